@@ -9,7 +9,8 @@ function(vordix_library_dirs target)
       continue()
     endif()
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.c)
-    list(FILTER srcs EXCLUDE REGEX "/main\\.(c|cpp)$|/tools?/")
+    # Programs keep their own sources: main files, tools, and the monitor daemon.
+    list(FILTER srcs EXCLUDE REGEX "/main\\.(c|cpp)$|/tools?/|/platform/famd/")
     target_sources(${target} PRIVATE ${srcs})
     file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${root}/*.h)
     set(incs ${root})
@@ -40,6 +41,10 @@ function(vordix_test_dirs)
     file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE vordix GTest::gtest_main GTest::gmock)
+    # Tests of the program's own classes link the program's class library too.
+    if(rel MATCHES "^vordix" AND TARGET vordix_app)
+      target_link_libraries(${name} PRIVATE vordix_app)
+    endif()
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${name} PRIVATE
       VORDIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -1,0 +1,15 @@
+# The navigator program: its classes (vordix/, all but main.cpp) form a static library that the
+# program and the program's tests link; main.cpp makes the executable `vordix`.
+file(GLOB_RECURSE VORDIX_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/vordix/*.cpp)
+list(FILTER VORDIX_APP_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+if(VORDIX_APP_SOURCES)
+  add_library(vordix_app STATIC ${VORDIX_APP_SOURCES})
+  target_link_libraries(vordix_app PUBLIC vordix)
+  target_include_directories(vordix_app PUBLIC ${CMAKE_SOURCE_DIR}/vordix)
+endif()
+if(EXISTS ${CMAKE_SOURCE_DIR}/vordix/main.cpp)
+  add_executable(vordix_program ${CMAKE_SOURCE_DIR}/vordix/main.cpp)
+  set_target_properties(vordix_program PROPERTIES OUTPUT_NAME vordix ENABLE_EXPORTS ON)
+  target_link_libraries(vordix_program PRIVATE vordix_app)
+  install(TARGETS vordix_program RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
