@@ -1,0 +1,60 @@
+/* The engine's numbered error and message package. Each module makes one handle named after
+ * itself; reports are labelled with a severity taken from their number's class, go to the
+ * message callback and the log stream, and end the process when the class reaches the
+ * handle's core-dump level. Texts come from the catalogues "errors.txt" and "msgs.txt" of the
+ * data directory's locale folder. */
+#ifndef VORDIX_ENGINE_ERR_H
+#define VORDIX_ENGINE_ERR_H
+
+#include <stdarg.h>
+#include <stdio.h>
+
+typedef struct _Err _Err;
+
+/* Receives every finished report line (no line feed); the package name is null for a line
+ * break. */
+typedef void (*ERRmessageProc)(void* data, const char* package, const char* text, int number);
+/* May write up to size characters of context into the buffer. */
+typedef void (*ERRcontextProc)(_Err* err, void* data, int number, char* buffer, int size);
+
+enum {
+    ERR_CORE_DUMP_LEVEL = 8001, /* default core-dump level of a new handle */
+    ERR_TEXT_MAX = 255,         /* longest catalogue text */
+    ERR_REPORT_MAX = 1024,      /* a report text must measure below this */
+    ERR_CONTEXT_MAX = 1021      /* longest context text */
+};
+
+_Err* ERRnew(const char* name);
+void ERRdestroy(_Err* err);
+const char* ERRpackageName(_Err* err);
+void ERRsetCoreDumpLevel(_Err* err, int level);
+void ERRsetPackageCallback(_Err* err, ERRcontextProc callback, void* data);
+
+/* Reports error number's catalogue text formatted with the arguments; err may be null. */
+void ERRerrNum(_Err* err, int number, ...);
+/* Reports a caller's text under number, which is also its class. */
+void ERRerr(_Err* err, int number, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void ERRlineBreak(_Err* err);
+
+/* Package-wide routing; the handle is not used. */
+void ERRrouteErrors(_Err* err, FILE* log);
+void ERRsetMessageCallback(_Err* err, ERRmessageProc callback, void* data);
+int ERRgetMessageCallback(_Err* err, ERRmessageProc* callback, void** data);
+/* Null selects the catalogue of the data directory's locale folder. */
+void ERRsetLookupFile(_Err* err, const char* path);
+void ERRsetMessageFile(_Err* err, const char* path);
+
+/* Lookups into one shared text that the next lookup overwrites. A catalogue text holding a %n
+ * conversion is never handed out: the default text stands in for it. */
+char* ERRlookup(_Err* err, int number, char** text, int* messageClass);
+char* ERRmessage(_Err* err, int number, char** text, int* messageClass);
+char* ERRlookupMessage(_Err* err, const char* path, const char* defaultFormat, int number,
+                       char** text);
+
+/* The length that formatting would produce, counting a backslash and the character after it
+ * as one and a %s precision of 0 as none. An estimate for refusing oversized texts: writes
+ * must still be bounded by the buffer. */
+int ERRsprintfMeasure(const char* format, ...);
+int ERRvsprintfMeasure(const char* format, va_list args);
+
+#endif

@@ -1,0 +1,191 @@
+/* The book engine's only door to the operating system: memory, files and streams, directories,
+ * paths and path-link files, environment and locale, child processes, clean-up procedures,
+ * signals, run-time loading and time. Failures come back as the documented values (0, -1 or
+ * null) with the reason left in errno; nothing here reports through ERR. */
+#ifndef VORDIX_ENGINE_OS_H
+#define VORDIX_ENGINE_OS_H
+
+#include <dirent.h>
+#include <stddef.h>
+#include <stdio.h>
+#include <time.h>
+
+/* ---- memory ---- */
+void* OSmalloc(size_t size);
+void* OScalloc(size_t size);
+/* A null block gives null: no new block is made. */
+void* OSrealloc(void* block, size_t size);
+void OSfree(void* block);
+void OSsetAllocDebugLevel(int level);
+void* OSmemmove(void* to, const void* from, size_t length);
+void* OSmemcpy(void* to, const void* from, size_t length);
+int OSmemcmp(const void* a, const void* b, size_t length);
+void* OSmemset(void* to, int byte, size_t length);
+
+/* ---- facts about one path ---- */
+/* 0 missing, 2 directory, 1 anything else. */
+int OSfile(const char* path);
+int OSsameFile(const char* a, const char* b);
+long OSinodeNum(const char* path);
+long OSdeviceNum(const char* path);
+long OSfileTime(const char* path);
+/* For a directory: its own size plus that of every entry below it; symbolic links inside the
+ * tree are not followed and add nothing. */
+long OSfileSize(const char* path);
+int OSlegalFilename(const char* name);
+int OSisAbsPath(const char* path);
+
+/* ---- streams and descriptors ---- */
+/* The command line is split into words (see OSlaunchProcess) and run without a shell. */
+FILE* OSpopen(const char* command, const char* mode);
+/* The wait status of a command stream's child; -1 for a stream that OSpopen did not make. */
+int OSpclose(FILE* stream);
+FILE* OSfopen(const char* path, const char* mode);
+int OSfclose(FILE* stream);
+int OSfflush(FILE* stream);
+/* flags are the system's O_ flags; a created file gets 0666 before the umask. */
+int OSopen(const char* path, int flags);
+int OSclose(int fd);
+/* One block of length bytes: 1 when all of it moved, else 0. */
+int OSfread(FILE* stream, void* buffer, long length);
+int OSfwrite(FILE* stream, const void* data, long length);
+long OSread(int fd, void* buffer, long count);
+long OSwrite(int fd, const void* data, long count);
+long OSseek(int fd, long offset, int whence);
+long OSfseek(FILE* stream, long offset, int whence);
+/* One line ended by LF, CR, CR LF, or a final ^Z; at most count - 1 characters. The number of
+ * characters stored, -1 at the end of the file. */
+int OSreadLine(FILE* stream, char* buffer, int count);
+/* The text (at most limit characters when limit >= 0) and a line feed; the count written. */
+int OSwriteLine(FILE* stream, const char* text, int limit);
+int OSfprintf(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int OSfprintfnl(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int OSprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int OSprintfnl(const char* format, ...) __attribute__((format(printf, 1, 2)));
+/* Kind 0 tests, 1 locks without waiting, 2 unlocks length bytes from the current offset. */
+int OSlockFile(int fd, int kind, long length);
+
+/* ---- directories ---- */
+DIR* OSopenDirectory(const char* path);
+/* Never "." or ".."; with skipHidden no name beginning with '.'. */
+const char* OSnextFile(DIR* dir, int skipHidden);
+void OScloseDirectory(DIR* dir);
+int OSdirectoryCount(const char* path, int skipHidden, ...);
+
+/* ---- file-system operations: 0 for success, -1 for failure ---- */
+int OSrm(const char* path);
+/* With recursive set the tree is emptied first; symbolic links are removed, never followed. */
+int OSrmdir(const char* path, int recursive);
+/* Creates missing parents too; each new directory takes its parent's permission bits (as the
+ * umask allows) and group. */
+int OSmkdir(const char* path);
+int OSrenameFile(const char* from, const char* to);
+int OSrenameDir(const char* from, const char* to);
+int OScopyFile(const char* from, const char* to);
+int OScatFile(const char* from, const char* to);
+int OSfcatFile(const char* path, FILE* stream);
+int OStouchFile(const char* path);
+/* Symbolic links in the tree are copied as links. */
+int OScopyDir(const char* from, const char* to);
+int OSmakeLink(const char* target, const char* link);
+/* The target's length, -1 on failure. */
+int OSreadLink(const char* link, char* buffer, int size);
+/* Flags: 1 read, 2 write, 4 execute. */
+int OSfileAccess(const char* path, int flags);
+/* Creates a new empty private file under $TMPDIR (default /tmp) and writes its name into the
+ * buffer; null (and an empty buffer) when the name would not fit or no file could be made.
+ * Further arguments are ignored. */
+char* OStmpname(char* buffer, int length, ...);
+int OSallowUniversalAccess(const char* path);
+
+/* ---- paths and the environment ---- */
+/* Expands $NAME, $LOCALE and a leading '~', turns backslashes into '/'; the destination holds
+ * at most limit - 1 characters. */
+char* OSresolvePath(const char* source, char* destination, int limit);
+/* Follows a path-link file in place; a path that would not fit in size bytes stays unchanged. */
+char* OSmapPath(char* path, int size);
+char* OSgetCwd(char* buffer, int size);
+char* OSgetenv(const char* name);
+int OSputenv(const char* name, const char* value);
+const char* OSgetLoginId(void);
+int OSgetMaxFds(void);
+long OSgetMaxVm(void);
+long OSgetMaxRam(void);
+
+/* ---- locale ---- */
+int OSlocalize(void);
+int OSvalidateLocale(const char* configDir);
+/* The locale folder name the engine uses ("C" when LANG is unset or has no folder). */
+const char* OSgetlocale(void);
+int OSgetLocaleCodeset(void);
+int OSgetCharsize(int codeset);
+int OSgetInternalCodeset(int charSize);
+
+/* ---- data directory ---- */
+void OSinit(void);
+void OSinitData(const char* dataDir);
+const char* OSgetDataDir(void);
+
+/* ---- processes ---- */
+/* Starts the program of a command line in its own process group, without a shell and without
+ * waiting; the child's id, -1 when no process could be made. A child that cannot execute the
+ * program ends with status 127. The flag is not used. */
+int OSlaunchProcess(const char* commandLine, int flag = 0);
+/* Runs the command line without a shell and waits: its exit status, -1 when it did not exit. */
+int OSlaunchProcessAndWait(const char* commandLine, int flag = 0);
+int OSfork(void);
+int OSgetPid(void);
+int OSkill(int pid, int signal);
+int OSsetpgid(int pid, int group);
+
+/* ---- clean-up and ending ---- */
+typedef void (*OScleanupProc)(void);
+enum { OS_MAX_CLEANUP_PROCS = 20 };
+/* The slot taken; OS_MAX_CLEANUP_PROCS when the table was full. */
+int OSregisterCleanupProc(OScleanupProc proc);
+void OScleanup(void);
+[[noreturn]] void OSexit(int status);
+[[noreturn]] void OSabort(void);
+[[noreturn]] void OSabortAssert(const char* text, int line);
+
+/* ---- signals ---- */
+typedef void (*OSsignalHandler)(int);
+int OSsignal(int signal, OSsignalHandler handler);
+int OSalarm(OSsignalHandler handler, unsigned seconds);
+int OSinitSignals(void);
+
+/* ---- run-time loading ---- */
+void* OSdlopen(const char* path);
+void* OSdlsym(void* handle, const char* name);
+int OSdlclose(void* handle);
+const char* OSdlerror(void);
+
+/* ---- time ---- */
+long OStime(void);
+/* Calendar text without its line feed, in a buffer the next call overwrites. */
+const char* OSctime(long seconds);
+struct tm* OStimestruct(long seconds);
+long OSlocaltime(struct tm* broken);
+long OSgmtime(struct tm* broken);
+size_t OSstrftime(char* buffer, size_t size, const char* format, const struct tm* broken);
+int OSsleep(int seconds, int milliseconds);
+/* Waits the milliseconds of elapsed time; the processor time used so far (clock()). */
+long OSmsleep(int milliseconds);
+
+/* ---- arithmetic and sorting ---- */
+void OSsrand(unsigned seed);
+int OSrand(void);
+double OSfloor(double x);
+double OSceil(double x);
+double OSlog(double x);
+void OSqsort(void* items, size_t count, size_t size, int (*compare)(const void*, const void*));
+void* OSbsearch(const void* key, const void* items, size_t count, size_t size,
+                int (*compare)(const void*, const void*));
+
+/* ---- build facts ---- */
+long OSgetIssueNumber(int less);
+const char* OSgetBuildDate(void);
+const char* OSgetBuildPlatform(void);
+const char* OSgetPlatform(void);
+
+#endif

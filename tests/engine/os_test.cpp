@@ -1,0 +1,744 @@
+// The OS layer: memory, files, lines, paths and link files, directories and trees, processes,
+// clean-up at exit, locale and time.
+#include "os.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_support.h"
+
+namespace {
+
+// Sets an environment variable for one scope (unset with a null value).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        const char* old = getenv(name);
+        hadOld_ = old != nullptr;
+        if (old)
+            old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (hadOld_)
+            setenv(name_.c_str(), old_.c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_, old_;
+    bool hadOld_;
+};
+
+FILE* streamOf(const std::string& bytes)
+{
+    FILE* f = tmpfile();
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    rewind(f);
+    return f;
+}
+
+struct Line {
+    int result;
+    std::string text;
+};
+
+std::vector<Line> readAllLines(const std::string& bytes, int count)
+{
+    FILE* f = streamOf(bytes);
+    std::vector<Line> lines;
+    std::vector<char> buffer((size_t)count + 1);
+    for (int guard = 0; guard < 20; ++guard) {
+        int n = OSreadLine(f, buffer.data(), count);
+        lines.push_back({n, buffer.data()});
+        if (n < 0)
+            break;
+    }
+    fclose(f);
+    return lines;
+}
+
+struct LineCase {
+    const char* name;
+    std::string bytes;
+    int count;
+    std::vector<Line> expected;
+};
+
+TEST(OsLines, EndingsAndEndOfFileMarks)
+{
+    const std::string longLine(300, 'x');
+    const std::vector<LineCase> cases = {
+        {"CR LF", "abc\r\ndef", 256, {{3, "abc"}, {3, "def"}, {-1, ""}}},
+        {"lone CR", "abc\rdef", 256, {{3, "abc"}, {3, "def"}, {-1, ""}}},
+        {"CR at end", "abc\r", 256, {{3, "abc"}, {-1, ""}}},
+        {"LF", "abc\n\ndef\n", 256, {{3, "abc"}, {0, ""}, {3, "def"}, {-1, ""}}},
+        {"final ^Z after CR LF", "abc\r\n\x1a", 256, {{3, "abc"}, {-1, ""}}},
+        {"^Z before CR LF", "abc\x1a\r\n", 256, {{3, "abc"}, {0, ""}, {-1, ""}}},
+        {"^Z inside text", "a\x1a" "b", 256, {{3, "a\x1a" "b"}, {-1, ""}}},
+        {"empty file", "", 256, {{-1, ""}}},
+        {"only LF", "\n", 256, {{0, ""}, {-1, ""}}},
+        {"long line in pieces", longLine + "\n", 256,
+         {{255, longLine.substr(0, 255)}, {45, longLine.substr(0, 45)}, {-1, ""}}},
+    };
+    for (const LineCase& c : cases) {
+        std::vector<Line> got = readAllLines(c.bytes, c.count);
+        ASSERT_EQ(got.size(), c.expected.size()) << c.name;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].result, c.expected[i].result) << c.name << " line " << i;
+            EXPECT_EQ(got[i].text, c.expected[i].text) << c.name << " line " << i;
+        }
+    }
+}
+
+TEST(OsLines, RefusesMissingStreamOrBufferAndTinyCounts)
+{
+    FILE* f = streamOf("abc\n");
+    char buffer[8] = "zz";
+    EXPECT_EQ(OSreadLine(nullptr, buffer, 8), -1);
+    EXPECT_EQ(OSreadLine(f, nullptr, 8), -1);
+    EXPECT_EQ(OSreadLine(f, buffer, -1), -1);
+    EXPECT_EQ(OSreadLine(f, buffer, 0), -1);
+    EXPECT_STREQ(buffer, "zz"); // a zero-size buffer is not written
+    EXPECT_EQ(OSreadLine(f, buffer, 1), -1);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(OSreadLine(f, buffer, 8), 3); // nothing was consumed before
+    fclose(f);
+}
+
+TEST(OsLines, WriteLineLimits)
+{
+    struct Case {
+        const char* text;
+        int limit;
+        int result;
+        const char* output;
+    } cases[] = {
+        {"abcdef", 3, 3, "abc\n"},
+        {"abcdef", -1, 6, "abcdef\n"},
+        {"abcdef", 10, 6, "abcdef\n"},
+        {"", 0, 0, "\n"},
+    };
+    for (const Case& c : cases) {
+        char* data = nullptr;
+        size_t size = 0;
+        FILE* f = open_memstream(&data, &size);
+        EXPECT_EQ(OSwriteLine(f, c.text, c.limit), c.result) << c.text << " " << c.limit;
+        fclose(f);
+        EXPECT_EQ(std::string(data, size), c.output) << c.text << " " << c.limit;
+        free(data);
+    }
+    EXPECT_EQ(OSwriteLine(nullptr, "x", -1), -1);
+    EXPECT_EQ(OSwriteLine(stdout, nullptr, -1), -1);
+}
+
+TEST(OsMemory, OverlapAndNullRealloc)
+{
+    char text[] = "abcdefgh";
+    EXPECT_EQ(OSmemmove(text + 2, text, 5), text + 2);
+    EXPECT_STREQ(text, "ababcdeh");
+    OSmemmove(text, text + 2, 5);
+    EXPECT_STREQ(text, "abcdedeh");
+    EXPECT_EQ(OSrealloc(nullptr, 10), nullptr);
+    char* block = (char*)OScalloc(16);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(OSmemcmp(block, "\0\0\0\0", 4), 0);
+    OSfree(block);
+    OSfree(nullptr);
+}
+
+TEST(OsFiles, KindsAndSizes)
+{
+    EngineTmpDir tmp;
+    EXPECT_EQ(OSfile((tmp / "missing").c_str()), 0);
+    EXPECT_EQ(OSfile("/"), 2);
+    EXPECT_EQ(OSfile("/dev/null"), 1);
+    EXPECT_EQ(OSfile(nullptr), 0);
+
+    std::string dir = tmp / "d";
+    tmp.write("d/f", std::string(100, 'x'));
+    ASSERT_EQ(symlink("/nonexistent/target", (dir + "/broken").c_str()), 0);
+    // A link back up the tree would recurse forever if it were followed.
+    ASSERT_EQ(symlink("..", (dir + "/up").c_str()), 0);
+    struct stat st;
+    ASSERT_EQ(stat(dir.c_str(), &st), 0);
+    EXPECT_EQ(OSfileSize(dir.c_str()), (long)st.st_size + 100);
+    EXPECT_EQ(OSfileSize((dir + "/f").c_str()), 100);
+    EXPECT_EQ(OSfileSize((tmp / "missing").c_str()), -1);
+    EXPECT_EQ(OSfileTime((tmp / "missing").c_str()), -1);
+    EXPECT_EQ(OSinodeNum((dir + "/f").c_str()), (long)OSinodeNum((dir + "/up/d/f").c_str()));
+    EXPECT_EQ(OSsameFile((dir + "/f").c_str(), (dir + "/up/d/f").c_str()), 1);
+    EXPECT_EQ(OSsameFile((dir + "/f").c_str(), dir.c_str()), 0);
+}
+
+TEST(OsFiles, LegalNames)
+{
+    struct Case {
+        const char* name;
+        int legal;
+    } cases[] = {{"a.b", 1}, {"a-b_c", 1}, {"a b", 0}, {"a/b", 0}, {"a\\b", 0}, {"", 0},
+                 {nullptr, 0}, {"x~", 0},   {"q?", 0},   {"semi;", 0}, {"tick`", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(OSlegalFilename(c.name), c.legal) << (c.name ? c.name : "(null)");
+    EXPECT_EQ(OSisAbsPath("/x"), 1);
+    EXPECT_EQ(OSisAbsPath("x"), 0);
+    EXPECT_EQ(OSisAbsPath(nullptr), 0);
+}
+
+TEST(OsFiles, RecordLocksAcrossProcesses)
+{
+    EngineTmpDir tmp;
+    std::string file = tmp.write("lock", "0123456789");
+    int fd = OSopen(file.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(OSlockFile(fd, 3, 0), -1);
+    EXPECT_EQ(OSlockFile(fd, 1, 0), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int other = open(file.c_str(), O_RDWR);
+        _exit(OSlockFile(other, 0, 0) == -1 && OSlockFile(other, 1, 0) == -1 ? 0 : 1);
+    }
+    int status;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(OSlockFile(fd, 2, 0), 0);
+    OSclose(fd);
+}
+
+TEST(OsFiles, StreamsAndDescriptors)
+{
+    EngineTmpDir tmp;
+    std::string file = tmp / "s";
+    FILE* f = OSfopen(file.c_str(), "w+");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(OSfwrite(f, "hello", 5), 1);
+    EXPECT_EQ(OSfseek(f, 0, SEEK_END), 5);
+    EXPECT_EQ(OSfseek(f, 1, SEEK_SET), 1);
+    char buffer[8] = {};
+    EXPECT_EQ(OSfread(f, buffer, 4), 1);
+    EXPECT_STREQ(buffer, "ello");
+    EXPECT_EQ(OSfread(f, buffer, 1), 0);
+    EXPECT_EQ(OSfseek(f, -100, SEEK_SET), -1);
+    EXPECT_EQ(OSfprintfnl(f, "%d", 42), 0);
+    OSfclose(f);
+    EXPECT_EQ(engineReadFile(file), "hello42\n");
+    EXPECT_EQ(OSfopen(nullptr, "r"), nullptr);
+    EXPECT_EQ(OSopen((tmp / "none").c_str(), O_RDONLY), -1);
+}
+
+TEST(OsPaths, Expansion)
+{
+    ScopedEnv home("HOME", "/home/u");
+    ScopedEnv books("BOOKS", nullptr);
+    ScopedEnv lang("LANG", nullptr);
+    ScopedEnv lng("LONGVAR", "0123456789");
+    struct Case {
+        const char* source;
+        int limit;
+        const char* expected;
+    } cases[] = {
+        {"~/x/$BOOKS/y", 128, "/home/u/x//y"},
+        {"$LOCALE/a\\b", 128, "C/a/b"},
+        {"a$", 128, "a"},
+        {"$HOME.x", 128, "/home/u.x"},
+        {"a~b", 128, "a~b"}, // only a leading '~' names the home directory
+        {"$LONGVAR/z", 6, "01234"},
+        {"abcdef", 4, "abc"},
+        {"", 128, ""},
+        {"$/x", 128, "/x"},
+    };
+    for (const Case& c : cases) {
+        char out[128] = "junk";
+        EXPECT_STREQ(OSresolvePath(c.source, out, c.limit), c.expected) << c.source;
+    }
+    ScopedEnv noHome("HOME", nullptr);
+    char out[32];
+    EXPECT_STREQ(OSresolvePath("~/x", out, sizeof out), "~/x");
+}
+
+TEST(OsPaths, LinkFiles)
+{
+    EngineTmpDir tmp;
+    ScopedEnv home("HOME", "/home/u");
+    const std::string base = tmp.path();
+    struct Case {
+        const char* file;
+        const char* content;
+        std::string expected;
+    } cases[] = {
+        {"x/y/abs", "#/data/real\n", "/data/real"},
+        {"x/y/up", "@../z\r\n", base + "/x/z"},
+        {"x/y/here", "@z", base + "/x/y/z"},
+        {"x/y/home", "#~/books", "/home/u/books"},
+        {"x/y/back", "@..\\w", base + "/x/w"},
+        {"x/y/plain", "just text\n#not a link", base + "/x/y/plain"},
+        {"x/y/empty", "", base + "/x/y/empty"},
+    };
+    for (const Case& c : cases) {
+        std::string path = tmp.write(c.file, c.content);
+        char buffer[1024];
+        snprintf(buffer, sizeof buffer, "%s", path.c_str());
+        EXPECT_EQ(std::string(OSmapPath(buffer, sizeof buffer)), c.expected) << c.file;
+    }
+    char dir[1024];
+    snprintf(dir, sizeof dir, "%s/x", base.c_str());
+    EXPECT_EQ(std::string(OSmapPath(dir, sizeof dir)), base + "/x");
+    // A target that would not fit leaves the path as it was.
+    std::string path = tmp.write("small", "#/a/much/longer/target/path");
+    char small[64];
+    snprintf(small, sizeof small, "%s", path.c_str());
+    EXPECT_EQ(std::string(OSmapPath(small, (int)path.size() + 1)), path);
+}
+
+TEST(OsPaths, RelativeLinkFiles)
+{
+    EngineTmpDir tmp;
+    tmp.write("r/link", "@../t");
+    tmp.write("top", "@t");
+    char cwd[1024];
+    ASSERT_NE(OSgetCwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(tmp.path().c_str()), 0);
+    char a[64] = "r/link", b[64] = "top";
+    std::string mappedA = OSmapPath(a, sizeof a), mappedB = OSmapPath(b, sizeof b);
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(mappedA, "t");
+    EXPECT_EQ(mappedB, "t");
+}
+
+mode_t currentUmask()
+{
+    std::string status = engineReadFile("/proc/self/status");
+    size_t at = status.find("Umask:");
+    return at == std::string::npos ? 022 : (mode_t)strtol(status.c_str() + at + 6, nullptr, 8);
+}
+
+TEST(OsDirectories, MakeWithParentsBitsAsUmaskAllows)
+{
+    EngineTmpDir tmp;
+    std::string a = tmp / "a";
+    ASSERT_EQ(mkdir(a.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(a.c_str(), 0750), 0);
+    EXPECT_EQ(OSmkdir((a + "/b/c").c_str()), 0);
+    struct stat st;
+    ASSERT_EQ(stat((a + "/b/c").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0750 & ~currentUmask());
+    EXPECT_EQ(OSmkdir((a + "/b/c").c_str()), -1);
+    EXPECT_EQ(OSmkdir(""), -1);
+    EXPECT_EQ(OSmkdir(nullptr), -1);
+
+    // A world-writable parent does not make world-writable children.
+    std::string open = tmp / "open";
+    ASSERT_EQ(mkdir(open.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+    EXPECT_EQ(OSmkdir((open + "/kid").c_str()), 0);
+    ASSERT_EQ(stat((open + "/kid").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0777 & ~currentUmask());
+}
+
+TEST(OsDirectories, ListingSkipsDotsAndHiddenNames)
+{
+    EngineTmpDir tmp;
+    tmp.write("l/.hidden", "");
+    tmp.write("l/seen", "");
+    std::string dir = tmp / "l";
+    EXPECT_EQ(OSdirectoryCount(dir.c_str(), 0), 2);
+    EXPECT_EQ(OSdirectoryCount(dir.c_str(), 1), 1);
+    EXPECT_EQ(OSdirectoryCount((tmp / "none").c_str(), 1), -1);
+    DIR* d = OSopenDirectory(dir.c_str());
+    ASSERT_NE(d, nullptr);
+    const char* name;
+    while ((name = OSnextFile(d, 1)) != nullptr)
+        EXPECT_NE(name[0], '.');
+    OScloseDirectory(d);
+    OScloseDirectory(nullptr);
+    EXPECT_EQ(OSnextFile(nullptr, 0), nullptr);
+}
+
+TEST(OsDirectories, TreeWalksNeverFollowLinks)
+{
+    EngineTmpDir tmp;
+    std::string outside = tmp.write("outside/keep", "precious");
+    tmp.write("tree/sub/f", "data");
+    tmp.write("tree/.dot", "d");
+    std::string tree = tmp / "tree";
+    ASSERT_EQ(OSmakeLink((tmp / "outside").c_str(), (tree + "/sub/link").c_str()), 0);
+
+    std::string copy = tmp / "copy";
+    EXPECT_EQ(OScopyDir(tree.c_str(), copy.c_str()), 0);
+    EXPECT_EQ(engineReadFile(copy + "/sub/f"), "data");
+    EXPECT_EQ(engineReadFile(copy + "/.dot"), "d");
+    char target[1024];
+    EXPECT_GT(OSreadLink((copy + "/sub/link").c_str(), target, sizeof target), 0);
+    EXPECT_EQ(std::string(target), tmp / "outside");
+
+    std::string moved = tmp / "moved/deep";
+    EXPECT_EQ(OSrenameDir(copy.c_str(), moved.c_str()), 0);
+    EXPECT_EQ(OSfile(copy.c_str()), 0);
+    EXPECT_EQ(engineReadFile(moved + "/sub/f"), "data");
+
+    EXPECT_EQ(OSrmdir(tree.c_str(), 1), 0);
+    EXPECT_EQ(OSrmdir(moved.c_str(), 1), 0);
+    EXPECT_EQ(OSfile(tree.c_str()), 0);
+    EXPECT_EQ(engineReadFile(outside), "precious");
+
+    // A link to a directory given as the tree itself is not emptied.
+    std::string viaLink = tmp / "via";
+    ASSERT_EQ(OSmakeLink((tmp / "outside").c_str(), viaLink.c_str()), 0);
+    EXPECT_EQ(OSrmdir(viaLink.c_str(), 1), -1);
+    EXPECT_EQ(engineReadFile(outside), "precious");
+}
+
+TEST(OsDirectories, FileCopiesAndMoves)
+{
+    EngineTmpDir tmp;
+    std::string from = tmp.write("from", "abc");
+    std::string to = tmp / "to";
+    EXPECT_EQ(OScopyFile(from.c_str(), to.c_str()), 0);
+    EXPECT_EQ(OScatFile(from.c_str(), to.c_str()), 0);
+    EXPECT_EQ(engineReadFile(to), "abcabc");
+    EXPECT_EQ(OScopyFile(from.c_str(), tmp.path().c_str()), -1);
+    EXPECT_EQ(OScopyFile(tmp.path().c_str(), to.c_str()), -1);
+    EXPECT_EQ(OSrenameFile(from.c_str(), (tmp / "renamed").c_str()), 0);
+    EXPECT_EQ(OSfile(from.c_str()), 0);
+    EXPECT_EQ(OStouchFile(to.c_str()), 0);
+    EXPECT_EQ(engineReadFile(to), "abcabc");
+    EXPECT_EQ(OStouchFile((tmp / "new").c_str()), 0);
+    EXPECT_EQ(OSfile((tmp / "new").c_str()), 1);
+    EXPECT_EQ(OSfileAccess((tmp / "new").c_str(), 1 | 2), 0);
+    EXPECT_EQ(OSfileAccess((tmp / "new").c_str(), 4), -1);
+    EXPECT_EQ(OSrm((tmp / "new").c_str()), 0);
+    EXPECT_EQ(OSrm((tmp / "new").c_str()), -1);
+}
+
+TEST(OsDirectories, TemporaryNamesArePrivateNewFiles)
+{
+    EngineTmpDir tmp;
+    ScopedEnv tmpdir("TMPDIR", tmp.path().c_str());
+    char a[256], b[256];
+    ASSERT_EQ(OStmpname(a, sizeof a), a);
+    ASSERT_EQ(OStmpname(b, sizeof b, "ignored"), b);
+    EXPECT_STRNE(a, b);
+    EXPECT_EQ(std::string(a).rfind(tmp.path() + "/", 0), 0u);
+    struct stat st;
+    ASSERT_EQ(stat(a, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600);
+    char tiny[8];
+    EXPECT_EQ(OStmpname(tiny, sizeof tiny), nullptr);
+    EXPECT_STREQ(tiny, "");
+}
+
+// A stand-in program that records its arguments and process group, one per line.
+std::string recorder(const EngineTmpDir& tmp)
+{
+    std::string script = tmp.write("rec",
+                                   "#!/bin/sh\n"
+                                   "out=\"$REC_OUT\"\n"
+                                   "awk '{print $5}' /proc/$$/stat > \"$out.tmp\"\n"
+                                   "echo $$ >> \"$out.tmp\"\n"
+                                   "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.tmp\"; done\n"
+                                   "mv \"$out.tmp\" \"$out\"\n");
+    chmod(script.c_str(), 0755);
+    return script;
+}
+
+bool waitForFile(const std::string& path)
+{
+    for (int i = 0; i < 2000; ++i) {
+        if (OSfile(path.c_str()) == 1)
+            return true;
+        usleep(5000);
+    }
+    return false;
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0, end;
+    while ((end = text.find('\n', start)) != std::string::npos) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST(OsProcesses, ArgumentVectorAndProcessGroup)
+{
+    EngineTmpDir tmp;
+    std::string prog = recorder(tmp);
+    std::string seventy;
+    std::vector<std::string> first62;
+    for (int i = 0; i < 70; ++i) {
+        seventy += " a" + std::to_string(i);
+        if (i < 62)
+            first62.push_back("a" + std::to_string(i));
+    }
+    struct Case {
+        std::string args;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {" \"a b\" c", {"a b", "c"}},
+        {" \"open to the end", {"open to the end"}},
+        {" \"\" x", {"x"}},
+        {"\t x;rm  $HOME `id` 'q'", {"x;rm", "$HOME", "`id`", "'q'"}},
+        {seventy, first62},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string out = tmp / ("out" + std::to_string(n++));
+        ScopedEnv env("REC_OUT", out.c_str());
+        int pid = OSlaunchProcess((prog + c.args).c_str());
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(waitForFile(out)) << c.args;
+        std::vector<std::string> lines = linesOf(engineReadFile(out));
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[0], lines[1]) << "the child leads its own process group";
+        EXPECT_EQ(lines[1], std::to_string(pid));
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), c.expected) << c.args;
+    }
+}
+
+std::string cleanupMarker;
+
+// In a child of the test: launches programs that cannot run and checks how they end.
+bool failedChildrenEndWith127()
+{
+    OScleanup();
+    OSregisterCleanupProc([] { fclose(fopen(cleanupMarker.c_str(), "w")); });
+    bool ok = true;
+    for (const char* command : {"/nonexistent/program x", "   "}) {
+        int pid = OSlaunchProcess(command);
+        int status = -1;
+        ok = ok && pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+             WEXITSTATUS(status) == 127;
+    }
+    return ok && OSfile(cleanupMarker.c_str()) == 0;
+}
+
+TEST(OsProcesses, FailedExecEndsWith127WithoutCleanups)
+{
+    EngineTmpDir tmp;
+    cleanupMarker = tmp / "cleanup-ran";
+    EXPECT_EXIT(_exit(failedChildrenEndWith127() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(OSfile(cleanupMarker.c_str()), 0);
+}
+
+TEST(OsProcesses, WaitAndPipesRunWithoutShell)
+{
+    EngineTmpDir tmp;
+    EXPECT_EQ(OSlaunchProcessAndWait("sh -c \"exit 3\""), 3);
+    EXPECT_EQ(OSlaunchProcessAndWait("/nonexistent/program"), 127);
+    std::string victim = tmp / "victim";
+    EXPECT_EQ(OSlaunchProcessAndWait(("true ; touch " + victim).c_str(), 1), 0);
+    EXPECT_EQ(OSfile(victim.c_str()), 0);
+
+    FILE* in = OSpopen("echo a;b $HOME `id`", "r");
+    ASSERT_NE(in, nullptr);
+    char line[64];
+    EXPECT_EQ(OSreadLine(in, line, sizeof line), 14);
+    EXPECT_STREQ(line, "a;b $HOME `id`");
+    EXPECT_EQ(OSpclose(in), 0);
+
+    std::string file = tmp / "written";
+    FILE* out = OSpopen(("cp /dev/stdin " + file).c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    fputs("through the pipe\n", out);
+    EXPECT_EQ(OSpclose(out), 0);
+    EXPECT_EQ(engineReadFile(file), "through the pipe\n");
+
+    EXPECT_EQ(OSpclose(stdin), -1);
+    EXPECT_EQ(OSpopen("true", "x"), nullptr);
+}
+
+void say1() { fputs("one\n", stderr); }
+void say3() { fputs("three\n", stderr); }
+void say2()
+{
+    fputs("two\n", stderr);
+    OSregisterCleanupProc(say3);
+}
+
+TEST(OsCleanup, RunInOrderAtExit)
+{
+    EXPECT_EXIT(
+        {
+            OScleanup();
+            OSregisterCleanupProc(say1);
+            OSregisterCleanupProc(say2);
+            OSexit(5);
+        },
+        ::testing::ExitedWithCode(5), "^one\ntwo\nthree\n$");
+}
+
+TEST(OsCleanup, TableHoldsTwentyAndEmptiesAfterRunning)
+{
+    EXPECT_EXIT(
+        {
+            OScleanup();
+            int ok = 1;
+            for (int i = 0; i < OS_MAX_CLEANUP_PROCS; ++i)
+                ok &= OSregisterCleanupProc(say1) == i;
+            ok &= OSregisterCleanupProc(say1) == OS_MAX_CLEANUP_PROCS;
+            OScleanup();
+            ok &= OSregisterCleanupProc(say2) == 0;
+            _exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(OsCleanup, AbortSkipsCleanups)
+{
+    EXPECT_EXIT(
+        {
+            engineNoCoreDump();
+            OSregisterCleanupProc(say1);
+            OSabortAssert("x > 0", 12);
+        },
+        ::testing::KilledBySignal(SIGABRT),
+        "^Assert failed: x > 0 line 12\nCORE DUMP: Intentionally dumping core...\n$");
+}
+
+struct LocaleCase {
+    const char* lang;
+    int valid;
+    const char* locale;
+    int codeset;
+};
+
+TEST(OsLocale, FoldersAndCodesets)
+{
+    EngineTmpDir tmp;
+    tmp.write("config/C/errors.txt", "");
+    tmp.write("config/en_US/errors.txt", "");
+    tmp.write("config/ja_JP.SJIS/errors.txt", "");
+    std::string config = tmp / "config/";
+    const LocaleCase cases[] = {
+        {nullptr, 1, "C", 1},
+        {"en_US.UTF-8", 1, "en_US", 1},
+        {"C.UTF-8", 1, "C", 1},
+        {"ja_JP.SJIS", 1, "ja_JP.SJIS", 10},
+        {"xx_YY", 1, "C", 1},
+        {"ja_sjis", 1, "C", 1},
+        {"../../etc", 0, "C", 1},
+        {"a/b", 0, "C", 1},
+    };
+    for (const LocaleCase& c : cases) {
+        EXPECT_EXIT(
+            {
+                ScopedEnv lang("LANG", c.lang);
+                int ok = OSvalidateLocale(config.c_str()) == c.valid;
+                ok &= strcmp(OSgetlocale(), c.locale) == 0;
+                ok &= OSgetLocaleCodeset() == c.codeset;
+                _exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << (c.lang ? c.lang : "(unset)");
+    }
+}
+
+TEST(OsLocale, CodesetRulesBeforeAnyCheck)
+{
+    const LocaleCase cases[] = {
+        {"ja_JP.SJIS", 0, "", 10}, {"ja_sjis", 0, "", 8}, {"ja_euc", 0, "", 10},
+        {"euc", 0, "", 10},        {"japanese", 0, "", 10}, {"unicode", 0, "", 13},
+        {"C", 0, "", 1},           {"de_DE", 0, "", 1},
+    };
+    for (const LocaleCase& c : cases)
+        EXPECT_EXIT(
+            {
+                ScopedEnv lang("LANG", c.lang);
+                int size = OSgetCharsize(OSgetLocaleCodeset());
+                bool ok = OSgetLocaleCodeset() == c.codeset &&
+                          OSgetInternalCodeset(-1) == (size == 2 ? 8 : 1);
+                _exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.lang;
+    EXPECT_EQ(OSgetInternalCodeset(2), 8);
+    EXPECT_EQ(OSgetInternalCodeset(1), 1);
+}
+
+TEST(OsLocale, DataDirectoryChecks)
+{
+    EngineTmpDir tmp;
+    tmp.write("config/C/errors.txt", "");
+    std::string data = tmp.path();
+    EXPECT_EXIT(
+        {
+            ScopedEnv lang("LANG", "a/b");
+            OSinitData(data.c_str());
+            OSinitData("/nonexistent");
+            _exit(strcmp(OSgetDataDir(), data.c_str()) == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        "^Warning: value of environment variable \\$LANG invalid, assuming `C'.\n$");
+    EXPECT_EXIT(OSinitData((tmp / "config/C/errors.txt").c_str()), ::testing::ExitedWithCode(1),
+                "^Could not open DATA_DIR \\(check your .jqrrc\\).\n$");
+}
+
+TEST(OsTime, CalendarTextAndZones)
+{
+    ScopedEnv tz("TZ", "UTC");
+    tzset();
+    EXPECT_STREQ(OSctime(0), "Thu Jan  1 00:00:00 1970");
+    struct tm* broken = OStimestruct(86400 + 3600);
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->tm_mday, 2);
+    EXPECT_EQ(broken->tm_hour, 1);
+    {
+        ScopedEnv west("TZ", "PST8");
+        tzset();
+        struct tm a = {}, b = {};
+        a.tm_year = b.tm_year = 100;
+        a.tm_mday = b.tm_mday = 15;
+        a.tm_hour = b.tm_hour = 12;
+        EXPECT_EQ(OSgmtime(&a) - OSlocaltime(&b), 8 * 3600L);
+    }
+    tzset();
+    EXPECT_EQ(OSsleep(0, 0), 0);
+    EXPECT_GT(OStime(), 0);
+    char text[32];
+    EXPECT_EQ(OSstrftime(text, sizeof text, "%Y", OStimestruct(0)), 4u);
+    EXPECT_STREQ(text, "1970");
+}
+
+TEST(OsSystem, LoadingAndBuildFacts)
+{
+    void* libm = OSdlopen("libm.so.6");
+    ASSERT_NE(libm, nullptr);
+    EXPECT_NE(OSdlsym(libm, "cos"), nullptr);
+    EXPECT_EQ(OSdlsym(libm, "no_such_symbol_here"), nullptr);
+    EXPECT_EQ(OSdlclose(libm), 0);
+    EXPECT_EQ(OSdlopen("/nonexistent/lib.so"), nullptr);
+    EXPECT_NE(OSdlerror(), nullptr);
+    EXPECT_EQ(OSgetIssueNumber(0), 504271);
+    EXPECT_STREQ(OSgetBuildPlatform(), "KWB Ostrel 5.x");
+    EXPECT_STREQ(OSgetPlatform(), "unix");
+    EXPECT_STREQ(OSgetBuildDate(), "Apr 27 1995");
+    EXPECT_EQ(OSgetMaxVm(), 25165824);
+    EXPECT_LE(strlen(OSgetLoginId()), 15u);
+}
+
+TEST(OsSystem, EnvironmentKeepsPutValues)
+{
+    ASSERT_EQ(OSputenv("ENGINE_TEST_VALUE", "a=b"), 0);
+    EXPECT_STREQ(OSgetenv("ENGINE_TEST_VALUE"), "a=b");
+    EXPECT_EQ(OSgetenv("ENGINE_TEST_UNSET_VALUE"), nullptr);
+}
+
+} // namespace
