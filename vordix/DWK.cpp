@@ -16,7 +16,7 @@ namespace {
 // Request numbers are never reused within a process.
 int nextRequestNumber = 1;
 
-void send(DWKConnection* conn, const std::string& msg)
+void sendRequest(DWKConnection* conn, const std::string& msg)
 {
     conn->client->WriteToServer(conn->fd, msg.data(), (int)msg.size());
 }
@@ -34,7 +34,7 @@ int newNumberedRequest(const char* path, DWKRequest* req)
 
 int simpleRequest(DWKConnection* conn, DWKRequest* req, char letter)
 {
-    send(conn, DWKrequestMessage(letter, req->reqnum, getuid(), getgid()));
+    sendRequest(conn, DWKrequestMessage(letter, req->reqnum, getuid(), getgid()));
     return 0;
 }
 
@@ -91,7 +91,7 @@ int DWKOpen2(DWKConnection* conn, const char* appName)
     conn->fd = fd;
     conn->client = client;
     if (appName)
-        send(conn, DWKopenMessage(getuid(), getgid(), appName));
+        sendRequest(conn, DWKopenMessage(getuid(), getgid(), appName));
     return 0;
 }
 
@@ -109,7 +109,7 @@ int DWKMonitor(DWKConnection* conn, const char* path, DWKRequest* req, void* use
     DWKRequestTable::process().registerRequest(req->reqnum, userData);
     gid_t groups[DWK_MAX_GROUPS];
     int count = readGroups(groups);
-    send(conn, DWKwatchMessage((char)letter, req->reqnum, getuid(), groups, count, path));
+    sendRequest(conn, DWKwatchMessage((char)letter, req->reqnum, getuid(), groups, count, path));
     return 0;
 }
 
@@ -146,7 +146,7 @@ int DWKMonitorCollection(DWKConnection* conn, const char* path, DWKRequest* req,
         DWKRequestTable::process().registerRequest(req->reqnum, userData);
     gid_t groups[DWK_MAX_GROUPS];
     int count = readGroups(groups);
-    send(conn, DWKcollectionMessage(req->reqnum, getuid(), groups, count, path, depth, mask));
+    sendRequest(conn, DWKcollectionMessage(req->reqnum, getuid(), groups, count, path, depth, mask));
     return 0;
 }
 
@@ -170,7 +170,7 @@ int DWKDebugLevel(DWKConnection* conn, int level)
     static const char letters[] = {'E', 'D', 'V'};
     if (level < 0 || level > 2)
         return -1;
-    send(conn, std::string(1, letters[level]) + "\n" + std::string(1, '\0'));
+    sendRequest(conn, std::string(1, letters[level]) + "\n" + std::string(1, '\0'));
     return 1;
 }
 

@@ -51,7 +51,7 @@ FamdWatcher::~FamdWatcher()
         close(_inotify);
 }
 
-void FamdWatcher::send(const Key& key, Watch& w, char letter, const std::string& name,
+void FamdWatcher::report(const Key& key, Watch& w, char letter, const std::string& name,
                        const char* info)
 {
     std::string text = letter + std::to_string(key.second) + " ";
@@ -103,7 +103,7 @@ void FamdWatcher::list(const Key& key, Watch& w, const std::string& dir,
         std::string full = join(dir, name);
         bool descend = w.kind == 'F' && level < w.depth && isDirectory(full);
         if (wanted(w, name))
-            send(key, w, letter, prefix + name);
+            report(key, w, letter, prefix + name);
         if (descend && addDir(key, full, prefix + name + "/", level + 1))
             list(key, w, full, prefix + name + "/", level + 1, letter);
     }
@@ -120,14 +120,14 @@ void FamdWatcher::start(int conn, const FamdRequest& r, bool allowed)
         w.fileName = r.text.substr(r.text.find_last_of('/') + 1);
         struct stat st;
         bool watched = allowed && absolute && addDir(key, parentOf(r.text), "", 0);
-        send(key, w, watched && lstat(r.text.c_str(), &st) == 0 ? 'e' : 'A', r.text);
+        report(key, w, watched && lstat(r.text.c_str(), &st) == 0 ? 'e' : 'A', r.text);
     } else if (allowed && absolute && addDir(key, r.text, "", 0)) {
-        send(key, w, 'e', r.text);
+        report(key, w, 'e', r.text);
         list(key, w, r.text, "", 0, 'e');
     } else {
-        send(key, w, 'A', r.text);
+        report(key, w, 'A', r.text);
     }
-    send(key, w, 'P', r.text);
+    report(key, w, 'P', r.text);
 }
 
 void FamdWatcher::suspend(int conn, int reqnum)
@@ -160,7 +160,7 @@ void FamdWatcher::cancel(int conn, int reqnum)
         removeDirs(key);
         _watches.erase(it);
     }
-    send(key, gone, 'G', gone.path);
+    report(key, gone, 'G', gone.path);
 }
 
 void FamdWatcher::dropConnection(int conn)
@@ -239,7 +239,7 @@ void FamdWatcher::entryEvent(const Dir& d, Watch& w, unsigned mask, const std::s
     bool show = wanted(w, name);
     if (mask & (IN_CREATE | IN_MOVED_TO)) {
         if (show)
-            send(d.key, w, 'F', shown);
+            report(d.key, w, 'F', shown);
         if (w.kind == 'F' && mask & IN_ISDIR && d.level < w.depth) {
             std::string dir = join(w.path, d.prefix + name);
             if (addDir(d.key, dir, d.prefix + name + "/", d.level + 1))
@@ -247,11 +247,11 @@ void FamdWatcher::entryEvent(const Dir& d, Watch& w, unsigned mask, const std::s
         }
     } else if (mask & (IN_DELETE | IN_MOVED_FROM)) {
         if (show)
-            send(d.key, w, 'A', shown);
+            report(d.key, w, 'A', shown);
     } else if (show && mask & IN_MODIFY) {
-        send(d.key, w, 'c', shown, "content");
+        report(d.key, w, 'c', shown, "content");
     } else if (show && mask & IN_ATTRIB) {
-        send(d.key, w, 'c', shown, "attributes");
+        report(d.key, w, 'c', shown, "attributes");
     }
 }
 
@@ -261,7 +261,7 @@ void FamdWatcher::selfEvent(const Dir& d, Watch& w, unsigned mask)
     if (w.kind == 'W' || d.level > 0)
         return;
     if (mask & (IN_DELETE_SELF | IN_MOVE_SELF))
-        send(d.key, w, 'A', w.path);
+        report(d.key, w, 'A', w.path);
     else if (mask & IN_ATTRIB)
-        send(d.key, w, 'c', w.path, "attributes");
+        report(d.key, w, 'c', w.path, "attributes");
 }

@@ -55,7 +55,7 @@ private:
         int level;
     };
 
-    void send(const Key& key, Watch& w, char letter, const std::string& name,
+    void report(const Key& key, Watch& w, char letter, const std::string& name,
               const char* info = nullptr);
     bool addDir(const Key& key, const std::string& dir, const std::string& prefix, int level);
     void list(const Key& key, Watch& w, const std::string& dir, const std::string& prefix,

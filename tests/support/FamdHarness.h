@@ -73,18 +73,16 @@ inline bool portAnswers(unsigned short port)
     return ok;
 }
 
-// Lock files that coordinate the test processes; they hold no data.
-inline int lockFile(const char* name)
-{
-    const char* tmp = getenv("TMPDIR");
-    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name;
-    return open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-}
-
+// Files that coordinate the test processes (locks and the started portmapper's pid).
 inline std::string lockPath(const char* name)
 {
     const char* tmp = getenv("TMPDIR");
     return std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name;
+}
+
+inline int lockFile(const char* name)
+{
+    return open(lockPath(name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
 // Uses the portmapper for the life of the object, starting one when none runs. The last test
@@ -159,7 +157,8 @@ private:
         waitpid(child, nullptr, 0);
         if (r != sizeof pid || pid <= 0)
             return false;
-        FILE* f = fopen(pidFile().c_str(), "we");
+        int fd = open(pidFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        FILE* f = fd < 0 ? nullptr : fdopen(fd, "w");
         if (f) {
             fprintf(f, "%ld\n", (long)pid);
             fclose(f);
@@ -169,7 +168,8 @@ private:
 
     static void stopStarted()
     {
-        FILE* f = fopen(pidFile().c_str(), "re");
+        int fd = open(pidFile().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        FILE* f = fd < 0 ? nullptr : fdopen(fd, "r");
         if (!f)
             return;
         long pid = 0;

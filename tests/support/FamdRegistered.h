@@ -26,7 +26,12 @@ protected:
         ASSERT_EQ(daemon.port(), registeredPort(MONITOR_PROGRAM));
     }
 
-    void TearDown() override { daemon.stop(); }
+    // A daemon still running ends cleanly (a sanitizer build reports its faults in the status).
+    void TearDown() override
+    {
+        int status = daemon.stop();
+        EXPECT_TRUE(status == 0 || status == -1) << "daemon status " << status;
+    }
 
     // Declared first so that they are released last.
     std::unique_ptr<RpcbindUse> rpcbind;

@@ -71,6 +71,7 @@ TEST(FamdAccess, OtherUserMayWatchOnlyWhatItMayRead)
         EXPECT_TRUE(childSees(daemon.port(), c.path, c.claimed, c.first))
             << c.path << " claimed uid " << c.claimed;
     }
+    EXPECT_EQ(0, daemon.stop());
 }
 
 }  // namespace

@@ -59,6 +59,9 @@ protected:
         ASSERT_TRUE(sock.connectTo(daemon.port()));
     }
 
+    // The daemon ends cleanly (a sanitizer build reports its faults in the status).
+    void TearDown() override { EXPECT_EQ(0, daemon.stop()); }
+
     // Sends a watch and checks its listing: the exists reports given, then the end.
     void watch(char letter, int reqnum, const std::string& path,
                const std::vector<std::string>& listing)

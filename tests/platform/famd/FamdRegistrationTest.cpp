@@ -1,6 +1,14 @@
 // The daemon's entry with the portmapper.
 #include "support/FamdRegistered.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// libtirpc's pmap_set, called here to fake a stale entry, loses a small address record.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:__rpc_uaddr2taddr_af\n";
+}
+#endif
+
 namespace {
 
 using famdtest::Daemon;
