@@ -1,0 +1,8 @@
+// The portmapper registration of libtirpc loses one small address record on every call; a
+// sanitizer build must not count that as ours.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:__rpc_uaddr2taddr_af\n";
+}
+#endif

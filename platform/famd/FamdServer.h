@@ -1,0 +1,41 @@
+// The daemon's event loop: accepts clients on the loopback interface, takes their requests
+// and sends them the events of their watches.
+#ifndef FAMD_SERVER_H
+#define FAMD_SERVER_H
+
+#include "FamdConnection.h"
+#include "FamdWatcher.h"
+
+#include <csignal>
+#include <map>
+#include <memory>
+#include <string>
+
+class FamdServer {
+public:
+    FamdServer();
+    ~FamdServer();
+    FamdServer(const FamdServer&) = delete;
+    FamdServer& operator=(const FamdServer&) = delete;
+
+    // Listens on 127.0.0.1 at port (0: any free port).
+    bool listen(unsigned short port, std::string* error);
+    unsigned short port() const;
+    // Serves until *stop is set by a signal that the caller keeps blocked outside the wait.
+    void run(const volatile sig_atomic_t* stop, const sigset_t* waitMask);
+
+private:
+    void accept();
+    void serve(FamdConnection& c);
+    void handle(FamdConnection& c, const std::string& message);
+    void watch(FamdConnection& c, const struct FamdRequest& r);
+    void emit(int fd, const std::string& text);
+    void drop(int fd);
+    void dropBroken();
+
+    int _listen;
+    FamdWatcher _watcher;
+    std::map<int, std::unique_ptr<FamdConnection>> _conns;
+};
+
+#endif

@@ -1,0 +1,75 @@
+// The watches of all connections, kept with inotify, and the events they produce.
+#ifndef FAMD_WATCHER_H
+#define FAMD_WATCHER_H
+
+#include "FamdRequest.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class FamdWatcher {
+public:
+    // Receives each event for a connection as the message text to send.
+    using Emit = std::function<void(int conn, const std::string& text)>;
+
+    explicit FamdWatcher(Emit emit);
+    ~FamdWatcher();
+    FamdWatcher(const FamdWatcher&) = delete;
+    FamdWatcher& operator=(const FamdWatcher&) = delete;
+
+    int fd() const { return _inotify; }
+
+    // Starts an M, W or F watch and reports what exists, then the end of the listing. A watch
+    // that is not allowed looks like one of a missing path.
+    void start(int conn, const FamdRequest& request, bool allowed);
+    void suspend(int conn, int reqnum);
+    void resume(int conn, int reqnum);
+    // Ends the watch and acknowledges it.
+    void cancel(int conn, int reqnum);
+    // Forgets every watch of a connection that has gone.
+    void dropConnection(int conn);
+    // Turns what inotify has queued into events.
+    void readEvents();
+
+private:
+    using Key = std::pair<int, int>;  // connection, request number
+
+    struct Watch {
+        char kind;
+        std::string path;
+        std::string fileName;  // W: the watched name in its directory
+        int depth;
+        std::string mask;
+        bool suspended;
+        std::vector<std::string> held;
+    };
+
+    // One watched directory of a watch: names below it are reported with prefix.
+    struct Dir {
+        Key key;
+        std::string prefix;
+        int level;
+    };
+
+    void report(const Key& key, Watch& w, char letter, const std::string& name,
+              const char* info = nullptr);
+    bool addDir(const Key& key, const std::string& dir, const std::string& prefix, int level);
+    void list(const Key& key, Watch& w, const std::string& dir, const std::string& prefix,
+              int level, char letter);
+    bool wanted(const Watch& w, const std::string& name) const;
+    void removeDirs(const Key& key);
+    void dispatch(int wd, unsigned mask, const std::string& name);
+    void entryEvent(const Dir& d, Watch& w, unsigned mask, const std::string& name);
+    void selfEvent(const Dir& d, Watch& w, unsigned mask);
+
+    Emit _emit;
+    int _inotify;
+    std::map<Key, Watch> _watches;
+    std::unordered_map<int, std::vector<Dir>> _dirs;  // by inotify watch descriptor
+};
+
+#endif

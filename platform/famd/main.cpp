@@ -1,0 +1,85 @@
+// vordix-famd: the file-alteration-monitor daemon. Listens on 127.0.0.1, registers its port
+// with the portmapper and reports the port on standard output once it serves.
+#include "FamdRegistration.h"
+#include "FamdServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+volatile sig_atomic_t stopRequested = 0;
+
+void onStop(int)
+{
+    stopRequested = 1;
+}
+
+void usage()
+{
+    fprintf(stderr, "usage: vordix-famd [-p port] [-n]\n"
+                    "  -p port  listen on this port of 127.0.0.1 (default: any free port)\n"
+                    "  -n       do not register with the portmapper\n");
+}
+
+// Stop signals are held back except while the server waits, so none is lost between checks.
+void catchStopSignals(sigset_t* waitMask)
+{
+    struct sigaction sa;
+    sa.sa_handler = onStop;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    sigset_t block;
+    sigemptyset(&block);
+    sigaddset(&block, SIGTERM);
+    sigaddset(&block, SIGINT);
+    sigprocmask(SIG_BLOCK, &block, waitMask);
+    sigdelset(waitMask, SIGTERM);
+    sigdelset(waitMask, SIGINT);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    long port = 0;
+    bool registerPort = true;
+    for (int opt; (opt = getopt(argc, argv, "p:n")) != -1;) {
+        char* end = nullptr;
+        switch (opt) {
+        case 'p':
+            port = strtol(optarg, &end, 10);
+            if (*optarg == '\0' || *end != '\0' || port < 0 || port > 65535) {
+                usage();
+                return 2;
+            }
+            break;
+        case 'n': registerPort = false; break;
+        default: usage(); return 2;
+        }
+    }
+    sigset_t waitMask;
+    catchStopSignals(&waitMask);
+    FamdServer server;
+    std::string error;
+    if (!server.listen((unsigned short)port, &error)) {
+        fprintf(stderr, "vordix-famd: %s\n", error.c_str());
+        return 1;
+    }
+    if (registerPort && !famdRegister(server.port(), &error)) {
+        fprintf(stderr, "vordix-famd: %s\n", error.c_str());
+        return 1;
+    }
+    printf("port %u\n", server.port());
+    fflush(stdout);
+    server.run(&stopRequested, &waitMask);
+    if (registerPort)
+        famdUnregister();
+    return 0;
+}

@@ -1,0 +1,44 @@
+// A fixture with the portmapper running and the monitor program free for this test's own
+// daemon, which it starts registered.
+#ifndef VORDIX_TESTS_FAMD_REGISTERED_H
+#define VORDIX_TESTS_FAMD_REGISTERED_H
+
+#include "support/FamdHarness.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace famdtest {
+
+class RegisteredDaemonTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rpcbind = std::make_unique<RpcbindUse>();
+        if (!rpcbind->ok())
+            GTEST_SKIP() << "no portmapper, and none can be started (needs root and rpcbind)";
+        lock = std::make_unique<ProgramLock>();
+        ASSERT_TRUE(lock->ok());
+        unsigned short other = registeredPort(MONITOR_PROGRAM);
+        if (other != 0 && portAnswers(other))
+            GTEST_SKIP() << "a monitor daemon that this test did not start holds the program";
+        ASSERT_TRUE(daemon.start(true));
+        ASSERT_EQ(daemon.port(), registeredPort(MONITOR_PROGRAM));
+    }
+
+    // A daemon still running ends cleanly (a sanitizer build reports its faults in the status).
+    void TearDown() override
+    {
+        int status = daemon.stop();
+        EXPECT_TRUE(status == 0 || status == -1) << "daemon status " << status;
+    }
+
+    // Declared first so that they are released last.
+    std::unique_ptr<RpcbindUse> rpcbind;
+    std::unique_ptr<ProgramLock> lock;
+    Daemon daemon;
+};
+
+}  // namespace famdtest
+
+#endif
