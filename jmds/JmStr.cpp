@@ -44,6 +44,11 @@ JmStr::JmStr(const char* text, const char* format) : slength(1), data(&emptyStri
     assignFormatted(format ? format : "%s", text);
 }
 
+JmStr::JmStr(const JmStr& text, const char* format) : slength(1), data(&emptyString)
+{
+    assignFormatted(format ? format : "%s", text.data);
+}
+
 JmStr::JmStr(int value, const char* format) : slength(1), data(&emptyString)
 {
     assignFormatted(format ? format : "%d", value);

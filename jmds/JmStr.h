@@ -20,6 +20,8 @@ public:
     // Formatting constructors: the value goes through the printf format (a null format
     // means "%s", "%d", "%g" and "%lg" respectively).
     JmStr(const char* text, const char* format);
+    // Formats another string's text; spares callers a cast between the numeric conversions.
+    JmStr(const JmStr& text, const char* format);
     JmStr(int value, const char* format);
     JmStr(float value, const char* format);
     JmStr(double value, const char* format);

@@ -61,7 +61,8 @@ void JmCopyElements(const void* from, void* to, unsigned int bytes)
 
 inline void JmZeroElements(void* at, unsigned int bytes)
 {
-    memset(at, 0, bytes);
+    if (bytes)  // an empty array has no block at all
+        memset(at, 0, bytes);
 }
 
 #define JM_TYPED_ARRAY_MEMBERS(T, E, SOURCE)                                                   \

@@ -453,6 +453,9 @@ TEST(JmArrayBounds, TypedIndexNamesTheElementType)
     JmUlongArray u(2);
     ThingArray p(2);
     EXPECT_EQ(nullptr, p[1]);
+    ThingArray none(0);
+    none.resize(1);
+    EXPECT_EQ(nullptr, none[0]);
     EXPECT_DEATH(s[2], assertionPattern("index*sizeof(JmStr) < num", "JmStrArray"));
     EXPECT_DEATH(i[2], assertionPattern("index*sizeof(int) < num", "JmIntArray"));
     EXPECT_DEATH(l[2], assertionPattern("index*sizeof(long) < num", "JmLongArray"));

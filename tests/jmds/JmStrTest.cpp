@@ -116,6 +116,7 @@ TEST(JmStrConstruct, Formatting)
         {JmStr(2.25, static_cast<const char*>(nullptr)), "2.25"},
         {JmStr("ab", "<%s>"), "<ab>"},
         {JmStr("ab", static_cast<const char*>(nullptr)), "ab"},
+        {JmStr(JmStr("name"), "histent %s"), "histent name"},
     };
     for (const FormatCase& c : cases)
         EXPECT_EQ(c.made, c.expected);
