@@ -1,0 +1,8 @@
+#ifndef JMINTARRAY_H
+#define JMINTARRAY_H
+
+#include "JmTypedArray.h"
+
+JM_PLAIN_ARRAY(JmIntArray, int, "JmIntArray")
+
+#endif

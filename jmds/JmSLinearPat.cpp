@@ -1,0 +1,61 @@
+#include "JmSLinearPat.h"
+
+#include "JmStr.h"
+
+#include <cstring>
+
+JmSLinearPat::JmSLinearPat(const char* text, unsigned int length)
+{
+    constructor(text, length);
+}
+
+JmSLinearPat::JmSLinearPat(const JmStr& text)
+{
+    constructor(text, text.length());
+}
+
+JmSLinearPat::~JmSLinearPat()
+{
+    delete[] pattern;
+}
+
+// Each entry ends as the distance from the last occurrence of the byte among the first
+// length - 1 pattern bytes to the pattern's end, or the whole length.
+void JmSLinearPat::constructor(const char* text, unsigned int length)
+{
+    patternLength = length ? length : static_cast<unsigned int>(strlen(text));
+    pattern = new char[patternLength];
+    memcpy(pattern, text, patternLength);
+    for (int& entry : skip_table)
+        entry = static_cast<int>(patternLength);
+    for (unsigned int j = 0; j + 1 < patternLength; j++)
+        skip_table[static_cast<unsigned char>(pattern[j])] = static_cast<int>(patternLength - 1 - j);
+}
+
+int JmSLinearPat::findBuffer(const char* buffer, unsigned int length) const
+{
+    if (patternLength == 0)
+        return 0;
+    const unsigned char last = static_cast<unsigned char>(pattern[patternLength - 1]);
+    unsigned long pos = patternLength - 1;
+    while (pos < length) {
+        unsigned char c = static_cast<unsigned char>(buffer[pos]);
+        if (c == last && memcmp(buffer + pos - (patternLength - 1), pattern, patternLength) == 0)
+            return static_cast<int>(pos - (patternLength - 1));
+        pos += static_cast<unsigned long>(skip_table[c]);
+    }
+    return -1;
+}
+
+int JmSLinearPat::findEndBuffer(const char* buffer, unsigned int length) const
+{
+    int start = findBuffer(buffer, length);
+    return start < 0 ? 0 : start + static_cast<int>(patternLength);
+}
+
+void JmSLinearPat::bracketBuffer(const char* buffer, unsigned int length, int& start,
+                                 int& end) const
+{
+    start = findBuffer(buffer, length);
+    end = start < 0 ? 0 : start + static_cast<int>(patternLength);
+}

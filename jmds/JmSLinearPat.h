@@ -1,0 +1,28 @@
+#ifndef JMSLINEARPAT_H
+#define JMSLINEARPAT_H
+
+#include "JmTextPat.h"
+
+// A literal byte string, found with a skip table over the byte under the pattern's end.
+// Matching is exact: case counts.
+class JmSLinearPat : public JmTextPat {
+public:
+    // length 0 means strlen(text).
+    explicit JmSLinearPat(const char* text, unsigned int length = 0);
+    explicit JmSLinearPat(const JmStr& text);
+    ~JmSLinearPat() override;
+
+    int findBuffer(const char* buffer, unsigned int length) const override;
+    int findEndBuffer(const char* buffer, unsigned int length) const override;
+    void bracketBuffer(const char* buffer, unsigned int length, int& start,
+                       int& end) const override;
+
+private:
+    void constructor(const char* text, unsigned int length);
+
+    int skip_table[256];
+    char* pattern;
+    unsigned int patternLength;
+};
+
+#endif

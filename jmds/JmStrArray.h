@@ -1,0 +1,14 @@
+#ifndef JMSTRARRAY_H
+#define JMSTRARRAY_H
+
+#include "JmStr.h"
+#include "JmTypedArray.h"
+
+// Strings held by value: the array owns them; elements compare in strcmp order.
+class JmStrArray : public JmArray {
+    JM_TYPED_ARRAY_MEMBERS(JmStrArray, JmStr, "JmStrArray")
+    JM_VALUE_ELEMENT_HOOKS(JmStr)
+    int compareElements(const void* a, const void* b) const override;
+};
+
+#endif
