@@ -1,0 +1,23 @@
+#ifndef ATTRVALARRAY_H
+#define ATTRVALARRAY_H
+
+#include "AttrVal.h"
+
+// An ordered attribute list with a one-line text form: pairs joined by a separator chosen by
+// the caller ('|' in location texts and configuration strings, newline in the settings file).
+// Nothing is escaped when written; when read, a field that ends in a backslash is joined with
+// the next one, the backslash and the separator run dropped.
+class AttrValArray : public AttrValArrayBasic {
+public:
+    AttrValArray() = default;
+    AttrValArray(const AttrValArray& other) = default;
+    AttrValArray& operator=(const AttrValArray& other) = default;
+    ~AttrValArray() override = default;
+
+    JmStr rep(char separator) const;
+    void initFromRep(const JmStr& text, char separator);
+    // The value of the first pair with exactly this attribute name; empty when none.
+    JmStr getValue(const JmStr& attribute) const;
+};
+
+#endif
