@@ -5,7 +5,9 @@
 #include "JmStrArray.h"
 #include "JmTypedArray.h"
 
-#include <X11/Intrinsic.h>
+// The toolkit's widget handle, declared as the toolkit does, so that the X headers' macros
+// stay out of every user of locations.
+typedef struct _WidgetRec* Widget;
 
 class AttrValArray;
 class InfoLocMgr;

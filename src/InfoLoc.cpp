@@ -1,6 +1,6 @@
 #include "InfoLoc.h"
 
-#include "AttrVal.h"
+#include "AttrValArray.h"
 #include "InfoLocMgr.h"
 #include "JmSLinearPat.h"
 

@@ -1,6 +1,6 @@
 #include "InfoLocMgr.h"
 
-#include "AttrVal.h"
+#include "AttrValArray.h"
 
 #include <vector>
 

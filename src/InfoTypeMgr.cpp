@@ -1,6 +1,6 @@
 #include "InfoTypeMgr.h"
 
-#include "AttrVal.h"
+#include "AttrValArray.h"
 #include "InfoLoc.h"
 #include "InfoLocDB.h"
 #include "InfoObj.h"
@@ -124,12 +124,7 @@ InfoLoc* InfoTypeMgr::_makeInfoLoc(const JmStr text, JmStr& cookie)
     JmStr note;
     JmStrArray* pointers = nullptr;
     while (posn < text.length()) {
-        JmStr field = text.token(posn, '|');
-        // A field ending in a backslash is joined with the next one.
-        while (field.length() > 0 && field[field.length() - 1] == '\\' && posn < text.length()) {
-            field.remove(field.length() - 1, 1);
-            field.append(text.token(posn, '|'));
-        }
+        JmStr field = AttrVal::joinedField(text, posn, '|');
         if (field.length() == 0)
             continue;
         AttrVal pair(field);

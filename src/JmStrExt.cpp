@@ -4,7 +4,7 @@
 
 void JmStrExt::getLine(FILE* file)
 {
-    *this = "";
+    JmStr::operator=("");
     char buffer[512];
     while (fgets(buffer, sizeof buffer, file)) {
         size_t got = strlen(buffer);
