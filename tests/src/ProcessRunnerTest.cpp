@@ -1,0 +1,86 @@
+// Outside programs: argument vectors arrive literally, environment settings reach only the
+// child, failures to start are reported, output is collected within a time limit.
+
+#include "ProcessRunner.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Polls for a file written by a background program, bounded.
+std::string waitForFile(const std::string& path)
+{
+    for (int i = 0; i < 500; i++) {
+        std::string text = readFile(path);
+        if (text.find("END\n") != std::string::npos)
+            return text;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return readFile(path);
+}
+
+TEST(ProcessRunner, BackgroundProgramGetsEachArgumentLiterally)
+{
+    TempDir dir;
+    std::string record = dir.file("argv");
+    std::string script = dir.write("viewer", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$OUT\"\n"
+                                             "printf 'VAR=%s\\nEND\\n' \"$VORDIX_TEST_VAR\" >> \"$OUT\"\n");
+    chmod(script.c_str(), 0755);
+    ProcessRunner::Args argv = {script, "it's a \"title\"", "a; rm -rf /", "$(touch x)", "", "`id`"};
+    pid_t pid = ProcessRunner::startBackground(argv, {"OUT=" + record, "VORDIX_TEST_VAR=child only"});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ("[it's a \"title\"]\n[a; rm -rf /]\n[$(touch x)]\n[]\n[`id`]\nVAR=child only\nEND\n",
+              waitForFile(record));
+    EXPECT_EQ(nullptr, getenv("VORDIX_TEST_VAR"));
+    EXPECT_FALSE(std::ifstream(dir.file("x")).good());
+}
+
+TEST(ProcessRunner, MissingProgramsAreReported)
+{
+    errno = 0;
+    EXPECT_EQ(-1, ProcessRunner::startBackground({"/nonexistent/viewer"}));
+    EXPECT_EQ(ENOENT, errno);
+    EXPECT_EQ(-1, ProcessRunner::startBackground({"vordix-no-such-program-anywhere"}));
+    EXPECT_EQ(-1, ProcessRunner::startBackground({}));
+    std::string out;
+    EXPECT_EQ(-1, ProcessRunner::run({"/nonexistent/tool"}, out, 1000));
+    EXPECT_EQ(ENOENT, errno);
+}
+
+TEST(ProcessRunner, RunCollectsOutputAndStatus)
+{
+    std::string out;
+    EXPECT_EQ(0, ProcessRunner::run({"printf", "%s|%s", "a b", "c"}, out, 5000));
+    EXPECT_EQ("a b|c", out);
+    EXPECT_EQ(3, ProcessRunner::run({"sh", "-c", "echo partial; exit 3"}, out, 5000));
+    EXPECT_EQ("partial\n", out);
+    EXPECT_EQ(0, ProcessRunner::run({"sh", "-c", "printf %s \"$V\""}, out, 5000, {"V=x y"}));
+    EXPECT_EQ("x y", out);
+}
+
+TEST(ProcessRunner, RunStopsAtTheTimeLimit)
+{
+    std::string out;
+    EXPECT_EQ(-2, ProcessRunner::run({"sh", "-c", "echo started; exec sleep 30"}, out, 300));
+    EXPECT_EQ("started\n", out);
+    // A program that closes its output but keeps running is stopped too.
+    EXPECT_EQ(-2, ProcessRunner::run({"sh", "-c", "exec >&-; sleep 30"}, out, 300));
+}
+
+} // namespace
