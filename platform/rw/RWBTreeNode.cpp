@@ -1,5 +1,7 @@
 #include "RWBTreeNode.h"
 
+#include <utility>
+
 const RWBTreeNode* RWBTreeNodeCache::find(RWoffset at)
 {
     auto found = _index.find(at);
@@ -9,11 +11,11 @@ const RWBTreeNode* RWBTreeNodeCache::find(RWoffset at)
     return &*found->second;
 }
 
-void RWBTreeNodeCache::put(const RWBTreeNode& node)
+void RWBTreeNodeCache::put(RWBTreeNode node)
 {
     auto found = _index.find(node.at);
     if (found != _index.end()) {
-        *found->second = node;
+        *found->second = std::move(node);
         _nodes.splice(_nodes.begin(), _nodes, found->second);
         return;
     }
@@ -21,8 +23,9 @@ void RWBTreeNodeCache::put(const RWBTreeNode& node)
         _index.erase(_nodes.back().at);
         _nodes.pop_back();
     }
-    _nodes.push_front(node);
-    _index[node.at] = _nodes.begin();
+    RWoffset at = node.at;
+    _nodes.push_front(std::move(node));
+    _index[at] = _nodes.begin();
 }
 
 void RWBTreeNodeCache::erase(RWoffset at)

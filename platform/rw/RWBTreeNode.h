@@ -26,7 +26,7 @@ public:
     explicit RWBTreeNodeCache(size_t capacity) : _capacity(capacity ? capacity : 1) {}
 
     const RWBTreeNode* find(RWoffset at);
-    void put(const RWBTreeNode& node);
+    void put(RWBTreeNode node);
     void erase(RWoffset at);
 
 private:

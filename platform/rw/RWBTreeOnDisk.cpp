@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 // The tree's record: magic, key length, half order, minimum fill, ignore-null flag, a spare
 // word, the root's offset and the number of entries (40 bytes). A node: its key count and leaf
@@ -132,18 +133,27 @@ bool RWBTreeOnDisk::decode(const std::vector<char>& buf, RWBTreeNode& node) cons
     return true;
 }
 
-bool RWBTreeOnDisk::readNode(RWoffset at, RWBTreeNode& node) const
+// The node, decoded once and then kept in the cache; the pointer lasts until the next node
+// is fetched.
+const RWBTreeNode* RWBTreeOnDisk::nodeAt(RWoffset at) const
 {
-    if (const RWBTreeNode* cached = _cache.find(at)) {
-        node = *cached;
-        return true;
-    }
+    if (const RWBTreeNode* cached = _cache.find(at))
+        return cached;
+    RWBTreeNode node;
     std::vector<char> buf(nodeSize());
     if (!_file.SeekTo(at) || !_file.Read(buf.data(), buf.size()) || !decode(buf, node))
-        return false;
+        return nullptr;
     node.at = at;
-    _cache.put(node);
-    return true;
+    _cache.put(std::move(node));
+    return _cache.find(at);
+}
+
+bool RWBTreeOnDisk::readNode(RWoffset at, RWBTreeNode& node) const
+{
+    const RWBTreeNode* n = nodeAt(at);
+    if (n)
+        node = *n;
+    return n != nullptr;
 }
 
 bool RWBTreeOnDisk::writeNode(const RWBTreeNode& node)
@@ -201,10 +211,10 @@ RWBTreeOnDisk::Seek RWBTreeOnDisk::descend(const std::string& key, std::vector<F
 int RWBTreeOnDisk::height() const
 {
     int levels = 0;
-    RWBTreeNode n;
-    for (RWoffset at = _root; _valid && levels < 64 && readNode(at, n); at = n.children.front()) {
+    const RWBTreeNode* n = nullptr;
+    for (RWoffset at = _root; _valid && levels < 64 && (n = nodeAt(at)); at = n->children.front()) {
         ++levels;
-        if (n.leaf)
+        if (n->leaf)
             break;
     }
     return levels;
@@ -214,13 +224,25 @@ bool RWBTreeOnDisk::findKeyAndValue(const char* key, RWCString& foundKey,
                                     RWstoredValue& value) const
 {
     std::string k;
-    std::vector<Frame> path;
-    if (!_valid || !makeKey(key, k) || descend(k, path) != Seek::Found)
+    if (!_valid || !makeKey(key, k))
         return false;
-    const Frame& f = path.back();
-    foundKey = RWCString(f.node.keys[f.pos]);
-    value = f.node.values[f.pos];
-    return true;
+    RWoffset at = _root;
+    for (int depth = 0; depth < 64; ++depth) {
+        const RWBTreeNode* n = nodeAt(at);
+        if (!n)
+            return false;
+        auto it = std::lower_bound(n->keys.begin(), n->keys.end(), k);
+        size_t pos = static_cast<size_t>(it - n->keys.begin());
+        if (it != n->keys.end() && *it == k) {
+            foundKey = RWCString(*it);
+            value = n->values[pos];
+            return true;
+        }
+        if (n->leaf)
+            return false;
+        at = n->children[pos];
+    }
+    return false;
 }
 
 bool RWBTreeOnDisk::replaceValue(const char* key, RWstoredValue newValue, RWstoredValue& oldValue)
@@ -435,20 +457,20 @@ bool RWBTreeOnDisk::nextEntry(const std::string& after, bool strictly, std::stri
                               RWstoredValue& value) const
 {
     bool found = false;
-    RWBTreeNode n;
+    const RWBTreeNode* n = nullptr;
     RWoffset at = _root;
-    for (int depth = 0; depth < 64 && readNode(at, n); ++depth) {
-        auto it = strictly ? std::upper_bound(n.keys.begin(), n.keys.end(), after)
-                           : std::lower_bound(n.keys.begin(), n.keys.end(), after);
-        size_t pos = static_cast<size_t>(it - n.keys.begin());
-        if (pos < n.keys.size()) {
-            key = n.keys[pos];
-            value = n.values[pos];
+    for (int depth = 0; depth < 64 && (n = nodeAt(at)); ++depth) {
+        auto it = strictly ? std::upper_bound(n->keys.begin(), n->keys.end(), after)
+                           : std::lower_bound(n->keys.begin(), n->keys.end(), after);
+        size_t pos = static_cast<size_t>(it - n->keys.begin());
+        if (pos < n->keys.size()) {
+            key = n->keys[pos];
+            value = n->values[pos];
             found = true;
         }
-        if (n.leaf)
+        if (n->leaf)
             break;
-        at = n.children[pos];
+        at = n->children[pos];
     }
     return found;
 }

@@ -71,6 +71,7 @@ private:
     bool makeKey(const char* key, std::string& out) const;
     size_t maxKeys() const { return 2 * _halfOrder; }
     size_t nodeSize() const;
+    const RWBTreeNode* nodeAt(RWoffset at) const;
     bool readNode(RWoffset at, RWBTreeNode& node) const;
     bool writeNode(const RWBTreeNode& node);
     bool freeNode(RWoffset at);

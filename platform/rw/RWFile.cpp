@@ -13,7 +13,7 @@ namespace {
 
 const int64_t pageSize = static_cast<int64_t>(RWJournal::pageSize);
 // Unchanged pages kept for reading; dropped all at once when there are more.
-const size_t maxCleanPages = 2048;
+const size_t maxCleanPages = 4096;
 
 bool writeAll(int fd, const char* p, size_t n, off_t at)
 {

@@ -29,7 +29,6 @@ public:
 
     bool isValid() const { return _valid; }
     bool isReadOnly() const { return _readOnly; }
-    const char* GetName() const { return _name.c_str(); }
 
     bool SeekTo(RWoffset offset);
     RWoffset CurOffset() const { return _pos; }
