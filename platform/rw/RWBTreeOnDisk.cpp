@@ -50,8 +50,10 @@ bool RWBTreeOnDisk::createTree()
         return false;
     RWBTreeNode root;
     root.at = _file.allocate(nodeSize());
-    if (root.at == RWNIL)
+    if (root.at == RWNIL) {
+        _file.deallocate(_base);
         return false;
+    }
     _root = root.at;
     char h[24] = {};
     memcpy(h, treeMagic, sizeof treeMagic);

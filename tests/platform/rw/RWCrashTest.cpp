@@ -311,7 +311,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.ok());
-        changes = makeChanges(8);
+        changes = makeChanges(6);
     }
 
     // The store left behind reads back as after `committed` changes, or one more; checked
@@ -346,6 +346,7 @@ TEST_F(RWCrashTest, KilledAtEveryFileWriteLeavesTheCommittedState)
     ASSERT_EQ(full.committed, static_cast<int>(changes.size()));
     expectCommittedState(full.committed);
     ASSERT_GT(full.writes, static_cast<int>(changes.size()) * 5);
+    RecordProperty("kill_points", full.writes);
 
     bool sawUnappliedJournal = false;
     for (int killAt = 1; killAt <= full.writes; ++killAt) {

@@ -118,6 +118,42 @@ TEST_F(RWFileTest, DestructionFlushesAndLeavesNoJournal)
     EXPECT_EQ(b, 43);
 }
 
+// What a writer leaves when it is killed while writing the journal: the file's own content holds.
+TEST_F(RWFileTest, TornJournalIsIgnoredAndReplaced)
+{
+    {
+        RWFile w(path.c_str());
+        ASSERT_TRUE(w.Write(11));
+        ASSERT_TRUE(w.Flush());
+    }
+    std::string journal = path + "-journal";
+    const std::string torn[] = {"", "VXJRNL01", std::string(5000, '\x5a'),
+                                std::string("VXJRNL01") + std::string(4200, '\0')};
+    for (const std::string& content : torn) {
+        SCOPED_TRACE(content.size());
+        rwWriteText(journal, content);
+        for (const char* mode : {"r", static_cast<const char*>(nullptr)}) {
+            RWFile f(path.c_str(), mode);
+            int v = 0;
+            ASSERT_TRUE(f.isValid());
+            EXPECT_EQ(f.Size(), 4);
+            ASSERT_TRUE(f.Read(v));
+            EXPECT_EQ(v, 11);
+        }
+    }
+    {
+        RWFile w(path.c_str());
+        ASSERT_TRUE(w.SeekTo(0));
+        ASSERT_TRUE(w.Write(12));
+        ASSERT_TRUE(w.Flush());
+    }
+    EXPECT_FALSE(rwFileExists(journal));
+    RWFile r(path.c_str(), "r");
+    int v = 0;
+    ASSERT_TRUE(r.Read(v));
+    EXPECT_EQ(v, 12);
+}
+
 TEST_F(RWFileTest, OpeningRules)
 {
     struct Case {
