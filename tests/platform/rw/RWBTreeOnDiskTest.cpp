@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -51,10 +52,20 @@ struct Layout {
     unsigned minFill;
 };
 
+std::string describe(const Layout& l)
+{
+    return "key" + std::to_string(l.keyLength) + "_order" + std::to_string(l.halfOrder) + "_fill" +
+           std::to_string(l.minFill);
+}
+
+void PrintTo(const Layout& l, std::ostream* os)
+{
+    *os << describe(l);
+}
+
 std::string layoutName(const ::testing::TestParamInfo<Layout>& info)
 {
-    return "key" + std::to_string(info.param.keyLength) + "_order" +
-           std::to_string(info.param.halfOrder) + "_fill" + std::to_string(info.param.minFill);
+    return describe(info.param);
 }
 
 class RWBTreeLayout : public ::testing::TestWithParam<Layout> {
