@@ -39,7 +39,7 @@ RWFile::RWFile(const char* name, const char* mode)
 
 RWFile::~RWFile()
 {
-    if (_valid && !_readOnly && Flush() && _journal)
+    if (_valid && !_readOnly && Flush())
         _journal->discard();
     if (_fd >= 0)
         close(_fd);
@@ -80,7 +80,7 @@ bool RWFile::recover()
         return true;
     if (!applyDirtyPages())
         return false;
-    _journal->clear();
+    _journal->discard();
     return true;
 }
 

@@ -163,9 +163,8 @@ bool RWJournal::clear()
 
 void RWJournal::discard()
 {
-    if (_fd < 0)
-        return;
     unlink(_path.c_str());
-    close(_fd);
+    if (_fd >= 0)
+        close(_fd);
     _fd = -1;
 }

@@ -41,7 +41,7 @@ public:
     bool save(int64_t size, const std::map<int64_t, const char*>& pages, mode_t mode);
     // Marks the journal applied: empties it.
     bool clear();
-    // Removes the journal file this object wrote; only when it holds nothing left to apply.
+    // Removes the journal file; only when it holds nothing left to apply.
     void discard();
 
 private:

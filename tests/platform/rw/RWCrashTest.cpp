@@ -329,6 +329,8 @@ protected:
             EXPECT_TRUE(got == before || got == after)
                 << got.size() << " links; committed " << committed << " changes";
         }
+        // The read-write opening applied the journal and removed it.
+        EXPECT_FALSE(rwFileExists(path + "-journal"));
     }
 
     RWTempDir dir;
