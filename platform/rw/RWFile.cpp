@@ -1,5 +1,6 @@
 #include "RWFile.h"
 
+#include "RWIo.h"
 #include "RWLittleEndian.h"
 
 #include <fcntl.h>
@@ -14,19 +15,6 @@ namespace {
 const int64_t pageSize = static_cast<int64_t>(RWJournal::pageSize);
 // Unchanged pages kept for reading; dropped all at once when there are more.
 const size_t maxCleanPages = 4096;
-
-bool writeAll(int fd, const char* p, size_t n, off_t at)
-{
-    while (n > 0) {
-        ssize_t done = pwrite(fd, p, n, at);
-        if (done < 0)
-            return false;
-        p += done;
-        n -= static_cast<size_t>(done);
-        at += done;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -93,7 +81,7 @@ bool RWFile::applyDirtyPages()
         if (at >= _size)
             continue;
         size_t n = static_cast<size_t>(std::min(pageSize, _size - at));
-        if (!writeAll(_fd, p.second.bytes.data(), n, at))
+        if (!rwWriteAll(_fd, p.second.bytes.data(), n, at))
             return false;
     }
     if (_diskSize != _size && ftruncate(_fd, _size) != 0)

@@ -1,5 +1,6 @@
 #include "RWJournal.h"
 
+#include "RWIo.h"
 #include "RWLittleEndian.h"
 
 #include <fcntl.h>
@@ -24,19 +25,6 @@ uint64_t checksum(const char* p, size_t n)
         h *= 1099511628211ull;
     }
     return h;
-}
-
-bool writeAll(int fd, const char* p, size_t n, off_t at)
-{
-    while (n > 0) {
-        ssize_t done = pwrite(fd, p, n, at);
-        if (done < 0)
-            return false;
-        p += done;
-        n -= static_cast<size_t>(done);
-        at += done;
-    }
-    return true;
 }
 
 bool readAll(int fd, char* p, size_t n)
@@ -150,7 +138,7 @@ bool RWJournal::save(int64_t size, const std::map<int64_t, const char*>& pages, 
     }
     size_t body = buf.size() - trailerSize;
     rwPutU64(p + body, checksum(p, body));
-    return writeAll(_fd, p, buf.size(), 0) && ftruncate(_fd, static_cast<off_t>(buf.size())) == 0
+    return rwWriteAll(_fd, p, buf.size(), 0) && ftruncate(_fd, static_cast<off_t>(buf.size())) == 0
            && fsync(_fd) == 0;
 }
 

@@ -1,6 +1,6 @@
 #include "RWBTreeOnDisk.h"
 #include "RWFileManager.h"
-#include "RWTempDir.h"
+#include "RWTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ protected:
             l.keyLength, false, start, RWBTreeOnDisk::V6Style, l.halfOrder, l.minFill));
     }
 
-    RWTempDir dir;
+    TempDir dir;
     std::string path = dir.file("tree");
 };
 
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RWBTreeLayout,
 class RWBTreeOnDiskTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.ok()); }
-    RWTempDir dir;
+    TempDir dir;
     std::string path = dir.file("tree");
 };
 

@@ -1,6 +1,6 @@
 #include "RWCString.h"
 #include "RWFile.h"
-#include "RWTempDir.h"
+#include "RWTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ std::string allBytes()
 class RWCStringFile : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.ok()); }
-    RWTempDir dir;
+    TempDir dir;
     std::string path = dir.file("strings");
 };
 

@@ -1,7 +1,7 @@
 #include "RWBTreeOnDisk.h"
 #include "RWCString.h"
 #include "RWFileManager.h"
-#include "RWTempDir.h"
+#include "RWTestFiles.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -333,7 +333,7 @@ protected:
         EXPECT_FALSE(rwFileExists(path + "-journal"));
     }
 
-    RWTempDir dir;
+    TempDir dir;
     std::string path = dir.file("links");
     std::vector<Change> changes;
 };

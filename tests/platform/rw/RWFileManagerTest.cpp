@@ -1,5 +1,5 @@
 #include "RWFileManager.h"
-#include "RWTempDir.h"
+#include "RWTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ protected:
                && s == std::string(bytes, static_cast<char>('A' + at % 23));
     }
 
-    RWTempDir dir;
+    TempDir dir;
     std::string path = dir.file("space");
 };
 

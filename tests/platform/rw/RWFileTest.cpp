@@ -1,5 +1,5 @@
 #include "RWFile.h"
-#include "RWTempDir.h"
+#include "RWTestFiles.h"
 
 #include <sys/stat.h>
 
@@ -14,7 +14,7 @@ namespace {
 class RWFileTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.ok()); }
-    RWTempDir dir;
+    TempDir dir;
     std::string path = dir.file("data");
 };
 
