@@ -5,7 +5,7 @@
 
 #include "err_private.h"
 
-enum { WIDTH_NOT_FORMATTED = 255, SPEC_MAX = 48 };
+enum { WIDTH_NOT_FORMATTED = 255, PATTERN_MAX = 48 };
 
 struct Conversion {
     char flags[8];
@@ -74,25 +74,25 @@ static void takeSign(int& width, char* flags)
 }
 
 // Formats one numeric, character or pointer conversion and counts its length.
-static int measureValue(const Conversion& c, const char* spec, va_list* args)
+static int measureValue(const Conversion& c, const char* pattern, va_list* args)
 {
     bool wide = c.modifier[0] == 'l';
     bool longest = c.modifier[0] == 'L' || c.modifier[1] == 'l';
     switch (c.conversion) {
     case 'c':
-        return snprintf(nullptr, 0, spec, va_arg(*args, int));
+        return snprintf(nullptr, 0, pattern, va_arg(*args, int));
     case 'p':
-        return snprintf(nullptr, 0, spec, va_arg(*args, void*));
+        return snprintf(nullptr, 0, pattern, va_arg(*args, void*));
     case 'e': case 'E': case 'f': case 'g': case 'G':
         if (c.modifier[0] == 'L')
-            return snprintf(nullptr, 0, spec, va_arg(*args, long double));
-        return snprintf(nullptr, 0, spec, va_arg(*args, double));
+            return snprintf(nullptr, 0, pattern, va_arg(*args, long double));
+        return snprintf(nullptr, 0, pattern, va_arg(*args, double));
     default:
         if (longest)
-            return snprintf(nullptr, 0, spec, va_arg(*args, long long));
+            return snprintf(nullptr, 0, pattern, va_arg(*args, long long));
         if (wide)
-            return snprintf(nullptr, 0, spec, va_arg(*args, long));
-        return snprintf(nullptr, 0, spec, va_arg(*args, int));
+            return snprintf(nullptr, 0, pattern, va_arg(*args, long));
+        return snprintf(nullptr, 0, pattern, va_arg(*args, int));
     }
 }
 
@@ -116,11 +116,11 @@ static int measureConversion(Conversion& c, va_list* args)
     }
     if (c.conversion == 's')
         return measureString(width, precision, args);
-    char spec[SPEC_MAX];
+    char pattern[PATTERN_MAX];
     if (width >= WIDTH_NOT_FORMATTED) {
         // Too wide to format: the argument is taken and the width counts.
-        snprintf(spec, sizeof spec, "%%%s%c", c.modifier, c.conversion);
-        measureValue(c, spec, args);
+        snprintf(pattern, sizeof pattern, "%%%s%c", c.modifier, c.conversion);
+        measureValue(c, pattern, args);
         return width;
     }
     char widthText[12] = "", precisionText[12] = "";
@@ -128,9 +128,9 @@ static int measureConversion(Conversion& c, va_list* args)
         snprintf(widthText, sizeof widthText, "%d", width);
     if (precision >= 0)
         snprintf(precisionText, sizeof precisionText, ".%d", precision);
-    snprintf(spec, sizeof spec, "%%%s%s%s%s%c", c.flags, widthText, precisionText, c.modifier,
+    snprintf(pattern, sizeof pattern, "%%%s%s%s%s%c", c.flags, widthText, precisionText, c.modifier,
              c.conversion);
-    return measureValue(c, spec, args);
+    return measureValue(c, pattern, args);
 }
 
 int ERRvsprintfMeasure(const char* format, va_list list)

@@ -52,6 +52,8 @@ void _ERRreport(_Err* err, const char* text, int messageClass, int number)
 
 void ERRerrNum(_Err* err, int number, ...)
 {
+    // Initialised before the lookup, so that the very first report finds the catalogue.
+    _ERRinit();
     int messageClass;
     // Copied out of the shared lookup text, which measuring may report through and overwrite.
     char format[ERR_TEXT_MAX + 1];

@@ -123,7 +123,9 @@ FILE* OSpopen(const char* command, const char* mode)
     pid_t pid = fork();
     if (pid == 0) {
         int target = reading ? STDOUT_FILENO : STDIN_FILENO;
-        if (dup2(childEnd, target) < 0)
+        // dup2 onto itself would keep the close-on-exec flag: clear it instead.
+        int moved = childEnd == target ? fcntl(target, F_SETFD, 0) : dup2(childEnd, target);
+        if (moved < 0)
             _exit(EXEC_FAILED);
         execChild(args);
     }

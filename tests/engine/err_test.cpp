@@ -209,6 +209,24 @@ TEST(ErrReport, WithoutCataloguesTheLabelsAreDefaults)
     EXPECT_EQ(got.log, "Pkg Error Number 5: Error Number 6006.\n");
 }
 
+TEST(ErrReport, FirstReportAlreadyUsesTheCatalogue)
+{
+    EngineTmpDir data, out;
+    data.write("config/C/errors.txt", catalogue);
+    std::string dir = data.path(), callbackPath = out / "callback";
+    EXPECT_EXIT(
+        {
+            OSinitData(dir.c_str());
+            FILE* callback = fopen(callbackPath.c_str(), "w");
+            ERRsetMessageCallback(nullptr, recordLine, callback);
+            ERRerrNum(nullptr, 2012, "f", 1);
+            fclose(callback);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "Error Warning: Cannot open f in 1.");
+    EXPECT_EQ(engineReadFile(callbackPath), "Error|Warning: Cannot open f in 1.|2012\n");
+}
+
 TEST(ErrReport, LabelsAreMadeAgainAfterCleanup)
 {
     EngineTmpDir data;
