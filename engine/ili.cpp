@@ -2,6 +2,7 @@
 #include "ili_private.h"
 
 #include "os.h"
+#include "str.h"
 
 #include <string.h>
 
@@ -9,27 +10,6 @@ namespace {
 
 const char kLiveMark[8] = "ILIST**";
 const char kFreedMark[8] = "ILFREED";
-
-// Translated comparison: the first difference of the translated bytes, each taken as a signed
-// 8-bit value; a text that ends first sorts first.
-int ilistTranslatedCompare(const unsigned char* table, const char* a, const char* b)
-{
-    for (;; a++, b++) {
-        if (!*a || !*b)
-            return *a ? 1 : *b ? -1 : 0;
-        signed char x = static_cast<signed char>(table[static_cast<unsigned char>(*a)]);
-        signed char y = static_cast<signed char>(table[static_cast<unsigned char>(*b)]);
-        if (x != y)
-            return x - y;
-    }
-}
-
-void ilistTranslatedCopy(const unsigned char* table, char* to, const char* from)
-{
-    for (; *from; from++)
-        *to++ = static_cast<char>(table[static_cast<unsigned char>(*from)]);
-    *to = '\0';
-}
 
 _IlistNode* _ILISTnewNode(_Ilist* list, const char* name, void* data)
 {
@@ -178,7 +158,7 @@ int ilistCompareNames(const _Ilist* list, const char* given, const char* stored)
     if (!stored)
         stored = "";
     if (list->compareTable)
-        return ilistTranslatedCompare(list->compareTable, given, stored);
+        return strxcmp(list->compareTable, given, stored);
     return strcmp(given, stored);
 }
 
@@ -192,7 +172,7 @@ int _ILISTnameNode(_Ilist* list, _IlistNode* node, const char* name)
                      : static_cast<char*>(OSmalloc(size));
     if (copy) {
         if (list->storeTable)
-            ilistTranslatedCopy(list->storeTable, copy, name);
+            strxcpy(list->storeTable, copy, name);
         else
             memcpy(copy, name, size);
     }
@@ -271,8 +251,8 @@ _IlistNode* _ILISTfindN(_Ilist* list, int n)
     return node;
 }
 
-_Ilist* ILISTnew(char sorted, char duplicates, const unsigned char* compareTable,
-                 const unsigned char* storeTable)
+_Ilist* ILISTnew(char sorted, char duplicates, const char* compareTable,
+                 const char* storeTable)
 {
     _Ilist* list = static_cast<_Ilist*>(OScalloc(sizeof(_Ilist)));
     if (!list)

@@ -24,8 +24,8 @@ struct _Ilist {
     int32_t count;
     char sorted;
     char duplicates;
-    const unsigned char* compareTable;
-    const unsigned char* storeTable;
+    const char* compareTable;
+    const char* storeTable;
     int32_t posn;        // position of the node that the last lookup found
     _IlistNode* seq;     // the node that the next sequence step returns
     char mark[8];

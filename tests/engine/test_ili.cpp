@@ -1,6 +1,7 @@
 #include "ili.h"
 
 #include "container_errors.h"
+#include "str.h"
 
 #include <gtest/gtest.h>
 
@@ -19,28 +20,9 @@ namespace {
 
 void* D(intptr_t v) { return reinterpret_cast<void*>(v); }
 
-// Case-folding translation tables for ASCII letters.
-struct CaseTable {
-    explicit CaseTable(bool upper)
-    {
-        for (int c = 0; c < 256; c++)
-            bytes[c] = static_cast<unsigned char>(c);
-        for (int c = 'a'; c <= 'z'; c++) {
-            if (upper)
-                bytes[c] = static_cast<unsigned char>(c - 'a' + 'A');
-            else
-                bytes[c - 'a' + 'A'] = static_cast<unsigned char>(c);
-        }
-    }
-    unsigned char bytes[256];
-};
-const CaseTable lowerCase(false), upperCase(true);
-const unsigned char* const toLower = lowerCase.bytes;
-const unsigned char* const toUpper = upperCase.bytes;
-
 struct List {
-    List(char sorted, char duplicates, const unsigned char* compare = nullptr,
-         const unsigned char* store = nullptr)
+    List(char sorted, char duplicates, const char* compare = nullptr,
+         const char* store = nullptr)
         : l(ILISTnew(sorted, duplicates, compare, store))
     {
     }
@@ -141,19 +123,19 @@ TEST(Ilist, AddByLastNameSearchesFromTheBack)
 
 TEST(Ilist, CompareTableMakesNamesCaseInsensitive)
 {
-    List l(0, 0, toLower);
+    List l(0, 0, strXtab_lower);
     EXPECT_EQ(ILISTaddL(l, "Alpha", D(1)), 1);
     EXPECT_EQ(ILISTaddL(l, "ALPHA", D(2)), 0);
     EXPECT_EQ(ILISTinqDataByFName(l, "alpha"), D(1));
     EXPECT_EQ(ILISTinqNameByFName(l, "aLPHA"), std::string("Alpha"));
 
-    List sorted(1, 1, toLower);
+    List sorted(1, 1, strXtab_lower);
     for (const char* n : {"b", "A", "C", "a"})
         ILISTaddByFName(sorted, n, nullptr);
     EXPECT_EQ(names(sorted), (std::vector<std::string>{"A", "a", "b", "C"}));
 
     // Through a table bytes compare as signed values; plain names compare as unsigned bytes.
-    List translated(1, 1, toUpper), plain(1, 1);
+    List translated(1, 1, strXtab_upper), plain(1, 1);
     for (const char* n : {"a", "\xe9"}) {
         ILISTaddByFName(translated, n, nullptr);
         ILISTaddByFName(plain, n, nullptr);
@@ -164,7 +146,7 @@ TEST(Ilist, CompareTableMakesNamesCaseInsensitive)
 
 TEST(Ilist, StoreTableTranslatesTheStoredName)
 {
-    List l(0, 1, nullptr, toUpper);
+    List l(0, 1, nullptr, strXtab_upper);
     ILISTaddL(l, "Mixed", D(1));
     EXPECT_EQ(ILISTinqNameF(l), std::string("MIXED"));
     EXPECT_EQ(ILISTinqDataByFName(l, "Mixed"), nullptr); // compared with the stored text
