@@ -97,11 +97,17 @@ char* fallocAddBlock(char*** blocks, int32_t* count, int32_t size)
     return block;
 }
 
+// The statistics count at most INT32_MAX bytes.
+void fallocCount(_Falloc* arena, int32_t size)
+{
+    arena->total = arena->total > INT32_MAX - size ? INT32_MAX : arena->total + size;
+}
+
 char* fallocOversized(_Falloc* arena, int32_t size)
 {
     char* block = fallocAddBlock(&arena->oversized, &arena->oversizedCount, size);
     if (block)
-        arena->total += size;
+        fallocCount(arena, size);
     return block;
 }
 
@@ -115,7 +121,7 @@ bool fallocNextStandard(_Falloc* arena)
         block = fallocAddBlock(&arena->standard, &arena->standardCount, arena->blockSize);
         if (!block)
             return false;
-        arena->total += arena->blockSize;
+        fallocCount(arena, arena->blockSize);
     }
     arena->current++;
     arena->next = block;

@@ -4,6 +4,7 @@
 #include "os.h"
 #include "str.h"
 
+#include <limits.h>
 #include <string.h>
 
 namespace {
@@ -151,6 +152,16 @@ _IlistNode* ilistNewSortedNode(_Ilist* list, const char* name, void* data)
     return _ILISTnewNode(list, name, data);
 }
 
+// Room for a name: from the arena when the list has one (which takes int sizes).
+char* ilistNameBytes(_Ilist* list, size_t size)
+{
+    if (!list->nameArena)
+        return static_cast<char*>(OSmalloc(size));
+    if (size > static_cast<size_t>(INT_MAX - 7))
+        return nullptr;
+    return static_cast<char*>(FALLOCalloc(list->nameArena, static_cast<int>(size), 0));
+}
+
 } // namespace
 
 int ilistCompareNames(const _Ilist* list, const char* given, const char* stored)
@@ -166,10 +177,7 @@ int _ILISTnameNode(_Ilist* list, _IlistNode* node, const char* name)
 {
     // The copy is made before the old name goes, since the new name may be the old one.
     size_t size = strlen(name) + 1;
-    char* copy = size > 0x7ffffff0u ? nullptr
-                 : list->nameArena
-                     ? static_cast<char*>(FALLOCalloc(list->nameArena, static_cast<int>(size), 0))
-                     : static_cast<char*>(OSmalloc(size));
+    char* copy = ilistNameBytes(list, size);
     if (copy) {
         if (list->storeTable)
             strxcpy(list->storeTable, copy, name);
