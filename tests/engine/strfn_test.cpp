@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <string.h>
 
 #include <string>
@@ -181,4 +182,17 @@ TEST(StrfnTest, TranslatedFindIgnoresCase)
     EXPECT_EQ(strxbound(nullptr, text, "cat", " "), nullptr);
     /* Delimiters are tested as they stand, not translated. */
     EXPECT_EQ(strxbound(strXtab_lower, "xcatx", "cat", "X"), nullptr);
+}
+
+TEST(StrfnTest, LibraryStrlcatUntouched)
+{
+    /* The engine's strlcat must not stand in for a C library function of that name. */
+    void* symbol = dlsym(RTLD_DEFAULT, "strlcat");
+    Dl_info info;
+    if (symbol && dladdr(symbol, &info)) {
+        EXPECT_EQ(strstr(info.dli_fname, "libvordix"), nullptr) << info.dli_fname;
+    }
+    Dl_info ours;
+    ASSERT_NE(dladdr((void*)static_cast<char* (*)(char*, const char*)>(strlcat), &ours), 0);
+    EXPECT_NE(strstr(ours.dli_fname, "libvordix"), nullptr);
 }

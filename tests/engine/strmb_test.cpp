@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -122,6 +124,8 @@ struct CharCase {
     STRwchar wide;
 };
 
+void PrintTo(const CharCase& c, std::ostream* os) { *os << "codeset " << c.codeset << std::hex << " 0x" << c.c; }
+
 class StrmbCharTest : public testing::TestWithParam<CharCase> {};
 
 TEST_P(StrmbCharTest, ToWide) { EXPECT_EQ(_chrmb2dc(GetParam().codeset, GetParam().c), GetParam().wide); }
@@ -144,6 +148,8 @@ struct BackCase {
     STRwchar wide;
     unsigned int bytes;
 };
+
+void PrintTo(const BackCase& c, std::ostream* os) { *os << "codeset " << c.codeset << std::hex << " 0x" << c.wide; }
 
 class StrmbBackTest : public testing::TestWithParam<BackCase> {};
 
@@ -226,4 +232,27 @@ TEST(StrmbTest, LeadBytes)
                  {12, 0xFE, 1}, {12, 0xFF, 0}, {9, 0x21, 0}, {1, 0xE9, 0}, {13, 0xE9, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(STRisLeadByte(c.codeset, c.byte), c.lead) << c.codeset << " " << c.byte;
+}
+
+namespace {
+
+/* In a fresh process, the locale's codeset that STRmbs2os converts to; ends the process. */
+[[noreturn]] void exitWithLocaleConversion(const char* lang, const char* expected)
+{
+    setenv("LANG", lang, 1);
+    char out[8];
+    exit(strcmp(STRmbs2os("\x82\x4f", STR_CS_SJIS, out), expected) == 0 ? 0 : 1);
+}
+
+} // namespace
+
+TEST(StrmbLocaleTest, DebianLocalesSelectByLanguage)
+{
+    /* The codeset is fixed on first use, so each locale is tried in a process of its own. */
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    /* A Japanese UTF-8 locale selects EUC; any other UTF-8 locale the single-byte codeset, in
+       which the full-width zero has no form. */
+    EXPECT_EXIT(exitWithLocaleConversion("ja_JP.UTF-8", "\xa3\xb0"), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(exitWithLocaleConversion("en_US.UTF-8", ""), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(exitWithLocaleConversion("ja_sjis", "\x82\x4f"), testing::ExitedWithCode(0), "");
 }

@@ -21,6 +21,10 @@ std::string translate(const std::string& source, int flags)
 
 } // namespace
 
+namespace {
+void PrintTo(const FoldCase& c, std::ostream* os) { *os << c.name; }
+} // namespace
+
 class StrsjisTest : public testing::TestWithParam<FoldCase> {};
 
 TEST_P(StrsjisTest, Translates) { EXPECT_EQ(translate(GetParam().source, GetParam().flags), GetParam().expected); }

@@ -41,6 +41,10 @@ struct NthCase {
 
 } // namespace
 
+namespace {
+void PrintTo(const GetCase& c, std::ostream* os) { *os << c.attributes << " / " << c.wanted; }
+} // namespace
+
 class UtlattrGetTest : public testing::TestWithParam<GetCase> {};
 
 TEST_P(UtlattrGetTest, FindsValue)
