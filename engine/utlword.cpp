@@ -13,11 +13,11 @@ enum class WordRule {
     WidePairs  /* ... together with the following character */
 };
 
-struct Saved {
-    const char* next;
-};
-
-Saved nextWordSaved, wordAndPuncSaved, mbSaved, mb2charSaved;
+/* Where each scanner's next call with a null text goes on; null when its text is used up. */
+const char* nextWordSaved;
+const char* wordAndPuncSaved;
+const char* mbSaved;
+const char* mb2charSaved;
 
 unsigned char classOf(char c) { return (unsigned char)strItab_global[(unsigned char)c]; }
 bool isSeparator(char c) { return c != '\0' && (classOf(c) & (STR_PUNCT | STR_SPACE)); }
@@ -83,10 +83,10 @@ const char* trailingCut(const char* p)
     return cut ? cut : end;
 }
 
-const char* wordAndPunc(Saved* saved, WordRule rule, const char* text, char* word, int wordSize,
+const char* wordAndPunc(const char** saved, WordRule rule, const char* text, char* word, int wordSize,
                         char* leading, char* trailing, int puncSize)
 {
-    const char* p = text ? text : saved->next;
+    const char* p = text ? text : *saved;
     copyRun(word, wordSize, p, p, false);
     copyRun(leading, puncSize, p, p, false);
     copyRun(trailing, puncSize, p, p, false);
@@ -96,14 +96,14 @@ const char* wordAndPunc(Saved* saved, WordRule rule, const char* text, char* wor
     const char* lead = skipWhile(start, text ? isSeparator : isPunct);
     WordSpan w = scanWord(lead, rule);
     if (w.end == w.start) {
-        saved->next = nullptr;
+        *saved = nullptr;
         return nullptr;
     }
     const char* cut = trailingCut(w.resume);
     copyRun(leading, puncSize, start, lead, true);
     copyRun(word, wordSize, w.start, w.end, false);
     copyRun(trailing, puncSize, w.resume, cut, true);
-    saved->next = cut;
+    *saved = cut;
     return start;
 }
 
@@ -111,18 +111,18 @@ const char* wordAndPunc(Saved* saved, WordRule rule, const char* text, char* wor
 
 const char* UTILgetNextWord(const char* text, char* word, int size)
 {
-    const char* p = text ? text : nextWordSaved.next;
+    const char* p = text ? text : nextWordSaved;
     copyRun(word, size, p, p, false);
     if (!p)
         return nullptr;
     const char* start = skipWhile(p, isSeparator);
     if (!*start) {
-        nextWordSaved.next = nullptr;
+        nextWordSaved = nullptr;
         return nullptr;
     }
     const char* end = skipWhile(start, isWordChar);
     copyRun(word, size, start, end, false);
-    nextWordSaved.next = end;
+    nextWordSaved = end;
     return start;
 }
 
