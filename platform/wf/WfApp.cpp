@@ -88,11 +88,8 @@ const char* WfApp::className() { return _appClass.c_str(); }
 
 int WfApp::run()
 {
-    XEvent event;
-    while (!_quit) {
-        XtAppNextEvent(_appContext, &event);
-        handleRawEvent(&event);
-    }
+    while (!_quit)
+        dispatchNextEvent();
     _quit = 0;
     WfSubProcessRep::killChildrenOnExit();
     return 0;
@@ -110,6 +107,19 @@ void WfApp::quitYourself()
 }
 
 void WfApp::handleRawEvent(XEvent* event) { XtDispatchEvent(event); }
+
+void WfApp::dispatchNextEvent()
+{
+    if (XtAppPending(_appContext) & XtIMXEvent) {
+        XEvent event;
+        XtAppNextEvent(_appContext, &event);
+        handleRawEvent(&event);
+    } else {
+        // Blocks until something comes; a timer or an input handled here may end the caller's
+        // loop, which XtAppNextEvent alone would not notice until the next X event.
+        XtAppProcessEvent(_appContext, XtIMAll);
+    }
+}
 
 void WfApp::handlePendingEvents()
 {
