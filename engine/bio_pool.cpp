@@ -11,19 +11,9 @@ namespace {
 
 enum { POOL_ARENA_BLOCK = 18000 };
 
-uint32_t bucketOf(const _BioPool* pool, dev_t device, ino_t inode, long offset)
-{
-    uint32_t key = (uint32_t)device ^ (uint32_t)inode ^ (uint32_t)offset;
-    uint32_t mixed = key * 31415821u + 1u;
-    uint32_t shifted = mixed >> 16;
-    if (mixed & 0x80000000u)
-        shifted |= 0xFFFF0000u; // the shift copies the sign bit
-    return shifted % (uint32_t)pool->bucketCount;
-}
-
 void hashLink(_BioPool* pool, _BioBlock* block)
 {
-    uint32_t bucket = bucketOf(pool, block->device, block->inode, block->offset);
+    uint32_t bucket = _BIObucketOf(pool, block->device, block->inode, block->offset);
     block->bucket = (int32_t)bucket;
     block->hashPrev = nullptr;
     block->hashNext = pool->buckets[bucket];
@@ -69,7 +59,7 @@ void listAppend(_BioPool* pool, _BioBlock* block)
 
 _BioBlock* findBlock(_BioPool* pool, const _Bio* file, long offset)
 {
-    uint32_t bucket = bucketOf(pool, file->device, file->inode, offset);
+    uint32_t bucket = _BIObucketOf(pool, file->device, file->inode, offset);
     for (_BioBlock* b = pool->buckets[bucket]; b; b = b->hashNext)
         if (b->valid && b->device == file->device && b->inode == file->inode &&
             b->offset == offset)
@@ -172,6 +162,16 @@ int shrinkTo(_BioPool* pool, int count)
 }
 
 } // namespace
+
+uint32_t _BIObucketOf(const _BioPool* pool, dev_t device, ino_t inode, long offset)
+{
+    uint32_t key = (uint32_t)device ^ (uint32_t)inode ^ (uint32_t)offset;
+    uint32_t mixed = key * 31415821u + 1u;
+    uint32_t shifted = mixed >> 16;
+    if (mixed & 0x80000000u)
+        shifted |= 0xFFFF0000u; // the shift copies the sign bit
+    return shifted % (uint32_t)pool->bucketCount;
+}
 
 void _BIOhashUnlink(_BioPool* pool, _BioBlock* block)
 {

@@ -59,6 +59,8 @@ void _BIOsetSysError(int code);
 /* ---- pools ---- */
 _BioPool* _BIOinitPool(_BioPool* pool, int size, int count);
 int _BIOflush(_BioPool* pool);
+/* The bucket of a block address: only the low 32 bits of each part are mixed. */
+uint32_t _BIObucketOf(const _BioPool* pool, dev_t device, ino_t inode, long offset);
 _BioBlock* _BIOgetBuf(_Bio* file, long offset, int noRead);
 /* Positions the owner's descriptor and writes the block; clears dirty on success. */
 int _BIOwriteBack(_BioBlock* block, _Bio* through);
