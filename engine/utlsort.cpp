@@ -37,7 +37,6 @@ struct SortJob {
     _Pqueue* queue = nullptr;
     _Bio* in = nullptr;
     int runs = 0;
-    bool outputOpened = false;
 };
 
 bool runName(const SortJob& job, int run, char* name)
@@ -176,7 +175,6 @@ bool mergePhase(SortJob& job)
     if (ok) {
         PQUEUEsetCompareData(queue, &how);
         out = BIOnew(pool, job.output, WRITE_FLAGS, 0666);
-        job.outputOpened = out != nullptr;
         ok = out && mergeRuns(job, pool, out, runs, records, queue);
     }
     // The records are one block: leave none in the queue for it to free.
@@ -211,11 +209,8 @@ bool sortLines(SortJob& job, const char* input)
         return false;
     BIOdestroy(job.in);
     job.in = nullptr;
-    if (job.runs == 0) {
-        int written = _UTILflushVocab(job.output, job.queue);
-        job.outputOpened = written >= 0;
-        return written > 0;
-    }
+    if (job.runs == 0)
+        return _UTILflushVocab(job.output, job.queue) > 0;
     if (PQUEUEinqTopData(job.queue) && !spillRun(job))
         return false;
     return mergePhase(job);
@@ -236,7 +231,5 @@ int UTILsortFile(const char* input, const char* output, const char* runPrefix,
     PQUEUEdestroy(job.queue); // its nodes and lines live in the arena
     FALLOCdestroy(job.arena);
     removeRuns(job);
-    if (!ok && job.outputOpened)
-        OSrm(output);
     return ok ? 0 : -1;
 }

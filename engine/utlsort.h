@@ -14,8 +14,8 @@ enum {
  * line y when compare(x, y, compareData) returns 1. Lines hold at most 254 characters before
  * their newline; a longer line is cut into pieces that are sorted as lines of their own.
  * Run files are named runPrefix followed by 0, 1, 2 ... and removed afterwards. 0 when the
- * output is complete, else -1: a limit below the minimum touches no file, and any later
- * failure removes the run files and the output it opened. */
+ * output is complete, else -1: a limit below the minimum touches no file, and after any later
+ * failure no run file is left. */
 int UTILsortFile(const char* input, const char* output, const char* runPrefix,
                  PqueueCompareProc compare, void* compareData, long memoryLimit);
 

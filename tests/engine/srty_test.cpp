@@ -5,6 +5,7 @@
 #include "container_errors.h"
 #include "engine_support.h"
 #include "os.h"
+#include "path.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -17,9 +18,10 @@
 
 namespace {
 
-// Every test uses one name, since the first name given is remembered for the process.
-const char* const kName = ".vordixtestrc";
-const char* const kVariable = "VORDIX_TEST_RC";
+// The engine's own names. Every test uses the one file name, since the first name given is
+// remembered for the process.
+const char* const kName = ".jqrrc";
+const char* const kVariable = "JQRRC";
 const char* const kNone = "none"; // the default text: compared by address
 
 // Keeps an environment variable's value and puts it back afterwards.
@@ -74,7 +76,7 @@ protected:
     }
 
     EngineTmpDir home_, dir_;
-    SavedVariable savedHome_{"HOME"}, savedLang_{"LANG"};
+    SavedVariable savedHome_{"HOME"}, savedLang_{"LANG"}, savedVariable_{kVariable};
     long size_ = 0, letter_ = 0;
     char *dataDir_ = nullptr, *font_ = nullptr, *books_ = nullptr;
     char *first_ = nullptr, *second_ = nullptr;
@@ -92,6 +94,7 @@ protected:
 
 TEST_F(ConfigFiles, ValuesByType)
 {
+    ASSERT_STREQ(PATHget(96), kName);
     setenv("VORDIX_TEST_ROOT", "/srv/books", 1);
     std::string path = dir_.write("rc",
                                   "# a comment\n"

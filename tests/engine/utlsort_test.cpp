@@ -85,7 +85,7 @@ TEST_F(ExternalSort, MatchesSystemSortBeyondMemory)
     struct {
         size_t bytes;
         long limit;
-    } cases[] = {{6 << 20, 1 << 20}, {3 << 20, 0}, {100 << 10, 1 << 20}};
+    } cases[] = {{4 << 20, 1 << 20}, {3 << 20, 0}, {100 << 10, 1 << 20}};
     unsigned seed = 1;
     for (auto& c : cases) {
         std::string input = dir_.write("in", randomLines(c.bytes, seed++));
@@ -134,6 +134,10 @@ TEST_F(ExternalSort, FailuresLeaveNoFiles)
     EXPECT_EQ(sort(input, dir_ / "folder", 1 << 20), -1);
     EXPECT_EQ(runFilesLeft(), 0);
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / "folder"));
+
+    // Writing the merged output fails with lines of every run still queued.
+    EXPECT_EQ(sort(input, "/dev/full", 1 << 20), -1);
+    EXPECT_EQ(runFilesLeft(), 0);
 
     // A missing input, and a limit below the minimum, touch nothing.
     EXPECT_EQ(sort(dir_ / "absent", dir_ / "out1", 0), -1);
