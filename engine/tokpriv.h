@@ -230,7 +230,6 @@ int _TOKgrabParameterLiteral(_Tok* tok, char* buf, int size);
 int _TOKskipAny(_Tok* tok, const unsigned char* table, int bits, char comments);
 int _TOKskip(_Tok* tok);
 int _TOKskipSep(_Tok* tok, char* buf, int size);
-int _TOKskipPSep(_Tok* tok, char* buf, int size);
 int _TOKskipToName(_Tok* tok, char nameChars, int delim, char report);
 int _TOKbypass(_Tok* tok);
 int _TOKinterpretCharRef(_Tok* tok, char* name);

@@ -382,31 +382,6 @@ int _TOKskipSep(_Tok* tok, char* buf, int size) {
   return ch;
 }
 
-int _TOKskipPSep(_Tok* tok, char* buf, int size) {
-  int n = 0, ch;
-  bool inComment = false;
-  auto keep = [&](int c) {
-    if (buf && n < size - 1) buf[n++] = (char)c;
-  };
-  while ((ch = _TOKpeekChar(tok, 1)) != -1) {
-    if (ch == -2) {
-      _TOKnextchar(tok);
-      continue;
-    }
-    if (_TOKat(tok, DL_COM)) {
-      _TOKconsumeDelim(tok, DL_COM);
-      keep('-');
-      keep('-');
-      inComment = !inComment;
-      continue;
-    }
-    if (!inComment && (_TOKat(tok, DL_PERO) || !isSep(tok, ch))) break;
-    keep(_TOKnextchar(tok));
-  }
-  if (buf && size > 0) buf[n] = 0;
-  return ch;
-}
-
 int _TOKskipToName(_Tok* tok, char nameChars, int delim, char report) {
   if (report) {
     int c = _TOKpeekChar(tok, 1);
