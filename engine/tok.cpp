@@ -145,7 +145,7 @@ void TOKdestroy(_Tok* tok) {
   if (tok->paramEntities) _TOKfreeEntities(tok, tok->paramEntities);
   _TOKfreeNotations(tok);
   STRPOOLdestroy(tok->undefinedEntities);
-  for (int i = 0; i <= tok->tagTop; i++) {
+  for (int i = 0; tok->tagStack && i <= tok->tagTop; i++) {
     OSfree(tok->tagStack[i].inclusions);
     OSfree(tok->tagStack[i].exclusions);
   }

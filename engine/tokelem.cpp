@@ -308,6 +308,53 @@ static void inferEnd(_Tok* tok, char* name) {
   if (_TOKopt(tok, 8) && (!_TOKopt(tok, 33) || !omissible)) TOKERR(tok, "7.3.1", 5503, e->name);
 }
 
+// An element whose start tag may be omitted and that would admit `name`: the document type's
+// element when nothing is open, else one named in the innermost element's model. Its name goes
+// to `implied`.
+static TokElement* impliedStart(_Tok* tok, const char* name, char* implied) {
+  TokTagEntry* e = _TOKinnerTag(tok);
+  if (!e) {
+    if (!tok->doctypeName) return nullptr;
+    _TOKcopy(implied, tok->doctypeName, tok->textMax);
+    _TOKfoldIf(tok, 17, implied);
+    TokElement* d = _TOKlookupElement(tok, implied);
+    return d && d->startOmissible && strcmp(implied, name) != 0 ? d : nullptr;
+  }
+  if (!e->decl || e->decl->contentType != SDCL_MODEL || !e->decl->model) return nullptr;
+  const char* p = e->decl->model;
+  while (*p) {
+    while (*p && !_TOKis(tok, (unsigned char)*p, DV_NAMECHAR)) p++;
+    int n = 0;
+    while (_TOKis(tok, (unsigned char)p[n], DV_NAMECHAR)) n++;
+    if (!n || n >= tok->textMax) break;
+    memcpy(implied, p, n);
+    implied[n] = 0;
+    p += n;
+    TokElement* d = _TOKlookupElement(tok, implied);
+    if (d && d->startOmissible && d->contentType == SDCL_MODEL && d->model &&
+        _TOKisWordOf(d->model, name, modelSeparators))
+      return d;
+  }
+  return nullptr;
+}
+
+// A start tag that fits nowhere may fit inside an element whose start tag was omitted: that
+// start tag is inferred first and the tag comes back as the pending event.
+static TokElement* inferStart(_Tok* tok, char* name, char* attrs, int token) {
+  char* implied = _TOKtakeScratch(tok);
+  if (!implied) return nullptr;
+  TokElement* d = impliedStart(tok, name, implied);
+  if (d) {
+    _TOKsetPendingEvent(tok, token, name, attrs);
+    _TOKcopy(name, implied, tok->textMax);
+    attrs[0] = 0;
+    char conref;
+    _TOKexpandAttrs(tok, d, attrs, tok->attrMax, &conref);
+  }
+  _TOKgiveScratch(tok, implied);
+  return d;
+}
+
 static void qualify(_Tok* tok, char* name) {
   if (!_TOKopt(tok, 1)) return;
   _TOKcollectFQGI(tok, name, tok->textMax, ",");
@@ -322,6 +369,13 @@ static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokEleme
   }
   int token = (type == TOKEN_EMPTY || (decl && decl->contentType == SDCL_EMPTY)) ? TOKEN_EMPTY
                                                                                 : TOKEN_START;
+  TokElement* implied = decl && (tok->tagTop < 0 || _TOKisValid(tok, name, decl, type) == 'I')
+                            ? inferStart(tok, name, attrs, token)
+                            : nullptr;
+  if (implied) {
+    decl = implied;
+    token = decl->contentType == SDCL_EMPTY ? TOKEN_EMPTY : TOKEN_START;
+  }
   if (decl) {
     char v = _TOKisValid(tok, name, decl, type);
     if (v == 'A' || v == 'P') {

@@ -232,3 +232,55 @@ TEST_F(TokStream, LocationOfTheInnermostEntity) {
 }
 
 }  // namespace
+
+namespace {
+
+class TokOptions : public TokTest {};
+
+TEST_F(TokOptions, DataOptionsTable) {
+  struct {
+    std::vector<std::pair<int, int>> options;
+    std::string expected;
+  } cases[] = {
+      {{}, "a\r\tb "},
+      {{{2, 1}}, "a \tb "},
+      {{{3, 1}}, "a\r b "},
+      {{{4, 0}}, " a\r\tb "},
+      {{{5, 0}}, "a\r\tb\n "},
+  };
+  for (const auto& c : cases) {
+    make();
+    TOKsetOption(tok, 1, 0);
+    for (auto o : c.options) TOKsetOption(tok, o.first, o.second);
+    std::vector<TokItem> items = tokens("<a>x</a><b> a\r\tb\n </b>");
+    ASSERT_EQ(items.size(), 7u);
+    EXPECT_EQ(items[5].text, c.expected);
+  }
+}
+
+TEST_F(TokOptions, UndeclaredElementsWithOptionFortyEight) {
+  make();
+  TOKsetOption(tok, 48, 1);
+  tokens("<!DOCTYPE a [<!ELEMENT a - - (#PCDATA)>]><a><b></b></a>");
+  ASSERT_EQ(numbers(), std::vector<int>{4544});
+  EXPECT_NE(reports[0].context.find("clause 7.8"), std::string::npos);
+}
+
+TEST_F(TokOptions, IdentifierInstructionAfterAStartTag) {
+  make();
+  std::string path = write("doc.sgml", "<a><?@n17>x<b><?@n18></b></a>");
+  ASSERT_TRUE(TOKopenDocument(tok, path.c_str()));
+  EXPECT_FALSE(TOKopenDocument(tok, path.c_str()));
+  char keyword[256], text[512], attrs[1024], id[256];
+  int offset;
+  std::vector<std::string> ids;
+  for (int type; (type = TOKnextWithPI(tok, keyword, text, attrs, id, "new", &offset)) != 10;)
+    if (type == TOKEN_START) ids.push_back(std::string(text) + "=" + id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"A=n17", "A,B=n18"}));
+  EXPECT_EQ(TOKnextWithPI(tok, keyword, text, attrs, nullptr, "", &offset), TOKEN_ERROR);
+  EXPECT_EQ(numbers(), std::vector<int>{6531});
+  EXPECT_EQ(TOKcloseDocument(tok), 1);
+  EXPECT_EQ(TOKcloseDocument(tok), 0);
+}
+
+}  // namespace

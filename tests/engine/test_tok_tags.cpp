@@ -215,3 +215,45 @@ TEST_F(TokTags, FullAttributeBufferIsReportedOnce) {
 }
 
 }  // namespace
+
+#include "tok_reader.h"
+
+namespace {
+
+// Omitted start and end tags of a small document, against the reference parser.
+TEST_F(TokTags, OmittedTagsInferredAsTheReferenceParserDoes) {
+  std::string dtd = write("doc.dtd",
+                          "<!ELEMENT doc O O (front, body)>\n"
+                          "<!ELEMENT front O O (title, author?)>\n"
+                          "<!ELEMENT (title|author) - O (#PCDATA)>\n"
+                          "<!ELEMENT body - - (sec+)>\n"
+                          "<!ELEMENT sec - O (head, para*)>\n"
+                          "<!ELEMENT (head|para) - O (#PCDATA)>\n"
+                          "<!ATTLIST sec level NUMBER 1>\n");
+  std::string doc = write("doc.sgml",
+                          "<!DOCTYPE doc SYSTEM \"" + dtd + "\">\n"
+                          "<title>Title\n<author>Author\n<body>\n"
+                          "<sec><head>One<para>x<para>y\n"
+                          "<sec level=2><head>Two<para>z\n"
+                          "</body>\n</doc>\n");
+  make();
+  TOKsetOption(tok, 1, 0);
+  SgmlCatalog none;
+  std::vector<std::string> ours;
+  ASSERT_TRUE(readDocument(tok, none, doc, [&](int type, const char* text) {
+    if (type == TOKEN_START || type == TOKEN_EMPTY) ours.push_back(std::string("(") + text);
+    if (type == TOKEN_END || type == TOKEN_EMPTY) ours.push_back(std::string(")") + text);
+  }));
+  EXPECT_TRUE(reports.empty());
+  std::string out = dir + "/esis.txt";
+  ASSERT_EQ(runProgram({"onsgmls", doc}, out, dir + "/esis.err"), 0);
+  std::ifstream esis(out);
+  std::vector<std::string> reference;
+  for (std::string line; std::getline(esis, line);)
+    if (!line.empty() && (line[0] == '(' || line[0] == ')')) reference.push_back(line);
+  EXPECT_EQ(ours, reference);
+  EXPECT_EQ(ours.front(), "(DOC");
+  EXPECT_EQ(ours[1], "(FRONT");
+}
+
+}  // namespace
