@@ -59,9 +59,7 @@ int _TOKparseExternalIdent(_Tok* tok, char* publicId, char* systemId, int size) 
   return result;
 }
 
-static int parseDoctype(_Tok* tok, char* keyword, char* text, char* attrs, char* pub,
-                        char* sys) {
-  (void)keyword;
+static int parseDoctype(_Tok* tok, char* text, char* attrs, char* pub, char* sys) {
   int token = TOKEN_DOCTYPE;
   if (tok->subsetSeen) {
     TOKERR(tok, "7.1", 4572);
@@ -589,7 +587,7 @@ static int dispatchKeyword(_Tok* tok, char* keyword, char* text, char* attrs, ch
       _TOKpopMode(tok);
       return token;
     case SDCL_DOCTYPE:
-      return parseDoctype(tok, keyword, text, attrs, pub, sys);
+      return parseDoctype(tok, text, attrs, pub, sys);
     case SDCL_ELEMENT:
       _TOKpushMode(tok, MODE_MD);
       token = parseElement(tok, text, attrs);

@@ -31,7 +31,7 @@ int _TOKconvertSystemEntity(_Tok* tok, _TokEntity* ent, char* text, char* attrs,
   }
   const char* pub = ent->publicId ? ent->publicId : "";
   if (ent->type == SDCL_NDATA) {
-    if (text) strcpy(text, "#NDATA");
+    if (text) _TOKcopy(text, "#NDATA", tok->textMax);
     const char* notation = ent->notation ? ent->notation : "";
     const char* ident = (const char*)STRPOOLfind(tok->notations, notation);
     snprintf(attrs, size,
@@ -40,7 +40,7 @@ int _TOKconvertSystemEntity(_Tok* tok, _TokEntity* ent, char* text, char* attrs,
     return 1;
   }
   if (ent->type == SDCL_SUBDOC) {
-    if (text) strcpy(text, "#SUBDOC");
+    if (text) _TOKcopy(text, "#SUBDOC", tok->textMax);
     snprintf(attrs, size, " sd.ent='%s' sd.pub='%s' sd.sys='%s'", ent->name, pub, ent->text);
     return 1;
   }
@@ -339,9 +339,10 @@ static int handleDelim(_Tok* tok, int d, TokBuffers* b) {
     default: {
       char delim[64], mode[64];
       ERRerrNum(tok->err, 4570, TOKdelim2Name(d, delim), _TOKmode2Name(_TOKmode(tok), mode));
+      char first[2] = {0, 0};
       int ch = _TOKnextchar(tok);
-      b->text[0] = ch > 0 ? (char)ch : 0;
-      b->text[1] = 0;
+      if (ch > 0) first[0] = (char)ch;
+      _TOKcopy(b->text, first, tok->textMax);
       return TOKEN_DATA;
     }
   }

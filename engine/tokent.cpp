@@ -83,31 +83,28 @@ int TOK_ENTdefine(_Tok* tok, const char* name, const char* notation, const char*
   return 1;
 }
 
-// Closing delimiters of a bracketed entity, appended when its text is exhausted.
-static const char* closingDelims(_Tok* tok, int type, char* buf) {
-  buf[0] = 0;
-  if (type == SDCL_ENDTAG || type == SDCL_STARTTAG) strcpy(buf, tok->delimStrings[DL_TAGC]);
-  if (type == SDCL_MD) strcpy(buf, tok->delimStrings[DL_MDC]);
-  if (type == SDCL_MS) {
-    strcpy(buf, tok->delimStrings[DL_MSC]);
-    strcat(buf, tok->delimStrings[DL_MDC]);
-  }
-  return buf;
+// The delimiters that open a bracketed entity, and those that close it when its text is
+// exhausted; a delimiter set by the reader is cut to the buffer.
+static void openingDelims(_Tok* tok, int type, char* buf) {
+  const char* first = type == SDCL_ENDTAG ? tok->delimStrings[DL_ETAGO]
+                      : type == SDCL_STARTTAG ? tok->delimStrings[DL_STAGO]
+                      : type == SDCL_MD || type == SDCL_MS ? tok->delimStrings[DL_MDO]
+                                                           : "";
+  snprintf(buf, FRAME_BUFFER, "%s%s", first, type == SDCL_MS ? tok->delimStrings[DL_DSO] : "");
+}
+
+static void closingDelims(_Tok* tok, int type, char* buf) {
+  const char* first = type == SDCL_ENDTAG || type == SDCL_STARTTAG ? tok->delimStrings[DL_TAGC]
+                      : type == SDCL_MD ? tok->delimStrings[DL_MDC]
+                      : type == SDCL_MS ? tok->delimStrings[DL_MSC]
+                                        : "";
+  snprintf(buf, FRAME_BUFFER, "%s%s", first, type == SDCL_MS ? tok->delimStrings[DL_MDC] : "");
 }
 
 static void preload(_Tok* tok, TokFrame* f) {
-  char* b = f->buffer;
-  b[0] = 0;
-  int type = f->entity->type;
-  if (type == SDCL_ENDTAG) strcpy(b, tok->delimStrings[DL_ETAGO]);
-  if (type == SDCL_MD) strcpy(b, tok->delimStrings[DL_MDO]);
-  if (type == SDCL_MS) {
-    strcpy(b, tok->delimStrings[DL_MDO]);
-    strcat(b, tok->delimStrings[DL_DSO]);
-  }
-  if (type == SDCL_STARTTAG) strcpy(b, tok->delimStrings[DL_STAGO]);
-  f->cursor = b;
-  f->available = (int32_t)strlen(b);
+  openingDelims(tok, f->entity->type, f->buffer);
+  f->cursor = f->buffer;
+  f->available = (int32_t)strlen(f->buffer);
 }
 
 static bool alreadyOpen(_Tok* tok, _TokEntity* ent) {
@@ -354,8 +351,7 @@ static void reload(_Tok* tok, TokFrame* f) {
   f->available += got;
   if (f->available == 0 && !f->endDelimsAdded) {
     f->endDelimsAdded = 1;
-    char closing[8];
-    strcpy(f->buffer, closingDelims(tok, f->entity->type, closing));
+    closingDelims(tok, f->entity->type, f->buffer);
     f->available = (int32_t)strlen(f->buffer);
   }
 }

@@ -186,3 +186,33 @@ TEST_F(TokEntities, ReferencesInAttributeValuesStayAsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+class TokDataEntities : public TokTest {};
+
+TEST_F(TokDataEntities, NdataAndSubdocEntities) {
+  std::string data = write("pic.dat", "GIF89a");
+  make();
+  TOKsetOption(tok, 1, 0);
+  std::vector<TokItem> items = tokens(
+      "<!DOCTYPE a [<!NOTATION gif PUBLIC '-//G//NOTATION GIF//EN'>"
+      "<!ENTITY pic SYSTEM '" + data + "' NDATA gif [ width=3 ]>"
+      "<!ENTITY sub SYSTEM 'sub.sgml' SUBDOC>"
+      "<!ELEMENT a - - (#PCDATA|fig)*><!ELEMENT fig - O EMPTY>"
+      "<!ATTLIST fig src ENTITY #REQUIRED>]><a>x&pic;y&sub;<fig src=pic></a>");
+  std::vector<std::string> got;
+  for (const auto& t : items)
+    if (t.type != TOKEN_ELEMENT && t.type != TOKEN_ATTLIST && t.type != TOKEN_GENTITY)
+      got.push_back(std::to_string(t.type) + ":" + t.text + "|" + t.attrs);
+  EXPECT_EQ(got, (std::vector<std::string>{
+                     "22:a|DOCTYPE='a' PUBLICID='' SYSTEMID=''", "15:gif|", "24:|", "23:|",
+                     "23:|", "1:A|", "4:x|", "29:pic|GIF", "4:GIF89a|", "30:|", "4:y|",
+                     "5:#SUBDOC| sd.ent='sub' sd.pub='' sd.sys='sub.sgml'",
+                     "3:FIG|SRC=pic nd.ent='pic' nd.pub='' nd.sys='" + data +
+                         "' nn.not='GIF' nn.pub='' nn.sys=''",
+                     "2:A|"}));
+  EXPECT_EQ(numbers(), std::vector<int>{});
+}
+
+}  // namespace
