@@ -10,6 +10,8 @@ struct DeclCase {
   std::vector<int> errors;
 };
 
+void PrintTo(const DeclCase& c, std::ostream* os) { *os << c.declaration; }
+
 class TokDecls : public TokTest, public ::testing::WithParamInterface<DeclCase> {};
 
 // Each declaration stands in a subset of its own; its token is the one after the DOCTYPE.

@@ -10,6 +10,8 @@ struct StreamCase {
   bool plainNames;                    // option 1 cleared
 };
 
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+
 class TokStream : public TokTest, public ::testing::WithParamInterface<StreamCase> {};
 
 TEST_P(TokStream, GivesTheTokens) {
