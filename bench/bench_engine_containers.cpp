@@ -60,13 +60,18 @@ std::vector<std::string> lookupSample()
     return sample;
 }
 
+// Insert timings leave out making and freeing the containers.
 void HASH_insert(benchmark::State& state)
 {
     for (auto _ : state) {
+        state.PauseTiming();
         _Hash* table = HASHnew(kKeys);
+        state.ResumeTiming();
         for (long key : wordKeys())
             HASHadd(table, key, D(key));
+        state.PauseTiming();
         HASHdestroy(table);
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kKeys);
 }
@@ -74,10 +79,15 @@ void HASH_insert(benchmark::State& state)
 void unordered_map_insert(benchmark::State& state)
 {
     for (auto _ : state) {
-        std::unordered_map<long, void*> table;
-        table.reserve(kKeys);
+        state.PauseTiming();
+        auto* table = new std::unordered_map<long, void*>;
+        table->reserve(kKeys);
+        state.ResumeTiming();
         for (long key : wordKeys())
-            table.emplace(key, D(key));
+            table->emplace(key, D(key));
+        state.PauseTiming();
+        delete table;
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kKeys);
 }
@@ -108,29 +118,51 @@ void unordered_map_lookup(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kKeys);
 }
 
-_Ilist* filledList()
+void fill(_Ilist* list)
 {
-    _Ilist* list = ILISTnew(1, 1, nullptr, nullptr);
     long i = 0;
     for (const std::string& name : names())
         ILISTaddByFName(list, name.c_str(), D(i++));
+}
+
+void fill(std::map<std::string, void*>* map)
+{
+    long i = 0;
+    for (const std::string& name : names())
+        map->emplace(name, D(i++));
+}
+
+_Ilist* filledList()
+{
+    _Ilist* list = ILISTnew(1, 1, nullptr, nullptr);
+    fill(list);
     return list;
 }
 
 void ILIST_insert(benchmark::State& state)
 {
-    for (auto _ : state)
-        ILISTdestroy(filledList());
+    for (auto _ : state) {
+        state.PauseTiming();
+        _Ilist* list = ILISTnew(1, 1, nullptr, nullptr);
+        state.ResumeTiming();
+        fill(list);
+        state.PauseTiming();
+        ILISTdestroy(list);
+        state.ResumeTiming();
+    }
     state.SetItemsProcessed(state.iterations() * kKeys);
 }
 
 void map_insert(benchmark::State& state)
 {
     for (auto _ : state) {
-        std::map<std::string, void*> map;
-        long i = 0;
-        for (const std::string& name : names())
-            map.emplace(name, D(i++));
+        state.PauseTiming();
+        auto* map = new std::map<std::string, void*>;
+        state.ResumeTiming();
+        fill(map);
+        state.PauseTiming();
+        delete map;
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kKeys);
 }
@@ -150,9 +182,7 @@ void ILIST_lookup(benchmark::State& state)
 void map_lookup(benchmark::State& state)
 {
     std::map<std::string, void*> map;
-    long i = 0;
-    for (const std::string& name : names())
-        map.emplace(name, D(i++));
+    fill(&map);
     std::vector<std::string> sample = lookupSample();
     for (auto _ : state) {
         for (const std::string& name : sample)
@@ -202,6 +232,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // The keys are made before any timing starts.
+    wordKeys();
+    names();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printf("\n");

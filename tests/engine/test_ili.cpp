@@ -186,6 +186,23 @@ TEST(Ilist, SequenceSurvivesRemovingItsNextNode)
     EXPECT_EQ(ILISTstartSequence(l, 1), nullptr);
 }
 
+TEST(Ilist, SequenceVisitsOnlyNodesAddedAfterItsCursor)
+{
+    List l(0, 1);
+    ILISTaddL(l, "b", nullptr);
+    ILISTaddL(l, "c", nullptr);
+    char* name;
+    ILISTstartSequence(l, 1);
+    ASSERT_TRUE(ILISTnextSequence(l, &name, nullptr)); // the cursor is now on c
+    ILISTaddF(l, "a", nullptr);
+    ILISTaddN(l, "b2", nullptr, -1); // before c
+    ILISTaddL(l, "d", nullptr);
+    std::vector<std::string> rest;
+    while (ILISTnextSequence(l, &name, nullptr))
+        rest.push_back(name);
+    EXPECT_EQ(rest, (std::vector<std::string>{"c", "d"}));
+}
+
 TEST(Ilist, CollectJoinsNamesWithinTheBuffer)
 {
     List l(0, 1);
