@@ -216,3 +216,40 @@ TEST_F(TokDataEntities, NdataAndSubdocEntities) {
 }
 
 }  // namespace
+
+namespace {
+
+class TokEntityFiles : public TokTest {};
+
+// Relative system identifiers: beside the declaring file, in the book's folder, then in the
+// entity folders of the collection and of the data directory.
+TEST_F(TokEntityFiles, SearchOrderOfTheEntityFolders) {
+  for (const char* d : {"/data", "/data/ents", "/coll", "/coll/ents", "/coll/books",
+                        "/coll/books/bk", "/docs"})
+    ASSERT_EQ(mkdir((dir + d).c_str(), 0755), 0);
+  write("data/ents/a.ent", "data-a");
+  write("data/ents/b.ent", "data-b");
+  write("coll/ents/b.ent", "coll-b");
+  write("coll/ents/c.ent", "coll-c");
+  write("coll/books/bk/c.ent", "book-c");
+  write("coll/books/bk/d.ent", "book-d");
+  write("docs/d.ent", "doc-d");
+  make();
+  TOKsetOption(tok, 1, 0);
+  TOKsetPublicDir(tok, (dir + "/data").c_str(), (dir + "/coll").c_str(), "bk");
+  std::string path = write("docs/doc.sgml",
+                           "<!DOCTYPE x [<!ENTITY a SYSTEM 'a.ent'><!ENTITY b SYSTEM 'b.ent'>"
+                           "<!ENTITY c SYSTEM 'c.ent'><!ENTITY d SYSTEM 'd.ent'>"
+                           "<!ENTITY e SYSTEM 'e.ent'>]><x>&a;,&b;,&c;,&d;,&e;</x>");
+  ASSERT_TRUE(TOKopenDocument(tok, path.c_str()));
+  std::vector<TokItem> items = readAll();
+  auto data = std::find_if(items.begin(), items.end(),
+                           [](const TokItem& t) { return t.type == TOKEN_DATA; });
+  ASSERT_NE(data, items.end());
+  EXPECT_EQ(data->text, "data-a,coll-b,book-c,doc-d,");
+  // The missing entity is reported, then every place tried for it.
+  EXPECT_EQ(numbers(), (std::vector<int>{5511, 6511, 6511, 6511, 6511, 6511}));
+  EXPECT_NE(reports[5].text.find(dir + "/data/ents/e.ent"), std::string::npos);
+}
+
+}  // namespace
