@@ -166,12 +166,24 @@ TEST_F(TokEntities, SaveDirectoryGetsCopiesWithoutEnginePIs) {
   std::string save = dir + "/save";
   ASSERT_EQ(mkdir(save.c_str(), 0755), 0);
   make();
+  EXPECT_EQ(TOKsetSaveDir(tok, (dir + "/missing").c_str(), "first"), 0);
   ASSERT_TRUE(TOKsetSaveDir(tok, save.c_str(), "first"));
-  tokens("<?JQR:old><a>x</a>\n");
+  EXPECT_EQ(TOKsetSaveDir(tok, save.c_str(), "first"), 0);
+  EXPECT_EQ(numbers(), (std::vector<int>{6536, 6534}));
+  std::string path = write("doc.sgml", "<?JQR:old><a>x</a>\n");
+  ASSERT_TRUE(TOKopenDocument(tok, path.c_str()));
+  char keyword[256], text[512], attrs[1024];
+  int offset;
+  for (int type; (type = TOKnext(tok, keyword, text, attrs, &offset)) != TOKEN_EOD;) {
+    if (type != TOKEN_START) continue;
+    EXPECT_EQ(TOKwritePI(tok, "rev=1"), 1);
+    EXPECT_EQ(TOKwritePI(tok, "a>b"), 0);
+  }
   TOKcloseDocument(tok);
+  EXPECT_EQ(numbers(), (std::vector<int>{6536, 6534, 4584}));
   std::ifstream in(save + "/doc.sgml");
   std::string copy((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(copy, "<?JQR:first><a><?@>x</a>\n");
+  EXPECT_EQ(copy, "<?JQR:first><a><?@><?JQR:rev=1>x</a>\n");
 }
 
 TEST_F(TokEntities, ReferencesInAttributeValuesStayAsWritten) {
