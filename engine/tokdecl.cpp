@@ -509,8 +509,10 @@ int _TOKmskeyPriority(int code) {
 
 static int pushMarkedSection(_Tok* tok, int code) {
   if (tok->msTop >= tok->msCapacity - 1) {
-    int32_t* grown =
-        (int32_t*)OSrealloc(tok->msStack, sizeof(int32_t) * (tok->msCapacity + 10));
+    int32_t* grown = tok->msCapacity > INT16_MAX - 10
+                         ? nullptr
+                         : (int32_t*)OSrealloc(tok->msStack,
+                                               sizeof(int32_t) * (tok->msCapacity + 10));
     if (!grown) {
       ERRerrNum(tok->err, 5598, "_TOKparseMarkedSection");
       return 0;

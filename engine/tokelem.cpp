@@ -188,8 +188,11 @@ static bool joinGroups(const char* a, const char* b, char** out) {
 
 int _TOKopenTag(_Tok* tok, const char* name, char net) {
   if (tok->tagTop >= tok->tagCapacity - 1) {
-    TokTagEntry* grown = (TokTagEntry*)OSrealloc(
-        tok->tagStack, sizeof(TokTagEntry) * (tok->tagCapacity + 10));
+    // The stack's counters are 16 bits wide: deeper nesting is refused, never wrapped.
+    TokTagEntry* grown = tok->tagCapacity > INT16_MAX - 10
+                             ? nullptr
+                             : (TokTagEntry*)OSrealloc(tok->tagStack, sizeof(TokTagEntry) *
+                                                                          (tok->tagCapacity + 10));
     if (!grown) {
       ERRerrNum(tok->err, 5598, "_TOKopenTag");
       return 0;

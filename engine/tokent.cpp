@@ -58,12 +58,12 @@ int TOK_ENTdefine(_Tok* tok, const char* name, const char* notation, const char*
   }
   _TokEntity* old = (_TokEntity*)STRPOOLfind(pool, name);
   if (old && kind != 'S') return 1;
-  _TokEntity* rec = (_TokEntity*)OScalloc(sizeof(_TokEntity));
+  // A special entity is redefined in place: a frame may still be reading the old definition.
+  _TokEntity* rec = old ? old : (_TokEntity*)OScalloc(sizeof(_TokEntity));
   if (!rec) {
     ERRerrNum(tok->err, 5598, "_TOK_ENTdefine");
     return 0;
   }
-  if (old) OSfree(old);
   if (_TOKopt(tok, 16)) {
     char* folded = _TOKstrdup(name);
     if (folded) _TOKfold(tok, folded);
@@ -78,7 +78,7 @@ int TOK_ENTdefine(_Tok* tok, const char* name, const char* notation, const char*
   rec->type = type;
   rec->kind = (char)kind;
   rec->external = externalType(type) || publicId || (notation && *notation);
-  if (rec->external) rec->baseDir = declaringDir(tok);
+  rec->baseDir = rec->external ? declaringDir(tok) : nullptr;
   STRPOOLadd(pool, name, rec);
   return 1;
 }
@@ -107,9 +107,10 @@ static void preload(_Tok* tok, TokFrame* f) {
   f->available = (int32_t)strlen(f->buffer);
 }
 
+// Names are unique within a pool, so the record tells the entity.
 static bool alreadyOpen(_Tok* tok, _TokEntity* ent) {
   for (TokFrame* f = tok->entityStack; f; f = f->outer)
-    if (f->entity->kind == ent->kind && strcmp(f->entity->name, ent->name) == 0) return true;
+    if (f->entity == ent) return true;
   return false;
 }
 
@@ -166,6 +167,10 @@ int TOK_ENTopen(_Tok* tok, const char* name, int kind, _TokEntity* known, char r
   }
   if (alreadyOpen(tok, ent)) {
     if (report) TOKERR(tok, "9.4", 4516, ent->name);
+    return 0;
+  }
+  if (tok->entityDepth >= INT16_MAX) {
+    ERRerrNum(tok->err, 6515, (int)tok->entityDepth);
     return 0;
   }
   TokFrame* f = (TokFrame*)OScalloc(sizeof(TokFrame));

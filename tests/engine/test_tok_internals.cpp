@@ -57,6 +57,20 @@ TEST_F(TokInternals, TagStackGrowsAndShrinksByTen) {
   }
 }
 
+// The frame count is 16 bits wide: a chain of entities that deep is refused, never wrapped.
+TEST_F(TokInternals, EntityNestingBeyondSixteenBitsIsRefused) {
+  make();
+  std::string path = write("doc.sgml", "<!DOCTYPE a [<!ENTITY e 'x'>]><a>&e;</a>");
+  ASSERT_TRUE(TOKopenDocument(tok, path.c_str()));
+  readAll();
+  tok->entityDepth = INT16_MAX;
+  EXPECT_EQ(TOK_ENTopen(tok, "e", 'G', nullptr, 1), 0);
+  tok->entityDepth = 1;
+  EXPECT_EQ(numbers(), std::vector<int>{6515});
+  EXPECT_EQ(TOK_ENTopen(tok, "e", 'G', nullptr, 1), 1);
+  EXPECT_EQ(TOK_ENTinqDepth(tok), 2);
+}
+
 TEST_F(TokInternals, DelimiterOrderAndNames) {
   make();
   const int expectedFirst[] = {DL_ETAGO, DL_CRO, DL_PIO, DL_COM, DL_MDO, DL_MSC, DL_STAGO,
