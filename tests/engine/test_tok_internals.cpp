@@ -71,6 +71,31 @@ TEST_F(TokInternals, EntityNestingBeyondSixteenBitsIsRefused) {
   EXPECT_EQ(TOK_ENTinqDepth(tok), 2);
 }
 
+// The stacks' counters are 16 bits wide: nesting beyond them is refused, never wrapped. The
+// stacks are filled to their last growth directly, as a document that deep takes long.
+TEST_F(TokInternals, StackNestingBeyondSixteenBitsIsRefused) {
+  const int capacity = 32760;
+  make();
+  std::string path = write("doc.sgml", "<a><b><![ INCLUDE [<![ INCLUDE [x]]>]]></b></a>");
+  ASSERT_TRUE(TOKopenDocument(tok, path.c_str()));
+  tok->tagStack = (TokTagEntry*)OSrealloc(tok->tagStack, sizeof(TokTagEntry) * capacity);
+  tok->msStack = (int32_t*)OSrealloc(tok->msStack, sizeof(int32_t) * capacity);
+  ASSERT_TRUE(tok->tagStack && tok->msStack);
+  memset(tok->tagStack, 0, sizeof(TokTagEntry) * capacity);
+  tok->tagStack[0].name = (char*)"OUTER";
+  for (int i = 1; i < capacity; i++) tok->tagStack[i].name = tok->tagStack[0].name;
+  tok->tagCapacity = tok->msCapacity = capacity;
+  tok->tagTop = capacity - 2;
+  tok->msTop = capacity - 2;
+  std::vector<TokItem> items = readAll();
+  // B does not fit (so its end tag finds nothing open), nor does the inner marked section.
+  EXPECT_EQ(numbers(), (std::vector<int>{5598, 6514, 5598, 4586}));
+  EXPECT_EQ(tok->tagTop, capacity - 2);
+  EXPECT_LE(tok->tagCapacity, INT16_MAX);
+  EXPECT_LE(tok->msCapacity, INT16_MAX);
+  tok->tagTop = -1;
+}
+
 TEST_F(TokInternals, DelimiterOrderAndNames) {
   make();
   const int expectedFirst[] = {DL_ETAGO, DL_CRO, DL_PIO, DL_COM, DL_MDO, DL_MSC, DL_STAGO,

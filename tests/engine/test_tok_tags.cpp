@@ -257,28 +257,3 @@ TEST_F(TokTags, OmittedTagsInferredAsTheReferenceParserDoes) {
 }
 
 }  // namespace
-
-namespace {
-
-// The stacks' counters are 16 bits wide; nesting beyond them is refused, never wrapped.
-TEST_F(TokTags, NestingBeyondSixteenBitsIsRefused) {
-  struct {
-    std::string open;
-    int error;
-    int room;  // entry 0 of the marked-section stack is the document level
-  } cases[] = {{"<a>", 6514, 32760}, {"<![ INCLUDE [", 5598, 32759}};
-  const int depth = 32800;
-  for (const auto& c : cases) {
-    make();
-    reports.clear();
-    std::string doc;
-    for (int i = 0; i < depth; i++) doc += c.open;
-    std::vector<TokItem> items = tokens(doc);
-    int opened = 0;
-    for (const auto& t : items) opened += t.type == TOKEN_START || t.type == TOKEN_MS_START;
-    EXPECT_EQ(opened, c.room) << c.open;
-    EXPECT_EQ(count(c.error), depth - c.room) << c.open;
-  }
-}
-
-}  // namespace
