@@ -113,7 +113,7 @@ TEST_F(TokStream, OpeningRefusesEmptyAndTextDocuments) {
   }
 }
 
-TEST_F(TokStream, LongDataComesInPiecesBrokenAtBlanks) {
+TEST_F(TokStream, LongDataComesInChunksBrokenAtBlanks) {
   make(256, 512);
   TOKsetOption(tok, 1, 0);
   std::string words;
@@ -128,19 +128,19 @@ TEST_F(TokStream, LongDataComesInPiecesBrokenAtBlanks) {
   EXPECT_EQ(items[2].text + items[3].text, words);
 }
 
-TEST_F(TokStream, LongCommentComesInPieces) {
+TEST_F(TokStream, LongCommentComesInChunks) {
   make(256, 64);
   std::string comment(150, 'c');
   std::vector<TokItem> items = tokens("<!--" + comment + "--><a></a>");
   std::string joined;
-  size_t pieces = 0;
+  size_t chunks = 0;
   for (const auto& t : items) {
     if (t.type != TOKEN_COMMENT) continue;
-    EXPECT_LE(t.text.size(), pieces ? 61u : 63u);
+    EXPECT_LE(t.text.size(), chunks ? 61u : 63u);
     joined += t.text;
-    pieces++;
+    chunks++;
   }
-  EXPECT_GE(pieces, 3u);
+  EXPECT_GE(chunks, 3u);
   EXPECT_EQ(joined, comment);
 }
 
