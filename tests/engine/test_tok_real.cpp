@@ -130,4 +130,22 @@ TEST_F(TokReal, LinuxdocDocumentsGiveTheReferenceElements) {
   }
 }
 
+// As written, the example leaves out the start tags of its document element and title page;
+// they are inferred from the content models as the reference parser infers them. (Later its
+// short references imply tags that the tokenizer does not.)
+TEST_F(TokReal, LinuxdocExampleAsWrittenGetsItsOmittedStartTags) {
+  const char* source = "/usr/share/doc/linuxdoc-tools/example/example.sgml.gz";
+  ASSERT_EQ(access(source, R_OK), 0) << source << " (installed by scripts/setup)";
+  std::string plain = dir + "/example.sgml";
+  ASSERT_EQ(runProgram({"gzip", "-dc", source}, plain, dir + "/gzip.err"), 0);
+  std::vector<std::string> ours = ourTags(plain), reference = referenceTags(plain);
+  ASSERT_GE(ours.size(), 6u);
+  ASSERT_GE(reference.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(ours.begin(), ours.begin() + 6),
+            std::vector<std::string>(reference.begin(), reference.begin() + 6));
+  EXPECT_EQ(ours[2], "(TITLEPAG");
+  EXPECT_EQ(count(4507), refusedDeclarations(file("/usr/share/sgml/dtd/linuxdoc96.dtd")));
+  EXPECT_EQ(count(4507), (int)reports.size());
+}
+
 }  // namespace
