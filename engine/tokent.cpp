@@ -427,22 +427,11 @@ int _TOKpeekChar(_Tok* tok, int n) {
   return tok->entityDepth > 1 ? -2 : -1;
 }
 
-static int compareAt(const unsigned char* table, const char* at, const char* s, int n) {
-  for (int i = 0; i < n; i++) {
-    unsigned char a = (unsigned char)at[i], b = (unsigned char)s[i];
-    if (table) {
-      a = table[a];
-      b = table[b];
-    }
-    if (a != b || !at[i]) return a < b ? -1 : 1;
-  }
-  return 0;
-}
-
 int _TOKpeekCompare(const unsigned char* table, _Tok* tok, const char* s) {
   return _TOKpeekCompareOffset(table, tok, s, 1);
 }
 
+// Compares as far as the first difference, reloading only when the text runs short.
 int _TOKpeekCompareOffset(const unsigned char* table, _Tok* tok, const char* s, int offset) {
   if (offset < 1) {
     ERRerrNum(tok->err, 6502);
@@ -450,10 +439,19 @@ int _TOKpeekCompareOffset(const unsigned char* table, _Tok* tok, const char* s, 
   }
   TokFrame* f = tok->entityStack;
   if (!f || !s) return -1;
-  int n = (int)strlen(s);
-  if (f->available < offset - 1 + n) reload(tok, f);
-  if (f->available < offset - 1 + n) return -1;
-  return compareAt(table, f->cursor + offset - 1, s, n);
+  for (int i = 0, at = offset - 1; s[i]; i++, at++) {
+    if (at >= f->available) {
+      reload(tok, f);
+      if (at >= f->available) return -1;
+    }
+    unsigned char a = (unsigned char)f->cursor[at], b = (unsigned char)s[i];
+    if (table) {
+      a = table[a];
+      b = table[b];
+    }
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return 0;
 }
 
 char* _TOKprevChars(_Tok* tok, char* dst, int len) {

@@ -44,7 +44,7 @@ static void applyDataOptions(_Tok* tok, char* buf) {
   if (_TOKopt(tok, 4)) {
     char* p = buf;
     while (*p && isSep(tok, (unsigned char)*p)) p++;
-    memmove(buf, p, strlen(p) + 1);
+    if (p > buf) memmove(buf, p, strlen(p) + 1);
   }
   if (_TOKopt(tok, 5)) {
     int n = (int)strlen(buf);
@@ -55,9 +55,10 @@ static void applyDataOptions(_Tok* tok, char* buf) {
       buf[end + 1] = 0;
     }
   }
-  for (char* p = buf; *p; p++) {
-    if (_TOKopt(tok, 2) && (*p == tok->reChar || *p == tok->rsChar)) *p = tok->spaceChar;
-    if (_TOKopt(tok, 3) && *p == '\t') *p = tok->spaceChar;
+  bool records = _TOKopt(tok, 2), tabs = _TOKopt(tok, 3);
+  for (char* p = buf; (records || tabs) && *p; p++) {
+    if (records && (*p == tok->reChar || *p == tok->rsChar)) *p = tok->spaceChar;
+    if (tabs && *p == '\t') *p = tok->spaceChar;
   }
 }
 
