@@ -90,6 +90,15 @@ TEST_F(TokMarked, ContextNamesEveryOpenEntity) {
       << reports[0].context;
 }
 
+TEST_F(TokMarked, DelimiterOutOfPlaceInADeclaration) {
+  EXPECT_EQ(run("<!-- a -- (x) -- b --><d></d>"),
+            (std::vector<std::string>{"17:", "18: a ", "4:(", "4:x) ", "18: b ", "19:", "24:", "(D",
+                                      ")D"}));
+  EXPECT_EQ(numbers(), (std::vector<int>{4570, 5514}));
+  EXPECT_NE(reports[0].text.find("Delimiter GRPO not allowed in mode MD"), std::string::npos)
+      << reports[0].text;
+}
+
 TEST_F(TokMarked, ClauseIsShownOnceOnly) {
   make();
   tokens("<a></x></y></a>");
