@@ -3,6 +3,7 @@
 
 #include "GlimLocMgr.h"
 
+#include "GlimSocks.h"
 #include "WfApp.h"
 #include "WfSharedDialogs.h"
 
@@ -19,13 +20,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-// The SOCKS client library (declared here rather than through its header, whose macros
-// would rename every socket call of this file).
-extern "C" {
-int SOCKSinit(char* progname);
-int Rconnect(int socket, const struct sockaddr* address, socklen_t length);
-}
 
 namespace {
 
@@ -167,7 +161,8 @@ int GlimLocMgr::fetchOnce(JmStr& result, const char* host, const char* path,
 {
     if (useSocks && !_bSocksInit) {
         const char* program = theApplication ? theApplication->className() : "Vordix";
-        SOCKSinit(const_cast<char*>(program));
+        if (!GlimSocks::init(program, error))
+            return FETCH_FAILED;
         _bSocksInit = 1;
     }
     int fd = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -206,7 +201,8 @@ int GlimLocMgr::connectSocket(int fd, const char* host, int useSocks, JmStr& err
     memcpy(&address.sin_addr, entry->h_addr_list[0], sizeof address.sin_addr);
     const sockaddr* to = reinterpret_cast<const sockaddr*>(&address);
     auto connectOnce = [&]() {
-        return useSocks ? Rconnect(fd, to, sizeof address) : connect(fd, to, sizeof address);
+        return useSocks ? GlimSocks::connect(fd, to, sizeof address)
+                        : connect(fd, to, sizeof address);
     };
     if (connectOnce() == 0)
         return 1;
