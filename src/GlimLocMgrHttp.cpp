@@ -49,17 +49,20 @@ double secondsNow()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// "name" or "name:port".
+// "name" or "name:port"; a host with any other ending is taken whole as a name.
 void splitHost(const char* host, JmStr& name, int& port)
 {
     const char* colon = strrchr(host, ':');
     port = 80;
-    if (colon && colon[1] && strspn(colon + 1, "0123456789") == strlen(colon + 1)) {
-        name = JmStr(host, static_cast<unsigned int>(colon - host));
-        port = atoi(colon + 1);
-    } else {
-        name = host;
-    }
+    name = host;
+    if (!colon || !colon[1] || strlen(colon + 1) > 5 ||
+        strspn(colon + 1, "0123456789") != strlen(colon + 1))
+        return;
+    int number = atoi(colon + 1);
+    if (number < 1 || number > 65535)
+        return;
+    name = JmStr(host, static_cast<unsigned int>(colon - host));
+    port = number;
 }
 
 // The status line of a reply: false with the user's text for a redirection, a document that

@@ -84,13 +84,18 @@ inline std::string recordingProgram(const TempDir& dir, const std::string& name,
                            "\n");
 }
 
-// A peer process on 127.0.0.1 from the fixture script, stopped with the object.
+// A peer process on 127.0.0.1 from the fixture script, with a directory of its own (port
+// file, recorded requests), stopped with the object. root: the document directory of the
+// "cgi" peer.
 class WebPeer {
 public:
-    WebPeer(const std::string& mode, const TempDir& dir) : _dir(dir)
+    explicit WebPeer(const std::string& mode, const std::string& root = std::string())
     {
-        _pid = ProcessRunner::startBackground(
-            {"python3", std::string(VORDIX_TEST_FIXTURES) + "/web/http_peer.py", mode, dir.path()});
+        ProcessRunner::Args argv = {"python3", std::string(VORDIX_TEST_FIXTURES) + "/web/http_peer.py",
+                                    mode, _dir.path()};
+        if (!root.empty())
+            argv.push_back(root);
+        _pid = ProcessRunner::startBackground(argv);
         pumpUntil([this] { return readWhole(_dir.file("port")).find('\n') != std::string::npos; });
         _port = atoi(readWhole(_dir.file("port")).c_str());
     }
@@ -107,7 +112,7 @@ public:
     std::string requests() const { return readWhole(_dir.file("requests")); }
 
 private:
-    const TempDir& _dir;
+    TempDir _dir;
     pid_t _pid;
     int _port = 0;
 };
