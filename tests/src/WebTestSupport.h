@@ -5,6 +5,7 @@
 // there), a bounded event pump, peer servers on 127.0.0.1 started from the fixture script,
 // and stand-in programs that record their argument vectors.
 
+#include "InfoLocDB.h"
 #include "ProcessRunner.h"
 #include "WfApp.h"
 #include "support/TempDir.h"
@@ -14,6 +15,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <vector>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -73,15 +76,43 @@ inline std::string writeScript(const TempDir& dir, const std::string& name,
     return path;
 }
 
-// A stand-in program that appends "[arg]" lines and "--" per run to a record file and exits
-// with the given status.
+// A stand-in program that appends "[arg]" lines and "--" per run to a record file (in one
+// write, so that runs side by side do not mix) and exits with the given status.
 inline std::string recordingProgram(const TempDir& dir, const std::string& name,
                                     const std::string& record, int status = 0)
 {
     return writeScript(dir, name,
-                       "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done >> '" + record +
-                           "'\necho -- >> '" + record + "'\nexit " + std::to_string(status) +
-                           "\n");
+                       "r=''\nfor a in \"$@\"; do r=\"$r[$a]\n\"; done\nprintf '%s--\\n' \"$r\" >> '" +
+                           record + "'\nexit " + std::to_string(status) + "\n");
+}
+
+// Writes a location database (one location text a line) and its key file; returns its path.
+inline std::string writeLocationDatabase(const TempDir& dir, const std::vector<std::string>& lines)
+{
+    std::string db;
+    std::map<std::string, size_t> offsets;
+    for (const std::string& line : lines) {
+        offsets[line.substr(0, line.find('|'))] = db.size();
+        db += line + "\n";
+    }
+    std::string keys;
+    for (auto& entry : offsets)
+        keys += entry.first + " " + std::to_string(entry.second) + "\n";
+    dir.write("structs.refs.keys", keys);
+    return dir.write("structs.refs", db);
+}
+
+// Builds the hash-table file of one kind (table type H, manager type M) beside an open
+// database: the database's name with suffix appended.
+template <class H, class M>
+void writeHashTable(InfoLocDB* db, M* mgr, const char* suffix)
+{
+    H table(db, mgr);
+    table.setDataFile(db->dbFile());
+    table.build(11);
+    FILE* out = fopen((std::string(static_cast<char*>(db->dbName())) + suffix).c_str(), "wb");
+    table.writeTable(out);
+    fclose(out);
 }
 
 // A peer process on 127.0.0.1 from the fixture script, with a directory of its own (port
