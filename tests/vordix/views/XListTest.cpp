@@ -361,6 +361,20 @@ TEST_F(XListTest, TenThousandRowsEndToEndWithBoundedWidgets)
     EXPECT_GE(state.built, 10000);
 }
 
+TEST_F(XListTest, HorizontalScrollMovesTheRowsLeft)
+{
+    makeList();
+    add(0, "a_very_long_row_name_that_runs_well_past_the_right_edge_of_the_list_area");
+    list->expose();
+    Widget row = XtNameToWidget(list->drawArea(),
+                                "a_very_long_row_name_that_runs_well_past_the_right_edge_of_the_list_area");
+    ASSERT_NE(nullptr, row);
+    Position before = row->core.x;
+    scrollTo(list->horizontalScrollBar(), 40);
+    EXPECT_EQ(before - 40, row->core.x);
+    EXPECT_EQ(40, barOf(list->horizontalScrollBar()).value);
+}
+
 TEST_F(XListTest, OutlineOffShowsNoArrows)
 {
     makeList();
