@@ -2,44 +2,26 @@
 #define TESTS_SRC_SOURCETESTAPP_H
 
 // Tests of the sources that need the application: its settings (resources), its shared error
-// dialog and widgets to show pages in. Each test gets an application of its own.
+// dialog and widgets to show pages in. The toolkit keeps per-display caches, so one
+// application serves the whole test program; between these tests it is out of sight
+// (theApplication is null), so other tests see the built-in settings. Each test sets the
+// resources it relies on.
 
 // GoogleTest comes before the X headers, whose macros (None) clash with its names.
 #include <gtest/gtest.h>
 
 #include "WfApp.h"
 
-#include <X11/Xresource.h>
-
-#include <cstdlib>
 #include <string>
 
 class SourceAppTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!getenv("DISPLAY"))
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        app = new WfApp("Vordix", &argc, argv);
-    }
-    void TearDown() override
-    {
-        delete app;
-        app = nullptr;
-    }
+    void SetUp() override;
+    void TearDown() override;
     // Sets an application resource, as a line of the resource file would.
-    void setResource(const std::string& name, const std::string& value)
-    {
-        XrmDatabase db = XtDatabase(app->display());
-        XrmPutStringResource(&db, ("*" + name).c_str(), value.c_str());
-    }
+    void setResource(const std::string& name, const std::string& value);
 
     WfApp* app = nullptr;
-
-private:
-    int argc = 1;
-    char program[16] = "vordix-test";
-    char* argv[2] = {program, nullptr};
 };
 
 #endif
