@@ -28,8 +28,7 @@ public:
         script << "#!/bin/sh\n{\n  for a in \"$@\"; do printf 'ARG %s\\n' \"$a\"; done\n";
         for (const std::string& env : envNames)
             script << "  printf 'ENV " << env << "=%s\\n' \"${" << env << "-(unset)}\"\n";
-        script << "} > '" << record_ << ".part' && mv '" << record_ << ".part' '" << record_
-               << "'\n";
+        script << "} > \"$0.record.part\" && mv \"$0.record.part\" \"$0.record\"\n";
         script.close();
         chmod(path_.c_str(), 0755);
     }
