@@ -3,6 +3,7 @@
 #include "AttrVal.h"
 #include "JmStrExt.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,9 @@ JmStr failure(const char* operation, const char* what, const JmStr& name)
 {
     return JmStr("KeywordIndex::") | operation | "(): " | what | " " | name | "\n";
 }
+
+// Far beyond any real index, and within the table's integer sizes.
+const long maxKeywords = 1L << 26;
 
 long indexSize(FILE* file)
 {
@@ -194,7 +198,7 @@ bool KeywordIndex::buildIndex(JmStr base, JmStr& message)
     first.token(posn, blanks);
     long keywords = atol(first.token(posn, blanks));
     // Every keyword takes a line of the index text: a count beyond its size is not believed.
-    long limit = indexSize(_indexFile);
+    long limit = std::min(indexSize(_indexFile), maxKeywords);
     if (keywords < 0 || keywords > limit)
         keywords = limit;
     _kwHash.build(static_cast<int>(keywords + keywords / 10));

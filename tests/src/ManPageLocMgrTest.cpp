@@ -6,6 +6,8 @@
 #include "ProcessRunner.h"
 #include "QueryNode.h"
 #include "QueryParser.h"
+#include "ManPageHash.h"
+#include "StoredLocations.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +261,43 @@ TEST(ManPageLocMgr, ConfigurationAndAbilities)
     EXPECT_STREQ("", static_cast<char*>(mgr.manPath()));
     mgr.shutdown();
     EXPECT_FALSE(mgr.initialized());
+}
+
+TEST(ManPageLocMgr, StoredPagesAreFoundByCommandAndSection)
+{
+    TempDir dir;
+    std::string dbPath = writeLocationDb(dir, {"t1|TaskCard|Name=addUser",
+                                               "m1|ManPage|Cmd=ls,dir|Section=1|Title=stored",
+                                               "m2|ManPage|Cmd=ls|Section=3"});
+    JmStrArray configs;
+    configs.append("ManPage|path=/m");
+    InfoTypeMgr builder;
+    ASSERT_TRUE(builder.init(dbPath.c_str(), configs));
+    ManPageLocMgr* built = registryManager<ManPageLocMgr>(builder, "ManPage");
+    EXPECT_EQ(nullptr, built->locHash());
+    writeLocationTable<ManPageHash>(builder, built, ".manpage.hash");
+
+    InfoTypeMgr registry;
+    ASSERT_TRUE(registry.init(dbPath.c_str(), configs));
+    ManPageLocMgr* mgr = registryManager<ManPageLocMgr>(registry, "ManPage");
+    ASSERT_NE(nullptr, mgr->locHash());
+    struct Case {
+        const char* cmd;
+        const char* section;
+        const char* stored;
+    } cases[] = {{"ls,dir", "1", "m1"}, {"ls", "3", "m2"}, {"ls", "1", nullptr}, {"addUser", "", nullptr}};
+    for (const Case& c : cases) {
+        ManPageLoc loc(mgr, InfoLoc::DYNAMIC_LOCID, nullptr);
+        loc.init(c.cmd, c.section, "", "");
+        InfoLocArray containers;
+        containers.append(nullptr);
+        loc.getContainers(containers);
+        ASSERT_EQ(c.stored ? 1u : 0u, containers.length()) << c.cmd;
+        if (c.stored) {
+            EXPECT_STREQ(c.stored, static_cast<char*>(containers[0]->cookie()));
+            delete containers[0];
+        }
+    }
 }
 
 } // namespace

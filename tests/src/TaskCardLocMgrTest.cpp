@@ -8,6 +8,7 @@
 #include "QueryParser.h"
 #include "TaskCardHash.h"
 #include "TaskCardLoc.h"
+#include "StoredLocations.h"
 #include "TaskCardLocMgr.h"
 #include "support/TempDir.h"
 
@@ -170,41 +171,22 @@ TEST(TaskCardLocMgr, QueryTextJoinsEveryWordOfEveryPhrase)
 TEST(TaskCardLocMgr, StoredLocationsAreFoundByCardName)
 {
     TempDir dir;
-    std::string lines[] = {"rn1|RelNotes|App=dev|Chapter=", "tc1|TaskCard|Name=addUser|Title=Stored",
-                           "tc2|TaskCard|Name=rmUser"};
-    std::string db, keys;
-    for (const std::string& line : lines) {
-        keys += line.substr(0, line.find('|')) + " " + std::to_string(db.size()) + "\n";
-        db += line + "\n";
-    }
-    std::string dbPath = dir.write("structs.refs", db);
-    dir.write("structs.refs.keys", keys);
+    std::string dbPath = writeLocationDb(dir, {"rn1|RelNotes|App=dev|Chapter=",
+                                               "tc1|TaskCard|Name=addUser|Title=Stored",
+                                               "tc2|TaskCard|Name=rmUser"});
     JmStrArray configs;
     configs.append("TaskCard|defaultLib=/nonexistent");
     InfoTypeMgr builder;
     ASSERT_TRUE(builder.init(dbPath.c_str(), configs));
-    TaskCardLocMgr* built = nullptr;
-    for (int i = 0; i < builder.numTypes(); i++) {
-        if (builder.type(i)->typeStr() == "TaskCard")
-            built = static_cast<TaskCardLocMgr*>(builder.type(i));
-    }
+    TaskCardLocMgr* built = registryManager<TaskCardLocMgr>(builder, "TaskCard");
     ASSERT_NE(nullptr, built);
-    // Without its table the manager keeps no database and finds no containers.
+    // Without its table the manager keeps no database.
     EXPECT_EQ(nullptr, built->locDB());
-    TaskCardHash table(builder.db(), built);
-    table.setDataFile(builder.db()->dbFile());
-    table.build(5);
-    FILE* out = fopen((dbPath + ".taskcard.hash").c_str(), "w");
-    table.writeTable(out);
-    fclose(out);
+    writeLocationTable<TaskCardHash>(builder, built, ".taskcard.hash");
 
     InfoTypeMgr registry;
     ASSERT_TRUE(registry.init(dbPath.c_str(), configs));
-    TaskCardLocMgr* mgr = nullptr;
-    for (int i = 0; i < registry.numTypes(); i++) {
-        if (registry.type(i)->typeStr() == "TaskCard")
-            mgr = static_cast<TaskCardLocMgr*>(registry.type(i));
-    }
+    TaskCardLocMgr* mgr = registryManager<TaskCardLocMgr>(registry, "TaskCard");
     ASSERT_NE(nullptr, mgr->locHash());
     struct Case {
         const char* name;
