@@ -50,6 +50,13 @@ function(vordix_test_dirs)
       VORDIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       VORDIX_BINARY_DIR="${CMAKE_BINARY_DIR}"
       VORDIX_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    # Programs whose tests map windows and read back what they draw get an X server of their
+    # own, so that other tests' windows never cover theirs; the rest share the one that
+    # scripts/test starts.
+    if(rel MATCHES "^(platform/wf|platform/fy|vordix)")
+      set_target_properties(${name} PROPERTIES
+        CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-x)
+    endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   endforeach()
 endfunction()

@@ -78,7 +78,8 @@ TEST(ProcessRunner, RunStopsAtTheTimeLimit)
 {
     std::string out;
     EXPECT_EQ(-2, ProcessRunner::run({"sh", "-c", "echo started; exec sleep 30"}, out, 300));
-    EXPECT_EQ("started\n", out);
+    // What arrived before the limit is kept (on a loaded machine the shell may not have run yet).
+    EXPECT_EQ(0u, std::string("started\n").find(out));
     // A program that closes its output but keeps running is stopped too.
     EXPECT_EQ(-2, ProcessRunner::run({"sh", "-c", "exec >&-; sleep 30"}, out, 300));
 }

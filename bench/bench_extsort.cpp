@@ -1,0 +1,169 @@
+// The engine's external sort against LC_ALL=C sort on the same 50 MB file of word lines, both
+// held to the same memory limit; prints the engine's time as a multiple of the system sort's.
+#include "utlsort.h"
+
+#include <benchmark/benchmark.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const long kFileBytes = 50L << 20;
+const long kMemoryLimit = 8L << 20;
+const char* const kWordList = "/usr/share/dict/words";
+
+std::vector<std::string> words()
+{
+    std::vector<std::string> list;
+    std::ifstream in(kWordList);
+    for (std::string word; std::getline(in, word);)
+        if (!word.empty())
+            list.push_back(word);
+    if (!list.empty())
+        return list;
+    // No word list installed: made-up words of 2 to 12 letters.
+    std::mt19937 random(7);
+    for (int i = 0; i < 100000; i++) {
+        std::string word;
+        for (int n = 2 + random() % 11; n > 0; n--)
+            word += (char)('a' + random() % 26);
+        list.push_back(word);
+    }
+    return list;
+}
+
+// A private folder holding the input, made once for the whole run.
+struct Workspace {
+    std::string dir, input;
+    Workspace()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "extsortXXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return;
+        dir = pattern;
+        input = dir + "/input";
+        std::vector<std::string> list = words();
+        std::mt19937 random(11);
+        std::ofstream out(input, std::ios::binary);
+        for (long written = 0; written < kFileBytes;) {
+            std::string line = list[random() % list.size()];
+            for (int n = random() % 4; n > 0; n--)
+                line += " " + list[random() % list.size()];
+            line.resize(std::min<size_t>(line.size(), 200));
+            out << line << '\n';
+            written += (long)line.size() + 1;
+        }
+    }
+    ~Workspace()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+};
+
+Workspace& workspace()
+{
+    static Workspace space;
+    return space;
+}
+
+int ascending(const void* a, const void* b, void*)
+{
+    int order = strcmp((const char*)a, (const char*)b);
+    return order < 0 ? 1 : order > 0 ? -1 : 0;
+}
+
+void UTILsortFile_50MB(benchmark::State& state)
+{
+    Workspace& space = workspace();
+    std::string output = space.dir + "/engine.out", prefix = space.dir + "/run";
+    for (auto _ : state)
+        if (UTILsortFile(space.input.c_str(), output.c_str(), prefix.c_str(), ascending, nullptr,
+                         kMemoryLimit) != 0)
+            state.SkipWithError("the external sort failed");
+}
+
+void system_sort_50MB(benchmark::State& state)
+{
+    Workspace& space = workspace();
+    std::string output = space.dir + "/system.out";
+    std::string limit = std::to_string(kMemoryLimit) + "b";
+    for (auto _ : state) {
+        pid_t child = fork();
+        if (child == 0) {
+            setenv("LC_ALL", "C", 1);
+            execlp("sort", "sort", "-S", limit.c_str(), "-o", output.c_str(),
+                   space.input.c_str(), (char*)nullptr);
+            _exit(127);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            state.SkipWithError("sort failed");
+    }
+}
+
+BENCHMARK(UTILsortFile_50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(system_sort_50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Shows the usual table and keeps each run's real time per iteration for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (!run.error_occurred)
+                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    double time(const std::string& prefix) const
+    {
+        for (auto& entry : times_)
+            if (entry.first.rfind(prefix, 0) == 0)
+                return entry.second;
+        return 0;
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+bool sameFiles(const std::string& a, const std::string& b)
+{
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    return std::equal(std::istreambuf_iterator<char>(x), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(y), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double engine = reporter.time("UTILsortFile_50MB"), peer = reporter.time("system_sort_50MB");
+    printf("\nmemory limit %ld bytes, word list %s\n", kMemoryLimit,
+           access(kWordList, R_OK) == 0 ? kWordList : "made up");
+    if (engine > 0 && peer > 0)
+        printf("UTILsortFile takes %.2f times the time of LC_ALL=C sort -S %ldb\n", engine / peer,
+               kMemoryLimit);
+    const std::string& dir = workspace().dir;
+    printf("outputs equal: %s\n",
+           sameFiles(dir + "/engine.out", dir + "/system.out") ? "yes" : "no");
+    benchmark::Shutdown();
+    return 0;
+}

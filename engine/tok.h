@@ -1,0 +1,98 @@
+// The SGML pull tokenizer: one handle reads one document (an entity tree that starts at one
+// file) and hands its reader one token at a time until the end-of-document token.
+#pragma once
+
+struct _Tok;
+struct _TokEntity;
+struct _Strpool;
+
+// Token types returned by TOKnext; the reader's buffers hold what each type leaves there.
+enum TokToken {
+  TOKEN_START = 1,
+  TOKEN_END = 2,
+  TOKEN_EMPTY = 3,
+  TOKEN_DATA = 4,
+  TOKEN_ENTREF = 5,
+  TOKEN_ERROR = 9,
+  TOKEN_EOD = 10,
+  TOKEN_PENTITY = 11,
+  TOKEN_GENTITY = 12,
+  TOKEN_ELEMENT = 13,
+  TOKEN_ATTLIST = 14,
+  TOKEN_NOTATION = 15,
+  TOKEN_NOTHING = 16,
+  TOKEN_COMDCL = 17,
+  TOKEN_COMMENT = 18,
+  TOKEN_COMDCL_END = 19,
+  TOKEN_MS_START = 20,
+  TOKEN_MS_END = 21,
+  TOKEN_DOCTYPE = 22,
+  TOKEN_MDC = 23,
+  TOKEN_PROLOG_END = 24,
+  TOKEN_PI = 25,
+  TOKEN_PI_END = 26,
+  TOKEN_ENGINE_PI = 27,
+  TOKEN_ENGINE_PI_END = 28,
+  TOKEN_NDATA = 29,
+  TOKEN_NDATA_END = 30,
+  TOKEN_SDATA = 31,
+  TOKEN_SDATA_END = 32
+};
+
+// Handle, options and document.
+_Tok* TOKnew(int nameMax, int textMax, int attrMax, int piMax);
+void TOKdestroy(_Tok* tok);
+int TOKsetOption(_Tok* tok, int option, int value);
+int TOKinqOption(_Tok* tok, int option);
+int TOKsetExpand(_Tok* tok, int type, char flag);
+int TOKsetSaveDir(_Tok* tok, const char* dir, const char* initialPI);
+int TOKsetDocCodeset(_Tok* tok, const char* codeset);
+int TOKsetOutputCodeset(_Tok* tok, const char* codeset);
+int TOKsetPublicDir(_Tok* tok, const char* dataDir, const char* collectionDir,
+                    const char* bookName);
+int TOKopenDocument(_Tok* tok, const char* path);
+int TOKcloseDocument(_Tok* tok);
+int TOKsanity(_Tok* tok, const char* procedure);
+
+// Tokens.
+int TOKnext(_Tok* tok, char* keyword, char* text, char* attrs, int* offset);
+int TOKnextWithPI(_Tok* tok, char* keyword, char* text, char* attrs, char* idBuffer,
+                  const char* idToWrite, int* offset);
+char* TOKtype2Name(int type, char* dst);
+char* TOKtype2Descr(int type, char* dst);
+
+// Entities.
+int TOK_ENTinqLoc(_Tok* tok, char* name, int* chars, int* line);
+int TOK_ENTdefine(_Tok* tok, const char* name, const char* notation, const char* publicId,
+                  const char* text, int type, int kind);
+int TOK_ENTopen(_Tok* tok, const char* name, int kind, _TokEntity* known, char report);
+int TOK_ENTclose(_Tok* tok);
+int TOK_ENTcloseAll(_Tok* tok);
+int TOK_ENTnew(_Tok* tok, const char* path);
+int TOK_ENTdestroy(_Tok* tok);
+int TOK_ENTinqLen(_Tok* tok);
+int TOK_ENTinqTotalSize(_Tok* tok);
+int TOK_ENTinqDepth(_Tok* tok);
+char* TOK_ENTtype2Name(_Tok* tok, int code, char* dst);
+char* TOK_ENTtype2Descr(_Tok* tok, int code, char* dst);
+int TOK_ENTdump(_Tok* tok);
+int TOK_ENTsanity(_Tok* tok);
+int TOKwritePI(_Tok* tok, const char* text);
+
+// Entity files: a reader may resolve system and public identifiers itself (an SGML catalogue,
+// say); the resolver writes the file's path into `path` (at most size - 1 characters) and
+// returns 1, or returns 0 to let the built-in search run.
+typedef int (*TokEntityResolver)(void* data, const char* systemId, const char* publicId,
+                                 char* path, int size);
+int TOKsetEntityResolver(_Tok* tok, TokEntityResolver resolver, void* data);
+
+// Delimiters.
+int TOKsetDelim(_Tok* tok, int code, const char* string);
+const char* TOKinqDelim(_Tok* tok, int code);
+char* TOKdelim2Name(int code, char* dst);
+char* TOKdelim2Descr(int code, char* dst);
+
+// Elements declared without a DTD.
+int TOKaddEmpty(_Tok* tok, const char* name);
+int TOKaddCdata(_Tok* tok, const char* name, char rcdata);
+_Strpool* TOKinqElementList(_Tok* tok);

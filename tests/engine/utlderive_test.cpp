@@ -1,0 +1,200 @@
+#include "utlderive.h"
+
+#include "container_errors.h"
+#include "engine_support.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <string>
+
+namespace {
+
+/* A data directory, a collection holding the book "guide", and a private home. */
+class UtlderiveTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* home = getenv("HOME");
+        hadHome_ = home != nullptr;
+        savedHome_ = home ? home : "";
+        home_ = tmp_ / "home";
+        data_ = tmp_ / "data";
+        coll_ = tmp_ / "coll";
+        tmp_.write("home/.keep", "");
+        setenv("HOME", home_.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (hadHome_)
+            setenv("HOME", savedHome_.c_str(), 1);
+        else
+            unsetenv("HOME");
+    }
+    std::string entity(const char* systemId, const char* publicId, int report = 0)
+    {
+        char out[UTIL_PATH_MAX] = "untouched";
+        const char* got = UTILderiveEntityFile(data_.c_str(), coll_.c_str(), "guide", systemId, publicId, out, report);
+        EXPECT_EQ(got ? std::string(got) : std::string(), std::string(out));
+        return out;
+    }
+
+    EngineTmpDir tmp_;
+    std::string home_, data_, coll_, savedHome_;
+    bool hadHome_ = false;
+};
+
+int countOf(const ReportedErrors& errors, int number)
+{
+    int n = 0;
+    for (const auto& r : errors.reports)
+        n += r.first == number;
+    return n;
+}
+
+} // namespace
+
+TEST_F(UtlderiveTest, SearchOrder)
+{
+    /* The same name in every place: each removal uncovers the next place in the order. */
+    std::string places[] = {tmp_.write("home/x.ent", "h"), tmp_.write("coll/books/guide/x.ent", "b"),
+                            tmp_.write("coll/ents/x.ent", "c"), tmp_.write("data/ents/x.ent", "d")};
+    for (const std::string& expected : places) {
+        EXPECT_EQ(entity("x.ent", ""), expected);
+        remove(expected.c_str());
+    }
+    EXPECT_EQ(entity("x.ent", ""), "");
+}
+
+TEST_F(UtlderiveTest, SystemIdentifierItselfFirst)
+{
+    std::string abs = tmp_.write("elsewhere/x.ent", "");
+    tmp_.write("data/ents/x.ent", "");
+    EXPECT_EQ(entity(abs.c_str(), ""), abs);
+}
+
+TEST_F(UtlderiveTest, MappedPaths)
+{
+    std::string abs = tmp_.write("dtds/abs.dtd", "");
+    tmp_.write("data/ents/map.txt", "-//T//DTD Abs//EN " + abs + "\n-//T//DTD Rel//EN rel/x.dtd\n");
+    EXPECT_EQ(entity("", "-//T//DTD Abs//EN"), abs);
+    /* A relative mapping is tried in each folder, after the system identifier there. */
+    std::string inColl = tmp_.write("coll/ents/rel/x.dtd", "");
+    EXPECT_EQ(entity("", "-//T//DTD Rel//EN"), inColl);
+    std::string sysInData = tmp_.write("data/ents/sys.dtd", "");
+    EXPECT_EQ(entity("sys.dtd", "-//T//DTD Rel//EN"), inColl);
+    remove(inColl.c_str());
+    EXPECT_EQ(entity("sys.dtd", "-//T//DTD Rel//EN"), sysInData);
+}
+
+TEST_F(UtlderiveTest, ReportsEveryRejectedCandidate)
+{
+    ReportedErrors errors;
+    EXPECT_EQ(entity("none.ent", "", 1), "");
+    /* The identifier itself, then home, book folder and both entity folders. */
+    EXPECT_EQ(countOf(errors, 6511), 5);
+    ReportedErrors quiet;
+    entity("none.ent", "", 0);
+    EXPECT_TRUE(quiet.reports.empty());
+}
+
+TEST_F(UtlderiveTest, NullFoldersCountAsEmpty)
+{
+    char out[UTIL_PATH_MAX];
+    std::string abs = tmp_.write("x.ent", "");
+    EXPECT_STREQ(UTILderiveEntityFile(nullptr, nullptr, nullptr, abs.c_str(), nullptr, out, 0), abs.c_str());
+    EXPECT_EQ(UTILderiveEntityFile(nullptr, nullptr, nullptr, "no-such.ent", nullptr, out, 0), nullptr);
+    EXPECT_STREQ(out, "");
+}
+
+TEST_F(UtlderiveTest, TooLongCandidatesAreSkipped)
+{
+    std::string longName(300, 'n');
+    EXPECT_EQ(entity(longName.c_str(), ""), "");
+}
+
+TEST_F(UtlderiveTest, BookFilesInTheBookFolderFirst)
+{
+    std::string dtd = tmp_.write("coll/books/guide/guide.dtd", "");
+    std::string ctl = tmp_.write("coll/books/guide/guide.ctl", "");
+    tmp_.write("data/ents/map.txt", "-//JQR//GENERIC QRS//EN $DATA/generic.qrs\n");
+    std::string qrs = tmp_.write("data/generic.qrs", "");
+    char out[UTIL_PATH_MAX];
+    EXPECT_STREQ(UTILderiveDtdFile(data_.c_str(), coll_.c_str(), "guide", "other.dtd", "-//X//EN", nullptr, out),
+                 dtd.c_str());
+    EXPECT_STREQ(UTILderiveCtlFile(data_.c_str(), coll_.c_str(), "guide", nullptr, out), ctl.c_str());
+    EXPECT_STREQ(UTILderiveQrsFile(data_.c_str(), coll_.c_str(), "guide", nullptr, out), qrs.c_str());
+    EXPECT_EQ(UTILderiveCtlFile(data_.c_str(), coll_.c_str(), "other", nullptr, out), nullptr);
+}
+
+TEST_F(UtlderiveTest, DtdDefaults)
+{
+    char out[UTIL_PATH_MAX];
+    /* The book's name with ".dtd" stands in for the system identifier ... */
+    std::string named = tmp_.write("data/ents/guide.dtd", "");
+    EXPECT_STREQ(UTILderiveDtdFile(data_.c_str(), coll_.c_str(), "guide", "", "", nullptr, out), named.c_str());
+    /* ... and the generic identifier for the public one; an absolute mapping is tried before
+       the folders. */
+    tmp_.write("data/ents/map.txt", "-//JQR/GENERIC DTD//EN $DATA/generic.dtd\n");
+    std::string generic = tmp_.write("data/generic.dtd", "");
+    EXPECT_STREQ(UTILderiveDtdFile(data_.c_str(), coll_.c_str(), "guide", "", "", nullptr, out), generic.c_str());
+}
+
+TEST_F(UtlderiveTest, MapFile)
+{
+    char out[UTIL_PATH_MAX];
+    EXPECT_EQ(UTILderiveMapFile(data_.c_str(), coll_.c_str(), "guide", nullptr, out), nullptr);
+    std::string map = tmp_.write("data/ents/map.txt", "");
+    EXPECT_STREQ(UTILderiveMapFile(data_.c_str(), coll_.c_str(), "guide", nullptr, out), map.c_str());
+}
+
+TEST_F(UtlderiveTest, StyleFolderOfTheBook)
+{
+    std::string styles = tmp_.write("coll/books/guide/styles/main.rev", "");
+    styles = styles.substr(0, styles.rfind('/'));
+    char out[UTIL_PATH_MAX];
+    int how = -1;
+    EXPECT_STREQ(UTILderiveStyleDir(data_.c_str(), coll_.c_str(), "guide", nullptr, out, &how), styles.c_str());
+    EXPECT_EQ(how, UTIL_STYLES_BOOK);
+}
+
+TEST_F(UtlderiveTest, StyleFolderFromEntityFile)
+{
+    tmp_.write("coll/books/guide/styles.ent", "<!ENTITY s PUBLIC \"-//T//STYLES Shared//EN\" \"shared\">\n");
+    std::string shared = tmp_.write("coll/ents/shared/a.rev", "");
+    shared = shared.substr(0, shared.rfind('/'));
+    char out[UTIL_PATH_MAX];
+    int how = -1;
+    EXPECT_STREQ(UTILderiveStyleDir(data_.c_str(), coll_.c_str(), "guide", nullptr, out, &how), shared.c_str());
+    EXPECT_EQ(how, UTIL_STYLES_SEARCHED);
+}
+
+TEST_F(UtlderiveTest, StyleFolderFromStylesFile)
+{
+    /* A plain file named "styles" is read as the entity file itself. */
+    tmp_.write("coll/books/guide/styles", "\"-//T//STYLES Mapped//EN\"\n");
+    tmp_.write("data/ents/map.txt", "-//T//STYLES Mapped//EN $DATA/mapped\n");
+    std::string mapped = tmp_.write("data/mapped/a.rev", "");
+    mapped = mapped.substr(0, mapped.rfind('/'));
+    char out[UTIL_PATH_MAX];
+    int how = -1;
+    EXPECT_STREQ(UTILderiveStyleDir(data_.c_str(), coll_.c_str(), "guide", nullptr, out, &how), mapped.c_str());
+    EXPECT_EQ(how, UTIL_STYLES_SEARCHED);
+}
+
+TEST_F(UtlderiveTest, StyleFolderFromGenericIdentifier)
+{
+    tmp_.write("data/ents/map.txt", "-//JQR//GENERIC STYLES//EN $DATA/styles\n");
+    std::string generic = tmp_.write("data/styles/a.rev", "");
+    generic = generic.substr(0, generic.rfind('/'));
+    char out[UTIL_PATH_MAX];
+    int how = -1;
+    EXPECT_STREQ(UTILderiveStyleDir(data_.c_str(), coll_.c_str(), "guide", nullptr, out, &how), generic.c_str());
+    EXPECT_EQ(how, UTIL_STYLES_SEARCHED);
+    remove((generic + "/a.rev").c_str());
+    remove(generic.c_str());
+    EXPECT_EQ(UTILderiveStyleDir(data_.c_str(), coll_.c_str(), "guide", nullptr, out, &how), nullptr);
+    EXPECT_EQ(how, UTIL_STYLES_NONE);
+    EXPECT_EQ(UTILderiveStyleDir(data_.c_str(), coll_.c_str(), "guide", nullptr, out, nullptr), nullptr);
+}
