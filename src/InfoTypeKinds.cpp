@@ -1,6 +1,11 @@
 #include "InfoTypeMgr.h"
 
+#include "AppLaunchLocMgr.h"
 #include "GlimLocMgr.h"
+#include "ManPageLocMgr.h"
+#include "QuorvelLocMgr.h"
+#include "RelNotesLocMgr.h"
+#include "TaskCardLocMgr.h"
 #include "WebLocMgr.h"
 
 // The kinds of source in the order the registry creates them. A kind whose manager is not
@@ -13,19 +18,19 @@ const InfoTypeKind InfoTypeMgr::builtinKinds[] = {
     // The web-site search service.
     {"Glim", InfoTypeCreate<GlimLocMgr>, InfoTypeInit<GlimLocMgr>},
     // Task cards.
-    {"TaskCard", nullptr, nullptr},
+    {"TaskCard", InfoTypeCreate<TaskCardLocMgr>, InfoTypeInit<TaskCardLocMgr>},
     // Help cards of the online books.
     {"KWBHelp", nullptr, nullptr},
     // Manual pages.
-    {"ManPage", nullptr, nullptr},
+    {"ManPage", InfoTypeCreate<ManPageLocMgr>, InfoTypeInit<ManPageLocMgr>},
     // Web pages.
     {"URL", InfoTypeCreate<WebLocMgr>, InfoTypeInit<WebLocMgr>},
     // Release notes.
-    {"RelNotes", nullptr, nullptr},
+    {"RelNotes", InfoTypeCreate<RelNotesLocMgr>, InfoTypeInit<RelNotesLocMgr>},
     // Multimedia task procedures.
-    {"Quorvel", nullptr, nullptr},
+    {"Quorvel", InfoTypeCreate<QuorvelLocMgr>, InfoTypeInit<QuorvelLocMgr>},
     // Application launch.
-    {"AppLaunch", nullptr, nullptr},
+    {"AppLaunch", InfoTypeCreate<AppLaunchLocMgr>, InfoTypeInit<AppLaunchLocMgr>},
 };
 
 const int InfoTypeMgr::numBuiltinKinds = sizeof builtinKinds / sizeof builtinKinds[0];
