@@ -28,11 +28,6 @@ IndexView::IndexView(const char* name, Widget parent)
     setUp();
 }
 
-IndexView::IndexView(const char* name)
-    : IndexViewUI(name), _model(nullptr), _selectedRow(nullptr), _highlightAnnotation(-1)
-{
-}
-
 IndexView::~IndexView()
 {
     // The list hands the rows to destroyCB while it lets go of their buttons.

@@ -14,7 +14,6 @@
 class IndexView : public IndexViewUI {
 public:
     IndexView(const char* name, Widget parent);
-    explicit IndexView(const char* name);
     ~IndexView() override;
 
     const char* className() override;
