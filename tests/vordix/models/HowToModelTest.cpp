@@ -41,6 +41,8 @@ struct PairCase {
     std::vector<std::string> cookies;
 };
 
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+
 class PairLine : public ::testing::TestWithParam<PairCase> {};
 
 TEST_P(PairLine, CutsVerbNounAndCookies)
@@ -156,6 +158,8 @@ TEST(HowToModel, UpperCaseAndHighBytesSortByUnsignedByte)
 struct RangeCase {
     int verb, noun;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.verb << "," << c.noun; }
 
 class VerbNounRange : public ::testing::TestWithParam<RangeCase> {};
 

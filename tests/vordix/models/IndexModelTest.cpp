@@ -26,6 +26,8 @@ struct LineCase {
     std::vector<std::string> cookies;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 class ConceptLine : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(ConceptLine, CutsFieldsAtSeparatorRuns)
@@ -147,6 +149,8 @@ struct DescCase {
     int count;
 };
 
+void PrintTo(const DescCase& c, std::ostream* os) { *os << c.name; }
+
 class ClosedDesc : public ::testing::TestWithParam<DescCase> {};
 
 TEST_P(ClosedDesc, CountsOwnAndDirectChildrenCookies)
@@ -176,6 +180,8 @@ struct PrefixCase {
     const char* typed;
     const char* found;
 };
+
+void PrintTo(const PrefixCase& c, std::ostream* os) { *os << '"' << c.typed << "\" -> " << c.found; }
 
 class PrefixLookup : public ::testing::TestWithParam<PrefixCase> {};
 

@@ -13,6 +13,8 @@ struct SelectCase {
     std::string kept;
 };
 
+void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.name; }
+
 class SelectLines : public ::testing::TestWithParam<SelectCase> {};
 
 TEST_P(SelectLines, KeepsLinesInOrderEachEndingWithANewline)

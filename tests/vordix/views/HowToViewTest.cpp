@@ -98,6 +98,8 @@ struct ChoiceCase {
     const char* otherSensitivity;
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
 class HowToChoice : public HowToViewTest, public ::testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(HowToChoice, ChoosingAWordGreysTheOtherListsUnpairedWords)

@@ -141,6 +141,11 @@ struct StepCase {
     const char* expected;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os)
+{
+    *os << c.start << " " << c.action << " -> " << c.expected;
+}
+
 class IndexSteps : public IndexViewTest, public ::testing::WithParamInterface<StepCase> {};
 
 // Hidden subterms and terms without cookies are stepped over; the ends stay put.
