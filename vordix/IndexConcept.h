@@ -14,7 +14,7 @@ public:
     IndexConcept& operator=(const IndexConcept&) = delete;
 
     // Fields are cut at runs of '|': id, name, text, parent id; the rest of the line holds
-    // the cookies, cut at runs of blanks, up to the first empty piece.
+    // the cookies, cut at runs of blanks, up to the first empty one.
     void initFrom(JmStr line);
 
     int num() const { return _num; }

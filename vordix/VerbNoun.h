@@ -13,7 +13,7 @@ public:
     VerbNoun& operator=(const VerbNoun&) = delete;
 
     // The verb and the noun end at runs of '|'; the rest holds the cookies, cut at runs of
-    // blanks, up to the first empty piece.
+    // blanks, up to the first empty one.
     void initFrom(JmStr line);
 
     const JmStr& verb() const { return _verb; }

@@ -46,7 +46,7 @@ TEST(StructsFile, ReadsTheWholeFileThroughTheSelection)
 {
     TempDir dir;
     ASSERT_TRUE(dir.ok());
-    // Longer than one read block, so the file is read in pieces.
+    // Longer than one read block, so the file is read in several blocks.
     std::string body;
     std::string expected;
     for (int i = 0; i < 5000; i++) {

@@ -1,4 +1,4 @@
-// Pieces shared by the tests of the structure tabs: a listener of the results callback, row
+// Helpers shared by the tests of the structure tabs: a listener of the results callback, row
 // buttons found by name in an outline list, and their looks.
 #ifndef TAB_TEST_SUPPORT_H
 #define TAB_TEST_SUPPORT_H
