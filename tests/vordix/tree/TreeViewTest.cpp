@@ -20,6 +20,8 @@
 #include "TreeTestSupport.h"
 #include "VordNode.h"
 #include "WfApp.h"
+#include "WfMenuItem.h"
+#include "WfOptionMenu.h"
 #include "WfMessageDialog.h"
 #include "WfSharedDialogs.h"
 
@@ -253,6 +255,38 @@ TEST_F(TreeViewTest, ExpandingAndCollapsingLaysTheGraphOutWithoutOverlaps)
     EXPECT_NE(open, closed);
 }
 
+TEST_F(TreeViewTest, ExpandingScrollsToTheChildren)
+{
+    XtVaSetValues(shell, XmNwidth, 220, XmNheight, 200, nullptr);
+    pumpPending();
+    tab->openTree(path.c_str());
+    Widget graph = tab->graph()->graphWidget();
+    Widget clip = XtParent(graph);
+    auto scrolled = [graph] {
+        Position x = 0;
+        XtVaGetValues(graph, XmNx, &x, nullptr);
+        return x;
+    };
+    EXPECT_EQ(scrolled(), 0);
+    activate(graphNode("A")->arrowButton());
+    activate(graphNode("A2")->arrowButton());
+    pumpPending();
+    EXPECT_LT(scrolled(), 0);
+    // The child of A2 lies inside the visible part of the graph.
+    Widget child = graphNode("A2x")->baseWidget();
+    int x = 0, y = 0;
+    Window dummy;
+    XTranslateCoordinates(XtDisplay(child), XtWindow(child), XtWindow(clip), 0, 0, &x, &y,
+                          &dummy);
+    Dimension cw = 0, ch = 0, w = 0, h = 0;
+    XtVaGetValues(clip, XmNwidth, &cw, XmNheight, &ch, nullptr);
+    XtVaGetValues(child, XmNwidth, &w, XmNheight, &h, nullptr);
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + w, cw);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(y + h, ch);
+}
+
 TEST_F(TreeViewTest, NodeWidgetsHaveTheirShape)
 {
     tab->openTree(path.c_str());
@@ -270,6 +304,32 @@ TEST_F(TreeViewTest, NodeWidgetsHaveTheirShape)
     // B's subtree holds no reference: its label is insensitive, its arrow still works.
     EXPECT_FALSE(XtIsSensitive(graphNode("B")->labelButton()));
     EXPECT_TRUE(XtIsSensitive(graphNode("D")->labelButton()));
+}
+
+// The graph keeps only its area and the overview button, under the tab's own label.
+TEST_F(TreeViewTest, GraphHasOnlyTheControlsTheTabUses)
+{
+    Widget base = tab->graph()->baseWidget();
+    for (const char* name : {"*optionMenu", "*zoomInButton", "*zoomOutButton"}) {
+        Widget w = XtNameToWidget(base, name);
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_FALSE(XtIsManaged(w)) << name;
+    }
+    Widget overview = XtNameToWidget(base, "*overviewButton");
+    ASSERT_NE(overview, nullptr);
+    EXPECT_TRUE(XtIsManaged(overview));
+    XmString label = nullptr;
+    XtVaGetValues(overview, XmNlabelString, &label, nullptr);
+    char* text = nullptr;
+    XmStringGetLtoR(label, const_cast<char*>(XmFONTLIST_DEFAULT_TAG), &text);
+    EXPECT_STREQ(text, "Show Overview");
+    XtFree(text);
+    XmStringFree(label);
+    EXPECT_EQ(tab->graph()->menu()->findItem("verticalLayout"), nullptr);
+    EXPECT_NE(tab->graph()->menu()->findItem("horizontalLayout"), nullptr);
+    EXPECT_STREQ(tab->graph()->className(), "IVordGraph");
+    EXPECT_EQ(tab->graph()->small, 0);
+    EXPECT_EQ(XtParent(XtParent(tab->graph()->graphWidget())), tab->graph()->scrolledWindow());
 }
 
 // The icon shows the page and, in its middle, the number of references below the topic.
