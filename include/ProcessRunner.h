@@ -24,6 +24,16 @@ public:
     // exit status (0 to 255), -1 when it could not be started (errno set) or was killed by
     // a signal, and -2 on the time limit.
     static int run(const Args& argv, std::string& output, int timeoutMs, const Args& env = Args());
+
+    // Runs the pipeline "first | second" and collects the standard output of second, as run
+    // does; the status is second's. first is killed when it outlives second.
+    static int runPiped(const Args& first, const Args& second, std::string& output,
+                        int timeoutMs);
+
+private:
+    // run with the child's standard input read from inputFd (-1: /dev/null).
+    static int runFrom(const Args& argv, int inputFd, std::string& output, int timeoutMs,
+                       const Args& env);
 };
 
 #endif

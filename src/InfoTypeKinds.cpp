@@ -1,5 +1,11 @@
 #include "InfoTypeMgr.h"
 
+#include "AppLaunchLocMgr.h"
+#include "ManPageLocMgr.h"
+#include "QuorvelLocMgr.h"
+#include "RelNotesLocMgr.h"
+#include "TaskCardLocMgr.h"
+
 // The kinds of source in the order the registry creates them. A kind whose manager is not
 // part of this build has no functions; the registry reports it when a configuration names it.
 const InfoTypeKind InfoTypeMgr::builtinKinds[] = {
@@ -10,19 +16,19 @@ const InfoTypeKind InfoTypeMgr::builtinKinds[] = {
     // The web-site search service.
     {"Glim", nullptr, nullptr},
     // Task cards.
-    {"TaskCard", nullptr, nullptr},
+    {"TaskCard", InfoTypeCreate<TaskCardLocMgr>, InfoTypeInit<TaskCardLocMgr>},
     // Help cards of the online books.
     {"KWBHelp", nullptr, nullptr},
     // Manual pages.
-    {"ManPage", nullptr, nullptr},
+    {"ManPage", InfoTypeCreate<ManPageLocMgr>, InfoTypeInit<ManPageLocMgr>},
     // Web pages.
     {"URL", nullptr, nullptr},
     // Release notes.
-    {"RelNotes", nullptr, nullptr},
+    {"RelNotes", InfoTypeCreate<RelNotesLocMgr>, InfoTypeInit<RelNotesLocMgr>},
     // Multimedia task procedures.
-    {"Quorvel", nullptr, nullptr},
+    {"Quorvel", InfoTypeCreate<QuorvelLocMgr>, InfoTypeInit<QuorvelLocMgr>},
     // Application launch.
-    {"AppLaunch", nullptr, nullptr},
+    {"AppLaunch", InfoTypeCreate<AppLaunchLocMgr>, InfoTypeInit<AppLaunchLocMgr>},
 };
 
 const int InfoTypeMgr::numBuiltinKinds = sizeof builtinKinds / sizeof builtinKinds[0];

@@ -141,6 +141,47 @@ pid_t ProcessRunner::startBackground(const Args& argv, const Args& env)
 
 int ProcessRunner::run(const Args& argv, std::string& output, int timeoutMs, const Args& env)
 {
+    return runFrom(argv, -1, output, timeoutMs, env);
+}
+
+int ProcessRunner::runPiped(const Args& first, const Args& second, std::string& output,
+                            int timeoutMs)
+{
+    output.clear();
+    if (first.empty() || first[0].empty()) {
+        errno = EINVAL;
+        return -1;
+    }
+    int link[2];
+    if (pipe2(link, O_CLOEXEC) != 0)
+        return -1;
+    pid_t writer = fork();
+    if (writer == 0) {
+        dup2(link[1], STDOUT_FILENO);
+        redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+        redirect(STDERR_FILENO, "/dev/null", O_WRONLY);
+        execChild(first, Args(), -1);
+    }
+    close(link[1]);
+    if (writer < 0) {
+        close(link[0]);
+        return -1;
+    }
+    int status = runFrom(second, link[0], output, timeoutMs, Args());
+    int error = errno;
+    close(link[0]);
+    // The reader has ended: a writer still running gets no more readers and is stopped.
+    if (waitWithin(writer, 0) == -1) {
+        kill(writer, SIGKILL);
+        waitFor(writer);
+    }
+    errno = error;
+    return status;
+}
+
+int ProcessRunner::runFrom(const Args& argv, int inputFd, std::string& output, int timeoutMs,
+                           const Args& env)
+{
     output.clear();
     if (argv.empty() || argv[0].empty()) {
         errno = EINVAL;
@@ -157,7 +198,10 @@ int ProcessRunner::run(const Args& argv, std::string& output, int timeoutMs, con
     pid_t child = fork();
     if (child == 0) {
         dup2(out[1], STDOUT_FILENO);
-        redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+        if (inputFd >= 0)
+            dup2(inputFd, STDIN_FILENO);
+        else
+            redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
         redirect(STDERR_FILENO, "/dev/null", O_WRONLY);
         execChild(argv, env, report[1]);
     }

@@ -83,4 +83,20 @@ TEST(ProcessRunner, RunStopsAtTheTimeLimit)
     EXPECT_EQ(-2, ProcessRunner::run({"sh", "-c", "exec >&-; sleep 30"}, out, 300));
 }
 
+TEST(ProcessRunner, PipelineFeedsTheFirstProgramIntoTheSecond)
+{
+    std::string out;
+    EXPECT_EQ(0, ProcessRunner::runPiped({"printf", "b\\na\\n"}, {"sort"}, out, 5000));
+    EXPECT_EQ("a\nb\n", out);
+    // The second program's status counts; a first program still writing is stopped.
+    EXPECT_EQ(0, ProcessRunner::runPiped({"yes"}, {"head", "-n", "2"}, out, 5000));
+    EXPECT_EQ("y\ny\n", out);
+    EXPECT_EQ(1, ProcessRunner::runPiped({"printf", "x"}, {"grep", "z"}, out, 5000));
+    EXPECT_EQ(-1, ProcessRunner::runPiped({"printf", "x"}, {"/nonexistent/tool"}, out, 5000));
+    EXPECT_EQ(-1, ProcessRunner::runPiped({}, {"cat"}, out, 5000));
+    // A missing first program leaves the second without input.
+    EXPECT_EQ(0, ProcessRunner::runPiped({"/nonexistent/tool"}, {"cat"}, out, 5000));
+    EXPECT_EQ("", out);
+}
+
 } // namespace

@@ -1,0 +1,3 @@
+#include "KeywordHash.h"
+
+KeywordHash::~KeywordHash() = default;

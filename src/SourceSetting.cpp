@@ -1,0 +1,9 @@
+#include "SourceSetting.h"
+
+#include "WfGetResource.h"
+
+JmStr SourceSetting::get(const char* name, const char* fallback)
+{
+    const char* value = WfGetResource(name, "String");
+    return JmStr(value ? value : fallback);
+}

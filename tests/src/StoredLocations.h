@@ -1,0 +1,52 @@
+#ifndef TESTS_SRC_STOREDLOCATIONS_H
+#define TESTS_SRC_STOREDLOCATIONS_H
+
+// A location database of a few lines, with its key file and the table a source keeps beside
+// it, for the tests of finding stored locations.
+
+#include "ExtHash.h"
+#include "InfoLocDB.h"
+#include "InfoTypeMgr.h"
+#include "support/TempDir.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Writes dir/structs.refs and its key file; returns the database's path.
+inline std::string writeLocationDb(const TempDir& dir, const std::vector<std::string>& lines)
+{
+    std::string db, keys;
+    for (const std::string& line : lines) {
+        keys += line.substr(0, line.find('|')) + " " + std::to_string(db.size()) + "\n";
+        db += line + "\n";
+    }
+    dir.write("structs.refs.keys", keys);
+    return dir.write("structs.refs", db);
+}
+
+// The registry's manager of a kind, or null.
+template <class Mgr>
+Mgr* registryManager(InfoTypeMgr& registry, const char* type)
+{
+    for (int i = 0; i < registry.numTypes(); i++) {
+        if (registry.type(i)->typeStr() == type)
+            return static_cast<Mgr*>(registry.type(i));
+    }
+    return nullptr;
+}
+
+// Builds a source's table over the open database and writes it to the database's name plus
+// suffix.
+template <class Hash, class Mgr>
+void writeLocationTable(InfoTypeMgr& registry, Mgr* mgr, const char* suffix)
+{
+    Hash table(registry.db(), mgr);
+    table.setDataFile(registry.db()->dbFile());
+    table.build(5);
+    FILE* out = fopen((std::string(static_cast<char*>(registry.db()->dbName())) + suffix).c_str(), "w");
+    table.writeTable(out);
+    fclose(out);
+}
+
+#endif
