@@ -1,8 +1,12 @@
 #include "InfoObj.h"
 
+#include "AppLaunchLoc.h"
 #include "AttrVal.h"
 #include "InfoLoc.h"
 #include "JmStrArray.h"
+#include "ManPageLoc.h"
+#include "QuorvelLoc.h"
+#include "TaskCardLoc.h"
 #include "ostrel_uuid.h"
 
 #include <cstdlib>
@@ -23,6 +27,66 @@ JmStr fieldValue(const JmStr& text, const char* attribute)
     }
     return JmStr();
 }
+
+// Appends separator and text when the text is not empty.
+void appendIfAny(JmStr& out, char separator, const JmStr& text)
+{
+    if (text.length() == 0)
+        return;
+    out.append(separator);
+    out.append(text);
+}
+
+// Each appends the part after "type:" of one kind's definition string; false when the
+// location is not of the kind's class.
+bool manPagePart(InfoLoc* loc, JmStr& out)
+{
+    ManPageLoc* page = dynamic_cast<ManPageLoc*>(loc);
+    if (!page)
+        return false;
+    out.append(page->cmd());
+    appendIfAny(out, '/', page->section());
+    return true;
+}
+
+bool taskCardPart(InfoLoc* loc, JmStr& out)
+{
+    TaskCardLoc* card = dynamic_cast<TaskCardLoc*>(loc);
+    if (card)
+        out.append(card->name());
+    return card != nullptr;
+}
+
+bool quorvelPart(InfoLoc* loc, JmStr& out)
+{
+    QuorvelLoc* procedure = dynamic_cast<QuorvelLoc*>(loc);
+    if (procedure)
+        out.append(procedure->title());
+    return procedure != nullptr;
+}
+
+bool appLaunchPart(InfoLoc* loc, JmStr& out)
+{
+    AppLaunchLoc* app = dynamic_cast<AppLaunchLoc*>(loc);
+    if (!app)
+        return false;
+    out.append(app->cmd());
+    appendIfAny(out, ' ', app->args());
+    return true;
+}
+
+// The kinds whose definition names their own fields, by type name.
+struct DefinitionRule {
+    const char* type;
+    bool (*append)(InfoLoc* loc, JmStr& out);
+};
+
+const DefinitionRule definitionRules[] = {
+    {"ManPage", manPagePart},
+    {"TaskCard", taskCardPart},
+    {"Quorvel", quorvelPart},
+    {"AppLaunch", appLaunchPart},
+};
 
 } // namespace
 
@@ -124,7 +188,15 @@ JmStr InfoObj::guts() const
     return _loc->printRep();
 }
 
+// Other kinds, and a location whose class does not match its type name, are known by their
+// description.
 JmStr InfoObj::defn() const
 {
-    return _type | ":" | _loc->description();
+    JmStr text = _type | ":";
+    for (const DefinitionRule& rule : definitionRules) {
+        if (_type == rule.type && rule.append(_loc, text))
+            return text;
+    }
+    text.append(_loc->description());
+    return text;
 }

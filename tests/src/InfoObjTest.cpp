@@ -165,4 +165,37 @@ TEST_F(LinkObject, SettersChangeOnlyWhatTheyName)
     EXPECT_EQ(3, link->index());
 }
 
+TEST(LocalLinkObject, EachLocalKindIsDefinedByItsOwnFields)
+{
+    InfoTypeMgr registry;
+    JmStrArray configs;
+    for (const char* config : {"ManPage|path=/m", "TaskCard|defaultOS=6.2", "RelNotes|path=/r",
+                               "Quorvel|breviaLib=/b", "AppLaunch"})
+        configs.append(config);
+    ASSERT_TRUE(registry.init("", configs));
+    struct Case {
+        const char* text;
+        const char* defn;
+    } cases[] = {
+        {"m1|ManPage|Cmd=ls|Title=list directory|Section=1", "ManPage:ls/1"},
+        {"m2|ManPage|Cmd=ls|Title=another title|Section=1", "ManPage:ls/1"},
+        {"m3|ManPage|Cmd=intro|Title=introduction", "ManPage:intro"},
+        {"t1|TaskCard|Name=addUser|Title=Adding a user", "TaskCard:addUser"},
+        {"q1|Quorvel|Title=Adding a Printer", "Quorvel:Adding a Printer"},
+        {"a1|AppLaunch|Cmd=/usr/bin/x|Args=-a b|Desc=Editor", "AppLaunch:/usr/bin/x -a b"},
+        {"a2|AppLaunch|Cmd=/usr/bin/x|Desc=Editor", "AppLaunch:/usr/bin/x"},
+    };
+    for (const Case& c : cases) {
+        InfoLoc* loc = registry.makeInfoLoc(c.text);
+        ASSERT_TRUE(loc) << c.text;
+        InfoObj link(*loc);
+        EXPECT_EQ(c.defn, std::string(link.defn())) << c.text;
+    }
+    // A kind without a rule of its own is known by its description.
+    InfoLoc* notes = registry.makeInfoLoc("r1|RelNotes|App=dev|Chapter=3");
+    ASSERT_TRUE(notes);
+    InfoObj link(*notes);
+    EXPECT_EQ("RelNotes:" + std::string(notes->description()), std::string(link.defn()));
+}
+
 } // namespace
