@@ -231,12 +231,12 @@ TEST_F(LinkStoreTest, ClosedOrReadOnlyStoresChangeNothing)
 
 TEST_F(LinkStoreTest, RemoveTakesTheLinkAndItsAliases)
 {
-    ASSERT_TRUE(add("c1", "First"));
+    ASSERT_TRUE(store += *link("c1", "First"));
     ASSERT_TRUE(add("c2", "Second"));
     ASSERT_TRUE(store.equate("c1", "a1"));
     ASSERT_TRUE(store.equate("c1", "a2"));
     ASSERT_TRUE(store.equate("c2", "b1"));
-    EXPECT_TRUE(*&store -= *link("c1", "First"));
+    EXPECT_TRUE(store -= *link("c1", "First"));
     EXPECT_EQ("none", pathOf("c1"));
     EXPECT_EQ("none", pathOf("a1"));
     EXPECT_EQ("none", pathOf("a2"));
