@@ -158,7 +158,8 @@ void ManPageLoc::closeInline()
 {
     _inlineOpen = false;
     if (_textScroll) {
-        XtDestroyWidget(_textScroll);
+        // The text lives in a scrolled window of its own: both go.
+        XtDestroyWidget(XtParent(_textScroll));
         _textScroll = nullptr;
     }
 }

@@ -88,11 +88,8 @@ const char* WfApp::className() { return _appClass.c_str(); }
 
 int WfApp::run()
 {
-    XEvent event;
-    while (!_quit) {
-        XtAppNextEvent(_appContext, &event);
-        handleRawEvent(&event);
-    }
+    while (!_quit)
+        dispatchNextEvent();
     _quit = 0;
     WfSubProcessRep::killChildrenOnExit();
     return 0;
@@ -111,32 +108,24 @@ void WfApp::quitYourself()
 
 void WfApp::handleRawEvent(XEvent* event) { XtDispatchEvent(event); }
 
+void WfApp::dispatchNextEvent()
+{
+    if (XtAppPending(_appContext) & XtIMXEvent) {
+        XEvent event;
+        XtAppNextEvent(_appContext, &event);
+        handleRawEvent(&event);
+    } else {
+        // Blocks until something comes; a timer or an input handled here may end the caller's
+        // loop, which XtAppNextEvent alone would not notice until the next X event.
+        XtAppProcessEvent(_appContext, XtIMAll);
+    }
+}
+
 void WfApp::handlePendingEvents()
 {
     XFlush(_display);
     while (XtAppPending(_appContext))
         XtAppProcessEvent(_appContext, XtIMAll);
-}
-
-namespace {
-
-void waitTimeout(XtPointer flag, XtIntervalId*) { *static_cast<int*>(flag) = 1; }
-
-}  // namespace
-
-int WfApp::waitUntil(int (*pred)(void*), void* data, int waitMs)
-{
-    int expired = 0;
-    XtIntervalId timer = XtAppAddTimeOut(_appContext, waitMs > 0 ? waitMs : 1, waitTimeout,
-                                         &expired);
-    int held = pred(data);
-    while (!held && !expired) {
-        XtAppProcessEvent(_appContext, XtIMAll);
-        held = pred(data);
-    }
-    if (!expired)
-        XtRemoveTimeOut(timer);
-    return held;
 }
 
 void WfApp::setCursorOnWindows(Cursor cursor)

@@ -197,13 +197,9 @@ int WfDialogManager::waitForDialog(Widget dialog, WfSimpleWindow*, Widget)
 {
     if (!theApplication || !dialog)
         return WF_DIALOG_NONE;
-    XtAppContext app = theApplication->appContext();
-    XEvent event;
     while (_w == dialog && !theApplication->isBeingDestroyed(dialog) && XtIsManaged(dialog) &&
-           _answer == WF_DIALOG_NONE) {
-        XtAppNextEvent(app, &event);
-        theApplication->handleRawEvent(&event);
-    }
+           _answer == WF_DIALOG_NONE)
+        theApplication->dispatchNextEvent();
     return _answer;
 }
 

@@ -11,6 +11,8 @@
 #include "support/StandIn.h"
 #include "support/TempDir.h"
 
+#include <X11/IntrinsicP.h>
+#include <X11/CoreP.h>
 #include <Xm/Form.h>
 #include <Xm/Text.h>
 
@@ -143,6 +145,18 @@ TEST(ManPageLoc, TerminalRunsTheManualProgramWithLiteralArguments)
 
 class ManPageApp : public SourceAppTest {};
 
+// Children of a composite that are not on their way out.
+int liveChildren(Widget composite)
+{
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(composite, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    int live = 0;
+    for (Cardinal i = 0; i < count; i++)
+        live += children[i]->core.being_destroyed ? 0 : 1;
+    return live;
+}
+
 TEST_F(ManPageApp, InPlaceViewShowsTheFormattedPage)
 {
     TempDir dir;
@@ -156,6 +170,7 @@ TEST_F(ManPageApp, InPlaceViewShowsTheFormattedPage)
     Widget shell = XtVaAppCreateShell("manView", "Vordix", applicationShellWidgetClass,
                                       app->display(), nullptr);
     Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, nullptr);
+    XtRealizeWidget(shell);
     ManPageLoc loc(&mgr, InfoLoc::DYNAMIC_LOCID, nullptr);
     loc.init("ls", "1", "", "");
     loc.openInline(form);
@@ -170,9 +185,12 @@ TEST_F(ManPageApp, InPlaceViewShowsTheFormattedPage)
     loc.openInline(form);
     EXPECT_TRUE(loc.inlineOpen());
     EXPECT_NE(nullptr, loc.textScroll());
+    // Opening again replaced the view; closing leaves the form empty.
+    EXPECT_EQ(1, liveChildren(form));
     loc.closeInline();
     EXPECT_FALSE(loc.inlineOpen());
     EXPECT_EQ(nullptr, loc.textScroll());
+    EXPECT_EQ(0, liveChildren(form));
     XtDestroyWidget(shell);
 }
 

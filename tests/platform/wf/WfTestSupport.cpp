@@ -5,7 +5,21 @@
 #include <X11/IntrinsicP.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
+
 #include "WfApp.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// Xt keeps its shared graphics contexts and its per-display selection records until the
+// process ends; they are not leaks of the framework. The X libraries have no frame pointers,
+// so the full unwinder is needed to see which Xt call made them.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:XtAllocateGC\nleak:XtOwnSelection\n";
+}
+
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+#endif
 
 namespace {
 
@@ -40,32 +54,6 @@ const ::testing::Environment* const environment =
 void onTimer(XtPointer flag, XtIntervalId*) { *static_cast<int*>(flag) = 1; }
 
 Widget windowHolder(Widget w) { return XmIsGadget(w) ? XtParent(w) : w; }
-
-void sendButton(Widget w, int type)
-{
-    Widget holder = windowHolder(w);
-    Display* dpy = XtDisplay(holder);
-    XEvent ev = {};
-    ev.xbutton.type = type;
-    ev.xbutton.display = dpy;
-    ev.xbutton.window = XtWindow(holder);
-    ev.xbutton.root = RootWindowOfScreen(XtScreen(holder));
-    ev.xbutton.subwindow = None;
-    ev.xbutton.time = CurrentTime;
-    Position x = 0, y = 0;
-    if (holder != w) {
-        x = w->core.x;
-        y = w->core.y;
-    }
-    ev.xbutton.x = x + w->core.width / 2;
-    ev.xbutton.y = y + w->core.height / 2;
-    ev.xbutton.button = Button1;
-    ev.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-    ev.xbutton.same_screen = True;
-    XSendEvent(dpy, ev.xbutton.window, True,
-               type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
-    XFlush(dpy);
-}
 
 void clickTimer(XtPointer clientData, XtIntervalId*)
 {
@@ -112,10 +100,39 @@ bool waitViewable(Widget w, int ms)
         ms);
 }
 
+// Button events sent to the widget's own window: other programs on the same display (tests
+// running in parallel) cannot take them. Motif checks the root position, so it is filled in.
+static void sendButton(Widget w, int type, Time time)
+{
+    Widget holder = windowHolder(w);
+    Display* dpy = XtDisplay(holder);
+    XEvent ev = {};
+    ev.xbutton.type = type;
+    ev.xbutton.display = dpy;
+    ev.xbutton.window = XtWindow(holder);
+    ev.xbutton.root = RootWindowOfScreen(XtScreen(holder));
+    ev.xbutton.time = time;
+    ev.xbutton.x = (holder != w ? w->core.x : 0) + w->core.width / 2;
+    ev.xbutton.y = (holder != w ? w->core.y : 0) + w->core.height / 2;
+    Window child = None;
+    XTranslateCoordinates(dpy, ev.xbutton.window, ev.xbutton.root, ev.xbutton.x, ev.xbutton.y,
+                          &ev.xbutton.x_root, &ev.xbutton.y_root, &child);
+    ev.xbutton.button = Button1;
+    ev.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+    ev.xbutton.same_screen = True;
+    XSendEvent(dpy, ev.xbutton.window, False,
+               type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
+}
+
 void clickWidget(Widget w)
 {
-    sendButton(w, ButtonPress);
-    sendButton(w, ButtonRelease);
+    // Clicks are a second apart in event time, so that two never make a double click.
+    static Time last = 0;
+    Time now = std::max<Time>(XtLastTimestampProcessed(XtDisplayOfObject(w)), last) + 1000;
+    last = now + 10;
+    sendButton(w, ButtonPress, now);
+    sendButton(w, ButtonRelease, last);
+    XFlush(XtDisplayOfObject(w));
 }
 
 void setTestCommandLine(const std::vector<char*>& args)
