@@ -1,0 +1,201 @@
+// The link store with 100,000 links: adds (each committed to disk on its own), then lookups by
+// cookie and by definition, against std::map holding the same location texts in the same run.
+// Prints operations per second and the ratios at the end.
+//
+// The store lives in /dev/shm when there is one, so that the figures measure the store rather
+// than the disk's synchronisation; set VORDIX_BENCH_DIR to measure another file system.
+
+#include "../tests/src/TestKind.h"
+
+#include "InfoLocStore.h"
+#include "InfoObj.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int linkCount = 100000;
+std::string workDir;
+
+struct Links {
+    Links()
+    {
+        JmStrArray configs;
+        registry.init("", configs);
+        for (int i = 0; i < linkCount; i++) {
+            char cookie[40];
+            snprintf(cookie, sizeof cookie, "%08x-%04x-4000-8000-%012d", static_cast<unsigned>(i * 2654435761u),
+                     i % 65536, i);
+            cookies.push_back(cookie);
+            std::string title = "Link " + std::to_string(i);
+            texts.push_back(std::string(cookie) + "|Alpha|Title=" + title + "|Path=/library/s" +
+                            std::to_string(i % 97) + "/page" + std::to_string(i));
+            definitions.push_back("Alpha:" + title);
+        }
+    }
+    InfoTypeMgr registry{testKinds(), numTestKinds};
+    std::vector<std::string> cookies;
+    std::vector<std::string> texts;
+    std::vector<std::string> definitions;
+};
+
+Links& links()
+{
+    static Links all;
+    return all;
+}
+
+// A store holding every link, made once by the add benchmark and kept for the lookups.
+std::unique_ptr<InfoLocStore> filled;
+
+// The peer: the same texts in memory, found by cookie and by definition.
+struct MapStore {
+    std::map<std::string, std::string> byCookie;
+    std::map<std::string, std::string> byDefinition;
+};
+std::unique_ptr<MapStore> peer;
+
+void BM_StoreAdd(benchmark::State& state)
+{
+    Links& all = links();
+    std::string path = workDir + "/links.db";
+    for (auto _ : state) {
+        filled.reset();
+        unlink(path.c_str());
+        filled.reset(new InfoLocStore(all.registry));
+        RWCString message;
+        if (!filled->open(message, path.c_str(), InfoLocStore::Write, 0)) {
+            state.SkipWithError(message.data());
+            return;
+        }
+        for (int i = 0; i < linkCount; i++) {
+            InfoObj link(*all.registry.makeInfoLoc(all.texts[i].c_str()));
+            benchmark::DoNotOptimize(filled->add(link));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * linkCount);
+}
+
+void BM_MapAdd(benchmark::State& state)
+{
+    Links& all = links();
+    for (auto _ : state) {
+        peer.reset(new MapStore);
+        for (int i = 0; i < linkCount; i++) {
+            InfoObj link(*all.registry.makeInfoLoc(all.texts[i].c_str()));
+            std::string text(link.guts());
+            if (peer->byDefinition.emplace(std::string(link.defn()), text).second)
+                peer->byCookie.emplace(std::string(link.cookie()), text);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * linkCount);
+}
+
+// Lookups visit the links in a scattered order; each gives a new location, as the store does.
+template <class Find>
+void lookups(benchmark::State& state, const std::vector<std::string>& keys, Find find)
+{
+    for (auto _ : state) {
+        for (int i = 0; i < linkCount; i++) {
+            std::unique_ptr<InfoLoc> loc(find(keys[(static_cast<size_t>(i) * 7919) % linkCount]));
+            benchmark::DoNotOptimize(loc.get());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * linkCount);
+}
+
+InfoLoc* fromMap(const std::map<std::string, std::string>& index, const std::string& key)
+{
+    auto found = index.find(key);
+    return found == index.end() ? nullptr : links().registry.makeInfoLoc(found->second.c_str());
+}
+
+void BM_StoreFindCookie(benchmark::State& state)
+{
+    lookups(state, links().cookies, [](const std::string& c) { return (*filled)[c.c_str()]; });
+}
+
+void BM_MapFindCookie(benchmark::State& state)
+{
+    lookups(state, links().cookies, [](const std::string& c) { return fromMap(peer->byCookie, c); });
+}
+
+void BM_StoreFindDefinition(benchmark::State& state)
+{
+    lookups(state, links().definitions, [](const std::string& d) { return filled->find(d.c_str()); });
+}
+
+void BM_MapFindDefinition(benchmark::State& state)
+{
+    lookups(state, links().definitions, [](const std::string& d) { return fromMap(peer->byDefinition, d); });
+}
+
+BENCHMARK(BM_StoreAdd)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MapAdd)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StoreFindCookie)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFindCookie)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreFindDefinition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFindDefinition)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time so that rates and ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / 1000.0;
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+void printRates(const RatioReporter& r, const char* what, const std::string& ours, const std::string& theirs)
+{
+    auto a = r.seconds.find(ours);
+    auto b = r.seconds.find(theirs);
+    if (a == r.seconds.end() || b == r.seconds.end() || a->second <= 0 || b->second <= 0)
+        return;
+    printf("%s of %d links: store %.0f/s, std::map %.0f/s, store time / std::map time = %.1f\n", what,
+           linkCount, linkCount / a->second, linkCount / b->second, a->second / b->second);
+}
+
+std::string makeWorkDir()
+{
+    const char* chosen = getenv("VORDIX_BENCH_DIR");
+    std::string base = chosen && *chosen ? chosen : (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+    std::string pattern = base + "/bench_linkstore.XXXXXX";
+    return mkdtemp(&pattern[0]) ? pattern : std::string();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    workDir = makeWorkDir();
+    if (workDir.empty()) {
+        perror("mkdtemp");
+        return 1;
+    }
+    printf("store directory: %s\n", workDir.c_str());
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    printRates(reporter, "adds", "BM_StoreAdd/iterations:1", "BM_MapAdd/iterations:1");
+    printRates(reporter, "cookie lookups", "BM_StoreFindCookie", "BM_MapFindCookie");
+    printRates(reporter, "definition lookups", "BM_StoreFindDefinition", "BM_MapFindDefinition");
+    filled.reset();
+    for (const char* name : {"/links.db", "/links.db-journal"})
+        unlink((workDir + name).c_str());
+    rmdir(workDir.c_str());
+    return 0;
+}
