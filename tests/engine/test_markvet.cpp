@@ -108,6 +108,20 @@ TEST_F(Markvet, OptionsOnATableOfCommandLines) {
   }
 }
 
+// With -x the DTD's SDATA (and PI and NDATA) entities are references, not replaced.
+TEST_F(Markvet, ExpansionOfDataEntitiesTurnedOff) {
+  std::string sdata = write("sdata.sgm",
+                            "<!DOCTYPE d [<!ENTITY ouml SDATA \"[ouml]\">"
+                            "<!ELEMENT d - - (#PCDATA)>]><d>a&ouml;b</d>");
+  std::string none = write("none.dtd", "");
+  MarkvetRun expanded = markvet({"-f", sdata, "-d", none});
+  EXPECT_TRUE(expanded.has("(SDATA entity start    ) _'ouml'")) << expanded.output;
+  EXPECT_TRUE(expanded.has("(Data                  ) _'[ouml]'")) << expanded.output;
+  MarkvetRun plain = markvet({"-x", "-f", sdata, "-d", none});
+  EXPECT_TRUE(plain.has("(Entity reference      ) _'ouml'")) << plain.output;
+  EXPECT_FALSE(plain.has("(Data                  ) _'[ouml]'")) << plain.output;
+}
+
 TEST_F(Markvet, DebugLineComesOnce) {
   MarkvetRun run = markvet({"-t", "-f", doc});
   EXPECT_EQ(run.count("********* -t option: Debugger should now be triggered:"), 1);
