@@ -185,6 +185,18 @@ TEST_F(Markvet, IndentationFollowsTheNesting) {
   EXPECT_TRUE(run.has(") (100)_'E102'")) << run.output;
 }
 
+// Nesting far beyond any real document means lost end tags: the run stops there.
+TEST_F(Markvet, ExtremeNestingEndsTheRun) {
+  std::string deep;
+  for (int i = 0; i < 1100; i++) deep += "<e" + std::to_string(i) + ">";
+  MarkvetRun run = markvet({"-q", "-f", write("deep.sgm", deep), "-d", write("none.dtd", "")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.count("***** Nesting level extremely high (1024) -- exiting *****"), 1)
+      << run.output;
+  EXPECT_EQ(run.count("DTD or portions missing? (0 element declarations seen)"), 1);
+  EXPECT_TRUE(run.has("Finished: "));
+}
+
 TEST_F(Markvet, CopiesGetAnIdAfterEveryStartTag) {
   std::string out = dir + "/out";
   ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
