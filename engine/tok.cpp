@@ -23,13 +23,6 @@ void _TOKcopy(char* dst, const char* src, int size) {
   dst[n] = 0;
 }
 
-char* _TOKstrdup(const char* text) {
-  if (!text) return nullptr;
-  char* copy = (char*)OSmalloc(strlen(text) + 1);
-  if (copy) strcpy(copy, text);
-  return copy;
-}
-
 char* _TOKtakeScratch(_Tok* tok) {
   int i = tok->scratchInUse;
   if (i >= TOK_SCRATCH_MAX) return nullptr;

@@ -92,6 +92,13 @@ const char* TOKinqDelim(_Tok* tok, int code);
 char* TOKdelim2Name(int code, char* dst);
 char* TOKdelim2Descr(int code, char* dst);
 
+// The command-line checker: one run per process over a command line whose first argument is
+// the program name; dataDir null takes the data directory from the configuration file.
+// Always 0. Its lines go through the two print functions (OSprintf and OSprintfnl at load).
+typedef int (*TokPrintProc)(const char* format, ...);
+int TOKsgmlrvw(int argc, char** argv, const char* dataDir);
+void TOKsetPrintCallbacks(TokPrintProc print, TokPrintProc printnl);
+
 // Elements declared without a DTD.
 int TOKaddEmpty(_Tok* tok, const char* name);
 int TOKaddCdata(_Tok* tok, const char* name, char rcdata);

@@ -2,7 +2,9 @@
 // parsing of the attribute specification list of a start tag.
 #include <string.h>
 #include "os.h"
+#include "strfn.h"
 #include "tokpriv.h"
+#include "utlattr.h"
 
 TokAttrDef* _TOKdefineAttr(_Tok* tok, TokAttrDef* next, const char* name, int declaredValue,
                            int defaultKind, const char* group, const char* defaultValue) {
@@ -50,40 +52,6 @@ int _TOKfindAttrFromToken(TokElement* decl, const char* token, char* dst, int si
   return 0;
 }
 
-// The value of attribute `name` in an attribute string, names compared through `table` when
-// one is given; false when the string does not specify it.
-static bool specifiedValue(const char* attrs, const char* name, const unsigned char* table,
-                           char* value, int size) {
-  const char* p = attrs;
-  size_t len = strlen(name);
-  while (*p) {
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
-    const char* key = p;
-    while (*p && *p != '=' && *p != ' ') p++;
-    size_t keyLen = (size_t)(p - key);
-    if (*p != '=') continue;
-    p++;
-    const char* val = p;
-    char quote = (*p == '"' || *p == '\'') ? *p : 0;
-    if (quote) val = ++p;
-    while (*p && (quote ? *p != quote : *p != ' ')) p++;
-    size_t valLen = (size_t)(p - val);
-    if (quote && *p) p++;
-    bool same = keyLen == len;
-    for (size_t i = 0; same && i < len; i++) {
-      unsigned char a = (unsigned char)key[i], b = (unsigned char)name[i];
-      same = table ? table[a] == table[b] : a == b;
-    }
-    if (same) {
-      size_t n = valLen < (size_t)size - 1 ? valLen : (size_t)size - 1;
-      memcpy(value, val, n);
-      value[n] = 0;
-      return true;
-    }
-  }
-  return false;
-}
-
 // Appends name="value" (apostrophes when the value holds a quotation mark); false when the
 // string would reach `size` characters.
 static bool appendSpec(_Tok* tok, char* attrs, int size, const char* name, const char* value,
@@ -118,7 +86,7 @@ static const char* defaultFor(_Tok* tok, TokAttrDef* d) {
 }
 
 static void rememberCurrent(_Tok* tok, TokAttrDef* d, const char* value) {
-  char* copy = _TOKstrdup(value);
+  char* copy = strmake(value);
   if (!copy) {
     ERRerrNum(tok->err, 5598, "_TOKexpandAttrs");
     return;
@@ -133,10 +101,10 @@ int _TOKexpandAttrs(_Tok* tok, TokElement* decl, char* attrs, int size, char* co
   if (!decl || !decl->attrDefs || !attrs) return 0;
   char* value = _TOKtakeScratch(tok);
   if (!value) return 0;
-  const unsigned char* table = _TOKopt(tok, 17) ? _TOKtable(tok, CT_UPPER) : nullptr;
+  const char* table = _TOKopt(tok, 17) ? (const char*)_TOKtable(tok, CT_UPPER) : nullptr;
   bool full = false;
   for (TokAttrDef* d = decl->attrDefs; d; d = d->next) {
-    if (specifiedValue(attrs, d->attrName, table, value, tok->bufferSize)) {
+    if (UTILgetAttr(attrs, d->attrName, value, tok->bufferSize, table)) {
       if (d->defaultKind == SDCL_CONREF && conref) *conref = 1;
       if (d->defaultKind == SDCL_CURRENT) rememberCurrent(tok, d, value);
       if (d->defaultKind == SDCL_FIXED && strcmp(value, d->defaultValue ? d->defaultValue : ""))

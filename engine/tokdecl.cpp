@@ -2,6 +2,7 @@
 // reference use declarations, comment declarations and the start of marked sections.
 #include <string.h>
 #include "os.h"
+#include "strfn.h"
 #include "tokpriv.h"
 
 static int skip(_Tok* tok) { return _TOKskip(tok); }
@@ -104,11 +105,15 @@ static char omission(_Tok* tok) {
   return flag;
 }
 
-// Calls `define` for each name of a name group (runs of name characters), or for the name.
+// Calls `define` for each name of a name group (runs of name characters), or for the name;
+// `caller` names the declaration when the copy cannot be made.
 template <typename F>
-static void eachName(_Tok* tok, const char* text, F define) {
-  char* names = _TOKstrdup(text);
-  if (!names) return;
+static void eachName(_Tok* tok, const char* text, const char* caller, F define) {
+  char* names = strmake(text);
+  if (!names) {
+    ERRerrNum(tok->err, 5598, caller);
+    return;
+  }
   for (char* p = names; *p;) {
     while (*p && !_TOKis(tok, (unsigned char)*p, DV_NAMECHAR)) p++;
     char* start = p;
@@ -144,7 +149,8 @@ static int declaredContent(_Tok* tok, char* attrs, const char* name) {
   return 0;
 }
 
-static int parseElement(_Tok* tok, char* text, char* attrs) {
+int _TOKparseElement(_Tok* tok, char* keyword, char* text, char* attrs) {
+  (void)keyword;
   if (skip(tok) == -1) return TOKEN_ERROR;
   char* exclusions = _TOKtakeScratch(tok);
   char* inclusions = exclusions ? _TOKtakeScratch(tok) : nullptr;
@@ -180,7 +186,7 @@ static int parseElement(_Tok* tok, char* text, char* attrs) {
   }
   consumeMDC(tok);
   if (contentType) {
-    eachName(tok, text, [&](const char* name) {
+    eachName(tok, text, "_TOKparseElement", [&](const char* name) {
       _TOKdefineElement(tok, name, contentType, startO, endO, attrs, inclusions, exclusions);
     });
   }
@@ -189,7 +195,7 @@ static int parseElement(_Tok* tok, char* text, char* attrs) {
   return TOKEN_ELEMENT;
 }
 
-static int parseSuffix(_Tok* tok, char* notation, int size) {
+int _TOKparseSuffix(_Tok* tok, char* notation, int size) {
   notation[0] = 0;
   skip(tok);
   if (_TOKat(tok, DL_MDC)) return SDCL_SYSTEM;
@@ -232,7 +238,7 @@ static void externalEntity(_Tok* tok, char* keyword, char* text, char* attrs, ch
   }
   int r = _TOKparseExternalIdent(tok, pub, attrs, tok->attrMax);
   _TOKcopy(keyword, r == 'S' ? "SYSTEM" : r == 'P' ? "PUBLIC" : "", tok->nameMax);
-  int type = parseSuffix(tok, notation, tok->bufferSize);
+  int type = _TOKparseSuffix(tok, notation, tok->bufferSize);
   skip(tok);
   if (!_TOKat(tok, DL_MDC)) TOKERR(tok, "11.2", 4548, text);
   else _TOKconsumeDelim(tok, DL_MDC);
@@ -270,7 +276,7 @@ static int internalEntity(_Tok* tok, char* keyword, char* text, char* attrs, int
   return 1;
 }
 
-static int parseEntity(_Tok* tok, char* keyword, char* text, char* attrs) {
+int _TOKparseEntity(_Tok* tok, char* keyword, char* text, char* attrs) {
   if (skip(tok) == -1) return TOKEN_EOD;
   int token = TOKEN_GENTITY, kind = 'G';
   if (_TOKat(tok, DL_PERO) && _TOKis(tok, _TOKpeekChar(tok, 2), DV_SEPARATOR)) {
@@ -408,7 +414,7 @@ static int attributeDefinitions(_Tok* tok, char* keyword, char* text, char* attr
 // Gives the chain to each associated element; the first to take it owns it.
 static void attachAttributes(_Tok* tok, const char* text, TokAttrDef* chain) {
   bool owned = false;
-  eachName(tok, text, [&](const char* name) {
+  eachName(tok, text, "_TOKparseAttlist", [&](const char* name) {
     TokElement* decl = _TOKlookupElement(tok, name);
     if (!decl) {
       _TOKdefineElement(tok, name, 0, 0, 0, nullptr, nullptr, nullptr);
@@ -427,7 +433,7 @@ static void attachAttributes(_Tok* tok, const char* text, TokAttrDef* chain) {
   if (!owned) _TOKfreeAttrs(chain);
 }
 
-static int parseAttlist(_Tok* tok, char* keyword, char* text, char* attrs) {
+int _TOKparseAttlist(_Tok* tok, char* keyword, char* text, char* attrs) {
   keyword[0] = 0;
   if (skip(tok) == -1) return TOKEN_EOD;
   const unsigned char* upper = _TOKopt(tok, 17) ? _TOKtable(tok, CT_UPPER) : nullptr;
@@ -584,7 +590,7 @@ static int dispatchKeyword(_Tok* tok, char* keyword, char* text, char* attrs, ch
   switch (SDCLinqEnum(tok->reservedNames, keyword)) {
     case SDCL_ATTLIST:
       _TOKpushMode(tok, MODE_MD);
-      token = parseAttlist(tok, keyword, text, attrs);
+      token = _TOKparseAttlist(tok, keyword, text, attrs);
       consumeMDC(tok);
       _TOKpopMode(tok);
       return token;
@@ -592,12 +598,12 @@ static int dispatchKeyword(_Tok* tok, char* keyword, char* text, char* attrs, ch
       return parseDoctype(tok, text, attrs, pub, sys);
     case SDCL_ELEMENT:
       _TOKpushMode(tok, MODE_MD);
-      token = parseElement(tok, text, attrs);
+      token = _TOKparseElement(tok, keyword, text, attrs);
       _TOKpopMode(tok);
       return token;
     case SDCL_ENTITY:
       _TOKpushMode(tok, MODE_MD);
-      token = parseEntity(tok, keyword, text, attrs);
+      token = _TOKparseEntity(tok, keyword, text, attrs);
       _TOKpopMode(tok);
       return token;
     case SDCL_NOTATION:

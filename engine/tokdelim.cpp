@@ -4,6 +4,7 @@
 #include <string.h>
 #include "os.h"
 #include "str.h"
+#include "strfn.h"
 #include "tokpriv.h"
 
 const TokDelimRow delimList[DL_COUNT] = {
@@ -114,7 +115,7 @@ static int deriveIsaTables(_Tok* tok) {
 
 int _TOKinitDelims(_Tok* tok) {
   for (int code = 1; code < DL_COUNT; code++) {
-    tok->delimStrings[code] = _TOKstrdup(delimList[code].string);
+    tok->delimStrings[code] = strmake(delimList[code].string);
     if (!tok->delimStrings[code]) return 0;
   }
   memset(tok->charClasses, 0, 256 * 6);
@@ -152,7 +153,7 @@ int TOKsetDelim(_Tok* tok, int code, const char* string) {
     ERRerrNum(tok->err, 4532);
     return 0;
   }
-  char* copy = _TOKstrdup(string ? string : "");
+  char* copy = strmake(string ? string : "");
   if (!copy) {
     ERRerrNum(tok->err, 5598, "_TOKsetDelim");
     return 0;

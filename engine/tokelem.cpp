@@ -2,6 +2,7 @@
 // and end-tag inference, and the pending event.
 #include <string.h>
 #include "os.h"
+#include "strfn.h"
 #include "tokpriv.h"
 
 static const char* const modelSeparators = "() |&,+*?\r\n\t";
@@ -14,7 +15,7 @@ TokElement* _TOKlookupElement(_Tok* tok, const char* name) {
 // A copy of the text folded with option 17; null for a null or empty text.
 static char* foldedCopy(_Tok* tok, const char* text) {
   if (!text || !*text) return nullptr;
-  char* copy = _TOKstrdup(text);
+  char* copy = strmake(text);
   if (copy) _TOKfoldIf(tok, 17, copy);
   return copy;
 }
@@ -23,7 +24,7 @@ int _TOKdefineElement(_Tok* tok, const char* name, int contentType, char startOm
                       char endOmissible, const char* model, const char* inclusions,
                       const char* exclusions) {
   if (!tok || !tok->elements) return 0;
-  char* key = _TOKstrdup(name);
+  char* key = strmake(name);
   if (!key) {
     ERRerrNum(tok->err, 5598, "_TOKdefineElement.1");
     return 0;
@@ -62,8 +63,8 @@ int _TOKdefineElement(_Tok* tok, const char* name, int contentType, char startOm
 
 int _TOKdefineNotation(_Tok* tok, const char* name, const char* text) {
   if (!tok || !tok->notations) return 0;
-  char* key = _TOKstrdup(name ? name : "");
-  char* value = _TOKstrdup(text ? text : "");
+  char* key = strmake(name ? name : "");
+  char* value = strmake(text ? text : "");
   int result = 0;
   if (!key || !value) {
     ERRerrNum(tok->err, 5598, "_TOKdefineNotation.1");
@@ -78,7 +79,7 @@ int _TOKdefineNotation(_Tok* tok, const char* name, const char* text) {
     if (STRPOOLfind(tok->notations, key)) {
       TOKERR(tok, "11.4", 4521, key);
     } else {
-      char* owned = _TOKstrdup(value);
+      char* owned = strmake(value);
       if (!owned) ERRerrNum(tok->err, 5598, "_TOKdefineNotation.2");
       else STRPOOLadd(tok->notations, key, owned);
       result = owned != nullptr;
@@ -279,7 +280,7 @@ int _TOKsetPendingEvent(_Tok* tok, int type, const char* name, const char* text)
     OSfree(ev);
     return 0;
   }
-  ev->text = text ? _TOKstrdup(text) : nullptr;
+  ev->text = text ? strmake(text) : nullptr;
   if (text && !ev->text) {
     ERRerrNum(tok->err, 5598, "_TOKsetPendingEvent.3");
     OSfree(ev);
@@ -370,8 +371,10 @@ static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokEleme
     if (_TOKopt(tok, 33)) innermostName(tok, name);
     else if (tok->lastTagName) _TOKcopy(name, tok->lastTagName, tok->textMax);
   }
-  int token = (type == TOKEN_EMPTY || (decl && decl->contentType == SDCL_EMPTY)) ? TOKEN_EMPTY
-                                                                                : TOKEN_START;
+  // A CONREF element has no content: a start tag deferred behind inferred tags keeps that.
+  int token = (type == TOKEN_EMPTY || conref || (decl && decl->contentType == SDCL_EMPTY))
+                  ? TOKEN_EMPTY
+                  : TOKEN_START;
   TokElement* implied = decl && (tok->tagTop < 0 || _TOKisValid(tok, name, decl, type) == 'I')
                             ? inferStart(tok, name, attrs, token)
                             : nullptr;
@@ -397,7 +400,6 @@ static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokEleme
     return TOKEN_ERROR;
   }
   qualify(tok, name);
-  if (token == TOKEN_START && conref) token = TOKEN_EMPTY;
   if (token != TOKEN_START && !_TOKcloseTag(tok, 0))
     ERRerrNum(tok->err, 6016, "_TOKcloseTag", "_TOKhandleStartTag");
   return token;

@@ -1,6 +1,7 @@
 // Entity records, the stack of open entities and the buffered reading of their text.
 #include <string.h>
 #include "os.h"
+#include "strfn.h"
 #include "tokpriv.h"
 
 enum { FRAME_BUFFER = 512, RELOAD_MAX = 256, PEEK_MAX = 256, CTRL_Z = 26 };
@@ -31,7 +32,7 @@ static char* declaringDir(_Tok* tok) {
     if (!f->path) continue;
     const char* slash = strrchr(f->path, '/');
     if (!slash) return nullptr;
-    char* dir = _TOKstrdup(f->path);
+    char* dir = strmake(f->path);
     if (!dir) return nullptr;
     dir[slash - f->path] = 0;
     char* pooledDir = pooled(tok, dir);
@@ -65,7 +66,7 @@ int TOK_ENTdefine(_Tok* tok, const char* name, const char* notation, const char*
     return 0;
   }
   if (_TOKopt(tok, 16)) {
-    char* folded = _TOKstrdup(name);
+    char* folded = strmake(name);
     if (folded) _TOKfold(tok, folded);
     rec->name = pooled(tok, folded ? folded : name);
     OSfree(folded);
@@ -139,7 +140,7 @@ static int openExternal(_Tok* tok, TokFrame* f) {
     }
   }
   if (ok) {
-    f->path = _TOKstrdup(path);
+    f->path = strmake(path);
     fseek(f->input, 0, SEEK_END);
     f->length = (int32_t)ftell(f->input);
     fseek(f->input, 0, SEEK_SET);

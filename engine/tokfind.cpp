@@ -2,6 +2,7 @@
 #include <string.h>
 #include "os.h"
 #include "tokpriv.h"
+#include "utlderive.h"
 
 int TOKsetEntityResolver(_Tok* tok, TokEntityResolver resolver, void* data) {
   if (!tok) return 0;
@@ -23,9 +24,9 @@ static bool tryIn(_Tok* tok, const char* dir, const char* name, char* path, int 
   return false;
 }
 
-// Candidates in order: the reader's resolver; the system identifier as it stands; beside
-// the file that declared the entity; in the book's folder; in the collection's and the data
-// directory's entity folders.
+// Candidates in order: the reader's resolver; beside the file that declared the entity, for
+// identifiers relative to it; then the engine's search (the identifier itself, the public
+// identifier's mapping, the home, book and entity folders).
 int _TOKfindEntityFile(_Tok* tok, _TokEntity* entity, char* path, int size, char report) {
   const char* sys = entity->text;
   path[0] = 0;
@@ -33,25 +34,12 @@ int _TOKfindEntityFile(_Tok* tok, _TokEntity* entity, char* path, int size, char
       isFile(path))
     return 1;
   path[0] = 0;
-  if (*sys && (int)strlen(sys) < size) {
-    strcpy(path, sys);
-    if (isFile(path)) return 1;
-    if (report) ERRerrNum(tok->err, 6511, path);
-    path[0] = 0;
-  }
-  char* dir = _TOKtakeScratch(tok);
-  if (!dir) return 0;
-  bool found = tryIn(tok, entity->baseDir, sys, path, size, report);
-  if (!found && tok->entCollectionDir && tok->entBookName) {
-    snprintf(dir, tok->bufferSize, "%s/books/%s", tok->entCollectionDir, tok->entBookName);
-    found = tryIn(tok, dir, sys, path, size, report);
-  }
-  const char* roots[2] = {tok->entCollectionDir, tok->entDataDir};
-  for (int i = 0; i < 2 && !found; i++) {
-    if (!roots[i]) continue;
-    snprintf(dir, tok->bufferSize, "%s/ents", roots[i]);
-    found = tryIn(tok, dir, sys, path, size, report);
-  }
-  _TOKgiveScratch(tok, dir);
-  return found ? 1 : 0;
+  if (tryIn(tok, entity->baseDir, sys, path, size, report)) return 1;
+  char found[UTIL_PATH_MAX];
+  if (!UTILderiveEntityFile(tok->entDataDir, tok->entCollectionDir, tok->entBookName, sys,
+                            entity->publicId, found, report))
+    return 0;
+  if ((int)strlen(found) >= size) return 0;
+  strcpy(path, found);
+  return 1;
 }

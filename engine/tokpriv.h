@@ -189,7 +189,6 @@ inline void _TOKfoldIf(const _Tok* tok, int option, char* s) {
 }
 int _TOKisWordOf(const char* text, const char* word, const char* separators);
 void _TOKcopy(char* dst, const char* src, int size);
-char* _TOKstrdup(const char* text);
 
 // Scratch buffers of bufferSize bytes, taken and given back last first.
 char* _TOKtakeScratch(_Tok* tok);
@@ -245,6 +244,10 @@ int _TOKseparatorsAreData(_Tok* tok);
 // Declarations, attributes, elements and the tag stack.
 int _TOKparseDcl(_Tok* tok, char* keyword, char* text, char* attrs);
 int _TOKparseMarkedSection(_Tok* tok, char* keyword, char* text, char* attrs);
+int _TOKparseElement(_Tok* tok, char* keyword, char* text, char* attrs);
+int _TOKparseEntity(_Tok* tok, char* keyword, char* text, char* attrs);
+int _TOKparseAttlist(_Tok* tok, char* keyword, char* text, char* attrs);
+int _TOKparseSuffix(_Tok* tok, char* notation, int size);
 int _TOKparseExternalIdent(_Tok* tok, char* publicId, char* systemId, int size);
 int _TOKmskeyPriority(int code);
 TokAttrDef* _TOKdefineAttr(_Tok* tok, TokAttrDef* next, const char* name, int declaredValue,

@@ -138,3 +138,52 @@ TEST_F(TokDecls, ParameterLiteralsExpandReferencesAndAreBounded) {
 }
 
 }  // namespace
+
+namespace {
+
+class TokDtd : public TokTest {};
+
+// An external DTD built from parameter entities: name groups, content models and attribute
+// definitions taken from them, and marked sections switched by them.
+TEST_F(TokDtd, ParameterEntitiesBuildTheDeclarations) {
+  std::string dtd = write("doc.dtd",
+                          "<!ENTITY % heads \"h1|h2\">\n"
+                          "<!ENTITY % inline \"#PCDATA|em\">\n"
+                          "<!ENTITY % common \"id ID #IMPLIED lang CDATA #CURRENT\">\n"
+                          "<!ENTITY % draft \"IGNORE\">\n"
+                          "<!ENTITY % final \"INCLUDE\">\n"
+                          "<!ELEMENT doc - - (%heads;|p)*>\n"
+                          "<!ELEMENT (%heads;|p) - O (%inline;)*>\n"
+                          "<!ELEMENT em - - (#PCDATA)>\n"
+                          "<![ %draft; [ <!ATTLIST p status (draft|final) draft> ]]>\n"
+                          "<![ %final; [ <!ATTLIST p status (draft|final) final %common;> ]]>\n"
+                          "<!ATTLIST (%heads;) %common; level NUMBER #FIXED \"1\""
+                          " ref IDREF #CONREF>\n"
+                          "<![ TEMP [ <!ENTITY temp \"kept\"> ]]>\n");
+  make();
+  TOKsetOption(tok, 1, 0);
+  std::string path = write("doc.sgml", "<!DOCTYPE doc SYSTEM \"" + dtd +
+                                           "\"><doc><h1 lang=en>A<p>B &temp;<h2>C"
+                                           "<p final>D<h1 ref=x></doc>");
+  ASSERT_TRUE(TOKopenDocument(tok, path.c_str()));
+  std::vector<std::string> got;
+  char keyword[256], text[512], attrs[1024];
+  int offset, type;
+  for (int i = 0; i < 1000 && (type = TOKnext(tok, keyword, text, attrs, &offset)) != 10; i++) {
+    if (type == TOKEN_PROLOG_END) {
+      // The reader opens the external subset where the prolog ends.
+      ASSERT_TRUE(TOK_ENTdefine(tok, "#DTD", nullptr, nullptr, dtd.c_str(), 37, 'S'));
+      ASSERT_TRUE(TOK_ENTopen(tok, "#DTD", 'S', nullptr, 1));
+    }
+    if (type == TOKEN_START || type == TOKEN_EMPTY || type == TOKEN_DATA)
+      got.push_back(std::to_string(type) + ":" + text + " " + attrs);
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{
+                     "1:DOC ", "1:H1 LANG=en LEVEL=\"1\"", "4:A ",
+                     "1:P LANG=\"\" STATUS=\"FINAL\"", "4:B kept ",
+                     "1:H2 LEVEL=\"1\" LANG=\"en\"", "4:C ", "1:P STATUS=FINAL LANG=\"\"",
+                     "4:D ", "3:H1 REF=X LEVEL=\"1\" LANG=\"en\""}));
+  EXPECT_EQ(numbers(), std::vector<int>{});
+}
+
+}  // namespace

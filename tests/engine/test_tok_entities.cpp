@@ -233,8 +233,9 @@ namespace {
 
 class TokEntityFiles : public TokTest {};
 
-// Relative system identifiers: beside the declaring file, in the book's folder, then in the
-// entity folders of the collection and of the data directory.
+// Relative system identifiers: beside the declaring file, then as they stand, in the home
+// folder, in the book's folder, and in the entity folders of the collection and of the data
+// directory.
 TEST_F(TokEntityFiles, SearchOrderOfTheEntityFolders) {
   for (const char* d : {"/data", "/data/ents", "/coll", "/coll/ents", "/coll/books",
                         "/coll/books/bk", "/docs"})
@@ -260,8 +261,9 @@ TEST_F(TokEntityFiles, SearchOrderOfTheEntityFolders) {
   ASSERT_NE(data, items.end());
   EXPECT_EQ(data->text, "data-a,coll-b,book-c,doc-d,");
   // The missing entity is reported, then every place tried for it.
-  EXPECT_EQ(numbers(), (std::vector<int>{5511, 6511, 6511, 6511, 6511, 6511}));
-  EXPECT_NE(reports[5].text.find(dir + "/data/ents/e.ent"), std::string::npos);
+  EXPECT_EQ(numbers(), (std::vector<int>{5511, 6511, 6511, 6511, 6511, 6511, 6511}));
+  EXPECT_NE(reports[1].text.find(dir + "/docs/e.ent"), std::string::npos);
+  EXPECT_NE(reports[6].text.find(dir + "/data/ents/e.ent"), std::string::npos);
 }
 
 }  // namespace

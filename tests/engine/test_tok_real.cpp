@@ -62,30 +62,6 @@ class TokReal : public TokTest {
     return out;
   }
 
-  // SHORTREF declarations and USEMAP declarations of a map other than #EMPTY.
-  static int refusedDeclarations(const std::string& dtd) {
-    auto word = [&](size_t& p) {
-      while (p < dtd.size() && isspace((unsigned char)dtd[p])) p++;
-      std::string w;
-      while (p < dtd.size() && (isalnum((unsigned char)dtd[p]) || dtd[p] == '#'))
-        w += (char)toupper((unsigned char)dtd[p++]);
-      return w;
-    };
-    int refused = 0;
-    for (size_t p = dtd.find("<!"); p != std::string::npos; p = dtd.find("<!", p)) {
-      p += 2;
-      if (dtd.compare(p, 2, "--") == 0) {
-        p = dtd.find("--", p + 2);
-        if (p == std::string::npos) break;
-        p = dtd.find("--", p + 2) == std::string::npos ? dtd.size() : p + 2;
-        continue;
-      }
-      std::string keyword = word(p);
-      if (keyword == "SHORTREF" || (keyword == "USEMAP" && word(p) != "#EMPTY")) refused++;
-    }
-    return refused;
-  }
-
   SgmlCatalog catalog;
 };
 

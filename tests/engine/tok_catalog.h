@@ -37,6 +37,9 @@ class SgmlCatalog {
     return it == publicIds_.end() ? std::string() : it->second;
   }
 
+  // Every public identifier with its file.
+  const std::map<std::string, std::string>& publicIds() const { return publicIds_; }
+
   // The DTD of a document type named without identifiers.
   std::string findDoctype(const std::string& name) const {
     auto it = doctypes_.find(upper(name));
