@@ -166,6 +166,11 @@ const RequestCase requestCases[] = {
      "separator=\".\" user_data=\"two\\nlines\" title=\"HelpTest\" subsys=\"\""},
 };
 
+void PrintTo(const RequestCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class KWBHelpRequestTest : public KWBHelpClientTest,
                            public testing::WithParamInterface<RequestCase> {
 };
@@ -210,6 +215,11 @@ const TitleCase titleCases[] = {
     {"TheDisplayFirst", "HelpTest.helpTitle: Shown Title\n", "*helpTitle: File Title\n",
      "Shown Title", ""},
 };
+
+void PrintTo(const TitleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class KWBHelpTitleTest : public KWBHelpClientTest,
                          public testing::WithParamInterface<TitleCase> {
