@@ -124,9 +124,18 @@ TEST(WebSources, TheRegistryCreatesThemFromTheirConfigurations)
     configs.append(JmStr("Glim|browser=/opt/netscape|host=h.example:81|netAvailable=1"));
     configs.append(JmStr("URL|browser=/usr/local/bin/mosaic|netAvailable=0"));
     ASSERT_TRUE(registry.init(JmStr(), configs));
-    ASSERT_EQ(2, registry.numTypes());
-    GlimLocMgr* glim = static_cast<GlimLocMgr*>(registry.type(0));
-    WebLocMgr* web = static_cast<WebLocMgr*>(registry.type(1));
+    // The other kinds of the build are there too; the web kinds keep the table's order.
+    int glimAt = -1, webAt = -1;
+    for (int i = 0; i < registry.numTypes(); i++) {
+        if (registry.type(i)->typeStr() == "Glim")
+            glimAt = i;
+        if (registry.type(i)->typeStr() == "URL")
+            webAt = i;
+    }
+    ASSERT_GE(glimAt, 0);
+    ASSERT_GT(webAt, glimAt);
+    GlimLocMgr* glim = static_cast<GlimLocMgr*>(registry.type(glimAt));
+    WebLocMgr* web = static_cast<WebLocMgr*>(registry.type(webAt));
     EXPECT_STREQ("Glim", static_cast<char*>(glim->typeStr()));
     EXPECT_STREQ("Glimnet web page", static_cast<char*>(glim->desc()));
     EXPECT_STREQ("h.example:81", static_cast<char*>(glim->glimHost()));
