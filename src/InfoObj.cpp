@@ -2,11 +2,13 @@
 
 #include "AppLaunchLoc.h"
 #include "AttrVal.h"
+#include "GlimLoc.h"
 #include "InfoLoc.h"
 #include "JmStrArray.h"
 #include "ManPageLoc.h"
 #include "QuorvelLoc.h"
 #include "TaskCardLoc.h"
+#include "WebLoc.h"
 #include "ostrel_uuid.h"
 
 #include <cstdlib>
@@ -75,6 +77,28 @@ bool appLaunchPart(InfoLoc* loc, JmStr& out)
     return true;
 }
 
+bool glimPart(InfoLoc* loc, JmStr& out)
+{
+    GlimLoc* page = dynamic_cast<GlimLoc*>(loc);
+    if (page)
+        out.append(page->path());
+    return page != nullptr;
+}
+
+bool webPart(InfoLoc* loc, JmStr& out)
+{
+    WebLoc* page = dynamic_cast<WebLoc*>(loc);
+    if (!page)
+        return false;
+    out.append(page->protocol());
+    if (page->host().length() > 0) {
+        out.append("://");
+        out.append(page->host());
+    }
+    out.append(page->path());
+    return true;
+}
+
 // The kinds whose definition names their own fields, by type name.
 struct DefinitionRule {
     const char* type;
@@ -86,6 +110,8 @@ const DefinitionRule definitionRules[] = {
     {"TaskCard", taskCardPart},
     {"Quorvel", quorvelPart},
     {"AppLaunch", appLaunchPart},
+    {"Glim", glimPart},
+    {"URL", webPart},
 };
 
 } // namespace

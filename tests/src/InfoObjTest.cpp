@@ -199,3 +199,26 @@ TEST(LocalLinkObject, EachLocalKindIsDefinedByItsOwnFields)
 }
 
 } // namespace
+
+TEST(WebLinkObject, WebKindsAreDefinedByTheirFields)
+{
+    InfoTypeMgr registry;
+    JmStrArray configs;
+    for (const char* config : {"Glim|host=search.example|netAvailable=0", "URL|netAvailable=0"})
+        configs.append(config);
+    ASSERT_TRUE(registry.init("", configs));
+    struct Case {
+        const char* text;
+        const char* defn;
+    } cases[] = {
+        {"u1|URL|Protocol=http|Host=h.example|Path=/a.html", "URL:http://h.example/a.html"},
+        {"u2|URL|Protocol=file|Path=/usr/share/doc", "URL:file/usr/share/doc"},
+        {"g1|Glim|Path=/docs/x.html|Title=X", "Glim:/docs/x.html"},
+    };
+    for (const Case& c : cases) {
+        InfoLoc* loc = registry.makeInfoLoc(c.text);
+        ASSERT_TRUE(loc) << c.text;
+        InfoObj link(*loc);
+        EXPECT_EQ(c.defn, std::string(link.defn())) << c.text;
+    }
+}
