@@ -1,0 +1,430 @@
+#include "FyGraph.h"
+
+#include <Xm/DrawingAP.h>
+#include <Xm/ManagerP.h>
+#include <X11/CompositeP.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace {
+
+struct FyGraphClassPart {
+    XtPointer extension;
+};
+
+struct FyGraphClassRec {
+    CoreClassPart core_class;
+    CompositeClassPart composite_class;
+    ConstraintClassPart constraint_class;
+    XmManagerClassPart manager_class;
+    XmDrawingAreaClassPart drawing_area_class;
+    FyGraphClassPart graph_class;
+};
+
+struct FyGraphPart {
+    int auto_layout_mode;
+    int arc_draw_mode;
+    Dimension child_spacing;
+    Dimension sibling_spacing;
+    unsigned char orientation;
+    GC arc_gc;
+};
+
+struct FyGraphRec {
+    CorePart core;
+    CompositePart composite;
+    ConstraintPart constraint;
+    XmManagerPart manager;
+    XmDrawingAreaPart drawing_area;
+    FyGraphPart graph;
+};
+
+struct FyGraphConstraintPart {
+    Widget parent_node;
+    int node_position;
+};
+
+struct FyGraphConstraintRec {
+    XmManagerConstraintPart manager;
+    XmDrawingAreaConstraintPart drawing_area;
+    FyGraphConstraintPart graph;
+};
+
+typedef FyGraphRec* FyGraphWidget;
+
+FyGraphPart& part(Widget w) { return reinterpret_cast<FyGraphWidget>(w)->graph; }
+
+FyGraphConstraintPart& constraintOf(Widget child)
+{
+    return reinterpret_cast<FyGraphConstraintRec*>(child->core.constraints)->graph;
+}
+
+#define OFFSET(f) XtOffsetOf(FyGraphRec, graph.f)
+XtResource resources[] = {
+    {const_cast<char*>(FyNautoLayoutMode), const_cast<char*>(FyCAutoLayoutMode),
+     const_cast<char*>(XmRInt), sizeof(int), OFFSET(auto_layout_mode), const_cast<char*>(XmRImmediate),
+     reinterpret_cast<XtPointer>(1)},
+    {const_cast<char*>(FyNarcDrawMode), const_cast<char*>(FyCArcDrawMode), const_cast<char*>(XmRInt),
+     sizeof(int), OFFSET(arc_draw_mode), const_cast<char*>(XmRImmediate), reinterpret_cast<XtPointer>(0)},
+    {const_cast<char*>(FyNchildSpacing), const_cast<char*>(FyCChildSpacing),
+     const_cast<char*>(XmRDimension), sizeof(Dimension), OFFSET(child_spacing),
+     const_cast<char*>(XmRImmediate), reinterpret_cast<XtPointer>(30)},
+    {const_cast<char*>(FyNsiblingSpacing), const_cast<char*>(FyCSiblingSpacing),
+     const_cast<char*>(XmRDimension), sizeof(Dimension), OFFSET(sibling_spacing),
+     const_cast<char*>(XmRImmediate), reinterpret_cast<XtPointer>(8)},
+    {const_cast<char*>(XmNorientation), const_cast<char*>(XmCOrientation),
+     const_cast<char*>(XmROrientation), sizeof(unsigned char), OFFSET(orientation),
+     const_cast<char*>(XmRImmediate), reinterpret_cast<XtPointer>(XmHORIZONTAL)},
+};
+#undef OFFSET
+
+#define COFFSET(f) XtOffsetOf(FyGraphConstraintRec, graph.f)
+XtResource constraintResources[] = {
+    {const_cast<char*>(FyNparentNode), const_cast<char*>(FyCParentNode), const_cast<char*>(XmRWidget),
+     sizeof(Widget), COFFSET(parent_node), const_cast<char*>(XmRImmediate), nullptr},
+    {const_cast<char*>(FyNnodePosition), const_cast<char*>(FyCNodePosition),
+     const_cast<char*>(XmRInt), sizeof(int), COFFSET(node_position),
+     const_cast<char*>(XmRImmediate), reinterpret_cast<XtPointer>(-1)},
+};
+#undef COFFSET
+
+WidgetClass superclass() { return reinterpret_cast<WidgetClass>(&xmDrawingAreaClassRec); }
+
+void redraw(Widget w)
+{
+    if (XtIsRealized(w))
+        XClearArea(XtDisplay(w), XtWindow(w), 0, 0, 0, 0, True);
+}
+
+void initialize(Widget, Widget created, ArgList, Cardinal*) { part(created).arc_gc = nullptr; }
+
+void destroy(Widget w)
+{
+    if (part(w).arc_gc)
+        XtReleaseGC(w, part(w).arc_gc);
+}
+
+GC arcGC(Widget w)
+{
+    FyGraphPart& g = part(w);
+    if (!g.arc_gc) {
+        XGCValues values;
+        values.foreground = reinterpret_cast<FyGraphWidget>(w)->manager.foreground;
+        values.line_width = 1;
+        g.arc_gc = XtGetGC(w, GCForeground | GCLineWidth, &values);
+    }
+    return g.arc_gc;
+}
+
+std::vector<Widget> managedNodes(Widget graph)
+{
+    CompositeWidget cw = reinterpret_cast<CompositeWidget>(graph);
+    std::vector<Widget> nodes;
+    for (Cardinal i = 0; i < cw->composite.num_children; ++i) {
+        Widget child = cw->composite.children[i];
+        if (XtIsManaged(child) && !child->core.being_destroyed)
+            nodes.push_back(child);
+    }
+    return nodes;
+}
+
+// The managed parent node of a managed child, or null for a root.
+Widget managedParent(Widget child, const std::set<Widget>& managed)
+{
+    Widget p = constraintOf(child).parent_node;
+    return p && p != child && managed.count(p) ? p : nullptr;
+}
+
+int outerWidth(Widget w) { return w->core.width + 2 * w->core.border_width; }
+int outerHeight(Widget w) { return w->core.height + 2 * w->core.border_width; }
+
+struct Layout {
+    bool horizontal;
+    int childSpacing;
+    int siblingSpacing;
+    std::map<Widget, std::vector<Widget>> children;
+    std::map<Widget, int> depth;
+    std::map<Widget, int> band;
+    std::vector<int> levelExtent;  // along the main axis, per level
+    std::map<Widget, std::pair<int, int>> place;
+
+    int along(Widget w) const { return horizontal ? outerWidth(w) : outerHeight(w); }
+    int across(Widget w) const { return horizontal ? outerHeight(w) : outerWidth(w); }
+
+    int measure(Widget n, int level)
+    {
+        depth[n] = level;
+        if (static_cast<int>(levelExtent.size()) <= level)
+            levelExtent.resize(static_cast<size_t>(level) + 1, 0);
+        levelExtent[static_cast<size_t>(level)] =
+            std::max(levelExtent[static_cast<size_t>(level)], along(n));
+        int span = 0;
+        const std::vector<Widget>& kids = children[n];
+        for (size_t i = 0; i < kids.size(); ++i)
+            span += measure(kids[i], level + 1) + (i ? siblingSpacing : 0);
+        return band[n] = std::max(across(n), span);
+    }
+
+    void position(Widget n, int start, const std::vector<int>& levelStart)
+    {
+        int b = band[n];
+        place[n] = {levelStart[static_cast<size_t>(depth[n])], start + (b - across(n)) / 2};
+        const std::vector<Widget>& kids = children[n];
+        int span = 0;
+        for (size_t i = 0; i < kids.size(); ++i)
+            span += band[kids[i]] + (i ? siblingSpacing : 0);
+        int at = start + (b - span) / 2;
+        for (Widget k : kids) {
+            position(k, at, levelStart);
+            at += band[k] + siblingSpacing;
+        }
+    }
+};
+
+bool byPosition(Widget a, Widget b)
+{
+    return constraintOf(a).node_position < constraintOf(b).node_position;
+}
+
+void drawArcs(Widget w)
+{
+    if (!XtIsRealized(w))
+        return;
+    std::vector<Widget> nodes = managedNodes(w);
+    std::set<Widget> managed(nodes.begin(), nodes.end());
+    bool horizontal = part(w).orientation != XmVERTICAL;
+    GC gc = arcGC(w);
+    Display* dpy = XtDisplay(w);
+    for (Widget child : nodes) {
+        Widget p = managedParent(child, managed);
+        if (!p)
+            continue;
+        int x1, y1, x2, y2;
+        if (horizontal) {
+            x1 = p->core.x + outerWidth(p);
+            y1 = p->core.y + outerHeight(p) / 2;
+            x2 = child->core.x;
+            y2 = child->core.y + outerHeight(child) / 2;
+        } else {
+            x1 = p->core.x + outerWidth(p) / 2;
+            y1 = p->core.y + outerHeight(p);
+            x2 = child->core.x + outerWidth(child) / 2;
+            y2 = child->core.y;
+        }
+        if (part(w).arc_draw_mode == 1) {
+            XPoint pts[4];
+            pts[0] = {static_cast<short>(x1), static_cast<short>(y1)};
+            if (horizontal) {
+                int mid = (x1 + x2) / 2;
+                pts[1] = {static_cast<short>(mid), static_cast<short>(y1)};
+                pts[2] = {static_cast<short>(mid), static_cast<short>(y2)};
+            } else {
+                int mid = (y1 + y2) / 2;
+                pts[1] = {static_cast<short>(x1), static_cast<short>(mid)};
+                pts[2] = {static_cast<short>(x2), static_cast<short>(mid)};
+            }
+            pts[3] = {static_cast<short>(x2), static_cast<short>(y2)};
+            XDrawLines(dpy, XtWindow(w), gc, pts, 4, CoordModeOrigin);
+        } else {
+            XDrawLine(dpy, XtWindow(w), gc, x1, y1, x2, y2);
+        }
+    }
+}
+
+void expose(Widget w, XEvent* event, Region region)
+{
+    if (superclass()->core_class.expose)
+        superclass()->core_class.expose(w, event, region);
+    drawArcs(w);
+}
+
+void changeManaged(Widget w)
+{
+    if (part(w).auto_layout_mode)
+        FyGraphLayout(w);
+    reinterpret_cast<CompositeWidgetClass>(superclass())->composite_class.change_managed(w);
+    redraw(w);
+}
+
+Boolean setValues(Widget old, Widget, Widget w, ArgList, Cardinal*)
+{
+    FyGraphPart& o = part(old);
+    FyGraphPart& n = part(w);
+    bool geometry = o.child_spacing != n.child_spacing || o.sibling_spacing != n.sibling_spacing ||
+                    o.orientation != n.orientation;
+    if (reinterpret_cast<FyGraphWidget>(old)->manager.foreground !=
+            reinterpret_cast<FyGraphWidget>(w)->manager.foreground &&
+        n.arc_gc) {
+        XtReleaseGC(w, n.arc_gc);
+        n.arc_gc = nullptr;
+    }
+    if (geometry && n.auto_layout_mode)
+        FyGraphLayout(w);
+    return geometry || o.arc_draw_mode != n.arc_draw_mode;
+}
+
+Boolean constraintSetValues(Widget old, Widget, Widget child, ArgList, Cardinal*)
+{
+    Widget graph = XtParent(child);
+    if ((constraintOf(old).parent_node != constraintOf(child).parent_node ||
+         constraintOf(old).node_position != constraintOf(child).node_position) &&
+        part(graph).auto_layout_mode && XtIsManaged(child)) {
+        FyGraphLayout(graph);
+        redraw(graph);
+    }
+    return False;
+}
+
+FyGraphClassRec fyGraphClassRec = {
+    {
+        superclass(),                       // superclass
+        const_cast<char*>("FyGraph"),       // class_name
+        sizeof(FyGraphRec),                 // widget_size
+        nullptr,                            // class_initialize
+        nullptr,                            // class_part_initialize
+        False,                              // class_inited
+        initialize,                         // initialize
+        nullptr,                            // initialize_hook
+        XtInheritRealize,                   // realize
+        nullptr,                            // actions
+        0,                                  // num_actions
+        resources,                          // resources
+        XtNumber(resources),                // num_resources
+        NULLQUARK,                          // xrm_class
+        True,                               // compress_motion
+        XtExposeCompressMaximal,            // compress_exposure
+        True,                               // compress_enterleave
+        False,                              // visible_interest
+        destroy,                            // destroy
+        XtInheritResize,                    // resize
+        expose,                             // expose
+        setValues,                          // set_values
+        nullptr,                            // set_values_hook
+        XtInheritSetValuesAlmost,           // set_values_almost
+        nullptr,                            // get_values_hook
+        XtInheritAcceptFocus,               // accept_focus
+        XtVersion,                          // version
+        nullptr,                            // callback_private
+        XtInheritTranslations,              // tm_table
+        XtInheritQueryGeometry,             // query_geometry
+        XtInheritDisplayAccelerator,        // display_accelerator
+        nullptr,                            // extension
+    },
+    {
+        XtInheritGeometryManager,           // geometry_manager
+        changeManaged,                      // change_managed
+        XtInheritInsertChild,               // insert_child
+        XtInheritDeleteChild,               // delete_child
+        nullptr,                            // extension
+    },
+    {
+        constraintResources,                // resources
+        XtNumber(constraintResources),      // num_resources
+        sizeof(FyGraphConstraintRec),       // constraint_size
+        nullptr,                            // initialize
+        nullptr,                            // destroy
+        constraintSetValues,                // set_values
+        nullptr,                            // extension
+    },
+    {
+        XtInheritTranslations,              // translations
+        nullptr,                            // syn_resources
+        0,                                  // num_syn_resources
+        nullptr,                            // syn_constraint_resources
+        0,                                  // num_syn_constraint_resources
+        XmInheritParentProcess,             // parent_process
+        nullptr,                            // extension
+    },
+    {nullptr},                              // drawing area
+    {nullptr},                              // graph
+};
+
+}  // namespace
+
+WidgetClass fyGraphWidgetClass = reinterpret_cast<WidgetClass>(&fyGraphClassRec);
+
+Widget FyCreateGraph(Widget parent, const char* name, ArgList args, Cardinal numArgs)
+{
+    return XtCreateWidget(name, fyGraphWidgetClass, parent, args, numArgs);
+}
+
+void FyGraphLayout(Widget graph)
+{
+    if (!graph || !XtIsSubclass(graph, fyGraphWidgetClass))
+        return;
+    std::vector<Widget> nodes = managedNodes(graph);
+    std::stable_sort(nodes.begin(), nodes.end(), byPosition);
+    std::set<Widget> managed(nodes.begin(), nodes.end());
+    FyGraphPart& g = part(graph);
+    Layout layout;
+    layout.horizontal = g.orientation != XmVERTICAL;
+    layout.childSpacing = g.child_spacing;
+    layout.siblingSpacing = g.sibling_spacing;
+    // A parent chain that loops back makes its first node a root.
+    std::vector<Widget> roots;
+    for (Widget n : nodes) {
+        Widget p = managedParent(n, managed);
+        std::set<Widget> seen{n};
+        for (Widget up = p; up; up = managedParent(up, managed)) {
+            if (!seen.insert(up).second) {
+                p = nullptr;
+                break;
+            }
+        }
+        if (p)
+            layout.children[p].push_back(n);
+        else
+            roots.push_back(n);
+    }
+    for (Widget r : roots)
+        layout.measure(r, 0);
+    XmDrawingAreaPart& da = reinterpret_cast<FyGraphWidget>(graph)->drawing_area;
+    int mainMargin = layout.horizontal ? da.margin_width : da.margin_height;
+    int crossMargin = layout.horizontal ? da.margin_height : da.margin_width;
+    std::vector<int> levelStart;
+    int at = mainMargin;
+    for (int extent : layout.levelExtent) {
+        levelStart.push_back(at);
+        at += extent + layout.childSpacing;
+    }
+    int start = crossMargin;
+    for (Widget r : roots) {
+        layout.position(r, start, levelStart);
+        start += layout.band[r] + layout.siblingSpacing;
+    }
+    for (auto& p : layout.place) {
+        Position x = static_cast<Position>(layout.horizontal ? p.second.first : p.second.second);
+        Position y = static_cast<Position>(layout.horizontal ? p.second.second : p.second.first);
+        XtMoveWidget(p.first, x, y);
+    }
+    redraw(graph);
+}
+
+void FyGraphManageAll(Widget graph)
+{
+    if (!graph)
+        return;
+    CompositeWidget cw = reinterpret_cast<CompositeWidget>(graph);
+    std::vector<Widget> all(cw->composite.children,
+                            cw->composite.children + cw->composite.num_children);
+    if (!all.empty())
+        XtManageChildren(all.data(), static_cast<Cardinal>(all.size()));
+}
+
+void FyGraphAdjustSize(Widget graph)
+{
+    if (!graph || !XtIsSubclass(graph, fyGraphWidgetClass))
+        return;
+    XmDrawingAreaPart& da = reinterpret_cast<FyGraphWidget>(graph)->drawing_area;
+    int right = 0, bottom = 0;
+    for (Widget n : managedNodes(graph)) {
+        right = std::max(right, n->core.x + outerWidth(n));
+        bottom = std::max(bottom, n->core.y + outerHeight(n));
+    }
+    Dimension width = static_cast<Dimension>(std::max(1, right + da.margin_width));
+    Dimension height = static_cast<Dimension>(std::max(1, bottom + da.margin_height));
+    XtVaSetValues(graph, XmNwidth, width, XmNheight, height, nullptr);
+}

@@ -1,0 +1,47 @@
+/* The graph widget: a manager whose children are the nodes of a forest. Each child names its
+ * parent node in the constraint resource "parentNode"; the widget lays the forest out as a
+ * tidy tree (levels side by side, each subtree in a band of its own) and draws the arcs from
+ * every node to its children. */
+#ifndef FY_GRAPH_H
+#define FY_GRAPH_H
+
+#include <Xm/Xm.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Instance resources. autoLayoutMode: 1 lays out whenever the managed children change, 0 only
+ * on FyGraphLayout. arcDrawMode: 0 straight arcs, 1 right-angled arcs. childSpacing: the gap
+ * between a level and the next; siblingSpacing: the gap between neighbouring subtrees. */
+#define FyNautoLayoutMode "autoLayoutMode"
+#define FyCAutoLayoutMode "AutoLayoutMode"
+#define FyNarcDrawMode "arcDrawMode"
+#define FyCArcDrawMode "ArcDrawMode"
+#define FyNchildSpacing "childSpacing"
+#define FyCChildSpacing "ChildSpacing"
+#define FyNsiblingSpacing "siblingSpacing"
+#define FyCSiblingSpacing "SiblingSpacing"
+/* Constraint resources: the parent node (null for a root) and the position among siblings
+ * (lower first; -1 keeps the order of creation). */
+#define FyNparentNode "parentNode"
+#define FyCParentNode "ParentNode"
+#define FyNnodePosition "nodePosition"
+#define FyCNodePosition "NodePosition"
+
+extern WidgetClass fyGraphWidgetClass;
+
+Widget FyCreateGraph(Widget parent, const char* name, ArgList args, Cardinal numArgs);
+/* Places the managed children; orientation XmHORIZONTAL (the default) puts the roots at the
+ * left, XmVERTICAL at the top. */
+void FyGraphLayout(Widget graph);
+/* Manages every child at once. */
+void FyGraphManageAll(Widget graph);
+/* Makes the graph just large enough for its managed children and its margins. */
+void FyGraphAdjustSize(Widget graph);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,222 @@
+#include "WfApp.h"
+
+#include <X11/IntrinsicP.h>
+#include <X11/Shell.h>
+#include <X11/cursorfont.h>
+#include <Xm/Xm.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "WfGetResource.h"
+#include "WfSimpleWindow.h"
+#include "WfSubProcessRep.h"
+
+WfApp* theApplication = nullptr;
+
+namespace {
+
+std::string programName(const char* argv0)
+{
+    if (!argv0 || !*argv0)
+        return "wfapp";
+    const char* slash = std::strrchr(argv0, '/');
+    return slash ? slash + 1 : argv0;
+}
+
+}  // namespace
+
+WfApp::WfApp(const char* appClassName, int* argc, char** argv, XrmOptionDescRec* options,
+             Cardinal numOptions)
+    : WfComponent(appClassName),
+      _appClass(appClassName ? appClassName : "WfApp"),
+      _argc(argc),
+      _argv(argv),
+      _appContext(nullptr),
+      _display(nullptr),
+      _busyCursor(None),
+      _busyCount(0),
+      _beingDestroyed(0),
+      _quit(0)
+{
+    theApplication = this;
+    _appName = programName(argv && argc && *argc > 0 ? argv[0] : nullptr);
+    XtToolkitInitialize();
+    _appContext = XtCreateApplicationContext();
+    int dummyArgc = 0;
+    _display = XtOpenDisplay(_appContext, nullptr, _appName.c_str(), _appClass.c_str(), options,
+                             numOptions, argc ? argc : &dummyArgc, argv);
+    if (!_display) {
+        const char* name = XDisplayName(nullptr);
+        std::fprintf(stderr, "%s: cannot open display \"%s\"\n", _appName.c_str(),
+                     name ? name : "");
+        std::exit(1);
+    }
+    // The shell stays unmapped: it is the parent of the shared dialogs and the holder of
+    // application-wide resources. It is realized so that dialogs have a window to lean on.
+    _w = XtVaAppCreateShell(_appName.c_str(), _appClass.c_str(), applicationShellWidgetClass,
+                            _display, XmNmappedWhenManaged, False, XmNwidth, 1, XmNheight, 1,
+                            nullptr);
+    XtRealizeWidget(_w);
+    installDestroyHandler();
+}
+
+WfApp::~WfApp()
+{
+    _beingDestroyed = 1;
+    WfSubProcessRep::killChildrenOnExit();
+    for (auto it = _adopted.rbegin(); it != _adopted.rend(); ++it)
+        delete *it;
+    _adopted.clear();
+    // Destroying the application shell destroys the windows' shells below it.
+    _windows.clear();
+    if (_busyCursor != None)
+        XFreeCursor(_display, _busyCursor);
+    if (_w) {
+        removeDestroyHandler();
+        XtDestroyWidget(_w);
+        _w = nullptr;
+    }
+    XtDestroyApplicationContext(_appContext);
+    if (theApplication == this)
+        theApplication = nullptr;
+}
+
+const char* WfApp::className() { return _appClass.c_str(); }
+
+int WfApp::run()
+{
+    while (!_quit)
+        dispatchNextEvent();
+    _quit = 0;
+    WfSubProcessRep::killChildrenOnExit();
+    return 0;
+}
+
+void WfApp::quitYourself()
+{
+    std::vector<WfSimpleWindow*> windows = _windows;
+    for (WfSimpleWindow* w : windows)
+        if (!w->okToQuit())
+            return;
+    for (WfSimpleWindow* w : windows)
+        w->handleWmQuitMessage();
+    _quit = 1;
+}
+
+void WfApp::handleRawEvent(XEvent* event) { XtDispatchEvent(event); }
+
+void WfApp::dispatchNextEvent()
+{
+    if (XtAppPending(_appContext) & XtIMXEvent) {
+        XEvent event;
+        XtAppNextEvent(_appContext, &event);
+        handleRawEvent(&event);
+    } else {
+        // Blocks until something comes; a timer or an input handled here may end the caller's
+        // loop, which XtAppNextEvent alone would not notice until the next X event.
+        XtAppProcessEvent(_appContext, XtIMAll);
+    }
+}
+
+void WfApp::handlePendingEvents()
+{
+    XFlush(_display);
+    while (XtAppPending(_appContext))
+        XtAppProcessEvent(_appContext, XtIMAll);
+}
+
+namespace {
+
+void waitTimeout(XtPointer flag, XtIntervalId*) { *static_cast<int*>(flag) = 1; }
+
+}  // namespace
+
+int WfApp::waitUntil(int (*pred)(void*), void* data, int waitMs)
+{
+    int expired = 0;
+    XtIntervalId timer = XtAppAddTimeOut(_appContext, waitMs > 0 ? waitMs : 1, waitTimeout,
+                                         &expired);
+    int held = pred(data);
+    while (!held && !expired) {
+        XtAppProcessEvent(_appContext, XtIMAll);
+        held = pred(data);
+    }
+    if (!expired)
+        XtRemoveTimeOut(timer);
+    return held;
+}
+
+void WfApp::setCursorOnWindows(Cursor cursor)
+{
+    for (WfSimpleWindow* w : _windows) {
+        Widget shell = w->baseWidget();
+        if (shell && XtIsRealized(shell)) {
+            if (cursor == None)
+                XUndefineCursor(_display, XtWindow(shell));
+            else
+                XDefineCursor(_display, XtWindow(shell), cursor);
+        }
+    }
+    XFlush(_display);
+}
+
+void WfApp::busy(const char* message, WfSimpleWindow* window)
+{
+    if (_busyCount++ == 0) {
+        if (_busyCursor == None)
+            _busyCursor = XCreateFontCursor(_display, XC_watch);
+        setCursorOnWindows(_busyCursor);
+    }
+    if (message) {
+        _busyMessage = WfResolveMessage(message);
+        if (window)
+            window->setBusyMessage(_busyMessage.c_str());
+    }
+}
+
+void WfApp::notBusy()
+{
+    if (_busyCount == 0)
+        return;
+    if (--_busyCount == 0) {
+        setCursorOnWindows(None);
+        for (WfSimpleWindow* w : _windows)
+            w->setBusyMessage(nullptr);
+        _busyMessage.clear();
+    }
+}
+
+int WfApp::parseCommandLine(XrmOptionDescRec* options, Cardinal numOptions)
+{
+    if (!_argc || !_argv)
+        return 0;
+    if (options && numOptions > 0) {
+        XrmDatabase db = XtDatabase(_display);
+        XrmParseCommand(&db, options, static_cast<int>(numOptions), _appName.c_str(), _argc,
+                        _argv);
+    }
+    return *_argc;
+}
+
+int WfApp::isBeingDestroyed(Widget w) const
+{
+    if (_beingDestroyed)
+        return 1;
+    return w ? w->core.being_destroyed : 0;
+}
+
+WfSimpleWindow* WfApp::mainWindow() const { return _windows.empty() ? nullptr : _windows.front(); }
+
+void WfApp::registerWindow(WfSimpleWindow* window)
+{
+    if (std::find(_windows.begin(), _windows.end(), window) == _windows.end())
+        _windows.push_back(window);
+}
+
+void WfApp::unregisterWindow(WfSimpleWindow* window)
+{
+    _windows.erase(std::remove(_windows.begin(), _windows.end(), window), _windows.end());
+}

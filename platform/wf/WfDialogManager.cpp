@@ -1,0 +1,285 @@
+#include "WfDialogManager.h"
+
+#include <X11/IntrinsicP.h>
+#include <Xm/MessageB.h>
+#include <Xm/PushB.h>
+
+#include "WfApp.h"
+#include "WfGetResource.h"
+#include "WfSharedDialogs.h"
+#include "WfSimpleWindow.h"
+
+const char* const WfDialogManager::prepostCallback = "prepostCallback";
+
+WfDialogManager::WfDialogManager(const char* name)
+    : WfComponent(name),
+      _showOk(1),
+      _showCancel(1),
+      _showApply(0),
+      _answer(WF_DIALOG_NONE),
+      _applyButton(nullptr),
+      _okCallback(nullptr),
+      _cancelCallback(nullptr),
+      _applyCallback(nullptr),
+      _clientData(nullptr)
+{
+}
+
+WfDialogManager::~WfDialogManager()
+{
+    // The dialog shell goes with the dialog.
+    if (_w && XtParent(_w) && !_w->core.being_destroyed) {
+        Widget shell = XtParent(_w);
+        removeDestroyHandler();
+        _w = nullptr;
+        XtDestroyWidget(shell);
+    }
+}
+
+const char* WfDialogManager::className() { return "WfDialogManager"; }
+
+void WfDialogManager::show() { post(); }
+
+void WfDialogManager::hide() { unpost(); }
+
+Widget WfDialogManager::dialogParent(WfSimpleWindow* window, Widget widget) const
+{
+    if (widget)
+        return widget;
+    if (window && window->baseWidget())
+        return window->baseWidget();
+    if (!theApplication)
+        return nullptr;
+    WfSimpleWindow* main = theApplication->mainWindow();
+    if (main && main->baseWidget())
+        return main->baseWidget();
+    return theApplication->baseWidget();
+}
+
+void WfDialogManager::makeDialog(WfSimpleWindow* window, Widget widget)
+{
+    if (_w)
+        return;
+    Widget parent = dialogParent(window, widget);
+    if (!parent)
+        return;
+    _w = createDialog(parent);
+    if (!_w)
+        return;
+    installDestroyHandler();
+    _applyButton = XtVaCreateWidget("Apply", xmPushButtonWidgetClass, _w, nullptr);
+    XtAddCallback(_w, XmNokCallback, okCallbackProc, this);
+    XtAddCallback(_w, XmNcancelCallback, cancelCallbackProc, this);
+    XtAddCallback(_w, XmNhelpCallback, helpCallbackProc, this);
+    XtAddCallback(_applyButton, XmNactivateCallback, applyCallbackProc, this);
+}
+
+Widget WfDialogManager::prepost(const char* message, WfDialogCallback okCallback,
+                                WfDialogCallback cancelCallback, WfDialogCallback applyCallback,
+                                void* clientData, const char* helpText, WfSimpleWindow* window,
+                                Widget widget)
+{
+    makeDialog(window, widget);
+    if (!_w)
+        return nullptr;
+    _okCallback = okCallback;
+    _cancelCallback = cancelCallback;
+    _applyCallback = applyCallback;
+    _clientData = clientData;
+    _helpText = helpText ? helpText : "";
+    _answer = WF_DIALOG_NONE;
+    configure(message, _showOk || okCallback, _showCancel || cancelCallback,
+              _showApply || applyCallback);
+    callCallbacks(prepostCallback, _w);
+    return _w;
+}
+
+void WfDialogManager::setLabel(Widget button, const std::string& label, const char* fallback)
+{
+    if (!button)
+        return;
+    const char* text = label.empty() ? fallback : WfResolveMessage(label.c_str());
+    XmString s = XmStringCreateLocalized(const_cast<char*>(text));
+    XtVaSetValues(button, XmNlabelString, s, nullptr);
+    XmStringFree(s);
+}
+
+void WfDialogManager::configure(const char* message, int wantOk, int wantCancel, int wantApply)
+{
+    _message = message ? WfResolveMessage(message) : "";
+    Widget label = XmMessageBoxGetChild(_w, XmDIALOG_MESSAGE_LABEL);
+    XmString s = XmStringCreateLtoR(const_cast<char*>(_message.c_str()),
+                                    const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
+    XtVaSetValues(_w, XmNmessageString, s, nullptr);
+    XmStringFree(s);
+    // A dialog posted without a message shows no message line.
+    if (label)
+        message ? XtManageChild(label) : XtUnmanageChild(label);
+    setLabel(okButton(), _okLabel, "OK");
+    setLabel(cancelButton(), _cancelLabel, "Cancel");
+    setLabel(_applyButton, _applyLabel, "Apply");
+    auto manage = [](Widget w, int on) {
+        if (w)
+            on ? XtManageChild(w) : XtUnmanageChild(w);
+    };
+    manage(okButton(), wantOk);
+    manage(cancelButton(), wantCancel);
+    manage(_applyButton, wantApply);
+    manage(helpButton(), !_helpText.empty());
+    if (!_title.empty() && XtParent(_w))
+        XtVaSetValues(XtParent(_w), XmNtitle, WfResolveMessage(_title.c_str()), nullptr);
+}
+
+Widget WfDialogManager::postWithStyle(unsigned char style, const char* message,
+                                      WfDialogCallback okCallback,
+                                      WfDialogCallback cancelCallback,
+                                      WfDialogCallback applyCallback, void* clientData,
+                                      const char* helpText, WfSimpleWindow* window, Widget widget)
+{
+    Widget dialog = prepost(message, okCallback, cancelCallback, applyCallback, clientData,
+                            helpText, window, widget);
+    if (!dialog)
+        return nullptr;
+    XtVaSetValues(dialog, XmNdialogStyle, style, nullptr);
+    XtManageChild(dialog);
+    return dialog;
+}
+
+Widget WfDialogManager::post(const char* message, WfDialogCallback okCallback,
+                             WfDialogCallback cancelCallback, WfDialogCallback applyCallback,
+                             void* clientData, const char* helpText, WfSimpleWindow* window,
+                             Widget widget)
+{
+    return postWithStyle(XmDIALOG_MODELESS, message, okCallback, cancelCallback, applyCallback,
+                         clientData, helpText, window, widget);
+}
+
+Widget WfDialogManager::postModal(const char* message, WfDialogCallback okCallback,
+                                  WfDialogCallback cancelCallback,
+                                  WfDialogCallback applyCallback, void* clientData,
+                                  const char* helpText, WfSimpleWindow* window, Widget widget)
+{
+    return postWithStyle(XmDIALOG_PRIMARY_APPLICATION_MODAL, message, okCallback,
+                         cancelCallback, applyCallback, clientData, helpText, window, widget);
+}
+
+Widget WfDialogManager::postBlocked(const char* message, WfDialogCallback okCallback,
+                                    WfDialogCallback cancelCallback,
+                                    WfDialogCallback applyCallback, void* clientData,
+                                    const char* helpText, WfSimpleWindow* window, Widget widget)
+{
+    return postWithStyle(XmDIALOG_FULL_APPLICATION_MODAL, message, okCallback, cancelCallback,
+                         applyCallback, clientData, helpText, window, widget);
+}
+
+int WfDialogManager::postAndWait(const char* message, int showOk, int showCancel, int showApply,
+                                 const char* helpText, WfSimpleWindow* window, Widget widget)
+{
+    if (isPosted())
+        return WF_DIALOG_NONE;  // already waited on further up
+    if (showOk >= 0)
+        _showOk = showOk;
+    if (showCancel >= 0)
+        _showCancel = showCancel;
+    if (showApply >= 0)
+        _showApply = showApply;
+    Widget dialog = postWithStyle(XmDIALOG_FULL_APPLICATION_MODAL, message, nullptr, nullptr,
+                                  nullptr, nullptr, helpText, window, widget);
+    if (!dialog)
+        return WF_DIALOG_NONE;
+    int result = waitForDialog(dialog, window, widget);
+    if (isPosted())
+        unpost();
+    return result;
+}
+
+int WfDialogManager::waitForDialog(Widget dialog, WfSimpleWindow*, Widget)
+{
+    if (!theApplication || !dialog)
+        return WF_DIALOG_NONE;
+    while (_w == dialog && !theApplication->isBeingDestroyed(dialog) && XtIsManaged(dialog) &&
+           _answer == WF_DIALOG_NONE)
+        theApplication->dispatchNextEvent();
+    return _answer;
+}
+
+void WfDialogManager::unpost()
+{
+    if (_w && XtIsManaged(_w))
+        XtUnmanageChild(_w);
+}
+
+void WfDialogManager::setButtonLabels(const char* okLabel, const char* cancelLabel,
+                                      const char* applyLabel)
+{
+    _okLabel = okLabel ? okLabel : "";
+    _cancelLabel = cancelLabel ? cancelLabel : "";
+    _applyLabel = applyLabel ? applyLabel : "";
+}
+
+void WfDialogManager::setTitle(const char* title) { _title = title ? title : ""; }
+
+int WfDialogManager::isPosted() const { return _w && XtIsManaged(_w); }
+
+Widget WfDialogManager::okButton() const
+{
+    return _w ? XmMessageBoxGetChild(_w, XmDIALOG_OK_BUTTON) : nullptr;
+}
+
+Widget WfDialogManager::cancelButton() const
+{
+    return _w ? XmMessageBoxGetChild(_w, XmDIALOG_CANCEL_BUTTON) : nullptr;
+}
+
+Widget WfDialogManager::helpButton() const
+{
+    return _w ? XmMessageBoxGetChild(_w, XmDIALOG_HELP_BUTTON) : nullptr;
+}
+
+void WfDialogManager::ok(Widget, XtPointer)
+{
+    _answer = WF_DIALOG_OK;
+    unpost();
+    if (_okCallback)
+        _okCallback(_clientData);
+}
+
+void WfDialogManager::cancel(Widget, XtPointer)
+{
+    _answer = WF_DIALOG_CANCEL;
+    unpost();
+    if (_cancelCallback)
+        _cancelCallback(_clientData);
+}
+
+void WfDialogManager::apply(Widget, XtPointer)
+{
+    _answer = WF_DIALOG_APPLY;
+    if (_applyCallback)
+        _applyCallback(_clientData);
+}
+
+void WfDialogManager::okCallbackProc(Widget w, XtPointer clientData, XtPointer callData)
+{
+    static_cast<WfDialogManager*>(clientData)->ok(w, callData);
+}
+
+void WfDialogManager::cancelCallbackProc(Widget w, XtPointer clientData, XtPointer callData)
+{
+    static_cast<WfDialogManager*>(clientData)->cancel(w, callData);
+}
+
+void WfDialogManager::applyCallbackProc(Widget w, XtPointer clientData, XtPointer callData)
+{
+    static_cast<WfDialogManager*>(clientData)->apply(w, callData);
+}
+
+void WfDialogManager::helpCallbackProc(Widget, XtPointer clientData, XtPointer)
+{
+    WfDialogManager* self = static_cast<WfDialogManager*>(clientData);
+    if (self->_helpText.empty())
+        return;
+    WfDialogManager* info = getTheInfoDialog();
+    if (info && info != self)
+        info->post(self->_helpText.c_str());
+}

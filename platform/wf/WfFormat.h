@@ -1,0 +1,9 @@
+// printf-style formatting into a string of the right size.
+#ifndef WF_FORMAT_H
+#define WF_FORMAT_H
+
+#include <string>
+
+std::string WfFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+#endif

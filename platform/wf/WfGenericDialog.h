@@ -1,0 +1,17 @@
+// A dialog that hosts the caller's own widgets: derived classes add them in createDialog,
+// under the widget the base returns, and choose the buttons through the flags.
+#ifndef WF_GENERIC_DIALOG_H
+#define WF_GENERIC_DIALOG_H
+
+#include "WfDialogManager.h"
+
+class WfGenericDialog : public WfDialogManager {
+public:
+    explicit WfGenericDialog(const char* name);
+    virtual ~WfGenericDialog();
+
+    virtual const char* className();
+    virtual Widget createDialog(Widget parent);
+};
+
+#endif

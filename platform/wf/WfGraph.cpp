@@ -1,0 +1,238 @@
+#include "WfGraph.h"
+
+#include <Xm/Form.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/ScrolledW.h>
+
+#include <algorithm>
+
+#include "FyGraph.h"
+#include "WfMenuItem.h"
+#include "WfNode.h"
+#include "WfOptionMenu.h"
+
+WfGraph::WfGraph(const char* name, Widget parent)
+    : WfComponent(name),
+      _commands(nullptr),
+      _scroller(nullptr),
+      _graph(nullptr),
+      _zoomMenu(nullptr),
+      _menu(nullptr),
+      _zoomMenuBuilt(0)
+{
+    if (!parent)
+        return;
+    _w = XtVaCreateWidget(_name.c_str(), xmFormWidgetClass, parent, nullptr);
+    installDestroyHandler();
+    _commands = XtVaCreateManagedWidget(
+        "GraphCommands", xmRowColumnWidgetClass, _w, XmNorientation, XmHORIZONTAL,
+        XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+        XmATTACH_FORM, nullptr);
+    _menu = new WfOptionMenu(_commands, "optionMenu");
+    _menu->addAction("horizontalLayout", layoutChosenCallback, this);
+    _menu->addAction("verticalLayout", layoutChosenCallback, this);
+    _menu->show();
+    Widget overview =
+        XtVaCreateManagedWidget("overviewButton", xmPushButtonWidgetClass, _commands, nullptr);
+    XtAddCallback(overview, XmNactivateCallback, overviewCallback, this);
+    Widget zoomIn =
+        XtVaCreateManagedWidget("zoomInButton", xmPushButtonWidgetClass, _commands, nullptr);
+    XtAddCallback(zoomIn, XmNactivateCallback, zoomInCallback, this);
+    Widget zoomOut =
+        XtVaCreateManagedWidget("zoomOutButton", xmPushButtonWidgetClass, _commands, nullptr);
+    XtAddCallback(zoomOut, XmNactivateCallback, zoomOutCallback, this);
+    _scroller = XtVaCreateManagedWidget(
+        "graphWindow", xmScrolledWindowWidgetClass, _w, XmNscrollingPolicy, XmAUTOMATIC,
+        XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, _commands, XmNleftAttachment,
+        XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
+        XmNwidth, 400, XmNheight, 300, nullptr);
+    Arg args[2];
+    XtSetArg(args[0], XmNmarginWidth, 10);
+    XtSetArg(args[1], XmNmarginHeight, 10);
+    _graph = FyCreateGraph(_scroller, "graph", args, 2);
+    XtManageChild(_graph);
+}
+
+WfGraph::~WfGraph()
+{
+    tearDownGraph();
+    delete _menu;
+}
+
+const char* WfGraph::className() { return "WfGraph"; }
+
+void WfGraph::show()
+{
+    if (!_zoomMenuBuilt && _graph) {
+        _zoomMenuBuilt = 1;
+        buildZoomMenu(_graph);
+    }
+    WfComponent::show();
+}
+
+void WfGraph::buildZoomMenu(Widget parent)
+{
+    _zoomMenu = XmCreatePopupMenu(parent, const_cast<char*>("zoomMenu"), nullptr, 0);
+    Widget in = XtVaCreateManagedWidget("zoomIn", xmPushButtonWidgetClass, _zoomMenu, nullptr);
+    XtAddCallback(in, XmNactivateCallback, zoomInCallback, this);
+    Widget out = XtVaCreateManagedWidget("zoomOut", xmPushButtonWidgetClass, _zoomMenu, nullptr);
+    XtAddCallback(out, XmNactivateCallback, zoomOutCallback, this);
+    XtAddEventHandler(parent, ButtonPressMask, False, popupZoomMenu, this);
+}
+
+void WfGraph::popupZoomMenu(Widget, XtPointer clientData, XEvent* event, Boolean*)
+{
+    WfGraph* self = static_cast<WfGraph*>(clientData);
+    if (event->xbutton.button != Button3 || !self->_zoomMenu)
+        return;
+    XmMenuPosition(self->_zoomMenu, &event->xbutton);
+    XtManageChild(self->_zoomMenu);
+}
+
+void WfGraph::enter(WfNode* node)
+{
+    node->_graph = this;
+    _byName[node->name()] = node;
+}
+
+void WfGraph::add(WfNode* node, int position)
+{
+    if (!node || node->_graph)
+        return;
+    enter(node);
+    if (position < 0 || position >= static_cast<int>(_roots.size()))
+        _roots.push_back(node);
+    else
+        _roots.insert(_roots.begin() + position, node);
+}
+
+void WfGraph::add(WfNode* parent, WfNode* child, WfNode* before)
+{
+    if (!parent || !child || child->_graph || parent->_graph != this)
+        return;
+    enter(child);
+    child->_parent = parent;
+    auto& kids = parent->_children;
+    auto at = before ? std::find(kids.begin(), kids.end(), before) : kids.end();
+    kids.insert(at, child);
+}
+
+void WfGraph::display(WfNode* node)
+{
+    if (!node || node->_graph != this || !_graph)
+        return;
+    if (!node->baseWidget())
+        node->build(_graph);
+    node->_displayed = 1;
+    placeConstraints();
+    if (node->baseWidget())
+        node->show();
+}
+
+void WfGraph::undisplay(WfNode* node)
+{
+    if (!node || node->_graph != this)
+        return;
+    node->_displayed = 0;
+    node->hide();
+}
+
+WfNode* WfGraph::find(const char* name) const
+{
+    if (!name)
+        return nullptr;
+    auto it = _byName.find(name);
+    return it == _byName.end() ? nullptr : it->second;
+}
+
+// Tells the graph widget the tree: each built node's nearest built ancestor, and the
+// node's place in a walk of the tree so that siblings keep the order they were added in.
+void WfGraph::placeConstraints()
+{
+    int order = 0;
+    std::function<void(WfNode*, Widget)> walk = [&](WfNode* n, Widget above) {
+        Widget w = n->baseWidget();
+        if (w)
+            XtVaSetValues(w, FyNparentNode, above, FyNnodePosition, order++, nullptr);
+        for (WfNode* k : n->_children)
+            walk(k, w ? w : above);
+    };
+    for (WfNode* r : _roots)
+        walk(r, nullptr);
+}
+
+void WfGraph::doLayout()
+{
+    if (!_graph)
+        return;
+    placeConstraints();
+    FyGraphLayout(_graph);
+    FyGraphAdjustSize(_graph);
+}
+
+void WfGraph::forAllNodesDo(const std::function<void(WfNode*)>& fn)
+{
+    std::function<void(WfNode*)> walk = [&](WfNode* n) {
+        fn(n);
+        for (WfNode* k : n->_children)
+            walk(k);
+    };
+    std::vector<WfNode*> roots = _roots;
+    for (WfNode* r : roots)
+        walk(r);
+}
+
+void WfGraph::deleteTree(WfNode* node)
+{
+    for (WfNode* k : node->_children)
+        deleteTree(k);
+    delete node;
+}
+
+void WfGraph::tearDownGraph()
+{
+    std::vector<WfNode*> roots;
+    roots.swap(_roots);
+    _byName.clear();
+    for (WfNode* r : roots)
+        deleteTree(r);
+}
+
+void WfGraph::zoom(int in)
+{
+    if (!_graph)
+        return;
+    Dimension child = 0, sibling = 0;
+    XtVaGetValues(_graph, FyNchildSpacing, &child, FyNsiblingSpacing, &sibling, nullptr);
+    child = in ? std::min<Dimension>(child * 2, 480) : std::max<Dimension>(child / 2, 2);
+    sibling = in ? std::min<Dimension>(sibling * 2, 240) : std::max<Dimension>(sibling / 2, 1);
+    XtVaSetValues(_graph, FyNchildSpacing, child, FyNsiblingSpacing, sibling, nullptr);
+    doLayout();
+}
+
+void WfGraph::layoutChosenCallback(Widget w, XtPointer clientData, XtPointer)
+{
+    WfGraph* self = static_cast<WfGraph*>(clientData);
+    unsigned char orientation =
+        std::string(XtName(w)) == "verticalLayout" ? XmVERTICAL : XmHORIZONTAL;
+    XtVaSetValues(self->_graph, XmNorientation, orientation, nullptr);
+    self->doLayout();
+}
+
+void WfGraph::overviewCallback(Widget, XtPointer clientData, XtPointer)
+{
+    WfGraph* self = static_cast<WfGraph*>(clientData);
+    if (!self->_roots.empty() && self->_roots.front()->baseWidget())
+        XmScrollVisible(self->_scroller, self->_roots.front()->baseWidget(), 10, 10);
+}
+
+void WfGraph::zoomInCallback(Widget, XtPointer clientData, XtPointer)
+{
+    static_cast<WfGraph*>(clientData)->zoom(1);
+}
+
+void WfGraph::zoomOutCallback(Widget, XtPointer clientData, XtPointer)
+{
+    static_cast<WfGraph*>(clientData)->zoom(0);
+}

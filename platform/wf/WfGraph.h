@@ -1,0 +1,69 @@
+// A graph component: a scrolled graph widget holding the nodes' widgets, laid out as a tidy
+// tree, and a command panel "GraphCommands" (layout choice, overview, zoom in and out).
+// The graph owns its nodes.
+#ifndef WF_GRAPH_H
+#define WF_GRAPH_H
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "WfComponent.h"
+
+class WfNode;
+class WfOptionMenu;
+
+class WfGraph : public WfComponent {
+public:
+    WfGraph(const char* name, Widget parent);
+    virtual ~WfGraph();
+
+    virtual const char* className();
+    virtual void show();
+    // Makes the graph area's pop-up zoom menu; called once, at the first show.
+    virtual void buildZoomMenu(Widget parent);
+
+    // Enters a root node (position among the roots; -1 appends).
+    void add(WfNode* node, int position = -1);
+    // Enters child under parent, before the sibling given (null appends).
+    void add(WfNode* parent, WfNode* child, WfNode* before = nullptr);
+    // Shows a node, making its widgets the first time; hides it again.
+    void display(WfNode* node);
+    void undisplay(WfNode* node);
+    WfNode* find(const char* name) const;
+    // Places the displayed nodes and fits the graph area to them.
+    void doLayout();
+    void forAllNodesDo(const std::function<void(WfNode*)>& fn);
+    // Removes and deletes every node.
+    void tearDownGraph();
+    int numNodes() const { return static_cast<int>(_byName.size()); }
+
+    Widget graphWidget() const { return _graph; }
+    Widget scrolledWindow() const { return _scroller; }
+    Widget commandPanel() const { return _commands; }
+    WfOptionMenu* menu() const { return _menu; }
+
+    void zoom(int in);
+
+private:
+    static void layoutChosenCallback(Widget, XtPointer, XtPointer);
+    static void overviewCallback(Widget, XtPointer, XtPointer);
+    static void zoomInCallback(Widget, XtPointer, XtPointer);
+    static void zoomOutCallback(Widget, XtPointer, XtPointer);
+    static void popupZoomMenu(Widget, XtPointer, XEvent*, Boolean*);
+    void enter(WfNode* node);
+    void placeConstraints();
+    void deleteTree(WfNode* node);
+
+    Widget _commands;
+    Widget _scroller;
+    Widget _graph;
+    Widget _zoomMenu;
+    WfOptionMenu* _menu;
+    std::vector<WfNode*> _roots;
+    std::map<std::string, WfNode*> _byName;
+    int _zoomMenuBuilt;
+};
+
+#endif

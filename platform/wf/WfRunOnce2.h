@@ -1,0 +1,58 @@
+// One running instance per display and user. The first instance owns an X selection; a later
+// invocation hands its command line to the owner and ends, and the owner runs the named
+// callback invokedCallback with the handed-over arguments (a WfRunOnceArgs) as call data.
+#ifndef WF_RUN_ONCE2_H
+#define WF_RUN_ONCE2_H
+
+#include <X11/Intrinsic.h>
+
+#include <string>
+#include <vector>
+
+#include "WfCallbackObject.h"
+
+struct WfRunOnceArgs {
+    int argc;
+    char** argv;
+};
+
+class WfRunOnce2 : public WfCallbackObject {
+public:
+    static const char* const invokedCallback;
+
+    // perScreen: one instance per screen instead of per display.
+    explicit WfRunOnce2(char perScreen = 0);
+    virtual ~WfRunOnce2();
+
+    // Looks for a running instance (before the application exists; the display is taken from
+    // "-display" in argv or $DISPLAY) and hands it the command line. Returns 0 when there is
+    // none (this process is the first), 1 when it was told. With exitWhenNotified set a
+    // notified process ends here with status 0. name names the instance (default: the
+    // program's name).
+    int notifyOthers(char** argv, int argc, char exitWhenNotified, const char* name);
+    // Makes this process the instance that later invocations talk to; needs theApplication.
+    int takeCharge();
+    int inCharge() const { return _inCharge; }
+
+    // The selection that marks the running instance.
+    const std::string& selectionName() const { return _selectionName; }
+
+private:
+    static Boolean convertSelection(Widget, Atom*, Atom*, Atom*, XtPointer*, unsigned long*,
+                                    int*);
+    static void loseSelection(Widget, Atom*);
+    static void announce(XtPointer, XtIntervalId*);
+    void chooseName(char** argv, int argc, const char* name, Display* dpy);
+    int handOver(Display* dpy, char** argv, int argc);
+    void received(Display* dpy, Window requestor, Atom property);
+
+    char _perScreen;
+    int _inCharge;
+    std::string _selectionName;
+    Widget _owner;
+    XtIntervalId _announceTimer;
+    std::vector<std::string> _lastArgs;
+    std::vector<char*> _lastArgv;
+};
+
+#endif

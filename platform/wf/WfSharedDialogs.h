@@ -1,0 +1,14 @@
+// The application's shared message dialogs, made on first use.
+#ifndef WF_SHARED_DIALOGS_H
+#define WF_SHARED_DIALOGS_H
+
+#include "WfInterruptDialog.h"
+#include "WfMessageDialog.h"
+
+WfMessageDialog* getTheErrorDialog();
+WfMessageDialog* getTheWarningDialog();
+WfMessageDialog* getTheQuestionDialog();
+WfMessageDialog* getTheInfoDialog();
+WfInterruptDialog* getTheInterruptDialog();
+
+#endif

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <X11/IntrinsicP.h>
+#include <Xm/Label.h>
+
+#include <cstring>
+#include <string>
+
+#include "WfApp.h"
+#include "WfFormat.h"
+#include "WfGetResource.h"
+#include "WfTestSupport.h"
+
+TEST(WfApp, IsTheApplicationWithItsClassAndDisplay)
+{
+    ASSERT_NE(theApplication, nullptr);
+    EXPECT_STREQ(theApplication->className(), "WfTest");
+    EXPECT_STREQ(theApplication->applicationName(), "wftest");
+    EXPECT_NE(theApplication->display(), nullptr);
+    EXPECT_NE(theApplication->baseWidget(), nullptr);
+}
+
+TEST(WfGetResource, ReadsTextResourcesFromTheDatabase)
+{
+    EXPECT_STREQ(WfGetResource("testGreeting", "String"), "Hello from the test database");
+    EXPECT_EQ(WfGetResource("noSuchResource", "String"), nullptr);
+    EXPECT_EQ(WfGetResource(nullptr, "String"), nullptr);
+}
+
+TEST(WfGetResource, ConvertsWidgetResourcesOrTheirDefaults)
+{
+    Widget probe = XtVaCreateWidget("colorProbe", xmLabelWidgetClass, theApplication->baseWidget(),
+                                    nullptr);
+    Display* dpy = theApplication->display();
+    XColor red, exact;
+    ASSERT_TRUE(XAllocNamedColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), "red", &red,
+                                 &exact));
+    EXPECT_EQ(static_cast<Pixel>(WfGetResource(probe, "probeColor", "Background", "Pixel", "blue")),
+              red.pixel);
+    EXPECT_EQ(WfGetResource(probe, "probeCount", "ProbeCount", "Int", "7"), 42);
+    EXPECT_EQ(WfGetResource(probe, "unsetCount", "UnsetCount", "Int", "7"), 7);
+    EXPECT_STREQ(reinterpret_cast<const char*>(
+                     WfGetResource(probe, "tabLabel", "TabLabel", "String", "fallback")),
+                 "fallback");
+    EXPECT_EQ(WfGetResource(probe, "unset", "Unset", "String", nullptr), 0);
+    XtDestroyWidget(probe);
+}
+
+TEST(WfResolveMessage, ShowsAResourceValueOrTheTextUnchanged)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"testMsg", "The value of testMsg"},
+        {"notAResourceMsg", "notAResourceMsg"},
+        {"The engine is not responding.\nPlease try again.",
+         "The engine is not responding.\nPlease try again."},
+        {"a.testMsg", "a.testMsg"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(WfResolveMessage(c.in), c.out) << c.in;
+}
+
+TEST(WfFormat, FormatsLikePrintfWithoutLimit)
+{
+    EXPECT_EQ(WfFormat("%s.%s.helpText", "view", "printinfo"), "view.printinfo.helpText");
+    EXPECT_EQ(WfFormat("[%d] ", 12), "[12] ");
+    std::string big(5000, 'x');
+    EXPECT_EQ(WfFormat("<%s>", big.c_str()).size(), 5002u);
+    EXPECT_EQ(WfFormat(nullptr), "");
+}
+
+TEST(WfApp, BusyNestsAndShowsTheResolvedMessage)
+{
+    EXPECT_EQ(theApplication->isBusy(), 0);
+    theApplication->busy("testMsg");
+    theApplication->busy();
+    EXPECT_EQ(theApplication->isBusy(), 2);
+    EXPECT_STREQ(theApplication->busyMessage(), "The value of testMsg");
+    theApplication->notBusy();
+    EXPECT_EQ(theApplication->isBusy(), 1);
+    theApplication->notBusy();
+    theApplication->notBusy();  // unbalanced: stays at zero
+    EXPECT_EQ(theApplication->isBusy(), 0);
+    EXPECT_STREQ(theApplication->busyMessage(), "");
+}
+
+TEST(WfApp, ParseCommandLineMovesOptionsIntoResources)
+{
+    static char lib[] = "-lib", path[] = "/srv/lib", os[] = "-os", rel[] = "6.5",
+                extra[] = "stray";
+    setTestCommandLine({lib, path, extra, os, rel});
+    XrmOptionDescRec options[] = {
+        {const_cast<char*>("-lib"), const_cast<char*>("*libPath"), XrmoptionSepArg, nullptr},
+        {const_cast<char*>("-os"), const_cast<char*>("*osVersion"), XrmoptionSepArg, nullptr},
+    };
+    EXPECT_EQ(theApplication->parseCommandLine(options, 2), 2);
+    EXPECT_EQ(theApplication->argc(), 2);
+    EXPECT_STREQ(testCommandLine()[1], "stray");
+    EXPECT_STREQ(WfGetResource("libPath", "LibPath"), "/srv/lib");
+    EXPECT_STREQ(WfGetResource("osVersion", "OsVersion"), "6.5");
+    setTestCommandLine({});
+    EXPECT_EQ(theApplication->parseCommandLine(options, 2), 1);
+}
+
+TEST(WfApp, IsBeingDestroyedFollowsTheWidget)
+{
+    Widget w = XtVaCreateWidget("doomed", xmLabelWidgetClass, theApplication->baseWidget(),
+                                nullptr);
+    EXPECT_FALSE(theApplication->isBeingDestroyed(w));
+    int seen = -1;
+    XtAddCallback(
+        w, XmNdestroyCallback,
+        [](Widget dw, XtPointer cd, XtPointer) {
+            *static_cast<int*>(cd) = theApplication->isBeingDestroyed(dw);
+        },
+        &seen);
+    XtDestroyWidget(w);
+    theApplication->handlePendingEvents();
+    EXPECT_EQ(seen, 1);
+}

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <X11/IntrinsicP.h>
+#include <X11/Xutil.h>
+#include <Xm/Form.h>
+
+#include <string>
+#include <vector>
+
+#include "FyGraph.h"
+#include "WfApp.h"
+#include "WfGraph.h"
+#include "WfMenuItem.h"
+#include "WfNode.h"
+#include "WfOptionMenu.h"
+#include "WfSimpleWindow.h"
+#include "WfTestSupport.h"
+
+namespace {
+
+int liveNodes = 0;
+
+class CountedNode : public WfNode {
+public:
+    CountedNode(const char* name, const char* label) : WfNode(name, label) { ++liveNodes; }
+    ~CountedNode() override { --liveNodes; }
+};
+
+class GraphWindow : public WfSimpleWindow {
+public:
+    GraphWindow() : WfSimpleWindow("graphWindowShell") {}
+    Widget setUpInterface(Widget parent) override
+    {
+        Widget form = XtVaCreateWidget("graphForm", xmFormWidgetClass, parent, nullptr);
+        graph = new WfGraph("tvGraph", form);
+        XtVaSetValues(graph->baseWidget(), XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+                      XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment,
+                      XmATTACH_FORM, nullptr);
+        graph->show();
+        return form;
+    }
+    ~GraphWindow() override { delete graph; }
+    WfGraph* graph = nullptr;
+};
+
+struct Box {
+    int x, y, w, h;
+};
+
+Box box(WfNode* n)
+{
+    Widget w = n->baseWidget();
+    return {w->core.x, w->core.y, w->core.width + 2 * w->core.border_width,
+            w->core.height + 2 * w->core.border_width};
+}
+
+bool overlap(const Box& a, const Box& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+}  // namespace
+
+TEST(WfGraph, TwoHundredNodesAreLaidOutWithoutOverlaps)
+{
+    GraphWindow window;
+    window.build();
+    WfGraph* graph = window.graph;
+    // A deterministic, uneven tree: node i hangs under node (i * 7) % i-ish earlier node.
+    std::vector<WfNode*> nodes;
+    for (int i = 0; i < 200; ++i) {
+        std::string name = "n" + std::to_string(i);
+        std::string label = "Topic " + std::to_string(i) + std::string(static_cast<size_t>(i % 9), 'x');
+        WfNode* n = new CountedNode(name.c_str(), label.c_str());
+        if (i == 0)
+            graph->add(n, -1);
+        else
+            graph->add(nodes[static_cast<size_t>((i * 7919) % i / 2)], n, nullptr);
+        nodes.push_back(n);
+    }
+    EXPECT_EQ(graph->numNodes(), 200);
+    EXPECT_EQ(liveNodes, 200);
+    EXPECT_EQ(graph->find("n17"), nodes[17]);
+    EXPECT_EQ(graph->find("n200"), nullptr);
+    for (WfNode* n : nodes)
+        graph->display(n);
+    XtVaSetValues(graph->graphWidget(), FyNautoLayoutMode, 0, FyNchildSpacing, 30,
+                  FyNsiblingSpacing, 8, nullptr);
+    graph->doLayout();
+    window.show();
+    ASSERT_TRUE(pumpUntil([&] { return window.isMapped() != 0; }));
+
+    for (size_t i = 0; i < nodes.size(); ++i)
+        for (size_t j = i + 1; j < nodes.size(); ++j)
+            ASSERT_FALSE(overlap(box(nodes[i]), box(nodes[j])))
+                << nodes[i]->name() << " and " << nodes[j]->name();
+    // Levels go left to right, and siblings keep the order they were added in.
+    for (WfNode* n : nodes) {
+        WfNode* p = n->parentNode();
+        if (p) {
+            EXPECT_GE(box(n).x, box(p).x + box(p).w + 30) << n->name();
+        }
+        const auto& kids = n->children();
+        for (size_t k = 1; k < kids.size(); ++k)
+            EXPECT_GT(box(kids[k]).y, box(kids[k - 1]).y) << n->name();
+    }
+    // The graph area holds every node.
+    Widget g = graph->graphWidget();
+    for (WfNode* n : nodes) {
+        EXPECT_LE(box(n).x + box(n).w, g->core.width);
+        EXPECT_LE(box(n).y + box(n).h, g->core.height);
+    }
+
+    int visited = 0;
+    graph->forAllNodesDo([&](WfNode*) { ++visited; });
+    EXPECT_EQ(visited, 200);
+    graph->undisplay(nodes[5]);
+    EXPECT_FALSE(XtIsManaged(nodes[5]->baseWidget()));
+    EXPECT_FALSE(nodes[5]->isDisplayed());
+    graph->tearDownGraph();
+    EXPECT_EQ(liveNodes, 0);
+    EXPECT_EQ(graph->numNodes(), 0);
+}
+
+TEST(WfGraph, DrawsArcsAndFollowsTheCommandPanel)
+{
+    GraphWindow window;
+    window.build();
+    WfGraph* graph = window.graph;
+    WfNode* root = new WfNode("root", "Root");
+    WfNode* b = new WfNode("b", "Second");
+    WfNode* a = new WfNode("a", "First");
+    graph->add(root, -1);
+    graph->add(root, b, nullptr);
+    graph->add(root, a, b);  // before b
+    EXPECT_EQ(root->children(), (std::vector<WfNode*>{a, b}));
+    for (WfNode* n : {root, a, b})
+        graph->display(n);
+    graph->doLayout();
+    window.show();
+    ASSERT_TRUE(pumpUntil([&] { return window.isMapped() != 0; }));
+    EXPECT_LT(box(a).y, box(b).y);
+    EXPECT_GT(box(a).x, box(root).x);
+
+    // The arc from the root to its first child passes through the middle between them.
+    Widget g = graph->graphWidget();
+    int x1 = box(root).x + box(root).w, y1 = box(root).y + box(root).h / 2;
+    int x2 = box(a).x, y2 = box(a).y + box(a).h / 2;
+    Pixel foreground = 0;
+    XtVaGetValues(g, XmNforeground, &foreground, nullptr);
+    int mx = (x1 + x2) / 2, my = y1 + (y2 - y1) * (mx - x1) / (x2 - x1);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            XImage* img = XGetImage(XtDisplay(g), XtWindow(g), mx, my - 1, 1, 3, AllPlanes, ZPixmap);
+            if (!img)
+                return false;
+            bool hit = XGetPixel(img, 0, 0) == foreground || XGetPixel(img, 0, 1) == foreground ||
+                       XGetPixel(img, 0, 2) == foreground;
+            XDestroyImage(img);
+            return hit;
+        },
+        3000));
+
+    // The option menu turns the layout, zoom widens the spacing, and items can be removed.
+    WfOptionMenu* menu = graph->menu();
+    ASSERT_NE(menu, nullptr);
+    XtCallCallbacks(menu->findItem("verticalLayout")->baseWidget(), XmNactivateCallback, nullptr);
+    EXPECT_GT(box(a).y, box(root).y + box(root).h);
+    Dimension before = 0, after = 0;
+    XtVaGetValues(g, FyNchildSpacing, &before, nullptr);
+    graph->zoom(1);
+    XtVaGetValues(g, FyNchildSpacing, &after, nullptr);
+    EXPECT_EQ(after, before * 2);
+    menu->findItem("horizontalLayout")->remove();
+    EXPECT_EQ(menu->findItem("horizontalLayout"), nullptr);
+    EXPECT_EQ(menu->size(), 1);
+}
+
+TEST(FyGraph, AutoLayoutPlacesNodesAsTheyAreManagedAndSurvivesLoops)
+{
+    Widget shell = theApplication->baseWidget();
+    Widget g = FyCreateGraph(shell, "plainGraph", nullptr, 0);
+    XtManageChild(g);  // realized under the realized application shell
+    Widget p = XtVaCreateWidget("p", xmFormWidgetClass, g, XmNwidth, 40, XmNheight, 20, nullptr);
+    Widget c = XtVaCreateWidget("c", xmFormWidgetClass, g, XmNwidth, 40, XmNheight, 20,
+                                FyNparentNode, p, nullptr);
+    FyGraphManageAll(g);
+    EXPECT_TRUE(XtIsManaged(p) && XtIsManaged(c));
+    EXPECT_GE(c->core.x, p->core.x + 40 + 30);
+    // A loop in the parent chain must not hang the layout.
+    XtVaSetValues(p, FyNparentNode, c, nullptr);
+    FyGraphLayout(g);
+    EXPECT_EQ(p->core.x, c->core.x) << "both become roots";
+    EXPECT_GE(c->core.y, p->core.y + 20 + 8);
+    XtDestroyWidget(g);
+}

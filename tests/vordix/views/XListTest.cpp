@@ -1,0 +1,415 @@
+#include <gtest/gtest.h>
+
+#include <X11/IntrinsicP.h>
+#include <Xm/ArrowB.h>
+#include <Xm/DrawingA.h>
+#include <Xm/Label.h>
+#include <Xm/PushB.h>
+#include <Xm/ScrollBar.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ViewsTestSupport.h"
+#include "xList.h"
+
+namespace {
+
+// The client side of a list: rows are named by their client data; the test counts the row
+// widgets that exist and remembers which row index each built widget showed.
+struct Client {
+    int live = 0;
+    int built = 0;
+    int maxLive = 0;
+    std::map<int, std::string> shownAt;  // row index -> name, from the latest build
+    std::vector<std::string> opened, closed, entered;
+    bool withIcons = false;
+};
+Client* client = nullptr;
+
+Widget buildText(Widget parent, int row, void* data)
+{
+    const char* name = static_cast<const char*>(data);
+    client->shownAt[row] = name;
+    client->built++;
+    client->live++;
+    client->maxLive = std::max(client->maxLive, client->live);
+    return XtVaCreateWidget(name, xmPushButtonWidgetClass, parent, nullptr);
+}
+
+Widget buildIcon(Widget parent, int, void*)
+{
+    if (!client->withIcons)
+        return nullptr;
+    client->live++;
+    return XtVaCreateWidget("icon", xmLabelWidgetClass, parent, XmNwidth, 20, XmNheight, 20,
+                            XmNrecomputeSize, False, nullptr);
+}
+
+void destroyRowWidget(Widget w, int, void*)
+{
+    client->live--;
+    XtDestroyWidget(w);
+}
+
+void openedRow(int, void* data) { client->opened.push_back(static_cast<const char*>(data)); }
+void closedRow(int, void* data) { client->closed.push_back(static_cast<const char*>(data)); }
+void enteredRow(Widget, int, void* data)
+{
+    client->entered.push_back(static_cast<const char*>(data));
+}
+
+struct Bar {
+    int value, minimum, maximum, slider;
+};
+
+Bar barOf(Widget sb)
+{
+    Bar b = {};
+    XtVaGetValues(sb, XmNvalue, &b.value, XmNminimum, &b.minimum, XmNmaximum, &b.maximum,
+                  XmNsliderSize, &b.slider, nullptr);
+    return b;
+}
+
+void scrollTo(Widget sb, int value, XEvent* event = nullptr, int reason = XmCR_VALUE_CHANGED)
+{
+    XmScrollBarCallbackStruct cbs = {};
+    cbs.reason = reason;
+    cbs.event = event;
+    cbs.value = value;
+    XtCallCallbacks(sb, reason == XmCR_DRAG ? XmNdragCallback : XmNvalueChangedCallback, &cbs);
+}
+
+// Managed arrow buttons of the drawing area, top to bottom.
+std::vector<Widget> shownArrows(Widget draw)
+{
+    WidgetList children = nullptr;
+    Cardinal n = 0;
+    XtVaGetValues(draw, XmNchildren, &children, XmNnumChildren, &n, nullptr);
+    std::vector<Widget> arrows;
+    for (Cardinal i = 0; i < n; i++)
+        if (XmIsArrowButton(children[i]) && XtIsManaged(children[i]))
+            arrows.push_back(children[i]);
+    std::sort(arrows.begin(), arrows.end(),
+              [](Widget a, Widget b) { return a->core.y < b->core.y; });
+    return arrows;
+}
+
+// Names of the rows whose text is on screen, top to bottom.
+std::vector<std::string> shownRows(Widget draw)
+{
+    WidgetList children = nullptr;
+    Cardinal n = 0;
+    XtVaGetValues(draw, XmNchildren, &children, XmNnumChildren, &n, nullptr);
+    std::vector<Widget> texts;
+    for (Cardinal i = 0; i < n; i++)
+        if (XmIsPushButton(children[i]) && XtIsManaged(children[i]) &&
+            !children[i]->core.being_destroyed)
+            texts.push_back(children[i]);
+    std::sort(texts.begin(), texts.end(),
+              [](Widget a, Widget b) { return a->core.y < b->core.y; });
+    std::vector<std::string> names;
+    for (Widget w : texts)
+        names.push_back(XtName(w));
+    return names;
+}
+
+class XListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        client = &state;
+        shell = makeShell("xListShell", 300, 400);
+    }
+    void TearDown() override
+    {
+        delete list;
+        XtDestroyWidget(shell);
+        pumpPending();
+        client = nullptr;
+    }
+    void makeList(int annotated = 0)
+    {
+        list = new xList("list", shell, annotated);
+        list->setBuildCallbacks(buildIcon, buildText);
+        list->setDestroyCallback(destroyRowWidget);
+        list->setOpenRowCallback(openedRow);
+        list->setCloseRowCallback(closedRow);
+        list->setEnterCallback(enteredRow);
+        list->show();
+        XtRealizeWidget(shell);
+        ASSERT_TRUE(waitViewable(list->drawArea()));
+    }
+    int add(int parent, const char* name)
+    {
+        names.push_back(name);
+        return list->addRow(parent, const_cast<char*>(name));
+    }
+    std::vector<std::string> names;
+    Client state;
+    Widget shell = nullptr;
+    xList* list = nullptr;
+};
+
+TEST_F(XListTest, EmptyListShowsNothing)
+{
+    makeList();
+    list->expose();
+    Bar b = barOf(list->verticalScrollBar());
+    EXPECT_EQ(0, b.value);
+    EXPECT_EQ(0, b.minimum);
+    EXPECT_EQ(1, b.maximum);
+    EXPECT_EQ(1, b.slider);
+    EXPECT_EQ(0, state.built);
+    EXPECT_TRUE(shownRows(list->drawArea()).empty());
+}
+
+TEST_F(XListTest, RowsGoAfterTheirParentsSubtree)
+{
+    makeList();
+    int a = add(0, "a");
+    int b = add(0, "b");
+    int a1 = add(a, "a1");
+    add(a1, "a1x");
+    add(a, "a2");          // after a1's subtree
+    add(999, "orphan");    // no such parent: top level, at the end
+    add(b, "b1");
+    EXPECT_EQ(1, a);
+    EXPECT_EQ(2, b);
+    EXPECT_EQ(3, a1);
+    list->expose();
+    EXPECT_EQ((std::vector<std::string>{"a", "a1", "a1x", "a2", "b", "b1", "orphan"}),
+              shownRows(list->drawArea()));
+}
+
+TEST_F(XListTest, ClosingHidesTheSubtreeAndReopeningRestoresIt)
+{
+    makeList();
+    int a = add(0, "a");
+    int a1 = add(a, "a1");
+    int a1x = add(a1, "a1x");
+    int a2 = add(a, "a2");
+    add(0, "b");
+    list->closeRow(a1);
+    list->closeRow(a);
+    EXPECT_FALSE(list->isVisible(a1));
+    EXPECT_FALSE(list->isVisible(a2));
+    EXPECT_FALSE(list->isVisible(a1x));
+    list->expose();
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), shownRows(list->drawArea()));
+    EXPECT_EQ(2, barOf(list->verticalScrollBar()).maximum);
+
+    list->openRow(a);
+    list->expose();
+    // a1 stays closed: its child stays hidden.
+    EXPECT_EQ((std::vector<std::string>{"a", "a1", "a2", "b"}), shownRows(list->drawArea()));
+    EXPECT_TRUE(list->isOpen(a));
+    EXPECT_FALSE(list->isOpen(a1));
+    EXPECT_FALSE(list->isVisible(a1x));
+    EXPECT_EQ(4, barOf(list->verticalScrollBar()).maximum);
+    EXPECT_EQ((std::vector<std::string>{"a1", "a"}), state.closed);
+    EXPECT_EQ((std::vector<std::string>{"a"}), state.opened);
+    // A handle that names no row is ignored.
+    list->closeRow(77);
+    EXPECT_EQ(0, list->isOpen(77));
+    EXPECT_EQ(0, list->isVisible(77));
+}
+
+TEST_F(XListTest, ClosingAnAncestorOfTheTopRowMakesItTheTop)
+{
+    makeList();
+    int p = add(0, "p");
+    int c1 = add(p, "c1");
+    for (int i = 0; i < 5; i++)
+        add(c1, "deep");
+    int c2 = add(p, "c2");
+    for (int i = 0; i < 40; i++)
+        add(0, "tail");
+    list->closeRow(c1);
+    list->scrollTo(c2);  // index 7, far beyond p + visible descendants (2)
+    list->closeRow(p);
+    list->expose();
+    std::vector<std::string> rows = shownRows(list->drawArea());
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ("p", rows[0]);
+}
+
+TEST_F(XListTest, ScrollToMakesTheRowTheTop)
+{
+    makeList();
+    int first = 0;
+    for (int i = 0; i < 100; i++) {
+        int h = add(0, "r");
+        if (!first)
+            first = h;
+    }
+    int mid = 50;
+    list->scrollTo(mid);
+    EXPECT_EQ(49, barOf(list->verticalScrollBar()).value);
+    EXPECT_TRUE(list->isDrawn(mid));
+    EXPECT_FALSE(list->isDrawn(first));
+    list->scrollTo(first);
+    EXPECT_EQ(0, barOf(list->verticalScrollBar()).value);
+    EXPECT_TRUE(list->isDrawn(first));
+    EXPECT_FALSE(list->isDrawn(mid));
+}
+
+TEST_F(XListTest, ArrowOnTheThirdLineTogglesTheThirdVisibleRow)
+{
+    makeList();
+    static const char* const rowNames[] = {"r0", "r1", "r2", "r3", "r4"};
+    std::vector<int> h;
+    for (const char* n : rowNames) {
+        h.push_back(add(0, n));
+        add(h.back(), "child");
+        list->closeRow(h.back());
+    }
+    for (int i = 0; i < 30; i++) {  // enough rows below for r1 to stay on top
+        const char* n = "more";
+        h.push_back(add(0, n));
+        add(h.back(), "child");
+        list->closeRow(h.back());
+    }
+    list->scrollTo(h[1]);
+    std::vector<Widget> arrows = shownArrows(list->drawArea());
+    ASSERT_GE(arrows.size(), 4u);
+    XmAnyCallbackStruct cbs = {XmCR_ACTIVATE, nullptr};
+    XtCallCallbacks(arrows[2], XmNactivateCallback, &cbs);
+    EXPECT_TRUE(list->isOpen(h[3]));
+    EXPECT_FALSE(list->isOpen(h[2]));
+    std::vector<std::string> rows = shownRows(list->drawArea());
+    ASSERT_GE(rows.size(), 5u);
+    EXPECT_EQ((std::vector<std::string>{"r1", "r2", "r3", "child", "r4"}),
+              std::vector<std::string>(rows.begin(), rows.begin() + 5));
+    unsigned char direction = 0;
+    XtVaGetValues(arrows[2], XmNarrowDirection, &direction, nullptr);
+    EXPECT_EQ(XmARROW_DOWN, direction);
+    XtCallCallbacks(arrows[2], XmNactivateCallback, &cbs);
+    EXPECT_FALSE(list->isOpen(h[3]));
+}
+
+TEST_F(XListTest, DragMotionIsHandledAtMostOncePer300ms)
+{
+    makeList();
+    for (int i = 0; i < 200; i++)
+        add(0, "r");
+    list->expose();
+    std::vector<int> values;
+    for (int k = 0; k < 7; k++) {
+        XEvent motion = {};
+        motion.type = MotionNotify;
+        motion.xmotion.time = static_cast<Time>(100000 + 100 * k);
+        scrollTo(list->verticalScrollBar(), k + 1, &motion, XmCR_DRAG);
+        values.push_back(barOf(list->verticalScrollBar()).value);
+    }
+    EXPECT_EQ((std::vector<int>{1, 1, 1, 4, 4, 4, 7}), values);
+    // Any other event forgets the time: the next motion is handled at once.
+    scrollTo(list->verticalScrollBar(), 20);
+    XEvent motion = {};
+    motion.type = MotionNotify;
+    motion.xmotion.time = static_cast<Time>(100000 + 650);
+    scrollTo(list->verticalScrollBar(), 30, &motion, XmCR_DRAG);
+    EXPECT_EQ(30, barOf(list->verticalScrollBar()).value);
+}
+
+TEST_F(XListTest, HorizontalBarOnlyWhenTheTextsReachTheEdge)
+{
+    struct Case {
+        const char* name;
+        bool wide;
+    } cases[] = {
+        {"short", false},
+        {"a_very_long_row_name_that_runs_well_past_the_right_edge_of_the_list_area", true},
+    };
+    makeList();
+    for (const Case& c : cases) {
+        list->reset();
+        add(0, c.name);
+        list->expose();
+        EXPECT_EQ(c.wide, static_cast<bool>(XtIsManaged(list->horizontalScrollBar())))
+            << c.name;
+    }
+}
+
+TEST_F(XListTest, TenThousandRowsEndToEndWithBoundedWidgets)
+{
+    makeList();
+    for (int i = 0; i < 10000; i++)
+        add(0, "row");
+    list->expose();
+    Bar b = barOf(list->verticalScrollBar());
+    EXPECT_EQ(10000, b.maximum);
+    ASSERT_GT(b.slider, 1);
+    const int lines = b.slider;
+    for (int v = 0; v <= 10000 - lines; v += lines / 2) {
+        scrollTo(list->verticalScrollBar(), v);
+        ASSERT_EQ(v, barOf(list->verticalScrollBar()).value);
+        // Every live row widget sits in the cache, whose size is bounded by the lines shown.
+        ASSERT_LE(state.live, 4 * (lines + 2)) << "at " << v;
+    }
+    scrollTo(list->verticalScrollBar(), 10000);
+    b = barOf(list->verticalScrollBar());
+    EXPECT_EQ(10000 - lines, b.value);
+    EXPECT_TRUE(list->isDrawn(10000));
+    EXPECT_FALSE(list->isDrawn(1));
+    EXPECT_LE(state.maxLive, 4 * (lines + 2));
+    // The rows seen at the end are the last ones.
+    EXPECT_GE(state.built, 10000);
+}
+
+TEST_F(XListTest, OutlineOffShowsNoArrows)
+{
+    makeList();
+    list->outline(0);
+    int p = add(0, "p");
+    add(p, "c");
+    list->expose();
+    EXPECT_TRUE(shownArrows(list->drawArea()).empty());
+    list->outline(1);
+    list->expose();
+    EXPECT_EQ(1u, shownArrows(list->drawArea()).size());
+}
+
+TEST_F(XListTest, ResetDisposesOfEveryRowWidget)
+{
+    state.withIcons = true;
+    makeList();
+    for (int i = 0; i < 30; i++)
+        add(0, "r");
+    list->expose();
+    EXPECT_GT(state.live, 0);
+    list->reset();
+    EXPECT_EQ(0, state.live);
+    list->expose();
+    EXPECT_EQ(1, barOf(list->verticalScrollBar()).maximum);
+    EXPECT_EQ(1, add(0, "again"));
+}
+
+TEST_F(XListTest, EnterOnARowWidgetReachesTheClient)
+{
+    makeList();
+    add(0, "first");
+    add(0, "second");
+    list->expose();
+    ASSERT_TRUE(pumpUntil([this] {
+        std::vector<std::string> r = shownRows(list->drawArea());
+        return r.size() == 2;
+    }));
+    WidgetList children = nullptr;
+    Cardinal n = 0;
+    XtVaGetValues(list->drawArea(), XmNchildren, &children, XmNnumChildren, &n, nullptr);
+    Widget second = nullptr;
+    for (Cardinal i = 0; i < n; i++)
+        if (!strcmp(XtName(children[i]), "second"))
+            second = children[i];
+    ASSERT_NE(nullptr, second);
+    ASSERT_TRUE(waitViewable(second));
+    sendCrossing(second, EnterNotify);
+    ASSERT_TRUE(pumpUntil([this] { return !state.entered.empty(); }));
+    EXPECT_EQ("second", state.entered[0]);
+}
+
+}  // namespace
