@@ -128,27 +128,6 @@ void WfApp::handlePendingEvents()
         XtAppProcessEvent(_appContext, XtIMAll);
 }
 
-namespace {
-
-void waitTimeout(XtPointer flag, XtIntervalId*) { *static_cast<int*>(flag) = 1; }
-
-}  // namespace
-
-int WfApp::waitUntil(int (*pred)(void*), void* data, int waitMs)
-{
-    int expired = 0;
-    XtIntervalId timer = XtAppAddTimeOut(_appContext, waitMs > 0 ? waitMs : 1, waitTimeout,
-                                         &expired);
-    int held = pred(data);
-    while (!held && !expired) {
-        XtAppProcessEvent(_appContext, XtIMAll);
-        held = pred(data);
-    }
-    if (!expired)
-        XtRemoveTimeOut(timer);
-    return held;
-}
-
 void WfApp::setCursorOnWindows(Cursor cursor)
 {
     for (WfSimpleWindow* w : _windows) {

@@ -34,9 +34,6 @@ public:
     // Waits for the next event, timer or input and handles it; X events go through
     // handleRawEvent. Loops that test a condition after each step use this.
     void dispatchNextEvent();
-    // Runs the event loop until pred(data) holds or waitMs milliseconds pass; returns
-    // whether it held. Used by code that must wait without freezing the windows.
-    int waitUntil(int (*pred)(void*), void* data, int waitMs);
 
     // Nested busy state: a watch cursor over every window until the matching notBusy.
     void busy(const char* message = nullptr, WfSimpleWindow* window = nullptr);

@@ -4,10 +4,11 @@
 #include <Xm/PushB.h>
 
 WfIconButton::WfIconButton(const char* name, Widget parent, char** xpm)
-    : WfComponent(name), _icon(None)
+    : WfComponent(name), _icon(None), _display(nullptr)
 {
     if (!parent)
         return;
+    _display = XtDisplay(parent);
     _w = XtVaCreateWidget(_name.c_str(), xmPushButtonWidgetClass, parent, nullptr);
     installDestroyHandler();
     setIcon(xpm);
@@ -15,8 +16,9 @@ WfIconButton::WfIconButton(const char* name, Widget parent, char** xpm)
 
 WfIconButton::~WfIconButton()
 {
-    if (_icon != None && _w)
-        XFreePixmap(XtDisplay(_w), _icon);
+    // The picture lives on the server; it goes even when the widget went first.
+    if (_icon != None)
+        XFreePixmap(_display, _icon);
 }
 
 const char* WfIconButton::className() { return "WfIconButton"; }

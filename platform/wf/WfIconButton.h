@@ -18,6 +18,7 @@ public:
 
 private:
     Pixmap _icon;
+    Display* _display;
 };
 
 #endif

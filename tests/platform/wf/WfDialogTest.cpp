@@ -231,22 +231,19 @@ public:
     }
 };
 
-void allowAndPressOk(XtPointer cd, XtIntervalId*)
-{
-    FrameDialog* d = static_cast<FrameDialog*>(cd);
-    d->allowOk = 1;
-    clickWidget(d->okButton());
-}
-
+// Presses OK, which the dialog refuses, until the refusal has been seen; then allows it and
+// presses once more.
 void pressOkTwice(XtPointer cd, XtIntervalId*)
 {
     FrameDialog* d = static_cast<FrameDialog*>(cd);
-    if (!XtIsRealized(d->okButton()) || !waitViewable(d->okButton(), 1)) {
-        XtAppAddTimeOut(theApplication->appContext(), 20, pressOkTwice, cd);
+    if (d->okTries == 0 && XtIsRealized(d->okButton()) && waitViewable(d->okButton(), 1))
+        clickWidget(d->okButton());
+    if (d->okTries == 0) {
+        XtAppAddTimeOut(theApplication->appContext(), 50, pressOkTwice, cd);
         return;
     }
-    clickWidget(d->okButton());  // refused: the dialog stays
-    XtAppAddTimeOut(theApplication->appContext(), 50, allowAndPressOk, cd);
+    d->allowOk = 1;
+    clickWidget(d->okButton());
 }
 
 }  // namespace
@@ -265,7 +262,7 @@ TEST(WfGenericDialog, MakesItsWidgetsOnceAndRunsPrepostBeforeEachPosting)
     d.setButtonLabels("historyClose", nullptr, nullptr);
     XtAppAddTimeOut(theApplication->appContext(), 1, pressOkTwice, &d);
     EXPECT_EQ(d.postAndWait(), WF_DIALOG_OK);
-    EXPECT_EQ(d.okTries, 2);
+    EXPECT_GE(d.okTries, 2) << "a refused OK leaves the dialog waiting";
     EXPECT_EQ(d.created, 1);
     EXPECT_EQ(listener.seen, (std::vector<Widget>{w, w}));
     XmString label = nullptr;

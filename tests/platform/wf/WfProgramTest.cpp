@@ -98,3 +98,19 @@ TEST(WfProgram, AChildOutlivingItsProgramObjectIsStillReaped)
     ASSERT_TRUE(pumpUntil([&] { return !child->isRunning(); }, 10000));
     EXPECT_EQ(child->exitStatus(), 5);
 }
+
+TEST(WfProgram, OnlyChildrenMarkedForItAreKilledWhenTheApplicationEnds)
+{
+    WfProgram marked("sleep 30", 1);
+    WfProgram kept("sleep 30", 0);
+    WfSubProcess a = marked.run();
+    WfSubProcess b = kept.run();
+    ASSERT_TRUE(a && b);
+    WfSubProcessRep::killChildrenOnExit();
+    ASSERT_TRUE(pumpUntil([&] { return !a->isRunning(); }, 10000));
+    EXPECT_EQ(a->exitStatus(), 128 + SIGTERM);
+    EXPECT_TRUE(b->isRunning());
+    EXPECT_TRUE(b->kill(SIGKILL));
+    ASSERT_TRUE(pumpUntil([&] { return !b->isRunning(); }, 10000));
+    EXPECT_EQ(b->exitStatus(), 128 + SIGKILL);
+}

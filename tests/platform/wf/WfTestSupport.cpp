@@ -5,6 +5,8 @@
 #include <X11/IntrinsicP.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
+
 #include "WfApp.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -124,9 +126,12 @@ static void sendButton(Widget w, int type, Time time)
 
 void clickWidget(Widget w)
 {
-    Time now = XtLastTimestampProcessed(XtDisplayOfObject(w)) + 1;
+    // Clicks are a second apart in event time, so that two never make a double click.
+    static Time last = 0;
+    Time now = std::max<Time>(XtLastTimestampProcessed(XtDisplayOfObject(w)), last) + 1000;
+    last = now + 10;
     sendButton(w, ButtonPress, now);
-    sendButton(w, ButtonRelease, now + 10);
+    sendButton(w, ButtonRelease, last);
     XFlush(XtDisplayOfObject(w));
 }
 

@@ -150,3 +150,38 @@ TEST(WfOptionMenu, SetShowsTheNamedItem)
     EXPECT_EQ(activations, std::vector<std::string>{"sv50Docs:docs"});
     XtDestroyWidget(form);
 }
+
+TEST(WfWindow, SubMenusSeparatorsAndTheBusyMessageLine)
+{
+    TestWindow window("busyWindow");
+    WfSubMenu* prefs = window.addMenu("prefsMenu");
+    prefs->addSeparator();
+    WfSubMenu* nested = prefs->addSubMenu("updateMenu");
+    ASSERT_NE(nested, nullptr);
+    char data[] = "web";
+    WfMenuItem* web = nested->addAction("webUpdateButton", record, data);
+    Widget cascadeMenu = nullptr;
+    XtVaGetValues(nested->baseWidget(), XmNsubMenuId, &cascadeMenu, nullptr);
+    EXPECT_EQ(cascadeMenu, nested->pulldown());
+    EXPECT_EQ(XtParent(nested->baseWidget()), prefs->pulldown());
+    activations.clear();
+    activate(web->baseWidget());
+    EXPECT_EQ(activations, std::vector<std::string>{"webUpdateButton:web"});
+
+    window.show();
+    ASSERT_TRUE(pumpUntil([&] { return window.isMapped() != 0; }));
+    Widget line = XtNameToWidget(window.mainWindowWidget(), "busyMessage");
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(XtIsManaged(line));
+    theApplication->busy("testMsg", &window);
+    EXPECT_TRUE(XtIsManaged(line));
+    XmString shown = nullptr;
+    XtVaGetValues(line, XmNlabelString, &shown, nullptr);
+    char* text = static_cast<char*>(XmStringUnparse(shown, nullptr, XmCHARSET_TEXT,
+                                                    XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+    EXPECT_STREQ(text, "The value of testMsg");
+    XtFree(text);
+    XmStringFree(shown);
+    theApplication->notBusy();
+    EXPECT_FALSE(XtIsManaged(line));
+}
