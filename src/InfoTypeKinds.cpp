@@ -1,5 +1,8 @@
 #include "InfoTypeMgr.h"
 
+#include "GlimLocMgr.h"
+#include "WebLocMgr.h"
+
 // The kinds of source in the order the registry creates them. A kind whose manager is not
 // part of this build has no functions; the registry reports it when a configuration names it.
 const InfoTypeKind InfoTypeMgr::builtinKinds[] = {
@@ -8,7 +11,7 @@ const InfoTypeKind InfoTypeMgr::builtinKinds[] = {
     // Glossary terms of the online books.
     {"Gloss", nullptr, nullptr},
     // The web-site search service.
-    {"Glim", nullptr, nullptr},
+    {"Glim", InfoTypeCreate<GlimLocMgr>, InfoTypeInit<GlimLocMgr>},
     // Task cards.
     {"TaskCard", nullptr, nullptr},
     // Help cards of the online books.
@@ -16,7 +19,7 @@ const InfoTypeKind InfoTypeMgr::builtinKinds[] = {
     // Manual pages.
     {"ManPage", nullptr, nullptr},
     // Web pages.
-    {"URL", nullptr, nullptr},
+    {"URL", InfoTypeCreate<WebLocMgr>, InfoTypeInit<WebLocMgr>},
     // Release notes.
     {"RelNotes", nullptr, nullptr},
     // Multimedia task procedures.

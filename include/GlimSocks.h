@@ -1,0 +1,20 @@
+#ifndef GLIMSOCKS_H
+#define GLIMSOCKS_H
+
+#include "JmStr.h"
+
+#include <sys/socket.h>
+
+// The SOCKS client library of the web-site search client, loaded on first use. Loading it
+// reads the SOCKS settings of the environment and ends the process when they are unusable,
+// so a child process tries that first; the library is loaded here only when the child lived.
+class GlimSocks {
+public:
+    // Loads the library (once per process) and runs its SOCKSinit; false with a text for the
+    // user when the library cannot be used.
+    static bool init(const char* programName, JmStr& error);
+    // Connects through the SOCKS server; as connect otherwise. Only after init succeeded.
+    static int connect(int socket, const struct sockaddr* address, socklen_t length);
+};
+
+#endif

@@ -1,0 +1,76 @@
+#ifndef WEBBROWSER_H
+#define WEBBROWSER_H
+
+#include "JmStr.h"
+#include "WfCallbackObject.h"
+
+#include <memory>
+#include <vector>
+
+class WfProgram;
+
+// What travels with a remote-control command to its exit callback.
+class LaunchInfo {
+public:
+    LaunchInfo(unsigned char doNetscapeLaunch, JmStr url)
+        : doNetscapeLaunch(doNetscapeLaunch), url(url)
+    {
+    }
+
+    unsigned char doNetscapeLaunch;
+    JmStr url;
+};
+
+// Opens URLs in an outside web browser: through the browser's remote-control command (and a
+// new browser when no running one took the URL), or as a new browser process. Every program
+// is started from an argument vector, the URL one argument of its own; nothing waits for the
+// browser.
+class WebBrowser : public WfCallbackObject {
+public:
+    enum WebAPI { WEB_API_NCAPI = 0, WEB_API_OTHER = 1 };
+
+    // The browser of an empty setting.
+    static const char* const defaultPath;
+    // Started instead when the default browser is not installed (found on PATH).
+    static const char* const fallbackCommand;
+
+    WebBrowser(WebAPI api, JmStr& path);
+    ~WebBrowser() override;
+
+    // A driver for a "browser" setting: empty means the default; a command of at least 8
+    // characters ending in "netscape" is driven by remote control, any other started anew.
+    static WebBrowser* fromSetting(JmStr setting);
+    static WebAPI apiFor(const JmStr& command);
+
+    void launch(JmStr& url);
+    void launchNCAPI(JmStr& url);
+    void launchDefault(JmStr& url);
+    void checkStatus(WfCallbackObject* caller, void* clientData, void* callData);
+
+    WebAPI api() const { return _api; }
+    const JmStr& path() const { return _path; }
+
+    // False for a URL that holds control characters: it is never handed to a browser.
+    static bool acceptableURL(const JmStr& url);
+
+private:
+    // A remote command in flight or finished; finished ones are released at the next launch
+    // and with the driver, whose deletion also cancels the pending exit callbacks.
+    struct Remote {
+        std::unique_ptr<WfProgram> program;
+        LaunchInfo* info;
+    };
+
+    // The command to start: the browser command when it names an executable file, else
+    // the fallback opener for the default browser, else the empty text.
+    JmStr runnableCommand(bool& fallback) const;
+    void startBrowser(const JmStr& command, JmStr& url);
+    void postFailure();
+    void releaseFinished();
+
+    WebAPI _api;
+    JmStr _path;
+    std::vector<Remote> _remotes;
+};
+
+#endif

@@ -1,0 +1,136 @@
+#include "GlimLoc.h"
+
+#include "AttrValArray.h"
+#include "GlimHash.h"
+#include "GlimLocMgr.h"
+#include "WebBrowser.h"
+#include "WebLoc.h"
+
+#include <cstdio>
+
+GlimLoc::GlimLoc(GlimLocMgr* mgr, JmStr cookie, JmStrArray* pointers)
+    : InfoLoc(mgr, cookie, pointers), _myMgr(mgr)
+{
+}
+
+GlimLoc::~GlimLoc() = default;
+
+void GlimLoc::init(JmStr path, JmStr title, JmStr anchor)
+{
+    _path = path;
+    _title = title;
+    _anchor = anchor;
+}
+
+GlimLoc& GlimLoc::operator=(GlimLoc& other)
+{
+    _path = other._path;
+    _title = other._title;
+    return *this;
+}
+
+InfoLoc* GlimLoc::clone()
+{
+    GlimLoc* copy = new GlimLoc(_myMgr, _uniqueID, clonePointers());
+    *copy = *this;
+    copy->_note = _note;
+    return copy;
+}
+
+bool GlimLoc::samePath(InfoLoc& other)
+{
+    return other.mgr()->typeStr() == _mgr->typeStr() &&
+           static_cast<GlimLoc&>(other)._path == _path;
+}
+
+bool GlimLoc::operator==(InfoLoc& other)
+{
+    return samePath(other);
+}
+
+bool GlimLoc::operator<(InfoLoc&)
+{
+    return false;
+}
+
+bool GlimLoc::contains(InfoLoc& other)
+{
+    return samePath(other) && _anchor.length() == 0;
+}
+
+AttrValArray* GlimLoc::rep()
+{
+    AttrValArray* list = new AttrValArray;
+    list->append(AttrVal("Path", _path));
+    if (_title.length() > 0)
+        list->append(AttrVal("Title", _title));
+    return list;
+}
+
+bool GlimLoc::initFromRep(AttrValArray& attributes)
+{
+    bool known = true;
+    for (unsigned int i = 0; i < attributes.length(); i++) {
+        AttrVal& pair = attributes[i];
+        if (pair.attribute() == "Path")
+            _path = pair.value();
+        else if (pair.attribute() == "Title")
+            _title = pair.value();
+        else {
+            fprintf(stderr, "bad GlimLoc attribute: %s\n", static_cast<char*>(pair.attribute()));
+            known = false;
+        }
+    }
+    return known;
+}
+
+JmStr GlimLoc::locTitle()
+{
+    return _title;
+}
+
+bool GlimLoc::available(JmStr& why)
+{
+    if (_myMgr->netAvailable())
+        return true;
+    why = WebLoc::webAccessOffText;
+    return false;
+}
+
+void GlimLoc::launchView()
+{
+    JmStr why;
+    if (!available(why) || !_myMgr->browser())
+        return;
+    JmStr url = WebLoc::makeURL("http", _myMgr->glimHost(), _path, _anchor);
+    _myMgr->browser()->launch(url);
+}
+
+void GlimLoc::openInline(Widget) {}
+
+void GlimLoc::closeInline() {}
+
+bool GlimLoc::isRoot()
+{
+    return _anchor.length() == 0;
+}
+
+InfoLoc* GlimLoc::getRootLoc()
+{
+    AttrValArray* list = rep();
+    for (unsigned int i = 0; i < list->length(); i++) {
+        if ((*list)[i].attribute() == "Anchor")
+            (*list)[i].value() = JmStr();
+    }
+    InfoLoc* root = _mgr->create(DYNAMIC_LOCID, nullptr, *list);
+    delete list;
+    return root;
+}
+
+void GlimLoc::getContainers(InfoLocArray& containers)
+{
+    if (!_myMgr->locHash() || !_myMgr->locDB())
+        return;
+    containers.removeAll();
+    _myMgr->locHash()->findLoc(_path, containers);
+}

@@ -1,0 +1,11 @@
+#include "MarletHash.h"
+
+#include "MarletLoc.h"
+#include "MarletLocMgr.h"
+
+MarletHash::MarletHash(InfoLocDB* db, MarletLocMgr* locMgr) : InfoLocHash(db, locMgr) {}
+
+JmStr MarletHash::locKey(InfoLoc* loc)
+{
+    return static_cast<MarletLoc*>(loc)->path();
+}
