@@ -1,9 +1,8 @@
 // Putting a preference record into effect: the library's releases, the registry of
 // information sources, the structure files and the window title.
-#include <X11/StringDefs.h>
-
 #include "Vord.h"
 
+#include <X11/StringDefs.h>
 #include <dirent.h>
 #include <unistd.h>
 

@@ -1,7 +1,6 @@
-#include <X11/StringDefs.h>
-
 #include "VordInstantHelp.h"
 
+#include <X11/StringDefs.h>
 #include <cstring>
 
 #include <X11/xpm.h>

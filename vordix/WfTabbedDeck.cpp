@@ -1,7 +1,6 @@
-#include <X11/StringDefs.h>
-
 #include "WfTabbedDeck.h"
 
+#include <X11/StringDefs.h>
 #include <Xm/Form.h>
 
 #include "MyWfDeck.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "VordPrefs.h"
 
 namespace {
@@ -40,6 +42,7 @@ TEST(VordPrefs, RepHasTheFourteenKeysInFileOrder)
 }
 
 struct NumberCase {
+    const char* name;
     const char* text;
     int expected;
 };
@@ -55,9 +58,15 @@ TEST_P(VordPrefsNumbers, FlagsReadAsDecimal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VordPrefsNumbers,
-                         ::testing::Values(NumberCase{"0", 0}, NumberCase{"  7", 7},
-                                           NumberCase{"-3x", -3}, NumberCase{"+2", 2},
-                                           NumberCase{"yes", 0}, NumberCase{"", 0}));
+                         ::testing::Values(NumberCase{"zero", "0", 0},
+                                           NumberCase{"leadingBlanks", "  7", 7},
+                                           NumberCase{"signAndTrailer", "-3x", -3},
+                                           NumberCase{"plus", "+2", 2},
+                                           NumberCase{"word", "yes", 0},
+                                           NumberCase{"empty", "", 0}),
+                         [](const ::testing::TestParamInfo<NumberCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(VordPrefs, ReadingTakesKnownKeysLaterWinsOthersIgnored)
 {
