@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "FyLocatePixel.h"
 #include "WfCreatePixmapWithBG.h"
 
 namespace {
@@ -25,17 +26,6 @@ ButtonColours coloursOf(Widget w)
     return c;
 }
 
-// The background of a button under the pointer: the lighter shade Motif derives from the
-// background, so that the icon sits on the same colour the button shows.
-Pixel locatePixel(Widget w, Pixel background)
-{
-    Colormap colormap = 0;
-    XtVaGetValues(XtIsWidget(w) ? w : XtParent(w), XmNcolormap, &colormap, nullptr);
-    Pixel foreground, top, bottom, select;
-    XmGetColors(XtScreen(w), colormap, background, &foreground, &top, &bottom, &select);
-    return top;
-}
-
 Pixmap iconOn(Widget w, char** xpm, const ButtonColours& c, Pixel background)
 {
     return WfCreatePixmapWithBG(w, xpm, background, c.foreground, c.top, c.bottom);
@@ -51,7 +41,7 @@ void WfSetHighlightingPixmap(Widget w, char** xpm, const char* resource)
         return;
 
     ButtonColours c = coloursOf(w);
-    Pixel locate = locatePixel(w, c.background);
+    Pixel locate = FyGetLocatePixel(w, c.background);
     Pixmap normal = iconOn(w, xpm, c, c.background);
     Pixmap located = iconOn(w, xpm, c, locate);
     if (label) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FyScrollBar.h"
 #include "JmAssert.h"
 
 namespace {
@@ -56,8 +57,15 @@ xList::xList(const char* name, Widget parent, int annotated)
                                     nullptr);
     _hsb = XtVaCreateWidget("hsb", xmScrollBarWidgetClass, _w, XmNorientation, XmHORIZONTAL,
                             nullptr);
-    _vsb = XtVaCreateManagedWidget("vsb", xmScrollBarWidgetClass, _w, XmNorientation,
-                                   XmVERTICAL, nullptr);
+    Arg vertical[1];
+    XtSetArg(vertical[0], XmNorientation, XmVERTICAL);
+    if (annotated) {
+        _vsb = FyCreateScrollBar(_w, "vsb", vertical, 1);
+        XtAddCallback(_vsb, FyNtroughPixmapCallback, redrawScrollBarCB, this);
+    } else {
+        _vsb = XtCreateWidget("vsb", xmScrollBarWidgetClass, _w, vertical, 1);
+    }
+    XtManageChild(_vsb);
     XtVaSetValues(_w, XmNhorizontalScrollBar, _hsb, XmNverticalScrollBar, _vsb, XmNworkWindow,
                   _draw, nullptr);
 
@@ -287,6 +295,35 @@ int xList::newAnnotation(unsigned long pixel)
     return static_cast<int>(_annotationPixels.length()) - 1;
 }
 
+GC xList::annotationGC(int annotation)
+{
+    if (!_annotationGCs[static_cast<unsigned int>(annotation)]) {
+        XGCValues values;
+        values.foreground = values.background = _annotationPixels[static_cast<unsigned int>(annotation)];
+        _annotationGCs[static_cast<unsigned int>(annotation)] =
+            XCreateGC(XtDisplay(_w), XtWindow(_w), GCForeground | GCBackground, &values);
+    }
+    return _annotationGCs[static_cast<unsigned int>(annotation)];
+}
+
+void xList::redrawScrollBar(FyTroughPixmapCallbackStruct* data)
+{
+    if (data->units <= 0)
+        return;
+    int markHeight = data->height / data->units;
+    if (markHeight < 3)
+        markHeight = 2;
+    Display* dpy = XtDisplay(_w);
+    int k = 0;
+    for (int i = 0; i < _numRows; i = nextVisible(i), k++) {
+        int mark = _row[i].annotation;
+        if (mark < 0 || mark >= static_cast<int>(_annotationPixels.length()))
+            continue;
+        XFillRectangle(dpy, data->pixmap, annotationGC(mark), 0, k * data->height / data->units,
+                       data->width, static_cast<unsigned int>(markHeight));
+    }
+}
+
 // ---- layout -------------------------------------------------------------------------------
 
 void xList::readSize(Widget w, int& width, int& height)
@@ -392,6 +429,8 @@ void xList::setSlider()
     }
     XtVaSetValues(_vsb, XmNminimum, 0, XmNmaximum, total, XmNvalue, position, XmNsliderSize,
                   page, XmNpageIncrement, page, nullptr);
+    if (_annotated)
+        FyScrollBarRedisplay(_vsb);
 }
 
 void xList::setTopFromValue(int value)
@@ -563,6 +602,12 @@ void xList::scrollCB(Widget, XtPointer clientData, XtPointer callData)
 void xList::horizScrollCB(Widget, XtPointer clientData, XtPointer callData)
 {
     static_cast<xList*>(clientData)->horizScroll(callData);
+}
+
+void xList::redrawScrollBarCB(Widget, XtPointer clientData, XtPointer callData)
+{
+    static_cast<xList*>(clientData)->redrawScrollBar(
+        static_cast<FyTroughPixmapCallbackStruct*>(callData));
 }
 
 void xList::exposeCB(Widget, XtPointer clientData, XtPointer)

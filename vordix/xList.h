@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "FyScrollBar.h"
 #include "GCArray.h"
 #include "PixelArray.h"
 #include "WfComponent.h"
@@ -104,12 +105,15 @@ protected:
     void enter(Widget w, XEvent* event);
     void scroll(void* callData);
     void horizScroll(void* callData);
+    // Draws the marks of the visible rows into the trough pixmap of the scroll bar.
+    void redrawScrollBar(FyTroughPixmapCallbackStruct* data);
 
 private:
     static void buttonCallback(Widget w, XtPointer clientData, XtPointer callData);
     static void enterCallback(Widget w, XtPointer clientData, XEvent* event, Boolean* go_on);
     static void scrollCB(Widget w, XtPointer clientData, XtPointer callData);
     static void horizScrollCB(Widget w, XtPointer clientData, XtPointer callData);
+    static void redrawScrollBarCB(Widget w, XtPointer clientData, XtPointer callData);
     static void exposeCB(Widget w, XtPointer clientData, XtPointer callData);
 
     int rowIsVisible(int i) const;
@@ -118,6 +122,7 @@ private:
     int visibleBefore(int i) const;
     // Visible rows inside the subtree of row i, whose own parent chain is open.
     int visibleDescendants(int i) const;
+    GC annotationGC(int annotation);
     int slotForRow(int row);
     void buildRow(_Cache& slot, int row);
     void disposeSlotWidgets(_Cache& slot);

@@ -124,8 +124,8 @@ void WfComponent::setDefaultResources(Widget w, const String* resourceSpec)
         return;
     XrmDatabase defaults = nullptr;
     for (const String* line = resourceSpec; *line; ++line) {
-        std::string spec = "*" + _name + (**line == '*' || **line == '.' ? "" : ".") + *line;
-        XrmPutLineResource(&defaults, spec.c_str());
+        std::string entry = "*" + _name + (**line == '*' || **line == '.' ? "" : ".") + *line;
+        XrmPutLineResource(&defaults, entry.c_str());
     }
     XrmDatabase db = XtDatabase(XtDisplay(w));
     XrmCombineDatabase(defaults, &db, False);

@@ -1,4 +1,4 @@
-// A named piece of user interface with one base widget. Destroying the component destroys the
+// A named part of the user interface with one base widget. Destroying the component destroys the
 // widget; the destroy handler tells the component when the widget goes first.
 #ifndef WF_COMPONENT_H
 #define WF_COMPONENT_H

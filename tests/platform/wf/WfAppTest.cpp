@@ -121,3 +121,47 @@ TEST(WfApp, IsBeingDestroyedFollowsTheWidget)
     theApplication->handlePendingEvents();
     EXPECT_EQ(seen, 1);
 }
+
+TEST(WfComponent, DefaultResourcesGiveWayToTheDatabase)
+{
+    XrmDatabase db = XtDatabase(theApplication->display());
+    XrmPutLineResource(&db, "*defaultsProbe.probeLimit: 9");
+    WfComponent component("defaultsProbe");
+    const String defaults[] = {const_cast<String>("probeLimit: 3"),
+                               const_cast<String>("probeStep: 5"), nullptr};
+    component.setDefaultResources(theApplication->baseWidget(), defaults);
+    Widget w = XtVaCreateWidget("defaultsProbe", xmLabelWidgetClass, theApplication->baseWidget(),
+                                nullptr);
+    EXPECT_EQ(WfGetResource(w, "probeLimit", "ProbeLimit", "Int", "0"), 9);
+    EXPECT_EQ(WfGetResource(w, "probeStep", "ProbeStep", "Int", "0"), 5);
+    XtDestroyWidget(w);
+}
+
+TEST(WfComponent, AttributesAndTheDestroyHandler)
+{
+    WfComponent c("attributes");
+    EXPECT_EQ(c.attributeList()[0], nullptr);
+    c.setAttribute("color", "red");
+    c.setAttribute("size", "3");
+    c.setAttribute("color", "blue");
+    EXPECT_STREQ(c.getAttribute("color"), "blue");
+    EXPECT_EQ(c.getAttribute("missing"), nullptr);
+    const char* const* names = c.attributeList();
+    EXPECT_STREQ(names[0], "color");
+    EXPECT_STREQ(names[1], "size");
+    EXPECT_EQ(names[2], nullptr);
+
+    // A component whose widget is destroyed from outside forgets it.
+    class Owned : public WfComponent {
+    public:
+        Owned() : WfComponent("owned")
+        {
+            _w = XtVaCreateWidget("owned", xmLabelWidgetClass, theApplication->baseWidget(),
+                                  nullptr);
+            installDestroyHandler();
+        }
+    } owned;
+    XtDestroyWidget(owned.baseWidget());
+    EXPECT_EQ(owned.baseWidget(), nullptr);
+    EXPECT_EQ(static_cast<Widget>(owned), nullptr);
+}

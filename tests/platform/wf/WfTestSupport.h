@@ -1,4 +1,4 @@
-// Shared pieces of the framework tests: one application per test process, a bounded event
+// Shared helpers of the framework tests: one application per test process, a bounded event
 // pump and synthetic mouse clicks.
 #ifndef WF_TEST_SUPPORT_H
 #define WF_TEST_SUPPORT_H

@@ -161,6 +161,41 @@ TEST_F(TCMLTextTest, ClickOnALinkRunsItsActivateProcedure)
     EXPECT_EQ(-1, text->selectionAnchor());
 }
 
+TEST_F(TCMLTextTest, UnderlineFollowsTheResource)
+{
+    struct Case {
+        const char* setting;
+        bool underlined;
+    } cases[] = {{"True", true}, {"TRUE", true}, {"false", false}, {"yes", false}};
+    Display* dpy = theApplication->display();
+    XrmDatabase db = XtDatabase(dpy);
+    XColor blue, exact;
+    XAllocNamedColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), "blue", &blue, &exact);
+    XtRealizeWidget(shell);
+    for (const Case& c : cases) {
+        std::string line = std::string("*underlineLink: ") + c.setting;
+        XrmPutLineResource(&db, line.c_str());
+        make(400);
+        text->addText("link", font, nullptr, nullptr, onActivate, nullptr, &clientA);
+        ASSERT_TRUE(waitViewable(text->baseWidget()));
+        text->expose();
+        ASSERT_EQ(1u, text->hotRegions().length());
+        HotStuff* hot = text->hotRegions()[0];
+        int y = hot->y0 + font->ascent + 2;
+        XImage* image = XGetImage(dpy, XtWindow(text->baseWidget()), 0, y, 4 * charWidth(), 1,
+                                  AllPlanes, ZPixmap);
+        ASSERT_NE(nullptr, image);
+        bool blueLine = true;
+        for (int x = 0; x < 4 * charWidth(); x++)
+            blueLine = blueLine && XGetPixel(image, x, 0) == blue.pixel;
+        XDestroyImage(image);
+        EXPECT_EQ(c.underlined, blueLine) << c.setting;
+        delete text;
+        text = nullptr;
+    }
+    XrmPutLineResource(&db, "*underlineLink: True");
+}
+
 // Output of a child program, read as the event loop notices it.
 struct ChildOutput {
     int fd;

@@ -8,6 +8,18 @@
 
 #include "WfApp.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Xt keeps its shared graphics contexts and its per-display selection records until the
+// process ends; they are not leaks of the views. The X libraries have no frame pointers, so the
+// full unwinder is needed to see which Xt call made them.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:XtAllocateGC\nleak:XtOwnSelection\nleak:XtDisownSelection\n";
+}
+
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+#endif
+
 namespace {
 
 int testArgc = 1;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FyScrollBar.h"
 #include "ViewsTestSupport.h"
 #include "xList.h"
 
@@ -360,6 +361,20 @@ TEST_F(XListTest, TenThousandRowsEndToEndWithBoundedWidgets)
     EXPECT_GE(state.built, 10000);
 }
 
+TEST_F(XListTest, HorizontalScrollMovesTheRowsLeft)
+{
+    makeList();
+    add(0, "a_very_long_row_name_that_runs_well_past_the_right_edge_of_the_list_area");
+    list->expose();
+    Widget row = XtNameToWidget(list->drawArea(),
+                                "a_very_long_row_name_that_runs_well_past_the_right_edge_of_the_list_area");
+    ASSERT_NE(nullptr, row);
+    Position before = row->core.x;
+    scrollTo(list->horizontalScrollBar(), 40);
+    EXPECT_EQ(before - 40, row->core.x);
+    EXPECT_EQ(40, barOf(list->horizontalScrollBar()).value);
+}
+
 TEST_F(XListTest, OutlineOffShowsNoArrows)
 {
     makeList();
@@ -410,6 +425,44 @@ TEST_F(XListTest, EnterOnARowWidgetReachesTheClient)
     sendCrossing(second, EnterNotify);
     ASSERT_TRUE(pumpUntil([this] { return !state.entered.empty(); }));
     EXPECT_EQ("second", state.entered[0]);
+}
+
+TEST_F(XListTest, MarksFillTheirRowsShareOfTheTrough)
+{
+    makeList(1);
+    Display* dpy = XtDisplay(list->drawArea());
+    XColor shown, exact;
+    XAllocNamedColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), "red", &shown, &exact);
+    EXPECT_EQ(0, list->newAnnotation(shown.pixel));
+    add(0, "first");
+    int second = add(0, "second");
+    int third = add(0, "third");
+    list->annotateRow(second, 0);
+    list->annotateRow(third, 0);
+    list->removeAnnotation(third);
+    list->expose();
+
+    const int width = 10, height = 300;
+    Pixmap trough = XCreatePixmap(dpy, XtWindow(list->drawArea()), width, height,
+                                  DefaultDepth(dpy, DefaultScreen(dpy)));
+    GC clear = XCreateGC(dpy, trough, 0, nullptr);
+    XSetForeground(dpy, clear, BlackPixel(dpy, DefaultScreen(dpy)));
+    XFillRectangle(dpy, trough, clear, 0, 0, width, height);
+    FyTroughPixmapCallbackStruct cbs = {FyCR_TROUGH_PIXMAP, nullptr, trough, width, height, 3};
+    XtCallCallbacks(list->verticalScrollBar(), FyNtroughPixmapCallback, &cbs);
+
+    XImage* image = XGetImage(dpy, trough, 0, 0, width, height, AllPlanes, ZPixmap);
+    struct Probe {
+        int y;
+        bool marked;
+    } probes[] = {{0, false}, {99, false}, {100, true}, {199, true}, {200, false}, {299, false}};
+    for (const Probe& p : probes) {
+        EXPECT_EQ(p.marked, XGetPixel(image, 0, p.y) == shown.pixel) << p.y;
+        EXPECT_EQ(p.marked, XGetPixel(image, width - 1, p.y) == shown.pixel) << p.y;
+    }
+    XDestroyImage(image);
+    XFreeGC(dpy, clear);
+    XFreePixmap(dpy, trough);
 }
 
 }  // namespace

@@ -1,0 +1,185 @@
+// The outline list against Motif's own list widget: filling 10,000 rows and scrolling them end
+// to end a page at a time, under a real X server. Prints rows per second and each outline-list
+// figure as a multiple of the Motif list's time per row.
+#include <benchmark/benchmark.h>
+
+#include <X11/Shell.h>
+#include <Xm/Form.h>
+#include <Xm/List.h>
+#include <Xm/PushB.h>
+#include <Xm/ScrollBar.h>
+
+#include <stdio.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "WfApp.h"
+#include "xList.h"
+
+namespace {
+
+const int kRows = 10000;
+const int kListHeight = 600;
+
+Widget shell = nullptr;
+xList* outlineList = nullptr;
+Widget motifList = nullptr;
+std::vector<std::string> rowNames;
+std::vector<XmString> rowStrings;
+
+Widget buildText(Widget parent, int, void* data)
+{
+    return XtVaCreateWidget(static_cast<const char*>(data), xmPushButtonWidgetClass, parent,
+                            nullptr);
+}
+
+void destroyRowWidget(Widget w, int, void*) { XtDestroyWidget(w); }
+
+void sync() { XSync(theApplication->display(), False); }
+
+void fillOutline()
+{
+    outlineList->reset();
+    for (int i = 0; i < kRows; i++)
+        outlineList->addRow(i % 10 ? (i / 10) * 10 + 1 : 0, const_cast<char*>(rowNames[i].c_str()));
+    outlineList->expose();
+    sync();
+}
+
+void xList_fill(benchmark::State& state)
+{
+    for (auto _ : state)
+        fillOutline();
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void xList_scroll(benchmark::State& state)
+{
+    fillOutline();
+    Widget vsb = outlineList->verticalScrollBar();
+    int page = 1;
+    XtVaGetValues(vsb, XmNsliderSize, &page, nullptr);
+    for (auto _ : state) {
+        for (int v = 0; v <= kRows; v += page) {
+            XmScrollBarCallbackStruct cbs = {};
+            cbs.reason = XmCR_VALUE_CHANGED;
+            cbs.value = v;
+            XtCallCallbacks(vsb, XmNvalueChangedCallback, &cbs);
+        }
+        sync();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void fillMotif()
+{
+    XmListDeleteAllItems(motifList);
+    XmListAddItemsUnselected(motifList, rowStrings.data(), kRows, 0);
+    sync();
+}
+
+void XmList_fill(benchmark::State& state)
+{
+    for (auto _ : state)
+        fillMotif();
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void XmList_scroll(benchmark::State& state)
+{
+    fillMotif();
+    int page = 1;
+    XtVaGetValues(motifList, XmNvisibleItemCount, &page, nullptr);
+    for (auto _ : state) {
+        for (int top = 1; top <= kRows; top += page)
+            XmListSetPos(motifList, top);
+        sync();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+BENCHMARK(xList_fill)->Unit(benchmark::kMillisecond);
+BENCHMARK(XmList_fill)->Unit(benchmark::kMillisecond);
+BENCHMARK(xList_scroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(XmList_scroll)->Unit(benchmark::kMillisecond);
+
+// Shows the usual table and keeps each run's rows per second for the summary.
+class RowsReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            auto rate = run.counters.find("items_per_second");
+            if (rate != run.counters.end())
+                rates_[run.benchmark_name()] = rate->second.value;
+        }
+    }
+    void printRows(const char* ours, const char* peer) const
+    {
+        auto o = rates_.find(ours), p = rates_.find(peer);
+        if (o == rates_.end() || p == rates_.end() || o->second <= 0)
+            return;
+        printf("%-13s %12.0f rows/s; %-13s %12.0f rows/s; ratio of time per row %.2f\n", ours,
+               o->second, peer, p->second, p->second / o->second);
+    }
+
+private:
+    std::map<std::string, double> rates_;
+};
+
+void buildWidgets()
+{
+    shell = XtVaAppCreateShell("benchXList", "Vordix", topLevelShellWidgetClass,
+                               theApplication->display(), XmNwidth, 600, XmNheight,
+                               kListHeight, nullptr);
+    Widget box = XtVaCreateManagedWidget("box", xmFormWidgetClass, shell, nullptr);
+    outlineList = new xList("outline", box, 1);
+    outlineList->setBuildCallbacks(nullptr, buildText);
+    outlineList->setDestroyCallback(destroyRowWidget);
+    XtVaSetValues(outlineList->baseWidget(), XmNtopAttachment, XmATTACH_FORM,
+                  XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                  XmNwidth, 290, nullptr);
+    outlineList->show();
+    motifList = XmCreateScrolledList(box, const_cast<char*>("motif"), nullptr, 0);
+    XtVaSetValues(XtParent(motifList), XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
+                  XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNwidth, 290, nullptr);
+    XtManageChild(motifList);
+    XtRealizeWidget(shell);
+    sync();
+    theApplication->handlePendingEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    Display* probe = XOpenDisplay(nullptr);
+    if (!probe) {
+        fprintf(stderr, "bench_xlist needs an X display: run it under xvfb-run -a\n");
+        return 1;
+    }
+    XCloseDisplay(probe);
+    new WfApp("Vordix", &argc, argv);
+    for (int i = 0; i < kRows; i++) {
+        rowNames.push_back("row" + std::to_string(i));
+        rowStrings.push_back(XmStringCreateLocalized(const_cast<char*>(rowNames.back().c_str())));
+    }
+    buildWidgets();
+    RowsReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printf("\n");
+    reporter.printRows("xList_fill", "XmList_fill");
+    reporter.printRows("xList_scroll", "XmList_scroll");
+    delete outlineList;
+    for (XmString s : rowStrings)
+        XmStringFree(s);
+    delete theApplication;
+    benchmark::Shutdown();
+    return 0;
+}
