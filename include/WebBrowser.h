@@ -64,6 +64,8 @@ private:
     // The command to start: the browser command when it names an executable file, else
     // the fallback opener for the default browser, else the empty text.
     JmStr runnableCommand(bool& fallback) const;
+    // True (with a note on standard error) for a URL that must not reach a browser.
+    static bool refused(const JmStr& url);
     void startBrowser(const JmStr& command, JmStr& url);
     void postFailure();
     void releaseFinished();

@@ -117,11 +117,8 @@ bool GlimLoc::isRoot()
 
 InfoLoc* GlimLoc::getRootLoc()
 {
+    // The text form carries no anchor: a location made from it is the whole page.
     AttrValArray* list = rep();
-    for (unsigned int i = 0; i < list->length(); i++) {
-        if ((*list)[i].attribute() == "Anchor")
-            (*list)[i].value() = JmStr();
-    }
     InfoLoc* root = _mgr->create(DYNAMIC_LOCID, nullptr, *list);
     delete list;
     return root;

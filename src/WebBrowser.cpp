@@ -94,13 +94,19 @@ JmStr WebBrowser::runnableCommand(bool& fallback) const
     return JmStr(executableFor(fallbackCommand).c_str());
 }
 
+bool WebBrowser::refused(const JmStr& url)
+{
+    if (acceptableURL(url))
+        return false;
+    fprintf(stderr, "Refused to open a URL holding control characters\n");
+    return true;
+}
+
 void WebBrowser::launch(JmStr& url)
 {
     releaseFinished();
-    if (!acceptableURL(url)) {
-        fprintf(stderr, "Refused to open a URL holding control characters\n");
+    if (refused(url))
         return;
-    }
     bool fallback;
     JmStr command = runnableCommand(fallback);
     if (command.length() == 0) {
@@ -120,6 +126,8 @@ void WebBrowser::launch(JmStr& url)
 
 void WebBrowser::launchNCAPI(JmStr& url)
 {
+    if (refused(url))
+        return;
     JmStr request = "openURL(" | url | ")";
     const char* argv[] = {_path, "-remote", request, nullptr};
     Remote remote;
@@ -163,7 +171,7 @@ void WebBrowser::launchDefault(JmStr& url)
 
 void WebBrowser::startBrowser(const JmStr& command, JmStr& url)
 {
-    if (!acceptableURL(url))
+    if (refused(url))
         return;
     if (ProcessRunner::startBackground({static_cast<char*>(command), static_cast<char*>(url)}) < 0)
         postFailure();

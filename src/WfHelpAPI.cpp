@@ -84,9 +84,9 @@ int KWBHelpMsg(const char* key, const char* book, const char*)
     return 1;
 }
 
+// Through the exported name, so that a program's own KWBHelpMsg serves this call too.
 int KWBHelpIndexMsg(const char* key, const char* book)
 {
-    postDialog(key, book);
-    return 1;
+    return KWBHelpMsg(key, book, nullptr);
 }
 }

@@ -127,7 +127,8 @@ public:
         if (!root.empty())
             argv.push_back(root);
         _pid = ProcessRunner::startBackground(argv);
-        pumpUntil([this] { return readWhole(_dir.file("port")).find('\n') != std::string::npos; });
+        pumpUntil([this] { return readWhole(_dir.file("port")).find('\n') != std::string::npos; },
+                  30000);
         _port = atoi(readWhole(_dir.file("port")).c_str());
     }
     ~WebPeer()
