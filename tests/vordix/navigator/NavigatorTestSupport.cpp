@@ -35,6 +35,14 @@ const ::testing::Environment* const environment =
 
 void onTimer(XtPointer flag, XtIntervalId*) { *static_cast<int*>(flag) = 1; }
 
+// Wakes the loop now and then, so that conditions outside this process (other programs'
+// windows, child processes) are looked at again without waiting for an event of our own.
+void onTick(XtPointer id, XtIntervalId*)
+{
+    *static_cast<XtIntervalId*>(id) =
+        XtAppAddTimeOut(theApplication->appContext(), 50, onTick, id);
+}
+
 struct Answer {
     WfDialogManager* dialog;
     std::string* message;
@@ -64,11 +72,14 @@ bool pumpUntil(const std::function<bool()>& cond, int ms)
     XFlush(theApplication->display());
     int expired = 0;
     XtIntervalId timer = XtAppAddTimeOut(app, static_cast<unsigned long>(ms), onTimer, &expired);
+    XtIntervalId tick = 0;
+    onTick(&tick, nullptr);
     bool held = cond();
     while (!held && !expired) {
         XtAppProcessEvent(app, XtIMAll);
         held = cond();
     }
+    XtRemoveTimeOut(tick);
     if (!expired)
         XtRemoveTimeOut(timer);
     return held;
