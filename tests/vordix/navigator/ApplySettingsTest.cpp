@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <Xm/Text.h>
+
+#include "InfoTypeMgr.h"
+#include "NavigatorFixture.h"
+#include "NavigatorTestSupport.h"
+#include "TrademarkDialog.h"
+#include "Vord.h"
+#include "VordixMainWindow.h"
+#include "WebBrowser.h"
+#include "WfApp.h"
+#include "WfSharedDialogs.h"
+
+namespace {
+
+using ApplySettings = NavigatorFixture;
+
+std::string title(Widget shell)
+{
+    char* t = nullptr;
+    XtVaGetValues(shell, XmNtitle, &t, nullptr);
+    return t ? t : "";
+}
+
+VordPrefs record(const std::string& lib, const char* os)
+{
+    VordPrefs p;
+    p.initialized = 1;
+    p.lib = lib.c_str();
+    p.os = os;
+    return p;
+}
+
+TEST_F(ApplySettings, OneReleaseReplacesTheWantedOneWithAWarning)
+{
+    makeLibrary(lib(), {"6.2"});
+    vord->applySettings(true, record(lib(), "5.3"));
+    std::string warning = getTheWarningDialog()->messageText();
+    getTheWarningDialog()->unpost();
+    EXPECT_NE(warning.find("version 5.3 seems"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("version 6.2 is available"), std::string::npos) << warning;
+    EXPECT_STREQ(vord->prefs().os, "6.2");
+    EXPECT_EQ(title(window->baseWidget()), "Vordixon -- Ostrel 6.2");
+}
+
+TEST_F(ApplySettings, OpensTheRegistryAndReadsTheStructureFiles)
+{
+    makeLibrary(lib(), {"5.3", "6.2", "noStructs"}, "Marks of 6.2");
+    remove((lib() + "/noStructs/structs").c_str());
+    vord->applySettings(true, record(lib(), "6.2"));
+    EXPECT_FALSE(getTheWarningDialog()->isPosted());
+    ASSERT_NE(vord->infoTypeMgr(), nullptr);
+    EXPECT_EQ(vord->db(), vord->infoTypeMgr()->db());
+    EXPECT_EQ(vord->osList().length(), 2u);
+    EXPECT_STREQ(theApplication->versionString(), "Vordixon\n6.2 structs");
+    ASSERT_NE(window->trademarkDialog(), nullptr);
+    EXPECT_STREQ(window->trademarkDialog()->info(), "Marks of 6.2");
+    EXPECT_EQ(title(window->baseWidget()), "Vordixon -- Ostrel 6.2");
+}
+
+TEST_F(ApplySettings, MissingLibraryLaterBringsThePreviousSettingsBack)
+{
+    makeLibrary(lib(), {"6.2"});
+    vord->applySettings(true, record(lib(), "6.2"));
+    std::string message;
+    answerWhenPosted(getTheErrorDialog(), &message);
+    vord->applySettings(false, record(home.file("missing"), "6.2"));
+    EXPECT_NE(message.find("cannot be opened"), std::string::npos) << message;
+    EXPECT_STREQ(vord->prefs().lib, lib().c_str());
+    EXPECT_NE(vord->infoTypeMgr(), nullptr);
+}
+
+TEST_F(ApplySettings, UnknownReleaseAmongSeveralLaterBringsThePreviousSettingsBack)
+{
+    makeLibrary(lib(), {"5.3", "6.2"});
+    vord->applySettings(true, record(lib(), "6.2"));
+    std::string message;
+    answerWhenPosted(getTheErrorDialog(), &message);
+    vord->applySettings(false, record(lib(), "7.0"));
+    EXPECT_NE(message.find("no information for the chosen release"), std::string::npos) << message;
+    EXPECT_STREQ(vord->prefs().os, "6.2");
+}
+
+// After a failed reopen nothing refers to the registry that was destroyed.
+TEST_F(ApplySettings, FailedRegistryLeavesNoStaleDatabase)
+{
+    makeLibrary(lib(), {"5.3", "6.2"});
+    vord->applySettings(true, record(lib(), "6.2"));
+    remove((lib() + "/5.3/structs.refs").c_str());
+    std::string message;
+    answerWhenPosted(getTheErrorDialog(), &message);
+    vord->applySettings(false, record(lib(), "5.3"));
+    EXPECT_NE(message.find("cannot be opened"), std::string::npos);
+    EXPECT_STREQ(vord->prefs().os, "6.2");
+    EXPECT_EQ(vord->infoTypeMgr(), nullptr);
+    EXPECT_EQ(vord->db(), nullptr);
+}
+
+TEST_F(ApplySettings, MissingLibraryAtStartUpEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string message;
+            answerWhenPosted(getTheErrorDialog(), &message);
+            vord->applySettings(true, record(home.file("missing"), "6.2"));
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+struct BrowserCase {
+    const char* name;
+    const char* setting;
+    WebBrowser::WebAPI api;
+    const char* path;
+};
+
+class BrowserKind : public NavigatorFixture, public ::testing::WithParamInterface<BrowserCase> {};
+
+TEST_P(BrowserKind, BrowserSettingChoosesTheDriver)
+{
+    makeLibrary(lib(), {"6.2"});
+    VordPrefs p = record(lib(), "6.2");
+    p.browser = GetParam().setting;
+    vord->applySettings(true, p);
+    ASSERT_NE(vord->webBrowser(), nullptr);
+    EXPECT_EQ(vord->webBrowser()->api(), GetParam().api);
+    EXPECT_STREQ(vord->webBrowser()->path(), GetParam().path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrowserKind,
+    ::testing::Values(
+        BrowserCase{"exactlyEight", "netscape", WebBrowser::WEB_API_NCAPI, "netscape"},
+        BrowserCase{"other", "/usr/bin/firefox", WebBrowser::WEB_API_OTHER, "/usr/bin/firefox"},
+        BrowserCase{"empty", "", WebBrowser::WEB_API_NCAPI, "/usr/bin/X11/netscape"}),
+    [](const ::testing::TestParamInfo<BrowserCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ApplySettings, BookLibraryFallsBackWhenUnreadableManPathDoesNot)
+{
+    makeLibrary(lib(), {"6.2"});
+    VordPrefs p = record(lib(), "6.2");
+    p.breviaMap.initFromRep(JmStr("6.2=/no/such/books"), '|');
+    p.defBreviaLib = "/default/books";
+    p.manPathMap.initFromRep(JmStr("6.2=/no/such/man"), '|');
+    vord->applySettings(true, p);
+    EXPECT_STREQ(vord->breviaLib(), "/default/books");
+    EXPECT_STREQ(vord->manPath(), "/no/such/man");
+}
+
+TEST_F(ApplySettings, SecondTrademarkTextReusesTheDialog)
+{
+    window->setTrademarkInfo("first");
+    TrademarkDialog* dialog = window->trademarkDialog();
+    dialog->post();
+    window->setTrademarkInfo("second");
+    EXPECT_EQ(window->trademarkDialog(), dialog);
+    char* shown = XmTextGetString(dialog->textWidget());
+    EXPECT_STREQ(shown, "second");
+    XtFree(shown);
+    dialog->unpost();
+}
+
+TEST_F(ApplySettings, SaveYourselfSavesAndKeepsOnlyTheProgramPath)
+{
+    pumpUntil([&] { return XtIsRealized(window->baseWidget()); });
+    Display* dpy = theApplication->display();
+    Window win = XtWindow(window->baseWidget());
+    char prog[] = "/opt/vordix", opt[] = "-os", val[] = "6.2";
+    char* argv[] = {prog, opt, val};
+    XSetCommand(dpy, win, argv, 3);
+    XEvent ev = {};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = win;
+    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_SAVE_YOURSELF", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, win, False, NoEventMask, &ev);
+    int count = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        char** words = nullptr;
+        if (!XGetCommand(dpy, win, &words, &count))
+            return false;
+        XFreeStringList(words);
+        return count == 1;
+    }));
+    EXPECT_EQ(lines(readFile(rcPath())).size(), 18u);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "NavigatorTestSupport.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <Xm/Xm.h>
+
+#include "WfDialogManager.h"
+#include "ZnVordApp.h"
+
+namespace {
+
+int testArgc = 1;
+char testProgram[] = "navigatortest";
+char* testArgv[] = {testProgram, nullptr};
+
+class NavigatorTestEnvironment : public ::testing::Environment {
+public:
+    // The program's own resource file, as the run script installs it.
+    void SetUp() override
+    {
+        new ZnVordApp(const_cast<char*>("Vordix"), &testArgc, testArgv);
+        XrmDatabase db = XtDatabase(theApplication->display());
+        XrmCombineFileDatabase(VORDIX_SOURCE_DIR "/data/app-defaults/Vordix", &db, False);
+    }
+    void TearDown() override { delete theApplication; }
+};
+
+const ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new NavigatorTestEnvironment);
+
+void onTimer(XtPointer flag, XtIntervalId*) { *static_cast<int*>(flag) = 1; }
+
+// Wakes the loop now and then, so that conditions outside this process (other programs'
+// windows, child processes) are looked at again without waiting for an event of our own.
+void onTick(XtPointer id, XtIntervalId*)
+{
+    *static_cast<XtIntervalId*>(id) =
+        XtAppAddTimeOut(theApplication->appContext(), 50, onTick, id);
+}
+
+struct Answer {
+    WfDialogManager* dialog;
+    std::string* message;
+    int tries;
+};
+
+void answerTimer(XtPointer data, XtIntervalId*)
+{
+    Answer* a = static_cast<Answer*>(data);
+    if (a->dialog->isPosted() && a->dialog->okButton()) {
+        *a->message = a->dialog->messageText();
+        XtCallCallbacks(a->dialog->okButton(), XmNactivateCallback, nullptr);
+        delete a;
+        return;
+    }
+    if (--a->tries > 0)
+        XtAppAddTimeOut(theApplication->appContext(), 20, answerTimer, a);
+    else
+        delete a;
+}
+
+}  // namespace
+
+bool pumpUntil(const std::function<bool()>& cond, int ms)
+{
+    XtAppContext app = theApplication->appContext();
+    XFlush(theApplication->display());
+    int expired = 0;
+    XtIntervalId timer = XtAppAddTimeOut(app, static_cast<unsigned long>(ms), onTimer, &expired);
+    XtIntervalId tick = 0;
+    onTick(&tick, nullptr);
+    bool held = cond();
+    while (!held && !expired) {
+        XtAppProcessEvent(app, XtIMAll);
+        held = cond();
+    }
+    XtRemoveTimeOut(tick);
+    if (!expired)
+        XtRemoveTimeOut(timer);
+    return held;
+}
+
+void makeLibrary(const std::string& lib, const std::vector<std::string>& releases,
+                 const std::string& trademarks)
+{
+    mkdir(lib.c_str(), 0755);
+    for (const std::string& r : releases) {
+        std::string dir = lib + "/" + r;
+        mkdir(dir.c_str(), 0755);
+        std::ofstream(dir + "/structs") << r << " structs";
+        std::ofstream(dir + "/structs.refs");
+        std::ofstream(dir + "/structs.refs.keys");
+        if (!trademarks.empty())
+            std::ofstream(dir + "/trademarks") << trademarks;
+    }
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::stringstream s(text);
+    for (std::string line; std::getline(s, line);)
+        out.push_back(line);
+    return out;
+}
+
+void answerWhenPosted(WfDialogManager* dialog, std::string* message)
+{
+    XtAppAddTimeOut(theApplication->appContext(), 20, answerTimer, new Answer{dialog, message, 500});
+}

@@ -1,0 +1,24 @@
+// Shared pieces of the navigator tests: the program's application object (one per test
+// process), a bounded event pump, fixture libraries and the answers to blocking dialogs.
+#ifndef NAVIGATOR_TEST_SUPPORT_H
+#define NAVIGATOR_TEST_SUPPORT_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class WfDialogManager;
+
+// Runs the event loop until cond holds or about ms milliseconds have passed.
+bool pumpUntil(const std::function<bool()>& cond, int ms = 5000);
+// Makes lib/<release> for each release, with "structs" (text "<release> structs"), an empty
+// location database and, when trademarks is not empty, a "trademarks" file.
+void makeLibrary(const std::string& lib, const std::vector<std::string>& releases,
+                 const std::string& trademarks = "");
+std::string readFile(const std::string& path);
+std::vector<std::string> lines(const std::string& text);
+// Presses OK on dialog as soon as it is posted (from a timer, while a caller waits on it);
+// the message shown is stored in *message.
+void answerWhenPosted(WfDialogManager* dialog, std::string* message);
+
+#endif

@@ -1,0 +1,116 @@
+// The navigator's controller: owns the widget tree of the main view, the preferences and
+// release list, and the registry of information sources; runs start-up and shutdown, and
+// saves and restores the navigator state.
+#ifndef VORDIX_VORD_H
+#define VORDIX_VORD_H
+
+#include <X11/Intrinsic.h>
+
+#include "JmStr.h"
+#include "JmStrArray.h"
+#include "VordPrefs.h"
+#include "VordUI.h"
+
+class InfoLocDB;
+class InfoTypeMgr;
+class WebBrowser;
+class WfMenuItem;
+class WfSubMenu;
+class WfWindow;
+
+class Vord : public VordUI {
+public:
+    // Named callbacks the controller calls on itself; the main window follows them.
+    static const char* const setSaveOnExitCallback;  // call data: the saveOnExit value (int)
+    static const char* const setCheckAvailCallback;  // call data: the checkAvail value (int)
+    static const char* const tmInfoCallback;         // call data: the trademark text (char*)
+
+    // The main window's title is this followed by the release.
+    static const char* const titlePrefix;
+
+    Vord(const char* name, Widget parent);
+    // The component alone: release list, state text and preferences, no widgets.
+    explicit Vord(const char* name);
+    ~Vord() override;
+
+    const char* className() override;
+    // Saves the settings with the state; never refuses.
+    int okToQuit() override;
+
+    virtual void setParent(WfWindow* window);
+    virtual void saveStateCB(Widget w, XtPointer callData);
+    virtual void checkAvailCB(Widget w, XtPointer callData);
+
+    void setMenus(WfMenuItem* switchOSItem, WfSubMenu* updateMenu, WfSubMenu* prefsMenu);
+    // Start-up: settings in three layers, then applying them, then the saved state.
+    void openDefault();
+    void saveState();
+
+    // The view of the selected tab, and its tab number (-1 when none of the four).
+    WfComponent* activeVord();
+    int whichVord();
+    // The navigator state text: "curVord", "treeState" and "searchState", newline-separated.
+    JmStr getVordState();
+    void setVordState(JmStr text);
+
+    // Icons cannot be made: the first call says so once.
+    static void setNoIcons();
+    static unsigned char noIcons() { return _noIcons; }
+
+    // A tab's message (MsgInfo) for the help strip.
+    void doMessage(WfCallbackObject* caller, void* clientData, void* callData);
+
+    // Settings (the per-user file ".vordixrc" in the home directory).
+    void defaultSettings();
+    void loadSettings();
+    void getResourceSettings();
+    void saveSettings(bool withState, bool quiet);
+    JmStr homeDir();
+    JmStr settingsPath();
+
+    // Putting settings into effect.
+    void applySettings(bool startup, VordPrefs record);
+    bool openInfoMgr();
+    bool openStructs();
+    bool getOSList();
+    JmStr curOS();
+    JmStr breviaLib();
+    JmStr manPath();
+
+    const VordPrefs& prefs() const { return _prefs; }
+    const JmStrArray& osList() const { return _osList; }
+    const JmStr& savedState() const { return _savedState; }
+    InfoTypeMgr* infoTypeMgr() const { return _infoTypeMgr; }
+    InfoLocDB* db() const { return _db; }
+    WebBrowser* webBrowser() const { return _webBrowser; }
+
+private:
+    void wireVords();
+    // The release to use when the running system's is wanted: curOS() when the library
+    // holds it, else the settings' release stands.
+    JmStr runningRelease();
+    bool isRelease(const JmStr& release) const;
+    // The user gave up on a library or release: at start-up the program ends, later the
+    // previous settings come back.
+    void giveUp(bool startup, const VordPrefs& previous);
+    void reportAndWait(const char* message);
+    void useOnlyRelease();
+    JmStr readWholeFile(const JmStr& path);
+    JmStr stringResource(const char* name, const char* defaultValue);
+    void closeInfoMgr();
+
+    static unsigned char _noIcons;
+
+    WfWindow* _parentWindow;
+    InfoTypeMgr* _infoTypeMgr;
+    InfoLocDB* _db;
+    JmStrArray _osList;
+    JmStr _savedState;
+    VordPrefs _prefs;
+    WfMenuItem* _switchOSItem;
+    WfSubMenu* _updateMenu;
+    WfSubMenu* _prefsMenu;
+    WebBrowser* _webBrowser;
+};
+
+#endif
