@@ -1,0 +1,141 @@
+// Loading the index structure file: 50,000 entries (terms with four subterms each) read and
+// parsed into the index model. Prints entries per second, the time per entry against a
+// file ten times smaller (loading is linear when the ratio stays near 1), against reading
+// and selecting the lines alone, and with every parent id left unresolved.
+#include <benchmark/benchmark.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+
+#include "IndexModel.h"
+#include "StructsFile.h"
+
+namespace {
+
+const int kSubterms = 4;
+
+std::string dirPath;
+std::map<std::string, std::string> files;  // kind and size -> path
+
+// Top-level names ascend as the type-ahead lookup expects; "orphans" names parents that
+// never occur, so that every subterm looks for its parent in vain.
+std::string writeIndex(int entries, bool orphans)
+{
+    std::string key = (orphans ? "orphans" : "terms") + std::to_string(entries);
+    auto known = files.find(key);
+    if (known != files.end())
+        return known->second;
+    std::string path = dirPath + "/" + key + ".index";
+    FILE* f = fopen(path.c_str(), "w");
+    if (!f)
+        return path;
+    fprintf(f, "# generated index\n");
+    int terms = entries / (kSubterms + 1);
+    for (int t = 0; t < terms; t++) {
+        fprintf(f, "t%d|term %08d|about term %d| |loc:%d.a loc:%d.b\n", t, t, t, t, t);
+        for (int s = 0; s < kSubterms; s++)
+            fprintf(f, "t%d.%d|subterm %d| |%s%d|loc:%d.%d\n", t, s, s, orphans ? "x" : "t", t,
+                    t, s);
+    }
+    fclose(f);
+    files[key] = path;
+    return path;
+}
+
+void load(benchmark::State& state, bool orphans)
+{
+    int entries = static_cast<int>(state.range(0));
+    std::string path = writeIndex(entries, orphans);
+    for (auto _ : state) {
+        JmStr text;
+        if (!StructsFile::read(path.c_str(), text)) {
+            state.SkipWithError("cannot read the index file");
+            return;
+        }
+        IndexModel model;
+        model.initFrom(text);
+        benchmark::DoNotOptimize(model.numConcepts());
+    }
+    state.SetItemsProcessed(state.iterations() * entries);
+}
+
+void index_load(benchmark::State& state) { load(state, false); }
+void index_load_orphans(benchmark::State& state) { load(state, true); }
+
+void index_read_lines(benchmark::State& state)
+{
+    int entries = static_cast<int>(state.range(0));
+    std::string path = writeIndex(entries, false);
+    for (auto _ : state) {
+        JmStr text;
+        StructsFile::read(path.c_str(), text);
+        benchmark::DoNotOptimize(text.length());
+    }
+    state.SetItemsProcessed(state.iterations() * entries);
+}
+
+BENCHMARK(index_load)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(index_load_orphans)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(index_read_lines)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// Shows the usual table and keeps each run's entries per second for the summary.
+class EntriesReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            auto rate = run.counters.find("items_per_second");
+            if (rate != run.counters.end())
+                rates_[run.benchmark_name()] = rate->second.value;
+        }
+    }
+    double rate(const char* name) const
+    {
+        auto r = rates_.find(name);
+        return r == rates_.end() ? 0 : r->second;
+    }
+    void printRatio(const char* what, const char* ours, const char* peer) const
+    {
+        double o = rate(ours), p = rate(peer);
+        if (o > 0 && p > 0)
+            printf("%-34s %s / %s = %.2f\n", what, ours, peer, p / o);
+    }
+
+private:
+    std::map<std::string, double> rates_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench-index-XXXXXX";
+    if (!mkdtemp(&pattern[0])) {
+        perror("bench_index_model: mkdtemp");
+        return 1;
+    }
+    dirPath = pattern;
+    EntriesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printf("\nindex_load/50000: %.0f entries per second\n", reporter.rate("index_load/50000"));
+    printf("time per entry, ratio:\n");
+    reporter.printRatio("  50,000 against 5,000 entries", "index_load/50000", "index_load/5000");
+    reporter.printRatio("  loading against reading lines", "index_load/50000",
+                        "index_read_lines/50000");
+    reporter.printRatio("  unresolved parents against linked", "index_load_orphans/50000",
+                        "index_load/50000");
+    for (auto& f : files)
+        unlink(f.second.c_str());
+    rmdir(dirPath.c_str());
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,96 @@
+// Pieces shared by the tests of the structure tabs: a listener of the results callback, row
+// buttons found by name in an outline list, and their looks.
+#ifndef TAB_TEST_SUPPORT_H
+#define TAB_TEST_SUPPORT_H
+
+#include <X11/IntrinsicP.h>
+#include <Xm/Xm.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "JmStrArray.h"
+#include "WfCallbackObject.h"
+#include "WfGetResource.h"
+#include "xList.h"
+
+inline std::vector<std::string> wordsOf(const JmStrArray& a)
+{
+    std::vector<std::string> out;
+    for (unsigned int i = 0; i < a.length(); i++)
+        out.push_back(std::string(a[i]));
+    return out;
+}
+
+// Every announcement of "sdResultsCallback": the cookies, or a null call data.
+class ResultsListener : public WfCallbackObject {
+public:
+    struct Heard {
+        bool null;
+        std::vector<std::string> cookies;
+    };
+    void got(WfCallbackObject*, void*, void* callData)
+    {
+        JmStrArray* cookies = static_cast<JmStrArray*>(callData);
+        heard.push_back({cookies == nullptr, cookies ? wordsOf(*cookies) : std::vector<std::string>()});
+    }
+    std::vector<Heard> heard;
+};
+
+// The row button of that name that the list shows now; null when none.
+inline Widget rowButton(xList* list, const char* name)
+{
+    WidgetList children = nullptr;
+    Cardinal n = 0;
+    XtVaGetValues(list->drawArea(), XmNchildren, &children, XmNnumChildren, &n, nullptr);
+    for (Cardinal i = 0; i < n; i++)
+        if (XtIsManaged(children[i]) && !children[i]->core.being_destroyed &&
+            std::string(XtName(children[i])) == name)
+            return children[i];
+    return nullptr;
+}
+
+// Names of the row buttons on screen, top to bottom.
+inline std::vector<std::string> shownNames(xList* list)
+{
+    WidgetList children = nullptr;
+    Cardinal n = 0;
+    XtVaGetValues(list->drawArea(), XmNchildren, &children, XmNnumChildren, &n, nullptr);
+    std::vector<Widget> rows;
+    for (Cardinal i = 0; i < n; i++)
+        if (XtIsManaged(children[i]) && !children[i]->core.being_destroyed &&
+            std::string(XtName(children[i])) != "arrow")
+            rows.push_back(children[i]);
+    std::sort(rows.begin(), rows.end(), [](Widget a, Widget b) { return a->core.y < b->core.y; });
+    std::vector<std::string> names;
+    for (Widget w : rows)
+        names.push_back(XtName(w));
+    return names;
+}
+
+inline Pixel backgroundOf(Widget w)
+{
+    Pixel p = 0;
+    XtVaGetValues(w, XmNbackground, &p, nullptr);
+    return p;
+}
+
+inline std::string labelOf(Widget w)
+{
+    XmString s = nullptr;
+    XtVaGetValues(w, XmNlabelString, &s, nullptr);
+    char* text = static_cast<char*>(XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT,
+                                                    nullptr, 0, XmOUTPUT_ALL));
+    std::string out = text ? text : "";
+    XtFree(text);
+    XmStringFree(s);
+    return out;
+}
+
+inline Pixel namedPixel(Widget w, const char* name, const char* cls, const char* fallback)
+{
+    return static_cast<Pixel>(WfGetResource(w, name, cls, "Pixel", fallback));
+}
+
+#endif
