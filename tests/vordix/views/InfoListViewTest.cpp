@@ -11,6 +11,8 @@
 #include "ResultKind.h"
 #include "TabTestSupport.h"
 #include "ViewsTestSupport.h"
+#include <Xm/TextF.h>
+
 #include "WfApp.h"
 #include "WfMessageDialog.h"
 #include "WfSharedDialogs.h"
@@ -330,6 +332,58 @@ TEST_F(InfoListViewTest, RedoingANarrowingUsesTheStoredWords)
     view->redoEvent(&event);
     pumpPending();
     EXPECT_EQ(rows(), (std::vector<std::string>{"a-red"}));
+}
+
+// Acts on the narrowing dialog from inside its nested loop, once the dialog is up: types the
+// text, presses Return when asked, then presses the chosen button.
+struct DialogScript {
+    NarrowDialog* dialog;
+    const char* text;
+    bool pressReturn;
+    bool pressOk;
+    static void step(XtPointer clientData, XtIntervalId*)
+    {
+        DialogScript* s = static_cast<DialogScript*>(clientData);
+        if (!s->dialog->isPosted() || !s->dialog->keywordEntry()) {
+            XtAppAddTimeOut(theApplication->appContext(), 10, step, s);
+            return;
+        }
+        XmTextFieldSetString(s->dialog->keywordEntry(), const_cast<char*>(s->text));
+        if (s->pressReturn)
+            XtCallCallbacks(s->dialog->keywordEntry(), XmNactivateCallback, nullptr);
+        Widget b = s->pressOk ? s->dialog->okButton() : s->dialog->cancelButton();
+        XtCallCallbacks(b, XmNactivateCallback, nullptr);
+    }
+};
+
+TEST_F(InfoListViewTest, NarrowButtonRunsTheKeywordDialog)
+{
+    alpha.add("a-red", "a-red", 0);
+    struct Case {
+        const char* name;
+        const char* text;
+        bool pressReturn;
+        bool pressOk;
+        std::string lastKeywords;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"cancel narrows nothing", "red", false, false, "", {"a-blue", "a-red"}},
+        {"return then cancel keeps the words but narrows nothing", "red", true, false, "red",
+         {"a-blue", "a-red"}},
+        {"ok narrows", "red", false, true, "red", {"a-red"}},
+        {"ok with an empty field narrows nothing", "", false, true, "", {"a-blue", "a-red"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show({{&alpha, "a-blue", 2}, {&alpha, "a-red", 1}});
+        DialogScript script{view->narrowDialog(), c.text, c.pressReturn, c.pressOk};
+        XtAppAddTimeOut(theApplication->appContext(), 0, DialogScript::step, &script);
+        XtCallCallbacks(view->narrowButton(), XmNactivateCallback, nullptr);
+        EXPECT_EQ(std::string(view->narrowDialog()->lastKeywords()), c.lastKeywords);
+        EXPECT_FALSE(view->narrowDialog()->isPosted());
+        pumpPending();
+        EXPECT_EQ(rows(), c.expected);
+    }
 }
 
 }  // namespace
