@@ -8,7 +8,12 @@
 
 NarrowDialog::NarrowDialog(const char* name) : WfGenericDialog(name) {}
 
-NarrowDialog::~NarrowDialog() {}
+NarrowDialog::~NarrowDialog()
+{
+    // The base class destroys the widgets after this object is gone.
+    if (_keywordEntry)
+        XtRemoveCallback(_keywordEntry, XmNdestroyCallback, entryGone, this);
+}
 
 Widget NarrowDialog::createDialog(Widget parent)
 {
