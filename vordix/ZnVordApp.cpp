@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "VordixMainWindow.h"
+#include "WfHelpAPI.h"
 
 XrmOptionDescRec ZnVordApp::cmdLineOptions[] = {
     {const_cast<char*>("-lib"), const_cast<char*>("*library"), XrmoptionSepArg, nullptr},
@@ -45,6 +46,8 @@ ZnVordApp::~ZnVordApp() = default;
 
 void ZnVordApp::createWindows()
 {
+    // Context help from every window goes to the help server of this display.
+    KWBHelpInit(display(), className(), nullptr);
     _mainWindow = new VordixMainWindow("vordIx");
     _mainWindow->show();
     std::vector<char*> words;
