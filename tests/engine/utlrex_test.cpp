@@ -186,8 +186,8 @@ TEST(UtlrexTest, AgreesWithFnmatchOnVocabulary)
     const char* script =
         "import fnmatch, sys\n"
         "words = open(sys.argv[1]).read().split()\n"
-        "for spec in sys.argv[2:]:\n"
-        "    pats = spec.split('\\t')\n"
+        "for alternatives in sys.argv[2:]:\n"
+        "    pats = alternatives.split('\\t')\n"
         "    print(' '.join(w for w in words if any(fnmatch.fnmatchcase(w, p) for p in pats)))\n";
     std::vector<std::string> argv = {"python3", "-c", script, wordFile};
     for (const Equivalent& e : patterns) {
