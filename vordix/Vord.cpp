@@ -5,10 +5,14 @@
 #include <Xm/ToggleB.h>
 
 #include "AttrValArray.h"
+#include "HowToView.h"
+#include "IndexView.h"
+#include "InfoListView.h"
 #include "InfoTypeMgr.h"
-#include "MsgInfo.h"
+#include "JmTreeModel.h"
 #include "SubVord.h"
-#include "VordDeckTabbedDeck.h"
+#include "TreeState.h"
+#include "TreeView.h"
 #include "VordInstantHelp.h"
 #include "WebBrowser.h"
 #include "WfApp.h"
@@ -32,13 +36,22 @@ Vord::Vord(const char* name, Widget parent)
     : VordUI(name, parent),
       _parentWindow(nullptr),
       _infoTypeMgr(nullptr),
+      _subVords(),
+      _howToView(nullptr),
+      _indexView(nullptr),
+      _treeView(nullptr),
+      _searchResults(0),
       _db(nullptr),
       _switchOSItem(nullptr),
       _updateMenu(nullptr),
       _prefsMenu(nullptr),
       _webBrowser(nullptr)
 {
+    _howToView = _vordDeck->howToView();
+    _indexView = _vordDeck->indexView();
+    _treeView = _vordDeck->treeView();
     wireVords();
+    wireResultsList();
     JmStr browser(WebBrowser::defaultPath);
     _webBrowser = new WebBrowser(WebBrowser::WEB_API_NCAPI, browser);
     _vordHelp->showText(JmStr("welcomeMsg"), 0, MsgNote);
@@ -48,6 +61,11 @@ Vord::Vord(const char* name)
     : VordUI(name),
       _parentWindow(nullptr),
       _infoTypeMgr(nullptr),
+      _subVords(),
+      _howToView(nullptr),
+      _indexView(nullptr),
+      _treeView(nullptr),
+      _searchResults(0),
       _db(nullptr),
       _switchOSItem(nullptr),
       _updateMenu(nullptr),
@@ -82,12 +100,25 @@ void Vord::setMenus(WfMenuItem* switchOSItem, WfSubMenu* updateMenu, WfSubMenu* 
     _prefsMenu = prefsMenu;
 }
 
-// Tab messages go to the help strip.
+// Each tab announces its results with itself as client data; its messages go to the help
+// strip.
 void Vord::wireVords()
 {
-    for (int tab = 0; tab < VordDeckTabbedDeck::numTabs; tab++)
-        if (SubVord* view = _vordDeck->vord(tab))
-            view->addCallback(SubVord::messageCallback, this, &Vord::doMessage);
+    for (int tab = 0; tab < VordDeckTabbedDeck::numTabs; tab++) {
+        SubVord* view = _vordDeck->vord(tab);
+        _subVords[tab] = view;
+        if (!view)
+            continue;
+        view->addCallback(SubVord::resultsCallback, this, &Vord::doSearchResults, view);
+        view->addCallback(SubVord::messageCallback, this, &Vord::doMessage);
+    }
+}
+
+void Vord::wireResultsList()
+{
+    _infoListView->addCallback(SubVord::messageCallback, this, &Vord::doMessage);
+    _infoListView->addCallback(InfoListView::narrowResultsCallback, this,
+                               &Vord::doSearchResults, _infoListView);
 }
 
 void Vord::openDefault()
@@ -123,19 +154,35 @@ JmStr Vord::getVordState()
     int tab = whichVord();
     AttrValArray state;
     state.append(AttrVal(JmStr("curVord"), JmStr(tab >= 0 ? vordNames[tab] : "")));
-    state.append(AttrVal(JmStr("treeState"), JmStr()));
+    state.append(AttrVal(JmStr("treeState"), treeStateRep()));
     state.append(AttrVal(JmStr("searchState"), JmStr()));
     return state.rep('\n');
+}
+
+JmStr Vord::treeStateRep()
+{
+    JmTreeModel* model = _treeView ? _treeView->model() : nullptr;
+    TreeState* state = model ? model->curState() : nullptr;
+    if (!state)
+        return JmStr();
+    JmStr text = state->rep();
+    delete state;
+    return text;
 }
 
 void Vord::setVordState(JmStr text)
 {
     AttrValArray state;
     state.initFromRep(text, '\n');
-    JmStr curVord;
-    for (unsigned int i = 0; i < state.length(); i++)
+    JmStr curVord, treeState;
+    for (unsigned int i = 0; i < state.length(); i++) {
         if (!std::strcmp(state[i].attribute(), "curVord"))
             curVord = state[i].value();
+        else if (!std::strcmp(state[i].attribute(), "treeState"))
+            treeState = state[i].value();
+    }
+    if (_treeView && treeState.length() > 0)
+        _treeView->setCurState(treeState);
     for (int tab = 0; _vordDeck && tab < VordDeckTabbedDeck::numTabs; tab++)
         if (!std::strcmp(curVord, vordNames[tab]) && _vordDeck->vord(tab))
             _vordDeck->switchTo(_vordDeck->vord(tab));
@@ -147,13 +194,4 @@ void Vord::setNoIcons()
         return;
     _noIcons = 1;
     getTheErrorDialog()->postBlocked("iconErr");
-}
-
-void Vord::doMessage(WfCallbackObject*, void*, void* callData)
-{
-    const MsgInfo* info = static_cast<const MsgInfo*>(callData);
-    if (info->clear)
-        _vordHelp->clear(info->transient);
-    else
-        _vordHelp->showText(info->text, info->transient, info->type);
 }

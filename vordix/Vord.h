@@ -8,11 +8,17 @@
 
 #include "JmStr.h"
 #include "JmStrArray.h"
+#include "VordDeckTabbedDeck.h"
 #include "VordPrefs.h"
 #include "VordUI.h"
 
+class HowToView;
+class IndexView;
+class InfoLocArray;
 class InfoLocDB;
 class InfoTypeMgr;
+class SubVord;
+class TreeView;
 class WebBrowser;
 class WfMenuItem;
 class WfSubMenu;
@@ -57,6 +63,14 @@ public:
     static void setNoIcons();
     static unsigned char noIcons() { return _noIcons; }
 
+    // Results announced by a tab (client data) or by the results list's narrowing: an
+    // InfoLocArray* from the search tab and the results list, a JmStrArray* of cookies from
+    // the structure tabs, null to clear.
+    void doSearchResults(WfCallbackObject* caller, void* clientData, void* callData);
+    // Shows the locations the cookies name in the location database; unknown ones are skipped.
+    void showInfo(JmStrArray& cookies);
+    // Gives each location without pointers the pointers of its containers.
+    void buildPointers(InfoLocArray* locs);
     // A tab's message (MsgInfo) for the help strip.
     void doMessage(WfCallbackObject* caller, void* clientData, void* callData);
 
@@ -86,6 +100,9 @@ public:
 
 private:
     void wireVords();
+    void wireResultsList();
+    // The topic tree's state text, empty without a tree.
+    JmStr treeStateRep();
     // The release to use when the running system's is wanted: curOS() when the library
     // holds it, else the settings' release stands.
     JmStr runningRelease();
@@ -103,6 +120,12 @@ private:
 
     WfWindow* _parentWindow;
     InfoTypeMgr* _infoTypeMgr;
+    SubVord* _subVords[VordDeckTabbedDeck::numTabs];
+    HowToView* _howToView;
+    IndexView* _indexView;
+    TreeView* _treeView;
+    // The results list holds search or narrowed results, whose locations may lack pointers.
+    unsigned char _searchResults;
     InfoLocDB* _db;
     JmStrArray _osList;
     JmStr _savedState;

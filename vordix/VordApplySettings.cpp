@@ -14,7 +14,11 @@
 #include <iterator>
 #include <string>
 
+#include "HowToView.h"
+#include "IndexView.h"
+#include "InfoListView.h"
 #include "InfoTypeMgr.h"
+#include "TreeView.h"
 #include "ProcessRunner.h"
 #include "WebBrowser.h"
 #include "WfApp.h"
@@ -64,6 +68,7 @@ void Vord::applySettings(bool startup, VordPrefs record)
         useOnlyRelease();
         changed = true;
     }
+    _infoListView->clear();
     if (!openInfoMgr()) {
         reportAndWait("openLibErr");
         giveUp(startup, previous);
@@ -227,6 +232,10 @@ bool Vord::openStructs()
         version.append(structs);
     }
     theApplication->setVersionString(version);
+    JmStr base = joined(releaseDir(_prefs), "/structs");
+    _treeView->openTree(joined(base, ".tree"));
+    _indexView->openIndex(joined(base, ".index"));
+    _howToView->openHowTo(joined(base, ".howto"));
     theApplication->notBusy();
     return true;
 }

@@ -1,20 +1,38 @@
 #include "VordDeckTabbedDeck.h"
 
+#include "HowToView.h"
+#include "IndexView.h"
 #include "MyWfDeck.h"
 #include "SubVord.h"
+#include "TreeView.h"
 #include "WfTabPanel.h"
 
 VordDeckTabbedDeck::VordDeckTabbedDeck(const char* name, Widget parent)
     : WfTabbedDeck(name, parent), _vords()
 {
+    Widget under = _deck->baseWidget();
+    _howToView = new HowToView("howToViewUI", under);
+    _indexView = new IndexView("indexViewUI", under);
+    _treeView = new TreeView("treeViewUI", under);
+    addVord(HowToTab, _howToView);
+    addVord(IndexTab, _indexView);
+    addVord(TreeTab, _treeView);
 }
 
-VordDeckTabbedDeck::~VordDeckTabbedDeck() = default;
+// The views go before the deck and the tab row that refer to their widgets.
+VordDeckTabbedDeck::~VordDeckTabbedDeck()
+{
+    for (SubVord*& view : _vords) {
+        delete view;
+        view = nullptr;
+    }
+}
 
 const char* VordDeckTabbedDeck::className() { return "VordDeckTabbedDeck"; }
 
 void VordDeckTabbedDeck::addVord(Tab tab, SubVord* view)
 {
+    view->show();
     _vords[tab] = view;
     registerChild(view, view->name());
 }

@@ -1,11 +1,14 @@
 // The navigator's tabbed deck: the tab views in tab order How-Do-I, index, topic tree,
-// search. The views are not owned by the deck.
+// search. The deck makes the views and deletes them with itself.
 #ifndef VORDIX_VORD_DECK_TABBED_DECK_H
 #define VORDIX_VORD_DECK_TABBED_DECK_H
 
 #include "WfTabbedDeck.h"
 
+class HowToView;
+class IndexView;
 class SubVord;
+class TreeView;
 
 class VordDeckTabbedDeck : public WfTabbedDeck {
 public:
@@ -17,10 +20,11 @@ public:
 
     const char* className() override;
 
-    // Hosts view (made under this deck's base widget) as the given tab; its tab label
-    // defaults to the view's name.
-    void addVord(Tab tab, SubVord* view);
-    // The view of a tab, null while the tab has none.
+    HowToView* howToView() const { return _howToView; }
+    IndexView* indexView() const { return _indexView; }
+    TreeView* treeView() const { return _treeView; }
+
+    // The view of a tab, null for a number outside the four.
     SubVord* vord(int tab) const;
     // The tab number of view, -1 when it is none of the deck's views.
     int tabOf(const WfComponent* view) const;
@@ -32,6 +36,11 @@ public:
     WfComponent* activeVord() const;
 
 private:
+    void addVord(Tab tab, SubVord* view);
+
+    HowToView* _howToView;
+    IndexView* _indexView;
+    TreeView* _treeView;
     SubVord* _vords[numTabs];
 };
 

@@ -5,6 +5,7 @@
 #include <Xm/Label.h>
 #include <Xm/PanedW.h>
 
+#include "InfoListView.h"
 #include "VordDeckTabbedDeck.h"
 #include "VordInstantHelp.h"
 
@@ -16,6 +17,7 @@ VordUI::VordUI(const char* name)
     : WfComponent(name),
       _vordDeck(nullptr),
       _vordHelp(nullptr),
+      _infoListView(nullptr),
       _vordBottomPane(nullptr),
       _vordPanes(nullptr),
       _vordTopFrame(nullptr),
@@ -26,6 +28,7 @@ VordUI::VordUI(const char* name)
 
 VordUI::~VordUI()
 {
+    delete _infoListView;
     delete _vordDeck;
     delete _vordHelp;
 }
@@ -72,4 +75,10 @@ void VordUI::create(Widget parent)
     _vordBottomPane = XtVaCreateManagedWidget("vordBottomPane", xmFormWidgetClass, _vordPanes,
                                               XmNresizePolicy, XmRESIZE_GROW, XmNwidth, 656,
                                               XmNheight, 288, nullptr);
+    _infoListView = new InfoListView("infoListView", _vordBottomPane);
+    _infoListView->show();
+    XtVaSetValues(_infoListView->baseWidget(), XmNtopAttachment, XmATTACH_FORM,
+                  XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                  XmNleftOffset, 5, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 5,
+                  XmNwidth, 646, XmNheight, 288, nullptr);
 }

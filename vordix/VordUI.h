@@ -6,6 +6,7 @@
 
 #include "WfComponent.h"
 
+class InfoListView;
 class VordDeckTabbedDeck;
 class VordInstantHelp;
 
@@ -19,6 +20,7 @@ public:
 
     VordDeckTabbedDeck* vordDeck() const { return _vordDeck; }
     VordInstantHelp* vordHelp() const { return _vordHelp; }
+    InfoListView* infoListView() const { return _infoListView; }
     Widget bottomPane() const { return _vordBottomPane; }
 
 protected:
@@ -26,6 +28,7 @@ protected:
 
     VordDeckTabbedDeck* _vordDeck;
     VordInstantHelp* _vordHelp;
+    InfoListView* _infoListView;
     Widget _vordBottomPane;
     Widget _vordPanes;
     Widget _vordTopFrame;

@@ -25,19 +25,10 @@ std::string title(Widget shell)
     return t ? t : "";
 }
 
-VordPrefs record(const std::string& lib, const char* os)
-{
-    VordPrefs p;
-    p.initialized = 1;
-    p.lib = lib.c_str();
-    p.os = os;
-    return p;
-}
-
 TEST_F(ApplySettings, OneReleaseReplacesTheWantedOneWithAWarning)
 {
     makeLibrary(lib(), {"6.2"});
-    vord->applySettings(true, record(lib(), "5.3"));
+    vord->applySettings(true, libraryRecord(lib(), "5.3"));
     std::string warning = getTheWarningDialog()->messageText();
     getTheWarningDialog()->unpost();
     EXPECT_NE(warning.find("version 5.3 seems"), std::string::npos) << warning;
@@ -50,7 +41,7 @@ TEST_F(ApplySettings, OpensTheRegistryAndReadsTheStructureFiles)
 {
     makeLibrary(lib(), {"5.3", "6.2", "noStructs"}, "Marks of 6.2");
     remove((lib() + "/noStructs/structs").c_str());
-    vord->applySettings(true, record(lib(), "6.2"));
+    vord->applySettings(true, libraryRecord(lib(), "6.2"));
     EXPECT_FALSE(getTheWarningDialog()->isPosted());
     ASSERT_NE(vord->infoTypeMgr(), nullptr);
     EXPECT_EQ(vord->db(), vord->infoTypeMgr()->db());
@@ -64,10 +55,10 @@ TEST_F(ApplySettings, OpensTheRegistryAndReadsTheStructureFiles)
 TEST_F(ApplySettings, MissingLibraryLaterBringsThePreviousSettingsBack)
 {
     makeLibrary(lib(), {"6.2"});
-    vord->applySettings(true, record(lib(), "6.2"));
+    vord->applySettings(true, libraryRecord(lib(), "6.2"));
     std::string message;
     answerWhenPosted(getTheErrorDialog(), &message);
-    vord->applySettings(false, record(home.file("missing"), "6.2"));
+    vord->applySettings(false, libraryRecord(home.file("missing"), "6.2"));
     EXPECT_NE(message.find("cannot be opened"), std::string::npos) << message;
     EXPECT_STREQ(vord->prefs().lib, lib().c_str());
     EXPECT_NE(vord->infoTypeMgr(), nullptr);
@@ -76,10 +67,10 @@ TEST_F(ApplySettings, MissingLibraryLaterBringsThePreviousSettingsBack)
 TEST_F(ApplySettings, UnknownReleaseAmongSeveralLaterBringsThePreviousSettingsBack)
 {
     makeLibrary(lib(), {"5.3", "6.2"});
-    vord->applySettings(true, record(lib(), "6.2"));
+    vord->applySettings(true, libraryRecord(lib(), "6.2"));
     std::string message;
     answerWhenPosted(getTheErrorDialog(), &message);
-    vord->applySettings(false, record(lib(), "7.0"));
+    vord->applySettings(false, libraryRecord(lib(), "7.0"));
     EXPECT_NE(message.find("no information for the chosen release"), std::string::npos) << message;
     EXPECT_STREQ(vord->prefs().os, "6.2");
 }
@@ -88,11 +79,11 @@ TEST_F(ApplySettings, UnknownReleaseAmongSeveralLaterBringsThePreviousSettingsBa
 TEST_F(ApplySettings, FailedRegistryLeavesNoStaleDatabase)
 {
     makeLibrary(lib(), {"5.3", "6.2"});
-    vord->applySettings(true, record(lib(), "6.2"));
+    vord->applySettings(true, libraryRecord(lib(), "6.2"));
     remove((lib() + "/5.3/structs.refs").c_str());
     std::string message;
     answerWhenPosted(getTheErrorDialog(), &message);
-    vord->applySettings(false, record(lib(), "5.3"));
+    vord->applySettings(false, libraryRecord(lib(), "5.3"));
     EXPECT_NE(message.find("cannot be opened"), std::string::npos);
     EXPECT_STREQ(vord->prefs().os, "6.2");
     EXPECT_EQ(vord->infoTypeMgr(), nullptr);
@@ -106,7 +97,7 @@ TEST_F(ApplySettings, MissingLibraryAtStartUpEndsTheProgram)
         {
             std::string message;
             answerWhenPosted(getTheErrorDialog(), &message);
-            vord->applySettings(true, record(home.file("missing"), "6.2"));
+            vord->applySettings(true, libraryRecord(home.file("missing"), "6.2"));
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -123,7 +114,7 @@ class BrowserKind : public NavigatorFixture, public ::testing::WithParamInterfac
 TEST_P(BrowserKind, BrowserSettingChoosesTheDriver)
 {
     makeLibrary(lib(), {"6.2"});
-    VordPrefs p = record(lib(), "6.2");
+    VordPrefs p = libraryRecord(lib(), "6.2");
     p.browser = GetParam().setting;
     vord->applySettings(true, p);
     ASSERT_NE(vord->webBrowser(), nullptr);
@@ -142,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ApplySettings, BookLibraryFallsBackWhenUnreadableManPathDoesNot)
 {
     makeLibrary(lib(), {"6.2"});
-    VordPrefs p = record(lib(), "6.2");
+    VordPrefs p = libraryRecord(lib(), "6.2");
     p.breviaMap.initFromRep(JmStr("6.2=/no/such/books"), '|');
     p.defBreviaLib = "/default/books";
     p.manPathMap.initFromRep(JmStr("6.2=/no/such/man"), '|');

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <Xm/Xm.h>
@@ -95,9 +96,35 @@ void makeLibrary(const std::string& lib, const std::vector<std::string>& release
         std::ofstream(dir + "/structs") << r << " structs";
         std::ofstream(dir + "/structs.refs");
         std::ofstream(dir + "/structs.refs.keys");
+        std::ofstream(dir + "/structs.tree") << "0|top| |Topics|\n1|files| |Files|\n";
+        std::ofstream(dir + "/structs.index") << "i1|Files| | |\n";
+        std::ofstream(dir + "/structs.howto") << "copy|file|\n";
         if (!trademarks.empty())
             std::ofstream(dir + "/trademarks") << trademarks;
     }
+}
+
+void writeLocations(const std::string& releaseDir, const std::vector<std::string>& lines)
+{
+    std::string refs, keys;
+    std::map<std::string, size_t> offsets;
+    for (const std::string& line : lines) {
+        offsets[line.substr(0, line.find('|'))] = refs.size();
+        refs += line + "\n";
+    }
+    for (const auto& [cookie, offset] : offsets)
+        keys += cookie + " " + std::to_string(offset) + "\n";
+    std::ofstream(releaseDir + "/structs.refs") << refs;
+    std::ofstream(releaseDir + "/structs.refs.keys") << keys;
+}
+
+VordPrefs libraryRecord(const std::string& lib, const char* os)
+{
+    VordPrefs p;
+    p.initialized = 1;
+    p.lib = lib.c_str();
+    p.os = os;
+    return p;
 }
 
 std::string readFile(const std::string& path)

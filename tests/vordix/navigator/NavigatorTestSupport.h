@@ -7,14 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "VordPrefs.h"
+
 class WfDialogManager;
 
 // Runs the event loop until cond holds or about ms milliseconds have passed.
 bool pumpUntil(const std::function<bool()>& cond, int ms = 5000);
 // Makes lib/<release> for each release, with "structs" (text "<release> structs"), an empty
-// location database and, when trademarks is not empty, a "trademarks" file.
+// location database, one-entry structure files and, when trademarks is not empty, a "trademarks" file.
 void makeLibrary(const std::string& lib, const std::vector<std::string>& releases,
                  const std::string& trademarks = "");
+// Replaces a release's location database by these location lines (cookie first) and their
+// sorted key file.
+void writeLocations(const std::string& releaseDir, const std::vector<std::string>& lines);
+// A preference record that replaces the controller's: library and release set.
+VordPrefs libraryRecord(const std::string& lib, const char* os);
 std::string readFile(const std::string& path);
 std::vector<std::string> lines(const std::string& text);
 // Presses OK on dialog as soon as it is posted (from a timer, while a caller waits on it);

@@ -18,7 +18,7 @@ const char* const fullFile =
     "saveOnExit=1\ncheckAvail=0\nnetAvailable=0\nbrowser=/usr/bin/browser\nglimHost=host.local\n"
     "lib=/nav/lib\nos=6.2\ntcLib=/tc\nquorVelPath=/qv\nrelNotesPath=/rn\ndefBreviaLib=/bl\n"
     "breviaMap=5.3=/b53|6.2=/b62\ndefManPath=/man\nmanPathMap=6.2=/m62\n"
-    "VordState:\ncurVord=\ntreeState=\nsearchState=\n";
+    "VordState:\ncurVord=HowTo\ntreeState=\nsearchState=\n";
 
 TEST_F(SettingsFile, RoundTripOfAllLinesAndTheState)
 {
@@ -26,7 +26,7 @@ TEST_F(SettingsFile, RoundTripOfAllLinesAndTheState)
     vord->loadSettings();
     EXPECT_STREQ(vord->prefs().glimHost, "host.local");
     EXPECT_STREQ(vord->prefs().manPathMap.getValue(JmStr("6.2")), "/m62");
-    EXPECT_STREQ(vord->savedState(), "curVord=\ntreeState=\nsearchState=\n");
+    EXPECT_STREQ(vord->savedState(), "curVord=HowTo\ntreeState=\nsearchState=\n");
     vord->saveSettings(true, false);
     EXPECT_EQ(readFile(rcPath()), fullFile);
 }

@@ -3,6 +3,8 @@
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
 
+#include "IndexView.h"
+#include "InfoListView.h"
 #include "MsgInfo.h"
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
@@ -15,67 +17,34 @@
 
 namespace {
 
-// A tab view with nothing to select, made under the deck like the navigator's views.
-class FakeVord : public SubVord {
-public:
-    FakeVord(const char* name, Widget parent) : SubVord(name)
-    {
-        _w = XmCreateForm(parent, const_cast<char*>(name), nullptr, 0);
-        installDestroyHandler();
-    }
-    int hasSelection() override { return 0; }
-    void selExpandAll() override {}
-    void selExpand() override {}
-    void selCollapse() override {}
-    void selRetrieveDocs() override {}
-    void selRetrieveAllSubdocs() override {}
-    void selSearchUnder() override {}
-    JmStrArray lastEvent() override { return JmStrArray(); }
-    void redoEvent(HistoryEvent*) override {}
-    VordState* curState() override { return nullptr; }
-};
-
-class WidgetTree : public NavigatorFixture {
-protected:
-    void TearDown() override
-    {
-        NavigatorFixture::TearDown();
-        for (FakeVord* v : views)
-            delete v;
-    }
-    FakeVord* host(VordDeckTabbedDeck::Tab tab, const char* name)
-    {
-        VordDeckTabbedDeck* deck = vord->vordDeck();
-        FakeVord* v = new FakeVord(name, deck->baseWidget());
-        views.push_back(v);
-        deck->addVord(tab, v);
-        return v;
-    }
-    std::vector<FakeVord*> views;
-};
-
-TEST_F(WidgetTree, EmptyDeckHasNoActiveView)
-{
-    EXPECT_EQ(vord->activeVord(), nullptr);
-    EXPECT_EQ(vord->whichVord(), -1);
-    EXPECT_STREQ(vord->getVordState(), "curVord=\ntreeState=\nsearchState=");
-}
+using WidgetTree = NavigatorFixture;
 
 TEST_F(WidgetTree, TabsTakeTheViewNamesAndStateSwitchesTabs)
 {
-    host(VordDeckTabbedDeck::HowToTab, "howToViewUI");
-    FakeVord* index = host(VordDeckTabbedDeck::IndexTab, "indexViewUI");
-    WfTabPanel* tabs = vord->vordDeck()->tabs();
-    ASSERT_EQ(tabs->size(), 2);
+    VordDeckTabbedDeck* deck = vord->vordDeck();
+    WfTabPanel* tabs = deck->tabs();
+    ASSERT_EQ(tabs->size(), 3);
     EXPECT_STREQ(tabs->tab(0)->label, "howToViewUI");
     EXPECT_STREQ(tabs->tab(1)->label, "indexViewUI");
+    EXPECT_STREQ(tabs->tab(2)->label, "treeViewUI");
+    EXPECT_EQ(vord->whichVord(), 0);
 
     vord->setVordState(JmStr("curVord=Search\ntreeState=x"));
-    EXPECT_NE(vord->whichVord(), 1);
+    EXPECT_EQ(vord->whichVord(), 0);
     vord->setVordState(JmStr("curVord=Index"));
-    EXPECT_EQ(vord->activeVord(), index);
+    EXPECT_EQ(vord->activeVord(), static_cast<WfComponent*>(deck->indexView()));
     EXPECT_EQ(vord->whichVord(), 1);
     EXPECT_STREQ(vord->getVordState(), "curVord=Index\ntreeState=\nsearchState=");
+    vord->setVordState(JmStr("curVord=index"));
+    EXPECT_EQ(vord->whichVord(), 1);
+}
+
+TEST_F(WidgetTree, ResultsListFillsTheBottomPane)
+{
+    InfoListView* list = vord->infoListView();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(XtParent(list->baseWidget()), vord->bottomPane());
+    EXPECT_TRUE(XtIsManaged(list->baseWidget()));
 }
 
 TEST_F(WidgetTree, ViewMessagesReachTheHelpStrip)

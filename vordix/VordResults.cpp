@@ -1,0 +1,67 @@
+// What the controller does with the results the tabs and the results list announce, and
+// with their messages.
+#include "Vord.h"
+
+#include "HowToView.h"
+#include "IndexView.h"
+#include "InfoListView.h"
+#include "InfoLoc.h"
+#include "InfoLocDB.h"
+#include "MsgInfo.h"
+#include "TreeView.h"
+#include "VordInstantHelp.h"
+
+void Vord::doSearchResults(WfCallbackObject*, void* clientData, void* callData)
+{
+    _searchResults = clientData == _infoListView ||
+                     (clientData && clientData == _vordDeck->vord(VordDeckTabbedDeck::SearchTab));
+    if (clientData != _howToView)
+        _howToView->clearSelection();
+    if (clientData != _indexView)
+        _indexView->clearSelection();
+    if (clientData != _treeView)
+        _treeView->clearSelection();
+    if (!callData)
+        _infoListView->clear();
+    else if (_searchResults)
+        _infoListView->showLocs(*static_cast<InfoLocArray*>(callData), 1);
+    else
+        showInfo(*static_cast<JmStrArray*>(callData));
+}
+
+void Vord::showInfo(JmStrArray& cookies)
+{
+    InfoLocArray locs;
+    for (unsigned int i = 0; _db && i < cookies.length(); i++)
+        if (InfoLoc* loc = _db->find(cookies[i]))
+            locs.append(loc);
+    _infoListView->showLocs(locs, 0);
+}
+
+void Vord::buildPointers(InfoLocArray* locs)
+{
+    for (unsigned int i = 0; i < locs->length(); i++) {
+        InfoLoc* loc = (*locs)[i];
+        if (!loc || loc->pointers())
+            continue;
+        JmStrArray* pointers = new JmStrArray;
+        InfoLocArray containers;
+        loc->getContainers(containers);
+        for (unsigned int c = 0; c < containers.length(); c++) {
+            if (const JmStrArray* theirs = containers[c]->pointers())
+                for (unsigned int p = 0; p < theirs->length(); p++)
+                    pointers->append((*theirs)[p]);
+            delete containers[c];
+        }
+        loc->setPointers(pointers);
+    }
+}
+
+void Vord::doMessage(WfCallbackObject*, void*, void* callData)
+{
+    const MsgInfo* info = static_cast<const MsgInfo*>(callData);
+    if (info->clear)
+        _vordHelp->clear(info->transient);
+    else
+        _vordHelp->showText(info->text, info->transient, info->type);
+}
