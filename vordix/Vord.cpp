@@ -142,6 +142,7 @@ void Vord::saveStateCB(Widget, XtPointer callData)
 void Vord::checkAvailCB(Widget, XtPointer callData)
 {
     _prefs.checkAvail = static_cast<XmToggleButtonCallbackStruct*>(callData)->set ? 1 : 0;
+    _infoListView->setCheckAvail(_prefs.checkAvail);
     saveSettings(false, false);
 }
 
