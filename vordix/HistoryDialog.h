@@ -12,7 +12,10 @@ class HistoryDialog : public WfGenericDialog {
 public:
     // Call data: the chosen event's index itself (read it back with chosenIndex).
     static const char* const historyNumCallback;
-    static int chosenIndex(void* callData) { return static_cast<int>(reinterpret_cast<long>(callData)); }
+    static int chosenIndex(void* callData)
+    {
+        return static_cast<int>(reinterpret_cast<long>(callData));
+    }
 
     explicit HistoryDialog(const char* name);
     ~HistoryDialog() override;

@@ -104,8 +104,10 @@ TEST(HistoryEventTest, ClearingTheHistoryReleasesTheStates)
 {
     int deleted = 0;
     HistoryModel history;
-    history.add(HistoryEvent(HistoryEvent::TreeEvent, wordsOf({"t1"}), 1, new CountedState(&deleted)));
-    history.add(HistoryEvent(HistoryEvent::SearchEvent, wordsOf({"q"}), 1, new CountedState(&deleted)));
+    history.add(
+        HistoryEvent(HistoryEvent::TreeEvent, wordsOf({"t1"}), 1, new CountedState(&deleted)));
+    history.add(
+        HistoryEvent(HistoryEvent::SearchEvent, wordsOf({"q"}), 1, new CountedState(&deleted)));
     EXPECT_EQ(history.numEvents(), 2);
     history.clear();
     EXPECT_EQ(history.numEvents(), 0);
@@ -115,9 +117,9 @@ TEST(HistoryEventTest, ClearingTheHistoryReleasesTheStates)
 TEST(HistoryEventTest, SortingOrdersByTheJoinedWords)
 {
     HistoryArray events;
-    events.append(HistoryEvent(HistoryEvent::IndexEvent, wordsOf({"a1", "printers"}), 0, nullptr));
-    events.append(HistoryEvent(HistoryEvent::IndexEvent, wordsOf({"z9", "disks", "setup"}), 0, nullptr));
-    events.append(HistoryEvent(HistoryEvent::IndexEvent, wordsOf({"m5", "disks"}), 0, nullptr));
+    for (auto words : {wordsOf({"a1", "printers"}), wordsOf({"z9", "disks", "setup"}),
+                       wordsOf({"m5", "disks"})})
+        events.append(HistoryEvent(HistoryEvent::IndexEvent, words, 0, nullptr));
     events.qsort();
     std::vector<std::string> order;
     for (unsigned int i = 0; i < events.length(); i++)

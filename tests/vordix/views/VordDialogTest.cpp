@@ -160,7 +160,8 @@ TEST_F(VordDialogTest, ParagraphsFollowKindTabAndFlags)
         {"tmi index expandable", TMI, 1, 0x1, tmi({"tmiIndexExpand", "tmiNarrow"})},
         {"tmi index not expandable", TMI, 1, 0, tmi({"tmiNarrow"})},
         {"tmi tree expandable", TMI, 2, 0x1, tmi({"tmiTreeExpand", "tmiNarrow"})},
-        {"tmi search full text", TMI, 3, 0x2, tmi({"tmiTitlesOnly", "tmiUseMaxDocs", "tmiAddWords"})},
+        {"tmi search full text", TMI, 3, 0x2,
+         tmi({"tmiTitlesOnly", "tmiUseMaxDocs", "tmiAddWords"})},
         {"tmi search titles only", TMI, 3, 0, tmi({"tmiUseMaxDocs", "tmiAddWords"})},
         {"tmi no tab", TMI, -1, 0x3, tmi({"tmiNarrow"})},
         {"tmi ignores the nri flags", TMI, 1, 0x360, tmi({"tmiNarrow"})},
@@ -295,9 +296,13 @@ TEST_F(VordDialogTest, ParagraphNamesKeepCountingAcrossPosts)
     dialog->postWithOpts(NRI, 0, 0);
     EXPECT_EQ(std::string((*dialog->paragraphs())[0]->name()), "text" + std::to_string(first));
     // A second post while one is up replaces it.
-    Widget before = dialog->baseWidget();
+    bool replaced = false;
+    XtAddCallback(
+        XtParent(dialog->baseWidget()), XmNdestroyCallback,
+        [](Widget, XtPointer flag, XtPointer) { *static_cast<bool*>(flag) = true; }, &replaced);
     dialog->postWithOpts(TMI, 0, 0);
-    EXPECT_NE(dialog->baseWidget(), before);
+    EXPECT_TRUE(replaced);
+    EXPECT_TRUE(dialog->baseWidget() != nullptr);
     EXPECT_EQ(std::string((*dialog->paragraphs())[0]->name()), "text" + std::to_string(2 * first));
 }
 
