@@ -80,7 +80,6 @@ void VordDialog::postWithOpts(int kind, int tab, int flags)
     // A dialog still up from an earlier post gives way to the new one.
     killDialog();
     createDialog();
-    _paraWidgets.removeAll();
     _columnBottom = 0;
     if (kind == TooMuchInfo)
         doTMI(tab, flags);
