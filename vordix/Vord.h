@@ -7,11 +7,13 @@
 #include <X11/Intrinsic.h>
 
 #include "JmStr.h"
+#include "HistoryEvent.h"
 #include "JmStrArray.h"
 #include "VordDeckTabbedDeck.h"
 #include "VordPrefs.h"
 #include "VordUI.h"
 
+class HistoryDialog;
 class HowToView;
 class IndexView;
 class InfoLocArray;
@@ -19,6 +21,9 @@ class InfoLocDB;
 class InfoTypeMgr;
 class SubVord;
 class TreeView;
+class VordDialog;
+class XrefDialog;
+class XrefModel;
 class WebBrowser;
 class WfMenuItem;
 class WfSubMenu;
@@ -74,6 +79,35 @@ public:
     // A tab's message (MsgInfo) for the help strip.
     void doMessage(WfCallbackObject* caller, void* clientData, void* callData);
 
+    // The echo: entries of the structure tabs that the shown results point to are
+    // highlighted there and listed in the cross-reference dialog.
+    void echoResults(WfCallbackObject* caller, void* clientData, void* callData);
+    void setupXrefDialogCB(WfCallbackObject* caller, void* clientData, void* callData);
+    void setupEcho();
+    void clearXrefCB(WfCallbackObject* caller, void* clientData, void* callData);
+    void clearEcho();
+    // Runs a cross-reference row's entry again in its tab.
+    void doXrefEvent(WfCallbackObject* caller, void* clientData, void* callData);
+
+    // Retrieval hints, and narrowing by the words typed in the hints dialog.
+    void searchHints(WfCallbackObject* caller, void* clientData, void* callData);
+    void tooMuchInfo();
+    void notRightInfo();
+    void doNarrow(WfCallbackObject* caller, void* clientData, void* callData);
+
+    // The query history: one event per results announcement; a chosen event runs again.
+    void addHistory(SubVord* view, int number);
+    void historyDialog(WfCallbackObject* caller, void* clientData, void* callData);
+    void doHistoryNum(WfCallbackObject* caller, void* clientData, void* callData);
+    void doHistoryNum(int index);
+    // Runs a recorded narrowing again after the query it narrowed.
+    void redoNarrow(int index);
+
+    VordDialog* vordDialog() const { return _vordDialog; }
+    HistoryDialog* historyDlg() const { return _historyDialog; }
+    XrefDialog* xrefDialog() const { return _xrefDialog; }
+    unsigned char xrefPosted() const { return _xrefPosted; }
+
     // Settings (the per-user file ".vordixrc" in the home directory).
     void defaultSettings();
     void loadSettings();
@@ -101,6 +135,12 @@ public:
 private:
     void wireVords();
     void wireResultsList();
+    void createDialogs();
+    void echoPointer(const JmStr& cookie, XrefModel* model);
+    HistoryEvent::EventType historyKind(const SubVord* view) const;
+    // The tab view that runs events of a kind (How-Do-I to search), null for other kinds.
+    SubVord* vordOfKind(int kind) const;
+    void redoInTab(HistoryEvent* event);
     // The topic tree's state text, empty without a tree.
     JmStr treeStateRep();
     // The release to use when the running system's is wanted: curOS() when the library
@@ -119,6 +159,10 @@ private:
     static unsigned char _noIcons;
 
     WfWindow* _parentWindow;
+    VordDialog* _vordDialog;
+    HistoryDialog* _historyDialog;
+    XrefDialog* _xrefDialog;
+    unsigned char _xrefPosted;
     InfoTypeMgr* _infoTypeMgr;
     SubVord* _subVords[VordDeckTabbedDeck::numTabs];
     HowToView* _howToView;

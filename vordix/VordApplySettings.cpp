@@ -14,6 +14,8 @@
 #include <iterator>
 #include <string>
 
+#include "HistoryDialog.h"
+#include "HistoryModel.h"
 #include "HowToView.h"
 #include "IndexView.h"
 #include "InfoListView.h"
@@ -237,6 +239,7 @@ bool Vord::openStructs()
     _indexView->openIndex(joined(base, ".index"));
     _howToView->openHowTo(joined(base, ".howto"));
     theApplication->notBusy();
+    _historyDialog->history()->clear();
     return true;
 }
 
