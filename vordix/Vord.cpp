@@ -39,6 +39,7 @@ Vord::Vord(const char* name, Widget parent)
       _webBrowser(nullptr)
 {
     wireVords();
+    createPrefDialogs();
     JmStr browser(WebBrowser::defaultPath);
     _webBrowser = new WebBrowser(WebBrowser::WEB_API_NCAPI, browser);
     _vordHelp->showText(JmStr("welcomeMsg"), 0, MsgNote);
@@ -61,6 +62,7 @@ Vord::~Vord()
     saveSettings(true, false);
     delete _webBrowser;
     closeInfoMgr();
+    deletePrefDialogs();
 }
 
 const char* Vord::className() { return "Vord"; }

@@ -11,8 +11,11 @@
 #include "VordPrefs.h"
 #include "VordUI.h"
 
+class GenPrefDialog;
 class InfoLocDB;
 class InfoTypeMgr;
+class PathPrefDialog;
+class SetOSDialog;
 class WebBrowser;
 class WfMenuItem;
 class WfSubMenu;
@@ -40,6 +43,20 @@ public:
     virtual void setParent(WfWindow* window);
     virtual void saveStateCB(Widget w, XtPointer callData);
     virtual void checkAvailCB(Widget w, XtPointer callData);
+
+    // Menu commands of the preference dialogs, the release chooser and the feedback form;
+    // a dialog's result is taken only on OK.
+    virtual void feedback(Widget w, XtPointer callData);
+    virtual void genPrefs(Widget w, XtPointer callData);
+    virtual void locPrefs(Widget w, XtPointer callData);
+    virtual void switchOS(Widget w, XtPointer callData);
+    // Pre-post set-ups: each dialog starts from the current settings.
+    void setupGenDialogCB(WfCallbackObject* caller, void* clientData, void* callData);
+    void setupPathDialogCB(WfCallbackObject* caller, void* clientData, void* callData);
+    void setupOSDialogCB(WfCallbackObject* caller, void* clientData, void* callData);
+    GenPrefDialog* genPrefDialog() const { return _genPrefDialog; }
+    PathPrefDialog* pathPrefDialog() const { return _pathPrefDialog; }
+    SetOSDialog* setOSDialog() const { return _setOSDialog; }
 
     void setMenus(WfMenuItem* switchOSItem, WfSubMenu* updateMenu, WfSubMenu* prefsMenu);
     // Start-up: settings in three layers, then applying them, then the saved state.
@@ -98,10 +115,15 @@ private:
     JmStr readWholeFile(const JmStr& path);
     JmStr stringResource(const char* name, const char* defaultValue);
     void closeInfoMgr();
+    void createPrefDialogs();
+    void deletePrefDialogs();
 
     static unsigned char _noIcons;
 
     WfWindow* _parentWindow;
+    GenPrefDialog* _genPrefDialog = nullptr;
+    PathPrefDialog* _pathPrefDialog = nullptr;
+    SetOSDialog* _setOSDialog = nullptr;
     InfoTypeMgr* _infoTypeMgr;
     InfoLocDB* _db;
     JmStrArray _osList;
