@@ -90,6 +90,8 @@ struct InputCase {
     const char* input;
 };
 
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+
 class FeedbackInput : public Feedback, public ::testing::WithParamInterface<InputCase> {};
 
 TEST_P(FeedbackInput, CopyLineThenBodyAndOneNewline)
@@ -119,6 +121,8 @@ struct FailureCase {
     const char* script;  // body of the mail command; null: there is no such program
     const char* fbCmd;   // "{cmd}" is the command's path; null: the resource is unset
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class FeedbackFailure : public Feedback, public ::testing::WithParamInterface<FailureCase> {};
 

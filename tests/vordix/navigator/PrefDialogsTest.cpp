@@ -233,6 +233,8 @@ struct PathCase {
     const char* message;  // {home} stands for the home directory; null: OK closes the dialog
 };
 
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
 class PathChecks : public NavigatorFixture, public ::testing::WithParamInterface<PathCase> {};
 
 TEST_P(PathChecks, OkClosesOnlyWhenTheDirectoriesCheckOut)
@@ -334,6 +336,8 @@ struct ReleaseCase {
     const char* applied;
 };
 
+void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
+
 class ReleaseChoice : public PrefDialogs, public ::testing::WithParamInterface<ReleaseCase> {};
 
 TEST_P(ReleaseChoice, OkAppliesThePickedReleaseWithoutSaving)
@@ -400,6 +404,8 @@ struct MenuCase {
     const char* item;
     WfDialogManager* (*dialog)(Vord*);
 };
+
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.item; }
 
 class MenuCommand : public PrefDialogs, public ::testing::WithParamInterface<MenuCase> {};
 
