@@ -22,12 +22,11 @@ public:
     static void okCB(Widget w, XtPointer clientData, XtPointer callData);
     static void cancelCB(Widget w, XtPointer clientData, XtPointer callData);
 
+private:
     // Each "%s" of format takes the next of values (the empty text once they run out);
     // "%%" is one "%". next counts the values used, across calls.
     static std::string fillIn(const std::string& format, const std::vector<std::string>& values,
                               size_t& next);
-
-private:
     // Runs the mail command with the message; false, after the error dialog, when it could
     // not be started or did not succeed.
     bool send();
