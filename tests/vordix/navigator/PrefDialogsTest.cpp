@@ -360,6 +360,9 @@ TEST_P(ReleaseChoice, OkAppliesThePickedReleaseWithoutSaving)
     char* title = nullptr;
     XtVaGetValues(window->baseWidget(), XmNtitle, &title, nullptr);
     EXPECT_EQ(std::string(title), std::string(Vord::titlePrefix) + GetParam().applied);
+    // The release reaches the settings file with the next save.
+    vord->saveSettings(false, false);
+    EXPECT_EQ(lines(readFile(rcPath()))[6], std::string("os=") + GetParam().applied);
 }
 
 INSTANTIATE_TEST_SUITE_P(
