@@ -58,6 +58,7 @@ Vord::Vord(const char* name, Widget parent)
     _indexView = _vordDeck->indexView();
     _treeView = _vordDeck->treeView();
     createDialogs();
+    createPrefDialogs();
     wireVords();
     wireResultsList();
     JmStr browser(WebBrowser::defaultPath);
@@ -93,6 +94,7 @@ Vord::~Vord()
     closeInfoMgr();
     delete _vordDialog;
     delete _historyDialog;
+    deletePrefDialogs();
     delete _xrefDialog;
 }
 

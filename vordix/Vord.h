@@ -13,12 +13,15 @@
 #include "VordPrefs.h"
 #include "VordUI.h"
 
+class GenPrefDialog;
 class HistoryDialog;
 class HowToView;
 class IndexView;
 class InfoLocArray;
 class InfoLocDB;
 class InfoTypeMgr;
+class PathPrefDialog;
+class SetOSDialog;
 class SubVord;
 class TreeView;
 class VordDialog;
@@ -51,6 +54,20 @@ public:
     virtual void setParent(WfWindow* window);
     virtual void saveStateCB(Widget w, XtPointer callData);
     virtual void checkAvailCB(Widget w, XtPointer callData);
+
+    // Menu commands of the preference dialogs, the release chooser and the feedback form;
+    // a dialog's result is taken only on OK.
+    virtual void feedback(Widget w, XtPointer callData);
+    virtual void genPrefs(Widget w, XtPointer callData);
+    virtual void locPrefs(Widget w, XtPointer callData);
+    virtual void switchOS(Widget w, XtPointer callData);
+    // Pre-post set-ups: each dialog starts from the current settings.
+    void setupGenDialogCB(WfCallbackObject* caller, void* clientData, void* callData);
+    void setupPathDialogCB(WfCallbackObject* caller, void* clientData, void* callData);
+    void setupOSDialogCB(WfCallbackObject* caller, void* clientData, void* callData);
+    GenPrefDialog* genPrefDialog() const { return _genPrefDialog; }
+    PathPrefDialog* pathPrefDialog() const { return _pathPrefDialog; }
+    SetOSDialog* setOSDialog() const { return _setOSDialog; }
 
     void setMenus(WfMenuItem* switchOSItem, WfSubMenu* updateMenu, WfSubMenu* prefsMenu);
     // Start-up: settings in three layers, then applying them, then the saved state.
@@ -155,6 +172,8 @@ private:
     JmStr readWholeFile(const JmStr& path);
     JmStr stringResource(const char* name, const char* defaultValue);
     void closeInfoMgr();
+    void createPrefDialogs();
+    void deletePrefDialogs();
 
     static unsigned char _noIcons;
 
@@ -163,6 +182,9 @@ private:
     HistoryDialog* _historyDialog;
     XrefDialog* _xrefDialog;
     unsigned char _xrefPosted;
+    GenPrefDialog* _genPrefDialog = nullptr;
+    PathPrefDialog* _pathPrefDialog = nullptr;
+    SetOSDialog* _setOSDialog = nullptr;
     InfoTypeMgr* _infoTypeMgr;
     SubVord* _subVords[VordDeckTabbedDeck::numTabs];
     HowToView* _howToView;
