@@ -3,6 +3,7 @@
 #ifndef NAVLIB_LOCATIONS_H
 #define NAVLIB_LOCATIONS_H
 
+#include <iosfwd>
 #include <map>
 #include <string>
 

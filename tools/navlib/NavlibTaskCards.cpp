@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <set>
+#include <iterator>
 #include <sstream>
 
 #include "KeywordIndex.h"
@@ -25,9 +27,7 @@ bool closedGood(std::ofstream& out)
 NavlibTaskCards::Postings NavlibTaskCards::postings()
 {
     KeywordIndex canon;
-    std::map<std::string, bool> stop;
-    for (const char* w : stopWords)
-        stop[w] = true;
+    const std::set<std::string> stop(std::begin(stopWords), std::end(stopWords));
     Postings words;
     const auto& cards = NavlibContent::taskCards();
     for (size_t n = 0; n < cards.size(); n++) {

@@ -100,6 +100,13 @@ std::vector<std::string> keyCookies(const std::string& keysPath)
     return cookies;
 }
 
+// A loaded How-Do-I model: the model leaves its pairs to whoever loaded it.
+struct LoadedHowTo {
+    explicit LoadedHowTo(const JmStr& text) { model.initFrom(text); }
+    ~LoadedHowTo() { model.clear(); }
+    HowToModel model;
+};
+
 class SampleLibrary : public ::testing::Test {
 protected:
     void SetUp() override
@@ -183,8 +190,8 @@ TEST_F(SampleLibrary, StructureFilesNameOnlyLocationsOfTheDatabase)
 {
     std::set<std::string> cookies;
     auto addAll = [&cookies](const std::vector<std::string>& list) { cookies.insert(list.begin(), list.end()); };
-    HowToModel howTo;
-    howTo.initFrom(structText(".howto"));
+    LoadedHowTo loaded(structText(".howto"));
+    const HowToModel& howTo = loaded.model;
     for (int i = 0; i < howTo.numPairs(); i++)
         addAll(cookiesOf(howTo.pair(i)));
     IndexModel index;
@@ -202,8 +209,8 @@ TEST_F(SampleLibrary, StructureFilesNameOnlyLocationsOfTheDatabase)
 
 TEST_F(SampleLibrary, HowDoITableOffersTheDocumentedTasks)
 {
-    HowToModel howTo;
-    howTo.initFrom(structText(".howto"));
+    LoadedHowTo loaded(structText(".howto"));
+    const HowToModel& howTo = loaded.model;
     struct Task {
         const char* verb;
         const char* noun;
