@@ -289,8 +289,12 @@ bool usableHere(const std::string& kind, const AttrValArray& attrs, const std::s
         return isFile(cardDir + "/" + release + "/tcml/" + value("Name"));
     }
     if (kind == "RelNotes") {
-        why = "no documentation directory for " + value("App");
-        return !entries("/usr/share/doc/" + value("App")).empty();
+        // The files the stand-in release-notes viewer looks for.
+        why = "no news or changelog for " + value("App");
+        for (const char* notes : {"NEWS.gz", "NEWS.md.gz", "changelog.Debian.gz", "changelog.gz"})
+            if (isFile("/usr/share/doc/" + value("App") + "/" + notes))
+                return true;
+        return false;
     }
     why = "unexpected kind " + kind;
     return false;
