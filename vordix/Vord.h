@@ -167,7 +167,8 @@ private:
     // The user gave up on a library or release: at start-up the program ends, later the
     // previous settings come back.
     void giveUp(bool startup, const VordPrefs& previous);
-    void reportAndWait(const char* message);
+    bool askForLibrary();
+    bool askForRelease();
     void useOnlyRelease();
     JmStr readWholeFile(const JmStr& path);
     JmStr stringResource(const char* name, const char* defaultValue);
