@@ -53,6 +53,21 @@ private:
     WfMenuToggle* _saveStateToggle;
     WfMenuToggle* _checkAvailToggle;
     TrademarkDialog* _tmDialog;
+
+    // The update menu: the library from the web site or from the distribution CD.
+public:
+    virtual void updateFromCD(Widget w, XtPointer callData);
+    virtual void updateFromWeb(Widget w, XtPointer callData);
+    WfMenuItem* webUpdateItem() const { return _webUpdateItem; }
+    WfMenuItem* cdUpdateItem() const { return _cdUpdateItem; }
+
+private:
+    static void updateFromCDCallback(Widget w, XtPointer clientData, XtPointer callData);
+    static void updateFromWebCallback(Widget w, XtPointer clientData, XtPointer callData);
+
+    WfSubMenu* _updateMenu;
+    WfMenuItem* _webUpdateItem;
+    WfMenuItem* _cdUpdateItem;
 };
 
 #endif
