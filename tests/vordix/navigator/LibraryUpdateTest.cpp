@@ -86,6 +86,8 @@ const CDCase cdCases[] = {
      {"insertCDMsg", "cdTryAgainMsg"}, false},
     {"CD of another release, given up", "6.2", "62", CD_WITHOUT_LIBRARY,
      {{true, false}, {false, false}}, {"insertCDMsg", "cdNoLibMsg"}, false},
+    {"CD of the release on the second try", "6.2", "62", CD_WITHOUT_LIBRARY,
+     {{true, false}, {true, true}}, {"insertCDMsg", "cdNoLibMsg"}, true},
 };
 
 TEST_F(LibraryUpdate, FromCDAsksUntilTheLibraryIsThereAndStartsTheInstaller)
@@ -102,12 +104,12 @@ TEST_F(LibraryUpdate, FromCDAsksUntilTheLibraryIsThereAndStartsTheInstaller)
             mkdir(run.file("cd").c_str(), 0755);
             mkdir(libOnCD.c_str(), 0755);
         };
-        if (c.cd != NO_CD)
-            mkdir(run.file("cd").c_str(), 0755);
         if (c.cd == CD_WITH_LIBRARY)
-            mkdir(libOnCD.c_str(), 0755);
-        else
+            mount();
+        if (c.cd == CD_WITHOUT_LIBRARY) {
+            mkdir(run.file("cd").c_str(), 0755);
             mkdir((run.file("cd") + "/lib_53").c_str(), 0755);
+        }
         std::vector<DialogScript::Step> steps;
         for (const auto& a : c.answers)
             steps.push_back({a.first, a.second ? std::function<void()>(mount) : nullptr});
