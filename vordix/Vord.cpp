@@ -90,6 +90,7 @@ Vord::Vord(const char* name)
 Vord::~Vord()
 {
     saveSettings(true, false);
+    closeMonitor();
     delete _webBrowser;
     closeInfoMgr();
     delete _vordDialog;

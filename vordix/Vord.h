@@ -201,6 +201,32 @@ private:
     WfSubMenu* _updateMenu;
     WfSubMenu* _prefsMenu;
     WebBrowser* _webBrowser;
+
+    // Library watch (VordLibraryWatch.cpp) and library updates (VordLibraryUpdate.cpp).
+public:
+    virtual void updateFromCD(Widget w, XtPointer callData);
+    virtual void updateFromWeb(Widget w, XtPointer callData);
+    // (Re)starts watching the release directory dir; a warning when that cannot be done.
+    void setupMonitor(JmStr dir);
+    void closeMonitor();
+    // Reads what the monitor has sent; a changed or created entry brings requestRestart.
+    void checkMonitor();
+    // Warns, then applies the settings again as at start-up.
+    void requestRestart();
+    struct DWKConnection* dwkConnection() const { return _dwkConnection; }
+    struct DWKRequest* dwkRequest() const { return _dwkRequest; }
+
+private:
+    static void fileMonitorCB(XtPointer clientData, int* source, XtInputId* id);
+    // The resource "watchLibrary": off for systems without a monitor daemon.
+    bool watchWanted();
+    // The daemon went away: the watch ends with the same warning as when none answers.
+    void monitorLost();
+    JmStr updatePageURL();
+
+    struct DWKConnection* _dwkConnection = nullptr;
+    struct DWKRequest* _dwkRequest = nullptr;
+    XtInputId _dwkInputId = 0;
 };
 
 #endif

@@ -214,6 +214,7 @@ bool Vord::openInfoMgr()
 {
     theApplication->busy("infoMgrMsg");
     closeInfoMgr();
+    setupMonitor(releaseDir(_prefs));
     JmStr dbPath = joined(releaseDir(_prefs), "/structs.refs");
     JmStr brevia = breviaLib(), man = manPath();
     JmStr net(_prefs.netAvailable, "%d");

@@ -34,10 +34,13 @@ VordixMainWindow::VordixMainWindow(const char* name, ArgList args, Cardinal numA
     _checkAvailToggle->setVisualState(1);
     _saveStateToggle = _prefsMenu->addToggle("saveVordState", saveStateCBCallback, this);
     _saveStateToggle->setVisualState(1);
+    _updateMenu = addMenu("updateMenu");
+    _webUpdateItem = _updateMenu->addAction("webUpdateButton", updateFromWebCallback, this);
+    _cdUpdateItem = _updateMenu->addAction("cdUpdateButton", updateFromCDCallback, this);
     _feedbackMenu = addMenu("feedbackMenu");
     _feedbackItem = _feedbackMenu->addAction("feedbackMenuBut", feedbackCallback, this);
 
-    _vord->setMenus(_switchOSItem, nullptr, _prefsMenu);
+    _vord->setMenus(_switchOSItem, _updateMenu, _prefsMenu);
     _vord->addCallback(Vord::setSaveOnExitCallback, this, &VordixMainWindow::setSaveOnExit);
     _vord->addCallback(Vord::setCheckAvailCallback, this, &VordixMainWindow::setCheckAvail);
     _vord->addCallback(Vord::tmInfoCallback, this, &VordixMainWindow::setTMInfo);
@@ -158,4 +161,24 @@ void VordixMainWindow::saveYourselfCallback(Widget, XtPointer clientData, XtPoin
     if (argc > 0)
         XSetCommand(dpy, XtWindow(self->_w), argv, 1);
     XFreeStringList(argv);
+}
+
+void VordixMainWindow::updateFromCD(Widget w, XtPointer callData)
+{
+    _vord->updateFromCD(w, callData);
+}
+
+void VordixMainWindow::updateFromWeb(Widget w, XtPointer callData)
+{
+    _vord->updateFromWeb(w, callData);
+}
+
+void VordixMainWindow::updateFromCDCallback(Widget w, XtPointer clientData, XtPointer callData)
+{
+    static_cast<VordixMainWindow*>(clientData)->updateFromCD(w, callData);
+}
+
+void VordixMainWindow::updateFromWebCallback(Widget w, XtPointer clientData, XtPointer callData)
+{
+    static_cast<VordixMainWindow*>(clientData)->updateFromWeb(w, callData);
 }

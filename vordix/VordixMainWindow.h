@@ -27,6 +27,8 @@ public:
     virtual void genPrefs(Widget w, XtPointer callData);
     virtual void locPrefs(Widget w, XtPointer callData);
     virtual void switchOS(Widget w, XtPointer callData);
+    virtual void updateFromCD(Widget w, XtPointer callData);
+    virtual void updateFromWeb(Widget w, XtPointer callData);
 
     // The controller's named callbacks: toggles follow the settings, the notice its text.
     void setSaveOnExit(WfCallbackObject* caller, void* clientData, void* callData);
@@ -40,6 +42,8 @@ public:
     WfMenuToggle* saveStateToggle() const { return _saveStateToggle; }
     WfMenuToggle* checkAvailToggle() const { return _checkAvailToggle; }
     TrademarkDialog* trademarkDialog() const { return _tmDialog; }
+    WfMenuItem* webUpdateItem() const { return _webUpdateItem; }
+    WfMenuItem* cdUpdateItem() const { return _cdUpdateItem; }
 
 private:
     static void quitCallback(Widget w, XtPointer clientData, XtPointer callData);
@@ -50,6 +54,8 @@ private:
     static void genPrefsCallback(Widget w, XtPointer clientData, XtPointer callData);
     static void locPrefsCallback(Widget w, XtPointer clientData, XtPointer callData);
     static void switchOSCallback(Widget w, XtPointer clientData, XtPointer callData);
+    static void updateFromCDCallback(Widget w, XtPointer clientData, XtPointer callData);
+    static void updateFromWebCallback(Widget w, XtPointer clientData, XtPointer callData);
     static void saveYourselfCallback(Widget w, XtPointer clientData, XtPointer callData);
 
     static const String _defaultVordixMainWindowResources[];
@@ -64,6 +70,9 @@ private:
     WfMenuItem* _switchOSItem = nullptr;
     WfMenuItem* _genPrefsItem = nullptr;
     WfMenuItem* _locPrefsItem = nullptr;
+    WfSubMenu* _updateMenu = nullptr;
+    WfMenuItem* _webUpdateItem = nullptr;
+    WfMenuItem* _cdUpdateItem = nullptr;
     WfSubMenu* _feedbackMenu = nullptr;
     WfMenuItem* _feedbackItem = nullptr;
 };

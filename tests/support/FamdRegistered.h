@@ -1,5 +1,5 @@
 // A fixture with the portmapper running and the monitor program free for this test's own
-// daemon, which it starts registered.
+// daemon, which it starts registered. The same, as a part, for fixtures with another base.
 #ifndef VORDIX_TESTS_FAMD_REGISTERED_H
 #define VORDIX_TESTS_FAMD_REGISTERED_H
 
@@ -10,9 +10,11 @@
 
 namespace famdtest {
 
-class RegisteredDaemonTest : public ::testing::Test {
+class RegisteredDaemon {
 protected:
-    void SetUp() override
+    // Skips the test when no portmapper can be had or a daemon of someone else holds the
+    // program; callers check IsSkipped() and HasFatalFailure() afterwards.
+    void startRegisteredDaemon()
     {
         rpcbind = std::make_unique<RpcbindUse>();
         if (!rpcbind->ok())
@@ -27,7 +29,7 @@ protected:
     }
 
     // A daemon still running ends cleanly (a sanitizer build reports its faults in the status).
-    void TearDown() override
+    void stopRegisteredDaemon()
     {
         int status = daemon.stop();
         EXPECT_TRUE(status == 0 || status == -1) << "daemon status " << status;
@@ -37,6 +39,12 @@ protected:
     std::unique_ptr<RpcbindUse> rpcbind;
     std::unique_ptr<ProgramLock> lock;
     Daemon daemon;
+};
+
+class RegisteredDaemonTest : public ::testing::Test, protected RegisteredDaemon {
+protected:
+    void SetUp() override { startRegisteredDaemon(); }
+    void TearDown() override { stopRegisteredDaemon(); }
 };
 
 }  // namespace famdtest

@@ -18,6 +18,9 @@ void NavigatorFixture::SetUp()
     XrmDatabase db = XtDatabase(theApplication->display());
     XrmPutStringResource(&db, "*osReleaseCommand", uname.c_str());
     XrmPutStringResource(&db, "*defaultLibrary", lib().c_str());
+    // Whether a monitor daemon answers depends on the other tests running: tests of the
+    // library watch turn it on themselves.
+    XrmPutStringResource(&db, "*watchLibrary", "False");
     window = new VordixMainWindow("vordIx");
     window->show();
     vord = window->vord();
