@@ -58,7 +58,6 @@ public:
     // The registry whose managers are the sources. The source rows are built by the next
     // setupContentTypes; until then a state text given to setCurState is kept, not applied.
     void setInfoMgr(InfoTypeMgr* mgr);
-    InfoTypeMgr* infoMgr() const { return _infoMgr; }
     // Builds the source rows when a registry arrived since, then applies the kept state text.
     void setupContentTypes();
     void showContentTypes();

@@ -320,4 +320,37 @@ TEST_F(SearchTabTest, InstantHelpOnTheSearchWidgets)
     EXPECT_STREQ("SearchView", view->className());
 }
 
+TEST_F(SearchTabTest, LayoutOfTheForm)
+{
+    struct Box {
+        int x, y, right, bottom;
+    };
+    auto box = [&](const char* name) {
+        Widget w = std::string(name) == "svTypeList" ? view->typeList()->baseWidget()
+                                                      : XtNameToWidget(view->baseWidget(), name);
+        Position x = 0, y = 0;
+        Dimension width = 0, height = 0;
+        XtVaGetValues(w, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, nullptr);
+        return Box{x, y, x + width, y + height};
+    };
+    Box label = box("svSearchLabel"), keywords = box("svKeywordBox"), button = box("svSearchButton");
+    Box sep = box("svSearchSep"), places = box("svInPlacesLabel"), titles = box("svTitlesOnlyToggle");
+    Box limit = box("svMaxDocsToggle"), menu = box("optionMenu"), sources = box("svSourcesLabel");
+    Box list = box("svTypeList"), foot = box("svExpSep"), exp = box("svExpLabel");
+    EXPECT_LT(label.right, keywords.x);
+    EXPECT_LT(keywords.right, button.x);
+    EXPECT_EQ(48, sep.y);
+    EXPECT_EQ(label.x, places.x);
+    EXPECT_EQ(places.x + 15, titles.x);
+    EXPECT_EQ(titles.x, limit.x);
+    EXPECT_LE(titles.bottom, limit.y);
+    EXPECT_LE(limit.right, menu.x);
+    EXPECT_LE(limit.bottom, sources.y);
+    EXPECT_EQ(sources.x, list.x);
+    EXPECT_EQ(button.right, list.right);
+    EXPECT_LE(sources.bottom, list.y);
+    EXPECT_LE(list.bottom, foot.y);
+    EXPECT_LE(foot.bottom, exp.y);
+}
+
 }  // namespace
