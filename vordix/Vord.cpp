@@ -11,6 +11,7 @@
 #include "InfoListView.h"
 #include "InfoTypeMgr.h"
 #include "JmTreeModel.h"
+#include "SearchView.h"
 #include "SubVord.h"
 #include "TreeState.h"
 #include "TreeView.h"
@@ -47,6 +48,7 @@ Vord::Vord(const char* name, Widget parent)
       _howToView(nullptr),
       _indexView(nullptr),
       _treeView(nullptr),
+      _searchView(nullptr),
       _searchResults(0),
       _db(nullptr),
       _switchOSItem(nullptr),
@@ -57,6 +59,7 @@ Vord::Vord(const char* name, Widget parent)
     _howToView = _vordDeck->howToView();
     _indexView = _vordDeck->indexView();
     _treeView = _vordDeck->treeView();
+    _searchView = _vordDeck->searchView();
     createDialogs();
     createPrefDialogs();
     wireVords();
@@ -78,6 +81,7 @@ Vord::Vord(const char* name)
       _howToView(nullptr),
       _indexView(nullptr),
       _treeView(nullptr),
+      _searchView(nullptr),
       _searchResults(0),
       _db(nullptr),
       _switchOSItem(nullptr),
@@ -191,7 +195,7 @@ JmStr Vord::getVordState()
     AttrValArray state;
     state.append(AttrVal(JmStr("curVord"), JmStr(tab >= 0 ? vordNames[tab] : "")));
     state.append(AttrVal(JmStr("treeState"), treeStateRep()));
-    state.append(AttrVal(JmStr("searchState"), JmStr()));
+    state.append(AttrVal(JmStr("searchState"), _searchView ? _searchView->curStateRep() : JmStr()));
     return state.rep('\n');
 }
 
@@ -210,15 +214,19 @@ void Vord::setVordState(JmStr text)
 {
     AttrValArray state;
     state.initFromRep(text, '\n');
-    JmStr curVord, treeState;
+    JmStr curVord, treeState, searchState;
     for (unsigned int i = 0; i < state.length(); i++) {
         if (!std::strcmp(state[i].attribute(), "curVord"))
             curVord = state[i].value();
         else if (!std::strcmp(state[i].attribute(), "treeState"))
             treeState = state[i].value();
+        else if (!std::strcmp(state[i].attribute(), "searchState"))
+            searchState = state[i].value();
     }
     if (_treeView && treeState.length() > 0)
         _treeView->setCurState(treeState);
+    if (_searchView && searchState.length() > 0)
+        _searchView->setCurState(searchState);
     for (int tab = 0; _vordDeck && tab < VordDeckTabbedDeck::numTabs; tab++)
         if (!std::strcmp(curVord, vordNames[tab]) && _vordDeck->vord(tab))
             _vordDeck->switchTo(_vordDeck->vord(tab));

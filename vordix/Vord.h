@@ -21,6 +21,7 @@ class InfoLocArray;
 class InfoLocDB;
 class InfoTypeMgr;
 class PathPrefDialog;
+class SearchView;
 class SetOSDialog;
 class SubVord;
 class TreeView;
@@ -191,6 +192,7 @@ private:
     HowToView* _howToView;
     IndexView* _indexView;
     TreeView* _treeView;
+    SearchView* _searchView;
     // The results list holds search or narrowed results, whose locations may lack pointers.
     unsigned char _searchResults;
     InfoLocDB* _db;

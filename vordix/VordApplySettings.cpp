@@ -23,6 +23,7 @@
 #include "TreeView.h"
 #include "PathPrefDialog.h"
 #include "ProcessRunner.h"
+#include "SearchView.h"
 #include "SetOSDialog.h"
 #include "WebBrowser.h"
 #include "WfApp.h"
@@ -203,8 +204,11 @@ JmStr Vord::manPath()
     return path.length() > 0 ? path : _prefs.defManPath;
 }
 
+// The search tab lets go of the registry before it goes.
 void Vord::closeInfoMgr()
 {
+    if (_searchView)
+        _searchView->setInfoMgr(nullptr);
     delete _infoTypeMgr;
     _infoTypeMgr = nullptr;
     _db = nullptr;
@@ -213,6 +217,7 @@ void Vord::closeInfoMgr()
 bool Vord::openInfoMgr()
 {
     theApplication->busy("infoMgrMsg");
+    JmStr searchState = _infoTypeMgr ? _searchView->curStateRep() : JmStr();
     closeInfoMgr();
     setupMonitor(releaseDir(_prefs));
     JmStr dbPath = joined(releaseDir(_prefs), "/structs.refs");
@@ -241,6 +246,11 @@ bool Vord::openInfoMgr()
     delete _webBrowser;
     _webBrowser = WebBrowser::fromSetting(_prefs.browser);
     _db = _infoTypeMgr->db();
+    _searchView->setInfoMgr(_infoTypeMgr);
+    if (whichVord() == VordDeckTabbedDeck::SearchTab)
+        _searchView->setupContentTypes();
+    if (searchState.length() > 0)
+        _searchView->setCurState(searchState);
     theApplication->notBusy();
     return true;
 }

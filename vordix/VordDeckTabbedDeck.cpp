@@ -3,6 +3,7 @@
 #include "HowToView.h"
 #include "IndexView.h"
 #include "MyWfDeck.h"
+#include "SearchView.h"
 #include "SubVord.h"
 #include "TreeView.h"
 #include "WfTabPanel.h"
@@ -14,9 +15,12 @@ VordDeckTabbedDeck::VordDeckTabbedDeck(const char* name, Widget parent)
     _howToView = new HowToView("howToViewUI", under);
     _indexView = new IndexView("indexViewUI", under);
     _treeView = new TreeView("treeViewUI", under);
+    _searchView = new SearchView("searchViewUI", under);
     addVord(HowToTab, _howToView);
     addVord(IndexTab, _indexView);
     addVord(TreeTab, _treeView);
+    addVord(SearchTab, _searchView);
+    _tabs->addCallback(WfTabPanel::tabSelectCallback, this, &VordDeckTabbedDeck::checkSearchPop);
 }
 
 // The views go before the deck and the tab row that refer to their widgets.
@@ -26,6 +30,13 @@ VordDeckTabbedDeck::~VordDeckTabbedDeck()
         delete view;
         view = nullptr;
     }
+}
+
+void VordDeckTabbedDeck::checkSearchPop(WfCallbackObject*, void*, void* callData)
+{
+    const WfTabInfo* tab = static_cast<const WfTabInfo*>(callData);
+    if (tab && tab->clientData == _searchView->baseWidget())
+        _searchView->setupContentTypes();
 }
 
 const char* VordDeckTabbedDeck::className() { return "VordDeckTabbedDeck"; }

@@ -7,6 +7,7 @@
 
 class HowToView;
 class IndexView;
+class SearchView;
 class SubVord;
 class TreeView;
 
@@ -23,6 +24,7 @@ public:
     HowToView* howToView() const { return _howToView; }
     IndexView* indexView() const { return _indexView; }
     TreeView* treeView() const { return _treeView; }
+    SearchView* searchView() const { return _searchView; }
 
     // The view of a tab, null for a number outside the four.
     SubVord* vord(int tab) const;
@@ -37,10 +39,13 @@ public:
 
 private:
     void addVord(Tab tab, SubVord* view);
+    // Selecting the search tab rebuilds its source list when the registry changed.
+    void checkSearchPop(WfCallbackObject* caller, void* clientData, void* callData);
 
     HowToView* _howToView;
     IndexView* _indexView;
     TreeView* _treeView;
+    SearchView* _searchView;
     SubVord* _vords[numTabs];
 };
 

@@ -4,6 +4,7 @@
 
 #include "IndexView.h"
 #include "InfoListView.h"
+#include "SearchView.h"
 #include "TreeView.h"
 #include "VordDialog.h"
 #include "WfSharedDialogs.h"
@@ -37,6 +38,8 @@ void Vord::tooMuchInfo()
     if ((tab == VordDeckTabbedDeck::IndexTab && _indexView->selCouldExpand()) ||
         (tab == VordDeckTabbedDeck::TreeTab && _treeView->selCouldExpand()))
         flags |= VordDialog::CanExpand;
+    if (tab == VordDeckTabbedDeck::SearchTab && _searchView->fullText())
+        flags |= VordDialog::FullText;
     _vordDialog->postWithOpts(VordDialog::TooMuchInfo, tab, flags);
 }
 
@@ -52,6 +55,10 @@ void Vord::notRightInfo()
     if ((tab == VordDeckTabbedDeck::IndexTab && _indexView->selHasParent()) ||
         (tab == VordDeckTabbedDeck::TreeTab && _treeView->selHasParent()))
         flags |= VordDialog::HasParent;
+    if (tab == VordDeckTabbedDeck::SearchTab && _searchView->fullText())
+        flags |= VordDialog::FullText;
+    if (tab == VordDeckTabbedDeck::SearchTab && _searchView->useMaxDocs())
+        flags |= VordDialog::MaxDocsOn;
     _vordDialog->postWithOpts(VordDialog::NotRightInfo, tab, flags);
 }
 

@@ -8,14 +8,14 @@
 #include "InfoLoc.h"
 #include "InfoLocDB.h"
 #include "MsgInfo.h"
+#include "SearchView.h"
 #include "TreeView.h"
 #include "VordInstantHelp.h"
 
 void Vord::doSearchResults(WfCallbackObject*, void* clientData, void* callData)
 {
     SubVord* from = static_cast<SubVord*>(clientData);
-    _searchResults = from == _infoListView ||
-                     (from && from == _vordDeck->vord(VordDeckTabbedDeck::SearchTab));
+    _searchResults = from == _infoListView || from == _searchView;
     if (from != _howToView)
         _howToView->clearSelection();
     if (from != _indexView)

@@ -12,6 +12,7 @@
 #include "Vord.h"
 #include "VordDeckTabbedDeck.h"
 #include "VordInstantHelp.h"
+#include "VordixMainWindow.h"
 #include "WfApp.h"
 #include "WfTabPanel.h"
 
@@ -23,14 +24,15 @@ TEST_F(WidgetTree, TabsTakeTheViewNamesAndStateSwitchesTabs)
 {
     VordDeckTabbedDeck* deck = vord->vordDeck();
     WfTabPanel* tabs = deck->tabs();
-    ASSERT_EQ(tabs->size(), 3);
+    ASSERT_EQ(tabs->size(), 4);
     // The labels come from the application's resource file.
     EXPECT_STREQ(tabs->tab(0)->label, "How Do I");
     EXPECT_STREQ(tabs->tab(1)->label, "Index");
     EXPECT_STREQ(tabs->tab(2)->label, "Topics");
+    EXPECT_STREQ(tabs->tab(3)->label, "Search");
     EXPECT_EQ(vord->whichVord(), 0);
 
-    vord->setVordState(JmStr("curVord=Search\ntreeState=x"));
+    vord->setVordState(JmStr("curVord=search\ntreeState=x"));
     EXPECT_EQ(vord->whichVord(), 0);
     vord->setVordState(JmStr("curVord=Index"));
     EXPECT_EQ(vord->activeVord(), static_cast<WfComponent*>(deck->indexView()));
@@ -38,6 +40,25 @@ TEST_F(WidgetTree, TabsTakeTheViewNamesAndStateSwitchesTabs)
     EXPECT_STREQ(vord->getVordState(), "curVord=Index\ntreeState=\nsearchState=");
     vord->setVordState(JmStr("curVord=index"));
     EXPECT_EQ(vord->whichVord(), 1);
+}
+
+// What the user left in the tabs comes back at the next start through the settings file.
+TEST_F(WidgetTree, TabStatesSurviveTheSettingsFile)
+{
+    makeLibrary(lib(), {"6.2"});
+    vord->applySettings(true, libraryRecord(lib(), "6.2"));
+    vord->setVordState(JmStr("curVord=Search\nsearchState=TitlesOnly;MaxDocs=25"));
+    std::string saved(vord->getVordState());
+    EXPECT_NE(saved.find("curVord=Search\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("searchState=TitlesOnly;MaxDocs=25"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("treeState=") + 10, saved.find("\nsearchState")) << saved;
+    delete window;
+
+    window = new VordixMainWindow("vordIx");
+    window->show();
+    vord = window->vord();
+    vord->openDefault();
+    EXPECT_EQ(std::string(vord->getVordState()), saved);
 }
 
 TEST_F(WidgetTree, ResultsListFillsTheBottomPane)

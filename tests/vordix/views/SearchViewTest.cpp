@@ -276,8 +276,9 @@ TEST_F(Searching, HistoryEntryRepeatsTheSearchWithItsSettings)
     JmStrArray words = view->lastEvent();
     ASSERT_EQ(1u, words.length());
     EXPECT_STREQ("printer", words[0]);
-    std::unique_ptr<VordState> saved(view->curState());
-    SearchState* snapshot = dynamic_cast<SearchState*>(saved.get());
+    // The history entry owns the snapshot.
+    HistoryEvent event(HistoryEvent::SearchEvent, words, 1, view->curState());
+    SearchState* snapshot = dynamic_cast<SearchState*>(event.state());
     ASSERT_NE(nullptr, snapshot);
     EXPECT_STREQ("printer", snapshot->_text);
     EXPECT_EQ(0, snapshot->_fullText);
@@ -289,7 +290,6 @@ TEST_F(Searching, HistoryEntryRepeatsTheSearchWithItsSettings)
     XmTextFieldSetString(view->keywordBox(), const_cast<char*>("scanner"));
     for (int i = 0; i < 3; i++)
         calls(i).clear();
-    HistoryEvent event(HistoryEvent::SearchEvent, words, 1, saved.get());
     view->redoEvent(&event);
     ASSERT_EQ(1u, calls(0).size());
     EXPECT_EQ((Strings{"a"}), calls(0)[0].subsets);
