@@ -25,6 +25,10 @@ public:
     // a signal, and -2 on the time limit.
     static int run(const Args& argv, std::string& output, int timeoutMs, const Args& env = Args());
 
+    // As run, with input as the program's standard input.
+    static int runWithInput(const Args& argv, const std::string& input, std::string& output,
+                            int timeoutMs);
+
     // Runs the pipeline "first | second" and collects the standard output of second, as run
     // does; the status is second's. first is killed when it outlives second.
     static int runPiped(const Args& first, const Args& second, std::string& output,

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,6 +143,35 @@ pid_t ProcessRunner::startBackground(const Args& argv, const Args& env)
 int ProcessRunner::run(const Args& argv, std::string& output, int timeoutMs, const Args& env)
 {
     return runFrom(argv, -1, output, timeoutMs, env);
+}
+
+// The input waits in an anonymous memory file, so the program may read it at its own pace
+// (or not at all) without the caller writing into a pipe that nobody drains.
+int ProcessRunner::runWithInput(const Args& argv, const std::string& input, std::string& output,
+                                int timeoutMs)
+{
+    int fd = memfd_create("input", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    size_t written = 0;
+    while (written < input.size()) {
+        ssize_t n = write(fd, input.data() + written, input.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            int error = errno;
+            close(fd);
+            errno = error;
+            return -1;
+        }
+        written += static_cast<size_t>(n);
+    }
+    lseek(fd, 0, SEEK_SET);
+    int status = runFrom(argv, fd, output, timeoutMs, Args());
+    int error = errno;
+    close(fd);
+    errno = error;
+    return status;
 }
 
 int ProcessRunner::runPiped(const Args& first, const Args& second, std::string& output,

@@ -38,6 +38,8 @@ public:
     int selectionAnchor() const { return _anchor; }
     int selectionEnd() const { return _end; }
     const HotPtrArray& hotRegions() const { return _hots; }
+    // The words and blanks in text order, with their fonts.
+    const tsPtrArray& segments() const { return _segs; }
 
 private:
     void createGC();

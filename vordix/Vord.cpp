@@ -5,6 +5,7 @@
 #include <Xm/ToggleB.h>
 
 #include "AttrValArray.h"
+#include "HistoryDialog.h"
 #include "HowToView.h"
 #include "IndexView.h"
 #include "InfoListView.h"
@@ -13,10 +14,12 @@
 #include "SubVord.h"
 #include "TreeState.h"
 #include "TreeView.h"
+#include "VordDialog.h"
 #include "VordInstantHelp.h"
 #include "WebBrowser.h"
 #include "WfApp.h"
 #include "WfSharedDialogs.h"
+#include "XrefDialog.h"
 
 const char* const Vord::setSaveOnExitCallback = "vordSetSaveOnExitCallback";
 const char* const Vord::setCheckAvailCallback = "vordSetCheckAvailCallback";
@@ -35,6 +38,10 @@ const char* const vordNames[VordDeckTabbedDeck::numTabs] = {"HowTo", "Index", "T
 Vord::Vord(const char* name, Widget parent)
     : VordUI(name, parent),
       _parentWindow(nullptr),
+      _vordDialog(nullptr),
+      _historyDialog(nullptr),
+      _xrefDialog(nullptr),
+      _xrefPosted(0),
       _infoTypeMgr(nullptr),
       _subVords(),
       _howToView(nullptr),
@@ -50,6 +57,8 @@ Vord::Vord(const char* name, Widget parent)
     _howToView = _vordDeck->howToView();
     _indexView = _vordDeck->indexView();
     _treeView = _vordDeck->treeView();
+    createDialogs();
+    createPrefDialogs();
     wireVords();
     wireResultsList();
     JmStr browser(WebBrowser::defaultPath);
@@ -60,6 +69,10 @@ Vord::Vord(const char* name, Widget parent)
 Vord::Vord(const char* name)
     : VordUI(name),
       _parentWindow(nullptr),
+      _vordDialog(nullptr),
+      _historyDialog(nullptr),
+      _xrefDialog(nullptr),
+      _xrefPosted(0),
       _infoTypeMgr(nullptr),
       _subVords(),
       _howToView(nullptr),
@@ -79,6 +92,10 @@ Vord::~Vord()
     saveSettings(true, false);
     delete _webBrowser;
     closeInfoMgr();
+    delete _vordDialog;
+    delete _historyDialog;
+    deletePrefDialogs();
+    delete _xrefDialog;
 }
 
 const char* Vord::className() { return "Vord"; }
@@ -109,16 +126,33 @@ void Vord::wireVords()
         _subVords[tab] = view;
         if (!view)
             continue;
-        view->addCallback(SubVord::resultsCallback, this, &Vord::doSearchResults, view);
+        view->addCallback(SubVord::resultsCallback, this, &Vord::doSearchResults,
+                          static_cast<void*>(view));
         view->addCallback(SubVord::messageCallback, this, &Vord::doMessage);
     }
 }
 
+void Vord::createDialogs()
+{
+    _vordDialog = new VordDialog("vordDialog");
+    _vordDialog->addCallback(VordDialog::ndNarrowCallback, this, &Vord::doNarrow);
+    _historyDialog = new HistoryDialog("historyDialog");
+    _historyDialog->addCallback(HistoryDialog::historyNumCallback, this,
+                                static_cast<void (Vord::*)(WfCallbackObject*, void*, void*)>(
+                                    &Vord::doHistoryNum));
+    _xrefDialog = new XrefDialog("xrefDialog");
+    _xrefDialog->addCallback(WfDialogManager::prepostCallback, this, &Vord::setupXrefDialogCB);
+}
+
 void Vord::wireResultsList()
 {
+    _infoListView->addCallback(InfoListView::echoResultsCallback, this, &Vord::echoResults);
+    _infoListView->addCallback(InfoListView::searchHintsCallback, this, &Vord::searchHints);
+    _infoListView->addCallback(InfoListView::historyCallback, this, &Vord::historyDialog);
     _infoListView->addCallback(SubVord::messageCallback, this, &Vord::doMessage);
     _infoListView->addCallback(InfoListView::narrowResultsCallback, this,
-                               &Vord::doSearchResults, _infoListView);
+                               &Vord::doSearchResults,
+                               static_cast<void*>(static_cast<SubVord*>(_infoListView)));
 }
 
 void Vord::openDefault()
@@ -142,6 +176,7 @@ void Vord::saveStateCB(Widget, XtPointer callData)
 void Vord::checkAvailCB(Widget, XtPointer callData)
 {
     _prefs.checkAvail = static_cast<XmToggleButtonCallbackStruct*>(callData)->set ? 1 : 0;
+    _infoListView->setCheckAvail(_prefs.checkAvail);
     saveSettings(false, false);
 }
 

@@ -7,18 +7,26 @@
 #include <X11/Intrinsic.h>
 
 #include "JmStr.h"
+#include "HistoryEvent.h"
 #include "JmStrArray.h"
 #include "VordDeckTabbedDeck.h"
 #include "VordPrefs.h"
 #include "VordUI.h"
 
+class GenPrefDialog;
+class HistoryDialog;
 class HowToView;
 class IndexView;
 class InfoLocArray;
 class InfoLocDB;
 class InfoTypeMgr;
+class PathPrefDialog;
+class SetOSDialog;
 class SubVord;
 class TreeView;
+class VordDialog;
+class XrefDialog;
+class XrefModel;
 class WebBrowser;
 class WfMenuItem;
 class WfSubMenu;
@@ -47,6 +55,20 @@ public:
     virtual void saveStateCB(Widget w, XtPointer callData);
     virtual void checkAvailCB(Widget w, XtPointer callData);
 
+    // Menu commands of the preference dialogs, the release chooser and the feedback form;
+    // a dialog's result is taken only on OK.
+    virtual void feedback(Widget w, XtPointer callData);
+    virtual void genPrefs(Widget w, XtPointer callData);
+    virtual void locPrefs(Widget w, XtPointer callData);
+    virtual void switchOS(Widget w, XtPointer callData);
+    // Pre-post set-ups: each dialog starts from the current settings.
+    void setupGenDialogCB(WfCallbackObject* caller, void* clientData, void* callData);
+    void setupPathDialogCB(WfCallbackObject* caller, void* clientData, void* callData);
+    void setupOSDialogCB(WfCallbackObject* caller, void* clientData, void* callData);
+    GenPrefDialog* genPrefDialog() const { return _genPrefDialog; }
+    PathPrefDialog* pathPrefDialog() const { return _pathPrefDialog; }
+    SetOSDialog* setOSDialog() const { return _setOSDialog; }
+
     void setMenus(WfMenuItem* switchOSItem, WfSubMenu* updateMenu, WfSubMenu* prefsMenu);
     // Start-up: settings in three layers, then applying them, then the saved state.
     void openDefault();
@@ -73,6 +95,35 @@ public:
     void buildPointers(InfoLocArray* locs);
     // A tab's message (MsgInfo) for the help strip.
     void doMessage(WfCallbackObject* caller, void* clientData, void* callData);
+
+    // The echo: entries of the structure tabs that the shown results point to are
+    // highlighted there and listed in the cross-reference dialog.
+    void echoResults(WfCallbackObject* caller, void* clientData, void* callData);
+    void setupXrefDialogCB(WfCallbackObject* caller, void* clientData, void* callData);
+    void setupEcho();
+    void clearXrefCB(WfCallbackObject* caller, void* clientData, void* callData);
+    void clearEcho();
+    // Runs a cross-reference row's entry again in its tab.
+    void doXrefEvent(WfCallbackObject* caller, void* clientData, void* callData);
+
+    // Retrieval hints, and narrowing by the words typed in the hints dialog.
+    void searchHints(WfCallbackObject* caller, void* clientData, void* callData);
+    void tooMuchInfo();
+    void notRightInfo();
+    void doNarrow(WfCallbackObject* caller, void* clientData, void* callData);
+
+    // The query history: one event per results announcement; a chosen event runs again.
+    void addHistory(SubVord* view, int number);
+    void historyDialog(WfCallbackObject* caller, void* clientData, void* callData);
+    void doHistoryNum(WfCallbackObject* caller, void* clientData, void* callData);
+    void doHistoryNum(int index);
+    // Runs a recorded narrowing again after the query it narrowed.
+    void redoNarrow(int index);
+
+    VordDialog* vordDialog() const { return _vordDialog; }
+    HistoryDialog* historyDlg() const { return _historyDialog; }
+    XrefDialog* xrefDialog() const { return _xrefDialog; }
+    unsigned char xrefPosted() const { return _xrefPosted; }
 
     // Settings (the per-user file ".vordixrc" in the home directory).
     void defaultSettings();
@@ -101,6 +152,12 @@ public:
 private:
     void wireVords();
     void wireResultsList();
+    void createDialogs();
+    void echoPointer(const JmStr& cookie, XrefModel* model);
+    HistoryEvent::EventType historyKind(const SubVord* view) const;
+    // The tab view that runs events of a kind (How-Do-I to search), null for other kinds.
+    SubVord* vordOfKind(int kind) const;
+    void redoInTab(HistoryEvent* event);
     // The topic tree's state text, empty without a tree.
     JmStr treeStateRep();
     // The release to use when the running system's is wanted: curOS() when the library
@@ -110,15 +167,25 @@ private:
     // The user gave up on a library or release: at start-up the program ends, later the
     // previous settings come back.
     void giveUp(bool startup, const VordPrefs& previous);
-    void reportAndWait(const char* message);
+    bool askForLibrary();
+    bool askForRelease();
     void useOnlyRelease();
     JmStr readWholeFile(const JmStr& path);
     JmStr stringResource(const char* name, const char* defaultValue);
     void closeInfoMgr();
+    void createPrefDialogs();
+    void deletePrefDialogs();
 
     static unsigned char _noIcons;
 
     WfWindow* _parentWindow;
+    VordDialog* _vordDialog;
+    HistoryDialog* _historyDialog;
+    XrefDialog* _xrefDialog;
+    unsigned char _xrefPosted;
+    GenPrefDialog* _genPrefDialog = nullptr;
+    PathPrefDialog* _pathPrefDialog = nullptr;
+    SetOSDialog* _setOSDialog = nullptr;
     InfoTypeMgr* _infoTypeMgr;
     SubVord* _subVords[VordDeckTabbedDeck::numTabs];
     HowToView* _howToView;

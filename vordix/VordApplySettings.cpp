@@ -14,12 +14,16 @@
 #include <iterator>
 #include <string>
 
+#include "HistoryDialog.h"
+#include "HistoryModel.h"
 #include "HowToView.h"
 #include "IndexView.h"
 #include "InfoListView.h"
 #include "InfoTypeMgr.h"
 #include "TreeView.h"
+#include "PathPrefDialog.h"
 #include "ProcessRunner.h"
+#include "SetOSDialog.h"
 #include "WebBrowser.h"
 #include "WfApp.h"
 #include "WfGetResource.h"
@@ -54,25 +58,29 @@ void Vord::applySettings(bool startup, VordPrefs record)
         changed = libChanged || std::strcmp(record.os, _prefs.os) != 0;
         _prefs = record;
     }
-    if ((startup || libChanged) && !getOSList()) {
-        reportAndWait("openLibErr");
-        giveUp(startup, previous);
-        return;
+    if (startup || libChanged) {
+        while (!getOSList()) {
+            if (!askForLibrary()) {
+                giveUp(startup, previous);
+                return;
+            }
+        }
     }
     if (_osList.find(_prefs.os) < 0) {
-        if (_osList.length() != 1) {
-            reportAndWait("osNotAvailErr");
+        if (_osList.length() == 1) {
+            useOnlyRelease();
+        } else if (!askForRelease()) {
             giveUp(startup, previous);
             return;
         }
-        useOnlyRelease();
         changed = true;
     }
     _infoListView->clear();
-    if (!openInfoMgr()) {
-        reportAndWait("openLibErr");
-        giveUp(startup, previous);
-        return;
+    while (!openInfoMgr()) {
+        if (!askForLibrary()) {
+            giveUp(startup, previous);
+            return;
+        }
     }
     if (startup || changed)
         openStructs();
@@ -80,11 +88,28 @@ void Vord::applySettings(bool startup, VordPrefs record)
         _parentWindow->setTitle(joined(JmStr(titlePrefix), _prefs.os));
 }
 
-// Without a location dialog or release chooser to offer, the error is shown until the user
-// acknowledges it, and that counts as giving up.
-void Vord::reportAndWait(const char* message)
+// The library cannot be used: the user names another in the location preferences, or gives
+// up (false).
+bool Vord::askForLibrary()
 {
-    getTheErrorDialog()->postAndWait(message, 1, 0, 0);
+    getTheErrorDialog()->post("openLibErr");
+    if (_pathPrefDialog->postAndWait(nullptr, 1, 1, 0, "pathprefs") != WF_DIALOG_OK)
+        return false;
+    _prefs = _pathPrefDialog->prefs();
+    return true;
+}
+
+// The library lacks the release: the user picks one of its releases, or gives up (false).
+bool Vord::askForRelease()
+{
+    getTheErrorDialog()->post("osNotAvailErr");
+    if (_setOSDialog->postAndWait() != WF_DIALOG_OK)
+        return false;
+    int picked = _setOSDialog->selectedOS();
+    if (picked < 0 || static_cast<unsigned int>(picked) >= _osList.length())
+        return false;
+    _prefs.os = _osList[static_cast<unsigned int>(picked)];
+    return true;
 }
 
 void Vord::giveUp(bool startup, const VordPrefs& previous)
@@ -237,6 +262,7 @@ bool Vord::openStructs()
     _indexView->openIndex(joined(base, ".index"));
     _howToView->openHowTo(joined(base, ".howto"));
     theApplication->notBusy();
+    _historyDialog->history()->clear();
     return true;
 }
 

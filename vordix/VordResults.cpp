@@ -13,13 +13,14 @@
 
 void Vord::doSearchResults(WfCallbackObject*, void* clientData, void* callData)
 {
-    _searchResults = clientData == _infoListView ||
-                     (clientData && clientData == _vordDeck->vord(VordDeckTabbedDeck::SearchTab));
-    if (clientData != _howToView)
+    SubVord* from = static_cast<SubVord*>(clientData);
+    _searchResults = from == _infoListView ||
+                     (from && from == _vordDeck->vord(VordDeckTabbedDeck::SearchTab));
+    if (from != _howToView)
         _howToView->clearSelection();
-    if (clientData != _indexView)
+    if (from != _indexView)
         _indexView->clearSelection();
-    if (clientData != _treeView)
+    if (from != _treeView)
         _treeView->clearSelection();
     if (!callData)
         _infoListView->clear();
@@ -27,6 +28,7 @@ void Vord::doSearchResults(WfCallbackObject*, void* clientData, void* callData)
         _infoListView->showLocs(*static_cast<InfoLocArray*>(callData), 1);
     else
         showInfo(*static_cast<JmStrArray*>(callData));
+    addHistory(from, _infoListView->numResults());
 }
 
 void Vord::showInfo(JmStrArray& cookies)

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "AttrValArray.h"
+#include "InfoListView.h"
 #include "JmSLinearPat.h"
 #include "WfGetResource.h"
 #include "WfSharedDialogs.h"
@@ -123,6 +124,8 @@ void Vord::loadSettings()
         _prefs.os = runningRelease();
     callCallbacks(setSaveOnExitCallback, reinterpret_cast<void*>(static_cast<long>(_prefs.saveOnExit)));
     callCallbacks(setCheckAvailCallback, reinterpret_cast<void*>(static_cast<long>(_prefs.checkAvail)));
+    if (_infoListView)
+        _infoListView->setCheckAvail(_prefs.checkAvail);
     if (_prefs.saveOnExit && state.length() > 0)
         _savedState = state;
 }

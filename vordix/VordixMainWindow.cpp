@@ -22,14 +22,22 @@ VordixMainWindow::VordixMainWindow(const char* name, ArgList args, Cardinal numA
     _vord->setParent(this);
 
     _sessionMenu = addMenu("sessionMenu");
+    _switchOSItem = _sessionMenu->addAction("switchOSButton", switchOSCallback, this);
+    _switchOSItem->deactivate();
+    _sessionMenu->addSeparator();
     _exitItem = _sessionMenu->addAction("exitButton1", quitCallback, this);
     _prefsMenu = addMenu("prefsMenu");
+    _genPrefsItem = _prefsMenu->addAction("genPrefsButton", genPrefsCallback, this);
+    _locPrefsItem = _prefsMenu->addAction("locPrefsButton", locPrefsCallback, this);
+    _prefsMenu->addSeparator();
     _checkAvailToggle = _prefsMenu->addToggle("checkAvailToggle", checkAvailCBCallback, this);
     _checkAvailToggle->setVisualState(1);
     _saveStateToggle = _prefsMenu->addToggle("saveVordState", saveStateCBCallback, this);
     _saveStateToggle->setVisualState(1);
+    _feedbackMenu = addMenu("feedbackMenu");
+    _feedbackItem = _feedbackMenu->addAction("feedbackMenuBut", feedbackCallback, this);
 
-    _vord->setMenus(nullptr, nullptr, _prefsMenu);
+    _vord->setMenus(_switchOSItem, nullptr, _prefsMenu);
     _vord->addCallback(Vord::setSaveOnExitCallback, this, &VordixMainWindow::setSaveOnExit);
     _vord->addCallback(Vord::setCheckAvailCallback, this, &VordixMainWindow::setCheckAvail);
     _vord->addCallback(Vord::tmInfoCallback, this, &VordixMainWindow::setTMInfo);
@@ -61,6 +69,34 @@ void VordixMainWindow::saveStateCB(Widget w, XtPointer callData) { _vord->saveSt
 void VordixMainWindow::checkAvailCB(Widget w, XtPointer callData)
 {
     _vord->checkAvailCB(w, callData);
+}
+
+void VordixMainWindow::feedback(Widget w, XtPointer callData) { _vord->feedback(w, callData); }
+
+void VordixMainWindow::genPrefs(Widget w, XtPointer callData) { _vord->genPrefs(w, callData); }
+
+void VordixMainWindow::locPrefs(Widget w, XtPointer callData) { _vord->locPrefs(w, callData); }
+
+void VordixMainWindow::switchOS(Widget w, XtPointer callData) { _vord->switchOS(w, callData); }
+
+void VordixMainWindow::feedbackCallback(Widget w, XtPointer clientData, XtPointer callData)
+{
+    static_cast<VordixMainWindow*>(clientData)->feedback(w, callData);
+}
+
+void VordixMainWindow::genPrefsCallback(Widget w, XtPointer clientData, XtPointer callData)
+{
+    static_cast<VordixMainWindow*>(clientData)->genPrefs(w, callData);
+}
+
+void VordixMainWindow::locPrefsCallback(Widget w, XtPointer clientData, XtPointer callData)
+{
+    static_cast<VordixMainWindow*>(clientData)->locPrefs(w, callData);
+}
+
+void VordixMainWindow::switchOSCallback(Widget w, XtPointer clientData, XtPointer callData)
+{
+    static_cast<VordixMainWindow*>(clientData)->switchOS(w, callData);
 }
 
 void VordixMainWindow::quitCallback(Widget w, XtPointer clientData, XtPointer callData)

@@ -23,6 +23,10 @@ public:
     virtual void quit(Widget w, XtPointer callData);
     virtual void saveStateCB(Widget w, XtPointer callData);
     virtual void checkAvailCB(Widget w, XtPointer callData);
+    virtual void feedback(Widget w, XtPointer callData);
+    virtual void genPrefs(Widget w, XtPointer callData);
+    virtual void locPrefs(Widget w, XtPointer callData);
+    virtual void switchOS(Widget w, XtPointer callData);
 
     // The controller's named callbacks: toggles follow the settings, the notice its text.
     void setSaveOnExit(WfCallbackObject* caller, void* clientData, void* callData);
@@ -42,6 +46,10 @@ private:
     static void saveStateCBCallback(Widget w, XtPointer clientData, XtPointer callData);
     static void checkAvailCBCallback(Widget w, XtPointer clientData, XtPointer callData);
     static void tmCallback(Widget w, XtPointer clientData, XtPointer callData);
+    static void feedbackCallback(Widget w, XtPointer clientData, XtPointer callData);
+    static void genPrefsCallback(Widget w, XtPointer clientData, XtPointer callData);
+    static void locPrefsCallback(Widget w, XtPointer clientData, XtPointer callData);
+    static void switchOSCallback(Widget w, XtPointer clientData, XtPointer callData);
     static void saveYourselfCallback(Widget w, XtPointer clientData, XtPointer callData);
 
     static const String _defaultVordixMainWindowResources[];
@@ -53,6 +61,11 @@ private:
     WfMenuToggle* _saveStateToggle;
     WfMenuToggle* _checkAvailToggle;
     TrademarkDialog* _tmDialog;
+    WfMenuItem* _switchOSItem = nullptr;
+    WfMenuItem* _genPrefsItem = nullptr;
+    WfMenuItem* _locPrefsItem = nullptr;
+    WfSubMenu* _feedbackMenu = nullptr;
+    WfMenuItem* _feedbackItem = nullptr;
 };
 
 #endif

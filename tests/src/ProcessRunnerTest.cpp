@@ -100,4 +100,19 @@ TEST(ProcessRunner, PipelineFeedsTheFirstProgramIntoTheSecond)
     EXPECT_EQ("", out);
 }
 
+TEST(ProcessRunner, InputReachesTheProgramWhetherItReadsItOrNot)
+{
+    std::string out;
+    std::string big(1 << 20, 'x');
+    big += "end\n";
+    EXPECT_EQ(0, ProcessRunner::runWithInput({"tail", "-c", "4"}, big, out, 10000));
+    EXPECT_EQ("end\n", out);
+    // A program that never reads its input neither blocks nor breaks the caller.
+    EXPECT_EQ(4, ProcessRunner::runWithInput({"sh", "-c", "exit 4"}, big, out, 10000));
+    EXPECT_EQ(0, ProcessRunner::runWithInput({"cat"}, "", out, 10000));
+    EXPECT_EQ("", out);
+    EXPECT_EQ(-1, ProcessRunner::runWithInput({"/nonexistent/tool"}, "text", out, 10000));
+    EXPECT_EQ(ENOENT, errno);
+}
+
 } // namespace

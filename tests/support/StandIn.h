@@ -2,8 +2,9 @@
 #define TESTS_SUPPORT_STANDIN_H
 
 // A stand-in for an outside program: a shell script that records the arguments it was
-// started with, one per line, and the value of chosen environment variables, then exits.
-// The record appears complete or not at all (written aside, then renamed).
+// started with, one per line, the value of chosen environment variables and, when asked,
+// its standard input, then exits. The record appears complete or not at all (written
+// aside, then renamed).
 
 #include <chrono>
 #include <fstream>
@@ -18,7 +19,7 @@ class StandIn {
 public:
     // Writes the script as dir/name (name may hold sub-directories, made here).
     StandIn(const std::string& dir, const std::string& name,
-            const std::vector<std::string>& envNames = {})
+            const std::vector<std::string>& envNames = {}, bool keepsInput = false)
         : path_(dir + "/" + name), record_(path_ + ".record")
     {
         for (size_t slash = name.find('/'); slash != std::string::npos;
@@ -28,6 +29,8 @@ public:
         script << "#!/bin/sh\n{\n  for a in \"$@\"; do printf 'ARG %s\\n' \"$a\"; done\n";
         for (const std::string& env : envNames)
             script << "  printf 'ENV " << env << "=%s\\n' \"${" << env << "-(unset)}\"\n";
+        if (keepsInput)
+            script << "  cat > \"$0.input\"\n";
         script << "} > \"$0.record.part\" && mv \"$0.record.part\" \"$0.record\"\n";
         script.close();
         chmod(path_.c_str(), 0755);
@@ -40,6 +43,15 @@ public:
     // The recorded "NAME=value" settings.
     std::vector<std::string> env() { return lines("ENV "); }
     bool ran() const { return std::ifstream(record_).good(); }
+    // The standard input it read (with keepsInput), once it has run.
+    std::string input()
+    {
+        lines("ARG ");
+        std::ifstream in(path_ + ".input", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
 
 private:
     std::vector<std::string> lines(const std::string& prefix)

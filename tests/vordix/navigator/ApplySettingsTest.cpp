@@ -4,9 +4,13 @@
 #include <X11/Xutil.h>
 #include <Xm/Text.h>
 
+#include <Xm/List.h>
+
 #include "InfoTypeMgr.h"
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
+#include "PathPrefDialog.h"
+#include "SetOSDialog.h"
 #include "TrademarkDialog.h"
 #include "Vord.h"
 #include "VordixMainWindow.h"
@@ -52,12 +56,21 @@ TEST_F(ApplySettings, OpensTheRegistryAndReadsTheStructureFiles)
     EXPECT_EQ(title(window->baseWidget()), "Vordixon -- Ostrel 6.2");
 }
 
+// The error stays up while the user is asked for another location or release; cancel gives up.
+void cancelWhenPosted(WfDialogManager* dialog, std::string* error)
+{
+    actWhenPosted(dialog, [dialog, error] {
+        *error = getTheErrorDialog()->messageText();
+        press(dialog->cancelButton());
+    });
+}
+
 TEST_F(ApplySettings, MissingLibraryLaterBringsThePreviousSettingsBack)
 {
     makeLibrary(lib(), {"6.2"});
     vord->applySettings(true, libraryRecord(lib(), "6.2"));
     std::string message;
-    answerWhenPosted(getTheErrorDialog(), &message);
+    cancelWhenPosted(vord->pathPrefDialog(), &message);
     vord->applySettings(false, libraryRecord(home.file("missing"), "6.2"));
     EXPECT_NE(message.find("cannot be opened"), std::string::npos) << message;
     EXPECT_STREQ(vord->prefs().lib, lib().c_str());
@@ -69,7 +82,7 @@ TEST_F(ApplySettings, UnknownReleaseAmongSeveralLaterBringsThePreviousSettingsBa
     makeLibrary(lib(), {"5.3", "6.2"});
     vord->applySettings(true, libraryRecord(lib(), "6.2"));
     std::string message;
-    answerWhenPosted(getTheErrorDialog(), &message);
+    cancelWhenPosted(vord->setOSDialog(), &message);
     vord->applySettings(false, libraryRecord(lib(), "7.0"));
     EXPECT_NE(message.find("no information for the chosen release"), std::string::npos) << message;
     EXPECT_STREQ(vord->prefs().os, "6.2");
@@ -82,7 +95,7 @@ TEST_F(ApplySettings, FailedRegistryLeavesNoStaleDatabase)
     vord->applySettings(true, libraryRecord(lib(), "6.2"));
     remove((lib() + "/5.3/structs.refs").c_str());
     std::string message;
-    answerWhenPosted(getTheErrorDialog(), &message);
+    cancelWhenPosted(vord->pathPrefDialog(), &message);
     vord->applySettings(false, libraryRecord(lib(), "5.3"));
     EXPECT_NE(message.find("cannot be opened"), std::string::npos);
     EXPECT_STREQ(vord->prefs().os, "6.2");
@@ -96,10 +109,24 @@ TEST_F(ApplySettings, MissingLibraryAtStartUpEndsTheProgram)
     EXPECT_EXIT(
         {
             std::string message;
-            answerWhenPosted(getTheErrorDialog(), &message);
+            cancelWhenPosted(vord->pathPrefDialog(), &message);
             vord->applySettings(true, libraryRecord(home.file("missing"), "6.2"));
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ApplySettings, ReleaseChosenAfterTheErrorIsApplied)
+{
+    makeLibrary(lib(), {"5.3", "6.2"});
+    vord->applySettings(true, libraryRecord(lib(), "6.2"));
+    actWhenPosted(vord->setOSDialog(), [this] {
+        Widget list = XtNameToWidget(vord->setOSDialog()->baseWidget(), "*osList");
+        XmListSelectPos(list, vord->osList().find(JmStr("5.3")) + 1, False);
+        press(vord->setOSDialog()->okButton());
+    });
+    vord->applySettings(false, libraryRecord(lib(), "7.0"));
+    EXPECT_STREQ(vord->prefs().os, "5.3");
+    EXPECT_NE(vord->infoTypeMgr(), nullptr);
 }
 
 struct BrowserCase {

@@ -32,7 +32,7 @@ const ::testing::Environment* const environment =
 
 struct Answer {
     WfDialogManager* dialog;
-    std::string* message;
+    std::function<void()> action;
     int tries;
 };
 
@@ -40,8 +40,7 @@ void answerTimer(XtPointer data, XtIntervalId*)
 {
     Answer* a = static_cast<Answer*>(data);
     if (a->dialog->isPosted() && a->dialog->okButton()) {
-        *a->message = a->dialog->messageText();
-        XtCallCallbacks(a->dialog->okButton(), XmNactivateCallback, nullptr);
+        a->action();
         delete a;
         return;
     }
@@ -111,7 +110,18 @@ std::vector<std::string> lines(const std::string& text)
     return out;
 }
 
+void actWhenPosted(WfDialogManager* dialog, std::function<void()> action)
+{
+    XtAppAddTimeOut(theApplication->appContext(), 20, answerTimer,
+                    new Answer{dialog, std::move(action), 500});
+}
+
 void answerWhenPosted(WfDialogManager* dialog, std::string* message)
 {
-    XtAppAddTimeOut(theApplication->appContext(), 20, answerTimer, new Answer{dialog, message, 500});
+    actWhenPosted(dialog, [dialog, message] {
+        *message = dialog->messageText();
+        press(dialog->okButton());
+    });
 }
+
+void press(Widget button) { XtCallCallbacks(button, XmNactivateCallback, nullptr); }

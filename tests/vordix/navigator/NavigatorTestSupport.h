@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "VordPrefs.h"
+#include <X11/Intrinsic.h>
 
 class WfDialogManager;
 
@@ -26,5 +27,9 @@ std::vector<std::string> lines(const std::string& text);
 // Presses OK on dialog as soon as it is posted (from a timer, while a caller waits on it);
 // the message shown is stored in *message.
 void answerWhenPosted(WfDialogManager* dialog, std::string* message);
+// Runs action as soon as dialog is posted (from a timer, while a caller waits on it).
+void actWhenPosted(WfDialogManager* dialog, std::function<void()> action);
+// Presses the dialog's button as the user would.
+void press(Widget button);
 
 #endif

@@ -12,12 +12,13 @@
 
 #include "NavigatorTestSupport.h"
 #include "ProcessRunner.h"
+#include "RunningNavigator.h"
 #include "WfApp.h"
 #include "support/TempDir.h"
 
 namespace {
 
-const std::string program = std::string(VORDIX_BINARY_DIR) + "/vordix";
+const std::string& program = navigatorProgram;
 
 // Runs the program to its end under the name args[0]; its standard error lands in *err.
 int runProgram(const std::vector<std::string>& args, const std::string& home, std::string* err)
@@ -56,61 +57,6 @@ TEST(Program, LeftoverArgumentsGiveTheUsageAndStatusOne)
               "quorvel_path] [-taskcardlib taskcard_path]\n");
 }
 
-int ignoreError(Display*, XErrorEvent*) { return 0; }
-
-Window findTitledIn(Display* dpy, Window w, const std::string& name);
-
-// A window of the display whose WM_NAME is name, or None. Other clients' windows may go
-// away during the walk: those errors are ignored.
-Window findTitled(Display* dpy, Window w, const std::string& name)
-{
-    XSync(dpy, False);
-    XErrorHandler previous = XSetErrorHandler(ignoreError);
-    Window found = findTitledIn(dpy, w, name);
-    XSync(dpy, False);
-    XSetErrorHandler(previous);
-    return found;
-}
-
-Window findTitledIn(Display* dpy, Window w, const std::string& name)
-{
-    char* title = nullptr;
-    if (XFetchName(dpy, w, &title) && title) {
-        bool match = name == title;
-        XFree(title);
-        if (match)
-            return w;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned int n = 0;
-    if (!XQueryTree(dpy, w, &root, &parent, &children, &n))
-        return None;
-    Window found = None;
-    for (unsigned int i = 0; i < n && found == None; i++)
-        found = findTitledIn(dpy, children[i], name);
-    if (children)
-        XFree(children);
-    return found;
-}
-
-// Ends a child that a failed test left running.
-struct ChildGuard {
-    pid_t pid;
-    ~ChildGuard()
-    {
-        if (waitpid(pid, nullptr, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
-bool viewable(Display* dpy, Window w)
-{
-    XWindowAttributes a;
-    return XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
-}
-
 // The options reach the settings, and a second start hands over to the first, which shows
 // its window again and keeps its release.
 TEST(Program, OptionsReachTheSettingsAndASecondStartHandsOver)
@@ -119,18 +65,12 @@ TEST(Program, OptionsReachTheSettingsAndASecondStartHandsOver)
     std::string lib = home.file("lib");
     // A release no other test names, so that only this program's window carries the title.
     makeLibrary(lib, {"5.3", "9.7"});
-    pid_t first = fork();
-    if (first == 0) {
-        setenv("HOME", home.path().c_str(), 1);
-        execl(program.c_str(), program.c_str(), "-lib", lib.c_str(), "-os", "9.7", "-brevialib",
-              "/books", "-defbrevialib", "/ignored", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ChildGuard guard{first};
+    RunningNavigator first(home.path(), {program, "-lib", lib, "-os", "9.7", "-brevialib",
+                                         "/books", "-defbrevialib", "/ignored"});
     Display* dpy = theApplication->display();
     Window root = DefaultRootWindow(dpy);
-    Window win = None;
-    ASSERT_TRUE(pumpUntil([&] { return (win = findTitled(dpy, root, "Vordixon -- Ostrel 9.7")) != None; }, 20000));
+    ASSERT_TRUE(first.waitWindow("Vordixon -- Ostrel 9.7"));
+    Window win = first.window();
     XUnmapWindow(dpy, win);
     ASSERT_TRUE(pumpUntil([&] { return !viewable(dpy, win); }));
 
@@ -139,16 +79,7 @@ TEST(Program, OptionsReachTheSettingsAndASecondStartHandsOver)
     EXPECT_TRUE(pumpUntil([&] { return viewable(dpy, win); }, 10000));
     EXPECT_EQ(findTitled(dpy, root, "Vordixon -- Ostrel 9.7"), win);
 
-    XEvent ev = {};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = win;
-    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-    XSendEvent(dpy, win, False, NoEventMask, &ev);
-    XFlush(dpy);
-    int status = -1;
-    ASSERT_TRUE(pumpUntil([&] { return waitpid(first, &status, WNOHANG) == first; }, 20000));
+    ASSERT_EQ(first.close(), 0);
     std::vector<std::string> rc = lines(readFile(home.file(".vordixrc")));
     ASSERT_GE(rc.size(), 14u);
     EXPECT_EQ(rc[5], "lib=" + lib);

@@ -24,9 +24,10 @@ TEST_F(WidgetTree, TabsTakeTheViewNamesAndStateSwitchesTabs)
     VordDeckTabbedDeck* deck = vord->vordDeck();
     WfTabPanel* tabs = deck->tabs();
     ASSERT_EQ(tabs->size(), 3);
-    EXPECT_STREQ(tabs->tab(0)->label, "howToViewUI");
-    EXPECT_STREQ(tabs->tab(1)->label, "indexViewUI");
-    EXPECT_STREQ(tabs->tab(2)->label, "treeViewUI");
+    // The labels come from the application's resource file.
+    EXPECT_STREQ(tabs->tab(0)->label, "How Do I");
+    EXPECT_STREQ(tabs->tab(1)->label, "Index");
+    EXPECT_STREQ(tabs->tab(2)->label, "Topics");
     EXPECT_EQ(vord->whichVord(), 0);
 
     vord->setVordState(JmStr("curVord=Search\ntreeState=x"));

@@ -526,11 +526,13 @@ TEST_F(TreeViewTest, ReplayingAnEventRestoresTheDisplayAndRetrieves)
 {
     tab->openTree(path.c_str());
     activate(graphNode("A")->arrowButton());
-    std::unique_ptr<VordState> state(tab->curState());
+    // Each event owns the state it is given.
+    VordState* state = tab->curState();
+    VordState* sameState = tab->curState();
     activate(graphNode("A")->arrowButton());
     EXPECT_EQ(shownIds(), "R A B D");
 
-    HistoryEvent event(HistoryEvent::TreeEvent, tab->makeEvent(node("A2")), 2, state.get());
+    HistoryEvent event(HistoryEvent::TreeEvent, tab->makeEvent(node("A2")), 2, state);
     tab->redoEvent(&event);
     EXPECT_EQ(shownIds(), "R A A1 A2 B D");
     EXPECT_EQ(tab->selectedNode(), node("A2"));
@@ -542,7 +544,7 @@ TEST_F(TreeViewTest, ReplayingAnEventRestoresTheDisplayAndRetrieves)
     activate(graphNode("A")->arrowButton());
     JmStrArray gone;
     gone.append(JmStr("Z9"));
-    HistoryEvent stale(HistoryEvent::TreeEvent, gone, 2, state.get());
+    HistoryEvent stale(HistoryEvent::TreeEvent, gone, 2, sameState);
     tab->redoEvent(&stale);
     EXPECT_EQ(shownIds(), "R A A1 A2 B D");
     EXPECT_EQ(receiver.results.size(), 1u);

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Measures the navigator on the sample navigation library and prints the figures with the
+# machine's: start-up to mapped main window (the program under a private X server and a
+# fresh home directory, run after run), and search to results (the search road through the
+# library's sources, from bench_navlib). Medians over the runs; nothing is asserted.
+# Usage: bench/navigator.sh [runs]   (default 7; VORDIX_BUILD names the build directory)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${VORDIX_BUILD:-$top/build}
+runs=${1:-7}
+
+# Each measurement gets an X server of its own, so no other window or program shares it.
+if [ -z "${VORDIX_BENCH_IN_X:-}" ]; then
+  [ -x "$build/vordix" ] && [ -x "$build/bench_navlib" ] || "$top/scripts/build" "$build" >/dev/null
+  VORDIX_BENCH_IN_X=1 exec "$top/scripts/with-x" "$0" "$@"
+fi
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "n/a"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+now_ns() { date +%s%N; }
+
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "memory:  $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo); X server: Xvfb on $DISPLAY"
+
+mapfile -t sample < <("$top/scripts/sample-args")
+[ ${#sample[@]} -gt 0 ] || exit 1
+release=${sample[3]}
+export XUSERFILESEARCHPATH="$top/data/app-defaults/%N"
+home=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$home"' EXIT
+
+# Ends the navigator and waits until the X server has let its windows go: a navigator
+# started while the server still counts the last one as running would hand over to it.
+stop_navigator() {
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=
+  for _ in $(seq 1000); do
+    xdotool search --class Vordix >/dev/null 2>&1 || return 0
+    sleep 0.005
+  done
+}
+
+# One start: from the program's launch until its main window is viewable ("mapped"), and
+# until its title names the release, which it gets once the library is open ("ready").
+# A fresh home each time, so no saved settings or state change what is opened.
+startup_ms() {
+  rm -rf "$home"/.vordixrc
+  local t0 mapped= ready=
+  t0=$(now_ns)
+  HOME=$home "$build/vordix" "${sample[@]}" >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 3000); do
+    if [ -z "$mapped" ] && xdotool search --onlyvisible --class Vordix >/dev/null 2>&1; then
+      mapped=$(now_ns)
+    fi
+    if [ -n "$mapped" ] && xdotool search --onlyvisible --name "Ostrel $release\$" >/dev/null 2>&1; then
+      ready=$(now_ns)
+      break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.005
+  done
+  stop_navigator
+  if [ -z "$ready" ]; then
+    echo "startup: the main window did not appear with the library open" >&2
+    return 1
+  fi
+  echo "$(( (mapped - t0) / 1000000 )) $(( (ready - t0) / 1000000 ))"
+}
+
+mapped=() ready=()
+for _ in $(seq "$runs"); do
+  read -r m r < <(startup_ms)
+  mapped+=("$m") ready+=("$r")
+done
+echo "start-up to mapped window:  median $(printf '%s\n' "${mapped[@]}" | median) ms over $runs runs (each: ${mapped[*]} ms)"
+echo "start-up to library opened: median $(printf '%s\n' "${ready[@]}" | median) ms (each: ${ready[*]} ms)"
+
+echo "search to results (sample library, query \"copy\"; medians of $runs repetitions, real time):"
+report=$("$build/bench_navlib" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv 2>/dev/null | grep '_median"' || true)
+field() { echo "$report" | awk -F, -v n="$1" '$1 ~ n { print $3 " " $5 }'; }
+read -r man_ms _ < <(field BM_SearchCopy_ManPages)
+read -r card_ms _ < <(field BM_SearchCopy_TaskCards)
+read -r peer_ms _ < <(field BM_ManKeywordProgram)
+read -r retrieve_us _ < <(field BM_RetrieveCopyFiles)
+echo "  manual pages (man -k and filtering): ${man_ms:-n/a} ms"
+echo "  task cards (keyword index):          ${card_ms:-n/a} ms"
+echo "  How-Do-I \"copy files\" retrieval:    ${retrieve_us:-n/a} us"
+echo "  peer, the manual program alone:      ${peer_ms:-n/a} ms$(awk -v a="${man_ms:-0}" -v b="${peer_ms:-0}" 'BEGIN { if (b > 0) printf "  (manual-page search / peer = %.2f)", a / b }')"

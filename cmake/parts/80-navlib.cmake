@@ -1,0 +1,20 @@
+# The sample navigation library: the tool that makes it from this machine, and a target that
+# remakes the committed copy in data/ (run it after changing the tool or its content).
+file(GLOB NAVLIB_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/navlib/*.cpp)
+add_executable(navlib-make ${NAVLIB_TOOL_SOURCES})
+target_link_libraries(navlib-make PRIVATE vordix)
+
+add_custom_target(navlib-data
+  COMMAND navlib-make ${CMAKE_SOURCE_DIR}/data/navlib ${CMAKE_SOURCE_DIR}/data/taskcards
+  COMMENT "Remaking the sample navigation library in data/navlib and data/taskcards"
+  VERBATIM)
+
+# The sample library's test compares the committed library with a fresh run of the tool.
+function(vordix_navlib_link_tests)
+  if(TARGET test_vordix_navlib)
+    add_dependencies(test_vordix_navlib navlib-make)
+    target_compile_definitions(test_vordix_navlib PRIVATE
+      VORDIX_NAVLIB_MAKE="$<TARGET_FILE:navlib-make>")
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vordix_navlib_link_tests)

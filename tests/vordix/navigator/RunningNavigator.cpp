@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "RunningNavigator.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "NavigatorTestSupport.h"
+#include "ProcessRunner.h"
+#include "WfApp.h"
+
+const std::string navigatorProgram = std::string(VORDIX_BINARY_DIR) + "/vordix";
+
+namespace {
+
+int ignoreError(Display*, XErrorEvent*) { return 0; }
+
+Window findTitledIn(Display* dpy, Window w, const std::string& name)
+{
+    char* title = nullptr;
+    if (XFetchName(dpy, w, &title) && title) {
+        bool match = name == title;
+        XFree(title);
+        if (match)
+            return w;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(dpy, w, &root, &parent, &children, &n))
+        return None;
+    Window found = None;
+    for (unsigned int i = 0; i < n && found == None; i++)
+        found = findTitledIn(dpy, children[i], name);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+}  // namespace
+
+Window findTitled(Display* dpy, Window w, const std::string& name)
+{
+    XSync(dpy, False);
+    XErrorHandler previous = XSetErrorHandler(ignoreError);
+    Window found = findTitledIn(dpy, w, name);
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+    return found;
+}
+
+bool viewable(Display* dpy, Window w)
+{
+    XWindowAttributes a;
+    return XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
+}
+
+RunningNavigator::RunningNavigator(const std::string& home, const std::vector<std::string>& argv,
+                                   const std::vector<std::string>& env)
+    : _pid(-1), _window(None)
+{
+    std::string resources = std::string(VORDIX_SOURCE_DIR) + "/data/app-defaults/%N";
+    _pid = fork();
+    if (_pid != 0)
+        return;
+    setenv("HOME", home.c_str(), 1);
+    setenv("XUSERFILESEARCHPATH", resources.c_str(), 1);
+    for (const std::string& e : env)
+        putenv(strdup(e.c_str()));
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(navigatorProgram.c_str(), args.data());
+    _exit(127);
+}
+
+RunningNavigator::~RunningNavigator()
+{
+    if (_pid > 0 && waitpid(_pid, nullptr, WNOHANG) == 0) {
+        kill(_pid, SIGKILL);
+        waitpid(_pid, nullptr, 0);
+    }
+}
+
+bool RunningNavigator::waitWindow(const std::string& title, int ms)
+{
+    Display* dpy = theApplication->display();
+    Window root = DefaultRootWindow(dpy);
+    return pumpUntil([&] {
+        _window = findTitled(dpy, root, title);
+        return _window != None && viewable(dpy, _window);
+    }, ms);
+}
+
+int RunningNavigator::close(int ms)
+{
+    Display* dpy = theApplication->display();
+    XEvent ev = {};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = _window;
+    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    XSendEvent(dpy, _window, False, NoEventMask, &ev);
+    XFlush(dpy);
+    int status = -1;
+    if (!pumpUntil([&] { return waitpid(_pid, &status, WNOHANG) == _pid; }, ms))
+        return -1;
+    _pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool RunningNavigator::xdo(const std::vector<std::string>& args)
+{
+    ProcessRunner::Args argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::string out;
+    return ProcessRunner::run(argv, out, 20000) == 0;
+}
+
+bool RunningNavigator::screenshot(const std::string& path)
+{
+    std::string out;
+    ProcessRunner::Args xwd{"xwd", "-silent", "-id", std::to_string(_window)};
+    ProcessRunner::Args convert{"convert", "xwd:-", "png:" + path};
+    return ProcessRunner::runPiped(xwd, convert, out, 20000) == 0 && access(path.c_str(), R_OK) == 0;
+}

@@ -1,0 +1,50 @@
+// The real navigator program run by a test on the test's display: started with a private
+// home, found by its window title, driven with synthetic input through xdotool, pictured
+// with xwd, and closed as a window manager would.
+#ifndef RUNNING_NAVIGATOR_H
+#define RUNNING_NAVIGATOR_H
+
+#include <sys/types.h>
+
+#include <X11/Xlib.h>
+
+#include <string>
+#include <vector>
+
+// The program built with the tests.
+extern const std::string navigatorProgram;
+
+// A window below w whose WM_NAME is name, or None. Other clients' windows may go away
+// during the walk: those errors are ignored.
+Window findTitled(Display* dpy, Window w, const std::string& name);
+bool viewable(Display* dpy, Window w);
+
+class RunningNavigator {
+public:
+    // Starts the program with argv (argv[0] is the name it runs under) and HOME set to home;
+    // env adds "NAME=value" settings. The application's resource file is the project's.
+    RunningNavigator(const std::string& home, const std::vector<std::string>& argv,
+                     const std::vector<std::string>& env = {});
+    // A program still running is killed.
+    ~RunningNavigator();
+    RunningNavigator(const RunningNavigator&) = delete;
+    RunningNavigator& operator=(const RunningNavigator&) = delete;
+
+    pid_t pid() const { return _pid; }
+    // Waits until a window with this title is viewable; it becomes window().
+    bool waitWindow(const std::string& title, int ms = 20000);
+    Window window() const { return _window; }
+    // Asks the main window to close (WM_DELETE_WINDOW) and waits for the program's end;
+    // returns its exit status, -1 when it did not end normally in time.
+    int close(int ms = 20000);
+    // Runs xdotool with these arguments; true when it succeeded.
+    bool xdo(const std::vector<std::string>& args);
+    // Writes a PNG picture of the main window; true when it was written.
+    bool screenshot(const std::string& path);
+
+private:
+    pid_t _pid;
+    Window _window;
+};
+
+#endif
