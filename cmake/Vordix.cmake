@@ -24,13 +24,19 @@ function(vordix_library_dirs target)
 endfunction()
 
 # One GoogleTest executable per folder under tests/ (test_<folder>, nested folders joined
-# with '_'), built from every test source in it and registered with CTest.
+# with '_'), built from every test source in it and registered with CTest. The helpers in
+# tests/support are no test program: they are built once into a static library that every
+# test program links (a program takes from it only what it uses).
 function(vordix_test_dirs)
+  file(GLOB supsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+  add_library(vordix_test_support STATIC ${supsrcs})
+  target_link_libraries(vordix_test_support PUBLIC vordix GTest::gtest)
+  target_include_directories(vordix_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
   file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
   set(dirs "")
   foreach(f IN LISTS tsrcs)
     get_filename_component(d ${f} DIRECTORY)
-    if(NOT d MATCHES "/fixtures")
+    if(NOT d MATCHES "/fixtures" AND NOT d STREQUAL "${CMAKE_SOURCE_DIR}/tests/support")
       list(APPEND dirs ${d})
     endif()
   endforeach()
@@ -40,7 +46,7 @@ function(vordix_test_dirs)
     string(REPLACE "/" "_" name "test_${rel}")
     file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp)
     add_executable(${name} ${srcs})
-    target_link_libraries(${name} PRIVATE vordix GTest::gtest_main GTest::gmock)
+    target_link_libraries(${name} PRIVATE vordix_test_support vordix GTest::gtest_main GTest::gmock)
     # Tests of the program's own classes link the program's class library too.
     if(rel MATCHES "^vordix" AND TARGET vordix_app)
       target_link_libraries(${name} PRIVATE vordix_app)

@@ -3,6 +3,7 @@
 
 #include "err.h"
 #include "os.h"
+#include "os_trust.h"
 #include "path.h"
 
 #include <stdio.h>
@@ -24,6 +25,9 @@ struct Search {
     char* output;
     int kind;
     int report;
+    /* A relative identifier (a file in the working directory) must be the user's own and
+       writable by no one else. */
+    bool ownWorkingFile;
 };
 
 /* Resolves one candidate into the output; true when it is of the wanted kind. */
@@ -49,10 +53,19 @@ bool tryInFolder(const Search& s, const char* folder, const char* systemId, cons
     return false;
 }
 
+/* The identifier itself. Another user's file, or one others may write, in whatever directory
+   the user works in must not steer a search for the user's own settings. */
+bool tryIdentifier(const Search& s, const char* systemId)
+{
+    if (!*systemId || !tryCandidate(s, systemId))
+        return false;
+    return !s.ownWorkingFile || OSisAbsPath(s.output) || OSfileTrusted(s.output);
+}
+
 bool trySearch(const Search& s, const char* dataDir, const char* collection, const char* book,
                const char* systemId, const char* publicId)
 {
-    if (*systemId && tryCandidate(s, systemId))
+    if (tryIdentifier(s, systemId))
         return true;
     char mapped[UTIL_PATH_MAX] = "";
     if (*publicId && !UTILmapPublicID(dataDir, collection, book, publicId, mapped))
@@ -69,6 +82,15 @@ bool trySearch(const Search& s, const char* dataDir, const char* collection, con
     if (PATHsnprintf(folder, sizeof folder, kRowEntities, dataDir) && tryInFolder(s, folder, systemId, mapped))
         return true;
     return *mapped && tryCandidate(s, mapped);
+}
+
+char* deriveFile(const Search& s, const char* dataDir, const char* collection, const char* book,
+                 const char* systemId, const char* publicId)
+{
+    if (trySearch(s, orEmpty(dataDir), orEmpty(collection), orEmpty(book), orEmpty(systemId), orEmpty(publicId)))
+        return s.output;
+    s.output[0] = '\0';
+    return nullptr;
 }
 
 /* Copies the text between the next two double quotes after *from; false when there are none. */
@@ -125,11 +147,7 @@ char* _UTILderiveEntityFile(const char* dataDir, const char* collection, const c
 {
     if (!output)
         return nullptr;
-    Search s = {output, kind, report};
-    if (trySearch(s, orEmpty(dataDir), orEmpty(collection), orEmpty(book), orEmpty(systemId), orEmpty(publicId)))
-        return output;
-    output[0] = '\0';
-    return nullptr;
+    return deriveFile({output, kind, report, false}, dataDir, collection, book, systemId, publicId);
 }
 
 char* UTILderiveEntityFile(const char* dataDir, const char* collection, const char* book,
@@ -141,7 +159,9 @@ char* UTILderiveEntityFile(const char* dataDir, const char* collection, const ch
 char* UTILderiveMapFile(const char* dataDir, const char* collection, const char* book, const char*,
                         char* output)
 {
-    return _UTILderiveEntityFile(dataDir, collection, book, PATHget(kRowMapFile), "", output, UTIL_KIND_FILE, 0);
+    if (!output)
+        return nullptr;
+    return deriveFile({output, UTIL_KIND_FILE, 0, true}, dataDir, collection, book, PATHget(kRowMapFile), "");
 }
 
 char* _UTILderiveBookFile(const char* dataDir, const char* collection, const char* book,

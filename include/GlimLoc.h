@@ -3,6 +3,7 @@
 
 #include "InfoLoc.h"
 #include "JmStr.h"
+#include "LocAttrs.h"
 
 class GlimLocMgr;
 
@@ -37,6 +38,7 @@ public:
 
 private:
     bool samePath(InfoLoc& other);
+    int attrTable(LocAttr* table);
 
     GlimLocMgr* _myMgr;
     JmStr _path;

@@ -3,6 +3,7 @@
 
 #include "InfoLoc.h"
 #include "JmStr.h"
+#include "LocAttrs.h"
 
 class MarletLocMgr;
 
@@ -35,6 +36,8 @@ public:
     JmStr& title() { return _title; }
 
 private:
+    int attrTable(LocAttr* table);
+
     MarletLocMgr* _myMgr;
     JmStr _path;
     JmStr _title;

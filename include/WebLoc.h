@@ -3,6 +3,7 @@
 
 #include "InfoLoc.h"
 #include "JmStr.h"
+#include "LocAttrs.h"
 
 class WebLocMgr;
 
@@ -46,6 +47,7 @@ public:
 
 private:
     bool sameKind(InfoLoc& other);
+    int attrTable(LocAttr* table);
 
     WebLocMgr* _myMgr;
     JmStr _protocol;

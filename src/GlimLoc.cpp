@@ -6,8 +6,6 @@
 #include "WebBrowser.h"
 #include "WebLoc.h"
 
-#include <cstdio>
-
 GlimLoc::GlimLoc(GlimLocMgr* mgr, JmStr cookie, JmStrArray* pointers)
     : InfoLoc(mgr, cookie, pointers), _myMgr(mgr)
 {
@@ -58,30 +56,24 @@ bool GlimLoc::contains(InfoLoc& other)
     return samePath(other) && _anchor.length() == 0;
 }
 
+// The anchor is not part of the text form.
+int GlimLoc::attrTable(LocAttr* table)
+{
+    table[0] = {"Path", &_path, true};
+    table[1] = {"Title", &_title, false};
+    return 2;
+}
+
 AttrValArray* GlimLoc::rep()
 {
-    AttrValArray* list = new AttrValArray;
-    list->append(AttrVal("Path", _path));
-    if (_title.length() > 0)
-        list->append(AttrVal("Title", _title));
-    return list;
+    LocAttr table[2];
+    return LocAttrs::rep(table, attrTable(table));
 }
 
 bool GlimLoc::initFromRep(AttrValArray& attributes)
 {
-    bool known = true;
-    for (unsigned int i = 0; i < attributes.length(); i++) {
-        AttrVal& pair = attributes[i];
-        if (pair.attribute() == "Path")
-            _path = pair.value();
-        else if (pair.attribute() == "Title")
-            _title = pair.value();
-        else {
-            fprintf(stderr, "bad GlimLoc attribute: %s\n", static_cast<char*>(pair.attribute()));
-            known = false;
-        }
-    }
-    return known;
+    LocAttr table[2];
+    return LocAttrs::read(attributes, table, attrTable(table), "GlimLoc");
 }
 
 JmStr GlimLoc::locTitle()

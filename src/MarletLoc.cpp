@@ -51,29 +51,23 @@ bool MarletLoc::contains(InfoLoc& other)
     return *this == other;
 }
 
+int MarletLoc::attrTable(LocAttr* table)
+{
+    table[0] = {"Path", &_path, true};
+    table[1] = {"Title", &_title, true};
+    return 2;
+}
+
 AttrValArray* MarletLoc::rep()
 {
-    AttrValArray* list = new AttrValArray;
-    list->append(AttrVal("Path", _path));
-    list->append(AttrVal("Title", _title));
-    return list;
+    LocAttr table[2];
+    return LocAttrs::rep(table, attrTable(table));
 }
 
 bool MarletLoc::initFromRep(AttrValArray& attributes)
 {
-    bool known = true;
-    for (unsigned int i = 0; i < attributes.length(); i++) {
-        AttrVal& pair = attributes[i];
-        if (pair.attribute() == "Path")
-            _path = pair.value();
-        else if (pair.attribute() == "Title")
-            _title = pair.value();
-        else {
-            fprintf(stderr, "bad MarletLoc attribute: %s\n", static_cast<char*>(pair.attribute()));
-            known = false;
-        }
-    }
-    return known;
+    LocAttr table[2];
+    return LocAttrs::read(attributes, table, attrTable(table), "MarletLoc");
 }
 
 JmStr MarletLoc::locTitle()

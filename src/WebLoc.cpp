@@ -4,7 +4,6 @@
 #include "WebBrowser.h"
 #include "WebLocMgr.h"
 
-#include <cstdio>
 
 const char* const WebLoc::webAccessOffText =
     "You have turned off World-Wide Web access.\nIf you believe your network is working, "
@@ -82,41 +81,26 @@ bool WebLoc::contains(InfoLoc& other)
            _anchor.length() == 0;
 }
 
+int WebLoc::attrTable(LocAttr* table)
+{
+    table[0] = {"Protocol", &_protocol, true};
+    table[1] = {"Host", &_host, true};
+    table[2] = {"Path", &_path, true};
+    table[3] = {"Anchor", &_anchor, false};
+    table[4] = {"Title", &_title, false};
+    return 5;
+}
+
 AttrValArray* WebLoc::rep()
 {
-    AttrValArray* list = new AttrValArray;
-    list->append(AttrVal("Protocol", _protocol));
-    list->append(AttrVal("Host", _host));
-    list->append(AttrVal("Path", _path));
-    if (_anchor.length() > 0)
-        list->append(AttrVal("Anchor", _anchor));
-    if (_title.length() > 0)
-        list->append(AttrVal("Title", _title));
-    return list;
+    LocAttr table[5];
+    return LocAttrs::rep(table, attrTable(table));
 }
 
 bool WebLoc::initFromRep(AttrValArray& attributes)
 {
-    bool known = true;
-    for (unsigned int i = 0; i < attributes.length(); i++) {
-        AttrVal& pair = attributes[i];
-        JmStr& name = pair.attribute();
-        if (name == "Protocol")
-            _protocol = pair.value();
-        else if (name == "Host")
-            _host = pair.value();
-        else if (name == "Path")
-            _path = pair.value();
-        else if (name == "Title")
-            _title = pair.value();
-        else if (name == "Anchor")
-            _anchor = pair.value();
-        else {
-            fprintf(stderr, "bad WebLoc attribute: %s\n", static_cast<char*>(name));
-            known = false;
-        }
-    }
-    return known;
+    LocAttr table[5];
+    return LocAttrs::read(attributes, table, attrTable(table), "WebLoc");
 }
 
 JmStr WebLoc::locTitle()

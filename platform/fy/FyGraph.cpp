@@ -1,5 +1,7 @@
 #include "FyGraph.h"
 
+#include "FyCoreClass.h"
+
 #include <Xm/DrawingAP.h>
 #include <Xm/ManagerP.h>
 #include <X11/CompositeP.h>
@@ -279,40 +281,8 @@ Boolean constraintSetValues(Widget old, Widget, Widget child, ArgList, Cardinal*
 }
 
 FyGraphClassRec fyGraphClassRec = {
-    {
-        superclass(),                       // superclass
-        const_cast<char*>("FyGraph"),       // class_name
-        sizeof(FyGraphRec),                 // widget_size
-        nullptr,                            // class_initialize
-        nullptr,                            // class_part_initialize
-        False,                              // class_inited
-        initialize,                         // initialize
-        nullptr,                            // initialize_hook
-        XtInheritRealize,                   // realize
-        nullptr,                            // actions
-        0,                                  // num_actions
-        resources,                          // resources
-        XtNumber(resources),                // num_resources
-        NULLQUARK,                          // xrm_class
-        True,                               // compress_motion
-        XtExposeCompressMaximal,            // compress_exposure
-        True,                               // compress_enterleave
-        False,                              // visible_interest
-        destroy,                            // destroy
-        XtInheritResize,                    // resize
-        expose,                             // expose
-        setValues,                          // set_values
-        nullptr,                            // set_values_hook
-        XtInheritSetValuesAlmost,           // set_values_almost
-        nullptr,                            // get_values_hook
-        XtInheritAcceptFocus,               // accept_focus
-        XtVersion,                          // version
-        nullptr,                            // callback_private
-        XtInheritTranslations,              // tm_table
-        XtInheritQueryGeometry,             // query_geometry
-        XtInheritDisplayAccelerator,        // display_accelerator
-        nullptr,                            // extension
-    },
+    FyCoreClassPart(superclass(), "FyGraph", sizeof(FyGraphRec), initialize, resources,
+                    XtNumber(resources), destroy, expose, setValues),
     {
         XtInheritGeometryManager,           // geometry_manager
         changeManaged,                      // change_managed

@@ -1,5 +1,7 @@
 #include "FyScrollBar.h"
 
+#include "FyCoreClass.h"
+
 #include <Xm/ScrollBarP.h>
 
 namespace {
@@ -90,40 +92,8 @@ void expose(Widget w, XEvent* event, Region region)
 }
 
 FyScrollBarClassRec fyScrollBarClassRec = {
-    {
-        superclass(),                       // superclass
-        const_cast<char*>("FyScrollBar"),   // class_name
-        sizeof(FyScrollBarRec),             // widget_size
-        nullptr,                            // class_initialize
-        nullptr,                            // class_part_initialize
-        False,                              // class_inited
-        nullptr,                            // initialize
-        nullptr,                            // initialize_hook
-        XtInheritRealize,                   // realize
-        nullptr,                            // actions
-        0,                                  // num_actions
-        resources,                          // resources
-        XtNumber(resources),                // num_resources
-        NULLQUARK,                          // xrm_class
-        True,                               // compress_motion
-        XtExposeCompressMaximal,            // compress_exposure
-        True,                               // compress_enterleave
-        False,                              // visible_interest
-        nullptr,                            // destroy
-        XtInheritResize,                    // resize
-        expose,                             // expose
-        nullptr,                            // set_values
-        nullptr,                            // set_values_hook
-        XtInheritSetValuesAlmost,           // set_values_almost
-        nullptr,                            // get_values_hook
-        XtInheritAcceptFocus,               // accept_focus
-        XtVersion,                          // version
-        nullptr,                            // callback_private
-        XtInheritTranslations,              // tm_table
-        XtInheritQueryGeometry,             // query_geometry
-        XtInheritDisplayAccelerator,        // display_accelerator
-        nullptr,                            // extension
-    },
+    FyCoreClassPart(superclass(), "FyScrollBar", sizeof(FyScrollBarRec), nullptr, resources,
+                    XtNumber(resources), nullptr, expose, nullptr),
     {
         XmInheritBorderHighlight,           // border_highlight
         XmInheritBorderUnhighlight,         // border_unhighlight

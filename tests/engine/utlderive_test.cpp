@@ -8,6 +8,8 @@
 #include <stdlib.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -149,51 +151,51 @@ TEST_F(UtlderiveTest, MapFile)
     EXPECT_STREQ(UTILderiveMapFile(data_.c_str(), coll_.c_str(), "guide", nullptr, out), map.c_str());
 }
 
-TEST_F(UtlderiveTest, StyleFolderOfTheBook)
+TEST_F(UtlderiveTest, StyleFolderOfTheBookOrFromItsEntityFile)
 {
-    std::string styles = tmp_.write("coll/books/guide/styles/main.rev", "");
-    styles = styles.substr(0, styles.rfind('/'));
-    char out[UTIL_PATH_MAX];
-    int how = -1;
-    EXPECT_STREQ(UTILderiveStyleDir(data_.c_str(), coll_.c_str(), "guide", nullptr, out, &how), styles.c_str());
-    EXPECT_EQ(how, UTIL_STYLES_BOOK);
+    /* Each book has files of its own; a map file is written just before the case it serves. */
+    struct Case {
+        const char* book;
+        std::vector<std::pair<const char*, const char*>> files;
+        const char* styleFile;
+        int how;
+    } cases[] = {
+        {"guide", {{"coll/books/guide/styles/main.rev", ""}}, "coll/books/guide/styles/main.rev", UTIL_STYLES_BOOK},
+        {"entity",
+         {{"coll/books/entity/styles.ent", "<!ENTITY s PUBLIC \"-//T//STYLES Shared//EN\" \"shared\">\n"}},
+         "coll/ents/shared/a.rev",
+         UTIL_STYLES_SEARCHED},
+        /* A plain file named "styles" is read as the entity file itself. */
+        {"plain",
+         {{"coll/books/plain/styles", "\"-//T//STYLES Mapped//EN\"\n"},
+          {"data/ents/map.txt", "-//T//STYLES Mapped//EN $DATA/mapped\n"}},
+         "data/mapped/a.rev",
+         UTIL_STYLES_SEARCHED},
+        /* No style file at all: the generic identifier. */
+        {"bare",
+         {{"data/ents/map.txt", "-//JQR//GENERIC STYLES//EN $DATA/styles\n"}},
+         "data/styles/a.rev",
+         UTIL_STYLES_SEARCHED},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [name, bytes] : c.files)
+            tmp_.write(name, bytes);
+        std::string style = tmp_.write(c.styleFile, "");
+        char out[UTIL_PATH_MAX];
+        int how = -1;
+        EXPECT_STREQ(UTILderiveStyleDir(data_.c_str(), coll_.c_str(), c.book, nullptr, out, &how),
+                     style.substr(0, style.rfind('/')).c_str())
+            << c.book;
+        EXPECT_EQ(how, c.how) << c.book;
+    }
 }
 
-TEST_F(UtlderiveTest, StyleFolderFromEntityFile)
+TEST_F(UtlderiveTest, NoStyleFolder)
 {
-    tmp_.write("coll/books/guide/styles.ent", "<!ENTITY s PUBLIC \"-//T//STYLES Shared//EN\" \"shared\">\n");
-    std::string shared = tmp_.write("coll/ents/shared/a.rev", "");
-    shared = shared.substr(0, shared.rfind('/'));
-    char out[UTIL_PATH_MAX];
-    int how = -1;
-    EXPECT_STREQ(UTILderiveStyleDir(data_.c_str(), coll_.c_str(), "guide", nullptr, out, &how), shared.c_str());
-    EXPECT_EQ(how, UTIL_STYLES_SEARCHED);
-}
-
-TEST_F(UtlderiveTest, StyleFolderFromStylesFile)
-{
-    /* A plain file named "styles" is read as the entity file itself. */
-    tmp_.write("coll/books/guide/styles", "\"-//T//STYLES Mapped//EN\"\n");
-    tmp_.write("data/ents/map.txt", "-//T//STYLES Mapped//EN $DATA/mapped\n");
-    std::string mapped = tmp_.write("data/mapped/a.rev", "");
-    mapped = mapped.substr(0, mapped.rfind('/'));
-    char out[UTIL_PATH_MAX];
-    int how = -1;
-    EXPECT_STREQ(UTILderiveStyleDir(data_.c_str(), coll_.c_str(), "guide", nullptr, out, &how), mapped.c_str());
-    EXPECT_EQ(how, UTIL_STYLES_SEARCHED);
-}
-
-TEST_F(UtlderiveTest, StyleFolderFromGenericIdentifier)
-{
+    /* The generic identifier maps to a folder that does not exist. */
     tmp_.write("data/ents/map.txt", "-//JQR//GENERIC STYLES//EN $DATA/styles\n");
-    std::string generic = tmp_.write("data/styles/a.rev", "");
-    generic = generic.substr(0, generic.rfind('/'));
     char out[UTIL_PATH_MAX];
     int how = -1;
-    EXPECT_STREQ(UTILderiveStyleDir(data_.c_str(), coll_.c_str(), "guide", nullptr, out, &how), generic.c_str());
-    EXPECT_EQ(how, UTIL_STYLES_SEARCHED);
-    remove((generic + "/a.rev").c_str());
-    remove(generic.c_str());
     EXPECT_EQ(UTILderiveStyleDir(data_.c_str(), coll_.c_str(), "guide", nullptr, out, &how), nullptr);
     EXPECT_EQ(how, UTIL_STYLES_NONE);
     EXPECT_EQ(UTILderiveStyleDir(data_.c_str(), coll_.c_str(), "guide", nullptr, out, nullptr), nullptr);

@@ -10,7 +10,11 @@
 #include <ctype.h>
 #include <stdlib.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -188,6 +192,32 @@ TEST_F(UtlpubidTest, MapFileInTheBookFolderComesFirst)
     tmp_.write("coll/books/guide/map.txt", "-//A//DTD X//EN /from/book\n");
     EXPECT_EQ(map("-//A//DTD X//EN"), "/from/book");
     EXPECT_EQ(map("-//A//DTD X//EN", "other"), "/from/data");
+}
+
+TEST_F(UtlpubidTest, WorkingDirectoryMapFileMustBeTheUsersOwn)
+{
+    writeMap("-//A//DTD X//EN /from/data\n");
+    std::string local = tmp_.write("work/map.txt", "-//A//DTD X//EN /from/work\n");
+    std::string cwd = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir((tmp_ / "work").c_str()), 0);
+    struct {
+        int mode;
+        const char* mapped;
+    } cases[] = {
+        {0644, "/from/work"},
+        {0664, "/from/data"}, // writable by the group
+        {0646, "/from/data"}, // writable by others
+    };
+    for (auto& c : cases) {
+        chmod(local.c_str(), c.mode);
+        EXPECT_EQ(map("-//A//DTD X//EN"), c.mapped) << std::oct << c.mode;
+    }
+    if (geteuid() == 0) {
+        chmod(local.c_str(), 0644);
+        ASSERT_EQ(chown(local.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(map("-//A//DTD X//EN"), "/from/data") << "another user's file";
+    }
+    ASSERT_EQ(chdir(cwd.c_str()), 0);
 }
 
 TEST_F(UtlpubidTest, NoMapFile)

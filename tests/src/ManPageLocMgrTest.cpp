@@ -7,6 +7,7 @@
 #include "QueryNode.h"
 #include "QueryParser.h"
 #include "ManPageHash.h"
+#include "SearchedLocations.h"
 #include "StoredLocations.h"
 #include "support/TempDir.h"
 
@@ -68,24 +69,10 @@ protected:
     // "cmd (section) title" per location, joined by "; "; "null" for no array.
     std::string search(const char* text, int maxDocs = -1)
     {
-        JmStr error;
-        QueryParser parser;
-        QueryNode* query = parser.parse(text, error);
-        JmStrArray subsets;
-        InfoLocArray* found = mgr.search(query, subsets, 0, maxDocs);
-        QueryParser::freeQueryNodes(query);
-        if (!found)
-            return "null";
-        std::string out;
-        for (unsigned int i = 0; i < found->length(); i++) {
-            ManPageLoc* loc = static_cast<ManPageLoc*>((*found)[i]);
-            EXPECT_EQ(InfoLoc::DYNAMIC_LOCID, loc->cookie());
-            EXPECT_EQ(1, loc->numHits());
-            out += std::string(i ? "; " : "") + static_cast<char*>(loc->description());
-            delete loc;
-        }
-        delete found;
-        return out;
+        return searchDescribed<ManPageLoc>(mgr, text, maxDocs, [](ManPageLoc& loc) {
+            EXPECT_EQ(1, loc.numHits());
+            return std::string(static_cast<char*>(loc.description()));
+        });
     }
 
     static TempDir* tree;
@@ -271,32 +258,21 @@ TEST(ManPageLocMgr, StoredPagesAreFoundByCommandAndSection)
                                                "m2|ManPage|Cmd=ls|Section=3"});
     JmStrArray configs;
     configs.append("ManPage|path=/m");
-    InfoTypeMgr builder;
-    ASSERT_TRUE(builder.init(dbPath.c_str(), configs));
-    ManPageLocMgr* built = registryManager<ManPageLocMgr>(builder, "ManPage");
-    EXPECT_EQ(nullptr, built->locHash());
-    writeLocationTable<ManPageHash>(builder, built, ".manpage.hash");
-
-    InfoTypeMgr registry;
-    ASSERT_TRUE(registry.init(dbPath.c_str(), configs));
-    ManPageLocMgr* mgr = registryManager<ManPageLocMgr>(registry, "ManPage");
-    ASSERT_NE(nullptr, mgr->locHash());
+    InfoTypeMgr builder, registry;
+    ManPageLocMgr* mgr = managerWithTable<ManPageHash, ManPageLocMgr>(builder, registry, dbPath, configs,
+                                                                      "ManPage", ".manpage.hash");
+    ASSERT_TRUE(mgr && mgr->locHash());
+    // Without its table the manager has nothing to look stored pages up in.
+    EXPECT_EQ(nullptr, registryManager<ManPageLocMgr>(builder, "ManPage")->locHash());
     struct Case {
         const char* cmd;
         const char* section;
         const char* stored;
-    } cases[] = {{"ls,dir", "1", "m1"}, {"ls", "3", "m2"}, {"ls", "1", nullptr}, {"addUser", "", nullptr}};
+    } cases[] = {{"ls,dir", "1", "m1"}, {"ls", "3", "m2"}, {"ls", "1", ""}, {"addUser", "", ""}};
     for (const Case& c : cases) {
         ManPageLoc loc(mgr, InfoLoc::DYNAMIC_LOCID, nullptr);
         loc.init(c.cmd, c.section, "", "");
-        InfoLocArray containers;
-        containers.append(nullptr);
-        loc.getContainers(containers);
-        ASSERT_EQ(c.stored ? 1u : 0u, containers.length()) << c.cmd;
-        if (c.stored) {
-            EXPECT_STREQ(c.stored, static_cast<char*>(containers[0]->cookie()));
-            delete containers[0];
-        }
+        EXPECT_EQ(c.stored, storedContainer(loc)) << c.cmd;
     }
 }
 

@@ -7,7 +7,10 @@
 #include "ExtHash.h"
 #include "InfoLocDB.h"
 #include "InfoTypeMgr.h"
+#include "InfoLoc.h"
 #include "support/TempDir.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
@@ -47,6 +50,39 @@ void writeLocationTable(InfoTypeMgr& registry, Mgr* mgr, const char* suffix)
     FILE* out = fopen((std::string(static_cast<char*>(registry.db()->dbName())) + suffix).c_str(), "w");
     table.writeTable(out);
     fclose(out);
+}
+
+// Opens the database with these configurations and a registry that builds the kind's table
+// and writes it beside the database; then opens it again in registry, which reads the table.
+// Returns registry's manager of the kind.
+template <class Hash, class Mgr>
+Mgr* managerWithTable(InfoTypeMgr& builder, InfoTypeMgr& registry, const std::string& dbPath,
+                      JmStrArray& configs, const char* type, const char* suffix)
+{
+    EXPECT_TRUE(builder.init(dbPath.c_str(), configs));
+    Mgr* built = registryManager<Mgr>(builder, type);
+    EXPECT_NE(nullptr, built);
+    if (!built)
+        return nullptr;
+    writeLocationTable<Hash>(builder, built, suffix);
+    EXPECT_TRUE(registry.init(dbPath.c_str(), configs));
+    return registryManager<Mgr>(registry, type);
+}
+
+// The cookie of the stored location that holds loc; "" when none does.
+inline std::string storedContainer(InfoLoc& loc)
+{
+    InfoLocArray containers;
+    containers.append(nullptr);
+    loc.getContainers(containers);
+    EXPECT_LE(containers.length(), 1u);
+    if (containers.length() == 0)
+        return "";
+    // The null put in first stays when the source did not look.
+    std::string cookie = containers[0] ? static_cast<char*>(containers[0]->cookie()) : "(null)";
+    for (unsigned int i = 0; i < containers.length(); i++)
+        delete containers[i];
+    return cookie;
 }
 
 #endif

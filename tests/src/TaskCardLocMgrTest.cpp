@@ -6,9 +6,10 @@
 #include "KeywordIndex.h"
 #include "QueryNode.h"
 #include "QueryParser.h"
+#include "SearchedLocations.h"
+#include "StoredLocations.h"
 #include "TaskCardHash.h"
 #include "TaskCardLoc.h"
-#include "StoredLocations.h"
 #include "TaskCardLocMgr.h"
 #include "support/TempDir.h"
 
@@ -42,26 +43,13 @@ protected:
         mgr.init(nullptr, config);
     }
 
+    // "name \"title\" hits" per location, joined by "; "; "null" for no array.
     std::string search(const char* text, int maxDocs = -1)
     {
-        JmStr error;
-        QueryParser parser;
-        QueryNode* query = parser.parse(text, error);
-        JmStrArray subsets;
-        InfoLocArray* found = mgr.search(query, subsets, 0, maxDocs);
-        QueryParser::freeQueryNodes(query);
-        if (!found)
-            return "null";
-        std::string out;
-        for (unsigned int i = 0; i < found->length(); i++) {
-            TaskCardLoc* loc = static_cast<TaskCardLoc*>((*found)[i]);
-            EXPECT_EQ(InfoLoc::DYNAMIC_LOCID, loc->cookie());
-            out += std::string(i ? "; " : "") + static_cast<char*>(loc->name()) + " \"" +
-                   static_cast<char*>(loc->title()) + "\" " + std::to_string(loc->numHits());
-            delete loc;
-        }
-        delete found;
-        return out;
+        return searchDescribed<TaskCardLoc>(mgr, text, maxDocs, [](TaskCardLoc& loc) {
+            return std::string(static_cast<char*>(loc.name())) + " \"" +
+                   static_cast<char*>(loc.title()) + "\" " + std::to_string(loc.numHits());
+        });
     }
 
     TempDir dir;
@@ -176,33 +164,20 @@ TEST(TaskCardLocMgr, StoredLocationsAreFoundByCardName)
                                                "tc2|TaskCard|Name=rmUser"});
     JmStrArray configs;
     configs.append("TaskCard|defaultLib=/nonexistent");
-    InfoTypeMgr builder;
-    ASSERT_TRUE(builder.init(dbPath.c_str(), configs));
-    TaskCardLocMgr* built = registryManager<TaskCardLocMgr>(builder, "TaskCard");
-    ASSERT_NE(nullptr, built);
+    InfoTypeMgr builder, registry;
+    TaskCardLocMgr* mgr = managerWithTable<TaskCardHash, TaskCardLocMgr>(builder, registry, dbPath, configs,
+                                                                         "TaskCard", ".taskcard.hash");
+    ASSERT_TRUE(mgr && mgr->locHash());
     // Without its table the manager keeps no database.
-    EXPECT_EQ(nullptr, built->locDB());
-    writeLocationTable<TaskCardHash>(builder, built, ".taskcard.hash");
-
-    InfoTypeMgr registry;
-    ASSERT_TRUE(registry.init(dbPath.c_str(), configs));
-    TaskCardLocMgr* mgr = registryManager<TaskCardLocMgr>(registry, "TaskCard");
-    ASSERT_NE(nullptr, mgr->locHash());
+    EXPECT_EQ(nullptr, registryManager<TaskCardLocMgr>(builder, "TaskCard")->locDB());
     struct Case {
         const char* name;
         const char* stored;
-    } cases[] = {{"addUser", "tc1"}, {"rmUser", "tc2"}, {"netSetup", nullptr}};
+    } cases[] = {{"addUser", "tc1"}, {"rmUser", "tc2"}, {"netSetup", ""}};
     for (const Case& c : cases) {
         TaskCardLoc loc(mgr, InfoLoc::DYNAMIC_LOCID, nullptr);
         loc.init(c.name, "", "", "");
-        InfoLocArray containers;
-        containers.append(nullptr);
-        loc.getContainers(containers);
-        ASSERT_EQ(c.stored ? 1u : 0u, containers.length()) << c.name;
-        if (c.stored) {
-            EXPECT_STREQ(c.stored, static_cast<char*>(containers[0]->cookie()));
-            delete containers[0];
-        }
+        EXPECT_EQ(c.stored, storedContainer(loc)) << c.name;
     }
 }
 

@@ -19,30 +19,16 @@ int testArgc = 1;
 char testProgram[] = "navigatortest";
 char* testArgv[] = {testProgram, nullptr};
 
-class NavigatorTestEnvironment : public ::testing::Environment {
-public:
-    // The program's own resource file, as the run script installs it.
-    void SetUp() override
-    {
-        new ZnVordApp(const_cast<char*>("Vordix"), &testArgc, testArgv);
-        XrmDatabase db = XtDatabase(theApplication->display());
-        XrmCombineFileDatabase(VORDIX_SOURCE_DIR "/data/app-defaults/Vordix", &db, False);
-    }
-    void TearDown() override { delete theApplication; }
-};
+// The program's own resource file, as the run script installs it.
+void makeApplication()
+{
+    new ZnVordApp(const_cast<char*>("Vordix"), &testArgc, testArgv);
+    XrmDatabase db = XtDatabase(theApplication->display());
+    XrmCombineFileDatabase(VORDIX_SOURCE_DIR "/data/app-defaults/Vordix", &db, False);
+}
 
 const ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new NavigatorTestEnvironment);
-
-void onTimer(XtPointer flag, XtIntervalId*) { *static_cast<int*>(flag) = 1; }
-
-// Wakes the loop now and then, so that conditions outside this process (other programs'
-// windows, child processes) are looked at again without waiting for an event of our own.
-void onTick(XtPointer id, XtIntervalId*)
-{
-    *static_cast<XtIntervalId*>(id) =
-        XtAppAddTimeOut(theApplication->appContext(), 50, onTick, id);
-}
+    ::testing::AddGlobalTestEnvironment(new XTestApplication(makeApplication));
 
 struct Answer {
     WfDialogManager* dialog;
@@ -65,25 +51,6 @@ void answerTimer(XtPointer data, XtIntervalId*)
 }
 
 }  // namespace
-
-bool pumpUntil(const std::function<bool()>& cond, int ms)
-{
-    XtAppContext app = theApplication->appContext();
-    XFlush(theApplication->display());
-    int expired = 0;
-    XtIntervalId timer = XtAppAddTimeOut(app, static_cast<unsigned long>(ms), onTimer, &expired);
-    XtIntervalId tick = 0;
-    onTick(&tick, nullptr);
-    bool held = cond();
-    while (!held && !expired) {
-        XtAppProcessEvent(app, XtIMAll);
-        held = cond();
-    }
-    XtRemoveTimeOut(tick);
-    if (!expired)
-        XtRemoveTimeOut(timer);
-    return held;
-}
 
 void makeLibrary(const std::string& lib, const std::vector<std::string>& releases,
                  const std::string& trademarks)

@@ -1,9 +1,10 @@
 // Shared pieces of the navigator tests: the program's application object (one per test
-// process), a bounded event pump, fixture libraries and the answers to blocking dialogs.
+// process), the X test helpers, fixture libraries and the answers to blocking dialogs.
 #ifndef NAVIGATOR_TEST_SUPPORT_H
 #define NAVIGATOR_TEST_SUPPORT_H
 
-#include <functional>
+#include "support/XTestSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -12,8 +13,6 @@
 
 class WfDialogManager;
 
-// Runs the event loop until cond holds or about ms milliseconds have passed.
-bool pumpUntil(const std::function<bool()>& cond, int ms = 5000);
 // Makes lib/<release> for each release, with "structs" (text "<release> structs"), an empty
 // location database, one-entry structure files and, when trademarks is not empty, a "trademarks" file.
 void makeLibrary(const std::string& lib, const std::vector<std::string>& releases,

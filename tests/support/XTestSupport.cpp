@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "XTestSupport.h"
+
+#include <X11/IntrinsicP.h>
+#include <X11/Shell.h>
+#include <X11/Xatom.h>
+#include <Xm/Xm.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "WfApp.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// Xt keeps its shared graphics contexts and its per-display selection records until the
+// process ends; they are not leaks of the code under test. The X libraries have no frame
+// pointers, so the full unwinder is needed to see which Xt call made them.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:XtAllocateGC\nleak:XtOwnSelection\nleak:XtDisownSelection\n";
+}
+
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+#endif
+
+XTestApplication::XTestApplication(std::function<void()> makeApplication,
+                                   const char* const* resources)
+    : _makeApplication(std::move(makeApplication)), _resources(resources)
+{
+}
+
+void XTestApplication::SetUp()
+{
+    _makeApplication();
+    XrmDatabase db = XtDatabase(theApplication->display());
+    for (const char* const* line = _resources; line && *line; ++line)
+        XrmPutLineResource(&db, *line);
+}
+
+void XTestApplication::TearDown() { delete theApplication; }
+
+namespace {
+
+void onTimer(XtPointer flag, XtIntervalId*) { *static_cast<int*>(flag) = 1; }
+
+void onTick(XtPointer id, XtIntervalId*)
+{
+    *static_cast<XtIntervalId*>(id) =
+        XtAppAddTimeOut(theApplication->appContext(), 50, onTick, id);
+}
+
+// The widget whose window shows w: its parent for a gadget.
+Widget windowHolder(Widget w) { return XmIsGadget(w) ? XtParent(w) : w; }
+
+// The server's current time, read from a property change on a window of our own: synthetic
+// events stamped with it are accepted where the server compares times (selections).
+Time serverTime()
+{
+    Display* dpy = theApplication->display();
+    static Window clock = None;
+    if (clock == None) {
+        clock = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(dpy, clock, PropertyChangeMask);
+    }
+    Atom stamp = XInternAtom(dpy, "X_TEST_CLOCK", False);
+    XChangeProperty(dpy, clock, stamp, XA_STRING, 8, PropModeReplace, nullptr, 0);
+    XEvent ev;
+    XWindowEvent(dpy, clock, PropertyChangeMask, &ev);
+    return ev.xproperty.time;
+}
+
+// Motif checks the root position of pointer events, so it is filled in.
+void fillPointer(Widget w, XEvent& ev, int x, int y, Time time)
+{
+    Display* dpy = XtDisplay(w);
+    ev.xany.display = dpy;
+    ev.xany.window = XtWindow(w);
+    ev.xbutton.root = RootWindowOfScreen(XtScreen(w));
+    ev.xbutton.time = time == CurrentTime ? serverTime() : time;
+    ev.xbutton.x = x;
+    ev.xbutton.y = y;
+    Window child = None;
+    XTranslateCoordinates(dpy, XtWindow(w), ev.xbutton.root, x, y, &ev.xbutton.x_root,
+                          &ev.xbutton.y_root, &child);
+    ev.xbutton.same_screen = True;
+}
+
+void clickTimer(XtPointer clientData, XtIntervalId*)
+{
+    Widget w = static_cast<Widget>(clientData);
+    Widget holder = windowHolder(w);
+    XWindowAttributes attrs;
+    if (XtIsRealized(holder) && XtIsManaged(w) &&
+        XGetWindowAttributes(XtDisplay(holder), XtWindow(holder), &attrs) &&
+        attrs.map_state == IsViewable) {
+        clickWidget(w);
+        return;
+    }
+    XtAppAddTimeOut(theApplication->appContext(), 20, clickTimer, clientData);
+}
+
+}  // namespace
+
+bool pumpUntil(const std::function<bool()>& cond, int ms)
+{
+    XtAppContext app = theApplication->appContext();
+    XFlush(theApplication->display());
+    int expired = 0;
+    XtIntervalId timer = XtAppAddTimeOut(app, static_cast<unsigned long>(ms), onTimer, &expired);
+    XtIntervalId tick = 0;
+    onTick(&tick, nullptr);
+    bool held = cond();
+    while (!held && !expired) {
+        XtAppProcessEvent(app, XtIMAll);
+        held = cond();
+    }
+    XtRemoveTimeOut(tick);
+    if (!expired)
+        XtRemoveTimeOut(timer);
+    return held;
+}
+
+void pumpPending()
+{
+    XSync(theApplication->display(), False);
+    while (XtAppPending(theApplication->appContext()) & XtIMXEvent)
+        XtAppProcessEvent(theApplication->appContext(), XtIMXEvent);
+}
+
+Widget makeShell(const char* name, int width, int height)
+{
+    return XtVaAppCreateShell(name, theApplication->className(), topLevelShellWidgetClass,
+                              theApplication->display(), XmNwidth, width, XmNheight, height,
+                              nullptr);
+}
+
+bool waitViewable(Widget w, int ms)
+{
+    Widget holder = windowHolder(w);
+    return pumpUntil(
+        [holder] {
+            XWindowAttributes attrs;
+            return XtIsRealized(holder) &&
+                   XGetWindowAttributes(XtDisplay(holder), XtWindow(holder), &attrs) &&
+                   attrs.map_state == IsViewable;
+        },
+        ms);
+}
+
+void sendButton(Widget w, int type, unsigned int button, int x, int y, unsigned int state,
+                Time time)
+{
+    XEvent ev = {};
+    ev.type = type;
+    fillPointer(w, ev, x, y, time);
+    ev.xbutton.button = button;
+    ev.xbutton.state = state;
+    XSendEvent(XtDisplay(w), XtWindow(w), False,
+               type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
+    XFlush(XtDisplay(w));
+}
+
+void sendMotion(Widget w, int x, int y, unsigned int state)
+{
+    XEvent ev = {};
+    ev.type = MotionNotify;
+    fillPointer(w, ev, x, y, CurrentTime);
+    ev.xmotion.state = state;
+    ev.xmotion.is_hint = NotifyNormal;
+    XSendEvent(XtDisplay(w), XtWindow(w), False, PointerMotionMask | ButtonMotionMask, &ev);
+    XFlush(XtDisplay(w));
+}
+
+void sendCrossing(Widget w, int type)
+{
+    XEvent ev = {};
+    ev.type = type;
+    ev.xcrossing.display = XtDisplay(w);
+    ev.xcrossing.window = XtWindow(w);
+    ev.xcrossing.root = RootWindowOfScreen(XtScreen(w));
+    ev.xcrossing.time = serverTime();
+    ev.xcrossing.mode = NotifyNormal;
+    ev.xcrossing.detail = NotifyAncestor;
+    ev.xcrossing.same_screen = True;
+    XSendEvent(XtDisplay(w), XtWindow(w), False,
+               type == EnterNotify ? EnterWindowMask : LeaveWindowMask, &ev);
+    XFlush(XtDisplay(w));
+}
+
+void clickWidget(Widget w)
+{
+    // Clicks are a second apart in event time, so that two never make a double click.
+    static Time last = 0;
+    Time now = std::max<Time>(XtLastTimestampProcessed(XtDisplayOfObject(w)), last) + 1000;
+    last = now + 10;
+    Widget holder = windowHolder(w);
+    int x = (holder != w ? w->core.x : 0) + w->core.width / 2;
+    int y = (holder != w ? w->core.y : 0) + w->core.height / 2;
+    sendButton(holder, ButtonPress, Button1, x, y, 0, now);
+    sendButton(holder, ButtonRelease, Button1, x, y, Button1Mask, last);
+}
+
+void clickWhenViewable(Widget w)
+{
+    XtAppAddTimeOut(theApplication->appContext(), 1, clickTimer, w);
+}
