@@ -19,26 +19,6 @@
 
 namespace {
 
-// The options that open the sample library, as the run script gives them.
-std::vector<std::string> sampleArgs()
-{
-    std::string out;
-    ProcessRunner::run({std::string(VORDIX_SOURCE_DIR) + "/scripts/sample-args"}, out, 20000);
-    std::vector<std::string> args;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        args.push_back(line);
-    return args;
-}
-
-std::string optionValue(const std::vector<std::string>& args, const std::string& option)
-{
-    for (size_t i = 0; i + 1 < args.size(); i++)
-        if (args[i] == option)
-            return args[i + 1];
-    return "";
-}
-
 // Rows of the results pane, as bands of lines holding anything but the background in the
 // icon column; each band's middle line, top to bottom.
 std::vector<int> resultRows(Display* dpy, Window w)
@@ -81,7 +61,7 @@ TEST(EndToEnd, SearchOpenAndRestartOnTheSampleLibrary)
     StandIn terminal(home.path(), "bin/terminal");
     // No network sources and no library watch: the test depends on neither.
     home.write(".vordixrc", "saveOnExit=1\nnetAvailable=0\nVordState:\ncurVord=Search\n");
-    std::vector<std::string> sample = sampleArgs();
+    std::vector<std::string> sample = sampleLibraryArgs();
     ASSERT_FALSE(sample.empty());
     std::vector<std::string> argv{navigatorProgram};
     argv.insert(argv.end(), sample.begin(), sample.end());

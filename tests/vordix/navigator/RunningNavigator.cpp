@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <sstream>
 
 #include "NavigatorTestSupport.h"
 #include "ProcessRunner.h"
@@ -55,6 +56,25 @@ bool viewable(Display* dpy, Window w)
 {
     XWindowAttributes a;
     return XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
+}
+
+std::vector<std::string> sampleLibraryArgs()
+{
+    std::string out;
+    ProcessRunner::run({std::string(VORDIX_SOURCE_DIR) + "/scripts/sample-args"}, out, 20000);
+    std::vector<std::string> args;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        args.push_back(line);
+    return args;
+}
+
+std::string optionValue(const std::vector<std::string>& args, const std::string& option)
+{
+    for (size_t i = 0; i + 1 < args.size(); i++)
+        if (args[i] == option)
+            return args[i + 1];
+    return "";
 }
 
 RunningNavigator::RunningNavigator(const std::string& home, const std::vector<std::string>& argv,

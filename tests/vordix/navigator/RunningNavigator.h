@@ -19,6 +19,11 @@ extern const std::string navigatorProgram;
 Window findTitled(Display* dpy, Window w, const std::string& name);
 bool viewable(Display* dpy, Window w);
 
+// The options that open the sample library, as the run script gives them, and the value
+// that follows an option among them ("" when it is not there).
+std::vector<std::string> sampleLibraryArgs();
+std::string optionValue(const std::vector<std::string>& args, const std::string& option);
+
 class RunningNavigator {
 public:
     // Starts the program with argv (argv[0] is the name it runs under) and HOME set to home;

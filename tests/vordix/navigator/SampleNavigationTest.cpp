@@ -1,0 +1,132 @@
+// The navigator's own objects on the sample library: each structure tab finds the entries of
+// "copy files", a search finds them too, narrowing keeps the matching ones, and the history
+// runs a narrowing again after its query.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "HistoryDialog.h"
+#include "HistoryModel.h"
+#include "HowToModel.h"
+#include "HowToView.h"
+#include "IndexView.h"
+#include "InfoListView.h"
+#include "InfoLoc.h"
+#include "JmTreeModel.h"
+#include "NavigatorFixture.h"
+#include "NavigatorTestSupport.h"
+#include "RunningNavigator.h"
+#include "SearchView.h"
+#include "TreeView.h"
+#include "Vord.h"
+#include "VordDeckTabbedDeck.h"
+
+namespace {
+
+const std::set<std::string> copyFiles{"man.cp.1", "tc.copy-files", "web.coreutils-manual"};
+
+class SampleLibrary : public NavigatorFixture {
+protected:
+    void SetUp() override
+    {
+        NavigatorFixture::SetUp();
+        std::vector<std::string> sample = sampleLibraryArgs();
+        VordPrefs p = libraryRecord(optionValue(sample, "-lib"), "");
+        std::string release = optionValue(sample, "-os");
+        p.os = release.c_str();
+        std::string cards = optionValue(sample, "-taskcardlib");
+        p.tcLib = cards.c_str();
+        p.netAvailable = 0;
+        vord->applySettings(true, p);
+        ASSERT_NE(vord->db(), nullptr);
+        list = vord->infoListView();
+        deck = vord->vordDeck();
+        history = vord->historyDlg()->history();
+    }
+    std::set<std::string> shown() const
+    {
+        std::set<std::string> cookies;
+        for (unsigned int i = 0; i < list->curResults().length(); i++)
+            cookies.insert(static_cast<char*>(list->curResults()[i]->cookie()));
+        return cookies;
+    }
+    // Whether a shown result is described by this text.
+    bool showsTitled(const std::string& title) const
+    {
+        for (unsigned int i = 0; i < list->curResults().length(); i++)
+            if (std::string(list->curResults()[i]->description()).find(title) != std::string::npos)
+                return true;
+        return false;
+    }
+    static JmStrArray words(std::initializer_list<const char*> w)
+    {
+        JmStrArray out;
+        for (const char* s : w)
+            out.append(JmStr(s));
+        return out;
+    }
+    InfoListView* list = nullptr;
+    VordDeckTabbedDeck* deck = nullptr;
+    HistoryModel* history = nullptr;
+};
+
+TEST_F(SampleLibrary, EachStructureTabFindsCopyingFiles)
+{
+    HistoryEvent howTo(HistoryEvent::HowToEvent, words({"copy", "files"}), 0, nullptr);
+    HistoryEvent index(HistoryEvent::IndexEvent, words({"term.files.copying"}), 0, nullptr);
+    HistoryEvent tree(HistoryEvent::TreeEvent, words({"copy.files"}), 0, nullptr);
+    struct {
+        SubVord* view;
+        HistoryEvent* event;
+    } tabs[] = {{deck->howToView(), &howTo}, {deck->indexView(), &index}, {deck->treeView(), &tree}};
+    for (auto& tab : tabs) {
+        SCOPED_TRACE(tab.view->name());
+        list->clear();
+        tab.view->redoEvent(tab.event);
+        EXPECT_EQ(shown(), copyFiles);
+    }
+    ASSERT_EQ(history->numEvents(), 3);
+    EXPECT_EQ(history->event(0).kind(), HistoryEvent::HowToEvent);
+    EXPECT_EQ(history->event(1).kind(), HistoryEvent::IndexEvent);
+    EXPECT_EQ(history->event(2).kind(), HistoryEvent::TreeEvent);
+}
+
+TEST_F(SampleLibrary, SearchFindsTheTaskCardAndNarrowingKeepsMatches)
+{
+    deck->switchTo(deck->searchView());
+    char text[] = "copy";
+    deck->searchView()->doSearch(text);
+    EXPECT_TRUE(showsTitled("Copying files and directories"));
+    int found = list->numResults();
+    ASSERT_GT(found, 0);
+
+    JmStr narrowing("directories");
+    list->narrow(narrowing);
+    std::set<std::string> kept = shown();
+    EXPECT_GT(kept.size(), 0u);
+    EXPECT_LE(static_cast<int>(kept.size()), found);
+    EXPECT_TRUE(showsTitled("Copying files and directories"));
+    ASSERT_EQ(history->numEvents(), 2);
+    EXPECT_EQ(history->event(1).kind(), HistoryEvent::NarrowEvent);
+}
+
+TEST_F(SampleLibrary, HistoryRunsANarrowingAgainAfterItsQuery)
+{
+    deck->howToView()->redoEvent(
+        std::make_unique<HistoryEvent>(HistoryEvent::HowToEvent, words({"copy", "files"}), 0,
+                                       nullptr).get());
+    JmStr narrowing("directories");
+    list->narrow(narrowing);
+    std::set<std::string> narrowed = shown();
+    ASSERT_EQ(history->numEvents(), 2);
+
+    list->clear();
+    deck->switchTo(deck->indexView());
+    vord->doHistoryNum(1);
+    EXPECT_EQ(vord->whichVord(), VordDeckTabbedDeck::HowToTab);
+    EXPECT_EQ(shown(), narrowed);
+    EXPECT_EQ(history->numEvents(), 4);
+}
+
+}  // namespace
