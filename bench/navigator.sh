@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Measures the navigator on the sample navigation library and prints the figures with the
 # machine's: start-up to mapped main window (the program under a private X server and a
-# fresh home directory, run after run), and search to results (the search road through the
-# library's sources, from bench_navlib). Medians over the runs; nothing is asserted.
+# fresh home directory, run after run), search to results through the window (typed into the
+# search tab, until the first result row shows) and through the library's sources alone (from
+# bench_navlib, against the manual program as the peer). Medians over the runs; nothing is
+# asserted.
 # Usage: bench/navigator.sh [runs]   (default 7; VORDIX_BUILD names the build directory)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -76,6 +78,36 @@ for _ in $(seq "$runs"); do
 done
 echo "start-up to mapped window:  median $(printf '%s\n' "${mapped[@]}" | median) ms over $runs runs (each: ${mapped[*]} ms)"
 echo "start-up to library opened: median $(printf '%s\n' "${ready[@]}" | median) ms (each: ${ready[*]} ms)"
+
+# One search through the window: the query typed into the search tab and Return pressed,
+# until the first row shows in the results pane (the pane's icon column is no longer plain).
+window_search_ms() {
+  printf 'saveOnExit=1\nnetAvailable=0\nVordState:\ncurVord=Search\n' > "$home/.vordixrc"
+  HOME=$home "$build/vordix" "${sample[@]}" -xrm '*watchLibrary: False' >/dev/null 2>&1 &
+  pid=$!
+  local win
+  win=$(xdotool search --sync --onlyvisible --name "Ostrel $release\$" | head -n 1)
+  xdotool windowfocus --sync "$win"
+  read -r height < <(xwininfo -id "$win" | awk '/Height:/ { print $2 }')
+  local top=$((height * 2 / 3)) rows=$((height / 3 - 60)) t0 done=
+  xdotool type --delay 0 copy
+  t0=$(now_ns)
+  xdotool key Return
+  for _ in $(seq 2000); do
+    if [ "$(xwd -silent -id "$win" | convert xwd:- -crop "30x$rows+20+$top" -format '%[fx:standard_deviation>0]' info:)" = 1 ]; then
+      done=$(now_ns)
+      break
+    fi
+  done
+  stop_navigator
+  [ -n "$done" ] && echo "$(( (done - t0) / 1000000 ))"
+}
+
+through=()
+for _ in $(seq "$runs"); do
+  through+=("$(window_search_ms)")
+done
+echo "search to results in the window (query \"copy\", all sources): median $(printf '%s\n' "${through[@]}" | median) ms (each: ${through[*]} ms)"
 
 echo "search to results (sample library, query \"copy\"; medians of $runs repetitions, real time):"
 report=$("$build/bench_navlib" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
