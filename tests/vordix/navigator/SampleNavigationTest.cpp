@@ -16,6 +16,7 @@
 #include "JmTreeModel.h"
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
+#include "ProcessRunner.h"
 #include "RunningNavigator.h"
 #include "SearchView.h"
 #include "TreeView.h"
@@ -98,6 +99,11 @@ TEST_F(SampleLibrary, SearchFindsTheTaskCardAndNarrowingKeepsMatches)
     char text[] = "copy";
     deck->searchView()->doSearch(text);
     EXPECT_TRUE(showsTitled("Copying files and directories"));
+    std::string manPages;
+    ProcessRunner::run({"man", "-k", "copy"}, manPages, 20000);
+    if (!manPages.empty()) {
+        EXPECT_TRUE(showsTitled("cp (1)"));
+    }
     int found = list->numResults();
     ASSERT_GT(found, 0);
 
@@ -110,6 +116,38 @@ TEST_F(SampleLibrary, SearchFindsTheTaskCardAndNarrowingKeepsMatches)
     ASSERT_EQ(history->numEvents(), 2);
     EXPECT_EQ(history->event(1).kind(), HistoryEvent::NarrowEvent);
 }
+
+struct KindCase {
+    const char* name;
+    HistoryEvent::EventType kind;
+    const char* first;
+    const char* second;  // null when the entry has one word
+    int tab;
+};
+
+class HistoryKinds : public SampleLibrary, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(HistoryKinds, ChosenEntryRunsAgainInItsTab)
+{
+    const KindCase& c = GetParam();
+    JmStrArray entry = c.second ? words({c.first, c.second}) : words({c.first});
+    history->add(HistoryEvent(c.kind, entry, 3, nullptr));
+    vord->doHistoryNum(0);
+    EXPECT_EQ(vord->whichVord(), GetParam().tab);
+    EXPECT_TRUE(showsTitled("Copying files and directories"));
+    ASSERT_EQ(history->numEvents(), 2);
+    EXPECT_EQ(history->event(1).kind(), GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistoryKinds,
+    ::testing::Values(
+        KindCase{"howTo", HistoryEvent::HowToEvent, "copy", "files", VordDeckTabbedDeck::HowToTab},
+        KindCase{"index", HistoryEvent::IndexEvent, "term.files.copying", nullptr,
+                 VordDeckTabbedDeck::IndexTab},
+        KindCase{"tree", HistoryEvent::TreeEvent, "copy.files", nullptr, VordDeckTabbedDeck::TreeTab},
+        KindCase{"search", HistoryEvent::SearchEvent, "copy", nullptr, VordDeckTabbedDeck::SearchTab}),
+    [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SampleLibrary, HistoryRunsANarrowingAgainAfterItsQuery)
 {
