@@ -155,6 +155,8 @@ private:
     void wireResultsList();
     void createDialogs();
     void echoPointer(const JmStr& cookie, XrefModel* model);
+    // Takes the echo's highlights down in the three structure tabs.
+    void clearHighlights();
     HistoryEvent::EventType historyKind(const SubVord* view) const;
     // The tab view that runs events of a kind (How-Do-I to search), null for other kinds.
     SubVord* vordOfKind(int kind) const;

@@ -74,9 +74,7 @@ void Vord::setupEcho()
         buildPointers(&_infoListView->curResults());
         theApplication->notBusy();
     }
-    _howToView->clearHighlight();
-    _indexView->clearHighlight();
-    _treeView->clearHighlight();
+    clearHighlights();
     XrefModel* model = _xrefDialog->model();
     model->clear();
     JmStrArray handled;
@@ -136,14 +134,19 @@ void Vord::echoPointer(const JmStr& cookie, XrefModel* model)
     }
 }
 
+void Vord::clearHighlights()
+{
+    _howToView->clearHighlight();
+    _indexView->clearHighlight();
+    _treeView->clearHighlight();
+}
+
 void Vord::clearXrefCB(WfCallbackObject*, void*, void*) { clearEcho(); }
 
 void Vord::clearEcho()
 {
     _xrefPosted = 0;
-    _howToView->clearHighlight();
-    _indexView->clearHighlight();
-    _treeView->clearHighlight();
+    clearHighlights();
 }
 
 void Vord::doXrefEvent(WfCallbackObject*, void*, void* callData)
