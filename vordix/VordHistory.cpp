@@ -56,7 +56,8 @@ void Vord::doHistoryNum(WfCallbackObject*, void*, void* callData)
 
 void Vord::doHistoryNum(int index)
 {
-    HistoryEvent& event = _historyDialog->history()->event(index);
+    // A copy: running the event again records a new one, and the history may move.
+    HistoryEvent event = _historyDialog->history()->event(index);
     if (event.kind() == HistoryEvent::NarrowEvent)
         redoNarrow(index);
     else
