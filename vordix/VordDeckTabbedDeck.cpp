@@ -9,27 +9,25 @@
 #include "WfTabPanel.h"
 
 VordDeckTabbedDeck::VordDeckTabbedDeck(const char* name, Widget parent)
-    : WfTabbedDeck(name, parent), _vords()
+    : WfTabbedDeck(name, parent)
 {
     Widget under = _deck->baseWidget();
     _howToView = new HowToView("howToViewUI", under);
     _indexView = new IndexView("indexViewUI", under);
     _treeView = new TreeView("treeViewUI", under);
     _searchView = new SearchView("searchViewUI", under);
-    addVord(HowToTab, _howToView);
-    addVord(IndexTab, _indexView);
-    addVord(TreeTab, _treeView);
-    addVord(SearchTab, _searchView);
+    for (int tab = 0; tab < numTabs; tab++)
+        addVord(vord(tab));
     _tabs->addCallback(WfTabPanel::tabSelectCallback, this, &VordDeckTabbedDeck::checkSearchPop);
 }
 
 // The views go before the deck and the tab row that refer to their widgets.
 VordDeckTabbedDeck::~VordDeckTabbedDeck()
 {
-    for (SubVord*& view : _vords) {
-        delete view;
-        view = nullptr;
-    }
+    delete _howToView;
+    delete _indexView;
+    delete _treeView;
+    delete _searchView;
 }
 
 void VordDeckTabbedDeck::checkSearchPop(WfCallbackObject*, void*, void* callData)
@@ -41,22 +39,32 @@ void VordDeckTabbedDeck::checkSearchPop(WfCallbackObject*, void*, void* callData
 
 const char* VordDeckTabbedDeck::className() { return "VordDeckTabbedDeck"; }
 
-void VordDeckTabbedDeck::addVord(Tab tab, SubVord* view)
+void VordDeckTabbedDeck::addVord(SubVord* view)
 {
     view->show();
-    _vords[tab] = view;
     registerChild(view, view->name());
 }
 
 SubVord* VordDeckTabbedDeck::vord(int tab) const
 {
-    return tab >= 0 && tab < numTabs ? _vords[tab] : nullptr;
+    switch (tab) {
+    case HowToTab:
+        return _howToView;
+    case IndexTab:
+        return _indexView;
+    case TreeTab:
+        return _treeView;
+    case SearchTab:
+        return _searchView;
+    default:
+        return nullptr;
+    }
 }
 
 int VordDeckTabbedDeck::tabOf(const WfComponent* view) const
 {
     for (int i = 0; view && i < numTabs; i++)
-        if (static_cast<const WfComponent*>(_vords[i]) == view)
+        if (static_cast<const WfComponent*>(vord(i)) == view)
             return i;
     return -1;
 }

@@ -38,7 +38,7 @@ public:
     WfComponent* activeVord() const;
 
 private:
-    void addVord(Tab tab, SubVord* view);
+    void addVord(SubVord* view);
     // Selecting the search tab rebuilds its source list when the registry changed.
     void checkSearchPop(WfCallbackObject* caller, void* clientData, void* callData);
 
@@ -46,7 +46,6 @@ private:
     IndexView* _indexView;
     TreeView* _treeView;
     SearchView* _searchView;
-    SubVord* _vords[numTabs];
 };
 
 #endif
