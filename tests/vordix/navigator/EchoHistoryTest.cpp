@@ -58,9 +58,7 @@ protected:
     }
     void showFromHowTo(std::initializer_list<const char*> cookies)
     {
-        JmStrArray array;
-        for (const char* c : cookies)
-            array.append(JmStr(c));
+        JmStrArray array = strArray(cookies);
         vord->doSearchResults(nullptr, vord->vordDeck()->howToView(), &array);
     }
     void showSearch(int count)
@@ -69,13 +67,6 @@ protected:
         for (int i = 0; i < count; i++)
             found.append(vord->db()->find(JmStr(("b" + std::to_string(i)).c_str())));
         vord->doSearchResults(nullptr, static_cast<SubVord*>(list), &found);
-    }
-    static JmStrArray words(std::initializer_list<const char*> w)
-    {
-        JmStrArray out;
-        for (const char* s : w)
-            out.append(JmStr(s));
-        return out;
     }
     // Answers the shared question dialog when it is posted; the message lands in asked. Only
     // for a question that will come: the answer waits for it beyond the test.
@@ -135,7 +126,7 @@ TEST_F(Controller, HistoryRecordsChosenPairsAndRerunsThemAtTheEnd)
     showFromHowTo({"a1"});
     EXPECT_EQ(history->numEvents(), 0);  // no verb or noun chosen
 
-    history->add(HistoryEvent(HistoryEvent::HowToEvent, words({"copy", "file"}), 1, nullptr));
+    history->add(HistoryEvent(HistoryEvent::HowToEvent, strArray({"copy", "file"}), 1, nullptr));
     vord->doHistoryNum(0);
     ASSERT_EQ(history->numEvents(), 2);
     EXPECT_EQ(history->event(1).kind(), HistoryEvent::HowToEvent);
@@ -146,7 +137,7 @@ TEST_F(Controller, HistoryRecordsChosenPairsAndRerunsThemAtTheEnd)
 
 TEST_F(Controller, NarrowingWithoutABaseQueryIsRefused)
 {
-    history->add(HistoryEvent(HistoryEvent::NarrowEvent, words({"copy"}), 1, nullptr));
+    history->add(HistoryEvent(HistoryEvent::NarrowEvent, strArray({"copy"}), 1, nullptr));
     vord->doHistoryNum(0);
     EXPECT_TRUE(getTheErrorDialog()->isPosted());
     EXPECT_NE(std::string(getTheErrorDialog()->messageText()).find("narrow"), std::string::npos);
@@ -166,10 +157,10 @@ TEST_P(NarrowReplay, AsksAsTheChainNeedsAndDeclinedRerunsNothing)
 {
     const NarrowCase& c = GetParam();
     history->add(HistoryEvent(c.base, c.base == HistoryEvent::HowToEvent
-                                          ? words({"copy", "file"})
-                                          : words({"x", "y"}), 1, nullptr));
+                                          ? strArray({"copy", "file"})
+                                          : strArray({"x", "y"}), 1, nullptr));
     for (int i = 0; i < c.narrowings; i++)
-        history->add(HistoryEvent(HistoryEvent::NarrowEvent, words({"copy"}), 1, nullptr));
+        history->add(HistoryEvent(HistoryEvent::NarrowEvent, strArray({"copy"}), 1, nullptr));
     int before = history->numEvents();
     if (*c.question)
         answerQuestion(false);

@@ -93,6 +93,14 @@ VordPrefs libraryRecord(const std::string& lib, const char* os)
     return p;
 }
 
+JmStrArray strArray(std::initializer_list<const char*> texts)
+{
+    JmStrArray out;
+    for (const char* t : texts)
+        out.append(JmStr(t));
+    return out;
+}
+
 std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

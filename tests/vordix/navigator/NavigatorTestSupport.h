@@ -5,9 +5,11 @@
 
 #include "support/XTestSupport.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "JmStrArray.h"
 #include "VordPrefs.h"
 #include <X11/Intrinsic.h>
 
@@ -23,6 +25,8 @@ void writeLocations(const std::string& releaseDir, const std::vector<std::string
 // A preference record that replaces the controller's: library and release set.
 VordPrefs libraryRecord(const std::string& lib, const char* os);
 std::string readFile(const std::string& path);
+// A list of the given texts, in order.
+JmStrArray strArray(std::initializer_list<const char*> texts);
 std::vector<std::string> lines(const std::string& text);
 // Presses OK on dialog as soon as it is posted (from a timer, while a caller waits on it);
 // the message shown is stored in *message.

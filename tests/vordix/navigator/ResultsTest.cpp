@@ -31,9 +31,7 @@ protected:
     }
     void announceCookies(std::initializer_list<const char*> cookies)
     {
-        JmStrArray array;
-        for (const char* c : cookies)
-            array.append(JmStr(c));
+        JmStrArray array = strArray(cookies);
         vord->doSearchResults(nullptr, vord->vordDeck()->howToView(), &array);
     }
     InfoListView* list = nullptr;

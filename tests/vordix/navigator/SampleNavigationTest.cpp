@@ -60,13 +60,6 @@ protected:
                 return true;
         return false;
     }
-    static JmStrArray words(std::initializer_list<const char*> w)
-    {
-        JmStrArray out;
-        for (const char* s : w)
-            out.append(JmStr(s));
-        return out;
-    }
     InfoListView* list = nullptr;
     VordDeckTabbedDeck* deck = nullptr;
     HistoryModel* history = nullptr;
@@ -74,9 +67,9 @@ protected:
 
 TEST_F(SampleLibrary, EachStructureTabFindsCopyingFiles)
 {
-    HistoryEvent howTo(HistoryEvent::HowToEvent, words({"copy", "files"}), 0, nullptr);
-    HistoryEvent index(HistoryEvent::IndexEvent, words({"term.files.copying"}), 0, nullptr);
-    HistoryEvent tree(HistoryEvent::TreeEvent, words({"copy.files"}), 0, nullptr);
+    HistoryEvent howTo(HistoryEvent::HowToEvent, strArray({"copy", "files"}), 0, nullptr);
+    HistoryEvent index(HistoryEvent::IndexEvent, strArray({"term.files.copying"}), 0, nullptr);
+    HistoryEvent tree(HistoryEvent::TreeEvent, strArray({"copy.files"}), 0, nullptr);
     struct {
         SubVord* view;
         HistoryEvent* event;
@@ -130,7 +123,7 @@ class HistoryKinds : public SampleLibrary, public ::testing::WithParamInterface<
 TEST_P(HistoryKinds, ChosenEntryRunsAgainInItsTab)
 {
     const KindCase& c = GetParam();
-    JmStrArray entry = c.second ? words({c.first, c.second}) : words({c.first});
+    JmStrArray entry = c.second ? strArray({c.first, c.second}) : strArray({c.first});
     history->add(HistoryEvent(c.kind, entry, 3, nullptr));
     vord->doHistoryNum(0);
     EXPECT_EQ(vord->whichVord(), GetParam().tab);
@@ -152,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SampleLibrary, HistoryRunsANarrowingAgainAfterItsQuery)
 {
     deck->howToView()->redoEvent(
-        std::make_unique<HistoryEvent>(HistoryEvent::HowToEvent, words({"copy", "files"}), 0,
+        std::make_unique<HistoryEvent>(HistoryEvent::HowToEvent, strArray({"copy", "files"}), 0,
                                        nullptr).get());
     JmStr narrowing("directories");
     list->narrow(narrowing);
