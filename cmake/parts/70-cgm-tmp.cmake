@@ -9,3 +9,5 @@ add_custom_command(OUTPUT ${CGM_STROKE_TABLES}
   COMMAND cgmstrokegen ${CGM_HERSHEY_FONT} ${CGM_STROKE_TABLES}
   DEPENDS cgmstrokegen ${CGM_HERSHEY_FONT} VERBATIM)
 target_sources(vordix PRIVATE ${CGM_STROKE_TABLES})
+add_executable(cgmdump tools/cgmdump/main.cpp)
+target_link_libraries(cgmdump PRIVATE vordix)
