@@ -1,7 +1,5 @@
 #include "cgmlib/cgmi/cgmi_loop.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "cgmlib/cgmi/cgmi_err.h"
@@ -215,11 +213,13 @@ long cgm_bytes_available()
 {
     if (!more_partitions())
         return bytes_remaining;
-    struct stat st;
+    // Later partitions can hold at most what the stream still has.
     long pos = std::ftell(cgm);
-    if (pos < 0 || fstat(fileno(cgm), &st) != 0)
+    if (pos < 0 || std::fseek(cgm, 0, SEEK_END) != 0)
         return bytes_remaining;
-    return long(st.st_size) - pos;
+    long end = std::ftell(cgm);
+    std::fseek(cgm, pos, SEEK_SET);
+    return end > pos ? end - pos : 0;
 }
 
 // Skips the rest of the element, every following partition included.

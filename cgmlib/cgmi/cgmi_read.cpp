@@ -34,7 +34,10 @@ bool fits(long count, int bits)
 {
     if (bits < 1)
         bits = 1;
-    return count >= 0 && (count * bits + 7) / 8 <= cgm_bytes_available();
+    if (count < 0)
+        return false;
+    long bytes = (count * bits + 7) / 8;
+    return bytes <= bytes_remaining || bytes <= cgm_bytes_available();
 }
 
 int read_reals(const int32_t* prec, int count, cgm_real_value* out, int own)
