@@ -76,6 +76,19 @@ void update_end_element()
         cgm_end_element = 1;
 }
 
+// Most parameter reads are 1 to 4 bytes; a call of fread for each costs more than the data.
+int read_few(unsigned char* buf, unsigned n)
+{
+    unsigned got = 0;
+    for (; got < n; got++) {
+        int c = getc_unlocked(cgm);
+        if (c == EOF)
+            break;
+        buf[got] = (unsigned char)c;
+    }
+    return int(got);
+}
+
 // Skips n bytes of the stream; the count skipped.
 long skip_bytes(long n)
 {
@@ -195,7 +208,7 @@ int cgm_get_byte(unsigned char* buf, unsigned n)
         unsigned take = n - done;
         if (take > unsigned(bytes_remaining))
             take = unsigned(bytes_remaining);
-        last = fread2(buf + done, 1, int(take), cgm);
+        last = take <= 4 ? read_few(buf + done, take) : fread2(buf + done, 1, int(take), cgm);
         if (last > 0) {
             bytes_remaining -= last;
             bytes_already_read += last;

@@ -11,6 +11,25 @@ namespace cgm {
 
 namespace {
 
+// Scratch values of one reader call; most calls read one or two values.
+template <class T>
+class scratch {
+public:
+    explicit scratch(long n)
+    {
+        if (n > long(sizeof small_ / sizeof small_[0]))
+            big_.resize(size_t(n));
+        data_ = n > long(sizeof small_ / sizeof small_[0]) ? big_.data() : small_;
+    }
+    T* data() { return data_; }
+    T& operator[](size_t i) { return data_[i]; }
+
+private:
+    T small_[16] = {};
+    std::vector<T> big_;
+    T* data_;
+};
+
 const cgm_pdt_row& pdt()
 {
     return cgm_pdt_table[encoding_type >= 0 && encoding_type < 3 ? encoding_type : 0];
@@ -45,13 +64,13 @@ int read_reals(const int32_t* prec, int count, cgm_real_value* out, int own)
     if (!fits(count, prec[0] == 0 ? 32 : prec[1] + prec[2]))
         return error_status = own;
     if (prec[0] == 0) {
-        std::vector<double> v(static_cast<size_t>(count));
+        scratch<double> v(count);
         int got = pdt().float_point(prec[1], prec[2], count, v.data());
         for (int i = 0; got == count && i < count; i++)
             out[i].float_value = out[i].value = v[size_t(i)];
         return judge(got, count, own);
     }
-    std::vector<cgm_fixed_pair> v(static_cast<size_t>(count));
+    scratch<cgm_fixed_pair> v(count);
     int got = pdt().fixed_point(prec[1], prec[2], count, v.data());
     for (int i = 0; got == count && i < count; i++) {
         out[i].whole = v[size_t(i)].whole;
@@ -93,7 +112,7 @@ int cgm_get_col_direct(int count, cgm_rgb_value* out)
 {
     if (!fits(3L * count, cgm_reading_state()->colour_precision))
         return error_status = 126;
-    std::vector<int> w(3 * size_t(count > 0 ? count : 0));
+    scratch<int> w(3L * count);
     int got = pdt().unsigned_int(cgm_reading_state()->colour_precision, 3 * count, w.data());
     for (int i = 0; got == 3 * count && i < count; i++)
         out[i] = {w[3 * size_t(i)], w[3 * size_t(i) + 1], w[3 * size_t(i) + 2]};
@@ -106,7 +125,7 @@ int cgm_get_colour(int count, cgm_colour_value* out)
     if (s->colour_selection_mode == 0) {
         if (!fits(count, s->colour_index_precision))
             return error_status = 133;
-        std::vector<int> w(static_cast<size_t>(count > 0 ? count : 0));
+        scratch<int> w(count);
         int got = pdt().unsigned_int(s->colour_index_precision, count, w.data());
         for (int i = 0; got == count && i < count; i++)
             out[i].index = w[size_t(i)];
@@ -114,7 +133,7 @@ int cgm_get_colour(int count, cgm_colour_value* out)
     }
     if (!fits(3L * count, s->colour_precision))
         return error_status = 133;
-    std::vector<int> w(3 * size_t(count > 0 ? count : 0));
+    scratch<int> w(3L * count);
     int got = pdt().unsigned_int(s->colour_precision, 3 * count, w.data());
     for (int i = 0; got == 3 * count && i < count; i++) {
         out[i].red = w[3 * size_t(i)];
@@ -135,13 +154,13 @@ int cgm_get_vdc(int count, cgm_vdc_value* out)
     if (s->vdc_type == 0) {
         if (!fits(count, s->vdc_integer_precision))
             return error_status = 131;
-        std::vector<int> v(static_cast<size_t>(count > 0 ? count : 0));
+        scratch<int> v(count);
         int got = pdt().signed_int(s->vdc_integer_precision, count, v.data());
         for (int i = 0; got == count && i < count; i++)
             out[i].int_value = v[size_t(i)];
         return judge(got, count, 131);
     }
-    std::vector<cgm_real_value> r(static_cast<size_t>(count > 0 ? count : 0));
+    scratch<cgm_real_value> r(count);
     int status = read_reals(s->vdc_real_precision, count, r.data(), 131);
     for (int i = 0; status == 0 && i < count; i++) {
         if (s->vdc_real_precision[0] == 0) {
@@ -159,7 +178,7 @@ int cgm_get_point(int count, cgm_point_value* out)
 {
     if (!fits(2L * count, 8))
         return error_status = 132;
-    std::vector<cgm_vdc_value> v(2 * size_t(count > 0 ? count : 0));
+    scratch<cgm_vdc_value> v(2L * count);
     int status = cgm_get_vdc(2 * count, v.data());
     if (status != 0)
         return error_status = 132;
