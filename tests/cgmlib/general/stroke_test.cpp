@@ -174,6 +174,32 @@ TEST(CgmTextBox, BoundsOfTextAndAppendedText)
     EXPECT_EQ(app_text.count, 0);
 }
 
+TEST(CgmTextBox, BoundsOfRotatedText)
+{
+    struct {
+        cl_vector base;
+        cl_rect extent;
+        cl_rect want;
+    } cases[] = {
+        // y up: a base vector (0, 1) runs the text upwards, its glyphs stand to the left
+        {{0, 1}, {0, 0, 1000, 1000}, {90, 100, 100, 130}},
+        // y down (extent given top to bottom): the same vector runs downwards on the page
+        {{0, 1}, {0, 1000, 1000, 0}, {100, 70, 110, 100}},
+        {{-1, 0}, {0, 0, 1000, 1000}, {70, 90, 100, 100}},
+        {{1, 0}, {0, 0, 1000, 1000}, {100, 100, 130, 110}},
+    };
+    for (const auto& c : cases) {
+        cl_text_attrs attrs = {0, 10, 1, 0, 1, 4, c.base};
+        set_bound_text_attrs(&attrs);
+        cl_rect out;
+        brect_text("abc", 3, {100, 100}, &out, &c.extent);
+        EXPECT_NEAR(out.x1, c.want.x1, 1e-9) << c.base.x << "," << c.base.y;
+        EXPECT_NEAR(out.y1, c.want.y1, 1e-9) << c.base.x << "," << c.base.y;
+        EXPECT_NEAR(out.x2, c.want.x2, 1e-9) << c.base.x << "," << c.base.y;
+        EXPECT_NEAR(out.y2, c.want.y2, 1e-9) << c.base.x << "," << c.base.y;
+    }
+}
+
 TEST(CgmTextBox, AppendedTextHoldsFiftyPieces)
 {
     static cl_rect targets[CL_MAX_APP_PIECES + 1];
