@@ -262,4 +262,34 @@ TEST_F(CgmRealFiles, PicturesOfPic2plotAndPlot)
     EXPECT_TRUE(found);
 }
 
+TEST_F(CgmRealFiles, GnuplotCgmTerminal)
+{
+    if (!have("gnuplot"))
+        GTEST_SKIP() << "gnuplot is not installed";
+    std::string out = dir.file("gp.cgm");
+    std::string script = dir.write("p.gp", "set terminal cgm\nset output '" + out +
+                                                "'\nset xrange [0:4]\nset samples 50\nplot x*x with lines\n");
+    ASSERT_TRUE(make_cgm({"gnuplot", script}, "/dev/null", dir.file("stdout")));
+    walk(out);
+    EXPECT_NE(std::string(meta_default_state.metafile_description.text).find("Gnuplot"),
+              std::string::npos);
+    EXPECT_EQ(seen.pictures.size(), 1u);
+    // The curve: 50 samples of x*x, rising all the way.
+    const Line* curve = nullptr;
+    for (const Line& l : seen.lines)
+        if (l.xy.size() == 100)
+            curve = &l;
+    ASSERT_NE(curve, nullptr);
+    for (size_t i = 2; i < curve->xy.size(); i += 2) {
+        EXPECT_GT(curve->xy[i], curve->xy[i - 2]);
+        EXPECT_GT(curve->xy[i + 1], curve->xy[i - 1]);
+    }
+    // Evenly spaced in x, and the rise follows the square: y(x) - y(0) is proportional to x*x.
+    double x0 = curve->xy[0], y0 = curve->xy[1], xn = curve->xy[98], yn = curve->xy[99];
+    for (size_t i = 0; i < 50; i++) {
+        double t = (curve->xy[2 * i] - x0) / (xn - x0);
+        EXPECT_NEAR((curve->xy[2 * i + 1] - y0) / (yn - y0), t * t, 0.002) << i;
+    }
+}
+
 } // namespace
