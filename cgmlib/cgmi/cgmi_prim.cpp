@@ -1,5 +1,6 @@
 // Graphical primitive elements (class 4): read the geometry, check it and hand it to the
 // driver's slot. They store nothing but the text state.
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -187,6 +188,8 @@ int cgm_get_cells(int count, int* buffer)
 {
     const cgm_meta_state& s = cgm_target();
     bool direct = s.colour_selection_mode != 0;
+    if (count < 0 || count > INT32_MAX / 3)
+        return 133;
     int n = direct ? 3 * count : count;
     int got = cgmbin_get_unsigned_int(direct ? s.colour_precision : s.colour_index_precision, n,
                                       buffer);

@@ -32,12 +32,14 @@ void checked(int32_t* out, const int32_t* v, int row, int fallback)
     *out = r == -999 ? fallback : r;
 }
 
-// Components scaled from the colour value extent to 0..255; a maximum of 0 gives 0.
+// Components scaled from the colour value extent to 0..255; a maximum of 0 gives 0, and a
+// component beyond the maximum gives 255.
 int32_t scale(int32_t v, int32_t max)
 {
     if (uint32_t(max) == 0)
         return 0;
-    return int32_t(double(uint32_t(v)) / double(uint32_t(max)) * 255);
+    double c = double(uint32_t(v)) / double(uint32_t(max)) * 255;
+    return c >= 255 ? 255 : int32_t(c);
 }
 
 void colour_spec(const cgm_colour_value* c, cl_color_spec* out)

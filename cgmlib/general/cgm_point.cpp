@@ -107,6 +107,9 @@ int cl_is_colinear(cl_point p, cl_point q, cl_point r)
 
 long round(double v)
 {
+    // Outside the range of long (or not a number) there is no integer to give.
+    if (!(cl_abs(v) < 9.0e18))
+        return 0;
     double whole = std::trunc(v);
     if (cl_abs(v - whole) <= 0.5)
         return long(whole);
