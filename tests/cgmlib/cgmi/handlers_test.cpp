@@ -498,3 +498,52 @@ TEST_F(CgmHandlers, CurrentAttributeQueries)
 }
 
 } // namespace
+
+namespace {
+
+// Every state check: an element where the metafile's structure does not allow it.
+TEST(CgmStateChecks, ElementsOutOfPlace)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int cls, id;
+        std::vector<int> errors;
+    };
+    auto descriptor = [](const std::string& e) { return Metafile().begin().raw(e).end().bytes; };
+    auto pict_descriptor = [](const std::string& e) {
+        return Metafile().begin().picture().raw(e).body().end_picture().end().bytes;
+    };
+    auto body = [](const std::string& e) { return in_picture(e); };
+    const Case cases[] = {
+        {"BEGIN METAFILE twice", descriptor(el(0, 1, str("x"))), 0, 1, {76}},
+        {"END PICTURE before a picture", descriptor(el(0, 5)), 0, 5, {79, 81}},
+        {"BEGIN PICTURE BODY twice", body(el(0, 4)), 0, 4, {79}},
+        {"BEGIN PICTURE inside a picture", body(el(0, 3, str("q"))), 0, 3, {78, 80}},
+        {"END METAFILE inside a picture", body(el(0, 2)), 0, 2, {78, 80}},
+        {"metafile descriptor in a picture", pict_descriptor(el(1, 3, be16(1))), 1, 3, {78}},
+        {"picture descriptor in the body", body(el(2, 2, be16(1))), 2, 2, {79}},
+        {"control in the picture descriptor", pict_descriptor(el(3, 6, be16(1))), 3, 6, {81}},
+        {"auxiliary colour in the picture descriptor", pict_descriptor(el(3, 3, hex("01"))), 3, 3, {83}},
+        {"primitive in the picture descriptor", pict_descriptor(el(4, 1, pt(0, 0))), 4, 1, {81}},
+        {"text in the picture descriptor", pict_descriptor(el(4, 4, pt(0, 0) + be16(1) + str("a"))), 4, 4, {81, 83}},
+        {"append text without a text", body(el(4, 6, be16(1) + str("a"))), 4, 6, {83}},
+        {"line attribute in the picture descriptor", pict_descriptor(el(5, 2, be16(1))), 5, 2, {81}},
+        {"text attribute in the picture descriptor", pict_descriptor(el(5, 17, be16(1))), 5, 17, {83}},
+        {"message inside a partial text",
+         body(el(4, 4, pt(0, 0) + be16(0) + str("a")) + el(7, 1, be16(0) + str("m")) +
+              el(4, 6, be16(1) + str("b"))),
+         7, 1, {78, 79, 81, 80}},
+    };
+    for (const Case& c : cases) {
+        run(c.bytes, cgm_driver_table{});
+        std::vector<int> got;
+        for (const auto& e : rec().error_calls)
+            if (e[1] == c.cls && e[2] == c.id)
+                got.push_back(e[0]);
+        EXPECT_EQ(got, c.errors) << c.what;
+        cgm_free_meta_state();
+    }
+}
+
+} // namespace
