@@ -34,7 +34,8 @@ bool run_program(const char* const* argv, const std::string& in, const std::stri
     if (child == 0) {
         setenv("CGM_ENCODING", "binary", 1);
         setenv("CGM_MAX_VERSION", "1", 1);
-        int i = open(in.c_str(), O_RDONLY), o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int i = open(in.c_str(), O_RDONLY),
+            o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (i < 0 || o < 0)
             _exit(126);
         dup2(i, 0);
@@ -181,7 +182,7 @@ int main(int argc, char** argv)
         printf("interpreter: %.1f MB/s\n", bytes / (ours / 1000.0) / 1e6);
     if (ours > 0 && peer > 0)
         printf("the interpreter reads it in %.2f times the time plot(1) takes to write it\n",
-               ours / peer);
+            ours / peer);
     benchmark::Shutdown();
     return 0;
 }

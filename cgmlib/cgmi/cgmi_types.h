@@ -7,11 +7,11 @@
 namespace cgm {
 
 struct cgm_vdc_value {
-    int32_t int_value;    // integer VDC
-    double float_value;   // real VDC, floating form
-    int32_t whole;        // real VDC, fixed form: raw parts
+    int32_t int_value; // integer VDC
+    double float_value; // real VDC, floating form
+    int32_t whole; // real VDC, fixed form: raw parts
     uint32_t fraction;
-    double value;         // real VDC in either form
+    double value; // real VDC in either form
 };
 
 struct cgm_point_value {
@@ -62,7 +62,7 @@ struct cgm_cell_run {
 
 struct cgm_cell_list {
     cgm_colour_value* packed; // packed mode, nx * ny cells
-    cgm_cell_run* runs;       // run-length mode, nx * ny runs
+    cgm_cell_run* runs; // run-length mode, nx * ny runs
 };
 
 // The table holds slots of one pointer type; each element's handler calls its slot with the
@@ -78,20 +78,19 @@ using cgm_slot_text = int (*)(cgm_point_value*, int, cgm_string_value*);
 using cgm_slot_rtext = int (*)(cgm_vdc_value*, cgm_point_value*, int, cgm_string_value*);
 using cgm_slot_atext = int (*)(int, cgm_string_value*);
 using cgm_slot_pset = int (*)(cgm_polygon_set_vertex*, int);
-using cgm_slot_cells = int (*)(cgm_point_value*, cgm_point_value*, cgm_point_value*, int, int,
-                               void*, int);
+using cgm_slot_cells
+    = int (*)(cgm_point_value*, cgm_point_value*, cgm_point_value*, int, int, void*, int);
 using cgm_slot_circle = int (*)(cgm_point_value*, cgm_vdc_value*);
 using cgm_slot_arc3 = int (*)(cgm_point_value*, cgm_point_value*, cgm_point_value*);
 using cgm_slot_arc3_close = int (*)(cgm_point_value*, cgm_point_value*, cgm_point_value*, int);
 using cgm_slot_arc_ctr = int (*)(cgm_point_value*, cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*,
-                                 cgm_vdc_value*, cgm_vdc_value*);
+    cgm_vdc_value*, cgm_vdc_value*);
 using cgm_slot_arc_ctr_close = int (*)(cgm_point_value*, cgm_vdc_value*, cgm_vdc_value*,
-                                       cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*, int);
+    cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*, int);
 using cgm_slot_ellarc = int (*)(cgm_point_value*, cgm_point_value*, cgm_point_value*,
-                                cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*);
+    cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*);
 using cgm_slot_ellarc_close = int (*)(cgm_point_value*, cgm_point_value*, cgm_point_value*,
-                                      cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*,
-                                      cgm_vdc_value*, int);
+    cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*, int);
 
 constexpr int CGM_DRIVER_ROWS = 5;
 constexpr int CGM_DRIVER_SLOTS = 35;

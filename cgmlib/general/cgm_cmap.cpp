@@ -104,8 +104,8 @@ int add_color_cells(cl_cmap* map, int n)
         err_fatal_msg(-1);
         return 0;
     }
-    auto* grown =
-        static_cast<cl_rgb*>(std::realloc(map->colors, sizeof(cl_rgb) * (size_t(map->capacity) + n)));
+    auto* grown = static_cast<cl_rgb*>(
+        std::realloc(map->colors, sizeof(cl_rgb) * (size_t(map->capacity) + n)));
     if (!grown) {
         err_fatal_msg(-1);
         return 0;

@@ -15,7 +15,7 @@ struct cl_cmap {
     cl_rgb* colors;
     int32_t capacity;
     int32_t count; // next index add_color fills
-    int32_t min;   // lowest index in use; exact searches start there
+    int32_t min; // lowest index in use; exact searches start there
 };
 
 cl_cmap* create_cmap(int capacity);

@@ -15,7 +15,7 @@ constexpr double kQuarter = 1.570796326794895;
 
 // Tangent intersection T and shoulder point S; false when a line pair does not meet.
 bool shoulder(cl_point p1, cl_point p2, cl_point p3, cl_vector d1, cl_vector d2, cl_point* t,
-              cl_point* s, cl_point* m)
+    cl_point* s, cl_point* m)
 {
     if (!get_inter_pt2(p1, d1, p2, d2, t))
         return false;
@@ -60,7 +60,7 @@ int get_arc_type(cl_point p1, cl_point p2, cl_point p3, cl_vector d1, cl_vector 
 }
 
 int get_ellip_arc_midpt_and_tangent(cl_point p1, cl_point p2, cl_point p3, cl_vector d1,
-                                    cl_vector d2, cl_point* mid, cl_vector* tangent)
+    cl_vector d2, cl_point* mid, cl_vector* tangent)
 {
     cl_point t, m;
     shoulder(p1, p2, p3, d1, d2, &t, mid, &m);
@@ -84,8 +84,8 @@ int get_arc_type2(cl_point p1, cl_point p2, cl_point p3, cl_vector d1, cl_vector
     return same ? 1 : 2;
 }
 
-int get_ellip_arc_center_pt2(cl_point p1, cl_vector d1, cl_point p2, cl_vector d2, cl_point p3,
-                             cl_point* out)
+int get_ellip_arc_center_pt2(
+    cl_point p1, cl_vector d1, cl_point p2, cl_vector d2, cl_point p3, cl_point* out)
 {
     cl_point t, s, m, n1, t1, n2, t2;
     if (!shoulder(p1, p2, p3, d1, d2, &t, &s, &m))
@@ -112,8 +112,8 @@ struct point_buf {
     bool add(cl_point p)
     {
         if (count == room) {
-            auto* grown =
-                static_cast<cl_point*>(std::realloc(pts, sizeof(cl_point) * size_t(room + 50)));
+            auto* grown
+                = static_cast<cl_point*>(std::realloc(pts, sizeof(cl_point) * size_t(room + 50)));
             if (!grown)
                 return false;
             pts = grown;
@@ -133,8 +133,8 @@ cl_point* trace_failed(point_buf& buf, int* count)
 
 } // namespace
 
-cl_point* cl_get_ellip_arc_pts2(int* count, cl_point p1, cl_point p2, cl_point p3, cl_vector d1,
-                                cl_vector d2)
+cl_point* cl_get_ellip_arc_pts2(
+    int* count, cl_point p1, cl_point p2, cl_point p3, cl_vector d1, cl_vector d2)
 {
     point_buf buf;
     cl_point t, e, f;

@@ -18,20 +18,34 @@ fatal_err_func2 fatal_hook2 = nullptr;
 const char* builtin_text(int num)
 {
     switch (num) {
-    case -2: return "Error: No input file(s) specified\n";
-    case -1: return "Error: Out of Memory.\n";
-    case 0: return "Error: %s\n";
-    case 1: return "Error: Cannot open file \"%s\".\n";
-    case 2: return "Error: Bad colormap length.\n";
-    case 3: return "Error: Invalid colormap file \"%s\".\n";
-    case 4: return "Error: Bad background color \"%s\".\n";
-    case 5: return "Error: Colormap index out of range.\n";
-    case 6: return "Error: Bad colormap color.\n";
-    case 8: return "Error: Bad tiff type \"%s\".\n";
-    case 9: return "Error: Cannot open file \"%s\" for writing.\n";
-    case 10: return "Error: Bad Group Four Header type \"%s\".\n";
-    case 11: return "Warning: %s\n";
-    default: return nullptr;
+    case -2:
+        return "Error: No input file(s) specified\n";
+    case -1:
+        return "Error: Out of Memory.\n";
+    case 0:
+        return "Error: %s\n";
+    case 1:
+        return "Error: Cannot open file \"%s\".\n";
+    case 2:
+        return "Error: Bad colormap length.\n";
+    case 3:
+        return "Error: Invalid colormap file \"%s\".\n";
+    case 4:
+        return "Error: Bad background color \"%s\".\n";
+    case 5:
+        return "Error: Colormap index out of range.\n";
+    case 6:
+        return "Error: Bad colormap color.\n";
+    case 8:
+        return "Error: Bad tiff type \"%s\".\n";
+    case 9:
+        return "Error: Cannot open file \"%s\" for writing.\n";
+    case 10:
+        return "Error: Bad Group Four Header type \"%s\".\n";
+    case 11:
+        return "Warning: %s\n";
+    default:
+        return nullptr;
     }
 }
 
@@ -236,6 +250,6 @@ char* str_create(const char* format, ...)
     return strdup(text);
 }
 
-void debug_msg(const char*, ...) {}
+void debug_msg(const char*, ...) { }
 
 } // namespace cgm

@@ -15,7 +15,7 @@ int pt_in_rect(cl_point p, const cl_rect* r)
 int pt_in_rect2(cl_point p, const cl_rect* r)
 {
     cl_rect o = {std::fmin(r->x1, r->x2), std::fmin(r->y1, r->y2), std::fmax(r->x1, r->x2),
-                 std::fmax(r->y1, r->y2)};
+        std::fmax(r->y1, r->y2)};
     return pt_in_rect(p, &o);
 }
 
@@ -105,6 +105,6 @@ void offset_rect(cl_rect* r, double dx, double dy)
 }
 
 // Kept for callers that grow hit areas; growing was never wanted for stored bounds.
-void inflate_rect(cl_rect*, double, double) {}
+void inflate_rect(cl_rect*, double, double) { }
 
 } // namespace cgm

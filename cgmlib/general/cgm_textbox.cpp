@@ -43,18 +43,36 @@ void get_align_point(const cl_rect* box, cl_point* point, int halign, int valign
         valign = path == 3 ? 1 : 4;
     double quarter = (box->y2 - box->y1) / 4;
     switch (halign) {
-    case 1: point->x = box->x1; break;
-    case 2: point->x = (box->x2 - box->x1) / 2; break;
-    case 3: point->x = box->x2; break;
-    default: break;
+    case 1:
+        point->x = box->x1;
+        break;
+    case 2:
+        point->x = (box->x2 - box->x1) / 2;
+        break;
+    case 3:
+        point->x = box->x2;
+        break;
+    default:
+        break;
     }
     switch (valign) {
-    case 1: point->y = box->y2 + quarter; break;
-    case 2: point->y = box->y2; break;
-    case 3: point->y = (box->y2 - box->y1) / 2; break;
-    case 4: point->y = box->y1; break;
-    case 5: point->y = box->y1 - quarter; break;
-    default: break;
+    case 1:
+        point->y = box->y2 + quarter;
+        break;
+    case 2:
+        point->y = box->y2;
+        break;
+    case 3:
+        point->y = (box->y2 - box->y1) / 2;
+        break;
+    case 4:
+        point->y = box->y1;
+        break;
+    case 5:
+        point->y = box->y1 - quarter;
+        break;
+    default:
+        break;
     }
 }
 
@@ -73,7 +91,7 @@ namespace {
 void order_corners(cl_rect* r)
 {
     *r = {std::fmin(r->x1, r->x2), std::fmin(r->y1, r->y2), std::fmax(r->x1, r->x2),
-          std::fmax(r->y1, r->y2)};
+        std::fmax(r->y1, r->y2)};
 }
 
 void move_rect(cl_rect* r, double dx, double dy)
@@ -104,7 +122,8 @@ void extent_flags(const cl_rect* extent, int* y_up, int* x_right)
 void rotate_text_rect(cl_rect* box, cl_point pivot, cl_vector vector, int flip)
 {
     double angle = get_angle(0, 0, vector.x, flip ? -vector.y : vector.y);
-    cl_point c[4] = {{box->x1, box->y1}, {box->x1, box->y2}, {box->x2, box->y2}, {box->x2, box->y1}};
+    cl_point c[4]
+        = {{box->x1, box->y1}, {box->x1, box->y2}, {box->x2, box->y2}, {box->x2, box->y1}};
     rotate_pts(c, 4, angle, pivot);
     cl_rect r = {c[0].x, c[0].y, c[0].x, c[0].y};
     for (const cl_point& p : c) {
@@ -152,8 +171,8 @@ int set_app_text(const char*, int n, const cl_point* start, cl_rect* target, con
     } else {
         if (app_text.count >= CL_MAX_APP_PIECES)
             return 0;
-        add_text_rect(&app_text.box, n, a.text_path, a.char_height, a.char_expansion,
-                      a.char_spacing);
+        add_text_rect(
+            &app_text.box, n, a.text_path, a.char_height, a.char_expansion, a.char_spacing);
     }
     app_text.pieces[app_text.count++] = {box, target};
     return 1;
@@ -164,8 +183,7 @@ void brect_app_text()
     if (app_text.count == 0)
         return;
     cl_point align = {0, 0};
-    get_align_point(&app_text.box, &align, app_text.align_h, app_text.align_v,
-                    app_text.text_path);
+    get_align_point(&app_text.box, &align, app_text.align_h, app_text.align_v, app_text.text_path);
     for (int i = 0; i < app_text.count; i++) {
         cl_rect box = app_text.pieces[i].box;
         place_box(&box, align, app_text.base_vector, app_text.y_up, app_text.start);

@@ -81,8 +81,7 @@ int text(cgm_point_value* p, int final_flag, cgm_string_value* s)
     return 0;
 }
 
-int restricted_text(cgm_vdc_value* extent, cgm_point_value* p, int final_flag,
-                    cgm_string_value* s)
+int restricted_text(cgm_vdc_value* extent, cgm_point_value* p, int final_flag, cgm_string_value* s)
 {
     add(" box=%gx%g", vdc(&extent[0]), vdc(&extent[1]));
     return text(p, final_flag, s);
@@ -127,8 +126,8 @@ int pset(cgm_polygon_set_vertex* v, int n)
     return 0;
 }
 
-int cells(cgm_point_value* p, cgm_point_value* q, cgm_point_value* r, int nx, int ny, void*,
-          int mode)
+int cells(
+    cgm_point_value* p, cgm_point_value* q, cgm_point_value* r, int nx, int ny, void*, int mode)
 {
     three(p, q, r);
     add(" %dx%d mode=%d", nx, ny, mode);
@@ -175,20 +174,39 @@ void describe_state(int cls, int id)
         add(" \"%s\"", d.metafile_name.text ? d.metafile_name.text : "");
     if (cls == 1) {
         switch (id) {
-        case 1: add(" %d", d.metafile_version); break;
-        case 2: add(" \"%s\"", d.metafile_description.text ? d.metafile_description.text : ""); break;
-        case 3: add(" %d", d.vdc_type); break;
-        case 4: add(" %d", d.integer_precision); break;
-        case 5: add(" %d,%d,%d", d.real_precision[0], d.real_precision[1], d.real_precision[2]); break;
-        case 6: add(" %d", d.index_precision); break;
-        case 7: add(" %d", d.colour_precision); break;
-        case 8: add(" %d", d.colour_index_precision); break;
-        case 9: add(" %d", d.max_colour_index); break;
+        case 1:
+            add(" %d", d.metafile_version);
+            break;
+        case 2:
+            add(" \"%s\"", d.metafile_description.text ? d.metafile_description.text : "");
+            break;
+        case 3:
+            add(" %d", d.vdc_type);
+            break;
+        case 4:
+            add(" %d", d.integer_precision);
+            break;
+        case 5:
+            add(" %d,%d,%d", d.real_precision[0], d.real_precision[1], d.real_precision[2]);
+            break;
+        case 6:
+            add(" %d", d.index_precision);
+            break;
+        case 7:
+            add(" %d", d.colour_precision);
+            break;
+        case 8:
+            add(" %d", d.colour_index_precision);
+            break;
+        case 9:
+            add(" %d", d.max_colour_index);
+            break;
         case 13:
             for (int i = 0; i < CGM_FONTS && d.font_list[i]; i++)
                 add(" \"%s\"", d.font_list[i]);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     if (cls == 2 && id == 6) {
@@ -227,8 +245,8 @@ void describe_state(int cls, int id)
 void on_element(int cls, int id, int status)
 {
     elements++;
-    const char* name = (cls >= 0 && cls < 8 && id >= 0 && id <= 36) ? cgm_error_locator[cls][id]
-                                                                      : nullptr;
+    const char* name
+        = (cls >= 0 && cls < 8 && id >= 0 && id <= 36) ? cgm_error_locator[cls][id] : nullptr;
     if (!name || std::strncmp(name, "in CGM_", 7) != 0)
         name = "unknown";
     else

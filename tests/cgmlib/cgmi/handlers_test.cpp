@@ -10,7 +10,7 @@ using namespace cgmtest;
 
 namespace {
 
-std::vector<std::string> calls;  // primitives, control and attribute slots
+std::vector<std::string> calls; // primitives, control and attribute slots
 std::vector<std::string> delims; // delimiter slots
 
 void log_call(const std::string& s)
@@ -26,17 +26,37 @@ std::string pts(cgm_point_value* p, int n)
     return s;
 }
 
-int s_begin_meta() { delims.push_back("begin_meta"); return 0; }
+int s_begin_meta()
+{
+    delims.push_back("begin_meta");
+    return 0;
+}
 int end_meta_result = 0;
-int s_end_meta() { delims.push_back("end_meta"); return end_meta_result; }
-int s_picture(cgm_string_value* id) { delims.push_back(fmt("picture %s", id->text ? id->text : "-")); return 0; }
-int s_points(cgm_point_value* p, int n) { log_call(fmt("points %d", n) + pts(p, n)); return 0; }
+int s_end_meta()
+{
+    delims.push_back("end_meta");
+    return end_meta_result;
+}
+int s_picture(cgm_string_value* id)
+{
+    delims.push_back(fmt("picture %s", id->text ? id->text : "-"));
+    return 0;
+}
+int s_points(cgm_point_value* p, int n)
+{
+    log_call(fmt("points %d", n) + pts(p, n));
+    return 0;
+}
 int s_text(cgm_point_value* p, int f, cgm_string_value* t)
 {
     log_call(fmt("text%s %d %s", pts(p, 1).c_str(), f, t->text ? t->text : "-"));
     return 0;
 }
-int s_atext(int f, cgm_string_value* t) { log_call(fmt("append %d %s", f, t->text)); return 0; }
+int s_atext(int f, cgm_string_value* t)
+{
+    log_call(fmt("append %d %s", f, t->text));
+    return 0;
+}
 int s_pset(cgm_polygon_set_vertex* v, int n)
 {
     std::string s = fmt("pset %d", n);
@@ -45,9 +65,11 @@ int s_pset(cgm_polygon_set_vertex* v, int n)
     log_call(s);
     return 0;
 }
-int s_cells(cgm_point_value* p, cgm_point_value* q, cgm_point_value* r, int nx, int ny, void* c, int mode)
+int s_cells(
+    cgm_point_value* p, cgm_point_value* q, cgm_point_value* r, int nx, int ny, void* c, int mode)
 {
-    std::string s = fmt("cells%s%s%s %dx%d m%d", pts(p, 1).c_str(), pts(q, 1).c_str(), pts(r, 1).c_str(), nx, ny, mode);
+    std::string s = fmt("cells%s%s%s %dx%d m%d", pts(p, 1).c_str(), pts(q, 1).c_str(),
+        pts(r, 1).c_str(), nx, ny, mode);
     const cgm_cell_list* l = static_cast<const cgm_cell_list*>(c);
     if (mode == 1)
         for (int i = 0; i < nx * ny; i++)
@@ -63,20 +85,49 @@ int s_arc3c(cgm_point_value* a, cgm_point_value* b, cgm_point_value* c, int clos
     log_call("arc3c" + pts(a, 1) + pts(b, 1) + pts(c, 1) + fmt(" %d", closure));
     return 0;
 }
-int s_circle(cgm_point_value* c, cgm_vdc_value* r) { log_call("circle" + pts(c, 1) + fmt(" %g", vdc(r))); return 0; }
-int s_ellarc(cgm_point_value* a, cgm_point_value* b, cgm_point_value* c, cgm_vdc_value* v1, cgm_vdc_value* v2,
-             cgm_vdc_value* v3, cgm_vdc_value* v4)
+int s_circle(cgm_point_value* c, cgm_vdc_value* r)
 {
-    log_call("ellarc" + pts(a, 1) + pts(b, 1) + pts(c, 1) + fmt(" %g %g %g %g", vdc(v1), vdc(v2), vdc(v3), vdc(v4)));
+    log_call("circle" + pts(c, 1) + fmt(" %g", vdc(r)));
     return 0;
 }
-int s_clip(cgm_point_value* p) { log_call("clip" + pts(p, 2)); return 0; }
-int s_indicator(int v) { log_call(fmt("indicator %d", v)); return 0; }
-int s_line_type() { log_call("line_type"); return 0; }
+int s_ellarc(cgm_point_value* a, cgm_point_value* b, cgm_point_value* c, cgm_vdc_value* v1,
+    cgm_vdc_value* v2, cgm_vdc_value* v3, cgm_vdc_value* v4)
+{
+    log_call("ellarc" + pts(a, 1) + pts(b, 1) + pts(c, 1)
+        + fmt(" %g %g %g %g", vdc(v1), vdc(v2), vdc(v3), vdc(v4)));
+    return 0;
+}
+int s_clip(cgm_point_value* p)
+{
+    log_call("clip" + pts(p, 2));
+    return 0;
+}
+int s_indicator(int v)
+{
+    log_call(fmt("indicator %d", v));
+    return 0;
+}
+int s_line_type()
+{
+    log_call("line_type");
+    return 0;
+}
 int pattern_result = 0;
-int s_pattern() { log_call("pattern"); return pattern_result; }
-int s_colour_table(int a, int b) { log_call(fmt("colours %d %d", a, b)); return 0; }
-int s_asf(int n) { log_call(fmt("asf %d", n)); return 0; }
+int s_pattern()
+{
+    log_call("pattern");
+    return pattern_result;
+}
+int s_colour_table(int a, int b)
+{
+    log_call(fmt("colours %d %d", a, b));
+    return 0;
+}
+int s_asf(int n)
+{
+    log_call(fmt("asf %d", n));
+    return 0;
+}
 
 cgm_driver_table table()
 {
@@ -144,7 +195,8 @@ TEST_F(CgmHandlers, Delimiters)
     m.el(0, 1).picture("one").end_picture().picture("two").picture("bad").end_picture().end();
     EXPECT_EQ(run(m.bytes, table()), 0);
     EXPECT_EQ(rec().statuses[0], 1);
-    EXPECT_EQ(delims, (std::vector<std::string>{"begin_meta", "picture one", "picture two", "end_meta"}));
+    EXPECT_EQ(
+        delims, (std::vector<std::string>{"begin_meta", "picture one", "picture two", "end_meta"}));
     EXPECT_TRUE(has_error(78, 0, 3));
     EXPECT_TRUE(has_error(80, 0, 3));
     EXPECT_EQ(meta_default_state.metafile_name.text, nullptr);
@@ -172,7 +224,8 @@ TEST_F(CgmHandlers, Delimiters)
     EXPECT_EQ(rec().error_calls.size(), 4u);
 
     // Escape and application data of any length are skipped silently.
-    std::string b = in_picture(el(6, 1, be16(3) + std::string(40, 'x')) + el(7, 2, be16(1) + std::string(5, 'y')));
+    std::string b = in_picture(
+        el(6, 1, be16(3) + std::string(40, 'x')) + el(7, 2, be16(1) + std::string(5, 'y')));
     EXPECT_EQ(run(b, table()), 0);
     EXPECT_TRUE(rec().error_calls.empty());
     EXPECT_TRUE(rec().messages.empty());
@@ -181,7 +234,8 @@ TEST_F(CgmHandlers, Delimiters)
     pattern_result = 5;
     cgm_driver_table t = table();
     pattern_result = 5;
-    b = in_picture(el(5, 32, be16(1) + be16(1) + be16(1) + be16(0) + hex("07")) + el(5, 2, be16(2)));
+    b = in_picture(
+        el(5, 32, be16(1) + be16(1) + be16(1) + be16(0) + hex("07")) + el(5, 2, be16(2)));
     EXPECT_EQ(run(b, t), 0);
     EXPECT_EQ(status_of(5, 32), 5);
     EXPECT_EQ(meta_state.line_type, 2);
@@ -189,13 +243,14 @@ TEST_F(CgmHandlers, Delimiters)
 
 TEST_F(CgmHandlers, MetafileDescriptor)
 {
-    std::string d = el(1, 1, be16(2)) + el(1, 2, str("")) + el(1, 4, be16(12)) +
-        el(1, 5, be16(1) + be16(9) + be16(52)) + el(1, 5, be16(2) + be16(16) + be16(16)) +
-        el(1, 11, be16(2) + be16(0xffff) + be16(1) + be16(9) + be16(3)) +
-        el(1, 13, str("A") + str("Bb") + str("C")) +
-        el(1, 14, std::string() + be16(0) + str("x") + be16(1) + str("y") + be16(2) + str("z") + be16(3) + str("w") +
-                      be16(4) + str("v") + be16(0) + str("u")) +
-        el(1, 4, be16(32));
+    std::string d = el(1, 1, be16(2)) + el(1, 2, str("")) + el(1, 4, be16(12))
+        + el(1, 5, be16(1) + be16(9) + be16(52)) + el(1, 5, be16(2) + be16(16) + be16(16))
+        + el(1, 11, be16(2) + be16(0xffff) + be16(1) + be16(9) + be16(3))
+        + el(1, 13, str("A") + str("Bb") + str("C"))
+        + el(1, 14,
+            std::string() + be16(0) + str("x") + be16(1) + str("y") + be16(2) + str("z") + be16(3)
+                + str("w") + be16(4) + str("v") + be16(0) + str("u"))
+        + el(1, 4, be16(32));
     EXPECT_EQ(run(in_picture("", d), table()), 0);
     const cgm_meta_state& s = meta_default_state;
     EXPECT_TRUE(has_error(11, 1, 1));
@@ -203,7 +258,7 @@ TEST_F(CgmHandlers, MetafileDescriptor)
     EXPECT_TRUE(has_error(12, 1, 2));
     EXPECT_TRUE(has_error(14, 1, 4));
     EXPECT_EQ(s.integer_precision, 32); // the later 32 is taken
-    EXPECT_EQ(s.real_precision[1], 9);  // (1, 9, 52) passes: each width by itself
+    EXPECT_EQ(s.real_precision[1], 9); // (1, 9, 52) passes: each width by itself
     EXPECT_EQ(s.real_precision[2], 52);
     EXPECT_TRUE(has_error(15, 1, 5));
     EXPECT_EQ(s.element_list[0].cls, -1);
@@ -270,14 +325,14 @@ TEST_F(CgmHandlers, PictureDescriptorAndControl)
     EXPECT_EQ(s.clip_indicator, 7);
     EXPECT_NE(std::find(calls.begin(), calls.end(), "indicator 7"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "clip 1,2 3,4"), calls.end());
-    EXPECT_EQ(s.transparency, 0);     // accepted inside the partial text
+    EXPECT_EQ(s.transparency, 0); // accepted inside the partial text
     EXPECT_TRUE(has_error(81, 3, 5)); // CLIP RECTANGLE is not
     EXPECT_EQ(status_of(4, 6), 0);
     // VDC integer precisions: the widths the readers read, nothing else.
     EXPECT_EQ(s.vdc_integer_precision, 24);
     EXPECT_EQ(std::count_if(rec().error_calls.begin(), rec().error_calls.end(),
-                            [](const std::vector<int>& e) { return e[0] == 70; }),
-              2);
+                  [](const std::vector<int>& e) { return e[0] == 70; }),
+        2);
 }
 
 TEST_F(CgmHandlers, BackgroundOutsideTheExtentAndScaling)
@@ -298,8 +353,15 @@ TEST_F(CgmHandlers, PointListsAndTexts)
     for (int i = 0; i < 2500; i++)
         many += pt(i, -i);
     Metafile m;
-    m.begin().picture().body().el(4, 1).raw(Metafile().el(4, 1, many).bytes).el(4, 2, pt(1, 1) + pt(2, 2) + pt(3, 3));
-    m.el(4, 4, pt(10, 10) + be16(0) + str("ab")).el(4, 1, pt(0, 0) + pt(1, 1)).el(4, 6, be16(1) + str("cd"));
+    m.begin()
+        .picture()
+        .body()
+        .el(4, 1)
+        .raw(Metafile().el(4, 1, many).bytes)
+        .el(4, 2, pt(1, 1) + pt(2, 2) + pt(3, 3));
+    m.el(4, 4, pt(10, 10) + be16(0) + str("ab"))
+        .el(4, 1, pt(0, 0) + pt(1, 1))
+        .el(4, 6, be16(1) + str("cd"));
     m.el(4, 6, be16(1) + str("x"));
     m.el(4, 8, pt(0, 0) + be16(1) + pt(5, 0) + be16(1) + pt(5, 5) + be16(5));
     m.end_picture().end();
@@ -315,8 +377,8 @@ TEST_F(CgmHandlers, PointListsAndTexts)
     EXPECT_TRUE(has_error(83, 4, 6)); // APPEND TEXT with no text open
     EXPECT_EQ(calls[5], "pset 3 0,0/1 5,0/1 5,5/5");
     EXPECT_EQ(std::count_if(rec().error_calls.begin(), rec().error_calls.end(),
-                            [](const std::vector<int>& e) { return e[0] == 114; }),
-              1);
+                  [](const std::vector<int>& e) { return e[0] == 114; }),
+        1);
 }
 
 TEST_F(CgmHandlers, CellArrays)
@@ -330,12 +392,15 @@ TEST_F(CgmHandlers, CellArrays)
         // 3 x 2 packed at 4 bits: rows start on 16-bit boundaries
         el(4, 9, corners + be16(3) + be16(2) + be16(4) + be16(1) + hex("1230 4560")) +
         // run length, 3 x 2: row 1 one run of 3, row 2 runs of 1 and 2
-        el(4, 9, corners + be16(3) + be16(2) + be16(8) + be16(0) + be16(3) + hex("09") + hex("00") + be16(1) + hex("07") +
-                     be16(2) + hex("08") + hex("00")) +
+        el(4, 9,
+            corners + be16(3) + be16(2) + be16(8) + be16(0) + be16(3) + hex("09") + hex("00")
+                + be16(1) + hex("07") + be16(2) + hex("08") + hex("00"))
+        +
         // a cell list larger than the element: refused before anything is allocated
         el(4, 9, corners + be16(32767) + be16(32767) + be16(0) + be16(1) + hex("01")) +
         // bad closure: silent failure
-        el(4, 14, pt(0, 0) + pt(1, 1) + pt(2, 0) + be16(2)) + el(4, 14, pt(0, 0) + pt(1, 1) + pt(2, 0) + be16(1));
+        el(4, 14, pt(0, 0) + pt(1, 1) + pt(2, 0) + be16(2))
+        + el(4, 14, pt(0, 0) + pt(1, 1) + pt(2, 0) + be16(1));
     EXPECT_EQ(run(in_picture(b), table()), 0);
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0], "cells 0,0 10,10 10,0 2x2 m1 1 2 3 4");
@@ -353,8 +418,9 @@ TEST_F(CgmHandlers, CellArrays)
 
 TEST_F(CgmHandlers, ShapesAndGdp)
 {
-    std::string b = el(4, 12, pt(5, 6) + be16(7)) + el(4, 18, pt(0, 0) + pt(4, 0) + pt(0, 2) + be16(1) + be16(0) + be16(0) + be16(1)) +
-        el(4, 10, be16(1) + be16(1) + pt(0, 0) + str("")) + el(4, 10, be16(0) + be16(1001));
+    std::string b = el(4, 12, pt(5, 6) + be16(7))
+        + el(4, 18, pt(0, 0) + pt(4, 0) + pt(0, 2) + be16(1) + be16(0) + be16(0) + be16(1))
+        + el(4, 10, be16(1) + be16(1) + pt(0, 0) + str("")) + el(4, 10, be16(0) + be16(1001));
     EXPECT_EQ(run(in_picture(b), table()), 0);
     EXPECT_EQ(calls, (std::vector<std::string>{"circle 5,6 7", "ellarc 0,0 4,0 0,2 1 0 0 1"}));
     EXPECT_TRUE(has_error(67, 4, 10));
@@ -363,11 +429,12 @@ TEST_F(CgmHandlers, ShapesAndGdp)
 
 TEST_F(CgmHandlers, AttributesWriteWhereTheyWillBeRead)
 {
-    std::string b = el(5, 2, be16(3)) + el(5, 35, be16(0) + be16(1)) + el(5, 1, be16(4)) + el(5, 2, be16(2)) +
-        el(5, 2, be16(0xfff9)) + el(5, 2, be16(6)) + el(5, 3, be16(0)) + el(5, 4, hex("FF")) +
-        el(5, 21, be16(16)) + el(5, 26, be16(16)) + el(5, 25, be16(64)) + el(5, 25, be16(65)) +
-        el(5, 15, be16(0)) + el(5, 15, be16(0xfffb)) + el(5, 18, be16(4) + be16(6) + be16(0) + be16(0x8000) + be16(0) + be16(0x8000)) +
-        el(5, 34, hex("FF") + hex("010203") + hex("040506"));
+    std::string b = el(5, 2, be16(3)) + el(5, 35, be16(0) + be16(1)) + el(5, 1, be16(4))
+        + el(5, 2, be16(2)) + el(5, 2, be16(0xfff9)) + el(5, 2, be16(6)) + el(5, 3, be16(0))
+        + el(5, 4, hex("FF")) + el(5, 21, be16(16)) + el(5, 26, be16(16)) + el(5, 25, be16(64))
+        + el(5, 25, be16(65)) + el(5, 15, be16(0)) + el(5, 15, be16(0xfffb))
+        + el(5, 18, be16(4) + be16(6) + be16(0) + be16(0x8000) + be16(0) + be16(0x8000))
+        + el(5, 34, hex("FF") + hex("010203") + hex("040506"));
     EXPECT_EQ(run(in_picture(b), table()), 0);
     const cgm_meta_state& s = meta_state;
     EXPECT_EQ(s.line_type, 3); // individual until the flag went to the bundle
@@ -396,7 +463,8 @@ TEST_F(CgmHandlers, AttributesWriteWhereTheyWillBeRead)
 
 TEST_F(CgmHandlers, ColourTableEdgesAndBadFlags)
 {
-    std::string b = el(5, 34, hex("FF") + hex("0102")) + // 799 needs 16-bit: use precision 8 -> 255 start
+    std::string b = el(5, 34, hex("FF") + hex("0102"))
+        + // 799 needs 16-bit: use precision 8 -> 255 start
         el(5, 35, be16(0) + be16(1) + be16(18) + be16(1)) + el(5, 34, hex("05"));
     EXPECT_EQ(run(in_picture(b), table()), 0);
     EXPECT_TRUE(has_error(97, 5, 35));
@@ -417,9 +485,9 @@ TEST_F(CgmHandlers, ColourTableBeyond800)
 
 TEST_F(CgmHandlers, PatternTableIndexBounded)
 {
-    std::string b = el(5, 32, be16(64) + be16(1) + be16(1) + be16(0) + hex("07")) +
-        el(5, 32, be16(3) + be16(2) + be16(1) + be16(0) + hex("0809")) +
-        el(5, 32, be16(4) + be16(30000) + be16(30000) + be16(0) + hex("01"));
+    std::string b = el(5, 32, be16(64) + be16(1) + be16(1) + be16(0) + hex("07"))
+        + el(5, 32, be16(3) + be16(2) + be16(1) + be16(0) + hex("0809"))
+        + el(5, 32, be16(4) + be16(30000) + be16(30000) + be16(0) + hex("01"));
     EXPECT_EQ(run(in_picture(b), table()), 0);
     EXPECT_TRUE(has_error(120, 5, 32));
     ASSERT_NE(meta_state.pattern_table[3].cells, nullptr);
@@ -429,8 +497,8 @@ TEST_F(CgmHandlers, PatternTableIndexBounded)
 
 TEST_F(CgmHandlers, TextAttributesInsideAPartialText)
 {
-    std::string b = el(4, 4, pt(1, 1) + be16(0) + str("a")) + el(5, 14, hex("02")) + el(5, 4, hex("02")) +
-        el(4, 6, be16(1) + str("b"));
+    std::string b = el(4, 4, pt(1, 1) + be16(0) + str("a")) + el(5, 14, hex("02"))
+        + el(5, 4, hex("02")) + el(4, 6, be16(1) + str("b"));
     EXPECT_EQ(run(in_picture(b), table()), 0);
     EXPECT_EQ(meta_state.text_colour.index, 2);
     EXPECT_TRUE(has_error(81, 5, 4));
@@ -524,16 +592,20 @@ TEST(CgmStateChecks, ElementsOutOfPlace)
         {"metafile descriptor in a picture", pict_descriptor(el(1, 3, be16(1))), 1, 3, {78}},
         {"picture descriptor in the body", body(el(2, 2, be16(1))), 2, 2, {79}},
         {"control in the picture descriptor", pict_descriptor(el(3, 6, be16(1))), 3, 6, {81}},
-        {"auxiliary colour in the picture descriptor", pict_descriptor(el(3, 3, hex("01"))), 3, 3, {83}},
+        {"auxiliary colour in the picture descriptor", pict_descriptor(el(3, 3, hex("01"))), 3, 3,
+            {83}},
         {"primitive in the picture descriptor", pict_descriptor(el(4, 1, pt(0, 0))), 4, 1, {81}},
-        {"text in the picture descriptor", pict_descriptor(el(4, 4, pt(0, 0) + be16(1) + str("a"))), 4, 4, {81, 83}},
+        {"text in the picture descriptor", pict_descriptor(el(4, 4, pt(0, 0) + be16(1) + str("a"))),
+            4, 4, {81, 83}},
         {"append text without a text", body(el(4, 6, be16(1) + str("a"))), 4, 6, {83}},
-        {"line attribute in the picture descriptor", pict_descriptor(el(5, 2, be16(1))), 5, 2, {81}},
-        {"text attribute in the picture descriptor", pict_descriptor(el(5, 17, be16(1))), 5, 17, {83}},
+        {"line attribute in the picture descriptor", pict_descriptor(el(5, 2, be16(1))), 5, 2,
+            {81}},
+        {"text attribute in the picture descriptor", pict_descriptor(el(5, 17, be16(1))), 5, 17,
+            {83}},
         {"message inside a partial text",
-         body(el(4, 4, pt(0, 0) + be16(0) + str("a")) + el(7, 1, be16(0) + str("m")) +
-              el(4, 6, be16(1) + str("b"))),
-         7, 1, {78, 79, 81, 80}},
+            body(el(4, 4, pt(0, 0) + be16(0) + str("a")) + el(7, 1, be16(0) + str("m"))
+                + el(4, 6, be16(1) + str("b"))),
+            7, 1, {78, 79, 81, 80}},
     };
     for (const Case& c : cases) {
         run(c.bytes, cgm_driver_table{});

@@ -105,8 +105,8 @@ TEST(CgmLoop, InvalidClassOrIdIsReportedAndSkipped)
     Metafile m;
     m.begin().picture().body();
     m.el(9, 3, hex("01 02 03")); // class 9
-    m.el(4, 40, hex("0102"));    // id 40
-    m.el(3, 9, hex("0102"));     // class 3 has no id 9
+    m.el(4, 40, hex("0102")); // id 40
+    m.el(3, 9, hex("0102")); // class 3 has no id 9
     m.el(4, 1, line(1, 1, 2, 2)).end_picture().end();
     EXPECT_EQ(run(m.bytes, table()), 0);
     ASSERT_EQ(polylines.size(), 1u);
@@ -115,8 +115,8 @@ TEST(CgmLoop, InvalidClassOrIdIsReportedAndSkipped)
         invalid += (e[0] == 2 && e[1] == 0 && e[2] == 6);
     EXPECT_EQ(invalid, 3);
     ASSERT_EQ(rec().messages.size(), 3u);
-    EXPECT_EQ(rec().messages[0],
-              "Class 9  ID 3   3 bytes were skipped due to incorrect CGM syntax.\n\n");
+    EXPECT_EQ(
+        rec().messages[0], "Class 9  ID 3   3 bytes were skipped due to incorrect CGM syntax.\n\n");
     EXPECT_NE(rec().messages[1].find("ID 40"), std::string::npos);
 }
 

@@ -120,7 +120,8 @@ TEST(CgmMatrix, TransformsAndPrint)
     EXPECT_EQ(matrix_transform_point(m, &p), 0);
     EXPECT_EQ(p.x, 4);
 
-    cl_matrix a = {{{1, 2, 0}, {3, 4, 0}, {0, 0, 1}}}, b = {{{0, 1, 0}, {1, 0, 0}, {5, 6, 1}}}, c, t;
+    cl_matrix a = {{{1, 2, 0}, {3, 4, 0}, {0, 0, 1}}}, b = {{{0, 1, 0}, {1, 0, 0}, {5, 6, 1}}}, c,
+              t;
     matrix_mul(&a, &b, &c);
     EXPECT_EQ(c.m[0][0], 2);
     EXPECT_EQ(c.m[1][1], 3);
@@ -133,7 +134,7 @@ TEST(CgmMatrix, TransformsAndPrint)
     testing::internal::CaptureStderr();
     matrix_print(m);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "----\n1.00 0.00 0.00 \n0.00 1.00 0.00 \n0.00 0.00 1.00 \n----\n");
+        "----\n1.00 0.00 0.00 \n0.00 1.00 0.00 \n0.00 0.00 1.00 \n----\n");
     matrix_destroy(m);
 }
 

@@ -22,10 +22,10 @@ struct AngleCase {
 TEST(CgmAngle, DirectionOfLinesFromTheOrigin)
 {
     const AngleCase cases[] = {
-        {0.0001, 5, CL_PI_2},   // within the tolerance of vertical
+        {0.0001, 5, CL_PI_2}, // within the tolerance of vertical
         {0.0001, -5, CL_3PI_2}, //
-        {-1, 0, CL_PI},         //
-        {1, 1, CL_PI / 4},      //
+        {-1, 0, CL_PI}, //
+        {1, 1, CL_PI / 4}, //
         {1, -1, 7 * CL_PI / 4}, //
         {-1, -1, 5 * CL_PI / 4},
         {0, 0, 0},
@@ -147,8 +147,12 @@ TEST(CgmInside, PolygonWindingTest)
         cl_point p;
         int inside;
     } cases[] = {
-        {square, 4, {2, 2}, 1}, {square, 4, {5, 2}, 0}, {square, 4, {-1, -1}, 0},
-        {concave, 8, {1, 5}, 1}, {concave, 8, {3, 4}, 0}, {concave, 8, {5, 5}, 1},
+        {square, 4, {2, 2}, 1},
+        {square, 4, {5, 2}, 0},
+        {square, 4, {-1, -1}, 0},
+        {concave, 8, {1, 5}, 1},
+        {concave, 8, {3, 4}, 0},
+        {concave, 8, {5, 5}, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cl_pt_in_polygon(c.p, c.poly, c.n), c.inside) << c.p.x << "," << c.p.y;

@@ -128,8 +128,8 @@ TEST(CgmShape, ThickOutlines)
     Points rect;
     rect.p = conv_thickrect2pgon({0, 0}, {4, 2}, 2, &rect.n);
     ASSERT_EQ(rect.n, 10);
-    const cl_point want[10] = {{-1, -1}, {5, -1}, {5, 3}, {-1, 3}, {-1, -1},
-                               {1, 1},   {3, 1},  {3, 1}, {1, 1},  {1, 1}};
+    const cl_point want[10]
+        = {{-1, -1}, {5, -1}, {5, 3}, {-1, 3}, {-1, -1}, {1, 1}, {3, 1}, {3, 1}, {1, 1}, {1, 1}};
     for (int i = 0; i < 10; i++)
         EXPECT_TRUE(almost_equal(rect.p[i], want[i])) << i;
 
