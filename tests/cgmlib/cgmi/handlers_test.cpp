@@ -559,6 +559,21 @@ TEST_F(CgmHandlers, CurrentAttributeQueries)
     EXPECT_EQ(type, 3);
     EXPECT_EQ(r + g + bl, 0.0f);
 
+    int32_t style = -1, hatch = -1, pattern = -1, visible = -1;
+    cgm_get_fill_attr(&style, &c, &hatch, &pattern);
+    EXPECT_EQ(style, 0);
+    EXPECT_EQ(c.index, 1);
+    EXPECT_EQ(hatch, 1);
+    EXPECT_EQ(pattern, 1);
+    meta_state.interior_style = 9; // outside 0..5: the fallback
+    meta_state.edge_width_specification_mode = 0;
+    cgm_get_fill_attr(&style, &c, &hatch, &pattern);
+    EXPECT_EQ(style, 0);
+    cgm_get_edge_attr(&type, &c, &width, &visible);
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(width, 32); // absolute: the VDC width
+    EXPECT_EQ(visible, 0);
+
     cgm_real_value v = {0, 2, 32768, 0};
     double out = 0;
     get_real(&v, &out);
