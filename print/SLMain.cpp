@@ -138,6 +138,14 @@ bool validFunction(int function) { return function == SL_PRINTING || function ==
 
 } // namespace
 
+void _SLReset()
+{
+    avail_spoolers = 0;
+    def_spooler = 0;
+    def_sptr = nullptr;
+    clearJob();
+}
+
 int SLGetSpooler(int* current, int* available)
 {
     probe();

@@ -92,6 +92,10 @@ void _SLSplitOptions(const char* options, SLCommand& out);
 const char* _SLPath(SLPathKey key);
 int _SLRemoteShell();
 
+// Forgets the probed spoolers, the chosen one and the last job, as at process start (for a
+// program that changes the spoolers' settings, and for tests).
+void _SLReset();
+
 // Sets SLerrno and answers -1, the common ending of a failed call.
 int _SLFail(int code);
 
