@@ -38,19 +38,20 @@ std::unique_ptr<Catalogue> loadFile(const std::string& path)
 }
 
 // A catalogue of the user's language, else of "C"; an empty one when neither exists, so a
-// missing catalogue is looked for once only.
+// missing catalogue is looked for once only (per directory and language).
 const Catalogue& catalogue(const std::string& name)
 {
     static std::mutex lock;
     static std::map<std::string, std::unique_ptr<Catalogue>> loaded;
+    const char* dir = getenv("VORDIX_MSGDIR");
+    std::string base = dir && *dir ? dir : "", lang = languageDir();
     std::lock_guard<std::mutex> guard(lock);
-    std::unique_ptr<Catalogue>& slot = loaded[name];
+    std::unique_ptr<Catalogue>& slot = loaded[base + "\n" + lang + "\n" + name];
     if (!slot) {
-        const char* dir = getenv("VORDIX_MSGDIR");
-        if (dir && *dir && name.find('/') == std::string::npos && name != "..") {
-            slot = loadFile(std::string(dir) + "/" + languageDir() + "/" + name);
+        if (!base.empty() && name.find('/') == std::string::npos && name != "..") {
+            slot = loadFile(base + "/" + lang + "/" + name);
             if (!slot)
-                slot = loadFile(std::string(dir) + "/C/" + name);
+                slot = loadFile(base + "/C/" + name);
         }
         if (!slot)
             slot = std::make_unique<Catalogue>();

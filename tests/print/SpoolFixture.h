@@ -18,6 +18,14 @@
 #include <unistd.h>
 #include <vector>
 
+inline std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 class SpoolTest : public ::testing::Test {
 protected:
     void SetUp() override
