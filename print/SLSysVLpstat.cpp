@@ -24,30 +24,39 @@ void addPrinter(const char* line, SLPentry** list, int* count)
         _SLInitPentry(&e);
 }
 
+SLPentry* named(SLPentry* list, int count, const std::string& name)
+{
+    for (int i = 0; i < count; i++) {
+        if (name == list[i].name)
+            return &list[i];
+    }
+    return nullptr;
+}
+
 // "members of class c:" then the members, indented: the class takes its first member's
-// fields.
-void addClasses(SLPentry** list, int* count, int printers)
+// fields. lpstat -v may have named the class already, as a printer.
+void addClasses(SLPentry** list, int* count)
 {
     const char* prefix = "members of class ";
-    std::vector<std::pair<std::string, std::string>> classes;
-    for (int i = 0; i < _SLspooler_nout; i++) {
+    for (int i = 0; i + 1 < _SLspooler_nout; i++) {
         const char* line = _SLspooler_out_buf[i];
         const char* colon = strrchr(line, ':');
-        if (!strncmp(line, prefix, strlen(prefix)) && colon && i + 1 < _SLspooler_nout &&
-            _SLSkipSpace(_SLspooler_out_buf[i + 1]))
-            classes.emplace_back(std::string(line + strlen(prefix), colon),
-                                 _SLSkipSpace(_SLspooler_out_buf[i + 1]));
-    }
-    for (const auto& c : classes) {
-        for (int p = 0; p < printers; p++) {
-            if (c.second != (*list)[p].name || !_SLValidName(c.first.c_str()))
-                continue;
-            SLPentry e = _SLCopyPentry((*list)[p]);
-            free(e.name);
-            e.name = strdup(c.first.c_str());
-            e.isClass = 1;
+        const char* first = _SLSkipSpace(_SLspooler_out_buf[i + 1]);
+        if (strncmp(line, prefix, strlen(prefix)) || !colon || !first)
+            continue;
+        std::string name(line + strlen(prefix), colon);
+        const SLPentry* member = named(*list, *count, first);
+        if (!member || member->isClass || !_SLValidName(name.c_str()))
+            continue;
+        SLPentry e = _SLCopyPentry(*member);
+        free(e.name);
+        e.name = strdup(name.c_str());
+        e.isClass = 1;
+        if (SLPentry* listed = named(*list, *count, name)) {
+            _SLInitPentry(listed);
+            *listed = e;
+        } else {
             _SLAddPrinter(&e, list, count);
-            break;
         }
     }
 }
@@ -60,7 +69,6 @@ void _SLSysVLpstatPrinters(SLPentry** list, int* count)
         return;
     for (int i = 0; i < _SLspooler_nout; i++)
         addPrinter(_SLspooler_out_buf[i], list, count);
-    int printers = *count;
     if (_SLExec(nullptr, {_SLPath(SL_PATH_LPSTAT), "-c"}, 0, nullptr) == 0)
-        addClasses(list, count, printers);
+        addClasses(list, count);
 }
