@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <ftw.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,10 +27,16 @@ void write(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+
+void removeDir() { nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
 void setUp()
 {
-    char pattern[] = "/tmp/vordix-fuzz-spool-XXXXXX";
-    dir = mkdtemp(pattern);
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vordix-fuzz-spool-XXXXXX";
+    dir = mkdtemp(&pattern[0]);
+    atexit(removeDir);
     for (const char* d : {"/spool", "/spool/member", "/spool/interface", "/spool/class"})
         mkdir((dir + d).c_str(), 0755);
     write(dir + "/spool/member/p", "/dev/null\n");
