@@ -272,7 +272,9 @@ TEST_F(ALportTest, TheFillPointWakesAWaitingPoll)
     EXPECT_LE(ALgetfilled(p), 3000);
     EXPECT_GT(ALgetfilled(p), 0);
     EXPECT_EQ(ALcloseport(p), 0);
-    EXPECT_EQ(ALsetfillpoint(p, 1), -1);
+    _ALport stale = {};
+    EXPECT_EQ(ALsetfillpoint(&stale, 1), -1);
+    EXPECT_EQ(errno, 1);
 }
 
 TEST_F(ALportTest, AlsaPlaysToItsNullDevice)
