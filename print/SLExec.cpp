@@ -275,6 +275,11 @@ int _SLExec(const SLJobSource* job, const SLCommand& command, int timed, int* ti
     close(pipes.out[1]);
     pipes.in[0] = pipes.out[1] = -1;
     bool finished = transfer(pipes, job, timed);
+    // A command that closed its output may still read: it must see the end of its input.
+    if (pipes.in[1] >= 0) {
+        close(pipes.in[1]);
+        pipes.in[1] = -1;
+    }
     if (!finished) {
         if (SLdebug)
             fprintf(stderr, gettxtFormat("uxkwbvesk:8", "libspool Debug: _SLExec timeout - killing pid %d\n"),

@@ -101,8 +101,10 @@ TEST_F(SLExecTest, JobDataReachesTheCommandsInput)
     close(fd);
     EXPECT_EQ(lines(), std::vector<std::string>{"from a descriptor"});
 
-    // A command that stops reading early does not end this process.
+    // A command that stops reading early does not end this process, and one that closes its
+    // output before it has read everything still gets the end of its input.
     EXPECT_EQ(exec("head -c 1 >/dev/null; echo done", &buf), 0);
+    EXPECT_EQ(exec("exec >/dev/null 2>&1; cat >/dev/null", &buf), 0);
 }
 
 TEST_F(SLExecTest, CommandsSeeThePlainMessageEnvironment)
