@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-ALportConfig _ALdefault_config = {AL_CONFIG_STAMP, 100000, AL_SAMPLE_16, AL_SAMPFMT_TWOSCOMP, 2, 1.0};
+ALportConfig _ALdefault_config = {AL_CONFIG_STAMP, 100000, AL_WIDTH_16, AL_FORMAT_INTEGER, 2, 1.0};
 
 namespace {
 

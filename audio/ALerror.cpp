@@ -33,7 +33,7 @@ const char* const _ALerrortab[24] = {
     "%s: invalid port style: %d\n",
 };
 
-ALerrfunc _ALerror = __ALerror;
+ALerrorHandler _ALerror = __ALerror;
 
 } // namespace
 
@@ -46,9 +46,9 @@ void __ALerror(long error, const char* format, ...)
     va_end(args);
 }
 
-ALerrfunc ALseterrorhandler(ALerrfunc handler)
+ALerrorHandler ALseterrorhandler(ALerrorHandler handler)
 {
-    ALerrfunc old = _ALerror;
+    ALerrorHandler old = _ALerror;
     _ALerror = handler;
     return old;
 }

@@ -29,7 +29,7 @@ int32_t groupCode(int32_t value)
 
 int validate(const char* op, int32_t device, const int32_t* buffer, int32_t length)
 {
-    if (device != AL_DEFAULT_DEVICE)
+    if (device != AL_DEVICE)
         return _ALfail(AL_E_BAD_DEVICE_PARAM, op, device);
     if (!buffer)
         return _ALfail(AL_E_BUFFER, op, 0);
@@ -47,7 +47,7 @@ bool rateCode(int32_t id, int32_t value, int32_t* code)
         *code = _ALratetohdsp(value);
     else if (groupCode(value))
         *code = groupCode(value);
-    else if (id == AL_OUTPUT_RATE && value == -1)
+    else if (id == AL_PARAM_OUTPUT_RATE && value == -1)
         *code = 1;
     else
         return false;
@@ -120,19 +120,19 @@ int ALgetparams(int32_t device, int32_t* buffer, int32_t length)
     std::vector<int32_t> request;
     for (int32_t i = 0; i + 1 < length && int(request.size()) + 1 < requestWords; i += 2) {
         int32_t id = buffer[i];
-        request.push_back(id == AL_INPUT_CLOCK_GROUP ? AL_INPUT_RATE : id == AL_OUTPUT_CLOCK_GROUP ? AL_OUTPUT_RATE : id);
+        request.push_back(id == AL_PARAM_INPUT_GROUP ? AL_PARAM_INPUT_RATE : id == AL_PARAM_OUTPUT_GROUP ? AL_PARAM_OUTPUT_RATE : id);
         request.push_back(buffer[i + 1]);
     }
     if (hdspGetParams(request.data(), int(request.size() / 2)) < 0)
         return _ALfail(AL_E_STATE, "ALgetparams");
     for (size_t p = 0; p < request.size(); p += 2) {
         int32_t id = buffer[p], replyId = request[p], value = request[p + 1];
-        if (id == AL_INPUT_RATE || id == AL_OUTPUT_RATE || id == 20) {
+        if (id == AL_PARAM_INPUT_RATE || id == AL_PARAM_OUTPUT_RATE || id == 20) {
             buffer[p] = replyId;
             buffer[p + 1] = _ALhdsptorate(value);
-        } else if (id == AL_INPUT_CLOCK_GROUP || id == AL_OUTPUT_CLOCK_GROUP) {
+        } else if (id == AL_PARAM_INPUT_GROUP || id == AL_PARAM_OUTPUT_GROUP) {
             buffer[p + 1] = _ALhdsptoaessync(value);
-        } else if (id == AL_LEFT_ATTENUATION || id == AL_RIGHT_ATTENUATION) {
+        } else if (id == AL_PARAM_LEFT_ATTENUATION || id == AL_PARAM_RIGHT_ATTENUATION) {
             buffer[p] = replyId;
             buffer[p + 1] = _ALmultiplier_to_atten(value);
         } else {
@@ -150,13 +150,13 @@ int ALsetparams(int32_t device, int32_t* buffer, int32_t length)
     std::vector<int32_t> request;
     for (int32_t i = 0; i + 1 < length && int(request.size()) + 1 < requestWords; i += 2) {
         int32_t id = buffer[i], value = buffer[i + 1], code;
-        if (id == AL_INPUT_RATE || id == AL_OUTPUT_RATE) {
+        if (id == AL_PARAM_INPUT_RATE || id == AL_PARAM_OUTPUT_RATE) {
             if (rateCode(id, value, &code))
                 request.insert(request.end(), {id, code});
-        } else if (id == AL_INPUT_CLOCK_GROUP || id == AL_OUTPUT_CLOCK_GROUP) {
+        } else if (id == AL_PARAM_INPUT_GROUP || id == AL_PARAM_OUTPUT_GROUP) {
             if (value)
-                request.insert(request.end(), {id == AL_INPUT_CLOCK_GROUP ? AL_INPUT_RATE : AL_OUTPUT_RATE, 12});
-        } else if (id == AL_LEFT_ATTENUATION || id == AL_RIGHT_ATTENUATION) {
+                request.insert(request.end(), {id == AL_PARAM_INPUT_GROUP ? AL_PARAM_INPUT_RATE : AL_PARAM_OUTPUT_RATE, 12});
+        } else if (id == AL_PARAM_LEFT_ATTENUATION || id == AL_PARAM_RIGHT_ATTENUATION) {
             request.insert(request.end(), {id, _ALatten_to_multiplier(value)});
         } else {
             request.insert(request.end(), {id, value});

@@ -44,14 +44,14 @@ const Transfers reads[4][5] = {
 // The format column: float and double by sample format, integers by width; -1 for none.
 int formatColumn(const ALportConfig& c)
 {
-    if (c.sampleFormat == AL_SAMPFMT_FLOAT)
+    if (c.sampleFormat == AL_FORMAT_FLOAT)
         return 3;
-    if (c.sampleFormat == AL_SAMPFMT_DOUBLE)
+    if (c.sampleFormat == AL_FORMAT_DOUBLE)
         return 4;
     switch (c.width) {
-    case AL_SAMPLE_8: return 0;
-    case AL_SAMPLE_16: return 1;
-    case AL_SAMPLE_24: return 2;
+    case AL_WIDTH_8: return 0;
+    case AL_WIDTH_16: return 1;
+    case AL_WIDTH_24: return 2;
     default: return -1;
     }
 }
@@ -141,7 +141,7 @@ void writeFrames(ALport p, const char* at, int32_t frames)
 void _ALassignfuncs(ALport p)
 {
     const ALportConfig& c = p->config;
-    p->bytesPerSample = c.sampleFormat == AL_SAMPFMT_FLOAT ? 4 : c.sampleFormat == AL_SAMPFMT_DOUBLE ? 8 : c.width;
+    p->bytesPerSample = c.sampleFormat == AL_FORMAT_FLOAT ? 4 : c.sampleFormat == AL_FORMAT_DOUBLE ? 8 : c.width;
     p->channelShift = c.channels == 1 ? 0 : c.channels == 2 ? 1 : 2;
     p->deviceChannelShift = p->deviceChannels == 4 ? 2 : 1;
     int row = c.channels == 1 ? 0 : c.channels == 2 ? 1 : p->deviceChannels == 2 ? 2 : 3;
@@ -234,10 +234,10 @@ int ALsetfillpoint(ALport p, int32_t count)
     return 0;
 }
 
-int ALgetfd(ALport p)
+int ALringfd(ALport p)
 {
     if (!p || p->stamp != AL_PORT_STAMP)
-        return _ALfail(AL_E_BAD_PORT, "ALgetfd");
+        return _ALfail(AL_E_BAD_PORT, "ALringfd");
     return p->fd;
 }
 

@@ -15,23 +15,23 @@ enum {
     AL_CONFIG_STAMP = 48002,
     AL_PORT_STAMP = 48001,
     AL_CLOSED_STAMP = 48018,
-    AL_DEFAULT_DEVICE = 1,
+    AL_DEVICE = 1,
 };
 
 // Sample widths and formats.
-enum { AL_SAMPLE_8 = 1, AL_SAMPLE_16 = 2, AL_SAMPLE_24 = 4 };
-enum { AL_SAMPFMT_TWOSCOMP = 1, AL_SAMPFMT_FLOAT = 32, AL_SAMPFMT_DOUBLE = 64 };
+enum { AL_WIDTH_8 = 1, AL_WIDTH_16 = 2, AL_WIDTH_24 = 4 };
+enum { AL_FORMAT_INTEGER = 1, AL_FORMAT_FLOAT = 32, AL_FORMAT_DOUBLE = 64 };
 
 // Device parameter ids.
 enum {
-    AL_INPUT_RATE = 3,
-    AL_OUTPUT_RATE = 4,
-    AL_LEFT_SPEAKER_GAIN = 5,
-    AL_RIGHT_SPEAKER_GAIN = 6,
-    AL_INPUT_CLOCK_GROUP = 10,
-    AL_OUTPUT_CLOCK_GROUP = 11,
-    AL_LEFT_ATTENUATION = 13,
-    AL_RIGHT_ATTENUATION = 14,
+    AL_PARAM_INPUT_RATE = 3,
+    AL_PARAM_OUTPUT_RATE = 4,
+    AL_PARAM_LEFT_GAIN = 5,
+    AL_PARAM_RIGHT_GAIN = 6,
+    AL_PARAM_INPUT_GROUP = 10,
+    AL_PARAM_OUTPUT_GROUP = 11,
+    AL_PARAM_LEFT_ATTENUATION = 13,
+    AL_PARAM_RIGHT_ATTENUATION = 14,
 };
 
 typedef struct {
@@ -69,7 +69,7 @@ struct _ALport {
 };
 typedef struct _ALport* ALport;
 
-typedef void (*ALerrfunc)(long error, const char* format, ...);
+typedef void (*ALerrorHandler)(long error, const char* format, ...);
 
 extern ALportConfig _ALdefault_config;
 
@@ -85,9 +85,9 @@ int ALwritesamps(ALport port, void* samples, int32_t count);
 int32_t ALgetfilled(ALport port);
 int ALsetfillpoint(ALport port, int32_t count);
 // The ring's descriptor: writable once the fill point is reached.
-int ALgetfd(ALport port);
+int ALringfd(ALport port);
 int ALcloseport(ALport port);
-ALerrfunc ALseterrorhandler(ALerrfunc handler);
+ALerrorHandler ALseterrorhandler(ALerrorHandler handler);
 void __ALerror(long error, const char* format, ...);
 
 // Internal mappings between rates, device codes and gain steps.

@@ -30,8 +30,8 @@ protected:
         previous = ALseterrorhandler(recordError);
         reported.clear();
         hdspSetDevice(("capture:" + dir.path()).c_str());
-        int32_t reset[] = {AL_OUTPUT_RATE, 48000, AL_LEFT_SPEAKER_GAIN, 255, AL_RIGHT_SPEAKER_GAIN, 255};
-        ALsetparams(AL_DEFAULT_DEVICE, reset, 6);
+        int32_t reset[] = {AL_PARAM_OUTPUT_RATE, 48000, AL_PARAM_LEFT_GAIN, 255, AL_PARAM_RIGHT_GAIN, 255};
+        ALsetparams(AL_DEVICE, reset, 6);
     }
     void TearDown() override
     {
@@ -56,7 +56,7 @@ protected:
         return p;
     }
     TempDir dir;
-    ALerrfunc previous;
+    ALerrorHandler previous;
 };
 
 TEST_F(ALportTest, ConfigurationsRefuseWhatPortsCannotDo)
@@ -123,46 +123,46 @@ TEST_F(ALportTest, DeviceParameters)
     };
     for (const Rate& r : rates) {
         EXPECT_EQ(_ALratetohdsp(r.set > 0 ? r.set : 48000), r.set > 0 ? r.code : 0);
-        int32_t set[] = {AL_OUTPUT_RATE, r.set};
-        ASSERT_EQ(ALsetparams(AL_DEFAULT_DEVICE, set, 2), 0);
-        int32_t get[] = {AL_OUTPUT_RATE, 0, AL_OUTPUT_CLOCK_GROUP, 7};
-        ASSERT_EQ(ALgetparams(AL_DEFAULT_DEVICE, get, 4), 0);
+        int32_t set[] = {AL_PARAM_OUTPUT_RATE, r.set};
+        ASSERT_EQ(ALsetparams(AL_DEVICE, set, 2), 0);
+        int32_t get[] = {AL_PARAM_OUTPUT_RATE, 0, AL_PARAM_OUTPUT_GROUP, 7};
+        ASSERT_EQ(ALgetparams(AL_DEVICE, get, 4), 0);
         EXPECT_EQ(get[1], r.readBack) << r.set;
-        EXPECT_EQ(get[2], AL_OUTPUT_CLOCK_GROUP);
+        EXPECT_EQ(get[2], AL_PARAM_OUTPUT_GROUP);
         EXPECT_EQ(get[3], r.code == 28 || r.code == 126 ? 1 : 0) << r.set; // second clock group
     }
     // An input rate of -1 is not sent.
-    int32_t keep[] = {AL_INPUT_RATE, 22050};
-    ALsetparams(AL_DEFAULT_DEVICE, keep, 2);
-    int32_t none[] = {AL_INPUT_RATE, -1};
-    ALsetparams(AL_DEFAULT_DEVICE, none, 2);
-    int32_t in[] = {AL_INPUT_RATE, 0};
-    ALgetparams(AL_DEFAULT_DEVICE, in, 2);
+    int32_t keep[] = {AL_PARAM_INPUT_RATE, 22050};
+    ALsetparams(AL_DEVICE, keep, 2);
+    int32_t none[] = {AL_PARAM_INPUT_RATE, -1};
+    ALsetparams(AL_DEVICE, none, 2);
+    int32_t in[] = {AL_PARAM_INPUT_RATE, 0};
+    ALgetparams(AL_DEVICE, in, 2);
     EXPECT_EQ(in[1], 22050);
 
     EXPECT_EQ(_ALmultiplier_to_atten(8388607), 0);
     EXPECT_EQ(_ALmultiplier_to_atten(0), 255);
     EXPECT_EQ(_ALatten_to_multiplier(-5), 8388607);
     EXPECT_EQ(_ALatten_to_multiplier(300), 0);
-    int32_t att[] = {AL_LEFT_ATTENUATION, 17};
-    ALsetparams(AL_DEFAULT_DEVICE, att, 2);
+    int32_t att[] = {AL_PARAM_LEFT_ATTENUATION, 17};
+    ALsetparams(AL_DEVICE, att, 2);
     att[1] = 0;
-    ALgetparams(AL_DEFAULT_DEVICE, att, 2);
+    ALgetparams(AL_DEVICE, att, 2);
     EXPECT_EQ(att[1], 17);
 
     // Only the first 31 pairs of a long buffer are sent and filled in.
     std::vector<int32_t> many;
     for (int i = 0; i < 35; i++)
         many.insert(many.end(), {100 + i, i});
-    ASSERT_EQ(ALsetparams(AL_DEFAULT_DEVICE, many.data(), 70), 0);
+    ASSERT_EQ(ALsetparams(AL_DEVICE, many.data(), 70), 0);
     std::vector<int32_t> back(70, -7);
     for (int i = 0; i < 35; i++)
         back[2 * i] = 100 + i;
-    ASSERT_EQ(ALgetparams(AL_DEFAULT_DEVICE, back.data(), 70), 0);
+    ASSERT_EQ(ALgetparams(AL_DEVICE, back.data(), 70), 0);
     EXPECT_EQ(back[2 * 30 + 1], 30);
     EXPECT_EQ(back[2 * 31 + 1], -7);
     int32_t probe[] = {131, 0};
-    ALgetparams(AL_DEFAULT_DEVICE, probe, 2);
+    ALgetparams(AL_DEVICE, probe, 2);
     EXPECT_EQ(probe[1], 0); // never sent
 
     EXPECT_EQ(ALgetparams(2, back.data(), 2), -1);
@@ -206,8 +206,8 @@ TEST_F(ALportTest, AToneReachesTheCaptureFileWithItsRateLengthAndLevel)
 {
     if (access("/usr/bin/sox", X_OK) != 0)
         GTEST_SKIP() << "sox is not installed (scripts/packages/audio.txt)";
-    int32_t rate[] = {AL_OUTPUT_RATE, 22050, AL_RIGHT_SPEAKER_GAIN, 0};
-    ASSERT_EQ(ALsetparams(AL_DEFAULT_DEVICE, rate, 4), 0);
+    int32_t rate[] = {AL_PARAM_OUTPUT_RATE, 22050, AL_PARAM_RIGHT_GAIN, 0};
+    ASSERT_EQ(ALsetparams(AL_DEVICE, rate, 4), 0);
     ALport p = open(1, 2, 4000, "tone");
     ASSERT_NE(p, nullptr);
     // Half a second of a 441 Hz sine at half scale, through a ring smaller than the tone.
@@ -256,14 +256,14 @@ TEST_F(ALportTest, AFrameAtTheRingsEndIsSplit)
 TEST_F(ALportTest, TheFillPointWakesAWaitingPoll)
 {
     hdspSetDevice("null");
-    int32_t rate[] = {AL_OUTPUT_RATE, 8000};
-    ALsetparams(AL_DEFAULT_DEVICE, rate, 2);
+    int32_t rate[] = {AL_PARAM_OUTPUT_RATE, 8000};
+    ALsetparams(AL_DEVICE, rate, 2);
     ALport p = open(1, 2, 4000);
     ASSERT_NE(p, nullptr);
     std::vector<int16_t> full(4000, 1);
     ASSERT_EQ(ALwritesamps(p, full.data(), 4000), 0);
     ASSERT_EQ(ALsetfillpoint(p, 1000), 0);
-    struct pollfd fd = {ALgetfd(p), POLLOUT, 0};
+    struct pollfd fd = {ALringfd(p), POLLOUT, 0};
     // Whenever the descriptor says writable, the room asked for is there.
     if (poll(&fd, 1, 0) == 1) {
         EXPECT_LE(ALgetfilled(p), 3000);
