@@ -142,6 +142,8 @@ Pg::~Pg()
         XrmDestroyDatabase(resourceDb);
     if (ownContext && appContext)
         XtDestroyApplicationContext(appContext);
+    else if (shell)
+        XtDestroyWidget(shell);
     OSfree(dataDir);
     STRPOOLdestroy(stringPool);
     HASHdestroy(stringTable);
