@@ -50,10 +50,10 @@ struct ToolkitReports {
     ToolkitReports(const ToolkitReports&) = delete;
     ToolkitReports& operator=(const ToolkitReports&) = delete;
 
-    // Reports without a package come with a null package name; line breaks with number 0.
+    // Line breaks come with an empty text; a caller's own text (ERRerr) with number 0.
     static void record(void* self, const char*, const char* text, int number)
     {
-        if (number)
+        if (text && *text)
             static_cast<ToolkitReports*>(self)->reports.emplace_back(number, text ? text : "");
     }
     int count(int number) const

@@ -210,8 +210,7 @@ TEST(PgEvents, ProtocolErrorsAreWarnings)
     EXPECT_EQ(current, _PGerrorHandler);
     XFreePixmap(pg->display, (Pixmap)None);
     XSync(pg->display, False);
-    EXPECT_EQ(reports.count(2000), 1) << (reports.reports.empty() ? "" : reports.reports[0].second);
-    EXPECT_TRUE(reports.said("Pg X ERROR: "));
+    EXPECT_TRUE(reports.said("Warning: Pg X ERROR: BadPixmap"));
     // The connection goes on.
     pg->setProperty("VORDIX_AFTER", (const unsigned char*)"x", 1);
     EXPECT_EQ(pg->getProperty("VORDIX_AFTER", nullptr, nullptr), 1);
