@@ -27,8 +27,9 @@ const unsigned char STIPPLE_ROWS[7][4] = {
 };
 const int STIPPLE_SIZE = 4;
 
-// Dash lists of line styles 1-4 are prefixes of one sequence.
+// Dash lists of line styles 1-4 are runs of one sequence: where each starts and how long.
 const char DASHES[] = {5, 2, 1, 2, 1, 2};
+const int DASH_START[] = {0, 0, 2, 0, 0};
 const int DASH_LENGTH[] = {0, 2, 2, 4, 6};
 
 const unsigned long SELECT_NOT_COMPUTED = (unsigned long)-1;
@@ -267,7 +268,7 @@ void Pdraw::setLineStyle(PdrawLineStyle style)
     }
     values.line_style = LineOnOffDash;
     XChangeGC(pg->display, gc, GCLineStyle, &values);
-    XSetDashes(pg->display, gc, 0, DASHES, DASH_LENGTH[style]);
+    XSetDashes(pg->display, gc, 0, DASHES + DASH_START[style], DASH_LENGTH[style]);
 }
 
 void Pdraw::setLineWidth(int width)
