@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "vordix_build_paths.h"
 #include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "jqr/pg/Pg.h"

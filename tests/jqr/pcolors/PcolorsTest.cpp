@@ -7,7 +7,7 @@
 
 #include "engine/base/ili.h"
 #include "jqr/pcolors/Pcolors.h"
-#include "tests/jqr/ToolkitTestSupport.h"
+#include "jqr/ToolkitTestSupport.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "jqr/pcolors/Pcolors.h"
 #include "jqr/pfonts/Pfonts.h"
-#include "tests/jqr/ToolkitTestSupport.h"
-#include "tests/jqr/pdraw/PdrawTestSupport.h"
+#include "jqr/ToolkitTestSupport.h"
+#include "jqr/pdraw/PdrawTestSupport.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "jqr/pg/Pg.h"
-#include "tests/jqr/ToolkitTestSupport.h"
+#include "jqr/ToolkitTestSupport.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "jqr/pg/Pg.h"
-#include "tests/jqr/ToolkitTestSupport.h"
+#include "jqr/ToolkitTestSupport.h"
 
 namespace {
 
