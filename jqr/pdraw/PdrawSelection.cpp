@@ -95,9 +95,11 @@ void Pdraw::disownSelection()
 {
     if (!widget || !selection)
         return;
+    // The record goes first: Xt calls the lose procedure when its owner gives a selection up,
+    // and giving it up is no loss to report.
+    XtVaSetValues(widget, XmNuserData, (XtPointer)nullptr, nullptr);
     if (selection->which == PDRAW_PRIMARY || selection->which == PDRAW_CLIPBOARD)
         XtDisownSelection(widget, selectionAtom(pg->display, selection->which), CurrentTime);
-    XtVaSetValues(widget, XmNuserData, (XtPointer)nullptr, nullptr);
     delete selection;
     selection = nullptr;
 }

@@ -191,15 +191,17 @@ inline bool makeFontFolder(const std::string& dir, const std::vector<std::string
     return status == 0;
 }
 
-// Pumps the context's events until cond holds or the bound passes; programs of this display
-// are looked at again on every round.
+// Pumps the context's events (all kinds, selection requests too) until cond holds or the
+// bound passes; programs of this display are looked at again on every round.
 template <class Cond>
 bool pumpPg(Pg* pg, Cond cond, int rounds = 4000)
 {
     for (int i = 0; i < rounds; i++) {
         if (cond())
             return true;
-        pg->nextEvent();
+        XSync(pg->display, False);
+        while (XtAppPending(pg->appContext))
+            XtAppProcessEvent(pg->appContext, XtIMAll);
         struct timespec step = {0, 2000000};
         nanosleep(&step, nullptr);
     }

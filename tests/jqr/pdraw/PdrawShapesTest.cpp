@@ -200,8 +200,9 @@ TEST_P(PdrawShapes, HighlightSwapsOnlyBackgroundAndSelection)
     EXPECT_EQ(pixelAt(*draw, 0, 0), select);
     EXPECT_EQ(pixelAt(*draw, 9, 9), select);
     EXPECT_EQ(pixelAt(*draw, 5, 5), paper.pixel);
-    if (!bitmap)
+    if (!bitmap) {
         EXPECT_EQ(pixelAt(*draw, 3, 3), third->pixel);
+    }
     // The right and bottom edges are not part of it.
     EXPECT_EQ(pixelAt(*draw, 10, 10), paper.pixel);
     draw->highlightRect(0, 0, 10, 10, 0);
