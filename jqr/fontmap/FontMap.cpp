@@ -50,10 +50,10 @@ int FontMap::loadMapFile(char* path)
         _pool = nullptr;
         return 0;
     }
-    static char name[TOK_NAME_MAX + 1], text[TOK_TEXT_MAX + 1], attributes[TOK_ATTR_MAX + 1];
+    static char text[TOK_TEXT_MAX + 1], name[TOK_NAME_MAX + 1], attributes[TOK_ATTR_MAX + 1];
     for (;;) {
         int line = 0;
-        int type = TOKnext(tok, name, text, attributes, &line);
+        int type = TOKnext(tok, text, name, attributes, &line);
         if (type == TOKEN_EOD || type <= 0)
             break;
         if ((type == TOKEN_START || type == TOKEN_EMPTY) && !strxcmp(strXtab_lower, name, "font"))
