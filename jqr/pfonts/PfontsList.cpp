@@ -30,7 +30,7 @@ bool slantMatches(char wanted, char actual)
 void _PFONTSgetNthField(const char* name, int n, char* field, int size)
 {
     const char* at = name[0] == '-' ? name + 1 : name;
-    for (int i = 2; i < n && at; i++) {
+    for (int i = 1; i < n && at; i++) {
         at = strchr(at, '-');
         if (at)
             at++;
