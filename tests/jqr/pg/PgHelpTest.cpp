@@ -1,6 +1,8 @@
 // The help hook and HELP_REQUEST, the about box, and the bitmap and cursor caches.
 #include <gtest/gtest.h>
 
+#include <X11/IntrinsicP.h>
+#include <X11/CoreP.h>
 #include <Xm/Form.h>
 #include <Xm/PushB.h>
 #include <Xm/Text.h>
@@ -194,6 +196,35 @@ TEST_F(PgCacheTest, AboutBoxShowsThePictureTextAndButton)
     XtCallCallbacks(button, XmNactivateCallback, nullptr);
     pumpPg(pg, [&] { return XtNameToWidget(pg->shell, "aboutbox") == nullptr; });
     EXPECT_EQ(XtNameToWidget(pg->shell, "aboutbox"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+int aboutBoxes(Pg* pg)
+{
+    int count = 0;
+    for (Cardinal i = 0; i < pg->shell->core.num_popups; i++)
+        count += !strcmp(XtName(pg->shell->core.popup_list[i]), "aboutbox") &&
+                 !pg->shell->core.popup_list[i]->core.being_destroyed;
+    return count;
+}
+
+TEST_F(PgCacheTest, OneSplashBoxAtATimeClosedAtOnceWithoutASplashTime)
+{
+    ASSERT_TRUE(screen->ok());
+    Pg* pg = screen->pg;
+    pg->showSplash(0);
+    EXPECT_EQ(aboutBoxes(pg), 1);
+    pg->showSplash(0);
+    EXPECT_EQ(aboutBoxes(pg), 1);
+    pg->closeBox();
+    EXPECT_EQ(aboutBoxes(pg), 0);
+    // Without the picture nothing is shown.
+    pg->setDataDir((char*)"/nonexistent");
+    pg->showSplash(0);
+    EXPECT_EQ(aboutBoxes(pg), 0);
 }
 
 }  // namespace
