@@ -119,6 +119,66 @@ TEST_F(PdrawWindow, AnotherOwnerTakesTheSelectionAway)
     EXPECT_EQ(xclip({"-o", "-selection", "clipboard"}), "selected words");
 }
 
+TEST_F(PdrawWindow, ColormapsGoOnTheShellWindow)
+{
+    Display* display = pg->display;
+    Colormap map = XCreateColormap(display, pg->rootWindow, DefaultVisual(display, pg->screen),
+                                   AllocNone);
+    draw->colormap = map;
+    draw->installColormap();
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, XtWindow(shell), &attributes);
+    EXPECT_EQ(attributes.colormap, map);
+    Window* windows = nullptr;
+    int count = 0;
+    ASSERT_TRUE(XGetWMColormapWindows(display, XtWindow(shell), &windows, &count));
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(windows[0], XtWindow(shell));
+    XFree(windows);
+    // A shell without a window yet is left alone.
+    Widget later = XtVaAppCreateShell("later", "Jqr", applicationShellWidgetClass, display,
+                                      nullptr);
+    Widget area2 = XtVaCreateManagedWidget("draw", xmDrawingAreaWidgetClass, later, nullptr);
+    Pdraw unrealized(pg, area2, draw.get());
+    unrealized.installColormap();
+    EXPECT_EQ(unrealized.gc, draw->gc);
+    EXPECT_EQ(unrealized.colormap, map);
+    XtDestroyWidget(later);
+    XFreeColormap(display, map);
+}
+
+
+int makePixmap(void* data, char*, Pixmap* pixmap, Colormap*, int* width, int* height,
+               int* depth)
+{
+    Pg* pg = static_cast<Pg*>(data);
+    *pixmap = XCreatePixmap(pg->display, pg->rootWindow, 5, 4, pg->depth);
+    *width = 5;
+    *height = 4;
+    *depth = pg->depth;
+    return 1;
+}
+
+TEST(PdrawLoader, TheLoaderMakesThePixmap)
+{
+    ToolkitScreen& screen = sharedScreen(24);
+    ASSERT_TRUE(screen.ok());
+    int width = 0, height = 0, depth = 0;
+    char loaded = 0;
+    Pdraw draw(screen.pg, (char*)"picture", makePixmap, screen.pg, &width, &height, &depth,
+               &loaded);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(width, 5);
+    EXPECT_EQ(height, 4);
+    EXPECT_EQ(depth, 24);
+    ASSERT_NE(draw.gc, nullptr);
+    draw.fillRect(0, 0, 0, 0);
+    Pdraw none(screen.pg, (char*)"nothing", nullptr, nullptr, &width, &height, &depth, &loaded);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_EQ(none.gc, nullptr);
+    none.fillRect(0, 0, 1, 1);
+}
+
 int exposes = 0;
 XExposeEvent lastExpose;
 
