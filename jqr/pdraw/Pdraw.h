@@ -28,7 +28,8 @@ enum PdrawLineStyle {
 };
 // 0-6 stipple patterns, 7 solid.
 enum PdrawFillStyle { PDRAW_FILL_SOLID = 7 };
-enum PdrawSelection { PDRAW_PRIMARY = 0, PDRAW_CLIPBOARD = 1 };
+// Callers may pass other values (they own nothing): the type holds any int.
+enum PdrawSelection : int { PDRAW_PRIMARY = 0, PDRAW_CLIPBOARD = 1 };
 
 enum { PDRAW_BORROWED = 1, PDRAW_STIPPLES = 8 };
 

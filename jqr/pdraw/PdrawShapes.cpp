@@ -164,7 +164,8 @@ void Pdraw::fillHighlightRect(int x1, int y1, int x2, int y2)
 
 // Swaps the background and the selection colour inside the rectangle and leaves every other
 // pixel alone: two one-plane masks mark where each colour is, built plane by plane on the
-// server, then each mask stipples the other colour in. Doing it twice restores the area.
+// server, then each mask stipples the other colour in. Doing it twice restores the area. The
+// fills go through a copy of the GC, so the context's own state (and its stipple) is kept.
 void Pdraw::highlightRect(int x1, int y1, int x2, int y2, char)
 {
     Drawable d = inqDrawable();
@@ -176,46 +177,37 @@ void Pdraw::highlightRect(int x1, int y1, int x2, int y2, char)
     if (w <= 0 || h <= 0)
         return;
     Display* display = pg->display;
-    unsigned long colours[2] = {_getSelectColor(), 0};
-    XGCValues saved;
-    XGetGCValues(display, gc,
-                 GCFunction | GCForeground | GCBackground | GCFillStyle | GCStipple |
-                     GCTileStipXOrigin | GCTileStipYOrigin,
-                 &saved);
-    unsigned long background = saved.background;
-    colours[1] = background;
+    unsigned long selection = _getSelectColor();
+    unsigned long background = _gcValue(GCBackground);
     Pixmap masks[2];
     GC scratch = nullptr;
     for (int m = 0; m < 2; m++) {
         masks[m] = XCreatePixmap(display, d, w, h, 1);
         if (!scratch)
             scratch = XCreateGC(display, masks[m], 0, nullptr);
-        XSetForeground(display, scratch, 1);
-        XSetBackground(display, scratch, 0);
         XSetFunction(display, scratch, GXset);
         XFillRectangle(display, masks[m], scratch, 0, 0, w, h);
+        XSetForeground(display, scratch, 1);
+        XSetBackground(display, scratch, 0);
         // masks[0] marks the background, masks[1] the selection colour.
-        unsigned long colour = m == 0 ? background : colours[0];
+        unsigned long colour = m == 0 ? background : selection;
         for (int plane = 0; plane < depth; plane++) {
             XSetFunction(display, scratch, (colour >> plane) & 1 ? GXand : GXandInverted);
             XCopyPlane(display, d, masks[m], scratch, x1, y1, w, h, 0, 0, 1UL << plane);
         }
     }
-    XSetTSOrigin(display, gc, x1, y1);
-    XSetFunction(display, gc, GXcopy);
-    XSetFillStyle(display, gc, FillStippled);
-    XSetStipple(display, gc, masks[0]);
-    XSetForeground(display, gc, colours[0]);
-    XFillRectangle(display, d, gc, x1, y1, w, h);
-    XSetStipple(display, gc, masks[1]);
-    XSetForeground(display, gc, background);
-    XFillRectangle(display, d, gc, x1, y1, w, h);
-    unsigned long restore = GCFunction | GCForeground | GCFillStyle | GCTileStipXOrigin |
-                            GCTileStipYOrigin;
-    // Xlib hands back an id with the top bits set for a stipple the GC never had.
-    if (saved.stipple && !(saved.stipple & 0xe0000000UL))
-        restore |= GCStipple;
-    XChangeGC(display, gc, restore, &saved);
+    GC fill = XCreateGC(display, d, 0, nullptr);
+    XCopyGC(display, gc, (1L << (GCLastBit + 1)) - 1, fill);
+    XSetTSOrigin(display, fill, x1, y1);
+    XSetFunction(display, fill, GXcopy);
+    XSetFillStyle(display, fill, FillStippled);
+    XSetStipple(display, fill, masks[0]);
+    XSetForeground(display, fill, selection);
+    XFillRectangle(display, d, fill, x1, y1, w, h);
+    XSetStipple(display, fill, masks[1]);
+    XSetForeground(display, fill, background);
+    XFillRectangle(display, d, fill, x1, y1, w, h);
+    XFreeGC(display, fill);
     XFreeGC(display, scratch);
     XFreePixmap(display, masks[0]);
     XFreePixmap(display, masks[1]);

@@ -104,16 +104,17 @@ public:
 // A screen that lives until the process ends.
 inline ToolkitScreen& keptScreen(ToolkitScreen* screen)
 {
-    static std::vector<ToolkitScreen*> kept;
-    kept.push_back(screen);
+    // Never destroyed, so the screens stay reachable until the very end.
+    static std::vector<ToolkitScreen*>* kept = new std::vector<ToolkitScreen*>;
+    kept->push_back(screen);
     return *screen;
 }
 
 // The process's one screen of each depth.
 inline ToolkitScreen& sharedScreen(int depth)
 {
-    static std::map<int, ToolkitScreen*> screens;
-    ToolkitScreen*& screen = screens[depth];
+    static std::map<int, ToolkitScreen*>* screens = new std::map<int, ToolkitScreen*>;
+    ToolkitScreen*& screen = (*screens)[depth];
     if (!screen)
         screen = &keptScreen(new ToolkitScreen(depth));
     return *screen;

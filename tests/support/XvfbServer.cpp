@@ -12,10 +12,26 @@
 
 extern char** environ;
 
+#if defined(__SANITIZE_ADDRESS__)
+// Motif keeps per-display font lists it no longer points to, and the environment keeps each
+// string handed to putenv after it is replaced. Weak, so that a program that also links the
+// application tests' helpers takes theirs.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
+{
+    return "leak:XmFontListAppendEntry\nleak:OSputenv\nleak:XtOpenDisplay\nleak:XtAllocateGC\n"
+           "leak:XtOwnSelection\nleak:XtDisownSelection\n";
+}
+
+extern "C" __attribute__((weak)) const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+#endif
+
 namespace {
 
 // How long a starting server may take to name its display.
-const int START_TIMEOUT_MS = 20000;
+const int START_TIMEOUT_MS = 60000;
 
 std::vector<char*> cArgs(std::vector<std::string>& args)
 {

@@ -183,6 +183,7 @@ TEST_P(PdrawShapes, TextIsDrawnTranslatedInTheFont)
 TEST_P(PdrawShapes, HighlightSwapsOnlyBackgroundAndSelection)
 {
     bool bitmap = GetParam().pixmapDepth == 1;
+    ToolkitReports reports;
     Pcolors colours(pg);
     if (bitmap)
         draw->selectPixel = 1;
@@ -207,6 +208,11 @@ TEST_P(PdrawShapes, HighlightSwapsOnlyBackgroundAndSelection)
     EXPECT_EQ(pixelAt(*draw, 10, 10), paper.pixel);
     draw->highlightRect(0, 0, 10, 10, 0);
     EXPECT_EQ(pixelsOf(*draw, 64, 64), before);
+    // The context's GC is as it was: plain fills still work, and the server saw no error.
+    draw->setForeground(&ink);
+    draw->fillRect(40, 40, 40, 40);
+    EXPECT_EQ(pixelAt(*draw, 40, 40), ink.pixel);
+    EXPECT_FALSE(reports.said("X ERROR"));
 }
 
 TEST_P(PdrawShapes, ModesAndFocusRectangles)
