@@ -109,6 +109,34 @@ int mvSetTrackSMPTEStart(MVid track, const char* start);
 int mvSetImageRate(MVid track, double rate);
 int mvSetDefaultVol(MVid track, double volume);
 
+// Tracks of a movie.
+int mvAddTrack(MVid movie, int medium, DMparams* params, DMparams* copy, MVid* track);
+int mvFindTrackByMedium(MVid movie, int medium, MVid* track);
+int mvRemoveTrack(MVid movie, MVid track);
+// Copies the source into the empty destination, each frame's audio right before its image.
+int mvOptimize(MVid source, MVid destination);
+
+// Frames of a track: image frames, or audio sample frames. Frames are handed in and out
+// uncompressed, `frameSize` bytes each (the image or audio frame size of the track's
+// parameters); readers give the size of their buffer.
+int mvDeleteFrames(MVid track, int first, int count);
+int mvInsertFrames(MVid track, int first, int count, int bufSize, const void* data);
+int mvReadFrames(MVid track, int first, int count, int bufSize, void* buf);
+// Inserts copies of count source frames in front of the destination frame.
+int mvPasteFrames(MVid source, int first, int count, MVid destination, int at);
+// The frame of the destination track at the time of a frame of the source track.
+int mvMapBetweenTracks(MVid source, MVid destination, int frame, int* mapped);
+// The stored bytes of one image frame.
+int mvGetCompressedImageSize(MVid track, int frame);
+int mvReadCompressedImage(MVid track, int frame, int bufSize, void* buf);
+int mvInsertCompressedImage(MVid track, int frame, int size, const void* data);
+// Parameters of one image frame ("MV_KEY_FRAME" and user parameters).
+DMparams* mvGetFrameParams(MVid track, int frame);
+int mvSetFrameParams(MVid track, int frame, DMparams* params, DMparams* copy);
+
+// Makes the QuickTime Video and Animation schemes available to tracks.
+void mvInitQuickTime(void);
+
 #ifdef __cplusplus
 }
 #endif

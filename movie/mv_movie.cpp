@@ -144,8 +144,9 @@ int __mvMV_Destroy(MVmovie movie)
         return -1;
     if (__mvM_Remove(__mvAllMoviesMap(), movie->id) != 0)
         return -1;
+    int rc = __mvMV_DestroyTracks(movie);
     freeMovie(movie);
-    return 0;
+    return rc;
 }
 
 int __mvMV_GetTrackTotalLength(MVmovie movie)

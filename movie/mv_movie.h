@@ -42,5 +42,10 @@ void __mvMV_NeedsUpdate(MVmovie movie, int kind);
 int __mvMV_Write(MVmovie movie);
 int __mvMV_GetTrackTotalLength(MVmovie movie);
 int __mvMV_SetParams(MVmovie movie, DMparams* params, DMparams* copy);
+int __mvMV_AddTrack(MVmovie movie, int medium, DMparams* params, DMparams* copy, MVid* out);
+int __mvMV_RemoveTrack(MVmovie movie, MVid track);
+int __mvMV_FindTrackByMedium(MVmovie movie, int medium, MVid* out);
+// Destroys every track of the movie.
+int __mvMV_DestroyTracks(MVmovie movie);
 
 #endif

@@ -45,3 +45,11 @@ int __mvAT_SetParams(MVtrack track, DMparams* params, DMparams* copy)
     __mvMV_NeedsUpdate(track->movie, MV_UPDATE_PARAMS);
     return 0;
 }
+
+int __mvDL_SetParams(MVdirList list, DMparams* params, DMparams* copy)
+{
+    DMparams* target = __mvDL_GetParams(list);
+    if (__mvUP_CopyParam("MV_KEY_FRAME", DM_TYPE_INT, params, copy, target) != 0)
+        return -1;
+    return __mvUP_SetUserParams(params, target, copy);
+}
