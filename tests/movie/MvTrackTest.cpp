@@ -28,7 +28,7 @@ using Bytes = std::vector<unsigned char>;
 
 // A movie in a large memory block. Changed movies cannot be written yet (no file format is
 // built in), so they stay registered for the process: close is not what is tested here.
-struct MovieFixture : ::testing::Test {
+struct TrackMovie : ::testing::Test {
     Bytes block = Bytes(8 << 20);
     MVid movie = 0;
 
@@ -76,7 +76,7 @@ Bytes slice(const Bytes& b, int first, int count, int frameSize)
     return Bytes(b.begin() + first * frameSize, b.begin() + (first + count) * frameSize);
 }
 
-TEST_F(MovieFixture, ImageFramesInEveryPacking)
+TEST_F(TrackMovie, ImageFramesInEveryPacking)
 {
     struct Case {
         int packing, frameSize;
@@ -111,7 +111,7 @@ TEST_F(MovieFixture, ImageFramesInEveryPacking)
     }
 }
 
-TEST_F(MovieFixture, StoredRawFrameOfAnotherSizeIsRefused)
+TEST_F(TrackMovie, StoredRawFrameOfAnotherSizeIsRefused)
 {
     MVid t = image(4, 4, 1001);
     Bytes big(200, 1), out(64);
@@ -123,7 +123,7 @@ TEST_F(MovieFixture, StoredRawFrameOfAnotherSizeIsRefused)
     EXPECT_EQ(mvReadFrames(t, 1, 1, 64, out.data()), -1);
 }
 
-TEST_F(MovieFixture, RGBXFromEveryPacking)
+TEST_F(TrackMovie, RGBXFromEveryPacking)
 {
     MVid gray = image(2, 2, 1005);
     const unsigned char g[4] = {0, 128, 255, 1};
@@ -163,7 +163,7 @@ TEST_F(MovieFixture, RGBXFromEveryPacking)
     }
 }
 
-TEST_F(MovieFixture, AudioRunsSplitWhereEditsFall)
+TEST_F(TrackMovie, AudioRunsSplitWhereEditsFall)
 {
     MVid t = audio(16, 2);
     Bytes in = frames(1000, 4, 1), more = frames(10, 4, 2);
@@ -195,7 +195,7 @@ TEST_F(MovieFixture, AudioRunsSplitWhereEditsFall)
     EXPECT_EQ(mvGetTrackLength(t), 910);
 }
 
-TEST_F(MovieFixture, AudioFormatsAndTwosComplement)
+TEST_F(TrackMovie, AudioFormatsAndTwosComplement)
 {
     MVid u8 = audio(8, 2, DM_AUDIO_UNSIGNED);
     const unsigned char bytes[4] = {0, 128, 255, 127};
@@ -223,7 +223,7 @@ TEST_F(MovieFixture, AudioFormatsAndTwosComplement)
     EXPECT_EQ(__mvT_Read2scompAudio(u24, 0, 1, 3, out), -1);
 }
 
-TEST_F(MovieFixture, CompressedTracksRoundTripAndPaste)
+TEST_F(TrackMovie, CompressedTracksRoundTripAndPaste)
 {
     mvInitQuickTime();
     const int w = 16, h = 16, size = w * h * 4;
@@ -272,7 +272,7 @@ TEST_F(MovieFixture, CompressedTracksRoundTripAndPaste)
     EXPECT_EQ(mvErrno, MV_ERR_FRAME_SIZES);
 }
 
-TEST_F(MovieFixture, MappingBetweenRates)
+TEST_F(TrackMovie, MappingBetweenRates)
 {
     MVid at15 = image(4, 4, 1001);
     Bytes silence(60000);
@@ -305,7 +305,7 @@ TEST_F(MovieFixture, MappingBetweenRates)
     EXPECT_EQ(count, 800);
 }
 
-TEST_F(MovieFixture, TheTrackSet)
+TEST_F(TrackMovie, TheTrackSet)
 {
     List p = newList();
     MVid t = -1;
@@ -344,7 +344,7 @@ TEST_F(MovieFixture, TheTrackSet)
     EXPECT_EQ(mvErrno, MV_ERR_NOT_EMPTY);
 }
 
-TEST_F(MovieFixture, QuickTimeMoviesTakeFourSchemesOnly)
+TEST_F(TrackMovie, QuickTimeMoviesTakeFourSchemesOnly)
 {
     make(MV_FORMAT_QT);
     List p = newList();
@@ -360,7 +360,7 @@ TEST_F(MovieFixture, QuickTimeMoviesTakeFourSchemesOnly)
     EXPECT_EQ(mvErrno, MV_ERR_UNSUPPORTED);
 }
 
-TEST_F(MovieFixture, OptimizePutsEachFramesAudioBeforeIt)
+TEST_F(TrackMovie, OptimizePutsEachFramesAudioBeforeIt)
 {
     MVid pic = image(4, 4, 1001), sound = audio(8, 1, DM_AUDIO_TWOS_COMPLEMENT, 80);
     mvSetImageRate(pic, 10);
