@@ -105,8 +105,6 @@ Clip& rpzaClip()
     return c;
 }
 
-double ourRle = 0, ourRpza = 0;
-
 void BM_RleDecode(benchmark::State& state)
 {
     Clip& c = rleClip();

@@ -102,7 +102,7 @@ void QTRLEDecompress(uint32_t* frame, const unsigned char* chunk, int chunkSize,
     if (!frame || !chunk || chunkSize < 6 || width <= 0 || height <= 0)
         return;
     Reader r{chunk, static_cast<size_t>(chunkSize)};
-    unsigned declared, flags, first = 0, lines = static_cast<unsigned>(height), skip2;
+    unsigned declared = 0, flags = 0, first = 0, lines = static_cast<unsigned>(height), skip2;
     r.get(&declared, 4);
     if (declared >= 6 && declared < static_cast<unsigned>(chunkSize))
         r.left = declared - 4;
