@@ -251,8 +251,10 @@ int __mvS_Write(MVstorage s, const void* buf, int count)
     if (isDescriptorKind(s))
         return transferAll(s, static_cast<const unsigned char*>(buf), count, ::write);
     if (s->kind == MV_S_DUMMY) {
-        if (count < 0)
+        if (count < 0) {
+            __mvSetErrno(EINVAL);
             return -1;
+        }
         return movePosition(s, static_cast<long long>(s->position) + count, nullptr);
     }
     if (s->kind != MV_S_MEM) {
