@@ -12,7 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <thread>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -260,6 +262,32 @@ TEST_F(StorageFixture, ResourceFileIsOpenedFromEitherDirectory)
     ASSERT_EQ(__mvS_CreateWithMem(buf, 4, &mem), 0);
     keep(mem);
     EXPECT_EQ(__mvS_OpenResourceFork(mem, &none), -1);
+}
+
+} // namespace
+
+namespace {
+
+// The positioned read is one step: threads reading the same descriptor never see each
+// other's seek between their own seek and read.
+TEST_F(StorageFixture, PositionedReadsOfThreadsDoNotMix)
+{
+    MVstorage s = file(1 << 16);
+    ASSERT_NE(s, nullptr);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; t++)
+        threads.emplace_back([&, t] {
+            std::vector<unsigned char> buf(64);
+            for (int i = 0; i < 2000; i++) {
+                int pos = ((i * 977 + t * 4099) % 1000) * 64;
+                if (__mvS_SeeknRead(s, pos, buf.data(), 64) != 0 || !matchesPattern(buf, pos))
+                    wrong++;
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 } // namespace

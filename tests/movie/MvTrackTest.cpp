@@ -331,6 +331,12 @@ TEST_F(TrackMovie, TheTrackSet)
     EXPECT_EQ(mvRemoveTrack(movie, tracks[0]), -1);
     EXPECT_EQ(mvErrno, MV_ERR_BAD_ID);
 
+    // Readers hand over empty frames and runs: nothing is added.
+    EXPECT_EQ(__mvT_InitDirEntry(tracks[2], 0, 0, nullptr), 0);
+    EXPECT_EQ(mvGetTrackLength(tracks[2]), 0);
+    EXPECT_EQ(__mvT_InitDirEntry(movie, 0, 4, nullptr), -1);
+    EXPECT_EQ(mvErrno, MV_ERR_BAD_ID);
+
     // A parameter the track does not take is ignored.
     EXPECT_EQ(mvSetImageRate(tracks[1], 12.0), 0);
     EXPECT_FALSE(dmParamsIsPresent(mvGetParams(tracks[1]), "DM_IMAGE_RATE"));
