@@ -34,7 +34,7 @@ int readStored(MVimageTrack t, int frame, unsigned char* buf, int room, int* siz
     if (frames == 0)
         return fail(MV_ERR_BAD_FRAME);
     if (*size > room)
-        return fail(MV_ERR_NOT_MOVIE);
+        return fail(MV_ERR_BAD_VALUE);
     return __mvS_SeeknRead(t->storage, offset, buf, *size);
 }
 
@@ -42,14 +42,16 @@ int readStored(MVimageTrack t, int frame, unsigned char* buf, int room, int* siz
 int decodeFrame(MVimageTrack t, int frame, unsigned char* out)
 {
     int size = 0;
+    int stored = __mvIT_CompressedFrameSize(t, frame);
+    if (stored < 0)
+        return -1;
     if (!t->codec) {
         // A raw frame must be exactly one frame: a longer one would overrun the buffer.
-        if (readStored(t, frame, out, t->frameSize, &size) != 0)
-            return -1;
-        return size == t->frameSize ? 0 : fail(MV_ERR_NOT_MOVIE);
+        if (stored != t->frameSize)
+            return fail(MV_ERR_NOT_MOVIE);
+        return readStored(t, frame, out, t->frameSize, &size);
     }
-    int stored = __mvIT_CompressedFrameSize(t, frame);
-    if (stored < 0 || grow(&t->compBuf, &t->compBufSize, stored) != 0
+    if (grow(&t->compBuf, &t->compBufSize, stored) != 0
         || readStored(t, frame, t->compBuf, t->compBufSize, &size) != 0)
         return -1;
     return __mvCD_Decompress(t->codec, size, t->compBuf, out);

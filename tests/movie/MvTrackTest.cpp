@@ -121,6 +121,13 @@ TEST_F(TrackMovie, StoredRawFrameOfAnotherSizeIsRefused)
     Bytes small(10, 2);
     ASSERT_EQ(mvInsertCompressedImage(t, 1, 10, small.data()), 0);
     EXPECT_EQ(mvReadFrames(t, 1, 1, 64, out.data()), -1);
+    // The stored bytes come out only into a buffer that holds them.
+    EXPECT_EQ(mvGetCompressedImageSize(t, 0), 200);
+    EXPECT_EQ(mvReadCompressedImage(t, 0, 64, out.data()), -1);
+    EXPECT_EQ(mvErrno, MV_ERR_BAD_VALUE);
+    Bytes back(200);
+    ASSERT_EQ(mvReadCompressedImage(t, 0, 200, back.data()), 0);
+    EXPECT_EQ(back, big);
 }
 
 TEST_F(TrackMovie, RGBXFromEveryPacking)
