@@ -107,6 +107,19 @@ TEST_F(TrackMovie, ImageFramesInEveryPacking)
         EXPECT_EQ(mvGetTrackLength(t), 3);
         EXPECT_EQ(mvReadFrames(t, 3, 1, c.frameSize, out.data()), -1);
         EXPECT_EQ(mvErrno, MV_ERR_BAD_FRAME);
+
+        // Pasted into the middle of another track of the packing: 0 [1 2] 3.
+        MVid other = image(6, 4, c.packing);
+        Bytes ends = frames(2, c.frameSize, 9);
+        ASSERT_EQ(mvInsertFrames(other, 0, 2, 0, ends.data()), 0);
+        ASSERT_EQ(mvPasteFrames(t, 1, 2, other, 1), 0);
+        ASSERT_EQ(mvReadFrames(other, 0, 4, static_cast<int>(out.size()), out.data()), 0);
+        Bytes pasted = slice(ends, 0, 1, c.frameSize), mid = slice(in, 1, 2, c.frameSize),
+              last = slice(ends, 1, 1, c.frameSize);
+        pasted.insert(pasted.end(), mid.begin(), mid.end());
+        pasted.insert(pasted.end(), last.begin(), last.end());
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + 4 * c.frameSize), pasted);
+        ASSERT_EQ(mvRemoveTrack(movie, other), 0);
         ASSERT_EQ(mvRemoveTrack(movie, t), 0);
     }
 }
