@@ -69,6 +69,11 @@ int mvOpenFile(const char* path, int flags, MVid* movie);
 int mvOpenFD(int fd, MVid* movie);
 int mvOpenMem(void* addr, int size, MVid* movie);
 int mvClose(MVid movie);
+// 1 when the file, the descriptor (from its position on; it is left there) or the memory
+// block holds a movie of a known format, else 0.
+int mvIsMovieFile(const char* path);
+int mvIsMovieFD(int fd);
+int mvIsMovieMem(void* addr, int size);
 int mvWrite(MVid movie);
 
 // Parameters of a movie, an audio track or an image track.

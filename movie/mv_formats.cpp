@@ -1,29 +1,20 @@
-// The format table. No file format is built into the library yet: no stream is taken for a
-// movie, and a changed movie cannot be written (its close fails and keeps it open, so no
-// change is lost silently).
+// The reader of each format code.
 
 #include "movie/mv_formats.h"
 
-int __mvIsMovieFile(MVstorage, int*)
+int __mvReadMovie(int format, MVstorage storage, MVmovie* out)
 {
-    __mvSetErrno(MV_ERR_NOT_MOVIE);
-    return -1;
-}
-
-int __mvReadMovie(int, MVstorage, MVmovie*)
-{
-    __mvSetErrno(MV_ERR_NOT_MOVIE);
-    return -1;
-}
-
-int __mvWriteKwb3(MVid, MVstorage, MVfileMgr)
-{
-    __mvSetErrno(MV_ERR_BAD_VALUE);
-    return -1;
-}
-
-int __mvWriteQT(MVid, MVstorage, MVfileMgr)
-{
-    __mvSetErrno(MV_ERR_QT_WRITE);
-    return -1;
+    switch (format) {
+    case MV_FORMAT_KWB1:
+        return __mvReadKwb1(storage, out);
+    case MV_FORMAT_KWB2:
+        return __mvReadKwb2(storage, out);
+    case MV_FORMAT_KWB3:
+        return __mvReadKwb3(storage, out);
+    case MV_FORMAT_QT:
+        return __mvReadQT(storage, out);
+    default:
+        __mvSetErrno(MV_ERR_NOT_MOVIE);
+        return -1;
+    }
 }

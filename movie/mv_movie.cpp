@@ -149,6 +149,14 @@ int __mvMV_Destroy(MVmovie movie)
     return rc;
 }
 
+void __mvMV_Discard(MVmovie movie)
+{
+    __mvM_Remove(__mvAllMoviesMap(), movie->id);
+    __mvMV_DestroyTracks(movie);
+    movie->storage = nullptr;
+    freeMovie(movie);
+}
+
 int __mvMV_GetTrackTotalLength(MVmovie movie)
 {
     return dmParamsGetInt(movie->params, "TRACK_LENGTH");

@@ -32,6 +32,9 @@ int mvOpenWithStorage(MVstorage storage, MVid* out);
 int __mvMV_Create(MVstorage storage, DMparams* params, DMparams* copy, MVmovie* out);
 int __mvMV_InitDone(MVmovie movie);
 int __mvMV_Destroy(MVmovie movie);
+// Drops a movie that a reader could not finish: nothing is written, and the stream stays
+// the caller's.
+void __mvMV_Discard(MVmovie movie);
 int __mvMV_Find(MVid id, MVmovie* out);
 MVid __mvMV_ID(MVmovie movie);
 DMparams* __mvMV_GetParams(MVmovie movie);
