@@ -1,7 +1,9 @@
 // Stored pixels to RGBX words: row and field reordering of RGBX frames, grey, and the two
-// Apple packings.
+// Apple packings, whose words are stored big-endian as QuickTime files hold them.
 
 #include "movie/mv_rgbx.h"
+
+#include "movie/mv_bytes.h"
 
 #include <cstring>
 
@@ -49,10 +51,8 @@ void Apple16ToRGBX(int width, int height, const unsigned char* source, uint32_t*
     unsigned char Apple16Table[32];
     for (int x = 0; x < 32; x++)
         Apple16Table[x] = static_cast<unsigned char>(x << 3 | x >> 2);
-    const uint16_t* in = reinterpret_cast<const uint16_t*>(source);
     for (size_t i = 0, n = pixels(width, height); i < n; i++) {
-        uint16_t v;
-        memcpy(&v, in + i, sizeof v);
+        uint32_t v = GetBE(source + 2 * i, 2);
         target[i] = Apple16Table[(v >> 10) & 31] | Apple16Table[(v >> 5) & 31] << 8
             | static_cast<uint32_t>(Apple16Table[v & 31]) << 16;
     }
@@ -61,8 +61,7 @@ void Apple16ToRGBX(int width, int height, const unsigned char* source, uint32_t*
 void Apple32ToRGBX(int width, int height, const unsigned char* source, uint32_t* target)
 {
     for (size_t i = 0, n = pixels(width, height); i < n; i++) {
-        uint32_t v;
-        memcpy(&v, source + 4 * i, sizeof v);
+        uint32_t v = GetBE(source + 4 * i, 4);
         target[i] = (v >> 16 & 255) | (v & 0xFF00) | (v & 255) << 16;
     }
 }

@@ -154,15 +154,16 @@ TEST_F(TrackMovie, RGBXFromEveryPacking)
     EXPECT_EQ(0, memcmp(px, grays, sizeof px));
 
     MVid a16 = image(2, 1, 1091);
-    const uint16_t apple16[2] = {0x7FFF, 0x7C00};
+    // Apple pixels are big-endian words, as QuickTime files store them.
+    const unsigned char apple16[4] = {0x7F, 0xFF, 0x7C, 0x00};
     ASSERT_EQ(mvInsertFrames(a16, 0, 1, 4, apple16), 0);
     ASSERT_EQ(__mvT_ReadRGBXImage(a16, 0, 8, px), 0);
     EXPECT_EQ(px[0], 0xFFFFFFu & 0xFFFFFF);
     EXPECT_EQ(px[1], 0xFFu);
 
     MVid a32 = image(1, 1, 1090);
-    const uint32_t apple32 = 0x00112233; // red 0x11, green 0x22, blue 0x33
-    ASSERT_EQ(mvInsertFrames(a32, 0, 1, 4, &apple32), 0);
+    const unsigned char apple32[4] = {0x00, 0x11, 0x22, 0x33}; // red, green, blue
+    ASSERT_EQ(mvInsertFrames(a32, 0, 1, 4, apple32), 0);
     ASSERT_EQ(__mvT_ReadRGBXImage(a32, 0, 4, px), 0);
     EXPECT_EQ(px[0], 0x332211u);
 
