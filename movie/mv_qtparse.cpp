@@ -149,7 +149,7 @@ void Parse_sound_description(QTReader* r, ReadAtom* d, QTTrack* track)
 {
     if (d->type == 0 || d->type == QTType("raw "))
         track->audioFormat = 402;
-    else if (d->type == QTType("twos"))
+    else if (d->type == QTType("twos") || d->type == QTType("sowt"))
         track->audioFormat = 401;
     else {
         QTERROR(r, MV_ERR_UNSUPPORTED, "Sound format");
@@ -167,6 +167,11 @@ void Parse_sound_description(QTReader* r, ReadAtom* d, QTTrack* track)
     track->bitsPerSample = static_cast<int>(ReadAtom_Read16(r, d));
     ReadAtom_Skip(r, d, 2 + 2);
     track->sampleRate = static_cast<int>(ReadAtom_Read32(r, d) >> 16);
+    // Little-endian samples ("sowt") equal two's complement ones only in 8 bits.
+    if (d->type == QTType("sowt") && track->bitsPerSample != 8) {
+        QTERROR(r, MV_ERR_UNSUPPORTED, "Sound format");
+        return;
+    }
     ReadAtom_Flush(r, d);
 }
 
