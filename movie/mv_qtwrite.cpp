@@ -494,8 +494,11 @@ int __mvWriteQT(MVid id, MVstorage storage, MVfileMgr mgr)
         __mvSetErrno(MV_ERR_BAD_VALUE);
         return -1;
     }
+    // What an earlier, longer movie left behind the atom would read as more atoms.
+    int end = static_cast<int>(length) + static_cast<int>(w.out.size());
     if (__mvS_Seek(storage, static_cast<int>(length), SEEK_SET) != 0
-        || __mvS_Write(storage, w.out.data(), static_cast<int>(w.out.size())) != 0)
+        || __mvS_Write(storage, w.out.data(), static_cast<int>(w.out.size())) != 0
+        || __mvS_Truncate(storage, end) != 0)
         return -1;
     __mvMV_SetDirSize(movie, 8);
     return 0;

@@ -285,6 +285,17 @@ int __mvS_SeeknRead(MVstorage s, int pos, void* buf, int count)
     return rc;
 }
 
+int __mvS_Truncate(MVstorage s, int length)
+{
+    if (!isDescriptorKind(s))
+        return 0;
+    if (ftruncate(s->fd, static_cast<off_t>(s->baseOffset) + length) != 0) {
+        __mvSetErrno(errno);
+        return -1;
+    }
+    return 0;
+}
+
 int __mvS_FileMode(MVstorage s)
 {
     return s->mode;

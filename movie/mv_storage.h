@@ -48,6 +48,9 @@ int __mvS_Write(MVstorage s, const void* buf, int count);
 int __mvS_SeeknRead(MVstorage s, int pos, void* buf, int count);
 int __mvS_CacheFile(MVstorage s, int on);
 int __mvS_FileMode(MVstorage s);
+// Cuts a descriptor or named file to length bytes from position 0; other kinds keep their
+// size.
+int __mvS_Truncate(MVstorage s, int length);
 int __mvS_OpenResourceFork(MVstorage s, MVstorage* out);
 
 // Composes the companion resource file's name for path in the directory word dirWord;

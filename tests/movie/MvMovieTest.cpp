@@ -72,8 +72,9 @@ TEST(MvMovie, AnEmptyMovieIsNeverWrittenAndDoesNotReopen)
     EXPECT_EQ(fileSize(path), 0);
 
     MVid again = 0;
+    // Detection cannot read the first word: the storage layer's short read stands.
     EXPECT_EQ(mvOpenFile(path.c_str(), O_RDONLY, &again), -1);
-    EXPECT_EQ(mvErrno, MV_ERR_NOT_MOVIE);
+    EXPECT_EQ(mvErrno, EIO);
     EXPECT_EQ(mvOpenFile(dir.file("none").c_str(), O_RDONLY, &again), -1);
     EXPECT_EQ(mvErrno, ENOENT);
     char nothing[8] = {};

@@ -64,6 +64,20 @@ std::map<std::string, std::string> probe(const std::string& path, const std::str
     return fields;
 }
 
+// True when the file is a sequence of whole top-level atoms and nothing else.
+bool atomsTileTheFile(const std::vector<unsigned char>& file)
+{
+    size_t pos = 0;
+    while (pos + 8 <= file.size()) {
+        size_t size = static_cast<size_t>(file[pos]) << 24 | file[pos + 1] << 16
+            | file[pos + 2] << 8 | file[pos + 3];
+        if (size < 8 || size > file.size() - pos)
+            return false;
+        pos += size;
+    }
+    return pos == file.size();
+}
+
 struct QtWrite : ::testing::Test {
     TempDir dir;
     std::string path;
@@ -173,6 +187,28 @@ TEST_F(QtWrite, OurReaderGetsTheMovieBack)
         for (size_t i = 0; i < px.size(); i++)
             ASSERT_EQ(frames[static_cast<size_t>(f * W * H) + i] & 0xFFFFFF, px[i]) << f;
     }
+    EXPECT_EQ(mvClose(movie), 0);
+    movie = 0;
+}
+
+TEST_F(QtWrite, AShorterMovieLeavesNoOldAtomsBehind)
+{
+    create();
+    addImage(15.0);
+    addAudio(22050);
+    ASSERT_EQ(mvClose(movie), 0) << mvGetErrno();
+    ASSERT_EQ(mvOpenFile(path.c_str(), O_RDWR, &movie), 0) << mvGetErrno();
+    ASSERT_EQ(mvFindTrackByMedium(movie, DM_IMAGE, &image), 0);
+    ASSERT_EQ(mvFindTrackByMedium(movie, DM_AUDIO, &audio), 0);
+    ASSERT_EQ(mvDeleteFrames(image, 1, 9), 0) << mvGetErrno();
+    ASSERT_EQ(mvClose(movie), 0) << mvGetErrno();
+
+    EXPECT_TRUE(atomsTileTheFile(slurpFile(path)));
+    EXPECT_EQ(probe(path, "v:0")["nb_read_frames"], "1");
+    EXPECT_EQ(probe(path, "a:0")["duration_ts"], "22050");
+    ASSERT_EQ(mvOpenFile(path.c_str(), O_RDONLY, &movie), 0) << mvGetErrno();
+    ASSERT_EQ(mvFindTrackByMedium(movie, DM_IMAGE, &image), 0);
+    EXPECT_EQ(mvGetTrackLength(image), 1);
     EXPECT_EQ(mvClose(movie), 0);
     movie = 0;
 }

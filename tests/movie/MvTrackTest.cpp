@@ -26,8 +26,8 @@ List newList()
 
 using Bytes = std::vector<unsigned char>;
 
-// A movie in a large memory block. Changed movies cannot be written yet (no file format is
-// built in), so they stay registered for the process: close is not what is tested here.
+// A movie in a large memory block; it stays registered for the process: close is not what
+// is tested here.
 struct TrackMovie : ::testing::Test {
     Bytes block = Bytes(8 << 20);
     MVid movie = 0;
