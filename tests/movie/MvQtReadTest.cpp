@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -185,6 +187,37 @@ TEST_F(QtRead, SoundEqualsTheStoredSamples)
         EXPECT_EQ(mvClose(movie), 0);
         movie = 0;
     }
+}
+
+TEST_F(QtRead, CompanionResourceFileDescribesTheDataFile)
+{
+    // The atoms come from ".resource/<name>", the frames from the file itself: here the
+    // file's own movie atom is blanked, so only the companion can describe it.
+    std::string mov = dir.file("m.mov"), ref = dir.file("m.rgb");
+    ASSERT_TRUE(makeMovie(mov, "qtrle", "rgb24"));
+    ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", mov,
+        "-f", "rawvideo", "-pix_fmt", "rgb24", ref}));
+    std::vector<unsigned char> file = slurpFile(mov), reference = slurpFile(ref);
+    ASSERT_EQ(mkdir(dir.file(".resource").c_str(), 0755), 0);
+    std::ofstream(dir.file(".resource/m.mov"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    size_t moov = static_cast<size_t>(file[0]) << 24 | file[1] << 16 | file[2] << 8 | file[3];
+    size_t moovSize = static_cast<size_t>(file[moov]) << 24 | file[moov + 1] << 16
+        | file[moov + 2] << 8 | file[moov + 3];
+    std::fill(file.begin() + static_cast<long>(moov + 8), file.begin() + static_cast<long>(moov + moovSize), 0xFF);
+    std::ofstream(mov, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+
+    ASSERT_EQ(mvOpenFile(mov.c_str(), O_RDONLY, &movie), 0) << mvGetErrno();
+    MVid image = track(DM_IMAGE);
+    std::vector<uint32_t> frame(static_cast<size_t>(W * H));
+    int worst = 0;
+    double se = 0;
+    for (int f = 0; f < FRAMES; f++) {
+        ASSERT_EQ(__mvT_ReadRGBXImage(image, f, W * H * 4, frame.data()), 0);
+        compareFrame(frame.data(), true, &reference[static_cast<size_t>(f * W * H * 3)], &worst, &se);
+    }
+    EXPECT_EQ(worst, 0);
 }
 
 } // namespace
