@@ -1,3 +1,3 @@
 # Stand-ins for the platform's system calls that Debian lacks (UUIDs, regcmp over POSIX regex,
-# message catalogues).
+# message catalogues, arenas with counting and poll semaphores).
 vordix_module(ostrel DIRS platform/ostrel LIBS PkgConfig::VORDIX_UUID)

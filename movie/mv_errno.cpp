@@ -1,0 +1,43 @@
+// The error code, its texts and the identifier counter.
+
+#include "movie/mv_core.h"
+
+#include <cstdio>
+#include <cstring>
+
+int mvErrno = 0;
+char __mvErrorDetail[MV_ERROR_DETAIL_SIZE];
+
+namespace {
+int counter = 1000;
+char errorText[256];
+} // namespace
+
+void __mvSetErrno(int code)
+{
+    mvErrno = code;
+}
+
+void __mvSetErrorDetail(const char* text)
+{
+    snprintf(__mvErrorDetail, sizeof __mvErrorDetail, "%s", text ? text : "");
+}
+
+MVid __mvNewID(int base)
+{
+    return base + 10 * counter++;
+}
+
+int mvGetErrno(void)
+{
+    return mvErrno;
+}
+
+const char* mvGetErrorStr(int code)
+{
+    if (code < 1000)
+        snprintf(errorText, sizeof errorText, "%s", strerror(code));
+    else
+        snprintf(errorText, sizeof errorText, "%s", "Unknown movie library error");
+    return errorText;
+}

@@ -1,0 +1,49 @@
+#ifndef MOVIE_MV_QT_H
+#define MOVIE_MV_QT_H
+
+// The QuickTime Video (rpza) and Animation (rle) coders, and the bounded big-endian writer
+// their encoders share.
+//
+// Apple Video chunk:                       Apple Animation chunk:
+//   offset size  meaning                     offset size  meaning
+//   0      1     0xE1                        0      4     chunk size, big-endian
+//   1      3     chunk size, big-endian      4      2     flags: 0 all lines, 8 a range
+//   4      ...   opcodes, blocks in raster   6      8     (flag 8) first line, 0, end line,
+//                order                                    width; 16 bits each
+//                                            6/14   ...   line codes
+// Colours are 15-bit: red bits 14-10, green 9-5, blue 4-0.
+
+#include "movie/mv_codec.h"
+
+#include <stddef.h>
+
+// A writer over a fixed buffer: every put checks the room left and marks the writer
+// overflowed instead of writing past the end.
+struct QTOutput {
+    unsigned char* start;
+    size_t size;
+    size_t pos;
+    bool overflow;
+};
+
+void InitQTOutput(QTOutput* o, unsigned char* buffer, size_t size);
+void PutByte(QTOutput* o, unsigned v);
+void PutShort(QTOutput* o, unsigned v);
+void PutMedium(QTOutput* o, unsigned v);
+void PutLong(QTOutput* o, unsigned v);
+void PatchMedium(QTOutput* o, size_t at, unsigned v);
+void PatchLong(QTOutput* o, size_t at, unsigned v);
+
+int QTRPZACompress(int width, int height, const uint32_t* frame, uint32_t* previous,
+    unsigned char* out, int outSize, int keyFrame, int* size);
+void QTRPZADecompress(uint32_t* frame, const unsigned char* chunk, int chunkSize,
+    int blocksAcross, int blocksDown, int width);
+int QTRLECompress(int width, int height, const uint32_t* frame, uint32_t* previous,
+    unsigned char* out, int outSize, int keyFrame, int* size);
+void QTRLEDecompress(uint32_t* frame, const unsigned char* chunk, int chunkSize, int width,
+    int height, int depth);
+
+// Sum of squared channel differences of two RGBX pixels.
+int PixelDifference(uint32_t a, uint32_t b);
+
+#endif

@@ -1,0 +1,13 @@
+// Installs the QuickTime coders into the codec layer's hooks.
+
+#include "movie/mv_qt.h"
+
+#include "movie/mv.h"
+
+void mvInitQuickTime(void)
+{
+    __mvQTRPZACompress = QTRPZACompress;
+    __mvQTRPZADecompress = QTRPZADecompress;
+    __mvQTRLECompress = QTRLECompress;
+    __mvQTRLEDecompress = QTRLEDecompress;
+}

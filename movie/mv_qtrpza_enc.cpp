@@ -1,0 +1,158 @@
+// Apple Video encoder: every 4 × 4 block as a skip (unchanged since the previous frame), one
+// colour, or four colours from two. The frame arrives top row first.
+
+#include "movie/mv_qt.h"
+
+#include <cstdlib>
+
+namespace {
+
+const bool FRAME_DIFFERENCING = true;
+
+struct Quality {
+    int QL, QH, peakErr, blockErr;
+};
+
+Quality qualityMapping(int q, int t)
+{
+    q = q < 256 ? 256 : q > 768 ? 768 : q;
+    t = t < 0 ? 0 : t > 1023 ? 1023 : t;
+    Quality m{};
+    if (q < 512) {
+        m.QH = 255;
+        m.QL = ((41 * (512 - q)) >> 8) + 7;
+    } else {
+        m.QL = 1;
+        m.QH = ((207 * (768 - q)) >> 8) + 48;
+    }
+    m.peakErr = 120 - t * 120 / 1023;
+    m.blockErr = (m.peakErr >> 1) * 16;
+    return m;
+}
+
+struct Colour {
+    int r, g, b;
+};
+
+Colour channels(uint32_t v)
+{
+    return Colour{static_cast<int>(v & 0xff), static_cast<int>((v >> 8) & 0xff),
+        static_cast<int>((v >> 16) & 0xff)};
+}
+
+int luminance(const Colour& c)
+{
+    return 5 * c.r + 9 * c.g + 2 * c.b;
+}
+
+unsigned colour15(const Colour& c)
+{
+    return static_cast<unsigned>((c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3));
+}
+
+struct Block {
+    Colour px[16];
+};
+
+Block readBlock(const uint32_t* frame, int width, int bx, int by)
+{
+    Block b;
+    for (int j = 0; j < 4; j++)
+        for (int i = 0; i < 4; i++)
+            b.px[4 * j + i] = channels(frame[static_cast<size_t>(4 * by + j) * static_cast<size_t>(width) + 4 * bx + i]);
+    return b;
+}
+
+// The block hardly changed since the previous frame.
+bool unchanged(const Block& cur, const Block& prev, const Quality& q)
+{
+    int sum = 0;
+    for (int i = 0; i < 16; i++) {
+        sum += abs(cur.px[i].r - prev.px[i].r) + abs(cur.px[i].g - prev.px[i].g)
+            + abs(cur.px[i].b - prev.px[i].b);
+        if (sum > q.peakErr)
+            return false;
+    }
+    return sum < q.blockErr;
+}
+
+bool inRange(const Colour& c)
+{
+    return c.r >= 0 && c.r <= 255 && c.g >= 0 && c.g <= 255 && c.b >= 0 && c.b <= 255;
+}
+
+void encodeBlock(QTOutput* o, const Block& b, const Quality& q)
+{
+    int lum[16], sum = 0;
+    for (int i = 0; i < 16; i++)
+        sum += lum[i] = luminance(b.px[i]);
+    int mean = sum / 16;
+    Colour acc[2] = {{0, 0, 0}, {0, 0, 0}};
+    int n[2] = {0, 0};
+    for (int i = 0; i < 16; i++) {
+        int g = lum[i] < mean ? 0 : 1;
+        acc[g].r += b.px[i].r;
+        acc[g].g += b.px[i].g;
+        acc[g].b += b.px[i].b;
+        n[g]++;
+    }
+    if (n[0] == 0 || n[1] == 0) {
+        int g = n[0] ? 0 : 1;
+        PutByte(o, 0xA0);
+        PutShort(o, colour15(Colour{acc[g].r / 16, acc[g].g / 16, acc[g].b / 16}));
+        return;
+    }
+    Colour dark{acc[0].r / n[0], acc[0].g / n[0], acc[0].b / n[0]};
+    Colour bright{acc[1].r / n[1], acc[1].g / n[1], acc[1].b / n[1]};
+    int s = abs(bright.r - dark.r) + abs(bright.g - dark.g) + abs(bright.b - dark.b);
+    Colour d2{dark.r - ((bright.r - dark.r) >> 3), dark.g - ((bright.g - dark.g) >> 3),
+        dark.b - ((bright.b - dark.b) >> 3)};
+    Colour b2{bright.r + ((bright.r - dark.r) >> 3), bright.g + ((bright.g - dark.g) >> 3),
+        bright.b + ((bright.b - dark.b) >> 3)};
+    if (inRange(d2) && inRange(b2)) {
+        dark = d2;
+        bright = b2;
+    }
+    if (q.QL > 0 && s < q.QL) {
+        PutByte(o, 0xA0);
+        PutShort(o, colour15(Colour{(dark.r + bright.r) >> 1, (dark.g + bright.g) >> 1,
+                        (dark.b + bright.b) >> 1}));
+        return;
+    }
+    int Q = luminance(dark), R = luminance(bright), S = (Q + R) >> 1;
+    uint32_t word = 0;
+    for (int i = 0; i < 16; i++) {
+        int l = lum[i];
+        uint32_t idx = l > S ? (l > (3 * R + S) >> 2 ? 3 : 2) : (l > (3 * Q + S) >> 2 ? 1 : 0);
+        word = word << 2 | idx;
+    }
+    PutShort(o, colour15(dark));
+    PutShort(o, colour15(bright) | 0x8000);
+    PutLong(o, ~word);
+}
+
+} // namespace
+
+int QTRPZACompress(int width, int height, const uint32_t* frame, uint32_t* previous,
+    unsigned char* out, int outSize, int keyFrame, int* size)
+{
+    Quality q = qualityMapping(512, 512);
+    QTOutput o;
+    InitQTOutput(&o, out, outSize > 0 ? static_cast<size_t>(outSize) : 0);
+    PutByte(&o, 0xE1);
+    PutMedium(&o, 0);
+    for (int by = 0; by < height / 4 && !o.overflow; by++)
+        for (int bx = 0; bx < width / 4; bx++) {
+            Block cur = readBlock(frame, width, bx, by);
+            if (previous && !keyFrame && FRAME_DIFFERENCING
+                && unchanged(cur, readBlock(previous, width, bx, by), q))
+                PutByte(&o, 0x80);
+            else
+                encodeBlock(&o, cur, q);
+        }
+    if (o.overflow)
+        return -1;
+    PatchMedium(&o, 1, static_cast<unsigned>(o.pos));
+    *size = static_cast<int>(o.pos);
+    return *size;
+}

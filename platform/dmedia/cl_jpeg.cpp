@@ -1,0 +1,158 @@
+// Baseline JPEG through libjpeg. libjpeg reports fatal errors by calling a function that
+// must not return: ours jumps back to the entry point, whose frame holds only plain data,
+// and the failure is answered as a return value. Rows go top first in a JPEG image; frames
+// of orientation 1 come bottom row first, so their rows are taken in reverse.
+
+#include "platform/dmedia/cl_private.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    jmp_buf escape;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void errorExit(j_common_ptr info)
+{
+    ErrorManager* err = reinterpret_cast<ErrorManager*>(info->err);
+    (*info->err->format_message)(info, err->message);
+    longjmp(err->escape, 1);
+}
+
+void quiet(j_common_ptr) {}
+
+void setUpErrors(ErrorManager* err)
+{
+    jpeg_std_error(&err->pub);
+    err->pub.error_exit = errorExit;
+    err->pub.output_message = quiet;
+    err->message[0] = '\0';
+}
+
+// Row r of the picture (0 the top) inside a frame.
+size_t rowIndex(CLhandle h, int r)
+{
+    return static_cast<size_t>(h->orientation ? h->height - 1 - r : r);
+}
+
+void rgbxToRgb(const unsigned char* rgbx, unsigned char* rgb, int width)
+{
+    for (int x = 0; x < width; x++) {
+        rgb[3 * x] = rgbx[4 * x];
+        rgb[3 * x + 1] = rgbx[4 * x + 1];
+        rgb[3 * x + 2] = rgbx[4 * x + 2];
+    }
+}
+
+void rgbToRgbx(const unsigned char* rgb, unsigned char* rgbx, int width)
+{
+    for (int x = 0; x < width; x++) {
+        rgbx[4 * x] = rgb[3 * x];
+        rgbx[4 * x + 1] = rgb[3 * x + 1];
+        rgbx[4 * x + 2] = rgb[3 * x + 2];
+        rgbx[4 * x + 3] = 0;
+    }
+}
+
+} // namespace
+
+int clJpegEncode(CLhandle h, const unsigned char* frame, unsigned char* out, size_t room,
+    size_t* size)
+{
+    jpeg_compress_struct cinfo;
+    ErrorManager err;
+    unsigned char* mem = nullptr;
+    unsigned long memSize = 0;
+    bool gray = h->format == CL_FORMAT_GRAYSCALE;
+    size_t stride = clFrameBytes(h) / static_cast<size_t>(h->height);
+    unsigned char* row = static_cast<unsigned char*>(malloc(static_cast<size_t>(h->width) * 3));
+    if (!row)
+        return clFail(h, "no memory for a row");
+    cinfo.err = &err.pub;
+    setUpErrors(&err);
+    if (setjmp(err.escape)) {
+        jpeg_destroy_compress(&cinfo);
+        free(mem);
+        free(row);
+        return clFail(h, "JPEG: %s", err.message);
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &mem, &memSize);
+    cinfo.image_width = static_cast<JDIMENSION>(h->width);
+    cinfo.image_height = static_cast<JDIMENSION>(h->height);
+    cinfo.input_components = gray ? 1 : 3;
+    cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, h->quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const unsigned char* src = frame + rowIndex(h, static_cast<int>(cinfo.next_scanline)) * stride;
+        JSAMPROW line = const_cast<JSAMPROW>(src);
+        if (!gray) {
+            rgbxToRgb(src, row, h->width);
+            line = row;
+        }
+        jpeg_write_scanlines(&cinfo, &line, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    free(row);
+    int rc = CL_SUCCESS;
+    if (memSize > room)
+        rc = clFail(h, "JPEG of %lu bytes exceeds the %zu-byte buffer", memSize, room);
+    else
+        memcpy(out, mem, memSize);
+    *size = memSize;
+    free(mem);
+    return rc;
+}
+
+int clJpegDecode(CLhandle h, const unsigned char* in, size_t size, unsigned char* frame,
+    size_t* used)
+{
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    bool gray = h->format == CL_FORMAT_GRAYSCALE;
+    size_t stride = clFrameBytes(h) / static_cast<size_t>(h->height);
+    unsigned char* row = static_cast<unsigned char*>(malloc(static_cast<size_t>(h->width) * 3));
+    if (!row)
+        return clFail(h, "no memory for a row");
+    cinfo.err = &err.pub;
+    setUpErrors(&err);
+    if (setjmp(err.escape)) {
+        jpeg_destroy_decompress(&cinfo);
+        free(row);
+        return clFail(h, "JPEG: %s", err.message);
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, in, static_cast<unsigned long>(size));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
+    if (cinfo.image_width != static_cast<JDIMENSION>(h->width)
+        || cinfo.image_height != static_cast<JDIMENSION>(h->height)) {
+        jpeg_destroy_decompress(&cinfo);
+        free(row);
+        return clFail(h, "JPEG image is not %dx%d", h->width, h->height);
+    }
+    jpeg_start_decompress(&cinfo);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        unsigned char* dst = frame + rowIndex(h, static_cast<int>(cinfo.output_scanline)) * stride;
+        JSAMPROW line = gray ? dst : row;
+        jpeg_read_scanlines(&cinfo, &line, 1);
+        if (!gray)
+            rgbToRgbx(row, dst, h->width);
+    }
+    jpeg_finish_decompress(&cinfo);
+    *used = size - cinfo.src->bytes_in_buffer;
+    jpeg_destroy_decompress(&cinfo);
+    free(row);
+    return CL_SUCCESS;
+}

@@ -1,0 +1,223 @@
+// QuickTime movies made by ffmpeg, opened by the reader: frames and sound equal ffmpeg's own
+// decoding of the same file.
+
+#include "movie/mv.h"
+#include "movie/mv_dispatch.h"
+
+#include "support/Spawn.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int W = 64, H = 48, FRAMES = 10, AUDIO_RATE = 11025;
+
+bool haveFfmpeg()
+{
+    std::string version;
+    return runProgram({"ffmpeg", "-hide_banner", "-loglevel", "quiet", "-version"}, &version);
+}
+
+// The movie begins "ftyp", which the sniffer does not take: as "mdat" followed by "moov"
+// (fast start) it is the layout our files have, and every offset stays valid.
+bool patchFtypToMdat(const std::string& path)
+{
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    char type[4];
+    f.seekg(4);
+    f.read(type, 4);
+    if (!f || std::string(type, 4) != "ftyp")
+        return false;
+    f.seekp(4);
+    f.write("mdat", 4);
+    return static_cast<bool>(f);
+}
+
+// A movie of the test picture in the codec, with one second of a tone when an audio codec
+// is given.
+bool makeMovie(const std::string& path, const std::string& codec, const std::string& pixfmt,
+    const std::string& audioCodec = "")
+{
+    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f",
+        "lavfi", "-i", "testsrc=size=" + std::to_string(W) + "x" + std::to_string(H) + ":rate=10"};
+    if (!audioCodec.empty())
+        args.insert(args.end(), {"-f", "lavfi", "-i", "sine=r=" + std::to_string(AUDIO_RATE)
+            + ":d=1", "-c:a", audioCodec});
+    args.insert(args.end(), {"-t", "1", "-c:v", codec});
+    if (!pixfmt.empty())
+        args.insert(args.end(), {"-pix_fmt", pixfmt});
+    args.insert(args.end(), {"-movflags", "+faststart", "-use_editlist", "0", path});
+    return runProgram(args) && patchFtypToMdat(path);
+}
+
+// ffmpeg's rgb24 holds the top row first; our decoded frames the bottom row first, raw
+// Apple pixels the file's rows as they stand.
+void compareFrame(const uint32_t* ours, bool bottomUp, const unsigned char* ref, int* worst,
+    double* se)
+{
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            uint32_t v = ours[(bottomUp ? H - 1 - y : y) * W + x];
+            for (int c = 0; c < 3; c++) {
+                int d = static_cast<int>((v >> (8 * c)) & 255) - ref[(y * W + x) * 3 + c];
+                *worst = std::max(*worst, std::abs(d));
+                *se += d * d;
+            }
+        }
+}
+
+struct QtRead : ::testing::Test {
+    TempDir dir;
+    MVid movie = 0;
+    void SetUp() override
+    {
+        if (!haveFfmpeg())
+            GTEST_SKIP() << "ffmpeg is not installed";
+        mvInitQuickTime();
+    }
+    void TearDown() override
+    {
+        if (movie) {
+            EXPECT_EQ(mvClose(movie), 0);
+        }
+    }
+    MVid track(int medium)
+    {
+        MVid t = 0;
+        EXPECT_EQ(mvFindTrackByMedium(movie, medium, &t), 0);
+        return t;
+    }
+};
+
+TEST_F(QtRead, ImageFramesEqualFfmpegsDecoding)
+{
+    struct Case {
+        const char* codec;
+        const char* pixfmt;
+        const char* scheme;
+        int tolerance;   // worst channel difference
+        double minPsnr;
+        bool bottomUp;
+    } cases[] = {
+        {"qtrle", "rgb24", "Apple Animation", 0, 99, true},
+        {"qtrle", "argb", "Apple Animation", 0, 99, true},
+        // 5-bit channels widen a little differently
+        {"qtrle", "rgb555be", "Apple Animation", 7, 30, true},
+        {"rawvideo", "argb", "Uncompressed Video", 0, 99, false},
+        {"rawvideo", "rgb555be", "Uncompressed Video", 7, 30, false},
+        // the two decoders upsample chroma differently at the pattern's hard colour edges;
+        // turned rows or swapped channels stay below 10 dB
+        {"mjpeg", "yuvj420p", "JPEG", 255, 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.codec) + " " + c.pixfmt);
+        std::string mov = dir.file(std::string(c.codec) + c.pixfmt + ".mov");
+        std::string ref = mov + ".rgb";
+        ASSERT_TRUE(makeMovie(mov, c.codec, c.pixfmt));
+        ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", mov,
+            "-f", "rawvideo", "-pix_fmt", "rgb24", ref}));
+        std::vector<unsigned char> reference = slurpFile(ref);
+        ASSERT_EQ(reference.size(), static_cast<size_t>(W * H * 3 * FRAMES));
+
+        EXPECT_EQ(mvIsMovieFile(mov.c_str()), 1);
+        ASSERT_EQ(mvOpenFile(mov.c_str(), O_RDONLY, &movie), 0) << mvGetErrno();
+        EXPECT_EQ(mvGetFileFormat(movie), MV_FORMAT_QT);
+        MVid image = track(DM_IMAGE);
+        EXPECT_STREQ(mvGetImageCompression(image), c.scheme);
+        EXPECT_EQ(mvGetTrackLength(image), FRAMES);
+        EXPECT_EQ(mvGetImageWidth(image), W);
+        EXPECT_DOUBLE_EQ(mvGetImageRate(image), 10.0);
+        int worst = 0;
+        double se = 0;
+        std::vector<uint32_t> frame(static_cast<size_t>(W * H));
+        for (int f = 0; f < FRAMES; f++) {
+            ASSERT_EQ(__mvT_ReadRGBXImage(image, f, W * H * 4, frame.data()), 0) << mvGetErrno();
+            compareFrame(frame.data(), c.bottomUp, &reference[static_cast<size_t>(f * W * H * 3)], &worst, &se);
+        }
+        double mse = se / (W * H * 3.0 * FRAMES);
+        EXPECT_LE(worst, c.tolerance);
+        EXPECT_GE(mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse), c.minPsnr);
+        EXPECT_EQ(mvClose(movie), 0);
+        movie = 0;
+    }
+}
+
+TEST_F(QtRead, SoundEqualsTheStoredSamples)
+{
+    struct Case {
+        const char* codec;
+        const char* rawFormat;
+        int width, format;
+    } cases[] = {{"pcm_s16be", "s16be", 16, DM_AUDIO_TWOS_COMPLEMENT},
+        {"pcm_s8", "s8", 8, DM_AUDIO_TWOS_COMPLEMENT}, {"pcm_u8", "u8", 8, DM_AUDIO_UNSIGNED}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codec);
+        std::string mov = dir.file(std::string(c.codec) + ".mov");
+        std::string ref = mov + ".pcm";
+        ASSERT_TRUE(makeMovie(mov, "qtrle", "rgb24", c.codec));
+        ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", mov,
+            "-map", "0:a", "-c:a", "copy", "-f", c.rawFormat, ref}));
+        std::vector<unsigned char> reference = slurpFile(ref);
+
+        ASSERT_EQ(mvOpenFile(mov.c_str(), O_RDONLY, &movie), 0) << mvGetErrno();
+        MVid audio = track(DM_AUDIO), image = track(DM_IMAGE);
+        EXPECT_EQ(mvGetAudioWidth(audio), c.width);
+        EXPECT_EQ(mvGetAudioFormat(audio), c.format);
+        EXPECT_EQ(mvGetAudioChannels(audio), 1);
+        EXPECT_DOUBLE_EQ(mvGetAudioRate(audio), AUDIO_RATE);
+        // With sound the rate comes from the two tracks' lengths: 10 frames in 1 s.
+        EXPECT_DOUBLE_EQ(mvGetImageRate(image), 10.0);
+        int length = mvGetTrackLength(audio);
+        ASSERT_EQ(static_cast<size_t>(length) * c.width / 8, reference.size());
+        std::vector<unsigned char> samples(reference.size());
+        ASSERT_EQ(mvReadFrames(audio, 0, length, static_cast<int>(samples.size()), samples.data()), 0)
+            << mvGetErrno();
+        EXPECT_EQ(samples, reference);
+        EXPECT_EQ(mvClose(movie), 0);
+        movie = 0;
+    }
+}
+
+TEST_F(QtRead, CompanionResourceFileDescribesTheDataFile)
+{
+    // The atoms come from ".resource/<name>", the frames from the file itself: here the
+    // file's own movie atom is blanked, so only the companion can describe it.
+    std::string mov = dir.file("m.mov"), ref = dir.file("m.rgb");
+    ASSERT_TRUE(makeMovie(mov, "qtrle", "rgb24"));
+    ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", mov,
+        "-f", "rawvideo", "-pix_fmt", "rgb24", ref}));
+    std::vector<unsigned char> file = slurpFile(mov), reference = slurpFile(ref);
+    ASSERT_EQ(mkdir(dir.file(".resource").c_str(), 0755), 0);
+    std::ofstream(dir.file(".resource/m.mov"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    size_t moov = static_cast<size_t>(file[0]) << 24 | file[1] << 16 | file[2] << 8 | file[3];
+    size_t moovSize = static_cast<size_t>(file[moov]) << 24 | file[moov + 1] << 16
+        | file[moov + 2] << 8 | file[moov + 3];
+    std::fill(file.begin() + static_cast<long>(moov + 8), file.begin() + static_cast<long>(moov + moovSize), 0xFF);
+    std::ofstream(mov, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+
+    ASSERT_EQ(mvOpenFile(mov.c_str(), O_RDONLY, &movie), 0) << mvGetErrno();
+    MVid image = track(DM_IMAGE);
+    std::vector<uint32_t> frame(static_cast<size_t>(W * H));
+    int worst = 0;
+    double se = 0;
+    for (int f = 0; f < FRAMES; f++) {
+        ASSERT_EQ(__mvT_ReadRGBXImage(image, f, W * H * 4, frame.data()), 0);
+        compareFrame(frame.data(), true, &reference[static_cast<size_t>(f * W * H * 3)], &worst, &se);
+    }
+    EXPECT_EQ(worst, 0);
+}
+
+} // namespace
