@@ -128,8 +128,8 @@ TEST(ManPageLoc, TerminalRunsTheManualProgramWithLiteralArguments)
         {"xqsh", "ls,dir", "", {"-hold", "-e", "/usr/bin/man", "-M", "/usr/share/catman", "--", "1", "ls"}},
         {"xqsh", "a'b \"c\"; $(touch pwned)", "/p q;`id`",
          {"-hold", "-e", "/usr/bin/man", "-M", "/p q;`id`", "--", "1", "a'b \"c\"; $(touch pwned)"}},
-        // Without the terminal of the settings, xterm.
-        {"xterm", "ls", "", {"-hold", "-e", "/usr/bin/man", "-M", "/usr/share/catman", "--", "1", "ls"}},
+        // Without the terminal of the settings, xterm, which closes when the pager ends.
+        {"xterm", "ls", "", {"-e", "/usr/bin/man", "-M", "/usr/share/catman", "--", "1", "ls"}},
     };
     for (const Case& c : cases) {
         StandIn terminal(dir.path(), c.terminal);
