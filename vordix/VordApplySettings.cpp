@@ -76,7 +76,7 @@ void Vord::applySettings(bool startup, VordPrefs record)
         }
         changed = true;
     }
-    _infoListView->clear();
+    clearResults();
     while (!openInfoMgr()) {
         if (!askForLibrary()) {
             giveUp(startup, previous);
