@@ -166,9 +166,11 @@ TEST_F(FirstStart, BothPanesStayUsableWhenShrunkAndEnlarged)
 
     resize(420, 360);
     XRectangle smallTop = placed(topPane), smallBottom = placed(bottomPane);
-    XRectangle button = placed(hints);
-    EXPECT_GE(smallTop.height, 150) << "the tabs' pane";
+    XRectangle button = placed(hints), deck = placed(vord->vordDeck()->baseWidget());
+    EXPECT_GE(smallTop.height, 200) << "the tabs' pane";
+    EXPECT_GE(deck.height, 100) << "the tabs and their view";
     EXPECT_GE(smallBottom.height, 100) << "the results pane";
+    EXPECT_LE(smallTop.y + smallTop.height, smallBottom.y) << "the panes overlap";
     EXPECT_LE(smallBottom.y + smallBottom.height, 360) << "the results pane runs off the window";
     EXPECT_LE(button.y + button.height, 360) << "the results' buttons are cut off";
 
