@@ -1,7 +1,7 @@
-#include "WebBrowser.h"
+#include "include/WebBrowser.h"
 
-#include "WfProgram.h"
-#include "WfSharedDialogs.h"
+#include "platform/wf/WfProgram.h"
+#include "platform/wf/WfSharedDialogs.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,11 +3,11 @@
 #include <fstream>
 #include <ostream>
 
-#include "AttrValArray.h"
-#include "ExtHash.h"
-#include "InfoLoc.h"
-#include "ManPageLoc.h"
-#include "TaskCardLoc.h"
+#include "include/AttrValArray.h"
+#include "include/ExtHash.h"
+#include "include/InfoLoc.h"
+#include "include/ManPageLoc.h"
+#include "include/TaskCardLoc.h"
 #include "NavlibContent.h"
 #include "NavlibProbe.h"
 

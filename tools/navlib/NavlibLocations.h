@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "AppLaunchLocMgr.h"
-#include "ManPageLocMgr.h"
-#include "RelNotesLocMgr.h"
-#include "TaskCardLocMgr.h"
-#include "WebLocMgr.h"
+#include "include/AppLaunchLocMgr.h"
+#include "include/ManPageLocMgr.h"
+#include "include/RelNotesLocMgr.h"
+#include "include/TaskCardLocMgr.h"
+#include "include/WebLocMgr.h"
 
 class AttrValArray;
 class InfoLoc;

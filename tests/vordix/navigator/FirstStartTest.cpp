@@ -14,21 +14,21 @@
 #include <vector>
 
 #include "DialogLog.h"
-#include "HistoryEvent.h"
-#include "HowToView.h"
-#include "InfoListView.h"
+#include "vordix/models/HistoryEvent.h"
+#include "vordix/views/HowToView.h"
+#include "vordix/views/InfoListView.h"
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
-#include "PathPrefDialog.h"
+#include "vordix/dialogs/PathPrefDialog.h"
 #include "RunningNavigator.h"
-#include "SearchView.h"
-#include "Vord.h"
-#include "VordDeckTabbedDeck.h"
-#include "VordixMainWindow.h"
-#include "WfApp.h"
-#include "WfSharedDialogs.h"
-#include "XrefDialog.h"
-#include "XrefModel.h"
+#include "vordix/views/SearchView.h"
+#include "vordix/controller/Vord.h"
+#include "vordix/controller/VordDeckTabbedDeck.h"
+#include "vordix/controller/VordixMainWindow.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfSharedDialogs.h"
+#include "vordix/dialogs/XrefDialog.h"
+#include "vordix/models/XrefModel.h"
 
 namespace {
 
