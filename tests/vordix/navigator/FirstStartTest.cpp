@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xresource.h>
 #include <Xm/Xm.h>
 
 #include <memory>
@@ -39,17 +38,30 @@ protected:
         NavigatorFixture::SetUp();
         sample = sampleLibraryArgs();
         ASSERT_FALSE(sample.empty());
-        // The options as the program's option table turns them into resources.
-        XrmDatabase db = XtDatabase(theApplication->display());
-        const std::pair<const char*, const char*> options[] = {
-            {"-lib", "*library"}, {"-os", "*os"}, {"-taskcardlib", "*taskCardLib"}};
-        for (const auto& [option, resource] : options)
-            XrmPutStringResource(&db, resource, optionValue(sample, option).c_str());
-        for (size_t i = 0; i + 1 < sample.size(); i++)
-            if (sample[i] == "-xrm")
-                XrmPutLineResource(&db, sample[i + 1].c_str());
-        vord->openDefault();
+        // Start-up's layers: the defaults of the resource file, no settings file, then the
+        // run script's options. They go into the record rather than into the resource
+        // database, which outlives the test.
+        vord->defaultSettings();
+        vord->loadSettings();
+        VordPrefs record = vord->prefs();
+        record.initialized = 1;
+        record.lib = optionValue(sample, "-lib").c_str();
+        record.os = optionValue(sample, "-os").c_str();
+        record.tcLib = optionValue(sample, "-taskcardlib").c_str();
+        record.breviaMap.initFromRep(JmStr(sampleResource("defaultBreviaOSMap").c_str()), '|');
+        record.manPathMap.initFromRep(JmStr(sampleResource("defaultManPathOSMap").c_str()), '|');
+        vord->applySettings(true, record);
         ASSERT_NE(vord->db(), nullptr);
+    }
+
+    // The value the run script gives a resource with -xrm ("" when it gives none).
+    std::string sampleResource(const std::string& name) const
+    {
+        const std::string prefix = "*" + name + ": ";
+        for (size_t i = 0; i + 1 < sample.size(); i++)
+            if (sample[i] == "-xrm" && sample[i + 1].compare(0, prefix.size(), prefix) == 0)
+                return sample[i + 1].substr(prefix.size());
+        return "";
     }
 
     void search(const char* words)
