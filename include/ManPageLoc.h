@@ -49,7 +49,7 @@ public:
     // The manual program's argument vector for this page: man [-M path] [-w] -- [s] name,
     // with only the section's first character and the command's first name.
     ProcessRunner::Args makeManCmd(bool dashW);
-    // The terminal's argument vector: terminal -hold -e man ...
+    // The terminal's argument vector: terminal [-hold] -e man ... (-hold for xqsh only)
     ProcessRunner::Args terminalCmd();
     // The formatted page as the in-place view shows it.
     JmStr formattedPage();

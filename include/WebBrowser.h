@@ -9,7 +9,8 @@
 
 class WfProgram;
 
-// What travels with a remote-control command to its exit callback.
+// What travels with a started browser command to its exit callback: whether it was a
+// remote-control request (a new browser follows when it fails) and the URL.
 class LaunchInfo {
 public:
     LaunchInfo(unsigned char doNetscapeLaunch, JmStr url)
@@ -42,9 +43,11 @@ public:
     static WebBrowser* fromSetting(JmStr setting);
     static WebAPI apiFor(const JmStr& command);
 
-    void launch(JmStr& url);
-    void launchNCAPI(JmStr& url);
-    void launchDefault(JmStr& url);
+    // Each answers whether a program was started for the URL; a failure to start, or a
+    // browser that ends with an error, is reported in the error dialog.
+    bool launch(JmStr& url);
+    bool launchNCAPI(JmStr& url);
+    bool launchDefault(JmStr& url);
     void checkStatus(WfCallbackObject* caller, void* clientData, void* callData);
 
     WebAPI api() const { return _api; }
@@ -54,7 +57,7 @@ public:
     static bool acceptableURL(const JmStr& url);
 
 private:
-    // A remote command in flight or finished; finished ones are released at the next launch
+    // A started command in flight or finished; finished ones are released at the next launch
     // and with the driver, whose deletion also cancels the pending exit callbacks.
     struct Remote {
         std::unique_ptr<WfProgram> program;
@@ -66,7 +69,10 @@ private:
     JmStr runnableCommand(bool& fallback) const;
     // True (with a note on standard error) for a URL that must not reach a browser.
     static bool refused(const JmStr& url);
-    void startBrowser(const JmStr& command, JmStr& url);
+    bool startBrowser(const JmStr& command, JmStr& url);
+    // Starts argv and keeps it until it ends; its exit status reaches checkStatus with info,
+    // which it then owns. False (info deleted) when it cannot be started.
+    bool watch(const char* const* argv, LaunchInfo* info);
     void postFailure();
     void releaseFinished();
 

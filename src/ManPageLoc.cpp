@@ -116,7 +116,13 @@ ProcessRunner::Args ManPageLoc::makeManCmd(bool dashW)
 
 ProcessRunner::Args ManPageLoc::terminalCmd()
 {
-    ProcessRunner::Args argv = {static_cast<char*>(_myMgr->terminal()), "-hold", "-e"};
+    JmStr terminal = _myMgr->terminal();
+    ProcessRunner::Args argv = {static_cast<char*>(terminal)};
+    // Only the system's own terminal keeps its window after the page, as its users expect;
+    // any other (xterm) closes with the pager, instead of leaving an empty window behind.
+    if (terminal == JmStr("xqsh"))
+        argv.push_back("-hold");
+    argv.push_back("-e");
     ProcessRunner::Args man = makeManCmd(false);
     argv.insert(argv.end(), man.begin(), man.end());
     return argv;

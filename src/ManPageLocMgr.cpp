@@ -178,7 +178,10 @@ JmStr ManPageLocMgr::searchForSubstr(JmStr substr)
     ProcessRunner::Args argv = manProgramArgs(_manPath);
     argv.insert(argv.end(), {"-k", "--", static_cast<char*>(substr)});
     std::string output;
-    int status = ProcessRunner::run(argv, output, SEARCH_TIME_LIMIT_MS);
+    // The listing cuts a line at the terminal width (80 columns without a terminal) and
+    // marks a clipped name with "...": a result must carry the page's real name, as its
+    // availability and its page are looked up by it.
+    int status = ProcessRunner::run(argv, output, SEARCH_TIME_LIMIT_MS, {"MANWIDTH=100000"});
     if (status == -1 || status == -2) {
         SourceError::post("Couldn't execute man page search.");
         return JmStr();

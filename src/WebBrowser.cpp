@@ -1,6 +1,5 @@
 #include "include/WebBrowser.h"
 
-#include "include/ProcessRunner.h"
 #include "platform/wf/WfProgram.h"
 #include "platform/wf/WfSharedDialogs.h"
 
@@ -102,46 +101,49 @@ bool WebBrowser::refused(const JmStr& url)
     return true;
 }
 
-void WebBrowser::launch(JmStr& url)
+bool WebBrowser::launch(JmStr& url)
 {
     releaseFinished();
     if (refused(url))
-        return;
+        return false;
     bool fallback;
     JmStr command = runnableCommand(fallback);
     if (command.length() == 0) {
         postFailure();
-        return;
+        return false;
     }
-    if (fallback) {
+    if (fallback)
         // The default browser is not installed: the desktop's opener takes the URL.
-        startBrowser(command, url);
-        return;
-    }
+        return startBrowser(command, url);
     if (_api == WEB_API_NCAPI)
-        launchNCAPI(url);
-    else if (_api == WEB_API_OTHER)
-        launchDefault(url);
+        return launchNCAPI(url);
+    return launchDefault(url);
 }
 
-void WebBrowser::launchNCAPI(JmStr& url)
+bool WebBrowser::launchNCAPI(JmStr& url)
 {
     if (refused(url))
-        return;
+        return false;
     JmStr request = "openURL(" | url | ")";
     const char* argv[] = {_path, "-remote", request, nullptr};
+    if (watch(argv, new LaunchInfo(1, url)))
+        return true;
+    return launchDefault(url);
+}
+
+bool WebBrowser::watch(const char* const* argv, LaunchInfo* info)
+{
     Remote remote;
     remote.program.reset(new WfProgram(argv, 0));
-    remote.info = new LaunchInfo(1, url);
-    remote.program->addCallback(WfProgram::exitCallback, this, &WebBrowser::checkStatus,
-                                remote.info);
+    remote.info = info;
+    remote.program->addCallback(WfProgram::exitCallback, this, &WebBrowser::checkStatus, info);
     WfSubProcess child = remote.program->run();
     if (!child) {
-        delete remote.info;
-        launchDefault(url);
-        return;
+        delete info;
+        return false;
     }
     _remotes.push_back(std::move(remote));
+    return true;
 }
 
 void WebBrowser::checkStatus(WfCallbackObject* caller, void* clientData, void* callData)
@@ -156,25 +158,34 @@ void WebBrowser::checkStatus(WfCallbackObject* caller, void* clientData, void* c
     if (!info)
         return;
     JmStr url = info->url;
-    bool again = status != 0 && info->doNetscapeLaunch;
+    bool remote = info->doNetscapeLaunch;
     delete info;
-    if (again)
+    if (status == 0)
+        return;
+    // No running browser took the URL: start one. A browser (or the desktop's opener, which
+    // ends when it finds none) that fails is reported, as nothing else would show it.
+    if (remote)
         launchDefault(url);
+    else
+        postFailure();
 }
 
-void WebBrowser::launchDefault(JmStr& url)
+bool WebBrowser::launchDefault(JmStr& url)
 {
     bool fallback;
     JmStr command = runnableCommand(fallback);
-    startBrowser(fallback && command.length() > 0 ? command : _path, url);
+    return startBrowser(fallback && command.length() > 0 ? command : _path, url);
 }
 
-void WebBrowser::startBrowser(const JmStr& command, JmStr& url)
+bool WebBrowser::startBrowser(const JmStr& command, JmStr& url)
 {
     if (refused(url))
-        return;
-    if (ProcessRunner::startBackground({static_cast<char*>(command), static_cast<char*>(url)}) < 0)
-        postFailure();
+        return false;
+    const char* argv[] = {command, url, nullptr};
+    if (watch(argv, new LaunchInfo(0, url)))
+        return true;
+    postFailure();
+    return false;
 }
 
 void WebBrowser::postFailure()

@@ -17,6 +17,7 @@
 #include <Xm/Text.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,8 +129,8 @@ TEST(ManPageLoc, TerminalRunsTheManualProgramWithLiteralArguments)
         {"xqsh", "ls,dir", "", {"-hold", "-e", "/usr/bin/man", "-M", "/usr/share/catman", "--", "1", "ls"}},
         {"xqsh", "a'b \"c\"; $(touch pwned)", "/p q;`id`",
          {"-hold", "-e", "/usr/bin/man", "-M", "/p q;`id`", "--", "1", "a'b \"c\"; $(touch pwned)"}},
-        // Without the terminal of the settings, xterm.
-        {"xterm", "ls", "", {"-hold", "-e", "/usr/bin/man", "-M", "/usr/share/catman", "--", "1", "ls"}},
+        // Without the terminal of the settings, xterm, which closes when the pager ends.
+        {"xterm", "ls", "", {"-e", "/usr/bin/man", "-M", "/usr/share/catman", "--", "1", "ls"}},
     };
     for (const Case& c : cases) {
         StandIn terminal(dir.path(), c.terminal);
@@ -192,6 +193,34 @@ TEST_F(ManPageApp, InPlaceViewShowsTheFormattedPage)
     EXPECT_EQ(nullptr, loc.textScroll());
     EXPECT_EQ(0, liveChildren(form));
     XtDestroyWidget(shell);
+}
+
+// The keyword listing cuts its lines to the terminal width and marks a clipped name with
+// "...", as man-db does; a found page must carry its whole name, by which it is checked and
+// opened.
+TEST_F(ManPageApp, FoundPagesKeepNamesLongerThanALine)
+{
+    TempDir dir;
+    const std::string name = "gcloud_alpha_compute_interconnects_application-awareness_configure-shaper";
+    setResource("manProgram", dir.file("man"));
+    std::ofstream(dir.file("man")) << "#!/bin/sh\n"
+                                      "name=" << name << "\n"
+                                      "if [ \"${MANWIDTH:-80}\" -lt 200 ]; then name=$(printf %.37s \"$name\")...; fi\n"
+                                      "printf '%s (1) - shaper settings\\n' \"$name\"\n";
+    chmod(dir.file("man").c_str(), 0755);
+    ManPageLocMgr mgr;
+    JmStr none;
+    mgr.init(nullptr, none);
+    JmStr error;
+    QueryParser parser;
+    QueryNode* query = parser.parse("shaper", error);
+    JmStrArray subsets;
+    std::unique_ptr<InfoLocArray> found(mgr.search(query, subsets, 0, -1));
+    QueryParser::freeQueryNodes(query);
+    ASSERT_NE(nullptr, found);
+    ASSERT_EQ(1u, found->length());
+    std::unique_ptr<ManPageLoc> loc(static_cast<ManPageLoc*>((*found)[0]));
+    EXPECT_EQ(name, static_cast<char*>(loc->cmd()));
 }
 
 TEST_F(ManPageApp, MissingManualProgramIsReported)

@@ -156,6 +156,8 @@ TEST_F(BrowserLaunch, UnusableCommandShowsTheErrorDialog)
 
 TEST_F(BrowserLaunch, MissingDefaultBrowserFallsBackToTheDesktopOpener)
 {
+    if (!haveTestApp())
+        GTEST_SKIP() << "no display";
     struct stat info;
     if (stat(WebBrowser::defaultPath, &info) == 0)
         GTEST_SKIP() << "the default browser is installed";
@@ -168,6 +170,31 @@ TEST_F(BrowserLaunch, MissingDefaultBrowserFallsBackToTheDesktopOpener)
     setenv("PATH", oldPath.c_str(), 1);
     ASSERT_TRUE(recorded(1));
     EXPECT_EQ("[http://h/doc#part]\n--\n", record());
+}
+
+// A browser that ends with an error (the desktop's opener does so when it finds no browser)
+// is reported, where before nothing showed that the page never opened; one that cannot start
+// at all is reported at once, and the caller learns of it.
+TEST_F(BrowserLaunch, FailingBrowserIsReportedInTheErrorDialog)
+{
+    if (!haveTestApp())
+        GTEST_SKIP() << "no display";
+    WfMessageDialog* dialog = getTheErrorDialog();
+    JmStr path = recordingProgram(dir, "mosaic", dir.file("record"), 3).c_str();
+    WebBrowser browser(WebBrowser::WEB_API_OTHER, path);
+    JmStr url = "http://h/";
+    EXPECT_TRUE(browser.launch(url));
+    ASSERT_TRUE(pumpUntil([&] { return dialog->isPosted(); }));
+    EXPECT_EQ("Couldn't launch Web browser \"" + std::string(path) +
+                  "\".\nPlease check your Web Preferences options.",
+              dialog->messageText());
+    dialog->unpost();
+
+    JmStr missing = dir.file("missing").c_str();
+    WebBrowser none(WebBrowser::WEB_API_OTHER, missing);
+    EXPECT_FALSE(none.launch(url));
+    EXPECT_TRUE(dialog->isPosted());
+    dialog->unpost();
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 #include <ostream>
 
 #include "include/AttrValArray.h"
+#include "include/ExtHash.h"
 #include "include/InfoLoc.h"
+#include "include/ManPageLoc.h"
+#include "include/TaskCardLoc.h"
 #include "NavlibContent.h"
 #include "NavlibProbe.h"
 
@@ -15,11 +18,51 @@ void put(AttrValArray& attrs, const char* name, const std::string& value)
     attrs.append(AttrVal(JmStr(name), JmStr(value.c_str())));
 }
 
+// A source's table, built from the keys and line offsets the writer noted rather than by
+// reading the database back, which would need the whole registry.
+class KeyTable : public ExtHash {
+public:
+    void add(const std::string& key, long offset) { _entries.emplace_back(key, offset); }
+    // Writes the table to path; the data file is the database itself, which the table's
+    // builder only rewinds.
+    bool write(const std::string& refsPath, const std::string& path)
+    {
+        FILE* data = fopen(refsPath.c_str(), "rb");
+        FILE* out = fopen(path.c_str(), "wb");
+        bool ok = data && out;
+        if (ok) {
+            setDataFile(data);
+            _next = 0;
+            build(static_cast<int>(_entries.size()));
+            writeTable(out);
+            ok = !ferror(out);
+        }
+        if (out)
+            ok = fclose(out) == 0 && ok;
+        if (data)
+            fclose(data);
+        return ok;
+    }
+    bool getNextKey(JmStr& key, long& offset) override
+    {
+        if (_next >= _entries.size())
+            return false;
+        key = JmStr(_entries[_next].first.c_str());
+        offset = _entries[_next].second;
+        _next++;
+        return true;
+    }
+
+private:
+    std::vector<std::pair<std::string, long>> _entries;
+    size_t _next = 0;
+};
+
 }  // namespace
 
 void NavlibLocations::collect(std::ostream& out)
 {
-    _texts.clear();
+    _locs.clear();
     collectManPages(out);
     collectWebPages(out);
     collectApps(out);
@@ -29,10 +72,20 @@ void NavlibLocations::collect(std::ostream& out)
 
 void NavlibLocations::add(InfoLocMgr& mgr, const std::string& cookie, AttrValArray& attrs)
 {
-    InfoLoc* loc = mgr.create(JmStr(cookie.c_str()), nullptr, attrs);
-    JmStr text = loc->printRep();
-    _texts[cookie] = std::string(text, text.length());
-    delete loc;
+    _locs[cookie].reset(mgr.create(JmStr(cookie.c_str()), nullptr, attrs));
+}
+
+void NavlibLocations::setPointers(const std::map<std::string, std::vector<std::string>>& pointers)
+{
+    for (const auto& [cookie, entries] : pointers) {
+        auto found = _locs.find(cookie);
+        if (found == _locs.end())
+            continue;
+        JmStrArray* list = new JmStrArray;
+        for (const std::string& entry : entries)
+            list->append(JmStr(entry.c_str()));
+        found->second->setPointers(list);
+    }
 }
 
 void NavlibLocations::collectManPages(std::ostream& out)
@@ -111,13 +164,22 @@ bool NavlibLocations::write(const std::string& dir) const
 {
     std::ofstream refs(dir + "/structs.refs", std::ios::binary);
     std::ofstream keys(dir + "/structs.refs.keys", std::ios::binary);
+    KeyTable manTable, cardTable;
     long offset = 0;
-    for (const auto& [cookie, text] : _texts) {
+    for (const auto& [cookie, loc] : _locs) {
+        JmStr rep = loc->printRep();
+        std::string text(rep, rep.length());
         refs << text << '\n';
         keys << cookie << ' ' << offset << '\n';
+        if (loc->mgr() == &_manMgr)
+            manTable.add(static_cast<char*>(static_cast<ManPageLoc&>(*loc).key()), offset);
+        else if (loc->mgr() == &_cardMgr)
+            cardTable.add(static_cast<char*>(static_cast<TaskCardLoc&>(*loc).name()), offset);
         offset += static_cast<long>(text.size()) + 1;
     }
     refs.close();
     keys.close();
-    return refs.good() && keys.good();
+    const std::string refsPath = dir + "/structs.refs";
+    return refs.good() && keys.good() && manTable.write(refsPath, refsPath + ".manpage.hash") &&
+           cardTable.write(refsPath, refsPath + ".taskcard.hash");
 }

@@ -5,7 +5,9 @@
 
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "include/AppLaunchLocMgr.h"
 #include "include/ManPageLocMgr.h"
@@ -14,14 +16,20 @@
 #include "include/WebLocMgr.h"
 
 class AttrValArray;
+class InfoLoc;
 class InfoLocMgr;
 
 class NavlibLocations {
 public:
     // Keeps the candidates this machine has; each one left out is reported on out.
     void collect(std::ostream& out);
-    bool has(const std::string& cookie) const { return _texts.count(cookie) != 0; }
-    // Writes dir/structs.refs and dir/structs.refs.keys; false when a file cannot be written.
+    bool has(const std::string& cookie) const { return _locs.count(cookie) != 0; }
+    // Gives each location the cookies of the structure entries that lead to it, so that the
+    // navigator's cross-references find those entries from a result.
+    void setPointers(const std::map<std::string, std::vector<std::string>>& pointers);
+    // Writes dir/structs.refs, its sorted key file, and the tables by which the manual-page
+    // and task-card sources find the stored location of a result (structs.refs.manpage.hash,
+    // structs.refs.taskcard.hash); false when a file cannot be written.
     bool write(const std::string& dir) const;
 
 private:
@@ -30,7 +38,7 @@ private:
     void collectApps(std::ostream& out);
     void collectTaskCards();
     void collectRelNotes(std::ostream& out);
-    // The location text that the kind's own writer gives for these attributes.
+    // Keeps the location that the kind's own reader makes of these attributes.
     void add(InfoLocMgr& mgr, const std::string& cookie, AttrValArray& attrs);
 
     ManPageLocMgr _manMgr;
@@ -38,8 +46,9 @@ private:
     AppLaunchLocMgr _appMgr;
     TaskCardLocMgr _cardMgr;
     RelNotesLocMgr _notesMgr;
-    // Location texts by cookie, in byte order: the order the key file needs.
-    std::map<std::string, std::string> _texts;
+    // Locations by cookie, in byte order: the order the key file needs. Each is written in
+    // the text form of its kind's own writer.
+    std::map<std::string, std::unique_ptr<InfoLoc>> _locs;
 };
 
 #endif

@@ -56,6 +56,34 @@ std::string NavlibStructure::joined(const std::vector<std::string>& refs)
     return out;
 }
 
+std::string NavlibStructure::termId(const std::string& term)
+{
+    return "term." + slug(term);
+}
+
+// The concept a topic's locations are listed under: its subterm, or its term when it has none.
+std::string NavlibStructure::indexId(const NavlibTopic& topic)
+{
+    std::string id = termId(topic.indexTerm);
+    return topic.indexSub.empty() ? id : id + "." + slug(topic.indexSub);
+}
+
+std::map<std::string, std::vector<std::string>> NavlibStructure::pointers() const
+{
+    std::map<std::string, std::vector<std::string>> out;
+    for (const NavlibTopic& t : _topics) {
+        std::string howTo = "H" + t.verb + "/" + t.noun;
+        std::replace(howTo.begin(), howTo.end(), ' ', '_');
+        for (const std::string& r : t.refs)
+            for (const std::string& p : {howTo, "I" + indexId(t), "T" + t.id}) {
+                std::vector<std::string>& list = out[r];
+                if (std::find(list.begin(), list.end(), p) == list.end())
+                    list.push_back(p);
+            }
+    }
+    return out;
+}
+
 std::string NavlibStructure::structsText() const
 {
     return "Sample navigation library for Debian " + _release +
@@ -97,7 +125,7 @@ std::string NavlibStructure::indexText() const
     std::ostringstream out;
     out << "# Index: id|term|text|parent id|cookies\n";
     for (const auto& [key, name] : terms) {
-        std::string id = "term." + slug(name);
+        std::string id = termId(name);
         out << id << '|' << name << '|' << emptyField << '|' << emptyField << '|'
             << joined(ownRefs[key]) << '\n';
         for (const auto& [sub, refs] : subs[key])

@@ -5,6 +5,7 @@
 #define NAVLIB_STRUCTURE_H
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,17 @@ public:
     std::string howToText() const;
     std::string indexText() const;
     std::string treeText() const;
+    // Per cookie, the structure entries that lead to it, as the echo names them: "H" verb "/"
+    // noun (blanks as '_'), "I" index concept id, "T" topic node id.
+    std::map<std::string, std::vector<std::string>> pointers() const;
     // Writes the five files into the release directory dir.
     bool write(const std::string& dir) const;
 
 private:
     static std::string slug(const std::string& words);
     static std::string joined(const std::vector<std::string>& refs);
+    static std::string termId(const std::string& term);
+    static std::string indexId(const NavlibTopic& topic);
 
     std::string _release;
     std::vector<NavlibTopic> _topics;

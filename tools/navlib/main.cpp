@@ -44,9 +44,10 @@ int main(int argc, char** argv)
         return fail(message);
     NavlibLocations locations;
     locations.collect(std::cerr);
+    NavlibStructure structure(release, [&locations](const std::string& c) { return locations.has(c); });
+    locations.setPointers(structure.pointers());
     if (!locations.write(libDir))
         return fail("cannot write the location database in " + libDir);
-    NavlibStructure structure(release, [&locations](const std::string& c) { return locations.has(c); });
     if (!structure.write(libDir))
         return fail("cannot write the structure files in " + libDir);
     std::cout << "navlib-make: wrote " << libDir << " and " << cardDir << "\n";

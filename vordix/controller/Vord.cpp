@@ -66,8 +66,10 @@ Vord::Vord(const char* name, Widget parent)
     wireResultsList();
     JmStr browser(WebBrowser::defaultPath);
     _webBrowser = new WebBrowser(WebBrowser::WEB_API_NCAPI, browser);
-    _vordHelp->showText(JmStr("welcomeMsg"), 0, MsgNote);
+    showWelcome();
 }
+
+void Vord::showWelcome() { _vordHelp->showText(JmStr("welcomeMsg"), 0, MsgNote); }
 
 Vord::Vord(const char* name)
     : VordUI(name),
@@ -167,6 +169,9 @@ void Vord::openDefault()
     loadSettings();
     getResourceSettings();
     applySettings(true, VordPrefs());
+    // Opening the library emptied the results pane, which took the standing message down
+    // with it: the welcome is the first thing the help strip says.
+    showWelcome();
     if (_prefs.saveOnExit)
         setVordState(_savedState);
     theApplication->notBusy();

@@ -90,6 +90,10 @@ public:
     // InfoLocArray* from the search tab and the results list, a JmStrArray* of cookies from
     // the structure tabs, null to clear.
     void doSearchResults(WfCallbackObject* caller, void* clientData, void* callData);
+    // The welcome text as the help strip's standing message.
+    void showWelcome();
+    // Empties the results list and takes every tab's choice down with it.
+    void clearResults();
     // Shows the locations the cookies name in the location database; unknown ones are skipped.
     void showInfo(JmStrArray& cookies);
     // Gives each location without pointers the pointers of its containers.

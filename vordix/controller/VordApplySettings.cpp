@@ -76,7 +76,7 @@ void Vord::applySettings(bool startup, VordPrefs record)
         }
         changed = true;
     }
-    _infoListView->clear();
+    clearResults();
     while (!openInfoMgr()) {
         if (!askForLibrary()) {
             giveUp(startup, previous);
@@ -223,6 +223,9 @@ bool Vord::openInfoMgr()
     JmStr dbPath = joined(releaseDir(_prefs), "/structs.refs");
     JmStr brevia = breviaLib(), man = manPath();
     JmStr net(_prefs.netAvailable, "%d");
+    // A web-site search service is searched only once its host is set: without one, every
+    // search would end in a connection error for a service nobody configured.
+    JmStr glimNet(_prefs.glimHost.length() > 0 ? _prefs.netAvailable : 0, "%d");
     const JmStr configs[] = {
         JmStr("TaskCard|defaultLib=") | _prefs.tcLib | "|defaultOS=" | _prefs.os |
             "|breviaLib=" | brevia | "|quorVelLib=" | _prefs.quorVelPath | "|manPath=" | man,
@@ -230,7 +233,7 @@ bool Vord::openInfoMgr()
         JmStr("URL|browser=") | _prefs.browser | "|netAvailable=" | net,
         JmStr("ManPage|path=") | man,
         JmStr("Glim|browser=") | _prefs.browser | "|host=" | _prefs.glimHost |
-            "|netAvailable=" | net,
+            "|netAvailable=" | glimNet,
         JmStr("Quorvel|defaultPath=") | _prefs.quorVelPath | "|breviaLib=" | brevia,
         JmStr("RelNotes|path=") | _prefs.relNotesPath,
     };

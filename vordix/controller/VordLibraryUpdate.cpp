@@ -78,7 +78,8 @@ void Vord::updateFromWeb(Widget, XtPointer)
 {
     JmStr url = updatePageURL();
     theApplication->busy();
-    _webBrowser->launch(url);
-    getTheInfoDialog()->postBlocked("updateLaunchMsg");
+    // The page is announced only when a browser was started; a failure has been shown.
+    if (_webBrowser->launch(url))
+        getTheInfoDialog()->postBlocked("updateLaunchMsg");
     theApplication->notBusy();
 }

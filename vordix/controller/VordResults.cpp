@@ -31,6 +31,16 @@ void Vord::doSearchResults(WfCallbackObject*, void* clientData, void* callData)
     addHistory(from, _infoListView->numResults());
 }
 
+void Vord::clearResults()
+{
+    // The choices that led to the results go with them, so that no tab shows a choice
+    // whose results are gone.
+    _howToView->clearSelection();
+    _indexView->clearSelection();
+    _treeView->clearSelection();
+    _infoListView->clear();
+}
+
 void Vord::showInfo(JmStrArray& cookies)
 {
     InfoLocArray locs;

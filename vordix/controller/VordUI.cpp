@@ -81,4 +81,5 @@ void VordUI::create(Widget parent)
                   XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
                   XmNleftOffset, 5, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 5,
                   XmNwidth, 646, XmNheight, 288, nullptr);
+    _paneShare = std::make_unique<PaneShare>(_vordPanes, _vordTopPane, _vordBottomPane);
 }

@@ -4,7 +4,10 @@
 #ifndef VORDIX_VORD_UI_H
 #define VORDIX_VORD_UI_H
 
+#include <memory>
+
 #include "platform/wf/WfComponent.h"
+#include "vordix/controller/PaneShare.h"
 
 class InfoListView;
 class VordDeckTabbedDeck;
@@ -34,6 +37,8 @@ protected:
     Widget _vordTopFrame;
     Widget _vordTopPane;
     Widget _vordsLabel;
+    // Both panes keep their shares of the window's height when it changes size.
+    std::unique_ptr<PaneShare> _paneShare;
 
 private:
     static const String _defaultVordUIResources[];

@@ -2,6 +2,7 @@
 
 #include <X11/StringDefs.h>
 #include <cstring>
+#include <string>
 
 #include <X11/xpm.h>
 #include <Xm/Form.h>
@@ -118,10 +119,48 @@ void VordInstantHelp::showText(JmStr text, unsigned char temporary, MessageType 
     if (!_helpLabel)
         return;
     Pixmap icon = (type >= MsgNote && type <= MsgError) ? _pixmaps[type] : XmUNSPECIFIED_PIXMAP;
-    XmString s = XmStringCreateLocalized(text);
+    XmString s = fitted(text);
     XtVaSetValues(_helpIcon, XmNlabelPixmap, icon, nullptr);
     XtVaSetValues(_helpLabel, XmNlabelString, s, nullptr);
     XmStringFree(s);
+}
+
+// The strip is one line high for short texts, but a result summary or a hint may be wider
+// than the window: it is broken at blanks into lines as wide as the label.
+XmString VordInstantHelp::fitted(const JmStr& text)
+{
+    XmString whole = XmStringCreateLocalized(text);
+    Dimension width = 0;
+    XmFontList font = nullptr;
+    XtVaGetValues(_helpLabel, XmNwidth, &width, XmNfontList, &font, nullptr);
+    if (!font || width == 0 || XmStringWidth(font, whole) <= width)
+        return whole;
+    XmStringFree(whole);
+    std::string rest(static_cast<const char*>(text)), out, line;
+    auto fits = [&](const std::string& candidate) {
+        XmString s = XmStringCreateLocalized(const_cast<char*>(candidate.c_str()));
+        bool ok = XmStringWidth(font, s) <= width;
+        XmStringFree(s);
+        return ok;
+    };
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = rest.find(' ', start);
+        std::string word = rest.substr(start, end == std::string::npos ? end : end - start);
+        std::string candidate = line.empty() ? word : line + " " + word;
+        if (!line.empty() && !fits(candidate)) {
+            out += line + "\n";
+            line = word;
+        } else {
+            line = candidate;
+        }
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    out += line;
+    // Read left to right with each newline a line break.
+    return XmStringCreateLtoR(const_cast<char*>(out.c_str()), const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
 }
 
 void VordInstantHelp::clear(unsigned char restore)

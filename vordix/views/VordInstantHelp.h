@@ -4,6 +4,7 @@
 #define VORDIX_VORD_INSTANT_HELP_H
 
 #include <X11/Intrinsic.h>
+#include <Xm/Xm.h>
 
 #include "jmds/JmStr.h"
 #include "vordix/views/MsgInfo.h"
@@ -32,6 +33,9 @@ public:
 
 private:
     enum { numIcons = 3 };
+
+    // The text as a compound string, broken into lines that fit the label's width.
+    XmString fitted(const JmStr& text);
 
     MessageType _curType;
     Pixmap _pixmaps[numIcons];

@@ -3,8 +3,10 @@
 #include <X11/IntrinsicP.h>
 #include <Xm/ArrowB.h>
 #include <Xm/DrawingA.h>
+#include <Xm/PushB.h>
 #include <Xm/ScrollBar.h>
 #include <Xm/ScrolledW.h>
+#include <Xm/ToggleB.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +23,10 @@ const int initialRowHeight = 26;
 const int indentation = 15;
 const int initialAreaSize = 200;
 const unsigned long dragInterval = 300;
+// Rows moved by one turn of the mouse wheel (buttons 4 and 5 on this desktop).
+const int wheelRows = 3;
+// Return activates a row's button as Space does; Motif would hand it to the parent instead.
+const char* const rowKeys = "<Key>osfActivate: ArmAndActivate()\n<Key>Return: ArmAndActivate()\n";
 
 // Stamps of slot uses, shared by every list so that a stamp is never reused.
 long useCounter = 1;
@@ -74,6 +80,8 @@ xList::xList(const char* name, Widget parent, int annotated)
     XtAddCallback(_hsb, XmNvalueChangedCallback, horizScrollCB, this);
     XtAddCallback(_hsb, XmNdragCallback, horizScrollCB, this);
     XtAddCallback(_draw, XmNresizeCallback, exposeCB, this);
+    for (Widget w : {_draw, _vsb})
+        XtAddEventHandler(w, ButtonPressMask, False, wheelCallback, this);
 }
 
 xList::~xList()
@@ -457,6 +465,7 @@ Widget xList::getArrow(int line)
             XmARROW_DOWN, XmNwidth, 15, XmNheight, 15, XmNforeground,
             BlackPixelOfScreen(XtScreen(_draw)), nullptr);
         XtAddCallback(slot.arrow, XmNactivateCallback, buttonCallback, this);
+        XtAddEventHandler(slot.arrow, ButtonPressMask, False, wheelCallback, this);
     }
     return slot.arrow;
 }
@@ -493,9 +502,16 @@ void xList::buildRow(_Cache& slot, int row)
     void* data = _row[row].clientData;
     slot.icon = _iconProc ? _iconProc(_draw, row, data) : nullptr;
     slot.text = _textProc ? _textProc(_draw, row, data) : nullptr;
-    for (Widget w : {slot.icon, slot.text})
-        if (w)
-            XtAddEventHandler(w, EnterWindowMask | LeaveWindowMask, False, enterCallback, this);
+    static XtTranslations keys = XtParseTranslationTable(rowKeys);
+    for (Widget w : {slot.icon, slot.text}) {
+        if (!w)
+            continue;
+        XtAddEventHandler(w, EnterWindowMask | LeaveWindowMask, False, enterCallback, this);
+        // A row's widget takes the wheel's button presses before the list sees them.
+        XtAddEventHandler(w, ButtonPressMask, False, wheelCallback, this);
+        if (XmIsPushButton(w) || XmIsToggleButton(w))
+            XtOverrideTranslations(w, keys);
+    }
 }
 
 void xList::disposeSlotWidgets(_Cache& slot)
@@ -576,6 +592,29 @@ void xList::scroll(void* callData)
     }
     setTopFromValue(cbs->value);
     expose();
+}
+
+void xList::scrollRows(int rows)
+{
+    int value = 0, size = 0, minimum = 0, maximum = 0;
+    XtVaGetValues(_vsb, XmNvalue, &value, XmNsliderSize, &size, XmNminimum, &minimum,
+                  XmNmaximum, &maximum, nullptr);
+    int next = std::max(minimum, std::min(value + rows, maximum - size));
+    if (next == value)
+        return;
+    XtVaSetValues(_vsb, XmNvalue, next, nullptr);
+    setTopFromValue(next);
+    expose();
+}
+
+void xList::wheelCallback(Widget, XtPointer clientData, XEvent* event, Boolean*)
+{
+    if (event->type != ButtonPress)
+        return;
+    if (event->xbutton.button == Button4)
+        static_cast<xList*>(clientData)->scrollRows(-wheelRows);
+    else if (event->xbutton.button == Button5)
+        static_cast<xList*>(clientData)->scrollRows(wheelRows);
 }
 
 void xList::horizScroll(void* callData)

@@ -105,6 +105,8 @@ protected:
     void enter(Widget w, XEvent* event);
     void scroll(void* callData);
     void horizScroll(void* callData);
+    // Moves the rows shown by this many (up when negative), within the list's ends.
+    void scrollRows(int rows);
     // Draws the marks of the visible rows into the trough pixmap of the scroll bar.
     void redrawScrollBar(FyTroughPixmapCallbackStruct* data);
 
@@ -112,6 +114,8 @@ private:
     static void buttonCallback(Widget w, XtPointer clientData, XtPointer callData);
     static void enterCallback(Widget w, XtPointer clientData, XEvent* event, Boolean* go_on);
     static void scrollCB(Widget w, XtPointer clientData, XtPointer callData);
+    // Buttons 4 and 5 (the mouse wheel) scroll the list.
+    static void wheelCallback(Widget w, XtPointer clientData, XEvent* event, Boolean* go_on);
     static void horizScrollCB(Widget w, XtPointer clientData, XtPointer callData);
     static void redrawScrollBarCB(Widget w, XtPointer clientData, XtPointer callData);
     static void exposeCB(Widget w, XtPointer clientData, XtPointer callData);

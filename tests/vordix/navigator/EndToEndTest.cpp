@@ -94,7 +94,7 @@ TEST(EndToEnd, SearchOpenAndRestartOnTheSampleLibrary)
                                  "click", "1"}));
             std::vector<std::string> args = terminal.args();
             ASSERT_FALSE(args.empty()) << "the manual page was not opened";
-            EXPECT_EQ(args[0], "-hold");
+            EXPECT_EQ(args[0], "-e");
         }
         EXPECT_EQ(nav.close(), 0);
     }

@@ -185,3 +185,24 @@ TEST_F(LibraryUpdate, FromWebOpensTheUpdatePageInTheBrowser)
 }
 
 }  // namespace
+
+namespace {
+
+// A browser that cannot be started is reported, and the page is not said to be opening.
+TEST_F(LibraryUpdate, FromWebWithoutABrowserReportsTheFailureOnly)
+{
+    makeLibrary(lib(), {"6.2"});
+    VordPrefs prefs = record(lib(), "6.2");
+    prefs.browser = home.file("no-browser").c_str();
+    vord->applySettings(true, prefs);
+    PostingLog infos(getTheInfoDialog());
+    PostingLog errors(getTheErrorDialog());
+
+    XtCallCallbacks(window->webUpdateItem()->baseWidget(), XmNactivateCallback, nullptr);
+
+    EXPECT_TRUE(infos.messages.empty());
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_NE(errors.messages[0].find("Couldn't launch Web browser"), std::string::npos);
+}
+
+}  // namespace

@@ -19,6 +19,7 @@
 #include "include/AttrValArray.h"
 #include "vordix/models/HowToModel.h"
 #include "vordix/models/IndexModel.h"
+#include "vordix/models/VerbNoun.h"
 #include "include/InfoLoc.h"
 #include "include/InfoLocDB.h"
 #include "include/InfoLocMgr.h"
@@ -206,6 +207,55 @@ TEST_F(SampleLibrary, StructureFilesNameOnlyLocationsOfTheDatabase)
     ASSERT_GT(cookies.size(), 40u);
     for (const std::string& c : cookies)
         EXPECT_NE(find(c), nullptr) << c;
+}
+
+// The cross-references find the structure entries of a result through its pointers: every
+// entry's location points back at it, as "H" verb/noun (blanks as '_'), "I" concept id or
+// "T" node id; and a manual page found by a search leads to its stored location.
+TEST_F(SampleLibrary, LocationsPointBackAtTheEntriesThatListThem)
+{
+    auto pointsAt = [this](const std::string& cookie, const std::string& entry) {
+        std::unique_ptr<InfoLoc> loc = find(cookie);
+        const JmStrArray* list = loc ? loc->pointers() : nullptr;
+        for (unsigned int i = 0; list && i < list->length(); i++)
+            if (str((*list)[i]) == entry)
+                return true;
+        return false;
+    };
+    LoadedHowTo loaded(structText(".howto"));
+    for (int i = 0; i < loaded.model.numPairs(); i++) {
+        const VerbNoun* pair = loaded.model.pair(i);
+        std::string entry = "H" + str(pair->verb()) + "/" + str(pair->noun());
+        std::replace(entry.begin(), entry.end(), ' ', '_');
+        for (const std::string& c : cookiesOf(pair))
+            EXPECT_TRUE(pointsAt(c, entry)) << c << " " << entry;
+    }
+    IndexModel index;
+    index.initFrom(structText(".index"));
+    for (int i = 0; i < index.numConcepts(); i++)
+        for (const std::string& c : cookiesOf(index.concepts(i)))
+            EXPECT_TRUE(pointsAt(c, "I" + str(index.concepts(i)->uniqueID()))) << c;
+    JmTreeModel tree;
+    tree.init(structText(".tree"));
+    for (int i = 0; i < tree.numNodes(); i++)
+        for (const std::string& c : cookiesOf(tree.find(i)))
+            EXPECT_TRUE(pointsAt(c, "T" + str(tree.find(i)->id()))) << c;
+
+    InfoLocMgr* man = nullptr;
+    for (int i = 0; i < registry.numTypes(); i++)
+        if (registry.type(i)->typeStr() == JmStr("ManPage"))
+            man = registry.type(i);
+    ASSERT_NE(man, nullptr);
+    AttrValArray attrs;
+    attrs.append(AttrVal(JmStr("Cmd"), JmStr("cp")));
+    attrs.append(AttrVal(JmStr("Section"), JmStr("1")));
+    std::unique_ptr<InfoLoc> found(man->create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs));
+    InfoLocArray containers;
+    found->getContainers(containers);
+    ASSERT_EQ(containers.length(), 1u);
+    std::unique_ptr<InfoLoc> stored(containers[0]);
+    EXPECT_EQ(str(stored->cookie()), "man.cp.1");
+    EXPECT_TRUE(pointsAt("man.cp.1", "Hcopy/files"));
 }
 
 TEST_F(SampleLibrary, HowDoITableOffersTheDocumentedTasks)

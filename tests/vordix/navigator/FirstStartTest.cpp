@@ -1,0 +1,195 @@
+// The navigator as a new user meets it: started on the sample library with the run script's
+// options and the program's resource file, in a home without a settings file. A search shows
+// results without an error, a result's cross-references list the entries that lead to it,
+// the location preferences accept their own defaults, and both panes stay usable when the
+// window is shrunk and enlarged again.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <Xm/Xm.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DialogLog.h"
+#include "vordix/models/HistoryEvent.h"
+#include "vordix/views/HowToView.h"
+#include "vordix/views/InfoListView.h"
+#include "NavigatorFixture.h"
+#include "NavigatorTestSupport.h"
+#include "vordix/dialogs/PathPrefDialog.h"
+#include "RunningNavigator.h"
+#include "vordix/views/SearchView.h"
+#include "vordix/controller/Vord.h"
+#include "vordix/controller/VordDeckTabbedDeck.h"
+#include "vordix/controller/VordixMainWindow.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfSharedDialogs.h"
+#include "vordix/dialogs/XrefDialog.h"
+#include "vordix/models/XrefModel.h"
+
+namespace {
+
+class FirstStart : public NavigatorFixture {
+protected:
+    void SetUp() override
+    {
+        NavigatorFixture::SetUp();
+        sample = sampleLibraryArgs();
+        ASSERT_FALSE(sample.empty());
+        // Start-up's layers: the defaults of the resource file, no settings file, then the
+        // run script's options. They go into the record rather than into the resource
+        // database, which outlives the test.
+        vord->defaultSettings();
+        vord->loadSettings();
+        VordPrefs record = vord->prefs();
+        record.initialized = 1;
+        record.lib = optionValue(sample, "-lib").c_str();
+        record.os = optionValue(sample, "-os").c_str();
+        record.tcLib = optionValue(sample, "-taskcardlib").c_str();
+        record.breviaMap.initFromRep(JmStr(sampleResource("defaultBreviaOSMap").c_str()), '|');
+        record.manPathMap.initFromRep(JmStr(sampleResource("defaultManPathOSMap").c_str()), '|');
+        vord->applySettings(true, record);
+        ASSERT_NE(vord->db(), nullptr);
+    }
+
+    // The value the run script gives a resource with -xrm ("" when it gives none).
+    std::string sampleResource(const std::string& name) const
+    {
+        const std::string prefix = "*" + name + ": ";
+        for (size_t i = 0; i + 1 < sample.size(); i++)
+            if (sample[i] == "-xrm" && sample[i + 1].compare(0, prefix.size(), prefix) == 0)
+                return sample[i + 1].substr(prefix.size());
+        return "";
+    }
+
+    void search(const char* words)
+    {
+        VordDeckTabbedDeck* deck = vord->vordDeck();
+        deck->switchTo(deck->searchView());
+        std::string text(words);
+        deck->searchView()->doSearch(text.data());
+    }
+
+    // The geometry of a widget's window, relative to the main window's.
+    XRectangle placed(Widget w)
+    {
+        Position x = 0, y = 0;
+        XtTranslateCoords(w, 0, 0, &x, &y);
+        Position wx = 0, wy = 0;
+        XtTranslateCoords(window->baseWidget(), 0, 0, &wx, &wy);
+        Dimension width = 0, height = 0;
+        XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+        return XRectangle{static_cast<short>(x - wx), static_cast<short>(y - wy), width, height};
+    }
+
+    // Resizes the main window as a window manager would and waits until its panes follow.
+    void resize(int width, int height)
+    {
+        Widget shell = window->baseWidget();
+        while (!XtIsShell(shell))
+            shell = XtParent(shell);
+        XResizeWindow(XtDisplay(shell), XtWindow(shell), width, height);
+        pumpUntil([&] {
+            Dimension w = 0, h = 0;
+            XtVaGetValues(shell, XmNwidth, &w, XmNheight, &h, nullptr);
+            return w == width && h == height;
+        });
+        // The shell lays its children out as it takes the new size.
+        pumpPending();
+    }
+
+    std::vector<std::string> sample;
+};
+
+TEST_F(FirstStart, SearchShowsResultsWithoutAnError)
+{
+    PostingLog errors(getTheErrorDialog());
+    search("copy");
+    EXPECT_GT(vord->infoListView()->numResults(), 0);
+    EXPECT_TRUE(errors.messages.empty()) << errors.messages[0];
+}
+
+TEST_F(FirstStart, CrossReferenceListsTheEntriesOfASearchResult)
+{
+    search("copy");
+    ASSERT_GT(vord->infoListView()->numResults(), 0);
+    vord->echoResults(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(vord->xrefPosted());
+    XrefModel* model = vord->xrefDialog()->model();
+    ASSERT_NE(model, nullptr);
+    std::string howTo;
+    for (unsigned int i = 0; i < model->howTo().length(); i++)
+        howTo += std::string(model->howTo()[i].fullPathDesc()) + ";";
+    EXPECT_NE(howTo.find("copy/files;"), std::string::npos) << howTo;
+    EXPECT_GT(model->index().length(), 0u);
+    EXPECT_GT(model->tree().length(), 0u);
+}
+
+TEST_F(FirstStart, LocationPreferencesAcceptTheirDefaults)
+{
+    PostingLog errors(getTheErrorDialog());
+    PathPrefDialog* dialog = vord->pathPrefDialog();
+    std::vector<std::string> releases;
+    actWhenPosted(dialog, [&] {
+        Widget list = XtNameToWidget(dialog->baseWidget(), "*bookOSList");
+        XmStringTable items = nullptr;
+        int count = 0;
+        if (list)
+            XtVaGetValues(list, XmNitems, &items, XmNitemCount, &count, nullptr);
+        for (int i = 0; i < count; i++) {
+            char* text = static_cast<char*>(
+                XmStringUnparse(items[i], nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+            releases.push_back(text);
+            XtFree(text);
+        }
+        press(dialog->okButton());
+    });
+    vord->locPrefs(nullptr, nullptr);
+    EXPECT_TRUE(errors.messages.empty()) << errors.messages[0];
+    EXPECT_FALSE(dialog->isPosted());
+    // "Default", then the releases of the library, and no others.
+    EXPECT_EQ(releases, (std::vector<std::string>{"Default", optionValue(sample, "-os")}));
+}
+
+// The choices that led to the results go when the results do.
+TEST_F(FirstStart, PreferencesOkClearsTheChoicesWithTheResults)
+{
+    HowToView* howTo = vord->vordDeck()->howToView();
+    howTo->redoEvent(std::make_unique<HistoryEvent>(HistoryEvent::HowToEvent,
+                                                    strArray({"copy", "files"}), 0, nullptr)
+                         .get());
+    ASSERT_GT(vord->infoListView()->numResults(), 0);
+    ASSERT_TRUE(howTo->hasSelection());
+    vord->applySettings(false, vord->prefs());
+    EXPECT_EQ(vord->infoListView()->numResults(), 0);
+    EXPECT_FALSE(howTo->hasSelection());
+}
+
+TEST_F(FirstStart, BothPanesStayUsableWhenShrunkAndEnlarged)
+{
+    Widget topPane = XtParent(XtParent(vord->vordDeck()->baseWidget()));
+    Widget bottomPane = vord->bottomPane();
+    Widget hints = XtNameToWidget(vord->infoListView()->baseWidget(), "*ilvHints");
+    ASSERT_NE(hints, nullptr);
+    resize(662, 800);
+    const XRectangle top = placed(topPane);
+
+    resize(420, 360);
+    XRectangle smallTop = placed(topPane), smallBottom = placed(bottomPane);
+    XRectangle button = placed(hints), deck = placed(vord->vordDeck()->baseWidget());
+    EXPECT_GE(smallTop.height, 200) << "the tabs' pane";
+    EXPECT_GE(deck.height, 100) << "the tabs and their view";
+    EXPECT_GE(smallBottom.height, 100) << "the results pane";
+    EXPECT_LE(smallTop.y + smallTop.height, smallBottom.y) << "the panes overlap";
+    EXPECT_LE(smallBottom.y + smallBottom.height, 360) << "the results pane runs off the window";
+    EXPECT_LE(button.y + button.height, 360) << "the results' buttons are cut off";
+
+    resize(662, 800);
+    XRectangle bigTop = placed(topPane), bigBottom = placed(bottomPane);
+    EXPECT_GE(bigTop.height + 20, top.height) << "the tabs' pane stays small";
+    EXPECT_GE(bigBottom.height, 200) << "the results pane stays small";
+}
+
+}  // namespace
