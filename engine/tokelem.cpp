@@ -136,6 +136,12 @@ int TOKaddCdata(_Tok* tok, const char* name, char rcdata) {
 
 _Strpool* TOKinqElementList(_Tok* tok) { return tok ? tok->elements : nullptr; }
 
+int TOKinqEndOmissible(_Tok* tok, const char* name) {
+  TokElement* decl = tok && name ? _TOKlookupElement(tok, name) : nullptr;
+  if (!decl || !decl->declared) return -1;
+  return decl->endOmissible ? 1 : 0;
+}
+
 // Tag stack.
 
 int _TOKisTagOpen(_Tok* tok, const char* name) {

@@ -1,0 +1,312 @@
+#include "tools/bookc/BookWriter.h"
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+#include <algorithm>
+#include <deque>
+#include "engine/base/utlhuff.h"
+#include "engine/base/utlword.h"
+#include "tools/bookc/BookFiles.h"
+
+namespace {
+enum : uint8_t {
+  SPLIT_PARENT = 1 << 0,
+  HAS_CHILDREN = 1 << 1,
+  DATA = 1 << 2,
+  TEXT_FLAG = 1 << 3,
+  FAR_PARENT = 1 << 4,
+  FAR_LSISTER = 1 << 5,
+  PSEUDO_FLAG = 1 << 6,
+  LAST = 1 << 7
+};
+const uint32_t kRoot = 1;
+}  // namespace
+
+BookWriter::Node& BookWriter::at(unsigned node) {
+  if (nodes_.size() <= node) nodes_.resize(node + 1);
+  return nodes_[node];
+}
+
+int BookWriter::child(void* data, unsigned parent, unsigned, unsigned node, const char* name,
+                      int kind, int) {
+  Node& n = ((BookWriter*)data)->at(node);
+  n.parent = parent;
+  n.type = name;
+  n.kind = kind == 9 ? PSEUDO : TAGGED;
+  return 1;
+}
+
+int BookWriter::text(void* data, unsigned parent, unsigned, unsigned node, const char* text,
+                     int length, const char* kind, int) {
+  Node& n = ((BookWriter*)data)->at(node);
+  n.parent = parent;
+  n.kind = strcmp(kind, "#NDATA") == 0 ? NDATA : TEXT;
+  n.type = n.kind == NDATA ? "#NDATA" : "#CDATA";
+  n.data.assign(text, length);
+  return 1;
+}
+
+int BookWriter::attrs(void* data, unsigned node, const char* attrs, _Sgml*) {
+  BookWriter* w = (BookWriter*)data;
+  Node& n = w->at(node);
+  if (node == kRoot) {
+    n.kind = PSEUDO;
+    n.type = "#DOC";
+  }
+  n.data = attrs;
+  return 1;
+}
+
+// Sisters, subtree ends and children from the parents the loader gave; document order must
+// equal numbering.
+std::string BookWriter::link(Layout& l) const {
+  uint32_t count = (uint32_t)nodes_.size() - 1;
+  l.next.assign(count + 2, 0);
+  l.end.assign(count + 2, 0);
+  l.firstChild.assign(count + 2, 0);
+  l.lastChild.assign(count + 2, 0);
+  l.lsister.assign(count + 2, 0);
+  for (uint32_t n = 2; n <= count; n++) {
+    uint32_t p = nodes_[n].parent;
+    if (p >= n) return "node " + std::to_string(n) + " has no parent before it";
+    if (!l.firstChild[p]) {
+      if (p + 1 != n) return "node " + std::to_string(n) + " breaks document order";
+      l.firstChild[p] = n;
+    } else {
+      l.next[l.lastChild[p]] = n;
+      l.lsister[n] = l.lastChild[p];
+    }
+    l.lastChild[p] = n;
+  }
+  for (uint32_t n = 1; n <= count; n++) l.end[n] = n;
+  for (uint32_t n = count; n >= 2; n--)
+    l.end[nodes_[n].parent] = std::max(l.end[nodes_[n].parent], l.end[n]);
+  return "";
+}
+
+static void put32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
+  b[at] = (unsigned char)(v >> 24);
+  b[at + 1] = (unsigned char)(v >> 16);
+  b[at + 2] = (unsigned char)(v >> 8);
+  b[at + 3] = (unsigned char)v;
+}
+
+static void put16(std::vector<unsigned char>& b, size_t at, uint32_t v) {
+  b[at] = (unsigned char)(v >> 8);
+  b[at + 1] = (unsigned char)v;
+}
+
+static void append(std::vector<unsigned char>& b, const std::string& s) {
+  b.insert(b.end(), s.begin(), s.end());
+}
+
+std::string BookWriter::records(const Layout& l, std::vector<unsigned char>& edr,
+                                std::vector<unsigned char>& dat,
+                                std::vector<unsigned char>& tag) {
+  uint32_t count = (uint32_t)nodes_.size() - 1;
+  edr.assign(BookFiles::kHeadSize + BookFiles::kRecSize * (size_t)(count + 1), 0);
+  append(dat, BookFiles::kMagicData);
+  append(tag, BookFiles::kMagicTags);
+  std::map<std::string, std::pair<uint32_t, uint32_t>> types;  // offset, tag number
+  uint32_t word = 1;
+  // Sisters that keep the high half of their far parent's number for their left sister.
+  std::vector<bool> highHalf(count + 2, false);
+  for (uint32_t n = 1; n <= count; n++) {
+    Node& node = nodes_[n];
+    if (n == kRoot && node.type.empty()) {
+      node.kind = PSEUDO;
+      node.type = "#DOC";
+    }
+    size_t r = BookFiles::kHeadSize + BookFiles::kRecSize * (size_t)n;
+    uint8_t flags = 0;
+    auto t = types.find(node.type);
+    if (t == types.end()) {
+      t = types.emplace(node.type, std::make_pair((uint32_t)tag.size(), (uint32_t)types.size() + 1)).first;
+      append(tag, node.type);
+    }
+    if (t->second.first > 0xFFFFFF || node.type.size() > 0xFFFF) return "tag file too large";
+    std::string stored = node.data;
+    uint32_t number = t->second.second;
+    if (node.kind == TEXT || node.kind == NDATA) {
+      flags |= DATA;
+      number = word;
+      if (node.kind == TEXT) {
+        flags |= TEXT_FLAG;
+        word += (uint32_t)UTILgetWordCount(node.data.c_str());
+        if (huffman_) {
+          std::vector<char> coded(node.data.size() * 4 + 64);
+          int used = UTILhuffmanEncode(node.data.c_str(), coded.data(), (int)coded.size());
+          if (used <= 0) return "text of node " + std::to_string(n) + " cannot be coded";
+          stored.assign(coded.data(), used);
+        }
+      }
+    } else if (node.kind == PSEUDO) {
+      flags |= PSEUDO_FLAG;
+    }
+    if (stored.size() > 0xFFFF) return "data of node " + std::to_string(n) + " too long";
+    if (l.firstChild[n]) flags |= HAS_CHILDREN;
+    uint32_t next = l.next[n];
+    if (!next) {
+      flags |= LAST;
+      next = l.end[n] + 1 <= count ? l.end[n] + 1 : 0;
+    }
+    uint32_t ls = l.lsister[n], lsDelta = ls ? n - ls : 0;
+    if (lsDelta > 0xFFFF) {
+      flags |= FAR_LSISTER;
+      lsDelta = ls & 0xFFFF;
+    }
+    uint32_t p = node.parent, pDelta = p ? n - p : 0;
+    if (pDelta > 0xFFFF) {
+      // Far parents: a sister with the split flag keeps the low half and her right sister
+      // the high half; the others ask their left sister.
+      flags |= FAR_PARENT;
+      if (highHalf[n]) {
+        pDelta = p >> 16;
+      } else if (l.next[n]) {
+        flags |= SPLIT_PARENT;
+        pDelta = p & 0xFFFF;
+        highHalf[l.next[n]] = true;
+      } else {
+        pDelta = 0;
+      }
+    }
+    put32(edr, r, next);
+    put32(edr, r + 4, stored.empty() ? 0 : (uint32_t)dat.size());
+    put32(edr, r + 8, (uint32_t)flags << 24 | t->second.first);
+    put32(edr, r + 12, number);
+    put16(edr, r + 16, lsDelta);
+    put16(edr, r + 18, pDelta);
+    put16(edr, r + 20, (uint32_t)stored.size());
+    put16(edr, r + 22, (uint32_t)node.type.size());
+    append(dat, stored);
+  }
+  memcpy(edr.data(), BookFiles::kMagicEdir, 12);
+  memcpy(edr.data() + 16, "vordix", 6);
+  put32(edr, 32, 2u << 16 | 2u);
+  put32(edr, 40, 1);
+  put32(edr, 44, count);
+  put32(edr, 48, BookFiles::kRecSize);
+  put32(edr, 64, 1);
+  put32(edr, 68, huffman_ ? 1 : 0);
+  return "";
+}
+
+namespace {
+struct Entry {
+  uint32_t element;
+  int parent;  // entry index in depth-first order, -1 for the invisible root
+  int level;
+  std::vector<int> children;
+  uint32_t size = 1;  // entries in the subtree
+};
+
+std::string upper(std::string s) {
+  for (char& c : s) c = (char)toupper((unsigned char)c);
+  return s;
+}
+
+std::string shortType(const std::string& full) {
+  size_t comma = full.rfind(',');
+  return comma == std::string::npos ? full : full.substr(comma + 1);
+}
+}  // namespace
+
+std::string BookWriter::writeToc(const std::string& path, const BookToc& toc, const Layout& l,
+                                 const std::vector<unsigned char>& edr) const {
+  if (toc.layout != 6 && toc.layout != 8 && toc.layout != 10 && toc.layout != 90)
+    return "layout " + std::to_string(toc.layout) + " unknown";
+  uint32_t count = (uint32_t)nodes_.size() - 1;
+  std::vector<Entry> entries;
+  std::vector<int> entryOf(count + 1, -1);
+  std::vector<int> topLevel;
+  for (uint32_t n = 2; n <= count; n++) {
+    const Node& node = nodes_[n];
+    if (node.kind != TAGGED) continue;
+    std::string name = upper(shortType(node.type));
+    if (std::find(toc.elements.begin(), toc.elements.end(), name) == toc.elements.end()) continue;
+    int parent = -1;
+    for (uint32_t a = node.parent; a > 1 && parent < 0; a = nodes_[a].parent) parent = entryOf[a];
+    int index = (int)entries.size();
+    entries.push_back({n, parent, parent < 0 ? 1 : entries[parent].level + 1, {}});
+    entryOf[n] = index;
+    (parent < 0 ? topLevel : entries[parent].children).push_back(index);
+  }
+  for (int i = (int)entries.size() - 1; i >= 0; i--)
+    if (entries[i].parent >= 0) entries[entries[i].parent].size += entries[i].size;
+  // Depth-first layouts keep the entries as found; breadth-first ones by runs of children.
+  std::vector<int> order;
+  if (toc.layout < 10) {
+    for (size_t i = 0; i < entries.size(); i++) order.push_back((int)i);
+  } else {
+    std::deque<int> queue(topLevel.begin(), topLevel.end());
+    while (!queue.empty()) {
+      order.push_back(queue.front());
+      for (int c : entries[queue.front()].children) queue.push_back(c);
+      queue.pop_front();
+    }
+  }
+  std::vector<unsigned char> out(BookFiles::kTocHeadSize, 0);
+  memcpy(out.data(), BookFiles::kMagicTdir, 12);
+  put32(out, 16, 1u << 16);
+  put32(out, 20, (uint32_t)toc.layout);
+  int runStart = (int)topLevel.size();
+  for (size_t i = 0; i < order.size(); i++) {
+    const Entry& e = entries[order[i]];
+    size_t at = out.size();
+    out.resize(at + toc.layout, 0);
+    put32(out, at, e.element);
+    if (toc.layout == 6) {
+      if (e.level > 255 || e.size > 255) return "entry too deep or too large for layout 6";
+      out[at + 4] = (unsigned char)e.level;
+      out[at + 5] = (unsigned char)e.size;
+      continue;
+    }
+    if (toc.layout == 8) {
+      if (e.level > 255 || e.size > 0xFFFFFF) return "entry too deep or too large for layout 8";
+      put32(out, at + 4, (uint32_t)e.level << 24 | e.size);
+      continue;
+    }
+    const std::vector<int>& sisters = e.parent < 0 ? topLevel : entries[e.parent].children;
+    uint8_t flags = (sisters.back() == order[i] ? 1 : 0) | (e.children.empty() ? 2 : 0);
+    put32(out, at + 4, (uint32_t)runStart);
+    runStart += (int)e.children.size();
+    if (e.level > 255) return "entry too deep";
+    out[at + 8] = (unsigned char)e.level;
+    out[at + 9] = flags;
+    if (toc.layout != 90) continue;
+    auto record = [&](size_t where, uint32_t el) {
+      put32(out, where, el);
+      if (el) memcpy(&out[where + 4], &edr[BookFiles::kHeadSize + BookFiles::kRecSize * el], 24);
+    };
+    memcpy(&out[at + 10], &edr[BookFiles::kHeadSize + BookFiles::kRecSize * e.element], 24);
+    uint32_t bearer = 0;
+    for (uint32_t c = l.firstChild[e.element]; c && !bearer; c = l.next[c]) {
+      std::string name = upper(shortType(nodes_[c].type));
+      if (nodes_[c].kind == TAGGED &&
+          (name.find("TITLE") != std::string::npos || name.find("HEAD") != std::string::npos))
+        bearer = c;
+    }
+    record(at + 34, bearer);
+    record(at + 62, bearer && l.firstChild[bearer] ? bearer + 1 : 0);
+  }
+  return BookFiles::save(path, out);
+}
+
+std::string BookWriter::write(const std::string& bookDir, const std::string& name,
+                              const std::vector<BookToc>& tocs) {
+  if (nodes_.size() < 3) return "the document holds no element";
+  Layout l;
+  std::string error = link(l);
+  if (!error.empty()) return error;
+  std::vector<unsigned char> edr, dat, tag;
+  error = records(l, edr, dat, tag);
+  if (!error.empty()) return error;
+  std::string base = bookDir + "/jqr/" + name;
+  for (const BookToc& toc : tocs) {
+    error = writeToc(bookDir + "/jqr/" + toc.name + ".tdr", toc, l, edr);
+    if (!error.empty()) return toc.name + ": " + error;
+  }
+  if (!(error = BookFiles::save(base + ".dat", dat)).empty()) return error;
+  if (!(error = BookFiles::save(base + ".tag", tag)).empty()) return error;
+  return BookFiles::save(base + ".edr", edr);
+}
