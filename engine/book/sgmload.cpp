@@ -301,9 +301,9 @@ static int startTag(_Sgml* sgml, int type, LoadBuffers* b, int offset, int* skip
     ERRerrNum(sgml->err, 2171);
     return 0;
   }
-  char shortName[SGML_TEXT_MAX];
-  snprintf(shortName, sizeof shortName, "%s", b->text);
-  _SGMLgetShortTag(shortName);
+  char full[SGML_TEXT_MAX];
+  snprintf(full, sizeof full, "%s", b->text);
+  const char* shortName = _SGMLgetShortTag(full);
   _SGMLopenLevel(sgml, node, shortName);
   renewId(sgml, b);
   if (sgml->controls && STRPOOLfind(sgml->controls, shortName)) {
@@ -324,9 +324,9 @@ static int startTag(_Sgml* sgml, int type, LoadBuffers* b, int offset, int* skip
 }
 
 static int endTag(_Sgml* sgml, LoadBuffers* b, int* skip) {
-  char shortName[SGML_TEXT_MAX];
-  snprintf(shortName, sizeof shortName, "%s", b->text);
-  _SGMLgetShortTag(shortName);
+  char full[SGML_TEXT_MAX];
+  snprintf(full, sizeof full, "%s", b->text);
+  const char* shortName = _SGMLgetShortTag(full);
   if (*skip > 0 && !knownTag(sgml, shortName)) (*skip)--;
   if (sgml->levels.size() <= 1) return sgml->root <= 1;
   unsigned closed = sgml->levels.back().parent;
@@ -334,14 +334,38 @@ static int endTag(_Sgml* sgml, LoadBuffers* b, int* skip) {
   return !(closed > 1 && sgml->levels.empty());
 }
 
-static int data(_Sgml* sgml, SgmlMode mode, LoadBuffers* b, int offset, const char* sdataName) {
+// Character data waits until the next token: when the document ends right after it, its
+// last record end stands before the end tags that the end of the document implies, and is
+// dropped as it would be before end tags written out.
+namespace {
+struct PendingText {
+  unsigned node = 0;
+  int offset = 0;
+  std::string prefix, text;
+};
+}  // namespace
+
+static void flushText(_Sgml* sgml, PendingText* p, bool atEnd) {
+  if (!p->node) return;
+  if (atEnd && !p->text.empty() && p->text.back() == '\n') p->text.pop_back();
+  if (!p->text.empty() || !p->prefix.empty()) {
+    if (!_SGMLaddText(sgml, p->node, p->prefix.c_str(), p->text.c_str(), (int)p->text.size(),
+                      "#CDATA", p->offset))
+      ERRerrNum(sgml->err, 2172, p->text.c_str());
+  }
+  p->node = 0;
+}
+
+static int data(_Sgml* sgml, SgmlMode mode, LoadBuffers* b, int offset, const char* sdataName,
+                PendingText* pending) {
   switch (mode) {
     case SGML_MODE_DATA: {
       // An empty data token carries nothing; giving it a node would leave an empty text.
-      int length = (int)strlen(b->text);
-      if (length == 0 && !b->keyword[0]) return 1;
-      if (!_SGMLaddText(sgml, sgml->nextNode++, b->keyword, b->text, length, "#CDATA", offset))
-        ERRerrNum(sgml->err, 2172, b->text);
+      if (!b->text[0] && !b->keyword[0]) return 1;
+      pending->node = sgml->nextNode++;
+      pending->offset = offset;
+      pending->prefix = b->keyword;
+      pending->text = b->text;
       renewId(sgml, b);
       return 1;
     }
@@ -392,12 +416,14 @@ static int load(_Sgml* sgml, LoadBuffers* b) {
   SgmlMode mode = SGML_MODE_DATA;
   int skip = 0, offset = 0, type;
   char sdataName[SGML_TEXT_MAX] = "";
+  PendingText pending;
   for (;;) {
     if (sgml->flags & SGML_ABORT) return 0;
     b->idBuffer[0] = 0;
     type = TOKnextWithPI(sgml->tok, b->keyword, b->text, b->attrs, b->idBuffer, b->idText,
                          &offset);
     if (type == TOKEN_EOD) break;
+    flushText(sgml, &pending, false);
     switch (type) {
       case TOKEN_START:
       case TOKEN_EMPTY:
@@ -408,7 +434,7 @@ static int load(_Sgml* sgml, LoadBuffers* b) {
         if (!endTag(sgml, b, &skip)) return 0;
         break;
       case TOKEN_DATA:
-        if (skip == 0 && !data(sgml, mode, b, offset, sdataName)) return 0;
+        if (skip == 0 && !data(sgml, mode, b, offset, sdataName, &pending)) return 0;
         break;
       case TOKEN_ERROR:
         reportTokenError(sgml);
@@ -443,6 +469,7 @@ static int load(_Sgml* sgml, LoadBuffers* b) {
         break;
     }
   }
+  flushText(sgml, &pending, true);
   closeAll(sgml);
   return 1;
 }
