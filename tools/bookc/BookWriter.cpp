@@ -22,45 +22,88 @@ enum : uint8_t {
 const uint32_t kRoot = 1;
 }  // namespace
 
+static void append(std::vector<unsigned char>& b, const char* s, size_t n) {
+  b.insert(b.end(), s, s + n);
+}
+
+BookWriter::BookWriter(bool huffman) : huffman_(huffman) {
+  append(dat_, BookFiles::kMagicData, 12);
+  append(tag_, BookFiles::kMagicTags, 12);
+  nodes_.resize(2);
+  nodes_[kRoot].kind = PSEUDO;
+  nodes_[kRoot].type = typeOf("#DOC");
+}
+
+// Nodes grow by doubling; count_ keeps the highest number reported.
 BookWriter::Node& BookWriter::at(unsigned node) {
-  if (nodes_.size() <= node) nodes_.resize(node + 1);
+  if (nodes_.size() <= node) nodes_.resize(std::max<size_t>(node + 1, nodes_.size() * 2));
+  if (node > count_) count_ = node;
   return nodes_[node];
+}
+
+uint32_t BookWriter::typeOf(const std::string& name) {
+  auto it = typeIndex_.find(name);
+  if (it != typeIndex_.end()) return it->second;
+  uint32_t index = (uint32_t)types_.size();
+  types_.push_back({(uint32_t)tag_.size(), (uint32_t)name.size()});
+  typeNames_.push_back(name);
+  append(tag_, name.data(), name.size());
+  typeIndex_.emplace(name, index);
+  return index;
+}
+
+bool BookWriter::addData(Node& node, const char* bytes, size_t length) {
+  if (length > 0xFFFF || dat_.size() + length > 0xFFFFFFFFu) {
+    error_ = "a text or attribute string does not fit a record";
+    return false;
+  }
+  node.dataOffset = length ? (uint32_t)dat_.size() : 0;
+  node.dataLength = (uint32_t)length;
+  append(dat_, bytes, length);
+  return true;
 }
 
 int BookWriter::child(void* data, unsigned parent, unsigned, unsigned node, const char* name,
                       int kind, int) {
-  Node& n = ((BookWriter*)data)->at(node);
+  BookWriter* w = (BookWriter*)data;
+  Node& n = w->at(node);
   n.parent = parent;
-  n.type = name;
+  n.type = w->typeOf(name);
   n.kind = kind == 9 ? PSEUDO : TAGGED;
+  n.number = n.type + 1;
   return 1;
 }
 
 int BookWriter::text(void* data, unsigned parent, unsigned, unsigned node, const char* text,
                      int length, const char* kind, int) {
-  Node& n = ((BookWriter*)data)->at(node);
+  BookWriter* w = (BookWriter*)data;
+  Node& n = w->at(node);
   n.parent = parent;
   n.kind = strcmp(kind, "#NDATA") == 0 ? NDATA : TEXT;
-  n.type = n.kind == NDATA ? "#NDATA" : "#CDATA";
-  n.data.assign(text, length);
-  return 1;
+  n.type = w->typeOf(n.kind == NDATA ? "#NDATA" : "#CDATA");
+  n.number = w->word_;
+  if (n.kind == NDATA) return w->addData(n, text, length);
+  std::string plain(text, length);
+  w->word_ += (uint32_t)UTILgetWordCount(plain.c_str());
+  if (!w->huffman_) return w->addData(n, text, length);
+  w->coded_.resize(plain.size() * 4 + 64);
+  int used = UTILhuffmanEncode(plain.c_str(), w->coded_.data(), (int)w->coded_.size());
+  if (used <= 0) {
+    w->error_ = "a text cannot be coded";
+    return 0;
+  }
+  return w->addData(n, w->coded_.data(), used);
 }
 
 int BookWriter::attrs(void* data, unsigned node, const char* attrs, _Sgml*) {
   BookWriter* w = (BookWriter*)data;
-  Node& n = w->at(node);
-  if (node == kRoot) {
-    n.kind = PSEUDO;
-    n.type = "#DOC";
-  }
-  n.data = attrs;
-  return 1;
+  return w->addData(w->at(node), attrs, strlen(attrs));
 }
 
 // Sisters, subtree ends and children from the parents the loader gave; document order must
 // equal numbering.
 std::string BookWriter::link(Layout& l) const {
-  uint32_t count = (uint32_t)nodes_.size() - 1;
+  uint32_t count = count_;
   l.next.assign(count + 2, 0);
   l.end.assign(count + 2, 0);
   l.firstChild.assign(count + 2, 0);
@@ -96,54 +139,21 @@ static void put16(std::vector<unsigned char>& b, size_t at, uint32_t v) {
   b[at + 1] = (unsigned char)v;
 }
 
-static void append(std::vector<unsigned char>& b, const std::string& s) {
-  b.insert(b.end(), s.begin(), s.end());
-}
 
-std::string BookWriter::records(const Layout& l, std::vector<unsigned char>& edr,
-                                std::vector<unsigned char>& dat,
-                                std::vector<unsigned char>& tag) {
-  uint32_t count = (uint32_t)nodes_.size() - 1;
+std::string BookWriter::records(const Layout& l, std::vector<unsigned char>& edr) {
+  uint32_t count = count_;
   edr.assign(BookFiles::kHeadSize + BookFiles::kRecSize * (size_t)(count + 1), 0);
-  append(dat, BookFiles::kMagicData);
-  append(tag, BookFiles::kMagicTags);
-  std::map<std::string, std::pair<uint32_t, uint32_t>> types;  // offset, tag number
-  uint32_t word = 1;
   // Sisters that keep the high half of their far parent's number for their left sister.
   std::vector<bool> highHalf(count + 2, false);
   for (uint32_t n = 1; n <= count; n++) {
-    Node& node = nodes_[n];
-    if (n == kRoot && node.type.empty()) {
-      node.kind = PSEUDO;
-      node.type = "#DOC";
-    }
+    const Node& node = nodes_[n];
     size_t r = BookFiles::kHeadSize + BookFiles::kRecSize * (size_t)n;
+    const auto& type = types_[node.type];
+    if (type.first > 0xFFFFFF || type.second > 0xFFFF) return "tag file too large";
     uint8_t flags = 0;
-    auto t = types.find(node.type);
-    if (t == types.end()) {
-      t = types.emplace(node.type, std::make_pair((uint32_t)tag.size(), (uint32_t)types.size() + 1)).first;
-      append(tag, node.type);
-    }
-    if (t->second.first > 0xFFFFFF || node.type.size() > 0xFFFF) return "tag file too large";
-    std::string stored = node.data;
-    uint32_t number = t->second.second;
-    if (node.kind == TEXT || node.kind == NDATA) {
-      flags |= DATA;
-      number = word;
-      if (node.kind == TEXT) {
-        flags |= TEXT_FLAG;
-        word += (uint32_t)UTILgetWordCount(node.data.c_str());
-        if (huffman_) {
-          std::vector<char> coded(node.data.size() * 4 + 64);
-          int used = UTILhuffmanEncode(node.data.c_str(), coded.data(), (int)coded.size());
-          if (used <= 0) return "text of node " + std::to_string(n) + " cannot be coded";
-          stored.assign(coded.data(), used);
-        }
-      }
-    } else if (node.kind == PSEUDO) {
-      flags |= PSEUDO_FLAG;
-    }
-    if (stored.size() > 0xFFFF) return "data of node " + std::to_string(n) + " too long";
+    if (node.kind == TEXT) flags |= DATA | TEXT_FLAG;
+    if (node.kind == NDATA) flags |= DATA;
+    if (node.kind == PSEUDO) flags |= PSEUDO_FLAG;
     if (l.firstChild[n]) flags |= HAS_CHILDREN;
     uint32_t next = l.next[n];
     if (!next) {
@@ -171,14 +181,13 @@ std::string BookWriter::records(const Layout& l, std::vector<unsigned char>& edr
       }
     }
     put32(edr, r, next);
-    put32(edr, r + 4, stored.empty() ? 0 : (uint32_t)dat.size());
-    put32(edr, r + 8, (uint32_t)flags << 24 | t->second.first);
-    put32(edr, r + 12, number);
+    put32(edr, r + 4, node.dataOffset);
+    put32(edr, r + 8, (uint32_t)flags << 24 | type.first);
+    put32(edr, r + 12, node.number);
     put16(edr, r + 16, lsDelta);
     put16(edr, r + 18, pDelta);
-    put16(edr, r + 20, (uint32_t)stored.size());
-    put16(edr, r + 22, (uint32_t)node.type.size());
-    append(dat, stored);
+    put16(edr, r + 20, node.dataLength);
+    put16(edr, r + 22, type.second);
   }
   memcpy(edr.data(), BookFiles::kMagicEdir, 12);
   memcpy(edr.data() + 16, "vordix", 6);
@@ -215,14 +224,14 @@ std::string BookWriter::writeToc(const std::string& path, const BookToc& toc, co
                                  const std::vector<unsigned char>& edr) const {
   if (toc.layout != 6 && toc.layout != 8 && toc.layout != 10 && toc.layout != 90)
     return "layout " + std::to_string(toc.layout) + " unknown";
-  uint32_t count = (uint32_t)nodes_.size() - 1;
+  uint32_t count = count_;
   std::vector<Entry> entries;
   std::vector<int> entryOf(count + 1, -1);
   std::vector<int> topLevel;
   for (uint32_t n = 2; n <= count; n++) {
     const Node& node = nodes_[n];
     if (node.kind != TAGGED) continue;
-    std::string name = upper(shortType(node.type));
+    std::string name = upper(shortType(typeNames_[node.type]));
     if (std::find(toc.elements.begin(), toc.elements.end(), name) == toc.elements.end()) continue;
     int parent = -1;
     for (uint32_t a = node.parent; a > 1 && parent < 0; a = nodes_[a].parent) parent = entryOf[a];
@@ -281,7 +290,7 @@ std::string BookWriter::writeToc(const std::string& path, const BookToc& toc, co
     memcpy(&out[at + 10], &edr[BookFiles::kHeadSize + BookFiles::kRecSize * e.element], 24);
     uint32_t bearer = 0;
     for (uint32_t c = l.firstChild[e.element]; c && !bearer; c = l.next[c]) {
-      std::string name = upper(shortType(nodes_[c].type));
+      std::string name = upper(shortType(typeNames_[nodes_[c].type]));
       if (nodes_[c].kind == TAGGED &&
           (name.find("TITLE") != std::string::npos || name.find("HEAD") != std::string::npos))
         bearer = c;
@@ -294,19 +303,19 @@ std::string BookWriter::writeToc(const std::string& path, const BookToc& toc, co
 
 std::string BookWriter::write(const std::string& bookDir, const std::string& name,
                               const std::vector<BookToc>& tocs) {
-  if (nodes_.size() < 3) return "the document holds no element";
+  if (count_ < 2) return "the document holds no element";
   Layout l;
   std::string error = link(l);
   if (!error.empty()) return error;
-  std::vector<unsigned char> edr, dat, tag;
-  error = records(l, edr, dat, tag);
+  std::vector<unsigned char> edr;
+  error = records(l, edr);
   if (!error.empty()) return error;
   std::string base = bookDir + "/jqr/" + name;
   for (const BookToc& toc : tocs) {
     error = writeToc(bookDir + "/jqr/" + toc.name + ".tdr", toc, l, edr);
     if (!error.empty()) return toc.name + ": " + error;
   }
-  if (!(error = BookFiles::save(base + ".dat", dat)).empty()) return error;
-  if (!(error = BookFiles::save(base + ".tag", tag)).empty()) return error;
+  if (!(error = BookFiles::save(base + ".dat", dat_)).empty()) return error;
+  if (!(error = BookFiles::save(base + ".tag", tag_)).empty()) return error;
   return BookFiles::save(base + ".edr", edr);
 }

@@ -17,38 +17,49 @@ struct BookToc {
 
 class BookWriter {
  public:
-  enum Kind { TAGGED, PSEUDO, TEXT, NDATA };
-  struct Node {
-    uint32_t parent = 0;
-    Kind kind = TAGGED;
-    std::string type;  // full type
-    std::string data;  // attribute string, or content
-  };
+  enum Kind : uint8_t { TAGGED, PSEUDO, TEXT, NDATA };
 
-  explicit BookWriter(bool huffman) : huffman_(huffman) {}
-  // The loader's callbacks (userData is the writer).
+  explicit BookWriter(bool huffman);
+  // The loader's callbacks (userData is the writer). A refusal leaves its reason in error().
   static int child(void* data, unsigned parent, unsigned previous, unsigned node,
                    const char* name, int kind, int ordinal);
   static int text(void* data, unsigned parent, unsigned previous, unsigned node,
                   const char* text, int length, const char* kind, int offset);
   static int attrs(void* data, unsigned node, const char* attrs, _Sgml* sgml);
 
-  // Writes the book's files into dir/jqr as "name.edr" and so on; an error text or "".
+  // Writes the book's files into bookDir/jqr as "name.edr" and so on; an error text or "".
   std::string write(const std::string& bookDir, const std::string& name,
                     const std::vector<BookToc>& tocs);
-  size_t nodeCount() const { return nodes_.size(); }
+  const std::string& error() const { return error_; }
 
  private:
+  // One node as the loader reported it; its data is already in the data file.
+  struct Node {
+    uint32_t parent = 0;
+    Kind kind = TAGGED;
+    uint32_t type = 0;  // index into types_
+    uint32_t dataOffset = 0, dataLength = 0;
+    uint32_t number = 0;  // word number of a text, tag number otherwise
+  };
   struct Layout {
     std::vector<uint32_t> next, end, firstChild, lastChild, lsister;
   };
   Node& at(unsigned node);
+  uint32_t typeOf(const std::string& name);
+  bool addData(Node& node, const char* bytes, size_t length);
   std::string link(Layout& l) const;
-  std::string records(const Layout& l, std::vector<unsigned char>& edr,
-                      std::vector<unsigned char>& dat, std::vector<unsigned char>& tag);
+  std::string records(const Layout& l, std::vector<unsigned char>& edr);
   std::string writeToc(const std::string& path, const BookToc& toc, const Layout& l,
                        const std::vector<unsigned char>& edr) const;
 
   bool huffman_;
+  std::string error_;
   std::vector<Node> nodes_;  // by node number; 0 and 1 are the placeholder and the root
+  uint32_t count_ = 1;       // the highest node number reported
+  std::vector<unsigned char> dat_, tag_;
+  std::map<std::string, uint32_t> typeIndex_;
+  std::vector<std::pair<uint32_t, uint32_t>> types_;  // offset and length in the tag file
+  std::vector<std::string> typeNames_;
+  uint32_t word_ = 1;
+  std::vector<char> coded_;
 };

@@ -111,7 +111,8 @@ int compile(int argc, char** argv) {
   int loaded = SGMLparse(sgml);
   SGMLdestroy(sgml);
   if (!loaded) {
-    fprintf(stderr, "bookc: %s could not be loaded\n", name.c_str());
+    fprintf(stderr, "bookc: %s could not be loaded%s%s\n", name.c_str(),
+            writer.error().empty() ? "" : ": ", writer.error().c_str());
     return 1;
   }
   std::string error = writer.write(bookDir, name, tocs);
