@@ -34,6 +34,11 @@ BookWriter::BookWriter(bool huffman) : huffman_(huffman) {
   nodes_[kRoot].type = typeOf("#DOC");
 }
 
+void BookWriter::reserve(size_t sourceSize) {
+  dat_.reserve(sourceSize);
+  nodes_.reserve(sourceSize / 8);
+}
+
 // Nodes grow by doubling; count_ keeps the highest number reported.
 BookWriter::Node& BookWriter::at(unsigned node) {
   if (nodes_.size() <= node) nodes_.resize(std::max<size_t>(node + 1, nodes_.size() * 2));
@@ -83,11 +88,10 @@ int BookWriter::text(void* data, unsigned parent, unsigned, unsigned node, const
   n.type = w->typeOf(n.kind == NDATA ? "#NDATA" : "#CDATA");
   n.number = w->word_;
   if (n.kind == NDATA) return w->addData(n, text, length);
-  std::string plain(text, length);
-  w->word_ += (uint32_t)UTILgetWordCount(plain.c_str());
+  w->word_ += (uint32_t)UTILgetWordCount(text);
   if (!w->huffman_) return w->addData(n, text, length);
-  w->coded_.resize(plain.size() * 4 + 64);
-  int used = UTILhuffmanEncode(plain.c_str(), w->coded_.data(), (int)w->coded_.size());
+  w->coded_.resize((size_t)length * 4 + 64);
+  int used = UTILhuffmanEncode(text, w->coded_.data(), (int)w->coded_.size());
   if (used <= 0) {
     w->error_ = "a text cannot be coded";
     return 0;

@@ -23,6 +23,7 @@ class BookWriter {
   // The loader's callbacks (userData is the writer). A refusal leaves its reason in error().
   static int child(void* data, unsigned parent, unsigned previous, unsigned node,
                    const char* name, int kind, int ordinal);
+  // Character data ("#CDATA") comes terminated after length bytes; "#NDATA" pieces do not.
   static int text(void* data, unsigned parent, unsigned previous, unsigned node,
                   const char* text, int length, const char* kind, int offset);
   static int attrs(void* data, unsigned node, const char* attrs, _Sgml* sgml);
@@ -31,6 +32,8 @@ class BookWriter {
   std::string write(const std::string& bookDir, const std::string& name,
                     const std::vector<BookToc>& tocs);
   const std::string& error() const { return error_; }
+  // Makes room for the book of a source of that many bytes.
+  void reserve(size_t sourceSize);
 
  private:
   // One node as the loader reported it; its data is already in the data file.

@@ -32,12 +32,16 @@ int usage() {
 }
 
 std::vector<unsigned char> readFile(const std::string& path, bool* ok) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  *ok = (bool)in;
-  std::string s = all.str();
-  return std::vector<unsigned char>(s.begin(), s.end());
+  std::vector<unsigned char> bytes;
+  FILE* in = fopen(path.c_str(), "rb");
+  *ok = in != nullptr;
+  if (!in) return bytes;
+  unsigned char chunk[65536];
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof chunk, in)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  *ok = !ferror(in);
+  fclose(in);
+  return bytes;
 }
 
 bool parseToc(const char* spec, BookToc* toc) {
@@ -87,9 +91,11 @@ int compile(int argc, char** argv) {
     fprintf(stderr, "bookc: cannot make %s/jqr\n", bookDir.c_str());
     return 1;
   }
+  BookWriter writer(huffman);
   if (argc - optind == 3) {
     bool ok;
     std::vector<unsigned char> source = readFile(argv[optind + 2], &ok);
+    writer.reserve(source.size());
     std::string error = ok ? BookFiles::save(bookDir + "/" + name + ".sgm", source)
                            : std::string(argv[optind + 2]) + ": cannot be read";
     if (!error.empty()) {
@@ -97,7 +103,6 @@ int compile(int argc, char** argv) {
       return 1;
     }
   }
-  BookWriter writer(huffman);
   _Sgml* sgml = SGMLnew(OSgetDataDir(), db.c_str(), name.c_str(), nullptr, 1, &writer, nullptr,
                         BookWriter::child, BookWriter::text, BookWriter::attrs);
   if (!sgml) return 1;
