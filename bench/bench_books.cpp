@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 #include "engine/base/err.h"
+#include "vordix_build_paths.h"
 #include "engine/base/os.h"
 #include "engine/book/et.h"
 

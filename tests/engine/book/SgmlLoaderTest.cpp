@@ -49,7 +49,9 @@ class SgmlLoader : public BookTest {
     if (!sgml) return 0;
     catalog.load("/etc/sgml/catalog");
     SGMLsetEntityResolver(sgml, resolveByCatalog, &catalog);
-    if (!control.empty()) EXPECT_EQ(SGMLloadControlFile(sgml, write("control", control).c_str()), 1);
+    if (!control.empty()) {
+      EXPECT_EQ(SGMLloadControlFile(sgml, write("control", control).c_str()), 1);
+    }
     if (knownTags) SGMLsetTagList(sgml, knownTags);
     int ok = SGMLparse(sgml);
     SGMLdestroy(sgml);

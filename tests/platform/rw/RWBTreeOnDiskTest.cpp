@@ -1,5 +1,5 @@
-#include "RWBTreeOnDisk.h"
-#include "RWFileManager.h"
+#include "platform/rw/RWBTreeOnDisk.h"
+#include "platform/rw/RWFileManager.h"
 #include "RWTestFiles.h"
 
 #include <gtest/gtest.h>
