@@ -12,10 +12,20 @@
 #include "engine/sgml/tok.h"
 
 namespace {
+// Each pass over the file takes a tokenizer of its own, so that declarations read in the
+// first pass are not declared again in the second.
 struct VdReader {
   _Tok* tok = nullptr;
   char keyword[64], text[64], attrs[256];
   ~VdReader() { TOKdestroy(tok); }
+  int open(const char* path) {
+    TOKdestroy(tok);
+    tok = TOKnew(64, 64, 256, 0);
+    if (!tok) return 0;
+    TOKsetOption(tok, 1, 0);
+    TOKaddEmpty(tok, "SUBDOC");
+    return TOKopenDocument(tok, path);
+  }
   // The next SUBDOC start tag that names a book; 0 at the end of the document.
   int next(char* name, char* database) {
     int type, offset;
@@ -36,11 +46,7 @@ int _ETinitVd(_Et* et, const char* database, const char* name) {
   PATHsprintf(path, 9, database, name, name);
   if (OSfile(path) != 1) return 0;
   VdReader r;
-  r.tok = TOKnew(64, 64, 256, 0);
-  if (!r.tok) return 0;
-  TOKsetOption(r.tok, 1, 0);
-  TOKaddEmpty(r.tok, "SUBDOC");
-  if (!TOKopenDocument(r.tok, path)) return 0;
+  if (!r.open(path)) return 0;
   char subName[ET_NAME_MAX], subBase[ET_NAME_MAX];
   int count = 0;
   while (r.next(subName, subBase)) count++;
@@ -53,7 +59,7 @@ int _ETinitVd(_Et* et, const char* database, const char* name) {
   }
   vd->entries = (EtSubdoc*)FALLOCalloc(et->arena, (int)sizeof(EtSubdoc) * count, 1);
   vd->tocStart = (int*)FALLOCalloc(et->arena, (int)sizeof(int) * count, 1);
-  if (!vd->entries || !vd->tocStart || !TOKopenDocument(r.tok, path)) return -1;
+  if (!vd->entries || !vd->tocStart || !r.open(path)) return -1;
   et->vd = vd;
   EtElement nextFree = 2;
   while (vd->count < count && r.next(subName, subBase)) {

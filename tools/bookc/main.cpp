@@ -141,8 +141,8 @@ int makeVirtual(int argc, char** argv) {
   if (argc < 5) return usage();
   std::string db = argv[2], name = argv[3];
   if (name.empty() || name.find('/') != std::string::npos) return usage();
-  std::string text = "<!DOCTYPE VDOC [ <!ELEMENT VDOC - - (SUBDOC)+> <!ELEMENT SUBDOC - O EMPTY>"
-                     " <!ATTLIST SUBDOC name CDATA #REQUIRED database CDATA #IMPLIED> ]>\n<VDOC>\n";
+  // The reader knows SUBDOC as an empty element and needs no declarations.
+  std::string text;
   for (int i = 4; i < argc; i++) {
     std::string spec = argv[i], sub = spec, base, quotedName, quotedBase;
     size_t at = spec.find('@');
@@ -153,7 +153,6 @@ int makeVirtual(int argc, char** argv) {
     if (sub.empty() || !literal(sub, &quotedName) || !literal(base, &quotedBase)) return usage();
     text += "<SUBDOC name=" + quotedName + (base.empty() ? "" : " database=" + quotedBase) + ">\n";
   }
-  text += "</VDOC>\n";
   std::string dir = db + "/books/" + name;
   OSmkdir(dir.c_str());
   std::string error = BookFiles::save(dir + "/" + name + ".vdd",

@@ -110,6 +110,19 @@ TEST_F(BookVirtual, TablesOfContentsFollowOneAnother) {
   EXPECT_TRUE(reported(4193));
 }
 
+// A description with its own declarations is read twice without declaring anything twice.
+TEST_F(BookVirtual, ADescriptionWithDeclarationsReadsCleanly) {
+  write("books/decl/decl.vdd",
+        "<!DOCTYPE v [ <!ELEMENT v - - (subdoc+)> <!ELEMENT subdoc - O EMPTY>"
+        " <!ATTLIST subdoc name CDATA #REQUIRED database CDATA #IMPLIED> ]>\n"
+        "<v><subdoc name=ten><subdoc name=five></v>\n");
+  reports.clear();
+  _Et* v = open("decl");
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(ETgetLast(v, 1), 14u);
+  EXPECT_EQ(reports, std::vector<int>{});
+}
+
 TEST_F(BookVirtual, AMissingSubdocumentFailsTheWholeBook) {
   ASSERT_EQ(bookRun({VORDIX_BOOKC, "virtual", dir, "broken", "ten", "gone"}, dir + "/v.out",
                     dir + "/v.err"),
