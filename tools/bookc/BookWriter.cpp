@@ -27,16 +27,19 @@ static void append(std::vector<unsigned char>& b, const char* s, size_t n) {
 }
 
 BookWriter::BookWriter(bool huffman) : huffman_(huffman) {
-  append(dat_, BookFiles::kMagicData, 12);
   append(tag_, BookFiles::kMagicTags, 12);
   nodes_.resize(2);
   nodes_[kRoot].kind = PSEUDO;
   nodes_[kRoot].type = typeOf("#DOC");
 }
 
-void BookWriter::reserve(size_t sourceSize) {
-  dat_.reserve(sourceSize);
-  nodes_.reserve(sourceSize / 8);
+void BookWriter::reserve(size_t sourceSize) { nodes_.reserve(sourceSize / 8); }
+
+std::string BookWriter::begin(const std::string& bookDir, const std::string& name) {
+  base_ = bookDir + "/jqr/" + name;
+  std::string error = dat_.open(base_ + ".dat");
+  if (error.empty()) dat_.write(BookFiles::kMagicData, 12);
+  return error;
 }
 
 // Nodes grow by doubling; count_ keeps the highest number reported.
@@ -58,13 +61,13 @@ uint32_t BookWriter::typeOf(const std::string& name) {
 }
 
 bool BookWriter::addData(Node& node, const char* bytes, size_t length) {
-  if (length > 0xFFFF || dat_.size() + length > 0xFFFFFFFFu) {
+  if (length > 0xFFFF || (uint64_t)dat_.size() + length > 0xFFFFFFFFu) {
     error_ = "a text or attribute string does not fit a record";
     return false;
   }
   node.dataOffset = length ? (uint32_t)dat_.size() : 0;
   node.dataLength = (uint32_t)length;
-  append(dat_, bytes, length);
+  dat_.write(bytes, length);
   return true;
 }
 
@@ -138,69 +141,85 @@ static void put32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
   b[at + 3] = (unsigned char)v;
 }
 
-static void put16(std::vector<unsigned char>& b, size_t at, uint32_t v) {
-  b[at] = (unsigned char)(v >> 8);
-  b[at + 1] = (unsigned char)v;
+
+
+void BookWriter::planParents(const Layout& l) {
+  highHalf_.assign(count_ + 2, false);
+  for (uint32_t n = 2; n <= count_; n++)
+    if (n - nodes_[n].parent > 0xFFFF && !highHalf_[n] && l.next[n]) highHalf_[l.next[n]] = true;
 }
 
+static void set32(unsigned char* b, uint32_t v) {
+  b[0] = (unsigned char)(v >> 24);
+  b[1] = (unsigned char)(v >> 16);
+  b[2] = (unsigned char)(v >> 8);
+  b[3] = (unsigned char)v;
+}
 
-std::string BookWriter::records(const Layout& l, std::vector<unsigned char>& edr) {
-  uint32_t count = count_;
-  edr.assign(BookFiles::kHeadSize + BookFiles::kRecSize * (size_t)(count + 1), 0);
-  // Sisters that keep the high half of their far parent's number for their left sister.
-  std::vector<bool> highHalf(count + 2, false);
-  for (uint32_t n = 1; n <= count; n++) {
-    const Node& node = nodes_[n];
-    size_t r = BookFiles::kHeadSize + BookFiles::kRecSize * (size_t)n;
-    const auto& type = types_[node.type];
-    if (type.first > 0xFFFFFF || type.second > 0xFFFF) return "tag file too large";
-    uint8_t flags = 0;
-    if (node.kind == TEXT) flags |= DATA | TEXT_FLAG;
-    if (node.kind == NDATA) flags |= DATA;
-    if (node.kind == PSEUDO) flags |= PSEUDO_FLAG;
-    if (l.firstChild[n]) flags |= HAS_CHILDREN;
-    uint32_t next = l.next[n];
-    if (!next) {
-      flags |= LAST;
-      next = l.end[n] + 1 <= count ? l.end[n] + 1 : 0;
-    }
-    uint32_t ls = l.lsister[n], lsDelta = ls ? n - ls : 0;
-    if (lsDelta > 0xFFFF) {
-      flags |= FAR_LSISTER;
-      lsDelta = ls & 0xFFFF;
-    }
-    uint32_t p = node.parent, pDelta = p ? n - p : 0;
-    if (pDelta > 0xFFFF) {
-      // Far parents: a sister with the split flag keeps the low half and her right sister
-      // the high half; the others ask their left sister.
-      flags |= FAR_PARENT;
-      if (highHalf[n]) {
-        pDelta = p >> 16;
-      } else if (l.next[n]) {
-        flags |= SPLIT_PARENT;
-        pDelta = p & 0xFFFF;
-        highHalf[l.next[n]] = true;
-      } else {
-        pDelta = 0;
-      }
-    }
-    put32(edr, r, next);
-    put32(edr, r + 4, node.dataOffset);
-    put32(edr, r + 8, (uint32_t)flags << 24 | type.first);
-    put32(edr, r + 12, node.number);
-    put16(edr, r + 16, lsDelta);
-    put16(edr, r + 18, pDelta);
-    put16(edr, r + 20, node.dataLength);
-    put16(edr, r + 22, type.second);
+static void set16(unsigned char* b, uint32_t v) {
+  b[0] = (unsigned char)(v >> 8);
+  b[1] = (unsigned char)v;
+}
+
+void BookWriter::encode(const Layout& l, uint32_t n, unsigned char out[24]) const {
+  const Node& node = nodes_[n];
+  const auto& type = types_[node.type];
+  uint8_t flags = 0;
+  if (node.kind == TEXT) flags |= DATA | TEXT_FLAG;
+  if (node.kind == NDATA) flags |= DATA;
+  if (node.kind == PSEUDO) flags |= PSEUDO_FLAG;
+  if (l.firstChild[n]) flags |= HAS_CHILDREN;
+  uint32_t next = l.next[n];
+  if (!next) {
+    flags |= LAST;
+    next = l.end[n] + 1 <= count_ ? l.end[n] + 1 : 0;
   }
-  memcpy(edr.data(), BookFiles::kMagicEdir, 12);
-  memcpy(edr.data() + 16, "vordix", 6);
-  put32(edr, 32, 2u << 16 | 2u);
-  put32(edr, 40, 1);
-  put32(edr, 44, count);
-  put32(edr, 48, BookFiles::kRecSize);
-  put32(edr, 64, 1);
-  put32(edr, 68, huffman_ ? 1 : 0);
+  uint32_t ls = l.lsister[n], lsDelta = ls ? n - ls : 0;
+  if (lsDelta > 0xFFFF) {
+    flags |= FAR_LSISTER;
+    lsDelta = ls & 0xFFFF;
+  }
+  uint32_t p = node.parent, pDelta = p ? n - p : 0;
+  if (pDelta > 0xFFFF) {
+    // Far parents: a sister with the split flag keeps the low half and her right sister
+    // the high half; the others ask their left sister.
+    flags |= FAR_PARENT;
+    if (highHalf_[n]) {
+      pDelta = p >> 16;
+    } else if (l.next[n]) {
+      flags |= SPLIT_PARENT;
+      pDelta = p & 0xFFFF;
+    } else {
+      pDelta = 0;
+    }
+  }
+  set32(out, next);
+  set32(out + 4, node.dataOffset);
+  set32(out + 8, (uint32_t)flags << 24 | type.first);
+  set32(out + 12, node.number);
+  set16(out + 16, lsDelta);
+  set16(out + 18, pDelta);
+  set16(out + 20, node.dataLength);
+  set16(out + 22, type.second);
+}
+
+std::string BookWriter::records(const Layout& l, BookFiles::Output& edr) {
+  if (tag_.size() > 0xFFFFFF) return "tag file too large";
+  unsigned char head[BookFiles::kHeadSize] = {}, record[BookFiles::kRecSize] = {};
+  memcpy(head, BookFiles::kMagicEdir, 12);
+  memcpy(head + 16, "vordix", 6);
+  set32(head + 32, 2u << 16 | 2u);
+  set32(head + 40, 1);
+  set32(head + 44, count_);
+  set32(head + 48, BookFiles::kRecSize);
+  set32(head + 64, 1);
+  set32(head + 68, huffman_ ? 1 : 0);
+  edr.write(head, sizeof head);
+  edr.write(record, sizeof record);  // element 0
+  for (uint32_t n = 1; n <= count_; n++) {
+    encode(l, n, record);
+    edr.write(record, sizeof record);
+  }
   return "";
 }
 
@@ -224,8 +243,8 @@ std::string shortType(const std::string& full) {
 }
 }  // namespace
 
-std::string BookWriter::writeToc(const std::string& path, const BookToc& toc, const Layout& l,
-                                 const std::vector<unsigned char>& edr) const {
+std::string BookWriter::writeToc(const std::string& path, const BookToc& toc,
+                                 const Layout& l) const {
   if (toc.layout != 6 && toc.layout != 8 && toc.layout != 10 && toc.layout != 90)
     return "layout " + std::to_string(toc.layout) + " unknown";
   uint32_t count = count_;
@@ -289,9 +308,9 @@ std::string BookWriter::writeToc(const std::string& path, const BookToc& toc, co
     if (toc.layout != 90) continue;
     auto record = [&](size_t where, uint32_t el) {
       put32(out, where, el);
-      if (el) memcpy(&out[where + 4], &edr[BookFiles::kHeadSize + BookFiles::kRecSize * el], 24);
+      if (el) encode(l, el, &out[where + 4]);
     };
-    memcpy(&out[at + 10], &edr[BookFiles::kHeadSize + BookFiles::kRecSize * e.element], 24);
+    encode(l, e.element, &out[at + 10]);
     uint32_t bearer = 0;
     for (uint32_t c = l.firstChild[e.element]; c && !bearer; c = l.next[c]) {
       std::string name = upper(shortType(typeNames_[nodes_[c].type]));
@@ -305,21 +324,21 @@ std::string BookWriter::writeToc(const std::string& path, const BookToc& toc, co
   return BookFiles::save(path, out);
 }
 
-std::string BookWriter::write(const std::string& bookDir, const std::string& name,
-                              const std::vector<BookToc>& tocs) {
+std::string BookWriter::write(const std::vector<BookToc>& tocs) {
   if (count_ < 2) return "the document holds no element";
   Layout l;
   std::string error = link(l);
   if (!error.empty()) return error;
-  std::vector<unsigned char> edr;
-  error = records(l, edr);
-  if (!error.empty()) return error;
-  std::string base = bookDir + "/jqr/" + name;
+  planParents(l);
+  std::string dir = base_.substr(0, base_.rfind('/') + 1);
   for (const BookToc& toc : tocs) {
-    error = writeToc(bookDir + "/jqr/" + toc.name + ".tdr", toc, l, edr);
+    error = writeToc(dir + toc.name + ".tdr", toc, l);
     if (!error.empty()) return toc.name + ": " + error;
   }
-  if (!(error = BookFiles::save(base + ".dat", dat_)).empty()) return error;
-  if (!(error = BookFiles::save(base + ".tag", tag_)).empty()) return error;
-  return BookFiles::save(base + ".edr", edr);
+  BookFiles::Output edr;
+  if (!(error = edr.open(base_ + ".edr")).empty()) return error;
+  if (!(error = records(l, edr)).empty()) return error;
+  if (!(error = BookFiles::save(base_ + ".tag", tag_)).empty()) return error;
+  if (!(error = dat_.commit()).empty()) return error;
+  return edr.commit();
 }

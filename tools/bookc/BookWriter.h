@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "tools/bookc/BookFiles.h"
 
 struct _Sgml;
 
@@ -20,6 +21,8 @@ class BookWriter {
   enum Kind : uint8_t { TAGGED, PSEUDO, TEXT, NDATA };
 
   explicit BookWriter(bool huffman);
+  // Starts the book's data file in bookDir/jqr; "" or an error text.
+  std::string begin(const std::string& bookDir, const std::string& name);
   // The loader's callbacks (userData is the writer). A refusal leaves its reason in error().
   static int child(void* data, unsigned parent, unsigned previous, unsigned node,
                    const char* name, int kind, int ordinal);
@@ -28,11 +31,11 @@ class BookWriter {
                   const char* text, int length, const char* kind, int offset);
   static int attrs(void* data, unsigned node, const char* attrs, _Sgml* sgml);
 
-  // Writes the book's files into bookDir/jqr as "name.edr" and so on; an error text or "".
-  std::string write(const std::string& bookDir, const std::string& name,
-                    const std::vector<BookToc>& tocs);
+  // Writes the rest of the book's files ("name.edr" and so on) and puts them all in place;
+  // an error text or "".
+  std::string write(const std::vector<BookToc>& tocs);
   const std::string& error() const { return error_; }
-  // Makes room for the book of a source of that many bytes.
+  // Makes room for the nodes of a source of that many bytes.
   void reserve(size_t sourceSize);
 
  private:
@@ -51,15 +54,20 @@ class BookWriter {
   uint32_t typeOf(const std::string& name);
   bool addData(Node& node, const char* bytes, size_t length);
   std::string link(Layout& l) const;
-  std::string records(const Layout& l, std::vector<unsigned char>& edr);
-  std::string writeToc(const std::string& path, const BookToc& toc, const Layout& l,
-                       const std::vector<unsigned char>& edr) const;
+  // Decides which far-parent records keep the high half of their parent's number.
+  void planParents(const Layout& l);
+  void encode(const Layout& l, uint32_t n, unsigned char out[24]) const;
+  std::string records(const Layout& l, BookFiles::Output& edr);
+  std::string writeToc(const std::string& path, const BookToc& toc, const Layout& l) const;
 
   bool huffman_;
   std::string error_;
   std::vector<Node> nodes_;  // by node number; 0 and 1 are the placeholder and the root
   uint32_t count_ = 1;       // the highest node number reported
-  std::vector<unsigned char> dat_, tag_;
+  std::string base_;  // bookDir/jqr/name
+  BookFiles::Output dat_;
+  std::vector<unsigned char> tag_;
+  std::vector<bool> highHalf_;
   std::map<std::string, uint32_t> typeIndex_;
   std::vector<std::pair<uint32_t, uint32_t>> types_;  // offset and length in the tag file
   std::vector<std::string> typeNames_;

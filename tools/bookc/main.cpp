@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <fstream>
 #include <sstream>
@@ -30,19 +31,6 @@ int usage() {
           "       bookc virtual DATABASE BOOK SUBBOOK[@DATABASE]...\n"
           "       bookc dump [-t TOC] DATABASE BOOK\n");
   return 2;
-}
-
-std::vector<unsigned char> readFile(const std::string& path, bool* ok) {
-  std::vector<unsigned char> bytes;
-  FILE* in = fopen(path.c_str(), "rb");
-  *ok = in != nullptr;
-  if (!in) return bytes;
-  unsigned char chunk[65536];
-  size_t n;
-  while ((n = fread(chunk, 1, sizeof chunk, in)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  *ok = !ferror(in);
-  fclose(in);
-  return bytes;
 }
 
 bool parseToc(const char* spec, BookToc* toc) {
@@ -93,17 +81,16 @@ int compile(int argc, char** argv) {
     return 1;
   }
   BookWriter writer(huffman);
-  if (argc - optind == 3) {
-    bool ok;
-    std::vector<unsigned char> source = readFile(argv[optind + 2], &ok);
-    writer.reserve(source.size());
-    std::string error = ok ? BookFiles::save(bookDir + "/" + name + ".sgm", source)
-                           : std::string(argv[optind + 2]) + ": cannot be read";
-    if (!error.empty()) {
-      fprintf(stderr, "bookc: %s\n", error.c_str());
-      return 1;
-    }
+  std::string source = bookDir + "/" + name + ".sgm";
+  std::string error;
+  if (argc - optind == 3) error = BookFiles::copy(argv[optind + 2], source);
+  if (error.empty()) error = writer.begin(bookDir, name);
+  if (!error.empty()) {
+    fprintf(stderr, "bookc: %s\n", error.c_str());
+    return 1;
   }
+  struct stat st;
+  if (stat(source.c_str(), &st) == 0) writer.reserve((size_t)st.st_size);
   _Sgml* sgml = SGMLnew(OSgetDataDir(), db.c_str(), name.c_str(), nullptr, 1, &writer, nullptr,
                         BookWriter::child, BookWriter::text, BookWriter::attrs);
   if (!sgml) return 1;
@@ -121,7 +108,7 @@ int compile(int argc, char** argv) {
             writer.error().empty() ? "" : ": ", writer.error().c_str());
     return 1;
   }
-  std::string error = writer.write(bookDir, name, tocs);
+  error = writer.write(tocs);
   if (!error.empty()) {
     fprintf(stderr, "bookc: %s\n", error.c_str());
     return 1;
