@@ -44,7 +44,7 @@ std::string BookWriter::begin(const std::string& bookDir, const std::string& nam
 
 // Nodes grow by doubling; count_ keeps the highest number reported.
 BookWriter::Node& BookWriter::at(unsigned node) {
-  if (nodes_.size() <= node) nodes_.resize(std::max<size_t>(node + 1, nodes_.size() * 2));
+  if (nodes_.size() <= node) nodes_.resize(std::max<size_t>(node + 1, nodes_.size() + nodes_.size() / 2));
   if (node > count_) count_ = node;
   return nodes_[node];
 }
@@ -109,30 +109,39 @@ int BookWriter::attrs(void* data, unsigned node, const char* attrs, _Sgml*) {
 
 // Sisters, subtree ends and children from the parents the loader gave; document order must
 // equal numbering.
+// One pass in document order with the open ancestors on a stack: each node closes the
+// ancestors it is not inside, whose subtrees end just before it.
 std::string BookWriter::link(Layout& l) const {
   uint32_t count = count_;
   l.next.assign(count + 2, 0);
   l.end.assign(count + 2, 0);
-  l.firstChild.assign(count + 2, 0);
-  l.lastChild.assign(count + 2, 0);
   l.lsister.assign(count + 2, 0);
-  for (uint32_t n = 2; n <= count; n++) {
-    uint32_t p = nodes_[n].parent;
-    if (p >= n) return "node " + std::to_string(n) + " has no parent before it";
-    if (!l.firstChild[p]) {
-      if (p + 1 != n) return "node " + std::to_string(n) + " breaks document order";
-      l.firstChild[p] = n;
-    } else {
-      l.next[l.lastChild[p]] = n;
-      l.lsister[n] = l.lastChild[p];
+  struct Open {
+    uint32_t node, lastChild;
+  };
+  std::vector<Open> open{{kRoot, 0}};
+  for (uint32_t n = 2; n <= count + 1; n++) {
+    uint32_t p = n <= count ? nodes_[n].parent : 0;
+    while (!open.empty() && open.back().node != p) {
+      l.end[open.back().node] = n - 1;
+      open.pop_back();
     }
-    l.lastChild[p] = n;
+    if (n > count) break;
+    if (open.empty()) return "node " + std::to_string(n) + " breaks document order";
+    Open& parent = open.back();
+    if (parent.lastChild) {
+      l.next[parent.lastChild] = n;
+      l.lsister[n] = parent.lastChild;
+    } else if (p + 1 != n) {
+      return "node " + std::to_string(n) + " breaks document order";
+    }
+    parent.lastChild = n;
+    open.push_back({n, 0});
   }
-  for (uint32_t n = 1; n <= count; n++) l.end[n] = n;
-  for (uint32_t n = count; n >= 2; n--)
-    l.end[nodes_[n].parent] = std::max(l.end[nodes_[n].parent], l.end[n]);
   return "";
 }
+
+bool BookWriter::hasChildren(uint32_t n) const { return n < count_ && nodes_[n + 1].parent == n; }
 
 static void put32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
   b[at] = (unsigned char)(v >> 24);
@@ -168,7 +177,7 @@ void BookWriter::encode(const Layout& l, uint32_t n, unsigned char out[24]) cons
   if (node.kind == TEXT) flags |= DATA | TEXT_FLAG;
   if (node.kind == NDATA) flags |= DATA;
   if (node.kind == PSEUDO) flags |= PSEUDO_FLAG;
-  if (l.firstChild[n]) flags |= HAS_CHILDREN;
+  if (hasChildren(n)) flags |= HAS_CHILDREN;
   uint32_t next = l.next[n];
   if (!next) {
     flags |= LAST;
@@ -312,14 +321,14 @@ std::string BookWriter::writeToc(const std::string& path, const BookToc& toc,
     };
     encode(l, e.element, &out[at + 10]);
     uint32_t bearer = 0;
-    for (uint32_t c = l.firstChild[e.element]; c && !bearer; c = l.next[c]) {
+    for (uint32_t c = hasChildren(e.element) ? e.element + 1 : 0; c && !bearer; c = l.next[c]) {
       std::string name = upper(shortType(typeNames_[nodes_[c].type]));
       if (nodes_[c].kind == TAGGED &&
           (name.find("TITLE") != std::string::npos || name.find("HEAD") != std::string::npos))
         bearer = c;
     }
     record(at + 34, bearer);
-    record(at + 62, bearer && l.firstChild[bearer] ? bearer + 1 : 0);
+    record(at + 62, bearer && hasChildren(bearer) ? bearer + 1 : 0);
   }
   return BookFiles::save(path, out);
 }

@@ -48,9 +48,10 @@ class BookWriter {
     uint32_t number = 0;  // word number of a text, tag number otherwise
   };
   struct Layout {
-    std::vector<uint32_t> next, end, firstChild, lastChild, lsister;
+    std::vector<uint32_t> next, end, lsister;
   };
   Node& at(unsigned node);
+  bool hasChildren(uint32_t n) const;
   uint32_t typeOf(const std::string& name);
   bool addData(Node& node, const char* bytes, size_t length);
   std::string link(Layout& l) const;
