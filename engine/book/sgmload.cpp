@@ -128,6 +128,14 @@ void SGMLsetDoctypeResolver(_Sgml* sgml, SgmlDoctypeResolver resolver, void* dat
 
 // Reporting steps.
 
+// The short name of a qualified name, upper-cased, into a buffer of SGML_TEXT_MAX bytes.
+static void copyUpper(char* to, const char* from) {
+  size_t n = strlen(from);
+  if (n >= SGML_TEXT_MAX) n = SGML_TEXT_MAX - 1;
+  for (size_t i = 0; i < n; i++) to[i] = strXtab_upper[(unsigned char)from[i]];
+  to[n] = 0;
+}
+
 char* _SGMLgetShortTag(char* name) {
   char* comma = strrchr(name, ',');
   char* shortName = comma ? comma + 1 : name;
@@ -167,10 +175,11 @@ static void countOccurrence(_Sgml* sgml, const char* shortName, int* ordinal) {
 
 int _SGMLaddChild(_Sgml* sgml, unsigned node, char* name, int kind) {
   unsigned previous = _SGMLprevious(sgml);
+  const char* comma = strrchr(name, ',');
   char shortName[SGML_TEXT_MAX];
-  snprintf(shortName, sizeof shortName, "%s", name);
+  copyUpper(shortName, comma ? comma + 1 : name);
   int ordinal;
-  countOccurrence(sgml, _SGMLgetShortTag(shortName), &ordinal);
+  countOccurrence(sgml, shortName, &ordinal);
   _SGMLsetPrevious(sgml, node);
   if (!sgml->childProc) return 1;
   return sgml->childProc(sgml->userData, sgml->parent, previous, node, name, kind, ordinal);
@@ -273,8 +282,9 @@ struct LoadBuffers {
 };
 }  // namespace
 
+// The identifier only goes into the copy of the source, made with a save directory.
 static void renewId(_Sgml* sgml, LoadBuffers* b) {
-  snprintf(b->idText, sizeof b->idText, "%s", UTILulongTo64(sgml->nextNode));
+  if (sgml->saveDir) snprintf(b->idText, sizeof b->idText, "%s", UTILulongTo64(sgml->nextNode));
 }
 
 static void reportTokenError(_Sgml* sgml) {
@@ -301,9 +311,9 @@ static int startTag(_Sgml* sgml, int type, LoadBuffers* b, int offset, int* skip
     ERRerrNum(sgml->err, 2171);
     return 0;
   }
-  char full[SGML_TEXT_MAX];
-  snprintf(full, sizeof full, "%s", b->text);
-  const char* shortName = _SGMLgetShortTag(full);
+  const char* comma = strrchr(b->text, ',');
+  char shortName[SGML_TEXT_MAX];
+  copyUpper(shortName, comma ? comma + 1 : b->text);
   _SGMLopenLevel(sgml, node, shortName);
   renewId(sgml, b);
   if (sgml->controls && STRPOOLfind(sgml->controls, shortName)) {
@@ -324,9 +334,9 @@ static int startTag(_Sgml* sgml, int type, LoadBuffers* b, int offset, int* skip
 }
 
 static int endTag(_Sgml* sgml, LoadBuffers* b, int* skip) {
-  char full[SGML_TEXT_MAX];
-  snprintf(full, sizeof full, "%s", b->text);
-  const char* shortName = _SGMLgetShortTag(full);
+  const char* comma = strrchr(b->text, ',');
+  char shortName[SGML_TEXT_MAX];
+  copyUpper(shortName, comma ? comma + 1 : b->text);
   if (*skip > 0 && !knownTag(sgml, shortName)) (*skip)--;
   if (sgml->levels.size() <= 1) return sgml->root <= 1;
   unsigned closed = sgml->levels.back().parent;
