@@ -1,6 +1,7 @@
 # Compiled books and the SGML loader, with the book compiler bookc (compile, virtual, dump).
 # The book tests and bench_books run the built compiler.
 vordix_module(engine_book DIRS engine/book USES engine_base engine_sgml)
+vordix_fence_tests(engine_book engine/book/et.h)
 
 file(GLOB BOOKC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/bookc/*.cpp)
 add_executable(bookc ${BOOKC_SOURCES})
