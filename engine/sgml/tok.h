@@ -103,3 +103,5 @@ void TOKsetPrintCallbacks(TokPrintProc print, TokPrintProc printnl);
 int TOKaddEmpty(_Tok* tok, const char* name);
 int TOKaddCdata(_Tok* tok, const char* name, char rcdata);
 _Strpool* TOKinqElementList(_Tok* tok);
+// Whether the declared element's end tag may be omitted: 1 or 0; -1 when it is not declared.
+int TOKinqEndOmissible(_Tok* tok, const char* name);

@@ -136,6 +136,12 @@ int TOKaddCdata(_Tok* tok, const char* name, char rcdata) {
 
 _Strpool* TOKinqElementList(_Tok* tok) { return tok ? tok->elements : nullptr; }
 
+int TOKinqEndOmissible(_Tok* tok, const char* name) {
+  TokElement* decl = tok && name ? _TOKlookupElement(tok, name) : nullptr;
+  if (!decl || !decl->declared) return -1;
+  return decl->endOmissible ? 1 : 0;
+}
+
 // Tag stack.
 
 int _TOKisTagOpen(_Tok* tok, const char* name) {
@@ -250,15 +256,18 @@ char* _TOKcollectFQGI(_Tok* tok, char* buf, int size, const char* sep) {
   if (!buf) return nullptr;
   if (size <= 0) return buf;
   buf[0] = 0;
-  int n = 0;
-  for (int i = 0; i <= tok->tagTop && n < size - 1; i++) {
-    if (i > 0) {
-      _TOKcopy(buf + n, sep, size - n);
-      n += (int)strlen(buf + n);
+  // Lengths are carried along: this runs for every tag, over every open element.
+  size_t n = 0, room = (size_t)size - 1, sepLength = strlen(sep);
+  for (int i = 0; i <= tok->tagTop && n < room; i++) {
+    const char* parts[2] = {i > 0 ? sep : "", tok->tagStack[i].name};
+    size_t lengths[2] = {i > 0 ? sepLength : 0, strlen(tok->tagStack[i].name)};
+    for (int k = 0; k < 2 && n < room; k++) {
+      size_t take = lengths[k] < room - n ? lengths[k] : room - n;
+      memcpy(buf + n, parts[k], take);
+      n += take;
     }
-    _TOKcopy(buf + n, tok->tagStack[i].name, size - n);
-    n += (int)strlen(buf + n);
   }
+  buf[n] = 0;
   return buf;
 }
 

@@ -81,6 +81,39 @@ static bool dataEntityRef(_Tok* tok, char* name) {
   return true;
 }
 
+// A run of plain characters (none can start a delimiter, end a record or the entity) taken
+// straight from the frame's buffer, with the bookkeeping _TOKnextchar and keepChar would do
+// one character at a time. Nothing is taken while the source is being copied, so that the
+// copy sees every character; the scan's stopping rule near the end of buf is left to the
+// character-by-character path.
+static int plainRun(_Tok* tok, char* buf, int n, int limit, int* textClass, int* prev) {
+  TokFrame* f = tok->entityStack;
+  if (!f || f->available <= 0 || (tok->copyEcho && tok->saveDir && f->copy)) return n;
+  const unsigned char* starts =
+      _TOKmode(tok) == MODE_CON ? _TOKtable(tok, CT_DELIMSTART) : nullptr;
+  const unsigned char* p = (const unsigned char*)f->cursor;
+  int avail = f->available, taken = 0, cls = 0;
+  while (taken < avail && n < limit) {
+    int ch = p[taken];
+    if (ch == 0 || ch == 26 || ch == tok->reChar || ch == tok->rsChar || ch == '\n') break;
+    if (starts ? (starts[ch] & 1) : _TOKis(tok, ch, DV_DELIMSTART)) break;
+    int c = isSep(tok, ch) ? 32 : 97;
+    if (c > cls) cls = c;
+    buf[n++] = (char)ch;
+    taken++;
+  }
+  if (!taken) return n;
+  *prev = p[taken - 1];
+  f->cursor += taken;
+  f->available -= taken;
+  f->chars += taken;
+  tok->totalChars += taken;
+  f->ungotCount = f->ungotCount > taken ? f->ungotCount - taken : 0;
+  if (TokTagEntry* tag = _TOKinnerTag(tok)) tag->contentMarks |= 4;
+  if (cls > *textClass) *textClass = cls;
+  return n;
+}
+
 int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass) {
   *textClass = 0;
   buf[0] = 0;
@@ -90,6 +123,7 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass) {
   int n = 0, delim = 0, prev = -1;
   bool stop = false;
   while (!stop) {
+    n = plainRun(tok, buf, n, size - 20, textClass, &prev);
     int ch = _TOKpeekChar(tok, 1);
     if (ch == -1) break;
     if (ch == -2) {

@@ -1,0 +1,176 @@
+// Compiled books: the book compiler on one large real document (the installed linuxdoc
+// guide's and example's sections, every tag spelt out by the reference normaliser, repeated
+// to about 8 MB), beside the reference parser (onsgmls -s) on the same document; then a walk
+// over every element of the compiled book reading each text. Prints MB/s of the compile and
+// of onsgmls with their ratio, and elements/s of the walk.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "engine/base/err.h"
+#include "vordix_build_paths.h"
+#include "engine/base/os.h"
+#include "engine/book/et.h"
+
+extern char** environ;
+
+namespace {
+
+const size_t kTargetSize = 8u << 20;
+
+int run(const std::vector<std::string>& argv, const std::string& out) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (rc != 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+struct Input {
+  std::string dir, path;
+  size_t size = 0;
+};
+
+std::string sections(const std::string& dir, const std::string& source, std::string* head) {
+  std::string plain = dir + "/plain.sgml", normal = dir + "/normal.sgml";
+  if (run({"gzip", "-dc", source}, plain) != 0) return "";
+  if (run({"osgmlnorm", "-d", plain}, normal) != 0) return "";
+  std::string text = slurp(normal);
+  size_t first = text.find("<SECT>"), end = text.rfind("</ARTICLE>");
+  if (first == std::string::npos || end == std::string::npos || end < first) return "";
+  if (head) *head = text.substr(0, first);
+  return text.substr(first, end - first);
+}
+
+const Input& input() {
+  static Input in = [] {
+    Input made;
+    char tmpl[] = "/tmp/benchbooksXXXXXX";
+    made.dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+    std::string head;
+    std::string body =
+        sections(made.dir, "/usr/share/doc/linuxdoc-tools/guide.sgml.gz", &head) +
+        sections(made.dir, "/usr/share/doc/linuxdoc-tools/example/example.sgml.gz", nullptr);
+    if (body.empty()) return made;
+    std::string doc = head;
+    while (doc.size() < kTargetSize) doc += body;
+    doc += "</ARTICLE>\n</LINUXDOC>\n";
+    made.path = made.dir + "/large.sgml";
+    std::ofstream(made.path) << doc;
+    made.size = doc.size();
+    return made;
+  }();
+  return in;
+}
+
+struct Rate {
+  double amount = 0, seconds = 0;
+  double perSecond() const { return seconds > 0 ? amount / seconds : 0; }
+};
+Rate compiled, reference, walked;
+
+double since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_CompileBook(benchmark::State& state) {
+  const Input& in = input();
+  if (!in.size) return state.SkipWithError("the linuxdoc documents are not installed");
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    if (run({VORDIX_BOOKC, "compile", in.dir, "large", in.path}, "/dev/null") != 0)
+      return state.SkipWithError("the book compiler failed");
+    compiled.seconds += since(start);
+    compiled.amount += (double)in.size;
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)in.size);
+}
+BENCHMARK(BM_CompileBook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_ReferenceParser(benchmark::State& state) {
+  const Input& in = input();
+  if (!in.size) return state.SkipWithError("the linuxdoc documents are not installed");
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    if (run({"onsgmls", "-s", in.path}, "/dev/null") < 0)
+      return state.SkipWithError("onsgmls could not be run");
+    reference.seconds += since(start);
+    reference.amount += (double)in.size;
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)in.size);
+}
+BENCHMARK(BM_ReferenceParser)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void quiet(void*, const char*, const char*, int) {}
+
+void BM_WalkBook(benchmark::State& state) {
+  const Input& in = input();
+  if (!in.size) return state.SkipWithError("the linuxdoc documents are not installed");
+  ERRrouteErrors(nullptr, nullptr);
+  ERRsetMessageCallback(nullptr, quiet, nullptr);
+  if (access((in.dir + "/books/large/jqr/large.edr").c_str(), R_OK) != 0 &&
+      run({VORDIX_BOOKC, "compile", in.dir, "large", in.path}, "/dev/null") != 0)
+    return state.SkipWithError("the book compiler failed");
+  size_t bytes = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    _Et* et = ETnew(in.dir.c_str(), "large");
+    if (!et) return state.SkipWithError("the book does not open");
+    _EtGen* gen = ETnewSequence(et, 1, 1, 1, 1, 1);
+    EtElement el;
+    int st;
+    long elements = 0;
+    while (ETnextSequence(gen, &el, &st)) {
+      if (st < 0) continue;
+      elements++;
+      if (const char* text = ETgetText(et, el)) bytes += strlen(text);
+    }
+    ETdestroySequence(gen);
+    ETdestroy(et);
+    walked.seconds += since(start);
+    walked.amount += (double)elements;
+  }
+  benchmark::DoNotOptimize(bytes);
+}
+BENCHMARK(BM_WalkBook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (compiled.seconds > 0 && reference.seconds > 0) {
+    printf("input: %.1f MB of linuxdoc sections\n", input().size / 1e6);
+    printf("compile: %.1f MB/s, onsgmls -s: %.1f MB/s, ratio (compile / onsgmls): %.2f\n",
+           compiled.perSecond() / 1e6, reference.perSecond() / 1e6,
+           compiled.perSecond() / reference.perSecond());
+  }
+  if (walked.seconds > 0) printf("walk with texts: %.0f elements/s\n", walked.perSecond());
+  OSrmdir(input().dir.c_str(), 1);
+  return 0;
+}

@@ -1,0 +1,62 @@
+// Element records: pages of 128 records read through the directory pool, the toc record
+// cache consulted first, and every record checked against the book before it is used.
+#include <string.h>
+#include "engine/base/bio.h"
+#include "engine/base/err.h"
+#include "engine/base/hsh.h"
+#include "engine/book/etpriv.h"
+
+void etDecodeRecord(const unsigned char* b, EtRec* rec) {
+  rec->next = etGet32(b);
+  rec->dataOffset = etGet32(b + 4);
+  rec->flags = b[8];
+  rec->typeOffset = (uint32_t)b[9] << 16 | (uint32_t)b[10] << 8 | b[11];
+  rec->number = etGet32(b + 12);
+  rec->lsisterDelta = etGet16(b + 16);
+  rec->parentDelta = etGet16(b + 18);
+  rec->dataLength = etGet16(b + 20);
+  rec->typeLength = etGet16(b + 22);
+}
+
+int _ETpage(_Et* et, EtElement el, int force) {
+  if (et->isVirtual) {
+    ERRerrNum(et->err, 4192, "_ETpage");
+    return 0;
+  }
+  EtDir* dir = et->dir;
+  EtElement start = el - el % ET_PAGE_RECS;
+  if (!force && dir->pageValid && start == dir->pageStart) return 1;
+  long offset = ET_HEAD_SIZE + (long)ET_PAGE_SIZE * (el / ET_PAGE_RECS);
+  int n = BIOmemRead(dir->edir, dir->page, ET_PAGE_SIZE, offset);
+  if (n < 0) n = 0;
+  // The last page of a book is short: what lies past the file must not be a stale record.
+  memset(dir->page + n, 0, ET_PAGE_SIZE - n);
+  dir->pageStart = start;
+  dir->pageValid = 1;
+  return 1;
+}
+
+// Links that would point outside the book or against document order are cut, so that no
+// walk over a damaged book can run in circles or past its end.
+static void sanitise(_Et* et, EtElement el, EtRec* rec) {
+  if (rec->next && (rec->next <= el || rec->next > et->count)) rec->next = 0;
+  if (rec->lsisterDelta >= el && !(rec->flags & ET_REC_FAR_LSISTER)) rec->lsisterDelta = 0;
+  if (rec->parentDelta >= el && !(rec->flags & ET_REC_FAR_PARENT)) rec->parentDelta = 0;
+  if ((rec->flags & ET_REC_HAS_CHILDREN) && el >= et->count)
+    rec->flags &= (uint8_t)~ET_REC_HAS_CHILDREN;
+  if ((long)rec->typeOffset + rec->typeLength > et->dir->tagSize) rec->typeLength = 0;
+}
+
+int etRecord(_Et* et, EtElement el, EtRec* rec) {
+  if (!et || et->isVirtual || el == 0 || el > et->count) return 0;
+  EtDir* dir = et->dir;
+  const unsigned char* bytes = nullptr;
+  if (dir->tocRecordCount) bytes = (const unsigned char*)HASHfind(dir->tocRecords, el);
+  if (!bytes) {
+    if (!_ETpage(et, el, 0)) return 0;
+    bytes = dir->page + (el % ET_PAGE_RECS) * ET_REC_SIZE;
+  }
+  etDecodeRecord(bytes, rec);
+  sanitise(et, el, rec);
+  return 1;
+}

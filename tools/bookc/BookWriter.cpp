@@ -1,0 +1,353 @@
+#include "tools/bookc/BookWriter.h"
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+#include <algorithm>
+#include <deque>
+#include "engine/base/utlhuff.h"
+#include "engine/base/utlword.h"
+#include "tools/bookc/BookFiles.h"
+
+namespace {
+enum : uint8_t {
+  SPLIT_PARENT = 1 << 0,
+  HAS_CHILDREN = 1 << 1,
+  DATA = 1 << 2,
+  TEXT_FLAG = 1 << 3,
+  FAR_PARENT = 1 << 4,
+  FAR_LSISTER = 1 << 5,
+  PSEUDO_FLAG = 1 << 6,
+  LAST = 1 << 7
+};
+const uint32_t kRoot = 1;
+}  // namespace
+
+static void append(std::vector<unsigned char>& b, const char* s, size_t n) {
+  b.insert(b.end(), s, s + n);
+}
+
+BookWriter::BookWriter(bool huffman) : huffman_(huffman) {
+  append(tag_, BookFiles::kMagicTags, 12);
+  nodes_.resize(2);
+  nodes_[kRoot].kind = PSEUDO;
+  nodes_[kRoot].type = typeOf("#DOC");
+}
+
+void BookWriter::reserve(size_t sourceSize) { nodes_.reserve(sourceSize / 8); }
+
+std::string BookWriter::begin(const std::string& bookDir, const std::string& name) {
+  base_ = bookDir + "/jqr/" + name;
+  std::string error = dat_.open(base_ + ".dat");
+  if (error.empty()) dat_.write(BookFiles::kMagicData, 12);
+  return error;
+}
+
+// Nodes grow by doubling; count_ keeps the highest number reported.
+BookWriter::Node& BookWriter::at(unsigned node) {
+  if (nodes_.size() <= node) nodes_.resize(std::max<size_t>(node + 1, nodes_.size() + nodes_.size() / 2));
+  if (node > count_) count_ = node;
+  return nodes_[node];
+}
+
+uint32_t BookWriter::typeOf(const std::string& name) {
+  auto it = typeIndex_.find(name);
+  if (it != typeIndex_.end()) return it->second;
+  uint32_t index = (uint32_t)types_.size();
+  types_.push_back({(uint32_t)tag_.size(), (uint32_t)name.size()});
+  typeNames_.push_back(name);
+  append(tag_, name.data(), name.size());
+  typeIndex_.emplace(name, index);
+  return index;
+}
+
+bool BookWriter::addData(Node& node, const char* bytes, size_t length) {
+  if (length > 0xFFFF || (uint64_t)dat_.size() + length > 0xFFFFFFFFu) {
+    error_ = "a text or attribute string does not fit a record";
+    return false;
+  }
+  node.dataOffset = length ? (uint32_t)dat_.size() : 0;
+  node.dataLength = (uint32_t)length;
+  dat_.write(bytes, length);
+  return true;
+}
+
+int BookWriter::child(void* data, unsigned parent, unsigned, unsigned node, const char* name,
+                      int kind, int) {
+  BookWriter* w = (BookWriter*)data;
+  Node& n = w->at(node);
+  n.parent = parent;
+  n.type = w->typeOf(name);
+  n.kind = kind == 9 ? PSEUDO : TAGGED;
+  n.number = n.type + 1;
+  return 1;
+}
+
+int BookWriter::text(void* data, unsigned parent, unsigned, unsigned node, const char* text,
+                     int length, const char* kind, int) {
+  BookWriter* w = (BookWriter*)data;
+  Node& n = w->at(node);
+  n.parent = parent;
+  n.kind = strcmp(kind, "#NDATA") == 0 ? NDATA : TEXT;
+  n.type = w->typeOf(n.kind == NDATA ? "#NDATA" : "#CDATA");
+  n.number = w->word_;
+  if (n.kind == NDATA) return w->addData(n, text, length);
+  w->word_ += (uint32_t)UTILgetWordCount(text);
+  if (!w->huffman_) return w->addData(n, text, length);
+  w->coded_.resize((size_t)length * 4 + 64);
+  int used = UTILhuffmanEncode(text, w->coded_.data(), (int)w->coded_.size());
+  if (used <= 0) {
+    w->error_ = "a text cannot be coded";
+    return 0;
+  }
+  return w->addData(n, w->coded_.data(), used);
+}
+
+int BookWriter::attrs(void* data, unsigned node, const char* attrs, _Sgml*) {
+  BookWriter* w = (BookWriter*)data;
+  return w->addData(w->at(node), attrs, strlen(attrs));
+}
+
+// Sisters, subtree ends and children from the parents the loader gave; document order must
+// equal numbering.
+// One pass in document order with the open ancestors on a stack: each node closes the
+// ancestors it is not inside, whose subtrees end just before it.
+std::string BookWriter::link(Layout& l) const {
+  uint32_t count = count_;
+  l.next.assign(count + 2, 0);
+  l.end.assign(count + 2, 0);
+  l.lsister.assign(count + 2, 0);
+  struct Open {
+    uint32_t node, lastChild;
+  };
+  std::vector<Open> open{{kRoot, 0}};
+  for (uint32_t n = 2; n <= count + 1; n++) {
+    uint32_t p = n <= count ? nodes_[n].parent : 0;
+    while (!open.empty() && open.back().node != p) {
+      l.end[open.back().node] = n - 1;
+      open.pop_back();
+    }
+    if (n > count) break;
+    if (open.empty()) return "node " + std::to_string(n) + " breaks document order";
+    Open& parent = open.back();
+    if (parent.lastChild) {
+      l.next[parent.lastChild] = n;
+      l.lsister[n] = parent.lastChild;
+    } else if (p + 1 != n) {
+      return "node " + std::to_string(n) + " breaks document order";
+    }
+    parent.lastChild = n;
+    open.push_back({n, 0});
+  }
+  return "";
+}
+
+bool BookWriter::hasChildren(uint32_t n) const { return n < count_ && nodes_[n + 1].parent == n; }
+
+static void put32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
+  b[at] = (unsigned char)(v >> 24);
+  b[at + 1] = (unsigned char)(v >> 16);
+  b[at + 2] = (unsigned char)(v >> 8);
+  b[at + 3] = (unsigned char)v;
+}
+
+
+
+void BookWriter::planParents(const Layout& l) {
+  highHalf_.assign(count_ + 2, false);
+  for (uint32_t n = 2; n <= count_; n++)
+    if (n - nodes_[n].parent > 0xFFFF && !highHalf_[n] && l.next[n]) highHalf_[l.next[n]] = true;
+}
+
+static void set32(unsigned char* b, uint32_t v) {
+  b[0] = (unsigned char)(v >> 24);
+  b[1] = (unsigned char)(v >> 16);
+  b[2] = (unsigned char)(v >> 8);
+  b[3] = (unsigned char)v;
+}
+
+static void set16(unsigned char* b, uint32_t v) {
+  b[0] = (unsigned char)(v >> 8);
+  b[1] = (unsigned char)v;
+}
+
+void BookWriter::encode(const Layout& l, uint32_t n, unsigned char out[24]) const {
+  const Node& node = nodes_[n];
+  const auto& type = types_[node.type];
+  uint8_t flags = 0;
+  if (node.kind == TEXT) flags |= DATA | TEXT_FLAG;
+  if (node.kind == NDATA) flags |= DATA;
+  if (node.kind == PSEUDO) flags |= PSEUDO_FLAG;
+  if (hasChildren(n)) flags |= HAS_CHILDREN;
+  uint32_t next = l.next[n];
+  if (!next) {
+    flags |= LAST;
+    next = l.end[n] + 1 <= count_ ? l.end[n] + 1 : 0;
+  }
+  uint32_t ls = l.lsister[n], lsDelta = ls ? n - ls : 0;
+  if (lsDelta > 0xFFFF) {
+    flags |= FAR_LSISTER;
+    lsDelta = ls & 0xFFFF;
+  }
+  uint32_t p = node.parent, pDelta = p ? n - p : 0;
+  if (pDelta > 0xFFFF) {
+    // Far parents: a sister with the split flag keeps the low half and her right sister
+    // the high half; the others ask their left sister.
+    flags |= FAR_PARENT;
+    if (highHalf_[n]) {
+      pDelta = p >> 16;
+    } else if (l.next[n]) {
+      flags |= SPLIT_PARENT;
+      pDelta = p & 0xFFFF;
+    } else {
+      pDelta = 0;
+    }
+  }
+  set32(out, next);
+  set32(out + 4, node.dataOffset);
+  set32(out + 8, (uint32_t)flags << 24 | type.first);
+  set32(out + 12, node.number);
+  set16(out + 16, lsDelta);
+  set16(out + 18, pDelta);
+  set16(out + 20, node.dataLength);
+  set16(out + 22, type.second);
+}
+
+std::string BookWriter::records(const Layout& l, BookFiles::Output& edr) {
+  if (tag_.size() > 0xFFFFFF) return "tag file too large";
+  unsigned char head[BookFiles::kHeadSize] = {}, record[BookFiles::kRecSize] = {};
+  memcpy(head, BookFiles::kMagicEdir, 12);
+  memcpy(head + 16, "vordix", 6);
+  set32(head + 32, 2u << 16 | 2u);
+  set32(head + 40, 1);
+  set32(head + 44, count_);
+  set32(head + 48, BookFiles::kRecSize);
+  set32(head + 64, 1);
+  set32(head + 68, huffman_ ? 1 : 0);
+  edr.write(head, sizeof head);
+  edr.write(record, sizeof record);  // element 0
+  for (uint32_t n = 1; n <= count_; n++) {
+    encode(l, n, record);
+    edr.write(record, sizeof record);
+  }
+  return "";
+}
+
+namespace {
+struct Entry {
+  uint32_t element;
+  int parent;  // entry index in depth-first order, -1 for the invisible root
+  int level;
+  std::vector<int> children;
+  uint32_t size = 1;  // entries in the subtree
+};
+
+std::string upper(std::string s) {
+  for (char& c : s) c = (char)toupper((unsigned char)c);
+  return s;
+}
+
+std::string shortType(const std::string& full) {
+  size_t comma = full.rfind(',');
+  return comma == std::string::npos ? full : full.substr(comma + 1);
+}
+}  // namespace
+
+std::string BookWriter::writeToc(const std::string& path, const BookToc& toc,
+                                 const Layout& l) const {
+  if (toc.layout != 6 && toc.layout != 8 && toc.layout != 10 && toc.layout != 90)
+    return "layout " + std::to_string(toc.layout) + " unknown";
+  uint32_t count = count_;
+  std::vector<Entry> entries;
+  std::vector<int> entryOf(count + 1, -1);
+  std::vector<int> topLevel;
+  for (uint32_t n = 2; n <= count; n++) {
+    const Node& node = nodes_[n];
+    if (node.kind != TAGGED) continue;
+    std::string name = upper(shortType(typeNames_[node.type]));
+    if (std::find(toc.elements.begin(), toc.elements.end(), name) == toc.elements.end()) continue;
+    int parent = -1;
+    for (uint32_t a = node.parent; a > 1 && parent < 0; a = nodes_[a].parent) parent = entryOf[a];
+    int index = (int)entries.size();
+    entries.push_back({n, parent, parent < 0 ? 1 : entries[parent].level + 1, {}});
+    entryOf[n] = index;
+    (parent < 0 ? topLevel : entries[parent].children).push_back(index);
+  }
+  for (int i = (int)entries.size() - 1; i >= 0; i--)
+    if (entries[i].parent >= 0) entries[entries[i].parent].size += entries[i].size;
+  // Depth-first layouts keep the entries as found; breadth-first ones by runs of children.
+  std::vector<int> order;
+  if (toc.layout < 10) {
+    for (size_t i = 0; i < entries.size(); i++) order.push_back((int)i);
+  } else {
+    std::deque<int> queue(topLevel.begin(), topLevel.end());
+    while (!queue.empty()) {
+      order.push_back(queue.front());
+      for (int c : entries[queue.front()].children) queue.push_back(c);
+      queue.pop_front();
+    }
+  }
+  std::vector<unsigned char> out(BookFiles::kTocHeadSize, 0);
+  memcpy(out.data(), BookFiles::kMagicTdir, 12);
+  put32(out, 16, 1u << 16);
+  put32(out, 20, (uint32_t)toc.layout);
+  int runStart = (int)topLevel.size();
+  for (size_t i = 0; i < order.size(); i++) {
+    const Entry& e = entries[order[i]];
+    size_t at = out.size();
+    out.resize(at + toc.layout, 0);
+    put32(out, at, e.element);
+    if (toc.layout == 6) {
+      if (e.level > 255 || e.size > 255) return "entry too deep or too large for layout 6";
+      out[at + 4] = (unsigned char)e.level;
+      out[at + 5] = (unsigned char)e.size;
+      continue;
+    }
+    if (toc.layout == 8) {
+      if (e.level > 255 || e.size > 0xFFFFFF) return "entry too deep or too large for layout 8";
+      put32(out, at + 4, (uint32_t)e.level << 24 | e.size);
+      continue;
+    }
+    const std::vector<int>& sisters = e.parent < 0 ? topLevel : entries[e.parent].children;
+    uint8_t flags = (sisters.back() == order[i] ? 1 : 0) | (e.children.empty() ? 2 : 0);
+    put32(out, at + 4, (uint32_t)runStart);
+    runStart += (int)e.children.size();
+    if (e.level > 255) return "entry too deep";
+    out[at + 8] = (unsigned char)e.level;
+    out[at + 9] = flags;
+    if (toc.layout != 90) continue;
+    auto record = [&](size_t where, uint32_t el) {
+      put32(out, where, el);
+      if (el) encode(l, el, &out[where + 4]);
+    };
+    encode(l, e.element, &out[at + 10]);
+    uint32_t bearer = 0;
+    for (uint32_t c = hasChildren(e.element) ? e.element + 1 : 0; c && !bearer; c = l.next[c]) {
+      std::string name = upper(shortType(typeNames_[nodes_[c].type]));
+      if (nodes_[c].kind == TAGGED &&
+          (name.find("TITLE") != std::string::npos || name.find("HEAD") != std::string::npos))
+        bearer = c;
+    }
+    record(at + 34, bearer);
+    record(at + 62, bearer && hasChildren(bearer) ? bearer + 1 : 0);
+  }
+  return BookFiles::save(path, out);
+}
+
+std::string BookWriter::write(const std::vector<BookToc>& tocs) {
+  if (count_ < 2) return "the document holds no element";
+  Layout l;
+  std::string error = link(l);
+  if (!error.empty()) return error;
+  planParents(l);
+  std::string dir = base_.substr(0, base_.rfind('/') + 1);
+  for (const BookToc& toc : tocs) {
+    error = writeToc(dir + toc.name + ".tdr", toc, l);
+    if (!error.empty()) return toc.name + ": " + error;
+  }
+  BookFiles::Output edr;
+  if (!(error = edr.open(base_ + ".edr")).empty()) return error;
+  if (!(error = records(l, edr)).empty()) return error;
+  if (!(error = BookFiles::save(base_ + ".tag", tag_)).empty()) return error;
+  if (!(error = dat_.commit()).empty()) return error;
+  return edr.commit();
+}

@@ -1,0 +1,77 @@
+// The book compiler's writer: the loader's nodes in, a compiled book's files out (element
+// directory, data file, tag file and table-of-contents directories), every integer
+// big-endian.
+#pragma once
+#include <stdint.h>
+#include <map>
+#include <string>
+#include <vector>
+#include "tools/bookc/BookFiles.h"
+
+struct _Sgml;
+
+struct BookToc {
+  std::string name;
+  std::vector<std::string> elements;  // short types that make entries (upper case)
+  int layout = 8;
+};
+
+class BookWriter {
+ public:
+  enum Kind : uint8_t { TAGGED, PSEUDO, TEXT, NDATA };
+
+  explicit BookWriter(bool huffman);
+  // Starts the book's data file in bookDir/jqr; "" or an error text.
+  std::string begin(const std::string& bookDir, const std::string& name);
+  // The loader's callbacks (userData is the writer). A refusal leaves its reason in error().
+  static int child(void* data, unsigned parent, unsigned previous, unsigned node,
+                   const char* name, int kind, int ordinal);
+  // Character data ("#CDATA") comes terminated after length bytes; "#NDATA" pieces do not.
+  static int text(void* data, unsigned parent, unsigned previous, unsigned node,
+                  const char* text, int length, const char* kind, int offset);
+  static int attrs(void* data, unsigned node, const char* attrs, _Sgml* sgml);
+
+  // Writes the rest of the book's files ("name.edr" and so on) and puts them all in place;
+  // an error text or "".
+  std::string write(const std::vector<BookToc>& tocs);
+  const std::string& error() const { return error_; }
+  // Makes room for the nodes of a source of that many bytes.
+  void reserve(size_t sourceSize);
+
+ private:
+  // One node as the loader reported it; its data is already in the data file.
+  struct Node {
+    uint32_t parent = 0;
+    Kind kind = TAGGED;
+    uint32_t type = 0;  // index into types_
+    uint32_t dataOffset = 0, dataLength = 0;
+    uint32_t number = 0;  // word number of a text, tag number otherwise
+  };
+  struct Layout {
+    std::vector<uint32_t> next, end, lsister;
+  };
+  Node& at(unsigned node);
+  bool hasChildren(uint32_t n) const;
+  uint32_t typeOf(const std::string& name);
+  bool addData(Node& node, const char* bytes, size_t length);
+  std::string link(Layout& l) const;
+  // Decides which far-parent records keep the high half of their parent's number.
+  void planParents(const Layout& l);
+  void encode(const Layout& l, uint32_t n, unsigned char out[24]) const;
+  std::string records(const Layout& l, BookFiles::Output& edr);
+  std::string writeToc(const std::string& path, const BookToc& toc, const Layout& l) const;
+
+  bool huffman_;
+  std::string error_;
+  std::vector<Node> nodes_;  // by node number; 0 and 1 are the placeholder and the root
+  uint32_t count_ = 1;       // the highest node number reported
+  std::string base_;  // bookDir/jqr/name
+  BookFiles::Output dat_;
+  std::vector<unsigned char> tag_;
+  std::vector<bool> highHalf_;
+  std::map<std::string, uint32_t> typeIndex_;
+  std::vector<std::pair<uint32_t, uint32_t>> types_;  // offset and length in the tag file
+  std::vector<std::string> typeNames_;
+  uint32_t word_ = 1;
+  std::vector<char> coded_;
+};

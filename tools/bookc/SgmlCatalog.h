@@ -1,0 +1,19 @@
+// SGML Open catalogues (as /etc/sgml/catalog and the files it names): public identifiers and
+// document types to files, so that a document finds its DTD and entity sets.
+#pragma once
+#include <map>
+#include <string>
+
+class SgmlCatalog {
+ public:
+  // Loads a catalogue and those it names (at most 8 deep); the first entry of a key wins.
+  void load(const std::string& path, int depth = 0);
+  std::string findPublic(const std::string& publicId) const;
+  // The loader's resolver form.
+  static int resolve(void* catalog, const char* systemId, const char* publicId, char* path,
+                     int size);
+  static int resolveDoctype(void* catalog, const char* doctype, char* path, int size);
+
+ private:
+  std::map<std::string, std::string> publicIds_, doctypes_;
+};

@@ -1,0 +1,179 @@
+// bookc: the book compiler. It turns an SGML document and its DTD into a compiled book,
+// writes virtual books over compiled ones, and dumps a book for a person to read.
+//   bookc compile [-C catalog]... [-z] [-t NAME=ELEMENT,...[:LAYOUT]]... [-k control]
+//                 DATABASE BOOK [SOURCE]
+//   bookc virtual DATABASE BOOK SUBBOOK[@DATABASE]...
+//   bookc dump [-t TOC] DATABASE BOOK
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "engine/base/err.h"
+#include "vordix_build_paths.h"
+#include "engine/base/os.h"
+#include "engine/book/et.h"
+#include "engine/book/sgm.h"
+#include "tools/bookc/BookDump.h"
+#include "tools/bookc/BookFiles.h"
+#include "tools/bookc/BookWriter.h"
+#include "tools/bookc/SgmlCatalog.h"
+
+namespace {
+int usage() {
+  fprintf(stderr,
+          "usage: bookc compile [-C catalog]... [-z] [-t NAME=ELEMENT,...[:LAYOUT]]... "
+          "[-k control] DATABASE BOOK [SOURCE]\n"
+          "       bookc virtual DATABASE BOOK SUBBOOK[@DATABASE]...\n"
+          "       bookc dump [-t TOC] DATABASE BOOK\n");
+  return 2;
+}
+
+bool parseToc(const char* spec, BookToc* toc) {
+  std::string s = spec;
+  size_t eq = s.find('=');
+  if (eq == std::string::npos || eq == 0) return false;
+  toc->name = s.substr(0, eq);
+  std::string list = s.substr(eq + 1);
+  size_t colon = list.rfind(':');
+  if (colon != std::string::npos) {
+    toc->layout = atoi(list.c_str() + colon + 1);
+    list.resize(colon);
+  }
+  std::stringstream names(list);
+  for (std::string name; std::getline(names, name, ',');) {
+    for (char& c : name) c = (char)toupper((unsigned char)c);
+    if (!name.empty()) toc->elements.push_back(name);
+  }
+  return !toc->elements.empty() && toc->name.find('/') == std::string::npos;
+}
+
+int compile(int argc, char** argv) {
+  SgmlCatalog catalog;
+  bool huffman = false, catalogs = false;
+  std::vector<BookToc> tocs;
+  const char* control = nullptr;
+  int c;
+  while ((c = getopt(argc, argv, "C:zt:k:")) != -1) {
+    BookToc toc;
+    switch (c) {
+      case 'C': catalog.load(optarg); catalogs = true; break;
+      case 'z': huffman = true; break;
+      case 't':
+        if (!parseToc(optarg, &toc)) return usage();
+        tocs.push_back(toc);
+        break;
+      case 'k': control = optarg; break;
+      default: return usage();
+    }
+  }
+  if (argc - optind < 2 || argc - optind > 3) return usage();
+  if (!catalogs) catalog.load("/etc/sgml/catalog");
+  std::string db = argv[optind], name = argv[optind + 1];
+  if (name.empty() || name.find('/') != std::string::npos) return usage();
+  std::string bookDir = db + "/books/" + name;
+  if (OSmkdir((bookDir + "/jqr").c_str()) != 0 && OSfile((bookDir + "/jqr").c_str()) != 2) {
+    fprintf(stderr, "bookc: cannot make %s/jqr\n", bookDir.c_str());
+    return 1;
+  }
+  BookWriter writer(huffman);
+  std::string source = bookDir + "/" + name + ".sgm";
+  std::string error;
+  if (argc - optind == 3) error = BookFiles::copy(argv[optind + 2], source);
+  if (error.empty()) error = writer.begin(bookDir, name);
+  if (!error.empty()) {
+    fprintf(stderr, "bookc: %s\n", error.c_str());
+    return 1;
+  }
+  struct stat st;
+  if (stat(source.c_str(), &st) == 0) writer.reserve((size_t)st.st_size);
+  _Sgml* sgml = SGMLnew(OSgetDataDir(), db.c_str(), name.c_str(), nullptr, 1, &writer, nullptr,
+                        BookWriter::child, BookWriter::text, BookWriter::attrs);
+  if (!sgml) return 1;
+  SGMLsetEntityResolver(sgml, SgmlCatalog::resolve, &catalog);
+  SGMLsetDoctypeResolver(sgml, SgmlCatalog::resolveDoctype, &catalog);
+  if (control && !SGMLloadControlFile(sgml, control)) {
+    fprintf(stderr, "bookc: cannot read control file %s\n", control);
+    SGMLdestroy(sgml);
+    return 1;
+  }
+  int loaded = SGMLparse(sgml);
+  SGMLdestroy(sgml);
+  if (!loaded) {
+    fprintf(stderr, "bookc: %s could not be loaded%s%s\n", name.c_str(),
+            writer.error().empty() ? "" : ": ", writer.error().c_str());
+    return 1;
+  }
+  error = writer.write(tocs);
+  if (!error.empty()) {
+    fprintf(stderr, "bookc: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+// Quotes a value for an attribute literal, refusing one that holds both quote characters.
+bool literal(const std::string& value, std::string* out) {
+  char quote = value.find('"') == std::string::npos ? '"' : '\'';
+  if (value.find(quote) != std::string::npos) return false;
+  *out = quote + value + quote;
+  return true;
+}
+
+int makeVirtual(int argc, char** argv) {
+  if (argc < 5) return usage();
+  std::string db = argv[2], name = argv[3];
+  if (name.empty() || name.find('/') != std::string::npos) return usage();
+  // The reader knows SUBDOC as an empty element and needs no declarations.
+  std::string text;
+  for (int i = 4; i < argc; i++) {
+    std::string spec = argv[i], sub = spec, base, quotedName, quotedBase;
+    size_t at = spec.find('@');
+    if (at != std::string::npos) {
+      sub = spec.substr(0, at);
+      base = spec.substr(at + 1);
+    }
+    if (sub.empty() || !literal(sub, &quotedName) || !literal(base, &quotedBase)) return usage();
+    text += "<SUBDOC name=" + quotedName + (base.empty() ? "" : " database=" + quotedBase) + ">\n";
+  }
+  std::string dir = db + "/books/" + name;
+  OSmkdir(dir.c_str());
+  std::string error = BookFiles::save(dir + "/" + name + ".vdd",
+                                      std::vector<unsigned char>(text.begin(), text.end()));
+  if (!error.empty()) fprintf(stderr, "bookc: %s\n", error.c_str());
+  return error.empty() ? 0 : 1;
+}
+
+int dump(int argc, char** argv) {
+  const char* toc = nullptr;
+  int c;
+  while ((c = getopt(argc, argv, "t:")) != -1) {
+    if (c != 't') return usage();
+    toc = optarg;
+  }
+  if (argc - optind != 2) return usage();
+  _Et* et = ETnew(argv[optind], argv[optind + 1]);
+  if (!et) {
+    fprintf(stderr, "bookc: %s cannot be opened\n", argv[optind + 1]);
+    return 1;
+  }
+  bookDump(et, stdout, toc);
+  ETdestroy(et);
+  return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  OSinitData(access(VORDIX_DATA_DIR "/jqr", R_OK) == 0 ? VORDIX_DATA_DIR "/jqr"
+                                                       : VORDIX_SOURCE_DATA_DIR "/jqr");
+  if (argc < 2) return usage();
+  std::string command = argv[1];
+  if (command == "compile") return compile(argc - 1, argv + 1);
+  if (command == "virtual") return makeVirtual(argc, argv);
+  if (command == "dump") return dump(argc - 1, argv + 1);
+  return usage();
+}
