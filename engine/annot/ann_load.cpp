@@ -22,8 +22,8 @@ struct Loader {
     const char* owner;  // of the current ANNOTLIST
     _AnnotItem* item;   // the LINK being read
     long element;
-    char* name;
-    char* text;
+    char* keyword;
+    char* text;  // the element name of tags, the characters of data
     char* attrs;
     char* value;
 };
@@ -72,36 +72,37 @@ void endLink(Loader* l) {
 }
 
 int startTag(Loader* l) {
-    if (strcasecmp(l->name, "ANNOTLIST") == 0) return startList(l);
-    if (strcasecmp(l->name, "LINK") == 0) {
+    if (strcasecmp(l->text, "ANNOTLIST") == 0) return startList(l);
+    if (strcasecmp(l->text, "LINK") == 0) {
         startLink(l);
-    } else if (strcasecmp(l->name, "SOURCE") == 0) {
+    } else if (strcasecmp(l->text, "SOURCE") == 0) {
         long value = MARKUPgetNumber(l->attrs, "value", 0);
         if (l->item && value != 0) l->element = value + l->offset;
-    } else if (strcasecmp(l->name, "TARGET") == 0) {
+    } else if (strcasecmp(l->text, "TARGET") == 0) {
         if (!l->item) return LOAD_GOING;
         l->item->targetType = pooledAttr(l, "type");
         l->item->targetValue = pooledAttr(l, "value");
     } else {
-        ERRerrNum(l->store->err, 4433, l->name, l->path);
+        ERRerrNum(l->store->err, 4433, l->text, l->path);
     }
     return LOAD_GOING;
 }
 
 int readTokens(Loader* l, _Tok* tok) {
+    int offset;
     for (;;) {
-        int type = TOKnext(tok, l->name, l->text, l->attrs, nullptr);
+        int type = TOKnext(tok, l->keyword, l->text, l->attrs, &offset);
         if (type == TOKEN_EOD || type <= 0) return type == TOKEN_EOD ? LOAD_DONE : LOAD_FAILED;
         int result = LOAD_GOING;
         if (type == TOKEN_START || type == TOKEN_EMPTY) result = startTag(l);
-        else if (type == TOKEN_END && strcasecmp(l->name, "LINK") == 0) endLink(l);
+        else if (type == TOKEN_END && strcasecmp(l->text, "LINK") == 0) endLink(l);
         if (result != LOAD_GOING) return result;
     }
 }
 
 int readFile(Loader* l) {
     _Tok* tok = TOKnew(ANNOT_NAME_MAX, ANNOT_TEXT_MAX, ANNOT_ATTRS_MAX, 0);
-    if (!tok || TOKopenDocument(tok, l->path) != 0) {
+    if (!tok || TOKopenDocument(tok, l->path) != 1) {
         TOKdestroy(tok);
         ERRerrNum(l->store->err, 6430, l->path);
         return LOAD_FAILED;
@@ -126,8 +127,8 @@ int ANNOTloadOffset(_Annot* store, const char* path, const char* book, int rev, 
     Loader l = {store, path, book, rev, offset, nullptr, nullptr, 0,
                 (char*)malloc(ANNOT_NAME_MAX), (char*)malloc(ANNOT_TEXT_MAX),
                 (char*)malloc(ANNOT_ATTRS_MAX), (char*)malloc(ANNOT_ATTRS_MAX)};
-    int result = l.name && l.text && l.attrs && l.value && path ? readFile(&l) : LOAD_FAILED;
-    free(l.name);
+    int result = l.keyword && l.text && l.attrs && l.value && path ? readFile(&l) : LOAD_FAILED;
+    free(l.keyword);
     free(l.text);
     free(l.attrs);
     free(l.value);

@@ -22,9 +22,9 @@ typedef struct _Strpool _Strpool;
 typedef struct _Falloc _Falloc;
 typedef struct _Hash _Hash;
 
-/* Reading limits. Attribute lists are read whole up to ANNOT_ATTRS_MAX, and saving refuses an
- * item that would not read back whole. */
-enum { ANNOT_NAME_MAX = 256, ANNOT_TEXT_MAX = 512, ANNOT_ATTRS_MAX = 1 << 20 };
+/* Reading limits: the tokenizer's buffers hold at most 32767 bytes. Attribute lists are read
+ * whole up to ANNOT_ATTRS_MAX, and saving refuses an item that would not read back whole. */
+enum { ANNOT_NAME_MAX = 256, ANNOT_TEXT_MAX = 512, ANNOT_ATTRS_MAX = 32767 };
 
 typedef struct _AnnotItem {
     int access;

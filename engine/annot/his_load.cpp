@@ -25,8 +25,8 @@ struct Loader {
     std::string comment;
     bool hasComment;
     bool cut;  // a text was longer than the file may hold
-    char* name;
-    char* text;
+    char* keyword;
+    char* text;  // the element name of tags, the characters of data
     char* attrs;
     char* value;
 };
@@ -97,35 +97,36 @@ void endEvent(Loader* l) {
 }
 
 void startTag(Loader* l) {
-    if (strcasecmp(l->name, "EVENTLIST") == 0) {
+    if (strcasecmp(l->text, "EVENTLIST") == 0) {
         const char* name = pooledAttr(l, "name");
         l->list->name = name ? name : _HISTpool(l->list, "");
-    } else if (strcasecmp(l->name, "EVENT") == 0) {
+    } else if (strcasecmp(l->text, "EVENT") == 0) {
         startEvent(l);
-    } else if (strcasecmp(l->name, "TITLE") == 0) {
+    } else if (strcasecmp(l->text, "TITLE") == 0) {
         startText(l, TEXT_TITLE);
-    } else if (strcasecmp(l->name, "COMMENT") == 0) {
+    } else if (strcasecmp(l->text, "COMMENT") == 0) {
         startText(l, TEXT_COMMENT);
-    } else if (strcasecmp(l->name, "LOCATION") == 0) {
+    } else if (strcasecmp(l->text, "LOCATION") == 0) {
         readLocation(l);
     } else {
-        ERRerrNum(l->list->err, 4430, l->name);
+        ERRerrNum(l->list->err, 4430, l->text);
     }
 }
 
 void readTokens(Loader* l, _Tok* tok) {
+    int offset;
     for (;;) {
-        int type = TOKnext(tok, l->name, l->text, l->attrs, nullptr);
+        int type = TOKnext(tok, l->keyword, l->text, l->attrs, &offset);
         if (type == TOKEN_EOD || type <= 0) return;
         if (type == TOKEN_START || type == TOKEN_EMPTY) startTag(l);
         else if (type == TOKEN_DATA) takeText(l);
-        else if (type == TOKEN_END && strcasecmp(l->name, "EVENT") == 0) endEvent(l);
+        else if (type == TOKEN_END && strcasecmp(l->text, "EVENT") == 0) endEvent(l);
     }
 }
 
 int readFile(Loader* l) {
     _Tok* tok = TOKnew(HIST_NAME_MAX, HIST_TEXT_MAX, HIST_ATTRS_MAX, 0);
-    if (!tok || TOKopenDocument(tok, l->path) != 0) {
+    if (!tok || TOKopenDocument(tok, l->path) != 1) {
         TOKdestroy(tok);
         ERRerrNum(l->list->err, 6430, l->path);
         return 1;
@@ -157,8 +158,8 @@ int HISTload(_Hist* list, const char* path) {
     Loader l{list, path, nullptr, TEXT_NONE, {}, {}, false, false,
              (char*)malloc(HIST_NAME_MAX), (char*)malloc(HIST_TEXT_MAX),
              (char*)malloc(HIST_ATTRS_MAX), (char*)malloc(HIST_ATTRS_MAX)};
-    int result = l.name && l.text && l.attrs && l.value ? readFile(&l) : 1;
-    free(l.name);
+    int result = l.keyword && l.text && l.attrs && l.value ? readFile(&l) : 1;
+    free(l.keyword);
     free(l.text);
     free(l.attrs);
     free(l.value);

@@ -22,13 +22,13 @@ typedef struct _Err _Err;
 typedef struct _Strpool _Strpool;
 typedef struct _Falloc _Falloc;
 
-/* Reading limits: a TITLE or COMMENT keeps at most HIST_CONTENT_MAX bytes and a LOCATION's
+/* Reading limits (the tokenizer's buffers hold at most 32767 bytes): a TITLE or COMMENT keeps at most HIST_CONTENT_MAX bytes and a LOCATION's
  * attribute list is read up to HIST_ATTRS_MAX; saving refuses an event that would not read
  * back whole. */
 enum {
     HIST_NAME_MAX = 256,
-    HIST_TEXT_MAX = 1 << 14,
-    HIST_ATTRS_MAX = 1 << 16,
+    HIST_TEXT_MAX = 32767,
+    HIST_ATTRS_MAX = 32767,
     HIST_CONTENT_MAX = 1 << 20
 };
 

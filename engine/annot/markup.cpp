@@ -12,16 +12,23 @@
 namespace {
 
 // Line ends and tabs would be folded by an SGML reader; quote, ampersand and the tag opener
-// would end the value or start markup.
+// would end the value or start markup; a '>' in a literal draws the reader's warning.
 bool mustEscape(unsigned char c, bool inAttribute) {
     if (c == '&' || c == '<' || c == '\n' || c == '\r' || c == '\t') return true;
-    return inAttribute && c == '"';
+    return inAttribute && (c == '"' || c == '>');
+}
+
+// Readers drop leading and trailing blanks and fold runs of them; such a space goes as a
+// reference so it stays.
+bool foldableSpace(const unsigned char* p, const unsigned char* start) {
+    return *p == ' ' && (p == start || p[-1] == ' ' || p[1] == 0);
 }
 
 void putEscaped(FILE* out, const char* text, bool inAttribute) {
     if (!text) return;
-    for (const unsigned char* p = (const unsigned char*)text; *p; p++) {
-        if (mustEscape(*p, inAttribute)) fprintf(out, "&#%d;", *p);
+    const unsigned char* start = (const unsigned char*)text;
+    for (const unsigned char* p = start; *p; p++) {
+        if (mustEscape(*p, inAttribute) || foldableSpace(p, start)) fprintf(out, "&#%d;", *p);
         else putc(*p, out);
     }
 }
