@@ -96,6 +96,12 @@ void endEvent(Loader* l) {
     dropEvent(l);
 }
 
+void endElement(Loader* l) {
+    // Text after a TITLE or COMMENT ends is layout, not part of it.
+    l->mode = TEXT_NONE;
+    if (strcasecmp(l->text, "EVENT") == 0) endEvent(l);
+}
+
 void startTag(Loader* l) {
     if (strcasecmp(l->text, "EVENTLIST") == 0) {
         const char* name = pooledAttr(l, "name");
@@ -120,7 +126,7 @@ void readTokens(Loader* l, _Tok* tok) {
         if (type == TOKEN_EOD || type <= 0) return;
         if (type == TOKEN_START || type == TOKEN_EMPTY) startTag(l);
         else if (type == TOKEN_DATA) takeText(l);
-        else if (type == TOKEN_END && strcasecmp(l->text, "EVENT") == 0) endEvent(l);
+        else if (type == TOKEN_END) endElement(l);
     }
 }
 
@@ -132,6 +138,9 @@ int readFile(Loader* l) {
         return 1;
     }
     TOKsetOption(tok, 1, 0);
+    // Titles and comments keep their leading and trailing blanks as written.
+    TOKsetOption(tok, 4, 0);
+    TOKsetOption(tok, 5, 0);
     TOKaddEmpty(tok, "LOCATION");
     readTokens(l, tok);
     if (l->event) ERRerrNum(l->list->err, 4432);

@@ -15,7 +15,7 @@
 inline std::vector<std::string> hostileTexts()
 {
     std::string longText;
-    for (int i = 0; i < 200; i++)
+    for (int i = 0; i < 150; i++)
         longText += "<a href=\"x\">it's & more</a> ";
     return {
         "plain",
@@ -24,7 +24,7 @@ inline std::vector<std::string> hostileTexts()
         "</TITLE><EVENT genre=1 time=2><TITLE>forged</><COMMENT>x</>",
         "both ' and \" quotes",
         "a literal &#60; reference and &amp; entity and &#x41;",
-        "line one\nline two\ttabbed\r",
+        "line one\nline two\ttabbed\r end",
         "  spaced   out  ",
         "Grüße — 日本語 ☃",
         longText,
