@@ -7,6 +7,7 @@
 #include "engine/base/os.h"
 #include "engine/base/stp.h"
 
+#include <stdio.h>
 #include <string.h>
 
 namespace {
