@@ -17,10 +17,10 @@ int resolveEntity(void* data, const char*, const char*, char* path, int size)
 
 }  // namespace
 
+// No message catalogue: reports go by number, as a catalogue read per report would take most of
+// the run.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    ERRsetLookupFile(nullptr, VORDIX_SOURCE_DATA_DIR "/jqr/config/C/errors.txt");
-    ERRsetMessageFile(nullptr, VORDIX_SOURCE_DATA_DIR "/jqr/config/C/msgs.txt");
     ERRrouteErrors(nullptr, nullptr);
     ERRsetMessageCallback(nullptr, dropMessage, nullptr);
     return 0;
