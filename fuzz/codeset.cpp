@@ -3,8 +3,8 @@
 // bytes choose the codesets and the folding flags; the rest is the text.
 #include "fuzz_support.h"
 
-#include "strmb.h"
-#include "strsjis.h"
+#include "engine/base/strmb.h"
+#include "engine/base/strsjis.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // read as events until the connection ends.
 #include "fuzz_support.h"
 
-#include "Client.h"
-#include "DWK.h"
+#include "vordix/watch/Client.h"
+#include "vordix/watch/DWK.h"
 
 #include <sys/socket.h>
 

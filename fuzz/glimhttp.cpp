@@ -4,8 +4,8 @@
 #include "fuzz_support.h"
 #include "registry.h"
 
-#include "GlimLocMgr.h"
-#include "InfoLoc.h"
+#include "include/GlimLocMgr.h"
+#include "include/InfoLoc.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -2,8 +2,8 @@
 // and decoded again must come back the same.
 #include "fuzz_support.h"
 
-#include "os.h"
-#include "utlhuff.h"
+#include "engine/base/os.h"
+#include "engine/base/utlhuff.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

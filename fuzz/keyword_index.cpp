@@ -4,7 +4,7 @@
 // again.
 #include "fuzz_support.h"
 
-#include "KeywordIndex.h"
+#include "include/KeywordIndex.h"
 
 namespace {
 

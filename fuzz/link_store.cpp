@@ -6,9 +6,9 @@
 #include "fuzz_support.h"
 #include "registry.h"
 
-#include "InfoLoc.h"
-#include "InfoLocStore.h"
-#include "InfoObj.h"
+#include "include/InfoLoc.h"
+#include "include/InfoLocStore.h"
+#include "include/InfoObj.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 #include "fuzz_support.h"
 #include "registry.h"
 
-#include "InfoLoc.h"
-#include "InfoLocDB.h"
+#include "include/InfoLoc.h"
+#include "include/InfoLocDB.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "fuzz_support.h"
 #include "registry.h"
 
-#include "InfoLoc.h"
+#include "include/InfoLoc.h"
 
 #include <memory>
 

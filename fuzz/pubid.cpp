@@ -2,7 +2,7 @@
 // the mapped path expanded and resolved into a caller's buffer.
 #include "fuzz_support.h"
 
-#include "utlpubid.h"
+#include "engine/base/utlpubid.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,7 +1,7 @@
 // The regcmp stand-in: an expression compiled and run on a subject (cut at the separator line).
 #include "fuzz_support.h"
 
-#include "regcmp.h"
+#include "platform/ostrel/regcmp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,7 +3,7 @@
 #ifndef FUZZ_REGISTRY_H
 #define FUZZ_REGISTRY_H
 
-#include "InfoTypeMgr.h"
+#include "include/InfoTypeMgr.h"
 
 namespace fuzz {
 

@@ -2,8 +2,8 @@
 // the preferences written out must read back the same.
 #include "fuzz_support.h"
 
-#include "AttrValArray.h"
-#include "VordPrefs.h"
+#include "include/AttrValArray.h"
+#include "vordix/controller/VordPrefs.h"
 
 namespace {
 

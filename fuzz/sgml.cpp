@@ -3,8 +3,8 @@
 // entity resolves to. Tokens are read to the end, as the checker and the book compiler do.
 #include "fuzz_support.h"
 
-#include "err.h"
-#include "tok.h"
+#include "engine/base/err.h"
+#include "engine/sgml/tok.h"
 
 namespace {
 

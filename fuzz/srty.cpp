@@ -2,8 +2,8 @@
 // its SYSCONFIG lines may name "$HOME/inc.cfg", the second part.
 #include "fuzz_support.h"
 
-#include "os.h"
-#include "srty.h"
+#include "engine/base/os.h"
+#include "engine/base/srty.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,7 +2,7 @@
 // name up, into buffers as small as callers give.
 #include "fuzz_support.h"
 
-#include "utlattr.h"
+#include "engine/base/utlattr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,7 +2,7 @@
 // the index lookup does.
 #include "fuzz_support.h"
 
-#include "utlrex.h"
+#include "engine/base/utlrex.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
