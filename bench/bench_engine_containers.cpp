@@ -1,7 +1,7 @@
 // The engine's hash table and named list against the standard containers, 1,000,000 keys each;
 // prints each engine figure as a multiple of its standard peer's time per item.
-#include "hsh.h"
-#include "ili.h"
+#include "engine/base/hsh.h"
+#include "engine/base/ili.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // The engine's external sort against LC_ALL=C sort on the same 50 MB file of word lines, both
 // held to the same memory limit; prints the engine's time as a multiple of the system sort's.
-#include "utlsort.h"
+#include "engine/base/utlsort.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,8 +11,8 @@
 #include <map>
 #include <string>
 
-#include "IndexModel.h"
-#include "StructsFile.h"
+#include "vordix/models/IndexModel.h"
+#include "vordix/models/StructsFile.h"
 
 namespace {
 

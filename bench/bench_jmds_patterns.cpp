@@ -1,7 +1,7 @@
 // Literal search with the skip table against the C library's memmem on the same text, and
 // regular-expression search of many short lines with one pattern (compiled once, then reused).
-#include "JmRegEx.h"
-#include "JmSLinearPat.h"
+#include "jmds/JmRegEx.h"
+#include "jmds/JmSLinearPat.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 
 #include "../tests/src/TestKind.h"
 
-#include "InfoLocStore.h"
-#include "InfoObj.h"
+#include "include/InfoLocStore.h"
+#include "include/InfoObj.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "../tests/src/TestKind.h"
 #include "../tests/support/TempDir.h"
 
-#include "InfoLocDB.h"
+#include "include/InfoLocDB.h"
 
 #include <benchmark/benchmark.h>
 

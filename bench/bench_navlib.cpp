@@ -3,13 +3,13 @@
 // How-Do-I retrieval of "copy files" through the location database. The peer is the manual
 // program's own keyword search, which the manual-page source runs and filters.
 
-#include "InfoLoc.h"
-#include "InfoLocDB.h"
-#include "InfoLocMgr.h"
-#include "InfoTypeMgr.h"
-#include "ProcessRunner.h"
-#include "QueryNode.h"
-#include "QueryParser.h"
+#include "include/InfoLoc.h"
+#include "include/InfoLocDB.h"
+#include "include/InfoLocMgr.h"
+#include "include/InfoTypeMgr.h"
+#include "include/ProcessRunner.h"
+#include "include/QueryNode.h"
+#include "include/QueryParser.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,7 @@
 
 #include <string>
 #include <vector>
+#include "vordix_build_paths.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Inserting and finding 100,000 keys in a disk tree (key length 50, the link store's layout),
 // against std::map in the same run. Prints the time ratios at the end.
 
-#include "RWBTreeOnDisk.h"
-#include "RWFileManager.h"
+#include "platform/rw/RWBTreeOnDisk.h"
+#include "platform/rw/RWFileManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 #include "../tests/engine/tok_reader.h"
-#include "err.h"
-#include "os.h"
+#include "engine/base/err.h"
+#include "engine/base/os.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Wildcard matching of the engine against the C library's fnmatch over 100,000 words, the
 // patterns compiled before timing; prints each engine figure as a multiple of fnmatch's time
 // per word.
-#include "utlrex.h"
+#include "engine/base/utlrex.h"
 
 #include <benchmark/benchmark.h>
 

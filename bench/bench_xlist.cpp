@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "WfApp.h"
-#include "xList.h"
+#include "platform/wf/WfApp.h"
+#include "vordix/widgets/xList.h"
 
 namespace {
 

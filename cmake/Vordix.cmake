@@ -1,26 +1,14 @@
-# Helpers that let each subsystem live in its own folder without edits to the top-level list.
+# Test and benchmark programs, made from their folders without edits to the top-level list.
 
-# Adds every C and C++ source below the given folders (recursively) to TARGET and puts every
-# folder that holds a header on the include path.
-function(vordix_library_dirs target)
-  foreach(dir IN LISTS ARGN)
-    set(root ${CMAKE_SOURCE_DIR}/${dir})
-    if(NOT EXISTS ${root})
-      continue()
-    endif()
-    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.c)
-    # Programs keep their own sources: main files, tools, and the monitor daemon.
-    list(FILTER srcs EXCLUDE REGEX "/main\\.(c|cpp)$|/tools?/|/platform/famd/")
-    target_sources(${target} PRIVATE ${srcs})
-    file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${root}/*.h)
-    set(incs ${root})
-    foreach(h IN LISTS hdrs)
-      get_filename_component(d ${h} DIRECTORY)
-      list(APPEND incs ${d})
-    endforeach()
-    list(REMOVE_DUPLICATES incs)
-    target_include_directories(${target} PUBLIC ${incs})
-  endforeach()
+# Where the tree and the build tree are, for tests, tools and benchmarks: in a generated header
+# rather than on the command line, so that the compiler cache can serve other checkouts' objects
+# to every file that does not include it.
+function(vordix_build_paths)
+  set(VORDIX_INSTALLED_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/vordix)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/vordix_build_paths.h.in
+    ${CMAKE_BINARY_DIR}/generated/vordix_build_paths.h @ONLY)
+  add_library(vordix_build_paths INTERFACE)
+  target_include_directories(vordix_build_paths INTERFACE ${CMAKE_BINARY_DIR}/generated)
 endfunction()
 
 # One GoogleTest executable per folder under tests/ (test_<folder>, nested folders joined
@@ -30,7 +18,7 @@ endfunction()
 function(vordix_test_dirs)
   file(GLOB supsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
   add_library(vordix_test_support STATIC ${supsrcs})
-  target_link_libraries(vordix_test_support PUBLIC vordix GTest::gtest)
+  target_link_libraries(vordix_test_support PUBLIC vordix vordix_build_paths GTest::gtest)
   target_include_directories(vordix_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
   file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
   set(dirs "")
@@ -48,15 +36,10 @@ function(vordix_test_dirs)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE vordix_test_support vordix GTest::gtest_main GTest::gmock)
     # Tests of the program's own classes link the program's class library too.
-    if(rel MATCHES "^vordix" AND TARGET vordix_app)
+    if(rel MATCHES "^vordix")
       target_link_libraries(${name} PRIVATE vordix_app)
     endif()
-    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    target_compile_definitions(${name} PRIVATE
-      VORDIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      VORDIX_BINARY_DIR="${CMAKE_BINARY_DIR}"
-      VORDIX_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
-    # Programs whose tests map windows and read back what they draw get an X server of their
+    # Programs whose tests map windows and read back their drawing get an X server of their
     # own, so that other tests' windows never cover theirs; the rest share the one that
     # scripts/test starts.
     if(rel MATCHES "^(platform/wf|platform/fy|vordix)")
@@ -73,7 +56,6 @@ function(vordix_benchmarks)
   foreach(f IN LISTS bsrcs)
     get_filename_component(name ${f} NAME_WE)
     add_executable(${name} ${f})
-    target_link_libraries(${name} PRIVATE vordix benchmark::benchmark)
-    target_compile_definitions(${name} PRIVATE VORDIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${name} PRIVATE vordix vordix_build_paths benchmark::benchmark)
   endforeach()
 endfunction()

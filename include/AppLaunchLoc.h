@@ -1,9 +1,9 @@
 #ifndef APPLAUNCHLOC_H
 #define APPLAUNCHLOC_H
 
-#include "InfoLoc.h"
-#include "LocAttrs.h"
-#include "ProcessRunner.h"
+#include "include/InfoLoc.h"
+#include "include/LocAttrs.h"
+#include "include/ProcessRunner.h"
 
 class AppLaunchLocMgr;
 

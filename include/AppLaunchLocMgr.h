@@ -1,7 +1,7 @@
 #ifndef APPLAUNCHLOCMGR_H
 #define APPLAUNCHLOCMGR_H
 
-#include "InfoLocMgr.h"
+#include "include/InfoLocMgr.h"
 
 // The application-launch source: locations come only from stored texts; it never searches.
 class AppLaunchLocMgr : public InfoLocMgr {

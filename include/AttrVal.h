@@ -1,8 +1,8 @@
 #ifndef ATTRVAL_H
 #define ATTRVAL_H
 
-#include "JmStr.h"
-#include "JmTypedArray.h"
+#include "jmds/JmStr.h"
+#include "jmds/JmTypedArray.h"
 
 // One attribute pair, written attribute "=" value.
 class AttrVal {

@@ -1,7 +1,7 @@
 #ifndef ATTRVALARRAY_H
 #define ATTRVALARRAY_H
 
-#include "AttrVal.h"
+#include "include/AttrVal.h"
 
 // An ordered attribute list with a one-line text form: pairs joined by a separator chosen by
 // the caller ('|' in location texts and configuration strings, newline in the settings file).

@@ -1,7 +1,7 @@
 #ifndef AVAILCACHE_H
 #define AVAILCACHE_H
 
-#include "JmStr.h"
+#include "jmds/JmStr.h"
 
 #include <functional>
 

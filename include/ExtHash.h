@@ -1,8 +1,8 @@
 #ifndef EXTHASH_H
 #define EXTHASH_H
 
-#include "JmStr.h"
-#include "JmTypedArray.h"
+#include "jmds/JmStr.h"
+#include "jmds/JmTypedArray.h"
 
 #include <cstdint>
 #include <cstdio>

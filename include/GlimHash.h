@@ -1,7 +1,7 @@
 #ifndef GLIMHASH_H
 #define GLIMHASH_H
 
-#include "InfoLocHash.h"
+#include "include/InfoLocHash.h"
 
 class GlimLocMgr;
 

@@ -1,9 +1,9 @@
 #ifndef GLIMLOC_H
 #define GLIMLOC_H
 
-#include "InfoLoc.h"
-#include "JmStr.h"
-#include "LocAttrs.h"
+#include "include/InfoLoc.h"
+#include "jmds/JmStr.h"
+#include "include/LocAttrs.h"
 
 class GlimLocMgr;
 

@@ -1,8 +1,8 @@
 #ifndef GLIMLOCMGR_H
 #define GLIMLOCMGR_H
 
-#include "InfoLocMgr.h"
-#include "WfCallbackObject.h"
+#include "include/InfoLocMgr.h"
+#include "platform/wf/WfCallbackObject.h"
 
 class GlimHash;
 class WebBrowser;

@@ -1,7 +1,7 @@
 #ifndef GLIMSOCKS_H
 #define GLIMSOCKS_H
 
-#include "JmStr.h"
+#include "jmds/JmStr.h"
 
 #include <sys/socket.h>
 

@@ -1,9 +1,9 @@
 #ifndef INFOLOC_H
 #define INFOLOC_H
 
-#include "JmStr.h"
-#include "JmStrArray.h"
-#include "JmTypedArray.h"
+#include "jmds/JmStr.h"
+#include "jmds/JmStrArray.h"
+#include "jmds/JmTypedArray.h"
 
 // The toolkit's widget handle, declared as the toolkit does, so that the X headers' macros
 // stay out of every user of locations.

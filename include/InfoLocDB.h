@@ -1,9 +1,9 @@
 #ifndef INFOLOCDB_H
 #define INFOLOCDB_H
 
-#include "JmLongArray.h"
-#include "JmStr.h"
-#include "JmStrArray.h"
+#include "jmds/JmLongArray.h"
+#include "jmds/JmStr.h"
+#include "jmds/JmStrArray.h"
 
 #include <cstdio>
 #include <fstream>

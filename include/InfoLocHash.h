@@ -1,8 +1,8 @@
 #ifndef INFOLOCHASH_H
 #define INFOLOCHASH_H
 
-#include "ExtHash.h"
-#include "InfoLoc.h"
+#include "include/ExtHash.h"
+#include "include/InfoLoc.h"
 
 class InfoLocDB;
 class InfoLocMgr;

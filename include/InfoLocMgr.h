@@ -1,10 +1,10 @@
 #ifndef INFOLOCMGR_H
 #define INFOLOCMGR_H
 
-#include "InfoLoc.h"
-#include "JmStr.h"
-#include "JmStrArray.h"
-#include "JmTypedArray.h"
+#include "include/InfoLoc.h"
+#include "jmds/JmStr.h"
+#include "jmds/JmStrArray.h"
+#include "jmds/JmTypedArray.h"
 
 class AttrValArray;
 class InfoLocDB;

@@ -1,11 +1,11 @@
 #ifndef INFOLOCSTORE_H
 #define INFOLOCSTORE_H
 
-#include "RWBTreeOnDisk.h"
-#include "RWCString.h"
-#include "RWFileManager.h"
-#include "RWTQueue.h"
-#include "RWTValSlist.h"
+#include "platform/rw/RWBTreeOnDisk.h"
+#include "platform/rw/RWCString.h"
+#include "platform/rw/RWFileManager.h"
+#include "platform/rw/RWTQueue.h"
+#include "platform/rw/RWTValSlist.h"
 
 #include <signal.h>
 

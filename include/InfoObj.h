@@ -1,7 +1,7 @@
 #ifndef INFOOBJ_H
 #define INFOOBJ_H
 
-#include "JmStr.h"
+#include "jmds/JmStr.h"
 
 class InfoLoc;
 

@@ -1,9 +1,9 @@
 #ifndef INFOTYPEMGR_H
 #define INFOTYPEMGR_H
 
-#include "InfoLocMgr.h"
-#include "JmStr.h"
-#include "JmStrArray.h"
+#include "include/InfoLocMgr.h"
+#include "jmds/JmStr.h"
+#include "jmds/JmStrArray.h"
 
 class InfoLoc;
 class InfoLocDB;

@@ -1,7 +1,7 @@
 #ifndef JMSTREXT_H
 #define JMSTREXT_H
 
-#include "JmStr.h"
+#include "jmds/JmStr.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #ifndef KEYWORDHASH_H
 #define KEYWORDHASH_H
 
-#include "ExtHash.h"
+#include "include/ExtHash.h"
 
 // The table over a keyword index text: each keyword's line is a record of the base format
 // (key up to the first blank, the postings as its data).

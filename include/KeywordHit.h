@@ -1,8 +1,8 @@
 #ifndef KEYWORDHIT_H
 #define KEYWORDHIT_H
 
-#include "JmStr.h"
-#include "JmTypedArray.h"
+#include "jmds/JmStr.h"
+#include "jmds/JmTypedArray.h"
 
 // One document a keyword search found: its identifier as the index writes it and the number
 // of occurrences, summed over the words of a query.

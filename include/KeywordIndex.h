@@ -1,10 +1,10 @@
 #ifndef KEYWORDINDEX_H
 #define KEYWORDINDEX_H
 
-#include "JmStr.h"
-#include "JmStrArray.h"
-#include "KeywordHash.h"
-#include "KeywordHit.h"
+#include "jmds/JmStr.h"
+#include "jmds/JmStrArray.h"
+#include "include/KeywordHash.h"
+#include "include/KeywordHit.h"
 
 #include <cstdio>
 

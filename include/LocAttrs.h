@@ -1,8 +1,8 @@
 #ifndef LOCATTRS_H
 #define LOCATTRS_H
 
-#include "AttrValArray.h"
-#include "JmStr.h"
+#include "include/AttrValArray.h"
+#include "jmds/JmStr.h"
 
 class InfoLocMgr;
 

@@ -1,7 +1,7 @@
 #ifndef MANPAGEHASH_H
 #define MANPAGEHASH_H
 
-#include "InfoLocHash.h"
+#include "include/InfoLocHash.h"
 
 class ManPageLocMgr;
 

@@ -1,11 +1,11 @@
 #ifndef MANPAGELOC_H
 #define MANPAGELOC_H
 
-#include "AvailCache.h"
-#include "InfoLoc.h"
-#include "LocAttrs.h"
-#include "ProcessRunner.h"
-#include "WfCallbackObject.h"
+#include "include/AvailCache.h"
+#include "include/InfoLoc.h"
+#include "include/LocAttrs.h"
+#include "include/ProcessRunner.h"
+#include "platform/wf/WfCallbackObject.h"
 
 class ManPageLocMgr;
 

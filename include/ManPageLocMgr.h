@@ -1,8 +1,8 @@
 #ifndef MANPAGELOCMGR_H
 #define MANPAGELOCMGR_H
 
-#include "InfoLocMgr.h"
-#include "ProcessRunner.h"
+#include "include/InfoLocMgr.h"
+#include "include/ProcessRunner.h"
 
 class ManPageHash;
 class QueryNode;

@@ -1,7 +1,7 @@
 #ifndef MARLETHASH_H
 #define MARLETHASH_H
 
-#include "InfoLocHash.h"
+#include "include/InfoLocHash.h"
 
 class MarletLocMgr;
 

@@ -1,8 +1,8 @@
 #ifndef MARLETLOCMGR_H
 #define MARLETLOCMGR_H
 
-#include "InfoLocMgr.h"
-#include "ProcessRunner.h"
+#include "include/InfoLocMgr.h"
+#include "include/ProcessRunner.h"
 
 class MarletHash;
 

@@ -1,8 +1,8 @@
 #ifndef QUERYNODE_H
 #define QUERYNODE_H
 
-#include "JmIntArray.h"
-#include "JmStrArray.h"
+#include "jmds/JmIntArray.h"
+#include "jmds/JmStrArray.h"
 
 // One phrase of a parsed query: its words in the order typed (without quotation marks or a
 // trailing "*"), one truncation mark per word (1: the word was typed with a trailing "*" and

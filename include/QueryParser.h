@@ -1,7 +1,7 @@
 #ifndef QUERYPARSER_H
 #define QUERYPARSER_H
 
-#include "JmStrArray.h"
+#include "jmds/JmStrArray.h"
 
 class QueryNode;
 

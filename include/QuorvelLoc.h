@@ -1,9 +1,9 @@
 #ifndef QUORVELLOC_H
 #define QUORVELLOC_H
 
-#include "AvailCache.h"
-#include "InfoLoc.h"
-#include "ProcessRunner.h"
+#include "include/AvailCache.h"
+#include "include/InfoLoc.h"
+#include "include/ProcessRunner.h"
 
 class QuorvelLocMgr;
 

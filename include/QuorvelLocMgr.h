@@ -1,7 +1,7 @@
 #ifndef QUORVELLOCMGR_H
 #define QUORVELLOCMGR_H
 
-#include "InfoLocMgr.h"
+#include "include/InfoLocMgr.h"
 
 // The task-procedure source: holds the task-procedure directory and the book library handed
 // to every presentation; locations come only from stored texts.

@@ -1,7 +1,7 @@
 #ifndef RELNOTESLOCMGR_H
 #define RELNOTESLOCMGR_H
 
-#include "InfoLocMgr.h"
+#include "include/InfoLocMgr.h"
 
 // The release-notes source: locations come only from stored texts; it never searches.
 class RelNotesLocMgr : public InfoLocMgr {

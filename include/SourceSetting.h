@@ -1,7 +1,7 @@
 #ifndef SOURCESETTING_H
 #define SOURCESETTING_H
 
-#include "JmStr.h"
+#include "jmds/JmStr.h"
 
 // The settings of the information sources (outside program names and paths): application
 // resources of class "String", with the built-in default when the resource is unset or the

@@ -1,8 +1,8 @@
 #ifndef TASKCARDCAT_H
 #define TASKCARDCAT_H
 
-#include "JmStr.h"
-#include "JmStrArray.h"
+#include "jmds/JmStr.h"
+#include "jmds/JmStrArray.h"
 
 // The catalogue of a task-card library release: the name and title of every card number.
 // First line: the card count; every further line: number, name, title (the rest of the

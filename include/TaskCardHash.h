@@ -1,7 +1,7 @@
 #ifndef TASKCARDHASH_H
 #define TASKCARDHASH_H
 
-#include "InfoLocHash.h"
+#include "include/InfoLocHash.h"
 
 class TaskCardLocMgr;
 

@@ -1,10 +1,10 @@
 #ifndef TASKCARDLOC_H
 #define TASKCARDLOC_H
 
-#include "AvailCache.h"
-#include "InfoLoc.h"
-#include "LocAttrs.h"
-#include "ProcessRunner.h"
+#include "include/AvailCache.h"
+#include "include/InfoLoc.h"
+#include "include/LocAttrs.h"
+#include "include/ProcessRunner.h"
 
 class TaskCardLocMgr;
 

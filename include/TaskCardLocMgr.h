@@ -1,7 +1,7 @@
 #ifndef TASKCARDLOCMGR_H
 #define TASKCARDLOCMGR_H
 
-#include "InfoLocMgr.h"
+#include "include/InfoLocMgr.h"
 
 class QueryNode;
 class TaskCardCat;

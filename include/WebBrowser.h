@@ -1,8 +1,8 @@
 #ifndef WEBBROWSER_H
 #define WEBBROWSER_H
 
-#include "JmStr.h"
-#include "WfCallbackObject.h"
+#include "jmds/JmStr.h"
+#include "platform/wf/WfCallbackObject.h"
 
 #include <memory>
 #include <vector>

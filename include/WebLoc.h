@@ -1,9 +1,9 @@
 #ifndef WEBLOC_H
 #define WEBLOC_H
 
-#include "InfoLoc.h"
-#include "JmStr.h"
-#include "LocAttrs.h"
+#include "include/InfoLoc.h"
+#include "jmds/JmStr.h"
+#include "include/LocAttrs.h"
 
 class WebLocMgr;
 

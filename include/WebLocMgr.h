@@ -1,7 +1,7 @@
 #ifndef WEBLOCMGR_H
 #define WEBLOCMGR_H
 
-#include "InfoLocMgr.h"
+#include "include/InfoLocMgr.h"
 
 class WebBrowser;
 

@@ -1,6 +1,6 @@
-#include "JmArgs.h"
+#include "jmds/JmArgs.h"
 
-#include "JmAssert.h"
+#include "jmds/JmAssert.h"
 
 #include <cstdlib>
 

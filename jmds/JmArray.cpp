@@ -1,6 +1,6 @@
-#include "JmArray.h"
+#include "jmds/JmArray.h"
 
-#include "JmAssert.h"
+#include "jmds/JmAssert.h"
 
 #include <cstdlib>
 #include <cstring>

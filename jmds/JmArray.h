@@ -1,7 +1,7 @@
 #ifndef JMARRAY_H
 #define JMARRAY_H
 
-#include "JmAddress.h"
+#include "jmds/JmAddress.h"
 
 // A growable array of fixed-size elements in one heap block. Contents and capacity are
 // counted in bytes. The array knows nothing of the element type: four element hooks

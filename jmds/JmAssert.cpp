@@ -1,4 +1,4 @@
-#include "JmAssert.h"
+#include "jmds/JmAssert.h"
 
 #include <cstdio>
 #include <cstdlib>

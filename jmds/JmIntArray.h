@@ -1,7 +1,7 @@
 #ifndef JMINTARRAY_H
 #define JMINTARRAY_H
 
-#include "JmTypedArray.h"
+#include "jmds/JmTypedArray.h"
 
 JM_PLAIN_ARRAY(JmIntArray, int, "JmIntArray")
 

@@ -1,7 +1,7 @@
 #ifndef JMLONGARRAY_H
 #define JMLONGARRAY_H
 
-#include "JmTypedArray.h"
+#include "jmds/JmTypedArray.h"
 
 JM_PLAIN_ARRAY(JmLongArray, long, "JmLongArray")
 

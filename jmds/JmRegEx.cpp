@@ -1,6 +1,6 @@
-#include "JmRegEx.h"
+#include "jmds/JmRegEx.h"
 
-#include "regcmp.h"
+#include "platform/ostrel/regcmp.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
 #ifndef JMREGEX_H
 #define JMREGEX_H
 
-#include "JmTextPat.h"
+#include "jmds/JmTextPat.h"
 
 // A regular expression in the platform's regcmp syntax. An expression that does not compile
 // still makes a usable object whose searches answer -2 (start) and 0 (end). The length

@@ -1,6 +1,6 @@
-#include "JmSLinearPat.h"
+#include "jmds/JmSLinearPat.h"
 
-#include "JmStr.h"
+#include "jmds/JmStr.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #ifndef JMSLINEARPAT_H
 #define JMSLINEARPAT_H
 
-#include "JmTextPat.h"
+#include "jmds/JmTextPat.h"
 
 // A literal byte string, found with a skip table over the byte under the pattern's end.
 // Matching is exact: case counts.

@@ -1,6 +1,6 @@
-#include "JmStr.h"
+#include "jmds/JmStr.h"
 
-#include "JmAssert.h"
+#include "jmds/JmAssert.h"
 
 #include <cctype>
 #include <cstdarg>

@@ -1,4 +1,4 @@
-#include "JmStrArray.h"
+#include "jmds/JmStrArray.h"
 
 int JmStrArray::compareElements(const void* a, const void* b) const
 {

@@ -1,8 +1,8 @@
 #ifndef JMSTRARRAY_H
 #define JMSTRARRAY_H
 
-#include "JmStr.h"
-#include "JmTypedArray.h"
+#include "jmds/JmStr.h"
+#include "jmds/JmTypedArray.h"
 
 // Strings held by value: the array owns them; elements compare in strcmp order.
 class JmStrArray : public JmArray {

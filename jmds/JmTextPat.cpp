@@ -1,6 +1,6 @@
-#include "JmTextPat.h"
+#include "jmds/JmTextPat.h"
 
-#include "JmStr.h"
+#include "jmds/JmStr.h"
 
 #include <cstring>
 

@@ -19,8 +19,8 @@
 // SOURCE names the declaring header; the bounds assertion reports it with the condition text
 // "index*sizeof(E) < num", E spelled as in the declaration.
 
-#include "JmArray.h"
-#include "JmAssert.h"
+#include "jmds/JmArray.h"
+#include "jmds/JmAssert.h"
 
 #include <cstring>
 #include <new>

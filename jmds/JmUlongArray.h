@@ -1,7 +1,7 @@
 #ifndef JMULONGARRAY_H
 #define JMULONGARRAY_H
 
-#include "JmTypedArray.h"
+#include "jmds/JmTypedArray.h"
 
 JM_PLAIN_ARRAY(JmUlongArray, unsigned long, "JmUlongArray")
 

@@ -1,6 +1,6 @@
-#include "AppLaunchLoc.h"
+#include "include/AppLaunchLoc.h"
 
-#include "AppLaunchLocMgr.h"
+#include "include/AppLaunchLocMgr.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "AppLaunchLocMgr.h"
+#include "include/AppLaunchLocMgr.h"
 
-#include "AppLaunchLoc.h"
+#include "include/AppLaunchLoc.h"
 
-#include "icons/AppLaunch.xpm"
+#include "include/icons/AppLaunch.xpm"
 
 namespace {
 

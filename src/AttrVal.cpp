@@ -1,4 +1,4 @@
-#include "AttrVal.h"
+#include "include/AttrVal.h"
 
 AttrVal::AttrVal(const JmStr& text)
 {

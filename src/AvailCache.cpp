@@ -1,4 +1,4 @@
-#include "AvailCache.h"
+#include "include/AvailCache.h"
 
 bool AvailCache::available(JmStr& reason, const std::function<bool(JmStr&)>& check)
 {

@@ -1,6 +1,6 @@
-#include "ExtHash.h"
+#include "include/ExtHash.h"
 
-#include "JmStrExt.h"
+#include "include/JmStrExt.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
-#include "GlimHash.h"
+#include "include/GlimHash.h"
 
-#include "GlimLoc.h"
-#include "GlimLocMgr.h"
+#include "include/GlimLoc.h"
+#include "include/GlimLocMgr.h"
 
 GlimHash::GlimHash(InfoLocDB* db, GlimLocMgr* locMgr) : InfoLocHash(db, locMgr) {}
 

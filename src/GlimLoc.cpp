@@ -1,10 +1,10 @@
-#include "GlimLoc.h"
+#include "include/GlimLoc.h"
 
-#include "AttrValArray.h"
-#include "GlimHash.h"
-#include "GlimLocMgr.h"
-#include "WebBrowser.h"
-#include "WebLoc.h"
+#include "include/AttrValArray.h"
+#include "include/GlimHash.h"
+#include "include/GlimLocMgr.h"
+#include "include/WebBrowser.h"
+#include "include/WebLoc.h"
 
 GlimLoc::GlimLoc(GlimLocMgr* mgr, JmStr cookie, JmStrArray* pointers)
     : InfoLoc(mgr, cookie, pointers), _myMgr(mgr)

@@ -1,18 +1,18 @@
-#include "GlimLocMgr.h"
+#include "include/GlimLocMgr.h"
 
-#include "AttrValArray.h"
-#include "GlimHash.h"
-#include "GlimLoc.h"
-#include "JmSLinearPat.h"
-#include "QueryNode.h"
-#include "WebBrowser.h"
-#include "WfSharedDialogs.h"
+#include "include/AttrValArray.h"
+#include "include/GlimHash.h"
+#include "include/GlimLoc.h"
+#include "jmds/JmSLinearPat.h"
+#include "include/QueryNode.h"
+#include "include/WebBrowser.h"
+#include "platform/wf/WfSharedDialogs.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
-#include "icons/glimicon.xpm"
+#include "include/icons/glimicon.xpm"
 
 const char* const GlimLocMgr::defaultHost = "www.glimnet.example";
 

@@ -1,11 +1,11 @@
 // The web-site search source's HTTP/1.0 client: one short request per connection, every wait
 // cut into 100 ms steps between which the window system runs and a cancel is noticed.
 
-#include "GlimLocMgr.h"
+#include "include/GlimLocMgr.h"
 
-#include "GlimSocks.h"
-#include "WfApp.h"
-#include "WfSharedDialogs.h"
+#include "include/GlimSocks.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfSharedDialogs.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "GlimSocks.h"
+#include "include/GlimSocks.h"
 
 #include <dlfcn.h>
 #include <sys/wait.h>

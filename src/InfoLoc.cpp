@@ -1,8 +1,8 @@
-#include "InfoLoc.h"
+#include "include/InfoLoc.h"
 
-#include "AttrValArray.h"
-#include "InfoLocMgr.h"
-#include "JmSLinearPat.h"
+#include "include/AttrValArray.h"
+#include "include/InfoLocMgr.h"
+#include "jmds/JmSLinearPat.h"
 
 const JmStr InfoLoc::DYNAMIC_LOCID("#DYNAMIC");
 

@@ -1,6 +1,6 @@
-#include "InfoLocDB.h"
+#include "include/InfoLocDB.h"
 
-#include "InfoTypeMgr.h"
+#include "include/InfoTypeMgr.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
-#include "InfoLocHash.h"
+#include "include/InfoLocHash.h"
 
-#include "InfoLocDB.h"
-#include "InfoLocMgr.h"
+#include "include/InfoLocDB.h"
+#include "include/InfoLocMgr.h"
 
 InfoLocHash::InfoLocHash(InfoLocDB* db, InfoLocMgr* locMgr) : _db(db), _locMgr(locMgr) {}
 

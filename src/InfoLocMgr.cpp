@@ -1,6 +1,6 @@
-#include "InfoLocMgr.h"
+#include "include/InfoLocMgr.h"
 
-#include "AttrValArray.h"
+#include "include/AttrValArray.h"
 
 #include <vector>
 

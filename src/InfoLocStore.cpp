@@ -1,8 +1,8 @@
-#include "InfoLocStore.h"
+#include "include/InfoLocStore.h"
 
-#include "InfoLoc.h"
-#include "InfoTypeMgr.h"
-#include "JmStr.h"
+#include "include/InfoLoc.h"
+#include "include/InfoTypeMgr.h"
+#include "jmds/JmStr.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,13 +1,13 @@
 // Whole-store work of the link store: importing the location database, compact copies and
 // cleaning the indexes.
 
-#include "InfoLocStore.h"
+#include "include/InfoLocStore.h"
 
-#include "InfoLoc.h"
-#include "InfoLocDB.h"
-#include "InfoObj.h"
-#include "InfoTypeMgr.h"
-#include "JmStr.h"
+#include "include/InfoLoc.h"
+#include "include/InfoLocDB.h"
+#include "include/InfoObj.h"
+#include "include/InfoTypeMgr.h"
+#include "jmds/JmStr.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,10 +1,10 @@
 // Changes of the link store: adding, removing, updating and aliasing links.
 
-#include "InfoLocStore.h"
+#include "include/InfoLocStore.h"
 
-#include "InfoLoc.h"
-#include "InfoObj.h"
-#include "JmStr.h"
+#include "include/InfoLoc.h"
+#include "include/InfoObj.h"
+#include "jmds/JmStr.h"
 
 #include <cstdio>
 

@@ -1,15 +1,15 @@
-#include "InfoObj.h"
+#include "include/InfoObj.h"
 
-#include "AppLaunchLoc.h"
-#include "AttrVal.h"
-#include "GlimLoc.h"
-#include "InfoLoc.h"
-#include "JmStrArray.h"
-#include "ManPageLoc.h"
-#include "QuorvelLoc.h"
-#include "TaskCardLoc.h"
-#include "WebLoc.h"
-#include "ostrel_uuid.h"
+#include "include/AppLaunchLoc.h"
+#include "include/AttrVal.h"
+#include "include/GlimLoc.h"
+#include "include/InfoLoc.h"
+#include "jmds/JmStrArray.h"
+#include "include/ManPageLoc.h"
+#include "include/QuorvelLoc.h"
+#include "include/TaskCardLoc.h"
+#include "include/WebLoc.h"
+#include "platform/ostrel/ostrel_uuid.h"
 
 #include <cstdlib>
 

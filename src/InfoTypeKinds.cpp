@@ -1,12 +1,12 @@
-#include "InfoTypeMgr.h"
+#include "include/InfoTypeMgr.h"
 
-#include "AppLaunchLocMgr.h"
-#include "GlimLocMgr.h"
-#include "ManPageLocMgr.h"
-#include "QuorvelLocMgr.h"
-#include "RelNotesLocMgr.h"
-#include "TaskCardLocMgr.h"
-#include "WebLocMgr.h"
+#include "include/AppLaunchLocMgr.h"
+#include "include/GlimLocMgr.h"
+#include "include/ManPageLocMgr.h"
+#include "include/QuorvelLocMgr.h"
+#include "include/RelNotesLocMgr.h"
+#include "include/TaskCardLocMgr.h"
+#include "include/WebLocMgr.h"
 
 // The kinds of source in the order the registry creates them. A kind whose manager is not
 // part of this build has no functions; the registry reports it when a configuration names it.

@@ -1,9 +1,9 @@
-#include "InfoTypeMgr.h"
+#include "include/InfoTypeMgr.h"
 
-#include "AttrValArray.h"
-#include "InfoLoc.h"
-#include "InfoLocDB.h"
-#include "InfoObj.h"
+#include "include/AttrValArray.h"
+#include "include/InfoLoc.h"
+#include "include/InfoLocDB.h"
+#include "include/InfoObj.h"
 
 #include <cstdio>
 

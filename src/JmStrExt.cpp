@@ -1,4 +1,4 @@
-#include "JmStrExt.h"
+#include "include/JmStrExt.h"
 
 #include <cstring>
 

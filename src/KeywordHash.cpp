@@ -1,3 +1,3 @@
-#include "KeywordHash.h"
+#include "include/KeywordHash.h"
 
 KeywordHash::~KeywordHash() = default;

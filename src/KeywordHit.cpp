@@ -1,4 +1,4 @@
-#include "KeywordHit.h"
+#include "include/KeywordHit.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "KeywordIndex.h"
+#include "include/KeywordIndex.h"
 
-#include "AttrVal.h"
-#include "JmStrExt.h"
+#include "include/AttrVal.h"
+#include "include/JmStrExt.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
-#include "LocAttrs.h"
+#include "include/LocAttrs.h"
 
-#include "InfoLocMgr.h"
+#include "include/InfoLocMgr.h"
 
 #include <cstdio>
 

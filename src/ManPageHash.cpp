@@ -1,7 +1,7 @@
-#include "ManPageHash.h"
+#include "include/ManPageHash.h"
 
-#include "ManPageLoc.h"
-#include "ManPageLocMgr.h"
+#include "include/ManPageLoc.h"
+#include "include/ManPageLocMgr.h"
 
 ManPageHash::ManPageHash(InfoLocDB* db, ManPageLocMgr* locMgr) : InfoLocHash(db, locMgr) {}
 

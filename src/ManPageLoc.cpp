@@ -1,8 +1,8 @@
-#include "ManPageLoc.h"
+#include "include/ManPageLoc.h"
 
-#include "ManPageHash.h"
-#include "ManPageLocMgr.h"
-#include "ProgramPath.h"
+#include "include/ManPageHash.h"
+#include "include/ManPageLocMgr.h"
+#include "include/ProgramPath.h"
 
 #include <Xm/Form.h>
 #include <Xm/Text.h>

@@ -1,19 +1,19 @@
-#include "ManPageLocMgr.h"
+#include "include/ManPageLocMgr.h"
 
-#include "AttrValArray.h"
-#include "JmRegEx.h"
-#include "JmSLinearPat.h"
-#include "ManPageHash.h"
-#include "ManPageLoc.h"
-#include "ProgramPath.h"
-#include "QueryNode.h"
-#include "SourceError.h"
-#include "SourceSetting.h"
+#include "include/AttrValArray.h"
+#include "jmds/JmRegEx.h"
+#include "jmds/JmSLinearPat.h"
+#include "include/ManPageHash.h"
+#include "include/ManPageLoc.h"
+#include "include/ProgramPath.h"
+#include "include/QueryNode.h"
+#include "include/SourceError.h"
+#include "include/SourceSetting.h"
 
 #include <cctype>
 #include <cstring>
 
-#include "icons/ManPage.xpm"
+#include "include/icons/ManPage.xpm"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "MarletHash.h"
+#include "include/MarletHash.h"
 
-#include "MarletLoc.h"
-#include "MarletLocMgr.h"
+#include "include/MarletLoc.h"
+#include "include/MarletLocMgr.h"
 
 MarletHash::MarletHash(InfoLocDB* db, MarletLocMgr* locMgr) : InfoLocHash(db, locMgr) {}
 

@@ -1,9 +1,9 @@
-#include "MarletLoc.h"
+#include "include/MarletLoc.h"
 
-#include "AttrValArray.h"
-#include "MarletHash.h"
-#include "MarletLocMgr.h"
-#include "ProcessRunner.h"
+#include "include/AttrValArray.h"
+#include "include/MarletHash.h"
+#include "include/MarletLocMgr.h"
+#include "include/ProcessRunner.h"
 
 #include <cstdio>
 #include <string>

@@ -1,10 +1,10 @@
-#include "MarletLocMgr.h"
+#include "include/MarletLocMgr.h"
 
-#include "AttrValArray.h"
-#include "MarletHash.h"
-#include "MarletLoc.h"
+#include "include/AttrValArray.h"
+#include "include/MarletHash.h"
+#include "include/MarletLoc.h"
 
-#include "icons/marleticon.xpm"
+#include "include/icons/marleticon.xpm"
 
 const char* const MarletLocMgr::defaultServer = "marlet.support.example";
 

@@ -1,4 +1,4 @@
-#include "ProcessRunner.h"
+#include "include/ProcessRunner.h"
 
 #include <cerrno>
 #include <cstdlib>

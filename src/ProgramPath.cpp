@@ -1,4 +1,4 @@
-#include "ProgramPath.h"
+#include "include/ProgramPath.h"
 
 #include <cstdlib>
 

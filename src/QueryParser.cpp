@@ -1,6 +1,6 @@
-#include "QueryParser.h"
+#include "include/QueryParser.h"
 
-#include "QueryNode.h"
+#include "include/QueryNode.h"
 
 namespace {
 

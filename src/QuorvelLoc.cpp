@@ -1,9 +1,9 @@
-#include "QuorvelLoc.h"
+#include "include/QuorvelLoc.h"
 
-#include "AttrValArray.h"
-#include "JmStrExt.h"
-#include "LocAttrs.h"
-#include "QuorvelLocMgr.h"
+#include "include/AttrValArray.h"
+#include "include/JmStrExt.h"
+#include "include/LocAttrs.h"
+#include "include/QuorvelLocMgr.h"
 
 #include <cstdio>
 

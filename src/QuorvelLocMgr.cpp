@@ -1,10 +1,10 @@
-#include "QuorvelLocMgr.h"
+#include "include/QuorvelLocMgr.h"
 
-#include "AttrValArray.h"
-#include "LocAttrs.h"
-#include "QuorvelLoc.h"
+#include "include/AttrValArray.h"
+#include "include/LocAttrs.h"
+#include "include/QuorvelLoc.h"
 
-#include "icons/Quorvel.xpm"
+#include "include/icons/Quorvel.xpm"
 
 namespace {
 

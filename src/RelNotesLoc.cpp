@@ -1,7 +1,7 @@
-#include "RelNotesLoc.h"
+#include "include/RelNotesLoc.h"
 
-#include "RelNotesLocMgr.h"
-#include "SourceSetting.h"
+#include "include/RelNotesLocMgr.h"
+#include "include/SourceSetting.h"
 
 RelNotesLoc::RelNotesLoc(RelNotesLocMgr* mgr, JmStr cookie, JmStrArray* pointers)
     : InfoLoc(mgr, cookie, pointers), _myMgr(mgr)

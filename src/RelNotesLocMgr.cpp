@@ -1,10 +1,10 @@
-#include "RelNotesLocMgr.h"
+#include "include/RelNotesLocMgr.h"
 
-#include "AttrValArray.h"
-#include "LocAttrs.h"
-#include "RelNotesLoc.h"
+#include "include/AttrValArray.h"
+#include "include/LocAttrs.h"
+#include "include/RelNotesLoc.h"
 
-#include "icons/RelNotes.xpm"
+#include "include/icons/RelNotes.xpm"
 
 namespace {
 

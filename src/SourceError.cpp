@@ -1,7 +1,7 @@
-#include "SourceError.h"
+#include "include/SourceError.h"
 
-#include "WfGetResource.h"
-#include "WfSharedDialogs.h"
+#include "platform/wf/WfGetResource.h"
+#include "platform/wf/WfSharedDialogs.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "SourceSetting.h"
+#include "include/SourceSetting.h"
 
-#include "WfGetResource.h"
+#include "platform/wf/WfGetResource.h"
 
 JmStr SourceSetting::get(const char* name, const char* fallback)
 {

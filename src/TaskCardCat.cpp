@@ -1,6 +1,6 @@
-#include "TaskCardCat.h"
+#include "include/TaskCardCat.h"
 
-#include "JmStrExt.h"
+#include "include/JmStrExt.h"
 
 #include <cstdio>
 #include <cstdlib>

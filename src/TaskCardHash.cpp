@@ -1,7 +1,7 @@
-#include "TaskCardHash.h"
+#include "include/TaskCardHash.h"
 
-#include "TaskCardLoc.h"
-#include "TaskCardLocMgr.h"
+#include "include/TaskCardLoc.h"
+#include "include/TaskCardLocMgr.h"
 
 TaskCardHash::TaskCardHash(InfoLocDB* db, TaskCardLocMgr* locMgr) : InfoLocHash(db, locMgr) {}
 

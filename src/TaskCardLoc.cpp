@@ -1,9 +1,9 @@
-#include "TaskCardLoc.h"
+#include "include/TaskCardLoc.h"
 
-#include "ProgramPath.h"
-#include "SourceSetting.h"
-#include "TaskCardHash.h"
-#include "TaskCardLocMgr.h"
+#include "include/ProgramPath.h"
+#include "include/SourceSetting.h"
+#include "include/TaskCardHash.h"
+#include "include/TaskCardLocMgr.h"
 
 #include <unistd.h>
 

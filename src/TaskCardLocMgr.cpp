@@ -1,17 +1,17 @@
-#include "TaskCardLocMgr.h"
+#include "include/TaskCardLocMgr.h"
 
-#include "AttrValArray.h"
-#include "KeywordIndex.h"
-#include "LocAttrs.h"
-#include "QueryNode.h"
-#include "SourceError.h"
-#include "TaskCardCat.h"
-#include "TaskCardHash.h"
-#include "TaskCardLoc.h"
+#include "include/AttrValArray.h"
+#include "include/KeywordIndex.h"
+#include "include/LocAttrs.h"
+#include "include/QueryNode.h"
+#include "include/SourceError.h"
+#include "include/TaskCardCat.h"
+#include "include/TaskCardHash.h"
+#include "include/TaskCardLoc.h"
 
 #include <cstdlib>
 
-#include "icons/TaskCard.xpm"
+#include "include/icons/TaskCard.xpm"
 
 namespace {
 

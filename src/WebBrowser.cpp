@@ -1,8 +1,8 @@
-#include "WebBrowser.h"
+#include "include/WebBrowser.h"
 
-#include "ProcessRunner.h"
-#include "WfProgram.h"
-#include "WfSharedDialogs.h"
+#include "include/ProcessRunner.h"
+#include "platform/wf/WfProgram.h"
+#include "platform/wf/WfSharedDialogs.h"
 
 #include <cstdint>
 #include <cstdio>

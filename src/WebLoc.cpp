@@ -1,8 +1,8 @@
-#include "WebLoc.h"
+#include "include/WebLoc.h"
 
-#include "AttrValArray.h"
-#include "WebBrowser.h"
-#include "WebLocMgr.h"
+#include "include/AttrValArray.h"
+#include "include/WebBrowser.h"
+#include "include/WebLocMgr.h"
 
 
 const char* const WebLoc::webAccessOffText =

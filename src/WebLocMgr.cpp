@@ -1,12 +1,12 @@
-#include "WebLocMgr.h"
+#include "include/WebLocMgr.h"
 
-#include "AttrValArray.h"
-#include "WebBrowser.h"
-#include "WebLoc.h"
+#include "include/AttrValArray.h"
+#include "include/WebBrowser.h"
+#include "include/WebLoc.h"
 
 #include <cstdlib>
 
-#include "icons/webicon.xpm"
+#include "include/icons/webicon.xpm"
 
 namespace {
 

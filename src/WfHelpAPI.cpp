@@ -1,9 +1,9 @@
-#include "WfHelpAPI.h"
+#include "include/WfHelpAPI.h"
 
-#include "WfApp.h"
-#include "WfFormat.h"
-#include "WfGetResource.h"
-#include "WfSimpleWindow.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfFormat.h"
+#include "platform/wf/WfGetResource.h"
+#include "platform/wf/WfSimpleWindow.h"
 
 #include <Xm/MessageB.h>
 #include <Xm/Xm.h>

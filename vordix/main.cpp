@@ -1,5 +1,5 @@
-#include "WfRunOnce2.h"
-#include "ZnVordApp.h"
+#include "platform/wf/WfRunOnce2.h"
+#include "vordix/controller/ZnVordApp.h"
 
 int main(int argc, char** argv)
 {

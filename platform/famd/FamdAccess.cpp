@@ -1,4 +1,4 @@
-#include "FamdAccess.h"
+#include "platform/famd/FamdAccess.h"
 
 #include <arpa/inet.h>
 #include <climits>

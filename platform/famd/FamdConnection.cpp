@@ -1,6 +1,6 @@
-#include "FamdConnection.h"
+#include "platform/famd/FamdConnection.h"
 
-#include "FamdAccess.h"
+#include "platform/famd/FamdAccess.h"
 
 #include <cerrno>
 #include <sys/socket.h>

@@ -2,7 +2,7 @@
 #ifndef FAMD_CONNECTION_H
 #define FAMD_CONNECTION_H
 
-#include "FamdFrame.h"
+#include "platform/famd/FamdFrame.h"
 
 #include <string>
 #include <sys/types.h>

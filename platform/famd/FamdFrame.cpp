@@ -1,4 +1,4 @@
-#include "FamdFrame.h"
+#include "platform/famd/FamdFrame.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "FamdLog.h"
+#include "platform/famd/FamdLog.h"
 
 #include <cstdarg>
 #include <cstdio>

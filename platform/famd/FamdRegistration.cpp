@@ -1,4 +1,4 @@
-#include "FamdRegistration.h"
+#include "platform/famd/FamdRegistration.h"
 
 #include <arpa/inet.h>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "FamdRequest.h"
+#include "platform/famd/FamdRequest.h"
 
 #include <cstdlib>
 #include <cstring>

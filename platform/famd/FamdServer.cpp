@@ -1,8 +1,8 @@
-#include "FamdServer.h"
+#include "platform/famd/FamdServer.h"
 
-#include "FamdAccess.h"
-#include "FamdLog.h"
-#include "FamdRequest.h"
+#include "platform/famd/FamdAccess.h"
+#include "platform/famd/FamdLog.h"
+#include "platform/famd/FamdRequest.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "FamdWatcher.h"
+#include "platform/famd/FamdWatcher.h"
 
-#include "FamdLog.h"
+#include "platform/famd/FamdLog.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,7 +2,7 @@
 #ifndef FAMD_WATCHER_H
 #define FAMD_WATCHER_H
 
-#include "FamdRequest.h"
+#include "platform/famd/FamdRequest.h"
 
 #include <functional>
 #include <map>

@@ -1,7 +1,7 @@
 // vordix-famd: the file-alteration-monitor daemon. Listens on 127.0.0.1, registers its port
 // with the portmapper and reports the port on standard output once it serves.
-#include "FamdRegistration.h"
-#include "FamdServer.h"
+#include "platform/famd/FamdRegistration.h"
+#include "platform/famd/FamdServer.h"
 
 #include <csignal>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "FyCoreClass.h"
+#include "platform/fy/FyCoreClass.h"
 
 CoreClassPart FyCoreClassPart(WidgetClass superclass, const char* className, Cardinal widgetSize,
                               XtInitProc initialize, XtResourceList resources,

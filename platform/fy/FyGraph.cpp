@@ -1,6 +1,6 @@
-#include "FyGraph.h"
+#include "platform/fy/FyGraph.h"
 
-#include "FyCoreClass.h"
+#include "platform/fy/FyCoreClass.h"
 
 #include <Xm/DrawingAP.h>
 #include <Xm/ManagerP.h>

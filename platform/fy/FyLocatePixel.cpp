@@ -1,4 +1,4 @@
-#include "FyLocatePixel.h"
+#include "platform/fy/FyLocatePixel.h"
 
 #include <X11/IntrinsicP.h>
 

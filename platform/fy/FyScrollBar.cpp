@@ -1,6 +1,6 @@
-#include "FyScrollBar.h"
+#include "platform/fy/FyScrollBar.h"
 
-#include "FyCoreClass.h"
+#include "platform/fy/FyCoreClass.h"
 
 #include <Xm/ScrollBarP.h>
 

@@ -1,4 +1,4 @@
-#include "ostrel_uuid.h"
+#include "platform/ostrel/ostrel_uuid.h"
 
 #include <uuid/uuid.h>
 

@@ -1,4 +1,4 @@
-#include "regcmp.h"
+#include "platform/ostrel/regcmp.h"
 
 #include <regex.h>
 

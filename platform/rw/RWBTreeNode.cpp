@@ -1,4 +1,4 @@
-#include "RWBTreeNode.h"
+#include "platform/rw/RWBTreeNode.h"
 
 #include <utility>
 

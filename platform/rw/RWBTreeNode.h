@@ -1,7 +1,7 @@
 #ifndef RWBTREENODE_H
 #define RWBTREENODE_H
 
-#include "RWDefs.h"
+#include "platform/rw/RWDefs.h"
 
 #include <cstddef>
 #include <list>

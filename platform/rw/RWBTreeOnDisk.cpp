@@ -1,7 +1,7 @@
-#include "RWBTreeOnDisk.h"
+#include "platform/rw/RWBTreeOnDisk.h"
 
-#include "RWFileManager.h"
-#include "RWLittleEndian.h"
+#include "platform/rw/RWFileManager.h"
+#include "platform/rw/RWLittleEndian.h"
 
 #include <algorithm>
 #include <cstring>

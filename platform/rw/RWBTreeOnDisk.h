@@ -1,9 +1,9 @@
 #ifndef RWBTREEONDISK_H
 #define RWBTREEONDISK_H
 
-#include "RWBTreeNode.h"
-#include "RWCString.h"
-#include "RWDefs.h"
+#include "platform/rw/RWBTreeNode.h"
+#include "platform/rw/RWCString.h"
+#include "platform/rw/RWDefs.h"
 
 #include <cstddef>
 #include <string>

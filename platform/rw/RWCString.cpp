@@ -1,6 +1,6 @@
-#include "RWCString.h"
+#include "platform/rw/RWCString.h"
 
-#include "RWFile.h"
+#include "platform/rw/RWFile.h"
 
 #include <climits>
 

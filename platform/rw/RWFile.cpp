@@ -1,7 +1,7 @@
-#include "RWFile.h"
+#include "platform/rw/RWFile.h"
 
-#include "RWIo.h"
-#include "RWLittleEndian.h"
+#include "platform/rw/RWIo.h"
+#include "platform/rw/RWLittleEndian.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
 #ifndef RWFILE_H
 #define RWFILE_H
 
-#include "RWDefs.h"
-#include "RWJournal.h"
+#include "platform/rw/RWDefs.h"
+#include "platform/rw/RWJournal.h"
 
 #include <sys/types.h>
 

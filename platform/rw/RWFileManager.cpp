@@ -1,4 +1,4 @@
-#include "RWFileManager.h"
+#include "platform/rw/RWFileManager.h"
 
 #include <climits>
 #include <cstring>

@@ -1,7 +1,7 @@
 #ifndef RWFILEMANAGER_H
 #define RWFILEMANAGER_H
 
-#include "RWFile.h"
+#include "platform/rw/RWFile.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
-#include "RWJournal.h"
+#include "platform/rw/RWJournal.h"
 
-#include "RWIo.h"
-#include "RWLittleEndian.h"
+#include "platform/rw/RWIo.h"
+#include "platform/rw/RWLittleEndian.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

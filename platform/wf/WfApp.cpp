@@ -1,4 +1,4 @@
-#include "WfApp.h"
+#include "platform/wf/WfApp.h"
 
 #include <X11/IntrinsicP.h>
 #include <X11/Shell.h>
@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "WfGetResource.h"
-#include "WfSimpleWindow.h"
-#include "WfSubProcessRep.h"
+#include "platform/wf/WfGetResource.h"
+#include "platform/wf/WfSimpleWindow.h"
+#include "platform/wf/WfSubProcessRep.h"
 
 WfApp* theApplication = nullptr;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "WfComponent.h"
+#include "platform/wf/WfComponent.h"
 
 class WfSimpleWindow;
 

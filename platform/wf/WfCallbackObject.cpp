@@ -1,4 +1,4 @@
-#include "WfCallbackObject.h"
+#include "platform/wf/WfCallbackObject.h"
 
 #include <algorithm>
 

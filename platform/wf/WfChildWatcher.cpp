@@ -1,4 +1,4 @@
-#include "WfChildWatcher.h"
+#include "platform/wf/WfChildWatcher.h"
 
 #include <X11/Intrinsic.h>
 #include <fcntl.h>
@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "WfApp.h"
+#include "platform/wf/WfApp.h"
 
 namespace {
 

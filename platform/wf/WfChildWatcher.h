@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "WfSubProcessRep.h"
+#include "platform/wf/WfSubProcessRep.h"
 
 class WfChildWatcher {
 public:

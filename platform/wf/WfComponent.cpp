@@ -1,4 +1,4 @@
-#include "WfComponent.h"
+#include "platform/wf/WfComponent.h"
 
 #include <X11/IntrinsicP.h>
 #include <X11/Xresource.h>

@@ -1,4 +1,4 @@
-#include "WfComponentList.h"
+#include "platform/wf/WfComponentList.h"
 
 #include <cstddef>
 

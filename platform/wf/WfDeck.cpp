@@ -1,4 +1,4 @@
-#include "WfDeck.h"
+#include "platform/wf/WfDeck.h"
 
 #include <Xm/Form.h>
 

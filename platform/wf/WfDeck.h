@@ -2,8 +2,8 @@
 #ifndef WF_DECK_H
 #define WF_DECK_H
 
-#include "WfComponent.h"
-#include "WfWidgetList.h"
+#include "platform/wf/WfComponent.h"
+#include "platform/wf/WfWidgetList.h"
 
 class WfDeck : public WfComponent {
 public:

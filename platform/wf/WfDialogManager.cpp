@@ -1,13 +1,13 @@
-#include "WfDialogManager.h"
+#include "platform/wf/WfDialogManager.h"
 
 #include <X11/IntrinsicP.h>
 #include <Xm/MessageB.h>
 #include <Xm/PushB.h>
 
-#include "WfApp.h"
-#include "WfGetResource.h"
-#include "WfSharedDialogs.h"
-#include "WfSimpleWindow.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfGetResource.h"
+#include "platform/wf/WfSharedDialogs.h"
+#include "platform/wf/WfSimpleWindow.h"
 
 const char* const WfDialogManager::prepostCallback = "prepostCallback";
 

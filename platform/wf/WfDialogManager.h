@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "WfComponent.h"
+#include "platform/wf/WfComponent.h"
 
 class WfSimpleWindow;
 

@@ -1,4 +1,4 @@
-#include "WfFormat.h"
+#include "platform/wf/WfFormat.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "WfGenericDialog.h"
+#include "platform/wf/WfGenericDialog.h"
 
 #include <Xm/MessageB.h>
 

@@ -3,7 +3,7 @@
 #ifndef WF_GENERIC_DIALOG_H
 #define WF_GENERIC_DIALOG_H
 
-#include "WfDialogManager.h"
+#include "platform/wf/WfDialogManager.h"
 
 class WfGenericDialog : public WfDialogManager {
 public:

@@ -1,4 +1,4 @@
-#include "WfGetResource.h"
+#include "platform/wf/WfGetResource.h"
 
 #include <X11/StringDefs.h>
 #include <X11/Xresource.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "WfApp.h"
+#include "platform/wf/WfApp.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "WfGraph.h"
+#include "platform/wf/WfGraph.h"
 
 #include <Xm/Form.h>
 #include <Xm/PushB.h>
@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
-#include "FyGraph.h"
-#include "WfMenuItem.h"
-#include "WfNode.h"
-#include "WfOptionMenu.h"
+#include "platform/fy/FyGraph.h"
+#include "platform/wf/WfMenuItem.h"
+#include "platform/wf/WfNode.h"
+#include "platform/wf/WfOptionMenu.h"
 
 WfGraph::WfGraph(const char* name, Widget parent)
     : WfComponent(name),

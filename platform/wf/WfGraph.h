@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "WfComponent.h"
+#include "platform/wf/WfComponent.h"
 
 class WfNode;
 class WfOptionMenu;

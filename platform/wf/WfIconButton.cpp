@@ -1,4 +1,4 @@
-#include "WfIconButton.h"
+#include "platform/wf/WfIconButton.h"
 
 #include <X11/xpm.h>
 #include <Xm/PushB.h>

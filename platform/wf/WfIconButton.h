@@ -3,7 +3,7 @@
 #ifndef WF_ICON_BUTTON_H
 #define WF_ICON_BUTTON_H
 
-#include "WfComponent.h"
+#include "platform/wf/WfComponent.h"
 
 class WfIconButton : public WfComponent {
 public:

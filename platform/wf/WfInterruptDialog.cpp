@@ -1,8 +1,8 @@
-#include "WfInterruptDialog.h"
+#include "platform/wf/WfInterruptDialog.h"
 
 #include <Xm/MessageB.h>
 
-#include "WfApp.h"
+#include "platform/wf/WfApp.h"
 
 WfInterruptDialog::WfInterruptDialog(const char* name)
     : WfMessageDialog(name, XmDIALOG_WORKING, 1), _interrupted(0)

@@ -3,7 +3,7 @@
 #ifndef WF_INTERRUPT_DIALOG_H
 #define WF_INTERRUPT_DIALOG_H
 
-#include "WfMessageDialog.h"
+#include "platform/wf/WfMessageDialog.h"
 
 class WfInterruptDialog : public WfMessageDialog {
 public:

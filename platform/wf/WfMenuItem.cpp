@@ -1,9 +1,9 @@
-#include "WfMenuItem.h"
+#include "platform/wf/WfMenuItem.h"
 
 #include <X11/IntrinsicP.h>
 #include <Xm/PushB.h>
 
-#include "WfGetResource.h"
+#include "platform/wf/WfGetResource.h"
 
 WfMenuItem::WfMenuItem(const char* name) : WfComponent(name) {}
 

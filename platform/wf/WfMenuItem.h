@@ -2,7 +2,7 @@
 #ifndef WF_MENU_ITEM_H
 #define WF_MENU_ITEM_H
 
-#include "WfComponent.h"
+#include "platform/wf/WfComponent.h"
 
 class WfMenuItem : public WfComponent {
 public:

@@ -1,11 +1,11 @@
-#include "WfMenuPane.h"
+#include "platform/wf/WfMenuPane.h"
 
 #include <Xm/Separator.h>
 
 #include <cstring>
 
-#include "WfMenuToggle.h"
-#include "WfSubMenu.h"
+#include "platform/wf/WfMenuToggle.h"
+#include "platform/wf/WfSubMenu.h"
 
 WfMenuPane::WfMenuPane(const char* name) : WfComponent(name), _pulldown(nullptr) {}
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "WfComponent.h"
+#include "platform/wf/WfComponent.h"
 
 class WfMenuItem;
 class WfMenuToggle;

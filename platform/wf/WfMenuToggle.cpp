@@ -1,4 +1,4 @@
-#include "WfMenuToggle.h"
+#include "platform/wf/WfMenuToggle.h"
 
 #include <Xm/ToggleB.h>
 

@@ -3,7 +3,7 @@
 #ifndef WF_MENU_TOGGLE_H
 #define WF_MENU_TOGGLE_H
 
-#include "WfMenuItem.h"
+#include "platform/wf/WfMenuItem.h"
 
 class WfMenuToggle : public WfMenuItem {
 public:

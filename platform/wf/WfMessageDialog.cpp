@@ -1,4 +1,4 @@
-#include "WfMessageDialog.h"
+#include "platform/wf/WfMessageDialog.h"
 
 #include <Xm/MessageB.h>
 

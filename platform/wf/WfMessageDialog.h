@@ -3,7 +3,7 @@
 #ifndef WF_MESSAGE_DIALOG_H
 #define WF_MESSAGE_DIALOG_H
 
-#include "WfDialogManager.h"
+#include "platform/wf/WfDialogManager.h"
 
 class WfMessageDialog : public WfDialogManager {
 public:

@@ -1,4 +1,4 @@
-#include "WfNode.h"
+#include "platform/wf/WfNode.h"
 
 #include <Xm/PushB.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "WfComponent.h"
+#include "platform/wf/WfComponent.h"
 
 class WfGraph;
 

@@ -1,11 +1,11 @@
-#include "WfOptionMenu.h"
+#include "platform/wf/WfOptionMenu.h"
 
 #include <Xm/RowColumn.h>
 
 #include <string>
 #include <vector>
 
-#include "WfMenuItem.h"
+#include "platform/wf/WfMenuItem.h"
 
 WfOptionMenu::WfOptionMenu(Widget parent, const char* name, ArgList args, Cardinal numArgs)
     : WfMenuPane(name)

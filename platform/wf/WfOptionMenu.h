@@ -2,7 +2,7 @@
 #ifndef WF_OPTION_MENU_H
 #define WF_OPTION_MENU_H
 
-#include "WfMenuPane.h"
+#include "platform/wf/WfMenuPane.h"
 
 class WfOptionMenu : public WfMenuPane {
 public:

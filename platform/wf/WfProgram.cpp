@@ -1,10 +1,10 @@
-#include "WfProgram.h"
+#include "platform/wf/WfProgram.h"
 
 #include <spawn.h>
 
 #include <cstdint>
 
-#include "WfChildWatcher.h"
+#include "platform/wf/WfChildWatcher.h"
 
 extern char** environ;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "WfCallbackObject.h"
-#include "WfSubProcess.h"
+#include "platform/wf/WfCallbackObject.h"
+#include "platform/wf/WfSubProcess.h"
 
 class WfProgram : public WfCallbackObject {
 public:

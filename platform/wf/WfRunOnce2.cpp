@@ -1,4 +1,4 @@
-#include "WfRunOnce2.h"
+#include "platform/wf/WfRunOnce2.h"
 
 #include <X11/Shell.h>
 #include <X11/Xatom.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <map>
 
-#include "WfApp.h"
+#include "platform/wf/WfApp.h"
 
 const char* const WfRunOnce2::invokedCallback = "invokedCallback";
 

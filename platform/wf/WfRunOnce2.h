@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "WfCallbackObject.h"
+#include "platform/wf/WfCallbackObject.h"
 
 struct WfRunOnceArgs {
     int argc;

@@ -1,8 +1,8 @@
-#include "WfSharedDialogs.h"
+#include "platform/wf/WfSharedDialogs.h"
 
 #include <Xm/MessageB.h>
 
-#include "WfApp.h"
+#include "platform/wf/WfApp.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #ifndef WF_SHARED_DIALOGS_H
 #define WF_SHARED_DIALOGS_H
 
-#include "WfInterruptDialog.h"
-#include "WfMessageDialog.h"
+#include "platform/wf/WfInterruptDialog.h"
+#include "platform/wf/WfMessageDialog.h"
 
 WfMessageDialog* getTheErrorDialog();
 WfMessageDialog* getTheWarningDialog();

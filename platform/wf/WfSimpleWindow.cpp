@@ -1,10 +1,10 @@
-#include "WfSimpleWindow.h"
+#include "platform/wf/WfSimpleWindow.h"
 
 #include <X11/Shell.h>
 #include <Xm/Protocols.h>
 #include <Xm/Xm.h>
 
-#include "WfApp.h"
+#include "platform/wf/WfApp.h"
 
 WfSimpleWindow::WfSimpleWindow(const char* name, ArgList args, Cardinal numArgs)
     : WfComponent(name), _contents(nullptr), _messageLabel(nullptr), _built(0)

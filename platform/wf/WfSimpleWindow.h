@@ -3,7 +3,7 @@
 #ifndef WF_SIMPLE_WINDOW_H
 #define WF_SIMPLE_WINDOW_H
 
-#include "WfComponent.h"
+#include "platform/wf/WfComponent.h"
 
 class WfSimpleWindow : public WfComponent {
 public:

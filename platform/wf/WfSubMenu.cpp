@@ -1,4 +1,4 @@
-#include "WfSubMenu.h"
+#include "platform/wf/WfSubMenu.h"
 
 #include <Xm/CascadeB.h>
 #include <Xm/RowColumn.h>

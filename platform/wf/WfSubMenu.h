@@ -2,7 +2,7 @@
 #ifndef WF_SUB_MENU_H
 #define WF_SUB_MENU_H
 
-#include "WfMenuPane.h"
+#include "platform/wf/WfMenuPane.h"
 
 class WfSubMenu : public WfMenuPane {
 public:

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "WfSubProcessRep.h"
+#include "platform/wf/WfSubProcessRep.h"
 
 class WfSubProcess {
 public:

@@ -1,11 +1,11 @@
-#include "WfSubProcessRep.h"
+#include "platform/wf/WfSubProcessRep.h"
 
 #include <sys/wait.h>
 
 #include <cstdint>
 
-#include "WfChildWatcher.h"
-#include "WfProgram.h"
+#include "platform/wf/WfChildWatcher.h"
+#include "platform/wf/WfProgram.h"
 
 WfSubProcessRep::WfSubProcessRep(pid_t pid, int killOnExit, WfProgram* program)
     : _pid(pid), _killOnExit(killOnExit), _running(1), _status(-1), _program(program)

@@ -1,4 +1,4 @@
-#include "WfTabPanel.h"
+#include "platform/wf/WfTabPanel.h"
 
 #include <Xm/RowColumn.h>
 #include <Xm/ToggleB.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "WfComponent.h"
+#include "platform/wf/WfComponent.h"
 
 // The record of one tab; it begins with the label.
 struct WfTabInfo {

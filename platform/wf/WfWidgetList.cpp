@@ -1,4 +1,4 @@
-#include "WfWidgetList.h"
+#include "platform/wf/WfWidgetList.h"
 
 #include <cstddef>
 

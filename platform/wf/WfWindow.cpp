@@ -1,10 +1,10 @@
-#include "WfWindow.h"
+#include "platform/wf/WfWindow.h"
 
 #include <Xm/Label.h>
 #include <Xm/MainW.h>
 #include <Xm/RowColumn.h>
 
-#include "WfSubMenu.h"
+#include "platform/wf/WfSubMenu.h"
 
 WfWindow::WfWindow(const char* name, ArgList args, Cardinal numArgs)
     : WfSimpleWindow(name, args, numArgs),

@@ -2,7 +2,7 @@
 #ifndef WF_WINDOW_H
 #define WF_WINDOW_H
 
-#include "WfSimpleWindow.h"
+#include "platform/wf/WfSimpleWindow.h"
 
 class WfSubMenu;
 

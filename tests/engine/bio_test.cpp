@@ -1,7 +1,7 @@
 // Block cache: recycling order, write-back, failed write-backs, files under a small descriptor
 // limit, and the byte, line and search operations of cached files.
-#include "bio.h"
-#include "bio_private.h"
+#include "engine/base/bio.h"
+#include "engine/base/bio_private.h"
 #include "engine_support.h"
 
 #include <fcntl.h>

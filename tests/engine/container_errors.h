@@ -3,7 +3,7 @@
 #ifndef VORDIX_TESTS_ENGINE_CONTAINER_ERRORS_H
 #define VORDIX_TESTS_ENGINE_CONTAINER_ERRORS_H
 
-#include "err.h"
+#include "engine/base/err.h"
 
 #include <stdio.h>
 

@@ -1,6 +1,6 @@
 // The numbered error package: catalogue lookups, reports with and without catalogues, the
 // core-dump level, and measuring printf texts.
-#include "err.h"
+#include "engine/base/err.h"
 
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "engine_support.h"
-#include "os.h"
+#include "engine/base/os.h"
+#include "vordix_build_paths.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include "tok_fixture.h"
 #include "tok_reader.h"
+#include "vordix_build_paths.h"
 
 struct MarkvetRun {
   int status;

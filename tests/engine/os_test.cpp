@@ -1,6 +1,6 @@
 // The OS layer: memory, files, lines, paths and link files, directories and trees, processes,
 // clean-up at exit, locale and time.
-#include "os.h"
+#include "engine/base/os.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

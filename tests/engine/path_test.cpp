@@ -1,6 +1,6 @@
 // Numbered path templates: filling, expansion of locale rows, and refusal of paths that would
 // be cut.
-#include "path.h"
+#include "engine/base/path.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,11 +1,11 @@
 // Configuration reader: values by type, first occurrence wins, lists, case, blanks, sections
 // and includes, the order in which the file is searched, distrust of files others may change,
 // and the banner and notices.
-#include "srty.h"
+#include "engine/base/srty.h"
 #include "container_errors.h"
 #include "engine_support.h"
-#include "os.h"
-#include "path.h"
+#include "engine/base/os.h"
+#include "engine/base/path.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

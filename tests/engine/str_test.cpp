@@ -1,6 +1,6 @@
 // Character tables: the built-in ISO 8859-1 tables, table operations, class tokenizers,
 // translated string functions, and loading tables from the locale folder.
-#include "str.h"
+#include "engine/base/str.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine_support.h"
-#include "os.h"
+#include "engine/base/os.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "strfn.h"
+#include "engine/base/strfn.h"
 
-#include "os.h"
-#include "str.h"
+#include "engine/base/os.h"
+#include "engine/base/str.h"
 
 #include <gtest/gtest.h>
 

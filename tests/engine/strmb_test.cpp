@@ -1,4 +1,4 @@
-#include "strmb.h"
+#include "engine/base/strmb.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,4 +1,4 @@
-#include "strsjis.h"
+#include "engine/base/strsjis.h"
 
 #include <gtest/gtest.h>
 

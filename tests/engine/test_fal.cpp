@@ -1,4 +1,4 @@
-#include "fal.h"
+#include "engine/base/fal.h"
 
 #include "container_errors.h"
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "vordix_build_paths.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "hsh.h"
+#include "engine/base/hsh.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ili.h"
+#include "engine/base/ili.h"
 
 #include "container_errors.h"
-#include "str.h"
+#include "engine/base/str.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // functions of a program that runs the checker itself.
 #include <stdarg.h>
 #include "markvet_fixture.h"
+#include "vordix_build_paths.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "pqu.h"
+#include "engine/base/pqu.h"
 
-#include "os.h"
+#include "engine/base/os.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "stp.h"
+#include "engine/base/stp.h"
 
 #include <gtest/gtest.h>
 

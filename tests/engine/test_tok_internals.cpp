@@ -1,7 +1,7 @@
 // Inner parts of the tokenizer that readers cannot see: buffer sizes, the mode and tag stacks,
 // the delimiter tables and the entity listing.
 #include "tok_fixture.h"
-#include "tokpriv.h"
+#include "engine/sgml/tokpriv.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Reserved names of the reference concrete syntax.
 #include <gtest/gtest.h>
 #include <string.h>
-#include "sdcl.h"
+#include "engine/sgml/sdcl.h"
 
 namespace {
 

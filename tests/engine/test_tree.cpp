@@ -1,4 +1,4 @@
-#include "tree.h"
+#include "engine/base/tree.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,10 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "err.h"
-#include "os.h"
-#include "tok.h"
+#include "engine/base/err.h"
+#include "engine/base/os.h"
+#include "engine/sgml/tok.h"
+#include "vordix_build_paths.h"
 
 struct TokItem {
   int type;

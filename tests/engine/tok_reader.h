@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
-#include "tok.h"
+#include "engine/sgml/tok.h"
 #include "tok_catalog.h"
 
 extern char** environ;

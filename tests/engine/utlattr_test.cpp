@@ -1,11 +1,12 @@
-#include "utlattr.h"
+#include "engine/base/utlattr.h"
 
 #include "container_errors.h"
-#include "str.h"
+#include "engine/base/str.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include "vordix_build_paths.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "utlderive.h"
+#include "engine/base/utlderive.h"
 
 #include "container_errors.h"
 #include "engine_support.h"

@@ -1,15 +1,16 @@
 // Huffman text coding: the stored code of chosen bytes, exact encodings, output limits,
 // round trips of real text, buffer growth, and refusal of truncated or corrupt input.
-#include "utlhuff.h"
+#include "engine/base/utlhuff.h"
 #include "container_errors.h"
 #include "engine_support.h"
-#include "os.h"
+#include "engine/base/os.h"
 
 #include <gtest/gtest.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
+#include "vordix_build_paths.h"
 
 namespace {
 

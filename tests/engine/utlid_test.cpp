@@ -1,4 +1,4 @@
-#include "utlid.h"
+#include "engine/base/utlid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utlparse.h"
+#include "engine/base/utlparse.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "utlpubid.h"
+#include "engine/base/utlpubid.h"
 
-#include "utlderive.h"
+#include "engine/base/utlderive.h"
 
 #include "engine_support.h"
-#include "os.h"
+#include "engine/base/os.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utlrex.h"
+#include "engine/base/utlrex.h"
 
 #include <gtest/gtest.h>
 

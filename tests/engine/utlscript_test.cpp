@@ -1,4 +1,4 @@
-#include "utlscript.h"
+#include "engine/base/utlscript.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // External sort: output equal to the system sort on inputs several times the memory limit,
 // run files gone afterwards, truncated outputs, failures that leave no files behind, and the
 // order of equal lines.
-#include "utlsort.h"
+#include "engine/base/utlsort.h"
 #include "engine_support.h"
 
 #include <gtest/gtest.h>

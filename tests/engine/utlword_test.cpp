@@ -1,4 +1,4 @@
-#include "utlword.h"
+#include "engine/base/utlword.h"
 
 #include <gtest/gtest.h>
 

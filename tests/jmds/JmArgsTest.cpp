@@ -2,7 +2,7 @@
 // names, so the framework comes first.
 #include <gtest/gtest.h>
 
-#include "JmArgs.h"
+#include "jmds/JmArgs.h"
 
 #include "support/AssertText.h"
 

@@ -1,7 +1,7 @@
-#include "JmIntArray.h"
-#include "JmLongArray.h"
-#include "JmStrArray.h"
-#include "JmUlongArray.h"
+#include "jmds/JmIntArray.h"
+#include "jmds/JmLongArray.h"
+#include "jmds/JmStrArray.h"
+#include "jmds/JmUlongArray.h"
 
 #include "support/AssertText.h"
 

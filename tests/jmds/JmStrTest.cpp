@@ -1,4 +1,4 @@
-#include "JmStr.h"
+#include "jmds/JmStr.h"
 
 #include "support/AssertText.h"
 

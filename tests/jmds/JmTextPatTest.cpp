@@ -1,6 +1,6 @@
-#include "JmRegEx.h"
-#include "JmSLinearPat.h"
-#include "JmStr.h"
+#include "jmds/JmRegEx.h"
+#include "jmds/JmSLinearPat.h"
+#include "jmds/JmStr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Application-launch locations: text form, titles, availability and how the user's command
 // line is split and started.
 
-#include "AppLaunchLoc.h"
-#include "AppLaunchLocMgr.h"
-#include "AttrValArray.h"
+#include "include/AppLaunchLoc.h"
+#include "include/AppLaunchLocMgr.h"
+#include "include/AttrValArray.h"
 #include "support/StandIn.h"
 #include "support/TempDir.h"
 

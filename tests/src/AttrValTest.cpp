@@ -1,4 +1,4 @@
-#include "AttrValArray.h"
+#include "include/AttrValArray.h"
 
 #include "support/AssertText.h"
 

@@ -1,7 +1,7 @@
 // The line reader and the external hash table with its big-endian table file.
 
-#include "ExtHash.h"
-#include "JmStrExt.h"
+#include "include/ExtHash.h"
+#include "include/JmStrExt.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 // gtest before the X headers, whose None macro it would trip over.
 #include <gtest/gtest.h>
 
-#include "GlimLocMgr.h"
+#include "include/GlimLocMgr.h"
 #include "WebTestSupport.h"
-#include "WfSharedDialogs.h"
+#include "platform/wf/WfSharedDialogs.h"
 
 #include <Xm/MessageB.h>
 

@@ -4,13 +4,13 @@
 // gtest before the X headers, whose None macro it would trip over.
 #include <gtest/gtest.h>
 
-#include "GlimLoc.h"
-#include "GlimLocMgr.h"
-#include "QueryNode.h"
-#include "QueryParser.h"
-#include "WebBrowser.h"
+#include "include/GlimLoc.h"
+#include "include/GlimLocMgr.h"
+#include "include/QueryNode.h"
+#include "include/QueryParser.h"
+#include "include/WebBrowser.h"
 #include "WebTestSupport.h"
-#include "WfSharedDialogs.h"
+#include "platform/wf/WfSharedDialogs.h"
 
 #include <memory>
 #include <vector>

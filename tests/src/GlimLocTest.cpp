@@ -4,12 +4,12 @@
 // gtest before the X headers, whose None macro it would trip over.
 #include <gtest/gtest.h>
 
-#include "AttrValArray.h"
-#include "GlimHash.h"
-#include "GlimLoc.h"
-#include "GlimLocMgr.h"
-#include "InfoTypeMgr.h"
-#include "WebLoc.h"
+#include "include/AttrValArray.h"
+#include "include/GlimHash.h"
+#include "include/GlimLoc.h"
+#include "include/GlimLocMgr.h"
+#include "include/InfoTypeMgr.h"
+#include "include/WebLoc.h"
 #include "WebTestSupport.h"
 
 #include <memory>

@@ -7,9 +7,9 @@
 
 #include "TestKind.h"
 
-#include "InfoLoc.h"
-#include "InfoLocStore.h"
-#include "InfoObj.h"
+#include "include/InfoLoc.h"
+#include "include/InfoLocStore.h"
+#include "include/InfoObj.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

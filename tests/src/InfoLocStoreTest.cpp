@@ -3,9 +3,9 @@
 
 #include "InfoLocStoreFixture.h"
 
-#include "InfoLocDB.h"
-#include "RWBTreeOnDisk.h"
-#include "RWFileManager.h"
+#include "include/InfoLocDB.h"
+#include "platform/rw/RWBTreeOnDisk.h"
+#include "platform/rw/RWFileManager.h"
 
 #include <sys/stat.h>
 

@@ -3,8 +3,8 @@
 
 #include "TestKind.h"
 
-#include "InfoObj.h"
-#include "QueryNode.h"
+#include "include/InfoObj.h"
+#include "include/QueryNode.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "TestKind.h"
 
-#include "InfoObj.h"
+#include "include/InfoObj.h"
 
 #include <gtest/gtest.h>
 

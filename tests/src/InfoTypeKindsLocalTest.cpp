@@ -1,7 +1,7 @@
 // The registry makes the local source kinds from their configuration strings and reads their
 // location texts back.
 
-#include "InfoTypeMgr.h"
+#include "include/InfoTypeMgr.h"
 
 #include <gtest/gtest.h>
 

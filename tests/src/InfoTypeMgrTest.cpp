@@ -2,7 +2,7 @@
 
 #include "TestKind.h"
 
-#include "InfoLocDB.h"
+#include "include/InfoLocDB.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The keyword index: canonical words, stop words, postings, merging, table building and the
 // failures of each file.
 
-#include "KeywordIndex.h"
+#include "include/KeywordIndex.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

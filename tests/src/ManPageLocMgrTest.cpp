@@ -1,12 +1,12 @@
 // The manual-page source against the real manual program over a private manual tree that
 // the test makes: keyword listings, phrase filtering, truncation, limits and merging.
 
-#include "ManPageLoc.h"
-#include "ManPageLocMgr.h"
-#include "ProcessRunner.h"
-#include "QueryNode.h"
-#include "QueryParser.h"
-#include "ManPageHash.h"
+#include "include/ManPageLoc.h"
+#include "include/ManPageLocMgr.h"
+#include "include/ProcessRunner.h"
+#include "include/QueryNode.h"
+#include "include/QueryParser.h"
+#include "include/ManPageHash.h"
 #include "SearchedLocations.h"
 #include "StoredLocations.h"
 #include "support/TempDir.h"

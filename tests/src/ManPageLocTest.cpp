@@ -3,11 +3,11 @@
 
 #include "SourceTestApp.h"
 
-#include "AttrValArray.h"
-#include "ManPageLoc.h"
-#include "ManPageLocMgr.h"
-#include "QueryParser.h"
-#include "WfSharedDialogs.h"
+#include "include/AttrValArray.h"
+#include "include/ManPageLoc.h"
+#include "include/ManPageLocMgr.h"
+#include "include/QueryParser.h"
+#include "platform/wf/WfSharedDialogs.h"
 #include "support/StandIn.h"
 #include "support/TempDir.h"
 

@@ -4,11 +4,11 @@
 // gtest before the X headers, whose None macro it would trip over.
 #include <gtest/gtest.h>
 
-#include "AttrValArray.h"
-#include "InfoTypeMgr.h"
-#include "MarletHash.h"
-#include "MarletLoc.h"
-#include "MarletLocMgr.h"
+#include "include/AttrValArray.h"
+#include "include/InfoTypeMgr.h"
+#include "include/MarletHash.h"
+#include "include/MarletLoc.h"
+#include "include/MarletLocMgr.h"
 #include "WebTestSupport.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // Outside programs: argument vectors arrive literally, environment settings reach only the
 // child, failures to start are reported, output is collected within a time limit.
 
-#include "ProcessRunner.h"
+#include "include/ProcessRunner.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Finding outside programs: executable regular files, by path or on PATH.
 
-#include "ProgramPath.h"
+#include "include/ProgramPath.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "QueryNode.h"
-#include "QueryParser.h"
+#include "include/QueryNode.h"
+#include "include/QueryParser.h"
 
 #include <gtest/gtest.h>
 

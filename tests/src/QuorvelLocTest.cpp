@@ -1,9 +1,9 @@
 // Task-procedure locations: catalogue directories, title lookup, availability and the
 // script's command line.
 
-#include "AttrValArray.h"
-#include "QuorvelLoc.h"
-#include "QuorvelLocMgr.h"
+#include "include/AttrValArray.h"
+#include "include/QuorvelLoc.h"
+#include "include/QuorvelLocMgr.h"
 #include "support/StandIn.h"
 #include "support/TempDir.h"
 

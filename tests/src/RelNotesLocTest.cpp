@@ -2,9 +2,9 @@
 
 #include "SourceTestApp.h"
 
-#include "AttrValArray.h"
-#include "RelNotesLoc.h"
-#include "RelNotesLocMgr.h"
+#include "include/AttrValArray.h"
+#include "include/RelNotesLoc.h"
+#include "include/RelNotesLocMgr.h"
 #include "support/StandIn.h"
 #include "support/TempDir.h"
 

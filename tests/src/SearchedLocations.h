@@ -4,10 +4,10 @@
 // A search through one source, its answer written as text, for the tests of the sources that
 // search outside the database.
 
-#include "InfoLoc.h"
-#include "InfoLocMgr.h"
-#include "QueryNode.h"
-#include "QueryParser.h"
+#include "include/InfoLoc.h"
+#include "include/InfoLocMgr.h"
+#include "include/QueryNode.h"
+#include "include/QueryParser.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 // GoogleTest comes before the X headers, whose macros (None) clash with its names.
 #include <gtest/gtest.h>
 
-#include "WfApp.h"
+#include "platform/wf/WfApp.h"
 
 #include <string>
 

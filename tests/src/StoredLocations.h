@@ -4,10 +4,10 @@
 // A location database of a few lines, with its key file and the table a source keeps beside
 // it, for the tests of finding stored locations.
 
-#include "ExtHash.h"
-#include "InfoLocDB.h"
-#include "InfoTypeMgr.h"
-#include "InfoLoc.h"
+#include "include/ExtHash.h"
+#include "include/InfoLocDB.h"
+#include "include/InfoTypeMgr.h"
+#include "include/InfoLoc.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The task-card catalogue: sparse numbers, titles with inner blanks, damaged files.
 
-#include "TaskCardCat.h"
+#include "include/TaskCardCat.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
 // The task-card source: configuration, keyword search over a small card library, locations
 // named from the catalogue, stored locations found by card name.
 
-#include "InfoLocDB.h"
-#include "InfoTypeMgr.h"
-#include "KeywordIndex.h"
-#include "QueryNode.h"
-#include "QueryParser.h"
+#include "include/InfoLocDB.h"
+#include "include/InfoTypeMgr.h"
+#include "include/KeywordIndex.h"
+#include "include/QueryNode.h"
+#include "include/QueryParser.h"
 #include "SearchedLocations.h"
 #include "StoredLocations.h"
-#include "TaskCardHash.h"
-#include "TaskCardLoc.h"
-#include "TaskCardLocMgr.h"
+#include "include/TaskCardHash.h"
+#include "include/TaskCardLoc.h"
+#include "include/TaskCardLocMgr.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Task-card locations: text form, equality, availability and the viewer's command line.
 
-#include "AttrValArray.h"
+#include "include/AttrValArray.h"
 #include "SourceTestApp.h"
-#include "TaskCardLoc.h"
-#include "TaskCardLocMgr.h"
+#include "include/TaskCardLoc.h"
+#include "include/TaskCardLocMgr.h"
 #include "support/StandIn.h"
 #include "support/TempDir.h"
 

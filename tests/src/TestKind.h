@@ -4,11 +4,11 @@
 // A small location kind for the framework's tests: locations with a "Title" and a "Path",
 // managers that record how the registry created and initialised them.
 
-#include "AttrValArray.h"
-#include "InfoLoc.h"
-#include "InfoLocMgr.h"
-#include "InfoTypeMgr.h"
-#include "QueryNode.h"
+#include "include/AttrValArray.h"
+#include "include/InfoLoc.h"
+#include "include/InfoLocMgr.h"
+#include "include/InfoTypeMgr.h"
+#include "include/QueryNode.h"
 
 #include <cstdio>
 #include <cstring>

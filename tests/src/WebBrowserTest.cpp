@@ -4,10 +4,10 @@
 // gtest before the X headers, whose None macro it would trip over.
 #include <gtest/gtest.h>
 
-#include "WebBrowser.h"
+#include "include/WebBrowser.h"
 #include "WebTestSupport.h"
-#include "WfChildWatcher.h"
-#include "WfSharedDialogs.h"
+#include "platform/wf/WfChildWatcher.h"
+#include "platform/wf/WfSharedDialogs.h"
 
 #include <memory>
 

@@ -4,12 +4,12 @@
 // gtest before the X headers, whose None macro it would trip over.
 #include <gtest/gtest.h>
 
-#include "AttrValArray.h"
-#include "GlimLocMgr.h"
-#include "InfoTypeMgr.h"
-#include "WebBrowser.h"
-#include "WebLoc.h"
-#include "WebLocMgr.h"
+#include "include/AttrValArray.h"
+#include "include/GlimLocMgr.h"
+#include "include/InfoTypeMgr.h"
+#include "include/WebBrowser.h"
+#include "include/WebLoc.h"
+#include "include/WebLocMgr.h"
 #include "WebTestSupport.h"
 
 #include <memory>

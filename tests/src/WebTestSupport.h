@@ -5,9 +5,9 @@
 // there), a bounded event pump, peer servers on 127.0.0.1 started from the fixture script,
 // and stand-in programs that record their argument vectors.
 
-#include "InfoLocDB.h"
-#include "ProcessRunner.h"
-#include "WfApp.h"
+#include "include/InfoLocDB.h"
+#include "include/ProcessRunner.h"
+#include "platform/wf/WfApp.h"
 #include "support/TempDir.h"
 
 #include <chrono>
@@ -22,6 +22,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include "vordix_build_paths.h"
 
 // The X application of the test process, made on first use; false without a display.
 inline bool haveTestApp()

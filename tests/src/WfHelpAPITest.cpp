@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "WebTestSupport.h"
-#include "WfHelpAPI.h"
+#include "include/WfHelpAPI.h"
 
 #include <Xm/MessageB.h>
 

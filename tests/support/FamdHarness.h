@@ -22,6 +22,7 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include "vordix_build_paths.h"
 
 namespace famdtest {
 

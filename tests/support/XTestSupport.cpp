@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "WfApp.h"
+#include "platform/wf/WfApp.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Xt keeps its shared graphics contexts and its per-display selection records until the

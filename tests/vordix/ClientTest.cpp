@@ -1,5 +1,5 @@
 // Framed input and output of the daemon connection.
-#include "Client.h"
+#include "vordix/watch/Client.h"
 #include "DWKFakeDaemon.h"
 
 #include <gtest/gtest.h>

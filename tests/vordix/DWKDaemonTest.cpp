@@ -1,5 +1,5 @@
 // The client against our own daemon, found through the portmapper.
-#include "DWK.h"
+#include "vordix/watch/DWK.h"
 #include "support/FamdRegistered.h"
 
 #include <fcntl.h>

@@ -2,8 +2,8 @@
 #ifndef VORDIX_TESTS_DWKFAKEDAEMON_H
 #define VORDIX_TESTS_DWKFAKEDAEMON_H
 
-#include "Client.h"
-#include "DWK.h"
+#include "vordix/watch/Client.h"
+#include "vordix/watch/DWK.h"
 #include "support/FamdHarness.h"
 
 #include <sys/socket.h>

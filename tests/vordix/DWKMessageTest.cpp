@@ -1,5 +1,5 @@
 // The request texts the client writes and the event texts it reads.
-#include "DWKMessage.h"
+#include "vordix/watch/DWKMessage.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

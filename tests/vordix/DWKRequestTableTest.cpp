@@ -1,5 +1,5 @@
 // The process's table of watch requests.
-#include "DWKRequestTable.h"
+#include "vordix/watch/DWKRequestTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The requests the client functions send.
 #include "DWKFakeDaemon.h"
-#include "DWKMessage.h"
+#include "vordix/watch/DWKMessage.h"
 
 #include <gtest/gtest.h>
 #include <vector>

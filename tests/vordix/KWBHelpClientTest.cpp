@@ -2,8 +2,8 @@
 // the server's selection and reads the request property back.
 #include <gtest/gtest.h>
 
-#include "KWBHelpClient.h"
-#include "WfHelpAPI.h"
+#include "vordix/watch/KWBHelpClient.h"
+#include "include/WfHelpAPI.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>

@@ -3,7 +3,8 @@
 // tree's, for a program run from its build folder).
 #include <stdlib.h>
 #include <unistd.h>
-#include "tok.h"
+#include "engine/sgml/tok.h"
+#include "vordix_build_paths.h"
 
 int main(int argc, char** argv) {
   const char* dataDir = nullptr;

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <ostream>
 
-#include "AttrValArray.h"
-#include "InfoLoc.h"
+#include "include/AttrValArray.h"
+#include "include/InfoLoc.h"
 #include "NavlibContent.h"
 #include "NavlibProbe.h"
 

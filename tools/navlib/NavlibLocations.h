@@ -7,11 +7,11 @@
 #include <map>
 #include <string>
 
-#include "AppLaunchLocMgr.h"
-#include "ManPageLocMgr.h"
-#include "RelNotesLocMgr.h"
-#include "TaskCardLocMgr.h"
-#include "WebLocMgr.h"
+#include "include/AppLaunchLocMgr.h"
+#include "include/ManPageLocMgr.h"
+#include "include/RelNotesLocMgr.h"
+#include "include/TaskCardLocMgr.h"
+#include "include/WebLocMgr.h"
 
 class AttrValArray;
 class InfoLocMgr;

@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "ProcessRunner.h"
-#include "ProgramPath.h"
+#include "include/ProcessRunner.h"
+#include "include/ProgramPath.h"
 
 bool NavlibProbe::manPageInstalled(const std::string& name, const std::string& section)
 {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "KeywordIndex.h"
+#include "include/KeywordIndex.h"
 #include "NavlibContent.h"
 
 namespace {

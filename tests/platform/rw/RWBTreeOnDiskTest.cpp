@@ -1,6 +1,6 @@
-#include "RWBTreeOnDisk.h"
-#include "RWFileManager.h"
-#include "RWLittleEndian.h"
+#include "platform/rw/RWBTreeOnDisk.h"
+#include "platform/rw/RWFileManager.h"
+#include "platform/rw/RWLittleEndian.h"
 #include "RWTestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "RWCString.h"
-#include "RWFile.h"
+#include "platform/rw/RWCString.h"
+#include "platform/rw/RWFile.h"
 #include "RWTestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "RWBTreeOnDisk.h"
-#include "RWCString.h"
-#include "RWFileManager.h"
+#include "platform/rw/RWBTreeOnDisk.h"
+#include "platform/rw/RWCString.h"
+#include "platform/rw/RWFileManager.h"
 #include "RWTestFiles.h"
 
 #include <fcntl.h>

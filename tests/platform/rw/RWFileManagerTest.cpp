@@ -1,4 +1,4 @@
-#include "RWFileManager.h"
+#include "platform/rw/RWFileManager.h"
 #include "RWTestFiles.h"
 
 #include <gtest/gtest.h>

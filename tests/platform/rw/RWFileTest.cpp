@@ -1,4 +1,4 @@
-#include "RWFile.h"
+#include "platform/rw/RWFile.h"
 #include "RWTestFiles.h"
 
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // A journal whose directory entry could not be made durable must not let a commit through.
 
-#include "RWFile.h"
+#include "platform/rw/RWFile.h"
 #include "RWTestFiles.h"
 
 #include <dlfcn.h>

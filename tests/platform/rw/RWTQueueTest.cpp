@@ -1,6 +1,6 @@
-#include "RWCString.h"
-#include "RWTQueue.h"
-#include "RWTValSlist.h"
+#include "platform/rw/RWCString.h"
+#include "platform/rw/RWTQueue.h"
+#include "platform/rw/RWTValSlist.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include <Xm/Form.h>
 #include <Xm/ScrollBarP.h>
 
-#include "FyLocatePixel.h"
-#include "FyScrollBar.h"
-#include "WfApp.h"
-#include "WfSimpleWindow.h"
+#include "platform/fy/FyLocatePixel.h"
+#include "platform/fy/FyScrollBar.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfSimpleWindow.h"
 #include "WfTestSupport.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "WfApp.h"
-#include "WfFormat.h"
-#include "WfGetResource.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfFormat.h"
+#include "platform/wf/WfGetResource.h"
 #include "WfTestSupport.h"
 
 TEST(WfApp, IsTheApplicationWithItsClassAndDisplay)

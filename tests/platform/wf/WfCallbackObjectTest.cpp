@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "WfCallbackObject.h"
+#include "platform/wf/WfCallbackObject.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "WfApp.h"
-#include "WfGenericDialog.h"
-#include "WfSharedDialogs.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfGenericDialog.h"
+#include "platform/wf/WfSharedDialogs.h"
 #include "WfTestSupport.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "FyGraph.h"
-#include "WfApp.h"
-#include "WfGraph.h"
-#include "WfMenuItem.h"
-#include "WfNode.h"
-#include "WfOptionMenu.h"
-#include "WfSimpleWindow.h"
+#include "platform/fy/FyGraph.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfGraph.h"
+#include "platform/wf/WfMenuItem.h"
+#include "platform/wf/WfNode.h"
+#include "platform/wf/WfOptionMenu.h"
+#include "platform/wf/WfSimpleWindow.h"
 #include "WfTestSupport.h"
 
 namespace {

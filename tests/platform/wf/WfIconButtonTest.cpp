@@ -4,8 +4,8 @@
 #include <X11/Xutil.h>
 #include <Xm/Form.h>
 
-#include "WfApp.h"
-#include "WfIconButton.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfIconButton.h"
 
 namespace {
 

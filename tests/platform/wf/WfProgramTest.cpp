@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "WfApp.h"
-#include "WfProgram.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfProgram.h"
 #include "WfTestSupport.h"
 
 TEST(WfProgram, SplitsACommandIntoWordsWithoutAShell)

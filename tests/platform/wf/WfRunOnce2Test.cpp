@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "WfApp.h"
-#include "WfRunOnce2.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfRunOnce2.h"
 
 extern char** environ;
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "WfApp.h"
-#include "WfComponentList.h"
-#include "WfDeck.h"
-#include "WfGetResource.h"
-#include "WfSimpleWindow.h"
-#include "WfTabPanel.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfComponentList.h"
+#include "platform/wf/WfDeck.h"
+#include "platform/wf/WfGetResource.h"
+#include "platform/wf/WfSimpleWindow.h"
+#include "platform/wf/WfTabPanel.h"
 #include "WfTestSupport.h"
-#include "WfWidgetList.h"
+#include "platform/wf/WfWidgetList.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "WfApp.h"
-#include "WfMenuItem.h"
-#include "WfMenuToggle.h"
-#include "WfOptionMenu.h"
-#include "WfSubMenu.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfMenuItem.h"
+#include "platform/wf/WfMenuToggle.h"
+#include "platform/wf/WfOptionMenu.h"
+#include "platform/wf/WfSubMenu.h"
 #include "WfTestSupport.h"
-#include "WfWindow.h"
+#include "platform/wf/WfWindow.h"
 
 namespace {
 

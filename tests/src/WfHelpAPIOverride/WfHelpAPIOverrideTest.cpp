@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "WfHelpAPI.h"
+#include "include/WfHelpAPI.h"
 
 #include <string>
 #include <vector>

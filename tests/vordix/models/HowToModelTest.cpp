@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "HowToModel.h"
-#include "StructsFile.h"
+#include "vordix/models/HowToModel.h"
+#include "vordix/models/StructsFile.h"
+#include "vordix_build_paths.h"
 
 namespace {
 

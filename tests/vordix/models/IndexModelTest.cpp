@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "IndexModel.h"
-#include "StructsFile.h"
+#include "vordix/models/IndexModel.h"
+#include "vordix/models/StructsFile.h"
+#include "vordix_build_paths.h"
 
 namespace {
 

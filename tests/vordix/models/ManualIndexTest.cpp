@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "IndexModel.h"
-#include "ProcessRunner.h"
-#include "StructsFile.h"
+#include "vordix/models/IndexModel.h"
+#include "include/ProcessRunner.h"
+#include "vordix/models/StructsFile.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "StructsFile.h"
+#include "vordix/models/StructsFile.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -6,17 +6,17 @@
 
 #include <Xm/List.h>
 
-#include "InfoTypeMgr.h"
+#include "include/InfoTypeMgr.h"
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
-#include "PathPrefDialog.h"
-#include "SetOSDialog.h"
-#include "TrademarkDialog.h"
-#include "Vord.h"
-#include "VordixMainWindow.h"
-#include "WebBrowser.h"
-#include "WfApp.h"
-#include "WfSharedDialogs.h"
+#include "vordix/dialogs/PathPrefDialog.h"
+#include "vordix/dialogs/SetOSDialog.h"
+#include "vordix/dialogs/TrademarkDialog.h"
+#include "vordix/controller/Vord.h"
+#include "vordix/controller/VordixMainWindow.h"
+#include "include/WebBrowser.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfSharedDialogs.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <Xm/Xm.h>
 
-#include "WfApp.h"
-#include "WfDialogManager.h"
-#include "WfGetResource.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfDialogManager.h"
+#include "platform/wf/WfGetResource.h"
 
 PostingLog::PostingLog(WfDialogManager* dialog)
 {

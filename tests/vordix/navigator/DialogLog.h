@@ -9,7 +9,7 @@
 
 #include <X11/Intrinsic.h>
 
-#include "WfCallbackObject.h"
+#include "platform/wf/WfCallbackObject.h"
 
 class WfDialogManager;
 

@@ -8,22 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "HistoryArray.h"
-#include "HistoryDialog.h"
-#include "HistoryModel.h"
-#include "InfoListView.h"
-#include "InfoLoc.h"
-#include "InfoLocDB.h"
+#include "vordix/models/HistoryArray.h"
+#include "vordix/dialogs/HistoryDialog.h"
+#include "vordix/models/HistoryModel.h"
+#include "vordix/views/InfoListView.h"
+#include "include/InfoLoc.h"
+#include "include/InfoLocDB.h"
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
-#include "Vord.h"
-#include "VordDeckTabbedDeck.h"
-#include "VordDialog.h"
-#include "WfGetResource.h"
-#include "WfSharedDialogs.h"
-#include "XrefDialog.h"
-#include "XrefFrame.h"
-#include "XrefModel.h"
+#include "vordix/controller/Vord.h"
+#include "vordix/controller/VordDeckTabbedDeck.h"
+#include "vordix/dialogs/VordDialog.h"
+#include "platform/wf/WfGetResource.h"
+#include "platform/wf/WfSharedDialogs.h"
+#include "vordix/dialogs/XrefDialog.h"
+#include "vordix/dialogs/XrefFrame.h"
+#include "vordix/models/XrefModel.h"
 
 namespace {
 

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "NavigatorTestSupport.h"
-#include "ProcessRunner.h"
+#include "include/ProcessRunner.h"
 #include "RunningNavigator.h"
-#include "WfApp.h"
+#include "platform/wf/WfApp.h"
 #include "support/StandIn.h"
 #include "support/TempDir.h"
+#include "vordix_build_paths.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <X11/IntrinsicP.h>
 #include <Xm/Text.h>
 
-#include "JmFeedback.h"
+#include "vordix/dialogs/JmFeedback.h"
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
-#include "VordixMainWindow.h"
-#include "WfApp.h"
-#include "WfGetResource.h"
-#include "WfSharedDialogs.h"
+#include "vordix/controller/VordixMainWindow.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfGetResource.h"
+#include "platform/wf/WfSharedDialogs.h"
 #include "support/StandIn.h"
 
 namespace {

@@ -10,14 +10,14 @@
 #include <Xm/Xm.h>
 
 #include "DialogLog.h"
-#include "GlimLocMgr.h"
+#include "include/GlimLocMgr.h"
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
-#include "Vord.h"
-#include "VordixMainWindow.h"
-#include "WfApp.h"
-#include "WfMenuItem.h"
-#include "WfSharedDialogs.h"
+#include "vordix/controller/Vord.h"
+#include "vordix/controller/VordixMainWindow.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfMenuItem.h"
+#include "platform/wf/WfSharedDialogs.h"
 #include "support/StandIn.h"
 
 namespace {

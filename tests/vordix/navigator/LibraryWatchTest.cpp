@@ -8,15 +8,15 @@
 
 #include <X11/Intrinsic.h>
 
-#include "DWK.h"
-#include "DWKRequestTable.h"
+#include "vordix/watch/DWK.h"
+#include "vordix/watch/DWKRequestTable.h"
 #include "DialogLog.h"
-#include "InfoTypeMgr.h"
+#include "include/InfoTypeMgr.h"
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
-#include "Vord.h"
-#include "WfApp.h"
-#include "WfSharedDialogs.h"
+#include "vordix/controller/Vord.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfSharedDialogs.h"
 #include "support/FamdRegistered.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <X11/Xlib.h>
 
-#include "Vord.h"
-#include "VordixMainWindow.h"
-#include "WfApp.h"
+#include "vordix/controller/Vord.h"
+#include "vordix/controller/VordixMainWindow.h"
+#include "platform/wf/WfApp.h"
 
 void NavigatorFixture::SetUp()
 {

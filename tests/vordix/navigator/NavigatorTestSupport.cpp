@@ -10,8 +10,9 @@
 
 #include <Xm/Xm.h>
 
-#include "WfDialogManager.h"
-#include "ZnVordApp.h"
+#include "platform/wf/WfDialogManager.h"
+#include "vordix/controller/ZnVordApp.h"
+#include "vordix_build_paths.h"
 
 namespace {
 

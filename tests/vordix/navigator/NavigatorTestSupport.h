@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "JmStrArray.h"
-#include "VordPrefs.h"
+#include "jmds/JmStrArray.h"
+#include "vordix/controller/VordPrefs.h"
 #include <X11/Intrinsic.h>
 
 class WfDialogManager;

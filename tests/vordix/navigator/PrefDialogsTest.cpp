@@ -13,17 +13,17 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
-#include "GenPrefDialog.h"
+#include "vordix/dialogs/GenPrefDialog.h"
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
-#include "PathPrefDialog.h"
-#include "PathPrefsFrame.h"
-#include "SetOSDialog.h"
-#include "Vord.h"
-#include "VordixMainWindow.h"
-#include "WebBrowser.h"
-#include "WfApp.h"
-#include "WfSharedDialogs.h"
+#include "vordix/dialogs/PathPrefDialog.h"
+#include "vordix/dialogs/PathPrefsFrame.h"
+#include "vordix/dialogs/SetOSDialog.h"
+#include "vordix/controller/Vord.h"
+#include "vordix/controller/VordixMainWindow.h"
+#include "include/WebBrowser.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfSharedDialogs.h"
 
 namespace {
 

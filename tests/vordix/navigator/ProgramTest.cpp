@@ -11,9 +11,9 @@
 #include <X11/Xutil.h>
 
 #include "NavigatorTestSupport.h"
-#include "ProcessRunner.h"
+#include "include/ProcessRunner.h"
 #include "RunningNavigator.h"
-#include "WfApp.h"
+#include "platform/wf/WfApp.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "HowToView.h"
-#include "InfoListView.h"
-#include "InfoLoc.h"
-#include "InfoLocDB.h"
+#include "vordix/views/HowToView.h"
+#include "vordix/views/InfoListView.h"
+#include "include/InfoLoc.h"
+#include "include/InfoLocDB.h"
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
-#include "Vord.h"
-#include "VordDeckTabbedDeck.h"
+#include "vordix/controller/Vord.h"
+#include "vordix/controller/VordDeckTabbedDeck.h"
 
 namespace {
 

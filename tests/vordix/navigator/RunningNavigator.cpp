@@ -10,8 +10,9 @@
 #include <sstream>
 
 #include "NavigatorTestSupport.h"
-#include "ProcessRunner.h"
-#include "WfApp.h"
+#include "include/ProcessRunner.h"
+#include "platform/wf/WfApp.h"
+#include "vordix_build_paths.h"
 
 const std::string navigatorProgram = std::string(VORDIX_BINARY_DIR) + "/vordix";
 

@@ -6,22 +6,22 @@
 #include <set>
 #include <string>
 
-#include "HistoryDialog.h"
-#include "HistoryModel.h"
-#include "HowToModel.h"
-#include "HowToView.h"
-#include "IndexView.h"
-#include "InfoListView.h"
-#include "InfoLoc.h"
-#include "JmTreeModel.h"
+#include "vordix/dialogs/HistoryDialog.h"
+#include "vordix/models/HistoryModel.h"
+#include "vordix/models/HowToModel.h"
+#include "vordix/views/HowToView.h"
+#include "vordix/views/IndexView.h"
+#include "vordix/views/InfoListView.h"
+#include "include/InfoLoc.h"
+#include "vordix/models/JmTreeModel.h"
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
-#include "ProcessRunner.h"
+#include "include/ProcessRunner.h"
 #include "RunningNavigator.h"
-#include "SearchView.h"
-#include "TreeView.h"
-#include "Vord.h"
-#include "VordDeckTabbedDeck.h"
+#include "vordix/views/SearchView.h"
+#include "vordix/views/TreeView.h"
+#include "vordix/controller/Vord.h"
+#include "vordix/controller/VordDeckTabbedDeck.h"
 
 namespace {
 

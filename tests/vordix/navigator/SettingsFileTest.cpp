@@ -5,10 +5,10 @@
 
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
-#include "Vord.h"
-#include "VordixMainWindow.h"
-#include "WfMenuToggle.h"
-#include "WfSharedDialogs.h"
+#include "vordix/controller/Vord.h"
+#include "vordix/controller/VordixMainWindow.h"
+#include "platform/wf/WfMenuToggle.h"
+#include "platform/wf/WfSharedDialogs.h"
 
 namespace {
 

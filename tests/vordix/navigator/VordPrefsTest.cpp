@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "VordPrefs.h"
+#include "vordix/controller/VordPrefs.h"
 
 namespace {
 

@@ -3,18 +3,18 @@
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
 
-#include "IndexView.h"
-#include "InfoListView.h"
-#include "MsgInfo.h"
+#include "vordix/views/IndexView.h"
+#include "vordix/views/InfoListView.h"
+#include "vordix/views/MsgInfo.h"
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
-#include "SubVord.h"
-#include "Vord.h"
-#include "VordDeckTabbedDeck.h"
-#include "VordInstantHelp.h"
-#include "VordixMainWindow.h"
-#include "WfApp.h"
-#include "WfTabPanel.h"
+#include "vordix/controller/SubVord.h"
+#include "vordix/controller/Vord.h"
+#include "vordix/controller/VordDeckTabbedDeck.h"
+#include "vordix/views/VordInstantHelp.h"
+#include "vordix/controller/VordixMainWindow.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfTabPanel.h"
 
 namespace {
 

@@ -16,19 +16,20 @@
 #include <string>
 #include <vector>
 
-#include "AttrValArray.h"
-#include "HowToModel.h"
-#include "IndexModel.h"
-#include "InfoLoc.h"
-#include "InfoLocDB.h"
-#include "InfoLocMgr.h"
-#include "InfoTypeMgr.h"
-#include "JmTreeModel.h"
-#include "ProcessRunner.h"
-#include "QueryNode.h"
-#include "QueryParser.h"
-#include "StructsFile.h"
+#include "include/AttrValArray.h"
+#include "vordix/models/HowToModel.h"
+#include "vordix/models/IndexModel.h"
+#include "include/InfoLoc.h"
+#include "include/InfoLocDB.h"
+#include "include/InfoLocMgr.h"
+#include "include/InfoTypeMgr.h"
+#include "vordix/models/JmTreeModel.h"
+#include "include/ProcessRunner.h"
+#include "include/QueryNode.h"
+#include "include/QueryParser.h"
+#include "vordix/models/StructsFile.h"
 #include "../../support/TempDir.h"
+#include "vordix_build_paths.h"
 
 namespace {
 

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "ProcessRunner.h"
+#include "include/ProcessRunner.h"
 #include "../../support/StandIn.h"
 #include "../../support/TempDir.h"
+#include "vordix_build_paths.h"
 
 namespace {
 

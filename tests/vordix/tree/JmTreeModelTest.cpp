@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "JmTreeModel.h"
-#include "TreeState.h"
+#include "vordix/models/JmTreeModel.h"
+#include "vordix/models/TreeState.h"
 
 namespace {
 

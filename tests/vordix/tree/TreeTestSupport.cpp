@@ -2,7 +2,7 @@
 
 #include "TreeTestSupport.h"
 
-#include "WfApp.h"
+#include "platform/wf/WfApp.h"
 
 namespace {
 

@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "HistoryEvent.h"
-#include "IVordGraph.h"
-#include "JmTreeModel.h"
-#include "JmTreeNode.h"
-#include "MsgInfo.h"
-#include "TreeState.h"
-#include "TreeView.h"
+#include "vordix/models/HistoryEvent.h"
+#include "vordix/views/IVordGraph.h"
+#include "vordix/models/JmTreeModel.h"
+#include "vordix/models/JmTreeNode.h"
+#include "vordix/views/MsgInfo.h"
+#include "vordix/models/TreeState.h"
+#include "vordix/views/TreeView.h"
 #include "TreeTestSupport.h"
-#include "VordNode.h"
-#include "WfApp.h"
-#include "WfMenuItem.h"
-#include "WfOptionMenu.h"
-#include "WfMessageDialog.h"
-#include "WfSharedDialogs.h"
+#include "vordix/views/VordNode.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfMenuItem.h"
+#include "platform/wf/WfOptionMenu.h"
+#include "platform/wf/WfMessageDialog.h"
+#include "platform/wf/WfSharedDialogs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ActiveFinder.h"
+#include "vordix/widgets/ActiveFinder.h"
 #include "ViewsTestSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "WfApp.h"
+#include "platform/wf/WfApp.h"
 
 class DialogScript {
 public:

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "DialogScript.h"
-#include "HistoryDialog.h"
-#include "HistoryModel.h"
+#include "vordix/dialogs/HistoryDialog.h"
+#include "vordix/models/HistoryModel.h"
 #include "TabTestSupport.h"
 #include "ViewsTestSupport.h"
-#include "WfApp.h"
-#include "xList.h"
+#include "platform/wf/WfApp.h"
+#include "vordix/widgets/xList.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "HistoryArray.h"
-#include "HistoryEvent.h"
-#include "HistoryModel.h"
-#include "VordState.h"
+#include "vordix/models/HistoryArray.h"
+#include "vordix/models/HistoryEvent.h"
+#include "vordix/models/HistoryModel.h"
+#include "vordix/controller/VordState.h"
 
 namespace {
 

@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "HistoryEvent.h"
-#include "HowToView.h"
+#include "vordix/models/HistoryEvent.h"
+#include "vordix/views/HowToView.h"
 #include "TabTestSupport.h"
 #include "ViewsTestSupport.h"
-#include "WfSharedDialogs.h"
+#include "platform/wf/WfSharedDialogs.h"
+#include "vordix_build_paths.h"
 
 namespace {
 

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "HistoryEvent.h"
-#include "IndexView.h"
+#include "vordix/models/HistoryEvent.h"
+#include "vordix/views/IndexView.h"
 #include "TabTestSupport.h"
 #include "ViewsTestSupport.h"
-#include "WfSharedDialogs.h"
+#include "platform/wf/WfSharedDialogs.h"
+#include "vordix_build_paths.h"
 
 namespace {
 

@@ -3,19 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "HistoryEvent.h"
-#include "HierLoc.h"
-#include "InfoListView.h"
-#include "MsgInfo.h"
-#include "NarrowDialog.h"
+#include "vordix/models/HistoryEvent.h"
+#include "vordix/models/HierLoc.h"
+#include "vordix/views/InfoListView.h"
+#include "vordix/views/MsgInfo.h"
+#include "vordix/dialogs/NarrowDialog.h"
 #include "ResultKind.h"
 #include "TabTestSupport.h"
 #include "ViewsTestSupport.h"
 #include <Xm/TextF.h>
 
-#include "WfApp.h"
-#include "WfMessageDialog.h"
-#include "WfSharedDialogs.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfMessageDialog.h"
+#include "platform/wf/WfSharedDialogs.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <Xm/ToggleB.h>
 
 #include "ViewsTestSupport.h"
-#include "WfApp.h"
-#include "WfCreatePixmapWithBG.h"
-#include "WfSetHighlightingPixmap.h"
-#include "icons/document.xpm"
+#include "platform/wf/WfApp.h"
+#include "vordix/widgets/WfCreatePixmapWithBG.h"
+#include "vordix/widgets/WfSetHighlightingPixmap.h"
+#include "vordix/icons/document.xpm"
 
 namespace {
 

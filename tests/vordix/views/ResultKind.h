@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "AttrValArray.h"
-#include "InfoLoc.h"
-#include "InfoLocMgr.h"
-#include "QueryNode.h"
+#include "include/AttrValArray.h"
+#include "include/InfoLoc.h"
+#include "include/InfoLocMgr.h"
+#include "include/QueryNode.h"
 
 inline char** resultKindIcon()
 {

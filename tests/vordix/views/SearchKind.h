@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "AttrValArray.h"
-#include "InfoTypeMgr.h"
+#include "include/AttrValArray.h"
+#include "include/InfoTypeMgr.h"
 #include "ResultKind.h"
-#include "WfSharedDialogs.h"
+#include "platform/wf/WfSharedDialogs.h"
 
 class SearchMgr : public ResultMgr {
 public:

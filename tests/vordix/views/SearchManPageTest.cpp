@@ -10,9 +10,9 @@
 
 #include <sys/stat.h>
 
-#include "InfoListView.h"
-#include "KeywordIndex.h"
-#include "ProcessRunner.h"
+#include "vordix/views/InfoListView.h"
+#include "include/KeywordIndex.h"
+#include "include/ProcessRunner.h"
 #include "SearchTabFixture.h"
 #include "src/StoredLocations.h"
 #include "support/StandIn.h"

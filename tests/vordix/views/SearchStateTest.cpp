@@ -3,7 +3,7 @@
 #include <string>
 
 #include "SearchKind.h"
-#include "SearchState.h"
+#include "vordix/models/SearchState.h"
 #include "SearchTabFixture.h"
 
 namespace {

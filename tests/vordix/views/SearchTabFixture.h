@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "MsgInfo.h"
-#include "SearchView.h"
+#include "vordix/views/MsgInfo.h"
+#include "vordix/views/SearchView.h"
 #include "TabTestSupport.h"
 #include "ViewsTestSupport.h"
-#include "WfApp.h"
-#include "WfSharedDialogs.h"
-#include "WfOptionMenu.h"
-#include "xList.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfSharedDialogs.h"
+#include "platform/wf/WfOptionMenu.h"
+#include "vordix/widgets/xList.h"
 
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "HistoryEvent.h"
+#include "vordix/models/HistoryEvent.h"
 #include "SearchKind.h"
-#include "SearchState.h"
+#include "vordix/models/SearchState.h"
 #include "SearchTabFixture.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "MsgInfo.h"
-#include "SubVord.h"
+#include "vordix/views/MsgInfo.h"
+#include "vordix/controller/SubVord.h"
 #include "ViewsTestSupport.h"
-#include "WfUnimplemented.h"
+#include "vordix/widgets/WfUnimplemented.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "HotStuff.h"
-#include "TCMLText.h"
+#include "vordix/widgets/HotStuff.h"
+#include "vordix/widgets/TCMLText.h"
 #include "ViewsTestSupport.h"
-#include "WfApp.h"
+#include "platform/wf/WfApp.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "JmStrArray.h"
-#include "WfCallbackObject.h"
-#include "WfGetResource.h"
-#include "xList.h"
+#include "jmds/JmStrArray.h"
+#include "platform/wf/WfCallbackObject.h"
+#include "platform/wf/WfGetResource.h"
+#include "vordix/widgets/xList.h"
 
 inline std::vector<std::string> wordsOf(const JmStrArray& a)
 {

@@ -2,7 +2,7 @@
 
 #include "ViewsTestSupport.h"
 
-#include "WfApp.h"
+#include "platform/wf/WfApp.h"
 
 namespace {
 

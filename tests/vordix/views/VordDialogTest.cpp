@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "TCMLText.h"
+#include "vordix/widgets/TCMLText.h"
 #include "ViewsTestSupport.h"
-#include "VordDialog.h"
-#include "WfApp.h"
-#include "WfComponentList.h"
-#include "_textSeg.h"
+#include "vordix/dialogs/VordDialog.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfComponentList.h"
+#include "vordix/widgets/_textSeg.h"
+#include "vordix_build_paths.h"
 
 namespace {
 

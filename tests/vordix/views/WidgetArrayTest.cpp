@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "GCArray.h"
-#include "PixelArray.h"
-#include "WidgetArray.h"
+#include "vordix/widgets/GCArray.h"
+#include "vordix/widgets/PixelArray.h"
+#include "vordix/widgets/WidgetArray.h"
 
 namespace {
 

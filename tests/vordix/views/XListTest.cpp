@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "FyScrollBar.h"
+#include "platform/fy/FyScrollBar.h"
 #include "ViewsTestSupport.h"
-#include "xList.h"
+#include "vordix/widgets/xList.h"
 
 namespace {
 

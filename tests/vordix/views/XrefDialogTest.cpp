@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "HistoryEvent.h"
+#include "vordix/models/HistoryEvent.h"
 #include "TabTestSupport.h"
 #include "ViewsTestSupport.h"
-#include "WfApp.h"
-#include "WfTabPanel.h"
-#include "XrefDialog.h"
-#include "XrefFrame.h"
-#include "XrefModel.h"
-#include "xList.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfTabPanel.h"
+#include "vordix/dialogs/XrefDialog.h"
+#include "vordix/dialogs/XrefFrame.h"
+#include "vordix/models/XrefModel.h"
+#include "vordix/widgets/xList.h"
 
 namespace {
 

@@ -1,0 +1,72 @@
+# The library is built from modules. A module is one folder or a few folders of sources that
+# make one OBJECT library; libvordix links every module, so the library stays one shared object
+# while each module states what it may use:
+#
+#   vordix_module(<name> DIRS <folder>... [USES <module>...] [LIBS <library>...] [UI])
+#
+# A module's headers are reached by their path from the top of the tree ("engine/base/os.h"):
+# each module gets a folder of links in the build tree that shows its own folders under those
+# paths and nothing else, and a module sees the folders of the modules it USES (transitively).
+# A module without UI has a fence first on its include path that stops any X or Motif header.
+# Modules are declared in cmake/modules/, one short file each, read in the order of their
+# numbers; a module uses only modules declared before it.
+
+set(VORDIX_FENCE_DIR ${CMAKE_SOURCE_DIR}/cmake/fence)
+
+# Gives <target> the folders (paths from the top of the tree) as headers it may include, through
+# a link folder of its own named <scope>.
+function(vordix_stage_headers target scope visibility)
+  set(root ${CMAKE_BINARY_DIR}/modules/${scope})
+  foreach(dir IN LISTS ARGN)
+    get_filename_component(parent ${root}/${dir} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    if(NOT IS_SYMLINK ${root}/${dir})
+      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${dir} ${root}/${dir} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} ${visibility} ${root})
+endfunction()
+
+function(vordix_module name)
+  cmake_parse_arguments(M "UI" "" "DIRS;USES;LIBS" ${ARGN})
+  set(srcs "")
+  foreach(dir IN LISTS M_DIRS)
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${dir})
+      message(FATAL_ERROR "module ${name}: no folder ${dir}")
+    endif()
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND srcs ${found})
+  endforeach()
+  list(FILTER srcs EXCLUDE REGEX "/main\\.(c|cpp)$")
+  set(target vordix_${name})
+  add_library(${target} OBJECT ${srcs})
+  vordix_stage_headers(${target} ${name} PUBLIC ${M_DIRS})
+  if(NOT M_UI)
+    target_include_directories(${target} BEFORE PRIVATE ${VORDIX_FENCE_DIR})
+  endif()
+  foreach(used IN LISTS M_USES)
+    if(NOT TARGET vordix_${used})
+      message(FATAL_ERROR "module ${name} uses ${used}, which is not declared before it")
+    endif()
+    target_link_libraries(${target} PUBLIC vordix_${used})
+  endforeach()
+  target_link_libraries(${target} PUBLIC ${M_LIBS})
+  target_link_libraries(vordix PUBLIC ${target})
+endfunction()
+
+# Tests that the fence holds for <module>: the probes in tests/fixtures/fence compiled with the
+# module's own include path (it must reach its own headers, and neither X nor the class layer).
+function(vordix_fence_tests module)
+  set(probes ${CMAKE_SOURCE_DIR}/tests/fixtures/fence)
+  set(incs "-I$<JOIN:$<TARGET_PROPERTY:vordix_${module},INCLUDE_DIRECTORIES>,;-I>")
+  foreach(probe IN ITEMS reaches_own reaches_x reaches_classes)
+    add_test(NAME fence_${module}_${probe}
+      COMMAND ${CMAKE_CXX_COMPILER} -std=c++17 -fsyntax-only ${incs} ${probes}/${probe}.cpp
+      COMMAND_EXPAND_LISTS)
+  endforeach()
+  set_tests_properties(fence_${module}_reaches_x PROPERTIES
+    PASS_REGULAR_EXPRESSION "cannot use X or Motif")
+  set_tests_properties(fence_${module}_reaches_classes PROPERTIES
+    PASS_REGULAR_EXPRESSION "include/InfoLoc.h: No such file")
+endfunction()

@@ -1,0 +1,96 @@
+// Formatting and delivering reports.
+#include <string.h>
+
+#include "engine/base/err_private.h"
+#include "engine/base/os.h"
+
+enum { LINE_MAX_LENGTH = ERR_REPORT_MAX + ERR_TEXT_MAX + 8 };
+
+static const char* contextOf(_Err* err, int number, char* buffer)
+{
+    buffer[0] = '\0';
+    if (err && err->context) {
+        err->context(err, err->contextData, number, buffer, ERR_CONTEXT_MAX);
+        buffer[ERR_CONTEXT_MAX] = '\0';
+    }
+    return buffer[0] ? buffer : nullptr;
+}
+
+void _ERRreport(_Err* err, const char* text, int messageClass, int number)
+{
+    if (!text || !*text)
+        return;
+    _ERRinit();
+    fflush(stdout);
+    char contextBuffer[ERR_CONTEXT_MAX + 1];
+    const char* context = contextOf(err, number, contextBuffer);
+    const char* package = err ? err->name : "Error";
+    int level = err ? err->coreDumpLevel : ERR_CORE_DUMP_LEVEL;
+    const char* label = _ERRlabel(messageClass);
+    if (_errShared.callback) {
+        char line[LINE_MAX_LENGTH];
+        snprintf(line, sizeof line, "%s: %s.", label, text);
+        _errShared.callback(_errShared.callbackData, package, line, number);
+        if (context)
+            _errShared.callback(_errShared.callbackData, package, context, number);
+    }
+    FILE* log = _errShared.log;
+    if (log) {
+        fprintf(log, "%s %s: %s.\n", package, label, text);
+        if (context)
+            fprintf(log, "%s.\n", context);
+    }
+    if (messageClass >= level) {
+        fputs("ERR: Dumping core.\n", stderr);
+        if (log)
+            fflush(log);
+        OSabort();
+    }
+    if (messageClass >= 8000 && log)
+        fflush(log);
+}
+
+void ERRerrNum(_Err* err, int number, ...)
+{
+    // Initialised before the lookup, so that the very first report finds the catalogue.
+    _ERRinit();
+    int messageClass;
+    // Copied out of the shared lookup text, which measuring may report through and overwrite.
+    char format[ERR_TEXT_MAX + 1];
+    snprintf(format, sizeof format, "%s", ERRlookup(err, number, nullptr, &messageClass));
+    char text[ERR_REPORT_MAX];
+    va_list args, measured;
+    va_start(args, number);
+    va_copy(measured, args);
+    if (ERRvsprintfMeasure(format, measured) < ERR_REPORT_MAX)
+        vsnprintf(text, sizeof text, format, args);
+    else
+        snprintf(text, sizeof text, "Error # %d too long", number);
+    va_end(measured);
+    va_end(args);
+    _ERRreport(err, text, messageClass, number);
+}
+
+void ERRerr(_Err* err, int number, const char* format, ...)
+{
+    char text[ERR_REPORT_MAX];
+    va_list args, measured;
+    va_start(args, format);
+    va_copy(measured, args);
+    if (ERRvsprintfMeasure(format, measured) < ERR_REPORT_MAX)
+        vsnprintf(text, sizeof text, format ? format : "", args);
+    else
+        snprintf(text, sizeof text, "Error message too long");
+    va_end(measured);
+    va_end(args);
+    _ERRreport(err, text, number, 0);
+}
+
+void ERRlineBreak(_Err*)
+{
+    _ERRinit();
+    if (_errShared.callback)
+        _errShared.callback(_errShared.callbackData, nullptr, "", 0);
+    if (_errShared.log)
+        fputc('\n', _errShared.log);
+}

@@ -1,0 +1,236 @@
+// Arena allocator: bump allocation from standard blocks, oversized requests in blocks of
+// their own, rewinding without returning the standard blocks.
+#include "engine/base/fal.h"
+
+#include "engine/base/err.h"
+#include "engine/base/os.h"
+
+#include <limits.h>
+#include <string.h>
+
+namespace {
+
+const int32_t kLiveMagic = 47825;
+const int32_t kDeadMagic = -47826;
+const int kErrNoMemory = 6006;
+const int kErrBadArena = 8011;
+
+} // namespace
+
+struct _Falloc {
+    int32_t left;       // bytes still free in the current standard block
+    char* next;         // first free byte of the current standard block
+    int32_t current;    // index of the current standard block, -1 before the first
+    int32_t standardCount;
+    char** standard;
+    char** oversized;
+    int32_t oversizedCount;
+    int32_t magic;
+    int32_t blockSize;
+    int32_t total;
+};
+
+namespace {
+
+bool fallocValid(_Falloc* arena, const char* function)
+{
+    if (arena->magic == kLiveMagic)
+        return true;
+    ERRerrNum(nullptr, kErrBadArena, function);
+    return false;
+}
+
+// Both block arrays start with room for one entry and grow by one per block.
+bool fallocMakeArrays(_Falloc* arena)
+{
+    arena->standard = static_cast<char**>(OSmalloc(sizeof(char*)));
+    arena->oversized = static_cast<char**>(OSmalloc(sizeof(char*)));
+    return arena->standard && arena->oversized;
+}
+
+void fallocReset(_Falloc* arena)
+{
+    arena->left = 0;
+    arena->next = nullptr;
+    arena->current = -1;
+    arena->standardCount = 0;
+    arena->oversizedCount = 0;
+    arena->total = 0;
+}
+
+void fallocFreeOversized(_Falloc* arena)
+{
+    for (int32_t i = 0; i < arena->oversizedCount; i++)
+        OSfree(arena->oversized[i]);
+    arena->oversizedCount = 0;
+}
+
+void fallocFreeBlocks(_Falloc* arena)
+{
+    fallocFreeOversized(arena);
+    for (int32_t i = 0; i < arena->standardCount; i++)
+        OSfree(arena->standard[i]);
+    arena->standardCount = 0;
+    OSfree(arena->standard);
+    OSfree(arena->oversized);
+    arena->standard = nullptr;
+    arena->oversized = nullptr;
+}
+
+// Appends a new block of size bytes to one of the block arrays; null (after error 6006) when
+// memory runs out, in which case the arena keeps what it held.
+char* fallocAddBlock(char*** blocks, int32_t* count, int32_t size)
+{
+    char** grown =
+        static_cast<char**>(OSrealloc(*blocks, sizeof(char*) * static_cast<size_t>(*count + 1)));
+    if (!grown) {
+        ERRerrNum(nullptr, kErrNoMemory, "memory block");
+        return nullptr;
+    }
+    *blocks = grown;
+    char* block = static_cast<char*>(OSmalloc(static_cast<size_t>(size)));
+    if (!block) {
+        ERRerrNum(nullptr, kErrNoMemory, "memory block");
+        return nullptr;
+    }
+    grown[(*count)++] = block;
+    return block;
+}
+
+// The statistics count at most INT32_MAX bytes.
+void fallocCount(_Falloc* arena, int32_t size)
+{
+    arena->total = arena->total > INT32_MAX - size ? INT32_MAX : arena->total + size;
+}
+
+char* fallocOversized(_Falloc* arena, int32_t size)
+{
+    char* block = fallocAddBlock(&arena->oversized, &arena->oversizedCount, size);
+    if (block)
+        fallocCount(arena, size);
+    return block;
+}
+
+// Moves on to the next standard block, reusing one kept by FALLOCclear when there is one.
+bool fallocNextStandard(_Falloc* arena)
+{
+    char* block;
+    if (arena->current + 1 < arena->standardCount) {
+        block = arena->standard[arena->current + 1];
+    } else {
+        block = fallocAddBlock(&arena->standard, &arena->standardCount, arena->blockSize);
+        if (!block)
+            return false;
+        fallocCount(arena, arena->blockSize);
+    }
+    arena->current++;
+    arena->next = block;
+    arena->left = arena->blockSize;
+    return true;
+}
+
+} // namespace
+
+_Falloc* FALLOCnew(void)
+{
+    _Falloc* arena = static_cast<_Falloc*>(OScalloc(sizeof(_Falloc)));
+    if (!arena)
+        return nullptr;
+    fallocReset(arena);
+    arena->blockSize = FALLOC_DEFAULT_BLOCK_SIZE;
+    if (!fallocMakeArrays(arena)) {
+        OSfree(arena->standard);
+        OSfree(arena->oversized);
+        OSfree(arena);
+        return nullptr;
+    }
+    arena->magic = kLiveMagic;
+    return arena;
+}
+
+void FALLOCsetBlockSize(_Falloc* arena, int size)
+{
+    // A kept block would be taken as being of the new size, so the size is fixed once blocks
+    // exist.
+    if (!arena || size <= 0 || arena->standardCount > 0)
+        return;
+    arena->blockSize = size;
+}
+
+void* FALLOCalloc(_Falloc* arena, int size, int zero)
+{
+    if (!arena || !fallocValid(arena, "FALLOCalloc") || size < 0 || size > INT_MAX - 7)
+        return nullptr;
+    int32_t rounded = (size + 7) & ~7;
+    char* piece;
+    if (arena->left >= rounded) {
+        piece = arena->next;
+        arena->next += rounded;
+        arena->left -= rounded;
+    } else if (rounded > arena->blockSize) {
+        piece = fallocOversized(arena, rounded);
+    } else {
+        if (!fallocNextStandard(arena))
+            return nullptr;
+        piece = arena->next;
+        arena->next += rounded;
+        arena->left -= rounded;
+    }
+    if (piece && (zero & 0xff))
+        memset(piece, 0, static_cast<size_t>(rounded));
+    return piece;
+}
+
+char* FALLOCstrdup(_Falloc* arena, const char* text)
+{
+    if (!text)
+        return nullptr;
+    size_t length = strlen(text) + 1;
+    if (length > static_cast<size_t>(INT_MAX - 7))
+        return nullptr;
+    char* copy = static_cast<char*>(FALLOCalloc(arena, static_cast<int>(length), 0));
+    if (copy)
+        memcpy(copy, text, length);
+    return copy;
+}
+
+void FALLOCclear(_Falloc* arena)
+{
+    if (!arena || !fallocValid(arena, "FALLOCclear"))
+        return;
+    fallocFreeOversized(arena);
+    arena->total = 0;
+    arena->current = -1;
+    arena->left = 0;
+    arena->next = nullptr;
+}
+
+void FALLOCclearAll(_Falloc* arena)
+{
+    if (!arena || !fallocValid(arena, "FALLOCclear"))
+        return;
+    fallocFreeBlocks(arena);
+    fallocReset(arena);
+    if (!fallocMakeArrays(arena))
+        ERRerrNum(nullptr, kErrNoMemory, "memory block");
+}
+
+void FALLOCdestroy(_Falloc* arena)
+{
+    if (!arena || !fallocValid(arena, "FALLOCdestroy"))
+        return;
+    arena->magic = kDeadMagic;
+    fallocFreeBlocks(arena);
+    OSfree(arena);
+}
+
+_FallocStats* FALLOCgetStats(_Falloc* arena, _FallocStats* stats)
+{
+    if (!arena || !stats)
+        return nullptr;
+    stats->total = arena->total;
+    stats->standardCount = arena->standardCount;
+    stats->oversizedCount = arena->oversizedCount;
+    stats->blockSize = arena->blockSize;
+    return stats;
+}

@@ -1,0 +1,59 @@
+/* The named list's record and the helpers its files share. */
+#ifndef VORDIX_ENGINE_ILI_PRIVATE_H
+#define VORDIX_ENGINE_ILI_PRIVATE_H
+
+#include "engine/base/err.h"
+#include "engine/base/fal.h"
+#include "engine/base/ili.h"
+
+#include <stdint.h>
+
+struct _IlistNode {
+    _IlistNode* next;  // on the free list: the following free node
+    _IlistNode* prev;
+    char* name;        // the list's own copy, or null
+    void* data;
+};
+
+struct _Ilist {
+    _Err* err;
+    _Falloc* nameArena;  // null: each name is its own allocation
+    _IlistNode* first;
+    _IlistNode* last;
+    _IlistNode* freeNodes;
+    int32_t count;
+    char sorted;
+    char duplicates;
+    const char* compareTable;
+    const char* storeTable;
+    int32_t posn;        // position of the node that the last lookup found
+    _IlistNode* seq;     // the node that the next sequence step returns
+    char mark[8];
+};
+
+enum {
+    ILIST_ERR_NULL_LIST = 6400,
+    ILIST_ERR_NULL_BUFFER = 6402,
+    ILIST_ERR_NOT_SORTED = 6405,
+    ILIST_ERR_SORTED = 6406,
+    ILIST_ERR_OFF_CHAIN = 6407,
+    ILIST_ERR_CHAIN_ENDED = 6408,
+    ILIST_ERR_NODE_MEMORY = 6411,
+    ILIST_ERR_NAME_MEMORY = 6412,
+    ILIST_ERR_ARENA = 8000,
+    ILIST_ERR_BAD_MARK = 8415,
+    ILIST_ERR_MARK_TEXT = 8416,
+    ILIST_ERR_COUNT_LEFT = 8417,
+    ILIST_ERR_BACK_LINK = 8418
+};
+
+/* The three lookups; each sets posn (0 when nothing is found) and reports a null list. */
+_IlistNode* _ILISTfindByFName(_Ilist* list, const char* name);
+_IlistNode* _ILISTfindByLName(_Ilist* list, const char* name);
+_IlistNode* _ILISTfindN(_Ilist* list, int n);
+/* Stores a copy of the name in the node; 0 (after 6412, the node left nameless) on failure. */
+int _ILISTnameNode(_Ilist* list, _IlistNode* node, const char* name);
+/* A caller's name against a stored one, through the compare table when there is one. */
+int ilistCompareNames(const _Ilist* list, const char* given, const char* stored);
+
+#endif

@@ -1,0 +1,40 @@
+// The environment, the user and the process limits.
+#include "engine/base/os.h"
+
+#include <pwd.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+char* OSgetenv(const char* name) { return name ? getenv(name) : nullptr; }
+
+int OSputenv(const char* name, const char* value)
+{
+    if (!name || !value)
+        return -1;
+    size_t n = strlen(name) + strlen(value) + 2;
+    // putenv keeps the block itself: it belongs to the environment from now on.
+    char* entry = (char*)OSmalloc(n);
+    if (!entry)
+        return -1;
+    snprintf(entry, n, "%s=%s", name, value);
+    return putenv(entry);
+}
+
+const char* OSgetLoginId(void)
+{
+    static char login[16];
+    const char* name = getlogin();
+    if (!name) {
+        struct passwd* pw = getpwuid(getuid());
+        name = pw ? pw->pw_name : "";
+    }
+    snprintf(login, sizeof login, "%s", name);
+    return login;
+}
+
+int OSgetMaxFds(void) { return (int)sysconf(_SC_OPEN_MAX); }
+
+long OSgetMaxVm(void) { return 25165824L; }
+
+long OSgetMaxRam(void) { return 12582912L; }

@@ -1,0 +1,28 @@
+// Memory: thin wrappers so that every engine block comes from one allocator.
+#include "engine/base/os.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+void* OSmalloc(size_t size) { return malloc(size); }
+
+void* OScalloc(size_t size) { return calloc(1, size); }
+
+void* OSrealloc(void* block, size_t size)
+{
+    if (!block)
+        return nullptr;
+    return realloc(block, size);
+}
+
+void OSfree(void* block) { free(block); }
+
+void OSsetAllocDebugLevel(int) {}
+
+void* OSmemmove(void* to, const void* from, size_t length) { return memmove(to, from, length); }
+
+void* OSmemcpy(void* to, const void* from, size_t length) { return memcpy(to, from, length); }
+
+int OSmemcmp(const void* a, const void* b, size_t length) { return memcmp(a, b, length); }
+
+void* OSmemset(void* to, int byte, size_t length) { return memset(to, byte, length); }

@@ -1,0 +1,97 @@
+// Streams, descriptors, diagnostic printing and record locks.
+#include "engine/base/os.h"
+
+#include <fcntl.h>
+#include <stdarg.h>
+#include <unistd.h>
+
+FILE* OSfopen(const char* path, const char* mode)
+{
+    if (!path || !mode)
+        return nullptr;
+    return fopen(path, mode);
+}
+
+int OSfclose(FILE* stream) { return stream ? fclose(stream) : EOF; }
+
+int OSfflush(FILE* stream) { return fflush(stream); }
+
+int OSopen(const char* path, int flags)
+{
+    if (!path)
+        return -1;
+    return open(path, flags, 0666);
+}
+
+int OSclose(int fd) { return close(fd); }
+
+int OSfread(FILE* stream, void* buffer, long length)
+{
+    if (!stream || !buffer || length <= 0)
+        return 0;
+    return fread(buffer, (size_t)length, 1, stream) == 1;
+}
+
+int OSfwrite(FILE* stream, const void* data, long length)
+{
+    if (!stream || !data || length <= 0)
+        return 0;
+    return fwrite(data, (size_t)length, 1, stream) == 1;
+}
+
+long OSread(int fd, void* buffer, long count) { return (long)read(fd, buffer, (size_t)count); }
+
+long OSwrite(int fd, const void* data, long count) { return (long)write(fd, data, (size_t)count); }
+
+long OSseek(int fd, long offset, int whence) { return (long)lseek(fd, offset, whence); }
+
+long OSfseek(FILE* stream, long offset, int whence)
+{
+    if (!stream || fseek(stream, offset, whence) != 0)
+        return -1;
+    return ftell(stream);
+}
+
+int OSfprintf(FILE* stream, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int n = vfprintf(stream, format, args);
+    va_end(args);
+    return n;
+}
+
+int OSfprintfnl(FILE* stream, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vfprintf(stream, format, args);
+    va_end(args);
+    return OSwriteLine(stream, "", 0);
+}
+
+int OSprintf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int n = vfprintf(stderr, format, args);
+    va_end(args);
+    return n;
+}
+
+int OSprintfnl(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vfprintf(stderr, format, args);
+    va_end(args);
+    return OSwriteLine(stderr, "", 0);
+}
+
+int OSlockFile(int fd, int kind, long length)
+{
+    static const int commands[] = {F_TEST, F_TLOCK, F_ULOCK};
+    if (kind < 0 || kind > 2)
+        return -1;
+    return lockf(fd, commands[kind], length) == 0 ? 0 : -1;
+}

@@ -1,0 +1,441 @@
+// Element and notation definitions, the stack of open elements with its loose validity test
+// and end-tag inference, and the pending event.
+#include <string.h>
+#include "engine/base/os.h"
+#include "engine/base/strfn.h"
+#include "engine/sgml/tokpriv.h"
+
+static const char* const modelSeparators = "() |&,+*?\r\n\t";
+
+TokElement* _TOKlookupElement(_Tok* tok, const char* name) {
+  void* v = STRPOOLfind(tok->elements, name);
+  return (uintptr_t)v == 1 ? nullptr : (TokElement*)v;
+}
+
+// A copy of the text folded with option 17; null for a null or empty text.
+static char* foldedCopy(_Tok* tok, const char* text) {
+  if (!text || !*text) return nullptr;
+  char* copy = strmake(text);
+  if (copy) _TOKfoldIf(tok, 17, copy);
+  return copy;
+}
+
+int _TOKdefineElement(_Tok* tok, const char* name, int contentType, char startOmissible,
+                      char endOmissible, const char* model, const char* inclusions,
+                      const char* exclusions) {
+  if (!tok || !tok->elements) return 0;
+  char* key = strmake(name);
+  if (!key) {
+    ERRerrNum(tok->err, 5598, "_TOKdefineElement.1");
+    return 0;
+  }
+  _TOKfoldIf(tok, 17, key);
+  TokElement* rec = _TOKlookupElement(tok, key);
+  bool isNew = !rec;
+  if (rec && rec->declared) {
+    TOKERR(tok, "11.2", 4522, name);
+    OSfree(key);
+    return 0;
+  }
+  if (!rec) rec = (TokElement*)OScalloc(sizeof(TokElement));
+  if (!rec) {
+    ERRerrNum(tok->err, 5598, "_TOKdefineElement.2");
+    OSfree(key);
+    return 0;
+  }
+  OSfree(rec->model);
+  OSfree(rec->inclusions);
+  OSfree(rec->exclusions);
+  rec->declared = model != nullptr;
+  rec->contentType = contentType;
+  rec->startOmissible = startOmissible;
+  rec->endOmissible = endOmissible;
+  rec->model = foldedCopy(tok, model);
+  rec->inclusions = foldedCopy(tok, inclusions);
+  rec->exclusions = foldedCopy(tok, exclusions);
+  // Attribute definitions of an earlier attribute-list declaration stay with the element.
+  rec->lastCloseLine = 0;
+  if (isNew) STRPOOLadd(tok->elements, key, rec);
+  if (contentType == SDCL_CDATA || contentType == SDCL_RCDATA) tok->cdataElements = 1;
+  OSfree(key);
+  return 1;
+}
+
+int _TOKdefineNotation(_Tok* tok, const char* name, const char* text) {
+  if (!tok || !tok->notations) return 0;
+  char* key = strmake(name ? name : "");
+  char* value = strmake(text ? text : "");
+  int result = 0;
+  if (!key || !value) {
+    ERRerrNum(tok->err, 5598, "_TOKdefineNotation.1");
+  } else {
+    _TOKfoldIf(tok, 17, key);
+    int n = (int)strlen(value);
+    if (n > 0 && (value[0] == '"' || value[0] == '\'')) {
+      char q = value[0];
+      memmove(value, value + 1, n--);
+      if (n > 0 && value[n - 1] == q) value[--n] = 0;
+    }
+    if (STRPOOLfind(tok->notations, key)) {
+      TOKERR(tok, "11.4", 4521, key);
+    } else {
+      char* owned = strmake(value);
+      if (!owned) ERRerrNum(tok->err, 5598, "_TOKdefineNotation.2");
+      else STRPOOLadd(tok->notations, key, owned);
+      result = owned != nullptr;
+    }
+  }
+  OSfree(key);
+  OSfree(value);
+  return result;
+}
+
+void _TOKfreeElements(_Tok* tok) {
+  if (!tok->elements) return;
+  char* key;
+  void* v;
+  STRPOOLstartSeq(tok->elements);
+  while (STRPOOLnextSeq(tok->elements, &key, &v)) {
+    if (!v || (uintptr_t)v == 1) continue;
+    TokElement* rec = (TokElement*)v;
+    OSfree(rec->model);
+    OSfree(rec->inclusions);
+    OSfree(rec->exclusions);
+    if (rec->ownsAttrs) _TOKfreeAttrs(rec->attrDefs);
+    OSfree(rec);
+  }
+  STRPOOLdestroy(tok->elements);
+  tok->elements = nullptr;
+}
+
+void _TOKfreeNotations(_Tok* tok) {
+  if (!tok->notations) return;
+  char* key;
+  void* v;
+  STRPOOLstartSeq(tok->notations);
+  while (STRPOOLnextSeq(tok->notations, &key, &v)) {
+    if ((uintptr_t)v == 1) ERRerrNum(tok->err, 6530);
+    else OSfree(v);
+  }
+  STRPOOLdestroy(tok->notations);
+  tok->notations = nullptr;
+}
+
+int TOKaddEmpty(_Tok* tok, const char* name) {
+  if (!tok || !tok->elements) return 0;
+  _TOKdefineElement(tok, name, SDCL_EMPTY, 0, 1, nullptr, nullptr, nullptr);
+  return 1;
+}
+
+int TOKaddCdata(_Tok* tok, const char* name, char rcdata) {
+  if (!tok || !tok->elements) return 0;
+  _TOKdefineElement(tok, name, rcdata ? SDCL_RCDATA : SDCL_CDATA, 0, 1, nullptr, nullptr,
+                    nullptr);
+  return 1;
+}
+
+_Strpool* TOKinqElementList(_Tok* tok) { return tok ? tok->elements : nullptr; }
+
+// Tag stack.
+
+int _TOKisTagOpen(_Tok* tok, const char* name) {
+  for (int i = tok->tagTop; i >= 0; i--)
+    if (strcmp(tok->tagStack[i].name, name) == 0) return i;
+  return -1;
+}
+
+static char settled(bool passed, char letter) { return passed ? 'E' : letter; }
+
+char _TOKisValid(_Tok* tok, const char* name, TokElement* decl, int type) {
+  if (type == TOKEN_END) {
+    int i = _TOKisTagOpen(tok, name);
+    return i < 0 ? 'I' : i < tok->tagTop ? 'E' : 'P';
+  }
+  if (!decl || tok->tagTop < 0) return 'A';
+  bool passed = false;
+  for (int i = tok->tagTop; i >= 0; i--) {
+    TokTagEntry* e = &tok->tagStack[i];
+    TokElement* d = e->decl;
+    if (d && d->contentType == SDCL_MODEL && d->model &&
+        _TOKisWordOf(d->model, name, modelSeparators))
+      return settled(passed, 'P');
+    if (e->exclusions && _TOKisWordOf(e->exclusions, name, modelSeparators)) {
+      passed = true;
+      continue;
+    }
+    if (d && d->contentType == SDCL_ANY) return settled(passed, 'P');
+    if (e->inclusions && _TOKisWordOf(e->inclusions, name, modelSeparators)) return 'V';
+    if ((!d || !d->model) && (_TOKopt(tok, 7) || strcmp(e->name, name) != 0))
+      return settled(passed, 'A');
+    passed = true;
+  }
+  return 'I';
+}
+
+// The two texts joined by one blank, or a copy of whichever exists; false when out of memory.
+static bool joinGroups(const char* a, const char* b, char** out) {
+  *out = nullptr;
+  if (!a && !b) return true;
+  size_t la = a ? strlen(a) : 0, lb = b ? strlen(b) : 0;
+  char* s = (char*)OSmalloc(la + lb + 2);
+  if (!s) return false;
+  s[0] = 0;
+  if (a) strcpy(s, a);
+  if (a && b) strcat(s, " ");
+  if (b) strcat(s, b);
+  *out = s;
+  return true;
+}
+
+int _TOKopenTag(_Tok* tok, const char* name, char net) {
+  if (tok->tagTop >= tok->tagCapacity - 1) {
+    // The stack's counters are 16 bits wide: deeper nesting is refused, never wrapped.
+    TokTagEntry* grown = tok->tagCapacity > INT16_MAX - 10
+                             ? nullptr
+                             : (TokTagEntry*)OSrealloc(tok->tagStack, sizeof(TokTagEntry) *
+                                                                          (tok->tagCapacity + 10));
+    if (!grown) {
+      ERRerrNum(tok->err, 5598, "_TOKopenTag");
+      return 0;
+    }
+    tok->tagStack = grown;
+    tok->tagCapacity += 10;
+  }
+  TokTagEntry* parent = _TOKinnerTag(tok);
+  TokTagEntry* e = &tok->tagStack[tok->tagTop + 1];
+  memset(e, 0, sizeof *e);
+  void* v = STRPOOLfind(tok->elements, name);
+  e->name = STRPOOLadd(tok->elements, name, v ? v : TOK_MARK);
+  e->decl = (uintptr_t)v > 1 ? (TokElement*)v : nullptr;
+  const char* pin = parent ? parent->inclusions : nullptr;
+  const char* pex = parent ? parent->exclusions : nullptr;
+  bool ok = joinGroups(pin, e->decl ? e->decl->inclusions : nullptr, &e->inclusions) &&
+            joinGroups(pex, e->decl ? e->decl->exclusions : nullptr, &e->exclusions);
+  if (!ok || !e->name) {
+    OSfree(e->inclusions);
+    OSfree(e->exclusions);
+    return 0;
+  }
+  e->netEnabled = net;
+  if (net) tok->netCount++;
+  tok->tagTop++;
+  return 1;
+}
+
+int _TOKcloseTag(_Tok* tok, char net) {
+  TokTagEntry* e = _TOKinnerTag(tok);
+  if (!e) return 0;
+  OSfree(e->inclusions);
+  OSfree(e->exclusions);
+  if (e->netEnabled) {
+    if (!net) ERRerrNum(tok->err, 2528, e->name);
+    tok->netCount--;
+  }
+  if (e->decl) e->decl->lastCloseLine = tok->entityStack ? tok->entityStack->line : 0;
+  tok->tagTop--;
+  if (tok->tagCapacity > 10 && tok->tagTop < tok->tagCapacity - 13) {
+    TokTagEntry* shrunk = (TokTagEntry*)OSrealloc(
+        tok->tagStack, sizeof(TokTagEntry) * (tok->tagCapacity - 10));
+    if (!shrunk) {
+      ERRerrNum(tok->err, 5598, "_TOKcloseTag");
+      return 0;
+    }
+    tok->tagStack = shrunk;
+    tok->tagCapacity -= 10;
+  }
+  return 1;
+}
+
+char* _TOKcollectFQGI(_Tok* tok, char* buf, int size, const char* sep) {
+  if (!buf) return nullptr;
+  if (size <= 0) return buf;
+  buf[0] = 0;
+  int n = 0;
+  for (int i = 0; i <= tok->tagTop && n < size - 1; i++) {
+    if (i > 0) {
+      _TOKcopy(buf + n, sep, size - n);
+      n += (int)strlen(buf + n);
+    }
+    _TOKcopy(buf + n, tok->tagStack[i].name, size - n);
+    n += (int)strlen(buf + n);
+  }
+  return buf;
+}
+
+int _TOKsetPendingEvent(_Tok* tok, int type, const char* name, const char* text) {
+  if (tok->pendingEvent) {
+    ERRerrNum(tok->err, 4518, tok->pendingEvent->name ? tok->pendingEvent->name : "",
+              text ? text : "");
+    _TOKdelPendingEvent(tok);
+  }
+  TokEvent* ev = (TokEvent*)OScalloc(sizeof(TokEvent));
+  if (!ev) {
+    ERRerrNum(tok->err, 5598, "_TOKsetPendingEvent.1");
+    return 0;
+  }
+  ev->type = type;
+  ev->name = name ? STRPOOLadd(tok->strings, name, TOK_MARK) : nullptr;
+  if (name && !ev->name) {
+    ERRerrNum(tok->err, 5598, "_TOKsetPendingEvent.2");
+    OSfree(ev);
+    return 0;
+  }
+  ev->text = text ? strmake(text) : nullptr;
+  if (text && !ev->text) {
+    ERRerrNum(tok->err, 5598, "_TOKsetPendingEvent.3");
+    OSfree(ev);
+    return 0;
+  }
+  tok->pendingEvent = ev;
+  return 1;
+}
+
+void _TOKdelPendingEvent(_Tok* tok) {
+  if (!tok || !tok->pendingEvent) return;
+  OSfree(tok->pendingEvent->text);
+  OSfree(tok->pendingEvent);
+  tok->pendingEvent = nullptr;
+}
+
+// Handling tags.
+
+static void innermostName(_Tok* tok, char* name) {
+  TokTagEntry* e = _TOKinnerTag(tok);
+  _TOKcopy(name, e ? e->name : "", tok->textMax);
+}
+
+// The innermost element is closed to make room for a tag that fits further out.
+static void inferEnd(_Tok* tok, char* name) {
+  TokTagEntry* e = _TOKinnerTag(tok);
+  innermostName(tok, name);
+  bool omissible = e->decl && e->decl->endOmissible;
+  if (_TOKopt(tok, 8) && (!_TOKopt(tok, 33) || !omissible)) TOKERR(tok, "7.3.1", 5503, e->name);
+}
+
+// An element whose start tag may be omitted and that would admit `name`: the document type's
+// element when nothing is open, else one named in the innermost element's model. Its name goes
+// to `implied`.
+static TokElement* impliedStart(_Tok* tok, const char* name, char* implied) {
+  TokTagEntry* e = _TOKinnerTag(tok);
+  if (!e) {
+    if (!tok->doctypeName) return nullptr;
+    _TOKcopy(implied, tok->doctypeName, tok->textMax);
+    _TOKfoldIf(tok, 17, implied);
+    TokElement* d = _TOKlookupElement(tok, implied);
+    return d && d->startOmissible && strcmp(implied, name) != 0 ? d : nullptr;
+  }
+  if (!e->decl || e->decl->contentType != SDCL_MODEL || !e->decl->model) return nullptr;
+  const char* p = e->decl->model;
+  while (*p) {
+    while (*p && !_TOKis(tok, (unsigned char)*p, DV_NAMECHAR)) p++;
+    int n = 0;
+    while (_TOKis(tok, (unsigned char)p[n], DV_NAMECHAR)) n++;
+    if (!n || n >= tok->textMax) break;
+    memcpy(implied, p, n);
+    implied[n] = 0;
+    p += n;
+    TokElement* d = _TOKlookupElement(tok, implied);
+    if (d && d->startOmissible && d->contentType == SDCL_MODEL && d->model &&
+        _TOKisWordOf(d->model, name, modelSeparators))
+      return d;
+  }
+  return nullptr;
+}
+
+// A start tag that fits nowhere may fit inside an element whose start tag was omitted: that
+// start tag is inferred first and the tag comes back as the pending event.
+static TokElement* inferStart(_Tok* tok, char* name, char* attrs, int token) {
+  char* implied = _TOKtakeScratch(tok);
+  if (!implied) return nullptr;
+  TokElement* d = impliedStart(tok, name, implied);
+  if (d) {
+    _TOKsetPendingEvent(tok, token, name, attrs);
+    _TOKcopy(name, implied, tok->textMax);
+    attrs[0] = 0;
+    char conref;
+    _TOKexpandAttrs(tok, d, attrs, tok->attrMax, &conref);
+  }
+  _TOKgiveScratch(tok, implied);
+  return d;
+}
+
+static void qualify(_Tok* tok, char* name) {
+  if (!_TOKopt(tok, 1)) return;
+  _TOKcollectFQGI(tok, name, tok->textMax, ",");
+  if (!*name) ERRerrNum(tok->err, 6517);
+}
+
+static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokElement* decl,
+                          char conref, char net) {
+  if (!*name) {
+    if (_TOKopt(tok, 33)) innermostName(tok, name);
+    else if (tok->lastTagName) _TOKcopy(name, tok->lastTagName, tok->textMax);
+  }
+  // A CONREF element has no content: a start tag deferred behind inferred tags keeps that.
+  int token = (type == TOKEN_EMPTY || conref || (decl && decl->contentType == SDCL_EMPTY))
+                  ? TOKEN_EMPTY
+                  : TOKEN_START;
+  TokElement* implied = decl && (tok->tagTop < 0 || _TOKisValid(tok, name, decl, type) == 'I')
+                            ? inferStart(tok, name, attrs, token)
+                            : nullptr;
+  if (implied) {
+    decl = implied;
+    token = decl->contentType == SDCL_EMPTY ? TOKEN_EMPTY : TOKEN_START;
+  }
+  if (decl) {
+    char v = _TOKisValid(tok, name, decl, type);
+    if (v == 'A' || v == 'P') {
+      if (_TOKinnerTag(tok)) _TOKinnerTag(tok)->contentMarks |= 8;
+    } else if (v == 'E') {
+      _TOKsetPendingEvent(tok, token, name, attrs);
+      inferEnd(tok, name);
+      attrs[0] = 0;
+      token = TOKEN_END;
+    } else if (v == 'I') {
+      ERRerrNum(tok->err, 4585, name);
+    }
+  }
+  // An element without content has no end tag for a null end tag to stand for: its start
+  // tag's NET enables nothing (as in <br/>, whose ">" is then data), and closing it at once
+  // is no end tag of another kind.
+  if (token != TOKEN_END && !_TOKopenTag(tok, name, token == TOKEN_START ? net : 0)) {
+    ERRerrNum(tok->err, 6514);
+    return TOKEN_ERROR;
+  }
+  qualify(tok, name);
+  if (token != TOKEN_START && !_TOKcloseTag(tok, 0))
+    ERRerrNum(tok->err, 6016, "_TOKcloseTag", "_TOKhandleStartTag");
+  return token;
+}
+
+static int handleEndTag(_Tok* tok, char* name, char net) {
+  if (!*name) innermostName(tok, name);
+  char v = _TOKisValid(tok, name, nullptr, TOKEN_END);
+  if (v == 'I') {
+    TokElement* d = _TOKlookupElement(tok, name);
+    ERRerrNum(tok->err, 4586, name, d ? d->lastCloseLine : -1);
+    return TOKEN_ERROR;
+  }
+  if (v == 'E') {
+    _TOKsetPendingEvent(tok, TOKEN_END, name, nullptr);
+    inferEnd(tok, name);
+    net = 0;
+  }
+  tok->lastTagName = STRPOOLadd(tok->strings, name, TOK_MARK);
+  qualify(tok, name);
+  if (!_TOKcloseTag(tok, net)) ERRerrNum(tok->err, 6016, "_TOKcloseTag", "_TOKhandleEndTag");
+  return TOKEN_END;
+}
+
+int _TOKhandleTagStack(_Tok* tok, char* name, char* attrs, int type, TokElement* decl,
+                       char conref, char net) {
+  if (!tok) {
+    ERRerrNum(nullptr, 6501);
+    return TOKEN_ERROR;
+  }
+  if (type == TOKEN_START || type == TOKEN_EMPTY)
+    return handleStartTag(tok, name, attrs, type, decl, conref, net);
+  if (type == TOKEN_END) return handleEndTag(tok, name, net);
+  ERRerrNum(tok->err, 6015, "_TOKhandleTagStack", type);
+  return TOKEN_ERROR;
+}

@@ -1,0 +1,505 @@
+// Entity records, the stack of open entities and the buffered reading of their text.
+#include <string.h>
+#include "engine/base/os.h"
+#include "engine/base/strfn.h"
+#include "engine/sgml/tokpriv.h"
+
+enum { FRAME_BUFFER = 512, RELOAD_MAX = 256, PEEK_MAX = 256, CTRL_Z = 26 };
+
+static _Strpool* entPool(_Tok* tok, int kind) {
+  return (kind == 'P' || kind == 'S') ? tok->paramEntities : tok->generalEntities;
+}
+
+static char* pooled(_Tok* tok, const char* s) {
+  return s ? STRPOOLadd(tok->strings, s, TOK_MARK) : nullptr;
+}
+
+static bool externalType(int type) {
+  return type == SDCL_SYSTEM || type == SDCL_PUBLIC || type == SDCL_NDATA ||
+         type == SDCL_SUBDOC;
+}
+
+_TokEntity* _TOKfindEntity(_Tok* tok, const char* name, int kind) {
+  _Strpool* pool = entPool(tok, kind);
+  _TokEntity* ent = (_TokEntity*)STRPOOLfind(pool, name);
+  if (!ent) ent = (_TokEntity*)STRPOOLfind(pool, "#DEFAULT");
+  return ent;
+}
+
+// The folder of the innermost open file, where identifiers declared in it are relative to.
+static char* declaringDir(_Tok* tok) {
+  for (TokFrame* f = tok->entityStack; f; f = f->outer) {
+    if (!f->path) continue;
+    const char* slash = strrchr(f->path, '/');
+    if (!slash) return nullptr;
+    char* dir = strmake(f->path);
+    if (!dir) return nullptr;
+    dir[slash - f->path] = 0;
+    char* pooledDir = pooled(tok, dir);
+    OSfree(dir);
+    return pooledDir;
+  }
+  return nullptr;
+}
+
+int TOK_ENTdefine(_Tok* tok, const char* name, const char* notation, const char* publicId,
+                  const char* text, int type, int kind) {
+  if (!tok) {
+    ERRerrNum(nullptr, 6501);
+    return 0;
+  }
+  _Strpool* pool = entPool(tok, kind);
+  if (!pool) {
+    ERRerrNum(tok->err, 6504);
+    return 0;
+  }
+  if (!name || !text) {
+    ERRerrNum(tok->err, 6502, notation ? notation : "", publicId ? publicId : "");
+    return 0;
+  }
+  _TokEntity* old = (_TokEntity*)STRPOOLfind(pool, name);
+  if (old && kind != 'S') return 1;
+  // A special entity is redefined in place: a frame may still be reading the old definition.
+  _TokEntity* rec = old ? old : (_TokEntity*)OScalloc(sizeof(_TokEntity));
+  if (!rec) {
+    ERRerrNum(tok->err, 5598, "_TOK_ENTdefine");
+    return 0;
+  }
+  if (_TOKopt(tok, 16)) {
+    char* folded = strmake(name);
+    if (folded) _TOKfold(tok, folded);
+    rec->name = pooled(tok, folded ? folded : name);
+    OSfree(folded);
+  } else {
+    rec->name = pooled(tok, name);
+  }
+  rec->text = pooled(tok, text);
+  rec->notation = pooled(tok, notation);
+  rec->publicId = pooled(tok, publicId);
+  rec->type = type;
+  rec->kind = (char)kind;
+  rec->external = externalType(type) || publicId || (notation && *notation);
+  rec->baseDir = rec->external ? declaringDir(tok) : nullptr;
+  STRPOOLadd(pool, name, rec);
+  return 1;
+}
+
+// The delimiters that open a bracketed entity, and those that close it when its text is
+// exhausted; a delimiter set by the reader is cut to the buffer.
+static void openingDelims(_Tok* tok, int type, char* buf) {
+  const char* first = type == SDCL_ENDTAG ? tok->delimStrings[DL_ETAGO]
+                      : type == SDCL_STARTTAG ? tok->delimStrings[DL_STAGO]
+                      : type == SDCL_MD || type == SDCL_MS ? tok->delimStrings[DL_MDO]
+                                                           : "";
+  snprintf(buf, FRAME_BUFFER, "%s%s", first, type == SDCL_MS ? tok->delimStrings[DL_DSO] : "");
+}
+
+static void closingDelims(_Tok* tok, int type, char* buf) {
+  const char* first = type == SDCL_ENDTAG || type == SDCL_STARTTAG ? tok->delimStrings[DL_TAGC]
+                      : type == SDCL_MD ? tok->delimStrings[DL_MDC]
+                      : type == SDCL_MS ? tok->delimStrings[DL_MSC]
+                                        : "";
+  snprintf(buf, FRAME_BUFFER, "%s%s", first, type == SDCL_MS ? tok->delimStrings[DL_MDC] : "");
+}
+
+static void preload(_Tok* tok, TokFrame* f) {
+  openingDelims(tok, f->entity->type, f->buffer);
+  f->cursor = f->buffer;
+  f->available = (int32_t)strlen(f->buffer);
+}
+
+// Names are unique within a pool, so the record tells the entity.
+static bool alreadyOpen(_Tok* tok, _TokEntity* ent) {
+  for (TokFrame* f = tok->entityStack; f; f = f->outer)
+    if (f->entity == ent) return true;
+  return false;
+}
+
+static void freeFrame(TokFrame* f) {
+  if (f->input) fclose(f->input);
+  if (f->copy) fclose(f->copy);
+  OSfree(f->buffer);
+  OSfree(f->path);
+  OSfree(f);
+}
+
+// Opens the file of an external entity, and its copy in the save directory.
+static int openExternal(_Tok* tok, TokFrame* f) {
+  char* path = _TOKtakeScratch(tok);
+  if (!path) return 0;
+  int ok = _TOKfindEntityFile(tok, f->entity, path, tok->bufferSize, 0);
+  if (!ok) {
+    ERRerrNum(tok->err, 5511, f->entity->name);
+    _TOKfindEntityFile(tok, f->entity, path, tok->bufferSize, 1);
+  } else {
+    f->input = fopen(path, "rb");
+    // A file that the search found but that cannot be read fails the open.
+    if (!f->input) {
+      ERRerrNum(tok->err, 5511, f->entity->name);
+      ok = 0;
+    }
+  }
+  if (ok) {
+    f->path = strmake(path);
+    fseek(f->input, 0, SEEK_END);
+    f->length = (int32_t)ftell(f->input);
+    fseek(f->input, 0, SEEK_SET);
+  }
+  if (ok && tok->saveDir) {
+    const char* base = strrchr(f->entity->text, '/');
+    base = base ? base + 1 : f->entity->text;
+    snprintf(path, tok->bufferSize, "%s/%s", tok->saveDir, base);
+    f->copy = fopen(path, "wb");
+    if (!f->copy) ERRerrNum(tok->err, 6505, path);
+  }
+  _TOKgiveScratch(tok, path);
+  return ok;
+}
+
+int TOK_ENTopen(_Tok* tok, const char* name, int kind, _TokEntity* known, char report) {
+  if (!tok) {
+    ERRerrNum(nullptr, 6501);
+    return 0;
+  }
+  _TokEntity* ent = known ? known : (name ? _TOKfindEntity(tok, name, kind) : nullptr);
+  if (!ent) {
+    if (report) ERRerrNum(tok->err, 4514, name ? name : "");
+    return 0;
+  }
+  if (alreadyOpen(tok, ent)) {
+    if (report) TOKERR(tok, "9.4", 4516, ent->name);
+    return 0;
+  }
+  if (tok->entityDepth >= INT16_MAX) {
+    ERRerrNum(tok->err, 6515, (int)tok->entityDepth);
+    return 0;
+  }
+  TokFrame* f = (TokFrame*)OScalloc(sizeof(TokFrame));
+  if (!f) {
+    if (report) ERRerrNum(tok->err, 5598, "_TOK_ENTopen.1");
+    return 0;
+  }
+  f->entity = ent;
+  if (ent->external) {
+    if (!openExternal(tok, f)) {
+      freeFrame(f);
+      return 0;
+    }
+  } else {
+    f->length = (int32_t)strlen(ent->text);
+  }
+  f->buffer = (char*)OSmalloc(FRAME_BUFFER);
+  if (!f->buffer) {
+    if (report) ERRerrNum(tok->err, 5598, "_TOK_ENTopen.2");
+    freeFrame(f);
+    return 0;
+  }
+  f->outer = tok->entityStack;
+  tok->entityStack = f;
+  tok->entityDepth++;
+  preload(tok, f);
+  f->line = 1;
+  if (strcmp(ent->name, "#DTD") == 0) _TOKpushMode(tok, MODE_DS);
+  return 1;
+}
+
+int TOK_ENTclose(_Tok* tok) {
+  if (!tok || !tok->entityStack) return 0;
+  TokFrame* f = tok->entityStack;
+  if (strcmp(f->entity->name, "#DTD") == 0) _TOKpopMode(tok);
+  tok->entityStack = f->outer;
+  freeFrame(f);
+  tok->entityDepth--;
+  if (tok->entityDepth < 0) ERRerrNum(tok->err, 6515, (int)tok->entityDepth);
+  return 1;
+}
+
+int TOK_ENTcloseAll(_Tok* tok) {
+  while (TOK_ENTclose(tok)) {
+  }
+  return 1;
+}
+
+int TOK_ENTnew(_Tok* tok, const char* path) {
+  if (!TOK_ENTdefine(tok, "#DOCUMENT", nullptr, nullptr, path, SDCL_SYSTEM, 'S')) return 0;
+  return TOK_ENTopen(tok, "#DOCUMENT", 'S', nullptr, 0);
+}
+
+void _TOKfreeEntities(_Tok* tok, _Strpool* pool) {
+  char* key;
+  void* rec;
+  STRPOOLstartSeq(pool);
+  while (STRPOOLnextSeq(pool, &key, &rec)) {
+    if ((uintptr_t)rec == 1) ERRerrNum(tok->err, 6530);
+    else OSfree(rec);
+  }
+  STRPOOLdestroy(pool);
+}
+
+int TOK_ENTdestroy(_Tok* tok) {
+  if (!tok || !tok->generalEntities) return 0;
+  _TOKfreeEntities(tok, tok->generalEntities);
+  tok->generalEntities = nullptr;
+  return 1;
+}
+
+int TOKwritePI(_Tok* tok, const char* text) {
+  if (!tok || !tok->entityStack || !text || !*text || !tok->copyEcho || !tok->saveDir ||
+      !tok->entityStack->copy)
+    return 0;
+  if (strstr(text, tok->delimStrings[DL_PIC])) {
+    ERRerrNum(tok->err, 4584);
+    return 0;
+  }
+  fprintf(tok->entityStack->copy, "%sJQR:%s%s", tok->delimStrings[DL_PIO], text,
+          tok->delimStrings[DL_PIC]);
+  return 1;
+}
+
+int TOK_ENTinqLoc(_Tok* tok, char* name, int* chars, int* line) {
+  TokFrame* f = tok ? tok->entityStack : nullptr;
+  if (name) _TOKcopy(name, f ? f->entity->name : "", 256);
+  if (chars) *chars = f ? f->chars : 0;
+  if (line) *line = f ? f->line : 0;
+  return f ? f->line : 0;
+}
+
+int TOK_ENTinqLen(_Tok* tok) { return tok && tok->entityStack ? tok->entityStack->length : 0; }
+int TOK_ENTinqTotalSize(_Tok* tok) { return tok ? tok->totalChars : 0; }
+int TOK_ENTinqDepth(_Tok* tok) { return tok ? tok->entityDepth : 0; }
+
+char* TOK_ENTtype2Name(_Tok* tok, int code, char* dst) {
+  if (!tok || !dst) return nullptr;
+  return SDCLcore(tok->reservedNames, code, dst, 64);
+}
+char* TOK_ENTtype2Descr(_Tok* tok, int code, char* dst) { return TOK_ENTtype2Name(tok, code, dst); }
+
+int TOK_ENTdump(_Tok* tok) {
+  if (!tok || !tok->generalEntities || !tok->paramEntities) return 0;
+  _Strpool* pools[2] = {tok->paramEntities, tok->generalEntities};
+  for (_Strpool* pool : pools) {
+    char* key;
+    void* rec;
+    STRPOOLstartSeq(pool);
+    while (STRPOOLnextSeq(pool, &key, &rec))
+      if (rec) ERRerrNum(tok->err, 2526, pool == tok->paramEntities ? "%" : " ", key,
+                         ((_TokEntity*)rec)->text);
+  }
+  return 1;
+}
+
+int TOK_ENTsanity(_Tok* tok) {
+  if (!tok) return 0;
+  TokFrame* f = tok->entityStack;
+  for (int i = 0; i < tok->entityDepth; i++, f = f->outer) {
+    if (!f) {
+      ERRerrNum(tok->err, 6512);
+      return 0;
+    }
+  }
+  if (f) {
+    ERRerrNum(tok->err, 6513);
+    return 0;
+  }
+  return 1;
+}
+
+// Reading.
+
+// A control-Z followed only by control-Zs and separators up to the end of the file ends the
+// input; the file position is kept when it does not.
+static bool ctrlZEnds(_Tok* tok, TokFrame* f, const char* from) {
+  if (!f->input) return false;
+  for (const char* p = from; *p; p++)
+    if (*p != CTRL_Z && !_TOKis(tok, (unsigned char)*p, DV_SEPARATOR)) return false;
+  long pos = ftell(f->input);
+  int ch;
+  while ((ch = fgetc(f->input)) != EOF) {
+    if (ch != CTRL_Z && !_TOKis(tok, ch, DV_SEPARATOR)) {
+      fseek(f->input, pos, SEEK_SET);
+      return false;
+    }
+  }
+  return true;
+}
+
+static void reload(_Tok* tok, TokFrame* f) {
+  int len = (int)strlen(f->cursor);
+  if (len != f->available) {
+    ERRerrNum(tok->err, 6577, len, f->available);
+    f->available = len;
+  }
+  memmove(f->buffer, f->cursor, len + 1);
+  f->cursor = f->buffer;
+  int room = FRAME_BUFFER - 1 - f->available;
+  if (room > RELOAD_MAX) room = RELOAD_MAX;
+  if (room <= 0) {
+    ERRerrNum(tok->err, 4531, room);
+    return;
+  }
+  char* end = f->buffer + f->available;
+  int got = 0;
+  if (f->input) {
+    got = (int)fread(end, 1, room, f->input);
+    for (int i = 0; i < got; i++) {
+      if (end[i] == 0) {
+        ERRerrNum(tok->err, 4592);
+        end[i] = tok->spaceChar;
+      }
+    }
+  } else if (f->textOffset < f->length) {
+    got = f->length - f->textOffset;
+    if (got > room) got = room;
+    memcpy(end, f->entity->text + f->textOffset, got);
+    f->textOffset += got;
+  }
+  end[got] = 0;
+  f->available += got;
+  if (f->available == 0 && !f->endDelimsAdded) {
+    f->endDelimsAdded = 1;
+    closingDelims(tok, f->entity->type, f->buffer);
+    f->available = (int32_t)strlen(f->buffer);
+  }
+}
+
+int _TOKnextchar(_Tok* tok) {
+  TokFrame* f = tok->entityStack;
+  if (!f) return -1;
+  if (f->available <= 0) reload(tok, f);
+  if (f->available > 0) {
+    int ch = (unsigned char)*f->cursor;
+    if (ch != CTRL_Z || !ctrlZEnds(tok, f, f->cursor)) {
+      f->cursor++;
+      f->available--;
+      f->chars++;
+      tok->totalChars++;
+      if (ch == '\n') f->line++;
+      if (f->ungotCount > 0) f->ungotCount--;
+      else if (tok->copyEcho && tok->saveDir && f->copy) fputc(ch, f->copy);
+      return ch;
+    }
+    f->cursor[0] = 0;
+    f->available = 0;
+  }
+  if (tok->entityDepth > 1) {
+    TOK_ENTclose(tok);
+    return -2;
+  }
+  return -1;
+}
+
+int _TOKungetchar(_Tok* tok, int ch) {
+  TokFrame* f = tok->entityStack;
+  if (!f || ch < 0) return 0;
+  if (f->cursor < f->buffer) {
+    ERRerrNum(tok->err, 6578);
+    f->cursor = f->buffer;
+  }
+  if (f->cursor > f->buffer) {
+    *--f->cursor = (char)ch;
+  } else {
+    if (f->available >= FRAME_BUFFER - 1) {
+      ERRerrNum(tok->err, 6579);
+      return 0;
+    }
+    memmove(f->buffer + 1, f->buffer, f->available + 1);
+    f->buffer[0] = (char)ch;
+  }
+  if (ch == '\n') f->line--;
+  f->chars--;
+  f->available++;
+  tok->totalChars--;
+  f->ungotCount++;
+  return 1;
+}
+
+int _TOKpeekChar(_Tok* tok, int n) {
+  if (n < 1 || n > PEEK_MAX) {
+    ERRerrNum(tok->err, 6502);
+    return -1;
+  }
+  TokFrame* f = tok->entityStack;
+  if (!f) return -1;
+  if (f->available < n) reload(tok, f);
+  if (f->available >= n) {
+    int ch = (unsigned char)f->cursor[n - 1];
+    if (ch != CTRL_Z || !ctrlZEnds(tok, f, f->cursor + n - 1)) return ch;
+  }
+  return tok->entityDepth > 1 ? -2 : -1;
+}
+
+int _TOKpeekCompare(const unsigned char* table, _Tok* tok, const char* s) {
+  return _TOKpeekCompareOffset(table, tok, s, 1);
+}
+
+// Compares as far as the first difference, reloading only when the text runs short.
+int _TOKpeekCompareOffset(const unsigned char* table, _Tok* tok, const char* s, int offset) {
+  if (offset < 1) {
+    ERRerrNum(tok->err, 6502);
+    return -1;
+  }
+  TokFrame* f = tok->entityStack;
+  if (!f || !s) return -1;
+  for (int i = 0, at = offset - 1; s[i]; i++, at++) {
+    if (at >= f->available) {
+      reload(tok, f);
+      if (at >= f->available) return -1;
+    }
+    unsigned char a = (unsigned char)f->cursor[at], b = (unsigned char)s[i];
+    if (table) {
+      a = table[a];
+      b = table[b];
+    }
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return 0;
+}
+
+char* _TOKprevChars(_Tok* tok, char* dst, int len) {
+  dst[0] = 0;
+  TokFrame* f = tok->entityStack;
+  if (!f || len <= 0) return dst;
+  int n = (int)(f->cursor - f->buffer);
+  if (n > len - 1) n = len - 1;
+  memcpy(dst, f->cursor - n, n);
+  dst[n] = 0;
+  return dst;
+}
+
+char* _TOKnextChars(_Tok* tok, char* dst, int len) {
+  dst[0] = 0;
+  TokFrame* f = tok->entityStack;
+  if (f && len > 0) _TOKcopy(dst, f->cursor, len);
+  return dst;
+}
+
+int _TOKreadRefName(_Tok* tok, char* buf, int size, char recordEnd) {
+  int n = 0;
+  int ch;
+  while ((ch = _TOKpeekChar(tok, 1)) >= 0 && _TOKis(tok, ch, DV_NAMECHAR) && n < size - 1)
+    buf[n++] = (char)_TOKnextchar(tok);
+  buf[n] = 0;
+  if (_TOKat(tok, DL_REFC)) _TOKconsumeDelim(tok, DL_REFC);
+  else if (recordEnd && (ch == tok->reChar || ch == tok->rsChar)) _TOKnextchar(tok);
+  return n;
+}
+
+int _TOK_ENTparamSub(_Tok* tok) {
+  int opened = 0;
+  while (_TOKat(tok, DL_PERO) && (delimList[DL_PERO].modes & _TOKmode(tok)) &&
+         _TOKtestContext(tok, DL_PERO)) {
+    _TOKconsumeDelim(tok, DL_PERO);
+    char name[256];
+    _TOKreadRefName(tok, name, sizeof name, 0);
+    if (!TOK_ENTopen(tok, name, 'P', nullptr, 1)) return -1;
+    opened++;
+  }
+  return opened;
+}
+
+int _TOKinRawEntity(const _Tok* tok) {
+  const TokFrame* f = tok->entityStack;
+  if (!f || f->entity->kind != 'G') return 0;
+  int t = f->entity->type;
+  return t == SDCL_NDATA || t == SDCL_PI || t == SDCL_SDATA || t == SDCL_CDATA;
+}

@@ -1,0 +1,280 @@
+// Internal records and functions of the tokenizer, shared by its files only.
+#pragma once
+#include <stdint.h>
+#include <stdio.h>
+#include "engine/base/err.h"
+#include "engine/base/fal.h"
+#include "engine/sgml/sdcl.h"
+#include "engine/base/stp.h"
+#include "engine/sgml/tok.h"
+
+// Delimiter codes of the reference delimiter set.
+enum TokDelim {
+  DL_NONE, DL_AND, DL_COM, DL_CRO, DL_DSC, DL_DSO, DL_DTGC, DL_DTGO, DL_ERO, DL_ETAGO, DL_GRPC,
+  DL_GRPO, DL_LIT, DL_LITA, DL_MDC, DL_MDO, DL_MINUS, DL_MSC, DL_NET, DL_OPT, DL_OR, DL_PERO,
+  DL_PIC, DL_PIO, DL_PLUS, DL_REFC, DL_REP, DL_RNI, DL_SEQ, DL_STAGO, DL_TAGC, DL_VI,
+  DL_COUNT
+};
+
+// Recognition modes, as bits.
+enum TokMode {
+  MODE_NONE = 0, MODE_CON = 1, MODE_CXT = 2, MODE_DS = 4, MODE_GRP = 8, MODE_LIT = 16,
+  MODE_MD = 32, MODE_PI = 64, MODE_REF = 128, MODE_TAG = 256
+};
+
+// The six 256-byte character tables and the bits of the derived one.
+enum TokTable { CT_BASIC, CT_FUNCTION, CT_NAMING, CT_DERIVED, CT_DELIMSTART, CT_UPPER };
+enum TokDerived { DV_SEPARATOR = 1, DV_NAMECHAR = 8, DV_NAMESTART = 16, DV_DELIMSTART = 64 };
+
+// Entity identification results besides the token types 5, 25, 29, 31.
+enum TokIdentify { ENT_OPENED = 6, ENT_DROPPED = 8, ENT_SUBDOC = 33 };
+
+struct TokDelimRow {
+  const char* name;
+  const char* string;
+  int16_t priority;
+  int16_t modes;
+};
+extern const TokDelimRow delimList[DL_COUNT];
+
+struct _TokEntity {
+  char* name;
+  char* text;
+  char* notation;
+  char* publicId;
+  int type;
+  char kind;
+  char external;  // read from a file (the type alone cannot tell external CDATA/SDATA)
+  char* baseDir;  // folder of the file that declared it, for relative identifiers; pooled
+};
+
+struct TokFrame {
+  TokFrame* outer;
+  _TokEntity* entity;
+  FILE* input;
+  FILE* copy;
+  int32_t ungotCount;
+  char endDelimsAdded;
+  int32_t chars;
+  int32_t textOffset;
+  int32_t line;
+  int32_t length;
+  char* buffer;
+  char* cursor;
+  int32_t available;
+  char* path;  // the file read, for identifiers relative to it; owned
+};
+
+struct TokAttrDef {
+  TokAttrDef* next;
+  char* attrName;
+  int32_t declaredValue;
+  int32_t defaultKind;
+  char* group;
+  char* defaultValue;
+  char ownsDefault;  // defaultValue is an owned copy (a CURRENT value)
+};
+
+struct TokElement {
+  int32_t contentType;
+  char declared;
+  char startOmissible;
+  char endOmissible;
+  char ownsAttrs;
+  char* model;
+  char* inclusions;
+  char* exclusions;
+  TokAttrDef* attrDefs;
+  int32_t lastCloseLine;
+};
+
+struct TokTagEntry {
+  char* name;
+  TokElement* decl;
+  char* inclusions;
+  char* exclusions;
+  char netEnabled;
+  unsigned char contentMarks;
+};
+
+struct TokEvent {
+  int type;
+  char* name;
+  char* text;
+};
+
+enum { TOK_SCRATCH_MAX = 10, TOK_FIRST_SCRATCH = 5, TOK_MODE_DEPTH = 10 };
+
+struct _Tok {
+  _Strpool* strings;
+  TokFrame* entityStack;
+  int16_t entityDepth;
+  char expand[SDCL_LAST + 1];
+  char* saveDir;
+  char* entDataDir;
+  char* entCollectionDir;
+  char* entBookName;
+  const char* initialPI;
+  char* doctypeName;
+  char* doctypePublicId;
+  char* doctypeSystemId;
+  char documentOpen;
+  char instanceStarted;
+  char prologEnded;
+  char subsetSeen;
+  char copyEcho;
+  int32_t nameMax, textMax, attrMax, piMax;
+  TokEvent* pendingEvent;
+  int32_t pendingDelim;
+  char* lastTagName;
+  int16_t msTop, msCapacity;
+  int32_t modeStack[TOK_MODE_DEPTH];
+  int16_t modeTop;
+  int16_t netCount;
+  char inCommentDcl;
+  char inComment;
+  char inEnginePI;
+  char cdataElements;
+  _Err* err;
+  _Strpool* generalEntities;
+  _Strpool* paramEntities;
+  _Strpool* undefinedEntities;
+  _Strpool* elements;
+  _Strpool* notations;
+  TokTagEntry* tagStack;
+  int16_t tagTop, tagCapacity;
+  int32_t* msStack;
+  int32_t totalChars;
+  const char* isoClause;
+  char rsChar, reChar, spaceChar;
+  _Sdcl* reservedNames;
+  char delimsReady;
+  int32_t delimOrder[DL_COUNT];
+  int16_t delimLength[DL_COUNT];
+  char* delimStrings[DL_COUNT];
+  unsigned char* charClasses;
+  uint16_t options[4];
+  int32_t option66, option67, option64, option65;
+  _Falloc* arena;
+  char* scratch[TOK_SCRATCH_MAX];
+  int16_t scratchInUse;
+  int16_t bufferSize;
+  TokEntityResolver resolver;
+  void* resolverData;
+  char stamp[8];
+};
+
+// The pool datum of a pooled text, and of an element name met without a declaration.
+#define TOK_MARK ((void*)1)
+
+// Reports an error with the ISO 8879 clause it breaks, shown by the error context.
+#define TOKERR(tok, clause, ...) ((tok)->isoClause = (clause), ERRerrNum((tok)->err, __VA_ARGS__))
+
+inline bool _TOKopt(const _Tok* tok, int option) {
+  return (tok->options[option / 16] >> (option % 16)) & 1;
+}
+inline const unsigned char* _TOKtable(const _Tok* tok, int table) {
+  return tok->charClasses + 256 * table;
+}
+inline bool _TOKis(const _Tok* tok, int ch, int bits) {
+  return ch >= 0 && (_TOKtable(tok, CT_DERIVED)[ch] & bits);
+}
+inline int _TOKmode(const _Tok* tok) { return tok->modeStack[tok->modeTop]; }
+inline void _TOKfold(const _Tok* tok, char* s) {
+  const unsigned char* up = _TOKtable(tok, CT_UPPER);
+  for (; *s; s++) *s = (char)up[(unsigned char)*s];
+}
+inline void _TOKfoldIf(const _Tok* tok, int option, char* s) {
+  if (_TOKopt(tok, option)) _TOKfold(tok, s);
+}
+int _TOKisWordOf(const char* text, const char* word, const char* separators);
+void _TOKcopy(char* dst, const char* src, int size);
+
+// Scratch buffers of bufferSize bytes, taken and given back last first.
+char* _TOKtakeScratch(_Tok* tok);
+void _TOKgiveScratch(_Tok* tok, char* buffer);
+
+// Entity stack and reading.
+int _TOKnextchar(_Tok* tok);
+int _TOKungetchar(_Tok* tok, int ch);
+int _TOKpeekChar(_Tok* tok, int n);
+int _TOKpeekCompare(const unsigned char* table, _Tok* tok, const char* s);
+int _TOKpeekCompareOffset(const unsigned char* table, _Tok* tok, const char* s, int offset);
+char* _TOKprevChars(_Tok* tok, char* dst, int len);
+char* _TOKnextChars(_Tok* tok, char* dst, int len);
+int _TOK_ENTparamSub(_Tok* tok);
+int _TOKinRawEntity(const _Tok* tok);
+_TokEntity* _TOKfindEntity(_Tok* tok, const char* name, int kind);
+void _TOKfreeEntities(_Tok* tok, _Strpool* pool);
+
+// Delimiters and modes.
+int _TOKinitDelims(_Tok* tok);
+void _TOKkillDelims(_Tok* tok);
+int _TOKmatchDelim(_Tok* tok);
+int _TOKconsumeDelim(_Tok* tok, int code);
+int _TOKtestContext(_Tok* tok, int code);
+int _TOKat(_Tok* tok, int code);
+void _TOKpushMode(_Tok* tok, int mode);
+void _TOKpopMode(_Tok* tok);
+char* _TOKmode2Name(int mode, char* dst);
+
+// Scanners.
+int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass);
+int _TOKgrabWhile(_Tok* tok, char* buf, int size, const unsigned char* table, int bits);
+int _TOKgrabName(_Tok* tok, char* buf, int size);
+int _TOKgrabToString(_Tok* tok, char* buf, int size, const char* stop, char crossMarkupEnd);
+int _TOKgrabGroup(_Tok* tok, char* buf, int size);
+int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlanks);
+int _TOKgrabParameterLiteral(_Tok* tok, char* buf, int size);
+int _TOKskipAny(_Tok* tok, const unsigned char* table, int bits, char comments);
+int _TOKskip(_Tok* tok);
+int _TOKskipSep(_Tok* tok, char* buf, int size);
+int _TOKskipToName(_Tok* tok, char nameChars, int delim, char report);
+int _TOKbypass(_Tok* tok);
+int _TOKinterpretCharRef(_Tok* tok, char* name);
+int _TOKreadRefName(_Tok* tok, char* buf, int size, char recordEnd);
+int _TOKfindEntityFile(_Tok* tok, _TokEntity* entity, char* path, int size, char report);
+
+// Token dispatch.
+int _TOKidentifyGeneralEntity(_Tok* tok, const char* name, _TokEntity** found);
+int _TOKhandleEntity(_Tok* tok, int result, _TokEntity* entity, char* text, char* attrs);
+int _TOKconvertSystemEntity(_Tok* tok, _TokEntity* entity, char* text, char* attrs, int size);
+int _TOKseparatorsAreData(_Tok* tok);
+
+// Declarations, attributes, elements and the tag stack.
+int _TOKparseDcl(_Tok* tok, char* keyword, char* text, char* attrs);
+int _TOKparseMarkedSection(_Tok* tok, char* keyword, char* text, char* attrs);
+int _TOKparseElement(_Tok* tok, char* keyword, char* text, char* attrs);
+int _TOKparseEntity(_Tok* tok, char* keyword, char* text, char* attrs);
+int _TOKparseAttlist(_Tok* tok, char* keyword, char* text, char* attrs);
+int _TOKparseSuffix(_Tok* tok, char* notation, int size);
+int _TOKparseExternalIdent(_Tok* tok, char* publicId, char* systemId, int size);
+int _TOKmskeyPriority(int code);
+TokAttrDef* _TOKdefineAttr(_Tok* tok, TokAttrDef* next, const char* name, int declaredValue,
+                           int defaultKind, const char* group, const char* defaultValue);
+void _TOKfreeAttrs(TokAttrDef* chain);
+int _TOKfindAttrFromToken(TokElement* decl, const char* token, char* dst, int size);
+int _TOKexpandAttrs(_Tok* tok, TokElement* decl, char* attrs, int size, char* conref);
+int _TOKparseAttrs(_Tok* tok, TokElement* decl, char* attrs, int size, char* conref);
+TokElement* _TOKlookupElement(_Tok* tok, const char* name);
+int _TOKdefineElement(_Tok* tok, const char* name, int contentType, char startOmissible,
+                      char endOmissible, const char* model, const char* inclusions,
+                      const char* exclusions);
+int _TOKdefineNotation(_Tok* tok, const char* name, const char* text);
+void _TOKfreeElements(_Tok* tok);
+void _TOKfreeNotations(_Tok* tok);
+int _TOKhandleTagStack(_Tok* tok, char* name, char* attrs, int type, TokElement* decl,
+                       char conref, char net);
+char _TOKisValid(_Tok* tok, const char* name, TokElement* decl, int type);
+int _TOKopenTag(_Tok* tok, const char* name, char net);
+int _TOKcloseTag(_Tok* tok, char net);
+int _TOKisTagOpen(_Tok* tok, const char* name);
+char* _TOKcollectFQGI(_Tok* tok, char* buf, int size, const char* sep);
+int _TOKsetPendingEvent(_Tok* tok, int type, const char* name, const char* text);
+void _TOKdelPendingEvent(_Tok* tok);
+inline TokTagEntry* _TOKinnerTag(_Tok* tok) {
+  return tok->tagTop >= 0 ? &tok->tagStack[tok->tagTop] : nullptr;
+}
+
+// Error context shown after every report of the handle.
+void _TOKerrorContext(_Err* err, void* data, int number, char* buffer, int size);

@@ -1,0 +1,191 @@
+// The command-line SGML checker: reads a document and its DTD through the tokenizer, prints a
+// line per token with the nesting shown by indentation, and counts what it met.
+#include <stdlib.h>
+#include <string.h>
+#include "engine/base/err.h"
+#include "engine/base/os.h"
+#include "engine/base/path.h"
+#include "engine/base/srty.h"
+#include "engine/base/strfn.h"
+#include "engine/sgml/tokrvwpriv.h"
+
+namespace tokrvw {
+
+enum { ROW_ERRORS = 52, ROW_MESSAGES = 53, ROW_CONFIG = 96 };
+
+static void banner() {
+  OSprintfnl("%s", "");
+  OSprintfnl("markvet: SGML document checker of the book engine");
+  OSprintfnl("%s", "");
+  OSprintfnl("Version %s, January 1993", "v2.3c");
+  OSprintfnl("%s", "");
+}
+
+// The message catalogues of the data directory, taken from the configuration when the caller
+// names none.
+static void setCatalogues(const char* dataDir) {
+  char* dir = nullptr;
+  if (dataDir) {
+    dir = strmake(dataDir);
+  } else {
+    SrtyConfigEntry keys[] = {{"DATA_DIR", SRTY_TEXT, &dir, 0}, {nullptr, 0, nullptr, 0}};
+    SRTYloadConfigs(keys, PATHget(ROW_CONFIG), "JQRRC", "markvet");
+  }
+  if (!dir) return;
+  char path[PATH_BUFSIZE];
+  // The locale's folder, or "C" when it has none.
+  snprintf(path, sizeof path, "%s/config/", dir);
+  OSvalidateLocale(path);
+  if (PATHsprintf(path, ROW_ERRORS, dir)) ERRsetLookupFile(nullptr, path);
+  if (PATHsprintf(path, ROW_MESSAGES, dir)) ERRsetMessageFile(nullptr, path);
+  OSfree(dir);
+}
+
+static void declareEmpties() {
+  char list[STRING_MAX];
+  snprintf(list, sizeof list, "%s", state.options.empties);
+  for (char* name = strtok(list, " "); name; name = strtok(nullptr, " "))
+    TOKaddEmpty(state.tok, name);
+}
+
+static void closeStream() {
+  TOKdestroy(state.tok);
+  state.tok = nullptr;
+  destroyStats();
+}
+
+static bool setupStream() {
+  const Options& o = state.options;
+  if (!o.document[0]) {
+    Printnl(message(1630, ""));
+    return false;
+  }
+  state.tok = TOKnew(KEYWORD_SIZE, TEXT_SIZE, ATTR_SIZE, ID_SIZE);
+  if (!state.tok) {
+    Printnl(message(1632, ""));
+    return false;
+  }
+  declareEmpties();
+  if (!TOKsetPublicDir(state.tok, nullptr, o.collection, o.book))
+    Printnl("Unable to set up public entity directory.\n");
+  if (o.outDir[0]) {
+    bool saved = TOKsetSaveDir(state.tok, o.outDir, state.myInitialPI);
+    Printnl(message(saved ? 1635 : 1636, "s"), o.outDir);
+  }
+  TOKsetOption(state.tok, 1, flag('g'));
+  // Verifying more reports inferred end tags.
+  if (flag('v')) TOKsetOption(state.tok, 8, 1);
+  for (int option = 2; option <= 5; option++) TOKsetOption(state.tok, option, flag('#'));
+  if (!TOKopenDocument(state.tok, o.document)) {
+    closeStream();
+    Printnl(message(1638, "s"), o.document);
+    return false;
+  }
+  state.stats.documentSize = TOK_ENTinqLen(state.tok);
+  return true;
+}
+
+// The DTD named by -d, or the document's name with ".sgm" replaced by ".dtd".
+static bool dtdName(char* name) {
+  const Options& o = state.options;
+  if (o.dtd[0]) {
+    snprintf(name, STRING_MAX, "%s", o.dtd);
+    return true;
+  }
+  size_t n = strlen(o.document);
+  if (n < 5 || n > 256 || strcmp(o.document + n - 4, ".sgm") != 0) {
+    Printnl(message(1627, ""));
+    return false;
+  }
+  snprintf(name, STRING_MAX, "%.*s.dtd", (int)(n - 4), o.document);
+  return true;
+}
+
+static bool openDTD(char* name) {
+  name[0] = 0;
+  if (!dtdName(name)) return false;
+  if (flag('x')) {
+    TOKsetExpand(state.tok, 23, 0);
+    TOKsetExpand(state.tok, 20, 0);
+    TOKsetExpand(state.tok, 31, 0);
+  }
+  return TOK_ENTdefine(state.tok, "#DTD", nullptr, nullptr, name, 37, 'S') &&
+         TOK_ENTopen(state.tok, "#DTD", 'S', nullptr, 1);
+}
+
+static int nextToken() {
+  return TOKnextWithPI(state.tok, state.aux, state.token, state.attrs, state.jqr,
+                       state.newJQRid, &state.where);
+}
+
+// Steps 1 to 8 of each token: count, locate, report.
+static bool handleToken() {
+  countToken();
+  if (state.theType == TOKEN_PROLOG_END) {
+    char name[STRING_MAX];
+    bool opened = openDTD(name);
+    Printnl(message(opened ? 1629 : 1628, "s"), name);
+  }
+  if (state.theType >= 0 && state.theType < TYPE_COUNT) state.stats.types[state.theType]++;
+  TOK_ENTinqLoc(state.tok, state.entname, &state.loff, &state.lnum);
+  if (state.theType == TOKEN_END) makeIndentLine(2);
+  if (!flag('q') && state.lnum >= state.options.linewait && state.seqNum >= state.options.wait)
+    printReport();
+  if (state.theType == TOKEN_START && !makeIndentLine(1)) return false;
+  if (state.theType == TOKEN_ERROR) {
+    Printnl("");
+    Printnl(message(1650, ""));
+    Printnl("");
+  }
+  return true;
+}
+
+static void readDocument() {
+  snprintf(state.myInitialPI, sizeof state.myInitialPI, " markvet test file, time: %s",
+           theTime());
+  bumpJQRid();
+  state.theType = nextToken();
+  state.stats.start = OStime();
+  OSprintfnl(message(1644, "s"), OSctime(state.stats.start));
+  TOKsetOption(state.tok, 5, 0);
+  state.indent[0] = 0;
+  while (state.theType != TOKEN_EOD) {
+    if (!handleToken()) break;
+    state.theType = nextToken();
+  }
+  state.stats.types[TOKEN_EOD]++;
+  state.stats.end = OStime();
+  OSprintfnl(message(1645, "s"), OSctime(state.stats.end));
+}
+
+static void resetRun() {
+  state.options = Options{};
+  state.options.reportevery = 500;
+  state.attrs[0] = state.token[0] = state.aux[0] = 0;
+  state.seqNum = 0;
+  state.inPI = false;
+}
+
+}  // namespace tokrvw
+
+int TOKsgmlrvw(int argc, char** argv, const char* dataDir) {
+  using namespace tokrvw;
+  resetRun();
+  banner();
+  if (argc < 2 || argv[1][0] == '?' || argv[1][0] == 'h') usage(argc > 0 ? argv[0] : "markvet");
+  Printnl("");
+  setCatalogues(dataDir);
+  parseOptions(argc, argv);
+  deriveBookNames();
+  initStats();
+  if (!setupStream()) {
+    destroyStats();
+    Printnl(message(1643, ""));
+    return 0;
+  }
+  readDocument();
+  if (flag('s')) printStats();
+  Printnl(message(1649, "sd"), state.options.document, state.seqNum);
+  closeStream();
+  return 0;
+}

@@ -1,0 +1,79 @@
+// Module state of the command-line SGML checker, shared by its files only. The checker
+// serves one run per process, so its state lives in one module-wide record.
+#pragma once
+#include <stdint.h>
+#include "engine/base/stp.h"
+#include "engine/sgml/tok.h"
+
+namespace tokrvw {
+
+// The reader's buffers are as large as the tokenizer allows: real DTDs hold parameter literals
+// and groups of several thousand characters.
+enum {
+  STRING_MAX = 256, KEYWORD_SIZE = 2048, TEXT_SIZE = 4096, ATTR_SIZE = 32767, ID_SIZE = 40,
+  TYPE_COUNT = 35, INDENT_MAX = 100
+};
+
+struct Options {
+  unsigned char flag[256];
+  char document[STRING_MAX];
+  char dtd[STRING_MAX];
+  char outDir[STRING_MAX];
+  char collection[STRING_MAX];
+  char book[STRING_MAX];
+  char empties[STRING_MAX];
+  int32_t linewait, wait, reportevery;
+};
+
+struct Stats {
+  int32_t types[TYPE_COUNT];
+  long attrChars, dataChars, documentSize, attributes, depthSum, maxDepth;
+  long start, end;
+  _Strpool* elements;
+  _Strpool* entities;
+  _Strpool* attrNames;
+};
+
+struct State {
+  Options options;
+  Stats stats;
+  int32_t theType;
+  char aux[KEYWORD_SIZE], token[TEXT_SIZE], attrs[ATTR_SIZE];
+  char jqr[ID_SIZE];
+  char newJQRid[48];
+  int32_t JQRid = -1;  // the first id written is that of 0
+  char myInitialPI[80];
+  char entname[TEXT_SIZE];
+  char indent[INDENT_MAX];
+  int32_t seqNum, curDepth, lnum, loff, where;
+  int32_t deepNesting;
+  bool inPI;
+  bool debugShown;  // the -t line was printed
+  _Tok* tok;
+};
+
+extern State state;
+extern TokPrintProc Print;
+extern TokPrintProc Printnl;
+
+inline bool flag(int c) { return state.options.flag[(unsigned char)c] != 0; }
+
+// The catalogue text of a message when its conversions are those of `kinds` ("s" a string,
+// "d" an int, one letter per argument); a text without conversions otherwise, so that a
+// wrong catalogue line can never read arguments that were not passed.
+const char* message(int number, const char* kinds);
+
+void parseOptions(int argc, char** argv);
+void usage(const char* program);
+void deriveBookNames();
+void initStats();
+void destroyStats();
+void countToken();
+void printStats();
+void printReport();
+bool makeIndentLine(int kind);
+void checkpoint();
+void bumpJQRid();
+const char* theTime();
+
+}  // namespace tokrvw

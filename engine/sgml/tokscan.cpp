@@ -1,0 +1,446 @@
+// Scanners over the entity stack: data text with the record-end rules, names, groups,
+// literals, and the skipping of separators, comments and bad markup.
+#include <stdlib.h>
+#include <string.h>
+#include "engine/sgml/tokpriv.h"
+
+static bool canStartDelim(_Tok* tok, int ch) {
+  if (ch < 0) return false;
+  if (_TOKmode(tok) == MODE_CON) return _TOKtable(tok, CT_DELIMSTART)[ch] & 1;
+  return _TOKis(tok, ch, DV_DELIMSTART);
+}
+
+static bool isSep(_Tok* tok, int ch) { return _TOKis(tok, ch, DV_SEPARATOR); }
+
+// Parameter entity references at the cursor; true when one was read, whether it was opened
+// or reported and dropped (undefined, or already open): either way the cursor has moved and
+// the caller looks again, so the character after a dropped reference (a literal's closing
+// quote) is not taken unseen.
+static bool paramRefTaken(_Tok* tok, int ch) {
+  return ch == (unsigned char)delimList[DL_PERO].string[0] && _TOK_ENTparamSub(tok) != 0;
+}
+
+// Stores one character of data by the record-end rules; false when it is dropped.
+static bool keepChar(_Tok* tok, int ch, int prev, int* textClass) {
+  TokTagEntry* tag = _TOKinnerTag(tok);
+  bool keep;
+  if (!tag) {
+    keep = !(ch == tok->rsChar && prev == tok->reChar);
+  } else if (ch == tok->rsChar) {
+    keep = prev != tok->reChar && (tag->contentMarks & (4 | 8));
+    tag->contentMarks |= 1;
+  } else if (ch == tok->reChar) {
+    keep = tag->contentMarks != 0;
+    tag->contentMarks |= 2;
+  } else {
+    keep = true;
+    tag->contentMarks |= 4;
+  }
+  if (keep) {
+    int cls = isSep(tok, ch) ? 32 : 97;
+    if (cls > *textClass) *textClass = cls;
+  }
+  return keep;
+}
+
+static void applyDataOptions(_Tok* tok, char* buf) {
+  if (_TOKopt(tok, 4)) {
+    char* p = buf;
+    while (*p && isSep(tok, (unsigned char)*p)) p++;
+    if (p > buf) memmove(buf, p, strlen(p) + 1);
+  }
+  if (_TOKopt(tok, 5)) {
+    int n = (int)strlen(buf);
+    int end = n;
+    while (end > 0 && isSep(tok, (unsigned char)buf[end - 1])) end--;
+    if (end < n) {
+      buf[end] = tok->spaceChar;
+      buf[end + 1] = 0;
+    }
+  }
+  bool records = _TOKopt(tok, 2), tabs = _TOKopt(tok, 3);
+  for (char* p = buf; (records || tabs) && *p; p++) {
+    if (records && (*p == tok->reChar || *p == tok->rsChar)) *p = tok->spaceChar;
+    if (tabs && *p == '\t') *p = tok->spaceChar;
+  }
+}
+
+// An entity reference met in data: true when the scan goes on.
+static bool dataEntityRef(_Tok* tok, char* name) {
+  _TOKconsumeDelim(tok, DL_ERO);
+  _TOKreadRefName(tok, name, tok->bufferSize, 1);
+  _TokEntity* ent = nullptr;
+  int r = _TOKidentifyGeneralEntity(tok, name, &ent);
+  if (r == ENT_OPENED || r == ENT_DROPPED) return true;
+  if (r == TOKEN_ENTREF || r == TOKEN_PI || r == TOKEN_SDATA || r == ENT_SUBDOC) {
+    _TOKsetPendingEvent(tok, r, name, nullptr);
+    return false;
+  }
+  if (r == TOKEN_NDATA) {
+    _TOKsetPendingEvent(tok, r, name, ent ? ent->notation : nullptr);
+    return false;
+  }
+  ERRerrNum(tok->err, 6540);
+  return true;
+}
+
+int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass) {
+  *textClass = 0;
+  buf[0] = 0;
+  if (size <= 1) return 0;
+  char* names = _TOKtakeScratch(tok);
+  if (!names) return 0;
+  int n = 0, delim = 0, prev = -1;
+  bool stop = false;
+  while (!stop) {
+    int ch = _TOKpeekChar(tok, 1);
+    if (ch == -1) break;
+    if (ch == -2) {
+      _TOKnextchar(tok);
+      if (_TOKinRawEntity(tok)) {
+        ERRerrNum(tok->err, 6502);
+        break;
+      }
+      continue;
+    }
+    int d = canStartDelim(tok, ch) ? _TOKmatchDelim(tok) : 0;
+    if (d == DL_ERO) {
+      if (!dataEntityRef(tok, names)) break;
+      continue;
+    }
+    if (d == DL_CRO) {
+      _TOKconsumeDelim(tok, DL_CRO);
+      _TOKreadRefName(tok, names, tok->bufferSize, 1);
+      _TOKungetchar(tok, (unsigned char)_TOKinterpretCharRef(tok, names));
+    } else if (d == DL_PERO) {
+      // A reference that failed to open is dropped; the scan goes on after it.
+      if (_TOK_ENTparamSub(tok) != 0) continue;
+    } else if (d) {
+      delim = d;
+      break;
+    }
+    ch = _TOKnextchar(tok);
+    if (ch < 0) continue;
+    if (keepChar(tok, ch, prev, textClass)) {
+      buf[n++] = (char)ch;
+      stop = n >= size - 1 || (n >= size - 20 && isSep(tok, ch));
+    }
+    prev = ch;
+  }
+  buf[n] = 0;
+  if (delim == DL_ETAGO && n > 0 && (buf[n - 1] == tok->reChar || buf[n - 1] == tok->rsChar))
+    buf[--n] = 0;
+  // Separators trimmed away by the options still make a text of separators (class 32), so
+  // that class 0 keeps meaning that nothing was read.
+  applyDataOptions(tok, buf);
+  _TOKgiveScratch(tok, names);
+  return delim;
+}
+
+int _TOKgrabWhile(_Tok* tok, char* buf, int size, const unsigned char* table, int bits) {
+  int n = 0;
+  for (;;) {
+    int ch = _TOKpeekChar(tok, 1);
+    if (ch == -1) break;
+    if (ch == -2) {
+      _TOKnextchar(tok);
+      continue;
+    }
+    if (paramRefTaken(tok, ch)) continue;
+    if (!(table[ch] & bits) || (ch == '>' && _TOKat(tok, DL_TAGC))) break;
+    if (n >= size - 1) {
+      TOKERR(tok, "Fig. 6", 4587, size);
+      break;
+    }
+    buf[n++] = (char)_TOKnextchar(tok);
+  }
+  if (size > 0) buf[n < size ? n : size - 1] = 0;
+  return _TOKpeekChar(tok, 1);
+}
+
+int _TOKgrabName(_Tok* tok, char* buf, int size) {
+  return _TOKgrabWhile(tok, buf, size, _TOKtable(tok, CT_DERIVED), DV_NAMECHAR);
+}
+
+int _TOKgrabToString(_Tok* tok, char* buf, int size, const char* stop, char crossMarkupEnd) {
+  int n = 0;
+  for (;;) {
+    int ch = _TOKpeekChar(tok, 1);
+    if (ch == -1) break;
+    if (ch == -2) {
+      _TOKnextchar(tok);
+      continue;
+    }
+    if (_TOKpeekCompare(nullptr, tok, stop) == 0) break;
+    if (!crossMarkupEnd && ch == '>' && _TOKat(tok, DL_TAGC)) break;
+    if (n >= size - 1) break;
+    if (!tok->inCommentDcl && paramRefTaken(tok, ch)) continue;
+    buf[n++] = (char)_TOKnextchar(tok);
+  }
+  buf[n] = 0;
+  return _TOKpeekChar(tok, 1);
+}
+
+// Skips to the next recognised delimiter when a group has no room left; 0 at a TAGC.
+static int skipToDelim(_Tok* tok) {
+  for (;;) {
+    int ch = _TOKpeekChar(tok, 1);
+    if (ch == -1) return 0;
+    if (ch == '>' && _TOKat(tok, DL_TAGC)) {
+      ERRerrNum(tok->err, 5510);
+      return -1;
+    }
+    int d = canStartDelim(tok, ch) ? _TOKmatchDelim(tok) : 0;
+    if (d) return d;
+    _TOKnextchar(tok);
+  }
+}
+
+int _TOKgrabGroup(_Tok* tok, char* buf, int size) {
+  buf[0] = 0;
+  if (!_TOKat(tok, DL_GRPO)) {
+    ERRerrNum(tok->err, 4525);
+    return _TOKpeekChar(tok, 1);
+  }
+  _TOKpushMode(tok, MODE_GRP);
+  int n = 0, depth = 0, overflowLine = 0, textClass;
+  for (;;) {
+    if (_TOKpeekChar(tok, 1) == -1) break;
+    int before = tok->totalChars, d;
+    if (size - 1 - n > 0) {
+      d = _TOKgrabText(tok, buf + n, size - n, &textClass);
+      bool bad = strchr(buf + n, '>') != nullptr;
+      n += (int)strlen(buf + n);
+      if (bad) {
+        ERRerrNum(tok->err, 5510);
+        break;
+      }
+    } else {
+      d = skipToDelim(tok);
+      if (d < 0) break;
+    }
+    if (!d) {
+      if (tok->totalChars == before) break;
+      continue;
+    }
+    _TOKconsumeDelim(tok, d);
+    int len = (int)strlen(delimList[d].string);
+    if (n + len < size) {
+      strcpy(buf + n, delimList[d].string);
+      n += len;
+    } else if (!overflowLine) {
+      overflowLine = tok->entityStack ? tok->entityStack->line : 1;
+    }
+    if (d == DL_GRPO) depth++;
+    if (d == DL_GRPC && --depth < 1) break;
+  }
+  if (overflowLine || n >= size - 1) TOKERR(tok, "13.4.8", 4524);
+  _TOKpopMode(tok);
+  return _TOKpeekChar(tok, 1);
+}
+
+static int openingQuote(_Tok* tok) {
+  if (_TOKat(tok, DL_LIT)) return DL_LIT;
+  if (_TOKat(tok, DL_LITA)) return DL_LITA;
+  return 0;
+}
+
+static int currentLine(_Tok* tok) { return tok->entityStack ? tok->entityStack->line : 0; }
+
+int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlanks) {
+  buf[0] = 0;
+  int quote = openingQuote(tok);
+  if (!quote) return _TOKpeekChar(tok, 1);
+  _TOKconsumeDelim(tok, quote);
+  _TOKpushMode(tok, MODE_LIT);
+  TokFrame* noted = tok->entityStack;
+  int startLine = currentLine(tok), n = 0;
+  for (;;) {
+    int ch = _TOKpeekChar(tok, 1);
+    if (ch == -1) {
+      TOKERR(tok, "10.5.2", 4554);
+      break;
+    }
+    if (ch == -2) {
+      TOKERR(tok, "9.1", 4588, startLine);
+      break;
+    }
+    if (tok->entityStack == noted && _TOKat(tok, quote)) {
+      _TOKconsumeDelim(tok, quote);
+      break;
+    }
+    if (n >= size - 1) {
+      TOKERR(tok, "Fig. 6", 4589, startLine, currentLine(tok), size);
+      break;
+    }
+    ch = _TOKnextchar(tok);
+    if (isSep(tok, ch)) {
+      if (keepBlanks || (n > 0 && buf[n - 1] != tok->spaceChar)) buf[n++] = tok->spaceChar;
+    } else {
+      if (ch == '>') ERRerrNum(tok->err, 2525);
+      buf[n++] = (char)ch;
+    }
+  }
+  if (!keepBlanks)
+    while (n > 0 && buf[n - 1] == tok->spaceChar) n--;
+  buf[n] = 0;
+  _TOKpopMode(tok);
+  return _TOKpeekChar(tok, 1);
+}
+
+// Drops separators at the start and every separator that follows another.
+static int squeeze(_Tok* tok, char* buf, int n) {
+  int out = 0;
+  for (int i = 0; i < n; i++) {
+    bool sep = isSep(tok, (unsigned char)buf[i]);
+    if (sep && (out == 0 || isSep(tok, (unsigned char)buf[out - 1]))) continue;
+    buf[out++] = buf[i];
+  }
+  return out;
+}
+
+int _TOKgrabParameterLiteral(_Tok* tok, char* buf, int size) {
+  buf[0] = 0;
+  int quote = openingQuote(tok);
+  if (!quote) return _TOKpeekChar(tok, 1);
+  _TOKconsumeDelim(tok, quote);
+  TokFrame* noted = tok->entityStack;
+  int startLine = currentLine(tok), n = 0;
+  bool squeezed = false;
+  for (;;) {
+    int ch = _TOKpeekChar(tok, 1);
+    if (ch == -1) {
+      TOKERR(tok, "10.5.2", 4554);
+      break;
+    }
+    if (ch == -2) {
+      if (tok->entityStack == noted) {
+        TOKERR(tok, "9.1", 4588, startLine);
+        break;
+      }
+      _TOKnextchar(tok);
+      continue;
+    }
+    if (tok->entityStack == noted && _TOKat(tok, quote)) {
+      _TOKconsumeDelim(tok, quote);
+      break;
+    }
+    if (n >= size - 1) {
+      int kept = squeeze(tok, buf, n);
+      if (kept < n) {
+        n = kept;
+        squeezed = true;
+        continue;
+      }
+      TOKERR(tok, "Fig. 6", 4591, startLine, currentLine(tok), size);
+      squeezed = false;
+      break;
+    }
+    if (paramRefTaken(tok, ch)) continue;
+    buf[n++] = (char)_TOKnextchar(tok);
+  }
+  buf[n] = 0;
+  if (squeezed) TOKERR(tok, "Fig. 6", 4590, startLine, currentLine(tok), size);
+  return _TOKpeekChar(tok, 1);
+}
+
+int _TOKskipAny(_Tok* tok, const unsigned char* table, int bits, char comments) {
+  bool inComment = false;
+  for (;;) {
+    int ch = _TOKpeekChar(tok, 1);
+    if (ch == -1) return -1;
+    if (ch == -2) {
+      _TOKnextchar(tok);
+      continue;
+    }
+    if (comments && _TOKat(tok, DL_COM)) {
+      _TOKconsumeDelim(tok, DL_COM);
+      inComment = !inComment;
+      continue;
+    }
+    if (inComment) {
+      _TOKnextchar(tok);
+      continue;
+    }
+    if (paramRefTaken(tok, ch)) continue;
+    if (!(table[ch] & bits)) return ch;
+    _TOKnextchar(tok);
+  }
+}
+
+int _TOKskip(_Tok* tok) {
+  return _TOKskipAny(tok, _TOKtable(tok, CT_DERIVED), DV_SEPARATOR, 1);
+}
+
+int _TOKskipSep(_Tok* tok, char* buf, int size) {
+  if (!tok) {
+    ERRerrNum(nullptr, 6501);
+    return -1;
+  }
+  int n = 0, ch;
+  while ((ch = _TOKpeekChar(tok, 1)) >= 0 && isSep(tok, ch)) {
+    _TOKnextchar(tok);
+    if (buf && n < size - 1) buf[n++] = (char)ch;
+  }
+  if (buf && size > 0) buf[n] = 0;
+  return ch;
+}
+
+int _TOKskipToName(_Tok* tok, char nameChars, int delim, char report) {
+  if (report) {
+    int c = _TOKpeekChar(tok, 1);
+    TOKERR(tok, "9.2.1, 9.3", nameChars ? 5505 : 5506, c, c);
+  }
+  for (;;) {
+    int ch = _TOKpeekChar(tok, 1);
+    if (ch == -1) return 0;
+    if (ch == -2) {
+      _TOKnextchar(tok);
+      continue;
+    }
+    if (_TOKis(tok, ch, nameChars ? DV_NAMECHAR : DV_NAMESTART)) return 1;
+    if (delim && _TOKat(tok, delim)) return 0;
+    _TOKnextchar(tok);
+  }
+}
+
+int _TOKbypass(_Tok* tok) {
+  int startLine = currentLine(tok), count = 0, level = 0;
+  for (;;) {
+    int ch = _TOKpeekChar(tok, 1);
+    if (ch == -1) break;
+    if (ch == -2) {
+      _TOKnextchar(tok);
+      continue;
+    }
+    if (ch == '>' && _TOKat(tok, DL_TAGC)) {
+      if (level == 0) break;
+      level--;
+    } else if (_TOKat(tok, DL_STAGO)) {
+      level++;
+    }
+    _TOKnextchar(tok);
+    count++;
+  }
+  if (count > 1024) ERRerrNum(tok->err, 4520, startLine, currentLine(tok));
+  return _TOKpeekChar(tok, 1);
+}
+
+int _TOKinterpretCharRef(_Tok* tok, char* name) {
+  if (*name && strspn(name, "0123456789") == strlen(name)) {
+    long value = strtol(name, nullptr, 10);
+    if (value >= 1 && value <= 255) return (int)value;
+    if (value >= 256) {
+      TOKERR(tok, "9.5", 4541, name, (int)(value > 0x7fffffff ? 0x7fffffff : value));
+      return (unsigned char)tok->spaceChar;
+    }
+  }
+  _TOKfold(tok, name);
+  switch (SDCLinqEnum(tok->reservedNames, name)) {
+    case SDCL_RE: return (unsigned char)tok->reChar;
+    case SDCL_RS: return (unsigned char)tok->rsChar;
+    case SDCL_SPACE: return (unsigned char)tok->spaceChar;
+  }
+  TOKERR(tok, "9.5", 4577, name);
+  return (unsigned char)tok->spaceChar;
+}

@@ -1,0 +1,172 @@
+// The controller's settings: built-in and resource defaults, the per-user file and the
+// override resources.
+#include "vordix/controller/Vord.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "include/AttrValArray.h"
+#include "vordix/views/InfoListView.h"
+#include "jmds/JmSLinearPat.h"
+#include "platform/wf/WfGetResource.h"
+#include "platform/wf/WfSharedDialogs.h"
+
+namespace {
+
+const char* const rcName = "/.vordixrc";
+const char* const stateMarker = "VordState:\n";
+
+JmStr resourceOr(const char* name, const char* builtIn)
+{
+    const char* value = WfGetResource(name, "String");
+    return JmStr(value ? value : builtIn);
+}
+
+bool writeAll(int fd, const char* data, size_t length)
+{
+    while (length > 0) {
+        ssize_t n = write(fd, data, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Replaces path by text through a temporary file in the same directory, so that a failed
+// write never leaves a truncated settings file. An existing file's mode is kept.
+bool replaceFile(const JmStr& path, const std::string& text)
+{
+    std::string temp = std::string(static_cast<char*>(path)) + ".XXXXXX";
+    int fd = mkstemp(&temp[0]);
+    if (fd < 0)
+        return false;
+    struct stat old;
+    bool ok = writeAll(fd, text.data(), text.size());
+    if (ok && stat(path, &old) == 0)
+        ok = fchmod(fd, old.st_mode & 07777) == 0;
+    ok = (fsync(fd) == 0) && ok;
+    ok = (close(fd) == 0) && ok;
+    if (ok && rename(temp.c_str(), path) == 0)
+        return true;
+    unlink(temp.c_str());
+    return false;
+}
+
+}  // namespace
+
+JmStr Vord::homeDir()
+{
+    const char* home = getenv("HOME");
+    if (home && *home)
+        return JmStr(home);
+    if (const struct passwd* pw = getpwuid(getuid()))
+        if (pw->pw_dir && *pw->pw_dir)
+            return JmStr(pw->pw_dir);
+    getTheWarningDialog()->postBlocked("noHomeWarn");
+    return JmStr();
+}
+
+JmStr Vord::settingsPath()
+{
+    JmStr home = homeDir();
+    if (home.length() == 0)
+        return home;
+    home.append(rcName);
+    return home;
+}
+
+void Vord::defaultSettings()
+{
+    _prefs.lib = resourceOr("defaultLibrary", "/usr/share/Helpcrate/ZnVord");
+    _prefs.os = runningRelease();
+    _prefs.defBreviaLib = resourceOr("defaultBreviaLib", "/usr/share/Brevia/library");
+    _prefs.tcLib = resourceOr("defaultTCLib", "/usr/share/Helpcrate/TaskCards");
+    _prefs.quorVelPath = resourceOr("defaultQuorvelLib", "/usr/share/Helpcrate/quor_vel");
+    _prefs.breviaMap.initFromRep(resourceOr("defaultBreviaOSMap", "5.3=|6.2="), '|');
+    _prefs.manPathMap.initFromRep(resourceOr("defaultManPathOSMap", "5.3=|6.2="), '|');
+    _prefs.browser = resourceOr("defaultBrowser", "/usr/bin/X11/netscape");
+    _prefs.glimHost = resourceOr("defaultGlimHost", "localhost");
+}
+
+void Vord::loadSettings()
+{
+    JmStr path = settingsPath();
+    JmStr text;
+    if (path.length() > 0) {
+        if (access(path, F_OK) == 0 && access(path, R_OK) != 0)
+            getTheErrorDialog()->postBlocked("readRcErr");
+        else
+            text = readWholeFile(path);
+    }
+    JmStr settings = text, state;
+    int at = JmSLinearPat(stateMarker).find(text);
+    if (at >= 0) {
+        unsigned int start = static_cast<unsigned int>(at);
+        unsigned int after = start + static_cast<unsigned int>(std::char_traits<char>::length(stateMarker));
+        settings = text.head(start);
+        state = text.extract(after, text.length() - after);
+    }
+    AttrValArray list;
+    list.initFromRep(settings, '\n');
+    _prefs.initFromRep(list);
+    if (!_prefs.saveOnExit)
+        _prefs.os = runningRelease();
+    callCallbacks(setSaveOnExitCallback, reinterpret_cast<void*>(static_cast<long>(_prefs.saveOnExit)));
+    callCallbacks(setCheckAvailCallback, reinterpret_cast<void*>(static_cast<long>(_prefs.checkAvail)));
+    if (_infoListView)
+        _infoListView->setCheckAvail(_prefs.checkAvail);
+    if (_prefs.saveOnExit && state.length() > 0)
+        _savedState = state;
+}
+
+void Vord::getResourceSettings()
+{
+    _prefs.initialized = 1;
+    struct Text {
+        const char* resource;
+        JmStr VordPrefs::*field;
+    };
+    static const Text texts[] = {
+        {"library", &VordPrefs::lib},
+        {"os", &VordPrefs::os},
+        {"taskCardLib", &VordPrefs::tcLib},
+        {"quorVelLib", &VordPrefs::quorVelPath},
+    };
+    for (const Text& t : texts)
+        if (const char* value = WfGetResource(t.resource, "String"))
+            _prefs.*t.field = value;
+    if (const char* value = WfGetResource("breviaOSMap", "String"))
+        _prefs.breviaMap.initFromRep(JmStr(value), '|');
+    if (const char* value = WfGetResource("manPathMap", "String"))
+        _prefs.manPathMap.initFromRep(JmStr(value), '|');
+    if (const char* value = WfGetResource("breviaLib", "String")) {
+        _prefs.defBreviaLib = value;
+        for (unsigned int i = 0; i < _prefs.breviaMap.length(); i++)
+            _prefs.breviaMap[i].value() = value;
+    }
+}
+
+void Vord::saveSettings(bool withState, bool quiet)
+{
+    JmStr path = settingsPath();
+    std::string text(static_cast<char*>(_prefs.rep().rep('\n')));
+    text += '\n';
+    if (withState && _prefs.saveOnExit) {
+        text += stateMarker;
+        text += static_cast<char*>(getVordState());
+        text += '\n';
+    }
+    if ((path.length() == 0 || !replaceFile(path, text)) && !quiet)
+        getTheErrorDialog()->postBlocked("writeRcErr");
+}

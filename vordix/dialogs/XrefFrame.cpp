@@ -1,0 +1,132 @@
+#include "vordix/dialogs/XrefFrame.h"
+
+#include <Xm/Form.h>
+#include <Xm/Label.h>
+#include <Xm/PushB.h>
+
+#include <cstring>
+
+#include "vordix/models/HistoryArray.h"
+#include "jmds/JmStr.h"
+#include "platform/wf/WfTabPanel.h"
+#include "vordix/models/XrefModel.h"
+#include "vordix/widgets/xList.h"
+
+const char* const XrefFrame::xrefEventCallback = "xrefEventCallback";
+const char* const XrefFrame::closeCallback = "xrefCloseCallback";
+
+namespace {
+
+const char* const howToTab = "How Do I?";
+const char* const indexTab = "Index";
+const char* const treeTab = "Tree";
+
+}  // namespace
+
+XrefFrame::XrefFrame(const char* name, Widget parent)
+    : XrefFrameUI(name, parent), _model(new XrefModel), _current(nullptr),
+      _noItemsLabel(nullptr), _parent(nullptr)
+{
+    _xrefTabs->addCallback(WfTabPanel::tabSelectCallback, this, &XrefFrame::tabCB);
+    _noItemsLabel = XtVaCreateWidget(
+        "xrefNoItemsLabel", xmLabelWidgetClass, _xrefForm, XmNtopAttachment, XmATTACH_WIDGET,
+        XmNtopWidget, _separator, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+        XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    _xrefList->setBuildCallbacks(iconRender, textRender);
+    _xrefList->setDestroyCallback(destroy);
+}
+
+XrefFrame::~XrefFrame() { delete _model; }
+
+const char* XrefFrame::className() { return "XrefFrame"; }
+
+void XrefFrame::setParent(WfDialogManager* dialog) { _parent = dialog; }
+
+void XrefFrame::apply(Widget, void*) {}
+
+void XrefFrame::cancel(Widget, void*) {}
+
+void XrefFrame::ok(Widget, void*) { callCallbacks(closeCallback, nullptr); }
+
+void XrefFrame::refresh()
+{
+    _xrefList->reset();
+    _model->sort();
+    while (_xrefTabs->size() > 0)
+        _xrefTabs->removeTab(0);
+    _current = nullptr;
+    if (_model->howTo().length() > 0)
+        _xrefTabs->addTab(howToTab, nullptr);
+    if (_model->index().length() > 0)
+        _xrefTabs->addTab(indexTab, nullptr);
+    if (_model->tree().length() > 0)
+        _xrefTabs->addTab(treeTab, nullptr);
+    if (_xrefTabs->size() > 0) {
+        _xrefTabs->show();
+        XtUnmanageChild(_noItemsLabel);
+        _xrefTabs->selectTab(0);
+    } else {
+        _xrefList->hide();
+        _xrefTabs->hide();
+        XtManageChild(_noItemsLabel);
+    }
+}
+
+void XrefFrame::tabCB(WfCallbackObject*, void*, void* callData)
+{
+    const WfTabInfo* tab = static_cast<const WfTabInfo*>(callData);
+    if (!tab || !tab->label)
+        return;
+    if (!strcmp(tab->label, howToTab))
+        _current = &_model->howTo();
+    else if (!strcmp(tab->label, indexTab))
+        _current = &_model->index();
+    else if (!strcmp(tab->label, treeTab))
+        _current = &_model->tree();
+    else
+        return;
+    showXrefArray();
+}
+
+void XrefFrame::showXrefArray()
+{
+    _xrefList->reset();
+    for (unsigned int i = 0; _current && i < _current->length(); i++)
+        _xrefList->addRow(0, this);
+    _xrefList->show();
+}
+
+Widget XrefFrame::iconRender(Widget, int, void*) { return nullptr; }
+
+Widget XrefFrame::textRender(Widget parent, int row, void* data)
+{
+    XrefFrame* self = static_cast<XrefFrame*>(data);
+    // The model may have been refilled since the rows were made; they go with the next refresh.
+    if (!self->_current || static_cast<unsigned int>(row) >= self->_current->length())
+        return nullptr;
+    HistoryEvent& event = (*self->_current)[static_cast<unsigned int>(row)];
+    JmStr name = JmStr("row") | JmStr(row, "%d");
+    JmStr text = event.description(0);
+    XmString label = XmStringCreateLocalized(static_cast<char*>(text));
+    Widget button = XtVaCreateWidget(name, xmPushButtonWidgetClass, parent, XmNmarginHeight, 0,
+                                     XmNmarginWidth, 0, XmNlabelType, XmSTRING, XmNlabelString,
+                                     label, XmNuserData, self, nullptr);
+    XmStringFree(label);
+    XtAddCallback(button, XmNactivateCallback, clickCB,
+                  reinterpret_cast<XtPointer>(static_cast<long>(row)));
+    return button;
+}
+
+void XrefFrame::destroy(Widget w, int, void*) { XtDestroyWidget(w); }
+
+void XrefFrame::clickCB(Widget w, XtPointer clientData, XtPointer)
+{
+    XtPointer data = nullptr;
+    XtVaGetValues(w, XmNuserData, &data, nullptr);
+    XrefFrame* self = static_cast<XrefFrame*>(data);
+    // The event is looked up at the click, so a row never hands on an event that has gone.
+    unsigned int row = static_cast<unsigned int>(reinterpret_cast<long>(clientData));
+    if (!self->_current || row >= self->_current->length())
+        return;
+    self->callCallbacks(xrefEventCallback, &(*self->_current)[row]);
+}

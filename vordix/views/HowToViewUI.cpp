@@ -1,0 +1,93 @@
+#include "vordix/views/HowToViewUI.h"
+
+#include <Xm/Form.h>
+#include <Xm/Label.h>
+#include <Xm/PushB.h>
+#include <Xm/Separator.h>
+
+namespace {
+
+const String defaultResources[] = {nullptr};
+
+Widget makeLabel(const char* name, Widget form)
+{
+    return XtVaCreateManagedWidget(name, xmLabelWidgetClass, form, XmNlabelType, XmSTRING,
+                                   XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+                                   XmATTACH_FORM, nullptr);
+}
+
+void attachAbove(Widget w, Widget below)
+{
+    XtVaSetValues(w, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, below, nullptr);
+}
+
+}  // namespace
+
+HowToViewUI::HowToViewUI(const char* name, Widget parent) : HowToViewUI(name) { create(parent); }
+
+HowToViewUI::HowToViewUI(const char* name)
+    : SubVord(name), _howExp1(nullptr), _howExp2(nullptr), _howVerbList(nullptr),
+      _howNounList(nullptr), _howClearSel(nullptr), _howSep(nullptr), _howExp3(nullptr),
+      _howExp4(nullptr), _howExp5(nullptr)
+{
+}
+
+HowToViewUI::~HowToViewUI()
+{
+    delete _howVerbList;
+    delete _howNounList;
+}
+
+const char* HowToViewUI::className() { return "HowToViewUI"; }
+
+void HowToViewUI::clearSelCB(Widget, void*) {}
+
+void HowToViewUI::create(Widget parent)
+{
+    setDefaultResources(parent, defaultResources);
+    _w = XtVaCreateWidget(_name.c_str(), xmFormWidgetClass, parent, XmNresizePolicy,
+                          XmRESIZE_GROW, nullptr);
+    installDestroyHandler();
+
+    _howExp1 = makeLabel("howExp1", _w);
+    XtVaSetValues(_howExp1, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 10, XmNheight, 20,
+                  nullptr);
+    _howExp2 = makeLabel("howExp2", _w);
+    XtVaSetValues(_howExp2, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, _howExp1, nullptr);
+
+    _howExp5 = makeLabel("howExp5", _w);
+    XtVaSetValues(_howExp5, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 5, nullptr);
+    _howExp4 = makeLabel("howExp4", _w);
+    attachAbove(_howExp4, _howExp5);
+    _howExp3 = makeLabel("howExp3", _w);
+    attachAbove(_howExp3, _howExp4);
+    _howSep = XtVaCreateManagedWidget("howSep", xmSeparatorWidgetClass, _w, XmNleftAttachment,
+                                      XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+    attachAbove(_howSep, _howExp3);
+
+    _howClearSel = XtVaCreateManagedWidget(
+        "howClearSel", xmPushButtonWidgetClass, _w, XmNlabelType, XmSTRING, XmNwidth, 118,
+        XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 38, XmNbottomAttachment,
+        XmATTACH_WIDGET, XmNbottomWidget, _howSep, XmNbottomOffset, 10, nullptr);
+    XtAddCallback(_howClearSel, XmNactivateCallback, clearSelCBCallback, this);
+
+    _howVerbList = new xList("howVerbList", _w, 0);
+    XtVaSetValues(_howVerbList->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+                  _howExp2, XmNtopOffset, 25, XmNbottomAttachment, XmATTACH_WIDGET,
+                  XmNbottomWidget, _howClearSel, XmNbottomOffset, 20, XmNleftAttachment,
+                  XmATTACH_POSITION, XmNleftPosition, 14, XmNrightAttachment, XmATTACH_POSITION,
+                  XmNrightPosition, 44, nullptr);
+    _howVerbList->show();
+    _howNounList = new xList("howNounList", _w, 0);
+    XtVaSetValues(_howNounList->baseWidget(), XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET,
+                  XmNtopWidget, _howVerbList->baseWidget(), XmNbottomAttachment,
+                  XmATTACH_OPPOSITE_WIDGET, XmNbottomWidget, _howVerbList->baseWidget(),
+                  XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 56,
+                  XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 86, nullptr);
+    _howNounList->show();
+}
+
+void HowToViewUI::clearSelCBCallback(Widget w, XtPointer clientData, XtPointer callData)
+{
+    static_cast<HowToViewUI*>(clientData)->clearSelCB(w, callData);
+}

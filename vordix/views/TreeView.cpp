@@ -1,0 +1,402 @@
+#include "vordix/views/TreeView.h"
+
+#include <Xm/ScrolledW.h>
+#include <Xm/Xm.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/fy/FyGraph.h"
+#include "vordix/models/HistoryEvent.h"
+#include "vordix/views/IVordGraph.h"
+#include "vordix/models/JmTreeModel.h"
+#include "vordix/models/JmTreeNode.h"
+#include "vordix/models/TreeState.h"
+#include "vordix/views/VordNode.h"
+#include "platform/wf/WfGetResource.h"
+#include "platform/wf/WfMessageDialog.h"
+#include "platform/wf/WfSharedDialogs.h"
+
+namespace {
+
+// The whole file as text, or false when it cannot be read.
+bool readFile(const char* path, std::string& text)
+{
+    FILE* f = path ? fopen(path, "rb") : nullptr;
+    if (!f)
+        return false;
+    long size = -1;
+    if (fseek(f, 0, SEEK_END) == 0)
+        size = ftell(f);
+    bool ok = size >= 0 && fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        text.resize(static_cast<size_t>(size));
+        text.resize(fread(&text[0], 1, text.size(), f));
+    }
+    fclose(f);
+    return ok;
+}
+
+// The structure text: every line that is neither empty nor a comment (first character '#',
+// a blank or a tab), each ended by a newline.
+std::string structureText(const std::string& file)
+{
+    std::string out;
+    size_t pos = 0;
+    while (pos < file.size()) {
+        size_t end = file.find('\n', pos);
+        if (end == std::string::npos)
+            end = file.size();
+        char first = file[pos];
+        if (end > pos && first != '#' && first != ' ' && first != '\t')
+            out.append(file, pos, end - pos).append(1, '\n');
+        pos = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+TreeView::TreeView(const char* name, Widget parent)
+    : TreeViewUI(name, parent), _model(nullptr), _rootNode(nullptr), _selectedNode(nullptr)
+{
+    if (tvGraph->graphWidget())
+        XtVaSetValues(tvGraph->graphWidget(), FyNautoLayoutMode, 0, FyNarcDrawMode, 0, nullptr);
+    tvGraph->makeNormal();
+    VordNode::setRefWidget(baseWidget());
+}
+
+TreeView::~TreeView()
+{
+    tvGraph->tearDownGraph();
+    delete _model;
+}
+
+const char* TreeView::className() { return "TreeView"; }
+
+void TreeView::closeModel()
+{
+    if (!_model)
+        return;
+    clearSelection();
+    tvGraph->tearDownGraph();
+    _graphNodes.clear();
+    delete _model;
+    _model = nullptr;
+    _selectedNode = nullptr;
+    _rootNode = nullptr;
+}
+
+void TreeView::openTree(const char* path)
+{
+    closeModel();
+    std::string file;
+    if (!readFile(path, file)) {
+        getTheErrorDialog()->post("Can't open tree file");
+        return;
+    }
+    _model = new JmTreeModel;
+    _model->init(structureText(file).c_str());
+    if (JmTreeNode* root = _model->root()) {
+        root->setDisplayed(0);
+        root->setNodeDisplayed(1);
+        for (int i = 0; i < root->numImmediateChildren(); i++)
+            root->children(i)->setNodeDisplayed(1);
+    }
+    buildTreeGraph();
+    drawTreeState(nullptr);
+}
+
+void TreeView::buildTreeGraph()
+{
+    _graphNodes.assign(static_cast<size_t>(_model->numNodes()), nullptr);
+    if (!_model->root())
+        return;
+    _model->root()->walk([this](JmTreeNode* n) {
+        VordNode* gn = new VordNode(n->id(), n->label(), n, this);
+        gn->addCallback(VordNode::actionCallback, this, &TreeView::actionWFCB);
+        gn->addCallback(VordNode::selectNodeCallback, this, &TreeView::selectNodeWFCB);
+        gn->addCallback(VordNode::expandNodeCallback, this, &TreeView::expandNodeWFCB);
+        gn->addCallback(VordNode::collapseNodeCallback, this, &TreeView::collapseNodeWFCB);
+        _graphNodes[static_cast<size_t>(n->index())] = gn;
+        if (!n->parent()) {
+            tvGraph->add(gn, -1);
+            _rootNode = gn;
+        } else {
+            tvGraph->add(_graphNodes[static_cast<size_t>(n->parent()->index())], gn, nullptr);
+        }
+        return true;
+    });
+}
+
+void TreeView::drawTreeState(JmTreeNode* node)
+{
+    if (!_model)
+        return;
+    setNodeStates();
+    Widget graph = tvGraph->graphWidget();
+    tvGraph->makeNormal();
+    XtUnmanageChild(graph);
+    XtVaSetValues(graph, FyNchildSpacing, 30, FyNsiblingSpacing, 8, nullptr);
+    tvGraph->doLayout();
+    tvGraph->mapDisplayed();
+    XtManageChild(graph);
+    if (node)
+        scrollToChildren(node);
+}
+
+void TreeView::setNodeStates()
+{
+    if (!_model || !_model->root())
+        return;
+    _model->root()->walk([this](JmTreeNode* n) {
+        VordNode* gn = _graphNodes[static_cast<size_t>(n->index())];
+        if (n->displayed())
+            showNode(n);
+        else
+            tvGraph->undisplay(gn);
+        return true;
+    });
+}
+
+// A node shown for the first time is built and managed unmapped, so that it appears only
+// once the layout has placed it.
+void TreeView::showNode(JmTreeNode* n)
+{
+    VordNode* gn = _graphNodes[static_cast<size_t>(n->index())];
+    if (!gn->baseWidget())
+        gn->build(tvGraph->graphWidget());
+    if (gn->baseWidget() && !XtIsRealized(gn->baseWidget()))
+        tvGraph->preManage(gn);
+    tvGraph->display(gn);
+    gn->setArrowState();
+    gn->setColor(nodeColor(n));
+}
+
+unsigned long TreeView::nodeColor(JmTreeNode* n)
+{
+    const char* name = "nodeBackground";
+    const char* fallback = "white";
+    int shown = 0;
+    n->numDisplayedChildren(&shown);
+    if (n->selected()) {
+        name = "conceptSelect";
+        fallback = "yellow";
+    } else if (n->highlighted() || (shown < 2 && n->descendantHighlighted())) {
+        name = "conceptHighlight";
+        fallback = "yellow";
+    }
+    return static_cast<unsigned long>(
+        WfGetResource(tvGraph->baseWidget(), name, "Background", XmRPixel, fallback));
+}
+
+void TreeView::scrollTo(Widget w)
+{
+    if (w && tvGraph->scrolledWindow())
+        XmScrollVisible(tvGraph->scrolledWindow(), w, 10, 10);
+}
+
+void TreeView::scrollToChildren(JmTreeNode* node)
+{
+    WfNode* gn = _graphNodes[static_cast<size_t>(node->index())];
+    Widget furthest = nullptr;
+    int right = 0;
+    for (WfNode* kid : gn->children()) {
+        Widget w = kid->baseWidget();
+        if (!w)
+            continue;
+        Position x = 0;
+        Dimension width = 0;
+        XtVaGetValues(w, XmNx, &x, XmNwidth, &width, nullptr);
+        if (!furthest || x + width > right) {
+            furthest = w;
+            right = x + width;
+        }
+    }
+    scrollTo(furthest);
+}
+
+void TreeView::clearHighlight()
+{
+    if (!_model || !_model->root())
+        return;
+    _model->root()->setAllHighlighted(0);
+    drawTreeState(nullptr);
+}
+
+void TreeView::clearSelection()
+{
+    if (_model && _model->root())
+        _model->root()->setAllSelected(0);
+}
+
+void TreeView::highlight(JmTreeNode* node)
+{
+    if (node && !node->selected())
+        node->setHighlighted(1);
+}
+
+int TreeView::selCouldExpand()
+{
+    if (!_selectedNode || _selectedNode->numImmediateChildren() == 0)
+        return 0;
+    for (int i = 0; i < _selectedNode->numImmediateChildren(); i++)
+        if (_selectedNode->children(i)->displayed())
+            return 0;
+    return 1;
+}
+
+int TreeView::selHasParent() { return _selectedNode && _selectedNode->parent(); }
+
+void TreeView::setCurState(const JmStr& text)
+{
+    if (!_model || !_model->root())
+        return;
+    TreeState state;
+    state.initFromRep(text, _model);
+    _model->setState(&state);
+    _model->root()->setNodeDisplayed(1);
+    drawTreeState(nullptr);
+}
+
+JmStrArray TreeView::makeEvent(JmTreeNode* node)
+{
+    JmStrArray words;
+    if (!node) {
+        words.append(JmStr("No term selected"));
+        return words;
+    }
+    words.append(node->id());
+    unsigned at = words.length();
+    for (JmTreeNode* n = node; n; n = n->parent())
+        words.insert(n->label(), at);
+    return words;
+}
+
+void TreeView::selectNode(JmTreeNode* node)
+{
+    if (!_model || !node)
+        return;
+    _selectedNode = node;
+    _model->root()->setAllSelected(0);
+    node->setSelected(1);
+    if (!node->displayed())
+        expandContext(node->parent());
+    setNodeStates();
+}
+
+void TreeView::expandContext(JmTreeNode* parent)
+{
+    for (JmTreeNode* p = parent; p; p = p->parent()) {
+        for (int i = 0; i < p->numImmediateChildren(); i++)
+            p->children(i)->setNodeDisplayed(1);
+        if (p->displayed())
+            break;
+    }
+}
+
+void TreeView::doRetrieve(JmTreeNode* node)
+{
+    if (!_model || !node)
+        return;
+    if (node == _model->root() && getTheQuestionDialog()->postAndWait("topNodeMsg") != WF_DIALOG_OK)
+        return;
+    JmStrArray refs;
+    node->walk([&refs](JmTreeNode* n) {
+        for (int i = 0; i < n->numInfoLocs(); i++)
+            refs.append(n->infoLoc(i));
+        return true;
+    });
+    callCallbacks(resultsCallback, &refs);
+}
+
+void TreeView::expandNode(JmTreeNode* node)
+{
+    for (int i = 0; i < node->numImmediateChildren(); i++)
+        node->children(i)->setNodeDisplayed(1);
+    drawTreeState(node);
+}
+
+void TreeView::collapseNode(JmTreeNode* node)
+{
+    for (int i = 0; i < node->numImmediateChildren(); i++)
+        node->children(i)->setDisplayed(0);
+    drawTreeState(nullptr);
+}
+
+void TreeView::actionWFCB(WfCallbackObject*, void*, void* callData)
+{
+    doRetrieve(static_cast<JmTreeNode*>(callData));
+}
+
+void TreeView::selectNodeWFCB(WfCallbackObject*, void*, void* callData)
+{
+    selectNode(static_cast<JmTreeNode*>(callData));
+}
+
+void TreeView::expandNodeWFCB(WfCallbackObject*, void*, void* callData)
+{
+    expandNode(static_cast<JmTreeNode*>(callData));
+}
+
+void TreeView::collapseNodeWFCB(WfCallbackObject*, void*, void* callData)
+{
+    collapseNode(static_cast<JmTreeNode*>(callData));
+}
+
+int TreeView::hasSelection() { return _selectedNode != nullptr; }
+
+void TreeView::selExpandAll()
+{
+    if (!_selectedNode)
+        return;
+    _selectedNode->setDisplayed(1);
+    drawTreeState(nullptr);
+}
+
+void TreeView::selExpand()
+{
+    if (_selectedNode)
+        expandNode(_selectedNode);
+}
+
+void TreeView::selCollapse()
+{
+    if (_selectedNode)
+        collapseNode(_selectedNode);
+}
+
+void TreeView::selRetrieveDocs()
+{
+    if (_selectedNode)
+        doRetrieve(_selectedNode);
+}
+
+void TreeView::selRetrieveAllSubdocs() {}
+
+void TreeView::selSearchUnder() {}
+
+JmStrArray TreeView::lastEvent() { return makeEvent(_selectedNode); }
+
+void TreeView::redoEvent(HistoryEvent* event)
+{
+    if (!_model || !event)
+        return;
+    TreeState* state = dynamic_cast<TreeState*>(event->state());
+    if (state)
+        _model->setState(state);
+    JmTreeNode* node =
+        event->words().length() ? _model->findId(event->words()[0]) : nullptr;
+    if (!node) {
+        // The display was restored all the same; show it.
+        if (state)
+            drawTreeState(nullptr);
+        return;
+    }
+    selectNode(node);
+    drawTreeState(nullptr);
+    scrollTo(_graphNodes[static_cast<size_t>(node->index())]->baseWidget());
+    doRetrieve(node);
+}
+
+VordState* TreeView::curState() { return _model ? _model->curState() : new TreeState; }

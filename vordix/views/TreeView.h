@@ -1,0 +1,79 @@
+// The topic-tree tab: reads a ".tree" structure file into a JmTreeModel and draws it as a graph
+// of topic nodes that the user opens, closes, selects and retrieves from.
+#ifndef VORDIX_TREE_VIEW_H
+#define VORDIX_TREE_VIEW_H
+
+#include <vector>
+
+#include "jmds/JmStr.h"
+#include "jmds/JmStrArray.h"
+#include "vordix/views/TreeViewUI.h"
+
+class JmTreeModel;
+class JmTreeNode;
+class VordNode;
+class WfCallbackObject;
+
+class TreeView : public TreeViewUI {
+public:
+    TreeView(const char* name, Widget parent);
+    ~TreeView() override;
+
+    const char* className() override;
+
+    void openTree(const char* path);
+    // Brings the graph in line with the model's marks and lays it out; with a node, then
+    // scrolls to that node's children.
+    void drawTreeState(JmTreeNode* node);
+    void clearHighlight();
+    void clearSelection();
+    void highlight(JmTreeNode* node);
+    int selCouldExpand();
+    int selHasParent();
+    void setCurState(const JmStr& text);
+    // History words: the node's id, then the labels from the root down to the node.
+    JmStrArray makeEvent(JmTreeNode* node);
+    JmTreeModel* model() const { return _model; }
+    IVordGraph* graph() const { return tvGraph; }
+    JmTreeNode* selectedNode() const { return _selectedNode; }
+
+    void selectNode(JmTreeNode* node);
+    // Hands the references of node and its whole subtree to the controller.
+    void doRetrieve(JmTreeNode* node);
+
+    int hasSelection() override;
+    void selExpandAll() override;
+    void selExpand() override;
+    void selCollapse() override;
+    void selRetrieveDocs() override;
+    void selRetrieveAllSubdocs() override;
+    void selSearchUnder() override;
+    JmStrArray lastEvent() override;
+    void redoEvent(HistoryEvent* event) override;
+    VordState* curState() override;
+
+private:
+    void actionWFCB(WfCallbackObject*, void*, void* callData);
+    void selectNodeWFCB(WfCallbackObject*, void*, void* callData);
+    void expandNodeWFCB(WfCallbackObject*, void*, void* callData);
+    void collapseNodeWFCB(WfCallbackObject*, void*, void* callData);
+
+    void expandNode(JmTreeNode* node);
+    void collapseNode(JmTreeNode* node);
+    void closeModel();
+    void buildTreeGraph();
+    void setNodeStates();
+    void showNode(JmTreeNode* node);
+    unsigned long nodeColor(JmTreeNode* node);
+    void expandContext(JmTreeNode* parent);
+    void scrollToChildren(JmTreeNode* node);
+    void scrollTo(Widget w);
+
+    JmTreeModel* _model;
+    VordNode* _rootNode;
+    JmTreeNode* _selectedNode;
+    // The graph node of every model node, by line index: ids need not be unique.
+    std::vector<VordNode*> _graphNodes;
+};
+
+#endif

@@ -1,0 +1,616 @@
+#include "vordix/widgets/xList.h"
+
+#include <X11/IntrinsicP.h>
+#include <Xm/ArrowB.h>
+#include <Xm/DrawingA.h>
+#include <Xm/ScrollBar.h>
+#include <Xm/ScrolledW.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/fy/FyScrollBar.h"
+#include "jmds/JmAssert.h"
+
+namespace {
+
+const int margin = 10;
+const int arrowGap = 3;
+const int initialRowHeight = 26;
+const int indentation = 15;
+const int initialAreaSize = 200;
+const unsigned long dragInterval = 300;
+
+// Stamps of slot uses, shared by every list so that a stamp is never reused.
+long useCounter = 1;
+
+}  // namespace
+
+xList::_Cache& xList::Cache::operator[](int i)
+{
+    if (i >= size()) {
+        size_t n = _slots.empty() ? 1 : _slots.size();
+        while (n <= static_cast<size_t>(i) + 1)
+            n *= 4;
+        _slots.resize(n, _Cache{nullptr, nullptr, -1, -1, nullptr});
+    }
+    return _slots[static_cast<size_t>(i)];
+}
+
+xList::xList(const char* name, Widget parent, int annotated)
+    : WfComponent(name), _draw(nullptr), _hsb(nullptr), _vsb(nullptr), _row(nullptr),
+      _numRows(0), _capacity(0), _numVisible(0), _top(0), _arrowWidth(0), _arrowHeight(0),
+      _iconWidth(0), _iconHeight(0), _textWidth(0), _textHeight(0),
+      _rowHeight(initialRowHeight), _indent(indentation), _hOffset(0), _contentWidth(0),
+      _areaWidth(initialAreaSize), _areaHeight(initialAreaSize), _outline(1),
+      _annotated(annotated), _lastDragTime(0), _iconProc(nullptr), _textProc(nullptr),
+      _destroyProc(nullptr), _enterProc(nullptr), _leaveProc(nullptr), _openProc(nullptr),
+      _closeProc(nullptr)
+{
+    _w = XtVaCreateWidget(name, xmScrolledWindowWidgetClass, parent, XmNscrollingPolicy,
+                          XmAPPLICATION_DEFINED, XmNvisualPolicy, XmVARIABLE, nullptr);
+    installDestroyHandler();
+    _draw = XtVaCreateManagedWidget("Draw", xmDrawingAreaWidgetClass, _w, XmNwidth,
+                                    initialAreaSize, XmNheight, initialAreaSize, XmNmarginWidth,
+                                    0, XmNmarginHeight, 0, XmNresizePolicy, XmRESIZE_NONE,
+                                    nullptr);
+    _hsb = XtVaCreateWidget("hsb", xmScrollBarWidgetClass, _w, XmNorientation, XmHORIZONTAL,
+                            nullptr);
+    Arg vertical[1];
+    XtSetArg(vertical[0], XmNorientation, XmVERTICAL);
+    if (annotated) {
+        _vsb = FyCreateScrollBar(_w, "vsb", vertical, 1);
+        XtAddCallback(_vsb, FyNtroughPixmapCallback, redrawScrollBarCB, this);
+    } else {
+        _vsb = XtCreateWidget("vsb", xmScrollBarWidgetClass, _w, vertical, 1);
+    }
+    XtManageChild(_vsb);
+    XtVaSetValues(_w, XmNhorizontalScrollBar, _hsb, XmNverticalScrollBar, _vsb, XmNworkWindow,
+                  _draw, nullptr);
+
+    XtAddCallback(_vsb, XmNvalueChangedCallback, scrollCB, this);
+    XtAddCallback(_vsb, XmNdragCallback, scrollCB, this);
+    XtAddCallback(_hsb, XmNvalueChangedCallback, horizScrollCB, this);
+    XtAddCallback(_hsb, XmNdragCallback, horizScrollCB, this);
+    XtAddCallback(_draw, XmNresizeCallback, exposeCB, this);
+}
+
+xList::~xList()
+{
+    deallocAll();
+    for (unsigned int i = 0; i < _annotationGCs.length(); i++)
+        if (_annotationGCs[i])
+            XFreeGC(XtDisplay(_draw), _annotationGCs[i]);
+    free(_row);
+}
+
+void xList::show()
+{
+    WfComponent::show();
+    expose();
+}
+
+void xList::setBuildCallbacks(BuildProc icon, BuildProc text)
+{
+    _iconProc = icon;
+    _textProc = text;
+}
+
+void xList::setDestroyCallback(WidgetProc proc) { _destroyProc = proc; }
+void xList::setEnterCallback(WidgetProc proc) { _enterProc = proc; }
+void xList::setLeaveCallback(WidgetProc proc) { _leaveProc = proc; }
+void xList::setOpenRowCallback(RowProc proc) { _openProc = proc; }
+void xList::setCloseRowCallback(RowProc proc) { _closeProc = proc; }
+void xList::outline(int on) { _outline = on; }
+
+// ---- rows -------------------------------------------------------------------------------
+
+void xList::growRows()
+{
+    _capacity = _capacity ? _capacity * 2 : 2;
+    _row = static_cast<Row*>(realloc(_row, sizeof(Row) * static_cast<size_t>(_capacity)));
+    JM_ASSERT(_row != NULL, "xlist");
+}
+
+int xList::addRow(int parentHandle, void* clientData)
+{
+    int parent = parentHandle >= 1 ? handleToIndex(parentHandle) : -1;
+    if (_numRows == _capacity)
+        growRows();
+
+    Row r = {0, 0, -1, 1, _numRows + 1, -1, clientData, 0};
+    int pos = _numRows;
+    if (parent >= 0) {
+        r.level = _row[parent].level + 1;
+        r.parent = parent;
+        pos = parent + 1 + _row[parent].descendants;
+        for (int a = parent; a >= 0; a = _row[a].parent)
+            _row[a].descendants++;
+    }
+    if (pos < _numRows) {
+        // Rows behind move down by one; parent indices follow the rows they name.
+        memmove(&_row[pos + 1], &_row[pos], sizeof(Row) * static_cast<size_t>(_numRows - pos));
+        for (int i = 0; i <= _numRows; i++)
+            if (_row[i].parent >= pos)
+                _row[i].parent++;
+        for (int s = 0; s < _cache.size(); s++)
+            if (_cache[s].row >= pos)
+                _cache[s].row++;
+        if (_top >= pos && _numRows > 0)
+            _top++;
+    }
+    _row[pos] = r;
+    _numRows++;
+    if (rowIsVisible(pos))
+        _numVisible++;
+    return r.handle;
+}
+
+void xList::reset()
+{
+    clearView();
+    _numRows = 0;
+    _numVisible = 0;
+    _top = 0;
+    _hOffset = 0;
+    _contentWidth = 0;
+    _arrowWidth = _arrowHeight = 0;
+    _iconWidth = _iconHeight = 0;
+    _textWidth = _textHeight = 0;
+}
+
+void xList::clearView()
+{
+    if (_numRows > 0)
+        deallocAll();
+    _cache.clear();
+}
+
+int xList::handleToIndex(int handle)
+{
+    if (handle >= 1 && handle <= _numRows && _row[handle - 1].handle == handle)
+        return handle - 1;
+    for (int i = 0; i < _numRows; i++)
+        if (_row[i].handle == handle)
+            return i;
+    return -1;
+}
+
+int xList::rowIsVisible(int i) const
+{
+    for (int a = _row[i].parent; a >= 0; a = _row[a].parent)
+        if (!_row[a].open)
+            return 0;
+    return 1;
+}
+
+int xList::nextVisible(int i) const
+{
+    return i + (_row[i].open ? 1 : _row[i].descendants + 1);
+}
+
+int xList::visibleDescendants(int i) const
+{
+    int count = 0;
+    int end = i + _row[i].descendants;
+    for (int j = i + 1; j <= end; j = nextVisible(j))
+        count++;
+    return count;
+}
+
+int xList::visibleBefore(int i) const
+{
+    int count = 0;
+    for (int j = 0; j < i && j < _numRows; j = nextVisible(j))
+        count++;
+    return count;
+}
+
+void xList::openRowAtIndex(int i)
+{
+    if (!rowIsVisible(i) || _row[i].open)
+        return;
+    _row[i].open = 1;
+    _numVisible += visibleDescendants(i);
+    if (_openProc)
+        _openProc(i, _row[i].clientData);
+}
+
+void xList::closeRowAtIndex(int i)
+{
+    if (!rowIsVisible(i) || !_row[i].open)
+        return;
+    _numVisible -= visibleDescendants(i);
+    // The top row must stay visible: when it was inside the closed subtree, the closed row
+    // takes its place.
+    if (i < _top && _top <= i + _row[i].descendants)
+        _top = i;
+    _row[i].open = 0;
+    if (_closeProc)
+        _closeProc(i, _row[i].clientData);
+}
+
+void xList::openRow(int handle)
+{
+    int i = handleToIndex(handle);
+    if (i >= 0)
+        openRowAtIndex(i);
+}
+
+void xList::closeRow(int handle)
+{
+    int i = handleToIndex(handle);
+    if (i >= 0)
+        closeRowAtIndex(i);
+}
+
+int xList::isOpen(int handle)
+{
+    int i = handleToIndex(handle);
+    return i >= 0 ? _row[i].open : 0;
+}
+
+int xList::isVisible(int handle)
+{
+    int i = handleToIndex(handle);
+    return i >= 0 ? rowIsVisible(i) : 0;
+}
+
+int xList::isDrawn(int handle)
+{
+    int i = handleToIndex(handle);
+    if (i < 0 || !_row[i].drawn)
+        return 0;
+    for (int s = 0; s < _cache.size(); s++)
+        if (_cache[s].row == i)
+            return 1;
+    return 0;
+}
+
+void xList::scrollTo(int handle)
+{
+    int i = handleToIndex(handle);
+    if (i < 0)
+        return;
+    _top = i;
+    expose();
+}
+
+// ---- marks --------------------------------------------------------------------------------
+
+void xList::annotateRow(int handle, int annotation)
+{
+    int i = handleToIndex(handle);
+    if (_annotated && i >= 0)
+        _row[i].annotation = annotation;
+}
+
+void xList::removeAnnotation(int handle) { annotateRow(handle, -1); }
+
+int xList::newAnnotation(unsigned long pixel)
+{
+    _annotationPixels.append(pixel);
+    _annotationGCs.append(static_cast<GC>(nullptr));
+    return static_cast<int>(_annotationPixels.length()) - 1;
+}
+
+GC xList::annotationGC(int annotation)
+{
+    if (!_annotationGCs[static_cast<unsigned int>(annotation)]) {
+        XGCValues values;
+        values.foreground = values.background = _annotationPixels[static_cast<unsigned int>(annotation)];
+        _annotationGCs[static_cast<unsigned int>(annotation)] =
+            XCreateGC(XtDisplay(_w), XtWindow(_w), GCForeground | GCBackground, &values);
+    }
+    return _annotationGCs[static_cast<unsigned int>(annotation)];
+}
+
+void xList::redrawScrollBar(FyTroughPixmapCallbackStruct* data)
+{
+    if (data->units <= 0)
+        return;
+    int markHeight = data->height / data->units;
+    if (markHeight < 3)
+        markHeight = 2;
+    Display* dpy = XtDisplay(_w);
+    int k = 0;
+    for (int i = 0; i < _numRows; i = nextVisible(i), k++) {
+        int mark = _row[i].annotation;
+        if (mark < 0 || mark >= static_cast<int>(_annotationPixels.length()))
+            continue;
+        XFillRectangle(dpy, data->pixmap, annotationGC(mark), 0, k * data->height / data->units,
+                       data->width, static_cast<unsigned int>(markHeight));
+    }
+}
+
+// ---- layout -------------------------------------------------------------------------------
+
+void xList::readSize(Widget w, int& width, int& height)
+{
+    Dimension wd = 0, ht = 0;
+    XtVaGetValues(w, XmNwidth, &wd, XmNheight, &ht, nullptr);
+    width = wd;
+    height = ht;
+}
+
+void xList::expose()
+{
+    std::vector<Widget> shown;
+    for (int s = 0; s < _cache.size(); s++) {
+        _Cache& slot = _cache[s];
+        if (slot.row >= 0 && slot.row < _numRows)
+            _row[slot.row].drawn = 0;
+        for (Widget w : {slot.icon, slot.text, slot.arrow})
+            if (w)
+                shown.push_back(w);
+    }
+    readSize(_draw, _areaWidth, _areaHeight);
+    setSlider();
+    if (!shown.empty())
+        XtUnmanageChildren(shown.data(), static_cast<Cardinal>(shown.size()));
+
+    std::vector<Widget> manage;
+    int y = margin;
+    int line = 0;
+    for (int i = _top; y < _areaHeight - margin && i < _numRows; i = nextVisible(i), line++) {
+        Widget arrow = getArrow(line);
+        Widget icon = getIcon(i);
+        Widget text = getText(i);
+        y += drawRow(arrow, icon, text, y, _row[i].level);
+        _row[i].drawn = 1;
+        XtVaSetValues(arrow, XmNarrowDirection, _row[i].open ? XmARROW_DOWN : XmARROW_RIGHT,
+                      nullptr);
+        if (_outline && _row[i].descendants > 0)
+            manage.push_back(arrow);
+        if (icon)
+            manage.push_back(icon);
+        if (text)
+            manage.push_back(text);
+    }
+    if (!manage.empty())
+        XtManageChildren(manage.data(), static_cast<Cardinal>(manage.size()));
+    setHorizontalBar();
+}
+
+void xList::setHorizontalBar()
+{
+    if (_contentWidth < _areaWidth) {
+        XtUnmanageChild(_hsb);
+        return;
+    }
+    XtVaSetValues(_hsb, XmNminimum, 0, XmNmaximum, _contentWidth, XmNsliderSize, _areaWidth,
+                  XmNpageIncrement, _areaWidth, XmNvalue,
+                  std::min(_hOffset, _contentWidth - _areaWidth), nullptr);
+    XtManageChild(_hsb);
+}
+
+int xList::drawRow(Widget arrow, Widget ibutton, Widget tbutton, int y, int level)
+{
+    JM_ASSERT(ibutton || tbutton, "xlist");
+    if (ibutton && !_iconWidth && !_iconHeight)
+        readSize(ibutton, _iconWidth, _iconHeight);
+    int textWidth = 0;
+    if (tbutton) {
+        int h = 0;
+        readSize(tbutton, textWidth, h);
+        if (!_textWidth && !_textHeight) {
+            _textWidth = textWidth;
+            _textHeight = h;
+        }
+    }
+    if (_outline && arrow && !_arrowWidth && !_arrowHeight)
+        readSize(arrow, _arrowWidth, _arrowHeight);
+
+    _rowHeight = std::max({_arrowHeight, _iconHeight, _textHeight});
+    int half = _rowHeight / 2;
+    int x0 = margin - _hOffset;
+    int arrowX = x0 + _iconWidth + level * _indent;
+    int textX = arrowX + _arrowWidth + arrowGap;
+    if (ibutton)
+        XtVaSetValues(ibutton, XmNx, x0, XmNy, y + half - _iconHeight / 2, nullptr);
+    if (arrow)
+        XtVaSetValues(arrow, XmNx, arrowX, XmNy, y + half - _arrowHeight / 2, nullptr);
+    if (tbutton)
+        XtVaSetValues(tbutton, XmNx, textX, XmNy, y + half - _textHeight / 2, nullptr);
+    _contentWidth = std::max(_contentWidth, _hOffset + textX + textWidth);
+    return _rowHeight;
+}
+
+void xList::setSlider()
+{
+    int page = _rowHeight > 0 ? (_areaHeight - margin) / _rowHeight : 1;
+    page = std::max(1, std::min(page, _numVisible));
+    int position = visibleBefore(_top);
+    int total = _numVisible > 0 ? _numVisible : 1;
+    if (total - page < position) {
+        position = total - page;
+        setTopFromValue(position);
+    }
+    XtVaSetValues(_vsb, XmNminimum, 0, XmNmaximum, total, XmNvalue, position, XmNsliderSize,
+                  page, XmNpageIncrement, page, nullptr);
+    if (_annotated)
+        FyScrollBarRedisplay(_vsb);
+}
+
+void xList::setTopFromValue(int value)
+{
+    int i = 0;
+    for (int step = 0; step < value && _numRows > 0; step++) {
+        int next = nextVisible(i);
+        if (next >= _numRows)
+            break;
+        i = next;
+    }
+    _top = i;
+}
+
+// ---- row widgets -------------------------------------------------------------------------
+
+Widget xList::getArrow(int line)
+{
+    _Cache& slot = _cache[line];
+    if (!slot.arrow) {
+        slot.arrow = XtVaCreateWidget(
+            "arrow", xmArrowButtonWidgetClass, _draw, XmNtraversalOn, False, XmNborderWidth, 0,
+            XmNshadowThickness, 1, XmNmarginWidth, 0, XmNmarginHeight, 0, XmNarrowDirection,
+            XmARROW_DOWN, XmNwidth, 15, XmNheight, 15, XmNforeground,
+            BlackPixelOfScreen(XtScreen(_draw)), nullptr);
+        XtAddCallback(slot.arrow, XmNactivateCallback, buttonCallback, this);
+    }
+    return slot.arrow;
+}
+
+Widget xList::getIcon(int row) { return _cache[slotForRow(row)].icon; }
+
+Widget xList::getText(int row) { return _cache[slotForRow(row)].text; }
+
+int xList::slotForRow(int row)
+{
+    int oldest = -1;
+    for (int s = 0; s < _cache.size(); s++) {
+        _Cache& slot = _cache[s];
+        if (slot.row == row) {
+            slot.stamp = useCounter++;
+            return s;
+        }
+        if (oldest < 0 || slot.stamp < _cache[oldest].stamp)
+            oldest = s;
+    }
+    if (oldest < 0)
+        oldest = 0;
+    _Cache& slot = _cache[oldest];
+    if (slot.stamp >= 0)
+        disposeSlotWidgets(slot);
+    slot.stamp = useCounter++;
+    buildRow(slot, row);
+    return oldest;
+}
+
+void xList::buildRow(_Cache& slot, int row)
+{
+    slot.row = row;
+    void* data = _row[row].clientData;
+    slot.icon = _iconProc ? _iconProc(_draw, row, data) : nullptr;
+    slot.text = _textProc ? _textProc(_draw, row, data) : nullptr;
+    for (Widget w : {slot.icon, slot.text})
+        if (w)
+            XtAddEventHandler(w, EnterWindowMask | LeaveWindowMask, False, enterCallback, this);
+}
+
+void xList::disposeSlotWidgets(_Cache& slot)
+{
+    if (slot.row >= 0 && slot.row < _numRows) {
+        if (_destroyProc) {
+            void* data = _row[slot.row].clientData;
+            if (slot.icon)
+                _destroyProc(slot.icon, slot.row, data);
+            if (slot.text)
+                _destroyProc(slot.text, slot.row, data);
+        }
+        _row[slot.row].drawn = 0;
+    }
+    slot.icon = slot.text = nullptr;
+    slot.row = -1;
+}
+
+void xList::deallocAll()
+{
+    for (int s = 0; s < _cache.size(); s++) {
+        _Cache& slot = _cache[s];
+        disposeSlotWidgets(slot);
+        if (slot.arrow)
+            XtDestroyWidget(slot.arrow);
+        slot = _Cache{nullptr, nullptr, -1, -1, nullptr};
+    }
+}
+
+// ---- events --------------------------------------------------------------------------------
+
+void xList::buttonPress(Widget arrow)
+{
+    int line = -1;
+    for (int s = 0; s < _cache.size() && line < 0; s++)
+        if (_cache[s].arrow == arrow)
+            line = s;
+    if (line < 0 || _top >= _numRows)
+        return;
+    int i = _top;
+    for (int n = 0; n < line && i < _numRows; n++)
+        i = nextVisible(i);
+    if (i >= _numRows)
+        return;
+    if (_row[i].open)
+        closeRowAtIndex(i);
+    else
+        openRowAtIndex(i);
+    expose();
+}
+
+void xList::enter(Widget w, XEvent* event)
+{
+    for (int s = 0; s < _cache.size(); s++) {
+        _Cache& slot = _cache[s];
+        if ((slot.icon != w && slot.text != w) || slot.row < 0)
+            continue;
+        WidgetProc proc = event->type == EnterNotify ? _enterProc
+                          : event->type == LeaveNotify ? _leaveProc
+                                                       : nullptr;
+        if (proc)
+            proc(w, slot.row, _row[slot.row].clientData);
+        return;
+    }
+}
+
+void xList::scroll(void* callData)
+{
+    XmScrollBarCallbackStruct* cbs = static_cast<XmScrollBarCallbackStruct*>(callData);
+    XEvent* event = cbs->event;
+    if (event && event->type == MotionNotify) {
+        Time t = event->xmotion.time;
+        if (_lastDragTime && t - _lastDragTime < dragInterval)
+            return;
+        _lastDragTime = t;
+    } else {
+        _lastDragTime = 0;
+    }
+    setTopFromValue(cbs->value);
+    expose();
+}
+
+void xList::horizScroll(void* callData)
+{
+    _hOffset = static_cast<XmScrollBarCallbackStruct*>(callData)->value;
+    expose();
+}
+
+void xList::buttonCallback(Widget w, XtPointer clientData, XtPointer)
+{
+    static_cast<xList*>(clientData)->buttonPress(w);
+}
+
+void xList::enterCallback(Widget w, XtPointer clientData, XEvent* event, Boolean*)
+{
+    static_cast<xList*>(clientData)->enter(w, event);
+}
+
+void xList::scrollCB(Widget, XtPointer clientData, XtPointer callData)
+{
+    static_cast<xList*>(clientData)->scroll(callData);
+}
+
+void xList::horizScrollCB(Widget, XtPointer clientData, XtPointer callData)
+{
+    static_cast<xList*>(clientData)->horizScroll(callData);
+}
+
+void xList::redrawScrollBarCB(Widget, XtPointer clientData, XtPointer callData)
+{
+    static_cast<xList*>(clientData)->redrawScrollBar(
+        static_cast<FyTroughPixmapCallbackStruct*>(callData));
+}
+
+void xList::exposeCB(Widget, XtPointer clientData, XtPointer)
+{
+    static_cast<xList*>(clientData)->expose();
+}

@@ -1,0 +1,170 @@
+// The outline list behind every list of the navigator: a scrollable column of rows, each an
+// optional icon, an optional open/close arrow and a text, indented by depth. The client builds
+// a row's icon and text widgets on demand; the list places them, and only rows on screen have
+// widgets, recycled least-recently-used through a cache sized by the screen lines.
+#ifndef VORDIX_XLIST_H
+#define VORDIX_XLIST_H
+
+#include <X11/Intrinsic.h>
+
+#include <vector>
+
+#include "platform/fy/FyScrollBar.h"
+#include "vordix/widgets/GCArray.h"
+#include "vordix/widgets/PixelArray.h"
+#include "platform/wf/WfComponent.h"
+
+class xList : public WfComponent {
+public:
+    typedef Widget (*BuildProc)(Widget drawArea, int row, void* clientData);
+    typedef void (*WidgetProc)(Widget w, int row, void* clientData);
+    typedef void (*RowProc)(int row, void* clientData);
+
+    // With annotated set the vertical scroll bar carries one coloured mark per marked row.
+    xList(const char* name, Widget parent, int annotated);
+    ~xList() override;
+
+    void show() override;
+    // Places one row's widgets at y; returns the row height.
+    virtual int drawRow(Widget arrow, Widget ibutton, Widget tbutton, int y, int level);
+
+    // Returns the new row's handle; a parent handle naming no row makes a top-level row.
+    int addRow(int parentHandle, void* clientData);
+    void reset();
+    void clearView();
+
+    // Every callback gets the row's index (not its handle) and its client data.
+    void setBuildCallbacks(BuildProc icon, BuildProc text);
+    void setDestroyCallback(WidgetProc proc);
+    void setEnterCallback(WidgetProc proc);
+    void setLeaveCallback(WidgetProc proc);
+    void setOpenRowCallback(RowProc proc);
+    void setCloseRowCallback(RowProc proc);
+    void outline(int on);
+
+    void openRow(int handle);
+    void closeRow(int handle);
+    int isOpen(int handle);
+    int isVisible(int handle);
+    int isDrawn(int handle);
+    void scrollTo(int handle);
+
+    void annotateRow(int handle, int annotation);
+    void removeAnnotation(int handle);
+    int newAnnotation(unsigned long pixel);
+
+    // Lays the rows out from the top row.
+    void expose();
+
+    Widget drawArea() const { return _draw; }
+    Widget verticalScrollBar() const { return _vsb; }
+    Widget horizontalScrollBar() const { return _hsb; }
+
+protected:
+    struct Row {
+        int level;
+        int descendants;
+        int parent;
+        int open;
+        int handle;
+        int annotation;
+        void* clientData;
+        int drawn;
+    };
+
+    // One slot: the widgets of one row (by row) and the arrow of one screen line (by line).
+    struct _Cache {
+        Widget icon;
+        Widget text;
+        int row;
+        long stamp;
+        Widget arrow;
+    };
+
+    // Slots grow by factors of 4 when indexed past the end; new slots are empty.
+    class Cache {
+    public:
+        _Cache& operator[](int i);
+        int size() const { return static_cast<int>(_slots.size()); }
+        void clear() { _slots.clear(); }
+
+    private:
+        std::vector<_Cache> _slots;
+    };
+
+    Widget getArrow(int line);
+    Widget getIcon(int row);
+    Widget getText(int row);
+    void setSlider();
+    void setTopFromValue(int value);
+    int handleToIndex(int handle);
+    void openRowAtIndex(int i);
+    void closeRowAtIndex(int i);
+    void deallocAll();
+    void buttonPress(Widget arrow);
+    void enter(Widget w, XEvent* event);
+    void scroll(void* callData);
+    void horizScroll(void* callData);
+    // Draws the marks of the visible rows into the trough pixmap of the scroll bar.
+    void redrawScrollBar(FyTroughPixmapCallbackStruct* data);
+
+private:
+    static void buttonCallback(Widget w, XtPointer clientData, XtPointer callData);
+    static void enterCallback(Widget w, XtPointer clientData, XEvent* event, Boolean* go_on);
+    static void scrollCB(Widget w, XtPointer clientData, XtPointer callData);
+    static void horizScrollCB(Widget w, XtPointer clientData, XtPointer callData);
+    static void redrawScrollBarCB(Widget w, XtPointer clientData, XtPointer callData);
+    static void exposeCB(Widget w, XtPointer clientData, XtPointer callData);
+
+    int rowIsVisible(int i) const;
+    // The next visible row after the visible row i (the row count when none).
+    int nextVisible(int i) const;
+    int visibleBefore(int i) const;
+    // Visible rows inside the subtree of row i, whose own parent chain is open.
+    int visibleDescendants(int i) const;
+    GC annotationGC(int annotation);
+    int slotForRow(int row);
+    void buildRow(_Cache& slot, int row);
+    void disposeSlotWidgets(_Cache& slot);
+    void growRows();
+    void readSize(Widget w, int& width, int& height);
+    void setHorizontalBar();
+
+    Widget _draw;
+    Widget _hsb;
+    Widget _vsb;
+
+    Row* _row;
+    int _numRows;
+    int _capacity;
+    int _numVisible;
+    int _top;
+
+    int _arrowWidth, _arrowHeight;
+    int _iconWidth, _iconHeight;
+    int _textWidth, _textHeight;
+    int _rowHeight;
+    int _indent;
+    int _hOffset;
+    int _contentWidth;
+    int _areaWidth, _areaHeight;
+
+    int _outline;
+    int _annotated;
+    Time _lastDragTime;
+
+    PixelArray _annotationPixels;
+    GCArray _annotationGCs;
+
+    BuildProc _iconProc;
+    BuildProc _textProc;
+    WidgetProc _destroyProc;
+    WidgetProc _enterProc;
+    WidgetProc _leaveProc;
+    RowProc _openProc;
+    RowProc _closeProc;
+
+    Cache _cache;
+};
+
+#endif
