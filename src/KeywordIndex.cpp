@@ -202,13 +202,7 @@ bool KeywordIndex::buildIndex(JmStr base, JmStr& message)
     keywords = std::max(0L, std::min(keywords, maxKeywords));
     _kwHash.build(static_cast<int>(keywords + keywords / 10));
     JmStr hashName = base | ".hash";
-    FILE* table = fopen(hashName, "w");
-    if (!table) {
-        message = failure("buildIndex", "couldn't write hash table", hashName);
-        return false;
-    }
-    _kwHash.writeTable(table);
-    if (fclose(table) != 0) {
+    if (!_kwHash.saveTable(hashName)) {
         message = failure("buildIndex", "couldn't write hash table", hashName);
         return false;
     }

@@ -381,12 +381,16 @@ TEST(ErrMeasure, UnknownConversionIsReportedOnce)
     reported.clear();
     ERRrouteErrors(nullptr, nullptr);
     ERRsetMessageCallback(nullptr, collect, nullptr);
-    EXPECT_EQ(ERRsprintfMeasure("%y"), 1);
+    // The unknown conversion with its flags and width counts nothing.
+    EXPECT_EQ(ERRsprintfMeasure("%y"), 0);
+    EXPECT_EQ(ERRsprintfMeasure("a%-5yb"), 2);
+    EXPECT_EQ(ERRsprintfMeasure("%k%d", 123), 3);
     ERRsetMessageCallback(nullptr, nullptr, nullptr);
     ERRrouteErrors(nullptr, stderr);
-    ASSERT_EQ(reported.size(), 1u);
+    ASSERT_EQ(reported.size(), 3u);
     EXPECT_NE(reported[0].find("Unknown printf format type 'y'."), std::string::npos);
     EXPECT_NE(reported[0].find("#0"), std::string::npos);
+    EXPECT_NE(reported[2].find("Unknown printf format type 'k'."), std::string::npos);
 }
 
 } // namespace

@@ -124,4 +124,32 @@ TEST_F(TokReal, LinuxdocExampleAsWrittenGetsItsOmittedStartTags) {
   EXPECT_EQ(count(4507), (int)reports.size());
 }
 
+// HTML 4.01 as people write it, with the W3C DTDs that Debian ships: "<br/>" and the like end
+// the start tag of an EMPTY element with a null end tag, which enables nothing there (the ">"
+// after it is data), so no element is reported as opened with a null end tag enabled.
+TEST_F(TokReal, Html401EmptyElementsEndedByANullEndTag) {
+  const struct {
+    const char* publicId;
+    const char* body;
+  } documents[] = {
+      {"-//W3C//DTD HTML 4.01 Transitional//EN",
+       "<p>one<br/>two<br>three</p>\n<hr/>\n"
+       "<p><img src=\"a.png\" alt=\"a\"/> and <img src=\"b.png\" alt=\"b\"></p>\n"
+       "<ul><li>first<br/><li>second</ul>\n"},
+      {"-//W3C//DTD HTML 4.01//EN",
+       "<div><p>a<br/>b</p><hr/><p>c<br/></div>\n<table><tr><td>x<br/>y</table>\n"},
+  };
+  for (const auto& d : documents) {
+    std::string path = write("page.html", std::string("<!DOCTYPE HTML PUBLIC \"") + d.publicId +
+                                              "\">\n<html><head><title>Notes</title></head>\n"
+                                              "<body>" + d.body + "</body></html>\n");
+    expectValid(path);
+    reports.clear();
+    std::vector<std::string> ours = ourTags(path);
+    EXPECT_EQ(ours, referenceTags(path)) << d.body;
+    EXPECT_EQ(count(2528), 0) << d.body;
+    EXPECT_GT(ours.size(), 10u);
+  }
+}
+
 }  // namespace
