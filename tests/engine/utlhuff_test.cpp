@@ -90,7 +90,7 @@ TEST(HuffmanCode, RoundTripOfRealText)
         bytes += (char)c;
     std::vector<std::string> texts = {
         readFile(std::string(VORDIX_SOURCE_DIR) + "/README.md"),
-        readFile(std::string(VORDIX_SOURCE_DIR) + "/engine/utlhuff.cpp"),
+        readFile(std::string(VORDIX_SOURCE_DIR) + "/engine/base/utlhuff.cpp"),
         bytes,
         "x",
     };
