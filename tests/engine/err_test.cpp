@@ -152,7 +152,7 @@ Captured captureReports(const std::string& dataDir, void (*reports)(_Err*))
             _exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    return {engineReadFile(callbackPath), engineReadFile(logPath)};
+    return {readFile(callbackPath), readFile(logPath)};
 }
 
 struct ReportCase {
@@ -225,7 +225,7 @@ TEST(ErrReport, FirstReportAlreadyUsesTheCatalogue)
             _exit(0);
         },
         ::testing::ExitedWithCode(0), "Error Warning: Cannot open f in 1.");
-    EXPECT_EQ(engineReadFile(callbackPath), "Error|Warning: Cannot open f in 1.|2012\n");
+    EXPECT_EQ(readFile(callbackPath), "Error|Warning: Cannot open f in 1.|2012\n");
 }
 
 TEST(ErrReport, LabelsAreMadeAgainAfterCleanup)

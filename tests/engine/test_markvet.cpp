@@ -204,7 +204,7 @@ TEST_F(Markvet, CopiesGetAnIdAfterEveryStartTag) {
   MarkvetRun run = markvet({"-q", "-o", out, "-f", doc});
   EXPECT_TRUE(run.has("Copies with element ids go to " + out)) << run.output;
   EXPECT_TRUE(run.has("Copies are written to " + out)) << run.output;
-  std::string copy = file(out + "/doc.sgm");
+  std::string copy = readFile(out + "/doc.sgm");
   EXPECT_EQ(copy.find("<!DOCTYPE doc SYSTEM \"doc.dtd\">\n<?JQR: markvet test file, time: "), 0u)
       << copy;
   std::string body = copy.substr(copy.find("><doc>") + 1);
@@ -214,7 +214,7 @@ TEST_F(Markvet, CopiesGetAnIdAfterEveryStartTag) {
             "<p><?@d>A long paragraph of text that goes on for more than forty characters.\n"
             "<sec><?@e><title><?@f>Two<p><?@g>x<br><?@h><p><?@i>y\n"
             "</doc>\n");
-  EXPECT_EQ(file(out + "/doc.dtd"), docDtd);
+  EXPECT_EQ(readFile(out + "/doc.dtd"), docDtd);
 }
 
 TEST_F(Markvet, FaultsAreReportedWithTheirClause) {

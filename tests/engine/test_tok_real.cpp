@@ -2,6 +2,7 @@
 // the element structure that the reference parser reports for them.
 #include <fstream>
 #include <sstream>
+#include "support/ReadFile.h"
 #include "tok_fixture.h"
 #include "tok_reader.h"
 
@@ -14,19 +15,12 @@ class TokReal : public TokTest {
     catalog.load("/etc/sgml/catalog");
   }
 
-  std::string file(const std::string& name) const {
-    std::ifstream in(name);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-
   // "(NAME" and ")NAME" lines of the reference parser's output.
   std::vector<std::string> referenceTags(const std::string& path) {
     std::string out = dir + "/esis.txt", err = dir + "/esis.err";
-    EXPECT_EQ(runProgram({"onsgmls", path}, out, err), 0) << file(err);
+    EXPECT_EQ(runProgram({"onsgmls", path}, out, err), 0) << readFile(err);
     std::vector<std::string> tags;
-    std::istringstream lines(file(out));
+    std::istringstream lines(readFile(out));
     for (std::string line; std::getline(lines, line);)
       if (!line.empty() && (line[0] == '(' || line[0] == ')')) tags.push_back(line);
     return tags;
@@ -36,7 +30,7 @@ class TokReal : public TokTest {
   void expectValid(const std::string& path) {
     std::string out = dir + "/valid.txt", err = dir + "/valid.err";
     EXPECT_EQ(runProgram({"onsgmls", "-s", path}, out, err), 0) << path;
-    EXPECT_EQ(file(err), "") << path;
+    EXPECT_EQ(readFile(err), "") << path;
   }
 
   std::vector<std::string> ourTags(const std::string& path) {
@@ -91,7 +85,7 @@ TEST_F(TokReal, LinuxdocDocumentsGiveTheReferenceElements) {
       "/usr/share/doc/linuxdoc-tools/example/example-tr.sgml",
       "/usr/share/doc/linuxdoc-tools/guide.sgml.gz",
   };
-  int refused = refusedDeclarations(file("/usr/share/sgml/dtd/linuxdoc96.dtd"));
+  int refused = refusedDeclarations(readFile("/usr/share/sgml/dtd/linuxdoc96.dtd"));
   ASSERT_GT(refused, 0);
   for (const char* path : documents) {
     ASSERT_EQ(access(path, R_OK), 0) << path << " (installed by scripts/setup)";
@@ -120,7 +114,7 @@ TEST_F(TokReal, LinuxdocExampleAsWrittenGetsItsOmittedStartTags) {
   EXPECT_EQ(std::vector<std::string>(ours.begin(), ours.begin() + 6),
             std::vector<std::string>(reference.begin(), reference.begin() + 6));
   EXPECT_EQ(ours[2], "(TITLEPAG");
-  EXPECT_EQ(count(4507), refusedDeclarations(file("/usr/share/sgml/dtd/linuxdoc96.dtd")));
+  EXPECT_EQ(count(4507), refusedDeclarations(readFile("/usr/share/sgml/dtd/linuxdoc96.dtd")));
   EXPECT_EQ(count(4507), (int)reports.size());
 }
 

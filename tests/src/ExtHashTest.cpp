@@ -2,6 +2,7 @@
 
 #include "include/ExtHash.h"
 #include "include/JmStrExt.h"
+#include "support/ReadFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -143,12 +144,6 @@ TEST_F(ExtHashTable, TableFileRoundTrip)
 
 namespace {
 
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<std::string> namesIn(const std::string& dir)
 {
     std::vector<std::string> names;
@@ -167,7 +162,7 @@ TEST_F(ExtHashTable, SavingReplacesTheFileWholeOrNotAtAll)
     table.build(5);
     std::string tablePath = dir.file("table");
     ASSERT_TRUE(table.saveTable(tablePath.c_str()));
-    const std::string saved = contents(tablePath);
+    const std::string saved = readFile(tablePath);
     ASSERT_EQ(saved.size() % 4, 0u);
     ASSERT_GT(saved.size(), 16u);
     chmod(tablePath.c_str(), 0640);
@@ -187,7 +182,7 @@ TEST_F(ExtHashTable, SavingReplacesTheFileWholeOrNotAtAll)
         _exit(big.saveTable(tablePath.c_str()) ? 1 : 0);
     };
     EXPECT_EXIT(saveWithinLimit(), ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(saved, contents(tablePath));
+    EXPECT_EQ(saved, readFile(tablePath));
     EXPECT_EQ((std::vector<std::string>{"data", "many", "table"}), namesIn(dir.path()));
 
     EXPECT_FALSE(table.saveTable(dir.file("missing/table").c_str()));

@@ -277,7 +277,7 @@ public:
             kill(_pid, SIGTERM);
     }
     std::string address() const { return "127.0.0.1:" + std::to_string(_port); }
-    std::string log() const { return readWhole(_dir.file("log")); }
+    std::string log() const { return readFile(_dir.file("log")); }
     static bool installed() { return access(danted, X_OK) == 0; }
 
     static constexpr const char* danted = "/usr/sbin/danted";

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/wf/WfApp.h"
+#include "support/Eventually.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Xt keeps its shared graphics contexts and its per-display selection records until the
@@ -104,6 +105,8 @@ void clickTimer(XtPointer clientData, XtIntervalId*)
 
 bool pumpUntil(const std::function<bool()>& cond, int ms)
 {
+    if (!theApplication)
+        return eventually(cond, ms);
     XtAppContext app = theApplication->appContext();
     XFlush(theApplication->display());
     int expired = 0;
