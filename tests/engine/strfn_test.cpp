@@ -112,6 +112,7 @@ TEST(StrfnTest, Change)
     EXPECT_STREQ(strchange(fence, 8, "a-b-c", "<>", "-", 1, -1), "a<>b<>c");
     EXPECT_EQ(strchange(fence, 7, "a-b-c", "<>", "-", 1, -1), nullptr);
     EXPECT_STREQ(fence, "");
+    memset(fence, '#', sizeof fence);
     EXPECT_EQ(strchange(fence, 4, "abcd", "+", "-", 1, -1), nullptr);
     EXPECT_EQ(std::string(fence + 4, 8), std::string(8, '#')) << "nothing past the size";
 }
