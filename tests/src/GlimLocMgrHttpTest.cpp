@@ -16,15 +16,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-// The SOCKS client library keeps a copy of its settings for the whole process; a sanitizer
-// build must not count that as ours.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libsocksd.so\n";
-}
-#endif
-
 namespace {
 
 int openDescriptors()
