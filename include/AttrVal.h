@@ -12,8 +12,8 @@ public:
     explicit AttrVal(const JmStr& text);
     AttrVal(const JmStr& attribute, const JmStr& value);
 
-    // The attribute runs up to the first run of "="; a backslash at its end joins it with
-    // the next field (backslash and "=" run dropped). The value is the rest of the text.
+    // The attribute runs up to the first unescaped "=" (see readField); the value is the rest
+    // of the text after that one "=", so it may begin with "=" itself.
     void init(const JmStr& text);
     void init(const JmStr& attribute, const JmStr& value);
     // Compares the attribute names only, byte-wise.
@@ -24,14 +24,22 @@ public:
     const JmStr& attribute() const { return _attribute; }
     const JmStr& value() const { return _value; }
 
+    // The pair text: the attribute escaped for "=", "=", the value as it stands.
     JmStr rep() const;
-    // Writers pass every attribute and value through here; texts are written as they are.
-    static JmStr quotify(const JmStr& text);
-    // The next field of text up to a run of separators; a field that ends in a backslash is
-    // joined with the one after it, the backslash and the separator run dropped.
+    // The pair text escaped to be one field of a list cut at separator.
+    JmStr rep(char separator) const;
+    // Escapes text so that readField gives it back whole from a list cut at separator: a
+    // backslash before each separator, and a backslash run before a separator or at the end
+    // doubled. Other backslashes stay single, as texts written before escaping have them.
+    static JmStr quotify(const JmStr& text, char separator);
+    // The next field of text up to a run of separators, undoing quotify.
     static JmStr joinedField(const JmStr& text, unsigned int& posn, char separator);
 
 private:
+    // joinedField, also giving the length of the separator run consumed after the field.
+    static JmStr readField(const JmStr& text, unsigned int& posn, char separator,
+                           unsigned int& run);
+
     JmStr _attribute;
     JmStr _value;
 };

@@ -5,8 +5,8 @@
 
 // An ordered attribute list with a one-line text form: pairs joined by a separator chosen by
 // the caller ('|' in location texts and configuration strings, newline in the settings file).
-// Nothing is escaped when written; when read, a field that ends in a backslash is joined with
-// the next one, the backslash and the separator run dropped.
+// Each pair is escaped for the separator when written (AttrVal::quotify), so every name and
+// value reads back as written.
 class AttrValArray : public AttrValArrayBasic {
 public:
     AttrValArray() = default;

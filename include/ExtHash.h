@@ -46,7 +46,11 @@ public:
     void insert(JmStr& key, long offset);
     // The data of the first record with exactly this key (the caller owns it), or null.
     void* find(JmStr& key);
-    void writeTable(FILE* file);
+    // Writes the table file's words to file; false when a write failed.
+    bool writeTable(FILE* file);
+    // Replaces the table file at path through a temporary file beside it and a rename; false,
+    // with the old file untouched, when any step failed.
+    bool saveTable(const char* path);
     // Reads a table file into an empty table; false (and an empty table) when it is damaged.
     bool readTable(FILE* file);
     void printStats();

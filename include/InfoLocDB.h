@@ -38,6 +38,8 @@ private:
     void parseKeys(const char* text, size_t size);
     int searchKey(const JmStr& cookie) const;
     JmStr readLine();
+    // The location a database line describes, or null for a blank line.
+    InfoLoc* locationFrom(JmStr line, std::ofstream* out);
 
     bool _initialized;
     JmStr _dbName;

@@ -6,7 +6,7 @@ JmStr AttrValArray::rep(char separator) const
     for (unsigned int i = 0; i < length(); i++) {
         if (i > 0)
             text.append(separator);
-        text.append((*this)[i].rep());
+        text.append((*this)[i].rep(separator));
     }
     return text;
 }

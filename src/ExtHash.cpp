@@ -3,8 +3,12 @@
 #include "include/JmStrExt.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -22,14 +26,28 @@ bool getWord(FILE* file, int32_t& word)
     return true;
 }
 
-void putWord(FILE* file, int32_t word)
+bool putWord(FILE* file, int32_t word)
 {
     uint32_t value = static_cast<uint32_t>(word);
     unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24),
                               static_cast<unsigned char>(value >> 16),
                               static_cast<unsigned char>(value >> 8),
                               static_cast<unsigned char>(value)};
-    fwrite(bytes, 1, 4, file);
+    return fwrite(bytes, 1, 4, file) == 4;
+}
+
+// The mode a replaced table file keeps; a new one is readable by all, like the index text.
+mode_t modeFor(const char* path)
+{
+    struct stat info;
+    return stat(path, &info) == 0 ? (info.st_mode & 07777) : 0644;
+}
+
+// Writes the whole stream to the disk and closes it; false when any step failed.
+bool closeDurably(FILE* file)
+{
+    bool ok = fflush(file) == 0 && !ferror(file) && fsync(fileno(file)) == 0;
+    return fclose(file) == 0 && ok;
 }
 
 // The largest bucket count a table file of this size may claim: a used bucket takes at
@@ -186,18 +204,41 @@ void* ExtHash::find(JmStr& key)
     return nullptr;
 }
 
-void ExtHash::writeTable(FILE* file)
+bool ExtHash::writeTable(FILE* file)
 {
-    putWord(file, _size);
+    if (!putWord(file, _size))
+        return false;
     for (int b = 0; b < _size; b++) {
         ExtHashElt* elt = &_buckets[static_cast<unsigned int>(b)];
         if (elt->offset == -1)
             continue;
-        putWord(file, b);
+        if (!putWord(file, b))
+            return false;
         for (; elt; elt = elt->next)
-            putWord(file, static_cast<int32_t>(elt->offset));
-        putWord(file, -1);
+            if (!putWord(file, static_cast<int32_t>(elt->offset)))
+                return false;
+        if (!putWord(file, -1))
+            return false;
     }
+    return true;
+}
+
+// A reader opening the table meanwhile, or a crash, finds the old table or the new one whole,
+// never a part: the new one is written beside it and renamed over it.
+bool ExtHash::saveTable(const char* path)
+{
+    std::string temporary = std::string(path) + ".XXXXXX";
+    int fd = mkstemp(&temporary[0]);
+    if (fd < 0)
+        return false;
+    FILE* file = fchmod(fd, modeFor(path)) == 0 ? fdopen(fd, "wb") : nullptr;
+    if (!file)
+        close(fd);
+    bool ok = file && writeTable(file);
+    ok = file && closeDurably(file) && ok && rename(temporary.c_str(), path) == 0;
+    if (!ok)
+        unlink(temporary.c_str());
+    return ok;
 }
 
 bool ExtHash::readTable(FILE* file)

@@ -32,9 +32,7 @@ JmStr InfoLoc::printRep()
     for (unsigned int i = 0; i < attributes->length(); i++) {
         AttrVal& pair = (*attributes)[i];
         text.append('|');
-        text.append(AttrVal::quotify(pair.attribute()));
-        text.append('=');
-        text.append(AttrVal::quotify(pair.value()));
+        text.append(pair.rep('|'));
     }
     delete attributes;
     if (_pointers && _pointers->length() > 0) {
@@ -46,8 +44,8 @@ JmStr InfoLoc::printRep()
         }
     }
     if (_note.length() > 0) {
-        text.append("|Note=");
-        text.append(_note);
+        text.append('|');
+        text.append(AttrVal(JmStr("Note"), _note).rep('|'));
     }
     return text;
 }

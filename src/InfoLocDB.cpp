@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -16,13 +17,26 @@ bool isKeySeparator(char c)
     return c == ' ' || c == '\t' || c == '\n';
 }
 
-// Offsets are read from their leading digits; anything else reads as 0.
+// Offsets are read from their leading digits; anything else reads as 0. An offset too large
+// for a long reads as -1, which no lookup follows.
 long leadingNumber(const char* text, size_t length)
 {
     long value = 0;
-    for (size_t i = 0; i < length && text[i] >= '0' && text[i] <= '9'; i++)
-        value = value * 10 + (text[i] - '0');
+    for (size_t i = 0; i < length && text[i] >= '0' && text[i] <= '9'; i++) {
+        int digit = text[i] - '0';
+        if (value > (LONG_MAX - digit) / 10)
+            return -1;
+        value = value * 10 + digit;
+    }
     return value;
+}
+
+// Whether the database line starts (after blanks) with cookie and its bar.
+bool lineHasCookie(const char* line, const char* cookie)
+{
+    line += strspn(line, KEY_SEPARATORS);
+    size_t n = strlen(cookie);
+    return strncmp(line, cookie, n) == 0 && line[n] == '|';
 }
 
 // Calls visit(start, length) for every item of the key text.
@@ -156,9 +170,13 @@ InfoLoc* InfoLocDB::find(JmStr cookie)
     int index = searchKey(cookie);
     if (index < 0)
         return nullptr;
-    if (fseek(_dbFile, _offsets[index], SEEK_SET) != 0)
+    if (_offsets[index] < 0 || fseek(_dbFile, _offsets[index], SEEK_SET) != 0)
         return nullptr;
-    return nextInfoLoc(nullptr);
+    // A key file out of step with the database must not hand out another cookie's location.
+    JmStr line = readLine();
+    if (!lineHasCookie(line, cookie))
+        return nullptr;
+    return locationFrom(line, nullptr);
 }
 
 // The line at the current position, read in chunks so that any length is read whole,
@@ -182,7 +200,11 @@ InfoLoc* InfoLocDB::nextInfoLoc(std::ofstream* out)
 {
     if (!_dbFile)
         return nullptr;
-    JmStr line = readLine();
+    return locationFrom(readLine(), out);
+}
+
+InfoLoc* InfoLocDB::locationFrom(JmStr line, std::ofstream* out)
+{
     unsigned int start = line.skip(0, KEY_SEPARATORS);
     if (start >= line.length())
         return nullptr;

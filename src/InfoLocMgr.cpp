@@ -50,7 +50,7 @@ AttrValArray* InfoLocMgr::parseAttrVals(JmStr& params)
     AttrValArray* list = new AttrValArray;
     unsigned int posn = 0;
     while (posn < params.length()) {
-        JmStr field = params.token(posn, '|');
+        JmStr field = AttrVal::joinedField(params, posn, '|');
         if (field.length() == 0)
             continue;
         AttrVal pair(field);

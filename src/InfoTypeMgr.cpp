@@ -31,6 +31,13 @@ JmStr rest(const JmStr& text, unsigned int posn)
     return text.extract(posn, text.length() - posn);
 }
 
+// Appends one attribute field of a location text, escaped so that it reads back whole.
+void appendField(JmStr& rep, const char* attribute, const JmStr& value)
+{
+    rep.append('|');
+    rep.append(AttrVal(JmStr(attribute), value).rep('|'));
+}
+
 } // namespace
 
 bool InfoTypeMgr::init(const JmStr dbPath, JmStrArray& configs)
@@ -179,7 +186,7 @@ bool InfoTypeMgr::convert(const JmStr link, JmStr& rep, JmStr& err, int, char)
     if (kind == "Gloss") {
         JmStr first = ref.token(posn, '|');
         if (ref.next(0, '|') == ref.length()) {
-            rep.append("|Term=" | ref);
+            appendField(rep, "Term", ref);
             return true;
         }
         JmStr term = rest(ref, posn);
@@ -187,7 +194,8 @@ bool InfoTypeMgr::convert(const JmStr link, JmStr& rep, JmStr& err, int, char)
             err.append("Bad glossary definition: ");
             return false;
         }
-        rep.append("|Book=" | first | "|Term=" | term);
+        appendField(rep, "Book", first);
+        appendField(rep, "Term", term);
         return true;
     }
     if (kind == "ManPage") {
@@ -196,9 +204,9 @@ bool InfoTypeMgr::convert(const JmStr link, JmStr& rep, JmStr& err, int, char)
             err.append("Unrecognized Man Command: ");
             return false;
         }
-        rep.append("|Cmd=" | command);
+        appendField(rep, "Cmd", command);
         if (posn < ref.length())
-            rep.append("|Section=" | rest(ref, posn));
+            appendField(rep, "Section", rest(ref, posn));
         return true;
     }
     if (kind == "TaskCard") {
@@ -206,7 +214,7 @@ bool InfoTypeMgr::convert(const JmStr link, JmStr& rep, JmStr& err, int, char)
             err.append("Unrecognized TaskCard Name: ");
             return false;
         }
-        rep.append("|Name=" | ref);
+        appendField(rep, "Name", ref);
         return true;
     }
     if (kind == "Quorvel") {
@@ -214,7 +222,7 @@ bool InfoTypeMgr::convert(const JmStr link, JmStr& rep, JmStr& err, int, char)
             err.append("Need title of Quorvel: ");
             return false;
         }
-        rep.append("|Title=" | ref);
+        appendField(rep, "Title", ref);
         return true;
     }
     if (kind == "AppLaunch") {
@@ -223,13 +231,13 @@ bool InfoTypeMgr::convert(const JmStr link, JmStr& rep, JmStr& err, int, char)
             err.append("Bad AppLaunch command: ");
             return false;
         }
-        rep.append("|Cmd=" | command);
+        appendField(rep, "Cmd", command);
         if (posn < ref.length())
-            rep.append("|Args=" | rest(ref, posn));
+            appendField(rep, "Args", rest(ref, posn));
         return true;
     }
     if (kind == "Glim") {
-        rep.append("|Path=" | rootedPath(ref));
+        appendField(rep, "Path", rootedPath(ref));
         return true;
     }
     if (kind == "URL") {
@@ -238,15 +246,15 @@ bool InfoTypeMgr::convert(const JmStr link, JmStr& rep, JmStr& err, int, char)
             err.append("Bad protocol: ");
             return false;
         }
-        rep.append("|Protocol=" | protocol);
+        appendField(rep, "Protocol", protocol);
         posn = ref.skip(posn, '/');
         JmStr host = ref.token(posn, '/');
-        rep.append("|Host=" | host);
+        appendField(rep, "Host", host);
         if (host.length() == 0) {
             err.append("Bad Host/Server: ");
             return false;
         }
-        rep.append("|Path=" | rootedPath(rest(ref, posn)));
+        appendField(rep, "Path", rootedPath(rest(ref, posn)));
         return true;
     }
     return true;

@@ -5,10 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -24,13 +23,15 @@ JmStr failure(const char* operation, const char* what, const JmStr& name)
     return JmStr("KeywordIndex::") | operation | "(): " | what | " " | name | "\n";
 }
 
-// Far beyond any real index, and within the table's integer sizes.
-const long maxKeywords = 1L << 26;
+// Far beyond any real index (a few thousand keywords), yet a table of at most some tens of
+// megabytes: a damaged catalogue cannot ask for more.
+const long maxKeywords = 1L << 22;
 
-long indexSize(FILE* file)
+// Counts from different words add up without wrapping round.
+int saturatingSum(int a, int b)
 {
-    struct stat info;
-    return fstat(fileno(file), &info) == 0 ? static_cast<long>(info.st_size) : 0;
+    long sum = static_cast<long>(a) + b;
+    return static_cast<int>(std::max<long>(INT_MIN, std::min<long>(INT_MAX, sum)));
 }
 
 } // namespace
@@ -173,7 +174,7 @@ void KeywordIndex::mergeResults(KeywordHitArray& into, KeywordHitArray& other)
         KeywordHit& hit = into[i - 1];
         int match = other.find(hit);
         if (match >= 0)
-            hit.numHits += other[static_cast<unsigned int>(match)].numHits;
+            hit.numHits = saturatingSum(hit.numHits, other[static_cast<unsigned int>(match)].numHits);
         else
             into.remove(i - 1, 1);
     }
@@ -197,19 +198,11 @@ bool KeywordIndex::buildIndex(JmStr base, JmStr& message)
     unsigned int posn = first.skip(0, blanks);
     first.token(posn, blanks);
     long keywords = atol(first.token(posn, blanks));
-    // Every keyword takes a line of the index text: a count beyond its size is not believed.
-    long limit = std::min(indexSize(_indexFile), maxKeywords);
-    if (keywords < 0 || keywords > limit)
-        keywords = limit;
+    // The table is sized from the catalogue alone; only a count past any real index is cut.
+    keywords = std::max(0L, std::min(keywords, maxKeywords));
     _kwHash.build(static_cast<int>(keywords + keywords / 10));
     JmStr hashName = base | ".hash";
-    FILE* table = fopen(hashName, "w");
-    if (!table) {
-        message = failure("buildIndex", "couldn't write hash table", hashName);
-        return false;
-    }
-    _kwHash.writeTable(table);
-    if (fclose(table) != 0) {
+    if (!_kwHash.saveTable(hashName)) {
         message = failure("buildIndex", "couldn't write hash table", hashName);
         return false;
     }

@@ -21,7 +21,7 @@ struct Conversion {
 static const char knownConversions[] = "cdeEfgGionpsuxX";
 
 // Parses the conversion at p (a '%'); returns where the text goes on. An unknown conversion
-// character is not consumed: it is then read as an ordinary character.
+// character ends the conversion like a known one; the caller counts nothing for it.
 static const char* parsePct(const char* p, Conversion* c)
 {
     memset(c, 0, sizeof *c);
@@ -60,7 +60,7 @@ static const char* parsePct(const char* p, Conversion* c)
     }
     c->conversion = *p;
     c->known = *p && strchr(knownConversions, *p);
-    return c->known ? p + 1 : p;
+    return *p ? p + 1 : p;
 }
 
 // A negative '*' width means left adjustment, as in printf.

@@ -137,28 +137,31 @@ char* strreverse(char* text)
     return text;
 }
 
-char* strchange(char* output, const char* text, const char* replacement, const char* pattern,
-                int first, int last)
+char* strchange(char* output, int size, const char* text, const char* replacement,
+                const char* pattern, int first, int last)
 {
-    if (!output || !text || !pattern || !*text || !*pattern)
+    if (!output || size < 1 || !text || !pattern || !*text || !*pattern)
         return nullptr;
-    size_t len = strlen(pattern);
-    char* out = output;
+    size_t len = strlen(pattern), room = (size_t)size - 1, used = 0;
     int number = 0;
     while (*text) {
-        if (strncmp(text, pattern, len) != 0) {
-            *out++ = *text++;
-            continue;
+        const char* put = text;
+        size_t putLen = 1;
+        if (strncmp(text, pattern, len) == 0) {
+            number++;
+            bool chosen = number >= first && (last < 0 || number <= last);
+            put = chosen ? (replacement ? replacement : "") : pattern;
+            putLen = strlen(put);
         }
-        number++;
-        bool chosen = number >= first && (last < 0 || number <= last);
-        const char* put = chosen ? (replacement ? replacement : "") : pattern;
-        size_t putLen = strlen(put);
-        memcpy(out, put, putLen);
-        out += putLen;
-        text += len;
+        if (putLen > room - used) {
+            output[0] = '\0';
+            return nullptr;
+        }
+        memcpy(output + used, put, putLen);
+        used += putLen;
+        text += put == text ? 1 : len;
     }
-    *out = '\0';
+    output[used] = '\0';
     return output;
 }
 

@@ -24,10 +24,11 @@ using engine_str::strlcat;
 /* A copy from OSmalloc, freed with OSfree; null for a null text or when memory runs out. */
 char* strmake(const char* text);
 char* strreverse(char* text);
-/* Copies text into output with the pattern's occurrences numbered first to last (from 1;
-   a negative last: no bound) replaced. */
-char* strchange(char* output, const char* text, const char* replacement, const char* pattern,
-                int first, int last);
+/* Copies text into output, a buffer of size bytes, with the pattern's occurrences numbered
+   first to last (from 1; a negative last: no bound) replaced; null (output empty) when the
+   result would not fit. */
+char* strchange(char* output, int size, const char* text, const char* replacement,
+                const char* pattern, int first, int last);
 /* Splits text at the delimiters into count buffers of size bytes; the number filled. */
 int strtokenize(const char* text, char** fields, int count, int size, const char* delimiters,
                 int skipEmpty);

@@ -9,6 +9,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <vector>
+
 namespace {
 
 const int kErrNotFound = 6511;
@@ -33,7 +35,7 @@ struct Search {
 /* Resolves one candidate into the output; true when it is of the wanted kind. */
 bool tryCandidate(const Search& s, const char* candidate)
 {
-    if (_UTILresolvePath(candidate, s.output) && OSfile(s.output) == s.kind)
+    if (_UTILresolvePath(candidate, s.output, UTIL_PATH_MAX) && OSfile(s.output) == s.kind)
         return true;
     if (s.report)
         ERRerrNum(nullptr, kErrNotFound, candidate);
@@ -129,15 +131,19 @@ void setHow(int* how, int value)
 
 } // namespace
 
-int _UTILresolvePath(const char* source, char* output)
+int _UTILresolvePath(const char* source, char* output, int size)
 {
-    char wide[UTIL_PATH_MAX + 1];
-    OSresolvePath(source, wide, sizeof wide);
-    if (strlen(wide) >= UTIL_PATH_MAX) {
+    if (!output || size < 1)
+        return 0;
+    // One byte more than the output shows whether the result would have been cut.
+    std::vector<char> wide((size_t)size + 1);
+    OSresolvePath(source, wide.data(), size + 1);
+    size_t length = strlen(wide.data());
+    if (length >= (size_t)size) {
         output[0] = '\0';
         return 0;
     }
-    strcpy(output, wide);
+    memcpy(output, wide.data(), length + 1);
     return 1;
 }
 
@@ -170,7 +176,7 @@ char* _UTILderiveBookFile(const char* dataDir, const char* collection, const cha
 {
     char folder[UTIL_PATH_MAX], local[UTIL_PATH_MAX];
     if (PATHsnprintf(folder, sizeof folder, kRowBook, orEmpty(collection), orEmpty(book)) &&
-        PATHsnprintf(local, sizeof local, kRowJoin, folder, localName) && _UTILresolvePath(local, output) &&
+        PATHsnprintf(local, sizeof local, kRowJoin, folder, localName) && _UTILresolvePath(local, output, UTIL_PATH_MAX) &&
         OSfile(output) == UTIL_KIND_FILE)
         return output;
     return _UTILderiveEntityFile(dataDir, collection, book, systemId, publicId, output, UTIL_KIND_FILE, 0);
@@ -219,7 +225,7 @@ char* UTILderiveStyleDir(const char* dataDir, const char* collection, const char
         return nullptr;
     char styles[UTIL_PATH_MAX];
     if (!PATHsnprintf(styles, sizeof styles, kRowStyles, orEmpty(collection), orEmpty(book)) ||
-        !_UTILresolvePath(styles, path))
+        !_UTILresolvePath(styles, path, UTIL_PATH_MAX))
         return nullptr;
     int kind = OSfile(path);
     if (kind == UTIL_KIND_FOLDER) {

@@ -14,9 +14,9 @@ enum { UTIL_KIND_FILE = 1, UTIL_KIND_FOLDER = 2 };
 /* How UTILderiveStyleDir found the style folder. */
 enum { UTIL_STYLES_NONE = 0, UTIL_STYLES_BOOK = 1, UTIL_STYLES_SEARCHED = 4 };
 
-/* Resolves variables and a leading '~' into output; 0 (output empty) when the result would
-   not fit. */
-int _UTILresolvePath(const char* source, char* output);
+/* Resolves variables and a leading '~' into output, a buffer of size bytes; 0 (output empty)
+   when the result would not fit. */
+int _UTILresolvePath(const char* source, char* output, int size);
 
 /* The first candidate of the kind, or null with an empty output; with report set every
    rejected candidate is error 6511. */

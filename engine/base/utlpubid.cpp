@@ -89,5 +89,5 @@ char* UTILmapPublicID(const char* dataDir, const char* collection, const char* b
     MapVariables vars = {dataDir ? dataDir : "", collection ? collection : "", book ? book : ""};
     char expanded[UTIL_PATH_MAX];
     UTILscriptEvaluate(_UTILderiveCallback, &vars, mapped, expanded, sizeof expanded);
-    return _UTILresolvePath(expanded, output) ? output : nullptr;
+    return _UTILresolvePath(expanded, output, UTIL_PATH_MAX) ? output : nullptr;
 }

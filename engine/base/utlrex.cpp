@@ -1,11 +1,17 @@
 /* Wildcard patterns compiled by recursive descent into a small automaton of one-character
-   tests and branches, all held in the pattern's own arena. */
+   tests and branches, all held in the pattern's own arena. Matching runs every live node
+   side by side over the text, one step per character, so its time is bounded by pattern
+   length times text length whatever the stars (backtracking took time exponential in them). */
 #include "engine/base/utlrex.h"
 
 #include "engine/base/err.h"
 #include "engine/base/fal.h"
 
 #include <string.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,6 +29,7 @@ struct RexNode {
     unsigned char kind;
     unsigned char low;
     unsigned char high;
+    unsigned id;   /* 0 .. node count - 1, for the matcher's sets */
     RexNode* link; /* next node of the fragment's build list, while compiling */
     RexNode* next; /* successor; null = the end of the pattern */
     RexNode* alt;  /* second successor; equal to next when there is no choice */
@@ -51,6 +58,7 @@ struct Token {
 struct Compiler {
     const char* at;
     _Falloc* arena;
+    unsigned nodes;
 };
 
 const int kArenaBlockSize = 256;
@@ -95,6 +103,7 @@ RexNode* newNode(Compiler* c, NodeKind kind, unsigned char low, unsigned char hi
         n->kind = kind;
         n->low = low;
         n->high = high;
+        n->id = c->nodes++;
         n->next = n->alt = OPEN;
     }
     return n;
@@ -281,18 +290,51 @@ bool test(const RexNode* n, unsigned char ch)
     }
 }
 
-bool matchFrom(const RexNode* n, const unsigned char* t)
+/* The set of nodes waiting for the next character, and whether the pattern's end is reached. */
+struct StateSet {
+    std::vector<const RexNode*> live;
+    std::vector<unsigned char> in; /* by node id: already entered for this position */
+    bool done;
+};
+
+/* Enters n, following branches, which consume nothing; a null node is the pattern's end. */
+void enter(StateSet* s, const RexNode* n)
 {
-    for (; n; n = n->next) {
+    while (n) {
+        if (s->in[n->id])
+            return;
+        s->in[n->id] = 1;
         if (n->kind != KIND_BRANCH) {
-            if (!*t || !test(n, *t))
-                return false;
-            t++;
+            s->live.push_back(n);
+            return;
         }
-        if (n->alt != n->next && matchFrom(n->alt, t))
-            return true;
+        if (n->alt != n->next)
+            enter(s, n->alt);
+        n = n->next;
     }
-    return *t == '\0';
+    s->done = true;
+}
+
+bool matchFrom(const RexNode* start, unsigned nodes, const unsigned char* t)
+{
+    StateSet now{{}, std::vector<unsigned char>(nodes, 0), false};
+    StateSet after{{}, std::vector<unsigned char>(nodes, 0), false};
+    enter(&now, start);
+    for (; *t && !now.live.empty(); t++) {
+        /* Branch nodes entered last step are marked but not live; reset the whole map. */
+        std::fill(after.in.begin(), after.in.end(), 0);
+        after.live.clear();
+        after.done = false;
+        for (const RexNode* n : now.live) {
+            if (!test(n, *t))
+                continue;
+            enter(&after, n->next);
+            if (n->alt != n->next)
+                enter(&after, n->alt);
+        }
+        std::swap(now, after);
+    }
+    return *t == '\0' && now.done;
 }
 
 } // namespace
@@ -300,6 +342,7 @@ bool matchFrom(const RexNode* n, const unsigned char* t)
 struct _Rex {
     _Falloc* arena;
     RexNode* machine;
+    unsigned nodes;
 };
 
 char* UTILisRex(const char* word) { return word ? strpbrk((char*)word, "*?[{") : nullptr; }
@@ -318,7 +361,7 @@ _Rex* UTILrexNew(const char* pattern)
         FALLOCdestroy(arena);
         return nullptr;
     }
-    Compiler c = {pattern ? pattern : "", arena};
+    Compiler c = {pattern ? pattern : "", arena, 0};
     Frag whole;
     if (!parseSequence(&c, &whole) || peek(&c).type != T_END) {
         FALLOCdestroy(arena);
@@ -327,6 +370,7 @@ _Rex* UTILrexNew(const char* pattern)
     patch(whole, nullptr);
     rex->arena = arena;
     rex->machine = whole.start;
+    rex->nodes = c.nodes;
     return rex;
 }
 
@@ -336,7 +380,7 @@ int UTILrexExec(const _Rex* rex, const char* text)
 {
     if (!rex || !text)
         return 0;
-    return matchFrom(rex->machine, (const unsigned char*)text) ? 1 : 0;
+    return matchFrom(rex->machine, rex->nodes, (const unsigned char*)text) ? 1 : 0;
 }
 
 void UTILrexDestroy(_Rex* rex)

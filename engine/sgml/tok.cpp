@@ -297,17 +297,17 @@ int TOKcloseDocument(_Tok* tok) {
   return 1;
 }
 
-char* TOKtype2Name(int type, char* dst) {
-  if (!dst) return nullptr;
+char* TOKtype2Name(int type, char* dst, int size) {
+  if (!dst || size < 1) return nullptr;
   if (type < 1 || type > 34) {
-    strcpy(dst, "Unknown Token Type");
+    snprintf(dst, size, "%s", "Unknown Token Type");
     return dst;
   }
   char* text = nullptr;
   ERRmessage(nullptr, 1500 + type, &text, nullptr);
-  if (text && !strchr(text, '%')) _TOKcopy(dst, text, 64);
-  else snprintf(dst, 64, "Message %d", 1500 + type);
+  if (text && !strchr(text, '%')) snprintf(dst, size, "%s", text);
+  else snprintf(dst, size, "Message %d", 1500 + type);
   return dst;
 }
 
-char* TOKtype2Descr(int type, char* dst) { return TOKtype2Name(type, dst); }
+char* TOKtype2Descr(int type, char* dst, int size) { return TOKtype2Name(type, dst, size); }

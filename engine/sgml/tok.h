@@ -58,8 +58,9 @@ int TOKsanity(_Tok* tok, const char* procedure);
 int TOKnext(_Tok* tok, char* keyword, char* text, char* attrs, int* offset);
 int TOKnextWithPI(_Tok* tok, char* keyword, char* text, char* attrs, char* idBuffer,
                   const char* idToWrite, int* offset);
-char* TOKtype2Name(int type, char* dst);
-char* TOKtype2Descr(int type, char* dst);
+// The type's name in dst, a buffer of size bytes (cut to fit); null for a null dst.
+char* TOKtype2Name(int type, char* dst, int size);
+char* TOKtype2Descr(int type, char* dst, int size);
 
 // Entities.
 int TOK_ENTinqLoc(_Tok* tok, char* name, int* chars, int* line);
@@ -89,8 +90,9 @@ int TOKsetEntityResolver(_Tok* tok, TokEntityResolver resolver, void* data);
 // Delimiters.
 int TOKsetDelim(_Tok* tok, int code, const char* string);
 const char* TOKinqDelim(_Tok* tok, int code);
-char* TOKdelim2Name(int code, char* dst);
-char* TOKdelim2Descr(int code, char* dst);
+// The delimiter's name in dst, a buffer of size bytes (cut to fit); null for a null dst.
+char* TOKdelim2Name(int code, char* dst, int size);
+char* TOKdelim2Descr(int code, char* dst, int size);
 
 // The command-line checker: one run per process over a command line whose first argument is
 // the program name; dataDir null takes the data directory from the configuration file.

@@ -175,14 +175,14 @@ const char* TOKinqDelim(_Tok* tok, int code) {
   return tok->delimStrings[code] ? tok->delimStrings[code] : "";
 }
 
-char* TOKdelim2Name(int code, char* dst) {
-  if (!dst) return nullptr;
-  if (code == 0) strcpy(dst, "No delimiter");
-  else if (code < 1 || code >= DL_COUNT) sprintf(dst, "Unknown delimiter code %d", code);
-  else strcpy(dst, delimList[code].name);
+char* TOKdelim2Name(int code, char* dst, int size) {
+  if (!dst || size < 1) return nullptr;
+  if (code == 0) snprintf(dst, size, "%s", "No delimiter");
+  else if (code < 1 || code >= DL_COUNT) snprintf(dst, size, "Unknown delimiter code %d", code);
+  else snprintf(dst, size, "%s", delimList[code].name);
   return dst;
 }
-char* TOKdelim2Descr(int code, char* dst) { return TOKdelim2Name(code, dst); }
+char* TOKdelim2Descr(int code, char* dst, int size) { return TOKdelim2Name(code, dst, size); }
 
 int _TOKat(_Tok* tok, int code) {
   return _TOKpeekCompare(nullptr, tok, delimList[code].string) == 0;
@@ -295,16 +295,20 @@ void _TOKpopMode(_Tok* tok) {
   tok->modeTop--;
 }
 
-char* _TOKmode2Name(int mode, char* dst) {
+char* _TOKmode2Name(int mode, char* dst, int size) {
   static const struct {
     int mode;
     const char* name;
   } names[] = {{MODE_NONE, "NONE"}, {MODE_CON, "CON"}, {MODE_CXT, "CXT"}, {MODE_DS, "DS"},
                {MODE_GRP, "GRP"},   {MODE_LIT, "LIT"}, {MODE_MD, "MD"},   {MODE_PI, "PI"},
                {MODE_REF, "REF"},   {MODE_TAG, "TAG"}};
+  if (!dst || size < 1) return nullptr;
   for (const auto& n : names) {
-    if (n.mode == mode) return strcpy(dst, n.name);
+    if (n.mode == mode) {
+      snprintf(dst, size, "%s", n.name);
+      return dst;
+    }
   }
-  sprintf(dst, "Unknown mode %d", mode);
+  snprintf(dst, size, "Unknown mode %d", mode);
   return dst;
 }

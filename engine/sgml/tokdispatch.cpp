@@ -338,7 +338,8 @@ static int handleDelim(_Tok* tok, int d, TokBuffers* b) {
       return startTag(tok, b);
     default: {
       char delim[64], mode[64];
-      ERRerrNum(tok->err, 4570, TOKdelim2Name(d, delim), _TOKmode2Name(_TOKmode(tok), mode));
+      ERRerrNum(tok->err, 4570, TOKdelim2Name(d, delim, sizeof delim),
+                  _TOKmode2Name(_TOKmode(tok), mode, sizeof mode));
       char first[2] = {0, 0};
       int ch = _TOKnextchar(tok);
       if (ch > 0) first[0] = (char)ch;

@@ -404,7 +404,10 @@ static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokEleme
       ERRerrNum(tok->err, 4585, name);
     }
   }
-  if (token != TOKEN_END && !_TOKopenTag(tok, name, net)) {
+  // An element without content has no end tag for a null end tag to stand for: its start
+  // tag's NET enables nothing (as in <br/>, whose ">" is then data), and closing it at once
+  // is no end tag of another kind.
+  if (token != TOKEN_END && !_TOKopenTag(tok, name, token == TOKEN_START ? net : 0)) {
     ERRerrNum(tok->err, 6514);
     return TOKEN_ERROR;
   }

@@ -216,7 +216,7 @@ int _TOKtestContext(_Tok* tok, int code);
 int _TOKat(_Tok* tok, int code);
 void _TOKpushMode(_Tok* tok, int mode);
 void _TOKpopMode(_Tok* tok);
-char* _TOKmode2Name(int mode, char* dst);
+char* _TOKmode2Name(int mode, char* dst, int size);
 
 // Scanners.
 int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass);

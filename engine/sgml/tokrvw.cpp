@@ -73,11 +73,8 @@ static bool setupStream() {
     Printnl(message(saved ? 1635 : 1636, "s"), o.outDir);
   }
   TOKsetOption(state.tok, 1, flag('g'));
-  // Verifying more reports inferred end tags and elements that have no declaration.
-  if (flag('v')) {
-    TOKsetOption(state.tok, 8, 1);
-    TOKsetOption(state.tok, 48, 1);
-  }
+  // Verifying more reports inferred end tags.
+  if (flag('v')) TOKsetOption(state.tok, 8, 1);
   for (int option = 2; option <= 5; option++) TOKsetOption(state.tok, option, flag('#'));
   if (!TOKopenDocument(state.tok, o.document)) {
     closeStream();

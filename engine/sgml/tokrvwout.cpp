@@ -91,7 +91,7 @@ bool makeIndentLine(int kind) {
 
 void printReport() {
   char name[256];
-  TOKtype2Name(state.theType, name);
+  TOKtype2Name(state.theType, name, sizeof name);
   Print("L%4ld#%04d", (long)state.lnum, state.seqNum);
   Print(state.theType == TOKEN_END ? " (%-22s) %s'/%s'" : " (%-22s) %s'%s'", name, state.indent,
         state.token);

@@ -115,7 +115,7 @@ static void printTypes() {
   for (int type = 0; type < TYPE_COUNT; type++) {
     if (!state.stats.types[type]) continue;
     char name[256], number[16];
-    TOKtype2Name(type, name);
+    TOKtype2Name(type, name, sizeof name);
     snprintf(number, sizeof number, "#%d", type);
     Printnl("   %-24s %8ld  %s", name, (long)state.stats.types[type], number);
   }

@@ -12,9 +12,12 @@ static bool canStartDelim(_Tok* tok, int ch) {
 
 static bool isSep(_Tok* tok, int ch) { return _TOKis(tok, ch, DV_SEPARATOR); }
 
-// Parameter entity references at the cursor; true when one was opened.
-static bool paramRefOpened(_Tok* tok, int ch) {
-  return ch == (unsigned char)delimList[DL_PERO].string[0] && _TOK_ENTparamSub(tok) > 0;
+// Parameter entity references at the cursor; true when one was read, whether it was opened
+// or reported and dropped (undefined, or already open): either way the cursor has moved and
+// the caller looks again, so the character after a dropped reference (a literal's closing
+// quote) is not taken unseen.
+static bool paramRefTaken(_Tok* tok, int ch) {
+  return ch == (unsigned char)delimList[DL_PERO].string[0] && _TOK_ENTparamSub(tok) != 0;
 }
 
 // Stores one character of data by the record-end rules; false when it is dropped.
@@ -177,7 +180,7 @@ int _TOKgrabWhile(_Tok* tok, char* buf, int size, const unsigned char* table, in
       _TOKnextchar(tok);
       continue;
     }
-    if (paramRefOpened(tok, ch)) continue;
+    if (paramRefTaken(tok, ch)) continue;
     if (!(table[ch] & bits) || (ch == '>' && _TOKat(tok, DL_TAGC))) break;
     if (n >= size - 1) {
       TOKERR(tok, "Fig. 6", 4587, size);
@@ -205,7 +208,7 @@ int _TOKgrabToString(_Tok* tok, char* buf, int size, const char* stop, char cros
     if (_TOKpeekCompare(nullptr, tok, stop) == 0) break;
     if (!crossMarkupEnd && ch == '>' && _TOKat(tok, DL_TAGC)) break;
     if (n >= size - 1) break;
-    if (!tok->inCommentDcl && paramRefOpened(tok, ch)) continue;
+    if (!tok->inCommentDcl && paramRefTaken(tok, ch)) continue;
     buf[n++] = (char)_TOKnextchar(tok);
   }
   buf[n] = 0;
@@ -367,7 +370,7 @@ int _TOKgrabParameterLiteral(_Tok* tok, char* buf, int size) {
       squeezed = false;
       break;
     }
-    if (paramRefOpened(tok, ch)) continue;
+    if (paramRefTaken(tok, ch)) continue;
     buf[n++] = (char)_TOKnextchar(tok);
   }
   buf[n] = 0;
@@ -393,7 +396,7 @@ int _TOKskipAny(_Tok* tok, const unsigned char* table, int bits, char comments) 
       _TOKnextchar(tok);
       continue;
     }
-    if (paramRefOpened(tok, ch)) continue;
+    if (paramRefTaken(tok, ch)) continue;
     if (!(table[ch] & bits)) return ch;
     _TOKnextchar(tok);
   }

@@ -36,8 +36,28 @@ size_t copyBracket(const std::string& in, size_t i, std::string& out)
     return j + 1;
 }
 
+// Stacked repetitions of one item: "*" and "+" in any run collapse to one ("*" when the run
+// has one, else "+"); a run with a counted repetition "{m,n}" in it is refused. The C
+// library's compile time grows exponentially with such runs, and they add nothing.
+// Returns false to refuse; true when c was taken care of.
+bool stackRepeat(char c, char& lastRepeat, std::string& out, bool& handled)
+{
+    handled = false;
+    if (!lastRepeat || (c != '*' && c != '+' && c != '{'))
+        return true;
+    if (c == '{' || lastRepeat == '}')
+        return false;
+    if (c == '*' && lastRepeat == '+') {
+        out.back() = '*';
+        lastRepeat = '*';
+    }
+    handled = true;
+    return true;
+}
+
 // Rewrites the classic syntax as a POSIX extended expression. False when it cannot be
-// expressed (unclosed bracket, trailing backslash, a capture suffix).
+// expressed (unclosed bracket, trailing backslash, a capture suffix, stacked counted
+// repetitions).
 bool translate(const std::string& in, std::string& out)
 {
     size_t i = 0;
@@ -46,9 +66,20 @@ bool translate(const std::string& in, std::string& out)
         i = 1;
     }
     bool nothingToRepeat = true;
+    // The repetition that ended the output ('*', '+', '}' of a count), or 0.
+    char lastRepeat = 0;
+    bool inCount = false;
     while (i < in.size()) {
         char c = in[i];
         bool opensGroup = false;
+        bool handled = false;
+        if (!inCount && !stackRepeat(c, lastRepeat, out, handled))
+            return false;
+        if (handled) {
+            i++;
+            continue;
+        }
+        char repeat = 0;
         if (c == '\\') {
             if (i + 1 >= in.size())
                 return false;
@@ -58,6 +89,7 @@ bool translate(const std::string& in, std::string& out)
             out += d;
             i += 2;
             nothingToRepeat = false;
+            lastRepeat = 0;
             continue;
         }
         if (c == '[') {
@@ -65,6 +97,7 @@ bool translate(const std::string& in, std::string& out)
             if (i == 0)
                 return false;
             nothingToRepeat = false;
+            lastRepeat = 0;
             continue;
         }
         if (c == '$') {
@@ -83,7 +116,16 @@ bool translate(const std::string& in, std::string& out)
         } else {
             out += c;
             opensGroup = c == '(';
+            if (inCount) {
+                inCount = c != '}';
+                repeat = inCount ? 0 : '}';
+            } else if (c == '{') {
+                inCount = true;
+            } else if (c == '*' || c == '+') {
+                repeat = c;
+            }
         }
+        lastRepeat = repeat;
         nothingToRepeat = opensGroup;
         i++;
     }

@@ -36,7 +36,7 @@ RWBTreeOnDisk::RWBTreeOnDisk(RWFileManager& file, unsigned cacheBlocks, createMo
         _valid = createTree();
     } else {
         _base = start;
-        _valid = openTree(keyLength);
+        _valid = openTree(keyLength, ignoreNull);
     }
 }
 
@@ -64,7 +64,10 @@ bool RWBTreeOnDisk::createTree()
     return _file.SeekTo(_base) && _file.Write(h, sizeof h) && writeHeader() && writeNode(root);
 }
 
-bool RWBTreeOnDisk::openTree(unsigned keyLength)
+// The stored layout must be the one the caller asked for: the key length and the ignore-null
+// flag decide how many bytes makeKey reads from the caller's key, so a damaged record must not
+// change them.
+bool RWBTreeOnDisk::openTree(unsigned keyLength, bool ignoreNull)
 {
     char h[headerSize];
     if (!_file.SeekTo(_base) || !_file.Read(h, sizeof h) || memcmp(h, treeMagic, 4) != 0)
@@ -72,10 +75,10 @@ bool RWBTreeOnDisk::openTree(unsigned keyLength)
     _keyLength = rwGetU32(h + 4);
     _halfOrder = rwGetU32(h + 8);
     _minFill = rwGetU32(h + 12);
-    _ignoreNull = rwGetU32(h + 16) != 0;
+    uint32_t flags = rwGetU32(h + 16);
     _root = static_cast<RWoffset>(rwGetU64(h + rootAt));
     _entries = static_cast<long>(rwGetU64(h + rootAt + 8));
-    return _keyLength == keyLength && _halfOrder >= 1 && _halfOrder <= maxHalfOrder
+    return _keyLength == keyLength && flags == (ignoreNull ? 1u : 0u) && _halfOrder >= 1 && _halfOrder <= maxHalfOrder
            && _minFill >= 1 && _minFill <= _halfOrder && _root > 0 && _root < _file.Size()
            && _entries >= 0;
 }
@@ -168,7 +171,8 @@ bool RWBTreeOnDisk::writeNode(const RWBTreeNode& node)
     char* values = keys + maxKeys() * _keyLength;
     char* children = values + maxKeys() * 8;
     for (size_t i = 0; i < node.keys.size(); ++i) {
-        memcpy(keys + i * _keyLength, node.keys[i].data(), node.keys[i].size());
+        memcpy(keys + i * _keyLength, node.keys[i].data(),
+               std::min<size_t>(node.keys[i].size(), _keyLength));
         rwPutU64(values + i * 8, static_cast<uint64_t>(node.values[i]));
     }
     for (size_t i = 0; i < node.children.size(); ++i)

@@ -36,7 +36,8 @@ public:
     RWBTreeOnDisk(const RWBTreeOnDisk&) = delete;
     RWBTreeOnDisk& operator=(const RWBTreeOnDisk&) = delete;
 
-    // False when the tree could not be made, or start does not hold a tree of this key length.
+    // False when the tree could not be made, or start does not hold a tree of this key length
+    // and ignore-null flag.
     bool isValid() const { return _valid; }
     // Where the tree's own record lies; pass it as start to open the tree again.
     RWoffset baseLocation() const { return _base; }
@@ -66,7 +67,7 @@ private:
     };
 
     bool createTree();
-    bool openTree(unsigned keyLength);
+    bool openTree(unsigned keyLength, bool ignoreNull);
     bool writeHeader();
     bool makeKey(const char* key, std::string& out) const;
     size_t maxKeys() const { return 2 * _halfOrder; }

@@ -41,16 +41,17 @@ bool readAll(int fd, char* p, size_t n)
     return true;
 }
 
-// Makes a new directory entry durable, so the journal cannot vanish after its pages count.
-void syncDirectoryOf(const std::string& path)
+// Makes a new directory entry durable, so the journal cannot vanish after its pages count;
+// false when that could not be made sure of.
+bool syncDirectoryOf(const std::string& path)
 {
     std::string::size_type slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
+    if (fd < 0)
+        return false;
+    bool synced = fsync(fd) == 0;
+    return close(fd) == 0 && synced;
 }
 
 } // namespace
@@ -114,8 +115,14 @@ bool RWJournal::openForWrite(mode_t mode)
     _fd = open(_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
     if (_fd < 0)
         return false;
-    if (!existed)
-        syncDirectoryOf(_path);
+    // A journal whose name may not survive a crash must not be relied on: the commit fails
+    // and the data file stays as it was.
+    if (!existed && !syncDirectoryOf(_path)) {
+        close(_fd);
+        _fd = -1;
+        unlink(_path.c_str());
+        return false;
+    }
     return true;
 }
 

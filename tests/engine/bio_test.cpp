@@ -122,12 +122,12 @@ TEST_F(BlockCache, ReshapingKeepsOrWritesBackData)
 
     // Fewer blocks of the same size keep the cached, unwritten bytes.
     ASSERT_EQ(BIOresizePool(p, 4096, 2), 0);
-    EXPECT_EQ(engineReadFile(path), "");
+    EXPECT_EQ(readFile(path), "");
     EXPECT_EQ(content(f, 0, 5), "hello");
 
     // A new block size writes the dirty block back before dropping every block.
     ASSERT_EQ(BIOresizePool(p, 1024, 2), 0);
-    EXPECT_EQ(engineReadFile(path), "hello");
+    EXPECT_EQ(readFile(path), "hello");
     EXPECT_EQ(content(f, 0, 5), "hello");
 }
 
@@ -140,9 +140,9 @@ TEST_F(BlockCache, DestroyWritesBack)
     for (size_t i = 0; i < data.size(); i++)
         data[i] = (char)('a' + i % 26);
     ASSERT_EQ(BIOwrite(f, data.data(), (int)data.size()), (int)data.size());
-    EXPECT_LT(engineReadFile(path).size(), data.size()); // the last blocks are still cached
+    EXPECT_LT(readFile(path).size(), data.size()); // the last blocks are still cached
     EXPECT_EQ(close(f), 0);
-    EXPECT_EQ(engineReadFile(path), data);
+    EXPECT_EQ(readFile(path), data);
 }
 
 TEST_F(BlockCache, FlushWritesDirtyBlocks)
@@ -151,9 +151,9 @@ TEST_F(BlockCache, FlushWritesDirtyBlocks)
     _Bio* f = open(nullptr, path);
     ASSERT_TRUE(f);
     ASSERT_EQ(BIOputs(f, "line\n"), 5);
-    EXPECT_EQ(engineReadFile(path), "");
+    EXPECT_EQ(readFile(path), "");
     EXPECT_EQ(BIOflush(f), 0);
-    EXPECT_EQ(engineReadFile(path), "line\n");
+    EXPECT_EQ(readFile(path), "line\n");
 }
 
 TEST_F(BlockCache, FailedWriteBackIsReportedByDestroy)
@@ -210,7 +210,7 @@ TEST_F(BlockCache, MoreFilesThanDescriptors)
     for (int i = 0; i < files; i++)
         EXPECT_EQ(close(handles[i]), 0);
     for (int i = 0; i < files; i++)
-        EXPECT_EQ(engineReadFile(paths[i]), expected[i]);
+        EXPECT_EQ(readFile(paths[i]), expected[i]);
 }
 
 TEST_F(BlockCache, LeastRecentlyUsedDescriptorIsClosed)
@@ -254,7 +254,7 @@ TEST_F(BlockCache, OpenFlags)
     ASSERT_EQ(BIOputs(appended, "de"), 2);
     EXPECT_EQ(content(appended, 0, 10), "abcde"); // write-only still reads
     EXPECT_EQ(close(appended), 0);
-    EXPECT_EQ(engineReadFile(path), "abcde");
+    EXPECT_EQ(readFile(path), "abcde");
 
     BIOclearError();
     EXPECT_EQ(open(nullptr, dir_ / "missing", O_RDONLY), nullptr);
@@ -343,7 +343,7 @@ TEST_F(BlockCache, BadArguments)
         EXPECT_EQ(BIOgetError(), c.code);
         EXPECT_EQ(BIOinqSeek(f), 2);
     }
-    EXPECT_EQ(engineReadFile(dir_ / "args"), "abc");
+    EXPECT_EQ(readFile(dir_ / "args"), "abc");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/ReadFile.h"
 // Support for the engine's tests: private temporary directories and file reading.
 #ifndef VORDIX_TESTS_ENGINE_SUPPORT_H
 #define VORDIX_TESTS_ENGINE_SUPPORT_H
@@ -40,12 +41,6 @@ public:
 private:
     std::string path_;
 };
-
-inline std::string engineReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Called first in a child that is meant to abort, so that it leaves no core file behind.
 inline void engineNoCoreDump()

@@ -152,7 +152,7 @@ Captured captureReports(const std::string& dataDir, void (*reports)(_Err*))
             _exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    return {engineReadFile(callbackPath), engineReadFile(logPath)};
+    return {readFile(callbackPath), readFile(logPath)};
 }
 
 struct ReportCase {
@@ -225,7 +225,7 @@ TEST(ErrReport, FirstReportAlreadyUsesTheCatalogue)
             _exit(0);
         },
         ::testing::ExitedWithCode(0), "Error Warning: Cannot open f in 1.");
-    EXPECT_EQ(engineReadFile(callbackPath), "Error|Warning: Cannot open f in 1.|2012\n");
+    EXPECT_EQ(readFile(callbackPath), "Error|Warning: Cannot open f in 1.|2012\n");
 }
 
 TEST(ErrReport, LabelsAreMadeAgainAfterCleanup)
@@ -381,12 +381,16 @@ TEST(ErrMeasure, UnknownConversionIsReportedOnce)
     reported.clear();
     ERRrouteErrors(nullptr, nullptr);
     ERRsetMessageCallback(nullptr, collect, nullptr);
-    EXPECT_EQ(ERRsprintfMeasure("%y"), 1);
+    // The unknown conversion with its flags and width counts nothing.
+    EXPECT_EQ(ERRsprintfMeasure("%y"), 0);
+    EXPECT_EQ(ERRsprintfMeasure("a%-5yb"), 2);
+    EXPECT_EQ(ERRsprintfMeasure("%k%d", 123), 3);
     ERRsetMessageCallback(nullptr, nullptr, nullptr);
     ERRrouteErrors(nullptr, stderr);
-    ASSERT_EQ(reported.size(), 1u);
+    ASSERT_EQ(reported.size(), 3u);
     EXPECT_NE(reported[0].find("Unknown printf format type 'y'."), std::string::npos);
     EXPECT_NE(reported[0].find("#0"), std::string::npos);
+    EXPECT_NE(reported[2].find("Unknown printf format type 'k'."), std::string::npos);
 }
 
 } // namespace

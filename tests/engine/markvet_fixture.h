@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <fstream>
 #include <sstream>
+#include "support/ReadFile.h"
 #include "tok_fixture.h"
 #include "tok_reader.h"
 #include "vordix_build_paths.h"
@@ -34,19 +35,12 @@ class MarkvetTest : public TokTest {
     unsetenv("JQRRC");
   }
 
-  static std::string file(const std::string& name) {
-    std::ifstream in(name);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-
   // Everything goes to standard error (the engine's print functions write there).
   MarkvetRun markvet(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {VORDIX_MARKVET};
     argv.insert(argv.end(), args.begin(), args.end());
     std::string out = dir + "/markvet.out", err = dir + "/markvet.err";
     int status = runProgram(argv, out, err);
-    return {status, file(out) + file(err)};
+    return {status, readFile(out) + readFile(err)};
   }
 };

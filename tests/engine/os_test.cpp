@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine_support.h"
+#include "support/Eventually.h"
 
 namespace {
 
@@ -236,7 +237,7 @@ TEST(OsFiles, StreamsAndDescriptors)
     EXPECT_EQ(OSfseek(f, -100, SEEK_SET), -1);
     EXPECT_EQ(OSfprintfnl(f, "%d", 42), 0);
     OSfclose(f);
-    EXPECT_EQ(engineReadFile(file), "hello42\n");
+    EXPECT_EQ(readFile(file), "hello42\n");
     EXPECT_EQ(OSfopen(nullptr, "r"), nullptr);
     EXPECT_EQ(OSopen((tmp / "none").c_str(), O_RDONLY), -1);
 }
@@ -322,7 +323,7 @@ TEST(OsPaths, RelativeLinkFiles)
 
 mode_t currentUmask()
 {
-    std::string status = engineReadFile("/proc/self/status");
+    std::string status = readFile("/proc/self/status");
     size_t at = status.find("Umask:");
     return at == std::string::npos ? 022 : (mode_t)strtol(status.c_str() + at + 6, nullptr, 8);
 }
@@ -380,8 +381,8 @@ TEST(OsDirectories, TreeWalksNeverFollowLinks)
 
     std::string copy = tmp / "copy";
     EXPECT_EQ(OScopyDir(tree.c_str(), copy.c_str()), 0);
-    EXPECT_EQ(engineReadFile(copy + "/sub/f"), "data");
-    EXPECT_EQ(engineReadFile(copy + "/.dot"), "d");
+    EXPECT_EQ(readFile(copy + "/sub/f"), "data");
+    EXPECT_EQ(readFile(copy + "/.dot"), "d");
     char target[1024];
     EXPECT_GT(OSreadLink((copy + "/sub/link").c_str(), target, sizeof target), 0);
     EXPECT_EQ(std::string(target), tmp / "outside");
@@ -389,18 +390,18 @@ TEST(OsDirectories, TreeWalksNeverFollowLinks)
     std::string moved = tmp / "moved/deep";
     EXPECT_EQ(OSrenameDir(copy.c_str(), moved.c_str()), 0);
     EXPECT_EQ(OSfile(copy.c_str()), 0);
-    EXPECT_EQ(engineReadFile(moved + "/sub/f"), "data");
+    EXPECT_EQ(readFile(moved + "/sub/f"), "data");
 
     EXPECT_EQ(OSrmdir(tree.c_str(), 1), 0);
     EXPECT_EQ(OSrmdir(moved.c_str(), 1), 0);
     EXPECT_EQ(OSfile(tree.c_str()), 0);
-    EXPECT_EQ(engineReadFile(outside), "precious");
+    EXPECT_EQ(readFile(outside), "precious");
 
     // A link to a directory given as the tree itself is not emptied.
     std::string viaLink = tmp / "via";
     ASSERT_EQ(OSmakeLink((tmp / "outside").c_str(), viaLink.c_str()), 0);
     EXPECT_EQ(OSrmdir(viaLink.c_str(), 1), -1);
-    EXPECT_EQ(engineReadFile(outside), "precious");
+    EXPECT_EQ(readFile(outside), "precious");
 }
 
 TEST(OsDirectories, FileCopiesAndMoves)
@@ -410,13 +411,13 @@ TEST(OsDirectories, FileCopiesAndMoves)
     std::string to = tmp / "to";
     EXPECT_EQ(OScopyFile(from.c_str(), to.c_str()), 0);
     EXPECT_EQ(OScatFile(from.c_str(), to.c_str()), 0);
-    EXPECT_EQ(engineReadFile(to), "abcabc");
+    EXPECT_EQ(readFile(to), "abcabc");
     EXPECT_EQ(OScopyFile(from.c_str(), tmp.path().c_str()), -1);
     EXPECT_EQ(OScopyFile(tmp.path().c_str(), to.c_str()), -1);
     EXPECT_EQ(OSrenameFile(from.c_str(), (tmp / "renamed").c_str()), 0);
     EXPECT_EQ(OSfile(from.c_str()), 0);
     EXPECT_EQ(OStouchFile(to.c_str()), 0);
-    EXPECT_EQ(engineReadFile(to), "abcabc");
+    EXPECT_EQ(readFile(to), "abcabc");
     EXPECT_EQ(OStouchFile((tmp / "new").c_str()), 0);
     EXPECT_EQ(OSfile((tmp / "new").c_str()), 1);
     EXPECT_EQ(OSfileAccess((tmp / "new").c_str(), 1 | 2), 0);
@@ -458,12 +459,7 @@ std::string recorder(const EngineTmpDir& tmp)
 
 bool waitForFile(const std::string& path)
 {
-    for (int i = 0; i < 2000; ++i) {
-        if (OSfile(path.c_str()) == 1)
-            return true;
-        usleep(5000);
-    }
-    return false;
+    return eventually([&] { return OSfile(path.c_str()) == 1; });
 }
 
 std::vector<std::string> linesOf(const std::string& text)
@@ -505,7 +501,7 @@ TEST(OsProcesses, ArgumentVectorAndProcessGroup)
         int pid = OSlaunchProcess((prog + c.args).c_str());
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(waitForFile(out)) << c.args;
-        std::vector<std::string> lines = linesOf(engineReadFile(out));
+        std::vector<std::string> lines = linesOf(readFile(out));
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[0], lines[1]) << "the child leads its own process group";
         EXPECT_EQ(lines[1], std::to_string(pid));
@@ -559,7 +555,7 @@ TEST(OsProcesses, WaitAndPipesRunWithoutShell)
     ASSERT_NE(out, nullptr);
     fputs("through the pipe\n", out);
     EXPECT_EQ(OSpclose(out), 0);
-    EXPECT_EQ(engineReadFile(file), "through the pipe\n");
+    EXPECT_EQ(readFile(file), "through the pipe\n");
 
     EXPECT_EQ(OSpclose(stdin), -1);
     EXPECT_EQ(OSpopen("true", "x"), nullptr);

@@ -96,14 +96,25 @@ TEST(StrfnTest, Change)
                                 {"x", "+", "x", 1, 5, "+"}};
     for (const ChangeCase& c : cases) {
         char out[64];
-        EXPECT_STREQ(strchange(out, c.text, c.replacement, c.pattern, c.first, c.last), c.expected)
+        EXPECT_STREQ(strchange(out, sizeof out, c.text, c.replacement, c.pattern, c.first, c.last),
+                     c.expected)
             << c.text << " " << c.first << ".." << c.last;
     }
     char out[8];
-    EXPECT_EQ(strchange(out, "", "+", "-", 1, -1), nullptr);
-    EXPECT_EQ(strchange(out, "a", "+", "", 1, -1), nullptr);
-    EXPECT_EQ(strchange(nullptr, "a", "+", "a", 1, -1), nullptr);
-    EXPECT_EQ(strchange(out, nullptr, "+", "a", 1, -1), nullptr);
+    EXPECT_EQ(strchange(out, sizeof out, "", "+", "-", 1, -1), nullptr);
+    EXPECT_EQ(strchange(out, sizeof out, "a", "+", "", 1, -1), nullptr);
+    EXPECT_EQ(strchange(nullptr, sizeof out, "a", "+", "a", 1, -1), nullptr);
+    EXPECT_EQ(strchange(out, sizeof out, nullptr, "+", "a", 1, -1), nullptr);
+    // The output's size bounds what is written: a result that fits exactly, and ones that do
+    // not (a growing replacement, or a long text) give null and an empty output.
+    char fence[12];
+    memset(fence, '#', sizeof fence);
+    EXPECT_STREQ(strchange(fence, 8, "a-b-c", "<>", "-", 1, -1), "a<>b<>c");
+    EXPECT_EQ(strchange(fence, 7, "a-b-c", "<>", "-", 1, -1), nullptr);
+    EXPECT_STREQ(fence, "");
+    memset(fence, '#', sizeof fence);
+    EXPECT_EQ(strchange(fence, 4, "abcd", "+", "-", 1, -1), nullptr);
+    EXPECT_EQ(std::string(fence + 4, 8), std::string(8, '#')) << "nothing past the size";
 }
 
 TEST(StrfnTest, Tokenize)

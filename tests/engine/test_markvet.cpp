@@ -204,7 +204,7 @@ TEST_F(Markvet, CopiesGetAnIdAfterEveryStartTag) {
   MarkvetRun run = markvet({"-q", "-o", out, "-f", doc});
   EXPECT_TRUE(run.has("Copies with element ids go to " + out)) << run.output;
   EXPECT_TRUE(run.has("Copies are written to " + out)) << run.output;
-  std::string copy = file(out + "/doc.sgm");
+  std::string copy = readFile(out + "/doc.sgm");
   EXPECT_EQ(copy.find("<!DOCTYPE doc SYSTEM \"doc.dtd\">\n<?JQR: markvet test file, time: "), 0u)
       << copy;
   std::string body = copy.substr(copy.find("><doc>") + 1);
@@ -214,7 +214,7 @@ TEST_F(Markvet, CopiesGetAnIdAfterEveryStartTag) {
             "<p><?@d>A long paragraph of text that goes on for more than forty characters.\n"
             "<sec><?@e><title><?@f>Two<p><?@g>x<br><?@h><p><?@i>y\n"
             "</doc>\n");
-  EXPECT_EQ(file(out + "/doc.dtd"), docDtd);
+  EXPECT_EQ(readFile(out + "/doc.dtd"), docDtd);
 }
 
 TEST_F(Markvet, FaultsAreReportedWithTheirClause) {
@@ -225,6 +225,7 @@ TEST_F(Markvet, FaultsAreReportedWithTheirClause) {
     std::string body;
     std::vector<std::string> shown;
     std::vector<std::string> options;
+    std::vector<std::string> notShown;
   } cases[] = {
       {"missing required attribute",
        "<d><s n=1>\n<s></d>",
@@ -234,10 +235,12 @@ TEST_F(Markvet, FaultsAreReportedWithTheirClause) {
        "<d>\n<![ IGNORE [<s n=2></d>",
        {"Ignored marked section that began on line 3 does not end", "ISO 8879 clause 10.4"},
        {}},
+      // Verifying more reports inferred end tags only, not elements without a declaration.
       {"undeclared element, verifying more",
        "<d><x></x></d>",
-       {"Element X is not declared", "ISO 8879 clause 7.8"},
-       {"-v"}},
+       {},
+       {"-v"},
+       {"Element X is not declared", "ISO 8879 clause 7.8"}},
       {"declared element where no open element allows it",
        "<d><s n=1><d></d></d>",
        {"Start tag D not allowed here", "FQGI:      D"},
@@ -251,6 +254,7 @@ TEST_F(Markvet, FaultsAreReportedWithTheirClause) {
     EXPECT_EQ(run.status, 0) << c.name;
     for (const auto& s : c.shown) EXPECT_TRUE(run.has(s)) << c.name << ": " << s << "\n"
                                                           << run.output;
+    for (const auto& s : c.notShown) EXPECT_FALSE(run.has(s)) << c.name << ": " << s;
   }
 }
 

@@ -51,8 +51,8 @@ class MarkvetReal : public MarkvetTest {
   // "(" lines by element name and "A" lines of specified or defaulted attributes by name.
   void reference(const std::string& path, Counts* elements, Counts* attributes) {
     std::string out = dir + "/esis.txt";
-    ASSERT_EQ(runProgram({"onsgmls", path}, out, dir + "/esis.err"), 0) << file(dir + "/esis.err");
-    std::istringstream lines(file(out));
+    ASSERT_EQ(runProgram({"onsgmls", path}, out, dir + "/esis.err"), 0) << readFile(dir + "/esis.err");
+    std::istringstream lines(readFile(out));
     for (std::string line; std::getline(lines, line);) {
       if (!line.empty() && line[0] == '(') (*elements)[line.substr(1)]++;
       if (line.empty() || line[0] != 'A') continue;
@@ -127,7 +127,7 @@ TEST_F(MarkvetReal, DocBookDocuments) {
 TEST_F(MarkvetReal, LinuxdocDocuments) {
   normalise = true;
   std::string dtd = "/usr/share/sgml/dtd/linuxdoc96.dtd";
-  int refused = refusedDeclarations(file(dtd));
+  int refused = refusedDeclarations(readFile(dtd));
   ASSERT_GT(refused, 0);
   check("example", "/usr/share/doc/linuxdoc-tools/example/example.sgml.gz", dtd, refused);
   check("guide", "/usr/share/doc/linuxdoc-tools/guide.sgml.gz", dtd, refused);

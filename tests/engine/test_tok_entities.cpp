@@ -72,6 +72,31 @@ TEST_F(TokEntities, ErrorsOfReferences) {
   }
 }
 
+// A parameter entity reference that cannot be opened (undefined, or naming the entity being
+// declared) right before a literal's closing quote is reported and dropped; the quote still
+// ends the literal and the rest of the document is read, as the reference parser does.
+TEST_F(TokEntities, UnopenedParameterReferenceBeforeAClosingQuote) {
+  struct {
+    std::string subset;
+    std::vector<int> errors;
+  } cases[] = {
+      {"<!ENTITY % a \"%nosuch;\">", {4514}},
+      {"<!ENTITY % loop \"%loop;\">", {4514}},
+      {"<!ENTITY % a 'x%nosuch;'><!ENTITY % b \"%a;%b;\">", {4514, 4514}},
+      {"<!ENTITY % p \"<!ENTITY g '%nosuch;'>\">%p;", {4514}},
+  };
+  for (const auto& c : cases) {
+    reports.clear();
+    std::vector<std::string> items =
+        run("<!DOCTYPE a [" + c.subset + "<!ENTITY e \"end\">]><a>x&e;</a>");
+    ASSERT_GE(items.size(), 4u) << c.subset;
+    EXPECT_EQ(std::vector<std::string>(items.end() - 3, items.end()),
+              (std::vector<std::string>{"(A", "4:xend", ")A"}))
+        << c.subset;
+    EXPECT_EQ(numbers(), c.errors) << c.subset;
+  }
+}
+
 TEST_F(TokEntities, CharacterReferencesByName) {
   make();
   TOKsetOption(tok, 1, 0);

@@ -38,8 +38,9 @@ TEST_F(TokInternals, ModeStackHoldsTenEntries) {
   EXPECT_EQ(tok->modeTop, 0);
   EXPECT_EQ(_TOKmode(tok), MODE_CON);
   char name[64];
-  EXPECT_STREQ(_TOKmode2Name(MODE_TAG, name), "TAG");
-  EXPECT_STREQ(_TOKmode2Name(3, name), "Unknown mode 3");
+  EXPECT_STREQ(_TOKmode2Name(MODE_TAG, name, sizeof name), "TAG");
+  EXPECT_STREQ(_TOKmode2Name(3, name, sizeof name), "Unknown mode 3");
+  EXPECT_STREQ(_TOKmode2Name(3, name, 8), "Unknown");
 }
 
 TEST_F(TokInternals, TagStackGrowsAndShrinksByTen) {
@@ -102,9 +103,9 @@ TEST_F(TokInternals, DelimiterOrderAndNames) {
                                DL_TAGC,  DL_ERO, DL_REFC};
   for (int i = 0; i < 10; i++) EXPECT_EQ(tok->delimOrder[i], expectedFirst[i]) << i;
   char name[64];
-  EXPECT_STREQ(TOKdelim2Name(9, name), "ETAGO");
-  EXPECT_STREQ(TOKdelim2Name(0, name), "No delimiter");
-  EXPECT_STREQ(TOKdelim2Name(40, name), "Unknown delimiter code 40");
+  EXPECT_STREQ(TOKdelim2Name(9, name, sizeof name), "ETAGO");
+  EXPECT_STREQ(TOKdelim2Name(0, name, sizeof name), "No delimiter");
+  EXPECT_STREQ(TOKdelim2Name(40, name, sizeof name), "Unknown delimiter code 40");
   EXPECT_STREQ(TOKinqDelim(tok, DL_MSC), "]]");
   EXPECT_EQ(TOKsetDelim(tok, DL_NET, "|"), 1);
   EXPECT_STREQ(TOKinqDelim(tok, DL_NET), "|");

@@ -2,6 +2,7 @@
 // the element structure that the reference parser reports for them.
 #include <fstream>
 #include <sstream>
+#include "support/ReadFile.h"
 #include "tok_fixture.h"
 #include "tok_reader.h"
 
@@ -14,19 +15,12 @@ class TokReal : public TokTest {
     catalog.load("/etc/sgml/catalog");
   }
 
-  std::string file(const std::string& name) const {
-    std::ifstream in(name);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-
   // "(NAME" and ")NAME" lines of the reference parser's output.
   std::vector<std::string> referenceTags(const std::string& path) {
     std::string out = dir + "/esis.txt", err = dir + "/esis.err";
-    EXPECT_EQ(runProgram({"onsgmls", path}, out, err), 0) << file(err);
+    EXPECT_EQ(runProgram({"onsgmls", path}, out, err), 0) << readFile(err);
     std::vector<std::string> tags;
-    std::istringstream lines(file(out));
+    std::istringstream lines(readFile(out));
     for (std::string line; std::getline(lines, line);)
       if (!line.empty() && (line[0] == '(' || line[0] == ')')) tags.push_back(line);
     return tags;
@@ -36,7 +30,7 @@ class TokReal : public TokTest {
   void expectValid(const std::string& path) {
     std::string out = dir + "/valid.txt", err = dir + "/valid.err";
     EXPECT_EQ(runProgram({"onsgmls", "-s", path}, out, err), 0) << path;
-    EXPECT_EQ(file(err), "") << path;
+    EXPECT_EQ(readFile(err), "") << path;
   }
 
   std::vector<std::string> ourTags(const std::string& path) {
@@ -91,7 +85,7 @@ TEST_F(TokReal, LinuxdocDocumentsGiveTheReferenceElements) {
       "/usr/share/doc/linuxdoc-tools/example/example-tr.sgml",
       "/usr/share/doc/linuxdoc-tools/guide.sgml.gz",
   };
-  int refused = refusedDeclarations(file("/usr/share/sgml/dtd/linuxdoc96.dtd"));
+  int refused = refusedDeclarations(readFile("/usr/share/sgml/dtd/linuxdoc96.dtd"));
   ASSERT_GT(refused, 0);
   for (const char* path : documents) {
     ASSERT_EQ(access(path, R_OK), 0) << path << " (installed by scripts/setup)";
@@ -120,8 +114,36 @@ TEST_F(TokReal, LinuxdocExampleAsWrittenGetsItsOmittedStartTags) {
   EXPECT_EQ(std::vector<std::string>(ours.begin(), ours.begin() + 6),
             std::vector<std::string>(reference.begin(), reference.begin() + 6));
   EXPECT_EQ(ours[2], "(TITLEPAG");
-  EXPECT_EQ(count(4507), refusedDeclarations(file("/usr/share/sgml/dtd/linuxdoc96.dtd")));
+  EXPECT_EQ(count(4507), refusedDeclarations(readFile("/usr/share/sgml/dtd/linuxdoc96.dtd")));
   EXPECT_EQ(count(4507), (int)reports.size());
+}
+
+// HTML 4.01 as people write it, with the W3C DTDs that Debian ships: "<br/>" and the like end
+// the start tag of an EMPTY element with a null end tag, which enables nothing there (the ">"
+// after it is data), so no element is reported as opened with a null end tag enabled.
+TEST_F(TokReal, Html401EmptyElementsEndedByANullEndTag) {
+  const struct {
+    const char* publicId;
+    const char* body;
+  } documents[] = {
+      {"-//W3C//DTD HTML 4.01 Transitional//EN",
+       "<p>one<br/>two<br>three</p>\n<hr/>\n"
+       "<p><img src=\"a.png\" alt=\"a\"/> and <img src=\"b.png\" alt=\"b\"></p>\n"
+       "<ul><li>first<br/><li>second</ul>\n"},
+      {"-//W3C//DTD HTML 4.01//EN",
+       "<div><p>a<br/>b</p><hr/><p>c<br/></div>\n<table><tr><td>x<br/>y</table>\n"},
+  };
+  for (const auto& d : documents) {
+    std::string path = write("page.html", std::string("<!DOCTYPE HTML PUBLIC \"") + d.publicId +
+                                              "\">\n<html><head><title>Notes</title></head>\n"
+                                              "<body>" + d.body + "</body></html>\n");
+    expectValid(path);
+    reports.clear();
+    std::vector<std::string> ours = ourTags(path);
+    EXPECT_EQ(ours, referenceTags(path)) << d.body;
+    EXPECT_EQ(count(2528), 0) << d.body;
+    EXPECT_GT(ours.size(), 10u);
+  }
 }
 
 }  // namespace

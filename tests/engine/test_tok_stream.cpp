@@ -207,11 +207,17 @@ TEST_F(TokStream, SizesBeyondSixteenBitsAreRefused) {
 
 TEST_F(TokStream, TypeNamesComeFromTheCatalogue) {
   char name[128];
-  EXPECT_STREQ(TOKtype2Name(1, name), "Start tag");
-  EXPECT_STREQ(TOKtype2Name(10, name), "End of document");
-  EXPECT_STREQ(TOKtype2Name(0, name), "Unknown Token Type");
-  EXPECT_STREQ(TOKtype2Name(35, name), "Unknown Token Type");
-  EXPECT_EQ(TOKtype2Name(1, nullptr), nullptr);
+  EXPECT_STREQ(TOKtype2Name(1, name, sizeof name), "Start tag");
+  EXPECT_STREQ(TOKtype2Name(10, name, sizeof name), "End of document");
+  EXPECT_STREQ(TOKtype2Name(0, name, sizeof name), "Unknown Token Type");
+  EXPECT_STREQ(TOKtype2Name(35, name, sizeof name), "Unknown Token Type");
+  EXPECT_EQ(TOKtype2Name(1, nullptr, 64), nullptr);
+  // A small buffer gets the name cut to its size and nothing past it.
+  char fence[8];
+  memset(fence, '#', sizeof fence);
+  EXPECT_STREQ(TOKtype2Name(1, fence, 6), "Start");
+  EXPECT_STREQ(TOKdelim2Name(0, fence, 4), "No ");
+  EXPECT_EQ(std::string(fence + 6, 2), "##");
 }
 
 TEST_F(TokStream, LocationOfTheInnermostEntity) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <utility>
@@ -199,4 +200,17 @@ TEST_F(UtlderiveTest, NoStyleFolder)
     EXPECT_EQ(UTILderiveStyleDir(data_.c_str(), coll_.c_str(), "guide", nullptr, out, &how), nullptr);
     EXPECT_EQ(how, UTIL_STYLES_NONE);
     EXPECT_EQ(UTILderiveStyleDir(data_.c_str(), coll_.c_str(), "guide", nullptr, out, nullptr), nullptr);
+}
+
+// Resolving writes no more than the output's size: what would not fit is refused whole.
+TEST(UtlResolvePath, FitsTheOutputOrIsRefused)
+{
+    char out[12];
+    memset(out, '#', sizeof out);
+    EXPECT_EQ(_UTILresolvePath("/abcdef", out, 8), 1);
+    EXPECT_STREQ(out, "/abcdef");
+    EXPECT_EQ(_UTILresolvePath("/abcdefg", out, 8), 0);
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(std::string(out + 8, 4), "####");
+    EXPECT_EQ(_UTILresolvePath("/a", nullptr, 8), 0);
 }

@@ -89,8 +89,8 @@ TEST(HuffmanCode, RoundTripOfRealText)
     for (int c = 1; c < 256; c++)
         bytes += (char)c;
     std::vector<std::string> texts = {
-        engineReadFile(std::string(VORDIX_SOURCE_DIR) + "/README.md"),
-        engineReadFile(std::string(VORDIX_SOURCE_DIR) + "/engine/base/utlhuff.cpp"),
+        readFile(std::string(VORDIX_SOURCE_DIR) + "/README.md"),
+        readFile(std::string(VORDIX_SOURCE_DIR) + "/engine/base/utlhuff.cpp"),
         bytes,
         "x",
     };

@@ -122,6 +122,31 @@ TEST(UtlrexTest, Cases)
     }
 }
 
+// Many stars against a long text that almost matches: a backtracking matcher tries every way
+// of sharing the text among the stars and does not finish; these must answer at once.
+TEST(UtlrexTest, ManyStarsDoNotBacktrack)
+{
+    const std::string stars(40, '*');
+    const std::string as(200, 'a');
+    struct Case {
+        std::string pattern;
+        std::vector<std::string> matches;
+        std::vector<std::string> misses;
+    };
+    const Case cases[] = {
+        {"********.a", {std::string(31, 'x') + ".a", ".a"}, {std::string(32, 'x'), "a.b"}},
+        {stars + ".a", {as + ".a"}, {as, as + ".b"}},
+        {stars + "b" + stars + "c", {as + "b" + as + "c"}, {as + "c" + as + "b"}},
+        {"{" + stars + "x," + stars + "y}", {as + "y"}, {as + "z"}},
+        {stars + "[^a]", {as + "b"}, {as}}};
+    for (const Case& c : cases) {
+        for (const std::string& m : c.matches)
+            EXPECT_TRUE(matches(c.pattern.c_str(), m)) << c.pattern << " should match " << m;
+        for (const std::string& m : c.misses)
+            EXPECT_FALSE(matches(c.pattern.c_str(), m)) << c.pattern << " should not match " << m;
+    }
+}
+
 TEST(UtlrexTest, SyntaxErrors)
 {
     for (const char* bad : {"", "[]", "{a,}", "{,a}", "{}", "x-ray*", "a,b", "a}", "]", "a^", "[a", "[a-]",

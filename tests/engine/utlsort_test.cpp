@@ -58,7 +58,7 @@ std::string systemSort(const std::string& input, const std::string& output)
     }
     int status = -1;
     waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? engineReadFile(output) : "<failed>";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? readFile(output) : "<failed>";
 }
 
 class ExternalSort : public ::testing::Test {
@@ -90,7 +90,7 @@ TEST_F(ExternalSort, MatchesSystemSortBeyondMemory)
     for (auto& c : cases) {
         std::string input = dir_.write("in", randomLines(c.bytes, seed++));
         ASSERT_EQ(sort(input, dir_ / "out", c.limit), 0);
-        EXPECT_TRUE(engineReadFile(dir_ / "out") == systemSort(input, dir_ / "expected"))
+        EXPECT_TRUE(readFile(dir_ / "out") == systemSort(input, dir_ / "expected"))
             << c.bytes << " bytes, limit " << c.limit;
         EXPECT_EQ(runFilesLeft(), 0);
     }
@@ -109,7 +109,7 @@ TEST_F(ExternalSort, SmallInputsNeedNoRunFiles)
         EXPECT_EQ(UTILsortFile(input.c_str(), (dir_ / "out").c_str(), unusable.c_str(), ascending,
                                nullptr, 0),
                   0);
-        EXPECT_EQ(engineReadFile(dir_ / "out"), c.output);
+        EXPECT_EQ(readFile(dir_ / "out"), c.output);
     }
 }
 
@@ -120,9 +120,9 @@ TEST_F(ExternalSort, OutputIsTruncated)
         std::string input =
             dir_.write("in", text ? text : randomLines(3 << 20, 7)); // with and without runs
         ASSERT_EQ(sort(input, output, 1 << 20), 0);
-        std::string sorted = engineReadFile(output);
+        std::string sorted = readFile(output);
         EXPECT_EQ(sorted.find(std::string(100, '#')), std::string::npos);
-        EXPECT_EQ(sorted.size(), engineReadFile(input).size());
+        EXPECT_EQ(sorted.size(), readFile(input).size());
     }
 }
 
@@ -160,7 +160,7 @@ TEST_F(ExternalSort, EqualLinesOfHigherRunsComeFirst)
     ASSERT_EQ(sort(input, dir_ / "out", 1 << 20, allEqual), 0);
 
     std::vector<int> order;
-    std::istringstream lines(engineReadFile(dir_ / "out"));
+    std::istringstream lines(readFile(dir_ / "out"));
     for (std::string line; std::getline(lines, line);)
         order.push_back(std::stoi(line));
     ASSERT_EQ((int)order.size(), count);
@@ -181,7 +181,7 @@ TEST_F(ExternalSort, LongLinesAreCutIntoPieces)
     std::string longLine = std::string(254, 'x') + "y";
     std::string input = dir_.write("in", "b\n" + longLine + "\n" + std::string(300, 'm') + "\n");
     ASSERT_EQ(sort(input, dir_ / "out", 0), 0);
-    EXPECT_EQ(engineReadFile(dir_ / "out"), "b\n" + std::string(45, 'm') + "\n" +
+    EXPECT_EQ(readFile(dir_ / "out"), "b\n" + std::string(45, 'm') + "\n" +
                                                 std::string(255, 'm') + "\n" + longLine + "\n");
 }
 

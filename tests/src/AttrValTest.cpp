@@ -39,11 +39,13 @@ TEST(AttrVal, ParsesOnePair)
 {
     const PairCase cases[] = {
         {"Title=x=y", "Title", "x=y"},
-        {"a==b", "a", "b"},
+        {"a==b", "a", "=b"},
         {"name", "name", ""},
         {"=value", "", "value"},
-        {"a\\=b=c", "ab", "c"},
-        {"a\\==b=c", "ab", "c"},
+        {"a\\=b=c", "a=b", "c"},
+        {"a\\==b=c", "a=", "b=c"},
+        {"a\\\\=b", "a\\", "b"},
+        {"C:\\dir=x\\", "C:\\dir", "x\\"},
         {"trail\\", "trail", ""},
         {"", "", ""},
         {"k=", "k", ""},
@@ -81,7 +83,10 @@ TEST(AttrVal, RepAndCompare)
     EXPECT_EQ(0, a.compare(&sameName));
     EXPECT_LT(a.compare(&later), 0);
     EXPECT_GT(later.compare(&a), 0);
-    EXPECT_EQ(AttrVal::quotify(JmStr("a|b\\")), "a|b\\");
+    EXPECT_EQ(AttrVal::quotify(JmStr("a|b\\"), '|'), "a\\|b\\\\");
+    EXPECT_EQ(AttrVal::quotify(JmStr("C:\\dir\\\\|x"), '|'), "C:\\dir\\\\\\\\\\|x");
+    EXPECT_EQ(AttrVal(JmStr("a=b\\"), JmStr("=v\\")).rep(), "a\\=b\\\\==v\\");
+    EXPECT_EQ(AttrVal(JmStr("k"), JmStr("v\\")).rep('|'), "k=v\\\\");
     AttrVal copied(a);
     copied.value() = "changed";
     EXPECT_EQ(a.value(), "URL=x");
@@ -101,8 +106,10 @@ TEST(AttrValArray, ReadsTextForms)
         {"a=1||b=2", '|', {{"a", "1"}, {"b", "2"}}},
         {"|a=1|b=2|", '|', {{"a", "1"}, {"b", "2"}}},
         {"||", '|', {}},
-        {"a=x\\|y|b=2", '|', {{"a", "xy"}, {"b", "2"}}},
-        {"a=x\\||y|b=2", '|', {{"a", "xy"}, {"b", "2"}}},
+        {"a=x\\|y|b=2", '|', {{"a", "x|y"}, {"b", "2"}}},
+        {"a=x\\||y|b=2", '|', {{"a", "x|"}, {"y", ""}, {"b", "2"}}},
+        {"a=C:\\\\|b=2", '|', {{"a", "C:\\"}, {"b", "2"}}},
+        {"a=C:\\dir\\x|b=\\\\\\", '|', {{"a", "C:\\dir\\x"}, {"b", "\\"}}},
         {"a=1|b=tail\\", '|', {{"a", "1"}, {"b", "tail"}}},
         {"a=1\nb=\n", '\n', {{"a", "1"}, {"b", ""}}},
         {"k=v|k=w", '|', {{"k", "v"}, {"k", "w"}}},
@@ -134,6 +141,14 @@ TEST(AttrValArray, RoundTrips)
         {{"", "empty name"}, {"x", ""}},
         {{"Title", "x=y"}, {"Path", "/usr/share/a b"}},
         {{"dup", "1"}, {"dup", "2"}},
+        // What plain writing lost: a value ending in backslashes swallowed the next field, one
+        // starting with "=" lost it, a separator inside split the pair.
+        {{"Title", "list C:\\"}, {"Section", "1"}},
+        {{"Browser", "C:\\bin\\\\"}, {"Host", "h"}},
+        {{"v", "=x"}, {"w", "==y="}, {"a=b", "c"}},
+        {{"sep", "a|b||c|"}, {"nl", "a\nb\n\n"}, {"back", "\\|\\\\|\\"}},
+        {{"name\\", "\\"}, {"\\", ""}, {"x", "\\=\\"}},
+        {{"|", "|"}, {"=", "="}, {"\\\\", "\\\\"}},
     };
     for (const Pairs& pairs : lists) {
         for (char separator : {'|', '\n'}) {

@@ -2,11 +2,22 @@
 
 #include "include/ExtHash.h"
 #include "include/JmStrExt.h"
+#include "support/ReadFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -129,6 +140,61 @@ TEST_F(ExtHashTable, TableFileRoundTrip)
     std::ifstream a(tablePath, std::ios::binary), b(againPath, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
               std::string(std::istreambuf_iterator<char>(b), {}));
+}
+
+namespace {
+
+std::vector<std::string> namesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// A table is saved whole or not at all: a write that fails (here the file size limit, which
+// fails the writes past it) leaves the old file and no temporary beside it.
+TEST_F(ExtHashTable, SavingReplacesTheFileWholeOrNotAtAll)
+{
+    table.build(5);
+    std::string tablePath = dir.file("table");
+    ASSERT_TRUE(table.saveTable(tablePath.c_str()));
+    const std::string saved = readFile(tablePath);
+    ASSERT_EQ(saved.size() % 4, 0u);
+    ASSERT_GT(saved.size(), 16u);
+    chmod(tablePath.c_str(), 0640);
+
+    std::string lines;
+    for (int i = 0; i < 20000; i++)
+        lines += "key" + std::to_string(i) + " value\n";
+    File many(dir.write("many", lines));
+    ExtHash big;
+    big.setDataFile(many.f);
+    big.build(20000);
+    auto saveWithinLimit = [&] {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 64 * 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(big.saveTable(tablePath.c_str()) ? 1 : 0);
+    };
+    EXPECT_EXIT(saveWithinLimit(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(saved, readFile(tablePath));
+    EXPECT_EQ((std::vector<std::string>{"data", "many", "table"}), namesIn(dir.path()));
+
+    EXPECT_FALSE(table.saveTable(dir.file("missing/table").c_str()));
+    ASSERT_TRUE(big.saveTable(tablePath.c_str()));
+    struct stat info;
+    ASSERT_EQ(0, stat(tablePath.c_str(), &info));
+    EXPECT_EQ(0640u, info.st_mode & 07777) << "a replaced table keeps its mode";
+    ExtHash back;
+    back.setDataFile(many.f);
+    File in(tablePath);
+    ASSERT_TRUE(back.readTable(in.f));
+    EXPECT_EQ(big.size(), back.size());
 }
 
 TEST_F(ExtHashTable, TableFileIsBigEndian)

@@ -16,15 +16,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-// The SOCKS client library keeps a copy of its settings for the whole process; a sanitizer
-// build must not count that as ours.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libsocksd.so\n";
-}
-#endif
-
 namespace {
 
 int openDescriptors()
@@ -277,7 +268,7 @@ public:
             kill(_pid, SIGTERM);
     }
     std::string address() const { return "127.0.0.1:" + std::to_string(_port); }
-    std::string log() const { return readWhole(_dir.file("log")); }
+    std::string log() const { return readFile(_dir.file("log")); }
     static bool installed() { return access(danted, X_OK) == 0; }
 
     static constexpr const char* danted = "/usr/sbin/danted";

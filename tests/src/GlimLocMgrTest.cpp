@@ -222,15 +222,15 @@ TEST_F(GlimService, SearchesReadsSectionsAndOpensResults)
     ASSERT_NE(nullptr, found);
     EXPECT_EQ("dbname=Support&dbname=Fun&keywords=%22install+guide%22+%22disk%2A%22&"
               "doctitle=%22install+guide%22+%22disk%2A%22&maxHits=0&unformatted=1",
-              readWhole(dir.file("out/query")));
+              readFile(dir.file("out/query")));
     ASSERT_EQ(2u, found->length());
     GlimLoc* first = static_cast<GlimLoc*>((*found)[0]);
     EXPECT_STREQ("Install Guide", static_cast<char*>(first->title()));
     EXPECT_EQ(12, first->numHits());
     for (unsigned int i = 0; i < found->length(); i++)
         (*found)[i]->launchView();
-    ASSERT_TRUE(pumpUntil([&] { return countOf(readWhole(browserRecord), "--\n") == 2; }));
-    std::string record = readWhole(browserRecord);
+    ASSERT_TRUE(pumpUntil([&] { return countOf(readFile(browserRecord), "--\n") == 2; }));
+    std::string record = readFile(browserRecord);
     EXPECT_NE(std::string::npos,
               record.find("[http://" + peer->host() + "/support/install.html]\n--\n"));
     EXPECT_NE(std::string::npos, record.find("[http://" + peer->host() + "/notes.html]\n--\n"));
@@ -248,7 +248,7 @@ TEST_F(GlimService, EmptyReplyGivesAnEmptyListAndAMissingSectionListTheBuiltInOn
     InfoLocArray* found = mgr.search(query.head(), none, 2, 5);
     ASSERT_NE(nullptr, found);
     EXPECT_EQ(0u, found->length());
-    EXPECT_EQ(0u, readWhole(dir.file("out/query")).find(allSections));
+    EXPECT_EQ(0u, readFile(dir.file("out/query")).find(allSections));
     freeAll(found);
 }
 

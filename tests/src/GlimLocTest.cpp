@@ -81,8 +81,8 @@ TEST_F(GlimPages, OpenThePageOnTheServiceHost)
     page("/index.html")->launchView();
     page("")->launchView();
     page("/doc.html", "", "part2")->launchView();
-    ASSERT_TRUE(pumpUntil([&] { return countOf(readWhole(record), "--\n") == 4; }));
-    std::string got = readWhole(record);
+    ASSERT_TRUE(pumpUntil([&] { return countOf(readFile(record), "--\n") == 4; }));
+    std::string got = readFile(record);
     EXPECT_EQ(2, countOf(got, "[http://glim.example:8080/index.html]\n--\n")) << got;
     EXPECT_EQ(1, countOf(got, "[http://glim.example:8080/]\n--\n")) << got;
     EXPECT_EQ(1, countOf(got, "[http://glim.example:8080/doc.html#part2]\n--\n")) << got;
@@ -101,7 +101,7 @@ TEST_F(GlimPages, WebAccessOffMakesEveryPageUnavailable)
     page("/a")->launchView();
     configure("netAvailable=2");
     EXPECT_TRUE(page("/a")->available(why));
-    EXPECT_EQ("", readWhole(record));
+    EXPECT_EQ("", readFile(record));
 }
 
 TEST(GlimHash, FindsTheStoredPageOfAFoundOne)

@@ -84,6 +84,21 @@ TEST_F(LocationDatabase, KeyFileLayoutDoesNotMatter)
     EXPECT_EQ("/y", pathOf(y.get()));
 }
 
+// A damaged key file: an offset too large for any file (which once overflowed while being
+// read, wrapping to some line), an offset naming another cookie's line, one inside a line.
+TEST_F(LocationDatabase, DamagedKeysFindNothingRatherThanAnotherLine)
+{
+    dbPath = dir.write("structs.refs", "a|Alpha|Path=/a\nb|Alpha|Path=/b\nab|Alpha|Path=/ab\n");
+    dir.write("structs.refs.keys", "a 0\nab 18446744073709551616\nb 0\nc 2\nd 99999999999999999999999\n");
+    open();
+    InfoLocDB* db = registry.db();
+    std::unique_ptr<InfoLoc> a(db->find("a"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ("/a", pathOf(a.get()));
+    for (const char* cookie : {"ab", "b", "c", "d"})
+        EXPECT_EQ(nullptr, db->find(cookie)) << cookie;
+}
+
 TEST_F(LocationDatabase, SingleKeyFile)
 {
     make({"only|Alpha|Path=/o"});

@@ -6,6 +6,7 @@
 #include "include/InfoLocDB.h"
 #include "platform/rw/RWBTreeOnDisk.h"
 #include "platform/rw/RWFileManager.h"
+#include "support/ReadFile.h"
 
 #include <sys/stat.h>
 
@@ -42,14 +43,6 @@ Index aliases(InfoLocStore& store)
     Index all;
     store.visitEquivalences(collect, &all);
     return all;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The process's file-creation mask, read without changing it.

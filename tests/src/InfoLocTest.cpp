@@ -99,18 +99,27 @@ TEST_F(LocationText, PointerValues)
     }
 }
 
-TEST_F(LocationText, BackslashJoinsFieldsAndBarInValueSplits)
+// Values that plain writing lost: ending in a backslash (the next field was swallowed),
+// starting with "=", holding a bar; the note too. Old texts without them read as before.
+TEST_F(LocationText, EveryValueReadsBackAsWritten)
 {
-    auto joined = read("c|Alpha|Title=a\\|b=c|Path=p");
-    ASSERT_TRUE(joined);
-    EXPECT_STREQ("ab=c", static_cast<char*>(static_cast<TestLoc*>(joined.get())->title));
-
-    std::unique_ptr<TestLoc> loc(alpha("p|q", "c2"));
-    testing::internal::CaptureStderr();
-    auto back = read(loc->printRep());
-    EXPECT_EQ("bad TestLoc attribute: q\n", testing::internal::GetCapturedStderr());
-    ASSERT_TRUE(back);
-    EXPECT_STREQ("p", static_cast<char*>(static_cast<TestLoc*>(back.get())->path));
+    const char* values[] = {"list C:\\", "C:\\dir\\\\", "=x", "a|b", "\\|", "a\\b", "|=|\\"};
+    for (const char* value : values) {
+        std::unique_ptr<TestLoc> loc(alpha(value, "c2"));
+        loc->title = value;
+        JmStr note(value);
+        loc->note(note);
+        auto back = read(loc->printRep());
+        ASSERT_TRUE(back) << value;
+        const TestLoc* t = static_cast<TestLoc*>(back.get());
+        EXPECT_STREQ(value, static_cast<char*>(t->path)) << value;
+        EXPECT_STREQ(value, static_cast<char*>(t->title)) << value;
+        EXPECT_STREQ(value, static_cast<char*>(back->note())) << value;
+        EXPECT_STREQ(static_cast<char*>(loc->printRep()), static_cast<char*>(back->printRep()));
+    }
+    auto old = read("c|Alpha|Title=C:\\dir\\x|Path=p");
+    ASSERT_TRUE(old);
+    EXPECT_STREQ("C:\\dir\\x", static_cast<char*>(static_cast<TestLoc*>(old.get())->title));
 }
 
 TEST_F(LocationText, UnknownTypeAndFreshCookies)
@@ -191,7 +200,8 @@ TEST(ManagerParams, ParseAndFind)
         {"path=", "path", "", 1},
         {"path=/x", "Path", "", 1},
         {"a=1|a=2", "a", "1", 2},
-        {"x=a\\|b=2", "x", "a\\", 2},
+        {"x=a\\|b=2", "x", "a|b=2", 1},
+        {"x=a\\\\|b=2", "x", "a\\", 2},
     };
     for (const Case& c : cases) {
         JmStr params(c.params), key(c.key);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -120,6 +123,27 @@ TEST(KeywordIndex, MergeKeepsCommonDocumentsInOrderWithSummedCounts)
     EXPECT_EQ("1:21 3:13", hitsText(into));
 }
 
+// Counts near the int range stop at its ends instead of wrapping to the other sign.
+TEST(KeywordIndex, MergedCountsSaturate)
+{
+    KeywordIndex index;
+    KeywordHitArray into, other;
+    const std::pair<int, int> counts[] = {
+        {INT_MAX, 1}, {INT_MAX - 5, INT_MAX - 5}, {INT_MIN, -1}, {INT_MAX, INT_MIN}, {40, 2}};
+    for (size_t i = 0; i < sizeof counts / sizeof counts[0]; i++) {
+        KeywordHit a, b;
+        a.document = b.document = std::to_string(i).c_str();
+        a.numHits = counts[i].first;
+        b.numHits = counts[i].second;
+        into.append(a);
+        other.append(b);
+    }
+    index.mergeResults(into, other);
+    EXPECT_EQ("0:" + std::to_string(INT_MAX) + " 1:" + std::to_string(INT_MAX) + " 2:" +
+                  std::to_string(INT_MIN) + " 3:-1 4:42",
+              hitsText(into));
+}
+
 TEST_F(KeywordIndexFiles, OpeningReportsEachMissingFile)
 {
     struct Case {
@@ -156,38 +180,41 @@ TEST_F(KeywordIndexFiles, DamagedTableIsRefused)
               static_cast<char*>(message));
 }
 
+// The table has n + n/10 expected keys for the catalogue's n, however short the index text;
+// a count past any real index is cut, not allocated.
 TEST(KeywordIndex, TableSizeComesFromTheCatalogue)
 {
-    TempDir dir;
-    std::string lines;
-    for (int i = 0; i < 200; i++)
-        lines += "word" + std::to_string(i) + " 1=1\n";
-    dir.write("ix.index", lines);
-    dir.write("ix.cat", "40 200\n");
-    KeywordIndex index;
-    JmStr message;
-    ASSERT_TRUE(index.buildIndex(dir.file("ix").c_str(), message));
-    std::ifstream table(dir.file("ix.hash"), std::ios::binary);
-    unsigned char word[4] = {};
-    table.read(reinterpret_cast<char*>(word), 4);
-    EXPECT_EQ(223, word[0] << 24 | word[1] << 16 | word[2] << 8 | word[3]);
-    // The built index answers at once (without stop words until it is opened).
-    KeywordHitArray hits;
-    EXPECT_TRUE(index.search("word123", hits, message));
-    EXPECT_EQ("1:1", hitsText(hits));
-}
-
-TEST(KeywordIndex, CatalogueCountBeyondTheIndexIsNotBelieved)
-{
-    TempDir dir;
-    dir.write("ix.index", "alpha 1=1\n");
-    dir.write("ix.cat", "1 2000000000\n");
-    KeywordIndex index;
-    JmStr message;
-    ASSERT_TRUE(index.buildIndex(dir.file("ix").c_str(), message));
-    KeywordHitArray hits;
-    EXPECT_TRUE(index.search("alpha", hits, message));
-    EXPECT_EQ("1:1", hitsText(hits));
+    const struct {
+        const char* catalogue;
+        int lines;
+        uint32_t buckets;
+    } cases[] = {
+        {"40 200\n", 200, 223},
+        {"40 200\n", 1, 223},
+        {"1 0\n", 1, 1},
+        {"1 -5\n", 1, 1},
+        {"1 2000000000\n", 1, 4613743},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.catalogue) + std::to_string(c.lines));
+        TempDir dir;
+        std::string lines;
+        for (int i = 0; i < c.lines; i++)
+            lines += "word" + std::to_string(i) + " 1=1\n";
+        dir.write("ix.index", lines);
+        dir.write("ix.cat", c.catalogue);
+        KeywordIndex index;
+        JmStr message;
+        ASSERT_TRUE(index.buildIndex(dir.file("ix").c_str(), message));
+        std::ifstream table(dir.file("ix.hash"), std::ios::binary);
+        unsigned char word[4] = {};
+        table.read(reinterpret_cast<char*>(word), 4);
+        EXPECT_EQ(c.buckets, uint32_t(word[0]) << 24 | word[1] << 16 | word[2] << 8 | word[3]);
+        // The built index answers at once (without stop words until it is opened).
+        KeywordHitArray hits;
+        EXPECT_TRUE(index.search("word0", hits, message));
+        EXPECT_EQ("1:1", hitsText(hits));
+    }
 }
 
 TEST(KeywordIndex, BuildingReportsMissingFiles)

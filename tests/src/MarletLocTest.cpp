@@ -45,7 +45,7 @@ TEST_F(KnowledgeBase, ShowsADocumentThroughTheTerminalClientAndPager)
     testing::internal::CaptureStderr();
     doc("kb/1234 it's; $(touch x)", "T")->launchView();
     std::string printed = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(pumpUntil([&] { return !readWhole(dir.file("pager")).empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !readFile(dir.file("pager")).empty(); }));
     setenv("PATH", oldPath.c_str(), 1);
 
     EXPECT_EQ("Command: xqsh -e sh -c marletcmd -server \"$1\" -docf \"$2\" -nohtml | more -w sh "
@@ -53,11 +53,11 @@ TEST_F(KnowledgeBase, ShowsADocumentThroughTheTerminalClientAndPager)
               printed);
     EXPECT_EQ("[-e]\n[sh]\n[-c]\n[marletcmd -server \"$1\" -docf \"$2\" -nohtml | more -w]\n"
               "[sh]\n[marlet.support.example]\n[kb/1234 it's; $(touch x)]\n",
-              readWhole(dir.file("terminal")));
+              readFile(dir.file("terminal")));
     EXPECT_EQ("[-server]\n[marlet.support.example]\n[-docf]\n[kb/1234 it's; $(touch x)]\n"
               "[-nohtml]\n",
-              readWhole(dir.file("client")));
-    EXPECT_EQ("document text\n-w\n", readWhole(dir.file("pager")));
+              readFile(dir.file("client")));
+    EXPECT_EQ("document text\n-w\n", readFile(dir.file("pager")));
     EXPECT_FALSE(std::ifstream(dir.file("x")).good());
     JmStr why;
     EXPECT_TRUE(doc("a", "b")->available(why));

@@ -2,6 +2,8 @@
 // child, failures to start are reported, output is collected within a time limit.
 
 #include "include/ProcessRunner.h"
+#include "support/Eventually.h"
+#include "support/ReadFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,23 +17,10 @@
 
 namespace {
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Polls for a file written by a background program, bounded.
+// The file a background program writes, once it is complete (bounded).
 std::string waitForFile(const std::string& path)
 {
-    for (int i = 0; i < 500; i++) {
-        std::string text = readFile(path);
-        if (text.find("END\n") != std::string::npos)
-            return text;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    eventually([&] { return readFile(path).find("END\n") != std::string::npos; });
     return readFile(path);
 }
 

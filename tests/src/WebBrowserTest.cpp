@@ -51,7 +51,7 @@ TEST(WebBrowser, AcceptsOnlyUrlsWithoutControlCharacters)
 
 class BrowserLaunch : public ::testing::Test {
 protected:
-    std::string record() { return readWhole(dir.file("record")); }
+    std::string record() { return readFile(dir.file("record")); }
     bool recorded(int runs)
     {
         return pumpUntil([&] { return countOf(record(), "--\n") >= runs; });

@@ -109,8 +109,8 @@ TEST_F(WebPages, OpenInTheBrowserUnlessWebAccessIsOff)
 
     configure("browser=" + browser + "|netAvailable=1");
     page("p", "h", "docs/a.html")->launchView();
-    ASSERT_TRUE(pumpUntil([&] { return countOf(readWhole(record), "--\n") == 1; }));
-    EXPECT_EQ("[p://h/docs/a.html]\n--\n", readWhole(record));
+    ASSERT_TRUE(pumpUntil([&] { return countOf(readFile(record), "--\n") == 1; }));
+    EXPECT_EQ("[p://h/docs/a.html]\n--\n", readFile(record));
     EXPECT_EQ(0, mgr.searchable());
     EXPECT_EQ(InfoLocMgr::VIEW_LAUNCH, mgr.viewable());
     JmStrArray none;

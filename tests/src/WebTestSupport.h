@@ -2,13 +2,15 @@
 #define TESTS_SRC_WEBTESTSUPPORT_H
 
 // Peers and stand-ins for the web sources' tests: the X application (when a display is
-// there), a bounded event pump, peer servers on 127.0.0.1 started from the fixture script,
+// there), peer servers on 127.0.0.1 started from the fixture script,
 // and stand-in programs that record their argument vectors.
 
 #include "include/InfoLocDB.h"
 #include "include/ProcessRunner.h"
 #include "platform/wf/WfApp.h"
+#include "support/ReadFile.h"
 #include "support/TempDir.h"
+#include "support/XTestSupport.h"
 
 #include <chrono>
 #include <csignal>
@@ -36,28 +38,6 @@ inline bool haveTestApp()
     static char* argv[] = {name, nullptr};
     new WfApp("Vordix", &argc, argv);
     return theApplication != nullptr;
-}
-
-// Runs the event loop (or just waits, without an application) until cond holds or about ms
-// milliseconds have passed.
-inline bool pumpUntil(const std::function<bool()>& cond, int ms = 10000)
-{
-    for (int waited = 0; waited < ms; waited += 10) {
-        if (theApplication)
-            theApplication->handlePendingEvents();
-        if (cond())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return cond();
-}
-
-inline std::string readWhole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 inline int countOf(const std::string& text, const std::string& part)
@@ -128,9 +108,9 @@ public:
         if (!root.empty())
             argv.push_back(root);
         _pid = ProcessRunner::startBackground(argv);
-        pumpUntil([this] { return readWhole(_dir.file("port")).find('\n') != std::string::npos; },
+        pumpUntil([this] { return readFile(_dir.file("port")).find('\n') != std::string::npos; },
                   30000);
-        _port = atoi(readWhole(_dir.file("port")).c_str());
+        _port = atoi(readFile(_dir.file("port")).c_str());
     }
     ~WebPeer()
     {
@@ -142,7 +122,7 @@ public:
 
     int port() const { return _port; }
     std::string host() const { return "127.0.0.1:" + std::to_string(_port); }
-    std::string requests() const { return readWhole(_dir.file("requests")); }
+    std::string requests() const { return readFile(_dir.file("requests")); }
 
 private:
     TempDir _dir;

@@ -22,25 +22,13 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include "support/Eventually.h"
 #include "vordix_build_paths.h"
 
 namespace famdtest {
 
 const unsigned long MONITOR_PROGRAM = 391002;
-const int BOUND_MS = 20000;
-
-// Polls cond every few milliseconds until it holds or the bound passes.
-template <class Cond>
-bool eventually(Cond cond, int boundMs = BOUND_MS)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+const int BOUND_MS = eventuallyBoundMs;
 
 inline sockaddr_in loopback(unsigned short port)
 {

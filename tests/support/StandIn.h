@@ -6,14 +6,14 @@
 // its standard input, then exits. The record appears complete or not at all (written
 // aside, then renamed).
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
+
+#include "support/Eventually.h"
 
 class StandIn {
 public:
@@ -56,8 +56,7 @@ public:
 private:
     std::vector<std::string> lines(const std::string& prefix)
     {
-        for (int i = 0; i < 1000 && !ran(); i++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        eventually([this] { return ran(); });
         std::ifstream in(record_);
         std::vector<std::string> out;
         std::string line;

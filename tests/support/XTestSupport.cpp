@@ -11,14 +11,17 @@
 #include <utility>
 
 #include "platform/wf/WfApp.h"
+#include "support/Eventually.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Xt keeps its shared graphics contexts and its per-display selection records until the
 // process ends; they are not leaks of the code under test. The X libraries have no frame
-// pointers, so the full unwinder is needed to see which Xt call made them.
+// pointers, so the full unwinder is needed to see which Xt call made them. The SOCKS client
+// library keeps a copy of its settings for the whole process, likewise. (One list for every
+// test program: a second definition of this function would clash with this one.)
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:XtAllocateGC\nleak:XtOwnSelection\nleak:XtDisownSelection\n";
+    return "leak:XtAllocateGC\nleak:XtOwnSelection\nleak:XtDisownSelection\nleak:libsocksd.so\n";
 }
 
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
@@ -104,6 +107,8 @@ void clickTimer(XtPointer clientData, XtIntervalId*)
 
 bool pumpUntil(const std::function<bool()>& cond, int ms)
 {
+    if (!theApplication)
+        return eventually(cond, ms);
     XtAppContext app = theApplication->appContext();
     XFlush(theApplication->display());
     int expired = 0;

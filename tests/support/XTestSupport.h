@@ -26,8 +26,9 @@ private:
 
 // Runs the event loop until cond holds or about ms milliseconds have passed. The loop wakes
 // now and then, so that conditions outside this process (other programs' windows, child
-// processes) are looked at again without waiting for an event of our own.
-bool pumpUntil(const std::function<bool()>& cond, int ms = 5000);
+// processes) are looked at again without waiting for an event of our own. Without an
+// application there are no events to run: it just waits (eventually, Eventually.h).
+bool pumpUntil(const std::function<bool()>& cond, int ms = 10000);
 // Handles every event already queued, after a round trip to the server.
 void pumpPending();
 // A new top-level shell of the application's class and the given size (not yet realized).

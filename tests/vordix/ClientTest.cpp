@@ -37,7 +37,7 @@ protected:
     bool readUntil(bool (*cond)(const ServerEntry*))
     {
         ServerEntry* e = d.entry();
-        return famdtest::eventually([&] {
+        return eventually([&] {
             pollfd p = {e->fd, POLLIN, 0};
             if (poll(&p, 1, 0) > 0)
                 d.conn.client->DoClientIn(e);

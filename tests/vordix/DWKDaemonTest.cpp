@@ -30,7 +30,7 @@ protected:
         DWKEvent ev;
         memset(&ev, 0, sizeof ev);
         int r = 0;
-        bool got = famdtest::eventually([&] {
+        bool got = eventually([&] {
             return DWKPending(&conn) && (r = DWKNextEvent(&conn, &ev)) != 0;
         });
         if (!got)

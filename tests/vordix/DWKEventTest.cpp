@@ -110,7 +110,7 @@ TEST_F(DWKEventTest, PartialMessageGivesNothingYet)
     std::string msg = famdtest::FramedSocket::frame("F" + n + " late\n" + std::string(1, '\0'));
     ASSERT_TRUE(d.peer().sendRaw(msg.substr(0, 6)));
     DWKEvent ev;
-    ASSERT_TRUE(famdtest::eventually([&] { return DWKPending(&d.conn) == 1; }));
+    ASSERT_TRUE(eventually([&] { return DWKPending(&d.conn) == 1; }));
     EXPECT_EQ(0, DWKNextEvent(&d.conn, &ev));
     ASSERT_TRUE(d.peer().sendRaw(msg.substr(6)));
     ASSERT_EQ(1, d.nextEvent(&ev));
@@ -131,7 +131,7 @@ TEST_F(DWKEventTest, PendingOnlyWithInput)
 {
     EXPECT_EQ(0, DWKPending(&d.conn));
     d.sendEvent("F" + n + " x");
-    EXPECT_TRUE(famdtest::eventually([&] { return DWKPending(&d.conn) == 1; }));
+    EXPECT_TRUE(eventually([&] { return DWKPending(&d.conn) == 1; }));
 }
 
 }  // namespace

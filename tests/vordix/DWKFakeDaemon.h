@@ -38,7 +38,7 @@ public:
     int nextEvent(DWKEvent* ev)
     {
         int r = 0;
-        famdtest::eventually([&] { return DWKPending(&conn) && (r = DWKNextEvent(&conn, ev)) != 0; });
+        eventually([&] { return DWKPending(&conn) && (r = DWKNextEvent(&conn, ev)) != 0; });
         return r;
     }
 

@@ -4,12 +4,12 @@
 
 #include "vordix/watch/KWBHelpClient.h"
 #include "include/WfHelpAPI.h"
+#include "support/Eventually.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
 #include <clocale>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <dlfcn.h>
@@ -24,16 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-bool eventually(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 3000; i++) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
 
 // The lines a stand-in program recorded (its argv), or nothing yet.
 std::vector<std::string> recorded(const fs::path& file)

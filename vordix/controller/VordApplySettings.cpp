@@ -11,9 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <utility>
 
+#include "include/AttrValArray.h"
 #include "vordix/dialogs/HistoryDialog.h"
 #include "vordix/models/HistoryModel.h"
 #include "vordix/views/HowToView.h"
@@ -33,6 +36,16 @@
 #include "platform/wf/WfWindow.h"
 
 namespace {
+
+// A source kind's configuration string: the kind, then its settings as an escaped list, so a
+// path ending in a backslash or holding a bar stays one setting.
+JmStr configString(const char* kind, std::initializer_list<std::pair<const char*, JmStr>> settings)
+{
+    AttrValArray list;
+    for (const auto& s : settings)
+        list.append(AttrVal(JmStr(s.first), s.second));
+    return JmStr(kind) | "|" | list.rep('|');
+}
 
 JmStr joined(const JmStr& a, const char* b)
 {
@@ -227,15 +240,19 @@ bool Vord::openInfoMgr()
     // search would end in a connection error for a service nobody configured.
     JmStr glimNet(_prefs.glimHost.length() > 0 ? _prefs.netAvailable : 0, "%d");
     const JmStr configs[] = {
-        JmStr("TaskCard|defaultLib=") | _prefs.tcLib | "|defaultOS=" | _prefs.os |
-            "|breviaLib=" | brevia | "|quorVelLib=" | _prefs.quorVelPath | "|manPath=" | man,
-        JmStr("Brevia|defaultLib=") | brevia,
-        JmStr("URL|browser=") | _prefs.browser | "|netAvailable=" | net,
-        JmStr("ManPage|path=") | man,
-        JmStr("Glim|browser=") | _prefs.browser | "|host=" | _prefs.glimHost |
-            "|netAvailable=" | glimNet,
-        JmStr("Quorvel|defaultPath=") | _prefs.quorVelPath | "|breviaLib=" | brevia,
-        JmStr("RelNotes|path=") | _prefs.relNotesPath,
+        configString("TaskCard", {{"defaultLib", _prefs.tcLib},
+                                  {"defaultOS", _prefs.os},
+                                  {"breviaLib", brevia},
+                                  {"quorVelLib", _prefs.quorVelPath},
+                                  {"manPath", man}}),
+        configString("Brevia", {{"defaultLib", brevia}}),
+        configString("URL", {{"browser", _prefs.browser}, {"netAvailable", net}}),
+        configString("ManPage", {{"path", man}}),
+        configString("Glim", {{"browser", _prefs.browser},
+                              {"host", _prefs.glimHost},
+                              {"netAvailable", glimNet}}),
+        configString("Quorvel", {{"defaultPath", _prefs.quorVelPath}, {"breviaLib", brevia}}),
+        configString("RelNotes", {{"path", _prefs.relNotesPath}}),
     };
     JmStrArray strings;
     for (const JmStr& c : configs)

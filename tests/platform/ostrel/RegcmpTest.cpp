@@ -53,9 +53,34 @@ TEST(Regcmp, ClassicSyntax)
         {"[ab", "a", "invalid"},
         {"ab\\", "ab", "invalid"},
         {"a{3,1}", "aaa", "invalid"},
+        // Stacked repetitions collapse to one, or are refused when a count is among them.
+        {"ba**", "xbaa", "1,4"},
+        {"ba+*", "xb", "1,2"},
+        {"ba*+", "xb", "1,2"},
+        {"ba++", "xb", "none"},
+        {"ba++c", "baac", "0,4"},
+        {"(ab)+*c", "c", "0,1"},
+        {"[ab]*+", "ab", "0,2"},
+        {"\\\\*+", "\\\\", "0,2"},
+        {"a{2}*", "aaa", "invalid"},
+        {"a*{2}", "aaa", "invalid"},
+        {"a{2}{3}", "aaa", "invalid"},
+        {"a{2}b*", "aab", "0,3"},
+        {"a{1,2}", "aaa", "0,2"},
     };
     for (const SyntaxCase& c : cases)
         EXPECT_EQ(c.expected, matchOf(c.expression, c.subject)) << c.expression;
+}
+
+// A long run of stacked operators once went to the C library as it stood, whose compile time
+// doubles with each operator; collapsed, it compiles at once.
+TEST(Regcmp, LongRunsOfStackedOperatorsCompileAtOnce)
+{
+    std::string run = "a";
+    for (int i = 0; i < 200; i++)
+        run += i % 2 ? "*" : "+";
+    EXPECT_EQ("1,4", matchOf((run + "b").c_str(), "xaab"));
+    EXPECT_EQ("invalid", matchOf((run + "{2}").c_str(), "aa"));
 }
 
 TEST(Regcmp, ConcatenatesItsArguments)

@@ -1,5 +1,6 @@
 #include "platform/rw/RWBTreeOnDisk.h"
 #include "platform/rw/RWFileManager.h"
+#include "platform/rw/RWLittleEndian.h"
 #include "RWTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -354,6 +355,45 @@ TEST_F(RWBTreeOnDiskTest, IgnoreNullComparesWholeKeys)
         ASSERT_TRUE(tree.findKeyAndValue(keys[i].data(), found, v));
         EXPECT_EQ(found.str(), keys[i]);
         EXPECT_EQ(v, static_cast<RWstoredValue>(i));
+    }
+}
+
+// The tree record's ignore-null word decides how many bytes a lookup takes from the caller's
+// key: a flipped byte there must make the tree refuse to open, not read past a short key.
+TEST_F(RWBTreeOnDiskTest, RefusesARecordWhoseFlagsDifferFromTheCallers)
+{
+    RWoffset base = RWNIL;
+    {
+        RWFileManager fm(path.c_str());
+        RWBTreeOnDisk tree(fm, 10, RWBTreeOnDisk::create, 50);
+        ASSERT_TRUE(tree.insertKeyAndValue("short", 7));
+        base = tree.baseLocation();
+        ASSERT_TRUE(fm.Flush());
+    }
+    const struct {
+        const char* name;
+        uint32_t flags;
+        bool callerIgnoresNull;
+    } cases[] = {
+        {"flag set in the file only", 1, false},
+        {"flag cleared in the file only", 0, true},
+        {"no such flag value", 0x100, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            RWFileManager fm(path.c_str());
+            char word[4];
+            rwPutU32(word, c.flags);
+            ASSERT_TRUE(fm.SeekTo(base + 16) && fm.Write(word, sizeof word) && fm.Flush());
+        }
+        RWFileManager fm(path.c_str());
+        RWBTreeOnDisk tree(fm, 10, RWBTreeOnDisk::autoCreate, 50, c.callerIgnoresNull, base);
+        EXPECT_FALSE(tree.isValid());
+        RWCString found;
+        RWstoredValue v = 0;
+        EXPECT_FALSE(tree.findKeyAndValue("short", found, v));
+        EXPECT_FALSE(tree.insertKeyAndValue("k", 1));
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfRunOnce2.h"
+#include "support/Eventually.h"
 
 extern char** environ;
 
@@ -144,15 +145,11 @@ std::string readLine(Child& c, const std::string& prefix, int ms = 15000)
 // The exit status of the child, or -1 when it has not ended within ms.
 int waitExit(pid_t pid, int ms = 15000)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!eventually([&] { return waitpid(pid, &status, WNOHANG) != 0; }, ms)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

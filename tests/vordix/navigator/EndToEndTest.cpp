@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "NavigatorTestSupport.h"
-#include "include/ProcessRunner.h"
 #include "RunningNavigator.h"
 #include "platform/wf/WfApp.h"
+#include "support/Eventually.h"
 #include "support/StandIn.h"
 #include "support/TempDir.h"
 #include "vordix_build_paths.h"
@@ -59,22 +59,28 @@ std::string stateOf(const std::string& rcFile)
 TEST(EndToEnd, SearchOpenAndRestartOnTheSampleLibrary)
 {
     TempDir home;
+    // Every kind of result the search can give opens in a stand-in that records it, so that
+    // the top result opens whatever kind it is and however man -k ranks manual pages.
     StandIn terminal(home.path(), "bin/terminal");
+    StandIn cardViewer(home.path(), "viewers/usr/sbin/plv");
+    StandIn notesViewer(home.path(), "viewers/usr/sbin/vrelnotes");
+    StandIn browser(home.path(), "bin/browser");
     // No network sources and no library watch: the test depends on neither.
-    home.write(".vordixrc", "saveOnExit=1\nnetAvailable=0\nVordState:\ncurVord=Search\n");
+    home.write(".vordixrc", "saveOnExit=1\nnetAvailable=0\nbrowser=" + browser.path() +
+                                "\nVordState:\ncurVord=Search\n");
     std::vector<std::string> sample = sampleLibraryArgs();
     ASSERT_FALSE(sample.empty());
     std::vector<std::string> argv{navigatorProgram};
     argv.insert(argv.end(), sample.begin(), sample.end());
     for (const std::string& r :
-         std::vector<std::string>{"*watchLibrary: False", "*manTerminal: " + terminal.path()}) {
+         std::vector<std::string>{"*watchLibrary: False", "*manTerminal: " + terminal.path(),
+                                  "*plvToolRoot: " + home.file("viewers"),
+                                  "*relNotesViewer: " + notesViewer.path()}) {
         argv.push_back("-xrm");
         argv.push_back(r);
     }
     std::string title = "Vordixon -- Ostrel " + optionValue(sample, "-os");
     Display* dpy = theApplication->display();
-    std::string manPages;
-    ProcessRunner::run({"man", "-k", "copy"}, manPages, 20000);
 
     {
         RunningNavigator nav(home.path(), argv);
@@ -88,14 +94,16 @@ TEST(EndToEnd, SearchOpenAndRestartOnTheSampleLibrary)
             << "the results area stayed empty";
         EXPECT_TRUE(nav.screenshot(std::string(VORDIX_BINARY_DIR) + "/navigator-search.png"));
 
-        // Task cards match more often than manual-page titles: a manual page comes last.
-        if (!manPages.empty() && rows.size() > 1) {
-            ASSERT_TRUE(nav.xdo({"mousemove", "--window", id, "150", std::to_string(rows.back()),
-                                 "click", "1"}));
-            std::vector<std::string> args = terminal.args();
-            ASSERT_FALSE(args.empty()) << "the manual page was not opened";
-            EXPECT_EQ(args[0], "-e");
-        }
+        ASSERT_FALSE(rows.empty());
+        ASSERT_TRUE(nav.xdo({"mousemove", "--window", id, "150", std::to_string(rows.front()),
+                             "click", "1"}));
+        EXPECT_TRUE(eventually([&] {
+            return terminal.ran() || cardViewer.ran() || notesViewer.ran() || browser.ran();
+        })) << "the top result was not opened";
+        if (terminal.ran())
+            EXPECT_EQ(terminal.args().at(0), "-e") << "a manual page opens in a terminal";
+        if (cardViewer.ran())
+            EXPECT_EQ(cardViewer.args().at(0), "-r") << "a task card opens in its viewer";
         EXPECT_EQ(nav.close(), 0);
     }
     std::string saved = stateOf(home.file(".vordixrc"));

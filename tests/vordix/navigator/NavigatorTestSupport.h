@@ -11,6 +11,7 @@
 
 #include "jmds/JmStrArray.h"
 #include "vordix/controller/VordPrefs.h"
+#include "support/ReadFile.h"
 #include <X11/Intrinsic.h>
 
 class WfDialogManager;
@@ -24,7 +25,6 @@ void makeLibrary(const std::string& lib, const std::vector<std::string>& release
 void writeLocations(const std::string& releaseDir, const std::vector<std::string>& lines);
 // A preference record that replaces the controller's: library and release set.
 VordPrefs libraryRecord(const std::string& lib, const char* os);
-std::string readFile(const std::string& path);
 // A list of the given texts, in order.
 JmStrArray strArray(std::initializer_list<const char*> texts);
 std::vector<std::string> lines(const std::string& text);

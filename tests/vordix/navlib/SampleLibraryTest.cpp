@@ -31,6 +31,7 @@
 #include "vordix/models/StructsFile.h"
 #include "../../support/TempDir.h"
 #include "vordix_build_paths.h"
+#include "support/ReadFile.h"
 
 namespace {
 
@@ -47,14 +48,6 @@ std::vector<std::string> entries(const std::string& dir)
         closedir(d);
     }
     return names;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 bool isFile(const std::string& path)
@@ -398,6 +391,13 @@ TEST(SampleLibraryTool, CommittedLibraryEqualsAFreshRun)
     ASSERT_TRUE(tmp.ok());
     std::string out;
     ASSERT_EQ(ProcessRunner::run({VORDIX_NAVLIB_MAKE, tmp.file("navlib"), tmp.file("taskcards")}, out, 60000), 0);
+    // The tool probes what this machine has installed and names its release directory after
+    // the running Debian release: on another release its output differs by design.
+    std::vector<std::string> made = entries(tmp.file("navlib"));
+    if (made.size() == 1 && made.front() != release)
+        GTEST_SKIP() << "this machine runs Debian " << made.front() << "; the committed library is of Debian "
+                     << release;
+    ASSERT_EQ(made, std::vector<std::string>{release});
     const std::pair<std::string, std::string> dirs[] = {
         {libDir + "/" + release, tmp.file("navlib") + "/" + release},
         {cardDir + "/" + release, tmp.file("taskcards") + "/" + release},
