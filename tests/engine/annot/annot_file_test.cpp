@@ -149,25 +149,25 @@ TEST_F(AnnotFile, FailedSaveKeepsTheOldFileByteForByte)
     ANNOTaddItem(store, 5, "first", nullptr, 0, 1, "note", "", "");
     std::string path = dir / "keep.ann";
     ASSERT_EQ(ANNOTsave(store, path.c_str(), ANNOT_MASK_ALL), 0);
-    std::string before = engineReadFile(path);
+    std::string before = readFile(path);
 
     std::string big(100000, 'x');
     ANNOTaddItem(store, 6, big.c_str(), nullptr, 0, 2, "note", "", "");
     EXPECT_EQ(saveWithSizeLimit(store, path, 4096), 1) << "a full disk is a failed save";
-    EXPECT_EQ(engineReadFile(path), before);
+    EXPECT_EQ(readFile(path), before);
 
     std::string tooLong(40000, '"');
     ANNOTaddItem(store, 7, tooLong.c_str(), nullptr, 0, 3, "note", "", "");
     EXPECT_EQ(ANNOTsave(store, path.c_str(), ANNOT_MASK_ALL), 1)
         << "a title the reader would cut is refused, not written short";
-    EXPECT_EQ(engineReadFile(path), before);
+    EXPECT_EQ(readFile(path), before);
     ANNOTdeleteItem(store, 7, 1);
 
     if (geteuid() != 0) {  // a read-only directory does not stop root
         chmod(dir.path().c_str(), 0555);
         EXPECT_EQ(ANNOTsave(store, path.c_str(), ANNOT_MASK_ALL), 1);
         chmod(dir.path().c_str(), 0755);
-        EXPECT_EQ(engineReadFile(path), before);
+        EXPECT_EQ(readFile(path), before);
     }
     EXPECT_EQ(ANNOTsave(store, (dir / "missing/dir/x.ann").c_str(), ANNOT_MASK_ALL), 1);
     EXPECT_NE(std::find(errors.numbers().begin(), errors.numbers().end(), 2000),
@@ -225,7 +225,7 @@ TEST_F(AnnotFile, BrokenFilesLoadWhatIsSound)
             std::vector<int> got = errors.numbers();
             EXPECT_NE(std::find(got.begin(), got.end(), n), got.end()) << c.name;
         }
-        EXPECT_EQ(engineReadFile(path), c.bytes) << c.name << ": loading writes nothing";
+        EXPECT_EQ(readFile(path), c.bytes) << c.name << ": loading writes nothing";
     }
 }
 

@@ -130,7 +130,7 @@ TEST_F(AnnotStore, FilesOfOtherBooksAndRevisions)
     }
     _Annot* empty = ANNOTnew("e", "b", 1);
     ASSERT_EQ(ANNOTsave(empty, path.c_str(), ANNOT_MASK_ALL), 0);
-    std::string text = engineReadFile(path);
+    std::string text = readFile(path);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << "an empty store saves two lines";
     ANNOTdestroy(empty);
 }

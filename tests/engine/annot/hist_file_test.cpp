@@ -104,7 +104,7 @@ TEST_F(HistFile, FailedSaveKeepsTheOldFileByteForByte)
     HISTinsertItem(list, 0, "first", 1, nullptr, "b", 1, "v", 1, 2, 3);
     std::string path = dir / "keep.his";
     ASSERT_EQ(HISTsave(list, path.c_str()), 0);
-    std::string before = engineReadFile(path);
+    std::string before = readFile(path);
 
     HISTinsertItem(list, 0, std::string(200000, 'x').c_str(), 1, nullptr, "b", 1, "v", 1, 2, 3);
     struct rlimit old;
@@ -116,11 +116,11 @@ TEST_F(HistFile, FailedSaveKeepsTheOldFileByteForByte)
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(result, 1) << "a full disk is a failed save";
-    EXPECT_EQ(engineReadFile(path), before);
+    EXPECT_EQ(readFile(path), before);
 
     HISTsetBook(list, -1, std::string(40000, 'b').c_str(), 1);
     EXPECT_EQ(HISTsave(list, path.c_str()), 1) << "a book name the reader would cut is refused";
-    EXPECT_EQ(engineReadFile(path), before);
+    EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(HISTsave(list, (dir / "no/such/dir.his").c_str()), 1);
 }
 
@@ -162,7 +162,7 @@ TEST_F(HistFile, BrokenFilesLoadWhatIsSound)
             std::vector<int> got = errors.numbers();
             EXPECT_NE(std::find(got.begin(), got.end(), c.reported), got.end()) << c.name;
         }
-        EXPECT_EQ(engineReadFile(path), c.bytes) << c.name << ": loading writes nothing";
+        EXPECT_EQ(readFile(path), c.bytes) << c.name << ": loading writes nothing";
     }
     EXPECT_EQ(HISTload(list, dir.path().c_str()), 1) << "a directory is no history file";
 }

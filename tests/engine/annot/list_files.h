@@ -3,6 +3,7 @@
 #define VORDIX_TESTS_ENGINE_ANNOT_LIST_FILES_H
 
 #include "../engine_support.h"
+#include "support/ReadFile.h"
 #include "../tok_reader.h"
 
 #include <stdlib.h>
@@ -67,8 +68,8 @@ inline std::string parseWithOnsgmls(const EngineTmpDir& dir, const std::string& 
     setenv("SP_ENCODING", "utf-8", 1);
     std::string out = dir / "esis.out", err = dir / "esis.err";
     int status = runProgram({"onsgmls", prolog, file}, out, err);
-    *errors = engineReadFile(err);
-    return status == 0 ? engineReadFile(out) : std::string();
+    *errors = readFile(err);
+    return status == 0 ? readFile(out) : std::string();
 }
 
 #endif
