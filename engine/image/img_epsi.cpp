@@ -85,7 +85,7 @@ int _IMAGEreadEPSI(_Image* image, FILE* file)
         int a = hexValue(high), b = hexValue(low);
         if (a < 0 || b < 0)
             break;
-        unsigned char* at = image->bits + row * stride + column;
+        unsigned char* at = _IMAGErowAt(image, row) + column;
         if (isImageSpaceOK(at, image, stride, 1))
             *at = (unsigned char)(a << 4 | b);
         if (++column == rowBytes) {

@@ -27,9 +27,8 @@ int _IMAGEreadP4(_Image* image, FILE* file)
 {
     long rowBytes = _IMAGErowBytes(image);
     long stride = _IMAGEstride(image);
-    /* Bitmaps keep the file's order whatever the layout mode asks. */
     for (long y = 0; y < image->height; y++) {
-        unsigned char* row = image->bits + y * stride;
+        unsigned char* row = _IMAGErowAt(image, y);
         if (!isImageSpaceOK(row, image, stride, rowBytes) ||
             _IMAGEfread(row, (size_t)rowBytes, file) < (size_t)rowBytes)
             break;

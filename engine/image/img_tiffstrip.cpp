@@ -102,10 +102,10 @@ void readRows(_Image* image, FILE* file)
     StripTarget target{_IMAGErowAt(image, 0), bottomUp ? -stride : stride, rowBytes, image->bits,
                        image->bits + image->bitsSize};
     decodeStrips(image, file, target, rowBytes * image->rowsPerStrip);
-    /* Step 6 of the strip decoding: after it, 1 is black in bilevel images and 0 white in grey
-     * ones, whatever the file's photometric interpretation. Padding bytes are inverted too; they
-     * carry no pixels. */
-    if (image->compression != COMPRESS_G4 && image->photometric == 1) {
+    /* After this, 1 is black in bilevel images and 0 white in grey ones, whatever the file's
+     * photometric interpretation. Group 4 strips too: the fax code's black runs are 1 bits, and
+     * BlackIsZero makes those white. Padding bytes are inverted as well; they carry no pixels. */
+    if (image->photometric == 1) {
         size_t n = (size_t)(stride * image->height);
         for (size_t i = 0; i < n && i < image->bitsSize; i++)
             image->bits[i] = (unsigned char)~image->bits[i];

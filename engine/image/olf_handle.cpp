@@ -1,6 +1,8 @@
 /* Stroke-font handles: choosing a family from a font name, opening its file, sizes, and the
  * characters' points and metrics. */
 #include <stdio.h>
+
+#include <initializer_list>
 #include <string.h>
 
 #include "engine/base/err.h"
@@ -10,7 +12,7 @@
 
 namespace {
 
-enum { PATH_FONT = 98, SIZE_MIN = 300, SIZE_MAX = 20000 };
+enum { PATH_FONT = 98, OLF_SIZE_MIN = 300, OLF_SIZE_MAX = 20000 };
 
 const double WORKING_SIZE = 0.7;
 
@@ -70,7 +72,9 @@ int OLFopenFont(OlfHandle* handle, const char* face, char bold, char italic)
     char boldText[2] = {bold, '\0'}, italicText[2] = {italic, '\0'};
     char path[PATH_BUFSIZE];
     FILE* file = nullptr;
-    if (PATHsprintf(path, PATH_FONT, face, boldText, italicText))
+    const char* data = OSgetDataDir();
+    path[0] = '\0';
+    if (data && PATHsprintf(path, PATH_FONT, data, face, boldText, italicText))
         file = fopen(path, "rb");
     if (!file) {
         ERRerrNum(nullptr, 2000, path);
@@ -107,7 +111,7 @@ int OLFsetFont(OlfHandle* handle, const char* name)
 
 int OLFsetFontSize(OlfHandle* handle, double size)
 {
-    handle->size = size < SIZE_MIN ? SIZE_MIN : size > SIZE_MAX ? SIZE_MAX : (int32_t)size;
+    handle->size = size < OLF_SIZE_MIN ? (int32_t)OLF_SIZE_MIN : size > OLF_SIZE_MAX ? (int32_t)OLF_SIZE_MAX : (int32_t)size;
     handle->scale = size / handle->size;
     return 0;
 }
