@@ -90,7 +90,7 @@ TEST(HuffmanCode, RoundTripOfRealText)
         bytes += (char)c;
     std::vector<std::string> texts = {
         engineReadFile(std::string(VORDIX_SOURCE_DIR) + "/README.md"),
-        engineReadFile(std::string(VORDIX_SOURCE_DIR) + "/engine/utlhuff.cpp"),
+        engineReadFile(std::string(VORDIX_SOURCE_DIR) + "/engine/base/utlhuff.cpp"),
         bytes,
         "x",
     };
