@@ -84,7 +84,8 @@ long ytUnscale(const Stroker& k, long dx, long dy)
 int savexy(Stroker& k, double x, double y)
 {
     if (k.count >= k.capacity) {
-        OlfPoint* grown = (OlfPoint*)OSrealloc(k.list, sizeof(OlfPoint) * (size_t)(k.capacity + LIST_STEP));
+        size_t bytes = sizeof(OlfPoint) * (size_t)(k.capacity + LIST_STEP);
+        OlfPoint* grown = (OlfPoint*)(k.list ? OSrealloc(k.list, bytes) : OSmalloc(bytes));
         if (!grown)
             return 1;
         k.list = grown;
