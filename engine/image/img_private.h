@@ -45,7 +45,7 @@ enum {
 
 enum {
     IMAGE_LINE_MAX = 255,           /* detection and header lines: at most 254 characters */
-    IMAGE_MAX_BYTES = 1u << 30,     /* largest pixel buffer we allocate */
+    IMAGE_MAX_BYTES = 1 << 28,      /* largest pixel buffer we allocate: 256 MB */
     IMAGE_MAX_SIDE = 32767          /* rows and columns fit the 16-bit fields of the formats */
 };
 
