@@ -10,9 +10,11 @@ size_t _IMAGEfread(void* buffer, size_t length, FILE* file)
     return fread(buffer, 1, length, file);
 }
 
+/* Cleared, so rows a short file leaves unfilled show as background, not old heap contents;
+ * calloc clears large buffers for free with fresh pages. */
 unsigned char* _IMAGEfarmalloc(size_t size)
 {
-    return (unsigned char*)OSmalloc(size);
+    return (unsigned char*)OScalloc(size);
 }
 
 int _IMAGEfarfree(void* pointer)

@@ -133,8 +133,6 @@ _Image* IMAGEnew(FILE* file, int rowFormat)
         IMAGEdestroy(image);
         return nullptr;
     }
-    /* Rows a short file leaves unfilled show as background, not as old heap contents. */
-    memset(image->bits, 0, size);
     image->bitsSize = size;
     readerOf(type)(image, file);
     if (type == IMAGE_GIF)
