@@ -1,2 +1,3 @@
-# Stand-ins for the platform's system calls that Debian lacks (UUIDs, regcmp over POSIX regex).
+# Stand-ins for the platform's system calls that Debian lacks (UUIDs, regcmp over POSIX regex,
+# message catalogues).
 vordix_module(ostrel DIRS platform/ostrel LIBS PkgConfig::VORDIX_UUID)

@@ -338,8 +338,13 @@ protected:
     std::vector<Change> changes;
 };
 
-TEST_F(RWCrashTest, KilledAtEveryFileWriteLeavesTheCommittedState)
+// The kill points run in four shards of consecutive writes, so that the test programs run them
+// side by side; every shard spans complete changes and so meets a journal left unapplied.
+class RWCrashShard : public RWCrashTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RWCrashShard, KilledAtEveryFileWriteLeavesTheCommittedState)
 {
+    const int shards = 4;
     ASSERT_TRUE(createStore(path));
     TracedRun full = runTraced(path, changes, 0);
     if (!full.traced)
@@ -351,7 +356,9 @@ TEST_F(RWCrashTest, KilledAtEveryFileWriteLeavesTheCommittedState)
     RecordProperty("kill_points", full.writes);
 
     bool sawUnappliedJournal = false;
-    for (int killAt = 1; killAt <= full.writes; ++killAt) {
+    int first = GetParam() * full.writes / shards + 1;
+    int last = (GetParam() + 1) * full.writes / shards;
+    for (int killAt = first; killAt <= last; ++killAt) {
         SCOPED_TRACE("killed at file write " + std::to_string(killAt));
         ASSERT_TRUE(createStore(path));
         TracedRun run = runTraced(path, changes, killAt);
@@ -368,6 +375,8 @@ TEST_F(RWCrashTest, KilledAtEveryFileWriteLeavesTheCommittedState)
     }
     EXPECT_TRUE(sawUnappliedJournal);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, RWCrashShard, ::testing::Range(0, 4));
 
 // A journal left beside a file belongs to that file only: a new file put in its place under the
 // same name does not take its pages.

@@ -1,0 +1,188 @@
+// The CGM interpreter reading a large binary CGM made by plotutils, against plotutils' own
+// plot(1) writing that same picture as CGM from its metafile; prints the interpreter's
+// throughput and its time as a multiple of the peer's.
+#include <benchmark/benchmark.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+
+#include "cgmlib/cgmi/cgmi_err.h"
+#include "cgmlib/cgmi/cgmi_loop.h"
+#include "cgmlib/cgmi/cgmi_query.h"
+#include "cgmlib/cgmi/cgmi_state.h"
+
+namespace {
+
+const int kDatasets = 40;
+const int kPointsEach = 50000;
+
+// Runs a program with stdin and stdout on files and binary version-1 CGM settings.
+bool run_program(const char* const* argv, const std::string& in, const std::string& out)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("CGM_ENCODING", "binary", 1);
+        setenv("CGM_MAX_VERSION", "1", 1);
+        int i = open(in.c_str(), O_RDONLY),
+            o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (i < 0 || o < 0)
+            _exit(126);
+        dup2(i, 0);
+        dup2(o, 1);
+        execvp(argv[0], const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A private folder with the data, its plotutils metafile and the CGM made from it.
+struct Workspace {
+    std::string dir, data, meta, cgm;
+    long cgm_bytes = 0;
+    Workspace()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "cgmbenchXXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return;
+        dir = pattern;
+        data = dir + "/data.txt";
+        meta = dir + "/plot.meta";
+        cgm = dir + "/plot.cgm";
+        std::mt19937 random(5);
+        std::ofstream out(data);
+        for (int d = 0; d < kDatasets; d++) {
+            double y = 0;
+            for (int i = 0; i < kPointsEach; i++) {
+                y += double(random() % 2001) / 1000.0 - 1.0;
+                out << i << ' ' << y << '\n';
+            }
+            out << '\n';
+        }
+        out.close();
+        const char* graph[] = {"graph", "-T", "meta", "-C", nullptr};
+        const char* plot[] = {"plot", "-T", "cgm", nullptr};
+        if (!run_program(graph, data, meta) || !run_program(plot, meta, cgm))
+            cgm.clear();
+        struct stat st;
+        if (!cgm.empty() && stat(cgm.c_str(), &st) == 0)
+            cgm_bytes = long(st.st_size);
+    }
+    ~Workspace()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+};
+
+Workspace& workspace()
+{
+    static Workspace space;
+    return space;
+}
+
+long points_seen = 0;
+
+int count_points(cgm::cgm_point_value*, int n)
+{
+    points_seen += n;
+    int32_t type;
+    double width;
+    cgm::cl_color_spec colour;
+    cgm::cgm_get_line_attr(&type, &width, &colour);
+    return 0;
+}
+
+void cgm_interpreter_read(benchmark::State& state)
+{
+    Workspace& space = workspace();
+    if (space.cgm_bytes == 0) {
+        state.SkipWithError("plotutils could not make the CGM file");
+        return;
+    }
+    cgm::cgm_driver_table table = {};
+    table.slot[3][0] = reinterpret_cast<cgm::cgm_slot>(count_points);
+    for (auto _ : state) {
+        points_seen = 0;
+        FILE* f = fopen(space.cgm.c_str(), "rb");
+        cgm::init_cgmi(0);
+        if (cgm::cgm_interpreter(f, table) != 0)
+            state.SkipWithError("not read");
+        fclose(f);
+        cgm::cgm_free_meta_state();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * space.cgm_bytes);
+    state.counters["points"] = double(points_seen);
+}
+
+void plot_writes_cgm(benchmark::State& state)
+{
+    Workspace& space = workspace();
+    if (space.cgm_bytes == 0) {
+        state.SkipWithError("plotutils could not make the CGM file");
+        return;
+    }
+    const char* plot[] = {"plot", "-T", "cgm", nullptr};
+    std::string out = space.dir + "/peer.cgm";
+    for (auto _ : state)
+        if (!run_program(plot, space.meta, out))
+            state.SkipWithError("plot failed");
+    state.SetBytesProcessed(int64_t(state.iterations()) * space.cgm_bytes);
+}
+
+BENCHMARK(cgm_interpreter_read)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(plot_writes_cgm)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (!run.error_occurred)
+                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    double time(const std::string& prefix) const
+    {
+        for (auto& entry : times_)
+            if (entry.first.rfind(prefix, 0) == 0)
+                return entry.second;
+        return 0;
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double ours = reporter.time("cgm_interpreter_read"), peer = reporter.time("plot_writes_cgm");
+    long bytes = workspace().cgm_bytes;
+    printf("\nCGM file: %ld bytes, %d polylines of %d points\n", bytes, kDatasets, kPointsEach);
+    if (ours > 0)
+        printf("interpreter: %.1f MB/s\n", bytes / (ours / 1000.0) / 1e6);
+    if (ours > 0 && peer > 0)
+        printf("the interpreter reads it in %.2f times the time plot(1) takes to write it\n",
+            ours / peer);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,171 @@
+// Reading and writing run-length raster image files against netpbm's converters on the
+// same 1024 x 1024 RGB picture: prints each figure as a multiple of the peer's time. The
+// peers run as programs (their start and their portable-map output are part of their time),
+// so every figure is wall-clock time.
+
+#include "image/vsk.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const unsigned kSize = 1024;
+
+std::string scratch(const char* name)
+{
+    static std::string dir = [] {
+        const char* base = getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/vordix-bench-XXXXXX";
+        return std::string(mkdtemp(&pattern[0]));
+    }();
+    return dir + "/" + name;
+}
+
+// Smooth areas with noise in places, as photographs and screen shots mix them.
+unsigned short sample(unsigned x, unsigned y, unsigned z)
+{
+    unsigned v = (x / 16 + y / 16 + z * 40) & 0xFF;
+    return static_cast<unsigned short>((x / 64 + y / 64) % 3 == 0 ? (v ^ (x * 2654435761u >> 24)) & 0xFF : v);
+}
+
+bool writeImage(const std::string& path)
+{
+    _vskImage* im = vskOpen(path.c_str(), "w", unsigned(VSK_RLE | VSK_BPP1), 3u, kSize, kSize, 3u, 0, "bench");
+    if (!im)
+        return false;
+    std::vector<unsigned short> row(kSize);
+    for (unsigned z = 0; z < 3; z++)
+        for (unsigned y = 0; y < kSize; y++) {
+            for (unsigned x = 0; x < kSize; x++)
+                row[x] = sample(x, y, z);
+            vskWriteRow(im, row.data(), y, z);
+        }
+    return vskClose(im) == 0;
+}
+
+void writePpm(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    fprintf(f, "P6\n%u %u\n255\n", kSize, kSize);
+    for (unsigned y = 0; y < kSize; y++)
+        for (unsigned x = 0; x < kSize; x++)
+            for (unsigned z = 0; z < 3; z++)
+                fputc(sample(x, kSize - 1 - y, z), f);
+    fclose(f);
+}
+
+bool runPeer(const std::vector<const char*>& argv)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execvp(argv[0], const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void vsk_read(benchmark::State& state)
+{
+    std::string file = scratch("pic.img");
+    std::vector<unsigned char> row(kSize);
+    for (auto _ : state) {
+        _vskImage* im = vskOpen(file.c_str(), "r");
+        for (unsigned z = 0; z < 3; z++)
+            for (unsigned y = 0; y < kSize; y++)
+                vskReadRowB(im, row.data(), y, z);
+        vskClose(im);
+    }
+    state.SetItemsProcessed(state.iterations() * kSize * kSize);
+}
+
+void sgitopnm_read(benchmark::State& state)
+{
+    std::string file = scratch("pic.img");
+    for (auto _ : state) {
+        if (!runPeer({"sgitopnm", file.c_str(), nullptr}))
+            state.SkipWithError("sgitopnm failed (netpbm missing?)");
+    }
+    state.SetItemsProcessed(state.iterations() * kSize * kSize);
+}
+
+void vsk_write(benchmark::State& state)
+{
+    std::string file = scratch("written.img");
+    for (auto _ : state)
+        writeImage(file);
+    state.SetItemsProcessed(state.iterations() * kSize * kSize);
+}
+
+void pnmtosgi_write(benchmark::State& state)
+{
+    std::string ppm = scratch("pic.ppm");
+    for (auto _ : state) {
+        if (!runPeer({"pnmtosgi", "-rle", ppm.c_str(), nullptr}))
+            state.SkipWithError("pnmtosgi failed (netpbm missing?)");
+    }
+    state.SetItemsProcessed(state.iterations() * kSize * kSize);
+}
+
+BENCHMARK(vsk_read)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(sgitopnm_read)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(vsk_write)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(pnmtosgi_write)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            auto rate = run.counters.find("items_per_second");
+            if (rate != run.counters.end())
+                rates_[run.run_name.function_name] = rate->second.value;
+        }
+    }
+    void printRatio(const char* ours, const char* peer) const
+    {
+        auto o = rates_.find(ours), p = rates_.find(peer);
+        if (o == rates_.end() || p == rates_.end() || o->second <= 0)
+            return;
+        printf("%-10s takes %6.2f times the time per pixel of %s\n", ours, p->second / o->second, peer);
+    }
+
+private:
+    std::map<std::string, double> rates_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (!writeImage(scratch("pic.img")))
+        return 1;
+    writePpm(scratch("pic.ppm"));
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printf("\n");
+    reporter.printRatio("vsk_read", "sgitopnm_read");
+    reporter.printRatio("vsk_write", "pnmtosgi_write");
+    for (const char* f : {"pic.img", "pic.ppm", "written.img"})
+        unlink(scratch(f).c_str());
+    rmdir(scratch("").c_str());
+    benchmark::Shutdown();
+    return 0;
+}

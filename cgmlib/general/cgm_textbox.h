@@ -1,0 +1,57 @@
+// Text boxes: the rectangle a string takes under the CGM text attributes, its alignment
+// point, its rotation, and appended text bounded once the whole text is known.
+#pragma once
+
+#include "cgmlib/general/cgm_geom.h"
+
+namespace cgm {
+
+// The part of a text object's attributes that its box depends on.
+struct cl_text_attrs {
+    double char_spacing;
+    double char_height;
+    double char_expansion;
+    int text_path;
+    int align_h;
+    int align_v;
+    cl_vector base_vector;
+};
+
+constexpr int CL_MAX_APP_PIECES = 50;
+
+struct cl_app_piece {
+    cl_rect box;
+    cl_rect* target;
+};
+
+struct cl_app_text {
+    int align_h;
+    int align_v;
+    int text_path;
+    cl_vector base_vector;
+    int y_up;
+    int x_right;
+    cl_app_piece pieces[CL_MAX_APP_PIECES];
+    cl_rect box;
+    int count;
+    cl_point start;
+};
+
+extern cl_text_attrs btext_attrs;
+extern cl_app_text app_text;
+
+void get_text_rect(cl_rect* box, int n, int path, double h, double e, double s);
+void add_text_rect(cl_rect* box, int n, int path, double h, double e, double s);
+void get_align_point(const cl_rect* box, cl_point* point, int halign, int valign, int path);
+void rotate_pts(cl_point* points, int n, double angle, cl_point pivot);
+void rotate_text_rect(cl_rect* box, cl_point pivot, cl_vector vector, int flip);
+void set_bound_text_attrs(const cl_text_attrs* block);
+// extent is the picture's VDC extent as the metafile gives it (corners in either order).
+void brect_text(const char* string, int n, cl_point position, cl_rect* out, const cl_rect* extent);
+// start is null for every piece but the first. Returns 0 when the piece was refused (the
+// table is full), else 1.
+int set_app_text(
+    const char* string, int n, const cl_point* start, cl_rect* target, const cl_rect* extent);
+void brect_app_text();
+
+} // namespace cgm

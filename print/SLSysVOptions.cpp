@@ -1,0 +1,173 @@
+#include "print/SLSysVI.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+SLSpoolerOptions spooler_opts;
+char* printer_opts = nullptr;
+
+// The directory of ".vqprc": the setting, else the real user's home; false without one.
+bool homeDir(std::string& dir)
+{
+    const char* setting = _SLPath(SL_PATH_HOME);
+    struct passwd* pw = getpwuid(getuid());
+    dir = *setting ? setting : pw ? pw->pw_dir : "";
+    return !dir.empty();
+}
+
+std::string loginName()
+{
+    struct passwd* pw = getpwuid(getuid());
+    return pw ? pw->pw_name : "";
+}
+
+// The whole file, read under a shared lock; false when it cannot be opened.
+bool readLocked(const std::string& path, std::string& text)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    flock(fd, LOCK_SH);
+    text.clear();
+    char chunk[4096];
+    for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;)
+        text.append(chunk, size_t(n));
+    flock(fd, LOCK_UN);
+    close(fd);
+    return true;
+}
+
+// Replaces the file's content through a temporary file beside it, so that a reader sees
+// the old content or the new one, never a part; false when any step fails.
+bool writeWhole(const std::string& path, const std::string& text)
+{
+    std::string temp = path + ".XXXXXX";
+    int fd = mkostemp(&temp[0], O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = write(fd, text.data(), text.size()) == ssize_t(text.size()) &&
+              fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(temp.c_str(), path.c_str()) == 0)
+        return true;
+    unlink(temp.c_str());
+    return false;
+}
+
+// The title token -t"..." runs to the last double quote, so a title may hold '-'; it is
+// taken out before the rest is split into tokens.
+std::string takeTitle(std::string& text)
+{
+    size_t at = text.find("-t\"");
+    if (at == std::string::npos)
+        return "";
+    size_t close = text.rfind('"');
+    std::string title = close > at + 2 ? text.substr(at + 3, close - at - 3) : text.substr(at + 3);
+    text.erase(at, close > at + 2 ? close - at + 1 : std::string::npos);
+    return title;
+}
+
+void parseOptions(std::string text, SLSpoolerOptions* o)
+{
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    std::string title = takeTitle(text);
+    if (!title.empty())
+        o->title = strdup(title.c_str());
+    size_t start = 0;
+    while ((start = text.find('-', start)) != std::string::npos) {
+        size_t end = text.find('-', start + 1);
+        std::string piece = text.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+        piece.erase(piece.find_last_not_of(" \t") + 1);
+        if (piece == "c")
+            o->copy = 1;
+        else if (piece == "m")
+            o->mail = 1;
+        else if (piece == "w")
+            o->write = 1;
+        else if (piece == "s")
+            o->silent = 1;
+        start = end;
+    }
+}
+
+std::string printerOptsPath(const char* printer, const std::string& user)
+{
+    return _SLSysVSpoolPath(std::string("settings/") + printer + "/" + user);
+}
+
+bool isAdministrator()
+{
+    struct passwd* pw = getpwuid(geteuid());
+    return pw && (!strcmp(pw->pw_name, "root") || !strcmp(pw->pw_name, "lp"));
+}
+
+} // namespace
+
+void _SLSysVReadSpoolerOptions(SLSpoolerOptions* o)
+{
+    *o = SLSpoolerOptions{};
+    std::string dir, text;
+    if (homeDir(dir) && readLocked(dir + "/.vqprc", text))
+        parseOptions(text, o);
+}
+
+int _SLSysVGetSpoolerOptions(SLSpoolerOptions** options)
+{
+    free(spooler_opts.title);
+    _SLSysVReadSpoolerOptions(&spooler_opts);
+    *options = &spooler_opts;
+    return 0;
+}
+
+int _SLSysVSaveSpoolerOptions(const SLSpoolerOptions* o)
+{
+    std::string dir;
+    if (!o || !homeDir(dir))
+        return _SLFail(SL_E_SAVE);
+    std::string text;
+    if (o->copy)
+        text += "-c ";
+    if (o->mail)
+        text += "-m ";
+    if (o->write)
+        text += "-w ";
+    if (o->silent)
+        text += "-s ";
+    if (o->title)
+        text += std::string("-t\"") + o->title + "\" ";
+    text += "\n";
+    return writeWhole(dir + "/.vqprc", text) ? 0 : _SLFail(SL_E_SAVE);
+}
+
+int _SLSysVGetPrinterOptions(const char* printer, char** options)
+{
+    free(printer_opts);
+    printer_opts = nullptr;
+    *options = nullptr;
+    std::string text, user = loginName();
+    if ((user.empty() || !readLocked(printerOptsPath(printer, user), text)) &&
+        !readLocked(printerOptsPath(printer, "defaultSettings"), text))
+        return 0;
+    printer_opts = strdup(text.substr(0, text.find('\n')).c_str());
+    *options = printer_opts;
+    return 0;
+}
+
+int _SLSysVSavePrinterOptions(const char* printer, const char* options, int allUsers)
+{
+    std::string user = allUsers ? (isAdministrator() ? "defaultSettings" : "") : loginName();
+    if (user.empty())
+        return _SLFail(SL_E_SAVE);
+    std::string text = std::string(options ? options : "") + "\n";
+    return writeWhole(printerOptsPath(printer, user), text) ? 0 : _SLFail(SL_E_SAVE);
+}
