@@ -63,12 +63,6 @@ int readByte(GifWork& w)
     return getc(w.file);
 }
 
-int readLE16(GifWork& w)
-{
-    int lo = getc(w.file), hi = getc(w.file);
-    return (lo == EOF || hi == EOF) ? -1 : (hi << 8 | lo);
-}
-
 int loadCmap(GifWork& w, ColourTable& table, int bits)
 {
     table.count = 1 << bits;

@@ -3,8 +3,8 @@
 #include <math.h>
 #include <string.h>
 
+#include "cgmlib/general/cgm_file.h"
 #include "engine/base/os.h"
-#include "engine/image/cgm_biglong.h"
 #include "engine/image/olf_private.h"
 
 namespace {
@@ -149,7 +149,7 @@ bool readHints(FILE* file, OFont* font)
 void writeLongs(FILE* file, const int32_t* values, int count)
 {
     for (int i = 0; i < count; i++)
-        writebiglong(file, values[i]);
+        cgm::writebiglong(file, (uint32_t)values[i]);
 }
 
 /* The bit pattern of a double as IEEE single precision, big-endian. */
@@ -158,7 +158,7 @@ void writeFloat32(FILE* file, double value)
     float f = (float)value;
     uint32_t bits;
     memcpy(&bits, &f, sizeof bits);
-    writebiglong(file, (long)bits);
+    cgm::writebiglong(file, bits);
 }
 
 } // namespace
@@ -227,7 +227,7 @@ int OFontWrite(OFont* font, FILE* file)
         putc(g.code, file);
         cl_writeshort(file, g.advance);
         cl_writeshort(file, g.metric);
-        writebiglong(file, g.offset);
+        cgm::writebiglong(file, (uint32_t)g.offset);
     }
     int count = font->header[0];
     ranState = RAN_SEED;

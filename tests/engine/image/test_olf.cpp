@@ -162,8 +162,9 @@ TEST(StrokeFont, PointsAndCurves)
         const OlfPoint& last = s.points[s.points.size() - 2];
         EXPECT_EQ(last.x, c.lastX) << c.name;
         EXPECT_EQ(last.y, c.lastY) << c.name;
-        if (std::string(c.name) != "long curve")
+        if (std::string(c.name) != "long curve") {
             EXPECT_EQ(s.points.size(), c.count) << c.name;
+        }
         OFontClose(font);
     }
 }
@@ -197,7 +198,9 @@ TEST(StrokeFont, ReadTwiceGivesTheSameWords)
 TEST(StrokeFont, BrokenFilesAreRefused)
 {
     std::string good = oneGlyphFont({'m', 0, 0, 'd', 100, 0});
-    ASSERT_NE(fontFromBytes(good), nullptr);
+    OFont* sound = fontFromBytes(good);
+    ASSERT_NE(sound, nullptr);
+    OFontClose(sound);
     std::string zeroUnits = good;
     zeroUnits[2 * OLF_DESIGN_UNITS] = zeroUnits[2 * OLF_DESIGN_UNITS + 1] = 0;
     std::string badOffset = good;
