@@ -1,0 +1,156 @@
+// The image library's decoders against the Debian reference decoders on the same files, made
+// in this run by Debian's tools: decode MB/s (file bytes) of each and their ratio. The peers
+// run as programs writing Netpbm to /dev/null, so their figures include starting a process;
+// the pictures are large enough (about 2000 x 1500) for decoding to dominate.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/base/err.h"
+#include "engine/image/img.h"
+
+extern char** environ;
+
+namespace {
+
+const char* const CONVERT = "/usr/bin/convert";
+const int PEER_RUNS = 5;
+
+bool run(const std::vector<std::string>& argv, const std::string& out)
+{
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct Files {
+    std::string dir;
+    bool ready = false;
+    std::string at(const std::string& name) const { return dir + "/" + name; }
+};
+
+const Files& files()
+{
+    static Files f = [] {
+        Files made;
+        char pattern[] = "/tmp/benchimgXXXXXX";
+        made.dir = mkdtemp(pattern) ? pattern : "/tmp";
+        auto at = [&](const std::string& n) { return made.at(n); };
+        std::vector<std::pair<std::vector<std::string>, std::string>> steps = {
+            {{"pbmtext", "-builtin", "fixed", "-width", "250",
+              "Images made by Debian tools, decoded by ours and by theirs, line after line of text"},
+             "t0.pbm"},
+            {{"pnmtile", "2000", "1500", at("t0.pbm")}, "text.pbm"},
+            {{"pgmramp", "-diag", "2000", "1500"}, "ramp.pgm"},
+            {{"ppmpat", "-madras", "2000", "1500"}, "c0.ppm"},
+            {{"pnmquant", "200", at("c0.ppm")}, "colour.ppm"},
+            {{"pnmtorast", "-rle", at("colour.ppm")}, "colour.ras"},
+            {{"pnmtorast", "-standard", at("text.pbm")}, "text.ras"},
+            {{"pamtotiff", at("colour.ppm")}, "c.tif"},
+            {{"tiffcp", "-c", "lzw", at("c.tif"), at("colour-lzw.tif")}, "tiffcp.log"},
+            {{"pamtotiff", at("ramp.pgm")}, "g.tif"},
+            {{"tiffcp", "-c", "packbits", at("g.tif"), at("grey-packbits.tif")}, "tiffcp.log"},
+            {{"pamtotiff", "-g4", at("text.pbm")}, "text-g4.tif"},
+            {{CONVERT, at("colour.ppm"), "GIF87:" + at("colour.gif")}, "convert.log"},
+            {{CONVERT, at("text.pbm"), "CALS:" + at("text.cal")}, "convert.log"},
+        };
+        made.ready = true;
+        for (const auto& step : steps)
+            made.ready = made.ready && run(step.first, at(step.second));
+        return made;
+    }();
+    return f;
+}
+
+long fileSize(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+// Decodes the file with ours as the benchmark's loop, then times the peer PEER_RUNS times.
+void decode(benchmark::State& state, const std::string& name, std::vector<std::string> peer)
+{
+    const Files& f = files();
+    if (!f.ready) {
+        state.SkipWithError("the Debian image tools could not make the inputs");
+        return;
+    }
+    std::string path = f.at(name);
+    double bytes = (double)fileSize(path);
+    auto oursStart = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        FILE* file = fopen(path.c_str(), "rb");
+        _Image* image = IMAGEnew(file, 0);
+        fclose(file);
+        if (!image) {
+            state.SkipWithError("our decoder refused the file");
+            return;
+        }
+        benchmark::DoNotOptimize(IMAGEinqBits(image));
+        IMAGEdestroy(image);
+    }
+    double oursSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - oursStart).count();
+    state.SetBytesProcessed((int64_t)(bytes * state.iterations()));
+    for (std::string& a : peer)
+        if (a == "@")
+            a = path;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < PEER_RUNS; i++)
+        if (!run(peer, "/dev/null")) {
+            state.SkipWithError("the reference decoder failed");
+            return;
+        }
+    double peerSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / PEER_RUNS;
+    double peerRate = bytes / peerSeconds / 1e6;
+    double oursRate = bytes * state.iterations() / oursSeconds / 1e6;
+    state.counters["ours_MBps"] = oursRate;
+    state.counters["peer_MBps"] = peerRate;
+    state.counters["ours_per_peer"] = oursRate / peerRate;
+    state.SetLabel(peer[0]);
+}
+
+void quiet(void*, const char*, const char*, int) {}
+
+} // namespace
+
+BENCHMARK_CAPTURE(decode, p4_bitmap, std::string("text.pbm"), std::vector<std::string>{"pamtopnm", "@"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, p5_grey, std::string("ramp.pgm"), std::vector<std::string>{"pamtopnm", "@"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, p6_colour, std::string("colour.ppm"), std::vector<std::string>{"pamtopnm", "@"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, sun_rle_colour, std::string("colour.ras"), std::vector<std::string>{"rasttopnm", "@"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, sun_bitmap, std::string("text.ras"), std::vector<std::string>{"rasttopnm", "@"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, tiff_lzw_colour, std::string("colour-lzw.tif"), std::vector<std::string>{"tifftopnm", "@"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, tiff_packbits_grey, std::string("grey-packbits.tif"), std::vector<std::string>{"tifftopnm", "@"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, tiff_g4_bitmap, std::string("text-g4.tif"), std::vector<std::string>{"tifftopnm", "@"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, gif_colour, std::string("colour.gif"), std::vector<std::string>{"giftopnm", "@"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, cals_bitmap, std::string("text.cal"), std::vector<std::string>{CONVERT, "@", "pbm:-"})->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    ERRrouteErrors(nullptr, nullptr);
+    ERRsetMessageCallback(nullptr, quiet, nullptr);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

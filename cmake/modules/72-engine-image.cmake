@@ -1,0 +1,32 @@
+# The image library (raster decoders and writers) and the stroke fonts: plain engine code on the
+# runtime base, no UI. The stroke-font writer takes its 32-bit writer from the CGM library, so
+# this module comes after it.
+vordix_module(engine_image DIRS engine/image USES engine_base cgm LIBS m)
+vordix_fence_tests(engine_image "engine/image/img.h")
+
+# olfmake writes our stroke fonts from Debian's Hershey glyphs (hershey-fonts-data) into the
+# build tree's data folder, misc/<family>[b][i].fnt, at build time; nothing made is committed.
+add_executable(olfmake tools/olfmake/main.cpp)
+target_link_libraries(olfmake PRIVATE vordix)
+set(VORDIX_HERSHEY_DIR /usr/share/hershey-fonts CACHE PATH "Hershey glyph files (.jhf)")
+set(VORDIX_STROKE_FONT_DIR ${CMAKE_BINARY_DIR}/data/jqr/misc)
+set(stroke_fonts "")
+foreach(pair IN ITEMS helv:futural helvb:futuram helvi:futural helvbi:futuram
+                      time:timesr timeb:timesrb timei:timesi timebi:timesib
+                      cour:rowmans courb:rowmand couri:rowmans courbi:rowmand symb:greek)
+  string(REPLACE ":" ";" parts ${pair})
+  list(GET parts 0 family)
+  list(GET parts 1 source)
+  set(out ${VORDIX_STROKE_FONT_DIR}/${family}.fnt)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VORDIX_STROKE_FONT_DIR}
+    COMMAND olfmake ${VORDIX_HERSHEY_DIR}/${source}.jhf ${out}
+    DEPENDS olfmake ${VORDIX_HERSHEY_DIR}/${source}.jhf VERBATIM)
+  list(APPEND stroke_fonts ${out})
+endforeach()
+add_custom_target(stroke_fonts ALL DEPENDS ${stroke_fonts})
+# The tests read the fonts made above and run olfmake on the Hershey files themselves.
+add_dependencies(test_engine_image stroke_fonts)
+target_compile_definitions(test_engine_image PRIVATE
+  VORDIX_BUILD_DATA_DIR="${CMAKE_BINARY_DIR}/data/jqr" VORDIX_HERSHEY_DIR="${VORDIX_HERSHEY_DIR}"
+  VORDIX_OLFMAKE="$<TARGET_FILE:olfmake>")

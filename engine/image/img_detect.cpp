@@ -1,0 +1,102 @@
+/* Recognising an image file by its first line and reading the header of its type. */
+#include <stdio.h>
+#include <string.h>
+
+#include "engine/base/err.h"
+#include "engine/base/os.h"
+#include "engine/image/img_private.h"
+
+namespace {
+
+const uint32_t SUN_MAGIC = 0x59a66a95u;
+
+struct Magic {
+    const char* text;
+    int type;
+};
+
+/* First match wins; GIF87a exactly, later GIF versions are not ours. */
+const Magic MAGICS[] = {
+    {"P4", IMAGE_P4},   {"P6", IMAGE_P6},         {"P5", IMAGE_P5},   {"G4", IMAGE_G4},
+    {"srcdocid:", IMAGE_CALS}, {"MM", IMAGE_TIFF}, {"II", IMAGE_TIFF}, {"GIF87a", IMAGE_GIF},
+};
+
+int typeOfLine(FILE* file, const char* line, int length)
+{
+    for (const Magic& magic : MAGICS)
+        if (strncmp(line, magic.text, strlen(magic.text)) == 0)
+            return magic.type;
+    if (length >= 4 && _IMAGEmemToVal((const unsigned char*)line, 4) == SUN_MAGIC)
+        return IMAGE_SUN;
+    if (_IMAGEfileLooksLikeEPSI(file, line))
+        return IMAGE_EPSI;
+    return IMAGE_FAIL;
+}
+
+int readDimensions(_Image* image, FILE* file)
+{
+    char line[IMAGE_LINE_MAX];
+    int width = 0, height = 0;
+    if (!_IMAGEreadDataLine(file, line, sizeof line) || sscanf(line, "%d %d", &width, &height) < 2) {
+        _IMAGEreportDimension();
+        return IMAGE_FAIL;
+    }
+    image->width = width;
+    image->height = height;
+    return 0;
+}
+
+int readHeader(_Image* image, FILE* file, int type)
+{
+    switch (type) {
+    case IMAGE_P5:
+    case IMAGE_P6:
+        image->depth = 8;
+        image->lutSize = 256;
+        return readDimensions(image, file);
+    case IMAGE_P4:
+    case IMAGE_G4:
+        return readDimensions(image, file);
+    case IMAGE_CALS:
+        rewind(file);
+        return _IMAGEreadCALSheader(image, file) == IMAGE_FAIL ? IMAGE_FAIL : 0;
+    case IMAGE_TIFF:
+        rewind(file);
+        return _IMAGEreadTIFFheader(image, file) == IMAGE_FAIL ? IMAGE_FAIL : 0;
+    case IMAGE_GIF:
+        rewind(file);
+        _IMAGEreadGIFheader(image, file);
+        return 0;
+    case IMAGE_SUN:
+        rewind(file);
+        return _IMAGEreadSunHeader(image, file) > 0 ? 0 : IMAGE_FAIL;
+    case IMAGE_EPSI:
+        rewind(file);
+        _IMAGEreadEPSIheader(image, file);
+        return 0;
+    default:
+        return IMAGE_FAIL;
+    }
+}
+
+} // namespace
+
+int _IMAGEfileType(_Image* image, FILE* file, int)
+{
+    char line[IMAGE_LINE_MAX];
+    int length;
+    do {
+        length = OSreadLine(file, line, sizeof line);
+        if (length < 0) {
+            ERRerrNum(nullptr, IMAGE_ERR_TYPE, "bitmap");
+            return IMAGE_FAIL;
+        }
+    } while (line[0] == '#');
+    int type = typeOfLine(file, line, length);
+    if (type == IMAGE_FAIL) {
+        ERRerrNum(nullptr, IMAGE_ERR_TYPE, "bitmap");
+        return IMAGE_FAIL;
+    }
+    image->fileType = type;
+    return readHeader(image, file, type) == IMAGE_FAIL ? IMAGE_FAIL : type;
+}

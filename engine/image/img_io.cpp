@@ -1,0 +1,58 @@
+/* Reading helpers shared by the image readers. */
+#include <string.h>
+
+#include "engine/base/err.h"
+#include "engine/base/os.h"
+#include "engine/image/img_private.h"
+
+size_t _IMAGEfread(void* buffer, size_t length, FILE* file)
+{
+    return fread(buffer, 1, length, file);
+}
+
+/* Cleared, so rows a short file leaves unfilled show as background, not old heap contents;
+ * calloc clears large buffers for free with fresh pages. */
+unsigned char* _IMAGEfarmalloc(size_t size)
+{
+    return (unsigned char*)OScalloc(size);
+}
+
+int _IMAGEfarfree(void* pointer)
+{
+    if (pointer)
+        OSfree(pointer);
+    return 0;
+}
+
+unsigned long _IMAGEmemToVal(const unsigned char* bytes, int n)
+{
+    unsigned long value = 0;
+    for (int i = 0; i < n; i++)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+long _IMAGEfileSize(FILE* file)
+{
+    long here = ftell(file);
+    if (here < 0 || fseek(file, 0, SEEK_END) != 0)
+        return -1;
+    long size = ftell(file);
+    fseek(file, here, SEEK_SET);
+    return size;
+}
+
+int _IMAGEreadDataLine(FILE* file, char* line, int size)
+{
+    for (;;) {
+        if (OSreadLine(file, line, size) < 0)
+            return 0;
+        if (line[0] != '#')
+            return 1;
+    }
+}
+
+void _IMAGEreportDimension(void)
+{
+    ERRerrNum(nullptr, IMAGE_ERR_DIMENSION, "bitmap");
+}

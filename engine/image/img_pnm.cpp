@@ -1,0 +1,49 @@
+/* The raw Netpbm readers: P4 bitmaps as stored (1 is black), P5 and P6 through the colour-table
+ * builders, with the samples scaled from the file's maximum value. */
+#include <stdio.h>
+
+#include "engine/image/img_private.h"
+
+namespace {
+
+enum { PNM_MAXVAL_MAX = 65535 };
+
+/* The maximum-value line; 0 when it cannot be read or is out of range. */
+int readMaxval(FILE* file)
+{
+    char line[IMAGE_LINE_MAX];
+    int maxval = 0;
+    if (!_IMAGEreadDataLine(file, line, sizeof line) || sscanf(line, "%d", &maxval) != 1 ||
+        maxval < 1 || maxval > PNM_MAXVAL_MAX) {
+        _IMAGEreportDimension();
+        return 0;
+    }
+    return maxval;
+}
+
+} // namespace
+
+int _IMAGEreadP4(_Image* image, FILE* file)
+{
+    long rowBytes = _IMAGErowBytes(image);
+    long stride = _IMAGEstride(image);
+    for (long y = 0; y < image->height; y++) {
+        unsigned char* row = _IMAGErowAt(image, y);
+        if (!isImageSpaceOK(row, image, stride, rowBytes) ||
+            _IMAGEfread(row, (size_t)rowBytes, file) < (size_t)rowBytes)
+            break;
+    }
+    return 1;
+}
+
+int _IMAGEreadP5(_Image* image, FILE* file)
+{
+    int maxval = readMaxval(file);
+    return maxval ? _IMAGEconvertGrayscale(image, file, maxval) : 0;
+}
+
+int _IMAGEreadP6(_Image* image, FILE* file)
+{
+    int maxval = readMaxval(file);
+    return maxval ? _IMAGEconvertRGB(image, file, maxval) : 0;
+}

@@ -1,0 +1,113 @@
+/* The image library's handle, its shared helpers and the readers' entry points. */
+#ifndef VORDIX_ENGINE_IMG_PRIVATE_H
+#define VORDIX_ENGINE_IMG_PRIVATE_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#include "engine/image/img.h"
+
+struct _Image {
+    int32_t width;
+    int32_t height;
+    int16_t depth;
+    int16_t rowPad;
+    unsigned char* bits;
+    int32_t rowFormat;
+    int32_t bitsPerSample;
+    int32_t samplesPerPixel;
+    int32_t photometric;
+    int32_t compression;
+    int32_t stripCount;
+    int32_t rowsPerStrip;
+    unsigned char* lut; /* 4 bytes an entry: red, green, blue, 1 when filled from the file */
+    int32_t lutSize;
+    int32_t lutUsed;
+    /* Not in the file formats: what the readers need to stay inside the buffer. */
+    int32_t fileType;
+    size_t bitsSize; /* bytes allocated for bits */
+};
+
+/* Detected file types. */
+enum {
+    IMAGE_P4 = 0,
+    IMAGE_P5 = 1,
+    IMAGE_P6 = 2,
+    IMAGE_G4 = 3,
+    IMAGE_CALS = 4,
+    IMAGE_TIFF = 5,
+    IMAGE_GIF = 6,
+    IMAGE_SUN = 7,
+    IMAGE_EPSI = 9,
+    IMAGE_FAIL = 10
+};
+
+enum {
+    IMAGE_LINE_MAX = 255,           /* detection and header lines: at most 254 characters */
+    IMAGE_MAX_BYTES = 1 << 28,      /* largest pixel buffer we allocate: 256 MB */
+    IMAGE_MAX_SIDE = 32767          /* rows and columns fit the 16-bit fields of the formats */
+};
+
+/* Error numbers of the library (texts in the runtime base's catalogue). */
+enum {
+    IMAGE_ERR_NO_CALS_OUT = 2200,
+    IMAGE_ERR_DATA = 2201,
+    IMAGE_ERR_TYPE = 2202,
+    IMAGE_ERR_DIMENSION = 2203,
+    IMAGE_ERR_SUN = 2207,
+    IMAGE_ERR_LUT_FULL = 4200,
+    IMAGE_ERR_G4 = 4207,
+    IMAGE_ERR_MEMORY = 8000,
+    IMAGE_ERR_SIZE = 8099
+};
+
+/* Layout */
+int _IMAGEbytesPerPixel(const _Image* image);
+long _IMAGErowBytes(const _Image* image);
+long _IMAGEstride(const _Image* image);
+/* The start of the i-th row in file order (bottom-up images count from the end). */
+unsigned char* _IMAGErowAt(_Image* image, long row);
+int isImageSpaceOK(const unsigned char* position, const _Image* image, long stride, long n);
+
+/* Shared helpers */
+int _IMAGEfileType(_Image* image, FILE* file, int unused);
+size_t _IMAGEfread(void* buffer, size_t length, FILE* file);
+unsigned char* _IMAGEfarmalloc(size_t size);
+int _IMAGEfarfree(void* pointer);
+unsigned long _IMAGEmemToVal(const unsigned char* bytes, int n);
+long _IMAGEfileSize(FILE* file);
+/* Reads lines until one does not begin with '#'; 0 at end of file. */
+int _IMAGEreadDataLine(FILE* file, char* line, int size);
+void _IMAGEreportDimension(void);
+
+/* Colour-table builders */
+int _IMAGEconvertGrayscale(_Image* image, FILE* file, int maxval);
+int _IMAGEconvertRGB(_Image* image, FILE* file, int maxval);
+int _IMAGEconvertRGBfromBits(_Image* image, const unsigned char* rgbRows);
+
+/* Readers and their header steps */
+int _IMAGEreadP4(_Image* image, FILE* file);
+int _IMAGEreadP5(_Image* image, FILE* file);
+int _IMAGEreadP6(_Image* image, FILE* file);
+int _IMAGEreadG4(_Image* image, FILE* file);
+int _IMAGEreadCALSheader(_Image* image, FILE* file);
+int _IMAGEreadCALS(_Image* image, FILE* file);
+int _IMAGEreadTIFFheader(_Image* image, FILE* file);
+int _IMAGEreadTIFF(_Image* image, FILE* file);
+int _IMAGEreadGIFheader(_Image* image, FILE* file);
+int _IMAGEreadGIF(_Image* image, FILE* file);
+int _IMAGEreadSunHeader(_Image* image, FILE* file);
+int _IMAGEreadSun(_Image* image, FILE* file);
+int _IMAGEfileLooksLikeEPSI(FILE* file, const char* firstLine);
+int _IMAGEreadEPSIheader(_Image* image, FILE* file);
+int _IMAGEreadEPSI(_Image* image, FILE* file);
+
+/* Group 4: decodes up to lines lines into the rows from firstRow (moving up for bottom-up
+ * images); the code stream is at most maxBytes bytes from the stream's position (-1: to the
+ * end). */
+int _IMAGEg4mdec(_Image* image, FILE* file, unsigned char* firstRow, int width, int lines,
+                 int rowPad, int lsbFirst, long maxBytes = -1);
+int _IMAGEg4menc(FILE* file, unsigned char* rows, int width, int height, int rowPad);
+
+#endif

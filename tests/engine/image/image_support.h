@@ -1,0 +1,165 @@
+// Support for the image library's tests: running the Debian reference tools with argument
+// vectors, reading their Netpbm output, and turning a decoded image into RGB pixels.
+#ifndef VORDIX_TESTS_ENGINE_IMAGE_SUPPORT_H
+#define VORDIX_TESTS_ENGINE_IMAGE_SUPPORT_H
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/image/img.h"
+
+extern char** environ;
+
+// Runs argv with stdin from a file (or /dev/null) and stdout into a file; true on exit 0.
+inline bool runTool(const std::vector<std::string>& argv, const std::string& in, const std::string& out)
+{
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.empty() ? "/dev/null" : in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Rgb {
+    int width = 0, height = 0;
+    std::vector<unsigned char> px; // 3 bytes a pixel, top row first
+};
+
+// Reads a P4, P5 or P6 file (maxval 255 for the last two) as RGB; 1 in a bitmap is black.
+inline Rgb readPnm(const std::string& path)
+{
+    Rgb rgb;
+    std::string data = readFile(path);
+    size_t pos = 0;
+    auto token = [&]() {
+        while (pos < data.size() && (isspace((unsigned char)data[pos]) || data[pos] == '#')) {
+            if (data[pos] == '#')
+                while (pos < data.size() && data[pos] != '\n')
+                    pos++;
+            else
+                pos++;
+        }
+        size_t start = pos;
+        while (pos < data.size() && !isspace((unsigned char)data[pos]))
+            pos++;
+        return data.substr(start, pos - start);
+    };
+    std::string magic = token();
+    rgb.width = atoi(token().c_str());
+    rgb.height = atoi(token().c_str());
+    int maxval = magic == "P4" ? 1 : atoi(token().c_str());
+    pos++;
+    if (maxval != 1 && maxval != 255)
+        return Rgb();
+    size_t n = (size_t)rgb.width * rgb.height;
+    rgb.px.resize(n * 3);
+    for (int y = 0; y < rgb.height; y++)
+        for (int x = 0; x < rgb.width; x++) {
+            unsigned char* p = &rgb.px[((size_t)y * rgb.width + x) * 3];
+            if (magic == "P4") {
+                size_t at = pos + (size_t)y * ((rgb.width + 7) / 8) + x / 8;
+                bool ink = at < data.size() && (data[at] >> (7 - x % 8) & 1);
+                p[0] = p[1] = p[2] = ink ? 0 : 255;
+            } else if (magic == "P5") {
+                size_t at = pos + (size_t)y * rgb.width + x;
+                p[0] = p[1] = p[2] = at < data.size() ? (unsigned char)data[at] : 0;
+            } else {
+                size_t at = pos + ((size_t)y * rgb.width + x) * 3;
+                for (int c = 0; c < 3; c++)
+                    p[c] = at + c < data.size() ? (unsigned char)data[at + c] : 0;
+            }
+        }
+    return rgb;
+}
+
+// A decoded image as RGB: pixel values above one bit index the colour table; in a bitmap 1 is
+// black (inkIsOne) or white.
+inline Rgb imageRgb(_Image* image, bool inkIsOne = true)
+{
+    Rgb rgb;
+    rgb.width = IMAGEinqWidth(image);
+    rgb.height = IMAGEinqHeight(image);
+    int depth = IMAGEinqDepth(image);
+    int stride = IMAGEinqStride(image);
+    int lutSize = 0, used = 0;
+    unsigned char* lut = IMAGEinqLut(image, &lutSize, &used);
+    unsigned char* bits = IMAGEinqBits(image);
+    bool bottomUp = IMAGEinqFormat(image) == 1;
+    rgb.px.resize((size_t)rgb.width * rgb.height * 3);
+    for (int y = 0; y < rgb.height; y++) {
+        const unsigned char* row = bits + (long)(bottomUp ? rgb.height - 1 - y : y) * stride;
+        for (int x = 0; x < rgb.width; x++) {
+            unsigned value = 0;
+            for (int b = 0; b < depth; b++) {
+                long bit = (long)x * depth + b;
+                value = value << 1 | (row[bit >> 3] >> (7 - (bit & 7)) & 1);
+            }
+            unsigned char* p = &rgb.px[((size_t)y * rgb.width + x) * 3];
+            if (depth == 1) {
+                p[0] = p[1] = p[2] = (value == 1) == inkIsOne ? 0 : 255;
+            } else if ((int)value < lutSize) {
+                for (int c = 0; c < 3; c++)
+                    p[c] = lut[value * 4 + c];
+            }
+        }
+    }
+    return rgb;
+}
+
+// Where two pictures first differ, or "" when they are equal.
+inline std::string firstDifference(const Rgb& a, const Rgb& b)
+{
+    if (a.width != b.width || a.height != b.height)
+        return "size " + std::to_string(a.width) + "x" + std::to_string(a.height) + " against " +
+               std::to_string(b.width) + "x" + std::to_string(b.height);
+    for (size_t i = 0; i < a.px.size(); i += 3)
+        for (int c = 0; c < 3; c++)
+            if (a.px[i + c] != b.px[i + c]) {
+                size_t n = i / 3;
+                return "pixel (" + std::to_string(n % a.width) + "," + std::to_string(n / a.width) + ") channel " +
+                       std::to_string(c) + ": " + std::to_string(a.px[i + c]) + " against " +
+                       std::to_string(b.px[i + c]);
+            }
+    return "";
+}
+
+// Opens a file with the library.
+inline _Image* openImage(const std::string& path, int rowFormat)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return nullptr;
+    _Image* image = IMAGEnew(f, rowFormat);
+    fclose(f);
+    return image;
+}
+
+#endif

@@ -1,0 +1,343 @@
+// The image library's rules on small files made here: detection, layout, colour tables,
+// conversions, and the refusals of broken files.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <array>
+
+#include "engine/image/error_log.h"
+#include "engine/image/image_support.h"
+
+namespace {
+
+std::string be32(uint32_t v)
+{
+    return std::string{(char)(v >> 24), (char)(v >> 16), (char)(v >> 8), (char)v};
+}
+
+std::string le16(int v)
+{
+    return std::string{(char)(v & 0xff), (char)(v >> 8 & 0xff)};
+}
+
+std::string le32(uint32_t v)
+{
+    return le16(v & 0xffff) + le16(v >> 16);
+}
+
+struct Refusal {
+    const char* name;
+    std::string bytes;
+    int error;
+    const char* text = nullptr; // reported through ERRerr, whose lines carry no number
+};
+
+void PrintTo(const Refusal& r, std::ostream* os)
+{
+    *os << r.name;
+}
+
+class Refused : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(Refused, OpensNoImageAndReports)
+{
+    ErrorLog log;
+    _Image* image = openBytes(GetParam().bytes, 0);
+    EXPECT_EQ(image, nullptr);
+    IMAGEdestroy(image);
+    if (GetParam().error) {
+        EXPECT_TRUE(log.has(GetParam().error));
+    }
+    if (GetParam().text) {
+        bool found = false;
+        for (const std::string& t : log.texts)
+            found = found || t.find(GetParam().text) != std::string::npos;
+        EXPECT_TRUE(found) << GetParam().text;
+    }
+}
+
+std::string sunHeader(uint32_t width, uint32_t height, uint32_t depth, uint32_t length, uint32_t type,
+                      uint32_t mapType, uint32_t mapLength)
+{
+    return be32(0x59a66a95) + be32(width) + be32(height) + be32(depth) + be32(length) + be32(type) +
+           be32(mapType) + be32(mapLength);
+}
+
+// A little-endian TIFF with one directory; entries are (tag, type, count, value).
+std::string tiffFile(const std::vector<std::array<uint32_t, 4>>& entries, const std::string& data)
+{
+    std::string out = "II" + le16(42) + le32(8) + le16((int)entries.size());
+    for (const auto& e : entries) {
+        out += le16((int)e[0]) + le16((int)e[1]) + le32(e[2]);
+        out += e[1] == 3 && e[2] == 1 ? le16((int)e[3]) + le16(0) : le32(e[3]);
+    }
+    return out + data;
+}
+
+const uint32_t DATA_AT = 8 + 2 + 12 * 9; // after a directory of 9 entries
+
+std::string bilevelTiff(int photometric, bool offsets = true, uint32_t offset = DATA_AT)
+{
+    std::vector<std::array<uint32_t, 4>> e = {
+        {256, 3, 1, 16}, {257, 3, 1, 2}, {258, 3, 1, 1}, {259, 3, 1, 1},
+        {262, 3, 1, (uint32_t)photometric}, {277, 3, 1, 1}, {278, 3, 1, 2}, {279, 4, 1, 4}};
+    if (offsets)
+        e.insert(e.begin() + 5, {273, 4, 1, offset});
+    else
+        e.insert(e.begin() + 5, {274, 3, 1, 1});
+    return tiffFile(e, std::string("\xf0\x0f\x81\x18", 4));
+}
+
+const Refusal REFUSALS[] = {
+    {"unknown", "hello\n", 2202},
+    {"gif89a", "GIF89a" + std::string(20, '\0'), 2202},
+    {"p4_one_number", "P4\n33\n", 2203},
+    {"gif_screen_byte", "GIF87a" + le16(1) + le16(1) + std::string("\0\0\5", 3) + ",", 8099},
+    {"eps_without_preview", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n%%EndComments\n", 0},
+    {"cals_without_counts", "srcdocid: NONE" + std::string(2048, ' '), 8099},
+    {"size_past_cap", "P5\n100000 100000\n255\n", 8099},
+    {"size_that_wraps_32_bits", "P6\n65536 32768\n255\n", 8099},
+    {"sun_depth_24", sunHeader(2, 2, 24, 0, 1, 0, 0) + std::string(12, '\0'), 0},
+    {"tiff_without_strip_offsets", bilevelTiff(0, false), 0},
+    {"tiff_strip_past_file", bilevelTiff(0, true, 5000), 0},
+    {"tiff_group3", tiffFile({{256, 3, 1, 8}, {257, 3, 1, 1}, {259, 3, 1, 3}, {273, 4, 1, 8}}, ""), 0, "Group 3 compression not yet supported"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, Refused, ::testing::ValuesIn(REFUSALS),
+                         [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+std::string p4(int width, int height, const std::string& rows)
+{
+    return "P4\n" + std::to_string(width) + " " + std::to_string(height) + "\n" + rows;
+}
+
+TEST(ImageLayout, StrideAndRowOrderFollowTheMode)
+{
+    // A 33-pixel bitmap of two rows, behind a comment line.
+    std::string file = "# made here\n" + p4(33, 2, std::string("\xff\0\0\0\x80", 5) + std::string(5, '\0'));
+    struct {
+        int mode, stride;
+        bool bottomUp;
+    } modes[] = {{0, 5, false}, {1, 8, true}, {2, 5, false}, {3, 6, false}, {7, 5, false}};
+    for (const auto& m : modes) {
+        _Image* image = openBytes(file, m.mode);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(IMAGEinqStride(image), m.stride) << "mode " << m.mode;
+        EXPECT_EQ(IMAGEinqFormat(image), m.mode);
+        unsigned char* first = IMAGEinqBits(image) + (m.bottomUp ? m.stride : 0);
+        EXPECT_EQ(first[0], 0xff) << "mode " << m.mode;
+        IMAGEdestroy(image);
+    }
+}
+
+TEST(ImageLayout, InquiriesTolerateNoImage)
+{
+    EXPECT_EQ(IMAGEinqWidth(nullptr), -1);
+    EXPECT_EQ(IMAGEinqHeight(nullptr), -1);
+    EXPECT_EQ(IMAGEinqDepth(nullptr), -1);
+    EXPECT_EQ(IMAGEinqBits(nullptr), nullptr);
+    EXPECT_EQ(IMAGEdither(nullptr), 0);
+    EXPECT_EQ(IMAGEconvertDepth(nullptr, 8, nullptr), 0);
+    IMAGEdestroy(nullptr);
+}
+
+TEST(ImageColourTable, EntriesInOrderOfFirstAppearance)
+{
+    std::string file = "P6\n3 1\n255\n" + std::string("\xff\0\0\0\0\xff\xff\0\0", 9);
+    _Image* image = openBytes(file, 0);
+    ASSERT_NE(image, nullptr);
+    int size = 0, used = 0;
+    unsigned char* lut = IMAGEinqLut(image, &size, &used);
+    EXPECT_EQ(size, 256);
+    EXPECT_EQ(used, 2);
+    EXPECT_EQ(std::string((char*)lut, 8), std::string("\xff\0\0\1\0\0\xff\1", 8));
+    EXPECT_EQ(std::string((char*)IMAGEinqBits(image), 3), std::string("\0\1\0", 3));
+    IMAGEdestroy(image);
+}
+
+TEST(ImageColourTable, TooManyColoursStopAndReport)
+{
+    ErrorLog log;
+    std::string pixels;
+    for (int i = 0; i < 257; i++)
+        pixels += std::string{(char)i, (char)(i >> 8), 7};
+    _Image* image = openBytes("P6\n257 2\n255\n" + pixels + pixels, 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(log.has(4200));
+    int size = 0, used = 0;
+    IMAGEinqLut(image, &size, &used);
+    EXPECT_EQ(used, 256);
+    IMAGEdestroy(image);
+}
+
+TEST(ImageConversions, DitherIsAFixedThreshold)
+{
+    _Image* image = openBytes("P6\n2 1\n255\n" + std::string("\xc8\xc8\x63\xc8\xc8\x64", 6), 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(IMAGEdither(image), 1);
+    EXPECT_EQ(IMAGEinqDepth(image), 1);
+    EXPECT_EQ(IMAGEinqBits(image)[0], 0x80); // sum 499 is ink, 500 is not
+    int size = 0, used = 0;
+    unsigned char* lut = IMAGEinqLut(image, &size, &used);
+    EXPECT_EQ(size, 2);
+    EXPECT_EQ(used, 0);
+    EXPECT_EQ(std::string((char*)lut, 7), std::string("\0\0\0\0\xff\xff\xff", 7));
+    IMAGEdestroy(image);
+}
+
+TEST(ImageConversions, RepackingKeepsIndices)
+{
+    std::string greys;
+    for (int i = 0; i < 16; i++)
+        greys += (char)(i * 16);
+    _Image* image = openBytes("P5\n16 1\n255\n" + greys, 0);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(IMAGEconvertDepth(image, 4, nullptr), 1);
+    EXPECT_EQ(IMAGEinqBits(image)[7], 0xef);
+    ASSERT_EQ(IMAGEconvertDepth(image, 8, nullptr), 1);
+    EXPECT_EQ(IMAGEinqBits(image)[15], 15);
+    IMAGEdestroy(image);
+}
+
+TEST(ImageNetpbm, CommentsBeforeEachHeaderLine)
+{
+    _Image* image = openBytes("P5\n# one\n2 1\n# two\n255\n\x10\x20", 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(IMAGEinqWidth(image), 2);
+    int size = 0, used = 0;
+    unsigned char* lut = IMAGEinqLut(image, &size, &used);
+    EXPECT_EQ(used, 2);
+    EXPECT_EQ(lut[4], 0x20);
+    IMAGEdestroy(image);
+}
+
+TEST(ImageNetpbm, ShortFileLeavesClearedRows)
+{
+    _Image* image = openBytes(p4(8, 3, "\xff"), 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(std::string((char*)IMAGEinqBits(image), 3), std::string("\xff\0\0", 3));
+    IMAGEdestroy(image);
+}
+
+TEST(ImageSun, ByteEncodedRuns)
+{
+    std::string file = sunHeader(4, 1, 8, 5, 2, 0, 0) + std::string("\x80\x00\x80\x02\x41", 5);
+    _Image* image = openBytes(file, 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(std::string((char*)IMAGEinqBits(image), 4), "\x80\x41\x41\x41");
+    IMAGEdestroy(image);
+}
+
+TEST(ImageSun, LengthsAndMapsBoundedByTheImage)
+{
+    // A stored length far below the data, and a colour map longer than the table.
+    std::string map(3 * 300, '\x11');
+    std::string file = sunHeader(2, 3, 8, 2, 1, 1, (uint32_t)map.size()) + map + "\x05\x06\x07\x08";
+    _Image* image = openBytes(file, 0);
+    ASSERT_NE(image, nullptr);
+    int size = 0, used = 0;
+    IMAGEinqLut(image, &size, &used);
+    EXPECT_EQ(size, 256);
+    EXPECT_LE(used, size);
+    EXPECT_EQ(std::string((char*)IMAGEinqBits(image), 6), std::string("\x05\x06\0\0\0\0", 6));
+    IMAGEdestroy(image);
+}
+
+TEST(ImageEpsi, PreviewRowsAsStored)
+{
+    std::string file = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 16 2\n%%BeginPreview: 16 2 1 2\n% ffff\n% 0000\n"
+                       "%%EndPreview\n";
+    _Image* image = openBytes(file, 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(IMAGEinqWidth(image), 16);
+    EXPECT_EQ(std::string((char*)IMAGEinqBits(image), 4), std::string("\xff\xff\0\0", 4));
+    IMAGEdestroy(image);
+}
+
+TEST(ImageTiff, PhotometricDecidesInversion)
+{
+    _Image* stored = openBytes(bilevelTiff(0), 0);
+    _Image* inverted = openBytes(bilevelTiff(1), 0);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_NE(inverted, nullptr);
+    EXPECT_EQ(std::string((char*)IMAGEinqBits(stored), 4), std::string("\xf0\x0f\x81\x18", 4));
+    EXPECT_EQ(std::string((char*)IMAGEinqBits(inverted), 4), std::string("\x0f\xf0\x7e\xe7", 4));
+    IMAGEdestroy(stored);
+    IMAGEdestroy(inverted);
+}
+
+// GIF87a with 8-bit codes: a clear code before every pixel keeps the code width at 8 bits, so
+// each byte of data is one code.
+std::string gifFile(int width, int height, bool interlaced, const std::string& codes, int localBits = 0)
+{
+    std::string g = "GIF87a" + le16(width) + le16(height) + std::string("\xf7\0\0", 3);
+    for (int i = 0; i < 256; i++)
+        g += std::string{(char)i, (char)i, (char)i};
+    g += "," + le16(0) + le16(0) + le16(width) + le16(height);
+    g += (char)((interlaced ? 0x40 : 0) | (localBits ? 0x80 | (localBits - 1) : 0));
+    for (int i = 0; localBits && i < 1 << localBits; i++)
+        g += std::string{(char)(100 + i), 0, 0};
+    g += '\7';
+    for (size_t at = 0; at < codes.size(); at += 255) {
+        std::string block = codes.substr(at, 255);
+        g += (char)block.size() + block;
+    }
+    return g + std::string("\0;", 2);
+}
+
+std::string pixelsAsCodes(const std::vector<int>& pixels)
+{
+    std::string codes;
+    for (int p : pixels)
+        codes += std::string{(char)128, (char)p};
+    return codes + (char)129;
+}
+
+TEST(ImageGif, InterlacedRowsInFourPasses)
+{
+    std::vector<int> pixels;
+    for (int n = 0; n < 10; n++)
+        pixels.push_back(n);
+    _Image* image = openBytes(gifFile(1, 10, true, pixelsAsCodes(pixels)), 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(IMAGEinqDepth(image), 8);
+    const int fileRowOfImageRow[10] = {0, 5, 3, 6, 2, 7, 4, 8, 1, 9};
+    for (int row = 0; row < 10; row++)
+        EXPECT_EQ(IMAGEinqBits(image)[row], fileRowOfImageRow[row]) << "row " << row;
+    IMAGEdestroy(image);
+}
+
+TEST(ImageGif, LocalTableOverGlobal)
+{
+    _Image* image = openBytes(gifFile(2, 1, false, pixelsAsCodes({3, 4}), 4), 0);
+    ASSERT_NE(image, nullptr);
+    int size = 0, used = 0;
+    unsigned char* lut = IMAGEinqLut(image, &size, &used);
+    EXPECT_EQ(IMAGEinqDepth(image), 8);
+    EXPECT_EQ(size, 16);
+    EXPECT_EQ(used, 16);
+    EXPECT_EQ(lut[3 * 4], 103);
+    IMAGEdestroy(image);
+}
+
+TEST(ImageGif, CodesTheTableCannotHoldStopTheImage)
+{
+    struct {
+        const char* name;
+        std::string codes;
+    } broken[] = {
+        {"code past the table", std::string("\x80\x05\xc8", 3)},
+        {"first code after clear not a root", std::string("\x80\x85", 2)},
+        {"end code before the last pixel", std::string("\x80\x05\x81", 3)},
+    };
+    for (const auto& b : broken) {
+        ErrorLog log;
+        _Image* image = openBytes(gifFile(4, 1, false, b.codes), 0);
+        ASSERT_NE(image, nullptr) << b.name;
+        EXPECT_TRUE(log.has(2201)) << b.name;
+        IMAGEdestroy(image);
+    }
+}
+
+} // namespace

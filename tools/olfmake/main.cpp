@@ -1,0 +1,128 @@
+// olfmake: writes a stroke-font file (.fnt) from a Hershey glyph file (.jhf).
+//
+//   olfmake [-f first-code] input.jhf output.fnt
+//
+// Glyph i of the input becomes character code first-code + i (32 by default: the ASCII fonts
+// list the printable characters in order). Hershey coordinates are offsets from the glyph's
+// centre with y downwards and the baseline at 9; a design unit here is a tenth of a Hershey
+// unit, x from the glyph's left edge, y upwards from the baseline, 320 units to the size.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/image/olf_private.h"
+
+namespace {
+
+const int DESIGN_UNITS = 320;
+const int HERSHEY_BASELINE = 9;
+const int UNIT = 10;
+
+struct Glyph {
+    int left = 0, right = 0;
+    std::vector<uint16_t> words;
+};
+
+// Reads one glyph record: a 5-column number, a 3-column vertex count (the bounds pair
+// included), then that many coordinate pairs, possibly wrapped over several lines.
+bool readGlyph(FILE* in, Glyph& glyph)
+{
+    char line[512];
+    std::string text;
+    if (!fgets(line, sizeof line, in))
+        return false;
+    text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    if (text.size() < 10)
+        return false;
+    int vertices = atoi(text.substr(5, 3).c_str());
+    std::string pairs = text.substr(8);
+    while ((int)pairs.size() < 2 * vertices && fgets(line, sizeof line, in)) {
+        std::string more = line;
+        while (!more.empty() && (more.back() == '\n' || more.back() == '\r'))
+            more.pop_back();
+        pairs += more;
+    }
+    if ((int)pairs.size() < 2 * vertices || vertices < 1)
+        return false;
+    glyph.left = pairs[0] - 'R';
+    glyph.right = pairs[1] - 'R';
+    bool penUp = true;
+    for (int v = 1; v < vertices; v++) {
+        char cx = pairs[2 * v], cy = pairs[2 * v + 1];
+        if (cx == ' ' && cy == 'R') {
+            penUp = true;
+            continue;
+        }
+        int x = (cx - 'R' - glyph.left) * UNIT;
+        int y = (HERSHEY_BASELINE - (cy - 'R')) * UNIT;
+        glyph.words.push_back(penUp ? OLF_MOVE : OLF_DRAW);
+        glyph.words.push_back((uint16_t)(int16_t)x);
+        glyph.words.push_back((uint16_t)(int16_t)y);
+        penUp = false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int first = 32;
+    int arg = 1;
+    if (argc > 2 && strcmp(argv[1], "-f") == 0) {
+        first = atoi(argv[2]);
+        arg = 3;
+    }
+    if (argc - arg != 2) {
+        fprintf(stderr, "usage: olfmake [-f first-code] input.jhf output.fnt\n");
+        return 2;
+    }
+    FILE* in = fopen(argv[arg], "r");
+    if (!in) {
+        perror(argv[arg]);
+        return 1;
+    }
+    std::vector<Glyph> glyphs;
+    Glyph glyph;
+    while ((int)glyphs.size() + first < 256 && readGlyph(in, glyph)) {
+        glyphs.push_back(glyph);
+        glyph = Glyph();
+    }
+    fclose(in);
+    std::vector<uint16_t> words;
+    std::vector<OGlyph> records;
+    for (size_t i = 0; i < glyphs.size(); i++) {
+        records.push_back(OGlyph{(uint8_t)(first + i), (int16_t)((glyphs[i].right - glyphs[i].left) * UNIT), 0,
+                                 (int32_t)words.size()});
+        words.insert(words.end(), glyphs[i].words.begin(), glyphs[i].words.end());
+    }
+    if (records.empty() || words.size() > 32767) {
+        fprintf(stderr, "olfmake: %s: no glyphs, or too many strokes for one font\n", argv[arg]);
+        return 1;
+    }
+    OFont font{};
+    font.header[0] = (int16_t)words.size();
+    font.header[1] = (int16_t)records.size();
+    font.header[OLF_DESIGN_UNITS] = DESIGN_UNITS;
+    font.strokeWords = words.data();
+    font.glyphs = records.data();
+    // Written through a temporary name, so a failed run leaves no half font behind.
+    std::string temporary = std::string(argv[arg + 1]) + ".tmp";
+    FILE* out = fopen(temporary.c_str(), "wb");
+    if (!out) {
+        perror(temporary.c_str());
+        return 1;
+    }
+    OFontWrite(&font, out);
+    if (fclose(out) != 0 || rename(temporary.c_str(), argv[arg + 1]) != 0) {
+        perror(argv[arg + 1]);
+        remove(temporary.c_str());
+        return 1;
+    }
+    return 0;
+}
