@@ -1,5 +1,5 @@
 // Fuzzes the CALS reader: header records and the code stream after them.
-#include "fuzz/img_fuzz.h"
+#include "img_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,5 +1,5 @@
 // Fuzzes the image library with whole files; the seeds steer it to the TIFF reader and its strip decoders.
-#include "fuzz/img_fuzz.h"
+#include "img_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/image/img.h"
+#include "support/ReadFile.h"
 
 extern char** environ;
 
@@ -38,14 +39,6 @@ inline bool runTool(const std::vector<std::string>& argv, const std::string& in,
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-inline std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 struct Rgb {
