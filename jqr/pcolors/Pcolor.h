@@ -1,0 +1,13 @@
+// One cached colour of a colour allocator: the pixel to draw with and the name it was asked
+// for. Owned by its Pcolors.
+#ifndef VORDIX_JQR_PCOLOR_H
+#define VORDIX_JQR_PCOLOR_H
+
+enum { PCOLOR_NAME_MAX = 31 };
+
+struct Pcolor {
+    unsigned long pixel;
+    char name[PCOLOR_NAME_MAX + 1];
+};
+
+#endif

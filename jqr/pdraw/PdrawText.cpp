@@ -1,0 +1,96 @@
+// Text, measuring, and clearing or refreshing a window.
+#include "jqr/pdraw/Pdraw.h"
+
+#include <string.h>
+
+#include "engine/base/os.h"
+#include "engine/base/str.h"
+#include "jqr/pfonts/Pfont.h"
+#include "jqr/pg/Pg.h"
+
+namespace {
+
+size_t charbufSize = 0;
+
+}  // namespace
+
+// A copy of the text translated through the font's character map, in the shared buffer;
+// the text itself when there is nothing to translate or no room.
+const char* Pdraw::_translated(const char* map, const char* text, int len)
+{
+    if (!map || !text || len <= 0)
+        return text;
+    if (!charbuf || charbufSize < (size_t)len + 1) {
+        char* grown = (char*)OSrealloc(charbuf, len + 1);
+        if (!grown && charbuf)
+            return text;
+        if (!grown)
+            grown = (char*)OSmalloc(len + 1);
+        if (!grown)
+            return text;
+        charbuf = grown;
+        charbufSize = len + 1;
+    }
+    memcpy(charbuf, text, len);
+    charbuf[len] = 0;
+    strxnlate(map, charbuf, len);
+    return charbuf;
+}
+
+void Pdraw::drawText(char* text, int len, int x, int y)
+{
+    Drawable d = inqDrawable();
+    if (!d || !text || len <= 0)
+        return;
+    const char* shown = _translated(charMap, text, len);
+    if (font && font->fontStruct)
+        XSetFont(pg->display, gc, font->fontStruct->fid);
+    if (imageText)
+        XDrawImageString(pg->display, d, gc, x, y, shown, len);
+    else
+        XDrawString(pg->display, d, gc, x, y, shown, len);
+}
+
+void Pdraw::extent(Pfont* f, char* text, int len, int* ascent, int* descent, int* width,
+                   int* height)
+{
+    if (!f)
+        return;
+    f->extent(_translated(f->charMap, text, len), len, ascent, descent, width, height);
+}
+
+void Pdraw::clearArea(int x, int y, int w, int h)
+{
+    if (widget && XtWindow(widget))
+        XClearArea(pg->display, XtWindow(widget), x, y, w, h, False);
+}
+
+void Pdraw::refreshArea(int x, int y, int w, int h, char clear)
+{
+    Window window = widget ? XtWindow(widget) : 0;
+    if (!window)
+        return;
+    if (clear) {
+        XClearArea(pg->display, window, x, y, w, h, True);
+        return;
+    }
+    if (w == 0 || h == 0) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(pg->display, window, &attributes))
+            return;
+        if (w == 0)
+            w = attributes.width - x;
+        if (h == 0)
+            h = attributes.height - y;
+    }
+    XEvent event = {};
+    event.xexpose.type = Expose;
+    event.xexpose.display = pg->display;
+    event.xexpose.window = window;
+    event.xexpose.x = x;
+    event.xexpose.y = y;
+    event.xexpose.width = w;
+    event.xexpose.height = h;
+    event.xexpose.count = 0;
+    XSendEvent(pg->display, window, False, ExposureMask, &event);
+}

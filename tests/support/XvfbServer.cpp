@@ -1,0 +1,161 @@
+#include "XvfbServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+#if defined(__SANITIZE_ADDRESS__)
+// Motif keeps per-display font lists it no longer points to, and the environment keeps each
+// string handed to putenv after it is replaced. Weak, so that a program that also links the
+// application tests' helpers takes theirs.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
+{
+    return "leak:XmFontListAppendEntry\nleak:OSputenv\nleak:XtOpenDisplay\nleak:XtAllocateGC\n"
+           "leak:XtOwnSelection\nleak:XtDisownSelection\n";
+}
+
+extern "C" __attribute__((weak)) const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+#endif
+
+namespace {
+
+// How long a starting server may take to name its display.
+const int START_TIMEOUT_MS = 60000;
+
+std::vector<char*> cArgs(std::vector<std::string>& args)
+{
+    std::vector<char*> out;
+    for (std::string& a : args)
+        out.push_back(&a[0]);
+    out.push_back(nullptr);
+    return out;
+}
+
+}  // namespace
+
+XvfbServer::XvfbServer(int depth, const std::string& fontPath, int width, int height)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                     std::to_string(width) + "x" + std::to_string(height) + "x" +
+                                         std::to_string(depth),
+                                     "-nolisten", "tcp"};
+    if (!fontPath.empty()) {
+        args.push_back("-fp");
+        args.push_back(fontPath);
+    }
+    std::vector<char*> argv = cArgs(args);
+    pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+        // The server goes with the test process, however that ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(1);
+        close(fds[0]);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execvp("Xvfb", argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ < 0) {
+        close(fds[0]);
+        return;
+    }
+    std::string number;
+    struct pollfd p = {fds[0], POLLIN, 0};
+    while (poll(&p, 1, START_TIMEOUT_MS) > 0) {
+        char c;
+        if (read(fds[0], &c, 1) != 1 || c == '\n')
+            break;
+        number += c;
+    }
+    close(fds[0]);
+    if (!number.empty())
+        display_ = ":" + number;
+}
+
+XvfbServer::~XvfbServer()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+DisplayProgram::DisplayProgram(const std::string& display, const std::vector<std::string>& argv)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    std::vector<std::string> env = {"DISPLAY=" + display};
+    for (char** e = environ; *e; e++)
+        if (strncmp(*e, "DISPLAY=", 8))
+            env.push_back(*e);
+    std::vector<std::string> args = argv;
+    std::vector<char*> cargs = cArgs(args), cenv = cArgs(env);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    if (posix_spawnp(&pid_, cargs[0], &actions, nullptr, cargs.data(), cenv.data()) != 0)
+        pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    fd_ = fds[0];
+    fcntl(fd_, F_SETFL, O_NONBLOCK);
+}
+
+DisplayProgram::~DisplayProgram()
+{
+    if (pid_ > 0 && status_ < 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, &status_, 0);
+    }
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+bool DisplayProgram::finished()
+{
+    char buffer[4096];
+    ssize_t n;
+    while (fd_ >= 0 && (n = read(fd_, buffer, sizeof buffer)) > 0)
+        output_.append(buffer, n);
+    if (pid_ <= 0)
+        return true;
+    if (status_ < 0 && waitpid(pid_, &status_, WNOHANG) == 0)
+        status_ = -1;
+    if (status_ < 0)
+        return false;
+    while (fd_ >= 0 && (n = read(fd_, buffer, sizeof buffer)) > 0)
+        output_.append(buffer, n);
+    return true;
+}
+
+std::string runOnDisplay(const std::string& display, const std::vector<std::string>& argv,
+                         int* status)
+{
+    DisplayProgram program(display, argv);
+    while (!program.finished())
+        poll(nullptr, 0, 5);
+    if (status)
+        *status = program.status();
+    return program.output();
+}
