@@ -10,16 +10,9 @@
 
 #include "jqr/pg/Pg.h"
 #include "jqr/ToolkitTestSupport.h"
+#include "support/ReadFile.h"
 
 namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Calls setResource until the process-wide count reaches a multiple of five, so that the
 // next four calls do not save and the fifth does.
