@@ -13,7 +13,7 @@ class BookDamage : public BookTest {
   void SetUp() override {
     BookTest::SetUp();
     ASSERT_NE(book("sample", sampleBook()), nullptr);
-    for (const char* ext : {"edr", "dat", "tag"}) original[ext] = bookReadFile(bookFile("sample", ext));
+    for (const char* ext : {"edr", "dat", "tag"}) original[ext] = readFile(bookFile("sample", ext));
   }
 
   // The sample with one file changed, opened afresh.

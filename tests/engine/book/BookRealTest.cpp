@@ -76,19 +76,19 @@ class BookReal : public BookTest {
     std::string plain = path;
     if (path.size() > 3 && path.compare(path.size() - 3, 3, ".gz") == 0) {
       plain = dir + "/plain.sgml";
-      EXPECT_EQ(bookRun({"gzip", "-dc", path}, plain, dir + "/gzip.err"), 0);
+      EXPECT_EQ(runProgram({"gzip", "-dc", path}, plain, dir + "/gzip.err"), 0);
     }
     if (!normalise) return plain;
     std::string out = dir + "/normal.sgml";
-    EXPECT_EQ(bookRun({"osgmlnorm", "-d", plain}, out, dir + "/norm.err"), 0);
+    EXPECT_EQ(runProgram({"osgmlnorm", "-d", plain}, out, dir + "/norm.err"), 0);
     return out;
   }
 
   Esis reference(const std::string& source) {
     std::string out = dir + "/esis.txt";
-    EXPECT_EQ(bookRun({"onsgmls", source}, out, dir + "/esis.err"), 0)
-        << bookReadFile(dir + "/esis.err");
-    return Esis::parse(bookReadFile(out));
+    EXPECT_EQ(runProgram({"onsgmls", source}, out, dir + "/esis.err"), 0)
+        << readFile(dir + "/esis.err");
+    return Esis::parse(readFile(out));
   }
 
   // The tagged elements below the book's root, walked with the engine, and their text.
@@ -124,7 +124,7 @@ class BookReal : public BookTest {
     ASSERT_EQ(access(path.c_str(), R_OK), 0) << path << " (installed by scripts/setup)";
     std::string source = prepare(path, normalise);
     Esis esis = reference(source);
-    ASSERT_EQ(compileFile("doc", source, options), 0) << bookReadFile(lastErrors);
+    ASSERT_EQ(compileFile("doc", source, options), 0) << readFile(lastErrors);
     _Et* et = open("doc");
     ASSERT_NE(et, nullptr);
     BookContent ours = walk(et);

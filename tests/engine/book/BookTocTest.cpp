@@ -84,7 +84,7 @@ TEST_F(BookToc, LayoutNinetyCarriesTitlesAndTheirRecords) {
 
 TEST_F(BookToc, ARefusedDirectoryLeavesTheOpenOneInUse) {
   ASSERT_EQ(ETopenTdir(et, "t8"), 1);
-  std::string bytes = bookReadFile(dir + "/books/sample/jqr/t10.tdr");
+  std::string bytes = readFile(dir + "/books/sample/jqr/t10.tdr");
   bytes[19] = 5;  // version 1.5
   write("books/sample/jqr/bad.tdr", bytes);
   EXPECT_EQ(ETopenTdir(et, "bad"), 0);

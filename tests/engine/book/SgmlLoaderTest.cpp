@@ -161,7 +161,7 @@ TEST_F(SgmlLoader, ARevisionInTheSourceWritesUpdateRecords) {
                  1, save),
             1);
   EXPECT_EQ(revisions, (std::vector<int>{1, 4}));
-  std::string records = bookReadFile(save + "/r3r4");
+  std::string records = readFile(save + "/r3r4");
   ASSERT_GE(records.size(), 176u + 4 * 3);
   EXPECT_EQ(records.substr(0, 12), "#SGML UPDATE");
   EXPECT_EQ(records.substr(16, 1), "b");
@@ -205,7 +205,7 @@ TEST_F(SgmlLoader, ControlledElementsAreReplacedByTheirProgramsOutput) {
   for (const Node& n : nodes)
     if (n.name == "#NDATA") sizes.push_back(n.text.size());
   EXPECT_EQ(sizes, (std::vector<size_t>{8192, 8192, 3616}));
-  EXPECT_EQ(bookReadFile(dir + "/seen"), "a+b");
+  EXPECT_EQ(readFile(dir + "/seen"), "a+b");
   EXPECT_EQ(names().back(), "#CDATA:after");
   bool indexed = false;
   for (const Node& n : nodes) indexed |= n.text == "a+b" && n.name == "#CDATA";

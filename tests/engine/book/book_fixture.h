@@ -16,34 +16,9 @@
 #include "vordix_build_paths.h"
 #include "engine/base/os.h"
 #include "engine/book/et.h"
+#include "support/ReadFile.h"
+#include "../tok_reader.h"
 
-extern char** environ;
-
-// Runs a program with an argument vector, its output and errors going to files; exit status.
-inline int bookRun(const std::vector<std::string>& argv, const std::string& out,
-                   const std::string& err) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-inline std::string bookReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 class BookTest : public ::testing::Test {
  protected:
@@ -89,14 +64,14 @@ class BookTest : public ::testing::Test {
     argv.insert(argv.end(), options.begin(), options.end());
     argv.insert(argv.end(), {dir, name, source});
     lastErrors = dir + "/bookc.err";
-    return bookRun(argv, dir + "/bookc.out", lastErrors);
+    return runProgram(argv, dir + "/bookc.out", lastErrors);
   }
 
   // Compiles SGML text (with its DTD in the internal subset) and opens the book.
   _Et* book(const std::string& name, const std::string& sgml,
             std::vector<std::string> options = {}) {
     std::string source = write(name + ".src", sgml);
-    EXPECT_EQ(compileFile(name, source, options), 0) << bookReadFile(lastErrors);
+    EXPECT_EQ(compileFile(name, source, options), 0) << readFile(lastErrors);
     return open(name);
   }
 
