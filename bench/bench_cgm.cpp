@@ -21,6 +21,7 @@
 #include "cgmlib/cgmi/cgmi_loop.h"
 #include "cgmlib/cgmi/cgmi_query.h"
 #include "cgmlib/cgmi/cgmi_state.h"
+#include "support/RatioReporter.h"
 
 namespace {
 
@@ -144,27 +145,6 @@ void plot_writes_cgm(benchmark::State& state)
 
 BENCHMARK(cgm_interpreter_read)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(plot_writes_cgm)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred)
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    double time(const std::string& prefix) const
-    {
-        for (auto& entry : times_)
-            if (entry.first.rfind(prefix, 0) == 0)
-                return entry.second;
-        return 0;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+#include "support/RatioReporter.h"
 
 namespace {
 
@@ -199,31 +200,6 @@ BENCHMARK(ILIST_insert)->Unit(benchmark::kMillisecond);
 BENCHMARK(map_insert)->Unit(benchmark::kMillisecond);
 BENCHMARK(ILIST_lookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(map_lookup)->Unit(benchmark::kMicrosecond);
-
-// Shows the usual table and keeps each run's items per second for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto rate = run.counters.find("items_per_second");
-            if (rate != run.counters.end())
-                rates_[run.benchmark_name()] = rate->second.value;
-        }
-    }
-    void printRatio(const char* engine, const char* peer) const
-    {
-        auto e = rates_.find(engine), p = rates_.find(peer);
-        if (e == rates_.end() || p == rates_.end() || e->second <= 0)
-            return;
-        printf("%-12s takes %8.2f times the time per item of %s\n", engine, p->second / e->second,
-               peer);
-    }
-
-private:
-    std::map<std::string, double> rates_;
-};
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "support/RatioReporter.h"
 
 namespace {
 
@@ -116,28 +117,6 @@ void system_sort_50MB(benchmark::State& state)
 
 BENCHMARK(UTILsortFile_50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(system_sort_50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-
-// Shows the usual table and keeps each run's real time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred)
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    double time(const std::string& prefix) const
-    {
-        for (auto& entry : times_)
-            if (entry.first.rfind(prefix, 0) == 0)
-                return entry.second;
-        return 0;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
 
 bool sameFiles(const std::string& a, const std::string& b)
 {

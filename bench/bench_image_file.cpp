@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include "support/RatioReporter.h"
 
 namespace {
 
@@ -125,29 +126,6 @@ BENCHMARK(sgitopnm_read)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(vsk_write)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(pnmtosgi_write)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto rate = run.counters.find("items_per_second");
-            if (rate != run.counters.end())
-                rates_[run.run_name.function_name] = rate->second.value;
-        }
-    }
-    void printRatio(const char* ours, const char* peer) const
-    {
-        auto o = rates_.find(ours), p = rates_.find(peer);
-        if (o == rates_.end() || p == rates_.end() || o->second <= 0)
-            return;
-        printf("%-10s takes %6.2f times the time per pixel of %s\n", ours, p->second / o->second, peer);
-    }
-
-private:
-    std::map<std::string, double> rates_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -161,8 +139,8 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printf("\n");
-    reporter.printRatio("vsk_read", "sgitopnm_read");
-    reporter.printRatio("vsk_write", "pnmtosgi_write");
+    reporter.printRatio("vsk_read", "sgitopnm_read", "pixel");
+    reporter.printRatio("vsk_write", "pnmtosgi_write", "pixel");
     for (const char* f : {"pic.img", "pic.ppm", "written.img"})
         unlink(scratch(f).c_str());
     rmdir(scratch("").c_str());
