@@ -26,48 +26,40 @@ unsigned long RasterPixels::trueColor(const RasterMasks& masks, unsigned char re
     return place(red, masks.red) | place(green, masks.green) | place(blue, masks.blue);
 }
 
-void RasterPixels::write(unsigned char* pixel, int bytes, unsigned long value)
+void RasterPixels::trueColorValues(const RasterLut& lut, const RasterMasks& masks,
+                                   unsigned long values[VALUES])
 {
-    for (int i = bytes - 1; i >= 0; i--) {
-        pixel[i] = (unsigned char)value;
-        value >>= 8;
-    }
-}
-
-// Calls map(index) for every pixel's index and stores what it answers.
-template <typename Map> void RasterPixels::mapIndices(const RasterPixelArea& area, Map map)
-{
-    if (!area.bits || area.bytesPerPixel < 1 || area.bytesPerPixel > 4)
-        return;
-    for (int y = 0; y < area.height; y++) {
-        unsigned char* pixel = area.bits + y * area.stride;
-        for (int x = 0; x < area.width; x++, pixel += area.bytesPerPixel) {
-            unsigned index = pixel[area.bytesPerPixel - 1];
-            write(pixel, area.bytesPerPixel, map(index));
+    for (int i = 0; i < VALUES; i++) {
+        if (!lut.entries || lut.size < 1) {
+            values[i] = 0;
+            continue;
         }
-    }
-}
-
-void RasterPixels::indexToTrueColor(const RasterPixelArea& area, const RasterLut& lut,
-                                    const RasterMasks& masks)
-{
-    if (!lut.entries || lut.size < 1)
-        return;
-    // One value per possible index byte, computed once.
-    unsigned long values[256];
-    for (int i = 0; i < 256; i++) {
         const unsigned char* e = lut.entries + 4 * (i < lut.size ? i : 0);
         values[i] = trueColor(masks, e[0], e[1], e[2]);
     }
-    mapIndices(area, [&](unsigned index) { return values[index]; });
 }
 
-void RasterPixels::indexToCells(const RasterPixelArea& area, const unsigned long* cells,
-                                int cellCount)
+unsigned RasterPixels::indexAt(const unsigned char* row, int x, int depth)
 {
-    if (!cells || cellCount < 1)
+    if (depth == 8)
+        return row[x];
+    long bit = (long)x * depth;
+    unsigned word = (unsigned)row[bit >> 3] << 8 | ((bit & 7) + depth > 8 ? row[(bit >> 3) + 1] : 0);
+    return word >> (16 - depth - (bit & 7)) & ((1u << depth) - 1);
+}
+
+void RasterPixels::writePixels(const RasterIndices& in, const unsigned long values[VALUES],
+                               int bytesPerPixel, unsigned char* out)
+{
+    if (!in.bits || !out || in.depth < 1 || in.depth > 8 || bytesPerPixel < 1 || bytesPerPixel > 4)
         return;
-    mapIndices(area, [&](unsigned index) {
-        return cells[index < (unsigned)cellCount ? index : 0];
-    });
+    for (int y = 0; y < in.height; y++) {
+        const unsigned char* row = in.bits + y * in.stride;
+        for (int x = 0; x < in.width; x++) {
+            unsigned long value = values[indexAt(row, x, in.depth)];
+            for (int i = bytesPerPixel - 1; i >= 0; i--, value >>= 8)
+                out[i] = (unsigned char)value;
+            out += bytesPerPixel;
+        }
+    }
 }

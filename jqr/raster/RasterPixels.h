@@ -1,17 +1,11 @@
-// Pixel conversion for the raster view: decoded images hold colour-table indices, the display
-// wants pixel values. On true-colour visuals (12 and 24 bits) the value is built from the
-// entry's components placed by the visual's masks, so that red and blue land where the server
-// reads them whatever its channel order; on colour-mapped visuals each index becomes the cell
-// allocated for its entry.
-//
-// Pixels are stored as the drawing layer hands them to X: `bytesPerPixel` bytes, most
-// significant first, rows `stride` bytes apart. The index is the pixel's last (least
-// significant) byte. An index beyond the table takes entry 0 (only damaged files have such
-// pixels).
+// Pixel conversion for the raster view: the image decoders give colour-table indices of 1 to 8
+// bits, the display wants pixel values. Every index gets one value: on true-colour visuals the
+// entry's components placed by the visual's channel masks (so red and blue land where the
+// server reads them whatever its channel order), on colour-mapped visuals the cell allocated
+// for the entry. An index beyond the table takes entry 0's value (only damaged files have
+// such pixels).
 #ifndef VORDIX_JQR_RASTER_PIXELS_H
 #define VORDIX_JQR_RASTER_PIXELS_H
-
-#include <cstdint>
 
 // A true-colour visual's channel masks.
 struct RasterMasks {
@@ -25,32 +19,36 @@ struct RasterLut {
     int size = 0;
 };
 
-// Where the pixels are.
-struct RasterPixelArea {
-    unsigned char* bits = nullptr;
+// Decoded indices: `depth` bits a pixel (1 to 8), packed from the most significant bit, rows
+// `stride` bytes apart.
+struct RasterIndices {
+    const unsigned char* bits = nullptr;
     int width = 0, height = 0;
     long stride = 0;
-    int bytesPerPixel = 0;
+    int depth = 0;
 };
 
 class RasterPixels {
 public:
+    enum { VALUES = 256 };
+
     // The pixel value of an 8-bit-per-channel colour on a visual with these masks: each
     // component keeps as many of its top bits as its mask has bits.
     static unsigned long trueColor(const RasterMasks& masks, unsigned char red,
                                    unsigned char green, unsigned char blue);
 
-    // Replaces every index by the true-colour value of its table entry.
-    static void indexToTrueColor(const RasterPixelArea& area, const RasterLut& lut,
-                                 const RasterMasks& masks);
+    // values[i] = the true-colour value of entry i, for every possible index.
+    static void trueColorValues(const RasterLut& lut, const RasterMasks& masks,
+                                unsigned long values[VALUES]);
 
-    // Replaces every index by its allocated cell; `cells` has one value per table entry.
-    static void indexToCells(const RasterPixelArea& area, const unsigned long* cells,
-                             int cellCount);
+    // Writes each pixel's value in `bytesPerPixel` bytes (1 to 4), most significant first, rows
+    // packed without padding: out holds width × height × bytesPerPixel bytes.
+    static void writePixels(const RasterIndices& in, const unsigned long values[VALUES],
+                            int bytesPerPixel, unsigned char* out);
 
 private:
-    static void write(unsigned char* pixel, int bytes, unsigned long value);
-    template <typename Map> static void mapIndices(const RasterPixelArea& area, Map map);
+    // The index of pixel x of a row.
+    static unsigned indexAt(const unsigned char* row, int x, int depth);
 };
 
 #endif

@@ -1,5 +1,6 @@
 // Index pixels turned into display pixels: true-colour values from the visual's masks (read
-// back through Xlib as the server would read them) and cells of colour-mapped displays.
+// back through Xlib as the server would read them), packed indices of every depth, and
+// colour-mapped cells.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -48,67 +49,68 @@ TEST(RasterPixels, TrueColourPixelsReadBackThroughXlib)
         {2, 12, {0x00f, 0x0f0, 0xf00}},
     };
     const int width = 5, height = 2;
-    const unsigned char indices[height][width] = {{0, 1, 2, 1, 0}, {2, 2, 7, 0, 1}};
+    // 8-bit indices in rows padded to 8 bytes; 7 lies beyond the table and shows entry 0.
+    const unsigned char indices[height][8] = {{0, 1, 2, 1, 0, 9, 9, 9}, {2, 2, 7, 0, 1, 9, 9, 9}};
     for (const Case& c : cases) {
-        // Rows padded to a multiple of 8 bytes, with a guard byte pattern in the padding.
-        long stride = (width * c.bytes + 7) / 8 * 8;
-        std::vector<unsigned char> bits(stride * height, 0xa5);
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++) {
-                std::memset(&bits[y * stride + x * c.bytes], 0, c.bytes);
-                bits[y * stride + x * c.bytes + c.bytes - 1] = indices[y][x];
-            }
-        RasterPixels::indexToTrueColor({bits.data(), width, height, stride, c.bytes},
-                                       {kLut, 3}, c.masks);
+        unsigned long values[RasterPixels::VALUES];
+        RasterPixels::trueColorValues({kLut, 3}, c.masks, values);
+        std::vector<unsigned char> out(width * height * c.bytes);
+        RasterPixels::writePixels({&indices[0][0], width, height, 8, 8}, values, c.bytes,
+                                  out.data());
 
         XImage image;
         std::memset(&image, 0, sizeof image);
         image.width = width;
         image.height = height;
         image.format = ZPixmap;
-        image.data = reinterpret_cast<char*>(bits.data());
+        image.data = reinterpret_cast<char*>(out.data());
         image.byte_order = MSBFirst;
         image.bitmap_unit = 8 * c.bytes;
         image.bitmap_bit_order = MSBFirst;
         image.bitmap_pad = 8 * c.bytes;
         image.depth = c.depth;
         image.bits_per_pixel = 8 * c.bytes;
-        image.bytes_per_line = stride;
+        image.bytes_per_line = width * c.bytes;
         image.red_mask = c.masks.red;
         image.green_mask = c.masks.green;
         image.blue_mask = c.masks.blue;
         ASSERT_TRUE(XInitImage(&image));
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++) {
-                // Index 7 lies beyond the table and shows entry 0.
                 int entry = indices[y][x] < 3 ? indices[y][x] : 0;
-                unsigned long pixel = XGetPixel(&image, x, y);
                 unsigned long want = entry == 0 ? c.masks.red
                                    : entry == 1 ? c.masks.green
                                                 : c.masks.blue;
-                EXPECT_EQ(want, pixel) << c.depth << " bits, pixel " << x << "," << y;
+                EXPECT_EQ(want, XGetPixel(&image, x, y)) << c.depth << " bits, " << x << "," << y;
             }
-        for (int y = 0; y < height; y++)
-            for (long i = width * c.bytes; i < stride; i++)
-                EXPECT_EQ(0xa5, bits[y * stride + i]) << "padding written";
     }
 }
 
-TEST(RasterPixels, IndicesBecomeTheirCells)
+TEST(RasterPixels, PackedIndicesOfEveryDepthMapToTheirCells)
 {
-    const unsigned long cells[] = {40, 41, 0x1234};
+    unsigned long cells[RasterPixels::VALUES];
+    for (int i = 0; i < RasterPixels::VALUES; i++)
+        cells[i] = 0x100 + i;
     struct Case {
-        int bytes;
-        std::vector<unsigned char> before, after;
+        int depth;
+        std::vector<unsigned char> row;
+        std::vector<unsigned> indices;
     } cases[] = {
-        {1, {0, 1, 9}, {40, 41, 40}},
-        {2, {0, 2, 0, 1, 0, 0}, {0x12, 0x34, 0, 41, 0, 40}},
+        {1, {0xa5}, {1, 0, 1, 0, 0, 1, 0, 1}},
+        {2, {0x1b, 0xc0}, {0, 1, 2, 3, 3}},
+        {3, {0x05, 0x39, 0x77}, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {4, {0xf0, 0x9a}, {15, 0, 9, 10}},
+        {5, {0xff, 0xc1, 0x00}, {31, 31, 0, 16}},
+        {8, {7, 255, 0}, {7, 255, 0}},
     };
-    for (Case& c : cases) {
-        int width = (int)c.before.size() / c.bytes;
-        RasterPixels::indexToCells({c.before.data(), width, 1, (long)c.before.size(), c.bytes},
-                                   cells, 3);
-        EXPECT_EQ(c.after, c.before) << c.bytes << " bytes a pixel";
+    for (const Case& c : cases) {
+        int width = (int)c.indices.size();
+        std::vector<unsigned char> out(width * 2);
+        RasterPixels::writePixels({c.row.data(), width, 1, (long)c.row.size(), c.depth}, cells, 2,
+                                  out.data());
+        for (int x = 0; x < width; x++)
+            EXPECT_EQ(0x100 + c.indices[x], (unsigned)(out[2 * x] << 8 | out[2 * x + 1]))
+                << "depth " << c.depth << ", pixel " << x;
     }
 }
 
