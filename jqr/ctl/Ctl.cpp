@@ -135,9 +135,6 @@ void Ctl::setFocus()
 {
     if (!widget)
         return;
-    Widget shell = XtParent(widget);
-    while (shell && !XtIsShell(shell))
-        shell = XtParent(shell);
-    if (shell)
+    if (Widget shell = _WINshellOf(widget))
         XtSetKeyboardFocus(shell, widget);
 }

@@ -44,9 +44,6 @@ void CtlTextForm::setFocus()
 {
     if (!text)
         return;
-    Widget shell = XtParent(text);
-    while (shell && !XtIsShell(shell))
-        shell = XtParent(shell);
-    if (shell)
+    if (Widget shell = _WINshellOf(text))
         XtSetKeyboardFocus(shell, text);
 }

@@ -168,3 +168,10 @@ void WinObj::endWait()
     if (widget)
         setCursor(nullptr);
 }
+
+Widget _WINshellOf(Widget w)
+{
+    while (w && !XtIsShell(w))
+        w = XtParent(w);
+    return w;
+}
