@@ -213,14 +213,16 @@ TEST_F(RasterPane, TheViewFollowsTheZoomAndTheWindow)
     EXPECT_EQ(std::min(w, 70), raster()->viewWidth);
     EXPECT_EQ(std::min(h, 46), raster()->viewHeight);
     raster()->zoom(0.5);
+    raster()->zoom(0.5);
     // Smaller than the window now: no origin, the view is the scaled picture.
     EXPECT_EQ(0, raster()->originX);
     EXPECT_EQ(0, raster()->originY);
-    EXPECT_EQ(35, raster()->viewWidth);
-    EXPECT_EQ(23, raster()->viewHeight);
+    EXPECT_EQ(17, raster()->viewWidth);
+    EXPECT_EQ(11, raster()->viewHeight);
 
     EXPECT_EQ(1, raster()->zoomToRegion(10, 10, 10, 10)) << "10 × 10 given directly is taken";
-    EXPECT_EQ(10 / 0.5, raster()->originX);
+    EXPECT_EQ(40, raster()->originX);
+    EXPECT_EQ(40, raster()->originY);
 }
 
 TEST_F(RasterPane, PagesScrollWithinTheImage)
@@ -289,7 +291,9 @@ TEST_F(RasterPane, ASecondViewShowsItsRectangleInTheFirst)
 TEST_F(RasterPane, AnUndecodableFileKeepsNothingBroken)
 {
     std::string junk = dir.write("junk.gif", "GIF87a but not really");
+    ToolkitReports reports;
     EXPECT_EQ(-1, raster()->loadFile(junk.c_str(), 0, 0));
+    EXPECT_EQ(1, reports.count(8099)) << "the decoder says why";
     EXPECT_EQ(-1, raster()->loadFile(dir.file("missing").c_str(), 0, 0));
     EXPECT_NE(raster()->image, nullptr) << "the previous picture stays";
     EXPECT_EQ(70, raster()->width);
