@@ -300,8 +300,9 @@ TEST(OsPaths, LinkFiles)
     snprintf(dir, sizeof dir, "%s/x", base.c_str());
     EXPECT_EQ(std::string(OSmapPath(dir, sizeof dir)), base + "/x");
     // A target that would not fit leaves the path as it was.
-    std::string path = tmp.write("small", "#/a/much/longer/target/path");
-    char small[64];
+    std::string path = tmp.file("small");
+    tmp.write("small", "#" + path + "/and/a/longer/target");
+    char small[256];
     snprintf(small, sizeof small, "%s", path.c_str());
     EXPECT_EQ(std::string(OSmapPath(small, (int)path.size() + 1)), path);
 }

@@ -4,6 +4,7 @@
 // A private temporary directory for one test, removed with everything in it.
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -29,10 +30,13 @@ public:
     bool ok() const { return !path_.empty(); }
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
-    // Writes a file below the directory and returns its path.
+    std::string operator/(const std::string& name) const { return file(name); }
+    // Writes a file below the directory, making its folders, and returns its path.
     std::string write(const std::string& name, const std::string& content) const
     {
         std::string at = file(name);
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(at).parent_path(), ignored);
         std::ofstream(at, std::ios::binary) << content;
         return at;
     }
