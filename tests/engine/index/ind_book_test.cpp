@@ -1,0 +1,165 @@
+// Indexes of real books: the sample books compiled at build time (and a book of French and
+// German words from Debian's word lists), checked against independent peers: grep counts of
+// words in the books' texts, LC_ALL=C sort for the vocabulary order, iconv's transliteration
+// for the accent variants.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include "engine/base/str.h"
+#include "engine/book/et.h"
+#include "engine/index/ind_build.h"
+#include "index_fixture.h"
+#include "support/Spawn.h"
+
+namespace {
+
+const char* const SAMPLES = VORDIX_BINARY_DIR "/samples";
+
+class IndexOfBooks : public IndexFixture {
+ protected:
+  static void SetUpTestSuite() {
+    IndexFixture::SetUpTestSuite();
+    setenv("LC_ALL", "C", 1);
+  }
+
+  // Every text element's text on a line of its own: the book's words as the index saw them.
+  static std::string writeTexts(_Et* et, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    for (EtElement el = 1; el <= ETgetElementCount(et); el++) {
+      if (!(ETgetElementType(et, el) & ET_KIND_TEXT)) continue;
+      const char* text = ETgetText(et, el);
+      if (text) out << text << "\n";
+    }
+    return path;
+  }
+
+  static long grepCount(const std::string& word, const std::string& file) {
+    std::string output;
+    runProgram({"grep", "-owi", "--", word, file}, &output);
+    return (long)std::count(output.begin(), output.end(), '\n');
+  }
+};
+
+TEST_F(IndexOfBooks, PostingCountsMatchGrepOverTheBookText) {
+  const char* words[] = {"the", "and", "sgml", "linuxdoc", "document", "section", "file",
+                         "example", "you", "of", "tools", "manual", "html", "option"};
+  long nonZero = 0;
+  for (const char* book : {"guide", "example", "manpage"}) {
+    _Et* et = ETnew(SAMPLES, book);
+    ASSERT_TRUE(et) << book;
+    _Index* index = open(std::string(SAMPLES) + "/books/" + book + "/index");
+    ASSERT_TRUE(index) << book;
+    std::string texts = writeTexts(et, tmp.file(std::string(book) + ".txt"));
+    for (const char* word : words) {
+      long n;
+      hits(index, INDEX_KIND_TEXT, word, &n);
+      long indexed = n > 0 ? n : 0;
+      EXPECT_EQ(indexed, grepCount(word, texts)) << book << ": " << word;
+      if (indexed) nonZero++;
+    }
+    INDEXdestroy(index);
+    ETdestroy(et);
+  }
+  EXPECT_GT(nonZero, 20);
+}
+
+TEST_F(IndexOfBooks, VocabularyIsInByteOrderAndCountsItsHits) {
+  for (const char* book : {"guide", "example", "manpage"}) {
+    std::string dir = std::string(SAMPLES) + "/books/" + book + "/index";
+    std::string vocab = readFile(dir + "/vocab.dat");
+    ASSERT_FALSE(vocab.empty()) << book;
+    std::string keys = tmp.file(std::string(book) + ".keys");
+    std::ofstream out(keys, std::ios::binary);
+    _Index* index = open(dir);
+    long wrong = 0, entries = 0;
+    std::istringstream in(vocab);
+    for (std::string line; std::getline(in, line);) {
+      size_t zero = line.find('\0');
+      ASSERT_NE(zero, std::string::npos) << book;
+      std::string key = line.substr(0, zero);
+      out << key << "\n";
+      long count = atol(line.c_str() + zero + 1), n;
+      if (key[0] != INDEX_KIND_INTERNAL) {
+        hits(index, (unsigned char)key[0], key.substr(1), &n);
+        if ((n > 0 ? n : 0) != count) wrong++;
+      }
+      entries++;
+    }
+    out.close();
+    EXPECT_EQ(wrong, 0) << book;
+    EXPECT_GT(entries, 100) << book;
+    std::string sorted;
+    ASSERT_TRUE(runProgram({"sort", keys}, &sorted));
+    EXPECT_TRUE(sorted == readFile(keys)) << book << ": vocab.dat is not in LC_ALL=C sort order";
+    INDEXdestroy(index);
+  }
+}
+
+// Accented words of the French and German lists (in ISO 8859-1, the engine's character set),
+// each in a paragraph of its own, compiled as a book; the plain spelling iconv transliterates
+// each to must find it.
+TEST_F(IndexOfBooks, AccentVariantsOfDebianWordListsAreFound) {
+  std::vector<std::string> lists = {"/usr/share/dict/french", "/usr/share/dict/ngerman"};
+  std::string latin1;
+  for (const std::string& list : lists) {
+    if (access(list.c_str(), R_OK) != 0) GTEST_SKIP() << list << " is not installed";
+    std::string converted;
+    runProgram({"iconv", "-c", "-f", "UTF-8", "-t", "ISO-8859-1", list}, &converted);
+    std::istringstream in(converted);
+    int taken = 0, n = 0;
+    for (std::string word; std::getline(in, word) && taken < 250; n++) {
+      bool accented = false, letters = !word.empty();
+      for (unsigned char c : word) {
+        accented |= c >= 0xC0;
+        letters &= isalpha(c) || c >= 0xC0;
+      }
+      if (accented && letters && n % 7 == 0) {
+        latin1 += word + "\n";
+        taken++;
+      }
+    }
+  }
+  std::string wordsFile = tmp.write("words.l1", latin1);
+  std::string plain;  // iconv transliterates only in a locale that knows the letters
+  setenv("LC_ALL", "C.UTF-8", 1);
+  bool converted = runProgram({"iconv", "-f", "ISO-8859-1", "-t", "ASCII//TRANSLIT", wordsFile}, &plain);
+  setenv("LC_ALL", "C", 1);
+  ASSERT_TRUE(converted);
+  std::string doc = "<!DOCTYPE doc [<!ELEMENT doc - - (p+)><!ELEMENT p - O (#PCDATA)>]>\n<doc>\n";
+  std::istringstream words(latin1), plains(plain);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (std::string w, p; std::getline(words, w) && std::getline(plains, p);) {
+    if (w.size() != p.size()) continue;  // ß, æ: transliterations of another length
+    for (char& c : p) c = (char)tolower((unsigned char)c);
+    pairs.push_back({w, p});
+    doc += "<p>" + w + "\n";
+  }
+  doc += "</doc>\n";
+  ASSERT_GT(pairs.size(), 300u);
+  std::string db = tmp.file("db");
+  ASSERT_TRUE(runProgram({VORDIX_BOOKC, "compile", db, "words", tmp.write("words.sgm", doc)}));
+  _Index* index = open(db + "/books/words/index");
+  ASSERT_TRUE(index && index->accentTable);
+  long missing = 0;
+  for (const auto& [word, stripped] : pairs) {
+    std::string folded = word;
+    strxlate(strXtab_lower, &folded[0]);
+    long n;
+    IndexHitList own = nullptr;
+    long ownCount = _INDEXlookupWord(index, INDEX_KIND_TEXT, folded.c_str(), &own, 1);
+    auto viaPlain = hits(index, INDEX_KIND_TEXT, stripped, &n, true);
+    std::set<uint32_t> found;
+    for (const auto& h : viaPlain) found.insert(h.element);
+    if (ownCount <= 0) missing++;
+    for (long i = 0; i < ownCount; i++)
+      if (!found.count(INDEXhit(own, i).element)) missing++;
+    _INDEXfreeHitList(own, ownCount);
+    EXPECT_EQ(index->accentTable[(unsigned char)folded.back()], stripped.back()) << word;
+  }
+  EXPECT_EQ(missing, 0);
+  INDEXdestroy(index);
+}
+
+}  // namespace
