@@ -162,4 +162,21 @@ TEST_F(IndexOfBooks, AccentVariantsOfDebianWordListsAreFound) {
   INDEXdestroy(index);
 }
 
+TEST_F(IndexOfBooks, VirtualBookHasOneIndexPartPerSubBook) {
+  _Et* book = ETnew(SAMPLES, "linuxdoc");
+  ASSERT_TRUE(book);
+  EXPECT_EQ(INDEXnew(nullptr, nullptr, INDEX_VIRTUAL, book), nullptr);  // needs a data directory
+  _Index* index = INDEXnew(VORDIX_SOURCE_DATA_DIR "/jqr", nullptr, INDEX_VIRTUAL, book);
+  ASSERT_TRUE(index);
+  ASSERT_EQ(index->partCount, 2);
+  EXPECT_EQ(std::string(index->parts[0]->path), std::string(SAMPLES) + "/books/guide/index");
+  EXPECT_EQ(std::string(index->parts[1]->path), std::string(SAMPLES) + "/books/example/index");
+  EXPECT_FALSE(index->parts[0]->store);  // the query side opens a part's files when it asks it
+  EXPECT_EQ(INDEXdestroy(index), 0);
+  _Et* plain = ETnew(SAMPLES, "guide");
+  EXPECT_EQ(INDEXnew(VORDIX_SOURCE_DATA_DIR "/jqr", nullptr, INDEX_VIRTUAL, plain), nullptr);
+  ETdestroy(plain);
+  ETdestroy(book);
+}
+
 }  // namespace
