@@ -5,43 +5,31 @@
 // before the timed runs; each run rebuilds only its index (bookc index).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
-#include <fcntl.h>
 #include <glob.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 #include "support/RatioReporter.h"
+#include "support/Spawn.h"
 #include "vordix_build_paths.h"
-
-extern char** environ;
 
 namespace {
 
 const size_t kTargetSize = 4u << 20;
 const char* const kSimpleIndex = "/usr/lib/xapian-examples/examples/simpleindex";
 
+// A peer or our tool, its output dropped; its exit status.
 int run(const std::vector<std::string>& argv, const std::string& in = "/dev/null") {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (rc != 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  SpawnStreams streams;
+  streams.outputFile = "/dev/null";
+  streams.quietErrors = true;
+  streams.inputFile = in;
+  return runProgramStatus(argv, streams);
 }
 
 long long treeSize(const std::string& dir) {
