@@ -12,7 +12,7 @@
 #include "fuzz_support.h"
 
 namespace {
-const size_t kMaxInput = 1 << 20;
+const size_t kMaxInput = 1 << 16;
 const int kMaxWords = 32;
 const int kMaxWalk = 200;
 

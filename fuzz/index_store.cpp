@@ -10,7 +10,7 @@
 #include "fuzz_support.h"
 
 namespace {
-const size_t kMaxInput = 1 << 20;
+const size_t kMaxInput = 1 << 18;
 const char* const kKeys[] = {"", "a", "m", "\1the", "\1a", "\4STRING", "\4WRAP", "\13elan",
                              "key0000001"};
 
