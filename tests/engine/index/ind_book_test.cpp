@@ -2,7 +2,10 @@
 // German words from Debian's word lists), checked against independent peers: grep counts of
 // words in the books' texts, LC_ALL=C sort for the vocabulary order, iconv's transliteration
 // for the accent variants.
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <fstream>
 #include <set>
@@ -11,6 +14,7 @@
 #include "engine/book/et.h"
 #include "engine/index/ind_build.h"
 #include "index_fixture.h"
+#include "support/Eventually.h"
 #include "support/Spawn.h"
 
 namespace {
@@ -177,6 +181,61 @@ TEST_F(IndexOfBooks, VirtualBookHasOneIndexPartPerSubBook) {
   EXPECT_EQ(INDEXnew(VORDIX_SOURCE_DATA_DIR "/jqr", nullptr, INDEX_VIRTUAL, plain), nullptr);
   ETdestroy(plain);
   ETdestroy(book);
+}
+
+// The licence texts as a book, one paragraph an element.
+std::string licenceBook(const std::string& file) {
+  std::string doc = "<!DOCTYPE text [<!ELEMENT text - - (p+)><!ELEMENT p - O (#PCDATA)>]>\n<text>\n";
+  for (const char* name : {"GPL-3", "GPL-2", "Apache-2.0", "MPL-2.0", "LGPL-3", "Artistic"}) {
+    std::istringstream in(readFile(std::string("/usr/share/common-licenses/") + name));
+    for (std::string line; std::getline(in, line);) {
+      std::string clean;
+      for (char c : line) clean += c == '<' ? std::string("&#60;") : c == '&' ? std::string("&#38;")
+                                   : std::string(1, c);
+      doc += clean.find_first_not_of(" \t") == std::string::npos ? "\n<p>" : clean + "\n";
+    }
+  }
+  std::ofstream(file, std::ios::binary) << doc << "</text>\n";
+  return file;
+}
+
+// bookc killed after a few flushes, then run again with -r: the same files as a build that was
+// never interrupted.
+TEST_F(IndexOfBooks, KilledBookCompilerResumesFromTheLog) {
+  std::string whole = tmp.file("whole"), killed = tmp.file("killed");
+  std::string source = licenceBook(tmp.file("licences.sgm"));
+  ASSERT_TRUE(runProgram({VORDIX_BOOKC, "compile", whole, "text", source}));
+  ASSERT_TRUE(runProgram({VORDIX_BOOKC, "compile", killed, "text", source}));
+  ASSERT_TRUE(runProgram({VORDIX_BOOKC, "index", "-m", "60000", whole, "text"}));
+  std::string log = killed + "/books/text/index/index.log";
+  std::vector<std::string> args = {VORDIX_BOOKC, "index", "-m", "60000", killed, "text"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&quiet);
+  bool flushed = eventually([&] { return readFile(log).find("FLUSH    4") != std::string::npos; });
+  kill(pid, SIGKILL);
+  int status;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(flushed);
+  if (!WIFSIGNALED(status)) GTEST_SKIP() << "the build ended before it could be killed";
+  ASSERT_EQ(readFile(log).find("DONE"), std::string::npos);
+  ASSERT_TRUE(runProgram({VORDIX_BOOKC, "index", "-r", "-m", "60000", killed, "text"}));
+  for (const char* file : {"vocab.dat", "index.dat"}) {
+    std::string a = readFile(whole + "/books/text/index/" + file);
+    std::string b = readFile(killed + "/books/text/index/" + file);
+    if (std::string(file) == "index.dat" && a.size() > 16 && b.size() > 16) {
+      a.replace(12, 4, 4, '\0');  // the time of the last close
+      b.replace(12, 4, 4, '\0');
+    }
+    EXPECT_TRUE(a == b) << file << " differs after the resumed build";
+  }
+  EXPECT_NE(readFile(log).find("DONE MAKING BOOK"), std::string::npos);
 }
 
 }  // namespace
