@@ -2,6 +2,8 @@
 // without widgets that is safe to use.
 #include <gtest/gtest.h>
 
+#include <Xm/ScrolledW.h>
+
 #include "jqr/WidgetTestSupport.h"
 #include "jqr/graphic/Graphic.h"
 #include "jqr/mgr/MgrCanvas.h"
@@ -22,6 +24,8 @@ TEST_F(WidgetTest, AGraphicPaneIsAScrolledWindowWithAType)
     Graphic raster(pg, "raster", top, MGR_SWIN_HORIZONTAL | MGR_SWIN_VERTICAL | MGR_SWIN_DRAG,
                    GRAPHIC_RASTER);
     EXPECT_EQ(raster.type, GRAPHIC_RASTER);
+    // (Naming a Motif class here also makes the program load Motif's shells before Xt's.)
+    EXPECT_TRUE(XmIsScrolledWindow(raster.widget));
     EXPECT_STREQ(XtName(raster.widget), "raster_scrollwin");
     ASSERT_NE(raster.hScrollBar, nullptr);
     EXPECT_STREQ(XtName(raster.getCanvas(nullptr)->widget), "raster_draw");
