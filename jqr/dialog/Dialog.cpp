@@ -84,7 +84,8 @@ void _DIALOGselection(Widget, XtPointer clientData, XtPointer callData)
 
 void _DIALOGmessage(Widget, XtPointer clientData, XtPointer callData)
 {
-    static_cast<Dialog*>(clientData)->_messageAnswer(static_cast<XmAnyCallbackStruct*>(callData)->reason);
+    static_cast<Dialog*>(clientData)
+        ->_messageAnswer(static_cast<XmAnyCallbackStruct*>(callData)->reason);
 }
 
 void _DIALOGwindowClose(Widget, XtPointer clientData, XtPointer)

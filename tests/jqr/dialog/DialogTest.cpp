@@ -256,3 +256,16 @@ TEST_F(DialogTest, MessageTypesChooseButtonsAndLabels)
     odd.setMessage("nothing to show it in");
     odd.popup(1, 1, recordAnswer, &answers);
 }
+
+TEST_F(DialogTest, DefaultLabelsAndTitleComeFromTheCatalogue)
+{
+    const char* const expected[] = {"OK", "Cancel", "Help", "Apply", "Yes", "No", "Continue"};
+    for (int number = 1; number <= 7; number++)
+        EXPECT_STREQ(pg->lookupString(number, 0), expected[number - 1]) << number;
+    Dialog pick(pg, "titled", nullptr, DIALOG_MODELESS, DIALOG_SELECTION, 15, nullptr);
+    EXPECT_EQ(labelOf(pick.applyButton), "Apply");
+    EXPECT_TRUE(XtIsManaged(pick.applyButton));
+    char* title = nullptr;
+    XtVaGetValues(pick.shell, XmNtitle, &title, nullptr);
+    EXPECT_STREQ(title, pg->lookupString(29, 0));
+}

@@ -55,7 +55,8 @@ protected:
     void SetUp() override
     {
         WidgetTest::SetUp();
-        swin = new MgrSwin("view", pg, top, MGR_SWIN_HORIZONTAL | MGR_SWIN_VERTICAL | MGR_SWIN_DRAG);
+        swin = new MgrSwin("view", pg, top,
+                           MGR_SWIN_HORIZONTAL | MGR_SWIN_VERTICAL | MGR_SWIN_DRAG);
         swin->addCallback(1, onScroll, &view);
     }
     // A page forward on the bar, as Motif does it for a click in the trough.
