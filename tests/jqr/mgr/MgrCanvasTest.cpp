@@ -271,3 +271,26 @@ TEST_F(CanvasTest, MultiMouseTellsTheButtonsApart)
         },
         ::testing::ExitedWithCode(0), "buttons seen: 3");
 }
+
+TEST_F(CanvasTest, GetMouseFollowsAHeldButton)
+{
+    const std::string& display = context->screen.server.display();
+    int rootX = 0, rootY = 0;
+    Window child;
+    XTranslateCoordinates(pg->display, XtWindow(w), RootWindow(pg->display, pg->screen), 40, 30,
+                          &rootX, &rootY, &child);
+    runOnDisplay(display, {"xdotool", "mousemove", std::to_string(rootX),
+                           std::to_string(rootY), "keydown", "shift", "mousedown", "3"});
+    _MgrEvent event = {};
+    event.buttons = MGR_BUTTON3;
+    bool held = pump([&] { return canvas->getMouse(&event) == 1; });
+    _MgrEvent other = {};
+    other.buttons = MGR_BUTTON1;
+    int button1 = canvas->getMouse(&other);
+    runOnDisplay(display, {"xdotool", "mouseup", "3", "keyup", "shift"});
+    ASSERT_TRUE(held);
+    EXPECT_EQ(event.x, 40);
+    EXPECT_EQ(event.y, 30);
+    EXPECT_EQ(event.modifiers, MGR_SHIFT);
+    EXPECT_EQ(button1, 0);  // not one of the buttons asked about
+}
