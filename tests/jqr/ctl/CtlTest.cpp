@@ -193,6 +193,12 @@ TEST_F(CtlTest, ComboItemsCarryTheirData)
     combo->addItem("again", nullptr);
     combo->setOption(0);
     EXPECT_STREQ(combo->getCurrentString(), "again");
+    // Deleted combos leave no menu shell behind.
+    CtlCombo* second = new CtlCombo("second", pg, rows);
+    EXPECT_GT(rows->widget->core.num_popups, 0u);
+    delete combo;
+    delete second;
+    EXPECT_EQ(rows->widget->core.num_popups, 0u);
 }
 
 TEST_F(CtlTest, ScalesReportTheirValue)
