@@ -220,6 +220,12 @@ TEST_F(ListTextTest, TextsLoadSaveAndReportWriteFailures)
     EXPECT_EQ(text->save(full), 0);  // the disk is full: no success
     text->setText(nullptr);
     EXPECT_EQ(taken(text->getText()), "");
+    std::string big(20000, 'z');  // more than one read
+    dir.write("big.txt", big);
+    FILE* bigFile = fopen(dir.file("big.txt").c_str(), "r");
+    ASSERT_EQ(text->load(bigFile), 1);
+    fclose(bigFile);
+    EXPECT_EQ(taken(text->getText()), big);
     CtlText bare(pg);
     EXPECT_EQ(bare.load(nullptr), 0);
     EXPECT_EQ(bare.getText(), nullptr);
