@@ -220,7 +220,9 @@ TEST_F(ListTextTest, TextsLoadSaveAndReportWriteFailures)
     EXPECT_EQ(text->save(full), 0);  // the disk is full: no success
     text->setText(nullptr);
     EXPECT_EQ(taken(text->getText()), "");
-    std::string big(20000, 'z');  // more than one read
+    std::string big;  // more than one read
+    for (int line = 0; line < 400; line++)
+        big += std::string(49, 'z') + "\n";
     dir.write("big.txt", big);
     FILE* bigFile = fopen(dir.file("big.txt").c_str(), "r");
     ASSERT_EQ(text->load(bigFile), 1);
