@@ -44,7 +44,10 @@ Widget Ctl::_build(const char* name, WidgetClass widgetClass, Mgr* container, Ar
     return w;
 }
 
-char* Ctl::_labelText(Widget w, const char* resource) { return labelText.fromResource(w, resource); }
+char* Ctl::_labelText(Widget w, const char* resource)
+{
+    return labelText.fromResource(w, resource);
+}
 
 char* Ctl::_labelText(XmString value) { return labelText.convert(value); }
 

@@ -1,6 +1,9 @@
 // Option menus: items with item data, the current entry and choice reports.
 #include "jqr/ctl/CtlCombo.h"
 
+#include <X11/IntrinsicP.h>
+#include <X11/CompositeP.h>
+#include <Xm/MenuShell.h>
 #include <Xm/PushBG.h>
 #include <Xm/RowColumn.h>
 
@@ -37,8 +40,13 @@ CtlCombo::~CtlCombo()
 {
     itemWidgets.clear();
     itemCount = 0;
-    if (pulldown)
-        XtDestroyWidget(pulldown);
+    if (pulldown) {
+        // Motif shares a menu shell among the pulldowns of one parent: it goes with the last.
+        Widget menuShell = XtParent(pulldown);
+        bool last = XmIsMenuShell(menuShell) &&
+                    ((CompositeWidget)menuShell)->composite.num_children == 1;
+        XtDestroyWidget(last ? menuShell : pulldown);
+    }
     pulldown = nullptr;
 }
 

@@ -4,9 +4,8 @@
 #include <Xm/Text.h>
 
 #include <stdlib.h>
+#include <stdint.h>
 #include <string.h>
-
-#include <string>
 
 #include "engine/base/os.h"
 #include "jqr/ctl/CtlTextField.h"
@@ -170,16 +169,41 @@ char* CtlText::getTextICS()
     return value ? _CTLtoInternal(value) : nullptr;
 }
 
+// The whole of a stream in a malloc'd, terminated buffer; null when memory runs out.
+static char* readAll(FILE* file)
+{
+    size_t size = 0, capacity = 8192;
+    char* contents = (char*)malloc(capacity);
+    while (contents && file) {
+        if (capacity - size < 2) {
+            char* bigger =
+                capacity <= SIZE_MAX / 2 ? (char*)realloc(contents, capacity * 2) : nullptr;
+            if (!bigger) {
+                free(contents);
+                return nullptr;
+            }
+            contents = bigger;
+            capacity *= 2;
+        }
+        size_t got = fread(contents + size, 1, capacity - size - 1, file);
+        if (got == 0)
+            break;
+        size += got;
+    }
+    if (contents)
+        contents[size] = 0;
+    return contents;
+}
+
 int CtlText::load(FILE* file)
 {
     if (!text)
         return 0;
-    std::string contents;
-    char buffer[8192];
-    size_t got;
-    while (file && (got = fread(buffer, 1, sizeof buffer, file)) > 0)
-        contents.append(buffer, got);
-    XmTextInsert(text, XmTextGetInsertionPosition(text), (char*)contents.c_str());
+    // Without memory for the contents nothing is inserted; the text stays as it was.
+    char* contents = readAll(file);
+    if (contents)
+        XmTextInsert(text, XmTextGetInsertionPosition(text), contents);
+    free(contents);
     return 1;
 }
 

@@ -5,8 +5,9 @@
 namespace {
 
 const DialogRelabel promptLabels[] = {
-    {DIALOG_OK_ONLY, 5, 0, 6},    {DIALOG_CANCEL_ONLY, 0, 2, 0},     {DIALOG_OK_CANCEL, 1, 2, 0},
-    {DIALOG_YES_NO, 5, 0, 6},     {DIALOG_YES_NO_CANCEL, 5, 2, 6},   {DIALOG_CONFIRM_CANCEL, 7, 2, 0},
+    {DIALOG_OK_ONLY, 5, 0, 6},       {DIALOG_CANCEL_ONLY, 0, 2, 0},
+    {DIALOG_OK_CANCEL, 1, 2, 0},     {DIALOG_YES_NO, 5, 0, 6},
+    {DIALOG_YES_NO_CANCEL, 5, 2, 6}, {DIALOG_CONFIRM_CANCEL, 7, 2, 0},
 };
 
 }  // namespace

@@ -21,13 +21,17 @@ struct CaptionPlacement {
 const CaptionPlacement* placement(int position)
 {
     static const CaptionPlacement left = {
-        1, 1, XmNleftAttachment, XmNleftWidget, {XmNtopAttachment, XmNbottomAttachment, XmNrightAttachment}};
+        1, 1, XmNleftAttachment, XmNleftWidget,
+        {XmNtopAttachment, XmNbottomAttachment, XmNrightAttachment}};
     static const CaptionPlacement above = {
-        1, 1, XmNtopAttachment, XmNtopWidget, {XmNleftAttachment, XmNbottomAttachment, XmNrightAttachment}};
+        1, 1, XmNtopAttachment, XmNtopWidget,
+        {XmNleftAttachment, XmNbottomAttachment, XmNrightAttachment}};
     static const CaptionPlacement below = {
-        1, 0, XmNbottomAttachment, XmNbottomWidget, {XmNleftAttachment, XmNtopAttachment, XmNrightAttachment}};
+        1, 0, XmNbottomAttachment, XmNbottomWidget,
+        {XmNleftAttachment, XmNtopAttachment, XmNrightAttachment}};
     static const CaptionPlacement right = {
-        0, 1, XmNrightAttachment, XmNrightWidget, {XmNleftAttachment, XmNtopAttachment, XmNbottomAttachment}};
+        0, 1, XmNrightAttachment, XmNrightWidget,
+        {XmNleftAttachment, XmNtopAttachment, XmNbottomAttachment}};
     switch (position) {
     case 1:
     case 256:

@@ -107,7 +107,8 @@ MgrSwin::~MgrSwin()
     scrollCallbacks[0] = scrollCallbacks[1] = ScrollSlot();
 }
 
-Widget MgrSwin::_makeBar(Widget scrolledWindow, const char* name, unsigned char orientation, unsigned long flags)
+Widget MgrSwin::_makeBar(Widget scrolledWindow, const char* name, unsigned char orientation,
+                         unsigned long flags)
 {
     Widget bar = XtVaCreateWidget(
         name, xmScrollBarWidgetClass, scrolledWindow, XmNminimum, 0, XmNmaximum, 100, XmNvalue, 0,
