@@ -1,0 +1,13 @@
+// A multi-line text in a Motif scrolled window with a vertical scroll bar; the widget of the
+// control is the scrolled window.
+#ifndef VORDIX_JQR_CTL_CTLSCROLLEDTEXT_H
+#define VORDIX_JQR_CTL_CTLSCROLLEDTEXT_H
+
+#include "jqr/ctl/CtlText.h"
+
+class CtlScrolledText : public CtlText {
+public:
+    CtlScrolledText(const char* name, Pg* pg, Mgr* container);
+};
+
+#endif

@@ -1,0 +1,13 @@
+// A modal dialog under the application shell, its buttons and labels chosen by a message type.
+#ifndef VORDIX_JQR_DIALOG_DIALOGPROMPT_H
+#define VORDIX_JQR_DIALOG_DIALOGPROMPT_H
+
+#include "jqr/dialog/Dialog.h"
+
+class DialogPrompt : public Dialog {
+public:
+    DialogPrompt(Pg* pg, const char* name, const char* title, DialogGenre genre,
+                 DialogMessageType type);
+};
+
+#endif

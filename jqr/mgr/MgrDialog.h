@@ -1,0 +1,14 @@
+// A form in a dialog shell. Closing it through the window manager hides it.
+#ifndef VORDIX_JQR_MGR_MGRDIALOG_H
+#define VORDIX_JQR_MGR_MGRDIALOG_H
+
+#include "jqr/mgr/MgrForm.h"
+
+class MgrDialog : public MgrForm {
+public:
+    // Without a parent widget the dialog goes under the display context's application shell.
+    MgrDialog(const char* name, Pg* pg, WinObj* parent, char modal);
+    void setTitle(const char* title);
+};
+
+#endif

@@ -1,0 +1,13 @@
+// A Motif frame with a border of one pixel around its one child.
+#ifndef VORDIX_JQR_MGR_MGRFRAME_H
+#define VORDIX_JQR_MGR_MGRFRAME_H
+
+#include "jqr/mgr/Mgr.h"
+
+class MgrFrame : public Mgr {
+public:
+    MgrFrame(const char* name, Pg* pg, WinObj* parent);
+    void registerChild(WinObj* child) override;
+};
+
+#endif

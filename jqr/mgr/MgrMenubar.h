@@ -1,0 +1,13 @@
+// A Motif menu bar.
+#ifndef VORDIX_JQR_MGR_MGRMENUBAR_H
+#define VORDIX_JQR_MGR_MGRMENUBAR_H
+
+#include "jqr/mgr/Mgr.h"
+
+class MgrMenubar : public Mgr {
+public:
+    MgrMenubar(const char* name, Pg* pg, WinObj* parent);
+    void setDefaultSpacing(int spacing);
+};
+
+#endif
