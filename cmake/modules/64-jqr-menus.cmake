@@ -15,3 +15,6 @@ foreach(src IN LISTS VORDIX_TEST_PLUGINS)
     add_dependencies(test_jqr_plugin test_plugin_${name})
   endif()
 endforeach()
+
+# Menus, the menu files' reader and builder, and the text window.
+vordix_module(jqr_menus DIRS jqr/menu jqr/edit USES jqr_widgets jqr_menumodel engine_sgml UI)

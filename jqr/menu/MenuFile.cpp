@@ -1,0 +1,109 @@
+#include "jqr/menu/MenuFile.h"
+
+#include <string.h>
+
+#include "engine/base/err.h"
+#include "engine/base/os.h"
+#include "engine/base/str.h"
+#include "engine/base/utlattr.h"
+#include "engine/sgml/tok.h"
+
+namespace {
+
+// Tokenizer limits: names, texts, attribute texts, processing instructions.
+const int TOK_NAME_MAX = 64, TOK_TEXT_MAX = 64, TOK_ATTR_MAX = 256;
+// The tokenizer's buffers, with room to spare past its limits.
+const int TOK_BUFFER = 1024;
+const int ERR_SGML = 4170;
+
+const char* const ELEMENTS[] = {"MENU", "ITEM", "OPTION"};
+const char* const GENRES[] = {"item", "separator", "radio", "default", "exclusive", "nonexclusive"};
+
+int elementCode(const char* name)
+{
+    for (int code = 0; code < 3; code++)
+        if (!strxcmp(strXtab_lower, name, ELEMENTS[code]))
+            return code;
+    return -1;
+}
+
+int genreCode(const char* genre)
+{
+    for (int code = 0; code < 6; code++)
+        if (!strxcmp(strXtab_lower, genre, GENRES[code]))
+            return code;
+    return MENU_GENRE_ITEM;
+}
+
+void value(const char* attributes, const char* name, char* out, int size)
+{
+    out[0] = 0;
+    UTILgetAttr(attributes, name, out, size, strXtab_lower);
+}
+
+_Tok* newMenuTokenizer()
+{
+    _Tok* tok = TOKnew(TOK_NAME_MAX, TOK_TEXT_MAX, TOK_ATTR_MAX, 0);
+    if (!tok)
+        return nullptr;
+    // No document type: the elements are known only by these declarations.
+    TOKsetOption(tok, 1, 0);
+    for (const char* element : ELEMENTS)
+        TOKaddEmpty(tok, element);
+    return tok;
+}
+
+}  // namespace
+
+MenuFile::MenuFile(_Err* err) : _err(err) {}
+
+int MenuFile::read(const char* path)
+{
+    _Tok* tok = path ? newMenuTokenizer() : nullptr;
+    if (!tok || !TOKopenDocument(tok, path)) {
+        TOKdestroy(tok);
+        return 0;
+    }
+    static char keyword[TOK_BUFFER], name[TOK_BUFFER], attributes[TOK_BUFFER];
+    for (;;) {
+        int line = 0;
+        int type = TOKnext(tok, keyword, name, attributes, &line);
+        if (type == TOKEN_EOD || type <= 0)
+            break;
+        if (type == TOKEN_ERROR) {
+            char entity[TOK_BUFFER] = "";
+            int where = TOK_ENTinqLoc(tok, entity, nullptr, nullptr);
+            ERRerrNum(_err, ERR_SGML, entity, where);
+        } else if (type == TOKEN_START || type == TOKEN_EMPTY) {
+            int element = elementCode(name);
+            if (element < 0 || !_addEntry(element, attributes, line))
+                ERRerrNum(_err, ERR_SGML, path, line);
+        }
+    }
+    TOKcloseDocument(tok);
+    TOKdestroy(tok);
+    return 1;
+}
+
+bool MenuFile::_addEntry(int element, const char* attributes, int line)
+{
+    _MenuFileEntry entry;
+    entry.element = element;
+    entry.line = line;
+    value(attributes, "command", entry.command, sizeof entry.command);
+    value(attributes, "parent", entry.parent, sizeof entry.parent);
+    value(attributes, "label", entry.label, sizeof entry.label);
+    value(attributes, "bitmap", entry.bitmap, sizeof entry.bitmap);
+    value(attributes, "mnemonic", entry.mnemonic, sizeof entry.mnemonic);
+    value(attributes, "accel", entry.accel, sizeof entry.accel);
+    value(attributes, "help", entry.help, sizeof entry.help);
+    char genre[MENU_FILE_VALUE_MAX + 1];
+    value(attributes, "genre", genre, sizeof genre);
+    entry.genre = element == MENU_FILE_OPTION ? MENU_GENRE_ITEM : genreCode(genre);
+    // No kind of entry stands for these two: the entry is refused rather than guessed at.
+    if (element == MENU_FILE_ITEM &&
+        (entry.genre == MENU_GENRE_EXCLUSIVE || entry.genre == MENU_GENRE_NONEXCLUSIVE))
+        return false;
+    entries.push_back(entry);
+    return true;
+}
