@@ -10,10 +10,11 @@
 
 namespace {
 
-// Tokenizer limits: names, texts, attribute texts, processing instructions.
-const int TOK_NAME_MAX = 64, TOK_TEXT_MAX = 64, TOK_ATTR_MAX = 256;
+// Tokenizer limits: names, texts, attribute texts, processing instructions. A tag's whole
+// attribute text must fit, or a 255-character help text would push the other attributes out.
+const int TOK_NAME_MAX = 64, TOK_TEXT_MAX = 64, TOK_ATTR_MAX = 2048;
 // The tokenizer's buffers, with room to spare past its limits.
-const int TOK_BUFFER = 1024;
+const int TOK_BUFFER = TOK_ATTR_MAX + 64;
 const int ERR_SGML = 4170;
 
 const char* const ELEMENTS[] = {"MENU", "ITEM", "OPTION"};
@@ -59,15 +60,15 @@ MenuFile::MenuFile(_Err* err) : _err(err) {}
 
 int MenuFile::read(const char* path)
 {
-    _Tok* tok = path ? newMenuTokenizer() : nullptr;
+    _Tok* tok = path && OSfile(path) == 1 ? newMenuTokenizer() : nullptr;
     if (!tok || !TOKopenDocument(tok, path)) {
         TOKdestroy(tok);
         return 0;
     }
     static char keyword[TOK_BUFFER], name[TOK_BUFFER], attributes[TOK_BUFFER];
     for (;;) {
-        int line = 0;
-        int type = TOKnext(tok, keyword, name, attributes, &line);
+        int offset = 0;
+        int type = TOKnext(tok, keyword, name, attributes, &offset);
         if (type == TOKEN_EOD || type <= 0)
             break;
         if (type == TOKEN_ERROR) {
@@ -75,6 +76,7 @@ int MenuFile::read(const char* path)
             int where = TOK_ENTinqLoc(tok, entity, nullptr, nullptr);
             ERRerrNum(_err, ERR_SGML, entity, where);
         } else if (type == TOKEN_START || type == TOKEN_EMPTY) {
+            int line = TOK_ENTinqLoc(tok, nullptr, nullptr, nullptr);
             int element = elementCode(name);
             if (element < 0 || !_addEntry(element, attributes, line))
                 ERRerrNum(_err, ERR_SGML, path, line);
