@@ -5,6 +5,8 @@
 #ifndef VORDIX_JQR_MGR_MGRSELECTION_H
 #define VORDIX_JQR_MGR_MGRSELECTION_H
 
+#include <Xm/Xm.h>
+
 #include "jqr/mgr/Mgr.h"
 
 struct _Ilist;
@@ -42,7 +44,7 @@ public:
 
 private:
     Widget _list() const;
-    void _setString(unsigned char child, const char* resource, const char* text);
+    void _setString(const char* resource, const char* text);
 };
 
 #endif

@@ -66,7 +66,7 @@ public:
 
 private:
     Widget _bar(unsigned long orientation) const;
-    Widget _makeBar(const char* name, unsigned char orientation, unsigned long flags);
+    Widget _makeBar(Widget scrolledWindow, const char* name, unsigned char orientation, unsigned long flags);
     void _notify(long orientation, int action);
 };
 

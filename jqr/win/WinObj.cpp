@@ -4,6 +4,8 @@
 #include <X11/IntrinsicP.h>
 #include <Xm/Xm.h>
 
+#include <initializer_list>
+
 #include "jqr/pg/Pg.h"
 
 namespace {
