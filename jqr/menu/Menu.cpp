@@ -40,6 +40,12 @@ void _MENUactivate(Widget w, XtPointer clientData, XtPointer)
     reinterpret_cast<MenuCallback>(clientData)(menu, userData, state);
 }
 
+// A header may go before its menu (with the pane that holds a submenu's header).
+void _MENUheaderDestroyed(Widget, XtPointer clientData, XtPointer)
+{
+    static_cast<Menu*>(clientData)->header = nullptr;
+}
+
 void _MENUcascading(Widget, XtPointer clientData, XtPointer)
 {
     static_cast<Menu*>(clientData)->_runPopupCallback();
@@ -68,8 +74,12 @@ Menu::Menu(Pg* pg, WinObj* parent, const char* label, char popup) : Menu(pg)
 Menu::~Menu()
 {
     setSelfDestroy(0);
-    if (header)
+    // The pane is destroyed here: the window object must not listen to it afterwards.
+    widget = childParent = nullptr;
+    if (header) {
+        XtRemoveCallback(header, XmNdestroyCallback, _MENUheaderDestroyed, this);
         XtDestroyWidget(header);
+    }
     if (pane)
         XtDestroyWidget(pane);
     XtFree((char*)items);
@@ -83,12 +93,14 @@ void Menu::_build(Widget parent, const char* label, bool withHeader, bool popup)
         parent = pg->shell;
     if (!parent)
         return;
+    Widget newPane = nullptr, newHeader = nullptr;
     if (!popup) {
-        pane = XmCreatePulldownMenu(parent, (char*)"menu_pane", nullptr, 0);
+        newPane = XmCreatePulldownMenu(parent, (char*)"menu_pane", nullptr, 0);
         if (withHeader) {
             XmString text = _WINxmString(label);
-            header = XtVaCreateManagedWidget("menu_header", xmCascadeButtonGadgetClass, parent,
-                                             XmNsubMenuId, pane, XmNlabelString, text, nullptr);
+            newHeader = XtVaCreateManagedWidget("menu_header", xmCascadeButtonGadgetClass,
+                                                parent, XmNsubMenuId, newPane, XmNlabelString,
+                                                text, nullptr);
             XmStringFree(text);
         }
     } else {
@@ -96,9 +108,18 @@ void Menu::_build(Widget parent, const char* label, bool withHeader, bool popup)
         // them under their own parent.
         int underParent = 0;
         pg->getResource("motif122bug", &underParent);
-        pane = XmCreatePopupMenu(underParent > 0 ? parent : pg->shell, (char*)"menu_pane",
-                                 nullptr, 0);
+        newPane = XmCreatePopupMenu(underParent > 0 ? parent : pg->shell, (char*)"menu_pane",
+                                    nullptr, 0);
     }
+    wrap(newPane, newHeader);
+}
+
+void Menu::wrap(Widget newPane, Widget newHeader)
+{
+    pane = newPane;
+    header = newHeader;
+    if (header)
+        XtAddCallback(header, XmNdestroyCallback, _MENUheaderDestroyed, this);
     XtVaSetValues(pane, XmNuserData, (XtPointer)this, nullptr);
     setWidget(pane);
 }

@@ -33,6 +33,9 @@ public:
 
     void registerChild(WinObj* child) override;
 
+    // Takes a pane (and its header, or null) made elsewhere; for the Menu(Pg*) shell.
+    void wrap(Widget pane, Widget header);
+
     void addItem(const char* label, MenuCallback callback, void* userData);
     void addItem(int message, MenuCallback callback, void* userData);
     void addBitmapItem(const char* bitmapFile, MenuCallback callback, void* userData);

@@ -76,10 +76,7 @@ Menu* MenuBuilder::inqMenu(const char* name)
     if (!pane)
         return nullptr;
     Menu* menu = new Menu(pg);
-    menu->pane = pane;
-    menu->header = _find("header.", name);
-    XtVaSetValues(pane, XmNuserData, (XtPointer)menu, nullptr);
-    menu->setWidget(pane);
+    menu->wrap(pane, _find("header.", name));
     return menu;
 }
 
