@@ -42,6 +42,13 @@ protected:
     static char* _labelText(XmString value);
     // The widget whose window shows the control (a gadget's parent).
     Widget _colourHolder() const;
+    // Stores the pair; the Motif callback that feeds it is added the first time.
+    void _setCallback(CtlCallbackPair& pair, CtlCallback fn, void* data, Widget source,
+                      const char* resource, XtCallbackProc proc);
+    // Removes the Motif callback (when there is one) and clears the pair.
+    void _clearCallback(CtlCallbackPair& pair, Widget source, const char* resource,
+                        XtCallbackProc proc);
+    void _call(const CtlCallbackPair& pair, void* value, void* extra);
 };
 
 #endif

@@ -23,13 +23,13 @@ public:
     int getItems(_Ilist* items);
     // Shared buffer; 0 means the last; null out of range.
     char* getItem(int position);
-    // A new copy (free with delete[]); positions beyond the count mean the last.
+    // A new copy (free with free()); positions beyond the count mean the last.
     char* getPositionString(int position);
     int getSelectedItems(_Ilist* items);
-    // A new copy (delete[]), null when nothing is selected.
+    // A new copy (free()), null when nothing is selected.
     char* getSelectedItem();
     int getSelectedPosition();
-    // A new array (delete[]) and its length.
+    // A new array (free()) and its length; 0 without widget.
     int getSelectedPositions(int** positions, int* count);
     void unselectAll();
     void selectItem(int position);

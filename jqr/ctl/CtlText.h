@@ -23,7 +23,7 @@ public:
     void clear();
     void setText(const char* text);
     void appendText(const char* text);
-    // New strings (free with delete[]); null without widget.
+    // New strings (free with free()); null without widget.
     char* getText();
     char* getTextICS();
     // 1; 0 without widget.

@@ -15,7 +15,7 @@ public:
     void clear();
     void setText(const char* text);
     void selectAll();
-    // New strings (free with delete[]); null without widget. getTextICS converts from the
+    // New strings (free with free()); null without widget. getTextICS converts from the
     // locale's code set to the engine's.
     char* getText();
     char* getTextICS();
@@ -29,7 +29,7 @@ protected:
     void _bindField(Widget field);
 };
 
-// A new copy of a text in the engine's internal code set (delete[]).
-char* _CTLtoInternal(const char* text);
+// The text (malloc'd, taken over) in the engine's internal code set, malloc'd.
+char* _CTLtoInternal(char* text);
 
 #endif

@@ -64,9 +64,6 @@ void Mgr::setFocus()
 {
     if (!widget)
         return;
-    Widget shell = widget;
-    while (shell && !XtIsShell(shell))
-        shell = XtParent(shell);
-    if (shell)
+    if (Widget shell = _WINshellOf(widget))
         XtSetKeyboardFocus(shell, widget);
 }

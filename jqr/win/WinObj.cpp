@@ -77,9 +77,9 @@ void WinObj::resize(int width, int height)
     Arg args[2];
     Cardinal n = 0;
     if (width >= 1)
-        XtSetArg(args[n++], XmNwidth, (Dimension)width);
+        XtSetArg(args[n], XmNwidth, (Dimension)width), n++;
     if (height >= 1)
-        XtSetArg(args[n++], XmNheight, (Dimension)height);
+        XtSetArg(args[n], XmNheight, (Dimension)height), n++;
     if (n)
         XtSetValues(widget, args, n);
 }
@@ -167,4 +167,11 @@ void WinObj::endWait()
 {
     if (widget)
         setCursor(nullptr);
+}
+
+Widget _WINshellOf(Widget w)
+{
+    while (w && !XtIsShell(w))
+        w = XtParent(w);
+    return w;
 }

@@ -66,4 +66,7 @@ private:
     void _showNumbered(const char* format, va_list args, unsigned char dialogType);
 };
 
+// The nearest shell at or above w, or null.
+Widget _WINshellOf(Widget w);
+
 #endif

@@ -19,7 +19,24 @@ namespace {
 // cut.
 const int MESSAGE_MAX = 256;
 
-void _WINdialogGone(Widget w, XtPointer, XtPointer) { XtDestroyWidget(w); }
+void _WINdialogDestroy(XtPointer clientData, XtIntervalId*)
+{
+    XtDestroyWidget(XtParent(static_cast<Widget>(clientData)));
+}
+
+// The dialog goes once the loop is back: Motif is still working on the box when it unmaps
+// (dismissing it from code outside the loop would destroy it under Motif's feet).
+void _WINdialogCancelDestroy(Widget, XtPointer clientData, XtPointer)
+{
+    XtRemoveTimeOut((XtIntervalId)clientData);
+}
+
+void _WINdialogGone(Widget w, XtPointer, XtPointer)
+{
+    XtIntervalId id = XtAppAddTimeOut(XtWidgetToApplicationContext(w), 0, _WINdialogDestroy, w);
+    // Gone with its owner before the loop came back: the pending destruction goes too.
+    XtAddCallback(w, XmNdestroyCallback, _WINdialogCancelDestroy, (XtPointer)id);
+}
 
 // text (cut to what fits) followed by "." with its first character in upper case.
 void sentence(const char* text, char* out)

@@ -1,0 +1,229 @@
+// Multi-line texts: contents, files, the clipboard and bracket matching.
+#include "jqr/ctl/CtlText.h"
+
+#include <Xm/Text.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "engine/base/os.h"
+#include "jqr/ctl/CtlTextField.h"
+#include "jqr/mgr/Mgr.h"
+#include "jqr/pg/Pg.h"
+
+namespace {
+
+void _CTLtextActivate(Widget w, XtPointer clientData, XtPointer)
+{
+    CtlText* control = static_cast<CtlText*>(clientData);
+    char* text = XmTextGetString(w);
+    if (control->activateCallback.fn)
+        control->activateCallback.fn(control, control->activateCallback.data, text, nullptr);
+    XtFree(text);
+}
+
+void _CTLtextChange(Widget, XtPointer clientData, XtPointer)
+{
+    static_cast<CtlText*>(clientData)->_matchBracket();
+}
+
+char openingOf(char c)
+{
+    switch (c) {
+    case ')':
+        return '(';
+    case ']':
+        return '[';
+    case '}':
+        return '{';
+    default:
+        return 0;
+    }
+}
+
+Time now(Widget w) { return XtLastTimestampProcessed(XtDisplay(w)); }
+
+}  // namespace
+
+long _CTLmatchingBracket(const char* text, long close)
+{
+    char opening = openingOf(text[close]);
+    if (!opening)
+        return -1;
+    int depth = 1;
+    long at = close - 1;
+    for (; at > 0; at--) {
+        if (text[at] == text[close])
+            depth++;
+        else if (text[at] == opening && --depth == 0)
+            break;
+    }
+    return at < 0 ? 0 : at;
+}
+
+CtlText::CtlText(Pg* pg) : Ctl(pg), text(nullptr) {}
+
+CtlText::CtlText(const char* name, Pg* pg, Mgr* container) : Ctl(pg), text(nullptr)
+{
+    Arg args[5];
+    Cardinal n = 0;
+    XtSetArg(args[n], XmNeditMode, XmMULTI_LINE_EDIT), n++;
+    XtSetArg(args[n], XmNeditable, True), n++;
+    XtSetArg(args[n], XmNwordWrap, True), n++;
+    XtSetArg(args[n], XmNautoShowCursorPosition, True), n++;
+    XtSetArg(args[n], XmNblinkRate, 0), n++;
+    text = _build(name, xmTextWidgetClass, container, args, n, true, true);
+}
+
+CtlText::~CtlText()
+{
+    _clearCallback(activateCallback, text, XmNactivateCallback, _CTLtextActivate);
+    if (text)
+        XtRemoveCallback(text, XmNvalueChangedCallback, _CTLtextChange, this);
+}
+
+void CtlText::addCallback(int kind, CtlCallback fn, void* data)
+{
+    if (kind == 0)
+        _setCallback(activateCallback, fn, data, text, XmNactivateCallback, _CTLtextActivate);
+}
+
+void CtlText::setParenMode(char on)
+{
+    if (!text)
+        return;
+    XtRemoveCallback(text, XmNvalueChangedCallback, _CTLtextChange, this);
+    if (on)
+        XtAddCallback(text, XmNvalueChangedCallback, _CTLtextChange, this);
+}
+
+void CtlText::_matchBracket()
+{
+    XmTextPosition insert = XmTextGetInsertionPosition(text);
+    if (insert <= 0)
+        return;
+    char* all = XmTextGetString(text);
+    long partner = (long)insert - 1 < (long)strlen(all) ? _CTLmatchingBracket(all, insert - 1) : -1;
+    XtFree(all);
+    if (partner < 0)
+        return;
+    // Show the partner for a moment, then put the cursor back where the user types.
+    XmTextSetInsertionPosition(text, partner);
+    pg->flush();
+    XmUpdateDisplay(text);
+    OSsleep(0, 250);
+    XmTextSetInsertionPosition(text, insert);
+}
+
+void CtlText::setEditable(char on)
+{
+    if (text)
+        XtVaSetValues(text, XmNeditable, (Boolean)(on != 0), nullptr);
+}
+
+void CtlText::setColumns(int columns)
+{
+    if (text)
+        XtVaSetValues(text, XmNcolumns, (short)columns, nullptr);
+}
+
+void CtlText::setRows(int rows)
+{
+    if (text)
+        XtVaSetValues(text, XmNrows, (short)rows, nullptr);
+}
+
+void CtlText::clear() { setText(""); }
+
+void CtlText::setText(const char* value)
+{
+    if (text)
+        XmTextSetString(text, (char*)(value ? value : ""));
+}
+
+void CtlText::appendText(const char* value)
+{
+    if (!text || !value)
+        return;
+    XmTextPosition end = XmTextGetLastPosition(text);
+    XmTextInsert(text, end, (char*)value);
+    XmTextPosition after = XmTextGetLastPosition(text);
+    XmTextSetInsertionPosition(text, after);
+    XmTextShowPosition(text, after);
+}
+
+char* CtlText::getText()
+{
+    if (!text)
+        return nullptr;
+    char* motif = XmTextGetString(text);
+    char* copy = strdup(motif ? motif : "");
+    XtFree(motif);
+    return copy;
+}
+
+char* CtlText::getTextICS()
+{
+    char* value = getText();
+    return value ? _CTLtoInternal(value) : nullptr;
+}
+
+int CtlText::load(FILE* file)
+{
+    if (!text)
+        return 0;
+    std::string contents;
+    char buffer[8192];
+    size_t got;
+    while (file && (got = fread(buffer, 1, sizeof buffer, file)) > 0)
+        contents.append(buffer, got);
+    XmTextInsert(text, XmTextGetInsertionPosition(text), (char*)contents.c_str());
+    return 1;
+}
+
+int CtlText::save(FILE* file)
+{
+    if (!file)
+        return 0;
+    char* value = text ? XmTextGetString(text) : nullptr;
+    size_t length = value ? strlen(value) : 0;
+    bool written = fwrite(value ? value : "", 1, length, file) == length;
+    XtFree(value);
+    // A full disk shows only when the data is flushed: the close must succeed too.
+    bool closed = fclose(file) == 0;
+    return written && closed ? 1 : 0;
+}
+
+int CtlText::clearSelection()
+{
+    if (!text)
+        return 0;
+    XmTextClearSelection(text, now(text));
+    return 1;
+}
+
+int CtlText::copySelection()
+{
+    if (!text)
+        return 0;
+    XmTextCopy(text, now(text));
+    return 1;
+}
+
+int CtlText::cutSelection()
+{
+    if (!text)
+        return 0;
+    XmTextCut(text, now(text));
+    return 1;
+}
+
+int CtlText::pasteClipboard()
+{
+    if (!text)
+        return 0;
+    XmTextPaste(text);
+    return 1;
+}

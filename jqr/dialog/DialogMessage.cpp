@@ -1,0 +1,24 @@
+#include "jqr/dialog/DialogMessage.h"
+
+#include <Xm/MessageB.h>
+
+#include "jqr/dialog/DialogRelabel.h"
+
+namespace {
+
+const DialogRelabel messageLabels[] = {
+    {DIALOG_YES_NO, 5, 0, 6},
+    {DIALOG_YES_NO_CANCEL, 5, 2, 6},
+    {DIALOG_CONFIRM_CANCEL, 7, 0, 0},
+};
+
+}  // namespace
+
+DialogMessage::DialogMessage(Pg* pg, const char* name, const char* title, DialogGenre genre,
+                             DialogMessageType type, WinObj* parent)
+    : Dialog(pg, name, title, DIALOG_FULL_APPLICATION_MODAL, genre, (unsigned long)type, parent)
+{
+    _DIALOGrelabel(this, messageLabels, sizeof messageLabels / sizeof messageLabels[0], type);
+    if (type == DIALOG_NO_BUTTONS && box && !textField)
+        XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_SEPARATOR));
+}
