@@ -81,27 +81,39 @@ Widget MenuBuilder::_makeEntry(Widget container, const EntrySpec& spec)
     }
     bool toggle = spec.genre == MENU_GENRE_RADIO;
     const char* name = gen && container == gen->buttonbarWidget ? "button_item" : "menu_item";
-    Widget w = XtVaCreateWidget(name, toggle ? xmToggleButtonGadgetClass : xmPushButtonGadgetClass,
-                                container, nullptr);
-    if (toggle)
-        XtVaSetValues(w, XmNvisibleWhenOff, True, nullptr);
-    setLabel(w, spec.label, spec.bitmap);
+    // Every resource goes in at creation: changing a gadget's margins afterwards (as showing
+    // it as the default does) upsets Motif's gadget cache.
+    Arg args[8];
+    Cardinal n = 0;
+    XmString label = spec.label ? _WINxmString(spec.label) : nullptr;
+    XmString shown = nullptr;
+    char accelerator[96];
+    if (label)
+        XtSetArg(args[n], XmNlabelString, label), n++;
+    else if (spec.bitmap)
+        XtSetArg(args[n], XmNlabelType, XmPIXMAP), n++;
     if (spec.mnemonic)
-        XtVaSetValues(w, XmNmnemonic, (KeySym)(unsigned char)spec.mnemonic, nullptr);
+        XtSetArg(args[n], XmNmnemonic, (KeySym)(unsigned char)spec.mnemonic), n++;
     if (spec.accel) {
-        char accelerator[96], shown[96];
+        char text[96];
         snprintf(accelerator, sizeof accelerator, "Ctrl<Key>%s", spec.accel);
-        snprintf(shown, sizeof shown, "Ctrl-%s", spec.accel);
-        XmString text = _WINxmString(shown);
-        XtVaSetValues(w, XmNaccelerator, accelerator, XmNacceleratorText, text, nullptr);
-        XmStringFree(text);
+        snprintf(text, sizeof text, "Ctrl-%s", spec.accel);
+        shown = _WINxmString(text);
+        XtSetArg(args[n], XmNaccelerator, accelerator), n++;
+        XtSetArg(args[n], XmNacceleratorText, shown), n++;
     }
-    XtManageChild(w);
+    if (toggle)
+        XtSetArg(args[n], XmNvisibleWhenOff, True), n++;
+    if (spec.genre == MENU_GENRE_DEFAULT)
+        XtSetArg(args[n], XmNshowAsDefault, (Dimension)1), n++;
+    Widget w = XtCreateManagedWidget(
+        name, toggle ? xmToggleButtonGadgetClass : xmPushButtonGadgetClass, container, args, n);
+    for (XmString text : {label, shown})
+        if (text)
+            XmStringFree(text);
     pg->registerForHelp(w);
     if (!spec.label && spec.bitmap)
         MENUshowBitmap(pg, w, container, spec.bitmap);
-    if (spec.genre == MENU_GENRE_DEFAULT)
-        XtVaSetValues(w, XmNshowAsDefault, (Dimension)1, nullptr);
     if (spec.help && pool) {
         _MenuHelpRecord* help =
             static_cast<_MenuHelpRecord*>(FALLOCalloc(pool, sizeof(_MenuHelpRecord), 1));

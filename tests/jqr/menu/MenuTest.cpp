@@ -142,6 +142,7 @@ TEST_F(MenuTest, AcceleratorChoosesTheEntryFromTheKeyboard)
     char* accelerator = nullptr;
     XtVaGetValues(menu.items[3], XmNaccelerator, &accelerator, nullptr);
     EXPECT_STREQ(accelerator, "Ctrl<Key>p");
+    XtFree(accelerator);  // a gadget hands out a copy
     XmString shown = nullptr;
     XtVaGetValues(menu.items[3], XmNacceleratorText, &shown, nullptr);
     char* text = (char*)XmStringUnparse(shown, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr,
