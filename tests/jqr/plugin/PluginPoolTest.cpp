@@ -17,7 +17,7 @@
 #include "jqr/plugin/pluginlist.h"
 #include "support/ReadFile.h"
 #include "support/TempDir.h"
-#include "../../fixtures/jqr/plugins/testlog.h"
+#include "fixtures/jqr/plugins/testlog.h"
 
 namespace {
 
