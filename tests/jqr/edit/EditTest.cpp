@@ -188,3 +188,34 @@ TEST_F(EditTest, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(namesOfFiles(dir.path()), (std::vector<std::string>{"note.txt"}));
     EXPECT_EQ(edit->save(dir.file("no/such/dir.txt").c_str()), 0);
 }
+
+TEST_F(EditTest, TypedTextIsEditedThroughTheMenuAndSaved)
+{
+    ASSERT_EQ(edit->map(), 1);
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(textWidget()); }));
+    XSetInputFocus(pg->display, XtWindow(edit->shell), RevertToParent, CurrentTime);
+    XmProcessTraversal(textWidget(), XmTRAVERSE_CURRENT);
+    ASSERT_TRUE(clickOn(textWidget()));
+    ASSERT_TRUE(xdo({"type", "--delay", "5", "abc def"}));
+    ASSERT_TRUE(pumpPg(pg, [&] { return shownText() == "abc def"; })) << shownText();
+
+    // The menu's accelerators, so that each command carries the time of a real key press.
+    XmTextSetSelection(textWidget(), 0, 4, XtLastTimestampProcessed(pg->display));
+    ASSERT_TRUE(xdo({"key", "ctrl+x"}));
+    ASSERT_TRUE(pumpPg(pg, [&] { return shownText() == "def"; })) << shownText();
+    XmTextSetInsertionPosition(textWidget(), 3);
+    ASSERT_TRUE(xdo({"key", "ctrl+v"}));
+    ASSERT_TRUE(pumpPg(pg, [&] { return shownText() == "defabc "; })) << shownText();
+    XmTextSetSelection(textWidget(), 0, 3, XtLastTimestampProcessed(pg->display));
+    ASSERT_TRUE(xdo({"key", "ctrl+c"}));
+    // With a selection, a paste would replace it.
+    XmTextClearSelection(textWidget(), XtLastTimestampProcessed(pg->display));
+    XmTextSetInsertionPosition(textWidget(), 0);
+    ASSERT_TRUE(xdo({"key", "ctrl+v"}));
+    ASSERT_TRUE(pumpPg(pg, [&] { return shownText() == "defdefabc "; })) << shownText();
+
+    std::string file = dir.file("typed.txt");
+    EXPECT_EQ(edit->save(file.c_str()), 1);
+    EXPECT_EQ(readFile(file), "defdefabc ");
+    EXPECT_TRUE(messages.empty());
+}
