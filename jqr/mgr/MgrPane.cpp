@@ -36,15 +36,16 @@ Span spanOf(Widget w, bool stacked)
     return {w->core.x, w->core.width, w->core.y, w->core.height};
 }
 
-// Places w; a length or position of 0 or less keeps the child's own.
+// Places w; a length of 0 or less, or a negative position, keeps the child's own. (Position 0
+// is a place like any other: with no margin the first child starts there.)
 void place(Widget w, bool stacked, int along, int alongLength, int across, int acrossLength)
 {
     Span now = spanOf(w, stacked);
-    if (along <= 0)
+    if (along < 0)
         along = now.along;
     if (alongLength <= 0)
         alongLength = now.alongLength;
-    if (across <= 0)
+    if (across < 0)
         across = now.across;
     if (acrossLength <= 0)
         acrossLength = now.acrossLength;
@@ -191,7 +192,7 @@ void MgrPane::_makeRoom(Widget mapped)
     int a = spanOf(earlier, stacked).alongLength, b = spanOf(later, stacked).alongLength;
     Widget changed = b < a || a == b ? earlier : later;
     int length = b < a ? a - b : a < b ? b - a : a / 2;
-    place(changed, stacked, 0, std::max(length, DEFAULT_MIN), 0, 0);
+    place(changed, stacked, -1, std::max(length, DEFAULT_MIN), -1, 0);
 }
 
 void MgrPane::_layout()
@@ -218,7 +219,7 @@ void MgrPane::_layout()
         last = child.widget;
     }
     if (last && position < end)
-        place(last, stacked, 0, spanOf(last, stacked).alongLength + end - position, 0, 0);
+        place(last, stacked, -1, spanOf(last, stacked).alongLength + end - position, -1, 0);
     if (XtWindow(widget))
         XClearArea(XtDisplay(widget), XtWindow(widget), 0, 0, 0, 0, True);
 }

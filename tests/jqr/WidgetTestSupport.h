@@ -154,7 +154,8 @@ protected:
     Pg* pg = nullptr;
     Widget shell = nullptr;
     WinObj* top = nullptr;
-    Time clock = 100000;
+    // Process-wide: the canvas remembers the last press across tests.
+    static inline Time clock = 100000;
 
 private:
     void fillPointer(Widget w, XEvent& ev, int x, int y, Time time)
