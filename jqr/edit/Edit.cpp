@@ -9,11 +9,15 @@
 
 #include <string>
 
+#include <Xm/Xm.h>
+
 #include "jqr/ctl/CtlScrolledText.h"
 #include "jqr/mgr/MgrMainwin.h"
 #include "jqr/mgr/MgrMenubar.h"
 
 namespace {
+
+enum { TEXT_WIDTH = 200, TEXT_HEIGHT = 120 };
 
 enum { CMD_CLOSE = 0, CMD_COPY = 1, CMD_CUT = 2, CMD_PASTE = 3, CMD_COUNT = 4 };
 
@@ -47,12 +51,27 @@ Edit::Edit(Pg* pg, WinObj* parent, const char* name, const char* title, EditCall
     loadFile("edit");
     endGen();
     text = new CtlScrolledText("textedit", pg, _main);
-    text->resize(200, 120);
+    text->resize(TEXT_WIDTH, TEXT_HEIGHT);
+    _sizeShell();
     _main->map();
     _setSensitivities();
 }
 
 Edit::~Edit() = default;
+
+// The main window lays its work area out at the text's own preferred size (its rows and
+// columns), whatever size the scrolled window was given: the shell's first size makes room
+// for the text's size under the menu bar instead.
+void Edit::_sizeShell()
+{
+    MgrMenubar* bar = _main->menubar;
+    XtWidgetGeometry preferred = {};
+    if (bar && bar->widget)
+        XtQueryGeometry(bar->widget, nullptr, &preferred);
+    int barWidth = preferred.width, barHeight = preferred.height;
+    setHints(barWidth > TEXT_WIDTH ? barWidth : TEXT_WIDTH, TEXT_HEIGHT + barHeight, -1, -1, -1,
+             -1);
+}
 
 void Edit::_command(int code)
 {

@@ -54,6 +54,7 @@ public:
 
 private:
     void _setSensitivities();
+    void _sizeShell();
 
     MgrMainwin* _main;
 };

@@ -31,6 +31,9 @@ struct MotifPaste {
 #if defined(__SANITIZE_ADDRESS__)
     MotifPaste() { __lsan_disable(); }
     ~MotifPaste() { __lsan_enable(); }
+#else
+    MotifPaste() {}
+    ~MotifPaste() {}
 #endif
 };
 
@@ -206,6 +209,10 @@ TEST_F(EditTest, TypedTextIsEditedThroughTheMenuAndSaved)
 {
     ASSERT_EQ(edit->map(), 1);
     ASSERT_TRUE(pumpPg(pg, [&] { return viewable(textWidget()); }));
+    int width = 0, height = 0;
+    edit->text->getGeometry(nullptr, nullptr, &width, &height);
+    EXPECT_GE(width, 200);  // opens with room for the text, not at its one-line size
+    EXPECT_GE(height, 110);
     XSetInputFocus(pg->display, XtWindow(edit->shell), RevertToParent, CurrentTime);
     XmProcessTraversal(textWidget(), XmTRAVERSE_CURRENT);
     ASSERT_TRUE(clickOn(textWidget()));
