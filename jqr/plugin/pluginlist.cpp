@@ -16,15 +16,15 @@ int PLUGINstringToIlist(_Ilist* list, const char* text)
         return 150;
     int status = 0;
     char* rest = copy;
-    for (char* piece = strsep(&rest, ";"); piece; piece = strsep(&rest, ";")) {
-        while (isspace((unsigned char)*piece))
-            piece++;
-        char* end = piece + strlen(piece);
-        while (end > piece && isspace((unsigned char)end[-1]))
+    for (char* entry = strsep(&rest, ";"); entry; entry = strsep(&rest, ";")) {
+        while (isspace((unsigned char)*entry))
+            entry++;
+        char* end = entry + strlen(entry);
+        while (end > entry && isspace((unsigned char)end[-1]))
             *--end = 0;
-        if (!*piece)
+        if (!*entry)
             continue;
-        if (!ILISTaddL(list, piece, nullptr)) {
+        if (!ILISTaddL(list, entry, nullptr)) {
             status = 1;
             break;
         }

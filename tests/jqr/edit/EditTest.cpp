@@ -245,3 +245,20 @@ TEST_F(EditTest, TypedTextIsEditedThroughTheMenuAndSaved)
     EXPECT_EQ(readFile(file), "defdefabc ");
     EXPECT_TRUE(messages.empty());
 }
+
+TEST(EditWithoutMenuFile, ReportsTheFileAndTheTextStillWorks)
+{
+    ToolkitReports reports;
+    LexoContext lexo;  // an application name without menu files
+    ASSERT_TRUE(lexo.ok());
+    Edit edit(lexo.pg, nullptr, "log", "Log", owner);
+    EXPECT_TRUE(reports.said("/config/C/lexo/edit.rc"));
+    for (int code = 0; code < 4; code++)
+        EXPECT_EQ(edit.widgetsByCode[code], nullptr);
+    EXPECT_EQ(edit.performMenuAction("close"), 150);
+    edit.appendText("still ");
+    edit.appendText("works");
+    char* text = edit.getText();
+    EXPECT_STREQ(text, "still works");
+    free(text);
+}
