@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "engine/base/err.h"
+#include "engine/base/fal.h"
 #include "engine/base/os.h"
 #include "engine/base/str.h"
 #include "engine/base/utlattr.h"
@@ -36,12 +37,6 @@ int genreCode(const char* genre)
     return MENU_GENRE_ITEM;
 }
 
-void value(const char* attributes, const char* name, char* out, int size)
-{
-    out[0] = 0;
-    UTILgetAttr(attributes, name, out, size, strXtab_lower);
-}
-
 _Tok* newMenuTokenizer()
 {
     _Tok* tok = TOKnew(TOK_NAME_MAX, TOK_TEXT_MAX, TOK_ATTR_MAX, 0);
@@ -56,7 +51,17 @@ _Tok* newMenuTokenizer()
 
 }  // namespace
 
-MenuFile::MenuFile(_Err* err) : _err(err) {}
+MenuFile::MenuFile(_Err* err) : _err(err), _arena(FALLOCnew()) {}
+
+MenuFile::~MenuFile() { FALLOCdestroy(_arena); }
+
+const char* MenuFile::_value(const char* attributes, const char* name, int max)
+{
+    char value[MENU_FILE_HELP_MAX + 1] = "";
+    UTILgetAttr(attributes, name, value, max + 1, strXtab_lower);
+    const char* copy = *value && _arena ? FALLOCstrdup(_arena, value) : nullptr;
+    return copy ? copy : "";
+}
 
 int MenuFile::read(const char* path)
 {
@@ -92,15 +97,15 @@ bool MenuFile::_addEntry(int element, const char* attributes, int line)
     _MenuFileEntry entry;
     entry.element = element;
     entry.line = line;
-    value(attributes, "command", entry.command, sizeof entry.command);
-    value(attributes, "parent", entry.parent, sizeof entry.parent);
-    value(attributes, "label", entry.label, sizeof entry.label);
-    value(attributes, "bitmap", entry.bitmap, sizeof entry.bitmap);
-    value(attributes, "mnemonic", entry.mnemonic, sizeof entry.mnemonic);
-    value(attributes, "accel", entry.accel, sizeof entry.accel);
-    value(attributes, "help", entry.help, sizeof entry.help);
-    char genre[MENU_FILE_VALUE_MAX + 1];
-    value(attributes, "genre", genre, sizeof genre);
+    entry.command = _value(attributes, "command", MENU_FILE_VALUE_MAX);
+    entry.parent = _value(attributes, "parent", MENU_FILE_VALUE_MAX);
+    entry.label = _value(attributes, "label", MENU_FILE_VALUE_MAX);
+    entry.bitmap = _value(attributes, "bitmap", MENU_FILE_VALUE_MAX);
+    entry.mnemonic = _value(attributes, "mnemonic", MENU_FILE_VALUE_MAX);
+    entry.accel = _value(attributes, "accel", MENU_FILE_VALUE_MAX);
+    entry.help = _value(attributes, "help", MENU_FILE_HELP_MAX);
+    char genre[MENU_FILE_VALUE_MAX + 1] = "";
+    UTILgetAttr(attributes, "genre", genre, sizeof genre, strXtab_lower);
     entry.genre = element == MENU_FILE_OPTION ? MENU_GENRE_ITEM : genreCode(genre);
     // No kind of entry stands for these two: the entry is refused rather than guessed at.
     if (element == MENU_FILE_ITEM &&

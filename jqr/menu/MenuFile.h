@@ -17,6 +17,7 @@
 #include <vector>
 
 struct _Err;
+struct _Falloc;
 
 enum MenuFileElement { MENU_FILE_MENU = 0, MENU_FILE_ITEM = 1, MENU_FILE_OPTION = 2 };
 
@@ -32,24 +33,28 @@ enum MenuFileGenre {
 
 enum { MENU_FILE_VALUE_MAX = 63, MENU_FILE_HELP_MAX = 255 };
 
-// One start tag of a menu file. Absent values are empty texts.
+// One start tag of a menu file. The texts live in the reader's arena; absent values are empty
+// texts, never null.
 struct _MenuFileEntry {
     int element;  // MenuFileElement
     int genre;    // MenuFileGenre
     int line;     // where the tag stood, for reports
-    char command[MENU_FILE_VALUE_MAX + 1];
-    char parent[MENU_FILE_VALUE_MAX + 1];
-    char label[MENU_FILE_VALUE_MAX + 1];
-    char bitmap[MENU_FILE_VALUE_MAX + 1];
-    char mnemonic[MENU_FILE_VALUE_MAX + 1];
-    char accel[MENU_FILE_VALUE_MAX + 1];
-    char help[MENU_FILE_HELP_MAX + 1];
+    const char* command;
+    const char* parent;
+    const char* label;
+    const char* bitmap;
+    const char* mnemonic;
+    const char* accel;
+    const char* help;
 };
 
 class MenuFile {
 public:
     // Reports go to err (may be null).
     explicit MenuFile(_Err* err);
+    ~MenuFile();
+    MenuFile(const MenuFile&) = delete;
+    MenuFile& operator=(const MenuFile&) = delete;
 
     // Appends the file's entries. 1 when the file was read (even with errors inside it);
     // 0 when it cannot be opened as a document (nothing appended, nothing reported here).
@@ -60,8 +65,10 @@ public:
 private:
     // False for an entry that is refused.
     bool _addEntry(int element, const char* attributes, int line);
+    const char* _value(const char* attributes, const char* name, int max);
 
     _Err* _err;
+    _Falloc* _arena;
 };
 
 #endif
