@@ -8,6 +8,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <initializer_list>
+
 #include "engine/base/fal.h"
 #include "engine/base/stp.h"
 #include "jqr/menu/MenuBitmap.h"
@@ -20,15 +22,25 @@ namespace {
 
 const char* present(const char* value) { return value && *value ? value : nullptr; }
 
-void setLabel(Widget w, const char* label, const char* bitmap)
+// The label (or a picture label without one) and the mnemonic, as creation arguments; the
+// compound string returned is the caller's to free (null when there is none).
+XmString labelArgs(Arg* args, Cardinal* n, const char* label, const char* bitmap, char mnemonic)
 {
-    if (label) {
-        XmString text = _WINxmString(label);
-        XtVaSetValues(w, XmNlabelString, text, nullptr);
-        XmStringFree(text);
-    } else if (bitmap) {
-        XtVaSetValues(w, XmNlabelType, XmPIXMAP, nullptr);
-    }
+    XmString text = label ? _WINxmString(label) : nullptr;
+    if (text)
+        XtSetArg(args[*n], XmNlabelString, text), ++*n;
+    else if (bitmap)
+        XtSetArg(args[*n], XmNlabelType, XmPIXMAP), ++*n;
+    if (mnemonic)
+        XtSetArg(args[*n], XmNmnemonic, (KeySym)(unsigned char)mnemonic), ++*n;
+    return text;
+}
+
+void freeTexts(std::initializer_list<XmString> texts)
+{
+    for (XmString text : texts)
+        if (text)
+            XmStringFree(text);
 }
 
 }  // namespace
@@ -36,17 +48,20 @@ void setLabel(Widget w, const char* label, const char* bitmap)
 Widget MenuBuilder::_makeMenu(Widget container, const char* label, const char* bitmap,
                               char mnemonic, bool exclusive, Widget* paneOut)
 {
-    Widget pane = XmCreatePulldownMenu(container, (char*)"menu_body", nullptr, 0);
-    Widget header = XtVaCreateWidget("menu_header", xmCascadeButtonGadgetClass, container,
-                                     XmNsubMenuId, pane, nullptr);
-    setLabel(header, label, bitmap);
-    if (mnemonic)
-        XtVaSetValues(header, XmNmnemonic, (KeySym)(unsigned char)mnemonic, nullptr);
+    Arg paneArgs[1];
+    Cardinal paneCount = 0;
     if (exclusive)
-        XtVaSetValues(pane, XmNradioBehavior, True, nullptr);
+        XtSetArg(paneArgs[paneCount], XmNradioBehavior, True), paneCount++;
+    Widget pane = XmCreatePulldownMenu(container, (char*)"menu_body", paneArgs, paneCount);
+    Arg args[4];
+    Cardinal n = 0;
+    XtSetArg(args[n], XmNsubMenuId, pane), n++;
+    XmString text = labelArgs(args, &n, label, bitmap, mnemonic);
+    Widget header =
+        XtCreateManagedWidget("menu_header", xmCascadeButtonGadgetClass, container, args, n);
+    freeTexts({text});
     if (!label && bitmap)
         MENUshowBitmap(pg, header, container, bitmap);
-    XtManageChild(header);
     *paneOut = pane;
     return header;
 }
@@ -85,15 +100,9 @@ Widget MenuBuilder::_makeEntry(Widget container, const EntrySpec& spec)
     // it as the default does) upsets Motif's gadget cache.
     Arg args[8];
     Cardinal n = 0;
-    XmString label = spec.label ? _WINxmString(spec.label) : nullptr;
+    XmString label = labelArgs(args, &n, spec.label, spec.bitmap, spec.mnemonic);
     XmString shown = nullptr;
     char accelerator[96];
-    if (label)
-        XtSetArg(args[n], XmNlabelString, label), n++;
-    else if (spec.bitmap)
-        XtSetArg(args[n], XmNlabelType, XmPIXMAP), n++;
-    if (spec.mnemonic)
-        XtSetArg(args[n], XmNmnemonic, (KeySym)(unsigned char)spec.mnemonic), n++;
     if (spec.accel) {
         char text[96];
         snprintf(accelerator, sizeof accelerator, "Ctrl<Key>%s", spec.accel);
@@ -108,9 +117,7 @@ Widget MenuBuilder::_makeEntry(Widget container, const EntrySpec& spec)
         XtSetArg(args[n], XmNshowAsDefault, (Dimension)1), n++;
     Widget w = XtCreateManagedWidget(
         name, toggle ? xmToggleButtonGadgetClass : xmPushButtonGadgetClass, container, args, n);
-    for (XmString text : {label, shown})
-        if (text)
-            XmStringFree(text);
+    freeTexts({label, shown});
     pg->registerForHelp(w);
     if (!spec.label && spec.bitmap)
         MENUshowBitmap(pg, w, container, spec.bitmap);

@@ -399,3 +399,36 @@ TEST_F(MenuBuilderTest, ApplicationItemsNeedAMenuBar)
     EXPECT_EQ(item, nullptr);
     EXPECT_EQ(b.inqNumItems(), 0);
 }
+
+TEST_F(MenuBuilderTest, BitmapsShowOnHeadersAndEntriesWithoutLabels)
+{
+    std::string xbm = dir.write("star.xbm", "#define s_width 8\n#define s_height 4\n"
+                                            "static unsigned char s_bits[] = {\n"
+                                            "0x01, 0x02, 0x04, 0xff};\n");
+    std::string file = dir.write(
+        "pictures.rc", "<MENU command=pics bitmap='" + xbm + "'>\n"
+                       "<ITEM command=open parent=pics bitmap='" + xbm + "'>\n"
+                       "<ITEM command=close parent=pics label=Words bitmap='" + xbm + "'>\n"
+                       "<ITEM command=wrap parent=pics bitmap='/nonexistent/none.xbm'>\n");
+    Recorder b(pg);
+    b.start(window.menubar, nullptr);
+    ASSERT_EQ(b.loadFile(file.c_str()), 1);
+    struct Case {
+        Widget w;
+        unsigned char type;
+        bool picture;
+    } cases[] = {{b.header("pics"), XmPIXMAP, true},
+                 {b.item("open"), XmPIXMAP, true},
+                 {b.item("close"), XmSTRING, false},
+                 {b.item("wrap"), XmPIXMAP, false}};
+    for (const Case& c : cases) {
+        unsigned char type = 0;
+        Pixmap picture = XmUNSPECIFIED_PIXMAP, insensitive = XmUNSPECIFIED_PIXMAP;
+        XtVaGetValues(c.w, XmNlabelType, &type, XmNlabelPixmap, &picture,
+                      XmNlabelInsensitivePixmap, &insensitive, nullptr);
+        EXPECT_EQ(type, c.type) << XtName(c.w);
+        EXPECT_EQ(picture != XmUNSPECIFIED_PIXMAP, c.picture) << XtName(c.w);
+        EXPECT_EQ(insensitive, picture);
+    }
+    EXPECT_TRUE(reports.said("none.xbm"));
+}
