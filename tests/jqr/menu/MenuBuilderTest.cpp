@@ -432,3 +432,24 @@ TEST_F(MenuBuilderTest, BitmapsShowOnHeadersAndEntriesWithoutLabels)
     }
     EXPECT_TRUE(reports.said("none.xbm"));
 }
+
+// The raster window hides and greys these by name and code: the file must keep them.
+TEST_F(MenuBuilderTest, RasterWindowMenuFileHoldsEveryCommandAndMenu)
+{
+    _MenuFunctionSpec rwin[] = {{"print", 0},    {"close", 1},    {"same-view", 2},
+                                {"new-view", 3}, {"reset", 4},    {"first", 5},
+                                {"previous", 6}, {"next", 7},     {"zoom-in", 8},
+                                {"zoom-out", 9}, {nullptr, 0}};
+    Recorder b(pg, 10);
+    b.startGen(rwin, &b, Recorder::onCode, Recorder::onName, window.menubar, nullptr);
+    ASSERT_EQ(b.loadFile("rwin"), 1);
+    EXPECT_TRUE(reports.reports.empty());
+    for (int code = 0; code < 10; code++)
+        EXPECT_TRUE(b.widgetsByCode[code]) << rwin[code].name;
+    for (const char* menu : {"zoom", "frame", "options", "help"})
+        EXPECT_TRUE(b.header(menu)) << menu;
+    Boolean radio = False;
+    XtVaGetValues(b.body("options"), XmNradioBehavior, &radio, nullptr);
+    EXPECT_TRUE(radio);
+    EXPECT_TRUE(XmIsToggleButtonGadget(b.item("same-view")));
+}
