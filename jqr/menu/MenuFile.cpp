@@ -77,9 +77,10 @@ int MenuFile::read(const char* path)
         if (type == TOKEN_EOD || type <= 0)
             break;
         if (type == TOKEN_ERROR) {
+            // The document itself is the entity "#DOCUMENT": its file is the one to name.
             char entity[TOK_BUFFER] = "";
             int where = TOK_ENTinqLoc(tok, entity, nullptr, nullptr);
-            ERRerrNum(_err, ERR_SGML, entity, where);
+            ERRerrNum(_err, ERR_SGML, entity[0] == '#' || !entity[0] ? path : entity, where);
         } else if (type == TOKEN_START || type == TOKEN_EMPTY) {
             int line = TOK_ENTinqLoc(tok, nullptr, nullptr, nullptr);
             int element = elementCode(name);

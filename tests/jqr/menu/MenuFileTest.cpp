@@ -120,3 +120,11 @@ TEST(MenuFile, TheShippedMenuFilesReadCleanly)
         EXPECT_TRUE(reports.reports.empty()) << name << ": " << reports.reports.size();
     }
 }
+
+TEST(MenuFile, TokenizerErrorsNameTheFileAndLine)
+{
+    Read r("<ITEM command=a>\n</BOGUS>\n<ITEM command=b>\n");
+    ASSERT_EQ(r.status, 1);
+    EXPECT_EQ(r.file.entries.size(), 2u);
+    EXPECT_TRUE(r.reports.said("SGML error in entity " + r.path + ", line 2")) << r.reports.reports.size();
+}
