@@ -63,12 +63,12 @@ Menu::Menu(Pg* pg)
 
 Menu::Menu(Pg* pg, Widget parent, const char* label) : Menu(pg)
 {
-    _build(parent, label, true, false);
+    _build(parent, label, false);
 }
 
 Menu::Menu(Pg* pg, WinObj* parent, const char* label, char popup) : Menu(pg)
 {
-    _build(parent ? parent->inqWidget() : nullptr, label, true, popup != 0);
+    _build(parent ? parent->inqWidget() : nullptr, label, popup != 0);
 }
 
 Menu::~Menu()
@@ -87,7 +87,7 @@ Menu::~Menu()
 
 void Menu::registerChild(WinObj*) {}
 
-void Menu::_build(Widget parent, const char* label, bool withHeader, bool popup)
+void Menu::_build(Widget parent, const char* label, bool popup)
 {
     if (!parent)
         parent = pg->shell;
@@ -96,13 +96,10 @@ void Menu::_build(Widget parent, const char* label, bool withHeader, bool popup)
     Widget newPane = nullptr, newHeader = nullptr;
     if (!popup) {
         newPane = XmCreatePulldownMenu(parent, (char*)"menu_pane", nullptr, 0);
-        if (withHeader) {
-            XmString text = _WINxmString(label);
-            newHeader = XtVaCreateManagedWidget("menu_header", xmCascadeButtonGadgetClass,
-                                                parent, XmNsubMenuId, newPane, XmNlabelString,
-                                                text, nullptr);
-            XmStringFree(text);
-        }
+        XmString text = _WINxmString(label);
+        newHeader = XtVaCreateManagedWidget("menu_header", xmCascadeButtonGadgetClass, parent,
+                                            XmNsubMenuId, newPane, XmNlabelString, text, nullptr);
+        XmStringFree(text);
     } else {
         // Popups live under the application shell, unless the settings say this Motif needs
         // them under their own parent.

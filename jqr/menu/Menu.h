@@ -87,10 +87,10 @@ public:
 
     void _runPopupCallback();
 
-protected:
-    void _build(Widget parent, const char* label, bool withHeader, bool popup);
-
 private:
+    // A pulldown with its header in parent, or a popup pane.
+    void _build(Widget parent, const char* label, bool popup);
+
     Widget _addEntry(const char* label, const char* bitmapFile, MenuCallback callback,
                      void* userData);
     Widget _newSlot(Widget w);
