@@ -75,10 +75,11 @@ bool isMessageGenre(int genre)
     }
 }
 
+// The help callback brings only the reason (no value): the text is read from the box.
 void _DIALOGselection(Widget, XtPointer clientData, XtPointer callData)
 {
-    auto* call = static_cast<XmSelectionBoxCallbackStruct*>(callData);
-    static_cast<Dialog*>(clientData)->_selectionAnswer(call->reason, call->value);
+    static_cast<Dialog*>(clientData)
+        ->_selectionAnswer(static_cast<XmAnyCallbackStruct*>(callData)->reason);
 }
 
 void _DIALOGmessage(Widget, XtPointer clientData, XtPointer callData)
@@ -167,6 +168,15 @@ Dialog::~Dialog()
 }
 
 bool Dialog::_isSelection() const { return textField != nullptr; }
+
+const char* Dialog::_currentText()
+{
+    XmString value = nullptr;
+    XtVaGetValues(box, XmNtextString, &value, nullptr);
+    const char* text = dialogText.convert(value);
+    XmStringFree(value);
+    return text;
+}
 
 void Dialog::setMessage(int message) { setMessage(pg->lookupString(message, 0)); }
 
@@ -299,11 +309,11 @@ void Dialog::_deliver(int button, char matched, const char* text, bool hide)
         replyCallback(reply, replyData);
 }
 
-void Dialog::_selectionAnswer(int reason, void* value)
+void Dialog::_selectionAnswer(int reason)
 {
     if (!(flags & DIALOG_SHOWN))
         return;
-    const char* text = dialogText.convert(static_cast<XmString>(value));
+    const char* text = _currentText();
     switch (reason) {
     case XmCR_HELP:
         _deliver(DIALOG_HELP, 1, text, false);
@@ -337,12 +347,5 @@ void Dialog::_windowClose()
 {
     if (!(flags & DIALOG_SHOWN))
         return;
-    const char* text = "";
-    if (_isSelection()) {
-        XmString value = nullptr;
-        XtVaGetValues(box, XmNtextString, &value, nullptr);
-        text = dialogText.convert(value);
-        XmStringFree(value);
-    }
-    _deliver(DIALOG_CANCEL, 1, text, true);
+    _deliver(DIALOG_CANCEL, 1, _isSelection() ? _currentText() : "", true);
 }

@@ -84,13 +84,14 @@ public:
     void* replyData;
 
     // From the box's callbacks and the shell's handlers.
-    void _selectionAnswer(int reason, void* value);
+    void _selectionAnswer(int reason);
     void _messageAnswer(int reason);
     void _windowClose();
     void _place();
 
 private:
     bool _isSelection() const;
+    const char* _currentText();
     void _deliver(int button, char matched, const char* text, bool hide);
     int _placeX, _placeY;
 };

@@ -20,8 +20,8 @@ void MgrMainwin::_setAreas()
 {
     if (!widget)
         return;
-    XtVaSetValues(widget, XmNmenuBar, menubar ? menubar->widget : nullptr, XmNcommandWindow,
-                  buttonbar ? buttonbar->widget : nullptr, XmNworkWindow, workArea, nullptr);
+    XmMainWindowSetAreas(widget, menubar ? menubar->widget : nullptr,
+                         buttonbar ? buttonbar->widget : nullptr, nullptr, nullptr, workArea);
 }
 
 MgrMenubar* MgrMainwin::getMenubar()

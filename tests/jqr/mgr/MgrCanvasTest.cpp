@@ -250,3 +250,24 @@ TEST_F(CanvasTest, BackgroundAndPointerQueries)
     EXPECT_EQ(canvas->getMouse(&event), 0);  // no button is held
     EXPECT_EQ(event.x, 5);
 }
+
+// "multiMouse" is read once per process, at the first button event: a fresh process of this
+// program (the threadsafe death-test style runs one) sees it set.
+TEST_F(CanvasTest, MultiMouseTellsTheButtonsApart)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            pg->setResource("multiMouse", 1);
+            canvas->addCallback(MGR_KIND_BUTTON, record, &seen);
+            Time t = nextTime();
+            sendButton(w, ButtonPress, Button2, 3, 3, 0, t);
+            sendButton(w, ButtonRelease, Button2, 3, 3, Button2Mask, t);
+            sendMotion(w, 4, 4, Button1Mask | Button3Mask, nextTime());
+            bool ok = pump([&] { return seen.size() == 3; }) && seen[0].event.buttons == 4 &&
+                      seen[1].event.buttons == 4 && seen[2].event.buttons == (2 | 8);
+            fprintf(stderr, "buttons seen: %zu\n", seen.size());
+            exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "buttons seen: 3");
+}

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <Xm/ScrollBar.h>
+#include <Xm/ScrolledW.h>
 
 #include <string>
 #include <vector>
 
 #include "jqr/WidgetTestSupport.h"
 #include "jqr/mgr/MgrCanvas.h"
+#include "jqr/mgr/MgrForm.h"
+#include "jqr/mgr/MgrPane.h"
 #include "jqr/mgr/MgrSwin.h"
 
 namespace {
@@ -230,4 +233,32 @@ TEST_F(SwinTest, AWindowWithoutWidgetsDoesNothing)
     EXPECT_EQ(x, 0);
     _MgrEvent event = {};
     EXPECT_EQ(bare.getMouse(&event), 0);
+}
+
+TEST_F(SwinTest, AutomaticScrollingUsesMotifsBars)
+{
+    MgrSwin automatic("auto", pg, top, MGR_SWIN_AUTOMATIC);
+    ASSERT_NE(automatic.vScrollBar, nullptr);
+    ASSERT_NE(automatic.hScrollBar, nullptr);
+    // Without MGR_SWIN_DRAG Motif scrolls only when the slider is let go.
+    EXPECT_EQ(XtHasCallbacks(automatic.vScrollBar, XmNdragCallback), XtCallbackHasNone);
+    unsigned char policy = 0;
+    XtVaGetValues(automatic.widget, XmNscrollingPolicy, &policy, nullptr);
+    EXPECT_EQ(policy, XmAUTOMATIC);
+}
+
+TEST_F(SwinTest, ViewsGoWithTheirParentsWidgets)
+{
+    MgrForm* form = new MgrForm("form", pg, top);
+    MgrSwin* inner = new MgrSwin("inner", pg, form, MGR_SWIN_VERTICAL);
+    inner->addCallback(MGR_KIND_EXPOSE, (MgrEventProc) nullptr, nullptr);
+    MgrPane* pane = new MgrPane("pane", pg, form, MGR_VERTICAL);
+    new MgrForm("one", pg, pane);
+    new MgrForm("two", pg, pane);
+    form->map();
+    inner->map();
+    pane->map();
+    ASSERT_TRUE(show(inner->canvas->widget));
+    delete form;  // the scrolled window, its canvas, the pane and its children all go
+    pumpPending();
 }

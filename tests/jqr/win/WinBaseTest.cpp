@@ -122,3 +122,28 @@ TEST_F(WidgetTest, AShellDestroyedFromOutsideLeavesTheObjectSafe)
     EXPECT_EQ(window->map(), 0);
     delete window;  // must not touch the destroyed shell
 }
+
+TEST_F(WidgetTest, APopupMayCloseWhenItLosesTheFocus)
+{
+    WinBase popup(pg, "menu", "Menu", "t", WIN_TOP_LEVEL, nullptr);
+    int closes = 0;
+    popup.setCloseInfo(countClose, &closes);
+    popup.map();
+    Window window = XtWindow(popup.shell);
+    XEvent ev = {};
+    ev.xfocus.type = FocusOut;
+    ev.xfocus.display = pg->display;
+    ev.xfocus.window = window;
+    ev.xfocus.mode = NotifyNormal;
+    ev.xfocus.detail = NotifyNonlinear;
+    XSendEvent(pg->display, window, False, FocusChangeMask, &ev);
+    pumpPending();
+    EXPECT_EQ(closes, 0);  // not asked for
+    popup.closeOnFocusLoss(1);
+    XSendEvent(pg->display, window, False, FocusChangeMask, &ev);
+    ASSERT_TRUE(pump([&] { return closes == 1; }));
+    popup.closeOnFocusLoss(0);
+    XSendEvent(pg->display, window, False, FocusChangeMask, &ev);
+    pumpPending();
+    EXPECT_EQ(closes, 1);
+}
