@@ -1,0 +1,12 @@
+// A pulldown menu of radio entries: choosing one turns the one that was on off.
+#ifndef VORDIX_JQR_MENU_MENUEXCLUSIVE_H
+#define VORDIX_JQR_MENU_MENUEXCLUSIVE_H
+
+#include "jqr/menu/Menu.h"
+
+class MenuExclusive : public Menu {
+public:
+    MenuExclusive(const char* label, Pg* pg, WinObj* parent);
+};
+
+#endif

@@ -1,0 +1,12 @@
+// A pulldown menu of check entries, each on or off by itself.
+#ifndef VORDIX_JQR_MENU_MENUNONEXCLUSIVE_H
+#define VORDIX_JQR_MENU_MENUNONEXCLUSIVE_H
+
+#include "jqr/menu/Menu.h"
+
+class MenuNonexclusive : public Menu {
+public:
+    MenuNonexclusive(const char* label, Pg* pg, WinObj* parent);
+};
+
+#endif
