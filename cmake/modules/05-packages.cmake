@@ -11,3 +11,8 @@ find_path(MOTIF_INCLUDE_DIR Xm/Xm.h REQUIRED)
 add_library(vordix_motif INTERFACE)
 target_include_directories(vordix_motif INTERFACE ${MOTIF_INCLUDE_DIR})
 target_link_libraries(vordix_motif INTERFACE ${MOTIF_LIBRARY} PkgConfig::VORDIX_X11)
+
+# Motif and Xt both define the vendor shell class, and the first one loaded wins: every program
+# that links the library loads Motif right after it, before any Xt of its own, or its first
+# Motif widget finds Xt's shell and dies.
+target_link_libraries(vordix INTERFACE ${MOTIF_LIBRARY})

@@ -24,7 +24,6 @@ TEST_F(WidgetTest, AGraphicPaneIsAScrolledWindowWithAType)
     Graphic raster(pg, "raster", top, MGR_SWIN_HORIZONTAL | MGR_SWIN_VERTICAL | MGR_SWIN_DRAG,
                    GRAPHIC_RASTER);
     EXPECT_EQ(raster.type, GRAPHIC_RASTER);
-    // (Naming a Motif class here also makes the program load Motif's shells before Xt's.)
     EXPECT_TRUE(XmIsScrolledWindow(raster.widget));
     EXPECT_STREQ(XtName(raster.widget), "raster_scrollwin");
     ASSERT_NE(raster.hScrollBar, nullptr);
