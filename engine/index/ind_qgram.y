@@ -215,6 +215,8 @@ negation: NOT { $$ = 1; }
 
 %%
 
+/* The scanner's header names its own yylex; the parser's alias for its lexer is done with. */
+#undef yylex
 #include "ind_qscan.h"
 
 static int luqslex(LUQSSTYPE* value, LuqsParse* p)

@@ -135,4 +135,9 @@ void _INDEX_LUQScleanup(void);
 /* Characters of the query text that the scanner has read in the last parse. */
 int _INDEX_LUQSinqErrorLocation(void);
 
+/* The tree as one line of text, for tests and the query tool: phrases in double quotes, with
+ * punctuation around a word as P|word|Q; tags in angle brackets; operators in parentheses; a
+ * shared subtree marked "@". Cut at size - 1 characters; returns the buffer. */
+char* _INDEX_LUQSformat(const LuqsNode* node, char* buffer, int size);
+
 #endif
