@@ -73,6 +73,7 @@ struct LuqsNode {
     int refCount;
     int cacheState;
     struct _IndexQuery* cachedResult;
+    int usesLeft; /* parents still to be served from the cache in this evaluation */
     int depth; /* 1 for a leaf, else 1 + the deepest operand */
     union {
         struct {
