@@ -25,8 +25,7 @@ enum {
   IBASE_ERR_REMOVE = 10,
   IBASE_ERR_RENAME = 11,
   IBASE_ERR_ARGUMENT = 12,
-  IBASE_ERR_VERSION = 13,
-  IBASE_ERR_CORRUPT = 14  // a link, length or tree shape the file cannot hold
+  IBASE_ERR_VERSION = 13
 };
 
 // Results of the lookups besides a data length.

@@ -112,3 +112,26 @@ uint32_t _IBASEbucketCountFor(long sizeHint);
 int _IBASEwriteTable(_Ibase* store);
 _Ibase* _IBASEopen(const char* path, int flags);
 void _IBASEclose(_Ibase* store);
+_Bio* _IBASEopenFile(const char* path, int flags);
+
+// A record held in memory while a bucket is rebuilt; lowerNode and higherNode index the
+// bucket's node array (-1 none).
+struct IbaseNode {
+  _IbaseHead head;
+  uint32_t offset;     // where it is
+  uint32_t newOffset;  // where it goes
+  char* key;
+  int lowerNode;
+  int higherNode;
+};
+// Loads one bucket's records in key order into an array (OSfree each key and the array);
+// budget bounds the records read over a whole rebuild. The count, or -1 on a failure.
+long _IBASEloadBucket(_Ibase* store, uint32_t root, IbaseNode** nodes, uint64_t* budget);
+void _IBASEfreeNodes(IbaseNode* nodes, long count);
+// Links nodes lo..hi (in key order) into a balanced tree; the root's index or -1.
+int _IBASEbalanceTree(IbaseNode* nodes, int lo, int hi);
+// Closes the store's file and the rebuilt store's, moves the rebuilt file onto the store's
+// name and reopens it as the store's file; the table and counters stay the caller's to take.
+int _IBASEreplaceFile(_Ibase* store, _Ibase* rebuilt);
+// The temporary file of a rebuild: directory/index.tmp.
+bool _IBASEtempName(const char* directory, char* buffer, int size);

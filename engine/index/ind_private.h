@@ -107,6 +107,7 @@ void _INDEXqueryDetach(_Index* index);
 long _INDEXreadRecord(_Index* index, int kind, const char* word, IndexHitList* hits);
 long _INDEXlookupWord(_Index* index, int kind, const char* word, IndexHitList* hits,
                       int noVariants);
+void _INDEXfreeIlist(_Ilist* list);
 long _INDEXconvertToGlobalOffsets(_Index* index, IndexHitList hits, long count);
 long _INDEXallHitsThatStripToSame(_Index* index, const char* word, IndexHitList* hits);
 // One progress tick; 1 when the callback has just run (the caller then tests abortFlag).
