@@ -15,17 +15,18 @@ struct Posting {
     long offset;
 };
 
-// A book of two chapters: elements with their spans, attributes by number, words by position.
+// A book of two chapters: elements with their last descendants, attributes by number, words
+// by position.
 const Posting postings[] = {
-    {"book", INDEX_KIND_ELEMENT, 1, 10},   {"chapter", INDEX_KIND_ELEMENT, 2, 5},
-    {"lang=en", INDEX_KIND_ATTR, 2, 1},    {"title", INDEX_KIND_ELEMENT, 3, 2},
+    {"book", INDEX_KIND_ELEMENT, 1, 10},   {"chapter", INDEX_KIND_ELEMENT, 2, 6},
+    {"lang=en", INDEX_KIND_ATTR, 2, 1},    {"title", INDEX_KIND_ELEMENT, 3, 4},
     {"engine", INDEX_KIND_TEXT, 4, 1},     {"motor", INDEX_KIND_TEXT, 4, 2},
-    {"para", INDEX_KIND_ELEMENT, 5, 2},    {"power", INDEX_KIND_TEXT, 6, 3},
+    {"para", INDEX_KIND_ELEMENT, 5, 6},    {"power", INDEX_KIND_TEXT, 6, 3},
     {"supply", INDEX_KIND_TEXT, 6, 4},     {"fuse", INDEX_KIND_TEXT, 6, 5},
-    {"chapter", INDEX_KIND_ELEMENT, 7, 4}, {"lang=fr", INDEX_KIND_ATTR, 7, 1},
-    {"para", INDEX_KIND_ELEMENT, 8, 3},    {"price=5", INDEX_KIND_ATTR, 8, 1},
+    {"chapter", INDEX_KIND_ELEMENT, 7, 10}, {"lang=fr", INDEX_KIND_ATTR, 7, 1},
+    {"para", INDEX_KIND_ELEMENT, 8, 9},    {"price=5", INDEX_KIND_ATTR, 8, 1},
     {"the", INDEX_KIND_TEXT, 9, 6},        {"engine", INDEX_KIND_TEXT, 9, 7},
-    {"note", INDEX_KIND_ELEMENT, 10, 1},   {"engine", INDEX_KIND_TEXT, 10, 8},
+    {"note", INDEX_KIND_ELEMENT, 10, 10},   {"engine", INDEX_KIND_TEXT, 10, 8},
 };
 
 _Index* smallIndex()

@@ -120,8 +120,9 @@ _IndexQuery* elementHits(_Index* index, LuqsNode* node, int* status)
     }
     if (!test)
         return elements;
+    /* The with-merge keeps an any-element list for this caller to free. */
     _IndexQuery* result = _INDEXqueryMergeWith(index, elements, test, status);
-    if (elements->anyElement)
+    if (any)
         _INDEXdestroyQuery(elements);
     return result;
 }

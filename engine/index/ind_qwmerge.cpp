@@ -27,6 +27,11 @@ _IndexQuery* aborted(_IndexQuery* a, _IndexQuery* b, int* status)
 _IndexQuery* _INDEXqueryMergeOr(_Index* index, _IndexQuery* a, _IndexQuery* b, int free,
                                 int* status)
 {
+    /* An empty list counts as none: the union would hand the other list over itself. */
+    if (a && a->count == 0)
+        _INDEXdestroyQuery(a), a = nullptr;
+    if (b && b->count == 0)
+        _INDEXdestroyQuery(b), b = nullptr;
     if (!a && !b) {
         *status |= INDEX_STATUS_NOHITS;
         return nullptr;
@@ -35,23 +40,16 @@ _IndexQuery* _INDEXqueryMergeOr(_Index* index, _IndexQuery* a, _IndexQuery* b, i
         *status &= ~INDEX_STATUS_NOHITS;
         return a ? a : b;
     }
+    /* The union writes out's hits and count, its surplus pages already freed. */
     _IndexQuery* out = _INDEXqueryNew(index);
     long n = out ? INDEXmergeUnion(index, a->hits, a->count, b->hits, b->count, out) : -2;
-    long allocated = a->count + b->count;
-    bool failed = n < 0 || index->abortFlag;
-    if (out && n < 0)
-        out->hits = nullptr;
-    if (failed) {
-        if (out)
-            out->count = allocated;
+    if (n <= 0 || index->abortFlag) {
         _INDEXdestroyQuery(out);
         _INDEXfreeQueryIf(a, free);
         _INDEXfreeQueryIf(b, free);
         *status |= index->abortFlag ? INDEX_STATUS_ABORTED : INDEX_STATUS_NOMEMORY;
         return nullptr;
     }
-    _INDEXfreeExtraHits(out->hits, n, allocated);
-    out->count = n;
     out->cursor = 0;
     _INDEXfreeQueryIf(a, free);
     _INDEXfreeQueryIf(b, free);
