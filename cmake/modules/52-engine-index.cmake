@@ -3,6 +3,11 @@
 vordix_module(engine_index DIRS engine/index USES engine_base engine_book)
 vordix_fence_tests(engine_index engine/index/ind.h)
 
+# The index tests build indexes of the sample books with the book compiler.
+if(TARGET test_engine_index)
+  add_dependencies(test_engine_index bookc sample_books)
+endif()
+
 # The query language's scanner and grammar, generated into the build tree by Flex and Bison.
 find_package(BISON 3.0 REQUIRED)
 find_package(FLEX 2.6 REQUIRED)
@@ -22,3 +27,7 @@ target_include_directories(vordix_engine_index PRIVATE ${INDEX_QUERY_GEN})
 # Generated code is not held to the project's warnings.
 set_source_files_properties(${BISON_IndexQueryGrammar_OUTPUTS} ${FLEX_IndexQueryScanner_OUTPUTS}
   PROPERTIES COMPILE_OPTIONS "-w")
+# The query tests compile their books with the book compiler.
+if(TARGET test_engine_index_query)
+  add_dependencies(test_engine_index_query bookc)
+endif()

@@ -24,8 +24,9 @@ std::string strip(const std::string& word, const char* table) {
   return out;
 }
 
+// Ascending: the kind-11 records are appended to the store and must come in key order.
 int sortCompare(const void* a, const void* b, void* table) {
-  return _INDEXcompareStrings((const char*)a, (const char*)b, (const char*)table) <= 0 ? 1 : -1;
+  return _INDEXcompareStrings((const char*)a, (const char*)b, (const char*)table) >= 0 ? 1 : -1;
 }
 
 bool writeWords(_Index* index, const char* path) {

@@ -186,8 +186,8 @@ long _INDEXmergeTheVocab(_Index* index) {
 int _INDEXflushCleanUp(_Index* index) {
   int n = 0, category = 0;
   long vocabSize = 0;
-  _INDEXflogLast(index, &n, nullptr, nullptr, &vocabSize, &category);
-  if (category != 0) vocabSize = _INDEXmergeTheVocab(index);
+  if (_INDEXflogLast(index, &n, nullptr, nullptr, &vocabSize, &category) != 0)
+    vocabSize = _INDEXmergeTheVocab(index);
   if (vocabSize < 0) return -1;
   std::string storePath = _INDEXfilename(index, 4, 0);
   std::string vocabPath = _INDEXfilename(index, 0, 0);
