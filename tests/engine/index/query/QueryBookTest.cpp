@@ -39,7 +39,7 @@ class QueryBook : public QueryTest {
     et = book("manual", kManual);
     ASSERT_TRUE(et);
     m = model(et);
-    buildIndex("manual", m, "the\n");
+    buildIndex("manual", "the\n");
     index = openIndex("manual", et);
     ASSERT_TRUE(index);
   }
