@@ -7,6 +7,9 @@ vordix_fence_tests(engine_index engine/index/ind.h)
 if(TARGET test_engine_index)
   add_dependencies(test_engine_index bookc sample_books)
 endif()
+if(TARGET bench_index)
+  add_dependencies(bench_index bookc)
+endif()
 
 # The query language's scanner and grammar, generated into the build tree by Flex and Bison.
 find_package(BISON 3.0 REQUIRED)
