@@ -162,7 +162,7 @@ TEST_F(Merge, VirtualBooksAnswerPartAfterPart) {
   BookModel m1 = model(one), m2 = model(two);
   buildIndex("one", "the\n");
   buildIndex("two", "the\n");
-  ASSERT_EQ(runProgram({VORDIX_BOOKC, "virtual", dir, "both", "one", "two"}, dir + "/v.out",
+  ASSERT_EQ(runProgramToFiles({VORDIX_BOOKC, "virtual", dir, "both", "one", "two"}, dir + "/v.out",
                        dir + "/v.err"),
             0);
   _Et* both = open("both");
