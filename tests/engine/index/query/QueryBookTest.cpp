@@ -312,3 +312,35 @@ TEST_F(QueryBook, SettingsAreBounded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QueryBook, HostileTextsEndAsStatusBits) {
+  std::string binary;
+  for (int c = 1; c < 256; c++) binary += (char)c;
+  std::string chain;
+  for (int i = 0; i < 3000; i++) chain += "engine in ";
+  const std::string texts[] = {
+      std::string(10000, '(') + "engine" + std::string(10000, ')'),
+      std::string(10000, '(') + "engine",
+      chain + "<para>",
+      std::string(20000, 'e'),
+      binary,
+      "'unclosed engine",
+      "engine ))",
+      "<para lang=>",
+      "<para x.y.z < 3 >",
+      "engine within 99999999999999999999 words of motor",
+  };
+  for (const std::string& text : texts) {
+    int status = 0;
+    _IndexQuery* q = INDEXnewQuery(index, text.c_str(), &status);
+    EXPECT_TRUE(q || status != 0) << text.substr(0, 40);
+    INDEXdestroyQuery(q);
+  }
+  int status = 0;
+  EXPECT_EQ(run(index, std::string(10000, '(') + "engine" + std::string(10000, ')'), &status),
+            run(index, "engine"));
+}
+
+}  // namespace
