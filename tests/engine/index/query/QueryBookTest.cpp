@@ -344,3 +344,25 @@ TEST_F(QueryBook, HostileTextsEndAsStatusBits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The query tool prints the status, the count and each hit with the text around it.
+TEST_F(QueryBook, TheToolShowsHitsInTheirText) {
+  std::string out = dir + "/idxquery.out";
+  ASSERT_EQ(runProgramToFiles({VORDIX_BINARY_DIR "/idxquery", "-t", dir, "manual", "'power supply'"},
+                              out, dir + "/idxquery.err"),
+            0)
+      << readFile(dir + "/idxquery.err");
+  std::string printed = readFile(out);
+  std::vector<Hit> hits = run(index, "'power supply'");
+  EXPECT_NE(printed.find("tree \"power supply\"\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("status 0x0 hits " + std::to_string(hits.size()) + "\n"), std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("through a [power supply]."), std::string::npos) << printed;
+  EXPECT_NE(printed.find(std::to_string(hits[0].first) + " " + std::to_string(hits[0].second) + " 2 "),
+            std::string::npos)
+      << printed;
+}
+
+}  // namespace
