@@ -366,3 +366,43 @@ TEST_F(QueryBook, TheToolShowsHitsInTheirText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The linuxdoc-tools guide that Debian ships, as the build compiles it into the sample books.
+TEST_F(QueryTest, ADebianDocumentAnswersLikeItsText) {
+  const char* samples = VORDIX_BINARY_DIR "/samples";
+  _Et* guide = ETnew(samples, "guide");
+  if (!guide) GTEST_SKIP() << "the sample book guide was not compiled (linuxdoc-tools missing)";
+  BookModel m = model(guide);
+  char path[PATH_BUFSIZE];
+  _Index* index = INDEXnew(VORDIX_SOURCE_DIR "/data/jqr", PATHsprintf(path, 19, samples, "guide"),
+                           INDEX_QUERY, guide);
+  ASSERT_TRUE(index);
+  indexes.push_back(index);
+  auto in = [&](EtElement el, const char* type) {
+    for (EtElement top : m.ofType(type))
+      if (m.inside(el, top)) return true;
+    return false;
+  };
+  EXPECT_EQ(run(index, "sgml"), wordHits(m, [&](size_t i) { return m.words[i].word == "sgml"; }));
+  EXPECT_EQ(run(index, "'linuxdoc tools'"), wordHits(m, [&](size_t i) {
+              return m.words[i].word == "linuxdoc" && i + 1 < m.words.size() &&
+                     m.words[i + 1].word == "tools" &&
+                     m.words[i + 1].position == m.words[i].position + 1;
+            }));
+  EXPECT_EQ(run(index, "latex inside <sect1>"), wordHits(m, [&](size_t i) {
+              return m.words[i].word == "latex" && in(m.words[i].element, "sect1");
+            }));
+  EXPECT_EQ(run(index, "<sect> containing html"), elementHits(m, [&](const ModelElement& e) {
+              if (e.type != "sect") return false;
+              for (const ModelWord& w : m.words)
+                if (w.word == "html" && m.inside(w.element, e.element)) return true;
+              return false;
+            }));
+  indexes.clear();
+  INDEXdestroy(index);
+  ETdestroy(guide);
+}
+
+}  // namespace
