@@ -1,0 +1,8 @@
+# The collection index over a library's compiled books and their full-text indexes.
+vordix_module(engine_qnb DIRS engine/qnb USES engine_index)
+vordix_fence_tests(engine_qnb engine/qnb/qnb.h)
+
+# The collection tests build their library with the book compiler.
+if(TARGET test_engine_qnb)
+  add_dependencies(test_engine_qnb bookc)
+endif()
