@@ -55,7 +55,8 @@ int _QNBbookName(_Qnb* qnb, uint32_t n, char* out, int size);
 std::string _QNBlower(const char* text);
 void _QNBput32(unsigned char* p, uint32_t v);
 uint32_t _QNBget32(const unsigned char* p);
-// The book's own index (DIR/books/NAME/index), opened for queries; null when it cannot be.
+// The book's own index (DIR/books/NAME/index), or its sub-books' together for a virtual book,
+// opened for queries; null when it cannot be.
 _Index* _QNBopenBookIndex(const char* libDir, const char* bookName, _Et* book);
 
 // Build steps: 1 done, 0 failure; the vocabulary steps give -1 (-2) for a book whose words

@@ -117,6 +117,9 @@ int QNBqueryHowManyInBook(_Qnb* qnb, _QnbQuery* query, int, const char* bookName
 }
 
 _Index* _QNBopenBookIndex(const char* libDir, const char* bookName, _Et* book) {
+  // A book of sub-books has no index of its own: its sub-books' indexes answer together.
+  if (book && ETgetDocType(book) == ET_DOC_VIRTUAL)
+    return INDEXnew(OSgetDataDir(), nullptr, INDEX_VIRTUAL, book);
   char path[4096];
   if (!PATHsnprintf(path, sizeof path, 19, libDir, bookName)) return nullptr;
   return INDEXnew(OSgetDataDir(), path, INDEX_QUERY, book);

@@ -5,6 +5,7 @@
 //   bookc virtual DATABASE BOOK SUBBOOK[@DATABASE]...
 //   bookc dump [-t TOC] DATABASE BOOK
 //   bookc index [-m MEMORY] [-s STOPWORDS] [-r] DATABASE BOOK
+//   bookc collection [-e ELEMENT[=NAME]]... DATABASE [BOOK]...
 // compile also builds the book's full-text index.
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,6 +21,7 @@
 #include "engine/base/os.h"
 #include "engine/book/et.h"
 #include "engine/book/sgm.h"
+#include "tools/bookc/BookCollection.h"
 #include "tools/bookc/BookDump.h"
 #include "tools/bookc/BookFiles.h"
 #include "tools/bookc/BookIndexer.h"
@@ -33,7 +35,8 @@ int usage() {
           "[-k control] DATABASE BOOK [SOURCE]\n"
           "       bookc virtual DATABASE BOOK SUBBOOK[@DATABASE]...\n"
           "       bookc dump [-t TOC] DATABASE BOOK\n"
-          "       bookc index [-m MEMORY] [-s STOPWORDS] [-r] DATABASE BOOK\n");
+          "       bookc index [-m MEMORY] [-s STOPWORDS] [-r] DATABASE BOOK\n"
+          "       bookc collection [-e ELEMENT[=NAME]]... DATABASE [BOOK]...\n");
   return 2;
 }
 
@@ -121,6 +124,25 @@ int compile(int argc, char** argv) {
   return 0;
 }
 
+// The collection index of the database's books (all of them, or those named): their words,
+// and the elements of the names given with -e, under their own names or NAME.
+int collection(int argc, char** argv) {
+  CollectionOptions options;
+  int c;
+  while ((c = getopt(argc, argv, "e:")) != -1) {
+    if (c != 'e' || !*optarg || *optarg == '=') return usage();
+    std::string spec = optarg;
+    size_t eq = spec.find('=');
+    options.elements.emplace_back(spec.substr(0, eq),
+                                  eq == std::string::npos ? "" : spec.substr(eq + 1));
+  }
+  if (argc - optind < 1) return usage();
+  for (int i = optind + 1; i < argc; i++) options.books.push_back(argv[i]);
+  std::string error = buildCollection(argv[optind], options);
+  if (!error.empty()) fprintf(stderr, "bookc: %s\n", error.c_str());
+  return error.empty() ? 0 : 1;
+}
+
 int buildIndex(int argc, char** argv) {
   BookIndexOptions options;
   int c;
@@ -198,5 +220,6 @@ int main(int argc, char** argv) {
   if (command == "virtual") return makeVirtual(argc, argv);
   if (command == "dump") return dump(argc - 1, argv + 1);
   if (command == "index") return buildIndex(argc - 1, argv + 1);
+  if (command == "collection") return collection(argc - 1, argv + 1);
   return usage();
 }
