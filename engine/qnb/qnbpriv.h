@@ -9,7 +9,6 @@
 struct _Ibase;
 struct _Index;
 struct _IndexQuery;
-struct _IndexQueryFound;
 struct _Et;
 
 /* Records of the book list ("books.lst"), keys and data without a terminating zero, numbers
@@ -42,8 +41,8 @@ struct _Qnb {
 struct _QnbQuery {
   int kind;
   _IndexQuery* query;
-  _IndexQueryFound* cursor;  // allocated on first use
-  int started;               // the walk has taken its first hit
+  long cursor;  // the hit the walk stands on
+  int started;  // the walk has taken its first hit
   char text[QNB_TEXT_MAX + 1];
 };
 

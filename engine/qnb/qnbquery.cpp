@@ -38,7 +38,6 @@ _QnbQuery* QNBnewQuery(_Qnb* qnb, const char* text, int kind, int* flags) {
 
 void QNBdestroyQuery(_QnbQuery* query) {
   if (!query) return;
-  delete query->cursor;
   INDEXdestroyQuery(query->query);
   delete query;
 }
@@ -52,42 +51,58 @@ int QNBwhichElementsMatter(_Qnb* qnb, _Ilist* names) {
   return 1;
 }
 
-static _IndexQueryFound* cursorOf(_QnbQuery* query) {
-  if (!query->cursor) query->cursor = new (std::nothrow) _IndexQueryFound();
-  return query->cursor;
+// Hit i of the query: its document and its count. A word's count stands in the place of its
+// offset; an element name's in the place of its span (element hits leave with offset 0).
+static int hitAt(_QnbQuery* query, long i, uint32_t* document, long* count) {
+  uint32_t offset = 0;
+  uint16_t length = 0;
+  if (INDEXgetHit(query->query, i, document, &offset, &length) != 0) return 0;
+  if (count) *count = offset ? (long)offset : (long)length;
+  return 1;
+}
+
+// The first hit whose document is not below `document`; the number of hits when none is.
+static long firstFrom(_QnbQuery* query, uint32_t document) {
+  long low = 0, high = INDEXgetTotalFreq(query->query);
+  while (low < high) {
+    long middle = low + (high - low) / 2;
+    uint32_t at = 0;
+    if (!hitAt(query, middle, &at, nullptr)) return high;
+    if (at < document) low = middle + 1;
+    else high = middle;
+  }
+  return low;
 }
 
 int QNBstartQuerySequence(_Qnb* qnb, _QnbQuery* query) {
-  if (!qnb || !query || !cursorOf(query)) return 0;
-  *query->cursor = _IndexQueryFound();
+  if (!qnb || !query) return 0;
+  query->cursor = 0;
   query->started = 0;
   return 1;
 }
 
-typedef int (*SeqStep)(_IndexQuery*, _IndexQueryFound*);
-
-static int step(_Qnb* qnb, _QnbQuery* query, SeqStep next, char* bookName, long* count,
+static int step(_Qnb* qnb, _QnbQuery* query, long direction, char* bookName, long* count,
                 int nameSize) {
-  if (!qnb || !query || !query->cursor || !bookName || !count) return 0;
-  if (!query->started) {
-    if (INDEXsetSeq(query->query, query->cursor) != 0) return 0;
-    query->started = 1;
-  } else if (next(query->query, query->cursor) != 0) {
-    return 4;
-  }
-  _QNBbookName(qnb, query->cursor->startElement, bookName, nameSize);
-  *count = query->cursor->startOffset;
+  if (!qnb || !query || !bookName || !count) return 0;
+  long at = query->started ? query->cursor + direction : 0;
+  uint32_t document = 0;
+  long n = 0;
+  if (!hitAt(query, at, &document, &n)) return query->started ? 4 : 0;
+  query->cursor = at;
+  query->started = 1;
+  _QNBbookName(qnb, document, bookName, nameSize);
+  *count = n;
   return 1;
 }
 
 int QNBnextQuerySequence(_Qnb* qnb, _QnbQuery* query, int, char* bookName, long* count,
                          int nameSize) {
-  return step(qnb, query, INDEXnextSeq, bookName, count, nameSize);
+  return step(qnb, query, 1, bookName, count, nameSize);
 }
 
 int QNBprevQuerySequence(_Qnb* qnb, _QnbQuery* query, int, char* bookName, long* count,
                          int nameSize) {
-  return step(qnb, query, INDEXprevSeq, bookName, count, nameSize);
+  return step(qnb, query, -1, bookName, count, nameSize);
 }
 
 int QNBqueryHowManyInBook(_Qnb* qnb, _QnbQuery* query, int, const char* bookName,
@@ -95,24 +110,19 @@ int QNBqueryHowManyInBook(_Qnb* qnb, _QnbQuery* query, int, const char* bookName
   if (!qnb || !bookName || !query || !count) return 0;
   uint32_t first, last;
   if (!_QNBbookRange(qnb, bookName, &first, &last)) return 3;
-  _IndexQueryFound* found = cursorOf(query);
-  if (!found) return 0;
-  *found = _IndexQueryFound();
-  found->startElement = first;
   query->started = 0;  // the walk starts again
   *count = 0;
-  if (INDEXsetSeq(query->query, found) != 0) return 2;
+  if (INDEXgetTotalFreq(query->query) <= 0) return 2;
+  long at = firstFrom(query, first);
+  uint32_t document = 0;
+  long n = 0;
   if (query->kind == QNB_ELEMENTS) {
-    // Each hit document of the book's range counts once.
-    if (found->startElement < first || found->startElement > last) return 1;
-    do {
-      if (found->startElement > last) break;
-      (*count)++;
-    } while (INDEXnextSeq(query->query, found) == 0);
+    // Each hit of the book's range counts once.
+    for (; hitAt(query, at, &document, nullptr) && document <= last; at++) (*count)++;
     return 1;
   }
-  if (found->startElement != first) return 2;
-  *count = found->startOffset;
+  if (!hitAt(query, at, &document, &n) || document != first) return 2;
+  *count = n;
   return 1;
 }
 
