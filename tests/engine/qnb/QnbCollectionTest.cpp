@@ -239,3 +239,51 @@ TEST_F(QnbCollection, AStartRemovesOnlyTheCollectionsOwnFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample library of real documents (the linuxdoc guide and example, a DocBook manual page
+// and the virtual book of the two linuxdoc ones): for a table of queries, each book's count in
+// the collection is its own index's total, and the virtual book's the sum of its two books'.
+TEST_F(QnbTest, SampleLibraryCountsAreTheBooksOwnSums) {
+  std::string script = VORDIX_SOURCE_DIR "/scripts/books/sample-books";
+  ASSERT_EQ(runProgram({script, VORDIX_BOOKC, dir}, dir + "/samples.out", dir + "/samples.err"), 0)
+      << readFile(dir + "/samples.err");
+  if (OSfile((dir + "/books/linuxdoc").c_str()) != 2) GTEST_SKIP() << "linuxdoc-tools missing";
+  select("sect");
+  select("sect1");
+  select("refsect1", "sect");
+  std::vector<std::string> books = {"example", "guide", "linuxdoc", "manpage"};
+  ASSERT_EQ(build(books), (std::vector<int>{1, 1, 1, 1}));
+  _Qnb* qnb = openCollection();
+  ASSERT_NE(qnb, nullptr);
+  auto own = [&](const std::string& book, const std::string& text) {
+    return book == "linuxdoc" ? ownTotal("guide", text) + ownTotal("example", text)
+                              : ownTotal(book, text);
+  };
+  for (const char* text : {"sgml", "linuxdoc", "the", "document", "<sect>", "<tt>", "manual"}) {
+    int flags = 0;
+    _QnbQuery* q = query(qnb, text, QNB_WORDS, &flags);
+    ASSERT_NE(q, nullptr) << text << " flags " << flags;
+    for (const std::string& b : books) {
+      long expected = own(b, text), count = -1;
+      EXPECT_EQ(QNBqueryHowManyInBook(qnb, q, 0, b.c_str(), &count), expected ? 1 : 2)
+          << text << " in " << b;
+      if (expected) {
+        EXPECT_EQ(count, expected) << text << " in " << b;
+      }
+    }
+  }
+  // Element queries count the selected elements of each book's range, under their collection
+  // name (the manual page's REFSECT1 is a "sect" here).
+  _QnbQuery* sections = query(qnb, "<sect>", QNB_ELEMENTS);
+  ASSERT_NE(sections, nullptr);
+  for (const std::string& b : {std::string("guide"), std::string("manpage")}) {
+    long count = -1;
+    EXPECT_EQ(QNBqueryHowManyInBook(qnb, sections, 0, b.c_str(), &count), 1);
+    long expected = ownTotal(b, b == "manpage" ? "<refsect1>" : "<sect>");
+    EXPECT_EQ(count, expected) << b;
+  }
+}
+
+}  // namespace
