@@ -45,10 +45,33 @@ struct Punct {
     bool refused;        /* an absent punctuation: the term has no hits */
 };
 
+enum { PUNCT_KNOWN = 1, PUNCT_INDEXED = 2 };
+
+bool holdsKind(_Index* index, int kind)
+{
+    char word[INDEX_VOCAB_WORD_MAX];
+    return INDEXsetVocab(index, kind, nullptr) == 0 && INDEXnextVocab(index, word, nullptr) == 1;
+}
+
+/* Whether the index records punctuation at all (once per query). An index built without it
+ * cannot tell where punctuation stands, so a query's punctuation is then no condition: the
+ * words of "LinuxDoc-Tools" still find that text. */
+bool punctuationIndexed(_Index* index)
+{
+    if (!(index->queryState & PUNCT_KNOWN)) {
+        index->queryState |= PUNCT_KNOWN;
+        if (holdsKind(index, INDEX_KIND_PUNCT_BEFORE) || holdsKind(index, INDEX_KIND_PUNCT_AFTER))
+            index->queryState |= PUNCT_INDEXED;
+    }
+    return (index->queryState & PUNCT_INDEXED) != 0;
+}
+
 /* Steps 3 and 4 of a single term: the punctuation lists. */
 Punct punctuation(_Index* index, const char* word, const char* p, const char* q, int* status)
 {
     Punct lists{nullptr, nullptr, false};
+    if (word && !punctuationIndexed(index))
+        return lists;
     IndexHitList hits = nullptr;
     if (p) {
         long n = lookup(index, INDEX_KIND_PUNCT_BEFORE, p, &hits, 1);

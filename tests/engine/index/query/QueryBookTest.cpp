@@ -39,7 +39,7 @@ class QueryBook : public QueryTest {
     et = book("manual", kManual);
     ASSERT_TRUE(et);
     m = model(et);
-    buildIndex("manual", m, "the\n");
+    buildIndex("manual", "the\n");
     index = openIndex("manual", et);
     ASSERT_TRUE(index);
   }
@@ -85,6 +85,10 @@ TEST_F(QueryBook, QueriesFindWhatTheBookHolds) {
          return wordHits(t.m, [&](size_t i) { return t.m.words[i].word.rfind("mot", 0) == 0; });
        }},
       {"'power supply'", [](QueryBook& t) {
+         return wordHits(t.m, [&](size_t i) { return t.is(i, "power") && t.followedBy(i, "supply"); });
+       }},
+      // The index holds no punctuation, so punctuation in a query is no condition.
+      {"power-supply", [](QueryBook& t) {
          return wordHits(t.m, [&](size_t i) { return t.is(i, "power") && t.followedBy(i, "supply"); });
        }},
       {"power * unit", [](QueryBook& t) {

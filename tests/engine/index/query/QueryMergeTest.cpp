@@ -100,7 +100,7 @@ TEST_F(Merge, DirectlyFindsEveryChildOfTheParents) {
                          "<!ELEMENT t - O EMPTY>]><r><s><s><t></s><t></s></r>");
   ASSERT_TRUE(et);
   BookModel m = model(et);
-  buildIndex("nest", m, "");
+  buildIndex("nest", "");
   _Index* idx = openIndex("nest", et);
   ASSERT_TRUE(idx);
   std::vector<Hit> ts = elementHits(m, [](const ModelElement& e) { return e.type == "t"; });
@@ -116,7 +116,7 @@ TEST_F(Merge, AnAbortEndsTheQuery) {
   _Et* et = book("nest", "<!DOCTYPE r [<!ELEMENT r - - (p+)><!ELEMENT p - - (#PCDATA)>]>"
                          "<r><p>one two three</p><p>two three four</p></r>");
   ASSERT_TRUE(et);
-  buildIndex("nest", model(et), "");
+  buildIndex("nest", "");
   _Index* idx = openIndex("nest", et);
   ASSERT_TRUE(idx);
   int calls = 0;
@@ -137,7 +137,7 @@ TEST_F(Merge, RangeWalkVisitsEveryHitOnce) {
                          "<r><p>a b a</p><p>b</p><p>a</p></r>");
   ASSERT_TRUE(et);
   BookModel m = model(et);
-  buildIndex("walk", m, "");
+  buildIndex("walk", "");
   _Index* idx = openIndex("walk", et);
   std::vector<Hit> all = run(idx, "a");
   ASSERT_EQ(all.size(), 3u);
@@ -160,8 +160,8 @@ TEST_F(Merge, VirtualBooksAnswerPartAfterPart) {
   _Et* two = book("two", std::string(dtd) + "<r><p>the engine</p></r>");
   ASSERT_TRUE(one && two);
   BookModel m1 = model(one), m2 = model(two);
-  buildIndex("one", m1, "the\n");
-  buildIndex("two", m2, "the\n");
+  buildIndex("one", "the\n");
+  buildIndex("two", "the\n");
   ASSERT_EQ(runProgram({VORDIX_BOOKC, "virtual", dir, "both", "one", "two"}, dir + "/v.out",
                        dir + "/v.err"),
             0);

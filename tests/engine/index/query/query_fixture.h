@@ -1,5 +1,4 @@
-// Books compiled by the book compiler, their full-text index written through the index build,
-// and a plain model of each book (its words with their positions, its elements with their
+// Books compiled by the book compiler with their full-text indexes, and a plain model of each book (its words with their positions, its elements with their
 // types, attributes and subtrees) from which a test computes the hits a query must give
 // without asking the index.
 #pragma once
@@ -87,33 +86,13 @@ class QueryTest : public BookTest {
     return m;
   }
 
-  // Writes the book's index through the index build: element names with their subtrees,
-  // attributes by number, and the words of every text at their book-wide positions.
-  void buildIndex(const std::string& name, const BookModel& m, const std::string& stopWords) {
-    char path[PATH_BUFSIZE];
-    PATHsprintf(path, 19, dir.c_str(), name.c_str());
-    std::filesystem::create_directories(path);
+  // Builds the book's index again with the book compiler, with a stop list.
+  void buildIndex(const std::string& name, const std::string& stopWords) {
     std::string stop = write(name + ".stop", stopWords);
-    _Index* build = INDEXnew(nullptr, path, INDEX_BUILD, nullptr);
-    ASSERT_TRUE(build);
-    INDEXbuildStopListTable(build, stop.c_str());
-    long element = 0, offset = 0;
-    ASSERT_EQ(INDEXstart(build, 1, &element, &offset), 0);
-    for (const auto& e : m.elements) {
-      std::string type = e.second.type;  // with its last descendant: the build stores the span
-      INDEXaddWord(build, &type[0], INDEX_KIND_ELEMENT, e.first, e.second.last);
-      int n = 1;
-      for (const auto& a : e.second.attrs) {
-        std::string key = a.first + "=" + a.second;
-        INDEXaddWord(build, &key[0], INDEX_KIND_ATTR, e.first, n++);
-      }
-    }
-    for (const ModelWord& w : m.words) {
-      std::string word = w.word;
-      INDEXaddWord(build, &word[0], INDEX_KIND_TEXT, w.element, w.position);
-    }
-    ASSERT_EQ(INDEXend(build), 0);
-    INDEXdestroy(build);
+    ASSERT_EQ(runProgram({VORDIX_BOOKC, "index", "-s", stop, dir, name}, dir + "/index.out",
+                         dir + "/index.err"),
+              0)
+        << readFile(dir + "/index.err");
   }
 
   _Index* openIndex(const std::string& name, _Et* et) {
