@@ -195,10 +195,10 @@ TEST_F(BookWalk, TheParentCacheIsEmptiedBeforeIts514thEntry) {
   ASSERT_EQ(ETgetLast(big, 1), 602u);
   // Element 2 is the document element; 3, 5, ... its paragraphs; 4, 6, ... their texts.
   auto expectedParent = [](EtElement e) { return e == 2 ? 1u : e % 2 ? 2u : e - 1; };
-  int before = big->dir->parentCount;
-  for (EtElement e = 3; e < 3 + 513 - before; e++) ASSERT_EQ(ETgetParent(big, e), expectedParent(e));
+  // Lookups that opening the book made already count too.
+  EtElement next = 3 + 513 - (EtElement)big->dir->parentCount;
+  for (EtElement e = 3; e < next; e++) ASSERT_EQ(ETgetParent(big, e), expectedParent(e));
   EXPECT_EQ(big->dir->parentCount, 513);
-  EtElement next = 3 + 513 - before;
   EXPECT_EQ(ETgetParent(big, next), expectedParent(next));
   EXPECT_EQ(big->dir->parentCount, 1);
   for (EtElement e = 3; e <= 602; e++) ASSERT_EQ(ETgetParent(big, e), expectedParent(e)) << e;
