@@ -1,12 +1,12 @@
 // bookc: the book compiler. It turns an SGML document and its DTD into a compiled book,
 // writes virtual books over compiled ones, and dumps a book for a person to read.
-//   bookc compile [-C catalog]... [-z] [-t NAME=ELEMENT,...[:LAYOUT]]... [-k control]
+//   bookc compile [-C catalog]... [-z] [-n] [-t NAME=ELEMENT,...[:LAYOUT]]... [-k control]
 //                 DATABASE BOOK [SOURCE]
 //   bookc virtual DATABASE BOOK SUBBOOK[@DATABASE]...
 //   bookc dump [-t TOC] DATABASE BOOK
 //   bookc index [-m MEMORY] [-s STOPWORDS] [-r] DATABASE BOOK
 //   bookc collection [-e ELEMENT[=NAME]]... DATABASE [BOOK]...
-// compile also builds the book's full-text index.
+// compile also builds the book's full-text index, unless -n says not to.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -31,7 +31,7 @@
 namespace {
 int usage() {
   fprintf(stderr,
-          "usage: bookc compile [-C catalog]... [-z] [-t NAME=ELEMENT,...[:LAYOUT]]... "
+          "usage: bookc compile [-C catalog]... [-z] [-n] [-t NAME=ELEMENT,...[:LAYOUT]]... "
           "[-k control] DATABASE BOOK [SOURCE]\n"
           "       bookc virtual DATABASE BOOK SUBBOOK[@DATABASE]...\n"
           "       bookc dump [-t TOC] DATABASE BOOK\n"
@@ -65,7 +65,8 @@ int compile(int argc, char** argv) {
   std::vector<BookToc> tocs;
   const char* control = nullptr;
   int c;
-  while ((c = getopt(argc, argv, "C:zt:k:")) != -1) {
+  bool index = true;
+  while ((c = getopt(argc, argv, "C:zt:k:n")) != -1) {
     BookToc toc;
     switch (c) {
       case 'C': catalog.load(optarg); catalogs = true; break;
@@ -75,6 +76,7 @@ int compile(int argc, char** argv) {
         tocs.push_back(toc);
         break;
       case 'k': control = optarg; break;
+      case 'n': index = false; break;
       default: return usage();
     }
   }
@@ -116,7 +118,7 @@ int compile(int argc, char** argv) {
     return 1;
   }
   error = writer.write(tocs);
-  if (error.empty()) error = bookIndex(db, name, BookIndexOptions());
+  if (error.empty() && index) error = bookIndex(db, name, BookIndexOptions());
   if (!error.empty()) {
     fprintf(stderr, "bookc: %s\n", error.c_str());
     return 1;
