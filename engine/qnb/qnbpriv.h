@@ -38,11 +38,15 @@ struct _Qnb {
   _Index* elems;
 };
 
+// The hit walk: not started (QNBstartQuerySequence not called), started (its next step takes
+// the first hit), moving (standing on hit `cursor`).
+enum { QNB_WALK_NONE = 0, QNB_WALK_STARTED = 1, QNB_WALK_MOVING = 2 };
+
 struct _QnbQuery {
   int kind;
   _IndexQuery* query;
   long cursor;  // the hit the walk stands on
-  int started;  // the walk has taken its first hit
+  int walk;     // QNB_WALK_*
   char text[QNB_TEXT_MAX + 1];
 };
 

@@ -77,19 +77,20 @@ static long firstFrom(_QnbQuery* query, uint32_t document) {
 int QNBstartQuerySequence(_Qnb* qnb, _QnbQuery* query) {
   if (!qnb || !query) return 0;
   query->cursor = 0;
-  query->started = 0;
+  query->walk = QNB_WALK_STARTED;
   return 1;
 }
 
 static int step(_Qnb* qnb, _QnbQuery* query, long direction, char* bookName, long* count,
                 int nameSize) {
-  if (!qnb || !query || !bookName || !count) return 0;
-  long at = query->started ? query->cursor + direction : 0;
+  if (!qnb || !query || !bookName || !count || query->walk == QNB_WALK_NONE) return 0;
+  bool moving = query->walk == QNB_WALK_MOVING;
+  long at = moving ? query->cursor + direction : 0;
   uint32_t document = 0;
   long n = 0;
-  if (!hitAt(query, at, &document, &n)) return query->started ? 4 : 0;
+  if (!hitAt(query, at, &document, &n)) return moving ? 4 : 0;
   query->cursor = at;
-  query->started = 1;
+  query->walk = QNB_WALK_MOVING;
   _QNBbookName(qnb, document, bookName, nameSize);
   *count = n;
   return 1;
@@ -110,7 +111,7 @@ int QNBqueryHowManyInBook(_Qnb* qnb, _QnbQuery* query, int, const char* bookName
   if (!qnb || !bookName || !query || !count) return 0;
   uint32_t first, last;
   if (!_QNBbookRange(qnb, bookName, &first, &last)) return 3;
-  query->started = 0;  // the walk starts again
+  if (query->walk == QNB_WALK_MOVING) query->walk = QNB_WALK_STARTED;  // it starts again
   *count = 0;
   if (INDEXgetTotalFreq(query->query) <= 0) return 2;
   long at = firstFrom(query, first);

@@ -58,14 +58,22 @@ TEST_F(QnbCollection, WordCountsAreTheBooksOwnTotals) {
     }
   }
   _QnbQuery* q = query(qnb, "disk", QNB_WORDS);
-  ASSERT_EQ(QNBstartQuerySequence(qnb, q), 1);
-  std::vector<std::pair<std::string, long>> walked;
   char name[QNB_NAME_SIZE];
   long count;
+  EXPECT_EQ(QNBnextQuerySequence(qnb, q, 0, name, &count), 0);  // not started
+  ASSERT_EQ(QNBstartQuerySequence(qnb, q), 1);
+  std::vector<std::pair<std::string, long>> walked;
   int r;
   while ((r = QNBnextQuerySequence(qnb, q, 0, name, &count)) == 1) walked.emplace_back(name, count);
   EXPECT_EQ(r, 4);
   EXPECT_EQ(walked, (std::vector<std::pair<std::string, long>>{{"alpha", 5}, {"beta", 1}}));
+  EXPECT_EQ(QNBprevQuerySequence(qnb, q, 0, name, &count), 1);
+  EXPECT_STREQ(name, "alpha");
+  EXPECT_EQ(QNBprevQuerySequence(qnb, q, 0, name, &count), 4);
+  // A count for one book starts the walk again from the first hit.
+  EXPECT_EQ(QNBqueryHowManyInBook(qnb, q, 0, "beta", &count), 1);
+  EXPECT_EQ(QNBnextQuerySequence(qnb, q, 0, name, &count), 1);
+  EXPECT_STREQ(name, "alpha");
 }
 
 // Selected elements get the numbers after their book's own, in document order; an element
