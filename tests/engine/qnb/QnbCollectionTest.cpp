@@ -222,6 +222,27 @@ TEST_F(QnbCollection, PartialCollectionsOpen) {
   EXPECT_EQ(QNBnew(libidx().c_str(), QNB_OPEN), nullptr);
 }
 
+// A virtual book's words are its sub-books' summed; one of more than 100 sub-books is
+// recorded without words.
+TEST_F(QnbCollection, VirtualBooksSumTheirSubBooks) {
+  std::vector<std::string> two = {VORDIX_BOOKC, "virtual", dir, "both", "alpha", "beta"};
+  ASSERT_EQ(runProgram(two, dir + "/v.out", dir + "/v.err"), 0) << readFile(dir + "/v.err");
+  std::vector<std::string> many = {VORDIX_BOOKC, "virtual", dir, "many"};
+  for (int i = 0; i < 101; i++) many.push_back("alpha");
+  ASSERT_EQ(runProgram(many, dir + "/v.out", dir + "/v.err"), 0) << readFile(dir + "/v.err");
+  ASSERT_EQ(build({"both", "many"}, QNB_ADD_WORDS), (std::vector<int>{1, 1}));
+  _Qnb* qnb = openCollection();
+  ASSERT_NE(qnb, nullptr);
+  long count = -1;
+  _QnbQuery* disk = query(qnb, "disk", QNB_WORDS);
+  EXPECT_EQ(QNBqueryHowManyInBook(qnb, disk, 0, "both", &count), 1);
+  EXPECT_EQ(count, ownTotal("alpha", "disk") + ownTotal("beta", "disk"));
+  EXPECT_EQ(QNBqueryHowManyInBook(qnb, disk, 0, "many", &count), 2);
+  long exact = -1;  // the virtual book's own answer comes from its sub-books' indexes
+  EXPECT_EQ(QNBqueryExactHits(disk, dir.c_str(), "both", &exact), 1);
+  EXPECT_EQ(exact, ownTotal("alpha", "disk") + ownTotal("beta", "disk"));
+}
+
 // Starting a build replaces an earlier collection index, and refuses, touching nothing, a
 // directory that holds anything else.
 TEST_F(QnbCollection, AStartRemovesOnlyTheCollectionsOwnFiles) {
