@@ -306,7 +306,7 @@ TEST_F(TokTags, OmittedTagsInferredAsTheReferenceParserDoes) {
     }));
     EXPECT_TRUE(reports.empty()) << c.body;
     std::string out = dir + "/esis.txt";
-    ASSERT_EQ(runProgram({"onsgmls", doc}, out, dir + "/esis.err"), 0) << c.body;
+    ASSERT_EQ(runProgramToFiles({"onsgmls", doc}, out, dir + "/esis.err"), 0) << c.body;
     std::ifstream esis(out);
     std::vector<std::string> reference;
     for (std::string line; std::getline(esis, line);)

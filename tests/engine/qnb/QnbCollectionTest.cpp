@@ -226,10 +226,10 @@ TEST_F(QnbCollection, PartialCollectionsOpen) {
 // recorded without words.
 TEST_F(QnbCollection, VirtualBooksSumTheirSubBooks) {
   std::vector<std::string> two = {VORDIX_BOOKC, "virtual", dir, "both", "alpha", "beta"};
-  ASSERT_EQ(runProgram(two, dir + "/v.out", dir + "/v.err"), 0) << readFile(dir + "/v.err");
+  ASSERT_EQ(runProgramToFiles(two, dir + "/v.out", dir + "/v.err"), 0) << readFile(dir + "/v.err");
   std::vector<std::string> many = {VORDIX_BOOKC, "virtual", dir, "many"};
   for (int i = 0; i < 101; i++) many.push_back("alpha");
-  ASSERT_EQ(runProgram(many, dir + "/v.out", dir + "/v.err"), 0) << readFile(dir + "/v.err");
+  ASSERT_EQ(runProgramToFiles(many, dir + "/v.out", dir + "/v.err"), 0) << readFile(dir + "/v.err");
   ASSERT_EQ(build({"both", "many"}, QNB_ADD_WORDS), (std::vector<int>{1, 1}));
   _Qnb* qnb = openCollection();
   ASSERT_NE(qnb, nullptr);
@@ -276,7 +276,9 @@ namespace {
 // the collection is its own index's total, and the virtual book's the sum of its two books'.
 TEST_F(QnbTest, SampleLibraryCountsAreTheBooksOwnSums) {
   std::string script = VORDIX_SOURCE_DIR "/scripts/books/sample-books";
-  ASSERT_EQ(runProgram({script, VORDIX_BOOKC, dir}, dir + "/samples.out", dir + "/samples.err"), 0)
+  ASSERT_EQ(
+      runProgramToFiles({script, VORDIX_BOOKC, dir}, dir + "/samples.out", dir + "/samples.err"),
+      0)
       << readFile(dir + "/samples.err");
   if (OSfile((dir + "/books/linuxdoc").c_str()) != 2) GTEST_SKIP() << "linuxdoc-tools missing";
   select("sect");
