@@ -164,6 +164,10 @@ TEST_F(QueryBook, QueriesFindWhatTheBookHolds) {
       {"<para price null>", [](QueryBook& t) {
          return elementHits(t.m, [&](const ModelElement& e) { return e.type == "para" && !e.attrs.count("price"); });
        }},
+      {"<*>", [](QueryBook& t) { return elementHits(t.m, [&](const ModelElement&) { return true; }); }},
+      {"<* lang null>", [](QueryBook& t) {
+         return elementHits(t.m, [&](const ModelElement& e) { return !e.attrs.count("lang"); });
+       }},
       {"<lang=en>", [](QueryBook& t) {
          return elementHits(t.m, [&](const ModelElement& e) { return e.attrs.count("lang") && e.attrs.at("lang") == "en"; });
        }},
