@@ -83,8 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             QNBqueryHowManyInBook(qnb, query, 0, name, &count);
         char name[16];  // small, so that a long stored name must be refused
         QNBstartQuerySequence(qnb, query);
-        for (int i = 0; i < 64 && QNBnextQuerySequence(qnb, query, 0, name, &count, sizeof name) == 1; i++) {
-        }
+        for (int i = 0; i < 64; i++)
+            if (QNBnextQuerySequence(qnb, query, 0, name, &count, sizeof name) != 1)
+                break;
         QNBprevQuerySequence(qnb, query, 0, name, &count, sizeof name);
         QNBqueryExactHits(query, "/nonexistent", book.c_str(), &count);
         QNBdestroyQuery(query);
