@@ -102,7 +102,9 @@ void BM_CompileBook(benchmark::State& state) {
   if (!in.size) return state.SkipWithError("the linuxdoc documents are not installed");
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    if (run({VORDIX_BOOKC, "compile", in.dir, "large", in.path}, "/dev/null") != 0)
+    // The book alone (-n): parsing and writing it is what the reference parser's run compares
+    // with; its full-text index is measured by bench_query.
+    if (run({VORDIX_BOOKC, "compile", "-n", in.dir, "large", in.path}, "/dev/null") != 0)
       return state.SkipWithError("the book compiler failed");
     compiled.seconds += since(start);
     compiled.amount += (double)in.size;

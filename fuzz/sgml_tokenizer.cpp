@@ -43,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int option = 1; option <= 8; option++)
         if (data[0] & (1u << (option - 1)))
             TOKsetOption(tok, option, !TOKinqOption(tok, option));
+    // References replaced in literals (the book loader's reading) when both end bits are set.
+    TOKsetOption(tok, 9, (data[0] & 0x81) == 0x81);
     TOKsetEntityResolver(tok, resolveEntity, &entity);
     if (TOKopenDocument(tok, document.c_str())) {
         std::vector<char> keyword(nameMax), text(textMax), attrs(attrMax);

@@ -4,6 +4,7 @@
 #include "engine/base/os.h"
 
 #include <errno.h>
+#include <sys/stat.h>
 
 int32_t BIO__NUM_FDS = 0;
 int32_t BIO__MAX_FDS = 0;
@@ -87,6 +88,17 @@ int _BIOgetFd(_Bio* file)
         return -1;
     int fd = _BIOopenCounted(file->path, file->openFlags);
     if (fd < 0) {
+        _BIOsetSysError(BIO_ERR_REOPEN);
+        return -1;
+    }
+    // A file replaced under its name (a book compiled again and renamed into place) is another
+    // file: reading it through this handle would mix its bytes with the old file's cached
+    // blocks, so the handle stays closed and every read through it fails.
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_dev != file->device || st.st_ino != file->inode) {
+        OSclose(fd);
+        BIO__NUM_FDS--;
+        errno = ESTALE;
         _BIOsetSysError(BIO_ERR_REOPEN);
         return -1;
     }

@@ -130,9 +130,17 @@ int UTILgetWordCount(const char* text)
 {
     if (!text)
         return 0;
+    /* One pass over the class table: the book compiler counts the words of every text. A word
+       starts wherever a word character follows a separator or the start. Like the scanner, the
+       count leaves the scanner's next call nothing to go on with. */
     int count = 0;
-    for (const char* w = UTILgetNextWord(text, nullptr, 0); w; w = UTILgetNextWord(nullptr, nullptr, 0))
-        count++;
+    bool inWord = false;
+    for (const char* p = text; *p; p++) {
+        bool word = !isSeparator(*p);
+        count += word && !inWord;
+        inWord = word;
+    }
+    nextWordSaved = nullptr;
     return count;
 }
 

@@ -28,7 +28,13 @@ int _ETpage(_Et* et, EtElement el, int force) {
   if (!force && dir->pageValid && start == dir->pageStart) return 1;
   long offset = ET_HEAD_SIZE + (long)ET_PAGE_SIZE * (el / ET_PAGE_RECS);
   int n = BIOmemRead(dir->edir, dir->page, ET_PAGE_SIZE, offset);
-  if (n < 0) n = 0;
+  if (n < 0) {
+    // Unreadable, or replaced by a new compile since the book was opened: no records at all
+    // rather than zeros that would read as a book without elements.
+    dir->pageValid = 0;
+    ERRerrNum(et->err, 2001, "element directory");
+    return 0;
+  }
   // The last page of a book is short: what lies past the file must not be a stale record.
   memset(dir->page + n, 0, ET_PAGE_SIZE - n);
   dir->pageStart = start;

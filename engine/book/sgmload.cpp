@@ -84,6 +84,8 @@ _Sgml* SGMLnew(const char* dataDir, const char* libDir, const char* bookName,
   TOKsetOption(sgml->tok, 5, 0);
   TOKsetOption(sgml->tok, 3, 1);
   TOKsetOption(sgml->tok, 1, 1);
+  // A book's attribute values are what the document means, references replaced.
+  TOKsetOption(sgml->tok, 9, 1);
   TOKsetPublicDir(sgml->tok, sgml->dataDir, sgml->libDir, sgml->bookName);
   sgml->doctypeAttrs = STRPOOLadd(sgml->strings, "", nullptr);
   return sgml;
@@ -270,6 +272,11 @@ static void readDtd(_Sgml* sgml) {
     TOK_ENTopen(sgml->tok, "#DTD", 83, nullptr, 1);
     return;
   }
+  // A DTD that lies wholly in the internal subset has declared the document element already.
+  char element[256];
+  snprintf(element, sizeof element, "%s", doctype);
+  strxlate(strXtab_upper, element);
+  if (TOKinqEndOmissible(sgml->tok, element) >= 0) return;
   ERRerrNum(nullptr, 2177, sgml->bookName ? sgml->bookName : "", publicId, doctype);
 }
 

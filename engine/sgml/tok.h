@@ -42,6 +42,9 @@ enum TokToken {
 // Handle, options and document.
 _Tok* TOKnew(int nameMax, int textMax, int attrMax, int piMax);
 void TOKdestroy(_Tok* tok);
+// Option 9 (off at creation): character and entity references in attribute value literals,
+// and character references in parameter literals, are replaced as ISO 8879 has it; a
+// reference to an entity that is undefined or is no internal text stays as written.
 int TOKsetOption(_Tok* tok, int option, int value);
 int TOKinqOption(_Tok* tok, int option);
 int TOKsetExpand(_Tok* tok, int type, char flag);

@@ -179,6 +179,8 @@ static bool specifiedAfterVI(_Tok* tok, TokAttrDef* def, AttrScratch* s, char* q
     *quote = _TOKat(tok, DL_LIT) ? '"' : '\'';
     bool keep = def && def->declaredValue == SDCL_CDATA;
     _TOKgrabAttributeValueLiteral(tok, s->value, tok->bufferSize, keep);
+    // A replaced reference may have brought in the literal's own quote.
+    if (strchr(s->value, *quote)) *quote = *quote == '"' ? '\'' : '"';
   } else if (_TOKis(tok, _TOKpeekChar(tok, 1), DV_NAMECHAR) ||
              _TOKskipToName(tok, 1, DL_TAGC, 1)) {
     _TOKgrabName(tok, s->value, tok->attrMax);

@@ -324,8 +324,7 @@ static void inferEnd(_Tok* tok, char* name) {
 // An element whose start tag may be omitted and that would admit `name`: the document type's
 // element when nothing is open, else one named in the innermost element's model. Its name goes
 // to `implied`.
-static TokElement* impliedStart(_Tok* tok, const char* name, char* implied) {
-  TokTagEntry* e = _TOKinnerTag(tok);
+static TokElement* impliedStartIn(_Tok* tok, TokTagEntry* e, const char* name, char* implied) {
   if (!e) {
     if (!tok->doctypeName) return nullptr;
     _TOKcopy(implied, tok->doctypeName, tok->textMax);
@@ -349,6 +348,26 @@ static TokElement* impliedStart(_Tok* tok, const char* name, char* implied) {
       return d;
   }
   return nullptr;
+}
+
+static TokElement* impliedStart(_Tok* tok, const char* name, char* implied) {
+  return impliedStartIn(tok, _TOKinnerTag(tok), name, implied);
+}
+
+// A start tag that fits nowhere, not even in an implied element inside the innermost one, may
+// fit in one implied further out, once the elements above it have ended where their end tags
+// may be omitted (</HEAD> before an implied <BODY>): true when such a level is open.
+static bool impliedFurtherOut(_Tok* tok, const char* name) {
+  char* implied = _TOKtakeScratch(tok);
+  if (!implied) return false;
+  bool found = false;
+  for (int i = tok->tagTop; i > 0 && !found; i--) {
+    TokElement* d = tok->tagStack[i].decl;
+    if (!d || !d->endOmissible) break;
+    found = impliedStartIn(tok, &tok->tagStack[i - 1], name, implied) != nullptr;
+  }
+  _TOKgiveScratch(tok, implied);
+  return found;
 }
 
 // A start tag that fits nowhere may fit inside an element whose start tag was omitted: that
@@ -393,6 +412,7 @@ static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokEleme
   }
   if (decl) {
     char v = _TOKisValid(tok, name, decl, type);
+    if (v == 'I' && !implied && impliedFurtherOut(tok, name)) v = 'E';
     if (v == 'A' || v == 'P') {
       if (_TOKinnerTag(tok)) _TOKinnerTag(tok)->contentMarks |= 8;
     } else if (v == 'E') {

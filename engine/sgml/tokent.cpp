@@ -473,13 +473,15 @@ char* _TOKnextChars(_Tok* tok, char* dst, int len) {
   return dst;
 }
 
-int _TOKreadRefName(_Tok* tok, char* buf, int size, char recordEnd) {
+int _TOKreadRefName(_Tok* tok, char* buf, int size, char recordEnd, bool* closed) {
   int n = 0;
   int ch;
   while ((ch = _TOKpeekChar(tok, 1)) >= 0 && _TOKis(tok, ch, DV_NAMECHAR) && n < size - 1)
     buf[n++] = (char)_TOKnextchar(tok);
   buf[n] = 0;
-  if (_TOKat(tok, DL_REFC)) _TOKconsumeDelim(tok, DL_REFC);
+  bool refc = _TOKat(tok, DL_REFC);
+  if (closed) *closed = refc;
+  if (refc) _TOKconsumeDelim(tok, DL_REFC);
   else if (recordEnd && (ch == tok->reChar || ch == tok->rsChar)) _TOKnextchar(tok);
   return n;
 }

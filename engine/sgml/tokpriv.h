@@ -232,7 +232,8 @@ int _TOKskipSep(_Tok* tok, char* buf, int size);
 int _TOKskipToName(_Tok* tok, char nameChars, int delim, char report);
 int _TOKbypass(_Tok* tok);
 int _TOKinterpretCharRef(_Tok* tok, char* name);
-int _TOKreadRefName(_Tok* tok, char* buf, int size, char recordEnd);
+// closed, when given, tells whether a REFC ";" ended the reference.
+int _TOKreadRefName(_Tok* tok, char* buf, int size, char recordEnd, bool* closed = nullptr);
 int _TOKfindEntityFile(_Tok* tok, _TokEntity* entity, char* path, int size, char report);
 
 // Token dispatch.

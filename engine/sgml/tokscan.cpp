@@ -2,6 +2,7 @@
 // literals, and the skipping of separators, comments and bad markup.
 #include <stdlib.h>
 #include <string.h>
+#include <string>
 #include "engine/sgml/tokpriv.h"
 
 static bool canStartDelim(_Tok* tok, int ch) {
@@ -281,6 +282,65 @@ static int openingQuote(_Tok* tok) {
 
 static int currentLine(_Tok* tok) { return tok->entityStack ? tok->entityStack->line : 0; }
 
+// A character reference at the cursor of a literal, consumed and replaced into out (room
+// bytes): the number of bytes stored, -1 when they do not fit. A number beyond the 8-bit
+// character set stays as written rather than become a blank.
+static int charReference(_Tok* tok, char* out, int room) {
+  _TOKconsumeDelim(tok, DL_CRO);
+  char name[256];
+  bool closed = false;
+  _TOKreadRefName(tok, name, sizeof name, 0, &closed);
+  std::string text(1, '\0');
+  if (*name && strspn(name, "0123456789") == strlen(name) && strtol(name, nullptr, 10) > 255)
+    text = std::string("&#") + name + (closed ? ";" : "");
+  else
+    text[0] = (char)_TOKinterpretCharRef(tok, name);
+  if ((int)text.size() > room) return -1;
+  memcpy(out, text.data(), text.size());
+  return (int)text.size();
+}
+
+// What a general entity reference in a literal stands for: the text of an internal entity
+// that holds characters; null for one that does not exist, comes from a file or stands for
+// something other than characters (those keep the reference as written).
+static const char* literalEntityText(_Tok* tok, const char* name) {
+  _TokEntity* ent = _TOKfindEntity(tok, name, 'G');
+  if (!ent) {
+    if (!STRPOOLfind(tok->undefinedEntities, name)) {
+      TOKERR(tok, "9.4", 4514, name);
+      STRPOOLadd(tok->undefinedEntities, name, TOK_MARK);
+    }
+    return nullptr;
+  }
+  bool characters = ent->type != SDCL_NDATA && ent->type != SDCL_SUBDOC && ent->type != SDCL_PI;
+  return characters && !ent->external && ent->text ? ent->text : nullptr;
+}
+
+// A character or entity reference at the cursor of a literal, replaced into out (room bytes):
+// the number of bytes stored, 0 when no reference stands at the cursor, -1 when the
+// replacement does not fit.
+static int literalReference(_Tok* tok, char* out, int room) {
+  int delim = _TOKat(tok, DL_CRO) && _TOKtestContext(tok, DL_CRO)   ? DL_CRO
+              : _TOKat(tok, DL_ERO) && _TOKtestContext(tok, DL_ERO) ? DL_ERO
+                                                                    : 0;
+  if (!delim) return 0;
+  if (delim == DL_CRO) return charReference(tok, out, room);
+  _TOKconsumeDelim(tok, DL_ERO);
+  char name[256];
+  bool closed = false;
+  _TOKreadRefName(tok, name, sizeof name, 0, &closed);
+  std::string written;
+  const char* text;
+  if (!(text = literalEntityText(tok, name))) {
+    written = std::string("&") + name + (closed ? ";" : "");
+    text = written.c_str();
+  }
+  int n = (int)strlen(text);
+  if (n > room) return -1;
+  memcpy(out, text, n);
+  return n;
+}
+
 int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlanks) {
   buf[0] = 0;
   int quote = openingQuote(tok);
@@ -306,6 +366,17 @@ int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlank
     if (n >= size - 1) {
       TOKERR(tok, "Fig. 6", 4589, startLine, currentLine(tok), size);
       break;
+    }
+    if (_TOKopt(tok, 9) && ch == '&') {
+      int taken = literalReference(tok, buf + n, size - 1 - n);
+      if (taken < 0) {
+        TOKERR(tok, "Fig. 6", 4589, startLine, currentLine(tok), size);
+        break;
+      }
+      if (taken > 0) {
+        n += taken;
+        continue;
+      }
     }
     ch = _TOKnextchar(tok);
     if (isSep(tok, ch)) {
@@ -371,6 +442,15 @@ int _TOKgrabParameterLiteral(_Tok* tok, char* buf, int size) {
       break;
     }
     if (paramRefTaken(tok, ch)) continue;
+    if (_TOKopt(tok, 9) && _TOKat(tok, DL_CRO) && _TOKtestContext(tok, DL_CRO)) {
+      int taken = charReference(tok, buf + n, size - 1 - n);
+      if (taken < 0) {
+        TOKERR(tok, "Fig. 6", 4591, startLine, currentLine(tok), size);
+        break;
+      }
+      n += taken;
+      continue;
+    }
     buf[n++] = (char)_TOKnextchar(tok);
   }
   buf[n] = 0;

@@ -231,6 +231,37 @@ TEST_F(BlockCache, LeastRecentlyUsedDescriptorIsClosed)
     EXPECT_EQ(BIO__NUM_FDS, 10);
 }
 
+// A file renamed over while its handle's descriptor was closed to make room is another file:
+// the handle does not read it (its cached blocks belong to the old one), and says why.
+TEST_F(BlockCache, AFileReplacedUnderItsNameIsNotReadThroughTheOldHandle)
+{
+    _BioPool* p = pool(512, 1);
+    std::string path = dir_.write("book", std::string(2048, 'o'));
+    std::vector<_Bio*> handles{open(p, path)};
+    ASSERT_TRUE(handles[0]);
+    BIO__MAX_FDS = 2;
+    EXPECT_EQ(content(handles[0], 0, 4), "oooo");
+    std::string fresh = dir_.write("book.new", std::string(2048, 'n'));
+    ASSERT_EQ(rename(fresh.c_str(), path.c_str()), 0);
+    for (int i = 0; i < 2; i++) { // two more files take both descriptors
+        handles.push_back(open(p, dir_.write("other" + std::to_string(i), "other")));
+        ASSERT_TRUE(handles.back());
+        EXPECT_EQ(content(handles.back(), 0, 5), "other");
+    }
+    ASSERT_EQ(handles[0]->fd, -1);
+    char bytes[4];
+    EXPECT_EQ(BIOmemRead(handles[0], bytes, 4, 1024), -1);
+    EXPECT_EQ(BIOgetError(handles[0]), BIO_ERR_REOPEN);
+    EXPECT_EQ(handles[0]->fd, -1);
+    EXPECT_LE(BIO__NUM_FDS, 2);
+    _Bio* again = open(p, path); // a new handle reads the new file
+    ASSERT_TRUE(again);
+    EXPECT_EQ(content(again, 1024, 4), "nnnn");
+    EXPECT_EQ(close(again), 0);
+    for (_Bio* h : handles)
+        close(h);
+}
+
 TEST_F(BlockCache, HandlesOfOneFileShareBlocks)
 {
     std::string path = dir_ / "shared";

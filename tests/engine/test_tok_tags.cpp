@@ -195,6 +195,46 @@ TEST_F(TokTags, UndeclaredElementsKeepValuesAsWritten) {
   }
 }
 
+// With option 9 references in attribute value literals are replaced, the way a document's
+// meaning has them; without it (the small data files) they stay as written.
+TEST_F(TokTags, ReferencesInAttributeLiteralsWithOptionNine) {
+  const std::string dtd =
+      "<!DOCTYPE d [<!ELEMENT d - - (#PCDATA)><!ATTLIST d v CDATA #IMPLIED w CDATA 'a&t;b'>"
+      "<!ENTITY t 'T'><!ENTITY amp CDATA '&#38;'><!ENTITY q CDATA '&#34;'>"
+      "<!ENTITY s SDATA '[s]'><!ENTITY f SYSTEM 'f.txt'><!ENTITY big CDATA '&#913;'>]>";
+  struct {
+    const char* tag;
+    std::string replaced, asWritten;
+    std::vector<int> errors;
+  } cases[] = {
+      {"<d v='x&t;y'>", "D V='xTy' W=\"a&t;b\"", "D V='x&t;y' W=\"a&t;b\"", {4514}},
+      {"<d v=\"1&amp;2&#60;3&#x\">", "D V=\"1&2<3 \" W=\"a&t;b\"",
+       "D V=\"1&amp;2&#60;3&#x\" W=\"a&t;b\"", {4514, 4577}},
+      {"<d v='&s;&f;&nope;'>", "D V='[s]&f;&nope;' W=\"a&t;b\"",
+       "D V='&s;&f;&nope;' W=\"a&t;b\"", {4514, 4514}},
+      {"<d v=\"say &q;hi&q;\">", "D V='say \"hi\"' W=\"a&t;b\"",
+       "D V=\"say &q;hi&q;\" W=\"a&t;b\"", {4514}},
+      {"<d v='&big;'>", "D V='&#913;' W=\"a&t;b\"", "D V='&big;' W=\"a&t;b\"", {4514}},
+  };
+  for (const auto& c : cases) {
+    for (int on = 0; on < 2; on++) {
+      reports.clear();
+      make();
+      TOKsetOption(tok, 1, 0);
+      TOKsetOption(tok, 9, on);
+      std::vector<std::string> got;
+      for (const auto& t : tokens(dtd + c.tag + "</d>"))
+        if (t.type == TOKEN_START) got.push_back(t.text + " " + t.attrs);
+      ASSERT_EQ(got.size(), 1u) << c.tag;
+      EXPECT_EQ(got[0], on ? c.replaced : c.asWritten) << c.tag;
+      // The default's reference stands before its entity's declaration: undefined either way.
+      if (on) {
+        EXPECT_EQ(numbers(), c.errors) << c.tag;
+      }
+    }
+  }
+}
+
 TEST_F(TokTags, AttributeListBeforeTheElementDeclarationKeepsItsDefaults) {
   std::vector<std::string> got = startAttrs(
       "<!DOCTYPE d [<!ATTLIST d lang CDATA 'en'><!ELEMENT d - - (#PCDATA)>]><d>x</d>");
@@ -220,40 +260,59 @@ TEST_F(TokTags, FullAttributeBufferIsReportedOnce) {
 
 namespace {
 
-// Omitted start and end tags of a small document, against the reference parser.
+// Omitted start and end tags of small documents, against the reference parser: end tags
+// inferred before an implied start tag one level out (</head><body> before a division) too.
 TEST_F(TokTags, OmittedTagsInferredAsTheReferenceParserDoes) {
-  std::string dtd = write("doc.dtd",
-                          "<!ELEMENT doc O O (front, body)>\n"
-                          "<!ELEMENT front O O (title, author?)>\n"
-                          "<!ELEMENT (title|author) - O (#PCDATA)>\n"
-                          "<!ELEMENT body - - (sec+)>\n"
-                          "<!ELEMENT sec - O (head, para*)>\n"
-                          "<!ELEMENT (head|para) - O (#PCDATA)>\n"
-                          "<!ATTLIST sec level NUMBER 1>\n");
-  std::string doc = write("doc.sgml",
-                          "<!DOCTYPE doc SYSTEM \"" + dtd + "\">\n"
-                          "<title>Title\n<author>Author\n<body>\n"
-                          "<sec><head>One<para>x<para>y\n"
-                          "<sec level=2><head>Two<para>z\n"
-                          "</body>\n</doc>\n");
-  make();
-  TOKsetOption(tok, 1, 0);
-  SgmlCatalog none;
-  std::vector<std::string> ours;
-  ASSERT_TRUE(readDocument(tok, none, doc, [&](int type, const char* text) {
-    if (type == TOKEN_START || type == TOKEN_EMPTY) ours.push_back(std::string("(") + text);
-    if (type == TOKEN_END || type == TOKEN_EMPTY) ours.push_back(std::string(")") + text);
-  }));
-  EXPECT_TRUE(reports.empty());
-  std::string out = dir + "/esis.txt";
-  ASSERT_EQ(runProgramToFiles({"onsgmls", doc}, out, dir + "/esis.err"), 0);
-  std::ifstream esis(out);
-  std::vector<std::string> reference;
-  for (std::string line; std::getline(esis, line);)
-    if (!line.empty() && (line[0] == '(' || line[0] == ')')) reference.push_back(line);
-  EXPECT_EQ(ours, reference);
-  EXPECT_EQ(ours.front(), "(DOC");
-  EXPECT_EQ(ours[1], "(FRONT");
+  struct {
+    const char* dtd;
+    const char* body;
+  } cases[] = {
+      {"<!ELEMENT doc O O (front, body)>\n"
+       "<!ELEMENT front O O (title, author?)>\n"
+       "<!ELEMENT (title|author) - O (#PCDATA)>\n"
+       "<!ELEMENT body - - (sec+)>\n"
+       "<!ELEMENT sec - O (head, para*)>\n"
+       "<!ELEMENT (head|para) - O (#PCDATA)>\n"
+       "<!ATTLIST sec level NUMBER 1>\n",
+       "<title>Title\n<author>Author\n<body>\n"
+       "<sec><head>One<para>x<para>y\n"
+       "<sec level=2><head>Two<para>z\n"
+       "</body>\n</doc>\n"},
+      {"<!ELEMENT doc O O (head, body)>\n"
+       "<!ELEMENT head O O (title & meta?)>\n"
+       "<!ELEMENT (title|meta) - - (#PCDATA)>\n"
+       "<!ELEMENT body O O (div|p)+>\n"
+       "<!ELEMENT div - - (p)+>\n"
+       "<!ELEMENT p - O (#PCDATA)>\n",
+       "<doc><head><title>T</title><div><p>x</div><p>y</doc>\n"},
+      {"<!ELEMENT doc O O (head, body)>\n"
+       "<!ELEMENT head O O (title)>\n"
+       "<!ELEMENT title - - (#PCDATA)>\n"
+       "<!ELEMENT body O O (p)+>\n"
+       "<!ELEMENT p - O (#PCDATA)>\n",
+       "<title>T</title><p>x</doc>\n"},
+  };
+  for (const auto& c : cases) {
+    std::string dtd = write("doc.dtd", c.dtd);
+    std::string doc = write("doc.sgml", "<!DOCTYPE doc SYSTEM \"" + dtd + "\">\n" + c.body);
+    reports.clear();
+    make();
+    TOKsetOption(tok, 1, 0);
+    SgmlCatalog none;
+    std::vector<std::string> ours;
+    ASSERT_TRUE(readDocument(tok, none, doc, [&](int type, const char* text) {
+      if (type == TOKEN_START || type == TOKEN_EMPTY) ours.push_back(std::string("(") + text);
+      if (type == TOKEN_END || type == TOKEN_EMPTY) ours.push_back(std::string(")") + text);
+    }));
+    EXPECT_TRUE(reports.empty()) << c.body;
+    std::string out = dir + "/esis.txt";
+    ASSERT_EQ(runProgramToFiles({"onsgmls", doc}, out, dir + "/esis.err"), 0) << c.body;
+    std::ifstream esis(out);
+    std::vector<std::string> reference;
+    for (std::string line; std::getline(esis, line);)
+      if (!line.empty() && (line[0] == '(' || line[0] == ')')) reference.push_back(line);
+    EXPECT_EQ(ours, reference) << c.body;
+  }
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ std::string Output::open(const std::string& path) {
     unlink(tmp_.c_str());
     return path + ": " + strerror(errno);
   }
-  buffer_.resize(1 << 20);
-  setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
+  // Not zeroed: the stream fills it before it writes it.
+  buffer_.reset(new char[kBufferSize]);
+  setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
   return "";
 }
 

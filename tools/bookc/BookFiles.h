@@ -3,6 +3,7 @@
 #pragma once
 #include <stddef.h>
 #include <stdio.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ class Output {
   std::string path_, tmp_;
   FILE* file_ = nullptr;
   long size_ = 0;
-  std::vector<char> buffer_;
+  static const size_t kBufferSize = 1 << 20;
+  std::unique_ptr<char[]> buffer_;
 };
 
 std::string save(const std::string& path, const std::vector<unsigned char>& bytes);

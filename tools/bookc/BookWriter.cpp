@@ -1,6 +1,7 @@
 #include "tools/bookc/BookWriter.h"
 #include <stdio.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <algorithm>
 #include <deque>
@@ -33,7 +34,17 @@ BookWriter::BookWriter(bool huffman) : huffman_(huffman) {
   nodes_[kRoot].type = typeOf("#DOC");
 }
 
-void BookWriter::reserve(size_t sourceSize) { nodes_.reserve(sourceSize / 8); }
+// The node arrays are large and filled once, front to back: backed by huge pages they cost a
+// fault per 2 MB instead of one per 4 KB page.
+template <typename T>
+static void reserveHuge(std::vector<T>& v, size_t count) {
+  v.reserve(count);
+  uintptr_t huge = 2u << 20, from = ((uintptr_t)v.data() + huge - 1) & ~(huge - 1);
+  uintptr_t to = ((uintptr_t)v.data() + count * sizeof(T)) & ~(huge - 1);
+  if (to > from) madvise((void*)from, to - from, MADV_HUGEPAGE);
+}
+
+void BookWriter::reserve(size_t sourceSize) { reserveHuge(nodes_, sourceSize / 8); }
 
 std::string BookWriter::begin(const std::string& bookDir, const std::string& name) {
   base_ = bookDir + "/jqr/" + name;
@@ -42,9 +53,11 @@ std::string BookWriter::begin(const std::string& bookDir, const std::string& nam
   return error;
 }
 
-// Nodes grow by doubling; count_ keeps the highest number reported.
+// Nodes come in order, so the vector grows by one (its capacity doubles by itself): every
+// node made is a node used, and no memory is touched before it is needed. count_ keeps the
+// highest number reported.
 BookWriter::Node& BookWriter::at(unsigned node) {
-  if (nodes_.size() <= node) nodes_.resize(std::max<size_t>(node + 1, nodes_.size() + nodes_.size() / 2));
+  if (nodes_.size() <= node) nodes_.resize((size_t)node + 1);
   if (node > count_) count_ = node;
   return nodes_[node];
 }
@@ -60,13 +73,19 @@ uint32_t BookWriter::typeOf(const std::string& name) {
   return index;
 }
 
+// The two data types come with every text: looked up once, when the first one comes.
+uint32_t BookWriter::dataType(uint32_t& known, const char* name) {
+  if (known == kNoType) known = typeOf(name);
+  return known;
+}
+
 bool BookWriter::addData(Node& node, const char* bytes, size_t length) {
   if (length > 0xFFFF || (uint64_t)dat_.size() + length > 0xFFFFFFFFu) {
     error_ = "a text or attribute string does not fit a record";
     return false;
   }
   node.dataOffset = length ? (uint32_t)dat_.size() : 0;
-  node.dataLength = (uint32_t)length;
+  node.dataLength = (uint16_t)length;
   dat_.write(bytes, length);
   return true;
 }
@@ -88,7 +107,8 @@ int BookWriter::text(void* data, unsigned parent, unsigned, unsigned node, const
   Node& n = w->at(node);
   n.parent = parent;
   n.kind = strcmp(kind, "#NDATA") == 0 ? NDATA : TEXT;
-  n.type = w->typeOf(n.kind == NDATA ? "#NDATA" : "#CDATA");
+  n.type = n.kind == NDATA ? w->dataType(w->ndataType_, "#NDATA")
+                            : w->dataType(w->cdataType_, "#CDATA");
   n.number = w->word_;
   if (n.kind == NDATA) return w->addData(n, text, length);
   w->word_ += (uint32_t)UTILgetWordCount(text);
@@ -113,9 +133,10 @@ int BookWriter::attrs(void* data, unsigned node, const char* attrs, _Sgml*) {
 // ancestors it is not inside, whose subtrees end just before it.
 std::string BookWriter::link(Layout& l) const {
   uint32_t count = count_;
-  l.next.assign(count + 2, 0);
-  l.end.assign(count + 2, 0);
-  l.lsister.assign(count + 2, 0);
+  for (std::vector<uint32_t>* v : {&l.next, &l.end, &l.lsister}) {
+    reserveHuge(*v, count + 2);
+    v->assign(count + 2, 0);
+  }
   struct Open {
     uint32_t node, lastChild;
   };

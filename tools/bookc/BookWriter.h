@@ -3,7 +3,7 @@
 // big-endian.
 #pragma once
 #include <stdint.h>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 #include "tools/bookc/BookFiles.h"
@@ -42,10 +42,11 @@ class BookWriter {
   // One node as the loader reported it; its data is already in the data file.
   struct Node {
     uint32_t parent = 0;
-    Kind kind = TAGGED;
     uint32_t type = 0;  // index into types_
-    uint32_t dataOffset = 0, dataLength = 0;
+    uint32_t dataOffset = 0;
     uint32_t number = 0;  // word number of a text, tag number otherwise
+    uint16_t dataLength = 0;  // a record holds 16 bits of it
+    Kind kind = TAGGED;
   };
   struct Layout {
     std::vector<uint32_t> next, end, lsister;
@@ -53,6 +54,7 @@ class BookWriter {
   Node& at(unsigned node);
   bool hasChildren(uint32_t n) const;
   uint32_t typeOf(const std::string& name);
+  uint32_t dataType(uint32_t& known, const char* name);
   bool addData(Node& node, const char* bytes, size_t length);
   std::string link(Layout& l) const;
   // Decides which far-parent records keep the high half of their parent's number.
@@ -69,7 +71,9 @@ class BookWriter {
   BookFiles::Output dat_;
   std::vector<unsigned char> tag_;
   std::vector<bool> highHalf_;
-  std::map<std::string, uint32_t> typeIndex_;
+  std::unordered_map<std::string, uint32_t> typeIndex_;
+  static const uint32_t kNoType = UINT32_MAX;
+  uint32_t cdataType_ = kNoType, ndataType_ = kNoType;
   std::vector<std::pair<uint32_t, uint32_t>> types_;  // offset and length in the tag file
   std::vector<std::string> typeNames_;
   uint32_t word_ = 1;

@@ -1,11 +1,12 @@
 // bookc: the book compiler. It turns an SGML document and its DTD into a compiled book,
 // writes virtual books over compiled ones, and dumps a book for a person to read.
-//   bookc compile [-C catalog]... [-z] [-t NAME=ELEMENT,...[:LAYOUT]]... [-k control]
+//   bookc compile [-C catalog]... [-z] [-n] [-t NAME=ELEMENT,...[:LAYOUT]]... [-k control]
 //                 DATABASE BOOK [SOURCE]
 //   bookc virtual DATABASE BOOK SUBBOOK[@DATABASE]...
 //   bookc dump [-t TOC] DATABASE BOOK
 //   bookc index [-m MEMORY] [-s STOPWORDS] [-r] DATABASE BOOK
-// compile also builds the book's full-text index.
+//   bookc collection [-e ELEMENT[=NAME]]... DATABASE [BOOK]...
+// compile also builds the book's full-text index, unless -n says not to.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -20,6 +21,7 @@
 #include "engine/base/os.h"
 #include "engine/book/et.h"
 #include "engine/book/sgm.h"
+#include "tools/bookc/BookCollection.h"
 #include "tools/bookc/BookDump.h"
 #include "tools/bookc/BookFiles.h"
 #include "tools/bookc/BookIndexer.h"
@@ -29,11 +31,12 @@
 namespace {
 int usage() {
   fprintf(stderr,
-          "usage: bookc compile [-C catalog]... [-z] [-t NAME=ELEMENT,...[:LAYOUT]]... "
+          "usage: bookc compile [-C catalog]... [-z] [-n] [-t NAME=ELEMENT,...[:LAYOUT]]... "
           "[-k control] DATABASE BOOK [SOURCE]\n"
           "       bookc virtual DATABASE BOOK SUBBOOK[@DATABASE]...\n"
           "       bookc dump [-t TOC] DATABASE BOOK\n"
-          "       bookc index [-m MEMORY] [-s STOPWORDS] [-r] DATABASE BOOK\n");
+          "       bookc index [-m MEMORY] [-s STOPWORDS] [-r] DATABASE BOOK\n"
+          "       bookc collection [-e ELEMENT[=NAME]]... DATABASE [BOOK]...\n");
   return 2;
 }
 
@@ -62,7 +65,8 @@ int compile(int argc, char** argv) {
   std::vector<BookToc> tocs;
   const char* control = nullptr;
   int c;
-  while ((c = getopt(argc, argv, "C:zt:k:")) != -1) {
+  bool index = true;
+  while ((c = getopt(argc, argv, "C:zt:k:n")) != -1) {
     BookToc toc;
     switch (c) {
       case 'C': catalog.load(optarg); catalogs = true; break;
@@ -72,6 +76,7 @@ int compile(int argc, char** argv) {
         tocs.push_back(toc);
         break;
       case 'k': control = optarg; break;
+      case 'n': index = false; break;
       default: return usage();
     }
   }
@@ -113,12 +118,31 @@ int compile(int argc, char** argv) {
     return 1;
   }
   error = writer.write(tocs);
-  if (error.empty()) error = bookIndex(db, name, BookIndexOptions());
+  if (error.empty() && index) error = bookIndex(db, name, BookIndexOptions());
   if (!error.empty()) {
     fprintf(stderr, "bookc: %s\n", error.c_str());
     return 1;
   }
   return 0;
+}
+
+// The collection index of the database's books (all of them, or those named): their words,
+// and the elements of the names given with -e, under their own names or NAME.
+int collection(int argc, char** argv) {
+  CollectionOptions options;
+  int c;
+  while ((c = getopt(argc, argv, "e:")) != -1) {
+    if (c != 'e' || !*optarg || *optarg == '=') return usage();
+    std::string spec = optarg;
+    size_t eq = spec.find('=');
+    options.elements.emplace_back(spec.substr(0, eq),
+                                  eq == std::string::npos ? "" : spec.substr(eq + 1));
+  }
+  if (argc - optind < 1) return usage();
+  for (int i = optind + 1; i < argc; i++) options.books.push_back(argv[i]);
+  std::string error = buildCollection(argv[optind], options);
+  if (!error.empty()) fprintf(stderr, "bookc: %s\n", error.c_str());
+  return error.empty() ? 0 : 1;
 }
 
 int buildIndex(int argc, char** argv) {
@@ -198,5 +222,6 @@ int main(int argc, char** argv) {
   if (command == "virtual") return makeVirtual(argc, argv);
   if (command == "dump") return dump(argc - 1, argv + 1);
   if (command == "index") return buildIndex(argc - 1, argv + 1);
+  if (command == "collection") return collection(argc - 1, argv + 1);
   return usage();
 }

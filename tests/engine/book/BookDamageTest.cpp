@@ -1,6 +1,8 @@
 // Damaged books: each file cut short or changed is refused with its error number, or read
 // without leaving the file's bounds and without walking in circles.
+#include <fcntl.h>
 #include <functional>
+#include "engine/base/bio.h"
 #include "engine/base/os.h"
 #include "engine/book/et.h"
 #include "book_fixture.h"
@@ -99,6 +101,51 @@ TEST_F(BookDamage, LinksAgainstDocumentOrderCannotMakeWalksCircle) {
   EXPECT_LT(steps, 1000);
   char* text = ETdupAllText(et, 1, 1 << 20);
   OSfree(text);
+}
+
+}  // namespace
+
+namespace {
+
+std::string manyParagraphs(const std::string& word, int count) {
+  std::string s = "<!DOCTYPE d [<!ELEMENT d - - (p+)><!ELEMENT p - - (#PCDATA)>]>\n<d>";
+  for (int i = 0; i < count; i++) s += "<p>" + word + " " + std::to_string(i) + "</p>\n";
+  return s + "</d>\n";
+}
+
+// A book compiled again while it is open: the compiler renames the new files into place, and
+// the open book must never read the new files' bytes as if they were its own. Once its
+// descriptors were taken for other books, reads fail and say so; whatever it reads is old.
+TEST_F(BookDamage, ABookCompiledAgainWhileOpenIsNeverReadStale) {
+  const int count = 6000;
+  _Et* et = book("big", manyParagraphs("old", count));
+  ASSERT_NE(et, nullptr);
+  EtElement last = ETgetLast(et, 1);
+  ASSERT_STREQ(ETgetText(et, 4), "old 0");
+  int32_t savedMax = BIO__MAX_FDS;
+  BIO__MAX_FDS = 2;
+  ASSERT_EQ(compileFile("big", write("big2.src", manyParagraphs("new", count))), 0);
+  // Other files take every descriptor the block cache may hold.
+  std::vector<_Bio*> others;
+  for (int i = 0; i < 4; i++)
+    others.push_back(BIOnew(nullptr, write("other" + std::to_string(i), "x").c_str(), O_RDONLY));
+  reports.clear();
+  int failed = 0;
+  for (EtElement e = last; e > 2; e -= 2) {
+    const char* text = ETgetText(et, e);
+    if (!text) {
+      failed++;
+      continue;
+    }
+    ASSERT_EQ(std::string(text).compare(0, 4, "old "), 0) << e << ": " << text;
+  }
+  for (_Bio* other : others) BIOdestroy(other);
+  BIO__MAX_FDS = savedMax;
+  EXPECT_GT(failed, 0);
+  EXPECT_TRUE(reported(2001));
+  _Et* fresh = open("big");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_STREQ(ETgetText(fresh, last), ("new " + std::to_string(count - 1)).c_str());
 }
 
 }  // namespace

@@ -39,27 +39,10 @@ std::string difference(const std::string& a, const std::string& b) {
          b.substr(from, 80) + "'";
 }
 
-// The tokenizer leaves entity references in attribute value literals as they stand
-// (linuxdoc's URL name="&urlnam", url="...&tilde;..."), where the reference parser puts the
-// SDATA entity's text: both are left out of the values compared; the rest must be equal.
-std::string withoutEntities(const std::string& value) {
-  std::string out;
-  for (size_t i = 0; i < value.size(); i++) {
-    if (value.compare(i, 2, "\\|") == 0) {
-      size_t end = value.find("\\|", i + 2);
-      i = end == std::string::npos ? value.size() : end + 1;
-    } else if (value[i] == '&' && i + 1 < value.size() && isalpha((unsigned char)value[i + 1])) {
-      while (i + 1 < value.size() && (isalnum((unsigned char)value[i + 1]) || value[i + 1] == '.' || value[i + 1] == '-')) i++;
-      if (i + 1 < value.size() && value[i + 1] == ';') i++;
-    } else {
-      out += value[i];
-    }
-  }
-  return out;
-}
-
+// References in attribute value literals are replaced (linuxdoc's URL url="...&tilde;..."
+// holds the SDATA entity's text, as the reference parser gives it).
 std::map<std::string, std::string> comparable(std::map<std::string, std::string> attrs) {
-  for (auto& entry : attrs) entry.second = withoutEntities(entry.second);
+  for (auto& entry : attrs) entry.second = Esis::unescape(entry.second, true);
   return attrs;
 }
 

@@ -1,7 +1,9 @@
 // Tables of contents in each layout the compiler writes, read back entry by entry, with the
 // record cache that layout 90 feeds.
 #include <fstream>
+#include "engine/base/os.h"
 #include "engine/book/et.h"
+#include "engine/book/etpriv.h"
 #include "book_fixture.h"
 #include "book_sample.h"
 
@@ -96,6 +98,73 @@ TEST_F(BookToc, ARefusedDirectoryLeavesTheOpenOneInUse) {
   reports.clear();
   EXPECT_EQ(ETgetTocElement(et, 0, nullptr, nullptr), 0);
   EXPECT_TRUE(reported(6195));
+}
+
+// A document of `count` sections, each with a title, under one chapter.
+std::string sections(int count) {
+  std::string s =
+      "<!DOCTYPE b [<!ELEMENT b - - (chapter)><!ELEMENT chapter - - (sect*)>"
+      "<!ELEMENT sect - - (title)><!ELEMENT title - - (#PCDATA)>]>\n<b><chapter>";
+  for (int i = 0; i < count; i++) s += "<sect><title>S" + std::to_string(i) + "</title></sect>\n";
+  return s + "</chapter></b>\n";
+}
+
+// Layout 6 keeps an entry's subtree size in one byte: a chapter of 254 sections (255 entries)
+// fits, one more section cannot be written and the compile fails saying so, writing nothing.
+TEST_F(BookToc, LayoutSixRefusesASubtreeTooLargeForItsByte) {
+  struct {
+    int sections;
+    bool fits;
+  } cases[] = {{254, true}, {255, false}};
+  for (const auto& c : cases) {
+    std::string name = "s" + std::to_string(c.sections);
+    int status = compileFile(name, write(name + ".src", sections(c.sections)),
+                             {"-t", "t6=chapter,sect:6"});
+    if (!c.fits) {
+      EXPECT_NE(status, 0);
+      EXPECT_NE(readFile(lastErrors).find("too large for layout 6"), std::string::npos)
+          << readFile(lastErrors);
+      EXPECT_EQ(OSfile((dir + "/books/" + name + "/jqr/t6.tdr").c_str()), 0);
+      EXPECT_EQ(OSfile(bookFile(name, "edr").c_str()), 0);
+      continue;
+    }
+    ASSERT_EQ(status, 0) << readFile(lastErrors);
+    _Et* book = open(name);
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(ETopenTdir(book, "t6"), 1);
+    EXPECT_EQ(ETgetTocEntryCount(book), c.sections + 1);
+    EXPECT_EQ(ETgetTocFirstChild(book, 0), 1);
+    int children = 0;
+    for (int i = ETgetTocFirstChild(book, 0); i > 0 && children <= c.sections;
+         i = ETgetTocRightSibling(book, i))
+      children++;
+    EXPECT_EQ(children, c.sections);
+  }
+}
+
+// The toc record cache holds at most 8193 records: the 8194th distinct record (the first of
+// the 2732nd entry, each entry bringing its section, title and title text) empties it first.
+TEST_F(BookToc, TheRecordCacheIsEmptiedBeforeItsRecord8194) {
+  const int entries = 2732;
+  ASSERT_EQ(compileFile("many", write("many.src", sections(entries)), {"-t", "t=sect:90"}), 0)
+      << readFile(lastErrors);
+  _Et* book = open("many");
+  ASSERT_NE(book, nullptr);
+  ASSERT_EQ(ETopenTdir(book, "t"), 1);
+  ETenableTocCache(book, 1);
+  EtElement first = 0, el = 0;
+  for (int i = 0; i < entries - 1; i++) {
+    ASSERT_EQ(ETgetTocElement(book, i, &el, nullptr), 1);
+    if (i == 0) first = el;
+  }
+  EXPECT_EQ(book->dir->tocRecordCount, 8193);
+  ASSERT_EQ(ETgetTocElement(book, entries - 1, &el, nullptr), 1);
+  EXPECT_EQ(book->dir->tocRecordCount, 3);
+  EXPECT_EQ(ETreleaseTocContainer(book, first), 0);
+  EXPECT_EQ(ETreleaseTocContainer(book, el), 1);
+  // The records read afresh say what the cached ones said.
+  EXPECT_STREQ(ETgetText(book, el + 2), ("S" + std::to_string(entries - 1)).c_str());
+  EXPECT_EQ(ETgetParent(book, first), 3u);
 }
 
 }  // namespace

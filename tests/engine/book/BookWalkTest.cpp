@@ -3,6 +3,7 @@
 #include <functional>
 #include "engine/base/os.h"
 #include "engine/book/et.h"
+#include "engine/book/etpriv.h"
 #include "book_fixture.h"
 #include "book_sample.h"
 
@@ -182,6 +183,25 @@ TEST_F(BookWalk, FarParentsAndFarSistersAreFound) {
   EXPECT_EQ(ETgetLast(big, 3), 70003u);
   EXPECT_EQ(ETgetLSister(big, 70003), 70002u);
   EXPECT_STREQ(ETgetText(big, 70005), "end");
+}
+
+// The parent cache holds at most 513 answers: the 514th different lookup empties it before
+// adding its own, and every answer stays what the records say.
+TEST_F(BookWalk, TheParentCacheIsEmptiedBeforeIts514thEntry) {
+  std::string s = "<!DOCTYPE d [<!ELEMENT d - - (p+)><!ELEMENT p - - (#PCDATA)>]>\n<d>";
+  for (int i = 0; i < 300; i++) s += "<p>w" + std::to_string(i) + "</p>";
+  _Et* big = book("paras", s + "</d>\n");
+  ASSERT_NE(big, nullptr);
+  ASSERT_EQ(ETgetLast(big, 1), 602u);
+  // Element 2 is the document element; 3, 5, ... its paragraphs; 4, 6, ... their texts.
+  auto expectedParent = [](EtElement e) { return e == 2 ? 1u : e % 2 ? 2u : e - 1; };
+  // Lookups that opening the book made already count too.
+  EtElement next = 3 + 513 - (EtElement)big->dir->parentCount;
+  for (EtElement e = 3; e < next; e++) ASSERT_EQ(ETgetParent(big, e), expectedParent(e));
+  EXPECT_EQ(big->dir->parentCount, 513);
+  EXPECT_EQ(ETgetParent(big, next), expectedParent(next));
+  EXPECT_EQ(big->dir->parentCount, 1);
+  for (EtElement e = 3; e <= 602; e++) ASSERT_EQ(ETgetParent(big, e), expectedParent(e)) << e;
 }
 
 }  // namespace

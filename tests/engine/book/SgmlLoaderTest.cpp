@@ -84,6 +84,30 @@ const char* kDoc =
     " <!ELEMENT sect - - (#PCDATA)> ]>\n"
     "<doc><chap><sect>a</sect><sect>b</sect></chap><chap><sect>c</sect></chap></doc>\n";
 
+// A DTD wholly in the internal subset needs no file: nothing is reported missing. A document
+// type whose element nothing declares still is.
+TEST_F(SgmlLoader, ADtdInTheInternalSubsetNeedsNoFile) {
+  ASSERT_EQ(load(kDoc), 1);
+  EXPECT_FALSE(reported(2177));
+  ASSERT_EQ(load("<!DOCTYPE doc [ <!ENTITY e 'x'> ]>\n<doc>&e;</doc>\n"), 1);
+  EXPECT_TRUE(reported(2177));
+}
+
+// A real HTML 4.01 head left open before a division: </HEAD><BODY> are implied there as the
+// reference parser implies them, and the attribute values have their references replaced.
+TEST_F(SgmlLoader, HtmlHeadLeftOpenEndsBeforeAnImpliedBody) {
+  const char* html =
+      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n"
+      "<html><head><title>T</title><div title=\"a&amp;b &lt; c&#62;\">x</div></html>\n";
+  ASSERT_EQ(load(html), 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"HTML", "HTML,HEAD", "HTML,HEAD,TITLE",
+                                               "#CDATA:T", "HTML,BODY", "HTML,BODY,DIV",
+                                               "#CDATA:x"}));
+  EXPECT_NE(attributes[nodes[5].node].find("TITLE=\"a&b < c>\""), std::string::npos)
+      << attributes[nodes[5].node];
+  EXPECT_FALSE(reported(4585));
+}
+
 TEST_F(SgmlLoader, NodesAreNumberedFromTheRootInDocumentOrder) {
   ASSERT_EQ(load(kDoc, 100), 1);
   ASSERT_GE(nodes.size(), 3u);

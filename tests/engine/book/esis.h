@@ -15,7 +15,9 @@ struct Esis {
   std::vector<EsisElement> elements;  // in document order
   std::string data;                   // every data line, unescaped, joined
 
-  static std::string unescape(const std::string& s) {
+  // In data an SDATA entity's text is dropped (a book keeps it as a node of its own, outside
+  // the text); in an attribute value it is part of the value (keepSdata).
+  static std::string unescape(const std::string& s, bool keepSdata = false) {
     std::string out;
     for (size_t i = 0; i < s.size(); i++) {
       if (s[i] != '\\' || i + 1 >= s.size()) {
@@ -26,7 +28,7 @@ struct Esis {
       if (c == 'n') {
         out += '\n';
       } else if (c == '|') {
-        // An SDATA entity's text: a book keeps it as a node of its own, outside the text.
+        if (keepSdata) continue;
         size_t end = s.find("\\|", i + 1);
         i = end == std::string::npos ? s.size() : end + 1;
       } else if (c == '#') {
