@@ -16,6 +16,8 @@ class StylesTest : public BookTest {
  protected:
   void SetUp() override {
     BookTest::SetUp();
+    // Locale folders of the source tree's data directory: an unknown $LANG means "C".
+    OSvalidateLocale(VORDIX_SOURCE_DIR "/data/jqr/config/");
     ERRsetMessageCallback(nullptr, &StylesTest::recordText, this);
   }
 
