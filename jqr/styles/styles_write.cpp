@@ -127,9 +127,11 @@ int STYLESwriteSoftStyle(_StyleSoftStruct* style, FILE* stream) {
   return writeStyle(style, stream) && !ferror(stream);
 }
 
+// Flushed, so that a full disk or a closed pipe shows here and not only at the close.
 int STYLESwriteToStream(_Styles* sheet, FILE* stream) {
   if (!sheet || !stream) return 0;
-  return writeSheet(sheet, stream) && !ferror(stream);
+  bool written = writeSheet(sheet, stream);
+  return fflush(stream) == 0 && written && !ferror(stream);
 }
 
 // Through a temporary file beside the path: a failed write or a full disk leaves the old sheet
