@@ -45,12 +45,26 @@ _Styles* readEdit(const std::string& path) {
   return STYLESnewFromFileWithAll(nullptr, path.c_str(), nullptr, nullptr, nullptr);
 }
 
+// The sheet as written, in a file of the private folder; false when it cannot be written. A
+// stream in memory keeps the run fast (saving to the path syncs the disk).
+bool writeOut(_Styles* sheet, const char* name, std::string& path) {
+  char* bytes = nullptr;
+  size_t length = 0;
+  FILE* stream = open_memstream(&bytes, &length);
+  if (!stream) return false;
+  bool written = STYLESwriteToStream(sheet, stream);
+  fclose(stream);
+  if (written) path = fuzz::writeFile(name, std::string(bytes, length));
+  free(bytes);
+  return written;
+}
+
 // Written, read, written and read again: the second copy has the first copy's records.
 void roundTrip(_Styles* sheet) {
-  std::string first = fuzz::dir() + "/first.v", second = fuzz::dir() + "/second.v";
-  if (!STYLESwriteToFile(sheet, first.c_str())) return;
+  std::string first, second;
+  if (!writeOut(sheet, "first.v", first)) return;
   _Styles* copy = readEdit(first);
-  if (copy && STYLESwriteToFile(copy, second.c_str())) {
+  if (copy && writeOut(copy, "second.v", second)) {
     _Styles* again = readEdit(second);
     if (!again) fuzz::fail("styles_sheet", "a written sheet does not read");
     if (countRecords(again, false) != countRecords(copy, false) ||
