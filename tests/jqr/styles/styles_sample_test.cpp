@@ -136,6 +136,34 @@ TEST_F(StylesSampleTest, TocSheetsNameTheirLevelsAndTitles) {
   }
 }
 
+// A real sheet read for editing and written out resolves every element of its book as the
+// sheet itself does.
+TEST_F(StylesSampleTest, RealSheetsRoundTrip) {
+  const std::pair<const char*, const char*> books[] = {
+      {"guide", "fulltext.v"}, {"example", "fulltext.v"}, {"manpage", "fulltext.v"},
+      {"guide", "toc.tv"}, {"manpage", "toc.tv"}};
+  for (auto& b : books) {
+    SCOPED_TRACE(std::string(b.first) + " " + b.second);
+    ETdestroy(sample);
+    sample = nullptr;
+    if (!openSample(b.first, b.second)) continue;
+    std::string path = samples + "/books/" + b.first + "/styles/" + b.second;
+    _Styles* edit = keep(STYLESnewFromFileWithAll(samples.c_str(), path.c_str(), nullptr,
+                                                  nullptr, nullptr));
+    ASSERT_TRUE(edit);
+    std::string copy = dir + "/copy" + b.second;
+    ASSERT_EQ(STYLESwriteToFile(edit, copy.c_str()), 1);
+    _Styles* again = keep(STYLESnewFromFile(samples.c_str(), copy.c_str()));
+    ASSERT_TRUE(again);
+    for (EtElement e = 1; e <= ETgetElementCount(sample); e++) {
+      ASSERT_EQ(describe(STYLESqueryStyle(again, nullptr, sample, e)), describe(style(e))) << e;
+      STYLESclean(s);
+      STYLESclean(again);
+    }
+    EXPECT_TRUE(messages.empty()) << messages[0].second;
+  }
+}
+
 // The default sheets of the data directory read without a report.
 TEST_F(StylesSampleTest, DefaultSheetsRead) {
   for (const char* name : {"default.v", "default.tv", "default.pv", "default.rev"}) {
