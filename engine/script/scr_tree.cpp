@@ -29,7 +29,8 @@ static EtElement _scriptStrictElement(int n, char** argv, int position) {
 static unsigned long _scriptNChild(int n, char** argv) {
   const char* k = _scriptArgOr(n, argv, 1, "");
   if (isalpha((unsigned char)*_scriptSkipBlanks(k))) ERRerrNum(nullptr, SCR_ERR_NOT_NUMERIC, 1, "NCHILD");
-  return ETgetNChild(static_et, _scriptStrictElement(n, argv, 2), atoi(k));
+  EtElement parent = _scriptStrictElement(n, argv, 2);
+  return parent ? ETgetNChild(static_et, parent, atoi(k)) : 0;
 }
 
 static unsigned long _scriptAttrChild(int n, char** argv) {
