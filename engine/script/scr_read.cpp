@@ -81,6 +81,7 @@ static std::string upperName(const std::string& text) {
 }
 
 void Reader::call(Token& name, int n, char** argv, char* result) {
+  if (++_scriptWork > SCR_WORK_MAX) return;
   // A name longer than any registered one cannot be known: it echoes like any unknown call.
   void* proc = name.text.size() < SCRIPT_NAME_MAX
                    ? STRPOOLfind(script->functionTable, name.text.c_str())
@@ -219,7 +220,8 @@ char* SCRIPTeval(_Script* script, char* result, int size, const char* text) {
   static_depend = SCRIPT_DEPEND_NONE;
   if (!script || !text) return result;
   script->parsePosition = 0;
-  if (_scriptNesting >= SCR_NESTING_MAX) return result;
+  if (_scriptNesting == 0) _scriptWork = 0;
+  if (_scriptNesting >= SCR_NESTING_MAX || ++_scriptWork > SCR_WORK_MAX) return result;
   _scriptNesting++;
   Reader reader;
   reader.script = script;

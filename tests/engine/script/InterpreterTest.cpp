@@ -204,3 +204,16 @@ TEST_F(InterpreterTest, ArgumentVectorsBeyondTwentyEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// Mapping functions nested in each other multiply their work; an evaluation ends all the
+// same, the calls past the budget giving empty texts.
+TEST_F(InterpreterTest, NestedMappingsEndInBoundedWork) {
+  std::string items(1000, 'a');
+  std::string script = "COUNTCHAR(" + items + ",v,'EVAL(MAPCHAR(" + items +
+                       ",w,CAT(CHAR(39),MAPCHAR(" + items + ",u,1),CHAR(39))))')";
+  EXPECT_FALSE(run(script).empty());
+}
+
+}  // namespace
