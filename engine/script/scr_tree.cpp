@@ -9,11 +9,6 @@
 #include "engine/script/scrpriv.h"
 #include "engine/script/scrtable.h"
 
-static unsigned long _scriptRoot(void) {
-  const char* root = (const char*)STRPOOLfind(static_vars, "root");
-  return root ? strtoul(root, nullptr, 10) : 1;
-}
-
 static unsigned long _scriptChildCount(EtElement el) {
   unsigned long count = 0;
   if (!el) return 0;
@@ -70,10 +65,12 @@ char* _scriptETfuncs(char* result, int size, int n, char** argv) {
   if (!static_et) return _scriptPut(result, size, "0");
   EtElement el = (EtElement)_scriptElementArg(n, argv, 1);
   unsigned long value = 0;
+  if (_scriptIs(argv, "ROOT")) {
+    const char* root = (const char*)STRPOOLfind(static_vars, "root");
+    return _scriptPut(result, size, root ? root : "1");
+  }
   if (_scriptIs(argv, "ME"))
     value = static_eid;
-  else if (_scriptIs(argv, "ROOT"))
-    value = _scriptRoot();
   else if (_scriptIs(argv, "LAST"))
     value = ETgetLast(static_et, el);
   else if (_scriptIs(argv, "FIRSTNONCHILD"))

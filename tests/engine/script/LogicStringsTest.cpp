@@ -38,7 +38,7 @@ TEST_F(TextFunctionsTest, StringFunctions) {
       {0, "SUBSTR(abcdef,3,2)", "cd"},     {0, "SUBSTR(abcdef,3)", "cdef"},
       {0, "SUBSTR(abcdef,0,2)", "ab"},     {0, "SUBSTR(abc,9)", ""},
       {0, "SUBSTR(abc,2,-4)", ""},         {0, "LEFT(ab,5,.)", "ab..."},
-      {0, "RIGHT(ab,5,0)", "000ab"},       {0, "LEFT(abc,x)", ""},
+      {0, "RIGHT(ab,5,0)", "000ab"},       {0, "LEFT(abc,x)", ""},           {0, "LEFT(abc,)", ""},
       {0, "RIGHT(abcdef,2)", "ef"},        {0, "RIGHT(ab,5)", "ab"},
       {0, "INDEX(Hello,LL)", "3"},         {0, "INDEX(Hello,)", "0"},
       {0, "LENGTH(abc)", "3"},             {0, "TOUPPER(aBc)", "ABC"},
