@@ -1,5 +1,6 @@
 // Built-ins that reach past the script: files, the environment, variables, the book's
 // folders, public identifiers and full-text queries.
+#include <ctype.h>
 #include <stdlib.h>
 #include <string>
 #include "script_fixture.h"
@@ -68,6 +69,37 @@ TEST_F(WorldTest, PublicIdentifiersResolveToFiles) {
   std::string file = dir.write("entities.ent", "<!ENTITY x 'y'>");
   EXPECT_EQ(eval("RESOLVEPUBLICID(," + file + ")"), file);
   EXPECT_EQ(eval("[RESOLVEPUBLICID(-//NOBODY//ENTITIES None//EN)]"), "[]");
+}
+
+// The first element in document order whose own text holds the word (any case).
+unsigned long firstTextWith(_Et* et, const std::string& word) {
+  for (EtElement el = 1; el <= ETgetElementCount(et); el++) {
+    const char* text = ETgetText(et, el);
+    std::string lower = text ? text : "";
+    for (char& c : lower) c = (char)tolower((unsigned char)c);
+    if (lower.find(word) != std::string::npos) return el;
+  }
+  return 0;
+}
+
+TEST_F(WorldTest, QueriesOnTheBooksIndex) {
+  _Et* article = book("article");
+  ASSERT_TRUE(ScriptBooks::get().index("article"));
+  for (const char* word : {"paragraph", "note", "gamma", "widths"})
+    EXPECT_EQ(evalIndexed(std::string("QUERY(") + word + ")", "article", 1),
+              std::to_string(firstTextWith(article, word)))
+        << word;
+  const ScriptCase cases[] = {
+      {1, "IDMATCH(S2) IDMATCH(id,S3) SEARCH(<TITLE>)", "17 40 3"},
+      {1, "SEARCH(<SECT1> cont ,tables)", "40"},
+      {1, "QUERY(nothingatall) [QUERY()] [IDMATCH()]", "0 [] [0]"},
+      {1, "QUERYEXACT(TITLE,Introduction) QUERYEXACT(TITLE,' introduction ',1)", "6 5"},
+      {1, "QUERYEXACT(PARA,Two) QUERYEXACT(PARA,\"A note.\")", "25 33"},
+      {1, "QUERYEXACT(PARA,paragraph)", "00"},  // only paragraphs that hold the word
+  };
+  for (const ScriptCase& c : cases)
+    EXPECT_EQ(evalIndexed(c.script, "article", c.element), c.expected) << c.script;
+  EXPECT_EQ(SCRIPTlastDepend(), SCRIPT_DEPEND_ELEMENT);
 }
 
 // Without an index in the context the query functions have nothing to search.

@@ -8,8 +8,10 @@
 #include <vector>
 #include "engine/base/err.h"
 #include "engine/base/os.h"
+#include "engine/base/path.h"
 #include "engine/base/stp.h"
 #include "engine/book/et.h"
+#include "engine/index/ind.h"
 #include "engine/script/scr.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
@@ -34,15 +36,31 @@ class ScriptBooks {
     return et;
   }
 
+  // The full-text index that the book compiler built beside the book.
+  _Index* index(const std::string& name) {
+    for (auto& i : indexes)
+      if (i.first == name) return i.second;
+    _Et* et = open(name);
+    char path[PATH_BUFSIZE];
+    _Index* made = et ? INDEXnew(VORDIX_SOURCE_DATA_DIR "/jqr",
+                                 PATHsprintf(path, 19, dir.path().c_str(), name.c_str()),
+                                 INDEX_QUERY, et)
+                      : nullptr;
+    if (made) indexes.push_back({name, made});
+    return made;
+  }
+
   const std::string& database() const { return dir.path(); }
 
  private:
   ScriptBooks() { OSinitData(VORDIX_SOURCE_DATA_DIR "/jqr"); }
   ~ScriptBooks() {
+    for (auto& i : indexes) INDEXdestroy(i.second);
     for (auto& b : opened) ETdestroy(b.second);
   }
   TempDir dir;
   std::vector<std::pair<std::string, _Et*>> opened;
+  std::vector<std::pair<std::string, _Index*>> indexes;
 };
 
 class ScriptTest : public ::testing::Test {
@@ -79,6 +97,16 @@ class ScriptTest : public ::testing::Test {
     reports.clear();
     texts.clear();
     return SCRIPTevaluate(book, nullptr, variables, element, script.c_str());
+  }
+
+  // Evaluates with the book's full-text index, the book being the destination book too.
+  std::string evalIndexed(const std::string& script, const std::string& name,
+                          unsigned long element) {
+    reports.clear();
+    texts.clear();
+    _Et* et = ScriptBooks::get().open(name);
+    return SCRIPTevaluateWithDestET(et, et, ScriptBooks::get().index(name), nullptr, element,
+                                    script.c_str());
   }
 
   _Et* book(const std::string& name) {
