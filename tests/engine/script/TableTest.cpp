@@ -76,6 +76,22 @@ TEST_F(Tables, ArborWidthsAddingUpToNothing) {
   EXPECT_TRUE(said("add up to 0"));
 }
 
+// Without a CWL list every column counts the same; the edges follow the widths (they used to
+// stay 0, putting every cell at the left edge).
+TEST_F(Tables, ArborWithoutWidthList) {
+  run({
+      {"arbor", 22, "TABLEINFO(Arbor,width) TABLEINFO(Arbor,left-indent)", "500 1"},
+      {"arbor", 24, "TABLEINFO(Arbor,width) TABLEINFO(Arbor,left-indent)", "500 500"},
+  });
+}
+
+// A column count read from the book that no 16-bit count can hold is refused before it sizes
+// anything.
+TEST_F(Tables, ArborColumnCountPastTheLimit) {
+  EXPECT_EQ(eval("TABLEINFO(Arbor,width)", book("arbor"), 28), "0");
+  EXPECT_TRUE(said("Table of 99999 columns refused"));
+}
+
 // TBLWD 500 in PERCENT: 20% and 30% are 100 and 150; a column of 1 inch is 72.
 TEST_F(Tables, SoftQuad) {
   run({
