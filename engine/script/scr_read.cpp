@@ -109,8 +109,8 @@ bool Reader::reduce() {
   name.text = upperName(name.text);
   trace(1, "Reducing", name.text);
 
-  // The arguments are copied out of the stack: a function that evaluates further scripts may
-  // grow it, and the copies stay put.
+  // Functions get copies of the arguments: their vector is writable, and a host function may
+  // change the texts in place.
   int n = (int)(stack.size() - at);
   std::vector<std::string> args;
   args.reserve(n + 1);
