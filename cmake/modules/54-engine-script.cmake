@@ -1,6 +1,6 @@
 # The script language: the interpreter, its built-in functions and the table models behind
 # TABLEINFO, with the evaluation tool scripteval (book, element and script text to result).
-vordix_module(engine_script DIRS engine/script USES engine_base engine_book)
+vordix_module(engine_script DIRS engine/script USES engine_base engine_book engine_index)
 vordix_fence_tests(engine_script engine/script/scr.h)
 
 add_executable(scripteval ${CMAKE_SOURCE_DIR}/tools/scripteval/main.cpp)

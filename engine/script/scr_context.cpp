@@ -12,6 +12,7 @@ unsigned long static_eid = 0;
 _Strpool* static_vars = nullptr;
 int static_depend = 0;
 int _scriptNesting = 0;
+long _scriptWork = 0;
 
 static _Script* static_script = nullptr;
 static char _SCRIPTretbuffer[SCRIPT_RESULT_SIZE];

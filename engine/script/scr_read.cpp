@@ -81,6 +81,7 @@ static std::string upperName(const std::string& text) {
 }
 
 void Reader::call(Token& name, int n, char** argv, char* result) {
+  if (++_scriptWork > SCR_WORK_MAX) return;
   // A name longer than any registered one cannot be known: it echoes like any unknown call.
   void* proc = name.text.size() < SCRIPT_NAME_MAX
                    ? STRPOOLfind(script->functionTable, name.text.c_str())
@@ -108,8 +109,8 @@ bool Reader::reduce() {
   name.text = upperName(name.text);
   trace(1, "Reducing", name.text);
 
-  // The arguments are copied out of the stack: a function that evaluates further scripts may
-  // grow it, and the copies stay put.
+  // Functions get copies of the arguments: their vector is writable, and a host function may
+  // change the texts in place.
   int n = (int)(stack.size() - at);
   std::vector<std::string> args;
   args.reserve(n + 1);
@@ -219,7 +220,8 @@ char* SCRIPTeval(_Script* script, char* result, int size, const char* text) {
   static_depend = SCRIPT_DEPEND_NONE;
   if (!script || !text) return result;
   script->parsePosition = 0;
-  if (_scriptNesting >= SCR_NESTING_MAX) return result;
+  if (_scriptNesting == 0) _scriptWork = 0;
+  if (_scriptNesting >= SCR_NESTING_MAX || ++_scriptWork > SCR_WORK_MAX) return result;
   _scriptNesting++;
   Reader reader;
   reader.script = script;

@@ -74,11 +74,9 @@ char* _scriptTable(char* buffer, int size, const char* model, const char* reques
   int wanted = modelNumber(model);
   keepOrFlush(book, el);
   if (!theTableCache || theTableCache->count <= 0) {
+    // A loader that found no table has said so; there is no cache to answer from.
     int count = models[wanted - 1].load(book, el);
-    if (!theTableCache) {
-      ERRerrNum(nullptr, SCR_ERR_NO_POOL, "loadCache", model);
-      return buffer;
-    }
+    if (!theTableCache) return buffer;
     theTableCache->model = wanted;
     theTableCache->count = count < 0 ? 0 : count > theTableCache->capacity ? theTableCache->capacity : count;
   } else if (theTableCache->model != wanted) {

@@ -9,11 +9,6 @@
 #include "engine/script/scrpriv.h"
 #include "engine/script/scrtable.h"
 
-static unsigned long _scriptRoot(void) {
-  const char* root = (const char*)STRPOOLfind(static_vars, "root");
-  return root ? strtoul(root, nullptr, 10) : 1;
-}
-
 static unsigned long _scriptChildCount(EtElement el) {
   unsigned long count = 0;
   if (!el) return 0;
@@ -29,7 +24,8 @@ static EtElement _scriptStrictElement(int n, char** argv, int position) {
 static unsigned long _scriptNChild(int n, char** argv) {
   const char* k = _scriptArgOr(n, argv, 1, "");
   if (isalpha((unsigned char)*_scriptSkipBlanks(k))) ERRerrNum(nullptr, SCR_ERR_NOT_NUMERIC, 1, "NCHILD");
-  return ETgetNChild(static_et, _scriptStrictElement(n, argv, 2), atoi(k));
+  EtElement parent = _scriptStrictElement(n, argv, 2);
+  return parent ? ETgetNChild(static_et, parent, atoi(k)) : 0;
 }
 
 static unsigned long _scriptAttrChild(int n, char** argv) {
@@ -69,10 +65,12 @@ char* _scriptETfuncs(char* result, int size, int n, char** argv) {
   if (!static_et) return _scriptPut(result, size, "0");
   EtElement el = (EtElement)_scriptElementArg(n, argv, 1);
   unsigned long value = 0;
+  if (_scriptIs(argv, "ROOT")) {
+    const char* root = (const char*)STRPOOLfind(static_vars, "root");
+    return _scriptPut(result, size, root ? root : "1");
+  }
   if (_scriptIs(argv, "ME"))
     value = static_eid;
-  else if (_scriptIs(argv, "ROOT"))
-    value = _scriptRoot();
   else if (_scriptIs(argv, "LAST"))
     value = ETgetLast(static_et, el);
   else if (_scriptIs(argv, "FIRSTNONCHILD"))

@@ -23,8 +23,11 @@ enum {
 };
 
 /* Evaluations nested deeper than this (EVAL and the mapping functions evaluating scripts that
- * build further evaluations) give the empty text instead of exhausting the stack. */
-enum { SCR_NESTING_MAX = 64 };
+ * build further evaluations) give the empty text instead of exhausting the stack. Mapping
+ * functions nested in each other multiply their work; once an outermost evaluation has made
+ * SCR_WORK_MAX calls and inner evaluations, the rest give the empty text, so every script
+ * ends in bounded time. */
+enum { SCR_NESTING_MAX = 64, SCR_WORK_MAX = 1000000 };
 
 struct _Script {
     _Strpool* functionTable;    /* upper-case name to ScriptFunctionProc; shared with clones */
@@ -46,8 +49,10 @@ extern _Index* static_idx;
 extern unsigned long static_eid;
 extern _Strpool* static_vars;
 extern int static_depend;
-/* How many SCRIPTeval calls are running inside each other. */
+/* How many SCRIPTeval calls are running inside each other, and the calls and evaluations
+ * made since the outermost one began. */
 extern int _scriptNesting;
+extern long _scriptWork;
 
 /* ---- conventions shared by the built-in functions (scr_conv.cpp) ---- */
 /* Raises the dependency level of the running evaluation to level. */

@@ -4,6 +4,8 @@
 //                 DATABASE BOOK [SOURCE]
 //   bookc virtual DATABASE BOOK SUBBOOK[@DATABASE]...
 //   bookc dump [-t TOC] DATABASE BOOK
+//   bookc index [-m MEMORY] [-s STOPWORDS] [-r] DATABASE BOOK
+// compile also builds the book's full-text index.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -20,6 +22,7 @@
 #include "engine/book/sgm.h"
 #include "tools/bookc/BookDump.h"
 #include "tools/bookc/BookFiles.h"
+#include "tools/bookc/BookIndexer.h"
 #include "tools/bookc/BookWriter.h"
 #include "tools/bookc/SgmlCatalog.h"
 
@@ -29,7 +32,8 @@ int usage() {
           "usage: bookc compile [-C catalog]... [-z] [-t NAME=ELEMENT,...[:LAYOUT]]... "
           "[-k control] DATABASE BOOK [SOURCE]\n"
           "       bookc virtual DATABASE BOOK SUBBOOK[@DATABASE]...\n"
-          "       bookc dump [-t TOC] DATABASE BOOK\n");
+          "       bookc dump [-t TOC] DATABASE BOOK\n"
+          "       bookc index [-m MEMORY] [-s STOPWORDS] [-r] DATABASE BOOK\n");
   return 2;
 }
 
@@ -109,11 +113,29 @@ int compile(int argc, char** argv) {
     return 1;
   }
   error = writer.write(tocs);
+  if (error.empty()) error = bookIndex(db, name, BookIndexOptions());
   if (!error.empty()) {
     fprintf(stderr, "bookc: %s\n", error.c_str());
     return 1;
   }
   return 0;
+}
+
+int buildIndex(int argc, char** argv) {
+  BookIndexOptions options;
+  int c;
+  while ((c = getopt(argc, argv, "m:s:r")) != -1) {
+    switch (c) {
+      case 'm': options.memoryLimit = atol(optarg); break;
+      case 's': options.stopList = optarg; break;
+      case 'r': options.resume = true; break;
+      default: return usage();
+    }
+  }
+  if (argc - optind != 2) return usage();
+  std::string error = bookIndex(argv[optind], argv[optind + 1], options);
+  if (!error.empty()) fprintf(stderr, "bookc: %s\n", error.c_str());
+  return error.empty() ? 0 : 1;
 }
 
 // Quotes a value for an attribute literal, refusing one that holds both quote characters.
@@ -175,5 +197,6 @@ int main(int argc, char** argv) {
   if (command == "compile") return compile(argc - 1, argv + 1);
   if (command == "virtual") return makeVirtual(argc, argv);
   if (command == "dump") return dump(argc - 1, argv + 1);
+  if (command == "index") return buildIndex(argc - 1, argv + 1);
   return usage();
 }

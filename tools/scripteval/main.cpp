@@ -1,7 +1,9 @@
 // scripteval: evaluates a script against an element of a compiled book and prints the result.
 //   scripteval [-t LEVEL] [-d] [-v NAME=VALUE]... DATABASE BOOK ELEMENT SCRIPT
-// DATABASE and BOOK may be "-" for no book. -t traces the evaluation on standard error, -d
-// prints the result's dependency level on a line of its own, -v binds a script variable.
+// DATABASE and BOOK may be "-" for no book. The book's full-text index, when it has one, is
+// the index that the query functions search (and the book their destination book). -t traces
+// the evaluation on standard error, -d prints the result's dependency level on a line of its
+// own, -v binds a script variable.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -9,8 +11,10 @@
 #include <string>
 #include <vector>
 #include "engine/base/os.h"
+#include "engine/base/path.h"
 #include "engine/base/stp.h"
 #include "engine/book/et.h"
+#include "engine/index/ind.h"
 #include "engine/script/scr.h"
 #include "vordix_build_paths.h"
 
@@ -50,6 +54,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  _Index* index = nullptr;
+  char indexPath[PATH_BUFSIZE];
+  if (book && OSfile(PATHsprintf(indexPath, 19, database, name)) == 2)
+    index = INDEXnew(OSgetDataDir(), indexPath, INDEX_QUERY, book);
   _Strpool* variables = bindings.empty() ? nullptr : STRPOOLnew(3);
   for (std::string& binding : bindings) {
     size_t at = binding.find('=');
@@ -58,10 +66,12 @@ int main(int argc, char** argv) {
   }
   SCRIPTevaluateTrace(trace);
   const char* result =
-      SCRIPTevaluate(book, nullptr, variables, strtoul(argv[optind + 2], nullptr, 10), argv[optind + 3]);
+      SCRIPTevaluateWithDestET(book, book, index, variables, strtoul(argv[optind + 2], nullptr, 10),
+                               argv[optind + 3]);
   printf("%s\n", result);
   if (showDepend) printf("depend %d\n", SCRIPTlastDepend());
   STRPOOLdestroy(variables);
+  INDEXdestroy(index);
   ETdestroy(book);
   _SCRIPTcleanup();
   return 0;

@@ -1,0 +1,120 @@
+// Inside the index build: the word tree with its postings, the flush log and the flush and
+// merge steps. Only the build's own files include this.
+//
+// index.N, one entry per key in key order (vocab.N has the same keys, one a line):
+//   | width | field                                                       |
+//   | 2     | key length L                                                |
+//   | L     | key (kind byte, word)                                       |
+//   | 4     | postings size 3*c0 + 4*c1 + 5*c2 + 6*c3                     |
+//   | 16    | c0..c3: postings whose element fits in 1, 2, 3, 4 bytes     |
+//   | 4     | posting count N                                             |
+//   | 6*N   | postings in arrival order: 4-byte element, 2-byte offset    |
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include "engine/index/ind_private.h"
+
+struct _Bio;
+struct _Ibase;
+
+enum {
+  INDEX_BLOCK_POSTINGS = 16,
+  INDEX_MAX_FLUSHES = 999,
+  INDEX_LOG_LINE = 8192  // the header holds the directory's path
+};
+
+struct IndexPosting {
+  uint32_t element;
+  uint32_t offset;
+};
+
+struct IndexPostingBlock {
+  IndexPostingBlock* next;
+  IndexPostingBlock* previous;
+  IndexPosting postings[INDEX_BLOCK_POSTINGS];
+  int used;
+};
+
+struct IndexWordNode {
+  long count;
+  long capacity;
+  IndexPostingBlock* first;
+  IndexPostingBlock* last;
+  IndexPostingBlock* filling;
+  uint16_t keyLength;
+  char key[1];  // keyLength bytes follow
+};
+
+// The group counts of a word's postings: c[k] postings whose element needs k + 1 bytes.
+struct IndexGroupCounts {
+  uint32_t c[4];
+};
+// The group of an element for a walk whose group only moves up.
+int _INDEXgroupOf(uint32_t element, int group);
+uint32_t _INDEXtotalSize(const IndexGroupCounts* counts);
+// Length of a data record with these counts (trailing empty groups left out).
+uint32_t _INDEXrecordLength(const IndexGroupCounts* counts);
+
+// Writes a data record's bytes group by group as postings arrive.
+struct IndexRecordWriter {
+  unsigned char* out;
+  IndexGroupCounts counts;
+  int group;
+  uint32_t left;
+};
+void _INDEXrecordStart(IndexRecordWriter* writer, const IndexGroupCounts* counts,
+                       unsigned char* out);
+void _INDEXrecordPut(IndexRecordWriter* writer, uint32_t element, uint32_t offset);
+
+struct _IndexFlushLog {
+  FILE* file;
+  int version;
+  long serial;
+  long headerCount;
+  char user[64];
+  char date[32];
+  int flushCount;
+  long element;
+  long offset;
+  long vocabSize;
+  char mergedName[10];
+  char lastDate[32];
+  char sanityMark[8];  // "FLOG***"
+};
+
+// Flush log.
+_IndexFlushLog* _INDEXflogCreate(_Index* index, int version, long serial, long count,
+                                 const char* user);
+_IndexFlushLog* _INDEXflogOpen(_Index* index);
+int _INDEXflogAppend(_Index* index, int what, long element, long offset, long vocabSize,
+                     const char* path);
+int _INDEXflogLast(_Index* index, int* flushCount, long* element, long* offset,
+                   long* vocabSize, int* category);
+int _INDEXflogClose(_Index* index);
+int _INDEXflogErase(_Index* index);
+
+// Words and the tree.
+int _INDEXnodeCompare(const void* a, const void* b, void* data);
+IndexWordNode* _INDEXcreateNewNode(_Index* index, const char* key, int keyLength);
+int _INDEXupdateWord(IndexWordNode* node, _Falloc* arena, uint32_t element, uint32_t offset);
+void _INDEXcountPairs(const IndexWordNode* node, IndexGroupCounts* counts);
+long _INDEXlog2(long n);
+int _INDEXbuildTable(_Index* index, FILE* file, _Strpool** pool, bool stopList);
+// Frees the build's arena, tree, pools and log (INDEXdestroy).
+void _INDEXbuildRelease(_Index* index);
+// After a resume: counts the wrap markers that earlier flushes hold.
+int _INDEXrestoreWrap(_Index* index);
+
+// Flush and merge.
+int _INDEXflushTree(_Index* index, long element);
+long _INDEXwriteNode(const IndexWordNode* node, _Ibase* store);
+int _INDEXnoTempFileMerge(_Index* index);
+int _INDEXflushCleanUp(_Index* index);
+long _INDEXmergeTheVocab(_Index* index);
+int _INDEXaddAccentsToIbase(_Index* index, _Ibase* store);
+int _INDEXcompareStrings(const char* a, const char* b, const char* table);
+// Appends a vocab.dat entry: key, 0 byte, count, newline.
+int _INDEXwriteVocabEntry(_Bio* vocab, const char* key, int keyLength, long count);
+// Names every file an index directory may hold; other entries are the caller's.
+bool _INDEXisOwnFile(const char* name);
