@@ -62,8 +62,16 @@ _StyleStruct* resolveOne(_Styles* sheet, _Et* book, unsigned long eid, _StyleStr
 
 }  // namespace
 
+// The type names the element's ancestors too (CHAPTER,SECT,TITLE). A type too long for the
+// buffer loses its outermost names, never the element's own.
 char* _STYLEStypeName(_Styles* sheet, _Et* book, unsigned long eid) {
   const char* type = book && eid ? ETgetType(book, (EtElement)eid) : nullptr;
+  size_t length = type ? strlen(type) : 0;
+  if (length >= STYLES_BUFFER_SIZE) {
+    const char* tail = type + length - (STYLES_BUFFER_SIZE - 1);
+    const char* comma = strchr(tail, ',');
+    type = comma ? comma + 1 : tail;
+  }
   copyUpper(sheet->nameBuffer, type, STYLES_BUFFER_SIZE);
   return sheet->nameBuffer;
 }
@@ -144,12 +152,12 @@ _StyleStruct* STYLESqueryStyle(_Styles* sheet, const char* qualifier, _Et* book,
   if (!style) return nullptr;
   // The element's type, a comma and the qualifier: the qualified lookup falls back on the
   // qualifier's own style.
+  // A type too long to take the qualifier behind it leaves the qualifier's own style.
   char* name = _STYLEStypeName(sheet, book, eid);
   size_t length = strlen(name);
-  if (length + 2 < STYLES_BUFFER_SIZE) {
-    name[length++] = ',';
-    copyUpper(name + length, qualifier, STYLES_BUFFER_SIZE - (int)length);
-  }
+  if (length + 2 < STYLES_BUFFER_SIZE) name[length++] = ',';
+  else length = 0;
+  copyUpper(name + length, qualifier, STYLES_BUFFER_SIZE - (int)length);
   _StyleSoftStruct* named = _STYLESfindSoftStyle(sheet, name);
   style->qualifier = STRPOOLadd(sheet->styleStrings, qualifier, nullptr);
   _STYLESmergeStyles(style, resolved, named, book, eid);

@@ -251,6 +251,25 @@ TEST_F(StylesScaleTest, DeepNestingGrowsTheStack) {
   EXPECT_EQ(STYLESinqIntegerItem(STYLESqueryStyle(s, nullptr, et, 21), STYLE_FONT_SIZE), 32);
 }
 
+// A type name longer than the name buffer keeps the element's own name and nearest context.
+TEST_F(StylesScaleTest, VeryLongTypeNamesKeepTheirEnd) {
+  std::string doc = "<!DOCTYPE outer [<!ELEMENT outer - - (nested)><!ELEMENT nested - - (#PCDATA|nested)*>]><outer>";
+  const int depth = 300;
+  for (int i = 0; i < depth; i++) doc += "<nested>";
+  doc += "x";
+  for (int i = 0; i < depth; i++) doc += "</nested>";
+  doc += "</outer>";
+  _Et* et = book("long", doc);
+  ASSERT_TRUE(et);
+  EtElement deepest = depth + 2;
+  ASSERT_GT(strlen(ETgetType(et, deepest)), 1024u);
+  _Styles* s = sheet("<sheet><style name=nested><font-weight>bold</></style>"
+                     "<style name=\"nested,nested\"><font-slant>italic</></style></sheet>");
+  _StyleStruct* st = STYLESqueryStyle(s, "#query", et, deepest);
+  ASSERT_TRUE(st);
+  EXPECT_EQ(STYLESinqCharItem(STYLESqueryStyle(s, nullptr, et, deepest), STYLE_FONT_SLANT), 'i');
+}
+
 TEST_F(StylesScaleTest, SplitMergesEachPrefixOfTheSelectedNames) {
   _Et* et = book("b", sampleBook());
   ASSERT_TRUE(et);
