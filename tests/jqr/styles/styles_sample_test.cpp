@@ -92,6 +92,17 @@ TEST_F(StylesSampleTest, LinuxDocExampleTablesAndEnumerations) {
   EXPECT_EQ(text(ETgetRSister(sample, enumItem), STYLE_TEXT_BEFORE), "2. ");
 }
 
+// The virtual book of both LinuxDoc documents resolves through its parts.
+TEST_F(StylesSampleTest, LinuxDocVirtualBook) {
+  if (!openSample("linuxdoc", "fulltext.v")) GTEST_SKIP() << "sample book linuxdoc not made";
+  resolveAll();
+  EtElement secondArticle = first("ARTICLE", 2);
+  ASSERT_NE(secondArticle, 0u);
+  EtElement heading = first("HEADING");
+  EXPECT_EQ(text(heading, STYLE_TEXT_BEFORE), "1. ");
+  EXPECT_EQ(STYLESinqCharItem(style(first("VERB")), STYLE_JUSTIFICATION), 'v');
+}
+
 TEST_F(StylesSampleTest, DocBookManualPage) {
   if (!openSample("manpage", "fulltext.v")) GTEST_SKIP() << "sample book manpage not compiled";
   resolveAll();
