@@ -188,6 +188,7 @@ unsigned long Render::_drawElement(unsigned long eid, int passFlags, int resumeA
     else
       _breakAfter(v);
   }
+  if (v.from > STEP_CHILDREN && v.from <= STEP_CLOSE && v.s.vrule == 'c') _collectSeparators(v);
   _close(v, v.from);
   if (v.stopped) return v.result;
   _ruleBelow(v);

@@ -188,6 +188,7 @@ class Render {
   void _close(RenderVisit& v, int from);
   void _ruleBelow(RenderVisit& v);
   void _addSeparator(RenderVisit& v, unsigned long child);
+  void _collectSeparators(RenderVisit& v);
   void _renderIcon(RenderVisit& v);
   void _derivedBreak(RenderVisit& v, _StyleStruct* textStyle, bool before, bool report);
   void _endColumnRun(RenderVisit& v);

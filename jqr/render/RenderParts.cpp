@@ -108,6 +108,14 @@ void Render::_addSeparator(RenderVisit& v, unsigned long child) {
   v.separators.push_back(columnRight);
 }
 
+// A pass resumed after the children still draws the separators between them: they depend
+// only on the children's styles, not on their layout.
+void Render::_collectSeparators(RenderVisit& v) {
+  if (v.s.hide == 'c') return;
+  for (unsigned long child = ETgetFChild(book, v.eid); child; child = ETgetRSister(book, child))
+    _addSeparator(v, child);
+}
+
 // Step 14, the end part: the end tag or the text after. False when the element no longer
 // resolves to a style.
 bool Render::_endPart(RenderVisit& v) {
