@@ -3,7 +3,6 @@
 // sample guide with its sheet and on a small book whose sheet has every kind of rule.
 #include "render_fixture.h"
 
-#include <regex>
 
 namespace {
 
@@ -45,8 +44,10 @@ class RenderResumeTest : public RenderTest {
   }
   // Without the pass flags, which differ between split passes by the flag that splits them.
   static std::vector<std::string> unflagged(std::vector<std::string> in) {
-    static const std::regex flags(" f=[0-9a-f]+");
-    for (std::string& s : in) s = std::regex_replace(s, flags, "");
+    for (std::string& s : in) {
+      size_t at = s.find(" f=");
+      if (at != std::string::npos) s.erase(at, s.find(' ', at + 1) - at);
+    }
     return in;
   }
   // The pass split before the children (own content only, the children one by one) and resumed
