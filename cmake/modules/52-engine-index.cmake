@@ -7,6 +7,9 @@ vordix_fence_tests(engine_index engine/index/ind.h)
 if(TARGET test_engine_index)
   add_dependencies(test_engine_index bookc sample_books)
 endif()
+if(TARGET bench_index)
+  add_dependencies(bench_index bookc)
+endif()
 
 # The query language's scanner and grammar, generated into the build tree by Flex and Bison.
 find_package(BISON 3.0 REQUIRED)
@@ -27,7 +30,8 @@ target_include_directories(vordix_engine_index PRIVATE ${INDEX_QUERY_GEN})
 # Generated code is not held to the project's warnings.
 set_source_files_properties(${BISON_IndexQueryGrammar_OUTPUTS} ${FLEX_IndexQueryScanner_OUTPUTS}
   PROPERTIES COMPILE_OPTIONS "-w")
-# The query tests compile their books with the book compiler.
+# The query tests compile their books with the book compiler, through the book tests' fixture.
 if(TARGET test_engine_index_query)
   add_dependencies(test_engine_index_query bookc)
+  target_link_libraries(test_engine_index_query PRIVATE sgml_catalog)
 endif()

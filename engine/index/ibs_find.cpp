@@ -2,6 +2,7 @@
 // length comes from the file, so each is checked against the file's size and a walk takes no
 // more steps than the file can hold records (a cycle in a damaged tree ends as a read failure).
 #include <string.h>
+#include <algorithm>
 #include "engine/base/bio.h"
 #include "engine/base/err.h"
 #include "engine/base/ili.h"
@@ -69,7 +70,8 @@ long _IBASEfindRec(_Ibase* store, const char* key, int keyLength, _IbaseHead* he
     return -1;
   }
   long result = -1;
-  uint64_t steps = store->fileSize / IBASE_RECORD_HEAD + 1;
+  // A path visits each record at most once: no more steps than the store has records.
+  uint64_t steps = std::min<uint64_t>(store->recordCount, store->fileSize / IBASE_RECORD_HEAD) + 1;
   for (;;) {
     if (steps-- == 0 || _IBASEreadHead(store, offset, head) != 0) {
       _IBASE__ERRNO = IBASE_ERR_READ;

@@ -152,7 +152,8 @@ int INDEXstart(_Index* index, char fresh, long* element, long* offset) {
 
 int INDEXaddWord(_Index* index, char* word, int kind, long element, long offset) {
   if (!index || index->type != INDEX_BUILD || !index->arena) return -1;
-  if (!word) return 1;
+  // The kind byte begins every key; 0 ends a key and a newline a line of the vocabulary files.
+  if (!word || kind <= 0 || kind > 255 || kind == '\n') return 1;
   long stored = offset;
   if (kind == INDEX_KIND_TEXT || kind == INDEX_KIND_PUNCT_BEFORE || kind == INDEX_KIND_PUNCT_AFTER)
     stored = offset & 0x7FFF;

@@ -2,6 +2,7 @@
 // of a book made of sub-documents, closing, and the progress and abort hooks.
 #include <fcntl.h>
 #include <string.h>
+#include <vector>
 #include "engine/base/bio.h"
 #include "engine/base/err.h"
 #include "engine/base/fal.h"
@@ -17,7 +18,6 @@
 
 namespace {
 const char SANITY[8] = "INDEX**";
-const int MAX_SUBDOCS = 4096;
 
 _Index* newHandle(const char* path, const char* dataDirectory, int type, _Et* book) {
   _Index* index = (_Index*)OScalloc(sizeof(_Index));
@@ -48,11 +48,10 @@ void freeHandle(_Index* index) {
 
 _Index* newVirtual(const char* dataDirectory, _Et* book) {
   int count = book ? ETgetVdSize(book) : 0;
-  if (!dataDirectory || count <= 0 || count > MAX_SUBDOCS) return nullptr;
-  _Et* books[MAX_SUBDOCS];
-  const char* dbases[MAX_SUBDOCS];
-  const char* names[MAX_SUBDOCS];
-  ETgetSubdocs(book, books, dbases, names);
+  if (!dataDirectory || count <= 0) return nullptr;
+  std::vector<_Et*> books((size_t)count);
+  std::vector<const char*> dbases((size_t)count), names((size_t)count);
+  ETgetSubdocs(book, books.data(), dbases.data(), names.data());
   _Index* index = newHandle(nullptr, dataDirectory, INDEX_QUERY, book);
   if (index) index->parts = (_Index**)OScalloc((size_t)count * sizeof(_Index*));
   for (int i = 0; index && index->parts && i < count; i++) {

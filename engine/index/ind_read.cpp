@@ -65,8 +65,7 @@ bool readCounts(PieceCursor cursor, long length, uint32_t counts[4]) {
   return left == 0;
 }
 
-long fail(_Index* index, _Ilist* list, IndexHitList hits, long n, long result) {
-  (void)index;
+long fail(_Ilist* list, IndexHitList hits, long n, long result) {
   _INDEXfreeHitList(hits, n);
   _INDEXfreeIlist(list);
   return result;
@@ -96,9 +95,9 @@ long _INDEXreadRecord(_Index* index, int kind, const char* word, IndexHitList* h
   if (!list) return -2;
   long value1 = 0, value2 = 0;
   long length = IBASEmatchRec(index->store, key, (int)wordLength + 1, list, &value1, &value2);
-  if (length == IBASE_NO_DATA) return fail(index, list, nullptr, 0, 0);
+  if (length == IBASE_NO_DATA) return fail(list, nullptr, 0, 0);
   if (length == IBASE_ABSENT && _IBASE__ERRNO == IBASE_ERR_NOT_FOUND)
-    return fail(index, list, nullptr, 0, -1);
+    return fail(list, nullptr, 0, -1);
   if (length == IBASE_REFERENCE) {
     _INDEXfreeIlist(list);
     *hits = _INDEXmallocHitList(1);
@@ -108,33 +107,33 @@ long _INDEXreadRecord(_Index* index, int kind, const char* word, IndexHitList* h
   }
   if (length < 0) {
     ERRerrNum(nullptr, 4385, "ibase");
-    return fail(index, list, nullptr, 0, -2);
+    return fail(list, nullptr, 0, -2);
   }
   _INDEXtick(index);
-  if (index->abortFlag) return fail(index, list, nullptr, 0, -3);
+  if (index->abortFlag) return fail(list, nullptr, 0, -3);
   PieceCursor cursor = {list, 0, 0, nullptr};
   uint32_t counts[4];
   if (!readCounts(cursor, length, counts)) {
     ERRerrNum(nullptr, 6385, word, "bad record length");
-    return fail(index, list, nullptr, 0, -2);
+    return fail(list, nullptr, 0, -2);
   }
   long total = (long)counts[0] + counts[1] + counts[2] + counts[3];
-  IndexHitList list2 = _INDEXmallocHitList(total);
-  if (total && !list2) {
+  IndexHitList found = _INDEXmallocHitList(total);
+  if (total && !found) {
     ERRerrNum(nullptr, 6006, "buffer for disk record");
-    return fail(index, list, nullptr, 0, -2);
+    return fail(list, nullptr, 0, -2);
   }
   long at = 0;
   for (int k = 0; k < 4; k++) {
     take(&cursor, nullptr, 4);
     for (uint32_t i = 0; i < counts[k]; i++, at++) {
-      if (_INDEXtick(index) && index->abortFlag) return fail(index, list, list2, total, -3);
+      if (_INDEXtick(index) && index->abortFlag) return fail(list, found, total, -3);
       unsigned char entry[6];
       take(&cursor, entry, k + 3);
-      INDEXhit(list2, at) = {number(entry, k + 1), number(entry + k + 1, 2), 1};
+      INDEXhit(found, at) = {number(entry, k + 1), number(entry + k + 1, 2), 1};
     }
   }
   _INDEXfreeIlist(list);
-  *hits = list2;
+  *hits = found;
   return total;
 }

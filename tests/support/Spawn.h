@@ -20,6 +20,7 @@ struct SpawnStreams {
     std::string outputFile;        // written to this file
     std::string errorFile;         // standard error written to this file, or
     bool quietErrors = false;      // dropped
+    std::string inputFile;         // standard input read from this file (default: the test's)
 };
 
 // The program's exit status; -1 when it could not be started or did not exit.
@@ -38,6 +39,8 @@ inline int runProgramStatus(std::vector<std::string> args, const SpawnStreams& s
         posix_spawn_file_actions_addopen(&actions, 1, streams.outputFile.c_str(),
             O_WRONLY | O_CREAT | O_TRUNC, 0600);
     }
+    if (!streams.inputFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, streams.inputFile.c_str(), O_RDONLY, 0);
     if (!streams.errorFile.empty())
         posix_spawn_file_actions_addopen(&actions, 2, streams.errorFile.c_str(),
             O_WRONLY | O_CREAT | O_TRUNC, 0600);

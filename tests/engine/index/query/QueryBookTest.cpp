@@ -87,6 +87,10 @@ TEST_F(QueryBook, QueriesFindWhatTheBookHolds) {
       {"'power supply'", [](QueryBook& t) {
          return wordHits(t.m, [&](size_t i) { return t.is(i, "power") && t.followedBy(i, "supply"); });
        }},
+      // The index holds no punctuation, so punctuation in a query is no condition.
+      {"power-supply", [](QueryBook& t) {
+         return wordHits(t.m, [&](size_t i) { return t.is(i, "power") && t.followedBy(i, "supply"); });
+       }},
       {"power * unit", [](QueryBook& t) {
          return wordHits(t.m, [&](size_t i) {
            return t.is(i, "power") && i + 2 < t.m.words.size() && t.m.words[i + 2].word == "unit" &&
