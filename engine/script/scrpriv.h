@@ -102,7 +102,7 @@ char* _scriptSwitch(char* result, int size, int n, char** argv);
 char* _scriptArg(char* result, int size, int n, char** argv);
 char* _scriptEval(char* result, int size, int n, char** argv);
 /* element tree (scr_tree.cpp, scr_relatives.cpp, scr_lists.cpp, scr_elementdata.cpp,
- * scr_cnum.cpp, scr_attr.cpp, scr_locator.cpp, scr_hytime.cpp) */
+ * scr_nodetype.cpp, scr_cnum.cpp, scr_attr.cpp, scr_locator.cpp, scr_hytime.cpp) */
 char* _scriptETfuncs(char* result, int size, int n, char** argv);
 char* _scriptParent(char* result, int size, int n, char** argv);
 char* _scriptETlist(char* result, int size, int n, char** argv);
