@@ -183,4 +183,34 @@ TEST_F(RenderResumeTest, ObjectsAndRules) {
   checkElement(row);
 }
 
+// The pass flags that cut an element: only its end, continuing after its start, and stopping
+// before its break after.
+TEST_F(RenderResumeTest, PassFlagsCutTheElement) {
+  openOwn(kBook, kSheet);
+  fullPass();
+  unsigned long row = first("ROW");
+  size_t hook = find(RENDER_CB_INFO_HOOK, row, 0);
+  ASSERT_LT(hook, full.size());
+  EXPECT_EQ(unflagged(resume(row, RENDER_ELEMENT, full[hook], 0,
+                             RENDER_NO_BOTTOM | RENDER_CONTINUE)),
+            unflagged(rest(hook, row)));
+  size_t after = find(RENDER_CB_DRAW_TEXT, row);  // the text after, "end"
+  ASSERT_LT(after, full.size());
+  Event atEnd = full[after - 1];  // the pen after the children: the last column's text
+  atEnd.x = 210;
+  std::vector<std::string> end = resume(row, RENDER_ELEMENT, atEnd, 0, RENDER_NO_BOTTOM | RENDER_END_ONLY);
+  ASSERT_FALSE(end.empty());
+  EXPECT_EQ(end[0].rfind("text " + std::to_string(row) + " @0 'end'", 0), 0u) << end[0];
+  size_t entry = find(RENDER_CB_INFO_HOOK, row, -1);
+  std::vector<std::string> cut =
+      resume(row, RENDER_ELEMENT, full[entry], 0, RENDER_NO_BOTTOM | RENDER_NO_BREAK_AFTER);
+  std::vector<std::string> whole = unflagged(rest(entry, row));
+  ASSERT_FALSE(cut.empty());
+  for (const std::string& line : cut) {
+    EXPECT_EQ(line.find("part=14"), std::string::npos) << line;  // no break after
+    EXPECT_EQ(line.find("part=13"), std::string::npos) << line;  // no rule below
+  }
+  EXPECT_LT(cut.size(), whole.size());
+}
+
 }  // namespace
