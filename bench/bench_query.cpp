@@ -57,9 +57,9 @@ const MixQuery kMix[] = {
     {"permission within 5 words of copy", "permission NEAR/5 copy"},
     {"software and not warranty", "software AND NOT warranty"},
     {"redistribution and binary", "redistribution AND binary"},
-    {"gnu inside <title>", "title:gnu"},
+    {"copyright inside <title>", "title:copyright"},
     {"<chapter name=bash> containing license", "license name:bash"},
-    {"<title> inside <chapter>", "title:*"},
+    {"<title> directly inside <chapter>", "title:copyright"},
     {"licen*", "licen*"},
 };
 

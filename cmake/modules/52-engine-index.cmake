@@ -30,7 +30,9 @@ target_include_directories(vordix_engine_index PRIVATE ${INDEX_QUERY_GEN})
 # Generated code is not held to the project's warnings.
 set_source_files_properties(${BISON_IndexQueryGrammar_OUTPUTS} ${FLEX_IndexQueryScanner_OUTPUTS}
   PROPERTIES COMPILE_OPTIONS "-w")
-# The query tests compile their books with the book compiler.
+# The query tests compile their books with the book compiler, through the book tests' fixture,
+# and read the sample books.
 if(TARGET test_engine_index_query)
-  add_dependencies(test_engine_index_query bookc)
+  add_dependencies(test_engine_index_query bookc sample_books)
+  target_link_libraries(test_engine_index_query PRIVATE sgml_catalog)
 endif()

@@ -38,6 +38,8 @@ LuqsNode* luqsNewTag(LuqsParse* p, const char* name, LuqsNode* conditions);
 LuqsNode* luqsNewAttr(LuqsParse* p, const char* name, int negated, int op, LuqsNode* value);
 LuqsNode* luqsNewLogical(LuqsParse* p, LuqsNode* first, LuqsNode* second, int op);
 LuqsNode* luqsNewInteger(LuqsParse* p, int number);
+/* A count as typed: its decimal value held in 16 bits (text that is no number counts 0). */
+int luqsCount(const char* text);
 /* A rel node after its type check (flags 16/32) and normalisation; none when the check fails. */
 LuqsNode* luqsNewRel(LuqsParse* p, LuqsNode* left, LuqsNode* right, int relation, int negated);
 /* A prox node; none unless both operands yield text hits. */

@@ -38,14 +38,6 @@ void toDeliveredForm(_IndexQuery* q)
     }
 }
 
-_IndexQuery* refuse(_IndexQuery* a, _IndexQuery* b, int free, int bits, int* status)
-{
-    _INDEXfreeQueryIf(a, free);
-    _INDEXfreeQueryIf(b, free);
-    *status |= bits;
-    return nullptr;
-}
-
 } // namespace
 
 _IndexQuery* INDEXmergeQuery(_Index* index, _IndexQuery* first, _IndexQuery* second, int type,
@@ -54,19 +46,19 @@ _IndexQuery* INDEXmergeQuery(_Index* index, _IndexQuery* first, _IndexQuery* sec
     int ignored = 0;
     int* status = statusOut ? statusOut : &ignored;
     if (!index || !first || !second || !first->hits || !second->hits)
-        return refuse(first, second, freeInputs, INDEX_STATUS_NOHITS, status);
+        return _INDEXdropOperands(first, second, freeInputs, INDEX_STATUS_NOHITS, status);
     if (type < INDEX_MERGE_INSIDE || type > INDEX_MERGE_AND)
-        return refuse(first, second, freeInputs, INDEX_STATUS_SYNTAX, status);
+        return _INDEXdropOperands(first, second, freeInputs, INDEX_STATUS_SYNTAX, status);
     bool structural = type <= INDEX_MERGE_NOT_CONTAINING;
     _IndexQuery* elements = type <= INDEX_MERGE_NOT_INSIDE ? second : first;
     if (structural ? !isElementResult(elements)
                    : isElementResult(first) != isElementResult(second))
-        return refuse(first, second, freeInputs, INDEX_STATUS_SYNTAX, status);
+        return _INDEXdropOperands(first, second, freeInputs, INDEX_STATUS_SYNTAX, status);
     /* The caller's queries stay as they were unless they are given up. */
     _IndexQuery* a = freeInputs ? first : _INDEXqueryCopy(first);
     _IndexQuery* b = freeInputs ? second : _INDEXqueryCopy(second);
     if (!a || !b)
-        return refuse(freeInputs ? nullptr : a, freeInputs ? nullptr : b, 1,
+        return _INDEXdropOperands(freeInputs ? nullptr : a, freeInputs ? nullptr : b, 1,
                       INDEX_STATUS_NOMEMORY, status);
     _IndexQuery* result = nullptr;
     switch (type) {

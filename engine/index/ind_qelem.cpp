@@ -8,14 +8,6 @@
 
 namespace {
 
-_IndexQuery* giveUp(_IndexQuery* a, _IndexQuery* b, int free, int bits, int* status)
-{
-    _INDEXfreeQueryIf(a, free);
-    _INDEXfreeQueryIf(b, free);
-    *status |= bits;
-    return nullptr;
-}
-
 _IndexQuery* finish(HitWriter* w, _Index* index, _IndexQuery* a, _IndexQuery* b, int free,
                     int* status)
 {
@@ -31,7 +23,7 @@ _IndexQuery* abortedWriter(HitWriter* w, _IndexQuery* a, _IndexQuery* b, int fre
 {
     if (w->list)
         _INDEXfreeHitList(w->list, w->capacity);
-    return giveUp(a, b, free, INDEX_STATUS_ABORTED, status);
+    return _INDEXdropOperands(a, b, free, INDEX_STATUS_ABORTED, status);
 }
 
 } // namespace
@@ -44,11 +36,11 @@ _IndexQuery* _INDEXqueryMergeInside(_Index* index, _IndexQuery* a, _IndexQuery* 
             _INDEXfreeQueryIf(b, free);
             return a;
         }
-        return giveUp(a, b, free, INDEX_STATUS_NOHITS, status);
+        return _INDEXdropOperands(a, b, free, INDEX_STATUS_NOHITS, status);
     }
     HitWriter w;
     if (!hitWriterOpen(&w, a->count))
-        return giveUp(a, b, free, INDEX_STATUS_NOMEMORY, status);
+        return _INDEXdropOperands(a, b, free, INDEX_STATUS_NOMEMORY, status);
     long i = 0, j = 0;
     while (i < a->count && j < b->count) {
         if (_INDEXstepAborted(index))
@@ -80,11 +72,11 @@ _IndexQuery* _INDEXqueryMergeContain(_Index* index, _IndexQuery* x, _IndexQuery*
             _INDEXfreeQueryIf(x, free);
             return y;
         }
-        return giveUp(x, y, free, INDEX_STATUS_NOHITS, status);
+        return _INDEXdropOperands(x, y, free, INDEX_STATUS_NOHITS, status);
     }
     HitWriter w;
     if (!hitWriterOpen(&w, y->count))
-        return giveUp(x, y, free, INDEX_STATUS_NOMEMORY, status);
+        return _INDEXdropOperands(x, y, free, INDEX_STATUS_NOMEMORY, status);
     long i = 0, j = 0;
     while (i < x->count && j < y->count) {
         if (_INDEXstepAborted(index))
@@ -155,13 +147,13 @@ _IndexQuery* _INDEXqueryMergeDirectly(_Index* index, _IndexQuery* a, _IndexQuery
             _INDEXdestroyQuery(b);
             return a;
         }
-        return giveUp(a, b, 1, INDEX_STATUS_NOHITS, status);
+        return _INDEXdropOperands(a, b, 1, INDEX_STATUS_NOHITS, status);
     }
     char* marks = (char*)OScalloc((size_t)a->count);
     HitWriter w;
     if (!marks || !hitWriterOpen(&w, a->count)) {
         OSfree(marks);
-        return giveUp(a, b, 1, INDEX_STATUS_NOMEMORY, status);
+        return _INDEXdropOperands(a, b, 1, INDEX_STATUS_NOMEMORY, status);
     }
     if (markDirect(index, a, b, inside, marks) < 0) {
         OSfree(marks);
@@ -207,7 +199,7 @@ _IndexQuery* _INDEXqueryMergeFrequency(_Index* index, _IndexQuery* a, _IndexQuer
     }
     HitWriter w;
     if (!hitWriterOpen(&w, a->count < b->count ? a->count : b->count))
-        return giveUp(a, b, 1, INDEX_STATUS_NOMEMORY, status);
+        return _INDEXdropOperands(a, b, 1, INDEX_STATUS_NOMEMORY, status);
     long i = 0, j = 0;
     while (i < a->count && j < b->count) {
         if (_INDEXstepAborted(index))

@@ -3,8 +3,6 @@
  * its result and every parent gets a copy of its own, the last one the result itself. */
 #include "engine/index/ind_qeval.h"
 
-#include "engine/base/utlrex.h"
-
 #include <string.h>
 
 namespace {
@@ -87,11 +85,6 @@ _IndexQuery* takeCached(LuqsNode* node, int* status)
     return copy;
 }
 
-int statusOfLookup(long n)
-{
-    return n == -3 ? INDEX_STATUS_ABORTED : n == -2 ? INDEX_STATUS_NOMEMORY : INDEX_STATUS_NOHITS;
-}
-
 _IndexQuery* elementHits(_Index* index, LuqsNode* node, int* status)
 {
     const char* name = node->u.tag.name;
@@ -107,12 +100,10 @@ _IndexQuery* elementHits(_Index* index, LuqsNode* node, int* status)
                                            test->u.attr.op == LUQS_ISNULL);
     if (!onlyConditions) {
         IndexHitList hits = nullptr;
-        const char* wildcard = UTILisRex(name);
-        long n = wildcard ? _INDEXregex(index, INDEX_KIND_ELEMENT, name, wildcard, &hits)
-                          : _INDEXlookupWord(index, INDEX_KIND_ELEMENT, name, &hits, 1);
+        long n = _INDEXlookupTerm(index, INDEX_KIND_ELEMENT, name, &hits, 1);
         if (n <= 0) {
             _INDEXdestroyQuery(elements);
-            *status |= n == 0 ? INDEX_STATUS_NOHITS : statusOfLookup(n);
+            *status |= n == 0 ? INDEX_STATUS_NOHITS : _INDEXlookupStatus(n);
             return nullptr;
         }
         elements->hits = hits;
@@ -138,8 +129,6 @@ _IndexQuery* phraseHits(_Index* index, LuqsNode* node, int entry, int* status)
         return _INDEXsingleTerm(index, node, entry < count ? entry : 0, status);
     return _INDEXphrase(index, node, status);
 }
-
-bool isFrequencyQuery(const _Index* index) { return index->queryingType != INDEX_QUERY_OFFSETS; }
 
 /* Evaluates both operands; none for either when the query was aborted on the way. */
 bool operands(_Index* index, LuqsNode* a, LuqsNode* b, _IndexQuery** ra, _IndexQuery** rb,
@@ -172,7 +161,7 @@ _IndexQuery* logicalHits(_Index* index, LuqsNode* node, int* status)
     case LUQS_OR_OP:
         return _INDEXqueryMergeOr(index, a, b, 1, status);
     case LUQS_AND_OP:
-        if (isFrequencyQuery(index))
+        if (_INDEXisFrequencyQuery(index))
             return frequencyMerge(index, a, b, 0, status);
         return _INDEXqueryMergeAnd(index, a, b,
                                    second && second->kind == LUQS_PHRASE && second->u.phrase.negated,
@@ -195,7 +184,7 @@ _IndexQuery* relHits(_Index* index, LuqsNode* node, int* status)
     _IndexQuery *a = nullptr, *b = nullptr;
     if (!operands(index, node->u.rel.left, node->u.rel.right, &a, &b, status))
         return nullptr;
-    if (isFrequencyQuery(index))
+    if (_INDEXisFrequencyQuery(index))
         return frequencyMerge(index, a, b, 3, status);
     int negated = node->u.rel.negated;
     switch (node->u.rel.relation) {
@@ -215,7 +204,7 @@ _IndexQuery* proxHits(_Index* index, LuqsNode* node, int* status)
     _IndexQuery *a = nullptr, *b = nullptr;
     if (!operands(index, node->u.prox.left, node->u.prox.right, &a, &b, status))
         return nullptr;
-    if (isFrequencyQuery(index))
+    if (_INDEXisFrequencyQuery(index))
         return frequencyMerge(index, a, b, 0, status);
     return _INDEXqueryMergeProximity(index, a, b, node->u.prox.distance, node->u.prox.order, 1,
                                      node->u.prox.negated, status);

@@ -39,6 +39,8 @@ _IndexQuery* _INDEXqueryCopy(_IndexQuery* query);
 /* A query made from a hit list (taken over) and its count. */
 _IndexQuery* _INDEXqueryFromList(_Index* index, IndexHitList list, long count);
 void _INDEXfreeQueryIf(_IndexQuery* query, int free);
+/* Frees both operands when asked, adds the status bits and gives none. */
+_IndexQuery* _INDEXdropOperands(_IndexQuery* a, _IndexQuery* b, int free, int bits, int* status);
 /* One progress tick of a merge step; 1 when the query has been aborted. */
 int _INDEXstepAborted(_Index* index);
 long _INDEXbisect(IndexHitList hits, long count, uint32_t element, uint32_t offset);
@@ -68,6 +70,16 @@ _IndexQuery* _INDEXqueryMergeIntersect(_Index* index, _IndexQuery* a, _IndexQuer
                                        int matchOffsets, int free, int* status);
 _IndexQuery* _INDEXaddPuncToPhrLen(_IndexQuery* query, int flags);
 _IndexQuery* _INDEXqueryRemoveDups(_IndexQuery* query);
+
+/* The status bit of a failed lookup: -1 absent, -2 failure, -3 aborted. */
+int _INDEXlookupStatus(long result);
+inline bool _INDEXisFrequencyQuery(const _Index* index)
+{
+    return index->queryingType != INDEX_QUERY_OFFSETS;
+}
+/* A word's postings, or a pattern's over the vocabulary when it holds a wildcard. */
+long _INDEXlookupTerm(_Index* index, int kind, const char* text, IndexHitList* hits,
+                      int noVariants);
 
 /* Word terms. */
 _IndexQuery* _INDEXsingleTerm(_Index* index, LuqsNode* phrase, int entry, int* status);

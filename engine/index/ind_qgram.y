@@ -17,8 +17,6 @@
 }
 
 %code {
-#include <stdlib.h>
-
 static int luqslex(LUQSSTYPE* value, LuqsParse* p);
 static void luqserror(LuqsParse*, const char*) {}
 /* A builder that failed (a check, the arena) has marked the parse. */
@@ -175,7 +173,7 @@ order: OF { $$ = LUQS_EITHER_ORDER; }
     | AFTER { $$ = LUQS_AFTER_ORDER; }
     ;
 
-count: WORD { $$ = (int16_t)atoi($1); }
+count: WORD { $$ = luqsCount($1); }
     ;
 
 words_word: WORDS { $$ = 0; }

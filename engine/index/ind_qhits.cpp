@@ -83,6 +83,14 @@ void _INDEXfreeQueryIf(_IndexQuery* query, int free)
         _INDEXdestroyQuery(query);
 }
 
+_IndexQuery* _INDEXdropOperands(_IndexQuery* a, _IndexQuery* b, int free, int bits, int* status)
+{
+    _INDEXfreeQueryIf(a, free);
+    _INDEXfreeQueryIf(b, free);
+    *status |= bits;
+    return nullptr;
+}
+
 int _INDEXstepAborted(_Index* index)
 {
     _INDEXtick(index);
@@ -127,4 +135,11 @@ uint32_t _INDEXrangeEnd(_Index* index, const _IndexHit& hit)
     if (hit.offset == 0)
         return _INDEXsubtreeEnd(index, hit.element);
     return hit.element + hit.offset - 1;
+}
+
+int _INDEXlookupStatus(long result)
+{
+    return result == -3 ? INDEX_STATUS_ABORTED
+         : result == -2 ? INDEX_STATUS_NOMEMORY
+                        : INDEX_STATUS_NOHITS;
 }

@@ -6,6 +6,7 @@
 #include "engine/base/str.h"
 #include "engine/base/utlword.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 char* luqsCopy(LuqsParse* p, const char* text, int length)
@@ -116,6 +117,12 @@ LuqsNode* luqsNewInteger(LuqsParse* p, int number)
     if (node)
         node->u.integer.number = (int16_t)number;
     return node;
+}
+
+int luqsCount(const char* text)
+{
+    long value = text ? strtol(text, nullptr, 10) : 0;
+    return (int16_t)(uint16_t)(unsigned long)value;
 }
 
 LuqsNode* luqsNewChecked(LuqsParse* p, LuqsNode* first, LuqsNode* second, int op)

@@ -101,7 +101,7 @@ _IndexQuery* _INDEXphrase(_Index* index, LuqsNode* phrase, int* status)
             }
             continue;
         }
-        if (index->queryingType != INDEX_QUERY_OFFSETS) {
+        if (_INDEXisFrequencyQuery(index)) {
             *status |= INDEX_STATUS_FREQUENCY;
             result = _INDEXqueryMergeFrequency(index, result, next, 0, status);
         } else {

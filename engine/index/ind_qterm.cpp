@@ -10,17 +10,6 @@
 
 namespace {
 
-bool isFrequencyQuery(const _Index* index) { return index->queryingType != INDEX_QUERY_OFFSETS; }
-
-/* A word's or punctuation's postings: a pattern lookup when it holds a wildcard. */
-long lookup(_Index* index, int kind, const char* text, IndexHitList* hits, int noVariants)
-{
-    const char* wildcard = UTILisRex(text);
-    if (wildcard)
-        return _INDEXregex(index, kind, text, wildcard, hits);
-    return _INDEXlookupWord(index, kind, text, hits, noVariants);
-}
-
 _IndexQuery* asQuery(_Index* index, IndexHitList hits, long n, int* status)
 {
     if (n <= 0)
@@ -45,13 +34,36 @@ struct Punct {
     bool refused;        /* an absent punctuation: the term has no hits */
 };
 
+enum { PUNCT_KNOWN = 1, PUNCT_INDEXED = 2 };
+
+bool holdsKind(_Index* index, int kind)
+{
+    char word[INDEX_VOCAB_WORD_MAX];
+    return INDEXsetVocab(index, kind, nullptr) == 0 && INDEXnextVocab(index, word, nullptr) == 1;
+}
+
+/* Whether the index records punctuation at all (once per query). An index built without it
+ * cannot tell where punctuation stands, so a query's punctuation is then no condition: the
+ * words of "LinuxDoc-Tools" still find that text. */
+bool punctuationIndexed(_Index* index)
+{
+    if (!(index->queryState & PUNCT_KNOWN)) {
+        index->queryState |= PUNCT_KNOWN;
+        if (holdsKind(index, INDEX_KIND_PUNCT_BEFORE) || holdsKind(index, INDEX_KIND_PUNCT_AFTER))
+            index->queryState |= PUNCT_INDEXED;
+    }
+    return (index->queryState & PUNCT_INDEXED) != 0;
+}
+
 /* Steps 3 and 4 of a single term: the punctuation lists. */
 Punct punctuation(_Index* index, const char* word, const char* p, const char* q, int* status)
 {
     Punct lists{nullptr, nullptr, false};
+    if (word && !punctuationIndexed(index))
+        return lists;
     IndexHitList hits = nullptr;
     if (p) {
-        long n = lookup(index, INDEX_KIND_PUNCT_BEFORE, p, &hits, 1);
+        long n = _INDEXlookupTerm(index, INDEX_KIND_PUNCT_BEFORE, p, &hits, 1);
         if (n == -1 && word) {
             lists.refused = true;
             return lists;
@@ -60,7 +72,7 @@ Punct punctuation(_Index* index, const char* word, const char* p, const char* q,
     }
     if (q) {
         hits = nullptr;
-        long n = lookup(index, INDEX_KIND_PUNCT_AFTER, q, &hits, 1);
+        long n = _INDEXlookupTerm(index, INDEX_KIND_PUNCT_AFTER, q, &hits, 1);
         if (n == -1) {
             _INDEXdestroyQuery(lists.before);
             lists.before = nullptr;
@@ -71,7 +83,7 @@ Punct punctuation(_Index* index, const char* word, const char* p, const char* q,
     }
     if (!word && p) {
         hits = nullptr;
-        long n = lookup(index, INDEX_KIND_PUNCT_AFTER, p, &hits, 1);
+        long n = _INDEXlookupTerm(index, INDEX_KIND_PUNCT_AFTER, p, &hits, 1);
         _IndexQuery* behind = asQuery(index, hits, n, status);
         if (behind) {
             _INDEXdestroyQuery(lists.after);
@@ -104,7 +116,7 @@ _IndexQuery* punctuationOnly(_Index* index, Punct& lists, bool noWord, int* stat
 
 _IndexQuery* wordWithPunctuation(_Index* index, _IndexQuery* word, Punct& lists, int* status)
 {
-    if (isFrequencyQuery(index) && allCountsZero(word))
+    if (_INDEXisFrequencyQuery(index) && allCountsZero(word))
         *status |= INDEX_STATUS_STOPWORD;
     if (lists.before)
         word = flagged(_INDEXqueryMergeIntersect(index, word, lists.before, 1, 1, status),
@@ -115,12 +127,16 @@ _IndexQuery* wordWithPunctuation(_Index* index, _IndexQuery* word, Punct& lists,
     return word;
 }
 
-int statusOfLookup(long n)
-{
-    return n == -3 ? INDEX_STATUS_ABORTED : n == -2 ? INDEX_STATUS_NOMEMORY : INDEX_STATUS_NOHITS;
-}
-
 } // namespace
+
+long _INDEXlookupTerm(_Index* index, int kind, const char* text, IndexHitList* hits,
+                      int noVariants)
+{
+    const char* wildcard = UTILisRex(text);
+    if (wildcard)
+        return _INDEXregex(index, kind, text, wildcard, hits);
+    return _INDEXlookupWord(index, kind, text, hits, noVariants);
+}
 
 _IndexQuery* _INDEXsingleTerm(_Index* index, LuqsNode* phrase, int entry, int* status)
 {
@@ -132,13 +148,13 @@ _IndexQuery* _INDEXsingleTerm(_Index* index, LuqsNode* phrase, int entry, int* s
         return nullptr;
     }
     IndexHitList hits = nullptr;
-    long n = w ? lookup(index, INDEX_KIND_TEXT, w, &hits, 0) : 0;
+    long n = w ? _INDEXlookupTerm(index, INDEX_KIND_TEXT, w, &hits, 0) : 0;
     if (n < 0) {
-        *status |= statusOfLookup(n);
+        *status |= _INDEXlookupStatus(n);
         return nullptr;
     }
     _IndexQuery* word = asQuery(index, hits, n, status);
-    if (w && n > 0 && isFrequencyQuery(index)) {
+    if (w && n > 0 && _INDEXisFrequencyQuery(index)) {
         Punct none{nullptr, nullptr, false};
         return wordWithPunctuation(index, word, none, status);
     }
@@ -185,7 +201,7 @@ long _INDEXregex(_Index* index, int kind, const char* pattern, const char* wildc
         IndexHitList found = nullptr;
         long n = _INDEXlookupWord(index, kind, word, &found, 0);
         if (n == -2 || n == -3) {
-            status |= statusOfLookup(n);
+            status |= _INDEXlookupStatus(n);
             break;
         }
         _IndexQuery* more = asQuery(index, found, n, &status);

@@ -4,7 +4,6 @@
 
 #include "engine/base/str.h"
 #include "engine/base/utlid.h"
-#include "engine/base/utlrex.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -31,10 +30,7 @@ long lookupAttr(_Index* index, const char* key, IndexHitList* hits)
 {
     if (strlen(key) >= WITH_KEY_MAX - 1)
         return -1;
-    const char* wildcard = UTILisRex(key);
-    if (wildcard)
-        return _INDEXregex(index, INDEX_KIND_ATTR, key, wildcard, hits);
-    return _INDEXlookupWord(index, INDEX_KIND_ATTR, key, hits, 1);
+    return _INDEXlookupTerm(index, INDEX_KIND_ATTR, key, hits, 1);
 }
 
 /* The hits of "name=value" as typed, else with the value in upper case. */
@@ -47,11 +43,6 @@ long lookupEquals(_Index* index, const char* name, const char* value, IndexHitLi
         return n;
     strxlate(strXtab_upper, key + strlen(name) + 1);
     return lookupAttr(index, key, hits);
-}
-
-int statusOfLookup(long n)
-{
-    return n == -3 ? INDEX_STATUS_ABORTED : n == -2 ? INDEX_STATUS_NOMEMORY : INDEX_STATUS_NOHITS;
 }
 
 /* An element list's hits as candidates: element only (offsets cleared). */
@@ -108,7 +99,7 @@ _IndexQuery* withEquals(_Index* index, _IndexQuery* e, const LuqsNode* t, int* s
         /* A value that never occurs is no failure for "not =": every element with the
            attribute qualifies. */
         if (n < 0 && !(negated && n == -1))
-            return dropElements(e, statusOfLookup(n), status);
+            return dropElements(e, _INDEXlookupStatus(n), status);
         matches = candidates(index, hits, n, status);
     }
     _IndexQuery* c = matches;
@@ -117,7 +108,7 @@ _IndexQuery* withEquals(_Index* index, _IndexQuery* e, const LuqsNode* t, int* s
         _IndexQuery* all = withAttribute(index, name, &n, status);
         if (n < 0 && !(isNull && !negated && n == -1)) {
             _INDEXdestroyQuery(matches);
-            return dropElements(e, statusOfLookup(n), status);
+            return dropElements(e, _INDEXlookupStatus(n), status);
         }
         c = isNull ? all : _INDEXqueryMergeSubtract(index, all, matches, 0, 1, status);
         if (isNull)
@@ -167,7 +158,7 @@ _IndexQuery* orderedMatches(_Index* index, const LuqsNode* t, int* status)
         long n = _INDEXlookupWord(index, INDEX_KIND_ATTR, word, &hits, 1);
         if (n == -2 || n == -3) {
             _INDEXdestroyQuery(all);
-            *status |= statusOfLookup(n);
+            *status |= _INDEXlookupStatus(n);
             return nullptr;
         }
         _IndexQuery* more = candidates(index, hits, n, status);

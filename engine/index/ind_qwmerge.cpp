@@ -16,10 +16,7 @@ bool hitBelow(const _IndexHit& a, const _IndexHit& b, bool matchOffsets)
 
 _IndexQuery* aborted(_IndexQuery* a, _IndexQuery* b, int* status)
 {
-    _INDEXdestroyQuery(a);
-    _INDEXdestroyQuery(b);
-    *status |= INDEX_STATUS_ABORTED;
-    return nullptr;
+    return _INDEXdropOperands(a, b, 1, INDEX_STATUS_ABORTED, status);
 }
 
 } // namespace

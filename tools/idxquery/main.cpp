@@ -1,8 +1,9 @@
 // idxquery: runs a full-text query on a compiled book's index and prints its hits, for people
 // and tests.
-//   idxquery [-d DATADIR] [-a DISTANCE] [-n] DATABASE BOOK QUERY
+//   idxquery [-d DATADIR] [-a DISTANCE] [-n] [-t] DATABASE BOOK QUERY
 // Prints the status word, then one line per hit: element, offset, length, the element's type
-// and the text around the hit (the hit's words in brackets); -n prints only the count.
+// and the text around the hit (the hit's words in brackets); -n prints only the count, -t
+// first the tree the query text was understood as.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -15,13 +16,14 @@
 #include "engine/base/path.h"
 #include "engine/book/et.h"
 #include "engine/index/ind.h"
+#include "engine/index/ind_qlang.h"
 #include "engine/index/ind_query.h"
 #include "vordix_build_paths.h"
 
 namespace {
 
 int usage() {
-  fprintf(stderr, "usage: idxquery [-d DATADIR] [-a DISTANCE] [-n] DATABASE BOOK QUERY\n");
+  fprintf(stderr, "usage: idxquery [-d DATADIR] [-a DISTANCE] [-n] [-t] DATABASE BOOK QUERY\n");
   return 2;
 }
 
@@ -69,12 +71,13 @@ _Index* openIndex(const char* dataDir, const char* database, const char* name, _
 int main(int argc, char** argv) {
   const char* dataDir = VORDIX_SOURCE_DIR "/data/jqr";
   int distance = 0;
-  bool countOnly = false;
+  bool countOnly = false, tree = false;
   int c;
-  while ((c = getopt(argc, argv, "d:a:n")) != -1) {
+  while ((c = getopt(argc, argv, "d:a:nt")) != -1) {
     if (c == 'd') dataDir = optarg;
     else if (c == 'a') distance = atoi(optarg);
     else if (c == 'n') countOnly = true;
+    else if (c == 't') tree = true;
     else return usage();
   }
   if (argc - optind != 3) return usage();
@@ -94,6 +97,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (distance) INDEXsetDistanceForAndSearch(index, distance);
+  if (tree) {
+    int flags = 0;
+    char shown[4096];
+    LuqsNode* root = _INDEX_LUQSparse(dataDir, text, &flags, nullptr);
+    printf("tree %s\n", root ? _INDEX_LUQSformat(root, shown, sizeof shown) : "(none)");
+  }
   int status = 0;
   _IndexQuery* query = INDEXnewQuery(index, text, &status);
   long count = INDEXgetTotalFreq(query);

@@ -87,6 +87,10 @@ TEST_F(QueryBook, QueriesFindWhatTheBookHolds) {
       {"'power supply'", [](QueryBook& t) {
          return wordHits(t.m, [&](size_t i) { return t.is(i, "power") && t.followedBy(i, "supply"); });
        }},
+      // The index holds no punctuation, so punctuation in a query is no condition.
+      {"power-supply", [](QueryBook& t) {
+         return wordHits(t.m, [&](size_t i) { return t.is(i, "power") && t.followedBy(i, "supply"); });
+       }},
       {"power * unit", [](QueryBook& t) {
          return wordHits(t.m, [&](size_t i) {
            return t.is(i, "power") && i + 2 < t.m.words.size() && t.m.words[i + 2].word == "unit" &&
@@ -159,6 +163,10 @@ TEST_F(QueryBook, QueriesFindWhatTheBookHolds) {
        }},
       {"<para price null>", [](QueryBook& t) {
          return elementHits(t.m, [&](const ModelElement& e) { return e.type == "para" && !e.attrs.count("price"); });
+       }},
+      {"<*>", [](QueryBook& t) { return elementHits(t.m, [&](const ModelElement&) { return true; }); }},
+      {"<* lang null>", [](QueryBook& t) {
+         return elementHits(t.m, [&](const ModelElement& e) { return !e.attrs.count("lang"); });
        }},
       {"<lang=en>", [](QueryBook& t) {
          return elementHits(t.m, [&](const ModelElement& e) { return e.attrs.count("lang") && e.attrs.at("lang") == "en"; });
@@ -301,6 +309,100 @@ TEST_F(QueryBook, SettingsAreBounded) {
   INDEXsetDistanceForAndSearch(index, 200);
   EXPECT_EQ(index->andDistance, 200);
   EXPECT_GT(INDEXtime(index), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QueryBook, HostileTextsEndAsStatusBits) {
+  std::string binary;
+  for (int c = 1; c < 256; c++) binary += (char)c;
+  std::string chain;
+  for (int i = 0; i < 3000; i++) chain += "engine in ";
+  const std::string texts[] = {
+      std::string(10000, '(') + "engine" + std::string(10000, ')'),
+      std::string(10000, '(') + "engine",
+      chain + "<para>",
+      std::string(20000, 'e'),
+      binary,
+      "'unclosed engine",
+      "engine ))",
+      "<para lang=>",
+      "<para x.y.z < 3 >",
+      "engine within 99999999999999999999 words of motor",
+  };
+  for (const std::string& text : texts) {
+    int status = 0;
+    _IndexQuery* q = INDEXnewQuery(index, text.c_str(), &status);
+    EXPECT_TRUE(q || status != 0) << text.substr(0, 40);
+    INDEXdestroyQuery(q);
+  }
+  int status = 0;
+  EXPECT_EQ(run(index, std::string(10000, '(') + "engine" + std::string(10000, ')'), &status),
+            run(index, "engine"));
+}
+
+}  // namespace
+
+namespace {
+
+// The query tool prints the status, the count and each hit with the text around it.
+TEST_F(QueryBook, TheToolShowsHitsInTheirText) {
+  std::string out = dir + "/idxquery.out";
+  ASSERT_EQ(runProgramToFiles({VORDIX_BINARY_DIR "/idxquery", "-t", dir, "manual", "'power supply'"},
+                              out, dir + "/idxquery.err"),
+            0)
+      << readFile(dir + "/idxquery.err");
+  std::string printed = readFile(out);
+  std::vector<Hit> hits = run(index, "'power supply'");
+  EXPECT_NE(printed.find("tree \"power supply\"\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("status 0x0 hits " + std::to_string(hits.size()) + "\n"), std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("through a [power supply]."), std::string::npos) << printed;
+  EXPECT_NE(printed.find(std::to_string(hits[0].first) + " " + std::to_string(hits[0].second) + " 2 "),
+            std::string::npos)
+      << printed;
+}
+
+}  // namespace
+
+namespace {
+
+// The linuxdoc-tools guide that Debian ships, as the build compiles it into the sample books.
+TEST_F(QueryTest, ADebianDocumentAnswersLikeItsText) {
+  const char* samples = VORDIX_BINARY_DIR "/samples";
+  _Et* guide = ETnew(samples, "guide");
+  if (!guide) GTEST_SKIP() << "the sample book guide was not compiled (linuxdoc-tools missing)";
+  BookModel m = model(guide);
+  char path[PATH_BUFSIZE];
+  _Index* index = INDEXnew(VORDIX_SOURCE_DIR "/data/jqr", PATHsprintf(path, 19, samples, "guide"),
+                           INDEX_QUERY, guide);
+  ASSERT_TRUE(index);
+  indexes.push_back(index);
+  auto in = [&](EtElement el, const char* type) {
+    for (EtElement top : m.ofType(type))
+      if (m.inside(el, top)) return true;
+    return false;
+  };
+  EXPECT_EQ(run(index, "sgml"), wordHits(m, [&](size_t i) { return m.words[i].word == "sgml"; }));
+  EXPECT_EQ(run(index, "'linuxdoc tools'"), wordHits(m, [&](size_t i) {
+              return m.words[i].word == "linuxdoc" && i + 1 < m.words.size() &&
+                     m.words[i + 1].word == "tools" &&
+                     m.words[i + 1].position == m.words[i].position + 1;
+            }));
+  EXPECT_EQ(run(index, "latex inside <sect1>"), wordHits(m, [&](size_t i) {
+              return m.words[i].word == "latex" && in(m.words[i].element, "sect1");
+            }));
+  EXPECT_EQ(run(index, "<sect> containing html"), elementHits(m, [&](const ModelElement& e) {
+              if (e.type != "sect") return false;
+              for (const ModelWord& w : m.words)
+                if (w.word == "html" && m.inside(w.element, e.element)) return true;
+              return false;
+            }));
+  indexes.clear();
+  INDEXdestroy(index);
+  ETdestroy(guide);
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST_F(Merge, VirtualBooksAnswerPartAfterPart) {
   BookModel m1 = model(one), m2 = model(two);
   buildIndex("one", "the\n");
   buildIndex("two", "the\n");
-  ASSERT_EQ(runProgram({VORDIX_BOOKC, "virtual", dir, "both", "one", "two"}, dir + "/v.out",
+  ASSERT_EQ(runProgramToFiles({VORDIX_BOOKC, "virtual", dir, "both", "one", "two"}, dir + "/v.out",
                        dir + "/v.err"),
             0);
   _Et* both = open("both");
@@ -186,6 +186,40 @@ TEST_F(Merge, VirtualBooksAnswerPartAfterPart) {
   EXPECT_EQ(run(idx, "fuse", &s).size(), 1u);
   EXPECT_TRUE(run(idx, "zebra", &s).empty());
   EXPECT_EQ(s & INDEX_STATUS_NOHITS, INDEX_STATUS_NOHITS);
+}
+
+}  // namespace
+
+namespace {
+
+// A frequency index (as the collection index keeps one): each posting is {document, count}.
+TEST_F(Merge, FrequencyQueriesCombineCountsPerDocument) {
+  std::string path = dir + "/freqs";
+  std::filesystem::create_directories(path);
+  _Index* build = INDEXnew(nullptr, path.c_str(), INDEX_BUILD, nullptr);
+  ASSERT_TRUE(build);
+  long element = 0, offset = 0;
+  ASSERT_EQ(INDEXstart(build, 1, &element, &offset), 0);
+  struct Posting {
+    const char* word;
+    long document, count;
+  } postings[] = {{"alpha", 1, 3}, {"alpha", 2, 5}, {"beta", 2, 2}, {"beta", 3, 4}};
+  for (const Posting& p : postings) {
+    std::string word = p.word;
+    ASSERT_EQ(INDEXaddWord(build, &word[0], INDEX_KIND_TEXT_COUNT, p.document, p.count), 0);
+  }
+  ASSERT_EQ(INDEXend(build), 0);
+  INDEXdestroy(build);
+  _Index* idx = INDEXnew(VORDIX_SOURCE_DIR "/data/jqr", path.c_str(), INDEX_QUERY, nullptr);
+  ASSERT_TRUE(idx);
+  indexes.push_back(idx);
+  INDEXsetQueryingType(idx, INDEX_QUERY_FREQUENCIES);
+  int s = 0;
+  EXPECT_EQ(run(idx, "alpha and beta", &s), (std::vector<Hit>{{2, 2}}));
+  EXPECT_EQ(s & INDEX_STATUS_FREQUENCY, INDEX_STATUS_FREQUENCY);
+  EXPECT_EQ(run(idx, "alpha or beta", &s), (std::vector<Hit>{{1, 3}, {2, 7}, {3, 4}}));
+  EXPECT_EQ(run(idx, "alpha beta", &s), (std::vector<Hit>{{2, 2}}));
+  EXPECT_EQ(run(idx, "alpha", &s), (std::vector<Hit>{{1, 3}, {2, 5}}));
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ class QueryTest : public BookTest {
   // Builds the book's index again with the book compiler, with a stop list.
   void buildIndex(const std::string& name, const std::string& stopWords) {
     std::string stop = write(name + ".stop", stopWords);
-    ASSERT_EQ(runProgram({VORDIX_BOOKC, "index", "-s", stop, dir, name}, dir + "/index.out",
+    ASSERT_EQ(runProgramToFiles({VORDIX_BOOKC, "index", "-s", stop, dir, name}, dir + "/index.out",
                          dir + "/index.err"),
               0)
         << readFile(dir + "/index.err");
