@@ -410,5 +410,7 @@ int Toc::_copyText(const char* path, char markup, char content)
     if (file)
         return fclose(file) == 0 && !failed ? 1 : 0;
     pg->setClipboard((const unsigned char*)buffer.data(), (long)buffer.size());
+    // Other clients read the cut buffer at once: the request must reach the server.
+    XFlush(pg->display);
     return 1;
 }

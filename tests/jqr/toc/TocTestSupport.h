@@ -123,7 +123,9 @@ protected:
     {
         XtRealizeWidget(shell);
         XtMapWidget(shell);
-        return pumpPg(pg, [&] { return toc->viewWidth > 0 && toc->bottomNode; });
+        return pumpPg(pg, [&] {
+            return toc->viewWidth > 0 && toc->topNode && (toc->topNode->flags & TOC_NODE_DRAWN);
+        });
     }
     std::vector<unsigned long> elements()
     {
