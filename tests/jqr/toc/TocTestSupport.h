@@ -64,6 +64,9 @@ protected:
         ToolkitScreen& screen = sharedScreen(24);
         ASSERT_TRUE(screen.ok());
         pg = screen.pg;
+        // The marks' bitmaps come from the engine's data directory.
+        if (!pg->dataDir)
+            pg->setDataDir((char*)engineDataDir());
         fonts = new Pfonts(pg);
         colors = new Pcolors(pg);
         shell = XtVaAppCreateShell("toctest", "Jqr", topLevelShellWidgetClass, pg->display,

@@ -6,6 +6,7 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/base/path.h"
@@ -260,4 +261,45 @@ TEST_F(TocView, SelectedEntriesAreCopiedToCutBufferZeroAndToAFile)
     EXPECT_EQ(toc->copyTitles(dir.file("no/such/dir").c_str()), 0);
     EXPECT_EQ(toc->copySgmlTitles(file.c_str()), 1);
     EXPECT_NE(readFile(file).find('<'), std::string::npos);
+}
+
+// Marks are drawn left of the titles: a sheet that leaves them room shows the boxes, and a
+// box changes when its entry is expanded.
+TEST_F(TocFixture, MarksShowPlusAndMinusBoxesLeftOfTheTitles)
+{
+    _Et* book = outlineBook();
+    ASSERT_TRUE(book);
+    std::string text = kOutlineSheet;
+    text.replace(text.find("<font-size>"), 0, "<left-indent>60</>");
+    _Styles* sheet = sheetFile(dir.write("wide.v", text));
+    ASSERT_TRUE(sheet && bind(book, "t6", sheet));
+    ASSERT_TRUE(show());
+    _TocNode* section = toc->root->firstChild->firstChild;
+    ASSERT_TRUE(pumpPg(pg, [&] { return section->flags & TOC_NODE_DRAWN; }));
+    EXPECT_EQ(section->titleX, 85);
+    Window w = XtWindow(toc->drawingArea->widget);
+    auto markPixels = [&](_TocNode* node) {
+        XImage* image = XGetImage(pg->display, w, 0, node->annotY - 10, node->titleX, 12,
+                                  AllPlanes, ZPixmap);
+        std::vector<unsigned long> out;
+        for (int y = 0; image && y < 12; y++)
+            for (int x = 0; x < node->titleX; x++)
+                out.push_back(XGetPixel(image, x, y));
+        if (image)
+            XDestroyImage(image);
+        return out;
+    };
+    auto ink = [](const std::vector<unsigned long>& pixels) {
+        return std::count_if(pixels.begin(), pixels.end(),
+                             [&](unsigned long p) { return p != pixels[0]; });
+    };
+    std::vector<unsigned long> plus = markPixels(section);
+    EXPECT_GT(ink(plus), 20);
+    ASSERT_EQ(toc->expand(1), 1);
+    pumpPg(pg, [] { return false; }, 5);
+    std::vector<unsigned long> minus = markPixels(section);
+    EXPECT_GT(ink(minus), 20);
+    EXPECT_LT(ink(minus), ink(plus));  // the vertical stroke is gone
+    // A leaf has no box: only the blank hit field.
+    EXPECT_EQ(ink(markPixels(section->firstChild)), 0);
 }
