@@ -442,7 +442,8 @@ int Toc::_initialLoad()
 
 void Toc::_redrawFrom(_TocNode* node, long line)
 {
-    if (!pdraw || !viewWidth)
+    // A node above the first line changes nothing on the screen; its geometry is stale.
+    if (!pdraw || !viewWidth || (topNode && node->eid < topNode->eid))
         return;
     if (!bottomNode || _findLineByNode(bottomNode) >= line) {
         pdraw->clearArea(0, node->top, viewWidth, viewHeight > node->top ? viewHeight - node->top : 0);
@@ -459,6 +460,7 @@ void Toc::_expand(_TocNode* node)
     _expandNode(node);
     _redrawFrom(node, line);
     _setValues(MGR_VERTICAL, -1, -1, lineCount > 0 ? lineCount : 1, -1);
+    _setScroll(_findLineByNode(topNode));
     setActiveSection(activeSection);
     endWait();
     _changed();
@@ -483,6 +485,7 @@ void Toc::_collapse(_TocNode* node)
     _redrawFrom(node, line);
     setActiveSection(activeSection);
     _setValues(MGR_VERTICAL, -1, -1, lineCount > 0 ? lineCount : 1, -1);
+    _setScroll(_findLineByNode(topNode));
     _changed();
 }
 

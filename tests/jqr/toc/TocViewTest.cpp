@@ -202,6 +202,19 @@ TEST_F(TocView, KeysAndTheScrollBarMoveTheTopLine)
     EXPECT_EQ(toc->scrollTo(2), 1);
     EXPECT_EQ(topLine(), 2);
     EXPECT_GE(toc->getBottomIdx(), 2);
+
+    // Expanding an entry above the first line keeps the same entry on top, now further down.
+    _TocNode* top = toc->topNode;
+    long size = toc->getSize();
+    ASSERT_EQ(toc->expand(0), 1);
+    long added = toc->getSize() - size;
+    ASSERT_GT(added, 0);
+    EXPECT_EQ(toc->topNode, top);
+    EXPECT_EQ(topLine(), 2 + added);
+    EXPECT_EQ(toc->getCurrentValue(MGR_VERTICAL), 2 + added);
+    ASSERT_EQ(toc->collapse(0), 1);
+    EXPECT_EQ(toc->topNode, top);
+    EXPECT_EQ(toc->getCurrentValue(MGR_VERTICAL), 2);
 }
 
 TEST_F(TocView, HitCountsOfARealQueryAreShownBesideTheTitles)
