@@ -367,8 +367,9 @@ int Toc::copySgmlTitles(const char* path) { return _copyText(path, 1, 0); }
 int Toc::copyContent(const char* path) { return _copyText(path, 0, 1); }
 int Toc::copySgmlContent(const char* path) { return _copyText(path, 1, 1); }
 
-// To the clipboard, the entries are joined by newlines and the copy stops once it holds more
-// than COPY_LIMIT characters; to a file every entry is written whole up to that limit.
+// To the clipboard, the entries are joined by newlines, each cut to what is left of
+// COPY_LIMIT characters, and the copy stops once nothing more fits; to a file every entry is
+// written whole up to that limit.
 int Toc::_copyText(const char* path, char markup, char content)
 {
     bool toFile = path || !pg || !pg->display;
@@ -391,6 +392,8 @@ int Toc::_copyText(const char* path, char markup, char content)
         if (!element)
             continue;
         int room = (int)(COPY_LIMIT - count);
+        if (room < 1)
+            break;
         char* text = markup ? ETdupAllSgml(book, (EtElement)element, room)
                             : ETdupAllText(book, (EtElement)element, room);
         if (!text)

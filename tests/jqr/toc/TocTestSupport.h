@@ -22,7 +22,7 @@
 #include "support/TempDir.h"
 #include "vordix_build_paths.h"
 
-inline std::string outlineSource()
+inline std::string outlineSource(const std::string& paragraph = "text of the section")
 {
     std::string text =
         "<!DOCTYPE book [\n"
@@ -36,7 +36,7 @@ inline std::string outlineSource()
         text += "<chapter><title>Chapter " + std::to_string(c) + "</title>";
         for (int s = 1; s <= 3; s++) {
             text += "<sect><title>Section " + std::to_string(c) + "." + std::to_string(s) +
-                    "</title><p>text of the section</p>";
+                    "</title><p>" + paragraph + "</p>";
             for (int u = 1; u <= 2; u++)
                 text += "<subsect><title>Part " + std::to_string(c) + "." + std::to_string(s) +
                         "." + std::to_string(u) + "</title></subsect>";
@@ -91,9 +91,9 @@ protected:
     }
 
     // The test's own book with the directories "t6" (depth-first) and "t10" (breadth-first).
-    _Et* outlineBook()
+    _Et* outlineBook(const std::string& paragraph = "text of the section")
     {
-        std::string source = dir.write("outline.sgml", outlineSource());
+        std::string source = dir.write("outline.sgml", outlineSource(paragraph));
         int status = runProgramToFiles({VORDIX_BOOKC, "compile", "-t",
                                         "t6=chapter,sect,subsect:6", "-t",
                                         "t10=chapter,sect,subsect:10", dir.path(), "outline",

@@ -316,3 +316,49 @@ TEST_F(TocFixture, MarksShowPlusAndMinusBoxesLeftOfTheTitles)
     // A leaf has no box: only the blank hit field.
     EXPECT_EQ(ink(markPixels(section->firstChild)), 0);
 }
+
+// Content copies: the cut buffer holds at most 25600 characters; a file gets every entry.
+TEST_F(TocFixture, ContentCopiesAreCutAtTheLimitOnlyInTheCutBuffer)
+{
+    std::string words;
+    while (words.size() < 3000)
+        words += "lorem ipsum dolor ";
+    _Et* book = outlineBook(words);
+    ASSERT_TRUE(book && bind(book, "t6", outlineSheet()));
+    ASSERT_TRUE(show());
+    for (long line = 0; line < toc->getSize(); line++)
+        toc->selectIdx(line, 1);
+    // Expanded chapters give their titles, sections their whole text: 12 of about 3000.
+    std::vector<std::string> entries;
+    for (long line = 0; line < toc->getSize(); line++) {
+        unsigned long eid = toc->getElement(line);
+        unsigned long element = line % 4 == 0 ? toc->getTitleElement(eid) : eid;
+        char* text = ETdupAllText(book, (EtElement)element, Toc::COPY_LIMIT);
+        entries.push_back(text ? text : "");
+        free(text);
+    }
+    // The entries that fit whole come first, in order; the last one is cut to what is left.
+    std::string whole;
+    for (const std::string& e : entries) {
+        if (whole.size() + e.size() + 1 > Toc::COPY_LIMIT)
+            break;
+        whole += e + "\n";
+    }
+    ASSERT_GT(whole.size(), 20000u);
+    EXPECT_EQ(toc->copyContent(nullptr), 1);
+    int length = 0;
+    char* buffer = XFetchBuffer(pg->display, &length, 0);
+    std::string copied = buffer ? std::string(buffer, length) : std::string();
+    XFree(buffer);
+    EXPECT_LE(copied.size(), (size_t)Toc::COPY_LIMIT);
+    EXPECT_GT(copied.size(), whole.size());
+    EXPECT_EQ(copied.compare(0, whole.size(), whole), 0);
+    EXPECT_EQ(copied.back(), '\n');
+
+    std::string file = dir.file("content.txt");
+    EXPECT_EQ(toc->copyContent(file.c_str()), 1);
+    std::string all;
+    for (const std::string& e : entries)
+        all += e;
+    EXPECT_EQ(readFile(file), all);
+}
