@@ -259,8 +259,9 @@ int Toc::reset(_Et* book_, unsigned long rootEid_, const char* tdirName_, _Style
     rootTocIdx = -1;
     lineCount = 0;
     query = nullptr;
+    // The sheet kept above: a null argument keeps the view's sheet, and the renderer's too.
     if (render)
-        render->reset(book, book ? ETgetRoot(book) : 0, styles_);
+        render->reset(book, book ? ETgetRoot(book) : 0, styles);
     else if (book)
         _newRender();
     if (!root)

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "TocTestSupport.h"
+#include "jqr/render/Render.h"
 
 namespace {
 
@@ -148,6 +149,8 @@ TEST_F(TocFixture, ResetReloadsAndForgetsExpansion)
     EXPECT_EQ(toc->reset(nullptr, 0, "t10", nullptr), 1);
     EXPECT_EQ(toc->getSize(), 16);
     EXPECT_STREQ(toc->tdirName, "t10");
+    // The renderer keeps the view's sheet when the reset names none.
+    EXPECT_TRUE(toc->render->bound());
     // A directory that cannot be opened leaves an empty outline.
     EXPECT_EQ(toc->reset(nullptr, 0, "missing", nullptr), 1);
     EXPECT_EQ(toc->getSize(), 0);
