@@ -1,6 +1,8 @@
 // The outline's tree over a book of the test's own: what binding loads from a depth-first and a
 // breadth-first directory, the line arithmetic through expanding and collapsing, the levels a
 // sheet asks for, views rooted inside the book, and binding failures.
+#include <string.h>
+
 #include <algorithm>
 
 #include "TocTestSupport.h"
@@ -186,4 +188,72 @@ TEST_F(TocFixture, ASecondViewCopiesTheOutlineAndSelectsTheActiveSection)
     EXPECT_EQ(picked[1], toc->getElement(6));
     EXPECT_EQ(picked[2], toc->getElement(7));
     EXPECT_EQ(copy._findLineByNode(copy.topNode), 4);
+}
+
+// Which element is an entry's title, by the container's "title-tag".
+TEST_F(TocFixture, TitleTagsNameTheTitleElement)
+{
+    _Et* book = outlineBook();
+    ASSERT_TRUE(book);
+    struct Case {
+        const char* tag;
+        long offset;  // from the chapter's element; -1: the element numbered 5
+        bool marker;  // the chapter stands for itself behind the marker text
+    } cases[] = {{"title", 1, false}, {"#TEXT", 0, false}, {"\"x\"", 0, false},
+                 {"5", -1, false},    {"nosuch", 0, true}, {"", 0, false}};
+    for (const Case& c : cases) {
+        std::string text = kOutlineSheet;
+        size_t at = text.find("<title-tag>title</>");
+        text.replace(at, strlen("<title-tag>title</>"), std::string("<title-tag>") + c.tag + "</>");
+        _Styles* sheet = sheetFile(dir.write("tags.v", text));
+        ASSERT_TRUE(sheet);
+        delete toc;
+        toc = new Toc(pg, fonts, colors, "unused", top);
+        ASSERT_TRUE(bind(book, "t6", sheet)) << c.tag;
+        unsigned long chapter = toc->getElement(0);
+        unsigned long want = c.offset < 0 ? 5 : chapter + c.offset;
+        EXPECT_EQ(toc->getTitleElement(chapter), want) << c.tag;
+        _StyleStruct* style = STYLESqueryStyle(sheet, nullptr, book, chapter);
+        const char* before = STYLESinqStringItem(style, STYLE_TEXT_BEFORE);
+        EXPECT_EQ(before && std::string(before) == "---", c.marker) << c.tag;
+    }
+}
+
+// An expanded entry whose title is its own text reports only its selected parts.
+TEST_F(TocFixture, SelectionReportsSkipOwnTitledExpandedEntries)
+{
+    _Et* book = outlineBook();
+    ASSERT_TRUE(book);
+    std::string text = kOutlineSheet;
+    text.replace(text.find("<title-tag>title</>"), strlen("<title-tag>title</>"),
+                 "<title-tag>#TEXT</>");
+    ASSERT_TRUE(bind(book, "t6", sheetFile(dir.write("own.v", text))));
+    for (long line = 0; line < 4; line++)
+        toc->selectIdx(line, 1);
+    EXPECT_TRUE(toc->isSelected());
+    std::vector<std::pair<unsigned long, int>> seen;
+    EXPECT_EQ(toc->checkMode(
+                  [](void* out, unsigned long eid, int index) -> char {
+                      static_cast<std::vector<std::pair<unsigned long, int>>*>(out)->push_back(
+                          {eid, index});
+                      return 1;
+                  },
+                  &seen),
+              1);
+    EXPECT_EQ(seen, (std::vector<std::pair<unsigned long, int>>{{toc->getElement(1), 1},
+                                                                {toc->getElement(2), 2},
+                                                                {toc->getElement(3), 3},
+                                                                {0, 0}}));
+    // A visitor that stops ends the walk without the closing call.
+    seen.clear();
+    EXPECT_EQ(toc->checkMode(
+                  [](void* out, unsigned long eid, int index) -> char {
+                      static_cast<std::vector<std::pair<unsigned long, int>>*>(out)->push_back(
+                          {eid, index});
+                      return 0;
+                  },
+                  &seen),
+              0);
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(toc->checkMode(nullptr, nullptr), 0);
 }
