@@ -217,6 +217,35 @@ TEST_F(TocView, KeysAndTheScrollBarMoveTheTopLine)
     EXPECT_EQ(toc->getCurrentValue(MGR_VERTICAL), 2);
 }
 
+// A line step scrolls the window's contents and paints only the new strip: the result is what
+// a full repaint from the new top draws.
+TEST_F(TocView, LineStepsPaintWhatAFullRepaintPaints)
+{
+    auto picture = [&] {
+        XSync(pg->display, False);
+        Window w = XtWindow(toc->drawingArea->widget);
+        XImage* image = XGetImage(pg->display, w, 0, 0, toc->viewWidth, toc->viewHeight,
+                                  AllPlanes, ZPixmap);
+        std::vector<unsigned long> pixels;
+        for (int y = 0; image && y < toc->viewHeight; y++)
+            for (int x = 0; x < toc->viewWidth; x++)
+                pixels.push_back(XGetPixel(image, x, y));
+        if (image)
+            XDestroyImage(image);
+        return pixels;
+    };
+    ASSERT_EQ(toc->expand(0), 1);
+    for (int code : {MGR_KEY_DOWN, MGR_KEY_DOWN, MGR_KEY_UP}) {
+        key(code);
+        pumpPg(pg, [] { return false; }, 5);
+        std::vector<unsigned long> stepped = picture();
+        toc->redraw();
+        pumpPg(pg, [] { return false; }, 5);
+        EXPECT_TRUE(stepped == picture()) << code;
+    }
+    EXPECT_EQ(topLine(), 1);
+}
+
 TEST_F(TocView, HitCountsOfARealQueryAreShownBesideTheTitles)
 {
     char path[PATH_BUFSIZE];
