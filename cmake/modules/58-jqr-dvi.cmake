@@ -6,3 +6,7 @@ vordix_fence_tests(jqr_dvi jqr/dvi/dvi.h)
 add_executable(jqrtex tools/jqrtex/main.cpp)
 target_link_libraries(jqrtex PRIVATE vordix)
 install(TARGETS jqrtex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The loader's equation tests run jqrtex.
+if(TARGET test_engine_book)
+  add_dependencies(test_engine_book jqrtex)
+endif()
