@@ -14,6 +14,7 @@ add_custom_command(OUTPUT ${VORDIX_PS_DIR}/config.dat
   COMMENT "Staging the PostScript font metrics")
 add_custom_target(ps_dir ALL DEPENDS ${VORDIX_PS_DIR}/config.dat)
 install(DIRECTORY ${VORDIX_PS_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/vordix/jqr OPTIONAL)
+# The print tests read the staged metric files and print the sample books.
 if(TARGET test_engine_print)
-  add_dependencies(test_engine_print ps_dir)
+  add_dependencies(test_engine_print ps_dir sample_books)
 endif()
