@@ -50,7 +50,6 @@ int PRINTinqBottomMarginSize(_Print* print);
 void PRINTgetHeaderFooter(_Print* print, int* headerY, int* footerY);
 /* -1 for a null job. */
 int PRINTgetPageNumber(_Print* print);
-int PRINTinqPageCount(_Print* print);
 
 /* ---- fonts and text ---- */
 /* 0, or PRINT_NO_FONT when neither the typeface nor the first one could be loaded. */

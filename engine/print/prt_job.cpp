@@ -205,11 +205,6 @@ int PRINTgetPageNumber(_Print* print)
     return print ? print->pageNumber : -1;
 }
 
-int PRINTinqPageCount(_Print* print)
-{
-    return print ? print->pageCount : -1;
-}
-
 void PRINTpageBreak(_Print* print, ...)
 {
     if (print->pageOpen)

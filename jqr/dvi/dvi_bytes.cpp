@@ -35,12 +35,14 @@ static char* baseName(_Dvi* dvi, const char* name, int length)
     return out;
 }
 
-/* Points of a font: the file's magnification applied to its design size, scaled. */
+/* Points of a font: the file's magnification applied to its design size in whole points,
+ * scaled; in integers as wide as the products need, then kept within 32 bits. */
 static int32_t fontSize(const _Dvi* dvi, int32_t scale, int32_t design)
 {
     double plainUnits = 254000.0 / dvi->numerator * (dvi->denominator / 72.27);
-    long long designPoints = (long long)(design / plainUnits);
-    long long size = (long long)dvi->magnification * designPoints / 1000 * scale / design;
+    double points = design / plainUnits;
+    long long designPoints = points > 1e9 ? 1000000000LL : (long long)points;
+    __int128 size = (__int128)((long long)dvi->magnification * designPoints / 1000) * scale / design;
     return size > INT32_MAX ? INT32_MAX : size < INT32_MIN ? INT32_MIN : (int32_t)size;
 }
 

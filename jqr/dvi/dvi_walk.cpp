@@ -1,5 +1,6 @@
 /* The walk: parsed commands turned into drawing commands in points at the magnification. The
  * register frames live on the reader's stack, at most as deep as the postamble allows. */
+#include <limits.h>
 #include <math.h>
 #include <string.h>
 
@@ -22,6 +23,12 @@ static double scaled(const _Dvi* dvi, int32_t value)
     return (double)value * dvi->zoom / 1000.0 / dvi->unitsX;
 }
 
+/* Whole points, held within an int whatever the document says. */
+static int clampedInt(double value)
+{
+    return value >= INT_MAX ? INT_MAX : value <= INT_MIN ? INT_MIN : (int)value;
+}
+
 static void move(_Dvi* dvi, double dx, double dy)
 {
     dvi->command.kind = DVI_MOVE;
@@ -32,8 +39,8 @@ static void move(_Dvi* dvi, double dx, double dy)
 static void rule(_Dvi* dvi, int kind, const DviNode* node)
 {
     dvi->command.kind = kind;
-    dvi->command.width = (int)ceil(scaled(dvi, node->a));
-    dvi->command.height = (int)ceil(scaled(dvi, node->b));
+    dvi->command.width = clampedInt(ceil(scaled(dvi, node->a)));
+    dvi->command.height = clampedInt(ceil(scaled(dvi, node->b)));
 }
 
 static void push(_Dvi* dvi)
@@ -69,7 +76,7 @@ static int font(_Dvi* dvi, const DviNode* node)
         return 0;
     dvi->command.kind = DVI_FONT;
     dvi->command.name = f->fullName;
-    dvi->command.size = (int)((long long)f->size * dvi->zoom / 1000);
+    dvi->command.size = clampedInt((double)f->size * dvi->zoom / 1000);
     return 1;
 }
 

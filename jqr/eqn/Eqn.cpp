@@ -16,11 +16,16 @@
 namespace {
 
 const int printSize = 30;  // points of the bitmap a printed equation is drawn into
+// The bitmap is made on the X server: an equation larger than this many pixels either way is
+// no equation, and is not printed.
+const int maxBitmapSide = 8192;
 const int noFontsError = 4361;
 
-// Nearest integer, halves away from zero.
+// Nearest integer, halves away from zero, held within an int.
 int nearest(double value)
 {
+    if (!(value > -2e9 && value < 2e9))
+        return value > 0 ? 2000000000 : -2000000000;
     return (int)lround(value);
 }
 
@@ -208,7 +213,7 @@ int Eqn::print(_Print* job, int size, int x, int y, int* width, int* height)
         int w30 = available * printSize / size, h30 = given * printSize / size, o = 0;
         _render(nullptr, printSize, 0, 0, w30, &w30, &h30, &o);
         int shift = o < 0 ? -o : 0;
-        if (w30 > 0 && h30 - o > 0) {
+        if (w30 > 0 && h30 - o > 0 && w30 <= maxBitmapSide && abs(o) + h30 <= maxBitmapSide) {
             Pdraw bitmap(pg, w30, abs(o) + h30, 1, nullptr);
             int lw = available * printSize / size, lh = given * printSize / size;
             _render(&bitmap, printSize, 0, shift, lw, &lw, &lh, nullptr);

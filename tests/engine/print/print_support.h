@@ -8,7 +8,6 @@
 #include <stdlib.h>
 
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,17 +107,21 @@ inline std::vector<PlacedText> placedText(const std::string& ps)
     args.push_back(in);
     runProgram(args, &out);
     std::vector<PlacedText> runs;
-    static const std::regex span(R"re(<span bbox="(-?\d+) (-?\d+) \S+ \S+" font="([^"]*)" size="([^"]*)">)re");
-    static const std::regex ch(R"re(<char bbox="[^"]*" c="([^"]*)"/>)re");
     std::istringstream lines(out);
     std::string line;
-    std::smatch m;
     while (std::getline(lines, line)) {
-        if (std::regex_search(line, m, span))
-            runs.push_back({"", std::stoi(m[1]), std::stoi(m[2]), m[3], std::stod(m[4])});
-        else if (!runs.empty() && std::regex_search(line, m, ch)) {
-            runs.back().text += unescape(m[1]);
+        int x, y;
+        char font[128];
+        double size;
+        if (sscanf(line.c_str(), "<span bbox=\"%d %d %*d %*d\" font=\"%127[^\"]\" size=\"%lf\">", &x,
+                   &y, font, &size) == 4) {
+            runs.push_back({"", x, y, font, size});
+            continue;
         }
+        size_t c = line.find(" c=\""), end = line.rfind("\"/>");
+        if (!runs.empty() && line.compare(0, 5, "<char") == 0 && c != std::string::npos &&
+            end != std::string::npos && end > c + 4)
+            runs.back().text += unescape(line.substr(c + 4, end - c - 4));
     }
     return runs;
 }

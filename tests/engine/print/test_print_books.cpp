@@ -103,8 +103,9 @@ TEST_P(PrintBooks, EveryLineLandsWhereTheLayoutPutIt)
         bool plain = true;
         for (char c : lines[i].text)
             plain = plain && (unsigned char)c < 128;
-        if (plain)
+        if (plain) {
             EXPECT_EQ(placed[i].text, asLatin1Shows(lines[i].text));
+        }
     }
 }
 

@@ -6,7 +6,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
-#include <regex>
+#include <stdio.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,7 +27,7 @@ inline std::string typeset(const TempDir& dir, const std::string& name, const st
 
 // One drawing event as dvitype reports it: positions in DVI units.
 struct TypeEvent {
-    enum Kind { Char, Rule, Font } kind;
+    enum Kind { Char, Rule, Font } kind = Char;
     bool set = false;     // set (moves) rather than put
     long code = 0;        // characters
     long h = 0, v = 0;    // where it is drawn
@@ -42,6 +42,16 @@ struct TypeReport {
     std::vector<std::pair<std::string, long>> fontSizes;  // name, size in DVI units
 };
 
+// "h:=A+D=B" (or v:=) in a dvitype line: A and B; false when the line has none.
+inline bool movedTo(const std::string& line, const char* which, long* from, long* to)
+{
+    size_t at = line.find(which);
+    long delta;
+    char sign;
+    return at != std::string::npos &&
+           sscanf(line.c_str() + at + 3, "%ld%c%ld=%ld", from, &sign, &delta, to) == 4;
+}
+
 // dvitype -output-level=4, read back: every character, rule and font selection with the
 // position the DVI program puts it at.
 inline TypeReport dvitype(const std::string& dvi)
@@ -49,47 +59,57 @@ inline TypeReport dvitype(const std::string& dvi)
     std::string out;
     runProgram({"dvitype", "-output-level=4", dvi}, &out);
     TypeReport report;
-    static const std::regex command(R"(^\d+: ([a-z]+)(\d*) ?(.*)$)");
-    static const std::regex hMove(R"(h:=(-?\d+)[+-]\d+=(-?\d+))");
-    static const std::regex vMove(R"(v:=-?\d+[+-]\d+=(-?\d+))");
-    static const std::regex level(R"(^level \d+:\(h=(-?\d+),v=(-?\d+))");
-    static const std::regex rule(R"(height (-?\d+), width (-?\d+))");
-    static const std::regex def(R"(^Font \d+: (\S+)(?: scaled \d+)?---loaded at size (\d+) DVI units)");
     std::istringstream lines(out);
     std::string line, previous;
-    long h = 0, v = 0;
+    long h = 0, v = 0, from, to;
     int page = 0;
-    std::smatch m, p;
     while (std::getline(lines, line)) {
-        if (std::regex_search(line, m, def))
-            report.fontSizes.push_back({m[1], std::stol(m[2])});
-        if (previous.find(": pop") != std::string::npos && std::regex_search(line, m, level)) {
-            h = std::stol(m[1]);
-            v = std::stol(m[2]);
+        // "Font 50: cmr10 scaled 2000---loaded at size 1310720 DVI units"
+        long size;
+        size_t loaded = line.find("---loaded at size "), named = line.find(": ");
+        if (line.compare(0, 5, "Font ") == 0 && loaded != std::string::npos && named < loaded &&
+            sscanf(line.c_str() + loaded, "---loaded at size %ld", &size) == 1) {
+            std::string name = line.substr(named + 2, loaded - named - 2);
+            report.fontSizes.push_back({name.substr(0, name.find(' ')), size});
+        }
+        long restoredH, restoredV;
+        if (previous.find(": pop") != std::string::npos &&
+            sscanf(line.c_str(), "level %*d:(h=%ld,v=%ld", &restoredH, &restoredV) == 2) {
+            h = restoredH;
+            v = restoredV;
         }
         previous = line;
         if (line.find("beginning of page") != std::string::npos) {
             h = v = 0;
             page++;
         }
-        if (!std::regex_search(line, m, command))
+        // "NNN: opNN rest": the opcode's name, its number part and the rest.
+        size_t colon = line.find(": ");
+        if (colon == std::string::npos || line.find_first_not_of("0123456789") != colon)
             continue;
-        std::string op = m[1], number = m[2], rest = m[3];
-        TypeEvent e{TypeEvent::Char};
+        size_t opEnd = line.find_first_not_of("abcdefghijklmnopqrstuvwxyz", colon + 2);
+        size_t numEnd = line.find_first_not_of("0123456789", opEnd);
+        std::string op = line.substr(colon + 2, opEnd - colon - 2);
+        std::string number = line.substr(opEnd, numEnd == std::string::npos ? std::string::npos : numEnd - opEnd);
+        std::string rest = numEnd == std::string::npos ? "" : line.substr(numEnd + (line[numEnd] == ' '));
+        TypeEvent e;
+        e.kind = TypeEvent::Char;
         e.h = h;
         e.v = v;
         e.page = page;
+        long height, width;
         if (op == "setchar" || ((op == "set" || op == "put") && !number.empty())) {
             e.set = op != "put";
             e.code = op == "setchar" ? std::stol(number) : std::stol(rest);
-            if (std::regex_search(rest, p, hMove))
-                e.advance = std::stol(p[2]) - e.h;
+            if (movedTo(rest, "h:=", &from, &to))
+                e.advance = to - e.h;
             report.events.push_back(e);
-        } else if ((op == "setrule" || op == "putrule") && std::regex_search(rest, p, rule)) {
+        } else if ((op == "setrule" || op == "putrule") &&
+                   sscanf(rest.c_str(), "height %ld, width %ld", &height, &width) == 2) {
             e.kind = TypeEvent::Rule;
             e.set = op == "setrule";
-            e.height = std::stol(p[1]);
-            e.width = std::stol(p[2]);
+            e.height = height;
+            e.width = width;
             report.events.push_back(e);
         } else if ((op == "fntnum" || op == "fnt") && rest.find("current font is ") != std::string::npos) {
             e.kind = TypeEvent::Font;
@@ -97,10 +117,10 @@ inline TypeReport dvitype(const std::string& dvi)
             e.name = e.name.substr(0, e.name.find_last_not_of(' ') + 1);
             report.events.push_back(e);
         }
-        if (std::regex_search(rest, p, hMove))
-            h = std::stol(p[2]);
-        if (std::regex_search(rest, p, vMove))
-            v = std::stol(p[1]);
+        if (movedTo(rest, "h:=", &from, &to))
+            h = to;
+        if (movedTo(rest, "v:=", &from, &to))
+            v = to;
     }
     return report;
 }

@@ -35,7 +35,7 @@ struct Walker {
         DviCommand* c;
         DVIstartSeq(dvi);
         while (DVInextSeq(dvi, &c)) {
-            TypeEvent e{TypeEvent::Char};
+            TypeEvent e;
             e.h = lround(h * unitsPerPoint);
             e.v = lround(v * unitsPerPoint);
             switch (c->kind) {
