@@ -32,8 +32,8 @@ std::string slurp(const std::string& path) {
 // The sections of one installed document, made explicit by the normaliser.
 std::string sections(const Input& in, const std::string& source, std::string* head) {
   std::string plain = in.dir + "/plain.sgml", normal = in.dir + "/normal.sgml";
-  if (runProgram({"gzip", "-dc", source}, plain, "/dev/null") != 0) return "";
-  if (runProgram({"osgmlnorm", "-d", plain}, normal, "/dev/null") != 0) return "";
+  if (runProgramToFiles({"gzip", "-dc", source}, plain, "/dev/null") != 0) return "";
+  if (runProgramToFiles({"osgmlnorm", "-d", plain}, normal, "/dev/null") != 0) return "";
   std::string text = slurp(normal);
   size_t first = text.find("<SECT>"), end = text.rfind("</ARTICLE>");
   if (first == std::string::npos || end == std::string::npos || end < first) return "";
@@ -102,7 +102,7 @@ void BM_ReferenceParser(benchmark::State& state) {
   }
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    if (runProgram({"onsgmls", "-s", in.path}, "/dev/null", "/dev/null") < 0) {
+    if (runProgramToFiles({"onsgmls", "-s", in.path}, "/dev/null", "/dev/null") < 0) {
       state.SkipWithError("onsgmls could not be run");
       return;
     }

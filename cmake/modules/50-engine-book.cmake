@@ -3,9 +3,20 @@
 vordix_module(engine_book DIRS engine/book USES engine_base engine_sgml)
 vordix_fence_tests(engine_book engine/book/et.h)
 
+# The SGML Open catalogue reader finds the DTDs of real documents for bookc and for the
+# tokenizer's and loader's tests and benchmark, which read the same documents.
+add_library(sgml_catalog STATIC ${CMAKE_SOURCE_DIR}/tools/bookc/SgmlCatalog.cpp)
+vordix_stage_headers(sgml_catalog sgml_catalog PUBLIC tools/bookc/SgmlCatalog.h)
+foreach(user IN ITEMS test_engine test_engine_book test_engine_annot bench_tokenizer)
+  if(TARGET ${user})
+    target_link_libraries(${user} PRIVATE sgml_catalog)
+  endif()
+endforeach()
+
 file(GLOB BOOKC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/bookc/*.cpp)
+list(REMOVE_ITEM BOOKC_SOURCES ${CMAKE_SOURCE_DIR}/tools/bookc/SgmlCatalog.cpp)
 add_executable(bookc ${BOOKC_SOURCES})
-target_link_libraries(bookc PRIVATE vordix vordix_build_paths)
+target_link_libraries(bookc PRIVATE vordix vordix_build_paths sgml_catalog)
 target_include_directories(bookc PRIVATE ${CMAKE_SOURCE_DIR})
 install(TARGETS bookc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 add_dependencies(test_engine_book bookc)

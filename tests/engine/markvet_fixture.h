@@ -40,7 +40,7 @@ class MarkvetTest : public TokTest {
     std::vector<std::string> argv = {VORDIX_MARKVET};
     argv.insert(argv.end(), args.begin(), args.end());
     std::string out = dir + "/markvet.out", err = dir + "/markvet.err";
-    int status = runProgram(argv, out, err);
+    int status = runProgramToFiles(argv, out, err);
     return {status, readFile(out) + readFile(err)};
   }
 };

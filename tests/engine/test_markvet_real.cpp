@@ -39,10 +39,10 @@ class MarkvetReal : public MarkvetTest {
     std::string path = dir + "/lib/books/" + name + "/" + name + ".sgm";
     bool packed = source.size() > 3 && source.compare(source.size() - 3, 3, ".gz") == 0;
     std::vector<std::string> copy = {packed ? "gzip" : "cat", packed ? "-dc" : "--", source};
-    EXPECT_EQ(runProgram(copy, path, dir + "/copy.err"), 0);
+    EXPECT_EQ(runProgramToFiles(copy, path, dir + "/copy.err"), 0);
     if (normalise) {
       std::string normal = dir + "/normal.sgml";
-      EXPECT_EQ(runProgram({"osgmlnorm", "-d", path}, normal, dir + "/norm.err"), 0);
+      EXPECT_EQ(runProgramToFiles({"osgmlnorm", "-d", path}, normal, dir + "/norm.err"), 0);
       EXPECT_EQ(rename(normal.c_str(), path.c_str()), 0);
     }
     return path;
@@ -51,7 +51,7 @@ class MarkvetReal : public MarkvetTest {
   // "(" lines by element name and "A" lines of specified or defaulted attributes by name.
   void reference(const std::string& path, Counts* elements, Counts* attributes) {
     std::string out = dir + "/esis.txt";
-    ASSERT_EQ(runProgram({"onsgmls", path}, out, dir + "/esis.err"), 0) << readFile(dir + "/esis.err");
+    ASSERT_EQ(runProgramToFiles({"onsgmls", path}, out, dir + "/esis.err"), 0) << readFile(dir + "/esis.err");
     std::istringstream lines(readFile(out));
     for (std::string line; std::getline(lines, line);) {
       if (!line.empty() && line[0] == '(') (*elements)[line.substr(1)]++;
@@ -116,7 +116,7 @@ TEST_F(MarkvetReal, DocBookDocuments) {
        "-//OASIS//DTD DocBook V4.5//EN"},
   };
   for (const auto& d : documents) {
-    std::string dtd = catalog.find(d.publicId);
+    std::string dtd = catalog.findPublic(d.publicId);
     ASSERT_FALSE(dtd.empty()) << d.publicId;
     check(d.name, d.source, dtd, 0);
   }

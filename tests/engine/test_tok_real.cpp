@@ -18,7 +18,7 @@ class TokReal : public TokTest {
   // "(NAME" and ")NAME" lines of the reference parser's output.
   std::vector<std::string> referenceTags(const std::string& path) {
     std::string out = dir + "/esis.txt", err = dir + "/esis.err";
-    EXPECT_EQ(runProgram({"onsgmls", path}, out, err), 0) << readFile(err);
+    EXPECT_EQ(runProgramToFiles({"onsgmls", path}, out, err), 0) << readFile(err);
     std::vector<std::string> tags;
     std::istringstream lines(readFile(out));
     for (std::string line; std::getline(lines, line);)
@@ -29,7 +29,7 @@ class TokReal : public TokTest {
   // The reference parser finds no error in the document.
   void expectValid(const std::string& path) {
     std::string out = dir + "/valid.txt", err = dir + "/valid.err";
-    EXPECT_EQ(runProgram({"onsgmls", "-s", path}, out, err), 0) << path;
+    EXPECT_EQ(runProgramToFiles({"onsgmls", "-s", path}, out, err), 0) << path;
     EXPECT_EQ(readFile(err), "") << path;
   }
 
@@ -49,10 +49,10 @@ class TokReal : public TokTest {
     std::string plain = source;
     if (source.size() > 3 && source.compare(source.size() - 3, 3, ".gz") == 0) {
       plain = dir + "/plain.sgml";
-      EXPECT_EQ(runProgram({"gzip", "-dc", source}, plain, dir + "/gzip.err"), 0);
+      EXPECT_EQ(runProgramToFiles({"gzip", "-dc", source}, plain, dir + "/gzip.err"), 0);
     }
     std::string out = dir + "/normal.sgml";
-    EXPECT_EQ(runProgram({"osgmlnorm", "-d", plain}, out, dir + "/norm.err"), 0);
+    EXPECT_EQ(runProgramToFiles({"osgmlnorm", "-d", plain}, out, dir + "/norm.err"), 0);
     return out;
   }
 
@@ -107,7 +107,7 @@ TEST_F(TokReal, LinuxdocExampleAsWrittenGetsItsOmittedStartTags) {
   const char* source = "/usr/share/doc/linuxdoc-tools/example/example.sgml.gz";
   ASSERT_EQ(access(source, R_OK), 0) << source << " (installed by scripts/setup)";
   std::string plain = dir + "/example.sgml";
-  ASSERT_EQ(runProgram({"gzip", "-dc", source}, plain, dir + "/gzip.err"), 0);
+  ASSERT_EQ(runProgramToFiles({"gzip", "-dc", source}, plain, dir + "/gzip.err"), 0);
   std::vector<std::string> ours = ourTags(plain), reference = referenceTags(plain);
   ASSERT_GE(ours.size(), 6u);
   ASSERT_GE(reference.size(), 6u);

@@ -246,7 +246,7 @@ TEST_F(TokTags, OmittedTagsInferredAsTheReferenceParserDoes) {
   }));
   EXPECT_TRUE(reports.empty());
   std::string out = dir + "/esis.txt";
-  ASSERT_EQ(runProgram({"onsgmls", doc}, out, dir + "/esis.err"), 0);
+  ASSERT_EQ(runProgramToFiles({"onsgmls", doc}, out, dir + "/esis.err"), 0);
   std::ifstream esis(out);
   std::vector<std::string> reference;
   for (std::string line; std::getline(esis, line);)

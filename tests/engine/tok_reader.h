@@ -1,52 +1,18 @@
 // Test and benchmark helpers for real documents: a reader that finds the document type's DTD
-// and the entities through the system's SGML catalogues, and a runner for outside programs.
+// and the entities through the system's SGML catalogues.
 #pragma once
 #include <ctype.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <string.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <string>
 #include <vector>
 #include "engine/sgml/tok.h"
-#include "tok_catalog.h"
-
-extern char** environ;
-
-// Runs a program with an argument vector, its output and errors going to files; exit status.
-inline int runProgram(const std::vector<std::string>& argv, const std::string& out,
-                      const std::string& err) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-inline int resolveByCatalog(void* data, const char* systemId, const char* publicId, char* path,
-                            int size) {
-  (void)systemId;
-  std::string file = publicId ? ((SgmlCatalog*)data)->find(publicId) : std::string();
-  if (file.empty() || (int)file.size() >= size) return 0;
-  strcpy(path, file.c_str());
-  return 1;
-}
+#include "support/Spawn.h"
+#include "tools/bookc/SgmlCatalog.h"
 
 // Reads a document to its end, opening its DTD when the prolog ends; calls `seen` with every
 // token.
 template <typename F>
 bool readDocument(_Tok* tok, const SgmlCatalog& catalog, const std::string& path, F seen) {
-  TOKsetEntityResolver(tok, resolveByCatalog, (void*)&catalog);
+  TOKsetEntityResolver(tok, SgmlCatalog::resolve, (void*)&catalog);
   if (!TOKopenDocument(tok, path.c_str())) return false;
   static char keyword[32768], text[32768], attrs[32768];
   std::string name, publicId, systemId;
@@ -60,7 +26,7 @@ bool readDocument(_Tok* tok, const SgmlCatalog& catalog, const std::string& path
       if (s != std::string::npos) systemId = a.substr(s + 10, a.find('\'', s + 10) - s - 10);
     }
     if (type == TOKEN_PROLOG_END && !name.empty()) {
-      std::string dtd = publicId.empty() ? "" : catalog.find(publicId);
+      std::string dtd = publicId.empty() ? "" : catalog.findPublic(publicId);
       if (dtd.empty()) dtd = systemId;
       if (dtd.empty()) dtd = catalog.findDoctype(name);
       name.clear();

@@ -3,49 +3,24 @@
 
 #include "movie/mv_qt.h"
 
+#include "support/ReadFile.h"
+#include "support/Spawn.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 const int W = 64, H = 48, FRAMES = 10;
 
-bool run(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 bool haveFfmpeg()
 {
-    return run({"ffmpeg", "-hide_banner", "-loglevel", "quiet", "-version"});
-}
-
-std::vector<unsigned char> slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    return runProgram({"ffmpeg", "-hide_banner", "-loglevel", "quiet", "-version"});
 }
 
 // Encodes the test picture into a movie, then dumps its packets and ffmpeg's decoding.
@@ -63,14 +38,14 @@ bool encode(const TempDir& dir, const std::string& codec, const std::string& pix
     }
     make.push_back(mov);
     std::string raw = dir.file("packets"), ref = dir.file("ref.rgb");
-    if (!run(make)
-        || !run({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", mov, "-c:v", "copy",
+    if (!runProgram(make)
+        || !runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", mov, "-c:v", "copy",
             "-f", "rawvideo", raw})
-        || !run({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", mov, "-f",
+        || !runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", mov, "-f",
             "rawvideo", "-pix_fmt", "rgb24", ref}))
         return false;
-    *packets = slurp(raw);
-    *reference = slurp(ref);
+    *packets = slurpFile(raw);
+    *reference = slurpFile(ref);
     return reference->size() == static_cast<size_t>(W * H * 3 * FRAMES);
 }
 

@@ -4,7 +4,7 @@
 #include "movie/mv.h"
 #include "movie/mv_formats.h"
 
-#include "support/Spawn.h"
+#include "support/ReadFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "movie/mv.h"
 #include "movie/mv_dispatch.h"
 
+#include "support/ReadFile.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 

@@ -2,6 +2,7 @@
 
 #include "movie/mv.h"
 
+#include "support/ReadFile.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 

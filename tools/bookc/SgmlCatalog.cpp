@@ -84,12 +84,16 @@ int SgmlCatalog::resolve(void* catalog, const char*, const char* publicId, char*
   return 1;
 }
 
-int SgmlCatalog::resolveDoctype(void* catalog, const char* doctype, char* path, int size) {
-  std::string name = doctype ? doctype : "";
+std::string SgmlCatalog::findDoctype(const std::string& doctype) const {
+  std::string name = doctype;
   for (char& ch : name) ch = (char)toupper((unsigned char)ch);
-  auto& types = ((SgmlCatalog*)catalog)->doctypes_;
-  auto it = types.find(name);
-  if (it == types.end() || (int)it->second.size() >= size) return 0;
-  memcpy(path, it->second.c_str(), it->second.size() + 1);
+  auto it = doctypes_.find(name);
+  return it == doctypes_.end() ? std::string() : it->second;
+}
+
+int SgmlCatalog::resolveDoctype(void* catalog, const char* doctype, char* path, int size) {
+  std::string file = ((SgmlCatalog*)catalog)->findDoctype(doctype ? doctype : "");
+  if (file.empty() || (int)file.size() >= size) return 0;
+  memcpy(path, file.c_str(), file.size() + 1);
   return 1;
 }

@@ -67,7 +67,7 @@ inline std::string parseWithOnsgmls(const EngineTmpDir& dir, const std::string& 
     setenv("SP_CHARSET_FIXED", "YES", 1);
     setenv("SP_ENCODING", "utf-8", 1);
     std::string out = dir / "esis.out", err = dir / "esis.err";
-    int status = runProgram({"onsgmls", prolog, file}, out, err);
+    int status = runProgramToFiles({"onsgmls", prolog, file}, out, err);
     *errors = readFile(err);
     return status == 0 ? readFile(out) : std::string();
 }

@@ -76,17 +76,17 @@ class BookReal : public BookTest {
     std::string plain = path;
     if (path.size() > 3 && path.compare(path.size() - 3, 3, ".gz") == 0) {
       plain = dir + "/plain.sgml";
-      EXPECT_EQ(runProgram({"gzip", "-dc", path}, plain, dir + "/gzip.err"), 0);
+      EXPECT_EQ(runProgramToFiles({"gzip", "-dc", path}, plain, dir + "/gzip.err"), 0);
     }
     if (!normalise) return plain;
     std::string out = dir + "/normal.sgml";
-    EXPECT_EQ(runProgram({"osgmlnorm", "-d", plain}, out, dir + "/norm.err"), 0);
+    EXPECT_EQ(runProgramToFiles({"osgmlnorm", "-d", plain}, out, dir + "/norm.err"), 0);
     return out;
   }
 
   Esis reference(const std::string& source) {
     std::string out = dir + "/esis.txt";
-    EXPECT_EQ(runProgram({"onsgmls", source}, out, dir + "/esis.err"), 0)
+    EXPECT_EQ(runProgramToFiles({"onsgmls", source}, out, dir + "/esis.err"), 0)
         << readFile(dir + "/esis.err");
     return Esis::parse(readFile(out));
   }

@@ -20,7 +20,7 @@ class BookVirtual : public BookTest {
     BookTest::SetUp();
     ASSERT_NE(book("ten", kTen, {"-t", "toc=a:10"}), nullptr);
     ASSERT_NE(book("five", kFive, {"-t", "toc=a:10"}), nullptr);
-    ASSERT_EQ(runProgram({VORDIX_BOOKC, "virtual", dir, "both", "ten", "five@" + dir},
+    ASSERT_EQ(runProgramToFiles({VORDIX_BOOKC, "virtual", dir, "both", "ten", "five@" + dir},
                       dir + "/v.out", dir + "/v.err"),
               0);
     vbook = open("both");
@@ -124,7 +124,7 @@ TEST_F(BookVirtual, ADescriptionWithDeclarationsReadsCleanly) {
 }
 
 TEST_F(BookVirtual, AMissingSubdocumentFailsTheWholeBook) {
-  ASSERT_EQ(runProgram({VORDIX_BOOKC, "virtual", dir, "broken", "ten", "gone"}, dir + "/v.out",
+  ASSERT_EQ(runProgramToFiles({VORDIX_BOOKC, "virtual", dir, "broken", "ten", "gone"}, dir + "/v.out",
                     dir + "/v.err"),
             0);
   EXPECT_EQ(open("broken"), nullptr);

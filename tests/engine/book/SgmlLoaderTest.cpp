@@ -5,7 +5,7 @@
 #include "engine/base/stp.h"
 #include "engine/book/sgm.h"
 #include "engine/book/sgmpriv.h"
-#include "engine/tok_catalog.h"
+#include "tools/bookc/SgmlCatalog.h"
 #include "engine/tok_reader.h"
 #include "book_fixture.h"
 
@@ -48,7 +48,7 @@ class SgmlLoader : public BookTest {
     EXPECT_NE(sgml, nullptr);
     if (!sgml) return 0;
     catalog.load("/etc/sgml/catalog");
-    SGMLsetEntityResolver(sgml, resolveByCatalog, &catalog);
+    SGMLsetEntityResolver(sgml, SgmlCatalog::resolve, &catalog);
     if (!control.empty()) {
       EXPECT_EQ(SGMLloadControlFile(sgml, write("control", control).c_str()), 1);
     }

@@ -64,7 +64,7 @@ class BookTest : public ::testing::Test {
     argv.insert(argv.end(), options.begin(), options.end());
     argv.insert(argv.end(), {dir, name, source});
     lastErrors = dir + "/bookc.err";
-    return runProgram(argv, dir + "/bookc.out", lastErrors);
+    return runProgramToFiles(argv, dir + "/bookc.out", lastErrors);
   }
 
   // Compiles SGML text (with its DTD in the internal subset) and opens the book.

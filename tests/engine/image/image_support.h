@@ -1,13 +1,9 @@
-// Support for the image library's tests: running the Debian reference tools with argument
-// vectors, reading their Netpbm output, and turning a decoded image into RGB pixels.
+// Support for the image library's tests: reading the Netpbm output of the reference tools and
+// turning a decoded image into RGB pixels.
 #ifndef VORDIX_TESTS_ENGINE_IMAGE_SUPPORT_H
 #define VORDIX_TESTS_ENGINE_IMAGE_SUPPORT_H
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdio.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -16,30 +12,7 @@
 
 #include "engine/image/img.h"
 #include "support/ReadFile.h"
-
-extern char** environ;
-
-// Runs argv with stdin from a file (or /dev/null) and stdout into a file; true on exit 0.
-inline bool runTool(const std::vector<std::string>& argv, const std::string& in, const std::string& out)
-{
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.empty() ? "/dev/null" : in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+#include "support/Spawn.h"
 
 struct Rgb {
     int width = 0, height = 0;

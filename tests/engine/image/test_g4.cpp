@@ -54,8 +54,8 @@ protected:
     // A text bitmap, and one 3100 pixels wide whose runs need the long make-up codes.
     void SetUp() override
     {
-        ASSERT_TRUE(runTool({"pbmtext", "-builtin", "fixed", "Group 4: T.6 round trip"}, "", dir / "t0.pbm"));
-        ASSERT_TRUE(runTool({"pnmenlarge", "3", dir / "t0.pbm"}, "", dir / "text.pbm"));
+        ASSERT_TRUE(runProgramToFile({"pbmtext", "-builtin", "fixed", "Group 4: T.6 round trip"}, dir / "t0.pbm"));
+        ASSERT_TRUE(runProgramToFile({"pnmenlarge", "3", dir / "t0.pbm"}, dir / "text.pbm"));
         std::string wide = "P4\n3100 3\n";
         std::string row(388, '\0');
         row[3000 / 8] = (char)0x80 >> (3000 % 8);
@@ -80,7 +80,7 @@ TEST_F(FaxFiles, OurEncoderDecodesWithLibtiff)
         EXPECT_EQ(raw.substr(0, header.size()), header);
         std::string tiff = dir.write(std::string(name) + ".tif",
                                      wrapInTiff(IMAGEinqWidth(image), IMAGEinqHeight(image), codesOf(raw)));
-        ASSERT_TRUE(runTool({"tifftopnm", tiff}, "", dir / "back.pnm")) << name;
+        ASSERT_TRUE(runProgramToFile({"tifftopnm", tiff}, dir / "back.pnm")) << name;
         EXPECT_EQ(firstDifference(readPnm(dir / "back.pnm"), readPnm(dir / name)), "") << name;
         // And our own decoder reads what our encoder wrote.
         std::string again = dir.write(std::string(name) + ".g4", raw);
@@ -95,9 +95,9 @@ TEST_F(FaxFiles, OurEncoderDecodesWithLibtiff)
 TEST_F(FaxFiles, RawFileCutFromLibtiffOutput)
 {
     // One strip, min-is-white, so the strip is a plain T.6 stream.
-    ASSERT_TRUE(runTool({"pamtotiff", "-g4", "-rowsperstrip", "100000", dir / "text.pbm"}, "", dir / "t.tif"));
+    ASSERT_TRUE(runProgramToFile({"pamtotiff", "-g4", "-rowsperstrip", "100000", dir / "text.pbm"}, dir / "t.tif"));
     std::string tiff = readFile(dir / "t.tif");
-    ASSERT_TRUE(runTool({"tiffdump", dir / "t.tif"}, "", dir / "dump.txt"));
+    ASSERT_TRUE(runProgramToFile({"tiffdump", dir / "t.tif"}, dir / "dump.txt"));
     std::string dump = readFile(dir / "dump.txt");
     auto valueOf = [&](const std::string& tag) {
         size_t at = dump.find(tag);

@@ -57,7 +57,7 @@ public:
             size_t mark = a.find('@');
             argv.push_back(mark == std::string::npos ? a : a.substr(0, mark) + at(a.substr(mark + 1)));
         }
-        return runTool(argv, "", at(step.output));
+        return runProgramToFile(argv, at(step.output));
     }
 
     static EngineTmpDir* dir;

@@ -24,10 +24,10 @@ class Writers : public ::testing::TestWithParam<Written> {};
 TEST_P(Writers, ReferenceDecoderReadsTheSamePicture)
 {
     EngineTmpDir dir;
-    ASSERT_TRUE(runTool({"pbmtext", "-builtin", "fixed", "Writers"}, "", dir / "text.pbm"));
-    ASSERT_TRUE(runTool({"pgmramp", "-lr", "37", "11"}, "", dir / "ramp.pgm"));
-    ASSERT_TRUE(runTool({"ppmpat", "-madras", "37", "11"}, "", dir / "c0.ppm"));
-    ASSERT_TRUE(runTool({"pnmquant", "100", dir / "c0.ppm"}, "", dir / "colour.ppm"));
+    ASSERT_TRUE(runProgramToFile({"pbmtext", "-builtin", "fixed", "Writers"}, dir / "text.pbm"));
+    ASSERT_TRUE(runProgramToFile({"pgmramp", "-lr", "37", "11"}, dir / "ramp.pgm"));
+    ASSERT_TRUE(runProgramToFile({"ppmpat", "-madras", "37", "11"}, dir / "c0.ppm"));
+    ASSERT_TRUE(runProgramToFile({"pnmquant", "100", dir / "c0.ppm"}, dir / "colour.ppm"));
     const Written& w = GetParam();
     for (int mode : {0, 3}) {
         _Image* image = openImage(dir / w.source, mode);
@@ -36,7 +36,7 @@ TEST_P(Writers, ReferenceDecoderReadsTheSamePicture)
         ASSERT_NE(out, nullptr);
         EXPECT_EQ(w.writer(image, out), 0);
         fclose(out);
-        ASSERT_TRUE(runTool({w.reader, dir / "written"}, "", dir / "back.pnm")) << w.name;
+        ASSERT_TRUE(runProgramToFile({w.reader, dir / "written"}, dir / "back.pnm")) << w.name;
         EXPECT_EQ(firstDifference(readPnm(dir / "back.pnm"), readPnm(dir / w.source)), "") << w.name << " mode " << mode;
         IMAGEdestroy(image);
     }
