@@ -19,8 +19,9 @@
 inline std::string typeset(const TempDir& dir, const std::string& name, const std::string& body)
 {
     dir.write(name + ".tex", "\\hoffset=0pt\\voffset=0pt\n" + body + "\n\\end\n");
-    runProgram({"tex", "-interaction=nonstopmode", "-output-directory=" + dir.path(),
-                dir.file(name + ".tex")});
+    runProgramToFiles({"tex", "-interaction=nonstopmode", "-output-directory=" + dir.path(),
+                       dir.file(name + ".tex")},
+                      "/dev/null", "/dev/null");
     std::string dvi = dir.file(name + ".dvi");
     return access(dvi.c_str(), F_OK) == 0 ? dvi : std::string();
 }
