@@ -124,6 +124,33 @@ TEST_F(EqnTest, RealEquationsDrawInsideTheirBox)
     EXPECT_LT(outside * 5, inside);
 }
 
+// In a text line the first character a pixel off the line's baseline pulls the equation onto
+// it; one two pixels off at 12 points (more than a tenth of the size) leaves it where it is.
+TEST_F(EqnTest, AnInlineEquationSnapsOntoTheBaselineOnlyWhenNearlyOnIt)
+{
+    const int lineHeight = 30, y = 10;
+    for (int off : {1, 2}) {
+        SCOPED_TRACE(off);
+        // The document's box: 20 points tall with 3 of depth (DviBytes' postamble and counter).
+        int penY = (int)lround(20 * res) - (int)lround(3 * res) - off;
+        DviBytes d;
+        d.text(DviBytes::fontDef(0, "cmr10", 12)).byte(171).byte(160).num(lround((penY + 0.5) / res * 65536), 4);
+        d.byte(133).byte('n').byte(146).num(20 * 65536, 4).byte(137).num(2 * 65536, 4).num(10 * 65536, 4);
+        d.postFonts = DviBytes::fontDef(0, "cmr10", 12);
+        std::string path = dir.write("line.dvi", d.build());
+        Eqn eqn(context.pg, fonts, nullptr);
+        ASSERT_EQ(eqn.loadFile(path.c_str()), 0);
+        Pdraw canvas(context.pg, 200, 100, 24, nullptr);
+        int width = 0, height = lineHeight;
+        ASSERT_EQ(eqn.render(&canvas, 12, 10, y, 1000, &width, &height), 0);
+        // The character is put (the pen stays); the rule, 20 to 30 points right of it, ends one
+        // pixel above its baseline.
+        int bottom = off == 1 ? y + lineHeight - 1 : y + lineHeight - off - 1;
+        std::string column = columnOf(canvas, 10 + (int)lround(50 * res / 2), bottom - 1, bottom + 1, black);
+        EXPECT_EQ(column, "##.");
+    }
+}
+
 TEST_F(EqnTest, PrintsThroughTheBitmapScaledToTheMeasuredSize)
 {
     std::string dvi = equation(ruleBox);
