@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/ili.h"
+#include "engine/base/os.h"
 #include "engine/print/prt.h"
 #include "print_support.h"
 
@@ -149,6 +150,23 @@ TEST_F(PrintConfig, TypefacesByQuotedNameAndFallingBackToTheFirst)
     EXPECT_EQ(countLines(ps, "/Helvetica-Bold exch definefont pop"), 1);
     EXPECT_EQ(countLines(ps, "/Courier exch definefont pop"), 1);
     EXPECT_TRUE(rendersCleanly(ps));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrintSpoolers, TheDataDirectorysPrintersAreOffered)
+{
+    OSinitData(VORDIX_BINARY_DIR "/data/jqr");
+    _Ilist* list = ILISTnew(0, 1, nullptr, nullptr);
+    PRINTlistSpoolers(nullptr, list);
+    char names[512];
+    EXPECT_STREQ(ILISTcollect(list, names, sizeof names, ","), "lp,letter,a4,legal,landscape,EPS");
+    ILISTdestroy(list);
+    char command[PRINT_COMMAND_MAX];
+    EXPECT_STREQ(PRINTgetSpoolerCmd(nullptr, "a4", command), "lp -o media=a4");
+    EXPECT_STREQ(PRINTgetSpoolerCmd(nullptr, "nowhere", command), "lp");
 }
 
 }  // namespace
