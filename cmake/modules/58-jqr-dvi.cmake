@@ -3,8 +3,8 @@
 vordix_module(jqr_dvi DIRS jqr/dvi USES engine_base)
 vordix_fence_tests(jqr_dvi jqr/dvi/dvi.h)
 
+# jqrtex stands alone: it needs nothing of the library.
 add_executable(jqrtex tools/jqrtex/main.cpp)
-target_link_libraries(jqrtex PRIVATE vordix)
 install(TARGETS jqrtex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The loader's equation tests run jqrtex.
 if(TARGET test_engine_book)

@@ -95,8 +95,8 @@ std::string fencedSource(const std::string& source, const std::string& inputsDir
 // The environment TeX runs in: ours, with the TeX settings replaced.
 std::vector<std::string> texEnvironment(const std::string& inputsDir)
 {
-    static const char* const replaced[] = {"openin_any=",   "openout_any=", "shell_escape=",
-                                           "TEXINPUTS=",    "TEXMFOUTPUT=", "TEXMFCNF_OVERRIDE="};
+    static const char* const replaced[] = {"openin_any=", "openout_any=", "shell_escape=",
+                                           "TEXINPUTS=", "TEXMFOUTPUT="};
     std::vector<std::string> env;
     for (char** e = environ; *e; e++) {
         bool drop = false;
