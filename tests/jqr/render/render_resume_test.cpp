@@ -201,6 +201,10 @@ TEST_F(RenderResumeTest, PassFlagsCutTheElement) {
   std::vector<std::string> end = resume(row, RENDER_ELEMENT, atEnd, 0, RENDER_NO_BOTTOM | RENDER_END_ONLY);
   ASSERT_FALSE(end.empty());
   EXPECT_EQ(end[0].rfind("text " + std::to_string(row) + " @0 'end'", 0), 0u) << end[0];
+  // Resumed at the text after with an offset: its rest, from that offset.
+  std::vector<std::string> middle = resume(row, RENDER_TEXT_AFTER, atEnd, 1);
+  ASSERT_FALSE(middle.empty());
+  EXPECT_EQ(middle[0].rfind("text " + std::to_string(row) + " @1 'nd' x=210", 0), 0u) << middle[0];
   size_t entry = find(RENDER_CB_INFO_HOOK, row, -1);
   std::vector<std::string> cut =
       resume(row, RENDER_ELEMENT, full[entry], 0, RENDER_NO_BOTTOM | RENDER_NO_BREAK_AFTER);
