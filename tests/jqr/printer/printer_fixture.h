@@ -29,7 +29,7 @@ class PrinterTest : public StylesTest {
   void start(_Et* et, _Styles* sheet) {
     finish();
     stream = open_memstream(&psText, &psSize);
-    printer.reset(new Printer(nullptr, stream, builtPsDir().c_str(), "lp"));
+    printer.reset(new Printer(pg, stream, builtPsDir().c_str(), "lp"));
     ASSERT_NE(printer->print, nullptr);
     ASSERT_EQ(printer->startJob(), 1);
     ASSERT_EQ(printer->setRenderer(et, sheet), 1);
@@ -92,6 +92,7 @@ class PrinterTest : public StylesTest {
     return 0;
   }
 
+  Pg* pg = nullptr;  // the display context the printer gets, none by default
   _Et* bk = nullptr;
   _Styles* sh = nullptr;
   std::unique_ptr<Printer> printer;
