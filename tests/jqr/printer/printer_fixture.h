@@ -37,10 +37,11 @@ class PrinterTest : public StylesTest {
     sh = sheet;
   }
 
-  void startOwn(const std::string& sgml, const std::string& sheetText) {
-    _Et* et = book("own", sgml);
+  void startOwn(const std::string& sgml, const std::string& sheetText,
+                const std::string& name = "own") {
+    _Et* et = book(name, sgml);
     ASSERT_TRUE(et);
-    _Styles* s = sheet(sheetText);
+    _Styles* s = sheet(sheetText, false, name + ".v");
     ASSERT_TRUE(s);
     start(et, s);
   }

@@ -58,6 +58,71 @@ TEST_F(PrinterPagesTest, TallSectionsContinueWithoutRepeating) {
     }
 }
 
+// One paragraph longer than a page is moved with its container: every word once, on pages
+// that follow each other.
+TEST_F(PrinterPagesTest, ParagraphLongerThanAPage) {
+  std::string words;
+  for (int i = 1; i <= 900; i++) words += " word" + std::to_string(i) + "q";
+  std::string book = paragraphBook(1, 1);
+  size_t at = book.find("<p>");
+  book.insert(at + 3, words + " ");
+  startOwn(book, kSheet);
+  printer->printElement(ETgetRoot(bk));
+  finish();
+  EXPECT_GE(pages(), 2);
+  ASSERT_TRUE(rendersCleanly(ps));
+  std::string text = " " + allText();
+  for (int i = 1; i <= 900; i++)
+    EXPECT_EQ(occurrences(text, " word" + std::to_string(i) + "q "), 1) << i;
+}
+
+// The progress callback hears every element start; cancel stops the layout there, and what
+// was printed stays in the job.
+TEST_F(PrinterPagesTest, ProgressAndCancel) {
+  startOwn(paragraphBook(2, 5), kSheet);
+  struct Seen {
+    Printer* printer;
+    std::vector<unsigned long> eids;
+    unsigned long stopAt;
+  } seen{printer.get(), {}, first("P", 3)};
+  printer->setCallback(
+      [](void* client, unsigned long eid) {
+        Seen* s = (Seen*)client;
+        s->eids.push_back(eid);
+        if (eid == s->stopAt) s->printer->cancel();
+      },
+      &seen);
+  printer->printElement(ETgetRoot(bk));
+  finish();
+  ASSERT_GE(seen.eids.size(), 4u);
+  EXPECT_EQ(seen.eids[0], ETgetRoot(bk));
+  EXPECT_EQ(seen.eids.back(), seen.stopAt);
+  std::string text = allText();
+  EXPECT_EQ(occurrences(text, "w1x2a"), 1);
+  EXPECT_EQ(occurrences(text, "w1x4a"), 0);
+  EXPECT_EQ(occurrences(text, "w2x1a"), 0);
+}
+
+// Scored text gets its line: under at the baseline, over at the ascent, through at a third of
+// it.
+TEST_F(PrinterPagesTest, ScoredTextGetsItsLine) {
+  struct Case {
+    const char* score;
+    bool expectLine;
+  } cases[] = {{"under", true}, {"over", true}, {"through", true}, {"none", false}};
+  for (const Case& c : cases) {
+    std::string sheetText = kSheet;
+    sheetText.insert(sheetText.find("<style name=\"P\">") + 17,
+                     std::string("<score>") + c.score + "</>");
+    startOwn(paragraphBook(1, 1), sheetText, c.score);
+    printer->printElement(ETgetRoot(bk));
+    finish();
+    EXPECT_EQ(ps.find(" lineto\nstroke") != std::string::npos, c.expectLine)
+        << c.score;
+    EXPECT_TRUE(rendersCleanly(ps)) << c.score;
+  }
+}
+
 // Each page's text lies between the margins, and the pages' runs go down the page.
 TEST_F(PrinterPagesTest, BodyTextStaysInsideTheMargins) {
   startOwn(paragraphBook(1, 60), kSheet);
