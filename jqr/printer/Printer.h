@@ -9,6 +9,8 @@
 // writer drops text and lines, so only the part that did not fit is printed.
 //
 // The print position (x, y, maxY) persists across calls, so elements print one below another.
+// The bound book and stylesheet must outlive the printer: its destruction ends the last page,
+// which draws that page's footer.
 #ifndef VORDIX_JQR_PRINTER_PRINTER_H
 #define VORDIX_JQR_PRINTER_PRINTER_H
 
