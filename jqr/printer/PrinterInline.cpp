@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "engine/base/err.h"
@@ -154,31 +155,36 @@ int loadEquation(Placement& at, Eqn& eqn, const std::string& path, const char* r
     return 1;
 }
 
-int printEquation(Placement& at, const std::string& path, const char* rest)
+// Places a loaded equation at the pen; 0 when it cannot be measured (no display: equations
+// are drawn through the display's fonts), and then the pen stays.
+int placeEquation(Placement& at, Eqn& eqn)
 {
     Printer* p = at.p;
-    Pcolors* colors = p->pg ? new Pcolors(p->pg) : nullptr;
-    Eqn eqn(p->pg, p->fonts, colors);
-    int loaded = loadEquation(at, eqn, path, rest);
-    if (loaded) {
-        int size, lineHeight;
-        equationLimits(at.style, &size, &lineHeight);
-        bool measuring = at.passFlags & RENDER_MEASURE;
-        int width = at.width, height = lineHeight;
-        eqn.print(nullptr, size, *at.x, *at.y, &width, &height);
-        if (!measuring && *at.y + height > p->bottom && !p->pendingText)
-            p->newPage(0, at.y, at.maxY);
-        if (*at.y + height <= p->bottom) {
-            if (!measuring) {
-                int printedWidth = at.width, printedHeight = lineHeight;
-                eqn.print(p->print, size, *at.x, *at.y, &printedWidth, &printedHeight);
-            }
-            *at.x += width;
-            *at.maxY = std::max(*at.maxY, *at.y + height);
-        }
+    int size, lineHeight;
+    equationLimits(at.style, &size, &lineHeight);
+    bool measuring = at.passFlags & RENDER_MEASURE;
+    int width = at.width, height = lineHeight;
+    if (eqn.print(nullptr, size, *at.x, *at.y, &width, &height) != 0)
+        return 0;
+    if (!measuring && *at.y + height > p->bottom && !p->pendingText)
+        p->newPage(0, at.y, at.maxY);
+    if (*at.y + height > p->bottom)
+        return 1;
+    if (!measuring) {
+        int printedWidth = at.width, printedHeight = lineHeight;
+        eqn.print(p->print, size, *at.x, *at.y, &printedWidth, &printedHeight);
     }
-    delete colors;
-    return loaded;
+    *at.x += width;
+    // A short equation inside a taller line keeps the line's depth.
+    *at.maxY = std::max(*at.maxY, *at.y + height);
+    return 1;
+}
+
+int printEquation(Placement& at, const std::string& path, const char* rest)
+{
+    std::unique_ptr<Pcolors> colors(at.p->pg ? new Pcolors(at.p->pg) : nullptr);
+    Eqn eqn(at.p->pg, at.p->fonts, colors.get());
+    return loadEquation(at, eqn, path, rest) && placeEquation(at, eqn);
 }
 
 // Dispatches one object by its inline name; a name without a file prints nothing (an

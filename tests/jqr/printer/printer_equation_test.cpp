@@ -81,3 +81,16 @@ TEST_F(PrinterEquationTest, InlineEquationsKeepToTheLineSpacing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a display an equation cannot be drawn: nothing prints and the text closes up.
+TEST_F(PrinterEquationTest, WithoutADisplayNothingPrints) {
+  pg = nullptr;
+  int gap = 0, dark = 0;
+  printWith("<break-before>line</><break-after>line</>", &gap, &dark);
+  EXPECT_LT(gap, 40);
+  EXPECT_EQ(dark, 0);
+}
+
+}  // namespace
