@@ -92,9 +92,10 @@ void Printer::getRenderer(_Et** et, _Styles** sheet)
         *sheet = styles;
 }
 
+// Without a writer (PRINTnew failed) there is no page to lay out onto.
 int Printer::printElement(unsigned long eid)
 {
-    if (!renderer)
+    if (!renderer || !print)
         return 0;
     moved.clear();
     renderer->drawElement(eid, 0, top, bottom, left, right, RENDER_NO_BOTTOM, &x, &y, &maxY,
@@ -104,7 +105,7 @@ int Printer::printElement(unsigned long eid)
 
 int Printer::drawText(unsigned long eid, _StyleStruct* style, char* text)
 {
-    if (!renderer)
+    if (!renderer || !print)
         return 0;
     renderer->drawText(style, eid, text, left, right, top, bottom, &x, &y, &maxY,
                        RENDER_NO_BOTTOM);

@@ -202,3 +202,22 @@ TEST_F(PrinterPagesTest, SectionBreakRestartsTheNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// A printer whose writer could not be made prints nothing and says so.
+TEST_F(PrinterPagesTest, WithoutAWriterNothingPrints) {
+  _Et* et = book("own", paragraphBook(1, 1));
+  ASSERT_TRUE(et);
+  _Styles* s = sheet(kSheet);
+  ASSERT_TRUE(s);
+  Printer none(nullptr, nullptr, builtPsDir().c_str(), "lp");
+  EXPECT_EQ(none.print, nullptr);
+  EXPECT_EQ(none.startJob(), 0);
+  EXPECT_EQ(none.setRenderer(et, s), 1);
+  EXPECT_EQ(none.printElement(ETgetRoot(et)), 0);
+  EXPECT_EQ(none.drawText(0, STYLESqueryStyle(s, nullptr, et, 1), (char*)"text"), 0);
+  EXPECT_EQ(none.printObject((char*)"x.pgm", nullptr, nullptr, PRINTER_RASTER), 0);
+}
+
+}  // namespace
