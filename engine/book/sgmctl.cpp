@@ -13,6 +13,7 @@
 #include "engine/base/stp.h"
 #include "engine/base/str.h"
 #include "engine/base/utlattr.h"
+#include "engine/book/sgm_eqn.h"
 #include "engine/book/sgmpriv.h"
 #include "engine/book/sgmtree.h"
 
@@ -148,13 +149,13 @@ int _SGMLprocessControl(_Sgml* sgml, _Tok* tok, int offset, const char* shortNam
   if (!control) return 1;
   SgmlTree* tree = _SGMLnewTree(tok, offset, shortName, attrs);
   if (!tree) return 0;
-  char converter[256] = "", program[256] = "", index[256] = "";
+  char converter[256] = "", program[256] = "", options[256] = "", index[256] = "";
   UTILgetAttr(control, "converter", converter, sizeof converter, strXtab_upper);
   UTILgetAttr(control, "program", program, sizeof program, strXtab_upper);
+  UTILgetAttr(control, "options", options, sizeof options, strXtab_upper);
   UTILgetAttr(control, "index", index, sizeof index, strXtab_upper);
   if (converter[0]) {
-    // The equation converter is not part of this loader; its elements are reported.
-    ERRerrNum(nullptr, 4173, converter);
+    if (!_SGMLprocessConverter(sgml, tree, converter, options)) ERRerrNum(nullptr, 4173, converter);
   } else if (program[0] && !processProgram(sgml, tree, program)) {
     ERRerrNum(nullptr, 4173, program);
   }

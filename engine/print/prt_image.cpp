@@ -1,0 +1,162 @@
+/* Rasters: placement of pictures on the page and the hexadecimal image operator. */
+#include "engine/base/os.h"
+#include "engine/image/img.h"
+#include "engine/print/prt_private.h"
+
+static const char hexDigits[] = "0123456789abcdef";
+
+/* 1-bit rows: each byte's complement, so that set pixels print black. */
+static void writeRow1(FILE* out, const unsigned char* row, int width)
+{
+    for (int i = 0; i < (width + 7) / 8; i++) {
+        unsigned char b = (unsigned char)~row[i];
+        fputc(hexDigits[b >> 4], out);
+        fputc(hexDigits[b & 15], out);
+    }
+}
+
+/* 8-bit rows: one digit a pixel, the top four bits of its colour's gray level. */
+static void writeRow8(FILE* out, const unsigned char* row, int width, const unsigned char* lut,
+                      int lutSize)
+{
+    for (int i = 0; i < width; i++) {
+        int gray = 0;
+        if (lut && row[i] < lutSize) {
+            const unsigned char* e = lut + row[i] * 4;
+            gray = (int)(0.299 * e[0] + 0.587 * e[1] + 0.114 * e[2]);
+        }
+        fputc(hexDigits[(gray >> 4) & 15], out);
+    }
+    if (width % 2)
+        fputc('0', out);
+}
+
+void _PRINTwriteRaster(_Print* print, int x, int y, int drawWidth, int drawHeight,
+                       const unsigned char* bits, int width, int height, int stride, int depth,
+                       const unsigned char* lut, int lutSize)
+{
+    if ((depth != 1 && depth != 8) || !bits || width <= 0 || height <= 0)
+        return;
+    int psY = _PRINTpsY(print, y);
+    int bytes = depth == 1 ? (width + 7) / 8 : (width + 1) / 2;
+    _PRINTline(print, "gsave");
+    _PRINTline(print, "%d %d moveto", x, psY);
+    _PRINTline(print, "/imagestr %d string def", bytes);
+    _PRINTline(print, "%d %d translate", x, psY);
+    _PRINTline(print, "%d %d scale", drawWidth, drawHeight);
+    _PRINTline(print, "%d %d %d", width, height, depth == 1 ? 1 : 4);
+    _PRINTline(print, "[%d 0 0 %d 0 %d]", width, -height, height);
+    _PRINTline(print, "{currentfile imagestr readhexstring pop} image");
+    for (int row = 0; row < height; row++) {
+        const unsigned char* r = bits + (size_t)row * stride;
+        if (depth == 1)
+            writeRow1(print->out, r, width);
+        else
+            writeRow8(print->out, r, width, lut, lutSize);
+        fputc('\n', print->out);
+    }
+    _PRINTline(print, "grestore");
+}
+
+struct Placement {
+    int x, top, width, height, next;
+};
+
+/* Where a w x h picture goes below y: on this page when it fits or starts in the upper half,
+ * shrunk to the space above the bottom margin and to the width available. */
+static int place(_Print* print, int x, int y, int available, int w, int h, char justification,
+                 Placement* out)
+{
+    if (y < print->topMargin) {
+        out->next = print->topMargin;
+        return 0;
+    }
+    int bottom = PRINTinqBottom(print);
+    if (y > print->pageHeight / 2 && y + h + 2 * PRINT_IMAGE_GAP > print->pageHeight) {
+        PRINTpageBreak(print);
+        y = print->topMargin;
+    }
+    long dw = w, dh = h;
+    if (y + h + 2 * PRINT_IMAGE_GAP > bottom) {
+        dh = bottom - y - 2 * PRINT_IMAGE_GAP - 1;
+        if (dh < 1) {
+            /* Not even a sliver fits above the bottom margin: the next page. */
+            PRINTpageBreak(print);
+            y = print->topMargin;
+            dh = h < bottom - y - 2 * PRINT_IMAGE_GAP - 1 ? h : bottom - y - 2 * PRINT_IMAGE_GAP - 1;
+        }
+        dw = (long)w * dh / h;
+    }
+    int right = x + (available ? available : print->pageWidth);
+    if (dw > right - x - 1) {
+        long fit = right - x - 1;
+        dh = fit > 0 ? dh * fit / dw : 0;
+        dw = fit > 0 ? fit : 0;
+    }
+    int left = x < print->leftMargin ? print->leftMargin : x;
+    if (justification == 'c')
+        left += (int)((right - left - dw) / 2);
+    else if (justification == 'r')
+        left = (int)(right - dw);
+    out->x = left;
+    out->top = y + PRINT_IMAGE_GAP;
+    out->width = (int)dw;
+    out->height = (int)dh;
+    out->next = y + (int)dh + 2 * PRINT_IMAGE_GAP;
+    return dw > 0 && dh > 0;
+}
+
+int PRINTwriteImage(_Print* print, const char*, int x, int y, int availableWidth,
+                    _Image* image, int, int, char justification)
+{
+    if (!image)
+        return y;
+    if (IMAGEinqDepth(image) > 1 && IMAGEinqDepth(image) != 8 &&
+        !IMAGEconvertDepth(image, 8, nullptr))
+        return y;
+    int w = IMAGEinqWidth(image), h = IMAGEinqHeight(image);
+    if (w <= 0 || h <= 0)
+        return y;
+    Placement at;
+    if (!place(print, x, y, availableWidth, w, h, justification, &at))
+        return at.next;
+    if (!print->pageOpen)
+        _PRINTstartPage(print);
+    int lutSize = 0, used = 0;
+    const unsigned char* lut = IMAGEinqLut(image, &lutSize, &used);
+    _PRINTwriteRaster(print, at.x, at.top + at.height, at.width, at.height, IMAGEinqBits(image),
+                      w, h, IMAGEinqStride(image), IMAGEinqDepth(image), lut, lutSize);
+    return at.next;
+}
+
+int PRINTwriteBitmap(_Print* print, const char*, int x, int y, int availableWidth,
+                     unsigned char* bits, int width, int height, int depth)
+{
+    if (!bits || width <= 0 || height <= 0 || (depth != 1 && depth != 8))
+        return y;
+    Placement at;
+    if (!place(print, x, y, availableWidth, width, height, 'l', &at))
+        return at.next;
+    if (!print->pageOpen)
+        _PRINTstartPage(print);
+    int stride = depth == 1 ? (width + 7) / 8 : width;
+    _PRINTwriteRaster(print, at.x, at.top + at.height, at.width, at.height, bits, width, height,
+                      stride, depth, nullptr, 0);
+    return at.next;
+}
+
+int PRINTwriteBits(_Print* print, int x, int y, int width, int height, int drawWidth,
+                   int drawHeight, unsigned char* bits)
+{
+    if (y > print->pageHeight) {
+        PRINTpageBreak(print);
+        y = print->topMargin;
+    }
+    if (!print->inEndPage && y < print->topMargin)
+        return y;
+    if (!print->pageOpen)
+        _PRINTstartPage(print);
+    _PRINTwriteRaster(print, x, y, drawWidth, drawHeight, bits, width, height, (width + 7) / 8, 1,
+                      nullptr, 0);
+    return y + drawHeight;
+}

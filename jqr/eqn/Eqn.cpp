@@ -1,0 +1,231 @@
+// Equations drawn from their DVI commands with the toolkit's fonts and drawing context.
+#include "jqr/eqn/Eqn.h"
+
+#include <math.h>
+#include <stdlib.h>
+
+#include "engine/base/err.h"
+#include "engine/base/os.h"
+#include "engine/print/prt.h"
+#include "jqr/dvi/dvi.h"
+#include "jqr/pdraw/Pdraw.h"
+#include "jqr/pfonts/Pfont.h"
+#include "jqr/pfonts/Pfonts.h"
+#include "jqr/pg/Pg.h"
+
+namespace {
+
+const int printSize = 30;  // points of the bitmap a printed equation is drawn into
+// The bitmap is made on the X server: an equation larger than this many pixels either way is
+// no equation, and is not printed.
+const int maxBitmapSide = 8192;
+const int noFontsError = 4361;
+
+// Nearest integer, halves away from zero, held within an int.
+int nearest(double value)
+{
+    if (!(value > -2e9 && value < 2e9))
+        return value > 0 ? 2000000000 : -2000000000;
+    return (int)lround(value);
+}
+
+}  // namespace
+
+Eqn::Eqn(Pg* pg_, Pfonts* fonts_, Pcolors*)
+    : pg(pg_), fonts(fonts_), dvi(nullptr), penX(0), penY(0), flags(0)
+{
+}
+
+Eqn::~Eqn()
+{
+    unloadFile();
+}
+
+void Eqn::_pushCallback(_Dvi*, void* client, double* h, double* v)
+{
+    Eqn* eqn = static_cast<Eqn*>(client);
+    *h = eqn->penX;
+    *v = eqn->penY;
+}
+
+int Eqn::_load(_Dvi* reader, int result)
+{
+    if (result != 0) {
+        DVIdestroy(reader);
+        return -2;
+    }
+    unloadFile();
+    dvi = reader;
+    return 0;
+}
+
+int Eqn::loadRegion(_Bio* data, long offset, long length)
+{
+    _Dvi* reader = DVInew(this, _pushCallback);
+    if (!reader)
+        return -1;
+    return _load(reader, DVIload(reader, data, offset, length));
+}
+
+int Eqn::loadFile(const char* path)
+{
+    _Dvi* reader = DVInew(this, _pushCallback);
+    if (!reader)
+        return -1;
+    return _load(reader, DVIloadFile(reader, path));
+}
+
+int Eqn::unloadFile()
+{
+    DVIdestroy(dvi);
+    dvi = nullptr;
+    return 0;
+}
+
+// Walks the document's commands with the pen; y is where the equation's top lies and
+// lineHeight the text line's height in line mode.
+void Eqn::_draw(Pdraw* pdraw, int size, int x, int y, int lineHeight)
+{
+    double res = pg->realResolution;
+    int lineBaseline = y + lineHeight;
+    bool adjusting = (flags & EQN_LINE_MODE) != 0;
+    Pfont* font = nullptr;
+    DviCommand* c;
+    DVIstartSeq(dvi);
+    while (DVInextSeq(dvi, &c)) {
+        switch (c->kind) {
+            case DVI_FONT:
+                font = fonts->queryWithComponents(const_cast<char*>(c->name), nullptr, 0, 0,
+                                                  c->size);
+                pdraw->setFont(font);
+                break;
+            case DVI_SET_CHAR:
+            case DVI_PUT_CHAR: {
+                int baseline = nearest(y + penY);
+                int off = lineBaseline - baseline;
+                if (adjusting && abs(off) >= 1 && abs(off) <= size / 10) {
+                    y += off;
+                    adjusting = false;
+                }
+                char ch = (char)c->code;
+                pdraw->drawText(&ch, 1, nearest(x + penX), nearest(y + penY));
+                if (c->kind == DVI_SET_CHAR && font) {
+                    int w = 0;
+                    font->extent(&ch, 1, nullptr, nullptr, &w, nullptr);
+                    penX += w;
+                }
+                break;
+            }
+            case DVI_SET_RULE:
+            case DVI_PUT_RULE: {
+                double w = c->width * res, h = c->height * res;
+                if (nearest(h - 1) > 0)
+                    pdraw->fillRect(nearest(x + penX), (int)floor(y + penY - h),
+                                    nearest(x + penX + w), nearest(y + penY - 1));
+                else
+                    pdraw->drawLine(nearest(x + penX), nearest(y + penY - 1),
+                                    nearest(x + penX + w), nearest(y + penY - 1));
+                // The pen moves by the rule's width in pixels, on the screen and in the
+                // print bitmap alike.
+                if (c->kind == DVI_SET_RULE)
+                    penX += w;
+                break;
+            }
+            case DVI_MOVE:
+                penX += c->dx * res;
+                penY += trunc(c->dy * res);
+                break;
+            case DVI_POP:
+                penX = c->h;
+                penY = c->v;
+                break;
+        }
+    }
+}
+
+int Eqn::_render(Pdraw* pdraw, int size, int x, int y, int maxWidth, int* width, int* height,
+                 int* offset)
+{
+    penX = penY = 0;
+    if (!dvi)
+        return -1;
+    int largest = DVIgetFontSize(dvi);
+    if (largest == 0) {
+        ERRerrNum(nullptr, noFontsError);
+        largest = 10;
+    }
+    DVIsetMag(dvi, (double)size / largest);
+    double w, h, d;
+    DVIgetGeometry(dvi, &w, &h, &d);
+    double res = pg->realResolution;
+    w *= res;
+    h *= res;
+    d *= res;
+    int lineHeight = (flags & EQN_LINE_MODE) ? *height : 0;
+    int o = 0;
+    if (flags & EQN_LINE_MODE) {
+        o = lineHeight + nearest(d) - nearest(h);
+        y += o;
+        if (offset)
+            *offset = o;
+    }
+    if (pdraw) {
+        if (!(flags & EQN_PRINT_MODE) && maxWidth < w)
+            pdraw->drawRect(x - 2, y - 2, nearest(x + w), nearest(y + h + 1));
+        pdraw->setLineWidth(0);
+        pdraw->imageText = 0;
+        _draw(pdraw, size, x, y, lineHeight - o);
+        if (!(flags & EQN_PRINT_MODE))
+            pdraw->imageText = 1;
+    }
+    *width = nearest(w);
+    *height = nearest(h) + o;
+    return 0;
+}
+
+int Eqn::render(Pdraw* pdraw, int size, int x, int y, int maxWidth, int* width, int* height)
+{
+    if (*height)
+        flags |= EQN_LINE_MODE;
+    int limit = *width;
+    int result = _render(pdraw, size, x, y, maxWidth, width, height, nullptr);
+    if (result == 0 && limit && limit < *width)
+        *width = limit;
+    return result;
+}
+
+int Eqn::print(_Print* job, int size, int x, int y, int* width, int* height)
+{
+    flags |= EQN_PRINT_MODE;
+    if (!job && *height)
+        flags |= EQN_LINE_MODE;
+    if (!pg)
+        return -1;
+    if (size <= 0)
+        return -1;
+    int available = *width, given = *height;
+    int w = available, h = given;
+    if (_render(nullptr, size, x, y, available, &w, &h, nullptr) != 0)
+        return -1;
+    int usedW = available && available < w ? available : w;
+    int usedH = given && given < h && !(job && (flags & EQN_LINE_MODE)) ? given : h;
+    if (job) {
+        int w30 = available * printSize / size, h30 = given * printSize / size, o = 0;
+        _render(nullptr, printSize, 0, 0, w30, &w30, &h30, &o);
+        int shift = o < 0 ? -o : 0;
+        if (w30 > 0 && h30 - o > 0 && w30 <= maxBitmapSide && abs(o) + h30 <= maxBitmapSide) {
+            Pdraw bitmap(pg, w30, abs(o) + h30, 1, nullptr);
+            int lw = available * printSize / size, lh = given * printSize / size;
+            _render(&bitmap, printSize, 0, shift, lw, &lw, &lh, nullptr);
+            unsigned char* bits = nullptr;
+            int depth = 0;
+            if (bitmap.getImage(&bits, &depth, 0, o > 0 ? o : 0, w30, h30 - o))
+                PRINTwriteBits(job, x, y + usedH, w30, h30 - o, usedW, usedH - size * o / printSize,
+                               bits);
+            OSfree(bits);
+        }
+    }
+    *width = usedW;
+    *height = usedH;
+    return 0;
+}

@@ -1,0 +1,253 @@
+// Inline objects on paper: raster images, vector pictures, text files and equations, placed at
+// the print position across the width the renderer offers.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/base/err.h"
+#include "engine/base/utlattr.h"
+#include "engine/book/et.h"
+#include "engine/image/img.h"
+#include "engine/print/prt.h"
+#include "jqr/eqn/Eqn.h"
+#include "jqr/include/styles.h"
+#include "jqr/pcolors/Pcolors.h"
+#include "jqr/printer/Cgm.h"
+#include "jqr/printer/Printer.h"
+#include "jqr/printer/printer_private.h"
+#include "jqr/render/Render.h"
+
+namespace {
+
+// Where one object goes: the element it belongs to, the width offered and the pen.
+struct Placement {
+    Printer* p;
+    Render* r;
+    unsigned long eid;
+    int width;
+    int *x, *y, *maxY;
+    int passFlags;
+    _StyleStruct* style;  // the element's style, null for none
+};
+
+int reportUnreadable(const std::string& path)
+{
+    ERRerrNum(nullptr, PRINTER_ERR_FILE, path.c_str());
+    return 0;
+}
+
+// An object below the pen's line never pushes the pen past the bottom: the page-overflow
+// re-layout is for text, and a picture taller than a page would move it forever.
+void lowerPen(Placement& at, int newY)
+{
+    *at.y = newY;
+    *at.maxY = std::min(newY, at.p->bottom);
+}
+
+int printRaster(Placement& at, const std::string& path)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file)
+        return reportUnreadable(path);
+    _Image* image = IMAGEnew(file, 2);
+    fclose(file);
+    if (!image)
+        return reportUnreadable(path);
+    char justification = at.style ? STYLESinqCharItem(at.style, STYLE_JUSTIFICATION) : 'l';
+    int newY = PRINTwriteImage(at.p->print, "", *at.x, *at.y, at.width, image,
+                               IMAGEinqWidth(image), IMAGEinqHeight(image), justification);
+    IMAGEdestroy(image);
+    lowerPen(at, newY);
+    return 1;
+}
+
+int printVector(Placement& at, const std::string& path, Cgm* given)
+{
+    Printer* p = at.p;
+    Cgm* view = given;
+    if (!view) {
+        view = new Cgm(p->pg, nullptr, p->fonts);
+        if (view->loadFile(path.c_str(), at.width, p->bottom - p->top) != 0) {
+            delete view;
+            return reportUnreadable(path);
+        }
+    }
+    int height = p->bottom - p->top;
+    view->print(nullptr, *at.x, *at.y, at.width, &height);
+    if (*at.y + height > p->bottom)
+        p->newPage(0, at.y, at.maxY);
+    if (height == 0 || *at.y + height > p->bottom)
+        height = p->bottom - *at.y;
+    view->print(p->print, *at.x, *at.y, at.width, &height);
+    lowerPen(at, *at.y + height);
+    if (view != given)
+        delete view;
+    return 1;
+}
+
+int printTextFile(Placement& at, const std::string& path)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file)
+        return reportUnreadable(path);
+    std::string text;
+    char chunk[8192];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
+        text.append(chunk, n);
+    bool failed = ferror(file);
+    fclose(file);
+    if (failed)
+        return reportUnreadable(path);
+    // A text with a NUL ends there, as the renderer reads it.
+    char* copy = strdup(text.c_str());
+    if (!copy) {
+        ERRerrNum(nullptr, PRINTER_ERR_MEMORY, "temp string");
+        return 0;
+    }
+    Printer* p = at.p;
+    at.r->drawText(at.style, at.eid, copy, p->left, p->right, p->top, p->bottom, at.x, at.y,
+                   at.maxY, at.passFlags);
+    free(copy);
+    return 1;
+}
+
+// The equation's size and limits from the element's style; a display equation (one that
+// starts its own line) keeps its natural height, an inline one the line spacing.
+void equationLimits(_StyleStruct* style, int* size, int* lineHeight)
+{
+    if (!style) {
+        *size = 10;
+        *lineHeight = 10;
+        return;
+    }
+    *size = STYLESinqIntegerItem(style, STYLE_FONT_SIZE);
+    char before = STYLESinqCharItem(style, STYLE_BREAK_BEFORE);
+    *lineHeight = before == 'l' || before == 't' ? 0 : STYLESinqIntegerItem(style, STYLE_LINE_SPACING);
+}
+
+// The equation of an element: its file, or the external data of the element that "target"
+// names (the element itself without one).
+int loadEquation(Placement& at, Eqn& eqn, const std::string& path, const char* rest)
+{
+    if (!path.empty())
+        return eqn.loadFile(path.c_str()) == 0 ? 1 : reportUnreadable(path);
+    unsigned long target = at.eid;
+    char value[PRINTER_ATTR_MAX];
+    if (rest && UTILgetAttr(rest, "target", value, sizeof value, nullptr)) {
+        char* end = nullptr;
+        unsigned long id = strtoul(value, &end, 10);
+        if (end != value && *end == '\0')
+            target = id;
+    }
+    _Bio* data = nullptr;
+    long offset = 0;
+    int length = 0;
+    if (!at.p->book || !ETgetAllNData(at.p->book, target, &data, &offset, &length))
+        return 0;
+    if (eqn.loadRegion(data, offset, length) != 0)
+        return reportUnreadable(std::to_string(target));
+    return 1;
+}
+
+// Places a loaded equation at the pen; 0 when it cannot be measured (no display: equations
+// are drawn through the display's fonts), and then the pen stays.
+int placeEquation(Placement& at, Eqn& eqn)
+{
+    Printer* p = at.p;
+    int size, lineHeight;
+    equationLimits(at.style, &size, &lineHeight);
+    bool measuring = at.passFlags & RENDER_MEASURE;
+    int width = at.width, height = lineHeight;
+    if (eqn.print(nullptr, size, *at.x, *at.y, &width, &height) != 0)
+        return 0;
+    if (!measuring && *at.y + height > p->bottom && !p->pendingText)
+        p->newPage(0, at.y, at.maxY);
+    if (*at.y + height > p->bottom)
+        return 1;
+    if (!measuring) {
+        int printedWidth = at.width, printedHeight = lineHeight;
+        eqn.print(p->print, size, *at.x, *at.y, &printedWidth, &printedHeight);
+    }
+    *at.x += width;
+    // A short equation inside a taller line keeps the line's depth.
+    *at.maxY = std::max(*at.maxY, *at.y + height);
+    return 1;
+}
+
+int printEquation(Placement& at, const std::string& path, const char* rest)
+{
+    std::unique_ptr<Pcolors> colors(at.p->pg ? new Pcolors(at.p->pg) : nullptr);
+    Eqn eqn(at.p->pg, at.p->fonts, colors.get());
+    return loadEquation(at, eqn, path, rest) && placeEquation(at, eqn);
+}
+
+// Dispatches one object by its inline name; a name without a file prints nothing (an
+// equation then looks for its data in the book).
+int placeObject(Placement& at, const char* name, const std::string& path, const char* rest,
+                Cgm* given)
+{
+    if (strcasecmp(name, "raster") == 0)
+        return (at.p->flags & PRINTER_RASTERS) && !path.empty() ? printRaster(at, path) : 0;
+    if (strcasecmp(name, "vector") == 0)
+        return !path.empty() || given ? printVector(at, path, given) : 0;
+    if (strcasecmp(name, "text") == 0)
+        return !path.empty() ? printTextFile(at, path) : 0;
+    if (strcasecmp(name, "equation") == 0)
+        return printEquation(at, path, rest);
+    return 0;
+}
+
+_StyleStruct* elementStyle(Printer* p, unsigned long eid)
+{
+    return p->styles && p->book && eid ? STYLESqueryStyle(p->styles, nullptr, p->book, eid) : nullptr;
+}
+
+void _PRINTERinline(Render* r, void* client, const char* name, const char* rest,
+                    unsigned long eid, int width, int* x, int* y, int* maxY, int, int passFlags)
+{
+    Printer* p = (Printer*)client;
+    if (*y > p->bottom)
+        return;
+    char value[PRINTER_ATTR_MAX];
+    std::string path;
+    if (rest && UTILgetAttr(rest, "filename", value, sizeof value, nullptr) &&
+        !p->inlineFile(eid, value, &path)) {
+        reportUnreadable(value);
+        return;
+    }
+    Placement at{p, r, eid, width, x, y, maxY, passFlags, elementStyle(p, eid)};
+    placeObject(at, name, path, rest, nullptr);
+}
+
+}  // namespace
+
+void printerInstallInline(Render* renderer)
+{
+    renderer->setCallback(RENDER_CB_INLINE_OBJECT, _PRINTERinline);
+}
+
+int Printer::printObject(char* filename, char*, void* object, int type)
+{
+    static const char* const names[] = {"raster", "vector", "equation"};
+    if (type < PRINTER_RASTER || type > PRINTER_EQUATION || !print || !renderer)
+        return 0;
+    std::string path;
+    // The caller names its own file: an absolute name stands; a relative one is a figure of
+    // the bound book.
+    if (filename && *filename) {
+        if (filename[0] == '/')
+            path = filename;
+        else if (!inlineFile(0, filename, &path))
+            return reportUnreadable(filename);
+    }
+    Placement at{this, renderer, 0, right - left, &x, &y, &maxY, RENDER_NO_BOTTOM, nullptr};
+    if (y > bottom)
+        return 0;
+    return placeObject(at, names[type - 1], path, nullptr, (Cgm*)object);
+}

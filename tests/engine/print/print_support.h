@@ -1,0 +1,197 @@
+// Print jobs written into memory and looked at as Ghostscript sees them: rendered without
+// error, the text with the positions it lands at, the gray page bitmap.
+#ifndef VORDIX_TESTS_ENGINE_PRINT_SUPPORT_H
+#define VORDIX_TESTS_ENGINE_PRINT_SUPPORT_H
+
+#include <ctype.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/print/prt.h"
+#include "support/ReadFile.h"
+#include "support/Spawn.h"
+#include "support/TempDir.h"
+#include "vordix_build_paths.h"
+
+// The PostScript folder the build stages: our config.dat beside the URW metric files.
+inline std::string builtPsDir()
+{
+    return VORDIX_BINARY_DIR "/data/jqr/ps";
+}
+
+// Runs a job from PRINTnew to PRINTdestroy; the PostScript it wrote.
+inline std::string writeJob(const std::function<void(_Print*)>& draw, const char* printer = "lp",
+                            const std::string& psDir = builtPsDir())
+{
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    _Print* job = PRINTnew(out, psDir.c_str(), printer);
+    if (job) {
+        draw(job);
+        PRINTdestroy(job);
+    }
+    fclose(out);
+    std::string ps(text, size);
+    free(text);
+    return ps;
+}
+
+// Ghostscript's arguments for a page of the given size, safe mode.
+inline std::vector<std::string> gsArgs(const std::string& device, const std::string& output,
+                                       int width = 612, int height = 792)
+{
+    return {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=" + device,
+            "-dDEVICEWIDTHPOINTS=" + std::to_string(width),
+            "-dDEVICEHEIGHTPOINTS=" + std::to_string(height), "-dFIXEDMEDIA",
+            "-sOutputFile=" + output};
+}
+
+// True when Ghostscript renders every page of the job to gray PNG files without an error.
+inline bool rendersCleanly(const std::string& ps)
+{
+    TempDir dir;
+    std::string in = dir.write("job.ps", ps), out;
+    std::vector<std::string> args = gsArgs("pnggray", dir.file("page%d.png"));
+    args.push_back(in);
+    return runProgram(args, &out) && out.find("Error") == std::string::npos;
+}
+
+struct PlacedText {
+    std::string text;
+    int x, y;  // left end and baseline, points from the top-left corner
+    std::string font;
+    double size;
+};
+
+// A character as txtwrite writes it: itself, a named entity or "&#xHEX;", in UTF-8.
+inline std::string unescape(const std::string& c)
+{
+    if (c == "&quot;")
+        return "\"";
+    if (c == "&amp;")
+        return "&";
+    if (c == "&lt;")
+        return "<";
+    if (c == "&gt;")
+        return ">";
+    if (c.compare(0, 3, "&#x") != 0)
+        return c;
+    unsigned long code = std::stoul(c.substr(3), nullptr, 16);
+    std::string out;
+    if (code < 0x80)
+        out += (char)code;
+    else if (code < 0x800) {
+        out += (char)(0xc0 | (code >> 6));
+        out += (char)(0x80 | (code & 0x3f));
+    } else {
+        out += (char)(0xe0 | (code >> 12));
+        out += (char)(0x80 | ((code >> 6) & 0x3f));
+        out += (char)(0x80 | (code & 0x3f));
+    }
+    return out;
+}
+
+// The text runs of every page, as Ghostscript's text extraction places them.
+inline std::vector<PlacedText> placedText(const std::string& ps)
+{
+    TempDir dir;
+    std::string in = dir.write("job.ps", ps), out;
+    std::vector<std::string> args = gsArgs("txtwrite", "-");
+    args.push_back("-dTextFormat=0");
+    args.push_back(in);
+    runProgram(args, &out);
+    std::vector<PlacedText> runs;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        int x, y;
+        char font[128];
+        double size;
+        if (sscanf(line.c_str(), "<span bbox=\"%d %d %*d %*d\" font=\"%127[^\"]\" size=\"%lf\">", &x,
+                   &y, font, &size) == 4) {
+            runs.push_back({"", x, y, font, size});
+            continue;
+        }
+        size_t c = line.find(" c=\""), end = line.rfind("\"/>");
+        if (!runs.empty() && line.compare(0, 5, "<char") == 0 && c != std::string::npos &&
+            end != std::string::npos && end > c + 4)
+            runs.back().text += unescape(line.substr(c + 4, end - c - 4));
+    }
+    return runs;
+}
+
+// The first page as 8-bit gray pixels at 72 dots per inch (one pixel a point), row by row
+// from the top.
+struct GrayPage {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+    int at(int x, int y) const { return pixels[(size_t)y * width + x]; }
+    // Dark pixels (below 128) inside the rectangle.
+    int dark(int x0, int y0, int x1, int y1) const
+    {
+        int n = 0;
+        for (int y = y0; y < y1; y++)
+            for (int x = x0; x < x1; x++)
+                n += at(x, y) < 128;
+        return n;
+    }
+};
+
+inline GrayPage renderGray(const std::string& ps)
+{
+    TempDir dir;
+    std::string in = dir.write("job.ps", ps);
+    std::vector<std::string> args = gsArgs("pgmraw", dir.file("page.pgm"));
+    args.push_back("-dFirstPage=1");
+    args.push_back("-dLastPage=1");
+    args.push_back(in);
+    GrayPage page;
+    if (!runProgram(args))
+        return page;
+    std::string pgm = readFile(dir.file("page.pgm"));
+    // The header: "P5", width, height, maxval, with "#" comments between; one blank after.
+    size_t at = 0;
+    std::vector<long> fields;
+    while (fields.size() < 3 && at < pgm.size()) {
+        if (pgm[at] == '#')
+            at = pgm.find('\n', at);
+        else if (isdigit((unsigned char)pgm[at])) {
+            size_t end = pgm.find_first_not_of("0123456789", at);
+            fields.push_back(std::stol(pgm.substr(at, end - at)));
+            at = end;
+            continue;
+        } else if (pgm[at] == 'P') {
+            at += 2;
+            continue;
+        }
+        if (at != std::string::npos)
+            at++;
+    }
+    if (fields.size() < 3 || at >= pgm.size())
+        return page;
+    page.width = (int)fields[0];
+    page.height = (int)fields[1];
+    page.pixels.assign(pgm.begin() + (long)at + 1, pgm.end());
+    if (page.pixels.size() < (size_t)page.width * page.height)
+        page = GrayPage();
+    return page;
+}
+
+// The number of times a line occurs in the job.
+inline int countLines(const std::string& ps, const std::string& line)
+{
+    int n = 0;
+    std::istringstream lines(ps);
+    std::string l;
+    while (std::getline(lines, l))
+        n += l == line;
+    return n;
+}
+
+#endif

@@ -1,0 +1,145 @@
+// Pictures in a job: 1- and 8-bit images decoded by the image library, placed, justified,
+// moved to the next page or shrunk, and drawn where the page says.
+#include <stdio.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/image/img.h"
+#include "engine/print/prt.h"
+#include "print_support.h"
+
+namespace {
+
+_Image* decode(const std::string& bytes)
+{
+    FILE* f = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+    _Image* image = f ? IMAGEnew(f, 2) : nullptr;
+    if (f)
+        fclose(f);
+    return image;
+}
+
+// A black w x h PBM picture.
+std::string blackPbm(int w, int h)
+{
+    return "P4\n" + std::to_string(w) + " " + std::to_string(h) + "\n" +
+           std::string((size_t)((w + 7) / 8) * h, '\xff');
+}
+
+// A PGM picture: left half black, right half white.
+std::string halfPgm(int w, int h)
+{
+    std::string rows;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            rows += x < w / 2 ? '\0' : '\xff';
+    return "P5\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n" + rows;
+}
+
+struct Placed {
+    int next;
+    std::string ps;
+};
+
+// Places the picture on a fresh job; with somethingAbove, on a page already begun.
+Placed place(const std::string& file, int x, int y, int available, char justification,
+             bool somethingAbove = false)
+{
+    Placed out{};
+    out.ps = writeJob([&](_Print* job) {
+        if (somethingAbove)
+            PRINTsetFont(job, "times", nullptr, 'm', 'r', 12);
+        _Image* image = decode(file);
+        ASSERT_NE(image, nullptr);
+        out.next = PRINTwriteImage(job, "", x, y, available, image, IMAGEinqWidth(image),
+                                   IMAGEinqHeight(image), justification);
+        IMAGEdestroy(image);
+    });
+    return out;
+}
+
+TEST(PrintImages, AOneBitImageIsDrawnBlackBelowThePosition)
+{
+    Placed p = place(blackPbm(50, 40), 100, 200, 0, 'l');
+    EXPECT_EQ(p.next, 200 + 40 + 36);
+    ASSERT_TRUE(rendersCleanly(p.ps));
+    GrayPage page = renderGray(p.ps);
+    ASSERT_EQ(page.width, 612);
+    // Its top 18 points below y.
+    EXPECT_EQ(page.dark(101, 219, 149, 257), 48 * 38);
+    EXPECT_EQ(page.dark(0, 0, 612, 217), 0);
+    EXPECT_EQ(page.dark(0, 259, 612, 792), 0);
+}
+
+TEST(PrintImages, JustificationWithinTheAvailableWidth)
+{
+    struct Case {
+        char justification;
+        int left;
+    };
+    // Available width 300 from x 100: the right limit is 400.
+    for (const Case& c : {Case{'l', 100}, Case{'c', 100 + (300 - 60) / 2}, Case{'r', 400 - 60}}) {
+        SCOPED_TRACE(c.justification);
+        GrayPage page = renderGray(place(blackPbm(60, 20), 100, 300, 300, c.justification).ps);
+        ASSERT_EQ(page.width, 612);
+        EXPECT_EQ(page.dark(c.left + 1, 320, c.left + 59, 338), 58 * 18);
+        EXPECT_EQ(page.dark(0, 318, c.left - 1, 340) + page.dark(c.left + 61, 318, 612, 340), 0);
+    }
+}
+
+TEST(PrintImages, EightBitGrayKeepsItsLevels)
+{
+    Placed p = place(halfPgm(80, 30), 100, 100, 0, 'l');
+    GrayPage page = renderGray(p.ps);
+    ASSERT_EQ(page.width, 612);
+    EXPECT_EQ(page.dark(101, 120, 139, 146), 38 * 26);
+    EXPECT_EQ(page.dark(141, 120, 179, 146), 0);
+    EXPECT_EQ(countLines(p.ps, "80 30 4"), 1);
+}
+
+TEST(PrintImages, ATallImageLowOnThePageGoesToTheNextOneShrunkWhenItMustBe)
+{
+    // Starts in the lower half and does not fit: a new page, at the top margin.
+    Placed moved = place(blackPbm(40, 300), 100, 500, 0, 'l', true);
+    EXPECT_EQ(countLines(moved.ps, "%%Page: 2 2"), 1);
+    EXPECT_EQ(moved.next, 72 + 300 + 36);
+    // One that would end within the page but below the bottom margin stays, shrunk.
+    Placed kept = place(blackPbm(40, 200), 100, 500, 0, 'l', true);
+    EXPECT_EQ(countLines(kept.ps, "%%Page: 2 2"), 0);
+    EXPECT_EQ(kept.next, 500 + (720 - 500 - 37) + 36);
+    // Taller than a page: shrunk to the space above the bottom margin, width in proportion.
+    Placed shrunk = place(blackPbm(100, 1000), 100, 100, 0, 'l');
+    int drawn = 720 - 100 - 37;
+    EXPECT_EQ(shrunk.next, 100 + drawn + 36);
+    EXPECT_EQ(countLines(shrunk.ps, std::to_string(100 * drawn / 1000) + " " +
+                                        std::to_string(drawn) + " scale"), 1);
+    // Too wide: scaled to the available width less one point.
+    Placed narrow = place(blackPbm(400, 100), 100, 100, 201, 'l');
+    EXPECT_EQ(countLines(narrow.ps, "200 50 scale"), 1);
+    // Just above the bottom margin, where not even a sliver fits: the next page at full
+    // size, never a picture of negative height.
+    Placed sliver = place(blackPbm(40, 10), 100, 700, 0, 'l', true);
+    EXPECT_EQ(countLines(sliver.ps, "%%Page: 2 2"), 1);
+    EXPECT_EQ(countLines(sliver.ps, "40 10 scale"), 1);
+    // Above the top margin: nothing, and the top margin comes back.
+    Placed above = place(blackPbm(40, 10), 100, 50, 0, 'l');
+    EXPECT_EQ(above.next, 72);
+    EXPECT_EQ(above.ps.find("image"), std::string::npos);
+}
+
+TEST(PrintImages, BitsAreScaledToTheirDrawnSizeWithTheBottomEdgeAtY)
+{
+    // 16 x 2 bits: the left 8 columns set.
+    unsigned char bits[] = {0xff, 0x00, 0xff, 0x00};
+    int next = 0;
+    std::string ps = writeJob([&](_Print* job) {
+        next = PRINTwriteBits(job, 100, 300, 16, 2, 160, 20, bits);
+    });
+    EXPECT_EQ(next, 320);
+    GrayPage page = renderGray(ps);
+    ASSERT_EQ(page.width, 612);
+    EXPECT_EQ(page.dark(101, 281, 179, 299), 78 * 18);
+    EXPECT_EQ(page.dark(181, 281, 259, 299), 0);
+}
+
+}  // namespace

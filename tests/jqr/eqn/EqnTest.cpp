@@ -1,0 +1,181 @@
+// Equations from DVI files that Debian's TeX made: measured, drawn under Xvfb with the X fonts
+// and printed into a PostScript job through the 30-point bitmap.
+#include <math.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/image/error_log.h"
+#include "engine/print/prt.h"
+#include "engine/print/print_support.h"
+#include "jqr/ToolkitTestSupport.h"
+#include "jqr/dvi/dvi.h"
+#include "jqr/dvi/dvi_support.h"
+#include "jqr/eqn/Eqn.h"
+#include "jqr/pdraw/Pdraw.h"
+#include "jqr/pdraw/PdrawTestSupport.h"
+#include "jqr/pfonts/Pfonts.h"
+
+namespace {
+
+class EqnTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!context.ok())
+            GTEST_SKIP() << "no X server";
+        fonts = new Pfonts(context.pg);
+        res = context.pg->realResolution;
+    }
+    void TearDown() override { delete fonts; }
+
+    // A one-box equation typeset by TeX.
+    std::string equation(const std::string& box)
+    {
+        return typeset(dir, "eq", "\\setbox0=\\hbox{" + box + "}\\count0=\\dp0 \\shipout\\box0");
+    }
+
+    LexoContext context;
+    Pfonts* fonts = nullptr;
+    double res = 1;
+    TempDir dir;
+};
+
+const unsigned long white = 0xffffff, black = 0;
+
+// A black rule 20 x 10 points standing on the baseline, after a character of a 10-point font.
+const char* ruleBox = "\\vrule width 20pt height 10pt depth 0pt";
+
+TEST_F(EqnTest, MeasuresAtTheAskedSize)
+{
+    std::string dvi = equation(std::string("x") + ruleBox);
+    ASSERT_FALSE(dvi.empty());
+    Eqn eqn(context.pg, fonts, nullptr);
+    int width = 0, height = 0;
+    EXPECT_EQ(eqn.render(nullptr, 10, 0, 0, 1000, &width, &height), -1);  // nothing loaded
+    ASSERT_EQ(eqn.loadFile(dvi.c_str()), 0);
+    double w, h, d;
+    _Dvi* reader = eqn.dvi;
+    DVIsetMag(reader, 1);
+    DVIgetGeometry(reader, &w, &h, &d);
+    for (int size : {10, 20}) {
+        width = height = 0;
+        ASSERT_EQ(eqn.render(nullptr, size, 0, 0, 1000, &width, &height), 0);
+        EXPECT_EQ(width, lround(w * size / 10 * res)) << size;
+        EXPECT_EQ(height, lround(h * size / 10 * res)) << size;
+    }
+    // A width given on entry limits the result.
+    width = 5;
+    height = 0;
+    eqn.render(nullptr, 10, 0, 0, 1000, &width, &height);
+    EXPECT_EQ(width, 5);
+    EXPECT_EQ(eqn.loadFile("/nonexistent.dvi"), -2);
+    EXPECT_NE(eqn.dvi, nullptr) << "a failed load keeps the document";
+}
+
+TEST_F(EqnTest, DrawsRulesWhereTeXPutThemAndFramesWhatDoesNotFit)
+{
+    std::string dvi = equation(ruleBox);
+    ASSERT_FALSE(dvi.empty());
+    ErrorLog log;
+    Eqn eqn(context.pg, fonts, nullptr);
+    ASSERT_EQ(eqn.loadFile(dvi.c_str()), 0);
+    Pdraw canvas(context.pg, 200, 100, 24, nullptr);
+    int width = 0, height = 0;
+    ASSERT_EQ(eqn.render(&canvas, 10, 30, 20, 1000, &width, &height), 0);
+    EXPECT_TRUE(log.has(4361)) << "a document without fonts";
+    int rw = (int)lround(20 * res), rh = (int)lround(10 * res);
+    EXPECT_EQ(width, rw);
+    EXPECT_EQ(height, rh);
+    EXPECT_EQ(pixelAt(canvas, 30 + 1, 20 + 1), black);
+    EXPECT_EQ(pixelAt(canvas, 30 + rw - 2, 20 + rh - 2), black);
+    EXPECT_EQ(pixelAt(canvas, 30 + rw + 2, 20 + 2), white);
+    EXPECT_EQ(pixelAt(canvas, 30 + 2, 20 + rh + 2), white);
+    EXPECT_EQ(pixelAt(canvas, 28, 18), white) << "no frame when it fits";
+
+    Pdraw narrow(context.pg, 200, 100, 24, nullptr);
+    width = height = 0;
+    eqn.render(&narrow, 10, 30, 20, 5, &width, &height);
+    // The frame runs 2 pixels outside the top-left corner.
+    EXPECT_EQ(rowOf(narrow, 18, 26, 30, black), "..###");
+    EXPECT_EQ(columnOf(narrow, 28, 16, 20, black), "..###");
+}
+
+TEST_F(EqnTest, RealEquationsDrawInsideTheirBox)
+{
+    std::string dvi = equation("$\\displaystyle E=mc^2+\\sqrt{a_1\\over b}$");
+    ASSERT_FALSE(dvi.empty());
+    Eqn eqn(context.pg, fonts, nullptr);
+    ASSERT_EQ(eqn.loadFile(dvi.c_str()), 0);
+    Pdraw canvas(context.pg, 300, 120, 24, nullptr);
+    int width = 0, height = 0;
+    ASSERT_EQ(eqn.render(&canvas, 12, 10, 10, 1000, &width, &height), 0);
+    ASSERT_GT(width, 30);
+    ASSERT_GT(height, 10);
+    std::vector<unsigned long> pixels = pixelsOf(canvas, 300, 120);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 120; y++)
+        for (int x = 0; x < 300; x++) {
+            bool in = x >= 10 && x < 10 + width + 12 && y >= 0 && y < 10 + height + 4;
+            if (pixels[(size_t)y * 300 + x] != white)
+                (in ? inside : outside)++;
+        }
+    // The X fonts stand in for TeX's: their glyphs may reach a little past TeX's box.
+    EXPECT_GT(inside, 50);
+    EXPECT_LT(outside * 5, inside);
+}
+
+// In a text line the first character a pixel off the line's baseline pulls the equation onto
+// it; one two pixels off at 12 points (more than a tenth of the size) leaves it where it is.
+TEST_F(EqnTest, AnInlineEquationSnapsOntoTheBaselineOnlyWhenNearlyOnIt)
+{
+    const int lineHeight = 30, y = 10;
+    for (int off : {1, 2}) {
+        SCOPED_TRACE(off);
+        // The document's box: 20 points tall with 3 of depth (DviBytes' postamble and counter).
+        int penY = (int)lround(20 * res) - (int)lround(3 * res) - off;
+        DviBytes d;
+        d.text(DviBytes::fontDef(0, "cmr10", 12)).byte(171).byte(160).num(lround((penY + 0.5) / res * 65536), 4);
+        d.byte(133).byte('n').byte(146).num(20 * 65536, 4).byte(137).num(2 * 65536, 4).num(10 * 65536, 4);
+        d.postFonts = DviBytes::fontDef(0, "cmr10", 12);
+        std::string path = dir.write("line.dvi", d.build());
+        Eqn eqn(context.pg, fonts, nullptr);
+        ASSERT_EQ(eqn.loadFile(path.c_str()), 0);
+        Pdraw canvas(context.pg, 200, 100, 24, nullptr);
+        int width = 0, height = lineHeight;
+        ASSERT_EQ(eqn.render(&canvas, 12, 10, y, 1000, &width, &height), 0);
+        // The character is put (the pen stays); the rule, 20 to 30 points right of it, ends one
+        // pixel above its baseline.
+        int bottom = off == 1 ? y + lineHeight - 1 : y + lineHeight - off - 1;
+        std::string column = columnOf(canvas, 10 + (int)lround(50 * res / 2), bottom - 1, bottom + 1, black);
+        EXPECT_EQ(column, "##.");
+    }
+}
+
+TEST_F(EqnTest, PrintsThroughTheBitmapScaledToTheMeasuredSize)
+{
+    std::string dvi = equation(ruleBox);
+    ASSERT_FALSE(dvi.empty());
+    Eqn eqn(context.pg, fonts, nullptr);
+    ASSERT_EQ(eqn.loadFile(dvi.c_str()), 0);
+    int width = 0, height = 0;
+    ASSERT_EQ(eqn.print(nullptr, 10, 100, 200, &width, &height), 0);
+    int measuredW = width, measuredH = height;
+    EXPECT_EQ(measuredW, (int)lround(20 * res));
+    std::string ps = writeJob([&](_Print* job) {
+        PRINTsetFont(job, "times", nullptr, 'm', 'r', 10);
+        int w = 0, h = 0;
+        ASSERT_EQ(eqn.print(job, 10, 100, 200, &w, &h), 0);
+        EXPECT_EQ(w, measuredW);
+        EXPECT_EQ(h, measuredH);
+    });
+    ASSERT_TRUE(rendersCleanly(ps));
+    GrayPage page = renderGray(ps);
+    ASSERT_EQ(page.width, 612);
+    // The bitmap's bottom edge at y + height; the rule fills it.
+    int inner = (measuredW - 2) * (measuredH - 2);
+    EXPECT_GE(page.dark(101, 201, 100 + measuredW - 1, 200 + measuredH - 1), inner * 9 / 10);
+    EXPECT_EQ(page.dark(0, 0, 612, 197), 0);
+    EXPECT_EQ(page.dark(100 + measuredW + 2, 0, 612, 792), 0);
+}
+
+}  // namespace
