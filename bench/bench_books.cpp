@@ -4,86 +4,27 @@
 // over every element of the compiled book reading each text. Prints MB/s of the compile and
 // of onsgmls with their ratio, and elements/s of the walk.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 #include "engine/base/err.h"
 #include "vordix_build_paths.h"
 #include "engine/base/os.h"
 #include "engine/book/et.h"
+#include "support/LargeLinuxdoc.h"
 
-extern char** environ;
 
 namespace {
 
 const size_t kTargetSize = 8u << 20;
 
-int run(const std::vector<std::string>& argv, const std::string& out) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (rc != 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using benchdoc::run;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-struct Input {
-  std::string dir, path;
-  size_t size = 0;
-};
-
-std::string sections(const std::string& dir, const std::string& source, std::string* head) {
-  std::string plain = dir + "/plain.sgml", normal = dir + "/normal.sgml";
-  if (run({"gzip", "-dc", source}, plain) != 0) return "";
-  if (run({"osgmlnorm", "-d", plain}, normal) != 0) return "";
-  std::string text = slurp(normal);
-  size_t first = text.find("<SECT>"), end = text.rfind("</ARTICLE>");
-  if (first == std::string::npos || end == std::string::npos || end < first) return "";
-  if (head) *head = text.substr(0, first);
-  return text.substr(first, end - first);
-}
-
-const Input& input() {
-  static Input in = [] {
-    Input made;
-    char tmpl[] = "/tmp/benchbooksXXXXXX";
-    made.dir = mkdtemp(tmpl) ? tmpl : "/tmp";
-    std::string head;
-    std::string body =
-        sections(made.dir, "/usr/share/doc/linuxdoc-tools/guide.sgml.gz", &head) +
-        sections(made.dir, "/usr/share/doc/linuxdoc-tools/example/example.sgml.gz", nullptr);
-    if (body.empty()) return made;
-    std::string doc = head;
-    while (doc.size() < kTargetSize) doc += body;
-    doc += "</ARTICLE>\n</LINUXDOC>\n";
-    made.path = made.dir + "/large.sgml";
-    std::ofstream(made.path) << doc;
-    made.size = doc.size();
-    return made;
-  }();
+const benchdoc::Document& input() {
+  static benchdoc::Document in = benchdoc::largeLinuxdoc(kTargetSize);
   return in;
 }
 
@@ -98,7 +39,7 @@ double since(std::chrono::steady_clock::time_point start) {
 }
 
 void BM_CompileBook(benchmark::State& state) {
-  const Input& in = input();
+  const benchdoc::Document& in = input();
   if (!in.size) return state.SkipWithError("the linuxdoc documents are not installed");
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
@@ -112,7 +53,7 @@ void BM_CompileBook(benchmark::State& state) {
 BENCHMARK(BM_CompileBook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_ReferenceParser(benchmark::State& state) {
-  const Input& in = input();
+  const benchdoc::Document& in = input();
   if (!in.size) return state.SkipWithError("the linuxdoc documents are not installed");
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
@@ -128,7 +69,7 @@ BENCHMARK(BM_ReferenceParser)->Unit(benchmark::kMillisecond)->UseRealTime()->Min
 void quiet(void*, const char*, const char*, int) {}
 
 void BM_WalkBook(benchmark::State& state) {
-  const Input& in = input();
+  const benchdoc::Document& in = input();
   if (!in.size) return state.SkipWithError("the linuxdoc documents are not installed");
   ERRrouteErrors(nullptr, nullptr);
   ERRsetMessageCallback(nullptr, quiet, nullptr);

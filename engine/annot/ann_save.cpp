@@ -2,7 +2,7 @@
 #include "engine/annot/ann_private.h"
 
 #include "engine/annot/markup.h"
-#include "engine/annot/savefile.h"
+#include "engine/base/savefile.h"
 #include "engine/base/err.h"
 #include "engine/base/hsh.h"
 

@@ -153,7 +153,7 @@ void includeFiles(Loader& loader, char* list, int depth)
         char path[VALUE_SIZE];
         OSresolvePath(part, path, VALUE_SIZE);
         if (readFile(loader, path, "UNIX", depth + 1) < 0)
-            ERRerrNum(nullptr, INCLUDE_ERROR);
+            ERRerrNum(nullptr, INCLUDE_ERROR, path);
     }
 }
 

@@ -1,5 +1,5 @@
 // Temporary file beside the target, renamed over it only after a clean close.
-#include "engine/annot/savefile.h"
+#include "engine/base/savefile.h"
 
 #include <errno.h>
 #include <stdlib.h>

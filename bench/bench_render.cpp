@@ -1,0 +1,148 @@
+// The element renderer laying out one whole large real book (the linuxdoc guide's and
+// example's sections repeated to about 2 MB, compiled by the book compiler, with the linuxdoc
+// full-text sheet) at a page width of 468 units, measuring text as a fixed-width font; beside
+// it fmt (coreutils) filling the same book's plain text into lines of the same width in
+// characters. Prints elements/s and lines/s of the layout, lines/s of fmt, and their ratio.
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "engine/base/err.h"
+#include "engine/base/os.h"
+#include "engine/book/et.h"
+#include "jqr/include/styles.h"
+#include "jqr/render/Render.h"
+#include "support/LargeLinuxdoc.h"
+#include "vordix_build_paths.h"
+
+namespace {
+
+const size_t kTargetSize = 2u << 20;
+const int kPageWidth = 468;  // 6.5 inches in points
+const int kCharWidth = 6;    // a 12-point fixed-width font
+
+struct Rate {
+  double amount = 0, seconds = 0;
+  double perSecond() const { return seconds > 0 ? amount / seconds : 0; }
+};
+Rate elementRate, lineRate, fmtRate;
+
+double since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void quiet(void*, const char*, const char*, int) {}
+
+// The compiled large book, compiled once; empty dir when it cannot be made.
+const benchdoc::Document& book() {
+  static benchdoc::Document doc = [] {
+    benchdoc::Document d = benchdoc::largeLinuxdoc(kTargetSize);
+    if (d.size && benchdoc::run({VORDIX_BOOKC, "compile", d.dir, "large", d.path}, "/dev/null") != 0)
+      d.size = 0;
+    return d;
+  }();
+  return doc;
+}
+
+struct Counts {
+  long elements = 0, lines = 0;
+  int lastBaseline = -1;
+};
+
+void extent(Render*, void*, _StyleStruct*, const char* text, int length, int* ascent,
+            int* descent, int* width) {
+  *ascent = 9, *descent = 3;
+  *width = (text ? length : 1) * kCharWidth;
+}
+void text(Render*, void* client, _StyleStruct*, const char*, int, int, int baseline,
+          unsigned long, int, int, int) {
+  Counts* c = (Counts*)client;
+  if (baseline != c->lastBaseline) c->lines++;
+  c->lastBaseline = baseline;
+}
+void start(Render*, void* client, unsigned long, int, int*, int*, int*, int, int) {
+  ((Counts*)client)->elements++;
+}
+
+void BM_RenderBook(benchmark::State& state) {
+  const benchdoc::Document& doc = book();
+  if (!doc.size) return state.SkipWithError("the linuxdoc documents are not installed");
+  ERRrouteErrors(nullptr, nullptr);
+  ERRsetMessageCallback(nullptr, quiet, nullptr);
+  OSvalidateLocale(VORDIX_SOURCE_DIR "/data/jqr/config/");
+  _Et* et = ETnew(doc.dir.c_str(), "large");
+  _Styles* sheet = STYLESnewFromFile(
+      doc.dir.c_str(), VORDIX_SOURCE_DIR "/data/jqr/styles/linuxdoc/fulltext.v");
+  if (!et || !sheet) return state.SkipWithError("the book or its sheet does not open");
+  Counts counts;
+  Render render(et, ETgetRoot(et), sheet, &counts);
+  render.setCallback(RENDER_CB_TEXT_EXTENT, extent);
+  render.setCallback(RENDER_CB_DRAW_TEXT, text);
+  render.setCallback(RENDER_CB_ELEMENT_START, start);
+  for (auto _ : state) {
+    counts = Counts();
+    STYLESreset(sheet);
+    auto begin = std::chrono::steady_clock::now();
+    int x = 0, y = 0, maxY = 0;
+    render.drawElement(ETgetRoot(et), 0, 0, 0, 0, kPageWidth, RENDER_NO_BOTTOM, &x, &y, &maxY,
+                       RENDER_ELEMENT);
+    double seconds = since(begin);
+    elementRate.seconds += seconds, elementRate.amount += counts.elements;
+    lineRate.seconds += seconds, lineRate.amount += counts.lines;
+  }
+  state.counters["elements"] = (double)counts.elements;
+  state.counters["lines"] = (double)counts.lines;
+  STYLESdestroy(sheet);
+  ETdestroy(et);
+}
+BENCHMARK(BM_RenderBook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// fmt filling the book's plain text (paragraphs one to a line) at the same width in characters.
+void BM_FmtPeer(benchmark::State& state) {
+  const benchdoc::Document& doc = book();
+  if (!doc.size) return state.SkipWithError("the linuxdoc documents are not installed");
+  std::string plain = doc.dir + "/plain.txt", out = doc.dir + "/fmt.txt";
+  if (access(plain.c_str(), R_OK) != 0) {
+    _Et* et = ETnew(doc.dir.c_str(), "large");
+    if (!et) return state.SkipWithError("the book does not open");
+    std::ofstream file(plain);
+    for (unsigned long c = 1; c <= ETgetElementCount(et); c++)
+      if (const char* t = ETisCdata(et, c) ? ETgetText(et, c) : nullptr) file << t << "\n\n";
+    ETdestroy(et);
+  }
+  std::string width = std::to_string(kPageWidth / kCharWidth);
+  for (auto _ : state) {
+    auto begin = std::chrono::steady_clock::now();
+    if (benchdoc::run({"fmt", "-w", width, plain}, out) != 0)
+      return state.SkipWithError("fmt could not be run");
+    double seconds = since(begin);
+    std::string filled = benchdoc::slurp(out);
+    fmtRate.seconds += seconds;
+    fmtRate.amount += (double)std::count(filled.begin(), filled.end(), '\n');
+  }
+}
+BENCHMARK(BM_FmtPeer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (elementRate.seconds > 0) {
+    printf("input: %.1f MB of linuxdoc sections, page width %d\n", book().size / 1e6, kPageWidth);
+    printf("layout: %.0f elements/s, %.0f lines/s\n", elementRate.perSecond(),
+           lineRate.perSecond());
+  }
+  if (lineRate.seconds > 0 && fmtRate.seconds > 0)
+    printf("fmt -w %d: %.0f lines/s, ratio (layout / fmt lines per second): %.2f\n",
+           kPageWidth / kCharWidth, fmtRate.perSecond(), lineRate.perSecond() / fmtRate.perSecond());
+  if (book().size) OSrmdir(book().dir.c_str(), 1);
+  return 0;
+}

@@ -1,0 +1,187 @@
+// The sample books resolved against the stylesheets of their document types: every element
+// resolves without a report, and headings, paragraphs, lists, emphasis, code and tables are
+// styled as such.
+#include "styles_fixture.h"
+
+#include <map>
+
+#include "engine/base/str.h"
+#include "engine/base/utlattr.h"
+#include "vordix_build_paths.h"
+
+namespace {
+
+const std::string samples = VORDIX_BINARY_DIR "/samples";
+
+class StylesSampleTest : public StylesTest {
+ protected:
+  // Opens a sample book and its sheet of that kind; skips when the book was not compiled here.
+  bool openSample(const std::string& name, const std::string& sheetFile) {
+    sample = ETnew(samples.c_str(), name.c_str());
+    if (!sample) return false;
+    std::string path = samples + "/books/" + name + "/styles/" + sheetFile;
+    s = keep(STYLESnewFromFile(samples.c_str(), path.c_str()));
+    return s != nullptr;
+  }
+  void TearDown() override {
+    ETdestroy(sample);
+    StylesTest::TearDown();
+  }
+  // The first element of that short type, 0 when there is none.
+  EtElement first(const char* type, int nth = 1) {
+    for (EtElement e = 1; e <= ETgetElementCount(sample); e++)
+      if (strcmp(ETgetShortType(sample, e), type) == 0 && --nth == 0) return e;
+    return 0;
+  }
+  _StyleStruct* style(EtElement e) { return STYLESqueryStyle(s, nullptr, sample, e); }
+  std::string text(EtElement e, int field) {
+    const char* t = STYLESinqStringItem(style(e), field);
+    return t ? t : "";
+  }
+  // Every element of the book resolves, in document order as a view lays it out.
+  void resolveAll() {
+    EtElement count = ETgetElementCount(sample);
+    ASSERT_GT(count, 10u);
+    for (EtElement e = 1; e <= count; e++) {
+      ASSERT_TRUE(style(e)) << e;
+      STYLESclean(s);
+    }
+    EXPECT_TRUE(messages.empty()) << messages[0].second;
+  }
+  _Et* sample = nullptr;
+  _Styles* s = nullptr;
+};
+
+TEST_F(StylesSampleTest, LinuxDocGuide) {
+  if (!openSample("guide", "fulltext.v")) GTEST_SKIP() << "sample book guide not compiled";
+  resolveAll();
+  EtElement heading = first("HEADING");  // of the first section
+  EXPECT_EQ(STYLESinqCharItem(style(heading), STYLE_FONT_WEIGHT), 'b');
+  EXPECT_EQ(STYLESinqIntegerItem(style(heading), STYLE_FONT_SIZE), 17);
+  EXPECT_EQ(text(heading, STYLE_TEXT_BEFORE), "1. ");
+  EtElement sect1Heading = ETgetFChild(sample, first("SECT1", 2));
+  EXPECT_EQ(text(sect1Heading, STYLE_TEXT_BEFORE), "1.2 ");
+  EXPECT_EQ(STYLESinqIntegerItem(style(sect1Heading), STYLE_FONT_SIZE), 14);
+  EtElement p = first("P");
+  EXPECT_EQ(STYLESinqCharItem(style(p), STYLE_BREAK_BEFORE), 'l');
+  EXPECT_EQ(STYLESinqIntegerItem(style(p), STYLE_SPACE_BEFORE), 6);
+  EXPECT_EQ(STYLESinqCharItem(style(first("EM")), STYLE_FONT_SLANT), 'i');
+  EXPECT_EQ(text(first("TT"), STYLE_FONT_FAMILY), "courier");
+  EtElement verb = first("VERB");
+  EXPECT_EQ(STYLESinqCharItem(style(verb), STYLE_JUSTIFICATION), 'v');
+  EXPECT_EQ(text(verb, STYLE_FONT_FAMILY), "courier");
+  EtElement item = first("ITEM");
+  EXPECT_EQ(text(item, STYLE_TEXT_BEFORE), "- ");
+  EXPECT_GT(STYLESinqIntegerItem(style(item), STYLE_LEFT_INDENT), 12);
+  EXPECT_EQ(STYLESinqCharItem(style(first("TOC")), STYLE_HIDE), 'a');
+  EXPECT_EQ(text(first("URL"), STYLE_TEXT_BEFORE).rfind("http://", 0), 0u);
+  // The article's sections name their headings as titles.
+  EXPECT_EQ(text(first("SECT"), STYLE_TITLE_TAG), "HEADING");
+}
+
+TEST_F(StylesSampleTest, LinuxDocExampleTablesAndEnumerations) {
+  if (!openSample("example", "fulltext.v")) GTEST_SKIP() << "sample book example not compiled";
+  resolveAll();
+  EtElement tabular = first("TABULAR");
+  ASSERT_NE(tabular, 0u);
+  EXPECT_EQ(STYLESinqCharItem(style(tabular), STYLE_HRULE), 's');
+  EXPECT_EQ(text(first("COLSEP"), STYLE_TEXT_BEFORE), " | ");
+  EXPECT_EQ(STYLESinqCharItem(style(first("ROWSEP")), STYLE_BREAK_AFTER), 'l');
+  EtElement enumItem = ETgetFChild(sample, first("ENUM"));
+  EXPECT_EQ(text(enumItem, STYLE_TEXT_BEFORE), "1. ");
+  EXPECT_EQ(text(ETgetRSister(sample, enumItem), STYLE_TEXT_BEFORE), "2. ");
+}
+
+// The virtual book of both LinuxDoc documents resolves through its parts.
+TEST_F(StylesSampleTest, LinuxDocVirtualBook) {
+  if (!openSample("linuxdoc", "fulltext.v")) GTEST_SKIP() << "sample book linuxdoc not made";
+  resolveAll();
+  EtElement secondArticle = first("ARTICLE", 2);
+  ASSERT_NE(secondArticle, 0u);
+  EtElement heading = first("HEADING");
+  EXPECT_EQ(text(heading, STYLE_TEXT_BEFORE), "1. ");
+  EXPECT_EQ(STYLESinqCharItem(style(first("VERB")), STYLE_JUSTIFICATION), 'v');
+}
+
+TEST_F(StylesSampleTest, DocBookManualPage) {
+  if (!openSample("manpage", "fulltext.v")) GTEST_SKIP() << "sample book manpage not compiled";
+  resolveAll();
+  EtElement title = ETgetFChild(sample, first("REFSECT1"));
+  ASSERT_STREQ(ETgetShortType(sample, title), "TITLE");
+  EXPECT_EQ(STYLESinqCharItem(style(title), STYLE_FONT_WEIGHT), 'b');
+  EXPECT_EQ(STYLESinqIntegerItem(style(title), STYLE_FONT_SIZE), 14);
+  EXPECT_EQ(text(first("OPTION"), STYLE_FONT_FAMILY), "courier");
+  EXPECT_EQ(STYLESinqCharItem(style(first("REPLACEABLE")), STYLE_FONT_SLANT), 'i');
+  EXPECT_EQ(STYLESinqCharItem(style(first("PARA")), STYLE_BREAK_BEFORE), 'l');
+  EXPECT_EQ(STYLESinqCharItem(style(first("REFENTRYINFO")), STYLE_HIDE), 'a');
+  EXPECT_EQ(STYLESinqCharItem(style(first("TERM")), STYLE_FONT_WEIGHT), 'b');
+  // Optional arguments of the synopsis stand in brackets, required groups in braces, and the
+  // choices of a group are separated by bars.
+  EtElement group = first("GROUP");
+  EXPECT_EQ(text(group, STYLE_TEXT_BEFORE), "{");
+  EXPECT_EQ(text(group, STYLE_TEXT_AFTER), "} ");
+  EtElement choice = ETgetFChild(sample, group);
+  EXPECT_EQ(text(choice, STYLE_TEXT_BEFORE), "");
+  EXPECT_EQ(text(ETgetRSister(sample, choice), STYLE_TEXT_BEFORE), "| ");
+  EXPECT_EQ(text(first("GROUP", 2), STYLE_TEXT_BEFORE), "[");
+  EtElement arg = ETgetRSister(sample, first("GROUP", 3));
+  ASSERT_STREQ(ETgetShortType(sample, arg), "ARG");
+  EXPECT_EQ(text(arg, STYLE_TEXT_BEFORE), "[");
+  EXPECT_EQ(text(arg, STYLE_TEXT_AFTER), "] ");
+}
+
+TEST_F(StylesSampleTest, TocSheetsNameTheirLevelsAndTitles) {
+  const std::pair<const char*, const char*> books[] = {{"guide", "HEADING"}, {"manpage", "TITLE"}};
+  for (auto& b : books) {
+    SCOPED_TRACE(b.first);
+    ETdestroy(sample);
+    sample = nullptr;
+    if (!openSample(b.first, "toc.tv")) continue;
+    resolveAll();
+    char levels[64] = "";
+    EXPECT_TRUE(UTILgetAttr(STYLESinqSheetAttributes(s), "levels", levels, sizeof levels,
+                            strXtab_lower));
+    EXPECT_STREQ(levels, "3");
+    EtElement container = first(strcmp(b.first, "guide") == 0 ? "SECT" : "REFSECT1");
+    EXPECT_EQ(text(container, STYLE_TITLE_TAG), b.second);
+  }
+}
+
+// A real sheet read for editing and written out resolves every element of its book as the
+// sheet itself does.
+TEST_F(StylesSampleTest, RealSheetsRoundTrip) {
+  const std::pair<const char*, const char*> books[] = {
+      {"guide", "fulltext.v"}, {"example", "fulltext.v"}, {"manpage", "fulltext.v"},
+      {"guide", "toc.tv"}, {"manpage", "toc.tv"}};
+  for (auto& b : books) {
+    SCOPED_TRACE(std::string(b.first) + " " + b.second);
+    ETdestroy(sample);
+    sample = nullptr;
+    if (!openSample(b.first, b.second)) continue;
+    std::string path = samples + "/books/" + b.first + "/styles/" + b.second;
+    _Styles* edit = keep(STYLESnewFromFileWithAll(samples.c_str(), path.c_str(), nullptr,
+                                                  nullptr, nullptr));
+    ASSERT_TRUE(edit);
+    std::string copy = dir + "/copy" + b.second;
+    ASSERT_EQ(STYLESwriteToFile(edit, copy.c_str()), 1);
+    _Styles* again = keep(STYLESnewFromFile(samples.c_str(), copy.c_str()));
+    ASSERT_TRUE(again);
+    for (EtElement e = 1; e <= ETgetElementCount(sample); e++) {
+      ASSERT_EQ(describe(STYLESqueryStyle(again, nullptr, sample, e)), describe(style(e))) << e;
+      STYLESclean(s);
+      STYLESclean(again);
+    }
+    EXPECT_TRUE(messages.empty()) << messages[0].second;
+  }
+}
+
+// The default sheets of the data directory read without a report.
+TEST_F(StylesSampleTest, DefaultSheetsRead) {
+  for (const char* name : {"default.v", "default.tv", "default.pv", "default.rev"}) {
+    std::string path = std::string(VORDIX_SOURCE_DIR) + "/data/jqr/config/C/styles/" + name;
+    EXPECT_TRUE(keep(STYLESnewFromFile(nullptr, path.c_str()))) << name;
+  }
+  EXPECT_TRUE(messages.empty()) << messages[0].second;
+}
+
+}  // namespace
