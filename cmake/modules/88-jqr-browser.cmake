@@ -1,0 +1,12 @@
+# The document view: a book's elements laid out by the renderer into a scrolled window, with
+# layout records for repainting, scrolling and the owner's geometry queries.
+vordix_module(jqr_browser DIRS jqr/browser USES jqr_widgets jqr_render engine_annot engine_index
+  LIBS vordix_motif UI)
+
+# The tests and the benchmark show the sample books with their stylesheets.
+if(TARGET test_jqr_browser)
+  add_dependencies(test_jqr_browser bookc sample_styles)
+endif()
+if(TARGET bench_browser)
+  add_dependencies(bench_browser bookc sample_styles)
+endif()
