@@ -1,0 +1,149 @@
+// A sample book shown in the view: what the records say is what is on the screen, headings are
+// larger than body text, and the view pages and moves as a reader expects.
+#include <strings.h>
+
+#include <set>
+
+#include "browser_fixture.h"
+
+TEST_F(BrowserTest, TextIsDrawnWhereTheRecordsSayAndHeadingsAreLarger)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook());
+    screenshot("top");
+    ASSERT_FALSE(tops.empty());
+    EXPECT_EQ(tops.front().second, 0);
+
+    std::vector<_BrowserGeomRec> text = textRecords();
+    ASSERT_GT(text.size(), 5u);
+    XImage* img = grab();
+    ASSERT_TRUE(img);
+    unsigned long background = XGetPixel(img, 2, img->height - 2);
+    int heading = 0, body = 0;
+    for (const _BrowserGeomRec& r : text) {
+        if (r.y2 > view->viewHeight)
+            continue;
+        // Every piece inside the window has ink in its box, and none lies left of the margin.
+        EXPECT_GT(inked(img, r.x1, r.y1, r.x2, r.y2 + r.descent, background), 0)
+            << "piece of element " << r.eid << " at " << r.x1 << "," << r.y1;
+        EXPECT_GE(r.x1, 25);
+        unsigned long parent = ETgetParent(book, r.eid);
+        int height = r.y2 - r.y1;
+        if (strcasecmp(ETgetShortType(book, parent), "HEADING") == 0 ||
+            strcasecmp(ETgetShortType(book, parent), "TITLE") == 0)
+            heading = std::max(heading, height);
+        else if (strcasecmp(ETgetShortType(book, parent), "P") == 0)
+            body = body ? std::min(body, height) : height;
+    }
+    // Nothing is drawn in the left margin.
+    EXPECT_EQ(inked(img, 0, 0, 20, img->height, background), 0);
+    XDestroyImage(img);
+    ASSERT_GT(heading, 0);
+    ASSERT_GT(body, 0);
+    EXPECT_GT(heading, body);
+}
+
+TEST_F(BrowserTest, PageDownThenPageUpReturnsToTheFirstLine)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook());
+    auto first = firstLine();
+    ASSERT_NE(first.first, 0u);
+    scroll(2);
+    ASSERT_TRUE(settle());
+    screenshot("page-down");
+    auto second = firstLine();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(tops.back().second, 1);
+    scroll(2);
+    ASSERT_TRUE(settle());
+    screenshot("page-down-2");
+    scroll(1);
+    ASSERT_TRUE(settle());
+    scroll(1);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(firstLine(), first);
+}
+
+TEST_F(BrowserTest, LineDownThenLineUpReturnsToTheFirstLine)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook());
+    auto first = firstLine();
+    scroll(4);
+    ASSERT_TRUE(settle());
+    auto second = firstLine();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(tops.back().second, 2);
+    scroll(3);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(firstLine(), first);
+}
+
+TEST_F(BrowserTest, MoveToADeepElementShowsIt)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook());
+    unsigned long sect = firstOfType("SECT2", 3);
+    ASSERT_NE(sect, 0u);
+    unsigned long heading = ETgetFChild(book, sect);
+    tops.clear();
+    view->moveToElement(sect, 1, 0);
+    ASSERT_TRUE(settle());
+    screenshot("deep-element");
+    ASSERT_EQ(tops.size(), 1u);
+    EXPECT_EQ(tops[0].first, view->top.eid);
+    EXPECT_TRUE(ETisDescendant(book, heading, view->top.eid) ||
+                ETisDescendant(book, view->top.eid, sect));
+    int x, y, w, h;
+    unsigned long text = ETgetFChild(book, heading);
+    ASSERT_TRUE(view->getElementGeometry(text, &x, &y, &w, &h));
+    EXPECT_LT(y, view->viewHeight / 4);
+    EXPECT_TRUE(view->isElementVisible(text));
+    // The scroll bar follows the top element.
+    EXPECT_EQ(view->getCurrentValue(MGR_VERTICAL), (long)(view->top.eid - view->rootEid));
+}
+
+TEST_F(BrowserTest, PagingThroughTheWholeBookVisitsEveryElementOnceInOrder)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook(640, 400));
+    std::vector<unsigned long> seen;
+    std::set<unsigned long> seenSet;
+    for (int page = 0; page < 2000; page++) {
+        for (const _BrowserGeomRec& r : records(true)) {
+            if (r.kind != RENDER_TEXT || r.y1 < 0 || r.y2 > view->viewHeight)
+                continue;
+            if (!seen.empty() && r.eid == seen.back())
+                continue;
+            // A page repeats at most its last line: an element seen before is the last one.
+            ASSERT_EQ(seenSet.count(r.eid), 0u) << "element " << r.eid << " again on page " << page;
+            ASSERT_TRUE(seen.empty() || r.eid > seen.back());
+            seen.push_back(r.eid);
+            seenSet.insert(r.eid);
+        }
+        auto before = std::make_pair(view->top.eid, view->top.offset);
+        scroll(2);
+        settle();
+        if (std::make_pair(view->top.eid, view->top.offset) == before)
+            break;
+    }
+    // Every element with text that the sheet shows was on some page.
+    int missing = 0;
+    for (unsigned long e = 1; e <= ETgetElementCount(book); e++) {
+        const char* t = ETgetText(book, e);
+        if (!ETisCdata(book, e) || !t || strspn(t, " \t\r\n") == strlen(t))
+            continue;
+        bool hidden = false;
+        for (unsigned long a = e; a && !hidden; a = ETgetParent(book, a)) {
+            _StyleStruct* s = STYLESqueryStyle(sheet, nullptr, book, a);
+            char hide = s ? STYLESinqCharItem(s, STYLE_HIDE) : 'o';
+            hidden = hide == 'a' || hide == 'c' || (a == e && hide == 't');
+        }
+        if (!hidden && !seenSet.count(e)) {
+            ADD_FAILURE() << "element " << e << " never shown: " << std::string(t).substr(0, 40);
+            if (++missing > 5)
+                break;
+        }
+    }
+}
