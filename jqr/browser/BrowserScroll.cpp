@@ -191,7 +191,8 @@ void Browser::_pageDown()
         last = r;
         if (_BROWSERisSideRule(r->kind))
             continue;
-        int chosenBottom = chosen ? _BROWSERrecordBottom(chosen) : 0;
+        // A line's top is the baseline of the line above: the descent overlaps it.
+        int chosenBottom = chosen ? chosen->y2 : 0;
         bool fits = _BROWSERrecordBottom(r) <= viewHeight ||
                     (r->kind == RENDER_INLINE && r->y1 < viewHeight);
         if (r->y1 >= chosenBottom && fits) {

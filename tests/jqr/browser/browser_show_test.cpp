@@ -5,6 +5,7 @@
 #include <set>
 
 #include "browser_fixture.h"
+#include "jqr/browser/browser_private.h"
 
 TEST_F(BrowserTest, TextIsDrawnWhereTheRecordsSayAndHeadingsAreLarger)
 {
@@ -108,18 +109,25 @@ TEST_F(BrowserTest, PagingThroughTheWholeBookVisitsEveryElementOnceInOrder)
 {
     ASSERT_TRUE(open("guide"));
     ASSERT_TRUE(showBook(640, 400));
-    std::vector<unsigned long> seen;
     std::set<unsigned long> seenSet;
-    for (int page = 0; page < 2000; page++) {
-        for (const _BrowserGeomRec& r : records(true)) {
-            if (r.kind != RENDER_TEXT || r.y1 < 0 || r.y2 > view->viewHeight)
+    _BrowserGeomRec last{};  // the last piece seen, in element order
+    int pages = 0;
+    for (; pages < 2000; pages++) {
+        std::vector<_BrowserGeomRec> page;
+        for (const _BrowserGeomRec& r : records(true))
+            if (r.kind == RENDER_TEXT && r.y1 >= 0 && r.y2 + r.descent <= view->viewHeight)
+                page.push_back(r);
+        ASSERT_FALSE(page.empty()) << "page " << pages;
+        int firstLineTop = page.front().y1;
+        for (const _BrowserGeomRec& r : page)
+            firstLineTop = std::min(firstLineTop, r.y1);
+        for (const _BrowserGeomRec& r : page) {
+            if (pages > 0 && _BROWSERecomp(&r, &last, book) <= 0) {
+                // A page repeats the last line of the one before, nothing more.
+                EXPECT_EQ(r.y1, firstLineTop) << "element " << r.eid << " again on page " << pages;
                 continue;
-            if (!seen.empty() && r.eid == seen.back())
-                continue;
-            // A page repeats at most its last line: an element seen before is the last one.
-            ASSERT_EQ(seenSet.count(r.eid), 0u) << "element " << r.eid << " again on page " << page;
-            ASSERT_TRUE(seen.empty() || r.eid > seen.back());
-            seen.push_back(r.eid);
+            }
+            last = r;
             seenSet.insert(r.eid);
         }
         auto before = std::make_pair(view->top.eid, view->top.offset);
@@ -128,6 +136,7 @@ TEST_F(BrowserTest, PagingThroughTheWholeBookVisitsEveryElementOnceInOrder)
         if (std::make_pair(view->top.eid, view->top.offset) == before)
             break;
     }
+    EXPECT_GT(pages, 10);
     // Every element with text that the sheet shows was on some page.
     int missing = 0;
     for (unsigned long e = 1; e <= ETgetElementCount(book); e++) {
