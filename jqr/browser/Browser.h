@@ -230,6 +230,7 @@ public:
     void _setVerticalValue();
     void _redrawFromRecord(const _BrowserGeomRec& from, int bottom);
     void _startAt(const _BrowserGeomRec& rec);
+    bool _scrollUpKeeping(int amount, _BrowserGeomRec* from);
 
     // ---- geometry and moves (BrowserMove.cpp, BrowserGeometry.cpp) ----
     int _elementIsHidden(unsigned long eid);

@@ -156,3 +156,43 @@ TEST_F(BrowserTest, PagingThroughTheWholeBookVisitsEveryElementOnceInOrder)
         }
     }
 }
+
+// A line down moves what stays and lays out only the strip at the bottom; the result is what a
+// fresh layout from the new top gives, piece for piece and pixel for pixel.
+TEST_F(BrowserTest, LineDownKeepsRecordsThatMatchAFreshLayout)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook(640, 300));
+    auto pieces = [&] {
+        std::vector<std::string> out;
+        for (const _BrowserGeomRec& r : records())
+            if (r.y1 >= 0 && _BROWSERrecordBottom(&r) <= view->viewHeight)
+                out.push_back(std::to_string(r.kind) + ":" + std::to_string(r.eid) + "@" +
+                              std::to_string(r.offset) + "+" + std::to_string(r.length) + " " +
+                              std::to_string(r.x1) + "," + std::to_string(r.y1) + "-" +
+                              std::to_string(r.x2) + "," + std::to_string(r.y2));
+        return out;
+    };
+    for (int step = 0; step < 12; step++) {
+        scroll(4);
+        ASSERT_TRUE(settle());
+    }
+    std::vector<std::string> kept = pieces();
+    XImage* before = grab();
+    ASSERT_TRUE(before);
+    screenshot("line-down");
+    // The same top laid out from nothing.
+    view->_clear();
+    view->redraw();
+    pumpPending();
+    EXPECT_EQ(kept, pieces());
+    XImage* after = grab();
+    ASSERT_TRUE(after);
+    int differing = 0;
+    for (int y = 0; y < after->height; y++)
+        for (int x = 0; x < after->width; x++)
+            differing += XGetPixel(before, x, y) != XGetPixel(after, x, y);
+    EXPECT_EQ(differing, 0);
+    XDestroyImage(before);
+    XDestroyImage(after);
+}
