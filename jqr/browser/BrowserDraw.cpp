@@ -1,5 +1,6 @@
 // The redraw pass, exposes, resizes and repainting from the layout records.
 #include <algorithm>
+#include <string>
 
 #include <string.h>
 
@@ -49,6 +50,9 @@ void Browser::_redraw(int x, int y, int maxY, int topY, int bottomY, unsigned lo
     }
     render->columnMode = 0;
     render->endEvent();
+    // A pass that stopped at the bottom inside a text leaves the renderer's font set; repaints
+    // from the records take each piece's font from its style.
+    currentFont = nullptr;
     if (!(flagsUsed & RENDER_MEASURE) && bottomY >= viewHeight)
         bottom.eid = lastShown;
 }
@@ -167,9 +171,13 @@ void Browser::_redrawRecord(_BrowserGeomRec* rec, int skip, int passFlags)
                 offset += skip;
                 length -= skip;
             }
-            if (length > 0)
-                _drawText(textStyle, text + offset, length, x, rec->y2, rec->eid, (int)offset,
+            if (length > 0) {
+                // Line ends and tabs are blanks on the screen, as the renderer laid them out.
+                std::string piece(text + offset, (size_t)length);
+                Render::fixstring(&piece[0], length);
+                _drawText(textStyle, piece.data(), length, x, rec->y2, rec->eid, (int)offset,
                           rec->kind, 1, passFlags, 0);
+            }
         }
         break;
     }

@@ -242,7 +242,58 @@ void Browser::_incrUp(long* dx, long* dy)
         *dx = 0;
     if (dy)
         *dy = amount;
-    _startAt(found);
+    bool columns = found.inColumn || _isColumn(_style(found.eid));
+    if (!pdraw || amount <= 0 || amount >= viewHeight || columns || found.kind == RENDER_INLINE) {
+        _startAt(found);
+        return;
+    }
+    // What stays moves down; records pushed out at the bottom go, and the new line is laid
+    // out into the band uncovered at the top.
+    std::vector<_BrowserGeomRec*> drop;
+    TREEstartSeq(geomTree, nullptr);
+    void* item;
+    while (TREEnextSeq(geomTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (r->y1 + amount >= viewHeight)
+            drop.push_back(r);
+    }
+    for (_BrowserGeomRec* r : drop)
+        _deleteFromTree(r);
+    for (int i = _BROWSERbreakCount(breakList); i >= 1; i--)
+        if (_BROWSERbreakAt(breakList, i)->y1 + amount >= viewHeight)
+            ILISTdelN(breakList, i);
+    scrollView(0, amount, layoutWidth, viewHeight);
+    _reposition(amount);
+    _BrowserGeomRec newTop = found;
+    if (found.kind == RENDER_BREAK_BEFORE) {
+        newTop.kind = RENDER_ELEMENT;
+        newTop.offset = -1;
+        newTop.x1 = 0;
+    } else if (found.kind == RENDER_START || found.kind == RENDER_ICON) {
+        newTop.x1 = found.descent;
+    }
+    newTop.y2 -= newTop.y1;
+    newTop.y1 = newTop.lineTop = 0;
+    top = newTop;
+    bottom.eid = 0;
+    _redraw(top.x1, 0, 0, 0, amount - 1, top.eid, (int)top.offset, 0, top.kind);
+    // The kept line below is painted again over the new line's descent, as a layout from
+    // the top would paint it; only down to its own baseline, below which it already is right.
+    int keptBaseline = amount;
+    TREEstartSeq(geomTree, nullptr);
+    while (TREEnextSeq(geomTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (!_BROWSERisSideRule(r->kind) && r->y1 >= amount) {
+            keptBaseline = r->y2;
+            break;
+        }
+    }
+    if (keptBaseline > amount) {
+        pdraw->setClipRect(0, amount, layoutWidth, keptBaseline - amount);
+        _redrawArea(amount, amount, 0);
+        pdraw->setClipRect(0, 0, 0, 0);
+    }
+    _setVerticalValue();
 }
 
 void Browser::_pageDown()

@@ -157,9 +157,9 @@ TEST_F(BrowserTest, PagingThroughTheWholeBookVisitsEveryElementOnceInOrder)
     }
 }
 
-// A line down moves what stays and lays out only the strip at the bottom; the result is what a
+// Line moves keep what stays and lay out only the strip that comes into view; the result is what a
 // fresh layout from the new top gives, piece for piece and pixel for pixel.
-TEST_F(BrowserTest, LineDownKeepsRecordsThatMatchAFreshLayout)
+TEST_F(BrowserTest, LineMovesKeepRecordsThatMatchAFreshLayout)
 {
     ASSERT_TRUE(open("guide"));
     ASSERT_TRUE(showBook(640, 300));
@@ -177,14 +177,19 @@ TEST_F(BrowserTest, LineDownKeepsRecordsThatMatchAFreshLayout)
         scroll(4);
         ASSERT_TRUE(settle());
     }
+    for (int step = 0; step < 5; step++) {
+        scroll(3);
+        ASSERT_TRUE(settle());
+    }
     std::vector<std::string> kept = pieces();
     XImage* before = grab();
     ASSERT_TRUE(before);
-    screenshot("line-down");
+    screenshot("line-moves");
     // The same top laid out from nothing.
     view->_clear();
     view->redraw();
     pumpPending();
+    screenshot("line-moves-fresh");
     EXPECT_EQ(kept, pieces());
     XImage* after = grab();
     ASSERT_TRUE(after);
