@@ -201,3 +201,29 @@ TEST_F(BrowserTest, LineMovesKeepRecordsThatMatchAFreshLayout)
     XDestroyImage(before);
     XDestroyImage(after);
 }
+
+// An expose of a laid-out window repaints from the records, without layout, the very pixels the
+// layout drew (line ends in the book's text included, which the layout shows as blanks).
+TEST_F(BrowserTest, ExposeRepaintsFromTheRecordsWhatTheLayoutDrew)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook(640, 300));
+    XImage* drawn = grab();
+    ASSERT_TRUE(drawn);
+    size_t count = records().size();
+    _BrowserGeomRec first = records().front();
+    view->pdraw->refreshWindow(true);
+    pumpPending();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(records().size(), count);
+    EXPECT_EQ(records().front().eid, first.eid);
+    XImage* repainted = grab();
+    ASSERT_TRUE(repainted);
+    int differing = 0;
+    for (int y = 0; y < drawn->height; y++)
+        for (int x = 0; x < drawn->width; x++)
+            differing += XGetPixel(drawn, x, y) != XGetPixel(repainted, x, y);
+    EXPECT_EQ(differing, 0);
+    XDestroyImage(drawn);
+    XDestroyImage(repainted);
+}
