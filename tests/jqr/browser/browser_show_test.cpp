@@ -227,3 +227,52 @@ TEST_F(BrowserTest, ExposeRepaintsFromTheRecordsWhatTheLayoutDrew)
     XDestroyImage(drawn);
     XDestroyImage(repainted);
 }
+
+// A held selection that begins inside a piece splits it: the characters before it are drawn as
+// they were, the rest inverted, and the records follow the split.
+TEST_F(BrowserTest, SelectionSplitsAPieceAndItsRecords)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook(640, 300));
+    _BrowserGeomRec piece{};
+    for (const _BrowserGeomRec& r : textRecords())
+        if (r.length > 20 && r.y1 > 40) {
+            piece = r;
+            break;
+        }
+    ASSERT_GT(piece.length, 20);
+    XImage* plain = grab();
+    ASSERT_TRUE(plain);
+    unsigned long background = XGetPixel(plain, 2, plain->height - 2);
+    view->selection.startRec = piece;
+    view->selection.startRec.offset = piece.offset + 5;
+    view->selection.endRec = piece;
+    view->selection.endRec.offset = piece.offset + 9;
+    view->selection.state = 2;
+    view->_clear();
+    view->redraw();
+    pumpPending();
+    std::vector<_BrowserGeomRec> parts;
+    for (const _BrowserGeomRec& r : textRecords())
+        if (r.eid == piece.eid && r.y1 == piece.y1)
+            parts.push_back(r);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].offset, piece.offset);
+    EXPECT_EQ(parts[0].length, 5);
+    EXPECT_EQ(parts[1].offset, piece.offset + 5);
+    EXPECT_EQ(parts[1].length, 5);
+    EXPECT_EQ(parts[2].offset, piece.offset + 10);
+    EXPECT_EQ(parts[2].x2, piece.x2);
+    XImage* marked = grab();
+    ASSERT_TRUE(marked);
+    auto share = [&](XImage* img, const _BrowserGeomRec& r) {
+        int area = (r.x2 - r.x1) * (r.y2 - r.y1);
+        return area > 0 ? (double)inked(img, r.x1, r.y1, r.x2, r.y2, background) / area : 0;
+    };
+    // The selected characters sit on the inverted background; the others do not.
+    EXPECT_GT(share(marked, parts[1]), 0.5);
+    EXPECT_LT(share(marked, parts[0]), 0.5);
+    EXPECT_LT(share(marked, parts[2]), 0.5);
+    XDestroyImage(plain);
+    XDestroyImage(marked);
+}
