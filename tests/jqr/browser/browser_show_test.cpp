@@ -276,3 +276,34 @@ TEST_F(BrowserTest, SelectionSplitsAPieceAndItsRecords)
     XDestroyImage(plain);
     XDestroyImage(marked);
 }
+
+namespace {
+std::vector<std::pair<int, int>> resized;
+void onResize(Browser*, void*, int width, int height) { resized.push_back({width, height}); }
+} // namespace
+
+// A resize lays the window out again from the top element's start and tells the owner the
+// width between the margins; the last element shown is measured as the drawing found it.
+TEST_F(BrowserTest, ResizeLaysOutAgainAndTheBottomElementIsMeasuredOnce)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook(640, 300));
+    unsigned long drawnBottom = view->bottom.eid;
+    ASSERT_NE(drawnBottom, 0u);
+    EXPECT_EQ(view->inqBottomElement(), drawnBottom);
+    view->bottom.eid = 0;
+    EXPECT_EQ(view->inqBottomElement(), drawnBottom);
+
+    view->resizeCallback = onResize;
+    resized.clear();
+    int before = (int)textRecords().size();
+    XtVaSetValues(shell, XmNwidth, 420, XmNheight, 300, nullptr);
+    ASSERT_TRUE(pump([&] { return !resized.empty() && (view->flags & BROWSER_LAID_OUT); }));
+    pumpPending();
+    EXPECT_EQ(resized.back().first, view->layoutWidth - 50);
+    // Narrower lines: more pieces for the same height, none past the right margin.
+    EXPECT_NE((int)textRecords().size(), before);
+    for (const _BrowserGeomRec& r : textRecords())
+        EXPECT_LE(r.x2, view->layoutWidth - 25 + 2) << "element " << r.eid;
+    screenshot("narrow");
+}
