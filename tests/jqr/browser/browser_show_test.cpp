@@ -307,3 +307,39 @@ TEST_F(BrowserTest, ResizeLaysOutAgainAndTheBottomElementIsMeasuredOnce)
         EXPECT_LE(r.x2, view->layoutWidth - 25 + 2) << "element " << r.eid;
     screenshot("narrow");
 }
+
+// A move to a character puts the line that holds it at the top of the window; an offset past
+// the text's end counts as its first character.
+TEST_F(BrowserTest, MoveToAnOffsetStartsWithTheLineThatHoldsIt)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook(640, 300));
+    unsigned long text = 0;
+    for (unsigned long e = 100; e <= ETgetElementCount(book) && !text; e++)
+        if (ETisCdata(book, e) && ETgetDataLength(book, e) > 300 &&
+            strcasecmp(ETgetShortType(book, ETgetParent(book, e)), "P") == 0)
+            text = e;
+    ASSERT_NE(text, 0u);
+    struct Case {
+        int offset;
+        int expectedChar;
+    } cases[] = {{220, 220}, {0, 0}, {ETgetDataLength(book, text) + 50, 0}};
+    for (const Case& c : cases) {
+        view->moveToElement(text, c.offset, 1, 0);
+        pumpPending();
+        ASSERT_TRUE(settle());
+        std::vector<_BrowserGeomRec> shown = textRecords();
+        ASSERT_FALSE(shown.empty());
+        const _BrowserGeomRec& first = shown.front();
+        if (first.eid == text) {
+            EXPECT_LE(first.offset, c.expectedChar) << "offset " << c.offset;
+            EXPECT_GT(first.offset + first.length, c.expectedChar) << "offset " << c.offset;
+        } else {
+            // The line starts with an earlier element; the text follows on that line.
+            bool onFirstLine = false;
+            for (const _BrowserGeomRec& r : shown)
+                onFirstLine |= r.eid == text && r.y1 == first.y1 && r.offset <= c.expectedChar;
+            EXPECT_TRUE(onFirstLine) << "offset " << c.offset;
+        }
+    }
+}
