@@ -197,6 +197,7 @@ public:
     void _handleResize(int width, int height);
     void _redrawArea(int top, int bottom, int passFlags);
     void _redrawRecord(_BrowserGeomRec* rec, int skip, int passFlags);
+    void _redrawRegion(_BrowserGeomRec* from, _BrowserGeomRec* to);
     int _isBreakingElement(unsigned long eid, _EtGen* walk, int direction);
     void _drawText(_StyleStruct* style, const char* text, int length, int x, int baseline,
                    unsigned long eid, int offset, RenderDrawObject kind, int noRecord,

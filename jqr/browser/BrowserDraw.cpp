@@ -207,3 +207,51 @@ void Browser::_clearBand(int x, int y, int width, int height)
     if (pdraw && width > 0 && height > 0)
         pdraw->clearArea(x, y, width, height);
 }
+
+namespace {
+
+// A position lies inside a record: same element and part, its offset among the record's.
+bool inside(const _BrowserGeomRec* pos, const _BrowserGeomRec* r)
+{
+    return pos->eid == r->eid && pos->kind == r->kind && pos->offset >= r->offset &&
+           pos->offset < r->offset + r->length;
+}
+
+} // namespace
+
+void Browser::_redrawRegion(_BrowserGeomRec* from, _BrowserGeomRec* to)
+{
+    if (!from || !to)
+        return;
+    long f = from->offset, t = to->offset;
+    TREEstartSeq(elementTree, nullptr);
+    void* item;
+    while (TREEnextSeq(elementTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        long s = r->offset, n = r->length;
+        if (from->eid == r->eid && f < -1 && t < -1) {
+            _redrawRecord(r, 0, 0);
+            return;
+        }
+        bool hasFrom = inside(from, r), hasTo = inside(to, r);
+        if (hasFrom && hasTo) {
+            _BrowserGeomRec part = *r;
+            part.length = (int)(t - s + 1);
+            _redrawRecord(&part, (int)(f - s), 0);
+            return;
+        }
+        bool afterTo = _BROWSERecomp(r, to, et) > 0;
+        if (_BROWSERecomp(r, from, et) >= 0 && !afterTo && !(hasTo && t < s + n - 1)) {
+            _redrawRecord(r, 0, 0);
+        } else if (hasFrom) {
+            _redrawRecord(r, (int)(f - s), 0);
+        } else if (hasTo) {
+            _BrowserGeomRec part = *r;
+            part.length = (int)(t - s + 1);
+            _redrawRecord(&part, 0, 0);
+            return;
+        } else if (afterTo) {
+            return;
+        }
+    }
+}

@@ -343,3 +343,38 @@ TEST_F(BrowserTest, MoveToAnOffsetStartsWithTheLineThatHoldsIt)
         }
     }
 }
+
+// Repainting the characters of a new selection shows exactly what a layout with that
+// selection draws, without touching the records.
+TEST_F(BrowserTest, RepaintingARangeShowsTheNewSelection)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook(640, 300));
+    std::vector<_BrowserGeomRec> text = textRecords();
+    ASSERT_GT(text.size(), 8u);
+    _BrowserGeomRec from = text[2], to = text[6];
+    from.offset += from.length / 2;
+    to.offset += to.length / 3;
+    size_t count = records().size();
+    view->selection.startRec = from;
+    view->selection.endRec = to;
+    view->selection.state = 2;
+    view->_redrawRegion(&from, &to);
+    pumpPending();
+    EXPECT_EQ(records().size(), count);
+    XImage* region = grab();
+    ASSERT_TRUE(region);
+    view->_clear();
+    view->redraw();
+    pumpPending();
+    XImage* laidOut = grab();
+    ASSERT_TRUE(laidOut);
+    int differing = 0;
+    for (int y = 0; y < region->height; y++)
+        for (int x = 0; x < region->width; x++)
+            differing += XGetPixel(region, x, y) != XGetPixel(laidOut, x, y);
+    EXPECT_EQ(differing, 0);
+    screenshot("selection");
+    XDestroyImage(region);
+    XDestroyImage(laidOut);
+}
