@@ -1,0 +1,18 @@
+# The document view: a book's elements laid out by the renderer into a scrolled window, with
+# layout records for repainting, scrolling and the owner's geometry queries.
+vordix_module(jqr_browser DIRS jqr/browser USES jqr_widgets jqr_render engine_annot engine_index
+  LIBS vordix_motif UI)
+
+# The tests and the benchmark show the sample books with their stylesheets.
+if(TARGET test_jqr_browser)
+  add_dependencies(test_jqr_browser bookc sample_styles)
+endif()
+if(TARGET bench_browser)
+  add_dependencies(bench_browser bookc sample_styles)
+endif()
+# The benchmark starts its own X server and makes its shell itself: Motif's vendor shell must
+# be loaded ahead of Xt's, so the linker keeps libXm although the program names none of it.
+if(TARGET bench_browser)
+  target_link_libraries(bench_browser PRIVATE vordix_test_support vordix_motif)
+  target_link_options(bench_browser PRIVATE -Wl,--no-as-needed)
+endif()

@@ -1,0 +1,257 @@
+// The document view: a scrolled drawing window that lays out the subtree of one root element of
+// a compiled book with a stylesheet through the element renderer, and draws it. While it draws
+// it keeps one layout record for every piece it puts on the screen; the records serve repainting
+// after an expose, scrolling by lines and pages, and the geometry queries of the owner.
+//
+// The vertical scroll bar counts element ids from the root, not pixels: the view never lays out
+// the whole book, only the window from its top position.
+//
+// Invariants:
+// - every layout record lives in `arena` and is in both `geomTree` (position order) and
+//   `elementTree` (element order); break records live in `arena` and `breakList` only;
+// - flag BROWSER_LAID_OUT is set exactly while the records cover what the window shows;
+// - `_clear` empties both trees and `breakList`, frees the arena and clears that flag.
+#ifndef VORDIX_JQR_BROWSER_BROWSER_H
+#define VORDIX_JQR_BROWSER_BROWSER_H
+
+#include "jqr/mgr/MgrSwin.h"
+#include "jqr/render/Render.h"
+
+struct _Et;
+struct _EtGen;
+struct _Styles;
+struct _StyleStruct;
+struct _Annot;
+struct _IndexQuery;
+struct _Falloc;
+struct _Ilist;
+struct _TreeDummy;
+struct _MgrEvent;
+class Pdraw;
+class Pfont;
+class Pfonts;
+class Pcolor;
+class Pcolors;
+class Raster;
+class Browser;
+
+// One piece of the layout, in content coordinates (x before hOffset is taken off).
+struct _BrowserGeomRec {
+    RenderDrawObject kind;
+    unsigned long eid;
+    long offset;  // text offset; in ranges also -1 element, -2 icon, -3 mark, -4 inline
+    int length;
+    int x1, y1, x2, y2;  // y2 is the baseline for text
+    int lineTop;
+    int descent;  // text: below the baseline; icons and marks: the pen x they were placed at
+    char inColumn;
+};
+
+struct _BrowserSelectRec {
+    _BrowserGeomRec startRec;
+    _BrowserGeomRec endRec;
+    int mode;
+    int state;  // 1 being made, 2 held, 4 moving end is start, 0x10 query hit, 0x20 from selection
+};
+
+enum BrowserFlags {
+    BROWSER_HIT_MODE = 0x1,
+    BROWSER_LAID_OUT = 0x2,
+    BROWSER_RECORD_SEARCH = 0x4,
+    BROWSER_MOTION = 0x8,
+    BROWSER_INLINE_TEXT = 0x10,
+    BROWSER_LINE_FOUND = 0x20,
+    BROWSER_OFFSET_REACHED = 0x40,
+    BROWSER_PAGING_UP = 0x80,
+    BROWSER_HSCROLL = 0x800
+};
+
+// The view's own pass flags, beside the renderer's.
+enum BrowserPassFlags {
+    BROWSER_PASS_HIT = 0x1,
+    BROWSER_PASS_AT_X = 0x2,
+    BROWSER_PASS_INVERT = 0x200,
+    BROWSER_PASS_LINE_CALC = 0x400
+};
+
+typedef int (*BrowserTopProc)(Browser* view, void* clientData, unsigned long eid, int how);
+typedef void (*BrowserHscrollProc)(Browser* view, void* clientData, long offset, long width);
+typedef void (*BrowserScriptProc)(Browser* view, void* clientData, unsigned long eid, int value);
+typedef void (*BrowserInputHitProc)(Browser* view, void* clientData, unsigned long eid, int a,
+                                    int b, int c);
+typedef void (*BrowserSelectionProc)(Browser* view, void* clientData, char a, char b, char c,
+                                     char d, char e);
+typedef void (*BrowserResizeProc)(Browser* view, void* clientData, int width, int height);
+typedef void (*BrowserAnnotProc)(Browser* view, void* clientData, unsigned long eid, int value);
+typedef char (*BrowserInlineCreateProc)(Browser* view, void* clientData, const char* script,
+                                        WinObj* parent, int value, WinObj** out, void** data);
+typedef void (*BrowserInlineRepositionProc)(Browser* view, void* clientData, const char* script,
+                                            int value, WinObj* object, void* data);
+typedef void (*BrowserInlineRemoveProc)(Browser* view, void* clientData, WinObj* object,
+                                        void* data);
+
+// Renderer callbacks and the window's callbacks (free functions, the view as client data).
+void _BROWSERhandleScroll(Mgr* swin, void* view, long orientation, int type, long value);
+void _BROWSERhandleText(Mgr* canvas, void* view, _MgrEvent* event);
+int _BROWSERgcomp(const void* a, const void* b, void* data);
+int _BROWSERecomp(const void* a, const void* b, void* et);
+
+class Browser : public MgrSwin {
+public:
+    Browser(Pg* pg, Pfonts* pfonts, Pcolors* pcolors, char* name, WinObj* parent, long flags);
+    ~Browser() override;
+    Browser(const Browser&) = delete;
+    Browser& operator=(const Browser&) = delete;
+
+    int init(_Et* et, unsigned long root, _Styles* styles, void* clientData,
+             BrowserTopProc topCallback, BrowserScriptProc scriptCallback,
+             BrowserInputHitProc inputHitCallback, BrowserSelectionProc selectionCallback,
+             BrowserResizeProc resizeCallback);
+    void attachAnnots(_Annot* annots, BrowserAnnotProc annotCallback);
+    void registerInlineProcs(BrowserInlineCreateProc create, BrowserInlineRepositionProc reposition,
+                             BrowserInlineRemoveProc remove);
+    void setHScrollCallback(BrowserHscrollProc callback);
+    int reset(unsigned long root, _Styles* styles, char move);
+
+    // ---- moves and geometry ----
+    int moveToElement(unsigned long eid, char redraw, char forward);
+    int moveToElement(unsigned long eid, int offset, char redraw, char forward);
+    void rebuild();
+    void redraw();
+    void setSelectionMode(int mode);
+    int getElementHeight(unsigned long eid, int width);
+    int getElementGeometry(unsigned long eid, int* x, int* y, int* width, int* height);
+    int isElementVisible(unsigned long eid);
+    unsigned long inqBottomElement();
+    int inqItemSelected();
+    int forceHighlight(char) { return 1; }
+    long hscroll(long offset);
+
+    void getMinMax(long* minWidth, long* minHeight, long* maxWidth, long* maxHeight) override;
+    char showActive(char on) override;
+
+    // ---- state (read by the owner's tests and the view's other files) ----
+    Pfont* currentFont;
+    unsigned long flags;
+    WinObj* drawArea;
+    Pdraw* pdraw;
+    int layoutWidth;
+    int viewHeight;
+    _Falloc* arena;
+    _TreeDummy* geomTree;
+    _TreeDummy* elementTree;
+    _Ilist* inlineList;
+    Raster* activeRaster;
+    _BrowserGeomRec* activeRasterRec;
+    char inlineExposeOnly;
+    int pressKind;
+    _BrowserGeomRec pressRec;
+    char dragging;
+    void* clientData;
+    BrowserTopProc topCallback;
+    BrowserHscrollProc hscrollCallback;
+    BrowserScriptProc scriptCallback;
+    BrowserInputHitProc inputHitCallback;
+    BrowserSelectionProc selectionCallback;
+    BrowserResizeProc resizeCallback;
+    BrowserAnnotProc annotCallback;
+    BrowserInlineCreateProc inlineCreateProc;
+    BrowserInlineRemoveProc inlineRemoveProc;
+    BrowserInlineRepositionProc inlineRepositionProc;
+    _Annot* annots;
+    Pfonts* pfonts;
+    Pcolors* pcolors;
+    _Et* et;
+    _Styles* styles;
+    unsigned long rootEid;
+    Render* render;
+    int elementCount;
+    int hOffset;
+    int contentWidth;
+    char active;
+    _IndexQuery* lookupQuery;
+    _BrowserSelectRec selection;
+    _BrowserSelectRec highlight;
+    _BrowserSelectRec clipboard;
+    _BrowserGeomRec top;
+    _BrowserGeomRec bottom;
+    unsigned long reportEid;
+    char moving;
+    struct Target {
+        int state;
+        unsigned long wantedEid;
+        int wantedOffset;
+        int hitLength, hitX, hitY;
+        unsigned long lineEid;
+        int lineOffset, lineLength, lineX, lineY, lineBottom;
+    } target;
+    long currentHit[6];
+    int exposeTop, exposeBottom;
+    int clipRect[4];
+    _Ilist* breakList;
+
+    // ---- drawing (BrowserDraw.cpp, BrowserPieces.cpp) ----
+    void _redraw(int x, int y, int maxY, int top, int bottom, unsigned long eid, int textOffset,
+                 int passFlags, RenderDrawObject resumeAt);
+    void _handleExpose(int x, int y, int width, int height, int count);
+    void _handleResize(int width, int height);
+    void _redrawArea(int top, int bottom, int passFlags);
+    void _redrawRecord(_BrowserGeomRec* rec, int skip, int passFlags);
+    void _redrawRegion(_BrowserGeomRec* from, _BrowserGeomRec* to);
+    int _isBreakingElement(unsigned long eid, _EtGen* walk, int direction);
+    void _drawText(_StyleStruct* style, const char* text, int length, int x, int baseline,
+                   unsigned long eid, int offset, RenderDrawObject kind, int noRecord,
+                   int passFlags, char useRendererExtent);
+    void _drawLine(_StyleStruct* style, unsigned long eid, int value, int x1, int y1, int x2,
+                   int y2, int record, int passFlags, RenderDrawObject kind);
+    int _drawIcon(_StyleStruct* style, unsigned long eid, int x, int baseline, const char* name,
+                  const char* alternative, int elementIcon, int record, int passFlags);
+    int _drawAnnot(unsigned long eid, int* x, int baseline, int* maxY, int record,
+                   int passFlags);
+    Pfont* _inqFont(_StyleStruct* style);
+    Pcolor* _inqForeground(_StyleStruct* style);
+    void _addBreak(unsigned long eid, int yBefore, int yAfter, RenderDrawObject kind,
+                   int passFlags);
+    _BrowserGeomRec* _keep(const _BrowserGeomRec& rec);
+    void _clearBand(int x, int y, int width, int height);
+
+    // ---- scrolling (BrowserScroll.cpp, BrowserLineAbove.cpp) ----
+    void _handleScroll(long orientation, int type, long value);
+    void _setupHScroll();
+    int _getTotalWidth();
+    void _incrDown(long* dx, long* dy);
+    void _incrUp(long* dx, long* dy);
+    void _pageDown();
+    void _pageUp();
+    int _getPreviousRecord(_BrowserGeomRec* rec, int* amount);
+    void _checkRecord(unsigned long eid, int offset, RenderDrawObject kind, char inColumn, int x1,
+                      int y1, int y2, int lineTop, int extra);
+    void _reposition(int dy);
+    void _deleteFromTree(_BrowserGeomRec* rec);
+    void _setVerticalValue();
+    void _redrawFromRecord(const _BrowserGeomRec& from, int bottom);
+    void _startAt(const _BrowserGeomRec& rec);
+    bool _scrollUpKeeping(int amount, _BrowserGeomRec* from);
+
+    // ---- geometry and moves (BrowserMove.cpp, BrowserGeometry.cpp) ----
+    int _elementIsHidden(unsigned long eid);
+    int _elementIsAllHidden(unsigned long eid);
+    int _elementIsTextHidden(unsigned long eid);
+    unsigned long _getFurthestHiddenAncestor(unsigned long eid);
+    unsigned long _getBreakingEid(unsigned long eid, int direction);
+    unsigned long _getClosestCdata(unsigned long eid, char forward);
+    int _canMoveToCdataElementOffset(unsigned long* outEid, long* outOffset, unsigned long eid,
+                                     unsigned long shownEid, _StyleStruct* shownStyle,
+                                     unsigned long breakingEid, char forward);
+    void _moveToElement(unsigned long eid, char redraw, char forward, char wrap);
+    void _moveToElement(unsigned long eid, int offset, char redraw, char forward);
+    void _lineCalc(unsigned long eid, int offset, short length, short x, short baseline,
+                   short descent);
+    void _clear();
+    unsigned long _lastEid() const;
+    _StyleStruct* _style(unsigned long eid, const char* pseudo = nullptr) const;
+    bool _isColumn(_StyleStruct* style) const;
+    int _notifyTop(unsigned long eid, int how);
+};
+
+#endif

@@ -1,0 +1,166 @@
+// The search for the line above the window: the elements between the preceding breaking
+// element and the first visible line are laid out measure-only, and every piece is offered to
+// _checkRecord, which remembers the first piece of the last line above the first visible one.
+#include <string.h>
+
+#include "engine/base/tree.h"
+#include "engine/book/et.h"
+#include "jqr/browser/browser_private.h"
+#include "jqr/include/styles.h"
+#include "jqr/pg/Pg.h"
+
+namespace {
+
+// One search at a time (the view runs on the event-loop thread); cleared at every start.
+struct LineSearch {
+    _BrowserGeomRec first;
+    _BrowserGeomRec candidate;
+    bool hasCandidate;
+    _BrowserGeomRec probe;
+    _BrowserGeomRec topLeft;
+    int amount;
+    bool found;
+    bool breakFixed;
+    bool passedTop;
+} search;
+
+bool isBreak(int kind) { return kind == RENDER_BREAK_BEFORE || kind == RENDER_BREAK_AFTER; }
+bool isRule(int kind) { return _BROWSERisSideRule(kind) || kind == RENDER_RULE_BETWEEN || kind == RENDER_RULE_BELOW; }
+
+// The first non-rule record at or below the window top, in the tree's order.
+bool firstVisible(_TreeDummy* tree, _BrowserGeomRec* out)
+{
+    TREEstartSeq(tree, nullptr);
+    void* item;
+    while (TREEnextSeq(tree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (!_BROWSERisSideRule(r->kind) && r->y1 >= 0) {
+            *out = *r;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void Browser::_checkRecord(unsigned long eid, int offset, RenderDrawObject kind, char inColumn,
+                           int x1, int y1, int y2, int lineTop, int extra)
+{
+    if (search.found)
+        return;
+    LineSearch& s = search;
+    if (eid == s.first.eid && offset == s.first.offset && kind == s.first.kind) {
+        s.found = true;
+        if (s.hasCandidate && (s.candidate.kind != RENDER_BREAK_BEFORE || s.breakFixed))
+            s.amount = lineTop - s.candidate.lineTop;
+        return;
+    }
+    bool columnPiece = inColumn || _isColumn(_style(eid));
+    bool sameLine = s.hasCandidate && y1 < s.candidate.y2 &&
+                    !(kind == RENDER_INLINE && s.candidate.kind == RENDER_INLINE &&
+                      s.candidate.eid == eid);
+    if (isRule(kind) || columnPiece || sameLine) {
+        if (s.hasCandidate && isBreak(s.candidate.kind) && !isBreak(kind))
+            s.breakFixed = true;
+        return;
+    }
+    bool takes = !isBreak(kind) || !s.hasCandidate || (isBreak(s.candidate.kind) && !s.breakFixed);
+    if (takes) {
+        s.candidate = _BrowserGeomRec{kind, eid, offset, 0, x1, y1, x1, y2, lineTop, extra, 0};
+        s.hasCandidate = true;
+    }
+    if (!isBreak(kind) && !s.passedTop) {
+        s.probe = _BrowserGeomRec{kind, eid, offset, 0, 0, 0, 0, 0, 0, 0, 0};
+        if (_BROWSERecomp(&s.probe, &s.topLeft, et) < 0)
+            s.passedTop = true;
+    }
+}
+
+int Browser::_getPreviousRecord(_BrowserGeomRec* rec, int* amount)
+{
+    memset(&search, 0, sizeof search);
+    memset(rec, 0, sizeof *rec);
+    *amount = 0;
+    if (!firstVisible(elementTree, &search.first) && !firstVisible(geomTree, &search.first)) {
+        _moveToElement(top.eid - 1, 1, 0, 1);
+        return 0;
+    }
+    TREEstartSeq(geomTree, nullptr);
+    void* item;
+    if (TREEnextSeq(geomTree, &item) && item)
+        search.topLeft = *(_BrowserGeomRec*)item;
+    const _BrowserGeomRec& first = search.first;
+    unsigned long end = first.kind == RENDER_TEXT ? first.eid
+                        : _BROWSERisClosing(first.kind) ? ETgetLast(et, (EtElement)first.eid) + 1
+                                                        : first.eid + 1;
+    unsigned long s = 0;
+    for (;;) {
+        if (end <= rootEid) {
+            pg->beep(50, 1);
+            return 0;
+        }
+        s = _getBreakingEid(end - 1, -1);
+        if (s >= end || s < rootEid) {
+            pg->beep(50, 1);
+            return 0;
+        }
+        flags |= BROWSER_RECORD_SEARCH;
+        memset(&search.candidate, 0, sizeof search.candidate);
+        search.hasCandidate = false;
+        memset(&search.probe, 0, sizeof search.probe);
+        search.found = false;
+        search.amount = 0;
+        search.breakFixed = false;
+        render->columnMode = 0;
+        _EtGen* walk = ETnewSequence(et, (EtElement)rootEid, (EtElement)s, 1, 1, 1);
+        EtElement el;
+        int state;
+        int x = 0, y = 0, maxY = 0;
+        while (walk && !search.found && ETnextSequence(walk, &el, &state)) {
+            bool closingFirst = _BROWSERisClosing(first.kind);
+            if (!closingFirst && el > first.eid)
+                break;
+            _StyleStruct* style = _style(el);
+            char hide = style ? STYLESinqCharItem(style, STYLE_HIDE) : 'o';
+            if (state > 0) {
+                if (hide != 'a')
+                    render->drawElement(el, 0, 0, viewHeight, BROWSER_MARGIN,
+                                        contentWidth - BROWSER_MARGIN,
+                                        RENDER_MEASURE | RENDER_NO_BOTTOM | RENDER_OWN_ONLY, &x,
+                                        &y, &maxY, RENDER_ELEMENT);
+                if (hide == 'c' || hide == 'a') {
+                    ETskipSequence(walk, el, -1);
+                    if (hide == 'a')
+                        continue;
+                } else {
+                    continue;
+                }
+            }
+            render->drawElement(el, 0, 0, viewHeight, BROWSER_MARGIN,
+                                contentWidth - BROWSER_MARGIN,
+                                RENDER_MEASURE | RENDER_NO_BOTTOM | RENDER_END_ONLY, &x, &y,
+                                &maxY, RENDER_ELEMENT);
+            if (closingFirst && el == first.eid)
+                break;
+        }
+        ETdestroySequence(walk);
+        render->columnMode = 0;
+        flags &= ~(unsigned long)BROWSER_RECORD_SEARCH;
+        if (search.passedTop && search.hasCandidate && search.amount > 0)
+            break;
+        if (s == 0 || s == rootEid)
+            break;
+        end = s;
+    }
+    if (!search.hasCandidate || search.amount <= 0) {
+        if (first.eid > rootEid)
+            _moveToElement(first.eid - 1, 1, 0, 1);
+        else
+            pg->beep(50, 1);
+        return 0;
+    }
+    *amount = search.amount - first.lineTop;
+    *rec = search.candidate;
+    return 1;
+}

@@ -1,0 +1,394 @@
+// Scrolling: the scroll bars' callback, line and page moves from the layout records, and the
+// horizontal offset.
+#include <algorithm>
+#include <vector>
+
+#include <string.h>
+#include <strings.h>
+
+#include "engine/base/ili.h"
+#include "engine/base/tree.h"
+#include "engine/book/et.h"
+#include "jqr/browser/browser_private.h"
+#include "jqr/include/mgr.h"
+#include "jqr/include/styles.h"
+#include "jqr/pdraw/Pdraw.h"
+#include "jqr/pg/Pg.h"
+
+void _BROWSERhandleScroll(Mgr*, void* view, long orientation, int type, long value)
+{
+    static_cast<Browser*>(view)->_handleScroll(orientation, type, value);
+}
+
+void Browser::_handleScroll(long orientation, int type, long value)
+{
+    if (orientation == MGR_HORIZONTAL) {
+        if (!(flags & BROWSER_HSCROLL))
+            return;
+        long wanted = type == 1   ? hOffset - layoutWidth + BROWSER_HSTEP
+                      : type == 2 ? hOffset + layoutWidth - BROWSER_HSTEP
+                      : type == 3 ? hOffset - BROWSER_HSTEP
+                      : type == 4 ? hOffset + BROWSER_HSTEP
+                                  : value;
+        long now = hscroll(wanted);
+        // The owner hears where the view went, not where the step would have gone past the end.
+        if (hscrollCallback)
+            hscrollCallback(this, clientData, now, contentWidth);
+        return;
+    }
+    if (flags & BROWSER_MOTION)
+        setDrawingCursor(nullptr);
+    if (type == 0) {
+        moveToElement(rootEid + (unsigned long)std::max(0L, value), 1, 0);
+        return;
+    }
+    if (type < 1 || type > 4)
+        return;
+    unsigned long before = top.eid;
+    if (render)
+        render->startEvent();
+    switch (type) {
+    case 1:
+        _pageUp();
+        break;
+    case 2:
+        _pageDown();
+        break;
+    case 3:
+        _incrUp(nullptr, nullptr);
+        break;
+    default:
+        _incrDown(nullptr, nullptr);
+        break;
+    }
+    if (render)
+        render->endEvent();
+    if (top.eid != before)
+        _notifyTop(top.eid, type <= 2 ? 1 : 2);
+}
+
+long Browser::hscroll(long offset)
+{
+    long limit = std::max(0, contentWidth - layoutWidth);
+    offset = std::max(0L, std::min(offset, limit));
+    if (offset == hOffset)
+        return offset;
+    hOffset = (int)offset;
+    if (pdraw)
+        pdraw->refreshWindow(true);
+    _setValues(MGR_HORIZONTAL, hOffset, -1, -1, -1);
+    return offset;
+}
+
+void Browser::_setupHScroll()
+{
+    hOffset = 0;
+    if (!et)
+        return;
+    if (!(flags & BROWSER_HSCROLL)) {
+        contentWidth = layoutWidth;
+        return;
+    }
+    if (contentWidth <= 0)
+        contentWidth = _getTotalWidth() + 2 * BROWSER_MARGIN;
+    long slider = std::min(contentWidth, std::max(layoutWidth, 1));
+    _setValues(MGR_HORIZONTAL, 0, slider, contentWidth, BROWSER_HSTEP);
+}
+
+int Browser::_getTotalWidth()
+{
+    int widest = 0;
+    _EtGen* walk = ETnewSequence(et, (EtElement)rootEid, (EtElement)rootEid, 1, 1, 1);
+    EtElement el;
+    int state;
+    while (walk && ETnextSequence(walk, &el, &state)) {
+        _StyleStruct* style = state > 0 ? _style(el) : nullptr;
+        if (!style)
+            continue;
+        int w = STYLESinqIntegerItem(style, STYLE_WIDTH);
+        widest = std::max(widest, STYLESinqIntegerItem(style, STYLE_LEFT_INDENT) + (w > 0 ? w : 50));
+    }
+    ETdestroySequence(walk);
+    return widest;
+}
+
+// The top becomes the record placed at y 0, and the window is laid out again from it.
+void Browser::_startAt(const _BrowserGeomRec& rec)
+{
+    _BrowserGeomRec next = rec;
+    if (rec.kind == RENDER_START || rec.kind == RENDER_ICON)
+        next.x1 = rec.descent;  // the pen stood there when the icon was placed
+    if (rec.kind == RENDER_BREAK_BEFORE) {
+        next.kind = RENDER_ELEMENT;
+        next.offset = -1;
+        next.x1 = 0;
+    }
+    if (!_BROWSERisText(next.kind) && next.kind != RENDER_INLINE)
+        next.offset = next.kind == RENDER_ELEMENT ? -1 : 0;
+    next.y2 -= next.y1;
+    next.y1 = next.lineTop = 0;
+    top = next;
+    _clear();
+    bottom.eid = 0;
+    bottom.offset = 0;
+    redraw();
+    _setVerticalValue();
+}
+
+void Browser::_incrDown(long* dx, long* dy)
+{
+    // The first visible line and the first record starting at or below its baseline.
+    _BrowserGeomRec* firstLine = nullptr;
+    _BrowserGeomRec* next = nullptr;
+    TREEstartSeq(geomTree, nullptr);
+    void* item;
+    while (TREEnextSeq(geomTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (_BROWSERisSideRule(r->kind))
+            continue;
+        if (!firstLine) {
+            if (r->y1 >= 0)
+                firstLine = r;
+            continue;
+        }
+        if (r->y1 >= firstLine->y2) {
+            next = r;
+            break;
+        }
+    }
+    if (!next) {
+        _pageDown();
+        return;
+    }
+    int amount = next->y1;
+    if (dx)
+        *dx = 0;
+    if (dy)
+        *dy = -amount;
+    _BrowserGeomRec target = *next;
+    _BrowserGeomRec from;
+    if (!_scrollUpKeeping(amount, &from)) {
+        _startAt(target);
+        return;
+    }
+    _BrowserGeomRec newTop = target;
+    newTop.y2 -= newTop.y1;
+    newTop.y1 = newTop.lineTop = 0;
+    if (newTop.kind == RENDER_START || newTop.kind == RENDER_ICON)
+        newTop.x1 = target.descent;
+    top = newTop;
+    // Only the strip from the first piece cut by the old bottom is laid out again.
+    int x = (from.kind == RENDER_START || from.kind == RENDER_ICON) ? from.descent : from.x1;
+    _redraw(x, from.lineTop, from.lineTop, 0, viewHeight, from.eid, (int)from.offset, 0,
+            from.kind);
+    _setVerticalValue();
+}
+
+// Moves what stays on the screen up by amount and drops the records that left it or that the
+// old bottom cut; from receives the first of those, where layout resumes. False when the
+// layout cannot be resumed in the middle (columns, inline objects, nothing cut), and the
+// caller lays the window out again.
+bool Browser::_scrollUpKeeping(int amount, _BrowserGeomRec* from)
+{
+    if (!pdraw || amount <= 0)
+        return false;
+    _BrowserGeomRec* cut = nullptr;
+    TREEstartSeq(elementTree, nullptr);
+    void* item;
+    while (TREEnextSeq(elementTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (r->inColumn || _isColumn(_style(r->eid)))
+            return false;
+        if (_BROWSERisSideRule(r->kind) || _BROWSERrecordBottom(r) <= viewHeight)
+            continue;
+        cut = r;
+        break;
+    }
+    if (!cut || !(_BROWSERisText(cut->kind) || cut->kind == RENDER_ICON ||
+                  cut->kind == RENDER_START))
+        return false;
+    *from = *cut;
+    std::vector<_BrowserGeomRec*> drop;
+    TREEstartSeq(elementTree, nullptr);
+    while (TREEnextSeq(elementTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (r->y2 - amount <= 0 || _BROWSERecomp(r, from, et) >= 0 ||
+            _BROWSERrecordBottom(r) > viewHeight)
+            drop.push_back(r);
+    }
+    for (_BrowserGeomRec* r : drop)
+        _deleteFromTree(r);
+    for (int i = _BROWSERbreakCount(breakList); i >= 1; i--) {
+        _BrowserGeomRec* b = _BROWSERbreakAt(breakList, i);
+        if (b->y2 - amount <= 0 || _BROWSERecomp(b, from, et) >= 0)
+            ILISTdelN(breakList, i);
+    }
+    scrollView(0, -amount, layoutWidth, viewHeight);
+    _reposition(-amount);
+    from->y1 -= amount, from->y2 -= amount, from->lineTop -= amount;
+    // The line above reaches into the cut line's top with its descent: that stays.
+    int clearFrom = from->lineTop + (_BROWSERisText(from->kind) ? from->descent : 0);
+    _clearBand(0, clearFrom, layoutWidth, viewHeight - clearFrom);
+    return true;
+}
+
+void Browser::_incrUp(long* dx, long* dy)
+{
+    _BrowserGeomRec found;
+    int amount = 0;
+    if (!_getPreviousRecord(&found, &amount))
+        return;
+    if (dx)
+        *dx = 0;
+    if (dy)
+        *dy = amount;
+    bool columns = found.inColumn || _isColumn(_style(found.eid));
+    if (!pdraw || amount <= 0 || amount >= viewHeight || columns || found.kind == RENDER_INLINE) {
+        _startAt(found);
+        return;
+    }
+    // What stays moves down; records pushed out at the bottom go, and the new line is laid
+    // out into the band uncovered at the top.
+    std::vector<_BrowserGeomRec*> drop;
+    TREEstartSeq(geomTree, nullptr);
+    void* item;
+    while (TREEnextSeq(geomTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (r->y1 + amount >= viewHeight)
+            drop.push_back(r);
+    }
+    for (_BrowserGeomRec* r : drop)
+        _deleteFromTree(r);
+    for (int i = _BROWSERbreakCount(breakList); i >= 1; i--)
+        if (_BROWSERbreakAt(breakList, i)->y1 + amount >= viewHeight)
+            ILISTdelN(breakList, i);
+    scrollView(0, amount, layoutWidth, viewHeight);
+    _reposition(amount);
+    _BrowserGeomRec newTop = found;
+    if (found.kind == RENDER_BREAK_BEFORE) {
+        newTop.kind = RENDER_ELEMENT;
+        newTop.offset = -1;
+        newTop.x1 = 0;
+    } else if (found.kind == RENDER_START || found.kind == RENDER_ICON) {
+        newTop.x1 = found.descent;
+    }
+    newTop.y2 -= newTop.y1;
+    newTop.y1 = newTop.lineTop = 0;
+    top = newTop;
+    bottom.eid = 0;
+    _redraw(top.x1, 0, 0, 0, amount - 1, top.eid, (int)top.offset, 0, top.kind);
+    // The kept line below is painted again over the new line's descent, as a layout from
+    // the top would paint it; only down to its own baseline, below which it already is right.
+    int keptBaseline = amount;
+    TREEstartSeq(geomTree, nullptr);
+    while (TREEnextSeq(geomTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (!_BROWSERisSideRule(r->kind) && r->y1 >= amount) {
+            keptBaseline = r->y2;
+            break;
+        }
+    }
+    if (keptBaseline > amount) {
+        pdraw->setClipRect(0, amount, layoutWidth, keptBaseline - amount);
+        _redrawArea(amount, amount, 0);
+        pdraw->setClipRect(0, 0, 0, 0);
+    }
+    _setVerticalValue();
+}
+
+void Browser::_pageDown()
+{
+    _BrowserGeomRec* chosen = nullptr;
+    _BrowserGeomRec* firstQualified = nullptr;
+    _BrowserGeomRec* last = nullptr;
+    TREEstartSeq(elementTree, nullptr);
+    void* item;
+    while (TREEnextSeq(elementTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        last = r;
+        if (_BROWSERisSideRule(r->kind))
+            continue;
+        // A line's top is the baseline of the line above: the descent overlaps it.
+        int chosenBottom = chosen ? chosen->y2 : 0;
+        bool fits = _BROWSERrecordBottom(r) <= viewHeight ||
+                    (r->kind == RENDER_INLINE && r->y1 < viewHeight);
+        if (r->y1 >= chosenBottom && fits) {
+            chosen = r;
+            if (!firstQualified)
+                firstQualified = r;
+        }
+    }
+    if (chosen && chosen != firstQualified && _BROWSERecomp(chosen, &top, et) != 0) {
+        _startAt(*chosen);
+        return;
+    }
+    if (last)
+        _moveToElement(_BROWSERisClosing(last->kind) ? ETgetLast(et, (EtElement)last->eid) + 1
+                                                     : last->eid + 1,
+                       1, 1, 0);
+}
+
+void Browser::_pageUp()
+{
+    if (!render || !et)
+        return;
+    flags |= BROWSER_PAGING_UP;
+    unsigned long oldTop = top.eid;
+    unsigned long candidate = oldTop;
+    render->columnMode = 0;
+    _EtGen* walk = ETnewSequence(et, (EtElement)rootEid, (EtElement)oldTop, 1, -1, 1);
+    EtElement el;
+    int state;
+    int x = 0, y = 0, maxY = 0;
+    while (walk && ETnextSequence(walk, &el, &state)) {
+        if (el == oldTop)
+            continue;
+        // Walking backwards an element's end comes first; a hidden subtree is skipped there.
+        int passFlags = RENDER_MEASURE | RENDER_OWN_ONLY;
+        if (state < 0) {
+            _isBreakingElement(el, walk, -1);
+            passFlags = RENDER_MEASURE | RENDER_END_ONLY;
+        }
+        render->drawElement(el, 0, 0, viewHeight, BROWSER_MARGIN, contentWidth - BROWSER_MARGIN,
+                            passFlags, &x, &y, &maxY, RENDER_ELEMENT);
+        if (std::max(y, maxY) >= viewHeight)
+            break;
+        if (state > 0)
+            candidate = el;
+    }
+    ETdestroySequence(walk);
+    render->columnMode = 0;
+    flags &= ~(unsigned long)BROWSER_PAGING_UP;
+
+    unsigned long newTop = _getBreakingEid(candidate, 2);
+    if (newTop >= oldTop)
+        newTop = oldTop == rootEid ? rootEid : _getBreakingEid(oldTop - 1, -2);
+    unsigned long was = top.eid;
+    long wasOffset = top.offset;
+    _moveToElement(newTop, 1, 1, 1);
+    if (top.eid == was && top.offset == wasOffset)
+        pg->beep(50, 1);
+}
+
+void Browser::_reposition(int dy)
+{
+    int n = _BROWSERbreakCount(breakList);
+    for (int i = 1; i <= n; i++) {
+        _BrowserGeomRec* b = _BROWSERbreakAt(breakList, i);
+        b->y1 += dy, b->y2 += dy, b->lineTop += dy;
+    }
+    TREEstartSeq(geomTree, nullptr);
+    void* item;
+    while (TREEnextSeq(geomTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        r->y1 += dy, r->y2 += dy, r->lineTop += dy;
+    }
+}
+
+void Browser::_deleteFromTree(_BrowserGeomRec* rec)
+{
+    if (rec == activeRasterRec)
+        activeRasterRec = nullptr;
+    TREEdelete(geomTree, rec);
+    TREEdelete(elementTree, rec);
+}
