@@ -44,14 +44,15 @@ static bool keepChar(_Tok* tok, int ch, int prev, int* textClass) {
   return keep;
 }
 
-static void applyDataOptions(_Tok* tok, char* buf) {
+// n is the length of the text in buf.
+static void applyDataOptions(_Tok* tok, char* buf, int n) {
   if (_TOKopt(tok, 4)) {
-    char* p = buf;
-    while (*p && isSep(tok, (unsigned char)*p)) p++;
-    if (p > buf) memmove(buf, p, strlen(p) + 1);
+    int lead = 0;
+    while (lead < n && isSep(tok, (unsigned char)buf[lead])) lead++;
+    if (lead > 0) memmove(buf, buf + lead, n - lead + 1);
+    n -= lead;
   }
   if (_TOKopt(tok, 5)) {
-    int n = (int)strlen(buf);
     int end = n;
     while (end > 0 && isSep(tok, (unsigned char)buf[end - 1])) end--;
     if (end < n) {
@@ -93,20 +94,15 @@ static bool dataEntityRef(_Tok* tok, char* name) {
 static int plainRun(_Tok* tok, char* buf, int n, int limit, int* textClass, int* prev) {
   TokFrame* f = tok->entityStack;
   if (!f || f->available <= 0 || (tok->copyEcho && tok->saveDir && f->copy)) return n;
-  const unsigned char* starts =
-      _TOKmode(tok) == MODE_CON ? _TOKtable(tok, CT_DELIMSTART) : nullptr;
+  const unsigned char* stops = tok->plainStops[_TOKmode(tok) == MODE_CON ? 0 : 1];
   const unsigned char* p = (const unsigned char*)f->cursor;
-  int avail = f->available, taken = 0, cls = 0;
-  while (taken < avail && n < limit) {
-    int ch = p[taken];
-    if (ch == 0 || ch == 26 || ch == tok->reChar || ch == tok->rsChar || ch == '\n') break;
-    if (starts ? (starts[ch] & 1) : _TOKis(tok, ch, DV_DELIMSTART)) break;
-    int c = isSep(tok, ch) ? 32 : 97;
-    if (c > cls) cls = c;
-    buf[n++] = (char)ch;
-    taken++;
-  }
-  if (!taken) return n;
+  int bound = limit - n < f->available ? limit - n : f->available, taken = 0;
+  while (taken < bound && !stops[p[taken]]) taken++;
+  if (taken <= 0) return n;
+  memcpy(buf + n, p, taken);
+  // The class can only rise to 97, at the first character that is not a separator.
+  for (int i = 0; i < taken && *textClass < 97; i++)
+    *textClass = isSep(tok, p[i]) ? 32 : 97;
   *prev = p[taken - 1];
   f->cursor += taken;
   f->available -= taken;
@@ -114,8 +110,7 @@ static int plainRun(_Tok* tok, char* buf, int n, int limit, int* textClass, int*
   tok->totalChars += taken;
   f->ungotCount = f->ungotCount > taken ? f->ungotCount - taken : 0;
   if (TokTagEntry* tag = _TOKinnerTag(tok)) tag->contentMarks |= 4;
-  if (cls > *textClass) *textClass = cls;
-  return n;
+  return n + taken;
 }
 
 int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass) {
@@ -167,7 +162,7 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass) {
     buf[--n] = 0;
   // Separators trimmed away by the options still make a text of separators (class 32), so
   // that class 0 keeps meaning that nothing was read.
-  applyDataOptions(tok, buf);
+  applyDataOptions(tok, buf, n);
   _TOKgiveScratch(tok, names);
   return delim;
 }
