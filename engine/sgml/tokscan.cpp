@@ -86,6 +86,17 @@ static bool dataEntityRef(_Tok* tok, char* name) {
   return true;
 }
 
+// Moves the cursor over characters taken straight from the frame's buffer, with the
+// bookkeeping _TOKnextchar does for each.
+static void advance(_Tok* tok, TokFrame* f, int taken, int lines) {
+  f->cursor += taken;
+  f->available -= taken;
+  f->chars += taken;
+  f->line += lines;
+  tok->totalChars += taken;
+  f->ungotCount = f->ungotCount > taken ? f->ungotCount - taken : 0;
+}
+
 // A run of plain characters (none can start a delimiter, end a record or the entity) taken
 // straight from the frame's buffer, with the bookkeeping _TOKnextchar and keepChar would do
 // one character at a time. Nothing is taken while the source is being copied, so that the
@@ -104,11 +115,7 @@ static int plainRun(_Tok* tok, char* buf, int n, int limit, int* textClass, int*
   for (int i = 0; i < taken && *textClass < 97; i++)
     *textClass = isSep(tok, p[i]) ? 32 : 97;
   *prev = p[taken - 1];
-  f->cursor += taken;
-  f->available -= taken;
-  f->chars += taken;
-  tok->totalChars += taken;
-  f->ungotCount = f->ungotCount > taken ? f->ungotCount - taken : 0;
+  advance(tok, f, taken, 0);
   if (TokTagEntry* tag = _TOKinnerTag(tok)) tag->contentMarks |= 4;
   return n + taken;
 }
@@ -167,9 +174,31 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass) {
   return delim;
 }
 
+// The characters of the class that stand in the frame's buffer, taken at once up to the last
+// one that fits: those that the loop below would take one by one without a question (no
+// PERO, no TAGC, no control-Z; nothing while the source is being copied).
+static int classRun(_Tok* tok, char* buf, int n, int size, const unsigned char* table,
+                    int bits) {
+  TokFrame* f = tok->entityStack;
+  if (!f || f->copy || size - 1 <= n) return n;
+  const unsigned char* p = (const unsigned char*)f->cursor;
+  int pero = (unsigned char)delimList[DL_PERO].string[0];
+  int tagc = (unsigned char)delimList[DL_TAGC].string[0];
+  int bound = size - 1 - n < f->available ? size - 1 - n : f->available, taken = 0, lines = 0;
+  for (; taken < bound; taken++) {
+    int ch = p[taken];
+    if (!(table[ch] & bits) || ch == pero || ch == tagc || ch == TOK_CTRL_Z) break;
+    lines += ch == '\n';
+  }
+  memcpy(buf + n, p, taken);
+  advance(tok, f, taken, lines);
+  return n + taken;
+}
+
 int _TOKgrabWhile(_Tok* tok, char* buf, int size, const unsigned char* table, int bits) {
   int n = 0;
   for (;;) {
+    n = classRun(tok, buf, n, size, table, bits);
     int ch = _TOKpeekChar(tok, 1);
     if (ch == -1) break;
     if (ch == -2) {
