@@ -116,6 +116,14 @@ static int deriveIsaTables(_Tok* tok) {
   }
   sortingTok = tok;
   qsort(tok->delimOrder, DL_COUNT - 1, sizeof(int32_t), compareDelims);
+  memset(tok->delimsByFirst, 0, sizeof tok->delimsByFirst);
+  for (int i = 0; i < DL_COUNT - 1; i++) {
+    int code = tok->delimOrder[i];
+    uint8_t* list = tok->delimsByFirst[(unsigned char)delimList[code].string[0]];
+    int n = 0;
+    while (list[n]) n++;
+    if (n < 4) list[n] = (uint8_t)code;
+  }
   return 1;
 }
 
@@ -287,11 +295,10 @@ int _TOKmatchDelim(_Tok* tok) {
   int first = _TOKpeekChar(tok, 1);
   if (first < 0) return 0;
   int mode = _TOKmode(tok);
-  for (int i = 0; i < DL_COUNT - 1; i++) {
-    int code = tok->delimOrder[i];
-    const char* s = delimList[code].string;
-    if ((unsigned char)s[0] != first || !candidate(tok, code)) continue;
-    if (s[1] && !_TOKat(tok, code)) continue;
+  for (const uint8_t* c = tok->delimsByFirst[first]; *c; c++) {
+    int code = *c;
+    if (!candidate(tok, code)) continue;
+    if (rowLengths.of[code] > 1 && !_TOKat(tok, code)) continue;
     if (_TOKtestContext(tok, code) && (delimList[code].modes & mode)) return code;
   }
   return 0;

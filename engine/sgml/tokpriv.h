@@ -157,6 +157,9 @@ struct _Tok {
   // those that can start a delimiter there, record ends, control-Z and NUL (derived with the
   // character tables).
   unsigned char plainStops[2][256];
+  // By first character, the delimiter codes whose table string starts with it, in
+  // recognition order and ended by 0: no character starts more than four.
+  uint8_t delimsByFirst[256][5];
   uint16_t options[4];
   int32_t option66, option67, option64, option65;
   _Falloc* arena;
