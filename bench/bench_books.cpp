@@ -14,8 +14,8 @@
 #include "vordix_build_paths.h"
 #include "engine/base/os.h"
 #include "engine/book/et.h"
+#include "support/CpuTime.h"
 #include "support/LargeLinuxdoc.h"
-
 
 namespace {
 
@@ -29,8 +29,9 @@ const benchdoc::Document& input() {
 }
 
 struct Rate {
-  double amount = 0, seconds = 0;
+  double amount = 0, seconds = 0, cpu = 0;
   double perSecond() const { return seconds > 0 ? amount / seconds : 0; }
+  double perCpuSecond() const { return cpu > 0 ? amount / cpu : 0; }
 };
 Rate compiled, reference, walked;
 
@@ -43,10 +44,12 @@ void BM_CompileBook(benchmark::State& state) {
   if (!in.size) return state.SkipWithError("the linuxdoc documents are not installed");
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
+    double cpu = childrenCpuSeconds();
     // The book alone (-n): parsing and writing it is what the reference parser's run compares
     // with; its full-text index is measured by bench_query.
     if (run({VORDIX_BOOKC, "compile", "-n", in.dir, "large", in.path}, "/dev/null") != 0)
       return state.SkipWithError("the book compiler failed");
+    compiled.cpu += childrenCpuSeconds() - cpu;
     compiled.seconds += since(start);
     compiled.amount += (double)in.size;
   }
@@ -59,8 +62,10 @@ void BM_ReferenceParser(benchmark::State& state) {
   if (!in.size) return state.SkipWithError("the linuxdoc documents are not installed");
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
+    double cpu = childrenCpuSeconds();
     if (run({"onsgmls", "-s", in.path}, "/dev/null") < 0)
       return state.SkipWithError("onsgmls could not be run");
+    reference.cpu += childrenCpuSeconds() - cpu;
     reference.seconds += since(start);
     reference.amount += (double)in.size;
   }
@@ -112,6 +117,9 @@ int main(int argc, char** argv) {
     printf("compile: %.1f MB/s, onsgmls -s: %.1f MB/s, ratio (compile / onsgmls): %.2f\n",
            compiled.perSecond() / 1e6, reference.perSecond() / 1e6,
            compiled.perSecond() / reference.perSecond());
+    printf("CPU time: compile %.1f MB/s, onsgmls -s %.1f MB/s, ratio: %.2f\n",
+           compiled.perCpuSecond() / 1e6, reference.perCpuSecond() / 1e6,
+           compiled.perCpuSecond() / reference.perCpuSecond());
   }
   if (walked.seconds > 0) printf("walk with texts: %.0f elements/s\n", walked.perSecond());
   OSrmdir(input().dir.c_str(), 1);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include "../tests/engine/tok_reader.h"
+#include "support/CpuTime.h"
 #include "engine/base/err.h"
 #include "engine/base/os.h"
 
@@ -64,8 +65,9 @@ const Input& input() {
 }
 
 struct Rate {
-  double bytes = 0, seconds = 0;
+  double bytes = 0, seconds = 0, cpu = 0;
   double mbPerSecond() const { return seconds > 0 ? bytes / seconds / 1e6 : 0; }
+  double cpuMbPerSecond() const { return cpu > 0 ? bytes / cpu / 1e6 : 0; }
 };
 Rate ours, reference;
 
@@ -82,10 +84,12 @@ void BM_Tokenizer(benchmark::State& state) {
   long tokens = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
+    double cpu = processCpuSeconds();
     _Tok* tok = TOKnew(2048, 4096, 32767, 256);
     TOKsetOption(tok, 1, 0);
     readDocument(tok, in.catalog, in.path, [&](int, const char*) { tokens++; });
     TOKdestroy(tok);
+    ours.cpu += processCpuSeconds() - cpu;
     ours.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ours.bytes += (double)in.size;
   }
@@ -102,10 +106,12 @@ void BM_ReferenceParser(benchmark::State& state) {
   }
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
+    double cpu = childrenCpuSeconds();
     if (runProgramToFiles({"onsgmls", "-s", in.path}, "/dev/null", "/dev/null") < 0) {
       state.SkipWithError("onsgmls could not be run");
       return;
     }
+    reference.cpu += childrenCpuSeconds() - cpu;
     reference.seconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     reference.bytes += (double)in.size;
@@ -125,6 +131,9 @@ int main(int argc, char** argv) {
     printf("tokenizer: %.1f MB/s, onsgmls -s: %.1f MB/s, ratio (tokenizer / onsgmls): %.2f\n",
            ours.mbPerSecond(), reference.mbPerSecond(),
            ours.mbPerSecond() / reference.mbPerSecond());
+    printf("CPU time: tokenizer %.1f MB/s, onsgmls -s %.1f MB/s, ratio: %.2f\n",
+           ours.cpuMbPerSecond(), reference.cpuMbPerSecond(),
+           ours.cpuMbPerSecond() / reference.cpuMbPerSecond());
   }
   OSrmdir(input().dir.c_str(), 1);
   return 0;

@@ -108,8 +108,22 @@ static int deriveIsaTables(_Tok* tok) {
     if (delimList[code].modes & MODE_CON) start[(unsigned char)s[0]] |= 1;
   }
   tok->delimOrder[DL_COUNT - 1] = DL_NONE;
+  for (int c = 0; c < 256; c++) {
+    bool ends = c == 0 || c == TOK_CTRL_Z || c == (unsigned char)tok->reChar ||
+                c == (unsigned char)tok->rsChar || c == '\n';
+    tok->plainStops[0][c] = ends || (start[c] & 1);
+    tok->plainStops[1][c] = ends || (derived[c] & DV_DELIMSTART);
+  }
   sortingTok = tok;
   qsort(tok->delimOrder, DL_COUNT - 1, sizeof(int32_t), compareDelims);
+  memset(tok->delimsByFirst, 0, sizeof tok->delimsByFirst);
+  for (int i = 0; i < DL_COUNT - 1; i++) {
+    int code = tok->delimOrder[i];
+    uint8_t* list = tok->delimsByFirst[(unsigned char)delimList[code].string[0]];
+    int n = 0;
+    while (list[n]) n++;
+    if (n < 4) list[n] = (uint8_t)code;
+  }
   return 1;
 }
 
@@ -184,18 +198,38 @@ char* TOKdelim2Name(int code, char* dst, int size) {
 }
 char* TOKdelim2Descr(int code, char* dst, int size) { return TOKdelim2Name(code, dst, size); }
 
+// Lengths of the table strings, asked for at every delimiter met.
+static const struct RowLengths {
+  int8_t of[DL_COUNT];
+  RowLengths() {
+    for (int code = 0; code < DL_COUNT; code++) of[code] = (int8_t)strlen(delimList[code].string);
+  }
+} rowLengths;
+
+// Whether `s` of `len` characters stands `offset` characters after the cursor; the buffer is
+// compared in place when it holds that much, else through the reloading comparison.
+static bool standsAt(_Tok* tok, const char* s, int len, int offset) {
+  TokFrame* f = tok->entityStack;
+  if (f && offset + len <= f->available) {
+    const char* at = f->cursor + offset;
+    int i = 0;
+    while (i < len && at[i] == s[i]) i++;
+    return i == len;
+  }
+  return _TOKpeekCompareOffset(nullptr, tok, s, offset + 1) == 0;
+}
+
 int _TOKat(_Tok* tok, int code) {
-  return _TOKpeekCompare(nullptr, tok, delimList[code].string) == 0;
+  return standsAt(tok, delimList[code].string, rowLengths.of[code], 0);
 }
 
 static int nextAfter(_Tok* tok, int code) {
-  int len = (int)strlen(delimList[code].string);
-  return len < 256 ? _TOKpeekChar(tok, len + 1) : -1;
+  return _TOKpeekChar(tok, rowLengths.of[code] + 1);
 }
 
 static int atAfter(_Tok* tok, int code, int follower) {
-  int len = (int)strlen(delimList[code].string);
-  return _TOKpeekCompareOffset(nullptr, tok, delimList[follower].string, len + 1) == 0;
+  return standsAt(tok, delimList[follower].string, rowLengths.of[follower],
+                  rowLengths.of[code]);
 }
 
 static int tagOpenerContext(_Tok* tok, int code) {
@@ -261,19 +295,18 @@ int _TOKmatchDelim(_Tok* tok) {
   int first = _TOKpeekChar(tok, 1);
   if (first < 0) return 0;
   int mode = _TOKmode(tok);
-  for (int i = 0; i < DL_COUNT - 1; i++) {
-    int code = tok->delimOrder[i];
-    const char* s = delimList[code].string;
-    if ((unsigned char)s[0] != first || !candidate(tok, code)) continue;
-    if (s[1] && !_TOKat(tok, code)) continue;
+  for (const uint8_t* c = tok->delimsByFirst[first]; *c; c++) {
+    int code = *c;
+    if (!candidate(tok, code)) continue;
+    if (rowLengths.of[code] > 1 && !_TOKat(tok, code)) continue;
     if (_TOKtestContext(tok, code) && (delimList[code].modes & mode)) return code;
   }
   return 0;
 }
 
 int _TOKconsumeDelim(_Tok* tok, int code) {
-  const char* s = code > 0 && code < DL_COUNT ? tok->delimStrings[code] : nullptr;
-  for (int n = s ? (int)strlen(s) : 0; n > 0; n--) _TOKnextchar(tok);
+  int n = code > 0 && code < DL_COUNT && tok->delimStrings[code] ? tok->delimLength[code] : 0;
+  for (; n > 0; n--) _TOKnextchar(tok);
   return _TOKpeekChar(tok, 1);
 }
 

@@ -210,8 +210,9 @@ int _TOKopenTag(_Tok* tok, const char* name, char net) {
   TokTagEntry* parent = _TOKinnerTag(tok);
   TokTagEntry* e = &tok->tagStack[tok->tagTop + 1];
   memset(e, 0, sizeof *e);
-  void* v = STRPOOLfind(tok->elements, name);
-  e->name = STRPOOLadd(tok->elements, name, v ? v : TOK_MARK);
+  // One look-up: a name met before keeps its declaration, a new one is pooled with the mark.
+  void* v = nullptr;
+  e->name = STRPOOLaddIfNotThere(tok->elements, name, TOK_MARK, &v);
   e->decl = (uintptr_t)v > 1 ? (TokElement*)v : nullptr;
   const char* pin = parent ? parent->inclusions : nullptr;
   const char* pex = parent ? parent->exclusions : nullptr;

@@ -4,7 +4,12 @@
 #include "engine/base/strfn.h"
 #include "engine/sgml/tokpriv.h"
 
-enum { FRAME_BUFFER = 512, RELOAD_MAX = 256, PEEK_MAX = 256, CTRL_Z = 26 };
+enum {
+  FRAME_BUFFER = TOK_FRAME_BUFFER,
+  RELOAD_MAX = TOK_RELOAD_MAX,
+  PEEK_MAX = TOK_PEEK_MAX,
+  CTRL_Z = TOK_CTRL_Z
+};
 
 static _Strpool* entPool(_Tok* tok, int kind) {
   return (kind == 'P' || kind == 'S') ? tok->paramEntities : tok->generalEntities;
@@ -84,6 +89,16 @@ int TOK_ENTdefine(_Tok* tok, const char* name, const char* notation, const char*
   return 1;
 }
 
+// Two delimiter strings joined into the frame buffer, cut to it. Every entity opened and
+// exhausted comes here, most with two empty strings, so no formatting is done.
+static void joinDelims(char* buf, const char* first, const char* second) {
+  int n = 0;
+  const char* parts[2] = {first, second};
+  for (const char* s : parts)
+    for (; *s && n < FRAME_BUFFER - 1; s++) buf[n++] = *s;
+  buf[n] = 0;
+}
+
 // The delimiters that open a bracketed entity, and those that close it when its text is
 // exhausted; a delimiter set by the reader is cut to the buffer.
 static void openingDelims(_Tok* tok, int type, char* buf) {
@@ -91,7 +106,7 @@ static void openingDelims(_Tok* tok, int type, char* buf) {
                       : type == SDCL_STARTTAG ? tok->delimStrings[DL_STAGO]
                       : type == SDCL_MD || type == SDCL_MS ? tok->delimStrings[DL_MDO]
                                                            : "";
-  snprintf(buf, FRAME_BUFFER, "%s%s", first, type == SDCL_MS ? tok->delimStrings[DL_DSO] : "");
+  joinDelims(buf, first, type == SDCL_MS ? tok->delimStrings[DL_DSO] : "");
 }
 
 static void closingDelims(_Tok* tok, int type, char* buf) {
@@ -99,7 +114,7 @@ static void closingDelims(_Tok* tok, int type, char* buf) {
                       : type == SDCL_MD ? tok->delimStrings[DL_MDC]
                       : type == SDCL_MS ? tok->delimStrings[DL_MSC]
                                         : "";
-  snprintf(buf, FRAME_BUFFER, "%s%s", first, type == SDCL_MS ? tok->delimStrings[DL_MDC] : "");
+  joinDelims(buf, first, type == SDCL_MS ? tok->delimStrings[DL_MDC] : "");
 }
 
 static void preload(_Tok* tok, TokFrame* f) {
@@ -362,7 +377,7 @@ static void reload(_Tok* tok, TokFrame* f) {
   }
 }
 
-int _TOKnextchar(_Tok* tok) {
+int _TOKnextcharRefill(_Tok* tok) {
   TokFrame* f = tok->entityStack;
   if (!f) return -1;
   if (f->available <= 0) reload(tok, f);
@@ -413,7 +428,7 @@ int _TOKungetchar(_Tok* tok, int ch) {
   return 1;
 }
 
-int _TOKpeekChar(_Tok* tok, int n) {
+int _TOKpeekCharRefill(_Tok* tok, int n) {
   if (n < 1 || n > PEEK_MAX) {
     ERRerrNum(tok->err, 6502);
     return -1;

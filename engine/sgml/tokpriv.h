@@ -153,6 +153,13 @@ struct _Tok {
   int16_t delimLength[DL_COUNT];
   char* delimStrings[DL_COUNT];
   unsigned char* charClasses;
+  // Characters that end a run of plain data, in CON mode (0) and in the other modes (1):
+  // those that can start a delimiter there, record ends, control-Z and NUL (derived with the
+  // character tables).
+  unsigned char plainStops[2][256];
+  // By first character, the delimiter codes whose table string starts with it, in
+  // recognition order and ended by 0: no character starts more than four.
+  uint8_t delimsByFirst[256][5];
   uint16_t options[4];
   int32_t option66, option67, option64, option65;
   _Falloc* arena;
@@ -194,10 +201,37 @@ void _TOKcopy(char* dst, const char* src, int size);
 char* _TOKtakeScratch(_Tok* tok);
 void _TOKgiveScratch(_Tok* tok, char* buffer);
 
-// Entity stack and reading.
-int _TOKnextchar(_Tok* tok);
+// Entity stack and reading. A character already in the innermost frame's buffer is read
+// inline, since every scanner reads that way character by character; reloading, control-Z,
+// copies and entity ends go the long way.
+enum { TOK_FRAME_BUFFER = 512, TOK_RELOAD_MAX = 256, TOK_PEEK_MAX = 256, TOK_CTRL_Z = 26 };
+int _TOKnextcharRefill(_Tok* tok);
+int _TOKpeekCharRefill(_Tok* tok, int n);
+inline int _TOKnextchar(_Tok* tok) {
+  TokFrame* f = tok->entityStack;
+  if (f && f->available > 0 && !f->copy) {
+    int ch = (unsigned char)*f->cursor;
+    if (ch != TOK_CTRL_Z) {
+      f->cursor++;
+      f->available--;
+      f->chars++;
+      tok->totalChars++;
+      if (ch == '\n') f->line++;
+      if (f->ungotCount > 0) f->ungotCount--;
+      return ch;
+    }
+  }
+  return _TOKnextcharRefill(tok);
+}
+inline int _TOKpeekChar(_Tok* tok, int n) {
+  TokFrame* f = tok->entityStack;
+  if (f && n >= 1 && n <= TOK_PEEK_MAX && n <= f->available) {
+    int ch = (unsigned char)f->cursor[n - 1];
+    if (ch != TOK_CTRL_Z) return ch;
+  }
+  return _TOKpeekCharRefill(tok, n);
+}
 int _TOKungetchar(_Tok* tok, int ch);
-int _TOKpeekChar(_Tok* tok, int n);
 int _TOKpeekCompare(const unsigned char* table, _Tok* tok, const char* s);
 int _TOKpeekCompareOffset(const unsigned char* table, _Tok* tok, const char* s, int offset);
 char* _TOKprevChars(_Tok* tok, char* dst, int len);

@@ -44,14 +44,15 @@ static bool keepChar(_Tok* tok, int ch, int prev, int* textClass) {
   return keep;
 }
 
-static void applyDataOptions(_Tok* tok, char* buf) {
+// n is the length of the text in buf.
+static void applyDataOptions(_Tok* tok, char* buf, int n) {
   if (_TOKopt(tok, 4)) {
-    char* p = buf;
-    while (*p && isSep(tok, (unsigned char)*p)) p++;
-    if (p > buf) memmove(buf, p, strlen(p) + 1);
+    int lead = 0;
+    while (lead < n && isSep(tok, (unsigned char)buf[lead])) lead++;
+    if (lead > 0) memmove(buf, buf + lead, n - lead + 1);
+    n -= lead;
   }
   if (_TOKopt(tok, 5)) {
-    int n = (int)strlen(buf);
     int end = n;
     while (end > 0 && isSep(tok, (unsigned char)buf[end - 1])) end--;
     if (end < n) {
@@ -85,6 +86,17 @@ static bool dataEntityRef(_Tok* tok, char* name) {
   return true;
 }
 
+// Moves the cursor over characters taken straight from the frame's buffer, with the
+// bookkeeping _TOKnextchar does for each.
+static void advance(_Tok* tok, TokFrame* f, int taken, int lines) {
+  f->cursor += taken;
+  f->available -= taken;
+  f->chars += taken;
+  f->line += lines;
+  tok->totalChars += taken;
+  f->ungotCount = f->ungotCount > taken ? f->ungotCount - taken : 0;
+}
+
 // A run of plain characters (none can start a delimiter, end a record or the entity) taken
 // straight from the frame's buffer, with the bookkeeping _TOKnextchar and keepChar would do
 // one character at a time. Nothing is taken while the source is being copied, so that the
@@ -93,29 +105,19 @@ static bool dataEntityRef(_Tok* tok, char* name) {
 static int plainRun(_Tok* tok, char* buf, int n, int limit, int* textClass, int* prev) {
   TokFrame* f = tok->entityStack;
   if (!f || f->available <= 0 || (tok->copyEcho && tok->saveDir && f->copy)) return n;
-  const unsigned char* starts =
-      _TOKmode(tok) == MODE_CON ? _TOKtable(tok, CT_DELIMSTART) : nullptr;
+  const unsigned char* stops = tok->plainStops[_TOKmode(tok) == MODE_CON ? 0 : 1];
   const unsigned char* p = (const unsigned char*)f->cursor;
-  int avail = f->available, taken = 0, cls = 0;
-  while (taken < avail && n < limit) {
-    int ch = p[taken];
-    if (ch == 0 || ch == 26 || ch == tok->reChar || ch == tok->rsChar || ch == '\n') break;
-    if (starts ? (starts[ch] & 1) : _TOKis(tok, ch, DV_DELIMSTART)) break;
-    int c = isSep(tok, ch) ? 32 : 97;
-    if (c > cls) cls = c;
-    buf[n++] = (char)ch;
-    taken++;
-  }
-  if (!taken) return n;
+  int bound = limit - n < f->available ? limit - n : f->available, taken = 0;
+  while (taken < bound && !stops[p[taken]]) taken++;
+  if (taken <= 0) return n;
+  memcpy(buf + n, p, taken);
+  // The class can only rise to 97, at the first character that is not a separator.
+  for (int i = 0; i < taken && *textClass < 97; i++)
+    *textClass = isSep(tok, p[i]) ? 32 : 97;
   *prev = p[taken - 1];
-  f->cursor += taken;
-  f->available -= taken;
-  f->chars += taken;
-  tok->totalChars += taken;
-  f->ungotCount = f->ungotCount > taken ? f->ungotCount - taken : 0;
+  advance(tok, f, taken, 0);
   if (TokTagEntry* tag = _TOKinnerTag(tok)) tag->contentMarks |= 4;
-  if (cls > *textClass) *textClass = cls;
-  return n;
+  return n + taken;
 }
 
 int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass) {
@@ -167,14 +169,36 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass) {
     buf[--n] = 0;
   // Separators trimmed away by the options still make a text of separators (class 32), so
   // that class 0 keeps meaning that nothing was read.
-  applyDataOptions(tok, buf);
+  applyDataOptions(tok, buf, n);
   _TOKgiveScratch(tok, names);
   return delim;
+}
+
+// The characters of the class that stand in the frame's buffer, taken at once up to the last
+// one that fits: those that the loop below would take one by one without a question (no
+// PERO, no TAGC, no control-Z; nothing while the source is being copied).
+static int classRun(_Tok* tok, char* buf, int n, int size, const unsigned char* table,
+                    int bits) {
+  TokFrame* f = tok->entityStack;
+  if (!f || f->copy || size - 1 <= n) return n;
+  const unsigned char* p = (const unsigned char*)f->cursor;
+  int pero = (unsigned char)delimList[DL_PERO].string[0];
+  int tagc = (unsigned char)delimList[DL_TAGC].string[0];
+  int bound = size - 1 - n < f->available ? size - 1 - n : f->available, taken = 0, lines = 0;
+  for (; taken < bound; taken++) {
+    int ch = p[taken];
+    if (!(table[ch] & bits) || ch == pero || ch == tagc || ch == TOK_CTRL_Z) break;
+    lines += ch == '\n';
+  }
+  memcpy(buf + n, p, taken);
+  advance(tok, f, taken, lines);
+  return n + taken;
 }
 
 int _TOKgrabWhile(_Tok* tok, char* buf, int size, const unsigned char* table, int bits) {
   int n = 0;
   for (;;) {
+    n = classRun(tok, buf, n, size, table, bits);
     int ch = _TOKpeekChar(tok, 1);
     if (ch == -1) break;
     if (ch == -2) {

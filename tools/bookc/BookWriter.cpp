@@ -36,12 +36,23 @@ BookWriter::BookWriter(bool huffman) : huffman_(huffman) {
 
 // The node arrays are large and filled once, front to back: backed by huge pages they cost a
 // fault per 2 MB instead of one per 4 KB page.
+static void adviseHuge(const void* data, size_t bytes) {
+  uintptr_t huge = 2u << 20, from = ((uintptr_t)data + huge - 1) & ~(huge - 1);
+  uintptr_t to = ((uintptr_t)data + bytes) & ~(huge - 1);
+  if (to > from) madvise((void*)from, to - from, MADV_HUGEPAGE);
+}
+
 template <typename T>
 static void reserveHuge(std::vector<T>& v, size_t count) {
   v.reserve(count);
-  uintptr_t huge = 2u << 20, from = ((uintptr_t)v.data() + huge - 1) & ~(huge - 1);
-  uintptr_t to = ((uintptr_t)v.data() + count * sizeof(T)) & ~(huge - 1);
-  if (to > from) madvise((void*)from, to - from, MADV_HUGEPAGE);
+  adviseHuge(v.data(), count * sizeof(T));
+}
+
+bool BookWriter::Links::make(size_t count) {
+  free(data_);
+  data_ = (uint32_t*)calloc(count, sizeof *data_);
+  if (data_) adviseHuge(data_, count * sizeof *data_);
+  return data_ != nullptr;
 }
 
 void BookWriter::reserve(size_t sourceSize) { reserveHuge(nodes_, sourceSize / 8); }
@@ -133,10 +144,8 @@ int BookWriter::attrs(void* data, unsigned node, const char* attrs, _Sgml*) {
 // ancestors it is not inside, whose subtrees end just before it.
 std::string BookWriter::link(Layout& l) const {
   uint32_t count = count_;
-  for (std::vector<uint32_t>* v : {&l.next, &l.end, &l.lsister}) {
-    reserveHuge(*v, count + 2);
-    v->assign(count + 2, 0);
-  }
+  for (Links* v : {&l.next, &l.end, &l.lsister})
+    if (!v->make(count + 2)) return "out of memory for " + std::to_string(count) + " nodes";
   struct Open {
     uint32_t node, lastChild;
   };

@@ -3,6 +3,7 @@
 // big-endian.
 #pragma once
 #include <stdint.h>
+#include <stdlib.h>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -48,8 +49,23 @@ class BookWriter {
     uint16_t dataLength = 0;  // a record holds 16 bits of it
     Kind kind = TAGGED;
   };
+  // Links by node number, zero where there is none. They come zeroed from the allocator:
+  // arrays this large are fresh pages, which the system has cleared already.
+  class Links {
+   public:
+    Links() = default;
+    Links(const Links&) = delete;
+    Links& operator=(const Links&) = delete;
+    ~Links() { free(data_); }
+    bool make(size_t count);
+    uint32_t& operator[](size_t n) { return data_[n]; }
+    uint32_t operator[](size_t n) const { return data_[n]; }
+
+   private:
+    uint32_t* data_ = nullptr;
+  };
   struct Layout {
-    std::vector<uint32_t> next, end, lsister;
+    Links next, end, lsister;
   };
   Node& at(unsigned node);
   bool hasChildren(uint32_t n) const;
