@@ -23,6 +23,7 @@ struct _Styles;
 struct _StyleStruct;
 struct _Annot;
 struct _IndexQuery;
+struct _IndexQueryFound;
 struct _Falloc;
 struct _Ilist;
 struct _TreeDummy;
@@ -250,6 +251,55 @@ public:
     _StyleStruct* _style(unsigned long eid, const char* pseudo = nullptr) const;
     bool _isColumn(_StyleStruct* style) const;
     int _notifyTop(unsigned long eid, int how);
+    // ---- selection and clipboard (BrowserSelection*.cpp) ----
+public:
+    int setSelectedRange(unsigned long startEid, long startOffset, unsigned long endEid,
+                         long endOffset);
+    int getSelectedRange(unsigned long* startEid, long* startOffset, unsigned long* endEid,
+                         long* endOffset);
+    int isSelected();
+    char* getSelectedText(int form);
+    void setStandardSelectionMode(int form);
+    void copy(int type);
+    int getCopiedRange(unsigned long* startEid, long* startOffset, unsigned long* endEid,
+                       long* endOffset);
+    void clearCopiedRange();
+
+    int _checkHit(int x, int y, _BrowserGeomRec* rec);
+    char* _getText(_BrowserGeomRec* rec, char* buffer, _StyleStruct** style);
+    void _startSelection(int x, int y, long time, _BrowserGeomRec* rec);
+    void _continueSelection(int x, int y, _BrowserGeomRec* rec);
+    void _endSelection(int x, int y, long time);
+    void _handleDouble(int x, int y, _BrowserGeomRec* rec, char extend);
+    void _unselectAll(char repaint);
+    void _unselectClipboard();
+    void _selectNotify();
+    char* _getSelection(int withTags, int asLaidOut);
+    _BrowserGeomRec* _getPrevRec(_BrowserGeomRec* rec);
+    // Repaints the records from `from` to `to` in element order in their current state.
+    void _redrawRegion(const _BrowserGeomRec& from, const _BrowserGeomRec& to);
+
+    // ---- query hits (BrowserHits.cpp) ----
+    void setLookup(_IndexQuery* query, char redraw);
+    int first();
+    int next();
+    int previous();
+    void _startHighlightSequence(int which);
+    int _nextHighlightSequence(_BrowserSelectRec* out, int* isQueryHit);
+    void _setLookupRange(_IndexQueryFound* hit, _BrowserSelectRec* out);
+    int _recAndSelect(_BrowserGeomRec* rec, _BrowserSelectRec* range);
+    int _recNotSelect(_BrowserGeomRec* rec, _BrowserSelectRec* range, _BrowserGeomRec* rest);
+    int _getXdelta(_BrowserGeomRec* rec, int n);
+    // The element before the top when the highlight sequence began: its hits' lower bound.
+    unsigned long highlightFrom;
+    void _moveToHit(const _IndexQueryFound& hit);
 };
+
+
+// The convert and lose procedures the view gives to Pdraw::ownSelection.
+enum PdrawSelection : int;
+char _BROWSERconvertSelection(Pdraw* pdraw, void* view, char* target, void** value,
+                              unsigned long* length, PdrawSelection which);
+void _BROWSERloseSelection(Pdraw* pdraw, void* view, PdrawSelection which);
 
 #endif
