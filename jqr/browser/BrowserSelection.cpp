@@ -23,7 +23,7 @@ char* textInto(char* buffer, const char* text, long offset)
 {
     size_t length = text && offset >= 0 && (size_t)offset < strlen(text) ? strlen(text + offset)
                                                                           : 0;
-    char* out = (char*)OSrealloc(buffer, length + 2);
+    char* out = (char*)(buffer ? OSrealloc(buffer, length + 2) : OSmalloc(length + 2));
     if (!out)
         return buffer;
     memcpy(out, length ? text + offset : "", length);
