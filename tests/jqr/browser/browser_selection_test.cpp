@@ -186,24 +186,8 @@ TEST_F(BrowserSelectionTest, PrimaryAndClipboardAreServedAndLost)
     view->setStandardSelectionMode(1);
     EXPECT_EQ(run({"xclip", "-o", "-selection", "primary"}), text(1));
 
-    view->copy(0);
-    EXPECT_EQ(run({"xclip", "-o", "-selection", "clipboard"}), expected);
-    // Another program takes CLIPBOARD: only the clipboard is dropped. It serves one request,
-    // which we make once the loss has arrived.
-    DisplayProgram taker(display(), {"xclip", "-i", "-selection", "clipboard", "-l", "1",
-                                     "-quiet", "/dev/null"});
-    pump([&] { return view->clipboard.state == 0; });
-    EXPECT_EQ(view->clipboard.state, 0);
-    run({"xclip", "-o", "-selection", "clipboard"});
-    pump([&] { return taker.finished(); });
-    EXPECT_TRUE(view->isSelected());
-
-    // Losing PRIMARY drops the selection itself.
-    view->setSelectedRange(0, 0, 0, 0);
-    view->_startSelection(x0, y, CurrentTime, nullptr);
-    view->_endSelection(x4, y, (long)XtLastTimestampProcessed(pg->display) + 1);
-    view->_endSelection(-1, -1, 0);
-    ASSERT_TRUE(view->isSelected());
+    // Losing PRIMARY to another program drops the selection itself. The taker serves one
+    // request, which we make once the loss has arrived.
     DisplayProgram primary(display(), {"xclip", "-i", "-selection", "primary", "-l", "1",
                                        "-quiet", "/dev/null"});
     pump([&] { return !view->isSelected(); });
@@ -211,7 +195,18 @@ TEST_F(BrowserSelectionTest, PrimaryAndClipboardAreServedAndLost)
     EXPECT_EQ(statuses.back(), std::make_tuple(0, 0, 0, 0, 0));
     run({"xclip", "-o", "-selection", "primary"});
     pump([&] { return primary.finished(); });
+
+    view->setSelectedRange(r.eid, r.offset, r.eid, r.offset + 4);
+    view->copy(0);
+    EXPECT_EQ(run({"xclip", "-o", "-selection", "clipboard"}), expected);
+    // Losing CLIPBOARD drops only the clipboard.
+    DisplayProgram taker(display(), {"xclip", "-i", "-selection", "clipboard", "-l", "1",
+                                     "-quiet", "/dev/null"});
+    pump([&] { return view->clipboard.state == 0; });
+    EXPECT_EQ(view->clipboard.state, 0);
     EXPECT_TRUE(view->isSelected());
+    run({"xclip", "-o", "-selection", "clipboard"});
+    pump([&] { return taker.finished(); });
 }
 
 TEST_F(BrowserSelectionTest, LocationIsWrittenToTheRootAndHostileValuesAreRefused)
