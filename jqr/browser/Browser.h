@@ -279,6 +279,22 @@ public:
     // Repaints the records from `from` to `to` in element order in their current state.
     void _redrawRegion(const _BrowserGeomRec& from, const _BrowserGeomRec& to);
 
+    // ---- input (BrowserInput.cpp) ----
+    // Buttons, double clicks, motion and keys of the canvas, with the drag's auto-scroll loop.
+    void _handleInput(_MgrEvent* event);
+    void _handleButton(int x, int y, long detail, unsigned int buttons, unsigned int modifiers,
+                       unsigned long time, int isDouble);
+    void _handleKey(int x, int y, long detail, unsigned long time);
+    void _handleMotion(int x, int y);
+    void _handleText(int x, int y, _BrowserGeomRec* rec, long detail, unsigned int buttons,
+                     unsigned int modifiers, unsigned long time, int isDouble);
+    void _handleIcon(int x, int y, _BrowserGeomRec* rec, long detail, unsigned int buttons,
+                     int isDouble);
+    void _handleInline(int x, int y, _BrowserGeomRec* rec, long detail, unsigned int buttons,
+                       int isDouble);
+    void _handleAnnot(_BrowserGeomRec* rec, long detail, unsigned int buttons, int isDouble);
+    bool _isHot(unsigned long eid, bool iconToo, RenderDrawObject kind);
+
     // ---- query hits (BrowserHits.cpp) ----
     void setLookup(_IndexQuery* query, char redraw);
     int first();
@@ -295,6 +311,9 @@ public:
     void _moveToHit(const _IndexQueryFound& hit);
 };
 
+
+// The record under a point: text drawn over an icon wins when it follows the icon directly.
+_BrowserGeomRec* _BROWSERfindHitRec(_TreeDummy* geomTree, int x, int y);
 
 // The convert and lose procedures the view gives to Pdraw::ownSelection.
 enum PdrawSelection : int;
