@@ -306,6 +306,8 @@ public:
     int _recAndSelect(_BrowserGeomRec* rec, _BrowserSelectRec* range);
     int _recNotSelect(_BrowserGeomRec* rec, _BrowserSelectRec* range, _BrowserGeomRec* rest);
     int _getXdelta(_BrowserGeomRec* rec, int n);
+    // Frames the parts of the text records in the band that are query hits.
+    void _showHits(int topY, int bottomY);
     // The element before the top when the highlight sequence began: its hits' lower bound.
     unsigned long highlightFrom;
     void _moveToHit(const _IndexQueryFound& hit);

@@ -3,7 +3,10 @@
 // layout records to a range, and stepping the view from hit to hit.
 #include <string.h>
 
+#include <vector>
+
 #include "engine/base/os.h"
+#include "engine/base/tree.h"
 #include "engine/book/et.h"
 #include "engine/index/ind_query.h"
 #include "jqr/browser/browser_private.h"
@@ -14,6 +17,9 @@ namespace {
 // One value for every view: drawing walks a sequence to its end within one callback.
 // 0 ended, 1 selection then hits, -1 selection only, 2 first hit to come, 4 further hits.
 int highlightPhase = 0;
+
+// Hits framed in one pass; a window shows far fewer.
+const size_t MAX_FRAMED_HITS = 4096;
 
 // The element and character offset of word `word` (a book word number) inside `eid`; the
 // offset is 0 when the word cannot be placed. Without a word: the element itself, offset -1.
@@ -292,4 +298,32 @@ int Browser::previous()
         return 0;
     _moveToHit(hit);
     return 1;
+}
+
+// Hits are framed rather than colour-swapped: drawing the frame twice leaves it as it was, so a
+// band repainted over an earlier frame needs no clearing first.
+void Browser::_showHits(int topY, int bottomY)
+{
+    if (!lookupQuery || !pdraw)
+        return;
+    std::vector<_BrowserSelectRec> hits;
+    _startHighlightSequence(1);
+    _BrowserSelectRec range;
+    while (_nextHighlightSequence(&range, nullptr) && hits.size() < MAX_FRAMED_HITS)
+        hits.push_back(range);
+    TREEstartSeq(geomTree, nullptr);
+    void* item;
+    while (TREEnextSeq(geomTree, &item)) {
+        const _BrowserGeomRec* r = (const _BrowserGeomRec*)item;
+        if (!_BROWSERisText(r->kind) || r->length <= 0 || _BROWSERrecordBottom(r) < topY)
+            continue;
+        if (r->y1 > bottomY)
+            break;
+        for (_BrowserSelectRec& hit : hits) {
+            _BrowserGeomRec part = *r;
+            if (_recAndSelect(&part, &hit))
+                pdraw->drawRect(part.x1 - hOffset, part.y1, part.x2 - hOffset,
+                                part.y2 + part.descent);
+        }
+    }
 }

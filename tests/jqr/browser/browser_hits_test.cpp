@@ -194,6 +194,25 @@ TEST_F(BrowserHitsTest, SteppingVisitsTheHitsInOrderAndStopsAtTheEnds)
     EXPECT_EQ((uint32_t)view->currentHit[0], firstHit.startElement);
     EXPECT_EQ((uint32_t)view->currentHit[1], firstHit.startOffset);
 
+    // The hit is framed on the screen: the frame's top edge is one solid line of ink.
+    _BrowserSelectRec shown{};
+    view->_setLookupRange(&firstHit, &shown);
+    int framed = 0;
+    XImage* img = grab();
+    ASSERT_TRUE(img);
+    unsigned long background = XGetPixel(img, 2, img->height - 2);
+    for (const _BrowserGeomRec& r : textRecords()) {
+        _BrowserGeomRec part = r;
+        if (r.eid != shown.startRec.eid || !view->_recAndSelect(&part, &shown))
+            continue;
+        int x1 = part.x1 - view->hOffset, x2 = part.x2 - view->hOffset;
+        EXPECT_EQ(inked(img, x1, part.y1, x2, part.y1 + 1, background), x2 - x1);
+        framed++;
+    }
+    XDestroyImage(img);
+    EXPECT_EQ(framed, 1);
+    screenshot("first-hit");
+
     std::vector<std::pair<long, long>> visited = {{view->currentHit[0], view->currentHit[1]}};
     int steps = 0;
     while (steps++ < 200 && view->next() == 1) {
