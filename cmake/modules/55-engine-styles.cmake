@@ -21,3 +21,6 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/samples/styles.stamp
   COMMENT "Giving the sample books their stylesheets")
 add_custom_target(sample_styles ALL DEPENDS ${CMAKE_BINARY_DIR}/samples/styles.stamp)
 add_dependencies(sample_styles sample_books)
+if(TARGET bench_styles)
+  add_dependencies(bench_styles sample_styles)
+endif()

@@ -18,8 +18,7 @@ enum {
     SCR_ERR_COUNT = 4355,        /* name, n, lowest, highest */
     SCR_ERR_QUOTE = 4356,        /* the script ends inside a quoted text */
     SCR_ERR_SWITCH = 4357,       /* SWITCH without a proper default */
-    SCR_ERR_NO_POOL = 6006,      /* memory for a variable pool or the table cache */
-    SCR_ERR_NO_VECTOR = 6500     /* memory for a long argument vector */
+    SCR_ERR_NO_POOL = 6006       /* memory for a variable pool or the table cache */
 };
 
 /* Evaluations nested deeper than this (EVAL and the mapping functions evaluating scripts that
@@ -102,8 +101,8 @@ char* _scriptIf(char* result, int size, int n, char** argv);
 char* _scriptSwitch(char* result, int size, int n, char** argv);
 char* _scriptArg(char* result, int size, int n, char** argv);
 char* _scriptEval(char* result, int size, int n, char** argv);
-/* element tree (scr_tree.cpp, scr_relatives.cpp, scr_cnum.cpp, scr_attr.cpp, scr_locator.cpp,
- * scr_hytime.cpp) */
+/* element tree (scr_tree.cpp, scr_relatives.cpp, scr_lists.cpp, scr_elementdata.cpp,
+ * scr_nodetype.cpp, scr_cnum.cpp, scr_attr.cpp, scr_locator.cpp, scr_hytime.cpp) */
 char* _scriptETfuncs(char* result, int size, int n, char** argv);
 char* _scriptParent(char* result, int size, int n, char** argv);
 char* _scriptETlist(char* result, int size, int n, char** argv);

@@ -235,6 +235,9 @@ void Browser::getMinMax(long* minWidth, long* minHeight, long* maxWidth, long* m
 char Browser::showActive(char on)
 {
     WinObj::showActive(on);
+    if (on == active)
+        return 1;
+    // The active inline raster follows the view once inline objects are shown.
     active = on;
     return 1;
 }

@@ -198,6 +198,7 @@ public:
     void _handleResize(int width, int height);
     void _redrawArea(int top, int bottom, int passFlags);
     void _redrawRecord(_BrowserGeomRec* rec, int skip, int passFlags);
+    void _redrawRegion(_BrowserGeomRec* from, _BrowserGeomRec* to);
     int _isBreakingElement(unsigned long eid, _EtGen* walk, int direction);
     void _drawText(_StyleStruct* style, const char* text, int length, int x, int baseline,
                    unsigned long eid, int offset, RenderDrawObject kind, int noRecord,
@@ -231,6 +232,7 @@ public:
     void _setVerticalValue();
     void _redrawFromRecord(const _BrowserGeomRec& from, int bottom);
     void _startAt(const _BrowserGeomRec& rec);
+    bool _scrollUpKeeping(int amount, _BrowserGeomRec* from);
 
     // ---- geometry and moves (BrowserMove.cpp, BrowserGeometry.cpp) ----
     int _elementIsHidden(unsigned long eid);

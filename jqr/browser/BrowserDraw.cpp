@@ -1,5 +1,6 @@
 // The redraw pass, exposes, resizes and repainting from the layout records.
 #include <algorithm>
+#include <string>
 
 #include <string.h>
 
@@ -49,6 +50,9 @@ void Browser::_redraw(int x, int y, int maxY, int topY, int bottomY, unsigned lo
     }
     render->columnMode = 0;
     render->endEvent();
+    // A pass that stopped at the bottom inside a text leaves the renderer's font set; repaints
+    // from the records take each piece's font from its style.
+    currentFont = nullptr;
     if (!(flagsUsed & RENDER_MEASURE) && bottomY >= viewHeight)
         bottom.eid = lastShown;
     if (!(flagsUsed & RENDER_MEASURE))
@@ -170,9 +174,13 @@ void Browser::_redrawRecord(_BrowserGeomRec* rec, int skip, int passFlags)
                 offset += skip;
                 length -= skip;
             }
-            if (length > 0)
-                _drawText(textStyle, text + offset, length, x, rec->y2, rec->eid, (int)offset,
+            if (length > 0) {
+                // Line ends and tabs are blanks on the screen, as the renderer laid them out.
+                std::string piece(text + offset, (size_t)length);
+                Render::fixstring(&piece[0], length);
+                _drawText(textStyle, piece.data(), length, x, rec->y2, rec->eid, (int)offset,
                           rec->kind, 1, passFlags, 0);
+            }
         }
         break;
     }
@@ -201,4 +209,52 @@ void Browser::_clearBand(int x, int y, int width, int height)
 {
     if (pdraw && width > 0 && height > 0)
         pdraw->clearArea(x, y, width, height);
+}
+
+namespace {
+
+// A position lies inside a record: same element and part, its offset among the record's.
+bool inside(const _BrowserGeomRec* pos, const _BrowserGeomRec* r)
+{
+    return pos->eid == r->eid && pos->kind == r->kind && pos->offset >= r->offset &&
+           pos->offset < r->offset + r->length;
+}
+
+} // namespace
+
+void Browser::_redrawRegion(_BrowserGeomRec* from, _BrowserGeomRec* to)
+{
+    if (!from || !to)
+        return;
+    long f = from->offset, t = to->offset;
+    TREEstartSeq(elementTree, nullptr);
+    void* item;
+    while (TREEnextSeq(elementTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        long s = r->offset, n = r->length;
+        if (from->eid == r->eid && f < -1 && t < -1) {
+            _redrawRecord(r, 0, 0);
+            return;
+        }
+        bool hasFrom = inside(from, r), hasTo = inside(to, r);
+        if (hasFrom && hasTo) {
+            _BrowserGeomRec part = *r;
+            part.length = (int)(t - s + 1);
+            _redrawRecord(&part, (int)(f - s), 0);
+            return;
+        }
+        bool afterTo = _BROWSERecomp(r, to, et) > 0;
+        if (_BROWSERecomp(r, from, et) >= 0 && !afterTo && !(hasTo && t < s + n - 1)) {
+            _redrawRecord(r, 0, 0);
+        } else if (hasFrom) {
+            _redrawRecord(r, (int)(f - s), 0);
+        } else if (hasTo) {
+            _BrowserGeomRec part = *r;
+            part.length = (int)(t - s + 1);
+            _redrawRecord(&part, 0, 0);
+            return;
+        } else if (afterTo) {
+            return;
+        }
+    }
 }

@@ -1,6 +1,7 @@
 // Scrolling: the scroll bars' callback, line and page moves from the layout records, and the
 // horizontal offset.
 #include <algorithm>
+#include <vector>
 
 #include <string.h>
 #include <strings.h>
@@ -136,7 +137,7 @@ void Browser::_startAt(const _BrowserGeomRec& rec)
 
 void Browser::_incrDown(long* dx, long* dy)
 {
-    // The first visible line and the first record starting at or below its bottom.
+    // The first visible line and the first record starting at or below its baseline.
     _BrowserGeomRec* firstLine = nullptr;
     _BrowserGeomRec* next = nullptr;
     TREEstartSeq(geomTree, nullptr);
@@ -159,11 +160,76 @@ void Browser::_incrDown(long* dx, long* dy)
         _pageDown();
         return;
     }
+    int amount = next->y1;
     if (dx)
         *dx = 0;
     if (dy)
-        *dy = -next->y1;
-    _startAt(*next);
+        *dy = -amount;
+    _BrowserGeomRec target = *next;
+    _BrowserGeomRec from;
+    if (!_scrollUpKeeping(amount, &from)) {
+        _startAt(target);
+        return;
+    }
+    _BrowserGeomRec newTop = target;
+    newTop.y2 -= newTop.y1;
+    newTop.y1 = newTop.lineTop = 0;
+    if (newTop.kind == RENDER_START || newTop.kind == RENDER_ICON)
+        newTop.x1 = target.descent;
+    top = newTop;
+    // Only the strip from the first piece cut by the old bottom is laid out again.
+    int x = (from.kind == RENDER_START || from.kind == RENDER_ICON) ? from.descent : from.x1;
+    _redraw(x, from.lineTop, from.lineTop, 0, viewHeight, from.eid, (int)from.offset, 0,
+            from.kind);
+    _setVerticalValue();
+}
+
+// Moves what stays on the screen up by amount and drops the records that left it or that the
+// old bottom cut; from receives the first of those, where layout resumes. False when the
+// layout cannot be resumed in the middle (columns, inline objects, nothing cut), and the
+// caller lays the window out again.
+bool Browser::_scrollUpKeeping(int amount, _BrowserGeomRec* from)
+{
+    if (!pdraw || amount <= 0)
+        return false;
+    _BrowserGeomRec* cut = nullptr;
+    TREEstartSeq(elementTree, nullptr);
+    void* item;
+    while (TREEnextSeq(elementTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (r->inColumn || _isColumn(_style(r->eid)))
+            return false;
+        if (_BROWSERisSideRule(r->kind) || _BROWSERrecordBottom(r) <= viewHeight)
+            continue;
+        cut = r;
+        break;
+    }
+    if (!cut || !(_BROWSERisText(cut->kind) || cut->kind == RENDER_ICON ||
+                  cut->kind == RENDER_START))
+        return false;
+    *from = *cut;
+    std::vector<_BrowserGeomRec*> drop;
+    TREEstartSeq(elementTree, nullptr);
+    while (TREEnextSeq(elementTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (r->y2 - amount <= 0 || _BROWSERecomp(r, from, et) >= 0 ||
+            _BROWSERrecordBottom(r) > viewHeight)
+            drop.push_back(r);
+    }
+    for (_BrowserGeomRec* r : drop)
+        _deleteFromTree(r);
+    for (int i = _BROWSERbreakCount(breakList); i >= 1; i--) {
+        _BrowserGeomRec* b = _BROWSERbreakAt(breakList, i);
+        if (b->y2 - amount <= 0 || _BROWSERecomp(b, from, et) >= 0)
+            ILISTdelN(breakList, i);
+    }
+    scrollView(0, -amount, layoutWidth, viewHeight);
+    _reposition(-amount);
+    from->y1 -= amount, from->y2 -= amount, from->lineTop -= amount;
+    // The line above reaches into the cut line's top with its descent: that stays.
+    int clearFrom = from->lineTop + (_BROWSERisText(from->kind) ? from->descent : 0);
+    _clearBand(0, clearFrom, layoutWidth, viewHeight - clearFrom);
+    return true;
 }
 
 void Browser::_incrUp(long* dx, long* dy)
@@ -176,7 +242,58 @@ void Browser::_incrUp(long* dx, long* dy)
         *dx = 0;
     if (dy)
         *dy = amount;
-    _startAt(found);
+    bool columns = found.inColumn || _isColumn(_style(found.eid));
+    if (!pdraw || amount <= 0 || amount >= viewHeight || columns || found.kind == RENDER_INLINE) {
+        _startAt(found);
+        return;
+    }
+    // What stays moves down; records pushed out at the bottom go, and the new line is laid
+    // out into the band uncovered at the top.
+    std::vector<_BrowserGeomRec*> drop;
+    TREEstartSeq(geomTree, nullptr);
+    void* item;
+    while (TREEnextSeq(geomTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (r->y1 + amount >= viewHeight)
+            drop.push_back(r);
+    }
+    for (_BrowserGeomRec* r : drop)
+        _deleteFromTree(r);
+    for (int i = _BROWSERbreakCount(breakList); i >= 1; i--)
+        if (_BROWSERbreakAt(breakList, i)->y1 + amount >= viewHeight)
+            ILISTdelN(breakList, i);
+    scrollView(0, amount, layoutWidth, viewHeight);
+    _reposition(amount);
+    _BrowserGeomRec newTop = found;
+    if (found.kind == RENDER_BREAK_BEFORE) {
+        newTop.kind = RENDER_ELEMENT;
+        newTop.offset = -1;
+        newTop.x1 = 0;
+    } else if (found.kind == RENDER_START || found.kind == RENDER_ICON) {
+        newTop.x1 = found.descent;
+    }
+    newTop.y2 -= newTop.y1;
+    newTop.y1 = newTop.lineTop = 0;
+    top = newTop;
+    bottom.eid = 0;
+    _redraw(top.x1, 0, 0, 0, amount - 1, top.eid, (int)top.offset, 0, top.kind);
+    // The kept line below is painted again over the new line's descent, as a layout from
+    // the top would paint it; only down to its own baseline, below which it already is right.
+    int keptBaseline = amount;
+    TREEstartSeq(geomTree, nullptr);
+    while (TREEnextSeq(geomTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (!_BROWSERisSideRule(r->kind) && r->y1 >= amount) {
+            keptBaseline = r->y2;
+            break;
+        }
+    }
+    if (keptBaseline > amount) {
+        pdraw->setClipRect(0, amount, layoutWidth, keptBaseline - amount);
+        _redrawArea(amount, amount, 0);
+        pdraw->setClipRect(0, 0, 0, 0);
+    }
+    _setVerticalValue();
 }
 
 void Browser::_pageDown()

@@ -14,9 +14,8 @@
 
 namespace {
 
-enum { INITIAL_BUFFER = 2048, TAG_BYTES = 64, END_TAG_BYTES = 256, DERIVED_MAX = 1023 };
+enum { INITIAL_BUFFER = 2048 };
 enum { ERROR_UNBOUND = 8162 };
-enum { PATH_TAGS = 90, PATH_TEXT_BEFORE = 91, PATH_TEXT_AFTER = 92 };
 
 // The first step of a visit that resumes at a part.
 int stepOf(int resumeAt) {
@@ -243,12 +242,14 @@ bool Render::_enter(RenderVisit& v) {
 
   v.from = stepOf(v.resumeAt);
   if (v.resumeAt == RENDER_ELEMENT) {
-    if (f & RENDER_END_ONLY)
+    if (f & RENDER_END_ONLY) {
       v.from = STEP_TEXT_AFTER;
-    else if (f & RENDER_CONTINUE)
+    } else if (f & RENDER_CONTINUE) {
       v.from = STEP_BREAK;
-    else
-      v.from = STEP_START, textOffset = 0;
+    } else {
+      v.from = STEP_START;
+      textOffset = 0;
+    }
   }
   return true;
 }
@@ -310,14 +311,14 @@ char* Render::getDerivedText(unsigned long eid, int which, _StyleStruct** style)
   char* text = nullptr;
   if (which == 1)
     text = !tags  ? STYLESinqStringItem(own, STYLE_TEXT_BEFORE)
-           : full ? ETgetStartTag(book, eid, startTag, TAG_BYTES)
-                  : ETgetShortStartTag(book, eid, startTag, TAG_BYTES);
+           : full ? ETgetStartTag(book, eid, startTag, RENDER_TAG_BYTES)
+                  : ETgetShortStartTag(book, eid, startTag, RENDER_TAG_BYTES);
   else if (which == -1)
-    text = tags ? ETgetEndTag(book, eid, endTag, TAG_BYTES)
+    text = tags ? ETgetEndTag(book, eid, endTag, RENDER_TAG_BYTES)
                 : STYLESinqStringItem(own, STYLE_TEXT_AFTER);
   if (!text || !*text) return nullptr;
   if (style) {
-    int row = tags ? PATH_TAGS : which == 1 ? PATH_TEXT_BEFORE : PATH_TEXT_AFTER;
+    int row = tags ? RENDER_PATH_TAGS : which == 1 ? RENDER_PATH_TEXT_BEFORE : RENDER_PATH_TEXT_AFTER;
     _StyleStruct* pseudo = STYLESqueryStyle(styles, PATHget(row), book, eid);
     *style = pseudo ? pseudo : own;
   }
@@ -405,11 +406,11 @@ void Render::_derivedBreak(RenderVisit& v, _StyleStruct* textStyle, bool before,
 // Step 10: the start tag, or the text before.
 void Render::_textBefore(RenderVisit& v) {
   if ((flags & RENDER_SHOW_TAGS) && v.tagged) {
-    char* tag = (flags & RENDER_FULL_TAGS) ? ETgetStartTag(book, v.eid, startTag, TAG_BYTES)
-                                           : ETgetShortStartTag(book, v.eid, startTag, TAG_BYTES);
-    _StyleStruct* tagStyle = STYLESqueryStyle(styles, PATHget(PATH_TAGS), book, v.eid);
+    char* tag = (flags & RENDER_FULL_TAGS) ? ETgetStartTag(book, v.eid, startTag, RENDER_TAG_BYTES)
+                                           : ETgetShortStartTag(book, v.eid, startTag, RENDER_TAG_BYTES);
+    _StyleStruct* tagStyle = STYLESqueryStyle(styles, PATHget(RENDER_PATH_TAGS), book, v.eid);
     if (tag && *tag && tagStyle) {
-      _copyText(tag, TAG_BYTES);
+      _copyText(tag, RENDER_TAG_BYTES);
       _renderAnyText(tagStyle, buffer, -1, 0, v.boxLeft, v.boxRight, top, bottom, x, y, maxY,
                      v.eid, 0, RENDER_KIND_BEFORE, v.passFlags | RENDER_TAG_TEXT);
     }
@@ -419,7 +420,7 @@ void Render::_textBefore(RenderVisit& v) {
   _StyleStruct* textStyle = v.style;
   char* text = getDerivedText(v.eid, 1, &textStyle);
   if (!text) return;
-  _copyText(text, DERIVED_MAX);
+  _copyText(text, RENDER_DERIVED_MAX);
   if (v.resumeAt != RENDER_TEXT_BEFORE) _derivedBreak(v, textStyle, true, true);
   _layoutBuffer(v, textStyle, RENDER_KIND_BEFORE);
   _derivedBreak(v, textStyle, false, false);

@@ -8,7 +8,7 @@
 // can resume at it (and at a character offset inside the current text), so that a view draws
 // from the element at the top of its window without laying out everything above it.
 //
-// One thread only: the estimate cache of the line fitting is shared by every renderer.
+// One thread only: the table that blanks control characters is built on first use and shared.
 #pragma once
 
 struct _Et;

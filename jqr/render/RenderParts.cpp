@@ -13,7 +13,7 @@
 
 namespace {
 
-enum { END_TAG_BYTES = 256, DERIVED_MAX = 1023, PATH_TAGS = 90, ICON_GAP = 12 };
+enum { ICON_GAP = 12 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -123,10 +123,10 @@ bool Render::_endPart(RenderVisit& v) {
   if (!v.style) return false;
   v.s = _RENDERstyleValues(v.style);
   if ((flags & RENDER_SHOW_TAGS) && v.tagged) {
-    char tag[END_TAG_BYTES];
-    _StyleStruct* tagStyle = STYLESqueryStyle(styles, PATHget(PATH_TAGS), book, v.eid);
+    char tag[RENDER_END_TAG_BYTES];
+    _StyleStruct* tagStyle = STYLESqueryStyle(styles, PATHget(RENDER_PATH_TAGS), book, v.eid);
     if (ETgetEndTag(book, v.eid, tag, sizeof tag) && *tag && tagStyle) {
-      _copyText(tag, END_TAG_BYTES);
+      _copyText(tag, RENDER_END_TAG_BYTES);
       _renderAnyText(tagStyle, buffer, -1, 0, v.boxLeft, v.boxRight, top, bottom, x, y, maxY,
                      v.eid, 0, RENDER_KIND_AFTER, v.passFlags | RENDER_TAG_TEXT);
     }
@@ -136,7 +136,7 @@ bool Render::_endPart(RenderVisit& v) {
   _StyleStruct* textStyle = v.style;
   char* text = getDerivedText(v.eid, -1, &textStyle);
   if (!text) return true;
-  _copyText(text, DERIVED_MAX);
+  _copyText(text, RENDER_DERIVED_MAX);
   if (v.resumeAt != RENDER_TEXT_AFTER) _derivedBreak(v, textStyle, true, false);
   _layoutBuffer(v, textStyle, RENDER_KIND_AFTER);
   _derivedBreak(v, textStyle, false, false);

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/base/err.h"
-#include "engine/base/path.h"
 #include "engine/base/str.h"
 #include "engine/book/et.h"
 #include "jqr/include/styles.h"
@@ -16,7 +15,7 @@
 
 namespace {
 
-enum { ERROR_NO_FIT = 2340, PATH_TEXT_BEFORE = 91 };
+enum { ERROR_NO_FIT = 2340 };
 
 // A blank at which a line may break.
 bool breakable(char c) {

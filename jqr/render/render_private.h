@@ -5,6 +5,11 @@
 
 #include "jqr/render/Render.h"
 
+// Sizes of the texts a visit copies: tags as the book gives them, generated texts cut.
+enum { RENDER_TAG_BYTES = 64, RENDER_END_TAG_BYTES = 256, RENDER_DERIVED_MAX = 1023 };
+// Path template rows that name the pseudo elements of tags and generated texts.
+enum { RENDER_PATH_TAGS = 90, RENDER_PATH_TEXT_BEFORE = 91, RENDER_PATH_TEXT_AFTER = 92 };
+
 // Resume points in the order the visit reaches them (the rules come after the close).
 enum RenderStep {
   STEP_START = 1,

@@ -4,7 +4,6 @@
 
 #include <string.h>
 
-#include "engine/base/err.h"
 #include "engine/base/stp.h"
 #include "engine/base/str.h"
 #include "engine/book/et.h"

@@ -20,6 +20,7 @@
 #include "jqr/browser/Browser.h"
 #include "jqr/include/styles.h"
 #include "jqr/pcolors/Pcolors.h"
+#include "jqr/pdraw/Pdraw.h"
 #include "jqr/pfonts/Pfonts.h"
 #include "vordix_build_paths.h"
 

@@ -126,3 +126,40 @@ TEST_F(BrowserTest, HorizontalStepsStayInsideTheContentAndReportWhereTheyWent)
     view->contentWidth = view->layoutWidth - 10;
     EXPECT_EQ(view->hscroll(50), 0);
 }
+
+// The element a line can start with: never character data; backwards from a text it is the
+// nearest block start before it, forwards the next block at or after it.
+TEST_F(BrowserTest, BreakingElementsAreBlocksAroundAndAfterText)
+{
+    ASSERT_TRUE(open("guide"));
+    view = new Browser(pg, fonts, colors, (char*)"view", top, 0);
+    ASSERT_EQ(view->init(book, 1, sheet, this, onTop, nullptr, nullptr, nullptr, nullptr), 1);
+    int checked = 0;
+    for (unsigned long e = 2; e <= ETgetElementCount(book) && checked < 50; e++) {
+        if (!ETisCdata(book, e) || strcasecmp(ETgetShortType(book, ETgetParent(book, e)), "P"))
+            continue;
+        checked++;
+        EXPECT_EQ(view->_isBreakingElement(e, nullptr, 0), 0);
+        unsigned long back = view->_getBreakingEid(e, -1);
+        EXPECT_LT(back, e);
+        // Either the block holds the text, or it is a block before it (verbatim text inside a
+        // paragraph) and nothing between its end and the text starts a line.
+        if (!ETisDescendant(book, e, back)) {
+            for (unsigned long between = ETgetLast(book, back) + 1; between < e; between++)
+                EXPECT_FALSE(view->_isBreakingElement(between, nullptr, 0)) << between;
+        }
+        EXPECT_TRUE(view->_isBreakingElement(back, nullptr, 0));
+        unsigned long forward = view->_getBreakingEid(e, 1);
+        if (forward > e) {
+            EXPECT_TRUE(view->_isBreakingElement(forward, nullptr, 0));
+            for (unsigned long between = e + 1; between < forward; between++)
+                EXPECT_FALSE(view->_isBreakingElement(between, nullptr, 0) &&
+                             !view->_elementIsHidden(between))
+                    << between << " breaks before " << forward;
+        }
+    }
+    EXPECT_EQ(checked, 50);
+    // The first element shown is the first block of the book, and the owner heard of it.
+    ASSERT_FALSE(tops.empty());
+    EXPECT_EQ(tops.back().first, view->_getBreakingEid(1, 1));
+}

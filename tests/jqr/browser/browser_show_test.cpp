@@ -156,3 +156,225 @@ TEST_F(BrowserTest, PagingThroughTheWholeBookVisitsEveryElementOnceInOrder)
         }
     }
 }
+
+// Line moves keep what stays and lay out only the strip that comes into view; the result is what a
+// fresh layout from the new top gives, piece for piece and pixel for pixel.
+TEST_F(BrowserTest, LineMovesKeepRecordsThatMatchAFreshLayout)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook(640, 300));
+    auto pieces = [&] {
+        std::vector<std::string> out;
+        for (const _BrowserGeomRec& r : records())
+            if (r.y1 >= 0 && _BROWSERrecordBottom(&r) <= view->viewHeight)
+                out.push_back(std::to_string(r.kind) + ":" + std::to_string(r.eid) + "@" +
+                              std::to_string(r.offset) + "+" + std::to_string(r.length) + " " +
+                              std::to_string(r.x1) + "," + std::to_string(r.y1) + "-" +
+                              std::to_string(r.x2) + "," + std::to_string(r.y2));
+        return out;
+    };
+    for (int step = 0; step < 12; step++) {
+        scroll(4);
+        ASSERT_TRUE(settle());
+    }
+    for (int step = 0; step < 5; step++) {
+        scroll(3);
+        ASSERT_TRUE(settle());
+    }
+    std::vector<std::string> kept = pieces();
+    XImage* before = grab();
+    ASSERT_TRUE(before);
+    screenshot("line-moves");
+    // The same top laid out from nothing.
+    view->_clear();
+    view->redraw();
+    pumpPending();
+    screenshot("line-moves-fresh");
+    EXPECT_EQ(kept, pieces());
+    XImage* after = grab();
+    ASSERT_TRUE(after);
+    int differing = 0;
+    for (int y = 0; y < after->height; y++)
+        for (int x = 0; x < after->width; x++)
+            differing += XGetPixel(before, x, y) != XGetPixel(after, x, y);
+    EXPECT_EQ(differing, 0);
+    XDestroyImage(before);
+    XDestroyImage(after);
+}
+
+// An expose of a laid-out window repaints from the records, without layout, the very pixels the
+// layout drew (line ends in the book's text included, which the layout shows as blanks).
+TEST_F(BrowserTest, ExposeRepaintsFromTheRecordsWhatTheLayoutDrew)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook(640, 300));
+    XImage* drawn = grab();
+    ASSERT_TRUE(drawn);
+    size_t count = records().size();
+    _BrowserGeomRec first = records().front();
+    view->pdraw->refreshWindow(true);
+    pumpPending();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(records().size(), count);
+    EXPECT_EQ(records().front().eid, first.eid);
+    XImage* repainted = grab();
+    ASSERT_TRUE(repainted);
+    int differing = 0;
+    for (int y = 0; y < drawn->height; y++)
+        for (int x = 0; x < drawn->width; x++)
+            differing += XGetPixel(drawn, x, y) != XGetPixel(repainted, x, y);
+    EXPECT_EQ(differing, 0);
+    XDestroyImage(drawn);
+    XDestroyImage(repainted);
+}
+
+// A held selection that begins inside a piece splits it: the characters before it are drawn as
+// they were, the rest inverted, and the records follow the split.
+TEST_F(BrowserTest, SelectionSplitsAPieceAndItsRecords)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook(640, 300));
+    _BrowserGeomRec piece{};
+    for (const _BrowserGeomRec& r : textRecords())
+        if (r.length > 20 && r.y1 > 40) {
+            piece = r;
+            break;
+        }
+    ASSERT_GT(piece.length, 20);
+    XImage* plain = grab();
+    ASSERT_TRUE(plain);
+    unsigned long background = XGetPixel(plain, 2, plain->height - 2);
+    view->selection.startRec = piece;
+    view->selection.startRec.offset = piece.offset + 5;
+    view->selection.endRec = piece;
+    view->selection.endRec.offset = piece.offset + 9;
+    view->selection.state = 2;
+    view->_clear();
+    view->redraw();
+    pumpPending();
+    std::vector<_BrowserGeomRec> parts;
+    for (const _BrowserGeomRec& r : textRecords())
+        if (r.eid == piece.eid && r.y1 == piece.y1)
+            parts.push_back(r);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].offset, piece.offset);
+    EXPECT_EQ(parts[0].length, 5);
+    EXPECT_EQ(parts[1].offset, piece.offset + 5);
+    EXPECT_EQ(parts[1].length, 5);
+    EXPECT_EQ(parts[2].offset, piece.offset + 10);
+    EXPECT_EQ(parts[2].x2, piece.x2);
+    XImage* marked = grab();
+    ASSERT_TRUE(marked);
+    auto share = [&](XImage* img, const _BrowserGeomRec& r) {
+        int area = (r.x2 - r.x1) * (r.y2 - r.y1);
+        return area > 0 ? (double)inked(img, r.x1, r.y1, r.x2, r.y2, background) / area : 0;
+    };
+    // The selected characters sit on the inverted background; the others do not.
+    EXPECT_GT(share(marked, parts[1]), 0.5);
+    EXPECT_LT(share(marked, parts[0]), 0.5);
+    EXPECT_LT(share(marked, parts[2]), 0.5);
+    XDestroyImage(plain);
+    XDestroyImage(marked);
+}
+
+namespace {
+std::vector<std::pair<int, int>> resized;
+void onResize(Browser*, void*, int width, int height) { resized.push_back({width, height}); }
+} // namespace
+
+// A resize lays the window out again from the top element's start and tells the owner the
+// width between the margins; the last element shown is measured as the drawing found it.
+TEST_F(BrowserTest, ResizeLaysOutAgainAndTheBottomElementIsMeasuredOnce)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook(640, 300));
+    unsigned long drawnBottom = view->bottom.eid;
+    ASSERT_NE(drawnBottom, 0u);
+    EXPECT_EQ(view->inqBottomElement(), drawnBottom);
+    view->bottom.eid = 0;
+    EXPECT_EQ(view->inqBottomElement(), drawnBottom);
+
+    view->resizeCallback = onResize;
+    resized.clear();
+    int before = (int)textRecords().size();
+    XtVaSetValues(shell, XmNwidth, 420, XmNheight, 300, nullptr);
+    ASSERT_TRUE(pump([&] { return !resized.empty() && (view->flags & BROWSER_LAID_OUT); }));
+    pumpPending();
+    EXPECT_EQ(resized.back().first, view->layoutWidth - 50);
+    // Narrower lines: more pieces for the same height, none past the right margin.
+    EXPECT_NE((int)textRecords().size(), before);
+    for (const _BrowserGeomRec& r : textRecords())
+        EXPECT_LE(r.x2, view->layoutWidth - 25 + 2) << "element " << r.eid;
+    screenshot("narrow");
+}
+
+// A move to a character puts the line that holds it at the top of the window; an offset past
+// the text's end counts as its first character.
+TEST_F(BrowserTest, MoveToAnOffsetStartsWithTheLineThatHoldsIt)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook(640, 300));
+    unsigned long text = 0;
+    for (unsigned long e = 100; e <= ETgetElementCount(book) && !text; e++)
+        if (ETisCdata(book, e) && ETgetDataLength(book, e) > 300 &&
+            strcasecmp(ETgetShortType(book, ETgetParent(book, e)), "P") == 0)
+            text = e;
+    ASSERT_NE(text, 0u);
+    struct Case {
+        int offset;
+        int expectedChar;
+    } cases[] = {{220, 220}, {0, 0}, {ETgetDataLength(book, text) + 50, 0}};
+    for (const Case& c : cases) {
+        view->moveToElement(text, c.offset, 1, 0);
+        pumpPending();
+        ASSERT_TRUE(settle());
+        std::vector<_BrowserGeomRec> shown = textRecords();
+        ASSERT_FALSE(shown.empty());
+        const _BrowserGeomRec& first = shown.front();
+        if (first.eid == text) {
+            EXPECT_LE(first.offset, c.expectedChar) << "offset " << c.offset;
+            EXPECT_GT(first.offset + first.length, c.expectedChar) << "offset " << c.offset;
+        } else {
+            // The line starts with an earlier element; the text follows on that line.
+            bool onFirstLine = false;
+            for (const _BrowserGeomRec& r : shown)
+                onFirstLine |= r.eid == text && r.y1 == first.y1 && r.offset <= c.expectedChar;
+            EXPECT_TRUE(onFirstLine) << "offset " << c.offset;
+        }
+    }
+}
+
+// Repainting the characters of a new selection shows exactly what a layout with that
+// selection draws, without touching the records.
+TEST_F(BrowserTest, RepaintingARangeShowsTheNewSelection)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook(640, 300));
+    std::vector<_BrowserGeomRec> text = textRecords();
+    ASSERT_GT(text.size(), 8u);
+    _BrowserGeomRec from = text[2], to = text[6];
+    from.offset += from.length / 2;
+    to.offset += to.length / 3;
+    size_t count = records().size();
+    view->selection.startRec = from;
+    view->selection.endRec = to;
+    view->selection.state = 2;
+    view->_redrawRegion(&from, &to);
+    pumpPending();
+    EXPECT_EQ(records().size(), count);
+    XImage* region = grab();
+    ASSERT_TRUE(region);
+    view->_clear();
+    view->redraw();
+    pumpPending();
+    XImage* laidOut = grab();
+    ASSERT_TRUE(laidOut);
+    int differing = 0;
+    for (int y = 0; y < region->height; y++)
+        for (int x = 0; x < region->width; x++)
+            differing += XGetPixel(region, x, y) != XGetPixel(laidOut, x, y);
+    EXPECT_EQ(differing, 0);
+    screenshot("selection");
+    XDestroyImage(region);
+    XDestroyImage(laidOut);
+}

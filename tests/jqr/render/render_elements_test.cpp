@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -220,6 +221,33 @@ TEST_F(RenderElementsTest, UnboundRenderer) {
   EXPECT_FALSE(unbound.bound());
   int x = 0, y = 0, maxY = 0;
   EXPECT_EQ(unbound.drawElement(1, 0, 0, 100, 0, 100, 0, &x, &y, &maxY, RENDER_ELEMENT), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+// A free text far longer than the working buffer is laid out whole, word for word.
+TEST_F(RenderElementsTest, LongTextsAreLaidOutWhole) {
+  std::string words;
+  for (int i = 0; i < 1500; i++) words += "w" + std::to_string(i) + (i % 7 ? " " : "\t");
+  std::vector<char> copy(words.begin(), words.end());
+  copy.push_back('\0');
+  unsigned long text = textChild("P");
+  render->drawText(styleOf(text), text, copy.data(), 0, 300, 0, 1 << 30, &px, &py, &pmaxY,
+                   RENDER_NO_BOTTOM);
+  std::string joined;
+  for (const Piece& p : pieces) joined += p.text + " ";
+  EXPECT_EQ(wordsOf(joined), wordsOf(words));
+  EXPECT_GT(pieces.size(), 100u);
+  EXPECT_EQ(std::string(copy.data()), words);  // the caller's text is left as it was
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // sample guide with its sheet and on a small book whose sheet has every kind of rule.
 #include "render_fixture.h"
 
-#include <regex>
 
 namespace {
 
@@ -45,8 +44,10 @@ class RenderResumeTest : public RenderTest {
   }
   // Without the pass flags, which differ between split passes by the flag that splits them.
   static std::vector<std::string> unflagged(std::vector<std::string> in) {
-    static const std::regex flags(" f=[0-9a-f]+");
-    for (std::string& s : in) s = std::regex_replace(s, flags, "");
+    for (std::string& s : in) {
+      size_t at = s.find(" f=");
+      if (at != std::string::npos) s.erase(at, s.find(' ', at + 1) - at);
+    }
     return in;
   }
   // The pass split before the children (own content only, the children one by one) and resumed
@@ -180,6 +181,40 @@ TEST_F(RenderResumeTest, ObjectsAndRules) {
   }
   render->columnMode = 0;
   checkElement(row);
+}
+
+// The pass flags that cut an element: only its end, continuing after its start, and stopping
+// before its break after.
+TEST_F(RenderResumeTest, PassFlagsCutTheElement) {
+  openOwn(kBook, kSheet);
+  fullPass();
+  unsigned long row = first("ROW");
+  size_t hook = find(RENDER_CB_INFO_HOOK, row, 0);
+  ASSERT_LT(hook, full.size());
+  EXPECT_EQ(unflagged(resume(row, RENDER_ELEMENT, full[hook], 0,
+                             RENDER_NO_BOTTOM | RENDER_CONTINUE)),
+            unflagged(rest(hook, row)));
+  size_t after = find(RENDER_CB_DRAW_TEXT, row);  // the text after, "end"
+  ASSERT_LT(after, full.size());
+  Event atEnd = full[after - 1];  // the pen after the children: the last column's text
+  atEnd.x = 210;
+  std::vector<std::string> end = resume(row, RENDER_ELEMENT, atEnd, 0, RENDER_NO_BOTTOM | RENDER_END_ONLY);
+  ASSERT_FALSE(end.empty());
+  EXPECT_EQ(end[0].rfind("text " + std::to_string(row) + " @0 'end'", 0), 0u) << end[0];
+  // Resumed at the text after with an offset: its rest, from that offset.
+  std::vector<std::string> middle = resume(row, RENDER_TEXT_AFTER, atEnd, 1);
+  ASSERT_FALSE(middle.empty());
+  EXPECT_EQ(middle[0].rfind("text " + std::to_string(row) + " @1 'nd' x=210", 0), 0u) << middle[0];
+  size_t entry = find(RENDER_CB_INFO_HOOK, row, -1);
+  std::vector<std::string> cut =
+      resume(row, RENDER_ELEMENT, full[entry], 0, RENDER_NO_BOTTOM | RENDER_NO_BREAK_AFTER);
+  std::vector<std::string> whole = unflagged(rest(entry, row));
+  ASSERT_FALSE(cut.empty());
+  for (const std::string& line : cut) {
+    EXPECT_EQ(line.find("part=14"), std::string::npos) << line;  // no break after
+    EXPECT_EQ(line.find("part=13"), std::string::npos) << line;  // no rule below
+  }
+  EXPECT_LT(cut.size(), whole.size());
 }
 
 }  // namespace

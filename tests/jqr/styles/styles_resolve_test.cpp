@@ -270,6 +270,32 @@ TEST_F(StylesScaleTest, VeryLongTypeNamesKeepTheirEnd) {
   EXPECT_EQ(STYLESinqCharItem(STYLESqueryStyle(s, nullptr, et, deepest), STYLE_FONT_SLANT), 'i');
 }
 
+// Bad values convert to something harmless, styles that select each other cannot loop, and a
+// qualified name that never matches changes nothing.
+TEST_F(StylesScaleTest, BadValuesCyclesAndUnmatchedNamesResolve) {
+  _Et* et = book("b", sampleBook());
+  ASSERT_TRUE(et);
+  std::string binary("\x01\xff\x7f", 3);
+  _Styles* s = sheet("<sheet>"
+                     "<style name=title><font-size>big</><left-indent>1e99</><hide>zzz</>"
+                     "<foreground>" + binary + "</><width>-=1e99</></style>"
+                     "<style name=chapter><select>sect</></style>"
+                     "<style name=sect><select>chapter</><font-size>30</></style>"
+                     "<style name=\"nowhere,p\"><font-size>99</></style>"
+                     "</sheet>");
+  ASSERT_TRUE(s);
+  _StyleStruct* t = STYLESqueryStyle(s, nullptr, et, 3);
+  EXPECT_EQ(STYLESinqIntegerItem(t, STYLE_FONT_SIZE), 0);
+  EXPECT_EQ(STYLESinqIntegerItem(t, STYLE_LEFT_INDENT), 32767);
+  EXPECT_EQ(STYLESinqIntegerItem(t, STYLE_WIDTH), -32768);
+  EXPECT_EQ(STYLESinqCharItem(t, STYLE_HIDE), 'z');
+  EXPECT_EQ(std::string(STYLESinqStringItem(t, STYLE_FOREGROUND)), binary);
+  // The chapter takes the section's style, the section the chapter's (which gives nothing).
+  EXPECT_EQ(STYLESinqIntegerItem(STYLESqueryStyle(s, nullptr, et, 5), STYLE_FONT_SIZE), 30);
+  EXPECT_EQ(STYLESinqIntegerItem(STYLESqueryStyle(s, nullptr, et, 8), STYLE_FONT_SIZE), 30);
+  EXPECT_EQ(STYLESinqIntegerItem(STYLESqueryStyle(s, nullptr, et, 11), STYLE_FONT_SIZE), 30);
+}
+
 TEST_F(StylesScaleTest, SplitMergesEachPrefixOfTheSelectedNames) {
   _Et* et = book("b", sampleBook());
   ASSERT_TRUE(et);

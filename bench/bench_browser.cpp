@@ -1,0 +1,207 @@
+// The document view on its own X server: a large real book (the linuxdoc guide's and example's
+// sections repeated to about 1 MB, compiled by the book compiler, with the linuxdoc full-text
+// sheet) opened in a 640 x 480 view and paged through from top to bottom. Prints the time to
+// the first drawn window and pages/s with their lines/s; beside it fmt (coreutils) filling the
+// same book's plain text into lines of the view's width in characters, and the ratio of lines
+// per second.
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <X11/Shell.h>
+#include <Xm/Xm.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "engine/base/err.h"
+#include "engine/base/os.h"
+#include "engine/base/tree.h"
+#include "engine/book/et.h"
+#include "jqr/browser/Browser.h"
+#include "jqr/include/styles.h"
+#include "jqr/pcolors/Pcolors.h"
+#include "jqr/pfonts/Pfonts.h"
+#include "jqr/pg/Pg.h"
+#include "jqr/win/WinObj.h"
+#include "support/LargeLinuxdoc.h"
+#include "support/XvfbServer.h"
+#include "vordix_build_paths.h"
+
+namespace {
+
+const size_t kTargetSize = 1u << 20;
+const int kWidth = 640, kHeight = 480;
+
+struct Rate {
+    double amount = 0, seconds = 0;
+    double perSecond() const { return seconds > 0 ? amount / seconds : 0; }
+};
+Rate pageRate, lineRate, fmtRate;
+double firstDraw = 0;
+
+double since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void quiet(void*, const char*, const char*, int) {}
+
+const benchdoc::Document& book()
+{
+    static benchdoc::Document doc = [] {
+        benchdoc::Document d = benchdoc::largeLinuxdoc(kTargetSize);
+        if (d.size &&
+            benchdoc::run({VORDIX_BOOKC, "compile", d.dir, "large", d.path}, "/dev/null") != 0)
+            d.size = 0;
+        return d;
+    }();
+    return doc;
+}
+
+// Handles every queued event; the view lays out and draws in its expose handler.
+void pumpUntilLaidOut(Pg* pg, Browser* view)
+{
+    for (int round = 0; round < 100000; round++) {
+        XSync(pg->display, False);
+        while (XtAppPending(pg->appContext))
+            XtAppProcessEvent(pg->appContext, XtIMAll);
+        if ((view->flags & BROWSER_LAID_OUT) && view->viewHeight > 0)
+            return;
+        usleep(200);
+    }
+}
+
+// Text lines of the window: distinct baselines of the text records.
+int linesShown(Browser* view)
+{
+    int lines = 0, last = -(1 << 30);
+    TREEstartSeq(view->geomTree, nullptr);
+    void* item;
+    while (TREEnextSeq(view->geomTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (r->kind == RENDER_TEXT && r->y2 != last && r->y1 >= 0 && r->y2 <= view->viewHeight)
+            lines++, last = r->y2;
+    }
+    return lines;
+}
+
+void BM_BrowserPaging(benchmark::State& state)
+{
+    const benchdoc::Document& doc = book();
+    if (!doc.size)
+        return state.SkipWithError("the linuxdoc documents are not installed");
+    XvfbServer server(24, std::string(), 1024, 768);
+    if (!server.ok())
+        return state.SkipWithError("no X server (Xvfb) could be started");
+    setenv("DISPLAY", server.display().c_str(), 1);
+    OSinitData(VORDIX_SOURCE_DIR "/data/jqr");
+    ERRrouteErrors(nullptr, nullptr);
+    ERRsetMessageCallback(nullptr, quiet, nullptr);
+    OSvalidateLocale(VORDIX_SOURCE_DIR "/data/jqr/config/");
+    int argc = 1;
+    char name[] = "bench-browser";
+    char* argv[] = {name, nullptr};
+    Pg* pg = new Pg((char*)"vordix", (char*)"Jqr", nullptr, &argc, argv, 0);
+    _Et* et = ETnew(doc.dir.c_str(), "large");
+    _Styles* sheet = STYLESnewFromFile(doc.dir.c_str(),
+                                       VORDIX_SOURCE_DIR "/data/jqr/styles/linuxdoc/fulltext.v");
+    if (!pg->display || !et || !sheet)
+        return state.SkipWithError("the display, the book or its sheet does not open");
+    Pfonts* fonts = new Pfonts(pg);
+    Pcolors* colors = new Pcolors(pg);
+    long pages = 0, lines = 0;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        Widget shell = XtVaAppCreateShell("benchbrowser", "Jqr", topLevelShellWidgetClass,
+                                          pg->display, XmNwidth, kWidth, XmNheight, kHeight,
+                                          nullptr);
+        WinObj* top = new WinObj(pg, shell);
+        STYLESreset(sheet);
+        Browser* view = new Browser(pg, fonts, colors, (char*)"view", top, 0);
+        XtManageChild(view->widget);
+        view->init(et, ETgetRoot(et), sheet, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        XtRealizeWidget(shell);
+        XtMapWidget(shell);
+        pumpUntilLaidOut(pg, view);
+        firstDraw = since(begin);
+        pages = 0, lines = linesShown(view);
+        auto paging = std::chrono::steady_clock::now();
+        for (;;) {
+            auto before = std::make_pair(view->top.eid, view->top.offset);
+            view->_handleScroll(MGR_VERTICAL, 2, 0);
+            pumpUntilLaidOut(pg, view);
+            if (std::make_pair(view->top.eid, view->top.offset) == before)
+                break;
+            pages++;
+            lines += linesShown(view);
+        }
+        double seconds = since(paging);
+        pageRate.seconds += seconds, pageRate.amount += (double)pages;
+        lineRate.seconds += seconds, lineRate.amount += (double)lines;
+        delete view;
+        XtDestroyWidget(shell);
+    }
+    state.counters["pages"] = (double)pages;
+    state.counters["lines"] = (double)lines;
+    delete fonts;
+    delete colors;
+    STYLESdestroy(sheet);
+    ETdestroy(et);
+    delete pg;
+}
+BENCHMARK(BM_BrowserPaging)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// fmt filling the book's plain text at the view's width in characters of about 7 pixels.
+void BM_FmtPeer(benchmark::State& state)
+{
+    const benchdoc::Document& doc = book();
+    if (!doc.size)
+        return state.SkipWithError("the linuxdoc documents are not installed");
+    std::string plain = doc.dir + "/plain.txt", out = doc.dir + "/fmt.txt";
+    if (access(plain.c_str(), R_OK) != 0) {
+        _Et* et = ETnew(doc.dir.c_str(), "large");
+        if (!et)
+            return state.SkipWithError("the book does not open");
+        std::ofstream file(plain);
+        for (unsigned long c = 1; c <= ETgetElementCount(et); c++)
+            if (const char* t = ETisCdata(et, c) ? ETgetText(et, c) : nullptr)
+                file << t << "\n\n";
+        ETdestroy(et);
+    }
+    std::string width = std::to_string((kWidth - 50) / 7);
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        if (benchdoc::run({"fmt", "-w", width, plain}, out) != 0)
+            return state.SkipWithError("fmt could not be run");
+        double seconds = since(begin);
+        std::string filled = benchdoc::slurp(out);
+        fmtRate.seconds += seconds;
+        fmtRate.amount += (double)std::count(filled.begin(), filled.end(), '\n');
+    }
+}
+BENCHMARK(BM_FmtPeer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (pageRate.seconds > 0) {
+        printf("input: %.1f MB of linuxdoc sections in a %d x %d view\n", book().size / 1e6,
+               kWidth, kHeight);
+        printf("time to first draw: %.1f ms\n", firstDraw * 1e3);
+        printf("paging: %.1f pages/s, %.0f lines/s\n", pageRate.perSecond(),
+               lineRate.perSecond());
+    }
+    if (lineRate.seconds > 0 && fmtRate.seconds > 0)
+        printf("fmt: %.0f lines/s, ratio (view / fmt lines per second): %.4f\n",
+               fmtRate.perSecond(), lineRate.perSecond() / fmtRate.perSecond());
+    if (book().size)
+        OSrmdir(book().dir.c_str(), 1);
+    return 0;
+}

@@ -1,0 +1,159 @@
+// Stylesheets: reading a large sheet (the LinuxDoc full-text sheet repeated under new style
+// names to about 2 MB) against the reference parser (onsgmls -s) reading the same file, and
+// resolving every element of the compiled LinuxDoc guide against its sheet from an empty cache.
+// Prints MB/s of both readers with their ratio, and elements resolved per second.
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "../tests/support/Spawn.h"
+#include "engine/base/err.h"
+#include "engine/base/os.h"
+#include "engine/book/et.h"
+#include "jqr/include/styles.h"
+#include "vordix_build_paths.h"
+
+namespace {
+
+const size_t kTargetSize = 2u << 20;
+const std::string kSamples = VORDIX_BINARY_DIR "/samples";
+
+struct Input {
+  std::string dir, path;
+  size_t size = 0;
+};
+
+// The sheet's styles renamed per copy (P becomes P17 in copy 17), so that every style is new.
+const Input& input() {
+  static Input in = [] {
+    Input made;
+    char tmpl[] = "/tmp/benchstylesXXXXXX";
+    made.dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+    std::ifstream source(VORDIX_SOURCE_DIR "/data/jqr/styles/linuxdoc/fulltext.v");
+    std::stringstream all;
+    all << source.rdbuf();
+    std::string text = all.str();
+    size_t begin = text.find("<style"), end = text.rfind("</sheet>");
+    if (begin == std::string::npos || end == std::string::npos) return made;
+    std::string body = text.substr(begin, end - begin), doc = "<sheet>\n";
+    for (int copy = 0; doc.size() < kTargetSize; copy++) {
+      std::string renamed = body;
+      for (size_t at = renamed.find("name=\""); at != std::string::npos;
+           at = renamed.find("name=\"", at + 1)) {
+        size_t close = renamed.find('"', at + 6);
+        renamed.insert(close, std::to_string(copy));
+      }
+      doc += renamed;
+    }
+    doc += "</sheet>\n";
+    made.path = made.dir + "/large.v";
+    std::ofstream(made.path) << doc;
+    made.size = doc.size();
+    return made;
+  }();
+  return in;
+}
+
+struct Rate {
+  double bytes = 0, seconds = 0;
+  double mbPerSecond() const { return seconds > 0 ? bytes / seconds / 1e6 : 0; }
+};
+Rate ours, reference;
+double elementsPerSecond = 0;
+
+void quiet(void*, const char*, const char*, int) {}
+
+double since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ReadSheet(benchmark::State& state) {
+  const Input& in = input();
+  if (!in.size) {
+    state.SkipWithError("no sheet to read");
+    return;
+  }
+  ERRrouteErrors(nullptr, nullptr);
+  ERRsetMessageCallback(nullptr, quiet, nullptr);
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    _Styles* sheet = STYLESnewFromFile(nullptr, in.path.c_str());
+    if (!sheet) {
+      state.SkipWithError("the sheet did not read");
+      return;
+    }
+    STYLESdestroy(sheet);
+    ours.seconds += since(start);
+    ours.bytes += (double)in.size;
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)in.size);
+}
+BENCHMARK(BM_ReadSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_ReferenceParser(benchmark::State& state) {
+  const Input& in = input();
+  if (!in.size) {
+    state.SkipWithError("no sheet to read");
+    return;
+  }
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    // Without a DTD the reference parser reports every element; it still reads it all.
+    if (runProgramToFiles({"onsgmls", "-s", "-wno-valid", in.path}, "/dev/null", "/dev/null") <
+        0) {
+      state.SkipWithError("onsgmls could not be run");
+      return;
+    }
+    reference.seconds += since(start);
+    reference.bytes += (double)in.size;
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)in.size);
+}
+BENCHMARK(BM_ReferenceParser)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_ResolveBook(benchmark::State& state) {
+  _Et* book = ETnew(kSamples.c_str(), "guide");
+  std::string path = kSamples + "/books/guide/styles/fulltext.v";
+  _Styles* sheet = book ? STYLESnewFromFile(kSamples.c_str(), path.c_str()) : nullptr;
+  if (!sheet) {
+    state.SkipWithError("the sample book guide or its sheet is missing");
+    ETdestroy(book);
+    return;
+  }
+  EtElement count = ETgetElementCount(book);
+  double seconds = 0, resolved = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    STYLESreset(sheet);
+    for (EtElement e = 1; e <= count; e++) benchmark::DoNotOptimize(STYLESqueryStyle(sheet, nullptr, book, e));
+    seconds += since(start);
+    resolved += count;
+  }
+  elementsPerSecond = seconds > 0 ? resolved / seconds : 0;
+  state.SetItemsProcessed((int64_t)state.iterations() * (int64_t)count);
+  STYLESdestroy(sheet);
+  ETdestroy(book);
+}
+BENCHMARK(BM_ResolveBook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (ours.seconds > 0 && reference.seconds > 0) {
+    printf("input: %.1f MB of stylesheet\n", input().size / 1e6);
+    printf("sheet reader: %.1f MB/s, onsgmls -s: %.1f MB/s, ratio (reader / onsgmls): %.2f\n",
+           ours.mbPerSecond(), reference.mbPerSecond(),
+           ours.mbPerSecond() / reference.mbPerSecond());
+  }
+  if (elementsPerSecond > 0)
+    printf("resolution: %.0f elements/s of the guide, scripts included\n", elementsPerSecond);
+  OSrmdir(input().dir.c_str(), 1);
+  return 0;
+}
