@@ -278,8 +278,6 @@ public:
     void _selectNotify();
     char* _getSelection(int withTags, int asLaidOut);
     _BrowserGeomRec* _getPrevRec(_BrowserGeomRec* rec);
-    // Repaints the records from `from` to `to` in element order in their current state.
-    void _redrawRegion(const _BrowserGeomRec& from, const _BrowserGeomRec& to);
 
     // ---- input (BrowserInput.cpp) ----
     // Buttons, double clicks, motion and keys of the canvas, with the drag's auto-scroll loop.

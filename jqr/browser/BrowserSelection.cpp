@@ -102,34 +102,6 @@ int Browser::_checkHit(int x, int y, _BrowserGeomRec* rec)
     return ok;
 }
 
-void Browser::_redrawRegion(const _BrowserGeomRec& from, const _BrowserGeomRec& to)
-{
-    if (!pdraw || !(flags & BROWSER_LAID_OUT))
-        return;
-    _BrowserGeomRec a = from, b = to;
-    a.offset = a.offset < 0 ? 0 : a.offset;
-    b.offset = b.offset < 0 ? 0x7fffffff : b.offset;
-    int topY = -1, bottomY = -1;
-    TREEstartSeq(geomTree, nullptr);
-    void* item;
-    while (TREEnextSeq(geomTree, &item)) {
-        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
-        _BrowserGeomRec last = *r;
-        last.offset = r->offset + (r->length > 0 ? r->length - 1 : 0);
-        bool inElement = from.offset == -1 && ETisDescendant(et, (EtElement)r->eid,
-                                                             (EtElement)from.eid);
-        if (inElement || (_BROWSERecomp(&last, &a, et) >= 0 && _BROWSERecomp(r, &b, et) <= 0) ||
-            (r->eid >= from.eid && r->eid <= to.eid)) {
-            topY = topY < 0 || r->y1 < topY ? r->y1 : topY;
-            bottomY = _BROWSERrecordBottom(r) > bottomY ? _BROWSERrecordBottom(r) : bottomY;
-        }
-    }
-    if (topY >= 0) {
-        _clearBand(0, topY, contentWidth + BROWSER_MARGIN, bottomY - topY + 1);
-        _redrawArea(topY, bottomY, 0);
-    }
-}
-
 void Browser::_startSelection(int x, int y, long time, _BrowserGeomRec* rec)
 {
     (void)time;
@@ -143,7 +115,7 @@ void Browser::_startSelection(int x, int y, long time, _BrowserGeomRec* rec)
     selection.startRec = hit;
     selection.endRec = hit;
     selection.state = 1;
-    _redrawRegion(selection.startRec, selection.endRec);
+    _redrawRegion(&selection.startRec, &selection.endRec);
     pg->flush();
 }
 
@@ -174,12 +146,14 @@ void Browser::_continueSelection(int x, int y, _BrowserGeomRec* rec)
         s = e;
         e = t;
         selection.state ^= 4;
-        _redrawRegion(oldStart, oldEnd);
-        _redrawRegion(s, e);
+        _redrawRegion(&oldStart, &oldEnd);
+        _redrawRegion(&s, &e);
     } else if (_BROWSERecomp(&s, &oldStart, et) == 0 && s.offset == oldStart.offset) {
-        _redrawRegion(lower(oldEnd, e), upper(oldEnd, e));
+        _BrowserGeomRec from = lower(oldEnd, e), to = upper(oldEnd, e);
+        _redrawRegion(&from, &to);
     } else {
-        _redrawRegion(lower(oldStart, s), upper(oldStart, s));
+        _BrowserGeomRec from = lower(oldStart, s), to = upper(oldStart, s);
+        _redrawRegion(&from, &to);
     }
     if (pdraw)
         pdraw->flush();
@@ -251,7 +225,7 @@ void Browser::_handleDouble(int x, int y, _BrowserGeomRec* rec, char extend)
     } else {
         selection.endRec = wordEnd;
     }
-    _redrawRegion(selection.startRec, selection.endRec);
+    _redrawRegion(&selection.startRec, &selection.endRec);
     pg->flush();
 }
 
@@ -261,7 +235,7 @@ void Browser::_unselectAll(char repaint)
         return;
     selection.state = 0;
     if (repaint)
-        _redrawRegion(selection.startRec, selection.endRec);
+        _redrawRegion(&selection.startRec, &selection.endRec);
     if (pdraw)
         pdraw->disownSelection();
     _selectNotify();
@@ -287,7 +261,7 @@ int Browser::setSelectedRange(unsigned long startEid, long startOffset, unsigned
     selection.endRec.offset = endOffset;
     selection.endRec.kind = kindOf(endEid);
     _endSelection(-1, -1, 0);
-    _redrawRegion(selection.startRec, selection.endRec);
+    _redrawRegion(&selection.startRec, &selection.endRec);
     return 1;
 }
 
