@@ -2,13 +2,12 @@
 // root-window property "SGML_LOC" that views of the same book and root read back.
 #include <X11/Intrinsic.h>
 
-#include <errno.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include "engine/base/os.h"
 #include "engine/book/et.h"
+#include "jqr/browser/BrowserLocation.h"
 #include "jqr/browser/browser_private.h"
 #include "jqr/pdraw/Pdraw.h"
 #include "jqr/pg/Pg.h"
@@ -16,29 +15,6 @@
 namespace {
 
 const char* const LOCATION_PROPERTY = "SGML_LOC";
-enum { LOCATION_BYTES = 256, LOCATION_NUMBERS = 5 };
-
-// One whole decimal number (optional sign) from *p, blanks before it skipped; false on
-// anything else, an overflow or a word longer than the buffer allows.
-bool readNumber(const char** p, const char* end, long* out)
-{
-    while (*p < end && (**p == ' ' || **p == '\t'))
-        (*p)++;
-    char digits[24];
-    size_t n = 0;
-    while (*p < end && **p != ' ' && **p != '\t' && **p != '\n' && **p) {
-        if (n + 1 >= sizeof digits)
-            return false;
-        digits[n++] = *(*p)++;
-    }
-    digits[n] = 0;
-    if (!n)
-        return false;
-    char* stop = nullptr;
-    errno = 0;
-    *out = strtol(digits, &stop, 10);
-    return errno == 0 && stop && *stop == 0;
-}
 
 } // namespace
 
@@ -53,27 +29,13 @@ int Browser::getCopiedRange(unsigned long* startEid, long* startOffset, unsigned
     long length = 0;
     if (!pg->getProperty(LOCATION_PROPERTY, &data, &length) || !data)
         return 0;
-    const char* p = (const char*)data;
-    const char* end = p + (length > 0 ? length : 0);
-    char name[LOCATION_BYTES];
-    size_t n = 0;
-    bool ok = true;
-    while (p < end && *p == ' ')
-        p++;
-    while (ok && p < end && *p && *p != ' ') {
-        if (n + 1 >= sizeof name)
-            ok = false;
-        else
-            name[n++] = *p++;
-    }
-    name[n] = 0;
-    long v[LOCATION_NUMBERS];
-    for (int i = 0; ok && i < LOCATION_NUMBERS; i++)
-        ok = readNumber(&p, end, &v[i]);
+    char name[BROWSER_LOCATION_BYTES];
+    long v[BROWSER_LOCATION_NUMBERS];
+    bool ok = _BROWSERparseLocation((const char*)data, length, name, sizeof name, v) != 0;
     XFree(data);
     const char* book = ETgetName(et, 0);
     unsigned long last = _lastEid();
-    ok = ok && n && book && strcmp(name, book) == 0 && v[0] == (long)rootEid;
+    ok = ok && book && strcmp(name, book) == 0 && v[0] == (long)rootEid;
     ok = ok && v[1] >= (long)rootEid && (unsigned long)v[1] <= last && v[3] >= v[1] &&
          (unsigned long)v[3] <= last && v[2] >= -4 && v[4] >= -4;
     if (!ok)
@@ -111,7 +73,7 @@ void Browser::copy(int type)
         clipboard = selection;
     } else if (type == 4 && (selection.state & 2) && pg && et) {
         const char* book = ETgetName(et, 0);
-        char line[LOCATION_BYTES];
+        char line[BROWSER_LOCATION_BYTES];
         int n = snprintf(line, sizeof line, "%s %ld %ld %ld %ld %ld", book ? book : "",
                          (long)rootEid, (long)selection.startRec.eid, selection.startRec.offset,
                          (long)selection.endRec.eid, selection.endRec.offset);
