@@ -87,17 +87,15 @@ void Browser::_drawText(_StyleStruct* style, const char* text, int length, int x
                 int w = 0;
                 pdraw->extent(font, (char*)text, n, nullptr, nullptr, &w, nullptr);
                 int firstFlags = from > 0 ? passFlags : passFlags | BROWSER_PASS_INVERT;
-                int restFlags = from > 0 ? passFlags : passFlags;
                 // The first part carries its own marking; the rest is tested again, so that a
                 // selection that both starts and ends inside the piece splits it twice.
                 _drawText(style, text, n, x, baseline, eid, offset, kind, noRecord,
                           firstFlags, 0);
-                if (from > 0)
-                    _drawText(style, text + n, length - n, x + w, baseline, eid, offset + n,
-                              kind, noRecord, restFlags, 0);
-                else
-                    _drawText(style, text + n, length - n, x + w, baseline, eid, offset + n,
-                              kind, noRecord, restFlags | RENDER_TAG_TEXT, 0);
+                // After the selection's end nothing more can apply: the tag-text flag keeps the
+                // rest from being tested again.
+                int restFlags = from > 0 ? passFlags : passFlags | RENDER_TAG_TEXT;
+                _drawText(style, text + n, length - n, x + w, baseline, eid, offset + n, kind,
+                          noRecord, restFlags, 0);
                 return;
             }
         }

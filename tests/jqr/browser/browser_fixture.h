@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <Xm/Xm.h>
 
 #include <algorithm>

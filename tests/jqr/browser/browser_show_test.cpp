@@ -378,3 +378,24 @@ TEST_F(BrowserTest, RepaintingARangeShowsTheNewSelection)
     XDestroyImage(region);
     XDestroyImage(laidOut);
 }
+
+// The scrolling keys scroll as the scroll bar's arrows and troughs do.
+TEST_F(BrowserTest, KeysPageAndStepLikeTheScrollBar)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook(640, 300));
+    auto first = firstLine();
+    Widget canvas = view->drawArea->widget;
+    struct Case {
+        KeySym key;
+        int how;
+    } cases[] = {{XK_Next, 1}, {XK_Down, 2}, {XK_Up, 2}, {XK_Prior, 1}};
+    for (const Case& c : cases) {
+        size_t told = tops.size();
+        sendKey(canvas, c.key);
+        ASSERT_TRUE(pump([&] { return tops.size() > told; })) << XKeysymToString(c.key);
+        EXPECT_EQ(tops.back().second, c.how) << XKeysymToString(c.key);
+        ASSERT_TRUE(settle());
+    }
+    EXPECT_EQ(firstLine(), first);
+}
