@@ -59,6 +59,7 @@ Browser::Browser(Pg* pg_, Pfonts* fonts, Pcolors* colors, char*, WinObj* parent,
     hOffset = contentWidth = 0;
     active = 0;
     lookupQuery = nullptr;
+    highlightFrom = 0;
     memset(&highlight, 0, sizeof highlight);
     reportEid = 0;
     memset(&target, 0, sizeof target);

@@ -23,6 +23,7 @@ struct _Styles;
 struct _StyleStruct;
 struct _Annot;
 struct _IndexQuery;
+struct _IndexQueryFound;
 struct _Falloc;
 struct _Ilist;
 struct _TreeDummy;
@@ -252,6 +253,74 @@ public:
     _StyleStruct* _style(unsigned long eid, const char* pseudo = nullptr) const;
     bool _isColumn(_StyleStruct* style) const;
     int _notifyTop(unsigned long eid, int how);
+    // ---- selection and clipboard (BrowserSelection*.cpp) ----
+public:
+    int setSelectedRange(unsigned long startEid, long startOffset, unsigned long endEid,
+                         long endOffset);
+    int getSelectedRange(unsigned long* startEid, long* startOffset, unsigned long* endEid,
+                         long* endOffset);
+    int isSelected();
+    char* getSelectedText(int form);
+    void setStandardSelectionMode(int form);
+    void copy(int type);
+    int getCopiedRange(unsigned long* startEid, long* startOffset, unsigned long* endEid,
+                       long* endOffset);
+    void clearCopiedRange();
+
+    int _checkHit(int x, int y, _BrowserGeomRec* rec);
+    char* _getText(_BrowserGeomRec* rec, char* buffer, _StyleStruct** style);
+    void _startSelection(int x, int y, long time, _BrowserGeomRec* rec);
+    void _continueSelection(int x, int y, _BrowserGeomRec* rec);
+    void _endSelection(int x, int y, long time);
+    void _handleDouble(int x, int y, _BrowserGeomRec* rec, char extend);
+    void _unselectAll(char repaint);
+    void _unselectClipboard();
+    void _selectNotify();
+    char* _getSelection(int withTags, int asLaidOut);
+    _BrowserGeomRec* _getPrevRec(_BrowserGeomRec* rec);
+
+    // ---- input (BrowserInput.cpp) ----
+    // Buttons, double clicks, motion and keys of the canvas, with the drag's auto-scroll loop.
+    void _handleInput(_MgrEvent* event);
+    void _handleButton(int x, int y, long detail, unsigned int buttons, unsigned int modifiers,
+                       unsigned long time, int isDouble);
+    void _handleKey(int x, int y, long detail, unsigned long time);
+    void _handleMotion(int x, int y);
+    void _handleText(int x, int y, _BrowserGeomRec* rec, long detail, unsigned int buttons,
+                     unsigned int modifiers, unsigned long time, int isDouble);
+    void _handleIcon(int x, int y, _BrowserGeomRec* rec, long detail, unsigned int buttons,
+                     int isDouble);
+    void _handleInline(int x, int y, _BrowserGeomRec* rec, long detail, unsigned int buttons,
+                       int isDouble);
+    void _handleAnnot(_BrowserGeomRec* rec, long detail, unsigned int buttons, int isDouble);
+    bool _isHot(unsigned long eid, bool iconToo, RenderDrawObject kind);
+
+    // ---- query hits (BrowserHits.cpp) ----
+    void setLookup(_IndexQuery* query, char redraw);
+    int first();
+    int next();
+    int previous();
+    void _startHighlightSequence(int which);
+    int _nextHighlightSequence(_BrowserSelectRec* out, int* isQueryHit);
+    void _setLookupRange(_IndexQueryFound* hit, _BrowserSelectRec* out);
+    int _recAndSelect(_BrowserGeomRec* rec, _BrowserSelectRec* range);
+    int _recNotSelect(_BrowserGeomRec* rec, _BrowserSelectRec* range, _BrowserGeomRec* rest);
+    int _getXdelta(_BrowserGeomRec* rec, int n);
+    // Frames the parts of the text records in the band that are query hits.
+    void _showHits(int topY, int bottomY);
+    // The element before the top when the highlight sequence began: its hits' lower bound.
+    unsigned long highlightFrom;
+    void _moveToHit(const _IndexQueryFound& hit);
 };
+
+
+// The record under a point: text drawn over an icon wins when it follows the icon directly.
+_BrowserGeomRec* _BROWSERfindHitRec(_TreeDummy* geomTree, int x, int y);
+
+// The convert and lose procedures the view gives to Pdraw::ownSelection.
+enum PdrawSelection : int;
+char _BROWSERconvertSelection(Pdraw* pdraw, void* view, char* target, void** value,
+                              unsigned long* length, PdrawSelection which);
+void _BROWSERloseSelection(Pdraw* pdraw, void* view, PdrawSelection which);
 
 #endif

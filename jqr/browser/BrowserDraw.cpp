@@ -55,6 +55,8 @@ void Browser::_redraw(int x, int y, int maxY, int topY, int bottomY, unsigned lo
     currentFont = nullptr;
     if (!(flagsUsed & RENDER_MEASURE) && bottomY >= viewHeight)
         bottom.eid = lastShown;
+    if (!(flagsUsed & RENDER_MEASURE))
+        _showHits(topY, bottomY);
 }
 
 void Browser::_handleExpose(int x, int y, int width, int height, int count)
@@ -124,6 +126,7 @@ void Browser::_redrawArea(int topY, int bottomY, int passFlags)
             break;
         _redrawRecord(r, 0, passFlags);
     }
+    _showHits(topY, bottomY);
 }
 
 void Browser::_redrawRecord(_BrowserGeomRec* rec, int skip, int passFlags)

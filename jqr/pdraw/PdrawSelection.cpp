@@ -98,8 +98,11 @@ void Pdraw::disownSelection()
     // The record goes first: Xt calls the lose procedure when its owner gives a selection up,
     // and giving it up is no loss to report.
     XtVaSetValues(widget, XmNuserData, (XtPointer)nullptr, nullptr);
+    // Given up at the time of the event being handled: the server's "now" would refuse a new
+    // ownership stamped with an event that was already queued.
     if (selection->which == PDRAW_PRIMARY || selection->which == PDRAW_CLIPBOARD)
-        XtDisownSelection(widget, selectionAtom(pg->display, selection->which), CurrentTime);
+        XtDisownSelection(widget, selectionAtom(pg->display, selection->which),
+                          XtLastTimestampProcessed(pg->display));
     delete selection;
     selection = nullptr;
 }

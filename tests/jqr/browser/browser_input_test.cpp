@@ -1,0 +1,153 @@
+// The pointer and keys as a user drives them with xdotool: a drag selects a range, a double
+// click a word, a Shift-click extends; what is selected reaches xclip; keys page the view.
+#include <strings.h>
+
+#include "browser_fixture.h"
+#include "jqr/browser/browser_private.h"
+
+namespace {
+
+class BrowserInputTest : public BrowserTest {
+protected:
+    void SetUp() override
+    {
+        BrowserTest::SetUp();
+        ASSERT_TRUE(open("guide"));
+        ASSERT_TRUE(showBook());
+    }
+    std::string display() const { return sharedScreen(24).server.display(); }
+    std::string run(const std::vector<std::string>& argv)
+    {
+        DisplayProgram program(display(), argv);
+        pump([&] { return program.finished(); });
+        pumpPending();
+        return program.output();
+    }
+    // xdotool on the canvas window, coordinates inside it.
+    void xdo(std::vector<std::string> args)
+    {
+        std::vector<std::string> argv = {"xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        run(argv);
+    }
+    std::string window() const
+    {
+        return std::to_string(XtWindow(view->drawArea->widget));
+    }
+    void moveTo(int x, int y) { xdo({"mousemove", "--window", window(), std::to_string(x),
+                                     std::to_string(y)}); }
+    // The x of the middle of character i of a record.
+    int xAt(_BrowserGeomRec r, int i)
+    {
+        return r.x1 - view->hOffset + (view->_getXdelta(&r, i) + view->_getXdelta(&r, i + 1)) / 2;
+    }
+    std::string selected(int form = 0)
+    {
+        char* t = view->getSelectedText(form);
+        std::string s = t ? t : "";
+        OSfree(t);
+        return s;
+    }
+    _BrowserGeomRec longPiece()
+    {
+        for (const _BrowserGeomRec& r : textRecords())
+            if (r.length >= 30 && r.y2 < view->viewHeight && r.y1 > 0)
+                return r;
+        return _BrowserGeomRec{};
+    }
+};
+
+} // namespace
+
+TEST_F(BrowserInputTest, DragClickAndShiftClickSelectTextServedToXclip)
+{
+    _BrowserGeomRec r = longPiece();
+    ASSERT_GT(r.length, 0);
+    int y = (r.y1 + r.y2) / 2;
+    std::string line = std::string(ETgetText(book, r.eid)).substr(r.offset, r.length);
+
+    moveTo(xAt(r, 2), y);
+    xdo({"mousedown", "1"});
+    moveTo(xAt(r, 8), y);
+    moveTo(xAt(r, 12), y);
+    xdo({"mouseup", "1"});
+    pump([&] { return view->isSelected(); });
+    EXPECT_EQ(selected(), line.substr(2, 11));
+    EXPECT_EQ(run({"xclip", "-o", "-selection", "primary"}), line.substr(2, 11));
+
+    // Shift-click further right extends the range to the clicked character.
+    moveTo(xAt(r, 20), y);
+    xdo({"keydown", "shift", "click", "1", "keyup", "shift"});
+    pump([&] { return selected().size() == 19; });
+    EXPECT_EQ(selected(), line.substr(2, 19));
+
+    // A plain click selects the one character under the pointer (after the canvas's 250 ms
+    // double-click interval, so that it is no double click with the Shift-click).
+    moveTo(xAt(r, 5), y);
+    xdo({"sleep", "0.3", "click", "1"});
+    pump([&] { return selected().size() == 1; });
+    EXPECT_EQ(selected(), line.substr(5, 1));
+    screenshot("input-click");
+
+    // A click on nothing (the left margin) drops it.
+    moveTo(3, y);
+    xdo({"click", "1"});
+    pump([&] { return !view->isSelected(); });
+    EXPECT_FALSE(view->isSelected());
+}
+
+TEST_F(BrowserInputTest, DoubleClickSelectsAWord)
+{
+    _BrowserGeomRec r = longPiece();
+    ASSERT_GT(r.length, 0);
+    std::string line = std::string(ETgetText(book, r.eid)).substr(r.offset, r.length);
+    size_t i = 0;
+    while (i < line.size() && !isalpha((unsigned char)line[i]))
+        i++;
+    size_t end = i;
+    while (end < line.size() && isalnum((unsigned char)line[end]))
+        end++;
+    ASSERT_GT(end, i);
+    moveTo(xAt(r, (int)i), (r.y1 + r.y2) / 2);
+    xdo({"click", "--repeat", "2", "--delay", "60", "1"});
+    pump([&] { return view->isSelected() && selected().size() > 1; });
+    EXPECT_EQ(selected(), line.substr(i, end - i));
+    EXPECT_EQ(run({"xclip", "-o", "-selection", "primary"}), line.substr(i, end - i));
+}
+
+TEST_F(BrowserInputTest, HitModeReportsInsteadOfSelecting)
+{
+    _BrowserGeomRec r = longPiece();
+    ASSERT_GT(r.length, 0);
+    moveTo(xAt(r, 3), (r.y1 + r.y2) / 2);
+
+    struct Hit {
+        unsigned long eid;
+        int kind;
+    };
+    static std::vector<Hit> hits;
+    hits.clear();
+    view->inputHitCallback = [](Browser*, void*, unsigned long eid, int kind, int, int) {
+        hits.push_back({eid, kind});
+    };
+    view->setSelectionMode(1);
+    xdo({"click", "1"});
+    pump([&] { return !hits.empty(); });
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits[0].eid, r.eid);
+    EXPECT_EQ(hits[0].kind, 1);
+    EXPECT_FALSE(view->isSelected());
+}
+
+TEST_F(BrowserInputTest, KeysPageAndReturnHome)
+{
+    auto topNow = [&] { return firstLine(); };
+    std::pair<unsigned long, long> start = topNow();
+    xdo({"mousemove", "--window", window(), "100", "100"});
+    xdo({"key", "--window", window(), "Next"});
+    pump([&] { return topNow() != start; });
+    EXPECT_GT(topNow(), start);
+    xdo({"key", "--window", window(), "Home"});
+    pump([&] { return topNow() == start; });
+    EXPECT_EQ(topNow(), start);
+}
