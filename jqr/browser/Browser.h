@@ -191,7 +191,7 @@ public:
     int clipRect[4];
     _Ilist* breakList;
 
-    // ---- drawing (BrowserDraw.cpp, BrowserPieces.cpp) ----
+    // ---- drawing (BrowserDraw.cpp, BrowserDrawRecord.cpp) ----
     void _redraw(int x, int y, int maxY, int top, int bottom, unsigned long eid, int textOffset,
                  int passFlags, RenderDrawObject resumeAt);
     void _handleExpose(int x, int y, int width, int height, int count);
