@@ -11,9 +11,7 @@
 #include <X11/Shell.h>
 #include <Xm/Xm.h>
 
-#include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <string>
 
 #include "engine/base/err.h"
@@ -26,6 +24,7 @@
 #include "jqr/pfonts/Pfonts.h"
 #include "jqr/pg/Pg.h"
 #include "jqr/win/WinObj.h"
+#include "support/FmtPeer.h"
 #include "support/LargeLinuxdoc.h"
 #include "support/XvfbServer.h"
 #include "vordix_build_paths.h"
@@ -157,30 +156,8 @@ BENCHMARK(BM_BrowserPaging)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 // fmt filling the book's plain text at the view's width in characters of about 7 pixels.
 void BM_FmtPeer(benchmark::State& state)
 {
-    const benchdoc::Document& doc = book();
-    if (!doc.size)
-        return state.SkipWithError("the linuxdoc documents are not installed");
-    std::string plain = doc.dir + "/plain.txt", out = doc.dir + "/fmt.txt";
-    if (access(plain.c_str(), R_OK) != 0) {
-        _Et* et = ETnew(doc.dir.c_str(), "large");
-        if (!et)
-            return state.SkipWithError("the book does not open");
-        std::ofstream file(plain);
-        for (unsigned long c = 1; c <= ETgetElementCount(et); c++)
-            if (const char* t = ETisCdata(et, c) ? ETgetText(et, c) : nullptr)
-                file << t << "\n\n";
-        ETdestroy(et);
-    }
-    std::string width = std::to_string((kWidth - 50) / 7);
-    for (auto _ : state) {
-        auto begin = std::chrono::steady_clock::now();
-        if (benchdoc::run({"fmt", "-w", width, plain}, out) != 0)
-            return state.SkipWithError("fmt could not be run");
-        double seconds = since(begin);
-        std::string filled = benchdoc::slurp(out);
-        fmtRate.seconds += seconds;
-        fmtRate.amount += (double)std::count(filled.begin(), filled.end(), '\n');
-    }
+    benchdoc::fmtPeer(state, book(), "large", (kWidth - 50) / 7, &fmtRate.seconds,
+                      &fmtRate.amount);
 }
 BENCHMARK(BM_FmtPeer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 

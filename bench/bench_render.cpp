@@ -6,11 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <string>
 
 #include "engine/base/err.h"
@@ -18,6 +15,7 @@
 #include "engine/book/et.h"
 #include "jqr/include/styles.h"
 #include "jqr/render/Render.h"
+#include "support/FmtPeer.h"
 #include "support/LargeLinuxdoc.h"
 #include "vordix_build_paths.h"
 
@@ -105,27 +103,8 @@ BENCHMARK(BM_RenderBook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(
 
 // fmt filling the book's plain text (paragraphs one to a line) at the same width in characters.
 void BM_FmtPeer(benchmark::State& state) {
-  const benchdoc::Document& doc = book();
-  if (!doc.size) return state.SkipWithError("the linuxdoc documents are not installed");
-  std::string plain = doc.dir + "/plain.txt", out = doc.dir + "/fmt.txt";
-  if (access(plain.c_str(), R_OK) != 0) {
-    _Et* et = ETnew(doc.dir.c_str(), "large");
-    if (!et) return state.SkipWithError("the book does not open");
-    std::ofstream file(plain);
-    for (unsigned long c = 1; c <= ETgetElementCount(et); c++)
-      if (const char* t = ETisCdata(et, c) ? ETgetText(et, c) : nullptr) file << t << "\n\n";
-    ETdestroy(et);
-  }
-  std::string width = std::to_string(kPageWidth / kCharWidth);
-  for (auto _ : state) {
-    auto begin = std::chrono::steady_clock::now();
-    if (benchdoc::run({"fmt", "-w", width, plain}, out) != 0)
-      return state.SkipWithError("fmt could not be run");
-    double seconds = since(begin);
-    std::string filled = benchdoc::slurp(out);
-    fmtRate.seconds += seconds;
-    fmtRate.amount += (double)std::count(filled.begin(), filled.end(), '\n');
-  }
+  benchdoc::fmtPeer(state, book(), "large", kPageWidth / kCharWidth, &fmtRate.seconds,
+                    &fmtRate.amount);
 }
 BENCHMARK(BM_FmtPeer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

@@ -2,47 +2,29 @@
 // example, every tag spelt out by the reference normaliser (osgmlnorm), repeated to a target
 // size, with small helpers to run a peer program on it.
 #pragma once
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/ReadFile.h"
+#include "support/Spawn.h"
 
 namespace benchdoc {
 
-// Runs a program with its output into a file (stdin from `in` when given); its exit status,
-// -1 when it could not be run.
+// Runs a program with its output into a file (stdin from `in` when given), its complaints
+// dropped; its exit status, -1 when it could not be run.
 inline int run(const std::vector<std::string>& argv, const std::string& out,
                const std::string& in = "") {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!in.empty()) posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (rc != 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  SpawnStreams streams;
+  streams.outputFile = out;
+  streams.inputFile = in;
+  streams.quietErrors = true;
+  return runProgramStatus(argv, streams);
 }
 
-inline std::string slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
+inline std::string slurp(const std::string& path) { return readFile(path); }
 
 // The sections of one installed linuxdoc document, normalised; its head (up to the first
 // section) into `head` when asked for. Empty when the document or the normaliser is missing.

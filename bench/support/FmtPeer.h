@@ -1,0 +1,41 @@
+// The peer of the layout benchmarks: coreutils' fmt filling the text of a compiled book (each
+// text element a paragraph) at a width in characters, timed run by run.
+#pragma once
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "engine/book/et.h"
+#include "LargeLinuxdoc.h"
+
+namespace benchdoc {
+
+// Fills the plain text of the book `name` in doc.dir with fmt once per iteration, adding the
+// seconds and the lines fmt wrote.
+inline void fmtPeer(benchmark::State& state, const Document& doc, const char* name, int width,
+                    double* seconds, double* lines) {
+  if (!doc.size) return state.SkipWithError("the linuxdoc documents are not installed");
+  std::string plain = doc.dir + "/plain.txt", out = doc.dir + "/fmt.txt";
+  if (access(plain.c_str(), R_OK) != 0) {
+    _Et* et = ETnew(doc.dir.c_str(), name);
+    if (!et) return state.SkipWithError("the book does not open");
+    std::ofstream file(plain);
+    for (unsigned long c = 1; c <= ETgetElementCount(et); c++)
+      if (const char* t = ETisCdata(et, c) ? ETgetText(et, c) : nullptr) file << t << "\n\n";
+    ETdestroy(et);
+  }
+  for (auto _ : state) {
+    auto begin = std::chrono::steady_clock::now();
+    if (run({"fmt", "-w", std::to_string(width), plain}, out) != 0)
+      return state.SkipWithError("fmt could not be run");
+    *seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    std::string filled = slurp(out);
+    *lines += (double)std::count(filled.begin(), filled.end(), '\n');
+  }
+}
+
+}  // namespace benchdoc
