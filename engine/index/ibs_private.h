@@ -135,3 +135,6 @@ int _IBASEbalanceTree(IbaseNode* nodes, int lo, int hi);
 int _IBASEreplaceFile(_Ibase* store, _Ibase* rebuilt);
 // The temporary file of a rebuild: directory/index.tmp.
 bool _IBASEtempName(const char* directory, char* buffer, int size);
+// What every rebuild checks first: a store open for writing and the temporary file's name in
+// buffer. False after setting the error.
+bool _IBASEstartRebuild(_Ibase* store, const char* directory, char* buffer, int size);

@@ -83,6 +83,18 @@ bool _IBASEtempName(const char* directory, char* buffer, int size) {
          (int)strlen(buffer) < size - 1;
 }
 
+bool _IBASEstartRebuild(_Ibase* store, const char* directory, char* buffer, int size) {
+  if (!store || store->mode != 1) {
+    if (store) _IBASE__ERRNO = IBASE_ERR_NOT_WRITABLE;
+    return false;
+  }
+  if (!_IBASEtempName(directory, buffer, size)) {
+    _IBASE__ERRNO = IBASE_ERR_ARGUMENT;
+    return false;
+  }
+  return true;
+}
+
 int _IBASEreplaceFile(_Ibase* store, _Ibase* rebuilt) {
   BIOdestroy(rebuilt->file);
   rebuilt->file = nullptr;

@@ -55,14 +55,7 @@ bool copyAll(_Ibase* store, _Ibase* out) {
 
 int IBASErehash(_Ibase* store, const char* directory) {
   char temp[4096];
-  if (!store || store->mode != 1) {
-    if (store) _IBASE__ERRNO = IBASE_ERR_NOT_WRITABLE;
-    return -1;
-  }
-  if (!_IBASEtempName(directory, temp, sizeof temp)) {
-    _IBASE__ERRNO = IBASE_ERR_ARGUMENT;
-    return -1;
-  }
+  if (!_IBASEstartRebuild(store, directory, temp, sizeof temp)) return -1;
   _Ibase* out = IBASEnew(temp, 1, (long)store->recordCount, store->lookupOnAdd);
   if (!out) return -1;
   if (!copyAll(store, out)) {

@@ -120,14 +120,7 @@ bool copyBuckets(_Ibase* store, _Ibase* out) {
 
 int IBASErestructure(_Ibase* store, const char* directory) {
   char temp[4096];
-  if (!store || store->mode != 1) {
-    if (store) _IBASE__ERRNO = IBASE_ERR_NOT_WRITABLE;
-    return -1;
-  }
-  if (!_IBASEtempName(directory, temp, sizeof temp)) {
-    _IBASE__ERRNO = IBASE_ERR_ARGUMENT;
-    return -1;
-  }
+  if (!_IBASEstartRebuild(store, directory, temp, sizeof temp)) return -1;
   _Ibase* out = _IBASEopen(temp, O_RDWR | O_CREAT | O_TRUNC);
   if (!out) return -1;
   out->fileSize = 0;
