@@ -20,7 +20,7 @@ bool trueColour(const Visual* visual)
 // The cells of a colour-mapped display, one per index: the entries the file filled get cells of
 // their own; the rest, and indices beyond the table, the first cell allocated.
 void allocateCells(Raster* raster, const RasterLut& lut, int used, bool pseudoColour,
-                          unsigned long cells[RasterPixels::VALUES])
+                   unsigned long cells[RasterPixels::VALUES])
 {
     Pcolors* colors = raster->imageColors;
     if (pseudoColour)
