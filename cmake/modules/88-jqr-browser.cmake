@@ -10,9 +10,7 @@ endif()
 if(TARGET bench_browser)
   add_dependencies(bench_browser bookc sample_styles)
 endif()
-# The benchmark starts its own X server and makes its shell itself: Motif's vendor shell must
-# be loaded ahead of Xt's, so the linker keeps libXm although the program names none of it.
+# The benchmark starts its own X server through the tests' support.
 if(TARGET bench_browser)
   target_link_libraries(bench_browser PRIVATE vordix_test_support vordix_motif)
-  target_link_options(bench_browser PRIVATE -Wl,--no-as-needed)
 endif()
