@@ -10,6 +10,10 @@
 # A module without UI has a fence first on its include path that stops any X or Motif header.
 # Modules are declared in cmake/modules/, one short file each, read in the order of their
 # numbers; a module uses only modules declared before it.
+#
+# With VORDIX_UNITY each module compiles as one unit, all its sources included one after the
+# other: names private to a source (anonymous namespace, static) must then be unique in its
+# module, and a helper two sources share belongs in a header of the module.
 
 set(VORDIX_FENCE_DIR ${CMAKE_SOURCE_DIR}/cmake/fence)
 
@@ -27,6 +31,14 @@ function(vordix_stage_headers target scope visibility)
   target_include_directories(${target} ${visibility} ${root})
 endfunction()
 
+# Makes <target> compile as one unit when VORDIX_UNITY is on (sources with compile definitions
+# of their own stay apart).
+function(vordix_unity target)
+  if(VORDIX_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
+endfunction()
+
 function(vordix_module name)
   cmake_parse_arguments(M "UI" "" "DIRS;USES;LIBS" ${ARGN})
   set(srcs "")
@@ -41,6 +53,7 @@ function(vordix_module name)
   list(FILTER srcs EXCLUDE REGEX "/main\\.(c|cpp)$")
   set(target vordix_${name})
   add_library(${target} OBJECT ${srcs})
+  vordix_unity(${target})
   vordix_stage_headers(${target} ${name} PUBLIC ${M_DIRS})
   if(NOT M_UI)
     target_include_directories(${target} BEFORE PRIVATE ${VORDIX_FENCE_DIR})

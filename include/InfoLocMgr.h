@@ -20,7 +20,7 @@ public:
     // Bits of viewable().
     enum { VIEW_LAUNCH = 1, VIEW_INLINE = 2 };
 
-    InfoLocMgr(JmStr& typeStr, JmStr& desc, char** icon);
+    InfoLocMgr(const JmStr& typeStr, const JmStr& desc, char** icon);
     InfoLocMgr(const InfoLocMgr&) = delete;
     InfoLocMgr& operator=(const InfoLocMgr&) = delete;
 

@@ -18,6 +18,9 @@ public:
     QueryNode* parse(const JmStr& text, JmStr& errorMessage) const;
     static void freeQueryNodes(QueryNode* head);
 
+    // The message for a query of stop words alone; the keyword index gives it too.
+    static const char noSignificantWords[];
+
 private:
     bool isStopWord(const JmStr& word) const;
 

@@ -10,12 +10,6 @@
 
 namespace {
 
-int fail(int code)
-{
-    __mvSetErrno(code);
-    return -1;
-}
-
 int CopyAudioParams(MVaudioTrack t, const DMparams* params, DMparams* copy)
 {
     static const struct {
@@ -77,16 +71,16 @@ int __mvAT_Create(MVmovie movie, MVstorage storage, MVfileMgr mgr, DMparams* par
 {
     // MPEG-1 streams need the platform's MPEG decoder, which this library does not have.
     if (__mvMV_IsMPEG1(movie))
-        return fail(MV_ERR_BAD_SCHEME);
+        return __mvFail(MV_ERR_BAD_SCHEME);
     MVaudioTrack t = new (std::nothrow) _MVaudioTrack{};
     if (!t)
-        return fail(MV_ERR_NO_MEM);
+        return __mvFail(MV_ERR_NO_MEM);
     t->movie = movie;
     t->storage = storage;
     t->fileMgr = mgr;
     if (__mvDL_Create(&t->dirList, mgr) != 0 || dmParamsCreate(&t->params) != DM_SUCCESS) {
         freeTrack(t);
-        return fail(MV_ERR_NO_MEM);
+        return __mvFail(MV_ERR_NO_MEM);
     }
     t->id = __mvNewID(MV_BASE_AUDIO);
     t->format = dmParamsGetEnum(params, "DM_AUDIO_FORMAT");
@@ -95,11 +89,11 @@ int __mvAT_Create(MVmovie movie, MVstorage storage, MVfileMgr mgr, DMparams* par
     if ((t->format != DM_AUDIO_TWOS_COMPLEMENT && t->format != DM_AUDIO_UNSIGNED)
         || (t->format == DM_AUDIO_TWOS_COMPLEMENT && t->width != 8 && t->width != 16)) {
         freeTrack(t);
-        return fail(MV_ERR_AUDIO_FORMAT);
+        return __mvFail(MV_ERR_AUDIO_FORMAT);
     }
     if (dmParamsSetEnum(t->params, "DM_MEDIUM", DM_AUDIO) != DM_SUCCESS) {
         freeTrack(t);
-        return fail(MV_ERR_NO_MEM);
+        return __mvFail(MV_ERR_NO_MEM);
     }
     if (CopyAudioParams(t, params, copy) != 0 || __mvAT_SetParams(t, params, copy) != 0) {
         freeTrack(t);
@@ -108,7 +102,7 @@ int __mvAT_Create(MVmovie movie, MVstorage storage, MVfileMgr mgr, DMparams* par
     t->frameSize = dmAudioFrameSize(t->params);
     if (t->frameSize <= 0) {
         freeTrack(t);
-        return fail(MV_ERR_AUDIO_FORMAT);
+        return __mvFail(MV_ERR_AUDIO_FORMAT);
     }
     if (makeCodec(t) != 0 || __mvM_Add(__mvAllAudioTracksMap(), t->id, t) != 0) {
         freeTrack(t);
@@ -141,7 +135,7 @@ int __mvAT_Find(MVid id, MVaudioTrack* out)
 int __mvAT_InitDirEntry(MVaudioTrack t, int offset, int size, DMparams* params)
 {
     if (size < 0)
-        return fail(MV_ERR_NOT_MOVIE);
+        return __mvFail(MV_ERR_NOT_MOVIE);
     if (__mvDL_InitEntry(t->dirList, size / t->frameSize, offset, size, params) != 0)
         return -1;
     return __mvT_UpdateLength(t);
@@ -153,7 +147,7 @@ int __mvAT_InsertFrames(MVaudioTrack t, int first, int count, const void* data)
         return 0;
     long long bytes = static_cast<long long>(count) * t->frameSize;
     if (count < 0 || !fitsInt(bytes))
-        return fail(MV_ERR_BAD_FRAME);
+        return __mvFail(MV_ERR_BAD_FRAME);
     if (splitAt(t, first) != 0
         || __mvDL_InsertEntry(t->dirList, count, static_cast<int>(bytes), data) != 0)
         return -1;
@@ -164,7 +158,7 @@ int __mvAT_DeleteFrames(MVaudioTrack t, int first, int count)
 {
     int total = __mvDL_TotalFrames(t->dirList);
     if (first < 0 || count < 0 || first > total - count)
-        return fail(MV_ERR_BAD_FRAME);
+        return __mvFail(MV_ERR_BAD_FRAME);
     if (splitAt(t, first) != 0 || splitAt(t, first + count) != 0)
         return -1;
     for (int gone = 0; gone < count;) {
@@ -185,7 +179,7 @@ int __mvAT_ReadFrames(MVaudioTrack t, int first, int count, int, void* buf)
         if (__mvDL_Seek(t->dirList, first, &start, &frames, &offset, nullptr) != 0)
             return -1;
         if (frames == 0)
-            return fail(MV_ERR_BAD_FRAME);
+            return __mvFail(MV_ERR_BAD_FRAME);
         int g = frames - (first - start);
         if (g > count)
             g = count;

@@ -36,12 +36,6 @@ int quietly(Call call)
     return rc;
 }
 
-int fail(int code)
-{
-    __mvSetErrno(code);
-    return -1;
-}
-
 bool named(const char* name, const char* what)
 {
     return strcmp(name, what) == 0;
@@ -59,12 +53,12 @@ int findKind(MVcodec c)
         bool video = named(c->name, "Apple Video");
         if (video ? !__mvQTRPZACompress || !__mvQTRPZADecompress
                   : !__mvQTRLECompress || !__mvQTRLEDecompress)
-            return fail(MV_ERR_QT_CODEC);
+            return __mvFail(MV_ERR_QT_CODEC);
         c->kind = video ? MV_CODEC_QT_VIDEO : MV_CODEC_QT_ANIM;
     } else if (named(c->name, "8RGB")) {
         c->kind = MV_CODEC_8RGB;
     } else {
-        return fail(MV_ERR_BAD_SCHEME);
+        return __mvFail(MV_ERR_BAD_SCHEME);
     }
     return 0;
 }
@@ -85,7 +79,7 @@ int __mvCD_InitCompLib(MVcodec c)
             return -1;
         return clSetParams(c->compressor, vidParamBuf, 12);
     });
-    return rc == 0 ? 0 : fail(MV_ERR_COMPRESSION);
+    return rc == 0 ? 0 : __mvFail(MV_ERR_COMPRESSION);
 }
 
 int __mvCD_CompressBlankFrame(MVcodec c)
@@ -115,11 +109,11 @@ int __mvCD_Create(const char* name, int width, int height, int depth, int packin
 {
     long long frameBytes = 4LL * width * height;
     if (!name || width < 0 || height < 0 || frameBytes > 0x7fffffffLL)
-        return fail(MV_ERR_BAD_VALUE);
+        return __mvFail(MV_ERR_BAD_VALUE);
     MVcodec c = new (std::nothrow) _MVcodec{};
     if (!c || !(c->name = strdup(name))) {
         delete c;
-        return fail(MV_ERR_NO_MEM);
+        return __mvFail(MV_ERR_NO_MEM);
     }
     c->width = width;
     c->height = height;
@@ -158,7 +152,7 @@ int __mvCD_BufferSize(MVcodec c, int* size)
     switch (c->kind) {
     case MV_CODEC_CL:
         *size = quietly([&] { return clGetParam(c->compressor, CL_COMPRESSED_BUFFER_SIZE); });
-        return *size >= 0 ? 0 : fail(MV_ERR_COMPRESSION);
+        return *size >= 0 ? 0 : __mvFail(MV_ERR_COMPRESSION);
     case MV_CODEC_8RGB:
         *size = c->frameBytes / 4;
         return 0;
@@ -171,7 +165,7 @@ int __mvCD_BufferSize(MVcodec c, int* size)
         if (perRows > room)
             room = perRows;
         if (room > 0x7fffffffLL)
-            return fail(MV_ERR_NO_MEM);
+            return __mvFail(MV_ERR_NO_MEM);
         *size = static_cast<int>(room);
         return 0;
     }
@@ -188,11 +182,11 @@ int __mvCD_Compress(MVcodec c, int* size, int* keyFrame, const void* frame, int 
                 return -1;
             return clCompress(c->compressor, frames(c), frame, size, out);
         });
-        return rc == 0 ? 0 : fail(MV_ERR_COMPRESSION);
+        return rc == 0 ? 0 : __mvFail(MV_ERR_COMPRESSION);
     }
     if (c->kind == MV_CODEC_8RGB) {
         if (outSize < c->frameBytes / 4)
-            return fail(MV_ERR_COMPRESSION);
+            return __mvFail(MV_ERR_COMPRESSION);
         __mv8RGBCompress(static_cast<const uint32_t*>(frame), static_cast<unsigned char*>(out),
             c->width, c->height);
         *size = c->frameBytes / 4;
@@ -205,7 +199,7 @@ int __mvCD_Compress(MVcodec c, int* size, int* keyFrame, const void* frame, int 
     if (!c->flipped)
         c->flipped = static_cast<uint32_t*>(malloc(bytes ? bytes : 1));
     if (!c->previousFrame || !c->flipped)
-        return fail(MV_ERR_NO_MEM);
+        return __mvFail(MV_ERR_NO_MEM);
     // The encoders want the top row first; the caller's frame stays as it was.
     InvertImage(static_cast<const uint32_t*>(frame), c->flipped, c->width, c->height);
     int key = c->keyCountdown <= 0;
@@ -221,7 +215,7 @@ int __mvCD_Compress(MVcodec c, int* size, int* keyFrame, const void* frame, int 
             static_cast<unsigned char*>(out), outSize, key, size);
     }
     if (rc < 0)
-        return fail(MV_ERR_COMPRESSION);
+        return __mvFail(MV_ERR_COMPRESSION);
     *keyFrame = key;
     // The Animation encoder keeps its previous frame itself.
     if (c->kind == MV_CODEC_QT_VIDEO)
@@ -237,7 +231,7 @@ int __mvCD_Decompress(MVcodec c, int size, const void* data, void* frame)
     switch (c->kind) {
     case MV_CODEC_CL: {
         int rc = quietly([&] { return clDecompress(c->decompressor, frames(c), size, data, frame); });
-        return rc == 0 ? 0 : fail(MV_ERR_COMPRESSION);
+        return rc == 0 ? 0 : __mvFail(MV_ERR_COMPRESSION);
     }
     case MV_CODEC_QT_VIDEO:
         __mvQTRPZADecompress(pixels, in, size, c->width / 4, c->height / 4, c->width);
@@ -247,7 +241,7 @@ int __mvCD_Decompress(MVcodec c, int size, const void* data, void* frame)
         return 0;
     default:
         if (size < c->frameBytes / 4)
-            return fail(MV_ERR_COMPRESSION);
+            return __mvFail(MV_ERR_COMPRESSION);
         __mv8RGBDecompress(in, pixels, c->width, c->height);
         return 0;
     }

@@ -16,6 +16,8 @@ enum { MV_ERROR_DETAIL_SIZE = 256 };
 extern char __mvErrorDetail[MV_ERROR_DETAIL_SIZE];
 
 void __mvSetErrno(int code);
+// Sets the error code and gives the -1 that failing calls return.
+int __mvFail(int code);
 // Leaves a parameter name or a reader's short message for the caller.
 void __mvSetErrorDetail(const char* text);
 MVid __mvNewID(int base);

@@ -6,12 +6,6 @@
 
 namespace {
 
-int fail(int code)
-{
-    __mvSetErrno(code);
-    return -1;
-}
-
 double GetTrackRate(MVid id)
 {
     MVaudioTrack a;
@@ -67,7 +61,7 @@ int mvMapBetweenTracks(MVid source, MVid destination, int frame, int* mapped)
         int length = dmParamsGetInt(t->params, "TRACK_LENGTH");
         if (length < *mapped) {
             *mapped = length;
-            return fail(MV_ERR_BAD_FRAME);
+            return __mvFail(MV_ERR_BAD_FRAME);
         }
     }
     return 0;
@@ -95,7 +89,7 @@ int mvInsertCompressedImage(MVid id, int frame, int size, const void* data)
     if (__mvIT_Find(id, &i) != 0)
         return -1;
     if (size < 0)
-        return fail(MV_ERR_BAD_VALUE);
+        return __mvFail(MV_ERR_BAD_VALUE);
     return __mvIT_InsertCompressedFrame(i, frame, size, data);
 }
 

@@ -18,6 +18,12 @@ void __mvSetErrno(int code)
     mvErrno = code;
 }
 
+int __mvFail(int code)
+{
+    __mvSetErrno(code);
+    return -1;
+}
+
 void __mvSetErrorDetail(const char* text)
 {
     snprintf(__mvErrorDetail, sizeof __mvErrorDetail, "%s", text ? text : "");

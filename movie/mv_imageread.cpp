@@ -7,19 +7,13 @@
 
 namespace {
 
-int fail(int code)
-{
-    __mvSetErrno(code);
-    return -1;
-}
-
 int grow(unsigned char** buf, int* size, int needed)
 {
     if (*size >= needed)
         return 0;
     unsigned char* b = static_cast<unsigned char*>(realloc(*buf, static_cast<size_t>(needed)));
     if (!b)
-        return fail(MV_ERR_NO_MEM);
+        return __mvFail(MV_ERR_NO_MEM);
     *buf = b;
     *size = needed;
     return 0;
@@ -32,9 +26,9 @@ int readStored(MVimageTrack t, int frame, unsigned char* buf, int room, int* siz
     if (__mvDL_Seek(t->dirList, frame, nullptr, &frames, &offset, size) != 0)
         return -1;
     if (frames == 0)
-        return fail(MV_ERR_BAD_FRAME);
+        return __mvFail(MV_ERR_BAD_FRAME);
     if (*size > room)
-        return fail(MV_ERR_BAD_VALUE);
+        return __mvFail(MV_ERR_BAD_VALUE);
     return __mvS_SeeknRead(t->storage, offset, buf, *size);
 }
 
@@ -48,7 +42,7 @@ int decodeFrame(MVimageTrack t, int frame, unsigned char* out)
     if (!t->codec) {
         // A raw frame must be exactly one frame: a longer one would overrun the buffer.
         if (stored != t->frameSize)
-            return fail(MV_ERR_NOT_MOVIE);
+            return __mvFail(MV_ERR_NOT_MOVIE);
         return readStored(t, frame, out, t->frameSize, &size);
     }
     if (grow(&t->compBuf, &t->compBufSize, stored) != 0
@@ -89,7 +83,7 @@ int __mvIT_CompressedFrameSize(MVimageTrack t, int frame)
     int frames = 0, size = 0;
     if (__mvDL_Seek(t->dirList, frame, nullptr, &frames, nullptr, &size) != 0)
         return -1;
-    return frames == 0 ? fail(MV_ERR_BAD_FRAME) : size;
+    return frames == 0 ? __mvFail(MV_ERR_BAD_FRAME) : size;
 }
 
 int __mvIT_ReadCompressedFrame(MVimageTrack t, int frame, int bufSize, void* buf)
@@ -102,7 +96,7 @@ int __mvIT_ReadFrames(MVimageTrack t, int first, int count, int bufSize, void* b
 {
     unsigned char* out = static_cast<unsigned char*>(buf);
     if (count < 0 || static_cast<long long>(count) * t->frameSize > bufSize)
-        return fail(MV_ERR_BAD_VALUE);
+        return __mvFail(MV_ERR_BAD_VALUE);
     if (count == 0)
         return 0;
     __mvIT_QTPreread(t, first, count, out);
@@ -123,7 +117,7 @@ int __mvIT_ReadRGBXImage(MVimageTrack t, int frame, int bufSize, void* buf)
     int h = dmParamsGetInt(t->params, "DM_IMAGE_HEIGHT");
     int rgbxSize = 4 * w * h; // bounded by the parameter checks
     if (bufSize < rgbxSize)
-        return fail(MV_ERR_BAD_VALUE);
+        return __mvFail(MV_ERR_BAD_VALUE);
     uint32_t* target = static_cast<uint32_t*>(buf);
     if (t->packing == 1001) {
         if (t->interlacing == 0 && t->orientation == DM_BOTTOM_TO_TOP)
@@ -135,7 +129,7 @@ int __mvIT_ReadRGBXImage(MVimageTrack t, int frame, int bufSize, void* buf)
         return 0;
     }
     if (t->packing != 1005 && t->packing != 1090 && t->packing != 1091)
-        return fail(MV_ERR_NO_RGBX);
+        return __mvFail(MV_ERR_NO_RGBX);
     if (grow(&t->convBuf, &t->convBufSize, t->frameSize) != 0
         || __mvIT_ReadFrames(t, frame, 1, t->convBufSize, t->convBuf) != 0)
         return -1;

@@ -11,12 +11,6 @@
 
 namespace {
 
-int fail(int code)
-{
-    __mvSetErrno(code);
-    return -1;
-}
-
 // The seven image parameters, into the track's lists and the copy list.
 int CopyImageParams(MVimageTrack t, const DMparams* params, DMparams* copy)
 {
@@ -49,11 +43,11 @@ int makeCodec(MVimageTrack t)
     // The library's own coders work on 32-bit pixels only; another packing's frames are
     // smaller than what they would read and write.
     if (t->codec->kind != MV_CODEC_CL && t->codec->frameBytes != t->frameSize)
-        return fail(MV_ERR_IMAGE_PARAM);
+        return __mvFail(MV_ERR_IMAGE_PARAM);
     if (__mvCD_BufferSize(t->codec, &t->compBufSize) != 0)
         return -1;
     t->compBuf = static_cast<unsigned char*>(malloc(static_cast<size_t>(t->compBufSize)));
-    return t->compBuf ? 0 : fail(MV_ERR_NO_MEM);
+    return t->compBuf ? 0 : __mvFail(MV_ERR_NO_MEM);
 }
 
 void freeTrack(MVimageTrack t)
@@ -80,20 +74,20 @@ int __mvIT_Create(MVmovie movie, MVstorage storage, MVfileMgr mgr, DMparams* par
 {
     // MPEG-1 streams need the platform's MPEG decoder, which this library does not have.
     if (isMPEG1Movie(movie))
-        return fail(MV_ERR_BAD_SCHEME);
+        return __mvFail(MV_ERR_BAD_SCHEME);
     int qt = dmParamsGetEnum(movie->params, "FILE_FORMAT") == MV_FORMAT_QT;
     if (CheckMissingImageTrackParams(params) != 0 || CheckImageTrackParams(params, qt) != 0)
         return -1;
     MVimageTrack t = new (std::nothrow) _MVimageTrack{};
     if (!t)
-        return fail(MV_ERR_NO_MEM);
+        return __mvFail(MV_ERR_NO_MEM);
     t->movie = movie;
     t->storage = storage;
     t->fileMgr = mgr;
     if (__mvDL_Create(&t->dirList, mgr) != 0 || dmParamsCreate(&t->params) != DM_SUCCESS
         || dmParamsCreate(&t->virtualFormat) != DM_SUCCESS) {
         freeTrack(t);
-        return fail(MV_ERR_NO_MEM);
+        return __mvFail(MV_ERR_NO_MEM);
     }
     t->id = __mvNewID(MV_BASE_IMAGE);
     t->frameSize = dmImageFrameSize(params);
@@ -104,7 +98,7 @@ int __mvIT_Create(MVmovie movie, MVstorage storage, MVfileMgr mgr, DMparams* par
     t->orientation = dmParamsGetEnum(params, "DM_IMAGE_ORIENTATION");
     if (t->frameSize <= 0) {
         freeTrack(t);
-        return fail(MV_ERR_IMAGE_PARAM);
+        return __mvFail(MV_ERR_IMAGE_PARAM);
     }
     bool listsSet = dmParamsSetEnum(t->params, "DM_MEDIUM", DM_IMAGE) == DM_SUCCESS
         && dmParamsSetString(t->virtualFormat, "DM_IMAGE_COMPRESSION", "Uncompressed Video")
@@ -163,7 +157,7 @@ int __mvIT_InsertCompressedFrame(MVimageTrack t, int frame, int size, const void
 int __mvIT_InsertFrames(MVimageTrack t, int first, int count, const void* data)
 {
     if (t->isQT && t->orientation != DM_BOTTOM_TO_TOP)
-        return fail(MV_ERR_UNSUPPORTED);
+        return __mvFail(MV_ERR_UNSUPPORTED);
     const unsigned char* frames = static_cast<const unsigned char*>(data);
     for (int i = 0; i < count; i++) {
         const unsigned char* frame = frames + static_cast<size_t>(i) * static_cast<size_t>(t->frameSize);
@@ -178,10 +172,10 @@ int __mvIT_InsertFrames(MVimageTrack t, int first, int count, const void* data)
         if (key) {
             DMparams* mark;
             if (dmParamsCreate(&mark) != DM_SUCCESS)
-                return fail(MV_ERR_NO_MEM);
+                return __mvFail(MV_ERR_NO_MEM);
             int rc = dmParamsSetInt(mark, "MV_KEY_FRAME", 1) == DM_SUCCESS
                 ? __mvIT_SetFrameParams(t, first + i, mark, nullptr)
-                : fail(MV_ERR_NO_MEM);
+                : __mvFail(MV_ERR_NO_MEM);
             dmParamsDestroy(mark);
             if (rc != 0)
                 return -1;
@@ -196,7 +190,7 @@ int __mvIT_DeleteFrames(MVimageTrack t, int first, int count)
     // no frame: refuse it before anything is deleted.
     int total = __mvDL_TotalFrames(t->dirList);
     if (first < 0 || count < 0 || first > total - count)
-        return fail(MV_ERR_BAD_FRAME);
+        return __mvFail(MV_ERR_BAD_FRAME);
     for (int i = 0; i < count; i++)
         if (__mvDL_Seek(t->dirList, first, nullptr, nullptr, nullptr, nullptr) != 0
             || __mvDL_DeleteEntry(t->dirList) != 0)
@@ -220,7 +214,7 @@ int __mvIT_SetFrameParams(MVimageTrack t, int frame, DMparams* params, DMparams*
     if (__mvDL_Seek(t->dirList, frame, nullptr, &frames, nullptr, nullptr) != 0)
         return -1;
     if (frames == 0)
-        return fail(MV_ERR_BAD_FRAME);
+        return __mvFail(MV_ERR_BAD_FRAME);
     if (__mvDL_SetParams(t->dirList, params, copy) != 0)
         return -1;
     __mvMV_NeedsUpdate(t->movie, MV_UPDATE_PARAMS);
@@ -244,6 +238,6 @@ int __mvIT_IsKeyFrame(MVimageTrack t, int frame)
 int __mvT_UpdateLength(MVtrack t)
 {
     if (dmParamsSetInt(t->params, "TRACK_LENGTH", __mvDL_TotalFrames(t->dirList)) != DM_SUCCESS)
-        return fail(MV_ERR_NO_MEM);
+        return __mvFail(MV_ERR_NO_MEM);
     return 0;
 }

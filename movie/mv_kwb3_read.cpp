@@ -18,12 +18,6 @@ struct Kwb3Reader {
     int length;
 };
 
-int fail(int code)
-{
-    __mvSetErrno(code);
-    return -1;
-}
-
 // Bytes left behind the stream's position.
 int Remaining(const Kwb3Reader& r)
 {
@@ -48,7 +42,7 @@ int ReadRecord(const Kwb3Reader& r, const Kwb3Table& table, DMparams* list)
     uint32_t length = GetBE(head + KWB3_KEY, 4);
     // Value lengths come from the file: no more than the file still holds.
     if (length > static_cast<uint32_t>(Remaining(r)))
-        return fail(MV_ERR_NOT_MOVIE);
+        return __mvFail(MV_ERR_NOT_MOVIE);
     std::string value(length, '\0');
     if (length > 0 && __mvS_Read(r.storage, &value[0], static_cast<int>(length)) != 0)
         return -1;
@@ -72,7 +66,7 @@ int ReadRecord(const Kwb3Reader& r, const Kwb3Table& table, DMparams* list)
 int ReadParams(const Kwb3Reader& r, uint32_t count, const Kwb3Table& table, OwnedParams* out)
 {
     if (count > static_cast<uint32_t>(Remaining(r) / KWB3_RECORD_HEAD))
-        return fail(MV_ERR_NOT_MOVIE);
+        return __mvFail(MV_ERR_NOT_MOVIE);
     *out = NewOwnedParams();
     if (!*out)
         return -1;
@@ -141,7 +135,7 @@ int AddTrack(const Kwb3Reader& r, MVmovie movie, TrackPlan* plan)
 int ReadDirectory(const Kwb3Reader& r, const TrackPlan& plan)
 {
     if (plan.dirCount < 0 || plan.dirCount > Remaining(r) / KWB3_ENTRY)
-        return fail(MV_ERR_NOT_MOVIE);
+        return __mvFail(MV_ERR_NOT_MOVIE);
     bool taking = true;
     for (int i = 0; i < plan.dirCount; i++) {
         unsigned char e[KWB3_ENTRY];
@@ -168,7 +162,7 @@ int ReadDirectory(const Kwb3Reader& r, const TrackPlan& plan)
 int TrackCount(const DMparams* list, const char* name, int* count)
 {
     *count = dmParamsGetInt(list, name);
-    return *count == 0 || *count == 1 ? 0 : fail(MV_ERR_NOT_MOVIE);
+    return *count == 0 || *count == 1 ? 0 : __mvFail(MV_ERR_NOT_MOVIE);
 }
 
 int ReadTracks(const Kwb3Reader& r, MVmovie movie, int audioCount, int imageCount)
@@ -197,7 +191,7 @@ int __mvReadKwb3(MVstorage storage, MVmovie* out)
         || ReadParams(r, GetBE(h + 16, 4), MovieConversions, &list) != 0)
         return -1;
     if (dmParamsSetEnum(list.get(), "FILE_FORMAT", MV_FORMAT_KWB3) != DM_SUCCESS)
-        return fail(MV_ERR_NO_MEM);
+        return __mvFail(MV_ERR_NO_MEM);
     DefaultMovieParams(list.get());
     int audioCount, imageCount;
     MVmovie movie;

@@ -18,12 +18,6 @@ namespace {
 
 typedef std::vector<std::pair<std::string, std::string>> Records;
 
-int fail(int code)
-{
-    __mvSetErrno(code);
-    return -1;
-}
-
 int WriteWords(MVstorage s, std::initializer_list<uint32_t> words)
 {
     unsigned char buf[KWB3_MOVIE_HEADER];
@@ -67,7 +61,7 @@ int WriteRecord(MVstorage s, const std::string& key, const std::string& value)
     memcpy(head, key.data(), keyLength);
     head[keyLength] = 0;
     if (value.size() >= INT32_MAX)
-        return fail(MV_ERR_BAD_VALUE);
+        return __mvFail(MV_ERR_BAD_VALUE);
     PutBE(head + KWB3_KEY, 4, static_cast<uint32_t>(value.size() + 1));
     if (__mvS_Write(s, head, KWB3_RECORD_HEAD) != 0)
         return -1;
@@ -90,7 +84,7 @@ int CopyWithInt(const DMparams* list, const char* name, int value, OwnedParams* 
         return -1;
     if (dmParamsCopyAllElems(list, out->get()) != DM_SUCCESS
         || dmParamsSetInt(out->get(), name, value) != DM_SUCCESS)
-        return fail(MV_ERR_NO_MEM);
+        return __mvFail(MV_ERR_NO_MEM);
     return 0;
 }
 

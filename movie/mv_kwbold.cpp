@@ -60,12 +60,6 @@ const char* ConvertCompression(uint32_t code)
     }
 }
 
-int fail(int code)
-{
-    __mvSetErrno(code);
-    return -1;
-}
-
 // Hands every entry to the track; the first failure ends the directory, as these files
 // were always read.
 void setupDirectory(MVid track, const std::vector<unsigned char>& table, int count,
@@ -93,14 +87,14 @@ int addImageTrack(MVmovie movie, const unsigned char* h, const std::vector<unsig
     const char* scheme = ConvertCompression(GetBE(h + 32, 4));
     if (!scheme) {
         __mvSetErrorDetail("Compression scheme");
-        return fail(MV_ERR_UNSUPPORTED);
+        return __mvFail(MV_ERR_UNSUPPORTED);
     }
     Params p = NewOwnedParams();
     if (!p || dmSetImageDefaults(p.get(), GetSigned(h + 6, 2), GetSigned(h + 8, 2),
                   DM_PACKING_RGBX) != DM_SUCCESS
         || dmParamsSetFloat(p.get(), "DM_IMAGE_RATE", GetDouble(h + 16)) != DM_SUCCESS
         || dmParamsSetString(p.get(), "DM_IMAGE_COMPRESSION", scheme) != DM_SUCCESS)
-        return fail(MV_ERR_NO_MEM);
+        return __mvFail(MV_ERR_NO_MEM);
     MVid track;
     if (__mvMV_AddTrack(movie, DM_IMAGE, p.get(), nullptr, &track) != 0)
         return -1;
@@ -116,16 +110,16 @@ int addAudioTrack(MVmovie movie, const unsigned char* h, const std::vector<unsig
         return -1;
     int32_t width = GetSigned(h + 60, 4);
     if (width < 0 || width > INT32_MAX / 8)
-        return fail(MV_ERR_NOT_MOVIE);
+        return __mvFail(MV_ERR_NOT_MOVIE);
     if (dmSetAudioDefaults(p.get(), width * 8, GetSigned(h + 56, 4), GetSigned(h + 68, 4))
         != DM_SUCCESS)
-        return fail(MV_ERR_NO_MEM);
+        return __mvFail(MV_ERR_NO_MEM);
     MVid track;
     if (__mvMV_AddTrack(movie, DM_AUDIO, p.get(), nullptr, &track) != 0)
         return -1;
     int channels = mvGetAudioChannels(track);
     if (channels <= 0)
-        return fail(MV_ERR_NOT_MOVIE);
+        return __mvFail(MV_ERR_NOT_MOVIE);
     setupDirectory(track, table, count, true, perChannel ? channels : 1);
     return 0;
 }
@@ -142,11 +136,11 @@ int readHeaderAndTable(MVstorage s, unsigned char* h, std::vector<unsigned char>
     *count = GetSigned(h + 28, 4);
     int entries = *count > 1 ? *count : 1;
     if (*count < 0 || entries > (end - HEADER_SIZE) / ENTRY_SIZE)
-        return fail(MV_ERR_NOT_MOVIE);
+        return __mvFail(MV_ERR_NOT_MOVIE);
     try {
         table->resize(static_cast<size_t>(entries) * ENTRY_SIZE);
     } catch (const std::bad_alloc&) {
-        return fail(MV_ERR_NO_MEM);
+        return __mvFail(MV_ERR_NO_MEM);
     }
     return __mvS_Read(s, table->data(), entries * ENTRY_SIZE);
 }
@@ -162,7 +156,7 @@ int __mvReadKwbOld(MVstorage s, bool perChannel, MVmovie* out)
     if (!p || mvSetMovieDefaults(p.get(), MV_FORMAT_KWB2) != 0)
         return -1;
     if (dmParamsSetEnum(p.get(), "LOOP_MODE", static_cast<int>(GetBE(h + 52, 4))) != DM_SUCCESS)
-        return fail(MV_ERR_NO_MEM);
+        return __mvFail(MV_ERR_NO_MEM);
     MVmovie movie;
     if (__mvMV_Create(s, p.get(), nullptr, &movie) != 0)
         return -1;

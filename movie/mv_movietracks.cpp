@@ -4,12 +4,6 @@
 
 namespace {
 
-int fail(int code)
-{
-    __mvSetErrno(code);
-    return -1;
-}
-
 // Makes a track of the medium on the movie's stream and file space.
 int makeTrack(MVmovie movie, int medium, DMparams* params, DMparams* copy, MVid* out)
 {
@@ -27,7 +21,7 @@ int makeTrack(MVmovie movie, int medium, DMparams* params, DMparams* copy, MVid*
         *out = t->id;
         return 0;
     }
-    return fail(MV_ERR_BAD_MEDIUM);
+    return __mvFail(MV_ERR_BAD_MEDIUM);
 }
 
 int findTrack(MVid movie, int medium, MVid* track)
@@ -53,7 +47,7 @@ int __mvMV_AddTrack(MVmovie movie, int medium, DMparams* params, DMparams* copy,
 {
     // The track set has room for MV_MAX_TRACKS; files may claim more.
     if (__mvIS_Size(movie->tracks) >= MV_MAX_TRACKS)
-        return fail(MV_ERR_NO_MEM);
+        return __mvFail(MV_ERR_NO_MEM);
     MVid id;
     if (makeTrack(movie, medium, params, copy, &id) != 0)
         return -1;
@@ -74,7 +68,7 @@ int __mvMV_FindTrackByMedium(MVmovie movie, int medium, MVid* out)
             return 0;
         }
     }
-    return fail(MV_ERR_NO_TRACK);
+    return __mvFail(MV_ERR_NO_TRACK);
 }
 
 int __mvMV_RemoveTrack(MVmovie movie, MVid track)
@@ -127,7 +121,7 @@ int mvOptimize(MVid source, MVid destination)
     bool hasAudio = __mvMV_FindTrackByMedium(src, DM_AUDIO, &audio) == 0;
     if (__mvMV_FindTrackByMedium(dst, DM_IMAGE, &other) == 0
         || __mvMV_FindTrackByMedium(dst, DM_AUDIO, &other) == 0)
-        return fail(MV_ERR_NOT_EMPTY);
+        return __mvFail(MV_ERR_NOT_EMPTY);
     if (mvSetParams(destination, src->params, nullptr) != 0
         || (hasImage && __mvMV_AddTrack(dst, DM_IMAGE, __mvT_GetParams(image), nullptr, &dImage) != 0)
         || (hasAudio && __mvMV_AddTrack(dst, DM_AUDIO, __mvT_GetParams(audio), nullptr, &dAudio) != 0)
@@ -152,6 +146,6 @@ int mvOptimize(MVid source, MVid destination)
             return -1;
     }
     if (dmParamsSetInt(dst->params, "OPTIMIZED", 1) != DM_SUCCESS)
-        return fail(MV_ERR_NO_MEM);
+        return __mvFail(MV_ERR_NO_MEM);
     return 0;
 }

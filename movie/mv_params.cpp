@@ -70,12 +70,6 @@ bool compressionOk(const DMparams* p, int qtRestriction)
     return !qtRestriction || isQTScheme(s);
 }
 
-int fail(int code)
-{
-    __mvSetErrno(code);
-    return -1;
-}
-
 } // namespace
 
 int __mvParamType(const DMparams* params, const char* name)
@@ -89,18 +83,18 @@ int __mvParamType(const DMparams* params, const char* name)
 int CheckMovieParams(const DMparams* p)
 {
     if (present(p, "FILE_FORMAT") && !inSet(dmParamsGetEnum(p, "FILE_FORMAT"), {0, 1, 2, 3, 6}))
-        return fail(MV_ERR_MOVIE_PARAM);
+        return __mvFail(MV_ERR_MOVIE_PARAM);
     if (present(p, "LOOP_LIMIT") && dmParamsGetInt(p, "LOOP_LIMIT") < 0)
-        return fail(MV_ERR_MOVIE_PARAM);
+        return __mvFail(MV_ERR_MOVIE_PARAM);
     if (present(p, "LOOP_MODE") && !inSet(dmParamsGetEnum(p, "LOOP_MODE"), {0, 1, 2}))
-        return fail(MV_ERR_MOVIE_PARAM);
+        return __mvFail(MV_ERR_MOVIE_PARAM);
     return 0;
 }
 
 int CheckMissingMovieParams(const DMparams* p)
 {
     if (!allPresent(p, {"FILE_FORMAT", "LOOP_LIMIT", "LOOP_MODE", "OPTIMIZED"}))
-        return fail(MV_ERR_MOVIE_PARAM);
+        return __mvFail(MV_ERR_MOVIE_PARAM);
     return 0;
 }
 
@@ -117,7 +111,7 @@ int CheckImageTrackParams(const DMparams* p, int qtRestriction)
         && (!present(p, "DM_IMAGE_ORIENTATION")
             || inSet(dmParamsGetEnum(p, "DM_IMAGE_ORIENTATION"), {1100, 1101}))
         && sizeRulesOk(p);
-    return ok ? 0 : fail(MV_ERR_IMAGE_PARAM);
+    return ok ? 0 : __mvFail(MV_ERR_IMAGE_PARAM);
 }
 
 int CheckMissingImageTrackParams(const DMparams* p)
@@ -125,7 +119,7 @@ int CheckMissingImageTrackParams(const DMparams* p)
     if (!allPresent(p, {"DM_IMAGE_WIDTH", "DM_IMAGE_HEIGHT", "DM_IMAGE_RATE",
             "DM_IMAGE_COMPRESSION", "DM_IMAGE_INTERLACING", "DM_IMAGE_PACKING",
             "DM_IMAGE_ORIENTATION"}))
-        return fail(MV_ERR_IMAGE_PARAM);
+        return __mvFail(MV_ERR_IMAGE_PARAM);
     return 0;
 }
 
@@ -137,10 +131,10 @@ int __mvUP_CopyParam(const char* name, int type, const DMparams* source, DMparam
         return 0;
     if (have != type) {
         __mvSetErrorDetail(name);
-        return fail(MV_ERR_PARAM_TYPE);
+        return __mvFail(MV_ERR_PARAM_TYPE);
     }
     if ((copy && dmParamsCopyElem(source, name, copy) != DM_SUCCESS)
         || (target && dmParamsCopyElem(source, name, target) != DM_SUCCESS))
-        return fail(MV_ERR_NO_MEM);
+        return __mvFail(MV_ERR_NO_MEM);
     return 0;
 }

@@ -10,12 +10,6 @@ namespace {
 
 const int goodChunkSize = 100000;
 
-int fail(int code)
-{
-    __mvSetErrno(code);
-    return -1;
-}
-
 bool sameValue(const DMparams* a, const DMparams* b, const char* name, int type)
 {
     if (dmParamsIsPresent(a, name) != dmParamsIsPresent(b, name))
@@ -66,7 +60,7 @@ int __mvPasteCompressedImages(MVid source, int first, int count, MVid destinatio
             bufSize = size + 1000;
             buf = static_cast<unsigned char*>(calloc(1, static_cast<size_t>(bufSize)));
             if (!buf)
-                rc = fail(MV_ERR_NO_MEM);
+                rc = __mvFail(MV_ERR_NO_MEM);
         }
         if (rc == 0
             && (mvReadCompressedImage(source, first + k, bufSize, buf) != 0
@@ -82,14 +76,14 @@ int __mvCopyFrames(MVid source, int first, int count, MVid destination, int at)
 {
     int frameSize = __mvGetFrameSize(source);
     if (frameSize != __mvGetFrameSize(destination) || frameSize <= 0)
-        return fail(MV_ERR_FRAME_SIZES);
+        return __mvFail(MV_ERR_FRAME_SIZES);
     int perStep = goodChunkSize / frameSize;
     if (perStep < 1)
         perStep = 1;
     int bufSize = perStep * frameSize;
     unsigned char* buf = static_cast<unsigned char*>(malloc(static_cast<size_t>(bufSize)));
     if (!buf)
-        return fail(MV_ERR_NO_MEM);
+        return __mvFail(MV_ERR_NO_MEM);
     MVimageTrack image;
     bool toImage = __mvIT_Find(destination, &image) == 0;
     int rc = 0;

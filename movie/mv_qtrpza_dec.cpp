@@ -12,18 +12,18 @@ uint32_t widen5(uint32_t v)
     return (v << 3) | (v >> 2);
 }
 
-struct Tables {
+struct Rgb15Table {
     uint32_t c15to24[32768];
-    Tables()
+    Rgb15Table()
     {
         for (uint32_t c = 0; c < 32768; c++)
             c15to24[c] = widen5((c >> 10) & 31) | widen5((c >> 5) & 31) << 8 | widen5(c & 31) << 16;
     }
 };
 
-const Tables& tables()
+const Rgb15Table& rgb15Table()
 {
-    static const Tables* t = new Tables; // built once, kept for the process
+    static const Rgb15Table* t = new Rgb15Table; // built once, kept for the process
     return *t;
 }
 
@@ -102,7 +102,7 @@ struct Decoder {
             unsigned v;
             if (!get(&v, 2))
                 return false;
-            c[k] = tables().c15to24[v & 0x7fff];
+            c[k] = rgb15Table().c15to24[v & 0x7fff];
         }
         for (int j = 0; j < 4; j++)
             for (int i = 0; i < 4; i++)
@@ -115,7 +115,7 @@ struct Decoder {
         if (!get(&op, 1))
             return false;
         long n = (op & 0x1f) + 1;
-        const uint32_t* lut = tables().c15to24;
+        const uint32_t* lut = rgb15Table().c15to24;
         switch (op & 0xe0) {
         case 0x80:
             if (!room(n))

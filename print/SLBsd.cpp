@@ -14,18 +14,18 @@ namespace {
 
 SLPentry* bsd_printers = nullptr;
 int num_bsd_printers = 0;
-SLPentry pinfo;
-SLSettings settings;
+SLPentry bsdPrinter;
+SLSettings bsdSettings;
 SLQentry* bsd_queue = nullptr;
 int num_bsd_queue = 0;
 const char* const dname = "lp";
 const char* const unknown = "Unknown";
 
-struct Keyword {
+struct Capability {
     const char* name;
     char* SLPentry::*field;
 };
-const Keyword keywords[] = {
+const Capability capabilities[] = {
     {"lp", &SLPentry::device},
     {"ty", &SLPentry::type},
     {"rm", &SLPentry::remoteHost},
@@ -69,7 +69,7 @@ void parse_capabilities(const std::string& entry, SLPentry* pe)
     while (start != std::string::npos) {
         size_t end = entry.find(':', start + 1);
         std::string piece = entry.substr(start + 1, end == std::string::npos ? end : end - start - 1);
-        for (const Keyword& k : keywords) {
+        for (const Capability& k : capabilities) {
             if (piece.compare(0, 2, k.name) == 0) {
                 if (piece.size() > 3)
                     setField(pe, k.field, piece.c_str() + 3);
@@ -185,13 +185,13 @@ int _SLBsdGetPrinterList(SLPentry** list, int* count)
 
 int _SLBsdGetPrinterInfo(const char* name, SLPentry** entry)
 {
-    _SLInitPentry(&pinfo);
+    _SLInitPentry(&bsdPrinter);
     const char* defName = listDefaultName();
     bool found = false;
     forEachEntry([&](const std::string& names, const SLPentry& templ) {
         for (const std::string& n : namesOf(names)) {
             if (n == name) {
-                pinfo = copyEntry(templ, n, description(names), def_check(names, defName));
+                bsdPrinter = copyEntry(templ, n, description(names), def_check(names, defName));
                 found = true;
                 return false;
             }
@@ -200,7 +200,7 @@ int _SLBsdGetPrinterInfo(const char* name, SLPentry** entry)
     });
     if (!found)
         return _SLFail(SL_E_PRINTER);
-    *entry = &pinfo;
+    *entry = &bsdPrinter;
     return 0;
 }
 
@@ -229,10 +229,10 @@ int _SLBsdGetDefPrinterName(char** name)
 
 int _SLBsdGetPrinterSettings(const char*, SLSettings** out)
 {
-    free(settings.title);
-    free(settings.options);
-    settings = {1, 0, nullptr, nullptr};
-    *out = &settings;
+    free(bsdSettings.title);
+    free(bsdSettings.options);
+    bsdSettings = {1, 0, nullptr, nullptr};
+    *out = &bsdSettings;
     return 0;
 }
 
@@ -305,7 +305,7 @@ int _SLBsdSetSpoolerState(const char* printer, int function, int state)
 }
 
 // One job line of lpq: rank, owner, job number, files, then the size before "bytes".
-void parse_queue(const char* line, SLQentry* q)
+void parse_bsd_queue(const char* line, SLQentry* q)
 {
     char rank[64], user[256], id[256];
     if (sscanf(line, "%63s %255s %255s", rank, user, id) >= 2)
@@ -333,7 +333,7 @@ int _SLBsdGetQueue(const SLPentry* printer, int, SLQentry** queue, int* count)
     for (int i = first; i < _SLspooler_nout && !_SLIsEmpty(_SLspooler_out_buf[i]); i++) {
         SLQentry* q = _SLAddQueue(&bsd_queue, &num_bsd_queue);
         if (q)
-            parse_queue(_SLspooler_out_buf[i], q);
+            parse_bsd_queue(_SLspooler_out_buf[i], q);
     }
     *queue = bsd_queue;
     *count = num_bsd_queue;

@@ -25,7 +25,7 @@ const char* const defaults[SL_PATH_COUNT] = {
     "",
 };
 
-std::string settings[SL_PATH_COUNT];
+std::string pathValues[SL_PATH_COUNT];
 bool isSet[SL_PATH_COUNT];
 int remoteShell = SL_REMOTE_RSH;
 
@@ -36,14 +36,14 @@ void SLSetPath(SLPathKey key, const char* value)
     if (key < 0 || key >= SL_PATH_COUNT)
         return;
     isSet[key] = value != nullptr;
-    settings[key] = value ? value : "";
+    pathValues[key] = value ? value : "";
 }
 
 const char* SLGetPath(SLPathKey key)
 {
     if (key < 0 || key >= SL_PATH_COUNT)
         return nullptr;
-    return isSet[key] ? settings[key].c_str() : defaults[key];
+    return isSet[key] ? pathValues[key].c_str() : defaults[key];
 }
 
 const char* _SLPath(SLPathKey key) { return SLGetPath(key); }

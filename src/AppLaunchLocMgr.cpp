@@ -4,15 +4,8 @@
 
 #include "include/icons/AppLaunch.xpm"
 
-namespace {
-
-JmStr typeName("AppLaunch");
-JmStr description("KWB application");
-
-} // namespace
-
 AppLaunchLocMgr::AppLaunchLocMgr()
-    : InfoLocMgr(typeName, description, const_cast<char**>(AppLaunch_xpm))
+    : InfoLocMgr("AppLaunch", "KWB application", const_cast<char**>(AppLaunch_xpm))
 {
 }
 

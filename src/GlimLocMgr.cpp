@@ -18,9 +18,6 @@ const char* const GlimLocMgr::defaultHost = "www.glimnet.example";
 
 namespace {
 
-JmStr typeText("Glim");
-JmStr descText("Glimnet web page");
-
 // The site's sections searched when a search names none, with their titles.
 const char* const builtinSections[][2] = {
     {"Overview", "About the Company"},
@@ -59,7 +56,7 @@ void postError(const JmStr& message)
 } // namespace
 
 GlimLocMgr::GlimLocMgr()
-    : InfoLocMgr(typeText, descText, const_cast<char**>(glimicon)), _netAvailable(1),
+    : InfoLocMgr("Glim", "Glimnet web page", const_cast<char**>(glimicon)), _netAvailable(1),
       _glimHost(defaultHost), _browser(nullptr), _locDB(nullptr), _locHash(nullptr),
       _searchTimeout(60), _bSocksInit(0), _useSocks(0), _retry(0), _maxReply(4u << 20),
       _watchInterrupt(false)

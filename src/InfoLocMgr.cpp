@@ -4,7 +4,7 @@
 
 #include <vector>
 
-InfoLocMgr::InfoLocMgr(JmStr& typeStr, JmStr& desc, char** icon)
+InfoLocMgr::InfoLocMgr(const JmStr& typeStr, const JmStr& desc, char** icon)
     : _initialized(false), _typeStr(typeStr), _desc(desc), _icon(icon), _cancelSearch(false)
 {
 }

@@ -2,6 +2,7 @@
 
 #include "include/AttrVal.h"
 #include "include/JmStrExt.h"
+#include "include/QueryParser.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,11 +13,6 @@
 namespace {
 
 const char punctuation[] = "`~!@#$%^&*()_-+={}[]|;:'\"<>,./?";
-
-const char noSignificantWords[] =
-    "No significant words were present in the query.\n"
-    "Please include some 'non-grammar' words in your query.\n"
-    "('Grammar' words are words like 'a', 'and', 'or', 'the', etc.)";
 
 JmStr failure(const char* operation, const char* what, const JmStr& name)
 {
@@ -143,7 +139,7 @@ bool KeywordIndex::search(JmStr query, KeywordHitArray& hits, JmStr& message)
         delete found;
     }
     if (!significant)
-        message = noSignificantWords;
+        message = QueryParser::noSignificantWords;
     return significant;
 }
 

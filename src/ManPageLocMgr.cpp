@@ -17,9 +17,6 @@
 
 namespace {
 
-JmStr typeName("ManPage");
-JmStr description("Ostrel manual page");
-
 const char whiteSpace[] = " \t\n";
 
 void deleteAll(InfoLocArray* locs)
@@ -50,7 +47,7 @@ bool isBoundary(char c)
 } // namespace
 
 ManPageLocMgr::ManPageLocMgr()
-    : InfoLocMgr(typeName, description, const_cast<char**>(ManPage_xpm)), _locDB(nullptr),
+    : InfoLocMgr("ManPage", "Ostrel manual page", const_cast<char**>(ManPage_xpm)), _locDB(nullptr),
       _locHash(nullptr)
 {
 }

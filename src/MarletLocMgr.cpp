@@ -10,9 +10,6 @@ const char* const MarletLocMgr::defaultServer = "marlet.support.example";
 
 namespace {
 
-JmStr typeText("Marlet");
-JmStr descText("KWB document server");
-
 // The server's collections, offered as subsets.
 const char* const collections[][2] = {
     {"techinfo", "Technical Information"},
@@ -29,8 +26,8 @@ const char* const collections[][2] = {
 } // namespace
 
 MarletLocMgr::MarletLocMgr()
-    : InfoLocMgr(typeText, descText, const_cast<char**>(marleticon)), _jmSvr(defaultServer),
-      _locDB(nullptr), _locHash(nullptr), _terminal("xqsh")
+    : InfoLocMgr("Marlet", "KWB document server", const_cast<char**>(marleticon)),
+      _jmSvr(defaultServer), _locDB(nullptr), _locHash(nullptr), _terminal("xqsh")
 {
 }
 

@@ -13,11 +13,6 @@ const char* const stopWords[] = {
     "a",      "an",
 };
 
-const char noSignificantWords[] =
-    "No significant words were present in the query.\n"
-    "Please include some 'non-grammar' words in your query.\n"
-    "('Grammar' words are words like 'a', 'and', 'or', 'the', etc.)";
-
 const char quotesDoNotMatch[] = "Quotes do not match up.";
 
 bool endsWith(const JmStr& word, char c)
@@ -26,6 +21,11 @@ bool endsWith(const JmStr& word, char c)
 }
 
 }  // namespace
+
+const char QueryParser::noSignificantWords[] =
+    "No significant words were present in the query.\n"
+    "Please include some 'non-grammar' words in your query.\n"
+    "('Grammar' words are words like 'a', 'and', 'or', 'the', etc.)";
 
 QueryParser::QueryParser()
 {

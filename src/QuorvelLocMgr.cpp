@@ -6,15 +6,8 @@
 
 #include "include/icons/Quorvel.xpm"
 
-namespace {
-
-JmStr typeName("Quorvel");
-JmStr description("Quorvel multimedia presentation");
-
-} // namespace
-
 QuorvelLocMgr::QuorvelLocMgr()
-    : InfoLocMgr(typeName, description, const_cast<char**>(Quorvel_xpm)),
+    : InfoLocMgr("Quorvel", "Quorvel multimedia presentation", const_cast<char**>(Quorvel_xpm)),
       _path("/usr/share/Helpcrate/quor_vel"), _breviaLib("/usr/share/Brevia/library")
 {
 }

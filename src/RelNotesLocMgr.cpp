@@ -6,15 +6,8 @@
 
 #include "include/icons/RelNotes.xpm"
 
-namespace {
-
-JmStr typeName("RelNotes");
-JmStr description("Product release notes");
-
-} // namespace
-
 RelNotesLocMgr::RelNotesLocMgr()
-    : InfoLocMgr(typeName, description, const_cast<char**>(RelNotes_xpm))
+    : InfoLocMgr("RelNotes", "Product release notes", const_cast<char**>(RelNotes_xpm))
 {
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char blanks[] = " \t";
+const char fieldBlanks[] = " \t";
 
 } // namespace
 
@@ -25,12 +25,12 @@ void TaskCardCat::grow(long count)
 bool TaskCardCat::readEntry(const JmStr& line, long limit)
 {
     unsigned int posn = 0;
-    long number = atol(line.token(posn, blanks));
+    long number = atol(line.token(posn, fieldBlanks));
     if (number < 0)
         return true;
     if (number >= limit)
         return false;
-    JmStr name = line.token(posn, blanks);
+    JmStr name = line.token(posn, fieldBlanks);
     grow(number + 1);
     _names[static_cast<unsigned int>(number)] = name;
     _titles[static_cast<unsigned int>(number)] = line.extract(posn, line.length() - posn);
@@ -51,7 +51,7 @@ bool TaskCardCat::init(JmStr filename, JmStr& error)
     JmStrExt line;
     line.getLine(file);
     unsigned int posn = 0;
-    long count = atol(line.token(posn, blanks));
+    long count = atol(line.token(posn, fieldBlanks));
     bool sound = count >= 0 && count <= limit;
     if (sound)
         grow(count);

@@ -13,14 +13,8 @@
 
 #include "include/icons/TaskCard.xpm"
 
-namespace {
-
-JmStr typeName("TaskCard");
-
-} // namespace
-
 TaskCardLocMgr::TaskCardLocMgr()
-    : InfoLocMgr(typeName, typeName, const_cast<char**>(TaskCard_xpm)),
+    : InfoLocMgr("TaskCard", "TaskCard", const_cast<char**>(TaskCard_xpm)),
       _defaultLib("/usr/share/Helpcrate/TaskCards"), _defaultOS("5.3"),
       _breviaLib("/usr/share/Brevia/library"), _quorVelLib("/usr/share/Helpcrate/quor_vel"),
       _locDB(nullptr), _locHash(nullptr), _catalog(nullptr)

@@ -8,15 +8,8 @@
 
 #include "include/icons/webicon.xpm"
 
-namespace {
-
-JmStr typeText("URL");
-JmStr descText("World-Wide Web page");
-
-} // namespace
-
 WebLocMgr::WebLocMgr()
-    : InfoLocMgr(typeText, descText, const_cast<char**>(webicon)), _netAvailable(1),
+    : InfoLocMgr("URL", "World-Wide Web page", const_cast<char**>(webicon)), _netAvailable(1),
       _browser(nullptr)
 {
 }

@@ -14,8 +14,8 @@ namespace cgm {
 
 namespace {
 
-constexpr int kClass = 5;
-constexpr int kRow = 4;
+constexpr int kAttrClass = 5;
+constexpr int kAttrRow = 4;
 using S = cgm_meta_state;
 
 // Text attributes (ids 9..20) are accepted in a partial text too.
@@ -26,16 +26,10 @@ bool accepted(int id)
     if (id >= 9 && id <= 20) {
         if (state_register == PICTOPEN || state_register == PARTTEXT)
             return true;
-        cgm_log_error(kClass, id, 83);
+        cgm_log_error(kAttrClass, id, 83);
         return false;
     }
-    return cgm_accept(kClass, id, PICTOPEN);
-}
-
-void call_slot(int id)
-{
-    if (auto slot = cgm_slot_for<cgm_slot_none>(kRow, id))
-        slot();
+    return cgm_accept(kAttrClass, id, PICTOPEN);
 }
 
 // The destination of a flagged attribute.
@@ -60,11 +54,11 @@ int integer_attr(int id, Reader reader, Ok ok, int error, Dest dest, int read_er
     int v;
     int status = reader(1, &v);
     if (status != 0)
-        return cgm_read_failed(kClass, id, read_error && status != 27 ? read_error : status);
+        return cgm_read_failed(kAttrClass, id, read_error && status != 27 ? read_error : status);
     if (!ok(v))
-        return cgm_refuse(kClass, id, error);
+        return cgm_refuse(kAttrClass, id, error);
     to = v;
-    call_slot(id);
+    cgm_call_slot(kAttrRow, id);
     return 0;
 }
 
@@ -103,9 +97,9 @@ int colour_attr(int id, int error, Dest dest)
     cgm_colour_value c = to;
     int status = cgm_get_colour(1, &c);
     if (status != 0)
-        return cgm_read_failed(kClass, id, status);
+        return cgm_read_failed(kAttrClass, id, status);
     if (!colour_ok(s, c))
-        return cgm_refuse(kClass, id, error);
+        return cgm_refuse(kAttrClass, id, error);
     if (s.colour_selection_mode != 0) {
         to.red = c.red;
         to.green = c.green;
@@ -113,7 +107,7 @@ int colour_attr(int id, int error, Dest dest)
     } else {
         to.index = c.index;
     }
-    call_slot(id);
+    cgm_call_slot(kAttrRow, id);
     return 0;
 }
 
@@ -161,11 +155,11 @@ int vdc_attr(int id, int error, Dest dest)
     cgm_vdc_value v = {};
     int status = cgm_get_vdc(1, &v);
     if (status != 0)
-        return cgm_read_failed(kClass, id, status);
+        return cgm_read_failed(kAttrClass, id, status);
     if (vdc_negative(s, v))
-        return cgm_refuse(kClass, id, error);
+        return cgm_refuse(kAttrClass, id, error);
     store_vdc(to, v, s);
-    call_slot(id);
+    cgm_call_slot(kAttrRow, id);
     return 0;
 }
 
@@ -181,11 +175,11 @@ int real_attr(int id, int negative_error, Dest dest)
     cgm_real_value v = {};
     int status = cgm_get_real(1, &v);
     if (status != 0)
-        return cgm_read_failed(kClass, id, status);
+        return cgm_read_failed(kAttrClass, id, status);
     if (negative_error && v.value < 0)
-        return cgm_refuse(kClass, id, negative_error);
+        return cgm_refuse(kAttrClass, id, negative_error);
     store_real(to, v, s.real_precision);
-    call_slot(id);
+    cgm_call_slot(kAttrRow, id);
     return 0;
 }
 
@@ -208,11 +202,11 @@ int four_vdc(int id, Dest dest)
     cgm_vdc_value v[4] = {};
     int status = cgm_get_vdc(4, v);
     if (status != 0)
-        return cgm_read_failed(kClass, id, status);
+        return cgm_read_failed(kAttrClass, id, status);
     cgm_vdc_value* to = dest(s);
     for (int i = 0; i < 4; i++)
         store_vdc(to[i], v[i], s);
-    call_slot(id);
+    cgm_call_slot(kAttrRow, id);
     return 0;
 }
 
@@ -368,16 +362,16 @@ int cgm_text_alignment()
     cgm_get_enumeration(2, hv);
     int status = cgm_get_real(2, c);
     if (status != 0)
-        return cgm_read_failed(kClass, 18, status);
+        return cgm_read_failed(kAttrClass, 18, status);
     if (hv[0] < 0 || hv[0] > 4)
-        return cgm_refuse(kClass, 18, 103);
+        return cgm_refuse(kAttrClass, 18, 103);
     if (hv[1] < 0 || hv[1] > 6)
-        return cgm_refuse(kClass, 18, 104);
+        return cgm_refuse(kAttrClass, 18, 104);
     s.text_alignment.horizontal = hv[0];
     s.text_alignment.vertical = hv[1];
     store_real(s.text_alignment.continuous_horizontal, c[0], s.real_precision);
     store_real(s.text_alignment.continuous_vertical, c[1], s.real_precision);
-    call_slot(18);
+    cgm_call_slot(kAttrRow, 18);
     return 0;
 }
 
@@ -479,10 +473,10 @@ int cgm_fill_ref_point()
     cgm_point_value p = {};
     int status = cgm_get_point(1, &p);
     if (status != 0)
-        return cgm_read_failed(kClass, 31, status == 27 ? 27 : 127);
+        return cgm_read_failed(kAttrClass, 31, status == 27 ? 27 : 127);
     store_vdc(s.fill_reference_point.x, p.x, s);
     store_vdc(s.fill_reference_point.y, p.y, s);
-    call_slot(31);
+    cgm_call_slot(kAttrRow, 31);
     return 0;
 }
 
@@ -499,12 +493,12 @@ int cgm_pattern_table()
     cgm_get_index(1, &index);
     int status = cgm_get_integer(3, dims);
     if (status != 0)
-        return cgm_read_failed(kClass, 32, status);
+        return cgm_read_failed(kAttrClass, 32, status);
     if (index < 0 || index >= CGM_PATTERNS || dims[0] < 0 || dims[1] < 0)
-        return cgm_refuse(kClass, 32, 120);
+        return cgm_refuse(kAttrClass, 32, 120);
     size_t n = size_t(dims[0]) * size_t(dims[1]);
     if (n > size_t(cgm_bytes_available()) * 8)
-        return cgm_refuse(kClass, 32, 120);
+        return cgm_refuse(kAttrClass, 32, 120);
     cgm_pattern& entry = s.pattern_table[index];
     std::free(entry.cells);
     entry = {dims[0], dims[1], dims[2], nullptr};
@@ -520,12 +514,12 @@ int cgm_pattern_table()
     for (size_t i = 0; i < n && result == 0; i++) {
         status = cgm_get_colour(1, &entry.cells[i]);
         if (status != 0)
-            result = cgm_read_failed(kClass, 32, status);
+            result = cgm_read_failed(kAttrClass, 32, status);
     }
     prec = remembered;
     if (result != 0)
         return result;
-    auto slot = cgm_slot_for<cgm_slot_none>(kRow, 32);
+    auto slot = cgm_slot_for<cgm_slot_none>(kAttrRow, 32);
     return slot ? slot() : 0;
 }
 
@@ -543,25 +537,25 @@ int cgm_colour_table()
     int start;
     int status = cgm_get_col_index(1, &start);
     if (status != 0)
-        return cgm_read_failed(kClass, 34, status);
+        return cgm_read_failed(kAttrClass, 34, status);
     int index = start;
     while (!cgm_end_element) {
         bool index_ok = index >= 0 && index <= 800;
         if (!index_ok)
-            cgm_log_error(kClass, 34, 90);
+            cgm_log_error(kAttrClass, 34, 90);
         cgm_rgb_value c;
         status = cgm_get_col_direct(1, &c);
         if (status != 0)
-            return cgm_read_failed(kClass, 34, status);
+            return cgm_read_failed(kAttrClass, 34, status);
         bool colour_ok = cgm_check_rgb(c.red, c.green, c.blue) == 0;
         error_status = 0;
         if (!colour_ok)
-            cgm_log_error(kClass, 34, 124);
+            cgm_log_error(kAttrClass, 34, 124);
         if (index_ok && colour_ok)
             s.colour_table[index] = c;
         index++;
     }
-    if (auto slot = cgm_slot_for<cgm_slot_int2>(kRow, 34))
+    if (auto slot = cgm_slot_for<cgm_slot_int2>(kAttrRow, 34))
         slot(start, index);
     return 0;
 }
@@ -578,15 +572,15 @@ int cgm_aspect_source_flag()
         int status = cgm_get_enumeration(2, pair);
         pairs++;
         if (status != 0)
-            return cgm_read_failed(kClass, 35, status);
+            return cgm_read_failed(kAttrClass, 35, status);
         if (pair[0] < 0 || pair[0] > 17)
-            return cgm_refuse(kClass, 35, 97);
+            return cgm_refuse(kAttrClass, 35, 97);
         s.aspect_source_flags[pair[0]].number = pair[0];
         if (pair[1] < 0 || pair[1] > 1)
-            return cgm_refuse(kClass, 35, 95);
+            return cgm_refuse(kAttrClass, 35, 95);
         s.aspect_source_flags[pair[0]].value = pair[1];
     }
-    if (auto slot = cgm_slot_for<cgm_slot_int>(kRow, 35))
+    if (auto slot = cgm_slot_for<cgm_slot_int>(kAttrRow, 35))
         slot(pairs);
     return 0;
 }

@@ -22,12 +22,6 @@ void store_name(cgm_string_value& dst, const cgm_string_value& src)
     dst.length = dst.text ? src.length : 0;
 }
 
-void call_slot(int id)
-{
-    if (auto slot = cgm_slot_for<cgm_slot_none>(0, id))
-        slot();
-}
-
 } // namespace
 
 int cgm_noop()
@@ -44,7 +38,7 @@ int cgm_begin_metafile()
     }
     state_register = METADSCRP;
     if (parameter_list_length == 0 && !long_header) {
-        call_slot(1);
+        cgm_call_slot(0, 1);
         return 1;
     }
     cgm_string_value name = {0, nullptr};
@@ -54,13 +48,13 @@ int cgm_begin_metafile()
         int r = cgm_read_failed(0, 1, status);
         if (r == -1)
             return -1;
-        call_slot(1);
+        cgm_call_slot(0, 1);
         return 1;
     }
     store_name(meta_state.metafile_name, name);
     store_name(meta_default_state.metafile_name, name);
     std::free(name.text);
-    call_slot(1);
+    cgm_call_slot(0, 1);
     return 0;
 }
 
@@ -99,7 +93,7 @@ int cgm_end_picture()
     if (!cgm_accept(0, 5, PICTDSCRP, PICTOPEN))
         return 1;
     state_register = PICTCLOSE;
-    call_slot(5);
+    cgm_call_slot(0, 5);
     return 0;
 }
 

@@ -75,4 +75,11 @@ Slot cgm_slot_for(int row, int id)
     return reinterpret_cast<Slot>(driver_table.slot[row][id - 1]);
 }
 
+// Calls a driver's slot that takes no arguments, when the driver fills it.
+inline void cgm_call_slot(int row, int id)
+{
+    if (auto slot = cgm_slot_for<cgm_slot_none>(row, id))
+        slot();
+}
+
 } // namespace cgm

@@ -12,7 +12,7 @@ namespace cgm {
 
 namespace {
 
-constexpr int kClass = 1;
+constexpr int kMetaClass = 1;
 
 bool in_list(int list, int value)
 {
@@ -41,14 +41,14 @@ template <class Reader, class Ok, class Store>
 int one_value(int id, Reader reader, Ok ok, int error, Store store)
 {
     error_status = 0;
-    if (!cgm_accept(kClass, id, METADSCRP))
+    if (!cgm_accept(kMetaClass, id, METADSCRP))
         return 1;
     int v = 0;
     int status = reader(1, &v);
     if (status != 0)
-        return cgm_read_failed(kClass, id, status);
+        return cgm_read_failed(kMetaClass, id, status);
     if (!ok(v))
-        return cgm_refuse(kClass, id, error);
+        return cgm_refuse(kMetaClass, id, error);
     store(v);
     return 0;
 }
@@ -74,16 +74,16 @@ void set_text(cgm_string_value& dst, const cgm_string_value& src)
 int cgm_meta_version()
 {
     error_status = 0;
-    if (!cgm_accept(kClass, 1, METADSCRP))
+    if (!cgm_accept(kMetaClass, 1, METADSCRP))
         return 1;
     int v;
     int status = cgm_get_integer(1, &v);
     if (status != 0)
-        return cgm_read_failed(kClass, 1, status);
+        return cgm_read_failed(kMetaClass, 1, status);
     if (v != 1)
-        cgm_log_error(kClass, 1, 11);
+        cgm_log_error(kMetaClass, 1, 11);
     if (v < 1 || v > 32767)
-        return cgm_refuse(kClass, 1, 10);
+        return cgm_refuse(kMetaClass, 1, 10);
     meta_default_state.metafile_version = int16_t(v);
     return 0;
 }
@@ -95,11 +95,11 @@ int cgm_meta_descrip()
     int status = cgm_get_string(&text);
     if (status != 0) {
         std::free(text.text);
-        return cgm_read_failed(kClass, 2, status);
+        return cgm_read_failed(kMetaClass, 2, status);
     }
     if (text.length < 1 || text.length > 32767) {
         std::free(text.text);
-        return cgm_refuse(kClass, 2, 12);
+        return cgm_refuse(kMetaClass, 2, 12);
     }
     set_text(meta_default_state.metafile_description, text);
     set_text(meta_state.metafile_description, text);
@@ -122,15 +122,15 @@ int cgm_int_prec()
 int cgm_real_prec()
 {
     error_status = 0;
-    if (!cgm_accept(kClass, 5, METADSCRP))
+    if (!cgm_accept(kMetaClass, 5, METADSCRP))
         return 1;
     int form, w[2];
     cgm_get_enumeration(1, &form);
     int status = cgm_get_integer(2, w);
     if (status != 0)
-        return cgm_read_failed(kClass, 5, status);
+        return cgm_read_failed(kMetaClass, 5, status);
     if (form < 0 || form > 1 || !real_width_ok(RANGE_REAL, w[0], w[1]))
-        return cgm_refuse(kClass, 5, 15);
+        return cgm_refuse(kMetaClass, 5, 15);
     int32_t* p = meta_default_state.real_precision;
     p[0] = form;
     p[1] = w[0];
@@ -163,12 +163,12 @@ int cgm_max_col_ind()
 int cgm_col_val_extent()
 {
     error_status = 0;
-    if (!cgm_accept(kClass, 10, METADSCRP))
+    if (!cgm_accept(kMetaClass, 10, METADSCRP))
         return 1;
     cgm_rgb_value c[2];
     int status = cgm_get_col_direct(2, c);
     if (status != 0)
-        return cgm_read_failed(kClass, 10, status);
+        return cgm_read_failed(kMetaClass, 10, status);
     const int32_t e[6] = {c[0].red, c[0].green, c[0].blue, c[1].red, c[1].green, c[1].blue};
     std::memcpy(meta_default_state.colour_value_extent, e, sizeof e);
     return 0;
@@ -177,24 +177,24 @@ int cgm_col_val_extent()
 int cgm_meta_element_list()
 {
     error_status = 0;
-    if (!cgm_accept(kClass, 11, METADSCRP))
+    if (!cgm_accept(kMetaClass, 11, METADSCRP))
         return 1;
     int count;
     int status = cgm_get_integer(1, &count);
     if (status != 0)
-        return cgm_read_failed(kClass, 11, status);
+        return cgm_read_failed(kMetaClass, 11, status);
     if (count < 0 || count > 32767)
-        return cgm_refuse(kClass, 11, 21);
+        return cgm_refuse(kMetaClass, 11, 21);
     for (int i = 0; i < count; i++) {
         int pair[2];
         status = cgm_get_index(2, pair);
         if (status != 0)
-            return cgm_read_failed(kClass, 11, status);
+            return cgm_read_failed(kMetaClass, 11, status);
         error_status = 0;
         if ((error_status = cgm_check_range(-2, pair[0], 8)))
-            cgm_log_error(kClass, 11, 28);
+            cgm_log_error(kMetaClass, 11, 28);
         if ((error_status = cgm_check_range(0, pair[1], 36)))
-            cgm_log_error(kClass, 11, 29);
+            cgm_log_error(kMetaClass, 11, 29);
         if (!error_status)
             meta_default_state.element_list[i] = {int16_t(pair[0]), pair[1]};
     }
@@ -255,7 +255,7 @@ int cgm_meta_def_replace()
         meta_def_rep_pad_flag = 0;
         pad_flag = 1;
     }
-    element_class = kClass;
+    element_class = kMetaClass;
     element_id = 12;
     bytes_remaining = 0;
     long_header = 0;
@@ -268,7 +268,7 @@ int cgm_font_list()
 {
     error_status = 0;
     if (state_register != METADSCRP)
-        cgm_log_error(kClass, 13, cgm_check_state(METADSCRP));
+        cgm_log_error(kMetaClass, 13, cgm_check_state(METADSCRP));
     cgm_free_meta_state_font_list();
     int n = 0;
     while (!cgm_end_element) {
@@ -276,7 +276,7 @@ int cgm_font_list()
         int status = cgm_get_string(&name);
         if (status != 0) {
             std::free(name.text);
-            return cgm_read_failed(kClass, 13, status);
+            return cgm_read_failed(kMetaClass, 13, status);
         }
         // The list has 256 entries; further names are read and ignored.
         if (name.text && n < CGM_FONTS)
@@ -290,23 +290,23 @@ int cgm_font_list()
 int cgm_char_set_list()
 {
     error_status = 0;
-    if (!cgm_accept(kClass, 14, METADSCRP))
+    if (!cgm_accept(kMetaClass, 14, METADSCRP))
         return 1;
     cgm_free_meta_state_char_set_list();
     for (int i = 0; !cgm_end_element; i++) {
         if (i >= CGM_CHAR_SETS)
-            return cgm_refuse(kClass, 14, 25);
+            return cgm_refuse(kMetaClass, 14, 25);
         int type;
         int status = cgm_get_enumeration(1, &type);
         if (status != 0)
-            return cgm_read_failed(kClass, 14, status);
+            return cgm_read_failed(kMetaClass, 14, status);
         if (type < 0 || type > 4)
-            return cgm_refuse(kClass, 14, 6);
+            return cgm_refuse(kMetaClass, 14, 6);
         cgm_string_value d = {0, nullptr};
         status = cgm_get_string(&d);
         if (status != 0) {
             std::free(d.text);
-            return cgm_read_failed(kClass, 14, status);
+            return cgm_read_failed(kMetaClass, 14, status);
         }
         cgm_char_set& entry = meta_default_state.character_set_list[i];
         entry.type = type;

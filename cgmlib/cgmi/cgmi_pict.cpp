@@ -10,7 +10,7 @@ namespace cgm {
 namespace {
 
 // Writes a VDC value by the VDC type in force: integer VDC touches only int_value.
-void store_vdc(cgm_vdc_value& dst, const cgm_vdc_value& src, const cgm_meta_state& s)
+void store_extent_vdc(cgm_vdc_value& dst, const cgm_vdc_value& src, const cgm_meta_state& s)
 {
     if (s.vdc_type == 0) {
         dst.int_value = src.int_value;
@@ -19,12 +19,6 @@ void store_vdc(cgm_vdc_value& dst, const cgm_vdc_value& src, const cgm_meta_stat
     int32_t keep = dst.int_value;
     dst = src;
     dst.int_value = keep;
-}
-
-void call_none(int row, int id)
-{
-    if (auto slot = cgm_slot_for<cgm_slot_none>(row, id))
-        slot();
 }
 
 // A picture descriptor element whose one enumeration must be 0 or 1.
@@ -40,7 +34,7 @@ int descriptor_mode(int id, int error, int32_t cgm_meta_state::*field)
     if (v < 0 || v > 1)
         return cgm_refuse(2, id, error);
     cgm_target().*field = int16_t(v);
-    call_none(1, id);
+    cgm_call_slot(1, id);
     return 0;
 }
 
@@ -63,7 +57,7 @@ int cgm_scaling_mode()
     s.scaling_mode = int16_t(mode);
     if (mode != 0)
         s.metric_scale_factor = factor;
-    call_none(1, 1);
+    cgm_call_slot(1, 1);
     return 0;
 }
 
@@ -97,11 +91,11 @@ int cgm_vdc_extent()
     if (status != 0)
         return cgm_read_failed(2, 6, status);
     cgm_meta_state& s = cgm_target();
-    store_vdc(s.vdc_extent[0], p[0].x, s);
-    store_vdc(s.vdc_extent[1], p[0].y, s);
-    store_vdc(s.vdc_extent[2], p[1].x, s);
-    store_vdc(s.vdc_extent[3], p[1].y, s);
-    call_none(1, 6);
+    store_extent_vdc(s.vdc_extent[0], p[0].x, s);
+    store_extent_vdc(s.vdc_extent[1], p[0].y, s);
+    store_extent_vdc(s.vdc_extent[2], p[1].x, s);
+    store_extent_vdc(s.vdc_extent[3], p[1].y, s);
+    cgm_call_slot(1, 6);
     return 0;
 }
 
@@ -119,7 +113,7 @@ int cgm_background_colour()
     cgm_meta_state& s = cgm_target();
     s.background_colour = c;
     s.colour_table[0] = c;
-    call_none(1, 7);
+    cgm_call_slot(1, 7);
     return 0;
 }
 
@@ -136,7 +130,7 @@ int cgm_vdc_int_prec()
     if (v != 16 && v != 24 && v != 32)
         return cgm_refuse(3, 1, 70);
     cgm_target().vdc_integer_precision = v;
-    call_none(2, 1);
+    cgm_call_slot(2, 1);
     return 0;
 }
 
@@ -156,7 +150,7 @@ int cgm_vdc_real_prec()
     p[0] = form;
     p[1] = w[0];
     p[2] = w[1];
-    call_none(2, 2);
+    cgm_call_slot(2, 2);
     return 0;
 }
 
@@ -181,7 +175,7 @@ int cgm_aux_colour()
             return cgm_refuse(3, 3, 72);
         s.auxiliary_colour.index = c.index;
     }
-    call_none(2, 3);
+    cgm_call_slot(2, 3);
     return 0;
 }
 
@@ -197,7 +191,7 @@ int cgm_transparency()
     if (v < 0 || v > 1)
         return cgm_refuse(3, 4, 73);
     cgm_target().transparency = int16_t(v);
-    call_none(2, 4);
+    cgm_call_slot(2, 4);
     return 0;
 }
 

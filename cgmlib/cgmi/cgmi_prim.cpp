@@ -17,21 +17,21 @@ int other_cells = 0;
 
 namespace {
 
-constexpr int kClass = 4;
-constexpr int kRow = 3;
+constexpr int kPrimClass = 4;
+constexpr int kPrimRow = 3;
 constexpr size_t kGrow = 1000;
 
 template <class Slot>
 Slot slot(int id)
 {
-    return cgm_slot_for<Slot>(kRow, id);
+    return cgm_slot_for<Slot>(kPrimRow, id);
 }
 
 // POLYLINE, DISJOINT POLYLINE, POLYMARKER and POLYGON: points until the element ends.
 int point_list(int id)
 {
     error_status = 0;
-    if (!cgm_accept(kClass, id, PICTOPEN))
+    if (!cgm_accept(kPrimClass, id, PICTOPEN))
         return 1;
     std::vector<cgm_point_value> pts;
     pts.reserve(kGrow);
@@ -41,7 +41,7 @@ int point_list(int id)
         cgm_point_value p = {};
         int status = cgm_get_point(1, &p);
         if (status != 0)
-            return cgm_read_failed(kClass, id, status);
+            return cgm_read_failed(kPrimClass, id, status);
         pts.push_back(p);
     }
     if (auto s = slot<cgm_slot_points>(id))
@@ -52,15 +52,15 @@ int point_list(int id)
 int read_points(int id, int n, cgm_point_value* p)
 {
     int status = cgm_get_point(n, p);
-    return status == 0 ? 0 : cgm_read_failed(kClass, id, status);
+    return status == 0 ? 0 : cgm_read_failed(kPrimClass, id, status);
 }
 
 bool text_state_ok(int id)
 {
     if (state_register == PICTOPEN || state_register == PARTTEXT)
         return true;
-    cgm_log_error(kClass, id, 81);
-    cgm_log_error(kClass, id, 83);
+    cgm_log_error(kPrimClass, id, 81);
+    cgm_log_error(kPrimClass, id, 83);
     return false;
 }
 
@@ -111,7 +111,7 @@ int cgm_text()
     cgm_get_enumeration(1, &final_flag);
     int status = cgm_get_string(&text.v);
     if (status != 0)
-        return cgm_read_failed(kClass, 4, status);
+        return cgm_read_failed(kPrimClass, 4, status);
     if (final_flag == 0)
         state_register = PARTTEXT;
     if (auto s = slot<cgm_slot_text>(4))
@@ -133,7 +133,7 @@ int cgm_restricted_text()
     cgm_get_enumeration(1, &final_flag);
     int status = cgm_get_string(&text.v);
     if (status != 0)
-        return cgm_read_failed(kClass, 5, status);
+        return cgm_read_failed(kPrimClass, 5, status);
     if (final_flag == 0)
         state_register = PARTTEXT;
     if (auto s = slot<cgm_slot_rtext>(5))
@@ -145,13 +145,13 @@ int cgm_append_text()
 {
     error_status = 0;
     if (state_register != PARTTEXT)
-        return cgm_refuse(kClass, 6, 83);
+        return cgm_refuse(kPrimClass, 6, 83);
     int final_flag;
     owned_string text;
     cgm_get_enumeration(1, &final_flag);
     int status = cgm_get_string(&text.v);
     if (status != 0)
-        return cgm_read_failed(kClass, 6, status);
+        return cgm_read_failed(kPrimClass, 6, status);
     if (final_flag == 1)
         state_register = PICTOPEN;
     if (auto s = slot<cgm_slot_atext>(6))
@@ -162,7 +162,7 @@ int cgm_append_text()
 int cgm_polygon_set()
 {
     error_status = 0;
-    if (!cgm_accept(kClass, 8, PICTOPEN))
+    if (!cgm_accept(kPrimClass, 8, PICTOPEN))
         return 1;
     std::vector<cgm_polygon_set_vertex> v;
     v.reserve(kGrow);
@@ -173,9 +173,9 @@ int cgm_polygon_set()
         cgm_get_point(1, &vertex.point);
         int status = cgm_get_enumeration(1, &vertex.edge_flag);
         if (status != 0)
-            return cgm_read_failed(kClass, 8, status);
+            return cgm_read_failed(kPrimClass, 8, status);
         if (vertex.edge_flag < 0 || vertex.edge_flag > 3)
-            cgm_log_error(kClass, 8, 114);
+            cgm_log_error(kPrimClass, 8, 114);
         v.push_back(vertex);
     }
     auto s = slot<cgm_slot_pset>(8);
@@ -245,7 +245,7 @@ int read_run_rows(const cell_array_args& a, std::vector<cgm_cell_run>& runs)
             if (status != 0)
                 return status;
             if (!colour_ok(run.colour))
-                cgm_log_error(kClass, 9, 65);
+                cgm_log_error(kPrimClass, 9, 65);
             runs.push_back(run);
             covered += run.count > 0 ? run.count : 1;
         }
@@ -260,7 +260,7 @@ int cell_list(const cell_array_args& a)
 {
     size_t cells = size_t(a.nx) * size_t(a.ny);
     if (a.nx == 0 || a.ny == 0)
-        return cgm_refuse(kClass, 9, 64);
+        return cgm_refuse(kPrimClass, 9, 64);
     cgm_cell_list list = {nullptr, nullptr};
     std::vector<cgm_colour_value> packed;
     std::vector<cgm_cell_run> runs;
@@ -268,7 +268,7 @@ int cell_list(const cell_array_args& a)
     if (a.mode == 1) {
         // Every cell takes at least one bit: a list longer than the data is refused unread.
         if (cells > size_t(cgm_bytes_available()) * 8)
-            return cgm_refuse(kClass, 9, 64);
+            return cgm_refuse(kPrimClass, 9, 64);
         packed.resize(cells);
         status = read_packed_rows(a, packed.data());
         list.packed = packed.data();
@@ -277,7 +277,7 @@ int cell_list(const cell_array_args& a)
         list.runs = runs.data();
     }
     if (status != 0)
-        return cgm_read_failed(kClass, 9, status);
+        return cgm_read_failed(kPrimClass, 9, status);
     cell_array_args b = a;
     if (auto s = slot<cgm_slot_cells>(9))
         s(&b.p[0], &b.p[1], &b.p[2], a.nx, a.ny, &list, a.mode);
@@ -288,7 +288,7 @@ int raw_cells(const cell_array_args& a)
 {
     size_t n = size_t(a.nx) * size_t(a.ny) * (cgm_target().colour_selection_mode ? 3 : 1);
     if (n > size_t(cgm_bytes_available()) * 8)
-        return cgm_refuse(kClass, 9, 64);
+        return cgm_refuse(kPrimClass, 9, 64);
     int* buffer = static_cast<int*>(std::calloc(n + 1, sizeof(int)));
     if (!buffer) {
         cgm_err_no_mem();
@@ -308,7 +308,7 @@ int raw_cells(const cell_array_args& a)
 int cgm_cell_array()
 {
     error_status = 0;
-    if (!cgm_accept(kClass, 9, PICTOPEN))
+    if (!cgm_accept(kPrimClass, 9, PICTOPEN))
         return 1;
     cgm_meta_state& s = cgm_target();
     int32_t& field = s.colour_selection_mode ? s.colour_precision : s.colour_index_precision;
@@ -319,23 +319,23 @@ int cgm_cell_array()
     cgm_get_integer(3, dims);
     int status = cgm_get_enumeration(1, &a.mode);
     if (status != 0)
-        return cgm_read_failed(kClass, 9, status);
+        return cgm_read_failed(kPrimClass, 9, status);
     a.nx = dims[0];
     a.ny = dims[1];
     a.precision = dims[2];
     if (a.nx < 0 || a.nx > 32767 || a.ny < 0 || a.ny > 32767)
-        return cgm_refuse(kClass, 9, 64);
+        return cgm_refuse(kPrimClass, 9, 64);
     if (a.precision != 0) {
         bool ok = false;
         for (int w : range_table[RANGE_CELL])
             ok = ok || (w != 0 && w == a.precision);
         if (!ok)
-            return cgm_refuse(kClass, 9, 63);
+            return cgm_refuse(kPrimClass, 9, 63);
         field = a.precision;
     }
     int result;
     if (a.mode != 0 && a.mode != 1)
-        result = cgm_refuse(kClass, 9, 68);
+        result = cgm_refuse(kPrimClass, 9, 68);
     else
         result = other_cells ? raw_cells(a) : cell_list(a);
     field = remembered;
@@ -345,22 +345,22 @@ int cgm_cell_array()
 int cgm_gdp()
 {
     error_status = 0;
-    if (!cgm_accept(kClass, 10, PICTOPEN))
+    if (!cgm_accept(kPrimClass, 10, PICTOPEN))
         return 1;
     int head[2];
     int status = cgm_get_integer(2, head);
     if (status != 0)
-        return cgm_read_failed(kClass, 10, status);
+        return cgm_read_failed(kPrimClass, 10, status);
     if (head[1] < 0 || head[1] > 1000)
-        return cgm_refuse(kClass, 10, 69);
+        return cgm_refuse(kPrimClass, 10, 69);
     std::vector<cgm_point_value> pts(static_cast<size_t>(head[1]));
     owned_string data;
     cgm_get_point(head[1], pts.data());
     status = cgm_get_string(&data.v);
     if (status != 0)
-        return cgm_read_failed(kClass, 10, status);
+        return cgm_read_failed(kPrimClass, 10, status);
     if (head[0] < -255 || head[0] > 0)
-        return cgm_refuse(kClass, 10, 67);
+        return cgm_refuse(kPrimClass, 10, 67);
     if (auto s = slot<cgm_slot_none>(10))
         s();
     return 0;
@@ -369,7 +369,7 @@ int cgm_gdp()
 int cgm_rectangle()
 {
     error_status = 0;
-    if (!cgm_accept(kClass, 11, PICTOPEN))
+    if (!cgm_accept(kPrimClass, 11, PICTOPEN))
         return 1;
     cgm_point_value p[2] = {};
     if (int r = read_points(11, 2, p))
@@ -382,14 +382,14 @@ int cgm_rectangle()
 int cgm_circle()
 {
     error_status = 0;
-    if (!cgm_accept(kClass, 12, PICTOPEN))
+    if (!cgm_accept(kPrimClass, 12, PICTOPEN))
         return 1;
     cgm_point_value c = {};
     cgm_vdc_value r = {};
     cgm_get_point(1, &c);
     int status = cgm_get_vdc(1, &r);
     if (status != 0)
-        return cgm_read_failed(kClass, 12, status);
+        return cgm_read_failed(kPrimClass, 12, status);
     if (auto s = slot<cgm_slot_circle>(12))
         s(&c, &r);
     return 0;
@@ -400,7 +400,7 @@ namespace {
 int arc_3pt(int id, bool closed)
 {
     error_status = 0;
-    if (!cgm_accept(kClass, id, PICTOPEN))
+    if (!cgm_accept(kPrimClass, id, PICTOPEN))
         return 1;
     cgm_point_value p[3] = {};
     int closure = 0;
@@ -408,7 +408,7 @@ int arc_3pt(int id, bool closed)
     if (closed)
         status = cgm_get_enumeration(1, &closure);
     if (status != 0)
-        return cgm_read_failed(kClass, id, status);
+        return cgm_read_failed(kPrimClass, id, status);
     if (closed && !closure_ok(closure))
         return kBadClosure;
     if (closed) {
@@ -423,7 +423,7 @@ int arc_3pt(int id, bool closed)
 int arc_ctr(int id, bool closed)
 {
     error_status = 0;
-    if (!cgm_accept(kClass, id, PICTOPEN))
+    if (!cgm_accept(kPrimClass, id, PICTOPEN))
         return 1;
     cgm_point_value c = {};
     cgm_vdc_value v[5] = {};
@@ -433,7 +433,7 @@ int arc_ctr(int id, bool closed)
     if (closed)
         status = cgm_get_enumeration(1, &closure);
     if (status != 0)
-        return cgm_read_failed(kClass, id, status);
+        return cgm_read_failed(kPrimClass, id, status);
     if (closed && !closure_ok(closure))
         return kBadClosure;
     if (closed) {
@@ -448,7 +448,7 @@ int arc_ctr(int id, bool closed)
 int ellipse_arc(int id, bool closed)
 {
     error_status = 0;
-    if (!cgm_accept(kClass, id, PICTOPEN))
+    if (!cgm_accept(kPrimClass, id, PICTOPEN))
         return 1;
     cgm_point_value p[3] = {};
     cgm_vdc_value v[4] = {};
@@ -458,7 +458,7 @@ int ellipse_arc(int id, bool closed)
     if (closed)
         status = cgm_get_enumeration(1, &closure);
     if (status != 0)
-        return cgm_read_failed(kClass, id, status);
+        return cgm_read_failed(kPrimClass, id, status);
     if (closed && !closure_ok(closure))
         return kBadClosure;
     if (closed) {
@@ -495,7 +495,7 @@ int cgm_arc_ctr_close()
 int cgm_ellipse()
 {
     error_status = 0;
-    if (!cgm_accept(kClass, 17, PICTOPEN))
+    if (!cgm_accept(kPrimClass, 17, PICTOPEN))
         return 1;
     cgm_point_value p[3] = {};
     if (int r = read_points(17, 3, p))

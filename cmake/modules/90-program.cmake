@@ -4,6 +4,7 @@
 file(GLOB_RECURSE VORDIX_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/vordix/*.cpp)
 list(FILTER VORDIX_APP_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(vordix_app STATIC ${VORDIX_APP_SOURCES})
+vordix_unity(vordix_app)
 vordix_stage_headers(vordix_app program PUBLIC vordix)
 # The monitor client finds its daemon through the portmapper.
 target_link_libraries(vordix_app PUBLIC vordix PkgConfig::TIRPC)

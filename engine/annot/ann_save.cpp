@@ -35,22 +35,16 @@ bool readsBackWhole(const _AnnotItem* item) {
     return link + FIXED_ATTRS_ROOM < ANNOT_ATTRS_MAX && target + FIXED_ATTRS_ROOM < ANNOT_ATTRS_MAX;
 }
 
-void putQuoted(FILE* out, const char* name, const char* value) {
-    fprintf(out, " %s=\"", name);
-    MARKUPputAttr(out, value);
-    putc('"', out);
-}
-
 void putItem(FILE* out, long element, const _AnnotItem* item) {
     fputs("<LINK", out);
-    putQuoted(out, "type", item->linkType);
+    MARKUPputNamedAttr(out, "type", item->linkType);
     fprintf(out, " access=\"%d\" time=\"%ld\"", item->access, item->time);
-    putQuoted(out, "title", item->title);
+    MARKUPputNamedAttr(out, "title", item->title);
     fputs(" comment=\"\">\n", out);
     fprintf(out, "\t<SOURCE value=\"%ld\" type=\"eid\" handler=\"jqr\">\n", element);
     fputs("\t<TARGET", out);
-    putQuoted(out, "value", item->targetValue);
-    putQuoted(out, "type", item->targetType);
+    MARKUPputNamedAttr(out, "value", item->targetValue);
+    MARKUPputNamedAttr(out, "type", item->targetType);
     fputs(" handler=\"jqr\">\n</LINK>\n", out);
 }
 
@@ -83,9 +77,9 @@ int ANNOTsaveRange(_Annot* store, const char* path, int mask, const char* book, 
     }
     FILE* out = SAVEFILEstream(save);
     fputs("<ANNOTLIST", out);
-    putQuoted(out, "name", store->name);
-    putQuoted(out, "owner", store->owner);
-    putQuoted(out, "book", book ? book : store->book);
+    MARKUPputNamedAttr(out, "name", store->name);
+    MARKUPputNamedAttr(out, "owner", store->owner);
+    MARKUPputNamedAttr(out, "book", book ? book : store->book);
     fprintf(out, " rev=\"%d\">\n", rev);
     int failed = putItems(store, out, Range{mask, first, last, offset});
     fputs("</ANNOTLIST>\n", out);

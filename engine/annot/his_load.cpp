@@ -16,7 +16,7 @@ namespace {
 
 enum TextMode { TEXT_NONE, TEXT_TITLE, TEXT_COMMENT };
 
-struct Loader {
+struct HistLoader {
     _Hist* list;
     const char* path;
     _HistEvent* event;  // the EVENT being read
@@ -31,16 +31,16 @@ struct Loader {
     char* value;
 };
 
-const char* pooledAttr(Loader* l, const char* name) {
+const char* pooledAttr(HistLoader* l, const char* name) {
     return _HISTpool(l->list, MARKUPgetAttr(l->attrs, name, l->value, HIST_ATTRS_MAX));
 }
 
-void dropEvent(Loader* l) {
+void dropEvent(HistLoader* l) {
     if (l->event) _HISTdelEvent(l->list, l->event);
     l->event = nullptr;
 }
 
-void startEvent(Loader* l) {
+void startEvent(HistLoader* l) {
     dropEvent(l);
     l->title.clear();
     l->comment.clear();
@@ -52,7 +52,7 @@ void startEvent(Loader* l) {
     l->event->time = MARKUPgetNumber(l->attrs, "time", 0);
 }
 
-void readLocation(Loader* l) {
+void readLocation(HistLoader* l) {
     if (!l->event) return;
     // A missing text reads as an empty one, as the file writes it.
     const char* empty = _HISTpool(l->list, "");
@@ -67,7 +67,7 @@ void readLocation(Loader* l) {
     l->event->element = MARKUPgetNumber(l->attrs, "element", 0);
 }
 
-void startText(Loader* l, TextMode mode) {
+void startText(HistLoader* l, TextMode mode) {
     if (!l->event) {
         ERRerrNum(l->list->err, 4431);
         return;
@@ -78,7 +78,7 @@ void startText(Loader* l, TextMode mode) {
     if (mode == TEXT_COMMENT) l->comment.clear(), l->hasComment = false;
 }
 
-void takeText(Loader* l) {
+void takeText(HistLoader* l) {
     if (l->mode == TEXT_NONE || !l->event) return;
     std::string& into = l->mode == TEXT_TITLE ? l->title : l->comment;
     if (l->mode == TEXT_COMMENT) l->hasComment = true;
@@ -89,20 +89,20 @@ void takeText(Loader* l) {
     into.append(l->text, length > room ? room : length);
 }
 
-void endEvent(Loader* l) {
+void endEvent(HistLoader* l) {
     if (!l->event) return;
     l->event->comment = l->hasComment ? _HISTpool(l->list, l->comment.c_str()) : nullptr;
     if (ILISTaddL(l->list->events, l->title.c_str(), l->event)) l->event = nullptr;
     dropEvent(l);
 }
 
-void endElement(Loader* l) {
+void endElement(HistLoader* l) {
     // Text after a TITLE or COMMENT ends is layout, not part of it.
     l->mode = TEXT_NONE;
     if (strcasecmp(l->text, "EVENT") == 0) endEvent(l);
 }
 
-void startTag(Loader* l) {
+void startTag(HistLoader* l) {
     if (strcasecmp(l->text, "EVENTLIST") == 0) {
         const char* name = pooledAttr(l, "name");
         l->list->name = name ? name : _HISTpool(l->list, "");
@@ -119,7 +119,7 @@ void startTag(Loader* l) {
     }
 }
 
-void readTokens(Loader* l, _Tok* tok) {
+void readTokens(HistLoader* l, _Tok* tok) {
     int offset;
     for (;;) {
         int type = TOKnext(tok, l->keyword, l->text, l->attrs, &offset);
@@ -130,7 +130,7 @@ void readTokens(Loader* l, _Tok* tok) {
     }
 }
 
-int readFile(Loader* l) {
+int readFile(HistLoader* l) {
     _Tok* tok = TOKnew(HIST_NAME_MAX, HIST_TEXT_MAX, HIST_ATTRS_MAX, 0);
     if (!tok || TOKopenDocument(tok, l->path) != 1) {
         TOKdestroy(tok);
@@ -164,7 +164,7 @@ int HISTload(_Hist* list, const char* path) {
         ERRerrNum(list->err, 2000, path ? path : "");
         return 1;
     }
-    Loader l{list, path, nullptr, TEXT_NONE, {}, {}, false, false,
+    HistLoader l{list, path, nullptr, TEXT_NONE, {}, {}, false, false,
              (char*)malloc(HIST_NAME_MAX), (char*)malloc(HIST_TEXT_MAX),
              (char*)malloc(HIST_ATTRS_MAX), (char*)malloc(HIST_ATTRS_MAX)};
     int result = l.keyword && l.text && l.attrs && l.value ? readFile(&l) : 1;

@@ -11,21 +11,15 @@
 namespace {
 
 // Room for LOCATION's names and numbers beside its texts.
-const size_t FIXED_ATTRS_ROOM = 128;
+const size_t LOCATION_ATTRS_ROOM = 128;
 
 bool readsBackWhole(const char* title, const _HistEvent* event) {
     size_t texts = MARKUPattrLength(event->vbook) + MARKUPattrLength(event->book) +
                    MARKUPattrLength(event->view);
     size_t titleLength = title ? strlen(title) : 0;
     size_t commentLength = event->comment ? strlen(event->comment) : 0;
-    return texts + FIXED_ATTRS_ROOM < HIST_ATTRS_MAX && titleLength < HIST_CONTENT_MAX &&
+    return texts + LOCATION_ATTRS_ROOM < HIST_ATTRS_MAX && titleLength < HIST_CONTENT_MAX &&
            commentLength < HIST_CONTENT_MAX;
-}
-
-void putQuoted(FILE* out, const char* name, const char* value) {
-    fprintf(out, " %s=\"", name);
-    MARKUPputAttr(out, value);
-    putc('"', out);
 }
 
 void putEvent(FILE* out, const char* title, const _HistEvent* event) {
@@ -34,10 +28,10 @@ void putEvent(FILE* out, const char* title, const _HistEvent* event) {
     fputs("</>\n\t\t<COMMENT>", out);
     MARKUPputData(out, event->comment);
     fputs("</>\n\t\t<LOCATION", out);
-    putQuoted(out, "vbook", event->vbook);
-    putQuoted(out, "book", event->book);
+    MARKUPputNamedAttr(out, "vbook", event->vbook);
+    MARKUPputNamedAttr(out, "book", event->book);
     fprintf(out, " rev=%d", event->rev);
-    putQuoted(out, "view", event->view);
+    MARKUPputNamedAttr(out, "view", event->view);
     fprintf(out, " root=%ld element=%ld>\n\t</EVENT>\n", event->root, event->element);
 }
 
@@ -63,7 +57,7 @@ int HISTsave(_Hist* list, const char* path) {
     }
     FILE* out = SAVEFILEstream(save);
     fputs("<EVENTLIST", out);
-    putQuoted(out, "name", list->name);
+    MARKUPputNamedAttr(out, "name", list->name);
     fputs(">\n", out);
     int failed = putEvents(list, out);
     fputs("</EVENTLIST>\n", out);

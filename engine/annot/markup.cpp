@@ -78,6 +78,12 @@ int readRef(const char* text, unsigned long* code) {
 
 void MARKUPputAttr(FILE* out, const char* text) { putEscaped(out, text, true); }
 
+void MARKUPputNamedAttr(FILE* out, const char* name, const char* text) {
+    fprintf(out, " %s=\"", name);
+    MARKUPputAttr(out, text);
+    putc('"', out);
+}
+
 void MARKUPputData(FILE* out, const char* text) { putEscaped(out, text, false); }
 
 void MARKUPdecodeRefs(char* text) {

@@ -8,6 +8,8 @@
 
 /* Writes the text inside a double-quoted attribute literal; null writes nothing. */
 void MARKUPputAttr(FILE* out, const char* text);
+/* Writes ` name="text"`, the text as MARKUPputAttr writes it. */
+void MARKUPputNamedAttr(FILE* out, const char* name, const char* text);
 /* Writes the text as element content; null writes nothing. */
 void MARKUPputData(FILE* out, const char* text);
 /* Replaces the decimal and hexadecimal character references of an attribute value in place

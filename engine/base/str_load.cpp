@@ -15,12 +15,6 @@ static int static_table_count;
 static int tableRoom;
 static bool init_done;
 
-static void identity(char* table)
-{
-    for (int c = 0; c < 256; ++c)
-        table[c] = (char)c;
-}
-
 // A mapping line: the first of the forms that yields two values.
 static bool parseMapping(const char* line, int* from, int* to)
 {
@@ -58,7 +52,7 @@ static int readXlation(char* table, const char* path, char* name)
     FILE* f = OSfopen(path, "r");
     if (!f)
         return 0;
-    identity(table);
+    xtabGen(table, nullptr, nullptr); // the identity
     char line[TABLE_LINE];
     while (OSreadLine(f, line, sizeof line) >= 0) {
         if (line[0] == '#') {

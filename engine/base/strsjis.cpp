@@ -47,9 +47,9 @@ const unsigned char kKanaMark[88] = {
     0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1,
     2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
 
-bool inRange(unsigned int b, unsigned int lo, unsigned int hi) { return b >= lo && b <= hi; }
+bool byteInRange(unsigned int b, unsigned int lo, unsigned int hi) { return b >= lo && b <= hi; }
 
-bool isLead(unsigned char b) { return inRange(b, 0x81, 0x9F) || inRange(b, 0xE0, 0xFC); }
+bool isLead(unsigned char b) { return byteInRange(b, 0x81, 0x9F) || byteInRange(b, 0xE0, 0xFC); }
 
 /* Writes the half-width form of kana position p; null when it has none. */
 char* putKana(char* out, int p)
@@ -91,26 +91,26 @@ char* foldPunct(char* out, unsigned int trail, int flags)
 
 char* foldLetter(char* out, unsigned int trail, int flags)
 {
-    if (inRange(trail, 0x4F, 0x58))
+    if (byteInRange(trail, 0x4F, 0x58))
         return (flags & STR_SJIS_DIGITS) ? putByte(out, trail - 0x1F) : nullptr;
-    if (inRange(trail, 0x60, 0x79)) {
+    if (byteInRange(trail, 0x60, 0x79)) {
         if (flags & STR_SJIS_LETTERS)
             return putByte(out, (flags & (STR_SJIS_LOWER | STR_SJIS_WIDE_LOWER)) ? trail + 1 : trail - 0x1F);
         return (flags & STR_SJIS_WIDE_LOWER) ? putWide(out, 0x82, trail + 0x21) : nullptr;
     }
-    if (inRange(trail, 0x81, 0x9A)) {
+    if (byteInRange(trail, 0x81, 0x9A)) {
         if (flags & STR_SJIS_LETTERS)
             return putByte(out, (flags & (STR_SJIS_UPPER | STR_SJIS_WIDE_UPPER)) ? trail - 0x40 : trail - 0x20);
         return (flags & STR_SJIS_WIDE_UPPER) ? putWide(out, 0x82, trail - 0x21) : nullptr;
     }
-    if (inRange(trail, 0x9F, 0xF3) && (flags & STR_SJIS_HIRAGANA))
+    if (byteInRange(trail, 0x9F, 0xF3) && (flags & STR_SJIS_HIRAGANA))
         return putKana(out, trail - 0x9F);
     return nullptr;
 }
 
 char* foldKatakana(char* out, unsigned int trail, int flags)
 {
-    if (!(flags & STR_SJIS_KATAKANA) || trail == 0x7F || !inRange(trail, 0x40, 0x98))
+    if (!(flags & STR_SJIS_KATAKANA) || trail == 0x7F || !byteInRange(trail, 0x40, 0x98))
         return nullptr;
     return putKana(out, trail < 0x80 ? trail - 0x40 : trail - 0x41);
 }

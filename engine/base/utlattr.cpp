@@ -11,7 +11,7 @@ namespace {
 
 const int kErrNoEquals = 2131;
 
-bool isBlank(char c) { return isspace((unsigned char)c) != 0; }
+bool isAttrSpace(char c) { return isspace((unsigned char)c) != 0; }
 
 struct Attr {
     const char* name;
@@ -27,16 +27,16 @@ struct Scan {
     bool reported;
 };
 
-const char* skipWhile(const char* p, bool (*keep)(char))
+const char* skipWhileInText(const char* p, bool (*keep)(char))
 {
     while (*p && keep(*p))
         p++;
     return p;
 }
 
-bool isNameChar(char c) { return !isBlank(c) && c != '='; }
-bool isSeparatorChar(char c) { return isBlank(c) || c == '='; }
-bool isBareValueChar(char c) { return !isBlank(c); }
+bool isNameChar(char c) { return !isAttrSpace(c) && c != '='; }
+bool isSeparatorChar(char c) { return isAttrSpace(c) || c == '='; }
+bool isBareValueChar(char c) { return !isAttrSpace(c); }
 
 void reportNoEquals(Scan* scan, const char* value)
 {
@@ -50,12 +50,12 @@ void reportNoEquals(Scan* scan, const char* value)
 Attr readAttr(Scan* scan)
 {
     Attr a;
-    const char* p = skipWhile(scan->at, isBlank);
+    const char* p = skipWhileInText(scan->at, isAttrSpace);
     a.name = p;
-    p = skipWhile(p, isNameChar);
+    p = skipWhileInText(p, isNameChar);
     a.nameLen = (size_t)(p - a.name);
     const char* sep = p;
-    p = skipWhile(p, isSeparatorChar);
+    p = skipWhileInText(p, isSeparatorChar);
     if (!memchr(sep, '=', (size_t)(p - sep)))
         reportNoEquals(scan, p);
     if (*p == '"' || *p == '\'') {
@@ -68,7 +68,7 @@ Attr readAttr(Scan* scan)
             p++;
     } else {
         a.value = p;
-        p = skipWhile(p, isBareValueChar);
+        p = skipWhileInText(p, isBareValueChar);
         a.valueLen = (size_t)(p - a.value);
     }
     scan->at = p;
@@ -90,7 +90,7 @@ bool nameMatches(const char* at, const char* name, const char* table)
     int len = (int)strlen(name);
     if (strxncmp(table ? table : strXtab_same, at, name, len) != 0)
         return false;
-    return at[len] == '=' || (at[len] != '\0' && isBlank(at[len]));
+    return at[len] == '=' || (at[len] != '\0' && isAttrSpace(at[len]));
 }
 
 } // namespace

@@ -23,7 +23,7 @@ const int kStyleLineMax = 256;
 
 const char* orEmpty(const char* s) { return s ? s : ""; }
 
-struct Search {
+struct DeriveSearch {
     char* output;
     int kind;
     int report;
@@ -33,7 +33,7 @@ struct Search {
 };
 
 /* Resolves one candidate into the output; true when it is of the wanted kind. */
-bool tryCandidate(const Search& s, const char* candidate)
+bool tryCandidate(const DeriveSearch& s, const char* candidate)
 {
     if (_UTILresolvePath(candidate, s.output, UTIL_PATH_MAX) && OSfile(s.output) == s.kind)
         return true;
@@ -44,7 +44,8 @@ bool tryCandidate(const Search& s, const char* candidate)
 
 /* The folder joined with the system identifier, then with the mapped path. Joins that
    would not fit a path buffer are no candidates. */
-bool tryInFolder(const Search& s, const char* folder, const char* systemId, const char* mapped)
+bool tryInFolder(const DeriveSearch& s, const char* folder, const char* systemId,
+                 const char* mapped)
 {
     const char* names[] = {systemId, mapped};
     for (const char* name : names) {
@@ -57,14 +58,14 @@ bool tryInFolder(const Search& s, const char* folder, const char* systemId, cons
 
 /* The identifier itself. Another user's file, or one others may write, in whatever directory
    the user works in must not steer a search for the user's own settings. */
-bool tryIdentifier(const Search& s, const char* systemId)
+bool tryIdentifier(const DeriveSearch& s, const char* systemId)
 {
     if (!*systemId || !tryCandidate(s, systemId))
         return false;
     return !s.ownWorkingFile || OSisAbsPath(s.output) || OSfileTrusted(s.output);
 }
 
-bool trySearch(const Search& s, const char* dataDir, const char* collection, const char* book,
+bool trySearch(const DeriveSearch& s, const char* dataDir, const char* collection, const char* book,
                const char* systemId, const char* publicId)
 {
     if (tryIdentifier(s, systemId))
@@ -86,8 +87,8 @@ bool trySearch(const Search& s, const char* dataDir, const char* collection, con
     return *mapped && tryCandidate(s, mapped);
 }
 
-char* deriveFile(const Search& s, const char* dataDir, const char* collection, const char* book,
-                 const char* systemId, const char* publicId)
+char* deriveFile(const DeriveSearch& s, const char* dataDir, const char* collection,
+                 const char* book, const char* systemId, const char* publicId)
 {
     if (trySearch(s, orEmpty(dataDir), orEmpty(collection), orEmpty(book), orEmpty(systemId), orEmpty(publicId)))
         return s.output;

@@ -13,12 +13,12 @@
 
 namespace {
 
-enum { LINE_SIZE = 256, BLOCKS_PER_RUN = 4, MERGE_BLOCK = 1024 };
+enum { SORT_LINE_SIZE = 256, BLOCKS_PER_RUN = 4, MERGE_BLOCK = 1024 };
 
 const int WRITE_FLAGS = O_WRONLY | O_CREAT | O_TRUNC; // a longer old file keeps no tail
 
 struct MergeRecord {
-    char line[LINE_SIZE];
+    char line[SORT_LINE_SIZE];
     int32_t run;
 };
 
@@ -78,10 +78,10 @@ int _UTILspecialFunc(const void* a, const void* b, void* data)
 // The next line of a run without its newline: 1, 0 at the end, -1 when it cannot be read.
 int readRunLine(_Bio* run, MergeRecord* record)
 {
-    int n = BIOgets(run, record->line, LINE_SIZE, '\n');
+    int n = BIOgets(run, record->line, SORT_LINE_SIZE, '\n');
     if (n <= 0)
         return n;
-    if (record->line[n - 1] == '\n' || n == LINE_SIZE)
+    if (record->line[n - 1] == '\n' || n == SORT_LINE_SIZE)
         n--;
     record->line[n] = '\0';
     return 1;
@@ -115,10 +115,10 @@ bool runPhase(SortJob& job, const char* input)
     job.in = BIOnew(nullptr, input, O_RDONLY, 0);
     if (!job.in)
         return false;
-    char line[LINE_SIZE];
+    char line[SORT_LINE_SIZE];
     bool pieceOpen = false; // the last piece ended without its newline
     int n;
-    while ((n = BIOgets(job.in, line, LINE_SIZE - 1, '\n')) > 0) {
+    while ((n = BIOgets(job.in, line, SORT_LINE_SIZE - 1, '\n')) > 0) {
         bool ended = line[n - 1] == '\n';
         if (ended && n == 1 && pieceOpen) {
             pieceOpen = false; // the newline of a line already cut into pieces

@@ -8,8 +8,6 @@
 
 namespace {
 
-const uint32_t SUN_MAGIC = 0x59a66a95u;
-
 struct Magic {
     const char* text;
     int type;
@@ -26,7 +24,7 @@ int typeOfLine(FILE* file, const char* line, int length)
     for (const Magic& magic : MAGICS)
         if (strncmp(line, magic.text, strlen(magic.text)) == 0)
             return magic.type;
-    if (length >= 4 && _IMAGEmemToVal((const unsigned char*)line, 4) == SUN_MAGIC)
+    if (length >= 4 && _IMAGEmemToVal((const unsigned char*)line, 4) == IMAGE_SUN_MAGIC)
         return IMAGE_SUN;
     if (_IMAGEfileLooksLikeEPSI(file, line))
         return IMAGE_EPSI;

@@ -3,6 +3,8 @@
 #define VORDIX_ENGINE_IMG_G4CODES_H
 
 enum { G4_WHITE = 0, G4_BLACK = 0xff };
+/* Bytes the coders' line buffers hold past a line's last pixel. */
+enum { G4_LINE_EXTRA = 13 };
 
 /* Node kinds of the decoding trees. */
 enum {

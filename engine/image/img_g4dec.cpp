@@ -9,7 +9,7 @@
 
 namespace {
 
-enum { TREE_NODES = 512, LINE_EXTRA = 13 };
+enum { TREE_NODES = 512 };
 
 struct TreeNode {
     int16_t next[2];
@@ -198,7 +198,7 @@ void _IMAGEdisplay(const Decoder& d, _Image* image, unsigned char* row)
 
 void startLine(Decoder& d)
 {
-    memset(d.cur, G4_WHITE, (size_t)d.width + LINE_EXTRA);
+    memset(d.cur, G4_WHITE, (size_t)d.width + G4_LINE_EXTRA);
     d.a0 = 0;
     d.a0colour = G4_WHITE;
 }
@@ -265,8 +265,8 @@ int _IMAGEg4mdec(_Image* image, FILE* file, unsigned char* firstRow, int width, 
     if (width <= 0 || lines <= 0)
         return 0;
     Decoder d{file, lsbFirst, 0, 0, maxBytes, width, nullptr, nullptr, 0, G4_WHITE};
-    d.ref = (unsigned char*)OScalloc((size_t)width + LINE_EXTRA);
-    d.cur = (unsigned char*)OScalloc((size_t)width + LINE_EXTRA);
+    d.ref = (unsigned char*)OScalloc((size_t)width + G4_LINE_EXTRA);
+    d.cur = (unsigned char*)OScalloc((size_t)width + G4_LINE_EXTRA);
     if (!d.ref || !d.cur) {
         OSfree(d.ref);
         OSfree(d.cur);

@@ -7,7 +7,7 @@
 
 namespace {
 
-enum { BIT_BUFFER = 512, LINE_EXTRA = 13 };
+enum { BIT_BUFFER = 512 };
 
 struct Encoder {
     FILE* file;
@@ -109,8 +109,8 @@ int _IMAGEg4menc(FILE* file, unsigned char* rows, int width, int height, int row
         return -1;
     long unit = rowPad / 8 > 0 ? rowPad / 8 : 1;
     long stride = ((width + 7) / 8 + unit - 1) / unit * unit;
-    unsigned char* ref = (unsigned char*)OScalloc((size_t)width + LINE_EXTRA);
-    unsigned char* cur = (unsigned char*)OScalloc((size_t)width + LINE_EXTRA);
+    unsigned char* ref = (unsigned char*)OScalloc((size_t)width + G4_LINE_EXTRA);
+    unsigned char* cur = (unsigned char*)OScalloc((size_t)width + G4_LINE_EXTRA);
     Encoder* e = (Encoder*)OScalloc(sizeof(Encoder));
     int result = -1;
     if (ref && cur && e) {

@@ -43,6 +43,9 @@ enum {
     IMAGE_FAIL = 10
 };
 
+/* The first word of a Sun raster file, big-endian; detection and the reader test for it. */
+const uint32_t IMAGE_SUN_MAGIC = 0x59a66a95u;
+
 enum {
     IMAGE_LINE_MAX = 255,           /* detection and header lines: at most 254 characters */
     IMAGE_MAX_BYTES = 1 << 28,      /* largest pixel buffer we allocate: 256 MB */

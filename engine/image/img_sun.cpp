@@ -14,7 +14,7 @@
 
 namespace {
 
-enum { SUN_HEADER = 32, SUN_MAGIC = 0x59a66a95 };
+enum { SUN_HEADER = 32 };
 
 struct SunHeader {
     uint32_t magic, width, height, depth, length, type, mapType, mapLength;
@@ -88,7 +88,7 @@ void readColourMap(_Image* image, FILE* file, const SunHeader& h, long fileLeft)
 int _IMAGEreadSunHeader(_Image* image, FILE* file)
 {
     SunHeader h;
-    if (!readSunHeader(file, h) || h.magic != (uint32_t)SUN_MAGIC || (h.depth != 1 && h.depth != 8) ||
+    if (!readSunHeader(file, h) || h.magic != IMAGE_SUN_MAGIC || (h.depth != 1 && h.depth != 8) ||
         h.width > IMAGE_MAX_SIDE || h.height > IMAGE_MAX_SIDE)
         return 0;
     image->width = (int32_t)h.width;

@@ -7,9 +7,6 @@
 #include "engine/index/ibs_private.h"
 
 namespace {
-int keyLengthOf(const char* key, int keyLength) {
-  return keyLength > 0 ? keyLength : (int)strlen(key);
-}
 
 // Writes a record's head and key at offset.
 int writeRecord(_Ibase* store, uint32_t offset, const _IbaseHead* head, const char* key) {
@@ -123,7 +120,7 @@ long _IBASEallocRec(_Ibase* store, const char* key, int keyLength, long dataLeng
     _IBASE__ERRNO = IBASE_ERR_ARGUMENT;
     return -1;
   }
-  keyLength = keyLengthOf(key, keyLength);
+  keyLength = _IBASEkeyLength(key, keyLength);
   if (!fitsAtEnd(store, keyLength, dataLength)) return -1;
   if ((uint32_t)keyLength > store->longestKey) store->longestKey = (uint32_t)keyLength;
   if (!lookupOnAdd) return appendRecord(store, key, keyLength, dataLength, head, value1, value2);
@@ -142,8 +139,7 @@ int IBASEaddRec(_Ibase* store, const char* key, int keyLength, const void* data,
   long at = _IBASEallocRec(store, key, keyLength, dataLength, &head, value1, value2,
                            store->lookupOnAdd);
   if (at < 0) return -1;
-  bool hasArea = head.dataOffset != 0 && !(head.dataOffset & IBASE_REFERENCE_BIT);
-  if (data && hasArea && dataLength > 0 &&
+  if (data && _IBASEhasArea(head) && dataLength > 0 &&
       BIOmemWrite(store->file, data, (int)dataLength, head.dataOffset) != (int)dataLength) {
     _IBASE__ERRNO = IBASE_ERR_WRITE;
     return -1;

@@ -12,9 +12,6 @@
 namespace {
 const long PIECE = 32767;
 
-int keyLengthOf(const char* key, int keyLength) {
-  return keyLength > 0 ? keyLength : (key ? (int)strlen(key) : 0);
-}
 
 // Classifies a found record for the lookups: >= 0 a data record whose area lies in the file.
 long classify(_Ibase* store, const _IbaseHead& head, long* value1, long* value2) {
@@ -57,7 +54,7 @@ long _IBASEfindRec(_Ibase* store, const char* key, int keyLength, _IbaseHead* he
     _IBASE__ERRNO = IBASE_ERR_ARGUMENT;
     return -1;
   }
-  keyLength = keyLengthOf(key, keyLength);
+  keyLength = _IBASEkeyLength(key, keyLength);
   uint32_t bucket = _IBASEgetHashKey(store, key, keyLength, store->bucketCount, store->hashKind);
   uint32_t offset = store->bucketCount ? store->buckets[bucket] : 0;
   if (offset == 0) {

@@ -28,6 +28,7 @@
 //   | 16     | 4    | root of the higher subtree, 0 none                            |
 #pragma once
 #include <stdint.h>
+#include <string.h>
 #include "engine/index/ibs.h"
 
 struct _Bio;
@@ -56,6 +57,16 @@ struct _IbaseHead {
   uint32_t lower;
   uint32_t higher;
 };
+
+// Whether the record owns a data area in the file (a reference record holds two values instead).
+inline bool _IBASEhasArea(const _IbaseHead& head) {
+  return head.dataOffset != 0 && !(head.dataOffset & IBASE_REFERENCE_BIT);
+}
+
+// A key's length: the one given, or the zero-terminated key's own when that is 0 or less.
+inline int _IBASEkeyLength(const char* key, int keyLength) {
+  return keyLength > 0 ? keyLength : (key ? (int)strlen(key) : 0);
+}
 
 struct _Free {
   uint32_t offset;

@@ -16,9 +16,6 @@ void preOrder(const IbaseNode* nodes, int root, std::vector<int>* order) {
   preOrder(nodes, nodes[root].higherNode, order);
 }
 
-bool hasArea(const _IbaseHead& head) {
-  return head.dataOffset != 0 && !(head.dataOffset & IBASE_REFERENCE_BIT);
-}
 
 bool copyBytes(_Bio* from, uint32_t source, _Bio* to, uint32_t target, uint32_t length) {
   char buffer[IBASE_COPY_BLOCK];
@@ -51,7 +48,7 @@ bool writeBucket(_Ibase* store, _Ibase* out, IbaseNode* nodes, long count, uint3
   std::vector<uint32_t> dataOffsets(order.size());
   for (size_t k = 0; k < order.size(); k++) {
     const _IbaseHead& head = nodes[order[k]].head;
-    if (!hasArea(head)) continue;
+    if (!_IBASEhasArea(head)) continue;
     if ((uint64_t)head.dataOffset + head.dataLength > store->fileSize) {
       _IBASE__ERRNO = IBASE_ERR_READ;
       return false;
@@ -69,12 +66,12 @@ bool writeBucket(_Ibase* store, _Ibase* out, IbaseNode* nodes, long count, uint3
     _IbaseHead head = node.head;
     head.lower = newLink(nodes, node.lowerNode);
     head.higher = newLink(nodes, node.higherNode);
-    if (hasArea(node.head)) head.dataOffset = dataOffsets[k];
+    if (_IBASEhasArea(node.head)) head.dataOffset = dataOffsets[k];
     int n = (int)head.keyLength;
     if (_IBASEwriteHead(out, node.newOffset, &head) != 0 ||
         (n && BIOmemWrite(out->file, node.key, n, (long)node.newOffset + IBASE_RECORD_HEAD) != n))
       return false;
-    if (hasArea(node.head) &&
+    if (_IBASEhasArea(node.head) &&
         !copyBytes(store->file, node.head.dataOffset, out->file, head.dataOffset,
                    head.dataLength))
       return false;

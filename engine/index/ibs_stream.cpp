@@ -13,15 +13,12 @@ _IbaseRecStream* newStream(_Ibase* store, uint32_t dataOffset, uint32_t length,
   return stream;
 }
 
-bool hasArea(const _IbaseHead& head) {
-  return head.dataOffset != 0 && !(head.dataOffset & IBASE_REFERENCE_BIT);
-}
 }  // namespace
 
 _IbaseRecStream* IBASEnewRecStream(_Ibase* store, const char* key, int keyLength) {
   _IbaseHead head;
   long at;
-  if (_IBASEfindRec(store, key, keyLength, &head, &at, nullptr) < 0 || !hasArea(head))
+  if (_IBASEfindRec(store, key, keyLength, &head, &at, nullptr) < 0 || !_IBASEhasArea(head))
     return nullptr;
   if ((uint64_t)head.dataOffset + head.dataLength > store->fileSize) {
     _IBASE__ERRNO = IBASE_ERR_READ;
@@ -39,7 +36,7 @@ _IbaseRecStream* IBASEallocRecStream(_Ibase* store, const char* key, int keyLeng
     long at = _IBASEallocRec(store, key, keyLength, dataLength, &head, value1, value2,
                              lookupOnAdd);
     if (at < 0) return nullptr;
-    if (!hasArea(head)) return newStream(store, 0, 0, (uint32_t)at);
+    if (!_IBASEhasArea(head)) return newStream(store, 0, 0, (uint32_t)at);
     return newStream(store, head.dataOffset, head.dataLength, (uint32_t)at);
   }
   if (store->mode != 1) {

@@ -17,12 +17,12 @@
 #include "engine/index/ind_private.h"
 
 namespace {
-const char SANITY[8] = "INDEX**";
+const char HANDLE_SANITY[8] = "INDEX**";
 
 _Index* newHandle(const char* path, const char* dataDirectory, int type, _Et* book) {
   _Index* index = (_Index*)OScalloc(sizeof(_Index));
   if (!index) return nullptr;
-  memcpy(index->sanityMark, SANITY, sizeof SANITY);
+  memcpy(index->sanityMark, HANDLE_SANITY, sizeof HANDLE_SANITY);
   index->type = type;
   index->book = book;
   index->memoryLimit = INDEX_DEFAULT_MEMORY;
@@ -119,7 +119,8 @@ _Index* INDEXnew(const char* dataDirectory, const char* path, int type, _Et* boo
 
 int INDEXdestroy(_Index* index) {
   if (!index) return -1;
-  if (memcmp(index->sanityMark, SANITY, sizeof SANITY) != 0) ERRerr(nullptr, 6503, "Damaged index handle");
+  if (memcmp(index->sanityMark, HANDLE_SANITY, sizeof HANDLE_SANITY) != 0)
+    ERRerr(nullptr, 6503, "Damaged index handle");
   _INDEXqueryDetach(index);
   for (int i = 0; i < index->partCount; i++) INDEXdestroy(index->parts[i]);
   OSfree(index->parts);
@@ -134,7 +135,7 @@ int INDEXdestroy(_Index* index) {
 
 int INDEXsanity(_Index* index) {
   if (!index) return 0;
-  if (memcmp(index->sanityMark, SANITY, sizeof SANITY) == 0) return 1;
+  if (memcmp(index->sanityMark, HANDLE_SANITY, sizeof HANDLE_SANITY) == 0) return 1;
   ERRerr(nullptr, 6503, "Damaged index handle");
   return 0;
 }

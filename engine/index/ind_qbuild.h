@@ -65,6 +65,8 @@ LuqsNode* luqsRange(LuqsParse* p, LuqsNode* lower, const char* name, LuqsNode* u
 LuqsNode* luqsFix(LuqsParse* p, LuqsNode* node);
 /* Recomputes a node's depth from its operands; 0 when the tree is too deep to accept. */
 int luqsDepthOk(LuqsNode* node);
+/* Sets a node's depth: one more than its deeper operand (either may be null). */
+void luqsSetDepth(LuqsNode* node, const LuqsNode* a, const LuqsNode* b);
 
 /* Scans and parses the text (generated scanner and parser): 0 when it parsed, else nonzero. */
 int luqsScanParse(LuqsParse* p, const char* text);

@@ -63,7 +63,7 @@ LuqsNode* luqsNewNode(LuqsParse* p, int kind, int resultKind)
 
 static int depthOf(const LuqsNode* node) { return node ? node->depth : 0; }
 
-static void setDepth(LuqsNode* node, const LuqsNode* a, const LuqsNode* b)
+void luqsSetDepth(LuqsNode* node, const LuqsNode* a, const LuqsNode* b)
 {
     int deeper = depthOf(a) > depthOf(b) ? depthOf(a) : depthOf(b);
     node->depth = deeper + 1;
@@ -81,7 +81,7 @@ LuqsNode* luqsNewTag(LuqsParse* p, const char* name, LuqsNode* conditions)
         return nullptr;
     node->u.tag.name = name;
     node->u.tag.conditions = conditions;
-    setDepth(node, conditions, nullptr);
+    luqsSetDepth(node, conditions, nullptr);
     return node;
 }
 
@@ -94,7 +94,7 @@ LuqsNode* luqsNewAttr(LuqsParse* p, const char* name, int negated, int op, LuqsN
     node->u.attr.negated = (unsigned char)negated;
     node->u.attr.op = op;
     node->u.attr.value = value;
-    setDepth(node, value, nullptr);
+    luqsSetDepth(node, value, nullptr);
     return node;
 }
 
@@ -107,7 +107,7 @@ LuqsNode* luqsNewLogical(LuqsParse* p, LuqsNode* first, LuqsNode* second, int op
     node->u.logical.first = first;
     node->u.logical.second = second;
     node->u.logical.op = op;
-    setDepth(node, first, second);
+    luqsSetDepth(node, first, second);
     return node;
 }
 
@@ -155,7 +155,7 @@ LuqsNode* luqsNewRel(LuqsParse* p, LuqsNode* left, LuqsNode* right, int relation
     node->u.rel.right = right;
     node->u.rel.relation = relation;
     node->u.rel.negated = (unsigned char)negated;
-    setDepth(node, left, right);
+    luqsSetDepth(node, left, right);
     return luqsFix(p, node);
 }
 
@@ -175,7 +175,7 @@ LuqsNode* luqsNewProx(LuqsParse* p, LuqsNode* left, LuqsNode* right, int distanc
     node->u.prox.order = order;
     node->u.prox.wordsValue = wordsValue;
     node->u.prox.negated = (unsigned char)negated;
-    setDepth(node, left, right);
+    luqsSetDepth(node, left, right);
     return node;
 }
 
@@ -317,7 +317,7 @@ LuqsNode* luqsAddConditions(LuqsParse* p, LuqsNode* primary, LuqsNode* condition
         joined->resultKind = LUQS_ATTRTEST;
         old = joined;
     }
-    setDepth(primary, old, nullptr);
+    luqsSetDepth(primary, old, nullptr);
     return luqsFix(p, primary);
 }
 

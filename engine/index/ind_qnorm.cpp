@@ -12,8 +12,6 @@ void markShared(LuqsNode* node)
         node->refCount = 0;
 }
 
-int depthOf(const LuqsNode* node) { return node ? node->depth : 0; }
-
 /* Turns node into a logical node of first and second, keeping its sharing. */
 void becomeLogical(LuqsNode* node, LuqsNode* first, LuqsNode* second, int op)
 {
@@ -26,8 +24,7 @@ void becomeLogical(LuqsNode* node, LuqsNode* first, LuqsNode* second, int op)
     node->u.logical.first = first;
     node->u.logical.second = second;
     node->u.logical.op = op;
-    int deeper = depthOf(first) > depthOf(second) ? depthOf(first) : depthOf(second);
-    node->depth = deeper + 1;
+    luqsSetDepth(node, first, second);
 }
 
 LuqsNode* rel(LuqsParse* p, LuqsNode* left, LuqsNode* right, int relation, int negated)
@@ -39,8 +36,7 @@ LuqsNode* rel(LuqsParse* p, LuqsNode* left, LuqsNode* right, int relation, int n
     node->u.rel.right = right;
     node->u.rel.relation = relation;
     node->u.rel.negated = (unsigned char)negated;
-    int deeper = depthOf(left) > depthOf(right) ? depthOf(left) : depthOf(right);
-    node->depth = deeper + 1;
+    luqsSetDepth(node, left, right);
     return node;
 }
 
@@ -127,7 +123,7 @@ void fixContaining(LuqsParse* p, LuqsNode* node)
            elements further. */
         r.left = luqsFix(p, rel(p, r.left, right->u.logical.first, LUQS_CONTAINING, f));
         r.right = right->u.logical.second;
-        node->depth = (depthOf(r.left) > depthOf(r.right) ? depthOf(r.left) : depthOf(r.right)) + 1;
+        luqsSetDepth(node, r.left, r.right);
         luqsFix(p, node);
         return;
     }

@@ -9,8 +9,6 @@
 
 namespace {
 
-enum { ID_SIZE = 256 };
-
 struct Forms {
   const char* style;
   const char* nameloc;
@@ -81,7 +79,7 @@ char* _scriptHyTimeGen(char* result, int size, int n, char** argv) {
     locator = stamp;
   }
   std::string marks;
-  char id[ID_SIZE] = "";
+  char id[SCR_ID_SIZE] = "";
   for (; el && el != 1; el = ETgetParent(static_et, el)) {
     if (ETgetAttr(static_et, el, "ID", id, sizeof id, strXtab_upper) && id[0]) break;
     id[0] = 0;

@@ -6,7 +6,6 @@
 #include "engine/book/et.h"
 #include "engine/script/scrpriv.h"
 
-enum { ID_SIZE = 256 };
 enum Style { STYLE_PATH, STYLE_TPATH, STYLE_TREE };
 
 static Style _scriptTeiStyle(int n, char** argv) {
@@ -37,7 +36,7 @@ char* _scriptTEIgen(char* result, int size, int n, char** argv) {
   if (!static_et || !el || el > ETgetLast(static_et, 1) || size <= 3) return result;
   Style style = _scriptTeiStyle(n, argv);
   std::string path;
-  char id[ID_SIZE] = "";
+  char id[SCR_ID_SIZE] = "";
   for (; el && el != 1; el = ETgetParent(static_et, el)) {
     if (ETgetAttr(static_et, el, "ID", id, sizeof id, strXtab_upper) && id[0]) break;
     id[0] = 0;

@@ -27,6 +27,8 @@ enum {
  * SCR_WORK_MAX calls and inner evaluations, the rest give the empty text, so every script
  * ends in bounded time. */
 enum { SCR_NESTING_MAX = 64, SCR_WORK_MAX = 1000000 };
+/* Room for an element's ID value as the locator functions read it. */
+enum { SCR_ID_SIZE = 256 };
 
 struct _Script {
     _Strpool* functionTable;    /* upper-case name to ScriptFunctionProc; shared with clones */

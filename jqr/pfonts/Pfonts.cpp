@@ -15,7 +15,6 @@
 
 namespace {
 
-const int XLFD_MAX = 512;
 const int FAMILY_MAX = 64;
 // Sizes tried around the asked size: at most this far off.
 const int SIZE_SEARCH_MAX = 20;
@@ -153,7 +152,7 @@ Pfont* Pfonts::queryWithComponents(char* fontFamily, char* charset, char weight,
     const char* family = fontFamily ? fontFamily : "*";
     weight = weight ? weight : '*';
     slant = slant ? slant : '*';
-    char key[XLFD_MAX];
+    char key[PFONTS_XLFD_MAX];
     _PFONTSbuildName(key, sizeof key, family, weight, slant, field, registry);
     Pfont* cached = (Pfont*)STRPOOLfind(fontCache, key);
     if (cached)
@@ -173,7 +172,7 @@ Pfont* Pfonts::queryWithComponents(char* fontFamily, char* charset, char weight,
 Pfont* Pfonts::_relaxed(const char* family, const char* charset, const char* registry,
                         char weight, char slant, int size, char* key)
 {
-    char field[16], name[XLFD_MAX];
+    char field[16], name[PFONTS_XLFD_MAX];
     sizeField(field, sizeof field, size);
     const char slants[] = {slant, otherSlant(slant), '*'};
     for (int i = 0; i < 3; i++) {
@@ -207,7 +206,7 @@ Pfont* Pfonts::_relaxed(const char* family, const char* charset, const char* reg
 Pfont* Pfonts::_tryCharset(const char* family, const char* charset, char weight, char slant,
                            const char* sizeField, char* key)
 {
-    char name[XLFD_MAX];
+    char name[PFONTS_XLFD_MAX];
     _PFONTSbuildName(name, sizeof name, family, weight, slant, sizeField, "*-*");
     Pfont* font = _query(name, key);
     if (font)
@@ -241,7 +240,7 @@ void Pfonts::_setCharMap(Pfont* font, const char* pattern, const char* asked)
 Pfont* Pfonts::_sizeSearch(const char* family, const char* registry, char weight, char slant,
                            int size, char* key)
 {
-    char name[XLFD_MAX], field[16];
+    char name[PFONTS_XLFD_MAX], field[16];
     for (int k = 1; k < size && k <= SIZE_SEARCH_MAX; k++) {
         struct Try {
             int points;

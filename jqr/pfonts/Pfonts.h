@@ -17,6 +17,8 @@ struct _Strpool;
 struct _Falloc;
 
 enum { PFONTS_MULTIBYTE = 2 };
+// Room for an XLFD name or pattern built or read here.
+enum { PFONTS_XLFD_MAX = 512 };
 
 class Pfonts {
 public:

@@ -12,9 +12,8 @@
 
 namespace {
 
-const int XLFD_MAX = 512;
 const int LIST_MAX = 1024;
-const int FIELD_MAX = 256;
+const int LISTED_FIELD_MAX = 256;
 enum { FIELD_FAMILY = 2, FIELD_WEIGHT = 3, FIELD_SLANT = 4, FIELD_SIZE = 8, FIELD_REGISTRY = 13 };
 
 bool obliqueOrItalic(char slant) { return slant == 'i' || slant == 'o'; }
@@ -47,7 +46,7 @@ void _PFONTSgetNthField(const char* name, int n, char* field, int size)
 char** Pfonts::_list(const char* family, const char* charset, char weight, char slant,
                      int size, int field)
 {
-    char sizeText[16], pattern[XLFD_MAX];
+    char sizeText[16], pattern[PFONTS_XLFD_MAX];
     if (size > 0)
         snprintf(sizeText, sizeof sizeText, "%d", size * 10);
     else
@@ -59,7 +58,7 @@ char** Pfonts::_list(const char* family, const char* charset, char weight, char 
     char wanted = slant ? slant : '*';
     std::vector<std::string> values;
     for (int i = 0; i < count; i++) {
-        char value[FIELD_MAX], fontSlant[FIELD_MAX];
+        char value[LISTED_FIELD_MAX], fontSlant[LISTED_FIELD_MAX];
         _PFONTSgetNthField(names[i], FIELD_SLANT, fontSlant, sizeof fontSlant);
         if (!slantMatches(wanted, fontSlant[0]))
             continue;
@@ -111,7 +110,7 @@ char** Pfonts::listSizes(char* fontFamily, char* charset, char weight, char slan
 
 int Pfonts::checkFont(char* fontFamily, char* charset, char weight, char slant, int size)
 {
-    char sizeText[16], name[XLFD_MAX];
+    char sizeText[16], name[PFONTS_XLFD_MAX];
     if (size > 0)
         snprintf(sizeText, sizeof sizeText, "%d", size);
     else

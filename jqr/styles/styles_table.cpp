@@ -41,7 +41,7 @@ const char* const inlineNames[] = {"inline", "display", nullptr};
 const char* const iconType[] = {"icon-type", "icon", nullptr};
 const char* const textBefore[] = {"text-before", nullptr};
 const char* const textAfter[] = {"text-after", nullptr};
-const char* const select[] = {"select", "split", nullptr};
+const char* const selectNames[] = {"select", "split", nullptr};
 const char* const column[] = {"column", nullptr};
 
 
@@ -86,7 +86,7 @@ StyleFieldEntry style_table[] = {
     {STYLE_ICON_TYPE, iconType, STYLE_TYPE_STRING, 0, 1, nullptr, 0, nullptr},
     {STYLE_TEXT_BEFORE, textBefore, STYLE_TYPE_STRING, 0, 0, nullptr, 0, nullptr},
     {STYLE_TEXT_AFTER, textAfter, STYLE_TYPE_STRING, 0, 0, nullptr, 0, nullptr},
-    {STYLE_SELECT, select, STYLE_TYPE_STRING, 0, 1, nullptr, 0, nullptr},
+    {STYLE_SELECT, selectNames, STYLE_TYPE_STRING, 0, 1, nullptr, 0, nullptr},
     {STYLE_FLAG_COLUMN, column, STYLE_TYPE_FLAG, 0, 1, NUMBER(0), 0, nullptr},
     {0, nullptr, STYLE_TYPE_FLAG, 0, 0, nullptr, 0, nullptr},
 };

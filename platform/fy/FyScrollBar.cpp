@@ -28,14 +28,14 @@ struct FyScrollBarRec {
     FyScrollBarPart fyScrollBar;
 };
 
-XtResource resources[] = {
+XtResource scrollBarResources[] = {
     {const_cast<char*>(FyNtroughPixmapCallback), const_cast<char*>(XmCCallback),
      const_cast<char*>(XmRCallback), sizeof(XtCallbackList),
      XtOffsetOf(FyScrollBarRec, fyScrollBar.trough_pixmap_callback),
      const_cast<char*>(XmRImmediate), nullptr},
 };
 
-WidgetClass superclass() { return reinterpret_cast<WidgetClass>(&xmScrollBarClassRec); }
+WidgetClass scrollBarSuperclass() { return reinterpret_cast<WidgetClass>(&xmScrollBarClassRec); }
 
 // Shows the marks drawn by the callbacks in the trough, everywhere but under the slider.
 void drawMarks(Widget w, XEvent* event)
@@ -85,15 +85,16 @@ void drawMarks(Widget w, XEvent* event)
     XFreePixmap(dpy, pixmap);
 }
 
-void expose(Widget w, XEvent* event, Region region)
+void scrollBarExpose(Widget w, XEvent* event, Region region)
 {
-    superclass()->core_class.expose(w, event, region);
+    scrollBarSuperclass()->core_class.expose(w, event, region);
     drawMarks(w, event);
 }
 
 FyScrollBarClassRec fyScrollBarClassRec = {
-    FyCoreClassPart(superclass(), "FyScrollBar", sizeof(FyScrollBarRec), nullptr, resources,
-                    XtNumber(resources), nullptr, expose, nullptr),
+    FyCoreClassPart(scrollBarSuperclass(), "FyScrollBar", sizeof(FyScrollBarRec), nullptr,
+                    scrollBarResources, XtNumber(scrollBarResources), nullptr, scrollBarExpose,
+                    nullptr),
     {
         XmInheritBorderHighlight,           // border_highlight
         XmInheritBorderUnhighlight,         // border_unhighlight
@@ -119,5 +120,5 @@ Widget FyCreateScrollBar(Widget parent, const char* name, ArgList args, Cardinal
 void FyScrollBarRedisplay(Widget scrollBar)
 {
     if (scrollBar && XtIsRealized(scrollBar) && XtIsSubclass(scrollBar, fyScrollBarWidgetClass))
-        expose(scrollBar, nullptr, nullptr);
+        scrollBarExpose(scrollBar, nullptr, nullptr);
 }

@@ -38,7 +38,7 @@ enum { READ_INDEX = 0, WRITE_INDEX = 1, FILL_POINT = 3 };
 const uint64_t eventfdFull = 0xfffffffffffffffeULL;
 const int chunksPerSecond = 100;
 
-std::mutex lock;
+std::mutex ringsLock;
 bool inUse[HDSP_MAX_RINGS];
 std::string device;
 bool deviceSet = false;
@@ -111,14 +111,14 @@ void consume(HdspRing* r, int rate)
 
 void hdspSetDevice(const char* name)
 {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(ringsLock);
     deviceSet = name != nullptr;
     device = name ? name : "";
 }
 
 const char* hdspDevice()
 {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(ringsLock);
     if (!deviceSet) {
         const char* env = getenv("VORDIX_AUDIO_DEVICE");
         device = env && *env ? env : "null";
@@ -128,7 +128,7 @@ const char* hdspDevice()
 
 HdspRing* hdspRingOpen()
 {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(ringsLock);
     int n = 0;
     while (n < HDSP_MAX_RINGS && inUse[n])
         n++;
@@ -209,7 +209,7 @@ void hdspRingClose(HdspRing* r)
     if (r->words)
         munmap(r->words, r->bytes);
     close(r->fd);
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(ringsLock);
     inUse[r->number] = false;
     delete r;
 }

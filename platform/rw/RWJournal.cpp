@@ -13,7 +13,7 @@ namespace {
 
 const char journalMagic[8] = {'V', 'X', 'J', 'R', 'N', 'L', '0', '1'};
 // magic, device, inode, data size, page count
-const size_t headerSize = 8 + 8 + 8 + 8 + 8;
+const size_t journalHeaderSize = 8 + 8 + 8 + 8 + 8;
 const size_t entrySize = 8 + RWJournal::pageSize;
 const size_t trailerSize = 8;
 
@@ -73,7 +73,8 @@ bool RWJournal::load(Image& out) const
     if (fd < 0)
         return false;
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) >= headerSize + trailerSize;
+    bool ok = fstat(fd, &st) == 0
+        && static_cast<size_t>(st.st_size) >= journalHeaderSize + trailerSize;
     std::vector<char> buf;
     if (ok) {
         buf.resize(static_cast<size_t>(st.st_size));
@@ -84,8 +85,8 @@ bool RWJournal::load(Image& out) const
         return false;
     const char* p = buf.data();
     uint64_t count = rwGetU64(p + 32);
-    if (count > (buf.size() - headerSize - trailerSize) / entrySize
-        || headerSize + count * entrySize + trailerSize != buf.size())
+    if (count > (buf.size() - journalHeaderSize - trailerSize) / entrySize
+        || journalHeaderSize + count * entrySize + trailerSize != buf.size())
         return false;
     size_t body = buf.size() - trailerSize;
     if (checksum(p, body) != rwGetU64(p + body))
@@ -98,7 +99,7 @@ bool RWJournal::load(Image& out) const
     out.size = size;
     out.pages.clear();
     for (uint64_t i = 0; i < count; ++i) {
-        const char* e = p + headerSize + i * entrySize;
+        const char* e = p + journalHeaderSize + i * entrySize;
         int64_t number = static_cast<int64_t>(rwGetU64(e));
         if (number < 0 || number > size / static_cast<int64_t>(pageSize))
             return false;
@@ -130,14 +131,14 @@ bool RWJournal::save(int64_t size, const std::map<int64_t, const char*>& pages, 
 {
     if (!openForWrite(mode))
         return false;
-    std::vector<char> buf(headerSize + pages.size() * entrySize + trailerSize);
+    std::vector<char> buf(journalHeaderSize + pages.size() * entrySize + trailerSize);
     char* p = buf.data();
     memcpy(p, journalMagic, sizeof journalMagic);
     rwPutU64(p + 8, _id.device);
     rwPutU64(p + 16, _id.inode);
     rwPutU64(p + 24, static_cast<uint64_t>(size));
     rwPutU64(p + 32, pages.size());
-    char* e = p + headerSize;
+    char* e = p + journalHeaderSize;
     for (const auto& page : pages) {
         rwPutU64(e, static_cast<uint64_t>(page.first));
         memcpy(e + 8, page.second, pageSize);

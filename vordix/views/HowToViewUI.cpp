@@ -7,8 +7,6 @@
 
 namespace {
 
-const String defaultResources[] = {nullptr};
-
 Widget makeLabel(const char* name, Widget form)
 {
     return XtVaCreateManagedWidget(name, xmLabelWidgetClass, form, XmNlabelType, XmSTRING,
@@ -44,7 +42,6 @@ void HowToViewUI::clearSelCB(Widget, void*) {}
 
 void HowToViewUI::create(Widget parent)
 {
-    setDefaultResources(parent, defaultResources);
     _w = XtVaCreateWidget(_name.c_str(), xmFormWidgetClass, parent, XmNresizePolicy,
                           XmRESIZE_GROW, nullptr);
     installDestroyHandler();

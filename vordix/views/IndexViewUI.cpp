@@ -6,12 +6,6 @@
 #include <Xm/RowColumn.h>
 #include <Xm/Separator.h>
 
-namespace {
-
-const String defaultResources[] = {nullptr};
-
-}  // namespace
-
 IndexViewUI::IndexViewUI(const char* name, Widget parent) : IndexViewUI(name) { create(parent); }
 
 IndexViewUI::IndexViewUI(const char* name)
@@ -30,7 +24,6 @@ void IndexViewUI::expandAllCB(Widget, XtPointer) {}
 
 void IndexViewUI::create(Widget parent)
 {
-    setDefaultResources(parent, defaultResources);
     _w = XtVaCreateWidget(_name.c_str(), xmFormWidgetClass, parent, nullptr);
     installDestroyHandler();
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-const String defaultResources[] = {nullptr};
-
 // Left edge of the option rows below the places label.
 const int optionIndent = 15;
 
@@ -59,7 +57,6 @@ Widget SearchViewUI::makeToggle(const char* name, Widget above, XtCallbackProc p
 
 void SearchViewUI::create(Widget parent)
 {
-    setDefaultResources(parent, defaultResources);
     _w = XtVaCreateWidget(_name.c_str(), xmFormWidgetClass, parent, XmNresizePolicy,
                           XmRESIZE_GROW, nullptr);
     installDestroyHandler();

@@ -5,12 +5,6 @@
 
 #include "vordix/views/IVordGraph.h"
 
-namespace {
-
-const String defaultResources[] = {nullptr};
-
-}  // namespace
-
 TreeViewUI::TreeViewUI(const char* name, Widget parent)
     : SubVord(name), tvGraph(nullptr), form(nullptr), tvExpLabel(nullptr)
 {
@@ -23,7 +17,6 @@ const char* TreeViewUI::className() { return "TreeViewUI"; }
 
 void TreeViewUI::create(Widget parent)
 {
-    setDefaultResources(parent, defaultResources);
     form = XtVaCreateWidget(_name.c_str(), xmFormWidgetClass, parent, XmNresizePolicy,
                             XmRESIZE_GROW, nullptr);
     _w = form;

@@ -4,12 +4,6 @@
 #include <Xm/Label.h>
 #include <Xm/TextF.h>
 
-namespace {
-
-const String defaultResources[] = {nullptr};
-
-}  // namespace
-
 ActiveFinderUI::ActiveFinderUI(const char* name, Widget parent)
     : WfComponent(name), _entry(nullptr), _finderLabel(nullptr)
 {
@@ -29,7 +23,6 @@ void ActiveFinderUI::modifyCB(Widget, XtPointer) {}
 
 void ActiveFinderUI::create(Widget parent)
 {
-    setDefaultResources(parent, defaultResources);
     _w = XtVaCreateWidget(_name.c_str(), xmFormWidgetClass, parent, nullptr);
     installDestroyHandler();
 
