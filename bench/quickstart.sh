@@ -37,8 +37,8 @@ mkdir "$home"
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
 # Ends the navigator that the current scripts/run started (scripts/run then stops what it
-# started itself and ends) and waits until the X server has let its windows go, so that the
-# next start's window is the one counted.
+# started itself and ends) and waits until the X server has let its windows go: a navigator
+# started while the server still counts the last one as running would hand over to it.
 stop_run() {
   [ -n "$run" ] || return 0
   local script navigator
@@ -50,7 +50,7 @@ stop_run() {
   wait "$run" 2>/dev/null || true
   run=
   for _ in $(seq 1000); do
-    xdotool search --onlyvisible --name . >/dev/null 2>&1 || return 0
+    xdotool search --class Vordix >/dev/null 2>&1 || return 0
     sleep 0.005
   done
 }
