@@ -29,7 +29,11 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quickstart.XXXXXX")
 run=
-trap 'stop_run; rm -rf "$work"' EXIT
+# The X server resets whenever its last client leaves, and refuses connections meanwhile; a
+# client held open for the whole measurement keeps the navigator's start from meeting a reset.
+xev -root >/dev/null 2>&1 &
+holder=$!
+trap 'stop_run; kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
 clone=$work/vordix
 home=$work/home
 mkdir "$home"
