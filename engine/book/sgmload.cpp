@@ -24,7 +24,6 @@ static void freeHandle(_Sgml* sgml) {
   ERRdestroy(sgml->err);
   STRPOOLdestroy(sgml->strings);
   STRPOOLdestroy(sgml->controls);
-  STRPOOLdestroy(sgml->counts);
   STRPOOLdestroy(sgml->resets);
   delete sgml;
 }
@@ -167,19 +166,24 @@ static void countOccurrence(_Sgml* sgml, const char* shortName, int* ordinal) {
       char copy[1024];
       snprintf(copy, sizeof copy, "%s", list);
       for (char* name = strtok(copy, ";"); name; name = strtok(nullptr, ";"))
-        STRPOOLadd(sgml->counts, name, nullptr);
+        sgml->counts[name] = 0;
     }
   }
-  intptr_t n = (intptr_t)STRPOOLfind(sgml->counts, shortName) + 1;
-  STRPOOLadd(sgml->counts, shortName, (void*)n);
-  *ordinal = (int)n;
+  *ordinal = ++sgml->counts[shortName];
 }
 
-int _SGMLaddChild(_Sgml* sgml, unsigned node, char* name, int kind) {
-  unsigned previous = _SGMLprevious(sgml);
+static void shortTag(const char* name, char* shortName) {
   const char* comma = strrchr(name, ',');
-  char shortName[SGML_TEXT_MAX];
   copyUpper(shortName, comma ? comma + 1 : name);
+}
+
+int _SGMLaddChild(_Sgml* sgml, unsigned node, char* name, int kind, const char* shortName) {
+  unsigned previous = _SGMLprevious(sgml);
+  char own[SGML_TEXT_MAX];
+  if (!shortName) {
+    shortTag(name, own);
+    shortName = own;
+  }
   int ordinal;
   countOccurrence(sgml, shortName, &ordinal);
   _SGMLsetPrevious(sgml, node);
@@ -310,7 +314,10 @@ static int knownTag(_Sgml* sgml, const char* shortName) {
 static int startTag(_Sgml* sgml, int type, LoadBuffers* b, int offset, int* skip) {
   if (sgml->updateFile >= 0) writeUpdateRecord(sgml, UTIL64ToUlong(b->idBuffer), sgml->nextNode);
   unsigned node = sgml->nextNode++;
-  if (!_SGMLaddChild(sgml, node, b->text, type == TOKEN_EMPTY ? SGML_NODE_EMPTY : SGML_NODE_ELEMENT)) {
+  char shortName[SGML_TEXT_MAX];
+  shortTag(b->text, shortName);
+  int kind = type == TOKEN_EMPTY ? SGML_NODE_EMPTY : SGML_NODE_ELEMENT;
+  if (!_SGMLaddChild(sgml, node, b->text, kind, shortName)) {
     ERRerrNum(sgml->err, 2170, b->text);
     return 0;
   }
@@ -318,9 +325,6 @@ static int startTag(_Sgml* sgml, int type, LoadBuffers* b, int offset, int* skip
     ERRerrNum(sgml->err, 2171);
     return 0;
   }
-  const char* comma = strrchr(b->text, ',');
-  char shortName[SGML_TEXT_MAX];
-  copyUpper(shortName, comma ? comma + 1 : b->text);
   _SGMLopenLevel(sgml, node, shortName);
   renewId(sgml, b);
   if (sgml->controls && STRPOOLfind(sgml->controls, shortName)) {
@@ -341,10 +345,11 @@ static int startTag(_Sgml* sgml, int type, LoadBuffers* b, int offset, int* skip
 }
 
 static int endTag(_Sgml* sgml, LoadBuffers* b, int* skip) {
-  const char* comma = strrchr(b->text, ',');
-  char shortName[SGML_TEXT_MAX];
-  copyUpper(shortName, comma ? comma + 1 : b->text);
-  if (*skip > 0 && !knownTag(sgml, shortName)) (*skip)--;
+  if (*skip > 0) {
+    char shortName[SGML_TEXT_MAX];
+    shortTag(b->text, shortName);
+    if (!knownTag(sgml, shortName)) (*skip)--;
+  }
   if (sgml->levels.size() <= 1) return sgml->root <= 1;
   unsigned closed = sgml->levels.back().parent;
   _SGMLcloseLevel(sgml);
@@ -424,8 +429,7 @@ static int load(_Sgml* sgml, LoadBuffers* b) {
   sgml->parent = sgml->root;
   sgml->nextNode = sgml->root + 1;
   _SGMLopenLevel(sgml, sgml->root, "");
-  if (!sgml->counts) sgml->counts = STRPOOLnew(3);
-  STRPOOLreset(sgml->counts);
+  sgml->counts.clear();
   int revision = sgml->saveDir ? 1 : -1;
   snprintf(sgml->revisionPI, sizeof sgml->revisionPI, "rev=%d", revision);
   if (sgml->infoProc) sgml->infoProc(sgml->userData, revision);

@@ -90,6 +90,8 @@ struct TokElement {
 
 struct TokTagEntry {
   char* name;
+  // The length of the qualified name that ends with this element (see _Tok::qualified).
+  int32_t qualifiedLength;
   TokElement* decl;
   char* inclusions;
   char* exclusions;
@@ -143,6 +145,10 @@ struct _Tok {
   _Strpool* notations;
   TokTagEntry* tagStack;
   int16_t tagTop, tagCapacity;
+  // The open elements' names joined by commas, grown as elements open: the qualified name of
+  // any open level is its first qualifiedLength characters, wanted for every tag.
+  char* qualified;
+  int32_t qualifiedCapacity;
   int32_t* msStack;
   int32_t totalChars;
   const char* isoClause;
