@@ -378,6 +378,16 @@ static void flushText(_Sgml* sgml, PendingText* p, bool atEnd) {
   p->node = 0;
 }
 
+// Appends text to the string of `used` characters in a buffer of size bytes, as much as fits;
+// the string's new length. Every reference to an SDATA entity comes through here twice.
+static size_t appendBounded(char* buffer, size_t used, size_t size, const char* text) {
+  size_t n = strlen(text);
+  if (n > size - 1 - used) n = size - 1 - used;
+  memcpy(buffer + used, text, n);
+  buffer[used + n] = 0;
+  return used + n;
+}
+
 static int data(_Sgml* sgml, SgmlMode mode, LoadBuffers* b, int offset, const char* sdataName,
                 PendingText* pending) {
   switch (mode) {
@@ -397,7 +407,10 @@ static int data(_Sgml* sgml, SgmlMode mode, LoadBuffers* b, int offset, const ch
     case SGML_MODE_SDATA: {
       unsigned node = sgml->nextNode++;
       char attrs[SGML_ATTR_MAX + 1];
-      snprintf(attrs, sizeof attrs, "name='%s' %s", sdataName, b->text);
+      size_t n = appendBounded(attrs, 0, sizeof attrs, "name='");
+      n = appendBounded(attrs, n, sizeof attrs, sdataName);
+      n = appendBounded(attrs, n, sizeof attrs, "' ");
+      appendBounded(attrs, n, sizeof attrs, b->text);
       char name[] = "#SDATA";
       if (!_SGMLaddChild(sgml, node, name, SGML_NODE_SDATA)) {
         ERRerrNum(sgml->err, 2170, "#SDATA");
@@ -483,7 +496,7 @@ static int load(_Sgml* sgml, LoadBuffers* b) {
         mode = SGML_MODE_PI;
         break;
       case TOKEN_SDATA:
-        snprintf(sdataName, sizeof sdataName, "%s", b->text);
+        appendBounded(sdataName, 0, sizeof sdataName, b->text);
         mode = SGML_MODE_SDATA;
         break;
       default:

@@ -51,6 +51,7 @@ int _TOKdefineElement(_Tok* tok, const char* name, int contentType, char startOm
   rec->startOmissible = startOmissible;
   rec->endOmissible = endOmissible;
   rec->model = foldedCopy(tok, model);
+  rec->modelAsked = nullptr;
   rec->inclusions = foldedCopy(tok, inclusions);
   rec->exclusions = foldedCopy(tok, exclusions);
   // Attribute definitions of an earlier attribute-list declaration stay with the element.
@@ -152,6 +153,15 @@ int _TOKisTagOpen(_Tok* tok, const char* name) {
 
 static char settled(bool passed, char letter) { return passed ? 'E' : letter; }
 
+// Whether d's model names the element `name` (declared by `decl`).
+static bool modelNames(TokElement* d, const char* name, const TokElement* decl) {
+  if (d->modelAsked == decl) return d->modelNamesAsked;
+  bool named = _TOKisWordOf(d->model, name, modelSeparators);
+  d->modelAsked = decl;
+  d->modelNamesAsked = named;
+  return named;
+}
+
 char _TOKisValid(_Tok* tok, const char* name, TokElement* decl, int type) {
   if (type == TOKEN_END) {
     int i = _TOKisTagOpen(tok, name);
@@ -162,8 +172,7 @@ char _TOKisValid(_Tok* tok, const char* name, TokElement* decl, int type) {
   for (int i = tok->tagTop; i >= 0; i--) {
     TokTagEntry* e = &tok->tagStack[i];
     TokElement* d = e->decl;
-    if (d && d->contentType == SDCL_MODEL && d->model &&
-        _TOKisWordOf(d->model, name, modelSeparators))
+    if (d && d->contentType == SDCL_MODEL && d->model && modelNames(d, name, decl))
       return settled(passed, 'P');
     if (e->exclusions && _TOKisWordOf(e->exclusions, name, modelSeparators)) {
       passed = true;

@@ -86,6 +86,10 @@ struct TokElement {
   char* exclusions;
   TokAttrDef* attrDefs;
   int32_t lastCloseLine;
+  // The element last asked about whether the model names it, and the answer: sisters of one
+  // kind come in runs, and every start tag asks its parent.
+  const TokElement* modelAsked;
+  char modelNamesAsked;
 };
 
 struct TokTagEntry {
