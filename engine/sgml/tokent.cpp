@@ -356,11 +356,11 @@ static void reload(_Tok* tok, TokFrame* f) {
   int got = 0;
   if (f->input) {
     got = (int)fread(end, 1, room, f->input);
-    for (int i = 0; i < got; i++) {
-      if (end[i] == 0) {
-        ERRerrNum(tok->err, 4592);
-        end[i] = tok->spaceChar;
-      }
+    // Every byte of the document passes here: the search for NULs runs a word at a time.
+    for (char* nul = (char*)memchr(end, 0, got); nul;
+         nul = (char*)memchr(nul + 1, 0, got - (nul + 1 - end))) {
+      ERRerrNum(tok->err, 4592);
+      *nul = tok->spaceChar;
     }
   } else if (f->textOffset < f->length) {
     got = f->length - f->textOffset;
