@@ -2,7 +2,8 @@
 // guide's and example's sections, every tag spelt out by the reference normaliser, repeated
 // to about 8 MB), beside the reference parser (onsgmls -s) on the same document; then a walk
 // over every element of the compiled book reading each text. Prints MB/s of the compile and
-// of onsgmls with their ratio, and elements/s of the walk.
+// of onsgmls with their ratio in real and in CPU time, the CPU time of each one's best run
+// with their ratio, and elements/s of the walk.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,8 +31,13 @@ const benchdoc::Document& input() {
 
 struct Rate {
   double amount = 0, seconds = 0, cpu = 0;
+  double bestCpu = 0;  // the fewest CPU seconds one run took: the others' load adds, never takes
   double perSecond() const { return seconds > 0 ? amount / seconds : 0; }
   double perCpuSecond() const { return cpu > 0 ? amount / cpu : 0; }
+  void addRun(double runCpu) {
+    cpu += runCpu;
+    if (bestCpu == 0 || runCpu < bestCpu) bestCpu = runCpu;
+  }
 };
 Rate compiled, reference, walked;
 
@@ -43,13 +49,18 @@ void BM_CompileBook(benchmark::State& state) {
   const benchdoc::Document& in = input();
   if (!in.size) return state.SkipWithError("the linuxdoc documents are not installed");
   for (auto _ : state) {
+    // Each run makes a new book: freeing the last run's files, which the new ones would replace,
+    // is no part of compiling (and this process, not the compiler, does it here).
+    state.PauseTiming();
+    OSrmdir((in.dir + "/books/large").c_str(), 1);
+    state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
     double cpu = childrenCpuSeconds();
     // The book alone (-n): parsing and writing it is what the reference parser's run compares
     // with; its full-text index is measured by bench_query.
     if (run({VORDIX_BOOKC, "compile", "-n", in.dir, "large", in.path}, "/dev/null") != 0)
       return state.SkipWithError("the book compiler failed");
-    compiled.cpu += childrenCpuSeconds() - cpu;
+    compiled.addRun(childrenCpuSeconds() - cpu);
     compiled.seconds += since(start);
     compiled.amount += (double)in.size;
   }
@@ -65,7 +76,7 @@ void BM_ReferenceParser(benchmark::State& state) {
     double cpu = childrenCpuSeconds();
     if (run({"onsgmls", "-s", in.path}, "/dev/null") < 0)
       return state.SkipWithError("onsgmls could not be run");
-    reference.cpu += childrenCpuSeconds() - cpu;
+    reference.addRun(childrenCpuSeconds() - cpu);
     reference.seconds += since(start);
     reference.amount += (double)in.size;
   }
@@ -120,6 +131,10 @@ int main(int argc, char** argv) {
     printf("CPU time: compile %.1f MB/s, onsgmls -s %.1f MB/s, ratio: %.2f\n",
            compiled.perCpuSecond() / 1e6, reference.perCpuSecond() / 1e6,
            compiled.perCpuSecond() / reference.perCpuSecond());
+    printf("best CPU time of a run: compile %.0f ms, onsgmls -s %.0f ms, "
+           "ratio (onsgmls / compile): %.2f\n",
+           compiled.bestCpu * 1e3, reference.bestCpu * 1e3,
+           compiled.bestCpu > 0 ? reference.bestCpu / compiled.bestCpu : 0);
   }
   if (walked.seconds > 0) printf("walk with texts: %.0f elements/s\n", walked.perSecond());
   OSrmdir(input().dir.c_str(), 1);

@@ -52,6 +52,7 @@ struct TokFrame {
   TokFrame* outer;
   _TokEntity* entity;
   FILE* input;
+  char* readAhead;  // the input stream's buffer
   FILE* copy;
   int32_t ungotCount;
   char endDelimsAdded;
