@@ -87,15 +87,22 @@ void BookWriter::link(uint32_t n, uint32_t parent) {
     open_.clear();
     return;
   }
-  Open& up = open_.back();
-  nodes_[n].lsister = up.lastChild;
-  up.lastChild = n;
+  open_.back().lastChild = n;
   open_.push_back({n, 0});
 }
 
 uint32_t BookWriter::nextSister(uint32_t n) const {
   uint32_t f = nodes_[n].following;
   return f && nodes_[f].parent == nodes_[n].parent ? f : 0;
+}
+
+// n's left sister: the node just before n is she or lies inside her subtree (document order).
+// Found by a short walk up rather than kept, since every byte a node keeps is fresh memory
+// that the system must clear first.
+uint32_t BookWriter::leftSister(uint32_t n) const {
+  uint32_t p = nodes_[n].parent, x = n - 1;
+  while (x > p && nodes_[x].parent != p) x = nodes_[x].parent;
+  return x > p ? x : 0;
 }
 
 uint32_t BookWriter::typeOf(const char* name) {
@@ -203,7 +210,7 @@ void BookWriter::encode(uint32_t n, unsigned char out[24]) const {
   if (hasChildren(n)) flags |= HAS_CHILDREN;
   uint32_t next = node.following, sister = nextSister(n);
   if (!sister) flags |= LAST;
-  uint32_t ls = node.lsister, lsDelta = ls ? n - ls : 0;
+  uint32_t ls = leftSister(n), lsDelta = ls ? n - ls : 0;
   if (lsDelta > 0xFFFF) {
     flags |= FAR_LSISTER;
     lsDelta = ls & 0xFFFF;

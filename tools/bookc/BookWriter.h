@@ -48,8 +48,8 @@ class BookWriter {
     uint32_t dataOffset = 0;
     uint32_t number = 0;  // word number of a text, tag number otherwise
     // The first node after its subtree (its right sister when it has one), 0 at the end of
-    // the document; and its left sister, 0 when it has none.
-    uint32_t following = 0, lsister = 0;
+    // the document.
+    uint32_t following = 0;
     uint16_t dataLength = 0;  // a record holds 16 bits of it
     Kind kind = TAGGED;
   };
@@ -60,6 +60,7 @@ class BookWriter {
   Node& add(unsigned node, unsigned parent);
   void link(uint32_t n, uint32_t parent);
   uint32_t nextSister(uint32_t n) const;
+  uint32_t leftSister(uint32_t n) const;
   bool hasChildren(uint32_t n) const;
   uint32_t typeOf(const char* name);
   uint32_t dataType(uint32_t& known, const char* name);
