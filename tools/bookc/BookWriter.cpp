@@ -35,7 +35,7 @@ BookWriter::BookWriter(bool huffman) : huffman_(huffman) {
   open_.push_back({kRoot, 0});
 }
 
-// The node arrays are large and filled once, front to back: backed by huge pages they cost a
+// The node array is large and filled once, front to back: backed by huge pages it costs a
 // fault per 2 MB instead of one per 4 KB page.
 static void adviseHuge(const void* data, size_t bytes) {
   uintptr_t huge = 2u << 20, from = ((uintptr_t)data + huge - 1) & ~(huge - 1);
@@ -67,7 +67,7 @@ BookWriter::Node& BookWriter::add(unsigned node, unsigned parent) {
     count_ = node;
     link(node, parent);
   } else {
-    if (orderError_.empty()) orderError_ = "node " + std::to_string(count_ + 1) + " breaks document order";
+    breakOrder(node <= count_ ? node : count_ + 1);
     if (nodes_.size() <= node) nodes_.resize((size_t)node + 1);
     if (node > count_) count_ = node;
   }
@@ -83,12 +83,16 @@ void BookWriter::link(uint32_t n, uint32_t parent) {
     open_.pop_back();
   }
   if (open_.empty() || (!open_.back().lastChild && parent + 1 != n)) {
-    if (orderError_.empty()) orderError_ = "node " + std::to_string(n) + " breaks document order";
+    breakOrder(n);
     open_.clear();
     return;
   }
   open_.back().lastChild = n;
   open_.push_back({n, 0});
+}
+
+void BookWriter::breakOrder(uint32_t n) {
+  if (orderError_.empty()) orderError_ = "node " + std::to_string(n) + " breaks document order";
 }
 
 uint32_t BookWriter::nextSister(uint32_t n) const {

@@ -59,6 +59,8 @@ class BookWriter {
   };
   Node& add(unsigned node, unsigned parent);
   void link(uint32_t n, uint32_t parent);
+  // Remembers the first node that came out of document order; write() refuses the book.
+  void breakOrder(uint32_t n);
   uint32_t nextSister(uint32_t n) const;
   uint32_t leftSister(uint32_t n) const;
   bool hasChildren(uint32_t n) const;
