@@ -28,12 +28,13 @@ struct Input {
 };
 
 // The sheet's styles renamed per copy (P becomes P17 in copy 17), so that every style is new.
+// The guide's copy of the sheet has its shared part written in.
 const Input& input() {
   static Input in = [] {
     Input made;
     char tmpl[] = "/tmp/benchstylesXXXXXX";
     made.dir = mkdtemp(tmpl) ? tmpl : "/tmp";
-    std::ifstream source(VORDIX_SOURCE_DIR "/data/jqr/styles/linuxdoc/fulltext.v");
+    std::ifstream source(kSamples + "/books/guide/styles/fulltext.v");
     std::stringstream all;
     all << source.rdbuf();
     std::string text = all.str();
