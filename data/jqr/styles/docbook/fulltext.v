@@ -1,15 +1,10 @@
 <!-- Full-text view of DocBook documents: books, articles and reference pages with their
      sections, lists, program listings, tables and inline markup. Sizes are in points. -->
+<!DOCTYPE sheet [ <!ENTITY common SYSTEM "../common/fulltext.v"> ]>
 
 <sheet>
 
-<style name="#DEFAULT">
-	<font-family>	times	</>
-	<font-size>	12	</>
-	<line-spacing>	15	</>
-	<left-indent>	12	</>
-	<right-indent>	12	</>
-</style>
+&common;
 
 <!-- Front matter: kept short, or hidden where it repeats the title -->
 <group name="block">
@@ -272,12 +267,6 @@
 	<text-before>[ATTR(linkend)]</>
 </style>
 <style name="LINK"><foreground>	blue	</></style>
-<style name="FOOTNOTE">
-	<font-size>	-=2	</>
-	<vertical-offset>	4	</>
-	<text-before>[</>
-	<text-after>]</>
-</style>
 <style name="SUPERSCRIPT"><font-size>	-=3	</><vertical-offset>	4	</></style>
 <style name="SUBSCRIPT"><font-size>	-=3	</><vertical-offset>	-3	</></style>
 <style name="INDEXTERM"><hide>	all	</></style>
@@ -319,15 +308,5 @@
 	<icon-type>	figure	</>
 	<text-before>[figure ATTR(fileref)]</>
 </style>
-
-<!-- Pseudo-elements: query hits and annotations -->
-<style name="#query">
-	<font-video>	inverse	</>
-</style>
-<style name="#annot">
-	<score>	under	</>
-	<foreground>	red	</>
-</style>
-
 
 </sheet>
