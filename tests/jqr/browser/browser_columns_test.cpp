@@ -271,7 +271,12 @@ TEST_F(BrowserColumnsTest, PagingShowsEveryPieceOnce)
             break;
     }
     EXPECT_GT(pages, 5);
-    for (const auto& piece : bookTop)
-        if (piece.first.rfind("5:", 0) == 0)
-            EXPECT_TRUE(pageOf.count(piece.first)) << piece.first << " never shown whole";
+    int text = 0;
+    for (const auto& piece : bookTop) {
+        if (piece.first.rfind("5:", 0) != 0)
+            continue;
+        text++;
+        EXPECT_TRUE(pageOf.count(piece.first)) << piece.first << " never shown whole";
+    }
+    EXPECT_GT(text, 100);
 }
