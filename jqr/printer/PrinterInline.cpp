@@ -17,7 +17,7 @@
 #include "jqr/eqn/Eqn.h"
 #include "jqr/include/styles.h"
 #include "jqr/pcolors/Pcolors.h"
-#include "jqr/printer/Cgm.h"
+#include "jqr/cgm/Cgm.h"
 #include "jqr/printer/Printer.h"
 #include "jqr/printer/printer_private.h"
 #include "jqr/render/Render.h"
