@@ -318,6 +318,8 @@ void Browser::_pageDown()
                 firstQualified = r;
         }
     }
+    if (_pageDownInInline(chosen))
+        return;
     if (chosen && chosen != firstQualified && _BROWSERecomp(chosen, &top, et) != 0) {
         _startAt(*chosen);
         return;
@@ -333,6 +335,8 @@ void Browser::_pageUp()
     if (!render || !et)
         return;
     flags |= BROWSER_PAGING_UP;
+    if (_pageUpInInline())
+        return;
     unsigned long oldTop = top.eid;
     unsigned long candidate = oldTop;
     render->columnMode = 0;
@@ -363,6 +367,8 @@ void Browser::_pageUp()
     unsigned long newTop = _getBreakingEid(candidate, 2);
     if (newTop >= oldTop)
         newTop = oldTop == rootEid ? rootEid : _getBreakingEid(oldTop - 1, -2);
+    if (_pageUpToInline(newTop))
+        return;
     unsigned long was = top.eid;
     long wasOffset = top.offset;
     _moveToElement(newTop, 1, 1, 1);
@@ -382,13 +388,14 @@ void Browser::_reposition(int dy)
     while (TREEnextSeq(geomTree, &item)) {
         _BrowserGeomRec* r = (_BrowserGeomRec*)item;
         r->y1 += dy, r->y2 += dy, r->lineTop += dy;
+        if (r->kind == RENDER_INLINE)
+            _inlineRecordMoved(r, dy);
     }
 }
 
 void Browser::_deleteFromTree(_BrowserGeomRec* rec)
 {
-    if (rec == activeRasterRec)
-        activeRasterRec = nullptr;
+    _inlineRecordDropped(rec);
     TREEdelete(geomTree, rec);
     TREEdelete(elementTree, rec);
 }

@@ -10,6 +10,7 @@
 
 #include "engine/base/os.h"
 #include "engine/base/path.h"
+#include "engine/base/utlattr.h"
 #include "engine/book/et.h"
 
 namespace {
@@ -79,4 +80,21 @@ bool InlineFiles::resolve(_Et* book, unsigned long eid, const char* name, std::s
     if (allowed)
         *path = name;
     return allowed;
+}
+
+bool InlineFiles::elementData(_Et* book, unsigned long eid, const char* spec, _Bio** data,
+                              long* offset, int* length, std::string* what)
+{
+    unsigned long target = eid;
+    char value[256];
+    if (spec && UTILgetAttr(spec, "target", value, sizeof value, nullptr)) {
+        char* end = nullptr;
+        unsigned long id = strtoul(value, &end, 10);
+        if (end != value && *end == '\0')
+            target = id;
+    }
+    *what = std::to_string(target);
+    *data = nullptr;
+    return book && target && target <= ETgetLast(book, 1) &&
+           ETgetAllNData(book, target, data, offset, length);
 }
