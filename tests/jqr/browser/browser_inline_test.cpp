@@ -374,3 +374,68 @@ TEST_F(BrowserInlineTest, VectorPictureDrawnThroughTheView)
 }
 
 } // namespace
+
+namespace {
+
+// Paging down over a picture three windows tall shows it in steps of seven eighths of the
+// window, each step showing the rows the top position's offset names; paging up walks back
+// through it to the same top.
+TEST_F(BrowserInlineTest, TallPicturePagedDownAndUp)
+{
+    ASSERT_TRUE(build(std::string(kDtd) + "<doc><p>intro</p><fig><p>after the picture</p></doc>",
+                      sheetWith(inlineStyle("FIG", "raster filename=tall.pgm"))));
+    const int height = 1500;
+    figure("tall.pgm", pgm(100, height, [](int y) { return y % 256; }));
+    ASSERT_TRUE(showOwn(640, 480));
+    const int vh = view->viewHeight, page = vh - vh / 8;
+    const unsigned long fig = firstOfType("fig");
+    const std::pair<unsigned long, long> start = firstLine();
+    const _BrowserGeomRec startTop = view->top;
+    const int figTop = inlineOf(fig).y1;
+    ASSERT_GT(figTop, 0);
+
+    // The grey of the picture's column at a window row, and the picture row it shows.
+    auto greyAt = [&](int row) {
+        XImage* img = grab();
+        unsigned long grey = rgbOf(img, inlineOf(fig).x1 + 50, row) & 0xff;
+        XDestroyImage(img);
+        return (int)grey;
+    };
+
+    std::vector<long> down;
+    for (int step = 0; step < 6 && (down.empty() || view->top.kind == RENDER_INLINE); step++) {
+        scroll(2);
+        if (view->top.kind != RENDER_INLINE)
+            break;
+        ASSERT_EQ(view->top.eid, fig);
+        down.push_back(view->top.offset);
+        EXPECT_EQ(greyAt(0), (int)(view->top.offset % 256)) << "offset " << view->top.offset;
+        EXPECT_EQ(greyAt(100), (int)((view->top.offset + 100) % 256));
+    }
+    ASSERT_EQ(down.size(), 3u);
+    EXPECT_EQ(down[0], vh - figTop - vh / 8);
+    EXPECT_EQ(down[1], down[0] + page);
+    EXPECT_EQ(down[2], down[1] + page);
+    EXPECT_GT(view->top.eid, fig) << "the fourth page shows the text after the picture";
+    screenshot("inline-tall-after");
+
+    // Back up: the picture's end with an eighth of the page repeated, then a page at a time,
+    // then the top the view started from.
+    std::vector<long> up;
+    for (int step = 0; step < 6 && firstLine() != start; step++) {
+        scroll(1);
+        if (view->top.kind == RENDER_INLINE) {
+            up.push_back(view->top.offset);
+            EXPECT_EQ(greyAt(0), (int)(view->top.offset % 256));
+        }
+    }
+    ASSERT_EQ(up.size(), 3u);
+    EXPECT_EQ(up[0], height + 1 + vh / 8 - vh);
+    EXPECT_EQ(up[1], up[0] - page);
+    EXPECT_EQ(up[2], up[1] - page);
+    EXPECT_EQ(firstLine(), start);
+    EXPECT_EQ(view->top.eid, startTop.eid);
+    EXPECT_EQ(view->top.offset, startTop.offset);
+}
+
+} // namespace
