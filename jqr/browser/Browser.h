@@ -364,7 +364,11 @@ public:
     // Scrolling through objects taller than the window (BrowserInlineScroll.cpp).
     void _checkRecordOnPageUp(unsigned long eid, RenderDrawObject kind, int height, int x);
     int _inlineOKtoDrawAtOffset(unsigned long eid);
-    // Page moves inside an object taller than the window; false when the move is not one.
+    // Line and page moves inside an object taller than the window; false when the move is not
+    // one.
+    bool _lineDownInInline(long* dx, long* dy);
+    bool _lineUpInInline(long* dx, long* dy);
+    bool _lineUpOntoInline(const _BrowserGeomRec& found);
     bool _pageDownInInline(_BrowserGeomRec* chosen);
     bool _pageUpInInline();
     bool _pageUpToInline(unsigned long newTop);

@@ -1,8 +1,10 @@
-// Paging through inline objects taller than the window. The top position then stands inside
-// the object: its offset counts the object's pixels above the window, and one page shows the
-// next (or previous) seven eighths of a window of it.
+// Scrolling through inline objects taller than the window. The top position then stands inside
+// the object: its offset counts the object's pixels above the window. A line moves it by 24
+// pixels; a page shows the next (or previous) seven eighths of a window of it. The window is
+// laid out again from the new offset: the object is drawn from its cached copy.
 #include <strings.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/base/tree.h"
@@ -35,6 +37,54 @@ void Browser::_checkRecordOnPageUp(unsigned long eid, RenderDrawObject kind, int
     pageUpInline.kind = kind;
     pageUpInline.height = height;
     pageUpInline.x = x;
+}
+
+bool Browser::_lineDownInInline(long* dx, long* dy)
+{
+    if (top.kind != RENDER_INLINE)
+        return false;
+    _BrowserGeomRec* rec = nullptr;
+    TREEstartSeq(elementTree, nullptr);
+    void* item;
+    while (TREEnextSeq(elementTree, &item))
+        if (((_BrowserGeomRec*)item)->kind == RENDER_INLINE &&
+            ((_BrowserGeomRec*)item)->eid == top.eid) {
+            rec = (_BrowserGeomRec*)item;
+            break;
+        }
+    if (!rec || !_inlineOKtoDrawAtOffset(rec->eid) || rec->y1 + BROWSER_LINE_STEP >= viewHeight ||
+        rec->y1 + BROWSER_LINE_STEP >= rec->y2)
+        return false;
+    if (dx)
+        *dx = 0;
+    if (dy)
+        *dy = -BROWSER_LINE_STEP;
+    _startInInline(*rec, rec->offset + BROWSER_LINE_STEP);
+    return true;
+}
+
+bool Browser::_lineUpInInline(long* dx, long* dy)
+{
+    if (top.kind != RENDER_INLINE || top.offset <= 0 || !_inlineOKtoDrawAtOffset(top.eid))
+        return false;
+    long step = std::min(top.offset, (long)BROWSER_LINE_STEP);
+    if (dx)
+        *dx = 0;
+    if (dy)
+        *dy = step;
+    _startInInline(top, top.offset - step);
+    return true;
+}
+
+bool Browser::_lineUpOntoInline(const _BrowserGeomRec& found)
+{
+    int height = found.y2 - found.y1;
+    if (found.kind != RENDER_INLINE || height <= BROWSER_LINE_STEP ||
+        !_inlineOKtoDrawAtOffset(found.eid))
+        return false;
+    // Only the object's last line step comes into view.
+    _startInInline(found, height - BROWSER_LINE_STEP);
+    return true;
 }
 
 void Browser::_startInInline(const _BrowserGeomRec& rec, long offset)

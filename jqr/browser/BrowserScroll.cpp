@@ -137,6 +137,8 @@ void Browser::_startAt(const _BrowserGeomRec& rec)
 
 void Browser::_incrDown(long* dx, long* dy)
 {
+    if (_lineDownInInline(dx, dy))
+        return;
     // The first visible line and the first record starting at or below its baseline.
     _BrowserGeomRec* firstLine = nullptr;
     _BrowserGeomRec* next = nullptr;
@@ -234,6 +236,8 @@ bool Browser::_scrollUpKeeping(int amount, _BrowserGeomRec* from)
 
 void Browser::_incrUp(long* dx, long* dy)
 {
+    if (_lineUpInInline(dx, dy))
+        return;
     _BrowserGeomRec found;
     int amount = 0;
     if (!_getPreviousRecord(&found, &amount))
@@ -242,6 +246,8 @@ void Browser::_incrUp(long* dx, long* dy)
         *dx = 0;
     if (dy)
         *dy = amount;
+    if (_lineUpOntoInline(found))
+        return;
     bool columns = found.inColumn || _isColumn(_style(found.eid));
     if (!pdraw || amount <= 0 || amount >= viewHeight || columns || found.kind == RENDER_INLINE) {
         _startAt(found);

@@ -380,27 +380,36 @@ namespace {
 // Paging down over a picture three windows tall shows it in steps of seven eighths of the
 // window, each step showing the rows the top position's offset names; paging up walks back
 // through it to the same top.
-TEST_F(BrowserInlineTest, TallPicturePagedDownAndUp)
-{
-    ASSERT_TRUE(build(std::string(kDtd) + "<doc><p>intro</p><fig><p>after the picture</p></doc>",
-                      sheetWith(inlineStyle("FIG", "raster filename=tall.pgm"))));
+class TallPictureTest : public BrowserInlineTest {
+protected:
+    // A picture three windows tall between two paragraphs, row y in the grey y % 256.
+    void SetUp() override
+    {
+        BrowserInlineTest::SetUp();
+        ASSERT_TRUE(build(std::string(kDtd) + "<doc><p>intro</p><fig><p>after the picture</p></doc>",
+                          sheetWith(inlineStyle("FIG", "raster filename=tall.pgm"))));
+        figure("tall.pgm", pgm(100, height, [](int y) { return y % 256; }));
+        ASSERT_TRUE(showOwn(640, 480));
+    }
+    // The grey of the picture's column at a window row.
+    int greyAt(int row)
+    {
+        XImage* img = grab();
+        unsigned long grey = rgbOf(img, inlineOf(firstOfType("fig")).x1 + 50, row) & 0xff;
+        XDestroyImage(img);
+        return (int)grey;
+    }
     const int height = 1500;
-    figure("tall.pgm", pgm(100, height, [](int y) { return y % 256; }));
-    ASSERT_TRUE(showOwn(640, 480));
+};
+
+TEST_F(TallPictureTest, PagedDownAndUp)
+{
     const int vh = view->viewHeight, page = vh - vh / 8;
     const unsigned long fig = firstOfType("fig");
     const std::pair<unsigned long, long> start = firstLine();
     const _BrowserGeomRec startTop = view->top;
     const int figTop = inlineOf(fig).y1;
     ASSERT_GT(figTop, 0);
-
-    // The grey of the picture's column at a window row, and the picture row it shows.
-    auto greyAt = [&](int row) {
-        XImage* img = grab();
-        unsigned long grey = rgbOf(img, inlineOf(fig).x1 + 50, row) & 0xff;
-        XDestroyImage(img);
-        return (int)grey;
-    };
 
     std::vector<long> down;
     for (int step = 0; step < 6 && (down.empty() || view->top.kind == RENDER_INLINE); step++) {
@@ -436,6 +445,39 @@ TEST_F(BrowserInlineTest, TallPicturePagedDownAndUp)
     EXPECT_EQ(firstLine(), start);
     EXPECT_EQ(view->top.eid, startTop.eid);
     EXPECT_EQ(view->top.offset, startTop.offset);
+}
+
+// A line down into the picture scrolls it by 24 pixels a step, a line up back; a line up from
+// the text below it shows its last 24 pixels.
+TEST_F(TallPictureTest, LinesMoveThroughIt)
+{
+    const unsigned long fig = firstOfType("fig");
+    const std::pair<unsigned long, long> start = firstLine();
+    scroll(4);
+    ASSERT_EQ(view->top.kind, RENDER_INLINE);
+    ASSERT_EQ(view->top.offset, 0);
+    for (long offset = 24; offset <= 72; offset += 24) {
+        scroll(4);
+        EXPECT_EQ(view->top.eid, fig);
+        EXPECT_EQ(view->top.offset, offset);
+        EXPECT_EQ(greyAt(0), (int)offset);
+    }
+    for (long offset = 48; offset >= 0; offset -= 24) {
+        scroll(3);
+        EXPECT_EQ(view->top.offset, offset);
+        EXPECT_EQ(greyAt(0), (int)offset);
+    }
+    scroll(3);
+    EXPECT_EQ(firstLine(), start);
+
+    for (int i = 0; i < 4 && view->top.eid <= fig; i++)
+        scroll(2);
+    ASSERT_GT(view->top.eid, fig);
+    scroll(3);
+    EXPECT_EQ(view->top.eid, fig);
+    EXPECT_EQ(view->top.offset, height - 24);
+    EXPECT_EQ(greyAt(0), (height - 24) % 256);
+    EXPECT_EQ(greyAt(23), (height - 1) % 256);
 }
 
 } // namespace
