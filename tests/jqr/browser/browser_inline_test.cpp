@@ -480,4 +480,50 @@ TEST_F(TallPictureTest, LinesMoveThroughIt)
     EXPECT_EQ(greyAt(23), (height - 1) % 256);
 }
 
+// Of two 8-bit pictures on the screen the upper one is active; when a line down drops the
+// upper one's record, the state passes to the one below. (The shared test screen is 24 bits
+// deep, so the pictures are marked 8-bit once made.)
+TEST_F(BrowserInlineTest, ActiveRasterPassesToTheNextBelow)
+{
+    std::string body = "<doc><p>one</p><fig><p>two</p><pic><p>three</p>";
+    for (int i = 0; i < 60; i++)
+        body += "<p>filler line " + std::to_string(i) + "</p>";
+    ASSERT_TRUE(build(std::string(kDtd) + body + "</doc>",
+                      sheetWith(inlineStyle("FIG", "raster filename=a.pgm") +
+                                inlineStyle("PIC", "raster filename=b.pgm"))));
+    figure("a.pgm", pgm(30, 20, [](int) { return 60; }));
+    figure("b.pgm", pgm(30, 20, [](int) { return 200; }));
+    ASSERT_TRUE(showOwn());
+    Raster* upper = (Raster*)cached("raster filename=a.pgm");
+    Raster* lower = (Raster*)cached("raster filename=b.pgm");
+    ASSERT_TRUE(upper && lower);
+    EXPECT_EQ(view->activeRaster, nullptr) << "no 8-bit picture on a 24-bit screen";
+    upper->depth = lower->depth = 8;
+    view->rebuild();
+    view->redraw();
+    pumpPending();
+    EXPECT_EQ(view->activeRaster, upper);
+    ASSERT_TRUE(view->activeRasterRec);
+    EXPECT_EQ(view->activeRasterRec->eid, firstOfType("fig"));
+
+    // Dropping the active record passes the state on, without a new layout.
+    view->_deleteFromTree(view->activeRasterRec);
+    EXPECT_EQ(view->activeRaster, lower);
+    ASSERT_TRUE(view->activeRasterRec);
+    EXPECT_EQ(view->activeRasterRec->eid, firstOfType("pic"));
+
+    // So does a line down that scrolls the upper one away.
+    view->rebuild();
+    view->redraw();
+    pumpPending();
+    ASSERT_EQ(view->activeRaster, upper);
+    for (int i = 0; i < 4 && view->activeRaster == upper; i++)
+        scroll(4);
+    EXPECT_EQ(view->activeRaster, lower);
+    ASSERT_TRUE(view->activeRasterRec);
+    EXPECT_EQ(view->activeRasterRec->eid, firstOfType("pic"));
+    for (const _BrowserGeomRec& r : inlineRecords())
+        EXPECT_NE(r.eid, firstOfType("fig")) << "the upper picture has left the window";
+}
+
 } // namespace
