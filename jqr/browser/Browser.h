@@ -235,7 +235,16 @@ public:
     void _setVerticalValue();
     void _redrawFromRecord(const _BrowserGeomRec& from, int bottom);
     void _startAt(const _BrowserGeomRec& rec);
+    void _topFrom(const _BrowserGeomRec& rec);
     bool _scrollUpKeeping(int amount, _BrowserGeomRec* from);
+    // Column runs are laid out whole, below the window too: scrolling through one repaints
+    // their records and lays out again only after the break that ends the run.
+    _BrowserGeomRec* _findRedrawFrom(_BrowserGeomRec** lastSeen);
+    int _continueRedrawAfterColumn(_BrowserGeomRec* rec, int y);
+    int _incrDownInColumn(_BrowserGeomRec* rec, int amount);
+    void _pageDownInColumn(_BrowserGeomRec* rec);
+    void _redrawAfterBreak(const _BrowserGeomRec& brk);
+    void _dropAbove();
 
     // ---- geometry and moves (BrowserMove.cpp, BrowserGeometry.cpp) ----
     int _elementIsHidden(unsigned long eid);

@@ -112,8 +112,8 @@ int Browser::_getTotalWidth()
     return widest;
 }
 
-// The top becomes the record placed at y 0, and the window is laid out again from it.
-void Browser::_startAt(const _BrowserGeomRec& rec)
+// The top becomes the record placed at y 0: the point from which a layout would resume it.
+void Browser::_topFrom(const _BrowserGeomRec& rec)
 {
     _BrowserGeomRec next = rec;
     if (rec.kind == RENDER_START || rec.kind == RENDER_ICON)
@@ -128,6 +128,12 @@ void Browser::_startAt(const _BrowserGeomRec& rec)
     next.y2 -= next.y1;
     next.y1 = next.lineTop = 0;
     top = next;
+}
+
+// The window is laid out again from a record placed at the top.
+void Browser::_startAt(const _BrowserGeomRec& rec)
+{
+    _topFrom(rec);
     _clear();
     bottom.eid = 0;
     bottom.offset = 0;
@@ -140,12 +146,15 @@ void Browser::_incrDown(long* dx, long* dy)
     if (_lineDownInInline(dx, dy))
         return;
     // The first visible line and the first record starting at or below its baseline.
+    _BrowserGeomRec* leading = nullptr;
     _BrowserGeomRec* firstLine = nullptr;
     _BrowserGeomRec* next = nullptr;
     TREEstartSeq(geomTree, nullptr);
     void* item;
     while (TREEnextSeq(geomTree, &item)) {
         _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (!leading)
+            leading = r;
         if (_BROWSERisSideRule(r->kind))
             continue;
         if (!firstLine) {
@@ -168,17 +177,39 @@ void Browser::_incrDown(long* dx, long* dy)
     if (dy)
         *dy = -amount;
     _BrowserGeomRec target = *next;
-    _BrowserGeomRec from;
+    _BrowserGeomRec* lastSeen = nullptr;
+    _BrowserGeomRec* cut = _findRedrawFrom(&lastSeen);
+    bool inColumn = lastSeen && lastSeen->inColumn;
+    if (!cut && !inColumn) {
+        _moveToElement(_BROWSERisClosing(leading->kind)
+                           ? ETgetFNonChild(et, (EtElement)rootEid, (EtElement)top.eid)
+                           : top.eid + 1,
+                       1, 1, 1);
+        return;
+    }
+    // The line that leaves the window reaches with its descent into the one that comes to the
+    // top; a layout from the new top shows nothing of it.
+    if (_BROWSERisText(leading->kind))
+        _clearBand(0, 0, layoutWidth, _BROWSERrecordBottom(leading));
+    if (inColumn) {
+        // The column run below is laid out already: what stays moves up, and the records
+        // that come into view are painted.
+        _BrowserGeomRec seen = *lastSeen;
+        if (pdraw)
+            scrollView(0, -amount, layoutWidth, viewHeight);
+        _reposition(-amount);
+        _topFrom(target);
+        _dropAbove();
+        seen.y1 -= amount, seen.y2 -= amount, seen.lineTop -= amount;
+        _incrDownInColumn(&seen, amount);
+        return;
+    }
+    _BrowserGeomRec from = *cut;
     if (!_scrollUpKeeping(amount, &from)) {
         _startAt(target);
         return;
     }
-    _BrowserGeomRec newTop = target;
-    newTop.y2 -= newTop.y1;
-    newTop.y1 = newTop.lineTop = 0;
-    if (newTop.kind == RENDER_START || newTop.kind == RENDER_ICON)
-        newTop.x1 = target.descent;
-    top = newTop;
+    _topFrom(target);
     // Only the strip from the first piece cut by the old bottom is laid out again.
     int x = (from.kind == RENDER_START || from.kind == RENDER_ICON) ? from.descent : from.x1;
     _redraw(x, from.lineTop, from.lineTop, 0, viewHeight, from.eid, (int)from.offset, 0,
@@ -186,32 +217,50 @@ void Browser::_incrDown(long* dx, long* dy)
     _setVerticalValue();
 }
 
+// The record from which layout resumes at the bottom, and the last record looked at. A piece
+// inside a column cannot be resumed from: its run was laid out whole when it began.
+_BrowserGeomRec* Browser::_findRedrawFrom(_BrowserGeomRec** lastSeen)
+{
+    _BrowserGeomRec* from = nullptr;
+    *lastSeen = nullptr;
+    TREEstartSeq(elementTree, &top);
+    void* item;
+    while (TREEnextSeq(elementTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (r->y1 >= viewHeight)
+            break;
+        if (_BROWSERisSideRule(r->kind))
+            continue;
+        bool rule = _BROWSERisRule(r->kind);
+        bool breakable = !r->inColumn && !_isColumn(_style(r->eid));
+        if (_BROWSERrecordBottom(r) > viewHeight) {
+            if (breakable)
+                return r;
+            if (!rule)
+                *lastSeen = r;
+            continue;
+        }
+        if (!rule && r->y1 >= (from ? from->y2 : 0)) {
+            *lastSeen = r;
+            if (breakable)
+                from = r;
+        }
+    }
+    return from;
+}
+
 // Moves what stays on the screen up by amount and drops the records that left it or that the
-// old bottom cut; from receives the first of those, where layout resumes. False when the
-// layout cannot be resumed in the middle (columns, inline objects, nothing cut), and the
-// caller lays the window out again.
+// old bottom cut from `from` on, where layout resumes. False when the layout cannot be resumed
+// there (an inline object, a rule), and the caller lays the window out again.
 bool Browser::_scrollUpKeeping(int amount, _BrowserGeomRec* from)
 {
     if (!pdraw || amount <= 0)
         return false;
-    _BrowserGeomRec* cut = nullptr;
-    TREEstartSeq(elementTree, nullptr);
-    void* item;
-    while (TREEnextSeq(elementTree, &item)) {
-        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
-        if (r->inColumn || _isColumn(_style(r->eid)))
-            return false;
-        if (_BROWSERisSideRule(r->kind) || _BROWSERrecordBottom(r) <= viewHeight)
-            continue;
-        cut = r;
-        break;
-    }
-    if (!cut || !(_BROWSERisText(cut->kind) || cut->kind == RENDER_ICON ||
-                  cut->kind == RENDER_START))
+    if (!(_BROWSERisText(from->kind) || from->kind == RENDER_ICON || from->kind == RENDER_START))
         return false;
-    *from = *cut;
     std::vector<_BrowserGeomRec*> drop;
     TREEstartSeq(elementTree, nullptr);
+    void* item;
     while (TREEnextSeq(elementTree, &item)) {
         _BrowserGeomRec* r = (_BrowserGeomRec*)item;
         if (r->y2 - amount <= 0 || _BROWSERecomp(r, from, et) >= 0 ||
@@ -234,8 +283,108 @@ bool Browser::_scrollUpKeeping(int amount, _BrowserGeomRec* from)
     return true;
 }
 
+// Records and breaks that a move up left wholly above the window.
+void Browser::_dropAbove()
+{
+    std::vector<_BrowserGeomRec*> drop;
+    TREEstartSeq(elementTree, nullptr);
+    void* item;
+    while (TREEnextSeq(elementTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (r->y2 <= 0)
+            drop.push_back(r);
+    }
+    for (_BrowserGeomRec* r : drop)
+        _deleteFromTree(r);
+    while (_BROWSERbreakCount(breakList) > 0 && _BROWSERbreakAt(breakList, 1)->y2 < 0)
+        ILISTdelN(breakList, 1);
+}
+
+int Browser::_continueRedrawAfterColumn(_BrowserGeomRec* rec, int y)
+{
+    if (!rec || y < 0 || y >= viewHeight)
+        return 0;
+    // The last break at or after rec ends what is laid out whole; what follows it was cut by
+    // the old bottom and is laid out again.
+    _BrowserGeomRec* last = nullptr;
+    for (int i = _BROWSERbreakCount(breakList); i >= 1 && !last; i--) {
+        _BrowserGeomRec* b = _BROWSERbreakAt(breakList, i);
+        if (_BROWSERecomp(b, rec, et) >= 0)
+            last = b;
+    }
+    if (last) {
+        std::vector<_BrowserGeomRec*> drop;
+        TREEstartSeq(elementTree, last);
+        void* item;
+        while (TREEnextSeq(elementTree, &item))
+            if (_BROWSERecomp(item, last, et) > 0)
+                drop.push_back((_BrowserGeomRec*)item);
+        for (_BrowserGeomRec* r : drop)
+            _deleteFromTree(r);
+    }
+    _redrawArea(y, viewHeight, 0);
+    if (last && last->y1 < viewHeight) {
+        _BrowserGeomRec brk = *last;
+        _redrawAfterBreak(brk);
+    } else {
+        TREEstartSeq(elementTree, rec);
+        void* item;
+        while (TREEnextSeq(elementTree, &item)) {
+            _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+            if (!_BROWSERisClosing(r->kind) && _BROWSERrecordBottom(r) <= viewHeight)
+                bottom = *r;
+        }
+    }
+    _setVerticalValue();
+    return 1;
+}
+
+int Browser::_incrDownInColumn(_BrowserGeomRec* rec, int amount)
+{
+    return _continueRedrawAfterColumn(rec, viewHeight - amount);
+}
+
+void Browser::_pageDownInColumn(_BrowserGeomRec* rec)
+{
+    if (!rec || !rec->inColumn)
+        return;
+    _BrowserGeomRec kept = *rec;
+    _reposition(-kept.y1);
+    kept.y2 -= kept.y1, kept.lineTop -= kept.y1, kept.y1 = 0;
+    _topFrom(kept);
+    _dropAbove();
+    if (pdraw)
+        pdraw->clearWindow();
+    _continueRedrawAfterColumn(&kept, 0);
+}
+
+// Layout resumes below a break: a break before starts its own element again; after a break
+// after come the element's next sister, or else the ends of the elements that enclose it,
+// whose breaks and spaces after lie below it too.
+void Browser::_redrawAfterBreak(const _BrowserGeomRec& brk)
+{
+    if (brk.kind == RENDER_BREAK_BEFORE) {
+        _redraw(0, brk.y1, brk.y1, 0, viewHeight, brk.eid, -1, 0, RENDER_ELEMENT);
+        return;
+    }
+    if (brk.eid == rootEid)
+        return;
+    if (unsigned long sister = ETgetRSister(et, (EtElement)brk.eid))
+        _redraw(0, brk.y2, brk.y2, 0, viewHeight, sister, -1, 0, RENDER_ELEMENT);
+    else
+        _redraw(0, brk.y2, brk.y2, 0, viewHeight, ETgetParent(et, (EtElement)brk.eid), -1, 0,
+                RENDER_TEXT_AFTER);
+}
+
 void Browser::_incrUp(long* dx, long* dy)
 {
+    // Inside a column run no line above can be found: the move goes to the run's start.
+    if (_isColumn(_style(top.eid))) {
+        unsigned long to = top.offset < 0 ? top.eid - 1 : top.eid;
+        if (to)
+            _moveToElement(to, 1, 0, 1);
+        return;
+    }
     if (_lineUpInInline(dx, dy))
         return;
     _BrowserGeomRec found;
@@ -326,6 +475,10 @@ void Browser::_pageDown()
     }
     if (_pageDownInInline(chosen))
         return;
+    if (chosen && chosen->inColumn && bottom.eid) {
+        _pageDownInColumn(chosen);
+        return;
+    }
     if (chosen && chosen != firstQualified && _BROWSERecomp(chosen, &top, et) != 0) {
         _startAt(*chosen);
         return;

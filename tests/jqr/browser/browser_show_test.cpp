@@ -163,16 +163,6 @@ TEST_F(BrowserTest, LineMovesKeepRecordsThatMatchAFreshLayout)
 {
     ASSERT_TRUE(open("guide"));
     ASSERT_TRUE(showBook(640, 300));
-    auto pieces = [&] {
-        std::vector<std::string> out;
-        for (const _BrowserGeomRec& r : records())
-            if (r.y1 >= 0 && _BROWSERrecordBottom(&r) <= view->viewHeight)
-                out.push_back(std::to_string(r.kind) + ":" + std::to_string(r.eid) + "@" +
-                              std::to_string(r.offset) + "+" + std::to_string(r.length) + " " +
-                              std::to_string(r.x1) + "," + std::to_string(r.y1) + "-" +
-                              std::to_string(r.x2) + "," + std::to_string(r.y2));
-        return out;
-    };
     for (int step = 0; step < 12; step++) {
         scroll(4);
         ASSERT_TRUE(settle());
@@ -181,7 +171,7 @@ TEST_F(BrowserTest, LineMovesKeepRecordsThatMatchAFreshLayout)
         scroll(3);
         ASSERT_TRUE(settle());
     }
-    std::vector<std::string> kept = pieces();
+    std::vector<std::string> kept = visiblePieces(view);
     XImage* before = grab();
     ASSERT_TRUE(before);
     screenshot("line-moves");
@@ -190,14 +180,10 @@ TEST_F(BrowserTest, LineMovesKeepRecordsThatMatchAFreshLayout)
     view->redraw();
     pumpPending();
     screenshot("line-moves-fresh");
-    EXPECT_EQ(kept, pieces());
+    EXPECT_EQ(kept, visiblePieces(view));
     XImage* after = grab();
     ASSERT_TRUE(after);
-    int differing = 0;
-    for (int y = 0; y < after->height; y++)
-        for (int x = 0; x < after->width; x++)
-            differing += XGetPixel(before, x, y) != XGetPixel(after, x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(before, after), 0);
     XDestroyImage(before);
     XDestroyImage(after);
 }
@@ -219,11 +205,7 @@ TEST_F(BrowserTest, ExposeRepaintsFromTheRecordsWhatTheLayoutDrew)
     EXPECT_EQ(records().front().eid, first.eid);
     XImage* repainted = grab();
     ASSERT_TRUE(repainted);
-    int differing = 0;
-    for (int y = 0; y < drawn->height; y++)
-        for (int x = 0; x < drawn->width; x++)
-            differing += XGetPixel(drawn, x, y) != XGetPixel(repainted, x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(drawn, repainted), 0);
     XDestroyImage(drawn);
     XDestroyImage(repainted);
 }
@@ -369,11 +351,7 @@ TEST_F(BrowserTest, RepaintingARangeShowsTheNewSelection)
     pumpPending();
     XImage* laidOut = grab();
     ASSERT_TRUE(laidOut);
-    int differing = 0;
-    for (int y = 0; y < region->height; y++)
-        for (int x = 0; x < region->width; x++)
-            differing += XGetPixel(region, x, y) != XGetPixel(laidOut, x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(region, laidOut), 0);
     screenshot("selection");
     XDestroyImage(region);
     XDestroyImage(laidOut);
