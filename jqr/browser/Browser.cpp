@@ -60,6 +60,7 @@ Browser::Browser(Pg* pg_, Pfonts* fonts, Pcolors* colors, char*, WinObj* parent,
     active = 0;
     lookupQuery = nullptr;
     highlightFrom = 0;
+    pageUpInline = {};
     memset(&highlight, 0, sizeof highlight);
     reportEid = 0;
     memset(&target, 0, sizeof target);
@@ -110,6 +111,7 @@ Browser::~Browser()
     inlineCreateProc = nullptr;
     inlineRemoveProc = nullptr;
     inlineRepositionProc = nullptr;
+    _clearInlines();
     memset(&selection, 0, sizeof selection);
     memset(&clipboard, 0, sizeof clipboard);
     delete pdraw;

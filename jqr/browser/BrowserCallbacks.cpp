@@ -71,13 +71,6 @@ void elementStart(Render*, void* client, unsigned long eid, int, int* x, int* y,
     view(client)->_drawAnnot(eid, x, *y + lineSpacing, maxY, 1, passFlags);
 }
 
-// Inline objects are shown by the inline layer; until then their place is kept empty, measured
-// by the renderer from the style's width.
-void inlineObject(Render*, void*, const char*, const char*, unsigned long, int, int*, int*, int*,
-                  int, int)
-{
-}
-
 void breakBefore(Render*, void* client, unsigned long eid, int, int yBefore, int yAfter,
                  RenderDrawObject part, char derived, int passFlags)
 {
@@ -104,7 +97,7 @@ void _BROWSERinstallCallbacks(Render* render)
     render->setCallback(RENDER_CB_DRAW_LINE, drawLine);
     render->setCallback(RENDER_CB_DRAW_ICON, drawIcon);
     render->setCallback(RENDER_CB_ELEMENT_START, elementStart);
-    render->setCallback(RENDER_CB_INLINE_OBJECT, inlineObject);
+    render->setCallback(RENDER_CB_INLINE_OBJECT, _BROWSERinline);
     render->setCallback(RENDER_CB_BREAK_BEFORE, breakBefore);
     render->setCallback(RENDER_CB_SET_FONT, setFont);
 }

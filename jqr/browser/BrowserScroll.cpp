@@ -143,6 +143,8 @@ void Browser::_startAt(const _BrowserGeomRec& rec)
 
 void Browser::_incrDown(long* dx, long* dy)
 {
+    if (_lineDownInInline(dx, dy))
+        return;
     // The first visible line and the first record starting at or below its baseline.
     _BrowserGeomRec* leading = nullptr;
     _BrowserGeomRec* firstLine = nullptr;
@@ -383,6 +385,8 @@ void Browser::_incrUp(long* dx, long* dy)
             _moveToElement(to, 1, 0, 1);
         return;
     }
+    if (_lineUpInInline(dx, dy))
+        return;
     _BrowserGeomRec found;
     int amount = 0;
     if (!_getPreviousRecord(&found, &amount))
@@ -391,6 +395,8 @@ void Browser::_incrUp(long* dx, long* dy)
         *dx = 0;
     if (dy)
         *dy = amount;
+    if (_lineUpOntoInline(found))
+        return;
     bool columns = found.inColumn || _isColumn(_style(found.eid));
     if (!pdraw || amount <= 0 || amount >= viewHeight || columns || found.kind == RENDER_INLINE) {
         _startAt(found);
@@ -467,6 +473,8 @@ void Browser::_pageDown()
                 firstQualified = r;
         }
     }
+    if (_pageDownInInline(chosen))
+        return;
     if (chosen && chosen->inColumn && bottom.eid) {
         _pageDownInColumn(chosen);
         return;
@@ -486,6 +494,8 @@ void Browser::_pageUp()
     if (!render || !et)
         return;
     flags |= BROWSER_PAGING_UP;
+    if (_pageUpInInline())
+        return;
     unsigned long oldTop = top.eid;
     unsigned long candidate = oldTop;
     render->columnMode = 0;
@@ -516,6 +526,8 @@ void Browser::_pageUp()
     unsigned long newTop = _getBreakingEid(candidate, 2);
     if (newTop >= oldTop)
         newTop = oldTop == rootEid ? rootEid : _getBreakingEid(oldTop - 1, -2);
+    if (_pageUpToInline(newTop))
+        return;
     unsigned long was = top.eid;
     long wasOffset = top.offset;
     _moveToElement(newTop, 1, 1, 1);
@@ -535,13 +547,14 @@ void Browser::_reposition(int dy)
     while (TREEnextSeq(geomTree, &item)) {
         _BrowserGeomRec* r = (_BrowserGeomRec*)item;
         r->y1 += dy, r->y2 += dy, r->lineTop += dy;
+        if (r->kind == RENDER_INLINE)
+            _inlineRecordMoved(r, dy);
     }
 }
 
 void Browser::_deleteFromTree(_BrowserGeomRec* rec)
 {
-    if (rec == activeRasterRec)
-        activeRasterRec = nullptr;
+    _inlineRecordDropped(rec);
     TREEdelete(geomTree, rec);
     TREEdelete(elementTree, rec);
 }
