@@ -526,6 +526,12 @@ void Browser::_pageUp()
     unsigned long newTop = _getBreakingEid(candidate, 2);
     if (newTop >= oldTop)
         newTop = oldTop == rootEid ? rootEid : _getBreakingEid(oldTop - 1, -2);
+    // Measured element by element backwards, lines of text wrap otherwise than they do when
+    // laid out: the new top is taken from a forward measure, which keeps the old top's line
+    // in the window as the page's last line.
+    if (!pageUpInline.eid)
+        if (unsigned long fit = _pageUpFit())
+            newTop = fit;
     if (_pageUpToInline(newTop))
         return;
     unsigned long was = top.eid;
@@ -533,6 +539,53 @@ void Browser::_pageUp()
     _moveToElement(newTop, 1, 1, 1);
     if (top.eid == was && top.offset == wasOffset)
         pg->beep(50, 1);
+}
+
+// The earliest line start before the top from which the top's line, laid out, still ends inside
+// the window; 0 when there is none (the top's own block is taller than the window).
+unsigned long Browser::_pageUpFit()
+{
+    // A text top is found by its element and offset (a text before comes ahead of the rest of
+    // its element); an element's line by its first character of text.
+    bool text = top.kind == RENDER_TEXT || top.kind == RENDER_TEXT_BEFORE;
+    unsigned long wantedEid = text ? top.eid
+                              : top.kind == RENDER_ELEMENT ? _getClosestCdata(top.eid, 1)
+                                                           : 0;
+    int wantedOffset = text ? (int)top.offset : 0;
+    if (!wantedEid || top.eid <= rootEid)
+        return 0;
+    int descent = 0;
+    TREEstartSeq(geomTree, nullptr);
+    void* item;
+    while (TREEnextSeq(geomTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (_BROWSERisText(r->kind) && r->y1 >= 0) {
+            descent = r->descent;
+            break;
+        }
+    }
+    // The measure works through the line calculation, which moves the top as it goes.
+    _BrowserGeomRec keptTop = top;
+    Target keptTarget = target;
+    unsigned long keptFlags = flags & (BROWSER_LINE_FOUND | BROWSER_OFFSET_REACHED);
+    unsigned long best = 0;
+    unsigned long b = top.kind == RENDER_ELEMENT ? _getBreakingEid(top.eid - 1, -2)
+                                                 : _getBreakingEid(top.eid, -2);
+    while (b >= rootEid && b <= keptTop.eid && _isBreakingElement(b, nullptr, 0)) {
+        if (!_measureToLine(b, wantedEid, wantedOffset) || target.hitY + descent > viewHeight)
+            break;
+        best = b;
+        if (b == rootEid)
+            break;
+        unsigned long before = _getBreakingEid(b - 1, -2);
+        if (before >= b)
+            break;
+        b = before;
+    }
+    top = keptTop;
+    target = keptTarget;
+    flags = (flags & ~(unsigned long)(BROWSER_LINE_FOUND | BROWSER_OFFSET_REACHED)) | keptFlags;
+    return best;
 }
 
 void Browser::_reposition(int dy)
