@@ -286,6 +286,32 @@ TEST_F(BrowserInlineTest, TextFileLaidOutInPlace)
     EXPECT_EQ(after, 1);
 }
 
+// A line up from the text below a text file shows the file again, whole, and the next line up
+// goes on above it.
+TEST_F(BrowserInlineTest, LineUpOntoATextFile)
+{
+    ASSERT_TRUE(build(std::string(kDtd) + "<doc><p>before</p><txt><p>after</p></doc>",
+                      sheetWith(inlineStyle("TXT", "text filename=notes.txt"))));
+    std::string words;
+    for (int i = 0; i < 80; i++)
+        words += "noteword ";
+    figure("notes.txt", words + "\n");
+    ASSERT_TRUE(showOwn());
+    const unsigned long txt = firstOfType("txt");
+    const std::pair<unsigned long, long> start = firstLine();
+    view->moveToElement(txt + 1, 1, 1);
+    pumpPending();
+    ASSERT_GT(view->top.eid, txt);
+    scroll(3);
+    EXPECT_EQ(view->top.eid, txt);
+    _BrowserGeomRec shown = inlineOf(txt);
+    EXPECT_EQ(shown.y1, 0);
+    EXPECT_GE(shown.y2, 3 * 16);
+    for (int i = 0; i < 3 && firstLine() != start; i++)
+        scroll(3);
+    EXPECT_EQ(firstLine(), start);
+}
+
 // An equation typeset by TeX is drawn at the pen: a black square of 40 points.
 TEST_F(BrowserInlineTest, EquationDrawn)
 {
