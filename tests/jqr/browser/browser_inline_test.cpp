@@ -123,6 +123,28 @@ TEST_F(BrowserInlineTest, RealPictureDrawnInPlace)
     EXPECT_EQ(cacheKeys().size(), 1u);
 }
 
+// Scrolled sideways, a picture moves with the text beside it: both are drawn at their content
+// x less the offset.
+TEST_F(BrowserInlineTest, PictureFollowsHorizontalScrolling)
+{
+    ASSERT_TRUE(build(std::string(kDtd) + "<doc><p>wide text</p><fig><p>after</p></doc>",
+                      sheetWith(inlineStyle("FIG", "raster filename=grey.pgm") +
+                                "<style name=\"DOC\"><width>1200</></style>\n")));
+    figure("grey.pgm", pgm(40, 30, [](int y) { return y < 10 ? 0 : 160; }));
+    ASSERT_TRUE(showOwn(400, 300, nullptr, BROWSER_HSCROLL));
+    ASSERT_GT(view->contentWidth, view->layoutWidth);
+    _BrowserGeomRec fig = inlineOf(firstOfType("fig"));
+    EXPECT_EQ(view->hscroll(10), 10);
+    ASSERT_TRUE(pump([&] { return view->flags & BROWSER_LAID_OUT; }));
+    pumpPending();
+    XImage* img = grab();
+    unsigned long background = XGetPixel(img, 2, 2);
+    EXPECT_EQ(rgbOf(img, fig.x1 - 10, fig.y1 + 5), 0ul);
+    EXPECT_EQ(rgbOf(img, fig.x1 - 10 + 39, fig.y1 + 5), 0ul);
+    EXPECT_EQ(XGetPixel(img, fig.x1 - 10 + 40, fig.y1 + 5), background);
+    XDestroyImage(img);
+}
+
 // Five different pictures leave the four made last in the cache, the one made first evicted;
 // a picture found again keeps its place. While the last entry is the active raster the cache
 // holds five.
