@@ -282,17 +282,26 @@ TEST_F(BrowserInlineTest, MissingBrokenAndRefusedFiles)
     EXPECT_TRUE(endShown);
 }
 
+class TextFileTest : public BrowserInlineTest {
+protected:
+    // A file of 80 words between two paragraphs, shown.
+    void SetUp() override
+    {
+        BrowserInlineTest::SetUp();
+        ASSERT_TRUE(build(std::string(kDtd) + "<doc><p>before</p><txt><p>after</p></doc>",
+                          sheetWith(inlineStyle("TXT", "text filename=notes.txt"))));
+        std::string words;
+        for (int i = 0; i < 80; i++)
+            words += "noteword ";
+        figure("notes.txt", words + "\n");
+        ASSERT_TRUE(showOwn());
+    }
+};
+
 // A text file is laid out in the element's style as if it were its text: ink where its record
 // stands, no text records of its own, and the text after it below.
-TEST_F(BrowserInlineTest, TextFileLaidOutInPlace)
+TEST_F(TextFileTest, LaidOutInPlace)
 {
-    ASSERT_TRUE(build(std::string(kDtd) + "<doc><p>before</p><txt><p>after</p></doc>",
-                      sheetWith(inlineStyle("TXT", "text filename=notes.txt"))));
-    std::string words;
-    for (int i = 0; i < 80; i++)
-        words += "noteword ";
-    figure("notes.txt", words + "\n");
-    ASSERT_TRUE(showOwn());
     _BrowserGeomRec txt = inlineOf(firstOfType("txt"));
     EXPECT_GE(txt.y2 - txt.y1, 3 * 16) << "the file's words fill several lines";
     for (const _BrowserGeomRec& r : textRecords())
@@ -310,15 +319,8 @@ TEST_F(BrowserInlineTest, TextFileLaidOutInPlace)
 
 // A line up from the text below a text file shows the file again, whole, and the next line up
 // goes on above it.
-TEST_F(BrowserInlineTest, LineUpOntoATextFile)
+TEST_F(TextFileTest, LineUpShowsItWhole)
 {
-    ASSERT_TRUE(build(std::string(kDtd) + "<doc><p>before</p><txt><p>after</p></doc>",
-                      sheetWith(inlineStyle("TXT", "text filename=notes.txt"))));
-    std::string words;
-    for (int i = 0; i < 80; i++)
-        words += "noteword ";
-    figure("notes.txt", words + "\n");
-    ASSERT_TRUE(showOwn());
     const unsigned long txt = firstOfType("txt");
     const std::pair<unsigned long, long> start = firstLine();
     view->moveToElement(txt + 1, 1, 1);
