@@ -408,6 +408,7 @@ TEST_F(BrowserInlineTest, VectorPictureDrawnThroughTheView)
     unsigned long background = XGetPixel(img, 2, 2);
     EXPECT_EQ(inked(img, vec.x1, vec.y1, vec.x1 + 60, vec.y1 + 60, background), 60 * 60);
     XDestroyImage(img);
+    screenshot("inline-vector");
     int after = 0;
     for (const _BrowserGeomRec& r : textRecords())
         if (r.eid > firstOfType("vec") && ++after)
