@@ -39,7 +39,8 @@ void drawText(Render*, void* client, _StyleStruct* style, const char* text, int 
 {
     Browser* b = view(client);
     RenderDrawObject part = textKind(kind);
-    if (b->flags & BROWSER_RECORD_SEARCH) {
+    // A text file's pieces are not the element's text: the search meets the file as a whole.
+    if ((b->flags & BROWSER_RECORD_SEARCH) && !(b->flags & BROWSER_INLINE_TEXT)) {
         int spacing = style ? STYLESinqIntegerItem(style, STYLE_LINE_SPACING) : 0;
         b->_checkRecord(eid, offset, part, (char)((passFlags & RENDER_IN_COLUMNS) != 0), x,
                         baseline - spacing, baseline, baseline - spacing, 0);

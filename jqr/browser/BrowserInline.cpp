@@ -173,7 +173,8 @@ int Browser::_renderInline(const char* name, const char* spec, unsigned long eid
     }
     if (made)
         *made = object != nullptr && !isText;
-    if ((flags & BROWSER_RECORD_SEARCH) && object && !isText)
+    // A text file is met whole, as a line of its own: it cannot be shown from inside.
+    if ((flags & BROWSER_RECORD_SEARCH) && (object || isText))
         _checkRecord(eid, 0, RENDER_INLINE, inColumn, x0, y0, *maxY, y0, 0);
     return isText;
 }

@@ -1,7 +1,6 @@
 // The cache of made inline objects: decoding pictures and equations is dear, so the four made
 // last are kept by the key of their specification and reused by every later layout. Also the
 // active raster, and the custom windows that follow the records when the view scrolls.
-#include <stdio.h>
 #include <string.h>
 #include <strings.h>
 

@@ -75,10 +75,10 @@ protected:
 
     // The view over the book, with absolute inline names allowed under root, shown and laid
     // out.
-    bool showOwn(int width = 640, int height = 480, const char* root = nullptr)
+    bool showOwn(int width = 640, int height = 480, const char* root = nullptr, long flags = 0)
     {
         XtVaSetValues(shell, XmNwidth, width, XmNheight, height, nullptr);
-        view = new Browser(pg, fonts, colors, (char*)"view", top, 0);
+        view = new Browser(pg, fonts, colors, (char*)"view", top, flags);
         XtManageChild(view->widget);
         if (root)
             view->addInlineRoot(root);

@@ -123,6 +123,28 @@ TEST_F(BrowserInlineTest, RealPictureDrawnInPlace)
     EXPECT_EQ(cacheKeys().size(), 1u);
 }
 
+// Scrolled sideways, a picture moves with the text beside it: both are drawn at their content
+// x less the offset.
+TEST_F(BrowserInlineTest, PictureFollowsHorizontalScrolling)
+{
+    ASSERT_TRUE(build(std::string(kDtd) + "<doc><p>wide text</p><fig><p>after</p></doc>",
+                      sheetWith(inlineStyle("FIG", "raster filename=grey.pgm") +
+                                "<style name=\"DOC\"><width>1200</></style>\n")));
+    figure("grey.pgm", pgm(40, 30, [](int y) { return y < 10 ? 0 : 160; }));
+    ASSERT_TRUE(showOwn(400, 300, nullptr, BROWSER_HSCROLL));
+    ASSERT_GT(view->contentWidth, view->layoutWidth);
+    _BrowserGeomRec fig = inlineOf(firstOfType("fig"));
+    EXPECT_EQ(view->hscroll(10), 10);
+    ASSERT_TRUE(pump([&] { return view->flags & BROWSER_LAID_OUT; }));
+    pumpPending();
+    XImage* img = grab();
+    unsigned long background = XGetPixel(img, 2, 2);
+    EXPECT_EQ(rgbOf(img, fig.x1 - 10, fig.y1 + 5), 0ul);
+    EXPECT_EQ(rgbOf(img, fig.x1 - 10 + 39, fig.y1 + 5), 0ul);
+    EXPECT_EQ(XGetPixel(img, fig.x1 - 10 + 40, fig.y1 + 5), background);
+    XDestroyImage(img);
+}
+
 // Five different pictures leave the four made last in the cache, the one made first evicted;
 // a picture found again keeps its place. While the last entry is the active raster the cache
 // holds five.
@@ -260,17 +282,26 @@ TEST_F(BrowserInlineTest, MissingBrokenAndRefusedFiles)
     EXPECT_TRUE(endShown);
 }
 
+class TextFileTest : public BrowserInlineTest {
+protected:
+    // A file of 80 words between two paragraphs, shown.
+    void SetUp() override
+    {
+        BrowserInlineTest::SetUp();
+        ASSERT_TRUE(build(std::string(kDtd) + "<doc><p>before</p><txt><p>after</p></doc>",
+                          sheetWith(inlineStyle("TXT", "text filename=notes.txt"))));
+        std::string words;
+        for (int i = 0; i < 80; i++)
+            words += "noteword ";
+        figure("notes.txt", words + "\n");
+        ASSERT_TRUE(showOwn());
+    }
+};
+
 // A text file is laid out in the element's style as if it were its text: ink where its record
 // stands, no text records of its own, and the text after it below.
-TEST_F(BrowserInlineTest, TextFileLaidOutInPlace)
+TEST_F(TextFileTest, LaidOutInPlace)
 {
-    ASSERT_TRUE(build(std::string(kDtd) + "<doc><p>before</p><txt><p>after</p></doc>",
-                      sheetWith(inlineStyle("TXT", "text filename=notes.txt"))));
-    std::string words;
-    for (int i = 0; i < 80; i++)
-        words += "noteword ";
-    figure("notes.txt", words + "\n");
-    ASSERT_TRUE(showOwn());
     _BrowserGeomRec txt = inlineOf(firstOfType("txt"));
     EXPECT_GE(txt.y2 - txt.y1, 3 * 16) << "the file's words fill several lines";
     for (const _BrowserGeomRec& r : textRecords())
@@ -284,6 +315,25 @@ TEST_F(BrowserInlineTest, TextFileLaidOutInPlace)
         if (r.eid > firstOfType("txt") && ++after)
             EXPECT_GE(r.y1 + 2, txt.y2);
     EXPECT_EQ(after, 1);
+}
+
+// A line up from the text below a text file shows the file again, whole, and the next line up
+// goes on above it.
+TEST_F(TextFileTest, LineUpShowsItWhole)
+{
+    const unsigned long txt = firstOfType("txt");
+    const std::pair<unsigned long, long> start = firstLine();
+    view->moveToElement(txt + 1, 1, 1);
+    pumpPending();
+    ASSERT_GT(view->top.eid, txt);
+    scroll(3);
+    EXPECT_EQ(view->top.eid, txt);
+    _BrowserGeomRec shown = inlineOf(txt);
+    EXPECT_EQ(shown.y1, 0);
+    EXPECT_GE(shown.y2, 3 * 16);
+    for (int i = 0; i < 3 && firstLine() != start; i++)
+        scroll(3);
+    EXPECT_EQ(firstLine(), start);
 }
 
 // An equation typeset by TeX is drawn at the pen: a black square of 40 points.
@@ -358,6 +408,7 @@ TEST_F(BrowserInlineTest, VectorPictureDrawnThroughTheView)
     unsigned long background = XGetPixel(img, 2, 2);
     EXPECT_EQ(inked(img, vec.x1, vec.y1, vec.x1 + 60, vec.y1 + 60, background), 60 * 60);
     XDestroyImage(img);
+    screenshot("inline-vector");
     int after = 0;
     for (const _BrowserGeomRec& r : textRecords())
         if (r.eid > firstOfType("vec") && ++after)
