@@ -249,6 +249,7 @@ public:
     // (`target` then holds it); page up checks with it that the old top's line stays in view.
     bool _measureToLine(unsigned long breaking, unsigned long eid, int offset);
     unsigned long _pageUpFit();
+    bool _pageUpInText();
 
     // ---- geometry and moves (BrowserMove.cpp, BrowserGeometry.cpp) ----
     int _elementIsHidden(unsigned long eid);

@@ -436,9 +436,13 @@ void Browser::_pageUp()
     // Measured element by element backwards, lines of text wrap otherwise than they do when
     // laid out: the new top is taken from a forward measure, which keeps the old top's line
     // in the window as the page's last line.
-    if (!pageUpInline.eid)
-        if (unsigned long fit = _pageUpFit())
+    if (!pageUpInline.eid) {
+        unsigned long fit = _pageUpFit();
+        if (!fit && _pageUpInText())
+            return;
+        if (fit)
             newTop = fit;
+    }
     if (_pageUpToInline(newTop))
         return;
     unsigned long was = top.eid;
@@ -446,6 +450,98 @@ void Browser::_pageUp()
     _moveToElement(newTop, 1, 1, 1);
     if (top.eid == was && top.offset == wasOffset)
         pg->beep(50, 1);
+}
+
+namespace {
+
+// How far the top line's text reaches below its baseline.
+int firstTextDescent(_TreeDummy* geomTree)
+{
+    TREEstartSeq(geomTree, nullptr);
+    void* item;
+    while (TREEnextSeq(geomTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (_BROWSERisText(r->kind) && r->y1 >= 0)
+            return r->descent;
+    }
+    return 0;
+}
+
+} // namespace
+
+// The block before the top taller than the window: the new top is the earliest line of the
+// block from which the old top's line still ends inside the window, found by halving the
+// characters of the block's texts before it. False when there is no such line.
+bool Browser::_pageUpInText()
+{
+    // Where the old top's line is found: its text and offset, or an element's first text.
+    unsigned long wantedEid = 0, breaking = 0;
+    long wantedOffset = 0;
+    if (top.kind == RENDER_TEXT && ETisCdata(et, (EtElement)top.eid)) {
+        wantedEid = top.eid;
+        wantedOffset = top.offset;
+        breaking = _getBreakingEid(top.eid, -2);
+    } else if ((top.kind == RENDER_ELEMENT || (top.kind == RENDER_TEXT_BEFORE && top.offset <= 0)) &&
+               top.eid > rootEid) {
+        wantedEid = _getClosestCdata(top.eid, 1);
+        breaking = _getBreakingEid(top.eid - 1, -2);
+    }
+    if (!wantedEid || !breaking || breaking > wantedEid)
+        return false;
+    // The block's characters before that line, text by text, in layout order.
+    std::vector<std::pair<unsigned long, long>> texts;  // element, characters before its end
+    long total = 0;
+    for (unsigned long e = breaking; e <= wantedEid; e++) {
+        if (!ETisCdata(et, (EtElement)e) || _elementIsTextHidden(e))
+            continue;
+        if (_isColumn(_style(e)))
+            return false;  // no line of a column run can be a top
+        total += e == wantedEid ? wantedOffset : ETgetDataLength(et, (EtElement)e);
+        texts.push_back({e, total});
+    }
+    auto at = [&](long n) {
+        auto it = std::upper_bound(texts.begin(), texts.end(), n,
+                                   [](long v, const std::pair<unsigned long, long>& t) {
+                                       return v < t.second;
+                                   });
+        if (it == texts.end())
+            return std::make_pair(wantedEid, (int)wantedOffset);
+        long before = it == texts.begin() ? 0 : (it - 1)->second;
+        return std::make_pair(it->first, (int)(n - before));
+    };
+    _BrowserGeomRec keptTop = top;
+    Target keptTarget = target;
+    unsigned long keptFlags = flags & (BROWSER_LINE_FOUND | BROWSER_OFFSET_REACHED);
+    long lo = 0, hi = total;
+    if (_measureToLine(breaking, wantedEid, (int)wantedOffset)) {
+        int oldBottom = target.hitY + firstTextDescent(geomTree);
+        while (lo < hi) {
+            long mid = lo + (hi - lo) / 2;
+            auto pos = at(mid);
+            _StyleStruct* style = _style(pos.first);
+            int spacing = style ? STYLESinqIntegerItem(style, STYLE_LINE_SPACING) : 0;
+            bool fits = _measureToLine(breaking, pos.first, pos.second) &&
+                        oldBottom - (target.hitY - spacing) <= viewHeight;
+            if (fits)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+    }
+    auto found = at(hi);
+    // The line that holds the character found must start before the old top's line.
+    bool earlier = hi < total && _measureToLine(breaking, found.first, found.second) &&
+                   top.kind == RENDER_TEXT &&
+                   (top.eid < keptTop.eid || (keptTop.kind == RENDER_TEXT &&
+                                              top.eid == keptTop.eid &&
+                                              top.offset < keptTop.offset));
+    top = keptTop;
+    target = keptTarget;
+    flags = (flags & ~(unsigned long)(BROWSER_LINE_FOUND | BROWSER_OFFSET_REACHED)) | keptFlags;
+    if (!earlier)
+        return false;
+    _moveToElement(found.first, found.second, 1, 0);
+    return true;
 }
 
 // The earliest line start before the top from which the top's line, laid out, still ends inside
@@ -461,16 +557,7 @@ unsigned long Browser::_pageUpFit()
     int wantedOffset = text ? (int)top.offset : 0;
     if (!wantedEid || top.eid <= rootEid)
         return 0;
-    int descent = 0;
-    TREEstartSeq(geomTree, nullptr);
-    void* item;
-    while (TREEnextSeq(geomTree, &item)) {
-        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
-        if (_BROWSERisText(r->kind) && r->y1 >= 0) {
-            descent = r->descent;
-            break;
-        }
-    }
+    int descent = firstTextDescent(geomTree);
     // The measure works through the line calculation, which moves the top as it goes.
     _BrowserGeomRec keptTop = top;
     Target keptTarget = target;
@@ -481,7 +568,9 @@ unsigned long Browser::_pageUpFit()
     while (b >= rootEid && b <= keptTop.eid && _isBreakingElement(b, nullptr, 0)) {
         if (!_measureToLine(b, wantedEid, wantedOffset) || target.hitY + descent > viewHeight)
             break;
-        best = b;
+        // The top's own line start is no move.
+        if (b < keptTop.eid || keptTop.offset > 0)
+            best = b;
         if (b == rootEid)
             break;
         unsigned long before = _getBreakingEid(b - 1, -2);
