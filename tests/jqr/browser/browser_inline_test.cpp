@@ -311,9 +311,10 @@ TEST_F(TextFileTest, LaidOutInPlace)
     EXPECT_GT(inked(img, 25, txt.y1, view->layoutWidth - 25, txt.y2, background), 500);
     XDestroyImage(img);
     int after = 0;
-    for (const _BrowserGeomRec& r : textRecords())
+    for (const _BrowserGeomRec& r : textRecords()) {
         if (r.eid > firstOfType("txt") && ++after)
             EXPECT_GE(r.y1 + 2, txt.y2);
+    }
     EXPECT_EQ(after, 1);
 }
 
@@ -410,9 +411,10 @@ TEST_F(BrowserInlineTest, VectorPictureDrawnThroughTheView)
     XDestroyImage(img);
     screenshot("inline-vector");
     int after = 0;
-    for (const _BrowserGeomRec& r : textRecords())
+    for (const _BrowserGeomRec& r : textRecords()) {
         if (r.eid > firstOfType("vec") && ++after)
             EXPECT_GE(r.y1 + 2, vec.y2);
+    }
     EXPECT_EQ(after, 1);
 
     view->_handleExpose(10, vec.y1 + 5, 100, 20, 0);
