@@ -312,8 +312,9 @@ TEST_F(TextFileTest, LaidOutInPlace)
     XDestroyImage(img);
     int after = 0;
     for (const _BrowserGeomRec& r : textRecords()) {
-        if (r.eid > firstOfType("txt") && ++after)
+        if (r.eid > firstOfType("txt") && ++after) {
             EXPECT_GE(r.y1 + 2, txt.y2);
+        }
     }
     EXPECT_EQ(after, 1);
 }
@@ -412,8 +413,9 @@ TEST_F(BrowserInlineTest, VectorPictureDrawnThroughTheView)
     screenshot("inline-vector");
     int after = 0;
     for (const _BrowserGeomRec& r : textRecords()) {
-        if (r.eid > firstOfType("vec") && ++after)
+        if (r.eid > firstOfType("vec") && ++after) {
             EXPECT_GE(r.y1 + 2, vec.y2);
+        }
     }
     EXPECT_EQ(after, 1);
 
