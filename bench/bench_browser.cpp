@@ -38,7 +38,7 @@ struct Rate {
     double amount = 0, seconds = 0;
     double perSecond() const { return seconds > 0 ? amount / seconds : 0; }
 };
-Rate pageRate, lineRate, fmtRate;
+Rate pageRate, lineRate, fmtRate, pageUpRate;
 double firstDraw = 0;
 
 double since(std::chrono::steady_clock::time_point start)
@@ -140,6 +140,18 @@ void BM_BrowserPaging(benchmark::State& state)
         double seconds = since(paging);
         pageRate.seconds += seconds, pageRate.amount += (double)pages;
         lineRate.seconds += seconds, lineRate.amount += (double)lines;
+        // Back to the start: each page up measures forward from the line starts above the top.
+        auto back = std::chrono::steady_clock::now();
+        long pagesUp = 0;
+        for (;;) {
+            auto before = std::make_pair(view->top.eid, view->top.offset);
+            view->_handleScroll(MGR_VERTICAL, 1, 0);
+            pumpUntilLaidOut(pg, view);
+            if (std::make_pair(view->top.eid, view->top.offset) == before)
+                break;
+            pagesUp++;
+        }
+        pageUpRate.seconds += since(back), pageUpRate.amount += (double)pagesUp;
         delete view;
         XtDestroyWidget(shell);
     }
@@ -174,6 +186,8 @@ int main(int argc, char** argv)
         printf("time to first draw: %.1f ms\n", firstDraw * 1e3);
         printf("paging: %.1f pages/s, %.0f lines/s\n", pageRate.perSecond(),
                lineRate.perSecond());
+        printf("paging back up: %.1f pages/s (%.0f pages)\n", pageUpRate.perSecond(),
+               pageUpRate.amount / 2);
     }
     if (lineRate.seconds > 0 && fmtRate.seconds > 0)
         printf("fmt: %.0f lines/s, ratio (view / fmt lines per second): %.4f\n",

@@ -245,6 +245,10 @@ public:
     void _pageDownInColumn(_BrowserGeomRec* rec);
     void _redrawAfterBreak(const _BrowserGeomRec& brk);
     void _dropAbove();
+    // Measure-only layout from a line start until the line that holds a character is found
+    // (`target` then holds it); page up checks with it that the old top's line stays in view.
+    bool _measureToLine(unsigned long breaking, unsigned long eid, int offset);
+    unsigned long _pageUpFit();
 
     // ---- geometry and moves (BrowserMove.cpp, BrowserGeometry.cpp) ----
     int _elementIsHidden(unsigned long eid);

@@ -283,99 +283,6 @@ bool Browser::_scrollUpKeeping(int amount, _BrowserGeomRec* from)
     return true;
 }
 
-// Records and breaks that a move up left wholly above the window.
-void Browser::_dropAbove()
-{
-    std::vector<_BrowserGeomRec*> drop;
-    TREEstartSeq(elementTree, nullptr);
-    void* item;
-    while (TREEnextSeq(elementTree, &item)) {
-        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
-        if (r->y2 <= 0)
-            drop.push_back(r);
-    }
-    for (_BrowserGeomRec* r : drop)
-        _deleteFromTree(r);
-    while (_BROWSERbreakCount(breakList) > 0 && _BROWSERbreakAt(breakList, 1)->y2 < 0)
-        ILISTdelN(breakList, 1);
-}
-
-int Browser::_continueRedrawAfterColumn(_BrowserGeomRec* rec, int y)
-{
-    if (!rec || y < 0 || y >= viewHeight)
-        return 0;
-    // The last break at or after rec ends what is laid out whole; what follows it was cut by
-    // the old bottom and is laid out again.
-    _BrowserGeomRec* last = nullptr;
-    for (int i = _BROWSERbreakCount(breakList); i >= 1 && !last; i--) {
-        _BrowserGeomRec* b = _BROWSERbreakAt(breakList, i);
-        if (_BROWSERecomp(b, rec, et) >= 0)
-            last = b;
-    }
-    if (last) {
-        std::vector<_BrowserGeomRec*> drop;
-        TREEstartSeq(elementTree, last);
-        void* item;
-        while (TREEnextSeq(elementTree, &item))
-            if (_BROWSERecomp(item, last, et) > 0)
-                drop.push_back((_BrowserGeomRec*)item);
-        for (_BrowserGeomRec* r : drop)
-            _deleteFromTree(r);
-    }
-    _redrawArea(y, viewHeight, 0);
-    if (last && last->y1 < viewHeight) {
-        _BrowserGeomRec brk = *last;
-        _redrawAfterBreak(brk);
-    } else {
-        TREEstartSeq(elementTree, rec);
-        void* item;
-        while (TREEnextSeq(elementTree, &item)) {
-            _BrowserGeomRec* r = (_BrowserGeomRec*)item;
-            if (!_BROWSERisClosing(r->kind) && _BROWSERrecordBottom(r) <= viewHeight)
-                bottom = *r;
-        }
-    }
-    _setVerticalValue();
-    return 1;
-}
-
-int Browser::_incrDownInColumn(_BrowserGeomRec* rec, int amount)
-{
-    return _continueRedrawAfterColumn(rec, viewHeight - amount);
-}
-
-void Browser::_pageDownInColumn(_BrowserGeomRec* rec)
-{
-    if (!rec || !rec->inColumn)
-        return;
-    _BrowserGeomRec kept = *rec;
-    _reposition(-kept.y1);
-    kept.y2 -= kept.y1, kept.lineTop -= kept.y1, kept.y1 = 0;
-    _topFrom(kept);
-    _dropAbove();
-    if (pdraw)
-        pdraw->clearWindow();
-    _continueRedrawAfterColumn(&kept, 0);
-}
-
-// Layout resumes below a break: a break before starts its own element again; after a break
-// after come the element's next sister, or else the ends of the elements that enclose it,
-// whose breaks and spaces after lie below it too.
-void Browser::_redrawAfterBreak(const _BrowserGeomRec& brk)
-{
-    if (brk.kind == RENDER_BREAK_BEFORE) {
-        _redraw(0, brk.y1, brk.y1, 0, viewHeight, brk.eid, -1, 0, RENDER_ELEMENT);
-        return;
-    }
-    if (brk.eid == rootEid)
-        return;
-    if (unsigned long sister = ETgetRSister(et, (EtElement)brk.eid))
-        _redraw(0, brk.y2, brk.y2, 0, viewHeight, sister, -1, 0, RENDER_ELEMENT);
-    else
-        _redraw(0, brk.y2, brk.y2, 0, viewHeight, ETgetParent(et, (EtElement)brk.eid), -1, 0,
-                RENDER_TEXT_AFTER);
-}
-
 void Browser::_incrUp(long* dx, long* dy)
 {
     // Inside a column run no line above can be found: the move goes to the run's start.
@@ -526,6 +433,12 @@ void Browser::_pageUp()
     unsigned long newTop = _getBreakingEid(candidate, 2);
     if (newTop >= oldTop)
         newTop = oldTop == rootEid ? rootEid : _getBreakingEid(oldTop - 1, -2);
+    // Measured element by element backwards, lines of text wrap otherwise than they do when
+    // laid out: the new top is taken from a forward measure, which keeps the old top's line
+    // in the window as the page's last line.
+    if (!pageUpInline.eid)
+        if (unsigned long fit = _pageUpFit())
+            newTop = fit;
     if (_pageUpToInline(newTop))
         return;
     unsigned long was = top.eid;
@@ -533,6 +446,53 @@ void Browser::_pageUp()
     _moveToElement(newTop, 1, 1, 1);
     if (top.eid == was && top.offset == wasOffset)
         pg->beep(50, 1);
+}
+
+// The earliest line start before the top from which the top's line, laid out, still ends inside
+// the window; 0 when there is none (the top's own block is taller than the window).
+unsigned long Browser::_pageUpFit()
+{
+    // A text top is found by its element and offset (a text before comes ahead of the rest of
+    // its element); an element's line by its first character of text.
+    bool text = top.kind == RENDER_TEXT || top.kind == RENDER_TEXT_BEFORE;
+    unsigned long wantedEid = text ? top.eid
+                              : top.kind == RENDER_ELEMENT ? _getClosestCdata(top.eid, 1)
+                                                           : 0;
+    int wantedOffset = text ? (int)top.offset : 0;
+    if (!wantedEid || top.eid <= rootEid)
+        return 0;
+    int descent = 0;
+    TREEstartSeq(geomTree, nullptr);
+    void* item;
+    while (TREEnextSeq(geomTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (_BROWSERisText(r->kind) && r->y1 >= 0) {
+            descent = r->descent;
+            break;
+        }
+    }
+    // The measure works through the line calculation, which moves the top as it goes.
+    _BrowserGeomRec keptTop = top;
+    Target keptTarget = target;
+    unsigned long keptFlags = flags & (BROWSER_LINE_FOUND | BROWSER_OFFSET_REACHED);
+    unsigned long best = 0;
+    unsigned long b = top.kind == RENDER_ELEMENT ? _getBreakingEid(top.eid - 1, -2)
+                                                 : _getBreakingEid(top.eid, -2);
+    while (b >= rootEid && b <= keptTop.eid && _isBreakingElement(b, nullptr, 0)) {
+        if (!_measureToLine(b, wantedEid, wantedOffset) || target.hitY + descent > viewHeight)
+            break;
+        best = b;
+        if (b == rootEid)
+            break;
+        unsigned long before = _getBreakingEid(b - 1, -2);
+        if (before >= b)
+            break;
+        b = before;
+    }
+    top = keptTop;
+    target = keptTarget;
+    flags = (flags & ~(unsigned long)(BROWSER_LINE_FOUND | BROWSER_OFFSET_REACHED)) | keptFlags;
+    return best;
 }
 
 void Browser::_reposition(int dy)

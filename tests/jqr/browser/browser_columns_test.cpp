@@ -227,9 +227,11 @@ TEST_F(BrowserColumnsTest, LineMovesThroughColumnsShowWhatTheBookShows)
 }
 
 // A page down whose last whole line lies in a column starts the next page with it: the rest of
-// the rows comes from their records, and layout resumes after the rows' end.
+// the rows comes from their records, and layout resumes after the rows' end. Paging back up
+// measures forward from the line starts before the top and ends at the book's start.
 TEST_F(BrowserColumnsTest, PageMovesThroughColumnsShowWhatTheBookShows)
 {
+    _BrowserGeomRec first = view->top;
     for (int step = 0; step < 60; step++) {
         auto before = view->top;
         scroll(2);
@@ -241,6 +243,20 @@ TEST_F(BrowserColumnsTest, PageMovesThroughColumnsShowWhatTheBookShows)
         if (HasFailure())
             return;
     }
+    // Paging back up ends where the book begins.
+    for (int step = 0; step < 60; step++) {
+        auto before = view->top;
+        scroll(1);
+        ASSERT_TRUE(settle());
+        if (view->top.eid == before.eid && view->top.offset == before.offset &&
+            view->top.kind == before.kind)
+            break;
+        expectLikeTheBook("page-up-" + std::to_string(step));
+        if (HasFailure())
+            return;
+    }
+    EXPECT_EQ(view->top.eid, first.eid);
+    EXPECT_EQ(view->top.kind, first.kind);
 }
 
 // Paging from the top to the end shows every piece of the book wholly on some page, and a

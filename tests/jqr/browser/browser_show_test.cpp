@@ -377,3 +377,39 @@ TEST_F(BrowserTest, KeysPageAndStepLikeTheScrollBar)
     }
     EXPECT_EQ(firstLine(), first);
 }
+
+// Started anywhere in the book, a page up after a page down steps back no more than a window:
+// the line the page down started with is the last whole line shown, and a page down from
+// there starts with it again.
+TEST_F(BrowserTest, PageUpFromMidBookKeepsThePreviousTopLineInView)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook(640, 300));
+    int checked = 0;
+    for (int n = 7; n <= 90; n += 7) {
+        unsigned long start = firstOfType("P", n);
+        if (!start)
+            break;
+        view->moveToElement(start, 1, 0);
+        ASSERT_TRUE(settle());
+        scroll(2);
+        ASSERT_TRUE(settle());
+        _BrowserGeomRec paged = view->top;
+        auto pagedLine = firstLine();
+        scroll(1);
+        ASSERT_TRUE(settle());
+        EXPECT_LT(firstLine(), pagedLine) << "P " << n;
+        bool shown = false;
+        for (const _BrowserGeomRec& r : textRecords())
+            shown |= r.eid == pagedLine.first && r.offset == pagedLine.second &&
+                     _BROWSERrecordBottom(&r) <= view->viewHeight;
+        EXPECT_TRUE(shown) << "P " << n << ": line " << pagedLine.first << "@"
+                           << pagedLine.second << " skipped";
+        scroll(2);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(firstLine(), pagedLine) << "P " << n;
+        EXPECT_EQ(view->top.eid, paged.eid) << "P " << n;
+        checked++;
+    }
+    EXPECT_GT(checked, 8);
+}
