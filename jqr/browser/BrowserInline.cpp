@@ -37,8 +37,6 @@ enum {
     PATH_QUERY = 93          // "#query"
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // The file of a specification; 0 when it names none, -1 (reported) when the name is refused.
 int inlineFile(const Browser* b, unsigned long eid, const char* spec, std::string* path)
 {
@@ -59,25 +57,16 @@ void _BROWSERinline(Render*, void* view, const char* name, const char* spec, uns
 
 const char* _BROWSERparseInlineScript(const char* field, char* name, size_t size)
 {
-    if (size > 0)
-        name[0] = '\0';
-    if (!field)
-        return nullptr;
-    while (isBlank(*field))
-        field++;
-    if (!*field)
-        return nullptr;
-    const char* end = field;
-    while (*end && !isBlank(*end))
-        end++;
+    size_t length = 0;
+    const char* rest = nullptr;
+    const char* word = Render::splitInline(field, &length, &rest);
     if (size > 0) {
-        size_t n = std::min((size_t)(end - field), size - 1);
-        memcpy(name, field, n);
+        size_t n = word ? std::min(length, size - 1) : 0;
+        if (n)
+            memcpy(name, word, n);
         name[n] = '\0';
     }
-    while (isBlank(*end))
-        end++;
-    return end;
+    return word ? rest : nullptr;
 }
 
 int _BROWSERderiveRasterFilename(const InlineFiles& files, _Et* et, unsigned long eid,
