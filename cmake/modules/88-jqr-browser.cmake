@@ -7,6 +7,8 @@ vordix_module(jqr_browser DIRS jqr/browser
 # The tests and the benchmark show the sample books with their stylesheets.
 if(TARGET test_jqr_browser)
   add_dependencies(test_jqr_browser bookc sample_styles)
+  # An inline equation test has the book compiler typeset its markup with jqrtex.
+  add_dependencies(test_jqr_browser jqrtex)
 endif()
 if(TARGET bench_browser)
   add_dependencies(bench_browser bookc sample_styles)

@@ -37,8 +37,6 @@ enum {
     PATH_QUERY = 93          // "#query"
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // The file of a specification; 0 when it names none, -1 (reported) when the name is refused.
 int inlineFile(const Browser* b, unsigned long eid, const char* spec, std::string* path)
 {
@@ -59,25 +57,16 @@ void _BROWSERinline(Render*, void* view, const char* name, const char* spec, uns
 
 const char* _BROWSERparseInlineScript(const char* field, char* name, size_t size)
 {
-    if (size > 0)
-        name[0] = '\0';
-    if (!field)
-        return nullptr;
-    while (isBlank(*field))
-        field++;
-    if (!*field)
-        return nullptr;
-    const char* end = field;
-    while (*end && !isBlank(*end))
-        end++;
+    size_t length = 0;
+    const char* rest = nullptr;
+    const char* word = Render::splitInline(field, &length, &rest);
     if (size > 0) {
-        size_t n = std::min((size_t)(end - field), size - 1);
-        memcpy(name, field, n);
+        size_t n = word ? std::min(length, size - 1) : 0;
+        if (n)
+            memcpy(name, word, n);
         name[n] = '\0';
     }
-    while (isBlank(*end))
-        end++;
-    return end;
+    return word ? rest : nullptr;
 }
 
 int _BROWSERderiveRasterFilename(const InlineFiles& files, _Et* et, unsigned long eid,
@@ -107,6 +96,45 @@ bool Browser::_inlineOf(unsigned long eid, std::string* name, std::string* rest)
     return true;
 }
 
+namespace {
+
+// Objects are drawn in the element's colour, or in the query-hit style's when the element
+// holds hits.
+void setInlineColour(Browser* b, unsigned long eid, _StyleStruct* style)
+{
+    _StyleStruct* hit = b->lookupQuery && INDEXgetBooleanFreq(b->lookupQuery, eid) > 0
+                            ? b->_style(eid, PATHget(PATH_QUERY))
+                            : nullptr;
+    b->pdraw->setForeground(b->_inqForeground(hit ? hit : style));
+}
+
+// Makes (without a cached object) and draws the object of that kind; null for none, for a
+// text file and for an unknown kind.
+void* placeByKind(Browser* b, const char* name, void* cached, const char* spec,
+                  unsigned long eid, _StyleStruct* style, int width, int* x, int* y, int* maxY,
+                  int passFlags)
+{
+    if (strcasecmp(name, "raster") == 0)
+        return b->_inlineRaster(cached, spec, eid, width, x, y, maxY, passFlags);
+    if (strcasecmp(name, "text") == 0)
+        return b->_inlineText(nullptr, spec, eid, width, x, y, maxY, passFlags);
+    if (strcasecmp(name, "vector") == 0)
+        return b->_inlineCgm(cached, spec, eid, width, x, y, maxY, passFlags);
+    if (strcasecmp(name, "custom") == 0)
+        return b->_inlineCustom(cached, spec, eid, width, x, y, maxY, passFlags);
+    if (strcasecmp(name, "equation") != 0)
+        return nullptr;
+    // A display equation (one that starts its own line) keeps its natural height.
+    int size = style ? STYLESinqIntegerItem(style, STYLE_FONT_SIZE) : 0;
+    char before = style ? STYLESinqCharItem(style, STYLE_BREAK_BEFORE) : 0;
+    int lineHeight = !style || before == 'l' || before == 't'
+                         ? 0
+                         : STYLESinqIntegerItem(style, STYLE_LINE_SPACING);
+    return b->_inlineEqn(cached, spec, eid, width, size, lineHeight, x, y, maxY, passFlags);
+}
+
+} // namespace
+
 int Browser::_renderInline(const char* name, const char* spec, unsigned long eid, int width,
                            int* x, int* y, int* maxY, int makeRecord, int offset, int passFlags,
                            int* made)
@@ -115,40 +143,20 @@ int Browser::_renderInline(const char* name, const char* spec, unsigned long eid
         *made = 0;
     if (!name || !*name || !spec || !*spec)
         return 0;
+    bool isText = strcasecmp(name, "text") == 0;
+    // A text inline resumed inside itself has been shown already.
+    if (isText && offset != 0)
+        return 1;
     std::string key = _inlineKey(name, spec, eid);
     void* cached = ILISTinqDataByFName(inlineList, key.c_str());
     int x0 = *x, y0 = *y;
     bool measuring = passFlags & RENDER_MEASURE;
     _StyleStruct* style = _style(eid);
-    if (!measuring && pdraw && style) {
-        _StyleStruct* hit = lookupQuery && INDEXgetBooleanFreq(lookupQuery, eid) > 0
-                                ? _style(eid, PATHget(PATH_QUERY))
-                                : nullptr;
-        pdraw->setForeground(_inqForeground(hit ? hit : style));
-    }
-    bool isText = strcasecmp(name, "text") == 0;
-    // A text inline resumed inside itself has been shown already.
-    if (isText && offset != 0)
-        return 1;
+    if (!measuring && pdraw && style)
+        setInlineColour(this, eid, style);
     startDrawingWait();
     *y -= offset;
-    void* object = nullptr;
-    if (strcasecmp(name, "raster") == 0) {
-        object = _inlineRaster(cached, spec, eid, width, x, y, maxY, passFlags);
-    } else if (isText) {
-        _inlineText(nullptr, spec, eid, width, x, y, maxY, passFlags);
-    } else if (strcasecmp(name, "vector") == 0) {
-        object = _inlineCgm(cached, spec, eid, width, x, y, maxY, passFlags);
-    } else if (strcasecmp(name, "equation") == 0) {
-        int size = style ? STYLESinqIntegerItem(style, STYLE_FONT_SIZE) : 0;
-        char before = style ? STYLESinqCharItem(style, STYLE_BREAK_BEFORE) : 0;
-        int lineHeight = before == 'l' || before == 't' || !style
-                             ? 0
-                             : STYLESinqIntegerItem(style, STYLE_LINE_SPACING);
-        object = _inlineEqn(cached, spec, eid, width, size, lineHeight, x, y, maxY, passFlags);
-    } else if (strcasecmp(name, "custom") == 0) {
-        object = _inlineCustom(cached, spec, eid, width, x, y, maxY, passFlags);
-    }
+    void* object = placeByKind(this, name, cached, spec, eid, style, width, x, y, maxY, passFlags);
     endDrawingWait();
 
     int bottomY = std::max(y0, *maxY);
@@ -172,7 +180,7 @@ int Browser::_renderInline(const char* name, const char* spec, unsigned long eid
             activeRasterRec = kept;
     }
     if (made)
-        *made = object != nullptr && !isText;
+        *made = object != nullptr;
     // A text file is met whole, as a line of its own: it cannot be shown from inside.
     if ((flags & BROWSER_RECORD_SEARCH) && (object || isText))
         _checkRecord(eid, 0, RENDER_INLINE, inColumn, x0, y0, *maxY, y0, 0);

@@ -50,10 +50,13 @@ protected:
     }
 
     // Compiles the document as book "own" of the test's library and reads the sheet.
-    bool build(const std::string& sgml, const std::string& sheetText)
+    bool build(const std::string& sgml, const std::string& sheetText,
+               const std::vector<std::string>& options = {})
     {
         std::string source = dir.write("own.src", sgml);
-        std::vector<std::string> argv = {VORDIX_BOOKC, "compile", dir.path(), "own", source};
+        std::vector<std::string> argv = {VORDIX_BOOKC, "compile"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        argv.insert(argv.end(), {dir.path(), "own", source});
         if (runProgramToFiles(argv, dir / "bookc.out", dir / "bookc.err") != 0) {
             ADD_FAILURE() << readFile(dir / "bookc.err");
             return false;

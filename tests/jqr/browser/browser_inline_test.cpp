@@ -311,9 +311,11 @@ TEST_F(TextFileTest, LaidOutInPlace)
     EXPECT_GT(inked(img, 25, txt.y1, view->layoutWidth - 25, txt.y2, background), 500);
     XDestroyImage(img);
     int after = 0;
-    for (const _BrowserGeomRec& r : textRecords())
-        if (r.eid > firstOfType("txt") && ++after)
+    for (const _BrowserGeomRec& r : textRecords()) {
+        if (r.eid > firstOfType("txt") && ++after) {
             EXPECT_GE(r.y1 + 2, txt.y2);
+        }
+    }
     EXPECT_EQ(after, 1);
 }
 
@@ -359,6 +361,36 @@ TEST_F(BrowserInlineTest, EquationDrawn)
     XDestroyImage(img);
     screenshot("inline-equation");
     EXPECT_TRUE(cached("equation filename=eq.dvi"));
+}
+
+// An equation without a file or a target is the element's own data: the DVI that the book
+// compiler had TeX make of its markup.
+TEST_F(BrowserInlineTest, EquationFromTheElementsOwnData)
+{
+    // The compiler runs the build's jqrtex.
+    std::string path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
+    setenv("PATH", (std::string(VORDIX_BINARY_DIR) + ":" + path).c_str(), 1);
+    bool built = build("<!DOCTYPE doc [ <!ELEMENT doc - - (p|f)+> <!ELEMENT p - - (#PCDATA)>"
+                       " <!ELEMENT f - - (#PCDATA|sup)*> <!ELEMENT sup - - (#PCDATA)> ]>\n"
+                       "<doc><p>before</p><f>E=mc<sup>2</sup></f><p>after</p></doc>\n",
+                       sheetWith(inlineStyle("F", "equation size=display") +
+                                 "<style name=\"SUP\"><hide>all</></style>\n"),
+                       {"-k", dir.write("control", "<control tag=f converter=jqr-eqn options=iso>")});
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(built);
+    const unsigned long f = firstOfType("f");
+    ASSERT_TRUE(ETgetAllNData(book, f, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(showOwn());
+    EXPECT_TRUE(texts(2000).empty());
+    _BrowserGeomRec eq = inlineOf(f);
+    EXPECT_GT(eq.y2 - eq.y1, 5);
+    EXPECT_GT(eq.x2 - eq.x1, 20);
+    XImage* img = grab();
+    unsigned long background = XGetPixel(img, 2, 2);
+    EXPECT_GT(inked(img, eq.x1, eq.y1, eq.x2, eq.y2, background), 20);
+    XDestroyImage(img);
+    screenshot("inline-equation-own-data");
+    EXPECT_TRUE(cached("equation size=display"));
 }
 
 // A vector picture that measures 60 pixels and paints its rectangle, standing in for a loaded
@@ -410,9 +442,11 @@ TEST_F(BrowserInlineTest, VectorPictureDrawnThroughTheView)
     XDestroyImage(img);
     screenshot("inline-vector");
     int after = 0;
-    for (const _BrowserGeomRec& r : textRecords())
-        if (r.eid > firstOfType("vec") && ++after)
+    for (const _BrowserGeomRec& r : textRecords()) {
+        if (r.eid > firstOfType("vec") && ++after) {
             EXPECT_GE(r.y1 + 2, vec.y2);
+        }
+    }
     EXPECT_EQ(after, 1);
 
     view->_handleExpose(10, vec.y1 + 5, 100, 20, 0);
