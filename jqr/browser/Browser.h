@@ -233,7 +233,6 @@ public:
     void _reposition(int dy);
     void _deleteFromTree(_BrowserGeomRec* rec);
     void _setVerticalValue();
-    void _redrawFromRecord(const _BrowserGeomRec& from, int bottom);
     void _startAt(const _BrowserGeomRec& rec);
     void _topFrom(const _BrowserGeomRec& rec);
     bool _scrollUpKeeping(int amount, _BrowserGeomRec* from);
