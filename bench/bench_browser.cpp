@@ -34,7 +34,7 @@ namespace {
 const size_t kTargetSize = 1u << 20;
 const int kWidth = 640, kHeight = 480;
 
-Tally pageRate, lineRate, fmtRate;
+Tally pageRate, lineRate, fmtRate, pageUpRate;
 Tally firstDraw;  // of the last view made
 
 void quiet(void*, const char*, const char*, int) {}
@@ -131,6 +131,18 @@ void BM_BrowserPaging(benchmark::State& state)
         }
         pageRate.add(paging, (double)pages);
         lineRate.add(paging, (double)lines);
+        // Back to the start: each page up measures forward from the line starts above the top.
+        auto back = pageUpRate.start();
+        long pagesUp = 0;
+        for (;;) {
+            auto before = std::make_pair(view->top.eid, view->top.offset);
+            view->_handleScroll(MGR_VERTICAL, 1, 0);
+            pumpUntilLaidOut(pg, view);
+            if (std::make_pair(view->top.eid, view->top.offset) == before)
+                break;
+            pagesUp++;
+        }
+        pageUpRate.add(back, (double)pagesUp);
         delete view;
         XtDestroyWidget(shell);
     }
@@ -163,6 +175,7 @@ int main(int argc, char** argv)
                kWidth, kHeight);
     RatioReporter::printFigure("time to first draw", firstDraw.seconds * 1e3, "ms", 1);
     RatioReporter::printFigure("paging", pageRate.perSecond(), "pages/s", 1);
+    RatioReporter::printFigure("paging back up", pageUpRate.perSecond(), "pages/s", 1);
     RatioReporter::printRates("lines", "view", lineRate, "fmt", fmtRate, "lines/s");
     if (book().size)
         OSrmdir(book().dir.c_str(), 1);

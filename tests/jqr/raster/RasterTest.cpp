@@ -288,7 +288,9 @@ TEST(RasterWindowless, CopiesAndReductionsForTheBrowser)
     fclose(file);
     EXPECT_EQ(46, raster.render(&target, 0, 0, 0, 0)) << "w, h of 0 copy the whole picture";
     EXPECT_EQ(10, raster.render(&target, 0, 0, 0, 10));
-    EXPECT_EQ(0, raster.render(nullptr, 0, 0, 0, 0));
+    // Without a target nothing is copied, and the browser measures with the height.
+    EXPECT_EQ(46, raster.render(nullptr, 0, 0, 0, 0));
+    EXPECT_EQ(10, raster.render(nullptr, 0, 0, 0, 10));
 
     struct Case {
         int maxWidth, maxHeight, width, height;
