@@ -78,6 +78,23 @@ int linesShown(Browser* view)
     return lines;
 }
 
+// Pages the view (2 down, 1 up, as the scroll bar's page steps) until its top stays put;
+// returns the pages moved and adds the text lines each page shows to *lines.
+long pageThrough(Pg* pg, Browser* view, int step, long* lines)
+{
+    long pages = 0;
+    for (;;) {
+        auto before = std::make_pair(view->top.eid, view->top.offset);
+        view->_handleScroll(MGR_VERTICAL, step, 0);
+        pumpUntilLaidOut(pg, view);
+        if (std::make_pair(view->top.eid, view->top.offset) == before)
+            return pages;
+        pages++;
+        if (lines)
+            *lines += linesShown(view);
+    }
+}
+
 void BM_BrowserPaging(benchmark::State& state)
 {
     const benchdoc::Document& doc = book();
@@ -118,31 +135,14 @@ void BM_BrowserPaging(benchmark::State& state)
         XtMapWidget(shell);
         pumpUntilLaidOut(pg, view);
         firstDraw.add(drawing, 1);
-        pages = 0, lines = linesShown(view);
+        lines = linesShown(view);
         Tally::Pass paging = pageRate.start();
-        for (;;) {
-            auto before = std::make_pair(view->top.eid, view->top.offset);
-            view->_handleScroll(MGR_VERTICAL, 2, 0);
-            pumpUntilLaidOut(pg, view);
-            if (std::make_pair(view->top.eid, view->top.offset) == before)
-                break;
-            pages++;
-            lines += linesShown(view);
-        }
+        pages = pageThrough(pg, view, 2, &lines);
         pageRate.add(paging, (double)pages);
         lineRate.add(paging, (double)lines);
         // Back to the start: each page up measures forward from the line starts above the top.
-        auto back = pageUpRate.start();
-        long pagesUp = 0;
-        for (;;) {
-            auto before = std::make_pair(view->top.eid, view->top.offset);
-            view->_handleScroll(MGR_VERTICAL, 1, 0);
-            pumpUntilLaidOut(pg, view);
-            if (std::make_pair(view->top.eid, view->top.offset) == before)
-                break;
-            pagesUp++;
-        }
-        pageUpRate.add(back, (double)pagesUp);
+        Tally::Pass back = pageUpRate.start();
+        pageUpRate.add(back, (double)pageThrough(pg, view, 1, nullptr));
         delete view;
         XtDestroyWidget(shell);
     }
