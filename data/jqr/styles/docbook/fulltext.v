@@ -272,7 +272,8 @@
 <style name="INDEXTERM"><hide>	all	</></style>
 <style name="REMARK"><hide>	all	</></style>
 
-<!-- Tables (CALS): rows on lines of their own, cells side by side -->
+<!-- Tables (CALS): rows on lines of their own, cells side by side: each entry is a column
+     of its own, placed by its number in the row -->
 <style name="TABLE" group="block">
 	<space-before>	8	</>
 	<space-after>	8	</>
@@ -289,11 +290,11 @@
 <style name="THEAD"><font-weight>	bold	</></style>
 <style name="ROW" group="block">
 	<hrule>	after	</>
-	<column>	yes	</>
 </style>
 <style name="ENTRY">
+	<column>	yes	</>
 	<width>	120	</>
-	<left-indent>	+=4	</>
+	<left-indent>	+=ADD(4,MULT(124,SUB(CNUM(),1)))	</>
 	<right-indent>	4	</>
 </style>
 
