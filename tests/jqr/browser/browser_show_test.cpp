@@ -424,7 +424,8 @@ TEST_F(BrowserTest, PageUpFromMidBookKeepsThePreviousTopLineInView)
         }
         EXPECT_GT(checked, 8);
         // Paragraphs taller than the short window: page up finds lines inside their text.
-        if (height == 60)
+        if (height == 60) {
             EXPECT_GT(landedInText, 1);
+        }
     }
 }
