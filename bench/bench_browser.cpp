@@ -11,7 +11,6 @@
 #include <X11/Shell.h>
 #include <Xm/Xm.h>
 
-#include <chrono>
 #include <string>
 
 #include "engine/base/err.h"
@@ -26,6 +25,7 @@
 #include "jqr/win/WinObj.h"
 #include "support/FmtPeer.h"
 #include "support/LargeLinuxdoc.h"
+#include "support/RatioReporter.h"
 #include "support/XvfbServer.h"
 #include "vordix_build_paths.h"
 
@@ -34,17 +34,8 @@ namespace {
 const size_t kTargetSize = 1u << 20;
 const int kWidth = 640, kHeight = 480;
 
-struct Rate {
-    double amount = 0, seconds = 0;
-    double perSecond() const { return seconds > 0 ? amount / seconds : 0; }
-};
-Rate pageRate, lineRate, fmtRate;
-double firstDraw = 0;
-
-double since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+Tally pageRate, lineRate, fmtRate, pageUpRate;
+Tally firstDraw;  // of the last view made
 
 void quiet(void*, const char*, const char*, int) {}
 
@@ -87,6 +78,23 @@ int linesShown(Browser* view)
     return lines;
 }
 
+// Pages the view (2 down, 1 up, as the scroll bar's page steps) until its top stays put;
+// returns the pages moved and adds the text lines each page shows to *lines.
+long pageThrough(Pg* pg, Browser* view, int step, long* lines)
+{
+    long pages = 0;
+    for (;;) {
+        auto before = std::make_pair(view->top.eid, view->top.offset);
+        view->_handleScroll(MGR_VERTICAL, step, 0);
+        pumpUntilLaidOut(pg, view);
+        if (std::make_pair(view->top.eid, view->top.offset) == before)
+            return pages;
+        pages++;
+        if (lines)
+            *lines += linesShown(view);
+    }
+}
+
 void BM_BrowserPaging(benchmark::State& state)
 {
     const benchdoc::Document& doc = book();
@@ -113,7 +121,8 @@ void BM_BrowserPaging(benchmark::State& state)
     Pcolors* colors = new Pcolors(pg);
     long pages = 0, lines = 0;
     for (auto _ : state) {
-        auto begin = std::chrono::steady_clock::now();
+        firstDraw = Tally();
+        Tally::Pass drawing = firstDraw.start();
         Widget shell = XtVaAppCreateShell("benchbrowser", "Jqr", topLevelShellWidgetClass,
                                           pg->display, XmNwidth, kWidth, XmNheight, kHeight,
                                           nullptr);
@@ -125,21 +134,15 @@ void BM_BrowserPaging(benchmark::State& state)
         XtRealizeWidget(shell);
         XtMapWidget(shell);
         pumpUntilLaidOut(pg, view);
-        firstDraw = since(begin);
-        pages = 0, lines = linesShown(view);
-        auto paging = std::chrono::steady_clock::now();
-        for (;;) {
-            auto before = std::make_pair(view->top.eid, view->top.offset);
-            view->_handleScroll(MGR_VERTICAL, 2, 0);
-            pumpUntilLaidOut(pg, view);
-            if (std::make_pair(view->top.eid, view->top.offset) == before)
-                break;
-            pages++;
-            lines += linesShown(view);
-        }
-        double seconds = since(paging);
-        pageRate.seconds += seconds, pageRate.amount += (double)pages;
-        lineRate.seconds += seconds, lineRate.amount += (double)lines;
+        firstDraw.add(drawing, 1);
+        lines = linesShown(view);
+        Tally::Pass paging = pageRate.start();
+        pages = pageThrough(pg, view, 2, &lines);
+        pageRate.add(paging, (double)pages);
+        lineRate.add(paging, (double)lines);
+        // Back to the start: each page up measures forward from the line starts above the top.
+        Tally::Pass back = pageUpRate.start();
+        pageUpRate.add(back, (double)pageThrough(pg, view, 1, nullptr));
         delete view;
         XtDestroyWidget(shell);
     }
@@ -156,8 +159,7 @@ BENCHMARK(BM_BrowserPaging)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 // fmt filling the book's plain text at the view's width in characters of about 7 pixels.
 void BM_FmtPeer(benchmark::State& state)
 {
-    benchdoc::fmtPeer(state, book(), "large", (kWidth - 50) / 7, &fmtRate.seconds,
-                      &fmtRate.amount);
+    benchdoc::fmtPeer(state, book(), "large", (kWidth - 50) / 7, fmtRate);
 }
 BENCHMARK(BM_FmtPeer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
@@ -168,16 +170,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (pageRate.seconds > 0) {
+    if (pageRate.seconds > 0)
         printf("input: %.1f MB of linuxdoc sections in a %d x %d view\n", book().size / 1e6,
                kWidth, kHeight);
-        printf("time to first draw: %.1f ms\n", firstDraw * 1e3);
-        printf("paging: %.1f pages/s, %.0f lines/s\n", pageRate.perSecond(),
-               lineRate.perSecond());
-    }
-    if (lineRate.seconds > 0 && fmtRate.seconds > 0)
-        printf("fmt: %.0f lines/s, ratio (view / fmt lines per second): %.4f\n",
-               fmtRate.perSecond(), lineRate.perSecond() / fmtRate.perSecond());
+    RatioReporter::printFigure("time to first draw", firstDraw.seconds * 1e3, "ms", 1);
+    RatioReporter::printFigure("paging", pageRate.perSecond(), "pages/s", 1);
+    RatioReporter::printFigure("paging back up", pageUpRate.perSecond(), "pages/s", 1);
+    RatioReporter::printRates("lines", "view", lineRate, "fmt", fmtRate, "lines/s");
     if (book().size)
         OSrmdir(book().dir.c_str(), 1);
     return 0;

@@ -155,14 +155,13 @@ int main(int argc, char** argv)
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = reporter.time("cgm_interpreter_read"), peer = reporter.time("plot_writes_cgm");
+    double ours = reporter.time("cgm_interpreter_read");
     long bytes = workspace().cgm_bytes;
     printf("\nCGM file: %ld bytes, %d polylines of %d points\n", bytes, kDatasets, kPointsEach);
     if (ours > 0)
-        printf("interpreter: %.1f MB/s\n", bytes / (ours / 1000.0) / 1e6);
-    if (ours > 0 && peer > 0)
-        printf("the interpreter reads it in %.2f times the time plot(1) takes to write it\n",
-            ours / peer);
+        RatioReporter::printFigure("interpreter", bytes / (ours / 1000.0) / 1e6, "MB/s", 1);
+    // plot(1) writes the file that the interpreter reads.
+    reporter.printRatio("cgm_interpreter_read", "plot_writes_cgm", "file");
     benchmark::Shutdown();
     return 0;
 }

@@ -4,6 +4,7 @@
 // each and our ratio.
 
 #include "movie/mv_qt.h"
+#include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -172,9 +173,9 @@ int main(int argc, char** argv)
             continue;
         }
         double ours = ourFps(l.clip, l.rle);
-        printf("%s decode %dx%d: ours %.0f frames/s, ffmpeg %.0f frames/s (whole program, %d "
-               "frames), ratio %.2f\n",
-            l.name, W, H, ours, l.clip.ffmpegFps, FRAMES * LOOPS, ours / l.clip.ffmpegFps);
+        std::string what = std::string(l.name) + " decode " + std::to_string(W) + "x" + std::to_string(H) +
+                           ", ffmpeg as a whole program over " + std::to_string(FRAMES * LOOPS) + " frames";
+        RatioReporter::printPair(what.c_str(), "ours", ours, "ffmpeg", l.clip.ffmpegFps, "frames/s");
     }
     benchmark::Shutdown();
     return 0;

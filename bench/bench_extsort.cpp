@@ -134,12 +134,9 @@ int main(int argc, char** argv)
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double engine = reporter.time("UTILsortFile_50MB"), peer = reporter.time("system_sort_50MB");
-    printf("\nmemory limit %ld bytes, word list %s\n", kMemoryLimit,
-           access(kWordList, R_OK) == 0 ? kWordList : "made up");
-    if (engine > 0 && peer > 0)
-        printf("UTILsortFile takes %.2f times the time of LC_ALL=C sort -S %ldb\n", engine / peer,
-               kMemoryLimit);
+    printf("\nmemory limit %ld bytes, word list %s; the peer is LC_ALL=C sort -S %ldb\n", kMemoryLimit,
+           access(kWordList, R_OK) == 0 ? kWordList : "made up", kMemoryLimit);
+    reporter.printRatio("UTILsortFile_50MB", "system_sort_50MB", "file");
     const std::string& dir = workspace().dir;
     printf("outputs equal: %s\n",
            sameFiles(dir + "/engine.out", dir + "/system.out") ? "yes" : "no");

@@ -4,6 +4,8 @@
 // and selecting the lines alone, and with every parent id left unresolved.
 #include <benchmark/benchmark.h>
 
+#include "support/RatioReporter.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -82,34 +84,6 @@ BENCHMARK(index_load)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(index_load_orphans)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(index_read_lines)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-// Shows the usual table and keeps each run's entries per second for the summary.
-class EntriesReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto rate = run.counters.find("items_per_second");
-            if (rate != run.counters.end())
-                rates_[run.benchmark_name()] = rate->second.value;
-        }
-    }
-    double rate(const char* name) const
-    {
-        auto r = rates_.find(name);
-        return r == rates_.end() ? 0 : r->second;
-    }
-    void printRatio(const char* what, const char* ours, const char* peer) const
-    {
-        double o = rate(ours), p = rate(peer);
-        if (o > 0 && p > 0)
-            printf("%-34s %s / %s = %.2f\n", what, ours, peer, p / o);
-    }
-
-private:
-    std::map<std::string, double> rates_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -124,15 +98,15 @@ int main(int argc, char** argv)
         return 1;
     }
     dirPath = pattern;
-    EntriesReporter reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printf("\nindex_load/50000: %.0f entries per second\n", reporter.rate("index_load/50000"));
-    printf("time per entry, ratio:\n");
-    reporter.printRatio("  50,000 against 5,000 entries", "index_load/50000", "index_load/5000");
-    reporter.printRatio("  loading against reading lines", "index_load/50000",
-                        "index_read_lines/50000");
-    reporter.printRatio("  unresolved parents against linked", "index_load_orphans/50000",
-                        "index_load/50000");
+    printf("\n");
+    RatioReporter::printFigure("index_load/50000", reporter.rate("index_load/50000"), "entries/s");
+    // 50,000 against 5,000 entries; loading against reading lines; unresolved parents against
+    // linked ones.
+    reporter.printRatio("index_load/50000", "index_load/5000", "entry");
+    reporter.printRatio("index_load/50000", "index_read_lines/50000", "entry");
+    reporter.printRatio("index_load_orphans/50000", "index_load/50000", "entry");
     for (auto& f : files)
         unlink(f.second.c_str());
     rmdir(dirPath.c_str());

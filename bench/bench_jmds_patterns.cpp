@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/RatioReporter.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -68,18 +70,6 @@ BENCHMARK(skipTable);
 BENCHMARK(cLibrary);
 BENCHMARK(regexLines);
 
-// Prints the usual table, then the skip-table search's time relative to the C library's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -88,9 +78,6 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    auto ours = reporter.seconds.find("skipTable");
-    auto peer = reporter.seconds.find("cLibrary");
-    if (ours != reporter.seconds.end() && peer != reporter.seconds.end() && peer->second > 0)
-        printf("skip-table search / memmem time ratio: %.2f\n", ours->second / peer->second);
+    reporter.printRatio("skipTable", "cLibrary", "line");
     return 0;
 }

@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/RatioReporter.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -146,28 +148,6 @@ BENCHMARK(BM_MapFindCookie)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreFindDefinition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapFindDefinition)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time so that rates and ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / 1000.0;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
-void printRates(const RatioReporter& r, const char* what, const std::string& ours, const std::string& theirs)
-{
-    auto a = r.seconds.find(ours);
-    auto b = r.seconds.find(theirs);
-    if (a == r.seconds.end() || b == r.seconds.end() || a->second <= 0 || b->second <= 0)
-        return;
-    printf("%s of %d links: store %.0f/s, std::map %.0f/s, store time / std::map time = %.1f\n", what,
-           linkCount, linkCount / a->second, linkCount / b->second, a->second / b->second);
-}
-
 std::string makeWorkDir()
 {
     const char* chosen = getenv("VORDIX_BENCH_DIR");
@@ -190,9 +170,9 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    printRates(reporter, "adds", "BM_StoreAdd/iterations:1", "BM_MapAdd/iterations:1");
-    printRates(reporter, "cookie lookups", "BM_StoreFindCookie", "BM_MapFindCookie");
-    printRates(reporter, "definition lookups", "BM_StoreFindDefinition", "BM_MapFindDefinition");
+    reporter.printRatio("BM_StoreAdd", "BM_MapAdd", "link added");
+    reporter.printRatio("BM_StoreFindCookie", "BM_MapFindCookie", "cookie lookup");
+    reporter.printRatio("BM_StoreFindDefinition", "BM_MapFindDefinition", "definition lookup");
     filled.reset();
     for (const char* name : {"/links.db", "/links.db-journal"})
         unlink((workDir + name).c_str());

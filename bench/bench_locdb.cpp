@@ -5,6 +5,7 @@
 #include "../tests/support/TempDir.h"
 
 #include "include/InfoLocDB.h"
+#include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -114,8 +116,8 @@ int main(int argc, char** argv)
     Library& lib = library();
     double keyed = lookupsPerSecond(20000, [&](const std::string& c) { return lib.registry.db()->find(c.c_str()); });
     double scanned = lookupsPerSecond(200, [&](const std::string& c) { return lib.scan(c); });
-    printf("locations %d: key-file lookups/s %.0f, sequential-scan lookups/s %.0f, ratio %.1f\n",
-           kLocations, keyed, scanned, keyed / scanned);
+    std::string what = "lookups among " + std::to_string(kLocations) + " locations";
+    RatioReporter::printPair(what.c_str(), "key file", keyed, "sequential scan", scanned, "lookups/s");
     benchmark::Shutdown();
     return 0;
 }

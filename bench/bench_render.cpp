@@ -7,7 +7,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <chrono>
 #include <string>
 
 #include "engine/base/err.h"
@@ -17,6 +16,7 @@
 #include "jqr/render/Render.h"
 #include "support/FmtPeer.h"
 #include "support/LargeLinuxdoc.h"
+#include "support/RatioReporter.h"
 #include "vordix_build_paths.h"
 
 namespace {
@@ -25,15 +25,7 @@ const size_t kTargetSize = 2u << 20;
 const int kPageWidth = 468;  // 6.5 inches in points
 const int kCharWidth = 6;    // a 12-point fixed-width font
 
-struct Rate {
-  double amount = 0, seconds = 0;
-  double perSecond() const { return seconds > 0 ? amount / seconds : 0; }
-};
-Rate elementRate, lineRate, fmtRate;
-
-double since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+Tally elementRate, lineRate, fmtRate;
 
 void quiet(void*, const char*, const char*, int) {}
 
@@ -86,13 +78,12 @@ void BM_RenderBook(benchmark::State& state) {
   for (auto _ : state) {
     counts = Counts();
     STYLESreset(sheet);
-    auto begin = std::chrono::steady_clock::now();
+    Tally::Pass pass = elementRate.start();
     int x = 0, y = 0, maxY = 0;
     render.drawElement(ETgetRoot(et), 0, 0, 0, 0, kPageWidth, RENDER_NO_BOTTOM, &x, &y, &maxY,
                        RENDER_ELEMENT);
-    double seconds = since(begin);
-    elementRate.seconds += seconds, elementRate.amount += counts.elements;
-    lineRate.seconds += seconds, lineRate.amount += counts.lines;
+    lineRate.add(pass, (double)counts.lines);
+    elementRate.add(pass, (double)counts.elements);
   }
   state.counters["elements"] = (double)counts.elements;
   state.counters["lines"] = (double)counts.lines;
@@ -103,8 +94,7 @@ BENCHMARK(BM_RenderBook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(
 
 // fmt filling the book's plain text (paragraphs one to a line) at the same width in characters.
 void BM_FmtPeer(benchmark::State& state) {
-  benchdoc::fmtPeer(state, book(), "large", kPageWidth / kCharWidth, &fmtRate.seconds,
-                    &fmtRate.amount);
+  benchdoc::fmtPeer(state, book(), "large", kPageWidth / kCharWidth, fmtRate);
 }
 BENCHMARK(BM_FmtPeer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -114,14 +104,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (elementRate.seconds > 0) {
+  if (elementRate.seconds > 0)
     printf("input: %.1f MB of linuxdoc sections, page width %d\n", book().size / 1e6, kPageWidth);
-    printf("layout: %.0f elements/s, %.0f lines/s\n", elementRate.perSecond(),
-           lineRate.perSecond());
-  }
-  if (lineRate.seconds > 0 && fmtRate.seconds > 0)
-    printf("fmt -w %d: %.0f lines/s, ratio (layout / fmt lines per second): %.2f\n",
-           kPageWidth / kCharWidth, fmtRate.perSecond(), lineRate.perSecond() / fmtRate.perSecond());
+  RatioReporter::printFigure("layout", elementRate.perSecond(), "elements/s");
+  std::string fmt = "fmt -w " + std::to_string(kPageWidth / kCharWidth);
+  RatioReporter::printRates("lines", "layout", lineRate, fmt.c_str(), fmtRate, "lines/s");
   if (book().size) OSrmdir(book().dir.c_str(), 1);
   return 0;
 }

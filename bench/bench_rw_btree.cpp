@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/RatioReporter.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,26 +109,6 @@ BENCHMARK(BM_MapInsert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RWBTreeFind)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapFind)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-void printRatio(const RatioReporter& r, const char* what, const char* ours, const char* peer)
-{
-    auto a = r.times.find(ours);
-    auto b = r.times.find(peer);
-    if (a != r.times.end() && b != r.times.end() && b->second > 0)
-        printf("%s of %d keys: disk tree / std::map = %.2f\n", what, keyCount, a->second / b->second);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,8 +124,8 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    printRatio(reporter, "insert", "BM_RWBTreeInsert", "BM_MapInsert");
-    printRatio(reporter, "find", "BM_RWBTreeFind", "BM_MapFind");
+    reporter.printRatio("BM_RWBTreeInsert", "BM_MapInsert", "insert");
+    reporter.printRatio("BM_RWBTreeFind", "BM_MapFind", "find");
     for (const char* name : {"/insert", "/find"}) {
         unlink((workDir + name).c_str());
         unlink((workDir + name + "-journal").c_str());

@@ -5,12 +5,12 @@
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "../tests/support/Spawn.h"
+#include "support/RatioReporter.h"
+#include "support/OnsgmlsPeer.h"
 #include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "engine/book/et.h"
@@ -28,12 +28,13 @@ struct Input {
 };
 
 // The sheet's styles renamed per copy (P becomes P17 in copy 17), so that every style is new.
+// The guide's copy of the sheet has its shared part written in.
 const Input& input() {
   static Input in = [] {
     Input made;
     char tmpl[] = "/tmp/benchstylesXXXXXX";
     made.dir = mkdtemp(tmpl) ? tmpl : "/tmp";
-    std::ifstream source(VORDIX_SOURCE_DIR "/data/jqr/styles/linuxdoc/fulltext.v");
+    std::ifstream source(kSamples + "/books/guide/styles/fulltext.v");
     std::stringstream all;
     all << source.rdbuf();
     std::string text = all.str();
@@ -58,18 +59,10 @@ const Input& input() {
   return in;
 }
 
-struct Rate {
-  double bytes = 0, seconds = 0;
-  double mbPerSecond() const { return seconds > 0 ? bytes / seconds / 1e6 : 0; }
-};
-Rate ours, reference;
-double elementsPerSecond = 0;
+Tally ours, reference;  // bytes of sheet
+Tally resolved;         // elements of the guide
 
 void quiet(void*, const char*, const char*, int) {}
-
-double since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void BM_ReadSheet(benchmark::State& state) {
   const Input& in = input();
@@ -80,38 +73,23 @@ void BM_ReadSheet(benchmark::State& state) {
   ERRrouteErrors(nullptr, nullptr);
   ERRsetMessageCallback(nullptr, quiet, nullptr);
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+    Tally::Pass pass = ours.start();
     _Styles* sheet = STYLESnewFromFile(nullptr, in.path.c_str());
     if (!sheet) {
       state.SkipWithError("the sheet did not read");
       return;
     }
     STYLESdestroy(sheet);
-    ours.seconds += since(start);
-    ours.bytes += (double)in.size;
+    ours.add(pass, (double)in.size);
   }
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)in.size);
 }
 BENCHMARK(BM_ReadSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// Without a DTD the reference parser reports every element; it still reads it all.
 void BM_ReferenceParser(benchmark::State& state) {
-  const Input& in = input();
-  if (!in.size) {
-    state.SkipWithError("no sheet to read");
-    return;
-  }
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    // Without a DTD the reference parser reports every element; it still reads it all.
-    if (runProgramToFiles({"onsgmls", "-s", "-wno-valid", in.path}, "/dev/null", "/dev/null") <
-        0) {
-      state.SkipWithError("onsgmls could not be run");
-      return;
-    }
-    reference.seconds += since(start);
-    reference.bytes += (double)in.size;
-  }
-  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)in.size);
+  benchdoc::onsgmlsPeer(state, input().path, input().size, {"-wno-valid"}, reference,
+                        "no sheet to read");
 }
 BENCHMARK(BM_ReferenceParser)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -125,15 +103,12 @@ void BM_ResolveBook(benchmark::State& state) {
     return;
   }
   EtElement count = ETgetElementCount(book);
-  double seconds = 0, resolved = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+    Tally::Pass pass = resolved.start();
     STYLESreset(sheet);
     for (EtElement e = 1; e <= count; e++) benchmark::DoNotOptimize(STYLESqueryStyle(sheet, nullptr, book, e));
-    seconds += since(start);
-    resolved += count;
+    resolved.add(pass, count);
   }
-  elementsPerSecond = seconds > 0 ? resolved / seconds : 0;
   state.SetItemsProcessed((int64_t)state.iterations() * (int64_t)count);
   STYLESdestroy(sheet);
   ETdestroy(book);
@@ -148,12 +123,11 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   if (ours.seconds > 0 && reference.seconds > 0) {
     printf("input: %.1f MB of stylesheet\n", input().size / 1e6);
-    printf("sheet reader: %.1f MB/s, onsgmls -s: %.1f MB/s, ratio (reader / onsgmls): %.2f\n",
-           ours.mbPerSecond(), reference.mbPerSecond(),
-           ours.mbPerSecond() / reference.mbPerSecond());
+    RatioReporter::printRates("speed", "sheet reader", ours, "onsgmls -s", reference, "MB/s", 1e6,
+                              1);
   }
-  if (elementsPerSecond > 0)
-    printf("resolution: %.0f elements/s of the guide, scripts included\n", elementsPerSecond);
+  RatioReporter::printFigure("resolution of the guide, scripts included", resolved.perSecond(),
+                             "elements/s");
   OSrmdir(input().dir.c_str(), 1);
   return 0;
 }

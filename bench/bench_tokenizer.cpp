@@ -4,12 +4,12 @@
 // the linuxdoc DTD; prints MB/s of each and their ratio.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include "../tests/engine/tok_reader.h"
-#include "support/CpuTime.h"
+#include "support/RatioReporter.h"
+#include "support/OnsgmlsPeer.h"
 #include "engine/base/err.h"
 #include "engine/base/os.h"
 
@@ -64,12 +64,7 @@ const Input& input() {
   return in;
 }
 
-struct Rate {
-  double bytes = 0, seconds = 0, cpu = 0;
-  double mbPerSecond() const { return seconds > 0 ? bytes / seconds / 1e6 : 0; }
-  double cpuMbPerSecond() const { return cpu > 0 ? bytes / cpu / 1e6 : 0; }
-};
-Rate ours, reference;
+Tally ours(Tally::kOwnCpu), reference(Tally::kChildrenCpu);  // bytes
 
 void quiet(void*, const char*, const char*, int) {}
 
@@ -83,15 +78,12 @@ void BM_Tokenizer(benchmark::State& state) {
   ERRsetMessageCallback(nullptr, quiet, nullptr);
   long tokens = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    double cpu = processCpuSeconds();
+    Tally::Pass pass = ours.start();
     _Tok* tok = TOKnew(2048, 4096, 32767, 256);
     TOKsetOption(tok, 1, 0);
     readDocument(tok, in.catalog, in.path, [&](int, const char*) { tokens++; });
     TOKdestroy(tok);
-    ours.cpu += processCpuSeconds() - cpu;
-    ours.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ours.bytes += (double)in.size;
+    ours.add(pass, (double)in.size);
   }
   benchmark::DoNotOptimize(tokens);
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)in.size);
@@ -99,24 +91,8 @@ void BM_Tokenizer(benchmark::State& state) {
 BENCHMARK(BM_Tokenizer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_ReferenceParser(benchmark::State& state) {
-  const Input& in = input();
-  if (!in.size) {
-    state.SkipWithError("the linuxdoc documents are not installed");
-    return;
-  }
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    double cpu = childrenCpuSeconds();
-    if (runProgramToFiles({"onsgmls", "-s", in.path}, "/dev/null", "/dev/null") < 0) {
-      state.SkipWithError("onsgmls could not be run");
-      return;
-    }
-    reference.cpu += childrenCpuSeconds() - cpu;
-    reference.seconds +=
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    reference.bytes += (double)in.size;
-  }
-  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)in.size);
+  benchdoc::onsgmlsPeer(state, input().path, input().size, {}, reference,
+                        "the linuxdoc documents are not installed");
 }
 BENCHMARK(BM_ReferenceParser)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -128,12 +104,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   if (ours.seconds > 0 && reference.seconds > 0) {
     printf("input: %.1f MB of linuxdoc sections\n", input().size / 1e6);
-    printf("tokenizer: %.1f MB/s, onsgmls -s: %.1f MB/s, ratio (tokenizer / onsgmls): %.2f\n",
-           ours.mbPerSecond(), reference.mbPerSecond(),
-           ours.mbPerSecond() / reference.mbPerSecond());
-    printf("CPU time: tokenizer %.1f MB/s, onsgmls -s %.1f MB/s, ratio: %.2f\n",
-           ours.cpuMbPerSecond(), reference.cpuMbPerSecond(),
-           ours.cpuMbPerSecond() / reference.cpuMbPerSecond());
+    RatioReporter::printRates("speed", "tokenizer", ours, "onsgmls -s", reference, "MB/s", 1e6, 1);
   }
   OSrmdir(input().dir.c_str(), 1);
   return 0;

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/RatioReporter.h"
+
 #include <fnmatch.h>
 #include <stdio.h>
 
@@ -79,34 +81,6 @@ void fnmatch_words(benchmark::State& state)
 BENCHMARK(UTILrexExec_words)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(fnmatch_words)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-// Shows the usual table and keeps each run's words per second, by pattern, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto rate = run.counters.find("items_per_second");
-            if (rate != run.counters.end())
-                rates_[run.benchmark_name()] = rate->second.value;
-        }
-    }
-    void printRatios() const
-    {
-        for (int i = 0; i < 4; i++) {
-            auto e = rates_.find("UTILrexExec_words/" + std::to_string(i));
-            auto p = rates_.find("fnmatch_words/" + std::to_string(i));
-            if (e == rates_.end() || p == rates_.end() || e->second <= 0)
-                continue;
-            printf("UTILrexExec on %-7s takes %6.2f times the time per word of fnmatch\n", patterns[i].name,
-                   p->second / e->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> rates_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -118,7 +92,9 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printf("\n");
-    reporter.printRatios();
+    for (int i = 0; i < 4; i++)
+        reporter.printRatio("UTILrexExec_words/" + std::to_string(i), "fnmatch_words/" + std::to_string(i),
+                            (std::string("word (") + patterns[i].name + ")").c_str());
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,8 @@
 // figure as a multiple of the Motif list's time per row.
 #include <benchmark/benchmark.h>
 
+#include "support/RatioReporter.h"
+
 #include <X11/Shell.h>
 #include <Xm/Form.h>
 #include <Xm/List.h>
@@ -105,31 +107,6 @@ BENCHMARK(XmList_fill)->Unit(benchmark::kMillisecond);
 BENCHMARK(xList_scroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(XmList_scroll)->Unit(benchmark::kMillisecond);
 
-// Shows the usual table and keeps each run's rows per second for the summary.
-class RowsReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto rate = run.counters.find("items_per_second");
-            if (rate != run.counters.end())
-                rates_[run.benchmark_name()] = rate->second.value;
-        }
-    }
-    void printRows(const char* ours, const char* peer) const
-    {
-        auto o = rates_.find(ours), p = rates_.find(peer);
-        if (o == rates_.end() || p == rates_.end() || o->second <= 0)
-            return;
-        printf("%-13s %12.0f rows/s; %-13s %12.0f rows/s; ratio of time per row %.2f\n", ours,
-               o->second, peer, p->second, p->second / o->second);
-    }
-
-private:
-    std::map<std::string, double> rates_;
-};
-
 void buildWidgets()
 {
     shell = XtVaAppCreateShell("benchXList", "Vordix", topLevelShellWidgetClass,
@@ -171,11 +148,11 @@ int main(int argc, char** argv)
         rowStrings.push_back(XmStringCreateLocalized(const_cast<char*>(rowNames.back().c_str())));
     }
     buildWidgets();
-    RowsReporter reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printf("\n");
-    reporter.printRows("xList_fill", "XmList_fill");
-    reporter.printRows("xList_scroll", "XmList_scroll");
+    reporter.printRatio("xList_fill", "XmList_fill", "row");
+    reporter.printRatio("xList_scroll", "XmList_scroll", "row");
     delete outlineList;
     for (XmString s : rowStrings)
         XmStringFree(s);

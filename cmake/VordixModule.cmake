@@ -66,6 +66,29 @@ function(vordix_module name)
   endforeach()
   target_link_libraries(${target} PUBLIC ${M_LIBS})
   target_link_libraries(vordix PUBLIC ${target})
+  set_property(GLOBAL PROPERTY VORDIX_MODULE_USES_${name} ${M_USES})
+endfunction()
+
+# Links the object code of the modules named, and of every module they use, into <target>
+# itself, for a program that must not load the whole library (and with it X and Motif). A
+# target linking this way must not link libvordix too, or it holds two copies of the modules.
+function(vordix_link_modules target)
+  set(pending ${ARGN})
+  set(done "")
+  while(pending)
+    list(POP_FRONT pending name)
+    if(name IN_LIST done)
+      continue()
+    endif()
+    if(NOT TARGET vordix_${name})
+      message(FATAL_ERROR "${target} links module ${name}, which is not declared before it")
+    endif()
+    list(APPEND done ${name})
+    get_property(uses GLOBAL PROPERTY VORDIX_MODULE_USES_${name})
+    list(APPEND pending ${uses})
+  endwhile()
+  list(TRANSFORM done PREPEND vordix_)
+  target_link_libraries(${target} PRIVATE ${done})
 endfunction()
 
 # Tests that the fence holds for <module>: the probes in tests/fixtures/fence compiled with the

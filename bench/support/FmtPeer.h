@@ -5,19 +5,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <string>
 
 #include "engine/book/et.h"
 #include "LargeLinuxdoc.h"
+#include "RatioReporter.h"
 
 namespace benchdoc {
 
 // Fills the plain text of the book `name` in doc.dir with fmt once per iteration, adding the
-// seconds and the lines fmt wrote.
+// lines fmt wrote and the time it took.
 inline void fmtPeer(benchmark::State& state, const Document& doc, const char* name, int width,
-                    double* seconds, double* lines) {
+                    Tally& lines) {
   if (!doc.size) return state.SkipWithError("the linuxdoc documents are not installed");
   std::string plain = doc.dir + "/plain.txt", out = doc.dir + "/fmt.txt";
   if (access(plain.c_str(), R_OK) != 0) {
@@ -29,12 +29,12 @@ inline void fmtPeer(benchmark::State& state, const Document& doc, const char* na
     ETdestroy(et);
   }
   for (auto _ : state) {
-    auto begin = std::chrono::steady_clock::now();
+    Tally::Pass pass = lines.start();
     if (run({"fmt", "-w", std::to_string(width), plain}, out) != 0)
       return state.SkipWithError("fmt could not be run");
-    *seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    lines.add(pass, 0);  // its time alone: counting what it wrote is not fmt's work
     std::string filled = slurp(out);
-    *lines += (double)std::count(filled.begin(), filled.end(), '\n');
+    lines.amount += (double)std::count(filled.begin(), filled.end(), '\n');
   }
 }
 

@@ -1,12 +1,58 @@
-// The console table of a benchmark program that also keeps what each run measured, so that the
-// program can print its figures against the peer it ran beside.
+// The one way the benchmark programs print their figures against the peers they ran beside:
+// the console table, which also keeps what each run measured, and the summary lines after it.
+// Runs are compared through their item rates or times; work that a benchmark times itself
+// (a part of each iteration, or a peer's CPU time) is added up in a Tally.
 #pragma once
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "CpuTime.h"
+
+// An amount of work (bytes, elements, lines) with the real seconds it took and, when asked for,
+// the CPU seconds of this process or of the child processes that did it.
+struct Tally {
+    enum Cpu { kNoCpu, kOwnCpu, kChildrenCpu };
+    struct Pass {
+        std::chrono::steady_clock::time_point start;
+        double cpu;
+    };
+
+    explicit Tally(Cpu clock = kNoCpu) : clock(clock) {}
+
+    Pass start() const { return {std::chrono::steady_clock::now(), cpuNow()}; }
+    // Ends a pass begun by start(), adding its work and times.
+    void add(const Pass& pass, double work)
+    {
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - pass.start).count();
+        double passCpu = cpuNow() - pass.cpu;
+        cpu += passCpu;
+        if (passes == 0 || passCpu < bestCpu)
+            bestCpu = passCpu;
+        passes++;
+        amount += work;
+    }
+    double perSecond() const { return seconds > 0 ? amount / seconds : 0; }
+    double perCpuSecond() const { return cpu > 0 ? amount / cpu : 0; }
+    // The rate of the pass (of equal work) that took the least CPU time: a loaded machine only adds to a
+    // pass's time, so the best pass is the figure that compares.
+    double perBestCpuSecond() const { return passes > 0 && bestCpu > 0 ? amount / passes / bestCpu : 0; }
+
+    Cpu clock;
+    double amount = 0, seconds = 0, cpu = 0;
+    double bestCpu = 0;
+    int passes = 0;
+
+private:
+    double cpuNow() const
+    {
+        return clock == kOwnCpu ? processCpuSeconds() : clock == kChildrenCpu ? childrenCpuSeconds() : 0;
+    }
+};
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -18,8 +64,10 @@ public:
                 continue;
             times_[run.benchmark_name()] = run.GetAdjustedRealTime();
             auto rate = run.counters.find("items_per_second");
-            if (rate != run.counters.end())
-                rates_[run.run_name.function_name] = rate->second.value;
+            if (rate == run.counters.end())
+                continue;
+            rates_[run.benchmark_name()] = rate->second.value;
+            rates_.emplace(run.run_name.function_name, rate->second.value);
         }
     }
 
@@ -33,15 +81,58 @@ public:
         return 0;
     }
 
-    // "<ours> takes N times the time per <what> of <peer>", from the two benchmarks' item rates;
-    // nothing when either has none.
+    // Items per second of the run named so (or of the first run of the function so named);
+    // 0 when none counted items.
+    double rate(const std::string& name) const
+    {
+        auto r = rates_.find(name);
+        return r == rates_.end() ? 0 : r->second;
+    }
+
+    // "<ours> takes N times the time per <what> of <peer>": from the two runs' item rates when
+    // both counted items, else from their real times per iteration (each iteration then doing
+    // the same work); nothing when either is missing.
     void printRatio(const std::string& ours, const std::string& peer, const char* what = "item") const
     {
-        auto o = rates_.find(ours), p = rates_.find(peer);
-        if (o == rates_.end() || p == rates_.end() || o->second <= 0)
+        double o = rate(ours), p = rate(peer);
+        if (o <= 0 || p <= 0) {
+            o = time(peer);
+            p = time(ours);
+        }
+        if (o <= 0 || p <= 0)
             return;
-        printf("%-12s takes %8.2f times the time per %s of %s\n", ours.c_str(), p->second / o->second,
-               what, peer.c_str());
+        printf("%-12s takes %8.2f times the time per %s of %s\n", ours.c_str(), p / o, what, peer.c_str());
+    }
+
+    // "<what>: <value> <unit>"; nothing for a value of 0 (not measured).
+    static void printFigure(const char* what, double value, const char* unit, int decimals = 0)
+    {
+        if (value != 0)
+            printf("%s: %.*f %s\n", what, decimals, value, unit);
+    }
+
+    // "<what>: <ours> O <unit>, <peer> P <unit>, ratio (<ours> / <peer>): O/P"; nothing when
+    // either figure is 0 (not measured).
+    static void printPair(const char* what, const char* ours, double o, const char* peer, double p,
+                          const char* unit, int decimals = 0)
+    {
+        if (o == 0 || p == 0)
+            return;
+        printf("%s: %s %.*f %s, %s %.*f %s, ratio (%s / %s): %.3g\n", what, ours, decimals, o, unit, peer,
+               decimals, p, unit, ours, peer, o / p);
+    }
+
+    // The rates of two tallies as printPair gives them, amounts divided by `scale` (1e6 for MB),
+    // and again over CPU time, all runs and the best one, when both kept it.
+    static void printRates(const char* what, const char* ours, const Tally& o, const char* peer, const Tally& p,
+                           const char* unit, double scale = 1, int decimals = 0)
+    {
+        printPair(what, ours, o.perSecond() / scale, peer, p.perSecond() / scale, unit, decimals);
+        if (o.clock == Tally::kNoCpu || p.clock == Tally::kNoCpu)
+            return;
+        printPair("CPU time", ours, o.perCpuSecond() / scale, peer, p.perCpuSecond() / scale, unit, decimals);
+        printPair("CPU time of the best run", ours, o.perBestCpuSecond() / scale, peer, p.perBestCpuSecond() / scale,
+                  unit, decimals);
     }
 
 private:

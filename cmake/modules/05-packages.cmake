@@ -15,6 +15,6 @@ target_link_libraries(vordix_motif INTERFACE ${MOTIF_LIBRARY} PkgConfig::VORDIX_
 # Motif and Xt both define the vendor shell class, and the first one loaded wins: every program
 # that links the library loads Motif right after it, before any Xt of its own, or its first
 # Motif widget finds Xt's shell and dies. The linker drops libraries a program names no symbol
-# of, so Motif is kept explicitly.
-target_link_libraries(vordix INTERFACE
-  "-Wl,--push-state,--no-as-needed" ${MOTIF_LIBRARY} "-Wl,--pop-state")
+# of, so Motif is kept explicitly; in one linker option, because CMake moves a library named
+# twice to its last place, out from between the two switches.
+target_link_libraries(vordix INTERFACE "-Wl,--push-state,--no-as-needed,${MOTIF_LIBRARY},--pop-state")

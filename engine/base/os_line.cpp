@@ -32,8 +32,10 @@ int OSreadLine(FILE* stream, char* buffer, int count)
     }
     int stored = 0;
     bool ended = false;
+    // One lock for the line rather than one a character: catalogues are searched this way.
+    flockfile(stream);
     while (stored < count - 1) {
-        int c = getc(stream);
+        int c = getc_unlocked(stream);
         if (c == EOF)
             break;
         if (c == '\n') {
@@ -41,7 +43,7 @@ int OSreadLine(FILE* stream, char* buffer, int count)
             break;
         }
         if (c == '\r') {
-            int next = getc(stream);
+            int next = getc_unlocked(stream);
             if (next != '\n' && next != EOF)
                 ungetc(next, stream);
             ended = true;
@@ -51,6 +53,7 @@ int OSreadLine(FILE* stream, char* buffer, int count)
             break;
         buffer[stored++] = (char)c;
     }
+    funlockfile(stream);
     buffer[stored] = '\0';
     if (stored == 0 && !ended)
         return -1;

@@ -1,8 +1,12 @@
 // Moving through a book's element tree. Document order equals numbering, so children and
 // subtrees are arithmetic on the records; parents and far left sisters may take several.
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <string>
+#include <unordered_map>
+#include "engine/base/fal.h"
 #include "engine/base/hsh.h"
 #include "engine/base/str.h"
 #include "engine/base/utlattr.h"
@@ -213,8 +217,8 @@ int ETisDescendant(_Et* et, EtElement el, EtElement top) {
   return top <= el && el <= ETgetLast(et, top) ? 1 : 0;
 }
 
-int ETgetChildNum(_Et* et, EtElement el, char sameType) {
-  if (!el || el == 1) return 0;
+// The walk over the sisters before el, for when the numbers cannot be kept.
+static int countChildNum(_Et* et, EtElement el, char sameType) {
   char type[256] = "";
   if (sameType) snprintf(type, sizeof type, "%s", ETgetShortType(et, el));
   int n = 0;
@@ -223,6 +227,40 @@ int ETgetChildNum(_Et* et, EtElement el, char sameType) {
     if (c == el) return n;
   }
   return 0;
+}
+
+static EtChildNums* childNums(_Et* et) {
+  if (et->childNums) return et->childNums;
+  if (!et->count || et->count >= INT_MAX / sizeof(EtChildNum) - 1) return nullptr;
+  EtChildNums* nums = (EtChildNums*)FALLOCalloc(et->arena, (int)sizeof *nums, 1);
+  EtChildNum* of =
+      nums ? (EtChildNum*)FALLOCalloc(et->arena, (int)((et->count + 1) * sizeof *of), 1) : nullptr;
+  if (!of) return nullptr;
+  nums->last = et->count;
+  nums->of = of;
+  return et->childNums = nums;
+}
+
+// Numbers all of parent's children in one walk, so that numbering each of a long run of
+// sisters (every heading of a long book) costs one step, not a walk over those before it.
+// A broken book cannot make the walk longer than the book.
+static void numberChildren(_Et* et, EtChildNums* nums, EtElement parent) {
+  std::unordered_map<std::string, uint32_t> perType;
+  uint32_t all = 0;
+  for (EtElement c = ETgetFChild(et, parent); c && c <= nums->last && all < nums->last;
+       c = ETgetRSister(et, c)) {
+    nums->of[c].all = ++all;
+    nums->of[c].sameType = ++perType[ETgetShortType(et, c)];
+  }
+}
+
+int ETgetChildNum(_Et* et, EtElement el, char sameType) {
+  if (!et || !el || el == 1) return 0;
+  EtChildNums* nums = childNums(et);
+  if (!nums) return countChildNum(et, el, sameType);
+  if (el > nums->last) return 0;
+  if (!nums->of[el].all) numberChildren(et, nums, ETgetParent(et, el));
+  return (int)(sameType ? nums->of[el].sameType : nums->of[el].all);
 }
 
 int ETgetTagNum(_Et* et, EtElement el) {

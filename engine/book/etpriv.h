@@ -156,6 +156,18 @@ struct EtDir {
   long tocFileSize;
 };
 
+// Each element's place among its sisters, counted over all of them and over those of its
+// short type; 0 until its parent's children have been numbered. A book never changes, so the
+// numbers hold until it closes.
+struct EtChildNum {
+  uint32_t all;
+  uint32_t sameType;
+};
+struct EtChildNums {
+  EtElement last;
+  EtChildNum* of;  // indexed by element, last + 1 entries
+};
+
 struct _Et {
   _Falloc* arena;
   _Err* err;
@@ -178,6 +190,7 @@ struct _Et {
   int isVirtual;
   EtDir* dir;
   EtVd* vd;
+  EtChildNums* childNums;  // from the arena, made by the first ETgetChildNum
 };
 
 // Big-endian fields.

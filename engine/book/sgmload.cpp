@@ -24,7 +24,6 @@ static void freeHandle(_Sgml* sgml) {
   ERRdestroy(sgml->err);
   STRPOOLdestroy(sgml->strings);
   STRPOOLdestroy(sgml->controls);
-  STRPOOLdestroy(sgml->counts);
   STRPOOLdestroy(sgml->resets);
   delete sgml;
 }
@@ -167,19 +166,24 @@ static void countOccurrence(_Sgml* sgml, const char* shortName, int* ordinal) {
       char copy[1024];
       snprintf(copy, sizeof copy, "%s", list);
       for (char* name = strtok(copy, ";"); name; name = strtok(nullptr, ";"))
-        STRPOOLadd(sgml->counts, name, nullptr);
+        sgml->counts[name] = 0;
     }
   }
-  intptr_t n = (intptr_t)STRPOOLfind(sgml->counts, shortName) + 1;
-  STRPOOLadd(sgml->counts, shortName, (void*)n);
-  *ordinal = (int)n;
+  *ordinal = ++sgml->counts[shortName];
 }
 
-int _SGMLaddChild(_Sgml* sgml, unsigned node, char* name, int kind) {
-  unsigned previous = _SGMLprevious(sgml);
+static void shortTag(const char* name, char* shortName) {
   const char* comma = strrchr(name, ',');
-  char shortName[SGML_TEXT_MAX];
   copyUpper(shortName, comma ? comma + 1 : name);
+}
+
+int _SGMLaddChild(_Sgml* sgml, unsigned node, char* name, int kind, const char* shortName) {
+  unsigned previous = _SGMLprevious(sgml);
+  char own[SGML_TEXT_MAX];
+  if (!shortName) {
+    shortTag(name, own);
+    shortName = own;
+  }
   int ordinal;
   countOccurrence(sgml, shortName, &ordinal);
   _SGMLsetPrevious(sgml, node);
@@ -310,7 +314,10 @@ static int knownTag(_Sgml* sgml, const char* shortName) {
 static int startTag(_Sgml* sgml, int type, LoadBuffers* b, int offset, int* skip) {
   if (sgml->updateFile >= 0) writeUpdateRecord(sgml, UTIL64ToUlong(b->idBuffer), sgml->nextNode);
   unsigned node = sgml->nextNode++;
-  if (!_SGMLaddChild(sgml, node, b->text, type == TOKEN_EMPTY ? SGML_NODE_EMPTY : SGML_NODE_ELEMENT)) {
+  char shortName[SGML_TEXT_MAX];
+  shortTag(b->text, shortName);
+  int kind = type == TOKEN_EMPTY ? SGML_NODE_EMPTY : SGML_NODE_ELEMENT;
+  if (!_SGMLaddChild(sgml, node, b->text, kind, shortName)) {
     ERRerrNum(sgml->err, 2170, b->text);
     return 0;
   }
@@ -318,9 +325,6 @@ static int startTag(_Sgml* sgml, int type, LoadBuffers* b, int offset, int* skip
     ERRerrNum(sgml->err, 2171);
     return 0;
   }
-  const char* comma = strrchr(b->text, ',');
-  char shortName[SGML_TEXT_MAX];
-  copyUpper(shortName, comma ? comma + 1 : b->text);
   _SGMLopenLevel(sgml, node, shortName);
   renewId(sgml, b);
   if (sgml->controls && STRPOOLfind(sgml->controls, shortName)) {
@@ -341,10 +345,11 @@ static int startTag(_Sgml* sgml, int type, LoadBuffers* b, int offset, int* skip
 }
 
 static int endTag(_Sgml* sgml, LoadBuffers* b, int* skip) {
-  const char* comma = strrchr(b->text, ',');
-  char shortName[SGML_TEXT_MAX];
-  copyUpper(shortName, comma ? comma + 1 : b->text);
-  if (*skip > 0 && !knownTag(sgml, shortName)) (*skip)--;
+  if (*skip > 0) {
+    char shortName[SGML_TEXT_MAX];
+    shortTag(b->text, shortName);
+    if (!knownTag(sgml, shortName)) (*skip)--;
+  }
   if (sgml->levels.size() <= 1) return sgml->root <= 1;
   unsigned closed = sgml->levels.back().parent;
   _SGMLcloseLevel(sgml);
@@ -373,6 +378,16 @@ static void flushText(_Sgml* sgml, PendingText* p, bool atEnd) {
   p->node = 0;
 }
 
+// Appends text to the string of `used` characters in a buffer of size bytes, as much as fits;
+// the string's new length. Every reference to an SDATA entity comes through here twice.
+static size_t appendBounded(char* buffer, size_t used, size_t size, const char* text) {
+  size_t n = strlen(text);
+  if (n > size - 1 - used) n = size - 1 - used;
+  memcpy(buffer + used, text, n);
+  buffer[used + n] = 0;
+  return used + n;
+}
+
 static int data(_Sgml* sgml, SgmlMode mode, LoadBuffers* b, int offset, const char* sdataName,
                 PendingText* pending) {
   switch (mode) {
@@ -392,7 +407,10 @@ static int data(_Sgml* sgml, SgmlMode mode, LoadBuffers* b, int offset, const ch
     case SGML_MODE_SDATA: {
       unsigned node = sgml->nextNode++;
       char attrs[SGML_ATTR_MAX + 1];
-      snprintf(attrs, sizeof attrs, "name='%s' %s", sdataName, b->text);
+      size_t n = appendBounded(attrs, 0, sizeof attrs, "name='");
+      n = appendBounded(attrs, n, sizeof attrs, sdataName);
+      n = appendBounded(attrs, n, sizeof attrs, "' ");
+      appendBounded(attrs, n, sizeof attrs, b->text);
       char name[] = "#SDATA";
       if (!_SGMLaddChild(sgml, node, name, SGML_NODE_SDATA)) {
         ERRerrNum(sgml->err, 2170, "#SDATA");
@@ -424,8 +442,7 @@ static int load(_Sgml* sgml, LoadBuffers* b) {
   sgml->parent = sgml->root;
   sgml->nextNode = sgml->root + 1;
   _SGMLopenLevel(sgml, sgml->root, "");
-  if (!sgml->counts) sgml->counts = STRPOOLnew(3);
-  STRPOOLreset(sgml->counts);
+  sgml->counts.clear();
   int revision = sgml->saveDir ? 1 : -1;
   snprintf(sgml->revisionPI, sizeof sgml->revisionPI, "rev=%d", revision);
   if (sgml->infoProc) sgml->infoProc(sgml->userData, revision);
@@ -479,7 +496,7 @@ static int load(_Sgml* sgml, LoadBuffers* b) {
         mode = SGML_MODE_PI;
         break;
       case TOKEN_SDATA:
-        snprintf(sdataName, sizeof sdataName, "%s", b->text);
+        appendBounded(sdataName, 0, sizeof sdataName, b->text);
         mode = SGML_MODE_SDATA;
         break;
       default:

@@ -1,6 +1,7 @@
 // Private to the SGML loader.
 #pragma once
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include "engine/book/sgm.h"
 
@@ -40,7 +41,8 @@ struct _Sgml {
   unsigned root, parent, nextNode, flags;
   _Strpool* controls;
   _Strpool* resets;
-  _Strpool* counts;
+  // How often each short name has started an element in this load.
+  std::unordered_map<std::string, int> counts;
   // One entry per open level: its element and the last node reported in it (0: none yet).
   struct Level {
     unsigned parent, previous;
@@ -67,7 +69,9 @@ enum { SGML_ABORT = 1 };
 
 // Reporting steps shared by the load and the control processing.
 char* _SGMLgetShortTag(char* name);
-int _SGMLaddChild(_Sgml* sgml, unsigned node, char* name, int kind);
+// shortName: the name's last part upper-cased, when the caller has it already.
+int _SGMLaddChild(_Sgml* sgml, unsigned node, char* name, int kind,
+                  const char* shortName = nullptr);
 int _SGMLaddText(_Sgml* sgml, unsigned node, const char* prefix, const char* text, int length,
                  const char* kind, int offset);
 int _SGMLaddAttrs(_Sgml* sgml, unsigned node, const char* attrs);

@@ -3,7 +3,7 @@
 #include "engine/base/os.h"
 #include "engine/sgml/tokpriv.h"
 
-enum { FIRST_SCRATCH_MIN = 1024, STACK_START = 10, SIZE_MAX16 = 32767 };
+enum { FIRST_SCRATCH_MIN = 1024, STACK_START = 10, QUALIFIED_START = 256, SIZE_MAX16 = 32767 };
 
 int _TOKisWordOf(const char* text, const char* word, const char* separators) {
   size_t n = strlen(word);
@@ -56,6 +56,9 @@ static int makeParts(_Tok* tok) {
   if (!tok->tagStack) return 100;
   tok->tagCapacity = STACK_START;
   tok->tagTop = -1;
+  tok->qualified = (char*)OSmalloc(QUALIFIED_START);
+  if (!tok->qualified) return 105;
+  tok->qualifiedCapacity = QUALIFIED_START;
   tok->msStack = (int32_t*)OScalloc(sizeof(int32_t) * STACK_START);
   if (!tok->msStack) return 110;
   tok->msCapacity = STACK_START;
@@ -143,6 +146,7 @@ void TOKdestroy(_Tok* tok) {
     OSfree(tok->tagStack[i].exclusions);
   }
   OSfree(tok->tagStack);
+  OSfree(tok->qualified);
   OSfree(tok->msStack);
   _TOKkillDelims(tok);
   OSfree(tok->charClasses);

@@ -51,6 +51,7 @@ int _TOKdefineElement(_Tok* tok, const char* name, int contentType, char startOm
   rec->startOmissible = startOmissible;
   rec->endOmissible = endOmissible;
   rec->model = foldedCopy(tok, model);
+  rec->modelAsked = nullptr;
   rec->inclusions = foldedCopy(tok, inclusions);
   rec->exclusions = foldedCopy(tok, exclusions);
   // Attribute definitions of an earlier attribute-list declaration stay with the element.
@@ -152,6 +153,15 @@ int _TOKisTagOpen(_Tok* tok, const char* name) {
 
 static char settled(bool passed, char letter) { return passed ? 'E' : letter; }
 
+// Whether d's model names the element `name` (declared by `decl`).
+static bool modelNames(TokElement* d, const char* name, const TokElement* decl) {
+  if (d->modelAsked == decl) return d->modelNamesAsked;
+  bool named = _TOKisWordOf(d->model, name, modelSeparators);
+  d->modelAsked = decl;
+  d->modelNamesAsked = named;
+  return named;
+}
+
 char _TOKisValid(_Tok* tok, const char* name, TokElement* decl, int type) {
   if (type == TOKEN_END) {
     int i = _TOKisTagOpen(tok, name);
@@ -162,8 +172,7 @@ char _TOKisValid(_Tok* tok, const char* name, TokElement* decl, int type) {
   for (int i = tok->tagTop; i >= 0; i--) {
     TokTagEntry* e = &tok->tagStack[i];
     TokElement* d = e->decl;
-    if (d && d->contentType == SDCL_MODEL && d->model &&
-        _TOKisWordOf(d->model, name, modelSeparators))
+    if (d && d->contentType == SDCL_MODEL && d->model && modelNames(d, name, decl))
       return settled(passed, 'P');
     if (e->exclusions && _TOKisWordOf(e->exclusions, name, modelSeparators)) {
       passed = true;
@@ -193,6 +202,23 @@ static bool joinGroups(const char* a, const char* b, char** out) {
   return true;
 }
 
+// Puts the entry's name after its parent's qualified name in the joined names.
+static bool qualifyEntry(_Tok* tok, const TokTagEntry* parent, TokTagEntry* e) {
+  size_t at = parent ? (size_t)parent->qualifiedLength + 1 : 0, length = strlen(e->name);
+  if (at + length >= (size_t)INT32_MAX) return false;
+  if ((int32_t)(at + length) >= tok->qualifiedCapacity) {
+    int32_t capacity = (int32_t)(at + length < INT32_MAX / 2 ? (at + length + 1) * 2 : INT32_MAX);
+    char* grown = (char*)OSrealloc(tok->qualified, (size_t)capacity);
+    if (!grown) return false;
+    tok->qualified = grown;
+    tok->qualifiedCapacity = capacity;
+  }
+  if (parent) tok->qualified[at - 1] = ',';
+  memcpy(tok->qualified + at, e->name, length);
+  e->qualifiedLength = (int32_t)(at + length);
+  return true;
+}
+
 int _TOKopenTag(_Tok* tok, const char* name, char net) {
   if (tok->tagTop >= tok->tagCapacity - 1) {
     // The stack's counters are 16 bits wide: deeper nesting is refused, never wrapped.
@@ -216,7 +242,8 @@ int _TOKopenTag(_Tok* tok, const char* name, char net) {
   e->decl = (uintptr_t)v > 1 ? (TokElement*)v : nullptr;
   const char* pin = parent ? parent->inclusions : nullptr;
   const char* pex = parent ? parent->exclusions : nullptr;
-  bool ok = joinGroups(pin, e->decl ? e->decl->inclusions : nullptr, &e->inclusions) &&
+  bool ok = e->name && qualifyEntry(tok, parent, e) &&
+            joinGroups(pin, e->decl ? e->decl->inclusions : nullptr, &e->inclusions) &&
             joinGroups(pex, e->decl ? e->decl->exclusions : nullptr, &e->exclusions);
   if (!ok || !e->name) {
     OSfree(e->inclusions);
@@ -257,8 +284,15 @@ char* _TOKcollectFQGI(_Tok* tok, char* buf, int size, const char* sep) {
   if (!buf) return nullptr;
   if (size <= 0) return buf;
   buf[0] = 0;
-  // Lengths are carried along: this runs for every tag, over every open element.
   size_t n = 0, room = (size_t)size - 1, sepLength = strlen(sep);
+  // Commas are what every tag asks for: the joined names hold the answer already.
+  if (strcmp(sep, ",") == 0 && tok->tagTop >= 0) {
+    n = (size_t)tok->tagStack[tok->tagTop].qualifiedLength;
+    if (n > room) n = room;
+    memcpy(buf, tok->qualified, n);
+    buf[n] = 0;
+    return buf;
+  }
   for (int i = 0; i <= tok->tagTop && n < room; i++) {
     const char* parts[2] = {i > 0 ? sep : "", tok->tagStack[i].name};
     size_t lengths[2] = {i > 0 ? sepLength : 0, strlen(tok->tagStack[i].name)};

@@ -6,6 +6,7 @@
 
 enum {
   FRAME_BUFFER = TOK_FRAME_BUFFER,
+  ENTITY_READ_AHEAD = 64 << 10,
   RELOAD_MAX = TOK_RELOAD_MAX,
   PEEK_MAX = TOK_PEEK_MAX,
   CTRL_Z = TOK_CTRL_Z
@@ -132,6 +133,7 @@ static bool alreadyOpen(_Tok* tok, _TokEntity* ent) {
 
 static void freeFrame(TokFrame* f) {
   if (f->input) fclose(f->input);
+  OSfree(f->readAhead);
   if (f->copy) fclose(f->copy);
   OSfree(f->buffer);
   OSfree(f->path);
@@ -148,6 +150,10 @@ static int openExternal(_Tok* tok, TokFrame* f) {
     _TOKfindEntityFile(tok, f->entity, path, tok->bufferSize, 1);
   } else {
     f->input = fopen(path, "rb");
+    // The frame takes a few hundred bytes at a time; the stream reads ahead in large pieces, so
+    // that a document costs a read call per 64 KB rather than per 4 KB.
+    if (f->input && (f->readAhead = (char*)OSmalloc(ENTITY_READ_AHEAD)))
+      setvbuf(f->input, f->readAhead, _IOFBF, ENTITY_READ_AHEAD);
     // A file that the search found but that cannot be read fails the open.
     if (!f->input) {
       ERRerrNum(tok->err, 5511, f->entity->name);
@@ -356,11 +362,11 @@ static void reload(_Tok* tok, TokFrame* f) {
   int got = 0;
   if (f->input) {
     got = (int)fread(end, 1, room, f->input);
-    for (int i = 0; i < got; i++) {
-      if (end[i] == 0) {
-        ERRerrNum(tok->err, 4592);
-        end[i] = tok->spaceChar;
-      }
+    // Every byte of the document passes here: the search for NULs runs a word at a time.
+    for (char* nul = (char*)memchr(end, 0, got); nul;
+         nul = (char*)memchr(nul + 1, 0, got - (nul + 1 - end))) {
+      ERRerrNum(tok->err, 4592);
+      *nul = tok->spaceChar;
     }
   } else if (f->textOffset < f->length) {
     got = f->length - f->textOffset;

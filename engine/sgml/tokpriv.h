@@ -52,6 +52,7 @@ struct TokFrame {
   TokFrame* outer;
   _TokEntity* entity;
   FILE* input;
+  char* readAhead;  // the input stream's buffer
   FILE* copy;
   int32_t ungotCount;
   char endDelimsAdded;
@@ -86,10 +87,16 @@ struct TokElement {
   char* exclusions;
   TokAttrDef* attrDefs;
   int32_t lastCloseLine;
+  // The element last asked about whether the model names it, and the answer: sisters of one
+  // kind come in runs, and every start tag asks its parent.
+  const TokElement* modelAsked;
+  char modelNamesAsked;
 };
 
 struct TokTagEntry {
   char* name;
+  // The length of the qualified name that ends with this element (see _Tok::qualified).
+  int32_t qualifiedLength;
   TokElement* decl;
   char* inclusions;
   char* exclusions;
@@ -143,6 +150,10 @@ struct _Tok {
   _Strpool* notations;
   TokTagEntry* tagStack;
   int16_t tagTop, tagCapacity;
+  // The open elements' names joined by commas, grown as elements open: the qualified name of
+  // any open level is its first qualifiedLength characters, wanted for every tag.
+  char* qualified;
+  int32_t qualifiedCapacity;
   int32_t* msStack;
   int32_t totalChars;
   const char* isoClause;

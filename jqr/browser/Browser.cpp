@@ -15,6 +15,7 @@
 #include "jqr/include/mgr.h"
 #include "jqr/pdraw/Pdraw.h"
 #include "jqr/include/styles.h"
+#include "jqr/raster/Raster.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ Browser::Browser(Pg* pg_, Pfonts* fonts, Pcolors* colors, char*, WinObj* parent,
     active = 0;
     lookupQuery = nullptr;
     highlightFrom = 0;
+    pageUpInline = {};
     memset(&highlight, 0, sizeof highlight);
     reportEid = 0;
     memset(&target, 0, sizeof target);
@@ -110,6 +112,7 @@ Browser::~Browser()
     inlineCreateProc = nullptr;
     inlineRemoveProc = nullptr;
     inlineRepositionProc = nullptr;
+    _clearInlines();
     memset(&selection, 0, sizeof selection);
     memset(&clipboard, 0, sizeof clipboard);
     delete pdraw;
@@ -237,7 +240,14 @@ char Browser::showActive(char on)
     WinObj::showActive(on);
     if (on == active)
         return 1;
-    // The active inline raster follows the view once inline objects are shown.
+    // The active inline raster follows the view; switching it off repaints only that raster.
+    if (activeRaster && on) {
+        activeRaster->showActive(1, 0);
+    } else if (activeRaster) {
+        inlineExposeOnly = 1;
+        activeRaster->showActive(0, 1);
+        inlineExposeOnly = 0;
+    }
     active = on;
     return 1;
 }

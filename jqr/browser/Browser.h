@@ -14,7 +14,10 @@
 #ifndef VORDIX_JQR_BROWSER_BROWSER_H
 #define VORDIX_JQR_BROWSER_BROWSER_H
 
+#include <string>
+
 #include "jqr/mgr/MgrSwin.h"
+#include "jqr/render/InlineFiles.h"
 #include "jqr/render/Render.h"
 
 struct _Et;
@@ -230,9 +233,22 @@ public:
     void _reposition(int dy);
     void _deleteFromTree(_BrowserGeomRec* rec);
     void _setVerticalValue();
-    void _redrawFromRecord(const _BrowserGeomRec& from, int bottom);
     void _startAt(const _BrowserGeomRec& rec);
+    void _topFrom(const _BrowserGeomRec& rec);
     bool _scrollUpKeeping(int amount, _BrowserGeomRec* from);
+    // Column runs are laid out whole, below the window too: scrolling through one repaints
+    // their records and lays out again only after the break that ends the run.
+    _BrowserGeomRec* _findRedrawFrom(_BrowserGeomRec** lastSeen);
+    int _continueRedrawAfterColumn(_BrowserGeomRec* rec, int y);
+    int _incrDownInColumn(_BrowserGeomRec* rec, int amount);
+    void _pageDownInColumn(_BrowserGeomRec* rec);
+    void _redrawAfterBreak(const _BrowserGeomRec& brk);
+    void _dropAbove();
+    // Measure-only layout from a line start until the line that holds a character is found
+    // (`target` then holds it); page up checks with it that the old top's line stays in view.
+    bool _measureToLine(unsigned long breaking, unsigned long eid, int offset);
+    unsigned long _pageUpFit();
+    bool _pageUpInText();
 
     // ---- geometry and moves (BrowserMove.cpp, BrowserGeometry.cpp) ----
     int _elementIsHidden(unsigned long eid);
@@ -311,6 +327,65 @@ public:
     // The element before the top when the highlight sequence began: its hits' lower bound.
     unsigned long highlightFrom;
     void _moveToHit(const _IndexQueryFound& hit);
+
+    // ---- inline objects (BrowserInline*.cpp) ----
+public:
+    // Absolute inline file names are read only under the data directory, the book's library
+    // or a folder added here.
+    void addInlineRoot(const char* folder);
+    InlineFiles inlineFiles;
+    // The tall inline object that the current page-up pass met (element 0: none).
+    struct PageUpInline {
+        unsigned long eid;
+        RenderDrawObject kind;
+        int height;
+        int x;
+    } pageUpInline;
+
+    // Places one object at the pen; returns whether it was a text inline, and in *made
+    // whether a non-text object exists.
+    int _renderInline(const char* name, const char* spec, unsigned long eid, int width, int* x,
+                      int* y, int* maxY, int makeRecord, int offset, int passFlags,
+                      int* made = nullptr);
+    void* _inlineRaster(void* object, const char* spec, unsigned long eid, int width, int* x,
+                        int* y, int* maxY, int passFlags);
+    void* _inlineText(void* object, const char* spec, unsigned long eid, int width, int* x,
+                      int* y, int* maxY, int passFlags);
+    void* _inlineCgm(void* object, const char* spec, unsigned long eid, int width, int* x,
+                     int* y, int* maxY, int passFlags);
+    void* _inlineCustom(void* object, const char* spec, unsigned long eid, int width, int* x,
+                        int* y, int* maxY, int passFlags);
+    void* _inlineEqn(void* object, const char* spec, unsigned long eid, int width, int fontSize,
+                     int lineHeight, int* x, int* y, int* maxY, int passFlags);
+    // Repaints an inline object's record.
+    void _redrawInline(_BrowserGeomRec* rec, int passFlags);
+    // The cache: keys, additions with eviction, and the objects' end.
+    std::string _inlineKey(const char* name, const char* spec, unsigned long eid) const;
+    void _cacheInline(const std::string& key, void* object);
+    void _clearInline(void* object, const char* key);
+    void _clearInlines();
+    void _resetInlines(char clearRasters, char unmapCustoms);
+    _BrowserGeomRec* _replaceCurActiveRaster();
+    void _removeCustomInline(unsigned long eid, const char* name, const char* spec);
+    void _repositionCustomInline(unsigned long eid, const char* name, const char* spec, int dy);
+    // The owner's window of a custom object follows its record when the records move, and
+    // leaves when the record is dropped; a dropped active raster passes the state on.
+    void _inlineRecordMoved(_BrowserGeomRec* rec, int dy);
+    void _inlineRecordDropped(_BrowserGeomRec* rec);
+    // The element's inline field split into name and rest; false when it has none.
+    bool _inlineOf(unsigned long eid, std::string* name, std::string* rest);
+    // Scrolling through objects taller than the window (BrowserInlineScroll.cpp).
+    void _checkRecordOnPageUp(unsigned long eid, RenderDrawObject kind, int height, int x);
+    int _inlineOKtoDrawAtOffset(unsigned long eid);
+    // Line and page moves inside an object taller than the window; false when the move is not
+    // one.
+    bool _lineDownInInline(long* dx, long* dy);
+    bool _lineUpInInline(long* dx, long* dy);
+    bool _lineUpOntoInline(const _BrowserGeomRec& found);
+    bool _pageDownInInline(_BrowserGeomRec* chosen);
+    bool _pageUpInInline();
+    bool _pageUpToInline(unsigned long newTop);
+    void _startInInline(const _BrowserGeomRec& rec, long offset);
 };
 
 
@@ -322,5 +397,17 @@ enum PdrawSelection : int;
 char _BROWSERconvertSelection(Pdraw* pdraw, void* view, char* target, void** value,
                               unsigned long* length, PdrawSelection which);
 void _BROWSERloseSelection(Pdraw* pdraw, void* view, PdrawSelection which);
+
+// The renderer's inline-object slot.
+void _BROWSERinline(Render* render, void* view, const char* name, const char* spec,
+                    unsigned long eid, int width, int* x, int* y, int* maxY, int offset,
+                    int passFlags);
+// The field's first word into name (at most size - 1 characters); the rest after the blanks
+// that follow it, as the renderer splits the field. An empty or null field: empty name, null.
+const char* _BROWSERparseInlineScript(const char* inlineField, char* name, size_t size);
+// The file that the specification's "filename" names, resolved for element eid: 1, 0 for
+// none, -1 for a refused name (then path holds the name as given).
+int _BROWSERderiveRasterFilename(const InlineFiles& files, _Et* et, unsigned long eid,
+                                 const char* spec, std::string* path);
 
 #endif

@@ -39,7 +39,8 @@ void drawText(Render*, void* client, _StyleStruct* style, const char* text, int 
 {
     Browser* b = view(client);
     RenderDrawObject part = textKind(kind);
-    if (b->flags & BROWSER_RECORD_SEARCH) {
+    // A text file's pieces are not the element's text: the search meets the file as a whole.
+    if ((b->flags & BROWSER_RECORD_SEARCH) && !(b->flags & BROWSER_INLINE_TEXT)) {
         int spacing = style ? STYLESinqIntegerItem(style, STYLE_LINE_SPACING) : 0;
         b->_checkRecord(eid, offset, part, (char)((passFlags & RENDER_IN_COLUMNS) != 0), x,
                         baseline - spacing, baseline, baseline - spacing, 0);
@@ -71,13 +72,6 @@ void elementStart(Render*, void* client, unsigned long eid, int, int* x, int* y,
     view(client)->_drawAnnot(eid, x, *y + lineSpacing, maxY, 1, passFlags);
 }
 
-// Inline objects are shown by the inline layer; until then their place is kept empty, measured
-// by the renderer from the style's width.
-void inlineObject(Render*, void*, const char*, const char*, unsigned long, int, int*, int*, int*,
-                  int, int)
-{
-}
-
 void breakBefore(Render*, void* client, unsigned long eid, int, int yBefore, int yAfter,
                  RenderDrawObject part, char derived, int passFlags)
 {
@@ -104,7 +98,7 @@ void _BROWSERinstallCallbacks(Render* render)
     render->setCallback(RENDER_CB_DRAW_LINE, drawLine);
     render->setCallback(RENDER_CB_DRAW_ICON, drawIcon);
     render->setCallback(RENDER_CB_ELEMENT_START, elementStart);
-    render->setCallback(RENDER_CB_INLINE_OBJECT, inlineObject);
+    render->setCallback(RENDER_CB_INLINE_OBJECT, _BROWSERinline);
     render->setCallback(RENDER_CB_BREAK_BEFORE, breakBefore);
     render->setCallback(RENDER_CB_SET_FONT, setFont);
 }

@@ -102,6 +102,7 @@ void Browser::_handleResize(int width, int height)
     STYLESreset(styles);
     _setupHScroll();
     _clear();
+    _resetInlines(1, 0);
     top.offset = -1;
     top.x1 = top.y1 = top.lineTop = 0;
     if (top.eid > rootEid) {
@@ -184,6 +185,9 @@ void Browser::_redrawRecord(_BrowserGeomRec* rec, int skip, int passFlags)
         }
         break;
     }
+    case RENDER_INLINE:
+        _redrawInline(rec, passFlags);
+        break;
     case RENDER_ICON:
         if (style)
             _drawIcon(style, rec->eid, rec->x1, rec->y2, STYLESinqStringItem(style, STYLE_ICON_TYPE),

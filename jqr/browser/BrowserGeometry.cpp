@@ -133,7 +133,7 @@ void Browser::_clear()
     FALLOCclearAll(arena);
     if (flags & BROWSER_MOTION)
         setDrawingCursor(nullptr);
-    activeRasterRec = nullptr;
+    _resetInlines(0, 1);
     flags &= ~(unsigned long)BROWSER_LAID_OUT;
 }
 

@@ -166,31 +166,7 @@ void Browser::_moveToElement(unsigned long eid, int offset, char redraw_, char f
             offset = 0;
         top.kind = RENDER_TEXT;
         top.offset = offset;
-        target.state = 0;
-        target.wantedEid = eid;
-        target.wantedOffset = offset;
-        target.hitX = target.hitY = target.lineX = target.lineY = target.lineBottom = -1;
-        target.lineEid = 0;
-        target.lineOffset = 0;
-        flags &= ~(unsigned long)(BROWSER_LINE_FOUND | BROWSER_OFFSET_REACHED);
-        if (layoutWidth > 0 && render) {
-            render->columnMode = 0;
-            _EtGen* walk = ETnewSequence(et, (EtElement)rootEid, (EtElement)breaking, 1, 1, 0);
-            EtElement el;
-            int state;
-            while (walk && ETnextSequence(walk, &el, &state) && el <= eid) {
-                if (state < 0)
-                    continue;
-                int x = 0, y = 0, maxY = 0;
-                render->drawElement(el, 0, 0, 0, BROWSER_MARGIN, layoutWidth - BROWSER_MARGIN,
-                                    RENDER_MEASURE | RENDER_NO_BOTTOM | BROWSER_PASS_LINE_CALC,
-                                    &x, &y, &maxY, RENDER_ELEMENT);
-                if (flags & BROWSER_LINE_FOUND)
-                    break;
-            }
-            ETdestroySequence(walk);
-            render->columnMode = 0;
-        }
+        _measureToLine(breaking, eid, offset);
         // The layout pass starts at the piece's element; without a piece found, at the start.
         if (top.kind == RENDER_TEXT && top.eid == breaking && !ETisCdata(et, (EtElement)breaking)) {
             top.kind = RENDER_ELEMENT;
@@ -203,6 +179,37 @@ void Browser::_moveToElement(unsigned long eid, int offset, char redraw_, char f
     if (redraw_)
         redraw();
     _setVerticalValue();
+}
+
+bool Browser::_measureToLine(unsigned long breaking, unsigned long eid, int offset)
+{
+    target.state = 0;
+    target.wantedEid = eid;
+    target.wantedOffset = offset;
+    target.hitX = target.hitY = target.lineX = target.lineY = target.lineBottom = -1;
+    target.lineEid = 0;
+    target.lineOffset = 0;
+    flags &= ~(unsigned long)(BROWSER_LINE_FOUND | BROWSER_OFFSET_REACHED);
+    if (layoutWidth <= 0 || !render)
+        return false;
+    render->columnMode = 0;
+    _EtGen* walk = ETnewSequence(et, (EtElement)rootEid, (EtElement)breaking, 1, 1, 0);
+    EtElement el;
+    int state;
+    // The pen runs on from element to element, as in a layout from the line start.
+    int x = 0, y = 0, maxY = 0;
+    while (walk && ETnextSequence(walk, &el, &state) && el <= eid) {
+        if (state < 0)
+            continue;
+        render->drawElement(el, 0, 0, 0, BROWSER_MARGIN, layoutWidth - BROWSER_MARGIN,
+                            RENDER_MEASURE | RENDER_NO_BOTTOM | BROWSER_PASS_LINE_CALC, &x, &y,
+                            &maxY, RENDER_ELEMENT);
+        if (flags & BROWSER_LINE_FOUND)
+            break;
+    }
+    ETdestroySequence(walk);
+    render->columnMode = 0;
+    return (flags & BROWSER_OFFSET_REACHED) != 0;
 }
 
 void Browser::_lineCalc(unsigned long eid, int offset, short length, short x, short baseline,

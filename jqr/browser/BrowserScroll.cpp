@@ -112,8 +112,8 @@ int Browser::_getTotalWidth()
     return widest;
 }
 
-// The top becomes the record placed at y 0, and the window is laid out again from it.
-void Browser::_startAt(const _BrowserGeomRec& rec)
+// The top becomes the record placed at y 0: the point from which a layout would resume it.
+void Browser::_topFrom(const _BrowserGeomRec& rec)
 {
     _BrowserGeomRec next = rec;
     if (rec.kind == RENDER_START || rec.kind == RENDER_ICON)
@@ -128,6 +128,12 @@ void Browser::_startAt(const _BrowserGeomRec& rec)
     next.y2 -= next.y1;
     next.y1 = next.lineTop = 0;
     top = next;
+}
+
+// The window is laid out again from a record placed at the top.
+void Browser::_startAt(const _BrowserGeomRec& rec)
+{
+    _topFrom(rec);
     _clear();
     bottom.eid = 0;
     bottom.offset = 0;
@@ -137,13 +143,18 @@ void Browser::_startAt(const _BrowserGeomRec& rec)
 
 void Browser::_incrDown(long* dx, long* dy)
 {
+    if (_lineDownInInline(dx, dy))
+        return;
     // The first visible line and the first record starting at or below its baseline.
+    _BrowserGeomRec* leading = nullptr;
     _BrowserGeomRec* firstLine = nullptr;
     _BrowserGeomRec* next = nullptr;
     TREEstartSeq(geomTree, nullptr);
     void* item;
     while (TREEnextSeq(geomTree, &item)) {
         _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (!leading)
+            leading = r;
         if (_BROWSERisSideRule(r->kind))
             continue;
         if (!firstLine) {
@@ -166,17 +177,39 @@ void Browser::_incrDown(long* dx, long* dy)
     if (dy)
         *dy = -amount;
     _BrowserGeomRec target = *next;
-    _BrowserGeomRec from;
+    _BrowserGeomRec* lastSeen = nullptr;
+    _BrowserGeomRec* cut = _findRedrawFrom(&lastSeen);
+    bool inColumn = lastSeen && lastSeen->inColumn;
+    if (!cut && !inColumn) {
+        _moveToElement(_BROWSERisClosing(leading->kind)
+                           ? ETgetFNonChild(et, (EtElement)rootEid, (EtElement)top.eid)
+                           : top.eid + 1,
+                       1, 1, 1);
+        return;
+    }
+    // The line that leaves the window reaches with its descent into the one that comes to the
+    // top; a layout from the new top shows nothing of it.
+    if (_BROWSERisText(leading->kind))
+        _clearBand(0, 0, layoutWidth, _BROWSERrecordBottom(leading));
+    if (inColumn) {
+        // The column run below is laid out already: what stays moves up, and the records
+        // that come into view are painted.
+        _BrowserGeomRec seen = *lastSeen;
+        if (pdraw)
+            scrollView(0, -amount, layoutWidth, viewHeight);
+        _reposition(-amount);
+        _topFrom(target);
+        _dropAbove();
+        seen.y1 -= amount, seen.y2 -= amount, seen.lineTop -= amount;
+        _incrDownInColumn(&seen, amount);
+        return;
+    }
+    _BrowserGeomRec from = *cut;
     if (!_scrollUpKeeping(amount, &from)) {
         _startAt(target);
         return;
     }
-    _BrowserGeomRec newTop = target;
-    newTop.y2 -= newTop.y1;
-    newTop.y1 = newTop.lineTop = 0;
-    if (newTop.kind == RENDER_START || newTop.kind == RENDER_ICON)
-        newTop.x1 = target.descent;
-    top = newTop;
+    _topFrom(target);
     // Only the strip from the first piece cut by the old bottom is laid out again.
     int x = (from.kind == RENDER_START || from.kind == RENDER_ICON) ? from.descent : from.x1;
     _redraw(x, from.lineTop, from.lineTop, 0, viewHeight, from.eid, (int)from.offset, 0,
@@ -184,32 +217,50 @@ void Browser::_incrDown(long* dx, long* dy)
     _setVerticalValue();
 }
 
+// The record from which layout resumes at the bottom, and the last record looked at. A piece
+// inside a column cannot be resumed from: its run was laid out whole when it began.
+_BrowserGeomRec* Browser::_findRedrawFrom(_BrowserGeomRec** lastSeen)
+{
+    _BrowserGeomRec* from = nullptr;
+    *lastSeen = nullptr;
+    TREEstartSeq(elementTree, &top);
+    void* item;
+    while (TREEnextSeq(elementTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (r->y1 >= viewHeight)
+            break;
+        if (_BROWSERisSideRule(r->kind))
+            continue;
+        bool rule = _BROWSERisRule(r->kind);
+        bool breakable = !r->inColumn && !_isColumn(_style(r->eid));
+        if (_BROWSERrecordBottom(r) > viewHeight) {
+            if (breakable)
+                return r;
+            if (!rule)
+                *lastSeen = r;
+            continue;
+        }
+        if (!rule && r->y1 >= (from ? from->y2 : 0)) {
+            *lastSeen = r;
+            if (breakable)
+                from = r;
+        }
+    }
+    return from;
+}
+
 // Moves what stays on the screen up by amount and drops the records that left it or that the
-// old bottom cut; from receives the first of those, where layout resumes. False when the
-// layout cannot be resumed in the middle (columns, inline objects, nothing cut), and the
-// caller lays the window out again.
+// old bottom cut from `from` on, where layout resumes. False when the layout cannot be resumed
+// there (an inline object, a rule), and the caller lays the window out again.
 bool Browser::_scrollUpKeeping(int amount, _BrowserGeomRec* from)
 {
     if (!pdraw || amount <= 0)
         return false;
-    _BrowserGeomRec* cut = nullptr;
-    TREEstartSeq(elementTree, nullptr);
-    void* item;
-    while (TREEnextSeq(elementTree, &item)) {
-        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
-        if (r->inColumn || _isColumn(_style(r->eid)))
-            return false;
-        if (_BROWSERisSideRule(r->kind) || _BROWSERrecordBottom(r) <= viewHeight)
-            continue;
-        cut = r;
-        break;
-    }
-    if (!cut || !(_BROWSERisText(cut->kind) || cut->kind == RENDER_ICON ||
-                  cut->kind == RENDER_START))
+    if (!(_BROWSERisText(from->kind) || from->kind == RENDER_ICON || from->kind == RENDER_START))
         return false;
-    *from = *cut;
     std::vector<_BrowserGeomRec*> drop;
     TREEstartSeq(elementTree, nullptr);
+    void* item;
     while (TREEnextSeq(elementTree, &item)) {
         _BrowserGeomRec* r = (_BrowserGeomRec*)item;
         if (r->y2 - amount <= 0 || _BROWSERecomp(r, from, et) >= 0 ||
@@ -234,6 +285,15 @@ bool Browser::_scrollUpKeeping(int amount, _BrowserGeomRec* from)
 
 void Browser::_incrUp(long* dx, long* dy)
 {
+    // Inside a column run no line above can be found: the move goes to the run's start.
+    if (_isColumn(_style(top.eid))) {
+        unsigned long to = top.offset < 0 ? top.eid - 1 : top.eid;
+        if (to)
+            _moveToElement(to, 1, 0, 1);
+        return;
+    }
+    if (_lineUpInInline(dx, dy))
+        return;
     _BrowserGeomRec found;
     int amount = 0;
     if (!_getPreviousRecord(&found, &amount))
@@ -242,6 +302,8 @@ void Browser::_incrUp(long* dx, long* dy)
         *dx = 0;
     if (dy)
         *dy = amount;
+    if (_lineUpOntoInline(found))
+        return;
     bool columns = found.inColumn || _isColumn(_style(found.eid));
     if (!pdraw || amount <= 0 || amount >= viewHeight || columns || found.kind == RENDER_INLINE) {
         _startAt(found);
@@ -318,6 +380,12 @@ void Browser::_pageDown()
                 firstQualified = r;
         }
     }
+    if (_pageDownInInline(chosen))
+        return;
+    if (chosen && chosen->inColumn && bottom.eid) {
+        _pageDownInColumn(chosen);
+        return;
+    }
     if (chosen && chosen != firstQualified && _BROWSERecomp(chosen, &top, et) != 0) {
         _startAt(*chosen);
         return;
@@ -333,6 +401,8 @@ void Browser::_pageUp()
     if (!render || !et)
         return;
     flags |= BROWSER_PAGING_UP;
+    if (_pageUpInInline())
+        return;
     unsigned long oldTop = top.eid;
     unsigned long candidate = oldTop;
     render->columnMode = 0;
@@ -363,11 +433,155 @@ void Browser::_pageUp()
     unsigned long newTop = _getBreakingEid(candidate, 2);
     if (newTop >= oldTop)
         newTop = oldTop == rootEid ? rootEid : _getBreakingEid(oldTop - 1, -2);
+    // Measured element by element backwards, lines of text wrap otherwise than they do when
+    // laid out: the new top is taken from a forward measure, which keeps the old top's line
+    // in the window as the page's last line.
+    if (!pageUpInline.eid) {
+        unsigned long fit = _pageUpFit();
+        if (!fit && _pageUpInText())
+            return;
+        if (fit)
+            newTop = fit;
+    }
+    if (_pageUpToInline(newTop))
+        return;
     unsigned long was = top.eid;
     long wasOffset = top.offset;
     _moveToElement(newTop, 1, 1, 1);
     if (top.eid == was && top.offset == wasOffset)
         pg->beep(50, 1);
+}
+
+namespace {
+
+// How far the top line's text reaches below its baseline.
+int firstTextDescent(_TreeDummy* geomTree)
+{
+    TREEstartSeq(geomTree, nullptr);
+    void* item;
+    while (TREEnextSeq(geomTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        if (_BROWSERisText(r->kind) && r->y1 >= 0)
+            return r->descent;
+    }
+    return 0;
+}
+
+} // namespace
+
+// The block before the top taller than the window: the new top is the earliest line of the
+// block from which the old top's line still ends inside the window, found by halving the
+// characters of the block's texts before it. False when there is no such line.
+bool Browser::_pageUpInText()
+{
+    // Where the old top's line is found: its text and offset, or an element's first text.
+    unsigned long wantedEid = 0, breaking = 0;
+    long wantedOffset = 0;
+    if (top.kind == RENDER_TEXT && ETisCdata(et, (EtElement)top.eid)) {
+        wantedEid = top.eid;
+        wantedOffset = top.offset;
+        breaking = _getBreakingEid(top.eid, -2);
+    } else if ((top.kind == RENDER_ELEMENT || (top.kind == RENDER_TEXT_BEFORE && top.offset <= 0)) &&
+               top.eid > rootEid) {
+        wantedEid = _getClosestCdata(top.eid, 1);
+        breaking = _getBreakingEid(top.eid - 1, -2);
+    }
+    if (!wantedEid || !breaking || breaking > wantedEid)
+        return false;
+    // The block's characters before that line, text by text, in layout order.
+    std::vector<std::pair<unsigned long, long>> texts;  // element, characters before its end
+    long total = 0;
+    for (unsigned long e = breaking; e <= wantedEid; e++) {
+        if (!ETisCdata(et, (EtElement)e) || _elementIsTextHidden(e))
+            continue;
+        if (_isColumn(_style(e)))
+            return false;  // no line of a column run can be a top
+        total += e == wantedEid ? wantedOffset : ETgetDataLength(et, (EtElement)e);
+        texts.push_back({e, total});
+    }
+    auto at = [&](long n) {
+        auto it = std::upper_bound(texts.begin(), texts.end(), n,
+                                   [](long v, const std::pair<unsigned long, long>& t) {
+                                       return v < t.second;
+                                   });
+        if (it == texts.end())
+            return std::make_pair(wantedEid, (int)wantedOffset);
+        long before = it == texts.begin() ? 0 : (it - 1)->second;
+        return std::make_pair(it->first, (int)(n - before));
+    };
+    _BrowserGeomRec keptTop = top;
+    Target keptTarget = target;
+    unsigned long keptFlags = flags & (BROWSER_LINE_FOUND | BROWSER_OFFSET_REACHED);
+    long lo = 0, hi = total;
+    if (_measureToLine(breaking, wantedEid, (int)wantedOffset)) {
+        int oldBottom = target.hitY + firstTextDescent(geomTree);
+        while (lo < hi) {
+            long mid = lo + (hi - lo) / 2;
+            auto pos = at(mid);
+            _StyleStruct* style = _style(pos.first);
+            int spacing = style ? STYLESinqIntegerItem(style, STYLE_LINE_SPACING) : 0;
+            bool fits = _measureToLine(breaking, pos.first, pos.second) &&
+                        oldBottom - (target.hitY - spacing) <= viewHeight;
+            if (fits)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+    }
+    auto found = at(hi);
+    // The line that holds the character found must start before the old top's line.
+    bool earlier = hi < total && _measureToLine(breaking, found.first, found.second) &&
+                   top.kind == RENDER_TEXT &&
+                   (top.eid < keptTop.eid || (keptTop.kind == RENDER_TEXT &&
+                                              top.eid == keptTop.eid &&
+                                              top.offset < keptTop.offset));
+    top = keptTop;
+    target = keptTarget;
+    flags = (flags & ~(unsigned long)(BROWSER_LINE_FOUND | BROWSER_OFFSET_REACHED)) | keptFlags;
+    if (!earlier)
+        return false;
+    _moveToElement(found.first, found.second, 1, 0);
+    return true;
+}
+
+// The earliest line start before the top from which the top's line, laid out, still ends inside
+// the window; 0 when there is none (the top's own block is taller than the window).
+unsigned long Browser::_pageUpFit()
+{
+    // A text top is found by its element and offset (a text before comes ahead of the rest of
+    // its element); an element's line by its first character of text.
+    bool text = top.kind == RENDER_TEXT || top.kind == RENDER_TEXT_BEFORE;
+    unsigned long wantedEid = text ? top.eid
+                              : top.kind == RENDER_ELEMENT ? _getClosestCdata(top.eid, 1)
+                                                           : 0;
+    int wantedOffset = text ? (int)top.offset : 0;
+    if (!wantedEid || top.eid <= rootEid)
+        return 0;
+    int descent = firstTextDescent(geomTree);
+    // The measure works through the line calculation, which moves the top as it goes.
+    _BrowserGeomRec keptTop = top;
+    Target keptTarget = target;
+    unsigned long keptFlags = flags & (BROWSER_LINE_FOUND | BROWSER_OFFSET_REACHED);
+    unsigned long best = 0;
+    unsigned long b = top.kind == RENDER_ELEMENT ? _getBreakingEid(top.eid - 1, -2)
+                                                 : _getBreakingEid(top.eid, -2);
+    while (b >= rootEid && b <= keptTop.eid && _isBreakingElement(b, nullptr, 0)) {
+        if (!_measureToLine(b, wantedEid, wantedOffset) || target.hitY + descent > viewHeight)
+            break;
+        // The top's own line start is no move.
+        if (b < keptTop.eid || keptTop.offset > 0)
+            best = b;
+        if (b == rootEid)
+            break;
+        unsigned long before = _getBreakingEid(b - 1, -2);
+        if (before >= b)
+            break;
+        b = before;
+    }
+    top = keptTop;
+    target = keptTarget;
+    flags = (flags & ~(unsigned long)(BROWSER_LINE_FOUND | BROWSER_OFFSET_REACHED)) | keptFlags;
+    return best;
 }
 
 void Browser::_reposition(int dy)
@@ -382,13 +596,14 @@ void Browser::_reposition(int dy)
     while (TREEnextSeq(geomTree, &item)) {
         _BrowserGeomRec* r = (_BrowserGeomRec*)item;
         r->y1 += dy, r->y2 += dy, r->lineTop += dy;
+        if (r->kind == RENDER_INLINE)
+            _inlineRecordMoved(r, dy);
     }
 }
 
 void Browser::_deleteFromTree(_BrowserGeomRec* rec)
 {
-    if (rec == activeRasterRec)
-        activeRasterRec = nullptr;
+    _inlineRecordDropped(rec);
     TREEdelete(geomTree, rec);
     TREEdelete(elementTree, rec);
 }

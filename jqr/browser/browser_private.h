@@ -17,6 +17,12 @@ inline bool _BROWSERisSideRule(int kind)
 {
     return kind == RENDER_CHILDREN || kind == RENDER_RULE_LEFT || kind == RENDER_RULE_RIGHT;
 }
+// Every rule: above, between column children, at the sides, between sisters and below.
+inline bool _BROWSERisRule(int kind)
+{
+    return kind == RENDER_RULE_ABOVE || kind == RENDER_CHILDREN ||
+           (kind >= RENDER_RULE_LEFT && kind <= RENDER_RULE_BELOW);
+}
 inline bool _BROWSERisText(int kind)
 {
     return kind == RENDER_TEXT_BEFORE || kind == RENDER_TEXT || kind == RENDER_TEXT_AFTER;

@@ -164,3 +164,10 @@ void Printer::headerFooter(bool header, int pageNumber)
     y = savedY;
     maxY = savedMaxY;
 }
+
+void Printer::addInlineRoot(const char* folder) { inlineFiles.addRoot(folder); }
+
+bool Printer::inlineFile(unsigned long eid, const char* name, std::string* path) const
+{
+    return inlineFiles.resolve(book, eid, name, path);
+}

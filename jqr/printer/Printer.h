@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "jqr/render/InlineFiles.h"
+
 class Pg;
 class Pfonts;
 class Render;
@@ -85,7 +87,7 @@ public:
     void* progressClient;
     int flags;
     unsigned long headerElement, footerElement;
-    std::vector<std::string> inlineRoots;
+    InlineFiles inlineFiles;
 };
 
 #endif

@@ -17,7 +17,7 @@
 #include "jqr/eqn/Eqn.h"
 #include "jqr/include/styles.h"
 #include "jqr/pcolors/Pcolors.h"
-#include "jqr/printer/Cgm.h"
+#include "jqr/cgm/Cgm.h"
 #include "jqr/printer/Printer.h"
 #include "jqr/printer/printer_private.h"
 #include "jqr/render/Render.h"
@@ -137,21 +137,14 @@ int loadEquation(Placement& at, Eqn& eqn, const std::string& path, const char* r
 {
     if (!path.empty())
         return eqn.loadFile(path.c_str()) == 0 ? 1 : reportUnreadable(path);
-    unsigned long target = at.eid;
-    char value[PRINTER_ATTR_MAX];
-    if (rest && UTILgetAttr(rest, "target", value, sizeof value, nullptr)) {
-        char* end = nullptr;
-        unsigned long id = strtoul(value, &end, 10);
-        if (end != value && *end == '\0')
-            target = id;
-    }
     _Bio* data = nullptr;
     long offset = 0;
     int length = 0;
-    if (!at.p->book || !ETgetAllNData(at.p->book, target, &data, &offset, &length))
+    std::string target;
+    if (!InlineFiles::elementData(at.p->book, at.eid, rest, &data, &offset, &length, &target))
         return 0;
     if (eqn.loadRegion(data, offset, length) != 0)
-        return reportUnreadable(std::to_string(target));
+        return reportUnreadable(target);
     return 1;
 }
 

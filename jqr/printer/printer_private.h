@@ -5,7 +5,6 @@
 class Render;
 
 enum {
-    PRINTER_PATH_FIGURE = 35,       // "%s/books/%s/figures/%s": library, book, file
     PRINTER_PATH_HEADER = 94,       // "#header"
     PRINTER_PATH_FOOTER = 95,       // "#footer"
     PRINTER_PAGE_NUMBER_MARK = 17,  // in a header or footer text: the page number

@@ -187,13 +187,15 @@ int Raster::_buildRaster(FILE* file)
 
 int Raster::render(Pdraw* target, int x, int y, int w, int h)
 {
-    if (!image || !target)
+    if (!image)
         return 0;
     if (w <= 0 || w > width)
         w = width;
     if (h <= 0 || h > height)
         h = height;
-    target->copyTo(image, 0, 0, x, y, w, h);
+    // Without a target the caller measures: the height is the answer all the same.
+    if (target)
+        target->copyTo(image, 0, 0, x, y, w, h);
     return h;
 }
 

@@ -11,6 +11,8 @@
 // One thread only: the table that blanks control characters is built on first use and shared.
 #pragma once
 
+#include <stddef.h>
+
 struct _Et;
 struct _Styles;
 struct _StyleStruct;
@@ -149,6 +151,10 @@ class Render {
   void lineBreak(_StyleStruct* style, int left, int right, int* x, int* y);
   // The generated text before (which 1) or after (-1) an element, and its style; null for none.
   char* getDerivedText(unsigned long eid, int which, _StyleStruct** style);
+  // An element's inline field: its first word (returned, nameLength characters) and the rest
+  // after the blanks that follow it; null for an empty or null field. Every user of the field
+  // splits it so, and its objects are known by the two parts.
+  static const char* splitInline(const char* field, size_t* nameLength, const char** rest);
   // Blanks control characters in place (the whole string when n is negative).
   static void fixstring(char* text, int n);
 

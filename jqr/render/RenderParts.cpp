@@ -24,17 +24,26 @@ bool rightRule(char r) { return r == 'a' || r == 'c' || r == 's'; }
 
 // Step 12, the inline object: equations are measured first so that a centred or right-aligned
 // one, or one that no longer fits on the line, is placed as a whole.
+const char* Render::splitInline(const char* field, size_t* nameLength, const char** rest) {
+  if (!field) return nullptr;
+  while (isBlank(*field)) field++;
+  if (!*field) return nullptr;
+  const char* end = field;
+  while (*end && !isBlank(*end)) end++;
+  *nameLength = (size_t)(end - field);
+  while (isBlank(*end)) end++;
+  *rest = end;
+  return field;
+}
+
 void Render::_inline(RenderVisit& v) {
   if (!callbacks.inlineObject) return;
-  const char* spec = STYLESinqStringItem(v.style, STYLE_INLINE);
-  if (!spec) return;
-  while (isBlank(*spec)) spec++;
-  if (!*spec) return;
-  const char* end = spec;
-  while (*end && !isBlank(*end)) end++;
-  std::string name(spec, end - spec);
-  while (isBlank(*end)) end++;
-  std::string rest(end);
+  size_t length = 0;
+  const char* after = nullptr;
+  const char* word = splitInline(STYLESinqStringItem(v.style, STYLE_INLINE), &length, &after);
+  if (!word) return;
+  std::string name(word, length);
+  std::string rest(after);
   int& f = v.passFlags;
   bool visible = _below(f);
   char just = v.s.justification;

@@ -230,10 +230,12 @@ TEST_F(Markvet, FaultsAreReportedWithTheirClause) {
       {"missing required attribute",
        "<d><s n=1>\n<s></d>",
        {"Required attribute N missing", "ISO 8879 clause 7.9.9.1", "line 3 of entity '#DOCUMENT'"},
+       {},
        {}},
       {"marked section that is never closed",
        "<d>\n<![ IGNORE [<s n=2></d>",
        {"Ignored marked section that began on line 3 does not end", "ISO 8879 clause 10.4"},
+       {},
        {}},
       // Verifying more reports inferred end tags only, not elements without a declaration.
       {"undeclared element, verifying more",
@@ -244,6 +246,7 @@ TEST_F(Markvet, FaultsAreReportedWithTheirClause) {
       {"declared element where no open element allows it",
        "<d><s n=1><d></d></d>",
        {"Start tag D not allowed here", "FQGI:      D"},
+       {},
        {}},
   };
   std::string none = write("none.dtd", "");

@@ -110,6 +110,30 @@ TEST_F(TokTags, QualifiedNamesWithOptionOne) {
   EXPECT_EQ(items[5].text, "BOOK,PART,SEC");
 }
 
+TEST_F(TokTags, QualifiedNamesFollowTheOpenElements) {
+  make();
+  EXPECT_EQ(brief(tokens("<book><part><sec>x</sec><sec>y</sec></part><app><sec>z</book>"), true),
+            (std::vector<std::string>{"(BOOK", "(BOOK,PART", "(BOOK,PART,SEC", ")BOOK,PART,SEC",
+                                      "(BOOK,PART,SEC", ")BOOK,PART,SEC", ")BOOK,PART",
+                                      "(BOOK,APP", "(BOOK,APP,SEC", ")BOOK,APP,SEC", ")BOOK,APP",
+                                      ")BOOK"}));
+  // Names of 40 characters: twelve levels outgrow the first room kept for the joined names,
+  // fourteen the 512-byte text, where the name is cut.
+  for (int depth : {12, 14}) {
+    make();
+    std::string doc, joined;
+    for (int i = 0; i < depth; i++) {
+      doc += "<" + std::string(40, (char)('a' + i)) + ">";
+      joined += (i ? "," : "") + std::string(40, (char)('A' + i));
+    }
+    for (int i = depth - 1; i >= 0; i--) doc += "</" + std::string(40, (char)('a' + i)) + ">";
+    std::vector<std::string> got = brief(tokens(doc), true);
+    ASSERT_EQ(got.size(), (size_t)depth * 2) << depth;
+    EXPECT_EQ(got[depth - 1], "(" + joined.substr(0, 511)) << depth;
+    EXPECT_EQ(got[depth], ")" + joined.substr(0, 511)) << depth;
+  }
+}
+
 TEST_F(TokTags, NullEndTagClosedOtherwiseIsReported) {
   tags("<a><b/x</a>");
   EXPECT_EQ(numbers(), std::vector<int>{2528});

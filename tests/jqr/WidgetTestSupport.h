@@ -1,7 +1,7 @@
-// What the tests of the window objects, containers, controls and dialogs share: a display
-// context on the toolkit tests' own X server with a top-level shell to build in, a bounded
-// event pump, synthetic pointer and key events sent to a widget's own window, and pixels read
-// back from the screen.
+// What the tests of the window objects, containers, controls, dialogs and views share: a
+// display context on the toolkit tests' own X server of a chosen depth with a top-level shell
+// to build in, a bounded event pump, synthetic pointer and key events sent to a widget's own
+// window, and pixels read back from the screen.
 #ifndef VORDIX_TESTS_JQR_WIDGET_TEST_SUPPORT_H
 #define VORDIX_TESTS_JQR_WIDGET_TEST_SUPPORT_H
 
@@ -17,31 +17,44 @@
 #include "jqr/ToolkitTestSupport.h"
 #include "jqr/win/WinObj.h"
 
-// A display context of its own and a shell of the given size; the shell (and every object
-// made under it) goes with the fixture.
-class WidgetTest : public ::testing::Test {
-protected:
-    void SetUp() override
+// A display context of its own on the shared screen of a depth and a shell of a size; the
+// shell (and every object made under it) goes when the window closes. Tests hold one as their
+// fixture (WidgetTest) or make several of their own.
+class TestWindow {
+public:
+    TestWindow() = default;
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+    ~TestWindow() { close(); }
+
+    // False when no X server of the depth could be had.
+    bool open(int depth = 24, int width = 400, int height = 300)
     {
-        context.reset(new LexoContext);
-        ASSERT_TRUE(context->ok());
+        context.reset(new LexoContext(depth));
+        if (!context->ok())
+            return false;
         pg = context->pg;
         shell = XtVaAppCreateShell("widgettest", "Jqr", topLevelShellWidgetClass, pg->display,
-                                   XmNwidth, 400, XmNheight, 300, nullptr);
+                                   XmNwidth, width, XmNheight, height, nullptr);
         top = new WinObj(pg, shell);  // deleted with the shell
+        return true;
     }
-    void TearDown() override
+    // Destroys the shell and what was made under it, then lets the toolkit finish with it.
+    void close()
     {
         if (shell)
             XtDestroyWidget(shell);
+        shell = nullptr;
+        top = nullptr;
         pumpPending();
         context.reset();
+        pg = nullptr;
     }
 
     template <class Cond>
-    bool pump(Cond cond)
+    bool pump(Cond cond, int rounds = 2500)
     {
-        return pumpPg(pg, cond, 2500);
+        return pg && pumpPg(pg, cond, rounds);
     }
     void pumpPending()
     {
@@ -171,6 +184,13 @@ private:
                               &ev.xbutton.x_root, &ev.xbutton.y_root, &child);
         ev.xbutton.same_screen = True;
     }
+};
+
+// A test whose fixture is one window on a screen of depth 24.
+class WidgetTest : public ::testing::Test, public TestWindow {
+protected:
+    void SetUp() override { ASSERT_TRUE(open()); }
+    void TearDown() override { close(); }
 };
 
 #endif

@@ -52,7 +52,10 @@ XvfbServer::XvfbServer(int depth, const std::string& fontPath, int width, int he
     std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                                      std::to_string(width) + "x" + std::to_string(height) + "x" +
                                          std::to_string(depth),
-                                     "-nolisten", "tcp"};
+                                     "-nolisten", "tcp",
+                                     // A reset when the last client leaves drops any client
+                                     // connecting at that moment.
+                                     "-noreset"};
     if (!fontPath.empty()) {
         args.push_back("-fp");
         args.push_back(fontPath);

@@ -1,6 +1,7 @@
 #include "tools/bookc/BookFiles.h"
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -9,8 +10,8 @@
 namespace BookFiles {
 
 Output::~Output() {
-  if (file_) {
-    fclose(file_);
+  if (fd_ >= 0) {
+    close(fd_);
     unlink(tmp_.c_str());
   }
 }
@@ -18,31 +19,55 @@ Output::~Output() {
 std::string Output::open(const std::string& path) {
   path_ = path;
   tmp_ = path + ".XXXXXX";
-  int fd = mkstemp(&tmp_[0]);
-  if (fd < 0) return path + ": " + strerror(errno);
-  file_ = fdopen(fd, "wb");
-  if (!file_) {
-    close(fd);
-    unlink(tmp_.c_str());
-    return path + ": " + strerror(errno);
-  }
-  // Not zeroed: the stream fills it before it writes it.
-  buffer_.reset(new char[kBufferSize]);
-  setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
+  fd_ = mkstemp(&tmp_[0]);
+  if (fd_ < 0) return path + ": " + strerror(errno);
   return "";
 }
 
-void Output::write(const void* bytes, size_t n) {
-  if (file_ && n) fwrite(bytes, 1, n, file_);
+void Output::writeOut(const unsigned char* bytes, size_t n) {
+  while (n > 0 && fd_ >= 0 && !errno_) {
+    ssize_t done = ::write(fd_, bytes, n);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      errno_ = done < 0 ? errno : EIO;
+      return;
+    }
+    bytes += done;
+    n -= (size_t)done;
+  }
+}
+
+void Output::flush() {
+  writeOut(buffer_.get(), used_);
+  used_ = 0;
+}
+
+unsigned char* Output::extend(size_t n) {
+  if (!buffer_) buffer_.reset(new unsigned char[kBufferSize]);
+  if (n > kBufferSize - used_) flush();
+  unsigned char* at = buffer_.get() + used_;
+  used_ += n;
   size_ += (long)n;
+  return at;
+}
+
+void Output::write(const void* bytes, size_t n) {
+  if (n >= kBufferSize) {
+    flush();
+    writeOut((const unsigned char*)bytes, n);
+    size_ += (long)n;
+  } else if (n > 0) {
+    memcpy(extend(n), bytes, n);
+  }
 }
 
 std::string Output::commit() {
-  if (!file_) return path_ + ": not open";
-  bool failed = fflush(file_) != 0 || ferror(file_) || fchmod(fileno(file_), 0644) != 0;
-  std::string why = failed ? strerror(errno) : "";
-  failed |= fclose(file_) != 0;
-  file_ = nullptr;
+  if (fd_ < 0) return path_ + ": not open";
+  flush();
+  bool failed = errno_ != 0 || fchmod(fd_, 0644) != 0;
+  std::string why = errno_ ? strerror(errno_) : failed ? strerror(errno) : "";
+  failed |= close(fd_) != 0;
+  fd_ = -1;
   if (!failed && rename(tmp_.c_str(), path_.c_str()) == 0) return "";
   if (why.empty()) why = strerror(errno);
   unlink(tmp_.c_str());

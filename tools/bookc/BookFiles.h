@@ -2,7 +2,6 @@
 // through a temporary file in the same directory, renamed into place once complete.
 #pragma once
 #include <stddef.h>
-#include <stdio.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +15,12 @@ const char kMagicData[] = "#EDIR DATA#\n";
 const char kMagicTags[] = "#EDIR TAGS#\n";
 const char kMagicTdir[] = "#EDIR TDIR#\n";
 
-// One file being written; removed again unless committed.
+// One file being written; removed again unless committed. Writes are gathered in a buffer of
+// its own and go out in large pieces; a failed one is reported by commit().
 class Output {
  public:
+  static const size_t kBufferSize = 256 << 10;
+
   Output() = default;
   ~Output();
   Output(const Output&) = delete;
@@ -26,15 +28,22 @@ class Output {
   // "" or an error text.
   std::string open(const std::string& path);
   void write(const void* bytes, size_t n);
+  // The next n bytes of the file (n at most kBufferSize), for the caller to fill in place.
+  unsigned char* extend(size_t n);
   long size() const { return size_; }
   std::string commit();
 
  private:
+  void flush();
+  void writeOut(const unsigned char* bytes, size_t n);
+
   std::string path_, tmp_;
-  FILE* file_ = nullptr;
+  int fd_ = -1;
+  int errno_ = 0;  // of the first write that failed
   long size_ = 0;
-  static const size_t kBufferSize = 1 << 20;
-  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
+  // Not zeroed, and only made when a write is small enough to gather.
+  std::unique_ptr<unsigned char[]> buffer_;
 };
 
 std::string save(const std::string& path, const std::vector<unsigned char>& bytes);

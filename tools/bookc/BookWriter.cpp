@@ -32,9 +32,10 @@ BookWriter::BookWriter(bool huffman) : huffman_(huffman) {
   nodes_.resize(2);
   nodes_[kRoot].kind = PSEUDO;
   nodes_[kRoot].type = typeOf("#DOC");
+  open_.push_back({kRoot, 0});
 }
 
-// The node arrays are large and filled once, front to back: backed by huge pages they cost a
+// The node array is large and filled once, front to back: backed by huge pages it costs a
 // fault per 2 MB instead of one per 4 KB page.
 static void adviseHuge(const void* data, size_t bytes) {
   uintptr_t huge = 2u << 20, from = ((uintptr_t)data + huge - 1) & ~(huge - 1);
@@ -48,13 +49,6 @@ static void reserveHuge(std::vector<T>& v, size_t count) {
   adviseHuge(v.data(), count * sizeof(T));
 }
 
-bool BookWriter::Links::make(size_t count) {
-  free(data_);
-  data_ = (uint32_t*)calloc(count, sizeof *data_);
-  if (data_) adviseHuge(data_, count * sizeof *data_);
-  return data_ != nullptr;
-}
-
 void BookWriter::reserve(size_t sourceSize) { reserveHuge(nodes_, sourceSize / 8); }
 
 std::string BookWriter::begin(const std::string& bookDir, const std::string& name) {
@@ -64,23 +58,65 @@ std::string BookWriter::begin(const std::string& bookDir, const std::string& nam
   return error;
 }
 
-// Nodes come in order, so the vector grows by one (its capacity doubles by itself): every
-// node made is a node used, and no memory is touched before it is needed. count_ keeps the
-// highest number reported.
-BookWriter::Node& BookWriter::at(unsigned node) {
-  if (nodes_.size() <= node) nodes_.resize((size_t)node + 1);
-  if (node > count_) count_ = node;
+// Nodes come in document order, numbered one after the other, so the vector grows at its end
+// (its capacity doubles by itself): no memory is touched before it is needed. A node out of
+// order is kept, and the book refused when it is written.
+BookWriter::Node& BookWriter::add(unsigned node, unsigned parent) {
+  if (node == nodes_.size()) {
+    nodes_.emplace_back();
+    count_ = node;
+    link(node, parent);
+  } else {
+    breakOrder(node <= count_ ? node : count_ + 1);
+    if (nodes_.size() <= node) nodes_.resize((size_t)node + 1);
+    if (node > count_) count_ = node;
+  }
+  nodes_[node].parent = parent;
   return nodes_[node];
 }
 
-uint32_t BookWriter::typeOf(const std::string& name) {
+// Sisters and subtree ends as nodes come, with the open ancestors on a stack: a node closes
+// the ancestors it is not inside, whose subtrees end just before it.
+void BookWriter::link(uint32_t n, uint32_t parent) {
+  while (!open_.empty() && open_.back().node != parent) {
+    nodes_[open_.back().node].following = n;
+    open_.pop_back();
+  }
+  if (open_.empty() || (!open_.back().lastChild && parent + 1 != n)) {
+    breakOrder(n);
+    open_.clear();
+    return;
+  }
+  open_.back().lastChild = n;
+  open_.push_back({n, 0});
+}
+
+void BookWriter::breakOrder(uint32_t n) {
+  if (orderError_.empty()) orderError_ = "node " + std::to_string(n) + " breaks document order";
+}
+
+uint32_t BookWriter::nextSister(uint32_t n) const {
+  uint32_t f = nodes_[n].following;
+  return f && nodes_[f].parent == nodes_[n].parent ? f : 0;
+}
+
+// n's left sister: the node just before n is she or lies inside her subtree (document order).
+// Found by a short walk up rather than kept, since every byte a node keeps is fresh memory
+// that the system must clear first.
+uint32_t BookWriter::leftSister(uint32_t n) const {
+  uint32_t p = nodes_[n].parent, x = n - 1;
+  while (x > p && nodes_[x].parent != p) x = nodes_[x].parent;
+  return x > p ? x : 0;
+}
+
+uint32_t BookWriter::typeOf(const char* name) {
   auto it = typeIndex_.find(name);
   if (it != typeIndex_.end()) return it->second;
   uint32_t index = (uint32_t)types_.size();
-  types_.push_back({(uint32_t)tag_.size(), (uint32_t)name.size()});
-  typeNames_.push_back(name);
-  append(tag_, name.data(), name.size());
-  typeIndex_.emplace(name, index);
+  const std::string& kept = typeNames_.emplace_back(name);
+  types_.push_back({(uint32_t)tag_.size(), (uint32_t)kept.size()});
+  append(tag_, kept.data(), kept.size());
+  typeIndex_.emplace(kept, index);
   return index;
 }
 
@@ -104,8 +140,7 @@ bool BookWriter::addData(Node& node, const char* bytes, size_t length) {
 int BookWriter::child(void* data, unsigned parent, unsigned, unsigned node, const char* name,
                       int kind, int) {
   BookWriter* w = (BookWriter*)data;
-  Node& n = w->at(node);
-  n.parent = parent;
+  Node& n = w->add(node, parent);
   n.type = w->typeOf(name);
   n.kind = kind == 9 ? PSEUDO : TAGGED;
   n.number = n.type + 1;
@@ -115,8 +150,7 @@ int BookWriter::child(void* data, unsigned parent, unsigned, unsigned node, cons
 int BookWriter::text(void* data, unsigned parent, unsigned, unsigned node, const char* text,
                      int length, const char* kind, int) {
   BookWriter* w = (BookWriter*)data;
-  Node& n = w->at(node);
-  n.parent = parent;
+  Node& n = w->add(node, parent);
   n.kind = strcmp(kind, "#NDATA") == 0 ? NDATA : TEXT;
   n.type = n.kind == NDATA ? w->dataType(w->ndataType_, "#NDATA")
                             : w->dataType(w->cdataType_, "#CDATA");
@@ -135,40 +169,8 @@ int BookWriter::text(void* data, unsigned parent, unsigned, unsigned node, const
 
 int BookWriter::attrs(void* data, unsigned node, const char* attrs, _Sgml*) {
   BookWriter* w = (BookWriter*)data;
-  return w->addData(w->at(node), attrs, strlen(attrs));
-}
-
-// Sisters, subtree ends and children from the parents the loader gave; document order must
-// equal numbering.
-// One pass in document order with the open ancestors on a stack: each node closes the
-// ancestors it is not inside, whose subtrees end just before it.
-std::string BookWriter::link(Layout& l) const {
-  uint32_t count = count_;
-  for (Links* v : {&l.next, &l.end, &l.lsister})
-    if (!v->make(count + 2)) return "out of memory for " + std::to_string(count) + " nodes";
-  struct Open {
-    uint32_t node, lastChild;
-  };
-  std::vector<Open> open{{kRoot, 0}};
-  for (uint32_t n = 2; n <= count + 1; n++) {
-    uint32_t p = n <= count ? nodes_[n].parent : 0;
-    while (!open.empty() && open.back().node != p) {
-      l.end[open.back().node] = n - 1;
-      open.pop_back();
-    }
-    if (n > count) break;
-    if (open.empty()) return "node " + std::to_string(n) + " breaks document order";
-    Open& parent = open.back();
-    if (parent.lastChild) {
-      l.next[parent.lastChild] = n;
-      l.lsister[n] = parent.lastChild;
-    } else if (p + 1 != n) {
-      return "node " + std::to_string(n) + " breaks document order";
-    }
-    parent.lastChild = n;
-    open.push_back({n, 0});
-  }
-  return "";
+  if (node >= w->nodes_.size()) w->add(node, 0);
+  return w->addData(w->nodes_[node], attrs, strlen(attrs));
 }
 
 bool BookWriter::hasChildren(uint32_t n) const { return n < count_ && nodes_[n + 1].parent == n; }
@@ -182,10 +184,12 @@ static void put32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
 
 
 
-void BookWriter::planParents(const Layout& l) {
+void BookWriter::planParents() {
   highHalf_.assign(count_ + 2, false);
-  for (uint32_t n = 2; n <= count_; n++)
-    if (n - nodes_[n].parent > 0xFFFF && !highHalf_[n] && l.next[n]) highHalf_[l.next[n]] = true;
+  for (uint32_t n = 2; n <= count_; n++) {
+    if (n - nodes_[n].parent <= 0xFFFF || highHalf_[n]) continue;
+    if (uint32_t next = nextSister(n)) highHalf_[next] = true;
+  }
 }
 
 static void set32(unsigned char* b, uint32_t v) {
@@ -200,7 +204,7 @@ static void set16(unsigned char* b, uint32_t v) {
   b[1] = (unsigned char)v;
 }
 
-void BookWriter::encode(const Layout& l, uint32_t n, unsigned char out[24]) const {
+void BookWriter::encode(uint32_t n, unsigned char out[24]) const {
   const Node& node = nodes_[n];
   const auto& type = types_[node.type];
   uint8_t flags = 0;
@@ -208,12 +212,9 @@ void BookWriter::encode(const Layout& l, uint32_t n, unsigned char out[24]) cons
   if (node.kind == NDATA) flags |= DATA;
   if (node.kind == PSEUDO) flags |= PSEUDO_FLAG;
   if (hasChildren(n)) flags |= HAS_CHILDREN;
-  uint32_t next = l.next[n];
-  if (!next) {
-    flags |= LAST;
-    next = l.end[n] + 1 <= count_ ? l.end[n] + 1 : 0;
-  }
-  uint32_t ls = l.lsister[n], lsDelta = ls ? n - ls : 0;
+  uint32_t next = node.following, sister = nextSister(n);
+  if (!sister) flags |= LAST;
+  uint32_t ls = leftSister(n), lsDelta = ls ? n - ls : 0;
   if (lsDelta > 0xFFFF) {
     flags |= FAR_LSISTER;
     lsDelta = ls & 0xFFFF;
@@ -225,7 +226,7 @@ void BookWriter::encode(const Layout& l, uint32_t n, unsigned char out[24]) cons
     flags |= FAR_PARENT;
     if (highHalf_[n]) {
       pDelta = p >> 16;
-    } else if (l.next[n]) {
+    } else if (sister) {
       flags |= SPLIT_PARENT;
       pDelta = p & 0xFFFF;
     } else {
@@ -242,8 +243,7 @@ void BookWriter::encode(const Layout& l, uint32_t n, unsigned char out[24]) cons
   set16(out + 22, type.second);
 }
 
-std::string BookWriter::records(const Layout& l, BookFiles::Output& edr) {
-  if (tag_.size() > 0xFFFFFF) return "tag file too large";
+void BookWriter::records(BookFiles::Output& edr) {
   unsigned char head[BookFiles::kHeadSize] = {}, record[BookFiles::kRecSize] = {};
   memcpy(head, BookFiles::kMagicEdir, 12);
   memcpy(head + 16, "vordix", 6);
@@ -255,11 +255,7 @@ std::string BookWriter::records(const Layout& l, BookFiles::Output& edr) {
   set32(head + 68, huffman_ ? 1 : 0);
   edr.write(head, sizeof head);
   edr.write(record, sizeof record);  // element 0
-  for (uint32_t n = 1; n <= count_; n++) {
-    encode(l, n, record);
-    edr.write(record, sizeof record);
-  }
-  return "";
+  for (uint32_t n = 1; n <= count_; n++) encode(n, edr.extend(BookFiles::kRecSize));
 }
 
 namespace {
@@ -282,8 +278,7 @@ std::string shortType(const std::string& full) {
 }
 }  // namespace
 
-std::string BookWriter::writeToc(const std::string& path, const BookToc& toc,
-                                 const Layout& l) const {
+std::string BookWriter::writeToc(const std::string& path, const BookToc& toc) const {
   if (toc.layout != 6 && toc.layout != 8 && toc.layout != 10 && toc.layout != 90)
     return "layout " + std::to_string(toc.layout) + " unknown";
   uint32_t count = count_;
@@ -347,11 +342,11 @@ std::string BookWriter::writeToc(const std::string& path, const BookToc& toc,
     if (toc.layout != 90) continue;
     auto record = [&](size_t where, uint32_t el) {
       put32(out, where, el);
-      if (el) encode(l, el, &out[where + 4]);
+      if (el) encode(el, &out[where + 4]);
     };
-    encode(l, e.element, &out[at + 10]);
+    encode(e.element, &out[at + 10]);
     uint32_t bearer = 0;
-    for (uint32_t c = hasChildren(e.element) ? e.element + 1 : 0; c && !bearer; c = l.next[c]) {
+    for (uint32_t c = hasChildren(e.element) ? e.element + 1 : 0; c && !bearer; c = nextSister(c)) {
       std::string name = upper(shortType(typeNames_[nodes_[c].type]));
       if (nodes_[c].kind == TAGGED &&
           (name.find("TITLE") != std::string::npos || name.find("HEAD") != std::string::npos))
@@ -365,18 +360,18 @@ std::string BookWriter::writeToc(const std::string& path, const BookToc& toc,
 
 std::string BookWriter::write(const std::vector<BookToc>& tocs) {
   if (count_ < 2) return "the document holds no element";
-  Layout l;
-  std::string error = link(l);
-  if (!error.empty()) return error;
-  planParents(l);
+  if (!orderError_.empty()) return orderError_;
+  planParents();
   std::string dir = base_.substr(0, base_.rfind('/') + 1);
+  std::string error;
   for (const BookToc& toc : tocs) {
-    error = writeToc(dir + toc.name + ".tdr", toc, l);
+    error = writeToc(dir + toc.name + ".tdr", toc);
     if (!error.empty()) return toc.name + ": " + error;
   }
+  if (tag_.size() > 0xFFFFFF) return "tag file too large";
   BookFiles::Output edr;
   if (!(error = edr.open(base_ + ".edr")).empty()) return error;
-  if (!(error = records(l, edr)).empty()) return error;
+  records(edr);
   if (!(error = BookFiles::save(base_ + ".tag", tag_)).empty()) return error;
   if (!(error = dat_.commit()).empty()) return error;
   return edr.commit();

@@ -3,9 +3,10 @@
 // big-endian.
 #pragma once
 #include <stdint.h>
-#include <stdlib.h>
-#include <unordered_map>
+#include <deque>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 #include "tools/bookc/BookFiles.h"
 
@@ -46,52 +47,48 @@ class BookWriter {
     uint32_t type = 0;  // index into types_
     uint32_t dataOffset = 0;
     uint32_t number = 0;  // word number of a text, tag number otherwise
+    // The first node after its subtree (its right sister when it has one), 0 at the end of
+    // the document.
+    uint32_t following = 0;
     uint16_t dataLength = 0;  // a record holds 16 bits of it
     Kind kind = TAGGED;
   };
-  // Links by node number, zero where there is none. They come zeroed from the allocator:
-  // arrays this large are fresh pages, which the system has cleared already.
-  class Links {
-   public:
-    Links() = default;
-    Links(const Links&) = delete;
-    Links& operator=(const Links&) = delete;
-    ~Links() { free(data_); }
-    bool make(size_t count);
-    uint32_t& operator[](size_t n) { return data_[n]; }
-    uint32_t operator[](size_t n) const { return data_[n]; }
-
-   private:
-    uint32_t* data_ = nullptr;
+  // A node whose subtree is still open as nodes come, with the last child reported so far.
+  struct Open {
+    uint32_t node, lastChild;
   };
-  struct Layout {
-    Links next, end, lsister;
-  };
-  Node& at(unsigned node);
+  Node& add(unsigned node, unsigned parent);
+  void link(uint32_t n, uint32_t parent);
+  // Remembers the first node that came out of document order; write() refuses the book.
+  void breakOrder(uint32_t n);
+  uint32_t nextSister(uint32_t n) const;
+  uint32_t leftSister(uint32_t n) const;
   bool hasChildren(uint32_t n) const;
-  uint32_t typeOf(const std::string& name);
+  uint32_t typeOf(const char* name);
   uint32_t dataType(uint32_t& known, const char* name);
   bool addData(Node& node, const char* bytes, size_t length);
-  std::string link(Layout& l) const;
   // Decides which far-parent records keep the high half of their parent's number.
-  void planParents(const Layout& l);
-  void encode(const Layout& l, uint32_t n, unsigned char out[24]) const;
-  std::string records(const Layout& l, BookFiles::Output& edr);
-  std::string writeToc(const std::string& path, const BookToc& toc, const Layout& l) const;
+  void planParents();
+  void encode(uint32_t n, unsigned char out[24]) const;
+  void records(BookFiles::Output& edr);
+  std::string writeToc(const std::string& path, const BookToc& toc) const;
 
   bool huffman_;
   std::string error_;
   std::vector<Node> nodes_;  // by node number; 0 and 1 are the placeholder and the root
   uint32_t count_ = 1;       // the highest node number reported
+  std::vector<Open> open_;   // the root and the open nodes below it, innermost last
+  std::string orderError_;   // the first node that came out of document order
   std::string base_;  // bookDir/jqr/name
   BookFiles::Output dat_;
   std::vector<unsigned char> tag_;
   std::vector<bool> highHalf_;
-  std::unordered_map<std::string, uint32_t> typeIndex_;
+  // Type names by index; a deque, so that the index's keys, which view them, stay put.
+  std::deque<std::string> typeNames_;
+  std::unordered_map<std::string_view, uint32_t> typeIndex_;
   static const uint32_t kNoType = UINT32_MAX;
   uint32_t cdataType_ = kNoType, ndataType_ = kNoType;
   std::vector<std::pair<uint32_t, uint32_t>> types_;  // offset and length in the tag file
-  std::vector<std::string> typeNames_;
   uint32_t word_ = 1;
   std::vector<char> coded_;
 };

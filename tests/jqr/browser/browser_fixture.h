@@ -19,6 +19,7 @@
 #include "engine/book/et.h"
 #include "jqr/WidgetTestSupport.h"
 #include "jqr/browser/Browser.h"
+#include "jqr/browser/browser_private.h"
 #include "jqr/include/styles.h"
 #include "jqr/pcolors/Pcolors.h"
 #include "jqr/pdraw/Pdraw.h"
@@ -123,9 +124,34 @@ protected:
         pumpPending();
     }
 
-    XImage* grab()
+    // The pieces wholly inside a view's window, with their places, in position order.
+    static std::vector<std::string> visiblePieces(Browser* b)
     {
-        Window w = XtWindow(view->drawArea->widget);
+        std::vector<std::string> out;
+        TREEstartSeq(b->geomTree, nullptr);
+        void* item;
+        while (TREEnextSeq(b->geomTree, &item)) {
+            const _BrowserGeomRec& r = *(_BrowserGeomRec*)item;
+            if (r.y1 >= 0 && _BROWSERrecordBottom(&r) <= b->viewHeight)
+                out.push_back(std::to_string(r.kind) + ":" + std::to_string(r.eid) + "@" +
+                              std::to_string(r.offset) + "+" + std::to_string(r.length) + " " +
+                              std::to_string(r.x1) + "," + std::to_string(r.y1) + "-" +
+                              std::to_string(r.x2) + "," + std::to_string(r.y2));
+        }
+        return out;
+    }
+    static int differingPixels(XImage* a, XImage* b)
+    {
+        int n = 0;
+        for (int y = 0; y < std::min(a->height, b->height); y++)
+            for (int x = 0; x < std::min(a->width, b->width); x++)
+                n += XGetPixel(a, x, y) != XGetPixel(b, x, y);
+        return n;
+    }
+
+    XImage* grab(Browser* b = nullptr)
+    {
+        Window w = XtWindow((b ? b : view)->drawArea->widget);
         XWindowAttributes a;
         XGetWindowAttributes(pg->display, w, &a);
         return XGetImage(pg->display, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);

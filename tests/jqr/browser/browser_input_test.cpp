@@ -151,3 +151,39 @@ TEST_F(BrowserInputTest, KeysPageAndReturnHome)
     pump([&] { return topNow() == start; });
     EXPECT_EQ(topNow(), start);
 }
+
+// A drag that leaves the window just below its bottom scrolls the view line by line while the
+// selection grows with it, until the pointer comes back inside.
+TEST_F(BrowserInputTest, DragBelowTheWindowScrollsAndExtendsTheSelection)
+{
+    // The screen is as tall as the window: a shorter one leaves room below it.
+    XtVaSetValues(shell, XmNwidth, 640, XmNheight, 300, nullptr);
+    ASSERT_TRUE(pump([&] { return view->viewHeight == 300 && (view->flags & BROWSER_LAID_OUT); }));
+    pumpPending();
+    _BrowserGeomRec last{};
+    for (const _BrowserGeomRec& r : textRecords())
+        if (r.length > 5 && _BROWSERrecordBottom(&r) <= view->viewHeight)
+            last = r;
+    ASSERT_GT(last.length, 5);
+    auto before = firstLine();
+    std::string w = window();
+    std::string x = std::to_string(xAt(last, 2));
+    // The press comes after the canvas's double-click interval, so that it is no double click
+    // with a click of an earlier test.
+    xdo({"mousemove", "--window", w, x, std::to_string((last.y1 + last.y2) / 2), "sleep", "0.3",
+         "mousedown", "1", "mousemove", "--window", w, x, std::to_string(view->viewHeight + 6), "mousemove",
+         "--window", w, x, std::to_string(view->viewHeight - 20), "mouseup", "1"});
+    ASSERT_TRUE(pump([&] { return !view->dragging && view->isSelected(); }));
+    EXPECT_GT(firstLine(), before);
+    unsigned long startEid, endEid;
+    long startOffset, endOffset;
+    ASSERT_TRUE(view->getSelectedRange(&startEid, &startOffset, &endEid, &endOffset));
+    EXPECT_EQ(startEid, last.eid);
+    EXPECT_EQ(startOffset, last.offset + 2);
+    // The range reaches past what the window showed when the drag began.
+    _BrowserGeomRec end{RENDER_TEXT, endEid, endOffset, 0, 0, 0, 0, 0, 0, 0, 0};
+    _BrowserGeomRec lastEnd = last;
+    lastEnd.offset = last.offset + last.length - 1;
+    EXPECT_GT(_BROWSERecomp(&end, &lastEnd, book), 0);
+    screenshot("drag-scroll");
+}

@@ -163,16 +163,6 @@ TEST_F(BrowserTest, LineMovesKeepRecordsThatMatchAFreshLayout)
 {
     ASSERT_TRUE(open("guide"));
     ASSERT_TRUE(showBook(640, 300));
-    auto pieces = [&] {
-        std::vector<std::string> out;
-        for (const _BrowserGeomRec& r : records())
-            if (r.y1 >= 0 && _BROWSERrecordBottom(&r) <= view->viewHeight)
-                out.push_back(std::to_string(r.kind) + ":" + std::to_string(r.eid) + "@" +
-                              std::to_string(r.offset) + "+" + std::to_string(r.length) + " " +
-                              std::to_string(r.x1) + "," + std::to_string(r.y1) + "-" +
-                              std::to_string(r.x2) + "," + std::to_string(r.y2));
-        return out;
-    };
     for (int step = 0; step < 12; step++) {
         scroll(4);
         ASSERT_TRUE(settle());
@@ -181,7 +171,7 @@ TEST_F(BrowserTest, LineMovesKeepRecordsThatMatchAFreshLayout)
         scroll(3);
         ASSERT_TRUE(settle());
     }
-    std::vector<std::string> kept = pieces();
+    std::vector<std::string> kept = visiblePieces(view);
     XImage* before = grab();
     ASSERT_TRUE(before);
     screenshot("line-moves");
@@ -190,14 +180,10 @@ TEST_F(BrowserTest, LineMovesKeepRecordsThatMatchAFreshLayout)
     view->redraw();
     pumpPending();
     screenshot("line-moves-fresh");
-    EXPECT_EQ(kept, pieces());
+    EXPECT_EQ(kept, visiblePieces(view));
     XImage* after = grab();
     ASSERT_TRUE(after);
-    int differing = 0;
-    for (int y = 0; y < after->height; y++)
-        for (int x = 0; x < after->width; x++)
-            differing += XGetPixel(before, x, y) != XGetPixel(after, x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(before, after), 0);
     XDestroyImage(before);
     XDestroyImage(after);
 }
@@ -219,11 +205,7 @@ TEST_F(BrowserTest, ExposeRepaintsFromTheRecordsWhatTheLayoutDrew)
     EXPECT_EQ(records().front().eid, first.eid);
     XImage* repainted = grab();
     ASSERT_TRUE(repainted);
-    int differing = 0;
-    for (int y = 0; y < drawn->height; y++)
-        for (int x = 0; x < drawn->width; x++)
-            differing += XGetPixel(drawn, x, y) != XGetPixel(repainted, x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(drawn, repainted), 0);
     XDestroyImage(drawn);
     XDestroyImage(repainted);
 }
@@ -369,11 +351,7 @@ TEST_F(BrowserTest, RepaintingARangeShowsTheNewSelection)
     pumpPending();
     XImage* laidOut = grab();
     ASSERT_TRUE(laidOut);
-    int differing = 0;
-    for (int y = 0; y < region->height; y++)
-        for (int x = 0; x < region->width; x++)
-            differing += XGetPixel(region, x, y) != XGetPixel(laidOut, x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(region, laidOut), 0);
     screenshot("selection");
     XDestroyImage(region);
     XDestroyImage(laidOut);
@@ -398,4 +376,56 @@ TEST_F(BrowserTest, KeysPageAndStepLikeTheScrollBar)
         ASSERT_TRUE(settle());
     }
     EXPECT_EQ(firstLine(), first);
+}
+
+// Started anywhere in the book, a page up after a page down steps back no more than a window:
+// the line the page down started with is the last whole line shown, and a page down from
+// there starts with it again. In the short window paragraphs are taller than a page, and the
+// page up finds its line inside the text.
+TEST_F(BrowserTest, PageUpFromMidBookKeepsThePreviousTopLineInView)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook(640, 300));
+    for (int height : {300, 60}) {
+        XtVaSetValues(shell, XmNheight, height, nullptr);
+        ASSERT_TRUE(pump([&] { return view->viewHeight == height; }));
+        ASSERT_TRUE(settle());
+        int checked = 0, landedInText = 0;
+        for (int n = 7; n <= 90; n += 7) {
+            unsigned long start = firstOfType("P", n);
+            if (!start)
+                break;
+            view->moveToElement(start, 1, 0);
+            ASSERT_TRUE(settle());
+            scroll(2);
+            ASSERT_TRUE(settle());
+            scroll(2);
+            ASSERT_TRUE(settle());
+            _BrowserGeomRec paged = view->top;
+            auto pagedLine = firstLine();
+            scroll(1);
+            ASSERT_TRUE(settle());
+            EXPECT_LT(firstLine(), pagedLine) << "P " << n << ", height " << height;
+            landedInText += view->top.kind == RENDER_TEXT;
+            // The piece the page down started with (a text before, at times).
+            bool shown = false;
+            for (const _BrowserGeomRec& r : records())
+                shown |= r.kind == paged.kind && r.eid == paged.eid &&
+                         (r.offset == paged.offset || paged.kind == RENDER_ELEMENT) &&
+                         _BROWSERrecordBottom(&r) <= view->viewHeight;
+            if (paged.kind == RENDER_ELEMENT)
+                for (const _BrowserGeomRec& r : textRecords())
+                    shown |= r.eid == pagedLine.first && r.offset == pagedLine.second &&
+                             _BROWSERrecordBottom(&r) <= view->viewHeight;
+            EXPECT_TRUE(shown) << "P " << n << ", height " << height << ": "
+                               << paged.kind << ":" << paged.eid << "@" << paged.offset
+                               << " skipped";
+            checked++;
+        }
+        EXPECT_GT(checked, 8);
+        // Paragraphs taller than the short window: page up finds lines inside their text.
+        if (height == 60) {
+            EXPECT_GT(landedInText, 1);
+        }
+    }
 }

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "engine/image/img.h"
-#include "jqr/printer/Cgm.h"
+#include "jqr/cgm/Cgm.h"
 #include "printer_fixture.h"
 
 namespace {

@@ -3,7 +3,6 @@
 // rubber band, scrolling, and the windowless form's copies.
 #include <gtest/gtest.h>
 
-#include <X11/Shell.h>
 #include <X11/Xutil.h>
 #include <Xm/Xm.h>
 
@@ -13,6 +12,7 @@
 
 #include "engine/image/image_support.h"
 #include "jqr/ToolkitTestSupport.h"
+#include "jqr/WidgetTestSupport.h"
 #include "jqr/include/mgr.h"
 #include "jqr/mgr/MgrCanvas.h"
 #include "jqr/pcolors/Pcolors.h"
@@ -39,50 +39,27 @@ std::string realPicture(const TempDir& dir, int colours)
 }
 
 // A shell on a display of the given depth with a raster pane in it.
-class RasterView {
+class RasterView : public TestWindow {
 public:
-    explicit RasterView(int depth, int width = 200, int height = 150) : context(depth)
+    explicit RasterView(int depth, int width = 200, int height = 150)
     {
-        if (!context.ok())
+        if (!open(depth, width, height))
             return;
-        pg = context.pg;
-        shell = XtVaAppCreateShell("rastertest", "Jqr", topLevelShellWidgetClass, pg->display,
-                                   XmNwidth, width, XmNheight, height, nullptr);
-        top = new WinObj(pg, shell);
         raster = new Raster(pg, top, record);
         raster->ownerData = &sent;
         XtManageChild(raster->widget);
     }
-    ~RasterView()
-    {
-        if (shell)
-            XtDestroyWidget(shell);
-        pump([] { return false; }, 5);
-    }
+    // Closed here: the pane reports into `sent` as it goes.
+    ~RasterView() { close(); }
     bool ok() const { return raster != nullptr; }
 
     static void record(Raster* r, RasterMessage message, int a, int b, int c, int d)
     {
         static_cast<std::vector<Sent>*>(r->ownerData)->push_back({message, a, b, c, d});
     }
-    template <class Cond>
-    bool pump(Cond cond, int rounds = 2500)
-    {
-        return pg && pumpPg(pg, cond, rounds);
-    }
     Window canvasWindow() const { return XtWindow(raster->drawingArea->widget); }
     // Shows the shell and waits until the canvas is on the screen.
-    bool show()
-    {
-        XtRealizeWidget(shell);
-        XtMapWidget(shell);
-        return pump([&] {
-            XWindowAttributes attrs;
-            return XtIsRealized(raster->drawingArea->widget) &&
-                   XGetWindowAttributes(pg->display, canvasWindow(), &attrs) &&
-                   attrs.map_state == IsViewable;
-        });
-    }
+    bool show() { return TestWindow::show(raster->drawingArea->widget); }
     // The colour of a window pixel as the server shows it, 8 bits a channel.
     void colourAt(XImage* image, int x, int y, unsigned char rgb[3])
     {
@@ -106,10 +83,6 @@ public:
         raster->_handleEvent(&event);
     }
 
-    LexoContext context;
-    Pg* pg = nullptr;
-    Widget shell = nullptr;
-    WinObj* top = nullptr;
     Raster* raster = nullptr;  // deleted with the shell
     std::vector<Sent> sent;
 };
@@ -315,7 +288,9 @@ TEST(RasterWindowless, CopiesAndReductionsForTheBrowser)
     fclose(file);
     EXPECT_EQ(46, raster.render(&target, 0, 0, 0, 0)) << "w, h of 0 copy the whole picture";
     EXPECT_EQ(10, raster.render(&target, 0, 0, 0, 10));
-    EXPECT_EQ(0, raster.render(nullptr, 0, 0, 0, 0));
+    // Without a target nothing is copied, and the browser measures with the height.
+    EXPECT_EQ(46, raster.render(nullptr, 0, 0, 0, 0));
+    EXPECT_EQ(10, raster.render(nullptr, 0, 0, 0, 10));
 
     struct Case {
         int maxWidth, maxHeight, width, height;

@@ -19,13 +19,10 @@ class StylesSampleTest : public StylesTest {
   bool openSample(const std::string& name, const std::string& sheetFile) {
     sample = ETnew(samples.c_str(), name.c_str());
     if (!sample) return false;
+    opened.push_back(sample);  // closed with the test's own books
     std::string path = samples + "/books/" + name + "/styles/" + sheetFile;
     s = keep(STYLESnewFromFile(samples.c_str(), path.c_str()));
     return s != nullptr;
-  }
-  void TearDown() override {
-    ETdestroy(sample);
-    StylesTest::TearDown();
   }
   // The first element of that short type, 0 when there is none.
   EtElement first(const char* type, int nth = 1) {
@@ -34,6 +31,7 @@ class StylesSampleTest : public StylesTest {
     return 0;
   }
   _StyleStruct* style(EtElement e) { return STYLESqueryStyle(s, nullptr, sample, e); }
+  bool column(EtElement e) { return (style(e)->flags >> STYLE_FLAG_COLUMN) & 1; }
   std::string text(EtElement e, int field) {
     const char* t = STYLESinqStringItem(style(e), field);
     return t ? t : "";
@@ -130,11 +128,44 @@ TEST_F(StylesSampleTest, DocBookManualPage) {
   EXPECT_EQ(text(arg, STYLE_TEXT_AFTER), "] ");
 }
 
+// A CALS table under the DocBook sheet: each entry is a column of its own, placed beside the
+// one before it by its number in the row, so the renderer lays a row out side by side.
+TEST_F(StylesSampleTest, DocBookTableEntriesAreColumnsSideBySide) {
+  const char* table =
+      "<!DOCTYPE article PUBLIC \"-//OASIS//DTD DocBook V4.5//EN\">\n"
+      "<article><title>T</title><para>Before.</para>\n"
+      "<informaltable><tgroup cols=\"3\"><tbody>\n"
+      "<row><entry>a1</entry><entry>a2</entry><entry>a3</entry></row>\n"
+      "<row><entry>b1</entry><entry>b2</entry><entry>b3</entry></row>\n"
+      "</tbody></tgroup></informaltable></article>\n";
+  if (access("/usr/share/sgml/docbook/dtd/4.5/docbookx.dtd", R_OK) != 0 &&
+      access("/usr/share/sgml/docbook/dtd/sgml/4.5/docbook.dtd", R_OK) != 0)
+    GTEST_SKIP() << "the DocBook 4.5 DTD is not installed";
+  sample = book("table", table);
+  ASSERT_TRUE(sample);
+  s = keep(STYLESnewFromFile(nullptr, VORDIX_SOURCE_DIR "/data/jqr/styles/docbook/fulltext.v"));
+  ASSERT_TRUE(s);
+  resolveAll();
+  for (int row = 0; row < 2; row++) {
+    SCOPED_TRACE(row);
+    EtElement entry = first("ENTRY", 3 * row + 1);
+    EXPECT_FALSE(column(ETgetParent(sample, entry)));
+    int width = STYLESinqIntegerItem(style(entry), STYLE_WIDTH);
+    int previousRight = -1;
+    for (int n = 0; n < 3; n++, entry = ETgetRSister(sample, entry)) {
+      ASSERT_TRUE(column(entry)) << n;
+      int left = STYLESinqIntegerItem(style(entry), STYLE_LEFT_INDENT);
+      EXPECT_GT(left, previousRight) << n;  // beside, never over, the column before
+      previousRight = left + width;
+    }
+  }
+}
+
 TEST_F(StylesSampleTest, TocSheetsNameTheirLevelsAndTitles) {
   const std::pair<const char*, const char*> books[] = {{"guide", "HEADING"}, {"manpage", "TITLE"}};
   for (auto& b : books) {
     SCOPED_TRACE(b.first);
-    ETdestroy(sample);
+    if (sample) close(sample);
     sample = nullptr;
     if (!openSample(b.first, "toc.tv")) continue;
     resolveAll();
@@ -155,7 +186,7 @@ TEST_F(StylesSampleTest, RealSheetsRoundTrip) {
       {"guide", "toc.tv"}, {"manpage", "toc.tv"}};
   for (auto& b : books) {
     SCOPED_TRACE(std::string(b.first) + " " + b.second);
-    ETdestroy(sample);
+    if (sample) close(sample);
     sample = nullptr;
     if (!openSample(b.first, b.second)) continue;
     std::string path = samples + "/books/" + b.first + "/styles/" + b.second;

@@ -100,10 +100,12 @@ TEST(EndToEnd, SearchOpenAndRestartOnTheSampleLibrary)
         EXPECT_TRUE(eventually([&] {
             return terminal.ran() || cardViewer.ran() || notesViewer.ran() || browser.ran();
         })) << "the top result was not opened";
-        if (terminal.ran())
+        if (terminal.ran()) {
             EXPECT_EQ(terminal.args().at(0), "-e") << "a manual page opens in a terminal";
-        if (cardViewer.ran())
+        }
+        if (cardViewer.ran()) {
             EXPECT_EQ(cardViewer.args().at(0), "-r") << "a task card opens in its viewer";
+        }
         EXPECT_EQ(nav.close(), 0);
     }
     std::string saved = stateOf(home.file(".vordixrc"));

@@ -1,15 +1,10 @@
 <!-- Full-text view of DocBook documents: books, articles and reference pages with their
      sections, lists, program listings, tables and inline markup. Sizes are in points. -->
+<!DOCTYPE sheet [ <!ENTITY common SYSTEM "../common/fulltext.v"> ]>
 
 <sheet>
 
-<style name="#DEFAULT">
-	<font-family>	times	</>
-	<font-size>	12	</>
-	<line-spacing>	15	</>
-	<left-indent>	12	</>
-	<right-indent>	12	</>
-</style>
+&common;
 
 <!-- Front matter: kept short, or hidden where it repeats the title -->
 <group name="block">
@@ -272,18 +267,13 @@
 	<text-before>[ATTR(linkend)]</>
 </style>
 <style name="LINK"><foreground>	blue	</></style>
-<style name="FOOTNOTE">
-	<font-size>	-=2	</>
-	<vertical-offset>	4	</>
-	<text-before>[</>
-	<text-after>]</>
-</style>
 <style name="SUPERSCRIPT"><font-size>	-=3	</><vertical-offset>	4	</></style>
 <style name="SUBSCRIPT"><font-size>	-=3	</><vertical-offset>	-3	</></style>
 <style name="INDEXTERM"><hide>	all	</></style>
 <style name="REMARK"><hide>	all	</></style>
 
-<!-- Tables (CALS): rows on lines of their own, cells side by side -->
+<!-- Tables (CALS): rows on lines of their own, cells side by side: each entry is a column
+     of its own, placed by its number in the row -->
 <style name="TABLE" group="block">
 	<space-before>	8	</>
 	<space-after>	8	</>
@@ -300,11 +290,11 @@
 <style name="THEAD"><font-weight>	bold	</></style>
 <style name="ROW" group="block">
 	<hrule>	after	</>
-	<column>	yes	</>
 </style>
 <style name="ENTRY">
+	<column>	yes	</>
 	<width>	120	</>
-	<left-indent>	+=4	</>
+	<left-indent>	+=ADD(4,MULT(124,SUB(CNUM(),1)))	</>
 	<right-indent>	4	</>
 </style>
 
@@ -319,15 +309,5 @@
 	<icon-type>	figure	</>
 	<text-before>[figure ATTR(fileref)]</>
 </style>
-
-<!-- Pseudo-elements: query hits and annotations -->
-<style name="#query">
-	<font-video>	inverse	</>
-</style>
-<style name="#annot">
-	<score>	under	</>
-	<foreground>	red	</>
-</style>
-
 
 </sheet>

@@ -1,15 +1,10 @@
 <!-- Full-text view of LinuxDoc documents: articles, reports and books with their sections,
      lists, verbatim examples, tables and inline highlighting. Sizes are in points. -->
+<!DOCTYPE sheet [ <!ENTITY common SYSTEM "../common/fulltext.v"> ]>
 
 <sheet>
 
-<style name="#DEFAULT">
-	<font-family>	times	</>
-	<font-size>	12	</>
-	<line-spacing>	15	</>
-	<left-indent>	12	</>
-	<right-indent>	12	</>
-</style>
+&common;
 
 <!-- Title page -->
 <style name="TITLE">
@@ -252,12 +247,6 @@
 <style name="LABEL">
 	<hide>	all	</>
 </style>
-<style name="FOOTNOTE">
-	<font-size>	-=2	</>
-	<vertical-offset>	4	</>
-	<text-before>[</>
-	<text-after>]</>
-</style>
 
 <!-- Tables and figures -->
 <style name="TABLE">
@@ -303,15 +292,5 @@
 	<icon-type>	figure	</>
 	<text-before>[image ATTR(src)]</>
 </style>
-
-<!-- Pseudo-elements: query hits and annotations -->
-<style name="#query">
-	<font-video>	inverse	</>
-</style>
-<style name="#annot">
-	<score>	under	</>
-	<foreground>	red	</>
-</style>
-
 
 </sheet>

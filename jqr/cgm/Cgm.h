@@ -1,9 +1,9 @@
 // Stand-in for the vector picture view until the CGM view is built: the interface the printer
-// prints through, with no interpreter behind it. Every file is refused as "not a CGM file", so
-// a vector inline prints nothing and reports the file; a caller that holds a picture of its
-// own hands it in as a subclass.
-#ifndef VORDIX_JQR_PRINTER_CGM_H
-#define VORDIX_JQR_PRINTER_CGM_H
+// and the document view's inline objects go through, with no interpreter behind it. Every file
+// is refused as "not a CGM file", so a vector inline shows nothing and reports the file; a
+// caller that holds a picture of its own hands it in as a subclass.
+#ifndef VORDIX_JQR_CGM_CGM_H
+#define VORDIX_JQR_CGM_CGM_H
 
 class Pg;
 class Pcolors;

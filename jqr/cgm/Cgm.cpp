@@ -1,4 +1,4 @@
-#include "jqr/printer/Cgm.h"
+#include "jqr/cgm/Cgm.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,7 @@
-// The files that inline objects name. A book's text chooses them, so a relative name stays
-// inside the book's figures folder and an absolute one inside a folder the site allows: the
-// data directory, the book's library or a folder added by the caller.
+// Inline object files: ".." steps are refused outright, and absolute names are compared with the
+// allowed roots after links are resolved.
+#include "jqr/render/InlineFiles.h"
+
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
@@ -9,11 +10,12 @@
 
 #include "engine/base/os.h"
 #include "engine/base/path.h"
+#include "engine/base/utlattr.h"
 #include "engine/book/et.h"
-#include "jqr/printer/Printer.h"
-#include "jqr/printer/printer_private.h"
 
 namespace {
+
+enum { PATH_FIGURE = 35 };  // "%s/books/%s/figures/%s": library, book, file
 
 // True when a step of the name goes up a folder.
 bool climbs(const char* name)
@@ -48,13 +50,13 @@ bool under(const std::string& file, const char* folder)
 
 }  // namespace
 
-void Printer::addInlineRoot(const char* folder)
+void InlineFiles::addRoot(const char* folder)
 {
     if (folder && *folder)
-        inlineRoots.push_back(folder);
+        roots.push_back(folder);
 }
 
-bool Printer::inlineFile(unsigned long eid, const char* name, std::string* path) const
+bool InlineFiles::resolve(_Et* book, unsigned long eid, const char* name, std::string* path) const
 {
     if (!name || !*name)
         return false;
@@ -64,7 +66,7 @@ bool Printer::inlineFile(unsigned long eid, const char* name, std::string* path)
         if (climbs(name) || !library || !bookName)
             return false;
         char buffer[PATH_BUFSIZE];
-        if (!PATHsprintf(buffer, PRINTER_PATH_FIGURE, library, bookName, name))
+        if (!PATHsprintf(buffer, PATH_FIGURE, library, bookName, name))
             return false;
         *path = buffer;
         return true;
@@ -73,9 +75,26 @@ bool Printer::inlineFile(unsigned long eid, const char* name, std::string* path)
     if (file.empty())
         return false;
     bool allowed = under(file, OSgetDataDir()) || (book && under(file, ETgetDbase(book, eid)));
-    for (const std::string& root : inlineRoots)
+    for (const std::string& root : roots)
         allowed = allowed || under(file, root.c_str());
     if (allowed)
         *path = name;
     return allowed;
+}
+
+bool InlineFiles::elementData(_Et* book, unsigned long eid, const char* spec, _Bio** data,
+                              long* offset, int* length, std::string* what)
+{
+    unsigned long target = eid;
+    char value[256];
+    if (spec && UTILgetAttr(spec, "target", value, sizeof value, nullptr)) {
+        char* end = nullptr;
+        unsigned long id = strtoul(value, &end, 10);
+        if (end != value && *end == '\0')
+            target = id;
+    }
+    *what = std::to_string(target);
+    *data = nullptr;
+    return book && target && target <= ETgetLast(book, 1) &&
+           ETgetAllNData(book, target, data, offset, length);
 }
