@@ -8,6 +8,7 @@
 # Usage: bench/navigator.sh [runs]   (default 7; VORDIX_BUILD names the build directory)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/bench/support/windows-gone.sh"
 build=${VORDIX_BUILD:-$top/build}
 runs=${1:-7}
 
@@ -31,16 +32,12 @@ home=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$home"' EXIT
 
-# Ends the navigator and waits until the X server has let its windows go: a navigator
-# started while the server still counts the last one as running would hand over to it.
+# Ends the navigator and waits until the X server has let its windows go.
 stop_navigator() {
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   pid=
-  for _ in $(seq 1000); do
-    xdotool search --class Vordix >/dev/null 2>&1 || return 0
-    sleep 0.005
-  done
+  wait_windows_gone
 }
 
 # One start: from the program's launch until its main window is viewable ("mapped"), and

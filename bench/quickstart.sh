@@ -11,6 +11,7 @@
 #                     that never built the project)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/bench/support/windows-gone.sh"
 repo=${1:-$top}
 seconds=${2:-3}
 cores=${QUICKSTART_CORES:-0,1}
@@ -41,8 +42,7 @@ mkdir "$home"
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
 # Ends the navigator that the current scripts/run started (scripts/run then stops what it
-# started itself and ends) and waits until the X server has let its windows go: a navigator
-# started while the server still counts the last one as running would hand over to it.
+# started itself and ends) and waits until the X server has let its windows go.
 stop_run() {
   [ -n "$run" ] || return 0
   local script navigator
@@ -53,10 +53,7 @@ stop_run() {
   done
   wait "$run" 2>/dev/null || true
   run=
-  for _ in $(seq 1000); do
-    xdotool search --class Vordix >/dev/null 2>&1 || return 0
-    sleep 0.005
-  done
+  wait_windows_gone
 }
 
 # Runs scripts/run in the clone until a window is mapped; prints the seconds it took, the CPU
