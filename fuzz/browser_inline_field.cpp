@@ -1,5 +1,5 @@
-// The inline field of a book's stylesheet: split into the object's name and specification, and
-// the file that the specification names resolved. The name must fit its buffer, the rest must
+// The inline field of a book's stylesheet: split into the object's name and its parameters, and
+// the file that the parameters name resolved. The name must fit its buffer, the rest must
 // lie inside the field, and a name without a book is never resolved unless it is absolute.
 #include "fuzz_support.h"
 
