@@ -1,0 +1,15 @@
+# The engine interface: contexts, errors and options, registries, lookups, style-sheet loading,
+# plug-ins, books and queries. Its one public header is jqr/include/qvm.h; callers outside the
+# engine go through it alone.
+vordix_module(jqr_qvm DIRS jqr/qvm
+  USES jqr_menus jqr_browser jqr_toc engine_styles engine_script engine_qnb engine_annot
+  LIBS vordix_motif UI)
+
+# The tests open the sample books and load a plug-in of their own.
+if(TARGET test_jqr_qvm)
+  add_dependencies(test_jqr_qvm bookc sample_styles idxquery)
+  foreach(src IN LISTS VORDIX_TEST_PLUGINS)
+    get_filename_component(name ${src} NAME_WE)
+    add_dependencies(test_jqr_qvm test_plugin_${name})
+  endforeach()
+endif()

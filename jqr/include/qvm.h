@@ -1,0 +1,272 @@
+/* The book engine's programming interface: the one way into the engine from outside it.
+ *
+ * A context (QvmContextId) is the root: it runs on the caller's X display and Xt application
+ * context, on a display of its own, or on none at all (a server context for work without
+ * windows). Everything else is reached from a context and goes with it, except queries, which
+ * belong to the caller and are destroyed before their book.
+ *
+ * Failures: every operation returns its failure value (null, -1 or a non-zero code) and sets
+ * one process-wide last error code (QVMgetError). The engine's numbered messages are routed
+ * to the context's error-log window, to the per-process log file in its private directory and
+ * to the caller's error callback (application callback kind 3), or without one to the default
+ * error callback, or to standard error for numbers below 2000 or from 6000 up.
+ *
+ * Records that can be destroyed carry a validity stamp: destroying a record twice does nothing,
+ * destroying something that is not a live record reports message 8011 and does nothing.
+ *
+ * One thread: the thread of the Xt event loop. Long operations handle pending display events
+ * while they work (QVMnextEvents) unless the caller suppresses that (QVMeventSuppress). */
+#ifndef VORDIX_JQR_QVM_H
+#define VORDIX_JQR_QVM_H
+
+#include <stdint.h>
+
+/* The X types the interface hands around, without the X headers. */
+typedef struct _XDisplay Display;
+typedef struct _XtAppStruct* XtAppContext;
+typedef struct _WidgetRec* Widget;
+struct _Ilist;
+
+typedef struct _QvmContext* QvmContextId;
+typedef struct _QvmBook* QvmBookId;
+typedef struct _QvmView* QvmViewId;
+typedef struct _QvmQuery* QvmQueryId;
+typedef struct _QvmLibQuery* QvmLibQueryId;
+typedef struct _QvmPrint* QvmPrintId;
+typedef struct _QvmGraphic* QvmGraphicId;
+typedef struct _QvmExref* QvmExrefId;
+/* Kept inside the engine; handed out only by lookups and sequences. */
+struct _QvmTocView;
+struct _QvmColWin;
+
+/* The caller's GUI: display, application context and a widget (or null). */
+typedef struct _QvmGui {
+    Display* display;
+    XtAppContext context;
+    Widget window;
+} QvmGui;
+
+/* Creation flags. */
+enum {
+    QVM_SPLASH = 1,          /* show the splash box while the context is made */
+    QVM_FRAME_MODE = 0x200   /* views and graphics need the application frame window */
+};
+
+/* Last error codes (QVMgetError). */
+enum {
+    QVM_OK = 0,
+    QVM_ERR_ALLOC = 1,        /* the context could not be allocated */
+    QVM_ERR_DISPLAY = 2,      /* a display object, or the context's set-up, failed */
+    QVM_ERR_MEMORY = 4,
+    QVM_ERR_BOOK_OPEN = 6,    /* the book could not be opened */
+    QVM_ERR_BOOK_TWICE = 7,   /* the book is already open and not shared */
+    QVM_ERR_WIDGET = 9,
+    QVM_ERR_STYLES = 10,
+    QVM_ERR_STOPWORDS = 11,   /* the query ran; stop words were dropped */
+    QVM_ERR_QUERY = 12,       /* no usable index, a query already runs, or a parse error */
+    QVM_ERR_STOP_EMPTY = 13,  /* nothing found, and stop words were dropped */
+    QVM_ERR_EMPTY = 14,       /* nothing found */
+    QVM_ERR_NO_MENU = 16
+};
+
+/* Application callbacks, kinds 0 to 18. Integers travel in the pointer arguments as
+ * (void*)(intptr_t)value. The error callback (kind 3) gets (text, number, null, 0). */
+enum { QVM_CALLBACK_KINDS = 19, QVM_ERROR_CALLBACK = 3 };
+typedef int (*QvmApplicationCallbackProc)(QvmContextId context, void* data, void* a, void* b,
+                                          void* c, void* d);
+
+/* Book callbacks: kind 0 (a list) when the book is destroyed, kind 1 when an element is
+ * selected in one of its tables of contents. */
+typedef int (*QvmBookCallbackProc)(QvmBookId book, void* data, void* a, void* b);
+
+/* Inline-object scripts. construct returns the object's data. */
+typedef void* (*QvmScriptConstructProc)(QvmViewId view, void* data, QvmExrefId exref,
+                                        unsigned long element, const char* attributes);
+typedef void (*QvmScriptRefreshProc)(QvmViewId view, void* data, QvmExrefId exref,
+                                     unsigned long element);
+typedef void (*QvmScriptDestructProc)(QvmViewId view, void* data, QvmExrefId exref,
+                                      unsigned long element);
+typedef int (*QvmScriptPrintProc)(QvmPrintId print, void* data, unsigned long element,
+                                  const char* attributes);
+
+/* Annotation scripts. */
+typedef int (*QvmAnnotCreateProc)(QvmBookId book, void* data, const char* title, int access,
+                                  unsigned long element, const char* targetType,
+                                  const char* targetValue, QvmViewId view);
+typedef int (*QvmAnnotDestroyProc)(QvmBookId book, void* data, unsigned long element, int n,
+                                   const char* targetValue);
+typedef int (*QvmAnnotPrintProc)(QvmPrintId print, void* data, unsigned long element,
+                                 const char* targetType, const char* targetValue);
+
+/* The custom inline-object factory; create returns non-zero on failure. */
+typedef int (*QvmInlineScriptConstructProc)(QvmViewId view, void* data, const char* objectType,
+                                            QvmGui* parent, int width, QvmGui* object,
+                                            void** clientData);
+typedef void (*QvmInlineScriptResizeProc)(QvmViewId view, void* data, int width, int height,
+                                          QvmGui* object, void* clientData);
+typedef void (*QvmInlineScriptDestroyProc)(QvmViewId view, void* data, QvmGui* object,
+                                           void* clientData);
+
+/* A host function for style-sheet property values: writes at most size - 1 characters into
+ * result and returns it; argv[0] is the name, argv[1..n] the arguments. */
+typedef char* (*QvmPropertyValueProc)(char* result, int size, int n, char** argv);
+
+/* ---- contexts ---- */
+QvmContextId QVMnewContext(int* argc, char** argv, const char* dataDir, const char* resourceDir,
+                           const char* privateDir, const char* publicDir, long flags);
+QvmContextId QVMnewContextFromX(const char* name, const char* className, const char* dataDir,
+                                const char* privateDir, const char* publicDir, long flags,
+                                Display* display, XtAppContext appContext);
+QvmContextId QVMnewContextFromGUI(const char* name, const char* className, const char* dataDir,
+                                  const char* privateDir, const char* publicDir, long flags,
+                                  QvmGui* gui);
+QvmContextId QVMnewContextServer(const char* dataDir, const char* privateDir,
+                                 const char* publicDir, long flags);
+/* Destroys the context's books (each with its views), windows, plug-ins and registries. */
+void QVMdestroyContext(QvmContextId context);
+
+const char* QVMinqVersion(void* unused);
+int QVMinqLibraryVersion(int* major, int* minor);
+int QVMcheckLibraryVersion(int major, int minor);
+int QVMsetMaxFds(int unused1, int unused2);
+
+/* The window-object GUI record of the frame window or the newest collection window; null
+ * without a display. Overwritten by the next call. */
+QvmGui* QVMinqGUI(QvmContextId context);
+/* The numbered message's text (msgs.txt); valid until the next lookup. */
+const char* QVMlookupString(QvmContextId context, int number, int flag);
+void QVMmainLoop(QvmContextId context);
+void QVMeventSuppress(QvmContextId context);
+void QVMeventEnable(QvmContextId context);
+/* Handles the pending display events once, unless suppressed or without a display. */
+int QVMnextEvents(QvmContextId context);
+void QVMstartWait(QvmContextId context);
+void QVMendWait(QvmContextId context);
+int QVMbeep(QvmContextId context, int volume, int count);
+
+/* ---- errors and options ---- */
+int QVMgetError(void);
+/* A null context sets the default error callback of the process. */
+int QVMsetErrCallback(QvmContextId context, QvmApplicationCallbackProc callback, void* data);
+void QVMerrorBox(QvmContextId context, int number, ...);
+/* 2 without a display, else 0. */
+int QVMshowErrorWindow(QvmContextId context);
+/* Options 0 to 6: 0 print output file, 1 toc query feedback, 2 accent, 3 no-accent, 4 standard
+ * selection mode, 5 printer name, 6 help book name. 1 to 4 are integers in the pointer word
+ * ((void*)(intptr_t)value); 0, 5 and 6 are texts, kept as copies. */
+void QVMsetOption(QvmContextId context, int index, const void* value);
+void* QVMgetOption(QvmContextId context, int index);
+/* One key of the engine's configuration file into buffer; 0, or -1 when it has no value. */
+int QVMreadOption(QvmContextId context, const char* fileName, const char* variable,
+                  const char* key, char* buffer, int length);
+
+/* ---- registries ---- */
+int QVMaddScript(QvmContextId context, const char* name, QvmScriptConstructProc construct,
+                 QvmScriptRefreshProc refresh, QvmScriptDestructProc destroy, void* data);
+int QVMgetScriptFunctions(QvmContextId context, const char* name,
+                          QvmScriptConstructProc* construct, QvmScriptRefreshProc* refresh,
+                          QvmScriptDestructProc* destroy, void** data);
+/* A null create removes the annotation script of that name (names ignore case). */
+int QVMaddAnnotScript(QvmContextId context, const char* name, QvmAnnotCreateProc create,
+                      QvmAnnotDestroyProc refresh, QvmAnnotDestroyProc destroy, void* data);
+int QVMgetAnnotScriptFunctions(QvmContextId context, const char* name,
+                               QvmAnnotCreateProc* create, QvmAnnotDestroyProc* refresh,
+                               QvmAnnotDestroyProc* destroy, void** data);
+/* Kinds 1, 9, 10, 11, 16 and 17 keep every function registered, called in order; the others
+ * keep one. */
+int QVMaddApplicationCallback(QvmContextId context, int kind, QvmApplicationCallbackProc callback,
+                              void* data);
+int QVMinqApplicationCallback(QvmContextId context, int kind,
+                              QvmApplicationCallbackProc* callback, void** data);
+int QVMaddPropertyValueFunction(QvmContextId context, const char* name, QvmPropertyValueProc fn);
+/* The book, book name and element of the style-sheet script being evaluated. */
+int QVMgetCurrentValues(QvmContextId context, QvmBookId* book, char** bookName,
+                        unsigned long* element);
+int QVMaddCustomInlineScript(QvmContextId context, QvmInlineScriptConstructProc create,
+                             QvmInlineScriptResizeProc resize,
+                             QvmInlineScriptDestroyProc destroy, void* data);
+
+/* ---- lookups ---- */
+char* QVMparseAttribute(QvmContextId context, const char* attributes, const char* name,
+                        char* buffer, int length);
+unsigned long QVMgetElement(QvmBookId book, const char* attribute, const char* value);
+/* A null database finds an open book of that name in any database. */
+QvmBookId QVMgetBook(QvmContextId context, const char* database, const char* name);
+QvmViewId QVMgetView(QvmContextId context, const char* database, const char* book,
+                     const char* viewName, unsigned long root);
+struct _QvmTocView* QVMgetTocView(QvmContextId context, const char* database, const char* book,
+                    const char* name, unsigned long root);
+char* QVMgetElementScript(QvmViewId view, unsigned long element, char* name, char* arguments,
+                          int length);
+
+/* ---- books ---- */
+/* Book open flags. */
+enum {
+    QVM_BOOK_WITH_TOC = 1,     /* views of the book get a table-of-contents pane */
+    QVM_BOOK_WITH_VIEW = 2,    /* open a first view when the context has a display */
+    QVM_BOOK_SHAREABLE = 0x10000  /* a further open hands the open book back */
+};
+/* The database list: entries separated by ';' or '='. A book opened without a database is
+ * looked for in each entry's "books" folder, then in the folders that the entries'
+ * collection files ("booklist.txt") name. */
+int QVMsetBookDatabases(QvmContextId context, const char* databases);
+const char* QVMinqBookDatabases(QvmContextId context);
+/* Opens the book, or hands back an open one: without QVM_BOOK_SHAREABLE an open book fails
+ * with error 7; with it the second open counts (two destroys are needed) and any further open
+ * returns the book without counting, so its caller must not destroy it. The callback, when
+ * given, is added to the book's close list. Null with error 6 when the book cannot be opened.
+ * Book names are plain file names. */
+QvmBookId QVMnewBook(QvmContextId context, const char* database, const char* name,
+                     QvmBookCallbackProc callback, void* data, long flags);
+/* One destroy: the book goes when its open count falls below 1. Its views go first. */
+void QVMdestroyBook(QvmBookId book);
+/* Opens, or counts one more open of, the book; each needs one QVMcloseCachedBook. */
+QvmBookId QVMopenCachedBook(QvmContextId context, const char* database, const char* name);
+void QVMcloseCachedBook(QvmBookId book);
+int QVMloadToc(...);
+QvmContextId QVMinqContext(QvmBookId book);
+const char* QVMinqBookName(QvmBookId book);
+const char* QVMinqBookDbase(QvmBookId book);
+const char* QVMinqBookAlias(QvmBookId book);
+int QVMsetBookAlias(QvmBookId book, const char* alias);
+
+/* Kind 0 adds to the close list (called in order when the book goes); kind 1 replaces the toc
+ * selection callback. */
+int QVMaddBookCallback(QvmBookId book, int kind, QvmBookCallbackProc callback, void* data);
+int QVMinqBookCallback(QvmBookId book, int kind, QvmBookCallbackProc* callback, void** data);
+int QVMsetTocCallback(QvmBookId book, QvmBookCallbackProc callback, void* data);
+int QVMinqTocCallback(QvmBookId book, QvmBookCallbackProc* callback, void** data);
+
+/* ---- plug-ins and sequences ---- */
+struct _QvmPluginInfo;
+typedef void (*QvmPluginDestroyProc)(struct _QvmPluginInfo* info);
+/* Handed to every plug-in's entry points "QVM_PLUGINinit" and "QVM_PLUGINdestroy". */
+typedef struct _QvmPluginInfo {
+    QvmContextId context;
+    void* applicationData;
+    void* pluginData;
+    QvmPluginDestroyProc destroyCallback;
+} QvmPluginInfo;
+/* Loads the ";"-separated plug-ins from the ";"-separated search path; only absolute
+ * directories of the path are searched. */
+int QVMpluginInit(QvmPluginInfo* info, const char* plugins, const char* searchPath);
+int QVMpluginAdd(QvmPluginInfo* info, const char* file, const char* initName,
+                 const char* destroyName);
+int QVMpluginSetDestroyCallback(QvmPluginInfo* info, QvmPluginDestroyProc callback);
+QvmPluginDestroyProc QVMpluginInqDestroyCallback(QvmPluginInfo* info);
+
+/* Snapshots taken at the start; handles made or destroyed later do not change them. */
+struct _Ilist* QVMstartColWinSequence(QvmContextId context);
+struct _QvmColWin* QVMnextColWinSequence(struct _Ilist* sequence);
+void QVMdestroyColWinSequence(struct _Ilist* sequence);
+struct _Ilist* QVMstartBookSequence(QvmContextId context);
+QvmBookId QVMnextBookSequence(struct _Ilist* sequence);
+void QVMdestroyBookSequence(struct _Ilist* sequence);
+struct _Ilist* QVMstartViewSequence(QvmBookId book);
+QvmViewId QVMnextViewSequence(struct _Ilist* sequence);
+void QVMdestroyViewSequence(struct _Ilist* sequence);
+struct _Ilist* QVMstartTocViewSequence(QvmBookId book);
+struct _QvmTocView* QVMnextTocViewSequence(struct _Ilist* sequence);
+void QVMdestroyTocViewSequence(struct _Ilist* sequence);
+
+#endif

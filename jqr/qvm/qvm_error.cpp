@@ -1,0 +1,142 @@
+// The last error code, the routing of engine messages (log window, per-process log file, the
+// caller's error callback, the default callback, standard error) and the error box.
+#include <ctype.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "engine/base/err.h"
+#include "engine/base/os.h"
+#include "engine/base/path.h"
+#include "jqr/dialog/DialogMessage.h"
+#include "jqr/edit/Edit.h"
+#include "jqr/qvm/qvm_private.h"
+
+namespace {
+
+int lastError;
+QvmApplicationCallbackProc defaultCallback;
+void* defaultData;
+
+// Appends one line to the log. The file is the user's alone, never reached through a link,
+// and opened for appending only.
+void appendLog(_QvmContext* context, const char* text)
+{
+    char path[PATH_BUFSIZE];
+    if (!_QVMlogPath(context, path))
+        return;
+    int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    size_t length = strlen(text);
+    ssize_t written = write(fd, text, length);
+    if (written == (ssize_t)length)
+        written = write(fd, "\n", 1);
+    close(fd);
+}
+
+_QvmContext* liveContext(void* data)
+{
+    auto* context = static_cast<_QvmContext*>(data);
+    if (context && context->stamp != QVM_STAMP_ALIVE && context->stamp != QVM_STAMP_DEAD)
+        return nullptr;
+    return context;
+}
+
+}  // namespace
+
+int QVMgetError(void) { return lastError; }
+
+void _QVMsetError(int code) { lastError = code; }
+
+char* _QVMlogPath(_QvmContext* context, char* buffer)
+{
+    if (!context || !context->privateDir || !*context->privateDir)
+        return nullptr;
+    // The full process id: two processes a thousand apart must not share a log.
+    return PATHsprintf(buffer, 36, context->privateDir, "lexo", OSgetPid());
+}
+
+void _QVMerrorHandler(void* data, const char* package, const char* text, int number)
+{
+    // Line breaks come without a package and with an empty text.
+    if (!package || !text || !*text)
+        return;
+    _QvmContext* context = liveContext(data);
+    if (context && context->logWindow) {
+        context->logWindow->appendText(text);
+        context->logWindow->appendText("\n");
+    }
+    if (context)
+        appendLog(context, text);
+    void* textArg = const_cast<char*>(text);
+    void* numberArg = reinterpret_cast<void*>((intptr_t)number);
+    if (context && context->appCallbacks[QVM_ERROR_CALLBACK].callback) {
+        _QvmAppCallback& slot = context->appCallbacks[QVM_ERROR_CALLBACK];
+        slot.callback(context, slot.data, textArg, numberArg, nullptr, nullptr);
+        return;
+    }
+    if (defaultCallback) {
+        defaultCallback(context, defaultData, textArg, numberArg, nullptr, nullptr);
+        return;
+    }
+    if (number < 2000 || number >= 6000)
+        OSprintf("%s\n", text);
+}
+
+void _QVMsetDefaultErrorCallback(QvmApplicationCallbackProc callback, void* data)
+{
+    defaultCallback = callback;
+    defaultData = data;
+    ERRrouteErrors(nullptr, nullptr);
+    ERRsetMessageCallback(nullptr, _QVMerrorHandler, nullptr);
+}
+
+int QVMsetErrCallback(QvmContextId context, QvmApplicationCallbackProc callback, void* data)
+{
+    _QVMaddApplicationCallback(context, QVM_ERROR_CALLBACK, callback, data);
+    return 0;
+}
+
+static void showErrorBox(_QvmContext* context, int number, va_list args)
+{
+    char* format = nullptr;
+    ERRlookup(context ? context->err : nullptr, number, &format, nullptr);
+    char copy[ERR_TEXT_MAX + 1];
+    snprintf(copy, sizeof copy, "%s", format ? format : "");
+    char message[ERR_TEXT_MAX + 1];
+    va_list measured;
+    va_copy(measured, args);
+    int length = ERRvsprintfMeasure(copy, measured);
+    va_end(measured);
+    if (length > ERR_TEXT_MAX)
+        snprintf(message, sizeof message, "%s", copy);
+    else
+        vsnprintf(message, sizeof message, copy, args);
+    if (!context || !context->pg || !context->errorDialog)
+        return;
+    char shown[ERR_TEXT_MAX + 2];
+    snprintf(shown, sizeof shown, "%.254s.", message);
+    shown[0] = (char)toupper((unsigned char)shown[0]);
+    context->errorDialog->setMessage(shown);
+    context->errorDialog->popup(-1, -1, nullptr, nullptr);
+}
+
+void _QVMerrorBox(_QvmContext* context, int number, ...)
+{
+    va_list args;
+    va_start(args, number);
+    showErrorBox(context, number, args);
+    va_end(args);
+}
+
+void QVMerrorBox(QvmContextId context, int number, ...)
+{
+    va_list args;
+    va_start(args, number);
+    showErrorBox(context, number, args);
+    va_end(args);
+}

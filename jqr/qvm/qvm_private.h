@@ -1,0 +1,279 @@
+// What the engine interface's sources share: the records behind the public handles and the
+// internal operations one part of the interface offers another. Nothing outside jqr/qvm/
+// includes this header; callers go through jqr/include/qvm.h.
+//
+// Invariants:
+// - every record that can be destroyed carries a stamp in its second word: QVM_STAMP_ALIVE
+//   while alive, QVM_STAMP_DEAD once its destruction has begun; a destroy that meets any other
+//   value reports 8011 and does nothing, one that meets QVM_STAMP_DEAD does nothing;
+// - a child whose parent is being destroyed has its parent link cleared first, so it never
+//   reaches back into a parent that is going away;
+// - the context owns its books, registries, plug-in pool, style-sheet cache and windows;
+//   queries belong to the caller.
+#ifndef VORDIX_JQR_QVM_PRIVATE_H
+#define VORDIX_JQR_QVM_PRIVATE_H
+
+#include <stdint.h>
+
+#include "jqr/include/qvm.h"
+
+struct _Falloc;
+struct _Err;
+struct _Strpool;
+struct _Ilist;
+struct _Hash;
+struct _Et;
+struct _Index;
+struct _IndexQuery;
+struct _Annot;
+struct _Script;
+struct _Styles;
+struct _Qnb;
+struct _QnbQuery;
+class Pg;
+class Pcolors;
+class Pfonts;
+class Edit;
+class DialogMessage;
+class PluginPool;
+class WinObj;
+class Browser;
+class Toc;
+
+enum : uint32_t { QVM_STAMP_ALIVE = 0xC712C712u, QVM_STAMP_DEAD = 0xC711C711u };
+
+enum {
+    QVM_SCRATCH = 256,
+    QVM_SCRATCH_LARGE = 1024,
+    QVM_OPTIONS = 7,
+    QVM_SCRIPT_DEPTHS = 5,
+    QVM_STYLE_CACHE_MAX = 5,
+    QVM_ALIAS_MAX = 128
+};
+
+// One callback slot; for the vector kinds the callback is _QVMcallCallbackVector and the data
+// an _Ilist of _QvmVectorEntry records in order of registration.
+struct _QvmAppCallback {
+    QvmApplicationCallbackProc callback;
+    void* data;
+};
+
+// One entry of a callback list: an application or a book callback, called back in its own
+// type.
+typedef void (*QvmAnyProc)(void);
+struct _QvmVectorEntry {
+    QvmAnyProc callback;
+    void* data;
+};
+
+// A book's slot: kind 0 holds the list caller and a list of entries, kind 1 one function.
+struct _QvmBookCallback {
+    QvmBookCallbackProc callback;
+    void* data;
+};
+
+struct _QvmScriptEntry {
+    QvmScriptConstructProc construct;
+    QvmScriptDestructProc destroy;
+    QvmScriptRefreshProc refresh;
+    QvmScriptPrintProc print;
+    void* data;
+    const char* name;
+};
+
+struct _QvmAnnotScriptEntry {
+    QvmAnnotCreateProc create;
+    QvmAnnotDestroyProc destroy;
+    QvmAnnotPrintProc print;
+    int menuStyle;
+    void* data;
+    const char* name;
+    const char* label;
+};
+
+struct _QvmContext {
+    _Falloc* arena;  // holds this record and the registries' entries; destroyed last
+    uint32_t stamp;
+    _Err* err;
+    Edit* logWindow;
+    Pg* pg;  // null for a server context
+    Pcolors* colors;
+    Pfonts* fonts;
+    _Strpool* strings;   // interned copies of every string the context keeps
+    _Ilist* styleCache;  // compiled sheets by full path, newest first
+    long created;
+    char* scratch1;
+    char* scratch2;
+    char* scratch3;
+    char* scratchLarge;
+    void* options[QVM_OPTIONS];
+    long flags;
+    const char* bookDatabases;
+    _Strpool* colldirCache;
+    _Strpool* checkedCollections;
+    const char* dataDir;
+    const char* privateDir;
+    const char* publicDir;
+    const char* helpDbase;
+    _QvmAppCallback appCallbacks[QVM_CALLBACK_KINDS];
+    _Strpool* scripts;
+    _Ilist* annotScripts;
+    QvmInlineScriptConstructProc customCreate;
+    QvmInlineScriptResizeProc customResize;
+    QvmInlineScriptDestroyProc customDestroy;
+    void* customData;
+    _Strpool* books;  // "%s|%s" of database and name to the _QvmBook
+    _Hash* histories;
+    WinObj* frameWindow;
+    _Ilist* colWins;  // collection windows, newest first
+    DialogMessage* workingDialog;
+    DialogMessage* errorDialog;
+    DialogMessage* questionDialog;
+    PluginPool* plugins;
+    uint16_t scriptDepth;
+    _Script* scriptInterps[QVM_SCRIPT_DEPTHS];
+    int eventSuppress;
+};
+
+// Book flags.
+enum {
+    QVM_BOOK_TOC_PANE = 1,
+    QVM_BOOK_OPEN_VIEW = 2,
+    QVM_BOOK_CANCEL = 0x100,
+    QVM_BOOK_QUERYING = 0x200,
+    QVM_BOOK_SHARED = 0x10000,
+    QVM_BOOK_FORCE_DESTROY = 0x20000  // an argument of destruction only
+};
+
+struct _QvmBook {
+    _QvmContext* context;  // cleared by the context's destruction before the book goes
+    uint32_t stamp;
+    _Falloc* arena;  // holds this record and the alias
+    char* alias;
+    uint32_t flags;
+    int32_t openCount;
+    _Et* tree;
+    QvmViewId activeView;
+    _Index* index;
+    _Strpool* views;     // "%s|%ld" of name and root to the _QvmView
+    _Strpool* tocViews;  // the same for _QvmTocView
+    _Strpool* variables;
+    _Annot* annotations;
+    _Strpool* openAnnots;
+    _QvmBookCallback bookCallbacks[2];  // 0 close (a vector), 1 toc selection
+};
+
+// The parts of a view that books, lookups and queries read; the view's own operations fill
+// it in.
+struct _QvmView {
+    _QvmContext* context;
+    uint32_t stamp;
+    _QvmBook* book;
+    unsigned long root;
+    long flags;
+    char stylePath[64];
+    _Styles* styles;
+    char tocStylePath[64];
+    _Styles* tocStyles;
+    _Strpool* variables;
+    Browser* browser;
+    Toc* toc;
+};
+
+struct _QvmTocView {
+    _QvmContext* context;
+    uint32_t stamp;
+    _QvmBook* book;
+    unsigned long root;
+    Toc* toc;
+};
+
+struct _QvmQuery {
+    _QvmBook* book;
+    _IndexQuery* result;
+    int32_t sequenceStarted;
+};
+
+struct _QvmLibQuery {
+    _Qnb* collectionIndex;
+    _QnbQuery* collectionQuery;
+    int32_t status;
+};
+
+// ---- errors (qvm_error.cpp) ----
+void _QVMsetError(int code);
+void _QVMsetDefaultErrorCallback(QvmApplicationCallbackProc callback, void* data);
+// The error package's message callback; data is the context or null.
+void _QVMerrorHandler(void* data, const char* package, const char* text, int number);
+void _QVMerrorBox(_QvmContext* context, int number, ...);
+// The per-process log file's path into a QVM_SCRATCH buffer; null without a private directory.
+char* _QVMlogPath(_QvmContext* context, char* buffer);
+
+// ---- the GUI records (qvm_gui.cpp) ----
+QvmGui* _QVMbuildGUI(_QvmContext* context, WinObj* object);
+QvmGui* _QVMbuildGUI(_QvmContext* context, Widget widget);
+WinObj* _QVMbuildWinObj(_QvmContext* context, QvmGui* gui);
+// 1 when the stamp is alive; reports 8011 naming the operation for a foreign stamp.
+int _QVMcheckStamp(uint32_t stamp, const char* operation);
+
+// ---- registries (qvm_script.cpp, qvm_callback.cpp) ----
+int _QVMaddScript(_QvmContext* context, const char* name, QvmScriptConstructProc construct,
+                  QvmScriptRefreshProc refresh, QvmScriptDestructProc destroy,
+                  QvmScriptPrintProc print, void* data);
+int _QVMgetScriptFunctions(_Strpool* pool, _Ilist* list, const char* name,
+                           QvmScriptConstructProc* construct, QvmScriptRefreshProc* refresh,
+                           QvmScriptDestructProc* destroy, QvmScriptPrintProc* print,
+                           void** data);
+int _QVMaddAnnotScript(_QvmContext* context, const char* name, const char* label,
+                       QvmAnnotCreateProc create, QvmAnnotDestroyProc refresh,
+                       QvmAnnotDestroyProc destroy, QvmAnnotPrintProc print, int menuStyle,
+                       void* data);
+int _QVMinitScripts(_QvmContext* context);
+int _QVMaddApplicationCallback(_QvmContext* context, int kind,
+                               QvmApplicationCallbackProc callback, void* data);
+int _QVMcallCallbackVector(QvmContextId context, void* list, void* a, void* b, void* c,
+                           void* d);
+// Calls the kind's slot when it is set: the function's result, or 0.
+int _QVMcallApplicationCallback(_QvmContext* context, int kind, void* a, void* b, void* c,
+                                void* d);
+// Appends {callback, data} to a vector list (made on first use into *list); 0, or -1.
+int _QVMaddVectorEntry(_Ilist** list, QvmAnyProc callback, void* data);
+void _QVMdeleteCallbackVector(_Ilist* list);
+void _QVMdestroyAllApplicationCallbackVectors(_QvmContext* context);
+// The built-in annotation kinds' functions until the note objects land.
+int _QVMcreateNoteAnnotation(QvmBookId book, void* data, const char* title, int access,
+                             unsigned long element, const char* targetType,
+                             const char* targetValue, QvmViewId view);
+int _QVMdestroyNoteAnnotation(QvmBookId book, void* data, unsigned long element, int n,
+                              const char* targetValue);
+
+// ---- lookups and style sheets (qvm_lookup.cpp, qvm_sdb.cpp) ----
+unsigned long _QVMgetElement(_QvmBook* book, const char* queryText);
+_QvmBook* _QVMgetBook(_QvmContext* context, const char* database, const char* name);
+_QvmView* _QVMgetView(_QvmContext* context, const char* database, const char* book,
+                      const char* viewName, unsigned long root);
+_QvmTocView* _QVMgetTocView(_QvmContext* context, const char* database, const char* book,
+                            const char* name, unsigned long root);
+int _QVMisObjectSane(_QvmContext* context, _QvmBook* book, _QvmView* view);
+unsigned long _QVMgetTitleElement(_QvmBook* book, _Styles* styles, unsigned long element);
+char* _QVMgetElementText(_Et* tree, unsigned long element, char* buffer, int length);
+int _QVMgetScriptProp(_QvmView* view, _QvmBook* book, _QvmBook* destination, _Styles* styles,
+                      unsigned long element, char* name, char* arguments, int length);
+int _QVMpointsToPixels(_QvmContext* context, int points);
+_Styles* _QVMloadSdb(_QvmBook* book, const char* name, int pathTemplate, char* nameOut,
+                     char useDisplay);
+_Styles* _QVMloadSdb(_QvmView* view, const char* name, int pathTemplate, char* nameOut,
+                     char useDisplay);
+void _QVMfreeStyleLru(_QvmContext* context);
+
+// ---- options (qvm_option.cpp) ----
+// Options 1 to 3 from the display resources; a book with an index gets the accent options.
+void _QVMupdateIndexOptions(_QvmContext* context, _QvmBook* book);
+
+// ---- plug-ins and sequences (qvm_plugin.cpp, qvm_sequence.cpp) ----
+int _QVMpluginAddList(QvmPluginInfo* info, const char* plugins);
+int _QVMpluginDestroy(_QvmContext* context);
+_Ilist* _QVMdumpStrpoolIntoIlist(_Strpool* pool);
+_Ilist* _QVMdupIlist(_Ilist* list);
+
+#endif
