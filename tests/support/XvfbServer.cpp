@@ -14,14 +14,15 @@ extern char** environ;
 
 #if defined(__SANITIZE_ADDRESS__)
 // Motif keeps per-display font lists it no longer points to, Xt and Motif keep the grab list
-// and widget extension records of a destroyed application context's shell, and the
-// environment keeps each string handed to putenv after it is replaced. Weak, so that a program that also links the
-// application tests' helpers takes theirs.
+// and widget extension records of a destroyed application context's shell and the drop
+// targets table of a closed display, and the environment keeps each string handed to putenv
+// after it is replaced. Weak, so that a program that also links the application tests'
+// helpers takes theirs.
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
 {
     return "leak:XmFontListAppendEntry\nleak:OSputenv\nleak:XtOpenDisplay\nleak:XtAllocateGC\n"
            "leak:XtOwnSelection\nleak:XtDisownSelection\nleak:XtAddGrab\n"
-           "leak:_XmPushWidgetExtData\n";
+           "leak:_XmPushWidgetExtData\nleak:_XmInitTargetsTable\n";
 }
 
 extern "C" __attribute__((weak)) const char* __asan_default_options()

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "fixtures/jqr/plugins/testlog.h"
+#include "jqr/dialog/DialogMessage.h"
+#include "jqr/edit/Edit.h"
 #include "jqr/qvm/qvm_private.h"
 #include "support/XvfbServer.h"
 
@@ -218,6 +220,28 @@ TEST(QvmContext, AContextOnItsOwnDisplayPumpsItsEvents)
     ASSERT_NE(gui, nullptr);
     EXPECT_EQ(gui->window, nullptr);
     checkPump(context, gui->display, gui->context);
+
+    // The error-log window shows the log so far and every message routed while it is open.
+    ERRerrNum(nullptr, 2501);
+    ASSERT_EQ(QVMshowErrorWindow(context), 0);
+    ASSERT_NE(context->logWindow, nullptr);
+    ERRerrNum(nullptr, 2502);
+    char* text = context->logWindow->getText();
+    ASSERT_NE(text, nullptr);
+    std::string shown = text;
+    free(text);
+    EXPECT_NE(shown.find("2501"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("2502"), std::string::npos) << shown;
+
+    // The error box: the catalogue text formatted, a capital first letter and a full stop.
+    QVMerrorBox(context, 2251, "guide");
+    XmString message = nullptr;
+    XtVaGetValues(context->errorDialog->box, XmNmessageString, &message, nullptr);
+    char* boxText = nullptr;
+    ASSERT_TRUE(XmStringGetLtoR(message, XmFONTLIST_DEFAULT_TAG, &boxText));
+    EXPECT_STREQ(boxText, "Cannot open the book guide.");
+    XtFree(boxText);
+    XmStringFree(message);
     QVMdestroyContext(context);
 }
 
