@@ -237,6 +237,96 @@ int QVMinqBookCallback(QvmBookId book, int kind, QvmBookCallbackProc* callback, 
 int QVMsetTocCallback(QvmBookId book, QvmBookCallbackProc callback, void* data);
 int QVMinqTocCallback(QvmBookId book, QvmBookCallbackProc* callback, void** data);
 
+/* ---- book windows and scripts ---- */
+int QVMsetActiveView(QvmBookId book, QvmViewId view);
+QvmViewId QVMinqActiveView(QvmBookId book);
+int QVMgetActiveMDIView(...);
+/* Evaluates a style-sheet script for an element of book, with other's index for its query
+ * functions (null: book's own); returns output. */
+char* QVMmultiBookScriptEvaluate(QvmBookId book, QvmBookId other, unsigned long element,
+                                 const char* script, char* output, int length);
+char* QVMscriptEvaluate(QvmBookId book, unsigned long element, const char* script, char* output,
+                        int length);
+/* Kept for compatibility: they do nothing and fail (-1), QVMinqTocWidget gives null. */
+int QVMcreateTocWindow(...);
+int QVMmapTocWindow(...);
+int QVMunmapTocWindow(...);
+int QVMcreateTocWindowFromX(...);
+int QVMcreateLookupWindow(...);
+int QVMmapLookupWindow(...);
+int QVMunmapLookupWindow(...);
+Widget QVMinqTocWidget(...);
+
+/* ---- element trees ---- */
+/* Elements count from 1 (the root) in document order; 0 is none. Texts are copied into the
+ * caller's buffer, at most length - 1 characters and a terminating zero; null when there is
+ * no such text. The navigation operations (parent to next) give 0 for 0 or an element beyond
+ * the book; the others take the element as it is. */
+/* Node kinds: character text, an element, an element standing for external data, an SDATA
+ * entity reference (4, a CDATA element, never comes from a compiled book). */
+enum { QVM_NODE_TEXT = 0, QVM_NODE_ELEMENT = 1, QVM_NODE_EMPTY = 2, QVM_NODE_ENTITY = 3,
+       QVM_NODE_CDATA = 4 };
+int QVMgetNodeInfo(QvmBookId book, unsigned long element);
+/* The short tag name ("#CDATA" for text); empty for element 0. */
+char* QVMgetTag(QvmBookId book, unsigned long element, char* buffer, int length);
+char* QVMgetFullTag(QvmBookId book, unsigned long element, char* buffer, int length);
+char* QVMgetAttributes(QvmBookId book, unsigned long element, char* buffer, int length);
+char* QVMgetAttr(QvmBookId book, unsigned long element, const char* name, char* buffer,
+                 int length);
+char* QVMgetText(QvmBookId book, unsigned long element, char* buffer, int length);
+char* QVMgetAllText(QvmBookId book, unsigned long element, char* buffer, int length);
+unsigned long QVMgetParent(QvmBookId book, unsigned long element);
+unsigned long QVMgetFirstChild(QvmBookId book, unsigned long element);
+unsigned long QVMgetRightSister(QvmBookId book, unsigned long element);
+unsigned long QVMgetLeftSister(QvmBookId book, unsigned long element);
+unsigned long QVMgetPrev(QvmBookId book, unsigned long element);
+unsigned long QVMgetNext(QvmBookId book, unsigned long element);
+unsigned long QVMgetNamedChild(QvmBookId book, unsigned long element, const char* path);
+unsigned long QVMgetNamedAncestor(QvmBookId book, unsigned long element, const char* tag);
+long QVMgetNumElements(QvmBookId book, unsigned long element);
+unsigned long QVMgetLastElement(QvmBookId book, unsigned long element);
+double QVMgetPosition(QvmBookId book, unsigned long element, unsigned long sub);
+
+/* ---- full-text queries ---- */
+/* Runs the query text on the book's index. Null with the last error 14 nothing found, 13
+ * nothing found with stop words dropped, 12 no index, a query already running on the book or
+ * a text that does not parse, 4 no memory, 0 cancelled; a query comes back with 11 when stop
+ * words were dropped, else 0. Queries belong to the caller; a book's destruction empties its
+ * outstanding queries, which then have no hits and must still be destroyed. */
+QvmQueryId QVMnewQuery(QvmBookId book, const char* text, int unused);
+void QVMdestroyQuery(QvmQueryId query);
+/* Asks the query running on the book (while it handles display events) to stop. */
+int QVMcancelQuery(QvmBookId book);
+int QVMqueryCancel(QvmBookId book);
+QvmQueryId QVMnewFakeQuery(QvmBookId book, int count, const unsigned long* elements);
+/* Kinds 0 inside, 1 not inside, 2 containing, 3 not containing, 4 or, 5 and; others are 4. */
+QvmQueryId QVMmergeQueries(QvmQueryId first, QvmQueryId second, int kind);
+int QVMqueryStartSequence(QvmQueryId query);
+/* 0 with the next hit, 1 at the end. With a word output asked for, a word hit's start and end
+ * come as the text elements holding the words and the words' numbers in them (from 1); a
+ * whole-element hit has words 0. */
+int QVMqueryNextSequence(QvmQueryId query, unsigned long* startElement,
+                         unsigned long* endElement, int* startWord, int* endWord);
+/* Hits in the element's subtree; -1 for element 0. */
+long QVMqueryGetFreq(QvmQueryId query, unsigned long element);
+int QVMqueryUpdateFulltext(QvmQueryId query, QvmViewId view, int redraw);
+int QVMqueryUpdateFulltextNext(QvmQueryId query, QvmViewId view, int redraw);
+int QVMqueryFirstFulltext(QvmQueryId query, QvmViewId view);
+int QVMqueryNextFulltext(QvmQueryId query, QvmViewId view);
+int QVMqueryPreviousFulltext(QvmQueryId query, QvmViewId view);
+int QVMqueryUpdateToc(...);
+int QVMqueryUpdateTocView(QvmQueryId query, struct _QvmTocView* tocView, int markMode);
+
+/* ---- collection queries ---- */
+/* Flags bit 1: the element index instead of the per-book word counts. Null with 12 when the
+ * database has no collection index, else as for book queries (13 for stop words only). */
+QvmLibQueryId QVMnewLibQuery(QvmContextId context, const char* database, const char* text,
+                             int flags);
+/* The book's hit count, -1 when the collection does not know the book. Flags bit 2 asks for
+ * an exact count when the collection's counts are estimates. */
+long QVMlibQuery(QvmLibQueryId query, const char* database, const char* book, int flags);
+void QVMdestroyLibQuery(QvmLibQueryId query);
+
 /* ---- plug-ins and sequences ---- */
 struct _QvmPluginInfo;
 typedef void (*QvmPluginDestroyProc)(struct _QvmPluginInfo* info);

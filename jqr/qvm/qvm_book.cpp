@@ -198,6 +198,7 @@ void _QVMhandleDestroyBook(_QvmBook* book, uint32_t option)
     STRPOOLdestroy(book->views);
     STRPOOLdestroy(book->tocViews);
     _QVMdestroyAllBookCallbackVectors(book);
+    _QVMreleaseBookQueries(book);
     ETdestroy(book->tree);
     INDEXdestroy(book->index);
     book->stamp = 0;

@@ -161,6 +161,9 @@ struct _QvmBook {
     _Annot* annotations;
     _Strpool* openAnnots;
     _QvmBookCallback bookCallbacks[2];  // 0 close (a vector), 1 toc selection
+    // The caller's queries on the book: their hit lists go before the book's index does, and
+    // the records stay, empty, for the caller to destroy.
+    _Ilist* queries;
 };
 
 // The parts of a view that books, lookups and queries read; the view's own operations fill
@@ -269,6 +272,25 @@ void _QVMfreeStyleLru(_QvmContext* context);
 // ---- options (qvm_option.cpp) ----
 // Options 1 to 3 from the display resources; a book with an index gets the accent options.
 void _QVMupdateIndexOptions(_QvmContext* context, _QvmBook* book);
+
+// ---- queries (qvm_query.cpp, qvm_libquery.cpp) ----
+// Sets the last error from an index status: 0 first, then the code of the first bit that
+// applies (book queries and merges).
+void _QVMsetQueryError(_QvmContext* context, _IndexQuery* hits, int status);
+void _QVMsetLibQueryError(_QvmContext* context, _QnbQuery* query, int status);
+int _QVMqueryUpdateToc(QvmQueryId query, _QvmBook* book, Toc* toc, int markMode);
+int _QVMqueryUpdateFulltext(QvmQueryId query, QvmViewId view, int redraw, int toFirst);
+// Empties the book's outstanding queries (qvm_query.cpp).
+void _QVMreleaseBookQueries(_QvmBook* book);
+
+// ---- book windows (qvm_bookwin.cpp) ----
+// The first view (not excluded, with every bit of mask, showing element unless it is 0)
+// becomes the book's active view; null when none qualifies.
+QvmViewId _QVMderiveActiveView(_QvmBook* book, _QvmView* excluded, unsigned long element,
+                               long mask);
+int _QVMscrollTocToElement(_QvmBook* book, Toc* toc, unsigned long element);
+// The names of the book's view, toc and print sheets, in menu order.
+void _QVMloadBookMenus(_QvmBook* book, _Ilist* fulltext, _Ilist* toc, _Ilist* print);
 
 // ---- plug-ins and sequences (qvm_plugin.cpp, qvm_sequence.cpp) ----
 int _QVMpluginAddList(QvmPluginInfo* info, const char* plugins);

@@ -1,0 +1,131 @@
+// A book's active view and the walks over all its views, the style-sheet menus offered in its
+// views' frames, and the entry points kept for compatibility.
+#include <strings.h>
+
+#include "engine/base/err.h"
+#include "engine/base/ili.h"
+#include "engine/base/os.h"
+#include "engine/base/path.h"
+#include "engine/base/stp.h"
+#include "engine/base/utlderive.h"
+#include "engine/book/et.h"
+#include "jqr/qvm/qvm_book.h"
+#include "jqr/toc/Toc.h"
+
+namespace {
+
+bool viewShows(_QvmBook* book, _QvmView* view, unsigned long element)
+{
+    return element == 0 ||
+           (view->root <= element && element <= ETgetLast(book->tree, (EtElement)view->root));
+}
+
+// The three sheet names that head a menu, in their order; others follow alphabetically.
+int menuRank(QvmContextId context, const char* name)
+{
+    const int heads[] = {27, 26, 28};
+    for (int rank = 0; rank < 3; rank++)
+        if (!strcasecmp(name, QVMlookupString(context, heads[rank], 1)))
+            return rank;
+    return 3;
+}
+
+int compareSheetNames(void* context, const char* a, void*, const char* b, void*)
+{
+    auto* c = static_cast<_QvmContext*>(context);
+    int rankA = menuRank(c, a), rankB = menuRank(c, b);
+    if (rankA != rankB)
+        return rankA - rankB;
+    return strcasecmp(a, b);
+}
+
+// The list a file of the style directory belongs to, by its ending; null for none.
+_Ilist* listFor(const char* file, _Ilist* lists[3], size_t* stem)
+{
+    const int rows[] = {64, 65, 66};
+    size_t length = strlen(file);
+    for (int i = 0; i < 3; i++) {
+        const char* ending = PATHget(rows[i]);
+        size_t n = strlen(ending);
+        if (length > n && !strcasecmp(file + length - n, ending)) {
+            *stem = length - n;
+            return lists[i];
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int QVMsetActiveView(QvmBookId book, QvmViewId view)
+{
+    if (book)
+        book->activeView = view;
+    return 0;
+}
+
+QvmViewId QVMinqActiveView(QvmBookId book) { return book ? book->activeView : nullptr; }
+
+int QVMgetActiveMDIView(...) { return 0; }
+
+QvmViewId _QVMderiveActiveView(_QvmBook* book, _QvmView* excluded, unsigned long element,
+                               long mask)
+{
+    if (!book)
+        return nullptr;
+    book->activeView = nullptr;
+    _Ilist* views = _QVMdumpStrpoolIntoIlist(book->views);
+    ILISTstartSequence(views, 1);
+    void* data;
+    while (!book->activeView && ILISTnextSequence(views, nullptr, &data)) {
+        auto* view = static_cast<_QvmView*>(data);
+        if (view != excluded && (view->flags & mask) == mask && viewShows(book, view, element))
+            book->activeView = view;
+    }
+    ILISTdestroy(views);
+    return book->activeView;
+}
+
+int _QVMscrollTocToElement(_QvmBook*, Toc* toc, unsigned long element)
+{
+    if (!toc || toc->scrollToElement(element) < 0)
+        return -1;
+    return 0;
+}
+
+void _QVMloadBookMenus(_QvmBook* book, _Ilist* fulltext, _Ilist* toc, _Ilist* print)
+{
+    _QvmContext* context = book ? book->context : nullptr;
+    if (!context)
+        return;
+    char directory[UTIL_PATH_MAX];
+    UTILderiveStyleDir(context->dataDir, ETgetDbase(book->tree, 0), ETgetName(book->tree, 0),
+                       ETgetDtd(book->tree), directory, nullptr);
+    _Ilist* lists[3] = {fulltext, toc, print};
+    if (DIR* dir = OSopenDirectory(directory)) {
+        while (const char* file = OSnextFile(dir, 0)) {
+            size_t stem = 0;
+            _Ilist* list = file[0] == '#' ? nullptr : listFor(file, lists, &stem);
+            if (!list)
+                continue;
+            char name[UTIL_PATH_MAX];
+            snprintf(name, sizeof name, "%.*s", (int)stem, file);
+            ILISTaddL(list, name, nullptr);
+        }
+        OScloseDirectory(dir);
+    } else {
+        ERRerrNum(context->err, 2005, directory);
+    }
+    for (_Ilist* list : lists)
+        if (list)
+            ILISTsort(list, 0, 0, compareSheetNames, context);
+}
+
+int QVMcreateTocWindow(...) { return -1; }
+int QVMmapTocWindow(...) { return -1; }
+int QVMunmapTocWindow(...) { return -1; }
+int QVMcreateTocWindowFromX(...) { return -1; }
+int QVMcreateLookupWindow(...) { return -1; }
+int QVMmapLookupWindow(...) { return -1; }
+int QVMunmapLookupWindow(...) { return -1; }
+Widget QVMinqTocWidget(...) { return nullptr; }
