@@ -77,7 +77,7 @@ char* QVMgetAllText(QvmBookId book, unsigned long element, char* buffer, int len
 {
     if (!buffer || length < 1)
         return nullptr;
-    char* text = ETdupAllText(book->tree, (EtElement)element, length - 1);
+    char* text = ETdupAllText(book->tree, (EtElement)element, length);
     char* result = copyOut(text, buffer, length);
     OSfree(text);
     return result;
