@@ -273,3 +273,63 @@ TEST(QvmContext, AContextOnTheCallersMotifApplicationPumpsItsEvents)
 }
 
 }  // namespace
+
+namespace {
+
+// A query pumps the display's events while the index reads; a cancel asked for by a handler
+// of one of those events stops it, and the query ends with the cancel status.
+TEST(QvmContext, AQueryCancelledWhileItHandlesEventsEndsWithTheCancelStatus)
+{
+    XvfbServer server(24);
+    ASSERT_TRUE(server.ok());
+    TempDir dirs;
+    std::string display = server.display();
+    char* argv[] = {(char*)"qvmtest", (char*)"-display", (char*)display.c_str(), nullptr};
+    int argc = 3;
+    QvmContextId context = QVMnewContext(&argc, argv, qvmDataDir(), qvmDataDir(),
+                                         dirs.file("p").c_str(), dirs.file("q").c_str(), 0);
+    ASSERT_NE(context, nullptr);
+    QvmBookId book = QVMnewBook(context, qvmSamples(), "guide", nullptr, nullptr, 0);
+    ASSERT_NE(book, nullptr);
+    QvmGui* gui = QVMinqGUI(context);
+    Widget shell = XtVaAppCreateShell("qvmcancel", "Qvmcancel", topLevelShellWidgetClass,
+                                      gui->display, XtNwidth, 50, XtNheight, 50, nullptr);
+    XtSetMappedWhenManaged(shell, False);
+    XtRealizeWidget(shell);
+    QVMnextEvents(context);
+    struct Press {
+        Atom atom;
+        QvmBookId book;
+        int cancels;
+        bool running;
+    } press = {XInternAtom(gui->display, "QVM_CANCEL", False), book, 0, false};
+    XtAddEventHandler(shell, PropertyChangeMask, False,
+                      [](Widget, XtPointer data, XEvent* event, Boolean*) {
+                          auto* p = static_cast<Press*>(data);
+                          if (event->type != PropertyNotify || event->xproperty.atom != p->atom)
+                              return;
+                          p->running = p->book->flags & QVM_BOOK_QUERYING;
+                          p->cancels++;
+                          QVMcancelQuery(p->book);
+                      },
+                      &press);
+    unsigned char value = 1;
+    XChangeProperty(gui->display, XtWindow(shell), press.atom, XA_STRING, 8, PropModeReplace,
+                    &value, 1);
+    XSync(gui->display, False);
+    EXPECT_EQ(QVMnewQuery(book, "*", 0), nullptr);
+    EXPECT_EQ(press.cancels, 1);
+    EXPECT_TRUE(press.running);
+    EXPECT_EQ(QVMgetError(), 0);
+    EXPECT_TRUE(book->flags & QVM_BOOK_CANCEL);
+    // A cancel outside a query is not kept, and the next query runs to its end.
+    EXPECT_EQ(QVMcancelQuery(book), 0);
+    QvmQueryId query = QVMnewQuery(book, "*", 0);
+    ASSERT_NE(query, nullptr);
+    EXPECT_FALSE(book->flags & QVM_BOOK_CANCEL);
+    QVMdestroyQuery(query);
+    XtDestroyWidget(shell);
+    QVMdestroyContext(context);
+}
+
+}  // namespace
