@@ -13,3 +13,8 @@ if(TARGET test_jqr_qvm)
     add_dependencies(test_jqr_qvm test_plugin_${name})
   endforeach()
 endif()
+
+# The benchmark queries the sample books.
+if(TARGET bench_qvm)
+  add_dependencies(bench_qvm bookc sample_styles)
+endif()
