@@ -13,8 +13,6 @@
 
 namespace {
 
-enum { OPTION_FEEDBACK = 1, OPTION_ACCENT = 2, OPTION_NOACCENT = 3 };
-
 // The resources behind options 1 to 3.
 const char* const optionResources[] = {nullptr, "opt_feedback", "opt_accent", "opt_noaccent"};
 
@@ -32,14 +30,14 @@ void _QVMupdateIndexOptions(_QvmContext* context, _QvmBook* book)
     if (!context)
         return;
     if (context->pg)
-        for (int index = OPTION_FEEDBACK; index <= OPTION_NOACCENT; index++) {
+        for (int index = QVM_OPTION_FEEDBACK; index <= QVM_OPTION_NOACCENT; index++) {
             int value = 0;
             context->pg->getResource(optionResources[index], &value);
             context->options[index] = reinterpret_cast<void*>((intptr_t)value);
         }
     if (book && book->index)
-        INDEXsetAccentOptions(book->index, (char)integerOption(context, OPTION_NOACCENT),
-                              (char)integerOption(context, OPTION_ACCENT));
+        INDEXsetAccentOptions(book->index, (char)integerOption(context, QVM_OPTION_NOACCENT),
+                              (char)integerOption(context, QVM_OPTION_ACCENT));
 }
 
 void QVMsetOption(QvmContextId context, int index, const void* value)
@@ -53,7 +51,7 @@ void QVMsetOption(QvmContextId context, int index, const void* value)
         return;
     }
     context->options[index] = const_cast<void*>(value);
-    if (index <= OPTION_NOACCENT && context->pg)
+    if (index <= QVM_OPTION_NOACCENT && context->pg)
         context->pg->setResource(optionResources[index], (int)(intptr_t)value);
 }
 
@@ -61,7 +59,7 @@ void* QVMgetOption(QvmContextId context, int index)
 {
     if (!context || index < 0 || index >= QVM_OPTIONS)
         return nullptr;
-    if (index >= OPTION_FEEDBACK && index <= OPTION_NOACCENT)
+    if (index >= QVM_OPTION_FEEDBACK && index <= QVM_OPTION_NOACCENT)
         _QVMupdateIndexOptions(context, nullptr);
     return context->options[index];
 }

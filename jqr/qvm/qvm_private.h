@@ -270,6 +270,8 @@ _Styles* _QVMloadSdb(_QvmView* view, const char* name, int pathTemplate, char* n
 void _QVMfreeStyleLru(_QvmContext* context);
 
 // ---- options (qvm_option.cpp) ----
+// The options that follow display resources.
+enum { QVM_OPTION_FEEDBACK = 1, QVM_OPTION_ACCENT = 2, QVM_OPTION_NOACCENT = 3 };
 // Options 1 to 3 from the display resources; a book with an index gets the accent options.
 void _QVMupdateIndexOptions(_QvmContext* context, _QvmBook* book);
 

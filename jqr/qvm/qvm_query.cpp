@@ -9,7 +9,7 @@
 
 namespace {
 
-_QvmQuery* newRecord(_QvmBook* book, _IndexQuery* hits)
+_QvmQuery* newQuery(_QvmBook* book, _IndexQuery* hits)
 {
     auto* query = static_cast<_QvmQuery*>(OScalloc(sizeof(_QvmQuery)));
     if (!query) {
@@ -88,7 +88,7 @@ QvmQueryId QVMnewQuery(QvmBookId book, const char* text, int)
     INDEXsetProcessingCallback(book->index, nullptr, nullptr);
     book->flags &= ~QVM_BOOK_QUERYING;
     _QVMsetQueryError(context, hits, status);
-    return hits ? newRecord(book, hits) : nullptr;
+    return hits ? newQuery(book, hits) : nullptr;
 }
 
 void QVMdestroyQuery(QvmQueryId query)
@@ -142,7 +142,7 @@ QvmQueryId QVMnewFakeQuery(QvmBookId book, int count, const unsigned long* eleme
         copy[i] = elements[i];
     _IndexQuery* hits = INDEXbuildNewQuery(book->index, count, copy, nullptr, nullptr);
     OSfree(copy);
-    return hits ? newRecord(book, hits) : nullptr;
+    return hits ? newQuery(book, hits) : nullptr;
 }
 
 QvmQueryId QVMmergeQueries(QvmQueryId first, QvmQueryId second, int kind)
@@ -157,7 +157,7 @@ QvmQueryId QVMmergeQueries(QvmQueryId first, QvmQueryId second, int kind)
     _IndexQuery* hits = INDEXmergeQuery(first->book->index, first->result, second->result, kind,
                                         &status, 0);
     _QVMsetQueryError(first->book->context, hits, status);
-    return hits ? newRecord(first->book, hits) : nullptr;
+    return hits ? newQuery(first->book, hits) : nullptr;
 }
 
 int QVMqueryStartSequence(QvmQueryId query)

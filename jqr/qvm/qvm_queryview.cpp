@@ -5,8 +5,6 @@
 
 namespace {
 
-enum { OPTION_FEEDBACK = 1 };
-
 // The toc's mark mode: 1 counts, 2 logarithmic magnitudes, 4 bars; others from option 1.
 int tocMarkMode(_QvmContext* context, int markMode)
 {
@@ -20,7 +18,7 @@ int tocMarkMode(_QvmContext* context, int markMode)
     default:
         break;
     }
-    long feedback = (long)(intptr_t)QVMgetOption(context, OPTION_FEEDBACK);
+    long feedback = (long)(intptr_t)QVMgetOption(context, QVM_OPTION_FEEDBACK);
     return feedback == 1 ? 4 : feedback == 2 ? 2 : 1;
 }
 
