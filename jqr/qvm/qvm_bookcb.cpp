@@ -43,20 +43,8 @@ int QVMaddBookCallback(QvmBookId book, int kind, QvmBookCallbackProc callback, v
 {
     if (!book || (kind != BOOK_CLOSE && kind != BOOK_TOC))
         return -1;
-    _QvmBookCallback& slot = book->bookCallbacks[kind];
-    if (kind == BOOK_TOC) {
-        slot.callback = callback;
-        slot.data = data;
-        return 0;
-    }
-    if (!callback)
-        return 0;
-    auto* list = static_cast<_Ilist*>(slot.data);
-    _QVMaddVectorEntry(&list, reinterpret_cast<QvmAnyProc>(callback), data);
-    if (list) {
-        slot.callback = callCloseList;
-        slot.data = list;
-    }
+    _QVMsetCallbackSlot(book->bookCallbacks[kind], kind == BOOK_CLOSE, callback, data,
+                        static_cast<QvmBookCallbackProc>(callCloseList));
     return 0;
 }
 

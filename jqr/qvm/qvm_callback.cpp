@@ -74,20 +74,8 @@ int _QVMaddApplicationCallback(_QvmContext* context, int kind,
     }
     if (kind < 0 || kind >= QVM_CALLBACK_KINDS)
         return -1;
-    _QvmAppCallback& slot = context->appCallbacks[kind];
-    if (!isVectorKind(kind)) {
-        slot.callback = callback;
-        slot.data = data;
-        return 0;
-    }
-    if (!callback)
-        return 0;
-    auto* list = static_cast<_Ilist*>(slot.data);
-    _QVMaddVectorEntry(&list, reinterpret_cast<QvmAnyProc>(callback), data);
-    if (list) {
-        slot.callback = _QVMcallCallbackVector;
-        slot.data = list;
-    }
+    _QVMsetCallbackSlot(context->appCallbacks[kind], isVectorKind(kind), callback, data,
+                        static_cast<QvmApplicationCallbackProc>(_QVMcallCallbackVector));
     return 0;
 }
 

@@ -242,6 +242,25 @@ int _QVMcallApplicationCallback(_QvmContext* context, int kind, void* a, void* b
 // Appends {callback, data} to a vector list (made on first use into *list); 0, or -1.
 int _QVMaddVectorEntry(_Ilist** list, QvmAnyProc callback, void* data);
 void _QVMdeleteCallbackVector(_Ilist* list);
+// Sets a callback slot: a single kind takes the function as it is; a list kind appends it (a
+// null function adds nothing), and the slot then holds the list caller and the list.
+template <typename Slot, typename Proc>
+void _QVMsetCallbackSlot(Slot& slot, bool isList, Proc callback, void* data, Proc listCaller)
+{
+    if (!isList) {
+        slot.callback = callback;
+        slot.data = data;
+        return;
+    }
+    if (!callback)
+        return;
+    auto* list = static_cast<_Ilist*>(slot.data);
+    _QVMaddVectorEntry(&list, reinterpret_cast<QvmAnyProc>(callback), data);
+    if (list) {
+        slot.callback = listCaller;
+        slot.data = list;
+    }
+}
 void _QVMdestroyAllApplicationCallbackVectors(_QvmContext* context);
 // The built-in annotation kinds' functions until the note objects land.
 int _QVMcreateNoteAnnotation(QvmBookId book, void* data, const char* title, int access,

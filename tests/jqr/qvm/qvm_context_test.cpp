@@ -170,6 +170,16 @@ TEST_F(QvmServerTest, DefaultsVersionsAndTheSuppressionCount)
     QVMdestroyContext(other);
 }
 
+// A context that opens the server's display itself, named on its command line.
+QvmContextId ownDisplayContext(const XvfbServer& server, const TempDir& dirs)
+{
+    std::string display = server.display();
+    char* argv[] = {(char*)"qvmtest", (char*)"-display", (char*)display.c_str(), nullptr};
+    int argc = 3;
+    return QVMnewContext(&argc, argv, qvmDataDir(), qvmDataDir(), dirs.file("p").c_str(),
+                         dirs.file("q").c_str(), 0);
+}
+
 // The event pump of a context with a display: a property change on a window of the test's
 // own reaches its handler only through QVMnextEvents, and not while events are suppressed.
 void checkPump(QvmContextId context, Display* display, XtAppContext app)
@@ -210,11 +220,7 @@ TEST(QvmContext, AContextOnItsOwnDisplayPumpsItsEvents)
     XvfbServer server(24);
     ASSERT_TRUE(server.ok());
     TempDir dirs;
-    std::string display = server.display();
-    char* argv[] = {(char*)"qvmtest", (char*)"-display", (char*)display.c_str(), nullptr};
-    int argc = 3;
-    QvmContextId context = QVMnewContext(&argc, argv, qvmDataDir(), qvmDataDir(),
-                                         dirs.file("p").c_str(), dirs.file("q").c_str(), 0);
+    QvmContextId context = ownDisplayContext(server, dirs);
     ASSERT_NE(context, nullptr);
     QvmGui* gui = QVMinqGUI(context);
     ASSERT_NE(gui, nullptr);
@@ -283,11 +289,7 @@ TEST(QvmContext, AQueryCancelledWhileItHandlesEventsEndsWithTheCancelStatus)
     XvfbServer server(24);
     ASSERT_TRUE(server.ok());
     TempDir dirs;
-    std::string display = server.display();
-    char* argv[] = {(char*)"qvmtest", (char*)"-display", (char*)display.c_str(), nullptr};
-    int argc = 3;
-    QvmContextId context = QVMnewContext(&argc, argv, qvmDataDir(), qvmDataDir(),
-                                         dirs.file("p").c_str(), dirs.file("q").c_str(), 0);
+    QvmContextId context = ownDisplayContext(server, dirs);
     ASSERT_NE(context, nullptr);
     QvmBookId book = QVMnewBook(context, qvmSamples(), "guide", nullptr, nullptr, 0);
     ASSERT_NE(book, nullptr);
