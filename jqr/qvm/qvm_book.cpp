@@ -21,10 +21,12 @@ _QvmBook* reopen(_QvmContext* context, _QvmBook* book, uint32_t flags)
         _QVMsetError(QVM_ERR_BOOK_TWICE);
         return nullptr;
     }
-    // A third open hands the book back without counting it: its caller does not own it and
-    // must not destroy it.
-    if (book->flags & QVM_BOOK_SHARED)
+    // A third open shows the book's views and hands the book back without counting it: its
+    // caller does not own it and must not destroy it.
+    if (book->flags & QVM_BOOK_SHARED) {
+        _QVMraiseAllViews(book);
         return book;
+    }
     book->flags |= QVM_BOOK_SHARED;
     book->openCount++;
     if (context->pg && (flags & QVM_BOOK_OPEN_VIEW) && !book->activeView)

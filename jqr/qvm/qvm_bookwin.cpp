@@ -11,6 +11,7 @@
 #include "engine/book/et.h"
 #include "jqr/qvm/qvm_book.h"
 #include "jqr/toc/Toc.h"
+#include "jqr/win/WinBase.h"
 
 namespace {
 
@@ -84,6 +85,21 @@ QvmViewId _QVMderiveActiveView(_QvmBook* book, _QvmView* excluded, unsigned long
     }
     ILISTdestroy(views);
     return book->activeView;
+}
+
+int _QVMraiseAllViews(_QvmBook* book)
+{
+    char* key;
+    void* data;
+    STRPOOLstartSeq(book->views);
+    while (STRPOOLnextSeq(book->views, &key, &data)) {
+        auto* view = static_cast<_QvmView*>(data);
+        if (view && view->frame) {
+            view->frame->map();
+            view->frame->raise();
+        }
+    }
+    return 0;
 }
 
 int _QVMscrollTocToElement(_QvmBook*, Toc* toc, unsigned long element)

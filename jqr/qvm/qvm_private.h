@@ -37,6 +37,7 @@ class Edit;
 class DialogMessage;
 class PluginPool;
 class WinObj;
+class WinBase;
 class Browser;
 class Toc;
 
@@ -181,6 +182,7 @@ struct _QvmView {
     _Strpool* variables;
     Browser* browser;
     Toc* toc;
+    WinBase* frame;  // the view's frame window, or null for a view inside the caller's widget
 };
 
 struct _QvmTocView {
@@ -310,6 +312,8 @@ void _QVMreleaseBookQueries(_QvmBook* book);
 QvmViewId _QVMderiveActiveView(_QvmBook* book, _QvmView* excluded, unsigned long element,
                                long mask);
 int _QVMscrollTocToElement(_QvmBook* book, Toc* toc, unsigned long element);
+// Shows and raises the frame window of every view of the book; 0.
+int _QVMraiseAllViews(_QvmBook* book);
 // The names of the book's view, toc and print sheets, in menu order.
 void _QVMloadBookMenus(_QvmBook* book, _Ilist* fulltext, _Ilist* toc, _Ilist* print);
 
