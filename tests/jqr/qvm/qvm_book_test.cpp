@@ -175,6 +175,39 @@ TEST_F(QvmServerTest, NestedEvaluationsCacheFiveInterpretersAndMakeTheSixthAfres
     EXPECT_EQ(QVMscriptEvaluate(nullptr, 1, "x", out, sizeof out), nullptr);
 }
 
+// What a host function sees of the evaluation it serves.
+struct Current {
+    QvmContextId context = nullptr;
+    QvmBookId book = nullptr;
+    std::string name;
+    unsigned long element = 0;
+};
+Current* current;
+
+char* reportCurrent(char* result, int size, int, char**)
+{
+    char* name = nullptr;
+    QVMgetCurrentValues(current->context, &current->book, &name, &current->element);
+    current->name = name ? name : "";
+    snprintf(result, (size_t)size, "seen");
+    return result;
+}
+
+TEST_F(QvmServerTest, AHostFunctionSeesTheBookAndElementOfItsEvaluation)
+{
+    QvmBookId guide = openSample("guide");
+    ASSERT_NE(guide, nullptr);
+    Current seen;
+    seen.context = context;
+    current = &seen;
+    ASSERT_EQ(QVMaddPropertyValueFunction(context, "QVMTESTCURRENT", reportCurrent), 0);
+    char out[16];
+    EXPECT_STREQ(QVMscriptEvaluate(guide, 42, "QVMTESTCURRENT()", out, sizeof out), "seen");
+    EXPECT_EQ(seen.book, guide);
+    EXPECT_EQ(seen.name, "guide");
+    EXPECT_EQ(seen.element, 42u);
+}
+
 TEST_F(QvmServerTest, SheetMenusListTheDefaultNamesFirstThenTheRestAlphabetically)
 {
     fs::create_directories(dirs.file("db/books"));

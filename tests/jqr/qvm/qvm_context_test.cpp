@@ -141,6 +141,13 @@ TEST(QvmContext, MissingDirectoriesFailTheContextWithoutEndingTheProcess)
         EXPECT_EQ(QVMnewContextFromX("t", "T", c.data, privArg, "", 0, none, nullptr), nullptr);
         QVMsetErrCallback(nullptr, nullptr, nullptr);
     }
+    // A display that cannot be opened fails the context too.
+    char* argv[] = {(char*)"qvmtest", (char*)"-display", (char*)":979", nullptr};
+    int argc = 3;
+    EXPECT_EQ(QVMnewContext(&argc, argv, qvmDataDir(), qvmDataDir(), dirs.file("p").c_str(),
+                            dirs.file("q").c_str(), 0),
+              nullptr);
+    EXPECT_EQ(QVMgetError(), 2);
 }
 
 TEST_F(QvmServerTest, DefaultsVersionsAndTheSuppressionCount)

@@ -12,6 +12,8 @@
 #include "jqr/pcolors/Pcolors.h"
 #include "jqr/pfonts/Pfonts.h"
 #include "engine/base/stp.h"
+#include "jqr/dialog/DialogMessage.h"
+#include "jqr/qvm/qvm_book.h"
 #include "jqr/qvm/qvm_private.h"
 #include "jqr/win/WinBase.h"
 
@@ -115,6 +117,26 @@ TEST_F(QvmQueryViewTest, AFurtherSharedOpenShowsTheViewsFrames)
     }));
     STRPOOLreset(book->views);
     delete frame;
+}
+
+}  // namespace
+
+namespace {
+
+// Opening with the user's feedback: a book that is nowhere is said in the error box.
+TEST_F(QvmQueryViewTest, AFailedOpenWithFeedbackShowsTheErrorBox)
+{
+    EXPECT_EQ(_QVMnewBook(context, nullptr, "nowhere", "nowhere", 0, 1), nullptr);
+    EXPECT_EQ(QVMgetError(), 6);
+    XmString message = nullptr;
+    XtVaGetValues(context->errorDialog->box, XmNmessageString, &message, nullptr);
+    char* text = nullptr;
+    ASSERT_TRUE(XmStringGetLtoR(message, XmFONTLIST_DEFAULT_TAG, &text));
+    EXPECT_STREQ(text, "Cannot open the book nowhere.");
+    XtFree(text);
+    XmStringFree(message);
+    EXPECT_EQ(_QVMnewBook(context, qvmSamples(), "guide", "Guide", 0, 1), nullptr);
+    EXPECT_EQ(QVMgetError(), 7);
 }
 
 }  // namespace
