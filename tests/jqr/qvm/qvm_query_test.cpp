@@ -167,6 +167,9 @@ TEST_F(QvmServerTest, CollectionCountsEqualTheBooksOwnCounts)
             EXPECT_EQ(QVMgetError(), 14);
             continue;
         }
+        // Names are looked up as given, then in lower case.
+        EXPECT_EQ(QVMlibQuery(collection, qvmSamples(), "GUIDE", 0),
+                  QVMlibQuery(collection, qvmSamples(), "guide", 0));
         EXPECT_EQ(QVMlibQuery(collection, qvmSamples(), "not-a-book", 0), -1);
         EXPECT_EQ(QVMlibQuery(collection, qvmSamples(), "../guide", 0), -1);
         QVMdestroyLibQuery(collection);
@@ -175,6 +178,32 @@ TEST_F(QvmServerTest, CollectionCountsEqualTheBooksOwnCounts)
     EXPECT_EQ(QVMnewLibQuery(context, dirs.path().c_str(), "sgml", 0), nullptr);
     EXPECT_EQ(QVMgetError(), 12);
     EXPECT_EQ(messages.count(4255), 1);
+}
+
+TEST(QvmQueryStatus, TheIndexStatusGivesTheLastErrorInEachQueryKindsOrder)
+{
+    struct Case {
+        int status;
+        bool result;
+        int book, collection;
+    } cases[] = {
+        {0x0, true, 0, 0},    {0x1, true, 11, 11},   {0x201, true, 11, 11},
+        {0x5, false, 13, 14}, {0x1, false, 11, 13},  {0x4, false, 14, 14},
+        {0x8, false, 4, 4},   {0x2, false, 12, 12},  {0x3, false, 11, 12},
+        {0xA, false, 4, 12},  {0x100, false, 0, 0},  {0x0, false, 0, 0},
+    };
+    // Any non-null pointer stands for a result here: the mapping only asks whether there is one.
+    int marker = 0;
+    for (const Case& c : cases) {
+        _QVMsetError(99);
+        _QVMsetQueryError(nullptr, c.result ? reinterpret_cast<_IndexQuery*>(&marker) : nullptr,
+                          c.status);
+        EXPECT_EQ(QVMgetError(), c.book) << std::hex << c.status;
+        _QVMsetError(99);
+        _QVMsetLibQueryError(nullptr, c.result ? reinterpret_cast<_QnbQuery*>(&marker) : nullptr,
+                             c.status);
+        EXPECT_EQ(QVMgetError(), c.collection) << std::hex << c.status;
+    }
 }
 
 }  // namespace
