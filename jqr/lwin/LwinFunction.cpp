@@ -152,7 +152,8 @@ int _LWINreadFunctions(const char* path, _Falloc* arena, _Strpool* functions, _I
             break;
         if (type == TOKEN_START || type == TOKEN_EMPTY)
             reader.startTag(text, attributes);
-        else if (type == TOKEN_DATA)
+        else if (type == TOKEN_DATA && text[strspn(text, " \t\r\n")])
+            // Line ends and blanks between tags are layout, not text out of place.
             reader.data(text);
         else if (type == TOKEN_ERROR)
             reader.report();
