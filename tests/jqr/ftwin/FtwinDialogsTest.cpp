@@ -50,6 +50,7 @@ TEST_F(FtwinDialogsTest, PrintSendsTheStyleAndNoFileWhenPrintingToThePrinter)
     EXPECT_EQ(owner.said()[0].a, 1);
     // A file name typed while the printer is chosen is not sent.
     frame->_fileField->setText("/tmp/ignored.ps");
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(frame->_printDialog->widget); }));
     screenshot("print-dialog");
     ASSERT_TRUE(click("Continue"));
     ASSERT_TRUE(heard(3));
