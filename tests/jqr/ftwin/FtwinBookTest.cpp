@@ -111,12 +111,7 @@ TEST_F(FtwinBookTest, AQueryTypedIntoAFormRunsAndItsHitsShowInTheBook)
     ASSERT_TRUE(before);
 
     // Search > Query Forms > AllWords, by pointer.
-    std::vector<Widget> headers;
-    findLabelled(frame->_menubar->widget, "Search", &headers);
-    ASSERT_FALSE(headers.empty());
-    ASSERT_TRUE(clickOn(headers.front()));
-    ASSERT_TRUE(clickLabelled(subMenuOf(headers.front()), "Query Forms"));
-    ASSERT_TRUE(clickLabelled(frame->_formsMenu->pane, "AllWords"));
+    ASSERT_TRUE(chooseMenu(frame->_menubar, {"Search", "Query Forms", "AllWords"}));
     LwinFcts* forms = frame->_lookup->_fcts;
     ASSERT_TRUE(pumpPg(pg, [&] { return forms->_fieldCount == 2; }));
     EXPECT_STREQ(forms->getCurrentFunction(), "AllWords");

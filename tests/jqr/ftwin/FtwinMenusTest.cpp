@@ -1,6 +1,8 @@
 // The book frame's menus and buttons, chosen with real pointer input (xdotool), and what they
 // tell the owner; the items the frame hides, shows and greys by its flags and settings; the
 // list menus and the annotation menu that the owner fills.
+#include <algorithm>
+
 #include "FtwinFixture.h"
 #include "engine/base/ili.h"
 #include "jqr/menu/Menu.h"
@@ -148,12 +150,7 @@ TEST_F(FtwinTest, ListMenusReportTheChosenEntryAndGoWhenEmptied)
     EXPECT_EQ(frame->selectViewItem(1, "compact"), 0);
     ASSERT_TRUE(show());
     // Choosing the third entry of list menu 1.
-    std::vector<Widget> headers;
-    findLabelled(frame->_menubar->widget, "View", &headers);
-    ASSERT_FALSE(headers.empty());
-    ASSERT_TRUE(clickOn(headers.front()));
-    ASSERT_TRUE(clickLabelled(subMenuOf(headers.front()), "Contents Style"));
-    ASSERT_TRUE(clickLabelled(frame->_tocViewMenu->pane, "large"));
+    ASSERT_TRUE(chooseMenu(frame->_menubar, {"View", "Contents Style", "large"}));
     ASSERT_TRUE(heard(1));
     EXPECT_EQ(owner.said()[0], (FtwinRecord{2, 1, 0, 0, "large", ""}));
     ILISTdestroy(sheets);
@@ -176,11 +173,7 @@ TEST_F(FtwinTest, AnnotationEntriesCarryTheirDataAndThePositionAsAccelerator)
     frame->setAnnotMenuStatus(2, 0);
     EXPECT_FALSE(XtIsSensitive(frame->_annotMenu->items[2]));
     ASSERT_TRUE(show());
-    std::vector<Widget> headers;
-    findLabelled(frame->_menubar->widget, "Notes", &headers);
-    ASSERT_TRUE(clickOn(headers.front()));
-    ASSERT_TRUE(clickLabelled(subMenuOf(headers.front()), "New Note"));
-    ASSERT_TRUE(clickLabelled(frame->_annotMenu->pane, "Kind 1"));
+    ASSERT_TRUE(chooseMenu(frame->_menubar, {"Notes", "New Note", "Kind 1"}));
     ASSERT_TRUE(heard(1));
     EXPECT_EQ(owner.said()[0], (FtwinRecord{11, 101, 0, 0, "", ""}));
     frame->popupAnnotList(nullptr, 0);
@@ -204,4 +197,39 @@ TEST_F(FtwinTest, TocPositionsComeInPairs)
         EXPECT_EQ(recorded, c.recorded) << c.position;
         EXPECT_EQ(frame->_pane->orientation, c.orientation) << c.position;
     }
+}
+
+TEST_F(FtwinTest, RadioItemsReportBothTheEntrySwitchedOnAndTheOneSwitchedOff)
+{
+    make(FTWIN_HAS_TOC, FTWIN_HAS_TOC | FTWIN_HAS_LOOKUP);
+    ASSERT_TRUE(show());
+    ASSERT_TRUE(chooseMenu(frame->_menubar, {"View", "Contents Clicks", "Select Sections"}));
+    ASSERT_TRUE(heard(2));
+    std::vector<FtwinRecord> said = owner.said();
+    EXPECT_NE(std::find(said.begin(), said.end(), FtwinRecord{0, 14, 1, 0, "", ""}), said.end());
+    EXPECT_NE(std::find(said.begin(), said.end(), FtwinRecord{0, 15, 0, 0, "", ""}), said.end());
+}
+
+TEST_F(FtwinTest, CommandsWithoutACodeGoToTheApplicationOrToHelp)
+{
+    make(0, FTWIN_HAS_LOOKUP);
+    struct Case {
+        const char* command;
+        FtwinRecord expected;
+    } cases[] = {{"bookmarks", {14, 0, 0, 0, "bookmarks", ""}},
+                 {"help-index", {15, 0, 0, 0, "index", ""}},
+                 {"help-", {15, 0, 0, 0, "", ""}}};
+    for (const Case& c : cases) {
+        owner.clear();
+        frame->_defaultItem(c.command);
+        ASSERT_EQ(owner.said().size(), 1u) << c.command;
+        EXPECT_EQ(owner.said()[0], c.expected) << c.command;
+    }
+    owner.clear();
+    frame->_defaultItem("");
+    // The panel's own menus reach the owner the same way.
+    frame->_lookup->_defaultItem("help-lookup");
+    frame->_lookup->_defaultItem("tools");
+    EXPECT_EQ(owner.said(), (std::vector<FtwinRecord>{{15, 0, 0, 0, "lookup", ""},
+                                                      {14, 0, 0, 0, "tools", ""}}));
 }

@@ -179,14 +179,29 @@ inline bool clickLabelled(Widget root, const std::string& label)
     return w && clickOn(w);
 }
 
-// The menu-bar header labelled so, and an entry of its pane (or of a cascade in it).
-inline bool chooseMenu(WinObj* menubar, const std::string& header, const std::string& entry)
+// Chooses by pointer along a path of labels: a menu-bar header, the cascades below it, the
+// entry.
+inline bool chooseMenu(WinObj* menubar, const std::vector<std::string>& path)
 {
     std::vector<Widget> headers;
-    findLabelled(menubar->widget, header, &headers);
+    findLabelled(menubar->widget, path.front(), &headers);
     if (headers.empty() || !clickOn(headers.front()))
         return false;
-    return clickLabelled(subMenuOf(headers.front()), entry);
+    Widget pane = subMenuOf(headers.front());
+    for (size_t i = 1; i < path.size(); i++) {
+        Widget w = nullptr;
+        pumpPg(menuPg(), [&] { return (w = shownLabelled(pane, path[i])) != nullptr; });
+        if (!w || !clickOn(w))
+            return false;
+        if (i + 1 < path.size())
+            pane = subMenuOf(w);
+    }
+    return true;
+}
+
+inline bool chooseMenu(WinObj* menubar, const std::string& header, const std::string& entry)
+{
+    return chooseMenu(menubar, std::vector<std::string>{header, entry});
 }
 
 // Saves the screen as a PNG under the build tree's test artifacts (for a person to look at).
