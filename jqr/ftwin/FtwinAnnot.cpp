@@ -11,6 +11,7 @@
 #include "jqr/ctl/CtlToggleButton.h"
 #include "jqr/dialog/DialogMessage.h"
 #include "jqr/ftwin/Ftwin.h"
+#include "jqr/ftwin/ftwin_private.h"
 #include "jqr/mgr/MgrButtonbar.h"
 #include "jqr/mgr/MgrDialog.h"
 #include "jqr/mgr/MgrRadiobox.h"
@@ -19,8 +20,6 @@
 namespace {
 
 enum {
-    MSG_OK = 1,
-    MSG_CANCEL = 2,
     MSG_ACCESS_SHARED = 17,
     MSG_ACCESS_PRIVATE = 18,
     MSG_CONFIRM_DELETE = 314,
@@ -29,7 +28,6 @@ enum {
     MSG_LINK_CHOICES = 589
 };
 enum { FIRST_LINK = -1, SECOND_LINK = -2, ACCESS_ONE = 1, ACCESS_TWO = 2 };
-enum { YES = 1 };
 
 void _FTWINannotMode(Ctl* toggle, void* window, void* state, void*)
 {
@@ -44,7 +42,7 @@ void _FTWINannotAnswer(Ctl* control, void* window, void*, void*)
 
 void _FTWINdeletion(_DialogReturnStruct* reply, void* window)
 {
-    bool yes = reply->button == YES;
+    bool yes = reply->button == FTWIN_ANSWER_YES;
     delete reply->dialog;
     if (yes)
         static_cast<Ftwin*>(window)->_send(FTWIN_MSG_ANNOT_CONFIRM);
@@ -122,7 +120,7 @@ void Ftwin::_buildAnnotDialog(int linkOffered)
     struct Button {
         int label;
         long data;
-    } buttons[] = {{MSG_OK, 1}, {MSG_CANCEL, 0}};
+    } buttons[] = {{FTWIN_LABEL_OK, 1}, {FTWIN_LABEL_CANCEL, 0}};
     for (const Button& b : buttons) {
         CtlPushButton* button = new CtlPushButton("pushbutton", pg, bar, 0);
         button->setLabel(b.label);

@@ -15,6 +15,7 @@
 #include "jqr/ctl/CtlToggleButton.h"
 #include "jqr/dialog/DialogMessage.h"
 #include "jqr/ftwin/Ftwin.h"
+#include "jqr/ftwin/ftwin_private.h"
 #include "jqr/mgr/MgrButtonbar.h"
 #include "jqr/mgr/MgrDialog.h"
 #include "jqr/mgr/MgrFrame.h"
@@ -25,8 +26,6 @@
 namespace {
 
 enum {
-    MSG_OK = 1,
-    MSG_CANCEL = 2,
     MSG_PRINT = 7,
     MSG_TO_FILE = 19,
     MSG_TO_PRINTER = 20,
@@ -45,7 +44,6 @@ enum {
 };
 enum { TARGET_NO_FILE = 1, TARGET_FILE = 0 };
 enum { BUTTON_CANCEL = 0, BUTTON_PRINT = 1, BUTTON_EXPORT = 2 };
-enum { YES = 1 };
 
 void _FTWINtarget(Ctl* toggle, void* window, void* state, void*)
 {
@@ -65,7 +63,7 @@ void _FTWINformat(Ctl*, void* window, void*, void* code)
 
 void _FTWINoverwrite(_DialogReturnStruct* reply, void* window)
 {
-    bool yes = reply->button == YES;
+    bool yes = reply->button == FTWIN_ANSWER_YES;
     delete reply->dialog;
     static_cast<Ftwin*>(window)->_closePrint(yes);
 }
@@ -130,7 +128,7 @@ void Ftwin::_buildPrintDialog()
 
     _acceptButton = new CtlPushButton("pushbutton", pg, bar, 0);
     CtlPushButton* cancel = new CtlPushButton("pushbutton", pg, bar, 0);
-    cancel->setLabel(MSG_CANCEL);
+    cancel->setLabel(FTWIN_LABEL_CANCEL);
     cancel->setUserData((void*)(long)BUTTON_CANCEL);
     for (CtlPushButton* button : {_acceptButton, cancel})
         button->addCallback(0, _FTWINdismiss, this);

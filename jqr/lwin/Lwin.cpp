@@ -10,6 +10,7 @@
 #include "jqr/ctl/CtlList.h"
 #include "jqr/lwin/LwinEntry.h"
 #include "jqr/lwin/LwinFcts.h"
+#include "jqr/lwin/LwinFunction.h"
 #include "jqr/mgr/MgrButtonbar.h"
 #include "jqr/mgr/MgrDialog.h"
 #include "jqr/mgr/MgrRadiobox.h"
@@ -37,7 +38,7 @@ _MenuFunctionSpec lwinItems[] = {
     {"dismiss", LWIN_DISMISS}, {nullptr, 0}};
 
 enum { PATH_PRIVATE_WORDS = 79, PATH_PUBLIC_WORDS = 80 };
-enum { MSG_LIST_HEADING = 1000, MSG_LIST_TITLE = 1004, MSG_BUILT_IN = 1003 };
+enum { MSG_LIST_HEADING = 1000, MSG_LIST_TITLE = 1004 };
 enum { ERR_UNKNOWN_FUNCTION = 2302 };
 
 const char HELP_PREFIX[] = "help-";
@@ -79,23 +80,6 @@ void wordsDir(char* dir, int row, const char* base)
     char path[PATH_BUFSIZE];
     if (base && *base && PATHsprintf(path, row, base) && strlen(path) < 256)
         strcpy(dir, path);
-}
-
-// The built-in function's name: the second word of its catalogue text.
-void builtInName(Pg* pg, char* name, size_t size)
-{
-    name[0] = '\0';
-    const char* text = pg ? pg->lookupString(MSG_BUILT_IN, 0) : nullptr;
-    if (!text)
-        return;
-    text += strspn(text, " \t");
-    text += strcspn(text, " \t");
-    text += strspn(text, " \t");
-    size_t length = strcspn(text, " \t");
-    if (length >= size)
-        length = size - 1;
-    memcpy(name, text, length);
-    name[length] = '\0';
 }
 
 }  // namespace
@@ -261,8 +245,8 @@ void Lwin::_listCallback(const char* entry, int run)
 
 void Lwin::forceStandardQuery(const char* text)
 {
-    char name[LWIN_NAME_MAX + 1];
-    builtInName(MgrForm::pg, name, sizeof name);
+    char label[LWIN_FIELD_MAX + 1], name[LWIN_FIELD_MAX + 1];
+    _LWINbuiltInWords(MgrForm::pg->lookupString(LWIN_MSG_BUILT_IN, 0), label, name);
     const char* fields[] = {text ? text : ""};
     char entry[LWIN_ENTRY_MAX + 1];
     if (LWINformatEntry(entry, sizeof entry, name, fields, 1) < 0)

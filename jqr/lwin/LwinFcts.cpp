@@ -17,8 +17,6 @@
 
 namespace {
 
-// Holds the label of the built-in function's field and the function's name.
-const int MSG_BUILT_IN = 1003;
 const char BUILT_IN_VARIABLE[] = "query";
 const char BUILT_IN_TEMPLATE[] = "$query";
 
@@ -67,18 +65,9 @@ LwinFcts::~LwinFcts()
 void LwinFcts::_buildFunctions(const char* file, _Ilist* names)
 {
     _functions = STRPOOLnew(0);
-    char words[2][LWIN_FIELD_MAX + 1] = {"", ""};
-    const char* text = _pg ? _pg->lookupString(MSG_BUILT_IN, 0) : nullptr;
-    // Two blank-separated words: the field's label, then the function's name.
-    for (int i = 0; text && i < 2; i++) {
-        text += strspn(text, " \t");
-        size_t length = strcspn(text, " \t");
-        if (length > LWIN_FIELD_MAX)
-            length = LWIN_FIELD_MAX;
-        memcpy(words[i], text, length);
-        words[i][length] = '\0';
-        text += strcspn(text, " \t");
-    }
+    char words[2][LWIN_FIELD_MAX + 1];
+    _LWINbuiltInWords(_pg ? _pg->lookupString(LWIN_MSG_BUILT_IN, 0) : nullptr, words[0],
+                      words[1]);
     _LwinFunction* builtIn = _LWINnewFunction(_arena, words[1], BUILT_IN_TEMPLATE, 0);
     if (builtIn && ILISTaddL(_all, nullptr, builtIn)) {
         ILISTaddL(builtIn->fields, BUILT_IN_VARIABLE, FALLOCstrdup(_arena, words[0]));

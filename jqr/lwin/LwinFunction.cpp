@@ -174,3 +174,19 @@ void _LWINdestroyFunctions(_Ilist* all)
             ILISTdestroy(static_cast<_LwinFunction*>(data)->fields);
     ILISTreset(all);
 }
+
+void _LWINbuiltInWords(const char* text, char* label, char* name)
+{
+    char* words[2] = {label, name};
+    for (char* word : words) {
+        word[0] = '\0';
+        if (!text)
+            continue;
+        text += strspn(text, " \t");
+        size_t length = strcspn(text, " \t");
+        size_t kept = length > (size_t)LWIN_FIELD_MAX ? (size_t)LWIN_FIELD_MAX : length;
+        memcpy(word, text, kept);
+        word[kept] = '\0';
+        text += length;
+    }
+}

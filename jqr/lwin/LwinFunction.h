@@ -37,6 +37,14 @@ _LwinFunction* _LWINnewFunction(_Falloc* arena, const char* name, const char* qu
 int _LWINreadFunctions(const char* path, _Falloc* arena, _Strpool* functions, _Ilist* all,
                        _Ilist* names, _Err* err);
 
+// The catalogue message of the built-in function: two blank-separated words, the label of its
+// one field and the function's name.
+enum { LWIN_MSG_BUILT_IN = 1003 };
+
+// The two words of the built-in function's text into label and name (LWIN_FIELD_MAX + 1 bytes
+// each, cut to fit); empty for a null text.
+void _LWINbuiltInWords(const char* text, char* label, char* name);
+
 // Destroys the field lists of the functions on `all` and empties it.
 void _LWINdestroyFunctions(_Ilist* all);
 
