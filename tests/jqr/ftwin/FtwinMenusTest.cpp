@@ -233,3 +233,13 @@ TEST_F(FtwinTest, CommandsWithoutACodeGoToTheApplicationOrToHelp)
     EXPECT_EQ(owner.said(), (std::vector<FtwinRecord>{{15, 0, 0, 0, "lookup", ""},
                                                       {14, 0, 0, 0, "tools", ""}}));
 }
+
+TEST_F(FtwinTest, MappingAndUnmappingAreReported)
+{
+    make(0, FTWIN_HAS_LOOKUP);
+    ASSERT_TRUE(show());
+    ASSERT_TRUE(pumpPg(pg, [&] { return !owner.messages.empty(); }));
+    EXPECT_EQ(owner.messages.back().message, FTWIN_MSG_MAPPED);
+    frame->unmap();
+    ASSERT_TRUE(pumpPg(pg, [&] { return owner.messages.back().message == FTWIN_MSG_UNMAPPED; }));
+}

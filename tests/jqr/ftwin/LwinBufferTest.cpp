@@ -3,6 +3,8 @@
 // xprop, hostile values included), and query-list files.
 #include "FtwinFixture.h"
 #include "engine/base/ili.h"
+#include "jqr/mgr/MgrDialog.h"
+#include "jqr/mgr/MgrSelection.h"
 
 namespace {
 
@@ -205,4 +207,56 @@ TEST_F(LwinBufferTest, QueryListFilesKeepEveryEntryWhole)
     EXPECT_NE(access(path.c_str(), F_OK), 0);
     answerFile(3, "mine");
     EXPECT_EQ(reports.count(4002), 1);
+}
+
+TEST_F(LwinBufferTest, AnotherFramesLastQueryRunsHere)
+{
+    FtwinOwner otherOwner;
+    Ftwin* other = new Ftwin(pg, nullptr, "ftwin", "Other", FtwinOwner::callback, 0);
+    other->_clientData = &otherOwner;
+    ASSERT_EQ(other->init(FTWIN_HAS_LOOKUP, sampleFunctionFile().c_str(), nullptr, nullptr), 1);
+    other->_lookup->addListItem("Words(first)");
+    other->_lookup->addListItem("AnyWord(engine,motor)");
+    frame->initiateQuery(other);
+    ASSERT_EQ(owner.said().size(), 1u);
+    EXPECT_EQ(owner.said()[0], (FtwinRecord{1, 0, 0, 0, "engine or motor", ""}));
+    EXPECT_EQ(entries(), std::vector<std::string>{"AnyWord(engine,motor)"});
+    EXPECT_EQ(frame->_currentFunction, 2);
+    EXPECT_TRUE(otherOwner.said().empty());
+    // Nothing from a frame without a panel, or from none.
+    Ftwin* plain = new Ftwin(pg, nullptr, "ftwin", "Plain", FtwinOwner::callback, 0);
+    ASSERT_EQ(plain->init(0, nullptr, nullptr, nullptr), 1);
+    frame->initiateQuery(plain);
+    frame->initiateQuery(nullptr);
+    plain->initiateQuery(frame);
+    EXPECT_EQ(owner.said().size(), 1u);
+    delete plain;
+    delete other;
+}
+
+TEST_F(LwinBufferTest, TheFileDialogSavesAndOpensInTheChosenDirectory)
+{
+    ASSERT_TRUE(show());
+    frame->forceStandardQuery("engine");
+    ASSERT_TRUE(chooseMenu(frame->_menubar, "Search", "Save Query List As..."));
+    MgrSelection* box = panel->_fileSelection;
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(box->widget); }));
+    ASSERT_TRUE(clickLabelled(panel->_fileDialog->widget, "Public"));
+    ASSERT_TRUE(pumpPg(pg, [&] { return panel->_currentDir == panel->_publicDir; }));
+    box->setEntryText("shared-list");
+    screenshot("query-list-file-dialog");
+    ASSERT_TRUE(clickLabelled(panel->_fileDialog->widget, "OK"));
+    std::string path = home.path() + "/public/words/shared-list";
+    ASSERT_TRUE(pumpPg(pg, [&] { return access(path.c_str(), R_OK) == 0; }));
+    // The next open lists the public directory's lists.
+    panel->newList();
+    ASSERT_TRUE(chooseMenu(frame->_menubar, "Search", "Open Query List..."));
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(box->widget); }));
+    box->setEntryText("shared-list");
+    ASSERT_TRUE(clickLabelled(panel->_fileDialog->widget, "OK"));
+    ASSERT_TRUE(pumpPg(pg, [&] { return panel->_list->getNumItems() == 1; }));
+    EXPECT_EQ(entries(), std::vector<std::string>{"Words(engine)"});
+    ASSERT_TRUE(chooseMenu(frame->_menubar, "Search", "Query List..."));
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(panel->_list->widget); }));
+    screenshot("query-list");
 }
