@@ -42,9 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     char written[LWIN_ENTRY_MAX + 1];
     if (LWINformatEntry(written, sizeof written, name.c_str(), texts.data(), (int)texts.size()) < 0)
         fuzz::fail("an accepted entry cannot be written", entry);
-    // Escapes may make the written entry longer; a cut one is not compared.
+    // Escapes may make the written entry longer than the limit; a cut one is not compared.
+    size_t needed = name.size() + 1 + fields.size();
+    for (const std::string& f : fields)
+        for (char c : f)
+            needed += c == ',' || c == '\\' ? 2 : 1;
     std::string again;
-    if (strlen(written) < LWIN_ENTRY_MAX && fieldsOf(written, &again) != fields)
+    if (needed <= LWIN_ENTRY_MAX && (fieldsOf(written, &again) != fields || again != name))
         fuzz::fail("fields change on writing", entry);
     return 0;
 }
