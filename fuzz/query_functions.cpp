@@ -8,22 +8,10 @@
 #include "engine/base/stp.h"
 #include "jqr/lwin/LwinFunction.h"
 
-namespace {
-
-void dropMessage(void*, const char*, const char*, int) {}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    ERRrouteErrors(nullptr, nullptr);
-    ERRsetMessageCallback(nullptr, dropMessage, nullptr);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::quiet();
+    ERRrouteErrors(nullptr, nullptr);
     if (size > 65536)
         return 0;
     std::string path = fuzz::writeFile("functions.qrs", std::string((const char*)data, size));
