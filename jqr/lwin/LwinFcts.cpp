@@ -130,8 +130,12 @@ void LwinFcts::_buildForm(_LwinFunction* function)
             _fields[i] = new CtlTextForm("text", _pg, _container);
             _fields[i]->setSelfDestroy(0);
             _fields[i]->addCallback(0, _LWINtextCallback, this);
+            _fields[i]->setLabel("");
         }
         const char* label = static_cast<const char*>(ILISTinqDataN(function->fields, i + 1));
+        // Relabelled while hidden: the field's own layout then gives the label the room its
+        // text needs, which the shown panel would refuse.
+        _fields[i]->unmap();
         _fields[i]->setLabel(label ? label : "");
         _fields[i]->map();
     }

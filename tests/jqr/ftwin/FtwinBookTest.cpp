@@ -116,6 +116,14 @@ TEST_F(FtwinBookTest, AQueryTypedIntoAFormRunsAndItsHitsShowInTheBook)
     ASSERT_TRUE(pumpPg(pg, [&] { return forms->_fieldCount == 2; }));
     EXPECT_STREQ(forms->getCurrentFunction(), "AllWords");
     EXPECT_TRUE(owner.said().empty());
+    // A field added while the panel is shown has its label whole.
+    for (CtlTextForm* field : forms->_fields) {
+        XtWidgetGeometry wanted = {};
+        XtQueryGeometry(field->label, nullptr, &wanted);
+        Dimension width = 0;
+        XtVaGetValues(field->label, XmNwidth, &width, nullptr);
+        EXPECT_GE(width, wanted.width);
+    }
 
     // Typed into the two fields; Return in the second runs the form.
     ASSERT_TRUE(clickOn(forms->_fields[0]->text));
