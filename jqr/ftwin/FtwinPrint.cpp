@@ -1,0 +1,255 @@
+// The book frame's print/export dialog: built once, shown in print or export form, and its
+// answer passed to the owner (messages 3, 4 and 5).
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "engine/base/ili.h"
+#include "engine/base/os.h"
+#include "jqr/ctl/CtlCombo.h"
+#include "jqr/ctl/CtlLabel.h"
+#include "jqr/ctl/CtlPushButton.h"
+#include "jqr/ctl/CtlTextForm.h"
+#include "jqr/ctl/CtlToggleButton.h"
+#include "jqr/dialog/DialogMessage.h"
+#include "jqr/ftwin/Ftwin.h"
+#include "jqr/ftwin/ftwin_private.h"
+#include "jqr/mgr/MgrButtonbar.h"
+#include "jqr/mgr/MgrDialog.h"
+#include "jqr/mgr/MgrFrame.h"
+#include "jqr/mgr/MgrRadiobox.h"
+#include "jqr/mgr/MgrRowcol.h"
+#include "jqr/pg/Pg.h"
+
+namespace {
+
+enum {
+    MSG_PRINT = 7,
+    MSG_TO_FILE = 19,
+    MSG_TO_PRINTER = 20,
+    MSG_FILE = 21,
+    MSG_EXPORT = 23,
+    MSG_OVERWRITE = 30,
+    MSG_PRINT_HEADING = 580,
+    MSG_EXPORT_TO_FILE = 584,
+    MSG_EXPORT_TO_SCREEN = 583,
+    MSG_EXPORT_HEADING = 585,
+    MSG_STYLE = 586,
+    MSG_FORMAT = 587,
+    MSG_FORMATS = 588,
+    MSG_OPTION = 590,
+    MSG_NO_SECTIONS = 591
+};
+enum { TARGET_NO_FILE = 1, TARGET_FILE = 0 };
+enum { BUTTON_CANCEL = 0, BUTTON_PRINT = 1, BUTTON_EXPORT = 2 };
+
+void _FTWINtarget(Ctl* toggle, void* window, void* state, void*)
+{
+    if (state)
+        static_cast<Ftwin*>(window)->_chooseTarget((int)(long)toggle->inqUserData());
+}
+
+void _FTWINdismiss(Ctl* button, void* window, void*, void*)
+{
+    static_cast<Ftwin*>(window)->_dismissPrint((int)(long)button->inqUserData());
+}
+
+void _FTWINformat(Ctl*, void* window, void*, void* code)
+{
+    static_cast<Ftwin*>(window)->_item((int)(long)code, 1);
+}
+
+void _FTWINoverwrite(_DialogReturnStruct* reply, void* window)
+{
+    bool yes = reply->button == FTWIN_ANSWER_YES;
+    delete reply->dialog;
+    static_cast<Ftwin*>(window)->_closePrint(yes);
+}
+
+// The field's text (a new string), or null when the dialog prints to no file.
+char* targetFile(int target, CtlTextForm* field)
+{
+    return target == TARGET_NO_FILE || !field ? nullptr : field->getText();
+}
+
+}  // namespace
+
+void Ftwin::setDialogList(_Ilist* styles)
+{
+    if (_printCombo)
+        return;
+    if (!styles || ILISTinqPosnL(styles) == 0) {
+        MenuBuilder::setSensitivity(FTWIN_PRINT, 0);
+        return;
+    }
+    if (!_printDialog)
+        _buildPrintDialog();
+    Pg* pg = WinBase::pg;
+    CtlLabel* label = new CtlLabel("lab", pg, _printOptBox, 0);
+    label->setLabel(MSG_STYLE);
+    _printCombo = new CtlCombo("print_combo", pg, _printOptBox);
+    _printCombo->setUserData(0);
+    ILISTstartSequence(styles, 1);
+    char* name = nullptr;
+    for (long index = 0; ILISTnextSequence(styles, &name, nullptr); index++)
+        _printCombo->addItem(name, (void*)index);
+    _printCombo->setOption(0);
+}
+
+void Ftwin::_buildPrintDialog()
+{
+    Pg* pg = WinBase::pg;
+    _printDialog = new MgrDialog("dialog", pg, this, 1);
+    _printDialog->setSelfDestroy(0);
+    _printLabel = new CtlLabel("label", pg, _printDialog, 0);
+    _printFrame = new MgrFrame("frame", pg, _printDialog);
+    MgrRowcol* rowcol = new MgrRowcol("rowcol", pg, _printDialog, 2);
+    MgrButtonbar* bar = new MgrButtonbar("dialogbar", pg, _printDialog);
+    _layoutPrintDialog(rowcol, bar);
+
+    _printOptBox = new MgrRowcol("print_optbox", pg, rowcol, 1);
+    _exportOptBox = new MgrRowcol("export_optbox", pg, rowcol, 1);
+    _printOption = new CtlToggleButton("toggle", pg, rowcol);
+    _printOption->setLabel(MSG_OPTION);
+    MgrRadiobox* box = new MgrRadiobox("printbox", pg, rowcol, 1);
+    _noFileToggle = new CtlToggleButton("toggle", pg, box);
+    _noFileToggle->setUserData((void*)(long)TARGET_NO_FILE);
+    _noFileToggle->setState(1);
+    _fileToggle = new CtlToggleButton("toggle", pg, box);
+    _fileToggle->setUserData((void*)(long)TARGET_FILE);
+    for (CtlToggleButton* toggle : {_noFileToggle, _fileToggle})
+        toggle->addCallback(0, _FTWINtarget, this);
+    _fileField = new CtlTextForm("textform", pg, rowcol);
+    _fileField->setLabel(MSG_FILE);
+    _fileField->setSensitivity(0);
+    _printTarget = TARGET_NO_FILE;
+
+    _acceptButton = new CtlPushButton("pushbutton", pg, bar, 0);
+    CtlPushButton* cancel = new CtlPushButton("pushbutton", pg, bar, 0);
+    cancel->setLabel(FTWIN_LABEL_CANCEL);
+    cancel->setUserData((void*)(long)BUTTON_CANCEL);
+    for (CtlPushButton* button : {_acceptButton, cancel})
+        button->addCallback(0, _FTWINdismiss, this);
+
+    CtlLabel* format = new CtlLabel("label", pg, _exportOptBox, 0);
+    format->setLabel(MSG_FORMAT);
+    CtlCombo* formats = new CtlCombo("export_combo", pg, _exportOptBox);
+    formats->setUserData((void*)1L);
+    // The format names, ';'-separated, stand for the codes 19, 20, ... in order.
+    std::string names = pg->lookupString(MSG_FORMATS, 0) ? pg->lookupString(MSG_FORMATS, 0) : "";
+    long code = FTWIN_EXPORT_TITLES;
+    for (size_t at = 0; at <= names.size() && code <= FTWIN_EXPORT_CONTENT_SGML; code++) {
+        size_t end = names.find(';', at);
+        std::string name = names.substr(at, end == std::string::npos ? end : end - at);
+        formats->addItem(name.c_str(), (void*)code);
+        if (end == std::string::npos)
+            break;
+        at = end + 1;
+    }
+    formats->setOption(0);
+    formats->addCallback(0, _FTWINformat, this);
+    _exportFormat = FTWIN_EXPORT_TITLES;
+    for (WinObj* shown : {(WinObj*)_printFrame, (WinObj*)bar, (WinObj*)rowcol, (WinObj*)box})
+        shown->map();
+}
+
+void Ftwin::_layoutPrintDialog(MgrRowcol* rowcol, MgrButtonbar* bar)
+{
+    MgrDialog* d = _printDialog;
+    d->attachTopToForm(_printLabel, -1);
+    d->attachLeftToForm(_printLabel, -1);
+    d->attachRightToForm(_printLabel, -1);
+    d->attachTopToSister(_printFrame, _printLabel, -1);
+    d->attachLeftToForm(_printFrame, -1);
+    d->attachRightToForm(_printFrame, -1);
+    d->attachBottomToSister(_printFrame, rowcol, -1);
+    d->attachLeftToForm(rowcol, -1);
+    d->attachRightToForm(rowcol, -1);
+    d->attachBottomToSister(rowcol, bar, -1);
+    d->attachLeftToForm(bar, -1);
+    d->attachRightToForm(bar, -1);
+    d->attachBottomToForm(bar, -1);
+    _printLabel->map();
+}
+
+void Ftwin::showPrintDialog(int exportForm)
+{
+    startWait();
+    if (!_printDialog)
+        _buildPrintDialog();
+    if (exportForm) {
+        _acceptButton->setLabel(MSG_EXPORT);
+        _acceptButton->setUserData((void*)(long)BUTTON_EXPORT);
+        _noFileToggle->setLabel(MSG_EXPORT_TO_SCREEN);
+        _fileToggle->setLabel(MSG_EXPORT_TO_FILE);
+        _printLabel->setLabel(MSG_EXPORT_HEADING);
+        _printOptBox->unmap();
+        _printOption->unmap();
+        _exportOptBox->map();
+    } else {
+        _acceptButton->setLabel(MSG_PRINT);
+        _acceptButton->setUserData((void*)(long)BUTTON_PRINT);
+        _noFileToggle->setLabel(MSG_TO_PRINTER);
+        _fileToggle->setLabel(MSG_TO_FILE);
+        _printLabel->setLabel(MSG_PRINT_HEADING);
+        _exportOptBox->unmap();
+        _printOptBox->map();
+        _printOption->map();
+    }
+    int placed = 0;
+    _send(FTWIN_MSG_PRINT_DIALOG, (void*)1L, &placed);
+    if (!placed)
+        _printLabel->setLabel(MSG_NO_SECTIONS);
+    _printDialog->map();
+    endWait();
+}
+
+void Ftwin::_chooseTarget(int target)
+{
+    if (_fileField)
+        _fileField->setSensitivity(target != TARGET_NO_FILE);
+    _printTarget = target;
+}
+
+void Ftwin::_dismissPrint(int button)
+{
+    _printDialog->unmap();
+    if (!_callback || (button != BUTTON_PRINT && button != BUTTON_EXPORT)) {
+        _closePrint(false);
+        return;
+    }
+    char* file = targetFile(_printTarget, _fileField);
+    if (button == BUTTON_PRINT) {
+        _send(FTWIN_MSG_PRINT, _printCombo ? _printCombo->getCurrentString() : nullptr, file,
+              (void*)(long)(_printOption->getState() ? 1 : 0));
+        free(file);
+        _closePrint(false);
+        return;
+    }
+    // Only an existing plain file is worth the question; anything else is exported at once.
+    if (file && OSfile(file) == 1) {
+        Pg* pg = WinBase::pg;
+        const char* format = pg->lookupString(MSG_OVERWRITE, 0);
+        char question[1024];
+        snprintf(question, sizeof question, format ? format : "%s", file);
+        DialogMessage* dialog =
+            new DialogMessage(pg, "dialog", nullptr, DIALOG_QUESTION, DIALOG_YES_NO, this);
+        dialog->setMessage(question);
+        dialog->popup(-1, -1, _FTWINoverwrite, this);
+    } else {
+        _closePrint(true);
+    }
+    free(file);
+}
+
+void Ftwin::_closePrint(bool exportNow)
+{
+    if (exportNow) {
+        char* file = targetFile(_printTarget, _fileField);
+        _send(FTWIN_MSG_EXPORT, (void*)(long)_exportFormat, file);
+        free(file);
+    }
+    _send(FTWIN_MSG_PRINT_DIALOG, (void*)0L);
+}

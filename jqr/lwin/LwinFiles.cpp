@@ -1,0 +1,160 @@
+// The lookup panel's query-list files: one entry a line, in list order, in the private or the
+// public directory.
+#include <stdio.h>
+#include <string.h>
+
+#include "engine/base/err.h"
+#include "engine/base/ili.h"
+#include "engine/base/os.h"
+#include "engine/base/savefile.h"
+#include "engine/base/str.h"
+#include "jqr/ctl/CtlList.h"
+#include "jqr/lwin/Lwin.h"
+#include "jqr/lwin/LwinEntry.h"
+#include "jqr/mgr/MgrDialog.h"
+#include "jqr/mgr/MgrSelection.h"
+#include "jqr/pg/Pg.h"
+
+namespace {
+
+enum { FILE_OPEN = 1, FILE_SAVE = 2, FILE_REMOVE = 3 };
+enum { MSG_OPEN = 9, MSG_SAVE = 10, MSG_SAVE_AS = 11, MSG_REMOVE = 12 };
+enum { MSG_PRIVATE_DIR = 1001, MSG_PUBLIC_DIR = 1002 };
+enum { ERR_SAVE = 2300, ERR_READ = 2301, ERR_REMOVE = 4002 };
+
+// One more than an entry may hold, so that a longer line shows itself.
+const int LINE_BUFFER = LWIN_ENTRY_MAX + 2;
+
+void copyName(char* to, const char* name)
+{
+    snprintf(to, 256, "%s", name);
+}
+
+// The next line of at most LWIN_ENTRY_MAX characters into line; longer lines are passed over
+// whole, so that they neither come back cut nor as pieces. False at the end of the file.
+bool nextEntryLine(FILE* in, char* line)
+{
+    for (;;) {
+        int length = OSreadLine(in, line, LINE_BUFFER);
+        if (length < 0)
+            return false;
+        if (length <= LWIN_ENTRY_MAX)
+            return true;
+        while (OSreadLine(in, line, LINE_BUFFER) == LINE_BUFFER - 1)
+            ;
+    }
+}
+
+}  // namespace
+
+void Lwin::open() { _manageFileDialog(MSG_OPEN, FILE_OPEN); }
+
+void Lwin::save()
+{
+    if (_listFile[0])
+        _save(_listFile);
+    else
+        _manageFileDialog(MSG_SAVE, FILE_SAVE);
+}
+
+void Lwin::saveAs() { _manageFileDialog(MSG_SAVE_AS, FILE_SAVE); }
+
+void Lwin::remove() { _manageFileDialog(MSG_REMOVE, FILE_REMOVE); }
+
+void Lwin::_manageFileDialog(int entryLabel, int mode)
+{
+    _fileMode = mode;
+    _handleFileDir(-1);
+    _fileSelection->setEntryLabel(entryLabel);
+    _fileDialog->map();
+}
+
+void Lwin::_handleFileDir(int which)
+{
+    if (which == 0)
+        _currentDir = _privateDir;
+    else if (which == 1)
+        _currentDir = _publicDir;
+    _Ilist* names = ILISTnew(1, 1, nullptr, nullptr);
+    DIR* dir = names && *_currentDir ? OSopenDirectory(_currentDir) : nullptr;
+    if (dir) {
+        while (const char* name = OSnextFile(dir, 1))
+            ILISTaddByFName(names, name, nullptr);
+        OScloseDirectory(dir);
+    }
+    _fileSelection->setList(names);
+    ILISTdestroy(names);
+    if (which >= 0)
+        _fileSelection->setListLabel(which == 0 ? MSG_PRIVATE_DIR : MSG_PUBLIC_DIR);
+}
+
+void Lwin::_handleFile(const char* name, int confirmed)
+{
+    _fileDialog->unmap();
+    if (!confirmed)
+        return;
+    if (_fileMode == FILE_OPEN)
+        _open(name);
+    else if (_fileMode == FILE_SAVE)
+        _save(name);
+    else if (_fileMode == FILE_REMOVE)
+        _remove(name);
+}
+
+bool Lwin::_filePath(const char* name, char* path, size_t size)
+{
+    // Without a directory the name alone would be taken from the working directory or "/".
+    if (!_currentDir || !*_currentDir || !name || !*name)
+        return false;
+    int length = snprintf(path, size, "%s%c%s", _currentDir, '/', name);
+    return length > 0 && (size_t)length < size;
+}
+
+void Lwin::_open(const char* name)
+{
+    if (name && *name)
+        copyName(_listFile, name);
+    char path[1024];
+    FILE* in = _filePath(name, path, sizeof path) ? OSfopen(path, "r") : nullptr;
+    if (!in) {
+        ERRerrNum(MgrForm::pg->err, ERR_READ, _filePath(name, path, sizeof path) ? path : name);
+        return;
+    }
+    _Ilist* entries = ILISTnew(0, 1, nullptr, nullptr);
+    char line[LINE_BUFFER];
+    while (entries && nextEntryLine(in, line))
+        ILISTaddL(entries, line, nullptr);
+    OSfclose(in);
+    setListItems(entries);
+    ILISTdestroy(entries);
+}
+
+void Lwin::_save(const char* name)
+{
+    if (name && *name)
+        copyName(_listFile, name);
+    char path[1024];
+    if (!_filePath(name, path, sizeof path)) {
+        ERRerrNum(MgrForm::pg->err, ERR_SAVE, name ? name : "");
+        return;
+    }
+    OSmkdir(_currentDir);
+    _SaveFile* file = SAVEFILEopen(path);
+    FILE* out = file ? SAVEFILEstream(file) : nullptr;
+    bool written = out != nullptr;
+    int count = _list->getNumItems();
+    for (int i = 1; written && i <= count; i++) {
+        char* entry = _list->getItem(i);
+        written = fprintf(out, "%s\n", entry ? entry : "") >= 0;
+    }
+    if (file && (written ? SAVEFILEcommit(file) : (SAVEFILEabandon(file), 1)) == 0)
+        return;
+    ERRerrNum(MgrForm::pg->err, ERR_SAVE, path);
+}
+
+void Lwin::_remove(const char* name)
+{
+    char path[1024];
+    if (!_filePath(name, path, sizeof path) || OSrm(path) < 0)
+        ERRerrNum(MgrForm::pg->err, ERR_REMOVE, _filePath(name, path, sizeof path) ? path : name ? name : "");
+}

@@ -1,0 +1,131 @@
+// Query-list entries: written with commas and backslashes escaped, read back field by field,
+// entries of the time before escaping read as they always did, and text from outside (the
+// shared buffer, file lines) taken only when it is one bounded entry.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/ili.h"
+#include "jqr/lwin/LwinEntry.h"
+
+namespace {
+
+std::vector<std::string> parse(const std::string& entry, std::string* name, int* ok)
+{
+    _Ilist* fields = ILISTnew(0, 1, nullptr, nullptr);
+    char buffer[LWIN_NAME_MAX + 1];
+    *ok = LWINparseEntry(entry.c_str(), buffer, sizeof buffer, fields);
+    *name = *ok ? buffer : "";
+    std::vector<std::string> out;
+    for (int i = 1; i <= ILISTinqPosnL(fields); i++)
+        out.push_back(ILISTinqNameN(fields, i));
+    ILISTdestroy(fields);
+    return out;
+}
+
+std::string format(const std::string& name, const std::vector<std::string>& fields)
+{
+    std::vector<const char*> texts;
+    for (const std::string& f : fields)
+        texts.push_back(f.c_str());
+    char out[LWIN_ENTRY_MAX + 1];
+    int length = LWINformatEntry(out, sizeof out, name.c_str(), texts.data(), (int)texts.size());
+    return length < 0 ? "<none>" : out;
+}
+
+}  // namespace
+
+TEST(LwinEntry, FieldsComeBackToTheirOwnFields)
+{
+    struct Case {
+        std::vector<std::string> fields;
+        std::string written;
+    } cases[] = {
+        {{"sgml", "markup"}, "F(sgml,markup)"},
+        {{"a,b"}, "F(a\\,b)"},
+        {{"x", "", "z"}, "F(x,,z)"},
+        {{"", "y"}, "F(,y)"},
+        {{"c:\\dir"}, "F(c:\\\\dir)"},
+        {{"ends\\", "next"}, "F(ends\\\\,next)"},
+        {{}, "F()"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(format("F", c.fields), c.written);
+        std::string name;
+        int ok = 0;
+        std::vector<std::string> back = parse(c.written, &name, &ok);
+        ASSERT_TRUE(ok) << c.written;
+        EXPECT_EQ(name, "F");
+        std::vector<std::string> expected = c.fields.empty() ? std::vector<std::string>{""} : c.fields;
+        EXPECT_EQ(back, expected) << c.written;
+    }
+}
+
+TEST(LwinEntry, EntriesWrittenBeforeEscapingReadAsBefore)
+{
+    struct Case {
+        std::string entry;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {"Words(engine)", {"engine"}},
+        {"AllWords(sgml,document)", {"sgml", "document"}},
+        {"Path(c:\\dir\\file)", {"c:\\dir\\file"}},
+        {"Nested(f(x))", {"f(x)"}},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        int ok = 0;
+        EXPECT_EQ(parse(c.entry, &name, &ok), c.fields) << c.entry;
+        EXPECT_TRUE(ok);
+    }
+}
+
+TEST(LwinEntry, LongFieldsAreCutWithinTheLimitAndNeverInsideAnEscape)
+{
+    std::string entry = format("F", {std::string(300, 'a'), "next"});
+    EXPECT_EQ(entry.size(), (size_t)LWIN_ENTRY_MAX);
+    EXPECT_EQ(entry.back(), ')');
+    EXPECT_EQ(entry.find("next"), std::string::npos);
+    // A comma that would need its escape at the last place is left out whole.
+    std::string commas = format("F", {std::string(LWIN_ENTRY_MAX - 4, 'b') + ",,"});
+    EXPECT_LE(commas.size(), (size_t)LWIN_ENTRY_MAX);
+    std::string name;
+    int ok = 0;
+    std::vector<std::string> back = parse(commas, &name, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0], std::string(LWIN_ENTRY_MAX - 4, 'b'));
+    EXPECT_EQ(format(std::string(300, 'n'), {"x"}), "<none>");
+}
+
+TEST(LwinEntry, OutsideTextIsTakenOnlyWhenItIsOneBoundedEntry)
+{
+    struct Case {
+        std::string bytes;
+        bool taken;
+    } cases[] = {
+        {"Words(hello)", true},
+        {"Words(a\\,b)", true},
+        {"no parenthesis", false},
+        {"(x)", false},
+        {"Words(unclosed", false},
+        {"Words(line\nbreak)", false},
+        {"Words(tab\there)", false},
+        {std::string("Words(nul\0byte)", 15), false},
+        {"Words(" + std::string(LWIN_ENTRY_MAX, 'x') + ")", false},
+        {std::string(LWIN_NAME_MAX + 1, 'n') + "(x)", false},
+        {"", false},
+        {"W(\xe9t\xe9)", true},
+    };
+    for (const Case& c : cases) {
+        char out[LWIN_ENTRY_MAX + 1];
+        int taken = LWINacceptEntry((const unsigned char*)c.bytes.data(), (long)c.bytes.size(),
+                                    out, sizeof out);
+        EXPECT_EQ(taken != 0, c.taken) << c.bytes.substr(0, 40);
+        if (taken)
+            EXPECT_EQ(std::string(out), c.bytes);
+        else
+            EXPECT_EQ(out[0], '\0');
+    }
+}
