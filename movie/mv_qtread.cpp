@@ -39,23 +39,32 @@ const QTTrack* FindTrack(const QTMovie& movie, int kind)
     return found;
 }
 
+// The video track's own frames per second: its samples over the time its time-to-sample table
+// spans (12.5 frames per second stay 12.5); 0 when the table says nothing.
+double VideoTrackRate(const QTTrack& video)
+{
+    double ticks = 0;
+    for (const QTTimeToSample& t : video.timeToSample)
+        ticks += static_cast<double>(t.count) * t.duration;
+    if (video.timeScale == 0 || ticks <= 0 || video.totalSamples <= 0)
+        return 0;
+    return static_cast<double>(video.totalSamples) * video.timeScale / ticks;
+}
+
+// The rate comes from the video track's own timing. Only a video track without one takes the
+// rate that spreads its frames over the sound's length: taken always, a sound track longer or
+// shorter than the pictures gave a wrong rate.
 int ImageRate(QTReader* r, const QTTrack& video, const QTTrack* audio, double* rate)
 {
-    if (audio) {
-        if (audio->totalSamples <= 0 || audio->sampleRate <= 0) {
-            QTERROR(r, MV_ERR_NOT_MOVIE, "");
-            return -1;
-        }
-        *rate = static_cast<double>(video.totalSamples)
-            / (static_cast<double>(audio->totalSamples) / audio->sampleRate);
+    *rate = VideoTrackRate(video);
+    if (*rate > 0)
         return 0;
-    }
-    if (video.timeToSample.empty() || video.timeScale == 0) {
+    if (!audio || audio->totalSamples <= 0 || audio->sampleRate <= 0) {
         QTERROR(r, MV_ERR_NOT_MOVIE, "");
         return -1;
     }
-    // Divided as floating point: 12.5 frames per second stay 12.5.
-    *rate = static_cast<double>(video.timeScale) / video.timeToSample[0].duration;
+    *rate = static_cast<double>(video.totalSamples)
+        / (static_cast<double>(audio->totalSamples) / audio->sampleRate);
     return 0;
 }
 
@@ -69,7 +78,12 @@ int ImagePacking(QTReader* r, const QTTrack& video, int* packing)
     else if (video.depth == 32)
         *packing = DM_PACKING_APPLE_32;
     else {
-        QTERROR(r, MV_ERR_UNSUPPORTED, "Only 16-bit and 24-bit raw images are supported");
+        // The 24 bits are colour in 32-bit words; say what this movie has.
+        char text[128];
+        snprintf(text, sizeof text,
+            "Only 16-bit and 24-bit raw images are supported (stored as 16 or 32 bits a pixel;"
+            " this movie stores %d)", video.depth);
+        QTERROR(r, MV_ERR_UNSUPPORTED, text);
         return -1;
     }
     return 0;
