@@ -10,9 +10,18 @@ namespace {
 
 void dropMessage(void*, const char*, const char*, int) {}
 
-int resolveEntity(void* data, const char*, const char*, char* path, int size)
+struct Files {
+    std::string document, entity;
+};
+
+// Every external entity but the document itself reads the second part; the document entity
+// goes through the resolver too, and must find its own file.
+int resolveEntity(void* data, const char* systemId, const char*, char* path, int size)
 {
-    return snprintf(path, size, "%s", static_cast<const std::string*>(data)->c_str()) < size;
+    const Files* files = static_cast<const Files*>(data);
+    if (systemId && files->document == systemId)
+        return 0;
+    return snprintf(path, size, "%s", files->entity.c_str()) < size;
 }
 
 }  // namespace
@@ -32,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > 32768)
         return 0;
     std::vector<std::string> parts = fuzz::split(data + 1, size - 1, 2);
-    std::string document = fuzz::writeFile("doc.sgml", parts[0]);
-    std::string entity = fuzz::writeFile("entity.sgml", parts[1]);
+    Files files{fuzz::writeFile("doc.sgml", parts[0]), fuzz::writeFile("entity.sgml", parts[1])};
 
     // Small limits, and buffers of exactly those sizes, so that a write past one shows.
     enum { nameMax = 64, textMax = 256, attrMax = 512, piMax = 40 };
@@ -45,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             TOKsetOption(tok, option, !TOKinqOption(tok, option));
     // References replaced in literals (the book loader's reading) when both end bits are set.
     TOKsetOption(tok, 9, (data[0] & 0x81) == 0x81);
-    TOKsetEntityResolver(tok, resolveEntity, &entity);
-    if (TOKopenDocument(tok, document.c_str())) {
+    TOKsetEntityResolver(tok, resolveEntity, &files);
+    if (TOKopenDocument(tok, files.document.c_str())) {
         std::vector<char> keyword(nameMax), text(textMax), attrs(attrMax);
         int offset = 0;
         for (int i = 0; i < 100000; i++)

@@ -7,6 +7,7 @@
 #include "movie/mv_ownedparams.h"
 #include "movie/mv_qtread.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -38,23 +39,32 @@ const QTTrack* FindTrack(const QTMovie& movie, int kind)
     return found;
 }
 
+// The video track's own frames per second: its samples over the time its time-to-sample table
+// spans (12.5 frames per second stay 12.5); 0 when the table says nothing.
+double VideoTrackRate(const QTTrack& video)
+{
+    double ticks = 0;
+    for (const QTTimeToSample& t : video.timeToSample)
+        ticks += static_cast<double>(t.count) * t.duration;
+    if (video.timeScale == 0 || ticks <= 0 || video.totalSamples <= 0)
+        return 0;
+    return static_cast<double>(video.totalSamples) * video.timeScale / ticks;
+}
+
+// The rate comes from the video track's own timing. Only a video track without one takes the
+// rate that spreads its frames over the sound's length: taken always, a sound track longer or
+// shorter than the pictures gave a wrong rate.
 int ImageRate(QTReader* r, const QTTrack& video, const QTTrack* audio, double* rate)
 {
-    if (audio) {
-        if (audio->totalSamples <= 0 || audio->sampleRate <= 0) {
-            QTERROR(r, MV_ERR_NOT_MOVIE, "");
-            return -1;
-        }
-        *rate = static_cast<double>(video.totalSamples)
-            / (static_cast<double>(audio->totalSamples) / audio->sampleRate);
+    *rate = VideoTrackRate(video);
+    if (*rate > 0)
         return 0;
-    }
-    if (video.timeToSample.empty() || video.timeScale == 0) {
+    if (!audio || audio->totalSamples <= 0 || audio->sampleRate <= 0) {
         QTERROR(r, MV_ERR_NOT_MOVIE, "");
         return -1;
     }
-    // Divided as floating point: 12.5 frames per second stay 12.5.
-    *rate = static_cast<double>(video.timeScale) / video.timeToSample[0].duration;
+    *rate = static_cast<double>(video.totalSamples)
+        / (static_cast<double>(audio->totalSamples) / audio->sampleRate);
     return 0;
 }
 
@@ -68,22 +78,31 @@ int ImagePacking(QTReader* r, const QTTrack& video, int* packing)
     else if (video.depth == 32)
         *packing = DM_PACKING_APPLE_32;
     else {
-        QTERROR(r, MV_ERR_UNSUPPORTED, "Only 16-bit and 24-bit raw images are supported");
+        // The 24 bits are colour in 32-bit words; say what this movie has.
+        char text[128];
+        snprintf(text, sizeof text,
+            "Only 16-bit and 24-bit raw images are supported (stored as 16 or 32 bits a pixel;"
+            " this movie stores %d)", video.depth);
+        QTERROR(r, MV_ERR_UNSUPPORTED, text);
         return -1;
     }
     return 0;
 }
 
-// Frames must lie inside the data file.
+// Frames and sound chunks must lie inside the data file; a directory entry holds offsets and
+// lengths as int, so the data file's length bounds both.
 bool insideFile(QTReader* r, int64_t offset, int64_t size, int64_t dataLength)
 {
-    if (offset + size <= dataLength)
+    if (offset >= 0 && size >= 0 && offset <= dataLength && size <= dataLength - offset
+        && dataLength <= INT32_MAX)
         return true;
     QTERROR(r, MV_ERR_NOT_MOVIE, "");
     return false;
 }
 
-int SetupVideoDir(QTReader* r, const QTTrack& video, MVid track, int64_t dataLength)
+// With track null the samples are only checked against the file, before anything is set up
+// for the sizes the file declares.
+int SetupVideoDir(QTReader* r, const QTTrack& video, const MVid* track, int64_t dataLength)
 {
     // With a common size every sample takes its own bytes of the file.
     if (video.commonSampleSize != 0
@@ -103,18 +122,20 @@ int SetupVideoDir(QTReader* r, const QTTrack& video, MVid track, int64_t dataLen
             int64_t size = SampleSize(&video, s);
             if (!insideFile(r, location, size, dataLength))
                 return -1;
+            location += size;
+            if (!track)
+                continue;
             Params frame = newParams(r);
             if (!frame || dmParamsSetInt(frame.get(), "MV_KEY_FRAME", IsKeyFrame(&video, s))
                     != DM_SUCCESS) {
                 QTERROR(r, MV_ERR_NO_MEM, "");
                 return -1;
             }
-            if (__mvT_InitDirEntry(track, static_cast<int>(location), static_cast<int>(size),
-                    frame.get()) != 0)
+            if (__mvT_InitDirEntry(*track, static_cast<int>(location - size),
+                    static_cast<int>(size), frame.get()) != 0)
                 return layerFailed(r);
             if (size > 0)
                 frame.release(); // the directory entry owns it now
-            location += size;
         }
     }
     if (r->failed)
@@ -126,24 +147,31 @@ int SetupVideoDir(QTReader* r, const QTTrack& video, MVid track, int64_t dataLen
     return 0;
 }
 
-int SetupAudioDir(QTReader* r, const QTTrack& audio, MVid track, int64_t dataLength)
+int SetupAudioDir(QTReader* r, const QTTrack& audio, const MVid* track, int64_t dataLength)
 {
     QTChunk chunk{0, 0, 0, 0};
     int64_t s = 0;
     while (s < audio.totalSamples && NextChunk(r, &audio, &chunk) == 1) {
         int64_t location = audio.chunkOffsets[chunk.number - 1];
+        // A sample count from the file can make the product wrap: bound it by the file first.
+        if (chunk.sampleCount < 0 || chunk.sampleCount > dataLength / audio.commonSampleSize) {
+            QTERROR(r, MV_ERR_NOT_MOVIE, "");
+            return -1;
+        }
         int64_t bytes = static_cast<int64_t>(audio.commonSampleSize) * chunk.sampleCount;
         if (!insideFile(r, location, bytes, dataLength))
             return -1;
+        s = chunk.firstSample + chunk.sampleCount;
+        if (!track)
+            continue;
         Params list = newParams(r);
         if (!list)
             return -1;
-        if (__mvT_InitDirEntry(track, static_cast<int>(location), static_cast<int>(bytes),
+        if (__mvT_InitDirEntry(*track, static_cast<int>(location), static_cast<int>(bytes),
                 list.get()) != 0)
             return layerFailed(r);
         if (bytes > 0)
             list.release();
-        s = chunk.firstSample + chunk.sampleCount;
     }
     if (r->failed)
         return -1;
@@ -185,7 +213,7 @@ int AddImageTrack(QTReader* r, MVmovie movie, const QTTrack& video, const QTTrac
     MVid track;
     if (__mvMV_AddTrack(movie, DM_IMAGE, p.get(), nullptr, &track) != 0)
         return layerFailed(r);
-    return SetupVideoDir(r, video, track, dataLength);
+    return SetupVideoDir(r, video, &track, dataLength);
 }
 
 int AddAudioTrack(QTReader* r, MVmovie movie, const QTTrack& audio, int64_t dataLength)
@@ -208,7 +236,7 @@ int AddAudioTrack(QTReader* r, MVmovie movie, const QTTrack& audio, int64_t data
     MVid track;
     if (__mvMV_AddTrack(movie, DM_AUDIO, p.get(), nullptr, &track) != 0)
         return layerFailed(r);
-    return SetupAudioDir(r, audio, track, dataLength);
+    return SetupAudioDir(r, audio, &track, dataLength);
 }
 
 int BuildMovie(QTReader* r, const QTMovie& parsed, MVstorage storage, int64_t dataLength,
@@ -220,6 +248,12 @@ int BuildMovie(QTReader* r, const QTMovie& parsed, MVstorage storage, int64_t da
         QTERROR(r, MV_ERR_UNSUPPORTED, "Movie without an image track");
         return -1;
     }
+    // Every sample must lie in the file before a codec is set up for the frame size the file
+    // declares: a few kilobytes must not make the library allocate and prime a huge frame.
+    if (SetupVideoDir(r, *video, nullptr, dataLength) != 0
+        || (audio && audio->commonSampleSize != 0
+            && SetupAudioDir(r, *audio, nullptr, dataLength) != 0))
+        return -1;
     Params p = newParams(r);
     if (!p)
         return -1;

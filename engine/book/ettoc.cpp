@@ -240,10 +240,14 @@ static EtElement entryElement(_Et* et, int idx) {
   return el;
 }
 
-static int _ETgetTocClosestIdxToElement(_Et* et, EtElement el, int lo, int hi) {
+// The bounds may come from a damaged file: the search stays inside the entries the toc file
+// holds, and the midpoint is taken without overflow.
+static int _ETgetTocClosestIdxToElement(_Et* et, EtElement el, long lo, long hi) {
+  if (lo < 0) lo = 0;
+  if (hi > (long)et->tocCount - 1) hi = (long)et->tocCount - 1;
   int found = -1;
   while (lo <= hi) {
-    int mid = (lo + hi) / 2;
+    int mid = (int)(lo + (hi - lo) / 2);
     EtElement e = entryElement(et, mid);
     if (e == el) return mid;
     if (e > el) {
@@ -267,11 +271,12 @@ int ETgetTocRootIdx(_Et* et, EtElement el) {
   }
   int parent = -2, first = 0;
   for (int guard = 0; guard <= et->tocCount; guard++) {
-    int hi = first + _ETgetTocNumChildren(et, parent) - 1;
+    long hi = (long)first + _ETgetTocNumChildren(et, parent) - 1;
     int i = _ETgetTocClosestIdxToElement(et, el, first, hi);
     if (i != -1 && entryElement(et, i) <= last) return i;
     if (i == first) return -1;
-    parent = i == -1 ? hi : i - 1;
+    if (i == -1 && (hi < 0 || hi >= et->tocCount)) return -1;
+    parent = i == -1 ? (int)hi : i - 1;
     first = ETgetTocFirstChild(et, parent);
     if (first < 0) return -1;
   }

@@ -43,6 +43,9 @@ int IMAGEconvertDepth(_Image* image, int newDepth, unsigned char* source)
     }
     long oldStride = _IMAGEstride(image);
     long newStride = strideFor(image, newDepth);
+    /* A deeper repacking can grow a picture that passed the decoders' cap past it. */
+    if ((double)newStride * image->height > IMAGE_MAX_BYTES)
+        return 0;
     size_t size = (size_t)newStride * image->height;
     unsigned char* bits = (unsigned char*)OScalloc(size ? size : 1);
     if (!bits)

@@ -18,6 +18,7 @@ struct LutBuilder {
     _Image* image;
     _Hash* known; /* value -> index + 1 */
     int limit;
+    bool overflowed = false;
 };
 
 /* The index of the value, added to the table when new; -1 when the table is full. */
@@ -78,10 +79,13 @@ int storeRow(LutBuilder& builder, const unsigned char* samples, int channels, un
         int index = channels == 1 ? indexOf(builder, s[0], s[0], s[0], s[0])
                                   : indexOf(builder, (long)s[0] << 16 | s[1] << 8 | s[2], s[0], s[1], s[2]);
         if (index < 0) {
-            if (overflow == OVERFLOW_STOP) {
+            /* Stopping reports at once; going on with index 0 reports the first such colour,
+             * so that the caller knows the picture is not what the file holds. */
+            if (overflow == OVERFLOW_STOP || !builder.overflowed)
                 ERRerrNum(nullptr, IMAGE_ERR_LUT_FULL);
+            if (overflow == OVERFLOW_STOP)
                 return 0;
-            }
+            builder.overflowed = true;
             index = 0;
         }
         out[x] = (unsigned char)index;

@@ -1,4 +1,5 @@
 /* The TIFF header step: the first directory into the list of known tags. */
+#include <stdio.h>
 #include <string.h>
 
 #include "engine/base/err.h"
@@ -146,6 +147,28 @@ int bitsPerSample()
     return (int)first;
 }
 
+/* What the strip readers cannot turn into the right picture is refused by name, never read as
+ * a wrong one: the reason, or null when the picture is ours to read. */
+const char* unsupportedLayout(int bits, int samples, int compression)
+{
+    static char reason[64];
+    if (compression != 1 && compression != 4 && compression != 5 && compression != 32773) {
+        snprintf(reason, sizeof reason, "TIFF compression %d is not supported", compression);
+        return reason;
+    }
+    if (bits > 8) {
+        snprintf(reason, sizeof reason, "TIFF samples of %d bits are not supported", bits);
+        return reason;
+    }
+    _TiffIfd* predictor = _IMAGEgetTIFFifd(nullptr, TAG_PREDICTOR);
+    if (predictor->count && predictor->value != 1)
+        return "TIFF predictors are not supported";
+    _TiffIfd* planar = _IMAGEgetTIFFifd(nullptr, TAG_PLANAR);
+    if (samples > 1 && planar->count && planar->value == 2)
+        return "TIFF samples in separate planes are not supported";
+    return nullptr;
+}
+
 /* Strips must be there and lie inside the file; refused otherwise. */
 bool stripsInFile(long fileSize)
 {
@@ -211,6 +234,10 @@ int _IMAGEreadTIFFheader(_Image* image, FILE* file)
     image->compression = _IMAGEgetTIFFifd(image, TAG_COMPRESSION)->value;
     if (image->compression == 3) {
         ERRerr(nullptr, 2000, "Group 3 compression not yet supported");
+        return IMAGE_FAIL;
+    }
+    if (const char* reason = unsupportedLayout(bits, image->samplesPerPixel, image->compression)) {
+        ERRerr(nullptr, 2000, "%s", reason);
         return IMAGE_FAIL;
     }
     if (!stripsInFile(_IMAGEfileSize(file)))

@@ -33,6 +33,8 @@ enum {
     TAG_SAMPLES = 277,
     TAG_ROWS_PER_STRIP = 278,
     TAG_STRIP_BYTES = 279,
+    TAG_PLANAR = 284,
+    TAG_PREDICTOR = 317,
     TAG_COLOR_MAP = 320
 };
 

@@ -1,4 +1,6 @@
 /* Rasters: placement of pictures on the page and the hexadecimal image operator. */
+#include <string.h>
+
 #include "engine/base/os.h"
 #include "engine/image/img.h"
 #include "engine/print/prt_private.h"
@@ -31,30 +33,63 @@ static void writeRow8(FILE* out, const unsigned char* row, int width, const unsi
         fputc('0', out);
 }
 
+/* Pixels a point of the page can show: pictures finer than the printer are thinned to it, so
+ * that a small file declaring a huge picture cannot write a job of hundreds of megabytes. */
+static const int PRINT_RASTER_DPI = 300;
+
+static int printedPixels(int pixels, int points)
+{
+    long most = ((long)(points > 0 ? points : 1) * PRINT_RASTER_DPI + 71) / 72;
+    return pixels < most ? pixels : (int)most;
+}
+
+/* Column c of n output pixels taken from a row of width source pixels. */
+static void thinRow(unsigned char* out, const unsigned char* row, int width, int n, int depth)
+{
+    if (depth == 1)
+        memset(out, 0, (size_t)(n + 7) / 8);
+    for (int c = 0; c < n; c++) {
+        long from = (long)c * width / n;
+        if (depth == 8)
+            out[c] = row[from];
+        else if (row[from >> 3] & (0x80 >> (from & 7)))
+            out[c >> 3] |= (unsigned char)(0x80 >> (c & 7));
+    }
+}
+
 void _PRINTwriteRaster(_Print* print, int x, int y, int drawWidth, int drawHeight,
                        const unsigned char* bits, int width, int height, int stride, int depth,
                        const unsigned char* lut, int lutSize)
 {
     if ((depth != 1 && depth != 8) || !bits || width <= 0 || height <= 0)
         return;
+    int outWidth = printedPixels(width, drawWidth), outHeight = printedPixels(height, drawHeight);
+    unsigned char* thin = nullptr;
+    if (outWidth < width && !(thin = (unsigned char*)OSmalloc((size_t)outWidth)))
+        return;
     int psY = _PRINTpsY(print, y);
-    int bytes = depth == 1 ? (width + 7) / 8 : (width + 1) / 2;
+    int bytes = depth == 1 ? (outWidth + 7) / 8 : (outWidth + 1) / 2;
     _PRINTline(print, "gsave");
     _PRINTline(print, "%d %d moveto", x, psY);
     _PRINTline(print, "/imagestr %d string def", bytes);
     _PRINTline(print, "%d %d translate", x, psY);
     _PRINTline(print, "%d %d scale", drawWidth, drawHeight);
-    _PRINTline(print, "%d %d %d", width, height, depth == 1 ? 1 : 4);
-    _PRINTline(print, "[%d 0 0 %d 0 %d]", width, -height, height);
+    _PRINTline(print, "%d %d %d", outWidth, outHeight, depth == 1 ? 1 : 4);
+    _PRINTline(print, "[%d 0 0 %d 0 %d]", outWidth, -outHeight, outHeight);
     _PRINTline(print, "{currentfile imagestr readhexstring pop} image");
-    for (int row = 0; row < height; row++) {
-        const unsigned char* r = bits + (size_t)row * stride;
+    for (int row = 0; row < outHeight; row++) {
+        const unsigned char* r = bits + (size_t)((long)row * height / outHeight) * stride;
+        if (thin) {
+            thinRow(thin, r, width, outWidth, depth);
+            r = thin;
+        }
         if (depth == 1)
-            writeRow1(print->out, r, width);
+            writeRow1(print->out, r, outWidth);
         else
-            writeRow8(print->out, r, width, lut, lutSize);
+            writeRow8(print->out, r, outWidth, lut, lutSize);
         fputc('\n', print->out);
     }
+    OSfree(thin);
     _PRINTline(print, "grestore");
 }
 

@@ -177,7 +177,7 @@ TEST_F(QtRead, SoundEqualsTheStoredSamples)
         EXPECT_EQ(mvGetAudioFormat(audio), c.format);
         EXPECT_EQ(mvGetAudioChannels(audio), 1);
         EXPECT_DOUBLE_EQ(mvGetAudioRate(audio), AUDIO_RATE);
-        // With sound the rate comes from the two tracks' lengths: 10 frames in 1 s.
+        // The video track's own rate, ten frames a second.
         EXPECT_DOUBLE_EQ(mvGetImageRate(image), 10.0);
         int length = mvGetTrackLength(audio);
         ASSERT_EQ(static_cast<size_t>(length) * c.width / 8, reference.size());
@@ -185,6 +185,31 @@ TEST_F(QtRead, SoundEqualsTheStoredSamples)
         ASSERT_EQ(mvReadFrames(audio, 0, length, static_cast<int>(samples.size()), samples.data()), 0)
             << mvGetErrno();
         EXPECT_EQ(samples, reference);
+        EXPECT_EQ(mvClose(movie), 0);
+        movie = 0;
+    }
+}
+
+// The image rate is the video track's own, whatever the sound's length: ten frames a second
+// with one, two and four seconds of sound, as ffprobe reads the same files.
+TEST_F(QtRead, ImageRateIsTheVideoTracksOwnWhenTheSoundIsLonger)
+{
+    for (const char* seconds : {"1", "2", "4"}) {
+        SCOPED_TRACE(seconds);
+        std::string mov = dir.file(std::string("sound") + seconds + ".mov");
+        ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f",
+            "lavfi", "-i", "testsrc=size=64x48:rate=10:d=1", "-f", "lavfi", "-i",
+            std::string("sine=r=11025:d=") + seconds, "-c:a", "pcm_s16be", "-c:v", "qtrle",
+            "-movflags", "+faststart", "-use_editlist", "0", mov}));
+        ASSERT_TRUE(patchFtypToMdat(mov));
+        std::string probed;
+        ASSERT_TRUE(runProgram({"ffprobe", "-v", "error", "-select_streams", "v:0",
+            "-show_entries", "stream=avg_frame_rate", "-of", "csv=p=0", mov}, &probed));
+        int num = 0, den = 1;
+        ASSERT_EQ(sscanf(probed.c_str(), "%d/%d", &num, &den), 2) << probed;
+
+        ASSERT_EQ(mvOpenFile(mov.c_str(), O_RDONLY, &movie), 0) << mvGetErrno();
+        EXPECT_DOUBLE_EQ(mvGetImageRate(track(DM_IMAGE)), static_cast<double>(num) / den);
         EXPECT_EQ(mvClose(movie), 0);
         movie = 0;
     }

@@ -143,3 +143,43 @@ TEST(PrintImages, BitsAreScaledToTheirDrawnSizeWithTheBottomEdgeAtY)
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures finer than the printer are thinned to 300 pixels an inch of the page: the job stays
+// small whatever size the file declares, and the ink lands where the full picture's would.
+TEST(PrintImages, PicturesFinerThanThePrinterAreThinnedToIt)
+{
+    // 1-bit and 8-bit pictures 20 times finer than a 72-point square at 300 dpi allows.
+    for (const std::string& file : {blackPbm(6000, 6000), halfPgm(6000, 600)}) {
+        Placed p = place(file, 100, 100, 72, 'l');
+        EXPECT_LT(p.ps.size(), 200u * 1000);
+        ASSERT_TRUE(rendersCleanly(p.ps));
+    }
+    Placed half = place(halfPgm(6000, 600), 100, 100, 72, 'l');
+    GrayPage page = renderGray(half.ps);
+    // 71 x 7 points: the left half dark, the right half white.
+    EXPECT_GT(page.dark(101, 119, 134, 125), 30 * 5);
+    EXPECT_EQ(page.dark(138, 119, 170, 125), 0);
+}
+
+// A small GIF declaring 8240 x 28780 pixels once wrote a job of 237 MB when printed.
+TEST(PrintImages, ASmallFileDeclaringAHugePictureMakesASmallJob)
+{
+    std::string gif = readFile(VORDIX_SOURCE_DIR "/tests/fixtures/print/huge-declared.gif");
+    ASSERT_FALSE(gif.empty());
+    bool decoded = false;
+    std::string ps = writeJob([&](_Print* job) {
+        _Image* image = decode(gif);
+        if (!(decoded = image != nullptr))
+            return;
+        PRINTwriteImage(job, "", 72, 72, 0, image, IMAGEinqWidth(image), IMAGEinqHeight(image),
+                        'l');
+        IMAGEdestroy(image);
+    });
+    ASSERT_TRUE(decoded);
+    EXPECT_LT(ps.size(), 4u << 20);
+    EXPECT_EQ(countLines(ps, "{currentfile imagestr readhexstring pop} image"), 1);
+}
+
+}  // namespace
