@@ -89,6 +89,12 @@ int TOKwritePI(_Tok* tok, const char* text);
 typedef int (*TokEntityResolver)(void* data, const char* systemId, const char* publicId,
                                  char* path, int size);
 int TOKsetEntityResolver(_Tok* tok, TokEntityResolver resolver, void* data);
+// The folder that identifiers in the document entity are relative to, when the file read is
+// a copy of a document kept elsewhere; null or "" for the folder of the file read.
+int TOKsetDocumentBase(_Tok* tok, const char* dir);
+// The first external entity whose file could not be read, and its system identifier; null
+// when every one was read.
+const char* TOKinqMissingEntity(_Tok* tok, const char** systemId);
 
 // Delimiters.
 int TOKsetDelim(_Tok* tok, int code, const char* string);

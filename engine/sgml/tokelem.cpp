@@ -267,6 +267,7 @@ int _TOKcloseTag(_Tok* tok, char net) {
   }
   if (e->decl) e->decl->lastCloseLine = tok->entityStack ? tok->entityStack->line : 0;
   tok->tagTop--;
+  if (tok->tagTop >= 0) tok->tagStack[tok->tagTop].lastChild = e->name;
   if (tok->tagCapacity > 10 && tok->tagTop < tok->tagCapacity - 13) {
     TokTagEntry* shrunk = (TokTagEntry*)OSrealloc(
         tok->tagStack, sizeof(TokTagEntry) * (tok->tagCapacity - 10));
@@ -381,6 +382,40 @@ static TokElement* impliedStartIn(_Tok* tok, TokTagEntry* e, const char* name, c
     if (d && d->startOmissible && d->contentType == SDCL_MODEL && d->model &&
         _TOKisWordOf(d->model, name, modelSeparators))
       return d;
+  }
+  return nullptr;
+}
+
+static bool takesData(const TokElement* d) {
+  if (d->contentType == SDCL_MODEL)
+    return d->model && _TOKisWordOf(d->model, "#PCDATA", modelSeparators);
+  return d->contentType == SDCL_ANY || d->contentType == SDCL_CDATA ||
+         d->contentType == SDCL_RCDATA;
+}
+
+// Data where the innermost element takes none opens an element whose start tag may be
+// omitted and that takes data (ISO 8879 7.3.1.1): the first such one that its model names,
+// from the element that ended last in it on (a model goes on after its last child), so that
+// text after a section's tag opens its heading and text after the heading a paragraph. Its
+// name goes to `implied`.
+TokElement* _TOKimpliedForData(_Tok* tok, char* implied) {
+  TokTagEntry* e = _TOKinnerTag(tok);
+  if (!e || !e->decl || e->decl->contentType != SDCL_MODEL || !e->decl->model ||
+      takesData(e->decl))
+    return nullptr;
+  const char* model = e->decl->model;
+  bool reached = !e->lastChild || !_TOKisWordOf(model, e->lastChild, modelSeparators);
+  for (const char* p = model; *p;) {
+    while (*p && !_TOKis(tok, (unsigned char)*p, DV_NAMECHAR)) p++;
+    int n = 0;
+    while (_TOKis(tok, (unsigned char)p[n], DV_NAMECHAR)) n++;
+    if (!n || n >= tok->textMax) break;
+    memcpy(implied, p, n);
+    implied[n] = 0;
+    p += n;
+    reached = reached || strcmp(implied, e->lastChild) == 0;
+    TokElement* d = reached ? _TOKlookupElement(tok, implied) : nullptr;
+    if (d && d->startOmissible && takesData(d)) return d;
   }
   return nullptr;
 }

@@ -26,6 +26,7 @@
 #include "tools/bookc/BookFiles.h"
 #include "tools/bookc/BookIndexer.h"
 #include "tools/bookc/BookWriter.h"
+#include "tools/bookc/CompileReport.h"
 #include "tools/bookc/SgmlCatalog.h"
 
 namespace {
@@ -57,6 +58,18 @@ bool parseToc(const char* spec, BookToc* toc) {
     if (!name.empty()) toc->elements.push_back(name);
   }
   return !toc->elements.empty() && toc->name.find('/') == std::string::npos;
+}
+
+// The folder of a file, made absolute, where identifiers relative to it point.
+std::string folderOf(const char* file) {
+  std::string path = file;
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  char* real = realpath(dir.c_str(), nullptr);
+  if (!real) return dir;
+  std::string absolute = real;
+  free(real);
+  return absolute;
 }
 
 int compile(int argc, char** argv) {
@@ -100,27 +113,42 @@ int compile(int argc, char** argv) {
   }
   struct stat st;
   if (stat(source.c_str(), &st) == 0) writer.reserve((size_t)st.st_size);
+  CompileReport report(name);
   _Sgml* sgml = SGMLnew(OSgetDataDir(), db.c_str(), name.c_str(), nullptr, 1, &writer, nullptr,
                         BookWriter::child, BookWriter::text, BookWriter::attrs);
   if (!sgml) return 1;
   SGMLsetEntityResolver(sgml, SgmlCatalog::resolve, &catalog);
   SGMLsetDoctypeResolver(sgml, SgmlCatalog::resolveDoctype, &catalog);
+  if (argc - optind == 3) SGMLsetSourceDir(sgml, folderOf(argv[optind + 2]).c_str());
   if (control && !SGMLloadControlFile(sgml, control)) {
     fprintf(stderr, "bookc: cannot read control file %s\n", control);
     SGMLdestroy(sgml);
     return 1;
   }
   int loaded = SGMLparse(sgml);
+  const char* systemId = "";
+  const char* missing = SGMLmissingEntity(sgml, &systemId);
+  std::string lost = missing ? std::string("entity ") + missing + " (\"" + systemId +
+                                   "\") cannot be read"
+                             : "";
   SGMLdestroy(sgml);
-  if (!loaded) {
-    fprintf(stderr, "bookc: %s could not be loaded%s%s\n", name.c_str(),
-            writer.error().empty() ? "" : ": ", writer.error().c_str());
+  if (!loaded || !lost.empty()) {
+    report.endProgress();
+    fprintf(stderr, "bookc: %s not compiled: %s\n", name.c_str(),
+            !lost.empty() ? lost.c_str()
+            : writer.error().empty() ? "it could not be loaded" : writer.error().c_str());
     return 1;
   }
   error = writer.write(tocs);
   if (error.empty() && index) error = bookIndex(db, name, BookIndexOptions());
+  report.endProgress();
   if (!error.empty()) {
     fprintf(stderr, "bookc: %s\n", error.c_str());
+    return 1;
+  }
+  if (report.errors() > 0) {
+    fprintf(stderr, "bookc: %s compiled with %d error%s: what they concern may be missing\n",
+            name.c_str(), report.errors(), report.errors() == 1 ? "" : "s");
     return 1;
   }
   return 0;
