@@ -340,7 +340,7 @@ static int startTag(_Sgml* sgml, int type, LoadBuffers* b, int offset, int* skip
   shortTag(b->text, shortName);
   int kind = type == TOKEN_EMPTY ? SGML_NODE_EMPTY : SGML_NODE_ELEMENT;
   if (!_SGMLaddChild(sgml, node, b->text, kind, shortName)) {
-    ERRerrNum(sgml->err, 2170, b->text);
+    ERRerrNum(sgml->err, 2170, shortName);
     return 0;
   }
   if (b->attrs[0] && !_SGMLaddAttrs(sgml, node, b->attrs)) {

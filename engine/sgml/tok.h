@@ -109,6 +109,16 @@ char* TOKdelim2Descr(int code, char* dst, int size);
 typedef int (*TokPrintProc)(const char* format, ...);
 int TOKsgmlrvw(int argc, char** argv, const char* dataDir);
 void TOKsetPrintCallbacks(TokPrintProc print, TokPrintProc printnl);
+// What the checker's last run found, for a program's exit status: TOKSGMLRVW_CLEAN, _ERRORS
+// (the tokenizer refused markup) or _UNREAD (no document, or no DTD where one was wanted).
+enum { TOKSGMLRVW_CLEAN = 0, TOKSGMLRVW_ERRORS = 1, TOKSGMLRVW_UNREAD = 2 };
+int TOKsgmlrvwOutcome(void);
+// Lets the checker find a DTD and entities by public identifier, and the DTD of a document
+// type declared without identifiers (an SGML catalogue); the doctype resolver writes the path
+// and returns 1, or returns 0.
+typedef int (*TokDoctypeResolver)(void* data, const char* doctype, char* path, int size);
+void TOKsetSgmlrvwResolver(TokEntityResolver resolver, TokDoctypeResolver doctypeResolver,
+                           void* data);
 
 // Elements declared without a DTD.
 int TOKaddEmpty(_Tok* tok, const char* name);

@@ -168,7 +168,9 @@ int collection(int argc, char** argv) {
   }
   if (argc - optind < 1) return usage();
   for (int i = optind + 1; i < argc; i++) options.books.push_back(argv[i]);
+  CompileReport report("the collection");
   std::string error = buildCollection(argv[optind], options);
+  report.endProgress();
   if (!error.empty()) fprintf(stderr, "bookc: %s\n", error.c_str());
   return error.empty() ? 0 : 1;
 }
@@ -185,7 +187,9 @@ int buildIndex(int argc, char** argv) {
     }
   }
   if (argc - optind != 2) return usage();
+  CompileReport report(argv[optind + 1]);
   std::string error = bookIndex(argv[optind], argv[optind + 1], options);
+  report.endProgress();
   if (!error.empty()) fprintf(stderr, "bookc: %s\n", error.c_str());
   return error.empty() ? 0 : 1;
 }
