@@ -10,7 +10,7 @@ target_link_libraries(bookc PRIVATE vordix_build_paths sgml_catalog)
 target_include_directories(bookc PRIVATE ${CMAKE_SOURCE_DIR})
 install(TARGETS bookc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The real-document tests read the sample library's guide.
-add_dependencies(test_engine_book bookc sample_books)
+add_dependencies(test_engine_book bookc sample_books idxquery markvet)
 if(TARGET bench_books)
   add_dependencies(bench_books bookc)
 endif()
