@@ -6,7 +6,8 @@
 //   bookc dump [-t TOC] DATABASE BOOK
 //   bookc index [-m MEMORY] [-s STOPWORDS] [-r] DATABASE BOOK
 //   bookc collection [-e ELEMENT[=NAME]]... DATABASE [BOOK]...
-// compile also builds the book's full-text index, unless -n says not to.
+// compile also builds the book's full-text index, unless -n says not to; its SOURCE may be
+// gzip-compressed.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -105,7 +106,7 @@ int compile(int argc, char** argv) {
   BookWriter writer(huffman);
   std::string source = bookDir + "/" + name + ".sgm";
   std::string error;
-  if (argc - optind == 3) error = BookFiles::copy(argv[optind + 2], source);
+  if (argc - optind == 3) error = BookFiles::copySource(argv[optind + 2], source);
   if (error.empty()) error = writer.begin(bookDir, name);
   if (!error.empty()) {
     fprintf(stderr, "bookc: %s\n", error.c_str());

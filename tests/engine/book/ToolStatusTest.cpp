@@ -36,6 +36,7 @@ class ToolStatus : public BookTest {
     for (int i = 0; i < kDeep; i++) deep += "<note>";
     write("deep.sgml", deep + "x\n");
     ASSERT_EQ(compileFile("note", dir + "/note.sgml"), 0) << readFile(lastErrors);
+    ASSERT_TRUE(runProgram({"gzip", "-k", dir + "/note.sgml"}));
   }
 
   // Runs the invocation with "@" replaced by the test's folder; its status and its lines.
@@ -72,6 +73,8 @@ TEST_F(ToolStatus, EachInvocationExitsAndSaysWhatHappened) {
       {{bookc, "compile", "@", "shortref", "@/shortref.sgml"}, 0,
        "bookc Warning: Short references (SHORTREF, USEMAP) are not read", "SGML error"},
       {{bookc, "index", "@", "note"}, 0, "", "Index"},
+      {{bookc, "compile", "@", "zipped", "@/note.sgml.gz"}, 0, "", "Error"},
+      {{idxquery, "@", "zipped", "frobnicate"}, 0, "status 0x0 hits 1"},
       {{idxquery}, 2, "usage: idxquery"},
       {{idxquery, "@", "note", "frobnicate"}, 0, "status 0x0 hits 1"},
       {{idxquery, "@", "note", "nothing"}, 0, "status 0x4 hits 0"},
