@@ -129,9 +129,11 @@ int compile(int argc, char** argv) {
   int loaded = SGMLparse(sgml);
   const char* systemId = "";
   const char* missing = SGMLmissingEntity(sgml, &systemId);
-  std::string lost = missing ? std::string("entity ") + missing + " (\"" + systemId +
-                                   "\") cannot be read"
-                             : "";
+  std::string lost;
+  if (missing)
+    lost = (strcmp(missing, "#DTD") == 0 ? std::string("the DTD")
+                                         : std::string("entity ") + missing) +
+           " (\"" + systemId + "\") cannot be read";
   SGMLdestroy(sgml);
   if (!loaded || !lost.empty()) {
     report.endProgress();

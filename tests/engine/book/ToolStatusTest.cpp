@@ -21,6 +21,7 @@ class ToolStatus : public BookTest {
     write("undefined.sgml", std::string(dtd) + "<note>&nosuch; frob</note>\n");
     write("sub/a.dtd", "<!ELEMENT note - - (#PCDATA)>\n");
     write("relative.sgml", "<!DOCTYPE note SYSTEM \"sub/a.dtd\">\n<note>x</note>\n");
+    write("nodtd.sgml", "<!DOCTYPE note SYSTEM \"sub/none.dtd\">\n<note>x</note>\n");
     write("public.sgml",
           "<!DOCTYPE article PUBLIC \"-//OASIS//DTD DocBook V4.5//EN\">\n"
           "<article><title>T</title><para>p</para></article>\n");
@@ -68,6 +69,9 @@ TEST_F(ToolStatus, EachInvocationExitsAndSaysWhatHappened) {
        "bookc: undefined compiled with 1 error: what they concern may be missing"},
       {{bookc, "compile", "@", "book", "@/manual/book.sgml"}, 1,
        "bookc: book not compiled: entity one (\"chapters/one.sgml\") cannot be read"},
+      {{bookc, "compile", "@", "relative", "@/relative.sgml"}, 0, "", "DTD"},
+      {{bookc, "compile", "@", "nodtd", "@/nodtd.sgml"}, 1,
+       "bookc: nodtd not compiled: the DTD (\"sub/none.dtd\") cannot be read"},
       {{bookc, "compile", "@", "deep", "@/deep.sgml"}, 1,
        " levels deep: the type names of elements nested so deep"},
       {{bookc, "compile", "@", "shortref", "@/shortref.sgml"}, 0,
