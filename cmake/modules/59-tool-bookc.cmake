@@ -6,10 +6,13 @@ add_executable(bookc ${BOOKC_SOURCES})
 # The compiler shows nothing: it takes the engine's modules themselves rather than the library,
 # whose thirty libraries (X and Motif among them) took a sixth of a compile's time to load.
 vordix_link_modules(bookc engine_qnb)
-target_link_libraries(bookc PRIVATE vordix_build_paths sgml_catalog)
+# Sources may come gzip-compressed, as Debian ships its documentation.
+find_package(ZLIB REQUIRED)
+target_link_libraries(bookc PRIVATE vordix_build_paths sgml_catalog ZLIB::ZLIB)
 target_include_directories(bookc PRIVATE ${CMAKE_SOURCE_DIR})
 install(TARGETS bookc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-add_dependencies(test_engine_book bookc)
+# The real-document tests read the sample library's guide.
+add_dependencies(test_engine_book bookc sample_books idxquery markvet)
 if(TARGET bench_books)
   add_dependencies(bench_books bookc)
 endif()

@@ -34,3 +34,9 @@ void SGMLsetEntityResolver(_Sgml* sgml, TokEntityResolver resolver, void* data);
 // (a catalogue's DOCTYPE entries): writes the path and returns 1, or returns 0.
 typedef int (*SgmlDoctypeResolver)(void* data, const char* doctype, char* path, int size);
 void SGMLsetDoctypeResolver(_Sgml* sgml, SgmlDoctypeResolver resolver, void* data);
+// The folder of the document's own file when the loader reads a copy of it: system
+// identifiers relative to the document (its DTD, its chapters) are looked up there.
+void SGMLsetSourceDir(_Sgml* sgml, const char* dir);
+// The first external entity, the DTD among them, whose file could not be read, and its
+// system identifier; null when nothing is missing.
+const char* SGMLmissingEntity(_Sgml* sgml, const char** systemId);

@@ -127,6 +127,22 @@ void SGMLsetDoctypeResolver(_Sgml* sgml, SgmlDoctypeResolver resolver, void* dat
   sgml->doctypeData = data;
 }
 
+void SGMLsetSourceDir(_Sgml* sgml, const char* dir) {
+  if (!sgml) return;
+  sgml->sourceDir = dir ? dir : "";
+  if (sgml->tok) TOKsetDocumentBase(sgml->tok, dir);
+}
+
+const char* SGMLmissingEntity(_Sgml* sgml, const char** systemId) {
+  if (systemId) *systemId = "";
+  if (!sgml) return nullptr;
+  if (!sgml->missingDtd.empty()) {
+    if (systemId) *systemId = sgml->missingDtd.c_str();
+    return "#DTD";
+  }
+  return TOKinqMissingEntity(sgml->tok, systemId);
+}
+
 // Reporting steps.
 
 // The short name of a qualified name, upper-cased, into a buffer of SGML_TEXT_MAX bytes.
@@ -266,6 +282,11 @@ static void readDtd(_Sgml* sgml) {
   UTILgetAttr(sgml->doctypeAttrs, "systemid", systemId, sizeof systemId, strXtab_lower);
   int found = sgml->resolver && publicId[0] &&
               sgml->resolver(sgml->resolverData, systemId, publicId, path, sizeof path);
+  // A relative system identifier names a file beside the document.
+  if (!found && systemId[0] && systemId[0] != '/' && !sgml->sourceDir.empty()) {
+    snprintf(path, sizeof path, "%s/%s", sgml->sourceDir.c_str(), systemId);
+    found = OSfile(path) == 1;
+  }
   if (!found && !publicId[0] && !systemId[0] && sgml->doctypeResolver)
     found = sgml->doctypeResolver(sgml->doctypeData, doctype, path, sizeof path);
   if (!found)
@@ -281,6 +302,7 @@ static void readDtd(_Sgml* sgml) {
   snprintf(element, sizeof element, "%s", doctype);
   strxlate(strXtab_upper, element);
   if (TOKinqEndOmissible(sgml->tok, element) >= 0) return;
+  if (systemId[0]) sgml->missingDtd = systemId;
   ERRerrNum(nullptr, 2177, sgml->bookName ? sgml->bookName : "", publicId, doctype);
 }
 
@@ -318,7 +340,7 @@ static int startTag(_Sgml* sgml, int type, LoadBuffers* b, int offset, int* skip
   shortTag(b->text, shortName);
   int kind = type == TOKEN_EMPTY ? SGML_NODE_EMPTY : SGML_NODE_ELEMENT;
   if (!_SGMLaddChild(sgml, node, b->text, kind, shortName)) {
-    ERRerrNum(sgml->err, 2170, b->text);
+    ERRerrNum(sgml->err, 2170, shortName);
     return 0;
   }
   if (b->attrs[0] && !_SGMLaddAttrs(sgml, node, b->attrs)) {

@@ -63,6 +63,8 @@ struct _Sgml {
   void* resolverData;
   SgmlDoctypeResolver doctypeResolver;
   void* doctypeData;
+  std::string sourceDir;   // see SGMLsetSourceDir
+  std::string missingDtd;  // the DTD's system identifier when it was named and not found
 };
 
 enum { SGML_ABORT = 1 };

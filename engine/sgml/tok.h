@@ -89,6 +89,12 @@ int TOKwritePI(_Tok* tok, const char* text);
 typedef int (*TokEntityResolver)(void* data, const char* systemId, const char* publicId,
                                  char* path, int size);
 int TOKsetEntityResolver(_Tok* tok, TokEntityResolver resolver, void* data);
+// The folder that identifiers in the document entity are relative to, when the file read is
+// a copy of a document kept elsewhere; null or "" for the folder of the file read.
+int TOKsetDocumentBase(_Tok* tok, const char* dir);
+// The first external entity whose file could not be read, and its system identifier; null
+// when every one was read.
+const char* TOKinqMissingEntity(_Tok* tok, const char** systemId);
 
 // Delimiters.
 int TOKsetDelim(_Tok* tok, int code, const char* string);
@@ -103,6 +109,16 @@ char* TOKdelim2Descr(int code, char* dst, int size);
 typedef int (*TokPrintProc)(const char* format, ...);
 int TOKsgmlrvw(int argc, char** argv, const char* dataDir);
 void TOKsetPrintCallbacks(TokPrintProc print, TokPrintProc printnl);
+// What the checker's last run found, for a program's exit status: TOKSGMLRVW_CLEAN, _ERRORS
+// (the tokenizer refused markup) or _UNREAD (no document, or no DTD where one was wanted).
+enum { TOKSGMLRVW_CLEAN = 0, TOKSGMLRVW_ERRORS = 1, TOKSGMLRVW_UNREAD = 2 };
+int TOKsgmlrvwOutcome(void);
+// Lets the checker find a DTD and entities by public identifier, and the DTD of a document
+// type declared without identifiers (an SGML catalogue); the doctype resolver writes the path
+// and returns 1, or returns 0.
+typedef int (*TokDoctypeResolver)(void* data, const char* doctype, char* path, int size);
+void TOKsetSgmlrvwResolver(TokEntityResolver resolver, TokDoctypeResolver doctypeResolver,
+                           void* data);
 
 // Elements declared without a DTD.
 int TOKaddEmpty(_Tok* tok, const char* name);

@@ -100,6 +100,10 @@ static int usePendingEvent(_Tok* tok, TokBuffers* b) {
                                 0, 0);
     case TOKEN_END:
       return _TOKhandleTagStack(tok, b->text, b->attrs, type, nullptr, 0, 0);
+    case TOKEN_DATA:  // data that waited behind an inferred start tag: it came as the text
+      _TOKcopy(b->text, b->attrs, tok->textMax);
+      b->attrs[0] = 0;
+      return TOKEN_DATA;
     case TOKEN_ENTREF:
     case TOKEN_PI:
     case TOKEN_NDATA:
@@ -349,6 +353,25 @@ static int handleDelim(_Tok* tok, int d, TokBuffers* b) {
   }
 }
 
+// Data that the innermost element cannot hold, when an element whose start tag may be
+// omitted can: that start tag is inferred and returned, the data waits as the pending event.
+static int inferStartForData(_Tok* tok, TokBuffers* b) {
+  if (_TOKmode(tok) != MODE_CON || tok->pendingEvent) return 0;
+  char* implied = _TOKtakeScratch(tok);
+  if (!implied) return 0;
+  TokElement* d = _TOKimpliedForData(tok, implied);
+  int token = 0;
+  if (d && _TOKsetPendingEvent(tok, TOKEN_DATA, nullptr, b->text)) {
+    _TOKcopy(b->text, implied, tok->textMax);
+    b->attrs[0] = 0;
+    char conref = 0;
+    _TOKexpandAttrs(tok, d, b->attrs, tok->attrMax, &conref);
+    token = _TOKhandleTagStack(tok, b->text, b->attrs, TOKEN_START, d, 0, 0);
+  }
+  _TOKgiveScratch(tok, implied);
+  return token;
+}
+
 // The text scan and what ends it.
 static int scannedToken(_Tok* tok, TokBuffers* b) {
   for (;;) {
@@ -365,7 +388,8 @@ static int scannedToken(_Tok* tok, TokBuffers* b) {
       if (tok->inCommentDcl && !tok->inComment) TOKERR(tok, "10.3", 5514);
       else if (mode == MODE_DS) TOKERR(tok, "11.1", 5515, b->text);
       tok->pendingDelim = d;
-      return TOKEN_DATA;
+      int start = inferStartForData(tok, b);
+      return start ? start : TOKEN_DATA;
     }
     if (textClass == 32 && mode == MODE_CON && _TOKseparatorsAreData(tok)) {
       tok->pendingDelim = d;

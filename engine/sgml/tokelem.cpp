@@ -267,6 +267,7 @@ int _TOKcloseTag(_Tok* tok, char net) {
   }
   if (e->decl) e->decl->lastCloseLine = tok->entityStack ? tok->entityStack->line : 0;
   tok->tagTop--;
+  if (tok->tagTop >= 0) tok->tagStack[tok->tagTop].lastChild = e->name;
   if (tok->tagCapacity > 10 && tok->tagTop < tok->tagCapacity - 13) {
     TokTagEntry* shrunk = (TokTagEntry*)OSrealloc(
         tok->tagStack, sizeof(TokTagEntry) * (tok->tagCapacity - 10));
@@ -383,6 +384,62 @@ static TokElement* impliedStartIn(_Tok* tok, TokTagEntry* e, const char* name, c
       return d;
   }
   return nullptr;
+}
+
+// The name token of a model that comes next: the first of the model's top-level sequence,
+// or the one after `last` there. Its name goes to `name`; false when there is none or when
+// it may be left out (it has a "?" or "*", or stands in a choice or in an inner group).
+static bool requiredNext(_Tok* tok, const char* model, const char* last, char* name) {
+  size_t end = strlen(model);
+  while (end > 0 && strchr(" \t\r\n", model[end - 1])) end--;
+  if (end > 0 && (model[end - 1] == '*' || model[end - 1] == '?')) return false;
+  bool wanted = !last, found = false;
+  int depth = 0;
+  for (const char* p = model; *p;) {
+    char c = *p;
+    if (c == '(' || c == ')') {
+      depth += c == '(' ? 1 : -1;
+      p++;
+      continue;
+    }
+    if (!_TOKis(tok, (unsigned char)c, DV_NAMECHAR)) {
+      p++;
+      continue;
+    }
+    int n = 0;
+    while (_TOKis(tok, (unsigned char)p[n], DV_NAMECHAR)) n++;
+    if (n >= tok->textMax) return false;
+    const char* after = p + n;
+    while (*after == ' ') after++;
+    if (depth == 1 && wanted) {
+      memcpy(name, p, n);
+      name[n] = 0;
+      found = *after != '?' && *after != '*' && *after != '|';
+      break;
+    }
+    if (depth == 1 && last && (int)strlen(last) == n && strncmp(p, last, n) == 0) wanted = true;
+    p += n;
+  }
+  return found;
+}
+
+static bool takesData(const TokElement* d) {
+  if (d->contentType == SDCL_MODEL)
+    return d->model && _TOKisWordOf(d->model, "#PCDATA", modelSeparators);
+  return d->contentType == SDCL_ANY || d->contentType == SDCL_CDATA ||
+         d->contentType == SDCL_RCDATA;
+}
+
+// Data where the innermost element takes none opens the element that its model requires
+// next, when that element's start tag may be omitted and it takes data (ISO 8879 7.3.1.1):
+// text after a section's tag opens the section's heading. Its name goes to `implied`.
+TokElement* _TOKimpliedForData(_Tok* tok, char* implied) {
+  TokTagEntry* e = _TOKinnerTag(tok);
+  if (!e || !e->decl || e->decl->contentType != SDCL_MODEL || !e->decl->model ||
+      takesData(e->decl) || !requiredNext(tok, e->decl->model, e->lastChild, implied))
+    return nullptr;
+  TokElement* d = _TOKlookupElement(tok, implied);
+  return d && d->startOmissible && takesData(d) ? d : nullptr;
 }
 
 static TokElement* impliedStart(_Tok* tok, const char* name, char* implied) {

@@ -35,6 +35,7 @@ _TokEntity* _TOKfindEntity(_Tok* tok, const char* name, int kind) {
 // The folder of the innermost open file, where identifiers declared in it are relative to.
 static char* declaringDir(_Tok* tok) {
   for (TokFrame* f = tok->entityStack; f; f = f->outer) {
+    if (!f->outer && tok->documentBase) return tok->documentBase;
     if (!f->path) continue;
     const char* slash = strrchr(f->path, '/');
     if (!slash) return nullptr;
@@ -159,6 +160,10 @@ static int openExternal(_Tok* tok, TokFrame* f) {
       ERRerrNum(tok->err, 5511, f->entity->name);
       ok = 0;
     }
+  }
+  if (!ok && !tok->missingEntity) {
+    tok->missingEntity = pooled(tok, f->entity->name);
+    tok->missingSystemId = pooled(tok, f->entity->text);
   }
   if (ok) {
     f->path = strmake(path);

@@ -11,6 +11,18 @@ int TOKsetEntityResolver(_Tok* tok, TokEntityResolver resolver, void* data) {
   return 1;
 }
 
+int TOKsetDocumentBase(_Tok* tok, const char* dir) {
+  if (!tok) return 0;
+  tok->documentBase = dir && *dir ? STRPOOLadd(tok->strings, dir, TOK_MARK) : nullptr;
+  return 1;
+}
+
+const char* TOKinqMissingEntity(_Tok* tok, const char** systemId) {
+  const char* name = tok ? tok->missingEntity : nullptr;
+  if (systemId) *systemId = name && tok->missingSystemId ? tok->missingSystemId : "";
+  return name;
+}
+
 static bool isFile(const char* path) { return *path && OSfile(path) == 1; }
 
 // Tries dir + "/" + name; reports the failed candidate when asked to.

@@ -102,6 +102,8 @@ struct TokTagEntry {
   char* exclusions;
   char netEnabled;
   unsigned char contentMarks;
+  // The element that ended last inside this one (a pooled name), where its model goes on.
+  const char* lastChild;
 };
 
 struct TokEvent {
@@ -179,6 +181,9 @@ struct _Tok {
   int16_t bufferSize;
   TokEntityResolver resolver;
   void* resolverData;
+  char* documentBase;  // pooled; see TOKsetDocumentBase
+  char* missingEntity;  // pooled name and system identifier of the first unreadable entity
+  char* missingSystemId;
   char stamp[8];
 };
 
@@ -315,6 +320,7 @@ char _TOKisValid(_Tok* tok, const char* name, TokElement* decl, int type);
 int _TOKopenTag(_Tok* tok, const char* name, char net);
 int _TOKcloseTag(_Tok* tok, char net);
 int _TOKisTagOpen(_Tok* tok, const char* name);
+TokElement* _TOKimpliedForData(_Tok* tok, char* implied);
 char* _TOKcollectFQGI(_Tok* tok, char* buf, int size, const char* sep);
 int _TOKsetPendingEvent(_Tok* tok, int type, const char* name, const char* text);
 void _TOKdelPendingEvent(_Tok* tok);

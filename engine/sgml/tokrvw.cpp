@@ -2,11 +2,14 @@
 // line per token with the nesting shown by indentation, and counts what it met.
 #include <stdlib.h>
 #include <string.h>
+#include <string>
 #include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "engine/base/path.h"
 #include "engine/base/srty.h"
+#include "engine/base/str.h"
 #include "engine/base/strfn.h"
+#include "engine/base/utlattr.h"
 #include "engine/sgml/tokrvwpriv.h"
 
 namespace tokrvw {
@@ -66,6 +69,7 @@ static bool setupStream() {
     return false;
   }
   declareEmpties();
+  if (state.resolver) TOKsetEntityResolver(state.tok, state.resolver, state.resolverData);
   if (!TOKsetPublicDir(state.tok, nullptr, o.collection, o.book))
     Printnl("Unable to set up public entity directory.\n");
   if (o.outDir[0]) {
@@ -85,13 +89,40 @@ static bool setupStream() {
   return true;
 }
 
-// The DTD named by -d, or the document's name with ".sgm" replaced by ".dtd".
+// The folder of the document file, with its final slash; empty for the working directory.
+static std::string documentFolder() {
+  const char* slash = strrchr(state.options.document, '/');
+  return slash ? std::string(state.options.document, slash + 1 - state.options.document) : "";
+}
+
+// The DTD as the document names it: its system identifier, beside the document when
+// relative, its public identifier or, without identifiers, its type through the reader's
+// catalogue.
+static bool declaredDtd(char* name) {
+  if (state.systemId[0]) {
+    std::string path = state.systemId[0] == '/' ? state.systemId
+                                                : documentFolder() + state.systemId;
+    snprintf(name, STRING_MAX, "%s", path.c_str());
+    return true;
+  }
+  if (state.publicId[0])
+    return state.resolver &&
+           state.resolver(state.resolverData, "", state.publicId, name, STRING_MAX) &&
+           OSfile(name) == 1;
+  return state.doctype[0] && state.doctypeResolver &&
+         state.doctypeResolver(state.resolverData, state.doctype, name, STRING_MAX) &&
+         OSfile(name) == 1;
+}
+
+// The DTD named by -d, else the one the document type declaration names, else the
+// document's name with ".sgm" replaced by ".dtd".
 static bool dtdName(char* name) {
   const Options& o = state.options;
   if (o.dtd[0]) {
     snprintf(name, STRING_MAX, "%s", o.dtd);
     return true;
   }
+  if (declaredDtd(name)) return true;
   size_t n = strlen(o.document);
   if (n < 5 || n > 256 || strcmp(o.document + n - 4, ".sgm") != 0) {
     Printnl(message(1627, ""));
@@ -121,10 +152,17 @@ static int nextToken() {
 // Steps 1 to 8 of each token: count, locate, report.
 static bool handleToken() {
   countToken();
+  if (state.theType == TOKEN_DOCTYPE) {
+    UTILgetAttr(state.attrs, "doctype", state.doctype, STRING_MAX, strXtab_lower);
+    UTILgetAttr(state.attrs, "publicid", state.publicId, STRING_MAX, strXtab_lower);
+    UTILgetAttr(state.attrs, "systemid", state.systemId, STRING_MAX, strXtab_lower);
+  }
   if (state.theType == TOKEN_PROLOG_END) {
     char name[STRING_MAX];
     bool opened = openDTD(name);
     Printnl(message(opened ? 1629 : 1628, "s"), name);
+    // A DTD wholly in the internal subset needs no file.
+    state.dtdMissing = !opened && state.stats.types[TOKEN_ELEMENT] == 0;
   }
   if (state.theType >= 0 && state.theType < TYPE_COUNT) state.stats.types[state.theType]++;
   TOK_ENTinqLoc(state.tok, state.entname, &state.loff, &state.lnum);
@@ -150,7 +188,10 @@ static void readDocument() {
   TOKsetOption(state.tok, 5, 0);
   state.indent[0] = 0;
   while (state.theType != TOKEN_EOD) {
-    if (!handleToken()) break;
+    if (!handleToken()) {
+      state.stopped = true;
+      break;
+    }
     state.theType = nextToken();
   }
   state.stats.types[TOKEN_EOD]++;
@@ -160,6 +201,8 @@ static void readDocument() {
 
 static void resetRun() {
   state.options = Options{};
+  state.doctype[0] = state.publicId[0] = state.systemId[0] = 0;
+  state.dtdMissing = state.stopped = false;
   state.options.reportevery = 500;
   state.attrs[0] = state.token[0] = state.aux[0] = 0;
   state.seqNum = 0;
@@ -168,9 +211,19 @@ static void resetRun() {
 
 }  // namespace tokrvw
 
+int TOKsgmlrvwOutcome(void) { return tokrvw::state.outcome; }
+
+void TOKsetSgmlrvwResolver(TokEntityResolver resolver, TokDoctypeResolver doctypeResolver,
+                           void* data) {
+  tokrvw::state.resolver = resolver;
+  tokrvw::state.doctypeResolver = doctypeResolver;
+  tokrvw::state.resolverData = data;
+}
+
 int TOKsgmlrvw(int argc, char** argv, const char* dataDir) {
   using namespace tokrvw;
   resetRun();
+  state.outcome = TOKSGMLRVW_UNREAD;
   banner();
   if (argc < 2 || argv[1][0] == '?' || argv[1][0] == 'h') usage(argc > 0 ? argv[0] : "markvet");
   Printnl("");
@@ -184,6 +237,9 @@ int TOKsgmlrvw(int argc, char** argv, const char* dataDir) {
     return 0;
   }
   readDocument();
+  state.outcome = state.dtdMissing                        ? TOKSGMLRVW_UNREAD
+                  : state.stats.types[TOKEN_ERROR] > 0 || state.stopped ? TOKSGMLRVW_ERRORS
+                                                         : TOKSGMLRVW_CLEAN;
   if (flag('s')) printStats();
   Printnl(message(1649, "sd"), state.options.document, state.seqNum);
   closeStream();

@@ -50,6 +50,14 @@ struct State {
   bool inPI;
   bool debugShown;  // the -t line was printed
   _Tok* tok;
+  // The document type declaration's identifiers, where the DTD is looked for.
+  char doctype[STRING_MAX], publicId[STRING_MAX], systemId[STRING_MAX];
+  bool dtdMissing;  // a DTD was named or derived and could not be opened
+  bool stopped;     // the run ended before the end of the document
+  int outcome;
+  TokEntityResolver resolver;
+  TokDoctypeResolver doctypeResolver;
+  void* resolverData;
 };
 
 extern State state;

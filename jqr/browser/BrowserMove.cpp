@@ -199,11 +199,12 @@ bool Browser::_measureToLine(unsigned long breaking, unsigned long eid, int offs
     // The pen runs on from element to element, as in a layout from the line start.
     int x = 0, y = 0, maxY = 0;
     while (walk && ETnextSequence(walk, &el, &state) && el <= eid) {
-        if (state < 0)
-            continue;
+        // An element the walk climbs out of ends here (its text after, its space after), as
+        // it does in the layout.
+        int pass = state < 0 ? RENDER_END_ONLY : 0;
         render->drawElement(el, 0, 0, 0, BROWSER_MARGIN, layoutWidth - BROWSER_MARGIN,
-                            RENDER_MEASURE | RENDER_NO_BOTTOM | BROWSER_PASS_LINE_CALC, &x, &y,
-                            &maxY, RENDER_ELEMENT);
+                            RENDER_MEASURE | RENDER_NO_BOTTOM | BROWSER_PASS_LINE_CALC | pass,
+                            &x, &y, &maxY, RENDER_ELEMENT);
         if (flags & BROWSER_LINE_FOUND)
             break;
     }

@@ -36,6 +36,7 @@ struct CommandCase {
   const char* name;
   std::vector<std::string> args;  // "DOC" stands for the document's path
   std::vector<std::string> shown, notShown;
+  int status = 0;  // 1: the document holds errors; 2: nothing could be checked
 };
 
 TEST_F(Markvet, OptionsOnATableOfCommandLines) {
@@ -45,7 +46,8 @@ TEST_F(Markvet, OptionsOnATableOfCommandLines) {
        {},
        {"Version v2.3c, January 1993", "Format: ", " -countbyname -statistics     -verifyMore",
         "No document given (-f filename)", "Set-up failed: nothing was checked"},
-       {startLine}},
+       {startLine},
+       2},
       {"document with the DTD named after it",
        {"-f", "DOC"},
        {"DTD " + dir + "/doc.dtd opened", startLine + "'DOC'",
@@ -65,8 +67,12 @@ TEST_F(Markvet, OptionsOnATableOfCommandLines) {
        {"Checkpoint: item 3"}},
       {"empty elements", {"-e", "br", "hr", "-f", "DOC"}, {"Elements declared EMPTY: br hr"}, {}},
       {"unknown option", {"-k", "-f", "DOC"}, {"Unknown option -k", "items checked"}, {}},
-      {"value option at the end", {"-f"}, {"Option -f needs a value", "No document given"}, {}},
-      {"output option at the end", {"-o"}, {"Option -o needs an output directory"}, {}},
+      {"value option at the end",
+       {"-f"},
+       {"Option -f needs a value", "No document given"},
+       {},
+       2},
+      {"output option at the end", {"-o"}, {"Option -o needs an output directory"}, {}, 2},
       {"argument that is no option",
        {"stray", "-", "-f", "DOC"},
        {"Argument 'stray' is no option", "Argument '-' is no option", "items checked"},
@@ -90,19 +96,21 @@ TEST_F(Markvet, OptionsOnATableOfCommandLines) {
       {"inferred end tags reported",
        {"-v", "-q", "-f", "DOC"},
        {"End tag of SEC inferred", "ISO 8879 clause 7.3.1"},
-       {}},
+       {},
+       1},
       {"qualified names", {"-g", "-f", "DOC"}, {"'DOC,SEC,TITLE'"}, {}},
       {"ids and keywords after report lines", {"-a", "-f", "DOC"}, {"new id 'b', keyword"}, {}},
       {"document that cannot be opened",
        {"-f", "/nonexistent/x.sgm"},
        {"Document /nonexistent/x.sgm could not be opened", "Set-up failed"},
-       {}},
+       {},
+       2},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args;
     for (const auto& a : c.args) args.push_back(a == "DOC" ? doc : a);
     MarkvetRun run = markvet(args);
-    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_EQ(run.status, c.status) << c.name;
     for (const auto& s : c.shown) EXPECT_TRUE(run.has(s)) << c.name << ": " << s << "\n"
                                                           << run.output;
     for (const auto& s : c.notShown) EXPECT_FALSE(run.has(s)) << c.name << ": " << s;
@@ -146,12 +154,26 @@ TEST_F(Markvet, StatisticsCountElementsAndAttributes) {
   EXPECT_EQ(line("   Greatest element depth"), "   Greatest element depth          3");
 }
 
+// A document whose type declaration names no DTD, and whose name names none either, is read
+// without one; nothing could be checked against it.
 TEST_F(Markvet, DocumentNameWithoutSgmEndingHasNoDtd) {
-  std::string txt = write("doc.txt", docText);
+  std::string text = docText;
+  text.replace(text.find(" SYSTEM \"doc.dtd\""), 17, "");
+  std::string txt = write("doc.txt", text);
   MarkvetRun run = markvet({"-f", txt});
   EXPECT_TRUE(run.has("No DTD name: the document name does not end in .sgm")) << run.output;
   EXPECT_TRUE(run.has("DTD  could not be opened")) << run.output;
   EXPECT_TRUE(run.has("'DOC'")) << run.output;
+  EXPECT_EQ(run.status, 2);
+}
+
+// The DTD the document type declaration names is found beside the document, whatever the
+// document's name and wherever the checker runs.
+TEST_F(Markvet, TheDtdTheDocumentNamesIsFoundBesideIt) {
+  MarkvetRun run = markvet({"-q", "-f", write("doc.txt", docText)});
+  EXPECT_TRUE(run.has("DTD " + dir + "/doc.dtd opened")) << run.output;
+  EXPECT_FALSE(run.has("Tok ")) << run.output;
+  EXPECT_EQ(run.status, 0);
 }
 
 // Below "/books/" the book's folder names the book, the folder above it is the collection,
@@ -191,7 +213,7 @@ TEST_F(Markvet, ExtremeNestingEndsTheRun) {
   std::string deep;
   for (int i = 0; i < 1100; i++) deep += "<e" + std::to_string(i) + ">";
   MarkvetRun run = markvet({"-q", "-f", write("deep.sgm", deep), "-d", write("none.dtd", "")});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.count("***** Nesting level extremely high (1024) -- exiting *****"), 1)
       << run.output;
   EXPECT_EQ(run.count("DTD or portions missing? (0 element declarations seen)"), 1);
@@ -226,6 +248,7 @@ TEST_F(Markvet, FaultsAreReportedWithTheirClause) {
     std::vector<std::string> shown;
     std::vector<std::string> options;
     std::vector<std::string> notShown;
+    int status = 1;
   } cases[] = {
       {"missing required attribute",
        "<d><s n=1>\n<s></d>",
@@ -242,7 +265,8 @@ TEST_F(Markvet, FaultsAreReportedWithTheirClause) {
        "<d><x></x></d>",
        {},
        {"-v"},
-       {"Element X is not declared", "ISO 8879 clause 7.8"}},
+       {"Element X is not declared", "ISO 8879 clause 7.8"},
+       0},
       {"declared element where no open element allows it",
        "<d><s n=1><d></d></d>",
        {"Start tag D not allowed here", "FQGI:      D"},
@@ -254,7 +278,7 @@ TEST_F(Markvet, FaultsAreReportedWithTheirClause) {
     std::vector<std::string> args = {"-q", "-f", write("fault.sgm", dtd + c.body), "-d", none};
     args.insert(args.end(), c.options.begin(), c.options.end());
     MarkvetRun run = markvet(args);
-    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_EQ(run.status, c.status) << c.name;
     for (const auto& s : c.shown) EXPECT_TRUE(run.has(s)) << c.name << ": " << s << "\n"
                                                           << run.output;
     for (const auto& s : c.notShown) EXPECT_FALSE(run.has(s)) << c.name << ": " << s;

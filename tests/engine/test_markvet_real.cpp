@@ -90,7 +90,8 @@ class MarkvetReal : public MarkvetTest {
     ASSERT_EQ(access(source.c_str(), R_OK), 0) << source << " (installed by scripts/setup)";
     std::string path = book(name, source);
     MarkvetRun run = markvet({"-quiet", "-statistics", "-countbyname", "-f", path, "-d", dtd});
-    EXPECT_EQ(run.status, 0);
+    // Refused declarations are errors of the run.
+    EXPECT_EQ(run.status, refused ? 1 : 0);
     EXPECT_EQ(reports(run), refused) << source << "\n" << run.output;
     EXPECT_EQ(run.count("is not supported and is skipped"), refused) << source;
     Counts elements, attributes;

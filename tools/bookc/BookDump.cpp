@@ -1,5 +1,6 @@
 #include "tools/bookc/BookDump.h"
 #include <string>
+#include "engine/base/os.h"
 #include "engine/book/et.h"
 
 namespace {
@@ -46,6 +47,24 @@ void tree(_Et* et, FILE* out) {
   ETdestroySequence(walk);
 }
 
+// The entry's title: the text of its title bearer, which the directory names or else is the
+// element's first child whose type names a title or heading; empty when there is none.
+std::string title(_Et* et, int idx, EtElement el) {
+  EtElement bearer = ETgetTitleBearer(et, idx);
+  for (EtElement c = bearer ? 0 : ETgetFChild(et, el); c && !bearer; c = ETgetRSister(et, c)) {
+    std::string type = ETgetShortType(et, c) ? ETgetShortType(et, c) : "";
+    if (type.find("TITLE") != std::string::npos || type.find("HEAD") != std::string::npos)
+      bearer = c;
+  }
+  char* text = bearer ? ETdupAllText(et, bearer, 200) : nullptr;
+  std::string shown = text ? text : "";
+  OSfree(text);
+  for (char& c : shown)
+    if (c == '\n' || c == '\t') c = ' ';
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  return shown;
+}
+
 void toc(_Et* et, FILE* out, const char* name) {
   if (!ETopenTdir(et, name)) {
     fprintf(out, "toc %s: cannot be opened\n", name);
@@ -57,8 +76,9 @@ void toc(_Et* et, FILE* out, const char* name) {
     EtElement el = 0;
     int level = 0;
     ETgetTocElement(et, i, &el, &level);
-    fprintf(out, "%5d level %d element %u %s first child %d right %d\n", i, level, el,
-            ETgetShortType(et, el), ETgetTocFirstChild(et, i), ETgetTocRightSibling(et, i));
+    fprintf(out, "%5d level %d element %u %s \"%s\" first child %d right %d\n", i, level, el,
+            ETgetShortType(et, el), escaped(title(et, i, el).c_str()).c_str(),
+            ETgetTocFirstChild(et, i), ETgetTocRightSibling(et, i));
   }
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace BookFiles {
 
@@ -117,6 +118,37 @@ std::string copy(const std::string& from, const std::string& to) {
   if (why.empty()) why = strerror(errno);
   unlink(tmp.c_str());
   return to + ": " + why;
+}
+
+namespace {
+bool gzipped(const std::string& path) {
+  unsigned char magic[2] = {0, 0};
+  FILE* f = fopen(path.c_str(), "rb");
+  bool yes = f && fread(magic, 1, 2, f) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
+  if (f) fclose(f);
+  return yes;
+}
+
+std::string uncompress(const std::string& from, const std::string& to) {
+  gzFile in = gzopen(from.c_str(), "rb");
+  if (!in) return from + ": " + strerror(errno);
+  Output out;
+  std::string error = out.open(to);
+  std::vector<char> chunk(1 << 16);
+  int n = 0;
+  while (error.empty() && (n = gzread(in, chunk.data(), (unsigned)chunk.size())) > 0)
+    out.write(chunk.data(), (size_t)n);
+  int code = Z_OK;
+  const char* why = n < 0 ? gzerror(in, &code) : nullptr;
+  gzclose(in);
+  if (!error.empty()) return error;
+  if (why) return from + ": " + why;
+  return out.commit();
+}
+}  // namespace
+
+std::string copySource(const std::string& from, const std::string& to) {
+  return gzipped(from) ? uncompress(from, to) : copy(from, to);
 }
 
 }  // namespace BookFiles

@@ -49,4 +49,7 @@ class Output {
 std::string save(const std::string& path, const std::vector<unsigned char>& bytes);
 // Copies a file into place without passing it through this process's memory.
 std::string copy(const std::string& from, const std::string& to);
+// Copies a file into place, uncompressed when it is gzip-compressed (as Debian ships its
+// documentation).
+std::string copySource(const std::string& from, const std::string& to);
 }  // namespace BookFiles

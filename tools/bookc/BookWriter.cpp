@@ -120,6 +120,21 @@ uint32_t BookWriter::typeOf(const char* name) {
   return index;
 }
 
+// A type name is the names of every open element, so the tag file grows with the square of
+// the nesting; its offsets are 24 bits wide.
+bool BookWriter::typeFits(const char* name, unsigned node) {
+  const uint32_t kTagLimit = 0xFFFFFF;
+  size_t length = strlen(name);
+  if (tag_.size() + length <= kTagLimit || typeIndex_.count(name)) return true;
+  size_t depth = 1 + std::count(name, name + length, ',');
+  const char* comma = strrchr(name, ',');
+  error_ = "element " + std::to_string(node) + " (" + (comma ? comma + 1 : name) + ") is " +
+           std::to_string(depth) +
+           " levels deep: the type names of elements nested so deep (each names every " +
+           "element it lies in) pass the tag file's limit of 16 MB";
+  return false;
+}
+
 // The two data types come with every text: looked up once, when the first one comes.
 uint32_t BookWriter::dataType(uint32_t& known, const char* name) {
   if (known == kNoType) known = typeOf(name);
@@ -140,6 +155,7 @@ bool BookWriter::addData(Node& node, const char* bytes, size_t length) {
 int BookWriter::child(void* data, unsigned parent, unsigned, unsigned node, const char* name,
                       int kind, int) {
   BookWriter* w = (BookWriter*)data;
+  if (!w->typeFits(name, node)) return 0;
   Node& n = w->add(node, parent);
   n.type = w->typeOf(name);
   n.kind = kind == 9 ? PSEUDO : TAGGED;

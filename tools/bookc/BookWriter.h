@@ -65,6 +65,8 @@ class BookWriter {
   uint32_t leftSister(uint32_t n) const;
   bool hasChildren(uint32_t n) const;
   uint32_t typeOf(const char* name);
+  // Whether the type name is known or fits the tag file; else error_ says why not.
+  bool typeFits(const char* name, unsigned node);
   uint32_t dataType(uint32_t& known, const char* name);
   bool addData(Node& node, const char* bytes, size_t length);
   // Decides which far-parent records keep the high half of their parent's number.

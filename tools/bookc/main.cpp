@@ -6,7 +6,8 @@
 //   bookc dump [-t TOC] DATABASE BOOK
 //   bookc index [-m MEMORY] [-s STOPWORDS] [-r] DATABASE BOOK
 //   bookc collection [-e ELEMENT[=NAME]]... DATABASE [BOOK]...
-// compile also builds the book's full-text index, unless -n says not to.
+// compile also builds the book's full-text index, unless -n says not to; its SOURCE may be
+// gzip-compressed.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -26,6 +27,7 @@
 #include "tools/bookc/BookFiles.h"
 #include "tools/bookc/BookIndexer.h"
 #include "tools/bookc/BookWriter.h"
+#include "tools/bookc/CompileReport.h"
 #include "tools/bookc/SgmlCatalog.h"
 
 namespace {
@@ -57,6 +59,18 @@ bool parseToc(const char* spec, BookToc* toc) {
     if (!name.empty()) toc->elements.push_back(name);
   }
   return !toc->elements.empty() && toc->name.find('/') == std::string::npos;
+}
+
+// The folder of a file, made absolute, where identifiers relative to it point.
+std::string folderOf(const char* file) {
+  std::string path = file;
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  char* real = realpath(dir.c_str(), nullptr);
+  if (!real) return dir;
+  std::string absolute = real;
+  free(real);
+  return absolute;
 }
 
 int compile(int argc, char** argv) {
@@ -92,7 +106,7 @@ int compile(int argc, char** argv) {
   BookWriter writer(huffman);
   std::string source = bookDir + "/" + name + ".sgm";
   std::string error;
-  if (argc - optind == 3) error = BookFiles::copy(argv[optind + 2], source);
+  if (argc - optind == 3) error = BookFiles::copySource(argv[optind + 2], source);
   if (error.empty()) error = writer.begin(bookDir, name);
   if (!error.empty()) {
     fprintf(stderr, "bookc: %s\n", error.c_str());
@@ -100,27 +114,44 @@ int compile(int argc, char** argv) {
   }
   struct stat st;
   if (stat(source.c_str(), &st) == 0) writer.reserve((size_t)st.st_size);
+  CompileReport report(name);
   _Sgml* sgml = SGMLnew(OSgetDataDir(), db.c_str(), name.c_str(), nullptr, 1, &writer, nullptr,
                         BookWriter::child, BookWriter::text, BookWriter::attrs);
   if (!sgml) return 1;
   SGMLsetEntityResolver(sgml, SgmlCatalog::resolve, &catalog);
   SGMLsetDoctypeResolver(sgml, SgmlCatalog::resolveDoctype, &catalog);
+  if (argc - optind == 3) SGMLsetSourceDir(sgml, folderOf(argv[optind + 2]).c_str());
   if (control && !SGMLloadControlFile(sgml, control)) {
     fprintf(stderr, "bookc: cannot read control file %s\n", control);
     SGMLdestroy(sgml);
     return 1;
   }
   int loaded = SGMLparse(sgml);
+  const char* systemId = "";
+  const char* missing = SGMLmissingEntity(sgml, &systemId);
+  std::string lost;
+  if (missing)
+    lost = (strcmp(missing, "#DTD") == 0 ? std::string("the DTD")
+                                         : std::string("entity ") + missing) +
+           " (\"" + systemId + "\") cannot be read";
   SGMLdestroy(sgml);
-  if (!loaded) {
-    fprintf(stderr, "bookc: %s could not be loaded%s%s\n", name.c_str(),
-            writer.error().empty() ? "" : ": ", writer.error().c_str());
+  if (!loaded || !lost.empty()) {
+    report.endProgress();
+    fprintf(stderr, "bookc: %s not compiled: %s\n", name.c_str(),
+            !lost.empty() ? lost.c_str()
+            : writer.error().empty() ? "it could not be loaded" : writer.error().c_str());
     return 1;
   }
   error = writer.write(tocs);
   if (error.empty() && index) error = bookIndex(db, name, BookIndexOptions());
+  report.endProgress();
   if (!error.empty()) {
     fprintf(stderr, "bookc: %s\n", error.c_str());
+    return 1;
+  }
+  if (report.errors() > 0) {
+    fprintf(stderr, "bookc: %s compiled with %d error%s: what they concern may be missing\n",
+            name.c_str(), report.errors(), report.errors() == 1 ? "" : "s");
     return 1;
   }
   return 0;
@@ -140,7 +171,9 @@ int collection(int argc, char** argv) {
   }
   if (argc - optind < 1) return usage();
   for (int i = optind + 1; i < argc; i++) options.books.push_back(argv[i]);
+  CompileReport report("the collection");
   std::string error = buildCollection(argv[optind], options);
+  report.endProgress();
   if (!error.empty()) fprintf(stderr, "bookc: %s\n", error.c_str());
   return error.empty() ? 0 : 1;
 }
@@ -157,7 +190,9 @@ int buildIndex(int argc, char** argv) {
     }
   }
   if (argc - optind != 2) return usage();
+  CompileReport report(argv[optind + 1]);
   std::string error = bookIndex(argv[optind], argv[optind + 1], options);
+  report.endProgress();
   if (!error.empty()) fprintf(stderr, "bookc: %s\n", error.c_str());
   return error.empty() ? 0 : 1;
 }

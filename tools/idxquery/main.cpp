@@ -3,13 +3,16 @@
 //   idxquery [-d DATADIR] [-a DISTANCE] [-n] [-t] DATABASE BOOK QUERY
 // Prints the status word, then one line per hit: element, offset, length, the element's type
 // and the text around the hit (the hit's words in brackets); -n prints only the count, -t
-// first the tree the query text was understood as.
+// first the tree the query text was understood as. A query that cannot run is explained on
+// standard error and exits 1 (no hits is no error); a wrong command line exits 2.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
+#include <ctype.h>
 #include <string>
+#include <vector>
 
 #include "engine/base/err.h"
 #include "engine/base/os.h"
@@ -66,10 +69,53 @@ _Index* openIndex(const char* dataDir, const char* database, const char* name, _
   return INDEXnew(dataDir, PATHsprintf(path, 19, database, name), INDEX_QUERY, book);
 }
 
+// The bare words of the query text (outside double quotes) that are words of the query
+// language, lower-cased.
+std::vector<std::string> keywordsIn(const char* dataDir, const char* text) {
+  std::vector<std::string> found;
+  _INDEX_LUQSinitKeywords(dataDir);
+  bool quoted = false;
+  std::string word;
+  for (const char* p = text;; p++) {
+    if (*p && !quoted && isalpha((unsigned char)*p)) {
+      word += (char)tolower((unsigned char)*p);
+      continue;
+    }
+    if (!word.empty() && _INDEX_LUQSkeyword(word.c_str())) found.push_back(word);
+    word.clear();
+    if (!*p) break;
+    if (*p == '"') quoted = !quoted;
+  }
+  _INDEX_LUQScleanKeywords();
+  return found;
+}
+
+// Says on standard error why a query gave what it gave; true when it could not run.
+bool explain(int status, const char* dataDir, const char* text) {
+  if (status & 1) fprintf(stderr, "idxquery: a stop word of the query is not searched\n");
+  if (status & 2) {
+    fprintf(stderr, "idxquery: the query \"%s\" does not parse\n", text);
+    std::vector<std::string> words = keywordsIn(dataDir, text);
+    for (const std::string& w : words)
+      fprintf(stderr,
+              "idxquery: \"%s\" is a word of the query language; to search for the text, put it "
+              "in double quotes: '\"%s\"'\n",
+              w.c_str(), text);
+  }
+  if (status & 8) fprintf(stderr, "idxquery: there was not enough memory for the query\n");
+  if (status & 16)
+    fprintf(stderr, "idxquery: the left side of \"containing\" must name an element (<name>)\n");
+  if (status & 32)
+    fprintf(stderr, "idxquery: the right side of \"inside\" must name an element (<name>)\n");
+  if (status & 0x100) fprintf(stderr, "idxquery: the query was stopped\n");
+  return (status & (2 | 8 | 16 | 32 | 0x100)) != 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* dataDir = VORDIX_SOURCE_DIR "/data/jqr";
+  const char* dataDir = access(VORDIX_DATA_DIR "/jqr", R_OK) == 0 ? VORDIX_DATA_DIR "/jqr"
+                                                                 : VORDIX_SOURCE_DATA_DIR "/jqr";
   int distance = 0;
   bool countOnly = false, tree = false;
   int c;
@@ -84,10 +130,13 @@ int main(int argc, char** argv) {
   const char* database = argv[optind];
   const char* name = argv[optind + 1];
   const char* text = argv[optind + 2];
+  // The engine's messages come from the catalogues of the data directory.
+  OSinitData(dataDir);
   ERRrouteErrors(nullptr, stderr);
   _Et* book = ETnew(database, name);
   if (!book) {
-    fprintf(stderr, "idxquery: cannot open the book %s in %s\n", name, database);
+    fprintf(stderr, "idxquery: there is no compiled book %s in %s (%s/books/%s)\n", name,
+            database, database, name);
     return 1;
   }
   _Index* index = openIndex(dataDir, database, name, book);
@@ -119,5 +168,5 @@ int main(int argc, char** argv) {
   INDEXdestroyQuery(query);
   INDEXdestroy(index);
   ETdestroy(book);
-  return 0;
+  return explain(status, dataDir, text) ? 1 : 0;
 }

@@ -106,10 +106,13 @@ class BookReal : public BookTest {
     SCOPED_TRACE(path);
     ASSERT_EQ(access(path.c_str(), R_OK), 0) << path << " (installed by scripts/setup)";
     std::string source = prepare(path, normalise);
-    Esis esis = reference(source);
     ASSERT_EQ(compileFile("doc", source, options), 0) << readFile(lastErrors);
     _Et* et = open("doc");
     ASSERT_NE(et, nullptr);
+    expectBookIs(et, reference(source));
+  }
+
+  void expectBookIs(_Et* et, const Esis& esis) {
     BookContent ours = walk(et);
     ASSERT_EQ(ours.elements.size(), esis.elements.size());
     for (size_t i = 0; i < ours.elements.size(); i++) {
@@ -142,6 +145,95 @@ TEST_F(BookReal, DocBookDocumentsReadBackAsTheReferenceParsesThem) {
                            "/usr/share/doc/docbook/examples/docbk45.sgml",
                            "/usr/share/doc/docbook/examples/docbk42.sgml"})
     expectSame(path, false, {});
+}
+
+// Debian's LinuxDoc guide as the build compiles it into the sample library, straight from
+// /usr/share: its DTD's short references are not read, so the build writes the guide out
+// with every tag first.
+TEST_F(BookReal, SampleLinuxdocGuideIsTheReferenceTreeOfTheGuide) {
+  const std::string guide = "/usr/share/doc/linuxdoc-tools/guide.sgml.gz";
+  ASSERT_EQ(access(guide.c_str(), R_OK), 0) << guide << " (installed by scripts/setup)";
+  _Et* et = ETnew(VORDIX_BINARY_DIR "/samples", "guide");
+  ASSERT_NE(et, nullptr) << "the sample library is built with the program";
+  expectBookIs(et, reference(prepare(guide, true)));
+  ETdestroy(et);
+}
+
+// Data where the open element takes none opens the element whose start tag may be omitted
+// and that takes data, as the reference parser infers it.
+TEST_F(BookReal, DataOpensTheElementWhoseStartTagIsOmitted) {
+  const char* dtd =
+      "<!DOCTYPE doc [\n"
+      "<!ELEMENT doc - - (sect+, part*)>\n"
+      "<!ELEMENT sect - O (heading, p*, sub*)>\n"
+      "<!ELEMENT heading O O (#PCDATA)>\n"
+      "<!ELEMENT p O O (#PCDATA|em)*>\n"
+      "<!ELEMENT em - - (#PCDATA)>\n"
+      "<!ELEMENT sub - - (title, p*)>\n"
+      "<!ELEMENT title - - (#PCDATA)>\n"
+      "<!ELEMENT part - - (heading, body)>\n"
+      "<!ELEMENT body O O (#PCDATA)>\n"
+      "<!ENTITY amp CDATA \"&#38;\">\n"
+      "]>\n";
+  const char* bodies[] = {
+      "<doc><sect>Introduction<p>Text.</doc>",
+      "<doc><sect>&amp; entity text opens the heading<p>x</doc>",
+      "<doc><sect>One<p>a<sub><title>T</title><p>b</sub><sect>Two<p><em>c</em></doc>",
+      "<doc><sect>One<part>Heading</heading>the body follows the heading</part></doc>",
+      "<doc><sect><heading>Written</heading><p>x<part><heading>H</heading>body</part></doc>",
+  };
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
+    std::string source = write("case.sgml", std::string(dtd) + body + "\n");
+    ASSERT_EQ(compileFile("case", source), 0) << readFile(lastErrors);
+    _Et* et = open("case");
+    ASSERT_NE(et, nullptr);
+    expectBookIs(et, reference(source));
+    close(et);
+  }
+}
+
+// A manual whose chapters are entities in a folder beside it, compiled from elsewhere: the
+// chapters are found beside the manual, and a missing one fails the compile by its name.
+class BookManual : public BookReal {
+ protected:
+  std::string manual() {
+    write("manual/chapters/one.sgml",
+          "<chapter><title>Getting frob</title>"
+          "<para>Run <command>cd frob &amp;&amp; ./configure</command>.</para></chapter>\n");
+    write("manual/chapters/two.sgml",
+          "<chapter><title>Using frob</title><para>&lt;frob&gt; frobs.</para></chapter>\n");
+    return write("manual/frob.sgml",
+                 "<!DOCTYPE book PUBLIC \"-//OASIS//DTD DocBook V4.5//EN\" [\n"
+                 "<!ENTITY one SYSTEM \"chapters/one.sgml\">\n"
+                 "<!ENTITY two SYSTEM \"chapters/two.sgml\">\n"
+                 "]>\n<book><title>Frob</title>\n&one;\n&two;\n</book>\n");
+  }
+};
+
+TEST_F(BookManual, ChapterEntitiesAreFoundBesideTheManual) {
+  std::string source = manual();
+  ASSERT_NE(std::filesystem::current_path(), std::filesystem::path(dir + "/manual"));
+  ASSERT_EQ(compileFile("frob", source), 0) << readFile(lastErrors);
+  _Et* et = open("frob");
+  ASSERT_NE(et, nullptr);
+  Esis esis = reference(source);
+  int chapters = 0;
+  for (const EsisElement& e : esis.elements) chapters += e.name == "CHAPTER";
+  ASSERT_EQ(chapters, 2) << "the reference reads both chapters";
+  expectBookIs(et, esis);
+}
+
+TEST_F(BookManual, AMissingChapterFailsTheCompileByItsName) {
+  std::string source = manual();
+  ASSERT_EQ(unlink((dir + "/manual/chapters/two.sgml").c_str()), 0);
+  EXPECT_NE(compileFile("frob", source), 0);
+  std::string errors = readFile(lastErrors);
+  EXPECT_NE(errors.find("bookc: frob not compiled: entity two (\"chapters/two.sgml\") cannot be "
+                        "read"),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(open("frob"), nullptr) << "no book is left as if compiled";
 }
 
 }  // namespace

@@ -84,6 +84,19 @@ TEST_F(BookToc, LayoutNinetyCarriesTitlesAndTheirRecords) {
   EXPECT_EQ(ETgetTitleBearer(et, 0), 0u);
 }
 
+// The dump names every entry by its title, whether the directory carries title bearers
+// (layout 90) or not.
+TEST_F(BookToc, TheDumpShowsEachEntrysTitle) {
+  for (const char* name : {"t6", "t90"}) {
+    SCOPED_TRACE(name);
+    std::string out;
+    ASSERT_TRUE(runProgram({VORDIX_BOOKC, "dump", "-t", name, dir, "sample"}, &out));
+    for (const char* entry : {"element 5 CHAPTER \"One\"", "element 8 SECT \"First\"",
+                              "element 15 CHAPTER \"Two\"", "element 23 SECT \"Third\""})
+      EXPECT_NE(out.find(entry), std::string::npos) << entry << "\n" << out;
+  }
+}
+
 TEST_F(BookToc, ARefusedDirectoryLeavesTheOpenOneInUse) {
   ASSERT_EQ(ETopenTdir(et, "t8"), 1);
   std::string bytes = readFile(dir + "/books/sample/jqr/t10.tdr");

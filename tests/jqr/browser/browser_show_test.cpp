@@ -382,6 +382,40 @@ TEST_F(BrowserTest, KeysPageAndStepLikeTheScrollBar)
 // the line the page down started with is the last whole line shown, and a page down from
 // there starts with it again. In the short window paragraphs are taller than a page, and the
 // page up finds its line inside the text.
+// Measuring from a line start inside a list finds each later line where the layout put it:
+// the ends of the elements the measure climbs out of (the list's space after) count.
+TEST_F(BrowserTest, MeasuredLinesLieWhereTheLayoutPutsThem)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook(640, 600));
+    int compared = 0;
+    for (int n = 1; n <= 6; n++) {
+        unsigned long item = firstOfType("ITEM", n);
+        ASSERT_NE(item, 0u);
+        view->moveToElement(item, 1, 0);
+        ASSERT_TRUE(settle());
+        unsigned long breaking = view->_getBreakingEid(view->top.eid, -2);
+        std::vector<_BrowserGeomRec> shown;
+        for (const _BrowserGeomRec& r : textRecords())
+            if (r.kind == RENDER_TEXT && r.y1 >= 0 && r.eid > item &&
+                _BROWSERrecordBottom(&r) <= view->viewHeight)
+                shown.push_back(r);
+        // The measure counts from the line start; the window from its own top.
+        int delta = 0;
+        for (size_t k = 0; k < shown.size(); k++) {
+            const _BrowserGeomRec& r = shown[k];
+            ASSERT_TRUE(view->_measureToLine(breaking, r.eid, (int)r.offset)) << r.eid;
+            if (k == 0)
+                delta = r.y2 - view->target.hitY;
+            EXPECT_EQ(view->target.hitY + delta, r.y2)
+                << "item " << item << ", text " << r.eid << "@" << r.offset;
+            compared++;
+        }
+        ASSERT_TRUE(settle());
+    }
+    EXPECT_GT(compared, 50);
+}
+
 TEST_F(BrowserTest, PageUpFromMidBookKeepsThePreviousTopLineInView)
 {
     ASSERT_TRUE(open("guide"));

@@ -3,7 +3,11 @@
 // styled as such.
 #include "styles_fixture.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <map>
+#include <set>
 
 #include "engine/base/str.h"
 #include "engine/base/utlattr.h"
@@ -207,6 +211,36 @@ TEST_F(StylesSampleTest, RealSheetsRoundTrip) {
 }
 
 // The default sheets of the data directory read without a report.
+// Every icon a sample sheet asks for is shipped in the data directory as a bitmap file.
+TEST_F(StylesSampleTest, EveryIconTheSheetsAskForIsShipped) {
+  std::set<std::string> icons;
+  for (const char* name : {"guide", "example", "manpage"}) {
+    ASSERT_TRUE(openSample(name, "fulltext.v")) << name;
+    for (EtElement e = 1; e <= ETgetElementCount(sample); e++) {
+      std::string icon = text(e, STYLE_ICON_TYPE);
+      if (!icon.empty()) icons.insert(icon);
+    }
+  }
+  // A figure in a sheet of each kind, whether or not a sample book holds one.
+  for (const char* sheet : {"linuxdoc", "docbook"}) {
+    std::string text = readFile(VORDIX_SOURCE_DIR "/data/jqr/styles/" + std::string(sheet) +
+                                "/fulltext.v");
+    EXPECT_NE(text.find("<icon-type>\tfigure\t</>"), std::string::npos) << sheet;
+  }
+  icons.insert("figure");
+  for (const std::string& icon : icons) {
+    std::string path = VORDIX_SOURCE_DIR "/data/jqr/icons/" + icon + ".bm";
+    unsigned width = 0, height = 0;
+    unsigned char* bits = nullptr;
+    int hotX, hotY;
+    EXPECT_EQ(XReadBitmapFileData(path.c_str(), &width, &height, &bits, &hotX, &hotY),
+              BitmapSuccess)
+        << path;
+    EXPECT_GT(width * height, 0u) << path;
+    if (bits) XFree(bits);
+  }
+}
+
 TEST_F(StylesSampleTest, DefaultSheetsRead) {
   for (const char* name : {"default.v", "default.tv", "default.pv", "default.rev"}) {
     std::string path = std::string(VORDIX_SOURCE_DIR) + "/data/jqr/config/C/styles/" + name;

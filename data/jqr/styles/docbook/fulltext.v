@@ -143,7 +143,7 @@
 	<space-after>	10	</>
 </style>
 <style name="MANVOLNUM">
-	<text-before>(</>
+	<text-before>'('</>
 	<text-after>)</>
 </style>
 <style name="REFNAMEDIV" group="block">
