@@ -106,17 +106,12 @@ void showNumber(Widget field, int value)
     XmTextFieldSetString(field, text);
 }
 
-// Digits only; an edit that inserts nothing gets a text Motif may free.
+// Digits only; deletions pass.
 void numCopiesVerifyCB(Widget, XtPointer, XtPointer call)
 {
     XmTextVerifyCallbackStruct* v = static_cast<XmTextVerifyCallbackStruct*>(call);
-    if (!v->text || v->text->length <= 0 || !v->text->ptr) {
-        if (v->text && !v->text->ptr) {
-            v->text->ptr = XtMalloc(1);
-            v->text->ptr[0] = '\0';
-        }
+    if (!v->text || v->text->length <= 0 || !v->text->ptr)
         return;
-    }
     for (int i = 0; i < v->text->length; i++)
         if (!isdigit(static_cast<unsigned char>(v->text->ptr[i])))
             v->doit = False;

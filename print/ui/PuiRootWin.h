@@ -7,8 +7,8 @@
 
 #include <X11/Intrinsic.h>
 
-#define PuiNwindow "window"
-#define PuiCWindow "Window"
+#define PuiNwindow const_cast<char*>("window")
+#define PuiCWindow const_cast<char*>("Window")
 
 extern WidgetClass puiRootWinWidgetClass;
 

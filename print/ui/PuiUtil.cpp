@@ -71,12 +71,9 @@ char* _PuiExpandFilenames(char* text)
 void _PuiCharacterVerifyCB(Widget, XtPointer forbidden, XtPointer call)
 {
     XmTextVerifyCallbackStruct* v = static_cast<XmTextVerifyCallbackStruct*>(call);
+    // An edit that inserts nothing is a deletion: always allowed. (Motif takes an empty text
+    // as it is; a text allocated here would never be freed.)
     if (!v->text || v->text->length <= 0 || !v->text->ptr) {
-        // An edit that inserts nothing: Motif expects a text it may free.
-        if (v->text && !v->text->ptr) {
-            v->text->ptr = XtMalloc(1);
-            v->text->ptr[0] = '\0';
-        }
         v->doit = True;
         return;
     }
