@@ -98,13 +98,6 @@ Widget makeButton(Widget box, const char* name, int label, int userData)
 void addPrinterFonts(Widget box)
 {
     PuiPrintBoxPart& p = PB(box);
-    Display* dpy = XtDisplay(box);
-    if (!p.printerFont)
-        p.printerFont = XLoadQueryFont(dpy, "fixed");
-    if (!p.defaultPrinterFont)
-        p.defaultPrinterFont = XLoadQueryFont(dpy, "-misc-fixed-bold-r-normal--13-*");
-    if (!p.defaultPrinterFont)
-        p.defaultPrinterFont = p.printerFont;
     XmFontList fonts = nullptr;
     XtVaGetValues(p.printerSelectionList, XmNfontList, &fonts, nullptr);
     XmFontList copy = fonts ? XmFontListCopy(fonts) : nullptr;

@@ -396,17 +396,6 @@ Boolean _PuiBoxSetValues(Widget current, Widget, Widget w, ArgList, Cardinal*)
     keepFixed(current, w);
     if (takeString(&PuiPrintBoxPart::filename, current, w))
         XmTextFieldSetString(p.fileText, const_cast<char*>(p.filename ? p.filename : ""));
-    if (p.printer != old.printer) {
-        if (!p.printer) {
-            p.printer = old.printer;
-            _PuiWarn(w, 118, "PuiPrintBox - printer name cannot be NULL");
-        } else {
-            takeString(&PuiPrintBoxPart::printer, current, w);
-            p.selected = _PuiFindPrinter(w, p.printer);
-            if (XtIsManaged(w))
-                _PuiSetPrinter(w);
-        }
-    }
     if (p.insensitiveForeground != old.insensitiveForeground ||
         p.insensitiveBackground != old.insensitiveBackground) {
         _PuiInitTextFieldColors(w);
@@ -430,6 +419,18 @@ Boolean _PuiBoxSetValues(Widget current, Widget, Widget w, ArgList, Cardinal*)
     if (takeString(&PuiPrintBoxPart::printerOptions, current, w)) {
         _PuiSetOptionPrinterSpecific(w);
         _PuiUpdatePrinterOption(w);
+    }
+    // Last: selecting a printer replaces the box's own strings, which current still names.
+    if (p.printer != old.printer) {
+        if (!p.printer) {
+            p.printer = old.printer;
+            _PuiWarn(w, 118, "PuiPrintBox - printer name cannot be NULL");
+        } else {
+            takeString(&PuiPrintBoxPart::printer, current, w);
+            p.selected = _PuiFindPrinter(w, p.printer);
+            if (XtIsManaged(w))
+                _PuiSetPrinter(w);
+        }
     }
     return False;
 }

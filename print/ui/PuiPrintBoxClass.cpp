@@ -2,6 +2,7 @@
 // type converters.
 #include "print/ui/PuiPrintBoxMethods.h"
 
+#include "print/ui/PuiDefaults.h"
 #include "print/ui/PuiMessages.h"
 #include "print/ui/PuiPrintBoxP.h"
 
@@ -60,15 +61,15 @@ XtResource boxResources[] = {
             buttonPlacement, XmRImmediate, PuiBUTTONS_CENTER),
     PUI_INT(PuiNbuttonSpacing, PuiCButtonSpacing, buttonSpacing, 8),
     PUI_INT(PuiNlistVisibleItemCount, XmCVisibleItemCount, listVisibleItemCount, 8),
-    PUI_RES(PuiNprinterFont, XmCFont, XmRFontStruct, sizeof(XFontStruct*), printerFont, XmRString,
-            "-*-screen-medium-r-normal-*-15*"),
+    PUI_RES(PuiNprinterFont, XmCFont, XmRFontStruct, sizeof(XFontStruct*), printerFont,
+            XtRCallProc, _PuiDefaultPrinterFont),
     PUI_RES(PuiNdefaultPrinterFont, XmCFont, XmRFontStruct, sizeof(XFontStruct*),
-            defaultPrinterFont, XmRString, "-*-screen-bold-r-normal-*-15*"),
+            defaultPrinterFont, XtRCallProc, _PuiDefaultBoldPrinterFont),
     PUI_RES(PuiNbusyCursor, XmCCursor, XmRCursor, sizeof(Cursor), busyCursor, XmRString, "watch"),
     PUI_RES(PuiNinsensitiveForeground, XmCForeground, XmRPixel, sizeof(Pixel),
             insensitiveForeground, XmRString, "black"),
     PUI_RES(PuiNinsensitiveBackground, XmCBackground, XmRPixel, sizeof(Pixel),
-            insensitiveBackground, XmRString, "KWBLightGrey"),
+            insensitiveBackground, XtRCallProc, _PuiDefaultInsensitiveBackground),
     PUI_BOOL(PuiNfilenameSensitive, XmCSensitive, filenameSensitive, True),
     PUI_BOOL(PuiNnumCopiesSensitive, XmCSensitive, numCopiesSensitive, True),
     PUI_BOOL(PuiNprinterOptionsSensitive, XmCSensitive, printerOptionsSensitive, True),

@@ -103,9 +103,11 @@ TEST(PuiCharacterVerify, AnEditHoldingAForbiddenCharacterIsRefusedWhole)
 TEST(PuiRootWin, OneWidgetPerWindowAndItsEventsReachXtHandlers)
 {
     Widget parent = puiTop();
+    puiTakeWarnings();
     Widget a = _PuiCreateRootWin(parent, "rootA", nullptr, 0);
     Widget b = _PuiCreateRootWin(parent, "rootB", nullptr, 0);
     EXPECT_EQ(a, b);
+    EXPECT_STREQ(XtName(a), "rootA") << XtClass(a)->core_class.class_name;
     EXPECT_EQ(XtWindow(a), DefaultRootWindow(puiDisplay()));
 
     // Another client's map on the screen reaches a handler on the widget.
@@ -114,6 +116,7 @@ TEST(PuiRootWin, OneWidgetPerWindowAndItsEventsReachXtHandlers)
     XtAddEventHandler(a, SubstructureNotifyMask, False,
                       [](Widget, XtPointer, XEvent* e, Boolean*) { maps += e->type == MapNotify; },
                       nullptr);
+    XSync(puiDisplay(), False);  // the selection reaches the server before the window is made
     Display* other = XOpenDisplay(nullptr);
     ASSERT_TRUE(other);
     Window w = XCreateSimpleWindow(other, DefaultRootWindow(other), 10, 10, 50, 50, 0, 0, 0);
@@ -127,7 +130,7 @@ TEST(PuiRootWin, OneWidgetPerWindowAndItsEventsReachXtHandlers)
     XtSetValues(a, &arg, 1);
     EXPECT_EQ(XtWindow(a), DefaultRootWindow(puiDisplay()));
     std::vector<std::string> warnings = puiTakeWarnings();
-    ASSERT_EQ(warnings.size(), 1u);
+    ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
     EXPECT_EQ(warnings[0], "PuiRootWin - cannot change PuiNwindow after widget realization");
     XtDestroyWidget(a);
     puiPump([] { return false; }, 20);
