@@ -146,6 +146,42 @@ void updatePanel(Widget box, int index)
     XFlush(XtDisplay(box));
 }
 
+// The job's record to jobInfoCallback, or the spooler's error to errorCallback.
+bool reportJob(Widget box, SLJob* job)
+{
+    if (!job) {
+        _PuiHandleError(box, SLerrno);
+        return false;
+    }
+    PuiPrintBoxCallbackStruct cbs;
+    _PuiInitCallback(&cbs, PuiCR_JOB_INFO);
+    cbs.job = job;
+    XtCallCallbackList(box, PB(box).callbacks[PuiK_JOBINFO], &cbs);
+    return true;
+}
+
+// The file field names files apart by blanks, and the spooler library takes one file a job
+// (a name is never split again on its way to the spooler): one job per name, in order, up to
+// the first the spooler refuses.
+void submitFiles(Widget box, const char* printer)
+{
+    PuiPrintBoxPart& p = PB(box);
+    char* text = XmTextFieldGetString(p.fileText);
+    char* files = _PuiExpandFilenames(text);
+    if (!files) {
+        reportJob(box, SLSubmitJob(nullptr, printer, p.jobCopies, p.jobCopyFiles, p.jobMail,
+                                   p.jobBannerTitle, p.jobOptions));
+    } else {
+        char* save = nullptr;
+        for (char* name = strtok_r(files, " ", &save); name; name = strtok_r(nullptr, " ", &save))
+            if (!reportJob(box, SLSubmitJob(name, printer, p.jobCopies, p.jobCopyFiles, p.jobMail,
+                                            p.jobBannerTitle, p.jobOptions)))
+                break;
+    }
+    XtFree(files);
+    XtFree(text);
+}
+
 } // namespace
 
 void _PuiFreePrinterList(Widget box)
@@ -289,15 +325,9 @@ void _PuiSubmitPrintJobCB(Widget, XtPointer boxPtr, XtPointer)
     const char* printer = p.printerList[p.selected].name;
     SLJob* job = nullptr;
     switch (p.jobType) {
-    case PuiJOB_FILENAME: {
-        char* text = XmTextFieldGetString(p.fileText);
-        char* files = _PuiExpandFilenames(text);
-        job = SLSubmitJob(files, printer, p.jobCopies, p.jobCopyFiles, p.jobMail,
-                          p.jobBannerTitle, p.jobOptions);
-        XtFree(files);
-        XtFree(text);
-        break;
-    }
+    case PuiJOB_FILENAME:
+        submitFiles(box, printer);
+        return;
     case PuiJOB_FD:
         job = SLSubmitJobFd(p.fd, printer, p.jobCopies, p.jobCopyFiles, p.jobMail,
                             p.jobBannerTitle, p.jobOptions);
@@ -310,14 +340,7 @@ void _PuiSubmitPrintJobCB(Widget, XtPointer boxPtr, XtPointer)
         _PuiHandleError(box, 11);
         return;
     }
-    if (!job) {
-        _PuiHandleError(box, SLerrno);
-        return;
-    }
-    PuiPrintBoxCallbackStruct cbs;
-    _PuiInitCallback(&cbs, PuiCR_JOB_INFO);
-    cbs.job = job;
-    XtCallCallbackList(box, p.callbacks[PuiK_JOBINFO], &cbs);
+    reportJob(box, job);
 }
 
 void _PuiOptionButtonCB(Widget, XtPointer boxPtr, XtPointer)
