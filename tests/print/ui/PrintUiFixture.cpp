@@ -135,7 +135,14 @@ void puiRootPosition(Display* dpy, Window w, int* x, int* y)
 void puiScreenshot(const std::string& name)
 {
     Display* dpy = world->dpy;
-    XSync(dpy, False);
+    // Whatever is queued is drawn first (exposures of windows just mapped).
+    for (int round = 0; round < 50; round++) {
+        XSync(dpy, False);
+        if (!XtAppPending(world->app))
+            break;
+        while (XtAppPending(world->app))
+            XtAppProcessEvent(world->app, XtIMAll);
+    }
     Window rootWin = DefaultRootWindow(dpy);
     XWindowAttributes attrs;
     XGetWindowAttributes(dpy, rootWin, &attrs);
