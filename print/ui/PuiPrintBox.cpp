@@ -406,7 +406,7 @@ Boolean _PuiBoxSetValues(Widget current, Widget, Widget w, ArgList, Cardinal*)
         _PuiApplyTextFieldSensitivities(w);
     }
     for (int label = 0; label < PuiL_COUNT; label++)
-        if (p.labels[label])
+        if (p.labels[label] != old.labels[label])
             _PuiUpdateLabel(w, label);
     if (p.numCopies != old.numCopies)
         _PuiSetOptionNumCopies(w);
