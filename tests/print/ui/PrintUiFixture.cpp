@@ -274,7 +274,7 @@ std::vector<std::string> PrintBoxTest::listLines(Widget box)
     return lines;
 }
 
-std::string PrintBoxTest::fieldText(Widget field)
+std::string puiFieldText(Widget field)
 {
     char* text = XmTextFieldGetString(field);
     std::string s = text ? text : "";
@@ -287,7 +287,7 @@ void PrintBoxTest::type(Widget field, const std::string& text)
     XmTextFieldInsert(field, XmTextFieldGetLastPosition(field), const_cast<char*>(text.c_str()));
 }
 
-void PrintBoxTest::press(Widget button)
+void puiPress(Widget button)
 {
     XmPushButtonCallbackStruct cbs = {};
     cbs.reason = XmCR_ACTIVATE;

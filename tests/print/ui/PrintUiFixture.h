@@ -26,6 +26,9 @@ std::vector<std::string> puiTakeWarnings();
 void puiScreenshot(const std::string& name);
 // The position of w's top-left corner on the screen.
 void puiRootPosition(Display* dpy, Window w, int* x, int* y);
+// What a user sees in a text field, and a press of a push button.
+std::string puiFieldText(Widget field);
+void puiPress(Widget button);
 // The environment variable that makes this program an option panel (TestPanel.cpp).
 extern const char* const puiPanelVariable;
 
@@ -51,9 +54,9 @@ protected:
     Widget makeBox(std::vector<Arg> args = {}, bool dialog = true);
     // The lines of the printer list.
     std::vector<std::string> listLines(Widget box);
-    std::string fieldText(Widget field);
+    std::string fieldText(Widget field) { return puiFieldText(field); }
     void type(Widget field, const std::string& text);
-    void press(Widget button);
+    void press(Widget button) { puiPress(button); }
 
     std::string root;
     std::vector<Widget> shells;
