@@ -1,6 +1,7 @@
 #include "print/ui/PuiOptionPanel.h"
 
 #include "print/spool.h"
+#include "print/ui/PuiPanelInput.h"
 #include "print/ui/PuiRootWin.h"
 
 #include <X11/Xatom.h>
@@ -100,9 +101,8 @@ long getWMState(Display* dpy, Window win)
     unsigned char* data = nullptr;
     long state = -1;
     if (XGetWindowProperty(dpy, win, atom, 0, 2, False, atom, &type, &format, &n, &after, &data) ==
-            Success &&
-        data && format == 32 && n >= 1)
-        state = reinterpret_cast<long*>(data)[0];
+        Success)
+        state = _PuiWMStateValue(format, n, data);
     if (data)
         XFree(data);
     return state;
@@ -291,21 +291,18 @@ void handleInputCB(XtPointer data, int*, XtInputId*)
     // Whatever writes before its window is found is no longer looked for.
     XtRemoveEventHandler(rootWinOf(panel), SubstructureNotifyMask, False, handleMappingCB, panel);
     panel->searching = False;
-    char buf[10240 + 1];
+    char buf[10240];
     ssize_t n;
     do
-        n = read(panel->inputFd, buf, sizeof buf - 1);
+        n = read(panel->inputFd, buf, sizeof buf);
     while (n < 0 && errno == EINTR);
     if (n < 0) {
         callError(panel, errno);
         return;
     }
     if (n > 0) {
-        buf[n] = '\0';
-        char* nl = strchr(buf, '\n');
-        if (nl)
-            *nl = '\0';
-        call(panel, panel->dataProc, panel->dataData, PuiPANEL_DATA, 0, buf);
+        std::string line = _PuiPanelLine(buf, size_t(n));
+        call(panel, panel->dataProc, panel->dataData, PuiPANEL_DATA, 0, &line[0]);
         return;
     }
     handleDeath(panel);
