@@ -296,16 +296,6 @@ void _PuiApplyTextFieldSensitivities(Widget box)
     _PuiSetTextFieldSensitivity(box, p.specOptionsText, p.printerOptionsSensitive);
 }
 
-namespace {
-
-bool administrator(Widget box)
-{
-    const char* user = PB(box).userName;
-    return user && (!strcmp(user, "root") || !strcmp(user, "lp"));
-}
-
-} // namespace
-
 Widget _PuiLabelChild(Widget box, int label, const char** resource)
 {
     PuiPrintBoxPart& p = PB(box);
@@ -337,10 +327,10 @@ Widget _PuiLabelChild(Widget box, int label, const char** resource)
     case PuiL_SAVEDLGTITLE: *resource = XmNdialogTitle; return p.saveDialog;
     case PuiL_SAVEDLGSAVE:
         *resource = XmNokLabelString;
-        return administrator(box) ? nullptr : p.saveDialog;
+        return _PuiIsAdministrator(p.userName) ? nullptr : p.saveDialog;
     case PuiL_SAVEDLGUSER:
         *resource = XmNokLabelString;
-        return administrator(box) ? p.saveDialog : nullptr;
+        return _PuiIsAdministrator(p.userName) ? p.saveDialog : nullptr;
     case PuiL_SAVEDLGALL: *resource = XmNapplyLabelString; return p.saveDialog;
     case PuiL_SAVEDLGCANCEL: *resource = XmNcancelLabelString; return p.saveDialog;
     case PuiL_SAVEDLGMSG: return p.saveMessage;

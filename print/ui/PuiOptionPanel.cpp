@@ -3,13 +3,13 @@
 #include "print/spool.h"
 #include "print/ui/PuiPanelInput.h"
 #include "print/ui/PuiRootWin.h"
+#include "print/ui/PuiUtil.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <errno.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,10 +30,8 @@ Atom wmChangeStateAtom = None;
 
 const std::string& loginName()
 {
-    if (panelUser.empty()) {
-        struct passwd* pw = getpwuid(getuid());
-        panelUser = pw ? pw->pw_name : "uid" + std::to_string(unsigned(getuid()));
-    }
+    if (panelUser.empty())
+        panelUser = _PuiRealUserName();
     return panelUser;
 }
 

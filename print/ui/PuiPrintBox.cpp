@@ -3,12 +3,12 @@
 
 #include "print/ui/PuiMessages.h"
 #include "print/ui/PuiPrintBoxP.h"
+#include "print/ui/PuiUtil.h"
 
 #include <Xm/DialogS.h>
 #include <Xm/PushB.h>
 #include <Xm/TextF.h>
 
-#include <pwd.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -16,12 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::string realUserName()
-{
-    struct passwd* pw = getpwuid(getuid());
-    return pw ? pw->pw_name : "uid" + std::to_string(unsigned(getuid()));
-}
 
 void ownStrings(PuiPrintBoxPart& p)
 {
@@ -347,7 +341,7 @@ void _PuiBoxInitialize(Widget, Widget w, ArgList, Cardinal*)
         w->core.width = 5;
     if (w->core.height == 0)
         w->core.height = 5;
-    p.userName = XtNewString(realUserName().c_str());
+    p.userName = XtNewString(_PuiRealUserName().c_str());
     clearState(p);
     ownStrings(p);
     p.building = True;

@@ -1,6 +1,7 @@
 // The print box's saved settings: the user's spooler options and each printer's own option
 // text, loaded at creation and saved from the save-settings dialog.
 #include "print/ui/PuiPrintBoxP.h"
+#include "print/ui/PuiUtil.h"
 
 #include <Xm/Form.h>
 #include <Xm/Label.h>
@@ -15,11 +16,6 @@
 #include <vector>
 
 namespace {
-
-bool administrator(const char* user)
-{
-    return user && (!strcmp(user, "root") || !strcmp(user, "lp"));
-}
 
 bool writeSpoolerOptionsFile(Widget box)
 {
@@ -101,7 +97,7 @@ void appendSelected(Widget list, const char* name)
 void _PuiCreateSaveDialog(Widget box)
 {
     PuiPrintBoxPart& p = PB(box);
-    bool admin = administrator(p.userName);
+    bool admin = _PuiIsAdministrator(p.userName);
     Arg args[5];
     Cardinal n = 0;
     XtSetArg(args[n], XmNdialogTitle, p.labels[PuiL_SAVEDLGTITLE]); n++;

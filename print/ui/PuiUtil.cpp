@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -80,4 +81,15 @@ void _PuiCharacterVerifyCB(Widget, XtPointer forbidden, XtPointer call)
     const char* bad = static_cast<const char*>(forbidden);
     std::string inserted(v->text->ptr, size_t(v->text->length));
     v->doit = !bad || inserted.find_first_of(bad) == std::string::npos;
+}
+
+std::string _PuiRealUserName()
+{
+    struct passwd* pw = getpwuid(getuid());
+    return pw ? pw->pw_name : "uid" + std::to_string(unsigned(getuid()));
+}
+
+bool _PuiIsAdministrator(const char* user)
+{
+    return user && (!strcmp(user, "root") || !strcmp(user, "lp"));
 }

@@ -5,6 +5,8 @@
 
 #include <X11/Intrinsic.h>
 
+#include <string>
+
 // The names of text (split in place at blanks and tabs), each tilde-expanded, joined by one
 // blank; an XtMalloc'ed string, or null when text holds no name.
 char* _PuiExpandFilenames(char* text);
@@ -14,5 +16,10 @@ void _PuiExpandTilde(const char* source, char* target);
 // Modify-verify callback of a Motif text widget: refuses an edit that inserts any of the
 // characters of the string given as client data.
 void _PuiCharacterVerifyCB(Widget w, XtPointer forbidden, XtPointer verify);
+
+// The login name of the real user: its passwd entry's name, or "uid" and the number.
+std::string _PuiRealUserName();
+// Whether the user may save printer settings for all users ("root" and "lp").
+bool _PuiIsAdministrator(const char* user);
 
 #endif
