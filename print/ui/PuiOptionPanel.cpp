@@ -67,6 +67,30 @@ std::string findOptionPanel(const char* printer)
     return std::string();
 }
 
+// Calls on a panel's windows, which its program may destroy at any moment: their protocol
+// errors are dropped (the calls report failure) instead of ending the application. The
+// application's own handler is back when the object goes.
+class ForeignWindowCalls {
+public:
+    explicit ForeignWindowCalls(Display* dpy) : dpy_(dpy)
+    {
+        XSync(dpy_, False);
+        previous_ = XSetErrorHandler(ignore);
+    }
+    ~ForeignWindowCalls()
+    {
+        XSync(dpy_, False);
+        XSetErrorHandler(previous_);
+    }
+    ForeignWindowCalls(const ForeignWindowCalls&) = delete;
+    ForeignWindowCalls& operator=(const ForeignWindowCalls&) = delete;
+
+private:
+    static int ignore(Display*, XErrorEvent*) { return 0; }
+    Display* dpy_;
+    XErrorHandler previous_;
+};
+
 void call(PuiOptionPanel* panel, PuiOptionPanelProc proc, XtPointer data, int reason, int value,
           char* text = nullptr)
 {
@@ -190,6 +214,7 @@ void handleParentCB(Widget, XtPointer data, XEvent* event, Boolean*)
     if (!panel->window || event->xany.window != XtWindow(panel->shell))
         return;
     Display* dpy = XtDisplay(panel->shell);
+    ForeignWindowCalls guard(dpy);
     long state = getWMState(dpy, panel->window);
     if (event->type == UnmapNotify && state != WithdrawnState) {
         XWMHints* hints = XGetWMHints(dpy, panel->window);
@@ -223,8 +248,14 @@ void handleMappingCB(Widget w, XtPointer data, XEvent* event, Boolean*)
     if (!panel->searching || event->type != MapNotify || event->xmap.override_redirect)
         return;
     Display* dpy = XtDisplay(w);
-    Window top = findTopWindow(dpy, event->xmap.window);
-    if (!windowIsOptionPanel(panel, dpy, top))
+    bool ours;
+    Window top;
+    {
+        ForeignWindowCalls guard(dpy);
+        top = findTopWindow(dpy, event->xmap.window);
+        ours = windowIsOptionPanel(panel, dpy, top);
+    }
+    if (!ours)
         return;
     panel->searching = False;
     XtRemoveEventHandler(w, SubstructureNotifyMask, False, handleMappingCB, panel);
@@ -241,6 +272,7 @@ void raisePanel(PuiOptionPanel* panel)
     if (!panel->window)
         return;
     Display* dpy = XtDisplay(panel->shell);
+    ForeignWindowCalls guard(dpy);
     if (getWMState(dpy, panel->window) != NormalState) {
         if (wmChangeStateAtom == None)
             wmChangeStateAtom = XInternAtom(dpy, "WM_CHANGE_STATE", False);

@@ -228,6 +228,23 @@ TEST_F(PuiOptionPanelTest, AWindowNamedOnlyByItsIconNameIsStillFound)
     EXPECT_EQ(lines[3].rfind("XUSERFILESEARCHPATH=", 0), 0u);  // nor options
 }
 
+TEST_F(PuiOptionPanelTest, AWindowThatVanishedDoesNotEndTheApplication)
+{
+    install("alpha");
+    Widget owner = showShell();
+    PanelLog log;
+    PuiOptionPanel* panel = create("alpha", owner, &log);
+    _PuiOptionPanelExec(panel, nullptr);
+    ASSERT_TRUE(puiPump([&] { return log.window != 0; }));
+    // Gone behind the dialog's back (any client may destroy any window).
+    XDestroyWindow(puiDisplay(), log.window);
+    XSync(puiDisplay(), False);
+    _PuiOptionPanelExec(panel, nullptr);  // raises: asks the vanished window for its state
+    XIconifyWindow(puiDisplay(), XtWindow(XtParent(owner)), DefaultScreen(puiDisplay()));
+    EXPECT_TRUE(puiPump([&] { return !viewable(XtWindow(XtParent(owner))); }));
+    EXPECT_EQ(log.reasons, (std::vector<int>{PuiPANEL_MAPPED, PuiPANEL_MAPPED}));
+}
+
 TEST_F(PuiOptionPanelTest, OnlyTheFirstLineOfAWriteIsDataAndTheEndIsDeath)
 {
     install("alpha", "say=-o\"tray 2\"\\nsecond line\\n\nexit\n");
