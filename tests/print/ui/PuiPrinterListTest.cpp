@@ -3,11 +3,13 @@
 
 #include "PrintUiFixture.h"
 
+#include <Xm/Form.h>
 #include <Xm/List.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
 #include <fcntl.h>
+#include <fstream>
 
 namespace {
 
@@ -289,6 +291,73 @@ TEST_F(PuiPrinterList, ActionButtonsCallTheirListsInOrder)
         press(PuiPrintBoxGetChild(box, c.token));
         EXPECT_EQ(log.reasons, std::vector<int>{c.reason}) << c.token;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A window that prints a temporary file of its own: the dialog made by resource names, a work
+// area of the window's, the file named once it exists, written from printCallback, submitted
+// as a copy and removed when the spooler took it.
+struct TempFilePrinter {
+    std::string file;
+    std::vector<std::string> events;
+    static void print(Widget, XtPointer self, XtPointer)
+    {
+        auto* t = static_cast<TempFilePrinter*>(self);
+        std::ofstream(t->file) << "%!PS\nshowpage\n";
+        t->events.push_back("written");
+    }
+    static void jobInfo(Widget, XtPointer self, XtPointer)
+    {
+        auto* t = static_cast<TempFilePrinter*>(self);
+        t->events.push_back(unlink(t->file.c_str()) == 0 ? "removed" : "not removed");
+    }
+};
+
+TEST_F(PuiPrinterList, AWindowPrintsATemporaryFileOfItsOwn)
+{
+    printer("alpha", "First queue");
+    TempFilePrinter window;
+    window.file = dir.file("glossvuXXXXXX");
+    int fd = mkstemp(&window.file[0]);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    XmString label = XmStringCreateLocalized(const_cast<char*>("Temporary file:"));
+    std::vector<Arg> dialogArgs(10);
+    XtSetArg(dialogArgs[0], XmNautoUnmanage, True);
+    XtSetArg(dialogArgs[1], PuiNjobType, PuiJOB_FILENAME);
+    XtSetArg(dialogArgs[2], PuiNfilename, "");
+    XtSetArg(dialogArgs[3], PuiNfilenameLabelString, label);
+    XtSetArg(dialogArgs[4], PuiNshowFilename, False);
+    XtSetArg(dialogArgs[5], PuiNshowOptionsButton, False);
+    XtSetArg(dialogArgs[6], PuiNshowSaveButton, False);
+    XtSetArg(dialogArgs[7], PuiNfilenameSensitive, False);
+    XtSetArg(dialogArgs[8], PuiNprintingPolicy, PuiWIDGET_PRINTING);
+    XtSetArg(dialogArgs[9], PuiNcopy, True);
+    Widget box = makeBox(dialogArgs);
+    XmStringFree(label);
+    XtAddCallback(box, PuiNprintCallback, TempFilePrinter::print, &window);
+    XtAddCallback(box, PuiNjobInfoCallback, TempFilePrinter::jobInfo, &window);
+    Widget extra = XtVaCreateManagedWidget("extra", xmFormWidgetClass, box, XmNtopAttachment,
+                                           XmATTACH_FORM, nullptr);
+    Widget a4 = XtVaCreateManagedWidget("A4 paper", xmToggleButtonWidgetClass, extra, XmNset,
+                                        False, nullptr);
+    EXPECT_EQ(PuiPrintBoxGetChild(box, PuiDIALOG_WORK_AREA), extra);
+    XtVaSetValues(box, PuiNfilename, window.file.c_str(), nullptr);
+    XtManageChild(box);
+    ASSERT_TRUE(puiPump([&] { return XtIsRealized(a4) && XtIsManaged(box); }));
+    EXPECT_FALSE(XtIsManaged(PB(box).fileText));
+    EXPECT_FALSE(XtIsManaged(PuiPrintBoxGetChild(box, PuiDIALOG_SAVE_BUTTON)));
+    Widget print = PuiPrintBoxGetChild(box, PuiDIALOG_PRINT_BUTTON);
+    ASSERT_TRUE(XtIsSensitive(print));
+    puiScreenshot("temporary-file-dialog");
+    press(print);
+    EXPECT_EQ(window.events, (std::vector<std::string>{"written", "removed"}));
+    EXPECT_EQ(args("lp"), (std::vector<std::string>{"-dalpha", "-c", window.file}));
+    EXPECT_EQ(log.reasons, (std::vector<int>{PuiCR_PRINT, PuiCR_JOB_INFO}));
+    EXPECT_FALSE(XtIsManaged(box));
 }
 
 } // namespace
