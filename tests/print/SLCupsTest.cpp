@@ -17,12 +17,7 @@ protected:
         SpoolTest::SetUp();
         if (const char* why = CupsScheduler::unavailable())
             GTEST_SKIP() << why;
-        for (int k = 0; k < SL_PATH_COUNT; k++)
-            SLSetPath(SLPathKey(k), nullptr);
-        SLSetPath(SL_PATH_SPOOL_ROOT, dir.file("no-spool-tree").c_str());
-        SLSetPath(SL_PATH_LIBLP, dir.file("no-liblp").c_str());
-        SLSetPath(SL_PATH_LPD_LOCK, dir.file("no-lpd").c_str());
-        SLSetPath(SL_PATH_HOME, dir.path().c_str());
+        CupsScheduler::pointSpooler(dir.path(), dir.file("no-spool-tree"));
         scheduler.reset(new CupsScheduler(dir.path()));
         ASSERT_TRUE(scheduler->ready()) << scheduler->errorLog();
         admin({"-p", "alpha", "-v", "file:/dev/null", "-D", "First queue", "-E"});

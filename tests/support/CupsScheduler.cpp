@@ -29,6 +29,16 @@ const char* CupsScheduler::unavailable()
     return nullptr;
 }
 
+void CupsScheduler::pointSpooler(const std::string& dir, const std::string& spoolRoot)
+{
+    for (int k = 0; k < SL_PATH_COUNT; k++)
+        SLSetPath(SLPathKey(k), nullptr);
+    SLSetPath(SL_PATH_SPOOL_ROOT, spoolRoot.c_str());
+    SLSetPath(SL_PATH_LIBLP, (dir + "/no-liblp").c_str());
+    SLSetPath(SL_PATH_LPD_LOCK, (dir + "/no-lpd").c_str());
+    SLSetPath(SL_PATH_HOME, dir.c_str());
+}
+
 CupsScheduler::CupsScheduler(const std::string& dir) : dir_(dir)
 {
     const std::string& d = dir_;

@@ -13,6 +13,11 @@ public:
     // Why a scheduler cannot run here, or null when it can.
     static const char* unavailable();
 
+    // Points the spooler library at Debian's commands, which reach the scheduler, with a spool
+    // root of the test's choosing and neither a BSD daemon, nor the listing library, nor a
+    // home other than dir.
+    static void pointSpooler(const std::string& dir, const std::string& spoolRoot);
+
     // Starts the scheduler in dir; ready() tells when it answers.
     explicit CupsScheduler(const std::string& dir);
     ~CupsScheduler();

@@ -1,7 +1,7 @@
 #include "PrintUiFixture.h"
 
+#include "support/Screenshot.h"
 #include "support/XvfbServer.h"
-#include "vordix_build_paths.h"
 
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
@@ -149,22 +149,7 @@ void puiScreenshot(const std::string& name)
     XImage* img = XGetImage(dpy, rootWin, 0, 0, unsigned(attrs.width), unsigned(attrs.height),
                             AllPlanes, ZPixmap);
     ASSERT_TRUE(img);
-    std::string dir = VORDIX_BINARY_DIR "/test-artifacts";
-    mkdir(dir.c_str(), 0755);
-    dir += "/print-ui";
-    mkdir(dir.c_str(), 0755);
-    FILE* f = fopen((dir + "/" + name + ".ppm").c_str(), "wb");
-    ASSERT_TRUE(f);
-    fprintf(f, "P6\n%d %d\n255\n", img->width, img->height);
-    for (int y = 0; y < img->height; y++)
-        for (int x = 0; x < img->width; x++) {
-            unsigned long p = XGetPixel(img, x, y);
-            unsigned char rgb[3] = {(unsigned char)((p & img->red_mask) >> 16),
-                                    (unsigned char)((p & img->green_mask) >> 8),
-                                    (unsigned char)(p & img->blue_mask)};
-            fwrite(rgb, 1, 3, f);
-        }
-    fclose(f);
+    EXPECT_TRUE(saveScreenshot(img, "print-ui", name));
     XDestroyImage(img);
 }
 

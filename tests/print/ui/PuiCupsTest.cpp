@@ -35,15 +35,10 @@ protected:
         SpoolTest::SetUp();
         if (const char* why = CupsScheduler::unavailable())
             GTEST_SKIP() << why;
-        for (int k = 0; k < SL_PATH_COUNT; k++)
-            SLSetPath(SLPathKey(k), nullptr);
         root = dir.file("spool-lp");
         for (const char* d : {"", "/settings", "/settings/alpha", "/settings/beta"})
             mkdir((root + d).c_str(), 0755);
-        SLSetPath(SL_PATH_SPOOL_ROOT, root.c_str());
-        SLSetPath(SL_PATH_LIBLP, dir.file("no-liblp").c_str());
-        SLSetPath(SL_PATH_LPD_LOCK, dir.file("no-lpd").c_str());
-        SLSetPath(SL_PATH_HOME, dir.path().c_str());
+        CupsScheduler::pointSpooler(dir.path(), root);
         scheduler.reset(new CupsScheduler(dir.path()));
         ASSERT_TRUE(scheduler->ready()) << scheduler->errorLog();
         for (const char* queue : {"alpha", "beta"}) {
