@@ -315,9 +315,10 @@ void _PuiSubmitPrintJobCB(Widget, XtPointer boxPtr, XtPointer)
     PuiPrintBoxPart& p = PB(box);
     if (p.printingPolicy == PuiAPPLICATION_PRINTING)
         return;
-    // Print can be reached without a printer (PuiPrintBoxDoPrint): nothing to submit to.
+    // Print can be reached without a printer (PuiPrintBoxDoPrint): nothing to submit to, which
+    // the spooler calls an invalid printer name (20).
     if (p.selected < 0 || p.selected >= p.numPrinters) {
-        _PuiHandleError(box, SLerrno ? SLerrno : 20);
+        _PuiHandleError(box, 20);
         return;
     }
     _PuiClearPrinterOptions(box);
@@ -337,6 +338,8 @@ void _PuiSubmitPrintJobCB(Widget, XtPointer boxPtr, XtPointer)
                              p.jobCopyFiles, p.jobMail, p.jobBannerTitle, p.jobOptions);
         break;
     default:
+        // No such job type: nothing is submitted, and the spooler's "invalid function" (11)
+        // says why.
         _PuiHandleError(box, 11);
         return;
     }

@@ -114,6 +114,7 @@ TEST_F(PuiPrinterList, WithoutPrintersNothingCanBePrintedOrSelected)
     // Print reached all the same submits nothing and says why.
     PuiPrintBoxDoPrint(box);
     EXPECT_EQ(log.reasons, (std::vector<int>{PuiCR_PRINT, PuiCR_ERROR}));
+    EXPECT_EQ(log.value, 20);
     EXPECT_TRUE(args("lp").empty());
 }
 
