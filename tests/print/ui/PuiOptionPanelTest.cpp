@@ -325,6 +325,8 @@ TEST_F(PuiOptionPanelTest, ThePanelAppearsBesideTheDialogAndFollowsItsShell)
     int px, py;
     puiRootPosition(puiDisplay(), panel->window, &px, &py);
     EXPECT_GT(px, right);
+    XWindowAttributes before;
+    ASSERT_TRUE(XGetWindowAttributes(puiDisplay(), panel->window, &before));
     puiScreenshot("panel-beside-dialog");
 
     // The dialog's shell iconified: the panel is withdrawn; back: so is the panel, where it was.
@@ -339,6 +341,10 @@ TEST_F(PuiOptionPanelTest, ThePanelAppearsBesideTheDialogAndFollowsItsShell)
         puiRootPosition(puiDisplay(), panel->window, &qx, &qy);
         return qx == px && qy == py;
     })) << px << "," << py << " became " << qx << "," << qy;
+    XWindowAttributes after;
+    ASSERT_TRUE(XGetWindowAttributes(puiDisplay(), panel->window, &after));
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
     puiScreenshot("panel-back-with-dialog");
 
     // Another printer: the panel is killed and the options field is the user's again.
