@@ -294,6 +294,11 @@ bool takeString(char* PuiPrintBoxPart::*field, Widget current, Widget w)
     return true;
 }
 
+// Panels watch windows through widgets of the box (the action form, the root window's
+// stand-in below it); Xt frees those children before the box's destroy method runs, so the
+// panels end here, in the box's destroy callback, while the children are still there.
+void endPanelsCB(Widget box, XtPointer, XtPointer) { _PuiDestroyOptionPanels(box); }
+
 void destroyParentCB(Widget, XtPointer shell, XtPointer)
 {
     Widget s = static_cast<Widget>(shell);
@@ -356,6 +361,7 @@ void _PuiBoxInitialize(Widget, Widget w, ArgList, Cardinal*)
     if (p.showOptionsButton && p.numPrinters > 0)
         p.optionPanels = reinterpret_cast<PuiOptionPanel**>(
             XtCalloc(Cardinal(p.numPrinters), sizeof(PuiOptionPanel*)));
+    XtAddCallback(w, XmNdestroyCallback, endPanelsCB, nullptr);
     _PuiSetPrinter(w);
     XmTextFieldSetString(p.fileText, const_cast<char*>(p.filename ? p.filename : ""));
     for (XmString& label : p.labels)

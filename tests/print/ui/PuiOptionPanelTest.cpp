@@ -355,6 +355,21 @@ TEST_F(PuiOptionPanelTest, ThePanelAppearsBesideTheDialogAndFollowsItsShell)
     EXPECT_FALSE(XtIsSensitive(more));
 }
 
+TEST_F(PuiOptionPanelTest, ADialogDestroyedWhileItsPanelStartsEndsThePanel)
+{
+    install("alpha");
+    Widget box = makeBox();
+    XtManageChild(box);
+    XmListSelectPos(PB(box).printerSelectionList, 1, True);
+    press(PuiPrintBoxGetChild(box, PuiDIALOG_OPTIONS_BUTTON));
+    PuiOptionPanel* panel = PB(box).optionPanels[0];
+    ASSERT_TRUE(panel && panel->searching);
+    pid_t pid = panel->pid;
+    XtDestroyWidget(XtParent(box));
+    shells.clear();
+    EXPECT_TRUE(puiPump([&] { return kill(pid, 0) != 0; }));
+}
+
 TEST_F(PuiOptionPanelTest, ThePanelsLineBecomesThePrinterOptions)
 {
     install("alpha", "say=-o\"tray 2\"\\n\n");
