@@ -40,6 +40,26 @@ Widget rootWinOf(PuiOptionPanel* panel)
     return _PuiCreateRootWin(panel->parent, "_puiRootWin", nullptr, 0);
 }
 
+void handleMappingCB(Widget w, XtPointer data, XEvent* event, Boolean*);
+
+// Starts or stops looking at windows mapped on the screen. Xt selects on the root window only
+// the events its handlers want, which would drop what the application selected there itself:
+// those selections are kept.
+void watchMappings(Widget rootWin, PuiOptionPanel* panel, bool on)
+{
+    Display* dpy = XtDisplay(rootWin);
+    Window root = XtWindow(rootWin);
+    XWindowAttributes attrs;
+    long others = XGetWindowAttributes(dpy, root, &attrs)
+                      ? attrs.your_event_mask & ~long(XtBuildEventMask(rootWin))
+                      : 0;
+    if (on)
+        XtAddEventHandler(rootWin, SubstructureNotifyMask, False, handleMappingCB, panel);
+    else
+        XtRemoveEventHandler(rootWin, SubstructureNotifyMask, False, handleMappingCB, panel);
+    XSelectInput(dpy, root, others | long(XtBuildEventMask(rootWin)));
+}
+
 Widget findShell(Widget w)
 {
     for (Widget p = w; p; p = XtParent(p))
@@ -258,7 +278,7 @@ void handleMappingCB(Widget w, XtPointer data, XEvent* event, Boolean*)
     if (!ours)
         return;
     panel->searching = False;
-    XtRemoveEventHandler(w, SubstructureNotifyMask, False, handleMappingCB, panel);
+    watchMappings(w, panel, false);
     panel->window = top;
     if (panel->followParent) {
         XtAddEventHandler(panel->shell, StructureNotifyMask, False, handleParentCB, panel);
@@ -299,8 +319,7 @@ void handleDeath(PuiOptionPanel* panel)
     if (panel->followParent)
         XtRemoveEventHandler(panel->shell, StructureNotifyMask, False, handleParentCB, panel);
     if (panel->searching)
-        XtRemoveEventHandler(rootWinOf(panel), SubstructureNotifyMask, False, handleMappingCB,
-                             panel);
+        watchMappings(rootWinOf(panel), panel, false);
     panel->pid = 0;
     panel->window = 0;
     panel->searching = False;
@@ -319,7 +338,8 @@ void handleInputCB(XtPointer data, int*, XtInputId*)
 {
     PuiOptionPanel* panel = static_cast<PuiOptionPanel*>(data);
     // Whatever writes before its window is found is no longer looked for.
-    XtRemoveEventHandler(rootWinOf(panel), SubstructureNotifyMask, False, handleMappingCB, panel);
+    if (panel->searching)
+        watchMappings(rootWinOf(panel), panel, false);
     panel->searching = False;
     char buf[10240];
     ssize_t n;
@@ -497,7 +517,7 @@ void _PuiOptionPanelExec(PuiOptionPanel* panel, PuiOptionPanelArgs* args)
         argv.push_back(&word[0]);
     argv.push_back(nullptr);
 
-    XtAddEventHandler(rootWin, SubstructureNotifyMask, False, handleMappingCB, panel);
+    watchMappings(rootWin, panel, true);
     XFlush(XtDisplay(rootWin));
     int pipeFd[2] = {-1, -1};
     int failure = 0;
@@ -537,7 +557,7 @@ void _PuiOptionPanelExec(PuiOptionPanel* panel, PuiOptionPanelArgs* args)
             close(fd);
     closePty(panel);
     panel->searching = False;
-    XtRemoveEventHandler(rootWin, SubstructureNotifyMask, False, handleMappingCB, panel);
+    watchMappings(rootWin, panel, false);
     callDeath(panel);
 }
 

@@ -210,6 +210,25 @@ TEST_F(PuiOptionPanelTest, AStartedPanelIsDetachedOnItsOwnPtyAndItsWindowIsFound
     EXPECT_TRUE(puiPump([&] { return kill(pid, 0) != 0; }));
 }
 
+TEST_F(PuiOptionPanelTest, WatchingTheScreenKeepsTheApplicationsOwnSelectionsOnTheRoot)
+{
+    install("alpha");
+    Window root = DefaultRootWindow(puiDisplay());
+    auto mask = [&] {
+        XWindowAttributes a;
+        XGetWindowAttributes(puiDisplay(), root, &a);
+        return a.your_event_mask;
+    };
+    XSelectInput(puiDisplay(), root, PropertyChangeMask);
+    PanelLog log;
+    PuiOptionPanel* panel = create("alpha", showShell(), &log);
+    _PuiOptionPanelExec(panel, nullptr);
+    EXPECT_EQ(mask(), PropertyChangeMask | SubstructureNotifyMask);
+    ASSERT_TRUE(puiPump([&] { return log.window != 0; }));
+    EXPECT_EQ(mask(), PropertyChangeMask);
+    XSelectInput(puiDisplay(), root, 0);
+}
+
 TEST_F(PuiOptionPanelTest, AWindowNamedOnlyByItsIconNameIsStillFound)
 {
     install("beta", "icononly\n");
