@@ -163,45 +163,70 @@ void createNumCopies(Widget box, Widget parent)
     p.optionModules[0] = row;
 }
 
+// A module of a title over a pair of toggles in a radio box on a bulletin board; the board
+// is handed back for what else the module puts there.
+struct ToggleModule {
+    const char *row, *title;
+    int titleLabel;
+    const char *board, *radio;
+    bool oneOf;
+    const char* first;
+    int firstLabel;
+    const char* second;
+    int secondLabel;
+};
+
+Widget createToggleModule(Widget box, Widget parent, const ToggleModule& m, Widget* title,
+                          Widget* radio, Widget* first, Widget* second, Widget* board)
+{
+    Widget row = makeRow(m.row, parent, XmVERTICAL);
+    *title = makeLabel(box, m.title, m.titleLabel, row);
+    *board = makeBoard(m.board, row);
+    *radio = makeRadio(m.radio, *board);
+    if (!m.oneOf)
+        XtVaSetValues(*radio, XmNradioBehavior, False, nullptr);
+    *first = makeToggle(box, m.first, m.firstLabel, *radio);
+    *second = makeToggle(box, m.second, m.secondLabel, *radio);
+    return row;
+}
+
 void createBanner(Widget box, Widget parent)
 {
     PuiPrintBoxPart& p = PB(box);
-    Widget row = makeRow("bannerRowC", parent, XmVERTICAL);
-    p.bannerLabel = makeLabel(box, "Banner page title:", PuiL_JOBTITLE, row);
-    Widget board = makeBoard("bannerRadioBB", row);
-    p.bannerRadio = makeRadio("bannerRadio", board);
-    p.defaultTitleToggle = makeToggle(box, "Default", PuiL_JOBDEFTITLE, p.bannerRadio);
-    p.customTitleToggle = makeToggle(box, "Custom:", PuiL_JOBSPECTITLE, p.bannerRadio);
+    static const ToggleModule m = {"bannerRowC", "Banner page title:", PuiL_JOBTITLE,
+                                   "bannerRadioBB", "bannerRadio", true, "Default",
+                                   PuiL_JOBDEFTITLE, "Custom:", PuiL_JOBSPECTITLE};
+    Widget board;
+    p.optionModules[1] = createToggleModule(box, parent, m, &p.bannerLabel, &p.bannerRadio,
+                                            &p.defaultTitleToggle, &p.customTitleToggle, &board);
     Dimension width = 0, height = 0;
     XtVaGetValues(p.customTitleToggle, XmNwidth, &width, XmNheight, &height, nullptr);
     p.bannerText = makeTextField("bannerText", board, 15, width + 34, height);
     XtAddCallback(p.bannerText, XmNvalueChangedCallback, bannerTextCB, box);
-    p.optionModules[1] = row;
 }
 
 void createCompletion(Widget box, Widget parent)
 {
     PuiPrintBoxPart& p = PB(box);
-    Widget row = makeRow("completeRowC", parent, XmVERTICAL);
-    p.completionLabel = makeLabel(box, "When job is complete:", PuiL_COMPLETION, row);
-    Widget board = makeBoard("completeCheckBB", row);
-    Widget check = makeRadio("completeCheck", board);
-    XtVaSetValues(check, XmNradioBehavior, False, nullptr);
-    p.mailToggle = makeToggle(box, "Send mail", PuiL_MAIL, check);
-    p.messageToggle = makeToggle(box, "Send message to console", PuiL_MESSAGE, check);
-    p.optionModules[2] = row;
+    // Both may be on: a radio box without radio behaviour.
+    static const ToggleModule m = {"completeRowC", "When job is complete:", PuiL_COMPLETION,
+                                   "completeCheckBB", "completeCheck", false, "Send mail",
+                                   PuiL_MAIL, "Send message to console", PuiL_MESSAGE};
+    Widget radio, board;
+    p.optionModules[2] = createToggleModule(box, parent, m, &p.completionLabel, &radio,
+                                            &p.mailToggle, &p.messageToggle, &board);
 }
 
 void createJobHandling(Widget box, Widget parent)
 {
     PuiPrintBoxPart& p = PB(box);
-    Widget row = makeRow("handlingRowC", parent, XmVERTICAL);
-    p.handlingLabel = makeLabel(box, "Print file handling:", PuiL_HANDLING, row);
-    Widget board = makeBoard("completeCheckBB", row);
-    Widget radio = makeRadio("handlingRadio", board);
-    p.linkToggle = makeToggle(box, "Link in spool directory", PuiL_LINKJOB, radio);
-    p.copyToggle = makeToggle(box, "Copy to spool directory", PuiL_COPYJOB, radio);
-    p.optionModules[3] = row;
+    static const ToggleModule m = {"handlingRowC", "Print file handling:", PuiL_HANDLING,
+                                   "completeCheckBB", "handlingRadio", true,
+                                   "Link in spool directory", PuiL_LINKJOB,
+                                   "Copy to spool directory", PuiL_COPYJOB};
+    Widget radio, board;
+    p.optionModules[3] = createToggleModule(box, parent, m, &p.handlingLabel, &radio,
+                                            &p.linkToggle, &p.copyToggle, &board);
 }
 
 void createPrinterSpecific(Widget box, Widget parent)
