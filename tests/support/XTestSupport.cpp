@@ -18,12 +18,10 @@
 // process ends; they are not leaks of the code under test. The X libraries have no frame
 // pointers, so the full unwinder is needed to see which Xt call made them. The SOCKS client
 // library keeps a copy of its settings for the whole process, likewise. (One list for every
-// test program: a second definition of this function would clash with this one.) Motif drops
-// its copy of a text that a modify-verify callback refused.
+// test program: a second definition of this function would clash with this one.)
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:XtAllocateGC\nleak:XtOwnSelection\nleak:XtDisownSelection\nleak:libsocksd.so\n"
-           "leak:_XmTextFieldReplaceText\n";
+    return "leak:XtAllocateGC\nleak:XtOwnSelection\nleak:XtDisownSelection\nleak:libsocksd.so\n";
 }
 
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }

@@ -13,14 +13,13 @@
 extern char** environ;
 
 #if defined(__SANITIZE_ADDRESS__)
-// Motif keeps per-display font lists it no longer points to, and drops its copy of a text
-// that a modify-verify callback refused; the environment keeps each string handed to putenv
-// after it is replaced. Weak, so that a program that also links the
+// Motif keeps per-display font lists it no longer points to, and the environment keeps each
+// string handed to putenv after it is replaced. Weak, so that a program that also links the
 // application tests' helpers takes theirs.
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
 {
     return "leak:XmFontListAppendEntry\nleak:OSputenv\nleak:XtOpenDisplay\nleak:XtAllocateGC\n"
-           "leak:XtOwnSelection\nleak:XtDisownSelection\nleak:_XmTextFieldReplaceText\n";
+           "leak:XtOwnSelection\nleak:XtDisownSelection\n";
 }
 
 extern "C" __attribute__((weak)) const char* __asan_default_options()

@@ -17,6 +17,15 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+LeaksIgnored::LeaksIgnored() { __lsan_disable(); }
+LeaksIgnored::~LeaksIgnored() { __lsan_enable(); }
+#else
+LeaksIgnored::LeaksIgnored() {}
+LeaksIgnored::~LeaksIgnored() {}
+#endif
+
 const char* const puiPanelVariable = "VORDIX_TEST_PANEL_DIR";
 
 namespace {

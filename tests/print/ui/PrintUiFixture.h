@@ -32,6 +32,15 @@ void puiPress(Widget button);
 // The environment variable that makes this program an option panel (TestPanel.cpp).
 extern const char* const puiPanelVariable;
 
+// While one lives, what is allocated is never reported as leaked (for leaks of the libraries
+// underneath).
+struct LeaksIgnored {
+    LeaksIgnored();
+    ~LeaksIgnored();
+    LeaksIgnored(const LeaksIgnored&) = delete;
+    LeaksIgnored& operator=(const LeaksIgnored&) = delete;
+};
+
 // Records callbacks of a box: reasons in order, and the last record's printer and value.
 struct CallbackLog {
     std::vector<int> reasons;

@@ -261,7 +261,11 @@ TEST_F(PuiPrinterList, CopiesFieldTakesDigitsAndTheArrowsStayAboveZero)
     Widget dec = XtNameToWidget(box, "*decButton");
     ASSERT_TRUE(inc && dec);
     XmTextFieldSetString(p.numCopiesText, const_cast<char*>(""));
-    type(p.numCopiesText, "x");
+    {
+        // Motif drops its own copy of a text that a callback refused: not ours to find.
+        LeaksIgnored motifDropsRefusedText;
+        type(p.numCopiesText, "x");
+    }
     EXPECT_EQ(fieldText(p.numCopiesText), "");
     type(p.numCopiesText, "12");
     EXPECT_EQ(fieldText(p.numCopiesText), "12");
