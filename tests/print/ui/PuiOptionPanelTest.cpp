@@ -350,8 +350,10 @@ TEST_F(PuiOptionPanelTest, ThePanelAppearsBesideTheDialogAndFollowsItsShell)
 
     // The dialog's shell iconified: the panel is withdrawn; back: so is the panel, where it was.
     XIconifyWindow(puiDisplay(), XtWindow(shell), DefaultScreen(puiDisplay()));
-    ASSERT_TRUE(puiPump([&] { return !viewable(panel->window); }));
-    EXPECT_NE(wmState(panel->window), NormalState);
+    // Withdrawn: unmapped at once, and so marked (or unmarked) once twm has seen it.
+    EXPECT_TRUE(puiPump([&] {
+        return !viewable(panel->window) && wmState(panel->window) != NormalState;
+    }));
     puiScreenshot("panel-withdrawn-with-dialog");
     XMapWindow(puiDisplay(), XtWindow(shell));
     ASSERT_TRUE(puiPump([&] { return viewable(XtWindow(shell)) && viewable(panel->window); }));
