@@ -2,11 +2,13 @@
 # make one OBJECT library; libvordix links every module, so the library stays one shared object
 # while each module states what it may use:
 #
-#   vordix_module(<name> DIRS <folder>... [USES <module>...] [LIBS <library>...] [UI])
+#   vordix_module(<name> DIRS <folder>... [EXCLUDE <folder>...] [USES <module>...]
+#                 [LIBS <library>...] [UI])
 #
 # A module's headers are reached by their path from the top of the tree ("engine/base/os.h"):
 # each module gets a folder of links in the build tree that shows its own folders under those
 # paths and nothing else, and a module sees the folders of the modules it USES (transitively).
+# EXCLUDE leaves out sub-folders of a module's folders that are modules of their own.
 # A module without UI has a fence first on its include path that stops any X or Motif header.
 # Modules are declared in cmake/modules/, one short file each, read in the order of their
 # numbers; a module uses only modules declared before it.
@@ -40,7 +42,7 @@ function(vordix_unity target)
 endfunction()
 
 function(vordix_module name)
-  cmake_parse_arguments(M "UI" "" "DIRS;USES;LIBS" ${ARGN})
+  cmake_parse_arguments(M "UI" "" "DIRS;EXCLUDE;USES;LIBS" ${ARGN})
   set(srcs "")
   foreach(dir IN LISTS M_DIRS)
     if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${dir})
@@ -51,6 +53,9 @@ function(vordix_module name)
     list(APPEND srcs ${found})
   endforeach()
   list(FILTER srcs EXCLUDE REGEX "/main\\.(c|cpp)$")
+  foreach(dir IN LISTS M_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/")
+  endforeach()
   set(target vordix_${name})
   add_library(${target} OBJECT ${srcs})
   vordix_unity(${target})

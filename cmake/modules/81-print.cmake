@@ -1,2 +1,2 @@
 # The spooler library over the BSD and System V spoolers' commands.
-vordix_module(print DIRS print USES ostrel)
+vordix_module(print DIRS print EXCLUDE print/ui USES ostrel)

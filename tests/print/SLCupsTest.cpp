@@ -4,33 +4,22 @@
 // Debian's own lp, cancel, lpstat, cupsaccept, cupsreject, cupsenable and cupsdisable.
 
 #include "SpoolFixture.h"
+#include "support/CupsScheduler.h"
 
-#include <csignal>
-#include <fcntl.h>
-#include <sys/wait.h>
+#include <memory>
 
 namespace {
-
-const char* const cupsd = "/usr/sbin/cupsd";
-const char* const lpadmin = "/usr/sbin/lpadmin";
 
 class SLCupsTest : public SpoolTest {
 protected:
     void SetUp() override
     {
         SpoolTest::SetUp();
-        if (getuid() != 0)
-            GTEST_SKIP() << "the private CUPS scheduler needs root (it hands jobs to user lp)";
-        if (access(cupsd, X_OK) != 0 || access(lpadmin, X_OK) != 0)
-            GTEST_SKIP() << "CUPS is not installed (scripts/packages/image-print.txt)";
-        for (int k = 0; k < SL_PATH_COUNT; k++)
-            SLSetPath(SLPathKey(k), nullptr);
-        SLSetPath(SL_PATH_SPOOL_ROOT, dir.file("no-spool-tree").c_str());
-        SLSetPath(SL_PATH_LIBLP, dir.file("no-liblp").c_str());
-        SLSetPath(SL_PATH_LPD_LOCK, dir.file("no-lpd").c_str());
-        SLSetPath(SL_PATH_HOME, dir.path().c_str());
-        startScheduler();
-        ASSERT_TRUE(ready()) << slurp(dir.file("log/error_log"));
+        if (const char* why = CupsScheduler::unavailable())
+            GTEST_SKIP() << why;
+        CupsScheduler::pointSpooler(dir.path(), dir.file("no-spool-tree"));
+        scheduler.reset(new CupsScheduler(dir.path()));
+        ASSERT_TRUE(scheduler->ready()) << scheduler->errorLog();
         admin({"-p", "alpha", "-v", "file:/dev/null", "-D", "First queue", "-E"});
         admin({"-p", "beta", "-v", "file:/dev/null", "-E"});
         admin({"-p", "beta", "-c", "team"});
@@ -38,58 +27,14 @@ protected:
     }
     void TearDown() override
     {
-        if (scheduler > 0) {
-            kill(scheduler, SIGTERM);
-            waitpid(scheduler, nullptr, 0);
-        }
-        unsetenv("CUPS_SERVER");
+        scheduler.reset();
         SpoolTest::TearDown();
     }
 
-    void startScheduler()
-    {
-        chmod(dir.path().c_str(), 0755);
-        for (const char* d : {"etc", "spool", "cache", "state", "tmp", "log"})
-            mkdir(dir.file(d).c_str(), 0755);
-        chmod(dir.file("tmp").c_str(), 01777);
-        std::string d = dir.path();
-        dir.write("cups-files.conf", "ServerRoot " + d + "/etc\nRequestRoot " + d + "/spool\nCacheDir " + d +
-                                         "/cache\nStateDir " + d + "/state\nTempDir " + d +
-                                         "/tmp\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
-                                         "AccessLog " + d + "/log/access_log\nErrorLog " + d +
-                                         "/log/error_log\nPageLog " + d + "/log/page_log\n"
-                                         "FileDevice Yes\nPrintcap " + d + "/printcap\n");
-        dir.write("cupsd.conf", "Listen " + d + "/cups.sock\nLogLevel info\nBrowsing No\n"
-                                "WebInterface No\nDefaultAuthType None\n"
-                                "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
-        setenv("CUPS_SERVER", (d + "/cups.sock").c_str(), 1);
-        scheduler = fork();
-        if (scheduler == 0) {
-            int log = open((d + "/log/cupsd.out").c_str(), O_WRONLY | O_CREAT, 0644);
-            dup2(log, 1);
-            dup2(log, 2);
-            execl(cupsd, cupsd, "-f", "-c", (d + "/cupsd.conf").c_str(), "-s", (d + "/cups-files.conf").c_str(),
-                  (char*)nullptr);
-            _exit(127);
-        }
-    }
-    // Polls, for a bounded time, until the scheduler answers.
-    bool ready()
-    {
-        for (int i = 0; i < 200; i++) {
-            if (_SLExec(nullptr, {"/usr/bin/lpstat", "-r"}, 0, nullptr) == 0 &&
-                std::string(_SLFirstLine()) == "scheduler is running")
-                return true;
-            usleep(50000);
-        }
-        return false;
-    }
     void admin(const std::vector<std::string>& words)
     {
-        SLCommand cmd = {lpadmin};
-        cmd.insert(cmd.end(), words.begin(), words.end());
-        ASSERT_EQ(_SLExec(nullptr, cmd, 0, nullptr), 0) << _SLFirstLine();
+        std::string output;
+        ASSERT_TRUE(scheduler->admin(words, &output)) << output;
     }
     std::vector<std::string> queueIds(const char* printer)
     {
@@ -104,7 +49,7 @@ protected:
         return ids;
     }
 
-    pid_t scheduler = -1;
+    std::unique_ptr<CupsScheduler> scheduler;
 };
 
 TEST_F(SLCupsTest, PrintersClassesAndTheDefault)

@@ -24,6 +24,7 @@
 #include "jqr/pcolors/Pcolors.h"
 #include "jqr/pdraw/Pdraw.h"
 #include "jqr/pfonts/Pfonts.h"
+#include "support/Screenshot.h"
 #include "vordix_build_paths.h"
 
 class BrowserTest : public WidgetTest {
@@ -171,23 +172,7 @@ protected:
     {
         XImage* img = grab();
         ASSERT_TRUE(img);
-        std::string dir = VORDIX_BINARY_DIR "/test-artifacts";
-        mkdir(dir.c_str(), 0755);
-        dir += "/browser";
-        mkdir(dir.c_str(), 0755);
-        std::string path = dir + "/" + name + ".ppm";
-        FILE* f = fopen(path.c_str(), "wb");
-        ASSERT_TRUE(f);
-        fprintf(f, "P6\n%d %d\n255\n", img->width, img->height);
-        for (int y = 0; y < img->height; y++)
-            for (int x = 0; x < img->width; x++) {
-                unsigned long p = XGetPixel(img, x, y);
-                unsigned char rgb[3] = {(unsigned char)((p & img->red_mask) >> 16),
-                                        (unsigned char)((p & img->green_mask) >> 8),
-                                        (unsigned char)(p & img->blue_mask)};
-                fwrite(rgb, 1, 3, f);
-            }
-        fclose(f);
+        EXPECT_TRUE(saveScreenshot(img, "browser", name));
         XDestroyImage(img);
     }
 
