@@ -6,6 +6,7 @@
 #include "cgmlib/cgmi/cgmi_err.h"
 #include "cgmlib/cgmi/cgmi_loop.h"
 #include "cgmlib/cgmi/cgmi_state.h"
+#include "cgmlib/general/cgm_textbox.h"
 #include "cgmlib/meta/meta_build.h"
 #include "cgmlib/meta/meta_obj.h"
 
@@ -101,6 +102,8 @@ int meta_load(cgm_metafile* meta)
     if (!meta)
         return 0;
     init_cgmi(meta->verbose);
+    // Pieces of an appended text point into the objects of their own load only.
+    app_text.count = 0;
     int result = cgm_interpreter(meta->file, meta_driver_table);
     if (result == -1) {
         cgm_free_meta_state();

@@ -326,3 +326,21 @@ TEST(MetaModel, DestroyWithoutLoadFreesTheDefaultsAndLeavesTheFileOpen)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MetaModel, AppendedTextOfAnEarlierLoadIsNotReachedByALaterOne)
+{
+    // The first file leaves a text unfinished; its objects are gone when the second file
+    // appends to a restricted text (which does not start an appended text of its own).
+    {
+        Loaded first(metafile({text(0, 0, "open", 0)}));
+        ASSERT_EQ(first.ok, 1);
+    }
+    std::string rtext = Metafile().el(4, 5, points({100, 100, 0, 0}) + be16(0) + str("r")).bytes;
+    Loaded second(metafile({rtext + append_text("end")}));
+    ASSERT_EQ(second.ok, 1);
+    EXPECT_EQ(count_of(second.pict(1)->objects), 2);
+}
+
+} // namespace
