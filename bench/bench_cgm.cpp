@@ -132,19 +132,30 @@ void cgm_interpreter_read(benchmark::State& state)
     state.counters["points"] = double(points_seen);
 }
 
-void plot_writes_cgm(benchmark::State& state)
+// plot(1) writing the picture of the plotutils metafile in the given format.
+void plot_writes(benchmark::State& state, const char* format)
 {
     Workspace& space = workspace();
     if (space.cgm_bytes == 0) {
         state.SkipWithError("plotutils could not make the CGM file");
         return;
     }
-    const char* plot[] = {"plot", "-T", "cgm", nullptr};
-    std::string out = space.dir + "/peer.cgm";
+    const char* plot[] = {"plot", "-T", format, nullptr};
+    std::string out = space.dir + "/peer." + format;
     for (auto _ : state)
         if (!run_program(plot, space.meta, out))
             state.SkipWithError("plot failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * space.cgm_bytes);
+}
+
+void plot_writes_cgm(benchmark::State& state)
+{
+    plot_writes(state, "cgm");
+}
+
+void plot_writes_svg(benchmark::State& state)
+{
+    plot_writes(state, "svg");
 }
 
 // A display that maps every point of the lines it is handed to device units.
@@ -211,21 +222,6 @@ void cgm_model_replay(benchmark::State& state)
     }
     for (auto _ : state)
         cgm::zv_cgm_meta_parse(m.view, nullptr);
-    state.SetBytesProcessed(int64_t(state.iterations()) * space.cgm_bytes);
-}
-
-void plot_writes_svg(benchmark::State& state)
-{
-    Workspace& space = workspace();
-    if (space.cgm_bytes == 0) {
-        state.SkipWithError("plotutils could not make the CGM file");
-        return;
-    }
-    const char* plot[] = {"plot", "-T", "svg", nullptr};
-    std::string out = space.dir + "/peer.svg";
-    for (auto _ : state)
-        if (!run_program(plot, space.meta, out))
-            state.SkipWithError("plot failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * space.cgm_bytes);
 }
 
