@@ -182,6 +182,9 @@ void zv_set_parse_driver_table(zv* view)
             return;
         }
     }
+    // Another view's table would hand this view to slots that keep their state in that
+    // view's display: a view without any draws nothing.
+    obj_driver_table = nullptr;
 }
 
 int zv_cgm_meta_parse(zv* view, const cl_rect* area)
