@@ -1,12 +1,13 @@
 // Loads fuzzed bytes into the CGM picture model through a view's first replay, then replays
-// every picture, looks up objects and zooms, with a display whose slots read everything they
-// are handed.
+// every picture, looks up objects, zooms and prints it as EPS, with a display whose slots read
+// everything they are handed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 
 #include "cgmlib/cgmi/cgmi_err.h"
+#include "cgmlib/eps/zv_print.h"
 #include "cgmlib/meta/meta.h"
 #include "cgmlib/zv/zv.h"
 #include "cgmlib/zv/zv_parse.h"
@@ -115,6 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             zv_zoom(view, 10, 10, 100, 50);
             zv_cgm_meta_parse(view, nullptr);
             zv_unzoom(view);
+            if (FILE* sink = std::fopen("/dev/null", "w")) {
+                zv_print(view, sink, 1, 1);
+                std::fclose(sink);
+            }
         } while (zv_next_pict(view));
     }
     zv_uninstall_parse_driver(view, k);
