@@ -4,8 +4,9 @@
 #include <sys/stat.h>
 
 #include "engine/image/img.h"
-#include "jqr/cgm/Cgm.h"
 #include "printer_fixture.h"
+// After the fixture's test headers: the view brings X's headers and their macros.
+#include "jqr/cgm/Cgm.h"
 
 namespace {
 
