@@ -1,0 +1,345 @@
+// The CGM graphics view under Xvfb: plotutils and gnuplot pictures drawn inline at depths 24,
+// 16 and 8 and compared with Ghostscript's rendering of this system's EPS of the same
+// picture; loading rules; and a window view zoomed and given a rubber band through xdotool.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "cgmlib/eps/zv_print.h"
+#include "cgmlib/meta/meta.h"
+#include "cgmlib/zv/zv.h"
+#include "cgmlib/zv/zv_parse.h"
+#include "cgmlib/cgmi/cgm_fixture.h"
+#include "jqr/WidgetTestSupport.h"
+#include "jqr/cgm/Cgm.h"
+#include "jqr/cgm/CgmData.h"
+#include "jqr/mgr/MgrCanvas.h"
+#include "jqr/pcolors/Pcolors.h"
+#include "jqr/pdraw/Pdraw.h"
+#include "support/Spawn.h"
+#include "support/TempDir.h"
+
+namespace {
+
+bool have(const char* program)
+{
+    return access((std::string("/usr/bin/") + program).c_str(), X_OK) == 0;
+}
+
+bool make_cgm(const std::vector<std::string>& argv, const std::string& out)
+{
+    setenv("CGM_ENCODING", "binary", 1);
+    setenv("CGM_MAX_VERSION", "1", 1);
+    SpawnStreams s;
+    s.inputFile = "/dev/null";
+    s.outputFile = out;
+    s.quietErrors = true;
+    return runProgramStatus(argv, s) == 0;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Ink of a picture: true where a pixel is not white.
+struct InkMap {
+    int width = 0, height = 0;
+    std::vector<char> ink;
+    bool at(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < width && y < height && ink[size_t(y * width + x)];
+    }
+    long count() const { return long(std::count(ink.begin(), ink.end(), 1)); }
+};
+
+// What a drawable shows, through the screen's default colormap (any visual).
+InkMap ink_of(Pg* pg, Drawable d, int w, int h)
+{
+    InkMap m;
+    XImage* image = XGetImage(pg->display, d, 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    if (!image)
+        return m;
+    m.width = w;
+    m.height = h;
+    Colormap cmap = DefaultColormap(pg->display, pg->screen);
+    std::map<unsigned long, bool> white;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            unsigned long p = XGetPixel(image, x, y);
+            auto it = white.find(p);
+            if (it == white.end()) {
+                XColor c = {};
+                c.pixel = p;
+                XQueryColor(pg->display, cmap, &c);
+                it = white.emplace(p, c.red > 0xf000 && c.green > 0xf000 && c.blue > 0xf000).first;
+            }
+            m.ink.push_back(it->second ? 0 : 1);
+        }
+    XDestroyImage(image);
+    return m;
+}
+
+// Ghostscript's grey rendering (72 dpi) of this system's EPS of the file's first picture.
+InkMap ghostscript_ink(const std::string& cgm_file, const TempDir& dir)
+{
+    InkMap m;
+    std::string eps = dir.file("picture.eps"), pgm = dir.file("picture.pgm");
+    FILE* in = std::fopen(cgm_file.c_str(), "rb");
+    cgm::cgm_metafile* meta = cgm::meta_create(in);
+    cgm::zv* view = cgm::zv_create(meta);
+    FILE* out = std::fopen(eps.c_str(), "wb");
+    int printed = cgm::zv_print(view, out, 1, 1);
+    std::fclose(out);
+    cgm::zv_destroy(view);
+    cgm::meta_destroy(meta);
+    std::fclose(in);
+    if (!printed)
+        return m;
+    SpawnStreams s;
+    s.quietErrors = true;
+    if (runProgramStatus({"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-dEPSCrop", "-r72",
+                             "-sDEVICE=pgmraw", "-o", pgm, eps},
+            s)
+        != 0)
+        return m;
+    std::string data = read_file(pgm);
+    std::istringstream header(data);
+    std::string magic;
+    header >> magic;
+    auto field = [&header]() {
+        int v = 0;
+        while (header >> std::ws && header.peek() == '#')
+            header.ignore(1 << 20, '\n');
+        header >> v;
+        return v;
+    };
+    m.width = field();
+    m.height = field();
+    field();
+    header.get();
+    size_t at = size_t(header.tellg());
+    for (size_t i = 0; i < size_t(m.width) * size_t(m.height); i++)
+        m.ink.push_back(uint8_t(data[at + i]) < 240 ? 1 : 0);
+    return m;
+}
+
+// The share of a's ink with ink of b within `reach` pixels (b shifted down by dy).
+double agreement(const InkMap& a, const InkMap& b, int dy, int reach)
+{
+    long inked = 0, met = 0;
+    for (int y = 0; y < a.height; y++)
+        for (int x = 0; x < a.width; x++) {
+            if (!a.at(x, y))
+                continue;
+            inked++;
+            bool near = false;
+            for (int j = -reach; !near && j <= reach; j++)
+                for (int i = -reach; !near && i <= reach; i++)
+                    near = b.at(x + i, y + dy + j);
+            met += near;
+        }
+    return inked ? double(met) / double(inked) : 0;
+}
+
+// Ours beside Ghostscript's, saved as a PGM for a person to look at; never compared.
+void save_side_by_side(const std::string& name, const InkMap& ours, const InkMap& theirs, int dy)
+{
+    std::string dir = VORDIX_BINARY_DIR "/test-artifacts";
+    mkdir(dir.c_str(), 0755);
+    dir += "/cgm";
+    mkdir(dir.c_str(), 0755);
+    FILE* f = std::fopen((dir + "/" + name + ".pgm").c_str(), "wb");
+    if (!f)
+        return;
+    std::fprintf(f, "P5\n%d %d\n255\n", ours.width * 2, ours.height);
+    for (int y = 0; y < ours.height; y++) {
+        for (int x = 0; x < ours.width; x++)
+            std::fputc(ours.at(x, y) ? 0 : 255, f);
+        for (int x = 0; x < ours.width; x++)
+            std::fputc(theirs.at(x, y + dy) ? 0 : 255, f);
+    }
+    std::fclose(f);
+}
+
+class CgmPictures : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        if (!have("graph") || !have("gs"))
+            GTEST_SKIP() << "plotutils or Ghostscript is not installed";
+        std::string data = dir.write("d.txt", "0 0\n1 1\n2 4\n3 9\n4 16\n");
+        std::string graph = dir.file("graph.cgm");
+        ASSERT_TRUE(make_cgm({"graph", "-T", "cgm", "-C", "-m", "1", "-S", "4", data}, graph));
+        files.push_back(graph);
+        std::string pic = dir.write("p.pic", ".PS\nbox \"one\"; arrow; circle \"two\"\n.PE\n");
+        std::string drawing = dir.file("pic.cgm");
+        ASSERT_TRUE(make_cgm({"pic2plot", "-T", "cgm", pic}, drawing));
+        files.push_back(drawing);
+        if (have("gnuplot")) {
+            std::string gp = dir.file("gp.cgm");
+            std::string script = dir.write("p.gp", "set terminal cgm\nset output '" + gp
+                    + "'\nset xrange [0:4]\nplot x*x with lines, sin(x) with points\n");
+            ASSERT_TRUE(make_cgm({"gnuplot", script}, dir.file("gp.out")));
+            files.push_back(gp);
+        }
+    }
+    TempDir dir;
+    std::vector<std::string> files;
+};
+
+TEST_P(CgmPictures, DrawnInlineWhereGhostscriptDrawsTheEps)
+{
+    int depth = GetParam();
+    TestWindow window;
+    if (!window.open(depth))
+        GTEST_SKIP() << "no X server of depth " << depth;
+    Pcolors colors(window.pg);
+    for (const std::string& file : files) {
+        Cgm view(window.pg, &colors, nullptr);
+        ASSERT_EQ(view.loadFile(file.c_str(), 0, 0), 0) << file;
+        Pdraw page(window.pg, 550, 550, DefaultDepth(window.pg->display, window.pg->screen),
+            nullptr);
+        page.setColors(&colors);
+        EXPECT_GT(view.render(nullptr, 0, 0, 550, 550), 0);
+        int height = view.render(&page, 0, 0, 550, 550);
+        ASSERT_GT(height, 100) << file;
+        ASSERT_LE(height, 550) << file;
+        InkMap ours = ink_of(window.pg, page.inqDrawable(), 550, 550);
+        InkMap theirs = ghostscript_ink(file, dir);
+        ASSERT_EQ(theirs.width, 550) << file;
+        // Ghostscript's page holds the picture at its bottom, ours at the top.
+        int dy = 550 - height;
+        double ours_on_theirs = agreement(ours, theirs, dy, 3);
+        double theirs_on_ours = agreement(theirs, ours, -dy, 3);
+        std::printf("[ figures  ] depth %d, %s: %ld and %ld inked pixels, %.1f%% of ours on "
+                    "Ghostscript's ink, %.1f%% of Ghostscript's on ours\n",
+            depth, file.substr(file.rfind('/') + 1).c_str(), ours.count(), theirs.count(),
+            100 * ours_on_theirs, 100 * theirs_on_ours);
+        save_side_by_side("depth" + std::to_string(depth) + "-"
+                + file.substr(file.rfind('/') + 1, file.size() - file.rfind('/') - 5),
+            ours, theirs, dy);
+        EXPECT_GT(ours.count(), 200) << file;
+        EXPECT_GE(ours_on_theirs, 0.85) << file;
+        EXPECT_GE(theirs_on_ours, 0.75) << file;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, CgmPictures, ::testing::Values(24, 16, 8));
+
+TEST(CgmLoad, FilesAndSizes)
+{
+    TempDir dir;
+    Cgm view(nullptr, nullptr, nullptr);
+    EXPECT_EQ(view.loadFile(nullptr, 0, 0), -2);
+    EXPECT_EQ(view.loadFile(dir.file("missing.cgm").c_str(), 0, 0), -2);
+    EXPECT_EQ(view.loadFile(dir.write("text.cgm", "not a metafile").c_str(), 0, 0), -3);
+    // A picture 1000 wide and 500 high, and one without height.
+    auto metafile = [](int x2, int y2) {
+        cgmtest::Metafile m;
+        m.begin("m").picture("p").el(2, 6, cgmtest::be16(0) + cgmtest::be16(0) + cgmtest::be16(x2)
+                                                + cgmtest::be16(y2));
+        m.body().el(4, 1, cgmtest::be16(0) + cgmtest::be16(0) + cgmtest::be16(x2) + cgmtest::be16(y2));
+        return m.end_picture().end().bytes;
+    };
+    EXPECT_EQ(view.loadFile(dir.write("flat.cgm", metafile(1000, 0)).c_str(), 0, 0), -3);
+    std::string wide = dir.write("wide.cgm", metafile(1000, 500));
+    ASSERT_EQ(view.loadFile(wide.c_str(), 0, 0), 0);
+    EXPECT_EQ(view._data->file->width, 350);
+    EXPECT_EQ(view._data->file->height, 175);
+    EXPECT_EQ(view.inqNumPicts(), -1);
+    EXPECT_EQ(view.render(nullptr, 0, 0, 700, 1000), 350);
+    EXPECT_EQ(view.render(nullptr, 0, 0, 100, 1000), 50);
+    int height = 0;
+    EXPECT_EQ(view.print(nullptr, 0, -1, 300, &height), 0);
+    EXPECT_EQ(height, 150);
+    height = 100;
+    view.print(nullptr, 0, -1, 400, &height);
+    EXPECT_EQ(height, 100);
+    // A failed load leaves no file behind.
+    EXPECT_EQ(view.loadFile(dir.file("missing.cgm").c_str(), 0, 0), -2);
+    EXPECT_EQ(view.render(nullptr, 0, 0, 100, 100), 0);
+}
+
+struct Messages {
+    std::vector<std::vector<int>> got;
+    static void record(Cgm* view, CgmMessage m, int a, int b, int c, int d)
+    {
+        static_cast<Messages*>(view->_clientData)->got.push_back({int(m), a, b, c, d});
+    }
+    const std::vector<int>* last(int m) const
+    {
+        for (auto it = got.rbegin(); it != got.rend(); ++it)
+            if ((*it)[0] == m)
+                return &*it;
+        return nullptr;
+    }
+};
+
+TEST(CgmWindow, ZoomAndRubberBandThroughXdotool)
+{
+    if (!have("graph") || !have("xdotool"))
+        GTEST_SKIP() << "plotutils or xdotool is not installed";
+    TempDir dir;
+    std::string file = dir.file("g.cgm");
+    ASSERT_TRUE(make_cgm({"graph", "-T", "cgm", "-C", dir.write("d.txt", "0 0\n1 1\n2 4\n")}, file));
+    TestWindow window;
+    ASSERT_TRUE(window.open(24, 420, 420));
+    Pcolors colors(window.pg);
+    Messages messages;
+    Cgm* view = new Cgm(window.pg, &colors, nullptr, window.top, &Messages::record);
+    view->_clientData = &messages;
+    XtManageChild(view->widget);
+    ASSERT_EQ(view->loadFile(file.c_str(), 400, 400), 0);
+    ASSERT_TRUE(window.show(view->_canvas->widget));
+    ASSERT_TRUE(window.pump([&] { return messages.last(CGM_ZOOM) != nullptr; }));
+    EXPECT_EQ(*messages.last(CGM_PICTURE), (std::vector<int>{CGM_PICTURE, 1, 1, 0, 0}));
+    EXPECT_EQ(*messages.last(CGM_ZOOM), (std::vector<int>{CGM_ZOOM, 100, 10000, 90, 0}));
+    EXPECT_EQ(view->inqNumPicts(), 1);
+    InkMap before = ink_of(window.pg, XtWindow(view->_canvas->widget), 400, 400);
+    EXPECT_GT(before.count(), 300);
+
+    // Zoom in twice as large and back.
+    messages.got.clear();
+    view->zoom(2.0);
+    view->redraw();
+    ASSERT_TRUE(window.pump([&] { return messages.last(CGM_ZOOM) != nullptr; }));
+    EXPECT_EQ((*messages.last(CGM_ZOOM))[1], 200);
+    messages.got.clear();
+    view->unZoom();
+    view->redraw();
+    ASSERT_TRUE(window.pump([&] { return messages.last(CGM_ZOOM) != nullptr; }));
+    EXPECT_EQ((*messages.last(CGM_ZOOM))[1], 100);
+
+    // A rubber band dragged with the pointer: a region; a short drag: a point.
+    std::string wid = std::to_string(XtWindow(view->_canvas->widget));
+    messages.got.clear();
+    window.context->run({"xdotool", "mousemove", "--window", wid, "60", "70", "mousedown", "1",
+        "mousemove", "--window", wid, "120", "100", "mousemove", "--window", wid, "160", "140",
+        "mouseup", "1"});
+    ASSERT_TRUE(window.pump([&] { return messages.last(CGM_REGION) != nullptr; }));
+    EXPECT_EQ(*messages.last(CGM_REGION), (std::vector<int>{CGM_REGION, 60, 70, 100, 70}));
+    messages.got.clear();
+    window.context->run({"xdotool", "mousemove", "--window", wid, "200", "200", "mousedown", "1",
+        "mousemove", "--window", wid, "203", "260", "mouseup", "1"});
+    ASSERT_TRUE(window.pump([&] { return messages.last(CGM_POINT) != nullptr; }));
+    EXPECT_EQ(*messages.last(CGM_POINT), (std::vector<int>{CGM_POINT, 200, 200, 1, 1}));
+
+    // Zoom to the region the band marked: the picture is magnified.
+    messages.got.clear();
+    view->zoomToRegion(60, 70, 100, 70);
+    view->redraw();
+    ASSERT_TRUE(window.pump([&] { return messages.last(CGM_ZOOM) != nullptr; }));
+    EXPECT_GT((*messages.last(CGM_ZOOM))[1], 300);
+    window.pumpPending();
+}
+
+} // namespace
