@@ -116,7 +116,8 @@ int Cgm::loadFile(const char* path, int width, int height)
     std::rewind(f->fp);
     double x1, y1, x2, y2;
     cgm::meta_get_cgm_info(f->fp, &f->name, &f->description, &x1, &y1, &x2, &y2);
-    if (y2 == y1) {
+    // An extent without width has no aspect either.
+    if (y2 == y1 || x2 == x1) {
         unloadFile();
         return -3;
     }

@@ -251,6 +251,7 @@ TEST(CgmLoad, FilesAndSizes)
         return m.end_picture().end().bytes;
     };
     EXPECT_EQ(view.loadFile(dir.write("flat.cgm", metafile(1000, 0)).c_str(), 0, 0), -3);
+    EXPECT_EQ(view.loadFile(dir.write("thin.cgm", metafile(0, 500)).c_str(), 0, 0), -3);
     std::string wide = dir.write("wide.cgm", metafile(1000, 500));
     ASSERT_EQ(view.loadFile(wide.c_str(), 0, 0), 0);
     EXPECT_EQ(view._data->file->width, 350);
@@ -267,6 +268,47 @@ TEST(CgmLoad, FilesAndSizes)
     // A failed load leaves no file behind.
     EXPECT_EQ(view.loadFile(dir.file("missing.cgm").c_str(), 0, 0), -2);
     EXPECT_EQ(view.render(nullptr, 0, 0, 100, 100), 0);
+}
+
+TEST(CgmDraw, PixelsStayInTheXRange)
+{
+    struct Case {
+        double v;
+        short want;
+    } cases[] = {{12.7, 12}, {-3.5, -3}, {40000, 32767}, {1e12, 32767}, {-1e12, -32768},
+        {std::nan(""), -32768}};
+    for (const Case& c : cases)
+        EXPECT_EQ(_CGMpixel(c.v), c.want) << c.v;
+}
+
+// A clip rectangle outside the picture in both directions hides everything drawn after it.
+TEST(CgmDraw, AnEmptyClipDrawsNothing)
+{
+    TestWindow window;
+    ASSERT_TRUE(window.open(24));
+    Pcolors colors(window.pg);
+    TempDir dir;
+    using cgmtest::be16;
+    auto picture = [](bool clipped) {
+        cgmtest::Metafile m;
+        m.begin("m").picture("p").body();
+        if (clipped)
+            m.el(3, 5, be16(-20000) + be16(-20000) + be16(-10000) + be16(-10000)).el(3, 6, be16(1));
+        // A solid black rectangle over the whole picture.
+        m.el(5, 22, be16(1)).el(5, 23, std::string(1, '\1'));
+        m.el(4, 11, be16(0) + be16(0) + be16(32767) + be16(32767));
+        return m.end_picture().end().bytes;
+    };
+    for (bool clipped : {false, true}) {
+        Cgm view(window.pg, &colors, nullptr);
+        std::string file = dir.write(clipped ? "clipped.cgm" : "plain.cgm", picture(clipped));
+        ASSERT_EQ(view.loadFile(file.c_str(), 0, 0), 0);
+        Pdraw page(window.pg, 200, 200, DefaultDepth(window.pg->display, window.pg->screen), nullptr);
+        page.setColors(&colors);
+        ASSERT_EQ(view.render(&page, 0, 0, 200, 200), 200);
+        long ink = ink_of(window.pg, page.inqDrawable(), 200, 200).count();
+        EXPECT_EQ(ink, clipped ? 0 : 200 * 200) << clipped;
+    }
 }
 
 struct Messages {
