@@ -327,60 +327,54 @@ void print_edge_vis(zv* v, int on)
 
 void print_color_table(zv*, int, int, cl_rgb*) { }
 
-template <class F>
-cgm_slot as_slot(F f)
-{
-    return reinterpret_cast<cgm_slot>(f);
-}
-
 cgm_driver_table build_print_table()
 {
     cgm_driver_table t = {};
-    t.slot[0][0] = as_slot(print_begin_meta);
-    t.slot[0][1] = as_slot(print_end_meta);
-    t.slot[0][2] = as_slot(print_begin_pict);
-    t.slot[0][3] = as_slot(print_begin_pict_body);
-    t.slot[0][4] = as_slot(print_nothing);
-    t.slot[3][0] = as_slot(print_polyline);
-    t.slot[3][1] = as_slot(print_disj_polyline);
-    t.slot[3][2] = as_slot(print_polymarker);
-    t.slot[3][3] = as_slot(print_text);
-    t.slot[3][4] = as_slot(print_restricted_text);
-    t.slot[3][5] = as_slot(print_append_text);
-    t.slot[3][6] = as_slot(print_polygon);
-    t.slot[3][7] = as_slot(print_polygon_set);
-    t.slot[3][8] = as_slot(print_cell_array);
-    t.slot[3][10] = as_slot(print_rectangle);
-    t.slot[3][11] = as_slot(print_circle);
-    t.slot[3][12] = as_slot(print_arc_3pt);
-    t.slot[3][13] = as_slot(print_arc_3pt_close);
-    t.slot[3][14] = as_slot(print_arc_center);
-    t.slot[3][15] = as_slot(print_arc_center_close);
-    t.slot[3][16] = as_slot(print_ellipse);
-    t.slot[3][17] = as_slot(print_ell_arc);
-    t.slot[3][18] = as_slot(print_ell_arc_close);
-    t.slot[4][1] = as_slot(print_line_type);
-    t.slot[4][2] = as_slot(print_line_width);
-    t.slot[4][3] = as_slot(print_line_color);
-    t.slot[4][5] = as_slot(print_no_effect_int);
-    t.slot[4][6] = as_slot(print_no_effect_double);
-    t.slot[4][7] = as_slot(print_no_effect_color);
-    t.slot[4][11] = as_slot(print_char_expan);
-    t.slot[4][12] = as_slot(print_char_spacing);
-    t.slot[4][13] = as_slot(print_text_color);
-    t.slot[4][14] = as_slot(print_char_height);
-    t.slot[4][15] = as_slot(print_char_orient);
-    t.slot[4][16] = as_slot(print_text_path);
-    t.slot[4][17] = as_slot(print_text_align);
-    t.slot[4][21] = as_slot(print_interior_style);
-    t.slot[4][22] = as_slot(print_fill_color);
-    t.slot[4][23] = as_slot(print_hatch_ind);
-    t.slot[4][24] = as_slot(print_pattern_ind);
-    t.slot[4][26] = as_slot(print_edge_type);
-    t.slot[4][27] = as_slot(print_edge_width);
-    t.slot[4][28] = as_slot(print_edge_color);
-    t.slot[4][29] = as_slot(print_edge_vis);
-    t.slot[4][33] = as_slot(print_color_table);
+    t.slot[0][0] = cgm_as_slot(print_begin_meta);
+    t.slot[0][1] = cgm_as_slot(print_end_meta);
+    t.slot[0][2] = cgm_as_slot(print_begin_pict);
+    t.slot[0][3] = cgm_as_slot(print_begin_pict_body);
+    t.slot[0][4] = cgm_as_slot(print_nothing);
+    t.slot[3][0] = cgm_as_slot(print_polyline);
+    t.slot[3][1] = cgm_as_slot(print_disj_polyline);
+    t.slot[3][2] = cgm_as_slot(print_polymarker);
+    t.slot[3][3] = cgm_as_slot(print_text);
+    t.slot[3][4] = cgm_as_slot(print_restricted_text);
+    t.slot[3][5] = cgm_as_slot(print_append_text);
+    t.slot[3][6] = cgm_as_slot(print_polygon);
+    t.slot[3][7] = cgm_as_slot(print_polygon_set);
+    t.slot[3][8] = cgm_as_slot(print_cell_array);
+    t.slot[3][10] = cgm_as_slot(print_rectangle);
+    t.slot[3][11] = cgm_as_slot(print_circle);
+    t.slot[3][12] = cgm_as_slot(print_arc_3pt);
+    t.slot[3][13] = cgm_as_slot(print_arc_3pt_close);
+    t.slot[3][14] = cgm_as_slot(print_arc_center);
+    t.slot[3][15] = cgm_as_slot(print_arc_center_close);
+    t.slot[3][16] = cgm_as_slot(print_ellipse);
+    t.slot[3][17] = cgm_as_slot(print_ell_arc);
+    t.slot[3][18] = cgm_as_slot(print_ell_arc_close);
+    t.slot[4][1] = cgm_as_slot(print_line_type);
+    t.slot[4][2] = cgm_as_slot(print_line_width);
+    t.slot[4][3] = cgm_as_slot(print_line_color);
+    t.slot[4][5] = cgm_as_slot(print_no_effect_int);
+    t.slot[4][6] = cgm_as_slot(print_no_effect_double);
+    t.slot[4][7] = cgm_as_slot(print_no_effect_color);
+    t.slot[4][11] = cgm_as_slot(print_char_expan);
+    t.slot[4][12] = cgm_as_slot(print_char_spacing);
+    t.slot[4][13] = cgm_as_slot(print_text_color);
+    t.slot[4][14] = cgm_as_slot(print_char_height);
+    t.slot[4][15] = cgm_as_slot(print_char_orient);
+    t.slot[4][16] = cgm_as_slot(print_text_path);
+    t.slot[4][17] = cgm_as_slot(print_text_align);
+    t.slot[4][21] = cgm_as_slot(print_interior_style);
+    t.slot[4][22] = cgm_as_slot(print_fill_color);
+    t.slot[4][23] = cgm_as_slot(print_hatch_ind);
+    t.slot[4][24] = cgm_as_slot(print_pattern_ind);
+    t.slot[4][26] = cgm_as_slot(print_edge_type);
+    t.slot[4][27] = cgm_as_slot(print_edge_width);
+    t.slot[4][28] = cgm_as_slot(print_edge_color);
+    t.slot[4][29] = cgm_as_slot(print_edge_vis);
+    t.slot[4][33] = cgm_as_slot(print_color_table);
     return t;
 }
 

@@ -278,42 +278,36 @@ int ell_arc_close(cgm_point_value* c, cgm_point_value* d1, cgm_point_value* d2,
     return setup(make_cgm_ell_arc_cl(c, d1, d2, sdx, sdy, edx, edy, close));
 }
 
-template <class F>
-cgm_slot as_slot(F f)
-{
-    return reinterpret_cast<cgm_slot>(f);
-}
-
 cgm_driver_table build_table()
 {
     cgm_driver_table t = {};
-    t.slot[0][0] = as_slot(begin_meta);
-    t.slot[0][1] = as_slot(end_meta);
-    t.slot[0][2] = as_slot(begin_pict);
-    t.slot[0][3] = as_slot(begin_pict_body);
-    t.slot[0][4] = as_slot(end_pict);
-    t.slot[1][6] = as_slot(bg_color);
-    t.slot[2][4] = as_slot(clip_rect);
-    t.slot[2][5] = as_slot(clip_ind);
-    t.slot[3][0] = as_slot(polyline);
-    t.slot[3][1] = as_slot(disj_polyline);
-    t.slot[3][2] = as_slot(polymarker);
-    t.slot[3][3] = as_slot(text);
-    t.slot[3][4] = as_slot(restricted_text);
-    t.slot[3][5] = as_slot(append_text);
-    t.slot[3][6] = as_slot(polygon);
-    t.slot[3][7] = as_slot(polygon_set);
-    t.slot[3][8] = as_slot(cell_array);
-    t.slot[3][10] = as_slot(rectangle);
-    t.slot[3][11] = as_slot(circle);
-    t.slot[3][12] = as_slot(arc_3pt);
-    t.slot[3][13] = as_slot(arc_3pt_close);
-    t.slot[3][14] = as_slot(arc_center);
-    t.slot[3][15] = as_slot(arc_center_close);
-    t.slot[3][16] = as_slot(ellipse);
-    t.slot[3][17] = as_slot(ell_arc);
-    t.slot[3][18] = as_slot(ell_arc_close);
-    t.slot[4][33] = as_slot(color_table);
+    t.slot[0][0] = cgm_as_slot(begin_meta);
+    t.slot[0][1] = cgm_as_slot(end_meta);
+    t.slot[0][2] = cgm_as_slot(begin_pict);
+    t.slot[0][3] = cgm_as_slot(begin_pict_body);
+    t.slot[0][4] = cgm_as_slot(end_pict);
+    t.slot[1][6] = cgm_as_slot(bg_color);
+    t.slot[2][4] = cgm_as_slot(clip_rect);
+    t.slot[2][5] = cgm_as_slot(clip_ind);
+    t.slot[3][0] = cgm_as_slot(polyline);
+    t.slot[3][1] = cgm_as_slot(disj_polyline);
+    t.slot[3][2] = cgm_as_slot(polymarker);
+    t.slot[3][3] = cgm_as_slot(text);
+    t.slot[3][4] = cgm_as_slot(restricted_text);
+    t.slot[3][5] = cgm_as_slot(append_text);
+    t.slot[3][6] = cgm_as_slot(polygon);
+    t.slot[3][7] = cgm_as_slot(polygon_set);
+    t.slot[3][8] = cgm_as_slot(cell_array);
+    t.slot[3][10] = cgm_as_slot(rectangle);
+    t.slot[3][11] = cgm_as_slot(circle);
+    t.slot[3][12] = cgm_as_slot(arc_3pt);
+    t.slot[3][13] = cgm_as_slot(arc_3pt_close);
+    t.slot[3][14] = cgm_as_slot(arc_center);
+    t.slot[3][15] = cgm_as_slot(arc_center_close);
+    t.slot[3][16] = cgm_as_slot(ellipse);
+    t.slot[3][17] = cgm_as_slot(ell_arc);
+    t.slot[3][18] = cgm_as_slot(ell_arc_close);
+    t.slot[4][33] = cgm_as_slot(color_table);
     return t;
 }
 

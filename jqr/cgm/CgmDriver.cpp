@@ -384,12 +384,6 @@ void edge_vis(zv* v, int on)
     _CGMdata(v)->edgeVisible = on == 1;
 }
 
-template <class F>
-cgm::cgm_slot as_slot(F f)
-{
-    return reinterpret_cast<cgm::cgm_slot>(f);
-}
-
 } // namespace
 
 int _CGMdtInit(_CgmData* data)
@@ -399,34 +393,34 @@ int _CGMdtInit(_CgmData* data)
     auto* t = static_cast<cgm::cgm_driver_table*>(std::calloc(1, sizeof(cgm::cgm_driver_table)));
     if (!t)
         return -4;
-    t->slot[0][0] = as_slot(begin_meta);
-    t->slot[0][1] = as_slot(end_meta);
-    t->slot[0][2] = as_slot(nothing_pict);
-    t->slot[0][3] = as_slot(begin_pict_body);
-    t->slot[0][4] = as_slot(nothing);
-    t->slot[2][4] = as_slot(clip_rect);
-    t->slot[2][5] = as_slot(clip_ind);
-    t->slot[4][1] = as_slot(line_type);
-    t->slot[4][2] = as_slot(line_width);
-    t->slot[4][3] = as_slot(line_color);
-    t->slot[4][5] = as_slot(marker_type);
-    t->slot[4][6] = as_slot(marker_size);
-    t->slot[4][7] = as_slot(marker_color);
-    t->slot[4][9] = as_slot(text_font);
-    t->slot[4][11] = as_slot(char_expan);
-    t->slot[4][12] = as_slot(char_spacing);
-    t->slot[4][13] = as_slot(text_color);
-    t->slot[4][14] = as_slot(char_height);
-    t->slot[4][15] = as_slot(char_orient);
-    t->slot[4][16] = as_slot(text_path);
-    t->slot[4][17] = as_slot(text_align);
-    t->slot[4][21] = as_slot(interior_style);
-    t->slot[4][22] = as_slot(fill_color);
-    t->slot[4][23] = as_slot(hatch_ind);
-    t->slot[4][26] = as_slot(edge_type);
-    t->slot[4][27] = as_slot(edge_width);
-    t->slot[4][28] = as_slot(edge_color);
-    t->slot[4][29] = as_slot(edge_vis);
+    t->slot[0][0] = cgm::cgm_as_slot(begin_meta);
+    t->slot[0][1] = cgm::cgm_as_slot(end_meta);
+    t->slot[0][2] = cgm::cgm_as_slot(nothing_pict);
+    t->slot[0][3] = cgm::cgm_as_slot(begin_pict_body);
+    t->slot[0][4] = cgm::cgm_as_slot(nothing);
+    t->slot[2][4] = cgm::cgm_as_slot(clip_rect);
+    t->slot[2][5] = cgm::cgm_as_slot(clip_ind);
+    t->slot[4][1] = cgm::cgm_as_slot(line_type);
+    t->slot[4][2] = cgm::cgm_as_slot(line_width);
+    t->slot[4][3] = cgm::cgm_as_slot(line_color);
+    t->slot[4][5] = cgm::cgm_as_slot(marker_type);
+    t->slot[4][6] = cgm::cgm_as_slot(marker_size);
+    t->slot[4][7] = cgm::cgm_as_slot(marker_color);
+    t->slot[4][9] = cgm::cgm_as_slot(text_font);
+    t->slot[4][11] = cgm::cgm_as_slot(char_expan);
+    t->slot[4][12] = cgm::cgm_as_slot(char_spacing);
+    t->slot[4][13] = cgm::cgm_as_slot(text_color);
+    t->slot[4][14] = cgm::cgm_as_slot(char_height);
+    t->slot[4][15] = cgm::cgm_as_slot(char_orient);
+    t->slot[4][16] = cgm::cgm_as_slot(text_path);
+    t->slot[4][17] = cgm::cgm_as_slot(text_align);
+    t->slot[4][21] = cgm::cgm_as_slot(interior_style);
+    t->slot[4][22] = cgm::cgm_as_slot(fill_color);
+    t->slot[4][23] = cgm::cgm_as_slot(hatch_ind);
+    t->slot[4][26] = cgm::cgm_as_slot(edge_type);
+    t->slot[4][27] = cgm::cgm_as_slot(edge_width);
+    t->slot[4][28] = cgm::cgm_as_slot(edge_color);
+    t->slot[4][29] = cgm::cgm_as_slot(edge_vis);
     _CGMsetShapeSlots(t);
     _CGMsetTextSlots(t);
     data->driverTable = t;

@@ -391,29 +391,23 @@ void cell_array(zv* v, cl_point* P, cl_point* Q, cl_point* R, int nx, int ny, vo
     }
 }
 
-template <class F>
-cgm::cgm_slot as_slot(F f)
-{
-    return reinterpret_cast<cgm::cgm_slot>(f);
-}
-
 } // namespace
 
 void _CGMsetShapeSlots(cgm::cgm_driver_table* t)
 {
-    t->slot[3][0] = as_slot(polyline);
-    t->slot[3][1] = as_slot(disj_polyline);
-    t->slot[3][2] = as_slot(polymarker);
-    t->slot[3][6] = as_slot(polygon);
-    t->slot[3][7] = as_slot(polygon_set);
-    t->slot[3][8] = as_slot(cell_array);
-    t->slot[3][10] = as_slot(rectangle);
-    t->slot[3][11] = as_slot(circle);
-    t->slot[3][12] = as_slot(arc_3pt);
-    t->slot[3][13] = as_slot(arc_3pt_close);
-    t->slot[3][14] = as_slot(arc_center);
-    t->slot[3][15] = as_slot(arc_center_close);
-    t->slot[3][16] = as_slot(ellipse);
-    t->slot[3][17] = as_slot(ell_arc);
-    t->slot[3][18] = as_slot(ell_arc_close);
+    t->slot[3][0] = cgm::cgm_as_slot(polyline);
+    t->slot[3][1] = cgm::cgm_as_slot(disj_polyline);
+    t->slot[3][2] = cgm::cgm_as_slot(polymarker);
+    t->slot[3][6] = cgm::cgm_as_slot(polygon);
+    t->slot[3][7] = cgm::cgm_as_slot(polygon_set);
+    t->slot[3][8] = cgm::cgm_as_slot(cell_array);
+    t->slot[3][10] = cgm::cgm_as_slot(rectangle);
+    t->slot[3][11] = cgm::cgm_as_slot(circle);
+    t->slot[3][12] = cgm::cgm_as_slot(arc_3pt);
+    t->slot[3][13] = cgm::cgm_as_slot(arc_3pt_close);
+    t->slot[3][14] = cgm::cgm_as_slot(arc_center);
+    t->slot[3][15] = cgm::cgm_as_slot(arc_center_close);
+    t->slot[3][16] = cgm::cgm_as_slot(ellipse);
+    t->slot[3][17] = cgm::cgm_as_slot(ell_arc);
+    t->slot[3][18] = cgm::cgm_as_slot(ell_arc_close);
 }

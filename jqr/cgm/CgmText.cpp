@@ -307,12 +307,6 @@ void append_text(zv* v, int final, char* s)
         add_piece(d, nullptr, final, s, false);
 }
 
-template <class F>
-cgm::cgm_slot as_slot(F f)
-{
-    return reinterpret_cast<cgm::cgm_slot>(f);
-}
-
 } // namespace
 
 void _CGMfreeTextList(_CgmData* d)
@@ -341,7 +335,7 @@ void _CGMdeleteFontTable(_CgmFile* f)
 
 void _CGMsetTextSlots(cgm::cgm_driver_table* t)
 {
-    t->slot[3][3] = as_slot(text);
-    t->slot[3][4] = as_slot(restricted_text);
-    t->slot[3][5] = as_slot(append_text);
+    t->slot[3][3] = cgm::cgm_as_slot(text);
+    t->slot[3][4] = cgm::cgm_as_slot(restricted_text);
+    t->slot[3][5] = cgm::cgm_as_slot(append_text);
 }

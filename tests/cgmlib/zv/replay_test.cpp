@@ -182,8 +182,9 @@ void replay_inside(zv*, const std::string& line)
 
 void cancel_inside(zv*, const std::string& line)
 {
-    if (line.rfind("polyline", 0) == 0)
+    if (line.rfind("polyline", 0) == 0) {
         EXPECT_EQ(zv_cancel_parse(), 1);
+    }
 }
 
 TEST_F(Replay, NestedReplaysReturnAtOnceAndSlotsCanCancel)
