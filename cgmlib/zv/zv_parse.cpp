@@ -27,8 +27,6 @@ int cancel_parse = 0;
 zv* load_zv = nullptr;
 int draw = 1;
 
-constexpr int kStructRow = 0;
-
 void send_pict(zv* view, int id, cgm_pict* pict)
 {
     if (auto s = slot<zv_slot_pict>(kStructRow, id))

@@ -15,8 +15,6 @@ cgm_edge_attrs cur_edge_attrs;
 cgm_text_attrs cur_text_attrs;
 int first_line = 1, first_marker = 1, first_fill = 1, first_edge = 1, first_text = 1;
 
-constexpr int kAttrRow = 4;
-
 bool rgb_differs(const cl_color_spec& a, const cl_color_spec& b)
 {
     return a.red != b.red || a.green != b.green || a.blue != b.blue;

@@ -10,12 +10,7 @@ namespace zv_replay {
 
 namespace {
 
-constexpr int kStructRow = 0;
-constexpr int kControlRow = 2;
-constexpr int kPrimRow = 3;
-constexpr int kAttrRow = 4;
-
-void points(zv* view, int id, cl_point* pts, int n)
+void replay_points(zv* view, int id, cl_point* pts, int n)
 {
     if (auto s = slot<zv_slot_points>(kPrimRow, id))
         s(view, pts, n);
@@ -23,7 +18,7 @@ void points(zv* view, int id, cl_point* pts, int n)
 
 // Colours as the metafile's colour value extent counts them: a table recorded under another
 // extent is converted for the call.
-void color_table(zv* view, cgm_color_table_rec* t)
+void replay_color_table(zv* view, cgm_color_table_rec* t)
 {
     auto s = slot<zv_slot_ctable>(kAttrRow, 34);
     if (!s)
@@ -50,7 +45,7 @@ void color_table(zv* view, cgm_color_table_rec* t)
     std::free(buf);
 }
 
-void cell_array(zv* view, cgm_cell_array_rec* c)
+void replay_cell_array(zv* view, cgm_cell_array_rec* c)
 {
     auto s = slot<zv_slot_cells>(kPrimRow, 9);
     if (!s)
@@ -84,7 +79,7 @@ void line_group(zv* view, cgm_obj* obj)
     case CGM_POLYLINE:
     case CGM_DISJ_POLYLINE: {
         auto* p = static_cast<cgm_polyline_rec*>(obj);
-        points(view, obj->obj_type - 1000, p->points, p->npoints);
+        replay_points(view, obj->obj_type - 1000, p->points, p->npoints);
         break;
     }
     case CGM_ARC_3PT: {
@@ -115,7 +110,7 @@ void area_shape(zv* view, cgm_obj* obj)
     switch (obj->obj_type) {
     case CGM_POLYGON: {
         auto* p = static_cast<cgm_polygon_rec*>(obj);
-        points(view, 7, p->points, p->npoints);
+        replay_points(view, 7, p->points, p->npoints);
         break;
     }
     case CGM_POLYGON_SET: {
@@ -193,7 +188,7 @@ void parse_obj(zv* view, cgm_obj* obj)
     case CGM_POLYMARKER: {
         auto* m = static_cast<cgm_polymarker_rec*>(obj);
         parse_marker_attrs(view, m->marker);
-        points(view, 3, m->points, m->npoints);
+        replay_points(view, 3, m->points, m->npoints);
         break;
     }
     case CGM_TEXT:
@@ -212,10 +207,10 @@ void parse_obj(zv* view, cgm_obj* obj)
         area_group(view, obj);
         break;
     case CGM_CELL_ARRAY:
-        cell_array(view, static_cast<cgm_cell_array_rec*>(obj));
+        replay_cell_array(view, static_cast<cgm_cell_array_rec*>(obj));
         break;
     case CGM_COLOR_TABLE:
-        color_table(view, static_cast<cgm_color_table_rec*>(obj));
+        replay_color_table(view, static_cast<cgm_color_table_rec*>(obj));
         break;
     case CGM_CLIP_RECT:
         if (auto s = slot<zv_slot_rect>(kControlRow, 5))

@@ -7,6 +7,12 @@ namespace cgm {
 
 namespace zv_replay {
 
+// Rows of the driver table by element class.
+constexpr int kStructRow = 0;
+constexpr int kControlRow = 2;
+constexpr int kPrimRow = 3;
+constexpr int kAttrRow = 4;
+
 extern cgm_slot (*obj_driver_table)[CGM_DRIVER_SLOTS];
 
 // The slot of the table in use for (row, id), as its signature, or null.
