@@ -210,7 +210,6 @@ int Cgm::loadCgm(Cgm* other)
         _pdraw = new Pdraw(_pg, _canvas->widget, theirs->pdraw);
     if (!_pdraw) {
         unloadCgm();
-        _data->file = nullptr;
         return -1;
     }
     _data->pdraw = _pdraw;
@@ -223,10 +222,17 @@ int Cgm::loadCgm(Cgm* other)
 
 int Cgm::unloadCgm()
 {
-    if (_data && _data->zv) {
+    if (!_data)
+        return 0;
+    if (_data->zv) {
         cgm::zv_destroy(_data->zv);
         _data->zv = nullptr;
     }
+    // The file record stays with the view that loaded it; the drawing context is this view's.
+    delete _pdraw;
+    _pdraw = nullptr;
+    _data->pdraw = nullptr;
+    _data->file = nullptr;
     return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -326,23 +327,50 @@ struct Messages {
     }
 };
 
-TEST(CgmWindow, ZoomAndRubberBandThroughXdotool)
-{
-    if (!have("graph") || !have("xdotool"))
-        GTEST_SKIP() << "plotutils or xdotool is not installed";
+// A window view on a plotutils graph, drawn once and reporting to its messages.
+class CgmWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!have("graph") || !have("xdotool"))
+            GTEST_SKIP() << "plotutils or xdotool is not installed";
+        file = dir.file("g.cgm");
+        ASSERT_TRUE(make_cgm({"graph", "-T", "cgm", "-C", dir.write("d.txt", "0 0\n1 1\n2 4\n")},
+            file));
+        ASSERT_TRUE(window.open(24, 420, 420));
+        colors.reset(new Pcolors(window.pg));
+        view = open_view(&messages);
+        ASSERT_NE(view, nullptr);
+    }
+    Cgm* open_view(Messages* to)
+    {
+        Cgm* v = new Cgm(window.pg, colors.get(), nullptr, window.top, &Messages::record);
+        v->_clientData = to;
+        XtManageChild(v->widget);
+        if (v->loadFile(file.c_str(), 400, 400) != 0 || !window.show(v->_canvas->widget))
+            return nullptr;
+        if (!window.pump([&] { return to->last(CGM_ZOOM) != nullptr; }))
+            return nullptr;
+        return v;
+    }
+    // Runs the command and waits for the message.
+    const std::vector<int>* after(const std::function<void()>& command, CgmMessage m)
+    {
+        messages.got.clear();
+        command();
+        window.pump([&] { return messages.last(m) != nullptr; });
+        return messages.last(m);
+    }
     TempDir dir;
-    std::string file = dir.file("g.cgm");
-    ASSERT_TRUE(make_cgm({"graph", "-T", "cgm", "-C", dir.write("d.txt", "0 0\n1 1\n2 4\n")}, file));
+    std::string file;
     TestWindow window;
-    ASSERT_TRUE(window.open(24, 420, 420));
-    Pcolors colors(window.pg);
+    std::unique_ptr<Pcolors> colors;
     Messages messages;
-    Cgm* view = new Cgm(window.pg, &colors, nullptr, window.top, &Messages::record);
-    view->_clientData = &messages;
-    XtManageChild(view->widget);
-    ASSERT_EQ(view->loadFile(file.c_str(), 400, 400), 0);
-    ASSERT_TRUE(window.show(view->_canvas->widget));
-    ASSERT_TRUE(window.pump([&] { return messages.last(CGM_ZOOM) != nullptr; }));
+    Cgm* view = nullptr;
+};
+
+TEST_F(CgmWindow, ZoomAndRubberBandThroughXdotool)
+{
     EXPECT_EQ(*messages.last(CGM_PICTURE), (std::vector<int>{CGM_PICTURE, 1, 1, 0, 0}));
     EXPECT_EQ(*messages.last(CGM_ZOOM), (std::vector<int>{CGM_ZOOM, 100, 10000, 90, 0}));
     EXPECT_EQ(view->inqNumPicts(), 1);
@@ -350,38 +378,92 @@ TEST(CgmWindow, ZoomAndRubberBandThroughXdotool)
     EXPECT_GT(before.count(), 300);
 
     // Zoom in twice as large and back.
-    messages.got.clear();
-    view->zoom(2.0);
-    view->redraw();
-    ASSERT_TRUE(window.pump([&] { return messages.last(CGM_ZOOM) != nullptr; }));
-    EXPECT_EQ((*messages.last(CGM_ZOOM))[1], 200);
-    messages.got.clear();
-    view->unZoom();
-    view->redraw();
-    ASSERT_TRUE(window.pump([&] { return messages.last(CGM_ZOOM) != nullptr; }));
-    EXPECT_EQ((*messages.last(CGM_ZOOM))[1], 100);
+    auto zoomed = after([&] { view->zoom(2.0), view->redraw(); }, CGM_ZOOM);
+    ASSERT_NE(zoomed, nullptr);
+    EXPECT_EQ((*zoomed)[1], 200);
+    auto back = after([&] { view->unZoom(), view->redraw(); }, CGM_ZOOM);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ((*back)[1], 100);
 
     // A rubber band dragged with the pointer: a region; a short drag: a point.
     std::string wid = std::to_string(XtWindow(view->_canvas->widget));
-    messages.got.clear();
-    window.context->run({"xdotool", "mousemove", "--window", wid, "60", "70", "mousedown", "1",
-        "mousemove", "--window", wid, "120", "100", "mousemove", "--window", wid, "160", "140",
-        "mouseup", "1"});
-    ASSERT_TRUE(window.pump([&] { return messages.last(CGM_REGION) != nullptr; }));
-    EXPECT_EQ(*messages.last(CGM_REGION), (std::vector<int>{CGM_REGION, 60, 70, 100, 70}));
-    messages.got.clear();
-    window.context->run({"xdotool", "mousemove", "--window", wid, "200", "200", "mousedown", "1",
-        "mousemove", "--window", wid, "203", "260", "mouseup", "1"});
-    ASSERT_TRUE(window.pump([&] { return messages.last(CGM_POINT) != nullptr; }));
-    EXPECT_EQ(*messages.last(CGM_POINT), (std::vector<int>{CGM_POINT, 200, 200, 1, 1}));
+    auto region = after(
+        [&] {
+            window.context->run({"xdotool", "mousemove", "--window", wid, "60", "70", "mousedown",
+                "1", "mousemove", "--window", wid, "120", "100", "mousemove", "--window", wid, "160",
+                "140", "mouseup", "1"});
+        },
+        CGM_REGION);
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(*region, (std::vector<int>{CGM_REGION, 60, 70, 100, 70}));
+    auto point = after(
+        [&] {
+            window.context->run({"xdotool", "mousemove", "--window", wid, "200", "200",
+                "mousedown", "1", "mousemove", "--window", wid, "203", "260", "mouseup", "1"});
+        },
+        CGM_POINT);
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(*point, (std::vector<int>{CGM_POINT, 200, 200, 1, 1}));
 
     // Zoom to the region the band marked: the picture is magnified.
-    messages.got.clear();
-    view->zoomToRegion(60, 70, 100, 70);
-    view->redraw();
-    ASSERT_TRUE(window.pump([&] { return messages.last(CGM_ZOOM) != nullptr; }));
-    EXPECT_GT((*messages.last(CGM_ZOOM))[1], 300);
+    auto magnified = after([&] { view->zoomToRegion(60, 70, 100, 70), view->redraw(); }, CGM_ZOOM);
+    ASSERT_NE(magnified, nullptr);
+    EXPECT_GT((*magnified)[1], 300);
     window.pumpPending();
+}
+
+// The scroll bars follow the zoom and move the visible part; a line step never goes below 0.
+TEST_F(CgmWindow, ScrollBarsMoveTheVisiblePart)
+{
+    ASSERT_NE(after([&] { view->zoom(2.0), view->redraw(); }, CGM_ZOOM), nullptr);
+    // The zoom rectangle is whole pixels: values within a few thousandths.
+    EXPECT_NEAR(view->getCurrentValue(1), 250, 2);
+    EXPECT_NEAR(view->getCurrentValue(2), 250, 2);
+    Cgm::_CGMhandleSwin(view, view, 1, MGR_SCROLL_LINE_BACK, 10);
+    EXPECT_EQ(view->getCurrentValue(1), 0);
+    double from, to;
+    cgm::zv_get_visible_ext(view->_data->zv, &from, &to, 1);
+    EXPECT_NEAR(from, 0, 1e-9);
+    EXPECT_NEAR(to, 0.5, 0.003);
+    Cgm::_CGMhandleSwin(view, view, 1, MGR_SCROLL_PAGE_FORWARD, 0);
+    EXPECT_NEAR(view->getCurrentValue(1), 250, 2);
+    Cgm::_CGMhandleSwin(view, view, 1, MGR_SCROLL_JUMP, 900);
+    cgm::zv_get_visible_ext(view->_data->zv, &from, &to, 1);
+    EXPECT_NEAR(to, 1, 1e-9);
+    ASSERT_NE(after([&] { view->redraw(); }, CGM_ZOOM), nullptr);
+    // Jumped past the end: the visible half ends at the picture's right edge.
+    EXPECT_NEAR(view->getCurrentValue(1), 500, 2);
+}
+
+// A child view shows the region the rubber band left, and its frame is drawn in the parent
+// while both show the same picture.
+TEST_F(CgmWindow, ChildViewOnTheRubberBand)
+{
+    std::string wid = std::to_string(XtWindow(view->_canvas->widget));
+    ASSERT_NE(after(
+                  [&] {
+                      window.context->run({"xdotool", "mousemove", "--window", wid, "100", "100",
+                          "mousedown", "1", "mousemove", "--window", wid, "200", "200", "mouseup",
+                          "1"});
+                  },
+                  CGM_REGION),
+        nullptr);
+    Messages childMessages;
+    Cgm* child = new Cgm(window.pg, colors.get(), nullptr, window.top, &Messages::record);
+    child->_clientData = &childMessages;
+    XtManageChild(child->widget);
+    ASSERT_EQ(child->loadCgm(view), 0);
+    EXPECT_EQ(child->_data->zv->parent, view->_data->zv);
+    EXPECT_EQ(child->_data->parentRect[0], 100);
+    EXPECT_EQ(child->_data->parentRect[2], 200);
+    ASSERT_EQ(child->zoomToRegion(100, 100, 100, 100), 0);
+    ASSERT_TRUE(window.show(child->_canvas->widget));
+    child->redraw();
+    ASSERT_TRUE(window.pump([&] { return childMessages.last(CGM_ZOOM) != nullptr; }));
+    EXPECT_GT((*childMessages.last(CGM_ZOOM))[1], 300);
+    EXPECT_TRUE(child->_data->flags & CGM_FRAME_DRAWN);
+    delete child;
+    EXPECT_EQ(cgm::zv_next_child(view->_data->zv, nullptr), nullptr);
 }
 
 } // namespace
