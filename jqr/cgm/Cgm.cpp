@@ -159,11 +159,30 @@ int Cgm::loadFile(const char* path, int width, int height)
     return 0;
 }
 
+namespace {
+
+// Child views lose their zoom views with this one's: they must not reach them, nor the file
+// record, afterwards.
+void orphan_children(cgm::zv* view)
+{
+    for (cgm::zv* c = cgm::zv_next_child(view, nullptr); c; c = cgm::zv_next_child(view, c)) {
+        orphan_children(c);
+        for (int k = 0; k <= c->disp_count; k++)
+            if (auto* d = static_cast<_CgmData*>(c->disp[k].info)) {
+                d->zv = nullptr;
+                d->file = nullptr;
+            }
+    }
+}
+
+} // namespace
+
 int Cgm::unloadFile()
 {
     if (!_data)
         return 0;
     if (_data->zv) {
+        orphan_children(_data->zv);
         cgm::zv_uninstall_parse_driver(_data->zv, _data->dispId);
         cgm::zv_destroy(_data->zv);
     }

@@ -464,6 +464,17 @@ TEST_F(CgmWindow, ChildViewOnTheRubberBand)
     EXPECT_TRUE(child->_data->flags & CGM_FRAME_DRAWN);
     delete child;
     EXPECT_EQ(cgm::zv_next_child(view->_data->zv, nullptr), nullptr);
+
+    // A child left behind when its parent goes first no longer reaches the parent's picture.
+    Cgm* orphan = new Cgm(window.pg, colors.get(), nullptr, window.top, &Messages::record);
+    orphan->_clientData = &childMessages;
+    ASSERT_EQ(orphan->loadCgm(view), 0);
+    delete view;
+    view = nullptr;
+    EXPECT_EQ(orphan->_data->zv, nullptr);
+    EXPECT_EQ(orphan->render(nullptr, 0, 0, 100, 100), 0);
+    orphan->redraw();
+    delete orphan;
 }
 
 } // namespace
