@@ -477,4 +477,26 @@ TEST_F(CgmWindow, ChildViewOnTheRubberBand)
     delete orphan;
 }
 
+// A file that ends before END METAFILE: the redraw reports the incomplete replay and still
+// ends (the pointer comes back, the redraw flag is cleared).
+TEST_F(CgmWindow, AnIncompleteReplayIsReportedAndEnds)
+{
+    std::string whole = read_file(file);
+    ASSERT_GT(whole.size(), 4u);
+    std::string cut = dir.write("cut.cgm", whole.substr(0, whole.size() - 2));
+    Messages cutMessages;
+    Cgm* partial = new Cgm(window.pg, colors.get(), nullptr, window.top, &Messages::record);
+    partial->_clientData = &cutMessages;
+    XtManageChild(partial->widget);
+    ASSERT_EQ(partial->loadFile(cut.c_str(), 300, 300), 0);
+    ASSERT_TRUE(window.show(partial->_canvas->widget));
+    ASSERT_TRUE(window.pump([&] { return cutMessages.last(CGM_REPLAY_INCOMPLETE) != nullptr; }));
+    EXPECT_EQ(*cutMessages.last(CGM_REPLAY_INCOMPLETE),
+        (std::vector<int>{CGM_REPLAY_INCOMPLETE, 0, 0, 0, 0}));
+    EXPECT_EQ(partial->_data->flags & CGM_REDRAWING, 0u);
+    EXPECT_EQ(partial->inqNumPicts(), -1);
+    EXPECT_EQ(cutMessages.last(CGM_ZOOM), nullptr);
+    delete partial;
+}
+
 } // namespace
