@@ -312,6 +312,35 @@ TEST(CgmDraw, AnEmptyClipDrawsNothing)
     }
 }
 
+// The model's seed files (cell arrays, clips, circles, appended text, long forms) drawn
+// inline and printed: every element kind reaches the view's drawing table.
+TEST(CgmDraw, SeedFilesDrawAndPrint)
+{
+    TestWindow window;
+    ASSERT_TRUE(window.open(24));
+    Pcolors colors(window.pg);
+    std::string seeds = VORDIX_SOURCE_DIR "/fuzz/corpus/cgm_model";
+    int drawn = 0;
+    for (const char* name : {"cells.cgm", "elements.cgm", "graph.cgm", "graph_v3.cgm", "pic.cgm",
+             "pic_v3.cgm", "long_form.cgm"}) {
+        std::string path = seeds + "/" + name;
+        Cgm view(window.pg, &colors, nullptr);
+        if (view.loadFile(path.c_str(), 0, 0) != 0)
+            continue;
+        Pdraw page(window.pg, 300, 300, DefaultDepth(window.pg->display, window.pg->screen),
+            nullptr);
+        page.setColors(&colors);
+        int height = view.render(&page, 0, 0, 300, 300);
+        EXPECT_GT(height, 0) << name;
+        EXPECT_GE(view.render(&page, 0, 0, 300, 300, 10, 10, 50, 50), 0) << name;
+        int printed = 0;
+        EXPECT_EQ(view.print(nullptr, 0, 0, 300, &printed), 0);
+        EXPECT_GT(printed, 0) << name;
+        drawn++;
+    }
+    EXPECT_GE(drawn, 5);
+}
+
 struct Messages {
     std::vector<std::vector<int>> got;
     static void record(Cgm* view, CgmMessage m, int a, int b, int c, int d)
