@@ -1,6 +1,7 @@
-// The CGM interpreter reading a large binary CGM made by plotutils, against plotutils' own
-// plot(1) writing that same picture as CGM from its metafile; prints the interpreter's
-// throughput and its time as a multiple of the peer's.
+// The CGM interpreter reading a large binary CGM made by plotutils, and the picture model
+// loading it (with the progressive draw) and replaying it, against plotutils' own plot(1)
+// writing that same picture as CGM and as SVG from its metafile; prints the throughputs and
+// each time as a multiple of the peer's.
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
@@ -21,6 +22,9 @@
 #include "cgmlib/cgmi/cgmi_loop.h"
 #include "cgmlib/cgmi/cgmi_query.h"
 #include "cgmlib/cgmi/cgmi_state.h"
+#include "cgmlib/meta/meta.h"
+#include "cgmlib/zv/zv.h"
+#include "cgmlib/zv/zv_parse.h"
 #include "support/RatioReporter.h"
 
 namespace {
@@ -128,23 +132,104 @@ void cgm_interpreter_read(benchmark::State& state)
     state.counters["points"] = double(points_seen);
 }
 
-void plot_writes_cgm(benchmark::State& state)
+// plot(1) writing the picture of the plotutils metafile in the given format.
+void plot_writes(benchmark::State& state, const char* format)
 {
     Workspace& space = workspace();
     if (space.cgm_bytes == 0) {
         state.SkipWithError("plotutils could not make the CGM file");
         return;
     }
-    const char* plot[] = {"plot", "-T", "cgm", nullptr};
-    std::string out = space.dir + "/peer.cgm";
+    const char* plot[] = {"plot", "-T", format, nullptr};
+    std::string out = space.dir + "/peer." + format;
     for (auto _ : state)
         if (!run_program(plot, space.meta, out))
             state.SkipWithError("plot failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * space.cgm_bytes);
 }
 
+void plot_writes_cgm(benchmark::State& state)
+{
+    plot_writes(state, "cgm");
+}
+
+void plot_writes_svg(benchmark::State& state)
+{
+    plot_writes(state, "svg");
+}
+
+// A display that maps every point of the lines it is handed to device units.
+double device_sum = 0;
+
+void draw_points(cgm::zv* view, cgm::cl_point* p, int n)
+{
+    for (int i = 0; i < n; i++)
+        device_sum += cgm::zv_scale(view, p[i].x, 0) + cgm::zv_scale(view, p[i].y, 1);
+}
+
+// A view with that display on a model of the file; the model holds the open file.
+struct ModelView {
+    explicit ModelView(const std::string& path)
+    {
+        file = fopen(path.c_str(), "rb");
+        meta = cgm::meta_create(file);
+        view = cgm::zv_create(meta);
+        cgm::cgm_driver_table t = {};
+        t.slot[3][0] = reinterpret_cast<cgm::cgm_slot>(draw_points);
+        display = cgm::zv_install_parse_driver(view, t);
+        cgm::zv_set_disp_ext(view, display, 0, 1000, 1000, 0);
+    }
+    ~ModelView()
+    {
+        cgm::zv_uninstall_parse_driver(view, display);
+        cgm::zv_destroy(view);
+        cgm::meta_destroy(meta);
+        if (file)
+            fclose(file);
+    }
+    FILE* file;
+    cgm::cgm_metafile* meta;
+    cgm::zv* view;
+    int display;
+};
+
+void cgm_model_load(benchmark::State& state)
+{
+    Workspace& space = workspace();
+    if (space.cgm_bytes == 0) {
+        state.SkipWithError("plotutils could not make the CGM file");
+        return;
+    }
+    for (auto _ : state) {
+        ModelView m(space.cgm);
+        if (cgm::zv_cgm_meta_parse(m.view, nullptr) != 1)
+            state.SkipWithError("not loaded");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * space.cgm_bytes);
+}
+
+void cgm_model_replay(benchmark::State& state)
+{
+    Workspace& space = workspace();
+    if (space.cgm_bytes == 0) {
+        state.SkipWithError("plotutils could not make the CGM file");
+        return;
+    }
+    ModelView m(space.cgm);
+    if (cgm::zv_cgm_meta_parse(m.view, nullptr) != 1) {
+        state.SkipWithError("not loaded");
+        return;
+    }
+    for (auto _ : state)
+        cgm::zv_cgm_meta_parse(m.view, nullptr);
+    state.SetBytesProcessed(int64_t(state.iterations()) * space.cgm_bytes);
+}
+
 BENCHMARK(cgm_interpreter_read)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(cgm_model_load)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(cgm_model_replay)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(plot_writes_cgm)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(plot_writes_svg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -155,13 +240,17 @@ int main(int argc, char** argv)
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = reporter.time("cgm_interpreter_read");
     long bytes = workspace().cgm_bytes;
     printf("\nCGM file: %ld bytes, %d polylines of %d points\n", bytes, kDatasets, kPointsEach);
-    if (ours > 0)
-        RatioReporter::printFigure("interpreter", bytes / (ours / 1000.0) / 1e6, "MB/s", 1);
-    // plot(1) writes the file that the interpreter reads.
+    for (const char* name : {"cgm_interpreter_read", "cgm_model_load", "cgm_model_replay"}) {
+        double ms = reporter.time(name);
+        if (ms > 0)
+            RatioReporter::printFigure(name, bytes / (ms / 1000.0) / 1e6, "MB/s", 1);
+    }
+    // plot(1) writes the file that the interpreter reads, and the same picture as SVG.
     reporter.printRatio("cgm_interpreter_read", "plot_writes_cgm", "file");
+    reporter.printRatio("cgm_model_load", "plot_writes_svg", "file");
+    reporter.printRatio("cgm_model_replay", "plot_writes_svg", "file");
     benchmark::Shutdown();
     return 0;
 }

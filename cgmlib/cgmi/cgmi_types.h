@@ -92,6 +92,13 @@ using cgm_slot_ellarc = int (*)(cgm_point_value*, cgm_point_value*, cgm_point_va
 using cgm_slot_ellarc_close = int (*)(cgm_point_value*, cgm_point_value*, cgm_point_value*,
     cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*, int);
 
+// A driver's function as a table slot; the interpreter calls it with the element's signature.
+template <class F>
+cgm_slot cgm_as_slot(F f)
+{
+    return reinterpret_cast<cgm_slot>(f);
+}
+
 constexpr int CGM_DRIVER_ROWS = 5;
 constexpr int CGM_DRIVER_SLOTS = 35;
 

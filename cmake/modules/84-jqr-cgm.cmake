@@ -1,3 +1,3 @@
-# The vector picture view as the printer and the document view's inline objects use it (a
-# stand-in until the CGM view is built here).
-vordix_module(jqr_cgm DIRS jqr/cgm USES jqr_widgets UI)
+# The CGM graphics view: a picture of the CGM picture model in a scrolled window (zoom, paging,
+# rubber band, child views), drawn inline into a document page and printed as embedded EPS.
+vordix_module(jqr_cgm DIRS jqr/cgm USES jqr_widgets cgm_eps engine_print UI)

@@ -458,6 +458,47 @@ TEST_F(BrowserInlineTest, VectorPictureDrawnThroughTheView)
     EXPECT_EQ(exposed.clipHeight, 20);
 }
 
+// A CGM figure that plotutils wrote is drawn in place by the CGM view: its box keeps the
+// picture's aspect at the inline's width, and its lines are ink inside it.
+TEST_F(BrowserInlineTest, CgmFigureDrawnInPlace)
+{
+    if (access("/usr/bin/graph", X_OK) != 0)
+        GTEST_SKIP() << "plotutils is not installed";
+    ASSERT_TRUE(build(std::string(kDtd) + "<doc><p>before</p><vec><p>after</p></doc>",
+                      sheetWith(inlineStyle("VEC", "vector filename=plot.cgm"))));
+    std::string data = figure("d.txt", "0 0\n1 1\n2 4\n3 9\n4 16\n");
+    setenv("CGM_ENCODING", "binary", 1);
+    setenv("CGM_MAX_VERSION", "1", 1);
+    SpawnStreams streams;
+    streams.inputFile = "/dev/null";
+    streams.outputFile = figure("plot.cgm", "");
+    streams.quietErrors = true;
+    ASSERT_EQ(runProgramStatus({"graph", "-T", "cgm", "-C", data}, streams), 0);
+    ASSERT_TRUE(showOwn());
+    EXPECT_TRUE(texts(2000).empty());
+    _BrowserGeomRec vec = inlineOf(firstOfType("vec"));
+    int width = vec.x2 - vec.x1, height = vec.y2 - vec.y1;
+    ASSERT_GT(width, 100);
+    // plotutils pages are square.
+    EXPECT_NEAR(height, width, 1);
+    // The picture's background is white; its lines are neither white nor the page's grey.
+    XImage* img = grab();
+    unsigned long page = rgbOf(img, 2, 2);
+    int ink = 0, white = 0;
+    for (int y = vec.y1; y < std::min(vec.y2, img->height); y++)
+        for (int x = vec.x1; x < std::min(vec.x2, img->width); x++) {
+            unsigned long rgb = rgbOf(img, x, y);
+            white += rgb == 0xffffff;
+            ink += rgb != 0xffffff && rgb != page;
+        }
+    EXPECT_GT(white, width * 100);
+    EXPECT_GT(ink, 500);
+    EXPECT_LT(ink, width * height / 8);
+    XDestroyImage(img);
+    screenshot("inline-cgm");
+    EXPECT_NE(cached("vector filename=plot.cgm"), nullptr);
+}
+
 } // namespace
 
 namespace {

@@ -2,10 +2,13 @@
 // at the print position, graphics switched off, vector pictures printed through the view's
 // interface.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/image/img.h"
-#include "jqr/cgm/Cgm.h"
 #include "printer_fixture.h"
+#include "support/Spawn.h"
+// After the fixture's test headers: the view brings X's headers and their macros.
+#include "jqr/cgm/Cgm.h"
 
 namespace {
 
@@ -159,6 +162,32 @@ TEST_F(PrinterInlineTest, VectorPicturesPrintThroughTheView) {
   finish();
   EXPECT_EQ(pages(), 2);
   ASSERT_TRUE(rendersCleanly(ps));
+}
+
+// A CGM picture that plotutils wrote prints in the page as embedded EPS: Ghostscript renders
+// the page with the picture's ink where the pen moved over it.
+TEST_F(PrinterInlineTest, CgmFigurePrintsAsEmbeddedEps) {
+  if (access("/usr/bin/graph", X_OK) != 0) GTEST_SKIP() << "plotutils is not installed";
+  setenv("CGM_ENCODING", "binary", 1);
+  setenv("CGM_MAX_VERSION", "1", 1);
+  write("books/own/figures/d.txt", "0 0\n1 1\n2 4\n3 9\n4 16\n");
+  SpawnStreams streams;
+  streams.inputFile = "/dev/null";
+  streams.outputFile = figures + "/plot.cgm";
+  streams.quietErrors = true;
+  ASSERT_EQ(runProgramStatus({"graph", "-T", "cgm", figures + "/d.txt"}, streams), 0);
+  int y0 = printer->y;
+  EXPECT_NE(printer->printObject((char*)"plot.cgm", nullptr, nullptr, PRINTER_VECTOR), 0);
+  int y1 = printer->y;
+  EXPECT_GT(y1 - y0, 100);
+  EXPECT_TRUE(texts(2000).empty());
+  finish();
+  ASSERT_TRUE(rendersCleanly(ps));
+  EXPECT_NE(ps.find("%%BeginDocument: CGM File"), std::string::npos);
+  EXPECT_NE(ps.find("%!PS-Adobe-2.0 EPSF-1.2"), std::string::npos);
+  GrayPage page = renderGray(ps);
+  ASSERT_GT(page.width, 0);
+  EXPECT_GT(page.dark(0, y0, page.width, y1), 500);
 }
 
 // Without a vector interpreter a picture file is reported and skipped; unknown kinds print

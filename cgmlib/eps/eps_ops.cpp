@@ -1,0 +1,108 @@
+// The PostScript operators the primitive writers are made of.
+#include <cmath>
+
+#include "cgmlib/eps/eps.h"
+
+namespace cgm {
+
+void eps_out_newpath(FILE* f)
+{
+    std::fprintf(f, "%s\n", "np");
+}
+
+void eps_out_pts(FILE* f, const cl_point* pts, int n)
+{
+    if (!pts || n < 1)
+        return;
+    eps_out_newpath(f);
+    std::fprintf(f, "%.2lf %.2lf moveto\n", pts[0].x, pts[0].y);
+    for (int i = 1; i < n; i++) {
+        std::fprintf(f, "%.2lf %.2lf li ", pts[i].x, pts[i].y);
+        if (i % 4 == 0)
+            std::fputs("\n", f);
+    }
+    if (n % 4 != 1)
+        std::fputs("\n", f);
+}
+
+void eps_out_rect(FILE* f, const cl_point* p1, const cl_point* p2)
+{
+    eps_out_newpath(f);
+    std::fprintf(f, "%.2lf %.2lf %.2lf %.2lf ", p1->x, p1->y, p1->x, p2->y);
+    std::fprintf(f, "%.2lf %.2lf %.2lf %.2lf rect\n", p2->x, p2->y, p2->x, p1->y);
+}
+
+void eps_out_clip_rect(FILE* f, const cl_point* p1, const cl_point* p2)
+{
+    eps_out_newpath(f);
+    std::fprintf(f, "%.2lf %.2lf moveto\n", p1->x, p1->y);
+    std::fprintf(f, "%.2lf %.2lf li\n", p1->x, p2->y);
+    std::fprintf(f, "%.2lf %.2lf li\n", p2->x, p2->y);
+    std::fprintf(f, "%.2lf %.2lf li\n", p2->x, p1->y);
+    std::fputs("closepath\nclip\n\n", f);
+}
+
+void eps_out_rgb(FILE* f, double r, double g, double b)
+{
+    std::fprintf(f, "%.2lf %.2lf %.2lf %s\n", r, g, b, "srgb");
+}
+
+void eps_out_linewidth(FILE* f, double w)
+{
+    std::fprintf(f, "%.2lf %s\n", w, "slw");
+}
+
+void eps_out_line_style(FILE* f, int type)
+{
+    static const char* const styles[] = {"ln_1 ", "ln_2 ", "ln_3 ", "ln_4 ", "ln_5 "};
+    std::fputs(type >= 1 && type <= 5 ? styles[type - 1] : styles[0], f);
+}
+
+void eps_out_hatch(FILE* f, int index)
+{
+    static const char* const hatches[] = {"eoclip horz\n", "eoclip vert\n", "eoclip pslp\n",
+        "eoclip nslp\n", "eoclip horz vert\n", "eoclip pslp nslp\n"};
+    std::fputs(index >= 1 && index <= 6 ? hatches[index - 1] : hatches[0], f);
+}
+
+void eps_out_pattern(FILE* f, int index)
+{
+    eps_out_hatch(f, index);
+}
+
+void eps_out_marker_type(FILE* f, int type)
+{
+    static const char* const markers[] = {"mk_dot", "mk_plus", "mk_star", "mk_circle", "mk_cross"};
+    if (type >= 1 && type <= 5)
+        std::fprintf(f, "%s \n", markers[type - 1]);
+}
+
+void eps_out_begin_page(FILE* f, int n)
+{
+    std::fprintf(f, "\n%%%%Page: \"%d\" %d\n", n, n);
+}
+
+void eps_out_end_page(FILE* f, int n)
+{
+    std::fprintf(f, "\n%%%%EndPage: \"%d\" %d\n", n, n);
+}
+
+void eps_out_translate_matrix(FILE* f, double x, double y)
+{
+    std::fprintf(f, "%.2lf %.2lf tl\n", x, y);
+}
+
+void eps_out_rotate_matrix(FILE* f, double radians)
+{
+    std::fprintf(f, "%.2lf rotate\n", radians / CL_DEG);
+}
+
+void eps_out_skew_matrix(FILE* f, double a, double b)
+{
+    if (std::fabs(a) >= CL_TOL)
+        std::fprintf(f, "[ 1.0 %.2lf 0.0 1.0 0.0 0.0 ] concat\n", a);
+    if (std::fabs(b) >= CL_TOL)
+        std::fprintf(f, "[ 1.0 0.0 %.2lf 1.0 0.0 0.0 ] concat\n", b);
+}
+
+} // namespace cgm

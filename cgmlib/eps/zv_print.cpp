@@ -1,0 +1,439 @@
+#include "cgmlib/eps/zv_print.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "cgmlib/eps/eps.h"
+#include "cgmlib/meta/meta_build.h"
+#include "cgmlib/zv/zv_parse.h"
+
+namespace cgm {
+
+namespace {
+
+int print_dt = -1;
+
+// A text given in pieces (TEXT not final, then APPEND TEXT) is written whole at its final
+// piece, at the first piece's position.
+struct PendingText {
+    bool open = false;
+    cl_point position = {0, 0};
+    std::string text;
+};
+PendingText pending;
+
+eps_writer* writer(zv* view)
+{
+    return static_cast<eps_writer*>(zv_get_disp_info(view));
+}
+
+cl_point scaled(zv* view, const cl_point* p)
+{
+    return {zv_scale(view, p->x, 0), zv_scale(view, p->y, 1)};
+}
+
+void color(zv* view, const cl_color_spec* c, double* out)
+{
+    ps_convert_color(view->meta, c, out);
+}
+
+// Point lists in document units for the writer `fn`; skipped when there is no memory.
+template <class Fn>
+void with_points(zv* view, cl_point* pts, int n, Fn fn)
+{
+    if (n <= 0)
+        return;
+    cl_point* mapped = ps_scale_pts(view, n, pts);
+    if (!mapped)
+        return;
+    fn(mapped);
+    std::free(mapped);
+}
+
+void print_begin_meta(zv* view, cgm_metafile*)
+{
+    eps_writer* w = writer(view);
+    eps_begin(w);
+    eps_write_pro(w, "TITLE", "DESC", "PICT");
+}
+
+void print_end_meta(zv* view)
+{
+    eps_end(writer(view));
+}
+
+void print_nothing(zv*) { }
+
+void print_begin_pict(zv*, cgm_pict*) { }
+
+void print_begin_pict_body(zv* view, cgm_pict* pict)
+{
+    pending = PendingText();
+    cl_rect e;
+    zv_get_ext_rect(view, &e);
+    double w = std::fabs(e.x2 - e.x1), h = std::fabs(e.y2 - e.y1);
+    double dw = 550, dh = 550;
+    if (h < w)
+        dh = w > 0 ? 550 * h / w : 550;
+    else
+        dw = h > 0 ? 550 * w / h : 550;
+    zv_set_disp_ext(view, print_dt, 0, 0, dw, dh);
+    double x1, y1, x2, y2;
+    zv_get_disp_ext(view, &x1, &y1, &x2, &y2);
+    eps_writer* doc = writer(view);
+    eps_write_ext(doc, std::fabs(x2 - x1), std::fabs(y2 - y1));
+    cl_point p1 = {x1, y1}, p2 = {x2, y2};
+    eps_clip_rect(doc, &p1, &p2);
+    // The picture's background is kept as 0..255 whatever the colour value extent.
+    const cl_color_spec& bg = pict->bg_color;
+    eps_write_bg(doc, bg.red / 255.0, bg.green / 255.0, bg.blue / 255.0);
+}
+
+void print_polyline(zv* v, cl_point* p, int n)
+{
+    with_points(v, p, n, [&](cl_point* m) { eps_polyline(writer(v), m, n); });
+}
+
+void print_disj_polyline(zv* v, cl_point* p, int n)
+{
+    with_points(v, p, n, [&](cl_point* m) { eps_disj_polyline(writer(v), m, n); });
+}
+
+void print_polymarker(zv* v, cl_point* p, int n)
+{
+    with_points(v, p, n, [&](cl_point* m) { eps_polymarker(writer(v), m, n); });
+}
+
+void print_polygon(zv* v, cl_point* p, int n)
+{
+    with_points(v, p, n, [&](cl_point* m) { eps_polygon(writer(v), m, n); });
+}
+
+void print_polygon_set(zv* v, cl_point* p, int* flags, int n)
+{
+    with_points(v, p, n, [&](cl_point* m) { eps_polygon_set(writer(v), m, flags, n); });
+}
+
+void print_text(zv* v, cl_point* p, int final, char* text)
+{
+    cl_point at = scaled(v, p);
+    if (final) {
+        pending = PendingText();
+        eps_text(writer(v), &at, 1, text);
+        return;
+    }
+    pending.open = true;
+    pending.position = at;
+    pending.text = text ? text : "";
+}
+
+void print_restricted_text(zv* v, cl_point* p, int final, char* text, double, double)
+{
+    print_text(v, p, final, text);
+}
+
+void print_append_text(zv* v, int final, char* text)
+{
+    if (!pending.open)
+        return;
+    if (text)
+        pending.text += text;
+    if (!final)
+        return;
+    eps_text(writer(v), &pending.position, 1, pending.text.c_str());
+    pending = PendingText();
+}
+
+void print_cell_array(zv* v, cl_point* p, cl_point* q, cl_point* r, int nx, int ny, void* cells,
+    int, int, int)
+{
+    // Only the pixmap form can be printed.
+    if (!meta_builder::meta_cell_array_pm)
+        return;
+    cl_point a = scaled(v, p), b = scaled(v, q), c = scaled(v, r);
+    eps_cell_array(writer(v), &a, &b, &c, nx, ny, static_cast<const cl_pixmap*>(cells));
+}
+
+void print_rectangle(zv* v, cl_rect* r)
+{
+    cl_point a = {r->x1, r->y1}, b = {r->x2, r->y2};
+    a = scaled(v, &a);
+    b = scaled(v, &b);
+    eps_rectangle(writer(v), &a, &b);
+}
+
+void print_circle(zv* v, cl_point* c, double radius)
+{
+    cl_point m = scaled(v, c);
+    eps_circle(writer(v), &m, zv_scale_dist(v, radius));
+}
+
+void print_arc_3pt(zv* v, cl_point* p1, cl_point* p2, cl_point* p3)
+{
+    cl_point a = scaled(v, p1), b = scaled(v, p2), c = scaled(v, p3);
+    eps_arc_3pt(writer(v), &a, &b, &c);
+}
+
+void print_arc_3pt_close(zv* v, cl_point* p1, cl_point* p2, cl_point* p3, int close)
+{
+    cl_point a = scaled(v, p1), b = scaled(v, p2), c = scaled(v, p3);
+    eps_arc_3pt_close(writer(v), &a, &b, &c, close);
+}
+
+void print_arc_center(zv* v, cl_point* c, double sdx, double sdy, double edx, double edy,
+    double r)
+{
+    cl_point m = scaled(v, c);
+    eps_arc_center(writer(v), &m, zv_scale_dist(v, sdx), zv_scale_dist(v, sdy),
+        zv_scale_dist(v, edx), zv_scale_dist(v, edy), zv_scale_dist(v, r));
+}
+
+void print_arc_center_close(zv* v, cl_point* c, double sdx, double sdy, double edx, double edy,
+    double r, int close)
+{
+    cl_point m = scaled(v, c);
+    eps_arc_center_close(writer(v), &m, zv_scale_dist(v, sdx), zv_scale_dist(v, sdy),
+        zv_scale_dist(v, edx), zv_scale_dist(v, edy), zv_scale_dist(v, r), close);
+}
+
+cl_vector scaled_vector(zv* v, double dx, double dy)
+{
+    return {zv_scale_dist(v, dx), zv_scale_dist(v, dy)};
+}
+
+void print_ellipse(zv* v, cl_point* c, cl_point* d1, cl_point* d2)
+{
+    cl_point a = scaled(v, c), b = scaled(v, d1), e = scaled(v, d2);
+    eps_ellipse(writer(v), &a, &b, &e);
+}
+
+void print_ell_arc(zv* v, cl_point* c, cl_point* d1, cl_point* d2, double sdx, double sdy,
+    double edx, double edy)
+{
+    cl_point a = scaled(v, c), b = scaled(v, d1), e = scaled(v, d2);
+    cl_vector s = scaled_vector(v, sdx, sdy), t = scaled_vector(v, edx, edy);
+    eps_ellip_arc(writer(v), &a, &b, &e, &s, &t);
+}
+
+void print_ell_arc_close(zv* v, cl_point* c, cl_point* d1, cl_point* d2, double sdx, double sdy,
+    double edx, double edy, int close)
+{
+    cl_point a = scaled(v, c), b = scaled(v, d1), e = scaled(v, d2);
+    cl_vector s = scaled_vector(v, sdx, sdy), t = scaled_vector(v, edx, edy);
+    eps_ellip_arc_close(writer(v), &a, &b, &e, &s, &t, close);
+}
+
+void print_line_type(zv* v, int t)
+{
+    writer(v)->line_type = t;
+}
+
+void print_line_width(zv* v, double w)
+{
+    writer(v)->line_width = zv_scale_line(v, w);
+}
+
+void print_line_color(zv* v, cl_color_spec* c)
+{
+    color(v, c, writer(v)->line_color);
+}
+
+void print_no_effect_int(zv*, int) { }
+
+void print_no_effect_double(zv*, double) { }
+
+void print_no_effect_color(zv*, cl_color_spec*) { }
+
+void print_char_expan(zv* v, double e)
+{
+    writer(v)->char_expansion = e;
+}
+
+void print_char_spacing(zv* v, double s)
+{
+    writer(v)->char_spacing = s;
+}
+
+void print_text_color(zv* v, cl_color_spec* c)
+{
+    color(v, c, writer(v)->text_color);
+}
+
+void print_char_height(zv* v, double h)
+{
+    writer(v)->char_height = zv_scale_height(v, h);
+}
+
+void print_char_orient(zv* v, cl_vector* up, cl_vector* base)
+{
+    eps_writer* w = writer(v);
+    w->char_up[0] = up->x;
+    w->char_up[1] = up->y;
+    w->char_base[0] = base->x;
+    w->char_base[1] = base->y;
+}
+
+void print_text_path(zv* v, int p)
+{
+    writer(v)->text_path = p;
+}
+
+void print_text_align(zv* v, int h, int vv, double, double)
+{
+    writer(v)->text_align_h = h;
+    writer(v)->text_align_v = vv;
+}
+
+void print_interior_style(zv* v, int s)
+{
+    writer(v)->interior_style = s;
+}
+
+void print_fill_color(zv* v, cl_color_spec* c)
+{
+    color(v, c, writer(v)->fill_color);
+}
+
+void print_hatch_ind(zv* v, int i)
+{
+    writer(v)->hatch_index = i;
+}
+
+void print_pattern_ind(zv* v, int i)
+{
+    writer(v)->pattern_index = i;
+}
+
+void print_edge_type(zv* v, int t)
+{
+    writer(v)->edge_type = t;
+}
+
+void print_edge_width(zv* v, double w)
+{
+    writer(v)->edge_width = zv_scale_edge(v, w);
+}
+
+void print_edge_color(zv* v, cl_color_spec* c)
+{
+    color(v, c, writer(v)->edge_color);
+}
+
+void print_edge_vis(zv* v, int on)
+{
+    writer(v)->edge_vis = on;
+}
+
+void print_color_table(zv*, int, int, cl_rgb*) { }
+
+cgm_driver_table build_print_table()
+{
+    cgm_driver_table t = {};
+    t.slot[0][0] = cgm_as_slot(print_begin_meta);
+    t.slot[0][1] = cgm_as_slot(print_end_meta);
+    t.slot[0][2] = cgm_as_slot(print_begin_pict);
+    t.slot[0][3] = cgm_as_slot(print_begin_pict_body);
+    t.slot[0][4] = cgm_as_slot(print_nothing);
+    t.slot[3][0] = cgm_as_slot(print_polyline);
+    t.slot[3][1] = cgm_as_slot(print_disj_polyline);
+    t.slot[3][2] = cgm_as_slot(print_polymarker);
+    t.slot[3][3] = cgm_as_slot(print_text);
+    t.slot[3][4] = cgm_as_slot(print_restricted_text);
+    t.slot[3][5] = cgm_as_slot(print_append_text);
+    t.slot[3][6] = cgm_as_slot(print_polygon);
+    t.slot[3][7] = cgm_as_slot(print_polygon_set);
+    t.slot[3][8] = cgm_as_slot(print_cell_array);
+    t.slot[3][10] = cgm_as_slot(print_rectangle);
+    t.slot[3][11] = cgm_as_slot(print_circle);
+    t.slot[3][12] = cgm_as_slot(print_arc_3pt);
+    t.slot[3][13] = cgm_as_slot(print_arc_3pt_close);
+    t.slot[3][14] = cgm_as_slot(print_arc_center);
+    t.slot[3][15] = cgm_as_slot(print_arc_center_close);
+    t.slot[3][16] = cgm_as_slot(print_ellipse);
+    t.slot[3][17] = cgm_as_slot(print_ell_arc);
+    t.slot[3][18] = cgm_as_slot(print_ell_arc_close);
+    t.slot[4][1] = cgm_as_slot(print_line_type);
+    t.slot[4][2] = cgm_as_slot(print_line_width);
+    t.slot[4][3] = cgm_as_slot(print_line_color);
+    t.slot[4][5] = cgm_as_slot(print_no_effect_int);
+    t.slot[4][6] = cgm_as_slot(print_no_effect_double);
+    t.slot[4][7] = cgm_as_slot(print_no_effect_color);
+    t.slot[4][11] = cgm_as_slot(print_char_expan);
+    t.slot[4][12] = cgm_as_slot(print_char_spacing);
+    t.slot[4][13] = cgm_as_slot(print_text_color);
+    t.slot[4][14] = cgm_as_slot(print_char_height);
+    t.slot[4][15] = cgm_as_slot(print_char_orient);
+    t.slot[4][16] = cgm_as_slot(print_text_path);
+    t.slot[4][17] = cgm_as_slot(print_text_align);
+    t.slot[4][21] = cgm_as_slot(print_interior_style);
+    t.slot[4][22] = cgm_as_slot(print_fill_color);
+    t.slot[4][23] = cgm_as_slot(print_hatch_ind);
+    t.slot[4][24] = cgm_as_slot(print_pattern_ind);
+    t.slot[4][26] = cgm_as_slot(print_edge_type);
+    t.slot[4][27] = cgm_as_slot(print_edge_width);
+    t.slot[4][28] = cgm_as_slot(print_edge_color);
+    t.slot[4][29] = cgm_as_slot(print_edge_vis);
+    t.slot[4][33] = cgm_as_slot(print_color_table);
+    return t;
+}
+
+} // namespace
+
+const cgm_driver_table print_driver_table = build_print_table();
+
+void ps_scale_pts2(zv* view, const cl_point* points, int n, cl_point* out)
+{
+    for (int i = 0; i < n; i++)
+        out[i] = scaled(view, &points[i]);
+}
+
+cl_point* ps_scale_pts(zv* view, int n, const cl_point* points)
+{
+    if (n <= 0 || !points)
+        return nullptr;
+    auto* out = static_cast<cl_point*>(std::malloc(sizeof(cl_point) * size_t(n)));
+    if (out)
+        ps_scale_pts2(view, points, n, out);
+    return out;
+}
+
+void ps_convert_color(const cgm_metafile* meta, const cl_color_spec* c, double out[3])
+{
+    const int32_t in[3] = {c->red, c->green, c->blue};
+    const cl_rgb* max = meta ? &meta->color_extent_max : nullptr;
+    const int32_t m[3] = {max ? max->red : 255, max ? max->green : 255, max ? max->blue : 255};
+    for (int i = 0; i < 3; i++) {
+        // An empty range (maximum 0) keeps the plain fraction.
+        if (m[i] <= 0)
+            out[i] = in[i] / 255.0;
+        else
+            out[i] = double(int64_t(in[i]) * m[i] / 255) / m[i];
+    }
+}
+
+int zv_print(zv* view, FILE* out, int preview, int color_images)
+{
+    int before = zv_get_cur_disp(view);
+    print_dt = zv_install_parse_driver(view, print_driver_table);
+    if (print_dt < 0)
+        return 0;
+    cl_rect ext;
+    zv_get_ext_rect(view, &ext);
+    eps_writer* w = eps_create(out, preview, 0);
+    int result = 0;
+    if (w) {
+        eps_set_color_images(w, color_images);
+        zv_install_disp(view, print_dt, w);
+        zv_set_cur_disp(view, print_dt);
+        result = zv_cgm_meta_parse(view, view->parent ? &ext : nullptr);
+    }
+    zv_set_cur_disp(view, before);
+    zv_uninstall_parse_driver(view, print_dt);
+    print_dt = -1;
+    eps_destroy(w);
+    pending = PendingText();
+    return result;
+}
+
+} // namespace cgm

@@ -1,0 +1,26 @@
+// The print driver of the zoom view: the picture a view shows, replayed into the EPS writer
+// on a display of its own, in document units (the longer side 550) and colour fractions.
+#pragma once
+
+#include <cstdio>
+
+#include "cgmlib/zv/zv.h"
+
+namespace cgm {
+
+extern const cgm_driver_table print_driver_table;
+
+// Writes the view's current picture to `out` as one EPS document: with `preview` an
+// encapsulated one with a one-bit preview, else a plain one fitting itself to the page; cell
+// arrays in colour or in grey. A child view prints only its own region. `out` stays open.
+// 1 when the document was written; 0 when no display or writer could be had.
+int zv_print(zv* view, FILE* out, int preview, int color_images);
+
+// Maps n points of the view into `out` (device units of its current display).
+void ps_scale_pts2(zv* view, const cl_point* points, int n, cl_point* out);
+// The same into a new array (null when it cannot be allocated); the caller frees it.
+cl_point* ps_scale_pts(zv* view, int n, const cl_point* points);
+// A replay colour (0..255 components) in the metafile's colour value range, as fractions.
+void ps_convert_color(const cgm_metafile* meta, const cl_color_spec* color, double out[3]);
+
+} // namespace cgm
