@@ -16,15 +16,15 @@ char* testArgv[] = {testProgram, nullptr};
 
 // Message resources with texts of their own, so that a test sees which one was posted.
 const char* const testResources[] = {
-    "*JmLibrary.noShelfsErr: no shelves",
-    "*JmBook.openMsg: cannot open %s",
-    "*JmBook.oldBookMsg1: outdated %s",
-    "*JmBook.srchQueryErr: query failed in %s",
-    "*JmBook.srchStoplistErr: stop words in %s",
-    "*JmLibrary.srchSelectMsg: select books",
-    "*JmLibrary.srchNoTermsMsg: no terms",
-    "*JmLibrary.srchGeneralMsg: general failure",
-    "*JmLibrary.srchInvalidMsg: invalid search",
+    "*noShelfsErr: no shelves",
+    "*openMsg: cannot open %s",
+    "*oldBookMsg1: outdated %s",
+    "*srchQueryErr: query failed in %s",
+    "*srchStoplistErr: stop words in %s",
+    "*srchSelectMsg: select books",
+    "*srchNoTermsMsg: no terms",
+    "*srchGeneralMsg: general failure",
+    "*srchInvalidMsg: invalid search",
     nullptr,
 };
 
@@ -81,7 +81,7 @@ void BooksTest::TearDown()
 int BooksTest::initLibrary(JmLibrary& lib, const std::string& shelves, unsigned char searchable)
 {
     XrmDatabase db = XtDatabase(theApplication->display());
-    std::string line = "*JmLibrary.idxFile: " + testLibrary() + "/kwbidx.config";
+    std::string line = "*idxFile: " + testLibrary() + "/kwbidx.config";
     XrmPutLineResource(&db, line.c_str());
     return lib.init(context, testLibrary().c_str(), shelves.c_str(), searchable);
 }
