@@ -20,6 +20,9 @@ enum { PREFIX_NAME_LIMIT = 100 };
 // Room for one entry per hit up front; growth steps after that.
 enum { ENTRY_ROOM = 60, ENTRY_GROWTH = 512, ENTRY_SLACK = 10 };
 
+// The collection query's flag for exact per-book counts.
+enum { LIB_QUERY_EXACT = 2 };
+
 }  // namespace
 
 JmBookShelf::JmBookShelf() : _lib(nullptr), _bBooksDisplayed(0), _bHidden(0), _bufLen(0) {}
@@ -217,7 +220,8 @@ int JmBookShelf::searchBooks(const char* query, int granularity, QvmLibQueryId c
         JmBook* book = _books[i];
         if (!book->selected())
             continue;
-        if (collection && QVMlibQuery(collection, _path, book->name(), 0) <= 0)
+        // Exact counts: an estimate can be 0 for a book with hits (a word and not another).
+        if (collection && QVMlibQuery(collection, _path, book->name(), LIB_QUERY_EXACT) <= 0)
             continue;
         int result = book->search(query, granularity);
         if (result == -1) {
