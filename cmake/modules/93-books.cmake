@@ -13,7 +13,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/samples/library.stamp
   COMMENT "Compiling the test library of two bookshelves")
 add_custom_target(test_library DEPENDS ${CMAKE_BINARY_DIR}/samples/library.stamp)
 
-# The tests compare the library's hits with the query tool's on the same books.
+# The tests compare the library's hits with the query tool's on the same books, and
+# compile small books of their own.
 if(TARGET test_locations_books)
-  add_dependencies(test_locations_books test_library idxquery)
+  add_dependencies(test_locations_books test_library idxquery bookc)
 endif()

@@ -56,6 +56,46 @@ void forgetPosted()
             dialog->unpost();
 }
 
+// Elements of "nest": 3 SECT one (4 TITLE "One", 6 P alpha), 8 SECT inner (9 TITLE "Inner",
+// 11 P "beta alpha"), 13 P gamma, 15 P delta; 17 SECT two (18 TITLE "Two", 20 P "epsilon
+// gamma"); 22 SECT long (23 TITLE of 250 + 250 + 3 characters, 28 P zeta); 30 KWBINDEX
+// (31 P "gamma index").
+const char* const kNestBook =
+    "<!DOCTYPE doc [\n"
+    "<!ELEMENT doc - - (sect+, kwbindex?)>\n"
+    "<!ELEMENT sect - - (title, (p|sect)*)>\n"
+    "<!ATTLIST sect id CDATA #IMPLIED>\n"
+    "<!ELEMENT title - - (#PCDATA|em)*>\n"
+    "<!ELEMENT em - - (#PCDATA)>\n"
+    "<!ELEMENT p - - (#PCDATA)>\n"
+    "<!ELEMENT kwbindex - - (p*)>\n"
+    "]>\n"
+    "<doc><sect id=one><title>One</title><p>alpha</p>"
+    "<sect id=inner><title>Inner</title><p>beta alpha</p></sect><p>gamma</p><p>delta</p></sect>"
+    "<sect id=two><title>Two</title><p>epsilon gamma</p></sect>"
+    "<sect id=long><title>@A<em>@B</em>ccc</title><p>zeta</p></sect>"
+    "<kwbindex><p>gamma index</p></kwbindex></doc>\n";
+
+bool nestShelf(const std::string& path, const std::string& bookLine)
+{
+    std::string source = kNestBook;
+    std::string a, b;
+    for (int i = 0; i < 50; i++) {
+        a += "word ";
+        b += "more ";
+    }
+    source.replace(source.find("@A"), 2, a);
+    source.replace(source.find("@B"), 2, b);
+    TempDir work;
+    std::string sgml = work.write("nest.sgml", source);
+    SpawnStreams quiet;
+    quiet.quietErrors = true;
+    if (runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", path, "nest", sgml}, quiet) != 0)
+        return false;
+    work.write("booklist.txt", bookLine + "\n");
+    return copyTree(work.file("booklist.txt"), path + "/booklist.txt");
+}
+
 bool copyTree(const std::string& from, const std::string& to)
 {
     return runProgramStatus({"cp", "-R", from, to}, SpawnStreams()) == 0;

@@ -50,3 +50,8 @@ protected:
 };
 
 #endif
+
+// A shelf at path holding the small book "nest" (sections nested and followed by text of
+// their parent, an index part, a title of about 500 characters), compiled by the book
+// compiler, with a book list of the given book line; the element ids are in the .cpp.
+bool nestShelf(const std::string& path, const std::string& bookLine);
