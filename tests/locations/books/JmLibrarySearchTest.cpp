@@ -270,4 +270,24 @@ TEST_F(JmLibrarySearchTest, ACancelledSearchLeavesNoResults)
     EXPECT_GT(lib.hits(), 0);
 }
 
+// The online-book source's road: books selected by shelf, a search with granularity 1, and
+// for each listed title its section (the title's parent), which holds hits of the book's query.
+TEST_F(JmLibrarySearchTest, ShelvesChosenBySelectionAreSearchedForSections)
+{
+    ASSERT_EQ(initLibrary(lib, bothShelves()), 1);
+    lib.bookShelfs(0)->setAllBooksSelected(0);
+    lib.bookShelfs(1)->setAllBooksSelected(1);
+    lib.setCancel(1);  // a cancel left from before does not stop the next search
+    lib.search("EXAMPLE", 1);
+    EXPECT_EQ(lib.bookShelfs(0)->hits(), 0);
+    ASSERT_GT(lib.bookShelfs(1)->hits(), 0);
+    for (int b = 0; b < lib.bookShelfs(1)->booksLen(1); b++) {
+        JmBook* book = lib.bookShelfs(1)->books(b);
+        for (unsigned long i = 0; i < book->bkItemsFnd(); i++) {
+            unsigned long section = QVMgetParent(book->bId(), book->hitEids(static_cast<int>(i)));
+            EXPECT_GT(QVMqueryGetFreq(book->qId(), section), 0) << book->name() << " " << section;
+        }
+    }
+}
+
 }  // namespace
