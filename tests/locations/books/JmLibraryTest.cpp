@@ -230,3 +230,26 @@ TEST(JmBookText, FormatsTakeOnePlaceholderAndNothingElse)
 }
 
 }  // namespace
+
+namespace {
+
+// The sample library of the program, a shelf without a book list: its books folder holds the
+// compiled Debian documents and a virtual book over two of them.
+TEST_F(JmLibraryTest, TheSampleLibraryIsAShelfOfItsBooksFolder)
+{
+    std::string samples = VORDIX_BINARY_DIR "/samples";
+    ASSERT_EQ(initLibrary(lib, samples), 1);
+    JmBookShelf* shelf = lib.bookShelfs(0);
+    ASSERT_EQ(shelf->booksLen(1), 4);
+    for (const char* name : {"guide", "example", "manpage", "linuxdoc"})
+        EXPECT_GE(shelf->bkExists(name), 0) << name;
+    lib.setState(nullptr);
+    ASSERT_EQ(lib.requestSrch("sgml", 0), 1);
+    EXPECT_EQ(postedError(), "");
+    EXPECT_STREQ(shelf->invalidBks(), "");
+    EXPECT_GT(lib.hits(), 0);
+    for (int n = 1; n <= lib.hits(); n++)
+        EXPECT_NE(shelf->titlesPtr()[n - 1], nullptr);
+}
+
+}  // namespace

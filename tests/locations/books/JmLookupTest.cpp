@@ -7,6 +7,7 @@
 #include "locations/books/JmBook.h"
 #include "locations/books/JmBookShelf.h"
 #include "locations/books/JmLibrary.h"
+#include "platform/wf/WfApp.h"
 
 namespace {
 
@@ -95,7 +96,11 @@ TEST_F(JmLookupTest, TitleTextIsTheTextOfTheEnclosingTitle)
 
 TEST_F(JmLookupTest, TheViewTargetComesFromABookAndALocator)
 {
+    int busy = theApplication->isBusy();
     ASSERT_EQ(lib.viewBook("nest", shelf.c_str(), "idmatch(ID,two)", 1, nullptr), 1);
+    // The caller ends the busy state that a successful view leaves on.
+    EXPECT_EQ(theApplication->isBusy(), busy + 1);
+    theApplication->notBusy();
     EXPECT_EQ(lib.viewBook(), book);
     EXPECT_EQ(lib.viewEid(), 17u);
     EXPECT_STREQ(lib.viewStyle(), "fulltext");
@@ -103,16 +108,20 @@ TEST_F(JmLookupTest, TheViewTargetComesFromABookAndALocator)
     // The root, or no element, goes back to where the book was last viewed.
     book->setLastViewed(9);
     ASSERT_EQ(lib.viewBookElement(book, 1, 0, "brief"), 1);
+    theApplication->notBusy();
     EXPECT_EQ(lib.viewEid(), 9u);
     EXPECT_STREQ(lib.viewStyle(), "brief");
     ASSERT_EQ(lib.viewBook(book, "idmatch(,x)", 0, nullptr), 1);
+    theApplication->notBusy();
     EXPECT_EQ(lib.viewEid(), 9u);
     book->setLastViewed(0);
     ASSERT_EQ(lib.viewBook(book, "idmatch(,x)", 0, nullptr), 1);
+    theApplication->notBusy();
     EXPECT_EQ(lib.viewEid(), 1u);
     EXPECT_EQ(lib.viewBook("nosuch", nullptr, nullptr, 0, nullptr), 0);
     EXPECT_EQ(lib.viewBook(), nullptr);
     EXPECT_EQ(lib.viewEid(), 1u);
+    EXPECT_EQ(theApplication->isBusy(), busy);
 }
 
 }  // namespace
