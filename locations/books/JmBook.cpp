@@ -92,6 +92,8 @@ void JmBook::postNamed(const char* resource)
 
 int JmBook::open(unsigned char quiet)
 {
+    if (_bId)
+        return 1;  // a second open would fail as "already open" and lose the handle
     _bId = QVMnewBook(context(), _path, _name, nullptr, nullptr, 0);
     if (_bId)
         return 1;

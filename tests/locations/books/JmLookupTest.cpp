@@ -21,6 +21,9 @@ protected:
         ASSERT_EQ(lib.init(context, dirs.path().c_str(), shelf.c_str(), 1), 1);
         book = lib.bookShelfs(0)->books(0);
         ASSERT_EQ(book->open(1), 1);
+        QvmBookId opened = book->bId();
+        ASSERT_EQ(book->open(1), 1);
+        ASSERT_EQ(book->bId(), opened);
     }
     void TearDown() override
     {
