@@ -211,3 +211,35 @@ TEST_F(JmBookTest, AnOpenFailureIsPostedUnlessQuiet)
 }
 
 }  // namespace
+
+namespace {
+
+// A granularity tag makes the sections its elements, titled by their title child; a granule
+// without one lists no element, which the shelf shows as a blank entry.
+TEST_F(JmBookTest, GranulesAreTitledByTheirTitleChild)
+{
+    struct Case {
+        const char* bookLine;
+        std::vector<unsigned long> titles;
+        const char* firstEntry;
+    } cases[] = {
+        {"<BOOK name=nest grantag=SECT>", {4, 18}, "shelf - nest: One"},
+        {"<BOOK name=nest grantag=P>", {0}, " "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bookLine);
+        lib.reallyClose();
+        TempDir fresh;
+        shelf = fresh.file("shelf");
+        JmBook* book = nest(c.bookLine);
+        ASSERT_NE(book, nullptr);
+        lib.setState(nullptr);
+        lib.search("gamma", 0);
+        EXPECT_EQ(listed(book), c.titles);
+        ASSERT_NE(lib.bookShelfs(0)->titlesPtr(), nullptr);
+        EXPECT_STREQ(lib.bookShelfs(0)->titlesPtr()[0], c.firstEntry);
+        lib.reallyClose();
+    }
+}
+
+}  // namespace
