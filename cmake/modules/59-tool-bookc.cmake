@@ -23,6 +23,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/samples/books.stamp
           ${CMAKE_BINARY_DIR}/samples
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/samples/books.stamp
   DEPENDS bookc ${CMAKE_SOURCE_DIR}/scripts/books/sample-books
+          ${CMAKE_SOURCE_DIR}/scripts/books/compile-functions
   COMMENT "Compiling the sample books")
 add_custom_target(sample_books ALL DEPENDS ${CMAKE_BINARY_DIR}/samples/books.stamp)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/samples/books DESTINATION ${CMAKE_INSTALL_DATADIR}/vordix

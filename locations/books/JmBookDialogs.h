@@ -1,0 +1,18 @@
+// The application's busy state and shared message dialogs as the book classes use them. With
+// no application (a program or test without a display) nothing is shown.
+#ifndef LOCATIONS_BOOKS_JMBOOKDIALOGS_H
+#define LOCATIONS_BOOKS_JMBOOKDIALOGS_H
+
+enum JmDialogKind { JM_ERROR_DIALOG, JM_WARNING_DIALOG };
+enum JmPostStyle { JM_POST_MODAL, JM_POST_BLOCKED, JM_POST_PLAIN };
+
+// Posts text on the shared dialog of that kind, without callbacks or help.
+void jmPostMessage(JmDialogKind kind, JmPostStyle style, const char* text);
+// The same with the text of a message resource (its name when it is absent) of the class.
+void jmPostResource(JmDialogKind kind, JmPostStyle style, const char* resource,
+                    const char* className);
+
+void jmBusy();
+void jmNotBusy();
+
+#endif

@@ -1,0 +1,86 @@
+// The engine error relay: error 2340 reaches the hook, the warning and its kill button, and
+// the registration goes with the relay.
+#include "BooksTestSupport.h"
+
+#include <X11/Intrinsic.h>
+#include <Xm/Xm.h>
+
+#include "locations/books/JmErr.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfSharedDialogs.h"
+#include "support/XTestSupport.h"
+
+namespace {
+
+class CountingErr : public JmErr {
+public:
+    using JmErr::JmErr;
+    void processTableErr() override { ++tableErrors; }
+    int tableErrors = 0;
+};
+
+// Calls the context's error callback as the engine does: (text, number, null, 0).
+void report(QvmContextId context, int number)
+{
+    QvmApplicationCallbackProc callback = nullptr;
+    void* data = nullptr;
+    ASSERT_EQ(QVMinqApplicationCallback(context, QVM_ERROR_CALLBACK, &callback, &data), 0);
+    ASSERT_NE(callback, nullptr);
+    callback(context, data, const_cast<char*>("text"),
+             reinterpret_cast<void*>(static_cast<intptr_t>(number)), nullptr, nullptr);
+}
+
+using JmErrTest = BooksTest;
+
+TEST_F(JmErrTest, OnlyError2340ReachesTheHook)
+{
+    CountingErr relay(context);
+    for (int number : {2339, 2131, 0, 2341})
+        report(context, number);
+    EXPECT_EQ(relay.tableErrors, 0);
+    report(context, 2340);
+    EXPECT_EQ(relay.tableErrors, 1);
+}
+
+TEST_F(JmErrTest, TheRelayUnregistersItselfAndNothingElse)
+{
+    {
+        CountingErr relay(context);
+    }
+    QvmApplicationCallbackProc callback = nullptr;
+    void* data = nullptr;
+    QVMinqApplicationCallback(context, QVM_ERROR_CALLBACK, &callback, &data);
+    EXPECT_EQ(callback, nullptr);
+    {
+        CountingErr relay(context);
+        QVMsetErrCallback(context, EngineMessages::record, &messages);
+    }
+    QVMinqApplicationCallback(context, QVM_ERROR_CALLBACK, &callback, &data);
+    EXPECT_EQ(data, &messages);
+}
+
+TEST_F(JmErrTest, TheWarningOffersToKillFurtherMessages)
+{
+    XrmDatabase db = XtDatabase(theApplication->display());
+    XrmPutLineResource(&db, "*narrowErr: the table is too narrow");
+    JmErr relay(context);
+    EXPECT_STREQ(relay.acceptLabel(), "Ok");
+    EXPECT_STREQ(relay.killLabel(), "Kill Message");
+    relay.setLastErr(2340, nullptr);
+    EXPECT_EQ(JmErr::showErr(&relay), True);
+    EXPECT_EQ(postedWarning(), "the table is too narrow");
+    EXPECT_EQ(relay.lastErr(), 0);
+    WfMessageDialog* dialog = getTheWarningDialog();
+    XtCallCallbacks(dialog->baseWidget(), XmNcancelCallback, nullptr);
+    EXPECT_EQ(relay.cancelErr(), 1);
+    EXPECT_EQ(postedWarning(), "");
+    EXPECT_EQ(JmErr::showErr(&relay), True);
+    EXPECT_EQ(postedWarning(), "");
+    // Queued from the event loop, it runs once.
+    relay.setCancelErr(0);
+    relay.queueShowErr(theApplication->appContext());
+    EXPECT_TRUE(pumpUntil([] { return postedWarning() == "the table is too narrow"; }));
+    forgetPosted();
+}
+
+}  // namespace
