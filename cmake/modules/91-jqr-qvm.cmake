@@ -2,7 +2,8 @@
 # plug-ins, books and queries. Its one public header is jqr/include/qvm.h; callers outside the
 # engine go through it alone.
 vordix_module(jqr_qvm DIRS jqr/qvm
-  USES jqr_menus jqr_browser jqr_toc engine_styles engine_script engine_qnb engine_annot
+  USES jqr_menus jqr_browser jqr_toc jqr_bkchild engine_styles engine_script engine_qnb
+  engine_annot
   LIBS vordix_motif UI)
 
 # The tests open the sample books and load a plug-in of their own.
