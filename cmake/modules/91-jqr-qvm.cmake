@@ -19,3 +19,8 @@ endif()
 if(TARGET bench_qvm)
   add_dependencies(bench_qvm bookc sample_styles)
 endif()
+
+# The view tests show the sample books.
+if(TARGET test_jqr_qvmview)
+  add_dependencies(test_jqr_qvmview bookc sample_styles)
+endif()

@@ -84,8 +84,11 @@ _QvmView* fillFrame(_QvmBook* book, Ftwin* frame, const char* widgetName, const 
 {
     _QvmContext* context = book->context;
     Toc* toc = nullptr;
-    if (flags & QVM_VIEW_TOC)
+    if (flags & QVM_VIEW_TOC) {
         toc = new Toc(context->pg, context->fonts, context->colors, tocName, frame->_pane);
+        // The outline starts wide enough for its titles; the pane's sash changes it.
+        toc->resize(Toc::MIN_WIDTH, 0);
+    }
     auto* browser = new Browser(context->pg, context->fonts, context->colors,
                                 const_cast<char*>(widgetName ? widgetName : "browser"),
                                 frame->_pane, flags & QVM_VIEW_HSCROLL ? BROWSER_HSCROLL : 0);
