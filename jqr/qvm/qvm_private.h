@@ -390,6 +390,10 @@ _QvmView* _QVMnewView(_QvmBook* book, Ftwin* frame, Browser* browser, Toc* toc,
 // Mode 0: a half-made view or the book's close; 1 an ordinary destroy; 2 without unmapping.
 void _QVMdestroyView(_QvmView* view, int mode);
 void _QVMsetupFtwin(_QvmView* view, Ftwin* frame, long flags);
+// Deletes a view's frame, or hides it and deletes it after the frame's message being handled.
+void _QVMreleaseFrame(_QvmContext* context, Ftwin* frame);
+// Deletes the frames still waiting; the context's display goes next.
+void _QVMflushReleasedFrames();
 // The frame's owner callback.
 void _QVMhandleFtwin(Ftwin* frame, int message, void* a1, void* a2, void* a3);
 void _QVMhandleCloseView(void* view);

@@ -3,6 +3,9 @@
 // sheets, go-back list and menus to the record, and the frame's set-up.
 #include <stdio.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/annot/his.h"
 #include "engine/base/err.h"
 #include "engine/base/hsh.h"
@@ -26,9 +29,36 @@ namespace {
 
 enum { GO_BACK_EVENTS = 255, GO_BACK_GENRES = 0x60, TOC_SHEET = 26, VIEW_TITLE = 321 };
 
+// A view may go from inside one of its frame's messages (its close item, a close carried out
+// when its query returns), while the frame and its search panel are still on the stack: such
+// frames are hidden at once and deleted once the dispatch is over.
+int frameDispatch = 0;
+std::vector<std::pair<Ftwin*, XtIntervalId>> releasedFrames;
+
+void deleteReleasedFrame(XtPointer data, XtIntervalId*)
+{
+    auto* frame = static_cast<Ftwin*>(data);
+    for (auto it = releasedFrames.begin(); it != releasedFrames.end(); ++it)
+        if (it->first == frame) {
+            releasedFrames.erase(it);
+            break;
+        }
+    delete frame;
+}
+
 void frameCallback(Ftwin* frame, FtwinMessage message, void* a1, void* a2, void* a3)
 {
+    frameDispatch++;
     _QVMhandleFtwin(frame, (int)message, a1, a2, a3);
+    frameDispatch--;
+}
+
+// The window manager's close of the frame.
+void closeRequest(void* view)
+{
+    frameDispatch++;
+    _QVMhandleCloseView(view);
+    frameDispatch--;
 }
 
 bool hasIndex(_QvmBook* book) { return book->index != nullptr; }
@@ -228,7 +258,7 @@ _QvmView* _QVMnewView(_QvmBook* book, Ftwin* frame, Browser* browser, Toc* toc,
     QVMaddViewCallback(view, 0, callback, data);
     if (frame) {
         frame->_clientData = view;
-        frame->setCloseInfo(_QVMhandleCloseView, view);
+        frame->setCloseInfo(closeRequest, view);
         if (flags & QVM_VIEW_FOCUS_CLOSE)
             frame->closeOnFocusLoss(1);
         frame->selectViewItem(0, view->name);
@@ -362,6 +392,31 @@ void _QVMhandleViewResize(Browser*, void* data, int width, int height)
     snprintf(value, sizeof value, "%d", (int)(height / perPoint));
     setVariable(view, "vsize", value);
     _QVMcallViewCallback(view, 2, nullptr, nullptr, nullptr);
+}
+
+void _QVMreleaseFrame(_QvmContext* context, Ftwin* frame)
+{
+    if (!frame)
+        return;
+    frame->_clientData = nullptr;
+    frame->setCloseInfo(nullptr, nullptr);
+    if (frameDispatch == 0 || !context || !context->pg) {
+        delete frame;
+        return;
+    }
+    frame->unmap();
+    XtIntervalId id = XtAppAddTimeOut(context->pg->appContext, 0, deleteReleasedFrame, frame);
+    releasedFrames.emplace_back(frame, id);
+}
+
+void _QVMflushReleasedFrames()
+{
+    while (!releasedFrames.empty()) {
+        auto [frame, id] = releasedFrames.back();
+        releasedFrames.pop_back();
+        XtRemoveTimeOut(id);
+        delete frame;
+    }
 }
 
 int QVMisViewFromGUI(QvmViewId view) { return !view || !view->frame ? 1 : 0; }

@@ -50,12 +50,8 @@ void destroyParts(_QvmView* view)
     STYLESdestroy(view->styles);
     STYLESdestroy(view->tocStyles);
     view->sectionStyles = view->styles = view->tocStyles = nullptr;
-    if (view->frame) {
-        view->frame->_clientData = nullptr;
-        view->frame->setCloseInfo(nullptr, nullptr);
-        delete view->frame;
-        view->frame = nullptr;
-    }
+    _QVMreleaseFrame(view->context, view->frame);
+    view->frame = nullptr;
     delete view->host;
     view->host = nullptr;
 }

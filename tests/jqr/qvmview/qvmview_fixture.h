@@ -9,10 +9,13 @@
 #include <X11/Shell.h>
 #include <Xm/Form.h>
 
+#include <strings.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "engine/book/et.h"
 #include "jqr/browser/Browser.h"
 #include "jqr/ftwin/FtwinTestSupport.h"
 #include "jqr/include/styles.h"
@@ -20,6 +23,18 @@
 #include "jqr/qvm/qvm_private.h"
 #include "jqr/toc/Toc.h"
 #include "jqr/qvm/qvm_fixture.h"
+
+// The first element of the book whose short type is tag, after after; 0 for none.
+inline unsigned long firstOfType(QvmBookId book, const char* tag, unsigned long after = 0)
+{
+    unsigned long last = QVMgetLastElement(book, 1);
+    for (unsigned long e = after + 1; e <= last; e++) {
+        const char* type = ETgetShortType(book->tree, (EtElement)e);
+        if (type && !strcasecmp(type, tag))
+            return e;
+    }
+    return 0;
+}
 
 class QvmViewTest : public ::testing::Test {
 protected:

@@ -155,12 +155,7 @@ TEST_F(QvmViewTest, ScriptObjectsAreBoundRefreshedAndClosed)
     Widget form = hostForm(400, 300);
     QvmViewId view = QVMnewViewFromX(book, form, "scripted", 1, nullptr, nullptr, 0);
     ASSERT_NE(view, nullptr);
-    unsigned long date = QVMgetNamedChild(book, 1, "ARTICLE/TITLEPAG/DATE");
-    if (!date) {
-        for (unsigned long e = 1; e <= QVMgetLastElement(book, 1) && !date; e++)
-            if (!strcasecmp(ETgetShortType(book->tree, (EtElement)e), "date"))
-                date = e;
-    }
+    unsigned long date = firstOfType(book, "date");
     ASSERT_NE(date, 0ul);
 
     // No script on the root: 9. The date's script: made once, then refreshed.

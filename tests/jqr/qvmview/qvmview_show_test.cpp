@@ -44,18 +44,6 @@ const char* variable(QvmViewId view, const char* name)
     return static_cast<const char*>(STRPOOLfind(view->variables, name));
 }
 
-// The first element of the guide whose short type is tag, after after.
-unsigned long firstOfType(QvmBookId book, const char* tag, unsigned long after = 0)
-{
-    unsigned long last = QVMgetLastElement(book, 1);
-    for (unsigned long e = after + 1; e <= last; e++) {
-        const char* type = ETgetShortType(book->tree, (EtElement)e);
-        if (type && !strcasecmp(type, tag))
-            return e;
-    }
-    return 0;
-}
-
 TEST_F(QvmViewTest, AViewInsideAPlainMotifFormOfTheHost)
 {
     QvmBookId book = openGuide();
