@@ -191,6 +191,8 @@ enum {
 };
 
 enum { QVM_VIEW_CALLBACKS = 4, QVM_STYLE_KEY = 64 };
+// Catalogue texts: the default toc and full-text sheet names, a view frame's title.
+enum { QVM_MSG_TOC_SHEET = 26, QVM_MSG_FULLTEXT_SHEET = 27, QVM_MSG_VIEW_TITLE = 321 };
 
 class Ftwin;
 class MenuPopup;

@@ -55,7 +55,7 @@ void handleResize(Toc*, void* data)
         slot.callback(tocView, slot.data, nullptr, nullptr);
 }
 
-bool validKind(int kind) { return kind >= 0 && kind < QVM_TOCVIEW_CALLBACKS; }
+bool validTocViewKind(int kind) { return kind >= 0 && kind < QVM_TOCVIEW_CALLBACKS; }
 
 }  // namespace
 
@@ -204,7 +204,7 @@ int QVMresetTocView(QvmTocViewId tocView, unsigned long root, const char* styleN
 int QVMaddTocViewCallback(QvmTocViewId tocView, int kind, QvmTocViewCallback callback,
                           void* data)
 {
-    if (!tocView || !validKind(kind))
+    if (!tocView || !validTocViewKind(kind))
         return -1;
     _QVMsetCallbackSlot(tocView->tocViewCallbacks[kind], kind == 0, callback, data,
                         static_cast<QvmTocViewCallback>(callVector));
@@ -214,7 +214,7 @@ int QVMaddTocViewCallback(QvmTocViewId tocView, int kind, QvmTocViewCallback cal
 int QVMinqTocViewCallback(QvmTocViewId tocView, int kind, QvmTocViewCallback* callback,
                           void** data)
 {
-    if (!tocView || !validKind(kind))
+    if (!tocView || !validTocViewKind(kind))
         return -1;
     if (callback)
         *callback = tocView->tocViewCallbacks[kind].callback;

@@ -27,7 +27,7 @@
 
 namespace {
 
-enum { GO_BACK_EVENTS = 255, GO_BACK_GENRES = 0x60, TOC_SHEET = 26, VIEW_TITLE = 321 };
+enum { GO_BACK_EVENTS = 255, GO_BACK_GENRES = 0x60 };
 
 // A view may go from inside one of its frame's messages (its close item, a close carried out
 // when its query returns), while the frame and its search panel are still on the stack: such
@@ -90,7 +90,7 @@ _QvmContext* framedContext(_QvmBook* book)
 
 const char* defaultTitle(_QvmContext* context, _QvmBook* book, const char* viewName)
 {
-    snprintf(context->scratch2, QVM_SCRATCH, QVMlookupString(context, VIEW_TITLE, 1),
+    snprintf(context->scratch2, QVM_SCRATCH, QVMlookupString(context, QVM_MSG_VIEW_TITLE, 1),
              book->alias, viewName ? viewName : "");
     return context->scratch2;
 }
@@ -132,32 +132,32 @@ _QvmView* fillFrame(_QvmBook* book, Ftwin* frame, const char* widgetName, const 
     return _QVMnewView(book, frame, browser, toc, viewName, root, callback, data, flags);
 }
 
-void setVariable(_QvmView* view, const char* name, const char* value)
+void setViewVariable(_QvmView* view, const char* name, const char* value)
 {
     STRPOOLadd(view->variables, name, STRPOOLadd(view->context->strings, value, nullptr));
 }
 
-void setVariables(_QvmView* view)
+void setViewVariables(_QvmView* view)
 {
     _Et* tree = view->book->tree;
     const char* database = ETgetDbase(tree, 0);
     const char* name = ETgetName(tree, 0);
     char path[PATH_BUFSIZE];
     if (PATHsprintf(path, 3, database, name))
-        setVariable(view, "book_dir", path);
+        setViewVariable(view, "book_dir", path);
     if (PATHsprintf(path, 34, database, name))
-        setVariable(view, "fig_dir", path);
-    setVariable(view, "book_name", name);
-    setVariable(view, "coll_dir", database);
+        setViewVariable(view, "fig_dir", path);
+    setViewVariable(view, "book_name", name);
+    setViewVariable(view, "coll_dir", database);
     char root[32];
     snprintf(root, sizeof root, "%ld", (long)view->root);
-    setVariable(view, "root", root);
+    setViewVariable(view, "root", root);
 }
 
 void loadToc(_QvmView* view)
 {
     _QvmContext* context = view->context;
-    const char* sheetName = QVMlookupString(context, TOC_SHEET, 1);
+    const char* sheetName = QVMlookupString(context, QVM_MSG_TOC_SHEET, 1);
     view->tocStyles = _QVMloadSdb(view, sheetName, 69, view->tocStylePath, 1);
     if (!view->tocStyles) {
         delete view->toc;
@@ -167,7 +167,7 @@ void loadToc(_QvmView* view)
 
 void initToc(_QvmView* view)
 {
-    const char* sheetName = QVMlookupString(view->context, TOC_SHEET, 1);
+    const char* sheetName = QVMlookupString(view->context, QVM_MSG_TOC_SHEET, 1);
     if (!view->toc->init(view->book->tree, view->root, sheetName, view->tocStyles, view,
                          _QVMhandleViewToc, nullptr)) {
         delete view->toc;
@@ -254,7 +254,7 @@ _QvmView* _QVMnewView(_QvmBook* book, Ftwin* frame, Browser* browser, Toc* toc,
     addMenus(view);
     if (frame)
         _QVMsetupFtwin(view, frame, flags);
-    setVariables(view);
+    setViewVariables(view);
     QVMaddViewCallback(view, 0, callback, data);
     if (frame) {
         frame->_clientData = view;
@@ -388,9 +388,9 @@ void _QVMhandleViewResize(Browser*, void* data, int width, int height)
         perPoint = 1.0;
     char value[32];
     snprintf(value, sizeof value, "%d", (int)(width / perPoint));
-    setVariable(view, "hsize", value);
+    setViewVariable(view, "hsize", value);
     snprintf(value, sizeof value, "%d", (int)(height / perPoint));
-    setVariable(view, "vsize", value);
+    setViewVariable(view, "vsize", value);
     _QVMcallViewCallback(view, 2, nullptr, nullptr, nullptr);
 }
 

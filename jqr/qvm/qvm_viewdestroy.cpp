@@ -14,8 +14,6 @@
 
 namespace {
 
-enum { FIRST_VIEW_SHEET = 27 };
-
 // Whether another view of the book still closes it when it goes.
 bool anotherBookView(_QvmBook* book, _QvmView* view)
 {
@@ -127,7 +125,7 @@ void _QVMdestroyBookViews(_QvmBook* book)
 
 QvmViewId _QVMopenFirstView(_QvmBook* book)
 {
-    const char* name = QVMlookupString(book->context, FIRST_VIEW_SHEET, 1);
+    const char* name = QVMlookupString(book->context, QVM_MSG_FULLTEXT_SHEET, 1);
     char sheet[QVM_SCRATCH];
     snprintf(sheet, sizeof sheet, "%s", name ? name : "");
     long flags = book->flags & QVM_BOOK_TOC_PANE ? 0x69 : 0x49;

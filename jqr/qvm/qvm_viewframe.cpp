@@ -13,7 +13,7 @@
 
 namespace {
 
-enum { TOC_SHEET = 26, NO_QUERY = 2270, SECTION_ZOOM = 8, EXPORT_FAILED = 2002 };
+enum { NO_QUERY = 2270, SECTION_ZOOM = 8, EXPORT_FAILED = 2002 };
 
 void dropSectionStyles(_QvmView* view)
 {
@@ -164,7 +164,7 @@ void sectionList(_QvmView* view, long show, Toc** where)
         return;
     if (!view->sectionStyles) {
         const char* name =
-            view->tocStyleName ? view->tocStyleName : QVMlookupString(view->context, TOC_SHEET, 1);
+            view->tocStyleName ? view->tocStyleName : QVMlookupString(view->context, QVM_MSG_TOC_SHEET, 1);
         view->sectionStyles = _QVMloadSdb(view, name, 69, nullptr, 1);
         if (view->sectionStyles)
             STYLESsetZoomFactor(view->sectionStyles, SECTION_ZOOM / 10.0);

@@ -13,8 +13,6 @@
 
 namespace {
 
-enum { VIEW_TITLE = 321 };
-
 // The view's entry in its book's pool under its current name and root.
 void reenter(_QvmView* view)
 {
@@ -32,7 +30,7 @@ void retitle(_QvmView* view)
     if (!view->frame)
         return;
     char title[QVM_SCRATCH];
-    snprintf(title, sizeof title, QVMlookupString(view->context, VIEW_TITLE, 1),
+    snprintf(title, sizeof title, QVMlookupString(view->context, QVM_MSG_VIEW_TITLE, 1),
              view->book->alias, view->name);
     view->frame->setWindowTitle(title);
     view->frame->selectViewItem(0, view->name);
