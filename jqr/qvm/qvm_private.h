@@ -229,6 +229,7 @@ struct _QvmView {
     long viewFlags;
     _QvmContext* context;
     WinObj* host;  // the wrapper of the caller's widget; not self-destroying
+    int annotItemBase;  // the first of the frame's annotation items
 };
 
 // A live inline object bound to an element of a view.
@@ -419,6 +420,9 @@ void _QVMhandleViewSelection(Browser* browser, void* view, char text, char scrip
                              char annotation, char any, char copied);
 void _QVMhandleViewResize(Browser* browser, void* view, int width, int height);
 void _QVMhandleViewToc(Toc* toc, void* view, unsigned long element, int reason);
+// The frame's annotation items: made after the frame, switched with the selection.
+void _QVMaddAnnotMenuItems(_QvmView* view);
+void _QVMsetAnnotItemStatus(_QvmView* view, bool selected, bool copied);
 // A location event in the view's go-back list (and, once histories land, in every recording
 // history).
 void _QVMrecordLocationEvent(_QvmView* view, unsigned long element);

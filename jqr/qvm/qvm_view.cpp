@@ -311,7 +311,11 @@ QvmViewId QVMnewView(QvmBookId book, const char* widgetName, const char* title,
     const char* name = frameName(context, widgetName, flags, orientationResource(context->pg));
     auto* frame = new Ftwin(context->pg, context->frameWindow, name, title, frameCallback,
                             frameMode(book, flags, true));
-    return fillFrame(book, frame, widgetName, "toc_pane", viewName, root, callback, data, flags);
+    _QvmView* view =
+        fillFrame(book, frame, widgetName, "toc_pane", viewName, root, callback, data, flags);
+    if (view)
+        _QVMaddAnnotMenuItems(view);
+    return view;
 }
 
 QvmViewId QVMnewCustomViewFromX(Widget widget, QvmBookId book, const char* widgetName,
@@ -337,8 +341,11 @@ QvmViewId QVMnewCustomViewFromX(Widget widget, QvmBookId book, const char* widge
     const char* name = frameName(context, widgetName, flags, orientation);
     auto* frame = new BookChild(context->pg, context->frameWindow, widget, name, title,
                                 frameCallback, frameMode(book, flags, true));
-    return fillFrame(book, frame, widgetName, tocWidgetName ? tocWidgetName : "toc_pane",
-                     viewName, root, nullptr, nullptr, flags);
+    _QvmView* view = fillFrame(book, frame, widgetName, tocWidgetName ? tocWidgetName : "toc_pane",
+                               viewName, root, nullptr, nullptr, flags);
+    if (view)
+        _QVMaddAnnotMenuItems(view);
+    return view;
 }
 
 QvmViewId QVMnewViewFromGUI(QvmBookId book, QvmGui* gui, const char* viewName,

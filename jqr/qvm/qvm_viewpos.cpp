@@ -260,12 +260,13 @@ void _QVMhandleViewInput(Browser*, void* data, unsigned long element, int, int x
 }
 
 void _QVMhandleViewSelection(Browser*, void* data, char text, char script, char, char any,
-                             char)
+                             char copied)
 {
     auto* view = static_cast<_QvmView*>(data);
     if (!view || view->stamp != QVM_STAMP_ALIVE)
         return;
-    // The annotation items come with the annotations in views.
+    _QVMsetAnnotItemStatus(view, text || script || any, copied);
+    // The items of the selected annotation mark come with the annotations in views.
     _QVMdetermineScriptStatus(view, script);
     if (view->frame)
         view->frame->setSelectionStatus(text, script, any);

@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 
 #include "engine/base/stp.h"
+#include "jqr/menu/Menu.h"
 
 namespace {
 
@@ -159,6 +160,49 @@ TEST_F(QvmViewTest, ClosesDuringATypedQueryWaitForItToReturn)
         if (still)
             QVMdestroyBook(still);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The frame offers one item per annotation script (a start item first for a linking one),
+// made disabled and switched by what is selected and whether a copied place exists.
+TEST_F(QvmViewTest, TheFrameAnnotationItemsFollowTheSelection)
+{
+    QvmBookId book = openGuide();
+    ASSERT_NE(book, nullptr);
+    QvmViewId view = QVMnewView(book, "fulltext", nullptr, "fulltext", 1, nullptr, nullptr, 0x61);
+    ASSERT_NE(view, nullptr);
+    Menu* menu = view->frame->_annotMenu;
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> labels;
+    for (int i = view->annotItemBase; i < menu->count; i++)
+        labels.push_back(menu->getItemString(i));
+    EXPECT_EQ(labels, (std::vector<std::string>{"New Bookmark", "Start Hyperlink",
+                                                "New Hyperlink", "New Note"}));
+    auto sensitive = [&] {
+        std::vector<bool> on;
+        for (int i = view->annotItemBase; i < menu->count; i++)
+            on.push_back(XtIsSensitive(menu->items[i]));
+        return on;
+    };
+    EXPECT_EQ(sensitive(), (std::vector<bool>{false, false, false, false}));
+    struct Case {
+        char text, any, copied;
+        std::vector<bool> expected;
+    } cases[] = {
+        {1, 1, 0, {true, true, false, true}},
+        {1, 1, 1, {true, true, true, true}},
+        {0, 0, 1, {false, false, false, false}},
+        {0, 1, 0, {true, true, false, true}},
+    };
+    for (const Case& c : cases) {
+        _QVMhandleViewSelection(view->browser, view, c.text, 0, 0, c.any, c.copied);
+        EXPECT_EQ(sensitive(), c.expected) << (int)c.text << (int)c.any << (int)c.copied;
+    }
+    QVMdestroyView(view);
+    QVMdestroyBook(book);
 }
 
 }  // namespace
