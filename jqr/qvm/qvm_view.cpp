@@ -117,7 +117,7 @@ _QvmView* fillFrame(_QvmBook* book, Ftwin* frame, const char* widgetName, const 
     if (flags & QVM_VIEW_TOC) {
         toc = new Toc(context->pg, context->fonts, context->colors, tocName, frame->_pane);
         // The outline starts wide enough for its titles; the pane's sash changes it.
-        toc->resize(Toc::MIN_WIDTH, 0);
+        toc->resize(Toc::MIN_WIDTH, Toc::MIN_WIDTH / 2);
     }
     auto* browser = new Browser(context->pg, context->fonts, context->colors,
                                 const_cast<char*>(widgetName ? widgetName : "browser"),

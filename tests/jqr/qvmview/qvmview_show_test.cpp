@@ -10,6 +10,7 @@
 #include "engine/base/stp.h"
 #include "engine/book/et.h"
 #include "engine/index/ind_query.h"
+#include "jqr/mgr/MgrPane.h"
 
 namespace {
 
@@ -267,6 +268,61 @@ TEST_F(QvmViewTest, AClickInTheAssociatedTocMovesTheView)
     EXPECT_EQ(QVMgetTocView(context, qvmSamples(), "guide", view->tocStyleName, 1), nullptr);
     QVMdestroyView(view);
     EXPECT_EQ(QVMgetBook(context, qvmSamples(), "guide"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A framed view inside the host's own widget: its layout chosen at creation and changed later.
+TEST_F(QvmViewTest, AFramedViewInsideTheHostsWidgetAndItsLayout)
+{
+    QvmBookId book = openGuide();
+    ASSERT_NE(book, nullptr);
+    Widget form = hostForm(620, 460);
+    QvmViewId view = QVMnewCustomViewFromX(form, book, "custom", nullptr, "fulltext", "outline",
+                                           1, 1, 1, 0, 0, 0x61);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->frame, nullptr);
+    // The frame is the host's widget; menus, panes and panel are made inside it.
+    EXPECT_EQ(view->frame->widget, form);
+    EXPECT_EQ(XtParent(view->frame->_pane->widget), form);
+    EXPECT_EQ(QVMisViewFromGUI(view), 0);
+    ASSERT_NE(QVMinqViewComponent(view, 2), nullptr);
+    EXPECT_EQ(QVMinqViewComponent(view, 6), nullptr);
+    // The host lays the frame's parts out in its form: the menu bar above the panes.
+    Widget menubar = QVMinqViewComponent(view, 5)->window;
+    Widget pane = QVMinqViewComponent(view, 1)->window;
+    XtVaSetValues(menubar, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                  XmNrightAttachment, XmATTACH_FORM, nullptr);
+    XtVaSetValues(pane, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, menubar,
+                  XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                  XmNrightAttachment, XmATTACH_FORM, nullptr);
+    QVMmapView(view);
+    ASSERT_TRUE(laidOut(view));
+    screenshot("framed-view-in-host-widget", "qvmview");
+
+    QvmViewLayout layout = {};
+    ASSERT_EQ(QVMgetViewLayout(view, &layout), 0);
+    EXPECT_EQ(layout.layout, 1);
+    EXPECT_EQ(layout.searchPanel, 1);
+    EXPECT_EQ(layout.reserved1, 0);
+    EXPECT_EQ(layout.reserved2, -1);
+    struct Case {
+        int layout, panel;
+        int expectedLayout, expectedPanel;
+    } cases[] = {{7, 0, 3, 1}, {2, 0, 1, 1}, {0, 2, 1, 2}, {4, 1, 3, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(QVMsetViewLayout(view, c.layout, c.panel, 0), 0);
+        ASSERT_EQ(QVMgetViewLayout(view, &layout), 0);
+        EXPECT_EQ(layout.layout, c.expectedLayout) << c.layout;
+        EXPECT_EQ(layout.searchPanel, c.expectedPanel) << c.layout;
+    }
+    EXPECT_EQ(QVMgetViewLayout(view, nullptr), -1);
+    EXPECT_EQ(QVMsetViewLayout(nullptr, 1, 0, 0), 2);
+    QVMdestroyView(view);
+    EXPECT_FALSE(form->core.being_destroyed);
+    QVMdestroyBook(book);
 }
 
 }  // namespace
