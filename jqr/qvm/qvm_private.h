@@ -313,6 +313,10 @@ int _QVMcallApplicationCallback(_QvmContext* context, int kind, void* a, void* b
 // Appends {callback, data} to a vector list (made on first use into *list); 0, or -1.
 int _QVMaddVectorEntry(_Ilist** list, QvmAnyProc callback, void* data);
 void _QVMdeleteCallbackVector(_Ilist* list);
+// Calls visit(entry, data) for every entry with a function, over a copy of the list: an entry
+// may add others, or destroy what the list belongs to.
+void _QVMwalkCallbackVector(_Ilist* list, void (*visit)(_QvmVectorEntry* entry, void* data),
+                            void* data);
 // Sets a callback slot: a single kind takes the function as it is; a list kind appends it (a
 // null function adds nothing), and the slot then holds the list caller and the list.
 template <typename Slot, typename Proc>

@@ -17,17 +17,19 @@ bool associated(_QvmTocView* tocView) { return tocView->tocViewFlags & QVM_TOCVI
 
 int callVector(QvmTocViewId tocView, void* vector, void* a, void* b)
 {
-    if (!tocView || !vector)
+    if (!tocView)
         return 0;
-    _Ilist* entries = _QVMdupIlist(static_cast<_Ilist*>(vector));
-    ILISTstartSequence(entries, 1);
-    void* data;
-    while (ILISTnextSequence(entries, nullptr, &data)) {
-        auto* entry = static_cast<_QvmVectorEntry*>(data);
-        if (entry->callback)
-            reinterpret_cast<QvmTocViewCallback>(entry->callback)(tocView, entry->data, a, b);
-    }
-    ILISTdestroy(entries);
+    struct Call {
+        QvmTocViewId tocView;
+        void *a, *b;
+    } call = {tocView, a, b};
+    _QVMwalkCallbackVector(static_cast<_Ilist*>(vector),
+                           [](_QvmVectorEntry* entry, void* data) {
+                               auto* k = static_cast<Call*>(data);
+                               reinterpret_cast<QvmTocViewCallback>(entry->callback)(
+                                   k->tocView, entry->data, k->a, k->b);
+                           },
+                           &call);
     return 0;
 }
 

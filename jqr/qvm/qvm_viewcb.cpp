@@ -11,18 +11,19 @@ bool validKind(int kind) { return kind >= 0 && kind < QVM_VIEW_CALLBACKS; }
 
 int _QVMcallViewCallbackVector(QvmViewId view, void* vector, void* a, void* b, void* c)
 {
-    if (!view || !vector)
+    if (!view)
         return 0;
-    // A copy: an entry may add further ones, or destroy the view.
-    _Ilist* entries = _QVMdupIlist(static_cast<_Ilist*>(vector));
-    ILISTstartSequence(entries, 1);
-    void* data;
-    while (ILISTnextSequence(entries, nullptr, &data)) {
-        auto* entry = static_cast<_QvmVectorEntry*>(data);
-        if (entry->callback)
-            reinterpret_cast<QvmViewCallback>(entry->callback)(view, entry->data, a, b, c);
-    }
-    ILISTdestroy(entries);
+    struct Call {
+        QvmViewId view;
+        void *a, *b, *c;
+    } call = {view, a, b, c};
+    _QVMwalkCallbackVector(static_cast<_Ilist*>(vector),
+                           [](_QvmVectorEntry* entry, void* data) {
+                               auto* k = static_cast<Call*>(data);
+                               reinterpret_cast<QvmViewCallback>(entry->callback)(
+                                   k->view, entry->data, k->a, k->b, k->c);
+                           },
+                           &call);
     return 0;
 }
 

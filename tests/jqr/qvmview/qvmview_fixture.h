@@ -106,6 +106,19 @@ protected:
                       XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
                       XmNrightAttachment, XmATTACH_FORM, nullptr);
     }
+    // A view of the book's root with that sheet, in a host form of that size, shown and laid
+    // out; null when it could not be made or shown.
+    QvmViewId viewInForm(QvmBookId book, const char* sheet, int width, int height,
+                         QvmViewCallback callback = nullptr, void* data = nullptr)
+    {
+        form = hostForm(width, height);
+        QvmViewId view = QVMnewViewFromX(book, form, sheet, 1, callback, data, 0);
+        if (!view)
+            return nullptr;
+        fill(view);
+        QVMmapView(view);
+        return laidOut(view) ? view : nullptr;
+    }
     bool laidOut(QvmViewId view)
     {
         return pumpPg(pg, [&] {
@@ -120,6 +133,7 @@ protected:
     QvmContextId context = nullptr;
     QvmMessages messages;
     Widget shell = nullptr;
+    Widget form = nullptr;
 };
 
 #endif

@@ -63,12 +63,8 @@ TEST_F(QvmViewTest, ACustomObjectIsMadeResizedAndDestroyedWithItsView)
     ASSERT_EQ(QVMaddCustomInlineScript(context, Factory::create, Factory::resize,
                                        Factory::destroy, &factory),
               0);
-    Widget form = hostForm(520, 420);
-    QvmViewId view = QVMnewViewFromX(book, form, "dials", 1, nullptr, nullptr, 0);
+    QvmViewId view = viewInForm(book, "dials", 520, 420);
     ASSERT_NE(view, nullptr);
-    fill(view);
-    QVMmapView(view);
-    ASSERT_TRUE(laidOut(view));
     ASSERT_TRUE(pumpPg(pg, [&] { return !factory.made.empty(); }));
     ASSERT_EQ(factory.made.size(), 1u) << "one object for the one element";
     EXPECT_EQ(factory.made[0].type, "kind=dial");
@@ -101,12 +97,8 @@ TEST_F(QvmViewTest, ARefusedCustomObjectLeavesTheElementWithout)
     factory.refuse = 1;
     QVMaddCustomInlineScript(context, Factory::create, Factory::resize, Factory::destroy,
                              &factory);
-    Widget form = hostForm(400, 300);
-    QvmViewId view = QVMnewViewFromX(book, form, "dials", 1, nullptr, nullptr, 0);
+    QvmViewId view = viewInForm(book, "dials", 400, 300);
     ASSERT_NE(view, nullptr);
-    fill(view);
-    QVMmapView(view);
-    ASSERT_TRUE(laidOut(view));
     EXPECT_TRUE(factory.made.empty());
     QVMdestroyView(view);
     QVMdestroyBook(book);

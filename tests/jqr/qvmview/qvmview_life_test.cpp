@@ -76,13 +76,9 @@ TEST_F(QvmViewTest, AResetViewIsEnteredOnceAndGoesOnceWithItsBook)
 {
     QvmBookId book = openGuide();
     ASSERT_NE(book, nullptr);
-    Widget form = hostForm(400, 300);
     Gone gone;
-    QvmViewId view = QVMnewViewFromX(book, form, "fulltext", 1, Gone::view, &gone, 0);
+    QvmViewId view = viewInForm(book, "fulltext", 400, 300, Gone::view, &gone);
     ASSERT_NE(view, nullptr);
-    fill(view);
-    QVMmapView(view);
-    ASSERT_TRUE(laidOut(view));
     unsigned long section = firstOfType(book, "sect");
     ASSERT_NE(section, 0ul);
     struct Case {

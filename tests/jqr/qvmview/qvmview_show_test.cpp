@@ -49,14 +49,10 @@ TEST_F(QvmViewTest, AViewInsideAPlainMotifFormOfTheHost)
 {
     QvmBookId book = openGuide();
     ASSERT_NE(book, nullptr);
-    Widget form = hostForm(520, 420);
     Calls calls;
-    QvmViewId view = QVMnewViewFromX(book, form, "fulltext", 1, Calls::record, &calls, 0);
+    QvmViewId view = viewInForm(book, "fulltext", 520, 420, Calls::record, &calls);
     ASSERT_NE(view, nullptr);
     QVMaddViewCallback(view, 2, Calls::resized, &calls);
-    fill(view);
-    QVMmapView(view);
-    ASSERT_TRUE(laidOut(view));
     screenshot("view-in-host-form", "qvmview");
 
     // No frame, no toc, no frame parts; the browser is the host's child.
@@ -76,6 +72,7 @@ TEST_F(QvmViewTest, AViewInsideAPlainMotifFormOfTheHost)
     EXPECT_STREQ(variable(view, "book_name"), "guide");
     EXPECT_STREQ(variable(view, "coll_dir"), qvmSamples());
     EXPECT_STREQ(variable(view, "root"), "1");
+    XtVaSetValues(shell, XmNwidth, 560, XmNheight, 440, nullptr);
     ASSERT_TRUE(pumpPg(pg, [&] { return calls.count(2) > 0; }));
     ASSERT_NE(variable(view, "hsize"), nullptr);
     EXPECT_GT(atoi(variable(view, "hsize")), 0);
@@ -138,12 +135,8 @@ TEST_F(QvmViewTest, ABottomBeforeTheTopReportsNoElements)
 {
     QvmBookId book = openGuide();
     ASSERT_NE(book, nullptr);
-    Widget form = hostForm(300, 200);
-    QvmViewId view = QVMnewViewFromX(book, form, "fulltext", 1, nullptr, nullptr, 0);
+    QvmViewId view = viewInForm(book, "fulltext", 300, 200);
     ASSERT_NE(view, nullptr);
-    fill(view);
-    QVMmapView(view);
-    ASSERT_TRUE(laidOut(view));
     ASSERT_EQ(QVMscrollView(view, 40, 1), 0);
     ASSERT_GT(top(view), 2ul);
     view->browser->bottom.eid = 1;
