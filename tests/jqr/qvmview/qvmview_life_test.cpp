@@ -202,3 +202,69 @@ TEST_F(QvmViewTest, TheFrameAnnotationItemsFollowTheSelection)
 }
 
 }  // namespace
+
+namespace {
+
+// The frame's widget name says where the toc goes; a view without toc keeps the name given.
+TEST_F(QvmViewTest, TheFrameNameFollowsTheTocOrientation)
+{
+    QvmBookId book = openGuide();
+    ASSERT_NE(book, nullptr);
+    struct Case {
+        const char* orientation;
+        long flags;
+        const char* name;
+    } cases[] = {{"0", 0x61, "fulltext_h"}, {"1", 0x61, "fulltext_v"}, {"1", 0x41, "fulltext"}};
+    for (const Case& c : cases) {
+        context->pg->setResource("opt_orientation", c.orientation);
+        QvmViewId view =
+            QVMnewView(book, "fulltext", nullptr, "fulltext", 1, nullptr, nullptr, c.flags);
+        ASSERT_NE(view, nullptr);
+        EXPECT_STREQ(XtName(view->frame->widget), c.name);
+        EXPECT_EQ(view->toc != nullptr, (c.flags & 0x20) != 0);
+        QVMdestroyView(view);
+    }
+    QVMdestroyBook(book);
+}
+
+// Sizes reach the view's scripts in points, truncated.
+TEST_F(QvmViewTest, AResizeGivesTheSizeInPoints)
+{
+    QvmBookId book = openGuide();
+    ASSERT_NE(book, nullptr);
+    QvmViewId view = viewInForm(book, "fulltext", 300, 200);
+    ASSERT_NE(view, nullptr);
+    double resolution = context->pg->resolution;
+    context->pg->resolution = 1.5;
+    _QVMhandleViewResize(view->browser, view, 300, 200);
+    context->pg->resolution = resolution;
+    EXPECT_STREQ(static_cast<const char*>(STRPOOLfind(view->variables, "hsize")), "200");
+    EXPECT_STREQ(static_cast<const char*>(STRPOOLfind(view->variables, "vsize")), "133");
+    QVMdestroyView(view);
+    QVMdestroyBook(book);
+}
+
+// Going back needs a place before the current one.
+TEST_F(QvmViewTest, GoingBackWithoutAnEarlierPlaceDoesNothing)
+{
+    QvmBookId book = openGuide();
+    ASSERT_NE(book, nullptr);
+    QvmViewId plain = viewInForm(book, "fulltext", 300, 200);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(QVMviewGoBack(plain), -1) << "no go-back list";
+    QvmViewId framed = QVMnewView(book, "fulltext", nullptr, "fulltext", 1, nullptr, nullptr, 0x41);
+    ASSERT_NE(framed, nullptr);
+    EXPECT_EQ(QVMviewGoBack(framed), -1) << "only the place shown";
+    unsigned long section = firstOfType(book, "sect");
+    unsigned long first = framed->browser->top.eid;
+    ASSERT_EQ(QVMscrollView(framed, section, 1), 0);
+    ASSERT_NE(framed->browser->top.eid, first);
+    EXPECT_EQ(QVMviewGoBack(framed), 0);
+    EXPECT_EQ(framed->browser->top.eid, first);
+    EXPECT_EQ(QVMviewGoBack(framed), -1) << "at the start of the list";
+    QVMdestroyView(framed);
+    QVMdestroyView(plain);
+    QVMdestroyBook(book);
+}
+
+}  // namespace
