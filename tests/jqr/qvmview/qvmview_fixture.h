@@ -119,6 +119,24 @@ protected:
         QVMmapView(view);
         return laidOut(view) ? view : nullptr;
     }
+    // Clicks the title of the outline's entry of the element with the pointer.
+    bool clickTocEntry(Toc* toc, unsigned long element)
+    {
+        _TocNode* node = toc->topNode;
+        while (node && node->eid != element)
+            node = node->firstChild    ? node->firstChild
+                   : node->nextSibling ? node->nextSibling
+                   : node->parent      ? node->parent->nextSibling
+                                       : nullptr;
+        if (!node || !pumpPg(pg, [&] { return node->textTop >= 0; }))
+            return false;
+        Window child;
+        int x = 0, y = 0;
+        XTranslateCoordinates(pg->display, XtWindow(toc->drawingArea->widget), pg->rootWindow,
+                              node->titleX + 8, (node->textTop + node->textBottom) / 2, &x, &y,
+                              &child);
+        return xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+    }
     bool laidOut(QvmViewId view)
     {
         return pumpPg(pg, [&] {

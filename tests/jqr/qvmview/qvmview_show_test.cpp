@@ -235,20 +235,8 @@ TEST_F(QvmViewTest, AClickInTheAssociatedTocMovesTheView)
     unsigned long element = QVMgetTocElement(tocView, line);
     ASSERT_NE(element, 0ul);
     EXPECT_EQ(QVMgetTocRecord(tocView, element), line);
-    _TocNode* node = view->toc->topNode;
-    while (node && node->eid != element)
-        node = node->firstChild ? node->firstChild
-                                : node->nextSibling ? node->nextSibling
-                                                    : node->parent ? node->parent->nextSibling
-                                                                   : nullptr;
-    ASSERT_NE(node, nullptr);
-    Widget area = view->toc->drawingArea->widget;
-    Window child;
-    int x = 0, y = 0;
-    XTranslateCoordinates(pg->display, XtWindow(area), pg->rootWindow, node->titleX + 8,
-                          (node->textTop + node->textBottom) / 2, &x, &y, &child);
     unsigned long before = top(view);
-    ASSERT_TRUE(xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}));
+    ASSERT_TRUE(clickTocEntry(view->toc, element));
     ASSERT_TRUE(pumpPg(pg, [&] { return top(view) != before; }));
     EXPECT_TRUE(top(view) == element || ETisDescendant(book->tree, (EtElement)top(view),
                                                        (EtElement)element))
