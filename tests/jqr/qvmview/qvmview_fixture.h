@@ -119,8 +119,8 @@ protected:
         QVMmapView(view);
         return laidOut(view) ? view : nullptr;
     }
-    // Clicks the title of the outline's entry of the element with the pointer.
-    bool clickTocEntry(Toc* toc, unsigned long element)
+    // The outline's node of the element, once its title is drawn; null when there is none.
+    _TocNode* drawnTocNode(Toc* toc, unsigned long element)
     {
         _TocNode* node = toc->topNode;
         while (node && node->eid != element)
@@ -128,7 +128,13 @@ protected:
                    : node->nextSibling ? node->nextSibling
                    : node->parent      ? node->parent->nextSibling
                                        : nullptr;
-        if (!node || !pumpPg(pg, [&] { return node->textTop >= 0; }))
+        return node && pumpPg(pg, [&] { return node->textTop >= 0; }) ? node : nullptr;
+    }
+    // Clicks the title of the outline's entry of the element with the pointer.
+    bool clickTocEntry(Toc* toc, unsigned long element)
+    {
+        _TocNode* node = drawnTocNode(toc, element);
+        if (!node)
             return false;
         Window child;
         int x = 0, y = 0;

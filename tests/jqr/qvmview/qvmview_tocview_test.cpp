@@ -41,9 +41,7 @@ protected:
         bool shown = pumpPg(pg, [&] {
             return viewable(QVMinqTocViewWidget(tocView)) && tocView->toc->bottomNode;
         });
-        if (!shown)
-            ADD_FAILURE() << "viewable " << viewable(QVMinqTocViewWidget(tocView)) << " bottom "
-                          << (tocView->toc->bottomNode != nullptr);
+        shown = shown && drawnTocNode(tocView->toc, QVMgetTocElement(tocView, 0));
         return shown ? tocView : nullptr;
     }
 };
