@@ -38,11 +38,14 @@ void construct(_QvmView* view, _QvmScriptEntry* entry, unsigned long element,
                const char* arguments)
 {
     QVMstartViewWait(view);
+    // The construct function may close the view (or its book): only pointers kept before it
+    // runs are looked at until the view is known to live.
+    _QvmContext* context = view->context;
+    _QvmBook* book = view->book;
     auto* exref = static_cast<_QvmExref*>(OScalloc(sizeof(_QvmExref)));
     void* result = exref ? entry->construct(view, entry->data, exref, element, arguments)
                          : nullptr;
-    _QvmContext* context = view->context;
-    bool alive = _QVMisObjectSane(context, view->book, view) && view->stamp == QVM_STAMP_ALIVE;
+    bool alive = book && _QVMisObjectSane(context, book, view) && view->stamp == QVM_STAMP_ALIVE;
     if (!alive) {
         OSfree(exref);
         return;

@@ -111,11 +111,14 @@ struct Script {
     std::string arguments;
     QvmViewId launchAgain = nullptr;
     bool giveNothing = false;
+    bool closeView = false;
 
-    static void* construct(QvmViewId, void* self, QvmExrefId, unsigned long element,
+    static void* construct(QvmViewId view, void* self, QvmExrefId, unsigned long element,
                            const char* arguments)
     {
         auto* script = static_cast<Script*>(self);
+        if (script->closeView)
+            QVMdestroyView(view);
         script->constructs++;
         script->element = element;
         script->arguments = arguments ? arguments : "";
@@ -182,6 +185,13 @@ TEST_F(QvmViewTest, ScriptObjectsAreBoundRefreshedAndClosed)
     EXPECT_EQ(QVMlaunchScript(view, date), 0);
     QVMdestroyView(view);
     EXPECT_EQ(script.destroys, 2);
+
+    // A construct function that closes its view leaves nothing behind it.
+    view = QVMnewViewFromX(book, form, "scripted", 1, nullptr, nullptr, 0);
+    ASSERT_NE(view, nullptr);
+    script.closeView = true;
+    EXPECT_EQ(QVMlaunchScript(view, date), 0);
+    EXPECT_EQ(QVMgetView(context, database.c_str(), "guide", "scripted", 1), nullptr);
     QVMdestroyBook(book);
 }
 
