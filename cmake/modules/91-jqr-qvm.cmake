@@ -1,8 +1,9 @@
 # The engine interface: contexts, errors and options, registries, lookups, style-sheet loading,
-# plug-ins, books and queries. Its one public header is jqr/include/qvm.h; callers outside the
-# engine go through it alone.
+# plug-ins, books, queries, views and toc views. Its one public header is jqr/include/qvm.h;
+# callers outside the engine go through it alone.
 vordix_module(jqr_qvm DIRS jqr/qvm
-  USES jqr_menus jqr_browser jqr_toc engine_styles engine_script engine_qnb engine_annot
+  USES jqr_menus jqr_browser jqr_toc jqr_bkchild engine_styles engine_script engine_qnb
+  engine_annot
   LIBS vordix_motif UI)
 
 # The tests open the sample books and load a plug-in of their own.
@@ -17,4 +18,9 @@ endif()
 # The benchmark queries the sample books.
 if(TARGET bench_qvm)
   add_dependencies(bench_qvm bookc sample_styles)
+endif()
+
+# The view tests show the sample books.
+if(TARGET test_jqr_qvmview)
+  add_dependencies(test_jqr_qvmview bookc sample_styles)
 endif()

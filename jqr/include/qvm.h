@@ -317,6 +317,182 @@ int QVMqueryPreviousFulltext(QvmQueryId query, QvmViewId view);
 int QVMqueryUpdateToc(...);
 int QVMqueryUpdateTocView(QvmQueryId query, struct _QvmTocView* tocView, int markMode);
 
+/* ---- views ---- */
+/* View flags given at creation. */
+enum {
+    QVM_VIEW_WITH_MENUBAR = 0x0001,  /* a go-back list and the frame's menu bar */
+    QVM_VIEW_WITH_HISTORY = 0x0004,  /* a go-back list */
+    QVM_VIEW_OF_BOOK = 0x0008,       /* the last such view closes the book */
+    QVM_VIEW_CLOSE_ON_FOCUS = 0x0010,
+    QVM_VIEW_WITH_TOC = 0x0020,
+    QVM_VIEW_WITH_SEARCH = 0x0040,
+    QVM_VIEW_REVEALING = 0x0080,
+    QVM_VIEW_WITH_HSCROLL = 0x0100
+};
+/* View callbacks, kinds 0 to 3: 0 (a list) the view is destroyed (0, 0, 0); 1 the top element
+ * changed (element, reason, 0); 2 the browser was resized (0, 0, 0); 3 horizontal scroll
+ * (position, maximum, 0). Integers travel as (void*)(intptr_t)value. */
+typedef int (*QvmViewCallback)(QvmViewId view, void* data, void* a, void* b, void* c);
+
+/* A view in a frame window of its own; title null for the default. */
+QvmViewId QVMnewView(QvmBookId book, const char* widgetName, const char* title,
+                     const char* viewName, unsigned long root, QvmViewCallback callback,
+                     void* data, long flags);
+/* A view without frame or toc whose browser is made inside the window of gui. */
+QvmViewId QVMnewViewFromGUI(QvmBookId book, QvmGui* gui, const char* viewName,
+                            unsigned long root, QvmViewCallback callback, void* data,
+                            long flags);
+QvmViewId QVMnewViewFromX(QvmBookId book, Widget widget, const char* viewName,
+                          unsigned long root, QvmViewCallback callback, void* data, long flags);
+/* A framed view inside the caller's widget; layout 1 to 4 the toc position, searchPanel 1
+ * shows and 2 hides the search panel. */
+QvmViewId QVMnewCustomViewFromX(Widget widget, QvmBookId book, const char* widgetName,
+                                const char* title, const char* viewName,
+                                const char* tocWidgetName, unsigned long root, int layout,
+                                int searchPanel, int unused1, int unused2, long flags);
+int QVMdestroyView(QvmViewId view);
+int QVMisViewFromGUI(QvmViewId view);
+Widget QVMinqViewWidget(QvmViewId view);
+
+int QVMmapView(QvmViewId view);
+int QVMunmapView(QvmViewId view);
+int QVMraiseView(QvmViewId view);
+int QVMenableView(QvmViewId view, int enable);
+int QVMsuggestViewGeometry(QvmViewId view, int width, int height);
+void QVMstartViewWait(QvmViewId view);
+void QVMendViewWait(QvmViewId view);
+int QVMscrollViewUp(QvmViewId view);
+int QVMscrollViewDown(QvmViewId view);
+int QVMlineScrollViewUp(QvmViewId view);
+int QVMlineScrollViewDown(QvmViewId view);
+int QVMremoveViewScrollbars(QvmViewId view);
+/* Runs the frame's menu item of that command word as if chosen; -1 when unknown. */
+int QVMperformViewMenuAction(QvmViewId view, const char* command);
+/* The text goes to the frame's search panel as its standard query; 2 without frame. */
+int QVMperformViewQuery(QvmViewId view, const char* text);
+QvmGui* QVMinqViewGUI(QvmViewId view);
+/* Back to the place before; 0, or -1 when nothing was done. */
+int QVMviewGoBack(QvmViewId view);
+
+/* Positions, scrolling, selection, zoom and reset. */
+QvmBookId QVMinqBook(QvmViewId view);
+const char* QVMinqViewName(QvmViewId view);
+unsigned long QVMinqRootElement(QvmViewId view);
+QvmQueryId QVMinqViewQuery(QvmViewId view);
+/* 0 frame, 1 its pane, 2 its bottom area, 3 toc, 4 browser, 5 menu bar; one shared record. */
+QvmGui* QVMinqViewComponent(QvmViewId view, int which);
+int QVMredrawView(QvmViewId view);
+int QVMrebuildView(QvmViewId view);
+/* 9 for an element outside the view's root subtree. */
+int QVMscrollView(QvmViewId view, unsigned long element, int flag);
+int QVMhscrollView(QvmViewId view, long position);
+long QVMgetViewHorizPos(QvmViewId view);
+long QVMgetViewHorizMax(QvmViewId view);
+int QVMsetViewMode(QvmViewId view, int mode);
+int QVMgetViewSelection(QvmViewId view, unsigned long* startElement, long* startOffset,
+                        unsigned long* endElement, long* endOffset);
+int QVMsetViewSelection(QvmViewId view, unsigned long startElement, long startOffset,
+                        unsigned long endElement, long endOffset);
+/* Forms 0 text, 1 SGML, 2 derived text, 3 derived SGML, 4 the location ("SGML_LOC"). */
+int QVMcopyView(QvmViewId view, int form);
+int QVMsetViewZoomFactor(QvmViewId view, double factor);
+int QVMzoomView(QvmViewId view, double factor);
+/* The container of the top (bottom) element, and at most length - 1 characters of its
+ * attribute string. */
+int QVMreportTopPosition(QvmViewId view, unsigned long* element, char* buffer, int length);
+int QVMreportBottomPosition(QvmViewId view, unsigned long* element, char* buffer, int length);
+int QVMreportElementHeight(QvmViewId view, unsigned long element, int width);
+int QVMisElementVisible(QvmViewId view, unsigned long element);
+/* Geometry records of the laid-out elements: element, x, y, width, height. */
+typedef struct _QvmElemGeom {
+    int32_t element;
+    int32_t x, y, width, height;
+} QvmElemGeom;
+int QVMreportViewElements(QvmViewId view, QvmElemGeom** array, int* count);
+void QVMfreeElemGeoms(QvmViewId view, QvmElemGeom* array);
+/* Root 0 keeps the root, a null name the sheet; 0, 9 or 10. */
+int QVMresetView(QvmViewId view, unsigned long root, const char* styleName);
+int QVMresetViewToc(QvmViewId view, unsigned long root, const char* tocStyleName);
+int QVMresetRevelatoryView(QvmViewId view, int on);
+/* Layout code 1 to 4, search panel 1 shown or 2 hidden, 0, -1. */
+typedef struct _QvmViewLayout {
+    int32_t layout;
+    int32_t searchPanel;
+    int32_t reserved1;
+    int32_t reserved2;
+} QvmViewLayout;
+int QVMgetViewLayout(QvmViewId view, QvmViewLayout* layout);
+int QVMsetViewLayout(QvmViewId view, int layout, int searchPanel, int unused);
+int QVMmapViewToc(QvmViewId view);
+int QVMunmapViewToc(QvmViewId view);
+/* Every view of the book laid out again. */
+int QVMredrawAllViews(QvmBookId book);
+
+/* Inline objects and view callbacks. */
+/* Opens the element's script object; 9 when the element has no script. */
+int QVMlaunchScript(QvmViewId view, unsigned long element);
+int QVMremoveExref(QvmViewId view, QvmExrefId exref);
+int QVMcloseAllExrefs(QvmViewId view);
+int QVMaddViewCallback(QvmViewId view, int kind, QvmViewCallback callback, void* data);
+int QVMinqViewCallback(QvmViewId view, int kind, QvmViewCallback* callback, void** data);
+
+/* ---- toc views ---- */
+typedef struct _QvmTocView* QvmTocViewId;
+/* Toc-view callbacks, kinds 0 to 2: 0 (a list) destroyed (0, 0); 1 an entry was activated
+ * (element, clicks); 2 resized (0, 0). Without kind 1 an activation moves a view of the book
+ * to the element. */
+typedef int (*QvmTocViewCallback)(QvmTocViewId tocView, void* data, void* a, void* b);
+QvmTocViewId QVMnewTocViewFromGUI(QvmBookId book, QvmGui* gui, const char* styleName,
+                                  unsigned long root, QvmTocViewCallback callback, void* data,
+                                  long flags);
+QvmTocViewId QVMnewTocViewFromX(QvmBookId book, Widget widget, const char* styleName,
+                                unsigned long root, QvmTocViewCallback callback, void* data,
+                                long flags);
+/* A toc view over the view's own toc pane; the view keeps the pane. */
+QvmTocViewId QVMnewAssociatedTocView(QvmViewId view);
+int QVMdestroyTocView(QvmTocViewId tocView);
+int QVMresetTocView(QvmTocViewId tocView, unsigned long root, const char* styleName);
+int QVMaddTocViewCallback(QvmTocViewId tocView, int kind, QvmTocViewCallback callback,
+                          void* data);
+int QVMinqTocViewCallback(QvmTocViewId tocView, int kind, QvmTocViewCallback* callback,
+                          void** data);
+int QVMmapTocView(QvmTocViewId tocView);
+int QVMunmapTocView(QvmTocViewId tocView);
+int QVMraiseTocView(QvmTocViewId tocView);
+int QVMenableTocView(QvmTocViewId tocView, int active);
+void QVMstartTocViewWait(QvmTocViewId tocView);
+void QVMendTocViewWait(QvmTocViewId tocView);
+int QVMremoveTocViewScrollbars(QvmTocViewId tocView);
+int QVMscrollTocViewUp(QvmTocViewId tocView);
+int QVMscrollTocViewDown(QvmTocViewId tocView);
+int QVMlineScrollTocViewUp(QvmTocViewId tocView);
+int QVMlineScrollTocViewDown(QvmTocViewId tocView);
+QvmGui* QVMinqTocViewGUI(QvmTocViewId tocView);
+Widget QVMinqTocViewWidget(QvmTocViewId tocView);
+QvmBookId QVMinqTocViewBook(QvmTocViewId tocView);
+int QVMsetTocViewZoomFactor(QvmTocViewId tocView, double factor);
+int QVMsetTocMode(QvmTocViewId tocView, int mode);
+int QVMselectTocElement(QvmTocViewId tocView, unsigned long element, int on);
+int QVMselectTocRecord(QvmTocViewId tocView, long line, int on);
+/* Forms 0 content, 1 content as SGML, 5 titles, 6 titles as SGML. */
+int QVMcopyToc(QvmTocViewId tocView, int form);
+/* callback(tocView, data, element) per selected entry, then once with 0; a 0 result stops. */
+typedef int (*QvmTocSelectionProc)(QvmTocViewId tocView, void* data, unsigned long element);
+int QVMgenerateTocSelections(QvmTocViewId tocView, QvmTocSelectionProc callback, void* data);
+int QVMgetTocSelectionStatus(QvmTocViewId tocView);
+long QVMgetTocSize(QvmTocViewId tocView);
+int QVMgetTocLevel(QvmTocViewId tocView, long line);
+unsigned long QVMgetTocElement(QvmTocViewId tocView, long line);
+long QVMgetTocRecord(QvmTocViewId tocView, unsigned long element);
+long QVMgetTocActiveRecord(QvmTocViewId tocView);
+long QVMgetTocTop(QvmTocViewId tocView);
+long QVMgetTocBottom(QvmTocViewId tocView);
+int QVMexpandToc(QvmTocViewId tocView, long line);
+int QVMcollapseToc(QvmTocViewId tocView, long line);
+int QVMscrollToc(QvmTocViewId tocView, long line);
+int QVMscrollTocToElement(QvmTocViewId tocView, unsigned long element);
+int QVMsetTocActiveSection(QvmTocViewId tocView, unsigned long element);
+
 /* ---- collection queries ---- */
 /* Flags bit 1: the element index instead of the per-book word counts. Null with 12 when the
  * database has no collection index, else as for book queries (13 for stop words only). */

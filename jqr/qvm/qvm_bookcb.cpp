@@ -18,17 +18,19 @@ int callCloseList(QvmBookId book, void* list, void* a, void* b)
 
 void _QVMcallBookCallbackVector(_QvmBook* book, _Ilist* list, void* a, void* b)
 {
-    if (!book || !list)
+    if (!book)
         return;
-    _Ilist* entries = _QVMdupIlist(list);
-    ILISTstartSequence(entries, 1);
-    void* data;
-    while (ILISTnextSequence(entries, nullptr, &data)) {
-        auto* entry = static_cast<_QvmVectorEntry*>(data);
-        if (entry->callback)
-            reinterpret_cast<QvmBookCallbackProc>(entry->callback)(book, entry->data, a, b);
-    }
-    ILISTdestroy(entries);
+    struct Call {
+        _QvmBook* book;
+        void *a, *b;
+    } call = {book, a, b};
+    _QVMwalkCallbackVector(list,
+                           [](_QvmVectorEntry* entry, void* data) {
+                               auto* k = static_cast<Call*>(data);
+                               reinterpret_cast<QvmBookCallbackProc>(entry->callback)(
+                                   k->book, entry->data, k->a, k->b);
+                           },
+                           &call);
 }
 
 void _QVMdestroyAllBookCallbackVectors(_QvmBook* book)

@@ -1,5 +1,6 @@
 // A book's active view and the walks over all its views, the style-sheet menus offered in its
 // views' frames, and the entry points kept for compatibility.
+#include <string.h>
 #include <strings.h>
 
 #include "engine/base/err.h"
@@ -9,6 +10,8 @@
 #include "engine/base/stp.h"
 #include "engine/base/utlderive.h"
 #include "engine/book/et.h"
+#include "jqr/browser/Browser.h"
+#include "jqr/ftwin/Ftwin.h"
 #include "jqr/qvm/qvm_book.h"
 #include "jqr/toc/Toc.h"
 #include "jqr/win/WinBase.h"
@@ -80,7 +83,7 @@ QvmViewId _QVMderiveActiveView(_QvmBook* book, _QvmView* excluded, unsigned long
     void* data;
     while (!book->activeView && ILISTnextSequence(views, nullptr, &data)) {
         auto* view = static_cast<_QvmView*>(data);
-        if (view != excluded && (view->flags & mask) == mask && viewShows(book, view, element))
+        if (view != excluded && (view->viewFlags & mask) == mask && viewShows(book, view, element))
             book->activeView = view;
     }
     ILISTdestroy(views);
@@ -99,6 +102,69 @@ int _QVMraiseAllViews(_QvmBook* book)
             view->frame->raise();
         }
     }
+    return 0;
+}
+
+namespace {
+
+// Calls fn on every view of the book, over a copy of the pool: a view may go meanwhile.
+template <typename Fn>
+void forEachView(_QvmBook* book, Fn fn)
+{
+    _Ilist* views = _QVMdumpStrpoolIntoIlist(book->views);
+    ILISTstartSequence(views, 1);
+    void* data;
+    while (ILISTnextSequence(views, nullptr, &data))
+        fn(static_cast<_QvmView*>(data));
+    ILISTdestroy(views);
+}
+
+}  // namespace
+
+int QVMredrawAllViews(QvmBookId book)
+{
+    if (book)
+        forEachView(book, [](_QvmView* view) { QVMrebuildView(view); });
+    return 0;
+}
+
+int _QVMredrawAllViewsEID(_QvmBook* book, unsigned long element)
+{
+    if (!book)
+        return 0;
+    forEachView(book, [element](_QvmView* view) {
+        Browser* browser = view->browser;
+        if (browser && browser->top.eid <= element && browser->inqBottomElement() >= element)
+            QVMrebuildView(view);
+    });
+    return 0;
+}
+
+int _QVMhandleTocInputSdb(WinObj* tocWindow, _Styles* tocStyles, _QvmBook* book,
+                          unsigned long element, _QvmView* view)
+{
+    _QvmBookCallback& selected = book->bookCallbacks[1];
+    if (selected.callback) {
+        selected.callback(book, selected.data, (void*)(uintptr_t)element, nullptr);
+        return 0;
+    }
+    _QvmView* target = view ? view : book->activeView;
+    if (!target || !viewShows(book, target, element))
+        target = _QVMderiveActiveView(book, nullptr, element, 0);
+    if (!target) {
+        _QVMerrorBox(book->context, 2263);
+        return -1;
+    }
+    if (tocWindow)
+        tocWindow->startWait();
+    char name[QVM_SCRATCH] = "", arguments[QVM_SCRATCH] = "";
+    _QVMgetScriptProp(target, book, nullptr, tocStyles, element, name, arguments, QVM_SCRATCH);
+    if (name[0] && _QVMlaunchScript(target, element, name, arguments) == -1)
+        QVMbeep(book->context, 50, 2);
+    if (strcmp(name, "jqr-link") != 0 && QVMscrollView(target, element, 1) != 0)
+        QVMbeep(book->context, 50, 2);
+    if (tocWindow)
+        tocWindow->endWait();
     return 0;
 }
 

@@ -45,21 +45,35 @@ void _QVMdeleteCallbackVector(_Ilist* list)
     ILISTdestroy(list);
 }
 
+void _QVMwalkCallbackVector(_Ilist* list, void (*visit)(_QvmVectorEntry* entry, void* data),
+                            void* data)
+{
+    if (!list)
+        return;
+    _Ilist* entries = _QVMdupIlist(list);
+    ILISTstartSequence(entries, 1);
+    void* entry;
+    while (ILISTnextSequence(entries, nullptr, &entry))
+        if (static_cast<_QvmVectorEntry*>(entry)->callback)
+            visit(static_cast<_QvmVectorEntry*>(entry), data);
+    ILISTdestroy(entries);
+}
+
 int _QVMcallCallbackVector(QvmContextId context, void* list, void* a, void* b, void* c, void* d)
 {
     if (!context || !list)
         return 0;
-    // A copy: an entry's function may register further ones.
-    _Ilist* entries = _QVMdupIlist(static_cast<_Ilist*>(list));
-    ILISTstartSequence(entries, 1);
-    void* data;
-    while (ILISTnextSequence(entries, nullptr, &data)) {
-        auto* entry = static_cast<_QvmVectorEntry*>(data);
-        if (entry->callback)
-            reinterpret_cast<QvmApplicationCallbackProc>(entry->callback)(context, entry->data, a,
-                                                                          b, c, d);
-    }
-    ILISTdestroy(entries);
+    struct Call {
+        QvmContextId context;
+        void *a, *b, *c, *d;
+    } call = {context, a, b, c, d};
+    _QVMwalkCallbackVector(static_cast<_Ilist*>(list),
+                           [](_QvmVectorEntry* entry, void* data) {
+                               auto* k = static_cast<Call*>(data);
+                               reinterpret_cast<QvmApplicationCallbackProc>(entry->callback)(
+                                   k->context, entry->data, k->a, k->b, k->c, k->d);
+                           },
+                           &call);
     return 0;
 }
 

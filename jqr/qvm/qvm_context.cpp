@@ -317,6 +317,7 @@ void QVMdestroyContext(QvmContextId context)
         return;
     context->stamp = QVM_STAMP_DEAD;
     destroyBooks(context);
+    _QVMflushReleasedFrames();
     ERRsetMessageCallback(context->err, nullptr, nullptr);
     destroyWindows(context);
     _QVMpluginDestroy(context);

@@ -167,30 +167,99 @@ struct _QvmBook {
     _Ilist* queries;
 };
 
-// The parts of a view that books, lookups and queries read; the view's own operations fill
-// it in.
-struct _QvmView {
-    _QvmContext* context;
-    uint32_t stamp;
-    _QvmBook* book;
-    unsigned long root;
-    long flags;
-    char stylePath[64];
-    _Styles* styles;
-    char tocStylePath[64];
-    _Styles* tocStyles;
-    _Strpool* variables;
-    Browser* browser;
-    Toc* toc;
-    WinBase* frame;  // the view's frame window, or null for a view inside the caller's widget
+// A view callback slot: kind 0 holds the vector caller and a list of _QvmVectorEntry records,
+// kinds 1 to 3 one function.
+struct _QvmViewCallback {
+    QvmViewCallback callback;
+    void* data;
 };
 
-struct _QvmTocView {
-    _QvmContext* context;
+// View flags: what the caller asked for at creation, and the engine's state bits above them.
+enum {
+    QVM_VIEW_MENUBAR = 0x0001,     // a go-back list and the frame's menu bar
+    QVM_VIEW_HISTORY = 0x0004,     // a go-back list
+    QVM_VIEW_BOOK = 0x0008,        // "close-book" closes it; the last one closes the book
+    QVM_VIEW_FOCUS_CLOSE = 0x0010,
+    QVM_VIEW_TOC = 0x0020,
+    QVM_VIEW_SEARCH = 0x0040,
+    QVM_VIEW_REVELATORY = 0x0080,
+    QVM_VIEW_HSCROLL = 0x0100,
+    QVM_VIEW_AWIN_BUILDING = 0x1000,
+    QVM_VIEW_QUERYING = 0x2000,
+    QVM_VIEW_CLOSE_PENDING = 0x4000,
+    QVM_VIEW_CLOSE_BOOK_PENDING = 0x8000
+};
+
+enum { QVM_VIEW_CALLBACKS = 4, QVM_STYLE_KEY = 64 };
+// Catalogue texts: the default toc and full-text sheet names, a view frame's title.
+enum { QVM_MSG_TOC_SHEET = 26, QVM_MSG_FULLTEXT_SHEET = 27, QVM_MSG_VIEW_TITLE = 321 };
+
+class Ftwin;
+class MenuPopup;
+struct _Hist;
+
+// A view of one book from a root element: a browser, optionally a toc pane, in a frame of its
+// own or inside the caller's widget. The view owns everything it points to but the book, the
+// context and the annotation store.
+struct _QvmView {
+    _QvmBook* book;  // cleared by the book's destruction before the view goes
     uint32_t stamp;
-    _QvmBook* book;
+    const char* name;  // also the browser sheet's name; in the context's strings
     unsigned long root;
+    _Styles* styles;
+    _Styles* tocStyles;
+    _Styles* sectionStyles;
+    Browser* browser;
     Toc* toc;
+    Toc* sectionList;
+    Ftwin* frame;  // null for a view inside the caller's widget
+    const char* tocStyleName;
+    WinBase* annotWindow;
+    _Annot* annots;
+    _Strpool* variables;
+    char stylePath[QVM_STYLE_KEY];
+    char tocStylePath[QVM_STYLE_KEY];
+    QvmQueryId query;
+    _Hash* exrefs;  // element to _QvmExref, or QVM_EXREF_BUILDING while constructed
+    _Hist* history;  // the go-back list
+    int32_t backMark;
+    _QvmViewCallback callbacks[QVM_VIEW_CALLBACKS];
+    MenuPopup* scriptMenu;
+    MenuPopup* annotMenu;
+    long viewFlags;
+    _QvmContext* context;
+    WinObj* host;  // the wrapper of the caller's widget; not self-destroying
+    int annotItemBase;  // the first of the frame's annotation items
+};
+
+// A live inline object bound to an element of a view.
+struct _QvmExref {
+    _QvmScriptEntry* script;
+    _QvmView* ownerView;
+    unsigned long element;
+    int32_t isAnnot;
+    void* clientData;
+    void (*showHide)(QvmContextId context, void* clientData, int show);
+};
+// The placeholder of an element whose object is being constructed.
+#define QVM_EXREF_BUILDING (reinterpret_cast<void*>(1))
+
+struct _QvmTocViewCallback {
+    QvmTocViewCallback callback;
+    void* data;
+};
+enum { QVM_TOCVIEW_CALLBACKS = 3, QVM_TOCVIEW_ASSOCIATED = 1 };
+
+struct _QvmTocView {
+    _QvmBook* book;
+    uint32_t stamp;
+    unsigned long root;
+    _Styles* styles;
+    Toc* toc;  // owned unless associated
+    _QvmTocViewCallback tocViewCallbacks[QVM_TOCVIEW_CALLBACKS];
+    long tocViewFlags;
+    QvmViewId ownerView;
+    WinObj* host;  // the wrapper of the caller's widget; not self-destroying
 };
 
 struct _QvmQuery {
@@ -244,6 +313,10 @@ int _QVMcallApplicationCallback(_QvmContext* context, int kind, void* a, void* b
 // Appends {callback, data} to a vector list (made on first use into *list); 0, or -1.
 int _QVMaddVectorEntry(_Ilist** list, QvmAnyProc callback, void* data);
 void _QVMdeleteCallbackVector(_Ilist* list);
+// Calls visit(entry, data) for every entry with a function, over a copy of the list: an entry
+// may add others, or destroy what the list belongs to.
+void _QVMwalkCallbackVector(_Ilist* list, void (*visit)(_QvmVectorEntry* entry, void* data),
+                            void* data);
 // Sets a callback slot: a single kind takes the function as it is; a list kind appends it (a
 // null function adds nothing), and the slot then holds the list caller and the list.
 template <typename Slot, typename Proc>
@@ -316,6 +389,71 @@ int _QVMscrollTocToElement(_QvmBook* book, Toc* toc, unsigned long element);
 int _QVMraiseAllViews(_QvmBook* book);
 // The names of the book's view, toc and print sheets, in menu order.
 void _QVMloadBookMenus(_QvmBook* book, _Ilist* fulltext, _Ilist* toc, _Ilist* print);
+
+// ---- views (qvm_view*.cpp) ----
+_QvmView* _QVMnewView(_QvmBook* book, Ftwin* frame, Browser* browser, Toc* toc,
+                      const char* viewName, unsigned long root, QvmViewCallback callback,
+                      void* data, long flags);
+// Mode 0: a half-made view or the book's close; 1 an ordinary destroy; 2 without unmapping.
+void _QVMdestroyView(_QvmView* view, int mode);
+void _QVMsetupFtwin(_QvmView* view, Ftwin* frame, long flags);
+// Deletes a view's frame, or hides it and deletes it after the frame's message being handled.
+void _QVMreleaseFrame(_QvmContext* context, Ftwin* frame);
+// Deletes the frames still waiting; the context's display goes next.
+void _QVMflushReleasedFrames();
+// The frame's owner callback.
+void _QVMhandleFtwin(Ftwin* frame, int message, void* a1, void* a2, void* a3);
+void _QVMhandleCloseView(void* view);
+// The frame's messages and items whose parts have not landed: printing, annotations, history
+// and application windows, help (qvm_viewframe_pending.cpp).
+void _QVMhandlePendingFrameMessage(_QvmView* view, int message, void* a1, void* a2);
+int _QVMprocessPendingView(_QvmView* view);
+void _QVMcloseUiViews(_QvmView* view, int confirm);
+int _QVMviewGoback(_QvmView* view);
+void _QVMviewQuery(_QvmView* view, const char* text);
+int _QVMresetView(_QvmView* view, unsigned long root, const char* styleName, int flag);
+void _QVMclearQuery(_QvmView* view, int flag);
+int _QVMshowHideAllChildren(_QvmView* view, int show);
+void _QVMlookupError(_QvmView* view, int number, ...);
+// The browser's handlers.
+int _QVMhandleViewScroll(Browser* browser, void* view, unsigned long element, int reason);
+void _QVMhandleViewHScroll(Browser* browser, void* view, long position, long maximum);
+void _QVMhandleViewInput(Browser* browser, void* view, unsigned long element, int clickKind,
+                         int x, int y);
+void _QVMhandleViewSelection(Browser* browser, void* view, char text, char script,
+                             char annotation, char any, char copied);
+void _QVMhandleViewResize(Browser* browser, void* view, int width, int height);
+void _QVMhandleViewToc(Toc* toc, void* view, unsigned long element, int reason);
+// The frame's annotation items: made after the frame, switched with the selection.
+void _QVMaddAnnotMenuItems(_QvmView* view);
+void _QVMsetAnnotItemStatus(_QvmView* view, bool selected, bool copied);
+// A location event in the view's go-back list (and, once histories land, in every recording
+// history).
+void _QVMrecordLocationEvent(_QvmView* view, unsigned long element);
+// Calls the view's kind-0 list with (a, b, c).
+int _QVMcallViewCallbackVector(QvmViewId view, void* vector, void* a, void* b, void* c);
+void _QVMdestroyAllViewCallbackVectors(_QvmView* view);
+int _QVMcallViewCallback(_QvmView* view, int kind, void* a, void* b, void* c);
+
+// ---- inline objects (qvm_exref.cpp, qvm_inline.cpp) ----
+int _QVMlaunchScript(_QvmView* view, unsigned long element, const char* scriptName,
+                     const char* arguments);
+// Items 0 open, 1 refresh, 2 close of the script menu, on the element of the view.
+int _QVMrunScriptItem(_QvmView* view, unsigned long element, int item);
+void _QVMexecuteSelectedScript(_QvmView* view, int item);
+void _QVMdetermineScriptStatus(_QvmView* view, int scriptSelected);
+void _QVMhandleViewScript(Browser* browser, void* view, unsigned long element, int clickKind);
+void _QVMaddScriptMenu(_QvmView* view);
+void _QVMregisterViewInlineProcs(_QvmView* view);
+
+// ---- toc views (qvm_tocview.cpp) ----
+_QvmTocView* _QVMnewTocView(_QvmBook* book, Toc* toc, const char* styleName,
+                            unsigned long root, long flags);
+void _QVMdestroyTocView(_QvmTocView* tocView);
+// A selection in a table of contents: the book's toc callback, or a view moved to it.
+int _QVMhandleTocInputSdb(WinObj* tocWindow, _Styles* tocStyles, _QvmBook* book,
+                          unsigned long element, _QvmView* view);
+int _QVMredrawAllViewsEID(_QvmBook* book, unsigned long element);
 
 // ---- plug-ins and sequences (qvm_plugin.cpp, qvm_sequence.cpp) ----
 int _QVMpluginAddList(QvmPluginInfo* info, const char* plugins);

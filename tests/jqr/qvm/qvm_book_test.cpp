@@ -110,7 +110,7 @@ TEST_F(QvmServerTest, TheActiveViewIsTheFirstViewThatShowsTheElement)
     whole.root = 1;
     section.root = 21;
     flagged.root = 21;
-    flagged.flags = 0x20;
+    flagged.viewFlags = 0x20;
     STRPOOLadd(book->views, "section|21", &section);
     STRPOOLaddDuplicate(book->views, "flagged|21", &flagged);
     STRPOOLadd(book->views, "whole|1", &whole);

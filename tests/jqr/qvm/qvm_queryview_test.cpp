@@ -13,6 +13,7 @@
 #include "jqr/pfonts/Pfonts.h"
 #include "engine/base/stp.h"
 #include "jqr/dialog/DialogMessage.h"
+#include "jqr/ftwin/Ftwin.h"
 #include "jqr/qvm/qvm_book.h"
 #include "jqr/qvm/qvm_private.h"
 #include "jqr/win/WinBase.h"
@@ -101,7 +102,7 @@ namespace {
 // A shared book opened once more shows its views' frame windows again.
 TEST_F(QvmQueryViewTest, AFurtherSharedOpenShowsTheViewsFrames)
 {
-    WinBase* frame = new WinBase(pg, "frame", "Frame", "Frame", WIN_TOP_LEVEL, nullptr);
+    auto* frame = new Ftwin(pg, nullptr, "frame", "Frame", nullptr, 0);
     view.frame = frame;
     STRPOOLadd(book->views, "frame|1", &view);
     ASSERT_EQ(QVMnewBook(context, qvmSamples(), "guide", nullptr, nullptr, QVM_BOOK_SHAREABLE),

@@ -1,0 +1,163 @@
+// What the view tests share: an engine context on the menu tests' screen under twm, with the
+// compiled sample books, a copy of one of them that the test may give style sheets of its own,
+// and screenshots kept beside the frame tests' ones.
+#ifndef VORDIX_TESTS_JQR_QVMVIEW_FIXTURE_H
+#define VORDIX_TESTS_JQR_QVMVIEW_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <X11/Shell.h>
+#include <Xm/Form.h>
+
+#include <strings.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/book/et.h"
+#include "jqr/browser/Browser.h"
+#include "jqr/ftwin/FtwinTestSupport.h"
+#include "jqr/include/styles.h"
+#include "jqr/pg/Pg.h"
+#include "jqr/qvm/qvm_private.h"
+#include "jqr/toc/Toc.h"
+#include "jqr/qvm/qvm_fixture.h"
+
+// The first element of the book whose short type is tag, after after; 0 for none.
+inline unsigned long firstOfType(QvmBookId book, const char* tag, unsigned long after = 0)
+{
+    unsigned long last = QVMgetLastElement(book, 1);
+    for (unsigned long e = after + 1; e <= last; e++) {
+        const char* type = ETgetShortType(book->tree, (EtElement)e);
+        if (type && !strcasecmp(type, tag))
+            return e;
+    }
+    return 0;
+}
+
+class QvmViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pg = menuPg();
+        if (!pg || !windowManager())
+            GTEST_SKIP() << "no X server or window manager";
+        ASSERT_TRUE(dirs.ok());
+        setenv("HOME", dirs.path().c_str(), 1);
+        context = QVMnewContextFromX("vordix", "Vordix", qvmDataDir(), dirs.file("p").c_str(),
+                                     dirs.file("q").c_str(), 0, pg->display, pg->appContext);
+        ASSERT_NE(context, nullptr);
+        QVMsetErrCallback(context, QvmMessages::record, &messages);
+        context->pg->setResource("hideSearchPanel", "FALSE");
+        context->pg->setResource("opt_orientation", "0");
+    }
+    void TearDown() override
+    {
+        if (context)
+            QVMdestroyContext(context);
+        QVMsetErrCallback(nullptr, nullptr, nullptr);
+        if (shell)
+            XtDestroyWidget(shell);
+        if (pg)
+            pumpPg(pg, [] { return false; }, 5);
+    }
+    QvmBookId openGuide(const std::string& database = qvmSamples())
+    {
+        return QVMnewBook(context, database.c_str(), "guide", nullptr, nullptr, 0);
+    }
+    // A copy of the sample book "guide" in a database of the test's own; the sheet of that
+    // name is made from the full-text sheet with the element's style given the extra fields.
+    std::string guideWithSheet(const std::string& sheet, const std::string& element,
+                               const std::string& fields)
+    {
+        namespace fs = std::filesystem;
+        std::string database = dirs.file("db");
+        fs::create_directories(database + "/books");
+        fs::copy(std::string(qvmSamples()) + "/books/guide", database + "/books/guide",
+                 fs::copy_options::recursive);
+        std::ifstream in(database + "/books/guide/styles/fulltext.v");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string content = text.str();
+        std::string head = "<style name=\"" + element + "\">";
+        size_t at = content.find(head);
+        if (at == std::string::npos)
+            content.insert(content.rfind("</sheet>"), head + fields + "</style>\n");
+        else
+            content.insert(at + head.size(), fields);
+        std::ofstream(database + "/books/guide/styles/" + sheet + ".v") << content;
+        return database;
+    }
+    // A plain Motif form in a shell of the test, as a host application holds its views.
+    Widget hostForm(int width, int height)
+    {
+        shell = XtVaAppCreateShell("host", "Host", topLevelShellWidgetClass, pg->display,
+                                   XmNwidth, width, XmNheight, height, nullptr);
+        Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, nullptr);
+        XtRealizeWidget(shell);
+        XtMapWidget(shell);
+        return form;
+    }
+    // Attaches the view's browser to every side of its form.
+    static void fill(QvmViewId view)
+    {
+        XtVaSetValues(QVMinqViewWidget(view), XmNtopAttachment, XmATTACH_FORM,
+                      XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                      XmNrightAttachment, XmATTACH_FORM, nullptr);
+    }
+    // A view of the book's root with that sheet, in a host form of that size, shown and laid
+    // out; null when it could not be made or shown.
+    QvmViewId viewInForm(QvmBookId book, const char* sheet, int width, int height,
+                         QvmViewCallback callback = nullptr, void* data = nullptr)
+    {
+        form = hostForm(width, height);
+        QvmViewId view = QVMnewViewFromX(book, form, sheet, 1, callback, data, 0);
+        if (!view)
+            return nullptr;
+        fill(view);
+        QVMmapView(view);
+        return laidOut(view) ? view : nullptr;
+    }
+    // The outline's node of the element, once its title is drawn; null when there is none.
+    _TocNode* drawnTocNode(Toc* toc, unsigned long element)
+    {
+        _TocNode* node = toc->topNode;
+        while (node && node->eid != element)
+            node = node->firstChild    ? node->firstChild
+                   : node->nextSibling ? node->nextSibling
+                   : node->parent      ? node->parent->nextSibling
+                                       : nullptr;
+        return node && pumpPg(pg, [&] { return node->textTop >= 0; }) ? node : nullptr;
+    }
+    // Clicks the title of the outline's entry of the element with the pointer.
+    bool clickTocEntry(Toc* toc, unsigned long element)
+    {
+        _TocNode* node = drawnTocNode(toc, element);
+        if (!node)
+            return false;
+        Window child;
+        int x = 0, y = 0;
+        XTranslateCoordinates(pg->display, XtWindow(toc->drawingArea->widget), pg->rootWindow,
+                              node->titleX + 8, (node->textTop + node->textBottom) / 2, &x, &y,
+                              &child);
+        return xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+    }
+    bool laidOut(QvmViewId view)
+    {
+        return pumpPg(pg, [&] {
+            return view->browser && viewable(view->browser->widget) &&
+                   (view->browser->flags & BROWSER_LAID_OUT);
+        });
+    }
+    unsigned long top(QvmViewId view) const { return view->browser->top.eid; }
+
+    Pg* pg = nullptr;
+    TempDir dirs;
+    QvmContextId context = nullptr;
+    QvmMessages messages;
+    Widget shell = nullptr;
+    Widget form = nullptr;
+};
+
+#endif
