@@ -62,8 +62,7 @@ bool makeMovie(const std::string& path, const std::string& codec, const std::str
     return runProgram(args) && patchFtypToMdat(path);
 }
 
-// ffmpeg's rgb24 holds the top row first; our decoded frames the bottom row first, raw
-// Apple pixels the file's rows as they stand.
+// ffmpeg's rgb24 holds the top row first; our frames the bottom row first.
 void compareFrame(const uint32_t* ours, bool bottomUp, const unsigned char* ref, int* worst,
     double* se)
 {
@@ -115,8 +114,8 @@ TEST_F(QtRead, ImageFramesEqualFfmpegsDecoding)
         {"qtrle", "argb", "Apple Animation", 0, 99, true},
         // 5-bit channels widen a little differently
         {"qtrle", "rgb555be", "Apple Animation", 7, 30, true},
-        {"rawvideo", "argb", "Uncompressed Video", 0, 99, false},
-        {"rawvideo", "rgb555be", "Uncompressed Video", 7, 30, false},
+        {"rawvideo", "argb", "Uncompressed Video", 0, 99, true},
+        {"rawvideo", "rgb555be", "Uncompressed Video", 7, 30, true},
         // the two decoders upsample chroma differently at the pattern's hard colour edges;
         // turned rows or swapped channels stay below 10 dB
         {"mjpeg", "yuvj420p", "JPEG", 255, 20, true},
