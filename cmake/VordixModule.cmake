@@ -2,7 +2,10 @@
 # make one OBJECT library; libvordix links every module, so the library stays one shared object
 # while each module states what it may use:
 #
-#   vordix_module(<name> DIRS <folder>... [USES <module>...] [LIBS <library>...] [UI])
+#   vordix_module(<name> DIRS <folder>... [EXCLUDE <folder>...] [USES <module>...]
+#                 [LIBS <library>...] [UI])
+#
+# EXCLUDE names sub-folders of DIRS that hold a module of their own: their sources stay out.
 #
 # A module's headers are reached by their path from the top of the tree ("engine/base/os.h"):
 # each module gets a folder of links in the build tree that shows its own folders under those
@@ -40,7 +43,7 @@ function(vordix_unity target)
 endfunction()
 
 function(vordix_module name)
-  cmake_parse_arguments(M "UI" "" "DIRS;USES;LIBS" ${ARGN})
+  cmake_parse_arguments(M "UI" "" "DIRS;EXCLUDE;USES;LIBS" ${ARGN})
   set(srcs "")
   foreach(dir IN LISTS M_DIRS)
     if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${dir})
@@ -51,6 +54,9 @@ function(vordix_module name)
     list(APPEND srcs ${found})
   endforeach()
   list(FILTER srcs EXCLUDE REGEX "/main\\.(c|cpp)$")
+  foreach(dir IN LISTS M_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/")
+  endforeach()
   set(target vordix_${name})
   add_library(${target} OBJECT ${srcs})
   vordix_unity(${target})
