@@ -204,6 +204,10 @@ int __mvPB_Destroy(MVplayback pb);
 int __mvPB_FindByMovieID(MVid movie, MVplayback* out);
 int __mvPB_Find(int id, MVplayback* out);
 int __mvPB_ID(MVplayback pb);
+// The movie's first instance, or null with 1001: the instance the public functions act on.
+MVplayback __mvPB_InstanceOf(MVid movie);
+// Sends the command for the instance; -1 for a null one (its 1001 already set).
+int __mvPB_SendToInstance(MVplayback pb, MVplayCommand cmd);
 int __mvPB_MovieHasAudio(MVplayback pb);
 int __mvPB_CloseHackForPublicAPI(MVid movie);
 int __mvCalcBufferSizes(MVplayback pb);

@@ -14,33 +14,18 @@ std::atomic<int> __mvPB_FrameDisplayFlag{1};
 std::atomic<MVid> __mvPB_PrimaryAudio{MV_NO_PRIMARY_AUDIO};
 usema_t* __mvPB_GLSem = nullptr;
 
-// The movie's first instance; a movie that has none is no playback identifier (1001).
-MVplayback instanceOf(MVid movie)
+int sendWords(MVid movie, int command, int w1 = 0)
 {
-    MVplayback pb = nullptr;
-    if (__mvPB_FindByMovieID(movie, &pb) != 0)
-        __mvSetErrno(MV_ERR_BAD_ID);
-    return pb;
-}
-
-int sendWords(MVid movie, int command, int w1 = 0, int w2 = 0, int w3 = 0)
-{
-    MVplayback pb = instanceOf(movie);
-    if (!pb)
-        return -1;
     MVplayCommand cmd{};
     cmd.command = command;
-    cmd.instance = pb;
     cmd.words[0] = w1;
-    cmd.words[1] = w2;
-    cmd.words[2] = w3;
-    return __mvPB_Command(cmd);
+    return __mvPB_SendToInstance(__mvPB_InstanceOf(movie), cmd);
 }
 
 template <typename Get>
 int readOr(MVid movie, Get get)
 {
-    MVplayback pb = instanceOf(movie);
+    MVplayback pb = __mvPB_InstanceOf(movie);
     return pb ? get(pb) : -1;
 }
 
@@ -126,27 +111,24 @@ int mvGetEndFrame(MVid movie)
 // Speed 0 would make every frame last forever and divide the sound by zero: refused.
 int mvSetPlaySpeed(MVid movie, double speed)
 {
-    MVplayback pb = instanceOf(movie);
-    if (!pb)
-        return -1;
-    if (!(speed != 0.0) || speed != speed)
+    MVplayback pb = __mvPB_InstanceOf(movie);
+    if (pb && (!(speed != 0.0) || speed != speed))
         return __mvFail(MV_ERR_BAD_VALUE);
     MVplayCommand cmd{};
     cmd.command = MV_CMD_SPEED;
-    cmd.instance = pb;
     cmd.speed = speed;
-    return __mvPB_Command(cmd);
+    return __mvPB_SendToInstance(pb, cmd);
 }
 
 double mvGetPlaySpeed(MVid movie)
 {
-    MVplayback pb = instanceOf(movie);
+    MVplayback pb = __mvPB_InstanceOf(movie);
     return pb ? pb->speed.load() : -1.0;
 }
 
 int mvGetActualFrameRate(MVid movie, double* rate)
 {
-    MVplayback pb = instanceOf(movie);
+    MVplayback pb = __mvPB_InstanceOf(movie);
     if (!pb || pb->actualRate <= -1.0)
         return -1;
     *rate = pb->actualRate;
@@ -205,7 +187,7 @@ int mvGetEnableAudio(MVid movie)
 
 int mvSetPrimaryAudio(MVid movie)
 {
-    MVplayback pb = instanceOf(movie);
+    MVplayback pb = __mvPB_InstanceOf(movie);
     if (!pb)
         return -1;
     if (!pb->hasAudio)

@@ -26,6 +26,27 @@ int imageFrameSize(MVid track)
     return size > 0 ? size : __mvFail(MV_ERR_IMAGE_PARAM);
 }
 
+// A pinned buffer of `size` zero bytes.
+int allocPinned(int size, void** buf, int* pinned)
+{
+    *buf = calloc(1, static_cast<size_t>(size));
+    if (!*buf)
+        return __mvFail(ENOMEM);
+    *pinned = __mvPB_Pin(*buf, size);
+    return 0;
+}
+
+void freePinned(void** buf, int* size, int* pinned)
+{
+    if (*buf) {
+        __mvPB_Unpin(*buf, *size, *pinned);
+        free(*buf);
+    }
+    *buf = nullptr;
+    *size = 0;
+    *pinned = 0;
+}
+
 } // namespace
 
 int __mvCalcBufferSizes(MVplayback pb)
@@ -49,45 +70,26 @@ int __mvPB_InitVideoBuffers(MVplayback pb)
     __mvPB_FreeVideoBuffers(pb);
     if (__mvCalcBufferSizes(pb) != 0)
         return -1;
-    pb->imageBuffer = calloc(1, static_cast<size_t>(pb->imageBufferSize));
-    if (!pb->imageBuffer)
-        return __mvFail(ENOMEM);
-    pb->imagePinned = __mvPB_Pin(pb->imageBuffer, pb->imageBufferSize);
-    return 0;
+    return allocPinned(pb->imageBufferSize, &pb->imageBuffer, &pb->imagePinned);
 }
 
 void __mvPB_FreeVideoBuffers(MVplayback pb)
 {
-    if (!pb->imageBuffer)
-        return;
-    __mvPB_Unpin(pb->imageBuffer, pb->imageBufferSize, pb->imagePinned);
-    free(pb->imageBuffer);
-    pb->imageBuffer = nullptr;
-    pb->imageBufferSize = 0;
-    pb->imagePinned = 0;
+    freePinned(&pb->imageBuffer, &pb->imageBufferSize, &pb->imagePinned);
 }
 
 int __mvPB_InitAudioBuffers(MVplayback pb)
 {
     __mvPB_FreeAudioBuffers(pb);
-    if (__mvCalcBufferSizes(pb) != 0)
+    if (__mvCalcBufferSizes(pb) != 0
+        || allocPinned(pb->audioBufferSize, &pb->audioBuffer, &pb->audioPinned) != 0)
         return -1;
-    pb->audioBuffer = calloc(1, static_cast<size_t>(pb->audioBufferSize));
-    if (!pb->audioBuffer)
-        return __mvFail(ENOMEM);
-    pb->audioPinned = __mvPB_Pin(pb->audioBuffer, pb->audioBufferSize);
     return __mvPB_InitResampledAudioBuffer(pb);
 }
 
 void __mvPB_FreeAudioBuffers(MVplayback pb)
 {
-    if (pb->audioBuffer) {
-        __mvPB_Unpin(pb->audioBuffer, pb->audioBufferSize, pb->audioPinned);
-        free(pb->audioBuffer);
-    }
-    pb->audioBuffer = nullptr;
-    pb->audioBufferSize = 0;
-    pb->audioPinned = 0;
+    freePinned(&pb->audioBuffer, &pb->audioBufferSize, &pb->audioPinned);
     free(pb->resampleBuffer);
     pb->resampleBuffer = nullptr;
     pb->resampleBufferSize = 0;

@@ -243,12 +243,15 @@ int __mvPB_Destroy(MVplayback pb)
     return 0;
 }
 
-int __mvPB_FindByMovieID(MVid movie, MVplayback* out)
+namespace {
+
+template <typename Match>
+int findInstance(Match match, MVplayback* out)
 {
     MVplayback pb;
     __mvPB_GetPlaybackList(&pb);
     for (pb = pb ? pb->next : nullptr; pb; pb = pb->next)
-        if (pb->movie == movie) {
+        if (match(pb)) {
             *out = pb;
             return 0;
         }
@@ -256,17 +259,32 @@ int __mvPB_FindByMovieID(MVid movie, MVplayback* out)
     return -1;
 }
 
+} // namespace
+
+int __mvPB_FindByMovieID(MVid movie, MVplayback* out)
+{
+    return findInstance([movie](MVplayback pb) { return pb->movie == movie; }, out);
+}
+
 int __mvPB_Find(int id, MVplayback* out)
 {
-    MVplayback pb;
-    __mvPB_GetPlaybackList(&pb);
-    for (pb = pb ? pb->next : nullptr; pb; pb = pb->next)
-        if (pb->id == id) {
-            *out = pb;
-            return 0;
-        }
-    *out = nullptr;
-    return -1;
+    return findInstance([id](MVplayback pb) { return pb->id == id; }, out);
+}
+
+MVplayback __mvPB_InstanceOf(MVid movie)
+{
+    MVplayback pb = nullptr;
+    if (__mvPB_FindByMovieID(movie, &pb) != 0)
+        __mvSetErrno(MV_ERR_BAD_ID);
+    return pb;
+}
+
+int __mvPB_SendToInstance(MVplayback pb, MVplayCommand cmd)
+{
+    if (!pb)
+        return -1;
+    cmd.instance = pb;
+    return __mvPB_Command(cmd);
 }
 
 int __mvPB_ID(MVplayback pb)

@@ -10,14 +10,6 @@
 
 namespace {
 
-MVplayback viewInstance(MVid movie)
-{
-    MVplayback pb = nullptr;
-    if (__mvPB_FindByMovieID(movie, &pb) != 0)
-        __mvSetErrno(MV_ERR_BAD_ID);
-    return pb;
-}
-
 void setOrigin(MVplayback pb)
 {
     int x, y;
@@ -72,23 +64,20 @@ void __mvPBmain_SetViewBackground(const MVplayCommand& cmd)
 
 int mvSetViewOffset(MVid movie, int x, int y, int bottomLeft)
 {
-    MVplayback pb = viewInstance(movie);
-    if (!pb)
-        return -1;
-    if (!bottomLeft)
+    MVplayback pb = __mvPB_InstanceOf(movie);
+    if (pb && !bottomLeft)
         y = pb->windowHeight - y - pb->viewHeight;
     MVplayCommand cmd{};
     cmd.command = MV_CMD_VIEW_OFFSET;
-    cmd.instance = pb;
     cmd.words[0] = x;
     cmd.words[1] = y;
     cmd.words[2] = bottomLeft;
-    return __mvPB_Command(cmd);
+    return __mvPB_SendToInstance(pb, cmd);
 }
 
 int mvGetViewOffset(MVid movie, int* x, int* y, int bottomLeft)
 {
-    MVplayback pb = viewInstance(movie);
+    MVplayback pb = __mvPB_InstanceOf(movie);
     if (!pb)
         return -1;
     *x = pb->viewX;
@@ -98,7 +87,7 @@ int mvGetViewOffset(MVid movie, int* x, int* y, int bottomLeft)
 
 int mvQueryViewOffset(MVid movie, int x, int y, int* imageX, int* imageY, int bottomLeft)
 {
-    MVplayback pb = viewInstance(movie);
+    MVplayback pb = __mvPB_InstanceOf(movie);
     if (!pb)
         return -1;
     __mvPBapi_CalcActualOrigin(pb, x, y, imageX, imageY);
@@ -109,20 +98,16 @@ int mvQueryViewOffset(MVid movie, int x, int y, int* imageX, int* imageY, int bo
 
 int mvSetViewSize(MVid movie, int width, int height)
 {
-    MVplayback pb = viewInstance(movie);
-    if (!pb)
-        return -1;
     MVplayCommand cmd{};
     cmd.command = MV_CMD_VIEW_SIZE;
-    cmd.instance = pb;
     cmd.words[0] = width;
     cmd.words[1] = height;
-    return __mvPB_Command(cmd);
+    return __mvPB_SendToInstance(__mvPB_InstanceOf(movie), cmd);
 }
 
 int mvGetViewSize(MVid movie, int* width, int* height)
 {
-    MVplayback pb = viewInstance(movie);
+    MVplayback pb = __mvPB_InstanceOf(movie);
     if (!pb)
         return -1;
     *width = pb->viewWidth;
@@ -132,7 +117,7 @@ int mvGetViewSize(MVid movie, int* width, int* height)
 
 int mvQueryViewSize(MVid movie, int width, int height, int* imageWidth, int* imageHeight)
 {
-    MVplayback pb = viewInstance(movie);
+    MVplayback pb = __mvPB_InstanceOf(movie);
     if (!pb)
         return -1;
     float zoom = static_cast<float>(__mvPBapi_CalcZoom(pb, width, height));
@@ -143,21 +128,17 @@ int mvQueryViewSize(MVid movie, int width, int height, int* imageWidth, int* ima
 
 int mvSetViewBackground(MVid movie, int red, int green, int blue)
 {
-    MVplayback pb = viewInstance(movie);
-    if (!pb)
-        return -1;
     MVplayCommand cmd{};
     cmd.command = MV_CMD_VIEW_BACKGROUND;
-    cmd.instance = pb;
     cmd.rgb[0] = static_cast<uint16_t>(red);
     cmd.rgb[1] = static_cast<uint16_t>(green);
     cmd.rgb[2] = static_cast<uint16_t>(blue);
-    return __mvPB_Command(cmd);
+    return __mvPB_SendToInstance(__mvPB_InstanceOf(movie), cmd);
 }
 
 int mvGetViewBackground(MVid movie, int* red, int* green, int* blue)
 {
-    MVplayback pb = viewInstance(movie);
+    MVplayback pb = __mvPB_InstanceOf(movie);
     if (!pb)
         return -1;
     *red = pb->backgroundRed;

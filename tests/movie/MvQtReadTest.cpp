@@ -4,6 +4,7 @@
 #include "movie/mv.h"
 #include "movie/mv_dispatch.h"
 
+#include "support/QtMovies.h"
 #include "support/ReadFile.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
@@ -30,36 +31,21 @@ bool haveFfmpeg()
     return runProgram({"ffmpeg", "-hide_banner", "-loglevel", "quiet", "-version"}, &version);
 }
 
-// The movie begins "ftyp", which the sniffer does not take: as "mdat" followed by "moov"
-// (fast start) it is the layout our files have, and every offset stays valid.
-bool patchFtypToMdat(const std::string& path)
-{
-    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-    char type[4];
-    f.seekg(4);
-    f.read(type, 4);
-    if (!f || std::string(type, 4) != "ftyp")
-        return false;
-    f.seekp(4);
-    f.write("mdat", 4);
-    return static_cast<bool>(f);
-}
-
 // A movie of the test picture in the codec, with one second of a tone when an audio codec
 // is given.
 bool makeMovie(const std::string& path, const std::string& codec, const std::string& pixfmt,
     const std::string& audioCodec = "")
 {
-    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f",
-        "lavfi", "-i", "testsrc=size=" + std::to_string(W) + "x" + std::to_string(H) + ":rate=10"};
-    if (!audioCodec.empty())
-        args.insert(args.end(), {"-f", "lavfi", "-i", "sine=r=" + std::to_string(AUDIO_RATE)
-            + ":d=1", "-c:a", audioCodec});
-    args.insert(args.end(), {"-t", "1", "-c:v", codec});
-    if (!pixfmt.empty())
-        args.insert(args.end(), {"-pix_fmt", pixfmt});
-    args.insert(args.end(), {"-movflags", "+faststart", "-use_editlist", "0", path});
-    return runProgram(args) && patchFtypToMdat(path);
+    QtMovieSpec spec;
+    spec.codec = codec;
+    spec.pixfmt = pixfmt;
+    spec.width = W;
+    spec.height = H;
+    spec.frames = FRAMES;
+    spec.rate = 10;
+    spec.audioCodec = audioCodec;
+    spec.audioRate = AUDIO_RATE;
+    return makeQtMovie(path, spec);
 }
 
 // ffmpeg's rgb24 holds the top row first; our frames the bottom row first.

@@ -56,7 +56,8 @@ inline bool makeQtMovie(const std::string& path, const QtMovieSpec& s)
         args.insert(args.end(), {"-f", "lavfi", "-i", "sine=f=" + std::to_string(s.toneHz)
             + ":r=" + std::to_string(s.audioRate) + ":d=" + seconds, "-ac",
             std::to_string(s.channels), "-c:a", s.audioCodec});
-    args.insert(args.end(), {"-frames:v", std::to_string(s.frames), "-c:v", s.codec});
+    // A duration rather than a frame count: the sound then lasts as long as the pictures.
+    args.insert(args.end(), {"-t", seconds, "-c:v", s.codec});
     if (!s.pixfmt.empty())
         args.insert(args.end(), {"-pix_fmt", s.pixfmt});
     if (s.keyInterval > 0)
