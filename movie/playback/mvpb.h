@@ -228,6 +228,7 @@ int __mvPB_SnapAudioRate(int rate);
 // File-I/O thread.
 int __mvPB_InitFileIOThread();
 void __mvPB_KillFileIOThread();
+int __mvPB_OnFileIOThread();
 void __mvPB_ClearFileIORequests(MVplayback pb);
 void __mvPB_RemoveFromFileIO(MVplayback pb);
 void __mvPB_HandToFileIO(MVplayback pb);

@@ -111,6 +111,12 @@ void __mvPB_KillFileIOThread()
     }
 }
 
+int __mvPB_OnFileIOThread()
+{
+    return __mvPB_FileIOThreadID.joinable()
+        && std::this_thread::get_id() == __mvPB_FileIOThreadID.get_id();
+}
+
 // Synchronous, like dropping: a second instance handed over at once must not replace the
 // first before the thread has taken it.
 void __mvPB_HandToFileIO(MVplayback pb)

@@ -231,6 +231,10 @@ void __mvPB_DestroyPlaybackGlobals()
 // finds nothing left to do.
 void __mvPB_ExitHandler()
 {
+    // The process may end on an engine thread (an X error on the display it draws on): that
+    // thread cannot wait for itself, and the others end with the process.
+    if (std::this_thread::get_id() == __mvPB_PlaybackThread.get_id() || __mvPB_OnFileIOThread())
+        return;
     if (__mvPB_PlaybackList) {
         MVplayback pb = __mvPB_PlaybackList->next;
         while (pb) {

@@ -9,6 +9,14 @@
 
 namespace {
 
+// GL on a window that is not on the screen makes Mesa read it back, which the server refuses
+// (and Xlib's default handler ends the process): such windows are not drawn into.
+bool viewable(Display* display, Window window)
+{
+    XWindowAttributes attrs;
+    return display && XGetWindowAttributes(display, window, &attrs) && attrs.map_state == IsViewable;
+}
+
 void makeCurrent(MVplayback pb)
 {
     mvGrabUlmoGL();
@@ -29,7 +37,7 @@ void releaseCurrent(MVplayback pb)
 // straight from the buffer.
 void __mvPBmain_PaintFrame(MVplayback pb)
 {
-    if (!mvGetFrameDisplay() || !pb->imageBuffer || !pb->display)
+    if (!mvGetFrameDisplay() || !pb->imageBuffer || !viewable(pb->display, pb->window))
         return;
     makeCurrent(pb);
     glPixelZoom(static_cast<GLfloat>(pb->zoom), static_cast<GLfloat>(pb->zoom));
@@ -41,7 +49,7 @@ void __mvPBmain_PaintFrame(MVplayback pb)
 
 void __mvPBmain_PaintBackground(MVplayback pb)
 {
-    if (!pb->display)
+    if (!viewable(pb->display, pb->window))
         return;
     makeCurrent(pb);
     glClearColor(0, 0, 0, 0);

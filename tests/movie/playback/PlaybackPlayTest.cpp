@@ -11,6 +11,7 @@
 #include "platform/hdsp/hdsp.h"
 
 #include "support/QtMovies.h"
+#include "support/SoxStat.h"
 #include "support/TempDir.h"
 
 #include <dirent.h>
@@ -178,22 +179,15 @@ TEST_F(Playback, SoundReachesTheCaptureSink)
         closedir(d);
     }
     ASSERT_FALSE(wav.empty());
-    SpawnStreams streams;
-    std::string stat;
-    streams.errorFile = dir.file("stat.txt");
     // The device is stereo: the movie's one channel is on both.
-    ASSERT_EQ(runProgramStatus({"sox", wav, "-n", "remix", "1", "stat"}, streams), 0);
-    stat = readFile(dir.file("stat.txt"));
-    auto field = [&stat](const std::string& name) {
-        size_t at = stat.find(name);
-        return at == std::string::npos ? -1.0 : atof(stat.c_str() + stat.find(':', at) + 1);
-    };
+    SoxStat stat(wav, true);
+    ASSERT_TRUE(stat.ok());
     // The 440 Hz tone at ffmpeg's amplitude of 1/8 (RMS 0.088) for the movie's second, less
     // what was still queued for the device when the port closed (at most two frames).
-    EXPECT_GE(field("Length (seconds)"), 0.79) << stat;
-    EXPECT_LE(field("Length (seconds)"), 1.01) << stat;
-    EXPECT_NEAR(field("Rough   frequency"), 440, 30) << stat;
-    EXPECT_NEAR(field("RMS     amplitude"), 0.088, 0.02) << stat;
+    EXPECT_GE(stat.field("Length (seconds)"), 0.79) << stat.text();
+    EXPECT_LE(stat.field("Length (seconds)"), 1.01) << stat.text();
+    EXPECT_NEAR(stat.field("Rough   frequency"), 440, 30) << stat.text();
+    EXPECT_NEAR(stat.field("RMS     amplitude"), 0.088, 0.02) << stat.text();
 }
 
 TEST_F(Playback, StopScrubLoopAndSpeedBehave)
