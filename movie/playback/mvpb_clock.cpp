@@ -94,11 +94,10 @@ void __mvPB_WakeClock(MVplayback pb)
     __mvPB_Wake(&pb->clockStop);
 }
 
+// A clock starts stopped: its instance's flags are cleared before it runs (startClock), since a
+// play may come before the thread does.
 void __mvPB_TimerThread(MVplayback pb)
 {
-    __mvPB_CalcDelayFromSpeed(pb);
-    pb->haltRequest = 0;
-    pb->playing = 0;
     if (__mvPB_WaitAtGate(pb))
         return;
     long long noted = nowMicros(), owed = 0;
@@ -129,8 +128,6 @@ void __mvPB_TimerThread(MVplayback pb)
 
 void __mvPB_AudioThread(MVplayback pb)
 {
-    pb->haltRequest = 0;
-    pb->playing = 0;
     if (__mvPB_WaitAtGate(pb))
         return;
     for (;;) {

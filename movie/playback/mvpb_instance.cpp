@@ -44,6 +44,9 @@ int startClock(MVplayback pb, bool audio)
 {
     if (__mvPB_InitStop(&pb->clockStop) != 0)
         return -1;
+    pb->haltRequest = 0;
+    pb->playing = 0;
+    __mvPB_CalcDelayFromSpeed(pb);
     try {
         pb->clock = std::thread(clockEntry, pb, audio);
     } catch (...) {

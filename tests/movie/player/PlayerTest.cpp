@@ -20,6 +20,7 @@
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
 
+#include <dirent.h>
 #include <poll.h>
 #include <sys/stat.h>
 
@@ -204,6 +205,52 @@ TEST_F(Player, PlaysWithTheSliderFollowing)
     ASSERT_FALSE(reported.empty());
     EXPECT_EQ(reported.back(), 29);
     EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+}
+
+int openDescriptors()
+{
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (readdir(d))
+            n++;
+        closedir(d);
+    }
+    return n;
+}
+
+TEST_F(Player, TwoPlayersPlayingAtOnceBothFollowTheirMovies)
+{
+    std::string path = movie("two.mov", smallMovie(20));
+    showPlayer(path);
+    Widget secondShell = host->newShell();
+    Widget form = XtVaCreateManagedWidget("host", xmFormWidgetClass, secondShell, nullptr);
+    auto second = std::make_unique<MovieController>(form, "movie", path.c_str(), 2, 0);
+    ASSERT_TRUE(second->valid());
+    second->show();
+    XtRealizeWidget(secondShell);
+    ASSERT_TRUE(host->pump([&] { return mvGetCurrentFrame(second->getMvid()) >= 0; }));
+    player->play();
+    second->play();
+    ASSERT_TRUE(host->pump([&] { return !player->isPlaying() && !second->isPlaying(); }));
+    EXPECT_EQ(player->thumbPosition(), player->frameToPixel(19));
+    EXPECT_EQ(second->thumbPosition(), second->frameToPixel(19))
+        << "frame " << second->currentFrame();
+    EXPECT_GT(second->thumbPosition(), 0);
+    second.reset();
+    XtDestroyWidget(secondShell);
+}
+
+TEST_F(Player, APlayerGivesBackItsDescriptors)
+{
+    std::string path = movie("fds.mov", smallMovie(5));
+    shell = host->newShell();
+    Widget form = XtVaCreateManagedWidget("host", xmFormWidgetClass, shell, nullptr);
+    // The engine's event queue stays; the player's own movie descriptor goes with it.
+    delete new MovieController(form, "movie", path.c_str(), 1, 0);
+    int before = openDescriptors();
+    for (int i = 0; i < 3; i++)
+        delete new MovieController(form, "movie", path.c_str(), 1, 0);
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 TEST_F(Player, DragOnTheSliderAndArrowKeysMoveTheFrame)
