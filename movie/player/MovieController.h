@@ -140,6 +140,8 @@ private:
     char* extractImageFile(Atom selection);
     char* extractAudioFile();
     char* extractMovieFile();
+    bool own(Atom selection, unsigned long time, long& frame);
+    void disown(Atom selection, unsigned long time, long& frame);
     // The export file of a selection and target: made once, written again for later requests.
     std::string& exportName(Atom selection, int target);
 

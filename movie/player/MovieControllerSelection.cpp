@@ -106,46 +106,45 @@ void MovieController::getSelectedRegion(long& start, long& length)
     length = regionLength;
 }
 
+bool MovieController::own(Atom selection, unsigned long time, long& frame)
+{
+    frame = 0;
+    if (!XtOwnSelection(_baseWidget, selection, time, SelectionRequestCB, LostOwnershipCB,
+            nullptr))
+        return false;
+    ownerOf(selection) = this;
+    frame = currentFrame();
+    return true;
+}
+
+void MovieController::disown(Atom selection, unsigned long time, long& frame)
+{
+    if (ownerOf(selection) == this) {
+        XtDisownSelection(_baseWidget, selection, time);
+        ownerOf(selection) = nullptr;
+    }
+    frame = 0;
+}
+
 void MovieController::copyPrimary(unsigned long time)
 {
-    if (XtOwnSelection(_baseWidget, xa_PRIMARY, time, SelectionRequestCB, LostOwnershipCB,
-            nullptr)) {
-        primarySelectionOwner = this;
-        primarySelectionFrame = currentFrame();
-        if (primaryGainedCBFunc)
-            primaryGainedCBFunc();
-    } else {
-        primarySelectionFrame = 0;
-    }
+    if (own(xa_PRIMARY, time, primarySelectionFrame) && primaryGainedCBFunc)
+        primaryGainedCBFunc();
 }
 
 void MovieController::copyClipboard(unsigned long time)
 {
-    if (XtOwnSelection(_baseWidget, xa_CLIPBOARD, time, SelectionRequestCB, LostOwnershipCB,
-            nullptr)) {
-        clipboardSelectionOwner = this;
-        clipboardSelectionFrame = currentFrame();
-    } else {
-        clipboardSelectionFrame = 0;
-    }
+    own(xa_CLIPBOARD, time, clipboardSelectionFrame);
 }
 
 void MovieController::giveUpPrimary(unsigned long time)
 {
-    if (primarySelectionOwner == this)
-        XtDisownSelection(_baseWidget, xa_PRIMARY, time);
-    if (primarySelectionOwner == this)
-        primarySelectionOwner = nullptr;
-    primarySelectionFrame = 0;
+    disown(xa_PRIMARY, time, primarySelectionFrame);
 }
 
 void MovieController::giveUpClipboard(unsigned long time)
 {
-    if (clipboardSelectionOwner == this)
-        XtDisownSelection(_baseWidget, xa_CLIPBOARD, time);
-    if (clipboardSelectionOwner == this)
-        clipboardSelectionOwner = nullptr;
-    clipboardSelectionFrame = 0;
+    disown(xa_CLIPBOARD, time, clipboardSelectionFrame);
 }
 
 Boolean MovieController::SelectionRequestCB(Widget w, Atom* selection, Atom* target, Atom* type,

@@ -77,12 +77,14 @@ struct Playback : ::testing::Test {
 
 std::unique_ptr<PlaybackDisplay> Playback::x;
 
-// Frames shown per second of the process clock between the first and the last frame event.
+// Frames per second of the process clock between the first and the last frame event, counted
+// by frame numbers: a loaded machine may drop frames, but the clock goes on at the movie's rate.
 double measuredRate(const std::vector<MVevent>& frames)
 {
     if (frames.size() < 2 || frames.back().time == frames.front().time)
         return 0;
-    return (frames.size() - 1) * 1000.0 / (frames.back().time - frames.front().time);
+    return std::abs(frames.back().frame - frames.front().frame) * 1000.0
+        / (frames.back().time - frames.front().time);
 }
 
 bool increasing(const std::vector<MVevent>& frames)
