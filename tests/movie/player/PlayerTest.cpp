@@ -297,6 +297,25 @@ TEST_F(Player, SliderPixelsAndFramesMapBothWays)
     } cases[] = {{160, 50}, {317, 99}, {-10, 0}, {1000, 100}, {0, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(wide.pixelToFrame(c.x), c.frame) << c.x;
+
+    // A movie without frames: frame 0 everywhere.
+    DMparams* params = nullptr;
+    ASSERT_EQ(dmParamsCreate(&params), 0);
+    ASSERT_EQ(mvSetMovieDefaults(params, MV_FORMAT_KWB3), 0);
+    std::string empty = dir.file("empty.mv");
+    MVid created = 0, track = 0;
+    ASSERT_EQ(mvCreateFile(empty.c_str(), params, nullptr, &created), 0);
+    dmParamsDestroy(params);
+    ASSERT_EQ(dmParamsCreate(&params), 0);
+    ASSERT_EQ(dmSetImageDefaults(params, 64, 48, DM_PACKING_RGBX), 0);
+    ASSERT_EQ(mvAddTrack(created, DM_IMAGE, params, nullptr, &track), 0);
+    dmParamsDestroy(params);
+    ASSERT_EQ(mvClose(created), 0);
+    MovieController none(form, "movie", empty.c_str(), 4, 0);
+    ASSERT_TRUE(none.valid()) << none.failure();
+    for (int x : {0, 50, 231, 500})
+        EXPECT_EQ(none.pixelToFrame(x), 0) << x;
+    EXPECT_EQ(none.frameToPixel(0), 0);
 }
 
 TEST_F(Player, ClipboardExportsTheFrameAndTheSound)
@@ -370,9 +389,14 @@ TEST_F(Player, BrokenMoviesAndA26thPlayerAreRefusedWhileTheHostRuns)
         EXPECT_FALSE(refused.valid());
         EXPECT_EQ(refused.failure(), c.failure);
     }
+    std::string path = movie("many.mov", smallMovie(5));
+    for (int zoom : {0, 5}) {
+        MovieController refused(form, "movie", path.c_str(), zoom, 0);
+        EXPECT_FALSE(refused.valid());
+        EXPECT_EQ(refused.failure(), "zoom must be <=4 and >=1");
+    }
     EXPECT_EQ(MovieController::playerCount(), 0);
 
-    std::string path = movie("many.mov", smallMovie(5));
     std::vector<std::unique_ptr<MovieController>> players;
     for (int i = 0; i < MovieController::MAX_PLAYERS; i++) {
         players.push_back(std::make_unique<MovieController>(form, "movie", path.c_str(), 1, 0));
