@@ -21,6 +21,7 @@
 #include <Xm/Xm.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 
@@ -372,6 +373,20 @@ TEST_F(Player, ClipboardExportsTheFrameAndTheSound)
     ASSERT_TRUE(stat.ok());
     EXPECT_NEAR(stat.field("Rough   frequency"), 440, 30) << stat.text();
     EXPECT_NEAR(stat.field("RMS     amplitude"), 0.088, 0.02) << stat.text();
+
+    // Without a region the whole movie goes, as a movie of the same format.
+    std::string copy = host->run({"xclip", "-selection", "clipboard", "-t",
+        "_KWB_MOVIE_FILENAME", "-o"});
+    ASSERT_FALSE(copy.empty());
+    copy.pop_back();
+    MVid copied = 0, copiedImage = 0, copiedAudio = 0;
+    ASSERT_EQ(mvOpenFile(copy.c_str(), O_RDONLY, &copied), 0) << mvGetErrno();
+    EXPECT_EQ(mvGetFileFormat(copied), mvGetFileFormat(player->getMvid()));
+    ASSERT_EQ(mvFindTrackByMedium(copied, DM_IMAGE, &copiedImage), 0);
+    ASSERT_EQ(mvFindTrackByMedium(copied, DM_AUDIO, &copiedAudio), 0);
+    EXPECT_EQ(mvGetTrackLength(copiedImage), 15);
+    EXPECT_EQ(mvGetTrackLength(copiedAudio), 11025);
+    EXPECT_EQ(mvClose(copied), 0);
 }
 
 TEST_F(Player, BrokenMoviesAndA26thPlayerAreRefusedWhileTheHostRuns)
