@@ -5,10 +5,11 @@
 #   vordix_module(<name> DIRS <folder>... [EXCLUDE <folder>...] [USES <module>...]
 #                 [LIBS <library>...] [UI])
 #
+# EXCLUDE names sub-folders of DIRS that hold a module of their own: their sources stay out.
+#
 # A module's headers are reached by their path from the top of the tree ("engine/base/os.h"):
 # each module gets a folder of links in the build tree that shows its own folders under those
 # paths and nothing else, and a module sees the folders of the modules it USES (transitively).
-# EXCLUDE leaves out sub-folders of a module's folders that are modules of their own.
 # A module without UI has a fence first on its include path that stops any X or Motif header.
 # Modules are declared in cmake/modules/, one short file each, read in the order of their
 # numbers; a module uses only modules declared before it.

@@ -133,12 +133,16 @@ int __mvIT_ReadRGBXImage(MVimageTrack t, int frame, int bufSize, void* buf)
     if (grow(&t->convBuf, &t->convBufSize, t->frameSize) != 0
         || __mvIT_ReadFrames(t, frame, 1, t->convBufSize, t->convBuf) != 0)
         return -1;
-    if (t->packing == 1005)
+    if (t->packing == 1005) {
         GrayscaleToRGBX(w, h, t->convBuf, target);
-    else if (t->packing == 1090)
+        return 0;
+    }
+    if (t->packing == 1090)
         Apple32ToRGBX(w, h, t->convBuf, target);
     else
         Apple16ToRGBX(w, h, t->convBuf, target);
+    // Apple pixels come top row first; frames are drawn bottom row first.
+    FlipRGBXRows(w, h, target);
     return 0;
 }
 

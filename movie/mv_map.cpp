@@ -1,9 +1,15 @@
 // Identifier maps: a doubly linked list behind a head node (key -1); the newest entry sits
-// right behind the head, so it is found first.
+// right behind the head, so it is found first. The playback threads look tracks up while the
+// application opens and closes other movies, so every walk and change of a map holds one lock.
 
 #include "movie/mv_core.h"
 
+#include <mutex>
 #include <new>
+
+namespace {
+std::mutex mapsLock;
+} // namespace
 
 int __mvM_Create(MVmap* out)
 {
@@ -18,6 +24,7 @@ int __mvM_Create(MVmap* out)
 
 int __mvM_Add(MVmap map, MVid key, void* value)
 {
+    std::lock_guard<std::mutex> hold(mapsLock);
     _MVmapNode* node = new (std::nothrow) _MVmapNode{key, value, map->next, map};
     if (!node) {
         __mvSetErrno(MV_ERR_NO_MEM);
@@ -42,6 +49,7 @@ _MVmapNode* findNode(MVmap map, MVid key)
 
 int __mvM_Find(MVmap map, MVid key, void** value)
 {
+    std::lock_guard<std::mutex> hold(mapsLock);
     _MVmapNode* n = findNode(map, key);
     if (!n)
         return -1;
@@ -51,6 +59,7 @@ int __mvM_Find(MVmap map, MVid key, void** value)
 
 int __mvM_Remove(MVmap map, MVid key)
 {
+    std::lock_guard<std::mutex> hold(mapsLock);
     _MVmapNode* n = findNode(map, key);
     if (!n)
         return -1;
@@ -69,6 +78,7 @@ void __mvM_Destroy(MVmap map)
 namespace {
 MVmap lazyMap(MVmap& map)
 {
+    std::lock_guard<std::mutex> hold(mapsLock);
     if (!map)
         __mvM_Create(&map);
     return map;

@@ -50,5 +50,8 @@ int __mvMV_RemoveTrack(MVmovie movie, MVid track);
 int __mvMV_FindTrackByMedium(MVmovie movie, int medium, MVid* out);
 // Destroys every track of the movie.
 int __mvMV_DestroyTracks(MVmovie movie);
+// The playback engine, which sits above this library, installs the step that mvClose runs
+// first: it ends the movie's playback (0, or -1 when that failed and the movie must stay).
+void __mvSetPlaybackCloseHook(int (*hook)(MVid movie));
 
 #endif

@@ -98,10 +98,22 @@ int mvWrite(MVid id)
     return __mvMV_Write(movie);
 }
 
+namespace {
+int (*playbackCloseHook)(MVid) = nullptr;
+} // namespace
+
+void __mvSetPlaybackCloseHook(int (*hook)(MVid movie))
+{
+    playbackCloseHook = hook;
+}
+
 int mvClose(MVid id)
 {
     MVmovie movie;
     if (__mvMV_Find(id, &movie) != 0)
+        return -1;
+    // Playback threads read the movie's frames: they let go of it before it goes.
+    if (playbackCloseHook && playbackCloseHook(id) != 0)
         return -1;
     return __mvMV_Destroy(movie);
 }

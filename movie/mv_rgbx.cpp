@@ -5,6 +5,7 @@
 
 #include "movie/mv_bytes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -64,6 +65,13 @@ void Apple32ToRGBX(int width, int height, const unsigned char* source, uint32_t*
         uint32_t v = GetBE(source + 4 * i, 4);
         target[i] = (v >> 16 & 255) | (v & 0xFF00) | (v & 255) << 16;
     }
+}
+
+void FlipRGBXRows(int width, int height, uint32_t* pixels)
+{
+    size_t w = static_cast<size_t>(width);
+    for (int top = 0, bottom = height - 1; top < bottom; top++, bottom--)
+        std::swap_ranges(pixels + top * w, pixels + (top + 1) * w, pixels + bottom * w);
 }
 
 void DMImageToRGBX(MVimageTrack t, const unsigned char* source, unsigned char* target)

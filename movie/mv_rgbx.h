@@ -8,6 +8,9 @@
 void GrayscaleToRGBX(int width, int height, const unsigned char* source, uint32_t* target);
 void Apple16ToRGBX(int width, int height, const unsigned char* source, uint32_t* target);
 void Apple32ToRGBX(int width, int height, const unsigned char* source, uint32_t* target);
+// Reverses the order of the rows: QuickTime stores uncompressed pictures top row first, and
+// movie frames hold the bottom row first.
+void FlipRGBXRows(int width, int height, uint32_t* pixels);
 // Puts the rows of a packing-1001 frame in the order the player draws (fields woven,
 // bottom row first).
 void DMImageToRGBX(MVimageTrack t, const unsigned char* source, unsigned char* target);

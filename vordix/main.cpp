@@ -1,8 +1,13 @@
 #include "platform/wf/WfRunOnce2.h"
 #include "vordix/controller/ZnVordApp.h"
 
+#include <X11/Xlib.h>
+
 int main(int argc, char** argv)
 {
+    // Before any display opens: movie playback draws on the navigator's display from threads
+    // of its own.
+    XInitThreads();
     WfRunOnce2 runOnce(0);
     runOnce.notifyOthers(argv, argc, 1, nullptr);
     ZnVordApp* app = new ZnVordApp(const_cast<char*>("Vordix"), &argc, argv);

@@ -4,6 +4,7 @@
 #include "movie/mv.h"
 #include "movie/mv_dispatch.h"
 
+#include "support/QtMovies.h"
 #include "support/ReadFile.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
@@ -30,40 +31,24 @@ bool haveFfmpeg()
     return runProgram({"ffmpeg", "-hide_banner", "-loglevel", "quiet", "-version"}, &version);
 }
 
-// The movie begins "ftyp", which the sniffer does not take: as "mdat" followed by "moov"
-// (fast start) it is the layout our files have, and every offset stays valid.
-bool patchFtypToMdat(const std::string& path)
-{
-    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-    char type[4];
-    f.seekg(4);
-    f.read(type, 4);
-    if (!f || std::string(type, 4) != "ftyp")
-        return false;
-    f.seekp(4);
-    f.write("mdat", 4);
-    return static_cast<bool>(f);
-}
-
 // A movie of the test picture in the codec, with one second of a tone when an audio codec
 // is given.
 bool makeMovie(const std::string& path, const std::string& codec, const std::string& pixfmt,
     const std::string& audioCodec = "")
 {
-    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f",
-        "lavfi", "-i", "testsrc=size=" + std::to_string(W) + "x" + std::to_string(H) + ":rate=10"};
-    if (!audioCodec.empty())
-        args.insert(args.end(), {"-f", "lavfi", "-i", "sine=r=" + std::to_string(AUDIO_RATE)
-            + ":d=1", "-c:a", audioCodec});
-    args.insert(args.end(), {"-t", "1", "-c:v", codec});
-    if (!pixfmt.empty())
-        args.insert(args.end(), {"-pix_fmt", pixfmt});
-    args.insert(args.end(), {"-movflags", "+faststart", "-use_editlist", "0", path});
-    return runProgram(args) && patchFtypToMdat(path);
+    QtMovieSpec spec;
+    spec.codec = codec;
+    spec.pixfmt = pixfmt;
+    spec.width = W;
+    spec.height = H;
+    spec.frames = FRAMES;
+    spec.rate = 10;
+    spec.audioCodec = audioCodec;
+    spec.audioRate = AUDIO_RATE;
+    return makeQtMovie(path, spec);
 }
 
-// ffmpeg's rgb24 holds the top row first; our decoded frames the bottom row first, raw
-// Apple pixels the file's rows as they stand.
+// ffmpeg's rgb24 holds the top row first; our frames the bottom row first.
 void compareFrame(const uint32_t* ours, bool bottomUp, const unsigned char* ref, int* worst,
     double* se)
 {
@@ -115,8 +100,8 @@ TEST_F(QtRead, ImageFramesEqualFfmpegsDecoding)
         {"qtrle", "argb", "Apple Animation", 0, 99, true},
         // 5-bit channels widen a little differently
         {"qtrle", "rgb555be", "Apple Animation", 7, 30, true},
-        {"rawvideo", "argb", "Uncompressed Video", 0, 99, false},
-        {"rawvideo", "rgb555be", "Uncompressed Video", 7, 30, false},
+        {"rawvideo", "argb", "Uncompressed Video", 0, 99, true},
+        {"rawvideo", "rgb555be", "Uncompressed Video", 7, 30, true},
         // the two decoders upsample chroma differently at the pattern's hard colour edges;
         // turned rows or swapped channels stay below 10 dB
         {"mjpeg", "yuvj420p", "JPEG", 255, 20, true},

@@ -1,0 +1,118 @@
+// A frame's sound on the audio thread: read from the audio track at the frame's position,
+// silenced when muted, resampled for the speed, written to the port.
+
+#include "movie/playback/mvpb.h"
+
+#include "movie/mv_core.h"
+#include "movie/mv_dispatch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+int frameBytes(MVplayback pb)
+{
+    return pb->audioChannels * pb->sampleWidth;
+}
+
+// Sample frames of the frame's sound, bounded by the buffer and by the track's end.
+int readableSamples(MVplayback pb, int start, int wanted)
+{
+    int fit = pb->audioBufferSize / frameBytes(pb);
+    int left = mvGetTrackLength(pb->audioTrack) - start;
+    return std::max(0, std::min({wanted, fit, left}));
+}
+
+// Tracks hold 16-bit samples big-endian, as the files store them; the port takes them in
+// the machine's order.
+void toHostOrder(MVplayback pb)
+{
+    if (pb->sampleWidth != 2 || __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__)
+        return;
+    unsigned char* bytes = static_cast<unsigned char*>(pb->audioBuffer);
+    size_t n = static_cast<size_t>(pb->frameSamples) * pb->audioChannels;
+    for (size_t i = 0; i < n; i++)
+        std::swap(bytes[2 * i], bytes[2 * i + 1]);
+}
+
+void nominalSamples(MVplayback pb)
+{
+    pb->frameSamples = pb->samplesPerFrame / pb->audioChannels;
+    pb->resampledSamples = __mvPB_CalcSamplesFromSpeed(pb, pb->frameSamples);
+}
+
+template <typename T>
+void resample(MVplayback pb, int32_t* last)
+{
+    const T* in = static_cast<const T*>(pb->audioBuffer);
+    T* out = static_cast<T*>(pb->resampleBuffer);
+    float step = static_cast<float>(std::fabs(pb->speed.load()));
+    bool slower = pb->frameSamples < pb->resampledSamples;
+    if constexpr (sizeof(T) == 1) {
+        (slower ? __mvInterpolate8Poly1 : __mvDecimate8Poly1)(in, out, pb->frameSamples,
+            pb->resampledSamples, pb->audioChannels, last, step);
+    } else {
+        (slower ? __mvInterpolate16Poly1 : __mvDecimate16Poly1)(in, out, pb->frameSamples,
+            pb->resampledSamples, pb->audioChannels, last, step);
+    }
+}
+
+// Resampled sound of widths the resamplers know, in the buffer the audio thread grows
+// itself; other widths are written at their own length.
+void* resampled(MVplayback pb, int* frames)
+{
+    bool known = (pb->sampleWidth == 1 || pb->sampleWidth == 2) && pb->audioChannels <= 4;
+    if (!known || pb->frameSamples <= 0 || __mvPB_InitResampledAudioBuffer(pb) != 0) {
+        *frames = pb->frameSamples;
+        return pb->audioBuffer;
+    }
+    pb->resampledSamples = std::min(pb->resampledSamples, pb->resampleBufferSize / frameBytes(pb));
+    if (pb->sampleWidth == 1)
+        resample<int8_t>(pb, pb->resampleLast8);
+    else
+        resample<int16_t>(pb, pb->resampleLast16);
+    *frames = pb->resampledSamples;
+    return pb->resampleBuffer;
+}
+
+} // namespace
+
+int __mvPBaud_PrepareAudio(MVplayback pb)
+{
+    int frame = pb->currentFrame;
+    int start = 0, next = 0;
+    bool mapped = mvMapBetweenTracks(pb->imageTrack, pb->audioTrack, frame, &start) == 0
+        && mvMapBetweenTracks(pb->imageTrack, pb->audioTrack, frame + 1, &next) == 0;
+    int ended = 0;
+    if (mapped) {
+        pb->frameSamples = readableSamples(pb, start, next - start);
+        pb->resampledSamples = __mvPB_CalcSamplesFromSpeed(pb, pb->frameSamples);
+    }
+    if ((mapped || pb->isMPEG1) && pb->frameSamples > 0) {
+        if (__mvT_Read2scompAudioPlay(pb->audioTrack, start, pb->frameSamples,
+                pb->audioBufferSize, pb->audioBuffer, &ended) != 0)
+            return -1;
+        toHostOrder(pb);
+    }
+    if (!pb->audioEnabled || (pb->isMPEG1 && pb->speed != 1.0))
+        memset(pb->audioBuffer, 0, static_cast<size_t>(pb->audioBufferSize));
+    if ((!mapped && !pb->isMPEG1) || ended)
+        nominalSamples(pb);
+    pb->audioFrame = frame;
+    return 0;
+}
+
+void __mvPBaud_PlayAudioSamples(MVplayback pb)
+{
+    int frames = pb->frameSamples;
+    void* samples = pb->audioBuffer;
+    if (pb->resampledSamples != pb->frameSamples)
+        samples = resampled(pb, &frames);
+    if (frames <= 0)
+        return;
+    __mvPB_QuietAudioErrors();
+    ALwritesamps(pb->audioPort, samples, frames * pb->audioChannels);
+    __mvPB_RestoreAudioErrors();
+}

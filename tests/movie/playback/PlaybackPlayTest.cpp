@@ -1,0 +1,322 @@
+// QuickTime movies made by ffmpeg, bound to GL windows on an X server of the test's own (Mesa)
+// and played: the frame events, the pixels read back from the windows against ffmpeg's
+// decoding, the sound that reaches a capture sink, the transport, and many movies at once.
+
+// GoogleTest before the X headers, whose macros (None, Status) it would trip over.
+#include <gtest/gtest.h>
+
+#include "PlaybackHarness.h"
+
+#include "movie/playback/mvpb.h"
+#include "platform/hdsp/hdsp.h"
+
+#include "support/QtMovies.h"
+#include "support/SoxStat.h"
+#include "support/TempDir.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+struct Playback : ::testing::Test {
+    static std::unique_ptr<PlaybackDisplay> x;
+    TempDir dir;
+    std::vector<MVid> movies;
+
+    static void SetUpTestSuite()
+    {
+        x = std::make_unique<PlaybackDisplay>();
+        mvInitQuickTime();
+    }
+    static void TearDownTestSuite()
+    {
+        __mvPB_ExitHandler();
+        x.reset();
+    }
+    void SetUp() override
+    {
+        if (!haveFfmpegPeer())
+            GTEST_SKIP() << "ffmpeg is not installed";
+        ASSERT_TRUE(x->ok()) << "no X server with GLX";
+        hdspSetDevice("null");
+        mvSetSelectEvents(MV_EVENT_MASK_FRAME | MV_EVENT_MASK_STOP | MV_EVENT_MASK_ERROR);
+    }
+    void TearDown() override
+    {
+        for (MVid m : movies)
+            EXPECT_EQ(mvClose(m), 0);
+    }
+
+    MVid open(const std::string& name, const QtMovieSpec& spec)
+    {
+        std::string path = dir.file(name);
+        EXPECT_TRUE(makeQtMovie(path, spec));
+        MVid movie = 0;
+        EXPECT_EQ(mvOpenFile(path.c_str(), O_RDONLY, &movie), 0) << mvGetErrno();
+        if (movie)
+            movies.push_back(movie);
+        return movie;
+    }
+    // Binds the movie to a window of its size, the view filling the window.
+    bool bind(MVid movie, const GlWindow& w)
+    {
+        return mvBindOpenGLWindow(movie, w.display, w.window, w.context) == 0
+            && mvResizeOpenGLWindow(w.display, w.window, w.context) == 0
+            && mvSetViewSize(movie, w.width, w.height) == 0;
+    }
+    void close(MVid movie)
+    {
+        EXPECT_EQ(mvClose(movie), 0);
+        movies.erase(std::remove(movies.begin(), movies.end(), movie), movies.end());
+    }
+};
+
+std::unique_ptr<PlaybackDisplay> Playback::x;
+
+// Frames per second of the process clock between the first and the last frame event, counted
+// by frame numbers: a loaded machine may drop frames, but the clock goes on at the movie's rate.
+double measuredRate(const std::vector<MVevent>& frames)
+{
+    if (frames.size() < 2 || frames.back().time == frames.front().time)
+        return 0;
+    return std::abs(frames.back().frame - frames.front().frame) * 1000.0
+        / (frames.back().time - frames.front().time);
+}
+
+bool increasing(const std::vector<MVevent>& frames)
+{
+    for (size_t i = 1; i < frames.size(); i++)
+        if (frames[i].frame <= frames[i - 1].frame)
+            return false;
+    return true;
+}
+
+TEST_F(Playback, CodecsPlayAtTheirRateAndShowFfmpegsFrames)
+{
+    struct Case {
+        const char* codec;
+        const char* pixfmt;
+        const char* audio;
+        int worst;      // worst channel difference allowed
+        double psnr;
+    } cases[] = {
+        {"qtrle", "rgb24", "", 0, 99},
+        {"qtrle", "rgb24", "pcm_s16be", 0, 99},
+        {"rpza", "", "", 255, 30},
+        {"rawvideo", "argb", "", 0, 99},
+        {"rawvideo", "rgb555be", "pcm_s8", 7, 30},
+        // the decoders upsample chroma differently at the picture's hard colour edges
+        {"mjpeg", "yuvj420p", "", 255, 20},
+    };
+    const int frames = 20, rate = 20, w = 64, h = 48;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.codec) + " " + c.pixfmt + " " + c.audio);
+        QtMovieSpec spec;
+        spec.codec = c.codec;
+        spec.pixfmt = c.pixfmt;
+        spec.audioCodec = c.audio;
+        spec.frames = frames;
+        spec.rate = rate;
+        MVid movie = open(std::string(c.codec) + c.pixfmt + c.audio + ".mov", spec);
+        ASSERT_NE(movie, 0);
+        std::vector<unsigned char> ref = decodeQtFrames(dir.file(std::string(c.codec) + c.pixfmt + c.audio + ".mov"));
+        ASSERT_EQ(ref.size(), static_cast<size_t>(w * h * 3 * frames));
+        GlWindow win = x->window(w, h);
+        ASSERT_TRUE(bind(movie, win)) << mvGetErrno();
+
+        EventLog log;
+        ASSERT_EQ(mvPlay(movie), 0);
+        ASSERT_TRUE(log.untilStop(movie));
+        std::vector<MVevent> shown = log.of(movie, MV_EVENT_FRAME);
+        EXPECT_TRUE(increasing(shown));
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().frame, frames - 1);
+        EXPECT_EQ(log.of(movie, MV_EVENT_STOP).size(), 1u);
+        EXPECT_EQ(mvGetCurrentFrame(movie), frames - 1);
+        // The rate over the whole run; the process clock counts in hundredths of a second.
+        double measured = measuredRate(shown);
+        RecordProperty(std::string("rate_") + c.codec + c.audio, std::to_string(measured));
+        EXPECT_NEAR(measured, rate, rate * 0.25) << shown.size() << " frames shown";
+
+        for (int f : {0, 7, frames - 1}) {
+            log.clear();
+            bool shownAlready = mvGetCurrentFrame(movie) == f;
+            ASSERT_EQ(mvSetCurrentFrame(movie, f), 0);
+            ASSERT_TRUE(shownAlready || log.untilFrame(movie, f)) << "frame " << f;
+            ASSERT_EQ(mvShowCurrentFrame(movie), 0);
+            FrameDiff d = compareRgb(x->read(win), &ref[static_cast<size_t>(f * w * h * 3)], w, h);
+            EXPECT_LE(d.worst, c.worst) << "frame " << f;
+            EXPECT_GE(d.psnr, c.psnr) << "frame " << f;
+        }
+        close(movie);
+    }
+}
+
+TEST_F(Playback, SoundReachesTheCaptureSink)
+{
+    std::string sink = "capture:" + dir.path();
+    hdspSetDevice(sink.c_str());
+    QtMovieSpec spec;
+    spec.audioCodec = "pcm_s16be";
+    spec.frames = 10;
+    spec.rate = 10;
+    MVid movie = open("tone.mov", spec);
+    ASSERT_NE(movie, 0);
+    GlWindow win = x->window(64, 48);
+    ASSERT_TRUE(bind(movie, win)) << mvGetErrno();
+    EventLog log;
+    ASSERT_EQ(mvPlay(movie), 0);
+    ASSERT_TRUE(log.untilStop(movie));
+    close(movie);  // the port closes and the sink finishes its file
+
+    std::string wav;
+    if (DIR* d = opendir(dir.path().c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name).find(".wav") != std::string::npos)
+                wav = dir.file(e->d_name);
+        closedir(d);
+    }
+    ASSERT_FALSE(wav.empty());
+    // The device is stereo: the movie's one channel is on both.
+    SoxStat stat(wav, true);
+    ASSERT_TRUE(stat.ok());
+    // The 440 Hz tone at ffmpeg's amplitude of 1/8 (RMS 0.088) for the movie's second, less
+    // what was still queued for the device when the port closed (at most two frames).
+    EXPECT_GE(stat.field("Length (seconds)"), 0.79) << stat.text();
+    EXPECT_LE(stat.field("Length (seconds)"), 1.01) << stat.text();
+    EXPECT_NEAR(stat.field("Rough   frequency"), 440, 30) << stat.text();
+    EXPECT_NEAR(stat.field("RMS     amplitude"), 0.088, 0.02) << stat.text();
+}
+
+TEST_F(Playback, StopScrubLoopAndSpeedBehave)
+{
+    QtMovieSpec spec;
+    spec.frames = 40;
+    spec.rate = 20;
+    spec.keyInterval = 10;
+    MVid movie = open("transport.mov", spec);
+    ASSERT_NE(movie, 0);
+    GlWindow win = x->window(64, 48);
+    ASSERT_TRUE(bind(movie, win)) << mvGetErrno();
+    EventLog log;
+
+    // Stop while playing: the stop follows the last frame shown, which stays current.
+    ASSERT_EQ(mvPlay(movie), 0);
+    ASSERT_TRUE(log.untilFrame(movie, 5));
+    ASSERT_EQ(mvStop(movie), 0);
+    ASSERT_TRUE(log.untilStop(movie));
+    std::vector<MVevent> shown = log.of(movie, MV_EVENT_FRAME);
+    EXPECT_EQ(log.all().back().frame, shown.back().frame);
+    EXPECT_EQ(mvGetCurrentFrame(movie), shown.back().frame);
+    EXPECT_LT(shown.back().frame, 39);
+
+    // Scrubbing lands on the nearest key frame (every tenth), the later one on a tie.
+    struct Scrub {
+        int to, lands;
+    } scrubs[] = {{13, 10}, {17, 20}, {15, 20}, {30, 30}, {99, 30}, {-5, 0}};
+    for (const Scrub& s : scrubs) {
+        SCOPED_TRACE(s.to);
+        ASSERT_EQ(mvScrubCurrentFrame(movie, s.to), 0);
+        EXPECT_EQ(mvGetCurrentFrame(movie), s.lands);
+    }
+
+    // Looping twice through frames 30 to 39: two wraps, then the stop.
+    ASSERT_EQ(mvSetCurrentFrame(movie, 30), 0);
+    ASSERT_EQ(mvSetPlayLoopMode(movie, MV_LOOP_CONTINUOUSLY), 0);
+    ASSERT_EQ(mvSetPlayLoopLimit(movie, 2), 0);
+    ASSERT_EQ(mvSetStartFrame(movie, 30), 0);
+    ASSERT_EQ(mvSetPlayEveryFrame(movie, 1), 0);
+    ASSERT_TRUE(log.untilFrame(movie, 30));
+    log.clear();
+    ASSERT_EQ(mvPlay(movie), 0);
+    ASSERT_TRUE(log.untilStop(movie));
+    shown = log.of(movie, MV_EVENT_FRAME);
+    int wraps = 0;
+    for (size_t i = 1; i < shown.size(); i++)
+        wraps += shown[i].frame < shown[i - 1].frame;
+    std::string seen;
+    for (const MVevent& e : shown)
+        seen += std::to_string(e.frame) + " ";
+    EXPECT_EQ(wraps, 1) << seen;
+    EXPECT_EQ(shown.size(), 20u);
+    EXPECT_EQ(mvGetPlayLoopCount(movie), 0);
+    EXPECT_EQ(log.of(movie, MV_EVENT_STOP).size(), 1u);
+
+    // Swinging: up to the end, back down to the start, stopping there at the second bound.
+    ASSERT_EQ(mvSetPlayLoopMode(movie, MV_LOOP_SWINGING), 0);
+    ASSERT_EQ(mvSetCurrentFrame(movie, 35), 0);
+    ASSERT_TRUE(log.untilFrame(movie, 35));
+    log.clear();
+    ASSERT_EQ(mvPlay(movie), 0);
+    ASSERT_TRUE(log.untilStop(movie));
+    shown = log.of(movie, MV_EVENT_FRAME);
+    ASSERT_FALSE(shown.empty());
+    int highest = 0;
+    for (const MVevent& e : shown)
+        highest = std::max(highest, static_cast<int>(e.frame));
+    EXPECT_EQ(highest, 39);
+    EXPECT_EQ(shown.back().frame, 30);
+    // Turned at each bound: backwards at the end, forwards again at the start.
+    EXPECT_DOUBLE_EQ(mvGetPlaySpeed(movie), 1.0);
+
+    // Speed 2, clock-paced: twice the frames per second of the movie's rate.
+    ASSERT_EQ(mvSetPlayEveryFrame(movie, 0), 0);
+    ASSERT_EQ(mvSetPlayLoopMode(movie, MV_LOOP_NONE), 0);
+    ASSERT_EQ(mvSetPlayLoopLimit(movie, 0), 0);
+    ASSERT_EQ(mvSetStartFrame(movie, 0), 0);
+    ASSERT_EQ(mvSetCurrentFrame(movie, 0), 0);
+    ASSERT_EQ(mvSetPlaySpeed(movie, 2.0), 0);
+    EXPECT_EQ(mvSetPlaySpeed(movie, 0.0), -1);
+    EXPECT_EQ(mvGetErrno(), MV_ERR_BAD_VALUE);
+    EXPECT_DOUBLE_EQ(mvGetPlaySpeed(movie), 2.0);
+    ASSERT_TRUE(log.untilFrame(movie, 0));
+    log.clear();
+    ASSERT_EQ(mvPlay(movie), 0);
+    ASSERT_TRUE(log.untilStop(movie));
+    shown = log.of(movie, MV_EVENT_FRAME);
+    double measured = measuredRate(shown);
+    RecordProperty("rate_speed2", std::to_string(measured));
+    EXPECT_NEAR(measured, 40, 10) << shown.size() << " frames shown";
+    EXPECT_EQ(shown.back().frame, 39);
+}
+
+TEST_F(Playback, TenMoviesAtOnceEndWithNoThreadLeft)
+{
+    __mvPB_ExitHandler();
+    int before = threadCount();
+    std::vector<MVid> ten;
+    for (int i = 0; i < 10; i++) {
+        QtMovieSpec spec;
+        spec.frames = 30;
+        spec.rate = 15;
+        if (i % 2)
+            spec.audioCodec = "pcm_s16be";
+        MVid movie = open("m" + std::to_string(i) + ".mov", spec);
+        ASSERT_NE(movie, 0);
+        ASSERT_TRUE(bind(movie, x->window(64, 48))) << mvGetErrno();
+        ten.push_back(movie);
+    }
+    // The main and file-I/O threads, a clock per movie and a consumer per audio port.
+    EXPECT_EQ(threadCount(), before + 2 + 10 + 5);
+    EventLog log;
+    for (MVid m : ten)
+        ASSERT_EQ(mvPlay(m), 0);
+    auto allShowing = [&log, &ten](const MVevent&) {
+        for (MVid m : ten)
+            if (log.of(m, MV_EVENT_FRAME).size() < 3)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(log.until(allShowing));
+    for (MVid m : ten)
+        close(m);
+    EXPECT_EQ(threadCount(), before + 2);
+    __mvPB_ExitHandler();
+    EXPECT_EQ(threadCount(), before);
+}
+
+} // namespace
