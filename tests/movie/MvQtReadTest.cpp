@@ -186,7 +186,7 @@ TEST_F(QtRead, ImageRateIsTheVideoTracksOwnWhenTheSoundIsLonger)
             "lavfi", "-i", "testsrc=size=64x48:rate=10:d=1", "-f", "lavfi", "-i",
             std::string("sine=r=11025:d=") + seconds, "-c:a", "pcm_s16be", "-c:v", "qtrle",
             "-movflags", "+faststart", "-use_editlist", "0", mov}));
-        ASSERT_TRUE(patchFtypToMdat(mov));
+        ASSERT_TRUE(patchQtFtypToMdat(mov));
         std::string probed;
         ASSERT_TRUE(runProgram({"ffprobe", "-v", "error", "-select_streams", "v:0",
             "-show_entries", "stream=avg_frame_rate", "-of", "csv=p=0", mov}, &probed));
