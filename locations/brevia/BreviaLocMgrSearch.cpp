@@ -148,8 +148,9 @@ InfoLocArray* BreviaLocMgr::searchInLocs(QueryNode* query, InfoLocArray locs,
             if (names.find(JmStr(book->name())) < 0)
                 continue;
             hidden.emplace_back(book, book->bHidden());
-            book->setSelected(1);
+            // A hidden book refuses selection: it is shown first.
             book->setBHidden(0);
+            book->setSelected(1);
         }
     }
     _lib->search(makeQueryText(query, flags), 1);
