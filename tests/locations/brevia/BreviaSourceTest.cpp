@@ -5,8 +5,15 @@
 // a narrowing search leaves the books' hidden flags as they were.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -20,7 +27,9 @@
 #include "locations/brevia/BreviaLoc.h"
 #include "locations/brevia/BreviaLocMgr.h"
 #include "locations/brevia/uxtBroker.h"
+#include "locations/brevia/BreviaLocDB.h"
 #include "platform/wf/WfApp.h"
+#include "platform/wf/WfSharedDialogs.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 #include "support/XTestSupport.h"
@@ -337,6 +346,151 @@ TEST_F(BreviaSourceTest, RegistryMakesTheManagerFromItsConfiguration)
     ASSERT_NE(back, nullptr);
     EXPECT_STREQ(static_cast<char*>(back->description()), "Printing Guide");
     delete back;
+}
+
+TEST_F(BreviaSourceTest, RootLocationCarriesTheBookTitle)
+{
+    BreviaLoc* l = loc(0, "Adding a Printer");
+    // Comparisons resolve only the location they are asked of.
+    EXPECT_TRUE(l->isRoot());
+    ASSERT_EQ(l->resolve(nullptr), InfoLoc::RESOLVE_OK);
+    BreviaLoc* root = static_cast<BreviaLoc*>(l->getRootLoc());
+    EXPECT_TRUE(root->isRoot());
+    EXPECT_FALSE(l->isRoot());
+    EXPECT_EQ(root->startEid(), 1u);
+    ASSERT_EQ(root->titlePath().length(), 1u);
+    EXPECT_STREQ(static_cast<char*>(root->titlePath()[0]), "Printing Guide");
+    EXPECT_STREQ(static_cast<char*>(root->description()), "Printing Guide");
+    EXPECT_TRUE(root->contains(*l));
+    EXPECT_FALSE(l->contains(*root));
+    EXPECT_TRUE(*root < *l);
+    EXPECT_FALSE(*l < *root);
+    delete root;
+    delete l;
+    BreviaLoc* missing = loc(1, nullptr, 0, "nosuchbook");
+    EXPECT_STREQ(static_cast<char*>(missing->description()), "Unavailable book: nosuchbook");
+    delete missing;
+}
+
+TEST_F(BreviaSourceTest, LastSectionContainsEverythingAfterIt)
+{
+    std::vector<unsigned long> setup = sections("Setup");
+    BreviaLoc* last = loc(setup[1], "Setup", 2);
+    BreviaLoc* inner = loc(setup[2], "Setup", 3);
+    BreviaLoc* printer = loc(0, "Adding a Printer");
+    EXPECT_EQ(last->realRightSibling(setup[2], nullptr), 0u);
+    EXPECT_TRUE(last->contains(*inner));
+    EXPECT_FALSE(last->contains(*printer));
+    delete last;
+    delete inner;
+    delete printer;
+}
+
+TEST_F(BreviaSourceTest, AvailabilityNamesWhatIsMissingAndIsComputedOnce)
+{
+    struct Case {
+        const char* shelf;
+        const char* book;
+        const char* title;
+        const char* reasonStart;
+    } cases[] = {
+        {"nosuchshelf", "pguide", "Setup", "Couldn't find BreVia bookshelf nosuchshelf"},
+        {"printing", "nosuchbook", "Setup", "Couldn't find book nosuchbook in shelf printing.\n"
+                                            "I cannot determine"},
+        {"printing", "pguide", "No Such Section", "This link seems to be broken."},
+    };
+    for (const Case& c : cases) {
+        AttrValArray attrs;
+        attrs.append(AttrVal("Shelf", c.shelf));
+        attrs.append(AttrVal("Book", c.book));
+        attrs.append(AttrVal("StartEid", "0"));
+        attrs.append(AttrVal("TitlePath", c.title));
+        InfoLoc* l = mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs);
+        JmStr why;
+        EXPECT_FALSE(l->available(why));
+        EXPECT_EQ(std::string(static_cast<char*>(why)).rfind(c.reasonStart, 0), 0u) << why;
+        delete l;
+    }
+    BreviaLoc* good = loc(0, "Adding a Printer");
+    JmStr why;
+    EXPECT_TRUE(good->available(why));
+    ASSERT_EQ(runProgramStatus({"rm", "-rf", dir.file("lib/KWB_bookshelves/printing/books")},
+                               SpawnStreams()),
+              0);
+    EXPECT_TRUE(good->available(why));
+    delete good;
+}
+
+TEST_F(BreviaSourceTest, IndexBuiltFromTheDatabaseFindsContainers)
+{
+    std::string root = "K1|Brevia|Shelf=printing|Book=pguide|StartEid=1\n";
+    std::string setup = "K2|Brevia|Shelf=printing|Book=pguide|StartEid=0|Seq=2|TitlePath=Setup\n";
+    std::string broken = "K3|Brevia|Shelf=printing|Book=pguide|StartEid=0|TitlePath=Gone\n";
+    dir.write("links", root + setup + broken);
+    dir.write("links.keys", "K1 0\nK2 " + std::to_string(root.size()) + "\nK3 " +
+                                std::to_string(root.size() + setup.size()) + "\n");
+    JmStrArray configs;
+    configs.append(JmStr(("Brevia|" + configFor(dir, dir.file("lib"))).c_str()));
+    {
+        InfoTypeMgr registry;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(registry.init(JmStr(dir.file("links").c_str()), configs));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("couldn't open ildb file"),
+                  std::string::npos);
+        BreviaLocMgr* made = static_cast<BreviaLocMgr*>(registry.type(0));
+        BreviaLocDB index(made);
+        FILE* out = fopen(dir.file("links.ildb").c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(index.build(registry.db(), out), 1);
+        fclose(out);
+    }
+    InfoTypeMgr registry;
+    ASSERT_TRUE(registry.init(JmStr(dir.file("links").c_str()), configs));
+    BreviaLocMgr* made = static_cast<BreviaLocMgr*>(registry.type(0));
+    ASSERT_NE(made->ildb(), nullptr);
+    std::vector<unsigned long> setups = sections("Setup");
+    AttrValArray attrs;
+    attrs.append(AttrVal("Shelf", "printing"));
+    attrs.append(AttrVal("Book", "pguide"));
+    attrs.append(AttrVal("StartEid", JmStr(static_cast<int>(setups[2]), "%d")));
+    InfoLoc* inner = made->create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs);
+    InfoLocArray found;
+    inner->getContainers(found);
+    std::vector<std::string> cookies;
+    for (unsigned int i = 0; i < found.length(); i++) {
+        cookies.push_back(static_cast<char*>(found[i]->cookie()));
+        delete found[i];
+    }
+    EXPECT_EQ(cookies, (std::vector<std::string>{"K2", "K1"}));
+    delete inner;
+}
+
+TEST_F(BreviaSourceTest, AViewerOfAnotherLibraryIsFoundAndWarnedAbout)
+{
+    std::string script = dir.write("uxt", "#!/bin/sh\nwhile :; do sleep 1; done\n");
+    chmod(script.c_str(), 0755);
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl(script.c_str(), "uxt", "-l", "/books/otherlib", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    JmStrArray libs;
+    bool seen = pumpUntil([&] {
+        mgr.findRunningBrevias(libs);
+        return libs.find(JmStr("/books/otherlib")) >= 0;
+    });
+    EXPECT_TRUE(seen);
+    ViewerDouble viewer(theApplication->display());
+    mgr.maybeStartBrevia();
+    WfMessageDialog* warning = getTheWarningDialog();
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->isPosted());
+    EXPECT_EQ(std::string(warning->messageText()).rfind("ULMO BreVia is already running", 0), 0u);
+    warning->unpost();
+    EXPECT_TRUE(mgr.breviaStarted());
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
 }
 
 } // namespace
