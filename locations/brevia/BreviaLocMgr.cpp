@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <X11/Intrinsic.h>
@@ -106,7 +107,10 @@ bool BreviaLocMgr::init(InfoLocDB* db, JmStr& config)
 bool BreviaLocMgr::createContext(const JmStr& privDir, const JmStr& dataDir,
                                  const JmStr& publicDir)
 {
-    if (!theApplication)
+    // Without the engine's data directory no context can be made; asking the engine anyway
+    // would print its error at every start of a navigator that has no online books.
+    struct stat info;
+    if (!theApplication || stat(dataDir, &info) != 0 || !S_ISDIR(info.st_mode))
         return false;
     QvmGui gui = {theApplication->display(), theApplication->appContext(), nullptr};
     char** argv = theApplication->argv();

@@ -133,6 +133,22 @@ protected:
     BreviaLocMgr mgr;
 };
 
+TEST(BreviaManager, WithoutTheEngineDataTheSourceIsQuietlyLeftOut)
+{
+    TempDir dir;
+    BreviaLocMgr mgr;
+    JmStr config(("defaultLib=" + dir.path() + "|dataDir=" + dir.file("none")).c_str());
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(mgr.init(nullptr, config));
+    std::string said = testing::internal::GetCapturedStdout() +
+                       testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "");
+    EXPECT_FALSE(mgr.initialized());
+    EXPECT_EQ(mgr.qvmId(), nullptr);
+    EXPECT_EQ(mgr.lib(), nullptr);
+}
+
 TEST_F(BreviaSourceTest, ManagerOffersItsShelves)
 {
     EXPECT_TRUE(mgr.initialized());

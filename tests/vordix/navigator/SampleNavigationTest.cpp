@@ -61,10 +61,11 @@ protected:
         p.os = release.c_str();
         std::string cards = optionValue(sample, "-taskcardlib");
         p.tcLib = cards.c_str();
-        // The online-book library and the engine's data, as the run script names them.
+        // The online-book library and the engine's data, as the run script names them. The
+        // resource database outlives the test: TearDown takes the data directory away again.
         XrmDatabase db = XtDatabase(theApplication->display());
-        for (const std::string& line : xrmLines(sample))
-            XrmPutLineResource(&db, line.c_str());
+        for (const char* name : {"*breviaDataDir", "*idxFile"})
+            XrmPutLineResource(&db, (std::string(name) + ": " + xrmValue(sample, name)).c_str());
         p.defBreviaLib = xrmValue(sample, "*defaultBreviaLib").c_str();
         p.netAvailable = 0;
         vord->applySettings(true, p);
@@ -72,6 +73,12 @@ protected:
         list = vord->infoListView();
         deck = vord->vordDeck();
         history = vord->historyDlg()->history();
+    }
+    void TearDown() override
+    {
+        XrmDatabase db = XtDatabase(theApplication->display());
+        XrmPutLineResource(&db, "*breviaDataDir:");
+        NavigatorFixture::TearDown();
     }
     std::set<std::string> shown() const
     {
