@@ -4,7 +4,7 @@
 
 #include <dirent.h>
 
-#include <ctime>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,13 +26,6 @@ std::string readProcFile(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-void waitOneSecond()
-{
-    struct timespec second = {1, 0};
-    while (nanosleep(&second, &second) != 0) {
-    }
 }
 
 } // namespace
@@ -117,7 +110,7 @@ void BreviaLocMgr::startViewer()
     if (ProcessRunner::startBackground({static_cast<char*>(_viewer), "-l",
                                         static_cast<char*>(_libPath)}) >= 0) {
         for (int waits = 0; !KWBBreviaRunning() && waits < kStartWaits; waits++)
-            waitOneSecond();
+            KWBBreviaWaitSecond();
         if (KWBBreviaRunning()) {
             _breviaStarted = 1;
             return;

@@ -23,13 +23,6 @@ int startCounter = 0;
 // The most one-second waits for a viewer that the broker started.
 const int kMaxWaits = 61;
 
-void napOneSecond()
-{
-    struct timespec second = {1, 0};
-    while (nanosleep(&second, &second) != 0) {
-    }
-}
-
 void internAtoms()
 {
     if (!brokerDisplay)
@@ -61,7 +54,7 @@ int startBrevia()
         if (ProcessRunner::startBackground({path}) < 0)
             return 0;
     }
-    napOneSecond();
+    KWBBreviaWaitSecond();
     return 1;
 }
 
@@ -111,7 +104,12 @@ int KWBBreviaInit(Display* display)
     return 1;
 }
 
-Display* KWBBreviaDisplay() { return brokerDisplay; }
+void KWBBreviaWaitSecond()
+{
+    struct timespec second = {1, 0};
+    while (nanosleep(&second, &second) != 0) {
+    }
+}
 
 int KWBBreviaRunning() { return findBrevia() != None; }
 

@@ -18,8 +18,8 @@ int KWBBreviaCloseViewersMsg(int bRes);
 // The text of a request (buffer sized from its strings).
 char* KWBBreviaRequestText(const char* command, const char* book, const char* shelf,
                            const char* attribute, const char* style, int restricted);
-// The display the broker was given, or null.
-Display* KWBBreviaDisplay();
+// One second of waiting for a viewer to come up (no events are handled meanwhile).
+void KWBBreviaWaitSecond();
 // True when some client owns "KWB_BREVIA".
 int KWBBreviaRunning();
 
