@@ -109,9 +109,13 @@ void BreviaLocMgr::startViewer()
 {
     if (ProcessRunner::startBackground({static_cast<char*>(_viewer), "-l",
                                         static_cast<char*>(_libPath)}) >= 0) {
-        for (int waits = 0; !KWBBreviaRunning() && waits < kStartWaits; waits++)
+        // Tested at once and after each wait but the last.
+        bool seen = KWBBreviaRunning();
+        for (int waits = 1; !seen && waits <= kStartWaits; waits++) {
             KWBBreviaWaitSecond();
-        if (KWBBreviaRunning()) {
+            seen = waits < kStartWaits && KWBBreviaRunning();
+        }
+        if (seen) {
             _breviaStarted = 1;
             return;
         }

@@ -344,6 +344,38 @@ TEST_F(BreviaSourceTest, OpeningALocationSendsTheViewRequest)
     delete l;
 }
 
+TEST_F(BreviaSourceTest, OtherRequestsReachTheViewerToo)
+{
+    ViewerDouble viewer(theApplication->display());
+    struct Case {
+        int (*send)();
+        const char* command;
+        int restricted;
+    } cases[] = {
+        {[] { return KWBBreviaCloseViewersMsg(1); }, "closeviewers", 1},
+        {[] { return KWBBreviaLibraryMsg(); }, "library", 0},
+        {[] { return KWBBreviaInitMsg(); }, "init", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.send(), 1);
+        EXPECT_EQ(viewer.request(), std::string("command=\"") + c.command +
+                                        "\" book=\"\" shelf=\"\" attribute=\"\" style=\"\" "
+                                        "restricted=\"" + std::to_string(c.restricted) + "\"");
+    }
+}
+
+TEST_F(BreviaSourceTest, WithoutViewerOrViewerProgramARequestFails)
+{
+    const char* saved = getenv("BREVIAROOT");
+    std::string root = saved ? saved : "";
+    setenv("BREVIAROOT", dir.path().c_str(), 1);
+    EXPECT_EQ(KWBBreviaBookMsg("pguide", "printing", "idmatch(1)", "", 0), 0);
+    if (saved)
+        setenv("BREVIAROOT", root.c_str(), 1);
+    else
+        unsetenv("BREVIAROOT");
+}
+
 TEST_F(BreviaSourceTest, RegistryMakesTheManagerFromItsConfiguration)
 {
     InfoTypeMgr registry;
