@@ -234,6 +234,18 @@ TEST_F(BreviaSourceTest, TextFormRoundTrips)
     delete l;
 }
 
+TEST_F(BreviaSourceTest, TitlesOfNewLocationsKeepTheTextFormOneLine)
+{
+    BreviaLoc l(&mgr, InfoLoc::DYNAMIC_LOCID, nullptr);
+    JmStr lib, book("pguide"), shelf("printing");
+    JmStrArray path;
+    path.append(JmStr("Adding|a\nPrinter"));
+    l.init(lib, book, shelf, 5, 5, path, 1, 0);
+    std::string text = static_cast<char*>(l.printRep());
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_NE(text.find("TitlePath=Adding a Printer"), std::string::npos) << text;
+}
+
 TEST_F(BreviaSourceTest, UnknownAttributesAreReportedAndTheRestTaken)
 {
     AttrValArray attrs;
