@@ -23,6 +23,14 @@ class InfoLoc {
 public:
     // The cookie of locations made at run time; never written into a location text.
     static const JmStr DYNAMIC_LOCID;
+    // How a location that names an element of a rebuilt document was found again.
+    enum ResolveType {
+        RESOLVE_NOTFOUND = 0,
+        RESOLVE_OK = 1,
+        RESOLVE_BROKEN = 2,
+        RESOLVE_AMBIGUOUS = 3,
+        RESOLVE_CHANGED = 4
+    };
 
     InfoLoc(InfoLocMgr* mgr, JmStr cookie, JmStrArray* pointers);
     InfoLoc(const InfoLoc&) = delete;

@@ -62,6 +62,11 @@ public:
     // The kinds of this build of the library, in creation order.
     static const InfoTypeKind builtinKinds[];
     static const int numBuiltinKinds;
+    // Supplies the functions of a kind the table lists without them: sources built above
+    // this layer register themselves when the library loads. False for a kind not listed.
+    static bool provideKind(const InfoTypeKind& kind);
+    // The kind as the registry creates it: the table's entry, or the one provided for it.
+    static const InfoTypeKind& effectiveKind(const InfoTypeKind& kind);
 
 private:
     InfoLoc* _makeInfoLoc(const JmStr text, JmStr& cookie);

@@ -6,6 +6,8 @@
 #include "include/InfoObj.h"
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,38 @@ void appendField(JmStr& rep, const char* attribute, const JmStr& value)
 
 } // namespace
 
+namespace {
+
+// Kinds whose managers live above the framework, registered by their modules at load time.
+std::vector<InfoTypeKind>& providedKinds()
+{
+    static std::vector<InfoTypeKind> kinds;
+    return kinds;
+}
+
+} // namespace
+
+bool InfoTypeMgr::provideKind(const InfoTypeKind& kind)
+{
+    for (int k = 0; k < numBuiltinKinds; k++) {
+        if (strcmp(builtinKinds[k].typeStr, kind.typeStr) == 0) {
+            providedKinds().push_back(kind);
+            return true;
+        }
+    }
+    return false;
+}
+
+const InfoTypeKind& InfoTypeMgr::effectiveKind(const InfoTypeKind& kind)
+{
+    if (kind.create)
+        return kind;
+    for (const InfoTypeKind& provided : providedKinds())
+        if (strcmp(provided.typeStr, kind.typeStr) == 0)
+            return provided;
+    return kind;
+}
+
 bool InfoTypeMgr::init(const JmStr dbPath, JmStrArray& configs)
 {
     if (dbPath.length() > 0) {
@@ -64,7 +98,7 @@ bool InfoTypeMgr::init(const JmStr dbPath, JmStrArray& configs)
 void InfoTypeMgr::createManagers(JmStrArray& kinds, JmStrArray& params)
 {
     for (int k = 0; k < _numKinds; k++) {
-        const InfoTypeKind& kind = _kinds[k];
+        const InfoTypeKind& kind = effectiveKind(_kinds[k]);
         int config = kinds.find(JmStr(kind.typeStr));
         if (!kind.create) {
             if (config >= 0)

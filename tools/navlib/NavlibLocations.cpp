@@ -179,7 +179,11 @@ bool NavlibLocations::write(const std::string& dir) const
     }
     refs.close();
     keys.close();
+    // The library holds no online-book locations, so their per-book index is empty; the
+    // online-book source reads it at every start.
+    std::ofstream bookIndex(dir + "/structs.refs.ildb", std::ios::binary);
+    bookIndex.close();
     const std::string refsPath = dir + "/structs.refs";
-    return refs.good() && keys.good() && manTable.write(refsPath, refsPath + ".manpage.hash") &&
+    return refs.good() && keys.good() && bookIndex.good() && manTable.write(refsPath, refsPath + ".manpage.hash") &&
            cardTable.write(refsPath, refsPath + ".taskcard.hash");
 }

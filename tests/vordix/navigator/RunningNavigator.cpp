@@ -62,7 +62,9 @@ bool viewable(Display* dpy, Window w)
 std::vector<std::string> sampleLibraryArgs()
 {
     std::string out;
-    ProcessRunner::run({std::string(VORDIX_SOURCE_DIR) + "/scripts/sample-args"}, out, 20000);
+    // The online-book library of this build tree.
+    ProcessRunner::run({std::string(VORDIX_SOURCE_DIR) + "/scripts/sample-args"}, out, 20000,
+                       {std::string("VORDIX_BUILD=") + VORDIX_BINARY_DIR});
     std::vector<std::string> args;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);)

@@ -3,6 +3,8 @@
 // runs a narrowing again after its query.
 #include <gtest/gtest.h>
 
+#include <X11/Xresource.h>
+
 #include <set>
 #include <string>
 
@@ -13,6 +15,8 @@
 #include "vordix/views/IndexView.h"
 #include "vordix/views/InfoListView.h"
 #include "include/InfoLoc.h"
+#include "include/InfoLocMgr.h"
+#include "platform/wf/WfApp.h"
 #include "vordix/models/JmTreeModel.h"
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
@@ -27,6 +31,25 @@ namespace {
 
 const std::set<std::string> copyFiles{"man.cp.1", "tc.copy-files", "web.coreutils-manual"};
 
+// The resource lines of the sample options (each after -xrm).
+std::vector<std::string> xrmLines(const std::vector<std::string>& args)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i + 1 < args.size(); i++)
+        if (args[i] == "-xrm")
+            out.push_back(args[i + 1]);
+    return out;
+}
+
+// The value of one resource among them.
+std::string xrmValue(const std::vector<std::string>& args, const std::string& name)
+{
+    for (const std::string& line : xrmLines(args))
+        if (line.compare(0, name.size() + 1, name + ":") == 0)
+            return line.substr(line.find_first_not_of(' ', name.size() + 1));
+    return "";
+}
+
 class SampleLibrary : public NavigatorFixture {
 protected:
     void SetUp() override
@@ -38,12 +61,24 @@ protected:
         p.os = release.c_str();
         std::string cards = optionValue(sample, "-taskcardlib");
         p.tcLib = cards.c_str();
+        // The online-book library and the engine's data, as the run script names them. The
+        // resource database outlives the test: TearDown takes the data directory away again.
+        XrmDatabase db = XtDatabase(theApplication->display());
+        for (const char* name : {"*breviaDataDir", "*idxFile"})
+            XrmPutLineResource(&db, (std::string(name) + ": " + xrmValue(sample, name)).c_str());
+        p.defBreviaLib = xrmValue(sample, "*defaultBreviaLib").c_str();
         p.netAvailable = 0;
         vord->applySettings(true, p);
         ASSERT_NE(vord->db(), nullptr);
         list = vord->infoListView();
         deck = vord->vordDeck();
         history = vord->historyDlg()->history();
+    }
+    void TearDown() override
+    {
+        XrmDatabase db = XtDatabase(theApplication->display());
+        XrmPutLineResource(&db, "*breviaDataDir:");
+        NavigatorFixture::TearDown();
     }
     std::set<std::string> shown() const
     {
@@ -108,6 +143,24 @@ TEST_F(SampleLibrary, SearchFindsTheTaskCardAndNarrowingKeepsMatches)
     EXPECT_TRUE(showsTitled("Copying files and directories"));
     ASSERT_EQ(history->numEvents(), 2);
     EXPECT_EQ(history->event(1).kind(), HistoryEvent::NarrowEvent);
+}
+
+TEST_F(SampleLibrary, SearchListsBookSectionsWithTheirTitles)
+{
+    deck->switchTo(deck->searchView());
+    char text[] = "example";
+    deck->searchView()->doSearch(text);
+    std::set<std::string> books, kinds;
+    for (unsigned int i = 0; i < list->curResults().length(); i++) {
+        InfoLoc* loc = list->curResults()[i];
+        kinds.insert(static_cast<char*>(loc->mgr()->typeStr()));
+        if (loc->mgr()->typeStr() == JmStr("Brevia")) {
+            EXPECT_GT(loc->description().length(), 0u);
+            books.insert(static_cast<char*>(loc->description()));
+        }
+    }
+    EXPECT_GE(books.size(), 2u);
+    EXPECT_GE(kinds.size(), 2u) << "book sections among the other results";
 }
 
 struct KindCase {

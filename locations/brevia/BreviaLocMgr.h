@@ -1,0 +1,89 @@
+// The online-book source: owns the process's book-engine context and the library model built
+// on it, the per-book location index of the location database, and the viewer start. Its
+// sources are split by area: BreviaLocMgr.cpp (set-up, shelves, zoom, query quoting),
+// BreviaLocMgrSearch.cpp (searches) and BreviaLocMgrViewer.cpp (the viewer program).
+#ifndef LOCATIONS_BREVIA_BREVIALOCMGR_H
+#define LOCATIONS_BREVIA_BREVIALOCMGR_H
+
+#include "include/InfoLocMgr.h"
+#include "jmds/JmStr.h"
+#include "jmds/JmStrArray.h"
+#include "jqr/include/qvm.h"
+
+class BreviaLocDB;
+class InfoLocDB;
+class JmLibrary;
+class QueryNode;
+
+class BreviaLocMgr : public InfoLocMgr {
+public:
+    BreviaLocMgr();
+    // For managers that share another's engine objects; leaves _ownInit to the caller.
+    BreviaLocMgr(JmStr& typeStr, JmStr& desc, char** icon);
+    ~BreviaLocMgr() override;
+
+    bool init(InfoLocDB* db) override;
+    // Keys: privDir, defaultLib; and, where this system keeps paths as settings, dataDir (the
+    // engine's data directory), publicDir and viewer (the program maybeStartBrevia starts).
+    bool init(InfoLocDB* db, JmStr& config);
+    void shutdown() override;
+    InfoLoc* create(JmStr cookie, JmStrArray* pointers, AttrValArray& attrs) override;
+    InfoLocArray* search(QueryNode* query, JmStrArray& subsets, int flags, int maxDocs) override;
+    InfoLocArray* searchInLocs(QueryNode* query, InfoLocArray locs, JmStrArray& subsets,
+                               int flags) override;
+    using InfoLocMgr::searchInLocs;
+    int searchable() override { return SEARCH_TITLES | SEARCH_FULLTEXT; }
+    int viewable() override { return VIEW_LAUNCH | VIEW_INLINE; }
+    void cancelSearch(unsigned char on) override;
+
+    InfoLocArray* searchResults(int maxDocs);
+    JmStr makeBreviaQuery(QueryNode* query, unsigned char inTitle);
+    static unsigned char isReserved(JmStr& word);
+    static JmStr quotifyQuery(JmStr text);
+
+    // Makes sure a viewer runs for this library, starting one when none does.
+    void maybeStartBrevia();
+    void findRunningBrevias(JmStrArray& libs);
+    // The library a viewer serves, from its argument text; empty when it names none.
+    static JmStr viewerLibrary(const JmStr& args);
+    // True when a viewer of library running serves libPath: the same directory, or one of
+    // its ancestors (a prefix ending at "/").
+    static bool servesLibrary(const JmStr& running, const JmStr& libPath);
+
+    JmStr defaultShelfPath();
+    static void checkDefaultMetaShelf(const JmStr& dir, JmStrArray& list);
+    void getDefaultZoom();
+    // The default zoom for a screen of these resolutions in dots per inch.
+    static double zoomForResolution(int xdpi, int ydpi);
+    // The private directory when the configuration names none.
+    static JmStr defaultPrivDir();
+
+    QvmContextId qvmId() { return _qvmId; }
+    InfoLocDB* locDB() { return _locDB; }
+    BreviaLocDB* ildb() { return _ildb; }
+    JmLibrary* lib() { return _lib; }
+    JmStr& libPath() { return _libPath; }
+    double defaultZoom() { return _defaultZoom; }
+    unsigned char breviaStarted() const { return _breviaStarted; }
+
+protected:
+    JmStr _defaultLib;
+    JmStr _libPath;
+    QvmContextId _qvmId;
+    InfoLocDB* _locDB;
+    BreviaLocDB* _ildb;
+    JmLibrary* _lib;
+    unsigned char _ownInit;
+    double _defaultZoom;
+    unsigned char _breviaStarted;
+    JmStr _viewer;
+
+private:
+    bool createContext(const JmStr& privDir, const JmStr& dataDir, const JmStr& publicDir);
+    void readIndex(InfoLocDB* db);
+    void fillSubsets();
+    JmStr makeQueryText(QueryNode* query, int flags);
+    void startViewer();
+};
+
+#endif

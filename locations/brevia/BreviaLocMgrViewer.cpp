@@ -1,0 +1,124 @@
+// Starting the online-book viewer: the process table tells which libraries running viewers
+// serve; a viewer for this library is started in the background when none serves it.
+#include "locations/brevia/BreviaLocMgr.h"
+
+#include <dirent.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "include/ProcessRunner.h"
+#include "locations/books/JmBookDialogs.h"
+#include "locations/brevia/uxtBroker.h"
+#include "platform/wf/WfSharedDialogs.h"
+
+namespace {
+
+const char kUsualLibrary[] = "/usr/share/Brevia/library";
+// The most one-second waits for a started viewer to own its selection.
+const int kStartWaits = 9;
+
+std::string readProcFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+JmStr BreviaLocMgr::viewerLibrary(const JmStr& args)
+{
+    const char* text = args;
+    const char* option = strstr(text, " -l ");
+    if (!option)
+        return JmStr(kUsualLibrary);
+    const char* start = option + 4;
+    const char* end = strchr(start, ' ');
+    return end ? JmStr(start, static_cast<unsigned int>(end - start)) : JmStr(start);
+}
+
+bool BreviaLocMgr::servesLibrary(const JmStr& running, const JmStr& libPath)
+{
+    unsigned int n = running.length();
+    if (n == 0 || n > libPath.length() || strncmp(running, libPath, n) != 0)
+        return false;
+    // A prefix only counts at a directory boundary: "/a/lib" does not serve "/a/library".
+    return n == libPath.length() || running[n - 1] == '/' || libPath[n] == '/';
+}
+
+void BreviaLocMgr::findRunningBrevias(JmStrArray& libs)
+{
+    libs.removeAll();
+    DIR* proc = opendir("/proc");
+    if (!proc) {
+        jmPostMessage(JM_ERROR_DIALOG, JM_POST_BLOCKED,
+                      "Can't check for running ULMO BreVia processes.\n"
+                      "If you have an BreVia view open,\nplease quit it now.");
+        return;
+    }
+    while (struct dirent* entry = readdir(proc)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
+            continue;
+        std::string dir = std::string("/proc/") + entry->d_name;
+        std::string comm = readProcFile(dir + "/comm");
+        if (!comm.empty() && comm.back() == '\n')
+            comm.pop_back();
+        if (comm != "brevia" && comm != "uxt")
+            continue;
+        std::string args = readProcFile(dir + "/cmdline");
+        for (char& c : args)
+            if (c == '\0')
+                c = ' ';
+        JmStr lib = viewerLibrary(JmStr(args.c_str()));
+        if (lib.length() > 0)
+            libs.append(lib);
+    }
+    closedir(proc);
+}
+
+void BreviaLocMgr::maybeStartBrevia()
+{
+    JmStrArray libs;
+    findRunningBrevias(libs);
+    bool different = false;
+    for (unsigned int i = 0; i < libs.length() && !different; i++)
+        different = !servesLibrary(libs[i], _libPath);
+    if (different) {
+        if (WfMessageDialog* warning = getTheWarningDialog())
+            warning->setButtonLabels("Continue", nullptr, nullptr);
+        jmPostMessage(JM_WARNING_DIALOG, JM_POST_BLOCKED,
+                      "ULMO BreVia is already running, but is using a different library "
+                      "directory.\nPlease quit this running BreVia before selecting "
+                      "\"Continue\".\nOtherwise, launches of BreVia books may not work "
+                      "correctly.");
+    } else if (libs.length() > 0) {
+        return;
+    }
+    if (_breviaStarted && KWBBreviaRunning())
+        return;
+    startViewer();
+}
+
+// The viewer runs in the background; the navigator polls for its selection, but never waits
+// for the viewer to end.
+void BreviaLocMgr::startViewer()
+{
+    if (ProcessRunner::startBackground({static_cast<char*>(_viewer), "-l",
+                                        static_cast<char*>(_libPath)}) >= 0) {
+        // Tested at once and after each wait but the last.
+        bool seen = KWBBreviaRunning();
+        for (int waits = 1; !seen && waits <= kStartWaits; waits++) {
+            KWBBreviaWaitSecond();
+            seen = waits < kStartWaits && KWBBreviaRunning();
+        }
+        if (seen) {
+            _breviaStarted = 1;
+            return;
+        }
+    }
+    jmPostMessage(JM_ERROR_DIALOG, JM_POST_BLOCKED, "Couldn't start ULMO BreVia.");
+}

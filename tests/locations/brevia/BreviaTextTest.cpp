@@ -1,0 +1,168 @@
+// The online-book source's text rules: query quoting, reserved words, the query text of a
+// parsed query, lenient title comparison, blanked titles, the viewer's library from its
+// arguments and which libraries a running viewer serves, the default zoom, request texts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "include/QueryNode.h"
+#include "locations/brevia/BreviaLoc.h"
+#include "locations/brevia/BreviaLocMgr.h"
+#include "locations/brevia/uxtBroker.h"
+
+namespace {
+
+struct Pair {
+    const char* in;
+    const char* out;
+};
+
+TEST(BreviaText, QuotifyQueryDropsQuotesAndSentenceStops)
+{
+    const Pair cases[] = {
+        {"Chapter 3. Setup...", "\"Chapter 3 Setup\""},
+        {"a.b", "\"a.b\""},
+        {"", "\"\""},
+        {"say \"hi\".", "\"say hi\""},
+        {"end.\tnext", "\"end\tnext\""},
+    };
+    for (const Pair& c : cases)
+        EXPECT_STREQ(static_cast<char*>(BreviaLocMgr::quotifyQuery(c.in)), c.out) << c.in;
+}
+
+TEST(BreviaText, ReservedWordsIgnoreCase)
+{
+    const Pair cases[] = {{"Near", "1"}, {"inside", "1"}, {"=", "1"}, {"OR", "1"},
+                          {"nearly", "0"}, {"printer", "0"}};
+    for (const Pair& c : cases) {
+        JmStr word(c.in);
+        EXPECT_EQ(BreviaLocMgr::isReserved(word), c.out[0] - '0') << c.in;
+    }
+}
+
+// A query chain from lines of words; a trailing "*" marks a truncated word.
+QueryNode* chain(std::initializer_list<std::initializer_list<const char*>> nodes)
+{
+    QueryNode* first = nullptr;
+    QueryNode** link = &first;
+    for (auto words : nodes) {
+        QueryNode* node = new QueryNode;
+        for (const char* w : words) {
+            std::string word(w);
+            bool trunc = !word.empty() && word.back() == '*';
+            if (trunc)
+                word.pop_back();
+            node->words.append(JmStr(word.c_str()));
+            node->trunc.append(trunc ? 1 : 0);
+        }
+        *link = node;
+        link = &node->next;
+    }
+    return first;
+}
+
+void freeChain(QueryNode* node)
+{
+    while (node) {
+        QueryNode* next = node->next;
+        delete node;
+        node = next;
+    }
+}
+
+TEST(BreviaText, QueryTextJoinsPhrasesWithAnd)
+{
+    struct Case {
+        QueryNode* query;
+        const char* text;
+    } cases[] = {
+        {chain({{"laser", "printer"}}), "LASER PRINTER"},
+        {chain({{"laser", "printer"}, {"colour"}}), "LASER PRINTER AND COLOUR"},
+        {chain({{"and", "or"}}), "\"AND\" \"OR\""},
+        {chain({{"print*"}}), "PRINT*"},
+        {chain({{"Near"}}), "\"NEAR\""},
+        {nullptr, ""},
+    };
+    BreviaLocMgr mgr;
+    for (Case& c : cases) {
+        EXPECT_STREQ(static_cast<char*>(mgr.makeBreviaQuery(c.query, 0)), c.text);
+        freeChain(c.query);
+    }
+}
+
+TEST(BreviaText, LenientTitlesIgnoreCaseSpacesAndPunctuation)
+{
+    const Pair equal[] = {{"Adding a Printer", "adding a printer!"},
+                          {"Chapter 3. Setup", "chapter3setup"},
+                          {"", " - "}};
+    for (const Pair& c : equal)
+        EXPECT_TRUE(BreviaLoc::lenientStringEqual(c.in, c.out)) << c.in;
+    EXPECT_FALSE(BreviaLoc::lenientStringEqual("Setup 1", "Setup 2"));
+}
+
+TEST(BreviaText, TitlesLoseBarsAndLineEnds)
+{
+    EXPECT_STREQ(static_cast<char*>(BreviaLoc::cleanTitle("a|b\nc\r")), "a b c ");
+}
+
+TEST(BreviaText, ViewerLibraryComesAfterTheLibraryOption)
+{
+    const Pair cases[] = {
+        {"/usr/sbin/uxt -l /books/lib extra", "/books/lib"},
+        {"brevia -l /books/lib", "/books/lib"},
+        {"brevia", "/usr/share/Brevia/library"},
+        {"brevia -l ", ""},
+    };
+    for (const Pair& c : cases)
+        EXPECT_STREQ(static_cast<char*>(BreviaLocMgr::viewerLibrary(c.in)), c.out) << c.in;
+}
+
+TEST(BreviaText, ARunningViewerServesItsLibraryAndWhatLiesBelowIt)
+{
+    struct Case {
+        const char* running;
+        const char* lib;
+        bool serves;
+    } cases[] = {
+        {"/usr/share/Brevia/library", "/usr/share/Brevia/library", true},
+        {"/usr/share/Brevia/", "/usr/share/Brevia/library", true},
+        {"/usr/share/Brevia", "/usr/share/Brevia/library", true},
+        {"/usr/share/Brevia/lib", "/usr/share/Brevia/library", false},
+        {"/usr/share/Brevia/library2", "/usr/share/Brevia/library", false},
+        {"", "/usr/share/Brevia/library", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BreviaLocMgr::servesLibrary(c.running, c.lib), c.serves) << c.running;
+}
+
+TEST(BreviaText, ZoomGrowsOnlyOnCoarseScreens)
+{
+    EXPECT_EQ(BreviaLocMgr::zoomForResolution(79, 79), 1.22);
+    EXPECT_EQ(BreviaLocMgr::zoomForResolution(80, 79), 0.97);
+    EXPECT_EQ(BreviaLocMgr::zoomForResolution(79, 80), 0.97);
+}
+
+TEST(BreviaText, RequestTextsGrowWithTheirStrings)
+{
+    std::string book(300, 'b');
+    char* text = KWBBreviaRequestText("view", book.c_str(), "shelf", "idmatch(12)", nullptr, 1);
+    EXPECT_EQ(std::string(text), "command=\"view\" book=\"" + book +
+                                     "\" shelf=\"shelf\" attribute=\"idmatch(12)\" style=\"\" "
+                                     "restricted=\"1\"");
+    free(text);
+}
+
+TEST(BreviaText, PrivateDirectoryFallsBackToThePasswordEntry)
+{
+    const char* saved = getenv("HOME");
+    std::string home = saved ? saved : "";
+    setenv("HOME", "", 1);
+    std::string dir = static_cast<char*>(BreviaLocMgr::defaultPrivDir());
+    if (saved)
+        setenv("HOME", home.c_str(), 1);
+    EXPECT_NE(dir, "/.jqrpriv");
+    EXPECT_EQ(dir.substr(dir.size() - 9), "/.jqrpriv");
+}
+
+} // namespace
