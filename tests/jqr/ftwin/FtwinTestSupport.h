@@ -204,12 +204,13 @@ inline bool chooseMenu(WinObj* menubar, const std::string& header, const std::st
     return chooseMenu(menubar, std::vector<std::string>{header, entry});
 }
 
-// Saves the screen as a PNG under the build tree's test artifacts (for a person to look at).
-inline void screenshot(const std::string& name)
+// Saves the screen as a PNG under the build tree's test artifacts (for a person to look at),
+// in the folder named.
+inline void screenshot(const std::string& name, const std::string& folder = "ftwin")
 {
     std::string dir = VORDIX_BINARY_DIR "/test-artifacts";
     mkdir(dir.c_str(), 0755);
-    dir += "/ftwin";
+    dir += "/" + folder;
     mkdir(dir.c_str(), 0755);
     int status = -1;
     runOnDisplay(sharedScreen(24).server.display(),
