@@ -17,6 +17,7 @@
 #include "jqr/mgr/MgrForm.h"
 #include "jqr/mgr/MgrMainwin.h"
 #include "jqr/mgr/MgrRadiobox.h"
+#include "jqr/mgr/MgrRowcol.h"
 #include "jqr/pg/Pg.h"
 
 namespace {
@@ -115,12 +116,18 @@ void Bwin::_build()
 {
     Pg* pg = WinBase::pg;
     MgrMainwin* main = new MgrMainwin("main", pg, this, 0);
+    startGen(bwinItems, this, _BWINitem, _BWINdefault, main->getMenubar(), main->getButtonbar());
+    loadFile("bwin");
+    _buildSpoolerMenu();
     MgrForm* form = new MgrForm("form", pg, main);
     _list = new BwinList("blist", pg, form, _BWINlist);
     _list->_owner = this;
     CtlSeparator* sep = new CtlSeparator("sep", pg, form, MGR_HORIZONTAL);
-    MgrForm* search = new MgrForm("search", pg, form);
-    MgrForm* box = new MgrForm("box", pg, form);
+    // The query row and the row of radio boxes, stacked at their own heights.
+    MgrRowcol* lower = new MgrRowcol("lower", pg, form, MGR_VERTICAL);
+    MgrRowcol* search = new MgrRowcol("search", pg, lower, MGR_HORIZONTAL);
+    // One row of labels and radio boxes.
+    MgrRowcol* box = new MgrRowcol("box", pg, lower, MGR_HORIZONTAL);
 
     _queryField = new CtlTextForm("query", pg, search);
     _queryField->setLabel(MSG_QUERY);
@@ -131,27 +138,18 @@ void Bwin::_build()
     _insideToggle->addCallback(0, _BWINinside, this);
     _elementCombo = new CtlCombo("combo", pg, search);
     _elementCombo->setSensitivity(0);
-    search->attachLeftToForm(_queryField, -1);
-    search->attachBottomToForm(_queryField, 2);
-    search->attachLeftToSister(_insideToggle, _queryField, -1);
-    search->attachBottomToForm(_insideToggle, 2);
-    search->attachLeftToSister(_elementCombo, _insideToggle, -1);
-    search->attachBottomToForm(_elementCombo, 2);
 
     CtlLabel* label1 = new CtlLabel("label1", pg, box, 0);
     label1->setLabel(MSG_SORT);
     MgrRadiobox* sortBox = new MgrRadiobox("radiobox", pg, box, MGR_HORIZONTAL);
+    startGen(bwinItems, nullptr, sortBox);
+    loadFile("bwin1");
     CtlLabel* label2 = new CtlLabel("label2", pg, box, 0);
     label2->setLabel(MSG_REFINE);
     MgrRadiobox* refineBox = new MgrRadiobox("radiobox", pg, box, MGR_HORIZONTAL);
-    WinObj* row[] = {label1, sortBox, label2, refineBox};
-    for (int i = 0; i < 4; i++) {
-        box->attachTopToForm(row[i], -1);
-        if (i == 0)
-            box->attachLeftToForm(row[i], -1);
-        else
-            box->attachLeftToSister(row[i], row[i - 1], -1);
-    }
+    startGen(bwinItems, nullptr, refineBox);
+    loadFile("bwin3");
+    endGen();
 
     form->attachTopToForm(_list, -1);
     form->attachLeftToForm(_list, -1);
@@ -159,26 +157,15 @@ void Bwin::_build()
     form->attachBottomToSister(_list, sep, -1);
     form->attachLeftToForm(sep, -1);
     form->attachRightToForm(sep, -1);
-    form->attachBottomToSister(sep, search, -1);
-    form->attachLeftToForm(search, -1);
-    form->attachRightToForm(search, -1);
-    form->attachBottomToSister(search, box, -1);
-    form->attachLeftToForm(box, -1);
-    form->attachRightToForm(box, -1);
-    form->attachBottomToForm(box, -1);
+    form->attachBottomToSister(sep, lower, -1);
+    form->attachLeftToForm(lower, -1);
+    form->attachRightToForm(lower, -1);
+    form->attachBottomToForm(lower, -1);
     WinObj* shown[] = {_queryField, _insideToggle, _elementCombo, label1, sortBox, label2,
-                       refineBox, _list, sep, search, box};
+                       refineBox, _list, sep, search, box, lower};
     for (WinObj* w : shown)
         w->map();
 
-    startGen(bwinItems, this, _BWINitem, _BWINdefault, main->getMenubar(), main->getButtonbar());
-    loadFile("bwin");
-    _buildSpoolerMenu();
-    startGen(bwinItems, nullptr, sortBox);
-    loadFile("bwin1");
-    startGen(bwinItems, nullptr, refineBox);
-    loadFile("bwin3");
-    endGen();
     // Built unmapped now: it reads the saved options into the window.
     _createPopup(0);
     MenuBuilder::setState(BWIN_SORT_FREQ, 1);

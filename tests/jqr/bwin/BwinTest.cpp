@@ -71,7 +71,10 @@ protected:
             GTEST_SKIP() << "the sample library has no collection index";
         setenv("HOME", home.path().c_str(), 1);
         window = new Bwin(pg, nullptr, "bwin", "Library", BwinOwner::callback, &owner);
-        window->setHints(620, 420, 300, 200, 0, 0);
+        // The test's screen is 640 by 480: lists of ten rows would squeeze the rows below them.
+        window->_list->_collections->setVisibleItemCount(5);
+        window->_list->_books->setVisibleItemCount(5);
+        window->setHints(620, 450, 300, 200, 0, 0);
         window->map();
         ASSERT_TRUE(pumpPg(pg, [&] { return viewable(window->shell); }));
     }
