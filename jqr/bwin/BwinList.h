@@ -102,6 +102,16 @@ private:
     std::vector<int> _walked(char selectedOnly) const;
 };
 
+// A book of a collection file, not hidden: its name, the name shown and the folder that holds
+// it.
+struct BwinBooklistEntry {
+    std::string name, display, holder;
+};
+
+// Reads a collection's book list file (start tags COLLECTION and BOOK); false when it cannot
+// be opened. A COLLECTION whose "sorted" begins with 'f' or 'F' clears sorted.
+bool _BWINreadBooklist(const char* path, const std::string& collection,
+                       std::vector<BwinBooklistEntry>* books, bool* sorted);
 // Book lines in the order of the sorter (BwinListSort.cpp).
 bool _BWINlistBefore(const std::string& a, const std::string& b, int sorter);
 // Whether a book name may go into a path: no "/" and no "..".

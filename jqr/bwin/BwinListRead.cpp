@@ -60,15 +60,13 @@ bool _BWINsafeName(const std::string& name)
            name.find("..") == std::string::npos;
 }
 
-void BwinList::_readCollection(const std::string& collection, BwinRows* rows, bool* sorted)
+bool _BWINreadBooklist(const char* path, const std::string& collection,
+                       std::vector<BwinBooklistEntry>* books, bool* sorted)
 {
-    char path[PATH_BUFSIZE];
-    PATHsprintf(path, PATH_BOOKLIST, collection.c_str());
     _Tok* tok = newListTokenizer();
     if (!tok || !TOKopenDocument(tok, path)) {
-        ERRerrNum(MgrForm::pg->err, ERR_NO_COLLECTION_FILE, path);
         TOKdestroy(tok);
-        return;
+        return false;
     }
     static char keyword[LIST_BUFFER], element[LIST_BUFFER], attributes[LIST_BUFFER];
     for (;;) {
@@ -86,27 +84,41 @@ void BwinList::_readCollection(const std::string& collection, BwinRows* rows, bo
         }
         if (strxcmp(strXtab_lower, element, "BOOK"))
             continue;
-        std::string name = attribute(attributes, "name", SHORT_VALUE);
-        if (name.empty())
+        BwinBooklistEntry book;
+        book.name = attribute(attributes, "name", SHORT_VALUE);
+        if (book.name.empty() || attribute(attributes, "hide", SHORT_VALUE)[0] == 't')
             continue;
-        if (attribute(attributes, "hide", SHORT_VALUE)[0] == 't')
-            continue;
-        std::string display = attribute(attributes, "alias", LONG_VALUE);
-        if (display.empty())
-            display = name;
+        book.display = attribute(attributes, "alias", LONG_VALUE);
+        if (book.display.empty())
+            book.display = book.name;
         std::string version = attribute(attributes, "version", SHORT_VALUE);
         if (!version.empty())
-            display += " v" + version;
-        std::string holder = attribute(attributes, "colldir", LONG_VALUE);
-        if (holder.empty())
-            holder = collection;
-        if (available(collection, holder, name))
-            _addBook(rows, display, holder, name);
-        else
-            ERRerrNum(MgrForm::pg->err, ERR_BOOK_MISSING, name.c_str());
+            book.display += " v" + version;
+        book.holder = attribute(attributes, "colldir", LONG_VALUE);
+        if (book.holder.empty())
+            book.holder = collection;
+        books->push_back(book);
     }
     TOKcloseDocument(tok);
     TOKdestroy(tok);
+    return true;
+}
+
+void BwinList::_readCollection(const std::string& collection, BwinRows* rows, bool* sorted)
+{
+    char path[PATH_BUFSIZE];
+    PATHsprintf(path, PATH_BOOKLIST, collection.c_str());
+    std::vector<BwinBooklistEntry> books;
+    if (!_BWINreadBooklist(path, collection, &books, sorted)) {
+        ERRerrNum(MgrForm::pg->err, ERR_NO_COLLECTION_FILE, path);
+        return;
+    }
+    for (const BwinBooklistEntry& book : books) {
+        if (available(collection, book.holder, book.name))
+            _addBook(rows, book.display, book.holder, book.name);
+        else
+            ERRerrNum(MgrForm::pg->err, ERR_BOOK_MISSING, book.name.c_str());
+    }
 }
 
 void BwinList::_scanCollection(const std::string& collection, BwinRows* rows)
