@@ -113,6 +113,8 @@ void Awin::_build(long flags)
     CtlLabel* annotLabel = new CtlLabel("annotlabel", pg, annotPane, 0);
     annotLabel->setLabel(MSG_ANNOTS);
     _tabLabel = new CtlLabel("tablabel", pg, annotPane, 0);
+    // Padded texts: centred, they would show their blanks.
+    _tabLabel->setAlignment(CTL_ALIGN_BEGINNING);
     _tabList = new CtlList("tablist", pg, annotPane);
     _tabList->setVisibleItemCount(7);
     _tabList->addCallback(0, _AWINannotListDoubleCallback, this);
@@ -138,6 +140,7 @@ void Awin::_build(long flags)
     CtlLabel* filterLabel = new CtlLabel("filter", pg, labelRow, 0);
     filterLabel->setLabel(MSG_FILTER);
     _groupLabel = new CtlLabel("filterGroupname", pg, labelRow, 0);
+    _groupLabel->setAlignment(CTL_ALIGN_BEGINNING);
     MgrForm* groupForm = new MgrForm("filterGroup", pg, filterPane);
     _groupList = new CtlList("filter_group", pg, groupForm);
     _groupList->setVisibleItemCount(4);

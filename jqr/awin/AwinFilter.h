@@ -26,11 +26,13 @@ enum {
 
 struct AwinFilter {
     std::string title, owner;
-    int sortOrder[AWIN_KEYS];
-    int hidden[AWIN_KEYS];  // keys of hidden columns from the front, free slots 9
-    int hiddenLast;         // last used slot; 0 for none or one
-    int access;             // 0 any, 1 access 0 only, 2 access 1 only
-    int type;               // 0 any, n the n-th type name
+    int sortOrder[AWIN_KEYS] = {0, 1, 2, 3, 4, 5};
+    // Keys of hidden columns from the front, free slots 9.
+    int hidden[AWIN_KEYS] = {AWIN_FREE_SLOT, AWIN_FREE_SLOT, AWIN_FREE_SLOT,
+                             AWIN_FREE_SLOT, AWIN_FREE_SLOT, AWIN_FREE_SLOT};
+    int hiddenLast = 0;  // last used slot; 0 for none or one
+    int access = 0;      // 0 any, 1 access 0 only, 2 access 1 only
+    int type = 0;        // 0 any, n the n-th type name
     std::string smonth, sday, syear, emonth, eday, eyear;
 };
 

@@ -10,6 +10,7 @@
 #include "jqr/awin/Awin.h"
 #include "jqr/awin/AwinGroups.h"
 #include "jqr/ctl/CtlCombo.h"
+#include "jqr/ctl/CtlLabel.h"
 #include "jqr/ctl/CtlList.h"
 #include "jqr/ctl/CtlToggleButton.h"
 #include "jqr/ctl/CtlTextField.h"
@@ -136,6 +137,8 @@ TEST_F(AwinWindowTest, ListsSortsFiltersAndKeepsGroups)
         window->_item(s.item, 1);
         EXPECT_EQ(titles(), s.titles) << "item " << s.item;
     }
+    // The heading names the columns in their order.
+    EXPECT_EQ(std::string(window->_tabLabel->getLabel()).substr(0, 30), "Title               Location  ");
     screenshot("annotations", "awin");
 
     // Groups made in the dialog: each narrows the list when chosen.
@@ -151,12 +154,15 @@ TEST_F(AwinWindowTest, ListsSortsFiltersAndKeepsGroups)
     window->_groupList->selectItem(1);
     window->_groupChosen(1);
     EXPECT_EQ(titles().size(), 5u);
+    pumpPg(pg, [] { return false; }, 20);
     screenshot("groups", "awin");
 
     // A bad date changes nothing.
     window->_item(AWIN_NEW_BUTTON, 1);
     window->_dateFields[0]->setText("13");
     window->_nameField->setText("bad");
+    pumpPg(pg, [&] { return viewable(window->_filterDialog->widget); });
+    screenshot("filter-dialog", "awin");
     window->_item(AWIN_OK_BUTTON, 1);
     EXPECT_EQ(titles().size(), 5u);
     EXPECT_EQ(window->_groupList->getNumItems(), 5);
