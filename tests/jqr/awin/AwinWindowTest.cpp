@@ -225,3 +225,68 @@ TEST_F(AwinWindowTest, DeletingOneOfTwoSameRowsDeletesTheChosenOne)
 }
 
 }  // namespace
+
+namespace {
+
+// Answers the save check that the window waits for: presses the shown button with that label.
+struct Answer {
+    Widget root;
+    std::string label;
+    static void press(void* data)
+    {
+        Answer* a = static_cast<Answer*>(data);
+        Widget button = shownLabelled(a->root, a->label);
+        if (button)
+            XtCallCallbacks(button, XmNactivateCallback, nullptr);
+        else
+            menuPg()->addTimeoutFunction(20, press, data);
+    }
+};
+
+// The groups count as unsaved until a save went through or the user let them go.
+TEST_F(AwinWindowTest, UnsavedGroupsStayMarkedUntilSavedOrDropped)
+{
+    makeGroup("bob's", "", "bob", 0, "");
+    ASSERT_EQ(window->_modified, 1);
+    // "save" without a file asks for one; cancelled, the groups are still unsaved.
+    window->_item(AWIN_SAVE, 1);
+    window->_fileAnswer(nullptr, 0);
+    EXPECT_EQ(window->_modified, 1);
+    // A save that cannot be written leaves them unsaved too.
+    window->_fileMode = AWIN_FILE_SAVE;
+    window->_fileAnswer("../outside", 1);
+    EXPECT_EQ(window->_modified, 1);
+    // "new" asks; "No" drops them.
+    Answer no = {window->shell, window->WinBase::pg->lookupString(6, 0)};
+    pg->addTimeoutFunction(20, Answer::press, &no);
+    window->_item(AWIN_NEW, 1);
+    EXPECT_EQ(window->_modified, 0);
+    EXPECT_EQ(window->_groupList->getNumItems(), 2);
+    // Saved through the check's "Yes" and the file dialog: then the new set comes.
+    makeGroup("again", "", "ann", 0, "");
+    Answer yes = {window->shell, window->WinBase::pg->lookupString(5, 0)};
+    pg->addTimeoutFunction(20, Answer::press, &yes);
+    struct Name {
+        Awin* window;
+        static void give(void* data)
+        {
+            Awin* w = static_cast<Name*>(data)->window;
+            if (w->_fileMode == AWIN_FILE_SAVE && XtIsManaged(w->_fileDialog->widget))
+                w->_fileAnswer("kept", 1);
+            else
+                menuPg()->addTimeoutFunction(20, give, data);
+        }
+    } name = {window};
+    pg->addTimeoutFunction(40, Name::give, &name);
+    window->_item(AWIN_NEW, 1);
+    EXPECT_EQ(window->_modified, 0);
+    EXPECT_EQ(window->_groupList->getNumItems(), 2);
+    std::vector<AwinGroup> groups;
+    ASSERT_TRUE(AWINreadGroups((home.path() + "/private/filters/kept").c_str(), &groups));
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].name, "again");
+    // After "new" the set has no file: "save" asks for one.
+    EXPECT_TRUE(window->_groupFile.empty());
+}
+
+}  // namespace
