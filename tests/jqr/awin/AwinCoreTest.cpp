@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "AwinTestSupport.h"
 #include "engine/annot/ann.h"
 #include "jqr/awin/AwinFilter.h"
 #include "jqr/awin/AwinGroups.h"
@@ -16,17 +17,6 @@
 #include "support/TempDir.h"
 
 namespace {
-
-long at(int year, int month, int day)
-{
-    struct tm t = {};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = 12;
-    t.tm_isdst = -1;
-    return (long)mktime(&t);
-}
 
 struct Note {
     long element;
@@ -38,11 +28,11 @@ struct Note {
 };
 
 const Note NOTES[] = {
-    {10, "Intro", "ann", 0, at(1990, 3, 4), "note"},
-    {10, "intro again", "bob", 1, at(2001, 7, 8), "link"},
-    {20, "Setup", "ann", 1, at(1987, 12, 31), "note"},
-    {30, "Zeta", "carl", 0, at(2020, 1, 2), "Bookmark"},
-    {40, "Alpha", "bob", 0, at(2010, 5, 6), "note"},
+    {10, "Intro", "ann", 0, noonOf(1990, 3, 4), "note"},
+    {10, "intro again", "bob", 1, noonOf(2001, 7, 8), "link"},
+    {20, "Setup", "ann", 1, noonOf(1987, 12, 31), "note"},
+    {30, "Zeta", "carl", 0, noonOf(2020, 1, 2), "Bookmark"},
+    {40, "Alpha", "bob", 0, noonOf(2010, 5, 6), "note"},
 };
 
 class AwinCore : public ::testing::Test {
@@ -80,7 +70,7 @@ int inSectionTwenty(void* asked, long element)
 
 TEST_F(AwinCore, EachCriterionKeepsItsRows)
 {
-    long now = at(2024, 6, 1);
+    long now = noonOf(2024, 6, 1);
     struct Case {
         const char* text;  // filter text as a group holds it
         const char* typeName;
@@ -141,7 +131,7 @@ TEST_F(AwinCore, DatesReadWithTheirPivot)
         f.sday = c.day;
         f.syear = c.year;
         long from = 0, to = 0;
-        EXPECT_EQ(AWINfilterTimes(f, at(2024, 1, 1), &from, &to), c.valid) << c.year;
+        EXPECT_EQ(AWINfilterTimes(f, noonOf(2024, 1, 1), &from, &to), c.valid) << c.year;
         if (c.valid) {
             time_t t = from;
             struct tm local;
@@ -153,9 +143,9 @@ TEST_F(AwinCore, DatesReadWithTheirPivot)
     AwinFilter f;
     AWINdefaultFilter(&f);
     long from = 0, to = 0;
-    ASSERT_TRUE(AWINfilterTimes(f, at(2024, 6, 1), &from, &to));
-    EXPECT_EQ(from, at(1988, 1, 1) - 12 * 3600);
-    EXPECT_EQ(to, at(2024, 6, 1) + 12 * 3600 - 1);
+    ASSERT_TRUE(AWINfilterTimes(f, noonOf(2024, 6, 1), &from, &to));
+    EXPECT_EQ(from, noonOf(1988, 1, 1) - 12 * 3600);
+    EXPECT_EQ(to, noonOf(2024, 6, 1) + 12 * 3600 - 1);
 }
 
 TEST_F(AwinCore, RowsSortByEachColumn)
@@ -184,8 +174,8 @@ TEST_F(AwinCore, RowsSortByEachColumn)
     }
     // Texts in their columns: a title of 19 characters whole, of 20 cut; hidden columns go.
     _Annot* set = ANNOTnew("s", "b", 1);
-    ANNOTaddItem(set, 1, "nineteen characters", "an-owner-long", 0, at(2000, 1, 1), "t", "", "");
-    ANNOTaddItem(set, 2, "twenty characters!!!", "o", 1, at(2000, 1, 1), "t", "", "");
+    ANNOTaddItem(set, 1, "nineteen characters", "an-owner-long", 0, noonOf(2000, 1, 1), "t", "", "");
+    ANNOTaddItem(set, 2, "twenty characters!!!", "o", 1, noonOf(2000, 1, 1), "t", "", "");
     AWINdefaultFilter(&f);
     f.hidden[0] = AWIN_DATE;
     f.hidden[1] = AWIN_TYPE;
@@ -203,8 +193,8 @@ TEST_F(AwinCore, RowsSortByEachColumn)
 TEST_F(AwinCore, DeletingOneOfTwoSameRowsDeletesTheChosenOne)
 {
     _Annot* set = ANNOTnew("s", "b", 1);
-    ANNOTaddItem(set, 5, "Same", "ann", 0, at(2000, 1, 1), "second", "", "");
-    ANNOTaddItem(set, 5, "Same", "ann", 0, at(2000, 1, 1), "first", "", "");
+    ANNOTaddItem(set, 5, "Same", "ann", 0, noonOf(2000, 1, 1), "second", "", "");
+    ANNOTaddItem(set, 5, "Same", "ann", 0, noonOf(2000, 1, 1), "first", "", "");
     AwinFilter f;
     AWINdefaultFilter(&f);
     f.hidden[0] = AWIN_TYPE;
@@ -267,7 +257,7 @@ TEST_F(AwinCore, GroupsSavedReadBackAndExported)
     AwinFilter f;
     AWINparseFilter("owner='bob'", &f);
     long from = 0, to = 0;
-    ASSERT_TRUE(AWINfilterTimes(f, at(2024, 6, 1), &from, &to));
+    ASSERT_TRUE(AWINfilterTimes(f, noonOf(2024, 6, 1), &from, &to));
     _Annot* kept = AWINrunFilter(book, f, from, to, nullptr, 0, nullptr, nullptr);
     std::string exported = dir.path() + "/export.annots";
     ASSERT_EQ(ANNOTsave(kept, exported.c_str(), ANNOT_MASK_ALL), 0);

@@ -5,6 +5,7 @@
 
 #include <time.h>
 
+#include "AwinTestSupport.h"
 #include "engine/annot/ann.h"
 #include "engine/base/ili.h"
 #include "jqr/awin/Awin.h"
@@ -18,17 +19,6 @@
 #include "jqr/mgr/MgrDialog.h"
 
 namespace {
-
-long day(int year, int month, int d)
-{
-    struct tm t = {};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = d;
-    t.tm_hour = 12;
-    t.tm_isdst = -1;
-    return (long)mktime(&t);
-}
 
 // The owner deletes from the book's set what the window asks it to, by the row's element and
 // the place on it that the window passes along.
@@ -51,10 +41,9 @@ class AwinWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        pg = menuPg();
-        if (!pg || !windowManager())
+        pg = windowTestPg(home);
+        if (!pg)
             GTEST_SKIP() << "no X server or window manager";
-        setenv("HOME", home.path().c_str(), 1);
         book = ANNOTnew("notes", "guide", 1);
         struct {
             long element;
@@ -63,11 +52,11 @@ protected:
             long time;
             const char* type;
         } notes[] = {
-            {10, "Intro", "ann", 0, day(1990, 3, 4), "note"},
-            {10, "intro again", "bob", 1, day(2001, 7, 8), "link"},
-            {20, "Same", "ann", 1, day(2005, 1, 1), "note"},
-            {20, "Same", "ann", 1, day(2005, 1, 1), "link"},
-            {30, "Zeta", "carl", 0, day(2020, 1, 2), "bookmark"},
+            {10, "Intro", "ann", 0, noonOf(1990, 3, 4), "note"},
+            {10, "intro again", "bob", 1, noonOf(2001, 7, 8), "link"},
+            {20, "Same", "ann", 1, noonOf(2005, 1, 1), "note"},
+            {20, "Same", "ann", 1, noonOf(2005, 1, 1), "link"},
+            {30, "Zeta", "carl", 0, noonOf(2020, 1, 2), "bookmark"},
         };
         for (auto& n : notes)
             ANNOTaddItem(book, n.element, n.title, n.owner, n.access, n.time, n.type, "eid", "0");
@@ -79,16 +68,12 @@ protected:
                           (home.path() + "/private").c_str(), (home.path() + "/public").c_str(),
                           AwinOwner::callback, &owner, 0);
         ILISTdestroy(types);
-        window->setHints(620, 450, 300, 200, 0, 0);
-        window->map();
-        ASSERT_TRUE(pumpPg(pg, [&] { return viewable(window->shell); }));
+        ASSERT_TRUE(showWindow(window, 620, 450));
     }
     void TearDown() override
     {
-        delete window;
+        dropWindow(window);
         ANNOTdestroy(book);
-        if (pg)
-            pumpPg(pg, [] { return false; }, 5);
     }
     std::vector<std::string> titles() const
     {

@@ -64,25 +64,20 @@ class BwinTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        pg = menuPg();
-        if (!pg || !windowManager())
+        pg = windowTestPg(home);
+        if (!pg)
             GTEST_SKIP() << "no X server or window manager";
         if (OSfile((samples() + "/libidx").c_str()) != 2)
             GTEST_SKIP() << "the sample library has no collection index";
-        setenv("HOME", home.path().c_str(), 1);
         window = new Bwin(pg, nullptr, "bwin", "Library", BwinOwner::callback, &owner);
         // The test's screen is 640 by 480: lists of ten rows would squeeze the rows below them.
         window->_list->_collections->setVisibleItemCount(5);
         window->_list->_books->setVisibleItemCount(5);
-        window->setHints(620, 450, 300, 200, 0, 0);
-        window->map();
-        ASSERT_TRUE(pumpPg(pg, [&] { return viewable(window->shell); }));
+        ASSERT_TRUE(showWindow(window, 620, 450));
     }
     void TearDown() override
     {
-        delete window;
-        if (pg)
-            pumpPg(pg, [] { return false; }, 5);
+        dropWindow(window);
     }
     std::vector<std::string> lines() const
     {

@@ -27,21 +27,16 @@ class HwinTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        pg = menuPg();
-        if (!pg || !windowManager())
+        pg = windowTestPg(home);
+        if (!pg)
             GTEST_SKIP() << "no X server or window manager";
-        setenv("HOME", home.path().c_str(), 1);
         window = new Hwin(pg, nullptr, "hwin", (home.path() + "/private").c_str(),
                           (home.path() + "/public").c_str(), HwinOwner::callback, &owner, 0);
-        window->setHints(500, 400, 300, 200, 0, 0);
-        window->map();
-        ASSERT_TRUE(pumpPg(pg, [&] { return viewable(window->shell); }));
+        ASSERT_TRUE(showWindow(window, 500, 400));
     }
     void TearDown() override
     {
-        delete window;
-        if (pg)
-            pumpPg(pg, [] { return false; }, 5);
+        dropWindow(window);
     }
     // The owner's part while recording: each opening becomes an event.
     void opened(const char* title, const char* book, long element)
