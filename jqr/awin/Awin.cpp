@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "engine/annot/ann.h"
+#include "jqr/awin/awin_private.h"
 #include "engine/base/ili.h"
 #include "engine/base/path.h"
 #include "jqr/ctl/CtlLabel.h"
@@ -37,13 +38,10 @@ _MenuFunctionSpec awinItems[] = {
     {nullptr, 0}};
 
 enum { PATH_EXPORTS = 81, PATH_PRIVATE_FILTERS = 82, PATH_PUBLIC_FILTERS = 83 };
-enum { MSG_UNTITLED = 15, MSG_ACCESS0 = 17, MSG_ACCESS1 = 18, MSG_ANNOTS = 541, MSG_FILTER = 542,
-       MSG_GOTO = 546 };
+enum { MSG_ANNOTS = 541, MSG_FILTER = 542, MSG_GOTO = 546 };
 enum { ERR_NO_ROW = 2437 };
 const int LABEL_WIDTH = 127;
 const char HELP_PREFIX[] = "help-";
-// Column headings by key.
-const int HEADINGS[AWIN_KEYS] = {550, 551, 555, 554, 553, 552};
 // The sort item of each key.
 const int SORT_ITEMS[AWIN_KEYS] = {AWIN_SORT_TITLE, AWIN_SORT_OWNER, AWIN_SORT_DATE,
                                    AWIN_SORT_TYPE, AWIN_SORT_ACCESS, AWIN_SORT_LOCATION};
@@ -217,7 +215,7 @@ void Awin::_exeSort()
     int selected = _tabList->getSelectedPosition();
     _tabList->clear();
     Pg* pg = WinBase::pg;
-    AwinAccessNames access = {pg->lookupString(MSG_ACCESS0, 0), pg->lookupString(MSG_ACCESS1, 0)};
+    AwinAccessNames access = {pg->lookupString(AWIN_MSG_ACCESS0, 0), pg->lookupString(AWIN_MSG_ACCESS1, 0)};
     _rows = AWINbuildRows(_annots, _filter, access);
     for (const AwinRow& row : _rows)
         _tabList->addItem(row.text.c_str(), 0);
@@ -225,7 +223,7 @@ void Awin::_exeSort()
         _tabList->selectItem(selected);
     std::string headings[AWIN_KEYS];
     for (int key = 0; key < AWIN_KEYS; key++)
-        headings[key] = pg->lookupString(HEADINGS[key], 0);
+        headings[key] = pg->lookupString(AWIN_HEADINGS[key], 0);
     setAnnotListLabel(AWINheading(_filter, headings).c_str());
 }
 

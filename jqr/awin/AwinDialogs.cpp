@@ -8,6 +8,7 @@
 #include "engine/base/ili.h"
 #include "engine/base/os.h"
 #include "jqr/awin/Awin.h"
+#include "jqr/awin/awin_private.h"
 #include "jqr/ctl/CtlCombo.h"
 #include "jqr/ctl/CtlLabel.h"
 #include "jqr/ctl/CtlList.h"
@@ -22,12 +23,11 @@
 
 namespace {
 
-enum { MSG_ANY = 558, MSG_ACCESS0 = 17, MSG_ACCESS1 = 18, MSG_IN_SECTION = 573 };
+enum { MSG_ANY = 558, MSG_IN_SECTION = 573 };
 enum { MSG_ALL_GROUP = 547, MSG_MINE_GROUP = 578, MSG_FIND = 549, MSG_NAME = 544 };
 enum { MSG_FROM = 566, MSG_TO = 568, MSG_HIDE = 545 };
 enum { ERR_BAD_DATE = 439, ERR_BUILT_IN = 2434, ERR_BUILT_IN_DELETE = 2435, ERR_NO_NAME = 2436,
        ERR_NO_GROUP = 2438 };
-const int HEADINGS[AWIN_KEYS] = {550, 551, 555, 554, 553, 552};
 const char* const DATE_FIELDS[6] = {"startmonth", "startday", "startyear",
                                     "endmonth",   "endday",   "endyear"};
 
@@ -104,8 +104,8 @@ void Awin::_buildFilterDialog()
         _typeOption->addItem(_typeNames[i].c_str(), (void*)(long)(i + 1));
     _accessOption = option(pg, fields, "accessoption", 553);
     _accessOption->addItem(MSG_ANY, (void*)0);
-    _accessOption->addItem(MSG_ACCESS0, (void*)1);
-    _accessOption->addItem(MSG_ACCESS1, (void*)2);
+    _accessOption->addItem(AWIN_MSG_ACCESS0, (void*)1);
+    _accessOption->addItem(AWIN_MSG_ACCESS1, (void*)2);
     _locOption = option(pg, fields, "locoption", 552);
     _locOption->addItem(MSG_ANY, (void*)0);
     _locOption->addItem(MSG_IN_SECTION, (void*)1);
@@ -135,7 +135,7 @@ void Awin::_buildFilterDialog()
     hideLabel->map();
     for (int key = 0; key < AWIN_KEYS; key++) {
         _hideToggles[key] = new CtlToggleButton("hide_button", pg, hide);
-        _hideToggles[key]->setLabel(HEADINGS[key]);
+        _hideToggles[key]->setLabel(AWIN_HEADINGS[key]);
         _hideToggles[key]->map();
     }
     _nameField = new CtlTextForm("filter_name_field", pg, frame);
@@ -300,7 +300,7 @@ void Awin::_newGroups()
     // A new set has no file: a save asks for one.
     _groupFile.clear();
     _groupDir.clear();
-    std::string label = std::string("\"") + WinBase::pg->lookupString(15, 0) + "\"";
+    std::string label = std::string("\"") + WinBase::pg->lookupString(AWIN_MSG_UNTITLED, 0) + "\"";
     setLabel(label.c_str());
     _modified = 0;
 }

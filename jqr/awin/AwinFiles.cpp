@@ -8,6 +8,7 @@
 #include "engine/base/os.h"
 #include "jqr/awin/Awin.h"
 #include "jqr/awin/AwinGroups.h"
+#include "jqr/awin/awin_private.h"
 #include "jqr/ctl/CtlList.h"
 #include "jqr/dialog/DialogMessage.h"
 #include "jqr/mgr/MgrDialog.h"
@@ -191,7 +192,7 @@ bool Awin::_remove(const char* name)
         showError(ERR_REMOVE, path.c_str());
         return false;
     }
-    std::string label = std::string("\"") + WinBase::pg->lookupString(15, 0) + "\"";
+    std::string label = std::string("\"") + WinBase::pg->lookupString(AWIN_MSG_UNTITLED, 0) + "\"";
     setLabel(label.c_str());
     return true;
 }
@@ -216,7 +217,7 @@ bool Awin::_saveCheck(bool closing)
 {
     Pg* pg = WinBase::pg;
     char text[512];
-    std::string shown = _groupFile.empty() ? pg->lookupString(15, 0) : _groupFile;
+    std::string shown = _groupFile.empty() ? pg->lookupString(AWIN_MSG_UNTITLED, 0) : _groupFile;
     snprintf(text, sizeof text, pg->lookupString(MSG_CHECK, 0), ("\"" + shown + "\"").c_str());
     DialogMessage* question = new DialogMessage(pg, (char*)"check_dialog", (char*)"Check",
                                                 DIALOG_QUESTION,
