@@ -15,9 +15,7 @@
 
 namespace {
 
-enum { PATH_BOOKLIST = 6 };
 enum { MSG_BOOKS = 511, MSG_COLLECTIONS = 512 };
-const size_t NAME_START = 6;
 
 void _BWINLISTcollections(Ctl*, void* list, void*, void*)
 {
@@ -103,7 +101,7 @@ std::string BwinList::_line(const std::string& status, const std::string& name) 
 std::string BwinList::displayName(const std::string& line) const
 {
     if (_columnMode == BWIN_STATUS)
-        return line.size() > NAME_START ? line.substr(NAME_START) : std::string();
+        return line.size() > BWIN_NAME_START ? line.substr(BWIN_NAME_START) : std::string();
     return line;
 }
 
@@ -145,11 +143,7 @@ int BwinList::reset()
     for (int i = 0; i < count; i++) {
         const char* shown = _collections->getItem(positions[i]);
         std::string collection = _collectionName(shown ? shown : "");
-        char path[PATH_BUFSIZE];
-        if (OSfile(PATHsprintf(path, PATH_BOOKLIST, collection.c_str())) == 1)
-            _readCollection(collection, &rows, &sorted);
-        else
-            _scanCollection(collection, &rows);
+        _addCollection(collection, &rows, &sorted);
     }
     free(positions);
     if (sorted)

@@ -44,6 +44,8 @@ enum BwinColumnMode { BWIN_NAMES = 0, BWIN_STATUS = 1, BWIN_STATUS_NEW = 2 };
 enum BwinSorter { BWIN_SORT_NAME = 1, BWIN_SORT_STATUS = 2 };
 // Sizes of the buffers of getItemX and getItemSel.
 enum { BWIN_STATUS_SIZE = 8, BWIN_PATH_SIZE = 1024, BWIN_NAME_SIZE = 256 };
+// Where the name starts in a line that carries the status column.
+const size_t BWIN_NAME_START = 6;
 
 class BwinList : public MgrForm {
 public:
@@ -93,6 +95,8 @@ public:
 private:
     std::string _collectionName(const std::string& display) const;
     std::string _line(const std::string& status, const std::string& name) const;
+    // The collection's books from its book list file, or without one from its folder.
+    void _addCollection(const std::string& collection, BwinRows* rows, bool* sorted);
     void _readCollection(const std::string& collection, BwinRows* rows, bool* sorted);
     void _scanCollection(const std::string& collection, BwinRows* rows);
     void _addBook(BwinRows* rows, const std::string& display, const std::string& holder,

@@ -104,6 +104,15 @@ bool _BWINreadBooklist(const char* path, const std::string& collection,
     return true;
 }
 
+void BwinList::_addCollection(const std::string& collection, BwinRows* rows, bool* sorted)
+{
+    char path[PATH_BUFSIZE];
+    if (isFile(PATHsprintf(path, PATH_BOOKLIST, collection.c_str())))
+        _readCollection(collection, rows, sorted);
+    else
+        _scanCollection(collection, rows);
+}
+
 void BwinList::_readCollection(const std::string& collection, BwinRows* rows, bool* sorted)
 {
     char path[PATH_BUFSIZE];

@@ -7,13 +7,10 @@
 
 namespace {
 
-// Where the name starts in a line that carries the status column.
-const size_t NAME_START = 6;
-
 std::string namePart(const std::string& line, int sorter)
 {
     if (sorter > 0)
-        return line.size() > NAME_START ? line.substr(NAME_START) : std::string();
+        return line.size() > BWIN_NAME_START ? line.substr(BWIN_NAME_START) : std::string();
     return line;
 }
 
