@@ -7,8 +7,6 @@
 #include <algorithm>
 
 #include "engine/base/ili.h"
-#include "engine/base/os.h"
-#include "engine/base/path.h"
 #include "jqr/bwin/Bwin.h"
 #include "jqr/ctl/CtlLabel.h"
 #include "jqr/ctl/CtlList.h"

@@ -327,3 +327,47 @@ TEST(BwinListNames, PathsStayInsideTheCollection)
 }
 
 }  // namespace
+
+namespace {
+
+// A query whose per-book counts the collection gives only approximately shows "    ?" first;
+// refined in the background, each row ends with the book's exact count, as the book's own
+// index gives it.
+TEST_F(BwinTest, ApproximateCountsAreRefinedWhileIdle)
+{
+    window->setDatabaseOptions(samples().c_str());
+    query("sgml and linuxdoc");
+    ASSERT_TRUE(window->_needsRefine) << "the collection's counts are exact for this query";
+    for (const BwinRow& row : window->_list->_rows)
+        EXPECT_EQ(row.line.substr(0, 6), "    ? ") << row.book.name;
+    window->_item(BWIN_REFINE_BACK, 1);
+    ASSERT_NE(window->_backgroundId, 0u);
+    // Idle work runs while the loop waits for input: a short timer ends each wait.
+    int calls = 0;
+    ASSERT_TRUE(pumpPg(pg, [&] {
+        if (window->_backgroundId) {
+            calls++;
+            pg->addTimeoutFunction(1, [](void*) {}, nullptr);
+            XtAppProcessEvent(pg->appContext, XtIMAll);
+        }
+        return window->_backgroundId == 0;
+    }));
+    EXPECT_GE(calls, 4);
+    _Qnb* qnb = QNBnew((samples() + "/libidx").c_str(), QNB_OPEN);
+    ASSERT_NE(qnb, nullptr);
+    int flags = 0;
+    _QnbQuery* q = QNBnewQuery(qnb, "sgml and linuxdoc", QNB_WORDS, &flags);
+    ASSERT_NE(q, nullptr);
+    std::map<std::string, long> expected;
+    for (const char* book : {"example", "guide", "linuxdoc", "manpage"}) {
+        long n = 0;
+        if (QNBqueryExactHits(q, samples().c_str(), book, &n) == 1 && n > 0)
+            expected[book] = n;
+    }
+    QNBdestroyQuery(q);
+    QNBdestroy(qnb);
+    EXPECT_EQ(counts(), expected);
+    screenshot("refined", "bwin");
+}
+
+}  // namespace
