@@ -69,6 +69,9 @@ protected:
             GTEST_SKIP() << "no X server or window manager";
         if (OSfile((samples() + "/libidx").c_str()) != 2)
             GTEST_SKIP() << "the sample library has no collection index";
+        // Settings live with the display context: each test starts from the defaults.
+        for (const char* option : {"opt_feedback", "opt_accent", "opt_noaccent"})
+            pg->setResource(option, 0);
         window = new Bwin(pg, nullptr, "bwin", "Library", BwinOwner::callback, &owner);
         // The test's screen is 640 by 480: lists of ten rows would squeeze the rows below them.
         window->_list->_collections->setVisibleItemCount(5);
