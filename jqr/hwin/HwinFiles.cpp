@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "engine/base/ili.h"
 #include "engine/base/os.h"
 #include "engine/base/path.h"
@@ -91,8 +93,10 @@ bool Hwin::_path(char* path, size_t size)
 
 void Hwin::_setTitle(const char* name)
 {
+    // The name may be a catalogue text, whose buffer the next lookup reuses.
+    std::string shown = name ? name : "";
     char title[512];
-    snprintf(title, sizeof title, WinBase::pg->lookupString(MSG_TITLE, 0), name ? name : "");
+    snprintf(title, sizeof title, WinBase::pg->lookupString(MSG_TITLE, 0), shown.c_str());
     setWindowTitle(title);
 }
 
