@@ -50,6 +50,34 @@ inline bool windowManager()
     return !twm->finished();
 }
 
+// The menu tests' screen with twm on it, HOME set to the folder given; null without them.
+inline Pg* windowTestPg(const TempDir& home)
+{
+    Pg* pg = menuPg();
+    if (!pg || !windowManager())
+        return nullptr;
+    setenv("HOME", home.path().c_str(), 1);
+    return pg;
+}
+
+// Shows a top-level window at that size and waits until it is on the screen.
+inline bool showWindow(WinBase* window, int width, int height)
+{
+    window->setHints(width, height, 300, 200, 0, 0);
+    window->map();
+    return pumpPg(menuPg(), [&] { return viewable(window->shell); });
+}
+
+// Deletes a window and lets the server forget it.
+template <class W>
+void dropWindow(W*& window)
+{
+    delete window;
+    window = nullptr;
+    if (menuPg())
+        pumpPg(menuPg(), [] { return false; }, 5);
+}
+
 // One message the frame sent; texts are copied during the call.
 struct FtwinRecord {
     int message;
@@ -204,7 +232,8 @@ inline bool chooseMenu(WinObj* menubar, const std::string& header, const std::st
     return chooseMenu(menubar, std::vector<std::string>{header, entry});
 }
 
-// Saves the screen as a PNG under the build tree's test artifacts (for a person to look at).
+// Saves the screen as a PNG under the build tree's test artifacts (for a person to look at),
+// in the folder named.
 inline void screenshot(const std::string& name, const std::string& folder = "ftwin")
 {
     std::string dir = VORDIX_BINARY_DIR "/test-artifacts";

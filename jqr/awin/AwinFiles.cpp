@@ -1,0 +1,246 @@
+// The annotation list's files: filter-group files in a private or a public directory, exports
+// of the working copy, and the check for unsaved groups.
+#include <stdio.h>
+#include <string.h>
+
+#include "engine/annot/ann.h"
+#include "engine/base/ili.h"
+#include "engine/base/os.h"
+#include "jqr/awin/Awin.h"
+#include "jqr/awin/AwinGroups.h"
+#include "jqr/awin/awin_private.h"
+#include "jqr/ctl/CtlList.h"
+#include "jqr/dialog/DialogMessage.h"
+#include "jqr/mgr/MgrDialog.h"
+#include "jqr/mgr/MgrRadiobox.h"
+#include "jqr/mgr/MgrSelection.h"
+#include "jqr/pg/Pg.h"
+
+namespace {
+
+enum { MSG_PRIVATE = 564, MSG_PUBLIC = 565, MSG_EXPORTS = 571, MSG_CHECK = 577 };
+enum { ERR_WRITE = 2300, ERR_READ = 2301, ERR_NOT_WRITABLE = 4436, ERR_REMOVE = 4002,
+       ERR_BAD_DIR = 2006 };
+enum { ANSWER_YES = 1, ANSWER_NO = 4 };
+
+void _AWINhandleFile(Mgr*, void* window, char* name, int ok)
+{
+    static_cast<Awin*>(window)->_fileAnswer(name, ok);
+}
+
+struct CheckAnswer {
+    int button = -1;
+    char* waiting;
+};
+
+void _AWINcheckSaveHandle(_DialogReturnStruct* reply, void* data)
+{
+    CheckAnswer* answer = static_cast<CheckAnswer*>(data);
+    answer->button = reply->button;
+    *answer->waiting = 0;
+    delete reply->dialog;
+}
+
+}  // namespace
+
+void Awin::_buildFileDialog()
+{
+    Pg* pg = WinBase::pg;
+    _fileDialog = new MgrDialog("dialog", pg, this, 1);
+    _selection = new MgrSelection("selection", pg, _fileDialog);
+    _selection->setListVisibleItemCount(6);
+    _selection->manageText();
+    _selection->addCallback(0, _AWINhandleFile, this);
+    _fileBox = new MgrRadiobox("box", pg, _fileDialog, MGR_HORIZONTAL);
+    _fileDialog->attachTopToForm(_selection, -1);
+    _fileDialog->attachLeftToForm(_selection, -1);
+    _fileDialog->attachRightToForm(_selection, -1);
+    _fileDialog->attachTopToSister(_fileBox, _selection, -1);
+    _fileDialog->attachLeftToForm(_fileBox, -1);
+    _fileDialog->attachBottomToForm(_fileBox, -1);
+    _selection->map();
+    _fileBox->map();
+    startGen(nullptr, nullptr, _fileBox);
+    loadFile("awin1");
+}
+
+void Awin::_manageFileDialog(int label, int mode)
+{
+    _fileMode = mode;
+    if (mode == AWIN_FILE_EXPORT) {
+        _fileBox->unmap();
+        _handleFileDir(AWIN_EXPORT);
+    } else {
+        _fileBox->map();
+        _handleFileDir(MenuBuilder::getState(AWIN_PUBLIC_FILTER) ? AWIN_PUBLIC_FILTER
+                                                                 : AWIN_PRIVATE_FILTER);
+    }
+    _selection->setEntryLabel(label);
+    _fileDialog->map();
+}
+
+void Awin::_handleFileDir(int which)
+{
+    int label = 0;
+    if (which == AWIN_PRIVATE_FILTER) {
+        _currentDir = _privateDir;
+        label = MSG_PRIVATE;
+    } else if (which == AWIN_PUBLIC_FILTER) {
+        _currentDir = _publicDir;
+        label = MSG_PUBLIC;
+    } else if (which == AWIN_EXPORT) {
+        _currentDir = _exportDir;
+        label = MSG_EXPORTS;
+    }
+    _Ilist* names = ILISTnew(1, 1, nullptr, nullptr);
+    DIR* dir = names && !_currentDir.empty() ? OSopenDirectory(_currentDir.c_str()) : nullptr;
+    if (dir) {
+        while (const char* name = OSnextFile(dir, 1))
+            ILISTaddByFName(names, name, nullptr);
+        OScloseDirectory(dir);
+    }
+    _selection->setList(names);
+    ILISTdestroy(names);
+    if (label)
+        _selection->setListLabel(label);
+}
+
+void Awin::_fileAnswer(const char* name, int ok)
+{
+    _fileDialog->unmap();
+    _fileCancelled = !ok || !name || !*name;
+    if (!_fileCancelled) {
+        if (_fileMode == AWIN_FILE_OPEN)
+            _open(name);
+        else if (_fileMode == AWIN_FILE_SAVE)
+            _save(name);
+        else if (_fileMode == AWIN_FILE_REMOVE)
+            _remove(name);
+        else if (_fileMode == AWIN_FILE_EXPORT)
+            _export(name);
+    }
+    _waiting = 0;
+}
+
+std::string Awin::_filePath(const std::string& dir, const char* name)
+{
+    // A name that climbs out of the directory is no file of it.
+    if (dir.empty() || !name || !*name || strchr(name, '/') || !strcmp(name, "..") ||
+        !strcmp(name, "."))
+        return std::string();
+    return dir + "/" + name;
+}
+
+bool Awin::_open(const char* name)
+{
+    std::string path = _filePath(_currentDir, name);
+    std::vector<AwinGroup> read;
+    if (path.empty() || !AWINreadGroups(path.c_str(), &read)) {
+        showError(ERR_READ, path.empty() ? name : path.c_str());
+        return false;
+    }
+    _groups.clear();
+    _Ilist* names = ILISTnew(0, 1, nullptr, nullptr);
+    for (const AwinGroup& group : read) {
+        _groups[group.name] = AWINcomposeFilter(group.filter);
+        if (names)
+            ILISTaddL(names, group.name.c_str(), nullptr);
+    }
+    _builtInGroups();
+    setListItems(names);
+    ILISTdestroy(names);
+    _groupFile = name;
+    _groupDir = _currentDir;
+    setLabel(("\"" + _groupFile + "\"").c_str());
+    _modified = 0;
+    return true;
+}
+
+bool Awin::_save(const char* name)
+{
+    // A file keeps the directory it came from, whatever the dialog showed since.
+    std::string dir = name == _groupFile && !_groupDir.empty() ? _groupDir : _currentDir;
+    std::string path = _filePath(dir, name);
+    std::vector<AwinGroup> groups;
+    for (const std::string& group : _userGroups()) {
+        AwinGroup g;
+        g.name = group;
+        AWINparseFilter(_groups[group].c_str(), &g.filter);
+        groups.push_back(g);
+    }
+    if (!path.empty())
+        OSmkdir(dir.c_str());
+    if (path.empty() || !AWINwriteGroups(path.c_str(), groups)) {
+        showError(ERR_WRITE, path.empty() ? name : path.c_str());
+        return false;
+    }
+    _groupFile = name;
+    _groupDir = dir;
+    setLabel(("\"" + _groupFile + "\"").c_str());
+    _modified = 0;
+    return true;
+}
+
+bool Awin::_remove(const char* name)
+{
+    std::string path = _filePath(_currentDir, name);
+    if (path.empty() || OSfileAccess(path.c_str(), 2) < 0) {
+        showError(ERR_NOT_WRITABLE, path.empty() ? name : path.c_str());
+        return false;
+    }
+    if (OSrm(path.c_str()) < 0) {
+        showError(ERR_REMOVE, path.c_str());
+        return false;
+    }
+    std::string label = std::string("\"") + WinBase::pg->lookupString(AWIN_MSG_UNTITLED, 0) + "\"";
+    setLabel(label.c_str());
+    return true;
+}
+
+bool Awin::_export(const char* name)
+{
+    std::string path = _filePath(_exportDir, name);
+    if (!_exportDir.empty())
+        OSmkdir(_exportDir.c_str());
+    if (_exportDir.empty() || OSfileAccess(_exportDir.c_str(), 2 | 4) < 0) {
+        showError(ERR_BAD_DIR, _exportDir.c_str());
+        return false;
+    }
+    if (path.empty() || !_annots || ANNOTsave(_annots, path.c_str(), ANNOT_MASK_ALL) != 0) {
+        showError(ERR_WRITE, path.empty() ? name : path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Awin::_saveCheck(bool closing)
+{
+    Pg* pg = WinBase::pg;
+    char text[512];
+    std::string shown = _groupFile.empty() ? pg->lookupString(AWIN_MSG_UNTITLED, 0) : _groupFile;
+    snprintf(text, sizeof text, pg->lookupString(MSG_CHECK, 0), ("\"" + shown + "\"").c_str());
+    DialogMessage* question = new DialogMessage(pg, (char*)"check_dialog", (char*)"Check",
+                                                DIALOG_QUESTION,
+                                                closing ? DIALOG_YES_NO : DIALOG_YES_NO_CANCEL, this);
+    question->setMessage(text);
+    CheckAnswer answer;
+    answer.waiting = &_waiting;
+    _waiting = 1;
+    question->popup(-1, -1, _AWINcheckSaveHandle, &answer);
+    while (_waiting)
+        pg->oneEvent();
+    if (answer.button == ANSWER_NO) {
+        _modified = 0;
+        return true;
+    }
+    if (answer.button != ANSWER_YES)
+        return false;
+    if (!_groupFile.empty())
+        return _save(_groupFile.c_str());
+    _manageFileDialog(11, AWIN_FILE_SAVE);
+    _waiting = 1;
+    while (_waiting)
+        pg->oneEvent();
+    // Only a save that went through lets the pending action drop the groups.
+    return !_fileCancelled && !_modified;
+}

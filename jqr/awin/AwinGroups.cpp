@@ -1,0 +1,81 @@
+#include "jqr/awin/AwinGroups.h"
+
+#include <stdio.h>
+
+#include "engine/base/os.h"
+#include "engine/base/savefile.h"
+#include "engine/base/utlattr.h"
+
+namespace {
+
+std::string lineOf(const std::string& groupName, const AwinFilter& filter)
+{
+    std::string name = groupName.substr(0, AWIN_NAME_MAX);
+    char quote = name.find('\'') == std::string::npos ? '\'' : '"';
+    if (quote == '"') {
+        std::string kept;
+        for (char c : name)
+            if (c != '"')
+                kept += c;
+        name = kept;
+    }
+    return std::string("filtername=") + quote + name + quote + " " + AWINcomposeFilter(filter);
+}
+
+}  // namespace
+
+std::string AWINgroupLine(const AwinGroup& group)
+{
+    // A reader takes AWIN_LINE_MAX characters a line: the longest of name and patterns gives way, so
+    // that the line is never read back as two.
+    std::string name = group.name.substr(0, AWIN_NAME_MAX);
+    AwinFilter filter = group.filter;
+    filter.title = filter.title.substr(0, AWIN_PATTERN_MAX);
+    filter.owner = filter.owner.substr(0, AWIN_PATTERN_MAX);
+    std::string line = lineOf(name, filter);
+    while (line.size() > AWIN_LINE_MAX) {
+        std::string* longest = &name;
+        if (filter.title.size() > longest->size())
+            longest = &filter.title;
+        if (filter.owner.size() > longest->size())
+            longest = &filter.owner;
+        longest->resize(longest->size() - 1);
+        line = lineOf(name, filter);
+    }
+    return line;
+}
+
+bool AWINwriteGroups(const char* path, const std::vector<AwinGroup>& groups)
+{
+    _SaveFile* file = path ? SAVEFILEopen(path) : nullptr;
+    FILE* out = file ? SAVEFILEstream(file) : nullptr;
+    bool written = out != nullptr;
+    for (const AwinGroup& group : groups)
+        if (written)
+            written = fprintf(out, "%s\n", AWINgroupLine(group).c_str()) >= 0;
+    if (!file)
+        return false;
+    if (!written) {
+        SAVEFILEabandon(file);
+        return false;
+    }
+    return SAVEFILEcommit(file) == 0;
+}
+
+bool AWINreadGroups(const char* path, std::vector<AwinGroup>* groups)
+{
+    FILE* in = path ? OSfopen(path, "r") : nullptr;
+    if (!in)
+        return false;
+    char line[AWIN_LINE_MAX + 2];
+    while (OSreadLine(in, line, sizeof line) >= 0) {
+        AwinGroup group;
+        char name[AWIN_NAME_MAX + 1] = "";
+        UTILgetAttr(line, "filtername", name, sizeof name, nullptr);
+        group.name = name;
+        AWINparseFilter(line, &group.filter);
+        groups->push_back(group);
+    }
+    OSfclose(in);
+    return true;
+}

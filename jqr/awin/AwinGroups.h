@@ -1,0 +1,30 @@
+// Filter-group files: one line per user group, "filtername='NAME' " followed by the group's
+// filter text (AwinFilter.h), in list order. Names are quoted like the filter's values, so a
+// file always reads back to the groups written; lines are at most 254 characters, and a
+// longer line is read as several. Exports are annotation-list files of the working copy.
+#ifndef VORDIX_JQR_AWIN_AWINGROUPS_H
+#define VORDIX_JQR_AWIN_AWINGROUPS_H
+
+#include <string>
+#include <vector>
+
+#include "jqr/awin/AwinFilter.h"
+
+struct _Annot;
+
+struct AwinGroup {
+    std::string name;
+    AwinFilter filter;
+};
+
+// The longest line: a reader takes 255 characters with the line end.
+enum { AWIN_LINE_MAX = 254, AWIN_NAME_MAX = 63 };
+
+// Through a temporary file; false (the old file untouched) when writing fails.
+bool AWINwriteGroups(const char* path, const std::vector<AwinGroup>& groups);
+// False when the file cannot be opened.
+bool AWINreadGroups(const char* path, std::vector<AwinGroup>* groups);
+// The group's line (without its end).
+std::string AWINgroupLine(const AwinGroup& group);
+
+#endif

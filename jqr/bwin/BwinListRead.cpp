@@ -1,0 +1,155 @@
+// Reading a collection's books: its "booklist.txt" (start tags COLLECTION and BOOK) or, without
+// one, the entries of its "books" folder.
+#include <string.h>
+
+#include "engine/base/err.h"
+#include "engine/base/os.h"
+#include "engine/base/path.h"
+#include "engine/base/str.h"
+#include "engine/base/utlattr.h"
+#include "engine/sgml/tok.h"
+#include "jqr/bwin/BwinList.h"
+#include "jqr/pg/Pg.h"
+
+namespace {
+
+enum { PATH_BOOKS = 1, PATH_BOOK_DIR = 4, PATH_BOOKLIST = 6, PATH_BOOK_FILE = 9 };
+enum { ERR_NO_COLLECTION_FILE = 2001, ERR_BOOK_MISSING = 2308 };
+// A tag's attributes must fit whole: an alias and a folder may hold 255 characters each.
+const int LIST_NAME_MAX = 64, LIST_TEXT_MAX = 64, LIST_ATTR_MAX = 2048;
+const int LIST_BUFFER = LIST_ATTR_MAX + 64;
+enum { SHORT_VALUE = 64, LONG_VALUE = 256 };
+
+std::string attribute(const char* attributes, const char* name, int size)
+{
+    char value[LONG_VALUE] = "";
+    UTILgetAttr(attributes, name, value, size, strXtab_lower);
+    return value;
+}
+
+bool isDirectory(const char* path) { return path && OSfile(path) == 2; }
+bool isFile(const char* path) { return path && OSfile(path) == 1; }
+
+// The book has its compiled folder under holder, or its single file under the collection.
+bool available(const std::string& collection, const std::string& holder, const std::string& name)
+{
+    if (!_BWINsafeName(name))
+        return false;
+    char path[PATH_BUFSIZE];
+    if (isDirectory(PATHsprintf(path, PATH_BOOK_DIR, holder.c_str(), name.c_str())))
+        return true;
+    return isFile(PATHsprintf(path, PATH_BOOK_FILE, collection.c_str(), name.c_str(), name.c_str()));
+}
+
+_Tok* newListTokenizer()
+{
+    _Tok* tok = TOKnew(LIST_NAME_MAX, LIST_TEXT_MAX, LIST_ATTR_MAX, 0);
+    if (!tok)
+        return nullptr;
+    // No document type: only the start tags are read.
+    TOKsetOption(tok, 1, 0);
+    TOKaddEmpty(tok, "BOOK");
+    return tok;
+}
+
+}  // namespace
+
+bool _BWINsafeName(const std::string& name)
+{
+    return !name.empty() && name.find('/') == std::string::npos &&
+           name.find("..") == std::string::npos;
+}
+
+bool _BWINreadBooklist(const char* path, const std::string& collection,
+                       std::vector<BwinBooklistEntry>* books, bool* sorted)
+{
+    _Tok* tok = newListTokenizer();
+    if (!tok || !TOKopenDocument(tok, path)) {
+        TOKdestroy(tok);
+        return false;
+    }
+    static char keyword[LIST_BUFFER], element[LIST_BUFFER], attributes[LIST_BUFFER];
+    for (;;) {
+        int offset = 0;
+        int type = TOKnext(tok, keyword, element, attributes, &offset);
+        if (type == TOKEN_EOD || type <= 0)
+            break;
+        if (type != TOKEN_START && type != TOKEN_EMPTY)
+            continue;
+        if (!strxcmp(strXtab_lower, element, "COLLECTION")) {
+            std::string order = attribute(attributes, "sorted", SHORT_VALUE);
+            if (!order.empty() && (order[0] == 'f' || order[0] == 'F'))
+                *sorted = false;
+            continue;
+        }
+        if (strxcmp(strXtab_lower, element, "BOOK"))
+            continue;
+        BwinBooklistEntry book;
+        book.name = attribute(attributes, "name", SHORT_VALUE);
+        if (book.name.empty() || attribute(attributes, "hide", SHORT_VALUE)[0] == 't')
+            continue;
+        book.display = attribute(attributes, "alias", LONG_VALUE);
+        if (book.display.empty())
+            book.display = book.name;
+        std::string version = attribute(attributes, "version", SHORT_VALUE);
+        if (!version.empty())
+            book.display += " v" + version;
+        book.holder = attribute(attributes, "colldir", LONG_VALUE);
+        if (book.holder.empty())
+            book.holder = collection;
+        books->push_back(book);
+    }
+    TOKcloseDocument(tok);
+    TOKdestroy(tok);
+    return true;
+}
+
+void BwinList::_addCollection(const std::string& collection, BwinRows* rows, bool* sorted)
+{
+    char path[PATH_BUFSIZE];
+    if (isFile(PATHsprintf(path, PATH_BOOKLIST, collection.c_str())))
+        _readCollection(collection, rows, sorted);
+    else
+        _scanCollection(collection, rows);
+}
+
+void BwinList::_readCollection(const std::string& collection, BwinRows* rows, bool* sorted)
+{
+    char path[PATH_BUFSIZE];
+    PATHsprintf(path, PATH_BOOKLIST, collection.c_str());
+    std::vector<BwinBooklistEntry> books;
+    if (!_BWINreadBooklist(path, collection, &books, sorted)) {
+        ERRerrNum(MgrForm::pg->err, ERR_NO_COLLECTION_FILE, path);
+        return;
+    }
+    for (const BwinBooklistEntry& book : books) {
+        if (available(collection, book.holder, book.name))
+            _addBook(rows, book.display, book.holder, book.name);
+        else
+            ERRerrNum(MgrForm::pg->err, ERR_BOOK_MISSING, book.name.c_str());
+    }
+}
+
+void BwinList::_scanCollection(const std::string& collection, BwinRows* rows)
+{
+    char path[PATH_BUFSIZE];
+    DIR* dir = PATHsprintf(path, PATH_BOOKS, collection.c_str()) ? OSopenDirectory(path) : nullptr;
+    if (!dir)
+        return;
+    std::vector<std::string> names;
+    while (const char* entry = OSnextFile(dir, 1))
+        names.push_back(entry);
+    OScloseDirectory(dir);
+    for (const std::string& name : names) {
+        if (available(collection, collection, name))
+            _addBook(rows, name, collection, name);
+        else
+            ERRerrNum(MgrForm::pg->err, ERR_BOOK_MISSING, name.c_str());
+    }
+}
+
+void BwinList::_addBook(BwinRows* rows, const std::string& display, const std::string& holder,
+                        const std::string& name)
+{
+    rows->push_back({_line("", display), {holder, name}});
+}

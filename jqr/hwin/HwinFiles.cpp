@@ -1,0 +1,139 @@
+// The history window's files: a private and a public directory, the file dialog over them,
+// and saving, reading and removing history files.
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "engine/base/ili.h"
+#include "engine/base/os.h"
+#include "engine/base/path.h"
+#include "jqr/hwin/Hwin.h"
+#include "jqr/mgr/MgrDialog.h"
+#include "jqr/mgr/MgrSelection.h"
+#include "jqr/pg/Pg.h"
+
+namespace {
+
+enum { PATH_JOIN = 0, PATH_PUBLIC = 71, PATH_PRIVATE = 72 };
+enum { MODE_SAVE_AS = 1, MODE_OPEN = 2, MODE_REMOVE = 3 };
+enum { MSG_OPEN = 9, MSG_SAVE_AS = 11, MSG_REMOVE = 12 };
+enum { MSG_TITLE = 522, MSG_PRIVATE = 523, MSG_PUBLIC = 524 };
+enum { ERR_READ = 2000, ERR_WRITE = 2002, ERR_REMOVE = 4002 };
+
+}  // namespace
+
+void Hwin::open()
+{
+    if (_history)
+        _fileDialogFor(MSG_OPEN, MODE_OPEN);
+}
+
+void Hwin::save()
+{
+    if (_history)
+        _fileDialogFor(MSG_SAVE_AS, MODE_SAVE_AS);
+}
+
+void Hwin::_fileDialogFor(int label, int mode)
+{
+    _fileMode = mode;
+    _changeDir(-1);
+    _selection->setEntryLabel(label);
+    _fileDialog->map();
+}
+
+void Hwin::_changeDir(int kind)
+{
+    if (kind >= 0)
+        _dirKind = kind;
+    bool priv = _dirKind == HWIN_PRIVATE_PATH;
+    const char* base = priv ? _privateBase : _publicBase;
+    char dir[PATH_BUFSIZE];
+    _currentDir[0] = '\0';
+    if (base && PATHsprintf(dir, priv ? PATH_PRIVATE : PATH_PUBLIC, base) &&
+        strlen(dir) < sizeof _currentDir)
+        strcpy(_currentDir, dir);
+    if (_currentDir[0] && OSfile(_currentDir) != 2)
+        OSmkdir(_currentDir);
+    _Ilist* names = ILISTnew(1, 1, nullptr, nullptr);
+    DIR* listing = names && _currentDir[0] ? OSopenDirectory(_currentDir) : nullptr;
+    if (listing) {
+        while (const char* name = OSnextFile(listing, 1))
+            ILISTaddByFName(names, name, nullptr);
+        OScloseDirectory(listing);
+    }
+    _selection->setList(names);
+    ILISTdestroy(names);
+    _selection->setListLabel(priv ? MSG_PRIVATE : MSG_PUBLIC);
+}
+
+void Hwin::_fileAnswer(const char* text, int ok)
+{
+    _fileDialog->unmap();
+    if (!ok || !text || !*text)
+        return;
+    snprintf(_fileName, sizeof _fileName, "%s", text);
+    if (_fileMode == MODE_SAVE_AS)
+        _saveFile();
+    else if (_fileMode == MODE_OPEN)
+        _loadFile();
+    else if (_fileMode == MODE_REMOVE)
+        _removeFile();
+}
+
+bool Hwin::_path(char* path, size_t size)
+{
+    // A name that climbs out of the directory is no file of it.
+    if (!_currentDir[0] || !_fileName[0] || strchr(_fileName, '/') || !strcmp(_fileName, "..") ||
+        !strcmp(_fileName, "."))
+        return false;
+    return PATHsnprintf(path, (int)size, PATH_JOIN, _currentDir, _fileName) != nullptr;
+}
+
+void Hwin::_setTitle(const char* name)
+{
+    // The name may be a catalogue text, whose buffer the next lookup reuses.
+    std::string shown = name ? name : "";
+    char title[512];
+    snprintf(title, sizeof title, WinBase::pg->lookupString(MSG_TITLE, 0), shown.c_str());
+    setWindowTitle(title);
+}
+
+void Hwin::_saveFile()
+{
+    char path[PATH_BUFSIZE];
+    if (!_path(path, sizeof path) || HISTsave(_history, path) != 0) {
+        showError(ERR_WRITE, _path(path, sizeof path) ? path : _fileName);
+        return;
+    }
+    _setTitle(_fileName);
+}
+
+void Hwin::_loadFile()
+{
+    char path[PATH_BUFSIZE];
+    if (!_path(path, sizeof path)) {
+        showError(ERR_READ, _fileName);
+        return;
+    }
+    // The file is read into a list of its own, so that a failure leaves the shown one whole.
+    _Hist* read = HISTnew(HISTinqName(_history));
+    if (!read || HISTload(read, path) != 0) {
+        HISTdestroy(read);
+        showError(ERR_READ, path);
+        return;
+    }
+    HISTdestroy(_history);
+    _history = read;
+    _setTitle(_fileName);
+    _refill();
+}
+
+void Hwin::_removeFile()
+{
+    char path[PATH_BUFSIZE];
+    if (!_path(path, sizeof path) || OSrm(path) < 0)
+        showError(ERR_REMOVE, _path(path, sizeof path) ? path : _fileName);
+    _fileName[0] = '\0';
+}

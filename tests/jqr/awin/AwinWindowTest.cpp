@@ -1,0 +1,277 @@
+// The annotation list window with the test as its owner: a book's annotations of several owners
+// and dates listed, sorted from the menu, narrowed by filter groups made in the filter dialog,
+// groups saved, read back and exported, and the chosen one of two equal rows deleted.
+#include "jqr/ftwin/FtwinTestSupport.h"
+
+#include <time.h>
+
+#include "AwinTestSupport.h"
+#include "engine/annot/ann.h"
+#include "engine/base/ili.h"
+#include "jqr/awin/Awin.h"
+#include "jqr/awin/AwinGroups.h"
+#include "jqr/ctl/CtlCombo.h"
+#include "jqr/ctl/CtlLabel.h"
+#include "jqr/ctl/CtlList.h"
+#include "jqr/ctl/CtlToggleButton.h"
+#include "jqr/ctl/CtlTextField.h"
+#include "jqr/ctl/CtlTextForm.h"
+#include "jqr/mgr/MgrDialog.h"
+
+namespace {
+
+// The owner deletes from the book's set what the window asks it to, by the row's element and
+// the place on it that the window passes along.
+struct AwinOwner {
+    _Annot* book = nullptr;
+    std::vector<int> heard;
+    static void callback(Awin* window, AwinMessage message, char*, char*, unsigned long element,
+                         int* result)
+    {
+        AwinOwner* owner = static_cast<AwinOwner*>(window->_clientData);
+        owner->heard.push_back(message);
+        if (message == AWIN_MSG_DELETE) {
+            ANNOTdeleteItem(owner->book, (long)element, *result);
+            window->reset();
+        }
+    }
+};
+
+class AwinWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pg = windowTestPg(home);
+        if (!pg)
+            GTEST_SKIP() << "no X server or window manager";
+        book = ANNOTnew("notes", "guide", 1);
+        struct {
+            long element;
+            const char *title, *owner;
+            int access;
+            long time;
+            const char* type;
+        } notes[] = {
+            {10, "Intro", "ann", 0, noonOf(1990, 3, 4), "note"},
+            {10, "intro again", "bob", 1, noonOf(2001, 7, 8), "link"},
+            {20, "Same", "ann", 1, noonOf(2005, 1, 1), "note"},
+            {20, "Same", "ann", 1, noonOf(2005, 1, 1), "link"},
+            {30, "Zeta", "carl", 0, noonOf(2020, 1, 2), "bookmark"},
+        };
+        for (auto& n : notes)
+            ANNOTaddItem(book, n.element, n.title, n.owner, n.access, n.time, n.type, "eid", "0");
+        owner.book = book;
+        _Ilist* types = ILISTnew(0, 1, nullptr, nullptr);
+        for (const char* t : {"note", "link", "bookmark"})
+            ILISTaddL(types, t, nullptr);
+        window = new Awin(pg, nullptr, "annotwin", "Annotations", book, types,
+                          (home.path() + "/private").c_str(), (home.path() + "/public").c_str(),
+                          AwinOwner::callback, &owner, 0);
+        ILISTdestroy(types);
+        ASSERT_TRUE(showWindow(window, 620, 450));
+    }
+    void TearDown() override
+    {
+        dropWindow(window);
+        ANNOTdestroy(book);
+    }
+    std::vector<std::string> titles() const
+    {
+        std::vector<std::string> out;
+        for (const AwinRow& row : window->_rows)
+            out.push_back(row.title);
+        return out;
+    }
+    // A group made in the filter dialog and kept with OK.
+    void makeGroup(const char* name, const char* title, const char* owner, int access,
+                   const char* syear)
+    {
+        window->_item(AWIN_NEW_BUTTON, 1);
+        window->_titleField->setText(title);
+        window->_ownerField->setText(owner);
+        window->_accessOption->setOption(access);
+        window->_dateFields[2]->setText(syear);
+        window->_nameField->setText(name);
+        window->_item(AWIN_OK_BUTTON, 1);
+    }
+
+    Pg* pg = nullptr;
+    TempDir home;
+    AwinOwner owner;
+    _Annot* book = nullptr;
+    Awin* window = nullptr;
+    ToolkitReports reports;
+};
+
+TEST_F(AwinWindowTest, ListsSortsFiltersAndKeepsGroups)
+{
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Intro", "intro again", "Same", "Same", "Zeta"}));
+    EXPECT_EQ(window->_tabList->getNumItems(), 5);
+    struct {
+        int item;
+        std::vector<std::string> titles;
+    } sorts[] = {
+        {AWIN_SORT_OWNER, {"Intro", "Same", "Same", "intro again", "Zeta"}},
+        {AWIN_SORT_DATE, {"Intro", "intro again", "Same", "Same", "Zeta"}},
+        {AWIN_SORT_TYPE, {"Zeta", "intro again", "Same", "Intro", "Same"}},
+        {AWIN_SORT_ACCESS, {"Intro", "Zeta", "intro again", "Same", "Same"}},
+        {AWIN_SORT_LOCATION, {"Intro", "intro again", "Same", "Same", "Zeta"}},
+        {AWIN_SORT_TITLE, {"Intro", "intro again", "Same", "Same", "Zeta"}},
+    };
+    for (auto& s : sorts) {
+        window->_item(s.item, 1);
+        EXPECT_EQ(titles(), s.titles) << "item " << s.item;
+    }
+    // The heading names the columns in their order.
+    EXPECT_EQ(std::string(window->_tabLabel->getLabel()).substr(0, 30), "Title               Location  ");
+    screenshot("annotations", "awin");
+
+    // Groups made in the dialog: each narrows the list when chosen.
+    makeGroup("bob's", "", "bob", 0, "");
+    EXPECT_EQ(titles(), (std::vector<std::string>{"intro again"}));
+    makeGroup("Capitals", "[A-Z]*", "", 0, "");
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Intro", "Same", "Same", "Zeta"}));
+    makeGroup("Recent shared", "", "", 1, "10");
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Zeta"}));
+    EXPECT_EQ(window->_modified, 1);
+    ASSERT_EQ(window->_groupList->getNumItems(), 5);
+    window->_groupList->unselectAll();
+    window->_groupList->selectItem(1);
+    window->_groupChosen(1);
+    EXPECT_EQ(titles().size(), 5u);
+    pumpPg(pg, [] { return false; }, 20);
+    screenshot("groups", "awin");
+
+    // A bad date changes nothing.
+    window->_item(AWIN_NEW_BUTTON, 1);
+    window->_dateFields[0]->setText("13");
+    window->_nameField->setText("bad");
+    pumpPg(pg, [&] { return viewable(window->_filterDialog->widget); });
+    screenshot("filter-dialog", "awin");
+    window->_item(AWIN_OK_BUTTON, 1);
+    EXPECT_EQ(titles().size(), 5u);
+    EXPECT_EQ(window->_groupList->getNumItems(), 5);
+    window->_item(AWIN_CANCEL_BUTTON, 1);
+
+    // Saved, read back after "new", exported.
+    window->_fileMode = AWIN_FILE_SAVE;
+    window->_fileAnswer("mine", 1);
+    EXPECT_EQ(window->_modified, 0);
+    std::string saved = home.path() + "/private/filters/mine";
+    std::vector<AwinGroup> groups;
+    ASSERT_TRUE(AWINreadGroups(saved.c_str(), &groups));
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].name, "bob's");
+    window->_item(AWIN_NEW, 1);
+    EXPECT_EQ(window->_groupList->getNumItems(), 2);
+    EXPECT_TRUE(window->_groupFile.empty());
+    window->_fileMode = AWIN_FILE_OPEN;
+    window->_fileAnswer("mine", 1);
+    ASSERT_EQ(window->_groupList->getNumItems(), 5);
+    window->_groupList->unselectAll();
+    window->_groupList->selectItem(3);
+    window->_groupChosen(3);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"intro again"}));
+    window->_fileMode = AWIN_FILE_EXPORT;
+    window->_fileAnswer("bob.annots", 1);
+    _Annot* back = ANNOTnew("x", "Awin", -1);
+    ASSERT_EQ(ANNOTload(back, (home.path() + "/public/exports/bob.annots").c_str()), 0);
+    const char* title = nullptr;
+    ASSERT_EQ(ANNOTgetItem(back, 10, 1, &title, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    EXPECT_STREQ(title, "intro again");
+    ANNOTdestroy(back);
+}
+
+// Two rows that read the same (the type column hidden): deleting the second deletes the second.
+TEST_F(AwinWindowTest, DeletingOneOfTwoSameRowsDeletesTheChosenOne)
+{
+    window->_item(AWIN_NEW_BUTTON, 1);
+    window->_hideToggles[AWIN_TYPE]->setState(1);
+    window->_hideToggles[AWIN_DATE]->setState(1);
+    window->_item(AWIN_APPLY_BUTTON, 1);
+    window->_filterDialog->unmap();
+    ASSERT_EQ(window->_rows.size(), 5u);
+    int first = 0;
+    for (int i = 0; i < 5; i++)
+        if (window->_rows[i].title == "Same") {
+            first = i + 1;
+            break;
+        }
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(window->_rows[first - 1].text, window->_rows[first].text);
+    std::string chosenType = window->_rows[first].type;
+    window->_tabList->unselectAll();
+    window->_tabList->selectItem(first + 1);
+    window->_item(AWIN_DELETE, 1);
+    const char* left = nullptr;
+    ASSERT_EQ(ANNOTgetItem(book, 20, 1, nullptr, nullptr, nullptr, nullptr, &left, nullptr, nullptr), 1);
+    EXPECT_NE(std::string(left), chosenType);
+    EXPECT_EQ(ANNOTgetItem(book, 20, 2, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the save check that the window waits for: presses the shown button with that label.
+struct Answer {
+    Widget root;
+    std::string label;
+    static void press(void* data)
+    {
+        Answer* a = static_cast<Answer*>(data);
+        Widget button = shownLabelled(a->root, a->label);
+        if (button)
+            XtCallCallbacks(button, XmNactivateCallback, nullptr);
+        else
+            menuPg()->addTimeoutFunction(20, press, data);
+    }
+};
+
+// The groups count as unsaved until a save went through or the user let them go.
+TEST_F(AwinWindowTest, UnsavedGroupsStayMarkedUntilSavedOrDropped)
+{
+    makeGroup("bob's", "", "bob", 0, "");
+    ASSERT_EQ(window->_modified, 1);
+    // "save" without a file asks for one; cancelled, the groups are still unsaved.
+    window->_item(AWIN_SAVE, 1);
+    window->_fileAnswer(nullptr, 0);
+    EXPECT_EQ(window->_modified, 1);
+    // A save that cannot be written leaves them unsaved too.
+    window->_fileMode = AWIN_FILE_SAVE;
+    window->_fileAnswer("../outside", 1);
+    EXPECT_EQ(window->_modified, 1);
+    // "new" asks; "No" drops them.
+    Answer no = {window->shell, window->WinBase::pg->lookupString(6, 0)};
+    pg->addTimeoutFunction(20, Answer::press, &no);
+    window->_item(AWIN_NEW, 1);
+    EXPECT_EQ(window->_modified, 0);
+    EXPECT_EQ(window->_groupList->getNumItems(), 2);
+    // Saved through the check's "Yes" and the file dialog: then the new set comes.
+    makeGroup("again", "", "ann", 0, "");
+    Answer yes = {window->shell, window->WinBase::pg->lookupString(5, 0)};
+    pg->addTimeoutFunction(20, Answer::press, &yes);
+    struct Name {
+        Awin* window;
+        static void give(void* data)
+        {
+            Awin* w = static_cast<Name*>(data)->window;
+            if (w->_fileMode == AWIN_FILE_SAVE && XtIsManaged(w->_fileDialog->widget))
+                w->_fileAnswer("kept", 1);
+            else
+                menuPg()->addTimeoutFunction(20, give, data);
+        }
+    } name = {window};
+    pg->addTimeoutFunction(40, Name::give, &name);
+    window->_item(AWIN_NEW, 1);
+    EXPECT_EQ(window->_modified, 0);
+    EXPECT_EQ(window->_groupList->getNumItems(), 2);
+    std::vector<AwinGroup> groups;
+    ASSERT_TRUE(AWINreadGroups((home.path() + "/private/filters/kept").c_str(), &groups));
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].name, "again");
+    // After "new" the set has no file: "save" asks for one.
+    EXPECT_TRUE(window->_groupFile.empty());
+}
+
+}  // namespace

@@ -1,0 +1,376 @@
+// The library window over the compiled sample library: a collection query shows each book's
+// count as the collection index gives it, the lines sort by hits and by name, collections and
+// books show their aliases, and books keep the collection they came from.
+#include "jqr/ftwin/FtwinTestSupport.h"
+
+#include <Xm/List.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <map>
+
+#include "engine/base/ili.h"
+#include "engine/qnb/qnb.h"
+#include "jqr/bwin/Bwin.h"
+#include "jqr/ctl/CtlList.h"
+#include "jqr/ctl/CtlTextForm.h"
+
+namespace {
+
+std::string samples() { return VORDIX_BINARY_DIR "/samples"; }
+
+struct BwinHeard {
+    int message;
+    std::string a, b, c;
+};
+
+// The test is the window's owner: it keeps every message, with texts copied.
+struct BwinOwner {
+    std::vector<BwinHeard> heard;
+    static void callback(Bwin* window, BwinMessage message, void* a, void* b, void* c)
+    {
+        BwinOwner* owner = static_cast<BwinOwner*>(window->_clientData);
+        BwinHeard h = {message, "", "", ""};
+        if (message == BWIN_MSG_OPEN || message == BWIN_MSG_CLOSE) {
+            h.a = a ? (const char*)a : "";
+            h.b = b ? (const char*)b : "";
+            h.c = c ? (const char*)c : "(null)";
+        } else if (message == BWIN_MSG_QUERY) {
+            h.b = b ? (const char*)b : "";
+        } else if (message == BWIN_MSG_HELP || message == BWIN_MSG_APPLICATION) {
+            h.a = a ? (const char*)a : "";
+        } else {
+            h.b = std::to_string((long)b);
+        }
+        owner->heard.push_back(h);
+    }
+};
+
+// Selects the rows in a list of extended selection, each added to the others.
+void selectRows(CtlList* list, const std::vector<int>& rows)
+{
+    XtVaSetValues(list->list, XmNselectionPolicy, XmMULTIPLE_SELECT, nullptr);
+    for (int row : rows)
+        XmListSelectPos(list->list, row, False);
+    XtVaSetValues(list->list, XmNselectionPolicy, XmEXTENDED_SELECT, nullptr);
+}
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+class BwinTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pg = windowTestPg(home);
+        if (!pg)
+            GTEST_SKIP() << "no X server or window manager";
+        if (OSfile((samples() + "/libidx").c_str()) != 2)
+            GTEST_SKIP() << "the sample library has no collection index";
+        // Settings live with the display context: each test starts from the defaults.
+        for (const char* option : {"opt_feedback", "opt_accent", "opt_noaccent"})
+            pg->setResource(option, 0);
+        window = new Bwin(pg, nullptr, "bwin", "Library", BwinOwner::callback, &owner);
+        // The test's screen is 640 by 480: lists of ten rows would squeeze the rows below them.
+        window->_list->_collections->setVisibleItemCount(5);
+        window->_list->_books->setVisibleItemCount(5);
+        ASSERT_TRUE(showWindow(window, 620, 450));
+    }
+    void TearDown() override
+    {
+        dropWindow(window);
+    }
+    std::vector<std::string> lines() const
+    {
+        std::vector<std::string> out;
+        for (const BwinRow& row : window->_list->_rows)
+            out.push_back(row.line);
+        return out;
+    }
+    // Book name to the count its line shows.
+    std::map<std::string, long> counts() const
+    {
+        std::map<std::string, long> out;
+        for (const BwinRow& row : window->_list->_rows)
+            out[row.book.name] = atol(row.line.substr(0, 5).c_str());
+        return out;
+    }
+    void query(const char* text)
+    {
+        window->_queryField->setText(text);
+        window->MenuBuilder::setSensitivity(BWIN_UNDO, 0);
+        // A pointer already on the button would not move, and xdotool would wait for it.
+        ASSERT_TRUE(xdo({"mousemove", "--sync", "1", "1"}));
+        ASSERT_TRUE(clickLabelled(window->shell, "Search"));
+        // The search is done when the undo item has become sensitive.
+        ASSERT_TRUE(pumpPg(pg, [&] { return XtIsSensitive(window->widgetsByCode[BWIN_UNDO]); }));
+    }
+
+    Pg* pg = nullptr;
+    TempDir home;
+    BwinOwner owner;
+    Bwin* window = nullptr;
+    ToolkitReports reports;
+};
+
+TEST_F(BwinTest, QueryCountsAreTheCollectionIndexCounts)
+{
+    window->setDatabaseOptions((samples() + "=Samples").c_str());
+    ASSERT_GE(window->_list->getNumRows(), 3);
+    _Qnb* qnb = QNBnew((samples() + "/libidx").c_str(), QNB_OPEN);
+    ASSERT_NE(qnb, nullptr);
+    for (const char* text : {"linuxdoc", "sgml", "manual"}) {
+        // Every book again: a query keeps only the books of the one before.
+        window->_item(BWIN_RESET, 1);
+        query(text);
+        int flags = 0;
+        _QnbQuery* q = QNBnewQuery(qnb, text, QNB_WORDS, &flags);
+        ASSERT_NE(q, nullptr) << text;
+        std::map<std::string, long> expected;
+        for (const char* book : {"example", "guide", "linuxdoc", "manpage"}) {
+            long n = 0;
+            if (QNBqueryHowManyInBook(qnb, q, 0, book, &n) == 1 && n > 0)
+                expected[book] = n;
+        }
+        QNBdestroyQuery(q);
+        EXPECT_FALSE(expected.empty()) << text;
+        EXPECT_EQ(counts(), expected) << text;
+        // Sorted by hits: the counts do not grow down the list.
+        std::vector<std::string> shown = lines();
+        for (size_t i = 1; i < shown.size(); i++)
+            EXPECT_GE(atol(shown[i - 1].substr(0, 5).c_str()), atol(shown[i].substr(0, 5).c_str()));
+        screenshot(std::string("query-") + text, "bwin");
+    }
+    QNBdestroy(qnb);
+    // The owner saw the query text before each collection query was built.
+    int asked = 0;
+    for (const BwinHeard& h : owner.heard)
+        asked += h.message == BWIN_MSG_QUERY;
+    EXPECT_EQ(asked, 3);
+
+    // By name, then undo back to the plain names of every book.
+    window->_item(BWIN_SORT_ALPHA, 1);
+    EXPECT_EQ(window->_list->_sorter, BWIN_SORT_NAME);
+    std::vector<std::string> names;
+    for (const std::string& line : lines())
+        names.push_back(line.substr(6));
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    size_t before = window->_list->_rows.size();
+    window->_item(BWIN_UNDO, 1);
+    // The last query began from the plain list of every book.
+    EXPECT_EQ(window->_list->_rows.size(), 4u);
+    EXPECT_GE(window->_list->_rows.size(), before);
+    EXPECT_EQ(window->_list->getColumnMode(), BWIN_NAMES);
+}
+
+TEST_F(BwinTest, AQueryOverTheSelectionKeepsOnlyThoseBooks)
+{
+    window->setDatabaseOptions(samples().c_str());
+    int all = window->_list->getNumRows();
+    ASSERT_GE(all, 3);
+    // Select the guide and the example.
+    std::vector<int> rows;
+    for (int i = 1; i <= all; i++) {
+        const std::string& name = window->_list->_rows[i - 1].book.name;
+        if (name == "guide" || name == "example")
+            rows.push_back(i);
+    }
+    selectRows(window->_list->_books, rows);
+    query("the");
+    std::map<std::string, long> shown = counts();
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown.count("guide") && shown.count("example"));
+    window->_item(BWIN_UNDO, 1);
+    EXPECT_EQ(window->_list->getNumRows(), all);
+    EXPECT_EQ(window->_list->getColumnMode(), BWIN_NAMES);
+}
+
+// Aliases, versions and hidden books of collection files; one display name in two
+// collections still opens the book of its own line; names that would leave the collection
+// are refused.
+TEST_F(BwinTest, CollectionFilesAliasesAndTheBookOfEachLine)
+{
+    std::string a = home.path() + "/colla", b = home.path() + "/collb";
+    OSmkdir(a.c_str());
+    OSmkdir(b.c_str());
+    writeFile(a + "/booklist.txt",
+              "<COLLECTION sorted=\"true\">\n"
+              "<BOOK name=\"guide\" alias=\"Manual\" colldir=\"" + samples() + "\">\n"
+              "<BOOK name=\"example\" version=\"2\" colldir='" + samples() + "'>\n"
+              "<BOOK name=\"manpage\" hide=\"true\" colldir=\"" + samples() + "\">\n"
+              "<BOOK name=\"linuxdoc\" hide=\"True\" colldir=\"" + samples() + "\">\n"
+              "<BOOK name=\"../samples/books/guide\" colldir=\"" + home.path() + "\">\n"
+              "<BOOK name=\"..\" colldir=\"" + samples() + "\">\n"
+              "</COLLECTION>\n");
+    writeFile(b + "/booklist.txt",
+              "<BOOK name=\"manpage\" alias=\"Manual\" colldir=\"" + samples() + "\">\n");
+    window->setDatabaseOptions((a + "=First;" + b).c_str());
+    // Both collections chosen.
+    selectRows(window->_list->_collections, {2});
+    reports.reports.clear();
+    window->_list->_collectionsChanged();
+    ASSERT_TRUE(pumpPg(pg, [&] { return window->_list->getNumRows() == 3; }));
+    // "linuxdoc" (an upper-case "True" does not hide) has its single file only under the
+    // samples, not under the collection itself: it is not available there.
+    std::vector<std::string> expected = {"example v2", "Manual", "Manual"};
+    EXPECT_EQ(lines(), expected);
+    EXPECT_EQ(reports.count(2308), 3);
+    EXPECT_TRUE(reports.said("linuxdoc"));
+
+    std::map<std::string, std::string> opened;
+    for (int row = 1; row <= 3; row++) {
+        window->_list->_books->unselectAll();
+        XmListSelectPos(window->_list->_books->list, row, False);
+        owner.heard.clear();
+        window->_item(BWIN_OPEN_BOOKS, 1);
+        ASSERT_EQ(owner.heard.size(), 1u);
+        EXPECT_EQ(owner.heard[0].message, BWIN_MSG_OPEN);
+        EXPECT_EQ(owner.heard[0].a, samples());
+        EXPECT_EQ(owner.heard[0].c, "(null)");
+        opened[lines()[row - 1] + "@" + std::to_string(row)] = owner.heard[0].b;
+    }
+    EXPECT_EQ(opened["Manual@2"], "guide");
+    EXPECT_EQ(opened["Manual@3"], "manpage");
+    EXPECT_EQ(opened["example v2@1"], "example");
+
+    char book[BWIN_NAME_SIZE];
+    XmListSelectPos(window->_list->_books->list, 1, False);
+    ASSERT_EQ(window->_list->getItemSel(book), 1);
+    EXPECT_STREQ(book, "example");
+    char small[4];
+    short length = 0;
+    EXPECT_EQ(window->getCurrentBook(small, sizeof small, &length, nullptr, 0, nullptr), 8);
+    char big[64], coll[512];
+    short collLength = 0;
+    EXPECT_EQ(window->getCurrentBook(big, sizeof big, &length, coll, sizeof coll, &collLength), 0);
+    EXPECT_STREQ(big, "example");
+    EXPECT_EQ(length, 8);
+    EXPECT_EQ(std::string(coll), samples());
+    window->_list->_books->unselectAll();
+    EXPECT_EQ(window->getCurrentBook(big, sizeof big, &length, nullptr, 0, nullptr), 160);
+
+    // Collection aliases: the display name of the collection, not of a book.
+    EXPECT_STREQ(window->getCollAlias(a.c_str()), "First");
+    EXPECT_STREQ(window->getCollAlias(b.c_str()), b.c_str());
+    EXPECT_STREQ(window->getBookAlias("manpage"), "Manual");
+    _Ilist* items = ILISTnew(0, 1, nullptr, nullptr);
+    window->_list->getLibraryItems(items, 0, 1);
+    ASSERT_EQ(ILISTinqPosnL(items), 2);
+    EXPECT_EQ(std::string(ILISTinqNameN(items, 1)), a + "=First");
+    EXPECT_EQ(std::string(ILISTinqNameN(items, 2)), b);
+    ILISTdestroy(items);
+    char cols[512];
+    short count = 0;
+    window->getActiveCols(cols, sizeof cols, &length, &count);
+    EXPECT_EQ(std::string(cols), "First;" + b);
+    EXPECT_EQ(count, 2);
+    screenshot("aliases", "bwin");
+}
+
+// Choosing "Found" and cancelling the dialog leaves counting as it was.
+TEST_F(BwinTest, ACancelledOptionDialogKeepsTheValues)
+{
+    window->setDatabaseOptions(samples().c_str());
+    window->_item(BWIN_LOOKUP_OPTS, 1);
+    ASSERT_TRUE(clickLabelled(window->shell, "Found"));
+    ASSERT_TRUE(pumpPg(pg, [&] { return window->_feedback == 1; }));
+    screenshot("options", "bwin");
+    ASSERT_TRUE(clickLabelled(window->shell, "Cancel"));
+    ASSERT_TRUE(pumpPg(pg, [&] { return window->_lookupPopup == nullptr; }));
+    EXPECT_EQ(window->_feedback, 0);
+    query("sgml");
+    long largest = 0;
+    for (const auto& c : counts())
+        largest = std::max(largest, c.second);
+    EXPECT_GT(largest, 1);
+
+    // Taken with OK, it counts found-or-not and is kept as a setting.
+    window->_item(BWIN_LOOKUP_OPTS, 1);
+    ASSERT_TRUE(clickLabelled(window->shell, "Found"));
+    ASSERT_TRUE(clickLabelled(window->shell, "OK"));
+    ASSERT_TRUE(pumpPg(pg, [&] { return window->_lookupPopup == nullptr; }));
+    int saved = -1;
+    pg->getResource("opt_feedback", &saved);
+    EXPECT_EQ(saved, 1);
+    query("sgml");
+    for (const auto& c : counts())
+        EXPECT_EQ(c.second, 1) << c.first;
+}
+
+// The order of book lines with the status column.
+TEST(BwinListSort, StatusesThenNames)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int sorter;
+        bool before;
+    } cases[] = {
+        {"   12 zeta", "    3 alpha", BWIN_SORT_STATUS, true},
+        {"    3 alpha", "      beta", BWIN_SORT_STATUS, true},
+        {"      beta", "   --  gamma", BWIN_SORT_STATUS, false},
+        {"   -- gamma", "    1 delta", BWIN_SORT_STATUS, false},
+        {"    5 Beta", "    5 alpha", BWIN_SORT_STATUS, false},
+        {"    9 beta", "    1 Alpha", BWIN_SORT_NAME, false},
+        {"alpha", "Beta", -BWIN_SORT_STATUS, true},
+        {"Beta", "alpha", -BWIN_SORT_NAME, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(_BWINlistBefore(c.a, c.b, c.sorter), c.before) << c.a << " / " << c.b;
+}
+
+TEST(BwinListNames, PathsStayInsideTheCollection)
+{
+    for (const char* bad : {"", "..", "a/b", "../x", "x.."})
+        EXPECT_FALSE(_BWINsafeName(bad)) << bad;
+    for (const char* good : {"guide", "my.book", "a b"})
+        EXPECT_TRUE(_BWINsafeName(good)) << good;
+}
+
+}  // namespace
+
+namespace {
+
+// A query whose per-book counts the collection gives only approximately shows "    ?" first;
+// refined in the background, each row ends with the book's exact count, as the book's own
+// index gives it.
+TEST_F(BwinTest, ApproximateCountsAreRefinedWhileIdle)
+{
+    window->setDatabaseOptions(samples().c_str());
+    query("sgml and linuxdoc");
+    ASSERT_TRUE(window->_needsRefine) << "the collection's counts are exact for this query";
+    for (const BwinRow& row : window->_list->_rows)
+        EXPECT_EQ(row.line.substr(0, 6), "    ? ") << row.book.name;
+    window->_item(BWIN_REFINE_BACK, 1);
+    ASSERT_NE(window->_backgroundId, 0u);
+    // Idle work runs while the loop waits for input: a short timer ends each wait.
+    int calls = 0;
+    ASSERT_TRUE(pumpPg(pg, [&] {
+        if (window->_backgroundId) {
+            calls++;
+            pg->addTimeoutFunction(1, [](void*) {}, nullptr);
+            XtAppProcessEvent(pg->appContext, XtIMAll);
+        }
+        return window->_backgroundId == 0;
+    }));
+    EXPECT_GE(calls, 4);
+    _Qnb* qnb = QNBnew((samples() + "/libidx").c_str(), QNB_OPEN);
+    ASSERT_NE(qnb, nullptr);
+    int flags = 0;
+    _QnbQuery* q = QNBnewQuery(qnb, "sgml and linuxdoc", QNB_WORDS, &flags);
+    ASSERT_NE(q, nullptr);
+    std::map<std::string, long> expected;
+    for (const char* book : {"example", "guide", "linuxdoc", "manpage"}) {
+        long n = 0;
+        if (QNBqueryExactHits(q, samples().c_str(), book, &n) == 1 && n > 0)
+            expected[book] = n;
+    }
+    QNBdestroyQuery(q);
+    QNBdestroy(qnb);
+    EXPECT_EQ(counts(), expected);
+    screenshot("refined", "bwin");
+}
+
+}  // namespace
