@@ -53,7 +53,7 @@ static char* readData(_Et* et, EtBuffer* buffer, uint32_t offset, int length) {
   char* text = etGrow(buffer, length);
   if (!text) return nullptr;
   if (BIOmemRead(et->dir->data, text, length, offset) != length) {
-    ERRerrNum(et->err, 2001, "datafile");
+    ERRraise(et->err, ET_ERR_BOOK_FILE_UNREADABLE, "datafile");
     return nullptr;
   }
   text[length] = 0;
@@ -72,7 +72,7 @@ const char* ETgetText(_Et* et, EtElement el) {
                                      (ET_REC_DATA | ET_REC_TEXT))
     return nullptr;
   if (rec.dataLength == 0) {
-    ERRerrNum(et->err, 2194, el);
+    ERRraise(et->err, ET_ERR_NO_TEXT, el);
     return nullptr;
   }
   if (!etGrow(&etShared.decoded, rec.dataLength)) return nullptr;

@@ -20,7 +20,7 @@ void etDecodeRecord(const unsigned char* b, EtRec* rec) {
 
 int _ETpage(_Et* et, EtElement el, int force) {
   if (et->isVirtual) {
-    ERRerrNum(et->err, 4192, "_ETpage");
+    ERRraise(et->err, ET_ERR_VIRTUAL_BOOK_CALL, "_ETpage");
     return 0;
   }
   EtDir* dir = et->dir;
@@ -32,7 +32,7 @@ int _ETpage(_Et* et, EtElement el, int force) {
     // Unreadable, or replaced by a new compile since the book was opened: no records at all
     // rather than zeros that would read as a book without elements.
     dir->pageValid = 0;
-    ERRerrNum(et->err, 2001, "element directory");
+    ERRraise(et->err, ET_ERR_BOOK_FILE_UNREADABLE, "element directory");
     return 0;
   }
   // The last page of a book is short: what lies past the file must not be a stale record.

@@ -79,7 +79,7 @@ int storeRow(LutBuilder& builder, const unsigned char* samples, int channels, un
                                   : indexOf(builder, (long)s[0] << 16 | s[1] << 8 | s[2], s[0], s[1], s[2]);
         if (index < 0) {
             if (overflow == OVERFLOW_STOP) {
-                ERRerrNum(nullptr, IMAGE_ERR_LUT_FULL);
+                ERRraise(nullptr, IMAGE_ERR_LUT_FULL);
                 return 0;
             }
             index = 0;

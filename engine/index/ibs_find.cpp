@@ -63,7 +63,7 @@ long _IBASEfindRec(_Ibase* store, const char* key, int keyLength, _IbaseHead* he
   }
   char* stored = (char*)OSmalloc((size_t)keyLength + 1);
   if (!stored) {
-    ERRerrNum(nullptr, 8000, "IBASE temp key buffer");
+    ERRraise(nullptr, ENGINE_ERR_CANNOT_ALLOCATE, "IBASE temp key buffer");
     return -1;
   }
   long result = -1;

@@ -77,10 +77,15 @@ std::string conversions(const char* format)
 
 } // namespace
 
+extern "C" int gettxtFormatFits(const char* text, const char* format)
+{
+    return conversions(text) == conversions(format);
+}
+
 extern "C" const char* gettxtFormat(const char* msgid, const char* dflt)
 {
     const char* text = gettxt(msgid, dflt);
-    return text == dflt || conversions(text) == conversions(dflt) ? text : dflt;
+    return text == dflt || gettxtFormatFits(text, dflt) ? text : dflt;
 }
 
 extern "C" const char* gettxt(const char* msgid, const char* dflt)
