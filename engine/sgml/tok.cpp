@@ -308,9 +308,9 @@ char* TOKtype2Name(int type, char* dst, int size) {
     return dst;
   }
   char* text = nullptr;
-  ERRmessage(nullptr, 1500 + type, &text, nullptr);
+  ERRmessage(nullptr, TOK_MSG_START_TAG - 1 + type, &text, nullptr);
   if (text && !strchr(text, '%')) snprintf(dst, size, "%s", text);
-  else snprintf(dst, size, "Message %d", 1500 + type);
+  else snprintf(dst, size, "Message %d", TOK_MSG_START_TAG - 1 + type);
   return dst;
 }
 
