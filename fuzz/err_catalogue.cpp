@@ -28,7 +28,6 @@ void reportAll()
              5L, "entity");
     snprintf(buffer, sizeof buffer, ERRmessage(nullptr, MARKVET_MSG_CHECKPOINT, nullptr, nullptr),
              1, 2, "entity");
-    snprintf(buffer, sizeof buffer, ERRmessage(nullptr, TK_MSG_OK, nullptr, nullptr));
 }
 
 } // namespace

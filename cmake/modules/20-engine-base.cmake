@@ -21,8 +21,9 @@ add_custom_command(OUTPUT ${VORDIX_MESSAGE_DIR}/generated/err_numbers.h
 target_sources(vordix_engine_base PRIVATE ${VORDIX_MESSAGE_DIR}/err_builtin.cpp
   PUBLIC ${VORDIX_MESSAGE_DIR}/generated/err_numbers.h)
 target_include_directories(vordix_engine_base PUBLIC ${VORDIX_MESSAGE_DIR})
-# A call's arguments that its message's text does not convert stop the build.
-target_compile_options(vordix_engine_base PUBLIC -Werror=format)
+# A call's arguments that its message's text does not convert stop the build (the g++ build
+# checks; clang, which builds the fuzz targets, would also refuse every other non-literal format).
+target_compile_options(vordix_engine_base PUBLIC $<$<CXX_COMPILER_ID:GNU>:-Werror=format>)
 
 # Every bare number the sources raise must have a text: checked on each build.
 add_custom_target(message_numbers ALL
@@ -44,3 +45,15 @@ set_tests_properties(msgnumgen_refuses_duplicate_number PROPERTIES
   PASS_REGULAR_EXPRESSION "duplicate.txt:5: number 2000 has a text already")
 set_tests_properties(msgnumgen_refuses_raised_number_without_text PROPERTIES
   PASS_REGULAR_EXPRESSION "raise.cpp:5: ERRerrNum raises 2002, which has no text")
+# The compiler refuses a raise whose arguments its text does not convert.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(incs "-I$<JOIN:$<TARGET_PROPERTY:vordix_engine_base,INCLUDE_DIRECTORIES>,$<SEMICOLON>-I>")
+  foreach(kind IN ITEMS FIT MISFIT)
+    add_test(NAME msgnumgen_compiles_raises_${kind}
+      COMMAND ${CMAKE_CXX_COMPILER} -std=c++17 -fsyntax-only -Werror=format -D${kind} ${incs}
+        ${fixtures}/raise.cpp
+      COMMAND_EXPAND_LISTS)
+  endforeach()
+  set_tests_properties(msgnumgen_compiles_raises_MISFIT PROPERTIES
+    PASS_REGULAR_EXPRESSION "%s.* expects argument of type .*, but argument 4 has type .*int")
+endif()
