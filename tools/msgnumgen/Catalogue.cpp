@@ -111,6 +111,6 @@ bool readNames(const std::string& path, Catalogue& catalogue, std::vector<std::s
     for (const auto& [number, entry] : catalogue.entries)
         if (entry.name.empty())
             problems.push_back(catalogue.path + ": " + std::to_string(number) + " has no name in " +
-                               path);
+                               path + " (add a line \"" + std::to_string(number) + " NAME\")");
     return true;
 }
