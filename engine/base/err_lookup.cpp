@@ -119,7 +119,7 @@ const char* _ERRbuiltIn(const ErrBuiltIns& table, int number)
 char* ERRlookup(_Err*, int number, char** text, int* messageClass)
 {
     char* found = _ERRlookup(_errShared.errorFile, "Error Number %d", number, messageClass,
-                                    _ERRbuiltIn(_errBuiltInErrors, number));
+                             _ERRbuiltIn(_errBuiltInErrors, number));
     if (text)
         *text = found;
     return found;
@@ -128,7 +128,7 @@ char* ERRlookup(_Err*, int number, char** text, int* messageClass)
 char* ERRmessage(_Err*, int number, char** text, int* messageClass)
 {
     char* found = _ERRlookup(_errShared.messageFile, "Message %d", number, messageClass,
-                                    _ERRbuiltIn(_errBuiltInMessages, number));
+                             _ERRbuiltIn(_errBuiltInMessages, number));
     if (text)
         *text = found;
     return found;

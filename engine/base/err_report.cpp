@@ -60,8 +60,7 @@ static void formatAndReport(_Err* err, int number, const char* builtIn, va_list 
     // Copied out of the shared lookup text, which measuring may report through and overwrite.
     char format[ERR_TEXT_MAX + 1];
     snprintf(format, sizeof format, "%s",
-             _ERRlookup(_errShared.errorFile, "Error Number %d", number, &messageClass,
-                               builtIn));
+             _ERRlookup(_errShared.errorFile, "Error Number %d", number, &messageClass, builtIn));
     char text[ERR_REPORT_MAX];
     va_list measured;
     va_copy(measured, args);
