@@ -88,6 +88,7 @@ bool readNames(const std::string& path, Catalogue& catalogue, std::vector<std::s
         return false;
     }
     std::set<std::string> names;
+    std::set<int> numbers;
     std::string line;
     for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
         if (isComment(line))
@@ -99,13 +100,10 @@ bool readNames(const std::string& path, Catalogue& catalogue, std::vector<std::s
             continue;
         }
         auto it = catalogue.entries.find(number);
-        if (it == catalogue.entries.end())
-            problems.push_back(where(path, lineNumber) + ": " + std::to_string(number) +
-                               " has no text in " + catalogue.path);
-        else if (!names.insert(name).second || !it->second.name.empty())
+        if (!names.insert(name).second || !numbers.insert(number).second)
             problems.push_back(where(path, lineNumber) + ": " + name + " or " +
                                std::to_string(number) + " named twice");
-        else
+        else if (it != catalogue.entries.end())
             it->second.name = name;
     }
     for (const auto& [number, entry] : catalogue.entries)

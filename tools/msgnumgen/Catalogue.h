@@ -22,6 +22,7 @@ struct Catalogue {
 // longer than the engine keeps, or a text no printf format the engine would use.
 bool readCatalogue(const std::string& path, Catalogue& catalogue,
                    std::vector<std::string>& problems);
-// Reads "number NAME" lines and gives each entry its name; a number without a text, a text
-// without a name, and a name given twice are problems.
+// Reads "number NAME" lines and gives each entry its name; a text without a name and a name or
+// number named twice are problems. A name may come before its number's text (a catalogue line
+// of a branch merged later): it makes no constant until the text is there.
 bool readNames(const std::string& path, Catalogue& catalogue, std::vector<std::string>& problems);
