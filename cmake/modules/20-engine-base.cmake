@@ -8,6 +8,8 @@ vordix_fence_tests(engine_base engine/base/os.h)
 # catalogues and their names tables ("generated/err_numbers.h", through engine/base/err.h).
 add_executable(msgnumgen tools/msgnumgen/main.cpp tools/msgnumgen/Catalogue.cpp
   tools/msgnumgen/SourceScan.cpp)
+# It reads formats as the engine's run-time check does.
+target_link_libraries(msgnumgen PRIVATE vordix_ostrel)
 set(VORDIX_MESSAGE_FILES ${CMAKE_SOURCE_DIR}/data/jqr/config/C/errors.txt
   ${CMAKE_SOURCE_DIR}/data/jqr/config/errors.names ${CMAKE_SOURCE_DIR}/data/jqr/config/C/msgs.txt
   ${CMAKE_SOURCE_DIR}/data/jqr/config/msgs.names)

@@ -1,5 +1,7 @@
 #include "Catalogue.h"
 
+#include "platform/ostrel/gettxt.h"
+
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -15,15 +17,20 @@ std::string where(const std::string& path, int line) { return path + ":" + std::
 
 bool isComment(const std::string& line) { return line.empty() || line[0] == '#'; }
 
-// False for a conversion the engine refuses (%n) or a '%' that ends the text.
+// False for a '%' that starts no valid conversion, or a conversion the engine refuses (%n).
 bool usableFormat(const std::string& text)
 {
-    for (size_t i = text.find('%'); i != std::string::npos; i = text.find('%', i)) {
-        i += 1 + strspn(text.c_str() + i + 1, "0123456789.-+ #");
-        i += strspn(text.c_str() + i, "hlLqjzt");
-        if (i >= text.size() || text[i] == 'n')
+    if (!gettxtFormatFits(text.c_str(), text.c_str()))
+        return false;
+    // In a valid format each conversion ends at the first conversion letter after its '%'.
+    for (size_t i = text.find('%'); i != std::string::npos; i = text.find('%', i + 1)) {
+        if (text[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        i = text.find_first_of("diouxXeEfFgGaAcspn", i);
+        if (text[i] == 'n')
             return false;
-        ++i;
     }
     return true;
 }
