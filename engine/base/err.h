@@ -65,8 +65,9 @@ char* ERRlookupMessage(_Err* err, const char* path, const char* defaultFormat, i
                        char** text);
 
 /* The length that formatting would produce, counting a backslash and the character after it
- * as one and a %s precision of 0 as none. An estimate for refusing oversized texts: writes
- * must still be bounded by the buffer. */
+ * as one (unless it is a %, which starts a conversion as printf has it) and a %s precision of
+ * 0 as none. An estimate for refusing oversized texts: writes must still be bounded by the
+ * buffer. */
 int ERRsprintfMeasure(const char* format, ...);
 int ERRvsprintfMeasure(const char* format, va_list args);
 

@@ -36,6 +36,7 @@ const char catalogue[] =
     "17 crlf text\r\n"
     "x18 passed over\n"
     "19 writes %n through\n"
+    "20 escaped \\%n through\n"
     "2012 Cannot open %s in %d\n"
     "2013 %2000d\n"
     "3 Warning\n"
@@ -68,6 +69,7 @@ TEST(ErrLookup, CatalogueLines)
         {17, "crlf text"},
         {18, "Message 18"},
         {19, "Message 19"}, // a text that would write through an argument is refused
+        {20, "Message 20"}, // also after a backslash: printf knows no escapes
         {2012, "Cannot open %s in %d"},
         {99, "Message 99"},
     };
@@ -375,6 +377,7 @@ TEST(ErrMeasure, AgreesWithPrintf)
     const MeasureRow rows[] = {
         MEASURE("%5d|%-3s|%%", 42, "ab"),
         MEASURE("%d", 42),
+        MEASURE("a\\%d|", 5),
         MEASURE("%*d", 6, 1),
         MEASURE("%-*d|", -6, 1),
         MEASURE("%.3f", 3.14159),
