@@ -39,7 +39,7 @@ int startList(Loader* l) {
     // A file without a revision is taken to fit every revision.
     int rev = (int)MARKUPgetNumber(l->attrs, "rev", 0);
     if (l->store->rev != 0 && rev != l->rev && l->rev != -1) return LOAD_OTHER_REV;
-    if (rev < 0 || l->rev < 0) ERRerrNum(l->store->err, 2430);
+    if (rev < 0 || l->rev < 0) ERRraise(l->store->err, ANN_ERR_NEGATIVE_REVISION);
     const char* name = pooledAttr(l, "name");
     if (*name && !*ANNOTinqName(l->store)) l->store->name = name;
     return LOAD_GOING;
@@ -83,7 +83,7 @@ int startTag(Loader* l) {
         l->item->targetType = pooledAttr(l, "type");
         l->item->targetValue = pooledAttr(l, "value");
     } else {
-        ERRerrNum(l->store->err, 4433, l->text, l->path);
+        ERRraise(l->store->err, ANN_ERR_UNKNOWN_ELEMENT, l->text, l->path);
     }
     return LOAD_GOING;
 }
@@ -104,7 +104,7 @@ int readFile(Loader* l) {
     _Tok* tok = TOKnew(ANNOT_NAME_MAX, ANNOT_TEXT_MAX, ANNOT_ATTRS_MAX, 0);
     if (!tok || TOKopenDocument(tok, l->path) != 1) {
         TOKdestroy(tok);
-        ERRerrNum(l->store->err, 6430, l->path);
+        ERRraise(l->store->err, HIS_ERR_LIST_UNREADABLE, l->path);
         return LOAD_FAILED;
     }
     TOKsetOption(tok, 1, 0);

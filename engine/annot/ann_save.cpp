@@ -72,7 +72,7 @@ int ANNOTsaveRange(_Annot* store, const char* path, int mask, const char* book, 
                    long first, long last, long offset) {
     _SaveFile* save = SAVEFILEopen(path);
     if (!save) {
-        ERRerrNum(store->err, 2000, path ? path : "");
+        ERRraise(store->err, ENGINE_ERR_FILE_UNWRITABLE, path ? path : "");
         return 1;
     }
     FILE* out = SAVEFILEstream(save);
@@ -85,7 +85,7 @@ int ANNOTsaveRange(_Annot* store, const char* path, int mask, const char* book, 
     fputs("</ANNOTLIST>\n", out);
     if (failed) SAVEFILEabandon(save);
     if (failed ? 1 : SAVEFILEcommit(save) != 0) {
-        ERRerrNum(store->err, 2000, path);
+        ERRraise(store->err, ENGINE_ERR_FILE_UNWRITABLE, path);
         return 1;
     }
     return 0;

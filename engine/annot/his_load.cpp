@@ -69,7 +69,7 @@ void readLocation(HistLoader* l) {
 
 void startText(HistLoader* l, TextMode mode) {
     if (!l->event) {
-        ERRerrNum(l->list->err, 4431);
+        ERRraise(l->list->err, HIS_ERR_OUTSIDE_EVENT);
         return;
     }
     l->mode = mode;
@@ -115,7 +115,7 @@ void startTag(HistLoader* l) {
     } else if (strcasecmp(l->text, "LOCATION") == 0) {
         readLocation(l);
     } else {
-        ERRerrNum(l->list->err, 4430, l->text);
+        ERRraise(l->list->err, HIS_ERR_UNKNOWN_ELEMENT, l->text);
     }
 }
 
@@ -134,7 +134,7 @@ int readFile(HistLoader* l) {
     _Tok* tok = TOKnew(HIST_NAME_MAX, HIST_TEXT_MAX, HIST_ATTRS_MAX, 0);
     if (!tok || TOKopenDocument(tok, l->path) != 1) {
         TOKdestroy(tok);
-        ERRerrNum(l->list->err, 6430, l->path);
+        ERRraise(l->list->err, HIS_ERR_LIST_UNREADABLE, l->path);
         return 1;
     }
     TOKsetOption(tok, 1, 0);
@@ -143,8 +143,8 @@ int readFile(HistLoader* l) {
     TOKsetOption(tok, 5, 0);
     TOKaddEmpty(tok, "LOCATION");
     readTokens(l, tok);
-    if (l->event) ERRerrNum(l->list->err, 4432);
-    if (l->cut) ERRerrNum(l->list->err, 4434, l->path);
+    if (l->event) ERRraise(l->list->err, HIS_ERR_EVENT_UNENDED);
+    if (l->cut) ERRraise(l->list->err, HIS_ERR_TEXT_CUT, l->path);
     dropEvent(l);
     TOKcloseDocument(tok);
     TOKdestroy(tok);
@@ -161,7 +161,7 @@ bool isPlainFile(const char* path) {
 
 int HISTload(_Hist* list, const char* path) {
     if (!isPlainFile(path)) {
-        ERRerrNum(list->err, 2000, path ? path : "");
+        ERRraise(list->err, ENGINE_ERR_FILE_UNREADABLE, path ? path : "");
         return 1;
     }
     HistLoader l{list, path, nullptr, TEXT_NONE, {}, {}, false, false,

@@ -52,7 +52,7 @@ int putEvents(_Hist* list, FILE* out) {
 int HISTsave(_Hist* list, const char* path) {
     _SaveFile* save = SAVEFILEopen(path);
     if (!save) {
-        ERRerrNum(list->err, 2000, path ? path : "");
+        ERRraise(list->err, ENGINE_ERR_FILE_UNWRITABLE, path ? path : "");
         return 1;
     }
     FILE* out = SAVEFILEstream(save);
@@ -63,7 +63,7 @@ int HISTsave(_Hist* list, const char* path) {
     fputs("</EVENTLIST>\n", out);
     if (failed) SAVEFILEabandon(save);
     if (failed ? 1 : SAVEFILEcommit(save) != 0) {
-        ERRerrNum(list->err, 2000, path);
+        ERRraise(list->err, ENGINE_ERR_FILE_UNWRITABLE, path);
         return 1;
     }
     return 0;

@@ -27,7 +27,7 @@ _Bio* newHandle(const char* path)
     size_t length = strlen(dir) + 1 + strlen(path);
     _Bio* file = (_Bio*)OScalloc(offsetof(_Bio, path) + length + 1);
     if (!file) {
-        ERRerrNum(nullptr, 8000, "new BioId");
+        ERRraise(nullptr, ENGINE_ERR_CANNOT_ALLOCATE, "new BioId");
         return nullptr;
     }
     if (*dir)

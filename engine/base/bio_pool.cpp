@@ -93,7 +93,7 @@ int rehash(_BioPool* pool, int count)
 {
     _BioBlock** buckets = (_BioBlock**)OScalloc(sizeof(_BioBlock*) * 2 * (size_t)count);
     if (!buckets) {
-        ERRerrNum(nullptr, 8000, "a string");
+        ERRraise(nullptr, ENGINE_ERR_CANNOT_ALLOCATE, "a string");
         return -1;
     }
     OSfree(pool->buckets);
@@ -111,13 +111,13 @@ _BioPool* newEmptyPool(void)
 {
     _BioPool* pool = (_BioPool*)OScalloc(sizeof(_BioPool));
     if (!pool) {
-        ERRerrNum(nullptr, 8000, "new buffer pool");
+        ERRraise(nullptr, ENGINE_ERR_CANNOT_ALLOCATE, "new buffer pool");
         return nullptr;
     }
     pool->arena = FALLOCnew();
     if (!pool->arena) {
         OSfree(pool);
-        ERRerrNum(nullptr, 8000, "new buffer pool");
+        ERRraise(nullptr, ENGINE_ERR_CANNOT_ALLOCATE, "new buffer pool");
         return nullptr;
     }
     FALLOCsetBlockSize(pool->arena, POOL_ARENA_BLOCK);

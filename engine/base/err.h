@@ -9,6 +9,10 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+/* The catalogues' numbers as named constants, NAME = number and NAME_TEXT its C text, made
+ * at build time from data/jqr/config/C/errors.txt, msgs.txt and the names tables beside them. */
+#include "generated/err_numbers.h"
+
 typedef struct _Err _Err;
 
 /* Receives every finished report line (no line feed); the package name is null for a line
@@ -30,8 +34,15 @@ const char* ERRpackageName(_Err* err);
 void ERRsetCoreDumpLevel(_Err* err, int level);
 void ERRsetPackageCallback(_Err* err, ERRcontextProc callback, void* data);
 
-/* Reports error number's catalogue text formatted with the arguments; err may be null. */
+/* Reports error number's catalogue text formatted with the arguments; err may be null. A
+ * catalogue text whose conversions are not those of the number's built-in text (the shipped C
+ * text) is not used: the built-in text stands in. */
 void ERRerrNum(_Err* err, int number, ...);
+/* As ERRerrNum, with the text the arguments are checked against at compile time. */
+void ERRerrNumText(_Err* err, int number, const char* builtIn, ...)
+    __attribute__((format(printf, 3, 4)));
+/* Raises a catalogue number by its name: ERRraise(err, TOK_ERR_ENTITY_UNDEFINED, name). */
+#define ERRraise(err, name, ...) ERRerrNumText((err), (name), name##_TEXT, ##__VA_ARGS__)
 /* Reports a caller's text under number, which is also its class. */
 void ERRerr(_Err* err, int number, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void ERRlineBreak(_Err* err);
@@ -45,15 +56,18 @@ void ERRsetLookupFile(_Err* err, const char* path);
 void ERRsetMessageFile(_Err* err, const char* path);
 
 /* Lookups into one shared text that the next lookup overwrites. A catalogue text holding a %n
- * conversion is never handed out: the default text stands in for it. */
+ * conversion is never handed out: the default text stands in for it. ERRlookup and
+ * ERRmessage hand out the number's built-in text in place of a catalogue text that converts
+ * other arguments. */
 char* ERRlookup(_Err* err, int number, char** text, int* messageClass);
 char* ERRmessage(_Err* err, int number, char** text, int* messageClass);
 char* ERRlookupMessage(_Err* err, const char* path, const char* defaultFormat, int number,
                        char** text);
 
 /* The length that formatting would produce, counting a backslash and the character after it
- * as one and a %s precision of 0 as none. An estimate for refusing oversized texts: writes
- * must still be bounded by the buffer. */
+ * as one (unless it is a %, which starts a conversion as printf has it) and a %s precision of
+ * 0 as none. An estimate for refusing oversized texts: writes must still be bounded by the
+ * buffer. */
 int ERRsprintfMeasure(const char* format, ...);
 int ERRvsprintfMeasure(const char* format, va_list args);
 

@@ -5,6 +5,7 @@
 
 #include "engine/base/err_private.h"
 #include "engine/base/os.h"
+#include "platform/ostrel/gettxt.h"
 
 enum { CATALOGUE_LINE = ERR_TEXT_MAX }; // read count: lines of at most 254 characters
 
@@ -78,7 +79,8 @@ static bool findText(FILE* f, int number)
     return false;
 }
 
-char* _ERRlookup(const char* path, const char* defaultFormat, int number, int* messageClass)
+char* _ERRlookup(const char* path, const char* defaultFormat, int number, int* messageClass,
+                 const char* builtIn)
 {
     if (messageClass)
         *messageClass = number / 1000 * 1000;
@@ -87,15 +89,37 @@ char* _ERRlookup(const char* path, const char* defaultFormat, int number, int* m
         return fillDefault(defaultFormat, number, "Default message too long");
     bool found = findText(f, number);
     OSfclose(f);
-    // A text that would write through an argument is no format the engine will use.
-    if (!found || _ERRwritesThroughArgument(_errShared.lookupText))
+    if (!found)
         return fillDefault(defaultFormat, number, "Message too long");
-    return _errShared.lookupText;
+    // A text that would write through an argument, or read others than the caller passes (an
+    // edited or badly translated catalogue), is no format the engine will use.
+    char* text = _errShared.lookupText;
+    if (builtIn && !gettxtFormatFits(text, builtIn))
+        snprintf(text, ERR_TEXT_MAX + 1, "%s", builtIn);
+    if (_ERRwritesThroughArgument(text))
+        return fillDefault(defaultFormat, number, "Message too long");
+    return text;
+}
+
+const char* _ERRbuiltIn(const ErrBuiltIns& table, int number)
+{
+    int lo = 0, hi = table.count - 1;
+    while (lo <= hi) {
+        int mid = lo + (hi - lo) / 2;
+        if (table.entries[mid].number == number)
+            return table.entries[mid].text;
+        if (table.entries[mid].number < number)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    return nullptr;
 }
 
 char* ERRlookup(_Err*, int number, char** text, int* messageClass)
 {
-    char* found = _ERRlookup(_errShared.errorFile, "Error Number %d", number, messageClass);
+    char* found = _ERRlookup(_errShared.errorFile, "Error Number %d", number, messageClass,
+                             _ERRbuiltIn(_errBuiltInErrors, number));
     if (text)
         *text = found;
     return found;
@@ -103,7 +127,8 @@ char* ERRlookup(_Err*, int number, char** text, int* messageClass)
 
 char* ERRmessage(_Err*, int number, char** text, int* messageClass)
 {
-    char* found = _ERRlookup(_errShared.messageFile, "Message %d", number, messageClass);
+    char* found = _ERRlookup(_errShared.messageFile, "Message %d", number, messageClass,
+                             _ERRbuiltIn(_errBuiltInMessages, number));
     if (text)
         *text = found;
     return found;
@@ -111,7 +136,7 @@ char* ERRmessage(_Err*, int number, char** text, int* messageClass)
 
 char* ERRlookupMessage(_Err*, const char* path, const char* defaultFormat, int number, char** text)
 {
-    char* found = _ERRlookup(path, defaultFormat, number, nullptr);
+    char* found = _ERRlookup(path, defaultFormat, number, nullptr, nullptr);
     if (text)
         *text = found;
     return found;

@@ -133,6 +133,10 @@ static int measureConversion(Conversion& c, va_list* args)
     return measureValue(c, pattern, args);
 }
 
+// A backslash and the character after it count as one; but printf knows no escapes, so a '%'
+// after a backslash still starts a conversion and is never passed over.
+static bool isEscape(const char* p) { return p[0] == '\\' && p[1] != '%'; }
+
 int ERRvsprintfMeasure(const char* format, va_list list)
 {
     if (!format || !*format)
@@ -141,7 +145,7 @@ int ERRvsprintfMeasure(const char* format, va_list list)
     va_copy(args, list);
     int total = 0;
     for (const char* p = format; *p;) {
-        if (*p == '\\') {
+        if (isEscape(p)) {
             ++total;
             p += p[1] ? 2 : 1;
             continue;
@@ -176,7 +180,7 @@ int ERRsprintfMeasure(const char* format, ...)
 int _ERRwritesThroughArgument(const char* format)
 {
     for (const char* p = format; p && *p;) {
-        if (*p == '\\') {
+        if (isEscape(p)) {
             p += p[1] ? 2 : 1;
             continue;
         }

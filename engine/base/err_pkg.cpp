@@ -117,8 +117,10 @@ int _ERRinit(void)
         return 0;
     ERRsetLookupFile(nullptr, nullptr);
     _errShared.labels[0] = copyText("");
+    // Errors 3 to 6 label the classes 2000 to 8000.
     for (int i = 1; i < ERR_LABELS; ++i)
-        _errShared.labels[i] = copyText(ERRlookup(nullptr, i + 2, nullptr, nullptr));
+        _errShared.labels[i] = copyText(ERRlookup(nullptr, ERR_LABEL_WARNING - 1 + i, nullptr,
+                                                  nullptr));
     OSregisterCleanupProc(_ERRcleanup);
     _errShared.initialised = true;
     return 1;

@@ -50,25 +50,42 @@ void _ERRreport(_Err* err, const char* text, int messageClass, int number)
         fflush(log);
 }
 
-void ERRerrNum(_Err* err, int number, ...)
+// Formats the catalogue's text of number (or builtIn, when the catalogue's text converts other
+// arguments) and reports it.
+static void formatAndReport(_Err* err, int number, const char* builtIn, va_list args)
 {
     // Initialised before the lookup, so that the very first report finds the catalogue.
     _ERRinit();
     int messageClass;
     // Copied out of the shared lookup text, which measuring may report through and overwrite.
     char format[ERR_TEXT_MAX + 1];
-    snprintf(format, sizeof format, "%s", ERRlookup(err, number, nullptr, &messageClass));
+    snprintf(format, sizeof format, "%s",
+             _ERRlookup(_errShared.errorFile, "Error Number %d", number, &messageClass, builtIn));
     char text[ERR_REPORT_MAX];
-    va_list args, measured;
-    va_start(args, number);
+    va_list measured;
     va_copy(measured, args);
     if (ERRvsprintfMeasure(format, measured) < ERR_REPORT_MAX)
         vsnprintf(text, sizeof text, format, args);
     else
         snprintf(text, sizeof text, "Error # %d too long", number);
     va_end(measured);
-    va_end(args);
     _ERRreport(err, text, messageClass, number);
+}
+
+void ERRerrNum(_Err* err, int number, ...)
+{
+    va_list args;
+    va_start(args, number);
+    formatAndReport(err, number, _ERRbuiltIn(_errBuiltInErrors, number), args);
+    va_end(args);
+}
+
+void ERRerrNumText(_Err* err, int number, const char* builtIn, ...)
+{
+    va_list args;
+    va_start(args, builtIn);
+    formatAndReport(err, number, builtIn, args);
+    va_end(args);
 }
 
 void ERRerr(_Err* err, int number, const char* format, ...)

@@ -12,8 +12,6 @@ namespace {
 
 const int32_t kLiveMagic = 47825;
 const int32_t kDeadMagic = -47826;
-const int kErrNoMemory = 6006;
-const int kErrBadArena = 8011;
 
 } // namespace
 
@@ -36,7 +34,7 @@ bool fallocValid(_Falloc* arena, const char* function)
 {
     if (arena->magic == kLiveMagic)
         return true;
-    ERRerrNum(nullptr, kErrBadArena, function);
+    ERRraise(nullptr, FAL_ERR_BAD_ARENA, function);
     return false;
 }
 
@@ -84,13 +82,13 @@ char* fallocAddBlock(char*** blocks, int32_t* count, int32_t size)
     char** grown =
         static_cast<char**>(OSrealloc(*blocks, sizeof(char*) * static_cast<size_t>(*count + 1)));
     if (!grown) {
-        ERRerrNum(nullptr, kErrNoMemory, "memory block");
+        ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, "memory block");
         return nullptr;
     }
     *blocks = grown;
     char* block = static_cast<char*>(OSmalloc(static_cast<size_t>(size)));
     if (!block) {
-        ERRerrNum(nullptr, kErrNoMemory, "memory block");
+        ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, "memory block");
         return nullptr;
     }
     grown[(*count)++] = block;
@@ -212,7 +210,7 @@ void FALLOCclearAll(_Falloc* arena)
     fallocFreeBlocks(arena);
     fallocReset(arena);
     if (!fallocMakeArrays(arena))
-        ERRerrNum(nullptr, kErrNoMemory, "memory block");
+        ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, "memory block");
 }
 
 void FALLOCdestroy(_Falloc* arena)

@@ -20,7 +20,7 @@ _IlistNode* _ILISTnewNode(_Ilist* list, const char* name, void* data)
     else
         node = static_cast<_IlistNode*>(OSmalloc(sizeof(_IlistNode)));
     if (!node) {
-        ERRerrNum(list->err, ILIST_ERR_NODE_MEMORY);
+        ERRraise(list->err, ILIST_ERR_NODE_MEMORY);
         return nullptr;
     }
     node->next = node->prev = nullptr;
@@ -97,8 +97,8 @@ bool ilistMarkIntact(const _Ilist* list)
     char found[sizeof list->mark + 1];
     memcpy(found, list->mark, sizeof list->mark);
     found[sizeof list->mark] = '\0';
-    ERRerrNum(nullptr, ILIST_ERR_BAD_MARK);
-    ERRerrNum(nullptr, ILIST_ERR_MARK_TEXT, found);
+    ERRraise(nullptr, ILIST_ERR_BAD_MARK);
+    ERRraise(nullptr, ILIST_ERR_MARK_TEXT, found);
     return false;
 }
 
@@ -106,7 +106,7 @@ void ilistCheckBackLinks(const _Ilist* list)
 {
     for (const _IlistNode* node = list->first; node && node->next; node = node->next) {
         if (node->next->prev != node) {
-            ERRerrNum(list->err, ILIST_ERR_BACK_LINK);
+            ERRraise(list->err, ILIST_ERR_BACK_LINK);
             return;
         }
     }
@@ -140,11 +140,11 @@ int ilistAddBefore(_Ilist* list, const char* name, void* data, _IlistNode* befor
 _IlistNode* ilistNewSortedNode(_Ilist* list, const char* name, void* data)
 {
     if (!list) {
-        ERRerrNum(nullptr, ILIST_ERR_NULL_LIST);
+        ERRraise(nullptr, ILIST_ERR_NULL_LIST);
         return nullptr;
     }
     if (!list->sorted) {
-        ERRerrNum(nullptr, ILIST_ERR_NOT_SORTED);
+        ERRraise(nullptr, ILIST_ERR_NOT_SORTED);
         return nullptr;
     }
     if (!name || ilistDuplicate(list, name))
@@ -188,7 +188,7 @@ int _ILISTnameNode(_Ilist* list, _IlistNode* node, const char* name)
         OSfree(node->name);
     node->name = copy;
     if (!copy) {
-        ERRerrNum(list->err, ILIST_ERR_NAME_MEMORY);
+        ERRraise(list->err, ILIST_ERR_NAME_MEMORY);
         return 0;
     }
     return 1;
@@ -197,7 +197,7 @@ int _ILISTnameNode(_Ilist* list, _IlistNode* node, const char* name)
 _IlistNode* _ILISTfindByFName(_Ilist* list, const char* name)
 {
     if (!list) {
-        ERRerrNum(nullptr, ILIST_ERR_NULL_LIST);
+        ERRraise(nullptr, ILIST_ERR_NULL_LIST);
         return nullptr;
     }
     list->posn = 0;
@@ -216,7 +216,7 @@ _IlistNode* _ILISTfindByFName(_Ilist* list, const char* name)
 _IlistNode* _ILISTfindByLName(_Ilist* list, const char* name)
 {
     if (!list) {
-        ERRerrNum(nullptr, ILIST_ERR_NULL_LIST);
+        ERRraise(nullptr, ILIST_ERR_NULL_LIST);
         return nullptr;
     }
     list->posn = 0;
@@ -235,7 +235,7 @@ _IlistNode* _ILISTfindByLName(_Ilist* list, const char* name)
 _IlistNode* _ILISTfindN(_Ilist* list, int n)
 {
     if (!list) {
-        ERRerrNum(nullptr, ILIST_ERR_NULL_LIST);
+        ERRraise(nullptr, ILIST_ERR_NULL_LIST);
         return nullptr;
     }
     list->posn = 0;
@@ -252,7 +252,7 @@ _IlistNode* _ILISTfindN(_Ilist* list, int n)
             node = node->prev;
     }
     if (!node) {
-        ERRerrNum(list->err, ILIST_ERR_OFF_CHAIN);
+        ERRraise(list->err, ILIST_ERR_OFF_CHAIN);
         return nullptr;
     }
     list->posn = n > 0 ? n : list->count + n + 1;
@@ -284,7 +284,7 @@ int ILISTuseMemChunk(_Ilist* list, unsigned short blockSize)
         return 0;
     list->nameArena = FALLOCnew();
     if (!list->nameArena) {
-        ERRerrNum(nullptr, ILIST_ERR_ARENA, "chunk");
+        ERRraise(nullptr, ENGINE_ERR_CANNOT_ALLOCATE, "chunk");
         return 0;
     }
     FALLOCsetBlockSize(list->nameArena, blockSize);
@@ -313,7 +313,7 @@ void ILISTdestroy(_Ilist* list)
     ilistCheckBackLinks(list);
     ilistRemoveAll(list);
     if (list->count != 0)
-        ERRerrNum(list->err, ILIST_ERR_COUNT_LEFT, static_cast<int>(list->count));
+        ERRraise(list->err, ILIST_ERR_COUNT_LEFT, static_cast<int>(list->count));
     FALLOCdestroy(list->nameArena);
     _ILISTkillFreeList(list);
     memcpy(list->mark, kFreedMark, sizeof kFreedMark);
@@ -324,11 +324,11 @@ void ILISTdestroy(_Ilist* list)
 int ILISTaddF(_Ilist* list, const char* name, void* data)
 {
     if (!list) {
-        ERRerrNum(nullptr, ILIST_ERR_NULL_LIST);
+        ERRraise(nullptr, ILIST_ERR_NULL_LIST);
         return 0;
     }
     if (list->sorted) {
-        ERRerrNum(nullptr, ILIST_ERR_SORTED);
+        ERRraise(nullptr, ILIST_ERR_SORTED);
         return 0;
     }
     return ilistAddBefore(list, name, data, list->first);
@@ -337,11 +337,11 @@ int ILISTaddF(_Ilist* list, const char* name, void* data)
 int ILISTaddL(_Ilist* list, const char* name, void* data)
 {
     if (!list) {
-        ERRerrNum(nullptr, ILIST_ERR_NULL_LIST);
+        ERRraise(nullptr, ILIST_ERR_NULL_LIST);
         return 0;
     }
     if (list->sorted) {
-        ERRerrNum(list->err, ILIST_ERR_SORTED);
+        ERRraise(list->err, ILIST_ERR_SORTED);
         return 0;
     }
     return ilistAddBefore(list, name, data, nullptr);
@@ -350,17 +350,17 @@ int ILISTaddL(_Ilist* list, const char* name, void* data)
 int ILISTaddN(_Ilist* list, const char* name, void* data, int n)
 {
     if (!list) {
-        ERRerrNum(nullptr, ILIST_ERR_NULL_LIST);
+        ERRraise(nullptr, ILIST_ERR_NULL_LIST);
         return 0;
     }
     if (list->sorted) {
-        ERRerrNum(list->err, ILIST_ERR_SORTED);
+        ERRraise(list->err, ILIST_ERR_SORTED);
         return 0;
     }
     if (n == 0)
         return 0;
     if (n > list->count || n < -list->count) {
-        ERRerrNum(list->err, ILIST_ERR_OFF_CHAIN);
+        ERRraise(list->err, ILIST_ERR_OFF_CHAIN);
         return 0;
     }
     _IlistNode* before = _ILISTfindN(list, n);

@@ -100,7 +100,7 @@ int ILISTsetNameF(_Ilist* list, const char* name)
         return 0;
     if (ilistRename(list, list->first, name))
         return 1;
-    ERRerrNum(nullptr, ILIST_ERR_NAME_MEMORY);
+    ERRraise(nullptr, ILIST_ERR_NAME_MEMORY);
     return 0;
 }
 

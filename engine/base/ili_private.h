@@ -31,22 +31,6 @@ struct _Ilist {
     char mark[8];
 };
 
-enum {
-    ILIST_ERR_NULL_LIST = 6400,
-    ILIST_ERR_NULL_BUFFER = 6402,
-    ILIST_ERR_NOT_SORTED = 6405,
-    ILIST_ERR_SORTED = 6406,
-    ILIST_ERR_OFF_CHAIN = 6407,
-    ILIST_ERR_CHAIN_ENDED = 6408,
-    ILIST_ERR_NODE_MEMORY = 6411,
-    ILIST_ERR_NAME_MEMORY = 6412,
-    ILIST_ERR_ARENA = 8000,
-    ILIST_ERR_BAD_MARK = 8415,
-    ILIST_ERR_MARK_TEXT = 8416,
-    ILIST_ERR_COUNT_LEFT = 8417,
-    ILIST_ERR_BACK_LINK = 8418
-};
-
 /* The three lookups; each sets posn (0 when nothing is found) and reports a null list. */
 _IlistNode* _ILISTfindByFName(_Ilist* list, const char* name);
 _IlistNode* _ILISTfindByLName(_Ilist* list, const char* name);

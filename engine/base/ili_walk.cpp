@@ -110,11 +110,11 @@ int ILISTsort(_Ilist* list, int from, int to, IlistCompareProc compare, void* co
 char* ILISTcollect(_Ilist* list, char* buffer, int length, const char* separator)
 {
     if (!list) {
-        ERRerrNum(nullptr, ILIST_ERR_NULL_LIST);
+        ERRraise(nullptr, ILIST_ERR_NULL_LIST);
         return buffer;
     }
     if (!buffer) {
-        ERRerrNum(list->err, ILIST_ERR_NULL_BUFFER);
+        ERRraise(list->err, ILIST_ERR_NULL_BUFFER);
         return nullptr;
     }
     // Not even the terminating zero fits in an empty buffer.
@@ -125,7 +125,7 @@ char* ILISTcollect(_Ilist* list, char* buffer, int length, const char* separator
     int limit = length - 1;
     for (_IlistNode* node = list->first; list->first; node = node->next) {
         if (!node) {
-            ERRerrNum(list->err, ILIST_ERR_CHAIN_ENDED);
+            ERRraise(list->err, ILIST_ERR_CHAIN_ENDED);
             break;
         }
         if (node->name && ilistAppend(buffer, &used, limit, node->name))

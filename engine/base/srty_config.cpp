@@ -20,9 +20,7 @@ enum {
     LINE_SIZE = 1024,  /* longest line read, with its zero */
     VALUE_SIZE = 256,  /* longest value or expanded path, with its zero */
     INCLUDE_DEPTH = 2, /* the outermost file and one level of includes */
-    NOT_FOUND_ERROR = 6000,
-    INCLUDE_ERROR = 2000,
-    MEMORY_ERROR = 6006
+    NOT_FOUND_ERROR = 6000
 };
 
 char* remembered_name = nullptr;
@@ -87,7 +85,7 @@ void setValue(const SrtyConfigEntry& row, intptr_t start, const char* value)
     if (!joined && !old)
         joined = (char*)OSmalloc(strlen(value) + 1);
     if (!joined) {
-        ERRerrNum(nullptr, MEMORY_ERROR);
+        ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, "configuration value");
         OSfree(old);
         *target = nullptr;
         return;
@@ -153,7 +151,7 @@ void includeFiles(Loader& loader, char* list, int depth)
         char path[VALUE_SIZE];
         OSresolvePath(part, path, VALUE_SIZE);
         if (readFile(loader, path, "UNIX", depth + 1) < 0)
-            ERRerrNum(nullptr, INCLUDE_ERROR, path);
+            ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path);
     }
 }
 
@@ -237,7 +235,7 @@ int SRTYloadConfigs(SrtyConfigEntry* table, const char* fileName, const char* va
         rows++;
     Loader loader = {table, (intptr_t*)OSmalloc(sizeof(intptr_t) * (size_t)(rows + 1))};
     if (!loader.defaults) {
-        ERRerrNum(nullptr, MEMORY_ERROR);
+        ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, "configuration defaults");
         return -1;
     }
     if (table)

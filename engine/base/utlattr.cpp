@@ -9,8 +9,6 @@
 
 namespace {
 
-const int kErrNoEquals = 2131;
-
 bool isAttrSpace(char c) { return isspace((unsigned char)c) != 0; }
 
 struct Attr {
@@ -43,7 +41,8 @@ void reportNoEquals(Scan* scan, const char* value)
     if (scan->reported)
         return;
     scan->reported = true;
-    ERRerrNum(nullptr, kErrNoEquals, scan->whole, value > scan->whole ? value - 1 : value);
+    ERRraise(nullptr, UTIL_ERR_ATTRIBUTE_NO_EQUALS, scan->whole,
+             value > scan->whole ? value - 1 : value);
 }
 
 /* Reads the attribute at the scan position and moves past it. */

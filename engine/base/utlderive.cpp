@@ -13,7 +13,6 @@
 
 namespace {
 
-const int kErrNotFound = 6511;
 const int kRowJoin = 0;
 const int kRowBook = 3;
 const int kRowEntities = 48;
@@ -38,7 +37,7 @@ bool tryCandidate(const DeriveSearch& s, const char* candidate)
     if (_UTILresolvePath(candidate, s.output, UTIL_PATH_MAX) && OSfile(s.output) == s.kind)
         return true;
     if (s.report)
-        ERRerrNum(nullptr, kErrNotFound, candidate);
+        ERRraise(nullptr, UTIL_ERR_NO_ENTITY_FILE, candidate);
     return false;
 }
 

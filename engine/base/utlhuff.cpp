@@ -93,7 +93,7 @@ void _UTILbuildHuffman(void)
         return;
     HuffTables* t = (HuffTables*)OScalloc(sizeof(HuffTables));
     if (!t) {
-        ERRerrNum(nullptr, 8000, "huffman tree");
+        ERRraise(nullptr, ENGINE_ERR_CANNOT_ALLOCATE, "huffman tree");
         return;
     }
     for (int c = 0; c < LEAVES; c++)
@@ -125,7 +125,7 @@ int UTILhuffmanEncode(const char* text, char* output, int outputSize)
     if (!huffman)
         return 0;
     if (outputSize < 1) {
-        ERRerrNum(nullptr, 2138);
+        ERRraise(nullptr, UTIL_ERR_HUFFMAN_BUFFER_SMALL);
         return 0;
     }
     int used = 1;
@@ -137,7 +137,7 @@ int UTILhuffmanEncode(const char* text, char* output, int outputSize)
         for (int i = 0; i < huffman->lengths[*p]; i++) {
             if (!mask) {
                 if (++used >= outputSize) {
-                    ERRerrNum(nullptr, 2138);
+                    ERRraise(nullptr, UTIL_ERR_HUFFMAN_BUFFER_SMALL);
                     return 0;
                 }
                 output[used - 1] = 0;
@@ -166,7 +166,8 @@ int UTILhuffmanDecode(const char* coded, int codedLength, char** buffer, int* ca
         const HuffNode* node = huffman->root;
         while (node->child[0]) {
             if (at >= codedLength) {
-                ERRerrNum(nullptr, 2137); // the text ends inside a code or lacks its zero
+                // the text ends inside a code or lacks its zero
+                ERRraise(nullptr, UTIL_ERR_HUFFMAN_UNDECODABLE);
                 return 0;
             }
             node = node->child[(in[at] & mask) ? 1 : 0];
@@ -181,8 +182,8 @@ int UTILhuffmanDecode(const char* coded, int codedLength, char** buffer, int* ca
         if (count == *capacity) {
             char* grown = (char*)OSrealloc(*buffer, (size_t)*capacity * 2 + 1);
             if (!grown) {
-                ERRerrNum(nullptr, 2137);
-                ERRerrNum(nullptr, 6500);
+                ERRraise(nullptr, UTIL_ERR_HUFFMAN_UNDECODABLE);
+                ERRraise(nullptr, UTIL_ERR_HUFFMAN_MEMORY);
                 OSfree(*buffer);
                 *buffer = nullptr;
                 return 0;

@@ -62,7 +62,6 @@ struct Compiler {
 };
 
 const int kArenaBlockSize = 256;
-const int kErrAlloc = 8000;
 
 Token peek(const Compiler* c)
 {
@@ -351,13 +350,13 @@ _Rex* UTILrexNew(const char* pattern)
 {
     _Falloc* arena = FALLOCnew();
     if (!arena) {
-        ERRerrNum(nullptr, kErrAlloc, "falloc chunk");
+        ERRraise(nullptr, ENGINE_ERR_CANNOT_ALLOCATE, "falloc chunk");
         return nullptr;
     }
     FALLOCsetBlockSize(arena, kArenaBlockSize);
     _Rex* rex = (_Rex*)FALLOCalloc(arena, (int)sizeof(_Rex), 1);
     if (!rex) {
-        ERRerrNum(nullptr, kErrAlloc, "falloc alloc");
+        ERRraise(nullptr, ENGINE_ERR_CANNOT_ALLOCATE, "falloc alloc");
         FALLOCdestroy(arena);
         return nullptr;
     }

@@ -48,12 +48,17 @@ const char* ETgetShortType(_Et* et, EtElement el) {
   return comma ? comma + 1 : full;
 }
 
-// Reads length bytes at offset of the data file into the buffer, terminated.
-static char* readData(_Et* et, EtBuffer* buffer, uint32_t offset, int length) {
+// Reads the element's length bytes at offset of the data file into the buffer, terminated.
+static char* readData(_Et* et, EtElement el, EtBuffer* buffer, uint32_t offset, int length) {
   char* text = etGrow(buffer, length);
   if (!text) return nullptr;
-  if (BIOmemRead(et->dir->data, text, length, offset) != length) {
-    ERRerrNum(et->err, 2001, "datafile");
+  int n = BIOmemRead(et->dir->data, text, length, offset);
+  if (n < 0) {
+    ERRraise(et->err, ET_ERR_BOOK_FILE_UNREADABLE, "datafile");
+    return nullptr;
+  }
+  if (n != length) {
+    _ETdamaged(et, el, "its data lies past the end of the data file");
     return nullptr;
   }
   text[length] = 0;
@@ -72,11 +77,11 @@ const char* ETgetText(_Et* et, EtElement el) {
                                      (ET_REC_DATA | ET_REC_TEXT))
     return nullptr;
   if (rec.dataLength == 0) {
-    ERRerrNum(et->err, 2194, el);
+    ERRraise(et->err, ET_ERR_NO_TEXT, el);
     return nullptr;
   }
   if (!etGrow(&etShared.decoded, rec.dataLength)) return nullptr;
-  char* raw = readData(et, &etShared.raw, rec.dataOffset, rec.dataLength);
+  char* raw = readData(et, el, &etShared.raw, rec.dataOffset, rec.dataLength);
   if (!raw || !(et->flags & ET_BOOK_HUFFMAN)) return raw;
   EtBuffer& out = etShared.decoded;
   int capacity = out.capacity + 1;
@@ -138,7 +143,7 @@ const char* ETgetAttrs(_Et* et, EtElement el) {
   EtRec rec;
   if (!etRecord(et, el, &rec) || (rec.flags & ET_REC_DATA) || rec.dataLength == 0)
     return nullptr;
-  return readData(et, &etShared.attrs, rec.dataOffset, rec.dataLength);
+  return readData(et, el, &etShared.attrs, rec.dataOffset, rec.dataLength);
 }
 
 char* ETgetAttr(_Et* et, EtElement el, const char* name, char* buf, int size,

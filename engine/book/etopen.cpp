@@ -21,11 +21,11 @@ static int openData(_Et* et, EtDir* dir, char* path) {
   PATHsprintf(path, 13, et->dbase, et->name, et->name);
   dir->data = BIOnew(etShared.dataPool, path, O_RDONLY);
   if (!dir->data) {
-    ERRerrNum(et->err, 2000, path);
+    ERRraise(et->err, ENGINE_ERR_FILE_UNREADABLE, path);
     return 0;
   }
   if (!readMagic(dir->data, ET_MAGIC_DATA)) {
-    ERRerrNum(et->err, 6190, path);
+    ERRraise(et->err, ET_ERR_NOT_A_BOOK_FILE, path);
     return 0;
   }
   et->dataSize = BIOsetSeek(dir->data, 0, SEEK_END);
@@ -37,20 +37,20 @@ static int _ETreadHeader(_Et* et, const char* path) {
   unsigned char head[ET_HEAD_SIZE];
   if (BIOmemRead(et->dir->edir, head, ET_HEAD_SIZE, 0) != ET_HEAD_SIZE ||
       memcmp(head, ET_MAGIC_EDIR, ET_MAGIC_SIZE + 1) != 0) {
-    ERRerrNum(et->err, 6190, path);
+    ERRraise(et->err, ET_ERR_NOT_A_BOOK_FILE, path);
     return 0;
   }
   uint32_t version = etGet32(head + 32);
   if (version >> 16 != ET_VERSION_MAJOR || (version & 0xFFFF) > ET_VERSION_MINOR_MAX ||
       etGet32(head + 48) != ET_REC_SIZE) {
-    ERRerrNum(et->err, 6191);
+    ERRraise(et->err, ET_ERR_DIRECTORY_VERSION);
     return 0;
   }
   uint32_t count = etGet32(head + 44);
   // The directory must hold every record it announces.
   long size = BIOsetSeek(et->dir->edir, 0, SEEK_END);
   if (count < 2 || (long)count > (size - ET_HEAD_SIZE) / ET_REC_SIZE - 1) {
-    ERRerrNum(et->err, 6192);
+    ERRraise(et->err, ET_ERR_DIRECTORY_TOO_SMALL);
     return 0;
   }
   et->version = version;
@@ -69,7 +69,7 @@ static int _ETreadHeader(_Et* et, const char* path) {
 static int _ETreadTagsFile(_Et* et, const char* path) {
   int fd = OSopen(path, O_RDONLY);
   if (fd < 0) {
-    ERRerrNum(et->err, 2000, path);
+    ERRraise(et->err, ENGINE_ERR_FILE_UNREADABLE, path);
     return 0;
   }
   long size = OSseek(fd, 0, SEEK_END);
@@ -77,13 +77,13 @@ static int _ETreadTagsFile(_Et* et, const char* path) {
   OSseek(fd, 0, SEEK_SET);
   if (size < ET_MAGIC_SIZE || OSread(fd, magic, ET_MAGIC_SIZE) != ET_MAGIC_SIZE ||
       memcmp(magic, ET_MAGIC_TAGS, ET_MAGIC_SIZE) != 0) {
-    ERRerrNum(et->err, 6190, path);
+    ERRraise(et->err, ET_ERR_NOT_A_BOOK_FILE, path);
     OSclose(fd);
     return 0;
   }
   char* text = (char*)OSmalloc(size + 1);
   if (!text) {
-    ERRerrNum(et->err, 8000, "element tags");
+    ERRraise(et->err, ENGINE_ERR_CANNOT_ALLOCATE, "element tags");
     OSclose(fd);
     return 0;
   }
@@ -92,7 +92,7 @@ static int _ETreadTagsFile(_Et* et, const char* path) {
   while (done < size) {
     long n = OSread(fd, text + done, size - done < 32768 ? size - done : 32768);
     if (n <= 0) {
-      ERRerrNum(et->err, 6193, "can't read tags");
+      ERRraise(et->err, ET_ERR_TAG_FILE_UNREADABLE, "can't read tags");
       OSfree(text);
       OSclose(fd);
       return 0;
@@ -117,7 +117,7 @@ static int _ETinitEdir(_Et* et) {
   PATHsprintf(path, 12, et->dbase, et->name, et->name);
   dir->edir = BIOnew(etShared.edirPool, path, O_RDONLY);
   if (!dir->edir) {
-    ERRerrNum(et->err, 2000, path);
+    ERRraise(et->err, ENGINE_ERR_FILE_UNREADABLE, path);
     return 0;
   }
   if (!_ETreadHeader(et, path)) return 0;
@@ -133,7 +133,7 @@ static int _ETinitEdir(_Et* et) {
 _Et* _ETnew(_Falloc* arena, _Err* err, int kind, const char* database, const char* name,
             int depth) {
   if (++etShared.nesting > ET_NESTING_MAX) {
-    ERRerrNum(nullptr, 4190, name, database);
+    ERRraise(nullptr, ET_ERR_BOOKS_NEST_TOO_DEEP, name, database);
     etShared.nesting--;
     return nullptr;
   }

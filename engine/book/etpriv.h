@@ -191,7 +191,11 @@ struct _Et {
   EtDir* dir;
   EtVd* vd;
   EtChildNums* childNums;  // from the arena, made by the first ETgetChildNum
+  int damageReported;      // a damaged book is reported once, at the first damage met
 };
+
+// Reports the book as damaged at the element (once per open book): what is wrong there.
+void _ETdamaged(_Et* et, EtElement el, const char* what);
 
 // Big-endian fields.
 inline uint32_t etGet32(const unsigned char* p) {

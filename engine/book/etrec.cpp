@@ -20,7 +20,7 @@ void etDecodeRecord(const unsigned char* b, EtRec* rec) {
 
 int _ETpage(_Et* et, EtElement el, int force) {
   if (et->isVirtual) {
-    ERRerrNum(et->err, 4192, "_ETpage");
+    ERRraise(et->err, ET_ERR_VIRTUAL_BOOK_CALL, "_ETpage");
     return 0;
   }
   EtDir* dir = et->dir;
@@ -32,7 +32,7 @@ int _ETpage(_Et* et, EtElement el, int force) {
     // Unreadable, or replaced by a new compile since the book was opened: no records at all
     // rather than zeros that would read as a book without elements.
     dir->pageValid = 0;
-    ERRerrNum(et->err, 2001, "element directory");
+    ERRraise(et->err, ET_ERR_BOOK_FILE_UNREADABLE, "element directory");
     return 0;
   }
   // The last page of a book is short: what lies past the file must not be a stale record.
@@ -45,12 +45,28 @@ int _ETpage(_Et* et, EtElement el, int force) {
 // Links that would point outside the book or against document order are cut, so that no
 // walk over a damaged book can run in circles or past its end.
 static void sanitise(_Et* et, EtElement el, EtRec* rec) {
-  if (rec->next && (rec->next <= el || rec->next > et->count)) rec->next = 0;
-  if (rec->lsisterDelta >= el && !(rec->flags & ET_REC_FAR_LSISTER)) rec->lsisterDelta = 0;
-  if (rec->parentDelta >= el && !(rec->flags & ET_REC_FAR_PARENT)) rec->parentDelta = 0;
-  if ((rec->flags & ET_REC_HAS_CHILDREN) && el >= et->count)
+  const char* damage = nullptr;
+  if (rec->next && (rec->next <= el || rec->next > et->count)) {
+    rec->next = 0;
+    damage = "its next element lies before it or outside the book";
+  }
+  if (rec->lsisterDelta >= el && !(rec->flags & ET_REC_FAR_LSISTER)) {
+    rec->lsisterDelta = 0;
+    damage = "its left sister lies outside the book";
+  }
+  if (rec->parentDelta >= el && !(rec->flags & ET_REC_FAR_PARENT)) {
+    rec->parentDelta = 0;
+    damage = "its parent lies outside the book";
+  }
+  if ((rec->flags & ET_REC_HAS_CHILDREN) && el >= et->count) {
     rec->flags &= (uint8_t)~ET_REC_HAS_CHILDREN;
-  if ((long)rec->typeOffset + rec->typeLength > et->dir->tagSize) rec->typeLength = 0;
+    damage = "the last element claims children";
+  }
+  if ((long)rec->typeOffset + rec->typeLength > et->dir->tagSize) {
+    rec->typeLength = 0;
+    damage = "its tag lies past the end of the tag file";
+  }
+  if (damage) _ETdamaged(et, el, damage);
 }
 
 int etRecord(_Et* et, EtElement el, EtRec* rec) {

@@ -45,7 +45,7 @@ int etBuildShared(void) {
            buildBuffer(&s.type) && buildBuffer(&s.raw) && buildBuffer(&s.decoded);
   if (!ok) {
     // Memory, not a book fault: reported below the level that ends the process.
-    ERRerrNum(nullptr, 8000, "block pool");
+    ERRraise(nullptr, ENGINE_ERR_CANNOT_ALLOCATE, "block pool");
     if (s.openCount == 0) etFreeShared();
     return 0;
   }

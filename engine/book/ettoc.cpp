@@ -27,7 +27,7 @@ int etTocOpenOne(_Et* et, const char* tocName) {
       memcmp(head, ET_MAGIC_TDIR, ET_MAGIC_SIZE + 1) == 0)
     version = etGet32(head + 16);
   if (version >> 16 != ET_TDIR_MAJOR || (version & 0xFFFF) > ET_TDIR_MINOR_MAX) {
-    ERRerrNum(et->err, 6190, path);
+    ERRraise(et->err, ET_ERR_NOT_A_BOOK_FILE, path);
     BIOdestroy(file);
     return 0;
   }
@@ -83,7 +83,7 @@ static int _ETcacheEtRec(_Et* et, EtElement el, const unsigned char* record) {
   if (HASHfind(dir->tocRecords, el)) return 0;
   unsigned char* copy = (unsigned char*)OSmalloc(ET_REC_SIZE);
   if (!copy) {
-    ERRerrNum(et->err, 8000, "tdir cache");
+    ERRraise(et->err, ENGINE_ERR_CANNOT_ALLOCATE, "tdir cache");
     return 0;
   }
   memcpy(copy, record, ET_REC_SIZE);
@@ -172,7 +172,7 @@ int _ETgetTocElement(_Et* et, int idx, EtElement* el, EtElement* bearer, int* le
   }
   EtDir* dir = et->dir;
   if (!dir || !dir->toc) {
-    ERRerrNum(et->err, 6195);
+    ERRraise(et->err, ET_ERR_NO_TOC_OPEN);
     return 0;
   }
   if (el) *el = 0;

@@ -54,7 +54,7 @@ int _ETinitVd(_Et* et, const char* database, const char* name) {
   EtVd* vd = (EtVd*)FALLOCalloc(et->arena, sizeof(EtVd), 1);
   if (!vd) return -1;
   if (count == 0) {
-    ERRerrNum(et->err, 4194);
+    ERRraise(et->err, ET_ERR_NO_SUBDOCUMENT);
     return -1;
   }
   vd->entries = (EtSubdoc*)FALLOCalloc(et->arena, (int)sizeof(EtSubdoc) * count, 1);
@@ -66,7 +66,7 @@ int _ETinitVd(_Et* et, const char* database, const char* name) {
     const char* base = subBase[0] ? subBase : database;
     _Et* sub = _ETnew(et->arena, et->err, ET_DOC_SUBDOC, base, subName, et->depth + 1);
     if (!sub) {
-      ERRerrNum(et->err, 4195, subName, base);
+      ERRraise(et->err, ET_ERR_SUBDOCUMENT_UNOPENED, subName, base);
       for (int i = 0; i < vd->count; i++) ETdestroy(vd->entries[i].sub);
       vd->count = 0;
       et->vd = nullptr;
@@ -113,7 +113,7 @@ EtElement etMapUp(const EtSubdoc* entry, EtElement e) { return e <= 1 ? e : e + 
 _Et* etSubFor(_Et* vbook, EtElement v, EtElement* e, int* index) {
   int i;
   if (!_ETmapVd(vbook, v, &i, e)) {
-    ERRerrNum(vbook->err, 4191);
+    ERRraise(vbook->err, ET_ERR_ELEMENT_IN_NO_SUBDOCUMENT);
     return nullptr;
   }
   if (index) *index = i;
@@ -212,7 +212,7 @@ int _ETvdGetTocElement(_Et* vbook, int idx, EtElement* el, EtElement* bearer, in
   int i = 0;
   while (i < vd->count && idx >= vd->tocStart[i] + vd->entries[i].sub->tocCount) i++;
   if (idx < 0 || i >= vd->count) {
-    ERRerrNum(vbook->err, 4193);
+    ERRraise(vbook->err, ET_ERR_TOC_IN_NO_SUBDOCUMENT);
     return 0;
   }
   int start = vd->tocStart[i], lvl = 0;

@@ -17,7 +17,7 @@ extern char** environ;
 
 namespace {
 
-enum { TMP_NAME_MAX = 256, CONVERTER_RUNNING = 2 };
+enum { TMP_NAME_MAX = 256 };
 
 std::string eqnProgram = "jqrtex";
 
@@ -41,12 +41,12 @@ int _SGMLconvertJqrEqn(_Sgml* sgml, const SgmlTree* tree, const char* options,
                        const char* outputPath) {
   char texPath[TMP_NAME_MAX];
   if (!OStmpname(texPath, sizeof texPath)) {
-    ERRerrNum(nullptr, 2000, "TeX file");
+    ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, "TeX file");
     return 0;
   }
   FILE* out = OSfopen(texPath, "wb");
   if (!out) {
-    ERRerrNum(nullptr, 2000, texPath);
+    ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, texPath);
     OSrm(texPath);
     return 0;
   }
@@ -56,7 +56,7 @@ int _SGMLconvertJqrEqn(_Sgml* sgml, const SgmlTree* tree, const char* options,
   if (written) callTex(texPath, outputPath, sgml->dataDir);
   // jqrtex has ended when it returns: its output is there now or never.
   OSrm(texPath);
-  if (!written) ERRerrNum(nullptr, 2000, texPath);
+  if (!written) ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, texPath);
   return written;
 }
 
@@ -66,11 +66,11 @@ int _SGMLprocessConverter(_Sgml* sgml, const SgmlTree* tree, const char* convert
   const char* tmp = getenv("TMPDIR");
   std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/vordix-eqnXXXXXX";
   if (!mkdtemp(&dir[0])) {
-    ERRerrNum(nullptr, 2000, dir.c_str());
+    ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, dir.c_str());
     return 0;
   }
   std::string output = dir + "/eqn.dvi";
-  ERRerrNum(nullptr, CONVERTER_RUNNING, converter, tree->line);
+  ERRraise(nullptr, SGM_ERR_RUNNING, converter, tree->line);
   int ok = _SGMLconvertJqrEqn(sgml, tree, options, output.c_str());
   // No output means no content: the element is still loaded.
   if (ok && access(output.c_str(), F_OK) == 0)

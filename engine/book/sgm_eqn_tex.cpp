@@ -12,7 +12,7 @@
 
 namespace {
 
-enum { ATTR_MAX = 256, SDATA_NO_TEX = 2179 };
+enum { ATTR_MAX = 256 };
 
 struct Markup {
   const char* options;
@@ -68,7 +68,7 @@ void Writer::sdataMacro(const SgmlNode& n) {
     return;
   }
   UTILgetAttr(n.attrs.c_str(), "name", name, sizeof name, nullptr);
-  ERRerrNum(nullptr, SDATA_NO_TEX, name);
+  ERRraise(nullptr, SGM_ERR_SDATA_NO_TEX, name);
   fputs("\\relax ", out);
 }
 

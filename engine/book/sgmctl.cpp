@@ -121,7 +121,7 @@ static int processProgram(_Sgml* sgml, SgmlTree* tree, const char* program) {
   const char* tmp = getenv("TMPDIR");
   snprintf(dir, sizeof dir, "%s/vordix-sgmlXXXXXX", tmp && *tmp ? tmp : "/tmp");
   if (!mkdtemp(dir)) {
-    ERRerrNum(nullptr, 2000, dir);
+    ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, dir);
     return 0;
   }
   std::string input = std::string(dir) + "/in.sgm", output = std::string(dir) + "/out";
@@ -129,12 +129,12 @@ static int processProgram(_Sgml* sgml, SgmlTree* tree, const char* program) {
   int ok = 0;
   if (!_SGMLexpandCommand(program, sgml->dataDir, input.c_str(), tree->line, output.c_str(),
                           sgml->texDir, command, sizeof command)) {
-    ERRerrNum(nullptr, 4175, program);
+    ERRraise(nullptr, SGM_ERR_CONVERTER_COMMAND_TOO_LONG, program);
   } else if (!_SGMLwriteTree(tree, input.c_str())) {
-    ERRerrNum(nullptr, 2000, input.c_str());
+    ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, input.c_str());
   } else {
-    ERRerrNum(nullptr, 2, command, tree->line);
-    if (runShell(command) != 0) ERRerrNum(nullptr, 2009, command);
+    ERRraise(nullptr, SGM_ERR_RUNNING, command, tree->line);
+    if (runShell(command) != 0) ERRraise(nullptr, SGM_ERR_CONVERTER_COMMAND_FAILED, command);
     ok = _SGMLaddData(sgml, output.c_str(), "#NDATA", tree->offset);
   }
   OSrm(input.c_str());
@@ -155,9 +155,10 @@ int _SGMLprocessControl(_Sgml* sgml, _Tok* tok, int offset, const char* shortNam
   UTILgetAttr(control, "options", options, sizeof options, strXtab_upper);
   UTILgetAttr(control, "index", index, sizeof index, strXtab_upper);
   if (converter[0]) {
-    if (!_SGMLprocessConverter(sgml, tree, converter, options)) ERRerrNum(nullptr, 4173, converter);
+    if (!_SGMLprocessConverter(sgml, tree, converter, options))
+      ERRraise(nullptr, SGM_ERR_CONVERTER_FAILED, converter);
   } else if (program[0] && !processProgram(sgml, tree, program)) {
-    ERRerrNum(nullptr, 4173, program);
+    ERRraise(nullptr, SGM_ERR_CONVERTER_FAILED, program);
   }
   if (index[0] == 'T' || index[0] == 't') _SGMLstoreTree(sgml, tree);
   _SGMLdestroyTree(tree);

@@ -37,13 +37,13 @@ static int checkSaveDir(_Sgml* sgml, const char* libDir, const char* bookName,
                         const char* saveDir) {
   OSmkdir(saveDir);
   if (OSfile(saveDir) != 2) {
-    ERRerrNum(sgml->err, 2006, saveDir);
+    ERRraise(sgml->err, SGM_ERR_NOT_A_DIRECTORY, saveDir);
     return 0;
   }
   char bookDir[4096];
   PATHsnprintf(bookDir, sizeof bookDir, 3, libDir ? libDir : "", bookName ? bookName : "");
   if (OSsameFile(saveDir, bookDir)) {
-    ERRerrNum(sgml->err, 4172, saveDir, bookDir);
+    ERRraise(sgml->err, SGM_ERR_SAVE_DIRECTORY_IS_BOOK, saveDir, bookDir);
     return 0;
   }
   return 1;
@@ -74,7 +74,7 @@ _Sgml* SGMLnew(const char* dataDir, const char* libDir, const char* bookName,
   sourcePath(sgml, path, sizeof path);
   sgml->tok = TOKnew(SGML_NAME_MAX, SGML_TEXT_MAX, SGML_ATTR_MAX, SGML_PI_MAX);
   if (!sgml->tok || OSfile(path) != 1) {
-    ERRerrNum(sgml->err, 2000, path);
+    ERRraise(sgml->err, ENGINE_ERR_FILE_UNREADABLE, path);
     freeHandle(sgml);
     return nullptr;
   }
@@ -242,7 +242,7 @@ static void writeUpdateHeader(_Sgml* sgml, int oldRev, int newRev) {
   put32(head + 84, (uint32_t)newRev);
   put32(head + 88, (uint32_t)time(nullptr));
   if (pwrite(sgml->updateFile, head, sizeof head, 0) != (ssize_t)sizeof head)
-    ERRerrNum(sgml->err, 4171, "update header");
+    ERRraise(sgml->err, SGM_ERR_UPDATE_NOT_WRITTEN, "update header");
 }
 
 static void writeUpdateRecord(_Sgml* sgml, uint32_t id, unsigned node) {
@@ -250,7 +250,7 @@ static void writeUpdateRecord(_Sgml* sgml, uint32_t id, unsigned node) {
   unsigned char record[4];
   put32(record, node);
   if (pwrite(sgml->updateFile, record, 4, SGML_UPDATE_HEAD + 4 * (off_t)id) != 4)
-    ERRerrNum(sgml->err, 4171, "update record");
+    ERRraise(sgml->err, SGM_ERR_UPDATE_NOT_WRITTEN, "update record");
 }
 
 static void closeUpdateFile(_Sgml* sgml) {
@@ -268,7 +268,7 @@ static void startRevision(_Sgml* sgml, const char* attrs) {
   snprintf(path, sizeof path, "%s%cr%dr%d", sgml->saveDir, '/', oldRev, newRev);
   closeUpdateFile(sgml);
   sgml->updateFile = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (sgml->updateFile < 0) ERRerrNum(sgml->err, 4171, path);
+  if (sgml->updateFile < 0) ERRraise(sgml->err, SGM_ERR_UPDATE_NOT_WRITTEN, path);
   if (sgml->infoProc) sgml->infoProc(sgml->userData, newRev);
   if (sgml->updateFile >= 0) writeUpdateHeader(sgml, oldRev, newRev);
 }
@@ -303,7 +303,7 @@ static void readDtd(_Sgml* sgml) {
   strxlate(strXtab_upper, element);
   if (TOKinqEndOmissible(sgml->tok, element) >= 0) return;
   if (systemId[0]) sgml->missingDtd = systemId;
-  ERRerrNum(nullptr, 2177, sgml->bookName ? sgml->bookName : "", publicId, doctype);
+  ERRraise(nullptr, SGM_ERR_NO_DTD, sgml->bookName ? sgml->bookName : "", publicId, doctype);
 }
 
 // The load.
@@ -324,7 +324,7 @@ static void reportTokenError(_Sgml* sgml) {
   char entity[256] = "";
   int line = 0;
   TOK_ENTinqLoc(sgml->tok, entity, nullptr, &line);
-  ERRerrNum(sgml->err, 4170, entity, line);
+  ERRraise(sgml->err, SGM_ERR_SGML_ERROR, entity, line);
 }
 
 static int knownTag(_Sgml* sgml, const char* shortName) {
@@ -340,11 +340,11 @@ static int startTag(_Sgml* sgml, int type, LoadBuffers* b, int offset, int* skip
   shortTag(b->text, shortName);
   int kind = type == TOKEN_EMPTY ? SGML_NODE_EMPTY : SGML_NODE_ELEMENT;
   if (!_SGMLaddChild(sgml, node, b->text, kind, shortName)) {
-    ERRerrNum(sgml->err, 2170, shortName);
+    ERRraise(sgml->err, SGM_ERR_ELEMENT_REFUSED, shortName);
     return 0;
   }
   if (b->attrs[0] && !_SGMLaddAttrs(sgml, node, b->attrs)) {
-    ERRerrNum(sgml->err, 2171);
+    ERRraise(sgml->err, SGM_ERR_ATTRIBUTES_REFUSED);
     return 0;
   }
   _SGMLopenLevel(sgml, node, shortName);
@@ -354,11 +354,11 @@ static int startTag(_Sgml* sgml, int type, LoadBuffers* b, int offset, int* skip
       char entity[256] = "";
       int line = 0;
       TOK_ENTinqLoc(sgml->tok, entity, nullptr, &line);
-      ERRerrNum(sgml->err, 4174, entity, line);
+      ERRraise(sgml->err, SGM_ERR_CONTROL_FAILED, entity, line);
     }
     _SGMLcloseLevel(sgml);
   } else if (type == TOKEN_START && !knownTag(sgml, shortName)) {
-    ERRerrNum(nullptr, 6170, shortName);
+    ERRraise(nullptr, SGM_ERR_ELEMENT_UNKNOWN, shortName);
     (*skip)++;
   } else if (type == TOKEN_EMPTY) {
     _SGMLcloseLevel(sgml);
@@ -395,7 +395,7 @@ static void flushText(_Sgml* sgml, PendingText* p, bool atEnd) {
   if (!p->text.empty() || !p->prefix.empty()) {
     if (!_SGMLaddText(sgml, p->node, p->prefix.c_str(), p->text.c_str(), (int)p->text.size(),
                       "#CDATA", p->offset))
-      ERRerrNum(sgml->err, 2172, p->text.c_str());
+      ERRraise(sgml->err, SGM_ERR_TEXT_REFUSED, p->text.c_str());
   }
   p->node = 0;
 }
@@ -435,11 +435,11 @@ static int data(_Sgml* sgml, SgmlMode mode, LoadBuffers* b, int offset, const ch
       appendBounded(attrs, n, sizeof attrs, b->text);
       char name[] = "#SDATA";
       if (!_SGMLaddChild(sgml, node, name, SGML_NODE_SDATA)) {
-        ERRerrNum(sgml->err, 2170, "#SDATA");
+        ERRraise(sgml->err, SGM_ERR_ELEMENT_REFUSED, "#SDATA");
         return 0;
       }
       if (!_SGMLaddAttrs(sgml, node, attrs)) {
-        ERRerrNum(sgml->err, 2171);
+        ERRraise(sgml->err, SGM_ERR_ATTRIBUTES_REFUSED);
         return 0;
       }
       return 1;
@@ -454,7 +454,8 @@ static int data(_Sgml* sgml, SgmlMode mode, LoadBuffers* b, int offset, const ch
 static void closeAll(_Sgml* sgml) {
   while (sgml->levels.size() > 1) {
     const std::string& name = sgml->levels.back().shortName;
-    if (TOKinqEndOmissible(sgml->tok, name.c_str()) == 0) ERRerrNum(sgml->err, 2178, name.c_str());
+    if (TOKinqEndOmissible(sgml->tok, name.c_str()) == 0)
+      ERRraise(sgml->err, SGM_ERR_END_TAG_MISSING, name.c_str());
     _SGMLcloseLevel(sgml);
   }
 }

@@ -90,7 +90,7 @@ SgmlTree* _SGMLnewTree(_Tok* tok, int offset, const char* name, const char* attr
         char entity[256] = "";
         int line = 0;
         TOK_ENTinqLoc(tok, entity, nullptr, &line);
-        ERRerrNum(nullptr, 4170, entity, line);
+        ERRraise(nullptr, SGM_ERR_SGML_ERROR, entity, line);
         break;
       }
       default:

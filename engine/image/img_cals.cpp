@@ -28,7 +28,7 @@ int _IMAGEreadCALSheader(_Image* image, FILE* file)
             counted = sscanf(record, "rpelcnt: %6d,%6d", &width, &height) == 2;
     }
     if (!counted || width <= 0 || height <= 0 || width > IMAGE_MAX_SIDE || height > IMAGE_MAX_SIDE) {
-        ERRerrNum(nullptr, IMAGE_ERR_DATA, "CALS");
+        ERRraise(nullptr, IMAGE_ERR_DATA, "CALS");
         return -1;
     }
     image->width = width;
@@ -47,6 +47,6 @@ int _IMAGEreadCALS(_Image* image, FILE* file)
 
 int IMAGEwriteCALS(_Image*, FILE*)
 {
-    ERRerrNum(nullptr, IMAGE_ERR_NO_CALS_OUT);
+    ERRraise(nullptr, IMAGE_ERR_NO_CALS_OUT);
     return -1;
 }

@@ -86,13 +86,13 @@ int _IMAGEfileType(_Image* image, FILE* file, int)
     do {
         length = OSreadLine(file, line, sizeof line);
         if (length < 0) {
-            ERRerrNum(nullptr, IMAGE_ERR_TYPE, "bitmap");
+            ERRraise(nullptr, IMAGE_ERR_TYPE, "bitmap");
             return IMAGE_FAIL;
         }
     } while (line[0] == '#');
     int type = typeOfLine(file, line, length);
     if (type == IMAGE_FAIL) {
-        ERRerrNum(nullptr, IMAGE_ERR_TYPE, "bitmap");
+        ERRraise(nullptr, IMAGE_ERR_TYPE, "bitmap");
         return IMAGE_FAIL;
     }
     image->fileType = type;

@@ -205,7 +205,7 @@ void startLine(Decoder& d)
 
 void reportStop(const char* why)
 {
-    ERRerrNum(nullptr, IMAGE_ERR_G4, why, lineCounter);
+    ERRraise(nullptr, IMAGE_ERR_G4, why, lineCounter);
 }
 
 /* Decodes one mode code; false when decoding stops. */

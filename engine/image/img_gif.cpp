@@ -382,7 +382,7 @@ int _IMAGEreadGIF(_Image* image, FILE* file)
         result = GIF_READ;
     }
     if (result != GIF_OK)
-        ERRerrNum(nullptr, IMAGE_ERR_DATA, "Gif");
+        ERRraise(nullptr, IMAGE_ERR_DATA, "Gif");
     OSfree(w);
     return result == GIF_OK;
 }

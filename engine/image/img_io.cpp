@@ -54,5 +54,5 @@ int _IMAGEreadDataLine(FILE* file, char* line, int size)
 
 void _IMAGEreportDimension(void)
 {
-    ERRerrNum(nullptr, IMAGE_ERR_DIMENSION, "bitmap");
+    ERRraise(nullptr, IMAGE_ERR_DIMENSION, "bitmap");
 }

@@ -82,7 +82,7 @@ int storeRow(LutBuilder& builder, const unsigned char* samples, int channels, un
             /* Stopping reports at once; going on with index 0 reports the first such colour,
              * so that the caller knows the picture is not what the file holds. */
             if (overflow == OVERFLOW_STOP || !builder.overflowed)
-                ERRerrNum(nullptr, IMAGE_ERR_LUT_FULL);
+                ERRraise(nullptr, IMAGE_ERR_LUT_FULL);
             if (overflow == OVERFLOW_STOP)
                 return 0;
             builder.overflowed = true;

@@ -123,13 +123,13 @@ _Image* IMAGEnew(FILE* file, int rowFormat)
     }
     size_t size = bufferSize(image);
     if (size == 0) {
-        ERRerrNum(nullptr, IMAGE_ERR_SIZE, "bad bytesToAllocate", (long)image->height);
+        ERRraise(nullptr, IMAGE_ERR_SIZE, "bad bytesToAllocate", (long)image->height);
         IMAGEdestroy(image);
         return nullptr;
     }
     image->bits = _IMAGEfarmalloc(size);
     if (!image->bits) {
-        ERRerrNum(nullptr, IMAGE_ERR_MEMORY, "image buffer");
+        ERRraise(nullptr, ENGINE_ERR_CANNOT_ALLOCATE, "image buffer");
         IMAGEdestroy(image);
         return nullptr;
     }

@@ -52,19 +52,6 @@ enum {
     IMAGE_MAX_SIDE = 32767          /* rows and columns fit the 16-bit fields of the formats */
 };
 
-/* Error numbers of the library (texts in the runtime base's catalogue). */
-enum {
-    IMAGE_ERR_NO_CALS_OUT = 2200,
-    IMAGE_ERR_DATA = 2201,
-    IMAGE_ERR_TYPE = 2202,
-    IMAGE_ERR_DIMENSION = 2203,
-    IMAGE_ERR_SUN = 2207,
-    IMAGE_ERR_LUT_FULL = 4200,
-    IMAGE_ERR_G4 = 4207,
-    IMAGE_ERR_MEMORY = 8000,
-    IMAGE_ERR_SIZE = 8099
-};
-
 /* Layout */
 int _IMAGEbytesPerPixel(const _Image* image);
 long _IMAGErowBytes(const _Image* image);

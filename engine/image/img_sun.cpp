@@ -103,18 +103,18 @@ int _IMAGEreadSun(_Image* image, FILE* file)
     rewind(file);
     SunHeader h;
     if (!readSunHeader(file, h)) {
-        ERRerrNum(nullptr, IMAGE_ERR_DATA, "Sun Raster");
+        ERRraise(nullptr, IMAGE_ERR_DATA, "Sun Raster");
         return 0;
     }
     long line = lineBytes(image);
     long expected = line * image->height;
     if (h.type > 2) {
-        ERRerrNum(nullptr, IMAGE_ERR_SUN, "data format", "Sun");
+        ERRraise(nullptr, IMAGE_ERR_UNSUPPORTED, "data format", "Sun");
         return 0;
     }
     long fileLeft = _IMAGEfileSize(file) - SUN_HEADER;
     if (h.mapType == 2)
-        ERRerrNum(nullptr, IMAGE_ERR_SUN, "Raw Color Table", "Sun");
+        ERRraise(nullptr, IMAGE_ERR_UNSUPPORTED, "Raw Color Table", "Sun");
     readColourMap(image, file, h, fileLeft);
     /* The stored length only bounds what is read: the data buffer always has the expected size
      * and starts zeroed, so a short length or file leaves blank rows, not stale memory. */

@@ -77,7 +77,7 @@ int OLFopenFont(OlfHandle* handle, const char* face, char bold, char italic)
     if (data && PATHsprintf(path, PATH_FONT, data, face, boldText, italicText))
         file = fopen(path, "rb");
     if (!file) {
-        ERRerrNum(nullptr, 2000, path);
+        ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path);
         OFontClose(handle->font);
         handle->font = nullptr;
         return 1;

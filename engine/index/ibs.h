@@ -3,7 +3,9 @@
 // record head (a reference record). Keys are spread over a fixed number of buckets; each
 // bucket's records form a binary search tree linked by file offsets. Every integer of the file
 // is 32-bit big-endian. Failures are results (-1, null or the negative results listed) with the
-// code in _IBASE__ERRNO; nothing is printed but a failed scratch allocation. One thread only.
+// code in _IBASE__ERRNO; nothing is printed but a failed scratch allocation and damage found in
+// the file (a link, length or area outside it, a chain of links that loops), which is reported
+// with the file and the byte where it was found (IBASE_ERR_DAMAGED). One thread only.
 #pragma once
 #include <stdint.h>
 #include <stdio.h>
@@ -25,7 +27,8 @@ enum {
   IBASE_ERR_REMOVE = 10,
   IBASE_ERR_RENAME = 11,
   IBASE_ERR_ARGUMENT = 12,
-  IBASE_ERR_VERSION = 13
+  IBASE_ERR_VERSION = 13,
+  IBASE_ERR_DAMAGED = 14
 };
 
 // Results of the lookups besides a data length.
@@ -33,7 +36,8 @@ enum {
   IBASE_ABSENT = -1,
   IBASE_NO_MEMORY = -2,
   IBASE_REFERENCE = -3,
-  IBASE_NO_DATA = -4
+  IBASE_NO_DATA = -4,
+  IBASE_DAMAGED = -5
 };
 
 extern int _IBASE__ERRNO;
@@ -54,7 +58,8 @@ int IBASEdelete(_Ibase* store);
 int IBASEaddRec(_Ibase* store, const char* key, int keyLength, const void* data,
                 long dataLength, long value1, long value2);
 // The data length with *data a new buffer (OSfree), or IBASE_ABSENT, IBASE_NO_MEMORY,
-// IBASE_REFERENCE (with the values), IBASE_NO_DATA.
+// IBASE_REFERENCE (with the values), IBASE_NO_DATA, IBASE_DAMAGED (the file is damaged on the
+// way to the record or in it).
 long IBASEmatchSmallRec(_Ibase* store, const char* key, int keyLength, char** data,
                         long* value1, long* value2);
 // The same lookup appending the data to the list in pieces of at most 32767 bytes, each

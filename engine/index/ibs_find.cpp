@@ -1,6 +1,6 @@
 // Finding records: the walk down one bucket's tree and the lookups built on it. Every link and
 // length comes from the file, so each is checked against the file's size and a walk takes no
-// more steps than the file can hold records (a cycle in a damaged tree ends as a read failure).
+// more steps than the file can hold records (a cycle in a damaged tree is reported as damage).
 #include <string.h>
 #include <algorithm>
 #include "engine/base/bio.h"
@@ -14,18 +14,23 @@ const long PIECE = 32767;
 
 
 // Classifies a found record for the lookups: >= 0 a data record whose area lies in the file.
-long classify(_Ibase* store, const _IbaseHead& head, long* value1, long* value2) {
+long classify(_Ibase* store, const _IbaseHead& head, uint32_t recordOffset, long* value1,
+              long* value2) {
   if (head.dataOffset & IBASE_REFERENCE_BIT) {
     if (value1) *value1 = head.dataLength;
     if (value2) *value2 = head.dataOffset & ~IBASE_REFERENCE_BIT;
     return IBASE_REFERENCE;
   }
   if (head.dataOffset == 0) return IBASE_NO_DATA;
-  if ((uint64_t)head.dataOffset + head.dataLength > store->fileSize) {
-    _IBASE__ERRNO = IBASE_ERR_READ;
-    return IBASE_NO_MEMORY;
-  }
+  if (!_IBASEareaInFile(store, head, recordOffset)) return IBASE_DAMAGED;
   return head.dataLength;
+}
+
+// Finds the record for a lookup: the head and where it is, or IBASE_ABSENT, or IBASE_DAMAGED.
+long findForLookup(_Ibase* store, const char* key, int keyLength, _IbaseHead* head,
+                   long* recordOffset) {
+  if (_IBASEfindRec(store, key, keyLength, head, recordOffset, nullptr) >= 0) return 0;
+  return _IBASE__ERRNO == IBASE_ERR_DAMAGED ? IBASE_DAMAGED : IBASE_ABSENT;
 }
 
 // Drops the last n entries of a list with their pieces.
@@ -63,17 +68,18 @@ long _IBASEfindRec(_Ibase* store, const char* key, int keyLength, _IbaseHead* he
   }
   char* stored = (char*)OSmalloc((size_t)keyLength + 1);
   if (!stored) {
-    ERRerrNum(nullptr, 8000, "IBASE temp key buffer");
+    ERRraise(nullptr, ENGINE_ERR_CANNOT_ALLOCATE, "IBASE temp key buffer");
     return -1;
   }
   long result = -1;
   // A path visits each record at most once: no more steps than the store has records.
   uint64_t steps = std::min<uint64_t>(store->recordCount, store->fileSize / IBASE_RECORD_HEAD) + 1;
   for (;;) {
-    if (steps-- == 0 || _IBASEreadHead(store, offset, head) != 0) {
-      _IBASE__ERRNO = IBASE_ERR_READ;
+    if (steps-- == 0) {
+      _IBASEdamaged(store, offset, "a bucket's records link back in a loop");
       break;
     }
+    if (_IBASEreadHead(store, offset, head) != 0) break;
     int n = head->keyLength < (uint32_t)keyLength + 1 ? (int)head->keyLength : keyLength + 1;
     if (BIOmemRead(store->file, stored, n, (long)offset + IBASE_RECORD_HEAD) != n) {
       _IBASE__ERRNO = IBASE_ERR_READ;
@@ -101,8 +107,10 @@ long IBASEmatchSmallRec(_Ibase* store, const char* key, int keyLength, char** da
                         long* value1, long* value2) {
   if (data) *data = nullptr;
   _IbaseHead head;
-  if (_IBASEfindRec(store, key, keyLength, &head, nullptr, nullptr) < 0) return IBASE_ABSENT;
-  long length = classify(store, head, value1, value2);
+  long at;
+  long found = findForLookup(store, key, keyLength, &head, &at);
+  if (found < 0) return found;
+  long length = classify(store, head, (uint32_t)at, value1, value2);
   if (length < 0 || !data) return length;
   char* bytes = (char*)OSmalloc((size_t)length + 1);
   if (!bytes) return IBASE_NO_MEMORY;
@@ -119,8 +127,10 @@ long IBASEmatchSmallRec(_Ibase* store, const char* key, int keyLength, char** da
 long IBASEmatchRec(_Ibase* store, const char* key, int keyLength, _Ilist* list, long* value1,
                    long* value2) {
   _IbaseHead head;
-  if (_IBASEfindRec(store, key, keyLength, &head, nullptr, nullptr) < 0) return IBASE_ABSENT;
-  long length = classify(store, head, value1, value2);
+  long at;
+  long found = findForLookup(store, key, keyLength, &head, &at);
+  if (found < 0) return found;
+  long length = classify(store, head, (uint32_t)at, value1, value2);
   if (length < 0) return length;
   if (!list) return IBASE_NO_MEMORY;
   long added = 0;

@@ -15,7 +15,7 @@ void _IBASEinit_free() {
   entryPool = (_Free*)OScalloc(IBASE_FREE_POOL * sizeof(_Free));
   if (!entryPool) {
     poolFailed = true;
-    ERRerrNum(nullptr, 8000, "new struct _Free");
+    ERRraise(nullptr, ENGINE_ERR_CANNOT_ALLOCATE, "new struct _Free");
     return;
   }
   for (int i = 0; i < IBASE_FREE_POOL; i++) {

@@ -76,7 +76,7 @@ bool headAccepted(const unsigned char* head) {
 int readTable(_Ibase* store) {
   uint64_t bytes = (uint64_t)store->bucketCount * 4;
   if (IBASE_HEAD_SIZE + bytes > store->fileSize) {
-    _IBASE__ERRNO = IBASE_ERR_READ;
+    _IBASEdamaged(store, IBASE_HEAD_SIZE, "the bucket table runs past the end of the file");
     return -1;
   }
   store->buckets = (uint32_t*)OScalloc((size_t)(store->bucketCount ? bytes : 4));
@@ -150,8 +150,11 @@ int _IBASEwriteTable(_Ibase* store) {
 
 int _IBASEreadHead(_Ibase* store, uint32_t offset, _IbaseHead* head) {
   unsigned char raw[IBASE_RECORD_HEAD];
-  if (offset < IBASE_HEAD_SIZE || (uint64_t)offset + IBASE_RECORD_HEAD > store->fileSize ||
-      BIOmemRead(store->file, raw, IBASE_RECORD_HEAD, offset) != IBASE_RECORD_HEAD) {
+  if (offset < IBASE_HEAD_SIZE || (uint64_t)offset + IBASE_RECORD_HEAD > store->fileSize) {
+    _IBASEdamaged(store, offset, "a link points outside the records");
+    return -1;
+  }
+  if (BIOmemRead(store->file, raw, IBASE_RECORD_HEAD, offset) != IBASE_RECORD_HEAD) {
     _IBASE__ERRNO = IBASE_ERR_READ;
     return -1;
   }
@@ -161,7 +164,7 @@ int _IBASEreadHead(_Ibase* store, uint32_t offset, _IbaseHead* head) {
   head->lower = ibsGet32(raw + 12);
   head->higher = ibsGet32(raw + 16);
   if ((uint64_t)offset + IBASE_RECORD_HEAD + head->keyLength > store->fileSize) {
-    _IBASE__ERRNO = IBASE_ERR_READ;
+    _IBASEdamaged(store, offset, "the record's key runs past the end of the file");
     return -1;
   }
   return 0;

@@ -63,6 +63,11 @@ inline bool _IBASEhasArea(const _IbaseHead& head) {
   return head.dataOffset != 0 && !(head.dataOffset & IBASE_REFERENCE_BIT);
 }
 
+// Sets IBASE_ERR_DAMAGED and reports damage found at offset of the store's file.
+void _IBASEdamaged(const _Ibase* store, uint32_t offset, const char* what);
+// Whether the record's data area (if any) lies in the file; damage reported when not.
+bool _IBASEareaInFile(const _Ibase* store, const _IbaseHead& head, uint32_t recordOffset);
+
 // A key's length: the one given, or the zero-terminated key's own when that is 0 or less.
 inline int _IBASEkeyLength(const char* key, int keyLength) {
   return keyLength > 0 ? keyLength : (key ? (int)strlen(key) : 0);

@@ -39,7 +39,7 @@ long _IBASEloadBucket(_Ibase* store, uint32_t root, IbaseNode** nodes, uint64_t*
   while (ok && (offset != 0 || !pending.empty())) {
     while (ok && offset != 0) {
       if (*budget == 0) {  // more records than the file can hold: a cycle
-        _IBASE__ERRNO = IBASE_ERR_READ;
+        _IBASEdamaged(store, offset, "a bucket's records link back in a loop");
         ok = false;
         break;
       }

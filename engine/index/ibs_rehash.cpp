@@ -12,10 +12,7 @@ namespace {
 bool copyRecord(_Ibase* store, _Ibase* out, const IbaseNode& node) {
   const _IbaseHead& head = node.head;
   if (head.dataOffset == 0 || (head.dataOffset & IBASE_REFERENCE_BIT)) return true;
-  if ((uint64_t)head.dataOffset + head.dataLength > store->fileSize) {
-    _IBASE__ERRNO = IBASE_ERR_READ;
-    return false;
-  }
+  if (!_IBASEareaInFile(store, head, node.offset)) return false;
   _IbaseRecStream* stream = IBASEallocRecStream(out, node.key, (int)head.keyLength,
                                                 head.dataLength, 0, 0, 1);
   if (!stream) return false;

@@ -49,10 +49,7 @@ bool writeBucket(_Ibase* store, _Ibase* out, IbaseNode* nodes, long count, uint3
   for (size_t k = 0; k < order.size(); k++) {
     const _IbaseHead& head = nodes[order[k]].head;
     if (!_IBASEhasArea(head)) continue;
-    if ((uint64_t)head.dataOffset + head.dataLength > store->fileSize) {
-      _IBASE__ERRNO = IBASE_ERR_READ;
-      return false;
-    }
+    if (!_IBASEareaInFile(store, head, nodes[order[k]].offset)) return false;
     dataOffsets[k] = (uint32_t)next;
     next += head.dataLength;
   }

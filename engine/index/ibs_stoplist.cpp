@@ -26,7 +26,11 @@ int IBASEreproduceStopList(_Ibase* store, FILE* file) {
       uint32_t offset = pending.front();
       pending.pop_front();
       _IbaseHead head;
-      if (budget-- == 0 || _IBASEreadHead(store, offset, &head) != 0) return 0;
+      if (budget-- == 0) {
+        _IBASEdamaged(store, offset, "the records link back in a loop");
+        return 0;
+      }
+      if (_IBASEreadHead(store, offset, &head) != 0) return 0;
       if (head.dataLength == 0 && !writeKey(store, offset, head.keyLength, file)) return 0;
       if (head.lower) pending.push_back(head.lower);
       if (head.higher) pending.push_back(head.higher);

@@ -63,7 +63,7 @@ int flushIfFull(_Index* index, long element, long offset) {
   if (_INDEXflushTree(index, element) != 0) return -1;
   _INDEXflogAppend(index, 0, element, offset, 0, nullptr);
   FALLOCclear(index->arena);
-  if (arenaUsed(index) > index->memoryLimit) ERRerrNum(nullptr, 6007);
+  if (arenaUsed(index) > index->memoryLimit) ERRraise(nullptr, IND_ERR_MEMORY_ABOVE_LIMIT);
   index->wordCount = 0;
   return 0;
 }
@@ -74,7 +74,10 @@ int buildList(_Index* index, const char* path, _Strpool** pool, bool stopList) {
   if (!index) return -1;
   FILE* file = path ? OSfopen(path, "r") : nullptr;
   if (!file) {
-    ERRerrNum(nullptr, stopList ? 2380 : 2381, path ? path : "");
+    if (stopList)
+      ERRraise(nullptr, IND_ERR_NO_STOP_WORD_FILE, path ? path : "");
+    else
+      ERRraise(nullptr, IND_ERR_NO_GO_WORD_FILE, path ? path : "");
     return 0;
   }
   int result = _INDEXbuildTable(index, file, pool, stopList);
@@ -138,7 +141,7 @@ int INDEXstart(_Index* index, char fresh, long* element, long* offset) {
   }
   if (!_INDEXflogOpen(index)) {
     if (_INDEXflogCreate(index, -1, -1, -1, "")) return 0;
-    ERRerrNum(nullptr, 6389, index->path);
+    ERRraise(nullptr, IND_ERR_FLUSH_LOG_OPEN, index->path);
     return -1;
   }
   long at = 0, where = 0;
@@ -194,7 +197,7 @@ int INDEXend(_Index* index, ...) {
   if (!index || index->type != INDEX_BUILD ||
       _INDEXflogLast(index, &n, nullptr, nullptr, nullptr, nullptr) != 0)
     return -1;
-  ERRerrNum(nullptr, 389, n);
+  ERRraise(nullptr, IND_ERR_BUILD_ENDING, n);
   int result = n == 1 ? _INDEXnoTempFileMerge(index)
                       : (_INDEXflushTree(index, -1) == 0 ? _INDEXflushCleanUp(index) : -1);
   if (result != 0) return -1;

@@ -39,7 +39,7 @@ const char* _INDEXfilename(_Index* index, int type, int n) {
   name[0] = '\0';
   bool numberedType = type == 1 || type == 5;
   if (type < 0 || type > 6 || (numberedType && (n < 1 || n > INDEX_MAX_FLUSHES))) {
-    ERRerrNum(nullptr, 6391, n, n);
+    ERRraise(nullptr, IND_ERR_FLUSH_NUMBER_RANGE, n, n);
     return name;
   }
   bool ok = numberedType ? PATHsnprintf(name, sizeof name, ROWS[type], index->path, n)

@@ -21,7 +21,7 @@ void copyText(char* to, size_t size, const char* from) {
 _IndexFlushLog* newLog(FILE* file) {
   _IndexFlushLog* log = (_IndexFlushLog*)OScalloc(sizeof(_IndexFlushLog));
   if (!log) {
-    ERRerrNum(nullptr, 6006, "flush log file");
+    ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, "flush log file");
     return nullptr;
   }
   log->file = file;
@@ -80,17 +80,20 @@ void readRecord(_IndexFlushLog* log, const char* line) {
 _IndexFlushLog* _INDEXflogCreate(_Index* index, int version, long serial, long count,
                                  const char* user) {
   if (!index || !index->path) {
-    ERRerrNum(nullptr, index ? 4388 : 4387, serial, count);
+    if (index)
+      ERRraise(nullptr, IND_ERR_FLUSH_LOG_NO_DIRECTORY, serial, count);
+    else
+      ERRraise(nullptr, IND_ERR_FLUSH_LOG_NO_INDEX, serial, count);
     return nullptr;
   }
   const char* path = _INDEXfilename(index, 6, 0);
   if (OSfile(path) != 0) {
-    ERRerrNum(nullptr, 2008, path);
+    ERRraise(nullptr, IND_ERR_FLUSH_LOG_EXISTS, path);
     return nullptr;
   }
   FILE* file = OSfopen(path, "a+");
   if (!file) {
-    ERRerrNum(nullptr, 2000, path);
+    ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path);
     return nullptr;
   }
   _IndexFlushLog* log = newLog(file);
@@ -120,7 +123,7 @@ _IndexFlushLog* _INDEXflogOpen(_Index* index) {
   rewind(file);
   char line[INDEX_LOG_LINE];
   if (OSreadLine(file, line, sizeof line) < 0 || strncmp(line, "<MKLOG", 6) != 0) {
-    ERRerrNum(nullptr, 6392, path);
+    ERRraise(nullptr, IND_ERR_FLUSH_LOG_HEADER, path);
     fclose(file);
     return nullptr;
   }

@@ -75,18 +75,21 @@ int _INDEXflushTree(_Index* index, long element) {
   if (!indexFile || !vocabFile) {
     if (indexFile) fclose(indexFile);
     if (vocabFile) fclose(vocabFile);
-    ERRerrNum(nullptr, 4385, "bio");
+    ERRraise(nullptr, IND_ERR_FAILURE, "bio");
     return -1;
   }
   bool ok = _INDEXflushTreeIterative(index->wordTree, indexFile, vocabFile);
   ok = closeFile(indexFile) && ok;
   ok = closeFile(vocabFile) && ok;
   if (!ok) {
-    ERRerrNum(nullptr, 4385, "bio");
+    ERRraise(nullptr, IND_ERR_FAILURE, "bio");
     return -1;
   }
   dropTree(index);
-  ERRerrNum(nullptr, element < 0 ? 383 : 382, n, element);
+  if (element < 0)
+    ERRraise(nullptr, IND_ERR_LAST_FLUSH_WRITTEN, n, element);
+  else
+    ERRraise(nullptr, IND_ERR_FLUSH_WRITTEN, n, element);
   return 0;
 }
 
@@ -126,7 +129,7 @@ int _INDEXnoTempFileMerge(_Index* index) {
   index->vocabFile = BIOnew(nullptr, vocabPath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
   _Ibase* store = index->vocabFile ? IBASEnew(storePath.c_str(), 1, index->wordCount, 0) : nullptr;
   if (!store) {
-    ERRerrNum(nullptr, 4385, "ibase");
+    ERRraise(nullptr, IND_ERR_FAILURE, "ibase");
     return -1;
   }
   bool ok = true;
@@ -143,9 +146,9 @@ int _INDEXnoTempFileMerge(_Index* index) {
   ok = ok && BIOflush(index->vocabFile) == 0;
   if (ok && index->accentTable) ok = _INDEXaddAccentsToIbase(index, store) == 1;
   if (ok) {
-    ERRerrNum(nullptr, 385);
+    ERRraise(nullptr, IND_ERR_RESTRUCTURING);
     ok = IBASErestructure(store, index->path) == 0;
-    if (!ok) ERRerrNum(nullptr, 4385, "ibase");
+    if (!ok) ERRraise(nullptr, IND_ERR_FAILURE, "ibase");
   }
   IBASEdestroy(store);
   if (!ok) return -1;

@@ -63,7 +63,7 @@ _Index* newVirtual(const char* dataDirectory, _Et* book) {
     index->partCount = i + 1;
   }
   if (!index || !index->parts || index->partCount != count) {
-    ERRerrNum(nullptr, 6006, "Indexes for virtual document");
+    ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, "Indexes for virtual document");
     if (index) INDEXdestroy(index);
     return nullptr;
   }
@@ -105,7 +105,7 @@ _Index* INDEXnew(const char* dataDirectory, const char* path, int type, _Et* boo
   if (!path || OSfile(path) != 2) return nullptr;
   _Index* index = newHandle(path, dataDirectory, type, book);
   if (!index) {
-    ERRerrNum(nullptr, 6006, "new Index main struct");
+    ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, "new Index main struct");
     return nullptr;
   }
   _INDEXqueryAttach(index, dataDirectory);

@@ -33,7 +33,7 @@ long variantHits(_Index* index, const std::string& stripped, const char* except,
                                    nullptr);
   if (length <= 0) {
     OSfree(data);
-    return length == IBASE_NO_MEMORY ? -2 : 0;
+    return length == IBASE_NO_MEMORY || length == IBASE_DAMAGED ? -2 : 0;
   }
   size_t width = stripped.size();
   long count = 0, failure = 0;

@@ -131,7 +131,8 @@ long _INDEXdoTheMerge(const std::vector<FILE*>& files, const MergeOutput& out, i
           _INDEXwriteVocabEntry(out.vocab, key.data(), (int)key.size(), hits) != 0)
         return -1;
       if (out.progress && keys % 1000 == 0)
-        ERRerrNum(nullptr, 388, keys * 100.0 / (out.totalWords ? out.totalWords : 1),
+        ERRraise(nullptr, IND_ERR_MERGE_PROGRESS,
+                 keys * 100.0 / (out.totalWords ? out.totalWords : 1),
                   key.substr(1).c_str());
     }
     for (int f : list) {
@@ -197,7 +198,7 @@ int _INDEXflushCleanUp(_Index* index) {
                            : nullptr;
   if (!index->vocabFile) {
     IBASEdestroy(store);
-    ERRerrNum(nullptr, 4385, "ibase");
+    ERRraise(nullptr, IND_ERR_FAILURE, "ibase");
     return -1;
   }
   std::vector<FILE*> files = openFlushFiles(index, 5, n);
@@ -206,16 +207,16 @@ int _INDEXflushCleanUp(_Index* index) {
   if (!ok) {  // the flush files stay for a later attempt
     closeAll(files);
     IBASEdestroy(store);
-    ERRerrNum(nullptr, 4385, "merge");
+    ERRraise(nullptr, IND_ERR_FAILURE, "merge");
     return -1;
   }
-  ERRerrNum(nullptr, 384);
+  ERRraise(nullptr, IND_ERR_FLUSHES_MERGED);
   closeAndRemove(index, files, 5);
   if (index->accentTable) ok = _INDEXaddAccentsToIbase(index, store) == 1;
   if (ok) {
-    ERRerrNum(nullptr, 385);
+    ERRraise(nullptr, IND_ERR_RESTRUCTURING);
     ok = IBASErestructure(store, index->path) == 0;
-    if (!ok) ERRerrNum(nullptr, 4385, "ibase");
+    if (!ok) ERRraise(nullptr, IND_ERR_FAILURE, "ibase");
   }
   IBASEdestroy(store);
   if (!ok) return -1;

@@ -184,7 +184,7 @@ long _INDEXregex(_Index* index, int kind, const char* pattern, const char* wildc
     prefix[length] = '\0';
     _Rex* rex = UTILrexNew(pattern, kind, prefix, wildcard);
     if (!rex) {
-        ERRerrNum(nullptr, 4385, "util");
+        ERRraise(nullptr, IND_ERR_FAILURE, "util");
         return -1;
     }
     if (INDEXsetVocab(index, kind, prefix) < 0) {

@@ -106,7 +106,7 @@ long _INDEXreadRecord(_Index* index, int kind, const char* word, IndexHitList* h
     return 1;
   }
   if (length < 0) {
-    ERRerrNum(nullptr, 4385, "ibase");
+    ERRraise(nullptr, IND_ERR_FAILURE, "ibase");
     return fail(list, nullptr, 0, -2);
   }
   _INDEXtick(index);
@@ -114,13 +114,13 @@ long _INDEXreadRecord(_Index* index, int kind, const char* word, IndexHitList* h
   PieceCursor cursor = {list, 0, 0, nullptr};
   uint32_t counts[4];
   if (!readCounts(cursor, length, counts)) {
-    ERRerrNum(nullptr, 6385, word, "bad record length");
+    ERRraise(nullptr, IND_ERR_RECORD, word, "bad record length");
     return fail(list, nullptr, 0, -2);
   }
   long total = (long)counts[0] + counts[1] + counts[2] + counts[3];
   IndexHitList found = _INDEXmallocHitList(total);
   if (total && !found) {
-    ERRerrNum(nullptr, 6006, "buffer for disk record");
+    ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, "buffer for disk record");
     return fail(list, nullptr, 0, -2);
   }
   long at = 0;

@@ -26,7 +26,7 @@ long INDEXmergeUnion(_Index* index, IndexHitList hitsA, long countA, IndexHitLis
   long allocated = countA + countB;
   IndexHitList merged = _INDEXmallocHitList(allocated);
   if (!merged) {
-    ERRerrNum(nullptr, 6006, "merged index record");
+    ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, "merged index record");
     return -2;
   }
   bool frequencies = index && index->queryingType != 0;

@@ -61,7 +61,7 @@ long _INDEXloadWord(_Bio* vocabFile, char* buffer, int size, long offset, int* k
 long _INDEXbisectText(_Bio* vocabFile, const char* key, int keyLength) {
   long size = vocabFile ? BIOsetSeek(vocabFile, 0, 2) : -1;
   if (size < 2) {
-    ERRerrNum(nullptr, 6384, 2);
+    ERRraise(nullptr, IND_ERR_VOCABULARY_SHORT, 2);
     return -1;
   }
   long lo = 0, hi = size;
@@ -72,7 +72,7 @@ long _INDEXbisectText(_Bio* vocabFile, const char* key, int keyLength) {
     int length = 0;
     long next = start < 0 ? -1 : readEntry(vocabFile, start, entry, (int)sizeof entry, &length);
     if (next < 0 || start < lo) {
-      ERRerrNum(nullptr, 6390, "vocabulary");
+      ERRraise(nullptr, IND_ERR_CANNOT_READ, "vocabulary");
       return -1;
     }
     if (IBASEbcomp(entry, length, key, keyLength) < 0) lo = next;
@@ -91,7 +91,7 @@ int INDEXsetVocab(_Index* index, int kind, const char* prefix) {
   long offset = _INDEXbisectText(index->vocabFile, key, (int)prefixLength + 1);
   if (offset < 0) return -1;
   if (BIOsetSeek(index->vocabFile, offset, 0) != offset) {
-    ERRerrNum(nullptr, 6380, offset, "seeking vocab");
+    ERRraise(nullptr, IND_ERR_VOCABULARY_SEEK, offset, "seeking vocab");
     return -1;
   }
   index->vocabKind = kind;
@@ -108,7 +108,7 @@ int INDEXnextVocab(_Index* index, char* word, long* count) {
   long found = 0;
   long next = readEntry(index->vocabFile, start, key, (int)sizeof key, &length, &found);
   if (next < 0) {
-    ERRerrNum(nullptr, 6382);
+    ERRraise(nullptr, IND_ERR_VOCABULARY_READ);
     BIOsetSeek(index->vocabFile, start, 0);
     return 0;
   }

@@ -138,7 +138,7 @@ const char* _PRINTtranslate(_Print* print, const char* text, int length, char* b
     snprintf(name, sizeof name, "%s-%s", print->charset, font->charset);
     const char* table = STRgetXtab(name);
     if (!table) {
-        ERRerrNum(print->errors, 4111, name);
+        ERRraise(print->errors, PG_ERR_NO_TRANSLATION_TABLE, name);
         return text;
     }
     int n = 0;

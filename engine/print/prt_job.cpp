@@ -75,7 +75,7 @@ _Print* PRINTnew(FILE* out, const char* psDir, const char* printerName)
     size_t dirLength = strlen(psDir ? psDir : "");
     print->psDir = (char*)OSmalloc(dirLength + 1);
     if (!print->errors || !print->psDir) {
-        ERRerrNum(print->errors, 8000, "error identifier");
+        ERRraise(print->errors, ENGINE_ERR_CANNOT_ALLOCATE, "error identifier");
         ERRdestroy(print->errors);
         OSfree(print->psDir);
         OSfree(print);

@@ -14,7 +14,7 @@ void _scriptDepend(int level) {
 
 int _scriptCheckCount(char** argv, int n, int low, int high) {
   if (n >= low && n <= high) return 1;
-  ERRerrNum(nullptr, SCR_ERR_COUNT, argv[0], n, low, high);
+  ERRraise(nullptr, SCR_ERR_COUNT, argv[0], n, low, high);
   return 0;
 }
 
@@ -76,7 +76,7 @@ int _scriptAppend(char* result, int size, const char* text) {
 int _scriptIs(char** argv, const char* name) { return !strcmp(argv[0], name); }
 
 char* _scriptWrongName(char* result, int size, char** argv, const char* fallback) {
-  ERRerrNum(nullptr, SCR_ERR_WRONG_NAME, argv[0]);
+  ERRraise(nullptr, SCR_ERR_WRONG_NAME, argv[0]);
   return _scriptPut(result, size, fallback);
 }
 

@@ -47,7 +47,7 @@ char* _scriptDate(char* result, int size, int n, char** argv) {
   } else if (is("ISDST")) {
     return _scriptPut(result, size, _scriptTruth(t->tm_isdst > 0));
   } else {
-    ERRerrNum(nullptr, SCR_ERR_NOT_NUMERIC, 1, "DATE");
+    ERRraise(nullptr, SCR_ERR_NOT_NUMERIC, 1, "DATE");
   }
   return _scriptPrintf(result, size, "%04d-%02d-%02d", t->tm_year + 1900, t->tm_mon + 1, t->tm_mday);
 }

@@ -35,7 +35,7 @@ char* _scriptFContents(char* result, int size, int n, char** argv) {
 static long _scriptReadFileNumber(int n, char** argv, int position) {
   if (position > n) return -1;
   if (!_scriptIsNumeric(argv[position])) {
-    ERRerrNum(nullptr, SCR_ERR_NOT_NUMERIC, position, "READFILE");
+    ERRraise(nullptr, SCR_ERR_NOT_NUMERIC, position, "READFILE");
     return -1;
   }
   return labs(atol(argv[position]));

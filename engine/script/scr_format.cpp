@@ -95,7 +95,7 @@ char* _scriptFormat(char* result, int size, int n, char** argv) {
     long base = atol(style + 4);
     out = base >= 2 && base <= 36 ? inBase(v, base) : "(" + std::string(number) + ")";
   } else {
-    ERRerrNum(nullptr, SCR_ERR_FORMAT_STYLE, style);
+    ERRraise(nullptr, SCR_ERR_FORMAT_STYLE, style);
     out = number;
   }
   if (style[0] >= 'A' && style[0] <= 'Z') strxlate(strXtab_upper, &out[0]);

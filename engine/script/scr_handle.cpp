@@ -53,7 +53,7 @@ void SCRIPTdestroy(_Script* script) {
 // The upper-case form of a name that fits the name buffer; 0 (with 2352) when it does not.
 static int _SCRIPTupperName(const char* name, char* upper) {
   if (strlen(name) >= SCRIPT_NAME_MAX) {
-    ERRerrNum(nullptr, SCR_ERR_NAME, name);
+    ERRraise(nullptr, SCR_ERR_NAME, name);
     return 0;
   }
   strxcpy(strXtab_upper, upper, name);
@@ -65,7 +65,7 @@ int SCRIPTaddFunction(_Script* script, const char* name, ScriptFunctionProc proc
   char upper[SCRIPT_NAME_MAX];
   if (!_SCRIPTupperName(name, upper)) return 0;
   if (STRPOOLfind(script->functionTable, upper)) {
-    ERRerrNum(nullptr, SCR_ERR_DUPLICATE, upper);
+    ERRraise(nullptr, SCR_ERR_DUPLICATE, upper);
     return 0;
   }
   return STRPOOLadd(script->functionTable, upper, (void*)proc) != nullptr;

@@ -85,14 +85,14 @@ char* _scriptSwitch(char* result, int size, int n, char** argv) {
   if (n >= 5) {
     const char* marker = argv[n - 1];
     if (!*marker || !strxcmp(strXtab_upper, marker, "DEFAULT")) {
-      if (n % 2 == 0) ERRerrNum(nullptr, SCR_ERR_SWITCH);
+      if (n % 2 == 0) ERRraise(nullptr, SCR_ERR_SWITCH);
       fallback = argv[n];
       lastKey = n - 3;
     } else {
-      ERRerrNum(nullptr, SCR_ERR_SWITCH);
+      ERRraise(nullptr, SCR_ERR_SWITCH);
     }
   } else {
-    ERRerrNum(nullptr, SCR_ERR_COUNT, argv[0], n, 5, 99);
+    ERRraise(nullptr, SCR_ERR_COUNT, argv[0], n, 5, 99);
   }
   const char* value = _scriptArgOr(n, argv, 1, "");
   for (int k = 2; k <= lastKey; k += 2)

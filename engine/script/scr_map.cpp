@@ -76,7 +76,7 @@ char* _scriptMap(char* result, int size, int n, char** argv) {
   if (!static_vars) {
     madePool = static_vars = STRPOOLnew(3);
     if (!madePool) {
-      ERRerrNum(nullptr, SCR_ERR_NO_POOL, argv[0]);
+      ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, argv[0]);
       return result;
     }
   }

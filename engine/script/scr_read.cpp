@@ -56,7 +56,7 @@ void Reader::gather() {
   size_t i = stack.size();
   for (; i > 0 && stack[i - 1].kind != KIND_MARK; i--) {
     if (stack[i - 1].kind == KIND_FUNCTION) {
-      ERRerrNum(nullptr, SCR_ERR_NAME, stack[i - 1].text.c_str());
+      ERRraise(nullptr, SCR_ERR_NAME, stack[i - 1].text.c_str());
       return;
     }
   }
@@ -164,7 +164,7 @@ void Reader::read(const char* text) {
       pushIfAny();
       gather();
       script->parsePosition = position;
-      if (!reduce()) ERRerrNum(nullptr, SCR_ERR_CLOSE);
+      if (!reduce()) ERRraise(nullptr, SCR_ERR_CLOSE);
       depth--;
     } else if (c == ',') {
       if (depth <= 0) {
@@ -185,7 +185,7 @@ void Reader::read(const char* text) {
       plain = true;
     }
   }
-  if (quote) ERRerrNum(nullptr, SCR_ERR_QUOTE);
+  if (quote) ERRraise(nullptr, SCR_ERR_QUOTE);
   pushIfAny();
   script->parsePosition = position;
   for (size_t tries = stack.size(); tries > 0; tries--) {

@@ -53,7 +53,7 @@ Search parse(int n, char** argv) {
     s.start = (EtElement)strtoul(first, nullptr, 10);
     if (n >= 2) {
       if (_scriptIsNumeric(argv[2]))
-        ERRerrNum(nullptr, SCR_ERR_NOT_NUMERIC, 2, argv[0]);
+        ERRraise(nullptr, SCR_ERR_NOT_NUMERIC, 2, argv[0]);
       else
         setType(s, argv[2]);
     }
@@ -63,14 +63,14 @@ Search parse(int n, char** argv) {
       if (_scriptIsNumeric(argv[2]))
         s.start = (EtElement)strtoul(argv[2], nullptr, 10);
       else
-        ERRerrNum(nullptr, SCR_ERR_NOT_NUMERIC, 2, argv[0]);
+        ERRraise(nullptr, SCR_ERR_NOT_NUMERIC, 2, argv[0]);
     }
   }
   if (n >= 3) {
     if (_scriptIsNumeric(argv[3]))
       s.count = atol(argv[3]);
     else
-      ERRerrNum(nullptr, SCR_ERR_NOT_NUMERIC, 3, argv[0]);
+      ERRraise(nullptr, SCR_ERR_NOT_NUMERIC, 3, argv[0]);
   }
   return s;
 }
@@ -123,7 +123,7 @@ EtElement nearest(Direction direction, EtElement el) {
 char* _scriptParent(char* result, int size, int n, char** argv) {
   if (!known(argv)) return _scriptWrongName(result, size, argv, "0");
   _scriptDepend(SCRIPT_DEPEND_ELEMENT);
-  if (n > 3) ERRerrNum(nullptr, SCR_ERR_COUNT, argv[0], n, 0, 3);
+  if (n > 3) ERRraise(nullptr, SCR_ERR_COUNT, argv[0], n, 0, 3);
   if (!static_et) return _scriptPut(result, size, "0");
   Direction direction = directionOf(argv);
   EtElement found = n == 0 || (n == 1 && !*argv[1])

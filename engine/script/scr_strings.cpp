@@ -32,7 +32,7 @@ static char* _scriptSubstr(char* result, int size, int n, char** argv) {
 static char* _scriptSide(char* result, int size, int n, char** argv, int left) {
   const char* k = _scriptArgOr(n, argv, 2, "");
   if (n < 2 || !_scriptIsNumeric(k)) {
-    ERRerrNum(nullptr, SCR_ERR_NOT_NUMERIC, 2, argv[0]);
+    ERRraise(nullptr, SCR_ERR_NOT_NUMERIC, 2, argv[0]);
     return _scriptPut(result, size, "");
   }
   long want = atol(k);

@@ -35,7 +35,7 @@ int _scriptMakeCache(_Et* book, EtElement table, int n) {
   TableCache* c = theTableCache;
   if (!c) c = theTableCache = (TableCache*)OScalloc(sizeof(TableCache));
   if (!c) {
-    ERRerrNum(nullptr, SCR_ERR_NO_POOL, "Table info cache");
+    ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, "Table info cache");
     return 0;
   }
   if (!c->entries || n >= c->capacity || n + 10 < c->capacity) {
@@ -43,7 +43,7 @@ int _scriptMakeCache(_Et* book, EtElement table, int n) {
     c->entries = (TableColumn*)OScalloc(((size_t)n + 1) * sizeof(TableColumn));
     if (!c->entries) {
       c->capacity = 0;
-      ERRerrNum(nullptr, SCR_ERR_NO_POOL, "Table info cache");
+      ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, "Table info cache");
       return 0;
     }
   } else {

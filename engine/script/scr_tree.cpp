@@ -23,7 +23,8 @@ static EtElement _scriptStrictElement(int n, char** argv, int position) {
 
 static unsigned long _scriptNChild(int n, char** argv) {
   const char* k = _scriptArgOr(n, argv, 1, "");
-  if (isalpha((unsigned char)*_scriptSkipBlanks(k))) ERRerrNum(nullptr, SCR_ERR_NOT_NUMERIC, 1, "NCHILD");
+  if (isalpha((unsigned char)*_scriptSkipBlanks(k))) ERRraise(nullptr, SCR_ERR_NOT_NUMERIC, 1,
+                                                              "NCHILD");
   EtElement parent = _scriptStrictElement(n, argv, 2);
   return parent ? ETgetNChild(static_et, parent, atoi(k)) : 0;
 }

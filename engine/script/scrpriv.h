@@ -7,20 +7,6 @@
 
 struct _Et;
 
-/* Error numbers of the script module (texts in the catalogue). */
-enum {
-    SCR_ERR_WRONG_NAME = 2350,   /* a built-in called under a name it does not serve */
-    SCR_ERR_FORMAT_STYLE = 2351, /* FORMAT with an unknown style */
-    SCR_ERR_NAME = 2352,         /* a name too long, or a stray function name */
-    SCR_ERR_DUPLICATE = 2353,    /* a name already registered */
-    SCR_ERR_CLOSE = 2354,        /* ")" without an open call */
-    SCR_ERR_NOT_NUMERIC = 4354,  /* argument position, name */
-    SCR_ERR_COUNT = 4355,        /* name, n, lowest, highest */
-    SCR_ERR_QUOTE = 4356,        /* the script ends inside a quoted text */
-    SCR_ERR_SWITCH = 4357,       /* SWITCH without a proper default */
-    SCR_ERR_NO_POOL = 6006       /* memory for a variable pool or the table cache */
-};
-
 /* Evaluations nested deeper than this (EVAL and the mapping functions evaluating scripts that
  * build further evaluations) give the empty text instead of exhausting the stack. Mapping
  * functions nested in each other multiply their work; once an outermost evaluation has made

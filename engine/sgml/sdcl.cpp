@@ -70,7 +70,7 @@ int SDCLinqEnum(_Sdcl* table, const char* name) {
 }
 
 int SDCLload(_Sdcl* table, void* file) {
-  if (!table || !file) ERRerrNum(nullptr, 6542);
-  ERRerrNum(nullptr, 5512);
+  if (!table || !file) ERRraise(nullptr, TOK_ERR_NO_RESERVED_NAMES);
+  ERRraise(nullptr, TOK_ERR_SGML_DECLARATION_UNREAD);
   return 0;
 }

@@ -86,7 +86,7 @@ _Tok* TOKnew(int nameMax, int textMax, int attrMax, int piMax) {
   int largest = FIRST_SCRATCH_MIN;
   for (int s : sizes) {
     if (s < 0 || s > SIZE_MAX16) {
-      ERRerrNum(nullptr, 6518);
+      ERRraise(nullptr, TOK_ERR_BUFFER_SIZE);
       FALLOCdestroy(arena);
       return nullptr;
     }
@@ -102,7 +102,7 @@ _Tok* TOKnew(int nameMax, int textMax, int attrMax, int piMax) {
   if (int step = makeParts(tok)) {
     char where[32];
     snprintf(where, sizeof where, "_TOKnew.%d", step);
-    ERRerrNum(tok->err, 5598, where);
+    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, where);
     TOKdestroy(tok);
     return nullptr;
   }
@@ -118,7 +118,7 @@ _Tok* TOKnew(int nameMax, int textMax, int attrMax, int piMax) {
   tok->notations = STRPOOLnew(3);
   tok->undefinedEntities = STRPOOLnew(2);
   tok->reservedNames = SDCLnew();
-  if (!tok->reservedNames) ERRerrNum(tok->err, 6544);
+  if (!tok->reservedNames) ERRraise(tok->err, TOK_ERR_RESERVED_NAMES_NOT_MADE);
   memset(tok->expand, 1, sizeof tok->expand);
   tok->modeStack[0] = MODE_CON;
   return tok;
@@ -164,7 +164,7 @@ static bool badOption(int option) { return option <= 0 || option >= 68; }
 int TOKsetOption(_Tok* tok, int option, int value) {
   if (!tok) return 0;
   if (badOption(option)) {
-    ERRerrNum(tok->err, 4580, value, tok);
+    ERRraise(tok->err, TOK_ERR_OPTION_NOT_SET, value);
     return 0;
   }
   if (option >= 64) {
@@ -181,7 +181,7 @@ int TOKsetOption(_Tok* tok, int option, int value) {
 int TOKinqOption(_Tok* tok, int option) {
   if (!tok) return -1;
   if (badOption(option)) {
-    ERRerrNum(tok->err, 4581);
+    ERRraise(tok->err, TOK_ERR_OPTION_NOT_ASKED);
     return -1;
   }
   if (option >= 64) {
@@ -202,26 +202,26 @@ int TOKsetExpand(_Tok* tok, int type, char flag) {
       return 1;
     }
   }
-  ERRerrNum(tok->err, 6015, "TOKsetExpand param");
+  ERRraise(tok->err, TOK_ERR_BAD_PARAMETER, "TOKsetExpand param");
   return 0;
 }
 
 int TOKsetSaveDir(_Tok* tok, const char* dir, const char* initialPI) {
   if (!tok) {
-    ERRerrNum(nullptr, 6502, initialPI ? initialPI : "");
+    ERRraise(nullptr, TOK_ERR_BAD_ARGUMENT);
     return 0;
   }
   tok->initialPI = initialPI;
   if (!dir || !*dir) {
-    ERRerrNum(tok->err, 6502, initialPI ? initialPI : "");
+    ERRraise(tok->err, TOK_ERR_BAD_ARGUMENT);
     return 0;
   }
   if (tok->saveDir) {
-    ERRerrNum(tok->err, 6534, tok->saveDir);
+    ERRraise(tok->err, TOK_ERR_SAVE_DIRECTORY_SET, tok->saveDir);
     return 0;
   }
   if (tok->documentOpen) {
-    ERRerrNum(tok->err, 6535);
+    ERRraise(tok->err, TOK_ERR_SAVE_DIRECTORY_OPEN_DOCUMENT);
     return 0;
   }
   char* test = _TOKtakeScratch(tok);
@@ -232,7 +232,7 @@ int TOKsetSaveDir(_Tok* tok, const char* dir, const char* initialPI) {
     fclose(f);
     OSrm(test);
   } else {
-    ERRerrNum(tok->err, 6536, test);
+    ERRraise(tok->err, TOK_ERR_SAVE_DIRECTORY_NOT_WRITABLE, test);
   }
   _TOKgiveScratch(tok, test);
   if (!f) return 0;
@@ -279,7 +279,7 @@ int TOKopenDocument(_Tok* tok, const char* path) {
   tok->totalChars = 0;
   _TOKskipSep(tok, nullptr, 0);
   if (_TOKpeekChar(tok, 1) == -1) {
-    TOKERR(tok, "7", 4551);
+    TOKERR(tok, "7", TOK_ERR_DOCUMENT_EMPTY);
     TOK_ENTcloseAll(tok);
     return 0;
   }
@@ -288,7 +288,7 @@ int TOKopenDocument(_Tok* tok, const char* path) {
     tok->instanceStarted = 0;
     return 1;
   }
-  TOKERR(tok, "7", 4538);
+  TOKERR(tok, "7", TOK_ERR_NO_LEADING_MARKUP);
   TOK_ENTcloseAll(tok);
   return 0;
 }
@@ -308,9 +308,9 @@ char* TOKtype2Name(int type, char* dst, int size) {
     return dst;
   }
   char* text = nullptr;
-  ERRmessage(nullptr, 1500 + type, &text, nullptr);
+  ERRmessage(nullptr, TOK_MSG_START_TAG - 1 + type, &text, nullptr);
   if (text && !strchr(text, '%')) snprintf(dst, size, "%s", text);
-  else snprintf(dst, size, "Message %d", 1500 + type);
+  else snprintf(dst, size, "Message %d", TOK_MSG_START_TAG - 1 + type);
   return dst;
 }
 

@@ -11,12 +11,12 @@ TokAttrDef* _TOKdefineAttr(_Tok* tok, TokAttrDef* next, const char* name, int de
   if (!tok || !tok->elements) return next;
   TokAttrDef* rec = (TokAttrDef*)OScalloc(sizeof(TokAttrDef));
   if (!rec) {
-    ERRerrNum(tok->err, 5598, "_TOKdefineAttr.1");
+    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKdefineAttr.1");
     return nullptr;
   }
   rec->attrName = STRPOOLadd(tok->strings, name, TOK_MARK);
   if (!rec->attrName) {
-    ERRerrNum(tok->err, 5598, "_TOKdefineAttr.2");
+    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKdefineAttr.2");
     OSfree(rec);
     return nullptr;
   }
@@ -77,10 +77,10 @@ static const char* defaultFor(_Tok* tok, TokAttrDef* d) {
     case SDCL_LITERAL:
       return d->defaultValue ? d->defaultValue : "";
     case SDCL_REQUIRED:
-      TOKERR(tok, "7.9.9.1", 4579, d->attrName);
+      TOKERR(tok, "7.9.9.1", TOK_ERR_REQUIRED_ATTRIBUTE, d->attrName);
       return "";
     default:
-      ERRerrNum(tok->err, 6539, d->defaultKind);
+      ERRraise(tok->err, TOK_ERR_DEFAULT_KIND, d->defaultKind);
       return "";
   }
 }
@@ -88,7 +88,7 @@ static const char* defaultFor(_Tok* tok, TokAttrDef* d) {
 static void rememberCurrent(_Tok* tok, TokAttrDef* d, const char* value) {
   char* copy = strmake(value);
   if (!copy) {
-    ERRerrNum(tok->err, 5598, "_TOKexpandAttrs");
+    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKexpandAttrs");
     return;
   }
   if (d->ownsDefault) OSfree(d->defaultValue);
@@ -108,14 +108,15 @@ int _TOKexpandAttrs(_Tok* tok, TokElement* decl, char* attrs, int size, char* co
       if (d->defaultKind == SDCL_CONREF && conref) *conref = 1;
       if (d->defaultKind == SDCL_CURRENT) rememberCurrent(tok, d, value);
       if (d->defaultKind == SDCL_FIXED && strcmp(value, d->defaultValue ? d->defaultValue : ""))
-        TOKERR(tok, "7.9.4.2", 4578, d->attrName, d->defaultValue ? d->defaultValue : "", value);
+        TOKERR(tok, "7.9.4.2", TOK_ERR_FIXED_ATTRIBUTE, d->attrName,
+               d->defaultValue ? d->defaultValue : "", value);
       continue;
     }
     if (full || d->defaultKind == SDCL_CONREF || d->defaultKind == SDCL_IMPLIED) continue;
     const char* add = defaultFor(tok, d);
     char quote = strchr(add, '"') ? '\'' : '"';
     if (!appendSpec(tok, attrs, size, d->attrName, add, quote)) {
-      TOKERR(tok, "Fig. 6", 4582, size);
+      TOKERR(tok, "Fig. 6", TOK_ERR_DEFAULTS_NO_ROOM, size);
       full = true;
     }
   }
@@ -169,7 +170,7 @@ static bool specifiedAfterVI(_Tok* tok, TokAttrDef* def, AttrScratch* s, char* q
   skipBlanks(tok);
   if (_TOKat(tok, DL_TAGC)) {
     // The TAGC still ends the tag; left unread it would turn into data.
-    TOKERR(tok, "7.9.1", 4596, s->name);
+    TOKERR(tok, "7.9.1", TOK_ERR_NO_VALUE_AFTER_VI, s->name);
     s->value[0] = 0;
     _TOKconsumeDelim(tok, DL_TAGC);
     return false;
@@ -197,7 +198,7 @@ static void minimizedValue(_Tok* tok, TokElement* decl, AttrScratch* s) {
   _TOKfoldIf(tok, 17, s->value);
   s->name[0] = 0;
   if (!decl || !decl->attrDefs) {
-    if (!s->quiet) TOKERR(tok, "7.9", 4597, s->value);
+    if (!s->quiet) TOKERR(tok, "7.9", TOK_ERR_VALUE_WITHOUT_NAME, s->value);
     s->quiet = true;
     return;
   }
@@ -205,7 +206,7 @@ static void minimizedValue(_Tok* tok, TokElement* decl, AttrScratch* s) {
   if (d) {
     _TOKcopy(s->name, d->attrName, tok->bufferSize);
   } else {
-    if (!s->quiet) TOKERR(tok, "7.9.1", 4598, s->value);
+    if (!s->quiet) TOKERR(tok, "7.9.1", TOK_ERR_NO_ATTRIBUTE_FOR_VALUE, s->value);
     s->quiet = true;
   }
 }
@@ -220,11 +221,11 @@ static int readSpecs(_Tok* tok, TokElement* decl, char* attrs, int size, AttrScr
       return 0;
     }
     if (_TOKat(tok, DL_STAGO)) {
-      if (!_TOKopt(tok, 35)) TOKERR(tok, "7.4.1.2", 4593, attrs);
+      if (!_TOKopt(tok, 35)) TOKERR(tok, "7.4.1.2", TOK_ERR_START_TAG_OPEN, attrs);
       return 0;
     }
     if (_TOKat(tok, DL_NET)) {
-      if (!_TOKopt(tok, 35)) TOKERR(tok, "7.4.1.3", 4594);
+      if (!_TOKopt(tok, 35)) TOKERR(tok, "7.4.1.3", TOK_ERR_START_TAG_NET);
       _TOKconsumeDelim(tok, DL_NET);
       return 1;
     }
@@ -236,7 +237,7 @@ static int readSpecs(_Tok* tok, TokElement* decl, char* attrs, int size, AttrScr
       s->quiet = true;
     }
     if (skipBlanks(tok) == -1) {
-      TOKERR(tok, "7.4.1.2", 4595);
+      TOKERR(tok, "7.4.1.2", TOK_ERR_START_TAG_UNENDED);
       return 0;
     }
     _TOKfoldIf(tok, 17, s->name);
@@ -244,7 +245,7 @@ static int readSpecs(_Tok* tok, TokElement* decl, char* attrs, int size, AttrScr
     if (!_TOKat(tok, DL_VI)) minimizedValue(tok, decl, s);
     else if (!specifiedAfterVI(tok, definitionOf(decl, s->name), s, &quote)) return 0;
     if (s->name[0] && !appendSpec(tok, attrs, size, s->name, s->value, quote)) {
-      TOKERR(tok, "7.9", 4567);
+      TOKERR(tok, "7.9", TOK_ERR_ATTRIBUTES_NO_ROOM);
       return 0;
     }
     skipBlanks(tok);

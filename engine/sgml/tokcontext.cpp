@@ -28,7 +28,7 @@ static const char* catalogue(int number, const char* builtIn) {
 
 static void clauseLine(_Tok* tok, ContextText* c, char* tmp) {
   if (!tok->isoClause || !*tok->isoClause) return;
-  const char* fmt = catalogue(4500, "ISO 8879, clause %s");
+  const char* fmt = catalogue(TOK_ERR_CLAUSE, "ISO 8879, clause %s");
   if ((int)(strlen(fmt) + strlen(tok->isoClause)) > tok->bufferSize - 6)
     snprintf(tmp, tok->bufferSize, "ISO 8879, cf %s", tok->isoClause);
   else
@@ -40,8 +40,9 @@ static void clauseLine(_Tok* tok, ContextText* c, char* tmp) {
 
 static void entityLines(_Tok* tok, ContextText* c, char* tmp) {
   for (TokFrame* f = tok->entityStack; f && c->len < c->size - 1; f = f->outer) {
-    const char* fmt = f == tok->entityStack ? catalogue(4501, "  line %ld of entity '%s'")
-                                            : catalogue(4503, "  from line %ld of entity '%s'");
+    const char* fmt = f == tok->entityStack
+                          ? catalogue(TOK_ERR_CONTEXT_LINE, "  line %ld of entity '%s'")
+                          : catalogue(TOK_ERR_CONTEXT_FROM_LINE, "  from line %ld of entity '%s'");
     int n = snprintf(tmp, tok->bufferSize, fmt, (long)f->line, f->entity->name);
     if (n < 0 || n >= tok->bufferSize)
       snprintf(tmp, tok->bufferSize, "  L # %ld, '%s'", (long)f->line, f->entity->name);
@@ -73,7 +74,7 @@ static void cursorLine(_Tok* tok, ContextText* c, char* tmp) {
   _TOKnextChars(tok, after, AROUND);
   printable(before, shownBefore);
   printable(after, shownAfter);
-  snprintf(tmp, tok->bufferSize, catalogue(4504, "  text: '%s' <-> '%s'"), shownBefore,
+  snprintf(tmp, tok->bufferSize, catalogue(TOK_ERR_CONTEXT_HERE, "  text: '%s' <-> '%s'"), shownBefore,
            shownAfter);
   append(c, tmp);
 }

@@ -26,7 +26,7 @@ static void checkNameEnd(_Tok* tok, const char* clause) {
   int ch = _TOKpeekChar(tok, 1);
   if (ch == -2 || _TOKis(tok, ch, DV_SEPARATOR) || _TOKat(tok, DL_PERO) || _TOKat(tok, DL_COM))
     return;
-  TOKERR(tok, clause, 5507, ch, ch);
+  TOKERR(tok, clause, TOK_ERR_SEPARATOR_EXPECTED, ch, ch);
 }
 
 static int refuse(_Tok* tok, const char* keyword, int number) {
@@ -45,14 +45,14 @@ int _TOKparseExternalIdent(_Tok* tok, char* publicId, char* systemId, int size) 
   _TOKfoldIf(tok, 17, publicId);
   int code = SDCLinqEnum(tok->reservedNames, publicId);
   int result = code == SDCL_PUBLIC ? 'P' : code == SDCL_SYSTEM ? 'S' : '?';
-  if (result == '?') TOKERR(tok, "10.1.6", 4517, publicId);
+  if (result == '?') TOKERR(tok, "10.1.6", TOK_ERR_EXTERNAL_ID_EXPECTED, publicId);
   publicId[0] = 0;
   skip(tok);
   if (atLiteral(tok)) _TOKgrabAttributeValueLiteral(tok, publicId, size, 0);
   skip(tok);
   if (atLiteral(tok)) _TOKgrabAttributeValueLiteral(tok, systemId, size, 0);
   if (result != 'P') {
-    if (systemId[0]) TOKERR(tok, "10.1.6", 4512, systemId);
+    if (systemId[0]) TOKERR(tok, "10.1.6", TOK_ERR_SECOND_SYSTEM_LITERAL, systemId);
     _TOKcopy(systemId, publicId, size);
     publicId[0] = 0;
   }
@@ -63,7 +63,7 @@ int _TOKparseExternalIdent(_Tok* tok, char* publicId, char* systemId, int size) 
 static int parseDoctype(_Tok* tok, char* text, char* attrs, char* pub, char* sys) {
   int token = TOKEN_DOCTYPE;
   if (tok->subsetSeen) {
-    TOKERR(tok, "7.1", 4572);
+    TOKERR(tok, "7.1", TOK_ERR_DOCTYPE_AFTER_SUBSET);
     token = TOKEN_ERROR;
   }
   _TOKpushMode(tok, MODE_MD);
@@ -72,7 +72,7 @@ static int parseDoctype(_Tok* tok, char* text, char* attrs, char* pub, char* sys
   skip(tok);
   if (_TOKat(tok, DL_MDC)) return token;
   if (!_TOKat(tok, DL_DSO) && _TOKparseExternalIdent(tok, pub, sys, tok->attrMax) == '?')
-    TOKERR(tok, "11.1", 6533, text);
+    TOKERR(tok, "11.1", TOK_ERR_BAD_DOCTYPE_ID, text);
   if (_TOKat(tok, DL_DSO)) {
     _TOKconsumeDelim(tok, DL_DSO);
     _TOKpushMode(tok, MODE_DS);
@@ -111,7 +111,7 @@ template <typename F>
 static void eachName(_Tok* tok, const char* text, const char* caller, F define) {
   char* names = strmake(text);
   if (!names) {
-    ERRerrNum(tok->err, 5598, caller);
+    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, caller);
     return;
   }
   for (char* p = names; *p;) {
@@ -144,7 +144,7 @@ static int declaredContent(_Tok* tok, char* attrs, const char* name) {
   int code = SDCLinqEnum(tok->reservedNames, attrs);
   if (code == SDCL_ANY || code == SDCL_EMPTY || code == SDCL_RCDATA || code == SDCL_CDATA)
     return code;
-  TOKERR(tok, "11.2", 4546, name);
+  TOKERR(tok, "11.2", TOK_ERR_CONTENT_UNRECOGNISED, name);
   _TOKbypass(tok);
   return 0;
 }
@@ -178,10 +178,10 @@ int _TOKparseElement(_Tok* tok, char* keyword, char* text, char* attrs) {
   }
   skip(tok);
   if (_TOKat(tok, DL_MINUS)) {
-    TOKERR(tok, "11.2.5", 4569, text);
+    TOKERR(tok, "11.2.5", TOK_ERR_EXCLUSION_AFTER_INCLUSION, text);
     _TOKbypass(tok);
   } else if (!_TOKat(tok, DL_MDC)) {
-    TOKERR(tok, "11.2.5", 4547, text);
+    TOKERR(tok, "11.2.5", TOK_ERR_ELEMENT_DECLARATION_NOT_CLOSED, text);
     _TOKbypass(tok);
   }
   consumeMDC(tok);
@@ -214,14 +214,14 @@ int _TOKparseSuffix(_Tok* tok, char* notation, int size) {
       _TOKconsumeDelim(tok, DL_DSO);
       _TOKgrabToString(tok, word, tok->bufferSize, delimList[DL_DSC].string, 0);
       if (_TOKat(tok, DL_DSC)) _TOKconsumeDelim(tok, DL_DSC);
-      else ERRerrNum(tok->err, 6586, notation);
+      else ERRraise(tok->err, TOK_ERR_DATA_ATTRIBUTES_UNENDED, notation);
     }
   } else if (code != SDCL_SUBDOC) {
     tok->isoClause = "10.5.5";
   }
   skip(tok);
   if (!_TOKat(tok, DL_MDC)) {
-    TOKERR(tok, "10.5.2", 4558, notation);
+    TOKERR(tok, "10.5.2", TOK_ERR_ENTITY_DECLARATION_UNENDED, notation);
     _TOKbypass(tok);
   }
   _TOKgiveScratch(tok, word);
@@ -232,7 +232,7 @@ static void externalEntity(_Tok* tok, char* keyword, char* text, char* attrs, ch
                            int kind) {
   char* pub = (char*)OSmalloc(tok->attrMax);
   if (!pub) {
-    ERRerrNum(tok->err, 5598, "_TOKparseEntity");
+    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKparseEntity");
     _TOKbypass(tok);
     return;
   }
@@ -240,7 +240,7 @@ static void externalEntity(_Tok* tok, char* keyword, char* text, char* attrs, ch
   _TOKcopy(keyword, r == 'S' ? "SYSTEM" : r == 'P' ? "PUBLIC" : "", tok->nameMax);
   int type = _TOKparseSuffix(tok, notation, tok->bufferSize);
   skip(tok);
-  if (!_TOKat(tok, DL_MDC)) TOKERR(tok, "11.2", 4548, text);
+  if (!_TOKat(tok, DL_MDC)) TOKERR(tok, "11.2", TOK_ERR_ENTITY_DECLARATION_NOT_CLOSED, text);
   else _TOKconsumeDelim(tok, DL_MDC);
   TOK_ENTdefine(tok, text, notation, pub[0] ? pub : nullptr, attrs, type, kind);
   OSfree(pub);
@@ -257,18 +257,18 @@ static int internalEntity(_Tok* tok, char* keyword, char* text, char* attrs, int
     if (code == SDCL_ENDTAG || code == SDCL_MD || code == SDCL_MS || code == SDCL_PI ||
         code == SDCL_SDATA || code == SDCL_STARTTAG || code == SDCL_CDATA)
       type = code;
-    else TOKERR(tok, "10.5", 4552, text);
+    else TOKERR(tok, "10.5", TOK_ERR_ENTITY_KEYWORD, text);
     if (skip(tok) == -1) return 0;
   }
   if (atLiteral(tok)) {
     _TOKgrabParameterLiteral(tok, attrs, tok->attrMax);
   } else {
-    TOKERR(tok, "10.5.2", 4599, text);
+    TOKERR(tok, "10.5.2", TOK_ERR_ENTITY_NO_LITERAL, text);
     attrs[0] = 0;
   }
   skip(tok);
   if (!_TOKat(tok, DL_MDC)) {
-    TOKERR(tok, "10.5", 4558, text);
+    TOKERR(tok, "10.5", TOK_ERR_ENTITY_DECLARATION_UNENDED, text);
     _TOKbypass(tok);
   }
   consumeMDC(tok);
@@ -325,7 +325,7 @@ static int defaultKind(_Tok* tok, char* scratch, const char* attr, const char* e
   int code = SDCLinqEnum(tok->reservedNames, scratch);
   if (code != SDCL_CONREF && code != SDCL_CURRENT && code != SDCL_FIXED &&
       code != SDCL_IMPLIED && code != SDCL_REQUIRED) {
-    TOKERR(tok, "11.3.4", 4576, scratch, attr, element);
+    TOKERR(tok, "11.3.4", TOK_ERR_DEFAULT_UNKNOWN, scratch, attr, element);
     code = SDCL_LITERAL;
   }
   skip(tok);
@@ -353,13 +353,13 @@ static int declaredValue(_Tok* tok, char* keyword, const char* attr, const char*
   _TOKfold(tok, keyword);
   int code = SDCLinqEnum(tok->reservedNames, keyword);
   if (code < SDCL_CDATA || code > SDCL_NUTOKENS) {
-    TOKERR(tok, "11.3.3", 4568, keyword, attr, element);
+    TOKERR(tok, "11.3.3", TOK_ERR_DECLARED_VALUE_UNKNOWN, keyword, attr, element);
     code = 0;
   }
   if (code == SDCL_NOTATION) {
     skip(tok);
     if (_TOKat(tok, DL_GRPO)) _TOKgrabGroup(tok, keyword, tok->nameMax);
-    else TOKERR(tok, "11.3.3", 5500, attr, element);
+    else TOKERR(tok, "11.3.3", TOK_ERR_NOTATION_GROUP_NEEDED, attr, element);
   }
   keyword[0] = 0;
   return code;
@@ -371,7 +371,7 @@ static int attributeDefinitions(_Tok* tok, char* keyword, char* text, char* attr
   for (int iteration = 0; iteration < 1000;) {
     if (skip(tok) == -1) return TOKEN_EOD;
     if (_TOKat(tok, DL_MDC)) {
-      if (*count == 0) TOKERR(tok, "11.3", 4573, text);
+      if (*count == 0) TOKERR(tok, "11.3", TOK_ERR_ATTLIST_EMPTY, text);
       _TOKconsumeDelim(tok, DL_MDC);
       return 0;
     }
@@ -386,7 +386,7 @@ static int attributeDefinitions(_Tok* tok, char* keyword, char* text, char* attr
     }
     if (skip(tok) == -1) return TOKEN_EOD;
     if (_TOKat(tok, DL_MDC)) {
-      TOKERR(tok, "11.3.3", 4574, attrs, text);
+      TOKERR(tok, "11.3.3", TOK_ERR_TAGC_AFTER_ATTRIBUTE, attrs, text);
       _TOKconsumeDelim(tok, DL_MDC);
       return 0;
     }
@@ -394,7 +394,7 @@ static int attributeDefinitions(_Tok* tok, char* keyword, char* text, char* attr
     if (dv < 0) return TOKEN_ERROR;
     if (skip(tok) == -1) return TOKEN_EOD;
     if (_TOKat(tok, DL_MDC)) {
-      TOKERR(tok, "11.3.4", 4575, attrs, text);
+      TOKERR(tok, "11.3.4", TOK_ERR_TAGC_AFTER_DECLARED_VALUE, attrs, text);
       _TOKconsumeDelim(tok, DL_MDC);
       return 0;
     }
@@ -407,7 +407,7 @@ static int attributeDefinitions(_Tok* tok, char* keyword, char* text, char* attr
     ++*count;
     iteration++;
   }
-  TOKERR(tok, "11.3.1", 6510);
+  TOKERR(tok, "11.3.1", TOK_ERR_ATTLIST_UNENDED);
   return 0;
 }
 
@@ -421,9 +421,9 @@ static void attachAttributes(_Tok* tok, const char* text, TokAttrDef* chain) {
       decl = _TOKlookupElement(tok, name);
     }
     if (!decl) {
-      ERRerrNum(tok->err, 6541, name);
+      ERRraise(tok->err, TOK_ERR_NO_ELEMENT_RECORD, name);
     } else if (decl->attrDefs) {
-      TOKERR(tok, "11.3.2", 5501, name);
+      TOKERR(tok, "11.3.2", TOK_ERR_ATTLIST_TWICE, name);
     } else {
       decl->attrDefs = chain;
       decl->ownsAttrs = !owned;
@@ -470,7 +470,7 @@ static int parseNotation(_Tok* tok, char* text, char* attrs, char* pub) {
   checkNameEnd(tok, "11.4");
   _TOKparseExternalIdent(tok, pub, attrs, tok->attrMax);
   if (!_TOKat(tok, DL_MDC)) {
-    TOKERR(tok, "11.4", 4519, text);
+    TOKERR(tok, "11.4", TOK_ERR_NOTATION_NOT_CLOSED, text);
     _TOKbypass(tok);
   }
   consumeMDC(tok);
@@ -493,7 +493,7 @@ static int parseUsemap(_Tok* tok, char* keyword, char* text) {
   bool empty = n == 1 && strlen(text) == 6;
   for (int i = 1; empty && i < 6; i++) empty = upper[(unsigned char)text[i]] == "#EMPTY"[i];
   if (!empty) {
-    ERRerrNum(tok->err, 4507, keyword, "USEMAP");
+    ERRraise(tok->err, TOK_ERR_DECLARATION_SKIPPED, keyword);
     token = TOKEN_ERROR;
   }
   if (!_TOKat(tok, DL_MDC)) _TOKbypass(tok);
@@ -520,7 +520,7 @@ static int pushMarkedSection(_Tok* tok, int code) {
                          : (int32_t*)OSrealloc(tok->msStack,
                                                sizeof(int32_t) * (tok->msCapacity + 10));
     if (!grown) {
-      ERRerrNum(tok->err, 5598, "_TOKparseMarkedSection");
+      ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKparseMarkedSection");
       return 0;
     }
     tok->msStack = grown;
@@ -538,16 +538,16 @@ int _TOKparseMarkedSection(_Tok* tok, char* keyword, char* text, char* attrs) {
   skip(tok);
   while (!_TOKat(tok, DL_DSO) && _TOKpeekChar(tok, 1) != -1) {
     if (_TOKat(tok, DL_DSC)) {
-      TOKERR(tok, "10.4", 4560);
+      TOKERR(tok, "10.4", TOK_ERR_STATUS_DSC);
       break;
     }
     if (_TOKat(tok, DL_MDC)) {
-      TOKERR(tok, "10.4", 4561);
+      TOKERR(tok, "10.4", TOK_ERR_STATUS_TAGC);
       break;
     }
     keyword[0] = 0;
     if (_TOKat(tok, DL_GRPO)) {
-      if (!groupReported) ERRerrNum(tok->err, 4562);
+      if (!groupReported) ERRraise(tok->err, TOK_ERR_STATUS_GROUP);
       groupReported = true;
       _TOKconsumeDelim(tok, DL_GRPO);
       _TOKgrabToString(tok, keyword, tok->nameMax, delimList[DL_GRPC].string, 0);
@@ -557,7 +557,7 @@ int _TOKparseMarkedSection(_Tok* tok, char* keyword, char* text, char* attrs) {
       _TOKgrabName(tok, word, sizeof word);
       _TOKfoldIf(tok, 17, word);
       int priority = _TOKmskeyPriority(SDCLinqEnum(tok->reservedNames, word));
-      if (!priority && !wordReported) TOKERR(tok, "10.4.2", 4563, word);
+      if (!priority && !wordReported) TOKERR(tok, "10.4.2", TOK_ERR_STATUS_UNKNOWN, word);
       wordReported = wordReported || !priority;
       if (priority > best) {
         best = priority;
@@ -565,14 +565,14 @@ int _TOKparseMarkedSection(_Tok* tok, char* keyword, char* text, char* attrs) {
       }
     } else {
       int ch = _TOKpeekChar(tok, 1);
-      TOKERR(tok, "10.4.2", 4565, ch, ch);
+      TOKERR(tok, "10.4.2", TOK_ERR_STATUS_CHARACTER, ch, ch);
       _TOKnextchar(tok);
     }
     if (skip(tok) == -1) break;
   }
   skip(tok);
   if (!_TOKat(tok, DL_DSO)) {
-    TOKERR(tok, "10.4", 4564);
+    TOKERR(tok, "10.4", TOK_ERR_MARKED_SECTION_NO_DSO);
     _TOKbypass(tok);
     return TOKEN_ERROR;
   }
@@ -585,7 +585,7 @@ static int dispatchKeyword(_Tok* tok, char* keyword, char* text, char* attrs, ch
                            char* sys) {
   _TOKgrabName(tok, keyword, tok->nameMax);
   _TOKfoldIf(tok, 17, keyword);
-  if (strcmp(keyword, "SGML") == 0) return refuse(tok, keyword, 4507);
+  if (strcmp(keyword, "SGML") == 0) return refuse(tok, keyword, TOK_ERR_DECLARATION_SKIPPED);
   int token;
   switch (SDCLinqEnum(tok->reservedNames, keyword)) {
     case SDCL_ATTLIST:
@@ -615,10 +615,10 @@ static int dispatchKeyword(_Tok* tok, char* keyword, char* text, char* attrs, ch
     case SDCL_SHORTREF:
     case SDCL_SYSTEM:
     case SDCL_USELINK:
-      return refuse(tok, keyword, 4507);
+      return refuse(tok, keyword, TOK_ERR_DECLARATION_SKIPPED);
     default:
       tok->isoClause = "10-13";
-      return refuse(tok, keyword, 4508);
+      return refuse(tok, keyword, TOK_ERR_UNKNOWN_DECLARATION);
   }
 }
 

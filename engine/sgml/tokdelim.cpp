@@ -68,11 +68,11 @@ static int compareDelims(const void* a, const void* b) {
 
 static int deriveIsaTables(_Tok* tok) {
   if (!tok) {
-    ERRerrNum(nullptr, 6501);
+    ERRraise(nullptr, TOK_ERR_NO_TOKENIZER);
     return 0;
   }
   if (!tok->delimsReady) {
-    ERRerrNum(tok->err, 6507);
+    ERRraise(tok->err, TOK_ERR_NO_DELIMITERS);
     return 0;
   }
   unsigned char* fn = tok->charClasses + 256 * CT_FUNCTION;
@@ -160,16 +160,16 @@ void _TOKkillDelims(_Tok* tok) {
 
 int TOKsetDelim(_Tok* tok, int code, const char* string) {
   if (!tok) {
-    ERRerrNum(nullptr, 6501);
+    ERRraise(nullptr, TOK_ERR_NO_TOKENIZER);
     return 0;
   }
   if (code < 0 || code >= DL_COUNT) {
-    ERRerrNum(tok->err, 4532);
+    ERRraise(tok->err, TOK_ERR_DELIMITER_CODE);
     return 0;
   }
   char* copy = strmake(string ? string : "");
   if (!copy) {
-    ERRerrNum(tok->err, 5598, "_TOKsetDelim");
+    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKsetDelim");
     return 0;
   }
   OSfree(tok->delimStrings[code]);
@@ -179,11 +179,11 @@ int TOKsetDelim(_Tok* tok, int code, const char* string) {
 
 const char* TOKinqDelim(_Tok* tok, int code) {
   if (!tok) {
-    ERRerrNum(nullptr, 6501);
+    ERRraise(nullptr, TOK_ERR_NO_TOKENIZER);
     return nullptr;
   }
   if (code < 0 || code >= DL_COUNT) {
-    ERRerrNum(tok->err, 4532);
+    ERRraise(tok->err, TOK_ERR_DELIMITER_CODE);
     return nullptr;
   }
   return tok->delimStrings[code] ? tok->delimStrings[code] : "";
@@ -237,12 +237,12 @@ static int tagOpenerContext(_Tok* tok, int code) {
   if (_TOKis(tok, next, DV_NAMESTART)) return 1;
   if (atAfter(tok, code, DL_TAGC)) {
     if (_TOKopt(tok, 35)) return 1;
-    TOKERR(tok, "9.6.1", 4528);
+    TOKERR(tok, "9.6.1", TOK_ERR_EMPTY_TAG);
     return 0;
   }
   if (atAfter(tok, code, DL_GRPO)) {
     if (_TOKopt(tok, 39)) return 1;
-    TOKERR(tok, "9.6.1", 4529);
+    TOKERR(tok, "9.6.1", TOK_ERR_NAME_GROUP_IN_TAG);
     return 0;
   }
   return 0;
@@ -312,7 +312,7 @@ int _TOKconsumeDelim(_Tok* tok, int code) {
 
 void _TOKpushMode(_Tok* tok, int mode) {
   if (tok->modeTop >= TOK_MODE_DEPTH - 1) {
-    ERRerrNum(tok->err, 6582);
+    ERRraise(tok->err, TOK_ERR_MODE_STACK_FULL);
     return;
   }
   tok->modeStack[++tok->modeTop] = mode;
@@ -320,7 +320,7 @@ void _TOKpushMode(_Tok* tok, int mode) {
 
 void _TOKpopMode(_Tok* tok) {
   if (tok->modeTop <= 0) {
-    ERRerrNum(tok->err, 6585);
+    ERRraise(tok->err, TOK_ERR_MODE_STACK_EMPTY);
     tok->modeTop = 0;
     tok->modeStack[0] = MODE_CON;
     return;

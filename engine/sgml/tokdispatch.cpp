@@ -8,7 +8,7 @@ int _TOKidentifyGeneralEntity(_Tok* tok, const char* name, _TokEntity** found) {
   *found = ent;
   if (!ent) {
     if (!STRPOOLfind(tok->undefinedEntities, name)) {
-      TOKERR(tok, "9.4", 4514, name);
+      TOKERR(tok, "9.4", TOK_ERR_ENTITY_UNDEFINED, name);
       STRPOOLadd(tok->undefinedEntities, name, TOK_MARK);
     }
     return ENT_DROPPED;
@@ -26,7 +26,7 @@ int _TOKidentifyGeneralEntity(_Tok* tok, const char* name, _TokEntity** found) {
 
 int _TOKconvertSystemEntity(_Tok* tok, _TokEntity* ent, char* text, char* attrs, int size) {
   if (!ent || !attrs) {
-    ERRerrNum(tok->err, 6502);
+    ERRraise(tok->err, TOK_ERR_BAD_ARGUMENT);
     return 0;
   }
   const char* pub = ent->publicId ? ent->publicId : "";
@@ -111,11 +111,12 @@ static int usePendingEvent(_Tok* tok, TokBuffers* b) {
     case ENT_SUBDOC: {
       _TokEntity* ent = nullptr;
       int r = _TOKidentifyGeneralEntity(tok, b->text, &ent);
-      if (r != type) ERRerrNum(tok->err, 6503, "usePendingEvent eventType bad");
+      if (r != type) ERRraise(tok->err, TOK_ERR_PENDING_ENTITY_CHANGED,
+                              "usePendingEvent eventType bad");
       return _TOKhandleEntity(tok, r, ent, b->text, b->attrs);
     }
     default:
-      ERRerrNum(tok->err, 6502);
+      ERRraise(tok->err, TOK_ERR_BAD_ARGUMENT);
       return TOKEN_ERROR;
   }
 }
@@ -137,7 +138,7 @@ static int rawEntityText(_Tok* tok, char* text) {
 static int continuedComment(_Tok* tok, char* text) {
   int mode = _TOKmode(tok);
   if (mode != MODE_MD && mode != MODE_DS)
-    ERRerrNum(tok->err, 4535, tok->entityStack->entity->type, 0);
+    ERRraise(tok->err, TOK_ERR_COMMENT_OUTSIDE, tok->entityStack->entity->type, 0);
   _TOKgrabToString(tok, text, tok->textMax - 2, delimList[DL_COM].string, 1);
   if (_TOKpeekChar(tok, 1) == -1) return TOKEN_EOD;
   if (_TOKat(tok, DL_COM)) {
@@ -175,7 +176,7 @@ static int ignoredSection(_Tok* tok) {
   for (;;) {
     int ch = _TOKpeekChar(tok, 1);
     if (ch == -1) {
-      TOKERR(tok, "10.4", 4566, line);
+      TOKERR(tok, "10.4", TOK_ERR_IGNORED_SECTION_UNENDED, line);
       return TOKEN_EOD;
     }
     if (ch == (unsigned char)delimList[DL_MSC].string[0] && atMarkedSectionEnd(tok)) {
@@ -200,7 +201,8 @@ static int endTag(_Tok* tok, TokBuffers* b) {
   _TOKfoldIf(tok, 17, b->text);
   _TOKskipAny(tok, _TOKtable(tok, CT_DERIVED), DV_SEPARATOR, 1);
   if (_TOKat(tok, DL_TAGC)) _TOKconsumeDelim(tok, DL_TAGC);
-  else if (!_TOKopt(tok, 35) || !_TOKat(tok, DL_STAGO)) TOKERR(tok, "7.5", 4540, b->text);
+  else if (!_TOKopt(tok, 35) || !_TOKat(tok, DL_STAGO))
+    TOKERR(tok, "7.5", TOK_ERR_END_TAG_NOT_CLOSED, b->text);
   _TOKpopMode(tok);
   return _TOKhandleTagStack(tok, b->text, b->attrs, TOKEN_END, nullptr, 0, 0);
 }
@@ -236,7 +238,7 @@ static int startTag(_Tok* tok, TokBuffers* b) {
   _TOKgrabName(tok, b->text, tok->textMax);
   _TOKfoldIf(tok, 17, b->text);
   TokElement* decl = _TOKlookupElement(tok, b->text);
-  if (!decl && _TOKopt(tok, 48)) TOKERR(tok, "7.8", 4544, b->text);
+  if (!decl && _TOKopt(tok, 48)) TOKERR(tok, "7.8", TOK_ERR_ELEMENT_UNDECLARED, b->text);
   b->attrs[0] = 0;
   char conref = 0;
   int net = _TOKparseAttrs(tok, decl, b->attrs, tok->attrMax, &conref);
@@ -255,7 +257,7 @@ static int nullEndTag(_Tok* tok, TokBuffers* b) {
     _TOKcopy(b->text, _TOKinnerTag(tok)->name, tok->textMax);
     return _TOKhandleTagStack(tok, b->text, b->attrs, TOKEN_END, nullptr, 0, 1);
   }
-  TOKERR(tok, "7.5", 5585);
+  TOKERR(tok, "7.5", TOK_ERR_NET_WITHOUT_ELEMENT);
   return TOKEN_ERROR;
 }
 
@@ -321,7 +323,7 @@ static int handleDelim(_Tok* tok, int d, TokBuffers* b) {
       return _TOKparseDcl(tok, b->keyword, b->text, b->attrs);
     case DL_MSC:
       if (tok->msTop <= 0) {
-        TOKERR(tok, "10.4", 4537);
+        TOKERR(tok, "10.4", TOK_ERR_MARKED_SECTION_END);
         _TOKconsumeDelim(tok, DL_MSC);
         return TOKEN_ERROR;
       }
@@ -342,7 +344,7 @@ static int handleDelim(_Tok* tok, int d, TokBuffers* b) {
       return startTag(tok, b);
     default: {
       char delim[64], mode[64];
-      ERRerrNum(tok->err, 4570, TOKdelim2Name(d, delim, sizeof delim),
+      ERRraise(tok->err, TOK_ERR_DELIMITER_IN_MODE, TOKdelim2Name(d, delim, sizeof delim),
                   _TOKmode2Name(_TOKmode(tok), mode, sizeof mode));
       char first[2] = {0, 0};
       int ch = _TOKnextchar(tok);
@@ -385,8 +387,8 @@ static int scannedToken(_Tok* tok, TokBuffers* b) {
       return TOKEN_PROLOG_END;
     }
     if (textClass == 97) {
-      if (tok->inCommentDcl && !tok->inComment) TOKERR(tok, "10.3", 5514);
-      else if (mode == MODE_DS) TOKERR(tok, "11.1", 5515, b->text);
+      if (tok->inCommentDcl && !tok->inComment) TOKERR(tok, "10.3", TOK_ERR_DATA_IN_COMMENT);
+      else if (mode == MODE_DS) TOKERR(tok, "11.1", TOK_ERR_DATA_IN_SUBSET, b->text);
       tok->pendingDelim = d;
       int start = inferStartForData(tok, b);
       return start ? start : TOKEN_DATA;
@@ -423,7 +425,7 @@ static int nextToken(_Tok* tok, TokBuffers* b) {
 int TOKnextWithPI(_Tok* tok, char* keyword, char* text, char* attrs, char* idBuffer,
                   const char* idToWrite, int* offset) {
   if (!tok || !keyword || !text || !attrs || !idBuffer || !idToWrite || !offset) {
-    ERRerrNum(tok ? tok->err : nullptr, 6531);
+    ERRraise(tok ? tok->err : nullptr, TOK_ERR_NULL_ARGUMENT);
     return TOKEN_ERROR;
   }
   keyword[0] = text[0] = attrs[0] = idBuffer[0] = 0;

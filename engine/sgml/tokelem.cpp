@@ -26,20 +26,20 @@ int _TOKdefineElement(_Tok* tok, const char* name, int contentType, char startOm
   if (!tok || !tok->elements) return 0;
   char* key = strmake(name);
   if (!key) {
-    ERRerrNum(tok->err, 5598, "_TOKdefineElement.1");
+    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKdefineElement.1");
     return 0;
   }
   _TOKfoldIf(tok, 17, key);
   TokElement* rec = _TOKlookupElement(tok, key);
   bool isNew = !rec;
   if (rec && rec->declared) {
-    TOKERR(tok, "11.2", 4522, name);
+    TOKERR(tok, "11.2", TOK_ERR_ELEMENT_TWICE, name);
     OSfree(key);
     return 0;
   }
   if (!rec) rec = (TokElement*)OScalloc(sizeof(TokElement));
   if (!rec) {
-    ERRerrNum(tok->err, 5598, "_TOKdefineElement.2");
+    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKdefineElement.2");
     OSfree(key);
     return 0;
   }
@@ -68,7 +68,7 @@ int _TOKdefineNotation(_Tok* tok, const char* name, const char* text) {
   char* value = strmake(text ? text : "");
   int result = 0;
   if (!key || !value) {
-    ERRerrNum(tok->err, 5598, "_TOKdefineNotation.1");
+    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKdefineNotation.1");
   } else {
     _TOKfoldIf(tok, 17, key);
     int n = (int)strlen(value);
@@ -78,10 +78,10 @@ int _TOKdefineNotation(_Tok* tok, const char* name, const char* text) {
       if (n > 0 && value[n - 1] == q) value[--n] = 0;
     }
     if (STRPOOLfind(tok->notations, key)) {
-      TOKERR(tok, "11.4", 4521, key);
+      TOKERR(tok, "11.4", TOK_ERR_NOTATION_TWICE, key);
     } else {
       char* owned = strmake(value);
-      if (!owned) ERRerrNum(tok->err, 5598, "_TOKdefineNotation.2");
+      if (!owned) ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKdefineNotation.2");
       else STRPOOLadd(tok->notations, key, owned);
       result = owned != nullptr;
     }
@@ -115,7 +115,7 @@ void _TOKfreeNotations(_Tok* tok) {
   void* v;
   STRPOOLstartSeq(tok->notations);
   while (STRPOOLnextSeq(tok->notations, &key, &v)) {
-    if ((uintptr_t)v == 1) ERRerrNum(tok->err, 6530);
+    if ((uintptr_t)v == 1) ERRraise(tok->err, TOK_ERR_MARKER_AMONG_RECORDS);
     else OSfree(v);
   }
   STRPOOLdestroy(tok->notations);
@@ -227,7 +227,7 @@ int _TOKopenTag(_Tok* tok, const char* name, char net) {
                              : (TokTagEntry*)OSrealloc(tok->tagStack, sizeof(TokTagEntry) *
                                                                           (tok->tagCapacity + 10));
     if (!grown) {
-      ERRerrNum(tok->err, 5598, "_TOKopenTag");
+      ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKopenTag");
       return 0;
     }
     tok->tagStack = grown;
@@ -262,7 +262,7 @@ int _TOKcloseTag(_Tok* tok, char net) {
   OSfree(e->inclusions);
   OSfree(e->exclusions);
   if (e->netEnabled) {
-    if (!net) ERRerrNum(tok->err, 2528, e->name);
+    if (!net) ERRraise(tok->err, TOK_ERR_NET_ELEMENT_CLOSED, e->name);
     tok->netCount--;
   }
   if (e->decl) e->decl->lastCloseLine = tok->entityStack ? tok->entityStack->line : 0;
@@ -272,7 +272,7 @@ int _TOKcloseTag(_Tok* tok, char net) {
     TokTagEntry* shrunk = (TokTagEntry*)OSrealloc(
         tok->tagStack, sizeof(TokTagEntry) * (tok->tagCapacity - 10));
     if (!shrunk) {
-      ERRerrNum(tok->err, 5598, "_TOKcloseTag");
+      ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKcloseTag");
       return 0;
     }
     tok->tagStack = shrunk;
@@ -309,25 +309,26 @@ char* _TOKcollectFQGI(_Tok* tok, char* buf, int size, const char* sep) {
 
 int _TOKsetPendingEvent(_Tok* tok, int type, const char* name, const char* text) {
   if (tok->pendingEvent) {
-    ERRerrNum(tok->err, 4518, tok->pendingEvent->name ? tok->pendingEvent->name : "",
+    ERRraise(tok->err, TOK_ERR_PENDING_EVENT_REPLACED,
+             tok->pendingEvent->name ? tok->pendingEvent->name : "",
               text ? text : "");
     _TOKdelPendingEvent(tok);
   }
   TokEvent* ev = (TokEvent*)OScalloc(sizeof(TokEvent));
   if (!ev) {
-    ERRerrNum(tok->err, 5598, "_TOKsetPendingEvent.1");
+    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKsetPendingEvent.1");
     return 0;
   }
   ev->type = type;
   ev->name = name ? STRPOOLadd(tok->strings, name, TOK_MARK) : nullptr;
   if (name && !ev->name) {
-    ERRerrNum(tok->err, 5598, "_TOKsetPendingEvent.2");
+    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKsetPendingEvent.2");
     OSfree(ev);
     return 0;
   }
   ev->text = text ? strmake(text) : nullptr;
   if (text && !ev->text) {
-    ERRerrNum(tok->err, 5598, "_TOKsetPendingEvent.3");
+    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKsetPendingEvent.3");
     OSfree(ev);
     return 0;
   }
@@ -354,7 +355,8 @@ static void inferEnd(_Tok* tok, char* name) {
   TokTagEntry* e = _TOKinnerTag(tok);
   innermostName(tok, name);
   bool omissible = e->decl && e->decl->endOmissible;
-  if (_TOKopt(tok, 8) && (!_TOKopt(tok, 33) || !omissible)) TOKERR(tok, "7.3.1", 5503, e->name);
+  if (_TOKopt(tok, 8) && (!_TOKopt(tok, 33) || !omissible))
+    TOKERR(tok, "7.3.1", TOK_ERR_END_TAG_INFERRED, e->name);
 }
 
 // An element whose start tag may be omitted and that would admit `name`: the document type's
@@ -482,7 +484,7 @@ static TokElement* inferStart(_Tok* tok, char* name, char* attrs, int token) {
 static void qualify(_Tok* tok, char* name) {
   if (!_TOKopt(tok, 1)) return;
   _TOKcollectFQGI(tok, name, tok->textMax, ",");
-  if (!*name) ERRerrNum(tok->err, 6517);
+  if (!*name) ERRraise(tok->err, TOK_ERR_QUALIFIED_NAME_EMPTY);
 }
 
 static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokElement* decl,
@@ -513,19 +515,19 @@ static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokEleme
       attrs[0] = 0;
       token = TOKEN_END;
     } else if (v == 'I') {
-      ERRerrNum(tok->err, 4585, name);
+      ERRraise(tok->err, TOK_ERR_START_TAG_NOT_ALLOWED, name);
     }
   }
   // An element without content has no end tag for a null end tag to stand for: its start
   // tag's NET enables nothing (as in <br/>, whose ">" is then data), and closing it at once
   // is no end tag of another kind.
   if (token != TOKEN_END && !_TOKopenTag(tok, name, token == TOKEN_START ? net : 0)) {
-    ERRerrNum(tok->err, 6514);
+    ERRraise(tok->err, TOK_ERR_TAG_NOT_OPENED);
     return TOKEN_ERROR;
   }
   qualify(tok, name);
   if (token != TOKEN_START && !_TOKcloseTag(tok, 0))
-    ERRerrNum(tok->err, 6016, "_TOKcloseTag", "_TOKhandleStartTag");
+    ERRraise(tok->err, TOK_ERR_FAILED_IN, "_TOKcloseTag", "_TOKhandleStartTag");
   return token;
 }
 
@@ -534,7 +536,7 @@ static int handleEndTag(_Tok* tok, char* name, char net) {
   char v = _TOKisValid(tok, name, nullptr, TOKEN_END);
   if (v == 'I') {
     TokElement* d = _TOKlookupElement(tok, name);
-    ERRerrNum(tok->err, 4586, name, d ? d->lastCloseLine : -1);
+    ERRraise(tok->err, TOK_ERR_END_TAG_NOT_OPEN, name, d ? d->lastCloseLine : -1);
     return TOKEN_ERROR;
   }
   if (v == 'E') {
@@ -544,19 +546,20 @@ static int handleEndTag(_Tok* tok, char* name, char net) {
   }
   tok->lastTagName = STRPOOLadd(tok->strings, name, TOK_MARK);
   qualify(tok, name);
-  if (!_TOKcloseTag(tok, net)) ERRerrNum(tok->err, 6016, "_TOKcloseTag", "_TOKhandleEndTag");
+  if (!_TOKcloseTag(tok, net)) ERRraise(tok->err, TOK_ERR_FAILED_IN, "_TOKcloseTag",
+                                        "_TOKhandleEndTag");
   return TOKEN_END;
 }
 
 int _TOKhandleTagStack(_Tok* tok, char* name, char* attrs, int type, TokElement* decl,
                        char conref, char net) {
   if (!tok) {
-    ERRerrNum(nullptr, 6501);
+    ERRraise(nullptr, TOK_ERR_NO_TOKENIZER);
     return TOKEN_ERROR;
   }
   if (type == TOKEN_START || type == TOKEN_EMPTY)
     return handleStartTag(tok, name, attrs, type, decl, conref, net);
   if (type == TOKEN_END) return handleEndTag(tok, name, net);
-  ERRerrNum(tok->err, 6015, "_TOKhandleTagStack", type);
+  ERRraise(tok->err, TOK_ERR_BAD_PARAMETER, "_TOKhandleTagStack");
   return TOKEN_ERROR;
 }

@@ -52,16 +52,16 @@ static char* declaringDir(_Tok* tok) {
 int TOK_ENTdefine(_Tok* tok, const char* name, const char* notation, const char* publicId,
                   const char* text, int type, int kind) {
   if (!tok) {
-    ERRerrNum(nullptr, 6501);
+    ERRraise(nullptr, TOK_ERR_NO_TOKENIZER);
     return 0;
   }
   _Strpool* pool = entPool(tok, kind);
   if (!pool) {
-    ERRerrNum(tok->err, 6504);
+    ERRraise(tok->err, TOK_ERR_NO_ENTITY_POOL);
     return 0;
   }
   if (!name || !text) {
-    ERRerrNum(tok->err, 6502, notation ? notation : "", publicId ? publicId : "");
+    ERRraise(tok->err, TOK_ERR_BAD_ARGUMENT);
     return 0;
   }
   _TokEntity* old = (_TokEntity*)STRPOOLfind(pool, name);
@@ -69,7 +69,7 @@ int TOK_ENTdefine(_Tok* tok, const char* name, const char* notation, const char*
   // A special entity is redefined in place: a frame may still be reading the old definition.
   _TokEntity* rec = old ? old : (_TokEntity*)OScalloc(sizeof(_TokEntity));
   if (!rec) {
-    ERRerrNum(tok->err, 5598, "_TOK_ENTdefine");
+    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOK_ENTdefine");
     return 0;
   }
   if (_TOKopt(tok, 16)) {
@@ -147,7 +147,7 @@ static int openExternal(_Tok* tok, TokFrame* f) {
   if (!path) return 0;
   int ok = _TOKfindEntityFile(tok, f->entity, path, tok->bufferSize, 0);
   if (!ok) {
-    ERRerrNum(tok->err, 5511, f->entity->name);
+    ERRraise(tok->err, TOK_ERR_ENTITY_FILE_NOT_FOUND, f->entity->name);
     _TOKfindEntityFile(tok, f->entity, path, tok->bufferSize, 1);
   } else {
     f->input = fopen(path, "rb");
@@ -157,7 +157,7 @@ static int openExternal(_Tok* tok, TokFrame* f) {
       setvbuf(f->input, f->readAhead, _IOFBF, ENTITY_READ_AHEAD);
     // A file that the search found but that cannot be read fails the open.
     if (!f->input) {
-      ERRerrNum(tok->err, 5511, f->entity->name);
+      ERRraise(tok->err, TOK_ERR_ENTITY_FILE_NOT_FOUND, f->entity->name);
       ok = 0;
     }
   }
@@ -176,7 +176,7 @@ static int openExternal(_Tok* tok, TokFrame* f) {
     base = base ? base + 1 : f->entity->text;
     snprintf(path, tok->bufferSize, "%s/%s", tok->saveDir, base);
     f->copy = fopen(path, "wb");
-    if (!f->copy) ERRerrNum(tok->err, 6505, path);
+    if (!f->copy) ERRraise(tok->err, TOK_ERR_COPY_NOT_CREATED, path);
   }
   _TOKgiveScratch(tok, path);
   return ok;
@@ -184,25 +184,25 @@ static int openExternal(_Tok* tok, TokFrame* f) {
 
 int TOK_ENTopen(_Tok* tok, const char* name, int kind, _TokEntity* known, char report) {
   if (!tok) {
-    ERRerrNum(nullptr, 6501);
+    ERRraise(nullptr, TOK_ERR_NO_TOKENIZER);
     return 0;
   }
   _TokEntity* ent = known ? known : (name ? _TOKfindEntity(tok, name, kind) : nullptr);
   if (!ent) {
-    if (report) ERRerrNum(tok->err, 4514, name ? name : "");
+    if (report) ERRraise(tok->err, TOK_ERR_ENTITY_UNDEFINED, name ? name : "");
     return 0;
   }
   if (alreadyOpen(tok, ent)) {
-    if (report) TOKERR(tok, "9.4", 4516, ent->name);
+    if (report) TOKERR(tok, "9.4", TOK_ERR_ENTITY_RECURSIVE, ent->name);
     return 0;
   }
   if (tok->entityDepth >= INT16_MAX) {
-    ERRerrNum(tok->err, 6515, (int)tok->entityDepth);
+    ERRraise(tok->err, TOK_ERR_ENTITY_DEPTH, (int)tok->entityDepth);
     return 0;
   }
   TokFrame* f = (TokFrame*)OScalloc(sizeof(TokFrame));
   if (!f) {
-    if (report) ERRerrNum(tok->err, 5598, "_TOK_ENTopen.1");
+    if (report) ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOK_ENTopen.1");
     return 0;
   }
   f->entity = ent;
@@ -216,7 +216,7 @@ int TOK_ENTopen(_Tok* tok, const char* name, int kind, _TokEntity* known, char r
   }
   f->buffer = (char*)OSmalloc(FRAME_BUFFER);
   if (!f->buffer) {
-    if (report) ERRerrNum(tok->err, 5598, "_TOK_ENTopen.2");
+    if (report) ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOK_ENTopen.2");
     freeFrame(f);
     return 0;
   }
@@ -236,7 +236,7 @@ int TOK_ENTclose(_Tok* tok) {
   tok->entityStack = f->outer;
   freeFrame(f);
   tok->entityDepth--;
-  if (tok->entityDepth < 0) ERRerrNum(tok->err, 6515, (int)tok->entityDepth);
+  if (tok->entityDepth < 0) ERRraise(tok->err, TOK_ERR_ENTITY_DEPTH, (int)tok->entityDepth);
   return 1;
 }
 
@@ -256,7 +256,7 @@ void _TOKfreeEntities(_Tok* tok, _Strpool* pool) {
   void* rec;
   STRPOOLstartSeq(pool);
   while (STRPOOLnextSeq(pool, &key, &rec)) {
-    if ((uintptr_t)rec == 1) ERRerrNum(tok->err, 6530);
+    if ((uintptr_t)rec == 1) ERRraise(tok->err, TOK_ERR_MARKER_AMONG_RECORDS);
     else OSfree(rec);
   }
   STRPOOLdestroy(pool);
@@ -274,7 +274,7 @@ int TOKwritePI(_Tok* tok, const char* text) {
       !tok->entityStack->copy)
     return 0;
   if (strstr(text, tok->delimStrings[DL_PIC])) {
-    ERRerrNum(tok->err, 4584);
+    ERRraise(tok->err, TOK_ERR_PI_HOLDS_TAGC);
     return 0;
   }
   fprintf(tok->entityStack->copy, "%sJQR:%s%s", tok->delimStrings[DL_PIO], text,
@@ -308,7 +308,8 @@ int TOK_ENTdump(_Tok* tok) {
     void* rec;
     STRPOOLstartSeq(pool);
     while (STRPOOLnextSeq(pool, &key, &rec))
-      if (rec) ERRerrNum(tok->err, 2526, pool == tok->paramEntities ? "%" : " ", key,
+      if (rec) ERRraise(tok->err, TOK_ERR_ATTRIBUTE_TRACE, pool == tok->paramEntities ? "%" : " ",
+                        key,
                          ((_TokEntity*)rec)->text);
   }
   return 1;
@@ -319,12 +320,12 @@ int TOK_ENTsanity(_Tok* tok) {
   TokFrame* f = tok->entityStack;
   for (int i = 0; i < tok->entityDepth; i++, f = f->outer) {
     if (!f) {
-      ERRerrNum(tok->err, 6512);
+      ERRraise(tok->err, TOK_ERR_FEWER_FRAMES);
       return 0;
     }
   }
   if (f) {
-    ERRerrNum(tok->err, 6513);
+    ERRraise(tok->err, TOK_ERR_MORE_FRAMES);
     return 0;
   }
   return 1;
@@ -352,7 +353,7 @@ static bool ctrlZEnds(_Tok* tok, TokFrame* f, const char* from) {
 static void reload(_Tok* tok, TokFrame* f) {
   int len = (int)strlen(f->cursor);
   if (len != f->available) {
-    ERRerrNum(tok->err, 6577, len, f->available);
+    ERRraise(tok->err, TOK_ERR_INPUT_OUT_OF_STEP, len, f->available);
     f->available = len;
   }
   memmove(f->buffer, f->cursor, len + 1);
@@ -360,7 +361,7 @@ static void reload(_Tok* tok, TokFrame* f) {
   int room = FRAME_BUFFER - 1 - f->available;
   if (room > RELOAD_MAX) room = RELOAD_MAX;
   if (room <= 0) {
-    ERRerrNum(tok->err, 4531, room);
+    ERRraise(tok->err, TOK_ERR_INPUT_NO_ROOM, room);
     return;
   }
   char* end = f->buffer + f->available;
@@ -370,7 +371,7 @@ static void reload(_Tok* tok, TokFrame* f) {
     // Every byte of the document passes here: the search for NULs runs a word at a time.
     for (char* nul = (char*)memchr(end, 0, got); nul;
          nul = (char*)memchr(nul + 1, 0, got - (nul + 1 - end))) {
-      ERRerrNum(tok->err, 4592);
+      ERRraise(tok->err, TOK_ERR_NUL_CHARACTER);
       *nul = tok->spaceChar;
     }
   } else if (f->textOffset < f->length) {
@@ -418,14 +419,14 @@ int _TOKungetchar(_Tok* tok, int ch) {
   TokFrame* f = tok->entityStack;
   if (!f || ch < 0) return 0;
   if (f->cursor < f->buffer) {
-    ERRerrNum(tok->err, 6578);
+    ERRraise(tok->err, TOK_ERR_CURSOR_BEFORE_BUFFER);
     f->cursor = f->buffer;
   }
   if (f->cursor > f->buffer) {
     *--f->cursor = (char)ch;
   } else {
     if (f->available >= FRAME_BUFFER - 1) {
-      ERRerrNum(tok->err, 6579);
+      ERRraise(tok->err, TOK_ERR_NO_PUSHBACK_ROOM);
       return 0;
     }
     memmove(f->buffer + 1, f->buffer, f->available + 1);
@@ -441,7 +442,7 @@ int _TOKungetchar(_Tok* tok, int ch) {
 
 int _TOKpeekCharRefill(_Tok* tok, int n) {
   if (n < 1 || n > PEEK_MAX) {
-    ERRerrNum(tok->err, 6502);
+    ERRraise(tok->err, TOK_ERR_BAD_ARGUMENT);
     return -1;
   }
   TokFrame* f = tok->entityStack;
@@ -461,7 +462,7 @@ int _TOKpeekCompare(const unsigned char* table, _Tok* tok, const char* s) {
 // Compares as far as the first difference, reloading only when the text runs short.
 int _TOKpeekCompareOffset(const unsigned char* table, _Tok* tok, const char* s, int offset) {
   if (offset < 1) {
-    ERRerrNum(tok->err, 6502);
+    ERRraise(tok->err, TOK_ERR_BAD_ARGUMENT);
     return -1;
   }
   TokFrame* f = tok->entityStack;

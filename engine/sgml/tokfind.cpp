@@ -31,7 +31,7 @@ static bool tryIn(_Tok* tok, const char* dir, const char* name, char* path, int 
   if (!dir || !*dir || !name || !*name || name[0] == '/') return false;
   int n = snprintf(path, size, "%s/%s", dir, name);
   if (n >= 0 && n < size && isFile(path)) return true;
-  if (report && n >= 0 && n < size) ERRerrNum(tok->err, 6511, path);
+  if (report && n >= 0 && n < size) ERRraise(tok->err, UTIL_ERR_NO_ENTITY_FILE, path);
   path[0] = 0;
   return false;
 }

@@ -191,7 +191,7 @@ struct _Tok {
 #define TOK_MARK ((void*)1)
 
 // Reports an error with the ISO 8879 clause it breaks, shown by the error context.
-#define TOKERR(tok, clause, ...) ((tok)->isoClause = (clause), ERRerrNum((tok)->err, __VA_ARGS__))
+#define TOKERR(tok, clause, ...) ((tok)->isoClause = (clause), ERRraise((tok)->err, __VA_ARGS__))
 
 inline bool _TOKopt(const _Tok* tok, int option) {
   return (tok->options[option / 16] >> (option % 16)) & 1;

@@ -60,12 +60,12 @@ static void closeStream() {
 static bool setupStream() {
   const Options& o = state.options;
   if (!o.document[0]) {
-    Printnl(message(1630, ""));
+    Printnl(message(MARKVET_MSG_NO_DOCUMENT));
     return false;
   }
   state.tok = TOKnew(KEYWORD_SIZE, TEXT_SIZE, ATTR_SIZE, ID_SIZE);
   if (!state.tok) {
-    Printnl(message(1632, ""));
+    Printnl(message(MARKVET_MSG_NO_TOKENIZER));
     return false;
   }
   declareEmpties();
@@ -74,7 +74,7 @@ static bool setupStream() {
     Printnl("Unable to set up public entity directory.\n");
   if (o.outDir[0]) {
     bool saved = TOKsetSaveDir(state.tok, o.outDir, state.myInitialPI);
-    Printnl(message(saved ? 1635 : 1636, "s"), o.outDir);
+    Printnl(message(saved ? MARKVET_MSG_COPIES_WRITTEN : MARKVET_MSG_COPIES_UNWRITABLE), o.outDir);
   }
   TOKsetOption(state.tok, 1, flag('g'));
   // Verifying more reports inferred end tags.
@@ -82,7 +82,7 @@ static bool setupStream() {
   for (int option = 2; option <= 5; option++) TOKsetOption(state.tok, option, flag('#'));
   if (!TOKopenDocument(state.tok, o.document)) {
     closeStream();
-    Printnl(message(1638, "s"), o.document);
+    Printnl(message(MARKVET_MSG_DOCUMENT_UNOPENED), o.document);
     return false;
   }
   state.stats.documentSize = TOK_ENTinqLen(state.tok);
@@ -125,7 +125,7 @@ static bool dtdName(char* name) {
   if (declaredDtd(name)) return true;
   size_t n = strlen(o.document);
   if (n < 5 || n > 256 || strcmp(o.document + n - 4, ".sgm") != 0) {
-    Printnl(message(1627, ""));
+    Printnl(message(MARKVET_MSG_NO_DTD_NAME));
     return false;
   }
   snprintf(name, STRING_MAX, "%.*s.dtd", (int)(n - 4), o.document);
@@ -160,7 +160,7 @@ static bool handleToken() {
   if (state.theType == TOKEN_PROLOG_END) {
     char name[STRING_MAX];
     bool opened = openDTD(name);
-    Printnl(message(opened ? 1629 : 1628, "s"), name);
+    Printnl(message(opened ? MARKVET_MSG_DTD_OPENED : MARKVET_MSG_DTD_UNOPENED), name);
     // A DTD wholly in the internal subset needs no file.
     state.dtdMissing = !opened && state.stats.types[TOKEN_ELEMENT] == 0;
   }
@@ -172,7 +172,7 @@ static bool handleToken() {
   if (state.theType == TOKEN_START && !makeIndentLine(1)) return false;
   if (state.theType == TOKEN_ERROR) {
     Printnl("");
-    Printnl(message(1650, ""));
+    Printnl(message(MARKVET_MSG_MARKUP_DROPPED));
     Printnl("");
   }
   return true;
@@ -184,7 +184,7 @@ static void readDocument() {
   bumpJQRid();
   state.theType = nextToken();
   state.stats.start = OStime();
-  OSprintfnl(message(1644, "s"), OSctime(state.stats.start));
+  OSprintfnl(message(MARKVET_MSG_STARTED), OSctime(state.stats.start));
   TOKsetOption(state.tok, 5, 0);
   state.indent[0] = 0;
   while (state.theType != TOKEN_EOD) {
@@ -196,7 +196,7 @@ static void readDocument() {
   }
   state.stats.types[TOKEN_EOD]++;
   state.stats.end = OStime();
-  OSprintfnl(message(1645, "s"), OSctime(state.stats.end));
+  OSprintfnl(message(MARKVET_MSG_FINISHED), OSctime(state.stats.end));
 }
 
 static void resetRun() {
@@ -233,7 +233,7 @@ int TOKsgmlrvw(int argc, char** argv, const char* dataDir) {
   initStats();
   if (!setupStream()) {
     destroyStats();
-    Printnl(message(1643, ""));
+    Printnl(message(MARKVET_MSG_SET_UP_FAILED));
     return 0;
   }
   readDocument();
@@ -241,7 +241,7 @@ int TOKsgmlrvw(int argc, char** argv, const char* dataDir) {
                   : state.stats.types[TOKEN_ERROR] > 0 || state.stopped ? TOKSGMLRVW_ERRORS
                                                          : TOKSGMLRVW_CLEAN;
   if (flag('s')) printStats();
-  Printnl(message(1649, "sd"), state.options.document, state.seqNum);
+  Printnl(message(MARKVET_MSG_ITEMS_CHECKED), state.options.document, state.seqNum);
   closeStream();
   return 0;
 }

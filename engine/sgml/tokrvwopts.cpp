@@ -12,8 +12,8 @@ static void copyValue(char* dst, const char* src) { snprintf(dst, STRING_MAX, "%
 // A value option: the next argument, or a report when there is none.
 static const char* valueOf(int argc, char** argv, int* i, int option) {
   if (*i + 1 < argc) return argv[++*i];
-  if (option == 'o') Printnl(message(1604, "d"), 'o');
-  else Printnl(message(1603, "d"), option);
+  if (option == 'o') Printnl(message(MARKVET_MSG_OPTION_NEEDS_OUTPUT_DIRECTORY), 'o');
+  else Printnl(message(MARKVET_MSG_OPTION_NEEDS_VALUE), option);
   return nullptr;
 }
 
@@ -22,26 +22,26 @@ static void setValue(int option, const char* value) {
   switch (option) {
     case 'b':
       copyValue(o.collection, value);
-      Printnl(message(1609, "s"), o.collection);
+      Printnl(message(MARKVET_MSG_COLLECTION_DIRECTORY), o.collection);
       break;
     case 'd': copyValue(o.dtd, value); break;
     case 'f': copyValue(o.document, value); break;
     case 'l':
       o.linewait = atoi(value);
-      Printnl(message(1608, "d"), o.linewait);
+      Printnl(message(MARKVET_MSG_REPORT_LINES_START_LINE), o.linewait);
       break;
     case 'o':
       copyValue(o.outDir, value);
-      Printnl(message(1606, "s"), o.outDir);
+      Printnl(message(MARKVET_MSG_COPIES_ELEMENT_IDS_GO), o.outDir);
       break;
     case 'r':
       o.reportevery = atoi(value);
-      if (o.reportevery > 0) Printnl(message(1612, "d"), o.reportevery);
-      else Printnl(message(1611, ""));
+      if (o.reportevery > 0) Printnl(message(MARKVET_MSG_CHECKPOINT_EVERY_ITEMS), o.reportevery);
+      else Printnl(message(MARKVET_MSG_NO_CHECKPOINTS));
       break;
     case 'w':
       o.wait = atoi(value);
-      Printnl(message(1614, "d"), o.wait);
+      Printnl(message(MARKVET_MSG_REPORT_LINES_START_ITEM), o.wait);
       break;
   }
 }
@@ -55,7 +55,7 @@ static void emptyList(int argc, char** argv, int* i) {
     size_t n = strlen(list);
     snprintf(list + n, STRING_MAX - n, "%s%s", n ? " " : "", name);
   }
-  Printnl(message(1602, "s"), list);
+  Printnl(message(MARKVET_MSG_ELEMENTS_DECLARED_EMPTY), list);
 }
 
 void parseOptions(int argc, char** argv) {
@@ -63,7 +63,7 @@ void parseOptions(int argc, char** argv) {
     const char* arg = argv[i];
     if (arg[0] != '-' || !arg[1]) {
       Printnl("");
-      Printnl(message(1601, "s"), arg);
+      Printnl(message(MARKVET_MSG_NOT_AN_OPTION), arg);
       continue;
     }
     int option = (unsigned char)arg[1];
@@ -76,8 +76,8 @@ void parseOptions(int argc, char** argv) {
       emptyList(argc, argv, &i);
       continue;
     }
-    if (option == '#') Printnl(message(1613, ""));
-    else if (!strchr("acgnqstvx", option)) Printnl(message(1615, "s"), arg);
+    if (option == '#') Printnl(message(MARKVET_MSG_TRACE_ON));
+    else if (!strchr("acgnqstvx", option)) Printnl(message(MARKVET_MSG_UNKNOWN_OPTION), arg);
     state.options.flag[option] = strchr(arg, '!') ? 0 : 1;
   }
 }

@@ -14,36 +14,11 @@ State state = {};
 TokPrintProc Print = OSprintf;
 TokPrintProc Printnl = OSprintfnl;
 
-// The argument kinds of a format's conversions; false for a conversion the checker never
-// passes (a length modifier, a pointer, a float).
-static bool conversionKinds(const char* format, char* kinds, int size) {
-  int n = 0;
-  for (const char* p = format; *p; p++) {
-    if (*p != '%') continue;
-    if (*++p == '%') continue;
-    while (*p && strchr("-+ #0", *p)) p++;
-    while (isdigit((unsigned char)*p) || *p == '.') p++;
-    char kind = *p == 's' ? 's' : *p && strchr("dicuxX", *p) ? 'd' : 0;
-    if (!kind || n >= size - 1) return false;
-    kinds[n++] = kind;
-  }
-  kinds[n] = 0;
-  return true;
-}
-
-const char* message(int number, const char* kinds) {
-  static char fallback[32];
-  char* text = ERRmessage(nullptr, number, nullptr, nullptr);
-  char found[16];
-  if (text && conversionKinds(text, found, sizeof found) && strcmp(found, kinds) == 0)
-    return text;
-  snprintf(fallback, sizeof fallback, "Message %d", number);
-  return fallback;
-}
+const char* message(int number) { return ERRmessage(nullptr, number, nullptr, nullptr); }
 
 const char* theTime() { return OSctime(OStime()); }
 
-void checkpoint() { Printnl(message(1642, "dds"), state.seqNum, state.lnum, state.entname); }
+void checkpoint() { Printnl(message(MARKVET_MSG_CHECKPOINT), state.seqNum, state.lnum, state.entname); }
 
 void bumpJQRid() {
   state.JQRid++;
@@ -72,8 +47,8 @@ bool makeIndentLine(int kind) {
       state.indent[len + 1] = 0;
       return true;
     }
-    Printnl(message(1639, "d"), len);
-    Printnl(message(1640, "dd"), state.lnum, state.seqNum);
+    Printnl(message(MARKVET_MSG_TOO_DEEP), len);
+    Printnl(message(MARKVET_MSG_AT_LINE_ITEM), state.lnum, state.seqNum);
     state.deepNesting = len;
     state.indent[INDENT_MAX - 2] = '*';
     return true;
@@ -84,7 +59,7 @@ bool makeIndentLine(int kind) {
   }
   Printnl("");
   Printnl("");
-  Printnl(message(1641, ""));
+  Printnl(message(MARKVET_MSG_UNINDENT));
   state.indent[0] = 0;
   return true;
 }
@@ -98,7 +73,7 @@ void printReport() {
   if (state.attrs[0]) Printnl(" | '%s'", state.attrs);
   else Printnl("");
   if (flag('a') && (state.jqr[0] || state.newJQRid[0] || state.aux[0]))
-    Printnl(message(1648, "sss"), state.jqr, state.newJQRid, state.aux);
+    Printnl(message(MARKVET_MSG_ID_PI), state.jqr, state.newJQRid, state.aux);
   if (flag('t') && !state.debugShown) {
     state.debugShown = true;
     Printnl("");

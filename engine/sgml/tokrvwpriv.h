@@ -2,6 +2,7 @@
 // serves one run per process, so its state lives in one module-wide record.
 #pragma once
 #include <stdint.h>
+#include "engine/base/err.h"
 #include "engine/base/stp.h"
 #include "engine/sgml/tok.h"
 
@@ -66,10 +67,10 @@ extern TokPrintProc Printnl;
 
 inline bool flag(int c) { return state.options.flag[(unsigned char)c] != 0; }
 
-// The catalogue text of a message when its conversions are those of `kinds` ("s" a string,
-// "d" an int, one letter per argument); a text without conversions otherwise, so that a
-// wrong catalogue line can never read arguments that were not passed.
-const char* message(int number, const char* kinds);
+// The catalogue text of a message (MARKVET_MSG_…); a catalogue line that converts other
+// arguments than the built-in text gives way to it, so it can never read arguments that were
+// not passed.
+const char* message(int number);
 
 void parseOptions(int argc, char** argv);
 void usage(const char* program);

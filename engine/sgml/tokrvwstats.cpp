@@ -96,12 +96,12 @@ static const char* line = "   %-24s %8ld";
 static const char* ratio = "   %-24s %12.3f";
 
 static void printSize(int number, long value) {
-  Printnl("   %-24s %8ld     (%5ldK, %4.1fM)", message(number, ""), value, value >> 10,
+  Printnl("   %-24s %8ld     (%5ldK, %4.1fM)", message(number), value, value >> 10,
           value / 1048576.0);
 }
 
 static void printNames(int number, _Strpool* pool) {
-  Printnl("* %s", message(number, ""));
+  Printnl("* %s", message(number));
   STRPOOLstartSeq(pool);
   char* name;
   void* count;
@@ -109,9 +109,9 @@ static void printNames(int number, _Strpool* pool) {
 }
 
 static void printTypes() {
-  Printnl("* %s", message(1621, ""));
-  Printnl(message(1622, ""));
-  Printnl(message(1623, ""));
+  Printnl("* %s", message(MARKVET_MSG_TOKENS_TYPE));
+  Printnl(message(MARKVET_MSG_TYPE_COUNT_HEAD));
+  Printnl(message(MARKVET_MSG_TYPE_COUNT_RULE));
   for (int type = 0; type < TYPE_COUNT; type++) {
     if (!state.stats.types[type]) continue;
     char name[256], number[16];
@@ -123,14 +123,14 @@ static void printTypes() {
 
 static void printTime(long seconds, long totalChars) {
   long s = seconds > 0 ? seconds : 0;
-  Printnl("   %-24s %8ld sec (%02d:%02d:%02d)", message(1663, ""), seconds, (int)(s / 3600),
+  Printnl("   %-24s %8ld sec (%02d:%02d:%02d)", message(MARKVET_MSG_TIME_TAKEN), seconds, (int)(s / 3600),
           (int)(s / 60 % 60), (int)(s % 60));
-  if (seconds >= 1) Printnl(line, message(1664, ""), totalChars / seconds);
+  if (seconds >= 1) Printnl(line, message(MARKVET_MSG_CHARS_READ_PER_SECOND), totalChars / seconds);
   else {
     // Catalogue texts share one buffer: the first is copied before the second is fetched.
     char label[256];
-    snprintf(label, sizeof label, "%s", message(1664, ""));
-    Printnl("   %-24s %8s", label, message(1651, ""));
+    snprintf(label, sizeof label, "%s", message(MARKVET_MSG_CHARS_READ_PER_SECOND));
+    Printnl("   %-24s %8s", label, message(MARKVET_MSG_NOT_APPLICABLE));
   }
 }
 
@@ -139,27 +139,27 @@ void printStats() {
   long total = TOK_ENTinqTotalSize(state.tok);
   long elements = s.types[TOKEN_START] + s.types[TOKEN_EMPTY];
   long dataTokens = s.types[TOKEN_DATA];
-  Printnl(message(1620, "s"), state.options.document);
+  Printnl(message(MARKVET_MSG_STATISTICS), state.options.document);
   printTypes();
-  Printnl("* %s", message(1624, ""));
-  printSize(1652, s.documentSize);
-  printSize(1653, total);
-  printSize(1654, s.attrChars);
-  printSize(1655, s.dataChars);
+  Printnl("* %s", message(MARKVET_MSG_SIZES_AVERAGES));
+  printSize(MARKVET_MSG_DOCUMENT_ENTITY_CHARS, s.documentSize);
+  printSize(MARKVET_MSG_ALL_ENTITY_CHARS, total);
+  printSize(MARKVET_MSG_ATTRIBUTE_STRING_CHARS, s.attrChars);
+  printSize(MARKVET_MSG_DATA_CHARS, s.dataChars);
   Printnl("");
-  Printnl(line, message(1656, ""), (long)state.seqNum);
-  Printnl(line, message(1657, ""), s.attributes);
+  Printnl(line, message(MARKVET_MSG_ITEMS_COUNTED), (long)state.seqNum);
+  Printnl(line, message(MARKVET_MSG_ATTRIBUTES), s.attributes);
   Printnl("");
-  Printnl("   %-24s %12.3f%%", message(1658, ""), total ? s.dataChars * 100.0 / total : 0.0);
-  Printnl(ratio, message(1659, ""), dataTokens && elements ? (double)s.dataChars / elements : 0.0);
-  Printnl(ratio, message(1660, ""), dataTokens ? (double)s.dataChars / dataTokens : 0.0);
-  Printnl(ratio, message(1661, ""), elements ? (double)s.depthSum / elements : 0.0);
-  Printnl(line, message(1662, ""), elements ? s.maxDepth : 0L);
+  Printnl("   %-24s %12.3f%%", message(MARKVET_MSG_DATA_SHARE), total ? s.dataChars * 100.0 / total : 0.0);
+  Printnl(ratio, message(MARKVET_MSG_DATA_CHARS_PER_ELEMENT), dataTokens && elements ? (double)s.dataChars / elements : 0.0);
+  Printnl(ratio, message(MARKVET_MSG_DATA_CHARS_PER_TOKEN), dataTokens ? (double)s.dataChars / dataTokens : 0.0);
+  Printnl(ratio, message(MARKVET_MSG_MEAN_ELEMENT_DEPTH), elements ? (double)s.depthSum / elements : 0.0);
+  Printnl(line, message(MARKVET_MSG_GREATEST_ELEMENT_DEPTH), elements ? s.maxDepth : 0L);
   printTime(s.end - s.start, total);
   if (!flag('c')) return;
-  printNames(1665, s.elements);
-  printNames(1666, s.entities);
-  printNames(1667, s.attrNames);
+  printNames(MARKVET_MSG_ELEMENTS_NAME, s.elements);
+  printNames(MARKVET_MSG_ENTITIES_NAME, s.entities);
+  printNames(MARKVET_MSG_ATTRIBUTES_NAME, s.attrNames);
 }
 
 }  // namespace tokrvw

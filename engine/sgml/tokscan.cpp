@@ -82,7 +82,7 @@ static bool dataEntityRef(_Tok* tok, char* name) {
     _TOKsetPendingEvent(tok, r, name, ent ? ent->notation : nullptr);
     return false;
   }
-  ERRerrNum(tok->err, 6540);
+  ERRraise(tok->err, TOK_ERR_UNEXPECTED_ENTITY);
   return true;
 }
 
@@ -135,7 +135,7 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass) {
     if (ch == -2) {
       _TOKnextchar(tok);
       if (_TOKinRawEntity(tok)) {
-        ERRerrNum(tok->err, 6502);
+        ERRraise(tok->err, TOK_ERR_BAD_ARGUMENT);
         break;
       }
       continue;
@@ -208,7 +208,7 @@ int _TOKgrabWhile(_Tok* tok, char* buf, int size, const unsigned char* table, in
     if (paramRefTaken(tok, ch)) continue;
     if (!(table[ch] & bits) || (ch == '>' && _TOKat(tok, DL_TAGC))) break;
     if (n >= size - 1) {
-      TOKERR(tok, "Fig. 6", 4587, size);
+      TOKERR(tok, "Fig. 6", TOK_ERR_NAME_TOO_LONG, size);
       break;
     }
     buf[n++] = (char)_TOKnextchar(tok);
@@ -246,7 +246,7 @@ static int skipToDelim(_Tok* tok) {
     int ch = _TOKpeekChar(tok, 1);
     if (ch == -1) return 0;
     if (ch == '>' && _TOKat(tok, DL_TAGC)) {
-      ERRerrNum(tok->err, 5510);
+      ERRraise(tok->err, TOK_ERR_TAGC_IN_GROUP);
       return -1;
     }
     int d = canStartDelim(tok, ch) ? _TOKmatchDelim(tok) : 0;
@@ -258,7 +258,7 @@ static int skipToDelim(_Tok* tok) {
 int _TOKgrabGroup(_Tok* tok, char* buf, int size) {
   buf[0] = 0;
   if (!_TOKat(tok, DL_GRPO)) {
-    ERRerrNum(tok->err, 4525);
+    ERRraise(tok->err, TOK_ERR_GROUP_EXPECTED);
     return _TOKpeekChar(tok, 1);
   }
   _TOKpushMode(tok, MODE_GRP);
@@ -271,7 +271,7 @@ int _TOKgrabGroup(_Tok* tok, char* buf, int size) {
       bool bad = strchr(buf + n, '>') != nullptr;
       n += (int)strlen(buf + n);
       if (bad) {
-        ERRerrNum(tok->err, 5510);
+        ERRraise(tok->err, TOK_ERR_TAGC_IN_GROUP);
         break;
       }
     } else {
@@ -293,7 +293,7 @@ int _TOKgrabGroup(_Tok* tok, char* buf, int size) {
     if (d == DL_GRPO) depth++;
     if (d == DL_GRPC && --depth < 1) break;
   }
-  if (overflowLine || n >= size - 1) TOKERR(tok, "13.4.8", 4524);
+  if (overflowLine || n >= size - 1) TOKERR(tok, "13.4.8", TOK_ERR_GROUP_TOO_LONG);
   _TOKpopMode(tok);
   return _TOKpeekChar(tok, 1);
 }
@@ -331,7 +331,7 @@ static const char* literalEntityText(_Tok* tok, const char* name) {
   _TokEntity* ent = _TOKfindEntity(tok, name, 'G');
   if (!ent) {
     if (!STRPOOLfind(tok->undefinedEntities, name)) {
-      TOKERR(tok, "9.4", 4514, name);
+      TOKERR(tok, "9.4", TOK_ERR_ENTITY_UNDEFINED, name);
       STRPOOLadd(tok->undefinedEntities, name, TOK_MARK);
     }
     return nullptr;
@@ -376,11 +376,11 @@ int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlank
   for (;;) {
     int ch = _TOKpeekChar(tok, 1);
     if (ch == -1) {
-      TOKERR(tok, "10.5.2", 4554);
+      TOKERR(tok, "10.5.2", TOK_ERR_LITERAL_UNENDED);
       break;
     }
     if (ch == -2) {
-      TOKERR(tok, "9.1", 4588, startLine);
+      TOKERR(tok, "9.1", TOK_ERR_ENTITY_ENDS_IN_LITERAL, startLine);
       break;
     }
     if (tok->entityStack == noted && _TOKat(tok, quote)) {
@@ -388,13 +388,14 @@ int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlank
       break;
     }
     if (n >= size - 1) {
-      TOKERR(tok, "Fig. 6", 4589, startLine, currentLine(tok), size);
+      TOKERR(tok, "Fig. 6", TOK_ERR_ATTRIBUTE_LITERAL_TOO_LONG, startLine, currentLine(tok), size);
       break;
     }
     if (_TOKopt(tok, 9) && ch == '&') {
       int taken = literalReference(tok, buf + n, size - 1 - n);
       if (taken < 0) {
-        TOKERR(tok, "Fig. 6", 4589, startLine, currentLine(tok), size);
+        TOKERR(tok, "Fig. 6", TOK_ERR_ATTRIBUTE_LITERAL_TOO_LONG, startLine, currentLine(tok),
+               size);
         break;
       }
       if (taken > 0) {
@@ -406,7 +407,7 @@ int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlank
     if (isSep(tok, ch)) {
       if (keepBlanks || (n > 0 && buf[n - 1] != tok->spaceChar)) buf[n++] = tok->spaceChar;
     } else {
-      if (ch == '>') ERRerrNum(tok->err, 2525);
+      if (ch == '>') ERRraise(tok->err, TOK_ERR_TAGC_IN_LITERAL);
       buf[n++] = (char)ch;
     }
   }
@@ -439,12 +440,12 @@ int _TOKgrabParameterLiteral(_Tok* tok, char* buf, int size) {
   for (;;) {
     int ch = _TOKpeekChar(tok, 1);
     if (ch == -1) {
-      TOKERR(tok, "10.5.2", 4554);
+      TOKERR(tok, "10.5.2", TOK_ERR_LITERAL_UNENDED);
       break;
     }
     if (ch == -2) {
       if (tok->entityStack == noted) {
-        TOKERR(tok, "9.1", 4588, startLine);
+        TOKERR(tok, "9.1", TOK_ERR_ENTITY_ENDS_IN_LITERAL, startLine);
         break;
       }
       _TOKnextchar(tok);
@@ -461,7 +462,7 @@ int _TOKgrabParameterLiteral(_Tok* tok, char* buf, int size) {
         squeezed = true;
         continue;
       }
-      TOKERR(tok, "Fig. 6", 4591, startLine, currentLine(tok), size);
+      TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_CUT, startLine, currentLine(tok), size);
       squeezed = false;
       break;
     }
@@ -469,7 +470,7 @@ int _TOKgrabParameterLiteral(_Tok* tok, char* buf, int size) {
     if (_TOKopt(tok, 9) && _TOKat(tok, DL_CRO) && _TOKtestContext(tok, DL_CRO)) {
       int taken = charReference(tok, buf + n, size - 1 - n);
       if (taken < 0) {
-        TOKERR(tok, "Fig. 6", 4591, startLine, currentLine(tok), size);
+        TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_CUT, startLine, currentLine(tok), size);
         break;
       }
       n += taken;
@@ -478,7 +479,8 @@ int _TOKgrabParameterLiteral(_Tok* tok, char* buf, int size) {
     buf[n++] = (char)_TOKnextchar(tok);
   }
   buf[n] = 0;
-  if (squeezed) TOKERR(tok, "Fig. 6", 4590, startLine, currentLine(tok), size);
+  if (squeezed) TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_SQUEEZED, startLine,
+                       currentLine(tok), size);
   return _TOKpeekChar(tok, 1);
 }
 
@@ -512,7 +514,7 @@ int _TOKskip(_Tok* tok) {
 
 int _TOKskipSep(_Tok* tok, char* buf, int size) {
   if (!tok) {
-    ERRerrNum(nullptr, 6501);
+    ERRraise(nullptr, TOK_ERR_NO_TOKENIZER);
     return -1;
   }
   int n = 0, ch;
@@ -527,7 +529,10 @@ int _TOKskipSep(_Tok* tok, char* buf, int size) {
 int _TOKskipToName(_Tok* tok, char nameChars, int delim, char report) {
   if (report) {
     int c = _TOKpeekChar(tok, 1);
-    TOKERR(tok, "9.2.1, 9.3", nameChars ? 5505 : 5506, c, c);
+    if (nameChars)
+      TOKERR(tok, "9.2.1, 9.3", TOK_ERR_NAME_EXPECTED, c, c);
+    else
+      TOKERR(tok, "9.2.1, 9.3", TOK_ERR_NAME_START_EXPECTED, c, c);
   }
   for (;;) {
     int ch = _TOKpeekChar(tok, 1);
@@ -560,7 +565,7 @@ int _TOKbypass(_Tok* tok) {
     _TOKnextchar(tok);
     count++;
   }
-  if (count > 1024) ERRerrNum(tok->err, 4520, startLine, currentLine(tok));
+  if (count > 1024) ERRraise(tok->err, TOK_ERR_MARKUP_SKIPPED, startLine, currentLine(tok));
   return _TOKpeekChar(tok, 1);
 }
 
@@ -569,7 +574,8 @@ int _TOKinterpretCharRef(_Tok* tok, char* name) {
     long value = strtol(name, nullptr, 10);
     if (value >= 1 && value <= 255) return (int)value;
     if (value >= 256) {
-      TOKERR(tok, "9.5", 4541, name, (int)(value > 0x7fffffff ? 0x7fffffff : value));
+      TOKERR(tok, "9.5", TOK_ERR_CHARACTER_REFERENCE_RANGE, name,
+             (int)(value > 0x7fffffff ? 0x7fffffff : value));
       return (unsigned char)tok->spaceChar;
     }
   }
@@ -579,6 +585,6 @@ int _TOKinterpretCharRef(_Tok* tok, char* name) {
     case SDCL_RS: return (unsigned char)tok->rsChar;
     case SDCL_SPACE: return (unsigned char)tok->spaceChar;
   }
-  TOKERR(tok, "9.5", 4577, name);
+  TOKERR(tok, "9.5", TOK_ERR_CHARACTER_NAME_UNKNOWN, name);
   return (unsigned char)tok->spaceChar;
 }

@@ -130,12 +130,12 @@ int Browser::init(_Et* book, unsigned long root, _Styles* sheet, void* data,
                   BrowserResizeProc resizeProc)
 {
     if (et) {
-        ERRerrNum(nullptr, 6161);
+        ERRraise(nullptr, BROWSER_ERR_ALREADY_BOUND);
         return 0;
     }
     const char* missing = !sheet ? "style database" : !book ? "element tree" : !root ? "root" : nullptr;
     if (missing) {
-        ERRerrNum(nullptr, 6160, missing);
+        ERRraise(nullptr, BROWSER_ERR_NOT_GIVEN, missing);
         return 0;
     }
     styles = sheet;
@@ -188,11 +188,11 @@ void Browser::setHScrollCallback(BrowserHscrollProc callback) { hscrollCallback 
 int Browser::reset(unsigned long root, _Styles* sheet, char move)
 {
     if (!sheet) {
-        ERRerrNum(nullptr, 6160, "style database");
+        ERRraise(nullptr, BROWSER_ERR_NOT_GIVEN, "style database");
         return 0;
     }
     if (!root) {
-        ERRerrNum(nullptr, 6163, "EIDNULL");
+        ERRraise(nullptr, BROWSER_ERR_NO_ROOT, "EIDNULL");
         return 0;
     }
     rootEid = root;

@@ -16,7 +16,7 @@ void textExtent(Render*, void* client, _StyleStruct* style, const char* text, in
     Browser* b = view(client);
     Pfont* font = b->currentFont ? b->currentFont : b->_inqFont(style);
     if (!font || !b->pdraw) {
-        ERRerrNum(nullptr, 8010, "font from style");
+        ERRraise(nullptr, ENGINE_ERR_CANNOT_GET, "font from style");
         return;
     }
     if (!text) {

@@ -189,7 +189,7 @@ int Browser::_drawIcon(_StyleStruct* style, unsigned long eid, int x, int baseli
         pg->cacheBitmap(path, path, &bitmap, 0, 0);
     }
     if (!bitmap) {
-        ERRerrNum(nullptr, 6151, tried ? tried : "");
+        ERRraise(nullptr, BROWSER_ERR_NO_ICON, tried ? tried : "");
         return 0;
     }
 
@@ -316,7 +316,7 @@ int Browser::_isBreakingElement(unsigned long eid, _EtGen* walk, int direction)
 {
     _StyleStruct* style = _style(eid);
     if (!style) {
-        ERRerrNum(nullptr, 2255, ETgetType(et, (EtElement)eid));
+        ERRraise(nullptr, BROWSER_ERR_NO_STYLE, ETgetType(et, (EtElement)eid));
         return 0;
     }
     char hide = STYLESinqCharItem(style, STYLE_HIDE);

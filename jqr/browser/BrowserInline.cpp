@@ -31,9 +31,6 @@ namespace {
 enum {
     ATTR_MAX = 256,          // longest file name or target read from a specification
     SMALL_ATTR_MAX = 64,     // "scale" and "maxheight"
-    ERR_FILE = 2000,         // the file cannot be read or the object not loaded
-    ERR_RASTER_MEMORY = 4006,
-    ERR_MEMORY = 6006,
     PATH_QUERY = 93          // "#query"
 };
 
@@ -42,7 +39,7 @@ int inlineFile(const Browser* b, unsigned long eid, const char* spec, std::strin
 {
     int found = _BROWSERderiveRasterFilename(b->inlineFiles, b->et, eid, spec, path);
     if (found < 0)
-        ERRerrNum(nullptr, ERR_FILE, path->c_str());
+        ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path->c_str());
     return found;
 }
 
@@ -210,7 +207,10 @@ void* Browser::_inlineRaster(void* object, const char* spec, unsigned long eid, 
         int loaded = raster->loadFile(path.c_str(), 0, 0);
         if (loaded != 0) {
             delete raster;
-            ERRerrNum(nullptr, loaded == -4 ? ERR_RASTER_MEMORY : ERR_FILE, path.c_str());
+            if (loaded == -4)
+                ERRraise(nullptr, ENGINE_ERR_OUT_OF_MEMORY_FOR, path.c_str());
+            else
+                ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path.c_str());
             return nullptr;
         }
         char scale[SMALL_ATTR_MAX] = "", maxHeight[SMALL_ATTR_MAX] = "";
@@ -259,14 +259,14 @@ void* Browser::_inlineText(void*, const char* spec, unsigned long eid, int, int*
         return nullptr;
     FILE* file = fopen(path.c_str(), "rb");
     if (!file) {
-        ERRerrNum(nullptr, ERR_FILE, path.c_str());
+        ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path.c_str());
         return nullptr;
     }
     long length = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
     rewind(file);
     char* text = length >= 1 ? (char*)malloc((size_t)length + 1) : nullptr;
     if (length >= 1 && !text)
-        ERRerrNum(nullptr, ERR_MEMORY, "temp string");
+        ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, "temp string");
     if (text) {
         size_t n = fread(text, 1, (size_t)length, file);
         text[n] = '\0';
@@ -293,7 +293,7 @@ void* Browser::_inlineCgm(void* object, const char* spec, unsigned long eid, int
         picture = new Cgm(pg, pcolors, pfonts);
         if (picture->loadFile(path.c_str(), 0, 0) != 0) {
             delete picture;
-            ERRerrNum(nullptr, ERR_FILE, path.c_str());
+            ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path.c_str());
             return nullptr;
         }
     }
@@ -325,7 +325,7 @@ void* Browser::_inlineEqn(void* object, const char* spec, unsigned long eid, int
         eqn = new Eqn(pg, pfonts, pcolors);
         int loaded = file ? eqn->loadFile(path.c_str()) : eqn->loadRegion(data, start, length);
         if (loaded != 0) {
-            ERRerrNum(nullptr, ERR_FILE, path.c_str());
+            ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path.c_str());
             delete eqn;
             return nullptr;
         }
@@ -352,7 +352,7 @@ void* Browser::_inlineCustom(void* object, const char* spec, unsigned long, int 
         if (inlineCreateProc(this, clientData, spec, drawArea, width, &window, &data)) {
             custom = (BrowserCustomInline*)OScalloc(sizeof *custom);
             if (!custom) {
-                ERRerrNum(nullptr, ERR_MEMORY, "custom inline");
+                ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, "custom inline");
                 if (inlineRemoveProc)
                     inlineRemoveProc(this, clientData, window, data);
                 return nullptr;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "engine/base/tree.h"
 #include "engine/book/et.h"
@@ -13,7 +14,6 @@ namespace {
 
 // Longest selection text handed out; the rest is refused with an error in the window.
 const size_t SELECTION_LIMIT = 8192;
-const int ERROR_SELECTION_TOO_LONG = 4152;
 enum { TAG_BYTES = 256 };
 
 _BrowserGeomRec position(RenderDrawObject kind, unsigned long eid, long offset)
@@ -132,7 +132,7 @@ char* Browser::_getSelection(int withTags, int asLaidOut)
     ETdestroySequence(walk);
     if (tooLong) {
         out.resize(SELECTION_LIMIT);
-        showError(ERROR_SELECTION_TOO_LONG, (int)SELECTION_LIMIT);
+        showError(BROWSER_ERR_SELECTION_TOO_LONG, (int)SELECTION_LIMIT);
     } else if (withTags && (ETgetElementType(et, (EtElement)end.eid) & ET_KIND_TEXT)) {
         const char* text = ETgetText(et, (EtElement)end.eid);
         if (text && (long)strlen(text) == end.offset + 1 &&

@@ -72,7 +72,7 @@ static uint8_t* readRegion(_Bio* data, long start, long length, long* size)
 
 static int malformed(_Dvi* dvi)
 {
-    ERRerrNum(dvi->errors, DVI_ERR_MALFORMED);
+    ERRraise(dvi->errors, DVI_ERR_MALFORMED);
     return -1;
 }
 
@@ -106,7 +106,7 @@ int DVIloadFile(_Dvi* dvi, const char* path)
         return -1;
     _Bio* data = BIOnew(nullptr, path, O_RDONLY);
     if (!data) {
-        ERRerrNum(dvi->errors, 2000, path);
+        ERRraise(dvi->errors, ENGINE_ERR_FILE_UNREADABLE, path);
         return -2;
     }
     long size = BIOsetSeek(data, 0, 2);

@@ -62,8 +62,7 @@ enum {
     DVI_POST_POST = 249,
     DVI_POST_SIZE = 29,   /* post and its values */
     DVI_BOP_SIZE = 45,    /* bop, ten counters and the previous pointer */
-    DVI_MAX_BYTES = 1 << 26,  /* an equation is a few hundred bytes; refuse what is not one */
-    DVI_ERR_MALFORMED = 4360
+    DVI_MAX_BYTES = 1 << 26   /* an equation is a few hundred bytes; refuse what is not one */
 };
 
 /* Parsed command kinds. */

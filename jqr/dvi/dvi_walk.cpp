@@ -120,7 +120,7 @@ int DVInextSeq(_Dvi* dvi, DviCommand** command)
     while (dvi->walk < dvi->commandCount) {
         int made = step(dvi, &dvi->commands[dvi->walk++]);
         if (made < 0) {
-            ERRerrNum(dvi->errors, DVI_ERR_MALFORMED);
+            ERRraise(dvi->errors, DVI_ERR_MALFORMED);
             dvi->walk = dvi->commandCount;
             return 0;
         }

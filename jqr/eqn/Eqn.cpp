@@ -19,7 +19,6 @@ const int printSize = 30;  // points of the bitmap a printed equation is drawn i
 // The bitmap is made on the X server: an equation larger than this many pixels either way is
 // no equation, and is not printed.
 const int maxBitmapSide = 8192;
-const int noFontsError = 4361;
 
 // Nearest integer, halves away from zero, held within an int.
 int nearest(double value)
@@ -151,7 +150,7 @@ int Eqn::_render(Pdraw* pdraw, int size, int x, int y, int maxWidth, int* width,
         return -1;
     int largest = DVIgetFontSize(dvi);
     if (largest == 0) {
-        ERRerrNum(nullptr, noFontsError);
+        ERRraise(nullptr, EQN_ERR_NO_FONTS);
         largest = 10;
     }
     DVIsetMag(dvi, (double)size / largest);

@@ -16,7 +16,6 @@ namespace {
 const int TOK_NAME_MAX = 64, TOK_TEXT_MAX = 64, TOK_ATTR_MAX = 2048;
 // The tokenizer's buffers, with room to spare past its limits.
 const int TOK_BUFFER = TOK_ATTR_MAX + 64;
-const int ERR_SGML = 4170;
 
 const char* const ELEMENTS[] = {"MENU", "ITEM", "OPTION"};
 const char* const GENRES[] = {"item", "separator", "radio", "default", "exclusive", "nonexclusive"};
@@ -80,12 +79,13 @@ int MenuFile::read(const char* path)
             // The document itself is the entity "#DOCUMENT": its file is the one to name.
             char entity[TOK_BUFFER] = "";
             int where = TOK_ENTinqLoc(tok, entity, nullptr, nullptr);
-            ERRerrNum(_err, ERR_SGML, entity[0] == '#' || !entity[0] ? path : entity, where);
+            ERRraise(_err, SGM_ERR_SGML_ERROR, entity[0] == '#' || !entity[0] ? path : entity,
+                     where);
         } else if (type == TOKEN_START || type == TOKEN_EMPTY) {
             int line = TOK_ENTinqLoc(tok, nullptr, nullptr, nullptr);
             int element = elementCode(name);
             if (element < 0 || !_addEntry(element, attributes, line))
-                ERRerrNum(_err, ERR_SGML, path, line);
+                ERRraise(_err, SGM_ERR_SGML_ERROR, path, line);
         }
     }
     TOKcloseDocument(tok);

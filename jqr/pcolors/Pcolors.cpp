@@ -53,17 +53,17 @@ Pcolor* Pcolors::query(const char* name)
         return cached;
     Pcolor* colour = new (std::nothrow) Pcolor;
     if (!colour) {
-        ERRerrNum(nullptr, 8000, "Pcolors color node");
+        ERRraise(nullptr, ENGINE_ERR_CANNOT_ALLOCATE, "Pcolors color node");
         return nullptr;
     }
     if (strlen(name) > PCOLOR_NAME_MAX)
-        ERRerrNum(nullptr, 2100, name);
+        ERRraise(nullptr, PG_ERR_COLOUR_NAME_CUT, name);
     strncpy(colour->name, name, PCOLOR_NAME_MAX);
     colour->name[PCOLOR_NAME_MAX] = 0;
     XColor wanted = {};
     wanted.pixel = blackPixel;
     if (!XParseColor(display, colormap, colour->name, &wanted)) {
-        ERRerrNum(nullptr, 2101, colour->name);
+        ERRraise(nullptr, PG_ERR_UNKNOWN_COLOUR, colour->name);
         wanted.red = wanted.green = wanted.blue = 0;
     }
     colour->pixel = _choosePixel(&wanted);

@@ -70,7 +70,7 @@ Pfonts::Pfonts(Pg* pg)
     if (pg->dataDir && PATHsnprintf(path, sizeof path, 39, pg->dataDir) && OSfile(path) == 1)
         fontMap->loadMapFile(path);
     if (!_query(fixedName(), fixedName()))
-        ERRerrNum(err, 6110, "fixed");
+        ERRraise(err, PG_ERR_NO_X_FONT, "fixed");
 }
 
 Pfonts::~Pfonts()
@@ -99,10 +99,10 @@ Pfont* Pfonts::query(char* name)
     Pfont* font = _query(name, name);
     if (font)
         return font;
-    ERRerrNum(err, 2111, "fixed", name);
+    ERRraise(err, PG_ERR_FONT_STANDS_IN, "fixed", name);
     font = _query(fixedName(), name);
     if (!font)
-        ERRerrNum(err, 6110, "fixed");
+        ERRraise(err, PG_ERR_NO_X_FONT, "fixed");
     return font;
 }
 
@@ -123,7 +123,7 @@ Pfont* Pfonts::_query(char* name, char* key)
     }
     Pfont* font = new (std::nothrow) Pfont{nullptr, nullptr, 0, nullptr, nullptr, 0};
     if (!font) {
-        ERRerrNum(err, 8000, "Pfont structure");
+        ERRraise(err, ENGINE_ERR_CANNOT_ALLOCATE, "Pfont structure");
         return nullptr;
     }
     if (mode & PFONTS_MULTIBYTE)
@@ -190,14 +190,14 @@ Pfont* Pfonts::_relaxed(const char* family, const char* charset, const char* reg
             return font;
     _PFONTSbuildName(name, sizeof name, family, '*', slant, field, registry);
     if (Pfont* font = _query(name, key)) {
-        ERRerrNum(nullptr, 2111, name, key);
+        ERRraise(nullptr, PG_ERR_FONT_STANDS_IN, name, key);
         return font;
     }
     if (Pfont* font = _query(fixedName(), key)) {
-        ERRerrNum(err, 2111, "fixed", name);
+        ERRraise(err, PG_ERR_FONT_STANDS_IN, "fixed", name);
         return font;
     }
-    ERRerrNum(err, 6110, "fixed");
+    ERRraise(err, PG_ERR_NO_X_FONT, "fixed");
     return nullptr;
 }
 
@@ -233,7 +233,7 @@ void Pfonts::_setCharMap(Pfont* font, const char* pattern, const char* asked)
     snprintf(table, sizeof table, "%s-%s", asked, actual);
     font->charMap = STRgetXtab(table);
     if (!font->charMap)
-        ERRerrNum(err, 4111, table);
+        ERRraise(err, PG_ERR_NO_TRANSLATION_TABLE, table);
 }
 
 // Sizes nearest the asked one first, the smaller before the larger at each distance.
@@ -252,7 +252,7 @@ Pfont* Pfonts::_sizeSearch(const char* family, const char* registry, char weight
             sizeField(field, sizeof field, attempt.points);
             _PFONTSbuildName(name, sizeof name, family, weight, attempt.slant, field, registry);
             if (Pfont* font = _query(name, key)) {
-                ERRerrNum(nullptr, 2111, name, key);
+                ERRraise(nullptr, PG_ERR_FONT_STANDS_IN, name, key);
                 return font;
             }
         }

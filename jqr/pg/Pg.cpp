@@ -20,7 +20,7 @@ char* copyName(_Err* err, const char* name, const char* what)
 {
     char* copy = name ? strmake(name) : nullptr;
     if (!copy)
-        ERRerrNum(err, 8000, what);
+        ERRraise(err, ENGINE_ERR_CANNOT_ALLOCATE, what);
     return copy;
 }
 
@@ -72,7 +72,7 @@ void Pg::_build(char* instanceName_, char* className_, char* dataDir_, Display* 
         display = XtOpenDisplay(appContext, nullptr, instanceName, className, nullptr, 0,
                                 argc ? argc : &noArgc, argv);
         if (!display) {
-            ERRerrNum(err, 8120);
+            ERRraise(err, PG_ERR_NO_DISPLAY);
             XtDestroyApplicationContext(appContext);
             appContext = nullptr;
             return;

@@ -54,7 +54,7 @@ int Pg::cacheBitmap(const char* name, const char* path, _PgPixmap** out,
         char buffer[PATH_BUFSIZE];
         const char* file = _bitmapFile(name, path, buffer);
         if (!file || OSfile(file) != 1) {
-            ERRerrNum(err, 6150, name);
+            ERRraise(err, PG_ERR_BITMAP_UNREADABLE, name);
             return 0;
         }
         Pixmap bitmap;
@@ -62,7 +62,7 @@ int Pg::cacheBitmap(const char* name, const char* path, _PgPixmap** out,
         int hotX, hotY;
         if (XReadBitmapFile(display, rootWindow, file, &width, &height, &bitmap, &hotX,
                             &hotY) != BitmapSuccess) {
-            ERRerrNum(err, 6150, file);
+            ERRraise(err, PG_ERR_BITMAP_UNREADABLE, file);
             return 0;
         }
         entry = new _PgPixmap{bitmap, bitmap, 0, nullptr, (unsigned short)width,

@@ -68,7 +68,7 @@ void _PGaddToFontPath(Display* display, _Err* err, const char* directory)
     }
     char** longer = (char**)OScalloc(sizeof(char*) * (count + 1));
     if (!longer) {
-        ERRerrNum(err, 8000, "x font path list");
+        ERRraise(err, ENGINE_ERR_CANNOT_ALLOCATE, "x font path list");
         XFreeFontPath(path);
         return;
     }

@@ -191,7 +191,7 @@ int Pg::_saveResources()
         return 1;
     char path[4096], backup[4096];
     if (!_settingsPath(path, sizeof path, "") || !_settingsPath(backup, sizeof backup, ".old")) {
-        ERRerrNum(err, 2103, "$HOME/.Xjqr", "HOME is not set");
+        ERRraise(err, PG_ERR_SETTINGS_NOT_SAVED, "$HOME/.Xjqr", "HOME is not set");
         return 0;
     }
     if (OSfile(path) == 1)
@@ -201,7 +201,7 @@ int Pg::_saveResources()
     resourceDb = merged;
     if (writeDatabase(resourceDb, path))
         return 1;
-    ERRerrNum(err, 2103, path, strerror(errno));
+    ERRraise(err, PG_ERR_SETTINGS_NOT_SAVED, path, strerror(errno));
     return 0;
 }
 

@@ -37,7 +37,7 @@ struct Placement {
 
 int reportUnreadable(const std::string& path)
 {
-    ERRerrNum(nullptr, PRINTER_ERR_FILE, path.c_str());
+    ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path.c_str());
     return 0;
 }
 
@@ -107,7 +107,7 @@ int printTextFile(Placement& at, const std::string& path)
     // A text with a NUL ends there, as the renderer reads it.
     char* copy = strdup(text.c_str());
     if (!copy) {
-        ERRerrNum(nullptr, PRINTER_ERR_MEMORY, "temp string");
+        ERRraise(nullptr, ENGINE_ERR_CANNOT_ALLOCATE, "temp string");
         return 0;
     }
     Printer* p = at.p;

@@ -8,9 +8,7 @@ enum {
     PRINTER_PATH_HEADER = 94,       // "#header"
     PRINTER_PATH_FOOTER = 95,       // "#footer"
     PRINTER_PAGE_NUMBER_MARK = 17,  // in a header or footer text: the page number
-    PRINTER_ATTR_MAX = 256,         // longest inline attribute value read
-    PRINTER_ERR_FILE = 2000,        // "Cannot read the file %s"
-    PRINTER_ERR_MEMORY = 8000       // "Cannot allocate %s"
+    PRINTER_ATTR_MAX = 256          // longest inline attribute value read
 };
 
 // Installs the paper callbacks (PrinterPaper.cpp, PrinterInline.cpp) into the renderer.

@@ -15,7 +15,6 @@
 namespace {
 
 enum { INITIAL_BUFFER = 2048 };
-enum { ERROR_UNBOUND = 8162 };
 
 // The first step of a visit that resumes at a part.
 int stepOf(int resumeAt) {
@@ -59,7 +58,7 @@ bool _RENDERpageBreak(char breakLetter) { return breakLetter == 'p' || breakLett
 
 Render::Render(_Et* book, unsigned long root, _Styles* styles, void* client) {
   if (!book || !styles) {
-    ERRerrNum(nullptr, ERROR_UNBOUND);
+    ERRraise(nullptr, RENDER_ERR_UNBOUND);
     return;
   }
   buffer = new (std::nothrow) char[INITIAL_BUFFER];

@@ -15,8 +15,6 @@
 
 namespace {
 
-enum { ERROR_NO_FIT = 2340 };
-
 // A blank at which a line may break.
 bool breakable(char c) {
   int bits = strItab_global[(unsigned char)c];
@@ -163,7 +161,7 @@ void Render::_placePiece(_StyleStruct* style, const char* text, int n, int left,
 void Render::_reportNoFit(unsigned long eid) {
   if (warnedNoFit) return;
   warnedNoFit = 1;
-  ERRerrNum(nullptr, ERROR_NO_FIT, eid);
+  ERRraise(nullptr, RENDER_ERR_NO_FIT, eid);
 }
 
 void Render::_measure(_StyleStruct* style, const char* text, int length, int* width,

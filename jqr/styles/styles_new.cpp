@@ -26,7 +26,7 @@ bool makeParts(_Styles* sheet) {
             (sheet->valueBuffer = (char*)FALLOCalloc(sheet->arena, STYLES_BUFFER_SIZE, 1)) &&
             (sheet->nameBuffer = (char*)FALLOCalloc(sheet->arena, STYLES_BUFFER_SIZE, 1)) &&
             (sheet->attrBuffer = (char*)FALLOCalloc(sheet->arena, STYLES_BUFFER_SIZE, 1));
-  if (!ok) ERRerrNum(sheet->err, STYLES_ERR_MEMORY, MEMORY_TEXT);
+  if (!ok) ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, MEMORY_TEXT);
   return ok;
 }
 
@@ -79,7 +79,7 @@ int _STYLESgrowStack(_Styles* sheet) {
   unsigned long* stack =
       (unsigned long*)FALLOCalloc(sheet->arena, size * (int)sizeof(unsigned long), 0);
   if (!stack) {
-    ERRerrNum(sheet->err, STYLES_ERR_MEMORY, "element stack");
+    ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "element stack");
     return 0;
   }
   if (sheet->stackSize > 0)
@@ -92,12 +92,12 @@ int _STYLESgrowStack(_Styles* sheet) {
 _Styles* STYLESnew(void) {
   _Falloc* arena = FALLOCnew();
   if (!arena) {
-    ERRerrNum(nullptr, STYLES_ERR_MEMORY, MEMORY_TEXT);
+    ERRraise(nullptr, ENGINE_ERR_CANNOT_ALLOCATE, MEMORY_TEXT);
     return nullptr;
   }
   _Styles* sheet = (_Styles*)FALLOCalloc(arena, sizeof(_Styles), 1);
   if (!sheet) {
-    ERRerrNum(nullptr, STYLES_ERR_MEMORY, MEMORY_TEXT);
+    ERRraise(nullptr, ENGINE_ERR_CANNOT_ALLOCATE, MEMORY_TEXT);
     FALLOCdestroy(arena);
     return nullptr;
   }
@@ -116,7 +116,7 @@ _Styles* STYLESnewWithAll(_Ilist** entities, _Strpool** strings) {
   _Styles* sheet = STYLESnew();
   if (!sheet) return nullptr;
   if (!(sheet->entities = ILISTnew(1, 0, nullptr, nullptr))) {
-    ERRerrNum(sheet->err, STYLES_ERR_MEMORY, MEMORY_TEXT);
+    ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, MEMORY_TEXT);
     STYLESdestroy(sheet);
     return nullptr;
   }
@@ -149,7 +149,7 @@ _Styles* STYLESnewFromSdb(_Styles* source) {
   if (source->sheetAttributes) {
     sheet->sheetAttributes = FALLOCstrdup(sheet->arena, source->sheetAttributes);
     if (!sheet->sheetAttributes) {
-      ERRerrNum(sheet->err, STYLES_ERR_MEMORY, MEMORY_TEXT);
+      ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, MEMORY_TEXT);
       STYLESdestroy(sheet);
       return nullptr;
     }

@@ -16,18 +16,6 @@ enum {
   STYLES_CLEAN_LIMIT = 4096
 };
 
-// Error numbers of the "Styles" package.
-enum {
-  STYLES_ERR_NO_FILE = 2000,
-  STYLES_ERR_NOT_FIELD = 2180,
-  STYLES_ERR_STRAY_DATA = 2181,
-  STYLES_ERR_DUPLICATE = 2182,
-  STYLES_ERR_NOT_STYLE = 2183,
-  STYLES_ERR_WRITE = 2184,
-  STYLES_ERR_MEMORY = 8000,
-  STYLES_ERR_NO_BOOK = 8182
-};
-
 struct _Styles {
   double unitsPerPoint;
   double zoomFactor;

@@ -135,7 +135,7 @@ _StyleStruct* STYLESqueryStyle(_Styles* sheet, const char* qualifier, _Et* book,
                                unsigned long eid) {
   if (!sheet) return nullptr;
   if (!book) {
-    ERRerrNum(sheet->err, STYLES_ERR_NO_BOOK, (void*)book, eid);
+    ERRraise(sheet->err, STYLES_ERR_NO_BOOK, (void*)book, eid);
     return nullptr;
   }
   bool qualified = qualifier && *qualifier;

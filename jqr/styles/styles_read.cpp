@@ -57,7 +57,7 @@ void addComment(Reader& r) {
   size_t length = (previous ? strlen(previous) + 1 : 0) + strlen(r.text) + 1;
   char* joined = length <= INT32_MAX ? (char*)FALLOCalloc(r.sheet->arena, (int)length, 0) : nullptr;
   if (!joined) {
-    ERRerrNum(r.sheet->err, STYLES_ERR_MEMORY, "comment buffer");
+    ERRraise(r.sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "comment buffer");
     return;
   }
   snprintf(joined, length, "%s%s%s", previous ? previous : "", previous ? "\n" : "", r.text);
@@ -87,7 +87,7 @@ void addFieldData(Reader& r, _StyleSoftStruct* style, const StyleFieldEntry* row
   char* pooled = _STYLESpool(sheet, sheet->valueBuffer);
   if (pooled) *slot = pooled;
   else
-    ERRerrNum(sheet->err, STYLES_ERR_MEMORY,
+    ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE,
               row->valueType == STYLE_TYPE_FLAG ? "boolean flag string" : "style fields string");
 }
 
@@ -167,7 +167,8 @@ bool startStyle(Reader& r, bool isGroup) {
 void startSheet(Reader& r) {
   _Styles* sheet = r.sheet;
   sheet->sheetAttributes = FALLOCstrdup(sheet->arena, r.attrs);
-  if (!sheet->sheetAttributes) ERRerrNum(sheet->err, STYLES_ERR_MEMORY, "attribute buffer");
+  if (!sheet->sheetAttributes)
+    ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "attribute buffer");
   sheet->sheetComment = takeComment(r);
 }
 
@@ -210,7 +211,7 @@ bool readSheet(Reader& r) {
 // Opens the tokenizer on the file; null when it is no file or cannot be opened.
 _Tok* openSheet(const char* collectionDir, const char* path, bool plain) {
   if (!path || OSfile(path) != 1) {
-    ERRerrNum(nullptr, STYLES_ERR_NO_FILE, path ? path : "");
+    ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path ? path : "");
     return nullptr;
   }
   _Tok* tok = plain ? TOKnew(16, STYLES_BUFFER_SIZE, STYLES_BUFFER_SIZE, 0)

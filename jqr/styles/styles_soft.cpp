@@ -43,19 +43,19 @@ _StyleSoftStruct* _STYLESnewSoftStyle(_Styles* sheet, const char* name, const ch
   _StyleSoftStruct* style =
       (_StyleSoftStruct*)FALLOCalloc(sheet->arena, sizeof(_StyleSoftStruct), 1);
   if (!style) {
-    ERRerrNum(sheet->err, STYLES_ERR_MEMORY, "soft style struct");
+    ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "soft style struct");
     return nullptr;
   }
   style->styles = sheet;
   char* upper = nullptr;
   if (name) {
     if (!(upper = strxmake(strXtab_upper, name))) {
-      ERRerrNum(sheet->err, STYLES_ERR_MEMORY, "path");
+      ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "path");
       return nullptr;
     }
     _StyleSoftStruct* old = recordUnder(sheet, upper);
     if (_STYLESisNamed(old)) {
-      ERRerrNum(sheet->err, STYLES_ERR_DUPLICATE, upper, name);
+      ERRraise(sheet->err, STYLES_ERR_DUPLICATE, upper, name);
       _STYLESremoveSoftStyle(sheet, old);
     }
   }
@@ -67,7 +67,7 @@ _StyleSoftStruct* _STYLESnewSoftStyle(_Styles* sheet, const char* name, const ch
   }
   OSfree(upper);
   if (name && !style->name) {
-    ERRerrNum(sheet->err, STYLES_ERR_MEMORY, "path");
+    ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "path");
     return nullptr;
   }
   if (group && !name) {
@@ -134,7 +134,7 @@ int _STYLESsetupQualStyles(_Styles* sheet, char clearFirst) {
   _StyleSoftStruct** all =
       (_StyleSoftStruct**)OSmalloc((size_t)count * sizeof(_StyleSoftStruct*));
   if (!all) {
-    ERRerrNum(sheet->err, STYLES_ERR_MEMORY, "soft style struct");
+    ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "soft style struct");
     return 0;
   }
   int n = 0;

@@ -95,7 +95,7 @@ bool writeSheet(_Styles* sheet, FILE* stream) {
 }
 
 void reportUnsaved(_Styles* sheet, const char* path, const char* reason) {
-  ERRerrNum(sheet->err, STYLES_ERR_WRITE, path ? path : "", reason);
+  ERRraise(sheet->err, STYLES_ERR_WRITE, path ? path : "", reason);
 }
 
 }  // namespace

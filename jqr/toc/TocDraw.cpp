@@ -133,7 +133,7 @@ void Toc::_textExtent(_StyleStruct* style, const char* text, int length, int* as
 {
     Pfont* font = _inqFont(style);
     if (!font) {
-        ERRerrNum(nullptr, 8010, "font from style");
+        ERRraise(nullptr, ENGINE_ERR_CANNOT_GET, "font from style");
         return;
     }
     if (text && pdraw) {

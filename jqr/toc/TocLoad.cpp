@@ -198,11 +198,11 @@ int Toc::init(_Et* book_, unsigned long rootEid_, const char* tdirName_, _Styles
               void* clientData_, TocSelectCallback select, TocChangedCallback changed)
 {
     if (book) {
-        ERRerrNum(err, 8161, rootEid_, tdirName_ ? tdirName_ : "");
+        ERRraise(err, TOC_ERR_ALREADY_BOUND, rootEid_, tdirName_ ? tdirName_ : "");
         return 0;
     }
     if (!styles_ || !book_) {
-        ERRerrNum(err, 8160, styles_ ? "element tree" : "style database",
+        ERRraise(err, TOC_ERR_NOT_BOUND, styles_ ? "element tree" : "style database",
                   tdirName_ ? tdirName_ : "");
         return 0;
     }
@@ -219,7 +219,7 @@ int Toc::init(_Et* book_, unsigned long rootEid_, const char* tdirName_, _Styles
     _newRender();
     root = (_TocNode*)OScalloc(sizeof(_TocNode));
     if (!root) {
-        ERRerrNum(err, 4006, "toc buffer");
+        ERRraise(err, ENGINE_ERR_OUT_OF_MEMORY_FOR, "toc buffer");
         book = nullptr;
         return 0;
     }

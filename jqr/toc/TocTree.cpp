@@ -213,7 +213,7 @@ _TocNode* Toc::_createNode(_TocNode* parent, _TocNode* previous, long tocIdx, ch
 {
     _TocNode* node = (_TocNode*)OScalloc(sizeof(_TocNode));
     if (!node) {
-        ERRerrNum(err, 4006, "toc buffer");
+        ERRraise(err, ENGINE_ERR_OUT_OF_MEMORY_FOR, "toc buffer");
         return nullptr;
     }
     node->tocIdx = tocIdx;

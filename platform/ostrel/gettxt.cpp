@@ -59,17 +59,34 @@ const Catalogue& catalogue(const std::string& name)
     return *slot;
 }
 
-// The conversions of a format with their length modifiers, in order ("%%" is none).
+// The arguments a format converts, as printf reads it: each conversion with its length
+// modifiers and a '*' for a width or precision taken from the arguments ("%%" is none). A '%'
+// that starts no valid conversion gives '?', which no other format matches.
 std::string conversions(const char* format)
 {
     std::string out;
     for (const char* p = strchr(format, '%'); p; p = strchr(p, '%')) {
-        p += strspn(p + 1, "0123456789.-+ #") + 1;
+        ++p;
+        if (*p == '%') {
+            ++p;
+            continue;
+        }
+        p += strspn(p, "-+ #0");
+        for (int part = 0; part < 2; ++part) { // the width, then the precision
+            if (part == 1 && *p != '.')
+                break;
+            p += part;
+            if (*p == '*') {
+                out += "* ";
+                ++p;
+            } else {
+                p += strspn(p, "0123456789");
+            }
+        }
         size_t modifiers = strspn(p, "hlLqjzt");
-        if (p[modifiers] == '\0')
+        if (p[modifiers] == '\0' || !strchr("diouxXeEfFgGaAcspn", p[modifiers]))
             return out + '?';
-        if (*p != '%')
-            out.append(p, modifiers + 1).push_back(' ');
+        out.append(p, modifiers + 1).push_back(' ');
         p += modifiers + 1;
     }
     return out;
@@ -77,10 +94,16 @@ std::string conversions(const char* format)
 
 } // namespace
 
+extern "C" int gettxtFormatFits(const char* text, const char* format)
+{
+    std::string converted = conversions(text);
+    return converted.find('?') == std::string::npos && converted == conversions(format);
+}
+
 extern "C" const char* gettxtFormat(const char* msgid, const char* dflt)
 {
     const char* text = gettxt(msgid, dflt);
-    return text == dflt || conversions(text) == conversions(dflt) ? text : dflt;
+    return text == dflt || gettxtFormatFits(text, dflt) ? text : dflt;
 }
 
 extern "C" const char* gettxt(const char* msgid, const char* dflt)

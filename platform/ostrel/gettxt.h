@@ -16,6 +16,10 @@ const char* gettxt(const char* msgid, const char* dflt);
 // As gettxt, for a printf format: the catalogue's text only when its conversions are those
 // of the default, so that a damaged catalogue cannot misread the arguments.
 const char* gettxtFormat(const char* msgid, const char* dflt);
+// 1 when the text converts the arguments that format converts: the same conversions with the
+// same length modifiers, in the same order ("%%" is none), read as printf reads them. A text
+// with a '%' that starts no valid conversion fits nothing.
+int gettxtFormatFits(const char* text, const char* format);
 
 #ifdef __cplusplus
 }

@@ -36,6 +36,7 @@ const char catalogue[] =
     "17 crlf text\r\n"
     "x18 passed over\n"
     "19 writes %n through\n"
+    "20 escaped \\%n through\n"
     "2012 Cannot open %s in %d\n"
     "2013 %2000d\n"
     "3 Warning\n"
@@ -68,6 +69,7 @@ TEST(ErrLookup, CatalogueLines)
         {17, "crlf text"},
         {18, "Message 18"},
         {19, "Message 19"}, // a text that would write through an argument is refused
+        {20, "Message 20"}, // also after a backslash: printf knows no escapes
         {2012, "Cannot open %s in %d"},
         {99, "Message 99"},
     };
@@ -272,6 +274,62 @@ TEST(ErrReport, CoreDumpLevelEndsTheProcess)
             << c.name;
 }
 
+// A catalogue installed for a language may be edited, damaged or badly translated: a text is
+// used only when it converts what the call passes, else the shipped text stands in.
+TEST(ErrReport, TextsThatConvertOtherArgumentsGiveWayToTheBuiltInText)
+{
+    EngineTmpDir data;
+    data.write("config/C/errors.txt",
+               "3 Warnung\n4 Fehler\n5 Schwerer Fehler\n"
+               "2000 Cannot read %s %s %s %s %s %s %s %s %s %s %s %s\n"
+               "4195 Subdocument %d in %s\n"
+               "2001 Das Buch kann %s nicht lesen\n"
+               "382 Teil %d (%d)\n"
+               "2131 %s schreibt %n\n"
+               "4152 Auswahl zu lang\n");
+    const ReportCase cases[] = {
+        {"more conversions", [](_Err* e) { ERRraise(e, ENGINE_ERR_FILE_UNREADABLE, "f"); },
+         "Pkg|Warnung: Cannot read the file f.|2000\n", nullptr},
+        {"another kind", [](_Err* e) { ERRraise(e, ET_ERR_SUBDOCUMENT_UNOPENED, "s", "b"); },
+         "Pkg|Fehler: Subdocument s in b cannot be opened.|4195\n", nullptr},
+        {"a translation that fits", [](_Err* e) { ERRraise(e, ET_ERR_BOOK_FILE_UNREADABLE, "x"); },
+         "Pkg|Warnung: Das Buch kann x nicht lesen.|2001\n", nullptr},
+        {"another length", [](_Err* e) { ERRraise(e, IND_ERR_FLUSH_WRITTEN, 1, 2L); },
+         "Pkg|: Index flush 1 written (element 2).|382\n", nullptr},
+        {"writes through an argument", [](_Err* e) { ERRraise(e, UTIL_ERR_ATTRIBUTE_NO_EQUALS, "a",
+                                                              "b"); },
+         "Pkg|Warnung: Attribute string \"a\" has no \"=\" before \"b\".|2131\n", nullptr},
+        {"fewer conversions", [](_Err* e) { ERRraise(e, BROWSER_ERR_SELECTION_TOO_LONG, 8192); },
+         "Pkg|Fehler: The selected text is longer than 8192 bytes; only its first part is used.|4152\n",
+         nullptr},
+        {"by bare number", [](_Err* e) { ERRerrNum(e, 4195, "s", "b"); },
+         "Pkg|Fehler: Subdocument s in b cannot be opened.|4195\n", nullptr},
+        {"missing in the catalogue", [](_Err* e) { ERRraise(e, TOK_ERR_NO_TOKENIZER); },
+         "Pkg|Schwerer Fehler: Error Number 6501.|6501\n", nullptr},
+    };
+    for (const ReportCase& c : cases)
+        EXPECT_EQ(captureReports(data.path(), c.reports).callback, c.callback) << c.name;
+}
+
+TEST(ErrLookup, LookupsGiveTheBuiltInTextForAMisfit)
+{
+    EngineTmpDir tmp;
+    ERRsetLookupFile(nullptr, tmp.write("errors.txt",
+                     "4501 line %s of %ld\n4503 von Zeile %ld in '%s'\n").c_str());
+    ERRsetMessageFile(nullptr, tmp.write("msgs.txt",
+                      "1642 %s%s%s\n1 Gut %d\n1502 Endmarke\n").c_str());
+    EXPECT_STREQ(ERRlookup(nullptr, TOK_ERR_CONTEXT_LINE, nullptr, nullptr),
+                 TOK_ERR_CONTEXT_LINE_TEXT);
+    EXPECT_STREQ(ERRlookup(nullptr, TOK_ERR_CONTEXT_FROM_LINE, nullptr, nullptr),
+                 "von Zeile %ld in '%s'");
+    EXPECT_STREQ(ERRmessage(nullptr, MARKVET_MSG_CHECKPOINT, nullptr, nullptr),
+                 MARKVET_MSG_CHECKPOINT_TEXT);
+    EXPECT_STREQ(ERRmessage(nullptr, TK_MSG_OK, nullptr, nullptr), "OK");
+    EXPECT_STREQ(ERRmessage(nullptr, TOK_MSG_END_TAG, nullptr, nullptr), "Endmarke");
+    ERRsetLookupFile(nullptr, nullptr);
+    ERRsetMessageFile(nullptr, nullptr);
+}
+
 TEST(ErrHandles, BlankNamesAreAnnounced)
 {
     EXPECT_EXIT(
@@ -319,6 +377,7 @@ TEST(ErrMeasure, AgreesWithPrintf)
     const MeasureRow rows[] = {
         MEASURE("%5d|%-3s|%%", 42, "ab"),
         MEASURE("%d", 42),
+        MEASURE("a\\%d|", 5),
         MEASURE("%*d", 6, 1),
         MEASURE("%-*d|", -6, 1),
         MEASURE("%.3f", 3.14159),

@@ -17,6 +17,19 @@ bool gone(pid_t pid)
     return false;
 }
 
+// The pid a started shell writes to the file, waiting for it for a bounded time; 0 if none.
+pid_t pidIn(const std::string& file)
+{
+    for (int i = 0; i < 500; i++) {
+        std::ifstream in(file);
+        pid_t pid = 0;
+        if (in >> pid && pid > 0)
+            return pid;
+        usleep(10000);
+    }
+    return 0;
+}
+
 class SLExecTest : public SpoolTest {
 protected:
     int exec(const std::string& script, const SLJobSource* job = nullptr, int timed = 0,
@@ -69,15 +82,15 @@ TEST_F(SLExecTest, ATimedCommandThatFallsSilentIsKilledWithItsGroup)
     SLnet_timeout = 1;
     std::string pidFile = dir.file("grandchild");
     int timedOut = 0;
-    EXPECT_EQ(exec("echo early; sh -c 'echo $$ > " + pidFile + "; exec sleep 30' & sleep 30", nullptr,
-                   1, &timedOut),
+    // The child speaks only once its pid is written, so the silence is timed from then on.
+    EXPECT_EQ(exec("sh -c 'echo $$ > " + pidFile + "; echo early; exec sleep 30' & sleep 30",
+                   nullptr, 1, &timedOut),
               -1);
     EXPECT_EQ(timedOut, 1);
     EXPECT_EQ(lines(), std::vector<std::string>{"early"});
     // The command's own child went with it.
-    std::ifstream in(pidFile);
-    pid_t grandchild = 0;
-    ASSERT_TRUE(in >> grandchild);
+    pid_t grandchild = pidIn(pidFile);
+    ASSERT_GT(grandchild, 0);
     EXPECT_TRUE(gone(grandchild));
     EXPECT_EQ(exec("sleep 0; echo quick", nullptr, 1, &timedOut), 0);
     EXPECT_EQ(timedOut, 0);

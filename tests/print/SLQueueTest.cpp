@@ -42,6 +42,7 @@ protected:
             jobs.push_back({q[i].id ? q[i].id : "(null)", bool(q[i].isLocal)});
         return jobs;
     }
+    // A local time, as the parser reads one.
     static time_t at(int year, int mon, int day, int h, int m, int s)
     {
         struct tm tm = {};
@@ -51,7 +52,16 @@ protected:
         tm.tm_hour = h;
         tm.tm_min = m;
         tm.tm_sec = s;
-        return timegm(&tm);
+        tm.tm_isdst = -1;
+        return mktime(&tm);
+    }
+    // The year a time without one is given: the current year in local time.
+    static int thisYear()
+    {
+        time_t now = time(nullptr);
+        struct tm local;
+        localtime_r(&now, &local);
+        return local.tm_year + 1900;
     }
 };
 
@@ -92,10 +102,7 @@ TEST_F(SLQueueTest, ClassicLinesGiveIdentifierUserSizeAndTime)
     EXPECT_STREQ(q[0].user, "root");
     EXPECT_EQ(q[0].size, 1290);
     EXPECT_EQ(q[0].title, nullptr);
-    time_t now = time(nullptr);
-    struct tm year;
-    gmtime_r(&now, &year);
-    EXPECT_EQ(q[0].time, at(year.tm_year + 1900, 0, 10, 14, 2, 0));
+    EXPECT_EQ(q[0].time, at(thisYear(), 0, 10, 14, 2, 0));
     // Lines in other forms come through without their fields, and nothing breaks.
     EXPECT_STREQ(q[1].id, "odd");
     EXPECT_EQ(q[1].user, nullptr);
@@ -104,16 +111,14 @@ TEST_F(SLQueueTest, ClassicLinesGiveIdentifierUserSizeAndTime)
 
 TEST_F(SLQueueTest, TimeTexts)
 {
-    time_t now = time(nullptr);
-    struct tm year;
-    gmtime_r(&now, &year);
+    const int year = thisYear();
     const struct {
         const char* text;
         time_t when;
     } cases[] = {
         {"Mon Jan 10 14:02:03 1994", at(1994, 0, 10, 14, 2, 3)},
-        {"Dec 24 23:59 on printer", at(year.tm_year + 1900, 11, 24, 23, 59, 0)},
-        {"Mar 3 7", at(year.tm_year + 1900, 2, 3, 7, 0, 0)},
+        {"Dec 24 23:59 on printer", at(year, 11, 24, 23, 59, 0)},
+        {"Mar 3 7", at(year, 2, 3, 7, 0, 0)},
         {"Jan 10", at(1970, 0, 10, 0, 0, 0)},
         {"Mon 14 Dec 2026 11:50:00 AM UTC", 0},
         {"Mon", 0},

@@ -170,8 +170,8 @@ TEST_F(AnnotFile, FailedSaveKeepsTheOldFileByteForByte)
         EXPECT_EQ(readFile(path), before);
     }
     EXPECT_EQ(ANNOTsave(store, (dir / "missing/dir/x.ann").c_str(), ANNOT_MASK_ALL), 1);
-    EXPECT_NE(std::find(errors.numbers().begin(), errors.numbers().end(), 2000),
-              errors.numbers().end());
+    std::vector<int> numbers = errors.numbers();
+    EXPECT_NE(std::find(numbers.begin(), numbers.end(), ENGINE_ERR_FILE_UNWRITABLE), numbers.end());
     std::vector<std::string> left;
     for (auto& e : std::filesystem::directory_iterator(dir.path()))
         left.push_back(e.path().filename().string());

@@ -75,7 +75,8 @@ TEST_F(BookDamage, RecordsPointingOutsideTheFilesReadNothingOutside) {
   });
   ASSERT_NE(et, nullptr);
   EXPECT_EQ(ETgetText(et, 12), nullptr);
-  EXPECT_TRUE(reported(2001));
+  // Reported as damage (once for the book), not as a file that cannot be read.
+  EXPECT_EQ(reports, std::vector<int>{ET_ERR_DAMAGED});
   EXPECT_STREQ(ETgetType(et, 11), "");
   EXPECT_EQ(ETgetParent(et, 26), 0u);
   EXPECT_STREQ(ETgetType(et, 26), "");
@@ -92,6 +93,7 @@ TEST_F(BookDamage, LinksAgainstDocumentOrderCannotMakeWalksCircle) {
   });
   ASSERT_NE(et, nullptr);
   EXPECT_EQ(ETgetRSister(et, 15), 0u);
+  EXPECT_EQ(reports, std::vector<int>{ET_ERR_DAMAGED});
   EXPECT_EQ(ETgetParent(et, 9), 0u);
   _EtGen* gen = ETnewSequence(et, 1, 1, 1, 1, 1);
   EtElement el;

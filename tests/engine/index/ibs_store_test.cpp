@@ -13,8 +13,10 @@
 #include "engine/base/os.h"
 #include "engine/index/ibs.h"
 #include "engine/index/ibs_private.h"
+#include "engine/container_errors.h"
 #include "support/ReadFile.h"
 #include "support/TempDir.h"
+#include "vordix_build_paths.h"
 
 namespace {
 
@@ -359,7 +361,8 @@ TEST(IbaseOpen, HeadChecks) {
 }
 
 // Damaged stores: links outside the file, a cycle, a key length past the end, a bucket count
-// larger than the file; each gives a failure code and no out-of-bounds read.
+// larger than the file; each gives a failure code, no out-of-bounds read, and a report of the
+// damage with the file, the byte and what is wrong.
 TEST(IbaseOpen, DamagedStoresFailCleanly) {
   TempDir dir;
   std::string path = dir.file("s");
@@ -372,28 +375,50 @@ TEST(IbaseOpen, DamagedStoresFailCleanly) {
   auto put32 = [](std::string& s, size_t at, uint32_t v) {
     for (int i = 0; i < 4; i++) s[at + i] = (char)(v >> (24 - 8 * i));
   };
-  struct Damage { const char* name; size_t at; uint32_t value; const char* key; };
-  Damage cases[] = {
-      {"lower link past the end", root + 12, 0x00FFFFFF, "a"},
-      {"lower link to itself", root + 12, root, "a"},
-      {"key length past the end", root + 8, 0x7FFFFFFF, "m"},
-      {"data past the end", root + 4, 0x00FFFFFF, "m"},
-      {"root inside the head", 88, 4, "m"},
+  struct Damage {
+    const char* name;
+    size_t at;
+    uint32_t value;
+    const char* key;
+    uint32_t where;
+    const char* what;
   };
+  Damage cases[] = {
+      {"lower link past the end", root + 12, 0x00FFFFFF, "a", 0x00FFFFFF,
+       "a link points outside the records"},
+      {"lower link to itself", root + 12, root, "a", root, "a bucket's records link back in a loop"},
+      {"key length past the end", root + 8, 0x7FFFFFFF, "m", root,
+       "the record's key runs past the end of the file"},
+      {"data past the end", root + 4, 0x00FFFFFF, "m", root,
+       "the record's data runs past the end of the file"},
+      {"root inside the head", 88, 4, "m", 4, "a link points outside the records"},
+  };
+  ERRsetLookupFile(nullptr, VORDIX_SOURCE_DIR "/data/jqr/config/C/errors.txt");
   for (const Damage& d : cases) {
     std::string bad = good;
     put32(bad, d.at, d.value);
     std::string file = dir.write("bad", bad);
     _Ibase* s = IBASEnewRead(file.c_str(), 1);
     ASSERT_TRUE(s) << d.name;
+    ReportedErrors errors;
     Found found = lookUp(s, d.key);
-    EXPECT_LT(found.result, 0) << d.name;
+    EXPECT_EQ(found.result, IBASE_DAMAGED) << d.name;
+    EXPECT_EQ(_IBASE__ERRNO, IBASE_ERR_DAMAGED) << d.name;
+    ASSERT_EQ(errors.numbers(), std::vector<int>{IBS_ERR_DAMAGED}) << d.name;
+    std::string report = errors.reports[0].second;
+    EXPECT_EQ(report.substr(report.find(": ") + 2), "Record store " + file + " is damaged at byte " +
+                                                        std::to_string(d.where) + ": " + d.what + ".")
+        << d.name;
     IBASEdestroyRead(s);
   }
   std::string huge = good;
   put32(huge, 16, 0x40000000);
   std::string file = dir.write("huge", huge);
+  ReportedErrors errors;
   EXPECT_EQ(IBASEnewRead(file.c_str(), 1), nullptr);
+  EXPECT_EQ(_IBASE__ERRNO, IBASE_ERR_DAMAGED);
+  EXPECT_EQ(errors.numbers(), std::vector<int>{IBS_ERR_DAMAGED});
+  ERRsetLookupFile(nullptr, nullptr);
 }
 
 TEST(IbaseLarge, HundredThousandRecordsReopenAndAreFound) {

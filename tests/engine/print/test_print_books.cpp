@@ -79,8 +79,8 @@ class PrintBooks : public ::testing::TestWithParam<const char*> {};
 TEST_P(PrintBooks, EveryLineLandsWhereTheLayoutPutIt)
 {
     std::string database = VORDIX_BINARY_DIR "/samples";
-    if (access((database + "/books/" + GetParam()).c_str(), F_OK) != 0)
-        GTEST_SKIP() << "sample book " << GetParam() << " not built";
+    ASSERT_EQ(access((database + "/books/" + GetParam()).c_str(), F_OK), 0)
+        << "sample book " << GetParam() << " not built";
     _Et* book = ETnew(database.c_str(), GetParam());
     ASSERT_NE(book, nullptr);
     std::vector<Line> lines;

@@ -280,7 +280,7 @@ TEST_F(QnbTest, SampleLibraryCountsAreTheBooksOwnSums) {
       runProgramToFiles({script, VORDIX_BOOKC, dir}, dir + "/samples.out", dir + "/samples.err"),
       0)
       << readFile(dir + "/samples.err");
-  if (OSfile((dir + "/books/linuxdoc").c_str()) != 2) GTEST_SKIP() << "linuxdoc-tools missing";
+  ASSERT_EQ(OSfile((dir + "/books/linuxdoc").c_str()), 2) << "the linuxdoc book was not made";
   select("sect");
   select("sect1");
   select("refsect1", "sect");

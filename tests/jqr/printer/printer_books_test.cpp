@@ -71,7 +71,7 @@ std::string asShown(const std::string& text) {
 class PrinterBooks : public PrinterTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PrinterBooks, FirstPageTextLandsWhereTheLayoutPutIt) {
-  if (!startSample(GetParam())) GTEST_SKIP() << "sample book " << GetParam() << " not built";
+  ASSERT_TRUE(startSample(GetParam())) << "sample book " << GetParam() << " not built";
   int top = printer->top, bottom = printer->bottom;
   LayoutRecorder layout(bk, sh);
   layout.layOut(ETgetRoot(bk));

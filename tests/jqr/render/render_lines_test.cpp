@@ -75,19 +75,19 @@ class RenderLinesTest : public RenderTest {
 };
 
 TEST_F(RenderLinesTest, GuideAtATableOfWidths) {
-  if (!openSample("guide")) GTEST_SKIP() << "sample book guide not compiled";
+  ASSERT_TRUE(openSample("guide")) << "sample book guide not compiled";
   checkBook({240, 333, 480, 612, 1000});
 }
 
 TEST_F(RenderLinesTest, ManPageAtATableOfWidths) {
-  if (!openSample("manpage")) GTEST_SKIP() << "sample book manpage not compiled";
+  ASSERT_TRUE(openSample("manpage")) << "sample book manpage not compiled";
   checkBook({200, 451, 800});
 }
 
 // Pieces of one line share a baseline; a text fitting exactly stays on one line; lines do not
 // start with blanks.
 TEST_F(RenderLinesTest, LinesFillTheBoxAndStartWithoutBlanks) {
-  if (!openSample("guide")) GTEST_SKIP() << "sample book guide not compiled";
+  ASSERT_TRUE(openSample("guide")) << "sample book guide not compiled";
   layout(ETgetRoot(bk), 400);
   std::set<int> baselines;
   unsigned long previous = 0;
@@ -126,7 +126,7 @@ TEST_F(RenderLinesTest, LinesFillTheBoxAndStartWithoutBlanks) {
 // Verbatim text keeps its line ends: every line of the source starts at the box's left on a
 // line of its own, tabs become single blanks.
 TEST_F(RenderLinesTest, VerbatimKeepsItsLines) {
-  if (!openSample("guide")) GTEST_SKIP() << "sample book guide not compiled";
+  ASSERT_TRUE(openSample("guide")) << "sample book guide not compiled";
   unsigned long verb = first("VERB");
   ASSERT_TRUE(verb);
   unsigned long text = ETgetFChild(bk, verb);
@@ -154,7 +154,7 @@ TEST_F(RenderLinesTest, VerbatimKeepsItsLines) {
 
 // The title page's centred texts sit in the middle of their box.
 TEST_F(RenderLinesTest, CentredTitleIsInTheMiddle) {
-  if (!openSample("guide")) GTEST_SKIP() << "sample book guide not compiled";
+  ASSERT_TRUE(openSample("guide")) << "sample book guide not compiled";
   unsigned long title = first("TITLE");
   ASSERT_EQ(STYLESinqCharItem(styleOf(title), STYLE_JUSTIFICATION), 'c');
   for (int width : {300, 640}) {

@@ -99,7 +99,7 @@ class RenderResumeTest : public RenderTest {
 };
 
 TEST_F(RenderResumeTest, GuideAtEveryPartOfItsElements) {
-  if (!openSample("guide")) GTEST_SKIP() << "sample book guide not compiled";
+  ASSERT_TRUE(openSample("guide")) << "sample book guide not compiled";
   fullPass();
   for (const char* type : {"SECT", "SECT1", "HEADING", "P", "ITEM", "ITEMIZE", "VERB", "URL", "EM"})
     for (int nth : {1, 2})
@@ -110,7 +110,7 @@ TEST_F(RenderResumeTest, GuideAtEveryPartOfItsElements) {
 
 // Every new line of every text of the guide: resumed at the text with that line's offset.
 TEST_F(RenderResumeTest, GuideInsideEveryText) {
-  if (!openSample("guide")) GTEST_SKIP() << "sample book guide not compiled";
+  ASSERT_TRUE(openSample("guide")) << "sample book guide not compiled";
   fullPass();
   size_t resumed = 0;
   for (size_t i = 0; i < full.size(); i++) {

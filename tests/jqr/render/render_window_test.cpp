@@ -8,7 +8,7 @@ namespace {
 class RenderWindowTest : public RenderTest {};
 
 TEST_F(RenderWindowTest, PassStopsAtTheBottom) {
-  if (!openSample("guide")) GTEST_SKIP() << "sample book guide not compiled";
+  ASSERT_TRUE(openSample("guide")) << "sample book guide not compiled";
   layout(ETgetRoot(bk), 400);
   long fullMeasures = measured;
   const int bottom = 300;
@@ -66,7 +66,7 @@ TEST_F(RenderWindowTest, ColumnRunGoesOnInTheNextPass) {
 
 // The generated texts and the line start of a style.
 TEST_F(RenderWindowTest, DerivedTextAndLineStart) {
-  if (!openSample("guide")) GTEST_SKIP() << "sample book guide not compiled";
+  ASSERT_TRUE(openSample("guide")) << "sample book guide not compiled";
   unsigned long item = first("ITEM");
   _StyleStruct* style = nullptr;
   char* text = render->getDerivedText(item, 1, &style);

@@ -55,7 +55,7 @@ class StylesSampleTest : public StylesTest {
 };
 
 TEST_F(StylesSampleTest, LinuxDocGuide) {
-  if (!openSample("guide", "fulltext.v")) GTEST_SKIP() << "sample book guide not compiled";
+  ASSERT_TRUE(openSample("guide", "fulltext.v")) << "sample book guide not compiled";
   resolveAll();
   EtElement heading = first("HEADING");  // of the first section
   EXPECT_EQ(STYLESinqCharItem(style(heading), STYLE_FONT_WEIGHT), 'b');
@@ -82,7 +82,7 @@ TEST_F(StylesSampleTest, LinuxDocGuide) {
 }
 
 TEST_F(StylesSampleTest, LinuxDocExampleTablesAndEnumerations) {
-  if (!openSample("example", "fulltext.v")) GTEST_SKIP() << "sample book example not compiled";
+  ASSERT_TRUE(openSample("example", "fulltext.v")) << "sample book example not compiled";
   resolveAll();
   EtElement tabular = first("TABULAR");
   ASSERT_NE(tabular, 0u);
@@ -96,7 +96,7 @@ TEST_F(StylesSampleTest, LinuxDocExampleTablesAndEnumerations) {
 
 // The virtual book of both LinuxDoc documents resolves through its parts.
 TEST_F(StylesSampleTest, LinuxDocVirtualBook) {
-  if (!openSample("linuxdoc", "fulltext.v")) GTEST_SKIP() << "sample book linuxdoc not made";
+  ASSERT_TRUE(openSample("linuxdoc", "fulltext.v")) << "sample book linuxdoc not made";
   resolveAll();
   EtElement secondArticle = first("ARTICLE", 2);
   ASSERT_NE(secondArticle, 0u);
@@ -106,7 +106,7 @@ TEST_F(StylesSampleTest, LinuxDocVirtualBook) {
 }
 
 TEST_F(StylesSampleTest, DocBookManualPage) {
-  if (!openSample("manpage", "fulltext.v")) GTEST_SKIP() << "sample book manpage not compiled";
+  ASSERT_TRUE(openSample("manpage", "fulltext.v")) << "sample book manpage not compiled";
   resolveAll();
   EtElement title = ETgetFChild(sample, first("REFSECT1"));
   ASSERT_STREQ(ETgetShortType(sample, title), "TITLE");

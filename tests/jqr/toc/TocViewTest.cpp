@@ -26,8 +26,7 @@ protected:
     {
         TocFixture::SetUp();
         guide = open(kSamples, "guide");
-        if (!guide)
-            GTEST_SKIP() << "the sample book guide was not compiled (linuxdoc-tools missing)";
+        ASSERT_TRUE(guide) << "the sample book guide was not compiled (linuxdoc-tools missing?)";
         sheet = sheetFile(std::string(kSamples) + "/books/guide/styles/toc.tv");
         ASSERT_TRUE(sheet);
         // One level, so that the user has entries to expand.

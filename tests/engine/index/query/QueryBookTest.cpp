@@ -373,7 +373,7 @@ namespace {
 TEST_F(QueryTest, ADebianDocumentAnswersLikeItsText) {
   const char* samples = VORDIX_BINARY_DIR "/samples";
   _Et* guide = ETnew(samples, "guide");
-  if (!guide) GTEST_SKIP() << "the sample book guide was not compiled (linuxdoc-tools missing)";
+  ASSERT_TRUE(guide) << "the sample book guide was not compiled (linuxdoc-tools missing?)";
   BookModel m = model(guide);
   char path[PATH_BUFSIZE];
   _Index* index = INDEXnew(VORDIX_SOURCE_DIR "/data/jqr", PATHsprintf(path, 19, samples, "guide"),

@@ -1,0 +1,142 @@
+#include "SourceScan.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Call {
+    const char* name;
+    size_t argument; // which argument holds the number
+    bool message;
+};
+
+// ERRerrNum(err, n, ...), TOKERR(tok, clause, n, ...), ERRlookup(err, n, ...),
+// ERRmessage(err, n, ...), and a window's showError(n, ...) / showText(n, ...).
+const Call kCalls[] = {
+    {"ERRerrNum", 1, false}, {"TOKERR", 2, false},   {"ERRlookup", 1, false},
+    {"ERRmessage", 1, true}, {"showError", 0, false}, {"showText", 0, true},
+};
+
+bool isSource(const fs::path& p)
+{
+    static const char* const kinds[] = {".c", ".cpp", ".h", ".y", ".l"};
+    for (const char* kind : kinds)
+        if (p.extension() == kind)
+            return true;
+    return false;
+}
+
+// Build trees, and the tests and fuzz targets, which raise numbers of their own catalogues.
+bool skipped(const fs::path& dir)
+{
+    std::string name = dir.filename().string();
+    return name.rfind("build", 0) == 0 || name == ".git" || name == "tests" || name == "fuzz";
+}
+
+// The arguments of the call whose '(' is at open, split at top-level commas.
+std::vector<std::string> argumentsAt(const std::string& text, size_t open)
+{
+    std::vector<std::string> args(1);
+    int depth = 0;
+    for (size_t i = open + 1; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '"' || c == '\'') { // a literal: copied whole
+            size_t end = i + 1;
+            while (end < text.size() && text[end] != c)
+                end += text[end] == '\\' ? 2 : 1;
+            args.back().append(text, i, end - i + 1);
+            i = end;
+            continue;
+        }
+        if (c == '(' || c == '[' || c == '{')
+            ++depth;
+        else if (c == ')' || c == ']' || c == '}') {
+            if (depth-- == 0)
+                return args;
+        } else if (c == ',' && depth == 0) {
+            args.emplace_back();
+            continue;
+        }
+        args.back() += c;
+    }
+    return {};
+}
+
+// The number a text is (blanks around it allowed), or -1.
+int bareNumber(const std::string& text)
+{
+    size_t start = text.find_first_not_of(" \t\n");
+    if (start == std::string::npos || !isdigit((unsigned char)text[start]))
+        return -1;
+    size_t end = std::min(text.find_first_not_of("0123456789", start), text.size());
+    if (end - start > 6 || text.find_first_not_of(" \t\n", end) != std::string::npos)
+        return -1;
+    return std::stoi(text.substr(start, end - start));
+}
+
+// The bare numbers an argument stands for: itself, or both branches of a ?: expression.
+std::vector<int> numbersOf(const std::string& argument)
+{
+    int whole = bareNumber(argument);
+    if (whole >= 0)
+        return {whole};
+    size_t question = argument.rfind('?'), colon = argument.rfind(':');
+    if (question == std::string::npos || colon == std::string::npos || colon < question)
+        return {};
+    int yes = bareNumber(argument.substr(question + 1, colon - question - 1));
+    int no = bareNumber(argument.substr(colon + 1));
+    if (yes < 0 || no < 0)
+        return {};
+    return {yes, no};
+}
+
+void scanFile(const fs::path& path, std::vector<RaisedNumber>& found)
+{
+    std::ifstream in(path);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    for (const Call& call : kCalls) {
+        size_t length = strlen(call.name);
+        for (size_t at = text.find(call.name); at != std::string::npos;
+             at = text.find(call.name, at + length)) {
+            bool startsWord = at == 0 || !(isalnum((unsigned char)text[at - 1]) || text[at - 1] == '_');
+            size_t open = text.find_first_not_of(" \t\n", at + length);
+            if (!startsWord || open == std::string::npos || text[open] != '(')
+                continue;
+            std::vector<std::string> args = argumentsAt(text, open);
+            if (args.size() <= call.argument)
+                continue;
+            int line = 1 + (int)std::count(text.begin(), text.begin() + at, '\n');
+            for (int number : numbersOf(args[call.argument]))
+                found.push_back({path.string() + ":" + std::to_string(line), call.name, number,
+                                 call.message});
+        }
+    }
+}
+
+} // namespace
+
+std::vector<RaisedNumber> scanSources(const std::vector<std::string>& directories)
+{
+    std::vector<RaisedNumber> found;
+    for (const std::string& dir : directories) {
+        if (!fs::is_directory(dir))
+            continue;
+        for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+             ++it) {
+            if (it->is_directory() && skipped(it->path()))
+                it.disable_recursion_pending();
+            else if (it->is_regular_file() && isSource(it->path()))
+                scanFile(it->path(), found);
+        }
+    }
+    return found;
+}
