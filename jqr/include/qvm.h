@@ -20,6 +20,7 @@
 #define VORDIX_JQR_QVM_H
 
 #include <stdint.h>
+#include <stdio.h>
 
 /* The X types the interface hands around, without the X headers. */
 typedef struct _XDisplay Display;
@@ -520,6 +521,21 @@ int QVMpluginAdd(QvmPluginInfo* info, const char* file, const char* initName,
                  const char* destroyName);
 int QVMpluginSetDestroyCallback(QvmPluginInfo* info, QvmPluginDestroyProc callback);
 QvmPluginDestroyProc QVMpluginInqDestroyCallback(QvmPluginInfo* info);
+
+/* ---- printing ----
+ * PostScript to the file of option 0, else to the spooler command configured for the printer
+ * of option 5 (started without a shell), or to the caller's stream (never closed here). */
+QvmPrintId QVMnewPrintContext(QvmBookId book, const char* sheetName, FILE* stream);
+void QVMdestroyPrintContext(QvmPrintId print);
+int QVMprintElement(QvmPrintId print, unsigned long element);
+/* Bit 1 graphics, bit 2 annotation objects; a null print sets the default of section prints. */
+int QVMprintControl(QvmPrintId print, int control);
+void QVMprintCancel(QvmPrintId print);
+int QVMprintGraphic(QvmPrintId print, const char* fileName);
+int QVMprintGraphicImage(QvmPrintId print, const char* fileName, int cgm);
+int QVMprintSections(QvmBookId book, const char* sheetName, FILE* stream);
+int QVMprintTocViewSections(QvmTocViewId tocView, const char* sheetName, FILE* stream);
+int QVMprintViewSections(QvmViewId view);
 
 /* Snapshots taken at the start; handles made or destroyed later do not change them. */
 struct _Ilist* QVMstartColWinSequence(QvmContextId context);

@@ -404,7 +404,7 @@ void _QVMflushReleasedFrames();
 // The frame's owner callback.
 void _QVMhandleFtwin(Ftwin* frame, int message, void* a1, void* a2, void* a3);
 void _QVMhandleCloseView(void* view);
-// The frame's messages and items whose parts have not landed: printing, annotations, history
+// The frame's messages and items whose parts have not landed: annotations, history
 // and application windows, help (qvm_viewframe_pending.cpp).
 void _QVMhandlePendingFrameMessage(_QvmView* view, int message, void* a1, void* a2);
 int _QVMprocessPendingView(_QvmView* view);
