@@ -20,7 +20,7 @@ if(TARGET bench_qvm)
   add_dependencies(bench_qvm bookc sample_styles)
 endif()
 
-# The view tests show the sample books.
+# The view tests show the sample books and print them with the staged font metrics.
 if(TARGET test_jqr_qvmview)
-  add_dependencies(test_jqr_qvmview bookc sample_styles)
+  add_dependencies(test_jqr_qvmview bookc sample_styles ps_dir)
 endif()

@@ -88,19 +88,21 @@ int _QVMopenStream(_QvmContext* context, _QvmBook* book, _QvmPrint* print, FILE*
                    const char* sheetName)
 {
     spoolerFromResource(context);
-    print->output = openOutput(context, print, stream);
     print->progressDialog = nullptr;
     print->book = book;
     print->context = context;
+    // The sheet first: a print that cannot lay out must not leave an empty job at the spooler.
+    bool wantSheet = sheetName && book;
+    if (wantSheet)
+        print->styles = _QVMloadSdb(book, sheetName, PRINT_SHEET_PATH, nullptr, 0);
+    if (!wantSheet || print->styles)
+        print->output = openOutput(context, print, stream);
     char psDir[PATH_BUFSIZE];
     if (!PATHsprintf(psDir, PRINT_PS_DIR, context->dataDir ? context->dataDir : ""))
         psDir[0] = '\0';
     if (print->output)
         print->printer = new Printer(context->pg, print->output, psDir,
                                      static_cast<const char*>(context->options[5]));
-    bool wantSheet = sheetName && book;
-    if (wantSheet && print->printer)
-        print->styles = _QVMloadSdb(book, sheetName, PRINT_SHEET_PATH, nullptr, 0);
     if (print->printer) {
         print->printer->setCallback(handleElementStart, print);
         if (print->styles)

@@ -45,7 +45,7 @@ protected:
             GTEST_SKIP() << "no X server or window manager";
         ASSERT_TRUE(dirs.ok());
         setenv("HOME", dirs.path().c_str(), 1);
-        context = QVMnewContextFromX("vordix", "Vordix", qvmDataDir(), dirs.file("p").c_str(),
+        context = QVMnewContextFromX("vordix", "Vordix", dataDir().c_str(), dirs.file("p").c_str(),
                                      dirs.file("q").c_str(), 0, pg->display, pg->appContext);
         ASSERT_NE(context, nullptr);
         QVMsetErrCallback(context, QvmMessages::record, &messages);
@@ -62,6 +62,8 @@ protected:
         if (pg)
             pumpPg(pg, [] { return false; }, 5);
     }
+    // The engine's data directory; a test may give one of its own.
+    virtual std::string dataDir() { return qvmDataDir(); }
     QvmBookId openGuide(const std::string& database = qvmSamples())
     {
         return QVMnewBook(context, database.c_str(), "guide", nullptr, nullptr, 0);
