@@ -19,4 +19,15 @@ void _QVMrevealDestroy(QvmViewId view, void* record, QvmExrefId exref, unsigned 
 // The revelatory view of a reveal object.
 QvmViewId _QVMrevealView(void* object);
 
+// "jqr-link" (qvm_link.cpp): an object only for a view of its own (window n or g).
+void* _QVMlinkConstruct(QvmViewId view, void* data, QvmExrefId exref, unsigned long element,
+                        const char* attributes);
+void _QVMlinkRefresh(QvmViewId view, void* record, QvmExrefId exref, unsigned long element);
+void _QVMlinkDestroy(QvmViewId view, void* record, QvmExrefId exref, unsigned long element);
+// The view a link object opened.
+QvmViewId _QVMlinkView(void* object);
+// Completes a database name in place (QVM_SCRATCH bytes) from the context's database list:
+// 1 when it is a directory or was replaced, else 0.
+int _QVMfixDbase(_QvmContext* context, char* path);
+
 #endif

@@ -17,13 +17,13 @@ struct BuiltinScript {
     QvmScriptDestructProc destroy;
 };
 
-// The raster, vector, link and note entries hold their names and data only until their
+// The raster, vector and note entries hold their names and data only until their
 // objects land.
 const BuiltinScript builtinScripts[] = {
     {"jqr-raster", -1, true, nullptr, nullptr, nullptr},
     {"jqr-vector", -1, true, nullptr, nullptr, nullptr},
     {"jqr-launch", -1, false, _QVMlaunchConstruct, _QVMlaunchRefresh, _QVMlaunchDestroy},
-    {"jqr-link", -1, false, nullptr, nullptr, nullptr},
+    {"jqr-link", -1, false, _QVMlinkConstruct, _QVMlinkRefresh, _QVMlinkDestroy},
     {"jqr-note", -1, false, nullptr, nullptr, nullptr},
     {"jqr-table", 86, false, _QVMrevealConstruct, _QVMrevealRefresh, _QVMrevealDestroy},
     {"jqr-footnote", 85, false, _QVMrevealConstruct, _QVMrevealRefresh, _QVMrevealDestroy},
