@@ -3,7 +3,7 @@
 # callers outside the engine go through it alone.
 vordix_module(jqr_qvm DIRS jqr/qvm
   USES jqr_menus jqr_browser jqr_toc jqr_bkchild engine_styles engine_script engine_qnb
-  engine_annot jqr_printer engine_print
+  engine_annot jqr_printer engine_print jqr_raster jqr_rwin jqr_cgm
   LIBS vordix_motif UI)
 
 # The tests open the sample books and load a plug-in of their own.

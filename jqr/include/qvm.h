@@ -522,6 +522,52 @@ int QVMpluginAdd(QvmPluginInfo* info, const char* file, const char* initName,
 int QVMpluginSetDestroyCallback(QvmPluginInfo* info, QvmPluginDestroyProc callback);
 QvmPluginDestroyProc QVMpluginInqDestroyCallback(QvmPluginInfo* info);
 
+/* ---- graphics ----
+ * A raster (type 0) or CGM (type 1) picture viewer in a raster window of its own or in a
+ * widget of the caller's. Callback kinds: 0 destroy (a list), 1 point picked (x, y), 2 region
+ * picked (x, y, width, height); without a kind-2 callback a picked region zooms the viewer. */
+typedef int (*QvmGraphicCallbackProc)(QvmGraphicId graphic, void* data, int a, int b, int c,
+                                      int d);
+QvmGraphicId QVMnewGraphic(QvmContextId context, const char* title, int type);
+QvmGraphicId QVMnewGraphicFromGUI(QvmContextId context, QvmGui* gui, int type);
+QvmGraphicId QVMnewGraphicFromX(QvmContextId context, Widget widget, int type);
+int QVMdestroyGraphic(QvmGraphicId graphic);
+/* 0 loaded, 2 a CGM file the viewer could not open, -1 otherwise. */
+int QVMloadGraphicFile(QvmGraphicId graphic, const char* path);
+int QVMsetDefaultGraphicGeometry(QvmGraphicId graphic, int width, int height);
+int QVMgetGraphicDimensions(QvmGraphicId graphic, int* width, int* height);
+int QVMnormalizeGraphicCoords(QvmGraphicId graphic, int x, int y, double* px, double* py);
+int QVMgraphicZoom(QvmGraphicId graphic, double factor);
+int QVMgraphicZoomToRegion(QvmGraphicId graphic, int x, int y, int width, int height);
+int QVMgraphicZoomReset(QvmGraphicId graphic);
+int QVMhighlightGraphicRegion(QvmGraphicId graphic, int x, int y, int width, int height);
+int QVMunhighlightGraphicRegion(QvmGraphicId graphic);
+int QVMaddGraphicCallback(QvmGraphicId graphic, int kind, QvmGraphicCallbackProc callback,
+                          void* data);
+int QVMinqGraphicCallback(QvmGraphicId graphic, int kind, QvmGraphicCallbackProc* callback,
+                          void** data);
+int QVMmapGraphic(QvmGraphicId graphic);
+int QVMunmapGraphic(QvmGraphicId graphic);
+int QVMraiseGraphic(QvmGraphicId graphic);
+int QVMlowerGraphic(QvmGraphicId graphic);
+int QVMenableGraphic(QvmGraphicId graphic, int active);
+int QVMremoveGraphicScrollbars(QvmGraphicId graphic);
+QvmGui* QVMinqGraphicGUI(QvmGraphicId graphic);
+Widget QVMinqGraphicWidget(QvmGraphicId graphic);
+QvmGraphicId QVMnewRaster(QvmContextId context, const char* title);
+QvmGraphicId QVMnewRasterFromX(QvmContextId context, Widget widget);
+int QVMdestroyRaster(QvmGraphicId graphic);
+int QVMloadRasterFile(QvmGraphicId graphic, const char* path);
+Widget QVMinqRasterWidget(QvmGraphicId graphic);
+int QVMmapRaster(QvmGraphicId graphic);
+int QVMunmapRaster(QvmGraphicId graphic);
+int QVMraiseRaster(QvmGraphicId graphic);
+int QVMlowerRaster(QvmGraphicId graphic);
+int QVMaddRasterCallback(QvmGraphicId graphic, int kind, QvmGraphicCallbackProc callback,
+                         void* data);
+int QVMhighlightRasterRegion(QvmGraphicId graphic, int x, int y, int width, int height);
+int QVMunhighlightRasterRegion(QvmGraphicId graphic);
+
 /* ---- printing ----
  * PostScript to the file of option 0, else to the spooler command configured for the printer
  * of option 5 (started without a shell), or to the caller's stream (never closed here). */

@@ -399,6 +399,10 @@ void _QVMdestroyView(_QvmView* view, int mode);
 void _QVMsetupFtwin(_QvmView* view, Ftwin* frame, long flags);
 // Deletes a view's frame, or hides it and deletes it after the frame's message being handled.
 void _QVMreleaseFrame(_QvmContext* context, Ftwin* frame);
+// Deletes a window of the engine's, or hides it and deletes it after the message being
+// handled; _QVMwindowDispatch(1) and (-1) bracket the handling of a window's message.
+void _QVMreleaseWindow(_QvmContext* context, WinBase* window);
+void _QVMwindowDispatch(int step);
 // Deletes the frames still waiting; the context's display goes next.
 void _QVMflushReleasedFrames();
 // The frame's owner callback.
