@@ -149,20 +149,23 @@ WinObj* viewerObject(_QvmGraphic* graphic)
 }
 
 // The viewer inside parent; -1 for type 2 or a viewer that was not made, 0 otherwise (other
-// types make none).
-int makeViewer(_QvmGraphic* graphic, WinObj* parent, int type)
+// types make none). A viewer with the built-in handlers reports to the graphic.
+int makeViewer(_QvmGraphic* graphic, WinObj* parent, int type, const _QvmViewerHandlers* own)
 {
     _QvmContext* context = graphic->context;
     if (type == 0) {
-        graphic->raster = new Raster(context->pg, parent, rasterMessage);
+        graphic->raster = new Raster(context->pg, parent, own ? own->raster : rasterMessage);
         if (!graphic->raster->widget)
             return -1;
-        viewers()[graphic->raster] = graphic;
+        if (!own)
+            viewers()[graphic->raster] = graphic;
     } else if (type == 1) {
-        graphic->cgm = new Cgm(context->pg, context->colors, context->fonts, parent, cgmMessage);
+        graphic->cgm = new Cgm(context->pg, context->colors, context->fonts, parent,
+                               own ? own->cgm : cgmMessage);
         if (!graphic->cgm->widget)
             return -1;
-        viewers()[graphic->cgm] = graphic;
+        if (!own)
+            viewers()[graphic->cgm] = graphic;
     } else if (type == 2) {
         return -1;
     }
@@ -179,7 +182,10 @@ void deleteViewers(_QvmGraphic* graphic)
     graphic->raster = nullptr;
 }
 
-_QvmGraphic* newGraphicIn(_QvmContext* context, WinObj* parent, int type, Rwin* window)
+}  // namespace
+
+_QvmGraphic* _QVMnewGraphicFromObj(_QvmContext* context, WinObj* parent, int type, Rwin* window,
+                                   const _QvmViewerHandlers* handlers)
 {
     auto* graphic = static_cast<_QvmGraphic*>(OScalloc(sizeof(_QvmGraphic)));
     if (!graphic)
@@ -187,7 +193,7 @@ _QvmGraphic* newGraphicIn(_QvmContext* context, WinObj* parent, int type, Rwin* 
     graphic->stamp = QVM_STAMP_ALIVE;
     graphic->context = context;
     graphic->graphicWindow = window;
-    if (makeViewer(graphic, parent, type) != 0) {
+    if (makeViewer(graphic, parent, type, handlers) != 0) {
         deleteViewers(graphic);
         OSfree(graphic);
         return nullptr;
@@ -195,8 +201,6 @@ _QvmGraphic* newGraphicIn(_QvmContext* context, WinObj* parent, int type, Rwin* 
     _QVMcallApplicationCallback(context, GRAPHIC_NEW_KIND, graphic, nullptr, nullptr, nullptr);
     return graphic;
 }
-
-}  // namespace
 
 _QvmGraphic* _QVMgraphicOfViewer(const void* viewer)
 {
@@ -217,7 +221,7 @@ QvmGraphicId QVMnewGraphic(QvmContextId context, const char* title, int type)
         title = QVMlookupString(context, GRAPHIC_MSG_TITLE, 0);
     Rwin* window = new Rwin(context->pg, context->frameWindow, "graphic", title, windowMessage,
                             GRAPHIC_WINDOW_FLAGS);
-    _QvmGraphic* graphic = window->widget ? newGraphicIn(context, window->frame, type, window)
+    _QvmGraphic* graphic = window->widget ? _QVMnewGraphicFromObj(context, window->frame, type, window, nullptr)
                                           : nullptr;
     if (!graphic) {
         delete window;
@@ -237,7 +241,7 @@ QvmGraphicId QVMnewGraphicFromX(QvmContextId context, Widget widget, int type)
     if (!context || !context->pg || !widget)
         return nullptr;
     auto* host = new WinObj(context->pg, widget);
-    _QvmGraphic* graphic = newGraphicIn(context, host, type, nullptr);
+    _QvmGraphic* graphic = _QVMnewGraphicFromObj(context, host, type, nullptr, nullptr);
     if (!graphic) {
         delete host;
         return nullptr;

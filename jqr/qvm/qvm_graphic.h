@@ -3,7 +3,9 @@
 #ifndef VORDIX_JQR_QVM_GRAPHIC_H
 #define VORDIX_JQR_QVM_GRAPHIC_H
 
+#include "jqr/cgm/Cgm.h"
 #include "jqr/qvm/qvm_private.h"
+#include "jqr/raster/Raster.h"
 
 class Raster;
 class Cgm;
@@ -27,6 +29,17 @@ struct _QvmGraphic {
     char fileName[QVM_GRAPHIC_FILE];
     _QvmGraphicCallback callbacks[QVM_GRAPHIC_CALLBACKS];  // 0 destroy list, 1 point, 2 region
 };
+
+// Viewer handlers that replace the built-in ones (the inline figures').
+struct _QvmViewerHandlers {
+    void (*raster)(Raster* raster, enum RasterMessage message, int a, int b, int c, int d);
+    void (*cgm)(Cgm* cgm, enum CgmMessage message, int a, int b, int c, int d);
+};
+
+// A graphic whose viewer is made inside parent, held by window when given; handlers null for
+// the built-in ones. Null for type 2 or a viewer that was not made.
+_QvmGraphic* _QVMnewGraphicFromObj(_QvmContext* context, WinObj* parent, int type, Rwin* window,
+                                   const _QvmViewerHandlers* handlers);
 
 // The graphic whose viewer reports through the built-in handlers; null for a viewer of an
 // inline figure.

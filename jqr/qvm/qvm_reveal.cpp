@@ -11,7 +11,10 @@
 #include "engine/base/utlattr.h"
 #include "engine/book/et.h"
 #include "jqr/ftwin/Ftwin.h"
+#include "jqr/include/styles.h"
 #include "jqr/pg/Pg.h"
+#include "jqr/printer/Printer.h"
+#include "jqr/qvm/qvm_print.h"
 #include "jqr/qvm/qvm_builtin.h"
 
 namespace {
@@ -19,6 +22,7 @@ namespace {
 enum {
     REVEAL_NAME = 64,
     REVEAL_TABLE_ROW = 86,
+    REVEAL_SHEET_ROW = 68,  // "%s/%s.v"
     REVEAL_WIDTH = 450,
     REVEAL_HEIGHT = 275,
     REVEAL_FLAGS = QVM_VIEW_MENUBAR | QVM_VIEW_SEARCH | QVM_VIEW_REVELATORY
@@ -162,4 +166,28 @@ void _QVMrevealDestroy(QvmViewId, void* data, QvmExrefId, unsigned long)
 QvmViewId _QVMrevealView(void* object)
 {
     return object ? static_cast<RevealScript*>(object)->revealView : nullptr;
+}
+
+// The sheet: the "stylesheet" attribute, else the script's default, else the element's type.
+int _QVMrevealPrint(QvmPrintId print, void* styleName, unsigned long element,
+                    const char* attributes)
+{
+    if (!print || !print->book || !print->printer)
+        return -1;
+    char name[REVEAL_NAME];
+    attribute(attributes, "stylesheet", name);
+    if (!*name)
+        snprintf(name, sizeof name, "%s",
+                 styleName ? static_cast<const char*>(styleName)
+                           : ETgetShortType(print->book->tree, (EtElement)element));
+    _Styles* sheet = _QVMloadSdb(print->book, name, REVEAL_SHEET_ROW, nullptr, 0);
+    if (!sheet)
+        return -1;
+    STYLESsetRevelatoryEid(sheet, element);
+    print->printer->setRenderer(print->book->tree, sheet);
+    print->printer->printElement(element);
+    if (print->styles)
+        print->printer->setRenderer(print->book->tree, print->styles);
+    STYLESdestroy(sheet);
+    return 0;
 }

@@ -15,19 +15,25 @@ struct BuiltinScript {
     QvmScriptConstructProc construct;
     QvmScriptRefreshProc refresh;
     QvmScriptDestructProc destroy;
+    QvmScriptPrintProc print;
 };
 
-// The raster, vector and note entries hold their names and data only until their
-// objects land.
+// The note entry holds its name only until note objects land.
 const BuiltinScript builtinScripts[] = {
-    {"jqr-raster", -1, true, nullptr, nullptr, nullptr},
-    {"jqr-vector", -1, true, nullptr, nullptr, nullptr},
-    {"jqr-launch", -1, false, _QVMlaunchConstruct, _QVMlaunchRefresh, _QVMlaunchDestroy},
-    {"jqr-link", -1, false, _QVMlinkConstruct, _QVMlinkRefresh, _QVMlinkDestroy},
-    {"jqr-note", -1, false, nullptr, nullptr, nullptr},
-    {"jqr-table", 86, false, _QVMrevealConstruct, _QVMrevealRefresh, _QVMrevealDestroy},
-    {"jqr-footnote", 85, false, _QVMrevealConstruct, _QVMrevealRefresh, _QVMrevealDestroy},
-    {"jqr-reveal", -1, false, _QVMrevealConstruct, _QVMrevealRefresh, _QVMrevealDestroy},
+    {"jqr-raster", -1, true, _QVMrasterConstruct, _QVMrasterRefresh, _QVMrasterDestroy,
+     _QVMrasterPrint},
+    {"jqr-vector", -1, true, _QVMrasterConstruct, _QVMrasterRefresh, _QVMrasterDestroy,
+     nullptr},
+    {"jqr-launch", -1, false, _QVMlaunchConstruct, _QVMlaunchRefresh, _QVMlaunchDestroy,
+     nullptr},
+    {"jqr-link", -1, false, _QVMlinkConstruct, _QVMlinkRefresh, _QVMlinkDestroy, nullptr},
+    {"jqr-note", -1, false, nullptr, nullptr, nullptr, nullptr},
+    {"jqr-table", 86, false, _QVMrevealConstruct, _QVMrevealRefresh, _QVMrevealDestroy,
+     _QVMrevealPrint},
+    {"jqr-footnote", 85, false, _QVMrevealConstruct, _QVMrevealRefresh, _QVMrevealDestroy,
+     _QVMrevealPrint},
+    {"jqr-reveal", -1, false, _QVMrevealConstruct, _QVMrevealRefresh, _QVMrevealDestroy,
+     _QVMrevealPrint},
 };
 
 struct BuiltinAnnotScript {
@@ -173,7 +179,7 @@ int _QVMinitScripts(_QvmContext* context)
     int result = 0;
     for (const BuiltinScript& script : builtinScripts)
         if (_QVMaddScript(context, script.name, script.construct, script.refresh,
-                          script.destroy, nullptr, builtinData(script)))
+                          script.destroy, script.print, builtinData(script)))
             result = -1;
     for (const BuiltinAnnotScript& annot : builtinAnnotScripts)
         if (_QVMaddAnnotScript(context, annot.name, QVMlookupString(context, annot.label, 1),
