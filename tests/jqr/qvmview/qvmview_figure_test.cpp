@@ -31,19 +31,11 @@ protected:
     // The guide with a sheet whose dates are figures of that script, and its view.
     QvmViewId figureView(const std::string& script)
     {
-        std::string database = guideWithSheet("figures", "DATE", "<script>" + script + "</>");
-        std::filesystem::create_directories(database + "/books/guide/figures");
+        std::string database;
+        QvmViewId view = dateScriptView("figures", script, &book, &database);
         figures = database + "/books/guide/figures";
-        book = openGuide(database);
-        return book ? viewInForm(book, "figures", 400, 300) : nullptr;
-    }
-    bool drag(Window window, int x, int y, int x2, int y2)
-    {
-        std::string id = std::to_string(window);
-        return xdo({"mousemove", "--window", id, std::to_string(x), std::to_string(y),
-                    "mousedown", "1", "mousemove", "--window", id, std::to_string((x + x2) / 2),
-                    std::to_string((y + y2) / 2), "mousemove", "--window", id,
-                    std::to_string(x2), std::to_string(y2), "mouseup", "1"});
+        std::filesystem::create_directories(figures);
+        return view;
     }
     QvmBookId book = nullptr;
     std::string figures;
@@ -57,7 +49,7 @@ TEST_F(QvmFigureTest, ARasterFigureOpensAWindowAndSpawnsZoomedOnes)
         GTEST_SKIP() << "ImageMagick's convert is missing";
     unsigned long date = firstOfType(book, "date");
     EXPECT_EQ(QVMlaunchScript(view, date), 0);
-    auto* exref = static_cast<QvmExrefId>(HASHfind(view->exrefs, (long)date));
+    auto* exref = objectOf(view, date);
     ASSERT_NE(exref, nullptr);
     QvmGraphicId graphic = _QVMfigureGraphic(exref->clientData, 0);
     ASSERT_NE(graphic, nullptr);
@@ -92,30 +84,22 @@ TEST_F(QvmFigureTest, ARasterFigureOpensAWindowAndSpawnsZoomedOnes)
 
     // Closing the window removes the object and the spawned window; a launch makes a new one.
     EXPECT_EQ(window->performMenuAction("close"), 0);
-    EXPECT_EQ(HASHfind(view->exrefs, (long)date), nullptr);
+    EXPECT_EQ(objectOf(view, date), nullptr);
     EXPECT_EQ(QVMlaunchScript(view, date), 0);
-    EXPECT_NE(HASHfind(view->exrefs, (long)date), nullptr);
+    EXPECT_NE(objectOf(view, date), nullptr);
     QVMdestroyBook(book);
 }
 
 TEST_F(QvmFigureTest, AVectorFigureIsTitledByItsPicture)
 {
-    std::string data = dirs.file("d.txt");
-    std::ofstream(data) << "0 0\n1 1\n2 4\n";
-    setenv("CGM_ENCODING", "binary", 1);
-    setenv("CGM_MAX_VERSION", "1", 1);
-    SpawnStreams streams;
-    streams.inputFile = "/dev/null";
-    streams.outputFile = dirs.file("plot.cgm");
-    streams.quietErrors = true;
-    if (runProgramStatus({"graph", "-T", "cgm", data}, streams) != 0)
+    std::string plot = plotCgm();
+    if (plot.empty())
         GTEST_SKIP() << "plotutils' graph is missing";
-    QvmViewId view =
-        figureView("jqr-vector filename=" + streams.outputFile + " title=Wiring");
+    QvmViewId view = figureView("jqr-vector filename=" + plot + " title=Wiring");
     ASSERT_NE(view, nullptr);
     unsigned long date = firstOfType(book, "date");
     EXPECT_EQ(QVMlaunchScript(view, date), 0);
-    auto* exref = static_cast<QvmExrefId>(HASHfind(view->exrefs, (long)date));
+    auto* exref = objectOf(view, date);
     ASSERT_NE(exref, nullptr);
     QvmGraphicId graphic = _QVMfigureGraphic(exref->clientData, 0);
     ASSERT_NE(graphic, nullptr);
@@ -133,7 +117,7 @@ TEST_F(QvmFigureTest, AFigureWithoutAPictureMakesNoObject)
     ASSERT_NE(view, nullptr);
     unsigned long date = firstOfType(book, "date");
     EXPECT_EQ(QVMlaunchScript(view, date), 0);
-    EXPECT_EQ(HASHfind(view->exrefs, (long)date), nullptr);
+    EXPECT_EQ(objectOf(view, date), nullptr);
     EXPECT_TRUE(pumpPg(pg, [&] { return viewable(context->errorDialog->shell); }));
 
     // The picture path: under the book's figures folder, absolute as given, ~ expanded.

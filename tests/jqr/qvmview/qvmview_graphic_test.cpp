@@ -31,29 +31,6 @@ protected:
             return "";
         return path;
     }
-    std::string cgm()
-    {
-        std::string data = dirs.file("d.txt");
-        std::ofstream(data) << "0 0\n1 1\n2 4\n3 9\n";
-        setenv("CGM_ENCODING", "binary", 1);
-        setenv("CGM_MAX_VERSION", "1", 1);
-        SpawnStreams streams;
-        streams.inputFile = "/dev/null";
-        streams.outputFile = dirs.file("plot.cgm");
-        streams.quietErrors = true;
-        if (runProgramStatus({"graph", "-T", "cgm", "-C", data}, streams) != 0)
-            return "";
-        return streams.outputFile;
-    }
-    // Drags with the pointer in the window from (x, y) to (x2, y2).
-    bool drag(Window window, int x, int y, int x2, int y2)
-    {
-        std::string id = std::to_string(window);
-        return xdo({"mousemove", "--window", id, std::to_string(x), std::to_string(y),
-                    "mousedown", "1", "mousemove", "--window", id, std::to_string((x + x2) / 2),
-                    std::to_string((y + y2) / 2), "mousemove", "--window", id,
-                    std::to_string(x2), std::to_string(y2), "mouseup", "1"});
-    }
 };
 
 TEST_F(QvmGraphicTest, AGifInAnEngineWindowIsZoomedAndPicked)
@@ -112,7 +89,7 @@ TEST_F(QvmGraphicTest, AGifInAnEngineWindowIsZoomedAndPicked)
 
 TEST_F(QvmGraphicTest, ACgmPictureInAHostWidgetIsZoomedAndPicked)
 {
-    std::string picture = cgm();
+    std::string picture = plotCgm();
     if (picture.empty())
         GTEST_SKIP() << "plotutils' graph is missing";
     Widget form = hostForm(420, 420);

@@ -21,18 +21,16 @@ TEST_F(QvmViewTest, ALaunchElementRunsItsCommandWithItsWordsAsArguments)
     std::ofstream(program) << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done >> " << record
                            << "\n";
     chmod(program.c_str(), 0755);
-    std::string database = guideWithSheet(
-        "launching", "DATE", "<script>jqr-launch cmd='" + program + " one \"two words\" ;id'</>");
-    QvmBookId book = openGuide(database);
-    ASSERT_NE(book, nullptr);
-    QvmViewId view = viewInForm(book, "launching", 400, 300);
+    QvmBookId book = nullptr;
+    QvmViewId view = dateScriptView(
+        "launching", "jqr-launch cmd='" + program + " one \"two words\" ;id'", &book);
     ASSERT_NE(view, nullptr);
     unsigned long date = firstOfType(book, "date");
     ASSERT_NE(date, 0ul);
 
     // Each launch starts the command anew and keeps no object.
     EXPECT_EQ(QVMlaunchScript(view, date), 0);
-    EXPECT_EQ(HASHfind(view->exrefs, (long)date), nullptr);
+    EXPECT_EQ(objectOf(view, date), nullptr);
     EXPECT_TRUE(eventually([&] { return readFile(record) == "[one]\n[two words]\n[;id]\n"; }))
         << readFile(record);
     EXPECT_EQ(QVMlaunchScript(view, date), 0);
@@ -58,17 +56,14 @@ TEST_F(QvmViewTest, ALaunchOfAMissingProgramStartsNothingAndReports)
 
 TEST_F(QvmViewTest, AFootnoteOpensARevealViewOfTheElement)
 {
-    std::string database =
-        guideWithSheet("revealing", "DATE", "<script>jqr-footnote stylesheet=revealing</>");
-    QvmBookId book = openGuide(database);
-    ASSERT_NE(book, nullptr);
-    QvmViewId view = viewInForm(book, "revealing", 400, 300);
+    QvmBookId book = nullptr;
+    QvmViewId view = dateScriptView("revealing", "jqr-footnote stylesheet=revealing", &book);
     ASSERT_NE(view, nullptr);
     unsigned long date = firstOfType(book, "date");
     ASSERT_NE(date, 0ul);
 
     EXPECT_EQ(QVMlaunchScript(view, date), 0);
-    auto* exref = static_cast<QvmExrefId>(HASHfind(view->exrefs, (long)date));
+    auto* exref = objectOf(view, date);
     ASSERT_NE(exref, nullptr);
     QvmViewId reveal = _QVMrevealView(exref->clientData);
     ASSERT_NE(reveal, nullptr);
@@ -82,9 +77,9 @@ TEST_F(QvmViewTest, AFootnoteOpensARevealViewOfTheElement)
     EXPECT_EQ(QVMlaunchScript(view, date), 0);
     EXPECT_EQ(_QVMrevealView(exref->clientData), reveal);
     QVMdestroyView(reveal);
-    EXPECT_EQ(HASHfind(view->exrefs, (long)date), nullptr);
+    EXPECT_EQ(objectOf(view, date), nullptr);
     EXPECT_EQ(QVMlaunchScript(view, date), 0);
-    EXPECT_NE(HASHfind(view->exrefs, (long)date), nullptr);
+    EXPECT_NE(objectOf(view, date), nullptr);
     QVMdestroyBook(book);
 }
 

@@ -27,20 +27,18 @@ TEST_F(QvmViewTest, ALinkOpensItsTargetInAViewOfAnotherBook)
     ASSERT_NE(target, 0ul);
     QVMdestroyBook(probe);
 
-    std::string database = guideWithSheet(
-        "linking", "DATE",
-        "<script>jqr-link book=example database=" + std::string(qvmSamples()) +
-            " target=" + std::to_string(target) + " view=fulltext</>");
-    QvmBookId book = openGuide(database);
-    ASSERT_NE(book, nullptr);
-    QvmViewId view = viewInForm(book, "linking", 400, 300);
+    QvmBookId book = nullptr;
+    QvmViewId view = dateScriptView("linking",
+                                    "jqr-link book=example database=" + std::string(qvmSamples()) +
+                                        " target=" + std::to_string(target) + " view=fulltext",
+                                    &book);
     ASSERT_NE(view, nullptr);
     unsigned long date = firstOfType(book, "date");
     ASSERT_NE(date, 0ul);
 
     // The book was not open: it opens, a new view shows the target, the link keeps it.
     EXPECT_EQ(QVMlaunchScript(view, date), 0);
-    auto* exref = static_cast<QvmExrefId>(HASHfind(view->exrefs, (long)date));
+    auto* exref = objectOf(view, date);
     ASSERT_NE(exref, nullptr) << said();
     QvmViewId linkView = _QVMlinkView(exref->clientData);
     ASSERT_NE(linkView, nullptr);
@@ -60,7 +58,7 @@ TEST_F(QvmViewTest, ALinkOpensItsTargetInAViewOfAnotherBook)
     EXPECT_EQ(QVMlaunchScript(view, date), 0);
     EXPECT_EQ(_QVMlinkView(exref->clientData), linkView);
     QVMdestroyView(linkView);
-    EXPECT_EQ(HASHfind(view->exrefs, (long)date), nullptr);
+    EXPECT_EQ(objectOf(view, date), nullptr);
     EXPECT_EQ(QVMgetBook(context, qvmSamples(), "example"), nullptr);
 
     // Closing the source view destroys the link's view and releases the book.
@@ -73,13 +71,10 @@ TEST_F(QvmViewTest, ALinkOpensItsTargetInAViewOfAnotherBook)
 
 TEST_F(QvmViewTest, ALinkToAnotherBookInTheCurrentViewIsRefused)
 {
-    std::string database = guideWithSheet(
-        "linking", "DATE",
-        "<script>jqr-link book=example window=current database=" + std::string(qvmSamples()) +
-            "</>");
-    QvmBookId book = openGuide(database);
-    ASSERT_NE(book, nullptr);
-    QvmViewId view = viewInForm(book, "linking", 400, 300);
+    QvmBookId book = nullptr;
+    QvmViewId view = dateScriptView(
+        "linking",
+        "jqr-link book=example window=current database=" + std::string(qvmSamples()), &book);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(QVMlaunchScript(view, firstOfType(book, "date")), 0);
     EXPECT_TRUE(pumpPg(pg, [&] { return viewable(context->errorDialog->shell); }));
