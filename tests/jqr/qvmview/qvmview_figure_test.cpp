@@ -37,6 +37,13 @@ protected:
         std::filesystem::create_directories(figures);
         return view;
     }
+    // The figure object the element's launch made, and its graphic; null when none was made.
+    QvmGraphicId launchedFigure(QvmViewId view, unsigned long element, QvmExrefId* exref)
+    {
+        if (QVMlaunchScript(view, element) != 0 || !(*exref = objectOf(view, element)))
+            return nullptr;
+        return _QVMfigureGraphic((*exref)->clientData, 0);
+    }
     QvmBookId book = nullptr;
     std::string figures;
 };
@@ -48,10 +55,8 @@ TEST_F(QvmFigureTest, ARasterFigureOpensAWindowAndSpawnsZoomedOnes)
     if (!runProgramToFile({"convert", "rose:", "GIF87:" + figures + "/rose.gif"}, "/dev/null"))
         GTEST_SKIP() << "ImageMagick's convert is missing";
     unsigned long date = firstOfType(book, "date");
-    EXPECT_EQ(QVMlaunchScript(view, date), 0);
-    auto* exref = objectOf(view, date);
-    ASSERT_NE(exref, nullptr);
-    QvmGraphicId graphic = _QVMfigureGraphic(exref->clientData, 0);
+    QvmExrefId exref = nullptr;
+    QvmGraphicId graphic = launchedFigure(view, date, &exref);
     ASSERT_NE(graphic, nullptr);
     ASSERT_NE(graphic->raster, nullptr);
     EXPECT_EQ(graphic->raster->width, 70);
@@ -97,11 +102,8 @@ TEST_F(QvmFigureTest, AVectorFigureIsTitledByItsPicture)
         GTEST_SKIP() << "plotutils' graph is missing";
     QvmViewId view = figureView("jqr-vector filename=" + plot + " title=Wiring");
     ASSERT_NE(view, nullptr);
-    unsigned long date = firstOfType(book, "date");
-    EXPECT_EQ(QVMlaunchScript(view, date), 0);
-    auto* exref = objectOf(view, date);
-    ASSERT_NE(exref, nullptr);
-    QvmGraphicId graphic = _QVMfigureGraphic(exref->clientData, 0);
+    QvmExrefId exref = nullptr;
+    QvmGraphicId graphic = launchedFigure(view, firstOfType(book, "date"), &exref);
     ASSERT_NE(graphic, nullptr);
     ASSERT_NE(graphic->cgm, nullptr);
     EXPECT_TRUE(pumpPg(pg, [&] { return titleOf(graphic->graphicWindow) == "Wiring (1/1)"; }))
