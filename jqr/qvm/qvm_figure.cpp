@@ -49,26 +49,26 @@ struct RasterScript {
     Rwin* window;
 };
 
-std::map<const void*, RasterScript*>& records()
+std::map<const void*, RasterScript*>& figureRecords()
 {
     static std::map<const void*, RasterScript*> map;
     return map;
 }
 
-std::string attribute(const std::string& attributes, const char* name, int size = FIGURE_VALUE)
+std::string figureAttribute(const std::string& attributes, const char* name, int size = FIGURE_VALUE)
 {
     std::vector<char> buffer(size, '\0');
     UTILgetAttr(attributes.c_str(), name, buffer.data(), size, strXtab_lower);
     return buffer.data();
 }
 
-std::string titleOf(const RasterScript* record)
+std::string figureTitleOf(const RasterScript* record)
 {
-    std::string title = attribute(*record->attributes, "title");
-    return title.empty() ? attribute(*record->attributes, "filename") : title;
+    std::string title = figureAttribute(*record->attributes, "title");
+    return title.empty() ? figureAttribute(*record->attributes, "filename") : title;
 }
 
-WinObj* viewer(RasterScript* record)
+WinObj* figureViewer(RasterScript* record)
 {
     _QvmGraphic* graphic = record->graphic;
     if (!graphic)
@@ -77,27 +77,27 @@ WinObj* viewer(RasterScript* record)
                            : static_cast<WinObj*>(graphic->cgm);
 }
 
-void setTitle(RasterScript* record, int current, int count)
+void figureSetTitle(RasterScript* record, int current, int count)
 {
-    std::string text = attribute(*record->attributes, "title", FIGURE_PATH);
+    std::string text = figureAttribute(*record->attributes, "title", FIGURE_PATH);
     if (text.empty())
-        text = attribute(*record->attributes, "filename", FIGURE_PATH);
+        text = figureAttribute(*record->attributes, "filename", FIGURE_PATH);
     if (current > 0)
         text += " (" + std::to_string(current) + "/" + std::to_string(count) + ")";
     if (record->window)
         record->window->setWindowTitle(text.c_str());
 }
 
-void destroyRecord(RasterScript* record)
+void figureDestroyRecord(RasterScript* record)
 {
     for (RasterScript* child : record->spawned)
-        destroyRecord(child);
+        figureDestroyRecord(child);
     record->spawned.clear();
     if (!record->parent)
         delete record->attributes;
     if (record->graphic) {
-        records().erase(record->graphic->raster);
-        records().erase(record->graphic->cgm);
+        figureRecords().erase(record->graphic->raster);
+        figureRecords().erase(record->graphic->cgm);
         QVMdestroyGraphic(record->graphic);
     } else if (record->window) {
         _QVMreleaseWindow(record->view ? record->view->context : nullptr, record->window);
@@ -105,7 +105,7 @@ void destroyRecord(RasterScript* record)
     delete record;
 }
 
-void closeRecord(void* data)
+void figureCloseRecord(void* data)
 {
     auto* record = static_cast<RasterScript*>(data);
     _QVMwindowDispatch(1);
@@ -116,49 +116,49 @@ void closeRecord(void* data)
         auto& siblings = record->parent->spawned;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), record), siblings.end());
     }
-    destroyRecord(record);
+    figureDestroyRecord(record);
     _QVMwindowDispatch(-1);
 }
 
-void rasterMessage(Raster* raster, RasterMessage message, int a, int b, int c, int d);
-void cgmMessage(Cgm* cgm, CgmMessage message, int a, int b, int c, int d);
-void windowMessage(Rwin* window, RwinMessage message, void* argument);
+void figureRasterMessage(Raster* raster, RasterMessage message, int a, int b, int c, int d);
+void figureCgmMessage(Cgm* cgm, CgmMessage message, int a, int b, int c, int d);
+void figureWindowMessage(Rwin* window, RwinMessage message, void* argument);
 
-const _QvmViewerHandlers figureHandlers = {rasterMessage, cgmMessage};
+const _QvmViewerHandlers figureHandlers = {figureRasterMessage, figureCgmMessage};
 
 // The record's raster window and graphic; false when either was not made.
-bool makeWindow(RasterScript* record, const std::string& title)
+bool figureMakeWindow(RasterScript* record, const std::string& title)
 {
     _QvmContext* context = record->view->context;
     static const char* const names[] = {"raster", "vector", "video"};
     static const long options[] = {7, 15, 0};
     record->window = new Rwin(context->pg, context->frameWindow, names[record->kind],
-                              title.c_str(), windowMessage, options[record->kind]);
+                              title.c_str(), figureWindowMessage, options[record->kind]);
     if (!record->window->widget)
         return false;
     record->window->ownerData = record;
     record->graphic = _QVMnewGraphicFromObj(context, record->window->frame, record->kind,
                                             record->window, &figureHandlers);
     if (record->graphic) {
-        records()[record->graphic->raster ? (void*)record->graphic->raster
+        figureRecords()[record->graphic->raster ? (void*)record->graphic->raster
                                           : (void*)record->graphic->cgm] = record;
         // The graphic deletes the window from now on.
     }
     return record->graphic != nullptr;
 }
 
-void spawn(RasterScript* from, int x, int y, int width, int height)
+void figureSpawn(RasterScript* from, int x, int y, int width, int height)
 {
     auto* record = new RasterScript{};
     record->kind = from->kind;
     record->view = from->view;
     record->attributes = from->attributes;
     record->parent = from;
-    if (!makeWindow(record, titleOf(record))) {
-        destroyRecord(record);
+    if (!figureMakeWindow(record, figureTitleOf(record))) {
+        figureDestroyRecord(record);
         return;
     }
-    record->window->setCloseInfo(closeRecord, record);
+    record->window->setCloseInfo(figureCloseRecord, record);
     if (record->graphic->raster) {
         record->graphic->raster->initFromRaster(from->graphic->raster);
         record->graphic->raster->zoomToRegion(x, y, width, height);
@@ -169,19 +169,19 @@ void spawn(RasterScript* from, int x, int y, int width, int height)
         record->graphic->cgm->redraw();
     }
     from->spawned.push_back(record);
-    viewer(record)->map();
+    figureViewer(record)->map();
     record->window->map();
 }
 
-void pickedRegion(RasterScript* record, int x, int y, int width, int height)
+void figurePickedRegion(RasterScript* record, int x, int y, int width, int height)
 {
     if (record->rasterFlags & FIGURE_NEW_WINDOW)
-        spawn(record, x, y, width, height);
+        figureSpawn(record, x, y, width, height);
     else
         QVMgraphicZoomToRegion(record->graphic, x, y, width, height);
 }
 
-void zoomItems(RasterScript* record, int current, int maximum, int minimum)
+void figureZoomItems(RasterScript* record, int current, int maximum, int minimum)
 {
     if (current < maximum)
         record->window->enableZoomIn();
@@ -193,34 +193,34 @@ void zoomItems(RasterScript* record, int current, int maximum, int minimum)
         record->window->disableZoomOut();
 }
 
-void rasterMessage(Raster* raster, RasterMessage message, int a, int b, int c, int d)
+void figureRasterMessage(Raster* raster, RasterMessage message, int a, int b, int c, int d)
 {
-    auto found = records().find(raster);
-    if (found == records().end())
+    auto found = figureRecords().find(raster);
+    if (found == figureRecords().end())
         return;
     if (message == RASTER_REGION)
-        pickedRegion(found->second, a, b, c, d);
+        figurePickedRegion(found->second, a, b, c, d);
     else if (message == RASTER_ZOOM)
-        zoomItems(found->second, a, b, c);
+        figureZoomItems(found->second, a, b, c);
 }
 
-void cgmMessage(Cgm* cgm, CgmMessage message, int a, int b, int c, int d)
+void figureCgmMessage(Cgm* cgm, CgmMessage message, int a, int b, int c, int d)
 {
-    auto found = records().find(cgm);
-    if (found == records().end())
+    auto found = figureRecords().find(cgm);
+    if (found == figureRecords().end())
         return;
     RasterScript* record = found->second;
     if (message == CGM_REGION) {
-        pickedRegion(record, a, b, c, d);
+        figurePickedRegion(record, a, b, c, d);
     } else if (message == CGM_ZOOM) {
-        zoomItems(record, a, b, c);
+        figureZoomItems(record, a, b, c);
     } else if (message == CGM_PICTURE) {
-        setTitle(record, a, b);
+        figureSetTitle(record, a, b);
         record->window->enableFrameGadgets(a, b);
     }
 }
 
-void stepPicture(RasterScript* record, RwinMessage message)
+void figureStepPicture(RasterScript* record, RwinMessage message)
 {
     Cgm* cgm = record->graphic ? record->graphic->cgm : nullptr;
     if (!cgm)
@@ -234,13 +234,13 @@ void stepPicture(RasterScript* record, RwinMessage message)
     cgm->redraw();
 }
 
-void handleWindowMessage(RasterScript* record, RwinMessage message, void* argument)
+void figureHandleWindowMessage(RasterScript* record, RwinMessage message, void* argument)
 {
     _QvmContext* context = record->view->context;
     char path[FIGURE_PATH];
     switch (message) {
     case RWIN_CLOSE:
-        closeRecord(record);
+        figureCloseRecord(record);
         break;
     case RWIN_PRINT:
         QVMsetOption(context, 0, argument);
@@ -264,7 +264,7 @@ void handleWindowMessage(RasterScript* record, RwinMessage message, void* argume
     case RWIN_FIRST_FRAME:
     case RWIN_PREVIOUS_FRAME:
     case RWIN_NEXT_FRAME:
-        stepPicture(record, message);
+        figureStepPicture(record, message);
         break;
     case RWIN_ZOOM:
         QVMgraphicZoom(record->graphic, (double)(intptr_t)argument / 100.0);
@@ -274,17 +274,17 @@ void handleWindowMessage(RasterScript* record, RwinMessage message, void* argume
     }
 }
 
-void windowMessage(Rwin* window, RwinMessage message, void* argument)
+void figureWindowMessage(Rwin* window, RwinMessage message, void* argument)
 {
     auto* record = static_cast<RasterScript*>(window->ownerData);
     if (!record)
         return;
     _QVMwindowDispatch(1);
-    handleWindowMessage(record, message, argument);
+    figureHandleWindowMessage(record, message, argument);
     _QVMwindowDispatch(-1);
 }
 
-void showHide(QvmContextId, void* data, int show)
+void figureShowHide(QvmContextId, void* data, int show)
 {
     auto* record = static_cast<RasterScript*>(data);
     if (!record || !record->window)
@@ -299,7 +299,7 @@ void showHide(QvmContextId, void* data, int show)
     }
 }
 
-int loadPicture(RasterScript* record, const char* path, int width, int height)
+int figureLoadPicture(RasterScript* record, const char* path, int width, int height)
 {
     _QvmGraphic* graphic = record->graphic;
     if (graphic->raster)
@@ -312,7 +312,7 @@ int loadPicture(RasterScript* record, const char* path, int width, int height)
 char* _QVMderiveRasterFilename(_QvmBook* book, unsigned long element, const char* attributes,
                                char* out)
 {
-    std::string name = attribute(attributes ? attributes : "", "filename", FIGURE_PATH);
+    std::string name = figureAttribute(attributes ? attributes : "", "filename", FIGURE_PATH);
     char expanded[FIGURE_PATH];
     if (!OSresolvePath(name.c_str(), expanded, sizeof expanded))
         snprintf(expanded, sizeof expanded, "%s", name.c_str());
@@ -344,10 +344,10 @@ void* _QVMrasterConstruct(QvmViewId view, void* scriptName, QvmExrefId exref,
     record->element = element;
     record->exref = exref;
     record->attributes = new std::string(attributes ? attributes : "");
-    std::string filename = attribute(*record->attributes, "filename");
+    std::string filename = figureAttribute(*record->attributes, "filename");
     if (filename.empty()) {
         _QVMerrorBox(context, FIGURE_ERR_NO_FILE, "filename");
-        destroyRecord(record);
+        figureDestroyRecord(record);
         return nullptr;
     }
     char path[FIGURE_PATH];
@@ -357,19 +357,19 @@ void* _QVMrasterConstruct(QvmViewId view, void* scriptName, QvmExrefId exref,
                    : name && !strcmp(name, "jqr-video") ? 2
                                                         : 0;
     int loaded = -1;
-    if (makeWindow(record, titleOf(record)))
-        loaded = loadPicture(record, path, atoi(attribute(*record->attributes, "width").c_str()),
-                             atoi(attribute(*record->attributes, "height").c_str()));
+    if (figureMakeWindow(record, figureTitleOf(record)))
+        loaded = figureLoadPicture(record, path, atoi(figureAttribute(*record->attributes, "width").c_str()),
+                             atoi(figureAttribute(*record->attributes, "height").c_str()));
     if (loaded != 0) {
         _QVMerrorBox(context, loaded == -4 ? FIGURE_ERR_MEMORY : FIGURE_ERR_LOAD, path);
-        destroyRecord(record);
+        figureDestroyRecord(record);
         return nullptr;
     }
-    viewer(record)->map();
-    record->window->setCloseInfo(closeRecord, record);
+    figureViewer(record)->map();
+    record->window->setCloseInfo(figureCloseRecord, record);
     record->window->map();
     if (exref)
-        exref->showHide = showHide;
+        exref->showHide = figureShowHide;
     return record;
 }
 
@@ -385,7 +385,7 @@ void _QVMrasterRefresh(QvmViewId, void* data, QvmExrefId, unsigned long)
 void _QVMrasterDestroy(QvmViewId, void* data, QvmExrefId, unsigned long)
 {
     if (data)
-        destroyRecord(static_cast<RasterScript*>(data));
+        figureDestroyRecord(static_cast<RasterScript*>(data));
 }
 
 QvmGraphicId _QVMfigureGraphic(void* object, size_t spawnedIndex)

@@ -23,21 +23,21 @@ enum {
     GRAPHIC_NEW_KIND = 16
 };
 
-// The viewers that report to a graphic through the built-in handlers.
-std::map<const void*, _QvmGraphic*>& viewers()
+// The graphicViewers that report to a graphic through the built-in handlers.
+std::map<const void*, _QvmGraphic*>& graphicViewers()
 {
     static std::map<const void*, _QvmGraphic*> map;
     return map;
 }
 
-void raiseCallback(_QvmGraphic* graphic, int kind, int a, int b, int c, int d)
+void graphicRaiseCallback(_QvmGraphic* graphic, int kind, int a, int b, int c, int d)
 {
     _QvmGraphicCallback& slot = graphic->callbacks[kind];
     if (slot.callback)
         slot.callback(graphic, slot.data, a, b, c, d);
 }
 
-int callDestroyList(QvmGraphicId graphic, void* list, int, int, int, int)
+int graphicCallDestroyList(QvmGraphicId graphic, void* list, int, int, int, int)
 {
     _QVMwalkCallbackVector(
         static_cast<_Ilist*>(list),
@@ -49,7 +49,7 @@ int callDestroyList(QvmGraphicId graphic, void* list, int, int, int, int)
     return 0;
 }
 
-void zoomItems(_QvmGraphic* graphic, int current, int maximum, int minimum)
+void graphicZoomItems(_QvmGraphic* graphic, int current, int maximum, int minimum)
 {
     Rwin* window = graphic->graphicWindow;
     if (!window)
@@ -64,41 +64,41 @@ void zoomItems(_QvmGraphic* graphic, int current, int maximum, int minimum)
         window->disableZoomOut();
 }
 
-void pickedRegion(_QvmGraphic* graphic, int x, int y, int width, int height)
+void graphicPickedRegion(_QvmGraphic* graphic, int x, int y, int width, int height)
 {
     if (graphic->callbacks[2].callback)
-        raiseCallback(graphic, 2, x, y, width, height);
+        graphicRaiseCallback(graphic, 2, x, y, width, height);
     else
         QVMgraphicZoomToRegion(graphic, x, y, width, height);
 }
 
-void rasterMessage(Raster* raster, RasterMessage message, int a, int b, int c, int d)
+void graphicRasterMessage(Raster* raster, RasterMessage message, int a, int b, int c, int d)
 {
     _QvmGraphic* graphic = _QVMgraphicOfViewer(raster);
     if (!graphic)
         return;
     if (message == RASTER_POINT)
-        raiseCallback(graphic, 1, a, b, 0, 0);
+        graphicRaiseCallback(graphic, 1, a, b, 0, 0);
     else if (message == RASTER_REGION)
-        pickedRegion(graphic, a, b, c, d);
+        graphicPickedRegion(graphic, a, b, c, d);
     else if (message == RASTER_ZOOM)
-        zoomItems(graphic, a, b, c);
+        graphicZoomItems(graphic, a, b, c);
 }
 
-void cgmMessage(Cgm* cgm, CgmMessage message, int a, int b, int c, int d)
+void graphicCgmMessage(Cgm* cgm, CgmMessage message, int a, int b, int c, int d)
 {
     _QvmGraphic* graphic = _QVMgraphicOfViewer(cgm);
     if (!graphic)
         return;
     if (message == CGM_POINT)
-        raiseCallback(graphic, 1, a, b, 0, 0);
+        graphicRaiseCallback(graphic, 1, a, b, 0, 0);
     else if (message == CGM_REGION)
-        pickedRegion(graphic, a, b, c, d);
+        graphicPickedRegion(graphic, a, b, c, d);
     else if (message == CGM_ZOOM)
-        zoomItems(graphic, a, b, c);
+        graphicZoomItems(graphic, a, b, c);
 }
 
-void handleWindowMessage(Rwin* window, RwinMessage message, void* argument)
+void graphicHandleWindowMessage(Rwin* window, RwinMessage message, void* argument)
 {
     auto* graphic = static_cast<_QvmGraphic*>(window->ownerData);
     if (!graphic || graphic->stamp != QVM_STAMP_ALIVE)
@@ -128,21 +128,21 @@ void handleWindowMessage(Rwin* window, RwinMessage message, void* argument)
     }
 }
 
-void windowMessage(Rwin* window, RwinMessage message, void* argument)
+void graphicWindowMessage(Rwin* window, RwinMessage message, void* argument)
 {
     _QVMwindowDispatch(1);
-    handleWindowMessage(window, message, argument);
+    graphicHandleWindowMessage(window, message, argument);
     _QVMwindowDispatch(-1);
 }
 
-void windowClosed(void* graphic)
+void graphicWindowClosed(void* graphic)
 {
     _QVMwindowDispatch(1);
     QVMdestroyGraphic(static_cast<_QvmGraphic*>(graphic));
     _QVMwindowDispatch(-1);
 }
 
-WinObj* viewerObject(_QvmGraphic* graphic)
+WinObj* graphicViewerObject(_QvmGraphic* graphic)
 {
     return graphic->raster ? static_cast<WinObj*>(graphic->raster)
                            : static_cast<WinObj*>(graphic->cgm);
@@ -150,32 +150,32 @@ WinObj* viewerObject(_QvmGraphic* graphic)
 
 // The viewer inside parent; -1 for type 2 or a viewer that was not made, 0 otherwise (other
 // types make none). A viewer with the built-in handlers reports to the graphic.
-int makeViewer(_QvmGraphic* graphic, WinObj* parent, int type, const _QvmViewerHandlers* own)
+int graphicMakeViewer(_QvmGraphic* graphic, WinObj* parent, int type, const _QvmViewerHandlers* own)
 {
     _QvmContext* context = graphic->context;
     if (type == 0) {
-        graphic->raster = new Raster(context->pg, parent, own ? own->raster : rasterMessage);
+        graphic->raster = new Raster(context->pg, parent, own ? own->raster : graphicRasterMessage);
         if (!graphic->raster->widget)
             return -1;
         if (!own)
-            viewers()[graphic->raster] = graphic;
+            graphicViewers()[graphic->raster] = graphic;
     } else if (type == 1) {
         graphic->cgm = new Cgm(context->pg, context->colors, context->fonts, parent,
-                               own ? own->cgm : cgmMessage);
+                               own ? own->cgm : graphicCgmMessage);
         if (!graphic->cgm->widget)
             return -1;
         if (!own)
-            viewers()[graphic->cgm] = graphic;
+            graphicViewers()[graphic->cgm] = graphic;
     } else if (type == 2) {
         return -1;
     }
     return 0;
 }
 
-void deleteViewers(_QvmGraphic* graphic)
+void graphicDeleteViewers(_QvmGraphic* graphic)
 {
-    viewers().erase(graphic->cgm);
-    viewers().erase(graphic->raster);
+    graphicViewers().erase(graphic->cgm);
+    graphicViewers().erase(graphic->raster);
     delete graphic->cgm;
     delete graphic->raster;
     graphic->cgm = nullptr;
@@ -193,8 +193,8 @@ _QvmGraphic* _QVMnewGraphicFromObj(_QvmContext* context, WinObj* parent, int typ
     graphic->stamp = QVM_STAMP_ALIVE;
     graphic->context = context;
     graphic->graphicWindow = window;
-    if (makeViewer(graphic, parent, type, handlers) != 0) {
-        deleteViewers(graphic);
+    if (graphicMakeViewer(graphic, parent, type, handlers) != 0) {
+        graphicDeleteViewers(graphic);
         OSfree(graphic);
         return nullptr;
     }
@@ -204,8 +204,8 @@ _QvmGraphic* _QVMnewGraphicFromObj(_QvmContext* context, WinObj* parent, int typ
 
 _QvmGraphic* _QVMgraphicOfViewer(const void* viewer)
 {
-    auto found = viewers().find(viewer);
-    return found == viewers().end() ? nullptr : found->second;
+    auto found = graphicViewers().find(viewer);
+    return found == graphicViewers().end() ? nullptr : found->second;
 }
 
 QvmGraphicId QVMnewGraphic(QvmContextId context, const char* title, int type)
@@ -219,7 +219,7 @@ QvmGraphicId QVMnewGraphic(QvmContextId context, const char* title, int type)
     }
     if (!title)
         title = QVMlookupString(context, GRAPHIC_MSG_TITLE, 0);
-    Rwin* window = new Rwin(context->pg, context->frameWindow, "graphic", title, windowMessage,
+    Rwin* window = new Rwin(context->pg, context->frameWindow, "graphic", title, graphicWindowMessage,
                             GRAPHIC_WINDOW_FLAGS);
     _QvmGraphic* graphic = window->widget ? _QVMnewGraphicFromObj(context, window->frame, type, window, nullptr)
                                           : nullptr;
@@ -227,7 +227,7 @@ QvmGraphicId QVMnewGraphic(QvmContextId context, const char* title, int type)
         delete window;
         return nullptr;
     }
-    window->setCloseInfo(windowClosed, graphic);
+    window->setCloseInfo(graphicWindowClosed, graphic);
     window->ownerData = graphic;
     // Managed inside the work area now; the window stays hidden until the caller maps it.
     graphic->graphicWindow = nullptr;
@@ -267,10 +267,10 @@ int QVMdestroyGraphic(QvmGraphicId graphic)
     if (!_QVMcheckStamp(graphic->stamp, "QVMdestroyGraphic"))
         return 0;
     graphic->stamp = QVM_STAMP_DEAD;
-    raiseCallback(graphic, 0, 0, 0, 0, 0);
+    graphicRaiseCallback(graphic, 0, 0, 0, 0, 0);
     if (graphic->callbacks[0].callback)
         _QVMdeleteCallbackVector(static_cast<_Ilist*>(graphic->callbacks[0].data));
-    deleteViewers(graphic);
+    graphicDeleteViewers(graphic);
     if (graphic->graphicWindow) {
         graphic->graphicWindow->ownerData = nullptr;
         _QVMreleaseWindow(graphic->context, graphic->graphicWindow);
@@ -403,7 +403,7 @@ int QVMaddGraphicCallback(QvmGraphicId graphic, int kind, QvmGraphicCallbackProc
     if (!graphic || kind < 0 || kind >= QVM_GRAPHIC_CALLBACKS)
         return -1;
     _QVMsetCallbackSlot(graphic->callbacks[kind], kind == 0, callback, data,
-                        static_cast<QvmGraphicCallbackProc>(callDestroyList));
+                        static_cast<QvmGraphicCallbackProc>(graphicCallDestroyList));
     return 0;
 }
 
@@ -489,7 +489,7 @@ Widget QVMinqGraphicWidget(QvmGraphicId graphic)
 {
     if (!graphic || (!graphic->cgm && !graphic->raster))
         return 0;
-    return viewerObject(graphic)->widget;
+    return graphicViewerObject(graphic)->widget;
 }
 
 QvmGui* QVMinqGraphicGUI(QvmGraphicId graphic)

@@ -1,5 +1,5 @@
 // "jqr-launch": an element that starts an outside command. The command line is split into
-// words and the program, checked to be an executable before anything starts, runs with the
+// words and the program, checked to be an launchExecutable before anything starts, runs with the
 // remaining words as its arguments in a process group of its own; no shell sees the line.
 #include <stdlib.h>
 #include <string.h>
@@ -18,16 +18,16 @@ namespace {
 
 enum { LAUNCH_CMD_MAX = 1024, LAUNCH_ERR_START = 2007, LAUNCH_ERR_NO_CMD = 4255 };
 
-bool executable(const std::string& path)
+bool launchExecutable(const std::string& path)
 {
     return access(path.c_str(), X_OK) == 0 && OSfile(path.c_str()) == 1;
 }
 
-// The program word names an executable file: a path as it stands, a bare name on PATH.
-bool launchable(const char* program)
+// The program word names an launchExecutable file: a path as it stands, a bare name on PATH.
+bool launchLaunchable(const char* program)
 {
     if (strchr(program, '/'))
-        return executable(program);
+        return launchExecutable(program);
     const char* path = getenv("PATH");
     std::string list = path ? path : "/usr/bin:/bin";
     size_t start = 0;
@@ -36,7 +36,7 @@ bool launchable(const char* program)
         if (end == std::string::npos)
             end = list.size();
         std::string folder = list.substr(start, end - start);
-        if (executable((folder.empty() ? "." : folder) + "/" + program))
+        if (launchExecutable((folder.empty() ? "." : folder) + "/" + program))
             return true;
         start = end + 1;
     }
@@ -48,7 +48,7 @@ bool launchable(const char* program)
 int _QVMlaunchProcess(const char* command)
 {
     OSargv args;
-    bool checked = _OSsplitCommand(command, &args) && args.argc > 0 && launchable(args.argv[0]);
+    bool checked = _OSsplitCommand(command, &args) && args.argc > 0 && launchLaunchable(args.argv[0]);
     _OSfreeArgv(&args);
     int pid = checked ? OSlaunchProcess(command, 0) : -1;
     if (pid <= 0) {

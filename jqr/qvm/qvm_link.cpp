@@ -37,7 +37,7 @@ struct LinkScript {
     int closing;
 };
 
-const char* attr(const char* attributes, const char* name, char* buffer)
+const char* linkAttr(const char* attributes, const char* name, char* buffer)
 {
     buffer[0] = '\0';
     UTILgetAttr(attributes, name, buffer, LINK_VALUE, strXtab_lower);
@@ -45,12 +45,12 @@ const char* attr(const char* attributes, const char* name, char* buffer)
 }
 
 // The first of two attribute names that is given.
-const char* attr2(const char* attributes, const char* name, const char* other, char* buffer)
+const char* linkAttr2(const char* attributes, const char* name, const char* other, char* buffer)
 {
-    return *attr(attributes, name, buffer) ? buffer : attr(attributes, other, buffer);
+    return *linkAttr(attributes, name, buffer) ? buffer : linkAttr(attributes, other, buffer);
 }
 
-bool yesOrTrue(const char* value)
+bool linkYesOrTrue(const char* value)
 {
     int c = tolower((unsigned char)*value);
     return c == 'y' || c == 't';
@@ -58,18 +58,18 @@ bool yesOrTrue(const char* value)
 
 // An element given as a decimal id, or by an attribute name and value; 0 when the pair finds
 // nothing, -1 when neither form is given.
-long namedElement(_QvmBook* book, const char* attributes, const char* idName,
+long linkNamedElement(_QvmBook* book, const char* attributes, const char* idName,
                   const char* attrName, const char* valueName)
 {
     char id[LINK_VALUE], name[LINK_VALUE], value[LINK_VALUE];
-    if (*attr(attributes, idName, id))
+    if (*linkAttr(attributes, idName, id))
         return atol(id);
-    if (*attr(attributes, attrName, name) && *attr(attributes, valueName, value))
+    if (*linkAttr(attributes, attrName, name) && *linkAttr(attributes, valueName, value))
         return (long)QVMgetElement(book, name, value);
     return -1;
 }
 
-int handleLinkClose(QvmViewId, void* data, void*, void*, void*)
+int linkHandleLinkClose(QvmViewId, void* data, void*, void*, void*)
 {
     auto* record = static_cast<LinkScript*>(data);
     if (record->closing)
@@ -80,7 +80,7 @@ int handleLinkClose(QvmViewId, void* data, void*, void*, void*)
     return 0;
 }
 
-int handleSpecifiedLinkClose(QvmViewId linkView, void*, void*, void*, void*)
+int linkHandleSpecifiedLinkClose(QvmViewId linkView, void*, void*, void*, void*)
 {
     QVMcloseCachedBook(linkView->book);
     return 0;
@@ -88,14 +88,14 @@ int handleSpecifiedLinkClose(QvmViewId linkView, void*, void*, void*, void*)
 
 // The target book: another open or opened book (holding one opening), or the source's own.
 // For another book the link's attributes are evaluated again with it as destination.
-_QvmBook* targetBook(_QvmView* view, unsigned long element, std::string* attributes,
+_QvmBook* linkTargetBook(_QvmView* view, unsigned long element, std::string* attributes,
                      bool* opened)
 {
     _QvmBook* source = view->book;
     _QvmContext* context = view->context;
     char name[LINK_VALUE], database[LINK_VALUE];
     *opened = false;
-    if (!*attr(attributes->c_str(), "book", name))
+    if (!*linkAttr(attributes->c_str(), "book", name))
         return source;
     _QvmBook* target = _QVMgetBook(context, nullptr, name);
     if (target == source)
@@ -103,7 +103,7 @@ _QvmBook* targetBook(_QvmView* view, unsigned long element, std::string* attribu
     if (target) {
         target->openCount++;
     } else {
-        if (!*attr2(attributes->c_str(), "database", "collection", database))
+        if (!*linkAttr2(attributes->c_str(), "database", "collection", database))
             snprintf(database, sizeof database, "%s", ETgetDbase(source->tree, 0));
         snprintf(context->scratch3, QVM_SCRATCH, "%s", database);
         _QVMfixDbase(context, context->scratch3);
@@ -123,15 +123,15 @@ _QvmBook* targetBook(_QvmView* view, unsigned long element, std::string* attribu
 }
 
 // Mode s: the target book's view of this name and root, when there is one.
-QvmViewId specifiedView(_QvmBook* book, const char* name, unsigned long root)
+QvmViewId linkSpecifiedView(_QvmBook* book, const char* name, unsigned long root)
 {
     std::string key = std::string(name) + "|" + std::to_string(root);
     return static_cast<QvmViewId>(STRPOOLfind(book->views, key.c_str()));
 }
 
-void scrollToTarget(_QvmView* view, _QvmBook* book, QvmViewId target, const char* attributes)
+void linkScrollToTarget(_QvmView* view, _QvmBook* book, QvmViewId target, const char* attributes)
 {
-    long element = namedElement(book, attributes, "target", "tname", "tvalue");
+    long element = linkNamedElement(book, attributes, "target", "tname", "tvalue");
     if (element == 0) {
         _QVMerrorBox(view->context, LINK_ERR_TARGET);
         return;
@@ -153,12 +153,12 @@ void* _QVMlinkConstruct(QvmViewId view, void*, QvmExrefId exref, unsigned long e
     std::string attributes = given ? given : "";
     bool opened = false;
     _QvmBook* source = view->book;
-    _QvmBook* book = targetBook(view, element, &attributes, &opened);
+    _QvmBook* book = linkTargetBook(view, element, &attributes, &opened);
     if (!book)
         return nullptr;
     bool other = book != source;
     const char* text = attributes.c_str();
-    long root = namedElement(book, text, "root", "rname", "rvalue");
+    long root = linkNamedElement(book, text, "root", "rname", "rvalue");
     if (root == 0) {
         if (other)
             QVMcloseCachedBook(book);
@@ -168,8 +168,8 @@ void* _QVMlinkConstruct(QvmViewId view, void*, QvmExrefId exref, unsigned long e
     if (root < 0)
         root = 1;
     char window[LINK_VALUE], name[LINK_VALUE], value[LINK_VALUE];
-    attr(text, "window", window);
-    attr2(text, "view", "stylesheet", name);
+    linkAttr(text, "window", window);
+    linkAttr2(text, "view", "stylesheet", name);
     if (!*name)
         snprintf(name, sizeof name, "%s", view->name ? view->name : "");
     char mode = (char)tolower((unsigned char)*window);
@@ -187,20 +187,20 @@ void* _QVMlinkConstruct(QvmViewId view, void*, QvmExrefId exref, unsigned long e
             return nullptr;
         }
         target = view;
-    } else if (mode == 's' && (target = specifiedView(book, name, (unsigned long)root))) {
+    } else if (mode == 's' && (target = linkSpecifiedView(book, name, (unsigned long)root))) {
         if (other)
             QVMcloseCachedBook(book);
     } else {
         long flags = mode == 'g' ? LINK_FOCUS_FLAGS : LINK_NEW_FLAGS;
-        if (yesOrTrue(attr(text, "showtoc", value)))
+        if (linkYesOrTrue(linkAttr(text, "showtoc", value)))
             flags |= QVM_VIEW_TOC;
-        if (yesOrTrue(attr(text, "hscroll", value)))
+        if (linkYesOrTrue(linkAttr(text, "hscroll", value)))
             flags |= QVM_VIEW_HSCROLL;
         if (mode != 's')
             record = static_cast<LinkScript*>(OScalloc(sizeof(LinkScript)));
         target = (mode == 's' || record)
                      ? QVMnewView(book, name, nullptr, name, (unsigned long)root,
-                                  mode == 's' ? handleSpecifiedLinkClose : handleLinkClose,
+                                  mode == 's' ? linkHandleSpecifiedLinkClose : linkHandleLinkClose,
                                   record, flags)
                      : nullptr;
         if (!target) {
@@ -218,7 +218,7 @@ void* _QVMlinkConstruct(QvmViewId view, void*, QvmExrefId exref, unsigned long e
         QVMresetView(target, (unsigned long)root, nullptr);
     if (target != view)
         QVMmapView(target);
-    scrollToTarget(view, book, target, text);
+    linkScrollToTarget(view, book, target, text);
     if (record)
         *record = {view, target, exref, element, 0};
     return record;

@@ -34,9 +34,9 @@ enum {
 };
 
 // The process-wide control word of section printing.
-int defaultControl = 0;
+int printDefaultControl = 0;
 
-void closeOutput(_QvmPrint* print)
+void printCloseOutput(_QvmPrint* print)
 {
     if (!print->output)
         return;
@@ -50,7 +50,7 @@ void closeOutput(_QvmPrint* print)
     print->output = nullptr;
 }
 
-FILE* openOutput(_QvmContext* context, _QvmPrint* print, FILE* stream)
+FILE* printOpenOutput(_QvmContext* context, _QvmPrint* print, FILE* stream)
 {
     if (stream) {
         print->printFlags |= QVM_PRINT_STREAM;
@@ -67,7 +67,7 @@ FILE* openOutput(_QvmContext* context, _QvmPrint* print, FILE* stream)
     return OSpopen(command, "w");
 }
 
-void spoolerFromResource(_QvmContext* context)
+void printSpoolerFromResource(_QvmContext* context)
 {
     char value[PRINT_SPOOLER_NAME + 1];
     if (context->pg && context->pg->getResource("opt_spooler", value, sizeof value) &&
@@ -75,9 +75,9 @@ void spoolerFromResource(_QvmContext* context)
         QVMsetOption(context, 5, value);
 }
 
-void handleElementStart(void* data, unsigned long element);
+void printHandleElementStart(void* data, unsigned long element);
 
-void cancelReply(_DialogReturnStruct*, void* print)
+void printCancelReply(_DialogReturnStruct*, void* print)
 {
     QVMprintCancel(static_cast<_QvmPrint*>(print));
 }
@@ -87,7 +87,7 @@ void cancelReply(_DialogReturnStruct*, void* print)
 int _QVMopenStream(_QvmContext* context, _QvmBook* book, _QvmPrint* print, FILE* stream,
                    const char* sheetName)
 {
-    spoolerFromResource(context);
+    printSpoolerFromResource(context);
     print->progressDialog = nullptr;
     print->book = book;
     print->context = context;
@@ -96,7 +96,7 @@ int _QVMopenStream(_QvmContext* context, _QvmBook* book, _QvmPrint* print, FILE*
     if (wantSheet)
         print->styles = _QVMloadSdb(book, sheetName, PRINT_SHEET_PATH, nullptr, 0);
     if (!wantSheet || print->styles)
-        print->output = openOutput(context, print, stream);
+        print->output = printOpenOutput(context, print, stream);
     char psDir[PATH_BUFSIZE];
     if (!PATHsprintf(psDir, PRINT_PS_DIR, context->dataDir ? context->dataDir : ""))
         psDir[0] = '\0';
@@ -104,7 +104,7 @@ int _QVMopenStream(_QvmContext* context, _QvmBook* book, _QvmPrint* print, FILE*
         print->printer = new Printer(context->pg, print->output, psDir,
                                      static_cast<const char*>(context->options[5]));
     if (print->printer) {
-        print->printer->setCallback(handleElementStart, print);
+        print->printer->setCallback(printHandleElementStart, print);
         if (print->styles)
             print->printer->setRenderer(book->tree, print->styles);
     }
@@ -123,7 +123,7 @@ void _QVMcloseStream(_QvmPrint* print)
     if (print->styles)
         STYLESdestroy(print->styles);
     print->styles = nullptr;
-    closeOutput(print);
+    printCloseOutput(print);
     if (print->progressDialog) {
         print->progressDialog->popdown();
         delete print->progressDialog;
@@ -131,7 +131,7 @@ void _QVMcloseStream(_QvmPrint* print)
     }
 }
 
-static void showProgress(_QvmPrint* print)
+static void printShowProgress(_QvmPrint* print)
 {
     _QvmContext* context = print->context;
     if (!context->pg || print->progressDialog)
@@ -145,7 +145,7 @@ static void showProgress(_QvmPrint* print)
     print->progressDialog = new DialogMessage(context->pg, "dialog", "Print", DIALOG_WORKING,
                                               DIALOG_CANCEL_ONLY, context->frameWindow);
     print->progressDialog->setMessage(text);
-    print->progressDialog->popup(-1, -1, cancelReply, print);
+    print->progressDialog->popup(-1, -1, printCancelReply, print);
     QVMnextEvents(context);
 }
 
@@ -157,7 +157,7 @@ int _QVMprintElement(_QvmPrint* print, unsigned long element)
         return 0;
     }
     if (print->printFlags & QVM_PRINT_PROGRESS)
-        showProgress(print);
+        printShowProgress(print);
     if (print->printFlags & QVM_PRINT_CANCELLED)
         return 0;
     QVMnextEvents(print->context);
@@ -186,7 +186,7 @@ void printScriptObject(_QvmPrint* print, unsigned long element)
         ERRerrNum(print->context->err, PRINT_ERR_NO_PRINT, name);
 }
 
-void handleElementStart(void* data, unsigned long element)
+void printHandleElementStart(void* data, unsigned long element)
 {
     auto* print = static_cast<_QvmPrint*>(data);
     QVMnextEvents(print->context);
@@ -196,7 +196,7 @@ void handleElementStart(void* data, unsigned long element)
         printScriptObject(print, element);
 }
 
-char visitSection(void* data, unsigned long element, int)
+char printVisitSection(void* data, unsigned long element, int)
 {
     if (!element)
         return 1;
@@ -205,7 +205,7 @@ char visitSection(void* data, unsigned long element, int)
     return (char)_QVMprintElement(print, element);
 }
 
-_QvmPrint* newRecord()
+_QvmPrint* printNewRecord()
 {
     return static_cast<_QvmPrint*>(OScalloc(sizeof(_QvmPrint)));
 }
@@ -227,7 +227,7 @@ QvmPrintId QVMnewPrintContext(QvmBookId book, const char* sheetName, FILE* strea
 {
     if (!book || !book->context)
         return nullptr;
-    _QvmPrint* print = newRecord();
+    _QvmPrint* print = printNewRecord();
     if (!print)
         return nullptr;
     if (!_QVMopenStream(book->context, book, print, stream, sheetName)) {
@@ -260,7 +260,7 @@ int QVMprintElement(QvmPrintId print, unsigned long element)
 int QVMprintControl(QvmPrintId print, int control)
 {
     if (!print)
-        defaultControl = control;
+        printDefaultControl = control;
     else
         _QVMprintControl(print, control);
     return 0;
@@ -297,7 +297,7 @@ int _QVMprintSections(_QvmBook* book, Toc* toc, unsigned long root, const char* 
                       FILE* stream, int control)
 {
     _QvmContext* context = book->context;
-    _QvmPrint* print = newRecord();
+    _QvmPrint* print = printNewRecord();
     if (!print || !_QVMopenStream(context, book, print, stream, sheetName)) {
         OSfree(print);
         _QVMerrorBox(context, PRINT_ERR_BOX);
@@ -305,7 +305,7 @@ int _QVMprintSections(_QvmBook* book, Toc* toc, unsigned long root, const char* 
     }
     _QVMprintControl(print, control);
     print->printFlags |= QVM_PRINT_PROGRESS;
-    int complete = toc ? toc->checkMode(visitSection, print) : _QVMprintElement(print, root);
+    int complete = toc ? toc->checkMode(printVisitSection, print) : _QVMprintElement(print, root);
     bool cancelled = print->printFlags & QVM_PRINT_CANCELLED;
     _QVMcloseStream(print);
     OSfree(print);
@@ -317,7 +317,7 @@ int QVMprintSections(QvmBookId book, const char* sheetName, FILE* stream)
     if (!book || !book->context || !book->activeView || !book->activeView->toc)
         return -1;
     QvmViewId view = book->activeView;
-    return _QVMprintSections(book, view->toc, view->root, sheetName, stream, defaultControl);
+    return _QVMprintSections(book, view->toc, view->root, sheetName, stream, printDefaultControl);
 }
 
 int QVMprintTocViewSections(QvmTocViewId tocView, const char* sheetName, FILE* stream)
@@ -325,12 +325,12 @@ int QVMprintTocViewSections(QvmTocViewId tocView, const char* sheetName, FILE* s
     if (!tocView || !tocView->book || !tocView->toc)
         return -1;
     return _QVMprintSections(tocView->book, tocView->toc, tocView->root, sheetName, stream,
-                             defaultControl);
+                             printDefaultControl);
 }
 
 int _QVMprintAll(_QvmBook* book, const char* sheetName)
 {
-    _QvmPrint* print = newRecord();
+    _QvmPrint* print = printNewRecord();
     if (!print || !_QVMopenStream(book->context, book, print, nullptr, sheetName)) {
         OSfree(print);
         _QVMerrorBox(book->context, PRINT_ERR_BOX);
@@ -346,7 +346,7 @@ int _QVMprintAll(_QvmBook* book, const char* sheetName)
 
 int _QVMprintObject(_QvmContext* context, void* object, const char* fileName, int kind)
 {
-    _QvmPrint* print = newRecord();
+    _QvmPrint* print = printNewRecord();
     if (!print || !_QVMopenStream(context, nullptr, print, nullptr, nullptr)) {
         OSfree(print);
         _QVMerrorBox(context, PRINT_ERR_BOX);

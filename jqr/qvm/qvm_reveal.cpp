@@ -35,12 +35,12 @@ struct RevealScript {
     QvmExrefId exref;
 };
 
-bool yesOrTrue(const char* value)
+bool revealYesOrTrue(const char* value)
 {
     return value && (tolower((unsigned char)*value) == 'y' || tolower((unsigned char)*value) == 't');
 }
 
-const char* attribute(const char* attributes, const char* name, char* buffer)
+const char* revealAttribute(const char* attributes, const char* name, char* buffer)
 {
     buffer[0] = '\0';
     if (attributes)
@@ -48,17 +48,17 @@ const char* attribute(const char* attributes, const char* name, char* buffer)
     return buffer;
 }
 
-// A size attribute: the default without it, -1 (no size) for 0 or less.
-int dimension(const char* attributes, const char* name, int fallback)
+// A size revealAttribute: the default without it, -1 (no size) for 0 or less.
+int revealDimension(const char* attributes, const char* name, int fallback)
 {
     char value[REVEAL_NAME];
-    if (!*attribute(attributes, name, value))
+    if (!*revealAttribute(attributes, name, value))
         return fallback;
     int number = atoi(value);
     return number > 0 ? number : -1;
 }
 
-int handleRevealClose(QvmViewId, void* data, void*, void*, void*)
+int revealHandleRevealClose(QvmViewId, void* data, void*, void*, void*)
 {
     auto* record = static_cast<RevealScript*>(data);
     if (!record->exref)
@@ -69,7 +69,7 @@ int handleRevealClose(QvmViewId, void* data, void*, void*, void*)
     return 0;
 }
 
-void showHide(QvmContextId, void* data, int show)
+void revealShowHide(QvmContextId, void* data, int show)
 {
     auto* record = static_cast<RevealScript*>(data);
     if (!record || !record->revealView || !record->revealView->frame)
@@ -80,7 +80,7 @@ void showHide(QvmContextId, void* data, int show)
         record->revealView->frame->unmap();
 }
 
-void suggestGeometry(QvmViewId revealView, int width, int height)
+void revealSuggestGeometry(QvmViewId revealView, int width, int height)
 {
     _QvmContext* context = revealView->context;
     int bug = 0;
@@ -107,13 +107,13 @@ void* _QVMrevealConstruct(QvmViewId view, void* styleName, QvmExrefId exref,
     const char* defaultName = static_cast<const char*>(styleName);
     long flags = defaultName && !strcmp(defaultName, PATHget(REVEAL_TABLE_ROW)) ? QVM_VIEW_HSCROLL : 0;
     char value[REVEAL_NAME], title[REVEAL_NAME], sheet[REVEAL_NAME], name[REVEAL_NAME];
-    if (yesOrTrue(attribute(attributes, "hscroll", value)))
+    if (revealYesOrTrue(revealAttribute(attributes, "hscroll", value)))
         flags |= QVM_VIEW_HSCROLL;
-    attribute(attributes, "title", title);
-    attribute(attributes, "stylesheet", sheet);
-    attribute(attributes, "viewname", name);
-    int width = dimension(attributes, "width", REVEAL_WIDTH);
-    int height = dimension(attributes, "height", REVEAL_HEIGHT);
+    revealAttribute(attributes, "title", title);
+    revealAttribute(attributes, "stylesheet", sheet);
+    revealAttribute(attributes, "viewname", name);
+    int width = revealDimension(attributes, "width", REVEAL_WIDTH);
+    int height = revealDimension(attributes, "height", REVEAL_HEIGHT);
     if (!defaultName)
         defaultName = ETgetShortType(view->book->tree, (EtElement)element);
     if (!defaultName)
@@ -127,17 +127,17 @@ void* _QVMrevealConstruct(QvmViewId view, void* styleName, QvmExrefId exref,
         snprintf(title, sizeof title, "%s", defaultName);
     if (!*name)
         snprintf(name, sizeof name, "%s", defaultName);
-    record->revealView = QVMnewView(view->book, name, title, sheet, element, handleRevealClose,
+    record->revealView = QVMnewView(view->book, name, title, sheet, element, revealHandleRevealClose,
                                     record, flags | REVEAL_FLAGS);
     if (!record->revealView) {
         OSfree(record);
         return nullptr;
     }
-    suggestGeometry(record->revealView, width, height);
+    revealSuggestGeometry(record->revealView, width, height);
     if (view->query && view->frame && record->revealView->frame)
         record->revealView->frame->initiateQuery(view->frame);
     if (exref)
-        exref->showHide = showHide;
+        exref->showHide = revealShowHide;
     QVMsetActiveView(view->book, record->revealView);
     QVMmapView(record->revealView);
     return record;
@@ -168,14 +168,14 @@ QvmViewId _QVMrevealView(void* object)
     return object ? static_cast<RevealScript*>(object)->revealView : nullptr;
 }
 
-// The sheet: the "stylesheet" attribute, else the script's default, else the element's type.
+// The sheet: the "stylesheet" revealAttribute, else the script's default, else the element's type.
 int _QVMrevealPrint(QvmPrintId print, void* styleName, unsigned long element,
                     const char* attributes)
 {
     if (!print || !print->book || !print->printer)
         return -1;
     char name[REVEAL_NAME];
-    attribute(attributes, "stylesheet", name);
+    revealAttribute(attributes, "stylesheet", name);
     if (!*name)
         snprintf(name, sizeof name, "%s",
                  styleName ? static_cast<const char*>(styleName)
