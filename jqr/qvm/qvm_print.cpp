@@ -7,7 +7,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "engine/annot/ann.h"
 #include "engine/base/err.h"
+#include "engine/base/ili.h"
 #include "engine/base/fal.h"
 #include "engine/base/os.h"
 #include "engine/base/path.h"
@@ -186,6 +188,23 @@ void printScriptObject(_QvmPrint* print, unsigned long element)
         ERRerrNum(print->context->err, PRINT_ERR_NO_PRINT, name);
 }
 
+// The annotation scripts print the element's annotations, in store order.
+void printAnnotObjects(_QvmPrint* print, unsigned long element)
+{
+    _Annot* store = print->book->annotations;
+    if (!store || !ANNOTcheckElement(store, (long)element))
+        return;
+    const char *title, *linkType, *targetValue;
+    for (int n = 1; ANNOTgetItem(store, (long)element, n, &title, nullptr, nullptr, nullptr,
+                                 &linkType, nullptr, &targetValue);
+         n++) {
+        auto* entry = static_cast<_QvmAnnotScriptEntry*>(
+            ILISTinqDataByFName(print->context->annotScripts, linkType));
+        if (entry && entry->print)
+            entry->print(print, entry->data, element, title, targetValue);
+    }
+}
+
 void printHandleElementStart(void* data, unsigned long element)
 {
     auto* print = static_cast<_QvmPrint*>(data);
@@ -194,6 +213,8 @@ void printHandleElementStart(void* data, unsigned long element)
         return;
     if (print->book && print->styles)
         printScriptObject(print, element);
+    if (print->book && (print->printFlags & QVM_PRINT_ANNOTS))
+        printAnnotObjects(print, element);
 }
 
 char printVisitSection(void* data, unsigned long element, int)

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "engine/book/et.h"
+#include "engine/annot/ann.h"
 #include "jqr/dialog/DialogMessage.h"
 #include "jqr/qvm/qvm_print.h"
 #include "support/CupsScheduler.h"
@@ -46,19 +47,16 @@ protected:
         fs::create_directory_symlink(VORDIX_BINARY_DIR "/data/jqr/ps", data + "/ps");
         return data;
     }
-    // The sample book "guide" in a database of the test's with a print sheet "print" (the
-    // full-text sheet's styles).
-    QvmBookId guideWithPrintSheet()
+    // The sample book "guide" in a database of the test's with a print sheet "print": the
+    // full-text sheet's styles, the date's style given the extra fields.
+    QvmBookId guideWithPrintSheet(const std::string& dateFields = "")
     {
-        namespace fs = std::filesystem;
-        std::string database = dirs.file("db");
-        fs::create_directories(database + "/books");
-        fs::copy(std::string(qvmSamples()) + "/books/guide", database + "/books/guide",
-                 fs::copy_options::recursive);
-        fs::copy_file(database + "/books/guide/styles/fulltext.v",
-                      database + "/books/guide/styles/print.pv");
+        database = guideWithSheet("print-source", "DATE", dateFields);
+        std::filesystem::copy_file(database + "/books/guide/styles/print-source.v",
+                                   database + "/books/guide/styles/print.pv");
         return openGuide(database);
     }
+    std::string database;
     // The first words of the section's first paragraphs, in document order.
     std::vector<std::string> openingWords(QvmBookId book, unsigned long section, size_t count)
     {
@@ -140,6 +138,84 @@ TEST_F(QvmPrintTest, ACallersStreamStaysOpenAndControlSetsGraphics)
     // A sheet that does not exist: no context, 2259.
     EXPECT_EQ(QVMnewPrintContext(book, "no-such-sheet", nullptr), nullptr);
     EXPECT_EQ(messages.count(2259), 1);
+    QVMdestroyBook(book);
+}
+
+// What the script and annotation print functions were called with.
+struct Printed {
+    std::vector<std::string> calls;
+    static int script(QvmPrintId, void* self, unsigned long element, const char* attributes)
+    {
+        static_cast<Printed*>(self)->calls.push_back(std::to_string(element) + " " + attributes);
+        return 0;
+    }
+    static int annot(QvmPrintId, void* self, unsigned long element, const char* title,
+                     const char* value)
+    {
+        static_cast<Printed*>(self)->calls.push_back(std::to_string(element) + " " + title + " " +
+                                                     value);
+        return 0;
+    }
+};
+
+TEST_F(QvmPrintTest, ElementScriptsAndAnnotationsPrintTheirObjects)
+{
+    QvmBookId book = guideWithPrintSheet("<script>test-print size=3</>");
+    ASSERT_NE(book, nullptr);
+    unsigned long date = firstOfType(book, "date");
+    Printed scripts, annots;
+    ASSERT_EQ(_QVMaddScript(context, "test-print", nullptr, nullptr, nullptr, Printed::script,
+                            &scripts),
+              0);
+    ASSERT_EQ(_QVMaddAnnotScript(context, "test-mark", "Mark", _QVMcreateNoteAnnotation, nullptr,
+                                 nullptr, Printed::annot, 0, &annots),
+              0);
+    ASSERT_EQ(ANNOTaddItem(book->annotations, (long)date, "Seen", "me", 0, 0, "test-mark",
+                           "note", "v1"),
+              0);
+    QVMsetOption(context, 0, printFile().c_str());
+    // Annotation objects print only once the control word asks for them.
+    for (int control : {0, 2}) {
+        scripts.calls.clear();
+        annots.calls.clear();
+        QvmPrintId print = QVMnewPrintContext(book, "print", nullptr);
+        ASSERT_NE(print, nullptr);
+        QVMprintControl(print, control);
+        EXPECT_EQ(QVMprintElement(print, 1), 0);
+        QVMdestroyPrintContext(print);
+        EXPECT_EQ(scripts.calls, (std::vector<std::string>{std::to_string(date) + " size=3"}));
+        std::vector<std::string> expected;
+        if (control)
+            expected.push_back(std::to_string(date) + " Seen v1");
+        EXPECT_EQ(annots.calls, expected) << control;
+    }
+    QVMdestroyBook(book);
+}
+
+TEST_F(QvmPrintTest, AFigurePrintsItsPictureOnlyWithGraphicsOn)
+{
+    QvmBookId book = guideWithPrintSheet("<script>jqr-raster filename=rose.gif</>");
+    ASSERT_NE(book, nullptr);
+    std::filesystem::create_directories(database + "/books/guide/figures");
+    if (!runProgramToFile({"convert", "rose:", "GIF87:" + database + "/books/guide/figures/rose.gif"},
+                          "/dev/null"))
+        GTEST_SKIP() << "ImageMagick's convert is missing";
+    QVMsetOption(context, 0, printFile().c_str());
+    std::vector<size_t> sizes;
+    for (int control : {0, 1}) {
+        QvmPrintId print = QVMnewPrintContext(book, "print", nullptr);
+        ASSERT_NE(print, nullptr);
+        QVMprintControl(print, control);
+        EXPECT_EQ(QVMprintElement(print, 1), 0);
+        QVMdestroyPrintContext(print);
+        std::string job = readFile(printFile());
+        sizes.push_back(job.size());
+        EXPECT_EQ(job.find(" image") != std::string::npos, control == 1) << control;
+    }
+    // The picture's samples make the job larger.
+    EXPECT_GT(sizes[1], sizes[0] + 70 * 46);
+    ASSERT_TRUE(runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage",
+                            printFile()}));
     QVMdestroyBook(book);
 }
 
