@@ -534,6 +534,14 @@ QvmGraphicId QVMnewGraphicFromX(QvmContextId context, Widget widget, int type);
 int QVMdestroyGraphic(QvmGraphicId graphic);
 /* 0 loaded, 2 a CGM file the viewer could not open, -1 otherwise. */
 int QVMloadGraphicFile(QvmGraphicId graphic, const char* path);
+/* A raster graphic's image from the caller's loader: it makes the pixmap (and possibly a
+ * colour map; both X ids) and gives the size and depth; 1 on success. 0, or -1 (also for a CGM
+ * graphic). */
+typedef int (*QvmGraphicLoaderProc)(void* data, char* name, unsigned long* pixmap,
+                                    unsigned long* colormap, int* width, int* height,
+                                    int* depth);
+int QVMloadGraphicFileFromProc(QvmGraphicId graphic, const char* name,
+                               QvmGraphicLoaderProc loader, void* loaderData);
 int QVMsetDefaultGraphicGeometry(QvmGraphicId graphic, int width, int height);
 int QVMgetGraphicDimensions(QvmGraphicId graphic, int* width, int* height);
 int QVMnormalizeGraphicCoords(QvmGraphicId graphic, int x, int y, double* px, double* py);

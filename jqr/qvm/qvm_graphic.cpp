@@ -301,6 +301,15 @@ int QVMloadGraphicFile(QvmGraphicId graphic, const char* path)
     return -1;
 }
 
+int QVMloadGraphicFileFromProc(QvmGraphicId graphic, const char* name,
+                               QvmGraphicLoaderProc loader, void* loaderData)
+{
+    if (!graphic || !graphic->raster || !loader)
+        return -1;
+    return graphic->raster->initFromFunction(loader, loaderData, const_cast<char*>(name)) ? 0
+                                                                                         : -1;
+}
+
 int QVMsetDefaultGraphicGeometry(QvmGraphicId graphic, int width, int height)
 {
     if (!graphic)

@@ -22,6 +22,19 @@ struct Picks {
     }
 };
 
+// A loader that draws an 8 by 6 pixmap on the display.
+int makePixmap(void* data, char*, Pixmap* pixmap, Colormap* colormap, int* width, int* height,
+               int* depth)
+{
+    auto* pg = static_cast<Pg*>(data);
+    *depth = DefaultDepth(pg->display, DefaultScreen(pg->display));
+    *pixmap = XCreatePixmap(pg->display, pg->rootWindow, 8, 6, *depth);
+    *colormap = 0;
+    *width = 8;
+    *height = 6;
+    return 1;
+}
+
 class QvmGraphicTest : public QvmViewTest {
 protected:
     std::string gif()
@@ -157,6 +170,16 @@ TEST_F(QvmGraphicTest, HandleEdgeCases)
     EXPECT_EQ(py, 0.0);
     EXPECT_EQ(QVMgetGraphicDimensions(bare, nullptr, nullptr), -1);
     EXPECT_EQ(QVMloadGraphicFile(bare, "/no/such/file"), -1);
+    EXPECT_EQ(QVMloadGraphicFileFromProc(bare, "made", makePixmap, pg), -1);
+    // The caller's loader gives a raster its picture instead of a file.
+    QvmGraphicId made = QVMnewRaster(context, "Made");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(QVMloadGraphicFileFromProc(made, "made", makePixmap, pg), 0);
+    int width = 0, height = 0;
+    EXPECT_EQ(QVMgetGraphicDimensions(made, &width, &height), 0);
+    EXPECT_EQ(width, 8);
+    EXPECT_EQ(height, 6);
+    EXPECT_EQ(QVMdestroyRaster(made), 0);
     EXPECT_EQ(QVMloadGraphicFile(bare, "/"), -1);
     EXPECT_STREQ(bare->fileName, "");
 
