@@ -20,6 +20,7 @@
 #define VORDIX_JQR_QVM_H
 
 #include <stdint.h>
+#include <stdio.h>
 
 /* The X types the interface hands around, without the X headers. */
 typedef struct _XDisplay Display;
@@ -520,6 +521,75 @@ int QVMpluginAdd(QvmPluginInfo* info, const char* file, const char* initName,
                  const char* destroyName);
 int QVMpluginSetDestroyCallback(QvmPluginInfo* info, QvmPluginDestroyProc callback);
 QvmPluginDestroyProc QVMpluginInqDestroyCallback(QvmPluginInfo* info);
+
+/* ---- graphics ----
+ * A raster (type 0) or CGM (type 1) picture viewer in a raster window of its own or in a
+ * widget of the caller's. Callback kinds: 0 destroy (a list), 1 point picked (x, y), 2 region
+ * picked (x, y, width, height); without a kind-2 callback a picked region zooms the viewer. */
+typedef int (*QvmGraphicCallbackProc)(QvmGraphicId graphic, void* data, int a, int b, int c,
+                                      int d);
+QvmGraphicId QVMnewGraphic(QvmContextId context, const char* title, int type);
+QvmGraphicId QVMnewGraphicFromGUI(QvmContextId context, QvmGui* gui, int type);
+QvmGraphicId QVMnewGraphicFromX(QvmContextId context, Widget widget, int type);
+int QVMdestroyGraphic(QvmGraphicId graphic);
+/* 0 loaded, 2 a CGM file the viewer could not open, -1 otherwise. */
+int QVMloadGraphicFile(QvmGraphicId graphic, const char* path);
+/* A raster graphic's image from the caller's loader: it makes the pixmap (and possibly a
+ * colour map; both X ids) and gives the size and depth; 1 on success. 0, or -1 (also for a CGM
+ * graphic). */
+typedef int (*QvmGraphicLoaderProc)(void* data, char* name, unsigned long* pixmap,
+                                    unsigned long* colormap, int* width, int* height,
+                                    int* depth);
+int QVMloadGraphicFileFromProc(QvmGraphicId graphic, const char* name,
+                               QvmGraphicLoaderProc loader, void* loaderData);
+int QVMsetDefaultGraphicGeometry(QvmGraphicId graphic, int width, int height);
+int QVMgetGraphicDimensions(QvmGraphicId graphic, int* width, int* height);
+int QVMnormalizeGraphicCoords(QvmGraphicId graphic, int x, int y, double* px, double* py);
+int QVMgraphicZoom(QvmGraphicId graphic, double factor);
+int QVMgraphicZoomToRegion(QvmGraphicId graphic, int x, int y, int width, int height);
+int QVMgraphicZoomReset(QvmGraphicId graphic);
+int QVMhighlightGraphicRegion(QvmGraphicId graphic, int x, int y, int width, int height);
+int QVMunhighlightGraphicRegion(QvmGraphicId graphic);
+int QVMaddGraphicCallback(QvmGraphicId graphic, int kind, QvmGraphicCallbackProc callback,
+                          void* data);
+int QVMinqGraphicCallback(QvmGraphicId graphic, int kind, QvmGraphicCallbackProc* callback,
+                          void** data);
+int QVMmapGraphic(QvmGraphicId graphic);
+int QVMunmapGraphic(QvmGraphicId graphic);
+int QVMraiseGraphic(QvmGraphicId graphic);
+int QVMlowerGraphic(QvmGraphicId graphic);
+int QVMenableGraphic(QvmGraphicId graphic, int active);
+int QVMremoveGraphicScrollbars(QvmGraphicId graphic);
+QvmGui* QVMinqGraphicGUI(QvmGraphicId graphic);
+Widget QVMinqGraphicWidget(QvmGraphicId graphic);
+QvmGraphicId QVMnewRaster(QvmContextId context, const char* title);
+QvmGraphicId QVMnewRasterFromX(QvmContextId context, Widget widget);
+int QVMdestroyRaster(QvmGraphicId graphic);
+int QVMloadRasterFile(QvmGraphicId graphic, const char* path);
+Widget QVMinqRasterWidget(QvmGraphicId graphic);
+int QVMmapRaster(QvmGraphicId graphic);
+int QVMunmapRaster(QvmGraphicId graphic);
+int QVMraiseRaster(QvmGraphicId graphic);
+int QVMlowerRaster(QvmGraphicId graphic);
+int QVMaddRasterCallback(QvmGraphicId graphic, int kind, QvmGraphicCallbackProc callback,
+                         void* data);
+int QVMhighlightRasterRegion(QvmGraphicId graphic, int x, int y, int width, int height);
+int QVMunhighlightRasterRegion(QvmGraphicId graphic);
+
+/* ---- printing ----
+ * PostScript to the file of option 0, else to the spooler command configured for the printer
+ * of option 5 (started without a shell), or to the caller's stream (never closed here). */
+QvmPrintId QVMnewPrintContext(QvmBookId book, const char* sheetName, FILE* stream);
+void QVMdestroyPrintContext(QvmPrintId print);
+int QVMprintElement(QvmPrintId print, unsigned long element);
+/* Bit 1 graphics, bit 2 annotation objects; a null print sets the default of section prints. */
+int QVMprintControl(QvmPrintId print, int control);
+void QVMprintCancel(QvmPrintId print);
+int QVMprintGraphic(QvmPrintId print, const char* fileName);
+int QVMprintGraphicImage(QvmPrintId print, const char* fileName, int cgm);
+int QVMprintSections(QvmBookId book, const char* sheetName, FILE* stream);
+int QVMprintTocViewSections(QvmTocViewId tocView, const char* sheetName, FILE* stream);
+int QVMprintViewSections(QvmViewId view);
 
 /* Snapshots taken at the start; handles made or destroyed later do not change them. */
 struct _Ilist* QVMstartColWinSequence(QvmContextId context);

@@ -399,12 +399,16 @@ void _QVMdestroyView(_QvmView* view, int mode);
 void _QVMsetupFtwin(_QvmView* view, Ftwin* frame, long flags);
 // Deletes a view's frame, or hides it and deletes it after the frame's message being handled.
 void _QVMreleaseFrame(_QvmContext* context, Ftwin* frame);
+// Deletes a window of the engine's, or hides it and deletes it after the message being
+// handled; _QVMwindowDispatch(1) and (-1) bracket the handling of a window's message.
+void _QVMreleaseWindow(_QvmContext* context, WinBase* window);
+void _QVMwindowDispatch(int step);
 // Deletes the frames still waiting; the context's display goes next.
 void _QVMflushReleasedFrames();
 // The frame's owner callback.
 void _QVMhandleFtwin(Ftwin* frame, int message, void* a1, void* a2, void* a3);
 void _QVMhandleCloseView(void* view);
-// The frame's messages and items whose parts have not landed: printing, annotations, history
+// The frame's messages and items whose parts have not landed: annotations, history
 // and application windows, help (qvm_viewframe_pending.cpp).
 void _QVMhandlePendingFrameMessage(_QvmView* view, int message, void* a1, void* a2);
 int _QVMprocessPendingView(_QvmView* view);

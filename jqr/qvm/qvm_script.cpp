@@ -4,7 +4,7 @@
 #include "engine/base/ili.h"
 #include "engine/base/path.h"
 #include "engine/base/stp.h"
-#include "jqr/qvm/qvm_private.h"
+#include "jqr/qvm/qvm_builtin.h"
 
 namespace {
 
@@ -12,14 +12,28 @@ struct BuiltinScript {
     const char* name;
     int dataRow;        // path template row of its data text, or -1
     bool nameIsData;    // the name itself is its data
+    QvmScriptConstructProc construct;
+    QvmScriptRefreshProc refresh;
+    QvmScriptDestructProc destroy;
+    QvmScriptPrintProc print;
 };
 
-// Their construct, refresh, destroy and print functions come with the inline objects; until
-// then the entries hold the names and data only.
+// The note entry holds its name only until note objects land.
 const BuiltinScript builtinScripts[] = {
-    {"jqr-raster", -1, true},  {"jqr-vector", -1, true}, {"jqr-launch", -1, false},
-    {"jqr-link", -1, false},   {"jqr-note", -1, false},  {"jqr-table", 86, false},
-    {"jqr-footnote", 85, false}, {"jqr-reveal", -1, false},
+    {"jqr-raster", -1, true, _QVMrasterConstruct, _QVMrasterRefresh, _QVMrasterDestroy,
+     _QVMrasterPrint},
+    {"jqr-vector", -1, true, _QVMrasterConstruct, _QVMrasterRefresh, _QVMrasterDestroy,
+     nullptr},
+    {"jqr-launch", -1, false, _QVMlaunchConstruct, _QVMlaunchRefresh, _QVMlaunchDestroy,
+     nullptr},
+    {"jqr-link", -1, false, _QVMlinkConstruct, _QVMlinkRefresh, _QVMlinkDestroy, nullptr},
+    {"jqr-note", -1, false, nullptr, nullptr, nullptr, nullptr},
+    {"jqr-table", 86, false, _QVMrevealConstruct, _QVMrevealRefresh, _QVMrevealDestroy,
+     _QVMrevealPrint},
+    {"jqr-footnote", 85, false, _QVMrevealConstruct, _QVMrevealRefresh, _QVMrevealDestroy,
+     _QVMrevealPrint},
+    {"jqr-reveal", -1, false, _QVMrevealConstruct, _QVMrevealRefresh, _QVMrevealDestroy,
+     _QVMrevealPrint},
 };
 
 struct BuiltinAnnotScript {
@@ -164,8 +178,8 @@ int _QVMinitScripts(_QvmContext* context)
 {
     int result = 0;
     for (const BuiltinScript& script : builtinScripts)
-        if (_QVMaddScript(context, script.name, nullptr, nullptr, nullptr, nullptr,
-                          builtinData(script)))
+        if (_QVMaddScript(context, script.name, script.construct, script.refresh,
+                          script.destroy, script.print, builtinData(script)))
             result = -1;
     for (const BuiltinAnnotScript& annot : builtinAnnotScripts)
         if (_QVMaddAnnotScript(context, annot.name, QVMlookupString(context, annot.label, 1),

@@ -31,14 +31,15 @@ enum { GO_BACK_EVENTS = 255, GO_BACK_GENRES = 0x60 };
 enum { FRAME_WIDTH = 600, FRAME_HEIGHT = 460, FRAME_MIN_WIDTH = 300, FRAME_MIN_HEIGHT = 200 };
 
 // A view may go from inside one of its frame's messages (its close item, a close carried out
-// when its query returns), while the frame and its search panel are still on the stack: such
-// frames are hidden at once and deleted once the dispatch is over.
+// when its query returns), while the frame and its search panel are still on the stack, and a
+// graphic from inside its window's: such windows are hidden at once and deleted once the
+// dispatch is over.
 int frameDispatch = 0;
-std::vector<std::pair<Ftwin*, XtIntervalId>> releasedFrames;
+std::vector<std::pair<WinBase*, XtIntervalId>> releasedFrames;
 
 void deleteReleasedFrame(XtPointer data, XtIntervalId*)
 {
-    auto* frame = static_cast<Ftwin*>(data);
+    auto* frame = static_cast<WinBase*>(data);
     for (auto it = releasedFrames.begin(); it != releasedFrames.end(); ++it)
         if (it->first == frame) {
             releasedFrames.erase(it);
@@ -409,14 +410,26 @@ void _QVMreleaseFrame(_QvmContext* context, Ftwin* frame)
     if (!frame)
         return;
     frame->_clientData = nullptr;
-    frame->setCloseInfo(nullptr, nullptr);
+    _QVMreleaseWindow(context, frame);
+}
+
+void _QVMreleaseWindow(_QvmContext* context, WinBase* window)
+{
+    if (!window)
+        return;
+    window->setCloseInfo(nullptr, nullptr);
     if (frameDispatch == 0 || !context || !context->pg) {
-        delete frame;
+        delete window;
         return;
     }
-    frame->unmap();
-    XtIntervalId id = XtAppAddTimeOut(context->pg->appContext, 0, deleteReleasedFrame, frame);
-    releasedFrames.emplace_back(frame, id);
+    window->unmap();
+    XtIntervalId id = XtAppAddTimeOut(context->pg->appContext, 0, deleteReleasedFrame, window);
+    releasedFrames.emplace_back(window, id);
+}
+
+void _QVMwindowDispatch(int step)
+{
+    frameDispatch += step;
 }
 
 void _QVMflushReleasedFrames()

@@ -8,6 +8,7 @@
 #include "jqr/ftwin/Ftwin.h"
 #include "jqr/mgr/MgrFrame.h"
 #include "jqr/include/styles.h"
+#include "jqr/qvm/qvm_print.h"
 #include "jqr/qvm/qvm_private.h"
 #include "jqr/toc/Toc.h"
 
@@ -214,7 +215,7 @@ void exportSections(_QvmView* view, long form, const char* file)
 
 }  // namespace
 
-void _QVMhandleFtwin(Ftwin* frame, int message, void* a1, void* a2, void*)
+void _QVMhandleFtwin(Ftwin* frame, int message, void* a1, void* a2, void* a3)
 {
     auto* view = frame ? static_cast<_QvmView*>(frame->_clientData) : nullptr;
     if (!view || view->stamp != QVM_STAMP_ALIVE)
@@ -229,6 +230,11 @@ void _QVMhandleFtwin(Ftwin* frame, int message, void* a1, void* a2, void*)
         break;
     case FTWIN_MSG_LIST_ITEM:
         chooseSheet(view, number, static_cast<const char*>(a2));
+        break;
+    case FTWIN_MSG_PRINT:
+        QVMsetOption(view->context, 0, a2);
+        _QVMprintSections(view->book, view->sectionList, view->root,
+                          static_cast<const char*>(a1), nullptr, (intptr_t)a3 == 1 ? 3 : 1);
         break;
     case FTWIN_MSG_EXPORT:
         exportSections(view, number, static_cast<const char*>(a2));
@@ -249,7 +255,7 @@ void _QVMhandleFtwin(Ftwin* frame, int message, void* a1, void* a2, void*)
         _QVMcallApplicationCallback(view->context, 4, a1, view, nullptr, nullptr);
         break;
     default:
-        // Printing (3), annotations (6 to 9, 11) and help (15) come with their own parts.
+        // Annotations (6 to 9, 11) and help (15) come with their own parts.
         _QVMhandlePendingFrameMessage(view, message, a1, a2);
         break;
     }

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/base/hsh.h"
 #include "engine/book/et.h"
 #include "jqr/browser/Browser.h"
 #include "jqr/ftwin/FtwinTestSupport.h"
@@ -23,6 +24,7 @@
 #include "jqr/qvm/qvm_private.h"
 #include "jqr/toc/Toc.h"
 #include "jqr/qvm/qvm_fixture.h"
+#include "support/Spawn.h"
 
 // The first element of the book whose short type is tag, after after; 0 for none.
 inline unsigned long firstOfType(QvmBookId book, const char* tag, unsigned long after = 0)
@@ -45,7 +47,7 @@ protected:
             GTEST_SKIP() << "no X server or window manager";
         ASSERT_TRUE(dirs.ok());
         setenv("HOME", dirs.path().c_str(), 1);
-        context = QVMnewContextFromX("vordix", "Vordix", qvmDataDir(), dirs.file("p").c_str(),
+        context = QVMnewContextFromX("vordix", "Vordix", dataDir().c_str(), dirs.file("p").c_str(),
                                      dirs.file("q").c_str(), 0, pg->display, pg->appContext);
         ASSERT_NE(context, nullptr);
         QVMsetErrCallback(context, QvmMessages::record, &messages);
@@ -62,6 +64,8 @@ protected:
         if (pg)
             pumpPg(pg, [] { return false; }, 5);
     }
+    // The engine's data directory; a test may give one of its own.
+    virtual std::string dataDir() { return qvmDataDir(); }
     QvmBookId openGuide(const std::string& database = qvmSamples())
     {
         return QVMnewBook(context, database.c_str(), "guide", nullptr, nullptr, 0);
@@ -142,6 +146,46 @@ protected:
                               node->titleX + 8, (node->textTop + node->textBottom) / 2, &x, &y,
                               &child);
         return xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+    }
+    // A view in a host form of a copy of the guide whose sheet of that name gives its dates
+    // the script; null when it could not be made.
+    QvmViewId dateScriptView(const std::string& sheet, const std::string& script,
+                             QvmBookId* book, std::string* database = nullptr)
+    {
+        std::string copy = guideWithSheet(sheet, "DATE", "<script>" + script + "</>");
+        if (database)
+            *database = copy;
+        *book = openGuide(copy);
+        return *book ? viewInForm(*book, sheet.c_str(), 400, 300) : nullptr;
+    }
+    // The live object of the element in the view; null for none.
+    static QvmExrefId objectOf(QvmViewId view, unsigned long element)
+    {
+        return static_cast<QvmExrefId>(HASHfind(view->exrefs, (long)element));
+    }
+    // Drags with the pointer in the window from (x, y) to (x2, y2), by way of the middle.
+    bool drag(Window window, int x, int y, int x2, int y2)
+    {
+        std::string id = std::to_string(window);
+        return xdo({"mousemove", "--window", id, std::to_string(x), std::to_string(y),
+                    "mousedown", "1", "mousemove", "--window", id, std::to_string((x + x2) / 2),
+                    std::to_string((y + y2) / 2), "mousemove", "--window", id,
+                    std::to_string(x2), std::to_string(y2), "mouseup", "1"});
+    }
+    // A small plot drawn by plotutils as a binary CGM file; empty when graph is missing.
+    std::string plotCgm()
+    {
+        std::string data = dirs.file("d.txt");
+        std::ofstream(data) << "0 0\n1 1\n2 4\n3 9\n";
+        setenv("CGM_ENCODING", "binary", 1);
+        setenv("CGM_MAX_VERSION", "1", 1);
+        SpawnStreams streams;
+        streams.inputFile = "/dev/null";
+        streams.outputFile = dirs.file("plot.cgm");
+        streams.quietErrors = true;
+        if (runProgramStatus({"graph", "-T", "cgm", "-C", data}, streams) != 0)
+            return "";
+        return streams.outputFile;
     }
     bool laidOut(QvmViewId view)
     {

@@ -1,0 +1,392 @@
+// Print contexts: PostScript from the printer to a file, the spooler or the caller's stream;
+// elements, the sections chosen in a table of contents, whole books and single pictures.
+//
+// The spooler command is configuration: it is started without a shell with its words as the
+// argument vector (OSpopen), and the printer name only selects the configured command, so it
+// never becomes part of a command text.
+#include <stdio.h>
+#include <string.h>
+
+#include "engine/annot/ann.h"
+#include "engine/base/err.h"
+#include "engine/base/ili.h"
+#include "engine/base/fal.h"
+#include "engine/base/os.h"
+#include "engine/base/path.h"
+#include "engine/print/prt.h"
+#include "jqr/dialog/DialogMessage.h"
+#include "jqr/ftwin/Ftwin.h"
+#include "jqr/include/styles.h"
+#include "jqr/pg/Pg.h"
+#include "jqr/printer/Printer.h"
+#include "jqr/qvm/qvm_print.h"
+#include "jqr/toc/Toc.h"
+
+namespace {
+
+enum {
+    PRINT_PS_DIR = 44,     // "%s/ps"
+    PRINT_SHEET_PATH = 70, // "%s/%s.pv"
+    PRINT_MSG_FILE = 300,
+    PRINT_MSG_SPOOLER = 301,
+    PRINT_ERR_STREAM = 2259,
+    PRINT_ERR_BOX = 4252,
+    PRINT_ERR_NO_PRINT = 4258,
+    PRINT_SPOOLER_NAME = 64
+};
+
+// The process-wide control word of section printing.
+int printDefaultControl = 0;
+
+void printCloseOutput(_QvmPrint* print)
+{
+    if (!print->output)
+        return;
+    if (print->printFlags & QVM_PRINT_PIPE) {
+        OSfflush(print->output);
+        OSpclose(print->output);
+    } else if (print->printFlags & QVM_PRINT_FILE) {
+        OSfflush(print->output);
+        OSfclose(print->output);
+    }
+    print->output = nullptr;
+}
+
+FILE* printOpenOutput(_QvmContext* context, _QvmPrint* print, FILE* stream)
+{
+    if (stream) {
+        print->printFlags |= QVM_PRINT_STREAM;
+        return stream;
+    }
+    const char* file = static_cast<const char*>(context->options[0]);
+    if (file && *file) {
+        print->printFlags |= QVM_PRINT_FILE;
+        return OSfopen(file, "wb");
+    }
+    char command[PRINT_COMMAND_MAX];
+    PRINTgetSpoolerCmd(context, static_cast<const char*>(context->options[5]), command);
+    print->printFlags |= QVM_PRINT_PIPE;
+    return OSpopen(command, "w");
+}
+
+void printSpoolerFromResource(_QvmContext* context)
+{
+    char value[PRINT_SPOOLER_NAME + 1];
+    if (context->pg && context->pg->getResource("opt_spooler", value, sizeof value) &&
+        *value)
+        QVMsetOption(context, 5, value);
+}
+
+void printHandleElementStart(void* data, unsigned long element);
+
+void printCancelReply(_DialogReturnStruct*, void* print)
+{
+    QVMprintCancel(static_cast<_QvmPrint*>(print));
+}
+
+}  // namespace
+
+int _QVMopenStream(_QvmContext* context, _QvmBook* book, _QvmPrint* print, FILE* stream,
+                   const char* sheetName)
+{
+    printSpoolerFromResource(context);
+    print->progressDialog = nullptr;
+    print->book = book;
+    print->context = context;
+    // The sheet first: a print that cannot lay out must not leave an empty job at the spooler.
+    bool wantSheet = sheetName && book;
+    if (wantSheet)
+        print->styles = _QVMloadSdb(book, sheetName, PRINT_SHEET_PATH, nullptr, 0);
+    if (!wantSheet || print->styles)
+        print->output = printOpenOutput(context, print, stream);
+    char psDir[PATH_BUFSIZE];
+    if (!PATHsprintf(psDir, PRINT_PS_DIR, context->dataDir ? context->dataDir : ""))
+        psDir[0] = '\0';
+    if (print->output)
+        print->printer = new Printer(context->pg, print->output, psDir,
+                                     static_cast<const char*>(context->options[5]));
+    if (print->printer) {
+        print->printer->setCallback(printHandleElementStart, print);
+        if (print->styles)
+            print->printer->setRenderer(book->tree, print->styles);
+    }
+    if (print->output && print->printer && print->printer->print &&
+        (!wantSheet || print->styles))
+        return 1;
+    ERRerrNum(context->err, PRINT_ERR_STREAM);
+    _QVMcloseStream(print);
+    return 0;
+}
+
+void _QVMcloseStream(_QvmPrint* print)
+{
+    delete print->printer;
+    print->printer = nullptr;
+    if (print->styles)
+        STYLESdestroy(print->styles);
+    print->styles = nullptr;
+    printCloseOutput(print);
+    if (print->progressDialog) {
+        print->progressDialog->popdown();
+        delete print->progressDialog;
+        print->progressDialog = nullptr;
+    }
+}
+
+static void printShowProgress(_QvmPrint* print)
+{
+    _QvmContext* context = print->context;
+    if (!context->pg || print->progressDialog)
+        return;
+    const char* file = static_cast<const char*>(context->options[0]);
+    char text[QVM_SCRATCH_LARGE];
+    if (file && *file)
+        snprintf(text, sizeof text, QVMlookupString(context, PRINT_MSG_FILE, 0), file);
+    else
+        snprintf(text, sizeof text, "%s", QVMlookupString(context, PRINT_MSG_SPOOLER, 0));
+    print->progressDialog = new DialogMessage(context->pg, "dialog", "Print", DIALOG_WORKING,
+                                              DIALOG_CANCEL_ONLY, context->frameWindow);
+    print->progressDialog->setMessage(text);
+    print->progressDialog->popup(-1, -1, printCancelReply, print);
+    QVMnextEvents(context);
+}
+
+int _QVMprintElement(_QvmPrint* print, unsigned long element)
+{
+    if (!print->printer->startJob()) {
+        print->printFlags |= QVM_PRINT_CANCELLED;
+        print->printer->cancel();
+        return 0;
+    }
+    if (print->printFlags & QVM_PRINT_PROGRESS)
+        printShowProgress(print);
+    if (print->printFlags & QVM_PRINT_CANCELLED)
+        return 0;
+    QVMnextEvents(print->context);
+    print->printer->printElement(element);
+    return 1;
+}
+
+namespace {
+
+void printScriptObject(_QvmPrint* print, unsigned long element)
+{
+    char name[64], arguments[256];
+    name[0] = arguments[0] = '\0';
+    if (_QVMgetScriptProp(nullptr, print->book, nullptr, print->styles, element, name,
+                          arguments, sizeof arguments) != 0 ||
+        !*name)
+        return;
+    QvmScriptPrintProc function = nullptr;
+    void* data = nullptr;
+    if (_QVMgetScriptFunctions(print->context->scripts, nullptr, name, nullptr, nullptr,
+                               nullptr, &function, &data) != 0)
+        return;
+    if (function)
+        function(print, data, element, arguments);
+    else
+        ERRerrNum(print->context->err, PRINT_ERR_NO_PRINT, name);
+}
+
+// The annotation scripts print the element's annotations, in store order.
+void printAnnotObjects(_QvmPrint* print, unsigned long element)
+{
+    _Annot* store = print->book->annotations;
+    if (!store || !ANNOTcheckElement(store, (long)element))
+        return;
+    const char *title, *linkType, *targetValue;
+    for (int n = 1; ANNOTgetItem(store, (long)element, n, &title, nullptr, nullptr, nullptr,
+                                 &linkType, nullptr, &targetValue);
+         n++) {
+        auto* entry = static_cast<_QvmAnnotScriptEntry*>(
+            ILISTinqDataByFName(print->context->annotScripts, linkType));
+        if (entry && entry->print)
+            entry->print(print, entry->data, element, title, targetValue);
+    }
+}
+
+void printHandleElementStart(void* data, unsigned long element)
+{
+    auto* print = static_cast<_QvmPrint*>(data);
+    QVMnextEvents(print->context);
+    if (print->printFlags & QVM_PRINT_CANCELLED)
+        return;
+    if (print->book && print->styles)
+        printScriptObject(print, element);
+    if (print->book && (print->printFlags & QVM_PRINT_ANNOTS))
+        printAnnotObjects(print, element);
+}
+
+char printVisitSection(void* data, unsigned long element, int)
+{
+    if (!element)
+        return 1;
+    auto* print = static_cast<_QvmPrint*>(data);
+    QVMnextEvents(print->context);
+    return (char)_QVMprintElement(print, element);
+}
+
+_QvmPrint* printNewRecord()
+{
+    return static_cast<_QvmPrint*>(OScalloc(sizeof(_QvmPrint)));
+}
+
+}  // namespace
+
+void _QVMprintControl(_QvmPrint* print, int control)
+{
+    print->printFlags &= ~(QVM_PRINT_GRAPHICS | QVM_PRINT_ANNOTS);
+    if (control & 1)
+        print->printFlags |= QVM_PRINT_GRAPHICS;
+    if (control & 2)
+        print->printFlags |= QVM_PRINT_ANNOTS;
+    if (print->printer)
+        print->printer->toggleGraphics((char)(control & 1));
+}
+
+QvmPrintId QVMnewPrintContext(QvmBookId book, const char* sheetName, FILE* stream)
+{
+    if (!book || !book->context)
+        return nullptr;
+    _QvmPrint* print = printNewRecord();
+    if (!print)
+        return nullptr;
+    if (!_QVMopenStream(book->context, book, print, stream, sheetName)) {
+        OSfree(print);
+        return nullptr;
+    }
+    if (!print->printer->startJob()) {
+        _QVMcloseStream(print);
+        OSfree(print);
+        return nullptr;
+    }
+    return print;
+}
+
+void QVMdestroyPrintContext(QvmPrintId print)
+{
+    if (!print)
+        return;
+    _QVMcloseStream(print);
+    OSfree(print);
+}
+
+int QVMprintElement(QvmPrintId print, unsigned long element)
+{
+    if (!print || !print->printer)
+        return -1;
+    return _QVMprintElement(print, element) ? 0 : -1;
+}
+
+int QVMprintControl(QvmPrintId print, int control)
+{
+    if (!print)
+        printDefaultControl = control;
+    else
+        _QVMprintControl(print, control);
+    return 0;
+}
+
+void QVMprintCancel(QvmPrintId print)
+{
+    if (!print)
+        return;
+    print->printFlags |= QVM_PRINT_CANCELLED;
+    if (print->printer)
+        print->printer->cancel();
+}
+
+static int printPicture(QvmPrintId print, const char* fileName, int kind)
+{
+    if (!print || !print->printer || !fileName)
+        return -1;
+    return print->printer->printObject(const_cast<char*>(fileName), nullptr, nullptr, kind) ? 0
+                                                                                           : -1;
+}
+
+int QVMprintGraphic(QvmPrintId print, const char* fileName)
+{
+    return printPicture(print, fileName, PRINTER_RASTER);
+}
+
+int QVMprintGraphicImage(QvmPrintId print, const char* fileName, int cgm)
+{
+    return printPicture(print, fileName, cgm ? PRINTER_VECTOR : PRINTER_RASTER);
+}
+
+int _QVMprintSections(_QvmBook* book, Toc* toc, unsigned long root, const char* sheetName,
+                      FILE* stream, int control)
+{
+    _QvmContext* context = book->context;
+    _QvmPrint* print = printNewRecord();
+    if (!print || !_QVMopenStream(context, book, print, stream, sheetName)) {
+        OSfree(print);
+        _QVMerrorBox(context, PRINT_ERR_BOX);
+        return -1;
+    }
+    _QVMprintControl(print, control);
+    print->printFlags |= QVM_PRINT_PROGRESS;
+    int complete = toc ? toc->checkMode(printVisitSection, print) : _QVMprintElement(print, root);
+    bool cancelled = print->printFlags & QVM_PRINT_CANCELLED;
+    _QVMcloseStream(print);
+    OSfree(print);
+    return complete && !cancelled ? 0 : -1;
+}
+
+int QVMprintSections(QvmBookId book, const char* sheetName, FILE* stream)
+{
+    if (!book || !book->context || !book->activeView || !book->activeView->toc)
+        return -1;
+    QvmViewId view = book->activeView;
+    return _QVMprintSections(book, view->toc, view->root, sheetName, stream, printDefaultControl);
+}
+
+int QVMprintTocViewSections(QvmTocViewId tocView, const char* sheetName, FILE* stream)
+{
+    if (!tocView || !tocView->book || !tocView->toc)
+        return -1;
+    return _QVMprintSections(tocView->book, tocView->toc, tocView->root, sheetName, stream,
+                             printDefaultControl);
+}
+
+int _QVMprintAll(_QvmBook* book, const char* sheetName)
+{
+    _QvmPrint* print = printNewRecord();
+    if (!print || !_QVMopenStream(book->context, book, print, nullptr, sheetName)) {
+        OSfree(print);
+        _QVMerrorBox(book->context, PRINT_ERR_BOX);
+        return -1;
+    }
+    _QVMprintControl(print, 1);
+    if (print->printer->startJob())
+        print->printer->printElement(1);
+    _QVMcloseStream(print);
+    OSfree(print);
+    return 0;
+}
+
+int _QVMprintObject(_QvmContext* context, void* object, const char* fileName, int kind)
+{
+    _QvmPrint* print = printNewRecord();
+    if (!print || !_QVMopenStream(context, nullptr, print, nullptr, nullptr)) {
+        OSfree(print);
+        _QVMerrorBox(context, PRINT_ERR_BOX);
+        return -1;
+    }
+    _QVMprintControl(print, 1);
+    int printed = 0;
+    if (print->printer->startJob())
+        printed = print->printer->printObject(const_cast<char*>(fileName), nullptr, object,
+                                              kind);
+    _QVMcloseStream(print);
+    OSfree(print);
+    return printed ? 0 : -1;
+}
+
+int QVMprintViewSections(QvmViewId view)
+{
+    if (!view || !view->frame)
+        return -1;
+    view->frame->showPrintDialog(0);
+    return 0;
+}

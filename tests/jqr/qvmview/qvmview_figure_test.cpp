@@ -1,0 +1,142 @@
+// Inline figures: a book's figure reference shown in a raster window of its own, a picked
+// region spawning a zoomed window with the new-window option, closing that takes the spawned
+// windows along; a vector figure titled by its picture; the picture path.
+#include "qvmview_fixture.h"
+
+#include <X11/Shell.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/base/hsh.h"
+#include "jqr/dialog/DialogMessage.h"
+#include "jqr/qvm/qvm_builtin.h"
+#include "jqr/qvm/qvm_graphic.h"
+#include "jqr/raster/Raster.h"
+#include "jqr/rwin/Rwin.h"
+#include "jqr/win/WinObj.h"
+#include "support/Spawn.h"
+
+namespace {
+
+std::string titleOf(Rwin* window)
+{
+    char* title = nullptr;
+    XtVaGetValues(window->shell, XtNtitle, &title, nullptr);
+    return title ? title : "";
+}
+
+class QvmFigureTest : public QvmViewTest {
+protected:
+    // The guide with a sheet whose dates are figures of that script, and its view.
+    QvmViewId figureView(const std::string& script)
+    {
+        std::string database;
+        QvmViewId view = dateScriptView("figures", script, &book, &database);
+        figures = database + "/books/guide/figures";
+        std::filesystem::create_directories(figures);
+        return view;
+    }
+    // The figure object the element's launch made, and its graphic; null when none was made.
+    QvmGraphicId launchedFigure(QvmViewId view, unsigned long element, QvmExrefId* exref)
+    {
+        if (QVMlaunchScript(view, element) != 0 || !(*exref = objectOf(view, element)))
+            return nullptr;
+        return _QVMfigureGraphic((*exref)->clientData, 0);
+    }
+    QvmBookId book = nullptr;
+    std::string figures;
+};
+
+TEST_F(QvmFigureTest, ARasterFigureOpensAWindowAndSpawnsZoomedOnes)
+{
+    QvmViewId view = figureView("jqr-raster filename=rose.gif title=Rose");
+    ASSERT_NE(view, nullptr);
+    if (!runProgramToFile({"convert", "rose:", "GIF87:" + figures + "/rose.gif"}, "/dev/null"))
+        GTEST_SKIP() << "ImageMagick's convert is missing";
+    unsigned long date = firstOfType(book, "date");
+    QvmExrefId exref = nullptr;
+    QvmGraphicId graphic = launchedFigure(view, date, &exref);
+    ASSERT_NE(graphic, nullptr);
+    ASSERT_NE(graphic->raster, nullptr);
+    EXPECT_EQ(graphic->raster->width, 70);
+    Rwin* window = graphic->graphicWindow;
+    EXPECT_EQ(titleOf(window), "Rose");
+    Widget area = graphic->raster->drawingArea->widget;
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(area); }));
+
+    // Without the option a region zooms the window itself.
+    ASSERT_TRUE(drag(XtWindow(area), 5, 5, 35, 25));
+    EXPECT_TRUE(pumpPg(pg, [&] { return graphic->raster->zoomFactor > 1.0; }));
+    EXPECT_EQ(window->performMenuAction("reset"), 0);
+    EXPECT_DOUBLE_EQ(graphic->raster->zoomFactor, 1.0);
+
+    // With it, a second window shows the region; the first keeps its zoom.
+    // The "options" menu's new-window choice, as the window reports it.
+    window->callback(window, RWIN_VIEW, reinterpret_cast<void*>(1));
+    ASSERT_TRUE(drag(XtWindow(area), 5, 5, 35, 25));
+    ASSERT_TRUE(pumpPg(pg, [&] { return _QVMfigureGraphic(exref->clientData, 1) != nullptr; }));
+    QvmGraphicId spawned = _QVMfigureGraphic(exref->clientData, 1);
+    EXPECT_GT(spawned->raster->zoomFactor, 1.0);
+    EXPECT_DOUBLE_EQ(graphic->raster->zoomFactor, 1.0);
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(spawned->raster->drawingArea->widget); }));
+    screenshot("figure-and-spawned-window", "qvmview");
+
+    // Hiding the view's children hides both windows.
+    exref->showHide(context, exref->clientData, 0);
+    EXPECT_TRUE(pumpPg(pg, [&] { return !viewable(area); }));
+    exref->showHide(context, exref->clientData, 1);
+
+    // Closing the window removes the object and the spawned window; a launch makes a new one.
+    EXPECT_EQ(window->performMenuAction("close"), 0);
+    EXPECT_EQ(objectOf(view, date), nullptr);
+    EXPECT_EQ(QVMlaunchScript(view, date), 0);
+    EXPECT_NE(objectOf(view, date), nullptr);
+    QVMdestroyBook(book);
+}
+
+TEST_F(QvmFigureTest, AVectorFigureIsTitledByItsPicture)
+{
+    std::string plot = plotCgm();
+    if (plot.empty())
+        GTEST_SKIP() << "plotutils' graph is missing";
+    QvmViewId view = figureView("jqr-vector filename=" + plot + " title=Wiring");
+    ASSERT_NE(view, nullptr);
+    QvmExrefId exref = nullptr;
+    QvmGraphicId graphic = launchedFigure(view, firstOfType(book, "date"), &exref);
+    ASSERT_NE(graphic, nullptr);
+    ASSERT_NE(graphic->cgm, nullptr);
+    EXPECT_TRUE(pumpPg(pg, [&] { return titleOf(graphic->graphicWindow) == "Wiring (1/1)"; }))
+        << titleOf(graphic->graphicWindow);
+    screenshot("vector-figure-window", "qvmview");
+    // The view's destruction takes the object and its window.
+    QVMdestroyBook(book);
+}
+
+TEST_F(QvmFigureTest, AFigureWithoutAPictureMakesNoObject)
+{
+    QvmViewId view = figureView("jqr-raster filename=missing.gif");
+    ASSERT_NE(view, nullptr);
+    unsigned long date = firstOfType(book, "date");
+    EXPECT_EQ(QVMlaunchScript(view, date), 0);
+    EXPECT_EQ(objectOf(view, date), nullptr);
+    EXPECT_TRUE(pumpPg(pg, [&] { return viewable(context->errorDialog->shell); }));
+
+    // The picture path: under the book's figures folder, absolute as given, ~ expanded.
+    struct Case {
+        std::string attributes;
+        std::string path;
+    } cases[] = {
+        {"filename=fig1.rgb", figures + "/fig1.rgb"},
+        {"filename=/tmp/x.cgm", "/tmp/x.cgm"},
+        {"filename=~/x.rgb", dirs.path() + "/x.rgb"},
+    };
+    for (const Case& c : cases) {
+        char out[256];
+        EXPECT_EQ(std::string(_QVMderiveRasterFilename(book, date, c.attributes.c_str(), out)),
+                  c.path);
+    }
+    QVMdestroyBook(book);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// Graphics: a GIF in an engine window and a CGM picture in a widget of the host, loaded,
+// zoomed and picked with the pointer; the handle's edge cases.
+#include "qvmview_fixture.h"
+
+#include <fstream>
+
+#include "jqr/cgm/Cgm.h"
+#include "jqr/mgr/MgrCanvas.h"
+#include "jqr/qvm/qvm_graphic.h"
+#include "jqr/raster/Raster.h"
+#include "jqr/rwin/Rwin.h"
+#include "support/Spawn.h"
+
+namespace {
+
+struct Picks {
+    std::vector<std::vector<int>> seen;  // kind, a, b, c, d
+    static int record(QvmGraphicId, void* self, int a, int b, int c, int d)
+    {
+        static_cast<Picks*>(self)->seen.push_back({a, b, c, d});
+        return 0;
+    }
+};
+
+// A loader that draws an 8 by 6 pixmap on the display.
+int makePixmap(void* data, char*, Pixmap* pixmap, Colormap* colormap, int* width, int* height,
+               int* depth)
+{
+    auto* pg = static_cast<Pg*>(data);
+    *depth = DefaultDepth(pg->display, DefaultScreen(pg->display));
+    *pixmap = XCreatePixmap(pg->display, pg->rootWindow, 8, 6, *depth);
+    *colormap = 0;
+    *width = 8;
+    *height = 6;
+    return 1;
+}
+
+class QvmGraphicTest : public QvmViewTest {
+protected:
+    std::string gif()
+    {
+        std::string path = dirs.file("rose.gif");
+        if (!runProgramToFile({"convert", "rose:", "GIF87:" + path}, "/dev/null"))
+            return "";
+        return path;
+    }
+};
+
+TEST_F(QvmGraphicTest, AGifInAnEngineWindowIsZoomedAndPicked)
+{
+    std::string picture = gif();
+    if (picture.empty())
+        GTEST_SKIP() << "ImageMagick's convert is missing";
+    QvmGraphicId graphic = QVMnewGraphic(context, "Rose", 0);
+    ASSERT_NE(graphic, nullptr);
+    ASSERT_NE(graphic->raster, nullptr);
+    EXPECT_EQ(QVMloadGraphicFile(graphic, picture.c_str()), 0);
+    int width = 0, height = 0;
+    EXPECT_EQ(QVMgetGraphicDimensions(graphic, &width, &height), 0);
+    EXPECT_EQ(width, 70);
+    EXPECT_EQ(height, 46);
+    EXPECT_EQ(QVMmapGraphic(graphic), 0);
+    Widget area = graphic->raster->drawingArea->widget;
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(area); }));
+
+    // The window's zoom item and the call zoom alike.
+    EXPECT_EQ(graphic->graphicWindow->performMenuAction("zoom-in"), 0);
+    EXPECT_DOUBLE_EQ(graphic->raster->zoomFactor, 2.0);
+    EXPECT_EQ(QVMgraphicZoom(graphic, 2.0), 0);
+    EXPECT_DOUBLE_EQ(graphic->raster->zoomFactor, 4.0);
+    EXPECT_EQ(QVMgraphicZoomReset(graphic), 0);
+    EXPECT_DOUBLE_EQ(graphic->raster->zoomFactor, 1.0);
+    screenshot("graphic-window-with-a-gif", "qvmview");
+
+    // A picked region without a region callback zooms the viewer; with one it goes there.
+    ASSERT_TRUE(drag(XtWindow(area), 5, 5, 40, 30));
+    EXPECT_TRUE(pumpPg(pg, [&] { return graphic->raster->zoomFactor > 1.0; }));
+    EXPECT_EQ(QVMgraphicZoomReset(graphic), 0);
+    Picks picks;
+    EXPECT_EQ(QVMaddGraphicCallback(graphic, 2, Picks::record, &picks), 0);
+    ASSERT_TRUE(drag(XtWindow(area), 5, 5, 40, 30));
+    ASSERT_TRUE(pumpPg(pg, [&] { return !picks.seen.empty(); }));
+    EXPECT_EQ(picks.seen[0], (std::vector<int>{5, 5, 35, 25}));
+    EXPECT_DOUBLE_EQ(graphic->raster->zoomFactor, 1.0);
+
+    // A click is a point in picture coordinates.
+    Picks points;
+    EXPECT_EQ(QVMaddGraphicCallback(graphic, 1, Picks::record, &points), 0);
+    ASSERT_TRUE(xdo({"mousemove", "--window", std::to_string(XtWindow(area)), "20", "10",
+                     "click", "1"}));
+    ASSERT_TRUE(pumpPg(pg, [&] { return !points.seen.empty(); }));
+    EXPECT_EQ(points.seen[0][0], 20);
+    EXPECT_EQ(points.seen[0][1], 10);
+
+    // The window's close item destroys the graphic, which calls its destroy list.
+    Picks destroyed;
+    EXPECT_EQ(QVMaddGraphicCallback(graphic, 0, Picks::record, &destroyed), 0);
+    EXPECT_EQ(graphic->graphicWindow->performMenuAction("close"), 0);
+    EXPECT_EQ(destroyed.seen.size(), 1u);
+    pumpPg(pg, [] { return false; }, 5);
+}
+
+TEST_F(QvmGraphicTest, ACgmPictureInAHostWidgetIsZoomedAndPicked)
+{
+    std::string picture = plotCgm();
+    if (picture.empty())
+        GTEST_SKIP() << "plotutils' graph is missing";
+    Widget form = hostForm(420, 420);
+    QvmGraphicId graphic = QVMnewGraphicFromX(context, form, 1);
+    ASSERT_NE(graphic, nullptr);
+    ASSERT_NE(graphic->cgm, nullptr);
+    XtVaSetValues(graphic->cgm->widget, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
+                  XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+                  XmATTACH_FORM, nullptr);
+    EXPECT_EQ(QVMsetDefaultGraphicGeometry(graphic, 400, 400), 0);
+    EXPECT_EQ(QVMloadGraphicFile(graphic, picture.c_str()), 0);
+    EXPECT_EQ(QVMmapGraphic(graphic), 0);
+    Widget canvas = graphic->cgm->_canvas->widget;
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(canvas); }));
+    EXPECT_EQ(QVMinqGraphicWidget(graphic), graphic->cgm->widget);
+    // No raster: no dimensions, the outputs untouched.
+    int width = -7;
+    EXPECT_EQ(QVMgetGraphicDimensions(graphic, &width, nullptr), -1);
+    EXPECT_EQ(width, -7);
+
+    // Zooming waits for the picture to be drawn once.
+    ASSERT_TRUE(pumpPg(pg, [&] { return graphic->cgm->inqZoomFactor() > 0; }));
+    double fitted = graphic->cgm->inqZoomFactor();
+    EXPECT_EQ(QVMgraphicZoom(graphic, 2.0), 0);
+    EXPECT_TRUE(pumpPg(pg, [&] { return graphic->cgm->inqZoomFactor() > 1.9 * fitted; }))
+        << graphic->cgm->inqZoomFactor() << " from " << fitted;
+    screenshot("cgm-graphic-in-a-host-form", "qvmview");
+    EXPECT_EQ(QVMgraphicZoomReset(graphic), 0);
+    EXPECT_TRUE(pumpPg(pg, [&] { return graphic->cgm->inqZoomFactor() < 1.1 * fitted; }));
+
+    Picks regions, points;
+    EXPECT_EQ(QVMaddGraphicCallback(graphic, 2, Picks::record, &regions), 0);
+    EXPECT_EQ(QVMaddGraphicCallback(graphic, 1, Picks::record, &points), 0);
+    ASSERT_TRUE(drag(XtWindow(canvas), 60, 70, 160, 140));
+    ASSERT_TRUE(pumpPg(pg, [&] { return !regions.seen.empty(); }));
+    EXPECT_EQ(regions.seen[0], (std::vector<int>{60, 70, 100, 70}));
+    ASSERT_TRUE(xdo({"mousemove", "--window", std::to_string(XtWindow(canvas)), "200", "200",
+                     "click", "1"}));
+    ASSERT_TRUE(pumpPg(pg, [&] { return !points.seen.empty(); }));
+    EXPECT_EQ(points.seen[0][0], 200);
+    EXPECT_EQ(points.seen[0][1], 200);
+    double px = -1, py = -1;
+    EXPECT_EQ(QVMnormalizeGraphicCoords(graphic, 200, 200, &px, &py), 0);
+    double qx = 0, qy = 0;
+    EXPECT_EQ(QVMnormalizeGraphicCoords(graphic, 300, 100, &qx, &qy), 0);
+    EXPECT_GT(qx, px);
+    EXPECT_GT(qy, py);
+
+    // The caller's widget stays when the graphic goes.
+    EXPECT_EQ(QVMdestroyGraphic(graphic), 0);
+    EXPECT_TRUE(XtIsManaged(form) && viewable(form));
+}
+
+TEST_F(QvmGraphicTest, HandleEdgeCases)
+{
+    // Type 2 is refused and leaves no window; another type makes a graphic without viewer.
+    EXPECT_EQ(QVMnewGraphic(context, nullptr, 2), nullptr);
+    QvmGraphicId bare = QVMnewGraphic(context, nullptr, 5);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(QVMmapGraphic(bare), 0);
+    EXPECT_EQ(QVMenableGraphic(bare, 1), -1);
+    double px = 9, py = 9;
+    EXPECT_EQ(QVMnormalizeGraphicCoords(bare, 1, 1, &px, &py), 2);
+    EXPECT_EQ(px, 0.0);
+    EXPECT_EQ(py, 0.0);
+    EXPECT_EQ(QVMgetGraphicDimensions(bare, nullptr, nullptr), -1);
+    EXPECT_EQ(QVMloadGraphicFile(bare, "/no/such/file"), -1);
+    EXPECT_EQ(QVMloadGraphicFileFromProc(bare, "made", makePixmap, pg), -1);
+    // The caller's loader gives a raster its picture instead of a file.
+    QvmGraphicId made = QVMnewRaster(context, "Made");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(QVMloadGraphicFileFromProc(made, "made", makePixmap, pg), 0);
+    int width = 0, height = 0;
+    EXPECT_EQ(QVMgetGraphicDimensions(made, &width, &height), 0);
+    EXPECT_EQ(width, 8);
+    EXPECT_EQ(height, 6);
+    EXPECT_EQ(QVMdestroyRaster(made), 0);
+    EXPECT_EQ(QVMloadGraphicFile(bare, "/"), -1);
+    EXPECT_STREQ(bare->fileName, "");
+
+    struct Case {
+        int kind;
+        int result;
+    } cases[] = {{-1, -1}, {0, 0}, {1, 0}, {2, 0}, {3, -1}};
+    Picks first, second;
+    for (const Case& c : cases)
+        EXPECT_EQ(QVMaddGraphicCallback(bare, c.kind, Picks::record, &first), c.result) << c.kind;
+    EXPECT_EQ(QVMaddGraphicCallback(bare, 0, nullptr, &second), 0);
+    EXPECT_EQ(QVMaddGraphicCallback(bare, 0, Picks::record, &second), 0);
+    QvmGraphicCallbackProc proc = nullptr;
+    void* data = nullptr;
+    EXPECT_EQ(QVMinqGraphicCallback(bare, 1, &proc, &data), 0);
+    EXPECT_EQ(proc, Picks::record);
+    EXPECT_EQ(data, &first);
+    EXPECT_EQ(QVMinqGraphicCallback(bare, 3, &proc, &data), -1);
+
+    // Both destroy callbacks run, in order; a second destroy does nothing.
+    EXPECT_EQ(QVMdestroyGraphic(bare), 0);
+    EXPECT_EQ(first.seen.size(), 1u);
+    EXPECT_EQ(second.seen.size(), 1u);
+    EXPECT_EQ(QVMaddGraphicCallback(nullptr, 1, Picks::record, &first), -1);
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+// Print contexts: a section of a compiled sample book printed to a file and read back through
+// Ghostscript and the PDF tools, a job sent to a real spooler queue, and a cancel from inside
+// the job's event handling.
+#include "qvmview_fixture.h"
+
+#include <X11/Xatom.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "engine/book/et.h"
+#include "engine/annot/ann.h"
+#include "jqr/dialog/DialogMessage.h"
+#include "jqr/qvm/qvm_print.h"
+#include "support/CupsScheduler.h"
+#include "support/Eventually.h"
+#include "support/ReadFile.h"
+#include "support/Spawn.h"
+
+namespace {
+
+// Letters and digits only: line breaks, spaces and typographic quotes or dashes that the PDF
+// tools put in do not count.
+std::string squeezed(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (isalnum((unsigned char)c))
+            out += c;
+    return out;
+}
+
+class QvmPrintTest : public QvmViewTest {
+protected:
+    // The source data directory with the build's PostScript folder, where the font metrics
+    // are staged.
+    std::string dataDir() override
+    {
+        namespace fs = std::filesystem;
+        std::string data = dirs.file("data");
+        fs::create_directories(data);
+        for (const auto& entry : fs::directory_iterator(qvmDataDir()))
+            if (entry.path().filename() != "ps")
+                fs::create_directory_symlink(entry.path(), data + "/" + entry.path().filename().string());
+        fs::create_directory_symlink(VORDIX_BINARY_DIR "/data/jqr/ps", data + "/ps");
+        return data;
+    }
+    // The sample book "guide" in a database of the test's with a print sheet "print": the
+    // full-text sheet's styles, the date's style given the extra fields.
+    QvmBookId guideWithPrintSheet(const std::string& dateFields = "")
+    {
+        database = guideWithSheet("print-source", "DATE", dateFields);
+        std::filesystem::copy_file(database + "/books/guide/styles/print-source.v",
+                                   database + "/books/guide/styles/print.pv");
+        return openGuide(database);
+    }
+    std::string database;
+    // The first words of the section's first paragraphs, in document order.
+    std::vector<std::string> openingWords(QvmBookId book, unsigned long section, size_t count)
+    {
+        std::vector<std::string> words;
+        unsigned long last = ETgetLast(book->tree, (EtElement)section);
+        for (unsigned long p = firstOfType(book, "p", section); p && p <= last && words.size() < count;
+             p = firstOfType(book, "p", p)) {
+            char text[256] = "";
+            _QVMgetElementText(book->tree, p, text, sizeof text);
+            std::string value = squeezed(text).substr(0, 16);
+            if (value.size() >= 8)
+                words.push_back(value);
+        }
+        return words;
+    }
+    std::string printFile() { return dirs.file("out.ps"); }
+};
+
+TEST_F(QvmPrintTest, ASectionPrintedToAFileRendersAndReadsBackInOrder)
+{
+    QvmBookId book = guideWithPrintSheet();
+    ASSERT_NE(book, nullptr);
+    unsigned long section = firstOfType(book, "sect");
+    ASSERT_NE(section, 0ul);
+    QVMsetOption(context, 0, printFile().c_str());
+    QvmPrintId print = QVMnewPrintContext(book, "print", nullptr);
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->printFlags & (QVM_PRINT_FILE | QVM_PRINT_PIPE | QVM_PRINT_STREAM),
+              QVM_PRINT_FILE);
+    EXPECT_EQ(QVMprintElement(print, section), 0);
+    QVMdestroyPrintContext(print);
+    std::string job = readFile(printFile());
+    ASSERT_NE(job.find("%%Trailer"), std::string::npos) << job.substr(0, 2000);
+
+    // Every page renders.
+    std::string pages = dirs.file("pages");
+    std::filesystem::create_directories(pages);
+    ASSERT_TRUE(runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-r30",
+                            "-sDEVICE=pnggray", "-o", pages + "/p%03d.png", printFile()}));
+    size_t rendered = std::distance(std::filesystem::directory_iterator(pages),
+                                    std::filesystem::directory_iterator());
+    EXPECT_GE(rendered, 1u);
+
+    // The text comes back in the section's order.
+    ASSERT_TRUE(runProgram({"ps2pdf", printFile(), dirs.file("out.pdf")}));
+    std::string text;
+    ASSERT_TRUE(runProgram({"pdftotext", dirs.file("out.pdf"), "-"}, &text));
+    std::string flat = squeezed(text);
+    std::vector<std::string> words = openingWords(book, section, 4);
+    ASSERT_GE(words.size(), 2u);
+    size_t at = 0;
+    for (const std::string& word : words) {
+        size_t found = flat.find(word, at);
+        EXPECT_NE(found, std::string::npos) << word << " after " << at << " in\n" << text;
+        if (found != std::string::npos)
+            at = found + word.size();
+    }
+    QVMdestroyBook(book);
+}
+
+TEST_F(QvmPrintTest, ACallersStreamStaysOpenAndControlSetsGraphics)
+{
+    QvmBookId book = guideWithPrintSheet();
+    ASSERT_NE(book, nullptr);
+    FILE* stream = fopen(dirs.file("stream.ps").c_str(), "wb");
+    ASSERT_NE(stream, nullptr);
+    QvmPrintId print = QVMnewPrintContext(book, "print", stream);
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->printFlags & QVM_PRINT_GRAPHICS, 0);
+    EXPECT_EQ(QVMprintControl(print, 3), 0);
+    EXPECT_EQ(print->printFlags & (QVM_PRINT_GRAPHICS | QVM_PRINT_ANNOTS),
+              QVM_PRINT_GRAPHICS | QVM_PRINT_ANNOTS);
+    EXPECT_EQ(QVMprintElement(print, firstOfType(book, "sect")), 0);
+    QVMdestroyPrintContext(print);
+    EXPECT_EQ(fputs("% still open\n", stream) >= 0, true);
+    EXPECT_EQ(fclose(stream), 0);
+    EXPECT_NE(readFile(dirs.file("stream.ps")).find("%!PS"), std::string::npos);
+
+    // A sheet that does not exist: no context, 2259.
+    EXPECT_EQ(QVMnewPrintContext(book, "no-such-sheet", nullptr), nullptr);
+    EXPECT_EQ(messages.count(2259), 1);
+    QVMdestroyBook(book);
+}
+
+// What the script and annotation print functions were called with.
+struct Printed {
+    std::vector<std::string> calls;
+    static int script(QvmPrintId, void* self, unsigned long element, const char* attributes)
+    {
+        static_cast<Printed*>(self)->calls.push_back(std::to_string(element) + " " + attributes);
+        return 0;
+    }
+    static int annot(QvmPrintId, void* self, unsigned long element, const char* title,
+                     const char* value)
+    {
+        static_cast<Printed*>(self)->calls.push_back(std::to_string(element) + " " + title + " " +
+                                                     value);
+        return 0;
+    }
+};
+
+TEST_F(QvmPrintTest, ElementScriptsAndAnnotationsPrintTheirObjects)
+{
+    QvmBookId book = guideWithPrintSheet("<script>test-print size=3</>");
+    ASSERT_NE(book, nullptr);
+    unsigned long date = firstOfType(book, "date");
+    Printed scripts, annots;
+    ASSERT_EQ(_QVMaddScript(context, "test-print", nullptr, nullptr, nullptr, Printed::script,
+                            &scripts),
+              0);
+    ASSERT_EQ(_QVMaddAnnotScript(context, "test-mark", "Mark", _QVMcreateNoteAnnotation, nullptr,
+                                 nullptr, Printed::annot, 0, &annots),
+              0);
+    ASSERT_EQ(ANNOTaddItem(book->annotations, (long)date, "Seen", "me", 0, 0, "test-mark",
+                           "note", "v1"),
+              0);
+    QVMsetOption(context, 0, printFile().c_str());
+    // Annotation objects print only once the control word asks for them.
+    for (int control : {0, 2}) {
+        scripts.calls.clear();
+        annots.calls.clear();
+        QvmPrintId print = QVMnewPrintContext(book, "print", nullptr);
+        ASSERT_NE(print, nullptr);
+        QVMprintControl(print, control);
+        EXPECT_EQ(QVMprintElement(print, 1), 0);
+        QVMdestroyPrintContext(print);
+        EXPECT_EQ(scripts.calls, (std::vector<std::string>{std::to_string(date) + " size=3"}));
+        std::vector<std::string> expected;
+        if (control)
+            expected.push_back(std::to_string(date) + " Seen v1");
+        EXPECT_EQ(annots.calls, expected) << control;
+    }
+    QVMdestroyBook(book);
+}
+
+TEST_F(QvmPrintTest, AFigurePrintsItsPictureOnlyWithGraphicsOn)
+{
+    QvmBookId book = guideWithPrintSheet("<script>jqr-raster filename=rose.gif</>");
+    ASSERT_NE(book, nullptr);
+    std::filesystem::create_directories(database + "/books/guide/figures");
+    if (!runProgramToFile({"convert", "rose:", "GIF87:" + database + "/books/guide/figures/rose.gif"},
+                          "/dev/null"))
+        GTEST_SKIP() << "ImageMagick's convert is missing";
+    QVMsetOption(context, 0, printFile().c_str());
+    std::vector<size_t> sizes;
+    for (int control : {0, 1}) {
+        QvmPrintId print = QVMnewPrintContext(book, "print", nullptr);
+        ASSERT_NE(print, nullptr);
+        QVMprintControl(print, control);
+        EXPECT_EQ(QVMprintElement(print, 1), 0);
+        QVMdestroyPrintContext(print);
+        std::string job = readFile(printFile());
+        sizes.push_back(job.size());
+        EXPECT_EQ(job.find(" image") != std::string::npos, control == 1) << control;
+    }
+    // The picture's samples make the job larger.
+    EXPECT_GT(sizes[1], sizes[0] + 70 * 46);
+    ASSERT_TRUE(runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage",
+                            printFile()}));
+    QVMdestroyBook(book);
+}
+
+struct CancelAt {
+    QvmPrintId print;
+    Atom property;
+    int calls = 0;
+};
+
+// A property change of a window of the test's arrives while the job handles its events.
+void cancelOnChange(Widget, XtPointer data, XEvent* event, Boolean*)
+{
+    auto* cancel = static_cast<CancelAt*>(data);
+    if (event->type != PropertyNotify || event->xproperty.atom != cancel->property)
+        return;
+    cancel->calls++;
+    QVMprintCancel(cancel->print);
+}
+
+TEST_F(QvmPrintTest, ACancelWhileTheJobHandlesEventsStopsItCleanly)
+{
+    QvmBookId book = guideWithPrintSheet();
+    ASSERT_NE(book, nullptr);
+    QVMsetOption(context, 0, printFile().c_str());
+    QvmPrintId print = QVMnewPrintContext(book, "print", nullptr);
+    ASSERT_NE(print, nullptr);
+    print->printFlags |= QVM_PRINT_PROGRESS;
+    Widget form = hostForm(100, 100);
+    Atom name = XInternAtom(pg->display, "VORDIX_TEST_CANCEL", False);
+    CancelAt cancel{print, name};
+    XtAddEventHandler(XtParent(form), PropertyChangeMask, False, cancelOnChange, &cancel);
+    unsigned char value = 1;
+    XChangeProperty(pg->display, XtWindow(XtParent(form)), name, XA_INTEGER, 8,
+                    PropModeReplace, &value, 1);
+    // The first element's layout sees the change and stops; the progress dialog is up.
+    QVMprintElement(print, 1);
+    EXPECT_EQ(cancel.calls, 1);
+    EXPECT_TRUE(print->printFlags & QVM_PRINT_CANCELLED);
+    ASSERT_NE(print->progressDialog, nullptr);
+    EXPECT_TRUE(pumpPg(pg, [&] { return viewable(print->progressDialog->shell); }));
+    screenshot("print-progress-dialog", "qvmview");
+    // Every later element fails at once; the file is a whole PostScript job.
+    EXPECT_EQ(QVMprintElement(print, firstOfType(book, "sect")), -1);
+    XtRemoveEventHandler(XtParent(form), PropertyChangeMask, False, cancelOnChange, &cancel);
+    QVMdestroyPrintContext(print);
+    std::string job = readFile(printFile());
+    EXPECT_NE(job.find("%%Trailer"), std::string::npos);
+    ASSERT_TRUE(runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage",
+                            printFile()}));
+    QVMdestroyBook(book);
+}
+
+TEST_F(QvmPrintTest, AJobWithoutAFileGoesToTheSpoolerQueue)
+{
+    if (const char* why = CupsScheduler::unavailable())
+        GTEST_SKIP() << why;
+    // The scheduler's directory, and the queue's file in it, are reached by the spooler's
+    // own user.
+    std::filesystem::create_directories(dirs.file("cups"));
+    chmod(dirs.path().c_str(), 0711);
+    CupsScheduler scheduler(dirs.file("cups"));
+    ASSERT_TRUE(scheduler.ready()) << scheduler.errorLog();
+    std::string device = dirs.file("cups/queue.prn");
+    { std::ofstream(device) << ""; }
+    chmod(device.c_str(), 0666);
+    std::string output;
+    // PostScript goes through unchanged (the pass-through filter copies it to the file).
+    std::string ppd = dirs.file("cups/ps.ppd");
+    std::ofstream(ppd)
+        << "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+           "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"PS.PPD\"\n"
+           "*Manufacturer: \"Test\"\n*Product: \"(PS)\"\n*ModelName: \"PS printer\"\n"
+           "*ShortNickName: \"PS printer\"\n*NickName: \"PS printer\"\n"
+           "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: False\n"
+           "*DefaultColorSpace: Gray\n*FileSystem: False\n*Throughput: \"1\"\n"
+           "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+           "*cupsManualCopies: True\n*cupsFilter: \"application/postscript 0 gziptoany\"\n"
+           "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n*PageSize A4: \"\"\n"
+           "*CloseUI: *PageSize\n";
+    ASSERT_TRUE(scheduler.admin({"-p", "paper", "-v", "file:" + device, "-P", ppd, "-E"}, &output))
+        << output;
+    ASSERT_TRUE(scheduler.admin({"-d", "paper"}, &output)) << output;
+
+    QvmBookId book = guideWithPrintSheet();
+    ASSERT_NE(book, nullptr);
+    QVMsetOption(context, 0, nullptr);
+    QvmPrintId print = QVMnewPrintContext(book, "print", nullptr);
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->printFlags & QVM_PRINT_PIPE);
+    EXPECT_EQ(QVMprintElement(print, firstOfType(book, "sect")), 0);
+    QVMdestroyPrintContext(print);
+    EXPECT_TRUE(eventually([&] { return readFile(device).find("%%Trailer") != std::string::npos; },
+                           20000))
+        << readFile(device).size() << " bytes\n" << scheduler.errorLog();
+    QVMdestroyBook(book);
+}
+
+}  // namespace
