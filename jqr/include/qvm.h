@@ -535,4 +535,36 @@ struct _Ilist* QVMstartTocViewSequence(QvmBookId book);
 struct _QvmTocView* QVMnextTocViewSequence(struct _Ilist* sequence);
 void QVMdestroyTocViewSequence(struct _Ilist* sequence);
 
+/* ---- Book annotations ---- */
+/* One annotation as the walks and the info call give it; strings stay valid while the book is
+ * open. */
+typedef struct _QvmAnnotationInfo {
+    const char* title;
+    const char* linkType;
+    const char* owner;
+    const char* targetType;
+    const char* targetValue;
+    long time;
+    long isPublic;
+} QvmAnnotationInfo;
+/* Visibility: 0 private, 1 public. -1 when a text holds an apostrophe (message 2267), the
+ * store refuses or the user's file cannot be written. */
+int QVMaddAnnotation(QvmBookId book, unsigned long element, const char* title, int visibility,
+                     const char* linkType, const char* targetType, const char* targetValue);
+int QVMclearAnnotations(QvmBookId book);
+/* which >= 0 the user's private annotations, < 0 the public ones. */
+int QVMsaveAnnotations(QvmBookId book, int which, const char* path);
+int QVMloadAnnotations(QvmBookId book, const char* path);
+int QVMstartAnnotationSequence(QvmBookId book, unsigned long element);
+int QVMnextAnnotationSequence(QvmBookId book, QvmAnnotationInfo* record);
+/* number counts from 1, newest first. */
+int QVMgetAnnotationInfo(QvmBookId book, QvmAnnotationInfo* record, unsigned long element,
+                         int number);
+int QVMstartFullAnnotationSequence(QvmBookId book);
+int QVMnextFullAnnotationSequence(QvmBookId book, unsigned long* element,
+                                  QvmAnnotationInfo* record);
+int QVMcreateAnnotationWindow(QvmViewId view);
+int QVMmapAnnotationWindow(QvmViewId view);
+int QVMunmapAnnotationWindow(QvmViewId view);
+
 #endif

@@ -337,12 +337,17 @@ void _QVMsetCallbackSlot(Slot& slot, bool isList, Proc callback, void* data, Pro
     }
 }
 void _QVMdestroyAllApplicationCallbackVectors(_QvmContext* context);
-// The built-in annotation kinds' functions until the note objects land.
+// The built-in annotation kinds' functions (qvm_note.cpp); the script and attributes of create
+// are the caller's buffers of QVM_SCRATCH characters.
 int _QVMcreateNoteAnnotation(QvmBookId book, void* data, const char* title, int access,
                              unsigned long element, const char* targetType,
                              const char* targetValue, QvmViewId view);
 int _QVMdestroyNoteAnnotation(QvmBookId book, void* data, unsigned long element, int n,
                               const char* targetValue);
+// The note file inside its owner's annotation directory (QVM_SCRATCH characters); null when
+// the attributes name none, or a name with '/' or "..", or an owner that is not a plain name.
+char* _QVMderiveNoteFilename(_QvmBook* book, unsigned long element, const char* attributes,
+                             char* out);
 
 // ---- lookups and style sheets (qvm_lookup.cpp, qvm_sdb.cpp) ----
 unsigned long _QVMgetElement(_QvmBook* book, const char* queryText);
@@ -460,5 +465,17 @@ int _QVMpluginAddList(QvmPluginInfo* info, const char* plugins);
 int _QVMpluginDestroy(_QvmContext* context);
 _Ilist* _QVMdumpStrpoolIntoIlist(_Strpool* pool);
 _Ilist* _QVMdupIlist(_Ilist* list);
+
+// Book annotations (qvm_annot.cpp). Visibility 0 private, 1 public, 2 both (saving only);
+// saving is -1 when either of the user's files cannot be written.
+int _QVMloadAnnots(_QvmBook* book);
+int _QVMsaveAnnots(_QvmBook* book, unsigned long element, int visibility);
+int _QVMaddAnnotation(_QvmBook* book, unsigned long element, unsigned long also,
+                      const char* title, int visibility, const char* linkType,
+                      const char* targetType, const char* targetValue);
+int _QVMremoveAnnotation(_QvmBook* book, unsigned long element, int number, int visibility);
+// Makes base/annots/user/book, each missing level with mode whatever its parent's; -1 when a
+// level cannot be made or is not a directory.
+int _QVMmakeAnnotDir(const char* base, const char* user, const char* book, unsigned mode);
 
 #endif
