@@ -60,10 +60,12 @@ void loadOwnedFile(_QvmBook* book, const std::string& path, const char* owner, i
                              targetType ? targetType : "", targetValue ? targetValue : "", time});
     }
     ANNOTdestroy(scratch);
-    // Each add goes in front of the element's items: adding backwards keeps the file's order.
-    for (auto it = items.rbegin(); it != items.rend(); ++it)
-        ANNOTaddItem(book->annotations, it->element, it->title.c_str(), owner, access, it->time,
-                     it->linkType.c_str(), it->targetType.c_str(), it->targetValue.c_str());
+    // Reading puts each item in front of the element's others, and so does adding: the second
+    // reversal gives back the order the file was written in.
+    for (const AnnotItem& item : items)
+        ANNOTaddItem(book->annotations, item.element, item.title.c_str(), owner, access,
+                     item.time, item.linkType.c_str(), item.targetType.c_str(),
+                     item.targetValue.c_str());
 }
 
 // Writes the user's own items of one access class; false when the directory or file fails.

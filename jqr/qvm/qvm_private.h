@@ -474,6 +474,9 @@ int _QVMaddAnnotation(_QvmBook* book, unsigned long element, unsigned long also,
                       const char* title, int visibility, const char* linkType,
                       const char* targetType, const char* targetValue);
 int _QVMremoveAnnotation(_QvmBook* book, unsigned long element, int number, int visibility);
+// Annotations from views (qvm_annotview.cpp): n counts the element's annotations from 1.
+int _QVMhandleAnnotOpening(_QvmView* view, unsigned long element, int n);
+int _QVMdeleteAnnot(_QvmBook* book, unsigned long element, int n);
 // Makes base/annots/user/book, each missing level with mode whatever its parent's; -1 when a
 // level cannot be made or is not a directory.
 int _QVMmakeAnnotDir(const char* base, const char* user, const char* book, unsigned mode);
