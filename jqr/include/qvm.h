@@ -576,4 +576,30 @@ int QVMcreateAnnotationWindow(QvmViewId view);
 int QVMmapAnnotationWindow(QvmViewId view);
 int QVMunmapAnnotationWindow(QvmViewId view);
 
+/* ---- Host items in the menus of engine windows ---- */
+typedef class MenuItem _QvmMenuItem;
+typedef void (*QvmMenuCallbackProc)(QvmContextId context, _QvmMenuItem* item, void* data);
+typedef int QvmMenuItemFlags;
+enum {
+    QVM_MENU_ITEM_CHECKABLE = 1,
+    QVM_MENU_ITEM_SEPARATOR_BEFORE = 2,
+    QVM_MENU_ITEM_SEPARATOR_AFTER = 4
+};
+/* Results: 0 done, 4 out of memory, 16 null item or label or a window without a menu, 17 a
+ * checked state asked of a plain item, -1 any other refusal. The adder returns the item, or
+ * null with the last error code set. */
+_QvmMenuItem* QVMmenuAddViewItem(QvmViewId view, const char* label, QvmMenuItemFlags flags,
+                                 QvmMenuCallbackProc callback, void* data);
+int QVMmenuRenameItem(_QvmMenuItem* item, const char* label);
+int QVMmenuRemoveItem(_QvmMenuItem* item);
+int QVMmenuEnableItem(_QvmMenuItem* item, int on);
+int QVMmenuCheckItem(_QvmMenuItem* item, int on);
+int QVMmenuInqItemEnabled(_QvmMenuItem* item, int* enabled);
+int QVMmenuInqItemChecked(_QvmMenuItem* item, int* checked);
+QvmViewId QVMmenuInqView(_QvmMenuItem* item);
+QvmGraphicId QVMmenuInqGraphic(_QvmMenuItem* item);
+struct _QvmColWin* QVMmenuInqColWin(_QvmMenuItem* item);
+/* 1 view, 2 graphic, 3 collection window; 0 for an item of no engine window. */
+int QVMmenuInqWindowType(_QvmMenuItem* item);
+
 #endif

@@ -481,4 +481,12 @@ int _QVMdeleteAnnot(_QvmBook* book, unsigned long element, int n);
 // level cannot be made or is not a directory.
 int _QVMmakeAnnotDir(const char* base, const char* user, const char* book, unsigned mode);
 
+// Host menu items (qvm_menuitem.cpp). The common adder gives a result code of the menu
+// operations and the item; the cleanup frees the owner record and every host item's callback
+// record of a window's list before the window goes.
+class MenuItemList;
+int _QVMmenuAddItem(MenuItem** out, MenuItemList* list, const char* label,
+                    QvmMenuItemFlags flags, QvmMenuCallbackProc callback, void* data);
+void _QVMcleanupMenuItemList(MenuItemList* list);
+
 #endif

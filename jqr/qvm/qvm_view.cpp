@@ -408,6 +408,7 @@ void _QVMreleaseFrame(_QvmContext* context, Ftwin* frame)
 {
     if (!frame)
         return;
+    _QVMcleanupMenuItemList(frame);
     frame->_clientData = nullptr;
     frame->setCloseInfo(nullptr, nullptr);
     if (frameDispatch == 0 || !context || !context->pg) {
