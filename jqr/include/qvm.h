@@ -602,4 +602,11 @@ struct _QvmColWin* QVMmenuInqColWin(_QvmMenuItem* item);
 /* 1 view, 2 graphic, 3 collection window; 0 for an item of no engine window. */
 int QVMmenuInqWindowType(_QvmMenuItem* item);
 
+/* ---- Help ---- */
+/* Shows the help book at the element whose ID matches the key, a widget path of names joined
+ * by ",": the whole path and its tails first, then the path cut by its last name; the book's
+ * first element when nothing matches. The key is cut in place. 0, or -1 without help book or
+ * view. */
+int QVMshowHelp(QvmContextId context, char* key);
+
 #endif

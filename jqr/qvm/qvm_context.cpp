@@ -136,6 +136,8 @@ _QvmContext* newContext(Pg* pg, const char* dataDir, const char* privateDir,
     context->arena = arena;
     context->created = OStime();
     context->pg = pg;
+    if (pg)
+        pg->setHelpCallback(_QVMhelpContextCallback, context);
     context->scratch1 = static_cast<char*>(OScalloc(QVM_SCRATCH));
     context->scratch2 = static_cast<char*>(OScalloc(QVM_SCRATCH));
     context->scratch3 = static_cast<char*>(OScalloc(QVM_SCRATCH));

@@ -489,4 +489,11 @@ int _QVMmenuAddItem(MenuItem** out, MenuItemList* list, const char* label,
                     QvmMenuItemFlags flags, QvmMenuCallbackProc callback, void* data);
 void _QVMcleanupMenuItemList(MenuItemList* list);
 
+// Help (qvm_help.cpp). The key is cut in place by the search for its element.
+_QvmBook* _QVMcheckHelpBook(_QvmContext* context);
+unsigned long _QVMhelpFallback(_QvmBook* book, const char* attribute, char* key);
+int _QVMhelpShow(_QvmContext* context, char* key);
+int _QVMhelpShowAll(_QvmContext* context);
+void _QVMhelpContextCallback(void* context, const char* instanceName, const char* widgetPath);
+
 #endif
