@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include <Xm/PushB.h>
+
+#include "jqr/pg/Pg.h"
 #include "jqr/qvm/qvm_private.h"
 #include "support/Spawn.h"
 
@@ -115,6 +118,21 @@ TEST_F(QvmHelpTest, WithoutAHelpBookHelpIsRefused)
     QVMsetOption(context, 6, "nohelp");
     char key[] = "vordix,main";
     EXPECT_EQ(QVMshowHelp(context, key), -1);
+}
+
+TEST_F(QvmHelpTest, TheHelpKeyOnAControlShowsItsPlaceInTheHelpBook)
+{
+    ASSERT_TRUE(compileHelpBook());
+    Widget form = hostForm(240, 120);
+    Widget button = XtVaCreateManagedWidget("searchPanel", xmPushButtonWidgetClass, form,
+                                            nullptr);
+    context->pg->registerForHelp(button);
+    ASSERT_TRUE(clickOn(button));
+    ASSERT_TRUE(xdo({"key", "F1"}));
+    ASSERT_TRUE(pumpPg(pg, [&] { return helpViews().size() == 1; }));
+    QvmBookId book = _QVMcheckHelpBook(context);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(helpViews()[0]->root, QVMgetElement(book, "ID", "searchPanel"));
 }
 
 }  // namespace
