@@ -496,4 +496,11 @@ int _QVMhelpShow(_QvmContext* context, char* key);
 int _QVMhelpShowAll(_QvmContext* context);
 void _QVMhelpContextCallback(void* context, const char* instanceName, const char* widgetPath);
 
+// Quitting (qvm_quit.cpp): the host's quit callbacks, never the end of the process; the quit
+// command asks first unless the resource "opt_noconfirm" is set. -1 when no callback is set.
+int _QVMhandleQuitAll(_QvmContext* context);
+void _QVMquitCommand(_QvmContext* context);
+// The frame's quit, help and selected-annotation items (qvm_viewframe_app.cpp); 1 when served.
+int _QVMhandleAppFrameMessage(_QvmView* view, int message, void* a1, void* a2);
+
 #endif
