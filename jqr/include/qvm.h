@@ -609,4 +609,29 @@ int QVMmenuInqWindowType(_QvmMenuItem* item);
  * view. */
 int QVMshowHelp(QvmContextId context, char* key);
 
+/* ---- History records ---- */
+typedef struct _QvmHistory* QvmHistoryId;
+/* A record of at most maximum events, recording off until toggled on. */
+QvmHistoryId QVMnewHistory(QvmContextId context, int maximum);
+int QVMtoggleHistory(QvmHistoryId history, int on);
+void QVMdestroyHistory(QvmHistoryId history);
+/* A location event of the view's element: position 0 appends, 1 prepends, n inserts at n. */
+int QVMaddHistoryItem(QvmHistoryId history, int position, QvmViewId view,
+                      unsigned long element, const char* title);
+/* n 0 deletes the last event. */
+int QVMdeleteHistoryItem(QvmHistoryId history, int n);
+int QVMsaveHistory(QvmHistoryId history, const char* path);
+int QVMloadHistory(QvmHistoryId history, const char* path);
+/* Opens the event's book when needed, finds or makes its view and repeats the event; 0, or
+ * -1 when the book, its revision or the view does not fit (reported in an error box). */
+int QVMplayHistoryItem(QvmHistoryId history, int n);
+/* Events count from 1; -1 is the last. */
+int QVMinqHistorySize(QvmHistoryId history);
+const char* QVMinqHistoryBook(QvmHistoryId history, int n);
+const char* QVMinqHistoryView(QvmHistoryId history, int n);
+const char* QVMinqHistoryTitle(QvmHistoryId history, int n);
+unsigned long QVMinqHistoryRoot(QvmHistoryId history, int n);
+unsigned long QVMinqHistoryElement(QvmHistoryId history, int n);
+unsigned long QVMinqHistorySerialNumber(QvmHistoryId history);
+
 #endif

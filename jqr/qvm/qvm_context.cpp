@@ -238,6 +238,7 @@ void destroyWindows(_QvmContext* context)
         ILISTdestroy(context->colWins);
         context->colWins = nullptr;
     }
+    _QVMdestroyAllHistories(context);
     HASHdestroy(context->histories);
     context->histories = nullptr;
     delete context->frameWindow;

@@ -503,4 +503,14 @@ void _QVMquitCommand(_QvmContext* context);
 // The frame's quit, help and selected-annotation items (qvm_viewframe_app.cpp); 1 when served.
 int _QVMhandleAppFrameMessage(_QvmView* view, int message, void* a1, void* a2);
 
+// History records (qvm_history.cpp).
+struct _Hist;
+int _QVMaddHistoryItem(_Hist* list, int position, _QvmView* view, unsigned long element,
+                       const char* title, int genre);
+// Adds the event to every history record that is recording.
+void _QVMrecordIntoHistories(_QvmView* view, unsigned long element, const char* title,
+                             int genre);
+int _QVMplayEvent(_QvmContext* context, _Hist* list, int n);
+void _QVMdestroyAllHistories(_QvmContext* context);
+
 #endif
