@@ -17,7 +17,7 @@
 
 namespace {
 
-enum { UNKNOWN_SCRIPT = 4251, NOT_STORED = 4260, NO_ANNOTATION = 4261, REFUSED_TARGET = 4268 };
+enum { ANNOT_UNKNOWN_SCRIPT = 4251, NOT_STORED = 4260, NO_ANNOTATION = 4261, REFUSED_TARGET = 4268 };
 
 std::string openKey(const char* owner, const char* title, unsigned long element)
 {
@@ -107,7 +107,7 @@ int _QVMhandleAnnotOpening(_QvmView* view, unsigned long element, int n)
     }
     auto* script = static_cast<_QvmScriptEntry*>(STRPOOLfind(context->scripts, targetType));
     if (!script) {
-        _QVMerrorBox(context, UNKNOWN_SCRIPT, targetType);
+        _QVMerrorBox(context, ANNOT_UNKNOWN_SCRIPT, targetType);
         return -1;
     }
     if (script->construct)

@@ -16,21 +16,21 @@
 namespace {
 
 enum { ROW_HELP_LOCALE = 45, ROW_HELP_C = 46, ROW_BOOK_DIR = 3 };
-enum { NO_HELP_BOOK = 2258, NO_VIEW = 2262, HELP_TITLE = 316, WHOLE_BOOK_VIEW = 27 };
+enum { NO_HELP_BOOK = 2258, HELP_NO_VIEW = 2262, HELP_TITLE = 316, WHOLE_BOOK_VIEW = 27 };
 enum { HELP_VIEW_FLAGS = 41, WHOLE_VIEW_FLAGS = 105, HELP_BOOK_OPEN = 128 };
 enum { HELP_OPTION = 6 };
 
-std::string format(int row, const char* a, const char* b = "")
+std::string helpPath(int row, const char* a, const char* b = "")
 {
     char text[QVM_SCRATCH], resolved[QVM_SCRATCH];
     snprintf(text, sizeof text, PATHget(row), a, b);
     return OSresolvePath(text, resolved, sizeof resolved) ? resolved : text;
 }
 
-bool holdsBook(const std::string& database, const char* name)
+bool helpBookIn(const std::string& database, const char* name)
 {
     struct stat st;
-    return stat(format(ROW_BOOK_DIR, database.c_str(), name).c_str(), &st) == 0 &&
+    return stat(helpPath(ROW_BOOK_DIR, database.c_str(), name).c_str(), &st) == 0 &&
            S_ISDIR(st.st_mode);
 }
 
@@ -38,8 +38,8 @@ bool holdsBook(const std::string& database, const char* name)
 std::string helpDatabase(_QvmContext* context, const char** name)
 {
     for (int row : {ROW_HELP_LOCALE, ROW_HELP_C}) {
-        std::string database = format(row, context->dataDir ? context->dataDir : "");
-        if (holdsBook(database, *name))
+        std::string database = helpPath(row, context->dataDir ? context->dataDir : "");
+        if (helpBookIn(database, *name))
             return database;
     }
     char found[QVM_SCRATCH];
@@ -48,7 +48,7 @@ std::string helpDatabase(_QvmContext* context, const char** name)
     *name = "reader";
     if (_QVMfindDbase(context, found, *name) && *found)
         return found;
-    return format(ROW_HELP_C, context->dataDir ? context->dataDir : "");
+    return helpPath(ROW_HELP_C, context->dataDir ? context->dataDir : "");
 }
 
 }  // namespace
@@ -128,7 +128,7 @@ int _QVMhelpShow(_QvmContext* context, char* key)
                                 HELP_VIEW_FLAGS);
     QVMendWait(context);
     if (!view) {
-        _QVMerrorBox(context, NO_VIEW, "help");
+        _QVMerrorBox(context, HELP_NO_VIEW, "help");
         return -1;
     }
     QVMmapView(view);

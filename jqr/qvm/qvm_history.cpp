@@ -22,8 +22,8 @@ struct _QvmHistory {
 namespace {
 
 enum { RECORD_OFF = -1, RECORD_ON = -2 };
-enum { SCRIPT_EVENT = 5, LOCATION_EVENT = 6, ANNOT_EVENT = 7 };
-enum { NO_BOOK = 2260, OTHER_REVISION = 4259, NO_VIEW = 2262 };
+enum { HIST_SCRIPT_EVENT = 5, HIST_LOCATION_EVENT = 6, HIST_ANNOT_EVENT = 7 };
+enum { PLAY_NO_BOOK = 2260, OTHER_REVISION = 4259, PLAY_NO_VIEW = 2262 };
 enum { VIEW_OPENED_HERE = 0x69, VIEW_OF_OPEN_BOOK = 0x41 };
 
 void setRegistry(_QvmHistory* history, long value)
@@ -44,20 +44,20 @@ _QvmBook* bookOfEvent(_QvmContext* context, const char* name, bool* openedHere)
     _QvmBook* book = _QVMnewBook(context, nullptr, name, name, 0, 0);
     QVMendWait(context);
     if (!book)
-        _QVMerrorBox(context, NO_BOOK, name);
+        _QVMerrorBox(context, PLAY_NO_BOOK, name);
     *openedHere = book != nullptr;
     return book;
 }
 
 void repeat(_QvmView* view, HistEventGenre genre, unsigned long element, const char* title)
 {
-    if (genre == SCRIPT_EVENT) {
+    if (genre == HIST_SCRIPT_EVENT) {
         QVMlaunchScript(view, element);
-    } else if (genre == LOCATION_EVENT) {
+    } else if (genre == HIST_LOCATION_EVENT) {
         // Mapped first: a view not yet laid out would lose the place to its first layout.
         QVMmapView(view);
         QVMscrollView(view, element, 0);
-    } else if (genre == ANNOT_EVENT) {
+    } else if (genre == HIST_ANNOT_EVENT) {
         QVMlaunchAnnot(view, element, title);
     }
 }
@@ -128,7 +128,7 @@ int _QVMplayEvent(_QvmContext* context, _Hist* list, int n)
             book->activeView = view;
     }
     if (!view) {
-        _QVMerrorBox(context, NO_VIEW, sheet);
+        _QVMerrorBox(context, PLAY_NO_VIEW, sheet);
         return -1;
     }
     repeat(view, genre, element, HISTinqTitle(list, n));
@@ -192,7 +192,7 @@ int QVMaddHistoryItem(QvmHistoryId history, int position, QvmViewId view,
                       unsigned long element, const char* title)
 {
     return history ? _QVMaddHistoryItem(history->events, position, view, element, title,
-                                        LOCATION_EVENT)
+                                        HIST_LOCATION_EVENT)
                    : -1;
 }
 

@@ -27,7 +27,7 @@ namespace {
 
 enum { NOTE_BOOKMARK = 1, NOTE_HYPERLINK = 2, NOTE_HYPERLINK_BOTH = 3, NOTE_TITLE_MAX = 120 };
 
-std::string attribute(const char* attributes, const char* name)
+std::string noteAttribute(const char* attributes, const char* name)
 {
     char value[QVM_SCRATCH];
     return attributes && UTILgetAttr(attributes, name, value, sizeof value, nullptr) ? value
@@ -130,10 +130,10 @@ char* _QVMderiveNoteFilename(_QvmBook* book, unsigned long, const char* attribut
 {
     if (!book || !book->context || !out)
         return nullptr;
-    std::string file = attribute(attributes, "filename");
-    std::string owner = attribute(attributes, "owner");
+    std::string file = noteAttribute(attributes, "filename");
+    std::string owner = noteAttribute(attributes, "owner");
     const char* name = ETgetName(book->tree, 0);
-    bool isPublic = strcasecmp(attribute(attributes, "genre").c_str(), "public") == 0;
+    bool isPublic = strcasecmp(noteAttribute(attributes, "genre").c_str(), "public") == 0;
     const char* base = noteBase(book->context, isPublic);
     if (!base || !_QVMisPlainName(file.c_str()) || !_QVMisPlainName(owner.c_str()) ||
         !_QVMisPlainName(name))
@@ -170,7 +170,7 @@ int _QVMdestroyNoteAnnotation(QvmBookId book, void*, unsigned long element, int,
     char path[QVM_SCRATCH];
     if (!_QVMderiveNoteFilename(book, element, attributes, path))
         return 0;
-    if (attribute(attributes, "owner") != OSgetLoginId())
+    if (noteAttribute(attributes, "owner") != OSgetLoginId())
         return -1;
     struct stat st;
     if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode))

@@ -35,7 +35,7 @@ void deleteSelectedAnnot(_QvmView* view)
     _QVMdeleteAnnot(view->book, element, 1);
 }
 
-void help(_QvmView* view, const char* command)
+void showFrameHelp(_QvmView* view, const char* command)
 {
     char key[QVM_SCRATCH];
     snprintf(key, sizeof key, "%s", command ? command : "");
@@ -47,7 +47,7 @@ void help(_QvmView* view, const char* command)
 int _QVMhandleAppFrameMessage(_QvmView* view, int message, void* a1, void*)
 {
     if (message == FTWIN_MSG_HELP) {
-        help(view, static_cast<const char*>(a1));
+        showFrameHelp(view, static_cast<const char*>(a1));
         return 1;
     }
     if (message != FTWIN_MSG_ITEM)
