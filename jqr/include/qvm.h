@@ -605,4 +605,103 @@ struct _Ilist* QVMstartTocViewSequence(QvmBookId book);
 struct _QvmTocView* QVMnextTocViewSequence(struct _Ilist* sequence);
 void QVMdestroyTocViewSequence(struct _Ilist* sequence);
 
+/* ---- Book annotations ---- */
+/* One annotation as the walks and the info call give it; strings stay valid while the book is
+ * open. */
+typedef struct _QvmAnnotationInfo {
+    const char* title;
+    const char* linkType;
+    const char* owner;
+    const char* targetType;
+    const char* targetValue;
+    long time;
+    long isPublic;
+} QvmAnnotationInfo;
+/* Visibility: 0 private, 1 public. -1 when a text holds an apostrophe (message 2267), the
+ * store refuses or the user's file cannot be written. */
+int QVMaddAnnotation(QvmBookId book, unsigned long element, const char* title, int visibility,
+                     const char* linkType, const char* targetType, const char* targetValue);
+int QVMclearAnnotations(QvmBookId book);
+/* which >= 0 the user's private annotations, < 0 the public ones. */
+int QVMsaveAnnotations(QvmBookId book, int which, const char* path);
+int QVMloadAnnotations(QvmBookId book, const char* path);
+int QVMstartAnnotationSequence(QvmBookId book, unsigned long element);
+int QVMnextAnnotationSequence(QvmBookId book, QvmAnnotationInfo* record);
+/* number counts from 1, newest first. */
+int QVMgetAnnotationInfo(QvmBookId book, QvmAnnotationInfo* record, unsigned long element,
+                         int number);
+int QVMstartFullAnnotationSequence(QvmBookId book);
+int QVMnextFullAnnotationSequence(QvmBookId book, unsigned long* element,
+                                  QvmAnnotationInfo* record);
+/* Opens the element's annotation of that title into its live object; -1 when there is none,
+ * it has no target, or its target may not be opened from an annotation (message 4268: another
+ * user's annotation opens only notes and links, none starts a program). */
+int QVMlaunchAnnot(QvmViewId view, unsigned long element, const char* title);
+/* Makes an annotation through the annotation kind of that name; quotes in title become '_'
+ * in place. -1 for an unknown kind. */
+int QVMaddAnnotationAsUser(QvmViewId view, unsigned long element, char* title, int access,
+                           const char* scriptName);
+int QVMdeleteAnnotation(QvmBookId book, unsigned long element, const char* title);
+int QVMcreateAnnotationWindow(QvmViewId view);
+int QVMmapAnnotationWindow(QvmViewId view);
+int QVMunmapAnnotationWindow(QvmViewId view);
+
+/* ---- Host items in the menus of engine windows ---- */
+typedef class MenuItem _QvmMenuItem;
+typedef void (*QvmMenuCallbackProc)(QvmContextId context, _QvmMenuItem* item, void* data);
+typedef int QvmMenuItemFlags;
+enum {
+    QVM_MENU_ITEM_CHECKABLE = 1,
+    QVM_MENU_ITEM_SEPARATOR_BEFORE = 2,
+    QVM_MENU_ITEM_SEPARATOR_AFTER = 4
+};
+/* Results: 0 done, 4 out of memory, 16 null item or label or a window without a menu, 17 a
+ * checked state asked of a plain item, -1 any other refusal. The adder returns the item, or
+ * null with the last error code set. */
+_QvmMenuItem* QVMmenuAddViewItem(QvmViewId view, const char* label, QvmMenuItemFlags flags,
+                                 QvmMenuCallbackProc callback, void* data);
+int QVMmenuRenameItem(_QvmMenuItem* item, const char* label);
+int QVMmenuRemoveItem(_QvmMenuItem* item);
+int QVMmenuEnableItem(_QvmMenuItem* item, int on);
+int QVMmenuCheckItem(_QvmMenuItem* item, int on);
+int QVMmenuInqItemEnabled(_QvmMenuItem* item, int* enabled);
+int QVMmenuInqItemChecked(_QvmMenuItem* item, int* checked);
+QvmViewId QVMmenuInqView(_QvmMenuItem* item);
+QvmGraphicId QVMmenuInqGraphic(_QvmMenuItem* item);
+struct _QvmColWin* QVMmenuInqColWin(_QvmMenuItem* item);
+/* 1 view, 2 graphic, 3 collection window; 0 for an item of no engine window. */
+int QVMmenuInqWindowType(_QvmMenuItem* item);
+
+/* ---- Help ---- */
+/* Shows the help book at the element whose ID matches the key, a widget path of names joined
+ * by ",": the whole path and its tails first, then the path cut by its last name; the book's
+ * first element when nothing matches. The key is cut in place. 0, or -1 without help book or
+ * view. */
+int QVMshowHelp(QvmContextId context, char* key);
+
+/* ---- History records ---- */
+typedef struct _QvmHistory* QvmHistoryId;
+/* A record of at most maximum events, recording off until toggled on. */
+QvmHistoryId QVMnewHistory(QvmContextId context, int maximum);
+int QVMtoggleHistory(QvmHistoryId history, int on);
+void QVMdestroyHistory(QvmHistoryId history);
+/* A location event of the view's element: position 0 appends, 1 prepends, n inserts at n. */
+int QVMaddHistoryItem(QvmHistoryId history, int position, QvmViewId view,
+                      unsigned long element, const char* title);
+/* n 0 deletes the last event. */
+int QVMdeleteHistoryItem(QvmHistoryId history, int n);
+int QVMsaveHistory(QvmHistoryId history, const char* path);
+int QVMloadHistory(QvmHistoryId history, const char* path);
+/* Opens the event's book when needed, finds or makes its view and repeats the event; 0, or
+ * -1 when the book, its revision or the view does not fit (reported in an error box). */
+int QVMplayHistoryItem(QvmHistoryId history, int n);
+/* Events count from 1; -1 is the last. */
+int QVMinqHistorySize(QvmHistoryId history);
+const char* QVMinqHistoryBook(QvmHistoryId history, int n);
+const char* QVMinqHistoryView(QvmHistoryId history, int n);
+const char* QVMinqHistoryTitle(QvmHistoryId history, int n);
+unsigned long QVMinqHistoryRoot(QvmHistoryId history, int n);
+unsigned long QVMinqHistoryElement(QvmHistoryId history, int n);
+unsigned long QVMinqHistorySerialNumber(QvmHistoryId history);
+
 #endif

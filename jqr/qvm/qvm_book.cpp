@@ -124,6 +124,7 @@ _QvmBook* _QVMnewBookHook(_QvmContext* context, const char* database, const char
     snprintf(key, sizeof key, "%s|%s", database, name);
     STRPOOLadd(context->books, key, book);
     book->annotations = ANNOTnew(nullptr, ETgetName(book->tree, 0), ETgetRevision(book->tree, 0));
+    _QVMloadAnnots(book);
     setVariables(context, book);
     if (context->pg && (flags & QVM_BOOK_OPEN_VIEW)) {
         book->activeView = _QVMopenFirstView(book);

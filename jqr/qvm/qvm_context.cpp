@@ -136,6 +136,8 @@ _QvmContext* newContext(Pg* pg, const char* dataDir, const char* privateDir,
     context->arena = arena;
     context->created = OStime();
     context->pg = pg;
+    if (pg)
+        pg->setHelpCallback(_QVMhelpContextCallback, context);
     context->scratch1 = static_cast<char*>(OScalloc(QVM_SCRATCH));
     context->scratch2 = static_cast<char*>(OScalloc(QVM_SCRATCH));
     context->scratch3 = static_cast<char*>(OScalloc(QVM_SCRATCH));
@@ -236,6 +238,7 @@ void destroyWindows(_QvmContext* context)
         ILISTdestroy(context->colWins);
         context->colWins = nullptr;
     }
+    _QVMdestroyAllHistories(context);
     HASHdestroy(context->histories);
     context->histories = nullptr;
     delete context->frameWindow;

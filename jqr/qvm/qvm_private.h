@@ -337,12 +337,17 @@ void _QVMsetCallbackSlot(Slot& slot, bool isList, Proc callback, void* data, Pro
     }
 }
 void _QVMdestroyAllApplicationCallbackVectors(_QvmContext* context);
-// The built-in annotation kinds' functions until the note objects land.
+// The built-in annotation kinds' functions (qvm_note.cpp); the script and attributes of create
+// are the caller's buffers of QVM_SCRATCH characters.
 int _QVMcreateNoteAnnotation(QvmBookId book, void* data, const char* title, int access,
                              unsigned long element, const char* targetType,
                              const char* targetValue, QvmViewId view);
 int _QVMdestroyNoteAnnotation(QvmBookId book, void* data, unsigned long element, int n,
                               const char* targetValue);
+// The note file inside its owner's annotation directory (QVM_SCRATCH characters); null when
+// the attributes name none, or a name with '/' or "..", or an owner that is not a plain name.
+char* _QVMderiveNoteFilename(_QvmBook* book, unsigned long element, const char* attributes,
+                             char* out);
 
 // ---- lookups and style sheets (qvm_lookup.cpp, qvm_sdb.cpp) ----
 unsigned long _QVMgetElement(_QvmBook* book, const char* queryText);
@@ -464,5 +469,52 @@ int _QVMpluginAddList(QvmPluginInfo* info, const char* plugins);
 int _QVMpluginDestroy(_QvmContext* context);
 _Ilist* _QVMdumpStrpoolIntoIlist(_Strpool* pool);
 _Ilist* _QVMdupIlist(_Ilist* list);
+
+// Book annotations (qvm_annot.cpp). Visibility 0 private, 1 public, 2 both (saving only);
+// saving is -1 when either of the user's files cannot be written.
+int _QVMloadAnnots(_QvmBook* book);
+int _QVMsaveAnnots(_QvmBook* book, unsigned long element, int visibility);
+int _QVMaddAnnotation(_QvmBook* book, unsigned long element, unsigned long also,
+                      const char* title, int visibility, const char* linkType,
+                      const char* targetType, const char* targetValue);
+int _QVMremoveAnnotation(_QvmBook* book, unsigned long element, int number, int visibility);
+// Annotations from views (qvm_annotview.cpp): n counts the element's annotations from 1.
+int _QVMhandleAnnotOpening(_QvmView* view, unsigned long element, int n);
+int _QVMdeleteAnnot(_QvmBook* book, unsigned long element, int n);
+// Makes base/annots/user/book, each missing level with mode whatever its parent's; -1 when a
+// level cannot be made or is not a directory.
+int _QVMmakeAnnotDir(const char* base, const char* user, const char* book, unsigned mode);
+
+// Host menu items (qvm_menuitem.cpp). The common adder gives a result code of the menu
+// operations and the item; the cleanup frees the owner record and every host item's callback
+// record of a window's list before the window goes.
+class MenuItemList;
+int _QVMmenuAddItem(MenuItem** out, MenuItemList* list, const char* label,
+                    QvmMenuItemFlags flags, QvmMenuCallbackProc callback, void* data);
+void _QVMcleanupMenuItemList(MenuItemList* list);
+
+// Help (qvm_help.cpp). The key is cut in place by the search for its element.
+_QvmBook* _QVMcheckHelpBook(_QvmContext* context);
+unsigned long _QVMhelpFallback(_QvmBook* book, const char* attribute, char* key);
+int _QVMhelpShow(_QvmContext* context, char* key);
+int _QVMhelpShowAll(_QvmContext* context);
+void _QVMhelpContextCallback(void* context, const char* instanceName, const char* widgetPath);
+
+// Quitting (qvm_quit.cpp): the host's quit callbacks, never the end of the process; the quit
+// command asks first unless the resource "opt_noconfirm" is set. -1 when no callback is set.
+int _QVMhandleQuitAll(_QvmContext* context);
+void _QVMquitCommand(_QvmContext* context);
+// The frame's quit, help and selected-annotation items (qvm_viewframe_app.cpp); 1 when served.
+int _QVMhandleAppFrameMessage(_QvmView* view, int message, void* a1, void* a2);
+
+// History records (qvm_history.cpp).
+struct _Hist;
+int _QVMaddHistoryItem(_Hist* list, int position, _QvmView* view, unsigned long element,
+                       const char* title, int genre);
+// Adds the event to every history record that is recording.
+void _QVMrecordIntoHistories(_QvmView* view, unsigned long element, const char* title,
+                             int genre);
+int _QVMplayEvent(_QvmContext* context, _Hist* list, int n);
+void _QVMdestroyAllHistories(_QvmContext* context);
 
 #endif

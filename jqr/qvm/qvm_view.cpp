@@ -409,6 +409,7 @@ void _QVMreleaseFrame(_QvmContext* context, Ftwin* frame)
 {
     if (!frame)
         return;
+    _QVMcleanupMenuItemList(frame);
     frame->_clientData = nullptr;
     _QVMreleaseWindow(context, frame);
 }

@@ -168,9 +168,19 @@ int _QVMviewGoback(_QvmView* view)
 
 void _QVMrecordLocationEvent(_QvmView* view, unsigned long element)
 {
-    if (!view->history || view->backMark == 0 || !view->book)
+    if (!view->book)
         return;
     _Et* tree = view->book->tree;
+    char text[54];
+    _QVMgetElementText(tree, element, text, sizeof text);
+    for (char* c = text; *c; c++)
+        if (isspace((unsigned char)*c))
+            *c = ' ';
+    char title[QVM_SCRATCH];
+    snprintf(title, sizeof title, "%.56s: %s...", view->book->alias, text);
+    _QVMrecordIntoHistories(view, element, title, LOCATION_EVENT);
+    if (!view->history || view->backMark == 0)
+        return;
     if (view->backMark < 0) {
         // The place gone back to becomes the newest.
         int n = -view->backMark;
@@ -183,13 +193,6 @@ void _QVMrecordLocationEvent(_QvmView* view, unsigned long element)
                        bookName, revision, viewName, root, HISTinqElement(view->history, n),
                        HISTinqTimestamp(view->history, n));
     }
-    char text[54];
-    _QVMgetElementText(tree, element, text, sizeof text);
-    for (char* c = text; *c; c++)
-        if (isspace((unsigned char)*c))
-            *c = ' ';
-    char title[QVM_SCRATCH];
-    snprintf(title, sizeof title, "%.56s: %s...", view->book->alias, text);
     HISTinsertItem(view->history, 0, title, LOCATION_EVENT, "", ETgetName(tree, (EtElement)element),
                    ETgetRevision(tree, (EtElement)element), view->name, (long)view->root,
                    (long)element, OStime());

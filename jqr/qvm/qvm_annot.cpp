@@ -1,0 +1,297 @@
+// A book's annotations: the user's private file and every user's public file are read when the
+// book opens, and the user's own files are rewritten after each change. Whose annotation an item
+// is comes from the per-user directory its file was read from, never from the owner the file
+// itself claims, since anyone can write a public file.
+#include <dirent.h>
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/annot/ann.h"
+#include "engine/base/err.h"
+#include "engine/base/os.h"
+#include "engine/book/et.h"
+#include "jqr/qvm/qvm_book.h"
+#include "jqr/qvm/qvm_private.h"
+
+namespace {
+
+struct AnnotItem {
+    long element;
+    std::string title, linkType, targetType, targetValue;
+    long time;
+};
+
+std::string annotDir(const char* base, const char* user, const char* book)
+{
+    return std::string(base) + "/annots/" + user + "/" + book;
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Reads one file into a scratch store and moves its items into the book's store under the
+// owner and access the file's place gives them.
+void loadOwnedFile(_QvmBook* book, const std::string& path, const char* owner, int access)
+{
+    if (!isRegularFile(path))
+        return;
+    _Annot* scratch = ANNOTnew(nullptr, ANNOTinqBook(book->annotations),
+                               ANNOTinqRev(book->annotations));
+    if (!scratch)
+        return;
+    std::vector<AnnotItem> items;
+    if (ANNOTload(scratch, path.c_str()) == 0) {
+        ANNOTstartFullSeq(scratch);
+        long element;
+        const char *title, *linkType, *targetType, *targetValue;
+        long time;
+        while (ANNOTnextFullSeq(scratch, &element, &title, nullptr, nullptr, &time, &linkType,
+                                &targetType, &targetValue))
+            items.push_back({element, title ? title : "", linkType ? linkType : "",
+                             targetType ? targetType : "", targetValue ? targetValue : "", time});
+    }
+    ANNOTdestroy(scratch);
+    // Reading puts each item in front of the element's others, and so does adding: the second
+    // reversal gives back the order the file was written in.
+    for (const AnnotItem& item : items)
+        ANNOTaddItem(book->annotations, item.element, item.title.c_str(), owner, access,
+                     item.time, item.linkType.c_str(), item.targetType.c_str(),
+                     item.targetValue.c_str());
+}
+
+// Writes the user's own items of one access class; false when the directory or file fails.
+bool saveOwnFile(_QvmBook* book, const char* base, mode_t mode, int mask)
+{
+    const char* user = OSgetLoginId();
+    const char* name = ETgetName(book->tree, 0);
+    if (!base || !*base || !_QVMisPlainName(user) || !_QVMisPlainName(name))
+        return false;
+    if (_QVMmakeAnnotDir(base, user, name, mode) != 0)
+        return false;
+    std::string path = annotDir(base, user, name) + "/index.cat";
+    if (ANNOTsave(book->annotations, path.c_str(), mask) != 0) {
+        if (book->context)
+            ERRerrNum(book->context->err, 4436, path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool hasApostrophe(const char* text) { return text && strchr(text, '\''); }
+
+// Every view's annotation window starts over and the views showing the element are rebuilt.
+void showChange(_QvmBook* book, unsigned long element, unsigned long also)
+{
+    _QVMredrawAllViewsEID(book, element);
+    if (also)
+        _QVMredrawAllViewsEID(book, also);
+}
+
+void fillRecord(QvmAnnotationInfo* record, const char* title, const char* owner, int access,
+                long time, const char* linkType, const char* targetType,
+                const char* targetValue)
+{
+    record->title = title;
+    record->linkType = linkType;
+    record->owner = owner;
+    record->targetType = targetType;
+    record->targetValue = targetValue;
+    record->time = time;
+    record->isPublic = access == 0;
+}
+
+}  // namespace
+
+// Makes base/annots/user/book, each missing level with the given mode whatever its parent's.
+int _QVMmakeAnnotDir(const char* base, const char* user, const char* book, unsigned mode)
+{
+    std::string path;
+    for (const char* part : {base, "annots", user, book}) {
+        if (!path.empty())
+            path += "/";
+        path += part;
+        if (mkdir(path.c_str(), mode) == 0)
+            chmod(path.c_str(), mode);
+        else if (errno != EEXIST)
+            return -1;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return -1;
+    }
+    return 0;
+}
+
+int _QVMloadAnnots(_QvmBook* book)
+{
+    if (!book || !book->annotations || !book->context)
+        return -1;
+    const char* name = ETgetName(book->tree, 0);
+    const char* user = OSgetLoginId();
+    _QvmContext* context = book->context;
+    if (!_QVMisPlainName(name))
+        return 0;
+    if (context->privateDir && _QVMisPlainName(user))
+        loadOwnedFile(book, annotDir(context->privateDir, user, name) + "/index.cat", user, 1);
+    if (!context->publicDir)
+        return 0;
+    std::string top = std::string(context->publicDir) + "/annots";
+    DIR* dir = opendir(top.c_str());
+    if (!dir)
+        return 0;
+    while (struct dirent* entry = readdir(dir))
+        if (_QVMisPlainName(entry->d_name))
+            loadOwnedFile(book, annotDir(context->publicDir, entry->d_name, name) + "/index.cat",
+                          entry->d_name, 0);
+    closedir(dir);
+    return 0;
+}
+
+int _QVMsaveAnnots(_QvmBook* book, unsigned long, int visibility)
+{
+    if (!book || !book->annotations || !book->context)
+        return -1;
+    bool ok = true;
+    if (visibility == 1 || visibility == 2)
+        ok = saveOwnFile(book, book->context->publicDir, 0755, ANNOT_MASK_ACCESS0) && ok;
+    if (visibility == 0 || visibility == 2)
+        ok = saveOwnFile(book, book->context->privateDir, 0700, ANNOT_MASK_ACCESS1) && ok;
+    return ok ? 0 : -1;
+}
+
+int _QVMaddAnnotation(_QvmBook* book, unsigned long element, unsigned long also,
+                      const char* title, int visibility, const char* linkType,
+                      const char* targetType, const char* targetValue)
+{
+    if (!book || !book->annotations)
+        return -1;
+    // The file quotes these with apostrophes.
+    for (const char* text : {title, targetType, targetValue})
+        if (hasApostrophe(text)) {
+            if (book->context)
+                ERRerrNum(book->context->err, 2267, text);
+            return -1;
+        }
+    if (ANNOTaddItem(book->annotations, (long)element, title ? title : "", nullptr,
+                     visibility == 1 ? 0 : 1, (long)time(nullptr), linkType ? linkType : "",
+                     targetType ? targetType : "", targetValue ? targetValue : "") != 0)
+        return -1;
+    int saved = _QVMsaveAnnots(book, element, visibility);
+    showChange(book, element, also);
+    return saved;
+}
+
+int QVMaddAnnotation(QvmBookId book, unsigned long element, const char* title, int visibility,
+                     const char* linkType, const char* targetType, const char* targetValue)
+{
+    return _QVMaddAnnotation(book, element, 0, title, visibility, linkType, targetType,
+                             targetValue);
+}
+
+int _QVMremoveAnnotation(_QvmBook* book, unsigned long element, int number, int visibility)
+{
+    if (!book || !book->annotations)
+        return -1;
+    if (ANNOTdeleteItem(book->annotations, (long)element, number) != 0 && book->context)
+        ERRerrNum(book->context->err, 4261);
+    int saved = _QVMsaveAnnots(book, element, visibility);
+    showChange(book, element, 0);
+    return saved;
+}
+
+int QVMclearAnnotations(QvmBookId book)
+{
+    if (!book || !book->annotations || ANNOTdeleteAllItems(book->annotations) != 0)
+        return -1;
+    return 0;
+}
+
+int QVMsaveAnnotations(QvmBookId book, int which, const char* path)
+{
+    if (!book || !book->annotations || !path)
+        return -1;
+    return ANNOTsave(book->annotations, path, which >= 0 ? ANNOT_MASK_ACCESS1 : ANNOT_MASK_ACCESS0)
+               ? -1
+               : 0;
+}
+
+int QVMloadAnnotations(QvmBookId book, const char* path)
+{
+    if (!book || !book->annotations || !path)
+        return -1;
+    return ANNOTload(book->annotations, path) ? -1 : 0;
+}
+
+int QVMstartAnnotationSequence(QvmBookId book, unsigned long element)
+{
+    if (!book || !book->annotations)
+        return -1;
+    ANNOTstartSeq(book->annotations, (long)element);
+    return 0;
+}
+
+int QVMnextAnnotationSequence(QvmBookId book, QvmAnnotationInfo* record)
+{
+    if (!book || !book->annotations || !record)
+        return -1;
+    const char *title, *owner, *linkType, *targetType, *targetValue;
+    int access;
+    long time;
+    if (!ANNOTnextSeq(book->annotations, &title, &owner, &access, &time, &linkType, &targetType,
+                      &targetValue))
+        return -1;
+    fillRecord(record, title, owner, access, time, linkType, targetType, targetValue);
+    return 0;
+}
+
+int QVMgetAnnotationInfo(QvmBookId book, QvmAnnotationInfo* record, unsigned long element,
+                         int number)
+{
+    if (!book || !book->annotations || !record)
+        return -1;
+    const char *title, *owner, *linkType, *targetType, *targetValue;
+    int access;
+    long time;
+    if (!ANNOTgetItem(book->annotations, (long)element, number, &title, &owner, &access, &time,
+                      &linkType, &targetType, &targetValue))
+        return -1;
+    fillRecord(record, title, owner, access, time, linkType, targetType, targetValue);
+    return 0;
+}
+
+int QVMstartFullAnnotationSequence(QvmBookId book)
+{
+    if (!book || !book->annotations)
+        return -1;
+    ANNOTstartFullSeq(book->annotations);
+    return 0;
+}
+
+int QVMnextFullAnnotationSequence(QvmBookId book, unsigned long* element,
+                                  QvmAnnotationInfo* record)
+{
+    if (!book || !book->annotations || !record)
+        return -1;
+    const char *title, *owner, *linkType, *targetType, *targetValue;
+    int access;
+    long time, at;
+    if (!ANNOTnextFullSeq(book->annotations, &at, &title, &owner, &access, &time, &linkType,
+                          &targetType, &targetValue))
+        return -1;
+    if (element)
+        *element = (unsigned long)at;
+    fillRecord(record, title, owner, access, time, linkType, targetType, targetValue);
+    return 0;
+}
+
+int QVMcreateAnnotationWindow(QvmViewId) { return -1; }
+int QVMmapAnnotationWindow(QvmViewId) { return -1; }
+int QVMunmapAnnotationWindow(QvmViewId) { return -1; }

@@ -1,0 +1,199 @@
+// Items a host adds to the menus of engine windows. Each window's item list carries an owner
+// record naming the window and its context; each host item carries the host's function and
+// data, freed only once the item is out of its list, so a pick can never reach freed memory.
+#include "engine/base/os.h"
+#include "jqr/ftwin/Ftwin.h"
+#include "jqr/menuitem/MenuItem.h"
+#include "jqr/menuitem/MenuItemList.h"
+#include "jqr/qvm/qvm_private.h"
+
+namespace {
+
+enum { DONE = 0, NO_MEMORY = 4, NO_ITEM = 16, NOT_CHECKABLE = 17, REFUSED = -1 };
+enum { LIST_NO_MEMORY = 4, LIST_NEVER_HELD = 150, ITEM_NOT_CHECKABLE = 170 };
+enum { WINDOW_VIEW = 1, WINDOW_GRAPHIC = 2, WINDOW_COLLECTION = 3 };
+
+struct _QvmMenuCallback {
+    QvmMenuCallbackProc callback;
+    void* data;
+};
+
+struct _QvmMenuOwner {
+    int windowType;
+    void* ownerWindow;
+    _QvmContext* ownerContext;
+};
+
+void menuCallback(void* owner, MenuItem* item, void* data)
+{
+    auto* record = static_cast<_QvmMenuCallback*>(data);
+    auto* menuOwner = static_cast<_QvmMenuOwner*>(owner);
+    if (record && record->callback && menuOwner)
+        record->callback(menuOwner->ownerContext, item, record->data);
+}
+
+int fromList(int result)
+{
+    return result == DONE || result == LIST_NO_MEMORY ? result
+           : result == LIST_NEVER_HELD               ? NO_ITEM
+                                                     : REFUSED;
+}
+
+// The owner record of the list, made on first use.
+_QvmMenuOwner* ownerOf(MenuItemList* list, int type, void* window, _QvmContext* context)
+{
+    if (!list->clientData) {
+        auto* owner = static_cast<_QvmMenuOwner*>(OScalloc(sizeof(_QvmMenuOwner)));
+        if (!owner)
+            return nullptr;
+        *owner = {type, window, context};
+        list->clientData = owner;
+    }
+    return static_cast<_QvmMenuOwner*>(list->clientData);
+}
+
+_QvmMenuOwner* ownerOfItem(_QvmMenuItem* item)
+{
+    return item && item->list ? static_cast<_QvmMenuOwner*>(item->list->clientData) : nullptr;
+}
+
+void* ownerWindow(_QvmMenuItem* item, int type)
+{
+    _QvmMenuOwner* owner = ownerOfItem(item);
+    return owner && owner->windowType == type ? owner->ownerWindow : nullptr;
+}
+
+}  // namespace
+
+int _QVMmenuAddItem(MenuItem** out, MenuItemList* list, const char* label,
+                    QvmMenuItemFlags flags, QvmMenuCallbackProc callback, void* data)
+{
+    *out = nullptr;
+    if (!label)
+        return NO_ITEM;
+    auto* record = static_cast<_QvmMenuCallback*>(OScalloc(sizeof(_QvmMenuCallback)));
+    if (!record)
+        return NO_MEMORY;
+    *record = {callback, data};
+    int result = DONE;
+    if (flags & QVM_MENU_ITEM_SEPARATOR_BEFORE)
+        result = list->addSeparator();
+    if (result == DONE)
+        result = list->addMenuItem(out, label,
+                                   flags & QVM_MENU_ITEM_CHECKABLE ? MENU_ITEM_CHECKABLE
+                                                                   : MENU_ITEM_COMMAND,
+                                   menuCallback, record);
+    if (!*out) {
+        OSfree(record);
+        return result == DONE ? REFUSED : result == LIST_NO_MEMORY ? NO_MEMORY : REFUSED;
+    }
+    if (result == DONE && (flags & QVM_MENU_ITEM_SEPARATOR_AFTER))
+        result = list->addSeparator();
+    return result == DONE ? DONE : result == LIST_NO_MEMORY ? NO_MEMORY : REFUSED;
+}
+
+_QvmMenuItem* QVMmenuAddViewItem(QvmViewId view, const char* label, QvmMenuItemFlags flags,
+                                 QvmMenuCallbackProc callback, void* data)
+{
+    if (!view || !view->frame || !label ||
+        !ownerOf(view->frame, WINDOW_VIEW, view, view->context)) {
+        _QVMsetError(!view || !view->frame || !label ? NO_ITEM : NO_MEMORY);
+        return nullptr;
+    }
+    MenuItem* item = nullptr;
+    int result = _QVMmenuAddItem(&item, view->frame, label, flags, callback, data);
+    if (result != DONE)
+        _QVMsetError(result);
+    return item;
+}
+
+int QVMmenuRenameItem(_QvmMenuItem* item, const char* label)
+{
+    if (!item || !label)
+        return NO_ITEM;
+    return fromList(item->setName(label));
+}
+
+int QVMmenuRemoveItem(_QvmMenuItem* item)
+{
+    if (!item || !item->list)
+        return NO_ITEM;
+    void* record = item->userData;
+    int result = fromList(item->list->removeMenuItem(item));
+    if (result == DONE)
+        OSfree(record);
+    return result;
+}
+
+int _QVMmenuSetItemState(_QvmMenuItem* item, MenuItemState bit, int on)
+{
+    if (!item)
+        return NO_ITEM;
+    int result = item->setState(bit, on ? 1 : 0);
+    return result == DONE ? DONE : result == ITEM_NOT_CHECKABLE ? NOT_CHECKABLE : REFUSED;
+}
+
+int QVMmenuEnableItem(_QvmMenuItem* item, int on)
+{
+    return _QVMmenuSetItemState(item, MENU_ITEM_ENABLED, on);
+}
+
+int QVMmenuCheckItem(_QvmMenuItem* item, int on)
+{
+    return _QVMmenuSetItemState(item, MENU_ITEM_CHECKED, on);
+}
+
+int _QVMmenuGetItemState(_QvmMenuItem* item, MenuItemState bit, int* on)
+{
+    if (!item)
+        return NO_ITEM;
+    if (on)
+        *on = item->state & bit;
+    return DONE;
+}
+
+int QVMmenuInqItemEnabled(_QvmMenuItem* item, int* enabled)
+{
+    return _QVMmenuGetItemState(item, MENU_ITEM_ENABLED, enabled);
+}
+
+int QVMmenuInqItemChecked(_QvmMenuItem* item, int* checked)
+{
+    return _QVMmenuGetItemState(item, MENU_ITEM_CHECKED, checked);
+}
+
+QvmViewId QVMmenuInqView(_QvmMenuItem* item)
+{
+    return static_cast<QvmViewId>(ownerWindow(item, WINDOW_VIEW));
+}
+
+QvmGraphicId QVMmenuInqGraphic(_QvmMenuItem* item)
+{
+    return static_cast<QvmGraphicId>(ownerWindow(item, WINDOW_GRAPHIC));
+}
+
+struct _QvmColWin* QVMmenuInqColWin(_QvmMenuItem* item)
+{
+    return static_cast<struct _QvmColWin*>(ownerWindow(item, WINDOW_COLLECTION));
+}
+
+int QVMmenuInqWindowType(_QvmMenuItem* item)
+{
+    _QvmMenuOwner* owner = ownerOfItem(item);
+    return owner ? owner->windowType : 0;
+}
+
+void _QVMcleanupMenuItemList(MenuItemList* list)
+{
+    if (!list)
+        return;
+    OSfree(list->clientData);
+    list->clientData = nullptr;
+    MenuItem* item;
+    list->startSeq();
+    while (list->nextSeq(&item))
+        if (item && item->callback == menuCallback) {
+            OSfree(item->userData);
+            item->userData = nullptr;
+        }
+}

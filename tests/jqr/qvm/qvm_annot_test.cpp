@@ -1,0 +1,181 @@
+// Book annotations: the user's files written after each change and read back by a new context,
+// other users' public files read under the name of the directory they came from, directory
+// modes, apostrophes refused and failed saves reported.
+#include "qvm_fixture.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "jqr/qvm/qvm_private.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+class QvmAnnotTest : public QvmServerTest {
+protected:
+    std::string own(const std::string& base) const
+    {
+        return base + "/annots/" + OSgetLoginId() + "/guide";
+    }
+    // A public file of another user whose items claim to be the test user's: written as the
+    // test user's own public file, then moved into the other user's directory.
+    void writeForeignFile(const std::string& user)
+    {
+        QvmBookId book = openSample("guide");
+        ASSERT_NE(book, nullptr);
+        ASSERT_EQ(QVMaddAnnotation(book, 3, "See the launcher", 1, "jqr-launch", "cmd", "xterm"),
+                  0);
+        QVMdestroyBook(book);
+        std::string dir = publicDir() + "/annots/" + user + "/guide";
+        fs::create_directories(dir);
+        fs::rename(own(publicDir()) + "/index.cat", dir + "/index.cat");
+    }
+};
+
+TEST_F(QvmAnnotTest, ANoteAddedToAnElementIsFoundAfterReopeningInANewContext)
+{
+    QvmBookId book = openSample("guide");
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(QVMaddAnnotation(book, 2, "Read this first", 0, "jqr-note", "file", "n1"), 0);
+    ASSERT_EQ(QVMaddAnnotation(book, 2, "Shared remark", 1, "jqr-note", "file", "n2"), 0);
+    QVMdestroyContext(context);
+    context = QVMnewContextServer(qvmDataDir(), privateDir().c_str(), publicDir().c_str(), 0);
+    ASSERT_NE(context, nullptr);
+    book = openSample("guide");
+    ASSERT_NE(book, nullptr);
+
+    struct Case {
+        const char* title;
+        const char* value;
+        long isPublic;
+    } cases[] = {{"Read this first", "n1", 0}, {"Shared remark", "n2", 1}};
+    for (const Case& c : cases) {
+        bool found = false;
+        QvmAnnotationInfo info;
+        ASSERT_EQ(QVMstartAnnotationSequence(book, 2), 0);
+        while (QVMnextAnnotationSequence(book, &info) == 0)
+            if (std::string(info.title) == c.title) {
+                found = true;
+                EXPECT_STREQ(info.targetValue, c.value);
+                EXPECT_STREQ(info.owner, OSgetLoginId());
+                EXPECT_STREQ(info.linkType, "jqr-note");
+                EXPECT_EQ(info.isPublic, c.isPublic);
+            }
+        EXPECT_TRUE(found) << c.title;
+    }
+    QvmAnnotationInfo info;
+    EXPECT_EQ(QVMgetAnnotationInfo(book, &info, 3, 1), -1);
+}
+
+TEST_F(QvmAnnotTest, EachVisibilityRewritesOnlyItsOwnFileInDirectoriesOfFixedModes)
+{
+    fs::create_directories(publicDir());
+    fs::create_directories(privateDir());
+    chmod(publicDir().c_str(), 0777);
+    chmod(privateDir().c_str(), 0777);
+    QvmBookId book = openSample("guide");
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(QVMaddAnnotation(book, 2, "mine", 0, "jqr-note", "file", "p"), 0);
+    EXPECT_TRUE(fs::exists(own(privateDir()) + "/index.cat"));
+    EXPECT_FALSE(fs::exists(own(publicDir()) + "/index.cat"));
+    ASSERT_EQ(QVMaddAnnotation(book, 2, "ours", 1, "jqr-note", "file", "q"), 0);
+    std::string publicText = readFile(own(publicDir()) + "/index.cat");
+    EXPECT_NE(publicText.find("ours"), std::string::npos);
+    EXPECT_EQ(publicText.find("mine"), std::string::npos);
+
+    struct Case {
+        std::string path;
+        mode_t mode;
+    } cases[] = {{publicDir() + "/annots", 0755},
+                 {publicDir() + "/annots/" + OSgetLoginId(), 0755},
+                 {own(publicDir()), 0755},
+                 {privateDir() + "/annots", 0700},
+                 {own(privateDir()), 0700}};
+    for (const Case& c : cases)
+        EXPECT_EQ(modeOf(c.path), c.mode) << c.path;
+}
+
+TEST_F(QvmAnnotTest, AnotherUsersPublicFileIsListedUnderTheNameOfItsDirectory)
+{
+    writeForeignFile("mallory");
+    QvmBookId book = openSample("guide");
+    ASSERT_NE(book, nullptr);
+    QvmAnnotationInfo info;
+    ASSERT_EQ(QVMgetAnnotationInfo(book, &info, 3, 1), 0);
+    EXPECT_STREQ(info.title, "See the launcher");
+    EXPECT_STREQ(info.owner, "mallory");
+    EXPECT_EQ(info.isPublic, 1);
+
+    // Saving the user's own public file never takes the forged item into it.
+    ASSERT_EQ(QVMaddAnnotation(book, 2, "own", 1, "jqr-note", "file", "o"), 0);
+    std::string publicText = readFile(own(publicDir()) + "/index.cat");
+    EXPECT_EQ(publicText.find("launcher"), std::string::npos);
+    EXPECT_NE(readFile(publicDir() + "/annots/mallory/guide/index.cat").find("launcher"),
+              std::string::npos);
+}
+
+TEST_F(QvmAnnotTest, AnApostropheInAnyQuotedTextIsRefusedAndNothingIsWritten)
+{
+    QvmBookId book = openSample("guide");
+    ASSERT_NE(book, nullptr);
+    struct Case {
+        const char* title;
+        const char* targetType;
+        const char* targetValue;
+    } cases[] = {{"it's", "file", "a"}, {"t", "fi'le", "a"}, {"t", "file", "o'clock"}};
+    for (const Case& c : cases) {
+        messages.seen.clear();
+        EXPECT_EQ(QVMaddAnnotation(book, 2, c.title, 1, "jqr-note", c.targetType, c.targetValue),
+                  -1);
+        EXPECT_EQ(messages.count(2267), 1);
+    }
+    EXPECT_FALSE(fs::exists(own(publicDir())));
+    QvmAnnotationInfo info;
+    EXPECT_EQ(QVMgetAnnotationInfo(book, &info, 2, 1), -1);
+}
+
+TEST_F(QvmAnnotTest, AFailedSaveIsReportedAndAMissingAnnotationToRemoveIsNamed)
+{
+    fs::create_directories(publicDir());
+    std::ofstream(publicDir() + "/annots") << "not a directory";
+    QvmBookId book = openSample("guide");
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(QVMaddAnnotation(book, 2, "lost", 1, "jqr-note", "file", "x"), -1);
+
+    ASSERT_EQ(QVMaddAnnotation(book, 2, "kept", 0, "jqr-note", "file", "y"), 0);
+    ASSERT_EQ(QVMstartFullAnnotationSequence(book), 0);
+    unsigned long element = 0;
+    QvmAnnotationInfo info;
+    int count = 0;
+    while (QVMnextFullAnnotationSequence(book, &element, &info) == 0) {
+        EXPECT_EQ(element, 2u);
+        ++count;
+    }
+    EXPECT_EQ(count, 2);
+    messages.seen.clear();
+    EXPECT_EQ(_QVMremoveAnnotation(book, 2, 5, 0), 0);
+    EXPECT_EQ(messages.count(4261), 1);
+    EXPECT_EQ(QVMclearAnnotations(book), 0);
+    EXPECT_EQ(QVMgetAnnotationInfo(book, &info, 2, 1), -1);
+}
+
+}  // namespace
