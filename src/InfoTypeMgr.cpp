@@ -6,6 +6,8 @@
 #include "include/InfoObj.h"
 
 #include <cstdio>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -38,6 +40,15 @@ void appendField(JmStr& rep, const char* attribute, const JmStr& value)
     rep.append(AttrVal(JmStr(attribute), value).rep('|'));
 }
 
+// A configured kind this build lacks is named once per process, not at every reopening of
+// the registry (each preferences OK reopens it).
+void warnAbsent(const char* typeStr)
+{
+    static std::set<std::string> warned;
+    if (warned.insert(typeStr).second)
+        fprintf(stderr, "source kind %s is not available in this build\n", typeStr);
+}
+
 } // namespace
 
 bool InfoTypeMgr::init(const JmStr dbPath, JmStrArray& configs)
@@ -68,7 +79,7 @@ void InfoTypeMgr::createManagers(JmStrArray& kinds, JmStrArray& params)
         int config = kinds.find(JmStr(kind.typeStr));
         if (!kind.create) {
             if (config >= 0)
-                fprintf(stderr, "source kind %s is not available in this build\n", kind.typeStr);
+                warnAbsent(kind.typeStr);
             continue;
         }
         InfoLocMgr* mgr = kind.create();

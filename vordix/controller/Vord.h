@@ -6,12 +6,15 @@
 
 #include <X11/Intrinsic.h>
 
+#include <memory>
+
 #include "jmds/JmStr.h"
 #include "vordix/models/HistoryEvent.h"
 #include "jmds/JmStrArray.h"
 #include "vordix/controller/VordDeckTabbedDeck.h"
 #include "vordix/controller/VordPrefs.h"
 #include "vordix/controller/VordUI.h"
+#include "platform/wf/WfMessageDialog.h"
 
 class GenPrefDialog;
 class HistoryDialog;
@@ -116,6 +119,9 @@ public:
     void tooMuchInfo();
     void notRightInfo();
     void doNarrow(WfCallbackObject* caller, void* clientData, void* callData);
+    // The question "Not Enough" or "Too Many", with a Cancel that Escape also presses.
+    WfMessageDialog* hintsQuestion();
+    void escapeCancelsHints(WfCallbackObject* caller, void* clientData, void* callData);
 
     // The query history: one event per results announcement; a chosen event runs again.
     void addHistory(SubVord* view, int number);
@@ -187,6 +193,7 @@ private:
 
     WfWindow* _parentWindow;
     VordDialog* _vordDialog;
+    std::unique_ptr<WfMessageDialog> _hintsQuestion;
     HistoryDialog* _historyDialog;
     XrefDialog* _xrefDialog;
     unsigned char _xrefPosted;

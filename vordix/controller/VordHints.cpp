@@ -9,6 +9,8 @@
 #include "vordix/dialogs/VordDialog.h"
 #include "platform/wf/WfSharedDialogs.h"
 
+#include <Xm/MessageB.h>
+
 void Vord::searchHints(WfCallbackObject*, void*, void*)
 {
     int n = _infoListView->numResults();
@@ -20,15 +22,31 @@ void Vord::searchHints(WfCallbackObject*, void*, void*)
         tooMuchInfo();
         return;
     }
-    WfDialogManager* question = getTheQuestionDialog();
-    question->setButtonLabels("Not Enough", "Too Many", nullptr);
-    int answer = question->postAndWait("whichHintsMsg");
-    // The question dialog is shared: later questions get their usual buttons back.
-    question->setButtonLabels(nullptr, nullptr, nullptr);
+    int answer = hintsQuestion()->postAndWait("whichHintsMsg", 1, 1, 1);
     if (answer == WF_DIALOG_OK)
         notRightInfo();
-    else
+    else if (answer == WF_DIALOG_CANCEL)
         tooMuchInfo();
+    // Cancel, Escape or a closed window: no hints.
+}
+
+WfMessageDialog* Vord::hintsQuestion()
+{
+    if (!_hintsQuestion) {
+        _hintsQuestion.reset(new WfMessageDialog("hintsQuestion", XmDIALOG_QUESTION, 1));
+        _hintsQuestion->setButtonLabels("Not Enough", "Too Many", "Cancel");
+        _hintsQuestion->addCallback(WfDialogManager::prepostCallback, this,
+                                    &Vord::escapeCancelsHints);
+    }
+    return _hintsQuestion.get();
+}
+
+// Motif's Escape presses the dialog's cancel button, which here is "Too Many": it is pointed
+// at the Cancel (apply) button instead, so that Escape asks for nothing.
+void Vord::escapeCancelsHints(WfCallbackObject*, void*, void* callData)
+{
+    Widget dialog = static_cast<Widget>(callData);
+    XtVaSetValues(dialog, XmNcancelButton, _hintsQuestion->applyButton(), nullptr);
 }
 
 void Vord::tooMuchInfo()

@@ -4,7 +4,10 @@
 
 #include <Xm/Xm.h>
 
+#include <X11/keysym.h>
+
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -201,8 +204,12 @@ TEST_P(Hints, CountOfResultsChoosesTheHints)
 {
     showSearch(GetParam().results);
     ASSERT_EQ(list->numResults(), GetParam().results);
+    WfMessageDialog* q = vord->hintsQuestion();
     if (GetParam().asks)
-        answerQuestion(true);
+        actWhenPosted(q, [this, q] {
+            asked = q->messageText();
+            press(q->okButton());
+        });
     vord->searchHints(nullptr, nullptr, nullptr);
     EXPECT_EQ(asked.empty(), !GetParam().asks);
     EXPECT_EQ(shellTitle(vord->vordDialog()), GetParam().title);
@@ -217,6 +224,55 @@ TEST_P(Hints, CountOfResultsChoosesTheHints)
     XtFree(text);
     XmStringFree(label);
 }
+
+// Presses Escape in the dialog as a keyboard user would: the key goes to its default button.
+void pressEscape(WfDialogManager* dialog)
+{
+    Widget button = dialog->okButton();
+    Display* dpy = XtDisplay(button);
+    XKeyEvent key = {};
+    key.type = KeyPress;
+    key.display = dpy;
+    key.window = XtWindow(button);
+    key.root = DefaultRootWindow(dpy);
+    key.same_screen = True;
+    key.keycode = XKeysymToKeycode(dpy, XK_Escape);
+    key.time = CurrentTime;
+    XtDispatchEvent(reinterpret_cast<XEvent*>(&key));
+}
+
+struct AnswerCase {
+    const char* name;
+    std::function<void(WfDialogManager*)> answer;
+    const char* title;  // of the hints shown, "" for none
+};
+
+class HintsAnswer : public Controller, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(HintsAnswer, EachAnswerShowsItsHintsAndCancelOrEscapeNone)
+{
+    showSearch(5);
+    WfMessageDialog* q = vord->hintsQuestion();
+    actWhenPosted(q, [q] { GetParam().answer(q); });
+    vord->searchHints(nullptr, nullptr, nullptr);
+    VordDialog* hints = vord->vordDialog();
+    bool shown = hints && hints->baseWidget() && XtIsManaged(hints->baseWidget());
+    EXPECT_EQ(shown, *GetParam().title != '\0');
+    if (shown)
+        EXPECT_EQ(shellTitle(hints), GetParam().title);
+    EXPECT_FALSE(q->isPosted());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HintsAnswer,
+    ::testing::Values(
+        AnswerCase{"notEnough", [](WfDialogManager* q) { press(q->okButton()); },
+                   "Not the Right Information"},
+        AnswerCase{"tooMany", [](WfDialogManager* q) { press(q->cancelButton()); },
+                   "Too Much Information"},
+        AnswerCase{"cancel", [](WfDialogManager* q) { press(q->applyButton()); }, ""},
+        AnswerCase{"escape", pressEscape, ""}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Hints,

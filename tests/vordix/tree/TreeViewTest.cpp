@@ -287,6 +287,49 @@ TEST_F(TreeViewTest, ExpandingScrollsToTheChildren)
     EXPECT_LE(y + h, ch);
 }
 
+// The wheel over a topic (not only over the scroll bars) scrolls the graph: down and up,
+// and sideways with Shift.
+TEST_F(TreeViewTest, WheelOverTheTopicsScrollsTheGraph)
+{
+    XtVaSetValues(shell, XmNwidth, 220, XmNheight, 120, nullptr);
+    pumpPending();
+    tab->openTree(path.c_str());
+    activate(graphNode("A")->arrowButton());
+    activate(graphNode("A2")->arrowButton());
+    pumpPending();
+    Widget window = tab->graph()->scrolledWindow();
+    struct Turn {
+        unsigned int button;
+        unsigned int state;
+        const char* bar;
+        int direction;
+    };
+    for (const Turn& turn : {Turn{Button5, 0, XmNverticalScrollBar, 1},
+                             Turn{Button4, 0, XmNverticalScrollBar, -1},
+                             Turn{Button4, ShiftMask, XmNhorizontalScrollBar, -1},
+                             Turn{Button5, ShiftMask, XmNhorizontalScrollBar, 1}}) {
+        Widget bar = nullptr;
+        XtVaGetValues(window, turn.bar, &bar, nullptr);
+        ASSERT_NE(bar, nullptr);
+        int before = 0;
+        XtVaGetValues(bar, XmNvalue, &before, nullptr);
+        Widget over = graphNode("A")->labelButton();
+        XButtonEvent press = {};
+        press.type = ButtonPress;
+        press.display = XtDisplay(over);
+        press.window = XtWindow(over);
+        press.button = turn.button;
+        press.state = turn.state;
+        press.same_screen = True;
+        XtDispatchEvent(reinterpret_cast<XEvent*>(&press));
+        pumpPending();
+        int after = 0;
+        XtVaGetValues(bar, XmNvalue, &after, nullptr);
+        EXPECT_EQ(after > before ? 1 : after < before ? -1 : 0, turn.direction)
+            << turn.bar << " button " << turn.button;
+    }
+}
+
 TEST_F(TreeViewTest, NodeWidgetsHaveTheirShape)
 {
     tab->openTree(path.c_str());
