@@ -221,6 +221,8 @@ private:
 public:
     virtual void updateFromCD(Widget w, XtPointer callData);
     virtual void updateFromWeb(Widget w, XtPointer callData);
+    // The browser's failure replaces the note that the update page is being opened.
+    void browserFailed(WfCallbackObject* caller, void* clientData, void* callData);
     // (Re)starts watching the release directory dir; a warning when that cannot be done.
     void setupMonitor(JmStr dir);
     void closeMonitor();

@@ -109,6 +109,24 @@ TEST_F(Controller, EchoListsEachPointedEntryOnceAndCloseEndsIt)
     EXPECT_FALSE(vord->xrefPosted());
 }
 
+// New results while the cross-reference is open: it lists the new results' entries, not the
+// old ones, and results that point nowhere leave it empty.
+TEST_F(Controller, OpenEchoFollowsNewResults)
+{
+    showFromHowTo({"a1", "a2"});
+    vord->echoResults(nullptr, nullptr, nullptr);
+    XrefModel* model = vord->xrefDialog()->model();
+    ASSERT_EQ(model->howTo().length(), 2u);
+    showFromHowTo({"a1"});
+    ASSERT_TRUE(vord->xrefPosted());
+    ASSERT_EQ(model->howTo().length(), 1u);
+    EXPECT_EQ(std::string(model->howTo()[0].fullPathDesc()), "copy/file");
+    showFromHowTo({"b1"});
+    EXPECT_EQ(model->howTo().length(), 0u);
+    EXPECT_EQ(model->index().length(), 0u);
+    EXPECT_EQ(model->tree().length(), 0u);
+}
+
 TEST_F(Controller, RepostedEchoRunsAClickedRowOnceInItsTab)
 {
     showFromHowTo({"a1"});
