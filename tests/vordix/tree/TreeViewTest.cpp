@@ -287,6 +287,32 @@ TEST_F(TreeViewTest, ExpandingScrollsToTheChildren)
     EXPECT_LE(y + h, ch);
 }
 
+// "Show Overview" draws the graph tighter until it fits (or can shrink no more) and brings
+// the root into view, instead of only scrolling to the root.
+TEST_F(TreeViewTest, OverviewShrinksTheGraphAndShowsTheRoot)
+{
+    XtVaSetValues(shell, XmNwidth, 220, XmNheight, 200, nullptr);
+    pumpPending();
+    tab->openTree(path.c_str());
+    activate(graphNode("A")->arrowButton());
+    activate(graphNode("A2")->arrowButton());
+    pumpPending();
+    Widget graph = tab->graph()->graphWidget();
+    Dimension before = 0, after = 0;
+    XtVaGetValues(graph, XmNwidth, &before, nullptr);
+    activate(XtNameToWidget(tab->baseWidget(), "*overviewButton"));
+    pumpPending();
+    XtVaGetValues(graph, XmNwidth, &after, nullptr);
+    EXPECT_LT(after, before);
+    Widget clip = XtParent(graph);
+    Widget root = graphNode(tab->model()->root()->id())->baseWidget();
+    int x = 0, y = 0;
+    Window dummy;
+    XTranslateCoordinates(XtDisplay(root), XtWindow(root), XtWindow(clip), 0, 0, &x, &y, &dummy);
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+}
+
 // The wheel over a topic (not only over the scroll bars) scrolls the graph: down and up,
 // and sideways with Shift.
 TEST_F(TreeViewTest, WheelOverTheTopicsScrollsTheGraph)
