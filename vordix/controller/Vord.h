@@ -121,7 +121,6 @@ public:
     void doNarrow(WfCallbackObject* caller, void* clientData, void* callData);
     // The question "Not Enough" or "Too Many", with a Cancel that Escape also presses.
     WfMessageDialog* hintsQuestion();
-    void escapeCancelsHints(WfCallbackObject* caller, void* clientData, void* callData);
 
     // The query history: one event per results announcement; a chosen event runs again.
     void addHistory(SubVord* view, int number);

@@ -25,28 +25,20 @@ void Vord::searchHints(WfCallbackObject*, void*, void*)
     int answer = hintsQuestion()->postAndWait("whichHintsMsg", 1, 1, 1);
     if (answer == WF_DIALOG_OK)
         notRightInfo();
-    else if (answer == WF_DIALOG_CANCEL)
+    else if (answer == WF_DIALOG_APPLY)
         tooMuchInfo();
     // Cancel, Escape or a closed window: no hints.
 }
 
+// "Too Many" is the second button, not the cancel button: Escape always presses a message
+// box's cancel button (which cannot be changed), and Escape must not pick an answer.
 WfMessageDialog* Vord::hintsQuestion()
 {
     if (!_hintsQuestion) {
         _hintsQuestion.reset(new WfMessageDialog("hintsQuestion", XmDIALOG_QUESTION, 1));
-        _hintsQuestion->setButtonLabels("Not Enough", "Too Many", "Cancel");
-        _hintsQuestion->addCallback(WfDialogManager::prepostCallback, this,
-                                    &Vord::escapeCancelsHints);
+        _hintsQuestion->setButtonLabels("Not Enough", "Cancel", "Too Many");
     }
     return _hintsQuestion.get();
-}
-
-// Motif's Escape presses the dialog's cancel button, which here is "Too Many": it is pointed
-// at the Cancel (apply) button instead, so that Escape asks for nothing.
-void Vord::escapeCancelsHints(WfCallbackObject*, void*, void* callData)
-{
-    Widget dialog = static_cast<Widget>(callData);
-    XtVaSetValues(dialog, XmNcancelButton, _hintsQuestion->applyButton(), nullptr);
 }
 
 void Vord::tooMuchInfo()

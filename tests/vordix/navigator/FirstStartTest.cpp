@@ -30,6 +30,7 @@
 #include "vordix/controller/VordixMainWindow.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfSharedDialogs.h"
+#include "vordix/dialogs/VordDialog.h"
 #include "vordix/dialogs/XrefDialog.h"
 #include "vordix/models/XrefModel.h"
 
