@@ -137,6 +137,16 @@ protected:
         tab->show();
     }
     JmTreeNode* node(const char* id) { return tab->model()->findId(JmStr(id)); }
+    // The tab in a window of width by height with A and A2 open: a graph larger than it.
+    void openLargerThan(int width, int height)
+    {
+        XtVaSetValues(shell, XmNwidth, width, XmNheight, height, nullptr);
+        pumpPending();
+        tab->openTree(path.c_str());
+        activate(graphNode("A")->arrowButton());
+        activate(graphNode("A2")->arrowButton());
+        pumpPending();
+    }
     VordNode* graphNode(const char* id)
     {
         return static_cast<VordNode*>(tab->graph()->find(id));
@@ -291,12 +301,7 @@ TEST_F(TreeViewTest, ExpandingScrollsToTheChildren)
 // the root into view, instead of only scrolling to the root.
 TEST_F(TreeViewTest, OverviewShrinksTheGraphAndShowsTheRoot)
 {
-    XtVaSetValues(shell, XmNwidth, 220, XmNheight, 200, nullptr);
-    pumpPending();
-    tab->openTree(path.c_str());
-    activate(graphNode("A")->arrowButton());
-    activate(graphNode("A2")->arrowButton());
-    pumpPending();
+    openLargerThan(220, 200);
     Widget graph = tab->graph()->graphWidget();
     Dimension before = 0, after = 0;
     XtVaGetValues(graph, XmNwidth, &before, nullptr);
@@ -317,12 +322,7 @@ TEST_F(TreeViewTest, OverviewShrinksTheGraphAndShowsTheRoot)
 // and sideways with Shift.
 TEST_F(TreeViewTest, WheelOverTheTopicsScrollsTheGraph)
 {
-    XtVaSetValues(shell, XmNwidth, 220, XmNheight, 120, nullptr);
-    pumpPending();
-    tab->openTree(path.c_str());
-    activate(graphNode("A")->arrowButton());
-    activate(graphNode("A2")->arrowButton());
-    pumpPending();
+    openLargerThan(220, 120);
     Widget window = tab->graph()->scrolledWindow();
     struct Turn {
         unsigned int button;
