@@ -78,7 +78,13 @@ echo "start-up to library opened: median $(printf '%s\n' "${ready[@]}" | median)
 
 # One search through the window: the query typed into the search tab and Return pressed,
 # until the first row shows in the results pane (the pane's icon column is no longer plain).
-window_search_ms() {
+# Prints the real time and the processor time that the navigator and the programs it ran and
+# waited for (the manual program) spent, both in ms: on a machine busy with other work the
+# processor time is the steadier figure.
+cpu_ms() { # pid: user + system time of the process and its waited-for children
+  awk -v hz="$(getconf CLK_TCK)" '{ print int(($14 + $15 + $16 + $17) * 1000 / hz) }' "/proc/$1/stat"
+}
+window_search_ms() { # query
   printf 'saveOnExit=1\nnetAvailable=0\nVordState:\ncurVord=Search\n' > "$home/.vordixrc"
   HOME=$home "$build/vordix" "${sample[@]}" -xrm '*watchLibrary: False' >/dev/null 2>&1 &
   pid=$!
@@ -86,25 +92,30 @@ window_search_ms() {
   win=$(xdotool search --sync --onlyvisible --name "Ostrel $release\$" | head -n 1)
   xdotool windowfocus --sync "$win"
   read -r height < <(xwininfo -id "$win" | awk '/Height:/ { print $2 }')
-  local top=$((height * 2 / 3)) rows=$((height / 3 - 60)) t0 done=
-  xdotool type --delay 0 copy
+  local top=$((height * 2 / 3)) rows=$((height / 3 - 60)) t0 c0 done= cpu=
+  xdotool type --delay 0 "$1"
+  c0=$(cpu_ms "$pid")
   t0=$(now_ns)
   xdotool key Return
   for _ in $(seq 2000); do
     if [ "$(xwd -silent -id "$win" | convert xwd:- -crop "30x$rows+20+$top" -format '%[fx:standard_deviation>0]' info:)" = 1 ]; then
       done=$(now_ns)
+      cpu=$(( $(cpu_ms "$pid") - c0 ))
       break
     fi
   done
   stop_navigator
-  [ -n "$done" ] && echo "$(( (done - t0) / 1000000 ))"
+  [ -n "$done" ] && echo "$(( (done - t0) / 1000000 )) $cpu"
 }
 
-through=()
-for _ in $(seq "$runs"); do
-  through+=("$(window_search_ms)")
+for query in copy "copy files"; do
+  through=() cpu=()
+  for _ in $(seq "$runs"); do
+    read -r t c < <(window_search_ms "$query") || continue
+    through+=("$t") cpu+=("$c")
+  done
+  echo "search to results in the window (query \"$query\", all sources): median $(printf '%s\n' "${through[@]}" | median) ms real, $(printf '%s\n' "${cpu[@]}" | median) ms CPU (each: ${through[*]} ms real; ${cpu[*]} ms CPU)"
 done
-echo "search to results in the window (query \"copy\", all sources): median $(printf '%s\n' "${through[@]}" | median) ms (each: ${through[*]} ms)"
 
 echo "search to results (sample library, query \"copy\"; medians of $runs repetitions, real time):"
 report=$("$build/bench_navlib" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \

@@ -4,6 +4,10 @@
 #include "include/InfoLocMgr.h"
 #include "include/ProcessRunner.h"
 
+#include <map>
+#include <string>
+#include <utility>
+
 class ManPageHash;
 class QueryNode;
 
@@ -43,8 +47,17 @@ public:
     ProcessRunner::Args manProgramArgs(const JmStr& path);
 
     InfoLocArray* searchUsingNode(QueryNode* node);
+    // Every phrase's pages that all phrases share; null when none.
+    InfoLocArray* searchAllNodes(QueryNode* parsedQuery);
     // The keyword listing for substr; empty when nothing was found or it failed.
     JmStr searchForSubstr(JmStr substr);
+    // Runs the keyword listings of every phrase of the query at once, for searchForSubstr
+    // to find during this search.
+    void prefetchListings(QueryNode* parsedQuery);
+    // What an availability check learnt of a page ("path", section and name): true with
+    // found set when it is known.
+    bool knownPage(const std::string& page, bool& found) const;
+    void learnPage(const std::string& page, bool found);
     void filterResults(QueryNode* node, JmStr& results, InfoLocArray& locs);
     void filterResult(QueryNode* node, JmStr& result, InfoLocArray& locs);
     // True when the line holds the phrase's words in order, each starting and ending at
@@ -57,6 +70,9 @@ private:
     InfoLocDB* _locDB;
     ManPageHash* _locHash;
     JmStr _manPath;
+    // Listings fetched for the search under way, by word.
+    std::map<std::string, std::pair<int, std::string>> _listings;
+    std::map<std::string, bool> _knownPages;
 };
 
 #endif

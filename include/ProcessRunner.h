@@ -25,6 +25,12 @@ public:
     // a signal, and -2 on the time limit.
     static int run(const Args& argv, std::string& output, int timeoutMs, const Args& env = Args());
 
+    // Runs every argv of jobs at once, as run does each, and waits for all of them: the
+    // statuses and outputs are in the order of jobs.
+    static std::vector<int> runAll(const std::vector<Args>& jobs,
+                                   std::vector<std::string>& outputs, int timeoutMs,
+                                   const Args& env = Args());
+
     // As run, with input as the program's standard input.
     static int runWithInput(const Args& argv, const std::string& input, std::string& output,
                             int timeoutMs);

@@ -34,6 +34,8 @@ public:
     static const char* const defaultPath;
     // Started instead when the default browser is not installed (found on PATH).
     static const char* const fallbackCommand;
+    // Announced (no call data) just before a failure is shown in the error dialog.
+    static const char* const failedCallback;
 
     WebBrowser(WebAPI api, JmStr& path);
     ~WebBrowser() override;
@@ -78,6 +80,8 @@ private:
 
     WebAPI _api;
     JmStr _path;
+    // The command of the last start, named by the failure message.
+    JmStr _tried;
     std::vector<Remote> _remotes;
 };
 

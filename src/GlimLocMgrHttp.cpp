@@ -136,7 +136,7 @@ int GlimLocMgr::getURL(JmStr& result, char* host, char* path, char* postData, in
     result = JmStr();
     error = JmStr();
     WfInterruptDialog* interrupt = theApplication ? getTheInterruptDialog() : nullptr;
-    _watchInterrupt = interrupt && interrupt->isPosted();
+    _watchInterrupt = interrupt && (interrupt->isPosted() || interrupt->isPending());
     int outcome;
     while ((outcome = fetchOnce(result, host, path, postData, useSocks, error)) == FETCH_RESET) {
         result = JmStr();

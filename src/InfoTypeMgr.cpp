@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -38,6 +40,15 @@ void appendField(JmStr& rep, const char* attribute, const JmStr& value)
 {
     rep.append('|');
     rep.append(AttrVal(JmStr(attribute), value).rep('|'));
+}
+
+// A configured kind this build lacks is named once per process, not at every reopening of
+// the registry (each preferences OK reopens it).
+void warnAbsent(const char* typeStr)
+{
+    static std::set<std::string> warned;
+    if (warned.insert(typeStr).second)
+        fprintf(stderr, "source kind %s is not available in this build\n", typeStr);
 }
 
 } // namespace
@@ -102,7 +113,7 @@ void InfoTypeMgr::createManagers(JmStrArray& kinds, JmStrArray& params)
         int config = kinds.find(JmStr(kind.typeStr));
         if (!kind.create) {
             if (config >= 0)
-                fprintf(stderr, "source kind %s is not available in this build\n", kind.typeStr);
+                warnAbsent(kind.typeStr);
             continue;
         }
         InfoLocMgr* mgr = kind.create();

@@ -176,8 +176,19 @@ bool ManPageLoc::checkAvailable(JmStr& why)
         why = readerMissing;
         return false;
     }
-    std::string output;
-    if (ProcessRunner::run(makeManCmd(true), output, CHECK_TIME_LIMIT_MS) == manNotFound) {
+    // A page checked once (in an earlier result list) is not asked about again.
+    std::string page = std::string(static_cast<char*>(path())) + '\n' +
+                       static_cast<char*>(_section) + '\n' + static_cast<char*>(_cmd);
+    bool found = true;
+    if (!_myMgr->knownPage(page, found)) {
+        std::string output;
+        int status = ProcessRunner::run(makeManCmd(true), output, CHECK_TIME_LIMIT_MS);
+        found = status != manNotFound;
+        // Only a decided answer is kept: not started or out of time is asked again.
+        if (status == 0 || status == manNotFound)
+            _myMgr->learnPage(page, found);
+    }
+    if (!found) {
         why = pageMissing;
         return false;
     }

@@ -10,6 +10,7 @@
 #include "include/SourceError.h"
 #include "include/SourceSetting.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -134,7 +135,59 @@ ProcessRunner::Args ManPageLocMgr::manProgramArgs(const JmStr& path)
     return argv;
 }
 
+void ManPageLocMgr::prefetchListings(QueryNode* parsedQuery)
+{
+    _listings.clear();
+    std::vector<std::string> words;
+    for (QueryNode* node = parsedQuery; node; node = node->next) {
+        if (node->words.length() == 0)
+            continue;
+        std::string word(static_cast<char*>(node->words[0]));
+        if (std::find(words.begin(), words.end(), word) == words.end())
+            words.push_back(word);
+    }
+    if (words.size() < 2)
+        return;
+    std::vector<ProcessRunner::Args> jobs;
+    for (const std::string& word : words) {
+        jobs.push_back(manProgramArgs(_manPath));
+        jobs.back().insert(jobs.back().end(), {"-k", "--", word});
+    }
+    std::vector<std::string> outputs;
+    std::vector<int> statuses =
+        ProcessRunner::runAll(jobs, outputs, SEARCH_TIME_LIMIT_MS, {"MANWIDTH=100000"});
+    for (size_t i = 0; i < words.size(); i++)
+        _listings[words[i]] = {statuses[i], outputs[i]};
+}
+
+bool ManPageLocMgr::knownPage(const std::string& page, bool& found) const
+{
+    auto known = _knownPages.find(page);
+    if (known == _knownPages.end())
+        return false;
+    found = known->second;
+    return true;
+}
+
+void ManPageLocMgr::learnPage(const std::string& page, bool found) { _knownPages[page] = found; }
+
 InfoLocArray* ManPageLocMgr::search(QueryNode* parsedQuery, JmStrArray&, int, int maxDocs)
+{
+    // The words' listings run side by side; each is then filtered as before.
+    prefetchListings(parsedQuery);
+    InfoLocArray* result = searchAllNodes(parsedQuery);
+    _listings.clear();
+    if (result && maxDocs != -1 && maxDocs >= 0 &&
+        static_cast<unsigned int>(maxDocs) < result->length()) {
+        for (unsigned int i = static_cast<unsigned int>(maxDocs); i < result->length(); i++)
+            delete (*result)[i];
+        result->remove(static_cast<unsigned int>(maxDocs),
+                       result->length() - static_cast<unsigned int>(maxDocs));
+    }
+    return result;
+}
+
+InfoLocArray* ManPageLocMgr::searchAllNodes(QueryNode* parsedQuery)
 {
     InfoLocArray* result = nullptr;
     for (QueryNode* node = parsedQuery; node; node = node->next) {
@@ -149,13 +202,6 @@ InfoLocArray* ManPageLocMgr::search(QueryNode* parsedQuery, JmStrArray&, int, in
             delete result;
             return nullptr;
         }
-    }
-    if (result && maxDocs != -1 && maxDocs >= 0 &&
-        static_cast<unsigned int>(maxDocs) < result->length()) {
-        for (unsigned int i = static_cast<unsigned int>(maxDocs); i < result->length(); i++)
-            delete (*result)[i];
-        result->remove(static_cast<unsigned int>(maxDocs),
-                       result->length() - static_cast<unsigned int>(maxDocs));
     }
     return result;
 }
@@ -175,10 +221,17 @@ JmStr ManPageLocMgr::searchForSubstr(JmStr substr)
     ProcessRunner::Args argv = manProgramArgs(_manPath);
     argv.insert(argv.end(), {"-k", "--", static_cast<char*>(substr)});
     std::string output;
-    // The listing cuts a line at the terminal width (80 columns without a terminal) and
-    // marks a clipped name with "...": a result must carry the page's real name, as its
-    // availability and its page are looked up by it.
-    int status = ProcessRunner::run(argv, output, SEARCH_TIME_LIMIT_MS, {"MANWIDTH=100000"});
+    int status;
+    auto fetched = _listings.find(std::string(static_cast<char*>(substr)));
+    if (fetched != _listings.end()) {
+        status = fetched->second.first;
+        output = fetched->second.second;
+    } else {
+        // The listing cuts a line at the terminal width (80 columns without a terminal) and
+        // marks a clipped name with "...": a result must carry the page's real name, as its
+        // availability and its page are looked up by it.
+        status = ProcessRunner::run(argv, output, SEARCH_TIME_LIMIT_MS, {"MANWIDTH=100000"});
+    }
     if (status == -1 || status == -2) {
         SourceError::post("Couldn't execute man page search.");
         return JmStr();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -143,6 +144,22 @@ pid_t ProcessRunner::startBackground(const Args& argv, const Args& env)
 int ProcessRunner::run(const Args& argv, std::string& output, int timeoutMs, const Args& env)
 {
     return runFrom(argv, -1, output, timeoutMs, env);
+}
+
+std::vector<int> ProcessRunner::runAll(const std::vector<Args>& jobs,
+                                       std::vector<std::string>& outputs, int timeoutMs,
+                                       const Args& env)
+{
+    std::vector<int> statuses(jobs.size(), -1);
+    outputs.assign(jobs.size(), std::string());
+    std::vector<std::thread> running;
+    for (size_t i = 1; i < jobs.size(); i++)
+        running.emplace_back([&, i] { statuses[i] = run(jobs[i], outputs[i], timeoutMs, env); });
+    if (!jobs.empty())
+        statuses[0] = run(jobs[0], outputs[0], timeoutMs, env);
+    for (std::thread& t : running)
+        t.join();
+    return statuses;
 }
 
 // The input waits in an anonymous memory file, so the program may read it at its own pace

@@ -14,6 +14,7 @@
 
 const char* const WebBrowser::defaultPath = "/usr/bin/X11/netscape";
 const char* const WebBrowser::fallbackCommand = "xdg-open";
+const char* const WebBrowser::failedCallback = "failedCallback";
 
 namespace {
 
@@ -104,6 +105,7 @@ bool WebBrowser::refused(const JmStr& url)
 bool WebBrowser::launch(JmStr& url)
 {
     releaseFinished();
+    _tried = JmStr();
     if (refused(url))
         return false;
     bool fallback;
@@ -135,6 +137,10 @@ bool WebBrowser::watch(const char* const* argv, LaunchInfo* info)
 {
     Remote remote;
     remote.program.reset(new WfProgram(argv, 0));
+    // A browser or opener that fails says so in the error dialog; its own messages (an
+    // opener tries and reports many programs) stay off the user's terminal.
+    remote.program->setQuiet(1);
+    _tried = argv[0];
     remote.info = info;
     remote.program->addCallback(WfProgram::exitCallback, this, &WebBrowser::checkStatus, info);
     WfSubProcess child = remote.program->run();
@@ -190,7 +196,12 @@ bool WebBrowser::startBrowser(const JmStr& command, JmStr& url)
 
 void WebBrowser::postFailure()
 {
-    JmStr message = "Couldn't launch Web browser \"" | _path |
+    // The command named is the one tried: the desktop's opener when it stood in for the
+    // default browser.
+    JmStr tried = _tried.length() > 0 ? _tried : _path;
+    _tried = JmStr();
+    callCallbacks(failedCallback, nullptr);
+    JmStr message = "Couldn't launch Web browser \"" | tried |
                     "\".\nPlease check your Web Preferences options.";
     WfMessageDialog* dialog = getTheErrorDialog();
     if (dialog)

@@ -33,23 +33,23 @@ bool answers(unsigned short port)
 
 }  // namespace
 
-bool famdRegister(unsigned short port, std::string* error)
+bool famdRegister(unsigned short port, std::string* error, unsigned long program)
 {
     sockaddr_in pm = loopback(0);
-    unsigned short registered = pmap_getport(&pm, FAMD_PROGRAM, FAMD_VERSION, IPPROTO_TCP);
+    unsigned short registered = pmap_getport(&pm, program, FAMD_VERSION, IPPROTO_TCP);
     if (registered != 0 && answers(registered)) {
         *error = "another monitor daemon is registered at port " + std::to_string(registered);
         return false;
     }
-    pmap_unset(FAMD_PROGRAM, FAMD_VERSION);
-    if (!pmap_set(FAMD_PROGRAM, FAMD_VERSION, IPPROTO_TCP, port)) {
+    pmap_unset(program, FAMD_VERSION);
+    if (!pmap_set(program, FAMD_VERSION, IPPROTO_TCP, port)) {
         *error = "the portmapper refused the registration (is rpcbind running?)";
         return false;
     }
     return true;
 }
 
-void famdUnregister()
+void famdUnregister(unsigned long program)
 {
-    pmap_unset(FAMD_PROGRAM, FAMD_VERSION);
+    pmap_unset(program, FAMD_VERSION);
 }

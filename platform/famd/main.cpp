@@ -20,9 +20,10 @@ void onStop(int)
 
 void usage()
 {
-    fprintf(stderr, "usage: vordix-famd [-p port] [-n]\n"
-                    "  -p port  listen on this port of 127.0.0.1 (default: any free port)\n"
-                    "  -n       do not register with the portmapper\n");
+    fprintf(stderr, "usage: vordix-famd [-p port] [-n] [-P program]\n"
+                    "  -p port     listen on this port of 127.0.0.1 (default: any free port)\n"
+                    "  -n          do not register with the portmapper\n"
+                    "  -P program  register under this program number (default 391002)\n");
 }
 
 // Stop signals are held back except while the server waits, so none is lost between checks.
@@ -50,7 +51,8 @@ int main(int argc, char** argv)
 {
     long port = 0;
     bool registerPort = true;
-    for (int opt; (opt = getopt(argc, argv, "p:n")) != -1;) {
+    unsigned long program = FAMD_PROGRAM;
+    for (int opt; (opt = getopt(argc, argv, "p:nP:")) != -1;) {
         char* end = nullptr;
         switch (opt) {
         case 'p':
@@ -61,6 +63,13 @@ int main(int argc, char** argv)
             }
             break;
         case 'n': registerPort = false; break;
+        case 'P':
+            program = strtoul(optarg, &end, 10);
+            if (*optarg == '\0' || *end != '\0' || program == 0 || program > 0xffffffffUL) {
+                usage();
+                return 2;
+            }
+            break;
         default: usage(); return 2;
         }
     }
@@ -72,7 +81,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "vordix-famd: %s\n", error.c_str());
         return 1;
     }
-    if (registerPort && !famdRegister(server.port(), &error)) {
+    if (registerPort && !famdRegister(server.port(), &error, program)) {
         fprintf(stderr, "vordix-famd: %s\n", error.c_str());
         return 1;
     }
@@ -80,6 +89,6 @@ int main(int argc, char** argv)
     fflush(stdout);
     server.run(&stopRequested, &waitMask);
     if (registerPort)
-        famdUnregister();
+        famdUnregister(program);
     return 0;
 }

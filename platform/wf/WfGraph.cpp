@@ -222,9 +222,29 @@ void WfGraph::layoutChosenCallback(Widget w, XtPointer clientData, XtPointer)
 
 void WfGraph::overviewCallback(Widget, XtPointer clientData, XtPointer)
 {
-    WfGraph* self = static_cast<WfGraph*>(clientData);
-    if (!self->_roots.empty() && self->_roots.front()->baseWidget())
-        XmScrollVisible(self->_scroller, self->_roots.front()->baseWidget(), 10, 10);
+    static_cast<WfGraph*>(clientData)->showOverview();
+}
+
+void WfGraph::showOverview()
+{
+    if (!_graph)
+        return;
+    Widget clip = XtParent(_graph);
+    auto fits = [this, clip] {
+        Dimension w = 0, h = 0, cw = 0, ch = 0;
+        XtVaGetValues(_graph, XmNwidth, &w, XmNheight, &h, nullptr);
+        XtVaGetValues(clip, XmNwidth, &cw, XmNheight, &ch, nullptr);
+        return w <= cw && h <= ch;
+    };
+    auto leastSpacing = [this] {
+        Dimension child = 0, sibling = 0;
+        XtVaGetValues(_graph, FyNchildSpacing, &child, FyNsiblingSpacing, &sibling, nullptr);
+        return child <= 2 && sibling <= 1;
+    };
+    while (!fits() && !leastSpacing())
+        zoom(0);
+    if (!_roots.empty() && _roots.front()->baseWidget())
+        XmScrollVisible(_scroller, _roots.front()->baseWidget(), 10, 10);
 }
 
 void WfGraph::zoomInCallback(Widget, XtPointer clientData, XtPointer)

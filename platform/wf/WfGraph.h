@@ -45,6 +45,9 @@ public:
     WfOptionMenu* menu() const { return _menu; }
 
     void zoom(int in);
+    // "Show Overview": the spacing shrinks until the whole graph fits the visible area (or
+    // can shrink no more), and the root shows.
+    void showOverview();
 
 private:
     static void layoutChosenCallback(Widget, XtPointer, XtPointer);

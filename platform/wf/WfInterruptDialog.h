@@ -13,7 +13,17 @@ public:
     virtual const char* className();
 
     // Handles the pending events, then tells whether Cancel was pressed since the posting.
+    // A posting made with postAfter shows here once its delay has passed, drawn at once.
     int wasInterrupted();
+
+    // Prepares the dialog as post does, but shows it only when the work is still running
+    // after delayMs: a short task flashes no dialog, and a long one shows it painted, with a
+    // Cancel that works, as long as it keeps asking wasInterrupted.
+    void postAfter(int delayMs, const char* message, WfDialogCallback cancelCallback = nullptr,
+                   void* clientData = nullptr);
+    // A delayed posting that has not shown yet.
+    int isPending() const { return _pending; }
+    void unpost() override;
 
 protected:
     virtual void cancel(Widget w, XtPointer callData);
@@ -21,7 +31,11 @@ protected:
 private:
     void reset(WfCallbackObject*, void*, void*);
 
+    void showWhenDue();
+
     int _interrupted;
+    int _pending;
+    long _dueMs;
 };
 
 #endif

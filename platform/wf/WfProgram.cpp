@@ -1,6 +1,8 @@
 #include "platform/wf/WfProgram.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -76,7 +78,15 @@ WfSubProcess WfProgram::run()
         argv.push_back(&a[0]);
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (_quiet) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    }
+    int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0)
         return WfSubProcess();
     auto rep = std::make_shared<WfSubProcessRep>(pid, _killChildOnExit, this);
     _children.push_back(rep);

@@ -23,6 +23,9 @@ public:
 
     // Starts the program (found on PATH); a null handle when it cannot be started.
     WfSubProcess run();
+    // A quiet program's standard output and error go to /dev/null, not to the user's
+    // terminal (for programs whose chatter means nothing to the user).
+    void setQuiet(int quiet) { _quiet = quiet; }
 
     const std::vector<std::string>& arguments() const { return _args; }
 
@@ -36,6 +39,7 @@ public:
 private:
     std::vector<std::string> _args;
     int _killChildOnExit;
+    int _quiet = 0;
     std::vector<std::weak_ptr<WfSubProcessRep>> _children;
 };
 

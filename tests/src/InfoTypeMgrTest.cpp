@@ -57,6 +57,10 @@ TEST(Registry, LeavesOutFailedManagersAndReportsAbsentKinds)
     EXPECT_STREQ("Gamma", static_cast<char*>(registry.type(1)->typeStr()));
     EXPECT_NE(std::find(testKindLog().begin(), testKindLog().end(), "delete Beta"),
               testKindLog().end());
+    // Opening the registry again (as every preferences OK does) names the kind no more.
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(registry.init("", configs));
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
 }
 
 TEST(Registry, ShutdownDeletesManagersInOrderAndIsRepeatable)

@@ -172,6 +172,50 @@ TEST_F(BrowserLaunch, MissingDefaultBrowserFallsBackToTheDesktopOpener)
     EXPECT_EQ("[http://h/doc#part]\n--\n", record());
 }
 
+// The desktop's opener standing in for a missing default browser fails after pouring out its
+// messages: the error dialog names the opener, which is what was tried, and nothing of its
+// chatter reaches the terminal.
+TEST_F(BrowserLaunch, FailingOpenerIsNamedAndKeptOffTheTerminal)
+{
+    if (!haveTestApp())
+        GTEST_SKIP() << "no display";
+    struct stat info;
+    if (stat(WebBrowser::defaultPath, &info) == 0)
+        GTEST_SKIP() << "the default browser is installed";
+    std::string opener = writeScript(dir, "xdg-open",
+                                     "echo 'trying www-browser'\necho 'gio: not supported' >&2\n"
+                                     "echo done >> '" + dir.file("record") + "'\nexit 3\n");
+    std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (dir.path() + ":" + oldPath).c_str(), 1);
+    std::unique_ptr<WebBrowser> browser(WebBrowser::fromSetting(""));
+    int failures = 0;
+    struct Counter : WfCallbackObject {
+        int* n;
+        void count(WfCallbackObject*, void*, void*) { ++*n; }
+    } counter;
+    counter.n = &failures;
+    browser->addCallback(WebBrowser::failedCallback, &counter, &Counter::count);
+    WfMessageDialog* dialog = getTheErrorDialog();
+    JmStr url = "http://h/";
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    bool started = browser->launch(url);
+    bool posted = pumpUntil([&] { return dialog->isPosted(); });
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_TRUE(started);
+    ASSERT_TRUE(posted);
+    EXPECT_EQ("Couldn't launch Web browser \"" + opener +
+                  "\".\nPlease check your Web Preferences options.",
+              dialog->messageText());
+    EXPECT_EQ(1, failures);
+    EXPECT_EQ("", out);
+    EXPECT_EQ("", err);
+    EXPECT_EQ("done\n", readFile(dir.file("record")));
+    dialog->unpost();
+}
+
 // A browser that ends with an error (the desktop's opener does so when it finds no browser)
 // is reported, where before nothing showed that the page never opened; one that cannot start
 // at all is reported at once, and the caller learns of it.

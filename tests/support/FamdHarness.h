@@ -27,7 +27,14 @@
 
 namespace famdtest {
 
-const unsigned long MONITOR_PROGRAM = 391002;
+// The program number of the daemons this test process starts: one of its own, in the
+// portmapper's range for transient numbers, so that the user's own daemon (under the
+// system's number, 391002) and other test processes never stand in the way.
+inline unsigned long privateProgram()
+{
+    return 0x40000000UL + (static_cast<unsigned long>(getpid()) & 0x0fffffffUL);
+}
+inline const unsigned long MONITOR_PROGRAM = privateProgram();
 const int BOUND_MS = eventuallyBoundMs;
 
 inline sockaddr_in loopback(unsigned short port)
@@ -210,8 +217,9 @@ public:
         _pid = fork();
         if (_pid == 0) {
             dup2(out[1], 1);
+            std::string program = std::to_string(MONITOR_PROGRAM);
             if (registered)
-                execl(prog.c_str(), prog.c_str(), (char*)nullptr);
+                execl(prog.c_str(), prog.c_str(), "-P", program.c_str(), (char*)nullptr);
             else
                 execl(prog.c_str(), prog.c_str(), "-n", (char*)nullptr);
             _exit(127);

@@ -12,8 +12,9 @@ namespace famdtest {
 
 class RegisteredDaemon {
 protected:
-    // Skips the test when no portmapper can be had or a daemon of someone else holds the
-    // program; callers check IsSkipped() and HasFatalFailure() afterwards.
+    // Skips the test when no portmapper can be had; callers check IsSkipped() and
+    // HasFatalFailure() afterwards. The daemon registers under this process's own program
+    // number, which a daemon the user runs never holds.
     void startRegisteredDaemon()
     {
         rpcbind = std::make_unique<RpcbindUse>();
@@ -21,9 +22,6 @@ protected:
             GTEST_SKIP() << "no portmapper, and none can be started (needs root and rpcbind)";
         lock = std::make_unique<ProgramLock>();
         ASSERT_TRUE(lock->ok());
-        unsigned short other = registeredPort(MONITOR_PROGRAM);
-        if (other != 0 && portAnswers(other))
-            GTEST_SKIP() << "a monitor daemon that this test did not start holds the program";
         ASSERT_TRUE(daemon.start(true));
         ASSERT_EQ(daemon.port(), registeredPort(MONITOR_PROGRAM));
     }

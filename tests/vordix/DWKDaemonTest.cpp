@@ -17,6 +17,12 @@ struct Seen {
 
 class DWKDaemonTest : public famdtest::RegisteredDaemonTest {
 protected:
+    void SetUp() override
+    {
+        // The client looks for this test's own daemon, not for the user's.
+        DWKSetProgram(famdtest::MONITOR_PROGRAM);
+        RegisteredDaemonTest::SetUp();
+    }
     void TearDown() override
     {
         if (conn.client)

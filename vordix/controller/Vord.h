@@ -6,12 +6,15 @@
 
 #include <X11/Intrinsic.h>
 
+#include <memory>
+
 #include "jmds/JmStr.h"
 #include "vordix/models/HistoryEvent.h"
 #include "jmds/JmStrArray.h"
 #include "vordix/controller/VordDeckTabbedDeck.h"
 #include "vordix/controller/VordPrefs.h"
 #include "vordix/controller/VordUI.h"
+#include "platform/wf/WfMessageDialog.h"
 
 class GenPrefDialog;
 class HistoryDialog;
@@ -116,6 +119,8 @@ public:
     void tooMuchInfo();
     void notRightInfo();
     void doNarrow(WfCallbackObject* caller, void* clientData, void* callData);
+    // The question "Not Enough" or "Too Many", with a Cancel that Escape also presses.
+    WfMessageDialog* hintsQuestion();
 
     // The query history: one event per results announcement; a chosen event runs again.
     void addHistory(SubVord* view, int number);
@@ -187,6 +192,7 @@ private:
 
     WfWindow* _parentWindow;
     VordDialog* _vordDialog;
+    std::unique_ptr<WfMessageDialog> _hintsQuestion;
     HistoryDialog* _historyDialog;
     XrefDialog* _xrefDialog;
     unsigned char _xrefPosted;
@@ -214,6 +220,8 @@ private:
 public:
     virtual void updateFromCD(Widget w, XtPointer callData);
     virtual void updateFromWeb(Widget w, XtPointer callData);
+    // The browser's failure replaces the note that the update page is being opened.
+    void browserFailed(WfCallbackObject* caller, void* clientData, void* callData);
     // (Re)starts watching the release directory dir; a warning when that cannot be done.
     void setupMonitor(JmStr dir);
     void closeMonitor();

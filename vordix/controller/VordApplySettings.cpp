@@ -267,6 +267,7 @@ bool Vord::openInfoMgr()
     }
     delete _webBrowser;
     _webBrowser = WebBrowser::fromSetting(_prefs.browser);
+    _webBrowser->addCallback(WebBrowser::failedCallback, this, &Vord::browserFailed);
     _db = _infoTypeMgr->db();
     _searchView->setInfoMgr(_infoTypeMgr);
     if (whichVord() == VordDeckTabbedDeck::SearchTab)

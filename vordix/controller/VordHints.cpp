@@ -9,6 +9,8 @@
 #include "vordix/dialogs/VordDialog.h"
 #include "platform/wf/WfSharedDialogs.h"
 
+#include <Xm/MessageB.h>
+
 void Vord::searchHints(WfCallbackObject*, void*, void*)
 {
     int n = _infoListView->numResults();
@@ -20,15 +22,23 @@ void Vord::searchHints(WfCallbackObject*, void*, void*)
         tooMuchInfo();
         return;
     }
-    WfDialogManager* question = getTheQuestionDialog();
-    question->setButtonLabels("Not Enough", "Too Many", nullptr);
-    int answer = question->postAndWait("whichHintsMsg");
-    // The question dialog is shared: later questions get their usual buttons back.
-    question->setButtonLabels(nullptr, nullptr, nullptr);
+    int answer = hintsQuestion()->postAndWait("whichHintsMsg", 1, 1, 1);
     if (answer == WF_DIALOG_OK)
         notRightInfo();
-    else
+    else if (answer == WF_DIALOG_APPLY)
         tooMuchInfo();
+    // Cancel, Escape or a closed window: no hints.
+}
+
+// "Too Many" is the second button, not the cancel button: Escape always presses a message
+// box's cancel button (which cannot be changed), and Escape must not pick an answer.
+WfMessageDialog* Vord::hintsQuestion()
+{
+    if (!_hintsQuestion) {
+        _hintsQuestion.reset(new WfMessageDialog("hintsQuestion", XmDIALOG_QUESTION, 1));
+        _hintsQuestion->setButtonLabels("Not Enough", "Cancel", "Too Many");
+    }
+    return _hintsQuestion.get();
 }
 
 void Vord::tooMuchInfo()

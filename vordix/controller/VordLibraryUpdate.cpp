@@ -4,10 +4,13 @@
 
 #include <unistd.h>
 
+#include <string>
+
 #include "include/GlimLocMgr.h"
 #include "include/ProcessRunner.h"
 #include "include/WebBrowser.h"
 #include "platform/wf/WfApp.h"
+#include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfSharedDialogs.h"
 
 namespace {
@@ -72,6 +75,15 @@ JmStr Vord::updatePageURL()
 {
     JmStr host = _prefs.glimHost.length() > 0 ? _prefs.glimHost : JmStr(GlimLocMgr::defaultHost);
     return JmStr("http://") | host | stringResource("homePagePath", defaultHomePagePath);
+}
+
+// A browser that fails after the update page was announced as opening: the failure is the
+// one outcome shown, the announcement goes.
+void Vord::browserFailed(WfCallbackObject*, void*, void*)
+{
+    WfMessageDialog* info = getTheInfoDialog();
+    if (info->isPosted() && std::string(info->messageText()) == WfResolveMessage("updateLaunchMsg"))
+        info->unpost();
 }
 
 void Vord::updateFromWeb(Widget, XtPointer)

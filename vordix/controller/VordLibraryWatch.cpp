@@ -4,6 +4,7 @@
 
 #include <X11/StringDefs.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "vordix/watch/DWK.h"
@@ -22,6 +23,9 @@ void Vord::setupMonitor(JmStr dir)
     closeMonitor();
     if (!watchWanted())
         return;
+    // The daemon's program number is the system's unless the resource names another.
+    JmStr program = stringResource("monitorProgram", "391002");
+    DWKSetProgram(strtoul(program, nullptr, 10));
     DWKConnection* connection = new DWKConnection{-1, nullptr};
     if (DWKOpen(connection) < 0) {
         getTheWarningDialog()->postBlocked("dwkWarn");

@@ -28,6 +28,10 @@ void Vord::doSearchResults(WfCallbackObject*, void* clientData, void* callData)
         _infoListView->showLocs(*static_cast<InfoLocArray*>(callData), 1);
     else
         showInfo(*static_cast<JmStrArray*>(callData));
+    // An open cross-reference follows the results shown, so that neither it nor the
+    // highlights speak of results that are gone.
+    if (_xrefPosted)
+        setupEcho();
     addHistory(from, _infoListView->numResults());
 }
 

@@ -8,6 +8,7 @@
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfMenuItem.h"
 #include "platform/wf/WfMenuToggle.h"
+#include "platform/wf/WfSharedDialogs.h"
 #include "platform/wf/WfSubMenu.h"
 
 const String VordixMainWindow::_defaultVordixMainWindowResources[] = {nullptr};
@@ -39,6 +40,8 @@ VordixMainWindow::VordixMainWindow(const char* name, ArgList args, Cardinal numA
     _cdUpdateItem = _updateMenu->addAction("cdUpdateButton", updateFromCDCallback, this);
     _feedbackMenu = addMenu("feedbackMenu");
     _feedbackItem = _feedbackMenu->addAction("feedbackMenuBut", feedbackCallback, this);
+    // The query error sends the user to "Help on Search": it must be there.
+    helpMenu()->addAction("searchHelpButton", searchHelpCallback, this);
 
     _vord->setMenus(_switchOSItem, _updateMenu, _prefsMenu);
     _vord->addCallback(Vord::setSaveOnExitCallback, this, &VordixMainWindow::setSaveOnExit);
@@ -139,6 +142,11 @@ void VordixMainWindow::setTrademarkInfo(const char* text)
         helpMenu()->addAction("tmAction", tmCallback, this);
     }
     _tmDialog->setInfo(text);
+}
+
+void VordixMainWindow::searchHelpCallback(Widget, XtPointer, XtPointer)
+{
+    getTheInfoDialog()->post("searchHelpMsg");
 }
 
 void VordixMainWindow::tmCallback(Widget, XtPointer clientData, XtPointer)

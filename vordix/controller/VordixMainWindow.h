@@ -50,6 +50,8 @@ private:
     static void saveStateCBCallback(Widget w, XtPointer clientData, XtPointer callData);
     static void checkAvailCBCallback(Widget w, XtPointer clientData, XtPointer callData);
     static void tmCallback(Widget w, XtPointer clientData, XtPointer callData);
+    // Help › Help on Search: how queries are written.
+    static void searchHelpCallback(Widget w, XtPointer clientData, XtPointer callData);
     static void feedbackCallback(Widget w, XtPointer clientData, XtPointer callData);
     static void genPrefsCallback(Widget w, XtPointer clientData, XtPointer callData);
     static void locPrefsCallback(Widget w, XtPointer clientData, XtPointer callData);

@@ -21,8 +21,10 @@ const int mailTimeoutMs = 60000;
 
 Widget makeLabel(const char* name, Widget base, Widget above, int offset)
 {
-    Widget label = XtVaCreateManagedWidget(name, xmLabelWidgetClass, base, XmNleftAttachment,
-                                           XmATTACH_FORM, XmNtopOffset, offset, nullptr);
+    // Kept off the window's edge, as the fields are.
+    Widget label =
+        XtVaCreateManagedWidget(name, xmLabelWidgetClass, base, XmNleftAttachment, XmATTACH_FORM,
+                                XmNleftOffset, 6, XmNtopOffset, offset, nullptr);
     if (above)
         XtVaSetValues(label, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above, nullptr);
     else

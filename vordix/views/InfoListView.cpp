@@ -202,7 +202,8 @@ void InfoListView::resort()
 {
     theApplication->busy();
     WfInterruptDialog* interrupt = getTheInterruptDialog();
-    interrupt->post("retrieveInfoMsg");
+    // Only a long reordering shows the working dialog.
+    interrupt->postAfter(400, "retrieveInfoMsg");
     HierLoc* list = _sortType == byRelevance ? sortByRelevance() : sortByType();
     interrupt->unpost();
     // A null list with results means the user interrupted: the old display stays.

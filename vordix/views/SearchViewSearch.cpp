@@ -15,6 +15,9 @@
 
 namespace {
 
+// A search that ends sooner shows no working dialog (it would only flash, unpainted).
+const int workingDialogDelayMs = 400;
+
 bool isBlank(const char* text) { return !text || text[std::strspn(text, " \t\n")] == '\0'; }
 
 void deleteLocations(InfoLocArray& locs)
@@ -90,7 +93,7 @@ void SearchView::searchSources(QueryNode* query, InfoLocArray& results)
         mgr->cancelSearch(0);
         _searchMgr = mgr;
         JmStr message = startText | " " | mgr->desc() | "s";
-        getTheInterruptDialog()->post(message, nullptr, cancelCB, nullptr, this);
+        getTheInterruptDialog()->postAfter(workingDialogDelayMs, message, cancelCB, this);
         InfoLocArray* found = mgr->search(query, subsets, flags, limit);
         _searchMgr = nullptr;
         mgr->cancelSearch(0);

@@ -13,6 +13,7 @@
 #include "vordix/models/JmTreeNode.h"
 #include "vordix/models/TreeState.h"
 #include "vordix/views/VordNode.h"
+#include "platform/wf/WfWheelScroll.h"
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfMessageDialog.h"
 #include "platform/wf/WfSharedDialogs.h"
@@ -60,8 +61,11 @@ std::string structureText(const std::string& file)
 TreeView::TreeView(const char* name, Widget parent)
     : TreeViewUI(name, parent), _model(nullptr), _rootNode(nullptr), _selectedNode(nullptr)
 {
-    if (tvGraph->graphWidget())
+    if (tvGraph->graphWidget()) {
         XtVaSetValues(tvGraph->graphWidget(), FyNautoLayoutMode, 0, FyNarcDrawMode, 0, nullptr);
+        // The topic nodes pass the wheel on too (see VordNode::build).
+        WfAddWheelScroll(tvGraph->graphWidget());
+    }
     tvGraph->makeNormal();
     VordNode::setRefWidget(baseWidget());
 }

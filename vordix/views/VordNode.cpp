@@ -10,6 +10,7 @@
 
 #include "vordix/models/JmTreeNode.h"
 #include "vordix/views/TreeView.h"
+#include "platform/wf/WfWheelScroll.h"
 #include "platform/wf/WfApp.h"
 #include "vordix/widgets/WfCreatePixmapWithBG.h"
 #include "platform/wf/WfGetResource.h"
@@ -112,6 +113,8 @@ void VordNode::build(Widget parent)
         XtVaSetValues(_bb, XmNwidth, _labelWidth, XmNheight, _labelHeight, nullptr);
     else
         makeArrow();
+    for (Widget w : {_w, _frame, _bb, _drawArea, _labelButton, _arrowButton})
+        WfAddWheelScroll(w);
     if (!_gc) {
         Display* dpy = XtDisplay(_w);
         _gc = XCreateGC(dpy, RootWindow(dpy, DefaultScreen(dpy)), 0, nullptr);

@@ -74,6 +74,14 @@ void applyLetter(DWKEvent* event, char letter)
 
 }  // namespace
 
+namespace {
+
+unsigned long dwkProgram = DWK_PROGRAM;
+
+}  // namespace
+
+void DWKSetProgram(unsigned long program) { dwkProgram = program ? program : DWK_PROGRAM; }
+
 int DWKOpen(DWKConnection* conn)
 {
     return DWKOpen2(conn, nullptr);
@@ -83,7 +91,7 @@ int DWKOpen2(DWKConnection* conn, const char* appName)
 {
     DWKRequestTable::process();
     Client* client = new Client();
-    int fd = client->AddServer(INADDR_LOOPBACK, DWK_PROGRAM, DWK_VERSION);
+    int fd = client->AddServer(INADDR_LOOPBACK, dwkProgram, DWK_VERSION);
     if (fd < 0) {
         delete client;
         return -1;

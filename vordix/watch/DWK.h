@@ -42,6 +42,10 @@ enum {
 // The daemon's registration with the portmapper.
 enum { DWK_PROGRAM = 391002, DWK_VERSION = 1 };
 
+// The program number that DWKOpen looks up (0: DWK_PROGRAM); a navigator can be pointed at a
+// daemon registered under a number of its own (the "monitorProgram" resource).
+void DWKSetProgram(unsigned long program);
+
 int DWKOpen(DWKConnection* conn);
 int DWKOpen2(DWKConnection* conn, const char* appName);
 int DWKClose(DWKConnection* conn);

@@ -186,6 +186,34 @@ TEST(WfInterruptDialog, CancelIsSeenByWasInterruptedAndCallsBack)
     d->unpost();
 }
 
+// A delayed posting shows nothing while the work is shorter than its delay, and once due it
+// shows at the next check already drawn, its Cancel working.
+TEST(WfInterruptDialog, DelayedPostingShowsOnlyOnceDueAndDrawn)
+{
+    WfInterruptDialog* d = getTheInterruptDialog();
+    pressed.clear();
+    char cd[] = "slow";
+    d->postAfter(3600 * 1000, "Short work", cancelPressed, cd);
+    EXPECT_TRUE(d->isPending());
+    EXPECT_FALSE(d->wasInterrupted());
+    EXPECT_FALSE(d->isPosted());
+    EXPECT_STREQ(d->messageText(), "Short work");
+    d->unpost();
+    EXPECT_FALSE(d->isPending());
+    EXPECT_FALSE(d->wasInterrupted());
+    EXPECT_FALSE(d->isPosted());
+
+    d->postAfter(0, "Long work", cancelPressed, cd);
+    EXPECT_FALSE(d->wasInterrupted());
+    EXPECT_TRUE(d->isPosted());
+    EXPECT_FALSE(d->isPending());
+    ASSERT_TRUE(waitViewable(d->cancelButton()));
+    clickWidget(d->cancelButton());
+    EXPECT_TRUE(pumpUntil([d] { return d->wasInterrupted() != 0; }));
+    EXPECT_EQ(pressed, std::vector<std::string>{"cancel:slow"});
+    d->unpost();
+}
+
 namespace {
 
 // A dialog of the kind the preference dialogs are: its own widgets, a veto on OK.

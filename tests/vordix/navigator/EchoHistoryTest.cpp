@@ -5,6 +5,7 @@
 #include <Xm/Xm.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,24 @@ TEST_F(Controller, EchoListsEachPointedEntryOnceAndCloseEndsIt)
     EXPECT_FALSE(vord->xrefPosted());
 }
 
+// New results while the cross-reference is open: it lists the new results' entries, not the
+// old ones, and results that point nowhere leave it empty.
+TEST_F(Controller, OpenEchoFollowsNewResults)
+{
+    showFromHowTo({"a1", "a2"});
+    vord->echoResults(nullptr, nullptr, nullptr);
+    XrefModel* model = vord->xrefDialog()->model();
+    ASSERT_EQ(model->howTo().length(), 2u);
+    showFromHowTo({"a1"});
+    ASSERT_TRUE(vord->xrefPosted());
+    ASSERT_EQ(model->howTo().length(), 1u);
+    EXPECT_EQ(std::string(model->howTo()[0].fullPathDesc()), "copy/file");
+    showFromHowTo({"b1"});
+    EXPECT_EQ(model->howTo().length(), 0u);
+    EXPECT_EQ(model->index().length(), 0u);
+    EXPECT_EQ(model->tree().length(), 0u);
+}
+
 TEST_F(Controller, RepostedEchoRunsAClickedRowOnceInItsTab)
 {
     showFromHowTo({"a1"});
@@ -201,8 +220,12 @@ TEST_P(Hints, CountOfResultsChoosesTheHints)
 {
     showSearch(GetParam().results);
     ASSERT_EQ(list->numResults(), GetParam().results);
+    WfMessageDialog* q = vord->hintsQuestion();
     if (GetParam().asks)
-        answerQuestion(true);
+        actWhenPosted(q, [this, q] {
+            asked = q->messageText();
+            press(q->okButton());
+        });
     vord->searchHints(nullptr, nullptr, nullptr);
     EXPECT_EQ(asked.empty(), !GetParam().asks);
     EXPECT_EQ(shellTitle(vord->vordDialog()), GetParam().title);
@@ -217,6 +240,39 @@ TEST_P(Hints, CountOfResultsChoosesTheHints)
     XtFree(text);
     XmStringFree(label);
 }
+
+struct AnswerCase {
+    const char* name;
+    std::function<void(WfDialogManager*)> answer;
+    const char* title;  // of the hints shown, "" for none
+};
+
+class HintsAnswer : public Controller, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(HintsAnswer, EachAnswerShowsItsHintsAndCancelNone)
+{
+    showSearch(5);
+    WfMessageDialog* q = vord->hintsQuestion();
+    actWhenPosted(q, [q] { GetParam().answer(q); });
+    vord->searchHints(nullptr, nullptr, nullptr);
+    VordDialog* hints = vord->vordDialog();
+    bool shown = hints && hints->baseWidget() && XtIsManaged(hints->baseWidget());
+    EXPECT_EQ(shown, *GetParam().title != '\0');
+    if (shown)
+        EXPECT_EQ(shellTitle(hints), GetParam().title);
+    EXPECT_FALSE(q->isPosted());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HintsAnswer,
+    ::testing::Values(
+        AnswerCase{"notEnough", [](WfDialogManager* q) { press(q->okButton()); },
+                   "Not the Right Information"},
+        AnswerCase{"tooMany", [](WfDialogManager* q) { press(q->applyButton()); },
+                   "Too Much Information"},
+        // Escape presses the dialog's cancel button (Motif's binding), so this is Escape too.
+        AnswerCase{"cancel", [](WfDialogManager* q) { press(q->cancelButton()); }, ""}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Hints,

@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "DialogLog.h"
+#include "support/Screenshot.h"
+#include "support/XTestSupport.h"
+#include "platform/wf/WfInterruptDialog.h"
+#include "vordix/views/TreeView.h"
 #include "vordix/models/HistoryEvent.h"
 #include "vordix/views/HowToView.h"
 #include "vordix/views/InfoListView.h"
@@ -26,6 +30,7 @@
 #include "vordix/controller/VordixMainWindow.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfSharedDialogs.h"
+#include "vordix/dialogs/VordDialog.h"
 #include "vordix/dialogs/XrefDialog.h"
 #include "vordix/models/XrefModel.h"
 
@@ -109,6 +114,49 @@ TEST_F(FirstStart, SearchShowsResultsWithoutAnError)
     search("copy");
     EXPECT_GT(vord->infoListView()->numResults(), 0);
     EXPECT_TRUE(errors.messages.empty()) << errors.messages[0];
+}
+
+// The window (or dialog) of w as the user sees it, saved for a person to look at.
+void snapshot(Widget w, const std::string& name)
+{
+    while (!XtIsShell(w))
+        w = XtParent(w);
+    pumpPending();
+    XmUpdateDisplay(w);
+    Dimension width = 0, height = 0;
+    XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+    XImage* img = XGetImage(XtDisplay(w), XtWindow(w), 0, 0, width, height, AllPlanes, ZPixmap);
+    ASSERT_NE(img, nullptr) << name;
+    EXPECT_TRUE(saveScreenshot(img, "navigator", name));
+    XDestroyImage(img);
+}
+
+// A two-word search prints nothing on the terminal and leaves no working dialog behind; the
+// search tab, the hints dialog and the topics tab are saved as pictures.
+TEST_F(FirstStart, SearchIsQuietAndLeavesNoDialog)
+{
+    PostingLog errors(getTheErrorDialog());
+    WfInterruptDialog* working = getTheInterruptDialog();
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    search("copy files");
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+    EXPECT_GT(vord->infoListView()->numResults(), 0);
+    EXPECT_TRUE(errors.messages.empty()) << errors.messages[0];
+    EXPECT_FALSE(working->isPosted());
+    EXPECT_FALSE(working->isPending());
+    snapshot(window->baseWidget(), "search-tab");
+    vord->tooMuchInfo();
+    ASSERT_NE(vord->vordDialog()->baseWidget(), nullptr);
+    ASSERT_TRUE(waitViewable(vord->vordDialog()->baseWidget()));
+    snapshot(vord->vordDialog()->baseWidget(), "hints-dialog");
+    XtUnmanageChild(vord->vordDialog()->baseWidget());
+    VordDeckTabbedDeck* deck = vord->vordDeck();
+    deck->switchTo(deck->treeView());
+    snapshot(window->baseWidget(), "topics-tab");
 }
 
 TEST_F(FirstStart, CrossReferenceListsTheEntriesOfASearchResult)

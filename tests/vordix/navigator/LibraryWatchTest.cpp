@@ -36,6 +36,9 @@ void setWatch(const char* on)
 {
     XrmDatabase db = XtDatabase(theApplication->display());
     XrmPutStringResource(&db, "*watchLibrary", on);
+    // The navigator looks for this test's own daemon, not for the user's.
+    XrmPutStringResource(&db, "*monitorProgram",
+                         std::to_string(famdtest::MONITOR_PROGRAM).c_str());
 }
 
 class LibraryWatch : public NavigatorFixture, protected famdtest::RegisteredDaemon {
@@ -141,9 +144,8 @@ protected:
         if (rpcbind->ok()) {
             lock = std::make_unique<famdtest::ProgramLock>();
             ASSERT_TRUE(lock->ok());
-            unsigned short other = famdtest::registeredPort(famdtest::MONITOR_PROGRAM);
-            if (other != 0 && famdtest::portAnswers(other))
-                GTEST_SKIP() << "a monitor daemon that this test did not start is running";
+            // Nothing is registered under this process's own program number.
+            ASSERT_EQ(famdtest::registeredPort(famdtest::MONITOR_PROGRAM), 0);
         }
         NavigatorFixture::SetUp();
         makeLibrary(lib(), {"6.2"});

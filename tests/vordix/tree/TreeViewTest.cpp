@@ -137,6 +137,16 @@ protected:
         tab->show();
     }
     JmTreeNode* node(const char* id) { return tab->model()->findId(JmStr(id)); }
+    // The tab in a window of width by height with A and A2 open: a graph larger than it.
+    void openLargerThan(int width, int height)
+    {
+        XtVaSetValues(shell, XmNwidth, width, XmNheight, height, nullptr);
+        pumpPending();
+        tab->openTree(path.c_str());
+        activate(graphNode("A")->arrowButton());
+        activate(graphNode("A2")->arrowButton());
+        pumpPending();
+    }
     VordNode* graphNode(const char* id)
     {
         return static_cast<VordNode*>(tab->graph()->find(id));
@@ -285,6 +295,65 @@ TEST_F(TreeViewTest, ExpandingScrollsToTheChildren)
     EXPECT_LE(x + w, cw);
     EXPECT_GE(y, 0);
     EXPECT_LE(y + h, ch);
+}
+
+// "Show Overview" draws the graph tighter until it fits (or can shrink no more) and brings
+// the root into view, instead of only scrolling to the root.
+TEST_F(TreeViewTest, OverviewShrinksTheGraphAndShowsTheRoot)
+{
+    openLargerThan(220, 200);
+    Widget graph = tab->graph()->graphWidget();
+    Dimension before = 0, after = 0;
+    XtVaGetValues(graph, XmNwidth, &before, nullptr);
+    activate(XtNameToWidget(tab->baseWidget(), "*overviewButton"));
+    pumpPending();
+    XtVaGetValues(graph, XmNwidth, &after, nullptr);
+    EXPECT_LT(after, before);
+    Widget clip = XtParent(graph);
+    Widget root = graphNode(tab->model()->root()->id())->baseWidget();
+    int x = 0, y = 0;
+    Window dummy;
+    XTranslateCoordinates(XtDisplay(root), XtWindow(root), XtWindow(clip), 0, 0, &x, &y, &dummy);
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+}
+
+// The wheel over a topic (not only over the scroll bars) scrolls the graph: down and up,
+// and sideways with Shift.
+TEST_F(TreeViewTest, WheelOverTheTopicsScrollsTheGraph)
+{
+    openLargerThan(220, 120);
+    Widget window = tab->graph()->scrolledWindow();
+    struct Turn {
+        unsigned int button;
+        unsigned int state;
+        const char* bar;
+        int direction;
+    };
+    for (const Turn& turn : {Turn{Button5, 0, XmNverticalScrollBar, 1},
+                             Turn{Button4, 0, XmNverticalScrollBar, -1},
+                             Turn{Button4, ShiftMask, XmNhorizontalScrollBar, -1},
+                             Turn{Button5, ShiftMask, XmNhorizontalScrollBar, 1}}) {
+        Widget bar = nullptr;
+        XtVaGetValues(window, turn.bar, &bar, nullptr);
+        ASSERT_NE(bar, nullptr);
+        int before = 0;
+        XtVaGetValues(bar, XmNvalue, &before, nullptr);
+        Widget over = graphNode("A")->labelButton();
+        XButtonEvent press = {};
+        press.type = ButtonPress;
+        press.display = XtDisplay(over);
+        press.window = XtWindow(over);
+        press.button = turn.button;
+        press.state = turn.state;
+        press.same_screen = True;
+        XtDispatchEvent(reinterpret_cast<XEvent*>(&press));
+        pumpPending();
+        int after = 0;
+        XtVaGetValues(bar, XmNvalue, &after, nullptr);
+        EXPECT_EQ(after > before ? 1 : after < before ? -1 : 0, turn.direction)
+            << turn.bar << " button " << turn.button;
+    }
 }
 
 TEST_F(TreeViewTest, NodeWidgetsHaveTheirShape)

@@ -50,7 +50,8 @@ public:
     InfoLocArray* search(QueryNode* query, JmStrArray& subsets, int flags, int maxDocs) override
     {
         WfInterruptDialog* dialog = getTheInterruptDialog();
-        Call call{{}, flags, maxDocs, dialog->messageText(), dialog->isPosted() != 0};
+        Call call{{}, flags, maxDocs, dialog->messageText(),
+                  dialog->isPosted() || dialog->isPending()};
         for (unsigned int i = 0; i < subsets.length(); i++)
             call.subsets.push_back(std::string(subsets[i]));
         calls.push_back(call);
