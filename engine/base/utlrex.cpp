@@ -365,7 +365,7 @@ void buildSteps(const RexNode* machine, unsigned nodes, Steps* steps)
     }
 }
 
-Word advance(const Steps& steps, Word live, Word passing)
+Word stepLive(const Steps& steps, Word live, Word passing)
 {
     Word next = 0;
     for (Word bits = live & passing; bits; bits &= bits - 1)
@@ -387,7 +387,7 @@ bool buildTable(const Steps& steps, Word start, Automaton* a, std::vector<Word>*
     states->assign(1, start);
     for (size_t s = 0; s < states->size(); s++) {
         for (Word passing : columnSet) {
-            Word to = advance(steps, (*states)[s], passing);
+            Word to = stepLive(steps, (*states)[s], passing);
             size_t t = std::find(states->begin(), states->end(), to) - states->begin();
             if (t == states->size()) {
                 if ((int)t == kMaxStates)
