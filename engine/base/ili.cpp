@@ -209,7 +209,9 @@ int ilistPosition(const _Ilist* list, const _IlistNode* node)
     return pos;
 }
 
-_IlistNode* _ILISTfindByFName(_Ilist* list, const char* name)
+// The index answers unless the name is there several times; then the chain, walked from the
+// end asked for, decides which comes first.
+static _IlistNode* ilistFindByName(_Ilist* list, const char* name, bool fromFront)
 {
     if (!list) {
         ERRerrNum(nullptr, ILIST_ERR_NULL_LIST);
@@ -221,29 +223,15 @@ _IlistNode* _ILISTfindByFName(_Ilist* list, const char* name)
     _IlistNode* only = ilistIndexFind(list, name, &multiple);
     if (!multiple)
         return only;
-    for (_IlistNode* node = list->first; node; node = node->next)
+    for (_IlistNode* node = fromFront ? list->first : list->last; node; node = fromFront ? node->next : node->prev)
         if (node->name && ilistCompareNames(list, name, node->name) == 0)
             return node;
     return nullptr;
 }
 
-_IlistNode* _ILISTfindByLName(_Ilist* list, const char* name)
-{
-    if (!list) {
-        ERRerrNum(nullptr, ILIST_ERR_NULL_LIST);
-        return nullptr;
-    }
-    if (!name)
-        return nullptr;
-    bool multiple;
-    _IlistNode* only = ilistIndexFind(list, name, &multiple);
-    if (!multiple)
-        return only;
-    for (_IlistNode* node = list->last; node; node = node->prev)
-        if (node->name && ilistCompareNames(list, name, node->name) == 0)
-            return node;
-    return nullptr;
-}
+_IlistNode* _ILISTfindByFName(_Ilist* list, const char* name) { return ilistFindByName(list, name, true); }
+
+_IlistNode* _ILISTfindByLName(_Ilist* list, const char* name) { return ilistFindByName(list, name, false); }
 
 _IlistNode* _ILISTfindN(_Ilist* list, int n)
 {
