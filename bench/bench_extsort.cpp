@@ -1,5 +1,6 @@
 // The engine's external sort against LC_ALL=C sort on the same 50 MB file of word lines, both
-// held to the same memory limit; prints the engine's time as a multiple of the system sort's.
+// held to the same memory limit; prints the engine's CPU time as a multiple of the system
+// sort's, and the peak resident size of each.
 #include "engine/base/utlsort.h"
 
 #include <benchmark/benchmark.h>
@@ -7,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,14 +87,68 @@ int ascending(const void* a, const void* b, void*)
     return order < 0 ? 1 : order > 0 ? -1 : 0;
 }
 
+// CPU seconds and peak resident size of one child, the engine's sort or the system's.
+struct ChildCost {
+    double cpu = 0;
+    long peakKiB = 0;
+};
+long engineGrowthKiB = 0; // the engine child's peak beyond what it was resident with at its start
+
+long residentKiB()
+{
+    long pages = 0, resident = 0;
+    FILE* statm = fopen("/proc/self/statm", "r");
+    if (statm) {
+        if (fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+ChildCost engineCost, systemCost;
+
+// Runs the work in a child and waits for it: true when it exited with 0. Both sorts run as
+// children so that their CPU times and peak sizes are measured alike.
+template <typename Work> bool runChild(ChildCost* cost, Work work)
+{
+    pid_t child = fork();
+    if (child == 0)
+        _exit(work());
+    int status = -1;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child)
+        return false;
+    cost->cpu = (double)(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                (double)(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    cost->peakKiB = usage.ru_maxrss;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 void UTILsortFile_50MB(benchmark::State& state)
 {
     Workspace& space = workspace();
     std::string output = space.dir + "/engine.out", prefix = space.dir + "/run";
-    for (auto _ : state)
-        if (UTILsortFile(space.input.c_str(), output.c_str(), prefix.c_str(), ascending, nullptr,
-                         kMemoryLimit) != 0)
+    for (auto _ : state) {
+        int report[2];
+        if (pipe(report) != 0)
+            return state.SkipWithError("no pipe");
+        bool ok = runChild(&engineCost, [&] {
+            long start = residentKiB();
+            int failed = UTILsortFile(space.input.c_str(), output.c_str(), prefix.c_str(), ascending, nullptr,
+                                      kMemoryLimit) != 0;
+            rusage self{};
+            getrusage(RUSAGE_SELF, &self);
+            long growth = self.ru_maxrss - start;
+            return write(report[1], &growth, sizeof growth) == (ssize_t)sizeof growth ? failed : 1;
+        });
+        close(report[1]);
+        if (read(report[0], &engineGrowthKiB, sizeof engineGrowthKiB) != (ssize_t)sizeof engineGrowthKiB)
+            engineGrowthKiB = 0;
+        close(report[0]);
+        state.SetIterationTime(engineCost.cpu);
+        if (!ok)
             state.SkipWithError("the external sort failed");
+    }
 }
 
 void system_sort_50MB(benchmark::State& state)
@@ -101,22 +157,20 @@ void system_sort_50MB(benchmark::State& state)
     std::string output = space.dir + "/system.out";
     std::string limit = std::to_string(kMemoryLimit) + "b";
     for (auto _ : state) {
-        pid_t child = fork();
-        if (child == 0) {
+        bool ok = runChild(&systemCost, [&] {
             setenv("LC_ALL", "C", 1);
-            execlp("sort", "sort", "-S", limit.c_str(), "-o", output.c_str(),
-                   space.input.c_str(), (char*)nullptr);
-            _exit(127);
-        }
-        int status = -1;
-        waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            execlp("sort", "sort", "-S", limit.c_str(), "-o", output.c_str(), space.input.c_str(), (char*)nullptr);
+            return 127;
+        });
+        state.SetIterationTime(systemCost.cpu);
+        if (!ok)
             state.SkipWithError("sort failed");
     }
 }
 
-BENCHMARK(UTILsortFile_50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(system_sort_50MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// Timed by the children's CPU time (user + system): the machine may be shared.
+BENCHMARK(UTILsortFile_50MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(system_sort_50MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 bool sameFiles(const std::string& a, const std::string& b)
 {
@@ -137,6 +191,9 @@ int main(int argc, char** argv)
     printf("\nmemory limit %ld bytes, word list %s; the peer is LC_ALL=C sort -S %ldb\n", kMemoryLimit,
            access(kWordList, R_OK) == 0 ? kWordList : "made up", kMemoryLimit);
     reporter.printRatio("UTILsortFile_50MB", "system_sort_50MB", "file");
+    printf("peak resident size: engine sort %ld KiB beyond what it started with (%ld KiB in all), system sort "
+           "%ld KiB\n",
+           engineGrowthKiB, engineCost.peakKiB, systemCost.peakKiB);
     const std::string& dir = workspace().dir;
     printf("outputs equal: %s\n",
            sameFiles(dir + "/engine.out", dir + "/system.out") ? "yes" : "no");

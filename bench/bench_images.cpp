@@ -1,5 +1,5 @@
 // The image library's decoders against the Debian reference decoders on the same files, made
-// in this run by Debian's tools: decode MB/s (file bytes) of each and their ratio. The peers
+// in this run by Debian's tools: decode MB/s (file bytes, CPU time) of each and their ratio. The peers
 // run as programs writing Netpbm to /dev/null, so their figures include starting a process;
 // the pictures are large enough (about 2000 x 1500) for decoding to dominate.
 #include <benchmark/benchmark.h>
@@ -11,12 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "engine/base/err.h"
 #include "engine/image/img.h"
+#include "support/CpuTime.h"
 
 extern char** environ;
 
@@ -88,7 +88,8 @@ long fileSize(const std::string& path)
     return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
 }
 
-// Decodes the file with ours as the benchmark's loop, then times the peer PEER_RUNS times.
+// Decodes the file with ours as the benchmark's loop, then runs the peer PEER_RUNS times; both
+// in CPU time (user + system), ours of this process and the peer's of its children.
 void decode(benchmark::State& state, const std::string& name, std::vector<std::string> peer)
 {
     const Files& f = files();
@@ -98,7 +99,7 @@ void decode(benchmark::State& state, const std::string& name, std::vector<std::s
     }
     std::string path = f.at(name);
     double bytes = (double)fileSize(path);
-    auto oursStart = std::chrono::steady_clock::now();
+    double oursStart = processCpuSeconds();
     for (auto _ : state) {
         FILE* file = fopen(path.c_str(), "rb");
         _Image* image = IMAGEnew(file, 0);
@@ -110,18 +111,18 @@ void decode(benchmark::State& state, const std::string& name, std::vector<std::s
         benchmark::DoNotOptimize(IMAGEinqBits(image));
         IMAGEdestroy(image);
     }
-    double oursSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - oursStart).count();
+    double oursSeconds = processCpuSeconds() - oursStart;
     state.SetBytesProcessed((int64_t)(bytes * state.iterations()));
     for (std::string& a : peer)
         if (a == "@")
             a = path;
-    auto start = std::chrono::steady_clock::now();
+    double start = childrenCpuSeconds();
     for (int i = 0; i < PEER_RUNS; i++)
         if (!run(peer, "/dev/null")) {
             state.SkipWithError("the reference decoder failed");
             return;
         }
-    double peerSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / PEER_RUNS;
+    double peerSeconds = (childrenCpuSeconds() - start) / PEER_RUNS;
     double peerRate = bytes / peerSeconds / 1e6;
     double oursRate = bytes * state.iterations() / oursSeconds / 1e6;
     state.counters["ours_MBps"] = oursRate;

@@ -1,6 +1,8 @@
 // The link store with 100,000 links: adds (each committed to disk on its own), then lookups by
-// cookie and by definition, against std::map holding the same location texts in the same run.
-// Prints operations per second and the ratios at the end.
+// cookie and by definition, against std::map holding the same location texts in the same run;
+// the adds also against SQLite at the same durability (synchronous=FULL, one transaction per
+// add) on the same records, when the benchmark was built with it. Prints operations per second
+// and the ratios at the end.
 //
 // The store lives in /dev/shm when there is one, so that the figures measure the store rather
 // than the disk's synchronisation; set VORDIX_BENCH_DIR to measure another file system.
@@ -15,6 +17,10 @@
 #include "support/RatioReporter.h"
 
 #include <unistd.h>
+
+#if VORDIX_BENCH_SQLITE
+#include <sqlite3.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -102,6 +108,45 @@ void BM_MapAdd(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * linkCount);
 }
 
+#if VORDIX_BENCH_SQLITE
+// The anchor for durable adds: each link inserted in a transaction of its own, by cookie and
+// by definition as the store indexes them.
+void BM_SqliteAdd(benchmark::State& state)
+{
+    Links& all = links();
+    std::string path = workDir + "/links.sqlite";
+    for (auto _ : state) {
+        unlink(path.c_str());
+        sqlite3* db = nullptr;
+        sqlite3_stmt* insert = nullptr;
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+            sqlite3_exec(db,
+                         "PRAGMA synchronous=FULL;"
+                         "CREATE TABLE links(cookie TEXT PRIMARY KEY, definition TEXT UNIQUE, location TEXT)",
+                         nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO links VALUES(?, ?, ?)", -1, &insert, nullptr) != SQLITE_OK) {
+            state.SkipWithError(db ? sqlite3_errmsg(db) : "sqlite3_open");
+            sqlite3_close(db);
+            return;
+        }
+        for (int i = 0; i < linkCount; i++) {
+            InfoObj link(*all.registry.makeInfoLoc(all.texts[i].c_str()));
+            sqlite3_bind_text(insert, 1, link.cookie(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, link.defn(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, link.guts(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                state.SkipWithError(sqlite3_errmsg(db));
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+    }
+    state.SetItemsProcessed(state.iterations() * linkCount);
+    unlink(path.c_str());
+}
+BENCHMARK(BM_SqliteAdd)->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
+
 // Lookups visit the links in a scattered order; each gives a new location, as the store does.
 template <class Find>
 void lookups(benchmark::State& state, const std::vector<std::string>& keys, Find find)
@@ -171,6 +216,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     reporter.printRatio("BM_StoreAdd", "BM_MapAdd", "link added");
+#if VORDIX_BENCH_SQLITE
+    reporter.printRatio("BM_StoreAdd", "BM_SqliteAdd", "link added");
+#endif
     reporter.printRatio("BM_StoreFindCookie", "BM_MapFindCookie", "cookie lookup");
     reporter.printRatio("BM_StoreFindDefinition", "BM_MapFindDefinition", "definition lookup");
     filled.reset();

@@ -1,5 +1,5 @@
 // Stylesheets: reading a large sheet (the LinuxDoc full-text sheet repeated under new style
-// names to about 2 MB) against the reference parser (onsgmls -s) reading the same file, and
+// names to about 2 and 8 MB) against the reference parser (onsgmls -s) reading the same file, and
 // resolving every element of the compiled LinuxDoc guide against its sheet from an empty cache.
 // Prints MB/s of both readers with their ratio, and elements resolved per second.
 #include <benchmark/benchmark.h>
@@ -19,7 +19,9 @@
 
 namespace {
 
-const size_t kTargetSize = 2u << 20;
+// Two sizes, a quarter and the whole, so that the figures show whether reading stays linear.
+const size_t kTargetSizes[] = {2u << 20, 8u << 20};
+const int kSizes = 2;
 const std::string kSamples = VORDIX_BINARY_DIR "/samples";
 
 struct Input {
@@ -29,8 +31,7 @@ struct Input {
 
 // The sheet's styles renamed per copy (P becomes P17 in copy 17), so that every style is new.
 // The guide's copy of the sheet has its shared part written in.
-const Input& input() {
-  static Input in = [] {
+Input makeInput(size_t targetSize) {
     Input made;
     char tmpl[] = "/tmp/benchstylesXXXXXX";
     made.dir = mkdtemp(tmpl) ? tmpl : "/tmp";
@@ -41,7 +42,7 @@ const Input& input() {
     size_t begin = text.find("<style"), end = text.rfind("</sheet>");
     if (begin == std::string::npos || end == std::string::npos) return made;
     std::string body = text.substr(begin, end - begin), doc = "<sheet>\n";
-    for (int copy = 0; doc.size() < kTargetSize; copy++) {
+    for (int copy = 0; doc.size() < targetSize; copy++) {
       std::string renamed = body;
       for (size_t at = renamed.find("name=\""); at != std::string::npos;
            at = renamed.find("name=\"", at + 1)) {
@@ -55,17 +56,23 @@ const Input& input() {
     std::ofstream(made.path) << doc;
     made.size = doc.size();
     return made;
-  }();
-  return in;
 }
 
-Tally ours, reference;  // bytes of sheet
+const Input& input(int i) {
+  static Input in[kSizes] = {makeInput(kTargetSizes[0]), makeInput(kTargetSizes[1])};
+  return in[i];
+}
+
+// Bytes of sheet; ours in this process's CPU time, the peer's in its own.
+Tally ours[kSizes] = {Tally(Tally::kOwnCpu), Tally(Tally::kOwnCpu)};
+Tally reference[kSizes] = {Tally(Tally::kChildrenCpu), Tally(Tally::kChildrenCpu)};
 Tally resolved;         // elements of the guide
 
 void quiet(void*, const char*, const char*, int) {}
 
 void BM_ReadSheet(benchmark::State& state) {
-  const Input& in = input();
+  const int i = (int)state.range(0);
+  const Input& in = input(i);
   if (!in.size) {
     state.SkipWithError("no sheet to read");
     return;
@@ -73,25 +80,26 @@ void BM_ReadSheet(benchmark::State& state) {
   ERRrouteErrors(nullptr, nullptr);
   ERRsetMessageCallback(nullptr, quiet, nullptr);
   for (auto _ : state) {
-    Tally::Pass pass = ours.start();
+    Tally::Pass pass = ours[i].start();
     _Styles* sheet = STYLESnewFromFile(nullptr, in.path.c_str());
     if (!sheet) {
       state.SkipWithError("the sheet did not read");
       return;
     }
     STYLESdestroy(sheet);
-    ours.add(pass, (double)in.size);
+    ours[i].add(pass, (double)in.size);
   }
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)in.size);
 }
-BENCHMARK(BM_ReadSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ReadSheet)->DenseRange(0, kSizes - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Without a DTD the reference parser reports every element; it still reads it all.
 void BM_ReferenceParser(benchmark::State& state) {
-  benchdoc::onsgmlsPeer(state, input().path, input().size, {"-wno-valid"}, reference,
+  const int i = (int)state.range(0);
+  benchdoc::onsgmlsPeer(state, input(i).path, input(i).size, {"-wno-valid"}, reference[i],
                         "no sheet to read");
 }
-BENCHMARK(BM_ReferenceParser)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ReferenceParser)->DenseRange(0, kSizes - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_ResolveBook(benchmark::State& state) {
   _Et* book = ETnew(kSamples.c_str(), "guide");
@@ -121,13 +129,14 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (ours.seconds > 0 && reference.seconds > 0) {
-    printf("input: %.1f MB of stylesheet\n", input().size / 1e6);
-    RatioReporter::printRates("speed", "sheet reader", ours, "onsgmls -s", reference, "MB/s", 1e6,
+  for (int i = 0; i < kSizes; i++) {
+    if (ours[i].seconds <= 0 || reference[i].seconds <= 0) continue;
+    printf("input: %.1f MB of stylesheet\n", input(i).size / 1e6);
+    RatioReporter::printRates("speed", "sheet reader", ours[i], "onsgmls -s", reference[i], "MB/s", 1e6,
                               1);
   }
   RatioReporter::printFigure("resolution of the guide, scripts included", resolved.perSecond(),
                              "elements/s");
-  OSrmdir(input().dir.c_str(), 1);
+  for (int i = 0; i < kSizes; i++) OSrmdir(input(i).dir.c_str(), 1);
   return 0;
 }

@@ -1,6 +1,8 @@
 // Named lists: lifetime, nodes and their names, lookups, adds and removals.
 #include "engine/base/ili_private.h"
 
+#include "engine/base/ili_index.h"
+
 #include "engine/base/os.h"
 #include "engine/base/str.h"
 
@@ -33,6 +35,7 @@ _IlistNode* _ILISTnewNode(_Ilist* list, const char* name, void* data)
 
 void _ILISTfreeNode(_Ilist* list, _IlistNode* node)
 {
+    ilistIndexRemove(list, node);
     if (!list->nameArena)
         OSfree(node->name);
     node->name = nullptr;
@@ -121,7 +124,7 @@ void ilistRemoveAll(_Ilist* list)
 // With duplicates refused, a named add is dropped silently when the name is present.
 bool ilistDuplicate(_Ilist* list, const char* name)
 {
-    return name && !list->duplicates && ILISTinqPosnByFName(list, name) != 0;
+    return name && !list->duplicates && _ILISTfindByFName(list, name) != nullptr;
 }
 
 // Common part of the front, back and nth adds.
@@ -184,9 +187,11 @@ int _ILISTnameNode(_Ilist* list, _IlistNode* node, const char* name)
         else
             memcpy(copy, name, size);
     }
+    ilistIndexRemove(list, node);
     if (!list->nameArena)
         OSfree(node->name);
     node->name = copy;
+    ilistIndexAdd(list, node);
     if (!copy) {
         ERRraise(list->err, ILIST_ERR_NAME_MEMORY);
         return 0;
@@ -194,43 +199,39 @@ int _ILISTnameNode(_Ilist* list, _IlistNode* node, const char* name)
     return 1;
 }
 
-_IlistNode* _ILISTfindByFName(_Ilist* list, const char* name)
+int ilistPosition(const _Ilist* list, const _IlistNode* node)
+{
+    if (!node)
+        return 0;
+    int pos = 1;
+    for (const _IlistNode* at = list->first; at != node; at = at->next)
+        pos++;
+    return pos;
+}
+
+// The index answers unless the name is there several times; then the chain, walked from the
+// end asked for, decides which comes first.
+static _IlistNode* ilistFindByName(_Ilist* list, const char* name, bool fromFront)
 {
     if (!list) {
         ERRraise(nullptr, ILIST_ERR_NULL_LIST);
         return nullptr;
     }
-    list->posn = 0;
     if (!name)
         return nullptr;
-    int pos = 1;
-    for (_IlistNode* node = list->first; node; node = node->next, pos++) {
-        if (node->name && ilistCompareNames(list, name, node->name) == 0) {
-            list->posn = pos;
+    bool multiple;
+    _IlistNode* only = ilistIndexFind(list, name, &multiple);
+    if (!multiple)
+        return only;
+    for (_IlistNode* node = fromFront ? list->first : list->last; node; node = fromFront ? node->next : node->prev)
+        if (node->name && ilistCompareNames(list, name, node->name) == 0)
             return node;
-        }
-    }
     return nullptr;
 }
 
-_IlistNode* _ILISTfindByLName(_Ilist* list, const char* name)
-{
-    if (!list) {
-        ERRraise(nullptr, ILIST_ERR_NULL_LIST);
-        return nullptr;
-    }
-    list->posn = 0;
-    if (!name)
-        return nullptr;
-    int pos = list->count;
-    for (_IlistNode* node = list->last; node; node = node->prev, pos--) {
-        if (node->name && ilistCompareNames(list, name, node->name) == 0) {
-            list->posn = pos;
-            return node;
-        }
-    }
-    return nullptr;
-}
+_IlistNode* _ILISTfindByFName(_Ilist* list, const char* name) { return ilistFindByName(list, name, true); }
+
+_IlistNode* _ILISTfindByLName(_Ilist* list, const char* name) { return ilistFindByName(list, name, false); }
 
 _IlistNode* _ILISTfindN(_Ilist* list, int n)
 {
@@ -238,7 +239,6 @@ _IlistNode* _ILISTfindN(_Ilist* list, int n)
         ERRraise(nullptr, ILIST_ERR_NULL_LIST);
         return nullptr;
     }
-    list->posn = 0;
     if (n == 0 || n > list->count || n < -list->count)
         return nullptr;
     _IlistNode* node;
@@ -255,7 +255,6 @@ _IlistNode* _ILISTfindN(_Ilist* list, int n)
         ERRraise(list->err, ILIST_ERR_OFF_CHAIN);
         return nullptr;
     }
-    list->posn = n > 0 ? n : list->count + n + 1;
     return node;
 }
 
@@ -266,7 +265,10 @@ _Ilist* ILISTnew(char sorted, char duplicates, const char* compareTable,
     if (!list)
         return nullptr;
     list->err = ERRnew("Ilist");
-    if (!list->err) {
+    list->index = ilistIndexNew();
+    if (!list->err || !list->index) {
+        ERRdestroy(list->err);
+        ilistIndexDestroy(list->index);
         OSfree(list);
         return nullptr;
     }
@@ -317,6 +319,7 @@ void ILISTdestroy(_Ilist* list)
     FALLOCdestroy(list->nameArena);
     _ILISTkillFreeList(list);
     memcpy(list->mark, kFreedMark, sizeof kFreedMark);
+    ilistIndexDestroy(list->index);
     ERRdestroy(list->err);
     OSfree(list);
 }

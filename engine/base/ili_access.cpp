@@ -9,7 +9,6 @@ char* ilistName(const _IlistNode* node) { return node ? node->name : nullptr; }
 
 void* ilistData(const _IlistNode* node) { return node ? node->data : nullptr; }
 
-int ilistPosn(const _Ilist* list, const _IlistNode* node) { return node ? list->posn : 0; }
 
 int ilistSetData(_IlistNode* node, void* data)
 {
@@ -33,7 +32,7 @@ bool ilistPositionalRenameAllowed(const _Ilist* list, const char* name)
 bool ilistEndRenameAllowed(_Ilist* list, const char* name)
 {
     return ilistPositionalRenameAllowed(list, name) &&
-           (list->duplicates || ILISTinqPosnByFName(list, name) == 0);
+           (list->duplicates || !_ILISTfindByFName(list, name));
 }
 
 int ilistRename(_Ilist* list, _IlistNode* node, const char* name)
@@ -69,14 +68,14 @@ void* ILISTinqDataByLName(_Ilist* list, const char* name)
 
 int ILISTinqPosnF(_Ilist* list) { return list && list->count > 0 ? 1 : 0; }
 int ILISTinqPosnL(_Ilist* list) { return list ? list->count : 0; }
-int ILISTinqPosnN(_Ilist* list, int n) { return ilistPosn(list, _ILISTfindN(list, n)); }
+int ILISTinqPosnN(_Ilist* list, int n) { return ilistPosition(list, _ILISTfindN(list, n)); }
 int ILISTinqPosnByFName(_Ilist* list, const char* name)
 {
-    return ilistPosn(list, _ILISTfindByFName(list, name));
+    return ilistPosition(list, _ILISTfindByFName(list, name));
 }
 int ILISTinqPosnByLName(_Ilist* list, const char* name)
 {
-    return ilistPosn(list, _ILISTfindByLName(list, name));
+    return ilistPosition(list, _ILISTfindByLName(list, name));
 }
 
 int ILISTsetDataF(_Ilist* list, void* data) { return ilistSetData(ilistFirst(list), data); }

@@ -13,6 +13,8 @@ struct _IlistNode {
     _IlistNode* prev;
     char* name;        // the list's own copy, or null
     void* data;
+    _IlistNode* sameHash; // the next named node in its index bucket
+    uint64_t hash;        // of the name as compared
 };
 
 struct _Ilist {
@@ -26,12 +28,12 @@ struct _Ilist {
     char duplicates;
     const char* compareTable;
     const char* storeTable;
-    int32_t posn;        // position of the node that the last lookup found
+    struct IlistIndex* index; // the named nodes by name, beside the chain
     _IlistNode* seq;     // the node that the next sequence step returns
     char mark[8];
 };
 
-/* The three lookups; each sets posn (0 when nothing is found) and reports a null list. */
+/* The three lookups; each reports a null list. */
 _IlistNode* _ILISTfindByFName(_Ilist* list, const char* name);
 _IlistNode* _ILISTfindByLName(_Ilist* list, const char* name);
 _IlistNode* _ILISTfindN(_Ilist* list, int n);
@@ -39,5 +41,7 @@ _IlistNode* _ILISTfindN(_Ilist* list, int n);
 int _ILISTnameNode(_Ilist* list, _IlistNode* node, const char* name);
 /* A caller's name against a stored one, through the compare table when there is one. */
 int ilistCompareNames(const _Ilist* list, const char* given, const char* stored);
+/* The node's position from 1, counted along the chain; 0 for no node. */
+int ilistPosition(const _Ilist* list, const _IlistNode* node);
 
 #endif

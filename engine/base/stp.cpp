@@ -18,12 +18,23 @@ struct StrpoolEntry {
 
 } // namespace
 
+// Beside the buckets, which keep their walk order, an open-addressed table of each string's
+// newest entry finds a string without walking a chain: the buckets are few and their hash
+// (a byte sum) is poor, so chains grow with the pool.
+struct StrpoolSlot {
+    uint64_t hash;
+    StrpoolEntry* entry; // null: a free slot
+};
+
 struct _Strpool {
     _Falloc* arena;
     int32_t size;  // a power of two from 2 to 256
     StrpoolEntry** buckets;
     int32_t seqBucket;
     StrpoolEntry* seqEntry;
+    StrpoolSlot* slots;
+    size_t slotMask; // slot count - 1, a power of two; slots null = no table yet
+    size_t used;
 };
 
 namespace {
@@ -46,19 +57,57 @@ StrpoolEntry** stpBucket(const _Strpool* pool, const char* string)
     return &pool->buckets[sum & static_cast<uint32_t>(pool->size - 1)];
 }
 
-// The string's newest entry; passing a pooled pointer back matches without a comparison.
+uint64_t stpHash(const char* string)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(string); *p; p++)
+        h = (h ^ *p) * 1099511628211ull;
+    return h ^ (h >> 32);
+}
+
+// The slot holding the string, or the free slot where it belongs.
+StrpoolSlot* stpSlot(const _Strpool* pool, const char* string, uint64_t hash)
+{
+    for (size_t i = hash & pool->slotMask;; i = (i + 1) & pool->slotMask) {
+        StrpoolSlot* slot = &pool->slots[i];
+        if (!slot->entry || (slot->hash == hash && (slot->entry->string == string ||
+                                                     strcmp(slot->entry->string, string) == 0)))
+            return slot;
+    }
+}
+
+// Doubles the table once it is half full; false when memory runs out.
+bool stpGrowSlots(_Strpool* pool)
+{
+    size_t count = pool->slots ? (pool->slotMask + 1) * 2 : 64;
+    StrpoolSlot* slots = static_cast<StrpoolSlot*>(OScalloc(count * sizeof(StrpoolSlot)));
+    if (!slots)
+        return false;
+    StrpoolSlot* old = pool->slots;
+    size_t oldCount = old ? pool->slotMask + 1 : 0;
+    pool->slots = slots;
+    pool->slotMask = count - 1;
+    for (size_t i = 0; i < oldCount; i++)
+        if (old[i].entry)
+            *stpSlot(pool, old[i].entry->string, old[i].hash) = old[i];
+    OSfree(old);
+    return true;
+}
+
+// The string's newest entry.
 StrpoolEntry* stpFind(const _Strpool* pool, const char* string)
 {
-    for (StrpoolEntry* entry = *stpBucket(pool, string); entry; entry = entry->next) {
-        if (entry->string == string ||
-            (entry->string[0] == string[0] && strcmp(entry->string, string) == 0))
-            return entry;
-    }
-    return nullptr;
+    if (!pool->slots)
+        return nullptr;
+    return stpSlot(pool, string, stpHash(string))->entry;
 }
 
 bool stpMakeBuckets(_Strpool* pool)
 {
+    OSfree(pool->slots);
+    pool->slots = nullptr;
+    pool->slotMask = 0;
+    pool->used = 0;
     pool->buckets = static_cast<StrpoolEntry**>(
         FALLOCalloc(pool->arena, static_cast<int>(sizeof(StrpoolEntry*)) * pool->size, 1));
     pool->seqBucket = 0;
@@ -72,7 +121,7 @@ StrpoolEntry* stpNewEntry(_Strpool* pool, const char* string, char* shared, void
 {
     StrpoolEntry* entry =
         static_cast<StrpoolEntry*>(FALLOCalloc(pool->arena, sizeof(StrpoolEntry), 0));
-    if (!entry)
+    if (!entry || ((pool->used + 1) * 2 > pool->slotMask + 1 && !stpGrowSlots(pool)))
         return nullptr;
     if (!shared) {
         size_t length = strlen(string);
@@ -88,6 +137,11 @@ StrpoolEntry* stpNewEntry(_Strpool* pool, const char* string, char* shared, void
     entry->data = data;
     entry->next = *bucket;
     *bucket = entry;
+    uint64_t hash = stpHash(string);
+    StrpoolSlot* slot = stpSlot(pool, string, hash);
+    if (!slot->entry)
+        pool->used++;
+    *slot = {hash, entry};
     return entry;
 }
 
@@ -243,6 +297,7 @@ void STRPOOLdestroy(_Strpool* pool)
     if (!pool)
         return;
     FALLOCdestroy(pool->arena);
+    OSfree(pool->slots);
     OSfree(pool);
 }
 

@@ -289,47 +289,200 @@ bool test(const RexNode* n, unsigned char ch)
     }
 }
 
-/* The set of nodes waiting for the next character, and whether the pattern's end is reached. */
+/* Patterns of fewer nodes than a word has bits become a table-driven automaton, built at
+   compile time from sets of live nodes (the bit after the last node stands for the pattern's
+   end); bytes that every node treats alike share a column. Patterns whose automaton would
+   pass kMaxStates, and longer ones, step a list of live nodes instead. */
+typedef unsigned long long Word;
+
+const unsigned kWordNodes = 63;
+const int kMaxStates = 256;
+
+struct Automaton {
+    int columns;
+    unsigned char column[256]; /* by byte */
+    short* next;               /* states x columns */
+    unsigned char* accepts;    /* by state: the pattern's end is reached */
+    unsigned char* settled;    /* by state: every byte leads back, so the answer is known */
+};
+
+/* Adds the nodes n leads to without consuming, branches followed; null is the end. */
+void closeOver(Word* set, unsigned endBit, const RexNode* n, std::vector<unsigned char>* seen)
+{
+    while (n) {
+        if ((*seen)[n->id])
+            return;
+        (*seen)[n->id] = 1;
+        if (n->kind != KIND_BRANCH) {
+            *set |= (Word)1 << n->id;
+            return;
+        }
+        if (n->alt != n->next)
+            closeOver(set, endBit, n->alt, seen);
+        n = n->next;
+    }
+    *set |= (Word)1 << endBit;
+}
+
+Word closure(unsigned nodes, const RexNode* n)
+{
+    Word set = 0;
+    std::vector<unsigned char> seen(nodes, 0);
+    closeOver(&set, nodes, n, &seen);
+    return set;
+}
+
+/* Every node once, by id; nodes inside a negated set are only tested through it. */
+void collect(const RexNode* n, std::vector<const RexNode*>* byId)
+{
+    for (; n && !(*byId)[n->id]; n = n->next) {
+        (*byId)[n->id] = n;
+        if (n->alt != n->next)
+            collect(n->alt, byId);
+    }
+}
+
+/* What one consumed character does: the nodes each byte passes, where each node leads. */
+struct Steps {
+    Word byChar[256];
+    std::vector<Word> follow;
+};
+
+void buildSteps(const RexNode* machine, unsigned nodes, Steps* steps)
+{
+    std::vector<const RexNode*> byId(nodes, nullptr);
+    collect(machine, &byId);
+    steps->follow.assign(nodes, 0);
+    std::fill(steps->byChar, steps->byChar + 256, 0);
+    for (const RexNode* n : byId) {
+        if (!n || n->kind == KIND_BRANCH)
+            continue;
+        steps->follow[n->id] = closure(nodes, n->next) | closure(nodes, n->alt);
+        for (unsigned ch = 0; ch < 256; ch++)
+            if (test(n, (unsigned char)ch))
+                steps->byChar[ch] |= (Word)1 << n->id;
+    }
+}
+
+Word stepLive(const Steps& steps, Word live, Word passing)
+{
+    Word next = 0;
+    for (Word bits = live & passing; bits; bits &= bits - 1)
+        next |= steps.follow[__builtin_ctzll(bits)];
+    return next;
+}
+
+/* Subset construction over the byte columns; false when the states pass the bound. */
+bool buildTable(const Steps& steps, Word start, Automaton* a, std::vector<Word>* states, std::vector<short>* next)
+{
+    std::vector<Word> columnSet;
+    for (unsigned ch = 0; ch < 256; ch++) {
+        size_t c = std::find(columnSet.begin(), columnSet.end(), steps.byChar[ch]) - columnSet.begin();
+        if (c == columnSet.size())
+            columnSet.push_back(steps.byChar[ch]);
+        a->column[ch] = (unsigned char)c;
+    }
+    a->columns = (int)columnSet.size();
+    states->assign(1, start);
+    for (size_t s = 0; s < states->size(); s++) {
+        for (Word passing : columnSet) {
+            Word to = stepLive(steps, (*states)[s], passing);
+            size_t t = std::find(states->begin(), states->end(), to) - states->begin();
+            if (t == states->size()) {
+                if ((int)t == kMaxStates)
+                    return false;
+                states->push_back(to);
+            }
+            next->push_back((short)t);
+        }
+    }
+    return true;
+}
+
+/* The automaton in the pattern's arena; false when it would be too large or memory ran out
+   (the list matcher serves then). */
+bool buildAutomaton(_Falloc* arena, const RexNode* machine, unsigned nodes, Automaton* a)
+{
+    if (nodes > kWordNodes)
+        return false;
+    Steps steps;
+    buildSteps(machine, nodes, &steps);
+    std::vector<Word> states;
+    std::vector<short> next;
+    if (!buildTable(steps, closure(nodes, machine), a, &states, &next))
+        return false;
+    int count = (int)states.size();
+    a->next = (short*)FALLOCalloc(arena, (int)(next.size() * sizeof(short)), 0);
+    a->accepts = (unsigned char*)FALLOCalloc(arena, count, 0);
+    a->settled = (unsigned char*)FALLOCalloc(arena, count, 0);
+    if (!a->next || !a->accepts || !a->settled)
+        return false;
+    std::copy(next.begin(), next.end(), a->next);
+    for (int s = 0; s < count; s++) {
+        a->accepts[s] = (states[s] >> nodes) & 1;
+        const short* row = a->next + s * a->columns;
+        a->settled[s] = std::all_of(row, row + a->columns, [s](short t) { return t == s; });
+    }
+    return true;
+}
+
+bool matchAutomaton(const Automaton& a, const unsigned char* t)
+{
+    int s = 0;
+    for (; *t; t++) {
+        if (a.settled[s])
+            return a.accepts[s];
+        s = a.next[s * a.columns + a.column[*t]];
+    }
+    return a.accepts[s];
+}
+
+/* The nodes waiting for the next character, and whether the pattern's end is reached. */
 struct StateSet {
     std::vector<const RexNode*> live;
-    std::vector<unsigned char> in; /* by node id: already entered for this position */
     bool done;
 };
 
+/* By node id, the step that last entered it: stamps instead of a map cleared per character. */
+struct Entered {
+    std::vector<unsigned> step;
+    unsigned now;
+};
+
 /* Enters n, following branches, which consume nothing; a null node is the pattern's end. */
-void enter(StateSet* s, const RexNode* n)
+void enter(StateSet* s, Entered* e, const RexNode* n)
 {
     while (n) {
-        if (s->in[n->id])
+        if (e->step[n->id] == e->now)
             return;
-        s->in[n->id] = 1;
+        e->step[n->id] = e->now;
         if (n->kind != KIND_BRANCH) {
             s->live.push_back(n);
             return;
         }
         if (n->alt != n->next)
-            enter(s, n->alt);
+            enter(s, e, n->alt);
         n = n->next;
     }
     s->done = true;
 }
 
-bool matchFrom(const RexNode* start, unsigned nodes, const unsigned char* t)
+/* Long patterns step a list of live nodes. */
+bool matchList(const RexNode* start, unsigned nodes, const unsigned char* t)
 {
-    StateSet now{{}, std::vector<unsigned char>(nodes, 0), false};
-    StateSet after{{}, std::vector<unsigned char>(nodes, 0), false};
-    enter(&now, start);
+    Entered entered{std::vector<unsigned>(nodes, 0), 1};
+    StateSet now{{}, false}, after{{}, false};
+    enter(&now, &entered, start);
     for (; *t && !now.live.empty(); t++) {
-        /* Branch nodes entered last step are marked but not live; reset the whole map. */
-        std::fill(after.in.begin(), after.in.end(), 0);
         after.live.clear();
         after.done = false;
+        entered.now++;
         for (const RexNode* n : now.live) {
             if (!test(n, *t))
                 continue;
-            enter(&after, n->next);
+            enter(&after, &entered, n->next);
             if (n->alt != n->next)
-                enter(&after, n->alt);
+                enter(&after, &entered, n->alt);
         }
         std::swap(now, after);
     }
@@ -342,6 +495,8 @@ struct _Rex {
     _Falloc* arena;
     RexNode* machine;
     unsigned nodes;
+    bool table; /* matched by the automaton */
+    Automaton automaton;
 };
 
 char* UTILisRex(const char* word) { return word ? strpbrk((char*)word, "*?[{") : nullptr; }
@@ -367,6 +522,7 @@ _Rex* UTILrexNew(const char* pattern)
         return nullptr;
     }
     patch(whole, nullptr);
+    rex->table = buildAutomaton(arena, whole.start, c.nodes, &rex->automaton);
     rex->arena = arena;
     rex->machine = whole.start;
     rex->nodes = c.nodes;
@@ -379,7 +535,9 @@ int UTILrexExec(const _Rex* rex, const char* text)
 {
     if (!rex || !text)
         return 0;
-    return matchFrom(rex->machine, rex->nodes, (const unsigned char*)text) ? 1 : 0;
+    const unsigned char* t = (const unsigned char*)text;
+    bool hit = rex->table ? matchAutomaton(rex->automaton, t) : matchList(rex->machine, rex->nodes, t);
+    return hit ? 1 : 0;
 }
 
 void UTILrexDestroy(_Rex* rex)

@@ -1,15 +1,18 @@
-// External sort: runs of sorted lines spilled to files while an arena-backed queue fills to a
-// fifth of the memory limit, then one merge of all runs through a second queue.
+// External sort: runs of sorted lines spilled to files whenever one block of a fifth of the
+// memory limit fills with line texts and their offsets, then one merge of all runs through a
+// heap of run numbers. The block is allocated once and reused, so the limit holds for every run.
 #include "engine/base/utlsort.h"
 
 #include "engine/base/bio.h"
-#include "engine/base/fal.h"
 #include "engine/base/os.h"
 
 #include <fcntl.h>
 #include <limits.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,12 +22,16 @@ const int WRITE_FLAGS = O_WRONLY | O_CREAT | O_TRUNC; // a longer old file keeps
 
 struct MergeRecord {
     char line[SORT_LINE_SIZE];
-    int32_t run;
 };
 
-struct MergeCompare {
-    PqueueCompareProc compare;
-    void* data;
+/* A run being gathered: line texts from the front of the block, their offsets from the back. */
+struct RunBlock {
+    char* base = nullptr;
+    size_t size = 0;
+    size_t textEnd = 0; // texts fill [0, textEnd)
+    size_t lines = 0;   // offsets fill the last lines * 4 bytes
+
+    uint32_t* offsets() const { return (uint32_t*)(base + size) - lines; }
 };
 
 struct SortJob {
@@ -33,8 +40,7 @@ struct SortJob {
     PqueueCompareProc compare;
     void* compareData;
     long memoryLimit;
-    _Falloc* arena = nullptr;
-    _Pqueue* queue = nullptr;
+    RunBlock block;
     _Bio* in = nullptr;
     int runs = 0;
 };
@@ -51,28 +57,34 @@ bool writeLine(_Bio* file, const char* text)
     return BIOwrite(file, text, length) == length && BIOputc(file, '\n') == '\n';
 }
 
-// Opens the path for writing, empties the queue into it a line at a time and closes it: 1, 0
-// when a line or the closing write-back failed, -1 when the file cannot be opened.
-int _UTILflushVocab(const char* path, _Pqueue* queue)
+/* Orders the block's lines as the caller's comparison ranks them; equal lines newest first,
+   as a queue of them would give them up. A merge sort, since a comparison that is not
+   transitive must not take it outside the array. */
+void sortBlock(const SortJob& job)
 {
+    const char* base = job.block.base;
+    PqueueCompareProc compare = job.compare;
+    void* data = job.compareData;
+    uint32_t* first = job.block.offsets();
+    std::stable_sort(first, first + job.block.lines, [=](uint32_t a, uint32_t b) {
+        int order = compare(base + a, base + b, data);
+        return order > 0 || (order == 0 && a > b);
+    });
+}
+
+/* Sorts the block and writes its lines to the path: 1, 0 when a line or the closing
+   write-back failed, -1 when the file cannot be opened. */
+int writeBlock(const SortJob& job, const char* path)
+{
+    sortBlock(job);
     _Bio* file = BIOnew(nullptr, path, WRITE_FLAGS, 0666);
     if (!file)
         return -1;
     bool ok = true;
-    while (const char* line = (const char*)PQUEUEremove(queue))
-        ok = ok && writeLine(file, line);
+    const uint32_t* offsets = job.block.offsets();
+    for (size_t i = 0; ok && i < job.block.lines; i++)
+        ok = writeLine(file, job.block.base + offsets[i]);
     return BIOdestroy(file) == 0 && ok ? 1 : 0;
-}
-
-int _UTILspecialFunc(const void* a, const void* b, void* data)
-{
-    const MergeRecord* x = (const MergeRecord*)a;
-    const MergeRecord* y = (const MergeRecord*)b;
-    const MergeCompare* how = (const MergeCompare*)data;
-    int order = how->compare(x->line, y->line, how->data);
-    if (order)
-        return order;
-    return x->run > y->run ? 1 : x->run < y->run ? -1 : 0;
 }
 
 // The next line of a run without its newline: 1, 0 at the end, -1 when it cannot be read.
@@ -92,24 +104,28 @@ bool spillRun(SortJob& job)
     char name[PATH_MAX];
     if (!runName(job, job.runs, name))
         return false;
-    int written = _UTILflushVocab(name, job.queue);
+    int written = writeBlock(job, name);
     if (written >= 0)
         job.runs++; // a run file that was opened is removed at the end, whole or not
-    FALLOCclear(job.arena);
+    job.block.textEnd = 0;
+    job.block.lines = 0;
     return written > 0;
 }
 
 bool queueLine(SortJob& job, const char* line)
 {
-    char* copy = FALLOCstrdup(job.arena, line);
-    if (!copy || PQUEUEadd(job.queue, copy) < 0)
+    RunBlock& b = job.block;
+    size_t length = strlen(line) + 1;
+    if (b.textEnd + length + (b.lines + 1) * sizeof(uint32_t) > b.size && !spillRun(job))
         return false;
-    _FallocStats stats;
-    FALLOCgetStats(job.arena, &stats);
-    return 5L * stats.total <= job.memoryLimit || spillRun(job);
+    memcpy(b.base + b.textEnd, line, length);
+    b.lines++;
+    b.offsets()[0] = (uint32_t)b.textEnd;
+    b.textEnd += length;
+    return true;
 }
 
-// Reads the input into the queue, spilling runs; false on any failure.
+// Reads the input into the block, spilling runs; false on any failure.
 bool runPhase(SortJob& job, const char* input)
 {
     job.in = BIOnew(nullptr, input, O_RDONLY, 0);
@@ -132,31 +148,71 @@ bool runPhase(SortJob& job, const char* input)
     return n == 0;
 }
 
-bool openRuns(SortJob& job, _BioPool* pool, _Bio** runs, MergeRecord* records, _Pqueue* queue)
+/* The runs whose current lines are still to be merged, as a binary heap of run numbers: a
+   run's line comes before an equal one of a lower run. */
+struct RunHeap {
+    const SortJob* job;
+    const MergeRecord* records;
+    int* runs;
+    int count;
+
+    bool above(int a, int b) const
+    {
+        int order = job->compare(records[a].line, records[b].line, job->compareData);
+        return order > 0 || (order == 0 && a > b);
+    }
+    void siftDown(int at)
+    {
+        for (;;) {
+            int best = at, left = 2 * at + 1, right = left + 1;
+            if (left < count && above(runs[left], runs[best]))
+                best = left;
+            if (right < count && above(runs[right], runs[best]))
+                best = right;
+            if (best == at)
+                return;
+            std::swap(runs[at], runs[best]);
+            at = best;
+        }
+    }
+    void build()
+    {
+        for (int at = count / 2 - 1; at >= 0; at--)
+            siftDown(at);
+    }
+};
+
+bool openRuns(SortJob& job, _BioPool* pool, _Bio** runs, MergeRecord* records, RunHeap* heap)
 {
     char name[PATH_MAX];
     for (int k = 0; k < job.runs; k++) {
         if (!runName(job, k, name) || !(runs[k] = BIOnew(pool, name, O_RDONLY, 0)))
             return false;
-        records[k].run = k;
         int got = readRunLine(runs[k], &records[k]);
-        if (got < 0 || (got > 0 && PQUEUEadd(queue, &records[k]) < 0))
+        if (got < 0)
             return false;
+        if (got > 0)
+            heap->runs[heap->count++] = k;
     }
+    heap->build();
     return true;
 }
 
 bool mergeRuns(SortJob& job, _BioPool* pool, _Bio* out, _Bio** runs, MergeRecord* records,
-               _Pqueue* queue)
+               RunHeap* heap)
 {
-    if (!openRuns(job, pool, runs, records, queue))
+    if (!openRuns(job, pool, runs, records, heap))
         return false;
-    while (MergeRecord* top = (MergeRecord*)PQUEUEremove(queue)) {
-        if (!writeLine(out, top->line))
+    while (heap->count > 0) {
+        int top = heap->runs[0];
+        if (!writeLine(out, records[top].line))
             return false;
-        int got = readRunLine(runs[top->run], top);
-        if (got < 0 || (got > 0 && PQUEUEadd(queue, top) < 0))
+        int got = readRunLine(runs[top], &records[top]);
+        if (got < 0)
             return false;
+        if (got == 0)
+            heap->runs[0] = heap->runs[--heap->count];
+        heap->siftDown(0);
     }
     return true;
 }
@@ -168,22 +224,18 @@ bool mergePhase(SortJob& job)
     _BioPool* pool = BIOnewPool(MERGE_BLOCK, BLOCKS_PER_RUN * job.runs + 1);
     _Bio** runs = (_Bio**)OScalloc(sizeof(_Bio*) * (size_t)job.runs);
     MergeRecord* records = (MergeRecord*)OScalloc(sizeof(MergeRecord) * (size_t)job.runs);
-    MergeCompare how = {job.compare, job.compareData};
-    _Pqueue* queue = PQUEUEnew(_UTILspecialFunc, nullptr);
+    int* order = (int*)OScalloc(sizeof(int) * (size_t)job.runs);
+    RunHeap heap = {&job, records, order, 0};
     _Bio* out = nullptr;
-    bool ok = pool && runs && records && queue;
+    bool ok = pool && runs && records && order;
     if (ok) {
-        PQUEUEsetCompareData(queue, &how);
         out = BIOnew(pool, job.output, WRITE_FLAGS, 0666);
-        ok = out && mergeRuns(job, pool, out, runs, records, queue);
+        ok = out && mergeRuns(job, pool, out, runs, records, &heap);
     }
-    // The records are one block: leave none in the queue for it to free.
-    while (queue && PQUEUEremove(queue))
-        ;
-    PQUEUEdestroy(queue);
     ok = BIOdestroy(out) == 0 && ok;
     for (int k = 0; runs && k < job.runs; k++)
         BIOdestroy(runs[k]);
+    OSfree(order);
     OSfree(records);
     OSfree(runs);
     BIOdestroyPool(pool);
@@ -200,18 +252,19 @@ void removeRuns(const SortJob& job)
 
 bool sortLines(SortJob& job, const char* input)
 {
-    job.arena = FALLOCnew();
-    job.queue = job.arena ? PQUEUEnew(job.compare, job.arena) : nullptr;
-    if (!job.queue)
+    // A fifth of the limit, which leaves room for the merge sort's scratch offsets and the
+    // buffers of the files; offsets are 32-bit.
+    job.block.size = (size_t)std::min<long>(job.memoryLimit / 5, INT32_MAX) & ~(sizeof(uint32_t) - 1);
+    job.block.base = (char*)OSmalloc(job.block.size);
+    if (!job.block.base)
         return false;
-    PQUEUEsetCompareData(job.queue, job.compareData);
     if (!runPhase(job, input))
         return false;
     BIOdestroy(job.in);
     job.in = nullptr;
     if (job.runs == 0)
-        return _UTILflushVocab(job.output, job.queue) > 0;
-    if (PQUEUEinqTopData(job.queue) && !spillRun(job))
+        return writeBlock(job, job.output) > 0;
+    if (job.block.lines > 0 && !spillRun(job))
         return false;
     return mergePhase(job);
 }
@@ -225,11 +278,10 @@ int UTILsortFile(const char* input, const char* output, const char* runPrefix,
         memoryLimit = UTIL_SORT_DEFAULT_MEMORY;
     if (memoryLimit < UTIL_SORT_MIN_MEMORY || !input || !output || !runPrefix || !compare)
         return -1;
-    SortJob job{output, runPrefix, compare, compareData, memoryLimit};
+    SortJob job{output, runPrefix, compare, compareData, memoryLimit, {}};
     bool ok = sortLines(job, input);
     BIOdestroy(job.in);
-    PQUEUEdestroy(job.queue); // its nodes and lines live in the arena
-    FALLOCdestroy(job.arena);
+    OSfree(job.block.base);
     removeRuns(job);
     return ok ? 0 : -1;
 }

@@ -1,32 +1,42 @@
 /* The colour-table builders: every distinct grey or RGB value gets the next table index, in
  * order of first appearance; the pixels store the indices. */
+#include <stdint.h>
 #include <string.h>
 
 #include "engine/base/err.h"
-#include "engine/base/hsh.h"
 #include "engine/base/os.h"
 #include "engine/image/img_private.h"
 
 namespace {
 
-enum { LUT_BUCKETS = 64 };
+/* Open addressing over four times the largest table, so probes stay short and never fill. */
+enum { KNOWN_SLOTS = 1024, KNOWN_SHIFT = 22 };
 
 /* What a builder does when the table is full. */
 enum Overflow { OVERFLOW_STOP, OVERFLOW_ZERO };
 
 struct LutBuilder {
     _Image* image;
-    _Hash* known; /* value -> index + 1 */
+    int32_t keys[KNOWN_SLOTS]; /* the value (24 bits), or -1 for a free slot */
+    unsigned char index[KNOWN_SLOTS];
     int limit;
     bool overflowed = false;
 };
 
-/* The index of the value, added to the table when new; -1 when the table is full. */
-int indexOf(LutBuilder& builder, long key, int red, int green, int blue)
+int32_t* slotOf(LutBuilder& builder, int32_t key)
 {
-    long found = (long)HASHfind(builder.known, key);
-    if (found)
-        return (int)found - 1;
+    unsigned slot = ((uint32_t)key * 2654435761u) >> KNOWN_SHIFT;
+    while (builder.keys[slot] != key && builder.keys[slot] != -1)
+        slot = (slot + 1) % KNOWN_SLOTS;
+    return &builder.keys[slot];
+}
+
+/* The index of the value, added to the table when new; -1 when the table is full. */
+int indexOf(LutBuilder& builder, int32_t key, int red, int green, int blue)
+{
+    int32_t* slot = slotOf(builder, key);
+    if (*slot == key)
+        return builder.index[slot - builder.keys];
     _Image* image = builder.image;
     if (image->lutUsed >= builder.limit)
         return -1;
@@ -36,7 +46,8 @@ int indexOf(LutBuilder& builder, long key, int red, int green, int blue)
     entry[1] = (unsigned char)green;
     entry[2] = (unsigned char)blue;
     entry[3] = 1;
-    HASHadd(builder.known, key, (void*)(long)(index + 1));
+    *slot = key;
+    builder.index[slot - builder.keys] = (unsigned char)index;
     return index;
 }
 
@@ -50,19 +61,19 @@ int scaled(int sample, int maxval)
     return (sample * 255 + maxval / 2) / maxval;
 }
 
-/* Reads one row of width x samples values (two bytes each above maxval 255) as 8-bit values. */
-int readSamples(FILE* file, unsigned char* row, long count, int maxval)
+/* Reads one row of count sample values (two bytes each above maxval 255) in one read, and
+   scales them to 8 bits in place; the raw bytes need count x 2 bytes of room above 255. */
+int readSamples(FILE* file, unsigned char* row, long count, int maxval, const unsigned char* scale)
 {
-    int width = maxval > 255 ? 2 : 1;
-    for (long i = 0; i < count; i++) {
-        int value = 0;
-        for (int b = 0; b < width; b++) {
-            int c = getc(file);
-            if (c == EOF)
-                return 0;
-            value = value << 8 | c;
-        }
-        row[i] = (unsigned char)scaled(value, maxval);
+    size_t bytes = (size_t)count * (maxval > 255 ? 2 : 1);
+    if (_IMAGEfread(row, bytes, file) < bytes)
+        return 0;
+    if (maxval > 255) {
+        for (long i = 0; i < count; i++)
+            row[i] = (unsigned char)scaled(row[2 * i] << 8 | row[2 * i + 1], maxval);
+    } else if (maxval != 255) {
+        for (long i = 0; i < count; i++)
+            row[i] = scale[row[i]];
     }
     return 1;
 }
@@ -77,7 +88,7 @@ int storeRow(LutBuilder& builder, const unsigned char* samples, int channels, un
     for (int x = 0; x < image->width; x++) {
         const unsigned char* s = samples + (long)x * channels;
         int index = channels == 1 ? indexOf(builder, s[0], s[0], s[0], s[0])
-                                  : indexOf(builder, (long)s[0] << 16 | s[1] << 8 | s[2], s[0], s[1], s[2]);
+                                  : indexOf(builder, s[0] << 16 | s[1] << 8 | s[2], s[0], s[1], s[2]);
         if (index < 0) {
             /* Stopping reports at once; going on with index 0 reports the first such colour,
              * so that the caller knows the picture is not what the file holds. */
@@ -96,27 +107,27 @@ int storeRow(LutBuilder& builder, const unsigned char* samples, int channels, un
 bool startBuilder(LutBuilder& builder, _Image* image)
 {
     builder.image = image;
-    builder.known = HASHnew(LUT_BUCKETS);
+    memset(builder.keys, 0xff, sizeof builder.keys);
     int capacity = image->depth >= 8 ? 256 : 1 << image->depth;
     builder.limit = capacity < image->lutSize ? capacity : image->lutSize;
-    return builder.known != nullptr && image->lut != nullptr;
+    return image->lut != nullptr;
 }
 
 int convertStream(_Image* image, FILE* file, int maxval, int channels)
 {
     LutBuilder builder;
-    if (!startBuilder(builder, image)) {
-        HASHdestroy(builder.known);
+    if (!startBuilder(builder, image))
         return 0;
-    }
+    unsigned char scale[256];
+    for (int v = 0; v < 256; v++)
+        scale[v] = (unsigned char)scaled(v, maxval);
     long count = (long)image->width * channels;
-    unsigned char* samples = (unsigned char*)OSmalloc((size_t)count);
+    unsigned char* samples = (unsigned char*)OSmalloc((size_t)count * (maxval > 255 ? 2 : 1));
     int ok = samples != nullptr;
     for (long y = 0; ok && y < image->height; y++)
-        ok = readSamples(file, samples, count, maxval) &&
+        ok = readSamples(file, samples, count, maxval, scale) &&
              storeRow(builder, samples, channels, _IMAGErowAt(image, y), OVERFLOW_STOP);
     OSfree(samples);
-    HASHdestroy(builder.known);
     return ok;
 }
 
@@ -135,15 +146,12 @@ int _IMAGEconvertRGB(_Image* image, FILE* file, int maxval)
 int _IMAGEconvertRGBfromBits(_Image* image, const unsigned char* rgbRows)
 {
     LutBuilder builder;
-    if (!startBuilder(builder, image)) {
-        HASHdestroy(builder.known);
+    if (!startBuilder(builder, image))
         return 0;
-    }
     long rowBytes = (long)image->width * 3;
     long stride = _IMAGEstride(image);
     unsigned char* out = image->rowFormat == 1 ? _IMAGErowAt(image, image->height - 1) : image->bits;
     for (long y = 0; y < image->height; y++)
         storeRow(builder, rgbRows + y * rowBytes, 3, out + y * stride, OVERFLOW_ZERO);
-    HASHdestroy(builder.known);
     return 1;
 }

@@ -63,6 +63,7 @@ bool RWFile::recover()
         pg.bytes = std::move(p.second);
         // A reader keeps these pages in memory for as long as it is open.
         pg.dirty = true;
+        _dirty.push_back(p.first);
     }
     if (_readOnly)
         return true;
@@ -72,16 +73,23 @@ bool RWFile::recover()
     return true;
 }
 
+void RWFile::markDirty(int64_t number, Page& pg)
+{
+    if (pg.dirty)
+        return;
+    pg.dirty = true;
+    --_cleanPages;
+    _dirty.push_back(number);
+}
+
 bool RWFile::applyDirtyPages()
 {
-    for (auto& p : _pages) {
-        if (!p.second.dirty)
-            continue;
-        int64_t at = p.first * pageSize;
+    for (int64_t number : _dirty) {
+        int64_t at = number * pageSize;
         if (at >= _size)
             continue;
         size_t n = static_cast<size_t>(std::min(pageSize, _size - at));
-        if (!rwWriteAll(_fd, p.second.bytes.data(), n, at))
+        if (!rwWriteAll(_fd, _pages[number].bytes.data(), n, at))
             return false;
     }
     if (_diskSize != _size && ftruncate(_fd, _size) != 0)
@@ -89,12 +97,10 @@ bool RWFile::applyDirtyPages()
     if (fsync(_fd) != 0)
         return false;
     _diskSize = _size;
-    for (auto& p : _pages) {
-        if (p.second.dirty) {
-            p.second.dirty = false;
-            ++_cleanPages;
-        }
-    }
+    for (int64_t number : _dirty)
+        _pages[number].dirty = false;
+    _cleanPages += _dirty.size();
+    _dirty.clear();
     return true;
 }
 
@@ -172,10 +178,7 @@ bool RWFile::Write(const char* bytes, size_t count)
         Page* pg = page(at / pageSize);
         if (!pg)
             return false;
-        if (!pg->dirty) {
-            pg->dirty = true;
-            --_cleanPages;
-        }
+        markDirty(at / pageSize, *pg);
         size_t in = static_cast<size_t>(at % pageSize);
         size_t n = std::min(count - done, RWJournal::pageSize - in);
         memcpy(pg->bytes.data() + in, bytes + done, n);
@@ -226,10 +229,8 @@ bool RWFile::Flush()
     if (_readOnly || !_changed)
         return true;
     std::map<int64_t, const char*> dirty;
-    for (const auto& p : _pages) {
-        if (p.second.dirty)
-            dirty[p.first] = p.second.bytes.data();
-    }
+    for (int64_t number : _dirty)
+        dirty[number] = _pages[number].bytes.data();
     // The journal must be durable before the file itself is touched.
     if (!_journal->save(_size, dirty, _mode) || !applyDirtyPages())
         return false;

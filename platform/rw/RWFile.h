@@ -61,6 +61,7 @@ private:
     bool recover();
     Page* page(int64_t number);
     void trimCache();
+    void markDirty(int64_t number, Page& pg);
     bool applyDirtyPages();
 
     std::string _name;
@@ -74,6 +75,8 @@ private:
     bool _changed;
     std::unique_ptr<RWJournal> _journal;
     std::unordered_map<int64_t, Page> _pages;
+    // The numbers of the dirty pages, so that a commit visits only them.
+    std::vector<int64_t> _dirty;
     size_t _cleanPages;
 };
 

@@ -131,7 +131,8 @@ bool RWJournal::save(int64_t size, const std::map<int64_t, const char*>& pages, 
 {
     if (!openForWrite(mode))
         return false;
-    std::vector<char> buf(journalHeaderSize + pages.size() * entrySize + trailerSize);
+    std::vector<char>& buf = _buf;
+    buf.resize(journalHeaderSize + pages.size() * entrySize + trailerSize);
     char* p = buf.data();
     memcpy(p, journalMagic, sizeof journalMagic);
     rwPutU64(p + 8, _id.device);

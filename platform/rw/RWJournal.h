@@ -50,6 +50,7 @@ private:
     std::string _path;
     Identity _id;
     int _fd;
+    std::vector<char> _buf; // the journal being written, kept between commits
 };
 
 #endif

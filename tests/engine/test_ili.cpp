@@ -144,6 +144,37 @@ TEST(Ilist, CompareTableMakesNamesCaseInsensitive)
     EXPECT_EQ(names(plain), (std::vector<std::string>{"a", "\xe9"}));
 }
 
+// Lookups by name find the first or last equal name in chain order however the nodes got
+// their names and places: renames, sorts, removals and resets.
+TEST(Ilist, LookupsByNameFollowRenamesSortsAndRemovals)
+{
+    List l(0, 1, strXtab_lower);
+    for (const char* n : {"Beta", "alpha", "BETA", "gamma", "beta"})
+        ILISTaddL(l, n, nullptr);
+    struct Step {
+        std::function<void()> change;
+        const char* name;
+        int first, last;
+    };
+    const Step steps[] = {
+        {[] {}, "bEtA", 1, 5},
+        {[&] { ILISTsetNameN(l, "delta", 1); }, "beta", 3, 5},
+        {[&] { ILISTsetNameByLName(l, "Delta", "BETA"); }, "delta", 1, 5},
+        {[&] { ILISTsort(l, 1, 0, [](void*, const char* a, void*, const char* b, void*) { return strcmp(a, b); }, nullptr); },
+         "DELTA", 2, 4},
+        {[&] { ILISTdelF(l); }, "delta", 1, 3},
+        {[&] { ILISTdelByFName(l, "DELTA"); }, "delta", 2, 2},
+        {[&] { ILISTdelByLName(l, "DELTA"); }, "delta", 0, 0},
+        {[] {}, "alpha", 1, 1},
+        {[&] { ILISTreset(l); }, "alpha", 0, 0},
+        {[&] { ILISTaddF(l, "Alpha", nullptr); }, "ALPHA", 1, 1}};
+    for (const Step& s : steps) {
+        s.change();
+        EXPECT_EQ(ILISTinqPosnByFName(l, s.name), s.first) << s.name << " in " << ::testing::PrintToString(names(l));
+        EXPECT_EQ(ILISTinqPosnByLName(l, s.name), s.last) << s.name << " in " << ::testing::PrintToString(names(l));
+    }
+}
+
 TEST(Ilist, StoreTableTranslatesTheStoredName)
 {
     List l(0, 1, nullptr, strXtab_upper);

@@ -199,7 +199,12 @@ TEST(UtlrexTest, AgreesWithFnmatchOnVocabulary)
                                    {"{sect,ref}*", {"sect*", "ref*"}},
                                    {"{*list,*item}", {"*list", "*item"}},
                                    {"{a{b,c},d}*", {"ab*", "ac*", "d*"}},
-                                   {"*{ion,ment}s", {"*ions", "*ments"}}};
+                                   {"*{ion,ment}s", {"*ions", "*ments"}},
+                                   // Too many states for a table, and too many nodes for one.
+                                   {"*e????????", {"*e????????"}},
+                                   {"{section,reference,paragraph,itemize,enumerate,description,verbatim}*",
+                                    {"section*", "reference*", "paragraph*", "itemize*", "enumerate*",
+                                     "description*", "verbatim*"}}};
     char dir[] = "/tmp/utlrexXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string wordFile = std::string(dir) + "/words";

@@ -299,18 +299,24 @@ std::string BookWriter::writeToc(const std::string& path, const BookToc& toc) co
     return "layout " + std::to_string(toc.layout) + " unknown";
   uint32_t count = count_;
   std::vector<Entry> entries;
-  std::vector<int> entryOf(count + 1, -1);
+  // The entries whose subtrees enclose the node being looked at, innermost last: as deep as
+  // the contents nest, where a table by node number would grow with the document.
+  std::vector<int> enclosing;
   std::vector<int> topLevel;
   for (uint32_t n = 2; n <= count; n++) {
     const Node& node = nodes_[n];
     if (node.kind != TAGGED) continue;
     std::string name = upper(shortType(typeNames_[node.type]));
     if (std::find(toc.elements.begin(), toc.elements.end(), name) == toc.elements.end()) continue;
-    int parent = -1;
-    for (uint32_t a = node.parent; a > 1 && parent < 0; a = nodes_[a].parent) parent = entryOf[a];
+    while (!enclosing.empty()) {
+      uint32_t end = nodes_[entries[enclosing.back()].element].following;
+      if (end == 0 || n < end) break;
+      enclosing.pop_back();
+    }
+    int parent = enclosing.empty() ? -1 : enclosing.back();
     int index = (int)entries.size();
     entries.push_back({n, parent, parent < 0 ? 1 : entries[parent].level + 1, {}});
-    entryOf[n] = index;
+    enclosing.push_back(index);
     (parent < 0 ? topLevel : entries[parent].children).push_back(index);
   }
   for (int i = (int)entries.size() - 1; i >= 0; i--)

@@ -150,6 +150,7 @@ int xList::addRow(int parentHandle, void* clientData)
     }
     _row[pos] = r;
     _numRows++;
+    _topPosition = -1;
     if (rowIsVisible(pos))
         _numVisible++;
     return r.handle;
@@ -161,6 +162,7 @@ void xList::reset()
     _numRows = 0;
     _numVisible = 0;
     _top = 0;
+    _topPosition = -1;
     _hOffset = 0;
     _contentWidth = 0;
     _arrowWidth = _arrowHeight = 0;
@@ -207,6 +209,23 @@ int xList::visibleDescendants(int i) const
     return count;
 }
 
+int xList::previousVisible(int i) const
+{
+    // Row i - 1 is shown unless an ancestor is closed; then the outermost closed one is.
+    int shown = i - 1;
+    for (int a = _row[i - 1].parent; a >= 0; a = _row[a].parent)
+        if (!_row[a].open)
+            shown = a;
+    return shown;
+}
+
+int xList::topPosition()
+{
+    if (_topPosition < 0)
+        _topPosition = visibleBefore(_top);
+    return _topPosition;
+}
+
 int xList::visibleBefore(int i) const
 {
     int count = 0;
@@ -221,6 +240,7 @@ void xList::openRowAtIndex(int i)
         return;
     _row[i].open = 1;
     _numVisible += visibleDescendants(i);
+    _topPosition = -1;
     if (_openProc)
         _openProc(i, _row[i].clientData);
 }
@@ -230,6 +250,7 @@ void xList::closeRowAtIndex(int i)
     if (!rowIsVisible(i) || !_row[i].open)
         return;
     _numVisible -= visibleDescendants(i);
+    _topPosition = -1;
     // The top row must stay visible: when it was inside the closed subtree, the closed row
     // takes its place.
     if (i < _top && _top <= i + _row[i].descendants)
@@ -282,6 +303,7 @@ void xList::scrollTo(int handle)
     if (i < 0)
         return;
     _top = i;
+    _topPosition = -1;
     expose();
 }
 
@@ -429,7 +451,7 @@ void xList::setSlider()
 {
     int page = _rowHeight > 0 ? (_areaHeight - margin) / _rowHeight : 1;
     page = std::max(1, std::min(page, _numVisible));
-    int position = visibleBefore(_top);
+    int position = topPosition();
     int total = _numVisible > 0 ? _numVisible : 1;
     if (total - page < position) {
         position = total - page;
@@ -443,14 +465,22 @@ void xList::setSlider()
 
 void xList::setTopFromValue(int value)
 {
-    int i = 0;
-    for (int step = 0; step < value && _numRows > 0; step++) {
+    // From the remembered top when that is nearer than the first row.
+    int i = 0, at = 0;
+    if (_topPosition >= 0 && std::abs(value - _topPosition) < value) {
+        i = _top;
+        at = _topPosition;
+        for (; at > value; at--)
+            i = previousVisible(i);
+    }
+    for (; at < value && _numRows > 0; at++) {
         int next = nextVisible(i);
         if (next >= _numRows)
             break;
         i = next;
     }
     _top = i;
+    _topPosition = _numRows > 0 ? at : -1;
 }
 
 // ---- row widgets -------------------------------------------------------------------------

@@ -123,7 +123,11 @@ private:
     int rowIsVisible(int i) const;
     // The next visible row after the visible row i (the row count when none).
     int nextVisible(int i) const;
+    // The visible row before the visible row i > 0.
+    int previousVisible(int i) const;
     int visibleBefore(int i) const;
+    // The visible rows before the top row, remembered between scrolls.
+    int topPosition();
     // Visible rows inside the subtree of row i, whose own parent chain is open.
     int visibleDescendants(int i) const;
     GC annotationGC(int annotation);
@@ -143,6 +147,9 @@ private:
     int _capacity;
     int _numVisible;
     int _top;
+    // Visible rows before _top, or -1 when not known; scrolls step from there instead of
+    // walking from the first row. Any change of rows or of what is open forgets it.
+    int _topPosition = -1;
 
     int _arrowWidth, _arrowHeight;
     int _iconWidth, _iconHeight;

@@ -361,6 +361,45 @@ TEST_F(XListTest, TenThousandRowsEndToEndWithBoundedWidgets)
     EXPECT_GE(state.built, 10000);
 }
 
+// Scrolls step from the top shown before, forwards and backwards across closed subtrees at
+// several depths; each must show the same row as counting visible rows from the first.
+TEST_F(XListTest, ScrollsAcrossClosedSubtreesShowTheCountedRow)
+{
+    makeList();
+    std::vector<int> visible; // handles in the order shown
+    for (int t = 0; t < 40; t++) {
+        int top = add(0, "top");
+        visible.push_back(top);
+        bool topClosed = t % 3 == 1;
+        for (int c = 0; c < 4; c++) {
+            int child = add(top, "child");
+            bool childClosed = c % 2 == 0;
+            if (!topClosed)
+                visible.push_back(child);
+            for (int g = 0; g < 3; g++) {
+                int grand = add(child, "grand");
+                if (!topClosed && !childClosed)
+                    visible.push_back(grand);
+            }
+            if (childClosed)
+                list->closeRow(child);
+        }
+        if (topClosed)
+            list->closeRow(top);
+    }
+    list->expose();
+    Bar b = barOf(list->verticalScrollBar());
+    ASSERT_EQ((int)visible.size(), b.maximum);
+    const int last = b.maximum - b.slider;
+    for (int v : {5, 6, 40, 39, 12, 90, last, last - 1, 3, 0, 77, 76, 1}) {
+        scrollTo(list->verticalScrollBar(), v);
+        EXPECT_TRUE(list->isDrawn(visible[v])) << "at " << v;
+        if (v > 0) {
+            EXPECT_FALSE(list->isDrawn(visible[v - 1])) << "at " << v;
+        }
+    }
+}
+
 TEST_F(XListTest, HorizontalScrollMovesTheRowsLeft)
 {
     makeList();
