@@ -15,6 +15,7 @@
 #include "locations/books/JmLibrary.h"
 #include "locations/brevia/BreviaLoc.h"
 #include "locations/brevia/BreviaLocDB.h"
+#include "locations/brevia/BzGlossView.h"
 #include "locations/brevia/uxtBroker.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfSimpleWindow.h"
@@ -38,7 +39,7 @@ JmStr orDefault(const JmStr& value, const char* fallback)
 BreviaLocMgr::BreviaLocMgr()
     : InfoLocMgr("Brevia", "ULMO BreVia book", const_cast<char**>(breviaicon)),
       _defaultLib(kDefaultLib), _qvmId(nullptr), _locDB(nullptr), _ildb(nullptr), _lib(nullptr),
-      _ownInit(1), _defaultZoom(0.97), _breviaStarted(0), _viewer(kViewer)
+      _ownInit(1), _defaultZoom(0.97), _breviaStarted(0), _viewer(kViewer), _glossView(nullptr)
 {
     getDefaultZoom();
 }
@@ -46,7 +47,7 @@ BreviaLocMgr::BreviaLocMgr()
 BreviaLocMgr::BreviaLocMgr(JmStr& typeStr, JmStr& desc, char** icon)
     : InfoLocMgr(typeStr, desc, icon), _defaultLib(kDefaultLib), _qvmId(nullptr),
       _locDB(nullptr), _ildb(nullptr), _lib(nullptr), _ownInit(0), _defaultZoom(0.97),
-      _breviaStarted(0), _viewer(kViewer)
+      _breviaStarted(0), _viewer(kViewer), _glossView(nullptr)
 {
     getDefaultZoom();
 }
@@ -100,6 +101,7 @@ bool BreviaLocMgr::init(InfoLocDB* db, JmStr& config)
     JmStr shelves = defaultShelfPath();
     _lib->init(_qvmId, _libPath, shelves, 1);
     fillSubsets();
+    registerScripts();
     _initialized = true;
     return true;
 }
@@ -148,6 +150,7 @@ void BreviaLocMgr::shutdown()
     _initialized = false;
     if (!_ownInit)
         return;
+    delete _glossView;
     if (_lib) {
         _lib->reallyClose();
         delete _lib;

@@ -11,6 +11,7 @@
 #include "jqr/include/qvm.h"
 
 class BreviaLocDB;
+class BzGlossView;
 class InfoLocDB;
 class JmLibrary;
 class QueryNode;
@@ -58,6 +59,29 @@ public:
     // The private directory when the configuration names none.
     static JmStr defaultPrivDir();
 
+    // The manager's glossary and reveal window, made on first use and forgotten when it dies.
+    BzGlossView* glossView();
+    void glossDying();
+    BzGlossView* glossViewIfAny() { return _glossView; }
+
+    // The book scripts of links, launches, glossary entries and reveals.
+    void registerScripts();
+    void processLink(QvmViewId view, unsigned long eid, const char* parm);
+    void processLaunch(QvmViewId view, const char* parm);
+    // The element a link names: its "root" (or name and value) overridden by its "target".
+    static unsigned long linkElement(QvmBookId book, const char* parm);
+    // The program word of a launch command: the first word, or the second when the command
+    // starts with a blank.
+    static JmStr launchWord(const JmStr& cmd);
+    static void* linkView(QvmViewId view, void* data, QvmExrefId exref, unsigned long eid,
+                          const char* parm);
+    static void* launch(QvmViewId view, void* data, QvmExrefId exref, unsigned long eid,
+                        const char* parm);
+    static void* glossaryView(QvmViewId view, void* data, QvmExrefId exref, unsigned long eid,
+                              const char* parm);
+    static void* revealView(QvmViewId view, void* data, QvmExrefId exref, unsigned long eid,
+                            const char* parm);
+
     QvmContextId qvmId() { return _qvmId; }
     InfoLocDB* locDB() { return _locDB; }
     BreviaLocDB* ildb() { return _ildb; }
@@ -77,6 +101,7 @@ protected:
     double _defaultZoom;
     unsigned char _breviaStarted;
     JmStr _viewer;
+    BzGlossView* _glossView;
 
 private:
     bool createContext(const JmStr& privDir, const JmStr& dataDir, const JmStr& publicDir);
