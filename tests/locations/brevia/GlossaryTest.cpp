@@ -1,0 +1,307 @@
+// Book text in the navigator on the sample online-book library (compiled at build time from
+// documents and an entity table Debian ships): glossary terms are found by search and shown in
+// the glossary window, glossary and reveal links open it, links reach the viewer, launches run
+// their program without a shell, and the inline view scrolls element by element.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <Xm/Form.h>
+#include <Xm/ScrollBar.h>
+#include <Xm/Xm.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "include/AttrValArray.h"
+#include "include/QueryNode.h"
+#include "locations/books/JmBook.h"
+#include "locations/books/JmLibrary.h"
+#include "locations/brevia/BreviaLoc.h"
+#include "locations/brevia/BreviaLocMgr.h"
+#include "locations/brevia/BzGlossView.h"
+#include "platform/wf/WfApp.h"
+#include "support/TempDir.h"
+#include "support/XTestSupport.h"
+#include "vordix_build_paths.h"
+
+namespace {
+
+const char kLibrary[] = VORDIX_BINARY_DIR "/samples/brevia";
+
+class GlossaryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.ok());
+        JmStr config(("defaultLib=" + std::string(kLibrary) +
+                      "|dataDir=" VORDIX_SOURCE_DIR "/data/jqr|privDir=" + dir.file("private") +
+                      "|publicDir=" + dir.file("public") + "|viewer=/bin/true")
+                         .c_str());
+        ASSERT_TRUE(mgr.init(nullptr, config));
+        glossary = mgr.lib()->find("glossary", nullptr);
+        ASSERT_NE(glossary, nullptr);
+        ASSERT_TRUE(glossary->bId() || glossary->open(1));
+    }
+
+    void TearDown() override
+    {
+        if (view)
+            QVMdestroyView(view);
+        if (shell)
+            XtDestroyWidget(shell);
+    }
+
+    // A form in a mapped shell, for views made by the test.
+    Widget form()
+    {
+        shell = makeShell("glossaryTest", 500, 400);
+        Widget f = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, NULL);
+        XtRealizeWidget(shell);
+        EXPECT_TRUE(waitViewable(shell));
+        return f;
+    }
+
+    // A view of the guide, standing for the book whose link is followed.
+    QvmViewId guideView()
+    {
+        JmBook* guide = mgr.lib()->find("guide", nullptr);
+        EXPECT_TRUE(guide && (guide->bId() || guide->open(1)));
+        QvmGui gui = {theApplication->display(), theApplication->appContext(), form()};
+        view = QVMnewViewFromGUI(guide->bId(), &gui, "fulltext", 1, nullptr, nullptr, 0);
+        EXPECT_NE(view, nullptr);
+        return view;
+    }
+
+    // The entry of term in the glossary (the parent of its TERM).
+    unsigned long entryOf(const char* term)
+    {
+        QvmBookId book = glossary->bId();
+        char text[256];
+        for (unsigned long eid = 1; eid <= static_cast<unsigned long>(QVMgetNumElements(book, 1));
+             eid++)
+            if (QVMgetAllText(book, eid, text, sizeof text) && std::string(text) == term &&
+                QVMgetTag(book, eid, text, sizeof text) && std::string(text) == "#CDATA")
+                return QVMgetParent(book, QVMgetParent(book, eid));
+        return 0;
+    }
+
+    TempDir dir;
+    BreviaLocMgr mgr;
+    JmBook* glossary = nullptr;
+    Widget shell = nullptr;
+    QvmViewId view = nullptr;
+};
+
+QueryNode* phrase(const char* word)
+{
+    QueryNode* node = new QueryNode;
+    node->words.append(JmStr(word));
+    node->trunc.append(0);
+    return node;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST_F(GlossaryTest, SearchFindsGlossaryTerms)
+{
+    QueryNode* query = phrase("fraction");
+    JmStrArray subsets;
+    subsets.append(JmStr("glossary"));
+    InfoLocArray* found = mgr.search(query, subsets, InfoLocMgr::SEARCH_FULLTEXT, -1);
+    ASSERT_GE(found->length(), 1u);
+    bool glossaryHit = false;
+    for (unsigned int i = 0; i < found->length(); i++) {
+        BreviaLoc* loc = static_cast<BreviaLoc*>((*found)[i]);
+        glossaryHit = glossaryHit || loc->bookName() == JmStr("glossary");
+        delete loc;
+    }
+    EXPECT_TRUE(glossaryHit);
+    delete found;
+    delete query;
+}
+
+TEST_F(GlossaryTest, ATermOpensTheWindowAtItsEntryAndClosingForgetsIt)
+{
+    unsigned long half = entryOf("half");
+    ASSERT_NE(half, 0u);
+    BzGlossView* window = mgr.glossView();
+    EXPECT_EQ(mgr.glossView(), window);
+    JmStrArray books;
+    JmStr term("half");
+    window->glossary(mgr.lib(), books, term, 1.0);
+    ASSERT_TRUE(pumpUntil([&] { return window->isMapped() != 0; }));
+    EXPECT_NE(window->vId(), nullptr);
+    EXPECT_EQ(window->root(), half);
+    EXPECT_EQ(window->bId(), glossary->bId());
+    EXPECT_EQ(window->increment(), 22);
+    // A text that only begins an entry's term is not that term.
+    EXPECT_FALSE(window->checkGlossEid(JmStr("hal"), glossary->bId(), half));
+
+    Widget close = XtNameToWidget(*window, "close");
+    ASSERT_NE(close, nullptr);
+    XtCallCallbacks(close, XmNactivateCallback, nullptr);
+    EXPECT_EQ(mgr.glossViewIfAny(), nullptr);
+    BzGlossView* fresh = mgr.glossView();
+    EXPECT_NE(fresh, nullptr);
+}
+
+TEST_F(GlossaryTest, AnUnknownTermLeavesTheWindowAsItWas)
+{
+    BzGlossView* window = mgr.glossView();
+    JmStrArray books;
+    books.append(JmStr("guide"));
+    JmStr term("no such term at all");
+    window->glossary(mgr.lib(), books, term, 1.0);
+    pumpPending();
+    EXPECT_FALSE(window->isMapped());
+    EXPECT_EQ(window->vId(), nullptr);
+    EXPECT_NE(std::string(BzGlossView::notFoundText(term)).find("\"no such term at all\".\n"),
+              std::string::npos);
+}
+
+TEST_F(GlossaryTest, GlossaryLinksFindTheirEntry)
+{
+    QvmViewId guide = guideView();
+    unsigned long half = entryOf("half");
+    std::string id = std::to_string(half);
+    struct Case {
+        std::string attrs;
+        unsigned long root;  // 0: nothing shown
+    } cases[] = {
+        {"book=\"glossary\" root=\"" + id + "\"", half},
+        {"book=\"glossary\" root=\"idmatch(" + id + ")\"", half},
+        {"book=\"glossary\"", 0},
+        {"book=\"nosuchbook\" root=\"" + id + "\"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attrs);
+        if (BzGlossView* old = mgr.glossViewIfAny())
+            old->doDelete();
+        BreviaLocMgr::glossaryView(guide, &mgr, nullptr, 1, c.attrs.c_str());
+        BzGlossView* window = mgr.glossView();
+        if (c.root) {
+            ASSERT_TRUE(pumpUntil([&] { return window->isMapped() != 0; }));
+            EXPECT_EQ(window->root(), c.root);
+            EXPECT_EQ(window->bId(), glossary->bId());
+        } else {
+            pumpPending();
+            EXPECT_EQ(window->vId(), nullptr);
+        }
+    }
+    EXPECT_STREQ(static_cast<const char*>(JmGlossView::glossRoot("4711")), "idmatch(4711)");
+    EXPECT_STREQ(static_cast<const char*>(JmGlossView::glossRoot("47a")), "47a");
+}
+
+TEST_F(GlossaryTest, ARevealShowsItsSubtreeWithAndWithoutALockedHeader)
+{
+    QvmViewId guide = guideView();
+    unsigned long half = entryOf("half");
+    std::string id = std::to_string(half);
+    BreviaLocMgr::revealView(guide, &mgr, nullptr, half, "title=\"Half\" width=\"500\"");
+    BzGlossView* window = mgr.glossView();
+    ASSERT_TRUE(pumpUntil([&] { return window->isMapped() != 0; }));
+    EXPECT_EQ(window->root(), half);
+    EXPECT_EQ(window->width(), 0);
+    EXPECT_EQ(window->hdrvId(), nullptr);
+
+    std::string locked = "lockhdrs=\"True\" tablehdr=\"" + std::to_string(half + 1) +
+                         "\" tablebody=\"" + id + "\" width=\"800\"";
+    BreviaLocMgr::revealView(guide, &mgr, nullptr, half, locked.c_str());
+    pumpPending();
+    EXPECT_NE(window->hdrvId(), nullptr);
+    EXPECT_EQ(window->hdrH(), 36);
+    EXPECT_EQ(window->width(), 800);
+    // The window goes with its header view.
+    window->doDelete();
+    EXPECT_EQ(mgr.glossViewIfAny(), nullptr);
+}
+
+TEST_F(GlossaryTest, LinkElementsFollowRootThenTarget)
+{
+    QvmBookId book = glossary->bId();
+    struct Case {
+        const char* attrs;
+        unsigned long eid;
+    } cases[] = {
+        {"root=\"42\"", 42},
+        {"root=\"5\" target=\"9\"", 9},
+        {"rname=\"x\"", 1},
+        {"", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attrs);
+        EXPECT_EQ(BreviaLocMgr::linkElement(book, c.attrs), c.eid);
+    }
+}
+
+TEST_F(GlossaryTest, ALaunchRunsItsProgramWithTheOtherWordsAsArguments)
+{
+    std::string out = dir.file("args");
+    std::string rec = dir.write("rec", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + out + "\n");
+    chmod(rec.c_str(), 0755);
+    QvmViewId guide = guideView();
+    std::string attrs = "cmd=\" " + rec + " a;touch " + dir.file("pwned") + " $HOME\"";
+    BreviaLocMgr::launch(guide, &mgr, nullptr, 1, attrs.c_str());
+    ASSERT_TRUE(pumpUntil([&] { return readFile(out).find("$HOME\n") != std::string::npos; }));
+    EXPECT_EQ(readFile(out), "a;touch\n" + dir.file("pwned") + "\n$HOME\n");
+    struct stat info;
+    EXPECT_NE(stat(dir.file("pwned").c_str(), &info), 0);
+
+    EXPECT_STREQ(static_cast<const char*>(BreviaLocMgr::launchWord(JmStr("  /bin/x y"))),
+                 "/bin/x");
+}
+
+TEST_F(GlossaryTest, TheInlineViewScrollsElementByElement)
+{
+    AttrValArray attrs;
+    attrs.append(AttrVal("Shelf", "glossary"));
+    attrs.append(AttrVal("Book", "glossary"));
+    attrs.append(AttrVal("StartEid", "2"));
+    BreviaLoc* loc = static_cast<BreviaLoc*>(mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs));
+    Widget parent = form();
+    loc->openInline(parent);
+    ASSERT_TRUE(loc->inlineOpen());
+    Widget vsb = loc->vsb();
+    ASSERT_NE(vsb, nullptr);
+    pumpPending();
+    long length = QVMgetNumElements(glossary->bId(), 2) - 1;
+    EXPECT_EQ(loc->scrollLength(), length);
+    int maximum = 0, slider = 0, value = -1;
+    XtVaGetValues(vsb, XmNmaximum, &maximum, XmNsliderSize, &slider, NULL);
+    EXPECT_GT(loc->viewArea(), 1);
+    EXPECT_EQ(maximum, length + loc->viewArea());
+    EXPECT_EQ(slider, loc->viewArea());
+
+    XtCallCallbacks(vsb, XmNtoBottomCallback, nullptr);
+    XtVaGetValues(vsb, XmNvalue, &value, NULL);
+    EXPECT_EQ(value, length);
+    XtCallCallbacks(vsb, XmNtoTopCallback, nullptr);
+    XtVaGetValues(vsb, XmNvalue, &value, NULL);
+    EXPECT_EQ(value, 0);
+    loc->scrollView(2 + 20, 1);
+    XtVaGetValues(vsb, XmNvalue, &value, NULL);
+    EXPECT_EQ(value, 20);
+    unsigned long top = 0;
+    QVMreportTopPosition(loc->viewId(), &top, nullptr, 0);
+    EXPECT_EQ(top, 22u);
+    // Beyond the section nothing moves.
+    loc->scrollView(2 + length + 1, 1);
+    XtVaGetValues(vsb, XmNvalue, &value, NULL);
+    EXPECT_EQ(value, 20);
+
+    loc->closeInline();
+    EXPECT_FALSE(loc->inlineOpen());
+    EXPECT_EQ(loc->vsb(), nullptr);
+    EXPECT_EQ(XtNameToWidget(parent, "vert_scroll"), nullptr);
+    delete loc;
+}
