@@ -172,22 +172,32 @@ TEST_F(GlossaryTest, AnUnknownTermLeavesTheWindowAsItWas)
 TEST_F(GlossaryTest, GlossaryLinksFindTheirEntry)
 {
     QvmViewId guide = guideView();
+    QvmGui gui = {theApplication->display(), theApplication->appContext(),
+                  XtNameToWidget(shell, "form")};
+    QvmViewId own = QVMnewViewFromGUI(glossary->bId(), &gui, "fulltext", 1, nullptr, nullptr, 0);
+    ASSERT_NE(own, nullptr);
     unsigned long half = entryOf("half");
     std::string id = std::to_string(half);
+    std::string term = "query(<GLOSSARYENTRY> containing 'half')";
     struct Case {
+        QvmViewId view;
         std::string attrs;
         unsigned long root;  // 0: nothing shown
     } cases[] = {
-        {"book=\"glossary\" root=\"" + id + "\"", half},
-        {"book=\"glossary\" root=\"idmatch(" + id + ")\"", half},
-        {"book=\"glossary\"", 0},
-        {"book=\"nosuchbook\" root=\"" + id + "\"", 0},
+        // The book that holds the link is looked at first.
+        {own, "root=\"" + id + "\"", half},
+        {own, "root=\"idmatch(" + id + ")\"", half},
+        // Where it has no such element, the book the link names.
+        {guide, "book=\"glossary\" root=\"" + term + "\"", half + 1},
+        {guide, "root=\"" + term + "\"", 0},
+        {guide, "book=\"glossary\"", 0},
+        {guide, "book=\"nosuchbook\" root=\"" + term + "\"", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attrs);
         if (BzGlossView* old = mgr.glossViewIfAny())
             old->doDelete();
-        BreviaLocMgr::glossaryView(guide, &mgr, nullptr, 1, c.attrs.c_str());
+        BreviaLocMgr::glossaryView(c.view, &mgr, nullptr, 1, c.attrs.c_str());
         BzGlossView* window = mgr.glossView();
         if (c.root) {
             ASSERT_TRUE(pumpUntil([&] { return window->isMapped() != 0; }));
@@ -198,6 +208,7 @@ TEST_F(GlossaryTest, GlossaryLinksFindTheirEntry)
             EXPECT_EQ(window->vId(), nullptr);
         }
     }
+    QVMdestroyView(own);
     EXPECT_STREQ(static_cast<const char*>(JmGlossView::glossRoot("4711")), "idmatch(4711)");
     EXPECT_STREQ(static_cast<const char*>(JmGlossView::glossRoot("47a")), "47a");
 }
@@ -266,7 +277,7 @@ TEST_F(GlossaryTest, TheInlineViewScrollsElementByElement)
     AttrValArray attrs;
     attrs.append(AttrVal("Shelf", "glossary"));
     attrs.append(AttrVal("Book", "glossary"));
-    attrs.append(AttrVal("StartEid", "2"));
+    attrs.append(AttrVal("StartEid", "1"));
     BreviaLoc* loc = static_cast<BreviaLoc*>(mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs));
     Widget parent = form();
     loc->openInline(parent);
@@ -274,7 +285,7 @@ TEST_F(GlossaryTest, TheInlineViewScrollsElementByElement)
     Widget vsb = loc->vsb();
     ASSERT_NE(vsb, nullptr);
     pumpPending();
-    long length = QVMgetNumElements(glossary->bId(), 2) - 1;
+    long length = QVMgetNumElements(glossary->bId(), 1) - 1;
     EXPECT_EQ(loc->scrollLength(), length);
     int maximum = 0, slider = 0, value = -1;
     XtVaGetValues(vsb, XmNmaximum, &maximum, XmNsliderSize, &slider, NULL);
@@ -285,19 +296,29 @@ TEST_F(GlossaryTest, TheInlineViewScrollsElementByElement)
     XtCallCallbacks(vsb, XmNtoBottomCallback, nullptr);
     XtVaGetValues(vsb, XmNvalue, &value, NULL);
     EXPECT_EQ(value, length);
+    // A section starting at the book's root counts positions in element ids: its first
+    // element stands at 1.
     XtCallCallbacks(vsb, XmNtoTopCallback, nullptr);
     XtVaGetValues(vsb, XmNvalue, &value, NULL);
-    EXPECT_EQ(value, 0);
-    loc->scrollView(2 + 20, 1);
+    EXPECT_EQ(value, 1);
+    loc->scrollView(20, 1);
     XtVaGetValues(vsb, XmNvalue, &value, NULL);
     EXPECT_EQ(value, 20);
+    // The view's top line belongs to the entry just before element 20 at most.
     unsigned long top = 0;
     QVMreportTopPosition(loc->viewId(), &top, nullptr, 0);
-    EXPECT_EQ(top, 22u);
+    EXPECT_GE(top, 15u);
+    EXPECT_LE(top, 20u);
     // Beyond the section nothing moves.
-    loc->scrollView(2 + length + 1, 1);
+    loc->scrollView(1 + length + 1, 1);
     XtVaGetValues(vsb, XmNvalue, &value, NULL);
     EXPECT_EQ(value, 20);
+    // A line down moves the bar to the view's new top element.
+    XtCallCallbacks(vsb, XmNincrementCallback, nullptr);
+    QVMreportTopPosition(loc->viewId(), &top, nullptr, 0);
+    XtVaGetValues(vsb, XmNvalue, &value, NULL);
+    EXPECT_GT(top, 20u);
+    EXPECT_EQ(static_cast<unsigned long>(value), top);
 
     loc->closeInline();
     EXPECT_FALSE(loc->inlineOpen());
