@@ -25,6 +25,7 @@
 #include "support/TempDir.h"
 #include "support/XTestSupport.h"
 #include "vordix_build_paths.h"
+#include "ViewerDouble.h"
 
 namespace {
 
@@ -253,6 +254,19 @@ TEST_F(GlossaryTest, LinkElementsFollowRootThenTarget)
         SCOPED_TRACE(c.attrs);
         EXPECT_EQ(BreviaLocMgr::linkElement(book, c.attrs), c.eid);
     }
+}
+
+TEST_F(GlossaryTest, ALinkAsksTheViewerForItsTarget)
+{
+    ViewerDouble viewer(theApplication->display());
+    QvmViewId guide = guideView();
+    std::string database = QVMinqBookDbase(QVMinqBook(guide));
+    std::string half = std::to_string(entryOf("half"));
+    BreviaLocMgr::linkView(guide, &mgr, nullptr, 1,
+                           ("book=\"glossary\" root=\"3\" target=\"" + half + "\"").c_str());
+    EXPECT_EQ(viewer.request(), "command=\"view\" book=\"glossary\" shelf=\"" + database +
+                                    "\" attribute=\"idmatch(" + half + ")\" style=\"\" restricted=\"0\"");
+    EXPECT_TRUE(mgr.breviaStarted());
 }
 
 TEST_F(GlossaryTest, ALaunchRunsItsProgramWithTheOtherWordsAsArguments)
