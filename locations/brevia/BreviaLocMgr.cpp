@@ -29,6 +29,8 @@ const char kDataDir[] = "/usr/lib/Brevia/data";
 const char kPublicDir[] = "/var/share/Brevia/jqrpub";
 const char kViewer[] = "/usr/sbin/uxt";
 
+BreviaLocMgr* primaryMgr = nullptr;
+
 JmStr orDefault(const JmStr& value, const char* fallback)
 {
     return value.length() > 0 ? value : JmStr(fallback);
@@ -102,6 +104,7 @@ bool BreviaLocMgr::init(InfoLocDB* db, JmStr& config)
     _lib->init(_qvmId, _libPath, shelves, 1);
     fillSubsets();
     registerScripts();
+    primaryMgr = this;
     _initialized = true;
     return true;
 }
@@ -145,9 +148,13 @@ void BreviaLocMgr::fillSubsets()
     }
 }
 
+BreviaLocMgr* BreviaLocMgr::primary() { return primaryMgr; }
+
 void BreviaLocMgr::shutdown()
 {
     _initialized = false;
+    if (primaryMgr == this)
+        primaryMgr = nullptr;
     if (!_ownInit)
         return;
     delete _glossView;

@@ -82,6 +82,10 @@ public:
     static void* revealView(QvmViewId view, void* data, QvmExrefId exref, unsigned long eid,
                             const char* parm);
 
+    // The online-book manager that owns the engine objects the glossary and help-card
+    // sources borrow (the latest one started), or null.
+    static BreviaLocMgr* primary();
+
     QvmContextId qvmId() { return _qvmId; }
     InfoLocDB* locDB() { return _locDB; }
     BreviaLocDB* ildb() { return _ildb; }

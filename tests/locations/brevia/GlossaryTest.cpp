@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "include/AttrValArray.h"
 #include "include/QueryNode.h"
@@ -21,6 +23,8 @@
 #include "locations/brevia/BreviaLoc.h"
 #include "locations/brevia/BreviaLocMgr.h"
 #include "locations/brevia/BzGlossView.h"
+#include "locations/brevia/GlossLoc.h"
+#include "locations/brevia/GlossLocMgr.h"
 #include "platform/wf/WfApp.h"
 #include "support/TempDir.h"
 #include "support/XTestSupport.h"
@@ -154,6 +158,84 @@ TEST_F(GlossaryTest, ATermOpensTheWindowAtItsEntryAndClosingForgetsIt)
     EXPECT_EQ(mgr.glossViewIfAny(), nullptr);
     BzGlossView* fresh = mgr.glossView();
     EXPECT_NE(fresh, nullptr);
+}
+
+TEST_F(GlossaryTest, AGlossaryLocationOpensItsOwnWindowAtTheTerm)
+{
+    GlossLocMgr gloss;
+    JmStr params("glossPath=;nosuchbook;;guide;");
+    ASSERT_TRUE(gloss.initFromBreviaMgr(&mgr, params));
+    EXPECT_EQ(BreviaLocMgr::primary(), &mgr);
+    ASSERT_EQ(gloss.glossPath().length(), 2u);
+    EXPECT_STREQ(static_cast<char*>(gloss.glossPath()[0]), "nosuchbook");
+    EXPECT_STREQ(static_cast<char*>(gloss.glossPath()[1]), "guide");
+    EXPECT_EQ(gloss.lib(), mgr.lib());
+    EXPECT_FALSE(gloss.searchable());
+    JmStrArray none;
+    EXPECT_EQ(gloss.search(nullptr, none, 0, -1), nullptr);
+
+    AttrValArray attrs;
+    attrs.append(AttrVal("Book", "manpage"));
+    attrs.append(AttrVal("Term", "frac12"));
+    GlossLoc* loc = static_cast<GlossLoc*>(gloss.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs));
+    EXPECT_STREQ(static_cast<char*>(loc->longDescription()),
+                 "Definition of frac12 from manpage");
+    loc->launchView();
+    BzGlossView* window = gloss.glossViewIfAny();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(mgr.glossViewIfAny(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return window->isMapped() != 0; }));
+    EXPECT_EQ(window->root(), entryOf("frac12"));
+    delete loc;
+    gloss.shutdown();
+    EXPECT_EQ(gloss.lib(), nullptr);
+    EXPECT_NE(mgr.lib(), nullptr);
+}
+
+TEST_F(GlossaryTest, GlossaryLocationsKeepTheirTextForm)
+{
+    GlossLocMgr gloss;
+    JmStr params;
+    ASSERT_TRUE(gloss.initFromBreviaMgr(&mgr, params));
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> in;
+        bool known;
+        std::string rep;  // attribute=value pairs, in order
+        const char* longDescription;
+    } cases[] = {
+        {{{"Term", "half"}}, true, "Term=half;", "Definition of half"},
+        {{{"Term", "half"}, {"Book", "glossary"}}, true, "Book=glossary;Term=half;",
+         "Definition of half from glossary"},
+        {{{"book", "glossary"}, {"Term", "half"}}, false, "Term=half;", "Definition of half"},
+    };
+    for (const Case& c : cases) {
+        AttrValArray attrs;
+        for (const auto& pair : c.in)
+            attrs.append(AttrVal(pair.first, pair.second));
+        GlossLoc loc(&gloss, InfoLoc::DYNAMIC_LOCID, nullptr);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(loc.initFromRep(attrs), c.known);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, c.known ? "" : "bad GlossLoc attribute: book\n");
+        AttrValArray* out = loc.rep();
+        std::string rep;
+        for (unsigned int i = 0; i < out->length(); i++)
+            rep += std::string((*out)[i].attribute()) + "=" + std::string((*out)[i].value()) + ";";
+        delete out;
+        EXPECT_EQ(rep, c.rep);
+        EXPECT_STREQ(static_cast<char*>(loc.longDescription()), c.longDescription);
+    }
+    // The same term from two books: neither equal nor ordered.
+    GlossLoc a(&gloss, InfoLoc::DYNAMIC_LOCID, nullptr), b(&gloss, InfoLoc::DYNAMIC_LOCID, nullptr);
+    JmStr term("half"), one("glossary"), two("guide");
+    a.init(term, one);
+    b.init(term, two);
+    EXPECT_FALSE(a == b);
+    EXPECT_FALSE(a < b);
+    EXPECT_FALSE(b < a);
+    InfoLoc* copy = a.clone();
+    EXPECT_TRUE(*copy == a);
+    delete copy;
 }
 
 TEST_F(GlossaryTest, AnUnknownTermLeavesTheWindowAsItWas)
