@@ -25,6 +25,8 @@
 #include "locations/brevia/BzGlossView.h"
 #include "locations/brevia/GlossLoc.h"
 #include "locations/brevia/GlossLocMgr.h"
+#include "locations/brevia/KWBHelpLoc.h"
+#include "locations/brevia/KWBHelpLocMgr.h"
 #include "platform/wf/WfApp.h"
 #include "support/TempDir.h"
 #include "support/XTestSupport.h"
@@ -421,4 +423,84 @@ TEST_F(GlossaryTest, TheInlineViewScrollsElementByElement)
     EXPECT_EQ(loc->vsb(), nullptr);
     EXPECT_EQ(XtNameToWidget(parent, "vert_scroll"), nullptr);
     delete loc;
+}
+
+TEST_F(GlossaryTest, SearchFindsHelpCards)
+{
+    QueryNode* query = phrase("space");
+    JmStrArray subsets;
+    subsets.append(JmStr("helpcards"));
+    InfoLocArray* found = mgr.search(query, subsets, InfoLocMgr::SEARCH_FULLTEXT, -1);
+    ASSERT_GE(found->length(), 1u);
+    EXPECT_STREQ(static_cast<char*>(static_cast<BreviaLoc*>((*found)[0])->bookName()), "pubhelp");
+    for (unsigned int i = 0; i < found->length(); i++)
+        delete (*found)[i];
+    delete found;
+    delete query;
+}
+
+TEST_F(GlossaryTest, HelpCardsFindTheirElementAndStartTheHelpServerWithoutAShell)
+{
+    KWBHelpLocMgr help;
+    JmStr none;
+    ASSERT_TRUE(help.initFromBreviaMgr(&mgr, none));
+    EXPECT_STREQ(static_cast<char*>(help.helpmapDir()), "/usr/share/help");
+    EXPECT_FALSE(help.searchable());
+
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> in;
+        bool ok;
+        const char* command;
+    } cases[] = {
+        {{{"AppName", "xed"}, {"HelpID", "emsp"}, {"Book", "pubhelp"}}, true,
+         "kwbhelp -a xed -k emsp"},
+        {{{"HelpID", "emsp"}, {"Book", "pubhelp"}, {"Library", "/lib"}}, true,
+         "kwbhelp -l /lib -b pubhelp -k emsp"},
+        {{{"HelpID", "emsp"}, {"Book", "pubhelp"}, {"StartEid", "5"}}, false,
+         "kwbhelp -b pubhelp -k emsp"},
+        {{{"HelpID", "nosuchcard"}, {"Book", "pubhelp"}}, false,
+         "kwbhelp -b pubhelp -k nosuchcard"},
+    };
+    for (const Case& c : cases) {
+        AttrValArray attrs;
+        for (const auto& pair : c.in)
+            attrs.append(AttrVal(pair.first, pair.second));
+        KWBHelpLoc card(&help, InfoLoc::DYNAMIC_LOCID, nullptr);
+        SCOPED_TRACE(c.command);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(card.initFromRep(attrs), c.ok);
+        testing::internal::GetCapturedStderr();
+        std::string line;
+        for (const std::string& word : card.helpCommand())
+            line += (line.empty() ? "" : " ") + word;
+        EXPECT_EQ(line, c.command);
+        if (c.ok) {
+            char tag[64] = "";
+            QVMgetTag(mgr.lib()->find("pubhelp", nullptr)->bId(), card.startEid(), tag, 64);
+            EXPECT_STREQ(tag, "CARD");
+        }
+    }
+
+    // The help server gets each value as one argument.
+    std::string out = dir.file("args");
+    std::string server = dir.write("bin/kwbhelp", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + out + "\n");
+    chmod(server.c_str(), 0755);
+    std::string path = dir.file("bin") + ":" + getenv("PATH");
+    std::string oldPath = getenv("PATH");
+    setenv("PATH", path.c_str(), 1);
+    KWBHelpLoc card(&help, InfoLoc::DYNAMIC_LOCID, nullptr);
+    JmStr app(("x;touch " + dir.file("pwned")).c_str()), id("emsp"), lib, shelf, book("pubhelp");
+    JmStrArray titles;
+    EXPECT_TRUE(card.init(app, id, lib, shelf, titles, book));
+    testing::internal::CaptureStderr();
+    card.launchView();
+    std::string said = testing::internal::GetCapturedStderr();
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(said, "Command: kwbhelp -a x;touch " + dir.file("pwned") + " -k emsp\n");
+    ASSERT_TRUE(pumpUntil([&] { return readFile(out).find("emsp\n") != std::string::npos; }));
+    EXPECT_EQ(readFile(out), "-a\nx;touch " + dir.file("pwned") + "\n-k\nemsp\n");
+    struct stat info;
+    EXPECT_NE(stat(dir.file("pwned").c_str(), &info), 0);
+    help.shutdown();
+    EXPECT_NE(mgr.lib(), nullptr);
 }
