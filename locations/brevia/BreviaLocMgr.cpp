@@ -150,6 +150,8 @@ void BreviaLocMgr::fillSubsets()
 
 BreviaLocMgr* BreviaLocMgr::primary() { return primaryMgr; }
 
+char** BreviaLocMgr::breviaIcon() { return const_cast<char**>(breviaicon); }
+
 void BreviaLocMgr::shutdown()
 {
     _initialized = false;

@@ -85,6 +85,8 @@ public:
     // The online-book manager that owns the engine objects the glossary and help-card
     // sources borrow (the latest one started), or null.
     static BreviaLocMgr* primary();
+    // The picture of the online-book kinds.
+    static char** breviaIcon();
 
     QvmContextId qvmId() { return _qvmId; }
     InfoLocDB* locDB() { return _locDB; }

@@ -3,8 +3,6 @@
 #include "include/AttrValArray.h"
 #include "locations/brevia/GlossLoc.h"
 
-#include "locations/brevia/breviaicon.xpm"
-
 namespace {
 
 JmStr glossType("Gloss");
@@ -12,7 +10,7 @@ JmStr glossDesc("Glossary term");
 
 } // namespace
 
-GlossLocMgr::GlossLocMgr() : BreviaLocMgr(glossType, glossDesc, const_cast<char**>(breviaicon))
+GlossLocMgr::GlossLocMgr() : BreviaLocMgr(glossType, glossDesc, BreviaLocMgr::breviaIcon())
 {
     _ownInit = 1;
 }

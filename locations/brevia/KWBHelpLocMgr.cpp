@@ -3,8 +3,6 @@
 #include "include/AttrValArray.h"
 #include "locations/brevia/KWBHelpLoc.h"
 
-#include "locations/brevia/breviaicon.xpm"
-
 namespace {
 
 const char kHelpmapDir[] = "/usr/share/help";
@@ -14,7 +12,7 @@ JmStr helpDesc("KWB Help Card");
 } // namespace
 
 KWBHelpLocMgr::KWBHelpLocMgr()
-    : BreviaLocMgr(helpType, helpDesc, const_cast<char**>(breviaicon)), _helpmapDir(kHelpmapDir)
+    : BreviaLocMgr(helpType, helpDesc, BreviaLocMgr::breviaIcon()), _helpmapDir(kHelpmapDir)
 {
     _ownInit = 1;
 }
