@@ -150,6 +150,32 @@ void BreviaLocMgr::fillSubsets()
 
 BreviaLocMgr* BreviaLocMgr::primary() { return primaryMgr; }
 
+void BreviaLocMgr::borrowFrom(BreviaLocMgr* source)
+{
+    _ownInit = 0;
+    _qvmId = source->_qvmId;
+    _locDB = source->_locDB;
+    _lib = source->_lib;
+    _ildb = nullptr;
+    _defaultLib = source->_libPath;
+    _libPath = source->_libPath;
+    _subsetIDs.removeAll();
+    _subsetDescs.removeAll();
+}
+
+bool BreviaLocMgr::forgetBorrowed()
+{
+    _initialized = false;
+    if (_ownInit)
+        return false;
+    _qvmId = nullptr;
+    _locDB = nullptr;
+    _ildb = nullptr;
+    _lib = nullptr;
+    _ownInit = 1;
+    return true;
+}
+
 char** BreviaLocMgr::breviaIcon() { return const_cast<char**>(breviaicon); }
 
 void BreviaLocMgr::shutdown()

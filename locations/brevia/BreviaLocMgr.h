@@ -97,6 +97,12 @@ public:
     unsigned char breviaStarted() const { return _breviaStarted; }
 
 protected:
+    // For the glossary and help-card managers: use the engine objects and library of
+    // source, which stays their owner; forgetBorrowed lets go of them without releasing them
+    // (false when nothing was borrowed).
+    void borrowFrom(BreviaLocMgr* source);
+    bool forgetBorrowed();
+
     JmStr _defaultLib;
     JmStr _libPath;
     QvmContextId _qvmId;

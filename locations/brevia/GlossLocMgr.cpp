@@ -25,21 +25,13 @@ bool GlossLocMgr::init(InfoLocDB*, JmStr& params)
 
 bool GlossLocMgr::initFromBreviaMgr(BreviaLocMgr* source, JmStr& params)
 {
-    _ownInit = 0;
-    _locDB = source->locDB();
-    _qvmId = source->qvmId();
-    _lib = source->lib();
-    _defaultLib = source->libPath();
-    _libPath = source->libPath();
-    _ildb = nullptr;
+    borrowFrom(source);
     AttrValArray* attrs = parseAttrVals(params);
     JmStr key("glossPath");
     JmStr path = findAttr(*attrs, key);
     delete attrs;
     if (path.length() > 0)
         setGlossPath(path);
-    _subsetIDs.removeAll();
-    _subsetDescs.removeAll();
     _initialized = true;
     return true;
 }
@@ -60,16 +52,8 @@ void GlossLocMgr::setGlossPath(JmStr& path)
 
 void GlossLocMgr::shutdown()
 {
-    _initialized = false;
-    if (_ownInit)
-        return;
-    // The engine objects are the online-book manager's: forgotten here, not released.
-    _ownInit = 1;
-    _glossPath.removeAll();
-    _qvmId = nullptr;
-    _locDB = nullptr;
-    _ildb = nullptr;
-    _lib = nullptr;
+    if (forgetBorrowed())
+        _glossPath.removeAll();
 }
 
 InfoLoc* GlossLocMgr::create(JmStr cookie, JmStrArray* pointers, AttrValArray& attrs)

@@ -27,15 +27,7 @@ bool KWBHelpLocMgr::init(InfoLocDB*, JmStr& attrs)
 
 bool KWBHelpLocMgr::initFromBreviaMgr(BreviaLocMgr* ilMgr, JmStr& attrs)
 {
-    _ownInit = 0;
-    _qvmId = ilMgr->qvmId();
-    _locDB = ilMgr->locDB();
-    _lib = ilMgr->lib();
-    _ildb = nullptr;
-    _defaultLib = ilMgr->libPath();
-    _libPath = ilMgr->libPath();
-    _subsetIDs.removeAll();
-    _subsetDescs.removeAll();
+    borrowFrom(ilMgr);
     AttrValArray* parsed = parseAttrVals(attrs);
     JmStr key("helpmapDir");
     JmStr dir = findAttr(*parsed, key);
@@ -45,18 +37,7 @@ bool KWBHelpLocMgr::initFromBreviaMgr(BreviaLocMgr* ilMgr, JmStr& attrs)
     return true;
 }
 
-void KWBHelpLocMgr::shutdown()
-{
-    _initialized = false;
-    if (_ownInit)
-        return;
-    // The engine objects are the online-book manager's: forgotten here, not released.
-    _qvmId = nullptr;
-    _locDB = nullptr;
-    _ildb = nullptr;
-    _lib = nullptr;
-    _ownInit = 1;
-}
+void KWBHelpLocMgr::shutdown() { forgetBorrowed(); }
 
 InfoLoc* KWBHelpLocMgr::create(JmStr cookie, JmStrArray* pointers, AttrValArray& attrs)
 {
