@@ -19,6 +19,13 @@ namespace {
 
 const int kAttrSize = 256;
 
+// A definition reads comfortably at this size; the resource file may choose another.
+const String kDefaultResources[] = {
+    const_cast<String>("*glossForm.width: 520"),
+    const_cast<String>("*glossForm.height: 360"),
+    nullptr,
+};
+
 // One attribute of a link's attribute text; absent reads as empty.
 JmStr linkAttr(QvmBookId book, const char* attrs, const char* name)
 {
@@ -63,6 +70,7 @@ Widget JmGlossView::setUpInterface(Widget parent)
 {
     Widget self = *this;
     XmDropSiteStartUpdate(self);
+    setDefaultResources(parent, kDefaultResources);
     Widget form = XtVaCreateWidget("glossForm", xmFormWidgetClass, parent, NULL);
     _formHdr = XtVaCreateManagedWidget(
         "glossHdrForm", xmFormWidgetClass, form, XmNtopAttachment, XmATTACH_FORM,
@@ -291,6 +299,8 @@ void JmGlossView::update(QvmBookId book, const char* styleSheet, unsigned long r
     QVMsetViewMode(_vId, 1);
     checkResize();
     QVMmapView(_vId);
+    // Mapping lays the browser out anew: it takes the sub-tree's size again.
+    checkResize();
     _increment = zoom < 1.0 ? 18 : (zoom == 1.0 ? 22 : 26);
     int value = 0, slider = 1, inc = 1, page = 1;
     XmScrollBarGetValues(_vsb, &value, &slider, &inc, &page);

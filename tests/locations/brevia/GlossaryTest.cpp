@@ -151,6 +151,13 @@ TEST_F(GlossaryTest, ATermOpensTheWindowAtItsEntryAndClosingForgetsIt)
     EXPECT_EQ(window->root(), half);
     EXPECT_EQ(window->bId(), glossary->bId());
     EXPECT_EQ(window->increment(), 22);
+    // The entry is laid out at the window's width less 30, as tall as it needs.
+    Dimension viewWidth = 0, viewHeight = 0, windowWidth = 0;
+    XtVaGetValues(QVMinqViewGUI(window->vId())->window, XmNwidth, &viewWidth, XmNheight,
+                  &viewHeight, NULL);
+    XtVaGetValues(window->baseWidget(), XmNwidth, &windowWidth, NULL);
+    EXPECT_EQ(viewWidth, windowWidth - 30);
+    EXPECT_GT(viewHeight, 30);
     // A text that only begins an entry's term is not that term.
     EXPECT_FALSE(window->checkGlossEid(JmStr("hal"), glossary->bId(), half));
 
