@@ -7,6 +7,7 @@
 
 #include <X11/Intrinsic.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "include/AttrValArray.h"
@@ -41,7 +42,8 @@ JmStr orDefault(const JmStr& value, const char* fallback)
 BreviaLocMgr::BreviaLocMgr()
     : InfoLocMgr("Brevia", "ULMO BreVia book", const_cast<char**>(breviaicon)),
       _defaultLib(kDefaultLib), _qvmId(nullptr), _locDB(nullptr), _ildb(nullptr), _lib(nullptr),
-      _ownInit(1), _defaultZoom(0.97), _breviaStarted(0), _viewer(kViewer), _glossView(nullptr)
+      _ownInit(1), _defaultZoom(0.97), _breviaStarted(0), _viewer(kViewer), _glossView(nullptr),
+      _lender(nullptr)
 {
     getDefaultZoom();
 }
@@ -49,7 +51,7 @@ BreviaLocMgr::BreviaLocMgr()
 BreviaLocMgr::BreviaLocMgr(JmStr& typeStr, JmStr& desc, char** icon)
     : InfoLocMgr(typeStr, desc, icon), _defaultLib(kDefaultLib), _qvmId(nullptr),
       _locDB(nullptr), _ildb(nullptr), _lib(nullptr), _ownInit(0), _defaultZoom(0.97),
-      _breviaStarted(0), _viewer(kViewer), _glossView(nullptr)
+      _breviaStarted(0), _viewer(kViewer), _glossView(nullptr), _lender(nullptr)
 {
     getDefaultZoom();
 }
@@ -152,7 +154,10 @@ BreviaLocMgr* BreviaLocMgr::primary() { return primaryMgr; }
 
 void BreviaLocMgr::borrowFrom(BreviaLocMgr* source)
 {
+    forgetBorrowed();
     _ownInit = 0;
+    _lender = source;
+    source->_borrowers.push_back(this);
     _qvmId = source->_qvmId;
     _locDB = source->_locDB;
     _lib = source->_lib;
@@ -168,6 +173,10 @@ bool BreviaLocMgr::forgetBorrowed()
     _initialized = false;
     if (_ownInit)
         return false;
+    delete _glossView;
+    _lender->_borrowers.erase(
+        std::find(_lender->_borrowers.begin(), _lender->_borrowers.end(), this));
+    _lender = nullptr;
     _qvmId = nullptr;
     _locDB = nullptr;
     _ildb = nullptr;
@@ -185,6 +194,8 @@ void BreviaLocMgr::shutdown()
         primaryMgr = nullptr;
     if (!_ownInit)
         return;
+    while (!_borrowers.empty())
+        _borrowers.back()->shutdown();
     delete _glossView;
     if (_lib) {
         _lib->reallyClose();

@@ -5,6 +5,8 @@
 #ifndef LOCATIONS_BREVIA_BREVIALOCMGR_H
 #define LOCATIONS_BREVIA_BREVIALOCMGR_H
 
+#include <vector>
+
 #include "include/InfoLocMgr.h"
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
@@ -98,8 +100,10 @@ public:
 
 protected:
     // For the glossary and help-card managers: use the engine objects and library of
-    // source, which stays their owner; forgetBorrowed lets go of them without releasing them
-    // (false when nothing was borrowed).
+    // source, which stays their owner; forgetBorrowed releases this manager's glossary window
+    // while the engine is still there and lets go of the borrowed objects without releasing
+    // them (false when nothing was borrowed). An owner shutting down makes its borrowers let
+    // go first.
     void borrowFrom(BreviaLocMgr* source);
     bool forgetBorrowed();
 
@@ -114,6 +118,8 @@ protected:
     unsigned char _breviaStarted;
     JmStr _viewer;
     BzGlossView* _glossView;
+    BreviaLocMgr* _lender;
+    std::vector<BreviaLocMgr*> _borrowers;
 
 private:
     bool createContext(const JmStr& privDir, const JmStr& dataDir, const JmStr& publicDir);

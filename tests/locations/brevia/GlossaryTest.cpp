@@ -201,6 +201,25 @@ TEST_F(GlossaryTest, AGlossaryLocationOpensItsOwnWindowAtTheTerm)
     EXPECT_NE(mgr.lib(), nullptr);
 }
 
+TEST_F(GlossaryTest, TheOwnerShuttingDownFirstTakesTheBorrowersWindowsWhileTheEngineLives)
+{
+    GlossLocMgr gloss;
+    KWBHelpLocMgr help;
+    JmStr none;
+    ASSERT_TRUE(gloss.initFromBreviaMgr(&mgr, none));
+    ASSERT_TRUE(help.initFromBreviaMgr(&mgr, none));
+    JmStrArray books;
+    JmStr term("half");
+    gloss.glossView()->glossary(gloss.lib(), books, term, 1.0);
+    ASSERT_NE(gloss.glossViewIfAny()->vId(), nullptr);
+    // The registry deletes the online-book manager before the ones that borrow from it.
+    mgr.shutdown();
+    EXPECT_EQ(gloss.glossViewIfAny(), nullptr);
+    EXPECT_EQ(gloss.lib(), nullptr);
+    EXPECT_EQ(help.lib(), nullptr);
+    EXPECT_FALSE(gloss.initialized());
+}
+
 TEST_F(GlossaryTest, GlossaryLocationsKeepTheirTextForm)
 {
     GlossLocMgr gloss;
