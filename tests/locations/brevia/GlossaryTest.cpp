@@ -119,22 +119,32 @@ std::string readFile(const std::string& path)
 
 } // namespace
 
-TEST_F(GlossaryTest, SearchFindsGlossaryTerms)
+// A search of the sample library finds the glossary's terms and the help book's cards.
+TEST_F(GlossaryTest, SearchFindsGlossaryTermsAndHelpCards)
 {
-    QueryNode* query = phrase("fraction");
-    JmStrArray subsets;
-    subsets.append(JmStr("glossary"));
-    InfoLocArray* found = mgr.search(query, subsets, InfoLocMgr::SEARCH_FULLTEXT, -1);
-    ASSERT_GE(found->length(), 1u);
-    bool glossaryHit = false;
-    for (unsigned int i = 0; i < found->length(); i++) {
-        BreviaLoc* loc = static_cast<BreviaLoc*>((*found)[i]);
-        glossaryHit = glossaryHit || loc->bookName() == JmStr("glossary");
-        delete loc;
+    struct Case {
+        const char* word;
+        const char* shelf;
+        const char* book;
+    } cases[] = {
+        {"fraction", "glossary", "glossary"},
+        {"space", "helpcards", "pubhelp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        QueryNode* query = phrase(c.word);
+        JmStrArray subsets;
+        subsets.append(JmStr(c.shelf));
+        InfoLocArray* found = mgr.search(query, subsets, InfoLocMgr::SEARCH_FULLTEXT, -1);
+        EXPECT_GE(found->length(), 1u);
+        for (unsigned int i = 0; i < found->length(); i++) {
+            BreviaLoc* loc = static_cast<BreviaLoc*>((*found)[i]);
+            EXPECT_STREQ(static_cast<char*>(loc->bookName()), c.book);
+            delete loc;
+        }
+        delete found;
+        delete query;
     }
-    EXPECT_TRUE(glossaryHit);
-    delete found;
-    delete query;
 }
 
 TEST_F(GlossaryTest, ATermOpensTheWindowAtItsEntryAndClosingForgetsIt)
@@ -449,20 +459,6 @@ TEST_F(GlossaryTest, TheInlineViewScrollsElementByElement)
     EXPECT_EQ(loc->vsb(), nullptr);
     EXPECT_EQ(XtNameToWidget(parent, "vert_scroll"), nullptr);
     delete loc;
-}
-
-TEST_F(GlossaryTest, SearchFindsHelpCards)
-{
-    QueryNode* query = phrase("space");
-    JmStrArray subsets;
-    subsets.append(JmStr("helpcards"));
-    InfoLocArray* found = mgr.search(query, subsets, InfoLocMgr::SEARCH_FULLTEXT, -1);
-    ASSERT_GE(found->length(), 1u);
-    EXPECT_STREQ(static_cast<char*>(static_cast<BreviaLoc*>((*found)[0])->bookName()), "pubhelp");
-    for (unsigned int i = 0; i < found->length(); i++)
-        delete (*found)[i];
-    delete found;
-    delete query;
 }
 
 TEST_F(GlossaryTest, HelpCardsFindTheirElementAndStartTheHelpServerWithoutAShell)
