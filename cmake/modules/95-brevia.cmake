@@ -10,6 +10,9 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/samples/brevia.stamp
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/samples/brevia.stamp
   DEPENDS bookc ${CMAKE_SOURCE_DIR}/scripts/books/brevia-library
           ${CMAKE_SOURCE_DIR}/scripts/books/test-library
+          ${CMAKE_SOURCE_DIR}/scripts/books/sample-glossary
+          ${CMAKE_SOURCE_DIR}/scripts/books/sample-helpcards
+          ${CMAKE_SOURCE_DIR}/scripts/books/sample-styles
           ${CMAKE_SOURCE_DIR}/scripts/books/compile-functions
   COMMENT "Compiling the sample online-book library")
 add_custom_target(brevia_library ALL DEPENDS ${CMAKE_BINARY_DIR}/samples/brevia.stamp)

@@ -60,11 +60,17 @@ unsigned long number(const JmStr& text) { return static_cast<unsigned long>(atol
 BreviaLoc::BreviaLoc(BreviaLocMgr* mgr, JmStr uniqueID, JmStrArray* pointers)
     : InfoLoc(mgr, uniqueID, pointers), _myMgr(mgr), _directStartEid(0), _directEndEid(0),
       _seqNum(0), _usedLinkSpecs(0), _resolveCached(false), _cacheResolve(RESOLVE_NOTFOUND),
-      _availCached(false), _cacheAvail(false)
+      _availCached(false), _cacheAvail(false), _viewId(nullptr), _vsb(nullptr),
+      _scrollLength(0), _viewArea(0)
 {
 }
 
-BreviaLoc::~BreviaLoc() = default;
+BreviaLoc::~BreviaLoc()
+{
+    // No callback of the scroll bar may reach a location that is gone.
+    closeInline();
+    destroyScrollbar();
+}
 
 JmStr BreviaLoc::cleanTitle(const char* title)
 {
@@ -266,11 +272,6 @@ void BreviaLoc::launchView()
     JmStr attrib = JmStr("idmatch(") | JmStr(static_cast<int>(_directStartEid), "%d") | ")";
     KWBBreviaBookMsg(_bookName, _bookShelfName, attrib, "", 0);
 }
-
-// The inline view belongs to the inline-view source, which is not part of this build.
-void BreviaLoc::openInline(Widget) {}
-
-void BreviaLoc::closeInline() {}
 
 void BreviaLoc::getContainers(InfoLocArray& result)
 {

@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include <X11/Intrinsic.h>
+
 #include "include/InfoLoc.h"
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
@@ -39,6 +41,18 @@ public:
     void getContainers(InfoLocArray& result) override;
     virtual ResolveType resolve(JmUlongArray* returnEids);
     BreviaLoc& operator=(BreviaLoc& rhs);
+
+    // The inline view: a section of the book in place, with a scroll bar counting elements.
+    void scrollTo(unsigned long inEid, int parm);
+    void scrollView(unsigned long eId, unsigned char bUpdateToc);
+    void adjustScrollbar(unsigned long eId);
+    void checkResize();
+    QvmViewId viewId() const { return _viewId; }
+    Widget vsb() const { return _vsb; }
+    long scrollLength() const { return _scrollLength; }
+    long viewArea() const { return _viewArea; }
+    // The scroll-bar position of element eId.
+    long positionOf(unsigned long eId) const;
 
     // Titles and tree structure.
     void parseTitlePath(JmStr& str);
@@ -81,8 +95,22 @@ protected:
     bool _availCached;
     bool _cacheAvail;
     JmStr _cacheAvailReason;
+    QvmViewId _viewId;
+    Widget _vsb;
+    long _scrollLength;
+    long _viewArea;
 
 private:
+    static int checkResizeCB(QvmViewId view, void* data, void*, void*, void*);
+    static void checkResizeXtCB(Widget, XtPointer client, XtPointer);
+    static void dragCB(Widget, XtPointer client, XtPointer);
+    static void incCB(Widget, XtPointer client, XtPointer);
+    static void decCB(Widget, XtPointer client, XtPointer);
+    static void pgIncCB(Widget, XtPointer client, XtPointer);
+    static void pgDecCB(Widget, XtPointer client, XtPointer);
+    static void toBottomCB(Widget, XtPointer client, XtPointer);
+    static void toTopCB(Widget, XtPointer client, XtPointer);
+    void destroyScrollbar();
     bool sameBook(InfoLoc& other);
     JmStr leafTitle();
     // The title tag of the location's book (TITLE unless its book list names another).

@@ -7,6 +7,7 @@
 
 #include <X11/Intrinsic.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "include/AttrValArray.h"
@@ -15,6 +16,7 @@
 #include "locations/books/JmLibrary.h"
 #include "locations/brevia/BreviaLoc.h"
 #include "locations/brevia/BreviaLocDB.h"
+#include "locations/brevia/BzGlossView.h"
 #include "locations/brevia/uxtBroker.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfSimpleWindow.h"
@@ -28,6 +30,8 @@ const char kDataDir[] = "/usr/lib/Brevia/data";
 const char kPublicDir[] = "/var/share/Brevia/jqrpub";
 const char kViewer[] = "/usr/sbin/uxt";
 
+BreviaLocMgr* primaryMgr = nullptr;
+
 JmStr orDefault(const JmStr& value, const char* fallback)
 {
     return value.length() > 0 ? value : JmStr(fallback);
@@ -38,7 +42,8 @@ JmStr orDefault(const JmStr& value, const char* fallback)
 BreviaLocMgr::BreviaLocMgr()
     : InfoLocMgr("Brevia", "ULMO BreVia book", const_cast<char**>(breviaicon)),
       _defaultLib(kDefaultLib), _qvmId(nullptr), _locDB(nullptr), _ildb(nullptr), _lib(nullptr),
-      _ownInit(1), _defaultZoom(0.97), _breviaStarted(0), _viewer(kViewer)
+      _ownInit(1), _defaultZoom(0.97), _breviaStarted(0), _viewer(kViewer), _glossView(nullptr),
+      _lender(nullptr)
 {
     getDefaultZoom();
 }
@@ -46,7 +51,7 @@ BreviaLocMgr::BreviaLocMgr()
 BreviaLocMgr::BreviaLocMgr(JmStr& typeStr, JmStr& desc, char** icon)
     : InfoLocMgr(typeStr, desc, icon), _defaultLib(kDefaultLib), _qvmId(nullptr),
       _locDB(nullptr), _ildb(nullptr), _lib(nullptr), _ownInit(0), _defaultZoom(0.97),
-      _breviaStarted(0), _viewer(kViewer)
+      _breviaStarted(0), _viewer(kViewer), _glossView(nullptr), _lender(nullptr)
 {
     getDefaultZoom();
 }
@@ -100,6 +105,8 @@ bool BreviaLocMgr::init(InfoLocDB* db, JmStr& config)
     JmStr shelves = defaultShelfPath();
     _lib->init(_qvmId, _libPath, shelves, 1);
     fillSubsets();
+    registerScripts();
+    primaryMgr = this;
     _initialized = true;
     return true;
 }
@@ -143,11 +150,53 @@ void BreviaLocMgr::fillSubsets()
     }
 }
 
+BreviaLocMgr* BreviaLocMgr::primary() { return primaryMgr; }
+
+void BreviaLocMgr::borrowFrom(BreviaLocMgr* source)
+{
+    forgetBorrowed();
+    _ownInit = 0;
+    _lender = source;
+    source->_borrowers.push_back(this);
+    _qvmId = source->_qvmId;
+    _locDB = source->_locDB;
+    _lib = source->_lib;
+    _ildb = nullptr;
+    _defaultLib = source->_libPath;
+    _libPath = source->_libPath;
+    _subsetIDs.removeAll();
+    _subsetDescs.removeAll();
+}
+
+bool BreviaLocMgr::forgetBorrowed()
+{
+    _initialized = false;
+    if (_ownInit)
+        return false;
+    delete _glossView;
+    _lender->_borrowers.erase(
+        std::find(_lender->_borrowers.begin(), _lender->_borrowers.end(), this));
+    _lender = nullptr;
+    _qvmId = nullptr;
+    _locDB = nullptr;
+    _ildb = nullptr;
+    _lib = nullptr;
+    _ownInit = 1;
+    return true;
+}
+
+char** BreviaLocMgr::breviaIcon() { return const_cast<char**>(breviaicon); }
+
 void BreviaLocMgr::shutdown()
 {
     _initialized = false;
+    if (primaryMgr == this)
+        primaryMgr = nullptr;
     if (!_ownInit)
         return;
+    while (!_borrowers.empty())
+        _borrowers.back()->shutdown();
+    delete _glossView;
     if (_lib) {
         _lib->reallyClose();
         delete _lib;

@@ -5,12 +5,15 @@
 #ifndef LOCATIONS_BREVIA_BREVIALOCMGR_H
 #define LOCATIONS_BREVIA_BREVIALOCMGR_H
 
+#include <vector>
+
 #include "include/InfoLocMgr.h"
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
 #include "jqr/include/qvm.h"
 
 class BreviaLocDB;
+class BzGlossView;
 class InfoLocDB;
 class JmLibrary;
 class QueryNode;
@@ -58,6 +61,35 @@ public:
     // The private directory when the configuration names none.
     static JmStr defaultPrivDir();
 
+    // The manager's glossary and reveal window, made on first use and forgotten when it dies.
+    BzGlossView* glossView();
+    void glossDying();
+    BzGlossView* glossViewIfAny() { return _glossView; }
+
+    // The book scripts of links, launches, glossary entries and reveals.
+    void registerScripts();
+    void processLink(QvmViewId view, unsigned long eid, const char* parm);
+    void processLaunch(QvmViewId view, const char* parm);
+    // The element a link names: its "root" (or name and value) overridden by its "target".
+    static unsigned long linkElement(QvmBookId book, const char* parm);
+    // The program word of a launch command: the first word, or the second when the command
+    // starts with a blank.
+    static JmStr launchWord(const JmStr& cmd);
+    static void* linkView(QvmViewId view, void* data, QvmExrefId exref, unsigned long eid,
+                          const char* parm);
+    static void* launch(QvmViewId view, void* data, QvmExrefId exref, unsigned long eid,
+                        const char* parm);
+    static void* glossaryView(QvmViewId view, void* data, QvmExrefId exref, unsigned long eid,
+                              const char* parm);
+    static void* revealView(QvmViewId view, void* data, QvmExrefId exref, unsigned long eid,
+                            const char* parm);
+
+    // The online-book manager that owns the engine objects the glossary and help-card
+    // sources borrow (the latest one started), or null.
+    static BreviaLocMgr* primary();
+    // The picture of the online-book kinds.
+    static char** breviaIcon();
+
     QvmContextId qvmId() { return _qvmId; }
     InfoLocDB* locDB() { return _locDB; }
     BreviaLocDB* ildb() { return _ildb; }
@@ -67,6 +99,14 @@ public:
     unsigned char breviaStarted() const { return _breviaStarted; }
 
 protected:
+    // For the glossary and help-card managers: use the engine objects and library of
+    // source, which stays their owner; forgetBorrowed releases this manager's glossary window
+    // while the engine is still there and lets go of the borrowed objects without releasing
+    // them (false when nothing was borrowed). An owner shutting down makes its borrowers let
+    // go first.
+    void borrowFrom(BreviaLocMgr* source);
+    bool forgetBorrowed();
+
     JmStr _defaultLib;
     JmStr _libPath;
     QvmContextId _qvmId;
@@ -77,6 +117,9 @@ protected:
     double _defaultZoom;
     unsigned char _breviaStarted;
     JmStr _viewer;
+    BzGlossView* _glossView;
+    BreviaLocMgr* _lender;
+    std::vector<BreviaLocMgr*> _borrowers;
 
 private:
     bool createContext(const JmStr& privDir, const JmStr& dataDir, const JmStr& publicDir);

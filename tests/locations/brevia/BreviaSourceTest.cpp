@@ -28,6 +28,7 @@
 #include "locations/brevia/BreviaLocMgr.h"
 #include "locations/brevia/uxtBroker.h"
 #include "locations/brevia/BreviaLocDB.h"
+#include "ViewerDouble.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfSharedDialogs.h"
 #include "support/Spawn.h"
@@ -312,37 +313,6 @@ TEST_F(BreviaSourceTest, NarrowingKeepsHiddenBooksHidden)
     delete whole;
     delete printer;
 }
-
-// The viewer stand-in: a window of this test that owns the viewer's selection.
-class ViewerDouble {
-public:
-    explicit ViewerDouble(Display* display) : _display(display)
-    {
-        _window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-        XSetSelectionOwner(display, XInternAtom(display, "KWB_BREVIA", False), _window,
-                           CurrentTime);
-        XSync(display, False);
-    }
-    ~ViewerDouble() { XDestroyWindow(_display, _window); XSync(_display, False); }
-    std::string request()
-    {
-        Atom atom = XInternAtom(_display, "KWB_BREVIA_REQUEST", False), type;
-        int format;
-        unsigned long count, after;
-        unsigned char* data = nullptr;
-        std::string text;
-        if (XGetWindowProperty(_display, _window, atom, 0, 4096, False, atom, &type, &format,
-                               &count, &after, &data) == Success && data) {
-            text.assign(reinterpret_cast<char*>(data), count ? count - 1 : 0);
-            XFree(data);
-        }
-        return text;
-    }
-
-private:
-    Display* _display;
-    Window _window;
-};
 
 TEST_F(BreviaSourceTest, OpeningALocationSendsTheViewRequest)
 {

@@ -1,0 +1,11 @@
+// The registry lists the help-card kind after the online-book kind, whose engine objects it
+// borrows.
+#include "include/InfoTypeMgr.h"
+#include "locations/brevia/KWBHelpLocMgr.h"
+
+namespace {
+
+const bool helpProvided = InfoTypeMgr::provideKind(
+    {"KWBHelp", InfoTypeCreate<KWBHelpLocMgr>, InfoTypeInit<KWBHelpLocMgr>});
+
+} // namespace
