@@ -206,6 +206,11 @@ const char* Pcolors::rgbFile()
 int Pcolors::enumerateAvailableColors(_Ilist* list)
 {
     const char* path = rgbFile();
+    return path ? enumerateColorsIn(path, list) : 0;
+}
+
+int Pcolors::enumerateColorsIn(const char* path, _Ilist* list)
+{
     if (!list || !path)
         return 0;
     FILE* in = OSfopen(path, "r");
