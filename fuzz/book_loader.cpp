@@ -5,7 +5,6 @@
 // Input: the document, the control file and the DTD "b.dtd", cut at separator lines.
 #include "fuzz_support.h"
 
-#include "engine/base/err.h"
 #include "engine/base/stp.h"
 #include "engine/base/str.h"
 #include "engine/base/utlattr.h"
@@ -14,8 +13,6 @@
 #include "engine/book/sgmpriv.h"
 
 namespace {
-
-void quietErrors(void*, const char*, const char*, int) {}
 
 // Every callback reads what it is handed, as a compiler would store it.
 size_t seen;
@@ -64,13 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::quiet();
     if (size > 32768)
         return 0;
-    static bool set = [] {
-        ERRrouteErrors(nullptr, nullptr);
-        ERRsetMessageCallback(nullptr, quietErrors, nullptr);
-        SGMLsetEqnProgram("/bin/true");
-        return true;
-    }();
-    (void)set;
+    fuzz::quietEngine();
+    SGMLsetEqnProgram("/bin/true");
     std::vector<std::string> parts = fuzz::split(data, size, 3);
     fuzz::writeFile("books/b/b.sgm", parts[0]);
     std::string control = fuzz::writeFile("control", parts[1]);

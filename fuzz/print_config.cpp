@@ -3,7 +3,6 @@
 // Input: config.dat, the metric file "m.afm" and the picture, cut at separator lines.
 #include "fuzz_support.h"
 
-#include "engine/base/err.h"
 #include "engine/base/ili.h"
 #include "engine/image/img.h"
 #include "engine/print/prt.h"
@@ -13,8 +12,6 @@ namespace {
 // Pictures larger than this are refused by the writer's own cap; within it they would only
 // make each run slow.
 const long kPixelsMax = 1L << 22;
-
-void quietErrors(void*, const char*, const char*, int) {}
 
 void printPicture(_Print* job, std::string& picture)
 {
@@ -70,12 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::quiet();
     if (size > 65536)
         return 0;
-    static bool routed = [] {
-        ERRrouteErrors(nullptr, nullptr);
-        ERRsetMessageCallback(nullptr, quietErrors, nullptr);
-        return true;
-    }();
-    (void)routed;
+    fuzz::quietEngine();
     std::vector<std::string> parts = fuzz::split(data, size, 3);
     fuzz::writeFile("config.dat", parts[0]);
     fuzz::writeFile("m.afm", parts[1]);

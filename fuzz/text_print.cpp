@@ -6,7 +6,6 @@
 #include "fuzz_support.h"
 
 #include "book_walk.h"
-#include "engine/base/err.h"
 #include "engine/book/et.h"
 #include "jqr/include/styles.h"
 #include "jqr/printer/Printer.h"
@@ -28,8 +27,6 @@ const char* const kSheets[] = {
     "<inline>text filename='t.txt'</></style><style name=\"D\"><inline>text filename='t.txt'</>"
     "</style></sheet>\n",
 };
-
-void quietErrors(void*, const char*, const char*, int) {}
 
 // The printer's folder: one printer and one typeface measured with the Debian metric file.
 void makePsDir()
@@ -66,9 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::quiet();
     if (size > 32768)
         return 0;
+    fuzz::quietEngine();
     static bool set = [] {
-        ERRrouteErrors(nullptr, nullptr);
-        ERRsetMessageCallback(nullptr, quietErrors, nullptr);
         makePsDir();
         fuzz::writeFile("books/s/jqr/.keep", "");
         return true;

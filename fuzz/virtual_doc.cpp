@@ -5,14 +5,11 @@
 #include "fuzz_support.h"
 
 #include "book_walk.h"
-#include "engine/base/err.h"
 #include "engine/book/et.h"
 
 namespace {
 
 const EtElement kMapped = 512;
-
-void quietErrors(void*, const char*, const char*, int) {}
 
 void mapAll(_Et* vbook)
 {
@@ -43,12 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::quiet();
     if (size > 65536)
         return 0;
-    static bool set = [] {
-        ERRrouteErrors(nullptr, nullptr);
-        ERRsetMessageCallback(nullptr, quietErrors, nullptr);
-        return true;
-    }();
-    (void)set;
+    fuzz::quietEngine();
     std::vector<std::string> parts = fuzz::split(data, size, 3);
     fuzz::clearDir();
     fuzz::writeFile("books/v/v.vdd", parts[0]);
