@@ -5,6 +5,8 @@
 // directory, tag file, toc directory and data file), cut at a separator line.
 #include "fuzz_support.h"
 
+#include <fstream>
+
 #include "book_walk.h"
 #include "engine/book/et.h"
 #include "jqr/include/styles.h"
@@ -28,13 +30,18 @@ const char* const kSheets[] = {
     "</style></sheet>\n",
 };
 
-// The printer's folder: one printer and one typeface measured with the Debian metric file.
+// The printer's folder: one printer and one typeface measured with the widths of a Debian
+// metric file (its character lines only: each job reads the file anew).
 void makePsDir()
 {
     fuzz::writeFile("ps/config.dat", "lp 612 792 lp\nfont times iso8859-1 m,m,m,m Times-Roman,"
                                      "Times-Bold,Times-Italic,Times-BoldItalic\n");
-    symlink("/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.afm",
-            (fuzz::dir() + "/ps/m.afm").c_str());
+    std::ifstream afm("/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.afm");
+    std::string widths;
+    for (std::string line; std::getline(afm, line);)
+        if (line.compare(0, 2, "C ") == 0)
+            widths += line + "\n";
+    fuzz::writeFile("ps/m.afm", widths);
 }
 
 void printWith(_Et* book, const char* sheetText, std::string& text)
