@@ -217,7 +217,7 @@ int Pcolors::enumerateColorsIn(const char* path, _Ilist* list)
     if (!in)
         return 0;
     char line[RGB_LINE_MAX];
-    while (OSreadLine(in, line, sizeof line) >= 0) {
+    while (OSreadLineCut(in, line, sizeof line) >= 0) {
         int r, g, b;
         char name[RGB_LINE_MAX];
         if (line[0] && sscanf(line, "%d %d %d %255s", &r, &g, &b, name) == 4)

@@ -219,8 +219,10 @@ TEST(Pcolors, ColourNamesFromTheDatabase)
 TEST(Pcolors, ColourNamesFromAGivenFile)
 {
     TempDir dir;
+    // The tail of a line longer than the reader's buffer is no line of its own.
     std::string path = dir.write("rgb.txt", "! comment\n255 0 0\t\tred\n0 0\n"
-                                            "1 2 3 \n0 128 0 dark green\nx 1 2 blue\n");
+                                            "1 2 3 \n0 128 0 dark green\nx 1 2 blue\n! " +
+                                                std::string(253, '-') + " 1 2 3 tail\n");
     _Ilist* list = ILISTnew(0, 1, nullptr, nullptr);
     ASSERT_EQ(Pcolors::enumerateColorsIn(path.c_str(), list), 1);
     std::vector<std::string> names;
