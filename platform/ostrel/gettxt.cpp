@@ -59,17 +59,22 @@ const Catalogue& catalogue(const std::string& name)
     return *slot;
 }
 
-// The conversions of a format with their length modifiers, in order ("%%" is none).
+// The conversions of a format with their length modifiers, in order. Only "%%" is a percent
+// sign of the text: with flags or a width between ("%1 %s$") printf may read the arguments
+// by position, so such a '%' counts as a conversion of its own.
 std::string conversions(const char* format)
 {
     std::string out;
     for (const char* p = strchr(format, '%'); p; p = strchr(p, '%')) {
+        if (p[1] == '%') {
+            p += 2;
+            continue;
+        }
         p += strspn(p + 1, "0123456789.-+ #") + 1;
         size_t modifiers = strspn(p, "hlLqjzt");
         if (p[modifiers] == '\0')
             return out + '?';
-        if (*p != '%')
-            out.append(p, modifiers + 1).push_back(' ');
+        out.append(p, modifiers + 1).push_back(' ');
         p += modifiers + 1;
     }
     return out;
