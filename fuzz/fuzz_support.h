@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/err.h"
+
 namespace fuzz {
 
 // The readers report damage and statistics on the standard streams; a run of millions of
@@ -29,6 +31,17 @@ inline void quiet()
         std::cout.rdbuf(nullptr);
         std::cerr.rdbuf(nullptr);
         std::clog.rdbuf(nullptr);
+        return true;
+    }();
+    (void)done;
+}
+
+// The engine's numbered reports, besides, go nowhere: neither printed nor logged.
+inline void quietEngine()
+{
+    static bool done = [] {
+        ERRrouteErrors(nullptr, nullptr);
+        ERRsetMessageCallback(nullptr, [](void*, const char*, const char*, int) {}, nullptr);
         return true;
     }();
     (void)done;

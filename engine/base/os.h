@@ -56,6 +56,9 @@ long OSfseek(FILE* stream, long offset, int whence);
 /* One line ended by LF, CR, CR LF, or a final ^Z; at most count - 1 characters. The number of
  * characters stored, -1 at the end of the file. */
 int OSreadLine(FILE* stream, char* buffer, int count);
+/* The same, but the rest of a longer line is skipped, so that its tail is never read as a
+ * line of its own. */
+int OSreadLineCut(FILE* stream, char* buffer, int count);
 /* The text (at most limit characters when limit >= 0) and a line feed; the count written. */
 int OSwriteLine(FILE* stream, const char* text, int limit);
 int OSfprintf(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));

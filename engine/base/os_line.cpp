@@ -71,3 +71,14 @@ int OSwriteLine(FILE* stream, const char* text, int limit)
     putc('\n', stream);
     return written;
 }
+
+int OSreadLineCut(FILE* stream, char* buffer, int count)
+{
+    int n = OSreadLine(stream, buffer, count);
+    if (n >= 0 && n == count - 1) {
+        int c;
+        while ((c = getc(stream)) != EOF && c != '\n' && c != '\r') {
+        }
+    }
+    return n;
+}

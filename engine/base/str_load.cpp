@@ -54,7 +54,7 @@ static int readXlation(char* table, const char* path, char* name)
         return 0;
     xtabGen(table, nullptr, nullptr); // the identity
     char line[TABLE_LINE];
-    while (OSreadLine(f, line, sizeof line) >= 0) {
+    while (OSreadLineCut(f, line, sizeof line) >= 0) {
         if (line[0] == '#') {
             if (name && strncmp(line, "#name", 5) == 0)
                 takeName(line + 5, name);
@@ -92,7 +92,7 @@ int STRreadIsaTable(char* itab, int bit, const char* path)
         return 0;
     itabMask(itab, bit);
     char line[TABLE_LINE];
-    while (OSreadLine(f, line, sizeof line) >= 0) {
+    while (OSreadLineCut(f, line, sizeof line) >= 0) {
         if (line[0] == '\0' || line[0] == '#')
             continue;
         char* saved;

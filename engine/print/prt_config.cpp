@@ -9,19 +9,6 @@
 #include "engine/base/path.h"
 #include "engine/print/prt_private.h"
 
-/* One line of at most size - 1 characters; the rest of a longer line is skipped, so that its
- * tail is never read as a line of its own. -1 at the end of the file. */
-static int readLine(FILE* file, char* buffer, int size)
-{
-    int n = OSreadLine(file, buffer, size);
-    if (n == size - 1) {
-        int c;
-        while ((c = getc(file)) != EOF && c != '\n' && c != '\r') {
-        }
-    }
-    return n;
-}
-
 static const char* skipBlanks(const char* p)
 {
     while (*p == ' ' || *p == '\t')
@@ -150,7 +137,7 @@ void _PRINTsetConfigs(_Print* print, const char* printerName)
         return;
     char line[PRINT_CONFIG_LINE], name[PRINT_CONFIG_LINE];
     int width, height;
-    while (readLine(file, line, sizeof line) >= 0) {
+    while (OSreadLineCut(file, line, sizeof line) >= 0) {
         if (line[0] == '#')
             continue;
         if (_PRINTisFontLine(line)) {
@@ -217,7 +204,7 @@ void PRINTlistSpoolersIn(const char* psDir, _Ilist* list)
         return;
     }
     char line[PRINT_SPOOLER_LINE], name[PRINT_SPOOLER_LINE];
-    while (readLine(file, line, sizeof line) >= 0)
+    while (OSreadLineCut(file, line, sizeof line) >= 0)
         if (_PRINTparsePrinter(line, name, sizeof name, nullptr, nullptr, nullptr))
             ILISTaddL(list, name, nullptr);
     OSfclose(file);
@@ -231,7 +218,7 @@ char* PRINTgetSpoolerCmdIn(const char* psDir, const char* printerName, char* com
         return command;
     char line[PRINT_SPOOLER_LINE], name[PRINT_SPOOLER_LINE];
     const char* found;
-    while (readLine(file, line, sizeof line) >= 0) {
+    while (OSreadLineCut(file, line, sizeof line) >= 0) {
         if (_PRINTparsePrinter(line, name, sizeof name, nullptr, nullptr, &found) &&
             strcmp(name, printerName) == 0) {
             if (*found)

@@ -206,13 +206,18 @@ const char* Pcolors::rgbFile()
 int Pcolors::enumerateAvailableColors(_Ilist* list)
 {
     const char* path = rgbFile();
+    return path ? enumerateColorsIn(path, list) : 0;
+}
+
+int Pcolors::enumerateColorsIn(const char* path, _Ilist* list)
+{
     if (!list || !path)
         return 0;
     FILE* in = OSfopen(path, "r");
     if (!in)
         return 0;
     char line[RGB_LINE_MAX];
-    while (OSreadLine(in, line, sizeof line) >= 0) {
+    while (OSreadLineCut(in, line, sizeof line) >= 0) {
         int r, g, b;
         char name[RGB_LINE_MAX];
         if (line[0] && sscanf(line, "%d %d %d %255s", &r, &g, &b, name) == 4)

@@ -38,6 +38,9 @@ public:
 
     // The colour database: the classic path, then where Debian keeps it.
     static const char* rgbFile();
+    // The names of a colour database file ("red green blue name" lines) appended to list;
+    // 0 when the file cannot be read.
+    static int enumerateColorsIn(const char* path, _Ilist* list);
 
     Pg* pg;
     Display* display;

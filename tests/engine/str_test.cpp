@@ -253,6 +253,25 @@ TEST_F(StrTables, TableFileFormats)
     EXPECT_STREQ(itabMakeS(out, classes, 16), " AB_");
 }
 
+// A line longer than the reader's buffer is one line: the tail of a long comment never maps
+// or classes a character.
+TEST_F(StrTables, TheTailOfALongLineIsNoLineOfItsOwn)
+{
+    EngineTmpDir tmp;
+    const std::string comment = "#" + std::string(100, '-');
+    std::string x = tmp.write("long.x", comment + " 0x61 0x7a\n'b' 'c'\n");
+    Xtab table;
+    EXPECT_EQ(STRreadXlationTable(table, x.c_str()), 1);
+    EXPECT_EQ(table['a'], 'a');
+    EXPECT_EQ(table['b'], 'c');
+    std::string i = tmp.write("long.i", comment + " 0x5A\n'Q'\n");
+    Itab classes;
+    memset(classes, 0, 256);
+    EXPECT_EQ(STRreadIsaTable(classes, 16, i.c_str()), 1);
+    char out[256];
+    EXPECT_STREQ(itabMakeS(out, classes, 16), "Q");
+}
+
 TEST_F(StrTables, LoadingTheLocaleFolder)
 {
     EngineTmpDir data;

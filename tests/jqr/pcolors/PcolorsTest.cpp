@@ -8,6 +8,7 @@
 #include "engine/base/ili.h"
 #include "jqr/pcolors/Pcolors.h"
 #include "jqr/ToolkitTestSupport.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -212,6 +213,27 @@ TEST(Pcolors, ColourNamesFromTheDatabase)
     // "alice blue" gives its first word.
     EXPECT_GT(ILISTinqPosnByFName(list, "alice"), 0);
     ILISTdestroy(list);
+}
+
+// A colour database of another place: the names of lines with three numbers, in file order.
+TEST(Pcolors, ColourNamesFromAGivenFile)
+{
+    TempDir dir;
+    // The tail of a line longer than the reader's buffer is no line of its own.
+    std::string path = dir.write("rgb.txt", "! comment\n255 0 0\t\tred\n0 0\n"
+                                            "1 2 3 \n0 128 0 dark green\nx 1 2 blue\n! " +
+                                                std::string(253, '-') + " 1 2 3 tail\n");
+    _Ilist* list = ILISTnew(0, 1, nullptr, nullptr);
+    ASSERT_EQ(Pcolors::enumerateColorsIn(path.c_str(), list), 1);
+    std::vector<std::string> names;
+    for (int i = 1; i <= ILISTinqPosnL(list); i++)
+        names.push_back(ILISTinqNameN(list, i));
+    EXPECT_EQ(Pcolors::enumerateColorsIn(dir.file("missing").c_str(), list), 0);
+    EXPECT_EQ(Pcolors::enumerateColorsIn(path.c_str(), nullptr), 0);
+    ILISTdestroy(list);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "red");
+    EXPECT_EQ(names[1], "dark");
 }
 
 }  // namespace
