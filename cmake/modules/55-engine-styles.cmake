@@ -1,12 +1,12 @@
 # Stylesheets: named styles read from sheet files, resolved per element of a compiled book, with
 # script-valued fields evaluated by the script interpreter.
-vordix_module(engine_styles DIRS jqr/styles jqr/include USES engine_base engine_sgml engine_book engine_script)
-vordix_fence_tests(engine_styles jqr/include/styles.h)
+vordix_module(engine_styles DIRS engine/styles USES engine_base engine_sgml engine_book engine_script)
+vordix_fence_tests(engine_styles engine/styles/styles.h)
 
 # The tests compile small books and resolve the sample books against the sample stylesheets.
-if(TARGET test_jqr_styles)
-  target_link_libraries(test_jqr_styles PRIVATE sgml_catalog)
-  add_dependencies(test_jqr_styles bookc sample_styles)
+if(TARGET test_engine_styles)
+  target_link_libraries(test_engine_styles PRIVATE sgml_catalog)
+  add_dependencies(test_engine_styles bookc sample_styles)
 endif()
 
 # The sample books get the stylesheets of their document types once they are compiled.

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "jqr/mgr/MgrSwin.h"
-#include "jqr/render/InlineFiles.h"
-#include "jqr/render/Render.h"
+#include "engine/render/InlineFiles.h"
+#include "engine/render/Render.h"
 
 struct _Et;
 struct _EtGen;

@@ -18,7 +18,7 @@
 
 #include <vector>
 
-#include "jqr/menuitem/MenuItemList.h"
+#include "engine/menuitem/MenuItemList.h"
 
 struct _Falloc;
 struct _Strpool;

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "jqr/render/InlineFiles.h"
+#include "engine/render/InlineFiles.h"
 
 class Pg;
 class Pfonts;

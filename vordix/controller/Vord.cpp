@@ -4,12 +4,12 @@
 
 #include <Xm/ToggleB.h>
 
-#include "include/AttrValArray.h"
+#include "locations/framework/AttrValArray.h"
 #include "vordix/dialogs/HistoryDialog.h"
 #include "vordix/views/HowToView.h"
 #include "vordix/views/IndexView.h"
 #include "vordix/views/InfoListView.h"
-#include "include/InfoTypeMgr.h"
+#include "locations/framework/InfoTypeMgr.h"
 #include "vordix/models/JmTreeModel.h"
 #include "vordix/views/SearchView.h"
 #include "vordix/controller/SubVord.h"
@@ -17,7 +17,7 @@
 #include "vordix/views/TreeView.h"
 #include "vordix/dialogs/VordDialog.h"
 #include "vordix/views/VordInstantHelp.h"
-#include "include/WebBrowser.h"
+#include "locations/sources/WebBrowser.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfSharedDialogs.h"
 #include "vordix/dialogs/XrefDialog.h"

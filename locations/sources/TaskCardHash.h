@@ -1,0 +1,18 @@
+#ifndef TASKCARDHASH_H
+#define TASKCARDHASH_H
+
+#include "locations/framework/InfoLocHash.h"
+
+class TaskCardLocMgr;
+
+// Finds the task-card locations of the location database by card name.
+class TaskCardHash : public InfoLocHash {
+public:
+    TaskCardHash(InfoLocDB* db, TaskCardLocMgr* locMgr);
+    ~TaskCardHash() override;
+
+protected:
+    JmStr locKey(InfoLoc* loc) override;
+};
+
+#endif
