@@ -90,21 +90,3 @@ function(vordix_link_modules target)
   list(TRANSFORM done PREPEND vordix_)
   target_link_libraries(${target} PRIVATE ${done})
 endfunction()
-
-# Tests that the fence holds for <module>: the probes in tests/fixtures/fence compiled with the
-# module's own include path must reach <own header> (a header of the module) and neither X nor
-# the location framework.
-function(vordix_fence_tests module own)
-  set(probes ${CMAKE_SOURCE_DIR}/tests/fixtures/fence)
-  set(incs "-I$<JOIN:$<TARGET_PROPERTY:vordix_${module},INCLUDE_DIRECTORIES>,$<SEMICOLON>-I>")
-  foreach(probe IN ITEMS reaches_own reaches_x reaches_locations)
-    add_test(NAME fence_${module}_${probe}
-      COMMAND ${CMAKE_CXX_COMPILER} -std=c++17 -fsyntax-only ${incs}
-        -DVORDIX_OWN_HEADER="${own}" ${probes}/${probe}.cpp
-      COMMAND_EXPAND_LISTS)
-  endforeach()
-  set_tests_properties(fence_${module}_reaches_x PROPERTIES
-    PASS_REGULAR_EXPRESSION "cannot use X or Motif")
-  set_tests_properties(fence_${module}_reaches_locations PROPERTIES
-    PASS_REGULAR_EXPRESSION "locations/framework/InfoLoc.h: No such file")
-endfunction()

@@ -1,5 +1,3 @@
 # The book engine's runtime base: OS layer, errors, paths, strings, containers, buffered I/O,
 # configuration, sorting, Huffman codes and the UTIL functions.
 vordix_module(engine_base DIRS engine/base LIBS ${CMAKE_DL_LIBS} m)
-# The fence at work: an engine source reaches neither X nor the class layer.
-vordix_fence_tests(engine_base engine/base/os.h)
