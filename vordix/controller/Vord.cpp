@@ -37,24 +37,7 @@ const char* const vordNames[VordDeckTabbedDeck::numTabs] = {"HowTo", "Index", "T
 }  // namespace
 
 Vord::Vord(const char* name, Widget parent)
-    : VordUI(name, parent),
-      _parentWindow(nullptr),
-      _vordDialog(nullptr),
-      _historyDialog(nullptr),
-      _xrefDialog(nullptr),
-      _xrefPosted(0),
-      _infoTypeMgr(nullptr),
-      _subVords(),
-      _howToView(nullptr),
-      _indexView(nullptr),
-      _treeView(nullptr),
-      _searchView(nullptr),
-      _searchResults(0),
-      _db(nullptr),
-      _switchOSItem(nullptr),
-      _updateMenu(nullptr),
-      _prefsMenu(nullptr),
-      _webBrowser(nullptr)
+    : VordUI(name, parent)
 {
     _howToView = _vordDeck->howToView();
     _indexView = _vordDeck->indexView();
@@ -72,24 +55,7 @@ Vord::Vord(const char* name, Widget parent)
 void Vord::showWelcome() { _vordHelp->showText(JmStr("welcomeMsg"), 0, MsgNote); }
 
 Vord::Vord(const char* name)
-    : VordUI(name),
-      _parentWindow(nullptr),
-      _vordDialog(nullptr),
-      _historyDialog(nullptr),
-      _xrefDialog(nullptr),
-      _xrefPosted(0),
-      _infoTypeMgr(nullptr),
-      _subVords(),
-      _howToView(nullptr),
-      _indexView(nullptr),
-      _treeView(nullptr),
-      _searchView(nullptr),
-      _searchResults(0),
-      _db(nullptr),
-      _switchOSItem(nullptr),
-      _updateMenu(nullptr),
-      _prefsMenu(nullptr),
-      _webBrowser(nullptr)
+    : VordUI(name)
 {
 }
 
