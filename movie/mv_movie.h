@@ -1,5 +1,6 @@
 #ifndef MOVIE_MV_MOVIE_H
 #define MOVIE_MV_MOVIE_H
+#pragma GCC visibility push(default)
 
 // The movie record and the movie-level operations the tracks, readers and writers call.
 //
@@ -51,4 +52,5 @@ int __mvMV_FindTrackByMedium(MVmovie movie, int medium, MVid* out);
 // Destroys every track of the movie.
 int __mvMV_DestroyTracks(MVmovie movie);
 
+#pragma GCC visibility pop
 #endif

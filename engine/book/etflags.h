@@ -1,6 +1,7 @@
 // The flag bits of the compiled-book files, shared by the reader and the book compiler so that
 // the two cannot drift apart.
 #pragma once
+#pragma GCC visibility push(default)
 
 // Book flags.
 enum { ET_BOOK_HUFFMAN = 1, ET_BOOK_WIDE = 8 };
@@ -19,3 +20,4 @@ enum {
 
 // Toc entry flags.
 enum { ET_TOC_LAST = 1, ET_TOC_LEAF = 2 };
+#pragma GCC visibility pop

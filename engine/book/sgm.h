@@ -1,6 +1,7 @@
 // The SGML loader: reads one book's SGML source through the tokenizer and hands its nodes,
 // numbered in document order, to the caller's callbacks. A book compiler stands behind them.
 #pragma once
+#pragma GCC visibility push(default)
 #include "engine/sgml/tok.h"
 
 struct _Sgml;
@@ -34,3 +35,4 @@ void SGMLsetEntityResolver(_Sgml* sgml, TokEntityResolver resolver, void* data);
 // (a catalogue's DOCTYPE entries): writes the path and returns 1, or returns 0.
 typedef int (*SgmlDoctypeResolver)(void* data, const char* doctype, char* path, int size);
 void SGMLsetDoctypeResolver(_Sgml* sgml, SgmlDoctypeResolver resolver, void* data);
+#pragma GCC visibility pop

@@ -6,6 +6,7 @@
  * it for the caller to destroy), then walked any number of times (DVIstartSeq, DVInextSeq). */
 #ifndef VORDIX_JQR_DVI_H
 #define VORDIX_JQR_DVI_H
+#pragma GCC visibility push(default)
 
 typedef struct _Dvi _Dvi;
 typedef struct _Bio _Bio;
@@ -52,4 +53,5 @@ void DVIstartSeq(_Dvi* dvi);
  * null at the end. */
 int DVInextSeq(_Dvi* dvi, DviCommand** command);
 
+#pragma GCC visibility pop
 #endif

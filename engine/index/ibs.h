@@ -5,6 +5,7 @@
 // is 32-bit big-endian. Failures are results (-1, null or the negative results listed) with the
 // code in _IBASE__ERRNO; nothing is printed but a failed scratch allocation. One thread only.
 #pragma once
+#pragma GCC visibility push(default)
 #include <stdint.h>
 #include <stdio.h>
 
@@ -85,3 +86,4 @@ int IBASErestructure(_Ibase* store, const char* directory);
 int IBASErehash(_Ibase* store, const char* directory);
 // Writes the key of every record whose data length field is 0, one a line; 1, or 0.
 int IBASEreproduceStopList(_Ibase* store, FILE* file);
+#pragma GCC visibility pop

@@ -3,6 +3,7 @@
 // address as their opaque item identifier.
 #ifndef VORDIX_JQR_MENUITEM_H
 #define VORDIX_JQR_MENUITEM_H
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -43,4 +44,5 @@ public:
     MenuItemList* list;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -9,6 +9,7 @@
 // answer is passed through.
 #ifndef VORDIX_JQR_MENUITEMLIST_H
 #define VORDIX_JQR_MENUITEMLIST_H
+#pragma GCC visibility push(default)
 
 #include "engine/menuitem/MenuItem.h"
 
@@ -52,4 +53,5 @@ protected:
     int _removeItem(MenuItem* item);
 };
 
+#pragma GCC visibility pop
 #endif

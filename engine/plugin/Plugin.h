@@ -3,6 +3,7 @@
 // reachable only while it is initialised.
 #ifndef VORDIX_JQR_PLUGIN_H
 #define VORDIX_JQR_PLUGIN_H
+#pragma GCC visibility push(default)
 
 class Plugin;
 
@@ -35,4 +36,5 @@ public:
     void* initResult;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -7,6 +7,7 @@
 // that whoever chooses the names cannot choose code from anywhere else.
 #ifndef VORDIX_JQR_PLUGINPOOL_H
 #define VORDIX_JQR_PLUGINPOOL_H
+#pragma GCC visibility push(default)
 
 struct _Ilist;
 class Plugin;
@@ -61,4 +62,5 @@ private:
     int _next;
 };
 
+#pragma GCC visibility pop
 #endif

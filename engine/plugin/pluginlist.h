@@ -1,6 +1,7 @@
 // Splitting the pool's ";"-separated texts (search paths, lists of plug-in names).
 #ifndef VORDIX_JQR_PLUGINLIST_H
 #define VORDIX_JQR_PLUGINLIST_H
+#pragma GCC visibility push(default)
 
 struct _Ilist;
 
@@ -9,4 +10,5 @@ struct _Ilist;
 // rest is not added), else 0.
 int PLUGINstringToIlist(_Ilist* list, const char* text);
 
+#pragma GCC visibility pop
 #endif

@@ -3,6 +3,7 @@
 // inside the book's figures folder and an absolute one inside a folder the site allows: the
 // data directory, the book's library or a folder added by the caller.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <string>
 #include <vector>
@@ -29,3 +30,4 @@ class InlineFiles {
  private:
   std::vector<std::string> roots;
 };
+#pragma GCC visibility pop

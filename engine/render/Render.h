@@ -10,6 +10,7 @@
 //
 // One thread only: the table that blanks control characters is built on first use and shared.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <stddef.h>
 
@@ -247,3 +248,4 @@ class Render {
   char startTag[64];
   char endTag[64];
 };
+#pragma GCC visibility pop

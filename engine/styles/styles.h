@@ -4,6 +4,7 @@
 // optional qualifier that picks a pseudo-element style. Resolved styles are cached per element
 // until the sheet is reset; callers never free them. One thread only.
 #pragma once
+#pragma GCC visibility push(default)
 #include <stdint.h>
 #include <stdio.h>
 
@@ -197,3 +198,4 @@ void STYLESsetFlagComment(_StyleSoftStruct* style, StyleFlagFields flag, const c
 _StyleSoftStruct* STYLESqueryOrigin(_Styles* sheet, _StyleStruct* style, int index,
                                     char isFlag, int* how);
 void STYLESsetRevelatory(_Styles* sheet, _Et* book, unsigned long eid);
+#pragma GCC visibility pop

@@ -4,6 +4,7 @@
 // caller that holds a picture of its own hands it in as a subclass.
 #ifndef VORDIX_JQR_CGM_CGM_H
 #define VORDIX_JQR_CGM_CGM_H
+#pragma GCC visibility push(default)
 
 class Pg;
 class Pcolors;
@@ -28,4 +29,5 @@ public:
     virtual int print(_Print* job, int x, int y, int width, int* height);
 };
 
+#pragma GCC visibility pop
 #endif

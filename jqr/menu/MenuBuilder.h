@@ -13,6 +13,7 @@
 // nothing rather than touch freed widgets.
 #ifndef VORDIX_JQR_MENU_MENUBUILDER_H
 #define VORDIX_JQR_MENU_MENUBUILDER_H
+#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 
@@ -149,4 +150,5 @@ private:
     std::vector<Widget> _tracked;
 };
 
+#pragma GCC visibility pop
 #endif

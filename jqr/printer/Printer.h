@@ -13,6 +13,7 @@
 // which draws that page's footer.
 #ifndef VORDIX_JQR_PRINTER_PRINTER_H
 #define VORDIX_JQR_PRINTER_PRINTER_H
+#pragma GCC visibility push(default)
 
 #include <stdio.h>
 
@@ -90,4 +91,5 @@ public:
     InlineFiles inlineFiles;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef ATTRVAL_H
 #define ATTRVAL_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmTypedArray.h"
@@ -51,4 +52,5 @@ class AttrValArrayBasic : public JmArray {
     int compareElements(const void* a, const void* b) const override;
 };
 
+#pragma GCC visibility pop
 #endif

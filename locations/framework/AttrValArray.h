@@ -1,5 +1,6 @@
 #ifndef ATTRVALARRAY_H
 #define ATTRVALARRAY_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/AttrVal.h"
 
@@ -20,4 +21,5 @@ public:
     JmStr getValue(const JmStr& attribute) const;
 };
 
+#pragma GCC visibility pop
 #endif

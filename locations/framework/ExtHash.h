@@ -1,5 +1,6 @@
 #ifndef EXTHASH_H
 #define EXTHASH_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmTypedArray.h"
@@ -72,4 +73,5 @@ private:
     ExtHashEltArray _buckets;
 };
 
+#pragma GCC visibility pop
 #endif

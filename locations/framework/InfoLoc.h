@@ -1,5 +1,6 @@
 #ifndef INFOLOC_H
 #define INFOLOC_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
@@ -77,4 +78,5 @@ protected:
     JmStr _note;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef INFOLOCDB_H
 #define INFOLOCDB_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmLongArray.h"
 #include "jmds/JmStr.h"
@@ -50,4 +51,5 @@ private:
     bool _strip_cookies;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef INFOLOCHASH_H
 #define INFOLOCHASH_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/ExtHash.h"
 #include "locations/framework/InfoLoc.h"
@@ -38,4 +39,5 @@ private:
     InfoLoc* nextOwnLoc();
 };
 
+#pragma GCC visibility pop
 #endif

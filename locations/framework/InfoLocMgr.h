@@ -1,5 +1,6 @@
 #ifndef INFOLOCMGR_H
 #define INFOLOCMGR_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLoc.h"
 #include "jmds/JmStr.h"
@@ -64,4 +65,5 @@ protected:
 
 JM_POINTER_ARRAY(InfoLocMgrArray, InfoLocMgr*, "InfoLocMgr")
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef INFOLOCSTORE_H
 #define INFOLOCSTORE_H
+#pragma GCC visibility push(default)
 
 #include "platform/rw/RWBTreeOnDisk.h"
 #include "platform/rw/RWCString.h"
@@ -159,4 +160,5 @@ private:
     sigset_t _newmask;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef INFOOBJ_H
 #define INFOOBJ_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 
@@ -47,4 +48,5 @@ private:
     InfoLoc* _loc;
 };
 
+#pragma GCC visibility pop
 #endif

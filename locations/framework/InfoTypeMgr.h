@@ -1,5 +1,6 @@
 #ifndef INFOTYPEMGR_H
 #define INFOTYPEMGR_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocMgr.h"
 #include "jmds/JmStr.h"
@@ -75,4 +76,5 @@ private:
     InfoLocDB* _db;
 };
 
+#pragma GCC visibility pop
 #endif

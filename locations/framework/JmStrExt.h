@@ -1,5 +1,6 @@
 #ifndef JMSTREXT_H
 #define JMSTREXT_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 
@@ -14,4 +15,5 @@ public:
     void getLine(FILE* file);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef KEYWORDHASH_H
 #define KEYWORDHASH_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/ExtHash.h"
 
@@ -11,4 +12,5 @@ public:
     ~KeywordHash() override;
 };
 
+#pragma GCC visibility pop
 #endif

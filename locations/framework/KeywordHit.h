@@ -1,5 +1,6 @@
 #ifndef KEYWORDHIT_H
 #define KEYWORDHIT_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmTypedArray.h"
@@ -22,4 +23,5 @@ class KeywordHitArray : public JmArray {
     int compareElements(const void* a, const void* b) const override;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef KEYWORDINDEX_H
 #define KEYWORDINDEX_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
@@ -45,4 +46,5 @@ private:
     JmStrArray _stopwords;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef LOCATTRS_H
 #define LOCATTRS_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/AttrValArray.h"
 #include "jmds/JmStr.h"
@@ -26,4 +27,5 @@ public:
     static void configure(InfoLocMgr& mgr, AttrValArray& config, const char* key, JmStr& field);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef QUERYNODE_H
 #define QUERYNODE_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmIntArray.h"
 #include "jmds/JmStrArray.h"
@@ -19,4 +20,5 @@ public:
     QueryNode* next;
 };
 
+#pragma GCC visibility pop
 #endif

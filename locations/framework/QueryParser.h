@@ -1,5 +1,6 @@
 #ifndef QUERYPARSER_H
 #define QUERYPARSER_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmStrArray.h"
 
@@ -27,4 +28,5 @@ private:
     JmStrArray _stopwords;
 };
 
+#pragma GCC visibility pop
 #endif

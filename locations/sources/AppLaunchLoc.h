@@ -1,5 +1,6 @@
 #ifndef APPLAUNCHLOC_H
 #define APPLAUNCHLOC_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLoc.h"
 #include "locations/framework/LocAttrs.h"
@@ -52,4 +53,5 @@ private:
     JmStr _desc;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef APPLAUNCHLOCMGR_H
 #define APPLAUNCHLOCMGR_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocMgr.h"
 
@@ -19,4 +20,5 @@ public:
     int viewable() override;
 };
 
+#pragma GCC visibility pop
 #endif

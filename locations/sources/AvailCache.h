@@ -1,5 +1,6 @@
 #ifndef AVAILCACHE_H
 #define AVAILCACHE_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 
@@ -21,4 +22,5 @@ private:
     JmStr _cacheAvailReason;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef GLIMLOC_H
 #define GLIMLOC_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLoc.h"
 #include "jmds/JmStr.h"
@@ -46,4 +47,5 @@ private:
     JmStr _title;
 };
 
+#pragma GCC visibility pop
 #endif

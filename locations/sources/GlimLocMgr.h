@@ -1,5 +1,6 @@
 #ifndef GLIMLOCMGR_H
 #define GLIMLOCMGR_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocMgr.h"
 #include "platform/wf/WfCallbackObject.h"
@@ -88,4 +89,5 @@ private:
     bool _watchInterrupt;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef MANPAGEHASH_H
 #define MANPAGEHASH_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocHash.h"
 
@@ -15,4 +16,5 @@ protected:
     JmStr locKey(InfoLoc* loc) override;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef MANPAGELOC_H
 #define MANPAGELOC_H
+#pragma GCC visibility push(default)
 
 #include "locations/sources/AvailCache.h"
 #include "locations/framework/InfoLoc.h"
@@ -68,4 +69,5 @@ private:
     AvailCache _avail;
 };
 
+#pragma GCC visibility pop
 #endif

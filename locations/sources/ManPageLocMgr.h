@@ -1,5 +1,6 @@
 #ifndef MANPAGELOCMGR_H
 #define MANPAGELOCMGR_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocMgr.h"
 #include "locations/sources/ProcessRunner.h"
@@ -59,4 +60,5 @@ private:
     JmStr _manPath;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef MARLETHASH_H
 #define MARLETHASH_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocHash.h"
 
@@ -14,4 +15,5 @@ protected:
     JmStr locKey(InfoLoc* loc) override;
 };
 
+#pragma GCC visibility pop
 #endif

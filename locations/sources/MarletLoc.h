@@ -1,5 +1,6 @@
 #ifndef MARLETLOC_H
 #define MARLETLOC_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLoc.h"
 #include "jmds/JmStr.h"
@@ -43,4 +44,5 @@ private:
     JmStr _title;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef MARLETLOCMGR_H
 #define MARLETLOCMGR_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocMgr.h"
 #include "locations/sources/ProcessRunner.h"
@@ -45,4 +46,5 @@ private:
     JmStr _terminal;
 };
 
+#pragma GCC visibility pop
 #endif

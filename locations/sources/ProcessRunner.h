@@ -1,5 +1,6 @@
 #ifndef PROCESSRUNNER_H
 #define PROCESSRUNNER_H
+#pragma GCC visibility push(default)
 
 #include <sys/types.h>
 
@@ -40,4 +41,5 @@ private:
                        const Args& env);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef PROGRAMPATH_H
 #define PROGRAMPATH_H
+#pragma GCC visibility push(default)
 
 #include <string>
 
@@ -12,4 +13,5 @@ public:
     static bool found(const std::string& program);
 };
 
+#pragma GCC visibility pop
 #endif

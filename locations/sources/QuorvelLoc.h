@@ -1,5 +1,6 @@
 #ifndef QUORVELLOC_H
 #define QUORVELLOC_H
+#pragma GCC visibility push(default)
 
 #include "locations/sources/AvailCache.h"
 #include "locations/framework/InfoLoc.h"
@@ -47,4 +48,5 @@ private:
     AvailCache _avail;
 };
 
+#pragma GCC visibility pop
 #endif

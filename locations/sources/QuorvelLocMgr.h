@@ -1,5 +1,6 @@
 #ifndef QUORVELLOCMGR_H
 #define QUORVELLOCMGR_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocMgr.h"
 
@@ -27,4 +28,5 @@ private:
     JmStr _breviaLib;
 };
 
+#pragma GCC visibility pop
 #endif

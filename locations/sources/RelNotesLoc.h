@@ -1,5 +1,6 @@
 #ifndef RELNOTESLOC_H
 #define RELNOTESLOC_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLoc.h"
 #include "locations/framework/LocAttrs.h"
@@ -46,4 +47,5 @@ private:
     JmStr _chapter;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef RELNOTESLOCMGR_H
 #define RELNOTESLOCMGR_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocMgr.h"
 
@@ -24,4 +25,5 @@ private:
     JmStr _relNotesPath;
 };
 
+#pragma GCC visibility pop
 #endif

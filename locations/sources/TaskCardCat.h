@@ -1,5 +1,6 @@
 #ifndef TASKCARDCAT_H
 #define TASKCARDCAT_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
@@ -28,4 +29,5 @@ private:
     JmStrArray _titles;
 };
 
+#pragma GCC visibility pop
 #endif

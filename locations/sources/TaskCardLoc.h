@@ -1,5 +1,6 @@
 #ifndef TASKCARDLOC_H
 #define TASKCARDLOC_H
+#pragma GCC visibility push(default)
 
 #include "locations/sources/AvailCache.h"
 #include "locations/framework/InfoLoc.h"
@@ -55,4 +56,5 @@ private:
     AvailCache _avail;
 };
 
+#pragma GCC visibility pop
 #endif

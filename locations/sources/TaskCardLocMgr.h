@@ -1,5 +1,6 @@
 #ifndef TASKCARDLOCMGR_H
 #define TASKCARDLOCMGR_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocMgr.h"
 
@@ -47,4 +48,5 @@ private:
     TaskCardCat* _catalog;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef WEBBROWSER_H
 #define WEBBROWSER_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "platform/wf/WfCallbackObject.h"
@@ -81,4 +82,5 @@ private:
     std::vector<Remote> _remotes;
 };
 
+#pragma GCC visibility pop
 #endif

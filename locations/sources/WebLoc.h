@@ -1,5 +1,6 @@
 #ifndef WEBLOC_H
 #define WEBLOC_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLoc.h"
 #include "jmds/JmStr.h"
@@ -57,4 +58,5 @@ private:
     JmStr _title;
 };
 
+#pragma GCC visibility pop
 #endif

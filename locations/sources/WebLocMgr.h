@@ -1,5 +1,6 @@
 #ifndef WEBLOCMGR_H
 #define WEBLOCMGR_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocMgr.h"
 
@@ -29,4 +30,5 @@ private:
     WebBrowser* _browser;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef WFHELPAPI_H
 #define WFHELPAPI_H
+#pragma GCC visibility push(default)
 
 #include <X11/Xlib.h>
 
@@ -13,4 +14,5 @@ int KWBHelpMsg(const char* key, const char* book, const char* userData);
 int KWBHelpIndexMsg(const char* key, const char* book);
 }
 
+#pragma GCC visibility pop
 #endif

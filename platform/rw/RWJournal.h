@@ -1,5 +1,6 @@
 #ifndef RWJOURNAL_H
 #define RWJOURNAL_H
+#pragma GCC visibility push(default)
 
 #include <sys/types.h>
 
@@ -52,4 +53,5 @@ private:
     int _fd;
 };
 
+#pragma GCC visibility pop
 #endif
