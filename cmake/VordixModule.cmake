@@ -39,6 +39,29 @@ function(vordix_unity target)
   endif()
 endfunction()
 
+# The library exports what its public headers declare and nothing else: a module compiles with
+# hidden visibility, and a public header marks its declarations for export by opening with
+# "#pragma GCC visibility push(default)" after its include guard and closing with the pop
+# (scripts/export-mark adds the two lines). A module none of whose headers carries the mark
+# yet keeps everything exported, with a warning, rather than leave its users unlinkable.
+function(vordix_hide_private target name)
+  set(headers "")
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+    list(APPEND headers ${found})
+  endforeach()
+  foreach(header IN LISTS headers)
+    file(STRINGS ${header} marks REGEX "^#pragma GCC visibility push\\(default\\)")
+    if(marks)
+      set_target_properties(${target} PROPERTIES C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+      return()
+    endif()
+  endforeach()
+  message(WARNING "module ${name}: no header marks what the library exports "
+    "(scripts/export-mark), so all it defines stays exported")
+endfunction()
+
 function(vordix_module name)
   cmake_parse_arguments(M "UI" "" "DIRS;USES;LIBS" ${ARGN})
   set(srcs "")
@@ -54,6 +77,7 @@ function(vordix_module name)
   set(target vordix_${name})
   add_library(${target} OBJECT ${srcs})
   vordix_unity(${target})
+  vordix_hide_private(${target} ${name} ${M_DIRS})
   vordix_stage_headers(${target} ${name} PUBLIC ${M_DIRS})
   if(NOT M_UI)
     target_include_directories(${target} BEFORE PRIVATE ${VORDIX_FENCE_DIR})

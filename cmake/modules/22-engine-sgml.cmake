@@ -2,5 +2,7 @@
 vordix_module(engine_sgml DIRS engine/sgml USES engine_base)
 
 add_executable(markvet ${CMAKE_SOURCE_DIR}/tools/markvet/main.cpp)
-target_link_libraries(markvet PRIVATE vordix vordix_build_paths)
+# It shows nothing, so it links the modules it uses rather than the library (and with it X).
+vordix_link_modules(markvet engine_sgml)
+target_link_libraries(markvet PRIVATE vordix_build_paths)
 install(TARGETS markvet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -3,6 +3,7 @@
 vordix_module(engine_script DIRS engine/script USES engine_base engine_book engine_index)
 
 add_executable(scripteval ${CMAKE_SOURCE_DIR}/tools/scripteval/main.cpp)
-target_link_libraries(scripteval PRIVATE vordix vordix_build_paths)
+vordix_link_modules(scripteval engine_script)
+target_link_libraries(scripteval PRIVATE vordix_build_paths)
 target_include_directories(scripteval PRIVATE ${CMAKE_SOURCE_DIR})
 install(TARGETS scripteval RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

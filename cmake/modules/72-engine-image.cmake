@@ -6,7 +6,7 @@ vordix_module(engine_image DIRS engine/image USES engine_base cgm LIBS m)
 # olfmake writes our stroke fonts from Debian's Hershey glyphs (hershey-fonts-data) into the
 # build tree's data folder, misc/<family>[b][i].fnt, at build time; nothing made is committed.
 add_executable(olfmake tools/olfmake/main.cpp)
-target_link_libraries(olfmake PRIVATE vordix)
+vordix_link_modules(olfmake engine_image)
 set(VORDIX_HERSHEY_DIR /usr/share/hershey-fonts CACHE PATH "Hershey glyph files (.jhf)")
 set(VORDIX_STROKE_FONT_DIR ${CMAKE_BINARY_DIR}/data/jqr/misc)
 set(stroke_fonts "")

@@ -20,8 +20,16 @@ if(VORDIX_FUZZ_TARGETS AND VORDIX_FUZZ_FAMD)
 endif()
 
 # A target may reach the library, the program's classes and the daemon's protocol code; it
-# takes from each only what it uses.
-function(vordix_fuzz_link target)
+# takes from each only what it uses. A target that reads through what the library keeps to
+# itself (private headers) links its modules instead, named here by the target's name.
+set(VORDIX_FUZZ_MODULES_index_files engine_index)
+set(VORDIX_FUZZ_MODULES_spool_output print)
+set(VORDIX_FUZZ_MODULES_styles_sheet engine_styles)
+function(vordix_fuzz_link target name)
+  if(VORDIX_FUZZ_MODULES_${name})
+    vordix_link_modules(${target} ${VORDIX_FUZZ_MODULES_${name}})
+    return()
+  endif()
   target_link_libraries(${target} PRIVATE vordix)
   foreach(lib IN ITEMS vordix_app vordix_fuzz_famd)
     if(TARGET ${lib})
@@ -39,10 +47,10 @@ foreach(src IN LISTS VORDIX_FUZZ_TARGETS)
   if(VORDIX_FUZZ)
     add_executable(fuzz_${name} ${src})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
-    vordix_fuzz_link(fuzz_${name})
+    vordix_fuzz_link(fuzz_${name} ${name})
   else()
     add_executable(replay_${name} ${src} $<TARGET_OBJECTS:vordix_fuzz_replay>)
-    vordix_fuzz_link(replay_${name})
+    vordix_fuzz_link(replay_${name} ${name})
     add_test(NAME fuzz_replay_${name}
       COMMAND replay_${name} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name}
               ${CMAKE_SOURCE_DIR}/fuzz/regressions/${name})
