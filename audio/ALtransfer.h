@@ -1,5 +1,6 @@
 #ifndef AUDIO_ALTRANSFER_H
 #define AUDIO_ALTRANSFER_H
+#pragma GCC visibility push(default)
 
 // Sample transfers between a caller's buffer and a port's ring of device samples (signed
 // 24-bit values in 32-bit words). Bulk members ("t", and the stereo ones) convert count
@@ -41,4 +42,5 @@ AL_TRANSFER_BULK(_ALReadStereoFromStereo_d)
 #undef AL_TRANSFER_BULK
 #undef AL_DECLARE_PAIRS
 
+#pragma GCC visibility pop
 #endif

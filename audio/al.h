@@ -1,5 +1,6 @@
 #ifndef AUDIO_AL_H
 #define AUDIO_AL_H
+#pragma GCC visibility push(default)
 
 // Audio ports: a caller describes a port (queue size, sample width, channels), opens it
 // and writes interleaved samples, which are converted into the device's 24-bit samples in
@@ -98,4 +99,5 @@ int32_t _ALatten_to_multiplier(int32_t step);
 int32_t _ALmultiplier_to_atten(int32_t multiplier);
 void _ALassignfuncs(ALport port);
 
+#pragma GCC visibility pop
 #endif

@@ -18,7 +18,7 @@
 #include "engine/base/tree.h"
 #include "engine/book/et.h"
 #include "jqr/browser/Browser.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/pcolors/Pcolors.h"
 #include "jqr/pfonts/Pfonts.h"
 #include "jqr/pg/Pg.h"

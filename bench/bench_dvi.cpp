@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/base/err.h"
-#include "jqr/dvi/dvi.h"
+#include "engine/dvi/dvi.h"
 #include "support/RatioReporter.h"
 
 extern char** environ;

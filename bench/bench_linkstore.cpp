@@ -7,10 +7,10 @@
 // The store lives in /dev/shm when there is one, so that the figures measure the store rather
 // than the disk's synchronisation; set VORDIX_BENCH_DIR to measure another file system.
 
-#include "../tests/src/TestKind.h"
+#include "../tests/locations/TestKind.h"
 
-#include "include/InfoLocStore.h"
-#include "include/InfoObj.h"
+#include "locations/framework/InfoLocStore.h"
+#include "locations/framework/InfoObj.h"
 
 #include <benchmark/benchmark.h>
 

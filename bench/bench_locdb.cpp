@@ -1,10 +1,10 @@
 // Lookup by cookie in a location database of 100,000 locations: the key file's binary
 // search against a sequential scan of the database file for the same cookies.
 
-#include "../tests/src/TestKind.h"
+#include "../tests/locations/TestKind.h"
 #include "../tests/support/TempDir.h"
 
-#include "include/InfoLocDB.h"
+#include "locations/framework/InfoLocDB.h"
 #include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>

@@ -3,13 +3,13 @@
 // How-Do-I retrieval of "copy files" through the location database. The peer is the manual
 // program's own keyword search, which the manual-page source runs and filters.
 
-#include "include/InfoLoc.h"
-#include "include/InfoLocDB.h"
-#include "include/InfoLocMgr.h"
-#include "include/InfoTypeMgr.h"
-#include "include/ProcessRunner.h"
-#include "include/QueryNode.h"
-#include "include/QueryParser.h"
+#include "locations/framework/InfoLoc.h"
+#include "locations/framework/InfoLocDB.h"
+#include "locations/framework/InfoLocMgr.h"
+#include "locations/framework/InfoTypeMgr.h"
+#include "locations/sources/ProcessRunner.h"
+#include "locations/framework/QueryNode.h"
+#include "locations/framework/QueryParser.h"
 
 #include <benchmark/benchmark.h>
 

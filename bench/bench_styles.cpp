@@ -14,7 +14,7 @@
 #include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "engine/book/et.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "vordix_build_paths.h"
 
 namespace {

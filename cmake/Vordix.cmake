@@ -14,12 +14,15 @@ endfunction()
 # One GoogleTest executable per folder under tests/ (test_<folder>, nested folders joined
 # with '_'), built from every test source in it and registered with CTest. The helpers in
 # tests/support are no test program: they are built once into a static library that every
-# test program links (a program takes from it only what it uses).
+# test program links (a program takes from it only what it uses). A test program links the
+# library, unless cmake/tests/ names the modules it links instead (vordix_test_modules).
 function(vordix_test_dirs)
   file(GLOB supsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
   add_library(vordix_test_support STATIC ${supsrcs})
-  target_link_libraries(vordix_test_support PUBLIC vordix vordix_build_paths GTest::gtest)
-  target_include_directories(vordix_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(vordix_test_support PUBLIC vordix_build_paths GTest::gtest)
+  # The helpers' own code takes headers only: the library, or the modules, comes with the test.
+  target_include_directories(vordix_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests
+    PRIVATE $<TARGET_PROPERTY:vordix_wf,INTERFACE_INCLUDE_DIRECTORIES>)
   file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
   set(dirs "")
   foreach(f IN LISTS tsrcs)
@@ -34,7 +37,8 @@ function(vordix_test_dirs)
     string(REPLACE "/" "_" name "test_${rel}")
     file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp)
     add_executable(${name} ${srcs})
-    target_link_libraries(${name} PRIVATE vordix_test_support vordix GTest::gtest_main GTest::gmock)
+    target_link_libraries(${name} PRIVATE vordix_test_support GTest::gtest_main GTest::gmock)
+    set_property(GLOBAL APPEND PROPERTY VORDIX_TEST_PROGRAMS ${name})
     # Tests of the program's own classes link the program's class library too.
     if(rel MATCHES "^vordix")
       target_link_libraries(${name} PRIVATE vordix_app)
@@ -50,6 +54,27 @@ function(vordix_test_dirs)
   endforeach()
 endfunction()
 
+# Test program <test> reaches functions that the library keeps to itself (declared in private
+# headers): it links the object code of the modules named, and of the modules they use, in
+# place of the library.
+function(vordix_test_modules test)
+  set_property(TARGET ${test} PROPERTY VORDIX_TEST_MODULES ${ARGN})
+endfunction()
+
+# Links every test program with the library or with the modules named for it; called once every
+# module is declared.
+function(vordix_link_tests)
+  get_property(tests GLOBAL PROPERTY VORDIX_TEST_PROGRAMS)
+  foreach(test IN LISTS tests)
+    get_property(modules TARGET ${test} PROPERTY VORDIX_TEST_MODULES)
+    if(modules)
+      vordix_link_modules(${test} ${modules})
+    else()
+      target_link_libraries(${test} PRIVATE vordix)
+    endif()
+  endforeach()
+endfunction()
+
 # Every bench/bench_*.cpp becomes a Google Benchmark program of the same name.
 function(vordix_benchmarks)
   file(GLOB bsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/bench_*.cpp)
@@ -59,4 +84,22 @@ function(vordix_benchmarks)
     target_link_libraries(${name} PRIVATE vordix vordix_build_paths benchmark::benchmark)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   endforeach()
+endfunction()
+
+# Tests that the fence holds for <module>: the probes in tests/fixtures/fence compiled with the
+# module's own include path must reach <own header> (a header of the module) and neither X nor
+# the location framework.
+function(vordix_fence_tests module own)
+  set(probes ${CMAKE_SOURCE_DIR}/tests/fixtures/fence)
+  set(incs "-I$<JOIN:$<TARGET_PROPERTY:vordix_${module},INCLUDE_DIRECTORIES>,$<SEMICOLON>-I>")
+  foreach(probe IN ITEMS reaches_own reaches_x reaches_locations)
+    add_test(NAME fence_${module}_${probe}
+      COMMAND ${CMAKE_CXX_COMPILER} -std=c++17 -fsyntax-only ${incs}
+        -DVORDIX_OWN_HEADER="${own}" ${probes}/${probe}.cpp
+      COMMAND_EXPAND_LISTS)
+  endforeach()
+  set_tests_properties(fence_${module}_reaches_x PROPERTIES
+    PASS_REGULAR_EXPRESSION "cannot use X or Motif")
+  set_tests_properties(fence_${module}_reaches_locations PROPERTIES
+    PASS_REGULAR_EXPRESSION "locations/framework/InfoLoc.h: No such file")
 endfunction()

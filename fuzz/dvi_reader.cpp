@@ -9,7 +9,7 @@
 #include "engine/base/bio.h"
 #include "engine/base/err.h"
 #include "fuzz_support.h"
-#include "jqr/dvi/dvi.h"
+#include "engine/dvi/dvi.h"
 
 static void push(_Dvi*, void* client, double* h, double* v)
 {

@@ -2,7 +2,7 @@
 // (second part), then a key (third part) and every key of the data file looked up.
 #include "fuzz_support.h"
 
-#include "include/ExtHash.h"
+#include "locations/framework/ExtHash.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,8 +4,8 @@
 #include "fuzz_support.h"
 #include "registry.h"
 
-#include "include/GlimLocMgr.h"
-#include "include/InfoLoc.h"
+#include "locations/sources/GlimLocMgr.h"
+#include "locations/framework/InfoLoc.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

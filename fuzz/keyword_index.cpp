@@ -4,7 +4,7 @@
 // again.
 #include "fuzz_support.h"
 
-#include "include/KeywordIndex.h"
+#include "locations/framework/KeywordIndex.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "fuzz_support.h"
 #include "registry.h"
 
-#include "include/InfoLoc.h"
-#include "include/InfoLocStore.h"
-#include "include/InfoObj.h"
+#include "locations/framework/InfoLoc.h"
+#include "locations/framework/InfoLocStore.h"
+#include "locations/framework/InfoObj.h"
 
 #include <memory>
 

@@ -4,10 +4,10 @@
 #include "fuzz_support.h"
 #include "registry.h"
 
-#include "include/InfoLoc.h"
-#include "include/InfoLocDB.h"
-#include "include/ManPageHash.h"
-#include "include/ManPageLocMgr.h"
+#include "locations/framework/InfoLoc.h"
+#include "locations/framework/InfoLocDB.h"
+#include "locations/sources/ManPageHash.h"
+#include "locations/sources/ManPageLocMgr.h"
 
 #include <memory>
 

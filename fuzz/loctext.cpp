@@ -3,7 +3,7 @@
 #include "fuzz_support.h"
 #include "registry.h"
 
-#include "include/InfoLoc.h"
+#include "locations/framework/InfoLoc.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // The query parser: the words typed into a search field, turned into phrases.
 #include "fuzz_support.h"
 
-#include "include/QueryNode.h"
-#include "include/QueryParser.h"
+#include "locations/framework/QueryNode.h"
+#include "locations/framework/QueryParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,7 +3,7 @@
 #ifndef FUZZ_REGISTRY_H
 #define FUZZ_REGISTRY_H
 
-#include "include/InfoTypeMgr.h"
+#include "locations/framework/InfoTypeMgr.h"
 
 namespace fuzz {
 

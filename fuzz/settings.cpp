@@ -2,7 +2,7 @@
 // the preferences written out must read back the same.
 #include "fuzz_support.h"
 
-#include "include/AttrValArray.h"
+#include "locations/framework/AttrValArray.h"
 #include "vordix/controller/VordPrefs.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "engine/base/err.h"
 #include "fuzz_support.h"
-#include "jqr/include/styles.h"
-#include "jqr/styles/styles_private.h"
+#include "engine/styles/styles.h"
+#include "engine/styles/styles_private.h"
 
 #include <cstdint>
 #include <string>

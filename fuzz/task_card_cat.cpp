@@ -3,7 +3,7 @@
 // every number below its size.
 #include "fuzz_support.h"
 
-#include "include/TaskCardCat.h"
+#include "locations/sources/TaskCardCat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

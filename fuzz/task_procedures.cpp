@@ -3,9 +3,9 @@
 // looked for.
 #include "fuzz_support.h"
 
-#include "include/JmStrExt.h"
-#include "include/QuorvelLoc.h"
-#include "include/QuorvelLocMgr.h"
+#include "locations/framework/JmStrExt.h"
+#include "locations/sources/QuorvelLoc.h"
+#include "locations/sources/QuorvelLocMgr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

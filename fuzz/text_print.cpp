@@ -9,7 +9,7 @@
 
 #include "book_walk.h"
 #include "engine/book/et.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/printer/Printer.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #ifndef IMAGE_VSK_H
 #define IMAGE_VSK_H
+#pragma GCC visibility push(default)
 
 // Raster image files: a 512-byte header, then rows of 1- or 2-byte samples, each row stored
 // verbatim or run-length encoded. An image holds Z channels of Y rows of X samples.
@@ -82,4 +83,5 @@ const char* vskName(const _vskImage* image);
 const char* vskErrorString(int err);
 void vskPerror(const char* prefix);
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef JMADDRESS_H
 #define JMADDRESS_H
+#pragma GCC visibility push(default)
 
 // The storage pointer of an array, with arithmetic in bytes.
 class JmAddress {
@@ -29,4 +30,5 @@ private:
     void* ptr;
 };
 
+#pragma GCC visibility pop
 #endif

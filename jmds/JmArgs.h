@@ -1,5 +1,6 @@
 #ifndef JMARGS_H
 #define JMARGS_H
+#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 
@@ -26,4 +27,5 @@ private:
     unsigned int _max;
 };
 
+#pragma GCC visibility pop
 #endif

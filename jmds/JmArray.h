@@ -1,5 +1,6 @@
 #ifndef JMARRAY_H
 #define JMARRAY_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmAddress.h"
 
@@ -75,4 +76,5 @@ private:
     void exchange(unsigned int i, unsigned int j, void* temp);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef JMREGEX_H
 #define JMREGEX_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmTextPat.h"
 
@@ -35,4 +36,5 @@ private:
 // True when the text holds any of the characters . + * ^ $ ( ) { } [ ]
 bool JmIsRegEx(const char* text);
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef JMSLINEARPAT_H
 #define JMSLINEARPAT_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmTextPat.h"
 
@@ -25,4 +26,5 @@ private:
     unsigned int patternLength;
 };
 
+#pragma GCC visibility pop
 #endif

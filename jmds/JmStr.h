@@ -1,5 +1,6 @@
 #ifndef JMSTR_H
 #define JMSTR_H
+#pragma GCC visibility push(default)
 
 #include <iosfwd>
 
@@ -169,4 +170,5 @@ const JmTempStr& operator|(const JmTempStr& t, const char* b);
 
 std::ostream& operator<<(std::ostream& os, const JmStr& s);
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef JMSTRARRAY_H
 #define JMSTRARRAY_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmTypedArray.h"
@@ -11,4 +12,5 @@ class JmStrArray : public JmArray {
     int compareElements(const void* a, const void* b) const override;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef JMTEXTPAT_H
 #define JMTEXTPAT_H
+#pragma GCC visibility push(default)
 
 class JmStr;
 
@@ -29,4 +30,5 @@ public:
     void bracket(const JmStr& text, int& start, int& end) const;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef JMTYPEDARRAY_H
 #define JMTYPEDARRAY_H
+#pragma GCC visibility push(default)
 
 // The generator of typed arrays. A typed array T of elements E derives from JmArray, adds no
 // fields, overrides the element hooks its type needs and offers typed access:
@@ -161,4 +162,5 @@ protected:                                                                      
         JM_TYPED_ARRAY_MEMBERS(T, E, SOURCE)                                                   \
     };
 
+#pragma GCC visibility pop
 #endif

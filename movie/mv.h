@@ -1,5 +1,6 @@
 #ifndef MOVIE_MV_H
 #define MOVIE_MV_H
+#pragma GCC visibility push(default)
 
 // The movie library: movies and their image and audio tracks, named by integer identifiers.
 //
@@ -146,4 +147,5 @@ void mvInitQuickTime(void);
 }
 #endif
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef MOVIE_MV_CODEC_H
 #define MOVIE_MV_CODEC_H
+#pragma GCC visibility push(default)
 
 // The codec layer: one record per compressed track, hiding four kinds of codec behind one
 // set of operations. Frames are width × height RGBX words (red in bits 0-7).
@@ -62,4 +63,5 @@ void __mv8RGBDecompress(const unsigned char* in, uint32_t* frame, int width, int
 // Copies a frame with its rows in reverse order.
 void InvertImage(const uint32_t* frame, uint32_t* out, int width, int height);
 
+#pragma GCC visibility pop
 #endif

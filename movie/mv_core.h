@@ -1,5 +1,6 @@
 #ifndef MOVIE_MV_CORE_H
 #define MOVIE_MV_CORE_H
+#pragma GCC visibility push(default)
 
 // The library's process-wide state: the error code and detail, the identifier counter, and
 // the two small identifier containers (a movie's track set and the identifier maps).
@@ -54,4 +55,5 @@ MVmap __mvAllMoviesMap();
 MVmap __mvAllAudioTracksMap();
 MVmap __mvAllImageTracksMap();
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef MOVIE_MV_DIR_H
 #define MOVIE_MV_DIR_H
+#pragma GCC visibility push(default)
 
 // Frame directories and the file space manager.
 //
@@ -88,4 +89,5 @@ int __mvFM_CopyData(MVfileMgr mgr, int from, int to, int size);
 // Index of the last block whose offset is at most the given one (0 when there is none).
 int __mvFM_FindBlock(MVfileMgr mgr, int offset);
 
+#pragma GCC visibility pop
 #endif

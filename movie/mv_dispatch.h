@@ -1,5 +1,6 @@
 #ifndef MOVIE_MV_DISPATCH_H
 #define MOVIE_MV_DISPATCH_H
+#pragma GCC visibility push(default)
 
 // Tracks reached by identifier, for the playback engine, the readers and the writers. Each
 // asks the audio map first and the image map second; 1001 when the identifier is not a
@@ -27,4 +28,5 @@ int __mvAudioForImageFrame(MVid image, MVid audio, int frame, int* first, int* c
 // Bytes of one uncompressed frame of the track; 0 for another identifier.
 int __mvGetFrameSize(MVid track);
 
+#pragma GCC visibility pop
 #endif

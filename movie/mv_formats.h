@@ -1,5 +1,6 @@
 #ifndef MOVIE_MV_FORMATS_H
 #define MOVIE_MV_FORMATS_H
+#pragma GCC visibility push(default)
 
 // Where the movie core meets the file formats: detection, the readers that build a movie
 // from a stream, and the writers.
@@ -20,4 +21,5 @@ int __mvReadQT(MVstorage storage, MVmovie* out);
 int __mvWriteKwb3(MVid movie, MVstorage storage, MVfileMgr mgr);
 int __mvWriteQT(MVid movie, MVstorage storage, MVfileMgr mgr);
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef MOVIE_MV_MOVIE_H
 #define MOVIE_MV_MOVIE_H
+#pragma GCC visibility push(default)
 
 // The movie record and the movie-level operations the tracks, readers and writers call.
 //
@@ -54,4 +55,5 @@ int __mvMV_DestroyTracks(MVmovie movie);
 // first: it ends the movie's playback (0, or -1 when that failed and the movie must stay).
 void __mvSetPlaybackCloseHook(int (*hook)(MVid movie));
 
+#pragma GCC visibility pop
 #endif

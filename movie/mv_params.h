@@ -1,5 +1,6 @@
 #ifndef MOVIE_MV_PARAMS_H
 #define MOVIE_MV_PARAMS_H
+#pragma GCC visibility push(default)
 
 // Parameter checks, the typed copy every change passes through, and the registry of user
 // parameters (free-form strings a caller declares once).
@@ -24,4 +25,5 @@ int __mvUP_Present(const char* name);
 // The type of name in params, -1 when absent.
 int __mvParamType(const DMparams* params, const char* name);
 
+#pragma GCC visibility pop
 #endif

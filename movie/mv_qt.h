@@ -1,5 +1,6 @@
 #ifndef MOVIE_MV_QT_H
 #define MOVIE_MV_QT_H
+#pragma GCC visibility push(default)
 
 // The QuickTime Video (rpza) and Animation (rle) coders, and the bounded big-endian writer
 // their encoders share.
@@ -46,4 +47,5 @@ void QTRLEDecompress(uint32_t* frame, const unsigned char* chunk, int chunkSize,
 // Sum of squared channel differences of two RGBX pixels.
 int PixelDifference(uint32_t a, uint32_t b);
 
+#pragma GCC visibility pop
 #endif

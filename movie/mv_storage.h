@@ -1,5 +1,6 @@
 #ifndef MOVIE_MV_STORAGE_H
 #define MOVIE_MV_STORAGE_H
+#pragma GCC visibility push(default)
 
 // Storage streams: the byte stream a movie lives on, over a descriptor, a named file, a
 // block of memory, or nothing (a dummy that only counts what would be written).
@@ -61,4 +62,5 @@ int __mvS_MakeResourceFileName(const char* dirWord, const char* path, char* buf,
 // the two windows, loading or shifting them first (mv_storage_cache.cpp).
 int __mvS_CacheRead(MVstorage s, int pos, void* buf, int count);
 
+#pragma GCC visibility pop
 #endif

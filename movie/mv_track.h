@@ -1,5 +1,6 @@
 #ifndef MOVIE_MV_TRACK_H
 #define MOVIE_MV_TRACK_H
+#pragma GCC visibility push(default)
 
 // The part every track record begins with; image and audio tracks extend it.
 
@@ -89,4 +90,5 @@ int __mvAT_Read2scompAudioPlay(MVaudioTrack t, int first, int count, int bufSize
 // Sets "TRACK_LENGTH" to the directory's frame total.
 int __mvT_UpdateLength(MVtrack t);
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef PRINT_SPOOL_H
 #define PRINT_SPOOL_H
+#pragma GCC visibility push(default)
 
 // One interface to the machine's print spoolers: the BSD line-printer spooler and the
 // System V spooler. Printers are listed, jobs submitted and cancelled, printer states read
@@ -130,4 +131,5 @@ const char* SLGetPath(SLPathKey key);
 enum { SL_REMOTE_RSH = 0, SL_REMOTE_SSH = 1 };
 void SLSetRemoteShell(int shell);
 
+#pragma GCC visibility pop
 #endif

@@ -11,6 +11,7 @@
 //                                           form, chunks each headed by a word whose bit 15
 //                                           says another chunk follows, bits 14..0 length
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -52,3 +53,4 @@ struct cgm_pdt_row {
 extern const cgm_pdt_row cgm_pdt_table[3];
 
 } // namespace cgm
+#pragma GCC visibility pop

@@ -9,6 +9,7 @@
 //   -4    message                          the formatted text (const char*)
 //   -10   64-bit reals not supported       0, 0
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdio>
 
@@ -38,3 +39,4 @@ int cgm_err(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int cgm_print_error(int code, ...);
 
 } // namespace cgm
+#pragma GCC visibility pop

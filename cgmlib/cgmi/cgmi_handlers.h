@@ -1,6 +1,7 @@
 // Element handlers, one per element of the version-1 set; each returns 0 handled, a positive
 // error number (reported; the run goes on) or -1 (the run ends).
 #pragma once
+#pragma GCC visibility push(default)
 
 namespace cgm {
 
@@ -108,3 +109,4 @@ int cgm_colour_table();
 int cgm_aspect_source_flag();
 
 } // namespace cgm
+#pragma GCC visibility pop

@@ -14,6 +14,7 @@
 // Parameter bytes are only ever read from inside the element: a handler that asks for more
 // than its element holds gets a read failure, never the bytes of the next element.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <cstdio>
@@ -83,3 +84,4 @@ inline void cgm_call_slot(int row, int id)
 }
 
 } // namespace cgm
+#pragma GCC visibility pop

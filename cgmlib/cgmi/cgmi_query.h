@@ -2,6 +2,7 @@
 // from the individual field or the current bundle entry by its aspect source flag; values
 // are turned into doubles, colours with 0..255 components and range-checked integers.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -31,3 +32,4 @@ void cgm_get_marker_attr(int32_t* type, float* red, float* green, float* blue, d
 void get_real(const cgm_real_value* r, double* out);
 
 } // namespace cgm
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // records. Each returns a status (0 all read, 27 end of data, else the reader's own error
 // number) and leaves it in error_status.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "cgmlib/cgmi/cgmi_state.h"
 #include "cgmlib/cgmi/cgmi_types.h"
@@ -31,3 +32,4 @@ int check_range(int row, int value);
 cgm_meta_state* cgm_reading_state();
 
 } // namespace cgm
+#pragma GCC visibility pop

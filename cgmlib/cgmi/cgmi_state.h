@@ -2,6 +2,7 @@
 // every picture starts from) and the picture record (values in force in the current picture),
 // the state register and the accepted precisions of the binary encoding.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -204,3 +205,4 @@ void get_vdc_extent(double* x1, double* y1, double* x2, double* y2);
 void get_vdc_extent2(double* out);
 
 } // namespace cgm
+#pragma GCC visibility pop

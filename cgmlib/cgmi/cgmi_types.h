@@ -1,6 +1,7 @@
 // Value records of the CGM interpreter, the records its driver slots receive and the driver
 // table a caller hands to a run.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -108,3 +109,4 @@ struct cgm_driver_table {
 };
 
 } // namespace cgm
+#pragma GCC visibility pop

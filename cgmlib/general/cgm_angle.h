@@ -1,5 +1,6 @@
 // Angles of lines, normalisation, sweeps and arc directions.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "cgmlib/general/cgm_geom.h"
 
@@ -26,3 +27,4 @@ int xp_get_angle(int x1, int y1, int x2, int y2);
 int xp_get_rotation_angle(int x1, int y1, int x2, int y2, int cx, int cy);
 
 } // namespace cgm
+#pragma GCC visibility pop

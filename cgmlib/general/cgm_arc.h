@@ -1,5 +1,6 @@
 // Chords of arcs, ellipses from conjugate diameters, arc points and three-point centres.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "cgmlib/general/cgm_geom.h"
 
@@ -33,3 +34,4 @@ int get_center_arc(double* xs, double* ys, double* cx, double* cy, double* radiu
 int cl_get_center_arc(cl_point p1, cl_point p2, cl_point p3, cl_point* centre, double* radius);
 
 } // namespace cgm
+#pragma GCC visibility pop

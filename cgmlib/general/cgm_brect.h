@@ -1,5 +1,6 @@
 // Bounding rectangles of the primitives (x1 <= x2, y1 <= y2).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "cgmlib/general/cgm_geom.h"
 
@@ -20,3 +21,4 @@ void brect_ell_arc_close(cl_point centre, cl_point cd1, cl_point cd2, cl_rect* o
     const cl_vector* start_vec, const cl_vector* end_vec, int close);
 
 } // namespace cgm
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // Colour maps: RGB entries with exact and closest-colour searches.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -36,3 +37,4 @@ int find_closest_color_max(const cl_cmap* map, const cl_rgb* rgb, int max);
 cl_rgb* get_color_from_index(const cl_cmap* map, int index);
 
 } // namespace cgm
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // Conic arcs given by their end points p1, p2, the tangent directions d1, d2 there and one
 // further point p3 on the arc: shoulder point, rho, centre and a traced polyline.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "cgmlib/general/cgm_geom.h"
 
@@ -20,3 +21,4 @@ cl_point* cl_get_ellip_arc_pts2(
     int* count, cl_point p1, cl_point p2, cl_point p3, cl_vector d1, cl_vector d2);
 
 } // namespace cgm
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // error; the fatal forms then call up to two hooks the application installs. The library
 // itself never ends the process: "fatal" only means that the hooks are told.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 
@@ -42,3 +43,4 @@ char* str_create(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void debug_msg(const char* format, ...);
 
 } // namespace cgm
+#pragma GCC visibility pop

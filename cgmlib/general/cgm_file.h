@@ -1,6 +1,7 @@
 // File names and file operations of the CGM library. Results are 1 yes/success and 0
 // no/failure unless said otherwise. Name helpers write at most `size` bytes into dst.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <cstdint>
@@ -30,3 +31,4 @@ int readbiglong(FILE* stream, uint32_t* value);
 void get_hostid();
 
 } // namespace cgm
+#pragma GCC visibility pop

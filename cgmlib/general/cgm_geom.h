@@ -1,6 +1,7 @@
 // Geometric types and constants shared by the whole CGM library. Everything is in doubles,
 // in the metafile's own VDC units; angles are radians counterclockwise from +x.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -47,3 +48,4 @@ inline double cl_abs(double v)
 }
 
 } // namespace cgm
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // Point-in tests and rectangle operations.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "cgmlib/general/cgm_geom.h"
 
@@ -16,3 +17,4 @@ void offset_rect(cl_rect* r, double dx, double dy);
 void inflate_rect(cl_rect* r, double dx, double dy);
 
 } // namespace cgm
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // Intersections of lines and segments. Results: 1 found (point in out), 0 none.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "cgmlib/general/cgm_geom.h"
 
@@ -11,3 +12,4 @@ int get_segment_intersect_pt(cl_point p1, cl_point p2, cl_point p3, cl_point p4,
 int get_inter_pt2(cl_point p1, cl_vector d1, cl_point p2, cl_vector d2, cl_point* out);
 
 } // namespace cgm
+#pragma GCC visibility pop

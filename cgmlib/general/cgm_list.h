@@ -4,6 +4,7 @@
 // Invariants: first and last are both null or both set; following next from first reaches
 // last; where the ordered insertions are used, items are in ascending key order.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -64,3 +65,4 @@ void copy_list(cl_list* dst, cl_list* src);
 void set_data(void** record, void* value);
 
 } // namespace cgm
+#pragma GCC visibility pop

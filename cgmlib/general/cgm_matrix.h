@@ -1,5 +1,6 @@
 // 3 x 3 homogeneous matrices; points are row vectors (x, y, 1) * M.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "cgmlib/general/cgm_geom.h"
 
@@ -18,3 +19,4 @@ double matrix_transform_point(const cl_matrix* m, cl_point* p);
 void matrix_print(const cl_matrix* m);
 
 } // namespace cgm
+#pragma GCC visibility pop

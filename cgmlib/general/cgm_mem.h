@@ -1,5 +1,6 @@
 // Memory wrappers of the CGM library; mem_get2 can report a failed allocation.
 #pragma once
+#pragma GCC visibility push(default)
 
 namespace cgm {
 
@@ -14,3 +15,4 @@ void* mem_get_more(void* p, int size);
 void mem_free(void* p);
 
 } // namespace cgm
+#pragma GCC visibility pop

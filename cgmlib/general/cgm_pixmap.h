@@ -1,5 +1,6 @@
 // One-byte-per-pixel pixmaps indexing a colour map (x across, y down the rows).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -30,3 +31,4 @@ int cpm_overlay_pm_trans_mask(
 int cpm_tile_pm(cl_pixmap* dst, const cl_pixmap* src);
 
 } // namespace cgm
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // Points, vectors, slopes, rounding and the few three-dimensional operations.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "cgmlib/general/cgm_geom.h"
 
@@ -36,3 +37,4 @@ void cl_get_arc_pt_3d(const cl_point_3d* centre, double r, double angle, cl_poin
 void cl_transform_pt_3d(cl_point_3d* p, const double* m);
 
 } // namespace cgm
+#pragma GCC visibility pop

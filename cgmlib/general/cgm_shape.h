@@ -2,6 +2,7 @@
 // curve, and thick outlines as polygons. Every result is a new malloc'ed array (the caller
 // frees it) with its point count in the last argument, or null.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "cgmlib/general/cgm_geom.h"
 
@@ -35,3 +36,4 @@ cl_point* conv_thickrect2pgon(cl_point c1, cl_point c2, double width, int* n);
 cl_point* conv_thickpoly2pgon(const cl_point* points, int n_in, double width, int* n, int closed);
 
 } // namespace cgm
+#pragma GCC visibility pop

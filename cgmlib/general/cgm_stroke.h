@@ -1,5 +1,6 @@
 // The two built-in stroke fonts: glyph lookup, widths and font metrics.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -30,3 +31,4 @@ int GetFontAttributes2(int* bottom, int* base, int* half, int* cap, int* top, in
     int* centre, int* right, int id);
 
 } // namespace cgm
+#pragma GCC visibility pop

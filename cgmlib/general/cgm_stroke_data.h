@@ -8,6 +8,7 @@
 //   value  9      right bound (advance width = right - left); both 0: glyph unsupported
 //   value 10..    (x, y) stroke pairs; (-64, 0) lifts the pen, (-64, -64) ends the glyph
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -26,3 +27,4 @@ extern const cgm_glyph_table font_table;
 extern const cgm_glyph_table font_table2;
 
 } // namespace cgm
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // Text boxes: the rectangle a string takes under the CGM text attributes, its alignment
 // point, its rotation, and appended text bounded once the whole text is known.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "cgmlib/general/cgm_geom.h"
 
@@ -55,3 +56,4 @@ int set_app_text(
 void brect_app_text();
 
 } // namespace cgm
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // builds its output. Files are created at once with mkstemp (mode 0600) under $TMPDIR or
 // /tmp, so no other user can slip a file or link in under a name we chose.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <cstdio>
@@ -27,3 +28,4 @@ void remove_all_tmpfiles();
 void remove_coded_tmpfiles(int code);
 
 } // namespace cgm
+#pragma GCC visibility pop

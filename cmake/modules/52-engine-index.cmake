@@ -1,15 +1,6 @@
 # The hashed record store and the full-text index of compiled books: index files, reading,
 # the build with its flush log and merge, and the query side.
 vordix_module(engine_index DIRS engine/index USES engine_base engine_book)
-vordix_fence_tests(engine_index engine/index/ind.h)
-
-# The index tests build indexes of the sample books with the book compiler.
-if(TARGET test_engine_index)
-  add_dependencies(test_engine_index bookc sample_books)
-endif()
-if(TARGET bench_index)
-  add_dependencies(bench_index bookc)
-endif()
 
 # The query language's scanner and grammar, generated into the build tree by Flex and Bison.
 find_package(BISON 3.0 REQUIRED)
@@ -30,9 +21,3 @@ target_include_directories(vordix_engine_index PRIVATE ${INDEX_QUERY_GEN})
 # Generated code is not held to the project's warnings.
 set_source_files_properties(${BISON_IndexQueryGrammar_OUTPUTS} ${FLEX_IndexQueryScanner_OUTPUTS}
   PROPERTIES COMPILE_OPTIONS "-w")
-# The query tests compile their books with the book compiler, through the book tests' fixture,
-# and read the sample books.
-if(TARGET test_engine_index_query)
-  add_dependencies(test_engine_index_query bookc sample_books)
-  target_link_libraries(test_engine_index_query PRIVATE sgml_catalog)
-endif()

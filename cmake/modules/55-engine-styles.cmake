@@ -1,13 +1,6 @@
 # Stylesheets: named styles read from sheet files, resolved per element of a compiled book, with
 # script-valued fields evaluated by the script interpreter.
-vordix_module(engine_styles DIRS jqr/styles jqr/include USES engine_base engine_sgml engine_book engine_script)
-vordix_fence_tests(engine_styles jqr/include/styles.h)
-
-# The tests compile small books and resolve the sample books against the sample stylesheets.
-if(TARGET test_jqr_styles)
-  target_link_libraries(test_jqr_styles PRIVATE sgml_catalog)
-  add_dependencies(test_jqr_styles bookc sample_styles)
-endif()
+vordix_module(engine_styles DIRS engine/styles USES engine_base engine_sgml engine_book engine_script)
 
 # The sample books get the stylesheets of their document types once they are compiled.
 file(GLOB SAMPLE_SHEETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/jqr/styles/*/*
@@ -21,6 +14,3 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/samples/styles.stamp
   COMMENT "Giving the sample books their stylesheets")
 add_custom_target(sample_styles ALL DEPENDS ${CMAKE_BINARY_DIR}/samples/styles.stamp)
 add_dependencies(sample_styles sample_books)
-if(TARGET bench_styles)
-  add_dependencies(bench_styles sample_styles)
-endif()

@@ -1,5 +1,4 @@
-# bookc, the book compiler (compile, virtual, dump, index, collection). The book tests and
-# bench_books run the built compiler.
+# bookc, the book compiler (compile, virtual, dump, index, collection).
 file(GLOB BOOKC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/bookc/*.cpp)
 list(REMOVE_ITEM BOOKC_SOURCES ${CMAKE_SOURCE_DIR}/tools/bookc/SgmlCatalog.cpp)
 add_executable(bookc ${BOOKC_SOURCES})
@@ -11,11 +10,6 @@ find_package(ZLIB REQUIRED)
 target_link_libraries(bookc PRIVATE vordix_build_paths sgml_catalog ZLIB::ZLIB)
 target_include_directories(bookc PRIVATE ${CMAKE_SOURCE_DIR})
 install(TARGETS bookc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The real-document tests read the sample library's guide.
-add_dependencies(test_engine_book bookc sample_books idxquery markvet)
-if(TARGET bench_books)
-  add_dependencies(bench_books bookc)
-endif()
 
 # The sample book library, compiled at build time (nothing compiled is kept in the tree).
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/samples/books.stamp

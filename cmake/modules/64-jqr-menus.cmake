@@ -1,20 +1,3 @@
-# The engine's toolkit, third layer. The menu model and the plug-in pool draw nothing and stay
-# behind the fence; the menus, the menu-file builder and the text window are UI code.
-vordix_module(jqr_menumodel DIRS jqr/plugin jqr/menuitem USES engine_base)
-vordix_fence_tests(jqr_menumodel jqr/menuitem/MenuItemList.h)
-
-# The plug-in pool's tests load small shared objects of their own, built here into one folder
-# of the build tree (tests copy them where each case needs them).
-file(GLOB VORDIX_TEST_PLUGINS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fixtures/jqr/plugins/*.c)
-foreach(src IN LISTS VORDIX_TEST_PLUGINS)
-  get_filename_component(name ${src} NAME_WE)
-  add_library(test_plugin_${name} MODULE ${src})
-  set_target_properties(test_plugin_${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-plugins)
-  if(TARGET test_jqr_plugin)
-    add_dependencies(test_jqr_plugin test_plugin_${name})
-  endif()
-endforeach()
-
-# Menus, the menu files' reader and builder, and the text window.
-vordix_module(jqr_menus DIRS jqr/menu jqr/edit USES jqr_widgets jqr_menumodel engine_sgml UI)
+# The engine's toolkit, third layer: the menus, the menu files' reader and builder, and the
+# text window.
+vordix_module(jqr_menus DIRS jqr/menu jqr/edit USES jqr_widgets engine_menumodel engine_sgml UI)

@@ -1,7 +1,6 @@
 # The PostScript job writer with its configuration and font layer. It places the pictures that
 # the image library decodes, so it comes after that module.
 vordix_module(engine_print DIRS engine/print USES engine_base engine_image)
-vordix_fence_tests(engine_print engine/print/prt.h)
 
 # The PostScript folder of the build tree's data directory: our config.dat beside the metric
 # files of Debian's URW base-35 fonts, which config.dat names.
@@ -14,7 +13,3 @@ add_custom_command(OUTPUT ${VORDIX_PS_DIR}/config.dat
   COMMENT "Staging the PostScript font metrics")
 add_custom_target(ps_dir ALL DEPENDS ${VORDIX_PS_DIR}/config.dat)
 install(DIRECTORY ${VORDIX_PS_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/vordix/jqr OPTIONAL)
-# The print tests read the staged metric files and print the sample books.
-if(TARGET test_engine_print)
-  add_dependencies(test_engine_print ps_dir sample_books)
-endif()

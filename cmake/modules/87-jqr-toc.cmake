@@ -1,9 +1,3 @@
 # The table-of-contents view: a book's outline drawn through the element renderer, with hit
 # counts of a full-text query.
-vordix_module(jqr_toc DIRS jqr/toc USES jqr_widgets jqr_render engine_index LIBS vordix_motif UI)
-
-# The tests show the sample books' outlines.
-if(TARGET test_jqr_toc)
-  target_link_libraries(test_jqr_toc PRIVATE sgml_catalog)
-  add_dependencies(test_jqr_toc bookc sample_styles)
-endif()
+vordix_module(jqr_toc DIRS jqr/toc USES jqr_widgets engine_render engine_index LIBS vordix_motif UI)

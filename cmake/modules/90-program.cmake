@@ -1,5 +1,5 @@
 # The navigator program: its classes (vordix/ and its folders, all but main.cpp) form a static
-# library that the program, its tests and two benchmarks link; main.cpp makes `vordix`. Nothing
+# library that the program, its tests and two benchmarks link (cmake/tests/90-program.cmake); main.cpp makes `vordix`. Nothing
 # in the library sees the program's headers.
 file(GLOB_RECURSE VORDIX_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/vordix/*.cpp)
 list(FILTER VORDIX_APP_SOURCES EXCLUDE REGEX "/main\\.cpp$")
@@ -19,10 +19,3 @@ install(TARGETS vordix_program RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 target_link_options(vordix_program PRIVATE
   LINKER:--undefined=KWBHelpInit LINKER:--undefined=KWBHelpMsg
   LINKER:--undefined=KWBHelpIndexMsg)
-
-# The outline-list and index-model benchmarks drive the program's own classes.
-foreach(bench IN ITEMS bench_xlist bench_index_model)
-  if(TARGET ${bench})
-    target_link_libraries(${bench} PRIVATE vordix_app)
-  endif()
-endforeach()

@@ -12,9 +12,3 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/samples/library.stamp
           ${CMAKE_SOURCE_DIR}/scripts/books/compile-functions
   COMMENT "Compiling the test library of two bookshelves")
 add_custom_target(test_library DEPENDS ${CMAKE_BINARY_DIR}/samples/library.stamp)
-
-# The tests compare the library's hits with the query tool's on the same books, and
-# compile small books of their own; one reads the program's sample library.
-if(TARGET test_locations_books)
-  add_dependencies(test_locations_books test_library sample_books idxquery bookc)
-endif()

@@ -1,6 +1,5 @@
 # The sample navigation library: the tool that makes it from this machine, and a target that
-# remakes the committed copy in data/ (run it after changing the tool or its content). The
-# sample library's test compares the committed library with a fresh run of the tool.
+# remakes the committed copy in data/ (run it after changing the tool or its content).
 file(GLOB NAVLIB_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/navlib/*.cpp)
 add_executable(navlib-make ${NAVLIB_TOOL_SOURCES})
 target_link_libraries(navlib-make PRIVATE vordix)
@@ -9,5 +8,3 @@ add_custom_target(navlib-data
   COMMAND navlib-make ${CMAKE_SOURCE_DIR}/data/navlib ${CMAKE_SOURCE_DIR}/data/taskcards
   COMMENT "Remaking the sample navigation library in data/navlib and data/taskcards"
   VERBATIM)
-
-add_dependencies(test_vordix_navlib navlib-make)

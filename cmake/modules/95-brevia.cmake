@@ -1,6 +1,6 @@
 # The online-book source: its manager, locations, per-book location index, search and the
 # request broker of the online-book viewer. It registers itself with the source registry.
-vordix_module(brevia DIRS locations/brevia USES classes books jqr_qvm jmds wf UI)
+vordix_module(brevia DIRS locations/brevia USES locations books jqr_qvm jmds wf UI)
 
 # The sample online-book library: the test library's two shelves under "KWB_bookshelves",
 # compiled at build time; the navigator's sample configuration names it.
@@ -16,13 +16,3 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/samples/brevia.stamp
           ${CMAKE_SOURCE_DIR}/scripts/books/compile-functions
   COMMENT "Compiling the sample online-book library")
 add_custom_target(brevia_library ALL DEPENDS ${CMAKE_BINARY_DIR}/samples/brevia.stamp)
-
-if(TARGET test_locations_brevia)
-  add_dependencies(test_locations_brevia brevia_library bookc)
-endif()
-# The navigator's tests run it on the sample configuration, which names this library.
-foreach(test IN ITEMS test_vordix_navigator test_vordix_navlib)
-  if(TARGET ${test})
-    add_dependencies(${test} brevia_library)
-  endif()
-endforeach()

@@ -3,6 +3,7 @@
  * and stay valid until the store is destroyed. Results: 0 success, 1 failure unless stated. */
 #ifndef VORDIX_ENGINE_ANN_H
 #define VORDIX_ENGINE_ANN_H
+#pragma GCC visibility push(default)
 
 typedef struct _Annot _Annot;
 
@@ -60,4 +61,5 @@ int ANNOTsave(_Annot* store, const char* path, int mask);
 int ANNOTsaveRange(_Annot* store, const char* path, int mask, const char* book, int rev,
                    long first, long last, long offset);
 
+#pragma GCC visibility pop
 #endif

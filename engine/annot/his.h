@@ -4,6 +4,7 @@
  * last). Strings returned point into the list's pool and stay valid until it is destroyed. */
 #ifndef VORDIX_ENGINE_HIS_H
 #define VORDIX_ENGINE_HIS_H
+#pragma GCC visibility push(default)
 
 typedef struct _Hist _Hist;
 typedef struct _Ilist _Ilist;
@@ -61,4 +62,5 @@ int HISTload(_Hist* list, const char* path);
 /* Writes the list through a temporary file; 0, or 1 (the old file untouched) on failure. */
 int HISTsave(_Hist* list, const char* path);
 
+#pragma GCC visibility pop
 #endif

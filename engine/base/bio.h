@@ -5,6 +5,7 @@
  * (codes below) and _BIO__SYS_ERRNO instead of being reported. */
 #ifndef VORDIX_ENGINE_BIO_H
 #define VORDIX_ENGINE_BIO_H
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -75,4 +76,5 @@ int BIOctl(_Bio* file, int command, void* argument);
 int BIOgetError(_Bio* file = nullptr);
 void BIOclearError(_Bio* file = nullptr);
 
+#pragma GCC visibility pop
 #endif

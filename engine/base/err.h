@@ -5,6 +5,7 @@
  * data directory's locale folder. */
 #ifndef VORDIX_ENGINE_ERR_H
 #define VORDIX_ENGINE_ERR_H
+#pragma GCC visibility push(default)
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -71,4 +72,5 @@ char* ERRlookupMessage(_Err* err, const char* path, const char* defaultFormat, i
 int ERRsprintfMeasure(const char* format, ...);
 int ERRvsprintfMeasure(const char* format, va_list args);
 
+#pragma GCC visibility pop
 #endif

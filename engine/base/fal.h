@@ -2,6 +2,7 @@
  * released all at once by clearing or destroying the arena. */
 #ifndef VORDIX_ENGINE_FAL_H
 #define VORDIX_ENGINE_FAL_H
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -32,4 +33,5 @@ void FALLOCdestroy(_Falloc* arena);
 /* Fills and returns the record; null for a null record or arena. */
 _FallocStats* FALLOCgetStats(_Falloc* arena, _FallocStats* stats);
 
+#pragma GCC visibility pop
 #endif

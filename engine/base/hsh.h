@@ -4,6 +4,7 @@
  * never freed. Every function accepts a null table. */
 #ifndef VORDIX_ENGINE_HSH_H
 #define VORDIX_ENGINE_HSH_H
+#pragma GCC visibility push(default)
 
 typedef struct _Hash _Hash;
 typedef struct _HashEntry _HashEntry;
@@ -51,4 +52,5 @@ void HASHdestroy(_Hash* table);
 /* Prints every bucket, then a whole walk, on standard error; leaves the walk finished. */
 void HASHdump(_Hash* table);
 
+#pragma GCC visibility pop
 #endif

@@ -5,6 +5,7 @@
  * from 1 at the front; negative positions count from the back (-1 is the last node). */
 #ifndef VORDIX_ENGINE_ILI_H
 #define VORDIX_ENGINE_ILI_H
+#pragma GCC visibility push(default)
 
 typedef struct _Ilist _Ilist;
 typedef struct _IlistNode _IlistNode;
@@ -87,4 +88,5 @@ int ILISTsort(_Ilist* list, int from, int to, IlistCompareProc compare, void* co
  * characters; returns the buffer. */
 char* ILISTcollect(_Ilist* list, char* buffer, int length, const char* separator);
 
+#pragma GCC visibility pop
 #endif

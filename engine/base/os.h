@@ -4,6 +4,7 @@
  * null) with the reason left in errno; nothing here reports through ERR. */
 #ifndef VORDIX_ENGINE_OS_H
 #define VORDIX_ENGINE_OS_H
+#pragma GCC visibility push(default)
 
 #include <dirent.h>
 #include <stddef.h>
@@ -191,4 +192,5 @@ const char* OSgetBuildDate(void);
 const char* OSgetBuildPlatform(void);
 const char* OSgetPlatform(void);
 
+#pragma GCC visibility pop
 #endif

@@ -2,6 +2,7 @@
  * directory, of collections and books, of compiled book files and index files. */
 #ifndef VORDIX_ENGINE_PATH_H
 #define VORDIX_ENGINE_PATH_H
+#pragma GCC visibility push(default)
 
 enum {
     PATH_ROWS = 99,      /* rows 0 to 98 */
@@ -18,4 +19,5 @@ char* PATHsnprintf(char* buffer, int size, int row, ...);
 /* The row's template text itself; the status, when asked for, is set to 0. */
 const char* PATHget(int row, int* status = nullptr);
 
+#pragma GCC visibility pop
 #endif

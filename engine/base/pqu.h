@@ -2,6 +2,7 @@
  * linked complete tree whose nodes may come from an arena. */
 #ifndef VORDIX_ENGINE_PQU_H
 #define VORDIX_ENGINE_PQU_H
+#pragma GCC visibility push(default)
 
 #include "engine/base/fal.h"
 
@@ -24,4 +25,5 @@ void* PQUEUEreplace(_Pqueue* queue, void* data);
 /* Without an arena the data still queued are freed with OSfree; with one they are left alone. */
 void PQUEUEdestroy(_Pqueue* queue);
 
+#pragma GCC visibility pop
 #endif

@@ -2,6 +2,7 @@
  * into the variables that a caller's key table names. Also the product banner and notices. */
 #ifndef VORDIX_ENGINE_SRTY_H
 #define VORDIX_ENGINE_SRTY_H
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -35,4 +36,5 @@ void SRTYcopyright(const char* product, const char* version, const char* date);
 /* Prints the locale's notice file of that name from the data directory on standard error. */
 void SRTYnotice(const char* dataDir, const char* name);
 
+#pragma GCC visibility pop
 #endif

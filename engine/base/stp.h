@@ -3,6 +3,7 @@
  * string clears its datum and leaves it pooled. Every function accepts a null pool. */
 #ifndef VORDIX_ENGINE_STP_H
 #define VORDIX_ENGINE_STP_H
+#pragma GCC visibility push(default)
 
 typedef struct _Strpool _Strpool;
 
@@ -37,4 +38,5 @@ void* STRPOOLwfind(_Strpool* pool, const char* string);
 char* STRPOOLwdelete(_Strpool* pool, const char* string);
 int STRPOOLwnextSeq(_Strpool* pool, char** string, void** data);
 
+#pragma GCC visibility pop
 #endif

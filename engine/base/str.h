@@ -5,6 +5,7 @@
  * translates nothing. */
 #ifndef VORDIX_ENGINE_STR_H
 #define VORDIX_ENGINE_STR_H
+#pragma GCC visibility push(default)
 
 typedef char Itab[256];
 typedef char Xtab[256];
@@ -90,4 +91,5 @@ int strxrcmp(const char* table, const char* a, const char* b);
 char* strxchr(const char* table, const char* text, int c);
 char* strxrchr(const char* table, const char* text, int c);
 
+#pragma GCC visibility pop
 #endif

@@ -3,6 +3,7 @@
    256-byte translation table. A null result means not found. */
 #ifndef VORDIX_ENGINE_STRFN_H
 #define VORDIX_ENGINE_STRFN_H
+#pragma GCC visibility push(default)
 
 char* strany(const char* text, const char* set);
 char* strnotany(const char* text, const char* set);
@@ -47,4 +48,5 @@ char* strxbound(const char* table, const char* text, const char* word,
 char* strxrbound(const char* table, const char* text, const char* word,
                  const char* delimiters);
 
+#pragma GCC visibility pop
 #endif

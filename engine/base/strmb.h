@@ -1,6 +1,7 @@
 /* Multibyte codesets: codeset numbers, lead bytes and conversion through a 16-bit wide code. */
 #ifndef VORDIX_ENGINE_STRMB_H
 #define VORDIX_ENGINE_STRMB_H
+#pragma GCC visibility push(default)
 
 /* Codeset numbers as the OS layer derives them from the locale name. */
 enum {
@@ -40,4 +41,5 @@ char* _STRstrdc2os(const STRwchar* wide, char* out);
 /* True when the byte announces a two-byte character of the codeset. */
 int STRisLeadByte(int codeset, int byte);
 
+#pragma GCC visibility pop
 #endif

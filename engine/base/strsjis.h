@@ -1,6 +1,7 @@
 /* Folding of Shift-JIS text to a single-byte normal form. */
 #ifndef VORDIX_ENGINE_STRSJIS_H
 #define VORDIX_ENGINE_STRSJIS_H
+#pragma GCC visibility push(default)
 
 /* Flags of STRtranslateSJIS. */
 enum {
@@ -21,4 +22,5 @@ char* STRtranslateSJIS(const char* source, char* target, int flags);
 /* In place: codeset 1 to lower case, codeset 8 folded to single bytes; returns the text. */
 char* STRfold(char* text, int codeset);
 
+#pragma GCC visibility pop
 #endif

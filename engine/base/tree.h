@@ -3,6 +3,7 @@
  * deletion. Nodes may come from an arena. A null tree is accepted everywhere. */
 #ifndef VORDIX_ENGINE_TREE_H
 #define VORDIX_ENGINE_TREE_H
+#pragma GCC visibility push(default)
 
 #include "engine/base/fal.h"
 
@@ -34,4 +35,5 @@ int TREEinqNumElements(_TreeDummy* tree);
 int TREEreset(_TreeDummy* tree);
 void TREEdestroy(_TreeDummy* tree);
 
+#pragma GCC visibility pop
 #endif

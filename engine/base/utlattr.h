@@ -1,6 +1,7 @@
 /* Attribute strings: name and value pairs in one text, such as name="v 1" other='x' n=3. */
 #ifndef VORDIX_ENGINE_UTLATTR_H
 #define VORDIX_ENGINE_UTLATTR_H
+#pragma GCC visibility push(default)
 
 /* The value of the first attribute called name (compared through table, exactly when it is
    null) in buffer, at most size - 1 characters; null when there is none. */
@@ -12,4 +13,5 @@ char* UTILgetAttrN(const char* attributes, int n, char* name, char* value, int s
                    const char* table);
 int UTILgetNumAttrs(const char* attributes);
 
+#pragma GCC visibility pop
 #endif

@@ -5,6 +5,7 @@
    UTIL_PATH_MAX bytes. */
 #ifndef VORDIX_ENGINE_UTLDERIVE_H
 #define VORDIX_ENGINE_UTLDERIVE_H
+#pragma GCC visibility push(default)
 
 #include "engine/base/utlpubid.h"
 
@@ -43,4 +44,5 @@ char* UTILderiveQrsFile(const char* dataDir, const char* collection, const char*
 char* UTILderiveStyleDir(const char* dataDir, const char* collection, const char* book,
                          const char* unused, char* path, int* how);
 
+#pragma GCC visibility pop
 #endif

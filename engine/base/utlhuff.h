@@ -3,6 +3,7 @@
  * part of the compiled books' format. */
 #ifndef VORDIX_ENGINE_UTLHUFF_H
 #define VORDIX_ENGINE_UTLHUFF_H
+#pragma GCC visibility push(default)
 
 /* Decodes codedLength bytes of coded text up to the code of its terminating zero into
  * *buffer (an OSmalloc block of *capacity bytes, at least 1), growing it as needed. The bytes
@@ -16,4 +17,5 @@ int UTILhuffmanEncode(const char* text, char* output, int outputSize);
 void _UTILbuildHuffman(void);
 void _UTILdestroyHuffman(void);
 
+#pragma GCC visibility pop
 #endif

@@ -1,6 +1,7 @@
 /* Compact number ids in base 64 and a number-aware string comparison. */
 #ifndef VORDIX_ENGINE_UTLID_H
 #define VORDIX_ENGINE_UTLID_H
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -13,4 +14,5 @@ uint32_t UTIL64ToUlong(const char* text);
    first. */
 int UTILcmpStrings(const char* a, const char* b);
 
+#pragma GCC visibility pop
 #endif

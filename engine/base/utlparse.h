@@ -1,6 +1,7 @@
 /* A parser that hands out the pieces of a text between separator characters. */
 #ifndef VORDIX_ENGINE_UTLPARSE_H
 #define VORDIX_ENGINE_UTLPARSE_H
+#pragma GCC visibility push(default)
 
 typedef struct _UtilParser _UtilParser;
 
@@ -11,4 +12,5 @@ _UtilParser* UTILnewParser(const char* text, char separator);
 char* UTILnextString(_UtilParser* parser, int rest);
 void UTILdestroyParser(_UtilParser* parser);
 
+#pragma GCC visibility pop
 #endif

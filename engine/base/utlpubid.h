@@ -3,6 +3,7 @@
    variables. */
 #ifndef VORDIX_ENGINE_UTLPUBID_H
 #define VORDIX_ENGINE_UTLPUBID_H
+#pragma GCC visibility push(default)
 
 /* Size of every path buffer of the identifier and derivation functions. */
 enum { UTIL_PATH_MAX = 256 };
@@ -18,4 +19,5 @@ enum { UTIL_PATH_MAX = 256 };
 char* UTILmapPublicID(const char* dataDir, const char* collection, const char* book,
                       const char* publicId, char* output);
 
+#pragma GCC visibility pop
 #endif

@@ -3,6 +3,7 @@
    text; characters compare as bytes, case-sensitively. */
 #ifndef VORDIX_ENGINE_UTLREX_H
 #define VORDIX_ENGINE_UTLREX_H
+#pragma GCC visibility push(default)
 
 typedef struct _Rex _Rex;
 
@@ -19,4 +20,5 @@ _Rex* UTILrexNew(const char* pattern, int kind, const char* start, const char* w
 int UTILrexExec(const _Rex* rex, const char* text);
 void UTILrexDestroy(_Rex* rex);
 
+#pragma GCC visibility pop
 #endif

@@ -1,6 +1,7 @@
 /* Variable expansion in templates: $NAME, $(NAME) and #NAME, the last written in parentheses. */
 #ifndef VORDIX_ENGINE_UTLSCRIPT_H
 #define VORDIX_ENGINE_UTLSCRIPT_H
+#pragma GCC visibility push(default)
 
 /* The value of a variable, or null when it has none. */
 typedef const char* (*UTILlookupProc)(void* data, const char* name);
@@ -9,4 +10,5 @@ typedef const char* (*UTILlookupProc)(void* data, const char* name);
    that does not fit whole is dropped. A backslash makes the next character literal. */
 char* UTILscriptEvaluate(UTILlookupProc lookup, void* data, const char* text, char* output, int size);
 
+#pragma GCC visibility pop
 #endif

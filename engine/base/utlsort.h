@@ -2,6 +2,7 @@
  * sorted runs are written to files named from a prefix and merged in one pass. */
 #ifndef VORDIX_ENGINE_UTLSORT_H
 #define VORDIX_ENGINE_UTLSORT_H
+#pragma GCC visibility push(default)
 
 #include "engine/base/pqu.h"
 
@@ -19,4 +20,5 @@ enum {
 int UTILsortFile(const char* input, const char* output, const char* runPrefix,
                  PqueueCompareProc compare, void* compareData, long memoryLimit);
 
+#pragma GCC visibility pop
 #endif

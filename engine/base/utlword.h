@@ -3,6 +3,7 @@
    them is reentrant; the text is never changed. Output buffers may be null. */
 #ifndef VORDIX_ENGINE_UTLWORD_H
 #define VORDIX_ENGINE_UTLWORD_H
+#pragma GCC visibility push(default)
 
 /* The start of the next word, copied into word (at most size - 1 characters). */
 const char* UTILgetNextWord(const char* text, char* word, int size);
@@ -19,4 +20,5 @@ const char* UTILmbGetNextWordAndPunc(const char* text, char* word, int wordSize,
 const char* UTILmb2charGetNextWordAndPunc(const char* text, char* word, int wordSize,
                                           char* leading, char* trailing, int puncSize);
 
+#pragma GCC visibility pop
 #endif

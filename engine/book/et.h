@@ -4,6 +4,7 @@
 // module's result buffers stay valid until the next call that fills the same buffer, on any
 // book. One thread only: the buffers, pools and traversal state are shared by every book.
 #pragma once
+#pragma GCC visibility push(default)
 #include <stdint.h>
 
 struct _Et;
@@ -143,3 +144,4 @@ int ETgetSubdocs(_Et* vbook, _Et** handles, const char** dbases, const char** na
 int ETmapToReal(_Et* vbook, EtElement v, _Et** sub, EtElement* e);
 int ETmapToVirtual(_Et* sub, EtElement e, _Et* vbook, EtElement* v);
 int ETmapToVirtualGivenName(_Et* vbook, EtElement* v, const char* name, EtElement e);
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // The SGML loader: reads one book's SGML source through the tokenizer and hands its nodes,
 // numbered in document order, to the caller's callbacks. A book compiler stands behind them.
 #pragma once
+#pragma GCC visibility push(default)
 #include "engine/sgml/tok.h"
 
 struct _Sgml;
@@ -40,3 +41,4 @@ void SGMLsetSourceDir(_Sgml* sgml, const char* dir);
 // The first external entity, the DTD among them, whose file could not be read, and its
 // system identifier; null when nothing is missing.
 const char* SGMLmissingEntity(_Sgml* sgml, const char** systemId);
+#pragma GCC visibility pop

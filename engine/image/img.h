@@ -2,6 +2,7 @@
  * raster, EPSI preview) read into one in-memory picture with a colour table; plus writers. */
 #ifndef VORDIX_ENGINE_IMG_H
 #define VORDIX_ENGINE_IMG_H
+#pragma GCC visibility push(default)
 
 #include <stdio.h>
 
@@ -31,4 +32,5 @@ int IMAGEwriteG4(_Image* image, FILE* file);
 int IMAGEwriteCALS(_Image* image, FILE* file);
 int IMAGEwriteTIFF(_Image* image, FILE* file);
 
+#pragma GCC visibility pop
 #endif

@@ -2,6 +2,7 @@
  * curves), read from our own .fnt files in the data directory's misc folder. */
 #ifndef VORDIX_ENGINE_OLF_H
 #define VORDIX_ENGINE_OLF_H
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 #include <stdio.h>
@@ -40,4 +41,5 @@ int OFontClose(OFont* font);
 OlfPoint* olf_get_strokes(OFont* font, int x0, int y0, int c, int s, double angle, int kerning,
                           int wantPoints, double* width, double* height, int* count);
 
+#pragma GCC visibility pop
 #endif

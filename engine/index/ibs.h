@@ -7,6 +7,7 @@
 // the file (a link, length or area outside it, a chain of links that loops), which is reported
 // with the file and the byte where it was found (IBASE_ERR_DAMAGED). One thread only.
 #pragma once
+#pragma GCC visibility push(default)
 #include <stdint.h>
 #include <stdio.h>
 
@@ -90,3 +91,4 @@ int IBASErestructure(_Ibase* store, const char* directory);
 int IBASErehash(_Ibase* store, const char* directory);
 // Writes the key of every record whose data length field is 0, one a line; 1, or 0.
 int IBASEreproduceStopList(_Ibase* store, FILE* file);
+#pragma GCC visibility pop

@@ -6,6 +6,7 @@
 // from its log. Failures are reported through the error catalogue with no package; nothing
 // ends the process. One thread only.
 #pragma once
+#pragma GCC visibility push(default)
 #include <stdint.h>
 
 struct _Index;
@@ -73,3 +74,4 @@ int INDEXnextVocab(_Index* index, char* word, long* count);
 // partner is empty is handed over itself, not copied.
 long INDEXmergeUnion(_Index* index, IndexHitList hitsA, long countA, IndexHitList hitsB,
                      long countB, _IndexQuery* out);
+#pragma GCC visibility pop

@@ -10,6 +10,7 @@
  * Not for use outside engine/index. */
 #ifndef VORDIX_ENGINE_IND_QLANG_H
 #define VORDIX_ENGINE_IND_QLANG_H
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -141,4 +142,5 @@ int _INDEX_LUQSinqErrorLocation(void);
  * shared subtree marked "@". Cut at size - 1 characters; returns the buffer. */
 char* _INDEX_LUQSformat(const LuqsNode* node, char* buffer, int size);
 
+#pragma GCC visibility pop
 #endif

@@ -8,6 +8,7 @@
  * any query also drops the tree of the last parse. */
 #ifndef VORDIX_ENGINE_IND_QUERY_H
 #define VORDIX_ENGINE_IND_QUERY_H
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -76,4 +77,5 @@ long INDEXtime(_Index* index);
 int INDEXgetHit(_IndexQuery* query, long i, uint32_t* element, uint32_t* offset,
                 uint16_t* length);
 
+#pragma GCC visibility pop
 #endif

@@ -14,6 +14,7 @@
  * end-page hook runs while the page is still open, unclipped by the margins. */
 #ifndef VORDIX_ENGINE_PRT_H
 #define VORDIX_ENGINE_PRT_H
+#pragma GCC visibility push(default)
 
 #include <stdio.h>
 
@@ -96,4 +97,5 @@ char* PRINTgetSpoolerCmd(void* context, const char* printerName, char* command);
 void PRINTlistSpoolersIn(const char* psDir, _Ilist* list);
 char* PRINTgetSpoolerCmdIn(const char* psDir, const char* printerName, char* command);
 
+#pragma GCC visibility pop
 #endif

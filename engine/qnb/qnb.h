@@ -6,6 +6,7 @@
 // how many, and which of a book's element names stand for a collection-level name.
 // Failures are result codes; nothing is reported. One thread, one build at a time.
 #pragma once
+#pragma GCC visibility push(default)
 #include <stdint.h>
 
 struct _Qnb;
@@ -71,3 +72,4 @@ int QNBwhatIsRealInsideQuery(_Qnb* qnb, const char* bookName, const char* text,
 int QNBstartBuilding(_Qnb* qnb);
 int QNBaddBook(_Qnb* qnb, int what, const char* libDir, const char* bookName, _Strpool* names);
 int QNBdoneBuilding(_Qnb* qnb);
+#pragma GCC visibility pop

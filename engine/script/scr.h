@@ -5,6 +5,7 @@
  * dependency level and the shared interpreter with its result buffer are process-wide. */
 #ifndef VORDIX_ENGINE_SCR_H
 #define VORDIX_ENGINE_SCR_H
+#pragma GCC visibility push(default)
 
 struct _Et;
 struct _Index;
@@ -83,4 +84,5 @@ int SCRIPTlastDepend(void);
 /* Destroys the shared interpreter; the next use makes a new one. */
 void _SCRIPTcleanup(void);
 
+#pragma GCC visibility pop
 #endif

@@ -1,6 +1,7 @@
 // Reserved names of the reference concrete syntax, mapped to the small codes that the
 // tokenizer uses for keywords, entity types, declared values, defaults and content types.
 #pragma once
+#pragma GCC visibility push(default)
 
 struct _Sdcl;
 struct _Strpool;
@@ -25,3 +26,4 @@ int SDCLsetKey(_Sdcl* table, int code, const char* name);
 const char* SDCLinqKey(_Sdcl* table, int code);
 int SDCLinqEnum(_Sdcl* table, const char* name);
 int SDCLload(_Sdcl* table, void* file);
+#pragma GCC visibility pop

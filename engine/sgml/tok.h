@@ -1,6 +1,7 @@
 // The SGML pull tokenizer: one handle reads one document (an entity tree that starts at one
 // file) and hands its reader one token at a time until the end-of-document token.
 #pragma once
+#pragma GCC visibility push(default)
 
 struct _Tok;
 struct _TokEntity;
@@ -126,3 +127,4 @@ int TOKaddCdata(_Tok* tok, const char* name, char rcdata);
 _Strpool* TOKinqElementList(_Tok* tok);
 // Whether the declared element's end tag may be omitted: 1 or 0; -1 when it is not declared.
 int TOKinqEndOmissible(_Tok* tok, const char* name);
+#pragma GCC visibility pop

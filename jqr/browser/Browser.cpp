@@ -14,7 +14,7 @@
 #include "jqr/browser/browser_private.h"
 #include "jqr/include/mgr.h"
 #include "jqr/pdraw/Pdraw.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/raster/Raster.h"
 
 namespace {

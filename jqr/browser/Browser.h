@@ -13,12 +13,13 @@
 // - `_clear` empties both trees and `breakList`, frees the arena and clears that flag.
 #ifndef VORDIX_JQR_BROWSER_BROWSER_H
 #define VORDIX_JQR_BROWSER_BROWSER_H
+#pragma GCC visibility push(default)
 
 #include <string>
 
 #include "jqr/mgr/MgrSwin.h"
-#include "jqr/render/InlineFiles.h"
-#include "jqr/render/Render.h"
+#include "engine/render/InlineFiles.h"
+#include "engine/render/Render.h"
 
 struct _Et;
 struct _EtGen;
@@ -410,4 +411,5 @@ const char* _BROWSERparseInlineScript(const char* inlineField, char* name, size_
 int _BROWSERderiveRasterFilename(const InlineFiles& files, _Et* et, unsigned long eid,
                                  const char* spec, std::string* path);
 
+#pragma GCC visibility pop
 #endif

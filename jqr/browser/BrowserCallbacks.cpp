@@ -2,7 +2,7 @@
 // to the drawing helpers, which draw it and keep its record.
 #include "engine/base/err.h"
 #include "jqr/browser/browser_private.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/pdraw/Pdraw.h"
 #include "jqr/pfonts/Pfont.h"
 

@@ -13,7 +13,7 @@
 #include "engine/book/et.h"
 #include "engine/index/ind_query.h"
 #include "jqr/browser/browser_private.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/pcolors/Pcolors.h"
 #include "jqr/pdraw/Pdraw.h"
 #include "jqr/pfonts/Pfont.h"

@@ -22,7 +22,7 @@
 #include "jqr/browser/browser_private.h"
 #include "jqr/cgm/Cgm.h"
 #include "jqr/eqn/Eqn.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/pdraw/Pdraw.h"
 #include "jqr/raster/Raster.h"
 

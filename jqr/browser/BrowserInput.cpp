@@ -6,7 +6,7 @@
 #include "engine/book/et.h"
 #include "jqr/browser/browser_private.h"
 #include "jqr/include/mgr.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/pg/Pg.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // it is read within its length with every field checked; nothing here needs a display.
 #ifndef VORDIX_JQR_BROWSER_BROWSERLOCATION_H
 #define VORDIX_JQR_BROWSER_BROWSERLOCATION_H
+#pragma GCC visibility push(default)
 
 #include <stddef.h>
 
@@ -13,4 +14,5 @@ enum { BROWSER_LOCATION_BYTES = 256, BROWSER_LOCATION_NUMBERS = 5 };
 int _BROWSERparseLocation(const char* data, long length, char* name, size_t nameSize,
                           long numbers[BROWSER_LOCATION_NUMBERS]);
 
+#pragma GCC visibility pop
 #endif

@@ -4,7 +4,7 @@
 
 #include "engine/book/et.h"
 #include "jqr/browser/browser_private.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/base/tree.h"
 #include "engine/book/et.h"
 #include "jqr/browser/browser_private.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/pdraw/Pdraw.h"
 #include "jqr/pg/Pg.h"
 

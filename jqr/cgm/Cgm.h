@@ -8,6 +8,7 @@
 // the drawing callbacks lives in the view's _CgmData record.
 #ifndef VORDIX_JQR_CGM_CGM_H
 #define VORDIX_JQR_CGM_CGM_H
+#pragma GCC visibility push(default)
 
 #include "jqr/graphic/Graphic.h"
 
@@ -115,4 +116,5 @@ private:
     bool ended() const;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -6,6 +6,7 @@
 // from outside deletes the control.
 #ifndef VORDIX_JQR_CTL_CTL_H
 #define VORDIX_JQR_CTL_CTL_H
+#pragma GCC visibility push(default)
 
 #include <Xm/Xm.h>
 
@@ -51,4 +52,5 @@ protected:
     void _call(const CtlCallbackPair& pair, void* value, void* extra);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -2,6 +2,7 @@
 // item was chosen, with (the item's label text, its item data).
 #ifndef VORDIX_JQR_CTL_CTLCOMBO_H
 #define VORDIX_JQR_CTL_CTLCOMBO_H
+#pragma GCC visibility push(default)
 
 #include <vector>
 
@@ -30,4 +31,5 @@ public:
     void _chosen(Widget item);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -2,6 +2,7 @@
 // it with (1, 0).
 #ifndef VORDIX_JQR_CTL_CTLLABEL_H
 #define VORDIX_JQR_CTL_CTLLABEL_H
+#pragma GCC visibility push(default)
 
 #include "jqr/ctl/Ctl.h"
 
@@ -31,4 +32,5 @@ protected:
 Pixmap _CTLstipplePixmap(Pg* pg, Pixmap source, unsigned width, unsigned height,
                          unsigned depth, unsigned long background);
 
+#pragma GCC visibility pop
 #endif

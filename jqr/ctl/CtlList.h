@@ -3,6 +3,7 @@
 // text in the shared label buffer). Positions are 1-based; 0 means the last item where said.
 #ifndef VORDIX_JQR_CTL_CTLLIST_H
 #define VORDIX_JQR_CTL_CTLLIST_H
+#pragma GCC visibility push(default)
 
 #include "jqr/ctl/Ctl.h"
 
@@ -51,4 +52,5 @@ private:
     bool _inList(int position);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,6 +1,7 @@
 // A push button (widget or gadget); kind 0 = activate, with (1, 0).
 #ifndef VORDIX_JQR_CTL_CTLPUSHBUTTON_H
 #define VORDIX_JQR_CTL_CTLPUSHBUTTON_H
+#pragma GCC visibility push(default)
 
 #include "jqr/ctl/CtlLabel.h"
 
@@ -15,4 +16,5 @@ public:
     CtlCallbackPair activateCallback;
 };
 
+#pragma GCC visibility pop
 #endif

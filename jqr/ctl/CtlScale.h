@@ -2,6 +2,7 @@
 // changed, with (the new value, 0).
 #ifndef VORDIX_JQR_CTL_CTLSCALE_H
 #define VORDIX_JQR_CTL_CTLSCALE_H
+#pragma GCC visibility push(default)
 
 #include "jqr/ctl/Ctl.h"
 
@@ -25,4 +26,5 @@ public:
     CtlCallbackPair changeCallback;
 };
 
+#pragma GCC visibility pop
 #endif

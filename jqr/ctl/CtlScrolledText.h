@@ -2,6 +2,7 @@
 // control is the scrolled window.
 #ifndef VORDIX_JQR_CTL_CTLSCROLLEDTEXT_H
 #define VORDIX_JQR_CTL_CTLSCROLLEDTEXT_H
+#pragma GCC visibility push(default)
 
 #include "jqr/ctl/CtlText.h"
 
@@ -10,4 +11,5 @@ public:
     CtlScrolledText(const char* name, Pg* pg, Mgr* container);
 };
 
+#pragma GCC visibility pop
 #endif

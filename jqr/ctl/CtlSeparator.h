@@ -1,6 +1,7 @@
 // A separator gadget, vertical for orientation 1, else horizontal.
 #ifndef VORDIX_JQR_CTL_CTLSEPARATOR_H
 #define VORDIX_JQR_CTL_CTLSEPARATOR_H
+#pragma GCC visibility push(default)
 
 #include "jqr/ctl/Ctl.h"
 
@@ -9,4 +10,5 @@ public:
     CtlSeparator(const char* name, Pg* pg, Mgr* container, int orientation);
 };
 
+#pragma GCC visibility pop
 #endif

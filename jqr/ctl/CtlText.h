@@ -3,6 +3,7 @@
 // at its opening partner.
 #ifndef VORDIX_JQR_CTL_CTLTEXT_H
 #define VORDIX_JQR_CTL_CTLTEXT_H
+#pragma GCC visibility push(default)
 
 #include <stdio.h>
 
@@ -48,4 +49,5 @@ protected:
 // text when it has none; -1 when the character there is no closing bracket.
 long _CTLmatchingBracket(const char* text, long close);
 
+#pragma GCC visibility pop
 #endif

@@ -1,6 +1,7 @@
 // A single-line Motif text field; kind 0 = activate (Return), with (the text, 0).
 #ifndef VORDIX_JQR_CTL_CTLTEXTFIELD_H
 #define VORDIX_JQR_CTL_CTLTEXTFIELD_H
+#pragma GCC visibility push(default)
 
 #include "jqr/ctl/Ctl.h"
 
@@ -32,4 +33,5 @@ protected:
 // The text (malloc'd, taken over) in the engine's internal code set, malloc'd.
 char* _CTLtoInternal(char* text);
 
+#pragma GCC visibility pop
 #endif

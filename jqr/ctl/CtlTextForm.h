@@ -1,6 +1,7 @@
 // A text field with a label to its left, in a form; the label shows once it has a text.
 #ifndef VORDIX_JQR_CTL_CTLTEXTFORM_H
 #define VORDIX_JQR_CTL_CTLTEXTFORM_H
+#pragma GCC visibility push(default)
 
 #include "jqr/ctl/CtlTextField.h"
 
@@ -15,4 +16,5 @@ public:
     Widget label;
 };
 
+#pragma GCC visibility pop
 #endif

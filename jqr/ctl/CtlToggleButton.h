@@ -1,6 +1,7 @@
 // A toggle button gadget; kind 0 = value changed, with (new state, 0).
 #ifndef VORDIX_JQR_CTL_CTLTOGGLEBUTTON_H
 #define VORDIX_JQR_CTL_CTLTOGGLEBUTTON_H
+#pragma GCC visibility push(default)
 
 #include "jqr/ctl/CtlLabel.h"
 
@@ -17,4 +18,5 @@ public:
     CtlCallbackPair changeCallback;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -5,6 +5,7 @@
 // shown dialog through the window manager answers Cancel.
 #ifndef VORDIX_JQR_DIALOG_DIALOG_H
 #define VORDIX_JQR_DIALOG_DIALOG_H
+#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 #include <stdint.h>
@@ -96,4 +97,5 @@ private:
     int _placeX, _placeY;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -2,6 +2,7 @@
 // question with type 5 answers with OK or Help as yes and no).
 #ifndef VORDIX_JQR_DIALOG_DIALOGMESSAGE_H
 #define VORDIX_JQR_DIALOG_DIALOGMESSAGE_H
+#pragma GCC visibility push(default)
 
 #include "jqr/dialog/Dialog.h"
 
@@ -11,4 +12,5 @@ public:
                   DialogMessageType type, WinObj* parent);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,6 +1,7 @@
 // A modal dialog under the application shell, its buttons and labels chosen by a message type.
 #ifndef VORDIX_JQR_DIALOG_DIALOGPROMPT_H
 #define VORDIX_JQR_DIALOG_DIALOGPROMPT_H
+#pragma GCC visibility push(default)
 
 #include "jqr/dialog/Dialog.h"
 
@@ -10,4 +11,5 @@ public:
                  DialogMessageType type);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -4,6 +4,7 @@
 // its owner (EditMessage).
 #ifndef VORDIX_JQR_EDIT_EDIT_H
 #define VORDIX_JQR_EDIT_EDIT_H
+#pragma GCC visibility push(default)
 
 #include "jqr/menu/MenuBuilder.h"
 #include "jqr/win/WinBase.h"
@@ -59,4 +60,5 @@ private:
     MgrMainwin* _main;
 };
 
+#pragma GCC visibility pop
 #endif

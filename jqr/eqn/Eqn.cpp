@@ -7,7 +7,7 @@
 #include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "engine/print/prt.h"
-#include "jqr/dvi/dvi.h"
+#include "engine/dvi/dvi.h"
 #include "jqr/pdraw/Pdraw.h"
 #include "jqr/pfonts/Pfont.h"
 #include "jqr/pfonts/Pfonts.h"

@@ -5,6 +5,7 @@
 // baseline sits on the line's.
 #ifndef VORDIX_JQR_EQN_H
 #define VORDIX_JQR_EQN_H
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -59,4 +60,5 @@ private:
     void _draw(Pdraw* pdraw, int size, int x, int y, int lineHeight);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -5,6 +5,7 @@
 // Only the first character of weight and slant counts; "*" keeps what was asked.
 #ifndef VORDIX_JQR_FONTMAP_H
 #define VORDIX_JQR_FONTMAP_H
+#pragma GCC visibility push(default)
 
 struct _Strpool;
 
@@ -28,4 +29,5 @@ private:
     _Strpool* _pool;
 };
 
+#pragma GCC visibility pop
 #endif

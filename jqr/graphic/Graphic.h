@@ -2,6 +2,7 @@
 // picture type and a file loader that the panes supply.
 #ifndef VORDIX_JQR_GRAPHIC_GRAPHIC_H
 #define VORDIX_JQR_GRAPHIC_GRAPHIC_H
+#pragma GCC visibility push(default)
 
 #include "jqr/mgr/MgrSwin.h"
 
@@ -23,4 +24,5 @@ public:
     GraphicType type;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,6 +1,7 @@
 // What the engine's controls share with their users: the one callback form of every control.
 #ifndef VORDIX_JQR_INCLUDE_CTL_H
 #define VORDIX_JQR_INCLUDE_CTL_H
+#pragma GCC visibility push(default)
 
 class Ctl;
 
@@ -17,4 +18,5 @@ struct CtlCallbackPair {
 // Alignment codes of labels.
 enum CtlAlignment { CTL_ALIGN_BEGINNING = 0, CTL_ALIGN_END = 1, CTL_ALIGN_CENTER = 2 };
 
+#pragma GCC visibility pop
 #endif

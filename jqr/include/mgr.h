@@ -3,6 +3,7 @@
 // orientation codes.
 #ifndef VORDIX_JQR_INCLUDE_MGR_H
 #define VORDIX_JQR_INCLUDE_MGR_H
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -84,4 +85,5 @@ typedef void (*MgrSelectionProc)(Mgr* box, void* data, char* text, int value);
 // Dialog template: button 1 OK, 2 Cancel, 8 Help.
 typedef void (*MgrDialogProc)(Mgr* dialog, void* data, int button);
 
+#pragma GCC visibility pop
 #endif

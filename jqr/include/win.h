@@ -1,6 +1,7 @@
 // What every engine window shares: the creation flags of a window with its own shell.
 #ifndef VORDIX_JQR_INCLUDE_WIN_H
 #define VORDIX_JQR_INCLUDE_WIN_H
+#pragma GCC visibility push(default)
 
 // Bits of WinBase's creation flags.
 enum WinBaseFlags : unsigned long {
@@ -11,4 +12,5 @@ enum WinBaseFlags : unsigned long {
     WIN_POPUP = 0x40       // a transient popup without grab
 };
 
+#pragma GCC visibility pop
 #endif

@@ -5,6 +5,7 @@
 // own control turn that off with setSelfDestroy(0).
 #ifndef VORDIX_JQR_MENU_MENU_H
 #define VORDIX_JQR_MENU_MENU_H
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -99,4 +100,5 @@ private:
     bool _popupHooked = false;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -13,12 +13,13 @@
 // nothing rather than touch freed widgets.
 #ifndef VORDIX_JQR_MENU_MENUBUILDER_H
 #define VORDIX_JQR_MENU_MENUBUILDER_H
+#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 
 #include <vector>
 
-#include "jqr/menuitem/MenuItemList.h"
+#include "engine/menuitem/MenuItemList.h"
 
 struct _Falloc;
 struct _Strpool;
@@ -149,4 +150,5 @@ private:
     std::vector<Widget> _tracked;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,6 +1,7 @@
 // A pulldown menu of radio entries: choosing one turns the one that was on off.
 #ifndef VORDIX_JQR_MENU_MENUEXCLUSIVE_H
 #define VORDIX_JQR_MENU_MENUEXCLUSIVE_H
+#pragma GCC visibility push(default)
 
 #include "jqr/menu/Menu.h"
 
@@ -9,4 +10,5 @@ public:
     MenuExclusive(const char* label, Pg* pg, WinObj* parent);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -13,6 +13,7 @@
 // genre "exclusive" or "nonexclusive", which no kind of entry stands for.
 #ifndef VORDIX_JQR_MENU_MENUFILE_H
 #define VORDIX_JQR_MENU_MENUFILE_H
+#pragma GCC visibility push(default)
 
 #include <vector>
 
@@ -71,4 +72,5 @@ private:
     _Falloc* _arena;
 };
 
+#pragma GCC visibility pop
 #endif

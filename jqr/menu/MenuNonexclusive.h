@@ -1,6 +1,7 @@
 // A pulldown menu of check entries, each on or off by itself.
 #ifndef VORDIX_JQR_MENU_MENUNONEXCLUSIVE_H
 #define VORDIX_JQR_MENU_MENUNONEXCLUSIVE_H
+#pragma GCC visibility push(default)
 
 #include "jqr/menu/Menu.h"
 
@@ -9,4 +10,5 @@ public:
     MenuNonexclusive(const char* label, Pg* pg, WinObj* parent);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,6 +1,7 @@
 // A pulldown menu with its header in the parent object's widget.
 #ifndef VORDIX_JQR_MENU_MENUPULLDOWN_H
 #define VORDIX_JQR_MENU_MENUPULLDOWN_H
+#pragma GCC visibility push(default)
 
 #include "jqr/menu/Menu.h"
 
@@ -9,4 +10,5 @@ public:
     MenuPulldown(const char* label, Pg* pg, WinObj* parent);
 };
 
+#pragma GCC visibility pop
 #endif

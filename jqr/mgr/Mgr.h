@@ -5,6 +5,7 @@
 // children, and each child object deletes itself with its widget.
 #ifndef VORDIX_JQR_MGR_MGR_H
 #define VORDIX_JQR_MGR_MGR_H
+#pragma GCC visibility push(default)
 
 #include "jqr/include/mgr.h"
 #include "jqr/win/WinObj.h"
@@ -31,4 +32,5 @@ protected:
     void _setSpacing(int spacing);
 };
 
+#pragma GCC visibility pop
 #endif

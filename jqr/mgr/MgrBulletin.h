@@ -1,6 +1,7 @@
 // A bulletin board with a border of one pixel: children stay where they are put.
 #ifndef VORDIX_JQR_MGR_MGRBULLETIN_H
 #define VORDIX_JQR_MGR_MGRBULLETIN_H
+#pragma GCC visibility push(default)
 
 #include "jqr/mgr/Mgr.h"
 
@@ -9,4 +10,5 @@ public:
     MgrBulletin(const char* name, Pg* pg, WinObj* parent);
 };
 
+#pragma GCC visibility pop
 #endif

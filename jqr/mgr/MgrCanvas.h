@@ -6,6 +6,7 @@
 // while its kind has a function.
 #ifndef VORDIX_JQR_MGR_MGRCANVAS_H
 #define VORDIX_JQR_MGR_MGRCANVAS_H
+#pragma GCC visibility push(default)
 
 #include "jqr/mgr/Mgr.h"
 
@@ -46,4 +47,5 @@ private:
 // The press time below which a second press is a double click.
 enum { MGR_DOUBLE_CLICK_MS = 250 };
 
+#pragma GCC visibility pop
 #endif

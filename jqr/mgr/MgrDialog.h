@@ -1,6 +1,7 @@
 // A form in a dialog shell. Closing it through the window manager hides it.
 #ifndef VORDIX_JQR_MGR_MGRDIALOG_H
 #define VORDIX_JQR_MGR_MGRDIALOG_H
+#pragma GCC visibility push(default)
 
 #include "jqr/mgr/MgrForm.h"
 
@@ -11,4 +12,5 @@ public:
     void setTitle(const char* title);
 };
 
+#pragma GCC visibility pop
 #endif

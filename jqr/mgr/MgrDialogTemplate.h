@@ -2,6 +2,7 @@
 // the buttons of a mask (1 OK, 2 Cancel, 8 Help) and reports them through one callback.
 #ifndef VORDIX_JQR_MGR_MGRDIALOGTEMPLATE_H
 #define VORDIX_JQR_MGR_MGRDIALOGTEMPLATE_H
+#pragma GCC visibility push(default)
 
 #include "jqr/mgr/Mgr.h"
 
@@ -24,4 +25,5 @@ public:
     void _answer(int reason);
 };
 
+#pragma GCC visibility pop
 #endif

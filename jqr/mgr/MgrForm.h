@@ -2,6 +2,7 @@
 // nothing when the child or the sister has no widget); a negative offset keeps the current one.
 #ifndef VORDIX_JQR_MGR_MGRFORM_H
 #define VORDIX_JQR_MGR_MGRFORM_H
+#pragma GCC visibility push(default)
 
 #include "jqr/mgr/Mgr.h"
 
@@ -31,4 +32,5 @@ private:
     void _attach(WinObj* child, int side, WinObj* sister, int offset);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,6 +1,7 @@
 // A Motif frame with a border of one pixel around its one child.
 #ifndef VORDIX_JQR_MGR_MGRFRAME_H
 #define VORDIX_JQR_MGR_MGRFRAME_H
+#pragma GCC visibility push(default)
 
 #include "jqr/mgr/Mgr.h"
 
@@ -10,4 +11,5 @@ public:
     void registerChild(WinObj* child) override;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -2,6 +2,7 @@
 // demand; every registered child becomes the work area.
 #ifndef VORDIX_JQR_MGR_MGRMAINWIN_H
 #define VORDIX_JQR_MGR_MGRMAINWIN_H
+#pragma GCC visibility push(default)
 
 #include "jqr/mgr/Mgr.h"
 
@@ -25,4 +26,5 @@ private:
     void _setAreas();
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,6 +1,7 @@
 // A Motif menu bar.
 #ifndef VORDIX_JQR_MGR_MGRMENUBAR_H
 #define VORDIX_JQR_MGR_MGRMENUBAR_H
+#pragma GCC visibility push(default)
 
 #include "jqr/mgr/Mgr.h"
 
@@ -10,4 +11,5 @@ public:
     void setDefaultSpacing(int spacing);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -6,6 +6,7 @@
 // changes.
 #ifndef VORDIX_JQR_MGR_MGRPANE_H
 #define VORDIX_JQR_MGR_MGRPANE_H
+#pragma GCC visibility push(default)
 
 #include <vector>
 
@@ -46,4 +47,5 @@ private:
     MgrPaneChild* _record(WinObj* child);
 };
 
+#pragma GCC visibility pop
 #endif

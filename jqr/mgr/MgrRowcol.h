@@ -1,6 +1,7 @@
 // A row-column; orientation 2 vertical, anything else horizontal.
 #ifndef VORDIX_JQR_MGR_MGRROWCOL_H
 #define VORDIX_JQR_MGR_MGRROWCOL_H
+#pragma GCC visibility push(default)
 
 #include "jqr/mgr/Mgr.h"
 
@@ -12,4 +13,5 @@ public:
     void setPacking(char columns);
 };
 
+#pragma GCC visibility pop
 #endif

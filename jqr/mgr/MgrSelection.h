@@ -4,6 +4,7 @@
 // selection box, valid until the next callback.
 #ifndef VORDIX_JQR_MGR_MGRSELECTION_H
 #define VORDIX_JQR_MGR_MGRSELECTION_H
+#pragma GCC visibility push(default)
 
 #include <Xm/Xm.h>
 
@@ -47,4 +48,5 @@ private:
     void _setString(const char* resource, const char* text);
 };
 
+#pragma GCC visibility pop
 #endif

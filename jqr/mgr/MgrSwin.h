@@ -5,6 +5,7 @@
 // MGR_SWIN_AUTOMATIC Motif scrolls the canvas itself.
 #ifndef VORDIX_JQR_MGR_MGRSWIN_H
 #define VORDIX_JQR_MGR_MGRSWIN_H
+#pragma GCC visibility push(default)
 
 #include "jqr/mgr/Mgr.h"
 
@@ -74,4 +75,5 @@ private:
 // The widget name limit of the scrolled window and its parts.
 enum { MGR_SWIN_NAME_MAX = 63 };
 
+#pragma GCC visibility pop
 #endif

@@ -2,6 +2,7 @@
 // for. Owned by its Pcolors.
 #ifndef VORDIX_JQR_PCOLOR_H
 #define VORDIX_JQR_PCOLOR_H
+#pragma GCC visibility push(default)
 
 enum { PCOLOR_NAME_MAX = 31 };
 
@@ -10,4 +11,5 @@ struct Pcolor {
     char name[PCOLOR_NAME_MAX + 1];
 };
 
+#pragma GCC visibility pop
 #endif

@@ -8,6 +8,7 @@
 // copyAndFreeColors: the private colormap is used, nothing recorded).
 #ifndef VORDIX_JQR_PCOLORS_H
 #define VORDIX_JQR_PCOLORS_H
+#pragma GCC visibility push(default)
 
 #include <X11/Xlib.h>
 
@@ -66,4 +67,5 @@ private:
 // distance; the lowest pixel on a tie). Searches the visual's cells, however many.
 unsigned long _PCOLORSkeepTrying(Display* display, Colormap colormap, XColor* wanted);
 
+#pragma GCC visibility pop
 #endif

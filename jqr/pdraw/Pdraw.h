@@ -8,6 +8,7 @@
 // must outlive its borrowers.
 #ifndef VORDIX_JQR_PDRAW_H
 #define VORDIX_JQR_PDRAW_H
+#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 
@@ -167,4 +168,5 @@ private:
     const char* _translated(const char* map, const char* text, int len);
 };
 
+#pragma GCC visibility pop
 #endif

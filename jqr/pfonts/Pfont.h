@@ -2,6 +2,7 @@
 // when it was found only in another character set, the table that translates text for it.
 #ifndef VORDIX_JQR_PFONT_H
 #define VORDIX_JQR_PFONT_H
+#pragma GCC visibility push(default)
 
 #include <X11/Xlib.h>
 #include <Xm/Xm.h>
@@ -27,4 +28,5 @@ public:
     short nWidth;
 };
 
+#pragma GCC visibility pop
 #endif

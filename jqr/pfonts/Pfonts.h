@@ -5,6 +5,7 @@
 // and "fixed" at last), so a style costs one server lookup and always gets some font.
 #ifndef VORDIX_JQR_PFONTS_H
 #define VORDIX_JQR_PFONTS_H
+#pragma GCC visibility push(default)
 
 #include <X11/Xlib.h>
 
@@ -68,4 +69,5 @@ void _PFONTSbuildName(char* buffer, int bufferSize, const char* family, char wei
 // an XLFD name; the whole name when it has fewer fields.
 void _PFONTSgetNthField(const char* name, int n, char* field, int size);
 
+#pragma GCC visibility pop
 #endif

@@ -5,6 +5,7 @@
 // and the bitmap and cursor caches. Every toolkit object reaches X only through a Pg.
 #ifndef VORDIX_JQR_PG_H
 #define VORDIX_JQR_PG_H
+#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 #include <X11/Xresource.h>
@@ -157,4 +158,5 @@ double _PGgetRealResolution(Display* display);
 void _PGaddToFontPath(Display* display, _Err* err, const char* directory);
 int _PGerrorHandler(Display* display, XErrorEvent* event);
 
+#pragma GCC visibility pop
 #endif

@@ -8,10 +8,10 @@
 #include "engine/base/path.h"
 #include "engine/book/et.h"
 #include "engine/print/prt.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/pfonts/Pfonts.h"
 #include "jqr/printer/printer_private.h"
-#include "jqr/render/Render.h"
+#include "engine/render/Render.h"
 
 static void _PRINTERendPage(_Print*, void* client, int pageNumber)
 {

@@ -13,13 +13,14 @@
 // which draws that page's footer.
 #ifndef VORDIX_JQR_PRINTER_PRINTER_H
 #define VORDIX_JQR_PRINTER_PRINTER_H
+#pragma GCC visibility push(default)
 
 #include <stdio.h>
 
 #include <string>
 #include <vector>
 
-#include "jqr/render/InlineFiles.h"
+#include "engine/render/InlineFiles.h"
 
 class Pg;
 class Pfonts;
@@ -90,4 +91,5 @@ public:
     InlineFiles inlineFiles;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -15,12 +15,12 @@
 #include "engine/image/img.h"
 #include "engine/print/prt.h"
 #include "jqr/eqn/Eqn.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/pcolors/Pcolors.h"
 #include "jqr/cgm/Cgm.h"
 #include "jqr/printer/Printer.h"
 #include "jqr/printer/printer_private.h"
-#include "jqr/render/Render.h"
+#include "engine/render/Render.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "engine/book/et.h"
 #include "engine/print/prt.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/printer/Printer.h"
 #include "jqr/printer/printer_private.h"
-#include "jqr/render/Render.h"
+#include "engine/render/Render.h"
 
 static Printer* _PRINTERself(void* client)
 {

@@ -19,7 +19,7 @@
 #include "jqr/pcolors/Pcolors.h"
 #include "jqr/pfonts/Pfonts.h"
 #include "jqr/pg/Pg.h"
-#include "jqr/plugin/PluginPool.h"
+#include "engine/plugin/PluginPool.h"
 #include "jqr/qvm/qvm_book.h"
 #include "jqr/qvm/qvm_private.h"
 

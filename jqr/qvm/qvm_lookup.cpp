@@ -13,7 +13,7 @@
 #include "engine/book/et.h"
 #include "engine/index/ind_query.h"
 #include "engine/script/scr.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/pg/Pg.h"
 #include "jqr/qvm/qvm_private.h"
 

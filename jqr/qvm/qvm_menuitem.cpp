@@ -3,8 +3,8 @@
 // data, freed only once the item is out of its list, so a pick can never reach freed memory.
 #include "engine/base/os.h"
 #include "jqr/ftwin/Ftwin.h"
-#include "jqr/menuitem/MenuItem.h"
-#include "jqr/menuitem/MenuItemList.h"
+#include "engine/menuitem/MenuItem.h"
+#include "engine/menuitem/MenuItemList.h"
 #include "jqr/qvm/qvm_private.h"
 
 namespace {

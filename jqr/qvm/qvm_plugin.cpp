@@ -2,8 +2,8 @@
 // "QVM_PLUGINdestroy", loaded from the absolute directories of a search path.
 #include "engine/base/err.h"
 #include "engine/base/ili.h"
-#include "jqr/plugin/PluginPool.h"
-#include "jqr/plugin/pluginlist.h"
+#include "engine/plugin/PluginPool.h"
+#include "engine/plugin/pluginlist.h"
 #include "jqr/qvm/qvm_private.h"
 
 int _QVMpluginDestroy(_QvmContext* context)

@@ -16,7 +16,7 @@
 #include "engine/print/prt.h"
 #include "jqr/dialog/DialogMessage.h"
 #include "jqr/ftwin/Ftwin.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/pg/Pg.h"
 #include "jqr/printer/Printer.h"
 #include "jqr/qvm/qvm_print.h"

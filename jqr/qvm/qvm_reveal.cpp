@@ -11,7 +11,7 @@
 #include "engine/base/utlattr.h"
 #include "engine/book/et.h"
 #include "jqr/ftwin/Ftwin.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/pg/Pg.h"
 #include "jqr/printer/Printer.h"
 #include "jqr/qvm/qvm_print.h"

@@ -10,7 +10,7 @@
 #include "engine/base/stp.h"
 #include "engine/base/utlderive.h"
 #include "engine/book/et.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/pg/Pg.h"
 #include "jqr/qvm/qvm_private.h"
 

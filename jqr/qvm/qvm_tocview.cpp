@@ -7,7 +7,7 @@
 #include "engine/base/os.h"
 #include "engine/base/stp.h"
 #include "jqr/ftwin/Ftwin.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/qvm/qvm_private.h"
 #include "jqr/toc/Toc.h"
 

@@ -1,7 +1,7 @@
 // What a toc view offers of its outline: showing it, scrolling, the selection and copying,
 // lines, levels and elements, expanding and collapsing, and the active section.
 #include "engine/book/et.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/qvm/qvm_private.h"
 #include "jqr/toc/Toc.h"
 

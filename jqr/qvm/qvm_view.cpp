@@ -19,7 +19,7 @@
 #include "jqr/browser/Browser.h"
 #include "jqr/ftwin/Ftwin.h"
 #include "jqr/menu/MenuPopup.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/mgr/MgrPane.h"
 #include "jqr/pg/Pg.h"
 #include "jqr/qvm/qvm_private.h"

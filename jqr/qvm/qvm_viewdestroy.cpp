@@ -7,7 +7,7 @@
 #include "engine/base/stp.h"
 #include "jqr/browser/Browser.h"
 #include "jqr/ftwin/Ftwin.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/menu/MenuPopup.h"
 #include "jqr/qvm/qvm_book.h"
 #include "jqr/toc/Toc.h"

@@ -8,7 +8,7 @@
 #include "engine/annot/his.h"
 #include "jqr/browser/Browser.h"
 #include "jqr/ftwin/Ftwin.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/qvm/qvm_private.h"
 #include "jqr/toc/Toc.h"
 

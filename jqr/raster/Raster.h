@@ -9,6 +9,7 @@
 // context with render().
 #ifndef VORDIX_JQR_RASTER_RASTER_H
 #define VORDIX_JQR_RASTER_RASTER_H
+#pragma GCC visibility push(default)
 
 #include <stdio.h>
 
@@ -113,4 +114,5 @@ private:
 // The zoom limits.
 enum { RASTER_ZOOM_MIN_PERCENT = 10, RASTER_ZOOM_MAX_PERCENT = 1000 };
 
+#pragma GCC visibility pop
 #endif

@@ -6,6 +6,7 @@
 // such pixels).
 #ifndef VORDIX_JQR_RASTER_PIXELS_H
 #define VORDIX_JQR_RASTER_PIXELS_H
+#pragma GCC visibility push(default)
 
 // A true-colour visual's channel masks.
 struct RasterMasks {
@@ -51,4 +52,5 @@ private:
     static unsigned indexAt(const unsigned char* row, int x, int depth);
 };
 
+#pragma GCC visibility pop
 #endif

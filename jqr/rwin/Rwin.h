@@ -5,6 +5,7 @@
 // dialog whose answer it passes on. The owner creates the pane inside `frame`.
 #ifndef VORDIX_JQR_RWIN_RWIN_H
 #define VORDIX_JQR_RWIN_RWIN_H
+#pragma GCC visibility push(default)
 
 #include "jqr/menu/MenuBuilder.h"
 #include "jqr/win/WinBase.h"
@@ -74,4 +75,5 @@ private:
     MgrMainwin* _main;
 };
 
+#pragma GCC visibility pop
 #endif

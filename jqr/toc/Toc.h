@@ -16,6 +16,7 @@
 // - a new node inherits only the selected flag of its parent.
 #ifndef VORDIX_JQR_TOC_TOC_H
 #define VORDIX_JQR_TOC_TOC_H
+#pragma GCC visibility push(default)
 
 #include "jqr/mgr/MgrSwin.h"
 
@@ -247,4 +248,5 @@ private:
     int _copyText(const char* path, char markup, char content);
 };
 
+#pragma GCC visibility pop
 #endif

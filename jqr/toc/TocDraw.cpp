@@ -13,13 +13,13 @@
 #include "engine/book/et.h"
 #include "engine/index/ind_query.h"
 #include "jqr/include/mgr.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/pcolors/Pcolors.h"
 #include "jqr/pdraw/Pdraw.h"
 #include "jqr/pfonts/Pfont.h"
 #include "jqr/pfonts/Pfonts.h"
 #include "jqr/pg/Pg.h"
-#include "jqr/render/Render.h"
+#include "engine/render/Render.h"
 
 namespace {
 

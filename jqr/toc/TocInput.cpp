@@ -13,7 +13,7 @@
 #include "jqr/include/mgr.h"
 #include "jqr/pdraw/Pdraw.h"
 #include "jqr/pg/Pg.h"
-#include "jqr/render/Render.h"
+#include "engine/render/Render.h"
 
 namespace {
 

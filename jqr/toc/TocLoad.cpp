@@ -13,9 +13,9 @@
 #include "engine/base/utlattr.h"
 #include "engine/book/et.h"
 #include "jqr/include/mgr.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/pdraw/Pdraw.h"
-#include "jqr/render/Render.h"
+#include "engine/render/Render.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 // Destroying the shell from outside does not delete the object: the owner deletes it.
 #ifndef VORDIX_JQR_WIN_WINBASE_H
 #define VORDIX_JQR_WIN_WINBASE_H
+#pragma GCC visibility push(default)
 
 #include "jqr/include/win.h"
 #include "jqr/win/WinObj.h"
@@ -53,4 +54,5 @@ private:
     bool _closeOnFocus;
 };
 
+#pragma GCC visibility pop
 #endif

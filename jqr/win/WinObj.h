@@ -8,6 +8,7 @@
 // destructors do that.
 #ifndef VORDIX_JQR_WIN_WINOBJ_H
 #define VORDIX_JQR_WIN_WINOBJ_H
+#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 
@@ -69,4 +70,5 @@ private:
 // The nearest shell at or above w, or null.
 Widget _WINshellOf(Widget w);
 
+#pragma GCC visibility pop
 #endif

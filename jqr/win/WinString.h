@@ -3,6 +3,7 @@
 // missing string or a failed conversion gives an empty text.
 #ifndef VORDIX_JQR_WIN_WINSTRING_H
 #define VORDIX_JQR_WIN_WINSTRING_H
+#pragma GCC visibility push(default)
 
 #include <Xm/Xm.h>
 
@@ -25,4 +26,5 @@ private:
 // A new compound string of the text (null counts as empty); free with XmStringFree.
 XmString _WINxmString(const char* text);
 
+#pragma GCC visibility pop
 #endif

@@ -1,6 +1,6 @@
 // The registry lists the online-book kind; its manager lives in this module, above the
 // framework, and is supplied when the library loads.
-#include "include/InfoTypeMgr.h"
+#include "locations/framework/InfoTypeMgr.h"
 #include "locations/brevia/BreviaLocMgr.h"
 
 namespace {

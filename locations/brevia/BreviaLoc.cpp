@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "include/AttrValArray.h"
-#include "include/InfoLocDB.h"
+#include "locations/framework/AttrValArray.h"
+#include "locations/framework/InfoLocDB.h"
 #include "locations/books/JmBook.h"
 #include "locations/books/JmLibrary.h"
 #include "locations/brevia/BreviaLocDB.h"

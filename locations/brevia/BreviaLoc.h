@@ -9,7 +9,7 @@
 
 #include <X11/Intrinsic.h>
 
-#include "include/InfoLoc.h"
+#include "locations/framework/InfoLoc.h"
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
 #include "jmds/JmUlongArray.h"

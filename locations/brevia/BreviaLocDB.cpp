@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "include/InfoLoc.h"
-#include "include/InfoLocDB.h"
-#include "include/InfoLocMgr.h"
+#include "locations/framework/InfoLoc.h"
+#include "locations/framework/InfoLocDB.h"
+#include "locations/framework/InfoLocMgr.h"
 #include "locations/brevia/BreviaLoc.h"
 #include "locations/brevia/BreviaLocMgr.h"
 

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "include/AttrValArray.h"
-#include "include/InfoLocDB.h"
+#include "locations/framework/AttrValArray.h"
+#include "locations/framework/InfoLocDB.h"
 #include "locations/books/JmBookShelf.h"
 #include "locations/books/JmLibrary.h"
 #include "locations/brevia/BreviaLoc.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "include/InfoLocMgr.h"
+#include "locations/framework/InfoLocMgr.h"
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
 #include "jqr/include/qvm.h"

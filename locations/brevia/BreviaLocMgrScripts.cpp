@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "include/ProcessRunner.h"
+#include "locations/sources/ProcessRunner.h"
 #include "locations/books/JmBook.h"
 #include "locations/books/JmLibrary.h"
 #include "locations/brevia/BzGlossView.h"

@@ -3,7 +3,7 @@
 // section that holds it.
 #include "locations/brevia/BreviaLocMgr.h"
 
-#include "include/QueryNode.h"
+#include "locations/framework/QueryNode.h"
 #include "locations/books/JmBook.h"
 #include "locations/books/JmBookDialogs.h"
 #include "locations/books/JmBookShelf.h"

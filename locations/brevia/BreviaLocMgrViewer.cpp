@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "include/ProcessRunner.h"
+#include "locations/sources/ProcessRunner.h"
 #include "locations/books/JmBookDialogs.h"
 #include "locations/brevia/uxtBroker.h"
 #include "platform/wf/WfSharedDialogs.h"

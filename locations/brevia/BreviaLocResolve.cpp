@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "include/AttrValArray.h"
+#include "locations/framework/AttrValArray.h"
 #include "locations/books/JmBook.h"
 #include "locations/books/JmLibrary.h"
 #include "locations/brevia/BreviaLocMgr.h"

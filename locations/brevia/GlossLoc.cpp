@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "include/AttrValArray.h"
+#include "locations/framework/AttrValArray.h"
 #include "locations/brevia/BzGlossView.h"
 #include "locations/brevia/GlossLocMgr.h"
 #include "platform/wf/WfSharedDialogs.h"

@@ -3,7 +3,7 @@
 #ifndef LOCATIONS_BREVIA_GLOSSLOC_H
 #define LOCATIONS_BREVIA_GLOSSLOC_H
 
-#include "include/InfoLoc.h"
+#include "locations/framework/InfoLoc.h"
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
 

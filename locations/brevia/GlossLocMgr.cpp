@@ -1,6 +1,6 @@
 #include "locations/brevia/GlossLocMgr.h"
 
-#include "include/AttrValArray.h"
+#include "locations/framework/AttrValArray.h"
 #include "locations/brevia/GlossLoc.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The registry lists the help-card kind after the online-book kind, whose engine objects it
 // borrows.
-#include "include/InfoTypeMgr.h"
+#include "locations/framework/InfoTypeMgr.h"
 #include "locations/brevia/KWBHelpLocMgr.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "include/AttrValArray.h"
-#include "include/ProcessRunner.h"
+#include "locations/framework/AttrValArray.h"
+#include "locations/sources/ProcessRunner.h"
 #include "locations/books/JmBook.h"
 #include "locations/books/JmLibrary.h"
 #include "locations/brevia/KWBHelpLocMgr.h"

@@ -1,6 +1,6 @@
 #include "locations/brevia/KWBHelpLocMgr.h"
 
-#include "include/AttrValArray.h"
+#include "locations/framework/AttrValArray.h"
 #include "locations/brevia/KWBHelpLoc.h"
 
 namespace {

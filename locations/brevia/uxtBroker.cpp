@@ -10,7 +10,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "include/ProcessRunner.h"
+#include "locations/sources/ProcessRunner.h"
 
 namespace {
 

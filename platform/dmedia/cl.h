@@ -1,5 +1,6 @@
 #ifndef PLATFORM_DMEDIA_CL_H
 #define PLATFORM_DMEDIA_CL_H
+#pragma GCC visibility push(default)
 
 // The compression library: compressors and decompressors of still frames, found by scheme
 // name. Schemes here: "JPEG" (baseline JPEG through libjpeg). Names of schemes this
@@ -65,4 +66,5 @@ int clDecompress(CLhandle handle, int frames, int size, const void* in, void* ou
 }
 #endif
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef PLATFORM_DMEDIA_DMEDIA_H
 #define PLATFORM_DMEDIA_DMEDIA_H
+#pragma GCC visibility push(default)
 
 // Digital-media parameter lists: ordered lists of named, typed elements that describe a
 // movie, a track or one frame. Setting a name that is present replaces its value and type
@@ -84,4 +85,5 @@ int dmAudioFrameSize(const DMparams* params);
 }
 #endif
 
+#pragma GCC visibility pop
 #endif

@@ -4,6 +4,7 @@
  * every node to its children. */
 #ifndef FY_GRAPH_H
 #define FY_GRAPH_H
+#pragma GCC visibility push(default)
 
 #include <Xm/Xm.h>
 
@@ -44,4 +45,5 @@ void FyGraphAdjustSize(Widget graph);
 }
 #endif
 
+#pragma GCC visibility pop
 #endif

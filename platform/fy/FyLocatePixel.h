@@ -2,6 +2,7 @@
  * background that is nearly white). */
 #ifndef FY_LOCATE_PIXEL_H
 #define FY_LOCATE_PIXEL_H
+#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 
@@ -16,4 +17,5 @@ Pixel FyGetLocatePixel(Widget w, Pixel background);
 }
 #endif
 
+#pragma GCC visibility pop
 #endif

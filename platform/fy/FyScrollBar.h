@@ -3,6 +3,7 @@
  * scroll bar then shows around its slider. */
 #ifndef FY_SCROLL_BAR_H
 #define FY_SCROLL_BAR_H
+#pragma GCC visibility push(default)
 
 #include <Xm/Xm.h>
 
@@ -34,4 +35,5 @@ void FyScrollBarRedisplay(Widget scrollBar);
 }
 #endif
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef HDSP_HDSP_H
 #define HDSP_HDSP_H
+#pragma GCC visibility push(default)
 
 // The audio device: a process-wide table of device parameters and a set of rings, each a
 // shared block of 32-bit words (read index, write index, unused, fill point, then the
@@ -41,4 +42,5 @@ void hdspRingPoke(HdspRing* ring);
 // Stops the consumer, finishes the output and releases the ring and its words.
 void hdspRingClose(HdspRing* ring);
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef OSTREL_REGCMP_H
 #define OSTREL_REGCMP_H
+#pragma GCC visibility push(default)
 
 // Compile-once regular expressions with the classic interface: regcmp compiles the
 // concatenation of its text arguments (ended by a null pointer) into a block that the caller
@@ -23,4 +24,5 @@ extern char* __loc1;
 }
 #endif
 
+#pragma GCC visibility pop
 #endif

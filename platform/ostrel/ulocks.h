@@ -1,5 +1,6 @@
 #ifndef PLATFORM_OSTREL_ULOCKS_H
 #define PLATFORM_OSTREL_ULOCKS_H
+#pragma GCC visibility push(default)
 
 // Arenas and semaphores shared by all threads of the process.
 //
@@ -42,4 +43,5 @@ void usfreepollsema(usema_t* sema, usptr_t* arena);
 }
 #endif
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef RWBTREENODE_H
 #define RWBTREENODE_H
+#pragma GCC visibility push(default)
 
 #include "platform/rw/RWDefs.h"
 
@@ -35,4 +36,5 @@ private:
     std::unordered_map<RWoffset, std::list<RWBTreeNode>::iterator> _index;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef RWBTREEONDISK_H
 #define RWBTREEONDISK_H
+#pragma GCC visibility push(default)
 
 #include "platform/rw/RWBTreeNode.h"
 #include "platform/rw/RWCString.h"
@@ -96,4 +97,5 @@ private:
     mutable RWBTreeNodeCache _cache;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef RWCSTRING_H
 #define RWCSTRING_H
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <string>
@@ -46,4 +47,5 @@ private:
     std::string _s;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef RWDEFS_H
 #define RWDEFS_H
+#pragma GCC visibility push(default)
 
 // Basic types shared by the file, file-space manager and disk tree.
 
@@ -11,4 +12,5 @@ typedef long RWstoredValue;
 // "No place": an unallocated offset or a tree that has no base location yet.
 constexpr RWoffset RWNIL = -1;
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef RWFILE_H
 #define RWFILE_H
+#pragma GCC visibility push(default)
 
 #include "platform/rw/RWDefs.h"
 #include "platform/rw/RWJournal.h"
@@ -80,4 +81,5 @@ private:
     size_t _cleanPages;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef RWFILEMANAGER_H
 #define RWFILEMANAGER_H
+#pragma GCC visibility push(default)
 
 #include "platform/rw/RWFile.h"
 
@@ -41,4 +42,5 @@ private:
     RWoffset _start;
 };
 
+#pragma GCC visibility pop
 #endif

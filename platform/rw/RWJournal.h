@@ -1,5 +1,6 @@
 #ifndef RWJOURNAL_H
 #define RWJOURNAL_H
+#pragma GCC visibility push(default)
 
 #include <sys/types.h>
 
@@ -53,4 +54,5 @@ private:
     std::vector<char> _buf; // the journal being written, kept between commits
 };
 
+#pragma GCC visibility pop
 #endif

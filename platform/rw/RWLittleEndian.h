@@ -1,5 +1,6 @@
 #ifndef RWLITTLEENDIAN_H
 #define RWLITTLEENDIAN_H
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -33,4 +34,5 @@ inline uint64_t rwGetU64(const char* p)
     return v;
 }
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef RWTQUEUE_H
 #define RWTQUEUE_H
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 
@@ -20,4 +21,5 @@ private:
     C _list;
 };
 
+#pragma GCC visibility pop
 #endif

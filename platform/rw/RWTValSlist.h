@@ -1,5 +1,6 @@
 #ifndef RWTVALSLIST_H
 #define RWTVALSLIST_H
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <forward_list>
@@ -51,4 +52,5 @@ private:
     size_t _count = 0;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -2,6 +2,7 @@
 // event loop. There is one per process, reachable as theApplication.
 #ifndef WF_APP_H
 #define WF_APP_H
+#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 
@@ -85,4 +86,5 @@ private:
 
 extern WfApp* theApplication;
 
+#pragma GCC visibility pop
 #endif

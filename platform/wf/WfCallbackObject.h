@@ -2,6 +2,7 @@
 // synchronously, in registration order, when the holder calls that name.
 #ifndef WF_CALLBACK_OBJECT_H
 #define WF_CALLBACK_OBJECT_H
+#pragma GCC visibility push(default)
 
 #include <functional>
 #include <map>
@@ -80,4 +81,5 @@ private:
     unsigned long _nextId;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -2,6 +2,7 @@
 // the loop watches, and the loop reaps the watched children.
 #ifndef WF_CHILD_WATCHER_H
 #define WF_CHILD_WATCHER_H
+#pragma GCC visibility push(default)
 
 #include <memory>
 #include <vector>
@@ -20,4 +21,5 @@ private:
     static void reapWatched();
 };
 
+#pragma GCC visibility pop
 #endif

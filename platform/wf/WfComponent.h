@@ -2,6 +2,7 @@
 // widget; the destroy handler tells the component when the widget goes first.
 #ifndef WF_COMPONENT_H
 #define WF_COMPONENT_H
+#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 
@@ -52,4 +53,5 @@ private:
     std::vector<const char*> _attributeNames;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,6 +1,7 @@
 // An ordered list of components; it owns nothing (deleting the list leaves them alone).
 #ifndef WF_COMPONENT_LIST_H
 #define WF_COMPONENT_LIST_H
+#pragma GCC visibility push(default)
 
 #include <vector>
 
@@ -21,4 +22,5 @@ private:
     std::vector<WfComponent*> _items;
 };
 
+#pragma GCC visibility pop
 #endif

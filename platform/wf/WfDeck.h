@@ -1,6 +1,7 @@
 // A stack of views in one place: only the view on top is shown.
 #ifndef WF_DECK_H
 #define WF_DECK_H
+#pragma GCC visibility push(default)
 
 #include "platform/wf/WfComponent.h"
 #include "platform/wf/WfWidgetList.h"
@@ -30,4 +31,5 @@ protected:
     int _top;  // negative when the deck is empty
 };
 
+#pragma GCC visibility pop
 #endif

@@ -2,6 +2,7 @@
 // blocking, or with a nested event loop that returns the user's answer.
 #ifndef WF_DIALOG_MANAGER_H
 #define WF_DIALOG_MANAGER_H
+#pragma GCC visibility push(default)
 
 #include <string>
 
@@ -116,4 +117,5 @@ private:
     std::string _title;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -2,6 +2,7 @@
 // under the widget the base returns, and choose the buttons through the flags.
 #ifndef WF_GENERIC_DIALOG_H
 #define WF_GENERIC_DIALOG_H
+#pragma GCC visibility push(default)
 
 #include "platform/wf/WfDialogManager.h"
 
@@ -14,4 +15,5 @@ public:
     virtual Widget createDialog(Widget parent);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,6 +1,7 @@
 // Resource lookups in the application's resource database.
 #ifndef WF_GET_RESOURCE_H
 #define WF_GET_RESOURCE_H
+#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 
@@ -18,4 +19,5 @@ XtArgVal WfGetResource(Widget w, const char* name, const char* className, const 
 // otherwise text unchanged.
 const char* WfResolveMessage(const char* text);
 
+#pragma GCC visibility pop
 #endif

@@ -3,6 +3,7 @@
 // The graph owns its nodes.
 #ifndef WF_GRAPH_H
 #define WF_GRAPH_H
+#pragma GCC visibility push(default)
 
 #include <functional>
 #include <map>
@@ -69,4 +70,5 @@ private:
     int _zoomMenuBuilt;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -2,6 +2,7 @@
 // button's background.
 #ifndef WF_ICON_BUTTON_H
 #define WF_ICON_BUTTON_H
+#pragma GCC visibility push(default)
 
 #include "platform/wf/WfComponent.h"
 
@@ -21,4 +22,5 @@ private:
     Display* _display;
 };
 
+#pragma GCC visibility pop
 #endif

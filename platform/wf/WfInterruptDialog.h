@@ -2,6 +2,7 @@
 // which the operation learns by polling wasInterrupted.
 #ifndef WF_INTERRUPT_DIALOG_H
 #define WF_INTERRUPT_DIALOG_H
+#pragma GCC visibility push(default)
 
 #include "platform/wf/WfMessageDialog.h"
 
@@ -38,4 +39,5 @@ private:
     long _dueMs;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,6 +1,7 @@
 // One push-button item of a menu pane; the pane owns it.
 #ifndef WF_MENU_ITEM_H
 #define WF_MENU_ITEM_H
+#pragma GCC visibility push(default)
 
 #include "platform/wf/WfComponent.h"
 
@@ -28,4 +29,5 @@ protected:
                       XtCallbackProc callback, XtPointer clientData, int position);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -2,6 +2,7 @@
 // place or show (the cascade button of a sub-menu, the option menu of an option menu).
 #ifndef WF_MENU_PANE_H
 #define WF_MENU_PANE_H
+#pragma GCC visibility push(default)
 
 #include <vector>
 
@@ -38,4 +39,5 @@ private:
     std::vector<WfComponent*> _items;
 };
 
+#pragma GCC visibility pop
 #endif

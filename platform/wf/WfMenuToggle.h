@@ -2,6 +2,7 @@
 // "set" field holds the new state.
 #ifndef WF_MENU_TOGGLE_H
 #define WF_MENU_TOGGLE_H
+#pragma GCC visibility push(default)
 
 #include "platform/wf/WfMenuItem.h"
 
@@ -18,4 +19,5 @@ public:
     int getState() const;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -2,6 +2,7 @@
 // dialogs are of this class.
 #ifndef WF_MESSAGE_DIALOG_H
 #define WF_MESSAGE_DIALOG_H
+#pragma GCC visibility push(default)
 
 #include "platform/wf/WfDialogManager.h"
 
@@ -19,4 +20,5 @@ private:
     unsigned char _dialogType;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -2,6 +2,7 @@
 // made by build when the graph first displays it.
 #ifndef WF_NODE_H
 #define WF_NODE_H
+#pragma GCC visibility push(default)
 
 #include <string>
 #include <vector>
@@ -38,4 +39,5 @@ private:
     int _displayed;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,6 +1,7 @@
 // A Motif option menu: a button showing the chosen item of its pane.
 #ifndef WF_OPTION_MENU_H
 #define WF_OPTION_MENU_H
+#pragma GCC visibility push(default)
 
 #include "platform/wf/WfMenuPane.h"
 
@@ -17,4 +18,5 @@ public:
     const char* selected() const;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -2,6 +2,7 @@
 // the named callback exitCallback, whose call data is the exit status (an intptr_t).
 #ifndef WF_PROGRAM_H
 #define WF_PROGRAM_H
+#pragma GCC visibility push(default)
 
 #include <memory>
 #include <string>
@@ -43,4 +44,5 @@ private:
     std::vector<std::weak_ptr<WfSubProcessRep>> _children;
 };
 
+#pragma GCC visibility pop
 #endif

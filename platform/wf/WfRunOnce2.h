@@ -3,6 +3,7 @@
 // callback invokedCallback with the handed-over arguments (a WfRunOnceArgs) as call data.
 #ifndef WF_RUN_ONCE2_H
 #define WF_RUN_ONCE2_H
+#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 
@@ -55,4 +56,5 @@ private:
     std::vector<char*> _lastArgv;
 };
 
+#pragma GCC visibility pop
 #endif

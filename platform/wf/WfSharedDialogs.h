@@ -1,6 +1,7 @@
 // The application's shared message dialogs, made on first use.
 #ifndef WF_SHARED_DIALOGS_H
 #define WF_SHARED_DIALOGS_H
+#pragma GCC visibility push(default)
 
 #include "platform/wf/WfInterruptDialog.h"
 #include "platform/wf/WfMessageDialog.h"
@@ -11,4 +12,5 @@ WfMessageDialog* getTheQuestionDialog();
 WfMessageDialog* getTheInfoDialog();
 WfInterruptDialog* getTheInterruptDialog();
 
+#pragma GCC visibility pop
 #endif

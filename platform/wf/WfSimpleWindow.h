@@ -2,6 +2,7 @@
 // close handling. A derived class builds its contents in setUpInterface.
 #ifndef WF_SIMPLE_WINDOW_H
 #define WF_SIMPLE_WINDOW_H
+#pragma GCC visibility push(default)
 
 #include "platform/wf/WfComponent.h"
 
@@ -49,4 +50,5 @@ private:
     int _built;
 };
 
+#pragma GCC visibility pop
 #endif

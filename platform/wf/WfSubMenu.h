@@ -1,6 +1,7 @@
 // A pull-down pane with its cascade button in a menu bar or in another pane.
 #ifndef WF_SUB_MENU_H
 #define WF_SUB_MENU_H
+#pragma GCC visibility push(default)
 
 #include "platform/wf/WfMenuPane.h"
 
@@ -12,4 +13,5 @@ public:
     virtual const char* className();
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,6 +1,7 @@
 // A handle on a started child process; a null handle when the start failed.
 #ifndef WF_SUB_PROCESS_H
 #define WF_SUB_PROCESS_H
+#pragma GCC visibility push(default)
 
 #include <memory>
 
@@ -19,4 +20,5 @@ private:
     std::shared_ptr<WfSubProcessRep> _rep;
 };
 
+#pragma GCC visibility pop
 #endif

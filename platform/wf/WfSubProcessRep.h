@@ -2,6 +2,7 @@
 // been reaped and no handle is left.
 #ifndef WF_SUB_PROCESS_REP_H
 #define WF_SUB_PROCESS_REP_H
+#pragma GCC visibility push(default)
 
 #include <sys/types.h>
 
@@ -37,4 +38,5 @@ private:
     WfProgram* _program;
 };
 
+#pragma GCC visibility pop
 #endif

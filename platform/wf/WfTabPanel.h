@@ -2,6 +2,7 @@
 // callback tabSelectCallback with the tab's WfTabInfo as call data.
 #ifndef WF_TAB_PANEL_H
 #define WF_TAB_PANEL_H
+#pragma GCC visibility push(default)
 
 #include <string>
 #include <vector>
@@ -52,4 +53,5 @@ private:
     int _selected;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,6 +1,7 @@
 // An ordered list of widgets; it owns nothing.
 #ifndef WF_WIDGET_LIST_H
 #define WF_WIDGET_LIST_H
+#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 
@@ -23,4 +24,5 @@ private:
     std::vector<Widget> _items;
 };
 
+#pragma GCC visibility pop
 #endif

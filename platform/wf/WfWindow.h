@@ -1,6 +1,7 @@
 // A top-level window with a menu bar, a view in its work area and a message line.
 #ifndef WF_WINDOW_H
 #define WF_WINDOW_H
+#pragma GCC visibility push(default)
 
 #include "platform/wf/WfSimpleWindow.h"
 
@@ -37,4 +38,5 @@ private:
     std::vector<WfSubMenu*> _menus;
 };
 
+#pragma GCC visibility pop
 #endif

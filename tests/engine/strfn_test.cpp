@@ -197,13 +197,15 @@ TEST(StrfnTest, TranslatedFindIgnoresCase)
 
 TEST(StrfnTest, LibraryStrlcatUntouched)
 {
-    /* The engine's strlcat must not stand in for a C library function of that name. */
+    /* The engine's strlcat must not stand in for a C library function of that name, wherever
+       the engine is linked (the library, or a program's own copy of its modules). */
+    Dl_info ours;
+    ASSERT_NE(dladdr((void*)static_cast<char* (*)(char*, const char*)>(strlcat), &ours), 0);
+    EXPECT_EQ(strstr(ours.dli_fname, "libc.so"), nullptr) << ours.dli_fname;
     void* symbol = dlsym(RTLD_DEFAULT, "strlcat");
     Dl_info info;
     if (symbol && dladdr(symbol, &info)) {
         EXPECT_EQ(strstr(info.dli_fname, "libvordix"), nullptr) << info.dli_fname;
+        EXPECT_STRNE(info.dli_fname, ours.dli_fname);
     }
-    Dl_info ours;
-    ASSERT_NE(dladdr((void*)static_cast<char* (*)(char*, const char*)>(strlcat), &ours), 0);
-    EXPECT_NE(strstr(ours.dli_fname, "libvordix"), nullptr);
 }

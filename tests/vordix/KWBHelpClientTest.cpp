@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "vordix/watch/KWBHelpClient.h"
-#include "include/WfHelpAPI.h"
+#include "locations/sources/WfHelpAPI.h"
 #include "support/Eventually.h"
 
 #include <X11/Xlib.h>

@@ -7,19 +7,10 @@
 #include <deque>
 #include "engine/base/utlhuff.h"
 #include "engine/base/utlword.h"
+#include "engine/book/etflags.h"
 #include "tools/bookc/BookFiles.h"
 
 namespace {
-enum : uint8_t {
-  SPLIT_PARENT = 1 << 0,
-  HAS_CHILDREN = 1 << 1,
-  DATA = 1 << 2,
-  TEXT_FLAG = 1 << 3,
-  FAR_PARENT = 1 << 4,
-  FAR_LSISTER = 1 << 5,
-  PSEUDO_FLAG = 1 << 6,
-  LAST = 1 << 7
-};
 const uint32_t kRoot = 1;
 }  // namespace
 
@@ -224,26 +215,26 @@ void BookWriter::encode(uint32_t n, unsigned char out[24]) const {
   const Node& node = nodes_[n];
   const auto& type = types_[node.type];
   uint8_t flags = 0;
-  if (node.kind == TEXT) flags |= DATA | TEXT_FLAG;
-  if (node.kind == NDATA) flags |= DATA;
-  if (node.kind == PSEUDO) flags |= PSEUDO_FLAG;
-  if (hasChildren(n)) flags |= HAS_CHILDREN;
+  if (node.kind == TEXT) flags |= ET_REC_DATA | ET_REC_TEXT;
+  if (node.kind == NDATA) flags |= ET_REC_DATA;
+  if (node.kind == PSEUDO) flags |= ET_REC_PSEUDO;
+  if (hasChildren(n)) flags |= ET_REC_HAS_CHILDREN;
   uint32_t next = node.following, sister = nextSister(n);
-  if (!sister) flags |= LAST;
+  if (!sister) flags |= ET_REC_LAST;
   uint32_t ls = leftSister(n), lsDelta = ls ? n - ls : 0;
   if (lsDelta > 0xFFFF) {
-    flags |= FAR_LSISTER;
+    flags |= ET_REC_FAR_LSISTER;
     lsDelta = ls & 0xFFFF;
   }
   uint32_t p = node.parent, pDelta = p ? n - p : 0;
   if (pDelta > 0xFFFF) {
     // Far parents: a sister with the split flag keeps the low half and her right sister
     // the high half; the others ask their left sister.
-    flags |= FAR_PARENT;
+    flags |= ET_REC_FAR_PARENT;
     if (highHalf_[n]) {
       pDelta = p >> 16;
     } else if (sister) {
-      flags |= SPLIT_PARENT;
+      flags |= ET_REC_SPLIT_PARENT;
       pDelta = p & 0xFFFF;
     } else {
       pDelta = 0;
@@ -268,7 +259,7 @@ void BookWriter::records(BookFiles::Output& edr) {
   set32(head + 44, count_);
   set32(head + 48, BookFiles::kRecSize);
   set32(head + 64, 1);
-  set32(head + 68, huffman_ ? 1 : 0);
+  set32(head + 68, huffman_ ? ET_BOOK_HUFFMAN : 0);
   edr.write(head, sizeof head);
   edr.write(record, sizeof record);  // element 0
   for (uint32_t n = 1; n <= count_; n++) encode(n, edr.extend(BookFiles::kRecSize));
@@ -355,7 +346,7 @@ std::string BookWriter::writeToc(const std::string& path, const BookToc& toc) co
       continue;
     }
     const std::vector<int>& sisters = e.parent < 0 ? topLevel : entries[e.parent].children;
-    uint8_t flags = (sisters.back() == order[i] ? 1 : 0) | (e.children.empty() ? 2 : 0);
+    uint8_t flags = (sisters.back() == order[i] ? ET_TOC_LAST : 0) | (e.children.empty() ? ET_TOC_LEAF : 0);
     put32(out, at + 4, (uint32_t)runStart);
     runStart += (int)e.children.size();
     if (e.level > 255) return "entry too deep";

@@ -3,11 +3,11 @@
 #include <fstream>
 #include <ostream>
 
-#include "include/AttrValArray.h"
-#include "include/ExtHash.h"
-#include "include/InfoLoc.h"
-#include "include/ManPageLoc.h"
-#include "include/TaskCardLoc.h"
+#include "locations/framework/AttrValArray.h"
+#include "locations/framework/ExtHash.h"
+#include "locations/framework/InfoLoc.h"
+#include "locations/sources/ManPageLoc.h"
+#include "locations/sources/TaskCardLoc.h"
 #include "NavlibContent.h"
 #include "NavlibProbe.h"
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "include/AppLaunchLocMgr.h"
-#include "include/ManPageLocMgr.h"
-#include "include/RelNotesLocMgr.h"
-#include "include/TaskCardLocMgr.h"
-#include "include/WebLocMgr.h"
+#include "locations/sources/AppLaunchLocMgr.h"
+#include "locations/sources/ManPageLocMgr.h"
+#include "locations/sources/RelNotesLocMgr.h"
+#include "locations/sources/TaskCardLocMgr.h"
+#include "locations/sources/WebLocMgr.h"
 
 class AttrValArray;
 class InfoLoc;

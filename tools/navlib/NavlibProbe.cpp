@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "include/ProcessRunner.h"
-#include "include/ProgramPath.h"
+#include "locations/sources/ProcessRunner.h"
+#include "locations/sources/ProgramPath.h"
 
 bool NavlibProbe::manPageInstalled(const std::string& name, const std::string& section)
 {

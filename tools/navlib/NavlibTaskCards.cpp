@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "include/KeywordIndex.h"
+#include "locations/framework/KeywordIndex.h"
 #include "NavlibContent.h"
 
 namespace {

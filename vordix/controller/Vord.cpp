@@ -4,12 +4,12 @@
 
 #include <Xm/ToggleB.h>
 
-#include "include/AttrValArray.h"
+#include "locations/framework/AttrValArray.h"
 #include "vordix/dialogs/HistoryDialog.h"
 #include "vordix/views/HowToView.h"
 #include "vordix/views/IndexView.h"
 #include "vordix/views/InfoListView.h"
-#include "include/InfoTypeMgr.h"
+#include "locations/framework/InfoTypeMgr.h"
 #include "vordix/models/JmTreeModel.h"
 #include "vordix/views/SearchView.h"
 #include "vordix/controller/SubVord.h"
@@ -17,7 +17,7 @@
 #include "vordix/views/TreeView.h"
 #include "vordix/dialogs/VordDialog.h"
 #include "vordix/views/VordInstantHelp.h"
-#include "include/WebBrowser.h"
+#include "locations/sources/WebBrowser.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfSharedDialogs.h"
 #include "vordix/dialogs/XrefDialog.h"
@@ -37,24 +37,7 @@ const char* const vordNames[VordDeckTabbedDeck::numTabs] = {"HowTo", "Index", "T
 }  // namespace
 
 Vord::Vord(const char* name, Widget parent)
-    : VordUI(name, parent),
-      _parentWindow(nullptr),
-      _vordDialog(nullptr),
-      _historyDialog(nullptr),
-      _xrefDialog(nullptr),
-      _xrefPosted(0),
-      _infoTypeMgr(nullptr),
-      _subVords(),
-      _howToView(nullptr),
-      _indexView(nullptr),
-      _treeView(nullptr),
-      _searchView(nullptr),
-      _searchResults(0),
-      _db(nullptr),
-      _switchOSItem(nullptr),
-      _updateMenu(nullptr),
-      _prefsMenu(nullptr),
-      _webBrowser(nullptr)
+    : VordUI(name, parent)
 {
     _howToView = _vordDeck->howToView();
     _indexView = _vordDeck->indexView();
@@ -72,24 +55,7 @@ Vord::Vord(const char* name, Widget parent)
 void Vord::showWelcome() { _vordHelp->showText(JmStr("welcomeMsg"), 0, MsgNote); }
 
 Vord::Vord(const char* name)
-    : VordUI(name),
-      _parentWindow(nullptr),
-      _vordDialog(nullptr),
-      _historyDialog(nullptr),
-      _xrefDialog(nullptr),
-      _xrefPosted(0),
-      _infoTypeMgr(nullptr),
-      _subVords(),
-      _howToView(nullptr),
-      _indexView(nullptr),
-      _treeView(nullptr),
-      _searchView(nullptr),
-      _searchResults(0),
-      _db(nullptr),
-      _switchOSItem(nullptr),
-      _updateMenu(nullptr),
-      _prefsMenu(nullptr),
-      _webBrowser(nullptr)
+    : VordUI(name)
 {
 }
 

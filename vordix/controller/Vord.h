@@ -190,31 +190,31 @@ private:
 
     static unsigned char _noIcons;
 
-    WfWindow* _parentWindow;
-    VordDialog* _vordDialog;
+    WfWindow* _parentWindow = nullptr;
+    VordDialog* _vordDialog = nullptr;
     std::unique_ptr<WfMessageDialog> _hintsQuestion;
-    HistoryDialog* _historyDialog;
-    XrefDialog* _xrefDialog;
-    unsigned char _xrefPosted;
+    HistoryDialog* _historyDialog = nullptr;
+    XrefDialog* _xrefDialog = nullptr;
+    unsigned char _xrefPosted = 0;
     GenPrefDialog* _genPrefDialog = nullptr;
     PathPrefDialog* _pathPrefDialog = nullptr;
     SetOSDialog* _setOSDialog = nullptr;
-    InfoTypeMgr* _infoTypeMgr;
-    SubVord* _subVords[VordDeckTabbedDeck::numTabs];
-    HowToView* _howToView;
-    IndexView* _indexView;
-    TreeView* _treeView;
-    SearchView* _searchView;
+    InfoTypeMgr* _infoTypeMgr = nullptr;
+    SubVord* _subVords[VordDeckTabbedDeck::numTabs] = {};
+    HowToView* _howToView = nullptr;
+    IndexView* _indexView = nullptr;
+    TreeView* _treeView = nullptr;
+    SearchView* _searchView = nullptr;
     // The results list holds search or narrowed results, whose locations may lack pointers.
-    unsigned char _searchResults;
-    InfoLocDB* _db;
+    unsigned char _searchResults = 0;
+    InfoLocDB* _db = nullptr;
     JmStrArray _osList;
     JmStr _savedState;
     VordPrefs _prefs;
-    WfMenuItem* _switchOSItem;
-    WfSubMenu* _updateMenu;
-    WfSubMenu* _prefsMenu;
-    WebBrowser* _webBrowser;
+    WfMenuItem* _switchOSItem = nullptr;
+    WfSubMenu* _updateMenu = nullptr;
+    WfSubMenu* _prefsMenu = nullptr;
+    WebBrowser* _webBrowser = nullptr;
 
     // Library watch (VordLibraryWatch.cpp) and library updates (VordLibraryUpdate.cpp).
 public:

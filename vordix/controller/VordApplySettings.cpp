@@ -16,19 +16,19 @@
 #include <string>
 #include <utility>
 
-#include "include/AttrValArray.h"
+#include "locations/framework/AttrValArray.h"
 #include "vordix/dialogs/HistoryDialog.h"
 #include "vordix/models/HistoryModel.h"
 #include "vordix/views/HowToView.h"
 #include "vordix/views/IndexView.h"
 #include "vordix/views/InfoListView.h"
-#include "include/InfoTypeMgr.h"
+#include "locations/framework/InfoTypeMgr.h"
 #include "vordix/views/TreeView.h"
 #include "vordix/dialogs/PathPrefDialog.h"
-#include "include/ProcessRunner.h"
+#include "locations/sources/ProcessRunner.h"
 #include "vordix/views/SearchView.h"
 #include "vordix/dialogs/SetOSDialog.h"
-#include "include/WebBrowser.h"
+#include "locations/sources/WebBrowser.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfMenuItem.h"

@@ -11,7 +11,7 @@
 #include "vordix/views/HowToView.h"
 #include "vordix/views/IndexView.h"
 #include "vordix/views/InfoListView.h"
-#include "include/InfoLoc.h"
+#include "locations/framework/InfoLoc.h"
 #include "vordix/models/JmTreeModel.h"
 #include "vordix/views/TreeView.h"
 #include "vordix/models/VerbNoun.h"

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "include/GlimLocMgr.h"
-#include "include/ProcessRunner.h"
-#include "include/WebBrowser.h"
+#include "locations/sources/GlimLocMgr.h"
+#include "locations/sources/ProcessRunner.h"
+#include "locations/sources/WebBrowser.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfSharedDialogs.h"

@@ -3,7 +3,7 @@
 #ifndef VORDIX_VORD_PREFS_H
 #define VORDIX_VORD_PREFS_H
 
-#include "include/AttrValArray.h"
+#include "locations/framework/AttrValArray.h"
 #include "jmds/JmStr.h"
 
 class VordPrefs {

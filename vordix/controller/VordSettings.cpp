@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "include/AttrValArray.h"
+#include "locations/framework/AttrValArray.h"
 #include "vordix/views/InfoListView.h"
 #include "jmds/JmSLinearPat.h"
 #include "platform/wf/WfGetResource.h"

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "vordix/controller/VordixMainWindow.h"
-#include "include/WfHelpAPI.h"
+#include "locations/sources/WfHelpAPI.h"
 
 XrmOptionDescRec ZnVordApp::cmdLineOptions[] = {
     {const_cast<char*>("-lib"), const_cast<char*>("*library"), XrmoptionSepArg, nullptr},

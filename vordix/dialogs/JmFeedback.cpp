@@ -7,7 +7,7 @@
 #include <Xm/PushB.h>
 #include <Xm/Text.h>
 
-#include "include/ProcessRunner.h"
+#include "locations/sources/ProcessRunner.h"
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfSharedDialogs.h"
 #include "vordix/widgets/fieldText.h"

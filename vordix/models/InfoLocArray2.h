@@ -2,7 +2,7 @@
 #ifndef VORDIX_INFO_LOC_ARRAY2_H
 #define VORDIX_INFO_LOC_ARRAY2_H
 
-#include "include/InfoLoc.h"
+#include "locations/framework/InfoLoc.h"
 #include "jmds/JmTypedArray.h"
 
 JM_POINTER_ARRAY(InfoLocArray2, InfoLocArray*, "InfoListView")

@@ -4,7 +4,7 @@
 #define VORDIX_INFO_LIST_VIEW_H
 
 #include "vordix/views/InfoListViewUI.h"
-#include "include/InfoLoc.h"
+#include "locations/framework/InfoLoc.h"
 
 class HierLoc;
 class NarrowDialog;

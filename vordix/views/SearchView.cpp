@@ -4,9 +4,9 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
-#include "include/InfoLocMgr.h"
-#include "include/InfoTypeMgr.h"
-#include "include/QueryParser.h"
+#include "locations/framework/InfoLocMgr.h"
+#include "locations/framework/InfoTypeMgr.h"
+#include "locations/framework/QueryParser.h"
 #include "vordix/controller/Vord.h"
 #include "platform/wf/WfOptionMenu.h"
 #include "vordix/widgets/WfSetHighlightingPixmap.h"

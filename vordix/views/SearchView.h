@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "include/InfoLoc.h"
+#include "locations/framework/InfoLoc.h"
 #include "jmds/JmIntArray.h"
 #include "vordix/models/JmIntIntArray.h"
 #include "jmds/JmStr.h"

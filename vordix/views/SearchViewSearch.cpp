@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "include/InfoLocMgr.h"
-#include "include/InfoTypeMgr.h"
-#include "include/QueryParser.h"
+#include "locations/framework/InfoLocMgr.h"
+#include "locations/framework/InfoTypeMgr.h"
+#include "locations/framework/QueryParser.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfSharedDialogs.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "vordix/models/HistoryEvent.h"
-#include "include/InfoLocMgr.h"
-#include "include/InfoTypeMgr.h"
+#include "locations/framework/InfoLocMgr.h"
+#include "locations/framework/InfoTypeMgr.h"
 #include "vordix/models/SearchState.h"
 
 namespace {

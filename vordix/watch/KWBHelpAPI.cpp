@@ -1,7 +1,7 @@
 // The program's help-request functions. They replace the library's fallbacks of the same
 // names for the whole process, so the framework's help requests reach the help server.
 #include "vordix/watch/KWBHelpClient.h"
-#include "include/WfHelpAPI.h"
+#include "locations/sources/WfHelpAPI.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "vordix/watch/KWBHelpClient.h"
 
-#include "include/ProcessRunner.h"
+#include "locations/sources/ProcessRunner.h"
 
 #include <X11/Xatom.h>
 

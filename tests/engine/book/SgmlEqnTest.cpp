@@ -7,7 +7,7 @@
 #include "book_fixture.h"
 #include "engine/book/sgm.h"
 #include "engine/book/sgm_eqn.h"
-#include "jqr/dvi/dvi.h"
+#include "engine/dvi/dvi.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 

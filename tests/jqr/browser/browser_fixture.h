@@ -20,7 +20,7 @@
 #include "jqr/WidgetTestSupport.h"
 #include "jqr/browser/Browser.h"
 #include "jqr/browser/browser_private.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/pcolors/Pcolors.h"
 #include "jqr/pdraw/Pdraw.h"
 #include "jqr/pfonts/Pfonts.h"

@@ -6,7 +6,7 @@
 
 #include "browser_inline_fixture.h"
 #include "jqr/cgm/Cgm.h"
-#include "jqr/dvi/dvi_support.h"
+#include "engine/dvi/dvi_support.h"
 #include "jqr/raster/Raster.h"
 
 namespace {

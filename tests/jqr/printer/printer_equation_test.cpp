@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "jqr/ToolkitTestSupport.h"
-#include "jqr/dvi/dvi_support.h"
+#include "engine/dvi/dvi_support.h"
 #include "printer_fixture.h"
 
 namespace {

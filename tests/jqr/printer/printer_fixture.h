@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "../../engine/print/print_support.h"
-#include "../styles/styles_fixture.h"
+#include "../../engine/styles/styles_fixture.h"
 #include "engine/print/prt.h"
 #include "jqr/printer/Printer.h"
-#include "jqr/render/Render.h"
+#include "engine/render/Render.h"
 
 class PrinterTest : public StylesTest {
  protected:

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/base/ili.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/qvm/qvm_private.h"
 
 namespace {

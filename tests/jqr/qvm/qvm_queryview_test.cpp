@@ -8,7 +8,7 @@
 #include "engine/index/ind_query.h"
 #include "jqr/WidgetTestSupport.h"
 #include "jqr/browser/Browser.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/pcolors/Pcolors.h"
 #include "jqr/pfonts/Pfonts.h"
 #include "engine/base/stp.h"

@@ -2,7 +2,7 @@
 // their states, owner and removal.
 #include "qvmview_fixture.h"
 
-#include "jqr/menuitem/MenuItem.h"
+#include "engine/menuitem/MenuItem.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "engine/book/et.h"
 #include "jqr/ToolkitTestSupport.h"
-#include "jqr/include/styles.h"
+#include "engine/styles/styles.h"
 #include "jqr/pcolors/Pcolors.h"
 #include "jqr/pfonts/Pfonts.h"
 #include "jqr/toc/Toc.h"

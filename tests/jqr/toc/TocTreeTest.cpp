@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "TocTestSupport.h"
-#include "jqr/render/Render.h"
+#include "engine/render/Render.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "include/AttrValArray.h"
-#include "include/InfoTypeMgr.h"
-#include "include/QueryNode.h"
+#include "locations/framework/AttrValArray.h"
+#include "locations/framework/InfoTypeMgr.h"
+#include "locations/framework/QueryNode.h"
 #include "locations/books/JmBook.h"
 #include "locations/books/JmBookShelf.h"
 #include "locations/books/JmLibrary.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "include/QueryNode.h"
+#include "locations/framework/QueryNode.h"
 #include "locations/brevia/BreviaLoc.h"
 #include "locations/brevia/BreviaLocMgr.h"
 #include "locations/brevia/uxtBroker.h"

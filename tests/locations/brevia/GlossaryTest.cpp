@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "include/AttrValArray.h"
-#include "include/QueryNode.h"
+#include "locations/framework/AttrValArray.h"
+#include "locations/framework/QueryNode.h"
 #include "locations/books/JmBook.h"
 #include "locations/books/JmLibrary.h"
 #include "locations/brevia/BreviaLoc.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "vordix/models/IndexModel.h"
-#include "include/ProcessRunner.h"
+#include "locations/sources/ProcessRunner.h"
 #include "vordix/models/StructsFile.h"
 #include "support/TempDir.h"
 

@@ -6,7 +6,7 @@
 
 #include <Xm/List.h>
 
-#include "include/InfoTypeMgr.h"
+#include "locations/framework/InfoTypeMgr.h"
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
 #include "vordix/dialogs/PathPrefDialog.h"
@@ -14,7 +14,7 @@
 #include "vordix/dialogs/TrademarkDialog.h"
 #include "vordix/controller/Vord.h"
 #include "vordix/controller/VordixMainWindow.h"
-#include "include/WebBrowser.h"
+#include "locations/sources/WebBrowser.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfSharedDialogs.h"
 

@@ -10,7 +10,7 @@
 #include <Xm/Xm.h>
 
 #include "DialogLog.h"
-#include "include/GlimLocMgr.h"
+#include "locations/sources/GlimLocMgr.h"
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
 #include "vordix/controller/Vord.h"

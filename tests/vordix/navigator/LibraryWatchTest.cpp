@@ -11,7 +11,7 @@
 #include "vordix/watch/DWK.h"
 #include "vordix/watch/DWKRequestTable.h"
 #include "DialogLog.h"
-#include "include/InfoTypeMgr.h"
+#include "locations/framework/InfoTypeMgr.h"
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
 #include "vordix/controller/Vord.h"

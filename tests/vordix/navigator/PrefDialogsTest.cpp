@@ -21,7 +21,7 @@
 #include "vordix/dialogs/SetOSDialog.h"
 #include "vordix/controller/Vord.h"
 #include "vordix/controller/VordixMainWindow.h"
-#include "include/WebBrowser.h"
+#include "locations/sources/WebBrowser.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfSharedDialogs.h"
 

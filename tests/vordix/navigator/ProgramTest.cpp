@@ -11,7 +11,7 @@
 #include <X11/Xutil.h>
 
 #include "NavigatorTestSupport.h"
-#include "include/ProcessRunner.h"
+#include "locations/sources/ProcessRunner.h"
 #include "RunningNavigator.h"
 #include "platform/wf/WfApp.h"
 #include "support/TempDir.h"

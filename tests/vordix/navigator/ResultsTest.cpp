@@ -6,8 +6,8 @@
 
 #include "vordix/views/HowToView.h"
 #include "vordix/views/InfoListView.h"
-#include "include/InfoLoc.h"
-#include "include/InfoLocDB.h"
+#include "locations/framework/InfoLoc.h"
+#include "locations/framework/InfoLocDB.h"
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
 #include "vordix/controller/Vord.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "NavigatorTestSupport.h"
-#include "include/ProcessRunner.h"
+#include "locations/sources/ProcessRunner.h"
 #include "platform/wf/WfApp.h"
 #include "vordix_build_paths.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "include/ProcessRunner.h"
+#include "locations/sources/ProcessRunner.h"
 #include "../../support/StandIn.h"
 #include "../../support/TempDir.h"
 #include "vordix_build_paths.h"

@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "include/AttrValArray.h"
-#include "include/InfoLoc.h"
-#include "include/InfoLocMgr.h"
-#include "include/QueryNode.h"
+#include "locations/framework/AttrValArray.h"
+#include "locations/framework/InfoLoc.h"
+#include "locations/framework/InfoLocMgr.h"
+#include "locations/framework/QueryNode.h"
 
 inline char** resultKindIcon()
 {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "include/AttrValArray.h"
-#include "include/InfoTypeMgr.h"
+#include "locations/framework/AttrValArray.h"
+#include "locations/framework/InfoTypeMgr.h"
 #include "ResultKind.h"
 #include "platform/wf/WfSharedDialogs.h"
 

@@ -11,10 +11,10 @@
 #include <sys/stat.h>
 
 #include "vordix/views/InfoListView.h"
-#include "include/KeywordIndex.h"
-#include "include/ProcessRunner.h"
+#include "locations/framework/KeywordIndex.h"
+#include "locations/sources/ProcessRunner.h"
 #include "SearchTabFixture.h"
-#include "src/StoredLocations.h"
+#include "locations/StoredLocations.h"
 #include "support/StandIn.h"
 #include "support/TempDir.h"
 

@@ -1,0 +1,4 @@
+# The tests run queries over the compiled sample library.
+if(TARGET test_jqr_bwin)
+  add_dependencies(test_jqr_bwin bookc sample_books)
+endif()

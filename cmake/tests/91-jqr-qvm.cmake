@@ -1,0 +1,18 @@
+# The tests open the sample books and load a plug-in of their own.
+if(TARGET test_jqr_qvm)
+  add_dependencies(test_jqr_qvm bookc sample_styles idxquery)
+  foreach(src IN LISTS VORDIX_TEST_PLUGINS)
+    get_filename_component(name ${src} NAME_WE)
+    add_dependencies(test_jqr_qvm test_plugin_${name})
+  endforeach()
+endif()
+
+# The benchmark queries the sample books.
+if(TARGET bench_qvm)
+  add_dependencies(bench_qvm bookc sample_styles)
+endif()
+
+# The view tests show the sample books and print them with the staged font metrics.
+if(TARGET test_jqr_qvmview)
+  add_dependencies(test_jqr_qvmview bookc sample_styles ps_dir)
+endif()

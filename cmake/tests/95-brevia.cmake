@@ -1,0 +1,9 @@
+if(TARGET test_locations_brevia)
+  add_dependencies(test_locations_brevia brevia_library bookc)
+endif()
+# The navigator's tests run it on the sample configuration, which names this library.
+foreach(test IN ITEMS test_vordix_navigator test_vordix_navlib)
+  if(TARGET ${test})
+    add_dependencies(${test} brevia_library)
+  endif()
+endforeach()

@@ -1,0 +1,59 @@
+# Fuzz targets: every fuzz/<name>.cpp defines LLVMFuzzerTestOneInput over one reader of outside
+# input. Found by globbing, so a new reader adds its target file and seed corpus and nothing
+# else.
+#  - Normal builds (g++, the sanitizer build in CI) make replay_<name>: the target with a small
+#    main that feeds it every file of fuzz/corpus/<name> and fuzz/regressions/<name>, run as
+#    the CTest test fuzz_replay_<name>, so a fixed crash stays fixed.
+#  - With VORDIX_FUZZ=ON (scripts/fuzz, clang) they make fuzz_<name>, linked with libFuzzer.
+option(VORDIX_FUZZ "Build the libFuzzer targets (clang; see scripts/fuzz)" OFF)
+
+file(GLOB VORDIX_FUZZ_TARGETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
+
+# The monitor daemon is a program of its own; its protocol code is built once more here so that
+# the daemon-side target can reach it.
+file(GLOB VORDIX_FUZZ_FAMD CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/famd/*.cpp)
+list(FILTER VORDIX_FUZZ_FAMD EXCLUDE REGEX "/(main|FamdLeakCheck)\\.cpp$")
+if(VORDIX_FUZZ_TARGETS AND VORDIX_FUZZ_FAMD)
+  add_library(vordix_fuzz_famd STATIC EXCLUDE_FROM_ALL ${VORDIX_FUZZ_FAMD})
+  vordix_stage_headers(vordix_fuzz_famd famd_fuzz PUBLIC platform/famd)
+  target_link_libraries(vordix_fuzz_famd PUBLIC PkgConfig::TIRPC)
+endif()
+
+# A target may reach the library, the program's classes and the daemon's protocol code; it
+# takes from each only what it uses. A target that reads through what the library keeps to
+# itself (private headers) links its modules instead, named here by the target's name.
+set(VORDIX_FUZZ_MODULES_index_files engine_index)
+set(VORDIX_FUZZ_MODULES_spool_output print)
+set(VORDIX_FUZZ_MODULES_styles_sheet engine_styles)
+function(vordix_fuzz_link target name)
+  if(VORDIX_FUZZ_MODULES_${name})
+    vordix_link_modules(${target} ${VORDIX_FUZZ_MODULES_${name}})
+    return()
+  endif()
+  target_link_libraries(${target} PRIVATE vordix)
+  foreach(lib IN ITEMS vordix_app vordix_fuzz_famd)
+    if(TARGET ${lib})
+      target_link_libraries(${target} PRIVATE ${lib})
+    endif()
+  endforeach()
+endfunction()
+
+if(VORDIX_FUZZ_TARGETS AND NOT VORDIX_FUZZ)
+  add_library(vordix_fuzz_replay OBJECT ${CMAKE_SOURCE_DIR}/fuzz/replay/replay_main.cpp)
+endif()
+
+foreach(src IN LISTS VORDIX_FUZZ_TARGETS)
+  get_filename_component(name ${src} NAME_WE)
+  if(VORDIX_FUZZ)
+    add_executable(fuzz_${name} ${src})
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    vordix_fuzz_link(fuzz_${name} ${name})
+  else()
+    add_executable(replay_${name} ${src} $<TARGET_OBJECTS:vordix_fuzz_replay>)
+    vordix_fuzz_link(replay_${name} ${name})
+    add_test(NAME fuzz_replay_${name}
+      COMMAND replay_${name} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name}
+              ${CMAKE_SOURCE_DIR}/fuzz/regressions/${name})
+    set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT 300 LABELS fuzz)
+  endif()
+endforeach()

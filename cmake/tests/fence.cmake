@@ -1,0 +1,15 @@
+# The fence at work: the sources of every module without UI reach neither X nor the location
+# framework, and each still reaches a header of its own.
+vordix_fence_tests(engine_base engine/base/os.h)
+vordix_fence_tests(engine_sgml engine/sgml/tok.h)
+vordix_fence_tests(engine_book engine/book/et.h)
+vordix_fence_tests(engine_index engine/index/ind.h)
+vordix_fence_tests(engine_script engine/script/scr.h)
+vordix_fence_tests(engine_styles engine/styles/styles.h)
+vordix_fence_tests(engine_annot engine/annot/ann.h)
+vordix_fence_tests(engine_qnb engine/qnb/qnb.h)
+vordix_fence_tests(engine_dvi engine/dvi/dvi.h)
+vordix_fence_tests(engine_menumodel engine/menuitem/MenuItemList.h)
+vordix_fence_tests(engine_render engine/render/Render.h)
+vordix_fence_tests(engine_image "engine/image/img.h")
+vordix_fence_tests(engine_print engine/print/prt.h)

@@ -1,0 +1,148 @@
+/* A reader's life: made empty, loaded once from a region of a block-cached file, destroyed.
+ * The region is read into memory once; the postamble and the program are parsed from there. */
+#include <fcntl.h>
+#include <math.h>
+#include <string.h>
+
+#include "engine/base/bio.h"
+#include "engine/base/err.h"
+#include "engine/base/fal.h"
+#include "engine/base/hsh.h"
+#include "engine/base/os.h"
+#include "engine/dvi/dvi_private.h"
+
+_Dvi* DVInew(void* client, DviPushProc callback)
+{
+    _Falloc* arena = FALLOCnew();
+    _Dvi* dvi = arena ? (_Dvi*)FALLOCalloc(arena, sizeof(_Dvi), 1) : nullptr;
+    if (!dvi) {
+        FALLOCdestroy(arena);
+        return nullptr;
+    }
+    dvi->arena = arena;
+    dvi->client = client;
+    dvi->pushCallback = callback;
+    dvi->errors = ERRnew("DVI");
+    dvi->zoom = 1000;
+    return dvi;
+}
+
+void DVIdestroy(_Dvi* dvi)
+{
+    if (!dvi)
+        return;
+    if (dvi->ownsData)
+        BIOdestroy(dvi->data);
+    OSfree(dvi->commands);
+    HASHdestroy(dvi->fonts);
+    ERRdestroy(dvi->errors);
+    FALLOCdestroy(dvi->arena);
+}
+
+/* DVI units per point at the file's and the reader's magnification; 0 when they make none. */
+static int unitsPerPoint(const _Dvi* dvi)
+{
+    double mag = (double)dvi->magnification * dvi->zoom / 1000.0;
+    if (mag <= 0)
+        return 0;
+    double units = 254000.0 / dvi->numerator * (dvi->denominator / 72.27) * 1000.0 / mag;
+    return units >= 1 && units < 2147483647.0 ? (int)units : 0;
+}
+
+/* The bytes of [start, start + length - 1), cut at the end of the file; null when there are
+ * none or they cannot be read. */
+static uint8_t* readRegion(_Bio* data, long start, long length, long* size)
+{
+    long fileSize = BIOsetSeek(data, 0, 2);
+    if (start < 0 || length < 2 || fileSize <= start)
+        return nullptr;
+    long end = length - 1 > fileSize - start ? fileSize : start + length - 1;
+    *size = end - start;
+    if (*size > DVI_MAX_BYTES)
+        return nullptr;
+    uint8_t* bytes = (uint8_t*)OSmalloc((size_t)*size);
+    if (!bytes)
+        return nullptr;
+    if (BIOsetSeek(data, start, 0) != start || BIOread(data, bytes, (int)*size) != *size) {
+        OSfree(bytes);
+        return nullptr;
+    }
+    return bytes;
+}
+
+static int malformed(_Dvi* dvi)
+{
+    ERRraise(dvi->errors, DVI_ERR_MALFORMED);
+    return -1;
+}
+
+int DVIload(_Dvi* dvi, _Bio* data, long start, long length)
+{
+    if (!dvi || !data || dvi->commands)
+        return -1;
+    dvi->data = data;
+    long size = 0;
+    uint8_t* bytes = readRegion(data, start, length, &size);
+    if (!bytes)
+        return malformed(dvi);
+    dvi->start = start;
+    dvi->end = start + size;
+    int ok = _DVIreadPostamble(dvi, bytes, size) && (dvi->unitsX = unitsPerPoint(dvi)) > 0;
+    if (ok) {
+        dvi->unitsY = dvi->unitsX;
+        dvi->stack = (DviFrame*)FALLOCalloc(dvi->arena, (dvi->maxStack + 1) * (int)sizeof(DviFrame), 1);
+        ok = dvi->stack && _DVIparse(dvi, bytes, size);
+    }
+    OSfree(bytes);
+    if (!ok)
+        return malformed(dvi);
+    DVIstartSeq(dvi);
+    return 0;
+}
+
+int DVIloadFile(_Dvi* dvi, const char* path)
+{
+    if (!dvi || !path)
+        return -1;
+    _Bio* data = BIOnew(nullptr, path, O_RDONLY);
+    if (!data) {
+        ERRraise(dvi->errors, ENGINE_ERR_FILE_UNREADABLE, path);
+        return -2;
+    }
+    long size = BIOsetSeek(data, 0, 2);
+    int result = DVIload(dvi, data, 0, size + 1);
+    dvi->ownsData = 1;
+    return result;
+}
+
+void DVIsetMag(_Dvi* dvi, double magnification)
+{
+    double zoom = magnification * 1000;
+    /* Positions are multiplied by it: keep it a count that cannot overflow. */
+    if (dvi && isfinite(zoom) && zoom >= 0 && zoom <= 1e6)
+        dvi->zoom = (int)zoom;
+}
+
+static double toPoints(const _Dvi* dvi, double value)
+{
+    return dvi->unitsX ? value * dvi->zoom / 1000.0 / dvi->unitsX : 0;
+}
+
+void DVIgetGeometry(_Dvi* dvi, double* width, double* height, double* depth)
+{
+    double w = toPoints(dvi, dvi->widest), h = toPoints(dvi, dvi->tallest),
+           d = toPoints(dvi, dvi->counters[0]);
+    if (h > 100000)
+        w = h = d = 10;
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+    if (depth)
+        *depth = d;
+}
+
+int DVIgetFontSize(_Dvi* dvi)
+{
+    return dvi ? dvi->largestFontSize : 0;
+}

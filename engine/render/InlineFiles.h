@@ -1,0 +1,33 @@
+// The files that the inline objects of a book name, resolved for every output that shows them
+// (the document view, the printer). A book's text chooses the names, so a relative name stays
+// inside the book's figures folder and an absolute one inside a folder the site allows: the
+// data directory, the book's library or a folder added by the caller.
+#pragma once
+#pragma GCC visibility push(default)
+
+#include <string>
+#include <vector>
+
+struct _Et;
+struct _Bio;
+
+class InlineFiles {
+ public:
+  // Absolute names are also read under this folder.
+  void addRoot(const char* folder);
+
+  // The file of an inline object of element eid: a relative name under the element's book's
+  // figures folder ("%s/books/%s/figures/%s"), an absolute one under an allowed root. False,
+  // with nothing stored, when refused.
+  bool resolve(_Et* book, unsigned long eid, const char* name, std::string* path) const;
+
+  // The data region of an equation without a file: the element that the specification's
+  // "target" names (a decimal id), else element eid itself. *what receives the target's text
+  // for reports. False when that element has no data.
+  static bool elementData(_Et* book, unsigned long eid, const char* spec, _Bio** data,
+                          long* offset, int* length, std::string* what);
+
+ private:
+  std::vector<std::string> roots;
+};
+#pragma GCC visibility pop

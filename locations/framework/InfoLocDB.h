@@ -1,0 +1,55 @@
+#ifndef INFOLOCDB_H
+#define INFOLOCDB_H
+#pragma GCC visibility push(default)
+
+#include "jmds/JmLongArray.h"
+#include "jmds/JmStr.h"
+#include "jmds/JmStrArray.h"
+
+#include <cstdio>
+#include <fstream>
+
+class InfoLoc;
+class InfoTypeMgr;
+
+// The read-only location database: one location text per line of a text file, and beside it
+// a key file (the name with ".keys" appended) of cookie/offset pairs sorted by cookie, held
+// in memory, so that a lookup costs one binary search, one seek and one line read.
+class InfoLocDB {
+public:
+    explicit InfoLocDB(InfoTypeMgr* registry);
+    InfoLocDB(const InfoLocDB&) = delete;
+    InfoLocDB& operator=(const InfoLocDB&) = delete;
+    ~InfoLocDB();
+
+    bool init(JmStr dbName);
+    void shutdown();
+    // A new location read from the line the key file names for cookie, or null.
+    InfoLoc* find(JmStr cookie);
+    // A new location read from the line at the current file position, or null at a blank
+    // line or the end; with cookie stripping on, the line's cookie goes to out.
+    InfoLoc* nextInfoLoc(std::ofstream* out);
+    void stripCookies(char on) { _strip_cookies = on != 0; }
+    JmStr& dbName() { return _dbName; }
+    FILE* dbFile() { return _dbFile; }
+    bool initialized() const { return _initialized; }
+
+private:
+    bool loadKeys(const JmStr& keysName);
+    void parseKeys(const char* text, size_t size);
+    int searchKey(const JmStr& cookie) const;
+    JmStr readLine();
+    // The location a database line describes, or null for a blank line.
+    InfoLoc* locationFrom(JmStr line, std::ofstream* out);
+
+    bool _initialized;
+    JmStr _dbName;
+    FILE* _dbFile;
+    InfoTypeMgr* _infoTypeMgr;
+    JmStrArray _keys;
+    JmLongArray _offsets;
+    bool _strip_cookies;
+};
+
+#pragma GCC visibility pop
+#endif

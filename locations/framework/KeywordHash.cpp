@@ -1,0 +1,3 @@
+#include "locations/framework/KeywordHash.h"
+
+KeywordHash::~KeywordHash() = default;

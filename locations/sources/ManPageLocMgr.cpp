@@ -1,0 +1,331 @@
+#include "locations/sources/ManPageLocMgr.h"
+
+#include "locations/framework/AttrValArray.h"
+#include "jmds/JmRegEx.h"
+#include "jmds/JmSLinearPat.h"
+#include "locations/sources/ManPageHash.h"
+#include "locations/sources/ManPageLoc.h"
+#include "locations/sources/ProgramPath.h"
+#include "locations/framework/QueryNode.h"
+#include "locations/sources/SourceError.h"
+#include "locations/sources/SourceSetting.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "locations/sources/icons/ManPage.xpm"
+
+namespace {
+
+const char whiteSpace[] = " \t\n";
+
+void deleteAll(InfoLocArray* locs)
+{
+    for (unsigned int i = 0; i < locs->length(); i++)
+        delete (*locs)[i];
+    delete locs;
+}
+
+// A word of the user's as a literal part of an expression.
+JmStr escapeWord(const JmStr& word)
+{
+    JmStr escaped;
+    for (unsigned int i = 0; i < word.length(); i++) {
+        char c = static_cast<char>(tolower(static_cast<unsigned char>(word[i])));
+        if (strchr(".[]()*+?{}|^$\\", c))
+            escaped.append('\\');
+        escaped.append(c);
+    }
+    return escaped;
+}
+
+bool isBoundary(char c)
+{
+    return isspace(static_cast<unsigned char>(c)) || ispunct(static_cast<unsigned char>(c));
+}
+
+} // namespace
+
+ManPageLocMgr::ManPageLocMgr()
+    : InfoLocMgr("ManPage", "Ostrel manual page", const_cast<char**>(ManPage_xpm)), _locDB(nullptr),
+      _locHash(nullptr)
+{
+}
+
+ManPageLocMgr::~ManPageLocMgr()
+{
+    shutdown();
+}
+
+bool ManPageLocMgr::init(InfoLocDB* db)
+{
+    JmStr none;
+    return init(db, none);
+}
+
+bool ManPageLocMgr::init(InfoLocDB* locDB, JmStr& attrs)
+{
+    AttrValArray* config = parseAttrVals(attrs);
+    JmStr key("path");
+    _manPath = findAttr(*config, key);
+    delete config;
+    delete _locHash;
+    _locHash = nullptr;
+    _locDB = locDB;
+    if (_locDB) {
+        _locHash = new ManPageHash(_locDB, this);
+        if (!_locHash->load(".manpage.hash")) {
+            delete _locHash;
+            _locHash = nullptr;
+            _locDB = nullptr;
+        }
+    }
+    _initialized = true;
+    return true;
+}
+
+void ManPageLocMgr::shutdown()
+{
+    _initialized = false;
+    delete _locHash;
+    _locHash = nullptr;
+}
+
+InfoLoc* ManPageLocMgr::create(JmStr uniqueID, JmStrArray* pointers, AttrValArray& ava)
+{
+    ManPageLoc* loc = new ManPageLoc(this, uniqueID, pointers);
+    loc->initFromRep(ava);
+    return loc;
+}
+
+int ManPageLocMgr::searchable()
+{
+    return SEARCH_TITLES;
+}
+
+int ManPageLocMgr::viewable()
+{
+    return VIEW_LAUNCH | VIEW_INLINE;
+}
+
+JmStr ManPageLocMgr::manProgram()
+{
+    return SourceSetting::get("manProgram", "/usr/bin/man");
+}
+
+JmStr ManPageLocMgr::colProgram()
+{
+    return SourceSetting::get("colProgram", "col");
+}
+
+JmStr ManPageLocMgr::terminal()
+{
+    JmStr chosen = SourceSetting::get("manTerminal", "xqsh");
+    return ProgramPath::found(static_cast<char*>(chosen)) ? chosen : JmStr("xterm");
+}
+
+ProcessRunner::Args ManPageLocMgr::manProgramArgs(const JmStr& path)
+{
+    ProcessRunner::Args argv = {static_cast<char*>(manProgram())};
+    if (path.length() > 0) {
+        argv.push_back("-M");
+        argv.push_back(static_cast<char*>(path));
+    }
+    return argv;
+}
+
+void ManPageLocMgr::prefetchListings(QueryNode* parsedQuery)
+{
+    _listings.clear();
+    std::vector<std::string> words;
+    for (QueryNode* node = parsedQuery; node; node = node->next) {
+        if (node->words.length() == 0)
+            continue;
+        std::string word(static_cast<char*>(node->words[0]));
+        if (std::find(words.begin(), words.end(), word) == words.end())
+            words.push_back(word);
+    }
+    if (words.size() < 2)
+        return;
+    std::vector<ProcessRunner::Args> jobs;
+    for (const std::string& word : words) {
+        jobs.push_back(manProgramArgs(_manPath));
+        jobs.back().insert(jobs.back().end(), {"-k", "--", word});
+    }
+    std::vector<std::string> outputs;
+    std::vector<int> statuses =
+        ProcessRunner::runAll(jobs, outputs, SEARCH_TIME_LIMIT_MS, {"MANWIDTH=100000"});
+    for (size_t i = 0; i < words.size(); i++)
+        _listings[words[i]] = {statuses[i], outputs[i]};
+}
+
+bool ManPageLocMgr::knownPage(const std::string& page, bool& found) const
+{
+    auto known = _knownPages.find(page);
+    if (known == _knownPages.end())
+        return false;
+    found = known->second;
+    return true;
+}
+
+void ManPageLocMgr::learnPage(const std::string& page, bool found) { _knownPages[page] = found; }
+
+InfoLocArray* ManPageLocMgr::search(QueryNode* parsedQuery, JmStrArray&, int, int maxDocs)
+{
+    // The words' listings run side by side; each is then filtered as before.
+    prefetchListings(parsedQuery);
+    InfoLocArray* result = searchAllNodes(parsedQuery);
+    _listings.clear();
+    if (result && maxDocs != -1 && maxDocs >= 0 &&
+        static_cast<unsigned int>(maxDocs) < result->length()) {
+        for (unsigned int i = static_cast<unsigned int>(maxDocs); i < result->length(); i++)
+            delete (*result)[i];
+        result->remove(static_cast<unsigned int>(maxDocs),
+                       result->length() - static_cast<unsigned int>(maxDocs));
+    }
+    return result;
+}
+
+InfoLocArray* ManPageLocMgr::searchAllNodes(QueryNode* parsedQuery)
+{
+    InfoLocArray* result = nullptr;
+    for (QueryNode* node = parsedQuery; node; node = node->next) {
+        InfoLocArray* found = searchUsingNode(node);
+        if (!result) {
+            result = found;
+            continue;
+        }
+        merge(*result, *found);
+        deleteAll(found);
+        if (result->length() == 0) {
+            delete result;
+            return nullptr;
+        }
+    }
+    return result;
+}
+
+InfoLocArray* ManPageLocMgr::searchUsingNode(QueryNode* node)
+{
+    InfoLocArray* locs = new InfoLocArray;
+    if (node->words.length() == 0)
+        return locs;
+    JmStr listing = searchForSubstr(node->words[0]);
+    filterResults(node, listing, *locs);
+    return locs;
+}
+
+JmStr ManPageLocMgr::searchForSubstr(JmStr substr)
+{
+    ProcessRunner::Args argv = manProgramArgs(_manPath);
+    argv.insert(argv.end(), {"-k", "--", static_cast<char*>(substr)});
+    std::string output;
+    int status;
+    auto fetched = _listings.find(std::string(static_cast<char*>(substr)));
+    if (fetched != _listings.end()) {
+        status = fetched->second.first;
+        output = fetched->second.second;
+    } else {
+        // The listing cuts a line at the terminal width (80 columns without a terminal) and
+        // marks a clipped name with "...": a result must carry the page's real name, as its
+        // availability and its page are looked up by it.
+        status = ProcessRunner::run(argv, output, SEARCH_TIME_LIMIT_MS, {"MANWIDTH=100000"});
+    }
+    if (status == -1 || status == -2) {
+        SourceError::post("Couldn't execute man page search.");
+        return JmStr();
+    }
+    static const JmSLinearPat nothing("No manual entries seem appropriate for");
+    JmStr listing(output.c_str());
+    if (status != 0 || nothing.find(listing) >= 0)
+        return JmStr();
+    return listing;
+}
+
+void ManPageLocMgr::filterResults(QueryNode* node, JmStr& results, InfoLocArray& locs)
+{
+    unsigned int posn = results.skip(0, '\n');
+    while (posn < results.length()) {
+        JmStr line = results.token(posn, '\n');
+        filterResult(node, line, locs);
+    }
+}
+
+void ManPageLocMgr::filterResult(QueryNode* node, JmStr& result, InfoLocArray& locs)
+{
+    if (!matchNode(node, result))
+        return;
+    unsigned int length = result.length();
+    unsigned int p = result.next(0, '(');
+    unsigned int last = p > 0 ? p - 1 : 0;
+    while (last > 0 && isspace(static_cast<unsigned char>(result[last])))
+        last--;
+    JmStr name = last > 0 ? result.head(last + 1) : JmStr();
+    if (name.length() == 0)
+        return;
+    JmStr section;
+    unsigned int close = p < length ? result.next(p, ')') : length;
+    if (close < length)
+        section = result.extract(p + 1, close - p - 1);
+    JmStr title = result;
+    unsigned int dash = p < length ? result.next(p, '-') : length;
+    if (dash + 1 < length) {
+        unsigned int start = result.skip(dash + 1, whiteSpace);
+        title = result.extract(start, length - start);
+    }
+    ManPageLoc* loc = new ManPageLoc(this, InfoLoc::DYNAMIC_LOCID, nullptr);
+    loc->init(name, section, title, JmStr());
+    loc->setNumHits(1);
+    locs.append(loc);
+}
+
+bool ManPageLocMgr::matchNode(QueryNode* node, JmStr& result)
+{
+    JmStr line = result.copy();
+    line.lower();
+    JmStr expression;
+    bool lastTrunc = false;
+    for (unsigned int i = 0; i < node->words.length(); i++) {
+        if (i > 0)
+            expression.append("[ \t]*");
+        expression.append(escapeWord(node->words[i]));
+        lastTrunc = i < node->trunc.length() && node->trunc[i];
+        if (lastTrunc)
+            expression.append("[^ \t]*");
+    }
+    JmRegEx pattern(expression);
+    unsigned int length = line.length();
+    unsigned int from = 0;
+    while (from <= length) {
+        int start, end;
+        pattern.bracket(static_cast<char*>(line) + from, start, end);
+        if (start < 0)
+            return false;
+        unsigned int s = from + static_cast<unsigned int>(start);
+        unsigned int e = from + static_cast<unsigned int>(end);
+        bool wordStart = s == 0 || isBoundary(line[s - 1]);
+        bool wordEnd = e >= length || lastTrunc || isBoundary(line[e]);
+        if (wordStart && wordEnd)
+            return true;
+        if (e >= length)
+            return false;
+        // Go on after a rejected occurrence, wherever it began.
+        from = e > s ? e : s + 1;
+    }
+    return false;
+}
+
+void ManPageLocMgr::merge(InfoLocArray& dest, InfoLocArray& src)
+{
+    for (unsigned int i = dest.length(); i > 0; i--) {
+        InfoLoc* loc = dest[i - 1];
+        bool kept = false;
+        for (unsigned int j = 0; j < src.length() && !kept; j++)
+            kept = *loc == *src[j];
+        if (!kept) {
+            delete loc;
+            dest.remove(i - 1, 1);
+        }
+    }
+}

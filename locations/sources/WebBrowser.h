@@ -1,0 +1,90 @@
+#ifndef WEBBROWSER_H
+#define WEBBROWSER_H
+#pragma GCC visibility push(default)
+
+#include "jmds/JmStr.h"
+#include "platform/wf/WfCallbackObject.h"
+
+#include <memory>
+#include <vector>
+
+class WfProgram;
+
+// What travels with a started browser command to its exit callback: whether it was a
+// remote-control request (a new browser follows when it fails) and the URL.
+class LaunchInfo {
+public:
+    LaunchInfo(unsigned char doNetscapeLaunch, JmStr url)
+        : doNetscapeLaunch(doNetscapeLaunch), url(url)
+    {
+    }
+
+    unsigned char doNetscapeLaunch;
+    JmStr url;
+};
+
+// Opens URLs in an outside web browser: through the browser's remote-control command (and a
+// new browser when no running one took the URL), or as a new browser process. Every program
+// is started from an argument vector, the URL one argument of its own; nothing waits for the
+// browser.
+class WebBrowser : public WfCallbackObject {
+public:
+    enum WebAPI { WEB_API_NCAPI = 0, WEB_API_OTHER = 1 };
+
+    // The browser of an empty setting.
+    static const char* const defaultPath;
+    // Started instead when the default browser is not installed (found on PATH).
+    static const char* const fallbackCommand;
+    // Announced (no call data) just before a failure is shown in the error dialog.
+    static const char* const failedCallback;
+
+    WebBrowser(WebAPI api, JmStr& path);
+    ~WebBrowser() override;
+
+    // A driver for a "browser" setting: empty means the default; a command of at least 8
+    // characters ending in "netscape" is driven by remote control, any other started anew.
+    static WebBrowser* fromSetting(JmStr setting);
+    static WebAPI apiFor(const JmStr& command);
+
+    // Each answers whether a program was started for the URL; a failure to start, or a
+    // browser that ends with an error, is reported in the error dialog.
+    bool launch(JmStr& url);
+    bool launchNCAPI(JmStr& url);
+    bool launchDefault(JmStr& url);
+    void checkStatus(WfCallbackObject* caller, void* clientData, void* callData);
+
+    WebAPI api() const { return _api; }
+    const JmStr& path() const { return _path; }
+
+    // False for a URL that holds control characters: it is never handed to a browser.
+    static bool acceptableURL(const JmStr& url);
+
+private:
+    // A started command in flight or finished; finished ones are released at the next launch
+    // and with the driver, whose deletion also cancels the pending exit callbacks.
+    struct Remote {
+        std::unique_ptr<WfProgram> program;
+        LaunchInfo* info;
+    };
+
+    // The command to start: the browser command when it names an executable file, else
+    // the fallback opener for the default browser, else the empty text.
+    JmStr runnableCommand(bool& fallback) const;
+    // True (with a note on standard error) for a URL that must not reach a browser.
+    static bool refused(const JmStr& url);
+    bool startBrowser(const JmStr& command, JmStr& url);
+    // Starts argv and keeps it until it ends; its exit status reaches checkStatus with info,
+    // which it then owns. False (info deleted) when it cannot be started.
+    bool watch(const char* const* argv, LaunchInfo* info);
+    void postFailure();
+    void releaseFinished();
+
+    WebAPI _api;
+    JmStr _path;
+    // The command of the last start, named by the failure message.
+    JmStr _tried;
+    std::vector<Remote> _remotes;
+};
+
+#pragma GCC visibility pop
+#endif

@@ -1,3 +1,0 @@
-#include "include/KeywordHash.h"
-
-KeywordHash::~KeywordHash() = default;

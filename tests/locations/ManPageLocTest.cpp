@@ -1,0 +1,252 @@
+// Manual-page locations: text form, the manual program's argument vectors, the terminal
+// window, the in-place view and the settings for outside programs.
+
+#include "SourceTestApp.h"
+
+#include "locations/framework/AttrValArray.h"
+#include "locations/sources/ManPageLoc.h"
+#include "locations/sources/ManPageLocMgr.h"
+#include "locations/framework/QueryParser.h"
+#include "platform/wf/WfSharedDialogs.h"
+#include "support/StandIn.h"
+#include "support/TempDir.h"
+
+#include <X11/IntrinsicP.h>
+#include <X11/CoreP.h>
+#include <Xm/Form.h>
+#include <Xm/Text.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+typedef std::vector<std::string> Args;
+
+TEST(ManPageLoc, TextFormDescriptionAndEquality)
+{
+    ManPageLocMgr mgr;
+    JmStr config("path=/m");
+    mgr.init(nullptr, config);
+    AttrValArray attrs;
+    attrs.initFromRep("Title=list contents|Cmd=ls,dir|Section=1", '|');
+    std::unique_ptr<InfoLoc> loc(mgr.create("c1", nullptr, attrs));
+    EXPECT_STREQ("c1|ManPage|Cmd=ls,dir|Title=list contents|Section=1",
+                 static_cast<char*>(loc->printRep()));
+    EXPECT_STREQ("ls,dir (1) - list contents", static_cast<char*>(loc->description()));
+    std::unique_ptr<InfoLoc> copy(loc->clone());
+    EXPECT_TRUE(*copy == *loc);
+    EXPECT_TRUE(copy->contains(*loc));
+    EXPECT_FALSE(*copy < *loc);
+    EXPECT_STREQ("c1|ManPage|Cmd=ls,dir|Title=list contents|Section=1",
+                 static_cast<char*>(copy->printRep()));
+
+    ManPageLoc other(&mgr, "c2", nullptr);
+    struct Case {
+        const char* cmd;
+        const char* section;
+        const char* path;
+        bool equal;
+    } cases[] = {
+        {"ls,dir", "1", "", true},
+        {"ls,dir", "1", "/m", true},
+        {"ls,dir", "1", "/other", false},
+        {"ls", "1", "", false},
+        {"ls,dir", "1m", "", false},
+    };
+    for (const Case& c : cases) {
+        other.init(c.cmd, c.section, "any title", c.path);
+        EXPECT_EQ(c.equal, *loc == other) << c.cmd << c.section << c.path;
+    }
+    testing::internal::CaptureStderr();
+    AttrValArray bad;
+    bad.initFromRep("Cmd=x|Chapter=2", '|');
+    EXPECT_FALSE(other.initFromRep(bad));
+    EXPECT_EQ("bad ManPageLoc attribute: Chapter\n", testing::internal::GetCapturedStderr());
+}
+
+TEST(ManPageLoc, ManualProgramArgumentVectors)
+{
+    struct Case {
+        const char* mgrPath;
+        const char* locPath;
+        const char* cmd;
+        const char* section;
+        bool dashW;
+        Args argv;
+    } cases[] = {
+        {"/usr/share/catman", "", "ls,dir", "1", false,
+         {"/usr/bin/man", "-M", "/usr/share/catman", "--", "1", "ls"}},
+        {"/usr/share/catman", "", "ls,dir", "1", true,
+         {"/usr/bin/man", "-M", "/usr/share/catman", "-w", "--", "1", "ls"}},
+        {"", "", "ls:dir", "1", false, {"/usr/bin/man", "--", "1", "ls"}},
+        {"", "", "strtok", "3c", false, {"/usr/bin/man", "--", "3", "strtok"}},
+        {"", "", "strtok", "", true, {"/usr/bin/man", "-w", "--", "strtok"}},
+        {"/m", "/own path/it's", "-rf", "1", false,
+         {"/usr/bin/man", "-M", "/own path/it's", "--", "1", "-rf"}},
+    };
+    for (const Case& c : cases) {
+        ManPageLocMgr mgr;
+        JmStr config((std::string("path=") + c.mgrPath).c_str());
+        mgr.init(nullptr, config);
+        ManPageLoc loc(&mgr, "c", nullptr);
+        loc.init(c.cmd, c.section, "", c.locPath);
+        EXPECT_EQ(c.argv, loc.makeManCmd(c.dashW)) << c.cmd << " " << c.section;
+    }
+}
+
+// A PATH for one test: the stand-ins' directory first, then the system's.
+class TestPath {
+public:
+    explicit TestPath(const std::string& dir) : saved_(getenv("PATH") ? getenv("PATH") : "")
+    {
+        setenv("PATH", (dir + ":/usr/bin:/bin").c_str(), 1);
+    }
+    ~TestPath() { setenv("PATH", saved_.c_str(), 1); }
+
+private:
+    std::string saved_;
+};
+
+TEST(ManPageLoc, TerminalRunsTheManualProgramWithLiteralArguments)
+{
+    TempDir dir;
+    TestPath path(dir.path());
+    ManPageLocMgr mgr;
+    JmStr config("path=/usr/share/catman");
+    mgr.init(nullptr, config);
+    struct Case {
+        const char* terminal;
+        const char* cmd;
+        const char* locPath;
+        Args args;
+    } cases[] = {
+        {"xqsh", "ls,dir", "", {"-hold", "-e", "/usr/bin/man", "-M", "/usr/share/catman", "--", "1", "ls"}},
+        {"xqsh", "a'b \"c\"; $(touch pwned)", "/p q;`id`",
+         {"-hold", "-e", "/usr/bin/man", "-M", "/p q;`id`", "--", "1", "a'b \"c\"; $(touch pwned)"}},
+        // Without the terminal of the settings, xterm, which closes when the pager ends.
+        {"xterm", "ls", "", {"-e", "/usr/bin/man", "-M", "/usr/share/catman", "--", "1", "ls"}},
+    };
+    for (const Case& c : cases) {
+        StandIn terminal(dir.path(), c.terminal);
+        ManPageLoc loc(&mgr, InfoLoc::DYNAMIC_LOCID, nullptr);
+        loc.init(c.cmd, "1", "", c.locPath);
+        loc.launchView();
+        EXPECT_EQ(c.args, terminal.args()) << c.terminal;
+        std::remove(terminal.path().c_str());
+        std::remove((terminal.path() + ".record").c_str());
+    }
+    EXPECT_FALSE(std::ifstream(dir.file("pwned")).good());
+}
+
+class ManPageApp : public SourceAppTest {};
+
+// Children of a composite that are not on their way out.
+int liveChildren(Widget composite)
+{
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(composite, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    int live = 0;
+    for (Cardinal i = 0; i < count; i++)
+        live += children[i]->core.being_destroyed ? 0 : 1;
+    return live;
+}
+
+TEST_F(ManPageApp, InPlaceViewShowsTheFormattedPage)
+{
+    TempDir dir;
+    TestPath path(dir.path());
+    setResource("manProgram", dir.file("man"));
+    std::ofstream(dir.file("man")) << "#!/bin/sh\nprintf 'N\\bNA\\bAM\\bME\\bE\\n  page of %s %s\\n' \"$2\" \"$3\"\n";
+    chmod(dir.file("man").c_str(), 0755);
+    ManPageLocMgr mgr;
+    JmStr none;
+    mgr.init(nullptr, none);
+    Widget shell = XtVaAppCreateShell("manView", "Vordix", applicationShellWidgetClass,
+                                      app->display(), nullptr);
+    Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, nullptr);
+    XtRealizeWidget(shell);
+    ManPageLoc loc(&mgr, InfoLoc::DYNAMIC_LOCID, nullptr);
+    loc.init("ls", "1", "", "");
+    loc.openInline(form);
+    ASSERT_TRUE(loc.inlineOpen());
+    Widget first = loc.textScroll();
+    ASSERT_NE(nullptr, first);
+    EXPECT_STREQ("manScroll", XtName(first));
+    char* text = XmTextGetString(first);
+    EXPECT_STREQ("NAME\n  page of 1 ls\n", text);
+    XtFree(text);
+    EXPECT_FALSE(XmTextGetEditable(first));
+    loc.openInline(form);
+    EXPECT_TRUE(loc.inlineOpen());
+    EXPECT_NE(nullptr, loc.textScroll());
+    // Opening again replaced the view; closing leaves the form empty.
+    EXPECT_EQ(1, liveChildren(form));
+    loc.closeInline();
+    EXPECT_FALSE(loc.inlineOpen());
+    EXPECT_EQ(nullptr, loc.textScroll());
+    EXPECT_EQ(0, liveChildren(form));
+    XtDestroyWidget(shell);
+}
+
+// The keyword listing cuts its lines to the terminal width and marks a clipped name with
+// "...", as man-db does; a found page must carry its whole name, by which it is checked and
+// opened.
+TEST_F(ManPageApp, FoundPagesKeepNamesLongerThanALine)
+{
+    TempDir dir;
+    const std::string name = "gcloud_alpha_compute_interconnects_application-awareness_configure-shaper";
+    setResource("manProgram", dir.file("man"));
+    std::ofstream(dir.file("man")) << "#!/bin/sh\n"
+                                      "name=" << name << "\n"
+                                      "if [ \"${MANWIDTH:-80}\" -lt 200 ]; then name=$(printf %.37s \"$name\")...; fi\n"
+                                      "printf '%s (1) - shaper settings\\n' \"$name\"\n";
+    chmod(dir.file("man").c_str(), 0755);
+    ManPageLocMgr mgr;
+    JmStr none;
+    mgr.init(nullptr, none);
+    JmStr error;
+    QueryParser parser;
+    QueryNode* query = parser.parse("shaper", error);
+    JmStrArray subsets;
+    std::unique_ptr<InfoLocArray> found(mgr.search(query, subsets, 0, -1));
+    QueryParser::freeQueryNodes(query);
+    ASSERT_NE(nullptr, found);
+    ASSERT_EQ(1u, found->length());
+    std::unique_ptr<ManPageLoc> loc(static_cast<ManPageLoc*>((*found)[0]));
+    EXPECT_EQ(name, static_cast<char*>(loc->cmd()));
+}
+
+TEST_F(ManPageApp, MissingManualProgramIsReported)
+{
+    setResource("manProgram", "/nonexistent/man");
+    ManPageLocMgr mgr;
+    JmStr none;
+    mgr.init(nullptr, none);
+    ManPageLoc loc(&mgr, InfoLoc::DYNAMIC_LOCID, nullptr);
+    loc.init("ls", "1", "", "");
+    JmStr why;
+    EXPECT_FALSE(loc.available(why));
+    EXPECT_STREQ("The man page reader (/usr/bin/man) is not installed on your system.\n"
+                 "You can install it from 'obx1.sw.unix' (under Ostrel 5.3) or\n"
+                 "'obx.sw.unix' (under Ostrel 6.2) from your Ostrel distribution CD.",
+                 static_cast<char*>(why));
+
+    JmStr error;
+    QueryParser parser;
+    QueryNode* query = parser.parse("list", error);
+    JmStrArray subsets;
+    std::unique_ptr<InfoLocArray> found(mgr.search(query, subsets, 0, -1));
+    QueryParser::freeQueryNodes(query);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(0u, found->length());
+    EXPECT_STREQ("Couldn't execute man page search.", getTheErrorDialog()->messageText());
+}
+
+} // namespace

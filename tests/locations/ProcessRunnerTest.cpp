@@ -1,0 +1,107 @@
+// Outside programs: argument vectors arrive literally, environment settings reach only the
+// child, failures to start are reported, output is collected within a time limit.
+
+#include "locations/sources/ProcessRunner.h"
+#include "support/Eventually.h"
+#include "support/ReadFile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The file a background program writes, once it is complete (bounded).
+std::string waitForFile(const std::string& path)
+{
+    eventually([&] { return readFile(path).find("END\n") != std::string::npos; });
+    return readFile(path);
+}
+
+TEST(ProcessRunner, BackgroundProgramGetsEachArgumentLiterally)
+{
+    TempDir dir;
+    std::string record = dir.file("argv");
+    std::string script = dir.write("viewer", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$OUT\"\n"
+                                             "printf 'VAR=%s\\nEND\\n' \"$VORDIX_TEST_VAR\" >> \"$OUT\"\n");
+    chmod(script.c_str(), 0755);
+    ProcessRunner::Args argv = {script, "it's a \"title\"", "a; rm -rf /", "$(touch x)", "", "`id`"};
+    pid_t pid = ProcessRunner::startBackground(argv, {"OUT=" + record, "VORDIX_TEST_VAR=child only"});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ("[it's a \"title\"]\n[a; rm -rf /]\n[$(touch x)]\n[]\n[`id`]\nVAR=child only\nEND\n",
+              waitForFile(record));
+    EXPECT_EQ(nullptr, getenv("VORDIX_TEST_VAR"));
+    EXPECT_FALSE(std::ifstream(dir.file("x")).good());
+}
+
+TEST(ProcessRunner, MissingProgramsAreReported)
+{
+    errno = 0;
+    EXPECT_EQ(-1, ProcessRunner::startBackground({"/nonexistent/viewer"}));
+    EXPECT_EQ(ENOENT, errno);
+    EXPECT_EQ(-1, ProcessRunner::startBackground({"vordix-no-such-program-anywhere"}));
+    EXPECT_EQ(-1, ProcessRunner::startBackground({}));
+    std::string out;
+    EXPECT_EQ(-1, ProcessRunner::run({"/nonexistent/tool"}, out, 1000));
+    EXPECT_EQ(ENOENT, errno);
+}
+
+TEST(ProcessRunner, RunCollectsOutputAndStatus)
+{
+    std::string out;
+    EXPECT_EQ(0, ProcessRunner::run({"printf", "%s|%s", "a b", "c"}, out, 5000));
+    EXPECT_EQ("a b|c", out);
+    EXPECT_EQ(3, ProcessRunner::run({"sh", "-c", "echo partial; exit 3"}, out, 5000));
+    EXPECT_EQ("partial\n", out);
+    EXPECT_EQ(0, ProcessRunner::run({"sh", "-c", "printf %s \"$V\""}, out, 5000, {"V=x y"}));
+    EXPECT_EQ("x y", out);
+}
+
+TEST(ProcessRunner, RunStopsAtTheTimeLimit)
+{
+    std::string out;
+    EXPECT_EQ(-2, ProcessRunner::run({"sh", "-c", "echo started; exec sleep 30"}, out, 300));
+    // What arrived before the limit is kept (on a loaded machine the shell may not have run yet).
+    EXPECT_EQ(0u, std::string("started\n").find(out));
+    // A program that closes its output but keeps running is stopped too.
+    EXPECT_EQ(-2, ProcessRunner::run({"sh", "-c", "exec >&-; sleep 30"}, out, 300));
+}
+
+TEST(ProcessRunner, PipelineFeedsTheFirstProgramIntoTheSecond)
+{
+    std::string out;
+    EXPECT_EQ(0, ProcessRunner::runPiped({"printf", "b\\na\\n"}, {"sort"}, out, 5000));
+    EXPECT_EQ("a\nb\n", out);
+    // The second program's status counts; a first program still writing is stopped.
+    EXPECT_EQ(0, ProcessRunner::runPiped({"yes"}, {"head", "-n", "2"}, out, 5000));
+    EXPECT_EQ("y\ny\n", out);
+    EXPECT_EQ(1, ProcessRunner::runPiped({"printf", "x"}, {"grep", "z"}, out, 5000));
+    EXPECT_EQ(-1, ProcessRunner::runPiped({"printf", "x"}, {"/nonexistent/tool"}, out, 5000));
+    EXPECT_EQ(-1, ProcessRunner::runPiped({}, {"cat"}, out, 5000));
+    // A missing first program leaves the second without input.
+    EXPECT_EQ(0, ProcessRunner::runPiped({"/nonexistent/tool"}, {"cat"}, out, 5000));
+    EXPECT_EQ("", out);
+}
+
+TEST(ProcessRunner, InputReachesTheProgramWhetherItReadsItOrNot)
+{
+    std::string out;
+    std::string big(1 << 20, 'x');
+    big += "end\n";
+    EXPECT_EQ(0, ProcessRunner::runWithInput({"tail", "-c", "4"}, big, out, 10000));
+    EXPECT_EQ("end\n", out);
+    // A program that never reads its input neither blocks nor breaks the caller.
+    EXPECT_EQ(4, ProcessRunner::runWithInput({"sh", "-c", "exit 4"}, big, out, 10000));
+    EXPECT_EQ(0, ProcessRunner::runWithInput({"cat"}, "", out, 10000));
+    EXPECT_EQ("", out);
+    EXPECT_EQ(-1, ProcessRunner::runWithInput({"/nonexistent/tool"}, "text", out, 10000));
+    EXPECT_EQ(ENOENT, errno);
+}
+
+} // namespace
