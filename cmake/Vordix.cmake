@@ -50,7 +50,13 @@ function(vordix_test_dirs)
       set_target_properties(${name} PROPERTIES
         CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-x)
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    # Playback keeps a movie's frame rate, which it can only do with the processors to itself:
+    # its tests run alone rather than beside the rest of the suite.
+    set(alone "")
+    if(rel MATCHES "^movie/playback")
+      set(alone RUN_SERIAL TRUE)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${alone})
   endforeach()
 endfunction()
 
