@@ -8,7 +8,10 @@ namespace {
 
 const int32_t queueLimit = 262140;
 
-bool valid(const ALportConfig* c) { return c && c->stamp == AL_CONFIG_STAMP; }
+bool valid(const ALportConfig* c)
+{
+    return c && c->stamp == AL_CONFIG_STAMP;
+}
 
 } // namespace
 

@@ -11,19 +11,29 @@ const int requestWords = 63;
 
 const int32_t _AL_atten_table_size = 256;
 
-int32_t atten(int32_t step) { return step == 0 ? 8388607 : 32767 * (255 - step); }
+int32_t atten(int32_t step)
+{
+    return step == 0 ? 8388607 : 32767 * (255 - step);
+}
 
 // Negative rate settings name the second clock group's rates.
 int32_t groupCode(int32_t value)
 {
     switch (value) {
-    case -2: return 12;
-    case -3: return 28;
-    case -4: return 44;
-    case -5: return 60;
-    case -6: return 92;
-    case -7: return 14;
-    default: return 0;
+    case -2:
+        return 12;
+    case -3:
+        return 28;
+    case -4:
+        return 44;
+    case -5:
+        return 60;
+    case -6:
+        return 92;
+    case -7:
+        return 14;
+    default:
+        return 0;
     }
 }
 
@@ -67,24 +77,37 @@ int32_t _ALratetohdsp(int32_t rate)
             break;
         }
     }
-    int64_t up = int64_t(hdspRates[upper].rate) - rate, down = int64_t(rate) - hdspRates[lower].rate;
-    return (up < 0 ? -up : up) < (down < 0 ? -down : down) ? hdspRates[upper].code : hdspRates[lower].code;
+    int64_t up = int64_t(hdspRates[upper].rate) - rate,
+            down = int64_t(rate) - hdspRates[lower].rate;
+    return (up < 0 ? -up : up) < (down < 0 ? -down : down) ? hdspRates[upper].code
+                                                           : hdspRates[lower].code;
 }
 
 int32_t _ALhdsptorate(int32_t code)
 {
     switch (code) {
-    case 12: return -2;
-    case 28: return -3;
-    case 44: return -4;
-    case 60: return -5;
-    case 92: return -6;
-    case 14: return -7;
-    case 1: return -1;
-    case -1: return -8;
-    case -2: return -9;
-    case -3: return -10;
-    default: return hdspCodeRate(code);
+    case 12:
+        return -2;
+    case 28:
+        return -3;
+    case 44:
+        return -4;
+    case 60:
+        return -5;
+    case 92:
+        return -6;
+    case 14:
+        return -7;
+    case 1:
+        return -1;
+    case -1:
+        return -8;
+    case -2:
+        return -9;
+    case -3:
+        return -10;
+    default:
+        return hdspCodeRate(code);
     }
 }
 
@@ -120,7 +143,9 @@ int ALgetparams(int32_t device, int32_t* buffer, int32_t length)
     std::vector<int32_t> request;
     for (int32_t i = 0; i + 1 < length && int(request.size()) + 1 < requestWords; i += 2) {
         int32_t id = buffer[i];
-        request.push_back(id == AL_PARAM_INPUT_GROUP ? AL_PARAM_INPUT_RATE : id == AL_PARAM_OUTPUT_GROUP ? AL_PARAM_OUTPUT_RATE : id);
+        request.push_back(id == AL_PARAM_INPUT_GROUP    ? AL_PARAM_INPUT_RATE
+                          : id == AL_PARAM_OUTPUT_GROUP ? AL_PARAM_OUTPUT_RATE
+                                                        : id);
         request.push_back(buffer[i + 1]);
     }
     if (hdspGetParams(request.data(), int(request.size() / 2)) < 0)
@@ -155,7 +180,9 @@ int ALsetparams(int32_t device, int32_t* buffer, int32_t length)
                 request.insert(request.end(), {id, code});
         } else if (id == AL_PARAM_INPUT_GROUP || id == AL_PARAM_OUTPUT_GROUP) {
             if (value)
-                request.insert(request.end(), {id == AL_PARAM_INPUT_GROUP ? AL_PARAM_INPUT_RATE : AL_PARAM_OUTPUT_RATE, 12});
+                request.insert(
+                    request.end(),
+                    {id == AL_PARAM_INPUT_GROUP ? AL_PARAM_INPUT_RATE : AL_PARAM_OUTPUT_RATE, 12});
         } else if (id == AL_PARAM_LEFT_ATTENUATION || id == AL_PARAM_RIGHT_ATTENUATION) {
             request.insert(request.end(), {id, _ALatten_to_multiplier(value)});
         } else {

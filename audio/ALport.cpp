@@ -18,23 +18,30 @@ struct Transfers {
 
 // Output and input transfers by format (8-bit, 16-bit, 24-bit, float, double) for each
 // channel mapping: mono, stereo, four on a two-channel ring, four on four.
-#define AL_ROW(prefix)                                                                            \
-    {                                                                                             \
-        {prefix##_8t, prefix##_8w}, {prefix##_16t, prefix##_16w}, {prefix##_24t, prefix##_24w},   \
-            {prefix##_ft, prefix##_fw}, {prefix##_dt, prefix##_dw}                                \
+#define AL_ROW(prefix)                                                                             \
+    {                                                                                              \
+        {prefix##_8t, prefix##_8w}, {prefix##_16t, prefix##_16w}, {prefix##_24t, prefix##_24w},    \
+            {prefix##_ft, prefix##_fw},                                                            \
+        {                                                                                          \
+            prefix##_dt, prefix##_dw                                                               \
+        }                                                                                          \
     }
 const Transfers writes[4][5] = {
     AL_ROW(_ALWriteMonoToStereo),
-    {{_ALWriteStereoToStereo_8t, nullptr}, {_ALWriteStereoToStereo_16t, nullptr},
-     {_ALWriteStereoToStereo_24t, nullptr}, {_ALWriteStereoToStereo_f, nullptr},
+    {{_ALWriteStereoToStereo_8t, nullptr},
+     {_ALWriteStereoToStereo_16t, nullptr},
+     {_ALWriteStereoToStereo_24t, nullptr},
+     {_ALWriteStereoToStereo_f, nullptr},
      {_ALWriteStereoToStereo_d, nullptr}},
     AL_ROW(_ALWrite4ChanTo2Chan),
     AL_ROW(_ALWrite4ChanTo4Chan),
 };
 const Transfers reads[4][5] = {
     AL_ROW(_ALReadMonoFromStereo),
-    {{_ALReadStereoFromStereo_8, nullptr}, {_ALReadStereoFromStereo_16, nullptr},
-     {_ALReadStereoFromStereo_24, nullptr}, {_ALReadStereoFromStereo_f, nullptr},
+    {{_ALReadStereoFromStereo_8, nullptr},
+     {_ALReadStereoFromStereo_16, nullptr},
+     {_ALReadStereoFromStereo_24, nullptr},
+     {_ALReadStereoFromStereo_f, nullptr},
      {_ALReadStereoFromStereo_d, nullptr}},
     AL_ROW(_ALRead4ChanFromStereo),
     AL_ROW(_ALRead4ChanFrom4Chan),
@@ -49,15 +56,25 @@ int formatColumn(const ALportConfig& c)
     if (c.sampleFormat == AL_FORMAT_DOUBLE)
         return 4;
     switch (c.width) {
-    case AL_WIDTH_8: return 0;
-    case AL_WIDTH_16: return 1;
-    case AL_WIDTH_24: return 2;
-    default: return -1;
+    case AL_WIDTH_8:
+        return 0;
+    case AL_WIDTH_16:
+        return 1;
+    case AL_WIDTH_24:
+        return 2;
+    default:
+        return -1;
     }
 }
 
-int32_t load(const int32_t* w) { return __atomic_load_n(w, __ATOMIC_ACQUIRE); }
-void store(int32_t* w, int32_t v) { __atomic_store_n(w, v, __ATOMIC_RELEASE); }
+int32_t load(const int32_t* w)
+{
+    return __atomic_load_n(w, __ATOMIC_ACQUIRE);
+}
+void store(int32_t* w, int32_t v)
+{
+    __atomic_store_n(w, v, __ATOMIC_RELEASE);
+}
 
 int32_t freeWords(ALport p)
 {
@@ -71,11 +88,13 @@ void waitForRoom(ALport p, int32_t want)
     store(p->fillPoint, p->ringWords - std::min(p->ringWords / 2, want));
     hdspRingPoke(p->ring);
     struct pollfd fd = {p->fd, POLLOUT, 0};
-    while (poll(&fd, 1, -1) < 0 && errno == EINTR) {
-    }
+    while (poll(&fd, 1, -1) < 0 && errno == EINTR) { }
 }
 
-int translate(int err) { return err == ENOMEM ? AL_E_NOMEM : err == EBUSY ? AL_E_NO_PORTS : AL_E_STATE; }
+int translate(int err)
+{
+    return err == ENOMEM ? AL_E_NOMEM : err == EBUSY ? AL_E_NO_PORTS : AL_E_STATE;
+}
 
 ALport failOpen(ALport p, int error, long argument = 0)
 {
@@ -141,7 +160,9 @@ void writeFrames(ALport p, const char* at, int32_t frames)
 void _ALassignfuncs(ALport p)
 {
     const ALportConfig& c = p->config;
-    p->bytesPerSample = c.sampleFormat == AL_FORMAT_FLOAT ? 4 : c.sampleFormat == AL_FORMAT_DOUBLE ? 8 : c.width;
+    p->bytesPerSample = c.sampleFormat == AL_FORMAT_FLOAT    ? 4
+                        : c.sampleFormat == AL_FORMAT_DOUBLE ? 8
+                                                             : c.width;
     p->channelShift = c.channels == 1 ? 0 : c.channels == 2 ? 1 : 2;
     p->deviceChannelShift = p->deviceChannels == 4 ? 2 : 1;
     int row = c.channels == 1 ? 0 : c.channels == 2 ? 1 : p->deviceChannels == 2 ? 2 : 3;
@@ -178,13 +199,15 @@ ALport ALopenport(const char* name, const char* direction, ALportConfig* config)
         p->deviceChannels = 2;
         hdspRingSetChannels(p->ring, 2);
     }
-    p->ringWords = int32_t((int64_t(c.queueSize) * p->deviceChannels + c.channels - 1) / c.channels + 1);
+    p->ringWords =
+        int32_t((int64_t(c.queueSize) * p->deviceChannels + c.channels - 1) / c.channels + 1);
     p->mapLength = 16 + 4 * p->ringWords;
     p->mapBase = hdspRingMap(p->ring, size_t(p->mapLength));
     if (!p->mapBase)
         return failOpen(p, errno == EFBIG ? AL_E_QUEUE_SIZE : translate(errno), c.queueSize);
     hdspRingSetName(p->ring, p->name);
-    if (hdspRingStart(p->ring, uint32_t(p->ringWords + HDSP_RING_HEADER_WORDS), int(p->direction)) < 0)
+    if (hdspRingStart(p->ring, uint32_t(p->ringWords + HDSP_RING_HEADER_WORDS), int(p->direction)) <
+        0)
         return failOpen(p, translate(errno));
     p->readIndex = p->mapBase;
     p->writeIndex = p->mapBase + 1;

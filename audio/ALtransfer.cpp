@@ -6,7 +6,10 @@ namespace {
 
 const int32_t deviceMin = -8388608, deviceMax = 8388607;
 
-int32_t clip(int64_t v) { return v < deviceMin ? deviceMin : v > deviceMax ? deviceMax : int32_t(v); }
+int32_t clip(int64_t v)
+{
+    return v < deviceMin ? deviceMin : v > deviceMax ? deviceMax : int32_t(v);
+}
 
 // A float product to a device sample: clipped, else truncated toward zero (a sample that
 // is not a number is silence).
@@ -28,11 +31,14 @@ template <typename S, int Shift>
 struct IntFormat {
     using T = S;
     struct Ctx {
-        explicit Ctx(double) {}
+        explicit Ctx(double) { }
     };
     static int32_t out(T s, const Ctx&) { return int32_t(s) * (int32_t(1) << Shift); }
     static int32_t outMonoWrap(T s, const Ctx& c) { return out(s, c); }
-    static int32_t outSum(T a, T b, const Ctx&) { return clip((int64_t(a) + b) * (int64_t(1) << Shift)); }
+    static int32_t outSum(T a, T b, const Ctx&)
+    {
+        return clip((int64_t(a) + b) * (int64_t(1) << Shift));
+    }
     static T in(int32_t d, const Ctx&) { return T(d >> Shift); }
     static T inMono(int32_t a, int32_t b, const Ctx&) { return T((int64_t(a) + b) >> (Shift + 1)); }
 };
@@ -54,7 +60,10 @@ struct FloatFormat {
     };
     static int32_t out(T s, const Ctx& c) { return clipTruncate<R>(s * c.outScale); }
     // The mono wrap member multiplies first, in double precision.
-    static int32_t outMonoWrap(T s, const Ctx& c) { return clipTruncate<R>(R(double(s) * 8388608.0 / c.floatMax)); }
+    static int32_t outMonoWrap(T s, const Ctx& c)
+    {
+        return clipTruncate<R>(R(double(s) * 8388608.0 / c.floatMax));
+    }
     static int32_t outSum(T a, T b, const Ctx& c) { return clipTruncate<R>(R(a + b) * c.outScale); }
     static T in(int32_t d, const Ctx& c) { return R(d) * c.inScale; }
     static T inMono(int32_t a, int32_t b, const Ctx& c) { return R(int64_t(a) + b) * c.monoScale; }
@@ -161,25 +170,25 @@ void readWrap(void* caller, int32_t* ring, int left, int32_t* start, double floa
 
 } // namespace
 
-#define AL_PAIR(name, F, M, bulk, wrap)                                                           \
-    void name##t(void* caller, int32_t* ring, int count, double floatMax)                         \
-    {                                                                                             \
-        bulk<F, M>(caller, ring, count, floatMax);                                                \
-    }                                                                                             \
-    void name##w(void* caller, int32_t* ring, int left, int32_t* start, double floatMax)          \
-    {                                                                                             \
-        wrap<F, M>(caller, ring, left, start, floatMax);                                          \
+#define AL_PAIR(name, F, M, bulk, wrap)                                                            \
+    void name##t(void* caller, int32_t* ring, int count, double floatMax)                          \
+    {                                                                                              \
+        bulk<F, M>(caller, ring, count, floatMax);                                                 \
+    }                                                                                              \
+    void name##w(void* caller, int32_t* ring, int left, int32_t* start, double floatMax)           \
+    {                                                                                              \
+        wrap<F, M>(caller, ring, left, start, floatMax);                                           \
     }
-#define AL_PAIRS(prefix, M, bulk, wrap)                                                           \
-    AL_PAIR(prefix##_8, I8, M, bulk, wrap)                                                        \
-    AL_PAIR(prefix##_16, I16, M, bulk, wrap)                                                      \
-    AL_PAIR(prefix##_24, I24, M, bulk, wrap)                                                      \
-    AL_PAIR(prefix##_f, F32, M, bulk, wrap)                                                       \
+#define AL_PAIRS(prefix, M, bulk, wrap)                                                            \
+    AL_PAIR(prefix##_8, I8, M, bulk, wrap)                                                         \
+    AL_PAIR(prefix##_16, I16, M, bulk, wrap)                                                       \
+    AL_PAIR(prefix##_24, I24, M, bulk, wrap)                                                       \
+    AL_PAIR(prefix##_f, F32, M, bulk, wrap)                                                        \
     AL_PAIR(prefix##_d, F64, M, bulk, wrap)
-#define AL_BULK(name, F, bulk)                                                                    \
-    void name(void* caller, int32_t* ring, int count, double floatMax)                            \
-    {                                                                                             \
-        bulk<F, Stereo>(caller, ring, count, floatMax);                                           \
+#define AL_BULK(name, F, bulk)                                                                     \
+    void name(void* caller, int32_t* ring, int count, double floatMax)                             \
+    {                                                                                              \
+        bulk<F, Stereo>(caller, ring, count, floatMax);                                            \
     }
 
 AL_PAIRS(_ALWriteMonoToStereo, MonoStereo, writeBulk, writeWrap)

@@ -24,84 +24,96 @@ const size_t kTargetSize = 8u << 20;
 
 using benchdoc::run;
 
-const benchdoc::Document& input() {
-  static benchdoc::Document in = benchdoc::largeLinuxdoc(kTargetSize);
-  return in;
+const benchdoc::Document& input()
+{
+    static benchdoc::Document in = benchdoc::largeLinuxdoc(kTargetSize);
+    return in;
 }
 
-Tally compiled(Tally::kChildrenCpu), reference(Tally::kChildrenCpu);  // bytes
-Tally walked;                                                         // elements
+Tally compiled(Tally::kChildrenCpu), reference(Tally::kChildrenCpu); // bytes
+Tally walked; // elements
 
-void BM_CompileBook(benchmark::State& state) {
-  const benchdoc::Document& in = input();
-  if (!in.size) return state.SkipWithError("the linuxdoc documents are not installed");
-  for (auto _ : state) {
-    // Each run makes a new book: freeing the last run's files, which the new ones would replace,
-    // is no part of compiling (and this process, not the compiler, does it here).
-    state.PauseTiming();
-    OSrmdir((in.dir + "/books/large").c_str(), 1);
-    state.ResumeTiming();
-    Tally::Pass pass = compiled.start();
-    // The book alone (-n): parsing and writing it is what the reference parser's run compares
-    // with; its full-text index is measured by bench_query.
-    if (run({VORDIX_BOOKC, "compile", "-n", in.dir, "large", in.path}, "/dev/null") != 0)
-      return state.SkipWithError("the book compiler failed");
-    compiled.add(pass, (double)in.size);
-  }
-  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)in.size);
+void BM_CompileBook(benchmark::State& state)
+{
+    const benchdoc::Document& in = input();
+    if (!in.size)
+        return state.SkipWithError("the linuxdoc documents are not installed");
+    for (auto _ : state) {
+        // Each run makes a new book: freeing the last run's files, which the new ones would replace,
+        // is no part of compiling (and this process, not the compiler, does it here).
+        state.PauseTiming();
+        OSrmdir((in.dir + "/books/large").c_str(), 1);
+        state.ResumeTiming();
+        Tally::Pass pass = compiled.start();
+        // The book alone (-n): parsing and writing it is what the reference parser's run compares
+        // with; its full-text index is measured by bench_query.
+        if (run({VORDIX_BOOKC, "compile", "-n", in.dir, "large", in.path}, "/dev/null") != 0)
+            return state.SkipWithError("the book compiler failed");
+        compiled.add(pass, (double)in.size);
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)in.size);
 }
 BENCHMARK(BM_CompileBook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-void BM_ReferenceParser(benchmark::State& state) {
-  benchdoc::onsgmlsPeer(state, input().path, input().size, {}, reference,
-                        "the linuxdoc documents are not installed");
+void BM_ReferenceParser(benchmark::State& state)
+{
+    benchdoc::onsgmlsPeer(state, input().path, input().size, {}, reference,
+                          "the linuxdoc documents are not installed");
 }
 BENCHMARK(BM_ReferenceParser)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-void quiet(void*, const char*, const char*, int) {}
+void quiet(void*, const char*, const char*, int)
+{
+}
 
-void BM_WalkBook(benchmark::State& state) {
-  const benchdoc::Document& in = input();
-  if (!in.size) return state.SkipWithError("the linuxdoc documents are not installed");
-  ERRrouteErrors(nullptr, nullptr);
-  ERRsetMessageCallback(nullptr, quiet, nullptr);
-  if (access((in.dir + "/books/large/jqr/large.edr").c_str(), R_OK) != 0 &&
-      run({VORDIX_BOOKC, "compile", in.dir, "large", in.path}, "/dev/null") != 0)
-    return state.SkipWithError("the book compiler failed");
-  size_t bytes = 0;
-  for (auto _ : state) {
-    Tally::Pass pass = walked.start();
-    _Et* et = ETnew(in.dir.c_str(), "large");
-    if (!et) return state.SkipWithError("the book does not open");
-    _EtGen* gen = ETnewSequence(et, 1, 1, 1, 1, 1);
-    EtElement el;
-    int st;
-    long elements = 0;
-    while (ETnextSequence(gen, &el, &st)) {
-      if (st < 0) continue;
-      elements++;
-      if (const char* text = ETgetText(et, el)) bytes += strlen(text);
+void BM_WalkBook(benchmark::State& state)
+{
+    const benchdoc::Document& in = input();
+    if (!in.size)
+        return state.SkipWithError("the linuxdoc documents are not installed");
+    ERRrouteErrors(nullptr, nullptr);
+    ERRsetMessageCallback(nullptr, quiet, nullptr);
+    if (access((in.dir + "/books/large/jqr/large.edr").c_str(), R_OK) != 0 &&
+        run({VORDIX_BOOKC, "compile", in.dir, "large", in.path}, "/dev/null") != 0)
+        return state.SkipWithError("the book compiler failed");
+    size_t bytes = 0;
+    for (auto _ : state) {
+        Tally::Pass pass = walked.start();
+        _Et* et = ETnew(in.dir.c_str(), "large");
+        if (!et)
+            return state.SkipWithError("the book does not open");
+        _EtGen* gen = ETnewSequence(et, 1, 1, 1, 1, 1);
+        EtElement el;
+        int st;
+        long elements = 0;
+        while (ETnextSequence(gen, &el, &st)) {
+            if (st < 0)
+                continue;
+            elements++;
+            if (const char* text = ETgetText(et, el))
+                bytes += strlen(text);
+        }
+        ETdestroySequence(gen);
+        ETdestroy(et);
+        walked.add(pass, (double)elements);
     }
-    ETdestroySequence(gen);
-    ETdestroy(et);
-    walked.add(pass, (double)elements);
-  }
-  benchmark::DoNotOptimize(bytes);
+    benchmark::DoNotOptimize(bytes);
 }
 BENCHMARK(BM_WalkBook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (compiled.seconds > 0 && reference.seconds > 0) {
-    printf("input: %.1f MB of linuxdoc sections\n", input().size / 1e6);
-    RatioReporter::printRates("speed", "compile", compiled, "onsgmls -s", reference, "MB/s", 1e6,
-                              1);
-  }
-  RatioReporter::printFigure("walk with texts", walked.perSecond(), "elements/s");
-  OSrmdir(input().dir.c_str(), 1);
-  return 0;
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (compiled.seconds > 0 && reference.seconds > 0) {
+        printf("input: %.1f MB of linuxdoc sections\n", input().size / 1e6);
+        RatioReporter::printRates("speed", "compile", compiled, "onsgmls -s", reference, "MB/s",
+                                  1e6, 1);
+    }
+    RatioReporter::printFigure("walk with texts", walked.perSecond(), "elements/s");
+    OSrmdir(input().dir.c_str(), 1);
+    return 0;
 }

@@ -35,9 +35,11 @@ const size_t kTargetSize = 1u << 20;
 const int kWidth = 640, kHeight = 480;
 
 Tally pageRate, lineRate, fmtRate, pageUpRate;
-Tally firstDraw;  // of the last view made
+Tally firstDraw; // of the last view made
 
-void quiet(void*, const char*, const char*, int) {}
+void quiet(void*, const char*, const char*, int)
+{
+}
 
 const benchdoc::Document& book()
 {
@@ -123,9 +125,9 @@ void BM_BrowserPaging(benchmark::State& state)
     for (auto _ : state) {
         firstDraw = Tally();
         Tally::Pass drawing = firstDraw.start();
-        Widget shell = XtVaAppCreateShell("benchbrowser", "Jqr", topLevelShellWidgetClass,
-                                          pg->display, XmNwidth, kWidth, XmNheight, kHeight,
-                                          nullptr);
+        Widget shell =
+            XtVaAppCreateShell("benchbrowser", "Jqr", topLevelShellWidgetClass, pg->display,
+                               XmNwidth, kWidth, XmNheight, kHeight, nullptr);
         WinObj* top = new WinObj(pg, shell);
         STYLESreset(sheet);
         Browser* view = new Browser(pg, fonts, colors, (char*)"view", top, 0);
@@ -171,8 +173,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (pageRate.seconds > 0)
-        printf("input: %.1f MB of linuxdoc sections in a %d x %d view\n", book().size / 1e6,
-               kWidth, kHeight);
+        printf("input: %.1f MB of linuxdoc sections in a %d x %d view\n", book().size / 1e6, kWidth,
+               kHeight);
     RatioReporter::printFigure("time to first draw", firstDraw.seconds * 1e3, "ms", 1);
     RatioReporter::printFigure("paging", pageRate.perSecond(), "pages/s", 1);
     RatioReporter::printFigure("paging back up", pageUpRate.perSecond(), "pages/s", 1);

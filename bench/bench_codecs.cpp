@@ -61,17 +61,26 @@ Clip makeClip(const std::string& codec, bool rle)
     Clip c;
     c.mov = workDir() + "/" + codec + ".mov";
     std::string raw = workDir() + "/" + codec + ".packets";
-    std::vector<std::string> make = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f",
-        "lavfi", "-i", "testsrc=size=320x240:rate=25", "-frames:v", std::to_string(FRAMES),
-        "-c:v", codec};
+    std::vector<std::string> make = {"ffmpeg",
+                                     "-hide_banner",
+                                     "-loglevel",
+                                     "error",
+                                     "-y",
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     "testsrc=size=320x240:rate=25",
+                                     "-frames:v",
+                                     std::to_string(FRAMES),
+                                     "-c:v",
+                                     codec};
     if (rle) {
         make.push_back("-pix_fmt");
         make.push_back("rgb24");
     }
     make.push_back(c.mov);
-    if (!run(make)
-        || !run({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", c.mov, "-c:v",
-            "copy", "-f", "rawvideo", raw}))
+    if (!run(make) || !run({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", c.mov,
+                            "-c:v", "copy", "-f", "rawvideo", raw}))
         return c;
     std::ifstream in(raw, std::ios::binary);
     c.bytes.assign(std::istreambuf_iterator<char>(in), {});
@@ -87,7 +96,7 @@ Clip makeClip(const std::string& codec, bool rle)
     // The peer: ffmpeg decoding the same movie LOOPS times over, to no output.
     auto start = std::chrono::steady_clock::now();
     if (run({"ffmpeg", "-hide_banner", "-loglevel", "error", "-stream_loop",
-            std::to_string(LOOPS - 1), "-i", c.mov, "-f", "null", "-"})) {
+             std::to_string(LOOPS - 1), "-i", c.mov, "-f", "null", "-"})) {
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         c.ffmpegFps = FRAMES * LOOPS / s;
     }
@@ -132,7 +141,7 @@ void BM_RpzaDecode(benchmark::State& state)
     for (auto _ : state)
         for (const auto& p : c.packets)
             QTRPZADecompress(frame.data(), &c.bytes[p.first], static_cast<int>(p.second), W / 4,
-                H / 4, W);
+                             H / 4, W);
     state.counters["frames/s"] = benchmark::Counter(
         static_cast<double>(state.iterations() * c.packets.size()), benchmark::Counter::kIsRate);
 }
@@ -148,10 +157,11 @@ double ourFps(const Clip& c, bool rle)
     for (int loop = 0; loop < LOOPS; loop++)
         for (const auto& p : c.packets)
             if (rle)
-                QTRLEDecompress(frame.data(), &c.bytes[p.first], static_cast<int>(p.second), W, H, 24);
+                QTRLEDecompress(frame.data(), &c.bytes[p.first], static_cast<int>(p.second), W, H,
+                                24);
             else
                 QTRPZADecompress(frame.data(), &c.bytes[p.first], static_cast<int>(p.second), W / 4,
-                    H / 4, W);
+                                 H / 4, W);
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return static_cast<double>(c.packets.size()) * LOOPS / s;
 }
@@ -173,9 +183,11 @@ int main(int argc, char** argv)
             continue;
         }
         double ours = ourFps(l.clip, l.rle);
-        std::string what = std::string(l.name) + " decode " + std::to_string(W) + "x" + std::to_string(H) +
-                           ", ffmpeg as a whole program over " + std::to_string(FRAMES * LOOPS) + " frames";
-        RatioReporter::printPair(what.c_str(), "ours", ours, "ffmpeg", l.clip.ffmpegFps, "frames/s");
+        std::string what = std::string(l.name) + " decode " + std::to_string(W) + "x" +
+                           std::to_string(H) + ", ffmpeg as a whole program over " +
+                           std::to_string(FRAMES * LOOPS) + " frames";
+        RatioReporter::printPair(what.c_str(), "ours", ours, "ffmpeg", l.clip.ffmpegFps,
+                                 "frames/s");
     }
     benchmark::Shutdown();
     return 0;

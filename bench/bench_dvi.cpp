@@ -35,7 +35,8 @@ bool quietly(const std::vector<std::string>& argv)
     int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 // Two hundred displayed formulas with scripts, fractions and radicals, ten to a box.
@@ -59,7 +60,8 @@ struct Document {
         }
         tex << "\\end\n";
         tex.close();
-        if (quietly({"tex", "-interaction=nonstopmode", "-output-directory=" + dir, dir + "/eq.tex"}))
+        if (quietly(
+                {"tex", "-interaction=nonstopmode", "-output-directory=" + dir, dir + "/eq.tex"}))
             dvi = dir + "/eq.dvi";
     }
     ~Document()
@@ -113,9 +115,11 @@ void dvitype(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-void quiet(void*, const char*, const char*, int) {}
+void quiet(void*, const char*, const char*, int)
+{
+}
 
-}  // namespace
+} // namespace
 
 BENCHMARK(dvi_walk)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(dvitype)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();

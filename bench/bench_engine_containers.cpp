@@ -22,7 +22,10 @@ const int kKeys = 1000000;
 // Named-list lookups walk the list, so they are timed on a sample spread over all the keys.
 const int kListLookups = 100;
 
-void* D(long v) { return reinterpret_cast<void*>(v + 1); }
+void* D(long v)
+{
+    return reinterpret_cast<void*>(v + 1);
+}
 
 // Word keys as element ids and pointers come: multiples of 8, in random order.
 const std::vector<long>& wordKeys()

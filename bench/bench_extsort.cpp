@@ -109,13 +109,14 @@ ChildCost engineCost, systemCost;
 
 // Runs the work in a child and waits for it: true when it exited with 0. Both sorts run as
 // children so that their CPU times and peak sizes are measured alike.
-template <typename Work> bool runChild(ChildCost* cost, Work work)
+template <typename Work>
+bool runChild(ChildCost* cost, Work work)
 {
     pid_t child = fork();
     if (child == 0)
         _exit(work());
     int status = -1;
-    rusage usage{};
+    rusage usage {};
     if (wait4(child, &status, 0, &usage) != child)
         return false;
     cost->cpu = (double)(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -134,15 +135,16 @@ void UTILsortFile_50MB(benchmark::State& state)
             return state.SkipWithError("no pipe");
         bool ok = runChild(&engineCost, [&] {
             long start = residentKiB();
-            int failed = UTILsortFile(space.input.c_str(), output.c_str(), prefix.c_str(), ascending, nullptr,
-                                      kMemoryLimit) != 0;
-            rusage self{};
+            int failed = UTILsortFile(space.input.c_str(), output.c_str(), prefix.c_str(),
+                                      ascending, nullptr, kMemoryLimit) != 0;
+            rusage self {};
             getrusage(RUSAGE_SELF, &self);
             long growth = self.ru_maxrss - start;
             return write(report[1], &growth, sizeof growth) == (ssize_t)sizeof growth ? failed : 1;
         });
         close(report[1]);
-        if (read(report[0], &engineGrowthKiB, sizeof engineGrowthKiB) != (ssize_t)sizeof engineGrowthKiB)
+        if (read(report[0], &engineGrowthKiB, sizeof engineGrowthKiB) !=
+            (ssize_t)sizeof engineGrowthKiB)
             engineGrowthKiB = 0;
         close(report[0]);
         state.SetIterationTime(engineCost.cpu);
@@ -159,7 +161,8 @@ void system_sort_50MB(benchmark::State& state)
     for (auto _ : state) {
         bool ok = runChild(&systemCost, [&] {
             setenv("LC_ALL", "C", 1);
-            execlp("sort", "sort", "-S", limit.c_str(), "-o", output.c_str(), space.input.c_str(), (char*)nullptr);
+            execlp("sort", "sort", "-S", limit.c_str(), "-o", output.c_str(), space.input.c_str(),
+                   (char*)nullptr);
             return 127;
         });
         state.SetIterationTime(systemCost.cpu);
@@ -188,10 +191,11 @@ int main(int argc, char** argv)
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printf("\nmemory limit %ld bytes, word list %s; the peer is LC_ALL=C sort -S %ldb\n", kMemoryLimit,
-           access(kWordList, R_OK) == 0 ? kWordList : "made up", kMemoryLimit);
+    printf("\nmemory limit %ld bytes, word list %s; the peer is LC_ALL=C sort -S %ldb\n",
+           kMemoryLimit, access(kWordList, R_OK) == 0 ? kWordList : "made up", kMemoryLimit);
     reporter.printRatio("UTILsortFile_50MB", "system_sort_50MB", "file");
-    printf("peak resident size: engine sort %ld KiB beyond what it started with (%ld KiB in all), system sort "
+    printf("peak resident size: engine sort %ld KiB beyond what it started with (%ld KiB in all), "
+           "system sort "
            "%ld KiB\n",
            engineGrowthKiB, engineCost.peakKiB, systemCost.peakKiB);
     const std::string& dir = workspace().dir;

@@ -35,12 +35,14 @@ std::string scratch(const char* name)
 unsigned short sample(unsigned x, unsigned y, unsigned z)
 {
     unsigned v = (x / 16 + y / 16 + z * 40) & 0xFF;
-    return static_cast<unsigned short>((x / 64 + y / 64) % 3 == 0 ? (v ^ (x * 2654435761u >> 24)) & 0xFF : v);
+    return static_cast<unsigned short>(
+        (x / 64 + y / 64) % 3 == 0 ? (v ^ (x * 2654435761u >> 24)) & 0xFF : v);
 }
 
 bool writeImage(const std::string& path)
 {
-    _vskImage* im = vskOpen(path.c_str(), "w", unsigned(VSK_RLE | VSK_BPP1), 3u, kSize, kSize, 3u, 0, "bench");
+    _vskImage* im =
+        vskOpen(path.c_str(), "w", unsigned(VSK_RLE | VSK_BPP1), 3u, kSize, kSize, 3u, 0, "bench");
     if (!im)
         return false;
     std::vector<unsigned short> row(kSize);

@@ -40,7 +40,8 @@ bool run(const std::vector<std::string>& argv, const std::string& out)
     int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 struct Files {
@@ -58,7 +59,8 @@ const Files& files()
         auto at = [&](const std::string& n) { return made.at(n); };
         std::vector<std::pair<std::vector<std::string>, std::string>> steps = {
             {{"pbmtext", "-builtin", "fixed", "-width", "250",
-              "Images made by Debian tools, decoded by ours and by theirs, line after line of text"},
+              "Images made by Debian tools, decoded by ours and by theirs, line after line of "
+              "text"},
              "t0.pbm"},
             {{"pnmtile", "2000", "1500", at("t0.pbm")}, "text.pbm"},
             {{"pgmramp", "-diag", "2000", "1500"}, "ramp.pgm"},
@@ -131,20 +133,42 @@ void decode(benchmark::State& state, const std::string& name, std::vector<std::s
     state.SetLabel(peer[0]);
 }
 
-void quiet(void*, const char*, const char*, int) {}
+void quiet(void*, const char*, const char*, int)
+{
+}
 
 } // namespace
 
-BENCHMARK_CAPTURE(decode, p4_bitmap, std::string("text.pbm"), std::vector<std::string>{"pamtopnm", "@"})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(decode, p5_grey, std::string("ramp.pgm"), std::vector<std::string>{"pamtopnm", "@"})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(decode, p6_colour, std::string("colour.ppm"), std::vector<std::string>{"pamtopnm", "@"})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(decode, sun_rle_colour, std::string("colour.ras"), std::vector<std::string>{"rasttopnm", "@"})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(decode, sun_bitmap, std::string("text.ras"), std::vector<std::string>{"rasttopnm", "@"})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(decode, tiff_lzw_colour, std::string("colour-lzw.tif"), std::vector<std::string>{"tifftopnm", "@"})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(decode, tiff_packbits_grey, std::string("grey-packbits.tif"), std::vector<std::string>{"tifftopnm", "@"})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(decode, tiff_g4_bitmap, std::string("text-g4.tif"), std::vector<std::string>{"tifftopnm", "@"})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(decode, gif_colour, std::string("colour.gif"), std::vector<std::string>{"giftopnm", "@"})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(decode, cals_bitmap, std::string("text.cal"), std::vector<std::string>{CONVERT, "@", "pbm:-"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, p4_bitmap, std::string("text.pbm"),
+                  std::vector<std::string> {"pamtopnm", "@"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, p5_grey, std::string("ramp.pgm"),
+                  std::vector<std::string> {"pamtopnm", "@"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, p6_colour, std::string("colour.ppm"),
+                  std::vector<std::string> {"pamtopnm", "@"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, sun_rle_colour, std::string("colour.ras"),
+                  std::vector<std::string> {"rasttopnm", "@"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, sun_bitmap, std::string("text.ras"),
+                  std::vector<std::string> {"rasttopnm", "@"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, tiff_lzw_colour, std::string("colour-lzw.tif"),
+                  std::vector<std::string> {"tifftopnm", "@"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, tiff_packbits_grey, std::string("grey-packbits.tif"),
+                  std::vector<std::string> {"tifftopnm", "@"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, tiff_g4_bitmap, std::string("text-g4.tif"),
+                  std::vector<std::string> {"tifftopnm", "@"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, gif_colour, std::string("colour.gif"),
+                  std::vector<std::string> {"giftopnm", "@"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, cals_bitmap, std::string("text.cal"),
+                  std::vector<std::string> {CONVERT, "@", "pbm:-"})
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -21,7 +21,7 @@ namespace {
 const int kSubterms = 4;
 
 std::string dirPath;
-std::map<std::string, std::string> files;  // kind and size -> path
+std::map<std::string, std::string> files; // kind and size -> path
 
 // Top-level names ascend as the type-ahead lookup expects; "orphans" names parents that
 // never occur, so that every subterm looks for its parent in vain.
@@ -40,8 +40,8 @@ std::string writeIndex(int entries, bool orphans)
     for (int t = 0; t < terms; t++) {
         fprintf(f, "t%d|term %08d|about term %d| |loc:%d.a loc:%d.b\n", t, t, t, t, t);
         for (int s = 0; s < kSubterms; s++)
-            fprintf(f, "t%d.%d|subterm %d| |%s%d|loc:%d.%d\n", t, s, s, orphans ? "x" : "t", t,
-                    t, s);
+            fprintf(f, "t%d.%d|subterm %d| |%s%d|loc:%d.%d\n", t, s, s, orphans ? "x" : "t", t, t,
+                    s);
     }
     fclose(f);
     files[key] = path;
@@ -65,8 +65,14 @@ void load(benchmark::State& state, bool orphans)
     state.SetItemsProcessed(state.iterations() * entries);
 }
 
-void index_load(benchmark::State& state) { load(state, false); }
-void index_load_orphans(benchmark::State& state) { load(state, true); }
+void index_load(benchmark::State& state)
+{
+    load(state, false);
+}
+void index_load_orphans(benchmark::State& state)
+{
+    load(state, true);
+}
 
 void index_read_lines(benchmark::State& state)
 {
@@ -84,7 +90,7 @@ BENCHMARK(index_load)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(index_load_orphans)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(index_read_lines)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

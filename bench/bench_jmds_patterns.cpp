@@ -42,7 +42,8 @@ void skipTable(benchmark::State& state)
     const std::string& text = haystack();
     JmSLinearPat pat(needle);
     for (auto _ : state)
-        benchmark::DoNotOptimize(pat.findBuffer(text.data(), static_cast<unsigned int>(text.size())));
+        benchmark::DoNotOptimize(
+            pat.findBuffer(text.data(), static_cast<unsigned int>(text.size())));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
@@ -70,7 +71,7 @@ BENCHMARK(skipTable);
 BENCHMARK(cLibrary);
 BENCHMARK(regexLines);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

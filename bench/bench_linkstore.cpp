@@ -41,8 +41,8 @@ struct Links {
         registry.init("", configs);
         for (int i = 0; i < linkCount; i++) {
             char cookie[40];
-            snprintf(cookie, sizeof cookie, "%08x-%04x-4000-8000-%012d", static_cast<unsigned>(i * 2654435761u),
-                     i % 65536, i);
+            snprintf(cookie, sizeof cookie, "%08x-%04x-4000-8000-%012d",
+                     static_cast<unsigned>(i * 2654435761u), i % 65536, i);
             cookies.push_back(cookie);
             std::string title = "Link " + std::to_string(i);
             texts.push_back(std::string(cookie) + "|Alpha|Title=" + title + "|Path=/library/s" +
@@ -50,7 +50,7 @@ struct Links {
             definitions.push_back("Alpha:" + title);
         }
     }
-    InfoTypeMgr registry{testKinds(), numTestKinds};
+    InfoTypeMgr registry {testKinds(), numTestKinds};
     std::vector<std::string> cookies;
     std::vector<std::string> texts;
     std::vector<std::string> definitions;
@@ -122,9 +122,11 @@ void BM_SqliteAdd(benchmark::State& state)
         if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
             sqlite3_exec(db,
                          "PRAGMA synchronous=FULL;"
-                         "CREATE TABLE links(cookie TEXT PRIMARY KEY, definition TEXT UNIQUE, location TEXT)",
+                         "CREATE TABLE links(cookie TEXT PRIMARY KEY, definition TEXT UNIQUE, "
+                         "location TEXT)",
                          nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO links VALUES(?, ?, ?)", -1, &insert, nullptr) != SQLITE_OK) {
+            sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO links VALUES(?, ?, ?)", -1, &insert,
+                               nullptr) != SQLITE_OK) {
             state.SkipWithError(db ? sqlite3_errmsg(db) : "sqlite3_open");
             sqlite3_close(db);
             return;
@@ -173,17 +175,20 @@ void BM_StoreFindCookie(benchmark::State& state)
 
 void BM_MapFindCookie(benchmark::State& state)
 {
-    lookups(state, links().cookies, [](const std::string& c) { return fromMap(peer->byCookie, c); });
+    lookups(state, links().cookies,
+            [](const std::string& c) { return fromMap(peer->byCookie, c); });
 }
 
 void BM_StoreFindDefinition(benchmark::State& state)
 {
-    lookups(state, links().definitions, [](const std::string& d) { return filled->find(d.c_str()); });
+    lookups(state, links().definitions,
+            [](const std::string& d) { return filled->find(d.c_str()); });
 }
 
 void BM_MapFindDefinition(benchmark::State& state)
 {
-    lookups(state, links().definitions, [](const std::string& d) { return fromMap(peer->byDefinition, d); });
+    lookups(state, links().definitions,
+            [](const std::string& d) { return fromMap(peer->byDefinition, d); });
 }
 
 BENCHMARK(BM_StoreAdd)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -196,7 +201,8 @@ BENCHMARK(BM_MapFindDefinition)->Unit(benchmark::kMillisecond);
 std::string makeWorkDir()
 {
     const char* chosen = getenv("VORDIX_BENCH_DIR");
-    std::string base = chosen && *chosen ? chosen : (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+    std::string base =
+        chosen && *chosen ? chosen : (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
     std::string pattern = base + "/bench_linkstore.XXXXXX";
     return mkdtemp(&pattern[0]) ? pattern : std::string();
 }

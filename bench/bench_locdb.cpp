@@ -64,7 +64,7 @@ struct Library {
     TempDir dir;
     std::string path;
     std::vector<std::string> cookies;
-    InfoTypeMgr registry{testKinds(), numTestKinds};
+    InfoTypeMgr registry {testKinds(), numTestKinds};
 };
 
 Library& library()
@@ -78,7 +78,8 @@ void BM_FindByKeyFile(benchmark::State& state)
     Library& lib = library();
     size_t i = 0;
     for (auto _ : state) {
-        std::unique_ptr<InfoLoc> loc(lib.registry.db()->find(lib.cookies[(i++ * 7919) % kLocations].c_str()));
+        std::unique_ptr<InfoLoc> loc(
+            lib.registry.db()->find(lib.cookies[(i++ * 7919) % kLocations].c_str()));
         benchmark::DoNotOptimize(loc.get());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
@@ -114,10 +115,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     Library& lib = library();
-    double keyed = lookupsPerSecond(20000, [&](const std::string& c) { return lib.registry.db()->find(c.c_str()); });
+    double keyed = lookupsPerSecond(
+        20000, [&](const std::string& c) { return lib.registry.db()->find(c.c_str()); });
     double scanned = lookupsPerSecond(200, [&](const std::string& c) { return lib.scan(c); });
     std::string what = "lookups among " + std::to_string(kLocations) + " locations";
-    RatioReporter::printPair(what.c_str(), "key file", keyed, "sequential scan", scanned, "lookups/s");
+    RatioReporter::printPair(what.c_str(), "key file", keyed, "sequential scan", scanned,
+                             "lookups/s");
     benchmark::Shutdown();
     return 0;
 }

@@ -66,7 +66,9 @@ const Input& input()
     return in;
 }
 
-void quiet(void*, const char*, const char*, int) {}
+void quiet(void*, const char*, const char*, int)
+{
+}
 
 void BM_MenuFile(benchmark::State& state)
 {
@@ -98,7 +100,7 @@ void BM_ReferenceParser(benchmark::State& state)
 }
 BENCHMARK(BM_ReferenceParser)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -30,7 +30,8 @@ std::string release()
     std::string found;
     if (DIR* d = opendir(libDir.c_str())) {
         while (const dirent* e = readdir(d))
-            if (e->d_name[0] != '.' && access((libDir + "/" + e->d_name + "/structs").c_str(), R_OK) == 0)
+            if (e->d_name[0] != '.' &&
+                access((libDir + "/" + e->d_name + "/structs").c_str(), R_OK) == 0)
                 found = e->d_name;
         closedir(d);
     }
@@ -45,7 +46,8 @@ struct Sample {
         JmStrArray configs;
         configs.append(JmStr(("TaskCard|defaultLib=" + cardDir + "|defaultOS=" + rel).c_str()));
         configs.append(JmStr("ManPage|path="));
-        ok = !rel.empty() && registry.init(JmStr((libDir + "/" + rel + "/structs.refs").c_str()), configs);
+        ok = !rel.empty() &&
+             registry.init(JmStr((libDir + "/" + rel + "/structs.refs").c_str()), configs);
     }
     InfoLocMgr* manager(const char* kind)
     {
@@ -87,10 +89,16 @@ void searchWith(benchmark::State& state, const char* kind)
     state.counters["results"] = static_cast<double>(results);
 }
 
-void BM_SearchCopy_ManPages(benchmark::State& state) { searchWith(state, "ManPage"); }
+void BM_SearchCopy_ManPages(benchmark::State& state)
+{
+    searchWith(state, "ManPage");
+}
 BENCHMARK(BM_SearchCopy_ManPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SearchCopy_TaskCards(benchmark::State& state) { searchWith(state, "TaskCard"); }
+void BM_SearchCopy_TaskCards(benchmark::State& state)
+{
+    searchWith(state, "TaskCard");
+}
 BENCHMARK(BM_SearchCopy_TaskCards)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Peer: the manual program's keyword search alone.
@@ -116,6 +124,6 @@ void BM_RetrieveCopyFiles(benchmark::State& state)
 }
 BENCHMARK(BM_RetrieveCopyFiles)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

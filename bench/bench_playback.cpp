@@ -36,7 +36,7 @@ const Status threadsReady = XInitThreads();
 struct Stage {
     TempDir dir;
     std::string mov;
-    XvfbServer server{24, std::string(), 1024, 768};
+    XvfbServer server {24, std::string(), 1024, 768};
     Display* display = nullptr;
     Window window = 0;
     GLXContext context = nullptr;
@@ -56,23 +56,24 @@ struct Stage {
             return;
         display = XOpenDisplay(server.display().c_str());
         int attrs[] = {GLX_RGBA, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, None};
-        XVisualInfo* vi = display ? glXChooseVisual(display, DefaultScreen(display), attrs) : nullptr;
+        XVisualInfo* vi =
+            display ? glXChooseVisual(display, DefaultScreen(display), attrs) : nullptr;
         if (!vi)
             return;
         XSetWindowAttributes swa = {};
         swa.colormap = XCreateColormap(display, DefaultRootWindow(display), vi->visual, AllocNone);
         window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, W, H, 0, vi->depth,
-            InputOutput, vi->visual, CWColormap, &swa);
+                               InputOutput, vi->visual, CWColormap, &swa);
         context = glXCreateContext(display, vi, nullptr, True);
         XFree(vi);
         XMapWindow(display, window);
         XSync(display, False);
         mvInitQuickTime();
-        ready = mvOpenFile(mov.c_str(), O_RDONLY, &movie) == 0
-            && mvBindOpenGLWindow(movie, display, window, context) == 0
-            && mvResizeOpenGLWindow(display, window, context) == 0
-            && mvSetViewSize(movie, W, H) == 0 && mvSetPlayEveryFrame(movie, 1) == 0
-            && mvGetEventFD(&eventFD) == 0;
+        ready = mvOpenFile(mov.c_str(), O_RDONLY, &movie) == 0 &&
+                mvBindOpenGLWindow(movie, display, window, context) == 0 &&
+                mvResizeOpenGLWindow(display, window, context) == 0 &&
+                mvSetViewSize(movie, W, H) == 0 && mvSetPlayEveryFrame(movie, 1) == 0 &&
+                mvGetEventFD(&eventFD) == 0;
         mvSetSelectEvents(MV_EVENT_MASK_FRAME | MV_EVENT_MASK_STOP);
     }
 
@@ -136,8 +137,8 @@ void BM_FfmpegNull(benchmark::State& state)
     }
     for (auto _ : state) {
         Tally::Pass pass = peerTally.start();
-        if (!runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-i", s.mov, "-f",
-                "null", "-"})) {
+        if (!runProgram(
+                {"ffmpeg", "-hide_banner", "-loglevel", "error", "-i", s.mov, "-f", "null", "-"})) {
             state.SkipWithError("ffmpeg failed");
             return;
         }
@@ -154,12 +155,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::string what = "qtrle " + std::to_string(W) + "x" + std::to_string(H)
-        + " played every frame into GL, beside ffmpeg -f null";
+    std::string what = "qtrle " + std::to_string(W) + "x" + std::to_string(H) +
+                       " played every frame into GL, beside ffmpeg -f null";
     RatioReporter::printRates(what.c_str(), "ours", playTally, "ffmpeg", peerTally, "frames/s");
     if (playTally.amount > 0)
         RatioReporter::printFigure("CPU per played frame", playTally.cpu / playTally.amount * 1e3,
-            "ms", 2);
+                                   "ms", 2);
     benchmark::Shutdown();
     return 0;
 }

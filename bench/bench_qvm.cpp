@@ -17,9 +17,9 @@
 
 namespace {
 
-const char* const kMix[] = {"sgml",        "linuxdoc",           "the",
-                            "s*",          "sgml and tools",     "sgml inside <sect>",
-                            "<sect>",      "document type",      "zzzqqq"};
+const char* const kMix[] = {"sgml",   "linuxdoc",       "the",
+                            "s*",     "sgml and tools", "sgml inside <sect>",
+                            "<sect>", "document type",  "zzzqqq"};
 const char kData[] = VORDIX_SOURCE_DIR "/data/jqr";
 const char kSamples[] = VORDIX_BINARY_DIR "/samples";
 
@@ -52,8 +52,8 @@ long walkIndex(_Index* index, _Et* tree, const char* text)
             ETgetWordPosition(tree, hit.startElement, (int)hit.startOffset - first + 1, &element,
                               &word, nullptr, 0);
             first = ETgetWordNum(tree, hit.endElement);
-            ETgetWordPosition(tree, hit.endElement, (int)hit.endOffset - first + 1, &element,
-                              &word, nullptr, 1);
+            ETgetWordPosition(tree, hit.endElement, (int)hit.endOffset - first + 1, &element, &word,
+                              nullptr, 1);
         }
     }
     INDEXdestroyQuery(query);
@@ -63,9 +63,10 @@ long walkIndex(_Index* index, _Et* tree, const char* text)
 void BM_qvm_queries(benchmark::State& state)
 {
     TempDir dirs;
-    QvmContextId context = QVMnewContextServer(kData, dirs.file("p").c_str(),
-                                               dirs.file("q").c_str(), 0);
-    QvmBookId book = context ? QVMnewBook(context, kSamples, "guide", nullptr, nullptr, 0) : nullptr;
+    QvmContextId context =
+        QVMnewContextServer(kData, dirs.file("p").c_str(), dirs.file("q").c_str(), 0);
+    QvmBookId book =
+        context ? QVMnewBook(context, kSamples, "guide", nullptr, nullptr, 0) : nullptr;
     if (!book) {
         state.SkipWithError("the sample book does not open");
         QVMdestroyContext(context);
@@ -104,7 +105,7 @@ void BM_index_queries(benchmark::State& state)
 }
 BENCHMARK(BM_index_queries)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

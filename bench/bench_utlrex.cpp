@@ -43,10 +43,11 @@ struct Pattern {
     std::vector<const char*> fnmatch; // matches when any of them does
 };
 
-const Pattern patterns[] = {{"prefix", "co*", {"co*"}},
-                            {"suffix", "*tion", {"*tion"}},
-                            {"class", "[a-m]?*s", {"[a-m]?*s"}},
-                            {"braces", "{pre,re}*{ing,ed}", {"pre*ing", "pre*ed", "re*ing", "re*ed"}}};
+const Pattern patterns[] = {
+    {"prefix", "co*", {"co*"}},
+    {"suffix", "*tion", {"*tion"}},
+    {"class", "[a-m]?*s", {"[a-m]?*s"}},
+    {"braces", "{pre,re}*{ing,ed}", {"pre*ing", "pre*ed", "re*ing", "re*ed"}}};
 
 void UTILrexExec_words(benchmark::State& state)
 {
@@ -93,7 +94,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printf("\n");
     for (int i = 0; i < 4; i++)
-        reporter.printRatio("UTILrexExec_words/" + std::to_string(i), "fnmatch_words/" + std::to_string(i),
+        reporter.printRatio("UTILrexExec_words/" + std::to_string(i),
+                            "fnmatch_words/" + std::to_string(i),
                             (std::string("word (") + patterns[i].name + ")").c_str());
     benchmark::Shutdown();
     return 0;

@@ -37,9 +37,15 @@ Widget buildText(Widget parent, int, void* data)
                             nullptr);
 }
 
-void destroyRowWidget(Widget w, int, void*) { XtDestroyWidget(w); }
+void destroyRowWidget(Widget w, int, void*)
+{
+    XtDestroyWidget(w);
+}
 
-void sync() { XSync(theApplication->display(), False); }
+void sync()
+{
+    XSync(theApplication->display(), False);
+}
 
 void fillOutline()
 {
@@ -110,15 +116,14 @@ BENCHMARK(XmList_scroll)->Unit(benchmark::kMillisecond);
 void buildWidgets()
 {
     shell = XtVaAppCreateShell("benchXList", "Vordix", topLevelShellWidgetClass,
-                               theApplication->display(), XmNwidth, 600, XmNheight,
-                               kListHeight, nullptr);
+                               theApplication->display(), XmNwidth, 600, XmNheight, kListHeight,
+                               nullptr);
     Widget box = XtVaCreateManagedWidget("box", xmFormWidgetClass, shell, nullptr);
     outlineList = new xList("outline", box, 1);
     outlineList->setBuildCallbacks(nullptr, buildText);
     outlineList->setDestroyCallback(destroyRowWidget);
-    XtVaSetValues(outlineList->baseWidget(), XmNtopAttachment, XmATTACH_FORM,
-                  XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
-                  XmNwidth, 290, nullptr);
+    XtVaSetValues(outlineList->baseWidget(), XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
+                  XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNwidth, 290, nullptr);
     outlineList->show();
     motifList = XmCreateScrolledList(box, const_cast<char*>("motif"), nullptr, 0);
     XtVaSetValues(XtParent(motifList), XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
@@ -129,7 +134,7 @@ void buildWidgets()
     theApplication->handlePendingEvents();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -15,7 +15,9 @@ namespace {
 
 const size_t maxInput = 1 << 18;
 
-void quiet(void*, const char*, const char*, int) {}
+void quiet(void*, const char*, const char*, int)
+{
+}
 
 std::string workDir()
 {

@@ -47,14 +47,15 @@ bool namesProgram(_Sgml* sgml)
     STRPOOLstartSeq(sgml->controls);
     while (STRPOOLnextSeq(sgml->controls, &tag, &control)) {
         char program[256] = "";
-        if (control && UTILgetAttr((const char*)control, "program", program, sizeof program, strXtab_upper) &&
+        if (control &&
+            UTILgetAttr((const char*)control, "program", program, sizeof program, strXtab_upper) &&
             program[0])
             return true;
     }
     return false;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

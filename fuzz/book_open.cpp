@@ -14,28 +14,34 @@
 namespace {
 const size_t kMaxInput = 1 << 20;
 
-void quiet(void*, const char*, const char*, int) {}
-
-std::string& database() {
-  static std::string dir;
-  if (dir.empty()) {
-    char tmpl[] = "/tmp/book_openXXXXXX";
-    if (!mkdtemp(tmpl)) abort();
-    dir = tmpl;
-    OSmkdir((dir + "/books/b/jqr").c_str());
-    ERRrouteErrors(nullptr, nullptr);
-    ERRsetMessageCallback(nullptr, quiet, nullptr);
-  }
-  return dir;
+void quiet(void*, const char*, const char*, int)
+{
 }
 
-}  // namespace
+std::string& database()
+{
+    static std::string dir;
+    if (dir.empty()) {
+        char tmpl[] = "/tmp/book_openXXXXXX";
+        if (!mkdtemp(tmpl))
+            abort();
+        dir = tmpl;
+        OSmkdir((dir + "/books/b/jqr").c_str());
+        ERRrouteErrors(nullptr, nullptr);
+        ERRsetMessageCallback(nullptr, quiet, nullptr);
+    }
+    return dir;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > kMaxInput || !fuzz::putBook(database() + "/books/b/jqr/", "b", data, size)) return 0;
-  if (_Et* et = ETnew(database().c_str(), "b")) {
-    fuzz::walkBook(et);
-    ETdestroy(et);
-  }
-  return 0;
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > kMaxInput || !fuzz::putBook(database() + "/books/b/jqr/", "b", data, size))
+        return 0;
+    if (_Et* et = ETnew(database().c_str(), "b")) {
+        fuzz::walkBook(et);
+        ETdestroy(et);
+    }
+    return 0;
 }

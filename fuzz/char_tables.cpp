@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const kFiles[] = {"named.x", "upper.x", "lower.x", "upper.i", "lower.i",
+const char* const kFiles[] = {"named.x", "upper.x", "lower.x", "upper.i",  "lower.i",
                               "punct.i", "space.i", "digit.i", "control.i"};
 const size_t kParts = sizeof kFiles / sizeof kFiles[0];
 
@@ -42,7 +42,7 @@ std::vector<Saved>& saved()
     return tables;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

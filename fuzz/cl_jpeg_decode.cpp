@@ -9,8 +9,10 @@
 #include <vector>
 
 namespace {
-void quiet(CLhandle, int, const char*, ...) {}
+void quiet(CLhandle, int, const char*, ...)
+{
 }
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

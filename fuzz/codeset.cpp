@@ -11,7 +11,7 @@ namespace {
 const int codesets[] = {STR_CS_LATIN1, 2, STR_CS_SJIS, STR_CS_JIS, STR_CS_EUC, STR_CS_UNICODE};
 const int numCodesets = sizeof codesets / sizeof codesets[0];
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::quiet();
     if (size > 65536)
         return 0;
-    std::string path = fuzz::writeFile("rgb.txt", std::string(reinterpret_cast<const char*>(data), size));
+    std::string path =
+        fuzz::writeFile("rgb.txt", std::string(reinterpret_cast<const char*>(data), size));
     _Ilist* list = ILISTnew(0, 1, nullptr, nullptr);
     if (!list)
         return 0;

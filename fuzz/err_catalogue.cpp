@@ -18,14 +18,15 @@ void reportAll()
     ERRraise(nullptr, SCR_ERR_COUNT, "F", 1, 2, 3);
     ERRraise(nullptr, STYLES_ERR_NO_BOOK, (void*)nullptr, 7UL);
     ERRraise(nullptr, TOK_ERR_NO_TOKENIZER);
-    ERRraise(nullptr, SGM_ERR_TEXT_REFUSED, "a text longer than sixty characters is cut by the format");
+    ERRraise(nullptr, SGM_ERR_TEXT_REFUSED,
+             "a text longer than sixty characters is cut by the format");
     // Calls by bare number find their built-in text in the table.
     ERRerrNum(nullptr, 2000, "file");
     ERRerrNum(nullptr, 4195, "sub", "book");
     ERRerrNum(nullptr, 2, "command", 9);
     char buffer[ERR_REPORT_MAX];
-    snprintf(buffer, sizeof buffer, ERRlookup(nullptr, TOK_ERR_CONTEXT_LINE, nullptr, nullptr),
-             5L, "entity");
+    snprintf(buffer, sizeof buffer, ERRlookup(nullptr, TOK_ERR_CONTEXT_LINE, nullptr, nullptr), 5L,
+             "entity");
     snprintf(buffer, sizeof buffer, ERRmessage(nullptr, MARKVET_MSG_CHECKPOINT, nullptr, nullptr),
              1, 2, "entity");
 }

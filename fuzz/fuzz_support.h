@@ -41,7 +41,8 @@ inline void quietEngine()
 {
     static bool done = [] {
         ERRrouteErrors(nullptr, nullptr);
-        ERRsetMessageCallback(nullptr, [](void*, const char*, const char*, int) {}, nullptr);
+        ERRsetMessageCallback(
+            nullptr, [](void*, const char*, const char*, int) {}, nullptr);
         return true;
     }();
     (void)done;
@@ -103,7 +104,8 @@ inline void clearDir()
 inline std::string writeFile(const std::string& name, const std::string& bytes)
 {
     std::string path = dir() + "/" + name;
-    for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
+    for (size_t slash = name.find('/'); slash != std::string::npos;
+         slash = name.find('/', slash + 1))
         mkdir((dir() + "/" + name.substr(0, slash)).c_str(), 0700);
     FILE* f = fopen(path.c_str(), "wb");
     if (!f)
@@ -141,6 +143,6 @@ inline std::string text(const uint8_t* data, size_t size)
     return s.substr(0, s.find('\0'));
 }
 
-}  // namespace fuzz
+} // namespace fuzz
 
 #endif

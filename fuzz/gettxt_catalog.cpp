@@ -23,7 +23,7 @@ void printAll(const std::string& id)
     snprintf(out, sizeof out, text, 'x', "queue", 3u);
 }
 
-}  // namespace
+} // namespace
 
 // The catalogue store keeps every catalogue it read for the life of the process, so each input
 // (a catalogue of its own) grows it; the leak check libFuzzer then makes after every input
@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Catalogues are read once per name and kept, so every input is a catalogue of its own.
     static unsigned long serial;
     std::string name = "cat" + std::to_string(serial++);
-    std::string path = fuzz::writeFile("C/" + name, std::string(reinterpret_cast<const char*>(data), size));
+    std::string path =
+        fuzz::writeFile("C/" + name, std::string(reinterpret_cast<const char*>(data), size));
     for (int n = 0; n <= kLines; n++) {
         std::string id = name + ":" + std::to_string(n);
         gettxt(id.c_str(), "default");

@@ -13,12 +13,14 @@ void check(const HwinRecord& record, void*)
     HwinRecord again;
     bool seen = false;
     auto take = [](const HwinRecord& r, void* out) { *static_cast<HwinRecord*>(out) = r; };
-    seen = HWINparseRecords((const unsigned char*)text.c_str(), (long)text.size(), take, &again) == 1;
-    if (!seen || again.eid != record.eid || again.stamp != record.stamp || again.genre != record.genre)
+    seen =
+        HWINparseRecords((const unsigned char*)text.c_str(), (long)text.size(), take, &again) == 1;
+    if (!seen || again.eid != record.eid || again.stamp != record.stamp ||
+        again.genre != record.genre)
         fuzz::fail("history record does not read back", text);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -16,7 +16,9 @@ namespace {
 
 const size_t FUZZ_INPUT_MAX = 1 << 16;
 
-void quiet(void*, const char*, const char*, int) {}
+void quiet(void*, const char*, const char*, int)
+{
+}
 
 inline int fuzzImage(const std::string& prefix, const uint8_t* data, size_t size)
 {

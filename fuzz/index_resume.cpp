@@ -12,32 +12,37 @@
 namespace {
 const size_t kMaxInput = 1 << 18;
 
-void silent(void*, const char*, const char*, int) {}
-}  // namespace
+void silent(void*, const char*, const char*, int)
+{
+}
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::quiet();
-  ERRrouteErrors(nullptr, nullptr);
-  ERRsetMessageCallback(nullptr, silent, nullptr);
-  if (size > kMaxInput) return 0;
-  std::vector<std::string> parts = fuzz::split(data, size, 3);
-  fuzz::clearDir();
-  fuzz::writeFile("ix/index.log", parts[0]);
-  fuzz::writeFile("ix/vocab.1", parts[1]);
-  fuzz::writeFile("ix/index.1", parts[2]);
-  _Index* index = INDEXnew(nullptr, (fuzz::dir() + "/ix").c_str(), INDEX_BUILD, nullptr);
-  if (!index) return 0;
-  INDEXsetMemoryLimit(index, 60000);
-  long element = 0, offset = 0;
-  if (INDEXstart(index, 0, &element, &offset) >= 0) {
-    const char* words[] = {"alpha", "beta", "WRAP", "alpha"};
-    long at = element > 0 ? element : 1;
-    for (const char* word : words) {
-      std::string copy = word;
-      INDEXaddWord(index, &copy[0], INDEX_KIND_TEXT, at++, 40000);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::quiet();
+    ERRrouteErrors(nullptr, nullptr);
+    ERRsetMessageCallback(nullptr, silent, nullptr);
+    if (size > kMaxInput)
+        return 0;
+    std::vector<std::string> parts = fuzz::split(data, size, 3);
+    fuzz::clearDir();
+    fuzz::writeFile("ix/index.log", parts[0]);
+    fuzz::writeFile("ix/vocab.1", parts[1]);
+    fuzz::writeFile("ix/index.1", parts[2]);
+    _Index* index = INDEXnew(nullptr, (fuzz::dir() + "/ix").c_str(), INDEX_BUILD, nullptr);
+    if (!index)
+        return 0;
+    INDEXsetMemoryLimit(index, 60000);
+    long element = 0, offset = 0;
+    if (INDEXstart(index, 0, &element, &offset) >= 0) {
+        const char* words[] = {"alpha", "beta", "WRAP", "alpha"};
+        long at = element > 0 ? element : 1;
+        for (const char* word : words) {
+            std::string copy = word;
+            INDEXaddWord(index, &copy[0], INDEX_KIND_TEXT, at++, 40000);
+        }
+        INDEXend(index);
     }
-    INDEXend(index);
-  }
-  INDEXdestroy(index);
-  return 0;
+    INDEXdestroy(index);
+    return 0;
 }

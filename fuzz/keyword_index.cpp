@@ -18,7 +18,7 @@ void searchAll(KeywordIndex& index, const std::string& base, const std::string& 
     index.closeIndex();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

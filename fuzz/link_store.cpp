@@ -25,7 +25,7 @@ void lookUp(InfoLocStore& store, const char* cookie, const char* definition)
     std::unique_ptr<InfoLoc> byDefinition(store.find(RWCString(definition)));
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -22,7 +22,7 @@ ManPageLocMgr* manPageMgr()
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

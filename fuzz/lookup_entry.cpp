@@ -22,7 +22,7 @@ std::vector<std::string> fieldsOf(const char* entry, std::string* name)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::quiet();
     if (size > 8192)
         return 0;
-    std::string link = fuzz::writeFile("a/b/link", std::string(reinterpret_cast<const char*>(data), size));
+    std::string link =
+        fuzz::writeFile("a/b/link", std::string(reinterpret_cast<const char*>(data), size));
     // A roomy buffer and one that is barely larger than the link's own path.
     for (size_t room : {size_t(4096), link.size() + 8}) {
         std::vector<char> path(room + 1, '\x7f');

@@ -60,7 +60,7 @@ void writeJob(const char* printer, const std::string& text, std::string& picture
     fclose(out);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t items = (size - 2) / sizeof(long);
     std::vector<long> longs(items + 1);
     memcpy(longs.data(), data + 2, items * sizeof(long));
-    _PuiWMStateValue(format, items, items ? reinterpret_cast<unsigned char*>(longs.data()) : nullptr);
+    _PuiWMStateValue(format, items,
+                     items ? reinterpret_cast<unsigned char*>(longs.data()) : nullptr);
     return 0;
 }

@@ -19,8 +19,8 @@ struct Posting {
 
 // Two books: "alpha" owns 1-3 (its sections 2 and 3), "beta" 4-5.
 const Posting words[] = {
-    {"disk", INDEX_KIND_TEXT_COUNT, 1, 5}, {"sect", INDEX_KIND_ELEMENT_PLAIN, 1, 2},
-    {"disk", INDEX_KIND_TEXT_COUNT, 4, 1}, {"tape", INDEX_KIND_TEXT_COUNT, 4, 4},
+    {"disk", INDEX_KIND_TEXT_COUNT, 1, 5},    {"sect", INDEX_KIND_ELEMENT_PLAIN, 1, 2},
+    {"disk", INDEX_KIND_TEXT_COUNT, 4, 1},    {"tape", INDEX_KIND_TEXT_COUNT, 4, 4},
     {"sect", INDEX_KIND_ELEMENT_PLAIN, 4, 1},
 };
 const Posting elements[] = {
@@ -30,7 +30,8 @@ const Posting elements[] = {
     {"tape", INDEX_KIND_TEXT, 5, 1},
 };
 
-template <size_t N> void buildIndex(const std::string& name, const Posting (&postings)[N])
+template <size_t N>
+void buildIndex(const std::string& name, const Posting (&postings)[N])
 {
     std::string path = fuzz::dir() + "/libidx/" + name;
     fuzz::writeFile("libidx/" + name + "/.keep", "");
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         long count = 0;
         for (const char* name : {"alpha", "beta", book.c_str()})
             QNBqueryHowManyInBook(qnb, query, 0, name, &count);
-        char name[16];  // small, so that a long stored name must be refused
+        char name[16]; // small, so that a long stored name must be refused
         QNBstartQuerySequence(qnb, query);
         for (int i = 0; i < 64; i++)
             if (QNBnextQuerySequence(qnb, query, 0, name, &count, sizeof name) != 1)

@@ -18,7 +18,10 @@ namespace {
 
 const size_t kMaxInput = 1 << 16;
 
-int quietCallback(QvmContextId, void*, void*, void*, void*, void*) { return 0; }
+int quietCallback(QvmContextId, void*, void*, void*, void*, void*)
+{
+    return 0;
+}
 
 struct Setup {
     std::string dir;
@@ -46,7 +49,7 @@ Setup& setup()
     return s;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -12,9 +12,9 @@ inline InfoTypeMgr& registry()
     static InfoTypeMgr* made = [] {
         InfoTypeMgr* r = new InfoTypeMgr;
         JmStrArray configs;
-        for (const char* config : {"Glim|netAvailable=0", "TaskCard|defaultOS=6.2", "ManPage|path=/m",
-                                   "URL|netAvailable=0", "RelNotes|path=/r", "Quorvel|breviaLib=/b",
-                                   "AppLaunch"})
+        for (const char* config :
+             {"Glim|netAvailable=0", "TaskCard|defaultOS=6.2", "ManPage|path=/m",
+              "URL|netAvailable=0", "RelNotes|path=/r", "Quorvel|breviaLib=/b", "AppLaunch"})
             configs.append(config);
         r->init("", configs);
         return r;
@@ -22,6 +22,6 @@ inline InfoTypeMgr& registry()
     return *made;
 }
 
-}  // namespace fuzz
+} // namespace fuzz
 
 #endif

@@ -66,57 +66,65 @@ const char* const kDocument = R"(<!DOCTYPE doc [
 </sect></doc>
 )";
 
-std::string bookc() {
-  if (const char* given = getenv("VORDIX_BOOKC")) return given;
-  char self[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "";
-  std::string path(self, n);
-  return path.substr(0, path.rfind('/') + 1) + "bookc";
+std::string bookc()
+{
+    if (const char* given = getenv("VORDIX_BOOKC"))
+        return given;
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return "";
+    std::string path(self, n);
+    return path.substr(0, path.rfind('/') + 1) + "bookc";
 }
 
-bool compile(const std::string& program, const std::string& db, const std::string& source) {
-  std::string args[] = {program, "compile", db, "b", source};
-  char* argv[] = {&args[0][0], &args[1][0], &args[2][0], &args[3][0], &args[4][0], nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int status = 0;
-  bool ok = access(program.c_str(), X_OK) == 0 &&
-            posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0 &&
-            waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  return ok;
+bool compile(const std::string& program, const std::string& db, const std::string& source)
+{
+    std::string args[] = {program, "compile", db, "b", source};
+    char* argv[] = {&args[0][0], &args[1][0], &args[2][0], &args[3][0], &args[4][0], nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    int status = 0;
+    bool ok = access(program.c_str(), X_OK) == 0 &&
+              posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0 &&
+              waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return ok;
 }
 
-_Et* book() {
-  static _Et* et = [] {
-    fuzz::quiet();
-    ERRrouteErrors(nullptr, nullptr);
-    // A script may name a file to read; standard input must never be one that waits.
-    if (!freopen("/dev/null", "r", stdin)) abort();
-    std::string source = fuzz::writeFile("doc.sgml", kDocument);
-    return compile(bookc(), fuzz::dir(), source) ? ETnew(fuzz::dir().c_str(), "b") : nullptr;
-  }();
-  return et;
+_Et* book()
+{
+    static _Et* et = [] {
+        fuzz::quiet();
+        ERRrouteErrors(nullptr, nullptr);
+        // A script may name a file to read; standard input must never be one that waits.
+        if (!freopen("/dev/null", "r", stdin))
+            abort();
+        std::string source = fuzz::writeFile("doc.sgml", kDocument);
+        return compile(bookc(), fuzz::dir(), source) ? ETnew(fuzz::dir().c_str(), "b") : nullptr;
+    }();
+    return et;
 }
 
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > kMaxInput) return 0;
-  _Et* et = book();
-  unsigned long element = et ? data[0] % (ETgetLast(et, 1) + 2) : data[0];
-  std::string script((const char*)data + 1, size - 1);
-  _Strpool* vars = STRPOOLnew(3);
-  char root[] = "2";
-  STRPOOLadd(vars, "root", root);
-  SCRIPTevaluate(et, nullptr, (data[0] & 1) ? vars : nullptr, element, script.c_str());
-  char out[64];
-  SCRIPTrecEvaluate(SCRIPTinqInternalId(), et, nullptr, vars, element, script.c_str(), out,
-                    sizeof out);
-  STRPOOLdestroy(vars);
-  return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > kMaxInput)
+        return 0;
+    _Et* et = book();
+    unsigned long element = et ? data[0] % (ETgetLast(et, 1) + 2) : data[0];
+    std::string script((const char*)data + 1, size - 1);
+    _Strpool* vars = STRPOOLnew(3);
+    char root[] = "2";
+    STRPOOLadd(vars, "root", root);
+    SCRIPTevaluate(et, nullptr, (data[0] & 1) ? vars : nullptr, element, script.c_str());
+    char out[64];
+    SCRIPTrecEvaluate(SCRIPTinqInternalId(), et, nullptr, vars, element, script.c_str(), out,
+                      sizeof out);
+    STRPOOLdestroy(vars);
+    return 0;
 }

@@ -21,7 +21,7 @@ VordPrefs readBack(const JmStr& text)
     return prefs;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

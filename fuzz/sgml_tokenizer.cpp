@@ -8,7 +8,9 @@
 
 namespace {
 
-void dropMessage(void*, const char*, const char*, int) {}
+void dropMessage(void*, const char*, const char*, int)
+{
+}
 
 struct Files {
     std::string document, entity;
@@ -24,7 +26,7 @@ int resolveEntity(void* data, const char* systemId, const char*, char* path, int
     return snprintf(path, size, "%s", files->entity.c_str()) < size;
 }
 
-}  // namespace
+} // namespace
 
 // No message catalogue: reports go by number, as a catalogue read per report would take most of
 // the run.
@@ -41,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > 32768)
         return 0;
     std::vector<std::string> parts = fuzz::split(data + 1, size - 1, 2);
-    Files files{fuzz::writeFile("doc.sgml", parts[0]), fuzz::writeFile("entity.sgml", parts[1])};
+    Files files {fuzz::writeFile("doc.sgml", parts[0]), fuzz::writeFile("entity.sgml", parts[1])};
 
     // Small limits, and buffers of exactly those sizes, so that a write past one shows.
     enum { nameMax = 64, textMax = 256, attrMax = 512, piMax = 40 };

@@ -27,9 +27,15 @@ void write(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return remove(path);
+}
 
-void removeDir() { nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
+void removeDir()
+{
+    nftw(dir.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
 
 void setUp()
 {
@@ -46,8 +52,8 @@ void setUp()
     write(script, "#!/bin/sh\nexec cat \"$0.out\"\n");
     chmod(script.c_str(), 0755);
     const std::pair<SLPathKey, const char*> programs[] = {
-        {SL_PATH_LPSTAT, "lpstat"}, {SL_PATH_LPQ, "lpq"}, {SL_PATH_LPC, "lpc"}, {SL_PATH_LP, "lp"},
-        {SL_PATH_LPR, "lp"},        {SL_PATH_RSH, "rsh"}};
+        {SL_PATH_LPSTAT, "lpstat"}, {SL_PATH_LPQ, "lpq"}, {SL_PATH_LPC, "lpc"},
+        {SL_PATH_LP, "lp"},         {SL_PATH_LPR, "lp"},  {SL_PATH_RSH, "rsh"}};
     for (const auto& p : programs) {
         std::string link = dir + "/" + p.second;
         symlink(script.c_str(), link.c_str());

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)made;
-    fuzz::writeFile("coll/books/b/styles.ent", std::string(reinterpret_cast<const char*>(data), size));
+    fuzz::writeFile("coll/books/b/styles.ent",
+                    std::string(reinterpret_cast<const char*>(data), size));
     std::string dataDir = fuzz::dir() + "/data", coll = fuzz::dir() + "/coll";
     char out[UTIL_PATH_MAX];
     int how = -1;

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::quiet();
     if (size > 65536)
         return 0;
-    std::string path = fuzz::writeFile("catalog", std::string(reinterpret_cast<const char*>(data), size));
+    std::string path =
+        fuzz::writeFile("catalog", std::string(reinterpret_cast<const char*>(data), size));
     TaskCardCat cat;
     JmStr error;
     if (!cat.init(JmStr(path.c_str()), error)) {

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         firstTitle = blank == std::string::npos ? "" : firstTitle.substr(blank + 1);
     }
     QuorvelLoc loc(mgr, InfoLoc::DYNAMIC_LOCID, nullptr);
-    for (const std::string& title : {firstTitle, std::string("Adding a Printer"), std::string("")}) {
+    for (const std::string& title :
+         {firstTitle, std::string("Adding a Printer"), std::string("")}) {
         loc.init(JmStr(title.substr(0, title.find('\0')).c_str()));
         JmStr script;
         loc.findTitle(script);

@@ -53,8 +53,8 @@ void printWith(_Et* book, const char* sheetText, std::string& text)
         Printer printer(nullptr, out, (fuzz::dir() + "/ps").c_str(), "lp");
         if (printer.startJob() && printer.setRenderer(book, sheet)) {
             printer.printElement(ETgetRoot(book));
-            printer.drawText(ETgetRoot(book), STYLESqueryStyle(sheet, nullptr, book, ETgetRoot(book)),
-                             &text[0]);
+            printer.drawText(ETgetRoot(book),
+                             STYLESqueryStyle(sheet, nullptr, book, ETgetRoot(book)), &text[0]);
         }
     }
     if (out)
@@ -63,7 +63,7 @@ void printWith(_Et* book, const char* sheetText, std::string& text)
         STYLESdestroy(sheet);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

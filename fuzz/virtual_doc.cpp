@@ -33,7 +33,7 @@ void mapAll(_Et* vbook)
         }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::writeFile("books/v/v.vdd", parts[0]);
     fuzz::writeFile("books/w/w.vdd", parts[1]);
     fuzz::writeFile("books/s/jqr/.keep", "");
-    fuzz::putBook(fuzz::dir() + "/books/s/jqr/", "s", reinterpret_cast<const uint8_t*>(parts[2].data()),
-                  parts[2].size());
+    fuzz::putBook(fuzz::dir() + "/books/s/jqr/", "s",
+                  reinterpret_cast<const uint8_t*>(parts[2].data()), parts[2].size());
     if (_Et* vbook = ETnew(fuzz::dir().c_str(), "v")) {
         fuzz::walkBook(vbook);
         mapAll(vbook);

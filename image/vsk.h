@@ -25,22 +25,22 @@ enum {
 };
 
 enum {
-    VSK_E_MODE = 500,        // read/write mode not supported
-    VSK_E_NOMEM = 501,       // could not allocate memory
-    VSK_E_MAGIC = 502,       // not an image file
-    VSK_E_ENCODING = 503,    // storage neither verbatim nor run-length
-    VSK_E_TYPE = 504,        // colour-map code or storage out of range
-    VSK_E_RANGE = 505,       // row or channel out of range
-    VSK_E_DIMENSION = 506,   // dimension not 1 to 3
-    VSK_E_NOTREAD = 507,     // row read on a created image
-    VSK_E_BPP = 508,         // bytes per sample not supported
-    VSK_E_NOTWRITE = 509,    // row write on an image opened for reading
-    VSK_E_ROWDATA = 510,     // a compressed row that does not decode to one row
-    VSK_E_SHORTREAD = 511,   // less data read than expected
-    VSK_E_SHORTWRITE = 512,  // unable to write all data
-    VSK_E_BADFD = 513,       // descriptor cannot be queried
-    VSK_E_NOSEEK = 514,      // descriptor cannot seek
-    VSK_E_BUFWRITE = 515,    // create mode on a memory buffer
+    VSK_E_MODE = 500, // read/write mode not supported
+    VSK_E_NOMEM = 501, // could not allocate memory
+    VSK_E_MAGIC = 502, // not an image file
+    VSK_E_ENCODING = 503, // storage neither verbatim nor run-length
+    VSK_E_TYPE = 504, // colour-map code or storage out of range
+    VSK_E_RANGE = 505, // row or channel out of range
+    VSK_E_DIMENSION = 506, // dimension not 1 to 3
+    VSK_E_NOTREAD = 507, // row read on a created image
+    VSK_E_BPP = 508, // bytes per sample not supported
+    VSK_E_NOTWRITE = 509, // row write on an image opened for reading
+    VSK_E_ROWDATA = 510, // a compressed row that does not decode to one row
+    VSK_E_SHORTREAD = 511, // less data read than expected
+    VSK_E_SHORTWRITE = 512, // unable to write all data
+    VSK_E_BADFD = 513, // descriptor cannot be queried
+    VSK_E_NOSEEK = 514, // descriptor cannot seek
+    VSK_E_BUFWRITE = 515, // create mode on a memory buffer
 };
 
 // Access modes of the Ext variants: stream through the descriptor, read the whole data area

@@ -93,12 +93,39 @@ int vskClose(_vskImage* image)
     return failed;
 }
 
-unsigned vskXsize(const _vskImage* image) { return image->xsize; }
-unsigned vskYsize(const _vskImage* image) { return image->ysize; }
-unsigned vskZsize(const _vskImage* image) { return image->zsize; }
-unsigned vskDimension(const _vskImage* image) { return image->dim; }
-unsigned vskType(const _vskImage* image) { return image->type; }
-int32_t vskMinValue(const _vskImage* image) { return image->min; }
-int32_t vskMaxValue(const _vskImage* image) { return image->max; }
-int32_t vskColormap(const _vskImage* image) { return image->colormap; }
-const char* vskName(const _vskImage* image) { return image->name; }
+unsigned vskXsize(const _vskImage* image)
+{
+    return image->xsize;
+}
+unsigned vskYsize(const _vskImage* image)
+{
+    return image->ysize;
+}
+unsigned vskZsize(const _vskImage* image)
+{
+    return image->zsize;
+}
+unsigned vskDimension(const _vskImage* image)
+{
+    return image->dim;
+}
+unsigned vskType(const _vskImage* image)
+{
+    return image->type;
+}
+int32_t vskMinValue(const _vskImage* image)
+{
+    return image->min;
+}
+int32_t vskMaxValue(const _vskImage* image)
+{
+    return image->max;
+}
+int32_t vskColormap(const _vskImage* image)
+{
+    return image->colormap;
+}
+const char* vskName(const _vskImage* image)
+{
+    return image->name;
+}

@@ -65,32 +65,44 @@ struct _vskImage {
     char name[VSK_NAME_SIZE];
     int32_t colormap;
 
-    int fd;                  // -1 for a memory image
-    uint16_t flags;          // VSK_OPEN_READ, VSK_OPEN_WRITE
-    uint16_t swapped;        // the file is little-endian
-    uint8_t* rowbuf;         // compressed rows and 1-byte conversions
+    int fd; // -1 for a memory image
+    uint16_t flags; // VSK_OPEN_READ, VSK_OPEN_WRITE
+    uint16_t swapped; // the file is little-endian
+    uint8_t* rowbuf; // compressed rows and 1-byte conversions
     size_t rowbufSize;
-    uint64_t position;       // where the descriptor stands; VSK_NOPOS when unknown
-    uint64_t nextFree;       // next compressed row's start, relative to the base
-    uint32_t* rowStart;      // run-length images only
+    uint64_t position; // where the descriptor stands; VSK_NOPOS when unknown
+    uint64_t nextFree; // next compressed row's start, relative to the base
+    uint32_t* rowStart; // run-length images only
     uint32_t* rowLength;
     uint64_t base;
-    int access;              // VSK_ACCESS_* or VSK_ACCESS_BUFFER
-    const uint8_t* area;     // data area of the non-stream modes
+    int access; // VSK_ACCESS_* or VSK_ACCESS_BUFFER
+    const uint8_t* area; // data area of the non-stream modes
     uint64_t areaLength;
-    uint64_t areaOffset;     // file offset of area[0]
-    void* mapping;           // VSK_ACCESS_MAP: what to unmap
+    uint64_t areaOffset; // file offset of area[0]
+    void* mapping; // VSK_ACCESS_MAP: what to unmap
     size_t mappingLength;
-    uint8_t* ownedArea;      // VSK_ACCESS_READ: what to free
+    uint8_t* ownedArea; // VSK_ACCESS_READ: what to free
 };
 
-inline unsigned vskStorage(const _vskImage* im) { return im->type >> 8; }
-inline unsigned vskBpp(const _vskImage* im) { return im->type & 0xFF; }
-inline uint32_t vskRows(const _vskImage* im) { return uint32_t(im->ysize) * im->zsize; }
+inline unsigned vskStorage(const _vskImage* im)
+{
+    return im->type >> 8;
+}
+inline unsigned vskBpp(const _vskImage* im)
+{
+    return im->type & 0xFF;
+}
+inline uint32_t vskRows(const _vskImage* im)
+{
+    return uint32_t(im->ysize) * im->zsize;
+}
 
 // The row buffer holds the longest encoding of a row: X units plus one control unit per
 // 126 literals, two repeat packets at the end and the terminator, in 2-byte units.
-inline size_t vskRowBufSize(unsigned xsize) { return 4 * (size_t(xsize) + xsize / 64 + 8); }
+inline size_t vskRowBufSize(unsigned xsize)
+{
+    return 4 * (size_t(xsize) + xsize / 64 + 8);
+}
 
 int _vskSeekRow(_vskImage* image, unsigned row, unsigned channel);
 int _vskSeekOffset(_vskImage* image, uint64_t offset);

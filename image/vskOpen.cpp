@@ -40,7 +40,10 @@ _vskImage* fail(_vskImage* image, const Source& src, int err)
     return nullptr;
 }
 
-int shortReadError() { return errno ? errno : VSK_E_SHORTREAD; }
+int shortReadError()
+{
+    return errno ? errno : VSK_E_SHORTREAD;
+}
 
 // Copies length bytes at offset from the source; false when fewer are there.
 bool readData(const Source& src, uint64_t offset, void* mem, size_t length)
@@ -168,8 +171,7 @@ int finishOpen(_vskImage* image, const Source& src, int flags)
     image->base = src.base;
     image->access = src.access;
     image->position = src.base + VSK_BLOCK_SIZE;
-    if (src.access == VSK_ACCESS_STREAM &&
-        lseek(src.fd, off_t(image->position), SEEK_SET) < 0)
+    if (src.access == VSK_ACCESS_STREAM && lseek(src.fd, off_t(image->position), SEEK_SET) < 0)
         return errno;
     return 0;
 }
@@ -248,7 +250,10 @@ Creation creationArgs(va_list args)
     return c;
 }
 
-bool creating(const char* mode) { return mode[0] == 'w'; }
+bool creating(const char* mode)
+{
+    return mode[0] == 'w';
+}
 
 // Shared by every open variant once the source is known.
 _vskImage* openImage(Source src, const char* mode, const Creation* c)
@@ -289,7 +294,7 @@ _vskImage* openName(const char* fname, const char* mode, long base, int access, 
         return nullptr;
     }
     src.ownsFd = true;
-    Creation c{};
+    Creation c {};
     if (creating(mode))
         c = creationArgs(args);
     return openImage(src, mode, &c);
@@ -311,7 +316,7 @@ _vskImage* openFd(int fd, const char* mode, long base, int access, va_list args)
     src.fd = fd;
     src.base = uint64_t(base);
     src.access = creating(mode) ? VSK_ACCESS_STREAM : access;
-    Creation c{};
+    Creation c {};
     if (creating(mode))
         c = creationArgs(args);
     return openImage(src, mode, &c);

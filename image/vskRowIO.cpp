@@ -8,7 +8,10 @@ namespace {
 enum { RLE_LITERAL = 0x80, RLE_COUNT = 0x7F };
 constexpr size_t RLE_PACKET = 126;
 
-size_t getUnit(const uint8_t* p, int unitBytes) { return unitBytes == 1 ? p[0] : size_t(p[0] << 8 | p[1]); }
+size_t getUnit(const uint8_t* p, int unitBytes)
+{
+    return unitBytes == 1 ? p[0] : size_t(p[0] << 8 | p[1]);
+}
 
 void putUnit(uint8_t* p, unsigned v, int unitBytes)
 {
@@ -91,7 +94,10 @@ bool rleExpandRow(const uint8_t* in, size_t inBytes, int unitBytes, Out* out, si
     return false;
 }
 
-uint32_t rleGetRowSize(const _vskImage* image, uint32_t index) { return image->rowLength[index]; }
+uint32_t rleGetRowSize(const _vskImage* image, uint32_t index)
+{
+    return image->rowLength[index];
+}
 
 // Gives the row's new encoding a place after everything written so far; the old encoding
 // stays in the file and is counted as discarded.

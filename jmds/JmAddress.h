@@ -5,14 +5,22 @@
 // The storage pointer of an array, with arithmetic in bytes.
 class JmAddress {
 public:
-    JmAddress() : ptr(nullptr) {}
-    JmAddress(void* p) : ptr(p) {}
+    JmAddress() : ptr(nullptr) { }
+    JmAddress(void* p) : ptr(p) { }
 
     // One unsigned long form serves the unsigned short and unsigned int counts as well.
     JmAddress operator+(unsigned long bytes) const { return JmAddress(bytePtr() + bytes); }
     JmAddress operator-(unsigned long bytes) const { return JmAddress(bytePtr() - bytes); }
-    JmAddress& operator+=(unsigned long bytes) { ptr = bytePtr() + bytes; return *this; }
-    JmAddress& operator-=(unsigned long bytes) { ptr = bytePtr() - bytes; return *this; }
+    JmAddress& operator+=(unsigned long bytes)
+    {
+        ptr = bytePtr() + bytes;
+        return *this;
+    }
+    JmAddress& operator-=(unsigned long bytes)
+    {
+        ptr = bytePtr() - bytes;
+        return *this;
+    }
 
     bool operator==(const JmAddress& o) const { return key() == o.key(); }
     bool operator!=(const JmAddress& o) const { return key() != o.key(); }

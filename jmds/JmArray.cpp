@@ -16,7 +16,7 @@ unsigned long addressOf(const void* p)
 {
     return reinterpret_cast<unsigned long>(p);
 }
-}
+} // namespace
 
 JmArray::JmArray(unsigned short elementsize, unsigned int n)
     : maxi(n * elementsize), num(n * elementsize), elementsize(elementsize),
@@ -102,7 +102,7 @@ const void* JmArray::elementAfterGrowth(const void* element, unsigned long oldBa
 
 void JmArray::append(const void* element)
 {
-    ARRAY_ASSERT(num<=maxi);
+    ARRAY_ASSERT(num <= maxi);
     if (maxi == num) {
         bool own = holds(element);
         unsigned long oldBase = addressOf(data);
@@ -180,7 +180,7 @@ void JmArray::remove(unsigned int first, unsigned int count)
         return;
     unsigned long start = static_cast<unsigned long>(first) * elementsize;
     unsigned long length = static_cast<unsigned long>(count) * elementsize;
-    ARRAY_ASSERT(start+length <= num);
+    ARRAY_ASSERT(start + length <= num);
     destroyElements(data + start, length);
     if (start + length < num)
         memmove(data + start, data + start + length, num - start - length);
@@ -220,7 +220,7 @@ void JmArray::setIncrementSize(unsigned int n)
 
 int JmArray::find(const void* element, unsigned int start) const
 {
-    ARRAY_ASSERT(start*elementsize <= num);
+    ARRAY_ASSERT(start * elementsize <= num);
     for (unsigned int i = start; i < length(); i++)
         if (compareElements(element, (*this)[i]) == 0)
             return static_cast<int>(i);
@@ -238,7 +238,7 @@ void JmArray::qsort(unsigned int first, unsigned int count)
         return;
     unsigned long posn = static_cast<unsigned long>(first) * elementsize;
     unsigned long len = static_cast<unsigned long>(count) * elementsize;
-    ARRAY_ASSERT(posn+len <= num);
+    ARRAY_ASSERT(posn + len <= num);
     char stackTemp[sortTempBytes];
     void* temp = elementsize <= sortTempBytes ? stackTemp : malloc(elementsize);
     sortRange(first, first + count - 1, temp);
@@ -259,7 +259,7 @@ void JmArray::sortRange(unsigned int lo, unsigned int hi, void* temp)
 {
     do {
         unsigned long k = static_cast<unsigned long>(hi) + 1;
-        ARRAY_ASSERT(k<=length());
+        ARRAY_ASSERT(k <= length());
         const void* pivot = (*this)[lo];
         unsigned int i = lo;
         unsigned int j = hi + 1;
@@ -307,7 +307,7 @@ void* JmArray::raw_extract(unsigned int first, unsigned int count) const
 {
     unsigned long start = static_cast<unsigned long>(first) * elementsize;
     unsigned long len = static_cast<unsigned long>(count) * elementsize;
-    ARRAY_ASSERT(start+len<=num);
+    ARRAY_ASSERT(start + len <= num);
     if (len == 0)
         return nullptr;
     void* block = malloc(len);
@@ -319,7 +319,7 @@ void* JmArray::raw_cut(unsigned int first, unsigned int count)
 {
     unsigned long start = static_cast<unsigned long>(first) * elementsize;
     unsigned long len = static_cast<unsigned long>(count) * elementsize;
-    ARRAY_ASSERT(start+len <= num);
+    ARRAY_ASSERT(start + len <= num);
     if (len == 0)
         return nullptr;
     void* block = malloc(len);

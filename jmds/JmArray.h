@@ -25,7 +25,10 @@ public:
     unsigned int length() const { return num / elementsize; }
     unsigned int elementSize() const { return elementsize; }
     // Address of element i; unchecked.
-    void* operator[](unsigned int i) const { return data + static_cast<unsigned long>(i) * elementsize; }
+    void* operator[](unsigned int i) const
+    {
+        return data + static_cast<unsigned long>(i) * elementsize;
+    }
 
     void append(const void* element);
     void append(const JmArray& a);

@@ -8,7 +8,7 @@
 
 [[noreturn]] void JmAssertFailed(const char* condition, const char* source, int line);
 
-#define JM_ASSERT(condition, source) \
+#define JM_ASSERT(condition, source)                                                               \
     ((condition) ? (void)0 : JmAssertFailed(#condition, source, __LINE__))
 
 #pragma GCC visibility pop

@@ -29,7 +29,8 @@ void JmSLinearPat::constructor(const char* text, unsigned int length)
     for (int& entry : skip_table)
         entry = static_cast<int>(patternLength);
     for (unsigned int j = 0; j + 1 < patternLength; j++)
-        skip_table[static_cast<unsigned char>(pattern[j])] = static_cast<int>(patternLength - 1 - j);
+        skip_table[static_cast<unsigned char>(pattern[j])] =
+            static_cast<int>(patternLength - 1 - j);
 }
 
 int JmSLinearPat::findBuffer(const char* buffer, unsigned int length) const

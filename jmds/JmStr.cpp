@@ -57,13 +57,13 @@ JmStr::JmStr(int value, const char* format) : slength(1), data(&emptyString)
 JmStr::JmStr(float value, const char* format) : slength(1), data(&emptyString)
 {
     assignFormatted(format ? format : "%g", static_cast<double>(value));
-    STR_ASSERT(slength>1);
+    STR_ASSERT(slength > 1);
 }
 
 JmStr::JmStr(double value, const char* format) : slength(1), data(&emptyString)
 {
     assignFormatted(format ? format : "%lg", value);
-    STR_ASSERT(slength>1);
+    STR_ASSERT(slength > 1);
 }
 
 JmStr::~JmStr()
@@ -157,7 +157,7 @@ JmStr& JmStr::operator=(const char* text)
 
 char& JmStr::operator[](unsigned int i) const
 {
-    STR_ASSERT(i<slength-1);
+    STR_ASSERT(i < slength - 1);
     return data[i];
 }
 
@@ -242,7 +242,7 @@ void JmStr::insert(char c, unsigned int posn)
 
 void JmStr::insert(const char* text, unsigned int posn, unsigned int n)
 {
-    STR_ASSERT(posn<slength);
+    STR_ASSERT(posn < slength);
     if (n == 0)
         n = strlen(text);
     if (n == 0)
@@ -260,21 +260,21 @@ void JmStr::insert(const char* text, unsigned int posn, unsigned int n)
 
 void JmStr::insert(const JmStr& s, unsigned int posn)
 {
-    STR_ASSERT(posn<slength);
+    STR_ASSERT(posn < slength);
     if (s.slength > 1)
         insert(s.data, posn, s.slength - 1);
 }
 
 void JmStr::insert(const JmTempStr& t, unsigned int posn)
 {
-    STR_ASSERT(posn<slength);
+    STR_ASSERT(posn < slength);
     if (t.slength > 1)
         insert(t.data, posn, t.slength - 1);
 }
 
 void JmStr::remove(unsigned int start, unsigned int chars)
 {
-    STR_ASSERT(start+chars < slength);
+    STR_ASSERT(start + chars < slength);
     int move = static_cast<int>(slength - start - chars);
     STR_ASSERT(move > 0);
     if (slength - chars < 2) {
@@ -324,7 +324,7 @@ JmStr JmStr::copy() const
 
 JmStr JmStr::extract(unsigned int start, unsigned int chars) const
 {
-    STR_ASSERT(start+chars<slength);
+    STR_ASSERT(start + chars < slength);
     return JmStr(data + start, chars);
 }
 
@@ -337,20 +337,20 @@ JmStr JmStr::cut(unsigned int start, unsigned int chars)
 
 void JmStr::cut(JmStr& out, unsigned int start, unsigned int chars)
 {
-    STR_ASSERT(start+chars < slength);
+    STR_ASSERT(start + chars < slength);
     out.assign(data + start, chars);
     remove(start, chars);
 }
 
 JmStr JmStr::head(unsigned int chars) const
 {
-    STR_ASSERT(chars<slength);
+    STR_ASSERT(chars < slength);
     return JmStr(data, chars);
 }
 
 JmStr JmStr::tail(unsigned int chars) const
 {
-    STR_ASSERT(chars<slength);
+    STR_ASSERT(chars < slength);
     return JmStr(data + (slength - 1 - chars), chars);
 }
 
@@ -376,7 +376,7 @@ static unsigned int setLength(const char* set, unsigned int n)
 // First index at or after posn whose byte is (member) or is not (!member) in the set.
 unsigned int JmStr::scan(unsigned int posn, const char* set, unsigned int n, bool member) const
 {
-    STR_ASSERT(posn<slength);
+    STR_ASSERT(posn < slength);
     unsigned int i = posn;
     while (i < slength - 1 && inSet(data[i], set, n) != member)
         i++;
@@ -386,14 +386,17 @@ unsigned int JmStr::scan(unsigned int posn, const char* set, unsigned int n, boo
 // Backward from posn - 1: the position just after the first byte that is (not) in the set.
 unsigned int JmStr::scanR(unsigned int posn, const char* set, unsigned int n, bool member) const
 {
-    STR_ASSERT(posn<slength);
+    STR_ASSERT(posn < slength);
     unsigned int i = posn;
     while (i > 0 && inSet(data[i - 1], set, n) != member)
         i--;
     return i;
 }
 
-unsigned int JmStr::next(unsigned int posn, char c) const { return scan(posn, &c, 1, true); }
+unsigned int JmStr::next(unsigned int posn, char c) const
+{
+    return scan(posn, &c, 1, true);
+}
 unsigned int JmStr::next(unsigned int posn, const char* set, unsigned int n) const
 {
     return scan(posn, set, setLength(set, n), true);
@@ -403,7 +406,10 @@ unsigned int JmStr::next(unsigned int posn, const JmStr& set) const
     return scan(posn, set.data, set.slength - 1, true);
 }
 
-unsigned int JmStr::nextR(unsigned int posn, char c) const { return scanR(posn, &c, 1, true); }
+unsigned int JmStr::nextR(unsigned int posn, char c) const
+{
+    return scanR(posn, &c, 1, true);
+}
 unsigned int JmStr::nextR(unsigned int posn, const char* set, unsigned int n) const
 {
     return scanR(posn, set, setLength(set, n), true);
@@ -413,7 +419,10 @@ unsigned int JmStr::nextR(unsigned int posn, const JmStr& set) const
     return scanR(posn, set.data, set.slength - 1, true);
 }
 
-unsigned int JmStr::skip(unsigned int posn, char c) const { return scan(posn, &c, 1, false); }
+unsigned int JmStr::skip(unsigned int posn, char c) const
+{
+    return scan(posn, &c, 1, false);
+}
 unsigned int JmStr::skip(unsigned int posn, const char* set, unsigned int n) const
 {
     return scan(posn, set, setLength(set, n), false);
@@ -423,7 +432,10 @@ unsigned int JmStr::skip(unsigned int posn, const JmStr& set) const
     return scan(posn, set.data, set.slength - 1, false);
 }
 
-unsigned int JmStr::skipR(unsigned int posn, char c) const { return scanR(posn, &c, 1, false); }
+unsigned int JmStr::skipR(unsigned int posn, char c) const
+{
+    return scanR(posn, &c, 1, false);
+}
 unsigned int JmStr::skipR(unsigned int posn, const char* set, unsigned int n) const
 {
     return scanR(posn, set, setLength(set, n), false);
@@ -435,7 +447,7 @@ unsigned int JmStr::skipR(unsigned int posn, const JmStr& set) const
 
 void JmStr::tokenIn(JmStr& out, unsigned int& posn, const char* set, unsigned int n) const
 {
-    STR_ASSERT(posn<slength);
+    STR_ASSERT(posn < slength);
     unsigned int end = scan(posn, set, n, true);
     // Both scans come before out is filled: out may be this very string.
     unsigned int after = scan(end, set, n, false);
@@ -445,19 +457,25 @@ void JmStr::tokenIn(JmStr& out, unsigned int& posn, const char* set, unsigned in
 
 void JmStr::tokenRIn(JmStr& out, unsigned int& posn, const char* set, unsigned int n) const
 {
-    STR_ASSERT(posn<slength);
+    STR_ASSERT(posn < slength);
     unsigned int start = scanR(posn, set, n, true);
     unsigned int before = scanR(start, set, n, false);
     out = extract(start, posn - start);
     posn = before;
 }
 
-void JmStr::token(JmStr& out, unsigned int& posn, char c) const { tokenIn(out, posn, &c, 1); }
+void JmStr::token(JmStr& out, unsigned int& posn, char c) const
+{
+    tokenIn(out, posn, &c, 1);
+}
 void JmStr::token(JmStr& out, unsigned int& posn, const char* set, unsigned int n) const
 {
     tokenIn(out, posn, set, setLength(set, n));
 }
-void JmStr::tokenR(JmStr& out, unsigned int& posn, char c) const { tokenRIn(out, posn, &c, 1); }
+void JmStr::tokenR(JmStr& out, unsigned int& posn, char c) const
+{
+    tokenRIn(out, posn, &c, 1);
+}
 
 JmStr JmStr::token(unsigned int& posn, char c) const
 {
@@ -503,7 +521,7 @@ JmStr JmStr::tokenR(unsigned int& posn, const JmStr& set) const
 
 JmStr JmStr::ptoken(unsigned int& posn, char c) const
 {
-    STR_ASSERT(posn<slength);
+    STR_ASSERT(posn < slength);
     unsigned int end = scan(posn, &c, 1, true);
     JmStr out = extract(posn, end - posn);
     posn = end + 1;
@@ -526,27 +544,84 @@ bool operator==(const JmStr& a, const char* b)
 {
     return sameBytes(a, a.length() + 1, b, static_cast<unsigned int>(strlen(b)) + 1);
 }
-bool operator==(const char* a, const JmStr& b) { return b == a; }
-bool operator!=(const JmStr& a, const JmStr& b) { return !(a == b); }
-bool operator!=(const JmStr& a, const char* b) { return !(a == b); }
-bool operator!=(const char* a, const JmStr& b) { return !(b == a); }
+bool operator==(const char* a, const JmStr& b)
+{
+    return b == a;
+}
+bool operator!=(const JmStr& a, const JmStr& b)
+{
+    return !(a == b);
+}
+bool operator!=(const JmStr& a, const char* b)
+{
+    return !(a == b);
+}
+bool operator!=(const char* a, const JmStr& b)
+{
+    return !(b == a);
+}
 
-bool operator<(const JmStr& a, const JmStr& b) { return strcmp(a, b) < 0; }
-bool operator<(const JmStr& a, const char* b) { return strcmp(a, b) < 0; }
-bool operator<(const char* a, const JmStr& b) { return strcmp(a, b) < 0; }
-bool operator<=(const JmStr& a, const JmStr& b) { return strcmp(a, b) <= 0; }
-bool operator<=(const JmStr& a, const char* b) { return strcmp(a, b) <= 0; }
-bool operator<=(const char* a, const JmStr& b) { return strcmp(a, b) <= 0; }
-bool operator>(const JmStr& a, const JmStr& b) { return strcmp(a, b) > 0; }
-bool operator>(const JmStr& a, const char* b) { return strcmp(a, b) > 0; }
-bool operator>(const char* a, const JmStr& b) { return strcmp(a, b) > 0; }
-bool operator>=(const JmStr& a, const JmStr& b) { return strcmp(a, b) >= 0; }
-bool operator>=(const JmStr& a, const char* b) { return strcmp(a, b) >= 0; }
-bool operator>=(const char* a, const JmStr& b) { return strcmp(a, b) >= 0; }
+bool operator<(const JmStr& a, const JmStr& b)
+{
+    return strcmp(a, b) < 0;
+}
+bool operator<(const JmStr& a, const char* b)
+{
+    return strcmp(a, b) < 0;
+}
+bool operator<(const char* a, const JmStr& b)
+{
+    return strcmp(a, b) < 0;
+}
+bool operator<=(const JmStr& a, const JmStr& b)
+{
+    return strcmp(a, b) <= 0;
+}
+bool operator<=(const JmStr& a, const char* b)
+{
+    return strcmp(a, b) <= 0;
+}
+bool operator<=(const char* a, const JmStr& b)
+{
+    return strcmp(a, b) <= 0;
+}
+bool operator>(const JmStr& a, const JmStr& b)
+{
+    return strcmp(a, b) > 0;
+}
+bool operator>(const JmStr& a, const char* b)
+{
+    return strcmp(a, b) > 0;
+}
+bool operator>(const char* a, const JmStr& b)
+{
+    return strcmp(a, b) > 0;
+}
+bool operator>=(const JmStr& a, const JmStr& b)
+{
+    return strcmp(a, b) >= 0;
+}
+bool operator>=(const JmStr& a, const char* b)
+{
+    return strcmp(a, b) >= 0;
+}
+bool operator>=(const char* a, const JmStr& b)
+{
+    return strcmp(a, b) >= 0;
+}
 
-int compare(const JmStr& a, const JmStr& b) { return strcmp(a, b); }
-int compare(const JmStr& a, const char* b) { return strcmp(a, b); }
-int compare(const char* a, const char* b) { return strcmp(a, b); }
+int compare(const JmStr& a, const JmStr& b)
+{
+    return strcmp(a, b);
+}
+int compare(const JmStr& a, const char* b)
+{
+    return strcmp(a, b);
+}
+int compare(const char* a, const char* b)
+{
+    return strcmp(a, b);
+}
 
 std::ostream& operator<<(std::ostream& os, const JmStr& s)
 {

@@ -55,6 +55,6 @@ void InvertImage(const uint32_t* frame, uint32_t* out, int width, int height)
 {
     size_t row = static_cast<size_t>(width);
     for (int r = 0; r < height; r++)
-        memcpy(out + static_cast<size_t>(height - 1 - r) * row, frame + static_cast<size_t>(r) * row,
-            row * sizeof(uint32_t));
+        memcpy(out + static_cast<size_t>(height - 1 - r) * row,
+               frame + static_cast<size_t>(r) * row, row * sizeof(uint32_t));
 }

@@ -15,9 +15,11 @@ int CopyAudioParams(MVaudioTrack t, const DMparams* params, DMparams* copy)
     static const struct {
         const char* name;
         int type;
-    } audio[] = {{"DM_AUDIO_WIDTH", DM_TYPE_INT}, {"DM_AUDIO_CHANNELS", DM_TYPE_INT},
-        {"DM_AUDIO_FORMAT", DM_TYPE_ENUM}, {"DM_AUDIO_RATE", DM_TYPE_FLOAT},
-        {"DM_AUDIO_COMPRESSION", DM_TYPE_STRING}};
+    } audio[] = {{"DM_AUDIO_WIDTH", DM_TYPE_INT},
+                 {"DM_AUDIO_CHANNELS", DM_TYPE_INT},
+                 {"DM_AUDIO_FORMAT", DM_TYPE_ENUM},
+                 {"DM_AUDIO_RATE", DM_TYPE_FLOAT},
+                 {"DM_AUDIO_COMPRESSION", DM_TYPE_STRING}};
     for (const auto& p : audio)
         if (__mvUP_CopyParam(p.name, p.type, params, copy, t->params) != 0)
             return -1;
@@ -66,13 +68,13 @@ bool fitsInt(long long bytes)
 
 } // namespace
 
-int __mvAT_Create(MVmovie movie, MVstorage storage, MVfileMgr mgr, DMparams* params,
-    DMparams* copy, MVaudioTrack* out)
+int __mvAT_Create(MVmovie movie, MVstorage storage, MVfileMgr mgr, DMparams* params, DMparams* copy,
+                  MVaudioTrack* out)
 {
     // MPEG-1 streams need the platform's MPEG decoder, which this library does not have.
     if (__mvMV_IsMPEG1(movie))
         return __mvFail(MV_ERR_BAD_SCHEME);
-    MVaudioTrack t = new (std::nothrow) _MVaudioTrack{};
+    MVaudioTrack t = new (std::nothrow) _MVaudioTrack {};
     if (!t)
         return __mvFail(MV_ERR_NO_MEM);
     t->movie = movie;
@@ -86,8 +88,8 @@ int __mvAT_Create(MVmovie movie, MVstorage storage, MVfileMgr mgr, DMparams* par
     t->format = dmParamsGetEnum(params, "DM_AUDIO_FORMAT");
     t->width = dmParamsGetInt(params, "DM_AUDIO_WIDTH");
     t->channels = dmParamsGetInt(params, "DM_AUDIO_CHANNELS");
-    if ((t->format != DM_AUDIO_TWOS_COMPLEMENT && t->format != DM_AUDIO_UNSIGNED)
-        || (t->format == DM_AUDIO_TWOS_COMPLEMENT && t->width != 8 && t->width != 16)) {
+    if ((t->format != DM_AUDIO_TWOS_COMPLEMENT && t->format != DM_AUDIO_UNSIGNED) ||
+        (t->format == DM_AUDIO_TWOS_COMPLEMENT && t->width != 8 && t->width != 16)) {
         freeTrack(t);
         return __mvFail(MV_ERR_AUDIO_FORMAT);
     }
@@ -148,8 +150,8 @@ int __mvAT_InsertFrames(MVaudioTrack t, int first, int count, const void* data)
     long long bytes = static_cast<long long>(count) * t->frameSize;
     if (count < 0 || !fitsInt(bytes))
         return __mvFail(MV_ERR_BAD_FRAME);
-    if (splitAt(t, first) != 0
-        || __mvDL_InsertEntry(t->dirList, count, static_cast<int>(bytes), data) != 0)
+    if (splitAt(t, first) != 0 ||
+        __mvDL_InsertEntry(t->dirList, count, static_cast<int>(bytes), data) != 0)
         return -1;
     return changed(t);
 }
@@ -163,8 +165,8 @@ int __mvAT_DeleteFrames(MVaudioTrack t, int first, int count)
         return -1;
     for (int gone = 0; gone < count;) {
         int frames = 0;
-        if (__mvDL_Seek(t->dirList, first, nullptr, &frames, nullptr, nullptr) != 0
-            || __mvDL_DeleteEntry(t->dirList) != 0)
+        if (__mvDL_Seek(t->dirList, first, nullptr, &frames, nullptr, nullptr) != 0 ||
+            __mvDL_DeleteEntry(t->dirList) != 0)
             return -1;
         gone += frames;
     }
@@ -185,7 +187,7 @@ int __mvAT_ReadFrames(MVaudioTrack t, int first, int count, int, void* buf)
             g = count;
         size_t bytes = static_cast<size_t>(g) * static_cast<size_t>(t->frameSize);
         if (__mvS_SeeknRead(t->storage, offset + (first - start) * t->frameSize, out,
-                static_cast<int>(bytes)) != 0)
+                            static_cast<int>(bytes)) != 0)
             return -1;
         first += g;
         count -= g;
@@ -213,7 +215,7 @@ int __mvAT_Read2scompAudio(MVaudioTrack t, int first, int count, int bufSize, vo
 }
 
 int __mvAT_Read2scompAudioPlay(MVaudioTrack t, int first, int count, int bufSize, void* buf,
-    int* end)
+                               int* end)
 {
     *end = 0;
     return __mvAT_Read2scompAudio(t, first, count, bufSize, buf);

@@ -65,11 +65,20 @@ int findKind(MVcodec c)
 
 int __mvCD_InitCompLib(MVcodec c)
 {
-    int vidParamBuf[12] = {CL_IMAGE_WIDTH, c->width, CL_IMAGE_HEIGHT,
-        c->interlacing ? c->height / 2 : c->height, CL_FORMAT,
-        c->packing == 1001 ? CL_FORMAT_RGBX : c->packing == 1005 ? CL_FORMAT_GRAYSCALE
-                                                                 : CL_FORMAT_OTHER,
-        CL_COMPONENT_BITS, 8, CL_FRAME_RATE, 30, CL_ORIENTATION, c->orientation == 1101};
+    int vidParamBuf[12] = {CL_IMAGE_WIDTH,
+                           c->width,
+                           CL_IMAGE_HEIGHT,
+                           c->interlacing ? c->height / 2 : c->height,
+                           CL_FORMAT,
+                           c->packing == 1001   ? CL_FORMAT_RGBX
+                           : c->packing == 1005 ? CL_FORMAT_GRAYSCALE
+                                                : CL_FORMAT_OTHER,
+                           CL_COMPONENT_BITS,
+                           8,
+                           CL_FRAME_RATE,
+                           30,
+                           CL_ORIENTATION,
+                           c->orientation == 1101};
     int rc = quietly([&] {
         if (clOpenDecompressor(c->scheme, &c->decompressor) != CL_SUCCESS)
             return -1;
@@ -104,13 +113,13 @@ int frames(MVcodec c)
 
 } // namespace
 
-int __mvCD_Create(const char* name, int width, int height, int depth, int packing,
-    int interlacing, int orientation, MVcodec* out)
+int __mvCD_Create(const char* name, int width, int height, int depth, int packing, int interlacing,
+                  int orientation, MVcodec* out)
 {
     long long frameBytes = 4LL * width * height;
     if (!name || width < 0 || height < 0 || frameBytes > 0x7fffffffLL)
         return __mvFail(MV_ERR_BAD_VALUE);
-    MVcodec c = new (std::nothrow) _MVcodec{};
+    MVcodec c = new (std::nothrow) _MVcodec {};
     if (!c || !(c->name = strdup(name))) {
         delete c;
         return __mvFail(MV_ERR_NO_MEM);
@@ -160,7 +169,8 @@ int __mvCD_BufferSize(MVcodec c, int* size)
         // Frame bytes + 1024 holds a key frame of a frame at least 3 pixels wide; narrower
         // ones need more per line (a skip byte, counts, 3 bytes a pixel, an end byte).
         long long w = c->width;
-        long long perRows = 16LL + static_cast<long long>(c->height) * (2 + 3 * w + (w + 126) / 127);
+        long long perRows =
+            16LL + static_cast<long long>(c->height) * (2 + 3 * w + (w + 126) / 127);
         long long room = c->frameBytes + 1024LL;
         if (perRows > room)
             room = perRows;
@@ -172,8 +182,7 @@ int __mvCD_BufferSize(MVcodec c, int* size)
     }
 }
 
-int __mvCD_Compress(MVcodec c, int* size, int* keyFrame, const void* frame, int outSize,
-    void* out)
+int __mvCD_Compress(MVcodec c, int* size, int* keyFrame, const void* frame, int outSize, void* out)
 {
     if (c->kind == MV_CODEC_CL) {
         *keyFrame = 0;
@@ -188,7 +197,7 @@ int __mvCD_Compress(MVcodec c, int* size, int* keyFrame, const void* frame, int 
         if (outSize < c->frameBytes / 4)
             return __mvFail(MV_ERR_COMPRESSION);
         __mv8RGBCompress(static_cast<const uint32_t*>(frame), static_cast<unsigned char*>(out),
-            c->width, c->height);
+                         c->width, c->height);
         *size = c->frameBytes / 4;
         *keyFrame = 0;
         return 0;
@@ -205,14 +214,14 @@ int __mvCD_Compress(MVcodec c, int* size, int* keyFrame, const void* frame, int 
     int key = c->keyCountdown <= 0;
     MVqtCompress encode = c->kind == MV_CODEC_QT_VIDEO ? __mvQTRPZACompress : __mvQTRLECompress;
     int rc = encode(c->width, c->height, c->flipped, c->previousFrame,
-        static_cast<unsigned char*>(out), outSize, key, size);
+                    static_cast<unsigned char*>(out), outSize, key, size);
     // A delta frame can take more room than a key frame (short literals between skips);
     // the buffer holds any key frame, so such a frame becomes one.
     if (rc < 0 && !key) {
         key = 1;
         c->keyCountdown = 0;
         rc = encode(c->width, c->height, c->flipped, c->previousFrame,
-            static_cast<unsigned char*>(out), outSize, key, size);
+                    static_cast<unsigned char*>(out), outSize, key, size);
     }
     if (rc < 0)
         return __mvFail(MV_ERR_COMPRESSION);
@@ -230,7 +239,8 @@ int __mvCD_Decompress(MVcodec c, int size, const void* data, void* frame)
     uint32_t* pixels = static_cast<uint32_t*>(frame);
     switch (c->kind) {
     case MV_CODEC_CL: {
-        int rc = quietly([&] { return clDecompress(c->decompressor, frames(c), size, data, frame); });
+        int rc =
+            quietly([&] { return clDecompress(c->decompressor, frames(c), size, data, frame); });
         return rc == 0 ? 0 : __mvFail(MV_ERR_COMPRESSION);
     }
     case MV_CODEC_QT_VIDEO:

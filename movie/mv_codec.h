@@ -19,16 +19,16 @@ enum { MV_CODEC_CL = 6, MV_CODEC_QT_VIDEO = 7, MV_CODEC_QT_ANIM = 8, MV_CODEC_8R
 struct _MVcodec {
     int width;
     int height;
-    int frameBytes;     // width × height × 4
+    int frameBytes; // width × height × 4
     int packing;
     int kind;
     char* name;
-    int scheme;         // kind 6
-    int depth;          // handed to the Animation decoder
+    int scheme; // kind 6
+    int depth; // handed to the Animation decoder
     int interlacing;
     int orientation;
     uint32_t* previousFrame; // kinds 7 and 8, made on first use
-    uint32_t* flipped;       // kinds 7 and 8: the frame turned upside down, for the encoder
+    uint32_t* flipped; // kinds 7 and 8: the frame turned upside down, for the encoder
     int keyCountdown;
     int isMPEG1;
     CLhandle compressor;
@@ -38,23 +38,23 @@ typedef struct _MVcodec* MVcodec;
 
 // Encoders answer the chunk size, or -1 when the output would not fit outSize bytes.
 typedef int (*MVqtCompress)(int width, int height, const uint32_t* frame, uint32_t* previous,
-    unsigned char* out, int outSize, int keyFrame, int* size);
+                            unsigned char* out, int outSize, int keyFrame, int* size);
 typedef void (*MVqtVideoDecompress)(uint32_t* frame, const unsigned char* chunk, int chunkSize,
-    int blocksAcross, int blocksDown, int width);
+                                    int blocksAcross, int blocksDown, int width);
 typedef void (*MVqtAnimDecompress)(uint32_t* frame, const unsigned char* chunk, int chunkSize,
-    int width, int height, int depth);
+                                   int width, int height, int depth);
 
 extern MVqtCompress __mvQTRPZACompress;
 extern MVqtVideoDecompress __mvQTRPZADecompress;
 extern MVqtCompress __mvQTRLECompress;
 extern MVqtAnimDecompress __mvQTRLEDecompress;
 
-int __mvCD_Create(const char* name, int width, int height, int depth, int packing,
-    int interlacing, int orientation, MVcodec* out);
+int __mvCD_Create(const char* name, int width, int height, int depth, int packing, int interlacing,
+                  int orientation, MVcodec* out);
 void __mvCD_Destroy(MVcodec codec);
 int __mvCD_BufferSize(MVcodec codec, int* size);
 int __mvCD_Compress(MVcodec codec, int* size, int* keyFrame, const void* frame, int outSize,
-    void* out);
+                    void* out);
 // Decodes size bytes of data into one frame of frameBytes bytes.
 int __mvCD_Decompress(MVcodec codec, int size, const void* data, void* frame);
 

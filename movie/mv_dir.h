@@ -21,24 +21,24 @@
 struct _MVfileBlock {
     int offset;
     int used;
-    int reserved;  // >= used; after loading, up to the next block's offset
-    int* owner;    // null for a free block
+    int reserved; // >= used; after loading, up to the next block's offset
+    int* owner; // null for a free block
     int isFree;
 };
 
 struct _MVfileMgr {
-    MVstorage storage;  // the movie's, not owned
+    MVstorage storage; // the movie's, not owned
     _MVfileBlock* blocks;
     int capacity;
     int count;
-    int rover;          // where the next reuse search starts
+    int rover; // where the next reuse search starts
 };
 typedef struct _MVfileMgr* MVfileMgr;
 
 struct _MVdirEntry {
     int firstFrame;
     int frameCount;
-    int offset;   // the owner word of the entry's block
+    int offset; // the owner word of the entry's block
     int size;
     DMparams* params;
     _MVdirEntry* next;
@@ -50,7 +50,7 @@ struct _MVdirList {
     MVdirEntry head;
     MVdirEntry tail;
     MVdirEntry current;
-    MVfileMgr fileMgr;  // not owned
+    MVfileMgr fileMgr; // not owned
     unsigned char* scratch;
     int scratchSize;
 };
@@ -60,7 +60,7 @@ int __mvDL_Create(MVdirList* out, MVfileMgr mgr);
 void __mvDL_Destroy(MVdirList list);
 int __mvDL_InitEntry(MVdirList list, int frameCount, int offset, int size, DMparams* params);
 int __mvDL_Seek(MVdirList list, int frame, int* firstFrame, int* frameCount, int* offset,
-    int* size);
+                int* size);
 int __mvDL_InsertEntry(MVdirList list, int frameCount, int size, const void* data);
 int __mvDL_DeleteEntry(MVdirList list);
 int __mvDL_SplitEntry(MVdirList list, int frames, int bytes);
@@ -69,9 +69,9 @@ DMparams* __mvDL_GetParams(MVdirList list);
 int __mvDL_TotalFrames(MVdirList list);
 int __mvDL_DirCount(MVdirList list, int* count);
 int __mvDL_DirEntry(MVdirList list, int index, int* offset, int* size, int* frameCount,
-    DMparams** params);
+                    DMparams** params);
 MVdirEntry __mvDL_NextDirEntry(MVdirList list, MVdirEntry entry, int* offset, int* size,
-    int* frameCount, DMparams** params);
+                               int* frameCount, DMparams** params);
 
 int __mvFM_Create(MVstorage storage, MVfileMgr* out);
 void __mvFM_Destroy(MVfileMgr mgr);

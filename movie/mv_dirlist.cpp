@@ -13,7 +13,7 @@ namespace {
 
 MVdirEntry newSentinel()
 {
-    return new (std::nothrow) _MVdirEntry{0, 0, -1, -1, nullptr, nullptr, nullptr};
+    return new (std::nothrow) _MVdirEntry {0, 0, -1, -1, nullptr, nullptr, nullptr};
 }
 
 void linkBefore(MVdirEntry entry, MVdirEntry at)
@@ -44,18 +44,18 @@ void freeEntry(MVdirEntry entry)
 
 // An entry for new data, stored in a block of its own; not linked yet.
 MVdirEntry createDirEntry(MVdirList list, int firstFrame, int frameCount, int size,
-    const void* data)
+                          const void* data)
 {
-    MVdirEntry e = new (std::nothrow) _MVdirEntry{firstFrame, frameCount, -1, size, nullptr,
-        nullptr, nullptr};
+    MVdirEntry e = new (std::nothrow)
+        _MVdirEntry {firstFrame, frameCount, -1, size, nullptr, nullptr, nullptr};
     if (!e || dmParamsCreate(&e->params) != DM_SUCCESS) {
         delete e;
         __mvSetErrno(MV_ERR_NO_MEM);
         return nullptr;
     }
     MVstorage s = __mvFM_Storage(list->fileMgr);
-    if (__mvFM_Alloc(list->fileMgr, size, &e->offset) != 0
-        || __mvS_Seek(s, e->offset, SEEK_SET) != 0 || __mvS_Write(s, data, size) != 0) {
+    if (__mvFM_Alloc(list->fileMgr, size, &e->offset) != 0 ||
+        __mvS_Seek(s, e->offset, SEEK_SET) != 0 || __mvS_Write(s, data, size) != 0) {
         if (e->offset >= 0)
             __mvFM_Free(list->fileMgr, e->offset, &e->offset);
         freeEntry(e);
@@ -68,8 +68,8 @@ int growScratch(MVdirList list, int size)
 {
     if (list->scratchSize >= size)
         return 0;
-    unsigned char* grown = static_cast<unsigned char*>(realloc(list->scratch,
-        static_cast<size_t>(size)));
+    unsigned char* grown =
+        static_cast<unsigned char*>(realloc(list->scratch, static_cast<size_t>(size)));
     if (!grown) {
         __mvSetErrno(MV_ERR_NO_MEM);
         return -1;
@@ -95,7 +95,7 @@ void report(MVdirEntry e, int* offset, int* size, int* frameCount, DMparams** pa
 
 int __mvDL_Create(MVdirList* out, MVfileMgr mgr)
 {
-    MVdirList list = new (std::nothrow) _MVdirList{};
+    MVdirList list = new (std::nothrow) _MVdirList {};
     if (list) {
         list->head = newSentinel();
         list->tail = newSentinel();
@@ -140,8 +140,8 @@ int __mvDL_InitEntry(MVdirList list, int frameCount, int offset, int size, DMpar
         __mvSetErrno(MV_ERR_NOT_MOVIE);
         return -1;
     }
-    MVdirEntry e = new (std::nothrow) _MVdirEntry{list->tail->firstFrame, frameCount, offset,
-        size, params, nullptr, nullptr};
+    MVdirEntry e = new (std::nothrow)
+        _MVdirEntry {list->tail->firstFrame, frameCount, offset, size, params, nullptr, nullptr};
     if (!e) {
         __mvSetErrno(MV_ERR_NO_MEM);
         return -1;
@@ -155,8 +155,7 @@ int __mvDL_InitEntry(MVdirList list, int frameCount, int offset, int size, DMpar
     return 0;
 }
 
-int __mvDL_Seek(MVdirList list, int frame, int* firstFrame, int* frameCount, int* offset,
-    int* size)
+int __mvDL_Seek(MVdirList list, int frame, int* firstFrame, int* frameCount, int* offset, int* size)
 {
     MVdirEntry e = list->current;
     while (frame < e->firstFrame || e == list->head) {
@@ -211,8 +210,8 @@ int __mvDL_DeleteEntry(MVdirList list)
 int __mvDL_SplitEntry(MVdirList list, int frames, int bytes)
 {
     MVdirEntry old = list->current;
-    if (old == list->tail || frames < 0 || frames > old->frameCount || bytes < 0
-        || bytes > old->size) {
+    if (old == list->tail || frames < 0 || frames > old->frameCount || bytes < 0 ||
+        bytes > old->size) {
         __mvSetErrno(MV_ERR_BAD_FRAME);
         return -1;
     }
@@ -222,7 +221,7 @@ int __mvDL_SplitEntry(MVdirList list, int frames, int bytes)
     if (!first)
         return -1;
     MVdirEntry second = createDirEntry(list, old->firstFrame + frames, old->frameCount - frames,
-        old->size - bytes, list->scratch + bytes);
+                                       old->size - bytes, list->scratch + bytes);
     if (!second) {
         __mvFM_Free(list->fileMgr, first->offset, &first->offset);
         freeEntry(first);
@@ -267,7 +266,7 @@ int __mvDL_DirCount(MVdirList list, int* count)
 }
 
 int __mvDL_DirEntry(MVdirList list, int index, int* offset, int* size, int* frameCount,
-    DMparams** params)
+                    DMparams** params)
 {
     MVdirEntry e = list->head->next;
     for (int i = 0; i < index && e != list->tail; i++)
@@ -281,7 +280,7 @@ int __mvDL_DirEntry(MVdirList list, int index, int* offset, int* size, int* fram
 }
 
 MVdirEntry __mvDL_NextDirEntry(MVdirList list, MVdirEntry entry, int* offset, int* size,
-    int* frameCount, DMparams** params)
+                               int* frameCount, DMparams** params)
 {
     MVdirEntry e = entry ? entry->next : list->head->next;
     if (!e || e == list->tail)

@@ -84,7 +84,7 @@ int __mvT_ReadRGBXImage(MVid id, int frame, int bufSize, void* buf)
 }
 
 int __mvT_ReadRGBXImagePlay(MVid id, int frame, int unused, int skip, int bufSize, void* buf,
-    int* end)
+                            int* end)
 {
     MVimageTrack i;
     if (__mvIT_Find(id, &i) != 0)

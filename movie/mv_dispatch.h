@@ -16,11 +16,10 @@ DMparams* __mvT_GetVirtualFormat(MVid track);
 int __mvT_InitDirEntry(MVid track, int offset, int size, DMparams* params);
 int __mvT_IsKeyFrame(MVid track, int frame);
 int __mvT_Read2scompAudio(MVid track, int first, int count, int bufSize, void* buf);
-int __mvT_Read2scompAudioPlay(MVid track, int first, int count, int bufSize, void* buf,
-    int* end);
+int __mvT_Read2scompAudioPlay(MVid track, int first, int count, int bufSize, void* buf, int* end);
 int __mvT_ReadRGBXImage(MVid track, int frame, int bufSize, void* buf);
-int __mvT_ReadRGBXImagePlay(MVid track, int frame, int unused, int skip, int bufSize,
-    void* buf, int* end);
+int __mvT_ReadRGBXImagePlay(MVid track, int frame, int unused, int skip, int bufSize, void* buf,
+                            int* end);
 DMparams* __mvGetFrameParams(MVid track, int frame);
 int __mvSetFrameParams(MVid track, int frame, DMparams* params, DMparams* copy);
 int __mvFrameOffsetInFile(MVid track, int frame);

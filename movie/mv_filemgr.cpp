@@ -24,8 +24,8 @@ int ensureBlocksAvail(MVfileMgr m, int needed)
     if (m->capacity >= needed)
         return 0;
     int cap = std::max(needed, m->capacity > INT_MAX / 2 ? INT_MAX : 2 * m->capacity);
-    _MVfileBlock* table = static_cast<_MVfileBlock*>(calloc(static_cast<size_t>(cap),
-        sizeof(_MVfileBlock)));
+    _MVfileBlock* table =
+        static_cast<_MVfileBlock*>(calloc(static_cast<size_t>(cap), sizeof(_MVfileBlock)));
     if (!table) {
         __mvSetErrno(MV_ERR_NO_MEM);
         return -1;
@@ -82,11 +82,11 @@ int appendBlock(MVfileMgr m, int size, int* owner)
     // and its last byte would be the previous block's.
     if (size > 0) {
         static const char fill = '0';
-        if (__mvS_Seek(m->storage, static_cast<int>(at + size - 1), SEEK_SET) != 0
-            || __mvS_Write(m->storage, &fill, 1) != 0)
+        if (__mvS_Seek(m->storage, static_cast<int>(at + size - 1), SEEK_SET) != 0 ||
+            __mvS_Write(m->storage, &fill, 1) != 0)
             return -1;
     }
-    m->blocks[m->count++] = _MVfileBlock{static_cast<int>(at), size, size, owner, 0};
+    m->blocks[m->count++] = _MVfileBlock {static_cast<int>(at), size, size, owner, 0};
     *owner = static_cast<int>(at);
     return 0;
 }
@@ -94,7 +94,7 @@ int appendBlock(MVfileMgr m, int size, int* owner)
 void removeRecord(MVfileMgr m, int index)
 {
     memmove(&m->blocks[index], &m->blocks[index + 1],
-        static_cast<size_t>(m->count - index - 1) * sizeof(_MVfileBlock));
+            static_cast<size_t>(m->count - index - 1) * sizeof(_MVfileBlock));
     m->count--;
 }
 
@@ -118,7 +118,7 @@ int moveSecondBlock(MVfileMgr m)
 
 int __mvFM_Create(MVstorage storage, MVfileMgr* out)
 {
-    MVfileMgr m = new (std::nothrow) _MVfileMgr{storage, nullptr, 0, 0, 0};
+    MVfileMgr m = new (std::nothrow) _MVfileMgr {storage, nullptr, 0, 0, 0};
     if (!m) {
         __mvSetErrno(MV_ERR_NO_MEM);
         return -1;
@@ -151,13 +151,14 @@ int __mvFM_InitBlock(MVfileMgr mgr, int offset, int size, int* owner)
     }
     if (ensureBlocksAvail(mgr, mgr->count + 1) != 0)
         return -1;
-    mgr->blocks[mgr->count++] = _MVfileBlock{offset, size, size, owner, 0};
+    mgr->blocks[mgr->count++] = _MVfileBlock {offset, size, size, owner, 0};
     return 0;
 }
 
 int __mvFM_InitDone(MVfileMgr mgr)
 {
-    std::stable_sort(mgr->blocks, mgr->blocks + mgr->count,
+    std::stable_sort(
+        mgr->blocks, mgr->blocks + mgr->count,
         [](const _MVfileBlock& a, const _MVfileBlock& b) { return a.offset < b.offset; });
     for (int i = 0; i + 1 < mgr->count; i++) {
         int gap = mgr->blocks[i + 1].offset - mgr->blocks[i].offset;
@@ -245,12 +246,12 @@ int __mvFM_CopyData(MVfileMgr mgr, int from, int to, int size)
         __mvSetErrno(MV_ERR_NO_MEM);
         return -1;
     }
-    int rc = __mvS_Seek(mgr->storage, from, SEEK_SET) == 0
-            && __mvS_Read(mgr->storage, tmp, size) == 0
-            && __mvS_Seek(mgr->storage, to, SEEK_SET) == 0
-            && __mvS_Write(mgr->storage, tmp, size) == 0
-        ? 0
-        : -1;
+    int rc = __mvS_Seek(mgr->storage, from, SEEK_SET) == 0 &&
+                     __mvS_Read(mgr->storage, tmp, size) == 0 &&
+                     __mvS_Seek(mgr->storage, to, SEEK_SET) == 0 &&
+                     __mvS_Write(mgr->storage, tmp, size) == 0
+                 ? 0
+                 : -1;
     free(tmp);
     return rc;
 }

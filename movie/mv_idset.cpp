@@ -6,7 +6,7 @@
 
 int __mvIS_Create(MVidSet* out)
 {
-    *out = new (std::nothrow) _MVidSet{};
+    *out = new (std::nothrow) _MVidSet {};
     if (!*out) {
         __mvSetErrno(MV_ERR_NO_MEM);
         return -1;

@@ -45,8 +45,8 @@ int decodeFrame(MVimageTrack t, int frame, unsigned char* out)
             return __mvFail(MV_ERR_NOT_MOVIE);
         return readStored(t, frame, out, t->frameSize, &size);
     }
-    if (grow(&t->compBuf, &t->compBufSize, stored) != 0
-        || readStored(t, frame, t->compBuf, t->compBufSize, &size) != 0)
+    if (grow(&t->compBuf, &t->compBufSize, stored) != 0 ||
+        readStored(t, frame, t->compBuf, t->compBufSize, &size) != 0)
         return -1;
     return __mvCD_Decompress(t->codec, size, t->compBuf, out);
 }
@@ -122,16 +122,16 @@ int __mvIT_ReadRGBXImage(MVimageTrack t, int frame, int bufSize, void* buf)
     if (t->packing == 1001) {
         if (t->interlacing == 0 && t->orientation == DM_BOTTOM_TO_TOP)
             return __mvIT_ReadFrames(t, frame, 1, bufSize, buf);
-        if (grow(&t->rgbxBuf, &t->rgbxBufSize, t->frameSize) != 0
-            || __mvIT_ReadFrames(t, frame, 1, t->rgbxBufSize, t->rgbxBuf) != 0)
+        if (grow(&t->rgbxBuf, &t->rgbxBufSize, t->frameSize) != 0 ||
+            __mvIT_ReadFrames(t, frame, 1, t->rgbxBufSize, t->rgbxBuf) != 0)
             return -1;
         DMImageToRGBX(t, t->rgbxBuf, static_cast<unsigned char*>(buf));
         return 0;
     }
     if (t->packing != 1005 && t->packing != 1090 && t->packing != 1091)
         return __mvFail(MV_ERR_NO_RGBX);
-    if (grow(&t->convBuf, &t->convBufSize, t->frameSize) != 0
-        || __mvIT_ReadFrames(t, frame, 1, t->convBufSize, t->convBuf) != 0)
+    if (grow(&t->convBuf, &t->convBufSize, t->frameSize) != 0 ||
+        __mvIT_ReadFrames(t, frame, 1, t->convBufSize, t->convBuf) != 0)
         return -1;
     if (t->packing == 1005) {
         GrayscaleToRGBX(w, h, t->convBuf, target);
@@ -146,8 +146,7 @@ int __mvIT_ReadRGBXImage(MVimageTrack t, int frame, int bufSize, void* buf)
     return 0;
 }
 
-int __mvIT_ReadRGBXImagePlay(MVimageTrack t, int frame, int, int, int bufSize, void* buf,
-    int* end)
+int __mvIT_ReadRGBXImagePlay(MVimageTrack t, int frame, int, int, int bufSize, void* buf, int* end)
 {
     *end = 0;
     return __mvIT_ReadRGBXImage(t, frame, bufSize, buf);

@@ -17,13 +17,13 @@ int CopyImageParams(MVimageTrack t, const DMparams* params, DMparams* copy)
     static const struct {
         const char* name;
         int type;
-    } image[] = {{"DM_IMAGE_WIDTH", DM_TYPE_INT}, {"DM_IMAGE_HEIGHT", DM_TYPE_INT},
-        {"DM_IMAGE_RATE", DM_TYPE_FLOAT}, {"DM_IMAGE_COMPRESSION", DM_TYPE_STRING},
-        {"DM_IMAGE_INTERLACING", DM_TYPE_ENUM}, {"DM_IMAGE_PACKING", DM_TYPE_ENUM},
-        {"DM_IMAGE_ORIENTATION", DM_TYPE_ENUM}};
+    } image[] = {{"DM_IMAGE_WIDTH", DM_TYPE_INT},        {"DM_IMAGE_HEIGHT", DM_TYPE_INT},
+                 {"DM_IMAGE_RATE", DM_TYPE_FLOAT},       {"DM_IMAGE_COMPRESSION", DM_TYPE_STRING},
+                 {"DM_IMAGE_INTERLACING", DM_TYPE_ENUM}, {"DM_IMAGE_PACKING", DM_TYPE_ENUM},
+                 {"DM_IMAGE_ORIENTATION", DM_TYPE_ENUM}};
     for (const auto& p : image)
-        if (__mvUP_CopyParam(p.name, p.type, params, copy, t->params) != 0
-            || __mvUP_CopyParam(p.name, p.type, params, nullptr, t->virtualFormat) != 0)
+        if (__mvUP_CopyParam(p.name, p.type, params, copy, t->params) != 0 ||
+            __mvUP_CopyParam(p.name, p.type, params, nullptr, t->virtualFormat) != 0)
             return -1;
     return 0;
 }
@@ -34,11 +34,11 @@ int makeCodec(MVimageTrack t)
     if (strcmp(scheme, "Uncompressed Video") == 0)
         return 0;
     int depth = dmParamsIsPresent(t->params, "MV_IMAGE_CSIZE")
-        ? dmParamsGetInt(t->params, "MV_IMAGE_CSIZE")
-        : 24;
+                    ? dmParamsGetInt(t->params, "MV_IMAGE_CSIZE")
+                    : 24;
     if (__mvCD_Create(scheme, dmParamsGetInt(t->params, "DM_IMAGE_WIDTH"),
-            dmParamsGetInt(t->params, "DM_IMAGE_HEIGHT"), depth, t->packing, t->interlacing,
-            t->orientation, &t->codec) != 0)
+                      dmParamsGetInt(t->params, "DM_IMAGE_HEIGHT"), depth, t->packing,
+                      t->interlacing, t->orientation, &t->codec) != 0)
         return -1;
     // The library's own coders work on 32-bit pixels only; another packing's frames are
     // smaller than what they would read and write.
@@ -69,8 +69,8 @@ bool isMPEG1Movie(MVmovie movie)
 
 } // namespace
 
-int __mvIT_Create(MVmovie movie, MVstorage storage, MVfileMgr mgr, DMparams* params,
-    DMparams* copy, MVimageTrack* out)
+int __mvIT_Create(MVmovie movie, MVstorage storage, MVfileMgr mgr, DMparams* params, DMparams* copy,
+                  MVimageTrack* out)
 {
     // MPEG-1 streams need the platform's MPEG decoder, which this library does not have.
     if (isMPEG1Movie(movie))
@@ -78,14 +78,14 @@ int __mvIT_Create(MVmovie movie, MVstorage storage, MVfileMgr mgr, DMparams* par
     int qt = dmParamsGetEnum(movie->params, "FILE_FORMAT") == MV_FORMAT_QT;
     if (CheckMissingImageTrackParams(params) != 0 || CheckImageTrackParams(params, qt) != 0)
         return -1;
-    MVimageTrack t = new (std::nothrow) _MVimageTrack{};
+    MVimageTrack t = new (std::nothrow) _MVimageTrack {};
     if (!t)
         return __mvFail(MV_ERR_NO_MEM);
     t->movie = movie;
     t->storage = storage;
     t->fileMgr = mgr;
-    if (__mvDL_Create(&t->dirList, mgr) != 0 || dmParamsCreate(&t->params) != DM_SUCCESS
-        || dmParamsCreate(&t->virtualFormat) != DM_SUCCESS) {
+    if (__mvDL_Create(&t->dirList, mgr) != 0 || dmParamsCreate(&t->params) != DM_SUCCESS ||
+        dmParamsCreate(&t->virtualFormat) != DM_SUCCESS) {
         freeTrack(t);
         return __mvFail(MV_ERR_NO_MEM);
     }
@@ -100,16 +100,16 @@ int __mvIT_Create(MVmovie movie, MVstorage storage, MVfileMgr mgr, DMparams* par
         freeTrack(t);
         return __mvFail(MV_ERR_IMAGE_PARAM);
     }
-    bool listsSet = dmParamsSetEnum(t->params, "DM_MEDIUM", DM_IMAGE) == DM_SUCCESS
-        && dmParamsSetString(t->virtualFormat, "DM_IMAGE_COMPRESSION", "Uncompressed Video")
-            == DM_SUCCESS;
+    bool listsSet = dmParamsSetEnum(t->params, "DM_MEDIUM", DM_IMAGE) == DM_SUCCESS &&
+                    dmParamsSetString(t->virtualFormat, "DM_IMAGE_COMPRESSION",
+                                      "Uncompressed Video") == DM_SUCCESS;
     if (!listsSet)
         __mvSetErrno(MV_ERR_NO_MEM);
-    if (!listsSet || CopyImageParams(t, params, copy) != 0
-        || __mvIT_SetParams(t, params, copy) != 0
-        || dmParamsSetString(t->virtualFormat, "DM_IMAGE_COMPRESSION", "Uncompressed Video")
-            != DM_SUCCESS
-        || makeCodec(t) != 0 || __mvM_Add(__mvAllImageTracksMap(), t->id, t) != 0) {
+    if (!listsSet || CopyImageParams(t, params, copy) != 0 ||
+        __mvIT_SetParams(t, params, copy) != 0 ||
+        dmParamsSetString(t->virtualFormat, "DM_IMAGE_COMPRESSION", "Uncompressed Video") !=
+            DM_SUCCESS ||
+        makeCodec(t) != 0 || __mvM_Add(__mvAllImageTracksMap(), t->id, t) != 0) {
         freeTrack(t);
         return -1;
     }
@@ -146,8 +146,8 @@ int __mvIT_InitDirEntry(MVimageTrack t, int offset, int size, DMparams* params)
 
 int __mvIT_InsertCompressedFrame(MVimageTrack t, int frame, int size, const void* data)
 {
-    if (__mvDL_Seek(t->dirList, frame, nullptr, nullptr, nullptr, nullptr) != 0
-        || __mvDL_InsertEntry(t->dirList, 1, size, data) != 0)
+    if (__mvDL_Seek(t->dirList, frame, nullptr, nullptr, nullptr, nullptr) != 0 ||
+        __mvDL_InsertEntry(t->dirList, 1, size, data) != 0)
         return -1;
     __mvT_UpdateLength(t);
     __mvMV_NeedsUpdate(t->movie, MV_UPDATE_FRAMES);
@@ -160,7 +160,8 @@ int __mvIT_InsertFrames(MVimageTrack t, int first, int count, const void* data)
         return __mvFail(MV_ERR_UNSUPPORTED);
     const unsigned char* frames = static_cast<const unsigned char*>(data);
     for (int i = 0; i < count; i++) {
-        const unsigned char* frame = frames + static_cast<size_t>(i) * static_cast<size_t>(t->frameSize);
+        const unsigned char* frame =
+            frames + static_cast<size_t>(i) * static_cast<size_t>(t->frameSize);
         int size = t->frameSize, key = 0;
         if (t->codec) {
             if (__mvCD_Compress(t->codec, &size, &key, frame, t->compBufSize, t->compBuf) != 0)
@@ -174,8 +175,8 @@ int __mvIT_InsertFrames(MVimageTrack t, int first, int count, const void* data)
             if (dmParamsCreate(&mark) != DM_SUCCESS)
                 return __mvFail(MV_ERR_NO_MEM);
             int rc = dmParamsSetInt(mark, "MV_KEY_FRAME", 1) == DM_SUCCESS
-                ? __mvIT_SetFrameParams(t, first + i, mark, nullptr)
-                : __mvFail(MV_ERR_NO_MEM);
+                         ? __mvIT_SetFrameParams(t, first + i, mark, nullptr)
+                         : __mvFail(MV_ERR_NO_MEM);
             dmParamsDestroy(mark);
             if (rc != 0)
                 return -1;
@@ -192,8 +193,8 @@ int __mvIT_DeleteFrames(MVimageTrack t, int first, int count)
     if (first < 0 || count < 0 || first > total - count)
         return __mvFail(MV_ERR_BAD_FRAME);
     for (int i = 0; i < count; i++)
-        if (__mvDL_Seek(t->dirList, first, nullptr, nullptr, nullptr, nullptr) != 0
-            || __mvDL_DeleteEntry(t->dirList) != 0)
+        if (__mvDL_Seek(t->dirList, first, nullptr, nullptr, nullptr, nullptr) != 0 ||
+            __mvDL_DeleteEntry(t->dirList) != 0)
             return -1;
     __mvT_UpdateLength(t);
     __mvMV_NeedsUpdate(t->movie, MV_UPDATE_FRAMES);

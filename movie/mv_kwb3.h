@@ -25,8 +25,13 @@
 
 #include <string>
 
-enum { KWB3_MOVIE_HEADER = 24, KWB3_TRACK_HEADER = 12, KWB3_ENTRY = 16, KWB3_RECORD_HEAD = 20,
-    KWB3_KEY = 16 };
+enum {
+    KWB3_MOVIE_HEADER = 24,
+    KWB3_TRACK_HEADER = 12,
+    KWB3_ENTRY = 16,
+    KWB3_RECORD_HEAD = 20,
+    KWB3_KEY = 16
+};
 
 // A conversion answers 1 when the (converted) value is to be kept, 0 to drop it. Read
 // conversions get the stored value bytes, write conversions the parameter's text.

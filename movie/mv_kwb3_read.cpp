@@ -140,15 +140,15 @@ int ReadDirectory(const Kwb3Reader& r, const TrackPlan& plan)
     for (int i = 0; i < plan.dirCount; i++) {
         unsigned char e[KWB3_ENTRY];
         OwnedParams frame;
-        if (ReadWords(r, e, KWB3_ENTRY) != 0
-            || ReadParams(r, GetBE(e + 8, 4), *plan.table, &frame) != 0)
+        if (ReadWords(r, e, KWB3_ENTRY) != 0 ||
+            ReadParams(r, GetBE(e + 8, 4), *plan.table, &frame) != 0)
             return -1;
         uint32_t offset = GetBE(e, 4), size = GetBE(e + 4, 4);
         if (!taking)
             continue;
-        if (offset > INT32_MAX || size > INT32_MAX
-            || __mvT_InitDirEntry(plan.id, static_cast<int>(offset), static_cast<int>(size),
-                   frame.get()) != 0) {
+        if (offset > INT32_MAX || size > INT32_MAX ||
+            __mvT_InitDirEntry(plan.id, static_cast<int>(offset), static_cast<int>(size),
+                               frame.get()) != 0) {
             taking = false;
             continue;
         }
@@ -168,7 +168,7 @@ int TrackCount(const DMparams* list, const char* name, int* count)
 int ReadTracks(const Kwb3Reader& r, MVmovie movie, int audioCount, int imageCount)
 {
     TrackPlan plans[2] = {{DM_AUDIO, &AudioTrackConversions, DefaultAudioParams, 0, 0},
-        {DM_IMAGE, &ImageTrackConversions, DefaultImageParams, 0, 0}};
+                          {DM_IMAGE, &ImageTrackConversions, DefaultImageParams, 0, 0}};
     int counts[2] = {audioCount, imageCount};
     for (int i = 0; i < 2; i++)
         if (counts[i] && AddTrack(r, movie, &plans[i]) != 0)
@@ -183,25 +183,25 @@ int ReadTracks(const Kwb3Reader& r, MVmovie movie, int audioCount, int imageCoun
 
 int __mvReadKwb3(MVstorage storage, MVmovie* out)
 {
-    Kwb3Reader r{storage, 0};
+    Kwb3Reader r {storage, 0};
     unsigned char h[KWB3_MOVIE_HEADER];
     OwnedParams list;
-    if (__mvS_Seek(storage, 0, SEEK_END, &r.length) != 0 || __mvS_Seek(storage, 0, SEEK_SET) != 0
-        || ReadWords(r, h, KWB3_MOVIE_HEADER) != 0
-        || ReadParams(r, GetBE(h + 16, 4), MovieConversions, &list) != 0)
+    if (__mvS_Seek(storage, 0, SEEK_END, &r.length) != 0 || __mvS_Seek(storage, 0, SEEK_SET) != 0 ||
+        ReadWords(r, h, KWB3_MOVIE_HEADER) != 0 ||
+        ReadParams(r, GetBE(h + 16, 4), MovieConversions, &list) != 0)
         return -1;
     if (dmParamsSetEnum(list.get(), "FILE_FORMAT", MV_FORMAT_KWB3) != DM_SUCCESS)
         return __mvFail(MV_ERR_NO_MEM);
     DefaultMovieParams(list.get());
     int audioCount, imageCount;
     MVmovie movie;
-    if (TrackCount(list.get(), "MV_NUM_ATRACKS", &audioCount) != 0
-        || TrackCount(list.get(), "MV_NUM_ITRACKS", &imageCount) != 0
-        || __mvMV_Create(storage, list.get(), nullptr, &movie) != 0)
+    if (TrackCount(list.get(), "MV_NUM_ATRACKS", &audioCount) != 0 ||
+        TrackCount(list.get(), "MV_NUM_ITRACKS", &imageCount) != 0 ||
+        __mvMV_Create(storage, list.get(), nullptr, &movie) != 0)
         return -1;
     int end = 0;
-    if (ReadTracks(r, movie, audioCount, imageCount) != 0
-        || __mvS_Seek(storage, 0, SEEK_CUR, &end) != 0) {
+    if (ReadTracks(r, movie, audioCount, imageCount) != 0 ||
+        __mvS_Seek(storage, 0, SEEK_CUR, &end) != 0) {
         __mvMV_Discard(movie);
         return -1;
     }

@@ -17,9 +17,14 @@ struct StringPair {
     const char* library;
 };
 
-const StringPair ImageCompConversions[] = {{"1", "MVC1"}, {"2", "Uncompressed Video"},
-    {"3", "RLE"}, {"4", "MPEG1Video"}, {"5", "8RGB"}, {"6", "Apple Video"},
-    {"7", "Apple Animation"}, {"10", "JPEG"}};
+const StringPair ImageCompConversions[] = {{"1", "MVC1"},
+                                           {"2", "Uncompressed Video"},
+                                           {"3", "RLE"},
+                                           {"4", "MPEG1Video"},
+                                           {"5", "8RGB"},
+                                           {"6", "Apple Video"},
+                                           {"7", "Apple Animation"},
+                                           {"10", "JPEG"}};
 const StringPair AudioCompConversions[] = {{"100", "Uncompressed Audio"}};
 const StringPair AudioWidthConversions[] = {{"1", "8"}, {"2", "16"}};
 
@@ -36,7 +41,10 @@ int translate(const StringPair (&table)[N], bool forRead, std::string* text)
     return 1;
 }
 
-int Ignore(std::string*) { return 0; }
+int Ignore(std::string*)
+{
+    return 0;
+}
 
 // A stored value is text of at most its length, ended by a zero or not.
 int Read(std::string* v)
@@ -45,7 +53,10 @@ int Read(std::string* v)
     return 1;
 }
 
-int Write(std::string*) { return 1; }
+int Write(std::string*)
+{
+    return 1;
+}
 
 // The older keys hold a binary integer.
 int R_Int(std::string* v)
@@ -57,13 +68,34 @@ int R_Int(std::string* v)
     return 1;
 }
 
-int R_IComp(std::string* v) { return Read(v) && translate(ImageCompConversions, true, v); }
-int W_IComp(std::string* v) { return translate(ImageCompConversions, false, v); }
-int R_AComp(std::string* v) { return Read(v) && translate(AudioCompConversions, true, v); }
-int W_AComp(std::string* v) { return translate(AudioCompConversions, false, v); }
-int R_AWid(std::string* v) { return Read(v) && translate(AudioWidthConversions, true, v); }
-int W_AWid(std::string* v) { return translate(AudioWidthConversions, false, v); }
-int R_IntW(std::string* v) { return R_Int(v) && translate(AudioWidthConversions, true, v); }
+int R_IComp(std::string* v)
+{
+    return Read(v) && translate(ImageCompConversions, true, v);
+}
+int W_IComp(std::string* v)
+{
+    return translate(ImageCompConversions, false, v);
+}
+int R_AComp(std::string* v)
+{
+    return Read(v) && translate(AudioCompConversions, true, v);
+}
+int W_AComp(std::string* v)
+{
+    return translate(AudioCompConversions, false, v);
+}
+int R_AWid(std::string* v)
+{
+    return Read(v) && translate(AudioWidthConversions, true, v);
+}
+int W_AWid(std::string* v)
+{
+    return translate(AudioWidthConversions, false, v);
+}
+int R_IntW(std::string* v)
+{
+    return R_Int(v) && translate(AudioWidthConversions, true, v);
+}
 
 const Kwb3Conversion movieRows[] = {
     {"MV_MAXWIDTH", "", Ignore, Ignore, DM_TYPE_INT},
@@ -145,7 +177,7 @@ const Kwb3Conversion audioRows[] = {
 template <size_t N>
 constexpr Kwb3Table tableOf(const Kwb3Conversion (&rows)[N])
 {
-    return Kwb3Table{rows, static_cast<int>(N)};
+    return Kwb3Table {rows, static_cast<int>(N)};
 }
 
 } // namespace

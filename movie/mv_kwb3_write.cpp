@@ -82,8 +82,8 @@ int CopyWithInt(const DMparams* list, const char* name, int value, OwnedParams* 
     *out = NewOwnedParams();
     if (!*out)
         return -1;
-    if (dmParamsCopyAllElems(list, out->get()) != DM_SUCCESS
-        || dmParamsSetInt(out->get(), name, value) != DM_SUCCESS)
+    if (dmParamsCopyAllElems(list, out->get()) != DM_SUCCESS ||
+        dmParamsSetInt(out->get(), name, value) != DM_SUCCESS)
         return __mvFail(MV_ERR_NO_MEM);
     return 0;
 }
@@ -91,29 +91,29 @@ int CopyWithInt(const DMparams* list, const char* name, int value, OwnedParams* 
 int WriteMovieHeader(int audioTracks, int imageTracks, MVmovie movie, MVstorage s)
 {
     OwnedParams copy, copy2;
-    if (CopyWithInt(__mvMV_GetParams(movie), "MV_NUM_ATRACKS", audioTracks, &copy) != 0
-        || CopyWithInt(copy.get(), "MV_NUM_ITRACKS", imageTracks, &copy2) != 0)
+    if (CopyWithInt(__mvMV_GetParams(movie), "MV_NUM_ATRACKS", audioTracks, &copy) != 0 ||
+        CopyWithInt(copy.get(), "MV_NUM_ITRACKS", imageTracks, &copy2) != 0)
         return -1;
     Records records = RecordsToWrite(copy2.get(), MovieConversions);
-    return __mvS_Write(s, "MOVI", 4) == 0
-            && WriteWords(s, {3, 0, 0, static_cast<uint32_t>(records.size()), 0}) == 0
-            && WriteRecords(s, records) == 0
-        ? 0
-        : -1;
+    return __mvS_Write(s, "MOVI", 4) == 0 &&
+                   WriteWords(s, {3, 0, 0, static_cast<uint32_t>(records.size()), 0}) == 0 &&
+                   WriteRecords(s, records) == 0
+               ? 0
+               : -1;
 }
 
 int WriteTrackHeader(MVid track, const Kwb3Table& table, MVstorage s)
 {
     int count = 0;
     OwnedParams copy;
-    if (__mvDL_DirCount(__mvT_DirList(track), &count) != 0
-        || CopyWithInt(__mvT_GetParams(track), "DIR_COUNT", count, &copy) != 0)
+    if (__mvDL_DirCount(__mvT_DirList(track), &count) != 0 ||
+        CopyWithInt(__mvT_GetParams(track), "DIR_COUNT", count, &copy) != 0)
         return -1;
     Records records = RecordsToWrite(copy.get(), table);
-    return WriteWords(s, {0, static_cast<uint32_t>(records.size()), 0}) == 0
-            && WriteRecords(s, records) == 0
-        ? 0
-        : -1;
+    return WriteWords(s, {0, static_cast<uint32_t>(records.size()), 0}) == 0 &&
+                   WriteRecords(s, records) == 0
+               ? 0
+               : -1;
 }
 
 // A failing frame record fails the write: a directory without it would not read back.
@@ -126,8 +126,8 @@ int WriteTrackDir(MVid track, const Kwb3Table& table, MVstorage s)
          e = __mvDL_NextDirEntry(list, e, &offset, &size, &frames, &params)) {
         Records records = RecordsToWrite(params, table);
         if (WriteWords(s, {static_cast<uint32_t>(offset), static_cast<uint32_t>(size),
-                static_cast<uint32_t>(records.size()), 0}) != 0
-            || WriteRecords(s, records) != 0)
+                           static_cast<uint32_t>(records.size()), 0}) != 0 ||
+            WriteRecords(s, records) != 0)
             return -1;
     }
     return 0;
@@ -138,11 +138,11 @@ int WriteMovieDirectory(MVmovie movie, MVstorage s)
     MVid audio = 0, image = 0;
     bool hasAudio = __mvMV_FindTrackByMedium(movie, DM_AUDIO, &audio) == 0;
     bool hasImage = __mvMV_FindTrackByMedium(movie, DM_IMAGE, &image) == 0;
-    if (WriteMovieHeader(hasAudio, hasImage, movie, s) != 0
-        || (hasAudio && WriteTrackHeader(audio, AudioTrackConversions, s) != 0)
-        || (hasImage && WriteTrackHeader(image, ImageTrackConversions, s) != 0)
-        || (hasAudio && WriteTrackDir(audio, AudioTrackConversions, s) != 0)
-        || (hasImage && WriteTrackDir(image, ImageTrackConversions, s) != 0))
+    if (WriteMovieHeader(hasAudio, hasImage, movie, s) != 0 ||
+        (hasAudio && WriteTrackHeader(audio, AudioTrackConversions, s) != 0) ||
+        (hasImage && WriteTrackHeader(image, ImageTrackConversions, s) != 0) ||
+        (hasAudio && WriteTrackDir(audio, AudioTrackConversions, s) != 0) ||
+        (hasImage && WriteTrackDir(image, ImageTrackConversions, s) != 0))
         return -1;
     return 0;
 }
@@ -152,8 +152,9 @@ int MeasureDirectory(MVmovie movie, int* size)
     MVstorage dummy;
     if (__mvS_CreateDummy(&dummy) != 0)
         return -1;
-    int rc = WriteMovieDirectory(movie, dummy) == 0
-        && __mvS_Seek(dummy, 0, SEEK_CUR, size) == 0 ? 0 : -1;
+    int rc = WriteMovieDirectory(movie, dummy) == 0 && __mvS_Seek(dummy, 0, SEEK_CUR, size) == 0
+                 ? 0
+                 : -1;
     __mvS_Destroy(dummy);
     return rc;
 }

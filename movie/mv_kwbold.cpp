@@ -50,20 +50,27 @@ double GetDouble(const unsigned char* p)
 const char* ConvertCompression(uint32_t code)
 {
     switch (code) {
-    case 1: return "MVC1";
-    case 2: return "Uncompressed Video";
-    case 3: return "RLE";
-    case 4: return "MPEG1Video";
-    case 5: return "8RGB";
-    case 10: return "JPEG";
-    default: return nullptr;
+    case 1:
+        return "MVC1";
+    case 2:
+        return "Uncompressed Video";
+    case 3:
+        return "RLE";
+    case 4:
+        return "MPEG1Video";
+    case 5:
+        return "8RGB";
+    case 10:
+        return "JPEG";
+    default:
+        return nullptr;
     }
 }
 
 // Hands every entry to the track; the first failure ends the directory, as these files
 // were always read.
-void setupDirectory(MVid track, const std::vector<unsigned char>& table, int count,
-    bool audio, int divisor)
+void setupDirectory(MVid track, const std::vector<unsigned char>& table, int count, bool audio,
+                    int divisor)
 {
     for (int i = 0; i < count; i++) {
         const unsigned char* e = &table[static_cast<size_t>(i) * ENTRY_SIZE];
@@ -72,9 +79,9 @@ void setupDirectory(MVid track, const std::vector<unsigned char>& table, int cou
         if (!audio)
             offset += audioBytes;
         Params p = NewOwnedParams();
-        if (!p || offset > INT32_MAX || size > INT32_MAX
-            || __mvT_InitDirEntry(track, static_cast<int>(offset), static_cast<int>(size), p.get())
-                != 0)
+        if (!p || offset > INT32_MAX || size > INT32_MAX ||
+            __mvT_InitDirEntry(track, static_cast<int>(offset), static_cast<int>(size), p.get()) !=
+                0)
             return;
         if (size > 0)
             p.release();
@@ -82,7 +89,7 @@ void setupDirectory(MVid track, const std::vector<unsigned char>& table, int cou
 }
 
 int addImageTrack(MVmovie movie, const unsigned char* h, const std::vector<unsigned char>& table,
-    int count)
+                  int count)
 {
     const char* scheme = ConvertCompression(GetBE(h + 32, 4));
     if (!scheme) {
@@ -90,10 +97,11 @@ int addImageTrack(MVmovie movie, const unsigned char* h, const std::vector<unsig
         return __mvFail(MV_ERR_UNSUPPORTED);
     }
     Params p = NewOwnedParams();
-    if (!p || dmSetImageDefaults(p.get(), GetSigned(h + 6, 2), GetSigned(h + 8, 2),
-                  DM_PACKING_RGBX) != DM_SUCCESS
-        || dmParamsSetFloat(p.get(), "DM_IMAGE_RATE", GetDouble(h + 16)) != DM_SUCCESS
-        || dmParamsSetString(p.get(), "DM_IMAGE_COMPRESSION", scheme) != DM_SUCCESS)
+    if (!p ||
+        dmSetImageDefaults(p.get(), GetSigned(h + 6, 2), GetSigned(h + 8, 2), DM_PACKING_RGBX) !=
+            DM_SUCCESS ||
+        dmParamsSetFloat(p.get(), "DM_IMAGE_RATE", GetDouble(h + 16)) != DM_SUCCESS ||
+        dmParamsSetString(p.get(), "DM_IMAGE_COMPRESSION", scheme) != DM_SUCCESS)
         return __mvFail(MV_ERR_NO_MEM);
     MVid track;
     if (__mvMV_AddTrack(movie, DM_IMAGE, p.get(), nullptr, &track) != 0)
@@ -103,7 +111,7 @@ int addImageTrack(MVmovie movie, const unsigned char* h, const std::vector<unsig
 }
 
 int addAudioTrack(MVmovie movie, const unsigned char* h, const std::vector<unsigned char>& table,
-    int count, bool perChannel)
+                  int count, bool perChannel)
 {
     Params p = NewOwnedParams();
     if (!p)
@@ -111,8 +119,8 @@ int addAudioTrack(MVmovie movie, const unsigned char* h, const std::vector<unsig
     int32_t width = GetSigned(h + 60, 4);
     if (width < 0 || width > INT32_MAX / 8)
         return __mvFail(MV_ERR_NOT_MOVIE);
-    if (dmSetAudioDefaults(p.get(), width * 8, GetSigned(h + 56, 4), GetSigned(h + 68, 4))
-        != DM_SUCCESS)
+    if (dmSetAudioDefaults(p.get(), width * 8, GetSigned(h + 56, 4), GetSigned(h + 68, 4)) !=
+        DM_SUCCESS)
         return __mvFail(MV_ERR_NO_MEM);
     MVid track;
     if (__mvMV_AddTrack(movie, DM_AUDIO, p.get(), nullptr, &track) != 0)
@@ -126,12 +134,11 @@ int addAudioTrack(MVmovie movie, const unsigned char* h, const std::vector<unsig
 
 // The header and the frame table; counts are checked against the stream before the table
 // is allocated.
-int readHeaderAndTable(MVstorage s, unsigned char* h, std::vector<unsigned char>* table,
-    int* count)
+int readHeaderAndTable(MVstorage s, unsigned char* h, std::vector<unsigned char>* table, int* count)
 {
     int end = 0;
-    if (__mvS_Seek(s, 0, SEEK_END, &end) != 0 || __mvS_Seek(s, 0, SEEK_SET) != 0
-        || __mvS_Read(s, h, HEADER_SIZE) != 0)
+    if (__mvS_Seek(s, 0, SEEK_END, &end) != 0 || __mvS_Seek(s, 0, SEEK_SET) != 0 ||
+        __mvS_Read(s, h, HEADER_SIZE) != 0)
         return -1;
     *count = GetSigned(h + 28, 4);
     int entries = *count > 1 ? *count : 1;
@@ -161,9 +168,9 @@ int __mvReadKwbOld(MVstorage s, bool perChannel, MVmovie* out)
     if (__mvMV_Create(s, p.get(), nullptr, &movie) != 0)
         return -1;
     int end = 0;
-    if (addImageTrack(movie, h, table, count) != 0
-        || (GetBE(h + 24, 2) == 1 && addAudioTrack(movie, h, table, count, perChannel) != 0)
-        || __mvS_Seek(s, 0, SEEK_CUR, &end) != 0) {
+    if (addImageTrack(movie, h, table, count) != 0 ||
+        (GetBE(h + 24, 2) == 1 && addAudioTrack(movie, h, table, count, perChannel) != 0) ||
+        __mvS_Seek(s, 0, SEEK_CUR, &end) != 0) {
         __mvMV_Discard(movie);
         return -1;
     }

@@ -13,7 +13,7 @@ std::mutex mapsLock;
 
 int __mvM_Create(MVmap* out)
 {
-    MVmap head = new (std::nothrow) _MVmapNode{-1, nullptr, nullptr, nullptr};
+    MVmap head = new (std::nothrow) _MVmapNode {-1, nullptr, nullptr, nullptr};
     if (!head) {
         __mvSetErrno(MV_ERR_NO_MEM);
         return -1;
@@ -25,7 +25,7 @@ int __mvM_Create(MVmap* out)
 int __mvM_Add(MVmap map, MVid key, void* value)
 {
     std::lock_guard<std::mutex> hold(mapsLock);
-    _MVmapNode* node = new (std::nothrow) _MVmapNode{key, value, map->next, map};
+    _MVmapNode* node = new (std::nothrow) _MVmapNode {key, value, map->next, map};
     if (!node) {
         __mvSetErrno(MV_ERR_NO_MEM);
         return -1;

@@ -25,13 +25,13 @@ int __mvMV_Create(MVstorage storage, DMparams* params, DMparams* copy, MVmovie* 
 {
     if (CheckMissingMovieParams(params) != 0 || CheckMovieParams(params) != 0)
         return -1;
-    MVmovie m = new (std::nothrow) _MVmovie{};
+    MVmovie m = new (std::nothrow) _MVmovie {};
     if (!m) {
         __mvSetErrno(MV_ERR_NO_MEM);
         return -1;
     }
-    if (__mvFM_Create(storage, &m->fileMgr) != 0 || __mvIS_Create(&m->tracks) != 0
-        || dmParamsCreate(&m->params) != DM_SUCCESS) {
+    if (__mvFM_Create(storage, &m->fileMgr) != 0 || __mvIS_Create(&m->tracks) != 0 ||
+        dmParamsCreate(&m->params) != DM_SUCCESS) {
         __mvSetErrno(MV_ERR_NO_MEM);
         freeMovie(m); // the stream is the caller's until the movie exists
         return -1;
@@ -41,8 +41,7 @@ int __mvMV_Create(MVstorage storage, DMparams* params, DMparams* copy, MVmovie* 
     int format = dmParamsGetEnum(params, "FILE_FORMAT");
     m->isMPEG1 = format == MV_FORMAT_MPEG1;
     m->isQT = format == MV_FORMAT_QT;
-    if (__mvMV_SetParams(m, params, copy) != 0
-        || __mvM_Add(__mvAllMoviesMap(), m->id, m) != 0) {
+    if (__mvMV_SetParams(m, params, copy) != 0 || __mvM_Add(__mvAllMoviesMap(), m->id, m) != 0) {
         m->storage = nullptr;
         freeMovie(m);
         return -1;
@@ -168,8 +167,8 @@ int __mvMV_SetParams(MVmovie movie, DMparams* params, DMparams* copy)
         const char* name;
         int type;
     } typed[] = {{"FILE_FORMAT", DM_TYPE_ENUM}, {"LOOP_MODE", DM_TYPE_ENUM},
-        {"LOOP_LIMIT", DM_TYPE_INT}, {"TITLE", DM_TYPE_STRING}, {"COMMENT", DM_TYPE_STRING},
-        {"OPTIMIZED", DM_TYPE_INT}};
+                 {"LOOP_LIMIT", DM_TYPE_INT},   {"TITLE", DM_TYPE_STRING},
+                 {"COMMENT", DM_TYPE_STRING},   {"OPTIMIZED", DM_TYPE_INT}};
     if (CheckMovieParams(params) != 0)
         return -1;
     for (const auto& t : typed)

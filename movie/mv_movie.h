@@ -15,11 +15,11 @@
 
 struct _MVmovie {
     MVid id;
-    DMparams* params;   // owned
-    MVstorage storage;  // owned
-    MVfileMgr fileMgr;  // owned
-    MVidSet tracks;     // owned
-    int dirLocation;    // owner word of block 0
+    DMparams* params; // owned
+    MVstorage storage; // owned
+    MVfileMgr fileMgr; // owned
+    MVidSet tracks; // owned
+    int dirLocation; // owner word of block 0
     int dirSize;
     int needsUpdate;
     int isMPEG1;

@@ -119,13 +119,15 @@ int mvOptimize(MVid source, MVid destination)
     MVid image = -1, audio = -1, dImage = -1, dAudio = -1, other;
     bool hasImage = __mvMV_FindTrackByMedium(src, DM_IMAGE, &image) == 0;
     bool hasAudio = __mvMV_FindTrackByMedium(src, DM_AUDIO, &audio) == 0;
-    if (__mvMV_FindTrackByMedium(dst, DM_IMAGE, &other) == 0
-        || __mvMV_FindTrackByMedium(dst, DM_AUDIO, &other) == 0)
+    if (__mvMV_FindTrackByMedium(dst, DM_IMAGE, &other) == 0 ||
+        __mvMV_FindTrackByMedium(dst, DM_AUDIO, &other) == 0)
         return __mvFail(MV_ERR_NOT_EMPTY);
-    if (mvSetParams(destination, src->params, nullptr) != 0
-        || (hasImage && __mvMV_AddTrack(dst, DM_IMAGE, __mvT_GetParams(image), nullptr, &dImage) != 0)
-        || (hasAudio && __mvMV_AddTrack(dst, DM_AUDIO, __mvT_GetParams(audio), nullptr, &dAudio) != 0)
-        || __mvMV_Write(src) != 0 || __mvFM_EnsureDirSpace(dst->fileMgr, src->dirSize) != 0)
+    if (mvSetParams(destination, src->params, nullptr) != 0 ||
+        (hasImage &&
+         __mvMV_AddTrack(dst, DM_IMAGE, __mvT_GetParams(image), nullptr, &dImage) != 0) ||
+        (hasAudio &&
+         __mvMV_AddTrack(dst, DM_AUDIO, __mvT_GetParams(audio), nullptr, &dAudio) != 0) ||
+        __mvMV_Write(src) != 0 || __mvFM_EnsureDirSpace(dst->fileMgr, src->dirSize) != 0)
         return -1;
     int frames = hasImage ? dmParamsGetInt(__mvT_GetParams(image), "TRACK_LENGTH") : 0;
     for (int i = 0; i < frames; i++) {

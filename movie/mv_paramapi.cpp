@@ -57,31 +57,64 @@ int mvSetParams(MVid id, DMparams* params, DMparams* copy)
 
 int mvSetMovieDefaults(DMparams* params, int format)
 {
-    if (dmParamsSetEnum(params, "FILE_FORMAT", format) != DM_SUCCESS
-        || dmParamsSetInt(params, "LOOP_LIMIT", 0) != DM_SUCCESS
-        || dmParamsSetEnum(params, "LOOP_MODE", 0) != DM_SUCCESS
-        || dmParamsSetInt(params, "OPTIMIZED", 0) != DM_SUCCESS) {
+    if (dmParamsSetEnum(params, "FILE_FORMAT", format) != DM_SUCCESS ||
+        dmParamsSetInt(params, "LOOP_LIMIT", 0) != DM_SUCCESS ||
+        dmParamsSetEnum(params, "LOOP_MODE", 0) != DM_SUCCESS ||
+        dmParamsSetInt(params, "OPTIMIZED", 0) != DM_SUCCESS) {
         __mvSetErrno(MV_ERR_NO_MEM);
         return -1;
     }
     return 0;
 }
 
-int mvGetFileFormat(MVid id) { return dmParamsGetEnum(mvGetParams(id), "FILE_FORMAT"); }
-int mvGetLoopMode(MVid id) { return dmParamsGetEnum(mvGetParams(id), "LOOP_MODE"); }
-int mvGetLoopLimit(MVid id) { return dmParamsGetInt(mvGetParams(id), "LOOP_LIMIT"); }
-const char* mvGetTitle(MVid id) { return dmParamsGetString(mvGetParams(id), "TITLE"); }
-const char* mvGetComment(MVid id) { return dmParamsGetString(mvGetParams(id), "COMMENT"); }
-int mvGetOptimized(MVid id) { return dmParamsGetInt(mvGetParams(id), "OPTIMIZED"); }
-int mvGetTrackLength(MVid id) { return dmParamsGetInt(mvGetParams(id), "TRACK_LENGTH"); }
-int mvGetTrackMedium(MVid id) { return dmParamsGetEnum(mvGetParams(id), "DM_MEDIUM"); }
+int mvGetFileFormat(MVid id)
+{
+    return dmParamsGetEnum(mvGetParams(id), "FILE_FORMAT");
+}
+int mvGetLoopMode(MVid id)
+{
+    return dmParamsGetEnum(mvGetParams(id), "LOOP_MODE");
+}
+int mvGetLoopLimit(MVid id)
+{
+    return dmParamsGetInt(mvGetParams(id), "LOOP_LIMIT");
+}
+const char* mvGetTitle(MVid id)
+{
+    return dmParamsGetString(mvGetParams(id), "TITLE");
+}
+const char* mvGetComment(MVid id)
+{
+    return dmParamsGetString(mvGetParams(id), "COMMENT");
+}
+int mvGetOptimized(MVid id)
+{
+    return dmParamsGetInt(mvGetParams(id), "OPTIMIZED");
+}
+int mvGetTrackLength(MVid id)
+{
+    return dmParamsGetInt(mvGetParams(id), "TRACK_LENGTH");
+}
+int mvGetTrackMedium(MVid id)
+{
+    return dmParamsGetEnum(mvGetParams(id), "DM_MEDIUM");
+}
 const char* mvGetTrackSMPTEStart(MVid id)
 {
     return dmParamsGetString(mvGetParams(id), "SMPTE_START");
 }
-int mvGetImageWidth(MVid id) { return dmParamsGetInt(mvGetParams(id), "DM_IMAGE_WIDTH"); }
-int mvGetImageHeight(MVid id) { return dmParamsGetInt(mvGetParams(id), "DM_IMAGE_HEIGHT"); }
-double mvGetImageRate(MVid id) { return dmParamsGetFloat(mvGetParams(id), "DM_IMAGE_RATE"); }
+int mvGetImageWidth(MVid id)
+{
+    return dmParamsGetInt(mvGetParams(id), "DM_IMAGE_WIDTH");
+}
+int mvGetImageHeight(MVid id)
+{
+    return dmParamsGetInt(mvGetParams(id), "DM_IMAGE_HEIGHT");
+}
+double mvGetImageRate(MVid id)
+{
+    return dmParamsGetFloat(mvGetParams(id), "DM_IMAGE_RATE");
+}
 const char* mvGetImageCompression(MVid id)
 {
     return dmParamsGetString(mvGetParams(id), "DM_IMAGE_COMPRESSION");
@@ -90,14 +123,26 @@ int mvGetImageInterlacing(MVid id)
 {
     return dmParamsGetEnum(mvGetParams(id), "DM_IMAGE_INTERLACING");
 }
-int mvGetImagePacking(MVid id) { return dmParamsGetEnum(mvGetParams(id), "DM_IMAGE_PACKING"); }
+int mvGetImagePacking(MVid id)
+{
+    return dmParamsGetEnum(mvGetParams(id), "DM_IMAGE_PACKING");
+}
 int mvGetImageOrientation(MVid id)
 {
     return dmParamsGetEnum(mvGetParams(id), "DM_IMAGE_ORIENTATION");
 }
-int mvGetAudioFormat(MVid id) { return dmParamsGetEnum(mvGetParams(id), "DM_AUDIO_FORMAT"); }
-int mvGetAudioWidth(MVid id) { return dmParamsGetInt(mvGetParams(id), "DM_AUDIO_WIDTH"); }
-double mvGetAudioRate(MVid id) { return dmParamsGetFloat(mvGetParams(id), "DM_AUDIO_RATE"); }
+int mvGetAudioFormat(MVid id)
+{
+    return dmParamsGetEnum(mvGetParams(id), "DM_AUDIO_FORMAT");
+}
+int mvGetAudioWidth(MVid id)
+{
+    return dmParamsGetInt(mvGetParams(id), "DM_AUDIO_WIDTH");
+}
+double mvGetAudioRate(MVid id)
+{
+    return dmParamsGetFloat(mvGetParams(id), "DM_AUDIO_RATE");
+}
 int mvGetAudioChannels(MVid id)
 {
     return dmParamsGetInt(mvGetParams(id), "DM_AUDIO_CHANNELS");
@@ -106,7 +151,10 @@ const char* mvGetAudioCompression(MVid id)
 {
     return dmParamsGetString(mvGetParams(id), "DM_AUDIO_COMPRESSION");
 }
-double mvGetDefaultVol(MVid id) { return dmParamsGetFloat(mvGetParams(id), "DEFAULT_VOL"); }
+double mvGetDefaultVol(MVid id)
+{
+    return dmParamsGetFloat(mvGetParams(id), "DEFAULT_VOL");
+}
 
 int mvSetLoopMode(MVid movie, int mode)
 {

@@ -17,7 +17,7 @@ bool present(const DMparams* p, const char* name)
 bool isQTScheme(const char* s)
 {
     static const char* const schemes[] = {"Uncompressed Video", "JPEG", "Apple Video",
-        "Apple Animation"};
+                                          "Apple Animation"};
     for (const char* q : schemes)
         if (s && strcmp(s, q) == 0)
             return true;
@@ -101,30 +101,30 @@ int CheckMissingMovieParams(const DMparams* p)
 int CheckImageTrackParams(const DMparams* p, int qtRestriction)
 {
     double rate = dmParamsGetFloat(p, "DM_IMAGE_RATE");
-    bool ok = sideOk(p, "DM_IMAGE_WIDTH") && sideOk(p, "DM_IMAGE_HEIGHT")
-        && (!present(p, "DM_IMAGE_RATE") || (rate >= 0.25 && rate <= 100.0))
-        && compressionOk(p, qtRestriction)
-        && (!present(p, "DM_IMAGE_INTERLACING")
-            || inSet(dmParamsGetEnum(p, "DM_IMAGE_INTERLACING"), {0, 1, 2}))
-        && (!present(p, "DM_IMAGE_PACKING")
-            || inSet(dmParamsGetEnum(p, "DM_IMAGE_PACKING"), {1001, 1005, 1090, 1091}))
-        && (!present(p, "DM_IMAGE_ORIENTATION")
-            || inSet(dmParamsGetEnum(p, "DM_IMAGE_ORIENTATION"), {1100, 1101}))
-        && sizeRulesOk(p);
+    bool ok = sideOk(p, "DM_IMAGE_WIDTH") && sideOk(p, "DM_IMAGE_HEIGHT") &&
+              (!present(p, "DM_IMAGE_RATE") || (rate >= 0.25 && rate <= 100.0)) &&
+              compressionOk(p, qtRestriction) &&
+              (!present(p, "DM_IMAGE_INTERLACING") ||
+               inSet(dmParamsGetEnum(p, "DM_IMAGE_INTERLACING"), {0, 1, 2})) &&
+              (!present(p, "DM_IMAGE_PACKING") ||
+               inSet(dmParamsGetEnum(p, "DM_IMAGE_PACKING"), {1001, 1005, 1090, 1091})) &&
+              (!present(p, "DM_IMAGE_ORIENTATION") ||
+               inSet(dmParamsGetEnum(p, "DM_IMAGE_ORIENTATION"), {1100, 1101})) &&
+              sizeRulesOk(p);
     return ok ? 0 : __mvFail(MV_ERR_IMAGE_PARAM);
 }
 
 int CheckMissingImageTrackParams(const DMparams* p)
 {
-    if (!allPresent(p, {"DM_IMAGE_WIDTH", "DM_IMAGE_HEIGHT", "DM_IMAGE_RATE",
-            "DM_IMAGE_COMPRESSION", "DM_IMAGE_INTERLACING", "DM_IMAGE_PACKING",
-            "DM_IMAGE_ORIENTATION"}))
+    if (!allPresent(p,
+                    {"DM_IMAGE_WIDTH", "DM_IMAGE_HEIGHT", "DM_IMAGE_RATE", "DM_IMAGE_COMPRESSION",
+                     "DM_IMAGE_INTERLACING", "DM_IMAGE_PACKING", "DM_IMAGE_ORIENTATION"}))
         return __mvFail(MV_ERR_IMAGE_PARAM);
     return 0;
 }
 
 int __mvUP_CopyParam(const char* name, int type, const DMparams* source, DMparams* copy,
-    DMparams* target)
+                     DMparams* target)
 {
     int have = __mvParamType(source, name);
     if (have < 0)
@@ -133,8 +133,8 @@ int __mvUP_CopyParam(const char* name, int type, const DMparams* source, DMparam
         __mvSetErrorDetail(name);
         return __mvFail(MV_ERR_PARAM_TYPE);
     }
-    if ((copy && dmParamsCopyElem(source, name, copy) != DM_SUCCESS)
-        || (target && dmParamsCopyElem(source, name, target) != DM_SUCCESS))
+    if ((copy && dmParamsCopyElem(source, name, copy) != DM_SUCCESS) ||
+        (target && dmParamsCopyElem(source, name, target) != DM_SUCCESS))
         return __mvFail(MV_ERR_NO_MEM);
     return 0;
 }

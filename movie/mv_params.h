@@ -16,7 +16,7 @@ int CheckMissingImageTrackParams(const DMparams* params);
 // Copies name from source into copy and target (each when given) when source has it with
 // the expected type; another type fails with 1025 and the name in the error detail.
 int __mvUP_CopyParam(const char* name, int type, const DMparams* source, DMparams* copy,
-    DMparams* target);
+                     DMparams* target);
 // Copies every registered user parameter of source (strings only, else 1024).
 int __mvUP_SetUserParams(const DMparams* source, DMparams* target, DMparams* copy);
 int __mvUP_Add(const char* name);

@@ -26,15 +26,15 @@ bool compressedPaste(MVid source, MVid destination)
 {
     const DMparams* s = __mvT_GetParams(source);
     const DMparams* d = __mvT_GetParams(destination);
-    if (!s || !d || dmParamsGetEnum(s, "DM_MEDIUM") != DM_IMAGE
-        || dmParamsGetEnum(d, "DM_MEDIUM") != DM_IMAGE)
+    if (!s || !d || dmParamsGetEnum(s, "DM_MEDIUM") != DM_IMAGE ||
+        dmParamsGetEnum(d, "DM_MEDIUM") != DM_IMAGE)
         return false;
     static const struct {
         const char* name;
         int type;
-    } same[] = {{"DM_IMAGE_WIDTH", DM_TYPE_INT}, {"DM_IMAGE_HEIGHT", DM_TYPE_INT},
-        {"DM_IMAGE_INTERLACING", DM_TYPE_ENUM}, {"DM_IMAGE_PACKING", DM_TYPE_ENUM},
-        {"DM_IMAGE_ORIENTATION", DM_TYPE_ENUM}, {"DM_IMAGE_COMPRESSION", DM_TYPE_STRING}};
+    } same[] = {{"DM_IMAGE_WIDTH", DM_TYPE_INT},        {"DM_IMAGE_HEIGHT", DM_TYPE_INT},
+                {"DM_IMAGE_INTERLACING", DM_TYPE_ENUM}, {"DM_IMAGE_PACKING", DM_TYPE_ENUM},
+                {"DM_IMAGE_ORIENTATION", DM_TYPE_ENUM}, {"DM_IMAGE_COMPRESSION", DM_TYPE_STRING}};
     for (const auto& p : same)
         if (!sameValue(s, d, p.name, p.type))
             return false;
@@ -62,10 +62,9 @@ int __mvPasteCompressedImages(MVid source, int first, int count, MVid destinatio
             if (!buf)
                 rc = __mvFail(MV_ERR_NO_MEM);
         }
-        if (rc == 0
-            && (mvReadCompressedImage(source, first + k, bufSize, buf) != 0
-                || mvInsertCompressedImage(destination, at + k, size, buf) != 0
-                || copyFrameParams(source, first + k, destination, at + k) != 0))
+        if (rc == 0 && (mvReadCompressedImage(source, first + k, bufSize, buf) != 0 ||
+                        mvInsertCompressedImage(destination, at + k, size, buf) != 0 ||
+                        copyFrameParams(source, first + k, destination, at + k) != 0))
             rc = -1;
     }
     free(buf);
@@ -89,8 +88,8 @@ int __mvCopyFrames(MVid source, int first, int count, MVid destination, int at)
     int rc = 0;
     for (int done = 0; done < count && rc == 0; done += perStep) {
         int n = count - done < perStep ? count - done : perStep;
-        if (mvReadFrames(source, first + done, n, bufSize, buf) != 0
-            || mvInsertFrames(destination, at + done, n, bufSize, buf) != 0)
+        if (mvReadFrames(source, first + done, n, bufSize, buf) != 0 ||
+            mvInsertFrames(destination, at + done, n, bufSize, buf) != 0)
             rc = -1;
         for (int k = 0; toImage && rc == 0 && k < n; k++)
             rc = copyFrameParams(source, first + done + k, destination, at + done + k);

@@ -57,37 +57,37 @@ int mvCreateFile(const char* path, DMparams* params, DMparams* copy, MVid* movie
     }
     close(fd);
     return withStorage([&](MVstorage* s) { return __mvS_CreateWithFile(path, O_RDWR, s); },
-        [&](MVstorage st) { return mvCreateWithStorage(st, params, copy, movie); });
+                       [&](MVstorage st) { return mvCreateWithStorage(st, params, copy, movie); });
 }
 
 int mvCreateFD(int fd, DMparams* params, DMparams* copy, MVid* movie)
 {
     return withStorage([&](MVstorage* s) { return __mvS_CreateWithFD(fd, 0, s); },
-        [&](MVstorage st) { return mvCreateWithStorage(st, params, copy, movie); });
+                       [&](MVstorage st) { return mvCreateWithStorage(st, params, copy, movie); });
 }
 
 int mvCreateMem(void* addr, int size, DMparams* params, DMparams* copy, MVid* movie)
 {
     return withStorage([&](MVstorage* s) { return __mvS_CreateWithMem(addr, size, s); },
-        [&](MVstorage st) { return mvCreateWithStorage(st, params, copy, movie); });
+                       [&](MVstorage st) { return mvCreateWithStorage(st, params, copy, movie); });
 }
 
 int mvOpenFile(const char* path, int flags, MVid* movie)
 {
     return withStorage([&](MVstorage* s) { return __mvS_CreateWithFile(path, flags, s); },
-        [&](MVstorage st) { return mvOpenWithStorage(st, movie); });
+                       [&](MVstorage st) { return mvOpenWithStorage(st, movie); });
 }
 
 int mvOpenFD(int fd, MVid* movie)
 {
     return withStorage([&](MVstorage* s) { return __mvS_CreateWithFD(fd, 0, s); },
-        [&](MVstorage st) { return mvOpenWithStorage(st, movie); });
+                       [&](MVstorage st) { return mvOpenWithStorage(st, movie); });
 }
 
 int mvOpenMem(void* addr, int size, MVid* movie)
 {
     return withStorage([&](MVstorage* s) { return __mvS_CreateWithMem(addr, size, s); },
-        [&](MVstorage st) { return mvOpenWithStorage(st, movie); });
+                       [&](MVstorage st) { return mvOpenWithStorage(st, movie); });
 }
 
 int mvWrite(MVid id)

@@ -36,13 +36,13 @@ void PatchMedium(QTOutput* o, size_t at, unsigned v);
 void PatchLong(QTOutput* o, size_t at, unsigned v);
 
 int QTRPZACompress(int width, int height, const uint32_t* frame, uint32_t* previous,
-    unsigned char* out, int outSize, int keyFrame, int* size);
-void QTRPZADecompress(uint32_t* frame, const unsigned char* chunk, int chunkSize,
-    int blocksAcross, int blocksDown, int width);
+                   unsigned char* out, int outSize, int keyFrame, int* size);
+void QTRPZADecompress(uint32_t* frame, const unsigned char* chunk, int chunkSize, int blocksAcross,
+                      int blocksDown, int width);
 int QTRLECompress(int width, int height, const uint32_t* frame, uint32_t* previous,
-    unsigned char* out, int outSize, int keyFrame, int* size);
+                  unsigned char* out, int outSize, int keyFrame, int* size);
 void QTRLEDecompress(uint32_t* frame, const unsigned char* chunk, int chunkSize, int width,
-    int height, int depth);
+                     int height, int depth);
 
 // Sum of squared channel differences of two RGBX pixels.
 int PixelDifference(uint32_t a, uint32_t b);

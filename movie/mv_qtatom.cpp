@@ -63,7 +63,7 @@ int AtEOF(QTReader* r)
 
 uint32_t ReadAtom_Init(QTReader* r, ReadAtom* atom, ReadAtom* parent)
 {
-    *atom = ReadAtom{0, 8, parent, 0};
+    *atom = ReadAtom {0, 8, parent, 0};
     if (r->failed)
         return 0;
     if (parent && parent->consumed + 8 > parent->size) {
@@ -99,10 +99,22 @@ int ReadAtom_IsMore(QTReader* r, const ReadAtom* atom)
     return !r->failed && atom->consumed < atom->size;
 }
 
-uint32_t ReadAtom_Read8(QTReader* r, ReadAtom* atom) { return readField(r, atom, 1); }
-uint32_t ReadAtom_Read16(QTReader* r, ReadAtom* atom) { return readField(r, atom, 2); }
-uint32_t ReadAtom_Read24(QTReader* r, ReadAtom* atom) { return readField(r, atom, 3); }
-uint32_t ReadAtom_Read32(QTReader* r, ReadAtom* atom) { return readField(r, atom, 4); }
+uint32_t ReadAtom_Read8(QTReader* r, ReadAtom* atom)
+{
+    return readField(r, atom, 1);
+}
+uint32_t ReadAtom_Read16(QTReader* r, ReadAtom* atom)
+{
+    return readField(r, atom, 2);
+}
+uint32_t ReadAtom_Read24(QTReader* r, ReadAtom* atom)
+{
+    return readField(r, atom, 3);
+}
+uint32_t ReadAtom_Read32(QTReader* r, ReadAtom* atom)
+{
+    return readField(r, atom, 4);
+}
 
 void ReadAtom_Skip(QTReader* r, ReadAtom* atom, int64_t n)
 {
@@ -131,7 +143,7 @@ void ReadAtom_Flush(QTReader* r, ReadAtom* atom)
 }
 
 int ReadAtom_ReadTable(QTReader* r, ReadAtom* atom, uint32_t count, int words,
-    std::vector<uint32_t>* out)
+                       std::vector<uint32_t>* out)
 {
     int64_t bytes = static_cast<int64_t>(count) * words * 4;
     if (bytes > r->length) {

@@ -19,22 +19,41 @@ void patch(QTOutput* o, size_t at, unsigned v, int bytes)
     if (at > o->size || o->size - at < static_cast<size_t>(bytes))
         return;
     for (int i = 0; i < bytes; i++)
-        o->start[at + static_cast<size_t>(i)] = static_cast<unsigned char>(v >> (8 * (bytes - 1 - i)));
+        o->start[at + static_cast<size_t>(i)] =
+            static_cast<unsigned char>(v >> (8 * (bytes - 1 - i)));
 }
 
 } // namespace
 
 void InitQTOutput(QTOutput* o, unsigned char* buffer, size_t size)
 {
-    *o = QTOutput{buffer, buffer ? size : 0, 0, false};
+    *o = QTOutput {buffer, buffer ? size : 0, 0, false};
 }
 
-void PutByte(QTOutput* o, unsigned v) { put(o, v, 1); }
-void PutShort(QTOutput* o, unsigned v) { put(o, v, 2); }
-void PutMedium(QTOutput* o, unsigned v) { put(o, v, 3); }
-void PutLong(QTOutput* o, unsigned v) { put(o, v, 4); }
-void PatchMedium(QTOutput* o, size_t at, unsigned v) { patch(o, at, v, 3); }
-void PatchLong(QTOutput* o, size_t at, unsigned v) { patch(o, at, v, 4); }
+void PutByte(QTOutput* o, unsigned v)
+{
+    put(o, v, 1);
+}
+void PutShort(QTOutput* o, unsigned v)
+{
+    put(o, v, 2);
+}
+void PutMedium(QTOutput* o, unsigned v)
+{
+    put(o, v, 3);
+}
+void PutLong(QTOutput* o, unsigned v)
+{
+    put(o, v, 4);
+}
+void PatchMedium(QTOutput* o, size_t at, unsigned v)
+{
+    patch(o, at, v, 3);
+}
+void PatchLong(QTOutput* o, size_t at, unsigned v)
+{
+    patch(o, at, v, 4);
+}
 
 int PixelDifference(uint32_t a, uint32_t b)
 {

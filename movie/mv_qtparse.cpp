@@ -121,9 +121,11 @@ const char* SchemeOfFormat(uint32_t format)
     static const struct {
         uint32_t format;
         const char* scheme;
-    } schemes[] = {{QTType("jpeg"), "JPEG"}, {QTType("mvc1"), "MVC1"},
-        {QTType("raw "), "Uncompressed Video"}, {QTType("rle "), "Apple Animation"},
-        {QTType("rpza"), "Apple Video"}};
+    } schemes[] = {{QTType("jpeg"), "JPEG"},
+                   {QTType("mvc1"), "MVC1"},
+                   {QTType("raw "), "Uncompressed Video"},
+                   {QTType("rle "), "Apple Animation"},
+                   {QTType("rpza"), "Apple Video"}};
     for (const auto& s : schemes)
         if (s.format == format)
             return s.scheme;
@@ -221,7 +223,7 @@ void Parse_stts(QTReader* r, ReadAtom* atom, QTTrack* track)
                 QTERROR(r, MV_ERR_NOT_MOVIE, "");
                 return;
             }
-            track->timeToSample.push_back(QTTimeToSample{raw[i], raw[i + 1]});
+            track->timeToSample.push_back(QTTimeToSample {raw[i], raw[i + 1]});
             track->totalSamples += raw[i];
         }
     } catch (const std::bad_alloc&) {
@@ -237,7 +239,7 @@ void Parse_stsc(QTReader* r, ReadAtom* atom, QTTrack* track)
     track->sampleToChunk.clear();
     try {
         for (size_t i = 0; i < raw.size(); i += 3)
-            track->sampleToChunk.push_back(QTSampleToChunk{raw[i], raw[i + 1], raw[i + 2]});
+            track->sampleToChunk.push_back(QTSampleToChunk {raw[i], raw[i + 1], raw[i + 2]});
     } catch (const std::bad_alloc&) {
         QTERROR(r, MV_ERR_NO_MEM, "");
     }

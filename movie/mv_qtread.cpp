@@ -63,8 +63,8 @@ int ImageRate(QTReader* r, const QTTrack& video, const QTTrack* audio, double* r
         QTERROR(r, MV_ERR_NOT_MOVIE, "");
         return -1;
     }
-    *rate = static_cast<double>(video.totalSamples)
-        / (static_cast<double>(audio->totalSamples) / audio->sampleRate);
+    *rate = static_cast<double>(video.totalSamples) /
+            (static_cast<double>(audio->totalSamples) / audio->sampleRate);
     return 0;
 }
 
@@ -81,8 +81,9 @@ int ImagePacking(QTReader* r, const QTTrack& video, int* packing)
         // The 24 bits are colour in 32-bit words; say what this movie has.
         char text[128];
         snprintf(text, sizeof text,
-            "Only 16-bit and 24-bit raw images are supported (stored as 16 or 32 bits a pixel;"
-            " this movie stores %d)", video.depth);
+                 "Only 16-bit and 24-bit raw images are supported (stored as 16 or 32 bits a pixel;"
+                 " this movie stores %d)",
+                 video.depth);
         QTERROR(r, MV_ERR_UNSUPPORTED, text);
         return -1;
     }
@@ -93,8 +94,8 @@ int ImagePacking(QTReader* r, const QTTrack& video, int* packing)
 // lengths as int, so the data file's length bounds both.
 bool insideFile(QTReader* r, int64_t offset, int64_t size, int64_t dataLength)
 {
-    if (offset >= 0 && size >= 0 && offset <= dataLength && size <= dataLength - offset
-        && dataLength <= INT32_MAX)
+    if (offset >= 0 && size >= 0 && offset <= dataLength && size <= dataLength - offset &&
+        dataLength <= INT32_MAX)
         return true;
     QTERROR(r, MV_ERR_NOT_MOVIE, "");
     return false;
@@ -105,12 +106,11 @@ bool insideFile(QTReader* r, int64_t offset, int64_t size, int64_t dataLength)
 int SetupVideoDir(QTReader* r, const QTTrack& video, const MVid* track, int64_t dataLength)
 {
     // With a common size every sample takes its own bytes of the file.
-    if (video.commonSampleSize != 0
-        && video.totalSamples > dataLength / video.commonSampleSize) {
+    if (video.commonSampleSize != 0 && video.totalSamples > dataLength / video.commonSampleSize) {
         QTERROR(r, MV_ERR_NOT_MOVIE, "");
         return -1;
     }
-    QTChunk chunk{0, 0, 0, 0};
+    QTChunk chunk {0, 0, 0, 0};
     int64_t s = 0;
     while (s < video.totalSamples && NextChunk(r, &video, &chunk) == 1) {
         int64_t location = video.chunkOffsets[chunk.number - 1];
@@ -126,13 +126,13 @@ int SetupVideoDir(QTReader* r, const QTTrack& video, const MVid* track, int64_t 
             if (!track)
                 continue;
             Params frame = newParams(r);
-            if (!frame || dmParamsSetInt(frame.get(), "MV_KEY_FRAME", IsKeyFrame(&video, s))
-                    != DM_SUCCESS) {
+            if (!frame ||
+                dmParamsSetInt(frame.get(), "MV_KEY_FRAME", IsKeyFrame(&video, s)) != DM_SUCCESS) {
                 QTERROR(r, MV_ERR_NO_MEM, "");
                 return -1;
             }
             if (__mvT_InitDirEntry(*track, static_cast<int>(location - size),
-                    static_cast<int>(size), frame.get()) != 0)
+                                   static_cast<int>(size), frame.get()) != 0)
                 return layerFailed(r);
             if (size > 0)
                 frame.release(); // the directory entry owns it now
@@ -149,7 +149,7 @@ int SetupVideoDir(QTReader* r, const QTTrack& video, const MVid* track, int64_t 
 
 int SetupAudioDir(QTReader* r, const QTTrack& audio, const MVid* track, int64_t dataLength)
 {
-    QTChunk chunk{0, 0, 0, 0};
+    QTChunk chunk {0, 0, 0, 0};
     int64_t s = 0;
     while (s < audio.totalSamples && NextChunk(r, &audio, &chunk) == 1) {
         int64_t location = audio.chunkOffsets[chunk.number - 1];
@@ -168,7 +168,7 @@ int SetupAudioDir(QTReader* r, const QTTrack& audio, const MVid* track, int64_t 
         if (!list)
             return -1;
         if (__mvT_InitDirEntry(*track, static_cast<int>(location), static_cast<int>(bytes),
-                list.get()) != 0)
+                               list.get()) != 0)
             return layerFailed(r);
         if (bytes > 0)
             list.release();
@@ -183,7 +183,7 @@ int SetupAudioDir(QTReader* r, const QTTrack& audio, const MVid* track, int64_t 
 }
 
 int AddImageTrack(QTReader* r, MVmovie movie, const QTTrack& video, const QTTrack* audio,
-    int64_t dataLength)
+                  int64_t dataLength)
 {
     double rate;
     int packing;
@@ -203,10 +203,10 @@ int AddImageTrack(QTReader* r, MVmovie movie, const QTTrack& video, const QTTrac
         return -1;
     if (dmSetImageDefaults(p.get(), width, height, packing) != DM_SUCCESS)
         return layerFailed(r);
-    if (dmParamsSetFloat(p.get(), "DM_IMAGE_RATE", rate) != DM_SUCCESS
-        || dmParamsSetString(p.get(), "DM_IMAGE_COMPRESSION", video.scheme) != DM_SUCCESS
-        || dmParamsSetEnum(p.get(), "DM_IMAGE_ORIENTATION", DM_BOTTOM_TO_TOP) != DM_SUCCESS
-        || dmParamsSetInt(p.get(), "MV_IMAGE_CSIZE", video.depth) != DM_SUCCESS) {
+    if (dmParamsSetFloat(p.get(), "DM_IMAGE_RATE", rate) != DM_SUCCESS ||
+        dmParamsSetString(p.get(), "DM_IMAGE_COMPRESSION", video.scheme) != DM_SUCCESS ||
+        dmParamsSetEnum(p.get(), "DM_IMAGE_ORIENTATION", DM_BOTTOM_TO_TOP) != DM_SUCCESS ||
+        dmParamsSetInt(p.get(), "MV_IMAGE_CSIZE", video.depth) != DM_SUCCESS) {
         QTERROR(r, MV_ERR_NO_MEM, "");
         return -1;
     }
@@ -226,8 +226,8 @@ int AddAudioTrack(QTReader* r, MVmovie movie, const QTTrack& audio, int64_t data
     Params p = newParams(r);
     if (!p)
         return -1;
-    if (dmSetAudioDefaults(p.get(), audio.bitsPerSample, audio.sampleRate, audio.channels)
-        != DM_SUCCESS)
+    if (dmSetAudioDefaults(p.get(), audio.bitsPerSample, audio.sampleRate, audio.channels) !=
+        DM_SUCCESS)
         return layerFailed(r);
     if (dmParamsSetEnum(p.get(), "DM_AUDIO_FORMAT", audio.audioFormat) != DM_SUCCESS) {
         QTERROR(r, MV_ERR_NO_MEM, "");
@@ -240,7 +240,7 @@ int AddAudioTrack(QTReader* r, MVmovie movie, const QTTrack& audio, int64_t data
 }
 
 int BuildMovie(QTReader* r, const QTMovie& parsed, MVstorage storage, int64_t dataLength,
-    MVmovie* out)
+               MVmovie* out)
 {
     const QTTrack* video = FindTrack(parsed, QT_VIDEO);
     const QTTrack* audio = FindTrack(parsed, QT_SOUND);
@@ -250,9 +250,9 @@ int BuildMovie(QTReader* r, const QTMovie& parsed, MVstorage storage, int64_t da
     }
     // Every sample must lie in the file before a codec is set up for the frame size the file
     // declares: a few kilobytes must not make the library allocate and prime a huge frame.
-    if (SetupVideoDir(r, *video, nullptr, dataLength) != 0
-        || (audio && audio->commonSampleSize != 0
-            && SetupAudioDir(r, *audio, nullptr, dataLength) != 0))
+    if (SetupVideoDir(r, *video, nullptr, dataLength) != 0 ||
+        (audio && audio->commonSampleSize != 0 &&
+         SetupAudioDir(r, *audio, nullptr, dataLength) != 0))
         return -1;
     Params p = newParams(r);
     if (!p)
@@ -262,8 +262,8 @@ int BuildMovie(QTReader* r, const QTMovie& parsed, MVstorage storage, int64_t da
     MVmovie movie;
     if (__mvMV_Create(storage, p.get(), nullptr, &movie) != 0)
         return layerFailed(r);
-    if (AddImageTrack(r, movie, *video, audio, dataLength) != 0
-        || (audio && AddAudioTrack(r, movie, *audio, dataLength) != 0)) {
+    if (AddImageTrack(r, movie, *video, audio, dataLength) != 0 ||
+        (audio && AddAudioTrack(r, movie, *audio, dataLength) != 0)) {
         __mvMV_Discard(movie);
         return -1;
     }
@@ -290,7 +290,7 @@ int __mvReadQT(MVstorage storage, MVmovie* out)
     MVstorage resource = nullptr;
     if (__mvS_OpenResourceFork(storage, &resource) != 0)
         resource = nullptr;
-    QTReader r{resource ? resource : storage, 0, 0};
+    QTReader r {resource ? resource : storage, 0, 0};
     int64_t dataLength = 0;
     QTMovie parsed;
     if (StreamLength(r.storage, &r.length) != 0 || StreamLength(storage, &dataLength) != 0)

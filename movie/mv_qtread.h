@@ -33,8 +33,8 @@ enum { QT_VIDEO = 1, QT_SOUND = 2 };
 
 struct QTReader {
     MVstorage storage;
-    int64_t length;  // of the stream, for AtEOF and the table checks
-    int failed;      // the first failure's code is in mvErrno
+    int64_t length; // of the stream, for AtEOF and the table checks
+    int failed; // the first failure's code is in mvErrno
 };
 
 struct ReadAtom {
@@ -81,10 +81,10 @@ struct QTMovie {
 
 constexpr uint32_t QTType(const char (&t)[5])
 {
-    return static_cast<uint32_t>(static_cast<unsigned char>(t[0])) << 24
-        | static_cast<uint32_t>(static_cast<unsigned char>(t[1])) << 16
-        | static_cast<uint32_t>(static_cast<unsigned char>(t[2])) << 8
-        | static_cast<uint32_t>(static_cast<unsigned char>(t[3]));
+    return static_cast<uint32_t>(static_cast<unsigned char>(t[0])) << 24 |
+           static_cast<uint32_t>(static_cast<unsigned char>(t[1])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(t[2])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(t[3]));
 }
 
 // Records the first failure: the code and the short text naming the feature.
@@ -109,7 +109,7 @@ void ReadAtom_Flush(QTReader* r, ReadAtom* atom);
 // count entries of `words` 32-bit words each, refused (1003) before allocating when the atom
 // cannot hold them.
 int ReadAtom_ReadTable(QTReader* r, ReadAtom* atom, uint32_t count, int words,
-    std::vector<uint32_t>* out);
+                       std::vector<uint32_t>* out);
 
 void ParseTopLevel(QTReader* r, QTMovie* movie);
 void Parse_moov(QTReader* r, ReadAtom* atom, QTMovie* movie);

@@ -13,7 +13,8 @@ struct Tables {
     Tables()
     {
         for (uint32_t c = 0; c < 65536; c++)
-            c16to24[c] = (((c >> 10) & 31) << 3) | (((c >> 5) & 31) << 3) << 8 | ((c & 31) << 3) << 16;
+            c16to24[c] =
+                (((c >> 10) & 31) << 3) | (((c >> 5) & 31) << 3) << 8 | ((c & 31) << 3) << 16;
         static const uint32_t colarr[6] = {255, 204, 153, 102, 51, 0};
         static const uint32_t colarr2[10] = {238, 221, 187, 170, 136, 119, 85, 68, 34, 17};
         int i = 0;
@@ -94,22 +95,23 @@ struct Unit {
 } // namespace
 
 void QTRLEDecompress(uint32_t* frame, const unsigned char* chunk, int chunkSize, int width,
-    int height, int depth)
+                     int height, int depth)
 {
     // Depths 1, 2 and 4 have no decoder.
     if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
         return;
     if (!frame || !chunk || chunkSize < 6 || width <= 0 || height <= 0)
         return;
-    Reader r{chunk, static_cast<size_t>(chunkSize)};
+    Reader r {chunk, static_cast<size_t>(chunkSize)};
     unsigned declared = 0, flags = 0, first = 0, lines = static_cast<unsigned>(height), skip2;
     r.get(&declared, 4);
     if (declared >= 6 && declared < static_cast<unsigned>(chunkSize))
         r.left = declared - 4;
     r.get(&flags, 2);
-    if ((flags & 8) && !(r.get(&first, 2) && r.get(&skip2, 2) && r.get(&lines, 2) && r.get(&skip2, 2)))
+    if ((flags & 8) &&
+        !(r.get(&first, 2) && r.get(&skip2, 2) && r.get(&lines, 2) && r.get(&skip2, 2)))
         return;
-    Unit unit{depth};
+    Unit unit {depth};
     uint32_t px[4];
     for (unsigned done = 0; done < lines; done++) {
         long row = static_cast<long>(height) - 1 - first - done;

@@ -106,12 +106,13 @@ void encodeLine(QTOutput* o, const Line& l, int width)
     PutByte(o, 255);
 }
 
-void findChangedRegion(const uint32_t* frame, const uint32_t* prev, int width, int height,
-    int* top, int* end)
+void findChangedRegion(const uint32_t* frame, const uint32_t* prev, int width, int height, int* top,
+                       int* end)
 {
     auto changed = [&](int line) {
         for (int x = 0; x < width; x++) {
-            size_t i = static_cast<size_t>(line) * static_cast<size_t>(width) + static_cast<size_t>(x);
+            size_t i =
+                static_cast<size_t>(line) * static_cast<size_t>(width) + static_cast<size_t>(x);
             if (!sameTemporal(frame[i], prev[i]))
                 return true;
         }
@@ -130,7 +131,7 @@ void findChangedRegion(const uint32_t* frame, const uint32_t* prev, int width, i
 } // namespace
 
 int QTRLECompress(int width, int height, const uint32_t* frame, uint32_t* previous,
-    unsigned char* out, int outSize, int keyFrame, int* size)
+                  unsigned char* out, int outSize, int keyFrame, int* size)
 {
     QTOutput o;
     InitQTOutput(&o, out, outSize > 0 ? static_cast<size_t>(outSize) : 0);
@@ -149,7 +150,7 @@ int QTRLECompress(int width, int height, const uint32_t* frame, uint32_t* previo
     }
     for (int line = top; line < end && !o.overflow; line++) {
         size_t row = static_cast<size_t>(line) * static_cast<size_t>(width);
-        encodeLine(&o, Line{frame + row, previous + row, keyFrame}, width);
+        encodeLine(&o, Line {frame + row, previous + row, keyFrame}, width);
     }
     PutByte(&o, 0);
     if (o.overflow)

@@ -76,7 +76,8 @@ struct Decoder {
     {
         long by = block / across, bx = block % across;
         long y = 4L * down - 1 - 4 * by - j;
-        return frame + static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(4 * bx);
+        return frame + static_cast<size_t>(y) * static_cast<size_t>(width) +
+               static_cast<size_t>(4 * bx);
     }
     void fill(uint32_t c)
     {
@@ -162,13 +163,12 @@ struct Decoder {
 
 } // namespace
 
-void QTRPZADecompress(uint32_t* frame, const unsigned char* chunk, int chunkSize,
-    int blocksAcross, int blocksDown, int width)
+void QTRPZADecompress(uint32_t* frame, const unsigned char* chunk, int chunkSize, int blocksAcross,
+                      int blocksDown, int width)
 {
-    if (!frame || !chunk || chunkSize <= 0 || blocksAcross <= 0 || blocksDown <= 0
-        || width < 4 * blocksAcross)
+    if (!frame || !chunk || chunkSize <= 0 || blocksAcross <= 0 || blocksDown <= 0 ||
+        width < 4 * blocksAcross)
         return;
-    Decoder d{chunk, static_cast<size_t>(chunkSize), frame, blocksAcross, blocksDown, width};
-    while (d.room(1) && d.step()) {
-    }
+    Decoder d {chunk, static_cast<size_t>(chunkSize), frame, blocksAcross, blocksDown, width};
+    while (d.room(1) && d.step()) { }
 }

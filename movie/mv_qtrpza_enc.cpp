@@ -17,7 +17,7 @@ Quality qualityMapping(int q, int t)
 {
     q = q < 256 ? 256 : q > 768 ? 768 : q;
     t = t < 0 ? 0 : t > 1023 ? 1023 : t;
-    Quality m{};
+    Quality m {};
     if (q < 512) {
         m.QH = 255;
         m.QL = ((41 * (512 - q)) >> 8) + 7;
@@ -36,8 +36,8 @@ struct Colour {
 
 Colour channels(uint32_t v)
 {
-    return Colour{static_cast<int>(v & 0xff), static_cast<int>((v >> 8) & 0xff),
-        static_cast<int>((v >> 16) & 0xff)};
+    return Colour {static_cast<int>(v & 0xff), static_cast<int>((v >> 8) & 0xff),
+                   static_cast<int>((v >> 16) & 0xff)};
 }
 
 int luminance(const Colour& c)
@@ -59,7 +59,8 @@ Block readBlock(const uint32_t* frame, int width, int bx, int by)
     Block b;
     for (int j = 0; j < 4; j++)
         for (int i = 0; i < 4; i++)
-            b.px[4 * j + i] = channels(frame[static_cast<size_t>(4 * by + j) * static_cast<size_t>(width) + 4 * bx + i]);
+            b.px[4 * j + i] = channels(
+                frame[static_cast<size_t>(4 * by + j) * static_cast<size_t>(width) + 4 * bx + i]);
     return b;
 }
 
@@ -68,8 +69,8 @@ bool unchanged(const Block& cur, const Block& prev, const Quality& q)
 {
     int sum = 0;
     for (int i = 0; i < 16; i++) {
-        sum += abs(cur.px[i].r - prev.px[i].r) + abs(cur.px[i].g - prev.px[i].g)
-            + abs(cur.px[i].b - prev.px[i].b);
+        sum += abs(cur.px[i].r - prev.px[i].r) + abs(cur.px[i].g - prev.px[i].g) +
+               abs(cur.px[i].b - prev.px[i].b);
         if (sum > q.peakErr)
             return false;
     }
@@ -99,24 +100,24 @@ void encodeBlock(QTOutput* o, const Block& b, const Quality& q)
     if (n[0] == 0 || n[1] == 0) {
         int g = n[0] ? 0 : 1;
         PutByte(o, 0xA0);
-        PutShort(o, colour15(Colour{acc[g].r / 16, acc[g].g / 16, acc[g].b / 16}));
+        PutShort(o, colour15(Colour {acc[g].r / 16, acc[g].g / 16, acc[g].b / 16}));
         return;
     }
-    Colour dark{acc[0].r / n[0], acc[0].g / n[0], acc[0].b / n[0]};
-    Colour bright{acc[1].r / n[1], acc[1].g / n[1], acc[1].b / n[1]};
+    Colour dark {acc[0].r / n[0], acc[0].g / n[0], acc[0].b / n[0]};
+    Colour bright {acc[1].r / n[1], acc[1].g / n[1], acc[1].b / n[1]};
     int s = abs(bright.r - dark.r) + abs(bright.g - dark.g) + abs(bright.b - dark.b);
-    Colour d2{dark.r - ((bright.r - dark.r) >> 3), dark.g - ((bright.g - dark.g) >> 3),
-        dark.b - ((bright.b - dark.b) >> 3)};
-    Colour b2{bright.r + ((bright.r - dark.r) >> 3), bright.g + ((bright.g - dark.g) >> 3),
-        bright.b + ((bright.b - dark.b) >> 3)};
+    Colour d2 {dark.r - ((bright.r - dark.r) >> 3), dark.g - ((bright.g - dark.g) >> 3),
+               dark.b - ((bright.b - dark.b) >> 3)};
+    Colour b2 {bright.r + ((bright.r - dark.r) >> 3), bright.g + ((bright.g - dark.g) >> 3),
+               bright.b + ((bright.b - dark.b) >> 3)};
     if (inRange(d2) && inRange(b2)) {
         dark = d2;
         bright = b2;
     }
     if (q.QL > 0 && s < q.QL) {
         PutByte(o, 0xA0);
-        PutShort(o, colour15(Colour{(dark.r + bright.r) >> 1, (dark.g + bright.g) >> 1,
-                        (dark.b + bright.b) >> 1}));
+        PutShort(o, colour15(Colour {(dark.r + bright.r) >> 1, (dark.g + bright.g) >> 1,
+                                     (dark.b + bright.b) >> 1}));
         return;
     }
     int Q = luminance(dark), R = luminance(bright), S = (Q + R) >> 1;
@@ -134,7 +135,7 @@ void encodeBlock(QTOutput* o, const Block& b, const Quality& q)
 } // namespace
 
 int QTRPZACompress(int width, int height, const uint32_t* frame, uint32_t* previous,
-    unsigned char* out, int outSize, int keyFrame, int* size)
+                   unsigned char* out, int outSize, int keyFrame, int* size)
 {
     Quality q = qualityMapping(512, 512);
     QTOutput o;
@@ -144,8 +145,8 @@ int QTRPZACompress(int width, int height, const uint32_t* frame, uint32_t* previ
     for (int by = 0; by < height / 4 && !o.overflow; by++)
         for (int bx = 0; bx < width / 4; bx++) {
             Block cur = readBlock(frame, width, bx, by);
-            if (previous && !keyFrame && FRAME_DIFFERENCING
-                && unchanged(cur, readBlock(previous, width, bx, by), q))
+            if (previous && !keyFrame && FRAME_DIFFERENCING &&
+                unchanged(cur, readBlock(previous, width, bx, by), q))
                 PutByte(&o, 0x80);
             else
                 encodeBlock(&o, cur, q);

@@ -33,7 +33,7 @@ int NextChunk(QTReader* r, const QTTrack* track, QTChunk* chunk)
             QTERROR(r, MV_ERR_NOT_MOVIE, "");
             return -1;
         }
-        *chunk = QTChunk{table[0].firstChunk, 0, 0, 0};
+        *chunk = QTChunk {table[0].firstChunk, 0, 0, 0};
     } else {
         chunk->firstSample += chunk->sampleCount;
         chunk->number++;
@@ -54,6 +54,6 @@ int64_t SampleSize(const QTTrack* track, int64_t s)
 
 int IsKeyFrame(const QTTrack* track, int64_t s)
 {
-    return std::binary_search(
-        track->syncSamples.begin(), track->syncSamples.end(), static_cast<uint32_t>(s + 1));
+    return std::binary_search(track->syncSamples.begin(), track->syncSamples.end(),
+                              static_cast<uint32_t>(s + 1));
 }

@@ -41,7 +41,7 @@ struct TrackInfo {
     bool image;
     DMparams* params;
     MVdirList dir;
-    int length;   // frames or audio sample frames
+    int length; // frames or audio sample frames
     double rate;
 };
 
@@ -60,10 +60,22 @@ void WN(QTWriter* w, int bytes, uint32_t v)
     w->out.resize(at + static_cast<size_t>(bytes));
     PutBE(&w->out[at], bytes, v);
 }
-void W8(QTWriter* w, uint32_t v) { WN(w, 1, v); }
-void W16(QTWriter* w, uint32_t v) { WN(w, 2, v); }
-void W24(QTWriter* w, uint32_t v) { WN(w, 3, v); }
-void W32(QTWriter* w, uint32_t v) { WN(w, 4, v); }
+void W8(QTWriter* w, uint32_t v)
+{
+    WN(w, 1, v);
+}
+void W16(QTWriter* w, uint32_t v)
+{
+    WN(w, 2, v);
+}
+void W24(QTWriter* w, uint32_t v)
+{
+    WN(w, 3, v);
+}
+void W32(QTWriter* w, uint32_t v)
+{
+    WN(w, 4, v);
+}
 
 void WS(QTWriter* w, const char* text)
 {
@@ -186,7 +198,7 @@ void WriteMdhdAtom(QTWriter* w, const TrackInfo& t)
 }
 
 void WriteHdlrAtom(QTWriter* w, const char* type, const char* subtype, uint32_t mask,
-    const char* name)
+                   const char* name)
 {
     StartAtom(w, "hdlr");
     W32(w, 0);
@@ -342,8 +354,8 @@ uint32_t ForEachEntry(const TrackInfo& t, Each each)
     int offset, size, frames;
     DMparams* params;
     uint32_t n = 0;
-    for (MVdirEntry e = __mvDL_NextDirEntry(t.dir, nullptr, &offset, &size, &frames, &params);
-         e; e = __mvDL_NextDirEntry(t.dir, e, &offset, &size, &frames, &params), n++)
+    for (MVdirEntry e = __mvDL_NextDirEntry(t.dir, nullptr, &offset, &size, &frames, &params); e;
+         e = __mvDL_NextDirEntry(t.dir, e, &offset, &size, &frames, &params), n++)
         each(offset, size, frames);
     return n;
 }
@@ -432,7 +444,7 @@ void WriteTrakAtom(QTWriter* w, const TrackInfo& t)
     StartAtom(w, "trak");
     if (t.image)
         WriteTkhdAtom(w, t, dmParamsGetInt(t.params, "DM_IMAGE_WIDTH"),
-            dmParamsGetInt(t.params, "DM_IMAGE_HEIGHT"));
+                      dmParamsGetInt(t.params, "DM_IMAGE_HEIGHT"));
     else
         WriteTkhdAtom(w, t, 0, 0);
     WriteMdiaAtom(w, t);
@@ -442,8 +454,12 @@ void WriteTrakAtom(QTWriter* w, const TrackInfo& t)
 TrackInfo DescribeTrack(MVid id, bool image)
 {
     DMparams* p = __mvT_GetParams(id);
-    return TrackInfo{id, image, p, __mvT_DirList(id), dmParamsGetInt(p, "TRACK_LENGTH"),
-        dmParamsGetFloat(p, image ? "DM_IMAGE_RATE" : "DM_AUDIO_RATE")};
+    return TrackInfo {id,
+                      image,
+                      p,
+                      __mvT_DirList(id),
+                      dmParamsGetInt(p, "TRACK_LENGTH"),
+                      dmParamsGetFloat(p, image ? "DM_IMAGE_RATE" : "DM_AUDIO_RATE")};
 }
 
 int WriteMoovAtom(QTWriter* w, MVmovie movie)
@@ -453,7 +469,7 @@ int WriteMoovAtom(QTWriter* w, MVmovie movie)
         return QTERROR(w, MV_ERR_QT_WRITE);
     bool hasAudio = __mvMV_FindTrackByMedium(movie, DM_AUDIO, &audioId) == 0;
     TrackInfo image = DescribeTrack(imageId, true);
-    TrackInfo audio = hasAudio ? DescribeTrack(audioId, false) : TrackInfo{};
+    TrackInfo audio = hasAudio ? DescribeTrack(audioId, false) : TrackInfo {};
     if (TimeScale(w, image.rate, &w->timeScale) != 0)
         return -1;
     StartAtom(w, "moov");
@@ -480,15 +496,15 @@ int __mvWriteQT(MVid id, MVstorage storage, MVfileMgr mgr)
     MVmovie movie;
     if (__mvMV_Find(id, &movie) != 0 || __mvFM_EnsureDirSpace(mgr, 8) != 0)
         return -1;
-    int64_t length = (static_cast<int64_t>(__mvFM_FileLength(mgr)) + 3) & ~int64_t{3};
+    int64_t length = (static_cast<int64_t>(__mvFM_FileLength(mgr)) + 3) & ~int64_t {3};
     if (length > INT32_MAX) {
         __mvSetErrno(MV_ERR_BAD_VALUE);
         return -1;
     }
     QTWriter w;
     w.macTime = static_cast<uint32_t>(time(nullptr)) + MAC_EPOCH_OFFSET;
-    if (WriteMdatHeader(storage, static_cast<uint32_t>(length)) != 0
-        || WriteMoovAtom(&w, movie) != 0)
+    if (WriteMdatHeader(storage, static_cast<uint32_t>(length)) != 0 ||
+        WriteMoovAtom(&w, movie) != 0)
         return -1;
     if (w.out.size() > static_cast<size_t>(INT32_MAX - length)) {
         __mvSetErrno(MV_ERR_BAD_VALUE);
@@ -496,9 +512,9 @@ int __mvWriteQT(MVid id, MVstorage storage, MVfileMgr mgr)
     }
     // What an earlier, longer movie left behind the atom would read as more atoms.
     int end = static_cast<int>(length) + static_cast<int>(w.out.size());
-    if (__mvS_Seek(storage, static_cast<int>(length), SEEK_SET) != 0
-        || __mvS_Write(storage, w.out.data(), static_cast<int>(w.out.size())) != 0
-        || __mvS_Truncate(storage, end) != 0)
+    if (__mvS_Seek(storage, static_cast<int>(length), SEEK_SET) != 0 ||
+        __mvS_Write(storage, w.out.data(), static_cast<int>(w.out.size())) != 0 ||
+        __mvS_Truncate(storage, end) != 0)
         return -1;
     __mvMV_SetDirSize(movie, 8);
     return 0;

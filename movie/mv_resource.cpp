@@ -19,7 +19,7 @@ int __mvS_MakeResourceFileName(const char* dirWord, const char* path, char* buf,
 {
     const char* slash = strrchr(path, '/');
     int n = slash ? snprintf(buf, static_cast<size_t>(size), "%.*s%s/%s",
-                        static_cast<int>(slash - path + 1), path, dirWord, slash + 1)
+                             static_cast<int>(slash - path + 1), path, dirWord, slash + 1)
                   : snprintf(buf, static_cast<size_t>(size), "%s/%s", dirWord, path);
     // A name that does not fit is refused rather than cut to another file's name.
     return n < 0 || n >= size ? -1 : 0;

@@ -54,8 +54,8 @@ void Apple16ToRGBX(int width, int height, const unsigned char* source, uint32_t*
         Apple16Table[x] = static_cast<unsigned char>(x << 3 | x >> 2);
     for (size_t i = 0, n = pixels(width, height); i < n; i++) {
         uint32_t v = GetBE(source + 2 * i, 2);
-        target[i] = Apple16Table[(v >> 10) & 31] | Apple16Table[(v >> 5) & 31] << 8
-            | static_cast<uint32_t>(Apple16Table[v & 31]) << 16;
+        target[i] = Apple16Table[(v >> 10) & 31] | Apple16Table[(v >> 5) & 31] << 8 |
+                    static_cast<uint32_t>(Apple16Table[v & 31]) << 16;
     }
 }
 
@@ -79,10 +79,10 @@ void DMImageToRGBX(MVimageTrack t, const unsigned char* source, unsigned char* t
     int w = dmParamsGetInt(t->params, "DM_IMAGE_WIDTH");
     int h = dmParamsGetInt(t->params, "DM_IMAGE_HEIGHT");
     size_t row = static_cast<size_t>(w) * (t->packing == 1001 || t->packing == 1090 ? 4
-                                          : t->packing == 1091                   ? 2
-                                                                                 : 1);
+                                           : t->packing == 1091                     ? 2
+                                                                                    : 1);
     int rows = t->interlacing ? h / 2 * 2 : h;
     for (int j = 0; j < rows; j++)
         memcpy(target + static_cast<size_t>(targetRow(j, h, t->interlacing, t->orientation)) * row,
-            source + static_cast<size_t>(j) * row, row);
+               source + static_cast<size_t>(j) * row, row);
 }

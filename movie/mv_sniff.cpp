@@ -40,8 +40,14 @@ int isOldFormat(uint32_t word, MVstorage s, uint32_t version)
     return isMagic(word) && readAt(s, 4, 2, &v) && v == version;
 }
 
-int isFormat1File(uint32_t word, MVstorage s) { return isOldFormat(word, s, 1); }
-int isFormat2File(uint32_t word, MVstorage s) { return isOldFormat(word, s, 2); }
+int isFormat1File(uint32_t word, MVstorage s)
+{
+    return isOldFormat(word, s, 1);
+}
+int isFormat2File(uint32_t word, MVstorage s)
+{
+    return isOldFormat(word, s, 2);
+}
 
 int isFormat3File(uint32_t word, MVstorage s)
 {

@@ -18,7 +18,7 @@ namespace {
 
 MVstorage newStorage(int kind)
 {
-    MVstorage s = new (std::nothrow) _MVstorage{};
+    MVstorage s = new (std::nothrow) _MVstorage {};
     if (!s) {
         __mvSetErrno(MV_ERR_NO_MEM);
         return nullptr;

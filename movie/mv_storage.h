@@ -18,22 +18,22 @@ enum { MV_CACHE_WINDOW = 131072 };
 
 struct _MVstorage {
     int kind;
-    int mode;            // 0 read only, 1 write only, 2 read-write
-    usema_t* sema;       // descriptor and named file only
+    int mode; // 0 read only, 1 write only, 2 read-write
+    usema_t* sema; // descriptor and named file only
     int fd;
-    int baseOffset;      // descriptor kind: where position 0 lies
+    int baseOffset; // descriptor kind: where position 0 lies
     int cacheOn;
     unsigned char* cacheBuf;
     int cacheStart;
     unsigned char* cacheBuf2;
-    int cacheStart2;     // always cacheStart + MV_CACHE_WINDOW
-    int cacheLen;        // bytes loaded into cacheBuf (less at the file's end); -1: reload
-    int cacheLen2;       // bytes loaded into cacheBuf2
-    char* path;          // named file: own copy
+    int cacheStart2; // always cacheStart + MV_CACHE_WINDOW
+    int cacheLen; // bytes loaded into cacheBuf (less at the file's end); -1: reload
+    int cacheLen2; // bytes loaded into cacheBuf2
+    char* path; // named file: own copy
     unsigned char* memBase; // memory kind: the caller's block
     int memSize;
-    int position;        // memory and dummy kinds
-    int dummyLength;     // dummy kind: what seeks from the end count from
+    int position; // memory and dummy kinds
+    int dummyLength; // dummy kind: what seeks from the end count from
 };
 typedef struct _MVstorage* MVstorage;
 

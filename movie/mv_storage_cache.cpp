@@ -26,7 +26,7 @@ int loadWindow(MVstorage s, unsigned char* buf, long long start, int* len)
     int done = 0;
     while (done < W) {
         ssize_t n = pread(s->fd, buf + done, static_cast<size_t>(W - done),
-            static_cast<off_t>(s->baseOffset + start + done));
+                          static_cast<off_t>(s->baseOffset + start + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -98,8 +98,8 @@ int __mvS_CacheRead(MVstorage s, int p, void* buf, int n)
     long long a = s->cacheStart, b = s->cacheStart2, end = static_cast<long long>(p) + n;
     unsigned char* out = static_cast<unsigned char*>(buf);
     bool fits = end <= b ? end <= a + s->cacheLen
-        : p >= b       ? end <= b + s->cacheLen2
-                       : s->cacheLen == W && end - b <= s->cacheLen2;
+                : p >= b ? end <= b + s->cacheLen2
+                         : s->cacheLen == W && end - b <= s->cacheLen2;
     if (!fits) {
         __mvSetErrno(EIO);
         return -1;

@@ -9,11 +9,11 @@
 
 struct _MVtrack {
     MVid id;
-    MVmovie movie;      // told of every change
-    MVstorage storage;  // the movie's, not owned
-    MVfileMgr fileMgr;  // the movie's, not owned
-    MVdirList dirList;  // owned
-    DMparams* params;   // owned; holds "DM_MEDIUM" and "TRACK_LENGTH"
+    MVmovie movie; // told of every change
+    MVstorage storage; // the movie's, not owned
+    MVfileMgr fileMgr; // the movie's, not owned
+    MVdirList dirList; // owned
+    DMparams* params; // owned; holds "DM_MEDIUM" and "TRACK_LENGTH"
 };
 typedef struct _MVtrack* MVtrack;
 
@@ -21,18 +21,18 @@ typedef struct _MVtrack* MVtrack;
 // handed out in `virtualFormat` (the track's image parameters, uncompressed).
 struct _MVimageTrack : _MVtrack {
     DMparams* virtualFormat; // owned
-    MVcodec codec;           // none for "Uncompressed Video"; owned
-    int frameSize;           // bytes of one uncompressed frame
+    MVcodec codec; // none for "Uncompressed Video"; owned
+    int frameSize; // bytes of one uncompressed frame
     int compBufSize;
-    unsigned char* compBuf;  // one compressed frame; grows, never shrinks
-    int lastFrameRead;       // what the QuickTime pre-read compares with
+    unsigned char* compBuf; // one compressed frame; grows, never shrinks
+    int lastFrameRead; // what the QuickTime pre-read compares with
     int isQT;
     int packing;
     int convBufSize;
-    unsigned char* convBuf;  // one raw frame for the grey and Apple conversions
+    unsigned char* convBuf; // one raw frame for the grey and Apple conversions
     int interlacing;
     int rgbxBufSize;
-    unsigned char* rgbxBuf;  // one raw RGBX frame to reorder
+    unsigned char* rgbxBuf; // one raw RGBX frame to reorder
     int orientation;
 };
 typedef struct _MVimageTrack* MVimageTrack;
@@ -41,8 +41,8 @@ typedef struct _MVimageTrack* MVimageTrack;
 struct _MVaudioTrack : _MVtrack {
     int frameSize; // bytes of one sample frame
     MVcodec codec; // none for "Uncompressed Audio"; its bytes are handed out as stored
-    int format;    // 401 two's complement, 402 unsigned
-    int width;     // bits per sample
+    int format; // 401 two's complement, 402 unsigned
+    int width; // bits per sample
     int channels;
 };
 typedef struct _MVaudioTrack* MVaudioTrack;
@@ -57,8 +57,8 @@ int __mvAT_SetParams(MVtrack track, DMparams* params, DMparams* copy);
 // Applies "MV_KEY_FRAME" and the user parameters to the directory's current entry.
 int __mvDL_SetParams(MVdirList list, DMparams* params, DMparams* copy);
 
-int __mvIT_Create(MVmovie movie, MVstorage storage, MVfileMgr mgr, DMparams* params,
-    DMparams* copy, MVimageTrack* out);
+int __mvIT_Create(MVmovie movie, MVstorage storage, MVfileMgr mgr, DMparams* params, DMparams* copy,
+                  MVimageTrack* out);
 int __mvIT_Destroy(MVimageTrack t);
 int __mvIT_InitDirEntry(MVimageTrack t, int offset, int size, DMparams* params);
 int __mvIT_InsertFrames(MVimageTrack t, int first, int count, const void* data);
@@ -69,15 +69,15 @@ int __mvIT_ReadCompressedFrame(MVimageTrack t, int frame, int bufSize, void* buf
 int __mvIT_CompressedFrameSize(MVimageTrack t, int frame);
 int __mvIT_ReadRGBXImage(MVimageTrack t, int frame, int bufSize, void* buf);
 int __mvIT_ReadRGBXImagePlay(MVimageTrack t, int frame, int unused, int skip, int bufSize,
-    void* buf, int* end);
+                             void* buf, int* end);
 DMparams* __mvIT_GetFrameParams(MVimageTrack t, int frame);
 int __mvIT_SetFrameParams(MVimageTrack t, int frame, DMparams* params, DMparams* copy);
 int __mvIT_DirCount(MVimageTrack t, int* count);
 // 1 when the frame decodes without its predecessors.
 int __mvIT_IsKeyFrame(MVimageTrack t, int frame);
 
-int __mvAT_Create(MVmovie movie, MVstorage storage, MVfileMgr mgr, DMparams* params,
-    DMparams* copy, MVaudioTrack* out);
+int __mvAT_Create(MVmovie movie, MVstorage storage, MVfileMgr mgr, DMparams* params, DMparams* copy,
+                  MVaudioTrack* out);
 int __mvAT_Destroy(MVaudioTrack t);
 int __mvAT_InitDirEntry(MVaudioTrack t, int offset, int size, DMparams* params);
 int __mvAT_InsertFrames(MVaudioTrack t, int first, int count, const void* data);
@@ -85,7 +85,7 @@ int __mvAT_DeleteFrames(MVaudioTrack t, int first, int count);
 int __mvAT_ReadFrames(MVaudioTrack t, int first, int count, int bufSize, void* buf);
 int __mvAT_Read2scompAudio(MVaudioTrack t, int first, int count, int bufSize, void* buf);
 int __mvAT_Read2scompAudioPlay(MVaudioTrack t, int first, int count, int bufSize, void* buf,
-    int* end);
+                               int* end);
 
 // Sets "TRACK_LENGTH" to the directory's frame total.
 int __mvT_UpdateLength(MVtrack t);

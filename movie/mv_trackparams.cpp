@@ -9,8 +9,8 @@
 int __mvT_Find(MVid id, MVtrack* out)
 {
     void* value;
-    if (__mvM_Find(__mvAllAudioTracksMap(), id, &value) != 0
-        && __mvM_Find(__mvAllImageTracksMap(), id, &value) != 0)
+    if (__mvM_Find(__mvAllAudioTracksMap(), id, &value) != 0 &&
+        __mvM_Find(__mvAllImageTracksMap(), id, &value) != 0)
         return -1;
     *out = static_cast<MVtrack>(value);
     return 0;
@@ -18,17 +18,17 @@ int __mvT_Find(MVid id, MVtrack* out)
 
 int __mvIT_SetParams(MVtrack track, DMparams* params, DMparams* copy)
 {
-    if (CheckImageTrackParams(params, 0) != 0
-        || __mvUP_CopyParam("SMPTE_START", DM_TYPE_STRING, params, copy, track->params) != 0
-        || __mvUP_CopyParam("DM_IMAGE_RATE", DM_TYPE_FLOAT, params, copy, track->params) != 0
-        || __mvUP_CopyParam("MV_IMAGE_CSIZE", DM_TYPE_INT, params, copy, track->params) != 0
-        || __mvUP_SetUserParams(params, track->params, copy) != 0)
+    if (CheckImageTrackParams(params, 0) != 0 ||
+        __mvUP_CopyParam("SMPTE_START", DM_TYPE_STRING, params, copy, track->params) != 0 ||
+        __mvUP_CopyParam("DM_IMAGE_RATE", DM_TYPE_FLOAT, params, copy, track->params) != 0 ||
+        __mvUP_CopyParam("MV_IMAGE_CSIZE", DM_TYPE_INT, params, copy, track->params) != 0 ||
+        __mvUP_SetUserParams(params, track->params, copy) != 0)
         return -1;
     const char* scheme = dmParamsGetString(track->params, "DM_IMAGE_COMPRESSION");
     // The animation codec needs a depth; 24 is what it is given when none was asked for.
-    if (scheme && strcmp(scheme, "Apple Animation") == 0
-        && !dmParamsIsPresent(track->params, "MV_IMAGE_CSIZE")
-        && dmParamsSetInt(track->params, "MV_IMAGE_CSIZE", 24) != DM_SUCCESS) {
+    if (scheme && strcmp(scheme, "Apple Animation") == 0 &&
+        !dmParamsIsPresent(track->params, "MV_IMAGE_CSIZE") &&
+        dmParamsSetInt(track->params, "MV_IMAGE_CSIZE", 24) != DM_SUCCESS) {
         __mvSetErrno(MV_ERR_NO_MEM);
         return -1;
     }
@@ -38,9 +38,9 @@ int __mvIT_SetParams(MVtrack track, DMparams* params, DMparams* copy)
 
 int __mvAT_SetParams(MVtrack track, DMparams* params, DMparams* copy)
 {
-    if (__mvUP_CopyParam("SMPTE_START", DM_TYPE_STRING, params, copy, track->params) != 0
-        || __mvUP_CopyParam("DEFAULT_VOL", DM_TYPE_FLOAT, params, copy, track->params) != 0
-        || __mvUP_SetUserParams(params, track->params, copy) != 0)
+    if (__mvUP_CopyParam("SMPTE_START", DM_TYPE_STRING, params, copy, track->params) != 0 ||
+        __mvUP_CopyParam("DEFAULT_VOL", DM_TYPE_FLOAT, params, copy, track->params) != 0 ||
+        __mvUP_SetUserParams(params, track->params, copy) != 0)
         return -1;
     __mvMV_NeedsUpdate(track->movie, MV_UPDATE_PARAMS);
     return 0;

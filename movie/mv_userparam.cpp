@@ -35,7 +35,7 @@ int __mvUP_Add(const char* name)
         return -1;
     }
     if (!theDummyEntry) {
-        theDummyEntry = new (std::nothrow) MVuserParam{nullptr, nullptr, nullptr};
+        theDummyEntry = new (std::nothrow) MVuserParam {nullptr, nullptr, nullptr};
         if (!theDummyEntry) {
             __mvSetErrno(MV_ERR_NO_MEM);
             return -1;
@@ -43,8 +43,8 @@ int __mvUP_Add(const char* name)
     }
     if (__mvUP_Present(name))
         return 0;
-    MVuserParam* e = new (std::nothrow) MVuserParam{strdup(name), theDummyEntry->next,
-        theDummyEntry};
+    MVuserParam* e =
+        new (std::nothrow) MVuserParam {strdup(name), theDummyEntry->next, theDummyEntry};
     if (!e || !e->name) {
         if (e)
             free(e->name);
@@ -69,8 +69,8 @@ int __mvUP_SetUserParams(const DMparams* source, DMparams* target, DMparams* cop
             __mvSetErrno(MV_ERR_USER_PARAM);
             return -1;
         }
-        if ((target && dmParamsCopyElem(source, name, target) != DM_SUCCESS)
-            || (copy && dmParamsCopyElem(source, name, copy) != DM_SUCCESS)) {
+        if ((target && dmParamsCopyElem(source, name, target) != DM_SUCCESS) ||
+            (copy && dmParamsCopyElem(source, name, copy) != DM_SUCCESS)) {
             __mvSetErrno(MV_ERR_NO_MEM);
             return -1;
         }

@@ -68,7 +68,8 @@ void parse_capabilities(const std::string& entry, SLPentry* pe)
     size_t start = entry.find(':');
     while (start != std::string::npos) {
         size_t end = entry.find(':', start + 1);
-        std::string piece = entry.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+        std::string piece =
+            entry.substr(start + 1, end == std::string::npos ? end : end - start - 1);
         for (const Capability& k : capabilities) {
             if (piece.compare(0, 2, k.name) == 0) {
                 if (piece.size() > 3)
@@ -160,7 +161,8 @@ int _SLBsdFindSpooler()
     if (!f)
         return errno != ENOENT;
     long pid;
-    bool running = fscanf(f, "%ld", &pid) == 1 && pid > 0 && (kill(pid_t(pid), 0) == 0 || errno != ESRCH);
+    bool running =
+        fscanf(f, "%ld", &pid) == 1 && pid > 0 && (kill(pid_t(pid), 0) == 0 || errno != ESRCH);
     fclose(f);
     return running;
 }
@@ -268,7 +270,8 @@ int _SLBsdCancelJob(const char* id, const char* printer)
     char* defName = nullptr;
     if (!printer && _SLBsdGetDefPrinterName(&defName) < 0)
         return -1;
-    return commandFailed(nullptr, {_SLPath(SL_PATH_LPRM), std::string("-P") + (printer ? printer : defName), id});
+    return commandFailed(
+        nullptr, {_SLPath(SL_PATH_LPRM), std::string("-P") + (printer ? printer : defName), id});
 }
 
 int _SLBsdGetSpoolerState(const char* printer, int function, int* state)
@@ -293,8 +296,8 @@ int _SLBsdSetSpoolerState(const char* printer, int function, int state)
 {
     if (getuid() != 0)
         return _SLFail(SL_E_ROOT);
-    const char* word = function == SL_PRINTING ? (state ? "start" : "stop")
-                                               : (state ? "enable" : "disable");
+    const char* word =
+        function == SL_PRINTING ? (state ? "start" : "stop") : (state ? "enable" : "disable");
     if (commandFailed(nullptr, {_SLPath(SL_PATH_LPC), word, printer}) < 0)
         return -1;
     if (strstr(_SLFirstLine(), "unknown printer")) {
@@ -351,8 +354,7 @@ const char* _SLBsdFindUserName()
 } // namespace
 
 const SLBackEnd _SLBsdBackEnd = {
-    SL_SPOOLER_BSD,        _SLBsdFindSpooler,      _SLBsdGetPrinterList,
-    _SLBsdGetPrinterInfo,  _SLBsdGetDefPrinterName, _SLBsdGetPrinterSettings,
-    _SLBsdSubmitJob,       _SLBsdCancelJob,        _SLBsdGetSpoolerState,
-    _SLBsdSetSpoolerState, _SLBsdGetQueue,         _SLBsdFindUserName,
+    SL_SPOOLER_BSD,          _SLBsdFindSpooler,        _SLBsdGetPrinterList, _SLBsdGetPrinterInfo,
+    _SLBsdGetDefPrinterName, _SLBsdGetPrinterSettings, _SLBsdSubmitJob,      _SLBsdCancelJob,
+    _SLBsdGetSpoolerState,   _SLBsdSetSpoolerState,    _SLBsdGetQueue,       _SLBsdFindUserName,
 };

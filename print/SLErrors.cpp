@@ -38,12 +38,11 @@ namespace {
 
 // Catalogue ids of the texts above, in the same order.
 const char* const SLmsgnum[SL_NERR] = {
-    "uxkwbvesk:12", "uxkwbvesk:13", "uxkwbvesk:14", "uxkwbvesk:15", "uxkwbvesk:16",
-    "uxkwbvesk:17", "uxkwbvesk:18", "uxkwbvesk:19", "uxkwbvesk:20", "uxkwbvesk:21",
-    "uxkwbvesk:22", "uxkwbvesk:23", "uxkwbvesk:24", "uxkwbvesk:25", "uxkwbvesk:26",
-    "uxkwbvesk:27", "uxkwbvesk:28", "uxkwbvesk:29", "uxkwbvesk:30", "uxkwbvesk:31",
-    "uxkwbvesk:32", "uxkwbvesk:33", "uxkwbvesk:34", "uxkwbvesk:35", "uxkwbvesk:36",
-    "uxkwbvesk:37", "uxkwbvesk:38",
+    "uxkwbvesk:12", "uxkwbvesk:13", "uxkwbvesk:14", "uxkwbvesk:15", "uxkwbvesk:16", "uxkwbvesk:17",
+    "uxkwbvesk:18", "uxkwbvesk:19", "uxkwbvesk:20", "uxkwbvesk:21", "uxkwbvesk:22", "uxkwbvesk:23",
+    "uxkwbvesk:24", "uxkwbvesk:25", "uxkwbvesk:26", "uxkwbvesk:27", "uxkwbvesk:28", "uxkwbvesk:29",
+    "uxkwbvesk:30", "uxkwbvesk:31", "uxkwbvesk:32", "uxkwbvesk:33", "uxkwbvesk:34", "uxkwbvesk:35",
+    "uxkwbvesk:36", "uxkwbvesk:37", "uxkwbvesk:38",
 };
 
 } // namespace

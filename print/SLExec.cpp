@@ -106,7 +106,9 @@ pid_t spawn(const SLJobSource* job, const SLCommand& command, const Pipes& pipes
     posix_spawnattr_t attr;
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attr);
-    int input = job && job->kind == SL_JOB_FD ? job->fd : job && job->kind == SL_JOB_BUFFER ? pipes.in[0] : -1;
+    int input = job && job->kind == SL_JOB_FD       ? job->fd
+                : job && job->kind == SL_JOB_BUFFER ? pipes.in[0]
+                                                    : -1;
     if (input >= 0)
         posix_spawn_file_actions_adddup2(&actions, input, 0);
     if (input > 2)
@@ -219,8 +221,8 @@ void spooler_buf_init()
 void spooler_buf_add(const char* line)
 {
     char* copy = strdup(line);
-    char** grown = static_cast<char**>(
-        realloc(_SLspooler_out_buf, (_SLspooler_nout + 1) * sizeof(char*)));
+    char** grown =
+        static_cast<char**>(realloc(_SLspooler_out_buf, (_SLspooler_nout + 1) * sizeof(char*)));
     if (!copy || !grown) {
         free(copy);
         if (grown)
@@ -231,7 +233,10 @@ void spooler_buf_add(const char* line)
     _SLspooler_out_buf[_SLspooler_nout++] = copy;
 }
 
-const char* _SLFirstLine() { return _SLspooler_nout > 0 ? _SLspooler_out_buf[0] : ""; }
+const char* _SLFirstLine()
+{
+    return _SLspooler_nout > 0 ? _SLspooler_out_buf[0] : "";
+}
 
 int _SLExec(const SLJobSource* job, const SLCommand& command, int timed, int* timedOut)
 {
@@ -282,8 +287,10 @@ int _SLExec(const SLJobSource* job, const SLCommand& command, int timed, int* ti
     }
     if (!finished) {
         if (SLdebug)
-            fprintf(stderr, gettxtFormat("uxkwbvesk:8", "libspool Debug: _SLExec timeout - killing pid %d\n"),
-                    int(pid));
+            fprintf(
+                stderr,
+                gettxtFormat("uxkwbvesk:8", "libspool Debug: _SLExec timeout - killing pid %d\n"),
+                int(pid));
         kill(-pid, SIGKILL);
         if (timedOut)
             *timedOut = 1;

@@ -134,7 +134,10 @@ const SLBackEnd* sysvOnly()
     return be;
 }
 
-bool validFunction(int function) { return function == SL_PRINTING || function == SL_QUEUEING; }
+bool validFunction(int function)
+{
+    return function == SL_PRINTING || function == SL_QUEUEING;
+}
 
 } // namespace
 
@@ -247,8 +250,8 @@ SLJob* SLSubmitJob(const char* file, const char* printer, int copies, int copy, 
     return submit(job, printer, copies, copy, mail, title, options);
 }
 
-SLJob* SLSubmitJobFd(int fd, const char* printer, int copies, int copy, int mail,
-                     const char* title, const char* options)
+SLJob* SLSubmitJobFd(int fd, const char* printer, int copies, int copy, int mail, const char* title,
+                     const char* options)
 {
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0)

@@ -46,8 +46,17 @@ const char* SLGetPath(SLPathKey key)
     return isSet[key] ? pathValues[key].c_str() : defaults[key];
 }
 
-const char* _SLPath(SLPathKey key) { return SLGetPath(key); }
+const char* _SLPath(SLPathKey key)
+{
+    return SLGetPath(key);
+}
 
-void SLSetRemoteShell(int shell) { remoteShell = shell == SL_REMOTE_SSH ? SL_REMOTE_SSH : SL_REMOTE_RSH; }
+void SLSetRemoteShell(int shell)
+{
+    remoteShell = shell == SL_REMOTE_SSH ? SL_REMOTE_SSH : SL_REMOTE_RSH;
+}
 
-int _SLRemoteShell() { return remoteShell; }
+int _SLRemoteShell()
+{
+    return remoteShell;
+}

@@ -132,7 +132,7 @@ int infoFromLpstat(const char* name)
 int _SLSysVGetPrinterInfo(const char* name, SLPentry** entry)
 {
     _SLInitPentry(&pinfo);
-    pinfo = SLPentry{};
+    pinfo = SLPentry {};
     if ((_SLSysVHasSpoolTree() ? infoFromSpoolTree(name) : infoFromLpstat(name)) < 0)
         return -1;
     std::string def;
@@ -289,8 +289,8 @@ const char* _SLSysVFindUserName()
 } // namespace
 
 const SLBackEnd _SLSysVBackEnd = {
-    SL_SPOOLER_SYSV,        _SLSysVFindSpooler,      _SLSysVGetPrinterList,
+    SL_SPOOLER_SYSV,        _SLSysVFindSpooler,       _SLSysVGetPrinterList,
     _SLSysVGetPrinterInfo,  _SLSysVGetDefPrinterName, _SLSysVGetPrinterSettings,
-    _SLSysVSubmitJob,       _SLSysVCancelJob,        _SLSysVGetSpoolerState,
-    _SLSysVSetSpoolerState, _SLSysVGetQueue,         _SLSysVFindUserName,
+    _SLSysVSubmitJob,       _SLSysVCancelJob,         _SLSysVGetSpoolerState,
+    _SLSysVSetSpoolerState, _SLSysVGetQueue,          _SLSysVFindUserName,
 };

@@ -15,10 +15,8 @@ struct Keyword {
 };
 // In the order an interface line is tried against them.
 const Keyword keywords[] = {
-    {"TYPE", &SLPentry::type},
-    {"NAME", &SLPentry::description},
-    {"HOSTNAME", &SLPentry::remoteHost},
-    {"HOSTPRINTER", &SLPentry::remotePrinter},
+    {"TYPE", &SLPentry::type},           {"NAME", &SLPentry::description},
+    {"HOSTNAME", &SLPentry::remoteHost}, {"HOSTPRINTER", &SLPentry::remotePrinter},
     {"NETTYPE", &SLPentry::remoteType},
 };
 const int num_keywords = int(sizeof keywords / sizeof keywords[0]);
@@ -80,7 +78,10 @@ std::string _SLSysVSpoolPath(const std::string& relative)
     return std::string(_SLPath(SL_PATH_SPOOL_ROOT)) + "/" + relative;
 }
 
-bool _SLSysVHasSpoolTree() { return access(_SLSysVSpoolPath("member").c_str(), F_OK) == 0; }
+bool _SLSysVHasSpoolTree()
+{
+    return access(_SLSysVSpoolPath("member").c_str(), F_OK) == 0;
+}
 
 bool _SLSysVFirstLine(const std::string& path, std::string& line)
 {
@@ -95,7 +96,7 @@ bool _SLSysVPrinterInfo(const char* name, SLPentry* e)
     if (!_SLValidName(name) || !iface ||
         !_SLSysVFirstLine(_SLSysVSpoolPath(std::string("member/") + name), member))
         return false;
-    *e = SLPentry{};
+    *e = SLPentry {};
     e->name = strdup(name);
     e->isRemote = member == "/dev/null";
     e->device = e->isRemote ? nullptr : strdup(member.c_str());
@@ -109,12 +110,12 @@ bool _SLSysVDefaultName(std::string& name)
     name.clear();
     if (env)
         name = env;
-    else if (!_SLSysVFirstLine(_SLSysVSpoolPath("default"), name) &&
-             !_SLSysVHasSpoolTree() &&
+    else if (!_SLSysVFirstLine(_SLSysVSpoolPath("default"), name) && !_SLSysVHasSpoolTree() &&
              _SLExec(nullptr, {_SLPath(SL_PATH_LPSTAT), "-d"}, 0, nullptr) == 0) {
         // "system default destination: lp"
         const char* colon = strrchr(_SLFirstLine(), ':');
-        const char* value = colon && strstr(_SLFirstLine(), "default") ? _SLSkipSpace(colon + 1) : nullptr;
+        const char* value =
+            colon && strstr(_SLFirstLine(), "default") ? _SLSkipSpace(colon + 1) : nullptr;
         name = value ? value : "";
     }
     return !name.empty();

@@ -86,7 +86,8 @@ void parseOptions(std::string text, SLSpoolerOptions* o)
     size_t start = 0;
     while ((start = text.find('-', start)) != std::string::npos) {
         size_t end = text.find('-', start + 1);
-        std::string piece = text.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+        std::string piece =
+            text.substr(start + 1, end == std::string::npos ? end : end - start - 1);
         piece.erase(piece.find_last_not_of(" \t") + 1);
         if (piece == "c")
             o->copy = 1;
@@ -115,7 +116,7 @@ bool isAdministrator()
 
 void _SLSysVReadSpoolerOptions(SLSpoolerOptions* o)
 {
-    *o = SLSpoolerOptions{};
+    *o = SLSpoolerOptions {};
     std::string dir, text;
     if (homeDir(dir) && readLocked(dir + "/.vqprc", text))
         parseOptions(text, o);

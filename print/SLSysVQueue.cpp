@@ -101,7 +101,9 @@ bool replaceLatest(SLQentry& fresh, Equal equal)
 
 int kwb_get_queue(const SLPentry* p, int which)
 {
-    char letter = !p->isRemote || which == SL_QUEUE_LOCAL ? 'l' : which == SL_QUEUE_REMOTE ? 'n' : 'b';
+    char letter = !p->isRemote || which == SL_QUEUE_LOCAL ? 'l'
+                  : which == SL_QUEUE_REMOTE              ? 'n'
+                                                          : 'b';
     if (_SLExec(nullptr, {_SLPath(SL_PATH_LPSTAT), std::string("-") + letter + p->name}, 0,
                 nullptr) != 0)
         return _SLFail(SL_E_SPOOLER);
@@ -121,7 +123,8 @@ int kwb_get_queue(const SLPentry* p, int which)
         SLQentry fresh = {};
         kwb_parse_queue(line.c_str(), &fresh);
         fresh.isLocal = 1;
-        if (replaceLatest(fresh, [p](const SLQentry& a, const SLQentry& b) { return jobs_equal(a, b, p); }))
+        if (replaceLatest(
+                fresh, [p](const SLQentry& a, const SLQentry& b) { return jobs_equal(a, b, p); }))
             continue;
         if (SLQentry* q = _SLAddQueue(&sysv_queue, &num_sysv_queue))
             *q = fresh;
@@ -136,7 +139,8 @@ SLCommand remoteCommand(const SLPentry* p)
     std::string remote = std::string("sh -c \"LANG=C MSGVERB=label:text:action ") +
                          _SLPath(SL_PATH_REMOTE_LPSTAT) + " -o" + p->remotePrinter + " 2>&1\"";
     if (_SLRemoteShell() == SL_REMOTE_SSH)
-        return {_SLPath(SL_PATH_SSH), "-n", "-o", "BatchMode=yes", "-l", "lp", p->remoteHost, remote};
+        return {_SLPath(SL_PATH_SSH), "-n",  "-o", "BatchMode=yes", "-l", "lp",
+                p->remoteHost,        remote};
     return {_SLPath(SL_PATH_RSH), p->remoteHost, "-n", "-l", "lp", remote};
 }
 
@@ -232,7 +236,7 @@ int _SLSysVGetQueue(const SLPentry* p, int which, SLQentry** queue, int* count)
 {
     _SLInitQueue(&sysv_queue, &num_sysv_queue);
     int rc = access(_SLPath(SL_PATH_LIBLP), F_OK) == 0 ? kwb_get_queue(p, which)
-                                                      : classicQueue(p, which);
+                                                       : classicQueue(p, which);
     *queue = sysv_queue;
     *count = num_sysv_queue;
     return rc;

@@ -12,7 +12,10 @@ int _SLFail(int code)
     return -1;
 }
 
-int _SLIsEmpty(const char* s) { return _SLSkipSpace(s) == nullptr; }
+int _SLIsEmpty(const char* s)
+{
+    return _SLSkipSpace(s) == nullptr;
+}
 
 const char* _SLSkipSpace(const char* s)
 {
@@ -23,7 +26,10 @@ const char* _SLSkipSpace(const char* s)
     return *s ? s : nullptr;
 }
 
-char* _SLStrdup(const char* s) { return s ? strdup(s) : nullptr; }
+char* _SLStrdup(const char* s)
+{
+    return s ? strdup(s) : nullptr;
+}
 
 void _SLInitPentry(SLPentry* entry)
 {
@@ -37,9 +43,9 @@ void _SLInitPentry(SLPentry* entry)
 SLPentry _SLCopyPentry(const SLPentry& e)
 {
     SLPentry c = e;
-    for (char* SLPentry::*field : {&SLPentry::name, &SLPentry::description, &SLPentry::type,
-                                   &SLPentry::device, &SLPentry::remoteHost,
-                                   &SLPentry::remotePrinter, &SLPentry::remoteType})
+    for (char* SLPentry::*field :
+         {&SLPentry::name, &SLPentry::description, &SLPentry::type, &SLPentry::device,
+          &SLPentry::remoteHost, &SLPentry::remotePrinter, &SLPentry::remoteType})
         c.*field = _SLStrdup(e.*field);
     return c;
 }

@@ -86,8 +86,8 @@ int SLSysVSaveSpoolerOptions(const SLSpoolerOptions* options);
 int SLSysVSavePrinterOptions(const char* printer, const char* options, int allUsers);
 SLJob* SLSubmitJob(const char* file, const char* printer, int copies, int copy, int mail,
                    const char* title, const char* options);
-SLJob* SLSubmitJobFd(int fd, const char* printer, int copies, int copy, int mail,
-                     const char* title, const char* options);
+SLJob* SLSubmitJobFd(int fd, const char* printer, int copies, int copy, int mail, const char* title,
+                     const char* options);
 SLJob* SLSubmitJobBuf(const void* buf, size_t length, const char* printer, int copies, int copy,
                       int mail, const char* title, const char* options);
 SLJob* SLSubmitJobSimple(const char* file);
@@ -102,25 +102,25 @@ void SLPerror(const char* prefix);
 // Where the library finds the spoolers' programs and files. Each has a Debian default;
 // SLSetPath replaces it (null restores the default) and takes effect at the next call.
 typedef enum {
-    SL_PATH_LPR,        // BSD submit
-    SL_PATH_LPRM,       // BSD cancel
-    SL_PATH_LPQ,        // BSD queue
-    SL_PATH_LPC,        // BSD control
-    SL_PATH_PRINTCAP,   // BSD printer capability file
-    SL_PATH_LPD_LOCK,   // BSD daemon lock file
-    SL_PATH_LP,         // System V submit
-    SL_PATH_CANCEL,     // System V cancel
-    SL_PATH_LPSTAT,     // System V status
+    SL_PATH_LPR, // BSD submit
+    SL_PATH_LPRM, // BSD cancel
+    SL_PATH_LPQ, // BSD queue
+    SL_PATH_LPC, // BSD control
+    SL_PATH_PRINTCAP, // BSD printer capability file
+    SL_PATH_LPD_LOCK, // BSD daemon lock file
+    SL_PATH_LP, // System V submit
+    SL_PATH_CANCEL, // System V cancel
+    SL_PATH_LPSTAT, // System V status
     SL_PATH_ENABLE,
     SL_PATH_DISABLE,
     SL_PATH_ACCEPT,
     SL_PATH_REJECT,
     SL_PATH_SPOOL_ROOT, // System V spool tree (member, interface, class, default, settings)
-    SL_PATH_LIBLP,      // present when lpstat speaks the semicolon listing
+    SL_PATH_LIBLP, // present when lpstat speaks the semicolon listing
     SL_PATH_REMOTE_LPSTAT, // lpstat on remote hosts
     SL_PATH_RSH,
     SL_PATH_SSH,
-    SL_PATH_HOME,       // where ".vqprc" lies; empty: the user's home directory
+    SL_PATH_HOME, // where ".vqprc" lies; empty: the user's home directory
     SL_PATH_COUNT
 } SLPathKey;
 

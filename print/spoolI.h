@@ -10,13 +10,34 @@
 #include <vector>
 
 enum {
-    SL_E_NONE = 0, SL_E_FIND = 1, SL_E_NONE_DEFAULT = 2, SL_E_NO_SPOOLER = 3,
-    SL_E_NOT_AVAILABLE = 4, SL_E_FILENAME = 5, SL_E_COPIES = 6, SL_E_COPYFLAG = 7,
-    SL_E_NO_DEFAULT = 8, SL_E_SPOOLER = 9, SL_E_NO_JOBID = 10, SL_E_FUNCTION = 11,
-    SL_E_STATE = 12, SL_E_GET_STATE = 13, SL_E_PRINTER_STRUCT = 14, SL_E_REMOTE = 15,
-    SL_E_ROOT = 16, SL_E_MAIL = 17, SL_E_FD = 18, SL_E_BUFFER = 19, SL_E_PRINTER = 20,
-    SL_E_CLASS = 21, SL_E_TEMPFILE = 22, SL_E_SOCKET = 23, SL_E_FAST = 24, SL_E_SYSV_ONLY = 25,
-    SL_E_SAVE = 26, SL_NERR = 27
+    SL_E_NONE = 0,
+    SL_E_FIND = 1,
+    SL_E_NONE_DEFAULT = 2,
+    SL_E_NO_SPOOLER = 3,
+    SL_E_NOT_AVAILABLE = 4,
+    SL_E_FILENAME = 5,
+    SL_E_COPIES = 6,
+    SL_E_COPYFLAG = 7,
+    SL_E_NO_DEFAULT = 8,
+    SL_E_SPOOLER = 9,
+    SL_E_NO_JOBID = 10,
+    SL_E_FUNCTION = 11,
+    SL_E_STATE = 12,
+    SL_E_GET_STATE = 13,
+    SL_E_PRINTER_STRUCT = 14,
+    SL_E_REMOTE = 15,
+    SL_E_ROOT = 16,
+    SL_E_MAIL = 17,
+    SL_E_FD = 18,
+    SL_E_BUFFER = 19,
+    SL_E_PRINTER = 20,
+    SL_E_CLASS = 21,
+    SL_E_TEMPFILE = 22,
+    SL_E_SOCKET = 23,
+    SL_E_FAST = 24,
+    SL_E_SYSV_ONLY = 25,
+    SL_E_SAVE = 26,
+    SL_NERR = 27
 };
 
 enum { SL_JOB_FILE = 1, SL_JOB_FD = 2, SL_JOB_BUFFER = 3 };
@@ -24,9 +45,9 @@ enum { SL_JOB_FILE = 1, SL_JOB_FD = 2, SL_JOB_BUFFER = 3 };
 // Where a job's data comes from.
 struct SLJobSource {
     int kind;
-    const char* file;   // SL_JOB_FILE: named on the command line
-    int fd;             // SL_JOB_FD: the command's standard input
-    const void* buf;    // SL_JOB_BUFFER: fed to the command's standard input
+    const char* file; // SL_JOB_FILE: named on the command line
+    int fd; // SL_JOB_FD: the command's standard input
+    const void* buf; // SL_JOB_BUFFER: fed to the command's standard input
     size_t length;
 };
 

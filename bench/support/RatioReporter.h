@@ -22,13 +22,14 @@ struct Tally {
         double cpu;
     };
 
-    explicit Tally(Cpu clock = kNoCpu) : clock(clock) {}
+    explicit Tally(Cpu clock = kNoCpu) : clock(clock) { }
 
     Pass start() const { return {std::chrono::steady_clock::now(), cpuNow()}; }
     // Ends a pass begun by start(), adding its work and times.
     void add(const Pass& pass, double work)
     {
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - pass.start).count();
+        seconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - pass.start).count();
         double passCpu = cpuNow() - pass.cpu;
         cpu += passCpu;
         if (passes == 0 || passCpu < bestCpu)
@@ -40,7 +41,10 @@ struct Tally {
     double perCpuSecond() const { return cpu > 0 ? amount / cpu : 0; }
     // The rate of the pass (of equal work) that took the least CPU time: a loaded machine only adds to a
     // pass's time, so the best pass is the figure that compares.
-    double perBestCpuSecond() const { return passes > 0 && bestCpu > 0 ? amount / passes / bestCpu : 0; }
+    double perBestCpuSecond() const
+    {
+        return passes > 0 && bestCpu > 0 ? amount / passes / bestCpu : 0;
+    }
 
     Cpu clock;
     double amount = 0, seconds = 0, cpu = 0;
@@ -50,7 +54,9 @@ struct Tally {
 private:
     double cpuNow() const
     {
-        return clock == kOwnCpu ? processCpuSeconds() : clock == kChildrenCpu ? childrenCpuSeconds() : 0;
+        return clock == kOwnCpu        ? processCpuSeconds()
+               : clock == kChildrenCpu ? childrenCpuSeconds()
+                                       : 0;
     }
 };
 
@@ -92,7 +98,8 @@ public:
     // "<ours> takes N times the time per <what> of <peer>": from the two runs' item rates when
     // both counted items, else from their real times per iteration (each iteration then doing
     // the same work); nothing when either is missing.
-    void printRatio(const std::string& ours, const std::string& peer, const char* what = "item") const
+    void printRatio(const std::string& ours, const std::string& peer,
+                    const char* what = "item") const
     {
         double o = rate(ours), p = rate(peer);
         if (o <= 0 || p <= 0) {
@@ -101,7 +108,8 @@ public:
         }
         if (o <= 0 || p <= 0)
             return;
-        printf("%-12s takes %8.2f times the time per %s of %s\n", ours.c_str(), p / o, what, peer.c_str());
+        printf("%-12s takes %8.2f times the time per %s of %s\n", ours.c_str(), p / o, what,
+               peer.c_str());
     }
 
     // "<what>: <value> <unit>"; nothing for a value of 0 (not measured).
@@ -118,21 +126,22 @@ public:
     {
         if (o == 0 || p == 0)
             return;
-        printf("%s: %s %.*f %s, %s %.*f %s, ratio (%s / %s): %.3g\n", what, ours, decimals, o, unit, peer,
-               decimals, p, unit, ours, peer, o / p);
+        printf("%s: %s %.*f %s, %s %.*f %s, ratio (%s / %s): %.3g\n", what, ours, decimals, o, unit,
+               peer, decimals, p, unit, ours, peer, o / p);
     }
 
     // The rates of two tallies as printPair gives them, amounts divided by `scale` (1e6 for MB),
     // and again over CPU time, all runs and the best one, when both kept it.
-    static void printRates(const char* what, const char* ours, const Tally& o, const char* peer, const Tally& p,
-                           const char* unit, double scale = 1, int decimals = 0)
+    static void printRates(const char* what, const char* ours, const Tally& o, const char* peer,
+                           const Tally& p, const char* unit, double scale = 1, int decimals = 0)
     {
         printPair(what, ours, o.perSecond() / scale, peer, p.perSecond() / scale, unit, decimals);
         if (o.clock == Tally::kNoCpu || p.clock == Tally::kNoCpu)
             return;
-        printPair("CPU time", ours, o.perCpuSecond() / scale, peer, p.perCpuSecond() / scale, unit, decimals);
-        printPair("CPU time of the best run", ours, o.perBestCpuSecond() / scale, peer, p.perBestCpuSecond() / scale,
-                  unit, decimals);
+        printPair("CPU time", ours, o.perCpuSecond() / scale, peer, p.perCpuSecond() / scale, unit,
+                  decimals);
+        printPair("CPU time of the best run", ours, o.perBestCpuSecond() / scale, peer,
+                  p.perBestCpuSecond() / scale, unit, decimals);
     }
 
 private:

@@ -222,7 +222,7 @@ int cgm_line_type()
 {
     return integer_attr(2, cgm_get_index, negative_or(1, 5), 92, [](S& s) -> int32_t& {
         return flagged(s, 0, &S::line_type, &S::line_bundle_table, &S::line_bundle_index,
-            &cgm_line_bundle::line_type);
+                       &cgm_line_bundle::line_type);
     });
 }
 
@@ -232,11 +232,11 @@ int cgm_line_width()
         3, 94, &S::line_width_specification_mode,
         [](S& s) -> cgm_vdc_value& {
             return flagged(s, 1, &S::line_width, &S::line_bundle_table, &S::line_bundle_index,
-                &cgm_line_bundle::line_width);
+                           &cgm_line_bundle::line_width);
         },
         [](S& s) -> cgm_real_value& {
             return flagged(s, 1, &S::line_width_scale, &S::line_bundle_table, &S::line_bundle_index,
-                &cgm_line_bundle::line_width_scale);
+                           &cgm_line_bundle::line_width_scale);
         });
 }
 
@@ -244,7 +244,7 @@ int cgm_line_colour()
 {
     return colour_attr(4, 93, [](S& s) -> cgm_colour_value& {
         return flagged(s, 2, &S::line_colour, &S::line_bundle_table, &S::line_bundle_index,
-            &cgm_line_bundle::line_colour);
+                       &cgm_line_bundle::line_colour);
     });
 }
 
@@ -258,7 +258,7 @@ int cgm_marker_type()
 {
     return integer_attr(6, cgm_get_index, negative_or(1, 5), 107, [](S& s) -> int32_t& {
         return flagged(s, 3, &S::marker_type, &S::marker_bundle_table, &S::marker_bundle_index,
-            &cgm_marker_bundle::marker_type);
+                       &cgm_marker_bundle::marker_type);
     });
 }
 
@@ -268,11 +268,11 @@ int cgm_marker_size()
         7, 109, &S::marker_size_specification_mode,
         [](S& s) -> cgm_vdc_value& {
             return flagged(s, 4, &S::marker_size, &S::marker_bundle_table, &S::marker_bundle_index,
-                &cgm_marker_bundle::marker_size);
+                           &cgm_marker_bundle::marker_size);
         },
         [](S& s) -> cgm_real_value& {
             return flagged(s, 4, &S::marker_size_scale, &S::marker_bundle_table,
-                &S::marker_bundle_index, &cgm_marker_bundle::marker_size_scale);
+                           &S::marker_bundle_index, &cgm_marker_bundle::marker_size_scale);
         });
 }
 
@@ -280,7 +280,7 @@ int cgm_marker_colour()
 {
     return colour_attr(8, 108, [](S& s) -> cgm_colour_value& {
         return flagged(s, 5, &S::marker_colour, &S::marker_bundle_table, &S::marker_bundle_index,
-            &cgm_marker_bundle::marker_colour);
+                       &cgm_marker_bundle::marker_colour);
     });
 }
 
@@ -296,7 +296,7 @@ int cgm_text_font_ind()
         10, cgm_get_index, [](int v) { return v >= 0; }, 99,
         [](S& s) -> int32_t& {
             return flagged(s, 6, &S::text_font_index, &S::text_bundle_table, &S::text_bundle_index,
-                &cgm_text_bundle::text_font_index);
+                           &cgm_text_bundle::text_font_index);
         },
         127);
 }
@@ -307,7 +307,7 @@ int cgm_text_prec()
         11, cgm_get_enumeration, in(0, 2), 100,
         [](S& s) -> int32_t& {
             return flagged(s, 7, &S::text_precision, &S::text_bundle_table, &S::text_bundle_index,
-                &cgm_text_bundle::text_precision);
+                           &cgm_text_bundle::text_precision);
         },
         128);
 }
@@ -316,7 +316,7 @@ int cgm_char_exp_factor()
 {
     return real_attr(12, 119, [](S& s) -> cgm_real_value& {
         return flagged(s, 8, &S::character_expansion_factor, &S::text_bundle_table,
-            &S::text_bundle_index, &cgm_text_bundle::character_expansion_factor);
+                       &S::text_bundle_index, &cgm_text_bundle::character_expansion_factor);
     });
 }
 
@@ -324,7 +324,7 @@ int cgm_char_spacing()
 {
     return real_attr(13, 0, [](S& s) -> cgm_real_value& {
         return flagged(s, 9, &S::character_spacing, &S::text_bundle_table, &S::text_bundle_index,
-            &cgm_text_bundle::character_spacing);
+                       &cgm_text_bundle::character_spacing);
     });
 }
 
@@ -332,7 +332,7 @@ int cgm_text_colour()
 {
     return colour_attr(14, 101, [](S& s) -> cgm_colour_value& {
         return flagged(s, 10, &S::text_colour, &S::text_bundle_table, &S::text_bundle_index,
-            &cgm_text_bundle::text_colour);
+                       &cgm_text_bundle::text_colour);
     });
 }
 
@@ -395,7 +395,7 @@ int cgm_interior_style()
 {
     return integer_attr(22, cgm_get_enumeration, negative_or(0, 4), 116, [](S& s) -> int32_t& {
         return flagged(s, 11, &S::interior_style, &S::fill_bundle_table, &S::fill_bundle_index,
-            &cgm_fill_bundle::interior_style);
+                       &cgm_fill_bundle::interior_style);
     });
 }
 
@@ -403,7 +403,7 @@ int cgm_fill_colour()
 {
     return colour_attr(23, 117, [](S& s) -> cgm_colour_value& {
         return flagged(s, 12, &S::fill_colour, &S::fill_bundle_table, &S::fill_bundle_index,
-            &cgm_fill_bundle::fill_colour);
+                       &cgm_fill_bundle::fill_colour);
     });
 }
 
@@ -411,7 +411,7 @@ int cgm_hatch_ind()
 {
     return integer_attr(24, cgm_get_index, negative_or(1, 6), 118, [](S& s) -> int32_t& {
         return flagged(s, 13, &S::hatch_index, &S::fill_bundle_table, &S::fill_bundle_index,
-            &cgm_fill_bundle::hatch_index);
+                       &cgm_fill_bundle::hatch_index);
     });
 }
 
@@ -419,7 +419,7 @@ int cgm_pattern_ind()
 {
     return integer_attr(25, cgm_get_index, in(0, 64), 120, [](S& s) -> int32_t& {
         return flagged(s, 14, &S::pattern_index, &S::fill_bundle_table, &S::fill_bundle_index,
-            &cgm_fill_bundle::pattern_index);
+                       &cgm_fill_bundle::pattern_index);
     });
 }
 
@@ -433,7 +433,7 @@ int cgm_edge_type()
 {
     return integer_attr(27, cgm_get_index, negative_or(1, 5), 111, [](S& s) -> int32_t& {
         return flagged(s, 15, &S::edge_type, &S::edge_bundle_table, &S::edge_bundle_index,
-            &cgm_edge_bundle::edge_type);
+                       &cgm_edge_bundle::edge_type);
     });
 }
 
@@ -443,11 +443,11 @@ int cgm_edge_width()
         28, 113, &S::edge_width_specification_mode,
         [](S& s) -> cgm_vdc_value& {
             return flagged(s, 16, &S::edge_width, &S::edge_bundle_table, &S::edge_bundle_index,
-                &cgm_edge_bundle::edge_width);
+                           &cgm_edge_bundle::edge_width);
         },
         [](S& s) -> cgm_real_value& {
             return flagged(s, 16, &S::edge_width_scale, &S::edge_bundle_table,
-                &S::edge_bundle_index, &cgm_edge_bundle::edge_width_scale);
+                           &S::edge_bundle_index, &cgm_edge_bundle::edge_width_scale);
         });
 }
 
@@ -455,7 +455,7 @@ int cgm_edge_colour()
 {
     return colour_attr(29, 112, [](S& s) -> cgm_colour_value& {
         return flagged(s, 17, &S::edge_colour, &S::edge_bundle_table, &S::edge_bundle_index,
-            &cgm_edge_bundle::edge_colour);
+                       &cgm_edge_bundle::edge_colour);
     });
 }
 

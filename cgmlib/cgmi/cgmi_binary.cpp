@@ -115,7 +115,7 @@ void get_32bit_float_bits(uint32_t word, int* sign, int* exponent, uint32_t* fra
 }
 
 void get_64bit_float_bits(uint32_t first, uint32_t second, int* sign, int* exponent,
-    uint32_t* fraction_high, uint32_t* fraction_low)
+                          uint32_t* fraction_high, uint32_t* fraction_low)
 {
     *sign = int(first >> 31);
     *exponent = int((first >> 20) & 0x7ff);
@@ -148,7 +148,7 @@ namespace {
 
 // 0 done, -1 not a number.
 int ieee_value(int sign, int exponent, int max_exponent, bool zero_fraction, double fract1,
-    double fract0, double mult, double mult_min, double* out)
+               double fract0, double mult, double mult_min, double* out)
 {
     double v;
     if (exponent == 0 && zero_fraction)
@@ -186,14 +186,14 @@ int cgmbin_get_float_point(int exponent_bits, int fraction_bits, int count, doub
             uint32_t f;
             get_32bit_float_bits(uint32_t(w[size_t(i)]), &sign, &e, &f);
             if (ieee_value(sign, e, 255, f == 0, make_fract32(f, 1), make_fract32(f, 0),
-                    multiplier32(e), multiplier32(1), &out[i]))
+                           multiplier32(e), multiplier32(1), &out[i]))
                 return -1;
         } else if (wide) {
             uint32_t fh, fl;
-            get_64bit_float_bits(
-                uint32_t(w[size_t(2 * i)]), uint32_t(w[size_t(2 * i + 1)]), &sign, &e, &fh, &fl);
+            get_64bit_float_bits(uint32_t(w[size_t(2 * i)]), uint32_t(w[size_t(2 * i + 1)]), &sign,
+                                 &e, &fh, &fl);
             if (ieee_value(sign, e, 2047, fh == 0 && fl == 0, make_fract64(fh, fl, 1),
-                    make_fract64(fh, fl, 0), multiplier64(e), multiplier64(1), &out[i]))
+                           make_fract64(fh, fl, 0), multiplier64(e), multiplier64(1), &out[i]))
                 return -1;
         }
     }
@@ -291,11 +291,11 @@ int cgmclr_get_string(cgm_string_value*)
 
 const cgm_pdt_row cgm_pdt_table[3] = {
     {cgmbin_get_signed_int, cgmbin_get_unsigned_int, cgmbin_get_fixed_point, cgmbin_get_float_point,
-        cgmbin_get_string},
+     cgmbin_get_string},
     {cgmclr_get_signed_int, cgmclr_get_unsigned_int, cgmclr_get_fixed_point, cgmclr_get_float_point,
-        cgmclr_get_string},
+     cgmclr_get_string},
     {cgmclr_get_signed_int, cgmclr_get_unsigned_int, cgmclr_get_fixed_point, cgmclr_get_float_point,
-        cgmclr_get_string},
+     cgmclr_get_string},
 };
 
 } // namespace cgm

@@ -36,7 +36,7 @@ int cgm_get_uint(const unsigned char* bytes, int* out, int n);
 int cgm_get_sign_bit(int* value, int n);
 void get_32bit_float_bits(uint32_t word, int* sign, int* exponent, uint32_t* fraction);
 void get_64bit_float_bits(uint32_t first, uint32_t second, int* sign, int* exponent,
-    uint32_t* fraction_high, uint32_t* fraction_low);
+                          uint32_t* fraction_high, uint32_t* fraction_low);
 double multiplier32(int e);
 double multiplier64(int e);
 double make_fract32(uint32_t fraction, int lead);

@@ -117,8 +117,8 @@ int cgm_print_error(int code, ...)
             cgm_err("%s", cgm_class_names[c]);
             cgm_err("%s.\n", where ? where : "unknown element");
         }
-        const char* what
-            = (code >= 0 && code < CGM_ERRORS) ? cgm_error_array[code] : "unknown error";
+        const char* what =
+            (code >= 0 && code < CGM_ERRORS) ? cgm_error_array[code] : "unknown error";
         cgm_err("Error description: %s\n\n", what);
         break;
     }

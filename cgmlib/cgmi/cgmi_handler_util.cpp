@@ -43,9 +43,10 @@ int cgm_drop_rest()
 {
     unsigned char buf[4096];
     while (!cgm_end_element) {
-        unsigned n = bytes_remaining <= 0
-            ? 1u
-            : (unsigned(bytes_remaining) < sizeof buf ? unsigned(bytes_remaining) : sizeof buf);
+        unsigned n =
+            bytes_remaining <= 0
+                ? 1u
+                : (unsigned(bytes_remaining) < sizeof buf ? unsigned(bytes_remaining) : sizeof buf);
         if (cgm_get_byte(buf, n) < 1)
             return cgm_end_element ? 0 : -1;
     }

@@ -258,7 +258,7 @@ int cgm_get_remain_byte()
         }
     }
     cgm_err_msg("Class %hd  ID %hd   %ld bytes were skipped due to incorrect CGM syntax.\n\n",
-        element_class, int16_t(element_id), skipped);
+                element_class, int16_t(element_id), skipped);
     if (!ok) {
         cgm_err_msg("\n  Fatal error when reading the remaining bytes.\n");
         return -1;

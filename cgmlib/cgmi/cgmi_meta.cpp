@@ -208,8 +208,8 @@ namespace {
 int run_embedded()
 {
     if (element_class == 2 || element_class == 3 || element_class == 5) {
-        int status = element_id >= CGM_IDS ? cgm_invalid_id()
-                                           : cgm_func_table[element_class][element_id]();
+        int status =
+            element_id >= CGM_IDS ? cgm_invalid_id() : cgm_func_table[element_class][element_id]();
         if (status == -1)
             return -1;
         if (bytes_remaining != 0 || (long_header && partition_flag))

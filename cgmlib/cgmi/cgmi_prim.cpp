@@ -191,8 +191,8 @@ int cgm_get_cells(int count, int* buffer)
     if (count < 0 || count > INT32_MAX / 3)
         return 133;
     int n = direct ? 3 * count : count;
-    int got = cgmbin_get_unsigned_int(
-        direct ? s.colour_precision : s.colour_index_precision, n, buffer);
+    int got =
+        cgmbin_get_unsigned_int(direct ? s.colour_precision : s.colour_index_precision, n, buffer);
     if (got == n)
         return 0;
     return got == 0 ? 27 : 133;
@@ -252,7 +252,7 @@ int read_run_rows(const cell_array_args& a, std::vector<cgm_cell_run>& runs)
         if (row + 1 < a.ny && align_row() < 1)
             return 133;
     }
-    runs.push_back(cgm_cell_run{}); // count 0 ends the list
+    runs.push_back(cgm_cell_run {}); // count 0 ends the list
     return 0;
 }
 

@@ -51,8 +51,8 @@ void colour_spec(const cgm_colour_value* c, cl_color_spec* out)
         out->kind = CL_COLOR_INDEXED;
         out->index = c->index;
         const cgm_rgb_value zero = {0, 0, 0};
-        const cgm_rgb_value& t
-            = (c->index >= 0 && c->index < CGM_COLOURS) ? s.colour_table[c->index] : zero;
+        const cgm_rgb_value& t =
+            (c->index >= 0 && c->index < CGM_COLOURS) ? s.colour_table[c->index] : zero;
         out->red = scale(t.red, e[3]);
         out->green = scale(t.green, e[4]);
         out->blue = scale(t.blue, e[5]);
@@ -91,13 +91,13 @@ void cgm_get_line_attr(int32_t* type, double* w, cl_color_spec* colour)
 {
     using B = cgm_line_bundle;
     checked(type,
-        source(0, &S::line_type, &S::line_bundle_table, &S::line_bundle_index, &B::line_type), 5,
-        1);
+            source(0, &S::line_type, &S::line_bundle_table, &S::line_bundle_index, &B::line_type),
+            5, 1);
     width(meta_state.line_width_specification_mode,
-        source(1, &S::line_width, &S::line_bundle_table, &S::line_bundle_index, &B::line_width),
-        source(1, &S::line_width_scale, &S::line_bundle_table, &S::line_bundle_index,
-            &B::line_width_scale),
-        w);
+          source(1, &S::line_width, &S::line_bundle_table, &S::line_bundle_index, &B::line_width),
+          source(1, &S::line_width_scale, &S::line_bundle_table, &S::line_bundle_index,
+                 &B::line_width_scale),
+          w);
     colour_spec(
         source(2, &S::line_colour, &S::line_bundle_table, &S::line_bundle_index, &B::line_colour),
         colour);
@@ -107,16 +107,16 @@ void cgm_get_edge_attr(int32_t* type, cl_color_spec* colour, double* w, int32_t*
 {
     using B = cgm_edge_bundle;
     checked(type,
-        source(15, &S::edge_type, &S::edge_bundle_table, &S::edge_bundle_index, &B::edge_type), 0,
-        1);
+            source(15, &S::edge_type, &S::edge_bundle_table, &S::edge_bundle_index, &B::edge_type),
+            0, 1);
     colour_spec(
         source(17, &S::edge_colour, &S::edge_bundle_table, &S::edge_bundle_index, &B::edge_colour),
         colour);
     width(meta_state.edge_width_specification_mode,
-        source(16, &S::edge_width, &S::edge_bundle_table, &S::edge_bundle_index, &B::edge_width),
-        source(16, &S::edge_width_scale, &S::edge_bundle_table, &S::edge_bundle_index,
-            &B::edge_width_scale),
-        w);
+          source(16, &S::edge_width, &S::edge_bundle_table, &S::edge_bundle_index, &B::edge_width),
+          source(16, &S::edge_width_scale, &S::edge_bundle_table, &S::edge_bundle_index,
+                 &B::edge_width_scale),
+          w);
     checked(visibility, &meta_state.edge_visibility, 1, 1);
 }
 
@@ -124,37 +124,38 @@ void cgm_get_fill_attr(int32_t* style, cl_color_spec* colour, int32_t* hatch, in
 {
     using B = cgm_fill_bundle;
     checked(style,
-        source(11, &S::interior_style, &S::fill_bundle_table, &S::fill_bundle_index,
-            &B::interior_style),
-        2, 0);
+            source(11, &S::interior_style, &S::fill_bundle_table, &S::fill_bundle_index,
+                   &B::interior_style),
+            2, 0);
     colour_spec(
         source(12, &S::fill_colour, &S::fill_bundle_table, &S::fill_bundle_index, &B::fill_colour),
         colour);
-    checked(hatch,
+    checked(
+        hatch,
         source(13, &S::hatch_index, &S::fill_bundle_table, &S::fill_bundle_index, &B::hatch_index),
         3, 1);
     checked(pattern,
-        source(
-            14, &S::pattern_index, &S::fill_bundle_table, &S::fill_bundle_index, &B::pattern_index),
-        4, 1);
+            source(14, &S::pattern_index, &S::fill_bundle_table, &S::fill_bundle_index,
+                   &B::pattern_index),
+            4, 1);
 }
 
 void cgm_get_text_attr(int32_t* font, double* spacing, double* height, double* expansion,
-    int32_t* path, int32_t* align_h, int32_t* align_v, double* base, double* up,
-    cl_color_spec* colour)
+                       int32_t* path, int32_t* align_h, int32_t* align_v, double* base, double* up,
+                       cl_color_spec* colour)
 {
     using B = cgm_text_bundle;
     const S& s = meta_state;
     checked(font,
-        source(6, &S::text_font_index, &S::text_bundle_table, &S::text_bundle_index,
-            &B::text_font_index),
-        7, 1);
+            source(6, &S::text_font_index, &S::text_bundle_table, &S::text_bundle_index,
+                   &B::text_font_index),
+            7, 1);
     if (auto v = source(9, &S::character_spacing, &S::text_bundle_table, &S::text_bundle_index,
-            &B::character_spacing))
+                        &B::character_spacing))
         get_real(v, spacing);
     get_vdc(&s.character_height, height);
     if (auto v = source(8, &S::character_expansion_factor, &S::text_bundle_table,
-            &S::text_bundle_index, &B::character_expansion_factor))
+                        &S::text_bundle_index, &B::character_expansion_factor))
         get_real(v, expansion);
     checked(path, &s.text_path, 8, 0);
     checked(align_h, &s.text_alignment.horizontal, 9, 0);
@@ -172,18 +173,18 @@ void cgm_get_marker_attr2(int32_t* type, cl_color_spec* colour, double* size)
 {
     using B = cgm_marker_bundle;
     checked(type,
-        source(
-            3, &S::marker_type, &S::marker_bundle_table, &S::marker_bundle_index, &B::marker_type),
-        6, 3);
+            source(3, &S::marker_type, &S::marker_bundle_table, &S::marker_bundle_index,
+                   &B::marker_type),
+            6, 3);
     colour_spec(source(5, &S::marker_colour, &S::marker_bundle_table, &S::marker_bundle_index,
-                    &B::marker_colour),
-        colour);
+                       &B::marker_colour),
+                colour);
     width(meta_state.marker_size_specification_mode,
-        source(
-            4, &S::marker_size, &S::marker_bundle_table, &S::marker_bundle_index, &B::marker_size),
-        source(4, &S::marker_size_scale, &S::marker_bundle_table, &S::marker_bundle_index,
-            &B::marker_size_scale),
-        size);
+          source(4, &S::marker_size, &S::marker_bundle_table, &S::marker_bundle_index,
+                 &B::marker_size),
+          source(4, &S::marker_size_scale, &S::marker_bundle_table, &S::marker_bundle_index,
+                 &B::marker_size_scale),
+          size);
 }
 
 void cgm_get_marker_attr(int32_t* type, float* red, float* green, float* blue, double* size)
@@ -198,14 +199,14 @@ void cgm_get_marker_attr(int32_t* type, float* red, float* green, float* blue, d
         return uint32_t(max) == 0 ? 0.0f : float(uint32_t(v)) / float(uint32_t(max));
     };
     using B = cgm_marker_bundle;
-    const cgm_colour_value* src = source(
-        5, &S::marker_colour, &S::marker_bundle_table, &S::marker_bundle_index, &B::marker_colour);
+    const cgm_colour_value* src = source(5, &S::marker_colour, &S::marker_bundle_table,
+                                         &S::marker_bundle_index, &B::marker_colour);
     if (!src)
         return;
     cgm_rgb_value rgb = {src->red, src->green, src->blue};
     if (s.colour_selection_mode == 0)
         rgb = (src->index >= 0 && src->index < CGM_COLOURS) ? s.colour_table[src->index]
-                                                            : cgm_rgb_value{0, 0, 0};
+                                                            : cgm_rgb_value {0, 0, 0};
     *red = frac(rgb.red, e[3]);
     *green = frac(rgb.green, e[4]);
     *blue = frac(rgb.blue, e[5]);

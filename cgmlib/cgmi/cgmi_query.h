@@ -25,8 +25,8 @@ void cgm_get_line_attr(int32_t* type, double* width, cl_color_spec* colour);
 void cgm_get_edge_attr(int32_t* type, cl_color_spec* colour, double* width, int32_t* visibility);
 void cgm_get_fill_attr(int32_t* style, cl_color_spec* colour, int32_t* hatch, int32_t* pattern);
 void cgm_get_text_attr(int32_t* font, double* spacing, double* height, double* expansion,
-    int32_t* path, int32_t* align_h, int32_t* align_v, double* base, double* up,
-    cl_color_spec* colour);
+                       int32_t* path, int32_t* align_h, int32_t* align_v, double* base, double* up,
+                       cl_color_spec* colour);
 void cgm_get_marker_attr2(int32_t* type, cl_color_spec* colour, double* size);
 void cgm_get_marker_attr(int32_t* type, float* red, float* green, float* blue, double* size);
 void get_real(const cgm_real_value* r, double* out);

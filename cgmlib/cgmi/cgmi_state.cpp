@@ -124,9 +124,9 @@ void set_pattern_zero(cgm_meta_state& s)
 
 void set_colour_table(cgm_meta_state& s)
 {
-    const cgm_rgb_value first[10]
-        = {s.background_colour, s.foreground_colour, {255, 0, 0}, {0, 255, 0}, {0, 0, 255},
-            {255, 255, 0}, {255, 0, 255}, {0, 255, 255}, {0, 0, 0}, {255, 255, 255}};
+    const cgm_rgb_value first[10] = {
+        s.background_colour, s.foreground_colour, {255, 0, 0},   {0, 255, 0}, {0, 0, 255},
+        {255, 255, 0},       {255, 0, 255},       {0, 255, 255}, {0, 0, 0},   {255, 255, 255}};
     for (int i = 0; i < 10; i++)
         s.colour_table[i] = first[i];
 }
@@ -195,7 +195,7 @@ void cgm_set_binary_defaults()
     std::memset(range_table, 0, sizeof range_table);
     const int32_t widths[4] = {8, 16, 24, 32};
     for (int list :
-        {RANGE_INTEGER, RANGE_INDEX, RANGE_COLOUR, RANGE_COLOUR_INDEX, RANGE_VDC_INTEGER})
+         {RANGE_INTEGER, RANGE_INDEX, RANGE_COLOUR, RANGE_COLOUR_INDEX, RANGE_VDC_INTEGER})
         std::memcpy(range_table[list], widths, sizeof widths);
     const int32_t reals[12] = {0, 9, 23, 0, 12, 52, 0, 16, 16, 0, 32, 32};
     std::memcpy(range_table[RANGE_REAL], reals, sizeof reals);
@@ -204,9 +204,13 @@ void cgm_set_binary_defaults()
     std::memcpy(range_table[RANGE_CELL], cells, sizeof cells);
 }
 
-void cgm_set_char_defaults() { }
+void cgm_set_char_defaults()
+{
+}
 
-void cgm_set_cleartext_defaults() { }
+void cgm_set_cleartext_defaults()
+{
+}
 
 void cgm_set_meta_state()
 {

@@ -79,19 +79,20 @@ using cgm_slot_text = int (*)(cgm_point_value*, int, cgm_string_value*);
 using cgm_slot_rtext = int (*)(cgm_vdc_value*, cgm_point_value*, int, cgm_string_value*);
 using cgm_slot_atext = int (*)(int, cgm_string_value*);
 using cgm_slot_pset = int (*)(cgm_polygon_set_vertex*, int);
-using cgm_slot_cells
-    = int (*)(cgm_point_value*, cgm_point_value*, cgm_point_value*, int, int, void*, int);
+using cgm_slot_cells = int (*)(cgm_point_value*, cgm_point_value*, cgm_point_value*, int, int,
+                               void*, int);
 using cgm_slot_circle = int (*)(cgm_point_value*, cgm_vdc_value*);
 using cgm_slot_arc3 = int (*)(cgm_point_value*, cgm_point_value*, cgm_point_value*);
 using cgm_slot_arc3_close = int (*)(cgm_point_value*, cgm_point_value*, cgm_point_value*, int);
 using cgm_slot_arc_ctr = int (*)(cgm_point_value*, cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*,
-    cgm_vdc_value*, cgm_vdc_value*);
+                                 cgm_vdc_value*, cgm_vdc_value*);
 using cgm_slot_arc_ctr_close = int (*)(cgm_point_value*, cgm_vdc_value*, cgm_vdc_value*,
-    cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*, int);
+                                       cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*, int);
 using cgm_slot_ellarc = int (*)(cgm_point_value*, cgm_point_value*, cgm_point_value*,
-    cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*);
+                                cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*);
 using cgm_slot_ellarc_close = int (*)(cgm_point_value*, cgm_point_value*, cgm_point_value*,
-    cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*, int);
+                                      cgm_vdc_value*, cgm_vdc_value*, cgm_vdc_value*,
+                                      cgm_vdc_value*, int);
 
 // A driver's function as a table slot; the interpreter calls it with the element's signature.
 template <class F>

@@ -109,18 +109,18 @@ int IsEqual(const cl_point* a, const cl_point* b)
     return a->x == b->x && a->y == b->y;
 }
 
-void get_circ_arc_points(
-    cl_point* out, double start, double radius, double step, int n, const cl_point* centre)
+void get_circ_arc_points(cl_point* out, double start, double radius, double step, int n,
+                         const cl_point* centre)
 {
     for (int i = 0; i < n; i++) {
         double a = start + i * step;
         out[i] = {double(round(std::cos(a) * radius + centre->x)),
-            double(round(std::sin(a) * radius + centre->y))};
+                  double(round(std::sin(a) * radius + centre->y))};
     }
 }
 
 void get_ellip_arc_points(cl_point* out, double start, double rx, double ry, double step, int n,
-    const cl_point* centre)
+                          const cl_point* centre)
 {
     for (int i = 0; i < n; i++) {
         double a = start + i * step;
@@ -157,7 +157,8 @@ void cbm_arc_3pt(int16_t* cbm, const cl_point* p1, const cl_point* p2, const cl_
     std::free(pts);
 }
 
-int arc_centre(const cl_point& p1, const cl_point& p2, const cl_point& p3, double tolerance, cl_point* c)
+int arc_centre(const cl_point& p1, const cl_point& p2, const cl_point& p3, double tolerance,
+               cl_point* c)
 {
     cl_point m12 = {(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
     cl_point m32 = {(p3.x + p2.x) / 2, (p3.y + p2.y) / 2};

@@ -22,11 +22,11 @@ int IsEqual(const cl_point* a, const cl_point* b);
 // The centre of the circle through three points, by the perpendicular bisectors of p1p2 and
 // p3p2; 0 for points whose slopes differ by less than the tolerance (collinear).
 int arc_centre(const cl_point& p1, const cl_point& p2, const cl_point& p3, double tolerance,
-    cl_point* centre);
-void get_circ_arc_points(
-    cl_point* out, double start, double radius, double step, int n, const cl_point* centre);
+               cl_point* centre);
+void get_circ_arc_points(cl_point* out, double start, double radius, double step, int n,
+                         const cl_point* centre);
 void get_ellip_arc_points(cl_point* out, double start, double rx, double ry, double step, int n,
-    const cl_point* centre);
+                          const cl_point* centre);
 void cbmtoepsiprev(eps_writer* w);
 void accum_hex(FILE* f, int bit);
 int pixel_off(int value);

@@ -61,8 +61,8 @@ void eps_destroy(eps_writer* w);
 void eps_set_color_images(eps_writer* w, int on);
 void eps_begin(eps_writer* w);
 // Titles go into comments: line breaks in them are dropped.
-void eps_write_pro(
-    eps_writer* w, const char* meta_title, const char* meta_desc, const char* pict_title);
+void eps_write_pro(eps_writer* w, const char* meta_title, const char* meta_desc,
+                   const char* pict_title);
 void eps_write_ext(eps_writer* w, double width, double height);
 void eps_clip_rect(eps_writer* w, const cl_point* p1, const cl_point* p2);
 void eps_write_bg(eps_writer* w, double r, double g, double b);
@@ -103,25 +103,25 @@ void eps_out_skew_matrix(FILE* f, double a, double b);
 
 // Attribute state
 void eps_line_attrs(const eps_writer* w, int32_t* type, double* width, double* r, double* g,
-    double* b);
+                    double* b);
 void eps_set_line_attrs(eps_writer* w, int type, double width, double r, double g, double b);
 void eps_fill_attrs(const eps_writer* w, int32_t* style, int32_t* pattern, int32_t* hatch,
-    double* r, double* g, double* b);
-void eps_set_fill_attrs(
-    eps_writer* w, int style, int pattern, int hatch, double r, double g, double b);
+                    double* r, double* g, double* b);
+void eps_set_fill_attrs(eps_writer* w, int style, int pattern, int hatch, double r, double g,
+                        double b);
 void eps_edge_attrs(const eps_writer* w, int32_t* type, double* width, int32_t* vis, double* r,
-    double* g, double* b);
-void eps_set_edge_attrs(
-    eps_writer* w, int type, double width, int vis, double r, double g, double b);
+                    double* g, double* b);
+void eps_set_edge_attrs(eps_writer* w, int type, double width, int vis, double r, double g,
+                        double b);
 void eps_marker_attrs(const eps_writer* w, int32_t* type, double* size, double* r, double* g,
-    double* b);
+                      double* b);
 void eps_set_marker_attrs(eps_writer* w, int type, double size, double r, double g, double b);
 void eps_text_attrs(const eps_writer* w, int32_t* font, int32_t* align_h, int32_t* align_v,
-    double* height, double* expansion, double* spacing, int32_t* path, cl_vector* up,
-    cl_vector* base, double* r, double* g, double* b);
+                    double* height, double* expansion, double* spacing, int32_t* path,
+                    cl_vector* up, cl_vector* base, double* r, double* g, double* b);
 void eps_set_text_attrs(eps_writer* w, int font, int align_h, int align_v, double height,
-    double expansion, double spacing, int path, const cl_vector* up, const cl_vector* base,
-    double r, double g, double b);
+                        double expansion, double spacing, int path, const cl_vector* up,
+                        const cl_vector* base, double r, double g, double b);
 
 // Primitives
 void eps_polyline(eps_writer* w, const cl_point* pts, int n);
@@ -131,27 +131,27 @@ void eps_polygon_set(eps_writer* w, const cl_point* pts, const int* flags, int n
 void eps_rectangle(eps_writer* w, const cl_point* p1, const cl_point* p2);
 void eps_circle(eps_writer* w, const cl_point* centre, double radius);
 void eps_polymarker(eps_writer* w, const cl_point* pts, int n);
-void eps_cell_array(eps_writer* w, const cl_point* p, const cl_point* q, const cl_point* r,
-    int nx, int ny, const cl_pixmap* pixmap);
+void eps_cell_array(eps_writer* w, const cl_point* p, const cl_point* q, const cl_point* r, int nx,
+                    int ny, const cl_pixmap* pixmap);
 
 // Arcs and ellipses
-void eps_ellipse(
-    eps_writer* w, const cl_point* centre, const cl_point* cdp1, const cl_point* cdp2);
+void eps_ellipse(eps_writer* w, const cl_point* centre, const cl_point* cdp1, const cl_point* cdp2);
 void eps_ellip_arc(eps_writer* w, const cl_point* centre, const cl_point* cdp1,
-    const cl_point* cdp2, const cl_vector* start, const cl_vector* end);
+                   const cl_point* cdp2, const cl_vector* start, const cl_vector* end);
 void eps_ellip_arc_close(eps_writer* w, const cl_point* centre, const cl_point* cdp1,
-    const cl_point* cdp2, const cl_vector* start, const cl_vector* end, int close);
+                         const cl_point* cdp2, const cl_vector* start, const cl_vector* end,
+                         int close);
 void eps_arc_3pt(eps_writer* w, const cl_point* p1, const cl_point* p2, const cl_point* p3);
-void eps_arc_3pt_close(
-    eps_writer* w, const cl_point* p1, const cl_point* p2, const cl_point* p3, int close);
+void eps_arc_3pt_close(eps_writer* w, const cl_point* p1, const cl_point* p2, const cl_point* p3,
+                       int close);
 void eps_arc_center(eps_writer* w, const cl_point* centre, double sdx, double sdy, double edx,
-    double edy, double radius);
-void eps_arc_center_close(eps_writer* w, const cl_point* centre, double sdx, double sdy,
-    double edx, double edy, double radius, int close);
+                    double edy, double radius);
+void eps_arc_center_close(eps_writer* w, const cl_point* centre, double sdx, double sdy, double edx,
+                          double edy, double radius, int close);
 int eps_out_ell_arc(FILE* f, const cl_point* centre, const cl_point* cdp1, const cl_point* cdp2,
-    const cl_vector* start, const cl_vector* end, int close);
+                    const cl_vector* start, const cl_vector* end, int close);
 int get_arc_info(const cl_point* p1, const cl_point* p2, const cl_point* p3, cl_point* centre,
-    double* radius, double* a_start, double* a_end);
+                 double* radius, double* a_start, double* a_end);
 
 // Text
 void eps_text(eps_writer* w, const cl_point* position, int final, const char* text);
@@ -160,7 +160,7 @@ char* epsi_string(const char* text);
 void eps_out_font(FILE* f, int index);
 // h_out and v_out hold at least EPS_ALIGN_TEXT bytes; the vertical one quotes the literal.
 void eps_out_text_align(eps_writer* w, int align_h, int align_v, int path, double height,
-    const char* ps_text, char* h_out, char* v_out, size_t v_size);
+                        const char* ps_text, char* h_out, char* v_out, size_t v_size);
 constexpr size_t EPS_ALIGN_TEXT = 64;
 
 } // namespace cgm

@@ -19,7 +19,7 @@ double zeroed(double v)
 
 // The start and end angles of an elliptical arc in the ellipse's own unsheared system.
 void ellipse_angles(const cl_vector* start, const cl_vector* end, double rot, double skew,
-    double r1, double r2, double* sa, double* ea)
+                    double r1, double r2, double* sa, double* ea)
 {
     bool sheared = !(std::fabs(skew) < CL_TOL || std::fabs(skew - CL_PI) < CL_TOL);
     const cl_vector* v[2] = {start, end};
@@ -85,7 +85,7 @@ void centre_angles(double sdx, double sdy, double edx, double edy, double* a1, d
 
 // The ellipse variant of the area pattern.
 void closed_ellipse(eps_writer* w, const cl_point* centre, const cl_point* cdp1,
-    const cl_point* cdp2, const cl_vector* start, const cl_vector* end, int close)
+                    const cl_point* cdp2, const cl_vector* start, const cl_vector* end, int close)
 {
     if (degenerate_ellipse(centre, cdp1, cdp2))
         return;
@@ -104,7 +104,7 @@ void closed_ellipse(eps_writer* w, const cl_point* centre, const cl_point* cdp1,
 } // namespace
 
 int eps_out_ell_arc(FILE* f, const cl_point* centre, const cl_point* cdp1, const cl_point* cdp2,
-    const cl_vector* start, const cl_vector* end, int close)
+                    const cl_vector* start, const cl_vector* end, int close)
 {
     double r1, rot, r2, a2, skew;
     int dir;
@@ -126,7 +126,7 @@ int eps_out_ell_arc(FILE* f, const cl_point* centre, const cl_point* cdp1, const
 }
 
 int get_arc_info(const cl_point* p1, const cl_point* p2, const cl_point* p3, cl_point* centre,
-    double* radius, double* a_start, double* a_end)
+                 double* radius, double* a_start, double* a_end)
 {
     if (IsEqual(p1, p2) || IsEqual(p3, p2))
         return 0;
@@ -147,8 +147,7 @@ int get_arc_info(const cl_point* p1, const cl_point* p2, const cl_point* p3, cl_
     return 1;
 }
 
-void eps_ellipse(
-    eps_writer* w, const cl_point* centre, const cl_point* cdp1, const cl_point* cdp2)
+void eps_ellipse(eps_writer* w, const cl_point* centre, const cl_point* cdp1, const cl_point* cdp2)
 {
     if (w->preview)
         cbm_ellipse(w->cbm, centre, cdp1, cdp2);
@@ -156,7 +155,7 @@ void eps_ellipse(
 }
 
 void eps_ellip_arc(eps_writer* w, const cl_point* centre, const cl_point* cdp1,
-    const cl_point* cdp2, const cl_vector* start, const cl_vector* end)
+                   const cl_point* cdp2, const cl_vector* start, const cl_vector* end)
 {
     if (degenerate_ellipse(centre, cdp1, cdp2))
         return;
@@ -167,7 +166,8 @@ void eps_ellip_arc(eps_writer* w, const cl_point* centre, const cl_point* cdp1,
 }
 
 void eps_ellip_arc_close(eps_writer* w, const cl_point* centre, const cl_point* cdp1,
-    const cl_point* cdp2, const cl_vector* start, const cl_vector* end, int close)
+                         const cl_point* cdp2, const cl_vector* start, const cl_vector* end,
+                         int close)
 {
     closed_ellipse(w, centre, cdp1, cdp2, start, end, close);
 }
@@ -186,8 +186,8 @@ void eps_arc_3pt(eps_writer* w, const cl_point* p1, const cl_point* p2, const cl
     eps_line_tail(w);
 }
 
-void eps_arc_3pt_close(
-    eps_writer* w, const cl_point* p1, const cl_point* p2, const cl_point* p3, int close)
+void eps_arc_3pt_close(eps_writer* w, const cl_point* p1, const cl_point* p2, const cl_point* p3,
+                       int close)
 {
     cl_point c;
     double radius, a1, a2;
@@ -202,15 +202,15 @@ void eps_arc_3pt_close(
 }
 
 void eps_arc_center(eps_writer* w, const cl_point* centre, double sdx, double sdy, double edx,
-    double edy, double radius)
+                    double edy, double radius)
 {
     double a1, a2;
     centre_angles(sdx, sdy, edx, edy, &a1, &a2);
     open_arc(w, centre, radius, a1, a2);
 }
 
-void eps_arc_center_close(eps_writer* w, const cl_point* centre, double sdx, double sdy,
-    double edx, double edy, double radius, int close)
+void eps_arc_center_close(eps_writer* w, const cl_point* centre, double sdx, double sdy, double edx,
+                          double edy, double radius, int close)
 {
     double a1, a2;
     centre_angles(sdx, sdy, edx, edy, &a1, &a2);

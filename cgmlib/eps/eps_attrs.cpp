@@ -21,8 +21,8 @@ void set_rgb(double* c, double r, double g, double b)
 
 } // namespace
 
-void eps_line_attrs(
-    const eps_writer* w, int32_t* type, double* width, double* r, double* g, double* b)
+void eps_line_attrs(const eps_writer* w, int32_t* type, double* width, double* r, double* g,
+                    double* b)
 {
     *type = w->line_type;
     *width = w->line_width;
@@ -37,7 +37,7 @@ void eps_set_line_attrs(eps_writer* w, int type, double width, double r, double 
 }
 
 void eps_fill_attrs(const eps_writer* w, int32_t* style, int32_t* pattern, int32_t* hatch,
-    double* r, double* g, double* b)
+                    double* r, double* g, double* b)
 {
     *style = w->interior_style;
     *pattern = w->pattern_index;
@@ -45,8 +45,8 @@ void eps_fill_attrs(const eps_writer* w, int32_t* style, int32_t* pattern, int32
     get_rgb(w->fill_color, r, g, b);
 }
 
-void eps_set_fill_attrs(
-    eps_writer* w, int style, int pattern, int hatch, double r, double g, double b)
+void eps_set_fill_attrs(eps_writer* w, int style, int pattern, int hatch, double r, double g,
+                        double b)
 {
     w->interior_style = style;
     w->pattern_index = pattern;
@@ -55,7 +55,7 @@ void eps_set_fill_attrs(
 }
 
 void eps_edge_attrs(const eps_writer* w, int32_t* type, double* width, int32_t* vis, double* r,
-    double* g, double* b)
+                    double* g, double* b)
 {
     *type = w->edge_type;
     *width = w->edge_width;
@@ -63,8 +63,8 @@ void eps_edge_attrs(const eps_writer* w, int32_t* type, double* width, int32_t* 
     get_rgb(w->edge_color, r, g, b);
 }
 
-void eps_set_edge_attrs(
-    eps_writer* w, int type, double width, int vis, double r, double g, double b)
+void eps_set_edge_attrs(eps_writer* w, int type, double width, int vis, double r, double g,
+                        double b)
 {
     w->edge_type = type;
     w->edge_width = width;
@@ -72,8 +72,8 @@ void eps_set_edge_attrs(
     set_rgb(w->edge_color, r, g, b);
 }
 
-void eps_marker_attrs(
-    const eps_writer* w, int32_t* type, double* size, double* r, double* g, double* b)
+void eps_marker_attrs(const eps_writer* w, int32_t* type, double* size, double* r, double* g,
+                      double* b)
 {
     *type = w->marker_type;
     *size = w->marker_size;
@@ -88,8 +88,8 @@ void eps_set_marker_attrs(eps_writer* w, int type, double size, double r, double
 }
 
 void eps_text_attrs(const eps_writer* w, int32_t* font, int32_t* align_h, int32_t* align_v,
-    double* height, double* expansion, double* spacing, int32_t* path, cl_vector* up,
-    cl_vector* base, double* r, double* g, double* b)
+                    double* height, double* expansion, double* spacing, int32_t* path,
+                    cl_vector* up, cl_vector* base, double* r, double* g, double* b)
 {
     *font = w->text_font;
     *align_h = w->text_align_h;
@@ -104,8 +104,8 @@ void eps_text_attrs(const eps_writer* w, int32_t* font, int32_t* align_h, int32_
 }
 
 void eps_set_text_attrs(eps_writer* w, int font, int align_h, int align_v, double height,
-    double expansion, double spacing, int path, const cl_vector* up, const cl_vector* base,
-    double r, double g, double b)
+                        double expansion, double spacing, int path, const cl_vector* up,
+                        const cl_vector* base, double r, double g, double b)
 {
     w->text_font = font;
     w->text_align_h = align_h;

@@ -31,14 +31,14 @@ void each_sample(const cl_point* p, const cl_point* q, int nx, int ny, Fn fn)
 
 } // namespace
 
-void eps_cell_array(eps_writer* w, const cl_point* p, const cl_point* q, const cl_point* r,
-    int nx, int ny, const cl_pixmap* pm)
+void eps_cell_array(eps_writer* w, const cl_point* p, const cl_point* q, const cl_point* r, int nx,
+                    int ny, const cl_pixmap* pm)
 {
     // Corners sharing an x or a y give no scan direction or no size.
     if (!pm || !pm->data || nx < 1 || ny < 1 || nx > pm->width || ny > pm->height)
         return;
-    if (std::fabs(q->x - p->x) < CL_TOL || std::fabs(q->y - p->y) < CL_TOL
-        || std::fabs(r->x - p->x) < CL_TOL || std::fabs(r->y - q->y) < CL_TOL)
+    if (std::fabs(q->x - p->x) < CL_TOL || std::fabs(q->y - p->y) < CL_TOL ||
+        std::fabs(r->x - p->x) < CL_TOL || std::fabs(r->y - q->y) < CL_TOL)
         return;
     cl_point s = {p->x + q->x - r->x, p->y + q->y - r->y};
     cl_matrix* m1 = matrix_create();
@@ -59,7 +59,7 @@ void eps_cell_array(eps_writer* w, const cl_point* p, const cl_point* q, const c
     std::fprintf(f, "gsave\n%lf %lf translate\n", s.x, s.y);
     std::fprintf(f, "%lf %lf scale\n", r->x - p->x, r->y - q->y);
     std::fprintf(f, "%d %d\n8\n[ ", nx, ny);
-    const double (*m)[3] = m3->m;
+    const double(*m)[3] = m3->m;
     for (double v : {m[0][0], m[1][0], m[0][1], m[1][1], m[0][2], m[1][2]})
         std::fprintf(f, "%.2lf ", v);
     std::fputs("]\n", f);

@@ -112,8 +112,8 @@ void eps_begin(eps_writer* w)
     std::fprintf(w->out, "%%%%Creator: %s\n", kCreator);
 }
 
-void eps_write_pro(
-    eps_writer* w, const char* meta_title, const char* meta_desc, const char* pict_title)
+void eps_write_pro(eps_writer* w, const char* meta_title, const char* meta_desc,
+                   const char* pict_title)
 {
     FILE* f = w->out;
     put_comment(f, "%%%% Metafile Title: %s\n", meta_title ? meta_title : "");

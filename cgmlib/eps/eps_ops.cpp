@@ -60,8 +60,9 @@ void eps_out_line_style(FILE* f, int type)
 
 void eps_out_hatch(FILE* f, int index)
 {
-    static const char* const hatches[] = {"eoclip horz\n", "eoclip vert\n", "eoclip pslp\n",
-        "eoclip nslp\n", "eoclip horz vert\n", "eoclip pslp nslp\n"};
+    static const char* const hatches[] = {"eoclip horz\n",      "eoclip vert\n",
+                                          "eoclip pslp\n",      "eoclip nslp\n",
+                                          "eoclip horz vert\n", "eoclip pslp nslp\n"};
     std::fputs(index >= 1 && index <= 6 ? hatches[index - 1] : hatches[0], f);
 }
 

@@ -209,7 +209,8 @@ void eps_polymarker(eps_writer* w, const cl_point* pts, int n)
     eps_out_newpath(w->out);
     for (int i = 0; i < n; i++) {
         std::fprintf(w->out, "%.2lf %.2lf %d %.2lf %.2lf %.2lf ", pts[i].x, pts[i].y,
-            int(w->marker_size), w->marker_color[0], w->marker_color[1], w->marker_color[2]);
+                     int(w->marker_size), w->marker_color[0], w->marker_color[1],
+                     w->marker_color[2]);
         eps_out_marker_type(w->out, w->marker_type);
         if (i % 4 != 0)
             std::fputs("\n", w->out);

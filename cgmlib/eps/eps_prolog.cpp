@@ -8,7 +8,7 @@ void eps_out_procedure_def(FILE* f)
 {
     std::fputs("/np\n{newpath\n} def\n/li\n{lineto\n} def\n/srgb\n{setrgbcolor\n} def\n/tl\n"
                "{translate\n} def\n",
-        f);
+               f);
 }
 
 void eps_out_math_def(FILE* f)
@@ -19,7 +19,7 @@ void eps_out_math_def(FILE* f)
                "    [ 1.0 tanang 0.0 1.0 0.0 0.0 ] concat\n  end\n  }def\n"
                "/yskew\n  {skewdict begin\n    /ang exch def\n    /tanang ang tan def\n"
                "    [ 1.0 0.0 tanang 1.0 0.0 0.0 ] concat\n  end\n  }def\n",
-        f);
+               f);
 }
 
 void eps_out_circle_def(FILE* f)
@@ -41,7 +41,7 @@ void eps_out_ellipse_def(FILE* f)
                "  /savematrix mtrx currentmatrix def\n  x y tl\n  rotang rotate\n"
                "  skewang yskew\n  1 yrad xrad div scale\n  0 0 xrad startangle endangle arc\n"
                "  savematrix setmatrix\n end\n } def\n",
-        f);
+               f);
 }
 
 void eps_out_rect_def(FILE* f)
@@ -64,7 +64,7 @@ void eps_out_text_def(FILE* f)
                "  /char ( ) dup 0 code put def\n  gsave\n"
                "   char stringwidth pop 2 div neg 0 rmoveto\n   char show\n  grestore\n"
                "  0 vert_space rmoveto\n } forall\n} def\n",
-        f);
+               f);
 }
 
 void eps_out_marker_def(FILE* f)
@@ -73,18 +73,20 @@ void eps_out_marker_def(FILE* f)
                " /red exch def\n /dot_size exch def\n /y exch def\n /x exch def\n"
                " /Times-Roman findfont 10 scalefont setfont\n x y moveto\n"
                " red green blue setrgbcolor\n (.) show\n} def\n\n",
-        f);
+               f);
     struct Marker {
         const char *name, *size, *glyph;
-    } markers[] = {{"mk_star", "star_size", "*"}, {"mk_plus", "plus_size", "+"},
-        {"mk_circle", "circle_size", "O"}, {"mk_cross", "cross_size", "X"}};
+    } markers[] = {{"mk_star", "star_size", "*"},
+                   {"mk_plus", "plus_size", "+"},
+                   {"mk_circle", "circle_size", "O"},
+                   {"mk_cross", "cross_size", "X"}};
     for (int i = 0; i < 4; i++) {
         const Marker& m = markers[i];
         std::fprintf(f,
-            "/%s {\n /blue exch def\n /green exch def\n /red exch def\n /%s exch def\n"
-            " /y exch def\n /x exch def\n /Times-Roman findfont %s scalefont setfont\n"
-            " x y moveto\n red green blue setrgbcolor\n (%s) show\n} def\n%s",
-            m.name, m.size, m.size, m.glyph, i < 3 ? "\n" : "");
+                     "/%s {\n /blue exch def\n /green exch def\n /red exch def\n /%s exch def\n"
+                     " /y exch def\n /x exch def\n /Times-Roman findfont %s scalefont setfont\n"
+                     " x y moveto\n red green blue setrgbcolor\n (%s) show\n} def\n%s",
+                     m.name, m.size, m.size, m.glyph, i < 3 ? "\n" : "");
     }
 }
 
@@ -93,7 +95,7 @@ void eps_out_line_types_def(FILE* f)
     std::fputs("/ln_1 {\n[] 0 setdash\n} def\n\n/ln_2 {\n[4 4] 0 setdash\n} def\n\n"
                "/ln_3 {\n[1 4] 0 setdash\n} def\n\n/ln_4 {\n[4 4 1 4] 0 setdash\n} def\n\n"
                "/ln_5 {\n[4 4 1 4 1 4] 0 setdash\n} def\n",
-        f);
+               f);
 }
 
 void eps_out_hatch_styles_def(FILE* f)
@@ -104,7 +106,7 @@ void eps_out_hatch_styles_def(FILE* f)
                "  600 step sub 0 li\n } for\n stroke\n} def\n\n"
                "/nslp\n{np\n 0 7 1400\n {/step exch def\n  0 step moveto\n"
                "  0 step add 0 li\n } for\n stroke\n} def\n",
-        f);
+               f);
 }
 
 // The text fonts carry the ISO Latin-1 encoding, so that the bytes of a Latin-1 string show
@@ -115,9 +117,10 @@ void eps_out_fonts_def(FILE* f)
                " {1 index /FID ne {def} {pop pop} ifelse} forall\n"
                " /Encoding ISOLatin1Encoding def\n currentdict end\n"
                " /ISOLatin1Font exch definefont\n} def\n\n",
-        f);
-    static const char* const fonts[] = {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique",
-        "Times-Roman", "Times-Bold", "Times-Italic", "Courier"};
+               f);
+    static const char* const fonts[] = {"Helvetica",   "Helvetica-Bold", "Helvetica-Oblique",
+                                        "Times-Roman", "Times-Bold",     "Times-Italic",
+                                        "Courier"};
     for (int i = 0; i < 7; i++)
         std::fprintf(f, "/font_%d\n{\n/%s iso_font\n} def\n\n", i + 1, fonts[i]);
     std::fputs("/font_8\n{\n/Symbol findfont\n} def\n", f);

@@ -26,8 +26,7 @@ const char* horizontal_align(int align_h, int path)
     }
 }
 
-void vertical_align(
-    int align_v, int path, double height, const char* lit, char* out, size_t size)
+void vertical_align(int align_v, int path, double height, const char* lit, char* out, size_t size)
 {
     bool vertical = path == 2 || path == 3;
     switch (align_v) {
@@ -111,7 +110,7 @@ void eps_out_font(FILE* f, int index)
 }
 
 void eps_out_text_align(eps_writer*, int align_h, int align_v, int path, double height,
-    const char* ps_text, char* h_out, char* v_out, size_t v_size)
+                        const char* ps_text, char* h_out, char* v_out, size_t v_size)
 {
     std::snprintf(h_out, EPS_ALIGN_TEXT, "%s", horizontal_align(align_h, path));
     vertical_align(align_v, path, height, ps_text, v_out, v_size);
@@ -152,13 +151,14 @@ void eps_text(eps_writer* w, const cl_point* position, int final, const char* te
     eps_out_rgb(f, w->text_color[0], w->text_color[1], w->text_color[2]);
     std::fprintf(f, "%.2lf set_height\n", w->char_height);
     char h[EPS_ALIGN_TEXT];
-    eps_out_text_align(w, w->text_align_h, w->text_align_v, path, w->char_height, lit, h, v, v_size);
+    eps_out_text_align(w, w->text_align_h, w->text_align_v, path, w->char_height, lit, h, v,
+                       v_size);
     if (path == 2 || path == 3) {
         std::fprintf(f, "%.2lf %.2lf start_text\n%s %s %s %.2lf %s vert_text\ngrestore\n", x, y,
-            "(i)", h, v, -(w->char_spacing + w->char_height), path == 2 ? shown : lit);
+                     "(i)", h, v, -(w->char_spacing + w->char_height), path == 2 ? shown : lit);
     } else {
-        std::fprintf(f, "%.2lf %.2lf start_text\n%s path_right %s %s %.2lf text\ngrestore\n", x,
-            y, path == 1 ? shown : lit, h, v, w->char_spacing);
+        std::fprintf(f, "%.2lf %.2lf start_text\n%s path_right %s %s %.2lf text\ngrestore\n", x, y,
+                     path == 1 ? shown : lit, h, v, w->char_spacing);
     }
     std::free(lit);
     std::free(shown);

@@ -63,9 +63,13 @@ void print_end_meta(zv* view)
     eps_end(writer(view));
 }
 
-void print_nothing(zv*) { }
+void print_nothing(zv*)
+{
+}
 
-void print_begin_pict(zv*, cgm_pict*) { }
+void print_begin_pict(zv*, cgm_pict*)
+{
+}
 
 void print_begin_pict_body(zv* view, cgm_pict* pict)
 {
@@ -146,7 +150,7 @@ void print_append_text(zv* v, int final, char* text)
 }
 
 void print_cell_array(zv* v, cl_point* p, cl_point* q, cl_point* r, int nx, int ny, void* cells,
-    int, int, int)
+                      int, int, int)
 {
     // Only the pixmap form can be printed.
     if (!meta_builder::meta_cell_array_pm)
@@ -181,20 +185,19 @@ void print_arc_3pt_close(zv* v, cl_point* p1, cl_point* p2, cl_point* p3, int cl
     eps_arc_3pt_close(writer(v), &a, &b, &c, close);
 }
 
-void print_arc_center(zv* v, cl_point* c, double sdx, double sdy, double edx, double edy,
-    double r)
+void print_arc_center(zv* v, cl_point* c, double sdx, double sdy, double edx, double edy, double r)
 {
     cl_point m = scaled(v, c);
     eps_arc_center(writer(v), &m, zv_scale_dist(v, sdx), zv_scale_dist(v, sdy),
-        zv_scale_dist(v, edx), zv_scale_dist(v, edy), zv_scale_dist(v, r));
+                   zv_scale_dist(v, edx), zv_scale_dist(v, edy), zv_scale_dist(v, r));
 }
 
 void print_arc_center_close(zv* v, cl_point* c, double sdx, double sdy, double edx, double edy,
-    double r, int close)
+                            double r, int close)
 {
     cl_point m = scaled(v, c);
     eps_arc_center_close(writer(v), &m, zv_scale_dist(v, sdx), zv_scale_dist(v, sdy),
-        zv_scale_dist(v, edx), zv_scale_dist(v, edy), zv_scale_dist(v, r), close);
+                         zv_scale_dist(v, edx), zv_scale_dist(v, edy), zv_scale_dist(v, r), close);
 }
 
 cl_vector scaled_vector(zv* v, double dx, double dy)
@@ -209,7 +212,7 @@ void print_ellipse(zv* v, cl_point* c, cl_point* d1, cl_point* d2)
 }
 
 void print_ell_arc(zv* v, cl_point* c, cl_point* d1, cl_point* d2, double sdx, double sdy,
-    double edx, double edy)
+                   double edx, double edy)
 {
     cl_point a = scaled(v, c), b = scaled(v, d1), e = scaled(v, d2);
     cl_vector s = scaled_vector(v, sdx, sdy), t = scaled_vector(v, edx, edy);
@@ -217,7 +220,7 @@ void print_ell_arc(zv* v, cl_point* c, cl_point* d1, cl_point* d2, double sdx, d
 }
 
 void print_ell_arc_close(zv* v, cl_point* c, cl_point* d1, cl_point* d2, double sdx, double sdy,
-    double edx, double edy, int close)
+                         double edx, double edy, int close)
 {
     cl_point a = scaled(v, c), b = scaled(v, d1), e = scaled(v, d2);
     cl_vector s = scaled_vector(v, sdx, sdy), t = scaled_vector(v, edx, edy);
@@ -239,11 +242,17 @@ void print_line_color(zv* v, cl_color_spec* c)
     color(v, c, writer(v)->line_color);
 }
 
-void print_no_effect_int(zv*, int) { }
+void print_no_effect_int(zv*, int)
+{
+}
 
-void print_no_effect_double(zv*, double) { }
+void print_no_effect_double(zv*, double)
+{
+}
 
-void print_no_effect_color(zv*, cl_color_spec*) { }
+void print_no_effect_color(zv*, cl_color_spec*)
+{
+}
 
 void print_char_expan(zv* v, double e)
 {
@@ -325,7 +334,9 @@ void print_edge_vis(zv* v, int on)
     writer(v)->edge_vis = on;
 }
 
-void print_color_table(zv*, int, int, cl_rgb*) { }
+void print_color_table(zv*, int, int, cl_rgb*)
+{
+}
 
 cgm_driver_table build_print_table()
 {

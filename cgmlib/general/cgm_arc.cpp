@@ -63,7 +63,7 @@ int get_draw_arc_info_nodev(double* step, int* count, double r, double sweep)
 }
 
 int cl_get_ellipse_build(cl_point centre, cl_point cd1, cl_point cd2, double* r1, double* a1,
-    double* r2, double* a2, double* d, int* dir)
+                         double* r2, double* a2, double* d, int* dir)
 {
     *r1 = cl_get_distance_pt(centre, cd1);
     *a1 = get_angle2(centre.x, centre.y, cd1.x, cd1.y);
@@ -79,7 +79,7 @@ int cl_get_ellipse_build(cl_point centre, cl_point cd1, cl_point cd2, double* r1
 }
 
 int cl_get_ellipse_build2(cl_point centre, cl_point cd1, cl_point cd2, double offset, double* r1,
-    double* a1, double* r2, double* a2, double* d, int* dir)
+                          double* a1, double* r2, double* a2, double* d, int* dir)
 {
     cl_get_ellipse_build(centre, cd1, cd2, r1, a1, r2, a2, d, dir);
     cl_point e1, e2;
@@ -90,7 +90,7 @@ int cl_get_ellipse_build2(cl_point centre, cl_point cd1, cl_point cd2, double of
 }
 
 void cl_get_ellip_arc_pts(cl_point* out, double start, double r1, double r2, double rot,
-    double shear, double step, int n, cl_point centre)
+                          double shear, double step, int n, cl_point centre)
 {
     double k = 0;
     if (!(cl_abs(shear) < CL_TOL || cl_abs(shear - CL_PI) < CL_TOL))

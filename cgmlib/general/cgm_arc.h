@@ -22,13 +22,13 @@ int get_draw_arc_info(double* step, int* count, double h, double r, double sweep
 int get_draw_arc_info_nodev(double* step, int* count, double r, double sweep);
 
 int cl_get_ellipse_build(cl_point centre, cl_point cd1, cl_point cd2, double* r1, double* a1,
-    double* r2, double* a2, double* d, int* dir);
+                         double* r2, double* a2, double* d, int* dir);
 int cl_get_ellipse_build2(cl_point centre, cl_point cd1, cl_point cd2, double offset, double* r1,
-    double* a1, double* r2, double* a2, double* d, int* dir);
+                          double* a1, double* r2, double* a2, double* d, int* dir);
 void cl_get_ellip_arc_pts(cl_point* out, double start, double r1, double r2, double rot,
-    double shear, double step, int n, cl_point centre);
-void cl_get_circ_arc_pts(
-    cl_point* out, double start, double r, double step, int n, cl_point centre);
+                          double shear, double step, int n, cl_point centre);
+void cl_get_circ_arc_pts(cl_point* out, double start, double r, double step, int n,
+                         cl_point centre);
 
 int get_center_arc(double* xs, double* ys, double* cx, double* cy, double* radius);
 int cl_get_center_arc(cl_point p1, cl_point p2, cl_point p3, cl_point* centre, double* radius);

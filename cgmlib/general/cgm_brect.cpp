@@ -82,7 +82,7 @@ void brect_ellipse(cl_point centre, cl_point cd1, cl_point cd2, cl_rect* out)
 }
 
 void brect_ell_arc(cl_point centre, cl_point cd1, cl_point cd2, cl_rect* out,
-    const cl_vector* start_vec, const cl_vector* end_vec)
+                   const cl_vector* start_vec, const cl_vector* end_vec)
 {
     int n = 0;
     cl_point* points = conv_ellarc2pgon(centre, cd1, cd2, start_vec, end_vec, CL_CHORD_H, &n);
@@ -90,11 +90,11 @@ void brect_ell_arc(cl_point centre, cl_point cd1, cl_point cd2, cl_rect* out,
 }
 
 void brect_ell_arc_close(cl_point centre, cl_point cd1, cl_point cd2, cl_rect* out,
-    const cl_vector* start_vec, const cl_vector* end_vec, int close)
+                         const cl_vector* start_vec, const cl_vector* end_vec, int close)
 {
     int n = 0;
-    cl_point* points
-        = conv_ellarccl2pgon(centre, cd1, cd2, start_vec, end_vec, close, CL_CHORD_H, &n);
+    cl_point* points =
+        conv_ellarccl2pgon(centre, cd1, cd2, start_vec, end_vec, close, CL_CHORD_H, &n);
     brect_of(points, n, out);
 }
 

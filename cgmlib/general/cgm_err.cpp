@@ -250,6 +250,8 @@ char* str_create(const char* format, ...)
     return strdup(text);
 }
 
-void debug_msg(const char*, ...) { }
+void debug_msg(const char*, ...)
+{
+}
 
 } // namespace cgm

@@ -208,6 +208,8 @@ int readbiglong(FILE* stream, uint32_t* value)
     return 0;
 }
 
-void get_hostid() { }
+void get_hostid()
+{
+}
 
 } // namespace cgm

@@ -15,7 +15,7 @@ int pt_in_rect(cl_point p, const cl_rect* r)
 int pt_in_rect2(cl_point p, const cl_rect* r)
 {
     cl_rect o = {std::fmin(r->x1, r->x2), std::fmin(r->y1, r->y2), std::fmax(r->x1, r->x2),
-        std::fmax(r->y1, r->y2)};
+                 std::fmax(r->y1, r->y2)};
     return pt_in_rect(p, &o);
 }
 
@@ -47,8 +47,8 @@ int intersect_rect(const cl_rect* r1, const cl_rect* r2)
     auto edges_in = [](const cl_rect* a, const cl_rect* b) {
         cl_point p1 = {a->x1, a->y1}, p2 = {a->x2, a->y1};
         cl_point p3 = {a->x2, a->y2}, p4 = {a->x1, a->y2};
-        return line_in_rect(p1, p2, b) || line_in_rect(p2, p3, b) || line_in_rect(p4, p3, b)
-            || line_in_rect(p1, p4, b);
+        return line_in_rect(p1, p2, b) || line_in_rect(p2, p3, b) || line_in_rect(p4, p3, b) ||
+               line_in_rect(p1, p4, b);
     };
     return edges_in(r1, r2) || edges_in(r2, r1);
 }
@@ -105,6 +105,8 @@ void offset_rect(cl_rect* r, double dx, double dy)
 }
 
 // Kept for callers that grow hit areas; growing was never wanted for stored bounds.
-void inflate_rect(cl_rect*, double, double) { }
+void inflate_rect(cl_rect*, double, double)
+{
+}
 
 } // namespace cgm

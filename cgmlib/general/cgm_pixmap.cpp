@@ -113,8 +113,8 @@ int cpm_overlay_pm_trans(cl_pixmap* dst, const cl_pixmap* src, int x, int y)
     return overlay(dst, src, nullptr, true, x, y);
 }
 
-int cpm_overlay_pm_trans_mask(
-    cl_pixmap* dst, const cl_pixmap* src, const cl_pixmap* mask, int x, int y)
+int cpm_overlay_pm_trans_mask(cl_pixmap* dst, const cl_pixmap* src, const cl_pixmap* mask, int x,
+                              int y)
 {
     if (!mask)
         return 0;

@@ -25,8 +25,8 @@ int cpm_fill_pm(cl_pixmap* pixmap, int value);
 int cpm_fill_pm_rect(cl_pixmap* pixmap, int value, int x0, int y0, int x1, int y1);
 int cpm_overlay_pm(cl_pixmap* dst, const cl_pixmap* src, int x, int y);
 int cpm_overlay_pm_trans(cl_pixmap* dst, const cl_pixmap* src, int x, int y);
-int cpm_overlay_pm_trans_mask(
-    cl_pixmap* dst, const cl_pixmap* src, const cl_pixmap* mask, int x, int y);
+int cpm_overlay_pm_trans_mask(cl_pixmap* dst, const cl_pixmap* src, const cl_pixmap* mask, int x,
+                              int y);
 // Refuses (0) a source without pixels, which could never cover the destination.
 int cpm_tile_pm(cl_pixmap* dst, const cl_pixmap* src);
 

@@ -154,8 +154,8 @@ int cl_equal_pts_3d(const cl_point_3d* p, const cl_point_3d* q)
 
 int cl_almost_equal_pts_3d(const cl_point_3d* p, const cl_point_3d* q)
 {
-    return cl_abs(p->x - q->x) < CL_TOL && cl_abs(p->y - q->y) < CL_TOL
-        && cl_abs(p->z - q->z) < CL_TOL;
+    return cl_abs(p->x - q->x) < CL_TOL && cl_abs(p->y - q->y) < CL_TOL &&
+           cl_abs(p->z - q->z) < CL_TOL;
 }
 
 double cl_get_distance_pt_3d(const cl_point_3d* p, const cl_point_3d* q)

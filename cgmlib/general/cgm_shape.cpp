@@ -26,8 +26,8 @@ cl_point* alloc_pts(int count)
 }
 
 // count + 1 points of a circular arc plus room for `extra` closing points.
-cl_point* circle_points(
-    cl_point centre, double r, double start, double sweep, double h, int extra, int* n)
+cl_point* circle_points(cl_point centre, double r, double start, double sweep, double h, int extra,
+                        int* n)
 {
     double step;
     int count;
@@ -91,8 +91,8 @@ cl_point* conv_arc2pgon(cl_point centre, double start, double end, double r, int
     return circle_points(centre, r, start, get_angle_len(start, end), CL_CHORD_H, 0, n);
 }
 
-int conv_arc3pt2arcctr(
-    cl_point p1, cl_point p2, cl_point p3, cl_point* centre, double* start, double* end, double* r)
+int conv_arc3pt2arcctr(cl_point p1, cl_point p2, cl_point p3, cl_point* centre, double* start,
+                       double* end, double* r)
 {
     if (cl_get_center_arc(p1, p2, p3, centre, r))
         return 0;
@@ -114,8 +114,8 @@ cl_point* conv_arc3pt2pgon(cl_point p1, cl_point p2, cl_point p3, int* n)
     return conv_arc2pgon(ctr, start_angle, end_angle, rad, n);
 }
 
-cl_point* conv_arccl2pgon(
-    cl_point centre, double r, double start, double end, int close, double h, int* n)
+cl_point* conv_arccl2pgon(cl_point centre, double r, double start, double end, int close, double h,
+                          int* n)
 {
     if (cl_abs(r) < CL_TOL || cl_abs(start - end) < CL_TOL)
         return nullptr;
@@ -155,7 +155,8 @@ cl_point* conv_ell2pgon(cl_point centre, cl_point cd1, cl_point cd2, int* n)
 }
 
 cl_point* conv_ellarc2pgon_built(cl_point centre, const cl_vector* sv, const cl_vector* ev,
-    int close, double r1, double a1, double r2, double d, int, double h, int* n)
+                                 int close, double r1, double a1, double r2, double d, int,
+                                 double h, int* n)
 {
     if (cl_abs(r1) < CL_TOL || cl_abs(r2) < CL_TOL)
         return nullptr;
@@ -186,42 +187,42 @@ cl_point* conv_ellarc2pgon_built(cl_point centre, const cl_vector* sv, const cl_
 }
 
 cl_point* conv_ellarc2pgon2(cl_point centre, cl_point cd1, cl_point cd2, const cl_vector* sv,
-    const cl_vector* ev, int close, double h, int* n)
+                            const cl_vector* ev, int close, double h, int* n)
 {
     ellipse_build b = build(centre, cd1, cd2);
     return conv_ellarc2pgon_built(centre, sv, ev, close, b.r1, b.a1, b.r2, b.d, b.dir, h, n);
 }
 
 cl_point* conv_ellarc2pgon(cl_point centre, cl_point cd1, cl_point cd2, const cl_vector* sv,
-    const cl_vector* ev, double h, int* n)
+                           const cl_vector* ev, double h, int* n)
 {
     return conv_ellarc2pgon2(centre, cd1, cd2, sv, ev, -1, h, n);
 }
 
 cl_point* conv_ellarccl2pgon(cl_point centre, cl_point cd1, cl_point cd2, const cl_vector* sv,
-    const cl_vector* ev, int close, double h, int* n)
+                             const cl_vector* ev, int close, double h, int* n)
 {
     return conv_ellarc2pgon2(centre, cd1, cd2, sv, ev, close, h, n);
 }
 
 cl_point* conv_ellarc2pgon_width(cl_point centre, cl_point cd1, cl_point cd2, const cl_vector* sv,
-    const cl_vector* ev, int close, double offset, double h, int* n)
+                                 const cl_vector* ev, int close, double offset, double h, int* n)
 {
     ellipse_build b = build(centre, cd1, cd2);
-    return conv_ellarc2pgon_built(
-        centre, sv, ev, close, b.r1 + offset, b.a1, b.r2 + offset, b.d, b.dir, h, n);
+    return conv_ellarc2pgon_built(centre, sv, ev, close, b.r1 + offset, b.a1, b.r2 + offset, b.d,
+                                  b.dir, h, n);
 }
 
 cl_point* conv_thickellarc2pgon(cl_point centre, cl_point cd1, cl_point cd2, const cl_vector* sv,
-    const cl_vector* ev, int close, double width, int* n)
+                                const cl_vector* ev, int close, double width, int* n)
 {
     int n_outer = 0, n_inner = 0;
-    cl_point* outer
-        = conv_ellarc2pgon_width(centre, cd1, cd2, sv, ev, close, width / 2, CL_CHORD_H, &n_outer);
+    cl_point* outer =
+        conv_ellarc2pgon_width(centre, cd1, cd2, sv, ev, close, width / 2, CL_CHORD_H, &n_outer);
     if (!outer)
         return nullptr;
-    cl_point* inner
-        = conv_ellarc2pgon_width(centre, cd1, cd2, sv, ev, close, -width / 2, CL_CHORD_H, &n_inner);
+    cl_point* inner =
+        conv_ellarc2pgon_width(centre, cd1, cd2, sv, ev, close, -width / 2, CL_CHORD_H, &n_inner);
     if (!inner) {
         *n = n_outer;
         return outer;

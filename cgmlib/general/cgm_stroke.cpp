@@ -58,8 +58,8 @@ int UnsupportedCharacter(int index)
 
 int EndOfChar(int index, int i)
 {
-    if (index < 0 || index >= CGM_GLYPHS || !cur_font_table || i < 0
-        || 8 + i + 1 >= CGM_GLYPH_VALUES)
+    if (index < 0 || index >= CGM_GLYPHS || !cur_font_table || i < 0 ||
+        8 + i + 1 >= CGM_GLYPH_VALUES)
         return 1;
     const int16_t* g = (*cur_font_table)[index];
     return g[8 + i] == CGM_PEN_UP && g[8 + i + 1] == CGM_PEN_UP;
@@ -80,7 +80,7 @@ double get_text_width(const char* string, int id)
 }
 
 int GetFontAttributes2(int* bottom, int* base, int* half, int* cap, int* top, int* left,
-    int* centre, int* right, int id)
+                       int* centre, int* right, int id)
 {
     const cgm_glyph_table* t = font_get(id);
     if (!t)
@@ -98,7 +98,7 @@ int GetFontAttributes2(int* bottom, int* base, int* half, int* cap, int* top, in
 }
 
 int GetFontAttributes(int16_t* bottom, int16_t* base, int16_t* half, int16_t* cap, int16_t* top,
-    int16_t* left, int16_t* centre, int16_t* right, int id)
+                      int16_t* left, int16_t* centre, int16_t* right, int id)
 {
     int v[8];
     if (!GetFontAttributes2(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], id))

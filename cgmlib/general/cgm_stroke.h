@@ -26,9 +26,9 @@ int EndOfChar(int index, int i);
 int16_t cl_GetCharWidth(unsigned char ch, int id);
 double get_text_width(const char* string, int id);
 int GetFontAttributes(int16_t* bottom, int16_t* base, int16_t* half, int16_t* cap, int16_t* top,
-    int16_t* left, int16_t* centre, int16_t* right, int id);
+                      int16_t* left, int16_t* centre, int16_t* right, int id);
 int GetFontAttributes2(int* bottom, int* base, int* half, int* cap, int* top, int* left,
-    int* centre, int* right, int id);
+                       int* centre, int* right, int id);
 
 } // namespace cgm
 #pragma GCC visibility pop

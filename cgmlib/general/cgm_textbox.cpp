@@ -91,7 +91,7 @@ namespace {
 void order_corners(cl_rect* r)
 {
     *r = {std::fmin(r->x1, r->x2), std::fmin(r->y1, r->y2), std::fmax(r->x1, r->x2),
-        std::fmax(r->y1, r->y2)};
+          std::fmax(r->y1, r->y2)};
 }
 
 void move_rect(cl_rect* r, double dx, double dy)
@@ -106,7 +106,7 @@ void move_rect(cl_rect* r, double dx, double dy)
 void place_box(cl_rect* box, cl_point align, cl_vector base, int flip, cl_point position)
 {
     move_rect(box, -align.x, -align.y);
-    rotate_text_rect(box, cl_point{0, 0}, base, flip);
+    rotate_text_rect(box, cl_point {0, 0}, base, flip);
     move_rect(box, position.x, position.y);
     order_corners(box);
 }
@@ -122,8 +122,8 @@ void extent_flags(const cl_rect* extent, int* y_up, int* x_right)
 void rotate_text_rect(cl_rect* box, cl_point pivot, cl_vector vector, int flip)
 {
     double angle = get_angle(0, 0, vector.x, flip ? -vector.y : vector.y);
-    cl_point c[4]
-        = {{box->x1, box->y1}, {box->x1, box->y2}, {box->x2, box->y2}, {box->x2, box->y1}};
+    cl_point c[4] = {
+        {box->x1, box->y1}, {box->x1, box->y2}, {box->x2, box->y2}, {box->x2, box->y1}};
     rotate_pts(c, 4, angle, pivot);
     cl_rect r = {c[0].x, c[0].y, c[0].x, c[0].y};
     for (const cl_point& p : c) {
@@ -171,8 +171,8 @@ int set_app_text(const char*, int n, const cl_point* start, cl_rect* target, con
     } else {
         if (app_text.count >= CL_MAX_APP_PIECES)
             return 0;
-        add_text_rect(
-            &app_text.box, n, a.text_path, a.char_height, a.char_expansion, a.char_spacing);
+        add_text_rect(&app_text.box, n, a.text_path, a.char_height, a.char_expansion,
+                      a.char_spacing);
     }
     app_text.pieces[app_text.count++] = {box, target};
     return 1;

@@ -51,8 +51,8 @@ void set_bound_text_attrs(const cl_text_attrs* block);
 void brect_text(const char* string, int n, cl_point position, cl_rect* out, const cl_rect* extent);
 // start is null for every piece but the first. Returns 0 when the piece was refused (the
 // table is full), else 1.
-int set_app_text(
-    const char* string, int n, const cl_point* start, cl_rect* target, const cl_rect* extent);
+int set_app_text(const char* string, int n, const cl_point* start, cl_rect* target,
+                 const cl_rect* extent);
 void brect_app_text();
 
 } // namespace cgm

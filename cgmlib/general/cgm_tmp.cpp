@@ -48,8 +48,8 @@ int create_in(const char* dir, char* buffer, size_t size)
     char base[64], pattern[4096];
     get_tmp_name(base, sizeof base);
     size_t dl = std::strlen(dir);
-    int n = std::snprintf(
-        pattern, sizeof pattern, "%s%s%sXXXXXX", dir, (dl && dir[dl - 1] == '/') ? "" : "/", base);
+    int n = std::snprintf(pattern, sizeof pattern, "%s%s%sXXXXXX", dir,
+                          (dl && dir[dl - 1] == '/') ? "" : "/", base);
     if (n < 0 || size_t(n) >= sizeof pattern || size_t(n) >= size)
         return -1;
     int fd = mkstemp(pattern);
@@ -97,8 +97,8 @@ void close_fd(tmp_slot& s)
 
 void get_tmp_name(char* buffer, size_t size)
 {
-    std::snprintf(
-        buffer, size, "t%lu%d%c", (unsigned long)std::time(nullptr), int(getpid()), next_letter);
+    std::snprintf(buffer, size, "t%lu%d%c", (unsigned long)std::time(nullptr), int(getpid()),
+                  next_letter);
     next_letter = next_letter == 'z' ? 'a' : char(next_letter + 1);
 }
 

@@ -176,9 +176,7 @@ cgm_obj* meta_next_obj(cgm_pict* pict, cgm_obj* obj)
 
 int meta_remove_obj(cgm_pict* pict, cgm_obj* obj)
 {
-    return pict && obj && elm_in_list(obj, pict->objects) && remove_elm(obj, pict->objects)
-        ? 1
-        : 0;
+    return pict && obj && elm_in_list(obj, pict->objects) && remove_elm(obj, pict->objects) ? 1 : 0;
 }
 
 void meta_set_meta_name(cgm_metafile* meta, const char* name)
@@ -226,7 +224,7 @@ void meta_install_load_func(cgm_load_func fn)
 }
 
 int meta_get_cgm_info(FILE* file, char** name, char** description, double* x1, double* y1,
-    double* x2, double* y2)
+                      double* x2, double* y2)
 {
     *x1 = *y1 = *x2 = *y2 = 0;
     init_cgmi(0);

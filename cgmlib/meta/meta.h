@@ -41,7 +41,7 @@ void meta_install_load_func(cgm_load_func fn);
 // Name, description (fresh copies the caller frees, or null) and the first picture's VDC
 // extent; always 1.
 int meta_get_cgm_info(FILE* file, char** name, char** description, double* x1, double* y1,
-    double* x2, double* y2);
+                      double* x2, double* y2);
 
 // Helpers of the big-endian element header test.
 unsigned long cgm_get_uint2(const unsigned char* bytes, int n);

@@ -21,8 +21,8 @@ cl_rect points_rect(const cl_point* pts, int n)
 
 void text_box_attrs(const cgm_text_attrs& t)
 {
-    cl_text_attrs a = {t.char_spacing, t.char_height, t.char_expansion, t.text_path, t.align_h,
-        t.align_v, t.base_vector};
+    cl_text_attrs a = {t.char_spacing, t.char_height, t.char_expansion, t.text_path,
+                       t.align_h,      t.align_v,     t.base_vector};
     set_bound_text_attrs(&a);
 }
 
@@ -90,14 +90,14 @@ void curve_rect(cgm_obj* obj)
     case CGM_ARC_CTR: {
         const cgm_arc_ctr_geom& g = static_cast<cgm_arc_ctr_rec*>(obj)->arc;
         brect_arc(g.center, g.radius, vector_angle(g.start_dx, g.start_dy),
-            vector_angle(g.end_dx, g.end_dy), out);
+                  vector_angle(g.end_dx, g.end_dy), out);
         break;
     }
     case CGM_ARC_CTR_CL: {
         auto* a = static_cast<cgm_arc_ctr_cl_rec*>(obj);
         const cgm_arc_ctr_geom& g = a->arc;
         brect_arc_close(g.center, g.radius, vector_angle(g.start_dx, g.start_dy),
-            vector_angle(g.end_dx, g.end_dy), a->close_type, out);
+                        vector_angle(g.end_dx, g.end_dy), a->close_type, out);
         break;
     }
     case CGM_ELLIPSE: {
@@ -125,8 +125,7 @@ void curve_rect(cgm_obj* obj)
 
 } // namespace
 
-void get_max_min(const cl_point* pts, int n, double* xmin, double* ymin, double* xmax,
-    double* ymax)
+void get_max_min(const cl_point* pts, int n, double* xmin, double* ymin, double* xmax, double* ymax)
 {
     *xmin = *ymin = *xmax = *ymax = 0;
     if (!pts || n <= 0)

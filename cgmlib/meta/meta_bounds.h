@@ -12,7 +12,7 @@ constexpr double CGM_HIT_TOLERANCE = 50.0;
 
 void set_bounding_rect(cgm_pict* pict, cgm_obj* obj);
 void get_max_min(const cl_point* pts, int n, double* xmin, double* ymin, double* xmax,
-    double* ymax);
+                 double* ymax);
 int obj_in_brect(const cgm_obj* obj, const cl_rect* area);
 
 // `tolerance` is the distance in VDC within which a point hits a line.

@@ -42,7 +42,7 @@ void set_text(cgm_text_attrs* a)
 {
     double base[2] = {0, 0}, up[2] = {0, 0};
     cgm_get_text_attr(&a->font_index, &a->char_spacing, &a->char_height, &a->char_expansion,
-        &a->text_path, &a->align_h, &a->align_v, base, up, &a->text_color);
+                      &a->text_path, &a->align_h, &a->align_v, base, up, &a->text_color);
     a->base_vector = {base[0], base[1]};
     a->up_vector = {up[0], up[1]};
     get_real(&meta_state.text_alignment.continuous_horizontal, &a->cont_align_h);
@@ -56,8 +56,8 @@ void set_marker(cgm_marker_attrs* a)
 
 bool filed_nowhere(int type)
 {
-    return type == CGM_BEGIN_PICT || type == CGM_END_PICT || type == CGM_PICT
-        || type == CGM_METAFILE || type == CGM_END_META;
+    return type == CGM_BEGIN_PICT || type == CGM_END_PICT || type == CGM_PICT ||
+           type == CGM_METAFILE || type == CGM_END_META;
 }
 
 const cgm_meta_state& named_state()
@@ -157,8 +157,8 @@ int bg_color()
         return 0;
     const cgm_rgb_value& b = meta_state.background_colour;
     const int32_t* e = meta_state.colour_value_extent;
-    cur_cp->bg_color = {CL_COLOR_DIRECT, 0, bg_component(b.red, e[3]),
-        bg_component(b.green, e[4]), bg_component(b.blue, e[5])};
+    cur_cp->bg_color = {CL_COLOR_DIRECT, 0, bg_component(b.red, e[3]), bg_component(b.green, e[4]),
+                        bg_component(b.blue, e[5])};
     return 0;
 }
 
@@ -218,11 +218,11 @@ int polygon_set(cgm_polygon_set_vertex* v, int n)
 }
 
 int cell_array(cgm_point_value* p, cgm_point_value* q, cgm_point_value* r, int nx, int ny,
-    void* cells, int rep_mode)
+               void* cells, int rep_mode)
 {
     if (meta_cell_array_pm)
-        return setup(make_cgm_cell_array_pm(
-            p, q, r, nx, ny, static_cast<const cgm_cell_list*>(cells), rep_mode));
+        return setup(make_cgm_cell_array_pm(p, q, r, nx, ny,
+                                            static_cast<const cgm_cell_list*>(cells), rep_mode));
     if (other_cells)
         return setup(make_cgm_cell_array_char(p, q, r, nx, ny, cells, rep_mode));
     return setup(
@@ -250,13 +250,13 @@ int arc_3pt_close(cgm_point_value* a, cgm_point_value* b, cgm_point_value* c, in
 }
 
 int arc_center(cgm_point_value* c, cgm_vdc_value* sdx, cgm_vdc_value* sdy, cgm_vdc_value* edx,
-    cgm_vdc_value* edy, cgm_vdc_value* r)
+               cgm_vdc_value* edy, cgm_vdc_value* r)
 {
     return setup(make_cgm_arc_ctr(c, sdx, sdy, edx, edy, r));
 }
 
-int arc_center_close(cgm_point_value* c, cgm_vdc_value* sdx, cgm_vdc_value* sdy,
-    cgm_vdc_value* edx, cgm_vdc_value* edy, cgm_vdc_value* r, int close)
+int arc_center_close(cgm_point_value* c, cgm_vdc_value* sdx, cgm_vdc_value* sdy, cgm_vdc_value* edx,
+                     cgm_vdc_value* edy, cgm_vdc_value* r, int close)
 {
     return setup(make_cgm_arc_ctr_cl(c, sdx, sdy, edx, edy, r, close));
 }
@@ -267,13 +267,13 @@ int ellipse(cgm_point_value* c, cgm_point_value* d1, cgm_point_value* d2)
 }
 
 int ell_arc(cgm_point_value* c, cgm_point_value* d1, cgm_point_value* d2, cgm_vdc_value* sdx,
-    cgm_vdc_value* sdy, cgm_vdc_value* edx, cgm_vdc_value* edy)
+            cgm_vdc_value* sdy, cgm_vdc_value* edx, cgm_vdc_value* edy)
 {
     return setup(make_cgm_ell_arc(c, d1, d2, sdx, sdy, edx, edy));
 }
 
-int ell_arc_close(cgm_point_value* c, cgm_point_value* d1, cgm_point_value* d2,
-    cgm_vdc_value* sdx, cgm_vdc_value* sdy, cgm_vdc_value* edx, cgm_vdc_value* edy, int close)
+int ell_arc_close(cgm_point_value* c, cgm_point_value* d1, cgm_point_value* d2, cgm_vdc_value* sdx,
+                  cgm_vdc_value* sdy, cgm_vdc_value* edx, cgm_vdc_value* edy, int close)
 {
     return setup(make_cgm_ell_arc_cl(c, d1, d2, sdx, sdy, edx, edy, close));
 }

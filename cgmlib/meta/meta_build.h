@@ -26,11 +26,14 @@ void set_obj_attrs(cgm_obj* obj);
 // Records copied from the interpreter state while the element is read.
 cgm_color_table_rec* make_cgm_color_table(int start_index, int end_index);
 cgm_cell_array_rec* make_cgm_cell_array_pm(const cgm_point_value* p, const cgm_point_value* q,
-    const cgm_point_value* r, int nx, int ny, const cgm_cell_list* list, int rep_mode);
+                                           const cgm_point_value* r, int nx, int ny,
+                                           const cgm_cell_list* list, int rep_mode);
 cgm_cell_array_rec* make_cgm_cell_array(const cgm_point_value* p, const cgm_point_value* q,
-    const cgm_point_value* r, int nx, int ny, const cgm_cell_list* list, int rep_mode);
+                                        const cgm_point_value* r, int nx, int ny,
+                                        const cgm_cell_list* list, int rep_mode);
 // Takes over the interpreter's raw cell buffer.
 cgm_cell_array_rec* make_cgm_cell_array_char(const cgm_point_value* p, const cgm_point_value* q,
-    const cgm_point_value* r, int nx, int ny, void* raw, int rep_mode);
+                                             const cgm_point_value* r, int nx, int ny, void* raw,
+                                             int rep_mode);
 
 } // namespace cgm

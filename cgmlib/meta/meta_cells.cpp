@@ -21,7 +21,7 @@ cl_point cell_pt(const cgm_point_value* p)
 }
 
 cgm_cell_array_rec* cell_record(const cgm_point_value* p, const cgm_point_value* q,
-    const cgm_point_value* r, int nx, int ny, int rep_mode)
+                                const cgm_point_value* r, int nx, int ny, int rep_mode)
 {
     auto* c = static_cast<cgm_cell_array_rec*>(std::calloc(1, sizeof(cgm_cell_array_rec)));
     if (!c)
@@ -51,7 +51,7 @@ cl_rgb scaled(int32_t red, int32_t green, int32_t blue)
 {
     const int32_t* e = meta_state.colour_value_extent;
     return {scale_component(red, e[0], e[3]), scale_component(green, e[1], e[4]),
-        scale_component(blue, e[2], e[5])};
+            scale_component(blue, e[2], e[5])};
 }
 
 bool indexed()
@@ -154,7 +154,7 @@ cgm_color_table_rec* make_cgm_color_table(int start_index, int end_index)
         int index = start_index + i;
         if (index_ok(index))
             t->colors[i] = {s.colour_table[index].red, s.colour_table[index].green,
-                s.colour_table[index].blue};
+                            s.colour_table[index].blue};
     }
     t->start_index = start_index;
     t->end_index = start_index + n;
@@ -165,7 +165,8 @@ cgm_color_table_rec* make_cgm_color_table(int start_index, int end_index)
 }
 
 cgm_cell_array_rec* make_cgm_cell_array_pm(const cgm_point_value* p, const cgm_point_value* q,
-    const cgm_point_value* r, int nx, int ny, const cgm_cell_list* list, int rep_mode)
+                                           const cgm_point_value* r, int nx, int ny,
+                                           const cgm_cell_list* list, int rep_mode)
 {
     cgm_cell_array_rec* c = cell_record(p, q, r, nx, ny, rep_mode);
     if (!c)
@@ -187,7 +188,8 @@ cgm_cell_array_rec* make_cgm_cell_array_pm(const cgm_point_value* p, const cgm_p
 }
 
 cgm_cell_array_rec* make_cgm_cell_array(const cgm_point_value* p, const cgm_point_value* q,
-    const cgm_point_value* r, int nx, int ny, const cgm_cell_list* list, int rep_mode)
+                                        const cgm_point_value* r, int nx, int ny,
+                                        const cgm_cell_list* list, int rep_mode)
 {
     cgm_cell_array_rec* c = cell_record(p, q, r, nx, ny, rep_mode);
     if (!c)
@@ -208,7 +210,8 @@ cgm_cell_array_rec* make_cgm_cell_array(const cgm_point_value* p, const cgm_poin
 }
 
 cgm_cell_array_rec* make_cgm_cell_array_char(const cgm_point_value* p, const cgm_point_value* q,
-    const cgm_point_value* r, int nx, int ny, void* raw, int rep_mode)
+                                             const cgm_point_value* r, int nx, int ny, void* raw,
+                                             int rep_mode)
 {
     cgm_cell_array_rec* c = cell_record(p, q, r, nx, ny, rep_mode);
     if (!c) {

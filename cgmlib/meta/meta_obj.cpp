@@ -67,7 +67,7 @@ char* copy_text(const char* s)
 
 // TEXT and RESTRICTED TEXT keep "" for an absent string; a copy that fails keeps nothing.
 cgm_text_rec* text_record(int type, const cgm_point_value* point, int final,
-    const cgm_string_value* string)
+                          const cgm_string_value* string)
 {
     cgm_text_rec* r = new_record<cgm_text_rec>(CGM_OBJ_PRIMITIVE, type, CGM_ATTR_TEXT);
     if (!r)
@@ -85,15 +85,15 @@ cgm_text_rec* text_record(int type, const cgm_point_value* point, int final,
 }
 
 cgm_arc_ctr_geom arc_geom(const cgm_point_value* center, const cgm_vdc_value* sdx,
-    const cgm_vdc_value* sdy, const cgm_vdc_value* edx, const cgm_vdc_value* edy,
-    const cgm_vdc_value* radius)
+                          const cgm_vdc_value* sdy, const cgm_vdc_value* edx,
+                          const cgm_vdc_value* edy, const cgm_vdc_value* radius)
 {
     return {pt(center), vdc(sdx), vdc(sdy), vdc(edx), vdc(edy), vdc(radius)};
 }
 
 cgm_ell_geom ell_geom(const cgm_point_value* center, const cgm_point_value* cdp1,
-    const cgm_point_value* cdp2, const cgm_vdc_value* sdx, const cgm_vdc_value* sdy,
-    const cgm_vdc_value* edx, const cgm_vdc_value* edy)
+                      const cgm_point_value* cdp2, const cgm_vdc_value* sdx,
+                      const cgm_vdc_value* sdy, const cgm_vdc_value* edx, const cgm_vdc_value* edy)
 {
     cgm_ell_geom g = {pt(center), pt(cdp1), pt(cdp2), 0, 0, 0, 0};
     if (sdx) {
@@ -190,7 +190,8 @@ cgm_polygon_rec* make_cgm_polygon(const cgm_point_value* points, int n)
 
 cgm_polygon_set_rec* make_cgm_polygon_set(const cgm_polygon_set_vertex* vertices, int n)
 {
-    auto* r = new_record<cgm_polygon_set_rec>(CGM_OBJ_PRIMITIVE, CGM_POLYGON_SET, CGM_ATTR_EDGE_FILL);
+    auto* r =
+        new_record<cgm_polygon_set_rec>(CGM_OBJ_PRIMITIVE, CGM_POLYGON_SET, CGM_ATTR_EDGE_FILL);
     if (!r || !vertices || n <= 0)
         return r;
     r->points = static_cast<cl_point*>(std::malloc(sizeof(cl_point) * size_t(n)));
@@ -216,7 +217,7 @@ cgm_text_rec* make_cgm_text(const cgm_point_value* point, int final, const cgm_s
 }
 
 cgm_text_rec* make_cgm_restricted_text(const cgm_vdc_value extent[2], const cgm_point_value* point,
-    int final, const cgm_string_value* string)
+                                       int final, const cgm_string_value* string)
 {
     cgm_text_rec* r = text_record(CGM_RESTRICTED_TEXT, point, final, string);
     if (r) {
@@ -263,8 +264,8 @@ cgm_circle_rec* make_cgm_circle(const cgm_point_value* center, const cgm_vdc_val
     return r;
 }
 
-cgm_arc_3pt_rec* make_cgm_arc_3pt(
-    const cgm_point_value* p1, const cgm_point_value* p2, const cgm_point_value* p3)
+cgm_arc_3pt_rec* make_cgm_arc_3pt(const cgm_point_value* p1, const cgm_point_value* p2,
+                                  const cgm_point_value* p3)
 {
     auto* r = new_record<cgm_arc_3pt_rec>(CGM_OBJ_PRIMITIVE, CGM_ARC_3PT, CGM_ATTR_LINE);
     if (r) {
@@ -276,7 +277,7 @@ cgm_arc_3pt_rec* make_cgm_arc_3pt(
 }
 
 cgm_arc_3pt_cl_rec* make_cgm_arc_3pt_cl(const cgm_point_value* p1, const cgm_point_value* p2,
-    const cgm_point_value* p3, int close_type)
+                                        const cgm_point_value* p3, int close_type)
 {
     auto* r = new_record<cgm_arc_3pt_cl_rec>(CGM_OBJ_PRIMITIVE, CGM_ARC_3PT_CL, CGM_ATTR_EDGE_FILL);
     if (r) {
@@ -289,8 +290,8 @@ cgm_arc_3pt_cl_rec* make_cgm_arc_3pt_cl(const cgm_point_value* p1, const cgm_poi
 }
 
 cgm_arc_ctr_rec* make_cgm_arc_ctr(const cgm_point_value* center, const cgm_vdc_value* sdx,
-    const cgm_vdc_value* sdy, const cgm_vdc_value* edx, const cgm_vdc_value* edy,
-    const cgm_vdc_value* radius)
+                                  const cgm_vdc_value* sdy, const cgm_vdc_value* edx,
+                                  const cgm_vdc_value* edy, const cgm_vdc_value* radius)
 {
     auto* r = new_record<cgm_arc_ctr_rec>(CGM_OBJ_PRIMITIVE, CGM_ARC_CTR, CGM_ATTR_LINE);
     if (r)
@@ -299,8 +300,9 @@ cgm_arc_ctr_rec* make_cgm_arc_ctr(const cgm_point_value* center, const cgm_vdc_v
 }
 
 cgm_arc_ctr_cl_rec* make_cgm_arc_ctr_cl(const cgm_point_value* center, const cgm_vdc_value* sdx,
-    const cgm_vdc_value* sdy, const cgm_vdc_value* edx, const cgm_vdc_value* edy,
-    const cgm_vdc_value* radius, int close_type)
+                                        const cgm_vdc_value* sdy, const cgm_vdc_value* edx,
+                                        const cgm_vdc_value* edy, const cgm_vdc_value* radius,
+                                        int close_type)
 {
     auto* r = new_record<cgm_arc_ctr_cl_rec>(CGM_OBJ_PRIMITIVE, CGM_ARC_CTR_CL, CGM_ATTR_EDGE_FILL);
     if (r) {
@@ -310,8 +312,8 @@ cgm_arc_ctr_cl_rec* make_cgm_arc_ctr_cl(const cgm_point_value* center, const cgm
     return r;
 }
 
-cgm_ellipse_rec* make_cgm_ellipse(
-    const cgm_point_value* center, const cgm_point_value* cdp1, const cgm_point_value* cdp2)
+cgm_ellipse_rec* make_cgm_ellipse(const cgm_point_value* center, const cgm_point_value* cdp1,
+                                  const cgm_point_value* cdp2)
 {
     auto* r = new_record<cgm_ellipse_rec>(CGM_OBJ_PRIMITIVE, CGM_ELLIPSE, CGM_ATTR_EDGE_FILL);
     if (r)
@@ -320,8 +322,9 @@ cgm_ellipse_rec* make_cgm_ellipse(
 }
 
 cgm_ell_arc_rec* make_cgm_ell_arc(const cgm_point_value* center, const cgm_point_value* cdp1,
-    const cgm_point_value* cdp2, const cgm_vdc_value* sdx, const cgm_vdc_value* sdy,
-    const cgm_vdc_value* edx, const cgm_vdc_value* edy)
+                                  const cgm_point_value* cdp2, const cgm_vdc_value* sdx,
+                                  const cgm_vdc_value* sdy, const cgm_vdc_value* edx,
+                                  const cgm_vdc_value* edy)
 {
     auto* r = new_record<cgm_ell_arc_rec>(CGM_OBJ_PRIMITIVE, CGM_ELL_ARC, CGM_ATTR_LINE);
     if (r)
@@ -330,8 +333,9 @@ cgm_ell_arc_rec* make_cgm_ell_arc(const cgm_point_value* center, const cgm_point
 }
 
 cgm_ell_arc_cl_rec* make_cgm_ell_arc_cl(const cgm_point_value* center, const cgm_point_value* cdp1,
-    const cgm_point_value* cdp2, const cgm_vdc_value* sdx, const cgm_vdc_value* sdy,
-    const cgm_vdc_value* edx, const cgm_vdc_value* edy, int close_type)
+                                        const cgm_point_value* cdp2, const cgm_vdc_value* sdx,
+                                        const cgm_vdc_value* sdy, const cgm_vdc_value* edx,
+                                        const cgm_vdc_value* edy, int close_type)
 {
     auto* r = new_record<cgm_ell_arc_cl_rec>(CGM_OBJ_PRIMITIVE, CGM_ELL_ARC_CL, CGM_ATTR_EDGE_FILL);
     if (r) {

@@ -166,7 +166,7 @@ void zv_uninstall_parse_driver(zv* view, int k)
     if (obj_driver_table == table)
         obj_driver_table = nullptr;
     std::free(table);
-    view->disp[k] = zv_disp{};
+    view->disp[k] = zv_disp {};
     view->disp_count--;
     if (view->cur_disp == k)
         view->cur_disp = -1;

@@ -45,18 +45,17 @@ using zv_slot_text = void (*)(zv*, cl_point*, int, char*);
 using zv_slot_rtext = void (*)(zv*, cl_point*, int, char*, double, double);
 using zv_slot_atext = void (*)(zv*, int, char*);
 using zv_slot_pset = void (*)(zv*, cl_point*, int*, int);
-using zv_slot_cells
-    = void (*)(zv*, cl_point*, cl_point*, cl_point*, int, int, void*, int, int, int);
+using zv_slot_cells = void (*)(zv*, cl_point*, cl_point*, cl_point*, int, int, void*, int, int,
+                               int);
 using zv_slot_circle = void (*)(zv*, cl_point*, double);
 using zv_slot_arc3 = void (*)(zv*, cl_point*, cl_point*, cl_point*);
 using zv_slot_arc3_close = void (*)(zv*, cl_point*, cl_point*, cl_point*, int);
 using zv_slot_arc_ctr = void (*)(zv*, cl_point*, double, double, double, double, double);
-using zv_slot_arc_ctr_close
-    = void (*)(zv*, cl_point*, double, double, double, double, double, int);
+using zv_slot_arc_ctr_close = void (*)(zv*, cl_point*, double, double, double, double, double, int);
 using zv_slot_ellarc = void (*)(zv*, cl_point*, cl_point*, cl_point*, double, double, double,
-    double);
-using zv_slot_ellarc_close = void (*)(zv*, cl_point*, cl_point*, cl_point*, double, double,
-    double, double, int);
+                                double);
+using zv_slot_ellarc_close = void (*)(zv*, cl_point*, cl_point*, cl_point*, double, double, double,
+                                      double, int);
 using zv_slot_orient = void (*)(zv*, cl_vector*, cl_vector*);
 using zv_slot_align = void (*)(zv*, int, int, double, double);
 using zv_slot_ctable = void (*)(zv*, int, int, cl_rgb*);

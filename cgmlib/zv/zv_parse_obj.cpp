@@ -39,7 +39,7 @@ void replay_color_table(zv* view, cgm_color_table_rec* t)
     for (int i = 0; i < n; i++) {
         const cl_rgb& c = t->colors[i];
         buf[i] = {conv(c.red, meta.red, mine.red), conv(c.green, meta.green, mine.green),
-            conv(c.blue, meta.blue, mine.blue)};
+                  conv(c.blue, meta.blue, mine.blue)};
     }
     s(view, t->start_index, t->end_index, buf);
     std::free(buf);
@@ -142,8 +142,7 @@ void area_shape(zv* view, cgm_obj* obj)
         auto* a = static_cast<cgm_arc_ctr_cl_rec*>(obj);
         cgm_arc_ctr_geom& g = a->arc;
         if (auto s = slot<zv_slot_arc_ctr_close>(kPrimRow, 16))
-            s(view, &g.center, g.start_dx, g.start_dy, g.end_dx, g.end_dy, g.radius,
-                a->close_type);
+            s(view, &g.center, g.start_dx, g.start_dy, g.end_dx, g.end_dy, g.radius, a->close_type);
         break;
     }
     case CGM_ELLIPSE: {
@@ -157,7 +156,7 @@ void area_shape(zv* view, cgm_obj* obj)
         cgm_ell_geom& g = a->ell;
         if (auto s = slot<zv_slot_ellarc_close>(kPrimRow, 19))
             s(view, &g.center, &g.cdp1, &g.cdp2, g.start_dx, g.start_dy, g.end_dx, g.end_dy,
-                a->close_type);
+              a->close_type);
         break;
     }
     default:

@@ -33,7 +33,7 @@ cl_rect zv_pict_rect(const cgm_pict* pict)
 {
     const cgm_extent& e = pict->extent;
     return {e.x1 < e.x2 ? e.x1 : e.x2, e.y1 < e.y2 ? e.y1 : e.y2, e.x1 < e.x2 ? e.x2 : e.x1,
-        e.y1 < e.y2 ? e.y2 : e.y1};
+            e.y1 < e.y2 ? e.y2 : e.y1};
 }
 
 int zv_next_pict(zv* view)

@@ -180,8 +180,8 @@ zv* zv_next_cur_child(zv* view, zv* prev)
 zv* zv_child_at_pt(zv* view, int x, int y)
 {
     for (zv_child* c = view->children; c; c = c->next)
-        if (c->view->pict == view->pict && x >= c->x && x <= c->x + c->w && y >= c->y
-            && y <= c->y + c->h)
+        if (c->view->pict == view->pict && x >= c->x && x <= c->x + c->w && y >= c->y &&
+            y <= c->y + c->h)
             return c->view;
     return nullptr;
 }

@@ -9,8 +9,8 @@ namespace {
 
 // The display rectangle (a, b)-(e, f), relative to the display's origin, of a W x H display
 // mapped onto the extent r; normalised.
-cl_rect map_rect(double a, double b, double e, double f, int W, int H, const cl_rect& r,
-    int flip_x, int flip_y)
+cl_rect map_rect(double a, double b, double e, double f, int W, int H, const cl_rect& r, int flip_x,
+                 int flip_y)
 {
     if (W <= 0 || H <= 0)
         return r;
@@ -75,8 +75,8 @@ int zv_calc_ext_rect2(zv* view)
         const zv_disp& pd = zv_cur_display(parent);
         const zv_disp& own = zv_cur_display(view);
         double a = rec->x - pd.x, b = rec->y - pd.y;
-        l.ext = map_rect(
-            a, b, a + rec->w, b + rec->h, pd.width, pd.height, from, own.flip_x, own.flip_y);
+        l.ext = map_rect(a, b, a + rec->w, b + rec->h, pd.width, pd.height, from, own.flip_x,
+                         own.flip_y);
     }
     l.ext_valid = 1;
     return 1;

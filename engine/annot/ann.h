@@ -25,8 +25,7 @@ int ANNOTinqRev(_Annot* store);
 
 /* Adds an item in front of the element's other items; a null owner is the store's owner. */
 int ANNOTaddItem(_Annot* store, long element, const char* title, const char* owner, int access,
-                 long time, const char* linkType, const char* targetType,
-                 const char* targetValue);
+                 long time, const char* linkType, const char* targetType, const char* targetValue);
 /* Removes the element's n-th item (n from 1, newest first); 1 when there is none. */
 int ANNOTdeleteItem(_Annot* store, long element, int n);
 int ANNOTdeleteAllItems(_Annot* store);
@@ -34,8 +33,7 @@ int ANNOTdeleteAllItems(_Annot* store);
 /* 1 when the element has an item. */
 int ANNOTcheckElement(_Annot* store, long element);
 /* 1 with the count and the newest item's link type and access; 0 when the element has none. */
-int ANNOTcheckFirst(_Annot* store, long element, const char** linkType, int* count,
-                    int* access);
+int ANNOTcheckFirst(_Annot* store, long element, const char** linkType, int* count, int* access);
 /* 1 with the fields of the element's n-th item; 0 when there is none. Every out may be null. */
 int ANNOTgetItem(_Annot* store, long element, int n, const char** title, const char** owner,
                  int* access, long* time, const char** linkType, const char** targetType,
@@ -58,8 +56,8 @@ int ANNOTloadOffset(_Annot* store, const char* path, const char* book, int rev, 
 /* Writes an ANNOTLIST file through a temporary file; 1 (and the old file untouched) when any
  * step of writing fails. first < 0 writes every element. */
 int ANNOTsave(_Annot* store, const char* path, int mask);
-int ANNOTsaveRange(_Annot* store, const char* path, int mask, const char* book, int rev,
-                   long first, long last, long offset);
+int ANNOTsaveRange(_Annot* store, const char* path, int mask, const char* book, int rev, long first,
+                   long last, long offset);
 
 #pragma GCC visibility pop
 #endif

@@ -19,42 +19,52 @@ struct Loader {
     const char* book;
     int rev;
     long offset;
-    const char* owner;  // of the current ANNOTLIST
-    _AnnotItem* item;   // the LINK being read
+    const char* owner; // of the current ANNOTLIST
+    _AnnotItem* item; // the LINK being read
     long element;
     char* keyword;
-    char* text;  // the element name of tags, the characters of data
+    char* text; // the element name of tags, the characters of data
     char* attrs;
     char* value;
 };
 
-const char* pooledAttr(Loader* l, const char* name) {
+const char* pooledAttr(Loader* l, const char* name)
+{
     return _ANNOTpool(l->store, MARKUPgetAttr(l->attrs, name, l->value, ANNOT_ATTRS_MAX));
 }
 
-int startList(Loader* l) {
+int startList(Loader* l)
+{
     l->owner = pooledAttr(l, "owner");
     const char* book = MARKUPgetAttr(l->attrs, "book", l->value, ANNOT_ATTRS_MAX);
-    if (strcasecmp(book ? book : "", l->book ? l->book : "") != 0) return LOAD_OTHER_BOOK;
+    if (strcasecmp(book ? book : "", l->book ? l->book : "") != 0)
+        return LOAD_OTHER_BOOK;
     // A file without a revision is taken to fit every revision.
     int rev = (int)MARKUPgetNumber(l->attrs, "rev", 0);
-    if (l->store->rev != 0 && rev != l->rev && l->rev != -1) return LOAD_OTHER_REV;
-    if (rev < 0 || l->rev < 0) ERRraise(l->store->err, ANN_ERR_NEGATIVE_REVISION);
+    if (l->store->rev != 0 && rev != l->rev && l->rev != -1)
+        return LOAD_OTHER_REV;
+    if (rev < 0 || l->rev < 0)
+        ERRraise(l->store->err, ANN_ERR_NEGATIVE_REVISION);
     const char* name = pooledAttr(l, "name");
-    if (*name && !*ANNOTinqName(l->store)) l->store->name = name;
+    if (*name && !*ANNOTinqName(l->store))
+        l->store->name = name;
     return LOAD_GOING;
 }
 
-void dropItem(Loader* l) {
-    if (l->item) _ANNOTdelNode(l->store, l->item);
+void dropItem(Loader* l)
+{
+    if (l->item)
+        _ANNOTdelNode(l->store, l->item);
     l->item = nullptr;
     l->element = 0;
 }
 
-void startLink(Loader* l) {
+void startLink(Loader* l)
+{
     dropItem(l);
     l->item = _ANNOTnewNode(l->store);
-    if (!l->item) return;
+    if (!l->item)
+        return;
     // A LINK without access counts as public, the least private class.
     l->item->access = (int)MARKUPgetNumber(l->attrs, "access", 0);
     l->item->time = MARKUPgetNumber(l->attrs, "time", 0);
@@ -65,21 +75,26 @@ void startLink(Loader* l) {
     l->item->targetValue = l->item->targetType;
 }
 
-void endLink(Loader* l) {
+void endLink(Loader* l)
+{
     if (l->item && l->element != 0 && HASHaddMult(l->store->items, l->element, l->item) == 0)
         l->item = nullptr;
     dropItem(l);
 }
 
-int startTag(Loader* l) {
-    if (strcasecmp(l->text, "ANNOTLIST") == 0) return startList(l);
+int startTag(Loader* l)
+{
+    if (strcasecmp(l->text, "ANNOTLIST") == 0)
+        return startList(l);
     if (strcasecmp(l->text, "LINK") == 0) {
         startLink(l);
     } else if (strcasecmp(l->text, "SOURCE") == 0) {
         long value = MARKUPgetNumber(l->attrs, "value", 0);
-        if (l->item && value != 0) l->element = value + l->offset;
+        if (l->item && value != 0)
+            l->element = value + l->offset;
     } else if (strcasecmp(l->text, "TARGET") == 0) {
-        if (!l->item) return LOAD_GOING;
+        if (!l->item)
+            return LOAD_GOING;
         l->item->targetType = pooledAttr(l, "type");
         l->item->targetValue = pooledAttr(l, "value");
     } else {
@@ -88,19 +103,25 @@ int startTag(Loader* l) {
     return LOAD_GOING;
 }
 
-int readTokens(Loader* l, _Tok* tok) {
+int readTokens(Loader* l, _Tok* tok)
+{
     int offset;
     for (;;) {
         int type = TOKnext(tok, l->keyword, l->text, l->attrs, &offset);
-        if (type == TOKEN_EOD || type <= 0) return type == TOKEN_EOD ? LOAD_DONE : LOAD_FAILED;
+        if (type == TOKEN_EOD || type <= 0)
+            return type == TOKEN_EOD ? LOAD_DONE : LOAD_FAILED;
         int result = LOAD_GOING;
-        if (type == TOKEN_START || type == TOKEN_EMPTY) result = startTag(l);
-        else if (type == TOKEN_END && strcasecmp(l->text, "LINK") == 0) endLink(l);
-        if (result != LOAD_GOING) return result;
+        if (type == TOKEN_START || type == TOKEN_EMPTY)
+            result = startTag(l);
+        else if (type == TOKEN_END && strcasecmp(l->text, "LINK") == 0)
+            endLink(l);
+        if (result != LOAD_GOING)
+            return result;
     }
 }
 
-int readFile(Loader* l) {
+int readFile(Loader* l)
+{
     _Tok* tok = TOKnew(ANNOT_NAME_MAX, ANNOT_TEXT_MAX, ANNOT_ATTRS_MAX, 0);
     if (!tok || TOKopenDocument(tok, l->path) != 1) {
         TOKdestroy(tok);
@@ -117,16 +138,27 @@ int readFile(Loader* l) {
     return result;
 }
 
-}  // namespace
+} // namespace
 
-int ANNOTload(_Annot* store, const char* path) {
+int ANNOTload(_Annot* store, const char* path)
+{
     return ANNOTloadOffset(store, path, store->book, store->rev, 0);
 }
 
-int ANNOTloadOffset(_Annot* store, const char* path, const char* book, int rev, long offset) {
-    Loader l = {store, path, book, rev, offset, nullptr, nullptr, 0,
-                (char*)malloc(ANNOT_NAME_MAX), (char*)malloc(ANNOT_TEXT_MAX),
-                (char*)malloc(ANNOT_ATTRS_MAX), (char*)malloc(ANNOT_ATTRS_MAX)};
+int ANNOTloadOffset(_Annot* store, const char* path, const char* book, int rev, long offset)
+{
+    Loader l = {store,
+                path,
+                book,
+                rev,
+                offset,
+                nullptr,
+                nullptr,
+                0,
+                (char*)malloc(ANNOT_NAME_MAX),
+                (char*)malloc(ANNOT_TEXT_MAX),
+                (char*)malloc(ANNOT_ATTRS_MAX),
+                (char*)malloc(ANNOT_ATTRS_MAX)};
     int result = l.keyword && l.text && l.attrs && l.value && path ? readFile(&l) : LOAD_FAILED;
     free(l.keyword);
     free(l.text);

@@ -20,22 +20,27 @@ struct Range {
     long offset;
 };
 
-bool selected(_Annot* store, long element, const _AnnotItem* item, const Range& range) {
-    if (range.first >= 0 && (element < range.first || element > range.last)) return false;
-    if (range.mask & ANNOT_MASK_ALL) return true;
+bool selected(_Annot* store, long element, const _AnnotItem* item, const Range& range)
+{
+    if (range.first >= 0 && (element < range.first || element > range.last))
+        return false;
+    if (range.mask & ANNOT_MASK_ALL)
+        return true;
     if (item->access < 0 || item->access > 2 || strcmp(item->owner, store->owner) != 0)
         return false;
     return (range.mask & (1 << item->access)) != 0;
 }
 
 // An attribute list the reader would cut makes a file that does not read back.
-bool readsBackWhole(const _AnnotItem* item) {
+bool readsBackWhole(const _AnnotItem* item)
+{
     size_t link = MARKUPattrLength(item->linkType) + MARKUPattrLength(item->title);
     size_t target = MARKUPattrLength(item->targetValue) + MARKUPattrLength(item->targetType);
     return link + FIXED_ATTRS_ROOM < ANNOT_ATTRS_MAX && target + FIXED_ATTRS_ROOM < ANNOT_ATTRS_MAX;
 }
 
-void putItem(FILE* out, long element, const _AnnotItem* item) {
+void putItem(FILE* out, long element, const _AnnotItem* item)
+{
     fputs("<LINK", out);
     MARKUPputNamedAttr(out, "type", item->linkType);
     fprintf(out, " access=\"%d\" time=\"%ld\"", item->access, item->time);
@@ -49,27 +54,32 @@ void putItem(FILE* out, long element, const _AnnotItem* item) {
 }
 
 // 0 when every selected item was written, 1 when one cannot be written so it reads back.
-int putItems(_Annot* store, FILE* out, const Range& range) {
+int putItems(_Annot* store, FILE* out, const Range& range)
+{
     HASHstartSeq(store->items);
     long element;
     void* data;
     while (HASHnextSeq(store->items, &element, &data)) {
         const _AnnotItem* item = (const _AnnotItem*)data;
-        if (!selected(store, element, item, range)) continue;
-        if (!readsBackWhole(item)) return 1;
+        if (!selected(store, element, item, range))
+            continue;
+        if (!readsBackWhole(item))
+            return 1;
         putItem(out, element + range.offset, item);
     }
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-int ANNOTsave(_Annot* store, const char* path, int mask) {
+int ANNOTsave(_Annot* store, const char* path, int mask)
+{
     return ANNOTsaveRange(store, path, mask, nullptr, store->rev, -1, -1, 0);
 }
 
-int ANNOTsaveRange(_Annot* store, const char* path, int mask, const char* book, int rev,
-                   long first, long last, long offset) {
+int ANNOTsaveRange(_Annot* store, const char* path, int mask, const char* book, int rev, long first,
+                   long last, long offset)
+{
     _SaveFile* save = SAVEFILEopen(path);
     if (!save) {
         ERRraise(store->err, ENGINE_ERR_FILE_UNWRITABLE, path ? path : "");
@@ -81,9 +91,10 @@ int ANNOTsaveRange(_Annot* store, const char* path, int mask, const char* book, 
     MARKUPputNamedAttr(out, "owner", store->owner);
     MARKUPputNamedAttr(out, "book", book ? book : store->book);
     fprintf(out, " rev=\"%d\">\n", rev);
-    int failed = putItems(store, out, Range{mask, first, last, offset});
+    int failed = putItems(store, out, Range {mask, first, last, offset});
     fputs("</ANNOTLIST>\n", out);
-    if (failed) SAVEFILEabandon(save);
+    if (failed)
+        SAVEFILEabandon(save);
     if (failed ? 1 : SAVEFILEcommit(save) != 0) {
         ERRraise(store->err, ENGINE_ERR_FILE_UNWRITABLE, path);
         return 1;

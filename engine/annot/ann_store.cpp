@@ -15,19 +15,22 @@ namespace {
 // Owners are login ids: longer texts are cut so every store agrees on the owner it compares.
 const int OWNER_MAX = 15;
 
-const char* poolOwner(_Annot* store, const char* owner) {
+const char* poolOwner(_Annot* store, const char* owner)
+{
     char cut[OWNER_MAX + 1];
     snprintf(cut, sizeof cut, "%s", owner ? owner : "");
     return _ANNOTpool(store, cut);
 }
 
-}  // namespace
+} // namespace
 
-const char* _ANNOTpool(_Annot* store, const char* text) {
+const char* _ANNOTpool(_Annot* store, const char* text)
+{
     return STRPOOLadd(store->pool, text ? text : "", nullptr);
 }
 
-_AnnotItem* _ANNOTnewNode(_Annot* store) {
+_AnnotItem* _ANNOTnewNode(_Annot* store)
+{
     _AnnotItem* item = store->freeItems;
     if (item) {
         store->freeItems = item->nextFree;
@@ -37,12 +40,14 @@ _AnnotItem* _ANNOTnewNode(_Annot* store) {
     return (_AnnotItem*)FALLOCalloc(store->arena, (int)sizeof(_AnnotItem), 1);
 }
 
-void _ANNOTdelNode(_Annot* store, _AnnotItem* item) {
+void _ANNOTdelNode(_Annot* store, _AnnotItem* item)
+{
     item->nextFree = store->freeItems;
     store->freeItems = item;
 }
 
-_Annot* ANNOTnew(const char* name, const char* book, int rev) {
+_Annot* ANNOTnew(const char* name, const char* book, int rev)
+{
     _Falloc* arena = FALLOCnew();
     _Annot* store = arena ? (_Annot*)FALLOCalloc(arena, (int)sizeof(_Annot), 1) : nullptr;
     if (!store) {
@@ -64,37 +69,58 @@ _Annot* ANNOTnew(const char* name, const char* book, int rev) {
     return store;
 }
 
-void ANNOTdestroy(_Annot* store) {
-    if (!store) return;
+void ANNOTdestroy(_Annot* store)
+{
+    if (!store)
+        return;
     ERRdestroy(store->err);
     HASHdestroy(store->items);
     STRPOOLdestroy(store->pool);
     FALLOCdestroy(store->arena);
 }
 
-const char* ANNOTsetName(_Annot* store, const char* name) {
+const char* ANNOTsetName(_Annot* store, const char* name)
+{
     return store->name = _ANNOTpool(store, name);
 }
 
-const char* ANNOTsetBook(_Annot* store, const char* book) {
+const char* ANNOTsetBook(_Annot* store, const char* book)
+{
     return store->book = _ANNOTpool(store, book);
 }
 
-const char* ANNOTsetOwner(_Annot* store, const char* owner) {
+const char* ANNOTsetOwner(_Annot* store, const char* owner)
+{
     return store->owner = _ANNOTpool(store, owner);
 }
 
-const char* ANNOTinqName(_Annot* store) { return store->name ? store->name : ""; }
-const char* ANNOTinqBook(_Annot* store) { return store->book ? store->book : ""; }
-const char* ANNOTinqOwner(_Annot* store) { return store->owner; }
-void ANNOTsetRev(_Annot* store, int rev) { store->rev = rev; }
-int ANNOTinqRev(_Annot* store) { return store->rev; }
+const char* ANNOTinqName(_Annot* store)
+{
+    return store->name ? store->name : "";
+}
+const char* ANNOTinqBook(_Annot* store)
+{
+    return store->book ? store->book : "";
+}
+const char* ANNOTinqOwner(_Annot* store)
+{
+    return store->owner;
+}
+void ANNOTsetRev(_Annot* store, int rev)
+{
+    store->rev = rev;
+}
+int ANNOTinqRev(_Annot* store)
+{
+    return store->rev;
+}
 
 int ANNOTaddItem(_Annot* store, long element, const char* title, const char* owner, int access,
-                 long time, const char* linkType, const char* targetType,
-                 const char* targetValue) {
+                 long time, const char* linkType, const char* targetType, const char* targetValue)
+{
     _AnnotItem* item = _ANNOTnewNode(store);
-    if (!item) return 1;
+    if (!item)
+        return 1;
     item->access = access;
     item->time = time;
     item->owner = owner ? _ANNOTpool(store, owner) : store->owner;
@@ -109,7 +135,8 @@ int ANNOTaddItem(_Annot* store, long element, const char* title, const char* own
     return 0;
 }
 
-int ANNOTdeleteItem(_Annot* store, long element, int n) {
+int ANNOTdeleteItem(_Annot* store, long element, int n)
+{
     _HashEntry* entry;
     int bucket;
     HASHsaveSeq(store->items, &entry, &bucket);
@@ -117,18 +144,23 @@ int ANNOTdeleteItem(_Annot* store, long element, int n) {
     HASHstartMultSeq(store->items, element);
     void* data = nullptr;
     for (int i = 0; i < n && HASHnextMultSeq(store->items, nullptr, &data); i++)
-        if (i == n - 1) found = (_AnnotItem*)data;
-    if (found) HASHdeleteMult(store->items, element, found);
+        if (i == n - 1)
+            found = (_AnnotItem*)data;
+    if (found)
+        HASHdeleteMult(store->items, element, found);
     HASHrestoreSeq(store->items, entry, bucket);
-    if (!found) return 1;
+    if (!found)
+        return 1;
     _ANNOTdelNode(store, found);
     return 0;
 }
 
-int ANNOTdeleteAllItems(_Annot* store) {
+int ANNOTdeleteAllItems(_Annot* store)
+{
     HASHstartSeq(store->items);
     void* data;
-    while (HASHnextSeq(store->items, nullptr, &data)) _ANNOTdelNode(store, (_AnnotItem*)data);
+    while (HASHnextSeq(store->items, nullptr, &data))
+        _ANNOTdelNode(store, (_AnnotItem*)data);
     HASHreset(store->items);
     return 0;
 }

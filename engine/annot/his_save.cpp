@@ -13,7 +13,8 @@ namespace {
 // Room for LOCATION's names and numbers beside its texts.
 const size_t LOCATION_ATTRS_ROOM = 128;
 
-bool readsBackWhole(const char* title, const _HistEvent* event) {
+bool readsBackWhole(const char* title, const _HistEvent* event)
+{
     size_t texts = MARKUPattrLength(event->vbook) + MARKUPattrLength(event->book) +
                    MARKUPattrLength(event->view);
     size_t titleLength = title ? strlen(title) : 0;
@@ -22,7 +23,8 @@ bool readsBackWhole(const char* title, const _HistEvent* event) {
            commentLength < HIST_CONTENT_MAX;
 }
 
-void putEvent(FILE* out, const char* title, const _HistEvent* event) {
+void putEvent(FILE* out, const char* title, const _HistEvent* event)
+{
     fprintf(out, "\t<EVENT genre=%d time=%ld>\n\t\t<TITLE>", event->genre, event->time);
     MARKUPputData(out, title);
     fputs("</>\n\t\t<COMMENT>", out);
@@ -35,21 +37,24 @@ void putEvent(FILE* out, const char* title, const _HistEvent* event) {
     fprintf(out, " root=%ld element=%ld>\n\t</EVENT>\n", event->root, event->element);
 }
 
-int putEvents(_Hist* list, FILE* out) {
+int putEvents(_Hist* list, FILE* out)
+{
     ILISTstartSequence(list->events, 1);
     char* title;
     void* data;
     while (ILISTnextSequence(list->events, &title, &data)) {
         const _HistEvent* event = (const _HistEvent*)data;
-        if (!readsBackWhole(title, event)) return 1;
+        if (!readsBackWhole(title, event))
+            return 1;
         putEvent(out, title, event);
     }
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-int HISTsave(_Hist* list, const char* path) {
+int HISTsave(_Hist* list, const char* path)
+{
     _SaveFile* save = SAVEFILEopen(path);
     if (!save) {
         ERRraise(list->err, ENGINE_ERR_FILE_UNWRITABLE, path ? path : "");
@@ -61,7 +66,8 @@ int HISTsave(_Hist* list, const char* path) {
     fputs(">\n", out);
     int failed = putEvents(list, out);
     fputs("</EVENTLIST>\n", out);
-    if (failed) SAVEFILEabandon(save);
+    if (failed)
+        SAVEFILEabandon(save);
     if (failed ? 1 : SAVEFILEcommit(save) != 0) {
         ERRraise(list->err, ENGINE_ERR_FILE_UNWRITABLE, path);
         return 1;

@@ -13,27 +13,35 @@ namespace {
 
 // Line ends and tabs would be folded by an SGML reader; quote, ampersand and the tag opener
 // would end the value or start markup; a '>' in a literal draws the reader's warning.
-bool mustEscape(unsigned char c, bool inAttribute) {
-    if (c == '&' || c == '<' || c == '\n' || c == '\r' || c == '\t') return true;
+bool mustEscape(unsigned char c, bool inAttribute)
+{
+    if (c == '&' || c == '<' || c == '\n' || c == '\r' || c == '\t')
+        return true;
     return inAttribute && (c == '"' || c == '>');
 }
 
 // Readers drop leading and trailing blanks and fold runs of them; such a space goes as a
 // reference so it stays.
-bool foldableSpace(const unsigned char* p, const unsigned char* start) {
+bool foldableSpace(const unsigned char* p, const unsigned char* start)
+{
     return *p == ' ' && (p == start || p[-1] == ' ' || p[1] == 0);
 }
 
-void putEscaped(FILE* out, const char* text, bool inAttribute) {
-    if (!text) return;
+void putEscaped(FILE* out, const char* text, bool inAttribute)
+{
+    if (!text)
+        return;
     const unsigned char* start = (const unsigned char*)text;
     for (const unsigned char* p = start; *p; p++) {
-        if (mustEscape(*p, inAttribute) || foldableSpace(p, start)) fprintf(out, "&#%d;", *p);
-        else putc(*p, out);
+        if (mustEscape(*p, inAttribute) || foldableSpace(p, start))
+            fprintf(out, "&#%d;", *p);
+        else
+            putc(*p, out);
     }
 }
 
-int putUtf8(char* out, unsigned long code) {
+int putUtf8(char* out, unsigned long code)
+{
     if (code < 0x80) {
         out[0] = (char)code;
         return 1;
@@ -57,8 +65,10 @@ int putUtf8(char* out, unsigned long code) {
 }
 
 // The code of a reference "&#NN;" or "&#xHH;" at text, and its length; 0 when malformed.
-int readRef(const char* text, unsigned long* code) {
-    if (text[0] != '&' || text[1] != '#') return 0;
+int readRef(const char* text, unsigned long* code)
+{
+    if (text[0] != '&' || text[1] != '#')
+        return 0;
     bool hex = text[2] == 'x' || text[2] == 'X';
     const char* digits = text + (hex ? 3 : 2);
     const char* p = digits;
@@ -66,27 +76,37 @@ int readRef(const char* text, unsigned long* code) {
     while (hex ? isxdigit((unsigned char)*p) : isdigit((unsigned char)*p)) {
         int d = isdigit((unsigned char)*p) ? *p - '0' : tolower((unsigned char)*p) - 'a' + 10;
         value = value * (hex ? 16 : 10) + (unsigned long)d;
-        if (value > 0x10ffff) return 0;
+        if (value > 0x10ffff)
+            return 0;
         p++;
     }
-    if (p == digits || *p != ';' || value == 0) return 0;
+    if (p == digits || *p != ';' || value == 0)
+        return 0;
     *code = value;
     return (int)(p + 1 - text);
 }
 
-}  // namespace
+} // namespace
 
-void MARKUPputAttr(FILE* out, const char* text) { putEscaped(out, text, true); }
+void MARKUPputAttr(FILE* out, const char* text)
+{
+    putEscaped(out, text, true);
+}
 
-void MARKUPputNamedAttr(FILE* out, const char* name, const char* text) {
+void MARKUPputNamedAttr(FILE* out, const char* name, const char* text)
+{
     fprintf(out, " %s=\"", name);
     MARKUPputAttr(out, text);
     putc('"', out);
 }
 
-void MARKUPputData(FILE* out, const char* text) { putEscaped(out, text, false); }
+void MARKUPputData(FILE* out, const char* text)
+{
+    putEscaped(out, text, false);
+}
 
-void MARKUPdecodeRefs(char* text) {
+void MARKUPdecodeRefs(char* text)
+{
     char* to = text;
     for (const char* from = text; *from;) {
         unsigned long code;
@@ -102,24 +122,29 @@ void MARKUPdecodeRefs(char* text) {
     *to = 0;
 }
 
-char* MARKUPgetAttr(const char* attributes, const char* name, char* buffer, int size) {
-    if (!UTILgetAttr(attributes, name, buffer, size, strXtab_upper)) return nullptr;
+char* MARKUPgetAttr(const char* attributes, const char* name, char* buffer, int size)
+{
+    if (!UTILgetAttr(attributes, name, buffer, size, strXtab_upper))
+        return nullptr;
     MARKUPdecodeRefs(buffer);
     return buffer;
 }
 
-long MARKUPgetNumber(const char* attributes, const char* name, long fallback) {
+long MARKUPgetNumber(const char* attributes, const char* name, long fallback)
+{
     char digits[64];
     if (!UTILgetAttr(attributes, name, digits, (int)sizeof digits, strXtab_upper))
         return fallback;
     char* end;
     errno = 0;
     long value = strtol(digits, &end, 10);
-    if (end == digits || errno == ERANGE) return fallback;
+    if (end == digits || errno == ERANGE)
+        return fallback;
     return value;
 }
 
-size_t MARKUPattrLength(const char* text) {
+size_t MARKUPattrLength(const char* text)
+{
     size_t length = 0;
     for (const unsigned char* p = (const unsigned char*)(text ? text : ""); *p; p++)
         length += mustEscape(*p, true) ? 5 : 1;

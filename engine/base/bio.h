@@ -21,17 +21,17 @@ typedef struct BioReadHookArg {
 } BioReadHookArg;
 
 enum {
-    BIO_ERR_EOF = 1,        /* BIOgetc at or beyond the end of the data */
-    BIO_ERR_NOT_FOUND = 2,  /* BIOcharSeek found no such byte */
-    BIO_ERR_ARGUMENT = 3,   /* bad whence, direction, command, size or count */
-    BIO_ERR_NEGATIVE = 4,   /* negative offset or resulting position */
-    BIO_ERR_SEEK = 5,       /* positioning a descriptor failed */
-    BIO_ERR_WRITE = 6,      /* a write failed or came short */
-    BIO_ERR_READ = 7,       /* a read failed */
-    BIO_ERR_OPEN = 8,       /* opening the file failed */
-    BIO_ERR_STAT = 9,       /* the opened file cannot be examined */
-    BIO_ERR_NO_FD = 10,     /* no descriptor could be freed */
-    BIO_ERR_REOPEN = 12     /* reopening a handle's file failed */
+    BIO_ERR_EOF = 1, /* BIOgetc at or beyond the end of the data */
+    BIO_ERR_NOT_FOUND = 2, /* BIOcharSeek found no such byte */
+    BIO_ERR_ARGUMENT = 3, /* bad whence, direction, command, size or count */
+    BIO_ERR_NEGATIVE = 4, /* negative offset or resulting position */
+    BIO_ERR_SEEK = 5, /* positioning a descriptor failed */
+    BIO_ERR_WRITE = 6, /* a write failed or came short */
+    BIO_ERR_READ = 7, /* a read failed */
+    BIO_ERR_OPEN = 8, /* opening the file failed */
+    BIO_ERR_STAT = 9, /* the opened file cannot be examined */
+    BIO_ERR_NO_FD = 10, /* no descriptor could be freed */
+    BIO_ERR_REOPEN = 12 /* reopening a handle's file failed */
 };
 
 extern int32_t _BIO__ERRNO;

@@ -18,7 +18,10 @@ _Bio* MRU = nullptr;
 
 } // namespace
 
-int _BIOabsolutePath(const char* path) { return path[0] == '/'; }
+int _BIOabsolutePath(const char* path)
+{
+    return path[0] == '/';
+}
 
 void _BIOaddToList(_Bio* file)
 {
@@ -64,7 +67,10 @@ void _BIOcloseFd(_Bio* file)
     BIO__NUM_FDS--;
 }
 
-int _BIOmakeRoom(void) { return BIO__NUM_FDS >= BIO__MAX_FDS ? _BIOfreeFd() : 0; }
+int _BIOmakeRoom(void)
+{
+    return BIO__NUM_FDS >= BIO__MAX_FDS ? _BIOfreeFd() : 0;
+}
 
 int _BIOopenCounted(const char* path, int flags)
 {

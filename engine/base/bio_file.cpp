@@ -55,7 +55,8 @@ int openDescriptor(_Bio* file, const char* path, int flags)
     return 0;
 }
 
-template <typename Visit> void forFileBlocks(_Bio* file, Visit visit)
+template <typename Visit>
+void forFileBlocks(_Bio* file, Visit visit)
 {
     for (_BioBlock* b = file->pool->head; b; b = b->next)
         if (b->valid && b->device == file->device && b->inode == file->inode)
@@ -138,10 +139,18 @@ long BIOsetSeek(_Bio* file, long offset, int whence)
 {
     long base;
     switch (whence) {
-    case 0: base = 0; break;
-    case 1: base = file->position; break;
-    case 2: base = file->size; break;
-    default: _BIOsetError(BIO_ERR_ARGUMENT); return -1;
+    case 0:
+        base = 0;
+        break;
+    case 1:
+        base = file->position;
+        break;
+    case 2:
+        base = file->size;
+        break;
+    default:
+        _BIOsetError(BIO_ERR_ARGUMENT);
+        return -1;
     }
     long target = base + offset;
     if (target < 0) {
@@ -152,7 +161,10 @@ long BIOsetSeek(_Bio* file, long offset, int whence)
     return target;
 }
 
-long BIOinqSeek(_Bio* file) { return file->position; }
+long BIOinqSeek(_Bio* file)
+{
+    return file->position;
+}
 
 int BIOctl(_Bio* file, int command, void* argument)
 {

@@ -116,7 +116,10 @@ int BIOfwrite(_Bio* file, const void* itemsIn, int itemSize, int itemCount)
     return items;
 }
 
-int BIOputs(_Bio* file, const char* text) { return BIOwrite(file, text, (int)strlen(text)); }
+int BIOputs(_Bio* file, const char* text)
+{
+    return BIOwrite(file, text, (int)strlen(text));
+}
 
 int BIOgetc(_Bio* file)
 {

@@ -61,8 +61,7 @@ _BioBlock* findBlock(_BioPool* pool, const _Bio* file, long offset)
 {
     uint32_t bucket = _BIObucketOf(pool, file->device, file->inode, offset);
     for (_BioBlock* b = pool->buckets[bucket]; b; b = b->hashNext)
-        if (b->valid && b->device == file->device && b->inode == file->inode &&
-            b->offset == offset)
+        if (b->valid && b->device == file->device && b->inode == file->inode && b->offset == offset)
             return b;
     return nullptr;
 }

@@ -11,8 +11,8 @@
 typedef struct _BioBlock _BioBlock;
 
 struct _BioBlock {
-    _BioBlock* next;     /* toward the tail of the recycling list */
-    _BioBlock* prev;     /* toward the head */
+    _BioBlock* next; /* toward the tail of the recycling list */
+    _BioBlock* prev; /* toward the head */
     _BioBlock* hashNext;
     _BioBlock* hashPrev;
     int32_t bucket;
@@ -21,7 +21,7 @@ struct _BioBlock {
     ino_t inode;
     long offset;
     int32_t count; /* valid bytes in data */
-    _Bio* owner;   /* the handle that loaded the block; written back through it */
+    _Bio* owner; /* the handle that loaded the block; written back through it */
     uint32_t dirty;
     uint32_t valid;
     char* data;
@@ -49,7 +49,7 @@ struct _Bio {
     _Bio* older;
     _Bio* newer;
     int32_t openFlags; /* for reopening: never creates or truncates */
-    char path[1];      /* absolute path; the record is allocated to hold all of it */
+    char path[1]; /* absolute path; the record is allocated to hold all of it */
 };
 
 /* ---- errors ---- */

@@ -14,7 +14,10 @@ int32_t init_count = 0;
 
 } // namespace
 
-void _BIOsetError(int code) { _BIO__ERRNO = code; }
+void _BIOsetError(int code)
+{
+    _BIO__ERRNO = code;
+}
 
 void _BIOsetSysError(int code)
 {
@@ -22,7 +25,10 @@ void _BIOsetSysError(int code)
     _BIO__SYS_ERRNO = errno;
 }
 
-int BIOgetError(_Bio*) { return _BIO__ERRNO; }
+int BIOgetError(_Bio*)
+{
+    return _BIO__ERRNO;
+}
 
 void BIOclearError(_Bio*)
 {
@@ -30,7 +36,10 @@ void BIOclearError(_Bio*)
     _BIO__SYS_ERRNO = 0;
 }
 
-_BioPool* _BIOglobalPool(void) { return global_pool; }
+_BioPool* _BIOglobalPool(void)
+{
+    return global_pool;
+}
 
 int _BIOsysInit(void)
 {

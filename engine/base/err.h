@@ -24,9 +24,9 @@ typedef void (*ERRcontextProc)(_Err* err, void* data, int number, char* buffer, 
 
 enum {
     ERR_CORE_DUMP_LEVEL = 8001, /* default core-dump level of a new handle */
-    ERR_TEXT_MAX = 255,         /* longest catalogue text */
-    ERR_REPORT_MAX = 1024,      /* a report text must measure below this */
-    ERR_CONTEXT_MAX = 1021      /* longest context text */
+    ERR_TEXT_MAX = 255, /* longest catalogue text */
+    ERR_REPORT_MAX = 1024, /* a report text must measure below this */
+    ERR_CONTEXT_MAX = 1021 /* longest context text */
 };
 
 _Err* ERRnew(const char* name);

@@ -20,7 +20,10 @@ static char* fillDefault(const char* format, int number, const char* tooLong)
     return text;
 }
 
-static bool isComment(const char* line) { return line[0] == '\0' || line[0] == '#'; }
+static bool isComment(const char* line)
+{
+    return line[0] == '\0' || line[0] == '#';
+}
 
 // The text of a line numbered `number`, or null when the line is another number's.
 static const char* textOfLine(const char* line, int number)

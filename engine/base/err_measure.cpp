@@ -50,7 +50,8 @@ static const char* parsePct(const char* p, Conversion* c)
             ++p;
         } else
             for (; *p >= '0' && *p <= '9'; ++p)
-                c->precision = c->precision < 100000 ? c->precision * 10 + (*p - '0') : c->precision;
+                c->precision =
+                    c->precision < 100000 ? c->precision * 10 + (*p - '0') : c->precision;
     }
     if (*p && strchr("hlL", *p)) {
         c->modifier[0] = *p++;
@@ -83,7 +84,11 @@ static int measureValue(const Conversion& c, const char* pattern, va_list* args)
         return snprintf(nullptr, 0, pattern, va_arg(*args, int));
     case 'p':
         return snprintf(nullptr, 0, pattern, va_arg(*args, void*));
-    case 'e': case 'E': case 'f': case 'g': case 'G':
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'g':
+    case 'G':
         if (c.modifier[0] == 'L')
             return snprintf(nullptr, 0, pattern, va_arg(*args, long double));
         return snprintf(nullptr, 0, pattern, va_arg(*args, double));
@@ -135,7 +140,10 @@ static int measureConversion(Conversion& c, va_list* args)
 
 // A backslash and the character after it count as one; but printf knows no escapes, so a '%'
 // after a backslash still starts a conversion and is never passed over.
-static bool isEscape(const char* p) { return p[0] == '\\' && p[1] != '%'; }
+static bool isEscape(const char* p)
+{
+    return p[0] == '\\' && p[1] != '%';
+}
 
 int ERRvsprintfMeasure(const char* format, va_list list)
 {

@@ -33,7 +33,10 @@ void ERRdestroy(_Err* err)
     OSfree(err);
 }
 
-const char* ERRpackageName(_Err* err) { return err ? err->name : nullptr; }
+const char* ERRpackageName(_Err* err)
+{
+    return err ? err->name : nullptr;
+}
 
 void ERRsetCoreDumpLevel(_Err* err, int level)
 {
@@ -84,9 +87,15 @@ static void setCatalogue(char* target, const char* path, int row)
         strcpy(target, path);
 }
 
-void ERRsetLookupFile(_Err*, const char* path) { setCatalogue(_errShared.errorFile, path, 52); }
+void ERRsetLookupFile(_Err*, const char* path)
+{
+    setCatalogue(_errShared.errorFile, path, 52);
+}
 
-void ERRsetMessageFile(_Err*, const char* path) { setCatalogue(_errShared.messageFile, path, 53); }
+void ERRsetMessageFile(_Err*, const char* path)
+{
+    setCatalogue(_errShared.messageFile, path, 53);
+}
 
 static char* copyText(const char* text)
 {
@@ -119,8 +128,8 @@ int _ERRinit(void)
     _errShared.labels[0] = copyText("");
     // Errors 3 to 6 label the classes 2000 to 8000.
     for (int i = 1; i < ERR_LABELS; ++i)
-        _errShared.labels[i] = copyText(ERRlookup(nullptr, ERR_LABEL_WARNING - 1 + i, nullptr,
-                                                  nullptr));
+        _errShared.labels[i] =
+            copyText(ERRlookup(nullptr, ERR_LABEL_WARNING - 1 + i, nullptr, nullptr));
     OSregisterCleanupProc(_ERRcleanup);
     _errShared.initialised = true;
     return 1;

@@ -16,9 +16,9 @@ const int32_t kDeadMagic = -47826;
 } // namespace
 
 struct _Falloc {
-    int32_t left;       // bytes still free in the current standard block
-    char* next;         // first free byte of the current standard block
-    int32_t current;    // index of the current standard block, -1 before the first
+    int32_t left; // bytes still free in the current standard block
+    char* next; // first free byte of the current standard block
+    int32_t current; // index of the current standard block, -1 before the first
     int32_t standardCount;
     char** standard;
     char** oversized;

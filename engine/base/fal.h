@@ -9,10 +9,10 @@
 typedef struct _Falloc _Falloc;
 
 typedef struct _FallocStats {
-    int32_t total;          /* bytes of blocks obtained since the arena was made or cleared */
-    int32_t standardCount;  /* standard blocks held */
+    int32_t total; /* bytes of blocks obtained since the arena was made or cleared */
+    int32_t standardCount; /* standard blocks held */
     int32_t oversizedCount; /* blocks made for requests larger than a standard block */
-    int32_t blockSize;      /* size of a standard block */
+    int32_t blockSize; /* size of a standard block */
 } _FallocStats;
 
 enum { FALLOC_DEFAULT_BLOCK_SIZE = 4084 };

@@ -9,18 +9,18 @@
 #include <string.h>
 
 struct _HashEntry {
-    long key;   // the key, or a pointer to the key's bytes in keyArena
+    long key; // the key, or a pointer to the key's bytes in keyArena
     void* data;
     _HashEntry* next;
 };
 
 struct _Hash {
     _HashEntry** buckets;
-    int32_t size;       // a power of two
-    uint32_t mask;      // (size - 1) << 3
-    _Falloc* keyArena;  // bytes of n-byte keys
+    int32_t size; // a power of two
+    uint32_t mask; // (size - 1) << 3
+    _Falloc* keyArena; // bytes of n-byte keys
     _HashEntry* seqEntry;
-    int32_t seqBucket;  // -1 during a one-key walk
+    int32_t seqBucket; // -1 during a one-key walk
 };
 
 namespace {
@@ -116,8 +116,8 @@ _HashEntry** hashBytesLink(_Hash* table, int len, const void* key)
 {
     _HashEntry** link = &table->buckets[Hashn(table, len, key)];
     for (; *link; link = &(*link)->next) {
-        if (len == 0 || memcmp(reinterpret_cast<const void*>((*link)->key), key,
-                               static_cast<size_t>(len)) == 0)
+        if (len == 0 ||
+            memcmp(reinterpret_cast<const void*>((*link)->key), key, static_cast<size_t>(len)) == 0)
             return link;
     }
     return nullptr;
@@ -230,7 +230,10 @@ void HASHstartSeqBucket(_Hash* table, int bucket)
     }
 }
 
-void HASHstartSeq(_Hash* table) { HASHstartSeqBucket(table, 0); }
+void HASHstartSeq(_Hash* table)
+{
+    HASHstartSeqBucket(table, 0);
+}
 
 int HASHnextSeq(_Hash* table, long* key, void** data)
 {

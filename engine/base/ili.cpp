@@ -223,15 +223,22 @@ static _IlistNode* ilistFindByName(_Ilist* list, const char* name, bool fromFron
     _IlistNode* only = ilistIndexFind(list, name, &multiple);
     if (!multiple)
         return only;
-    for (_IlistNode* node = fromFront ? list->first : list->last; node; node = fromFront ? node->next : node->prev)
+    for (_IlistNode* node = fromFront ? list->first : list->last; node;
+         node = fromFront ? node->next : node->prev)
         if (node->name && ilistCompareNames(list, name, node->name) == 0)
             return node;
     return nullptr;
 }
 
-_IlistNode* _ILISTfindByFName(_Ilist* list, const char* name) { return ilistFindByName(list, name, true); }
+_IlistNode* _ILISTfindByFName(_Ilist* list, const char* name)
+{
+    return ilistFindByName(list, name, true);
+}
 
-_IlistNode* _ILISTfindByLName(_Ilist* list, const char* name) { return ilistFindByName(list, name, false); }
+_IlistNode* _ILISTfindByLName(_Ilist* list, const char* name)
+{
+    return ilistFindByName(list, name, false);
+}
 
 _IlistNode* _ILISTfindN(_Ilist* list, int n)
 {
@@ -258,8 +265,7 @@ _IlistNode* _ILISTfindN(_Ilist* list, int n)
     return node;
 }
 
-_Ilist* ILISTnew(char sorted, char duplicates, const char* compareTable,
-                 const char* storeTable)
+_Ilist* ILISTnew(char sorted, char duplicates, const char* compareTable, const char* storeTable)
 {
     _Ilist* list = static_cast<_Ilist*>(OScalloc(sizeof(_Ilist)));
     if (!list)
@@ -404,11 +410,20 @@ int ILISTaddByLName(_Ilist* list, const char* name, void* data)
     return pos + 1;
 }
 
-int ILISTdelF(_Ilist* list) { return list ? ilistRemoveFound(list, list->first) : 0; }
+int ILISTdelF(_Ilist* list)
+{
+    return list ? ilistRemoveFound(list, list->first) : 0;
+}
 
-int ILISTdelL(_Ilist* list) { return list ? ilistRemoveFound(list, list->last) : 0; }
+int ILISTdelL(_Ilist* list)
+{
+    return list ? ilistRemoveFound(list, list->last) : 0;
+}
 
-int ILISTdelN(_Ilist* list, int n) { return ilistRemoveFound(list, _ILISTfindN(list, n)); }
+int ILISTdelN(_Ilist* list, int n)
+{
+    return ilistRemoveFound(list, _ILISTfindN(list, n));
+}
 
 int ILISTdelByFName(_Ilist* list, const char* name)
 {

@@ -15,8 +15,7 @@ typedef int (*IlistCompareProc)(void* compareData, const char* name1, void* data
                                 const char* name2, void* data2);
 
 /* Tables are 256-byte translation tables or null (plain bytes). Null when memory runs out. */
-_Ilist* ILISTnew(char sorted, char duplicates, const char* compareTable,
-                 const char* storeTable);
+_Ilist* ILISTnew(char sorted, char duplicates, const char* compareTable, const char* storeTable);
 /* Only on an empty list without one: names come from an arena of that block size. 1 or 0. */
 int ILISTuseMemChunk(_Ilist* list, unsigned short blockSize);
 void ILISTreset(_Ilist* list);

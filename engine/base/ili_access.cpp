@@ -5,9 +5,15 @@
 
 namespace {
 
-char* ilistName(const _IlistNode* node) { return node ? node->name : nullptr; }
+char* ilistName(const _IlistNode* node)
+{
+    return node ? node->name : nullptr;
+}
 
-void* ilistData(const _IlistNode* node) { return node ? node->data : nullptr; }
+void* ilistData(const _IlistNode* node)
+{
+    return node ? node->data : nullptr;
+}
 
 
 int ilistSetData(_IlistNode* node, void* data)
@@ -18,9 +24,15 @@ int ilistSetData(_IlistNode* node, void* data)
     return 1;
 }
 
-_IlistNode* ilistFirst(_Ilist* list) { return list ? list->first : nullptr; }
+_IlistNode* ilistFirst(_Ilist* list)
+{
+    return list ? list->first : nullptr;
+}
 
-_IlistNode* ilistLast(_Ilist* list) { return list ? list->last : nullptr; }
+_IlistNode* ilistLast(_Ilist* list)
+{
+    return list ? list->last : nullptr;
+}
 
 // The conditions of the positional renames: a name, a node to rename, an unsorted list.
 bool ilistPositionalRenameAllowed(const _Ilist* list, const char* name)
@@ -42,9 +54,18 @@ int ilistRename(_Ilist* list, _IlistNode* node, const char* name)
 
 } // namespace
 
-char* ILISTinqNameF(_Ilist* list) { return ilistName(ilistFirst(list)); }
-char* ILISTinqNameL(_Ilist* list) { return ilistName(ilistLast(list)); }
-char* ILISTinqNameN(_Ilist* list, int n) { return ilistName(_ILISTfindN(list, n)); }
+char* ILISTinqNameF(_Ilist* list)
+{
+    return ilistName(ilistFirst(list));
+}
+char* ILISTinqNameL(_Ilist* list)
+{
+    return ilistName(ilistLast(list));
+}
+char* ILISTinqNameN(_Ilist* list, int n)
+{
+    return ilistName(_ILISTfindN(list, n));
+}
 char* ILISTinqNameByFName(_Ilist* list, const char* name)
 {
     return ilistName(_ILISTfindByFName(list, name));
@@ -54,9 +75,18 @@ char* ILISTinqNameByLName(_Ilist* list, const char* name)
     return ilistName(_ILISTfindByLName(list, name));
 }
 
-void* ILISTinqDataF(_Ilist* list) { return ilistData(ilistFirst(list)); }
-void* ILISTinqDataL(_Ilist* list) { return ilistData(ilistLast(list)); }
-void* ILISTinqDataN(_Ilist* list, int n) { return ilistData(_ILISTfindN(list, n)); }
+void* ILISTinqDataF(_Ilist* list)
+{
+    return ilistData(ilistFirst(list));
+}
+void* ILISTinqDataL(_Ilist* list)
+{
+    return ilistData(ilistLast(list));
+}
+void* ILISTinqDataN(_Ilist* list, int n)
+{
+    return ilistData(_ILISTfindN(list, n));
+}
 void* ILISTinqDataByFName(_Ilist* list, const char* name)
 {
     return ilistData(_ILISTfindByFName(list, name));
@@ -66,9 +96,18 @@ void* ILISTinqDataByLName(_Ilist* list, const char* name)
     return ilistData(_ILISTfindByLName(list, name));
 }
 
-int ILISTinqPosnF(_Ilist* list) { return list && list->count > 0 ? 1 : 0; }
-int ILISTinqPosnL(_Ilist* list) { return list ? list->count : 0; }
-int ILISTinqPosnN(_Ilist* list, int n) { return ilistPosition(list, _ILISTfindN(list, n)); }
+int ILISTinqPosnF(_Ilist* list)
+{
+    return list && list->count > 0 ? 1 : 0;
+}
+int ILISTinqPosnL(_Ilist* list)
+{
+    return list ? list->count : 0;
+}
+int ILISTinqPosnN(_Ilist* list, int n)
+{
+    return ilistPosition(list, _ILISTfindN(list, n));
+}
 int ILISTinqPosnByFName(_Ilist* list, const char* name)
 {
     return ilistPosition(list, _ILISTfindByFName(list, name));
@@ -78,8 +117,14 @@ int ILISTinqPosnByLName(_Ilist* list, const char* name)
     return ilistPosition(list, _ILISTfindByLName(list, name));
 }
 
-int ILISTsetDataF(_Ilist* list, void* data) { return ilistSetData(ilistFirst(list), data); }
-int ILISTsetDataL(_Ilist* list, void* data) { return ilistSetData(ilistLast(list), data); }
+int ILISTsetDataF(_Ilist* list, void* data)
+{
+    return ilistSetData(ilistFirst(list), data);
+}
+int ILISTsetDataL(_Ilist* list, void* data)
+{
+    return ilistSetData(ilistLast(list), data);
+}
 int ILISTsetDataN(_Ilist* list, void* data, int n)
 {
     return ilistSetData(_ILISTfindN(list, n), data);

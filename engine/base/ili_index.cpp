@@ -101,7 +101,8 @@ _IlistNode* ilistIndexFind(const _Ilist* list, const char* name, bool* multiple)
     _IlistNode* found = nullptr;
     *multiple = false;
     uint64_t hash = ilistHashName(list, name);
-    for (_IlistNode* node = list->index->buckets[hash & list->index->mask]; node; node = node->sameHash) {
+    for (_IlistNode* node = list->index->buckets[hash & list->index->mask]; node;
+         node = node->sameHash) {
         if (node->hash != hash || ilistCompareNames(list, name, node->name) != 0)
             continue;
         if (found) {

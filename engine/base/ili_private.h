@@ -9,17 +9,17 @@
 #include <stdint.h>
 
 struct _IlistNode {
-    _IlistNode* next;  // on the free list: the following free node
+    _IlistNode* next; // on the free list: the following free node
     _IlistNode* prev;
-    char* name;        // the list's own copy, or null
+    char* name; // the list's own copy, or null
     void* data;
     _IlistNode* sameHash; // the next named node in its index bucket
-    uint64_t hash;        // of the name as compared
+    uint64_t hash; // of the name as compared
 };
 
 struct _Ilist {
     _Err* err;
-    _Falloc* nameArena;  // null: each name is its own allocation
+    _Falloc* nameArena; // null: each name is its own allocation
     _IlistNode* first;
     _IlistNode* last;
     _IlistNode* freeNodes;
@@ -29,7 +29,7 @@ struct _Ilist {
     const char* compareTable;
     const char* storeTable;
     struct IlistIndex* index; // the named nodes by name, beside the chain
-    _IlistNode* seq;     // the node that the next sequence step returns
+    _IlistNode* seq; // the node that the next sequence step returns
     char mark[8];
 };
 

@@ -22,8 +22,7 @@ int _ILISTcompare(const void* a, const void* b)
 }
 
 // Relinks the sorted nodes between the nodes that stood before and after the range.
-void ilistRelink(_Ilist* list, _IlistNode** nodes, int count, _IlistNode* before,
-                 _IlistNode* after)
+void ilistRelink(_Ilist* list, _IlistNode** nodes, int count, _IlistNode* before, _IlistNode* after)
 {
     _IlistNode* prev = before;
     for (int i = 0; i < count; i++) {

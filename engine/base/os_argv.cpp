@@ -7,7 +7,10 @@
 
 static const char blanks[] = " \t\n\v\f\r";
 
-static bool isBlank(char c) { return c && strchr(blanks, c); }
+static bool isBlank(char c)
+{
+    return c && strchr(blanks, c);
+}
 
 // Copies the word at *src into *dst and terminates it; returns its length.
 static size_t takeWord(const char** src, char** dst)

@@ -6,9 +6,9 @@
 enum { OS_MAX_ARGS = 62 };
 
 struct OSargv {
-    int argc;                      /* words found; 0 when the line holds none */
-    char* argv[OS_MAX_ARGS + 2];   /* program, at most OS_MAX_ARGS arguments, null */
-    char* store;                   /* the words' bytes */
+    int argc; /* words found; 0 when the line holds none */
+    char* argv[OS_MAX_ARGS + 2]; /* program, at most OS_MAX_ARGS arguments, null */
+    char* store; /* the words' bytes */
 };
 
 /* Splits a command line: the program is the first blank-delimited word; each argument after

@@ -24,7 +24,10 @@ static void _OScleanup(void)
     procCount = 0;
 }
 
-void OScleanup(void) { _OScleanup(); }
+void OScleanup(void)
+{
+    _OScleanup();
+}
 
 void OSexit(int status)
 {

@@ -7,7 +7,10 @@
 
 #include "engine/base/os_walk.h"
 
-DIR* OSopenDirectory(const char* path) { return path ? opendir(path) : nullptr; }
+DIR* OSopenDirectory(const char* path)
+{
+    return path ? opendir(path) : nullptr;
+}
 
 const char* OSnextFile(DIR* dir, int skipHidden)
 {

@@ -6,7 +6,10 @@
 #include <string.h>
 #include <unistd.h>
 
-char* OSgetenv(const char* name) { return name ? getenv(name) : nullptr; }
+char* OSgetenv(const char* name)
+{
+    return name ? getenv(name) : nullptr;
+}
 
 int OSputenv(const char* name, const char* value)
 {
@@ -33,8 +36,17 @@ const char* OSgetLoginId(void)
     return login;
 }
 
-int OSgetMaxFds(void) { return (int)sysconf(_SC_OPEN_MAX); }
+int OSgetMaxFds(void)
+{
+    return (int)sysconf(_SC_OPEN_MAX);
+}
 
-long OSgetMaxVm(void) { return 25165824L; }
+long OSgetMaxVm(void)
+{
+    return 25165824L;
+}
 
-long OSgetMaxRam(void) { return 12582912L; }
+long OSgetMaxRam(void)
+{
+    return 12582912L;
+}

@@ -85,4 +85,7 @@ int OSlegalFilename(const char* name)
     return strpbrk(name, refused) == nullptr;
 }
 
-int OSisAbsPath(const char* path) { return path && path[0] == '/'; }
+int OSisAbsPath(const char* path)
+{
+    return path && path[0] == '/';
+}

@@ -9,7 +9,10 @@
 
 #include "engine/base/os_walk.h"
 
-int OSrm(const char* path) { return path && remove(path) == 0 ? 0 : -1; }
+int OSrm(const char* path)
+{
+    return path && remove(path) == 0 ? 0 : -1;
+}
 
 // Creates one directory with its parent's bits and group. mkdir applies the umask, so a
 // world-writable parent does not hand its openness to every new directory.
@@ -89,9 +92,15 @@ static int copyWithFlags(const char* from, const char* to, int flags)
     return result;
 }
 
-int OScopyFile(const char* from, const char* to) { return copyWithFlags(from, to, O_TRUNC); }
+int OScopyFile(const char* from, const char* to)
+{
+    return copyWithFlags(from, to, O_TRUNC);
+}
 
-int OScatFile(const char* from, const char* to) { return copyWithFlags(from, to, O_APPEND); }
+int OScatFile(const char* from, const char* to)
+{
+    return copyWithFlags(from, to, O_APPEND);
+}
 
 int OSfcatFile(const char* path, FILE* stream)
 {

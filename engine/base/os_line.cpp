@@ -77,8 +77,7 @@ int OSreadLineCut(FILE* stream, char* buffer, int count)
     int n = OSreadLine(stream, buffer, count);
     if (n >= 0 && n == count - 1) {
         int c;
-        while ((c = getc(stream)) != EOF && c != '\n' && c != '\r') {
-        }
+        while ((c = getc(stream)) != EOF && c != '\n' && c != '\r') { }
     }
     return n;
 }

@@ -32,7 +32,7 @@ static bool findFolder(const char* configDir, const char* name)
 {
     char candidate[OS_LOCALE_NAME];
     snprintf(candidate, sizeof candidate, "%s", name);
-    for (const char* cuts = "@._"; ; ++cuts) {
+    for (const char* cuts = "@._";; ++cuts) {
         char path[OS_DATA_DIR + OS_LOCALE_NAME];
         int n = snprintf(path, sizeof path, "%s%s", configDir, candidate);
         if (n > 0 && n < (int)sizeof path && OSfile(path) == 2) {
@@ -111,7 +111,10 @@ int OSgetLocaleCodeset(void)
     return localeCodeset;
 }
 
-int OSgetCharsize(int codeset) { return codeset >= 8 && codeset <= 13 ? 2 : 1; }
+int OSgetCharsize(int codeset)
+{
+    return codeset >= 8 && codeset <= 13 ? 2 : 1;
+}
 
 int OSgetInternalCodeset(int charSize)
 {
@@ -120,7 +123,9 @@ int OSgetInternalCodeset(int charSize)
     return charSize >= 2 ? 8 : 1;
 }
 
-void OSinit(void) {}
+void OSinit(void)
+{
+}
 
 void OSinitData(const char* dir)
 {
@@ -142,4 +147,7 @@ void OSinitData(const char* dir)
     initialised = true;
 }
 
-const char* OSgetDataDir(void) { return dataDir; }
+const char* OSgetDataDir(void)
+{
+    return dataDir;
+}

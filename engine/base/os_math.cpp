@@ -4,15 +4,30 @@
 #include <math.h>
 #include <stdlib.h>
 
-void OSsrand(unsigned seed) { srand(seed); }
+void OSsrand(unsigned seed)
+{
+    srand(seed);
+}
 
-int OSrand(void) { return rand(); }
+int OSrand(void)
+{
+    return rand();
+}
 
-double OSfloor(double x) { return floor(x); }
+double OSfloor(double x)
+{
+    return floor(x);
+}
 
-double OSceil(double x) { return ceil(x); }
+double OSceil(double x)
+{
+    return ceil(x);
+}
 
-double OSlog(double x) { return log(x); }
+double OSlog(double x)
+{
+    return log(x);
+}
 
 void OSqsort(void* items, size_t count, size_t size, int (*compare)(const void*, const void*))
 {

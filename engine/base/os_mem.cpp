@@ -4,9 +4,15 @@
 #include <stdlib.h>
 #include <string.h>
 
-void* OSmalloc(size_t size) { return malloc(size); }
+void* OSmalloc(size_t size)
+{
+    return malloc(size);
+}
 
-void* OScalloc(size_t size) { return calloc(1, size); }
+void* OScalloc(size_t size)
+{
+    return calloc(1, size);
+}
 
 void* OSrealloc(void* block, size_t size)
 {
@@ -15,14 +21,31 @@ void* OSrealloc(void* block, size_t size)
     return realloc(block, size);
 }
 
-void OSfree(void* block) { free(block); }
+void OSfree(void* block)
+{
+    free(block);
+}
 
-void OSsetAllocDebugLevel(int) {}
+void OSsetAllocDebugLevel(int)
+{
+}
 
-void* OSmemmove(void* to, const void* from, size_t length) { return memmove(to, from, length); }
+void* OSmemmove(void* to, const void* from, size_t length)
+{
+    return memmove(to, from, length);
+}
 
-void* OSmemcpy(void* to, const void* from, size_t length) { return memcpy(to, from, length); }
+void* OSmemcpy(void* to, const void* from, size_t length)
+{
+    return memcpy(to, from, length);
+}
 
-int OSmemcmp(const void* a, const void* b, size_t length) { return memcmp(a, b, length); }
+int OSmemcmp(const void* a, const void* b, size_t length)
+{
+    return memcmp(a, b, length);
+}
 
-void* OSmemset(void* to, int byte, size_t length) { return memset(to, byte, length); }
+void* OSmemset(void* to, int byte, size_t length)
+{
+    return memset(to, byte, length);
+}

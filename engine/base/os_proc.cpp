@@ -139,7 +139,7 @@ FILE* OSpopen(const char* command, const char* mode)
         OSfree(entry);
         return nullptr;
     }
-    *entry = CommandStream{stream, pid, commandStreams};
+    *entry = CommandStream {stream, pid, commandStreams};
     commandStreams = entry;
     return stream;
 }
@@ -159,10 +159,22 @@ int OSpclose(FILE* stream)
     return -1;
 }
 
-int OSfork(void) { return (int)fork(); }
+int OSfork(void)
+{
+    return (int)fork();
+}
 
-int OSgetPid(void) { return (int)getpid(); }
+int OSgetPid(void)
+{
+    return (int)getpid();
+}
 
-int OSkill(int pid, int signal) { return kill((pid_t)pid, signal); }
+int OSkill(int pid, int signal)
+{
+    return kill((pid_t)pid, signal);
+}
 
-int OSsetpgid(int pid, int group) { return setpgid((pid_t)pid, (pid_t)group); }
+int OSsetpgid(int pid, int group)
+{
+    return setpgid((pid_t)pid, (pid_t)group);
+}

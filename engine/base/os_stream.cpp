@@ -12,9 +12,15 @@ FILE* OSfopen(const char* path, const char* mode)
     return fopen(path, mode);
 }
 
-int OSfclose(FILE* stream) { return stream ? fclose(stream) : EOF; }
+int OSfclose(FILE* stream)
+{
+    return stream ? fclose(stream) : EOF;
+}
 
-int OSfflush(FILE* stream) { return fflush(stream); }
+int OSfflush(FILE* stream)
+{
+    return fflush(stream);
+}
 
 int OSopen(const char* path, int flags)
 {
@@ -23,7 +29,10 @@ int OSopen(const char* path, int flags)
     return open(path, flags, 0666);
 }
 
-int OSclose(int fd) { return close(fd); }
+int OSclose(int fd)
+{
+    return close(fd);
+}
 
 int OSfread(FILE* stream, void* buffer, long length)
 {
@@ -39,11 +48,20 @@ int OSfwrite(FILE* stream, const void* data, long length)
     return fwrite(data, (size_t)length, 1, stream) == 1;
 }
 
-long OSread(int fd, void* buffer, long count) { return (long)read(fd, buffer, (size_t)count); }
+long OSread(int fd, void* buffer, long count)
+{
+    return (long)read(fd, buffer, (size_t)count);
+}
 
-long OSwrite(int fd, const void* data, long count) { return (long)write(fd, data, (size_t)count); }
+long OSwrite(int fd, const void* data, long count)
+{
+    return (long)write(fd, data, (size_t)count);
+}
 
-long OSseek(int fd, long offset, int whence) { return (long)lseek(fd, offset, whence); }
+long OSseek(int fd, long offset, int whence)
+{
+    return (long)lseek(fd, offset, whence);
+}
 
 long OSfseek(FILE* stream, long offset, int whence)
 {

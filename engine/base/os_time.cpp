@@ -5,7 +5,10 @@
 #include <string.h>
 #include <unistd.h>
 
-long OStime(void) { return (long)time(nullptr); }
+long OStime(void)
+{
+    return (long)time(nullptr);
+}
 
 const char* OSctime(long seconds)
 {
@@ -24,7 +27,10 @@ struct tm* OStimestruct(long seconds)
     return localtime_r(&t, &broken);
 }
 
-long OSlocaltime(struct tm* broken) { return broken ? (long)mktime(broken) : -1; }
+long OSlocaltime(struct tm* broken)
+{
+    return broken ? (long)mktime(broken) : -1;
+}
 
 // The local reading of the record, broken down as UTC and read back as local time: the local
 // time shifted by the zone's offset from UTC.
@@ -58,7 +64,6 @@ int OSsleep(int seconds, int milliseconds)
 long OSmsleep(int milliseconds)
 {
     struct timespec wait = {milliseconds / 1000, (long)(milliseconds % 1000) * 1000000L};
-    while (milliseconds > 0 && nanosleep(&wait, &wait) != 0 && errno == EINTR) {
-    }
+    while (milliseconds > 0 && nanosleep(&wait, &wait) != 0 && errno == EINTR) { }
     return (long)clock();
 }

@@ -116,7 +116,10 @@ static const PathRow rows[PATH_ROWS] = {
 
 static char emptyText[1];
 
-static bool validRow(int row) { return row >= 0 && row < PATH_ROWS; }
+static bool validRow(int row)
+{
+    return row >= 0 && row < PATH_ROWS;
+}
 
 static char* refuse(char* buffer)
 {

@@ -5,8 +5,8 @@
 #pragma GCC visibility push(default)
 
 enum {
-    PATH_ROWS = 99,      /* rows 0 to 98 */
-    PATH_BUFSIZE = 1024  /* the buffer that PATHsprintf fills */
+    PATH_ROWS = 99, /* rows 0 to 98 */
+    PATH_BUFSIZE = 1024 /* the buffer that PATHsprintf fills */
 };
 
 /* Fills the row's template with the arguments into a buffer of PATH_BUFSIZE bytes; rows that

@@ -51,7 +51,10 @@ PqNode* pqNodeNumber(const _Pqueue* queue, uint32_t k)
     return node;
 }
 
-PqNode* _PQLastSpotParent(const _Pqueue* queue, uint32_t k) { return pqNodeNumber(queue, k >> 1); }
+PqNode* _PQLastSpotParent(const _Pqueue* queue, uint32_t k)
+{
+    return pqNodeNumber(queue, k >> 1);
+}
 
 void _PQUpHeap(const _Pqueue* queue, PqNode* node)
 {

@@ -18,34 +18,42 @@ namespace {
 // New files are readable by others like any document; a replaced file keeps its own mode.
 const mode_t NEW_FILE_MODE = 0644;
 
-char* tempNameBeside(const char* path) {
+char* tempNameBeside(const char* path)
+{
     const char* slash = strrchr(path, '/');
     int dirLength = slash ? (int)(slash - path + 1) : 0;
     const char* base = slash ? slash + 1 : path;
     size_t size = strlen(path) + 16;
     char* name = (char*)malloc(size);
-    if (name) snprintf(name, size, "%.*s.%s.XXXXXX", dirLength, path, base);
+    if (name)
+        snprintf(name, size, "%.*s.%s.XXXXXX", dirLength, path, base);
     return name;
 }
 
-void freeSave(_SaveFile* save) {
+void freeSave(_SaveFile* save)
+{
     free(save->path);
     free(save->tempPath);
     free(save);
 }
 
-mode_t modeFor(const char* path) {
+mode_t modeFor(const char* path)
+{
     struct stat old;
-    if (stat(path, &old) == 0 && S_ISREG(old.st_mode)) return old.st_mode & 07777;
+    if (stat(path, &old) == 0 && S_ISREG(old.st_mode))
+        return old.st_mode & 07777;
     return NEW_FILE_MODE;
 }
 
-}  // namespace
+} // namespace
 
-_SaveFile* SAVEFILEopen(const char* path) {
-    if (!path || !*path) return nullptr;
+_SaveFile* SAVEFILEopen(const char* path)
+{
+    if (!path || !*path)
+        return nullptr;
     _SaveFile* save = (_SaveFile*)calloc(1, sizeof *save);
-    if (!save) return nullptr;
+    if (!save)
+        return nullptr;
     save->path = strdup(path);
     save->tempPath = tempNameBeside(path);
     int fd = save->path && save->tempPath ? mkstemp(save->tempPath) : -1;
@@ -63,20 +71,26 @@ _SaveFile* SAVEFILEopen(const char* path) {
     return save;
 }
 
-FILE* SAVEFILEstream(_SaveFile* save) { return save->stream; }
+FILE* SAVEFILEstream(_SaveFile* save)
+{
+    return save->stream;
+}
 
-int SAVEFILEcommit(_SaveFile* save) {
+int SAVEFILEcommit(_SaveFile* save)
+{
     bool ok = fflush(save->stream) == 0 && !ferror(save->stream);
     ok = ok && fchmod(fileno(save->stream), modeFor(save->path)) == 0;
     ok = ok && fsync(fileno(save->stream)) == 0;
     ok = (fclose(save->stream) == 0) && ok;
     ok = ok && rename(save->tempPath, save->path) == 0;
-    if (!ok) unlink(save->tempPath);
+    if (!ok)
+        unlink(save->tempPath);
     freeSave(save);
     return ok ? 0 : 1;
 }
 
-void SAVEFILEabandon(_SaveFile* save) {
+void SAVEFILEabandon(_SaveFile* save)
+{
     fclose(save->stream);
     unlink(save->tempPath);
     freeSave(save);

@@ -8,9 +8,9 @@
 
 enum {
     SRTY_NUMBER = 0, /* target is a long: the value's leading decimal digits */
-    SRTY_CHAR = 1,   /* target is a long: the value's first character */
-    SRTY_TEXT = 2,   /* target is a char*: a new copy of the first value met */
-    SRTY_LIST = 3    /* target is a char*: every value met, joined by ';' */
+    SRTY_CHAR = 1, /* target is a long: the value's first character */
+    SRTY_TEXT = 2, /* target is a char*: a new copy of the first value met */
+    SRTY_LIST = 3 /* target is a char*: every value met, joined by ';' */
 };
 
 /* One key; a table ends with a row whose name is null. The default is a number or a character

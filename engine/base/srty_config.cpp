@@ -17,8 +17,8 @@
 namespace {
 
 enum {
-    LINE_SIZE = 1024,  /* longest line read, with its zero */
-    VALUE_SIZE = 256,  /* longest value or expanded path, with its zero */
+    LINE_SIZE = 1024, /* longest line read, with its zero */
+    VALUE_SIZE = 256, /* longest value or expanded path, with its zero */
     INCLUDE_DEPTH = 2, /* the outermost file and one level of includes */
     NOT_FOUND_ERROR = 6000
 };
@@ -36,11 +36,20 @@ struct Loader {
     intptr_t* defaults; // per row: the default its variable started from
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
-bool sameText(const char* a, const char* b) { return strxcmp(strXtab_lower, a, b) == 0; }
+bool sameText(const char* a, const char* b)
+{
+    return strxcmp(strXtab_lower, a, b) == 0;
+}
 
-bool isText(const SrtyConfigEntry& row) { return row.type == SRTY_TEXT || row.type == SRTY_LIST; }
+bool isText(const SrtyConfigEntry& row)
+{
+    return row.type == SRTY_TEXT || row.type == SRTY_LIST;
+}
 
 void store(const SrtyConfigEntry& row, intptr_t value)
 {
@@ -184,7 +193,10 @@ int readFile(Loader& loader, const char* path, const char* filter, int depth)
     return 0;
 }
 
-bool isFile(const char* path) { return OSfile(path) == 1; }
+bool isFile(const char* path)
+{
+    return OSfile(path) == 1;
+}
 
 // The first candidate: the variable's file, the name in the working directory, or in HOME.
 bool firstCandidate(const char* name, const char* variable, char* path, size_t size)
@@ -227,8 +239,7 @@ const char* rememberName(const char* fileName)
 
 } // namespace
 
-int SRTYloadConfigs(SrtyConfigEntry* table, const char* fileName, const char* variable,
-                    const char*)
+int SRTYloadConfigs(SrtyConfigEntry* table, const char* fileName, const char* variable, const char*)
 {
     int rows = 0;
     while (table && table[rows].name)

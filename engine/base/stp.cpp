@@ -11,8 +11,8 @@
 namespace {
 
 struct StrpoolEntry {
-    char* string;  // the pooled copy, shared by the duplicates of a string
-    void* data;    // 0 = the entry holds no datum
+    char* string; // the pooled copy, shared by the duplicates of a string
+    void* data; // 0 = the entry holds no datum
     StrpoolEntry* next;
 };
 
@@ -28,7 +28,7 @@ struct StrpoolSlot {
 
 struct _Strpool {
     _Falloc* arena;
-    int32_t size;  // a power of two from 2 to 256
+    int32_t size; // a power of two from 2 to 256
     StrpoolEntry** buckets;
     int32_t seqBucket;
     StrpoolEntry* seqEntry;
@@ -71,7 +71,7 @@ StrpoolSlot* stpSlot(const _Strpool* pool, const char* string, uint64_t hash)
     for (size_t i = hash & pool->slotMask;; i = (i + 1) & pool->slotMask) {
         StrpoolSlot* slot = &pool->slots[i];
         if (!slot->entry || (slot->hash == hash && (slot->entry->string == string ||
-                                                     strcmp(slot->entry->string, string) == 0)))
+                                                    strcmp(slot->entry->string, string) == 0)))
             return slot;
     }
 }
@@ -167,8 +167,7 @@ char* stpAddDuplicate(_Strpool* pool, const char* string, void* data, int zeros)
     return entry ? entry->string : nullptr;
 }
 
-char* stpAddIfNotThere(_Strpool* pool, const char* string, void* data, void** existing,
-                       int zeros)
+char* stpAddIfNotThere(_Strpool* pool, const char* string, void* data, void** existing, int zeros)
 {
     if (existing)
         *existing = nullptr;
@@ -316,9 +315,15 @@ char* STRPOOLwaddIfNotThere(_Strpool* pool, const char* string, void* data, void
     return stpAddIfNotThere(pool, string, data, existing, kWideZeros);
 }
 
-void* STRPOOLwfind(_Strpool* pool, const char* string) { return STRPOOLfind(pool, string); }
+void* STRPOOLwfind(_Strpool* pool, const char* string)
+{
+    return STRPOOLfind(pool, string);
+}
 
-char* STRPOOLwdelete(_Strpool* pool, const char* string) { return STRPOOLdelete(pool, string); }
+char* STRPOOLwdelete(_Strpool* pool, const char* string)
+{
+    return STRPOOLdelete(pool, string);
+}
 
 int STRPOOLwnextSeq(_Strpool* pool, char** string, void** data)
 {

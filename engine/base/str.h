@@ -56,8 +56,7 @@ int itabSubS(char* table, int bits, const char* text);
 int itabAddC(char* table, int bits, int c);
 int itabSubC(char* table, int bits, int c);
 void itabUnion(char* target, int targetBit, const char* a, int bitsA, const char* b, int bitsB);
-void itabIntersect(char* target, int targetBit, const char* a, int bitsA, const char* b,
-                   int bitsB);
+void itabIntersect(char* target, int targetBit, const char* a, int bitsA, const char* b, int bitsB);
 void itabComplement(char* target, int targetBit, const char* source, int sourceBits);
 /* Every character 1-255 with any of the bits, ascending; out holds 256 bytes. */
 char* itabMakeS(char* out, const char* table, int bits);

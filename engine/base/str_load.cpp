@@ -164,7 +164,8 @@ int STRinitTablesFromFiles(const char* dataDir)
     }
     OScloseDirectory(dir);
 
-    static const char* const classFiles[] = {"upper", "lower", "punct", "space", "digit", "control"};
+    static const char* const classFiles[] = {"upper", "lower", "punct",
+                                             "space", "digit", "control"};
     int result = 0;
     for (int i = 0; i < 6; ++i) {
         char path[PATH_BUFSIZE];

@@ -3,7 +3,10 @@
 
 #include "engine/base/str.h"
 
-static int at(const char* table, int c) { return (unsigned char)table[c]; }
+static int at(const char* table, int c)
+{
+    return (unsigned char)table[c];
+}
 
 int itabMask(char* table, int bits)
 {
@@ -15,7 +18,8 @@ int itabMask(char* table, int bits)
 }
 
 // Sets the target bit where the test holds for the character, clears it elsewhere.
-template <class Test> static void setWhere(char* target, int targetBit, Test test)
+template <class Test>
+static void setWhere(char* target, int targetBit, Test test)
 {
     for (int c = 0; c < 256; ++c)
         target[c] = (char)(test(c) ? (target[c] | targetBit) : (target[c] & ~targetBit));
@@ -81,8 +85,7 @@ void itabUnion(char* target, int targetBit, const char* a, int bitsA, const char
                  [&](int c) { return (at(a, c) & bitsA) != 0 || (at(b, c) & bitsB) != 0; });
 }
 
-void itabIntersect(char* target, int targetBit, const char* a, int bitsA, const char* b,
-                   int bitsB)
+void itabIntersect(char* target, int targetBit, const char* a, int bitsA, const char* b, int bitsB)
 {
     if (target && a && b)
         setWhere(target, targetBit,

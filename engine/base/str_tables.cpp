@@ -1,16 +1,19 @@
 // The built-in ISO 8859-1 tables, valid from process start.
 #include "engine/base/str.h"
 
-#define STR_ROW16(F, b)                                                                      \
-    F(b + 0), F(b + 1), F(b + 2), F(b + 3), F(b + 4), F(b + 5), F(b + 6), F(b + 7), F(b + 8), \
+#define STR_ROW16(F, b)                                                                            \
+    F(b + 0), F(b + 1), F(b + 2), F(b + 3), F(b + 4), F(b + 5), F(b + 6), F(b + 7), F(b + 8),      \
         F(b + 9), F(b + 10), F(b + 11), F(b + 12), F(b + 13), F(b + 14), F(b + 15)
-#define STR_TABLE256(F)                                                                     \
-    STR_ROW16(F, 0), STR_ROW16(F, 16), STR_ROW16(F, 32), STR_ROW16(F, 48), STR_ROW16(F, 64),  \
-        STR_ROW16(F, 80), STR_ROW16(F, 96), STR_ROW16(F, 112), STR_ROW16(F, 128),             \
-        STR_ROW16(F, 144), STR_ROW16(F, 160), STR_ROW16(F, 176), STR_ROW16(F, 192),           \
+#define STR_TABLE256(F)                                                                            \
+    STR_ROW16(F, 0), STR_ROW16(F, 16), STR_ROW16(F, 32), STR_ROW16(F, 48), STR_ROW16(F, 64),       \
+        STR_ROW16(F, 80), STR_ROW16(F, 96), STR_ROW16(F, 112), STR_ROW16(F, 128),                  \
+        STR_ROW16(F, 144), STR_ROW16(F, 160), STR_ROW16(F, 176), STR_ROW16(F, 192),                \
         STR_ROW16(F, 208), STR_ROW16(F, 224), STR_ROW16(F, 240)
 
-static constexpr char same(int c) { return (char)c; }
+static constexpr char same(int c)
+{
+    return (char)c;
+}
 
 static constexpr char upper(int c)
 {

@@ -11,7 +11,9 @@ static char* nextRun(char* text, char** saved, const char* table, int bits, bool
         *saved = text;
     if (!table || !*saved)
         return nullptr;
-    auto member = [&](char c) { return (((unsigned char)table[(unsigned char)c] & bits) != 0) == inside; };
+    auto member = [&](char c) {
+        return (((unsigned char)table[(unsigned char)c] & bits) != 0) == inside;
+    };
     char* p = *saved;
     while (*p && !member(*p))
         ++p;

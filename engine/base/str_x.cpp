@@ -4,7 +4,10 @@
 #include "engine/base/os.h"
 #include "engine/base/str.h"
 
-static char xl(const char* table, char c) { return table ? table[(unsigned char)c] : c; }
+static char xl(const char* table, char c)
+{
+    return table ? table[(unsigned char)c] : c;
+}
 
 char* strxlate(const char* table, char* text)
 {
@@ -31,8 +34,7 @@ char* strxmake(const char* table, const char* text)
 char* strxcpy(const char* table, char* target, const char* source)
 {
     char* p = target;
-    while ((*p++ = xl(table, *source++)) != '\0') {
-    }
+    while ((*p++ = xl(table, *source++)) != '\0') { }
     return target;
 }
 

@@ -9,7 +9,10 @@ namespace {
 
 char* parsePoint = nullptr;
 
-bool inSet(const char* set, char c) { return c != '\0' && set && strchr(set, c); }
+bool inSet(const char* set, char c)
+{
+    return c != '\0' && set && strchr(set, c);
+}
 
 /* The first (wanted) or last character whose membership in the set is wanted. */
 char* scanSet(const char* text, const char* set, bool wanted, bool fromEnd)
@@ -47,7 +50,7 @@ bool standsAlone(const char* text, const char* at, size_t len, const char* delim
 
 struct Search {
     const char* table; /* null: exact comparison */
-    bool bound;                 /* the occurrence must stand as a whole word */
+    bool bound; /* the occurrence must stand as a whole word */
     bool last;
 };
 
@@ -60,7 +63,8 @@ char* search(const Search& how, const char* text, const char* pattern, const cha
         return nullptr;
     for (size_t i = 0; i <= n - len; i++) {
         const char* at = text + (how.last ? n - len - i : i);
-        if (matchesAt(how.table, at, pattern) && (!how.bound || standsAlone(text, at, len, delimiters)))
+        if (matchesAt(how.table, at, pattern) &&
+            (!how.bound || standsAlone(text, at, len, delimiters)))
             return (char*)at;
     }
     return nullptr;
@@ -85,13 +89,25 @@ void appendBounded(char* field, int* seen, int size, char c)
 
 } // namespace
 
-char* strany(const char* text, const char* set) { return scanSet(text, set, true, false); }
+char* strany(const char* text, const char* set)
+{
+    return scanSet(text, set, true, false);
+}
 
-char* strnotany(const char* text, const char* set) { return scanSet(text, set, false, false); }
+char* strnotany(const char* text, const char* set)
+{
+    return scanSet(text, set, false, false);
+}
 
-char* strrany(const char* text, const char* set) { return scanSet(text, set, true, true); }
+char* strrany(const char* text, const char* set)
+{
+    return scanSet(text, set, true, true);
+}
 
-char* strrnotany(const char* text, const char* set) { return scanSet(text, set, false, true); }
+char* strrnotany(const char* text, const char* set)
+{
+    return scanSet(text, set, false, true);
+}
 
 char* strcatc(char* text, int c)
 {
@@ -107,7 +123,10 @@ char* strlcatc(char* text, int c)
     return insertFront(text, &one, 1);
 }
 
-char* engine_str::strlcat(char* text, const char* other) { return insertFront(text, other, strlen(other)); }
+char* engine_str::strlcat(char* text, const char* other)
+{
+    return insertFront(text, other, strlen(other));
+}
 
 char* strlncat(char* text, const char* other, int n)
 {
@@ -208,9 +227,15 @@ char* strtokof(char* text, const char* set)
     return run;
 }
 
-char* strffind(const char* text, const char* pattern) { return search({nullptr, false, false}, text, pattern, nullptr); }
+char* strffind(const char* text, const char* pattern)
+{
+    return search({nullptr, false, false}, text, pattern, nullptr);
+}
 
-char* strrfind(const char* text, const char* pattern) { return search({nullptr, false, true}, text, pattern, nullptr); }
+char* strrfind(const char* text, const char* pattern)
+{
+    return search({nullptr, false, true}, text, pattern, nullptr);
+}
 
 char* strbound(const char* text, const char* word, const char* delimiters)
 {

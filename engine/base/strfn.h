@@ -43,10 +43,8 @@ char* strbound(const char* text, const char* word, const char* delimiters);
 char* strrbound(const char* text, const char* word, const char* delimiters);
 char* strxfind(const char* table, const char* text, const char* pattern);
 char* strxrfind(const char* table, const char* text, const char* pattern);
-char* strxbound(const char* table, const char* text, const char* word,
-                const char* delimiters);
-char* strxrbound(const char* table, const char* text, const char* word,
-                 const char* delimiters);
+char* strxbound(const char* table, const char* text, const char* word, const char* delimiters);
+char* strxrbound(const char* table, const char* text, const char* word, const char* delimiters);
 
 #pragma GCC visibility pop
 #endif

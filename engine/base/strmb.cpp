@@ -12,7 +12,10 @@ const int kRowCells = 94;
 const int kSjisLeadCells = 188;
 const int kLastIndex = 9587;
 
-bool inRange(unsigned int b, unsigned int lo, unsigned int hi) { return b >= lo && b <= hi; }
+bool inRange(unsigned int b, unsigned int lo, unsigned int hi)
+{
+    return b >= lo && b <= hi;
+}
 
 /* The wide code, which is also the JIS form, of index k; 0 for an index outside the grid. */
 STRwchar wideOfIndex(int k)
@@ -224,13 +227,25 @@ char* STRwcs2os(const STRwchar* wide, char* out)
     return STRwcs2mbs(wide, out, OSgetLocaleCodeset());
 }
 
-STRwchar _STRchros2dc(unsigned int c) { return _chrmb2dc(STR_CS_LATIN1, c); }
+STRwchar _STRchros2dc(unsigned int c)
+{
+    return _chrmb2dc(STR_CS_LATIN1, c);
+}
 
-unsigned int _STRchrdc2os(STRwchar w) { return _chrdc2mb(STR_CS_LATIN1, w); }
+unsigned int _STRchrdc2os(STRwchar w)
+{
+    return _chrdc2mb(STR_CS_LATIN1, w);
+}
 
-STRwchar* _STRstros2dc(const char* text, STRwchar* out) { return STRmbs2wcs(text, STR_CS_LATIN1, out); }
+STRwchar* _STRstros2dc(const char* text, STRwchar* out)
+{
+    return STRmbs2wcs(text, STR_CS_LATIN1, out);
+}
 
-char* _STRstrdc2os(const STRwchar* wide, char* out) { return STRwcs2mbs(wide, out, STR_CS_LATIN1); }
+char* _STRstrdc2os(const STRwchar* wide, char* out)
+{
+    return STRwcs2mbs(wide, out, STR_CS_LATIN1);
+}
 
 int STRisLeadByte(int codeset, int byte)
 {

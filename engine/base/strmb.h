@@ -5,7 +5,7 @@
 
 /* Codeset numbers as the OS layer derives them from the locale name. */
 enum {
-    STR_CS_LATIN1 = 1,   /* 1-7: single-byte codesets */
+    STR_CS_LATIN1 = 1, /* 1-7: single-byte codesets */
     STR_CS_SJIS = 8,
     STR_CS_JIS = 9,
     STR_CS_EUC = 10,

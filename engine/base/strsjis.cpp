@@ -15,7 +15,7 @@ const unsigned char kSemiVoicedMark = 0xDF;
 /* Single bytes for the punctuation of lead 0x81, indexed by trail - 0x40; 0 = none. */
 struct PunctTable {
     unsigned char byte[192];
-    constexpr PunctTable() : byte{}
+    constexpr PunctTable() : byte {}
     {
         const unsigned char pairs[][2] = {
             {0x40, 0x20}, {0x41, 0xA4}, {0x42, 0xA1}, {0x43, 0x2C}, {0x44, 0x2E}, {0x45, 0xA5},
@@ -47,9 +47,15 @@ const unsigned char kKanaMark[88] = {
     0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1,
     2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
 
-bool byteInRange(unsigned int b, unsigned int lo, unsigned int hi) { return b >= lo && b <= hi; }
+bool byteInRange(unsigned int b, unsigned int lo, unsigned int hi)
+{
+    return b >= lo && b <= hi;
+}
 
-bool isLead(unsigned char b) { return byteInRange(b, 0x81, 0x9F) || byteInRange(b, 0xE0, 0xFC); }
+bool isLead(unsigned char b)
+{
+    return byteInRange(b, 0x81, 0x9F) || byteInRange(b, 0xE0, 0xFC);
+}
 
 /* Writes the half-width form of kana position p; null when it has none. */
 char* putKana(char* out, int p)
@@ -95,12 +101,14 @@ char* foldLetter(char* out, unsigned int trail, int flags)
         return (flags & STR_SJIS_DIGITS) ? putByte(out, trail - 0x1F) : nullptr;
     if (byteInRange(trail, 0x60, 0x79)) {
         if (flags & STR_SJIS_LETTERS)
-            return putByte(out, (flags & (STR_SJIS_LOWER | STR_SJIS_WIDE_LOWER)) ? trail + 1 : trail - 0x1F);
+            return putByte(out, (flags & (STR_SJIS_LOWER | STR_SJIS_WIDE_LOWER)) ? trail + 1
+                                                                                 : trail - 0x1F);
         return (flags & STR_SJIS_WIDE_LOWER) ? putWide(out, 0x82, trail + 0x21) : nullptr;
     }
     if (byteInRange(trail, 0x81, 0x9A)) {
         if (flags & STR_SJIS_LETTERS)
-            return putByte(out, (flags & (STR_SJIS_UPPER | STR_SJIS_WIDE_UPPER)) ? trail - 0x40 : trail - 0x20);
+            return putByte(out, (flags & (STR_SJIS_UPPER | STR_SJIS_WIDE_UPPER)) ? trail - 0x40
+                                                                                 : trail - 0x20);
         return (flags & STR_SJIS_WIDE_UPPER) ? putWide(out, 0x82, trail - 0x21) : nullptr;
     }
     if (byteInRange(trail, 0x9F, 0xF3) && (flags & STR_SJIS_HIRAGANA))

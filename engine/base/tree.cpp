@@ -21,10 +21,10 @@ struct _TreeDummy {
     int32_t count;
     TreeNode* root;
     TreeCompareProc compare;
-    TreeNode* seq;       // the node that the next walk step returns
-    TreeNode* lastNode;  // the node that the last TREEinsert added or found
+    TreeNode* seq; // the node that the next walk step returns
+    TreeNode* lastNode; // the node that the last TREEinsert added or found
     void* compareData;
-    _Falloc* arena;      // when set, nodes live in it and are never freed one by one
+    _Falloc* arena; // when set, nodes live in it and are never freed one by one
 };
 
 namespace {
@@ -304,7 +304,10 @@ int TREEnextSeq(_TreeDummy* tree, void** element)
     return 1;
 }
 
-int TREEinqNumElements(_TreeDummy* tree) { return tree ? tree->count : 0; }
+int TREEinqNumElements(_TreeDummy* tree)
+{
+    return tree ? tree->count : 0;
+}
 
 int TREEreset(_TreeDummy* tree)
 {

@@ -9,7 +9,10 @@
 
 namespace {
 
-bool isAttrSpace(char c) { return isspace((unsigned char)c) != 0; }
+bool isAttrSpace(char c)
+{
+    return isspace((unsigned char)c) != 0;
+}
 
 struct Attr {
     const char* name;
@@ -32,9 +35,18 @@ const char* skipWhileInText(const char* p, bool (*keep)(char))
     return p;
 }
 
-bool isNameChar(char c) { return !isAttrSpace(c) && c != '='; }
-bool isSeparatorChar(char c) { return isAttrSpace(c) || c == '='; }
-bool isBareValueChar(char c) { return !isAttrSpace(c); }
+bool isNameChar(char c)
+{
+    return !isAttrSpace(c) && c != '=';
+}
+bool isSeparatorChar(char c)
+{
+    return isAttrSpace(c) || c == '=';
+}
+bool isBareValueChar(char c)
+{
+    return !isAttrSpace(c);
+}
 
 void reportNoEquals(Scan* scan, const char* value)
 {

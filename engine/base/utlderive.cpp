@@ -20,7 +20,10 @@ const int kRowMapFile = 61;
 const int kRowStyles = 62;
 const int kStyleLineMax = 256;
 
-const char* orEmpty(const char* s) { return s ? s : ""; }
+const char* orEmpty(const char* s)
+{
+    return s ? s : "";
+}
 
 struct DeriveSearch {
     char* output;
@@ -49,7 +52,8 @@ bool tryInFolder(const DeriveSearch& s, const char* folder, const char* systemId
     const char* names[] = {systemId, mapped};
     for (const char* name : names) {
         char joined[UTIL_PATH_MAX];
-        if (*name && PATHsnprintf(joined, sizeof joined, kRowJoin, folder, name) && tryCandidate(s, joined))
+        if (*name && PATHsnprintf(joined, sizeof joined, kRowJoin, folder, name) &&
+            tryCandidate(s, joined))
             return true;
     }
     return false;
@@ -77,11 +81,14 @@ bool trySearch(const DeriveSearch& s, const char* dataDir, const char* collectio
     char folder[UTIL_PATH_MAX];
     if (tryInFolder(s, orEmpty(OSgetenv("HOME")), systemId, mapped))
         return true;
-    if (PATHsnprintf(folder, sizeof folder, kRowBook, collection, book) && tryInFolder(s, folder, systemId, mapped))
+    if (PATHsnprintf(folder, sizeof folder, kRowBook, collection, book) &&
+        tryInFolder(s, folder, systemId, mapped))
         return true;
-    if (PATHsnprintf(folder, sizeof folder, kRowEntities, collection) && tryInFolder(s, folder, systemId, mapped))
+    if (PATHsnprintf(folder, sizeof folder, kRowEntities, collection) &&
+        tryInFolder(s, folder, systemId, mapped))
         return true;
-    if (PATHsnprintf(folder, sizeof folder, kRowEntities, dataDir) && tryInFolder(s, folder, systemId, mapped))
+    if (PATHsnprintf(folder, sizeof folder, kRowEntities, dataDir) &&
+        tryInFolder(s, folder, systemId, mapped))
         return true;
     return *mapped && tryCandidate(s, mapped);
 }
@@ -89,7 +96,8 @@ bool trySearch(const DeriveSearch& s, const char* dataDir, const char* collectio
 char* deriveFile(const DeriveSearch& s, const char* dataDir, const char* collection,
                  const char* book, const char* systemId, const char* publicId)
 {
-    if (trySearch(s, orEmpty(dataDir), orEmpty(collection), orEmpty(book), orEmpty(systemId), orEmpty(publicId)))
+    if (trySearch(s, orEmpty(dataDir), orEmpty(collection), orEmpty(book), orEmpty(systemId),
+                  orEmpty(publicId)))
         return s.output;
     s.output[0] = '\0';
     return nullptr;
@@ -159,7 +167,8 @@ char* _UTILderiveEntityFile(const char* dataDir, const char* collection, const c
 char* UTILderiveEntityFile(const char* dataDir, const char* collection, const char* book,
                            const char* systemId, const char* publicId, char* output, int report)
 {
-    return _UTILderiveEntityFile(dataDir, collection, book, systemId, publicId, output, UTIL_KIND_FILE, report);
+    return _UTILderiveEntityFile(dataDir, collection, book, systemId, publicId, output,
+                                 UTIL_KIND_FILE, report);
 }
 
 char* UTILderiveMapFile(const char* dataDir, const char* collection, const char* book, const char*,
@@ -167,7 +176,8 @@ char* UTILderiveMapFile(const char* dataDir, const char* collection, const char*
 {
     if (!output)
         return nullptr;
-    return deriveFile({output, UTIL_KIND_FILE, 0, true}, dataDir, collection, book, PATHget(kRowMapFile), "");
+    return deriveFile({output, UTIL_KIND_FILE, 0, true}, dataDir, collection, book,
+                      PATHget(kRowMapFile), "");
 }
 
 char* _UTILderiveBookFile(const char* dataDir, const char* collection, const char* book,
@@ -176,21 +186,24 @@ char* _UTILderiveBookFile(const char* dataDir, const char* collection, const cha
 {
     char folder[UTIL_PATH_MAX], local[UTIL_PATH_MAX];
     if (PATHsnprintf(folder, sizeof folder, kRowBook, orEmpty(collection), orEmpty(book)) &&
-        PATHsnprintf(local, sizeof local, kRowJoin, folder, localName) && _UTILresolvePath(local, output, UTIL_PATH_MAX) &&
-        OSfile(output) == UTIL_KIND_FILE)
+        PATHsnprintf(local, sizeof local, kRowJoin, folder, localName) &&
+        _UTILresolvePath(local, output, UTIL_PATH_MAX) && OSfile(output) == UTIL_KIND_FILE)
         return output;
-    return _UTILderiveEntityFile(dataDir, collection, book, systemId, publicId, output, UTIL_KIND_FILE, 0);
+    return _UTILderiveEntityFile(dataDir, collection, book, systemId, publicId, output,
+                                 UTIL_KIND_FILE, 0);
 }
 
 namespace {
 
 /* A book file named after the book with an ending, under the generic identifier when the book
    gives none. */
-char* deriveNamedBookFile(const char* dataDir, const char* collection, const char* book, const char* systemId,
-                          const char* publicId, const char* ending, const char* genericId, char* output)
+char* deriveNamedBookFile(const char* dataDir, const char* collection, const char* book,
+                          const char* systemId, const char* publicId, const char* ending,
+                          const char* genericId, char* output)
 {
     char local[UTIL_PATH_MAX];
-    if (!output || snprintf(local, sizeof local, "%s%s", orEmpty(book), ending) >= (int)sizeof local)
+    if (!output ||
+        snprintf(local, sizeof local, "%s%s", orEmpty(book), ending) >= (int)sizeof local)
         return nullptr;
     const char* sys = systemId && *systemId ? systemId : local;
     const char* pub = publicId && *publicId ? publicId : genericId;
@@ -202,19 +215,22 @@ char* deriveNamedBookFile(const char* dataDir, const char* collection, const cha
 char* UTILderiveDtdFile(const char* dataDir, const char* collection, const char* book,
                         const char* systemId, const char* publicId, const char*, char* output)
 {
-    return deriveNamedBookFile(dataDir, collection, book, systemId, publicId, ".dtd", UTIL_GENERIC_DTD, output);
+    return deriveNamedBookFile(dataDir, collection, book, systemId, publicId, ".dtd",
+                               UTIL_GENERIC_DTD, output);
 }
 
 char* UTILderiveCtlFile(const char* dataDir, const char* collection, const char* book, const char*,
                         char* output)
 {
-    return deriveNamedBookFile(dataDir, collection, book, nullptr, nullptr, ".ctl", UTIL_GENERIC_CTL, output);
+    return deriveNamedBookFile(dataDir, collection, book, nullptr, nullptr, ".ctl",
+                               UTIL_GENERIC_CTL, output);
 }
 
 char* UTILderiveQrsFile(const char* dataDir, const char* collection, const char* book, const char*,
                         char* output)
 {
-    return deriveNamedBookFile(dataDir, collection, book, nullptr, nullptr, ".qrs", UTIL_GENERIC_QRS, output);
+    return deriveNamedBookFile(dataDir, collection, book, nullptr, nullptr, ".qrs",
+                               UTIL_GENERIC_QRS, output);
 }
 
 char* UTILderiveStyleDir(const char* dataDir, const char* collection, const char* book, const char*,
@@ -233,13 +249,15 @@ char* UTILderiveStyleDir(const char* dataDir, const char* collection, const char
         return path;
     }
     char entityFile[UTIL_PATH_MAX];
-    if (snprintf(entityFile, sizeof entityFile, kind == UTIL_KIND_FILE ? "%s" : "%s.ent", path) >= (int)sizeof entityFile)
+    if (snprintf(entityFile, sizeof entityFile, kind == UTIL_KIND_FILE ? "%s" : "%s.ent", path) >=
+        (int)sizeof entityFile)
         return nullptr;
     char publicId[UTIL_PATH_MAX] = "", systemId[UTIL_PATH_MAX] = "";
     if (OSfile(entityFile) == UTIL_KIND_FILE)
         readStyleIds(entityFile, publicId, systemId);
     const char* pub = *publicId ? publicId : UTIL_GENERIC_STYLES;
-    if (_UTILderiveEntityFile(dataDir, collection, book, systemId, pub, path, UTIL_KIND_FOLDER, 0)) {
+    if (_UTILderiveEntityFile(dataDir, collection, book, systemId, pub, path, UTIL_KIND_FOLDER,
+                              0)) {
         setHow(how, UTIL_STYLES_SEARCHED);
         return path;
     }

@@ -9,7 +9,7 @@
 struct _UtilParser {
     char separator;
     char* copy;
-    char* buffer;   /* the current piece */
+    char* buffer; /* the current piece */
     char* position; /* where the next piece begins; null when none remains */
 };
 

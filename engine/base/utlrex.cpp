@@ -16,24 +16,24 @@
 namespace {
 
 enum NodeKind : unsigned char {
-    KIND_BRANCH = 0,     /* consumes nothing */
+    KIND_BRANCH = 0, /* consumes nothing */
     KIND_CHAR = 1,
     KIND_ANY = 2,
     KIND_RANGE = 3,
     KIND_NOT_CHAR = 4,
     KIND_NOT_RANGE = 5,
-    KIND_NOT_SET = 6     /* none of the elements in set */
+    KIND_NOT_SET = 6 /* none of the elements in set */
 };
 
 struct RexNode {
     unsigned char kind;
     unsigned char low;
     unsigned char high;
-    unsigned id;   /* 0 .. node count - 1, for the matcher's sets */
+    unsigned id; /* 0 .. node count - 1, for the matcher's sets */
     RexNode* link; /* next node of the fragment's build list, while compiling */
     RexNode* next; /* successor; null = the end of the pattern */
-    RexNode* alt;  /* second successor; equal to next when there is no choice */
-    RexNode* set;  /* KIND_NOT_SET: the elements (kinds 1 and 3), chained through next */
+    RexNode* alt; /* second successor; equal to next when there is no choice */
+    RexNode* set; /* KIND_NOT_SET: the elements (kinds 1 and 3), chained through next */
 };
 
 /* Marks an exit whose target the enclosing rule has yet to give. */
@@ -47,7 +47,19 @@ struct Frag {
     RexNode* last;
 };
 
-enum TokenType { T_CHAR, T_STAR, T_QUEST, T_LBRACK, T_RBRACK, T_CARET, T_DASH, T_LBRACE, T_RBRACE, T_COMMA, T_END };
+enum TokenType {
+    T_CHAR,
+    T_STAR,
+    T_QUEST,
+    T_LBRACK,
+    T_RBRACK,
+    T_CARET,
+    T_DASH,
+    T_LBRACE,
+    T_RBRACE,
+    T_COMMA,
+    T_END
+};
 
 struct Token {
     TokenType type;
@@ -67,19 +79,30 @@ Token peek(const Compiler* c)
 {
     const char* p = c->at;
     if (*p == '\\')
-        return p[1] ? Token{T_CHAR, (unsigned char)p[1], p + 2} : Token{T_END, 0, p + 1};
+        return p[1] ? Token {T_CHAR, (unsigned char)p[1], p + 2} : Token {T_END, 0, p + 1};
     switch (*p) {
-    case '\0': return {T_END, 0, p};
-    case '*': return {T_STAR, 0, p + 1};
-    case '?': return {T_QUEST, 0, p + 1};
-    case '[': return {T_LBRACK, 0, p + 1};
-    case ']': return {T_RBRACK, 0, p + 1};
-    case '^': return {T_CARET, 0, p + 1};
-    case '-': return {T_DASH, 0, p + 1};
-    case '{': return {T_LBRACE, 0, p + 1};
-    case '}': return {T_RBRACE, 0, p + 1};
-    case ',': return {T_COMMA, 0, p + 1};
-    default: return {T_CHAR, (unsigned char)*p, p + 1};
+    case '\0':
+        return {T_END, 0, p};
+    case '*':
+        return {T_STAR, 0, p + 1};
+    case '?':
+        return {T_QUEST, 0, p + 1};
+    case '[':
+        return {T_LBRACK, 0, p + 1};
+    case ']':
+        return {T_RBRACK, 0, p + 1};
+    case '^':
+        return {T_CARET, 0, p + 1};
+    case '-':
+        return {T_DASH, 0, p + 1};
+    case '{':
+        return {T_LBRACE, 0, p + 1};
+    case '}':
+        return {T_RBRACE, 0, p + 1};
+    case ',':
+        return {T_COMMA, 0, p + 1};
+    default:
+        return {T_CHAR, (unsigned char)*p, p + 1};
     }
 }
 
@@ -108,7 +131,10 @@ RexNode* newNode(Compiler* c, NodeKind kind, unsigned char low, unsigned char hi
     return n;
 }
 
-Frag single(RexNode* n) { return {n, n, n}; }
+Frag single(RexNode* n)
+{
+    return {n, n, n};
+}
 
 Frag joinLists(Frag a, const Frag& b)
 {
@@ -234,7 +260,7 @@ bool parseItem(Compiler* c, Frag* out)
     case T_CHAR:
     case T_QUEST: {
         RexNode* n = newNode(c, t.type == T_CHAR ? KIND_CHAR : KIND_ANY, t.ch, t.ch);
-        *out = n ? single(n) : Frag{};
+        *out = n ? single(n) : Frag {};
         return n != nullptr;
     }
     case T_STAR:
@@ -248,7 +274,10 @@ bool parseItem(Compiler* c, Frag* out)
     }
 }
 
-bool startsItem(TokenType t) { return t == T_CHAR || t == T_STAR || t == T_QUEST || t == T_LBRACK || t == T_LBRACE; }
+bool startsItem(TokenType t)
+{
+    return t == T_CHAR || t == T_STAR || t == T_QUEST || t == T_LBRACK || t == T_LBRACE;
+}
 
 bool parseSequence(Compiler* c, Frag* out)
 {
@@ -280,12 +309,18 @@ bool inSet(const RexNode* e, unsigned char ch)
 bool test(const RexNode* n, unsigned char ch)
 {
     switch (n->kind) {
-    case KIND_CHAR: return ch == n->low;
-    case KIND_ANY: return true;
-    case KIND_RANGE: return inRange(n, ch);
-    case KIND_NOT_CHAR: return ch != n->low;
-    case KIND_NOT_RANGE: return !inRange(n, ch);
-    default: return !inSet(n->set, ch);
+    case KIND_CHAR:
+        return ch == n->low;
+    case KIND_ANY:
+        return true;
+    case KIND_RANGE:
+        return inRange(n, ch);
+    case KIND_NOT_CHAR:
+        return ch != n->low;
+    case KIND_NOT_RANGE:
+        return !inRange(n, ch);
+    default:
+        return !inSet(n->set, ch);
     }
 }
 
@@ -301,9 +336,9 @@ const int kMaxStates = 256;
 struct Automaton {
     int columns;
     unsigned char column[256]; /* by byte */
-    short* next;               /* states x columns */
-    unsigned char* accepts;    /* by state: the pattern's end is reached */
-    unsigned char* settled;    /* by state: every byte leads back, so the answer is known */
+    short* next; /* states x columns */
+    unsigned char* accepts; /* by state: the pattern's end is reached */
+    unsigned char* settled; /* by state: every byte leads back, so the answer is known */
 };
 
 /* Adds the nodes n leads to without consuming, branches followed; null is the end. */
@@ -373,11 +408,13 @@ Word stepLive(const Steps& steps, Word live, Word passing)
 }
 
 /* Subset construction over the byte columns; false when the states pass the bound. */
-bool buildTable(const Steps& steps, Word start, Automaton* a, std::vector<Word>* states, std::vector<short>* next)
+bool buildTable(const Steps& steps, Word start, Automaton* a, std::vector<Word>* states,
+                std::vector<short>* next)
 {
     std::vector<Word> columnSet;
     for (unsigned ch = 0; ch < 256; ch++) {
-        size_t c = std::find(columnSet.begin(), columnSet.end(), steps.byChar[ch]) - columnSet.begin();
+        size_t c =
+            std::find(columnSet.begin(), columnSet.end(), steps.byChar[ch]) - columnSet.begin();
         if (c == columnSet.size())
             columnSet.push_back(steps.byChar[ch]);
         a->column[ch] = (unsigned char)c;
@@ -470,8 +507,8 @@ void enter(StateSet* s, Entered* e, const RexNode* n)
 /* Long patterns step a list of live nodes. */
 bool matchList(const RexNode* start, unsigned nodes, const unsigned char* t)
 {
-    Entered entered{std::vector<unsigned>(nodes, 0), 1};
-    StateSet now{{}, false}, after{{}, false};
+    Entered entered {std::vector<unsigned>(nodes, 0), 1};
+    StateSet now {{}, false}, after {{}, false};
     enter(&now, &entered, start);
     for (; *t && !now.live.empty(); t++) {
         after.live.clear();
@@ -499,7 +536,10 @@ struct _Rex {
     Automaton automaton;
 };
 
-char* UTILisRex(const char* word) { return word ? strpbrk((char*)word, "*?[{") : nullptr; }
+char* UTILisRex(const char* word)
+{
+    return word ? strpbrk((char*)word, "*?[{") : nullptr;
+}
 
 _Rex* UTILrexNew(const char* pattern)
 {
@@ -529,14 +569,18 @@ _Rex* UTILrexNew(const char* pattern)
     return rex;
 }
 
-_Rex* UTILrexNew(const char* pattern, int, const char*, const char*) { return UTILrexNew(pattern); }
+_Rex* UTILrexNew(const char* pattern, int, const char*, const char*)
+{
+    return UTILrexNew(pattern);
+}
 
 int UTILrexExec(const _Rex* rex, const char* text)
 {
     if (!rex || !text)
         return 0;
     const unsigned char* t = (const unsigned char*)text;
-    bool hit = rex->table ? matchAutomaton(rex->automaton, t) : matchList(rex->machine, rex->nodes, t);
+    bool hit =
+        rex->table ? matchAutomaton(rex->automaton, t) : matchList(rex->machine, rex->nodes, t);
     return hit ? 1 : 0;
 }
 

@@ -43,7 +43,8 @@ void putExpansion(Output* out, UTILlookupProc lookup, void* data, const char* na
 
 } // namespace
 
-char* UTILscriptEvaluate(UTILlookupProc lookup, void* data, const char* text, char* output, int size)
+char* UTILscriptEvaluate(UTILlookupProc lookup, void* data, const char* text, char* output,
+                         int size)
 {
     if (!output || size < 1)
         return output;

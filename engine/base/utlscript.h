@@ -8,7 +8,8 @@ typedef const char* (*UTILlookupProc)(void* data, const char* name);
 
 /* Expands the template into output (at most size - 1 characters and a zero); an expansion
    that does not fit whole is dropped. A backslash makes the next character literal. */
-char* UTILscriptEvaluate(UTILlookupProc lookup, void* data, const char* text, char* output, int size);
+char* UTILscriptEvaluate(UTILlookupProc lookup, void* data, const char* text, char* output,
+                         int size);
 
 #pragma GCC visibility pop
 #endif

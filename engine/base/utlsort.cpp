@@ -29,7 +29,7 @@ struct RunBlock {
     char* base = nullptr;
     size_t size = 0;
     size_t textEnd = 0; // texts fill [0, textEnd)
-    size_t lines = 0;   // offsets fill the last lines * 4 bytes
+    size_t lines = 0; // offsets fill the last lines * 4 bytes
 
     uint32_t* offsets() const { return (uint32_t*)(base + size) - lines; }
 };
@@ -254,7 +254,8 @@ bool sortLines(SortJob& job, const char* input)
 {
     // A fifth of the limit, which leaves room for the merge sort's scratch offsets and the
     // buffers of the files; offsets are 32-bit.
-    job.block.size = (size_t)std::min<long>(job.memoryLimit / 5, INT32_MAX) & ~(sizeof(uint32_t) - 1);
+    job.block.size =
+        (size_t)std::min<long>(job.memoryLimit / 5, INT32_MAX) & ~(sizeof(uint32_t) - 1);
     job.block.base = (char*)OSmalloc(job.block.size);
     if (!job.block.base)
         return false;
@@ -278,7 +279,7 @@ int UTILsortFile(const char* input, const char* output, const char* runPrefix,
         memoryLimit = UTIL_SORT_DEFAULT_MEMORY;
     if (memoryLimit < UTIL_SORT_MIN_MEMORY || !input || !output || !runPrefix || !compare)
         return -1;
-    SortJob job{output, runPrefix, compare, compareData, memoryLimit, {}};
+    SortJob job {output, runPrefix, compare, compareData, memoryLimit, {}};
     bool ok = sortLines(job, input);
     BIOdestroy(job.in);
     OSfree(job.block.base);

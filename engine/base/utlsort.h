@@ -8,7 +8,7 @@
 
 enum {
     UTIL_SORT_DEFAULT_MEMORY = 2097152, /* a memory limit of 0 means this */
-    UTIL_SORT_MIN_MEMORY = 1048576      /* a smaller limit is refused */
+    UTIL_SORT_MIN_MEMORY = 1048576 /* a smaller limit is refused */
 };
 
 /* Writes the input's lines, each with a newline, to the output so that a line x comes before a

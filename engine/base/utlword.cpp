@@ -8,9 +8,9 @@
 namespace {
 
 enum class WordRule {
-    Plain,     /* a run of non-separators */
-    Wide,      /* a two-byte character at the start of a word is the word */
-    WidePairs  /* ... together with the following character */
+    Plain, /* a run of non-separators */
+    Wide, /* a two-byte character at the start of a word is the word */
+    WidePairs /* ... together with the following character */
 };
 
 /* Where each scanner's next call with a null text goes on; null when its text is used up. */
@@ -19,12 +19,30 @@ const char* wordAndPuncSaved;
 const char* mbSaved;
 const char* mb2charSaved;
 
-unsigned char classOf(char c) { return (unsigned char)strItab_global[(unsigned char)c]; }
-bool isSeparator(char c) { return c != '\0' && (classOf(c) & (STR_PUNCT | STR_SPACE)); }
-bool isSpace(char c) { return c != '\0' && (classOf(c) & STR_SPACE); }
-bool isPunct(char c) { return c != '\0' && (classOf(c) & STR_PUNCT); }
-bool isWordChar(char c) { return c != '\0' && !isSeparator(c); }
-bool isHigh(char c) { return (unsigned char)c >= 0x80; }
+unsigned char classOf(char c)
+{
+    return (unsigned char)strItab_global[(unsigned char)c];
+}
+bool isSeparator(char c)
+{
+    return c != '\0' && (classOf(c) & (STR_PUNCT | STR_SPACE));
+}
+bool isSpace(char c)
+{
+    return c != '\0' && (classOf(c) & STR_SPACE);
+}
+bool isPunct(char c)
+{
+    return c != '\0' && (classOf(c) & STR_PUNCT);
+}
+bool isWordChar(char c)
+{
+    return c != '\0' && !isSeparator(c);
+}
+bool isHigh(char c)
+{
+    return (unsigned char)c >= 0x80;
+}
 
 const char* skipWhile(const char* p, bool (*keep)(char))
 {
@@ -47,7 +65,7 @@ void copyRun(char* out, int size, const char* from, const char* to, bool dropSpa
 
 struct WordSpan {
     const char* start;
-    const char* end;    /* the copy ends here */
+    const char* end; /* the copy ends here */
     const char* resume; /* the trailing punctuation starts here */
 };
 
@@ -83,8 +101,8 @@ const char* trailingCut(const char* p)
     return cut ? cut : end;
 }
 
-const char* wordAndPunc(const char** saved, WordRule rule, const char* text, char* word, int wordSize,
-                        char* leading, char* trailing, int puncSize)
+const char* wordAndPunc(const char** saved, WordRule rule, const char* text, char* word,
+                        int wordSize, char* leading, char* trailing, int puncSize)
 {
     const char* p = text ? text : *saved;
     copyRun(word, wordSize, p, p, false);
@@ -147,7 +165,8 @@ int UTILgetWordCount(const char* text)
 const char* UTILgetNextWordAndPunc(const char* text, char* word, int wordSize, char* leading,
                                    char* trailing, int puncSize)
 {
-    return wordAndPunc(&wordAndPuncSaved, WordRule::Plain, text, word, wordSize, leading, trailing, puncSize);
+    return wordAndPunc(&wordAndPuncSaved, WordRule::Plain, text, word, wordSize, leading, trailing,
+                       puncSize);
 }
 
 const char* UTILmbGetNextWordAndPunc(const char* text, char* word, int wordSize, char* leading,
@@ -156,8 +175,9 @@ const char* UTILmbGetNextWordAndPunc(const char* text, char* word, int wordSize,
     return wordAndPunc(&mbSaved, WordRule::Wide, text, word, wordSize, leading, trailing, puncSize);
 }
 
-const char* UTILmb2charGetNextWordAndPunc(const char* text, char* word, int wordSize,
-                                          char* leading, char* trailing, int puncSize)
+const char* UTILmb2charGetNextWordAndPunc(const char* text, char* word, int wordSize, char* leading,
+                                          char* trailing, int puncSize)
 {
-    return wordAndPunc(&mb2charSaved, WordRule::WidePairs, text, word, wordSize, leading, trailing, puncSize);
+    return wordAndPunc(&mb2charSaved, WordRule::WidePairs, text, word, wordSize, leading, trailing,
+                       puncSize);
 }

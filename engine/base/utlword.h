@@ -17,8 +17,8 @@ const char* UTILgetNextWordAndPunc(const char* text, char* word, int wordSize, c
 const char* UTILmbGetNextWordAndPunc(const char* text, char* word, int wordSize, char* leading,
                                      char* trailing, int puncSize);
 /* As above, with overlapping pairs of two-byte characters as words. */
-const char* UTILmb2charGetNextWordAndPunc(const char* text, char* word, int wordSize,
-                                          char* leading, char* trailing, int puncSize);
+const char* UTILmb2charGetNextWordAndPunc(const char* text, char* word, int wordSize, char* leading,
+                                          char* trailing, int puncSize);
 
 #pragma GCC visibility pop
 #endif

@@ -13,12 +13,12 @@ typedef uint32_t EtElement;
 
 // Element kinds (bits of ETgetElementType).
 enum {
-  ET_KIND_PSEUDO = 1,
-  ET_KIND_TAGGED = 2,
-  ET_KIND_DATA = 4,
-  ET_KIND_TEXT = 8,
-  ET_KIND_SDATA = 16,
-  ET_KIND_NDATA = 32
+    ET_KIND_PSEUDO = 1,
+    ET_KIND_TAGGED = 2,
+    ET_KIND_DATA = 4,
+    ET_KIND_TEXT = 8,
+    ET_KIND_SDATA = 16,
+    ET_KIND_NDATA = 32
 };
 
 // Document kinds (ETgetDocType).
@@ -70,13 +70,13 @@ int ETgetWordNum(_Et* et, EtElement el);
 // Element walks: each step hands out an element and whether it is entered (+1) or left (-1)
 // (the other way round walking backward).
 struct _EtGen {
-  _Et* book;
-  EtElement top;
-  int32_t direction;
-  EtElement current;
-  int32_t state;
-  int32_t descend;
-  uint64_t steps;  // steps taken; bounds a walk over a damaged book
+    _Et* book;
+    EtElement top;
+    int32_t direction;
+    EtElement current;
+    int32_t state;
+    int32_t descend;
+    uint64_t steps; // steps taken; bounds a walk over a damaged book
 };
 _EtGen* ETnewSequence(_Et* et, EtElement top, EtElement start, int state, int direction,
                       int descend);
@@ -103,8 +103,7 @@ int ETgetDataLength(_Et* et, EtElement el);
 int ETgetAllData(_Et* et, EtElement el, int kindMask, _Bio** file, long* offset, int* length);
 int ETgetAllNData(_Et* et, EtElement el, _Bio** file, long* offset, int* length);
 const char* ETgetAttrs(_Et* et, EtElement el);
-char* ETgetAttr(_Et* et, EtElement el, const char* name, char* buf, int size,
-                const char* table);
+char* ETgetAttr(_Et* et, EtElement el, const char* name, char* buf, int size, const char* table);
 int ETgetNumAttrs(_Et* et, EtElement el);
 char* ETgetAttrN(_Et* et, EtElement el, int n, char* nameBuf, char* valueBuf, int size,
                  const char* table);

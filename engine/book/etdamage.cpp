@@ -3,9 +3,11 @@
 #include "engine/base/err.h"
 #include "engine/book/etpriv.h"
 
-void _ETdamaged(_Et* et, EtElement el, const char* what) {
-  if (et->damageReported) return;
-  et->damageReported = 1;
-  ERRraise(et->err, ET_ERR_DAMAGED, et->name ? et->name : "", et->dbase ? et->dbase : "",
-           (unsigned long)el, what);
+void _ETdamaged(_Et* et, EtElement el, const char* what)
+{
+    if (et->damageReported)
+        return;
+    et->damageReported = 1;
+    ERRraise(et->err, ET_ERR_DAMAGED, et->name ? et->name : "", et->dbase ? et->dbase : "",
+             (unsigned long)el, what);
 }

@@ -11,250 +11,304 @@
 #include "engine/base/utlattr.h"
 #include "engine/book/etpriv.h"
 
-static int readMagic(_Bio* file, const char* magic) {
-  char bytes[ET_MAGIC_SIZE];
-  return BIOmemRead(file, bytes, ET_MAGIC_SIZE, 0) == ET_MAGIC_SIZE &&
-         memcmp(bytes, magic, ET_MAGIC_SIZE) == 0;
+static int readMagic(_Bio* file, const char* magic)
+{
+    char bytes[ET_MAGIC_SIZE];
+    return BIOmemRead(file, bytes, ET_MAGIC_SIZE, 0) == ET_MAGIC_SIZE &&
+           memcmp(bytes, magic, ET_MAGIC_SIZE) == 0;
 }
 
-static int openData(_Et* et, EtDir* dir, char* path) {
-  PATHsprintf(path, 13, et->dbase, et->name, et->name);
-  dir->data = BIOnew(etShared.dataPool, path, O_RDONLY);
-  if (!dir->data) {
-    ERRraise(et->err, ENGINE_ERR_FILE_UNREADABLE, path);
-    return 0;
-  }
-  if (!readMagic(dir->data, ET_MAGIC_DATA)) {
-    ERRraise(et->err, ET_ERR_NOT_A_BOOK_FILE, path);
-    return 0;
-  }
-  et->dataSize = BIOsetSeek(dir->data, 0, SEEK_END);
-  return 1;
+static int openData(_Et* et, EtDir* dir, char* path)
+{
+    PATHsprintf(path, 13, et->dbase, et->name, et->name);
+    dir->data = BIOnew(etShared.dataPool, path, O_RDONLY);
+    if (!dir->data) {
+        ERRraise(et->err, ENGINE_ERR_FILE_UNREADABLE, path);
+        return 0;
+    }
+    if (!readMagic(dir->data, ET_MAGIC_DATA)) {
+        ERRraise(et->err, ET_ERR_NOT_A_BOOK_FILE, path);
+        return 0;
+    }
+    et->dataSize = BIOsetSeek(dir->data, 0, SEEK_END);
+    return 1;
 }
 
 // The 120-byte head, checked before anything trusts it.
-static int _ETreadHeader(_Et* et, const char* path) {
-  unsigned char head[ET_HEAD_SIZE];
-  if (BIOmemRead(et->dir->edir, head, ET_HEAD_SIZE, 0) != ET_HEAD_SIZE ||
-      memcmp(head, ET_MAGIC_EDIR, ET_MAGIC_SIZE + 1) != 0) {
-    ERRraise(et->err, ET_ERR_NOT_A_BOOK_FILE, path);
-    return 0;
-  }
-  uint32_t version = etGet32(head + 32);
-  if (version >> 16 != ET_VERSION_MAJOR || (version & 0xFFFF) > ET_VERSION_MINOR_MAX ||
-      etGet32(head + 48) != ET_REC_SIZE) {
-    ERRraise(et->err, ET_ERR_DIRECTORY_VERSION);
-    return 0;
-  }
-  uint32_t count = etGet32(head + 44);
-  // The directory must hold every record it announces.
-  long size = BIOsetSeek(et->dir->edir, 0, SEEK_END);
-  if (count < 2 || (long)count > (size - ET_HEAD_SIZE) / ET_REC_SIZE - 1) {
-    ERRraise(et->err, ET_ERR_DIRECTORY_TOO_SMALL);
-    return 0;
-  }
-  et->version = version;
-  et->docId = etGet32(head + 40);
-  et->count = count;
-  et->indexerId = etGet32(head + 56);
-  et->indexerCount = etGet32(head + 60);
-  et->revision = etGet32(head + 64);
-  et->flags = etGet32(head + 68);
-  et->codeset = etGet32(head + 72);
-  memcpy(et->site, head + 16, 16);
-  et->site[16] = 0;
-  return 1;
-}
-
-static int _ETreadTagsFile(_Et* et, const char* path) {
-  int fd = OSopen(path, O_RDONLY);
-  if (fd < 0) {
-    ERRraise(et->err, ENGINE_ERR_FILE_UNREADABLE, path);
-    return 0;
-  }
-  long size = OSseek(fd, 0, SEEK_END);
-  char magic[ET_MAGIC_SIZE];
-  OSseek(fd, 0, SEEK_SET);
-  if (size < ET_MAGIC_SIZE || OSread(fd, magic, ET_MAGIC_SIZE) != ET_MAGIC_SIZE ||
-      memcmp(magic, ET_MAGIC_TAGS, ET_MAGIC_SIZE) != 0) {
-    ERRraise(et->err, ET_ERR_NOT_A_BOOK_FILE, path);
-    OSclose(fd);
-    return 0;
-  }
-  char* text = (char*)OSmalloc(size + 1);
-  if (!text) {
-    ERRraise(et->err, ENGINE_ERR_CANNOT_ALLOCATE, "element tags");
-    OSclose(fd);
-    return 0;
-  }
-  OSseek(fd, 0, SEEK_SET);
-  long done = 0;
-  while (done < size) {
-    long n = OSread(fd, text + done, size - done < 32768 ? size - done : 32768);
-    if (n <= 0) {
-      ERRraise(et->err, ET_ERR_TAG_FILE_UNREADABLE, "can't read tags");
-      OSfree(text);
-      OSclose(fd);
-      return 0;
+static int _ETreadHeader(_Et* et, const char* path)
+{
+    unsigned char head[ET_HEAD_SIZE];
+    if (BIOmemRead(et->dir->edir, head, ET_HEAD_SIZE, 0) != ET_HEAD_SIZE ||
+        memcmp(head, ET_MAGIC_EDIR, ET_MAGIC_SIZE + 1) != 0) {
+        ERRraise(et->err, ET_ERR_NOT_A_BOOK_FILE, path);
+        return 0;
     }
-    done += n;
-  }
-  text[size] = 0;
-  OSclose(fd);
-  et->dir->tags = text;
-  et->dir->tagSize = size;
-  return 1;
-}
-
-static int _ETinitEdir(_Et* et) {
-  EtDir* dir = (EtDir*)FALLOCalloc(et->arena, sizeof(EtDir), 1);
-  if (!dir) return 0;
-  et->dir = dir;
-  dir->page = (unsigned char*)FALLOCalloc(et->arena, ET_PAGE_SIZE, 1);
-  if (!dir->page) return 0;
-  char path[4096];
-  if (!openData(et, dir, path)) return 0;
-  PATHsprintf(path, 12, et->dbase, et->name, et->name);
-  dir->edir = BIOnew(etShared.edirPool, path, O_RDONLY);
-  if (!dir->edir) {
-    ERRraise(et->err, ENGINE_ERR_FILE_UNREADABLE, path);
-    return 0;
-  }
-  if (!_ETreadHeader(et, path)) return 0;
-  PATHsprintf(path, 14, et->dbase, et->name, et->name);
-  if (!_ETreadTagsFile(et, path)) return 0;
-  dir->parents = HASHnew(128);
-  dir->tocRecords = HASHnew(1024);
-  if (!dir->parents || !dir->tocRecords) return 0;
-  et->root = 1;
-  return _ETpage(et, 1, 1);
-}
-
-_Et* _ETnew(_Falloc* arena, _Err* err, int kind, const char* database, const char* name,
-            int depth) {
-  if (++etShared.nesting > ET_NESTING_MAX) {
-    ERRraise(nullptr, ET_ERR_BOOKS_NEST_TOO_DEEP, name, database);
-    etShared.nesting--;
-    return nullptr;
-  }
-  int owns = !arena;
-  if (owns) {
-    arena = FALLOCnew();
-    err = arena ? ERRnew("Et") : nullptr;
-    if (!err) {
-      FALLOCdestroy(arena);
-      etShared.nesting--;
-      return nullptr;
+    uint32_t version = etGet32(head + 32);
+    if (version >> 16 != ET_VERSION_MAJOR || (version & 0xFFFF) > ET_VERSION_MINOR_MAX ||
+        etGet32(head + 48) != ET_REC_SIZE) {
+        ERRraise(et->err, ET_ERR_DIRECTORY_VERSION);
+        return 0;
     }
-  }
-  _Et* et = (_Et*)FALLOCalloc(arena, sizeof(_Et), 1);
-  if (!et || !etBuildShared()) {
+    uint32_t count = etGet32(head + 44);
+    // The directory must hold every record it announces.
+    long size = BIOsetSeek(et->dir->edir, 0, SEEK_END);
+    if (count < 2 || (long)count > (size - ET_HEAD_SIZE) / ET_REC_SIZE - 1) {
+        ERRraise(et->err, ET_ERR_DIRECTORY_TOO_SMALL);
+        return 0;
+    }
+    et->version = version;
+    et->docId = etGet32(head + 40);
+    et->count = count;
+    et->indexerId = etGet32(head + 56);
+    et->indexerCount = etGet32(head + 60);
+    et->revision = etGet32(head + 64);
+    et->flags = etGet32(head + 68);
+    et->codeset = etGet32(head + 72);
+    memcpy(et->site, head + 16, 16);
+    et->site[16] = 0;
+    return 1;
+}
+
+static int _ETreadTagsFile(_Et* et, const char* path)
+{
+    int fd = OSopen(path, O_RDONLY);
+    if (fd < 0) {
+        ERRraise(et->err, ENGINE_ERR_FILE_UNREADABLE, path);
+        return 0;
+    }
+    long size = OSseek(fd, 0, SEEK_END);
+    char magic[ET_MAGIC_SIZE];
+    OSseek(fd, 0, SEEK_SET);
+    if (size < ET_MAGIC_SIZE || OSread(fd, magic, ET_MAGIC_SIZE) != ET_MAGIC_SIZE ||
+        memcmp(magic, ET_MAGIC_TAGS, ET_MAGIC_SIZE) != 0) {
+        ERRraise(et->err, ET_ERR_NOT_A_BOOK_FILE, path);
+        OSclose(fd);
+        return 0;
+    }
+    char* text = (char*)OSmalloc(size + 1);
+    if (!text) {
+        ERRraise(et->err, ENGINE_ERR_CANNOT_ALLOCATE, "element tags");
+        OSclose(fd);
+        return 0;
+    }
+    OSseek(fd, 0, SEEK_SET);
+    long done = 0;
+    while (done < size) {
+        long n = OSread(fd, text + done, size - done < 32768 ? size - done : 32768);
+        if (n <= 0) {
+            ERRraise(et->err, ET_ERR_TAG_FILE_UNREADABLE, "can't read tags");
+            OSfree(text);
+            OSclose(fd);
+            return 0;
+        }
+        done += n;
+    }
+    text[size] = 0;
+    OSclose(fd);
+    et->dir->tags = text;
+    et->dir->tagSize = size;
+    return 1;
+}
+
+static int _ETinitEdir(_Et* et)
+{
+    EtDir* dir = (EtDir*)FALLOCalloc(et->arena, sizeof(EtDir), 1);
+    if (!dir)
+        return 0;
+    et->dir = dir;
+    dir->page = (unsigned char*)FALLOCalloc(et->arena, ET_PAGE_SIZE, 1);
+    if (!dir->page)
+        return 0;
+    char path[4096];
+    if (!openData(et, dir, path))
+        return 0;
+    PATHsprintf(path, 12, et->dbase, et->name, et->name);
+    dir->edir = BIOnew(etShared.edirPool, path, O_RDONLY);
+    if (!dir->edir) {
+        ERRraise(et->err, ENGINE_ERR_FILE_UNREADABLE, path);
+        return 0;
+    }
+    if (!_ETreadHeader(et, path))
+        return 0;
+    PATHsprintf(path, 14, et->dbase, et->name, et->name);
+    if (!_ETreadTagsFile(et, path))
+        return 0;
+    dir->parents = HASHnew(128);
+    dir->tocRecords = HASHnew(1024);
+    if (!dir->parents || !dir->tocRecords)
+        return 0;
+    et->root = 1;
+    return _ETpage(et, 1, 1);
+}
+
+_Et* _ETnew(_Falloc* arena, _Err* err, int kind, const char* database, const char* name, int depth)
+{
+    if (++etShared.nesting > ET_NESTING_MAX) {
+        ERRraise(nullptr, ET_ERR_BOOKS_NEST_TOO_DEEP, name, database);
+        etShared.nesting--;
+        return nullptr;
+    }
+    int owns = !arena;
     if (owns) {
-      ERRdestroy(err);
-      FALLOCdestroy(arena);
+        arena = FALLOCnew();
+        err = arena ? ERRnew("Et") : nullptr;
+        if (!err) {
+            FALLOCdestroy(arena);
+            etShared.nesting--;
+            return nullptr;
+        }
+    }
+    _Et* et = (_Et*)FALLOCalloc(arena, sizeof(_Et), 1);
+    if (!et || !etBuildShared()) {
+        if (owns) {
+            ERRdestroy(err);
+            FALLOCdestroy(arena);
+        }
+        etShared.nesting--;
+        return nullptr;
+    }
+    et->arena = arena;
+    et->err = err;
+    et->kind = kind;
+    et->depth = depth;
+    et->name = FALLOCstrdup(arena, name);
+    et->dbase = FALLOCstrdup(arena, database);
+    int vd = _ETinitVd(et, database, name);
+    if (vd == 1) {
+        et->isVirtual = 1;
+        et->kind = ET_DOC_VIRTUAL;
+    } else if (vd == -1 || !_ETinitEdir(et)) {
+        ETdestroy(et);
+        etShared.nesting--;
+        return nullptr;
     }
     etShared.nesting--;
-    return nullptr;
-  }
-  et->arena = arena;
-  et->err = err;
-  et->kind = kind;
-  et->depth = depth;
-  et->name = FALLOCstrdup(arena, name);
-  et->dbase = FALLOCstrdup(arena, database);
-  int vd = _ETinitVd(et, database, name);
-  if (vd == 1) {
-    et->isVirtual = 1;
-    et->kind = ET_DOC_VIRTUAL;
-  } else if (vd == -1 || !_ETinitEdir(et)) {
-    ETdestroy(et);
-    etShared.nesting--;
-    return nullptr;
-  }
-  etShared.nesting--;
-  return et;
+    return et;
 }
 
-_Et* ETnew(const char* database, const char* name, void*) {
-  etShared.nesting = 0;
-  if (!database || !name) return nullptr;
-  return _ETnew(nullptr, nullptr, ET_DOC_BOOK, database, name, 0);
+_Et* ETnew(const char* database, const char* name, void*)
+{
+    etShared.nesting = 0;
+    if (!database || !name)
+        return nullptr;
+    return _ETnew(nullptr, nullptr, ET_DOC_BOOK, database, name, 0);
 }
 
-void ETdestroy(_Et* et) {
-  if (!et) return;
-  if (et->vd) {
-    for (int i = 0; i < et->vd->count; i++) ETdestroy(et->vd->entries[i].sub);
-  } else if (et->dir) {
-    EtDir* dir = et->dir;
-    etTocCloseOne(et);
-    BIOdestroy(dir->data);
-    BIOdestroy(dir->edir);
-    OSfree(dir->tags);
-    HASHdestroy(dir->parents);
-    if (dir->tocRecords) {
-      _ETfreeTdirCache(et);
-      HASHdestroy(dir->tocRecords);
+void ETdestroy(_Et* et)
+{
+    if (!et)
+        return;
+    if (et->vd) {
+        for (int i = 0; i < et->vd->count; i++)
+            ETdestroy(et->vd->entries[i].sub);
+    } else if (et->dir) {
+        EtDir* dir = et->dir;
+        etTocCloseOne(et);
+        BIOdestroy(dir->data);
+        BIOdestroy(dir->edir);
+        OSfree(dir->tags);
+        HASHdestroy(dir->parents);
+        if (dir->tocRecords) {
+            _ETfreeTdirCache(et);
+            HASHdestroy(dir->tocRecords);
+        }
     }
-  }
-  if (--etShared.openCount == 0) etFreeShared();
-  if (et->kind == ET_DOC_BOOK || (et->kind == ET_DOC_VIRTUAL && et->depth == 0)) {
-    _Err* err = et->err;
-    _Falloc* arena = et->arena;
-    ERRdestroy(err);
-    FALLOCdestroy(arena);
-  }
+    if (--etShared.openCount == 0)
+        etFreeShared();
+    if (et->kind == ET_DOC_BOOK || (et->kind == ET_DOC_VIRTUAL && et->depth == 0)) {
+        _Err* err = et->err;
+        _Falloc* arena = et->arena;
+        ERRdestroy(err);
+        FALLOCdestroy(arena);
+    }
 }
 
 // Header accessors. A virtual book answers for el above 1 from the subdocument holding it.
-static _Et* holder(_Et* et, EtElement el, int* failed) {
-  *failed = 0;
-  if (!et->isVirtual || el <= 1) return et;
-  EtElement e;
-  _Et* sub = etSubFor(et, el, &e);
-  if (!sub) *failed = 1;
-  return sub;
+static _Et* holder(_Et* et, EtElement el, int* failed)
+{
+    *failed = 0;
+    if (!et->isVirtual || el <= 1)
+        return et;
+    EtElement e;
+    _Et* sub = etSubFor(et, el, &e);
+    if (!sub)
+        *failed = 1;
+    return sub;
 }
 
-int ETgetRevision(_Et* et, EtElement el) {
-  int failed;
-  _Et* h = et ? holder(et, el, &failed) : nullptr;
-  return h ? (int)h->revision : 0;
+int ETgetRevision(_Et* et, EtElement el)
+{
+    int failed;
+    _Et* h = et ? holder(et, el, &failed) : nullptr;
+    return h ? (int)h->revision : 0;
 }
 
-int ETgetFlags(_Et* et, EtElement el) {
-  int failed;
-  _Et* h = et ? holder(et, el, &failed) : nullptr;
-  return h ? (int)h->flags : 0;
+int ETgetFlags(_Et* et, EtElement el)
+{
+    int failed;
+    _Et* h = et ? holder(et, el, &failed) : nullptr;
+    return h ? (int)h->flags : 0;
 }
 
-const char* ETgetName(_Et* et, EtElement el) {
-  int failed;
-  _Et* h = et ? holder(et, el, &failed) : nullptr;
-  return h ? h->name : nullptr;
+const char* ETgetName(_Et* et, EtElement el)
+{
+    int failed;
+    _Et* h = et ? holder(et, el, &failed) : nullptr;
+    return h ? h->name : nullptr;
 }
 
-const char* ETgetDbase(_Et* et, EtElement el) {
-  int failed;
-  _Et* h = et ? holder(et, el, &failed) : nullptr;
-  return h ? h->dbase : nullptr;
+const char* ETgetDbase(_Et* et, EtElement el)
+{
+    int failed;
+    _Et* h = et ? holder(et, el, &failed) : nullptr;
+    return h ? h->dbase : nullptr;
 }
 
-const char* ETgetSite(_Et* et) { return et ? et->site : nullptr; }
-int ETgetDocId(_Et* et) { return et ? (int)et->docId : 0; }
-int ETgetIndexerId(_Et* et) { return et ? (int)et->indexerId : 0; }
-int ETgetIndexerCount(_Et* et) { return et ? (int)et->indexerCount : 0; }
-int ETgetDocCodeset(_Et* et) { return et ? (int)et->codeset : 0; }
-int ETgetVersion(_Et* et) { return ETgetDocCodeset(et); }
-int ETgetDocCharsize(_Et* et) { return et && (et->flags & ET_BOOK_WIDE) ? 2 : 1; }
-int ETgetDocType(_Et* et) { return et ? et->kind : 0; }
-EtElement ETgetElementCount(_Et* et) { return et ? et->count : 0; }
+const char* ETgetSite(_Et* et)
+{
+    return et ? et->site : nullptr;
+}
+int ETgetDocId(_Et* et)
+{
+    return et ? (int)et->docId : 0;
+}
+int ETgetIndexerId(_Et* et)
+{
+    return et ? (int)et->indexerId : 0;
+}
+int ETgetIndexerCount(_Et* et)
+{
+    return et ? (int)et->indexerCount : 0;
+}
+int ETgetDocCodeset(_Et* et)
+{
+    return et ? (int)et->codeset : 0;
+}
+int ETgetVersion(_Et* et)
+{
+    return ETgetDocCodeset(et);
+}
+int ETgetDocCharsize(_Et* et)
+{
+    return et && (et->flags & ET_BOOK_WIDE) ? 2 : 1;
+}
+int ETgetDocType(_Et* et)
+{
+    return et ? et->kind : 0;
+}
+EtElement ETgetElementCount(_Et* et)
+{
+    return et ? et->count : 0;
+}
 
-const char* ETgetDtd(_Et* et) {
-  static char dtd[64];
-  dtd[0] = 0;
-  if (!et) return dtd;
-  const char* attrs = ETgetAttrs(et, et->isVirtual ? 2 : 1);
-  if (attrs && !UTILgetAttr(attrs, "doctype", dtd, sizeof dtd, strXtab_lower)) dtd[0] = 0;
-  return dtd;
+const char* ETgetDtd(_Et* et)
+{
+    static char dtd[64];
+    dtd[0] = 0;
+    if (!et)
+        return dtd;
+    const char* attrs = ETgetAttrs(et, et->isVirtual ? 2 : 1);
+    if (attrs && !UTILgetAttr(attrs, "doctype", dtd, sizeof dtd, strXtab_lower))
+        dtd[0] = 0;
+    return dtd;
 }

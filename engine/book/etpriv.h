@@ -61,20 +61,20 @@ struct _BioPool;
  *       a further element(4), its record(24)
  */
 enum {
-  ET_HEAD_SIZE = 120,
-  ET_REC_SIZE = 24,
-  ET_PAGE_RECS = 128,
-  ET_PAGE_SIZE = ET_PAGE_RECS * ET_REC_SIZE,
-  ET_MAGIC_SIZE = 12,
-  ET_TDIR_HEAD_SIZE = 28,
-  ET_VERSION_MAJOR = 2,
-  ET_VERSION_MINOR_MAX = 2,
-  ET_TDIR_MAJOR = 1,
-  ET_TDIR_MINOR_MAX = 4,
-  ET_NAME_MAX = 64,
-  ET_NESTING_MAX = 10,
-  ET_PARENT_CACHE_MAX = 512,
-  ET_TOC_CACHE_MAX = 8192
+    ET_HEAD_SIZE = 120,
+    ET_REC_SIZE = 24,
+    ET_PAGE_RECS = 128,
+    ET_PAGE_SIZE = ET_PAGE_RECS * ET_REC_SIZE,
+    ET_MAGIC_SIZE = 12,
+    ET_TDIR_HEAD_SIZE = 28,
+    ET_VERSION_MAJOR = 2,
+    ET_VERSION_MINOR_MAX = 2,
+    ET_TDIR_MAJOR = 1,
+    ET_TDIR_MINOR_MAX = 4,
+    ET_NAME_MAX = 64,
+    ET_NESTING_MAX = 10,
+    ET_PARENT_CACHE_MAX = 512,
+    ET_TOC_CACHE_MAX = 8192
 };
 
 #define ET_MAGIC_EDIR "#EDIR EDIR#\n"
@@ -84,122 +84,126 @@ enum {
 
 // An element record decoded.
 struct EtRec {
-  uint32_t next;
-  uint32_t dataOffset;
-  uint8_t flags;
-  uint32_t typeOffset;
-  uint32_t number;
-  uint16_t lsisterDelta;
-  uint16_t parentDelta;
-  uint16_t dataLength;
-  uint16_t typeLength;
+    uint32_t next;
+    uint32_t dataOffset;
+    uint8_t flags;
+    uint32_t typeOffset;
+    uint32_t number;
+    uint16_t lsisterDelta;
+    uint16_t parentDelta;
+    uint16_t dataLength;
+    uint16_t typeLength;
 };
 
 // A toc entry as read.
 struct EtTocEntry {
-  EtElement element;
-  uint32_t subtreeSize;
-  int32_t firstChild;
-  uint8_t level;
-  uint8_t flags;
-  EtElement bearer;
-  EtElement further;
+    EtElement element;
+    uint32_t subtreeSize;
+    int32_t firstChild;
+    uint8_t level;
+    uint8_t flags;
+    EtElement bearer;
+    EtElement further;
 };
 
 struct EtSubdoc {
-  _Et* sub;
-  _Et* vbook;
-  EtElement first;
-  uint32_t span;
+    _Et* sub;
+    _Et* vbook;
+    EtElement first;
+    uint32_t span;
 };
 
 struct EtVd {
-  int count;
-  EtSubdoc* entries;
-  int* tocStart;  // S(i): the virtual index of each subdocument's toc entry 0
+    int count;
+    EtSubdoc* entries;
+    int* tocStart; // S(i): the virtual index of each subdocument's toc entry 0
 };
 
 struct EtDir {
-  EtElement pageStart;
-  int pageValid;
-  unsigned char* page;
-  _Bio* data;
-  _Bio* edir;
-  char* tags;
-  long tagSize;
-  char tocName[ET_NAME_MAX];
-  _Hash* parents;
-  int parentCount;
-  char tocCacheOn;
-  _Hash* tocRecords;
-  int tocRecordCount;
-  _Bio* toc;
-  int tocLayout;
-  uint32_t tocVersion;
-  long tocFileSize;
+    EtElement pageStart;
+    int pageValid;
+    unsigned char* page;
+    _Bio* data;
+    _Bio* edir;
+    char* tags;
+    long tagSize;
+    char tocName[ET_NAME_MAX];
+    _Hash* parents;
+    int parentCount;
+    char tocCacheOn;
+    _Hash* tocRecords;
+    int tocRecordCount;
+    _Bio* toc;
+    int tocLayout;
+    uint32_t tocVersion;
+    long tocFileSize;
 };
 
 // Each element's place among its sisters, counted over all of them and over those of its
 // short type; 0 until its parent's children have been numbered. A book never changes, so the
 // numbers hold until it closes.
 struct EtChildNum {
-  uint32_t all;
-  uint32_t sameType;
+    uint32_t all;
+    uint32_t sameType;
 };
 struct EtChildNums {
-  EtElement last;
-  EtChildNum* of;  // indexed by element, last + 1 entries
+    EtElement last;
+    EtChildNum* of; // indexed by element, last + 1 entries
 };
 
 struct _Et {
-  _Falloc* arena;
-  _Err* err;
-  EtElement root;
-  char* name;
-  char* dbase;
-  int kind;
-  uint32_t codeset;
-  uint32_t docId;
-  uint32_t indexerId;
-  uint32_t indexerCount;
-  uint32_t revision;
-  uint32_t flags;
-  char site[17];
-  uint32_t version;
-  int depth;
-  EtElement count;
-  long dataSize;
-  int tocCount;
-  int isVirtual;
-  EtDir* dir;
-  EtVd* vd;
-  EtChildNums* childNums;  // from the arena, made by the first ETgetChildNum
-  int damageReported;      // a damaged book is reported once, at the first damage met
+    _Falloc* arena;
+    _Err* err;
+    EtElement root;
+    char* name;
+    char* dbase;
+    int kind;
+    uint32_t codeset;
+    uint32_t docId;
+    uint32_t indexerId;
+    uint32_t indexerCount;
+    uint32_t revision;
+    uint32_t flags;
+    char site[17];
+    uint32_t version;
+    int depth;
+    EtElement count;
+    long dataSize;
+    int tocCount;
+    int isVirtual;
+    EtDir* dir;
+    EtVd* vd;
+    EtChildNums* childNums; // from the arena, made by the first ETgetChildNum
+    int damageReported; // a damaged book is reported once, at the first damage met
 };
 
 // Reports the book as damaged at the element (once per open book): what is wrong there.
 void _ETdamaged(_Et* et, EtElement el, const char* what);
 
 // Big-endian fields.
-inline uint32_t etGet32(const unsigned char* p) {
-  return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
+inline uint32_t etGet32(const unsigned char* p)
+{
+    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
 }
-inline uint16_t etGet16(const unsigned char* p) { return (uint16_t)(p[0] << 8 | p[1]); }
+inline uint16_t etGet16(const unsigned char* p)
+{
+    return (uint16_t)(p[0] << 8 | p[1]);
+}
 void etDecodeRecord(const unsigned char* bytes, EtRec* rec);
 
 // Module-wide pools and result buffers.
 struct EtBuffer {
-  char* text;
-  int capacity;
+    char* text;
+    int capacity;
 };
 struct EtShared {
-  int openCount;
-  _BioPool* edirPool;
-  _BioPool* dataPool;
-  _BioPool* tocPool;
-  EtBuffer attrs, type, raw, decoded;
-  char* trav;
-  int nesting;
+    int openCount;
+    _BioPool* edirPool;
+    _BioPool* dataPool;
+    _BioPool* tocPool;
+    EtBuffer attrs, type, raw, decoded;
+    char* trav;
+    int nesting;
 };
 extern EtShared etShared;
 char* etGrow(EtBuffer* buffer, int n);
@@ -219,8 +223,7 @@ int _ETmapVd(_Et* vbook, EtElement v, int* index, EtElement* e);
 EtElement etMapUp(const EtSubdoc* entry, EtElement e);
 // Maps v down, reporting 4191 when it lies in no subdocument.
 _Et* etSubFor(_Et* vbook, EtElement v, EtElement* e, int* index = nullptr);
-_Et* _ETnew(_Falloc* arena, _Err* err, int kind, const char* database, const char* name,
-            int depth);
+_Et* _ETnew(_Falloc* arena, _Err* err, int kind, const char* database, const char* name, int depth);
 
 // Tables of contents on an ordinary book.
 int _ETgetTocElement(_Et* et, int idx, EtElement* el, EtElement* bearer, int* level,

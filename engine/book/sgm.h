@@ -17,9 +17,9 @@ typedef int (*SgmlTextProc)(void* data, unsigned parent, unsigned previous, unsi
                             const char* text, int length, const char* kind, int offset);
 typedef int (*SgmlAttrsProc)(void* data, unsigned node, const char* attrs, _Sgml* sgml);
 
-_Sgml* SGMLnew(const char* dataDir, const char* libDir, const char* bookName,
-               const char* saveDir, unsigned root, void* userData, SgmlInfoProc infoProc,
-               SgmlChildProc childProc, SgmlTextProc textProc, SgmlAttrsProc attrsProc);
+_Sgml* SGMLnew(const char* dataDir, const char* libDir, const char* bookName, const char* saveDir,
+               unsigned root, void* userData, SgmlInfoProc infoProc, SgmlChildProc childProc,
+               SgmlTextProc textProc, SgmlAttrsProc attrsProc);
 void SGMLdestroy(_Sgml* sgml);
 int SGMLparse(_Sgml* sgml);
 int SGMLloadControlFile(_Sgml* sgml, const char* path);

@@ -9,11 +9,11 @@ enum SgmlEqnKind { SGML_EQN_NONE = 0, SGML_EQN_ISO = 1, SGML_EQN_ISO12083 = 2, S
 
 // Element classes of a markup: formulas, scripts, SDATA entities, tensors.
 enum SgmlEqnClass {
-  SGML_EQN_OTHER = 0,
-  SGML_EQN_FORMULA = 1,
-  SGML_EQN_SCRIPT = 2,
-  SGML_EQN_SDATA = 3,
-  SGML_EQN_TENSOR = 4
+    SGML_EQN_OTHER = 0,
+    SGML_EQN_FORMULA = 1,
+    SGML_EQN_SCRIPT = 2,
+    SGML_EQN_SDATA = 3,
+    SGML_EQN_TENSOR = 4
 };
 
 SgmlEqnKind _SGMLeqnKind(const char* options);

@@ -19,52 +19,52 @@ struct _Falloc;
  *   176 + 4 * id 4 the node number that identifier id of the earlier load has in this one
  */
 enum {
-  SGML_UPDATE_HEAD = 176,
-  // Identifiers beyond this cannot come from a real earlier load; they would only grow a
-  // sparse file without bound.
-  SGML_UPDATE_ID_MAX = 1 << 24,
-  SGML_COMMAND_MAX = 512,
-  SGML_DATA_PIECE = 8192,
-  // Tokenizer sizes: real DTDs (DocBook's) hold groups and attribute lists far longer than
-  // 2048 characters; a text stays short enough for its coded form to fit a record's length.
-  SGML_NAME_MAX = 2048,
-  SGML_TEXT_MAX = 16384,
-  SGML_ATTR_MAX = 32767,
-  SGML_PI_MAX = 256
+    SGML_UPDATE_HEAD = 176,
+    // Identifiers beyond this cannot come from a real earlier load; they would only grow a
+    // sparse file without bound.
+    SGML_UPDATE_ID_MAX = 1 << 24,
+    SGML_COMMAND_MAX = 512,
+    SGML_DATA_PIECE = 8192,
+    // Tokenizer sizes: real DTDs (DocBook's) hold groups and attribute lists far longer than
+    // 2048 characters; a text stays short enough for its coded form to fit a record's length.
+    SGML_NAME_MAX = 2048,
+    SGML_TEXT_MAX = 16384,
+    SGML_ATTR_MAX = 32767,
+    SGML_PI_MAX = 256
 };
 
 enum SgmlMode { SGML_MODE_DATA, SGML_MODE_IGNORE, SGML_MODE_PI, SGML_MODE_SDATA };
 
 struct _Sgml {
-  _Err* err;
-  _Tok* tok;
-  unsigned root, parent, nextNode, flags;
-  _Strpool* controls;
-  _Strpool* resets;
-  // How often each short name has started an element in this load.
-  std::unordered_map<std::string, int> counts;
-  // One entry per open level: its element and the last node reported in it (0: none yet).
-  struct Level {
-    unsigned parent, previous;
-    std::string shortName;
-  };
-  std::vector<Level> levels;
-  SgmlInfoProc infoProc;
-  SgmlChildProc childProc;
-  SgmlAttrsProc attrsProc;
-  SgmlTextProc textProc;
-  void* userData;
-  char *libDir, *bookName, *dataDir, *saveDir, *doctypeAttrs, *texDir;
-  _Strpool* strings;
-  _Strpool* knownTags;
-  char revisionPI[64];
-  int updateFile;  // descriptor of the update-record file, -1 when none is open
-  TokEntityResolver resolver;
-  void* resolverData;
-  SgmlDoctypeResolver doctypeResolver;
-  void* doctypeData;
-  std::string sourceDir;   // see SGMLsetSourceDir
-  std::string missingDtd;  // the DTD's system identifier when it was named and not found
+    _Err* err;
+    _Tok* tok;
+    unsigned root, parent, nextNode, flags;
+    _Strpool* controls;
+    _Strpool* resets;
+    // How often each short name has started an element in this load.
+    std::unordered_map<std::string, int> counts;
+    // One entry per open level: its element and the last node reported in it (0: none yet).
+    struct Level {
+        unsigned parent, previous;
+        std::string shortName;
+    };
+    std::vector<Level> levels;
+    SgmlInfoProc infoProc;
+    SgmlChildProc childProc;
+    SgmlAttrsProc attrsProc;
+    SgmlTextProc textProc;
+    void* userData;
+    char *libDir, *bookName, *dataDir, *saveDir, *doctypeAttrs, *texDir;
+    _Strpool* strings;
+    _Strpool* knownTags;
+    char revisionPI[64];
+    int updateFile; // descriptor of the update-record file, -1 when none is open
+    TokEntityResolver resolver;
+    void* resolverData;
+    SgmlDoctypeResolver doctypeResolver;
+    void* doctypeData;
+    std::string sourceDir; // see SGMLsetSourceDir
+    std::string missingDtd; // the DTD's system identifier when it was named and not found
 };
 
 enum { SGML_ABORT = 1 };

@@ -6,18 +6,18 @@
 #include "engine/book/sgmpriv.h"
 
 struct SgmlNode {
-  SgmlNode* up = nullptr;
-  std::vector<std::unique_ptr<SgmlNode>> children;
-  std::string shortName, name;  // empty for data
-  std::string attrs, text;
-  bool hasAttrs = false, isData = false, empty = false;
-  int offset = 0;
+    SgmlNode* up = nullptr;
+    std::vector<std::unique_ptr<SgmlNode>> children;
+    std::string shortName, name; // empty for data
+    std::string attrs, text;
+    bool hasAttrs = false, isData = false, empty = false;
+    int offset = 0;
 };
 
 struct SgmlTree {
-  int offset = 0;
-  int line = 0;
-  SgmlNode top;
+    int offset = 0;
+    int line = 0;
+    SgmlNode top;
 };
 
 SgmlTree* _SGMLnewTree(_Tok* tok, int offset, const char* name, const char* attrs);

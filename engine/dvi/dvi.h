@@ -15,23 +15,23 @@ typedef struct _Bio _Bio;
 typedef void (*DviPushProc)(_Dvi* dvi, void* client, double* h, double* v);
 
 enum DviCommandKind {
-    DVI_SET_RULE = 0,  /* width, height: a rule, then the pen moves right by its width */
-    DVI_PUT_RULE = 1,  /* width, height: a rule, the pen stays */
-    DVI_SET_CHAR = 3,  /* code: a character, then the pen moves by its width */
-    DVI_PUT_CHAR = 4,  /* code: a character, the pen stays */
-    DVI_MOVE = 5,      /* dx, dy */
-    DVI_POP = 6,       /* h, v: the position saved at the matching push */
-    DVI_FONT = 7       /* name, size */
+    DVI_SET_RULE = 0, /* width, height: a rule, then the pen moves right by its width */
+    DVI_PUT_RULE = 1, /* width, height: a rule, the pen stays */
+    DVI_SET_CHAR = 3, /* code: a character, then the pen moves by its width */
+    DVI_PUT_CHAR = 4, /* code: a character, the pen stays */
+    DVI_MOVE = 5, /* dx, dy */
+    DVI_POP = 6, /* h, v: the position saved at the matching push */
+    DVI_FONT = 7 /* name, size */
 };
 
 typedef struct DviCommand {
     int kind;
     int width, height; /* rules, in points rounded up */
-    int code;          /* characters */
-    double dx, dy;     /* moves, in points */
-    double h, v;       /* pops */
-    const char* name;  /* fonts: area and name as defined */
-    int size;          /* fonts: points at the current magnification */
+    int code; /* characters */
+    double dx, dy; /* moves, in points */
+    double h, v; /* pops */
+    const char* name; /* fonts: area and name as defined */
+    int size; /* fonts: points at the current magnification */
 } DviCommand;
 
 _Dvi* DVInew(void* client, DviPushProc callback);

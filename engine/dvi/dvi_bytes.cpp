@@ -42,7 +42,8 @@ static int32_t fontSize(const _Dvi* dvi, int32_t scale, int32_t design)
     double plainUnits = 254000.0 / dvi->numerator * (dvi->denominator / 72.27);
     double points = design / plainUnits;
     long long designPoints = points > 1e9 ? 1000000000LL : (long long)points;
-    __int128 size = (__int128)((long long)dvi->magnification * designPoints / 1000) * scale / design;
+    __int128 size =
+        (__int128)((long long)dvi->magnification * designPoints / 1000) * scale / design;
     return size > INT32_MAX ? INT32_MAX : size < INT32_MIN ? INT32_MIN : (int32_t)size;
 }
 

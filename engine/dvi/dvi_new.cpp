@@ -90,7 +90,8 @@ int DVIload(_Dvi* dvi, _Bio* data, long start, long length)
     int ok = _DVIreadPostamble(dvi, bytes, size) && (dvi->unitsX = unitsPerPoint(dvi)) > 0;
     if (ok) {
         dvi->unitsY = dvi->unitsX;
-        dvi->stack = (DviFrame*)FALLOCalloc(dvi->arena, (dvi->maxStack + 1) * (int)sizeof(DviFrame), 1);
+        dvi->stack =
+            (DviFrame*)FALLOCalloc(dvi->arena, (dvi->maxStack + 1) * (int)sizeof(DviFrame), 1);
         ok = dvi->stack && _DVIparse(dvi, bytes, size);
     }
     OSfree(bytes);

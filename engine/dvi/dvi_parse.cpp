@@ -10,14 +10,14 @@ static int addNode(_Dvi* dvi, int kind, int32_t a, int32_t b)
     if (dvi->commandCount == dvi->commandRoom) {
         long room = dvi->commandRoom ? dvi->commandRoom * 2 : 64;
         size_t bytes = (size_t)room * sizeof(DviNode);
-        DviNode* grown = (DviNode*)(dvi->commands ? OSrealloc(dvi->commands, bytes)
-                                                  : OSmalloc(bytes));
+        DviNode* grown =
+            (DviNode*)(dvi->commands ? OSrealloc(dvi->commands, bytes) : OSmalloc(bytes));
         if (!grown)
             return 0;
         dvi->commands = grown;
         dvi->commandRoom = room;
     }
-    dvi->commands[dvi->commandCount++] = DviNode{kind, a, b};
+    dvi->commands[dvi->commandCount++] = DviNode {kind, a, b};
     return 1;
 }
 
@@ -27,9 +27,9 @@ struct Family {
     int kind;
 };
 static const Family families[] = {
-    {DVI_SET1, DVI_N_SET_CHAR},    {DVI_PUT1, DVI_N_PUT_CHAR},    {DVI_RIGHT1, DVI_N_RIGHT},
-    {DVI_W0 + 1, DVI_N_SET_W},     {DVI_X0 + 1, DVI_N_SET_X},     {DVI_DOWN1, DVI_N_DOWN},
-    {DVI_Y0 + 1, DVI_N_SET_Y},     {DVI_Z0 + 1, DVI_N_SET_Z},     {DVI_FNT1, DVI_N_FONT}};
+    {DVI_SET1, DVI_N_SET_CHAR}, {DVI_PUT1, DVI_N_PUT_CHAR}, {DVI_RIGHT1, DVI_N_RIGHT},
+    {DVI_W0 + 1, DVI_N_SET_W},  {DVI_X0 + 1, DVI_N_SET_X},  {DVI_DOWN1, DVI_N_DOWN},
+    {DVI_Y0 + 1, DVI_N_SET_Y},  {DVI_Z0 + 1, DVI_N_SET_Z},  {DVI_FNT1, DVI_N_FONT}};
 
 static int selectFont(_Dvi* dvi, int32_t number)
 {
@@ -52,8 +52,7 @@ static int parseNumbered(_Dvi* dvi, DviCursor* c, int op)
 static int parseRule(_Dvi* dvi, DviCursor* c, int kind)
 {
     int32_t height, width;
-    return _DVIread(c, 4, &height) && _DVIread(c, 4, &width) &&
-           addNode(dvi, kind, width, height);
+    return _DVIread(c, 4, &height) && _DVIread(c, 4, &width) && addNode(dvi, kind, width, height);
 }
 
 static int parseFontDef(_Dvi* dvi, DviCursor* c, int op)
@@ -95,22 +94,33 @@ static int parseCommand(_Dvi* dvi, DviCursor* c, int op)
     if (numbered >= 0)
         return numbered;
     switch (op) {
-        case DVI_SET_RULE_OP: return parseRule(dvi, c, DVI_N_SET_RULE);
-        case DVI_PUT_RULE_OP: return parseRule(dvi, c, DVI_N_PUT_RULE);
-        case DVI_NOP: return 1;
-        case DVI_BOP: return _DVIskip(c, DVI_BOP_SIZE - 1) && addNode(dvi, DVI_N_BOP, 0, 0);
-        case DVI_EOP: return addNode(dvi, DVI_N_EOP, 0, 0);
-        case DVI_PUSH:
-        case DVI_POP_OP: return parseNesting(dvi, op);
-        case DVI_W0: return addNode(dvi, DVI_N_W, 0, 0);
-        case DVI_X0: return addNode(dvi, DVI_N_X, 0, 0);
-        case DVI_Y0: return addNode(dvi, DVI_N_Y, 0, 0);
-        case DVI_Z0: return addNode(dvi, DVI_N_Z, 0, 0);
-        case DVI_PRE: return parsePreamble(c);
-        default:
-            if (op >= DVI_FNT_DEF1 && op <= DVI_FNT_DEF1 + 3)
-                return parseFontDef(dvi, c, op);
-            return 0; /* specials and undefined opcodes */
+    case DVI_SET_RULE_OP:
+        return parseRule(dvi, c, DVI_N_SET_RULE);
+    case DVI_PUT_RULE_OP:
+        return parseRule(dvi, c, DVI_N_PUT_RULE);
+    case DVI_NOP:
+        return 1;
+    case DVI_BOP:
+        return _DVIskip(c, DVI_BOP_SIZE - 1) && addNode(dvi, DVI_N_BOP, 0, 0);
+    case DVI_EOP:
+        return addNode(dvi, DVI_N_EOP, 0, 0);
+    case DVI_PUSH:
+    case DVI_POP_OP:
+        return parseNesting(dvi, op);
+    case DVI_W0:
+        return addNode(dvi, DVI_N_W, 0, 0);
+    case DVI_X0:
+        return addNode(dvi, DVI_N_X, 0, 0);
+    case DVI_Y0:
+        return addNode(dvi, DVI_N_Y, 0, 0);
+    case DVI_Z0:
+        return addNode(dvi, DVI_N_Z, 0, 0);
+    case DVI_PRE:
+        return parsePreamble(c);
+    default:
+        if (op >= DVI_FNT_DEF1 && op <= DVI_FNT_DEF1 + 3)
+            return parseFontDef(dvi, c, op);
+        return 0; /* specials and undefined opcodes */
     }
 }
 

@@ -60,16 +60,32 @@ enum {
     DVI_PRE = 247,
     DVI_POST = 248,
     DVI_POST_POST = 249,
-    DVI_POST_SIZE = 29,   /* post and its values */
-    DVI_BOP_SIZE = 45,    /* bop, ten counters and the previous pointer */
-    DVI_MAX_BYTES = 1 << 26   /* an equation is a few hundred bytes; refuse what is not one */
+    DVI_POST_SIZE = 29, /* post and its values */
+    DVI_BOP_SIZE = 45, /* bop, ten counters and the previous pointer */
+    DVI_MAX_BYTES = 1 << 26 /* an equation is a few hundred bytes; refuse what is not one */
 };
 
 /* Parsed command kinds. */
 enum DviNodeKind {
-    DVI_N_SET_CHAR, DVI_N_SET_RULE, DVI_N_PUT_CHAR, DVI_N_PUT_RULE, DVI_N_BOP, DVI_N_EOP,
-    DVI_N_PUSH, DVI_N_POP, DVI_N_RIGHT, DVI_N_W, DVI_N_SET_W, DVI_N_X, DVI_N_SET_X, DVI_N_DOWN,
-    DVI_N_Y, DVI_N_SET_Y, DVI_N_Z, DVI_N_SET_Z, DVI_N_FONT
+    DVI_N_SET_CHAR,
+    DVI_N_SET_RULE,
+    DVI_N_PUT_CHAR,
+    DVI_N_PUT_RULE,
+    DVI_N_BOP,
+    DVI_N_EOP,
+    DVI_N_PUSH,
+    DVI_N_POP,
+    DVI_N_RIGHT,
+    DVI_N_W,
+    DVI_N_SET_W,
+    DVI_N_X,
+    DVI_N_SET_X,
+    DVI_N_DOWN,
+    DVI_N_Y,
+    DVI_N_SET_Y,
+    DVI_N_Z,
+    DVI_N_SET_Z,
+    DVI_N_FONT
 };
 
 struct DviNode {
@@ -86,8 +102,8 @@ struct DviFont {
     int32_t checksum, scale, designSize;
     uint8_t areaLength, nameLength;
     char* fullName;
-    char* baseName;  /* without the area and trailing digits */
-    int32_t size;    /* points */
+    char* baseName; /* without the area and trailing digits */
+    int32_t size; /* points */
 };
 
 struct _Dvi {
@@ -97,9 +113,9 @@ struct _Dvi {
     _Bio* data;
     long start, end;
     _Err* errors;
-    DviNode* commands;   /* parsed commands in file order */
+    DviNode* commands; /* parsed commands in file order */
     long commandCount, commandRoom;
-    _Hash* fonts;        /* number -> DviFont */
+    _Hash* fonts; /* number -> DviFont */
     DviFrame* frame;
     DviFrame* stack;
     int depth;
@@ -111,7 +127,7 @@ struct _Dvi {
     int zoom;
     int unitsX, unitsY;
     char ownsData;
-    long walk;           /* next command of the walk */
+    long walk; /* next command of the walk */
     DviCommand command;
 };
 

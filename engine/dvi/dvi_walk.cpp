@@ -85,29 +85,54 @@ static int step(_Dvi* dvi, const DviNode* node)
 {
     DviFrame* f = dvi->frame;
     switch (node->kind) {
-        case DVI_N_SET_CHAR:
-        case DVI_N_PUT_CHAR:
-            dvi->command.kind = node->kind == DVI_N_SET_CHAR ? DVI_SET_CHAR : DVI_PUT_CHAR;
-            dvi->command.code = node->a;
-            return 1;
-        case DVI_N_SET_RULE: rule(dvi, DVI_SET_RULE, node); return 1;
-        case DVI_N_PUT_RULE: rule(dvi, DVI_PUT_RULE, node); return 1;
-        case DVI_N_BOP: f->w = f->x = f->y = f->z = 0; return 0;
-        case DVI_N_EOP: return 0;
-        case DVI_N_PUSH: push(dvi); return 0;
-        case DVI_N_POP: pop(dvi); return 1;
-        case DVI_N_RIGHT: move(dvi, scaled(dvi, node->a), 0); return 1;
-        case DVI_N_W:
-        case DVI_N_SET_W: move(dvi, scaled(dvi, registerMove(&f->w, node, node->kind == DVI_N_SET_W)), 0); return 1;
-        case DVI_N_X:
-        case DVI_N_SET_X: move(dvi, scaled(dvi, registerMove(&f->x, node, node->kind == DVI_N_SET_X)), 0); return 1;
-        case DVI_N_DOWN: move(dvi, 0, scaled(dvi, node->a)); return 1;
-        case DVI_N_Y:
-        case DVI_N_SET_Y: move(dvi, 0, scaled(dvi, registerMove(&f->y, node, node->kind == DVI_N_SET_Y))); return 1;
-        case DVI_N_Z:
-        case DVI_N_SET_Z: move(dvi, 0, scaled(dvi, registerMove(&f->z, node, node->kind == DVI_N_SET_Z))); return 1;
-        case DVI_N_FONT: return font(dvi, node) ? 1 : -1;
-        default: return -1;
+    case DVI_N_SET_CHAR:
+    case DVI_N_PUT_CHAR:
+        dvi->command.kind = node->kind == DVI_N_SET_CHAR ? DVI_SET_CHAR : DVI_PUT_CHAR;
+        dvi->command.code = node->a;
+        return 1;
+    case DVI_N_SET_RULE:
+        rule(dvi, DVI_SET_RULE, node);
+        return 1;
+    case DVI_N_PUT_RULE:
+        rule(dvi, DVI_PUT_RULE, node);
+        return 1;
+    case DVI_N_BOP:
+        f->w = f->x = f->y = f->z = 0;
+        return 0;
+    case DVI_N_EOP:
+        return 0;
+    case DVI_N_PUSH:
+        push(dvi);
+        return 0;
+    case DVI_N_POP:
+        pop(dvi);
+        return 1;
+    case DVI_N_RIGHT:
+        move(dvi, scaled(dvi, node->a), 0);
+        return 1;
+    case DVI_N_W:
+    case DVI_N_SET_W:
+        move(dvi, scaled(dvi, registerMove(&f->w, node, node->kind == DVI_N_SET_W)), 0);
+        return 1;
+    case DVI_N_X:
+    case DVI_N_SET_X:
+        move(dvi, scaled(dvi, registerMove(&f->x, node, node->kind == DVI_N_SET_X)), 0);
+        return 1;
+    case DVI_N_DOWN:
+        move(dvi, 0, scaled(dvi, node->a));
+        return 1;
+    case DVI_N_Y:
+    case DVI_N_SET_Y:
+        move(dvi, 0, scaled(dvi, registerMove(&f->y, node, node->kind == DVI_N_SET_Y)));
+        return 1;
+    case DVI_N_Z:
+    case DVI_N_SET_Z:
+        move(dvi, 0, scaled(dvi, registerMove(&f->z, node, node->kind == DVI_N_SET_Z)));
+        return 1;
+    case DVI_N_FONT:
+        return font(dvi, node) ? 1 : -1;
+    default:
+        return -1;
     }
 }
 

@@ -77,7 +77,8 @@ int IMAGEdither(_Image* image)
     long newStride = strideFor(image, 1);
     size_t size = (size_t)newStride * image->height;
     unsigned char* bits = (unsigned char*)OScalloc(size ? size : 1);
-    unsigned char* lut = (unsigned char*)OScalloc((size_t)(image->lutSize > 2 ? image->lutSize : 2) * 4);
+    unsigned char* lut =
+        (unsigned char*)OScalloc((size_t)(image->lutSize > 2 ? image->lutSize : 2) * 4);
     if (!bits || !lut) {
         OSfree(bits);
         OSfree(lut);
@@ -87,7 +88,8 @@ int IMAGEdither(_Image* image)
         const unsigned char* row = image->bits + y * oldStride;
         for (long x = 0; x < image->width; x++) {
             unsigned index = (unsigned)_IMAGEmemToVal(row + x * bytes, bytes) & 0xff;
-            const unsigned char* e = index < (unsigned)image->lutSize ? image->lut + index * 4 : nullptr;
+            const unsigned char* e =
+                index < (unsigned)image->lutSize ? image->lut + index * 4 : nullptr;
             if (e && e[0] + e[1] + e[2] < 500)
                 bits[y * newStride + (x >> 3)] |= (unsigned char)(0x80 >> (x & 7));
         }

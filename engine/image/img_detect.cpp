@@ -15,7 +15,7 @@ struct Magic {
 
 /* First match wins; GIF87a exactly, later GIF versions are not ours. */
 const Magic MAGICS[] = {
-    {"P4", IMAGE_P4},   {"P6", IMAGE_P6},         {"P5", IMAGE_P5},   {"G4", IMAGE_G4},
+    {"P4", IMAGE_P4},          {"P6", IMAGE_P6},   {"P5", IMAGE_P5},   {"G4", IMAGE_G4},
     {"srcdocid:", IMAGE_CALS}, {"MM", IMAGE_TIFF}, {"II", IMAGE_TIFF}, {"GIF87a", IMAGE_GIF},
 };
 
@@ -35,7 +35,8 @@ int readDimensions(_Image* image, FILE* file)
 {
     char line[IMAGE_LINE_MAX];
     int width = 0, height = 0;
-    if (!_IMAGEreadDataLine(file, line, sizeof line) || sscanf(line, "%d %d", &width, &height) < 2) {
+    if (!_IMAGEreadDataLine(file, line, sizeof line) ||
+        sscanf(line, "%d %d", &width, &height) < 2) {
         _IMAGEreportDimension();
         return IMAGE_FAIL;
     }

@@ -40,25 +40,40 @@ const char* const BLACK_MAKEUP[27] = {
     "0000001010011", "0000001010100", "0000001010101", "0000001011010", "0000001011011",
     "0000001100100", "0000001100101"};
 
-const char* const LONG_MAKEUP[13] = {
-    "00000001000",  "00000001100",  "00000001101",  "000000010010", "000000010011",
-    "000000010100", "000000010101", "000000010110", "000000010111", "000000011100",
-    "000000011101", "000000011110", "000000011111"};
+const char* const LONG_MAKEUP[13] = {"00000001000",  "00000001100",  "00000001101",  "000000010010",
+                                     "000000010011", "000000010100", "000000010101", "000000010110",
+                                     "000000010111", "000000011100", "000000011101", "000000011110",
+                                     "000000011111"};
 
 } // namespace
 
-const char* _IMAGEgetWhiteCode(int run) { return WHITE_TERMINATING[run]; }
-const char* _IMAGEgetBlackCode(int run) { return BLACK_TERMINATING[run]; }
-const char* _IMAGEgetLongCode(int index) { return LONG_MAKEUP[index]; }
+const char* _IMAGEgetWhiteCode(int run)
+{
+    return WHITE_TERMINATING[run];
+}
+const char* _IMAGEgetBlackCode(int run)
+{
+    return BLACK_TERMINATING[run];
+}
+const char* _IMAGEgetLongCode(int index)
+{
+    return LONG_MAKEUP[index];
+}
 
 const char* _IMAGEgetMakeupCode(int colour, int index)
 {
     return colour == G4_WHITE ? WHITE_MAKEUP[index] : BLACK_MAKEUP[index];
 }
 
-const G4ModeCode G4_MODE_CODES[] = {
-    {"0001", G4_PASS, 0},           {"001", G4_HORIZONTAL, 0},      {"1", G4_VERTICAL, 0},
-    {"011", G4_VERTICAL, 1},        {"000011", G4_VERTICAL, 2},     {"0000011", G4_VERTICAL, 3},
-    {"010", G4_VERTICAL, -1},       {"000010", G4_VERTICAL, -2},    {"0000010", G4_VERTICAL, -3},
-    {"0000001111", G4_EXTENSION, 0}, {"000000000001000000000001", G4_EOFB, 0}};
+const G4ModeCode G4_MODE_CODES[] = {{"0001", G4_PASS, 0},
+                                    {"001", G4_HORIZONTAL, 0},
+                                    {"1", G4_VERTICAL, 0},
+                                    {"011", G4_VERTICAL, 1},
+                                    {"000011", G4_VERTICAL, 2},
+                                    {"0000011", G4_VERTICAL, 3},
+                                    {"010", G4_VERTICAL, -1},
+                                    {"000010", G4_VERTICAL, -2},
+                                    {"0000010", G4_VERTICAL, -3},
+                                    {"0000001111", G4_EXTENSION, 0},
+                                    {"000000000001000000000001", G4_EOFB, 0}};
 const int G4_MODE_CODE_COUNT = sizeof G4_MODE_CODES / sizeof G4_MODE_CODES[0];

@@ -34,7 +34,7 @@ void _IMAGEinsert(Tree& tree, const char* bits, int kind, int value)
         int branch = *b - '0';
         if (tree.nodes[node].next[branch] == 0) {
             int added = tree.count++;
-            tree.nodes[added] = TreeNode{{0, 0}, 0, G4_INNER};
+            tree.nodes[added] = TreeNode {{0, 0}, 0, G4_INNER};
             tree.nodes[node].next[branch] = (int16_t)added;
         }
         node = tree.nodes[node].next[branch];
@@ -46,14 +46,15 @@ void _IMAGEinsert(Tree& tree, const char* bits, int kind, int value)
 void startTree(Tree& tree)
 {
     tree.count = 1;
-    tree.nodes[0] = TreeNode{{0, 0}, 0, G4_INNER};
+    tree.nodes[0] = TreeNode {{0, 0}, 0, G4_INNER};
 }
 
 void buildTrees()
 {
     startTree(modeTree);
     for (int i = 0; i < G4_MODE_CODE_COUNT; i++)
-        _IMAGEinsert(modeTree, G4_MODE_CODES[i].bits, G4_MODE_CODES[i].kind, G4_MODE_CODES[i].value);
+        _IMAGEinsert(modeTree, G4_MODE_CODES[i].bits, G4_MODE_CODES[i].kind,
+                     G4_MODE_CODES[i].value);
     startTree(whiteTree);
     startTree(blackTree);
     for (int run = 0; run < 64; run++) {
@@ -264,7 +265,7 @@ int _IMAGEg4mdec(_Image* image, FILE* file, unsigned char* firstRow, int width, 
         buildTrees();
     if (width <= 0 || lines <= 0)
         return 0;
-    Decoder d{file, lsbFirst, 0, 0, maxBytes, width, nullptr, nullptr, 0, G4_WHITE};
+    Decoder d {file, lsbFirst, 0, 0, maxBytes, width, nullptr, nullptr, 0, G4_WHITE};
     d.ref = (unsigned char*)OScalloc((size_t)width + G4_LINE_EXTRA);
     d.cur = (unsigned char*)OScalloc((size_t)width + G4_LINE_EXTRA);
     if (!d.ref || !d.cur) {

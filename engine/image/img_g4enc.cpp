@@ -75,7 +75,8 @@ void _IMAGEnextLine(unsigned char* line, const unsigned char* row, int width)
 
 void encodeLine(Encoder& e, const unsigned char* cur, const unsigned char* ref, int width)
 {
-    static const char* const VERTICAL[7] = {"0000010", "000010", "010", "1", "011", "000011", "0000011"};
+    static const char* const VERTICAL[7] = {"0000010", "000010", "010",    "1",
+                                            "011",     "000011", "0000011"};
     int a0 = 0;
     unsigned char colour = G4_WHITE;
     while (a0 <= width) {

@@ -87,8 +87,9 @@ int storeRow(LutBuilder& builder, const unsigned char* samples, int channels, un
         return 0;
     for (int x = 0; x < image->width; x++) {
         const unsigned char* s = samples + (long)x * channels;
-        int index = channels == 1 ? indexOf(builder, s[0], s[0], s[0], s[0])
-                                  : indexOf(builder, s[0] << 16 | s[1] << 8 | s[2], s[0], s[1], s[2]);
+        int index = channels == 1
+                        ? indexOf(builder, s[0], s[0], s[0], s[0])
+                        : indexOf(builder, s[0] << 16 | s[1] << 8 | s[2], s[0], s[1], s[2]);
         if (index < 0) {
             /* Stopping reports at once; going on with index 0 reports the first such colour,
              * so that the caller knows the picture is not what the file holds. */
@@ -150,7 +151,8 @@ int _IMAGEconvertRGBfromBits(_Image* image, const unsigned char* rgbRows)
         return 0;
     long rowBytes = (long)image->width * 3;
     long stride = _IMAGEstride(image);
-    unsigned char* out = image->rowFormat == 1 ? _IMAGErowAt(image, image->height - 1) : image->bits;
+    unsigned char* out =
+        image->rowFormat == 1 ? _IMAGErowAt(image, image->height - 1) : image->bits;
     for (long y = 0; y < image->height; y++)
         storeRow(builder, rgbRows + y * rowBytes, 3, out + y * stride, OVERFLOW_ZERO);
     return 1;

@@ -12,16 +12,26 @@ typedef int (*ImageReader)(_Image*, FILE*);
 ImageReader readerOf(int type)
 {
     switch (type) {
-    case IMAGE_P4: return _IMAGEreadP4;
-    case IMAGE_P5: return _IMAGEreadP5;
-    case IMAGE_P6: return _IMAGEreadP6;
-    case IMAGE_G4: return _IMAGEreadG4;
-    case IMAGE_CALS: return _IMAGEreadCALS;
-    case IMAGE_TIFF: return _IMAGEreadTIFF;
-    case IMAGE_GIF: return _IMAGEreadGIF;
-    case IMAGE_SUN: return _IMAGEreadSun;
-    case IMAGE_EPSI: return _IMAGEreadEPSI;
-    default: return nullptr;
+    case IMAGE_P4:
+        return _IMAGEreadP4;
+    case IMAGE_P5:
+        return _IMAGEreadP5;
+    case IMAGE_P6:
+        return _IMAGEreadP6;
+    case IMAGE_G4:
+        return _IMAGEreadG4;
+    case IMAGE_CALS:
+        return _IMAGEreadCALS;
+    case IMAGE_TIFF:
+        return _IMAGEreadTIFF;
+    case IMAGE_GIF:
+        return _IMAGEreadGIF;
+    case IMAGE_SUN:
+        return _IMAGEreadSun;
+    case IMAGE_EPSI:
+        return _IMAGEreadEPSI;
+    default:
+        return nullptr;
     }
 }
 
@@ -149,12 +159,30 @@ void IMAGEdestroy(_Image* image)
     OSfree(image);
 }
 
-int IMAGEinqWidth(_Image* image) { return image ? image->width : -1; }
-int IMAGEinqHeight(_Image* image) { return image ? image->height : -1; }
-int IMAGEinqDepth(_Image* image) { return image ? image->depth : -1; }
-int IMAGEinqFormat(_Image* image) { return image->rowFormat; }
-unsigned char* IMAGEinqBits(_Image* image) { return image ? image->bits : nullptr; }
-int IMAGEinqStride(_Image* image) { return image ? (int)_IMAGEstride(image) : -1; }
+int IMAGEinqWidth(_Image* image)
+{
+    return image ? image->width : -1;
+}
+int IMAGEinqHeight(_Image* image)
+{
+    return image ? image->height : -1;
+}
+int IMAGEinqDepth(_Image* image)
+{
+    return image ? image->depth : -1;
+}
+int IMAGEinqFormat(_Image* image)
+{
+    return image->rowFormat;
+}
+unsigned char* IMAGEinqBits(_Image* image)
+{
+    return image ? image->bits : nullptr;
+}
+int IMAGEinqStride(_Image* image)
+{
+    return image ? (int)_IMAGEstride(image) : -1;
+}
 
 unsigned char* IMAGEinqLut(_Image* image, int* size, int* used)
 {

@@ -47,9 +47,9 @@ enum {
 const uint32_t IMAGE_SUN_MAGIC = 0x59a66a95u;
 
 enum {
-    IMAGE_LINE_MAX = 255,           /* detection and header lines: at most 254 characters */
-    IMAGE_MAX_BYTES = 1 << 28,      /* largest pixel buffer we allocate: 256 MB */
-    IMAGE_MAX_SIDE = 32767          /* rows and columns fit the 16-bit fields of the formats */
+    IMAGE_LINE_MAX = 255, /* detection and header lines: at most 254 characters */
+    IMAGE_MAX_BYTES = 1 << 28, /* largest pixel buffer we allocate: 256 MB */
+    IMAGE_MAX_SIDE = 32767 /* rows and columns fit the 16-bit fields of the formats */
 };
 
 /* Layout */

@@ -25,7 +25,8 @@ bool readSunHeader(FILE* file, SunHeader& h)
     unsigned char bytes[SUN_HEADER];
     if (_IMAGEfread(bytes, sizeof bytes, file) < sizeof bytes)
         return false;
-    uint32_t* fields[] = {&h.magic, &h.width, &h.height, &h.depth, &h.length, &h.type, &h.mapType, &h.mapLength};
+    uint32_t* fields[] = {&h.magic,  &h.width, &h.height,  &h.depth,
+                          &h.length, &h.type,  &h.mapType, &h.mapLength};
     for (int i = 0; i < 8; i++)
         *fields[i] = (uint32_t)_IMAGEmemToVal(bytes + 4 * i, 4);
     return true;

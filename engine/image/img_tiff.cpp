@@ -15,22 +15,51 @@ struct KnownTag {
     int32_t value;
 };
 
-const KnownTag KNOWN_TAGS[] = {
-    {254, "NewSubfileType", 4, 0},   {255, "SubfileType", 3, -1},     {256, "ImageWidth", 4, -1},
-    {257, "ImageLength", 4, -1},     {258, "BitsPerSample", 3, 1},    {259, "Compression", 3, 1},
-    {262, "PhotometricInterpretation", 3, -1}, {263, "Threshholding", 3, 1}, {264, "CellWidth", 3, -1},
-    {265, "CellLength", 3, -1},      {266, "FillOrder", 3, 1},        {269, "DocumentName", 2, 0},
-    {270, "ImageDescription", 2, 0}, {271, "Make", 2, 0},             {272, "Model", 2, 0},
-    {273, "StripOffsets", 4, -1},    {274, "Orientation", 3, 1},      {277, "SamplesPerPixel", 3, 1},
-    {278, "RowsPerStrip", 4, -1},    {279, "StripByteCounts", 4, -1}, {280, "MinSampleValue", 3, 0},
-    {281, "MaxSampleValue", 3, -1},  {282, "XResolution", 5, -1},     {283, "YResolution", 5, -1},
-    {284, "PlanarConfiguration", 3, 1}, {285, "PageName", 2, 0},      {286, "XPosition", 5, -1},
-    {287, "YPosition", 5, -1},       {288, "FreeOffsets", 4, 0},      {289, "FreeByteCounts", 4, -1},
-    {290, "GrayResponseUnit", 3, 2}, {291, "GrayResponseCurve", 3, 0}, {292, "Group3Options", 4, 0},
-    {293, "Group4Options", 4, 0},    {296, "ResolutionUnit", 3, 2},   {297, "PageNumber", 3, 0},
-    {301, "ColorResponseCurves", 3, 0}, {305, "Software", 2, 0},      {306, "DateTime", 2, 0},
-    {315, "Artist", 2, 0},           {316, "HostComputer", 2, 0},     {317, "Predictor", 3, 1},
-    {318, "WhitePoint", 5, 0},       {319, "PrimaryChromaticities", 5, 0}, {320, "ColorMap", 3, 0}};
+const KnownTag KNOWN_TAGS[] = {{254, "NewSubfileType", 4, 0},
+                               {255, "SubfileType", 3, -1},
+                               {256, "ImageWidth", 4, -1},
+                               {257, "ImageLength", 4, -1},
+                               {258, "BitsPerSample", 3, 1},
+                               {259, "Compression", 3, 1},
+                               {262, "PhotometricInterpretation", 3, -1},
+                               {263, "Threshholding", 3, 1},
+                               {264, "CellWidth", 3, -1},
+                               {265, "CellLength", 3, -1},
+                               {266, "FillOrder", 3, 1},
+                               {269, "DocumentName", 2, 0},
+                               {270, "ImageDescription", 2, 0},
+                               {271, "Make", 2, 0},
+                               {272, "Model", 2, 0},
+                               {273, "StripOffsets", 4, -1},
+                               {274, "Orientation", 3, 1},
+                               {277, "SamplesPerPixel", 3, 1},
+                               {278, "RowsPerStrip", 4, -1},
+                               {279, "StripByteCounts", 4, -1},
+                               {280, "MinSampleValue", 3, 0},
+                               {281, "MaxSampleValue", 3, -1},
+                               {282, "XResolution", 5, -1},
+                               {283, "YResolution", 5, -1},
+                               {284, "PlanarConfiguration", 3, 1},
+                               {285, "PageName", 2, 0},
+                               {286, "XPosition", 5, -1},
+                               {287, "YPosition", 5, -1},
+                               {288, "FreeOffsets", 4, 0},
+                               {289, "FreeByteCounts", 4, -1},
+                               {290, "GrayResponseUnit", 3, 2},
+                               {291, "GrayResponseCurve", 3, 0},
+                               {292, "Group3Options", 4, 0},
+                               {293, "Group4Options", 4, 0},
+                               {296, "ResolutionUnit", 3, 2},
+                               {297, "PageNumber", 3, 0},
+                               {301, "ColorResponseCurves", 3, 0},
+                               {305, "Software", 2, 0},
+                               {306, "DateTime", 2, 0},
+                               {315, "Artist", 2, 0},
+                               {316, "HostComputer", 2, 0},
+                               {317, "Predictor", 3, 1},
+                               {318, "WhitePoint", 5, 0},
+                               {319, "PrimaryChromaticities", 5, 0},
+                               {320, "ColorMap", 3, 0}};
 const int KNOWN_COUNT = sizeof KNOWN_TAGS / sizeof KNOWN_TAGS[0];
 
 _TiffIfd* ifdList = nullptr;
@@ -54,8 +83,8 @@ int _IMAGEinitTIFF()
     if (!ifdList)
         return 0;
     for (int i = 0; i < KNOWN_COUNT; i++)
-        ifdList[i] = _TiffIfd{KNOWN_TAGS[i].tag, KNOWN_TAGS[i].type, 0, KNOWN_TAGS[i].value, nullptr,
-                              KNOWN_TAGS[i].name};
+        ifdList[i] = _TiffIfd {KNOWN_TAGS[i].tag, KNOWN_TAGS[i].type, 0, KNOWN_TAGS[i].value,
+                               nullptr,           KNOWN_TAGS[i].name};
     return 1;
 }
 
@@ -63,7 +92,8 @@ int _IMAGEinitTIFF()
  * before anything is allocated. */
 uint32_t* readArray(FILE* file, long fileSize, uint32_t offset, uint32_t count, int width)
 {
-    if ((uint64_t)offset + (uint64_t)count * width > (uint64_t)fileSize || fseek(file, offset, SEEK_SET) != 0)
+    if ((uint64_t)offset + (uint64_t)count * width > (uint64_t)fileSize ||
+        fseek(file, offset, SEEK_SET) != 0)
         return nullptr;
     uint32_t* array = (uint32_t*)OSmalloc(sizeof(uint32_t) * count);
     if (!array)
@@ -120,15 +150,16 @@ bool readDirectory(FILE* file)
     bigEndian = head[0] == 'M' && head[1] == 'M';
     uint32_t offset = get32(head + 4);
     unsigned char countBytes[2];
-    if ((long)offset + 2 > fileSize || fseek(file, offset, SEEK_SET) != 0 || _IMAGEfread(countBytes, 2, file) < 2)
+    if ((long)offset + 2 > fileSize || fseek(file, offset, SEEK_SET) != 0 ||
+        _IMAGEfread(countBytes, 2, file) < 2)
         return false;
     int n = get16(countBytes);
     if ((int64_t)offset + 2 + 12LL * n > fileSize)
         return false;
     for (int i = 0; i < n; i++) {
         unsigned char e[12];
-        if (fseek(file, (long)offset + 2 + 12L * i, SEEK_SET) != 0 || _IMAGEfread(e, 12, file) < 12 ||
-            !storeEntry(file, fileSize, e))
+        if (fseek(file, (long)offset + 2 + 12L * i, SEEK_SET) != 0 ||
+            _IMAGEfread(e, 12, file) < 12 || !storeEntry(file, fileSize, e))
             return false;
     }
     return true;
@@ -244,7 +275,8 @@ int _IMAGEreadTIFFheader(_Image* image, FILE* file)
         return IMAGE_FAIL;
     image->stripCount = (int32_t)_IMAGEgetTIFFifd(image, TAG_STRIP_OFFSETS)->count;
     _TiffIfd* rows = _IMAGEgetTIFFifd(image, TAG_ROWS_PER_STRIP);
-    image->rowsPerStrip = rows->count && rows->value > 0 ? rows->value : image->height / image->stripCount;
+    image->rowsPerStrip =
+        rows->count && rows->value > 0 ? rows->value : image->height / image->stripCount;
     if (image->rowsPerStrip <= 0 || image->rowsPerStrip > image->height)
         image->rowsPerStrip = image->height > 0 ? image->height : 1;
     image->depth = (int16_t)(bits > 8 ? 8 : bits);

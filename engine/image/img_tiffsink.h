@@ -8,7 +8,7 @@
 
 struct TiffSink {
     unsigned char* row; /* start of the row being filled */
-    long step;          /* from one row's start to the next row's, negative bottom-up */
+    long step; /* from one row's start to the next row's, negative bottom-up */
     long rowBytes;
     long column;
     long rowsLeft;

@@ -39,10 +39,16 @@ long stripByteCount(_Image* image, uint32_t strip, long stripSize, long fileSize
     return bytes;
 }
 
-void decodeStrip(_Image* image, FILE* file, const StripTarget& target, uint32_t strip, long stripBytes)
+void decodeStrip(_Image* image, FILE* file, const StripTarget& target, uint32_t strip,
+                 long stripBytes)
 {
-    TiffSink sink{target.first + (long)strip * image->rowsPerStrip * target.step, target.step,
-                  target.rowBytes, 0, image->rowsPerStrip, target.low, target.high};
+    TiffSink sink {target.first + (long)strip * image->rowsPerStrip * target.step,
+                   target.step,
+                   target.rowBytes,
+                   0,
+                   image->rowsPerStrip,
+                   target.low,
+                   target.high};
     switch (image->compression) {
     case COMPRESS_NONE:
         rawStrip(file, stripBytes, sink);
@@ -88,7 +94,7 @@ void readRGB(_Image* image, FILE* file)
     if (!work)
         return;
     /* Work rows keep the file's order; the conversion places them for the layout mode. */
-    StripTarget target{work, rowBytes, rowBytes, work, work + rowBytes * rows};
+    StripTarget target {work, rowBytes, rowBytes, work, work + rowBytes * rows};
     decodeStrips(image, file, target, rowBytes * image->rowsPerStrip);
     _IMAGEconvertRGBfromBits(image, work);
     OSfree(work);
@@ -99,8 +105,8 @@ void readRows(_Image* image, FILE* file)
     long stride = _IMAGEstride(image);
     long rowBytes = _IMAGErowBytes(image);
     bool bottomUp = image->rowFormat == 1;
-    StripTarget target{_IMAGErowAt(image, 0), bottomUp ? -stride : stride, rowBytes, image->bits,
-                       image->bits + image->bitsSize};
+    StripTarget target {_IMAGErowAt(image, 0), bottomUp ? -stride : stride, rowBytes, image->bits,
+                        image->bits + image->bitsSize};
     decodeStrips(image, file, target, rowBytes * image->rowsPerStrip);
     /* After this, 1 is black in bilevel images and 0 white in grey ones, whatever the file's
      * photometric interpretation. Group 4 strips too: the fax code's black runs are 1 bits, and
@@ -165,7 +171,8 @@ int _IMAGEreadTIFF(_Image* image, FILE* file)
     if (image->bitsPerSample != 1 || image->samplesPerPixel != 1) {
         if (image->photometric == 0 || image->photometric == 1)
             _IMAGEreadGrayResponse(image, file);
-        else if (image->photometric == 3 && _IMAGEreadColorTable(image, file, _IMAGEtiffBigEndian()) < 0)
+        else if (image->photometric == 3 &&
+                 _IMAGEreadColorTable(image, file, _IMAGEtiffBigEndian()) < 0)
             ERRerr(nullptr, 2000, "color table not read");
     }
     _IMAGEdestroyIfd();

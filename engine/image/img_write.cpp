@@ -18,7 +18,8 @@ int writeSamples(_Image* image, FILE* file, int channels)
     long stride = _IMAGEstride(image);
     for (long y = 0; y < image->height; y++)
         for (long x = 0; x < image->width; x++)
-            if (fwrite(entryOf(image, image->bits[y * stride + x]), 1, (size_t)channels, file) != (size_t)channels)
+            if (fwrite(entryOf(image, image->bits[y * stride + x]), 1, (size_t)channels, file) !=
+                (size_t)channels)
                 return -1;
     return fflush(file);
 }
@@ -69,8 +70,13 @@ int IMAGEwriteSun(_Image* image, FILE* file)
     long line = ((long)image->width * image->depth + 15) / 16 * 2;
     bool mapped = image->depth != 1;
     unsigned char header[32];
-    uint32_t words[8] = {0x59a66a95u, (uint32_t)image->width, (uint32_t)image->height, (uint32_t)image->depth,
-                         (uint32_t)(line * image->height), 1, mapped ? 1u : 0u,
+    uint32_t words[8] = {0x59a66a95u,
+                         (uint32_t)image->width,
+                         (uint32_t)image->height,
+                         (uint32_t)image->depth,
+                         (uint32_t)(line * image->height),
+                         1,
+                         mapped ? 1u : 0u,
                          mapped ? (uint32_t)image->lutSize * 3 : 0u};
     for (int i = 0; i < 8; i++)
         putWord(header + 4 * i, words[i]);

@@ -11,8 +11,8 @@ typedef struct OFont OFont;
 
 typedef struct OlfHandle {
     OFont* font;
-    int32_t size;  /* the working size, clamped to 300..20000 */
-    double scale;  /* requested size / size */
+    int32_t size; /* the working size, clamped to 300..20000 */
+    double scale; /* requested size / size */
 } OlfHandle;
 
 /* A point of a list; x == OLF_SEPARATOR marks the end of a stroke, y its kind. */

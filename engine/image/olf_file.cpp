@@ -92,7 +92,8 @@ bool readGlyphs(FILE* file, OFont* font)
     for (int i = 0; i < count; i++) {
         OGlyph& g = font->glyphs[i];
         int code = getc(file);
-        if (code == EOF || !readShort(file, &g.advance) || !readShort(file, &g.metric) || !readLong(file, &g.offset))
+        if (code == EOF || !readShort(file, &g.advance) || !readShort(file, &g.metric) ||
+            !readLong(file, &g.offset))
             return false;
         g.code = (uint8_t)code;
     }

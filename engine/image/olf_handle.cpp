@@ -26,10 +26,12 @@ bool containsAny(const char* name, const char* a, const char* b, const char* c =
 }
 
 /* The points and metrics of one character at the handle's size. */
-OlfPoint* strokes(OlfHandle* handle, char c, bool wantPoints, double* width, double* height, int* count)
+OlfPoint* strokes(OlfHandle* handle, char c, bool wantPoints, double* width, double* height,
+                  int* count)
 {
-    OlfPoint* list = olf_get_strokes(handle->font, 0, 0, (unsigned char)c, (int)(handle->size * WORKING_SIZE),
-                                     0, 0, wantPoints, width, height, count);
+    OlfPoint* list =
+        olf_get_strokes(handle->font, 0, 0, (unsigned char)c, (int)(handle->size * WORKING_SIZE), 0,
+                        0, wantPoints, width, height, count);
     *height = handle->size;
     if (handle->scale != 1) {
         for (int i = 0; i < *count; i++) {
@@ -111,7 +113,9 @@ int OLFsetFont(OlfHandle* handle, const char* name)
 
 int OLFsetFontSize(OlfHandle* handle, double size)
 {
-    handle->size = size < OLF_SIZE_MIN ? (int32_t)OLF_SIZE_MIN : size > OLF_SIZE_MAX ? (int32_t)OLF_SIZE_MAX : (int32_t)size;
+    handle->size = size < OLF_SIZE_MIN   ? (int32_t)OLF_SIZE_MIN
+                   : size > OLF_SIZE_MAX ? (int32_t)OLF_SIZE_MAX
+                                         : (int32_t)size;
     handle->scale = size / handle->size;
     return 0;
 }

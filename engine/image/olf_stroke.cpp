@@ -62,10 +62,14 @@ long xtUnscale(const Stroker& k, long dx, long dy)
 {
     long u = (long)k.u, h = k.s / 2;
     switch (k.angle) {
-    case 90: return (-dy * u - h) / k.s;
-    case 180: return (-dx * u - h) / k.s;
-    case 270: return (dy * u + h) / k.s;
-    default: return (dx * u + h) / k.s;
+    case 90:
+        return (-dy * u - h) / k.s;
+    case 180:
+        return (-dx * u - h) / k.s;
+    case 270:
+        return (dy * u + h) / k.s;
+    default:
+        return (dx * u + h) / k.s;
     }
 }
 
@@ -73,10 +77,14 @@ long ytUnscale(const Stroker& k, long dx, long dy)
 {
     long u = (long)k.u, h = k.s / 2;
     switch (k.angle) {
-    case 90: return (dx * u + h) / k.s;
-    case 180: return (-dy * u - h) / k.s;
-    case 270: return (-dx * u - h) / k.s;
-    default: return (dy * u + h) / k.s;
+    case 90:
+        return (dx * u + h) / k.s;
+    case 180:
+        return (-dy * u - h) / k.s;
+    case 270:
+        return (-dx * u - h) / k.s;
+    default:
+        return (dy * u + h) / k.s;
     }
 }
 
@@ -121,7 +129,7 @@ long roundTenths(long v)
 
 Point MidPoint2(Point a, Point b)
 {
-    return Point{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    return Point {(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
 
 long manhattan(Point a, Point b)
@@ -174,9 +182,12 @@ int operandCount(int op)
     switch (op) {
     case OLF_MOVE:
     case OLF_LINE_MOVE:
-    case OLF_DRAW: return 2;
-    case OLF_BEZIER: return 6;
-    default: return 0;
+    case OLF_DRAW:
+        return 2;
+    case OLF_BEZIER:
+        return 6;
+    default:
+        return 0;
     }
 }
 
@@ -215,11 +226,12 @@ void drawLetter(Stroker& k, const Program& p, int begin)
 {
     long e = 0;
     if (k.angle % 90 == 0)
-        e = (k.angle == 0 || k.angle == 180) ? ytUnscale(k, k.x0, k.y0) - ytUnscale(k, k.x0, k.y0 - 1)
-                                             : xtUnscale(k, k.x0, k.y0) - xtUnscale(k, k.x0 - 1, k.y0);
+        e = (k.angle == 0 || k.angle == 180)
+                ? ytUnscale(k, k.x0, k.y0) - ytUnscale(k, k.x0, k.y0 - 1)
+                : xtUnscale(k, k.x0, k.y0) - xtUnscale(k, k.x0 - 1, k.y0);
     k.kind = 1;
-    Point current{0, 0};
-    Point carry{NO_CARRY, NO_CARRY};
+    Point current {0, 0};
+    Point carry {NO_CARRY, NO_CARRY};
     int i = begin;
     while (i < p.end) {
         int op = p.words[i] & 0xff;
@@ -232,25 +244,25 @@ void drawLetter(Stroker& k, const Program& p, int begin)
             k.kind = op == OLF_MOVE ? 1 : 0;
         }
         if (op == OLF_MOVE || op == OLF_LINE_MOVE || op == OLF_DRAW) {
-            current = Point{word(p, i + 1), word(p, i + 2)};
+            current = Point {word(p, i + 1), word(p, i + 2)};
             saveDesign(k, current.x, current.y);
-            carry = Point{NO_CARRY, NO_CARRY};
+            carry = Point {NO_CARRY, NO_CARRY};
         } else if (op == OLF_BEZIER) {
-            Point p0{current.x * 10, current.y * 10};
-            Point p1{word(p, i + 1) * 10, word(p, i + 2) * 10};
-            Point p2{word(p, i + 3) * 10, word(p, i + 4) * 10};
-            Point p3{word(p, i + 5) * 10, word(p, i + 6) * 10};
+            Point p0 {current.x * 10, current.y * 10};
+            Point p1 {word(p, i + 1) * 10, word(p, i + 2) * 10};
+            Point p2 {word(p, i + 3) * 10, word(p, i + 4) * 10};
+            Point p3 {word(p, i + 5) * 10, word(p, i + 6) * 10};
             if (carry.x != NO_CARRY)
                 p1.x = carry.x;
             if (carry.y != NO_CARRY)
                 p1.y = carry.y;
-            carry = Point{NO_CARRY, NO_CARRY};
+            carry = Point {NO_CARRY, NO_CARRY};
             if (e != 0 && !last) {
-                Point n{word(p, next + 5) * 10, word(p, next + 6) * 10};
+                Point n {word(p, next + 5) * 10, word(p, next + 6) * 10};
                 controlExtremum(k, e, p0, p2, p3, n, carry);
             }
             bezier4(k, p0, p1, p2, p3, BEZIER_DEPTH);
-            current = Point{roundTenths(p3.x), roundTenths(p3.y)};
+            current = Point {roundTenths(p3.x), roundTenths(p3.y)};
             if (last || (p.words[next] & 0xff) != OLF_BEZIER)
                 saveDesign(k, current.x, current.y);
         }
@@ -298,7 +310,7 @@ double kerningOffset(Stroker& k, int glyph)
 OlfPoint* olf_get_strokes(OFont* font, int x0, int y0, int c, int s, double angle, int kerning,
                           int wantPoints, double* width, double* height, int* count)
 {
-    Stroker k{};
+    Stroker k {};
     k.font = font;
     k.s = s > 0 ? s : 1;
     k.u = font->header[OLF_DESIGN_UNITS];
@@ -309,7 +321,7 @@ OlfPoint* olf_get_strokes(OFont* font, int x0, int y0, int c, int s, double angl
     k.x0 = (int)(x0 + kern);
     if (wantPoints) {
         int end = glyph + 1 < font->header[1] ? font->glyphs[glyph + 1].offset : font->header[0];
-        Program program{font->strokeWords, end};
+        Program program {font->strokeWords, end};
         drawLetter(k, program, font->glyphs[glyph].offset);
     }
     olfLastGlyph = glyph;

@@ -17,28 +17,28 @@ struct _Ilist;
 
 // Codes of _IBASE__ERRNO.
 enum {
-  IBASE_ERR_NOT_FOUND = 1,
-  IBASE_ERR_NOT_WRITABLE = 2,
-  IBASE_ERR_MAGIC = 3,
-  IBASE_ERR_REOPEN = 4,
-  IBASE_ERR_READ = 5,
-  IBASE_ERR_SEEK = 6,
-  IBASE_ERR_WRITE = 7,
-  IBASE_ERR_POOL = 8,
-  IBASE_ERR_REMOVE = 10,
-  IBASE_ERR_RENAME = 11,
-  IBASE_ERR_ARGUMENT = 12,
-  IBASE_ERR_VERSION = 13,
-  IBASE_ERR_DAMAGED = 14
+    IBASE_ERR_NOT_FOUND = 1,
+    IBASE_ERR_NOT_WRITABLE = 2,
+    IBASE_ERR_MAGIC = 3,
+    IBASE_ERR_REOPEN = 4,
+    IBASE_ERR_READ = 5,
+    IBASE_ERR_SEEK = 6,
+    IBASE_ERR_WRITE = 7,
+    IBASE_ERR_POOL = 8,
+    IBASE_ERR_REMOVE = 10,
+    IBASE_ERR_RENAME = 11,
+    IBASE_ERR_ARGUMENT = 12,
+    IBASE_ERR_VERSION = 13,
+    IBASE_ERR_DAMAGED = 14
 };
 
 // Results of the lookups besides a data length.
 enum {
-  IBASE_ABSENT = -1,
-  IBASE_NO_MEMORY = -2,
-  IBASE_REFERENCE = -3,
-  IBASE_NO_DATA = -4,
-  IBASE_DAMAGED = -5
+    IBASE_ABSENT = -1,
+    IBASE_NO_MEMORY = -2,
+    IBASE_REFERENCE = -3,
+    IBASE_NO_DATA = -4,
+    IBASE_DAMAGED = -5
 };
 
 extern int _IBASE__ERRNO;
@@ -56,29 +56,28 @@ void IBASEdestroyRead(_Ibase* store);
 int IBASEdelete(_Ibase* store);
 
 // Records. A key length of 0 takes the key as a NUL-terminated text.
-int IBASEaddRec(_Ibase* store, const char* key, int keyLength, const void* data,
-                long dataLength, long value1, long value2);
+int IBASEaddRec(_Ibase* store, const char* key, int keyLength, const void* data, long dataLength,
+                long value1, long value2);
 // The data length with *data a new buffer (OSfree), or IBASE_ABSENT, IBASE_NO_MEMORY,
 // IBASE_REFERENCE (with the values), IBASE_NO_DATA, IBASE_DAMAGED (the file is damaged on the
 // way to the record or in it).
-long IBASEmatchSmallRec(_Ibase* store, const char* key, int keyLength, char** data,
-                        long* value1, long* value2);
+long IBASEmatchSmallRec(_Ibase* store, const char* key, int keyLength, char** data, long* value1,
+                        long* value2);
 // The same lookup appending the data to the list in pieces of at most 32767 bytes, each
 // piece's data an IbasePiece; 0 for an empty data area.
 long IBASEmatchRec(_Ibase* store, const char* key, int keyLength, _Ilist* list, long* value1,
                    long* value2);
 struct IbasePiece {
-  long length;
-  char* bytes;
+    long length;
+    char* bytes;
 };
 // Unsigned byte order, a prefix before its extensions.
 int IBASEbcomp(const char* a, int aLength, const char* b, int bLength);
 
 // Record streams over a record's data area (or, with a null key, an anonymous area).
 _IbaseRecStream* IBASEnewRecStream(_Ibase* store, const char* key, int keyLength);
-_IbaseRecStream* IBASEallocRecStream(_Ibase* store, const char* key, int keyLength,
-                                     long dataLength, long value1, long value2,
-                                     int lookupOnAdd);
+_IbaseRecStream* IBASEallocRecStream(_Ibase* store, const char* key, int keyLength, long dataLength,
+                                     long value1, long value2, int lookupOnAdd);
 void IBASEdestroyRecStream(_IbaseRecStream* stream);
 long IBASEreadRecStream(_IbaseRecStream* stream, void* buffer, long n);
 long IBASEwriteRecStream(_IbaseRecStream* stream, const void* buffer, long n);

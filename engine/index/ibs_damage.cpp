@@ -4,13 +4,16 @@
 #include "engine/base/err.h"
 #include "engine/index/ibs_private.h"
 
-void _IBASEdamaged(const _Ibase* store, uint32_t offset, const char* what) {
-  _IBASE__ERRNO = IBASE_ERR_DAMAGED;
-  ERRraise(nullptr, IBS_ERR_DAMAGED, store && store->path ? store->path : "", (long)offset, what);
+void _IBASEdamaged(const _Ibase* store, uint32_t offset, const char* what)
+{
+    _IBASE__ERRNO = IBASE_ERR_DAMAGED;
+    ERRraise(nullptr, IBS_ERR_DAMAGED, store && store->path ? store->path : "", (long)offset, what);
 }
 
-bool _IBASEareaInFile(const _Ibase* store, const _IbaseHead& head, uint32_t recordOffset) {
-  if ((uint64_t)head.dataOffset + head.dataLength <= store->fileSize) return true;
-  _IBASEdamaged(store, recordOffset, "the record's data runs past the end of the file");
-  return false;
+bool _IBASEareaInFile(const _Ibase* store, const _IbaseHead& head, uint32_t recordOffset)
+{
+    if ((uint64_t)head.dataOffset + head.dataLength <= store->fileSize)
+        return true;
+    _IBASEdamaged(store, recordOffset, "the record's data runs past the end of the file");
+    return false;
 }

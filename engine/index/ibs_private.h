@@ -34,14 +34,14 @@
 struct _Bio;
 
 enum {
-  IBASE_HEAD_SIZE = 88,
-  IBASE_RECORD_HEAD = 20,
-  IBASE_MAX_BUCKETS = 16000,
-  IBASE_DEFAULT_HINT = 4000,
-  IBASE_VERSION = 0x00010604,
-  IBASE_MIN_FREE = 20,
-  IBASE_COPY_BLOCK = 1024,
-  IBASE_FREE_POOL = 16000
+    IBASE_HEAD_SIZE = 88,
+    IBASE_RECORD_HEAD = 20,
+    IBASE_MAX_BUCKETS = 16000,
+    IBASE_DEFAULT_HINT = 4000,
+    IBASE_VERSION = 0x00010604,
+    IBASE_MIN_FREE = 20,
+    IBASE_COPY_BLOCK = 1024,
+    IBASE_FREE_POOL = 16000
 };
 const uint32_t IBASE_REFERENCE_BIT = 0x80000000u;
 const uint32_t IBASE_HASH_FOLDED = 1;
@@ -51,16 +51,17 @@ const uint32_t IBASE_HASH_FOLDED16 = 0xA5A5A5A5u;
 const uint32_t IBASE_MAX_OFFSET = 0x7FFFFFFFu;
 
 struct _IbaseHead {
-  uint32_t dataOffset;
-  uint32_t dataLength;
-  uint32_t keyLength;
-  uint32_t lower;
-  uint32_t higher;
+    uint32_t dataOffset;
+    uint32_t dataLength;
+    uint32_t keyLength;
+    uint32_t lower;
+    uint32_t higher;
 };
 
 // Whether the record owns a data area in the file (a reference record holds two values instead).
-inline bool _IBASEhasArea(const _IbaseHead& head) {
-  return head.dataOffset != 0 && !(head.dataOffset & IBASE_REFERENCE_BIT);
+inline bool _IBASEhasArea(const _IbaseHead& head)
+{
+    return head.dataOffset != 0 && !(head.dataOffset & IBASE_REFERENCE_BIT);
 }
 
 // Sets IBASE_ERR_DAMAGED and reports damage found at offset of the store's file.
@@ -69,39 +70,40 @@ void _IBASEdamaged(const _Ibase* store, uint32_t offset, const char* what);
 bool _IBASEareaInFile(const _Ibase* store, const _IbaseHead& head, uint32_t recordOffset);
 
 // A key's length: the one given, or the zero-terminated key's own when that is 0 or less.
-inline int _IBASEkeyLength(const char* key, int keyLength) {
-  return keyLength > 0 ? keyLength : (key ? (int)strlen(key) : 0);
+inline int _IBASEkeyLength(const char* key, int keyLength)
+{
+    return keyLength > 0 ? keyLength : (key ? (int)strlen(key) : 0);
 }
 
 struct _Free {
-  uint32_t offset;
-  uint32_t length;
-  _Free* next;
-  _Free* previous;
+    uint32_t offset;
+    uint32_t length;
+    _Free* next;
+    _Free* previous;
 };
 
 struct _Ibase {
-  _Bio* file;
-  char* path;
-  uint32_t bucketCount;
-  uint32_t* buckets;
-  uint32_t hashKind;
-  uint32_t* tolvaneTable;
-  int mode;
-  uint32_t recordCount;
-  uint32_t longestKey;
-  int lookupOnAdd;
-  _Free* freeHead;
-  _Free* freeTail;
-  uint32_t fileSize;  // length of the file as this handle knows it (bounds every link)
+    _Bio* file;
+    char* path;
+    uint32_t bucketCount;
+    uint32_t* buckets;
+    uint32_t hashKind;
+    uint32_t* tolvaneTable;
+    int mode;
+    uint32_t recordCount;
+    uint32_t longestKey;
+    int lookupOnAdd;
+    _Free* freeHead;
+    _Free* freeTail;
+    uint32_t fileSize; // length of the file as this handle knows it (bounds every link)
 };
 
 struct _IbaseRecStream {
-  _Ibase* store;
-  uint32_t dataOffset;
-  uint32_t length;
-  uint32_t recordOffset;
-  uint32_t position;
+    _Ibase* store;
+    uint32_t dataOffset;
+    uint32_t length;
+    uint32_t recordOffset;
+    uint32_t position;
 };
 
 // Which link of a head a new record would take.
@@ -133,12 +135,12 @@ _Bio* _IBASEopenFile(const char* path, int flags);
 // A record held in memory while a bucket is rebuilt; lowerNode and higherNode index the
 // bucket's node array (-1 none).
 struct IbaseNode {
-  _IbaseHead head;
-  uint32_t offset;     // where it is
-  uint32_t newOffset;  // where it goes
-  char* key;
-  int lowerNode;
-  int higherNode;
+    _IbaseHead head;
+    uint32_t offset; // where it is
+    uint32_t newOffset; // where it goes
+    char* key;
+    int lowerNode;
+    int higherNode;
 };
 // Loads one bucket's records in key order into an array (OSfree each key and the array);
 // budget bounds the records read over a whole rebuild. The count, or -1 on a failure.

@@ -15,16 +15,16 @@ struct _Et;
 
 // Key kinds.
 enum {
-  INDEX_KIND_TEXT = 1,       // a word of element text, lower case
-  INDEX_KIND_ATTR = 2,       // name=value of an attribute
-  INDEX_KIND_ELEMENT = 3,    // an element type name, lower case
-  INDEX_KIND_INTERNAL = 4,   // "STRING" (the accent table), "WRAP" (wrap markers)
-  INDEX_KIND_TEXT_PLAIN = 5, // taken as kind 1 without stop/go tests or masking
-  INDEX_KIND_TEXT_COUNT = 6, // the same (the collection index's word counts)
-  INDEX_KIND_ELEMENT_PLAIN = 7, // taken as kind 3 without the span computation
-  INDEX_KIND_PUNCT_BEFORE = 8,
-  INDEX_KIND_PUNCT_AFTER = 9,
-  INDEX_KIND_ACCENTS = 11    // an accent-stripped word with its accented spellings
+    INDEX_KIND_TEXT = 1, // a word of element text, lower case
+    INDEX_KIND_ATTR = 2, // name=value of an attribute
+    INDEX_KIND_ELEMENT = 3, // an element type name, lower case
+    INDEX_KIND_INTERNAL = 4, // "STRING" (the accent table), "WRAP" (wrap markers)
+    INDEX_KIND_TEXT_PLAIN = 5, // taken as kind 1 without stop/go tests or masking
+    INDEX_KIND_TEXT_COUNT = 6, // the same (the collection index's word counts)
+    INDEX_KIND_ELEMENT_PLAIN = 7, // taken as kind 3 without the span computation
+    INDEX_KIND_PUNCT_BEFORE = 8,
+    INDEX_KIND_PUNCT_AFTER = 9,
+    INDEX_KIND_ACCENTS = 11 // an accent-stripped word with its accented spellings
 };
 
 // Types of INDEXnew.
@@ -32,9 +32,9 @@ enum { INDEX_QUERY = 0, INDEX_BUILD = 1, INDEX_VIRTUAL = 2 };
 
 // One hit: an element, a word offset (or span, or count) and a length with flag bits.
 struct _IndexHit {
-  uint32_t element;
-  uint32_t offset;
-  uint16_t length;
+    uint32_t element;
+    uint32_t offset;
+    uint16_t length;
 };
 // A hit list: pages of up to INDEX_HITS_PER_PAGE hits; hit i is page i / 4096, entry i % 4096.
 enum { INDEX_HITS_PER_PAGE = 4096 };

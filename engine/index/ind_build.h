@@ -19,36 +19,36 @@ struct _Bio;
 struct _Ibase;
 
 enum {
-  INDEX_BLOCK_POSTINGS = 16,
-  INDEX_MAX_FLUSHES = 999,
-  INDEX_LOG_LINE = 8192  // the header holds the directory's path
+    INDEX_BLOCK_POSTINGS = 16,
+    INDEX_MAX_FLUSHES = 999,
+    INDEX_LOG_LINE = 8192 // the header holds the directory's path
 };
 
 struct IndexPosting {
-  uint32_t element;
-  uint32_t offset;
+    uint32_t element;
+    uint32_t offset;
 };
 
 struct IndexPostingBlock {
-  IndexPostingBlock* next;
-  IndexPostingBlock* previous;
-  IndexPosting postings[INDEX_BLOCK_POSTINGS];
-  int used;
+    IndexPostingBlock* next;
+    IndexPostingBlock* previous;
+    IndexPosting postings[INDEX_BLOCK_POSTINGS];
+    int used;
 };
 
 struct IndexWordNode {
-  long count;
-  long capacity;
-  IndexPostingBlock* first;
-  IndexPostingBlock* last;
-  IndexPostingBlock* filling;
-  uint16_t keyLength;
-  char key[1];  // keyLength bytes follow
+    long count;
+    long capacity;
+    IndexPostingBlock* first;
+    IndexPostingBlock* last;
+    IndexPostingBlock* filling;
+    uint16_t keyLength;
+    char key[1]; // keyLength bytes follow
 };
 
 // The group counts of a word's postings: c[k] postings whose element needs k + 1 bytes.
 struct IndexGroupCounts {
-  uint32_t c[4];
+    uint32_t c[4];
 };
 // The group of an element for a walk whose group only moves up.
 int _INDEXgroupOf(uint32_t element, int group);
@@ -58,29 +58,29 @@ uint32_t _INDEXrecordLength(const IndexGroupCounts* counts);
 
 // Writes a data record's bytes group by group as postings arrive.
 struct IndexRecordWriter {
-  unsigned char* out;
-  IndexGroupCounts counts;
-  int group;
-  uint32_t left;
+    unsigned char* out;
+    IndexGroupCounts counts;
+    int group;
+    uint32_t left;
 };
 void _INDEXrecordStart(IndexRecordWriter* writer, const IndexGroupCounts* counts,
                        unsigned char* out);
 void _INDEXrecordPut(IndexRecordWriter* writer, uint32_t element, uint32_t offset);
 
 struct _IndexFlushLog {
-  FILE* file;
-  int version;
-  long serial;
-  long headerCount;
-  char user[64];
-  char date[32];
-  int flushCount;
-  long element;
-  long offset;
-  long vocabSize;
-  char mergedName[10];
-  char lastDate[32];
-  char sanityMark[8];  // "FLOG***"
+    FILE* file;
+    int version;
+    long serial;
+    long headerCount;
+    char user[64];
+    char date[32];
+    int flushCount;
+    long element;
+    long offset;
+    long vocabSize;
+    char mergedName[10];
+    char lastDate[32];
+    char sanityMark[8]; // "FLOG***"
 };
 
 // Flush log.
@@ -89,8 +89,8 @@ _IndexFlushLog* _INDEXflogCreate(_Index* index, int version, long serial, long c
 _IndexFlushLog* _INDEXflogOpen(_Index* index);
 int _INDEXflogAppend(_Index* index, int what, long element, long offset, long vocabSize,
                      const char* path);
-int _INDEXflogLast(_Index* index, int* flushCount, long* element, long* offset,
-                   long* vocabSize, int* category);
+int _INDEXflogLast(_Index* index, int* flushCount, long* element, long* offset, long* vocabSize,
+                   int* category);
 int _INDEXflogClose(_Index* index);
 int _INDEXflogErase(_Index* index);
 

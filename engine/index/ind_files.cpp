@@ -14,60 +14,74 @@
 namespace {
 const int ROWS[] = {20, 21, 22, 23, 24, 25, 27};
 
-bool numbered(const char* name, const char* stem) {
-  size_t n = strlen(stem);
-  if (strncmp(name, stem, n) != 0 || !name[n]) return false;
-  for (const char* p = name + n; *p; p++)
-    if (!isdigit((unsigned char)*p)) return false;
-  long number = strtol(name + n, nullptr, 10);
-  return strlen(name + n) <= 9 && number >= 0 && number <= INDEX_MAX_FLUSHES;
+bool numbered(const char* name, const char* stem)
+{
+    size_t n = strlen(stem);
+    if (strncmp(name, stem, n) != 0 || !name[n])
+        return false;
+    for (const char* p = name + n; *p; p++)
+        if (!isdigit((unsigned char)*p))
+            return false;
+    long number = strtol(name + n, nullptr, 10);
+    return strlen(name + n) <= 9 && number >= 0 && number <= INDEX_MAX_FLUSHES;
 }
-}  // namespace
+} // namespace
 
-bool _INDEXisOwnFile(const char* name) {
-  static const char* const fixed[] = {"vocab.dat", "vocab.bwd", "vocab.a", "index.dat",
-                                      "index.tmp", "index.log"};
-  for (const char* own : fixed)
-    if (strcmp(name, own) == 0) return true;
-  return numbered(name, "vocab.") || numbered(name, "index.") ||
-         numbered(name, "vocab.a.run");  // runs of the accent step's sort
+bool _INDEXisOwnFile(const char* name)
+{
+    static const char* const fixed[] = {"vocab.dat", "vocab.bwd", "vocab.a",
+                                        "index.dat", "index.tmp", "index.log"};
+    for (const char* own : fixed)
+        if (strcmp(name, own) == 0)
+            return true;
+    return numbered(name, "vocab.") || numbered(name, "index.") ||
+           numbered(name, "vocab.a.run"); // runs of the accent step's sort
 }
 
-const char* _INDEXfilename(_Index* index, int type, int n) {
-  static char name[4096];
-  if (!index) return nullptr;
-  name[0] = '\0';
-  bool numberedType = type == 1 || type == 5;
-  if (type < 0 || type > 6 || (numberedType && (n < 1 || n > INDEX_MAX_FLUSHES))) {
-    ERRraise(nullptr, IND_ERR_FLUSH_NUMBER_RANGE, n, n);
+const char* _INDEXfilename(_Index* index, int type, int n)
+{
+    static char name[4096];
+    if (!index)
+        return nullptr;
+    name[0] = '\0';
+    bool numberedType = type == 1 || type == 5;
+    if (type < 0 || type > 6 || (numberedType && (n < 1 || n > INDEX_MAX_FLUSHES))) {
+        ERRraise(nullptr, IND_ERR_FLUSH_NUMBER_RANGE, n, n);
+        return name;
+    }
+    bool ok = numberedType ? PATHsnprintf(name, sizeof name, ROWS[type], index->path, n)
+                           : PATHsnprintf(name, sizeof name, ROWS[type], index->path);
+    if (!ok)
+        name[0] = '\0';
     return name;
-  }
-  bool ok = numberedType ? PATHsnprintf(name, sizeof name, ROWS[type], index->path, n)
-                         : PATHsnprintf(name, sizeof name, ROWS[type], index->path);
-  if (!ok) name[0] = '\0';
-  return name;
 }
 
-int INDEXdelete(_Index* index) {
-  if (!index || index->type != INDEX_BUILD || !index->path) return -1;
-  DIR* dir = OSopenDirectory(index->path);
-  if (!dir) return -1;
-  std::vector<std::string> own;
-  bool foreign = false;
-  for (const char* name; (name = OSnextFile(dir, 0)) != nullptr;) {
-    if (_INDEXisOwnFile(name)) own.push_back(name);
-    else foreign = true;
-  }
-  OScloseDirectory(dir);
-  if (foreign) {
-    ERRerr(nullptr, 6389, "%s holds files that are not the index's; nothing removed",
-           index->path);
-    return -1;
-  }
-  int result = 0;
-  for (const std::string& name : own) {
-    std::string path = std::string(index->path) + "/" + name;
-    if (OSfile(path.c_str()) != 1 || OSrm(path.c_str()) != 0) result = -1;
-  }
-  return result;
+int INDEXdelete(_Index* index)
+{
+    if (!index || index->type != INDEX_BUILD || !index->path)
+        return -1;
+    DIR* dir = OSopenDirectory(index->path);
+    if (!dir)
+        return -1;
+    std::vector<std::string> own;
+    bool foreign = false;
+    for (const char* name; (name = OSnextFile(dir, 0)) != nullptr;) {
+        if (_INDEXisOwnFile(name))
+            own.push_back(name);
+        else
+            foreign = true;
+    }
+    OScloseDirectory(dir);
+    if (foreign) {
+        ERRerr(nullptr, 6389, "%s holds files that are not the index's; nothing removed",
+               index->path);
+        return -1;
+    }
+    int result = 0;
+    for (const std::string& name : own) {
+        std::string path = std::string(index->path) + "/" + name;
+        if (OSfile(path.c_str()) != 1 || OSrm(path.c_str()) != 0)
+            result = -1;
+    }
+    return result;
 }

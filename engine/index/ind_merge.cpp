@@ -18,233 +18,277 @@ namespace {
 const int MERGE_KEY_MAX = INDEX_BUILD_KEY_MAX - 1;
 
 struct MergeEntry {
-  std::string key;
-  int file;
-  uint32_t size;
+    std::string key;
+    int file;
+    uint32_t size;
 };
 
 // The queue's order: lower key first, then lower file number.
 struct _INDEXmergeCompare {
-  bool operator()(const MergeEntry* a, const MergeEntry* b) const {
-    int order = IBASEbcomp(a->key.data(), (int)a->key.size(), b->key.data(), (int)b->key.size());
-    return order != 0 ? order > 0 : a->file > b->file;
-  }
+    bool operator()(const MergeEntry* a, const MergeEntry* b) const
+    {
+        int order =
+            IBASEbcomp(a->key.data(), (int)a->key.size(), b->key.data(), (int)b->key.size());
+        return order != 0 ? order > 0 : a->file > b->file;
+    }
 };
 typedef std::priority_queue<MergeEntry*, std::vector<MergeEntry*>, _INDEXmergeCompare> MergeQueue;
 
-bool read32(FILE* file, uint32_t* value) {
-  unsigned char bytes[4];
-  if (fread(bytes, 1, 4, file) != 4) return false;
-  *value = ibsGet32(bytes);
-  return true;
+bool read32(FILE* file, uint32_t* value)
+{
+    unsigned char bytes[4];
+    if (fread(bytes, 1, 4, file) != 4)
+        return false;
+    *value = ibsGet32(bytes);
+    return true;
 }
 
 // Type 1: a vocab.N line; type 5: an index.N entry up to its group counts. 0 at the end of the
 // file, -1 for a damaged entry.
-int _INDEXgetNewData(FILE* file, MergeEntry* entry, int type) {
-  if (type == 1) {
-    char line[INDEX_BUILD_KEY_MAX + 1];
-    if (!fgets(line, sizeof line, file)) return 0;
-    size_t n = strlen(line);
-    if (n == 0 || line[n - 1] != '\n') return -1;
-    entry->key.assign(line, n - 1);
+int _INDEXgetNewData(FILE* file, MergeEntry* entry, int type)
+{
+    if (type == 1) {
+        char line[INDEX_BUILD_KEY_MAX + 1];
+        if (!fgets(line, sizeof line, file))
+            return 0;
+        size_t n = strlen(line);
+        if (n == 0 || line[n - 1] != '\n')
+            return -1;
+        entry->key.assign(line, n - 1);
+        return 1;
+    }
+    unsigned char length[2];
+    size_t got = fread(length, 1, 2, file);
+    if (got == 0 && feof(file))
+        return 0;
+    uint16_t keyLength = got == 2 ? ibsGet16(length) : 0;
+    if (got != 2 || keyLength == 0 || keyLength > MERGE_KEY_MAX)
+        return -1;
+    char key[INDEX_BUILD_KEY_MAX];
+    if (fread(key, 1, keyLength, file) != keyLength || !read32(file, &entry->size))
+        return -1;
+    entry->key.assign(key, keyLength);
     return 1;
-  }
-  unsigned char length[2];
-  size_t got = fread(length, 1, 2, file);
-  if (got == 0 && feof(file)) return 0;
-  uint16_t keyLength = got == 2 ? ibsGet16(length) : 0;
-  if (got != 2 || keyLength == 0 || keyLength > MERGE_KEY_MAX) return -1;
-  char key[INDEX_BUILD_KEY_MAX];
-  if (fread(key, 1, keyLength, file) != keyLength || !read32(file, &entry->size)) return -1;
-  entry->key.assign(key, keyLength);
-  return 1;
 }
 
 // Reads the group counts, the posting count and the postings of one key from a file.
-bool readPostings(FILE* file, std::vector<IndexPosting>* postings) {
-  uint32_t counts[4], n;
-  for (uint32_t& c : counts)
-    if (!read32(file, &c)) return false;
-  if (!read32(file, &n) || (uint64_t)counts[0] + counts[1] + counts[2] + counts[3] != n)
-    return false;
-  for (uint32_t i = 0; i < n; i++) {
-    unsigned char posting[6];
-    if (fread(posting, 1, 6, file) != 6) return false;
-    postings->push_back({ibsGet32(posting), ibsGet16(posting + 4)});
-  }
-  return true;
+bool readPostings(FILE* file, std::vector<IndexPosting>* postings)
+{
+    uint32_t counts[4], n;
+    for (uint32_t& c : counts)
+        if (!read32(file, &c))
+            return false;
+    if (!read32(file, &n) || (uint64_t)counts[0] + counts[1] + counts[2] + counts[3] != n)
+        return false;
+    for (uint32_t i = 0; i < n; i++) {
+        unsigned char posting[6];
+        if (fread(posting, 1, 6, file) != 6)
+            return false;
+        postings->push_back({ibsGet32(posting), ibsGet16(posting + 4)});
+    }
+    return true;
 }
 
 // One merged key: its record, from the postings of every file that holds it. The groups are
 // counted over the joined postings, so the record is sound whatever order they came in.
 long _INDEXwriteToIbase(_Ibase* store, const std::string& key, const std::vector<FILE*>& files,
-                        const std::vector<int>& list) {
-  std::vector<IndexPosting> postings;
-  for (int f : list)
-    if (!readPostings(files[f], &postings)) return -1;
-  const char* k = key.data();
-  int length = (int)key.size();
-  if (postings.empty()) return IBASEaddRec(store, k, length, nullptr, 0, 0, 0) == 0 ? 0 : -1;
-  if (postings.size() == 1)
-    return IBASEaddRec(store, k, length, nullptr, 0, postings[0].element, postings[0].offset) == 0
-               ? 1 : -1;
-  IndexGroupCounts counts = {};
-  int group = 0;
-  for (const IndexPosting& p : postings) counts.c[group = _INDEXgroupOf(p.element, group)]++;
-  std::vector<unsigned char> data(_INDEXrecordLength(&counts));
-  IndexRecordWriter writer;
-  _INDEXrecordStart(&writer, &counts, data.data());
-  for (const IndexPosting& p : postings) _INDEXrecordPut(&writer, p.element, p.offset);
-  if (IBASEaddRec(store, k, length, data.data(), (long)data.size(), 0, 0) != 0) return -1;
-  return (long)postings.size();
+                        const std::vector<int>& list)
+{
+    std::vector<IndexPosting> postings;
+    for (int f : list)
+        if (!readPostings(files[f], &postings))
+            return -1;
+    const char* k = key.data();
+    int length = (int)key.size();
+    if (postings.empty())
+        return IBASEaddRec(store, k, length, nullptr, 0, 0, 0) == 0 ? 0 : -1;
+    if (postings.size() == 1)
+        return IBASEaddRec(store, k, length, nullptr, 0, postings[0].element, postings[0].offset) ==
+                       0
+                   ? 1
+                   : -1;
+    IndexGroupCounts counts = {};
+    int group = 0;
+    for (const IndexPosting& p : postings)
+        counts.c[group = _INDEXgroupOf(p.element, group)]++;
+    std::vector<unsigned char> data(_INDEXrecordLength(&counts));
+    IndexRecordWriter writer;
+    _INDEXrecordStart(&writer, &counts, data.data());
+    for (const IndexPosting& p : postings)
+        _INDEXrecordPut(&writer, p.element, p.offset);
+    if (IBASEaddRec(store, k, length, data.data(), (long)data.size(), 0, 0) != 0)
+        return -1;
+    return (long)postings.size();
 }
 
 struct MergeOutput {
-  _Ibase* store;
-  _Bio* vocab;
-  long totalWords;
-  bool progress;
+    _Ibase* store;
+    _Bio* vocab;
+    long totalWords;
+    bool progress;
 };
 
-long _INDEXdoTheMerge(const std::vector<FILE*>& files, const MergeOutput& out, int type) {
-  std::vector<MergeEntry> entries(files.size());
-  MergeQueue queue;
-  for (size_t f = 0; f < files.size(); f++) {
-    entries[f].file = (int)f;
-    int got = files[f] ? _INDEXgetNewData(files[f], &entries[f], type) : 0;
-    if (got < 0) return -1;
-    if (got > 0) queue.push(&entries[f]);
-  }
-  long keys = 0;
-  while (!queue.empty()) {
-    std::string key = queue.top()->key;
-    std::vector<int> list;
-    while (!queue.empty() && queue.top()->key == key) {
-      list.push_back(queue.top()->file);
-      queue.pop();
+long _INDEXdoTheMerge(const std::vector<FILE*>& files, const MergeOutput& out, int type)
+{
+    std::vector<MergeEntry> entries(files.size());
+    MergeQueue queue;
+    for (size_t f = 0; f < files.size(); f++) {
+        entries[f].file = (int)f;
+        int got = files[f] ? _INDEXgetNewData(files[f], &entries[f], type) : 0;
+        if (got < 0)
+            return -1;
+        if (got > 0)
+            queue.push(&entries[f]);
     }
-    keys++;
-    if (type == 5) {
-      long hits = _INDEXwriteToIbase(out.store, key, files, list);
-      if (hits < 0 ||
-          _INDEXwriteVocabEntry(out.vocab, key.data(), (int)key.size(), hits) != 0)
-        return -1;
-      if (out.progress && keys % 1000 == 0)
-        ERRraise(nullptr, IND_ERR_MERGE_PROGRESS,
-                 keys * 100.0 / (out.totalWords ? out.totalWords : 1),
-                  key.substr(1).c_str());
+    long keys = 0;
+    while (!queue.empty()) {
+        std::string key = queue.top()->key;
+        std::vector<int> list;
+        while (!queue.empty() && queue.top()->key == key) {
+            list.push_back(queue.top()->file);
+            queue.pop();
+        }
+        keys++;
+        if (type == 5) {
+            long hits = _INDEXwriteToIbase(out.store, key, files, list);
+            if (hits < 0 ||
+                _INDEXwriteVocabEntry(out.vocab, key.data(), (int)key.size(), hits) != 0)
+                return -1;
+            if (out.progress && keys % 1000 == 0)
+                ERRraise(nullptr, IND_ERR_MERGE_PROGRESS,
+                         keys * 100.0 / (out.totalWords ? out.totalWords : 1),
+                         key.substr(1).c_str());
+        }
+        for (int f : list) {
+            int got = _INDEXgetNewData(files[f], &entries[f], type);
+            if (got < 0)
+                return -1;
+            if (got > 0)
+                queue.push(&entries[f]);
+        }
     }
-    for (int f : list) {
-      int got = _INDEXgetNewData(files[f], &entries[f], type);
-      if (got < 0) return -1;
-      if (got > 0) queue.push(&entries[f]);
-    }
-  }
-  return type == 1 ? keys : 0;
+    return type == 1 ? keys : 0;
 }
 
 // Opens the flush files of one type (1 vocab.N, 5 index.N) with small buffers.
-std::vector<FILE*> openFlushFiles(_Index* index, int type, int n) {
-  std::vector<FILE*> files;
-  for (int i = 1; i <= n; i++) {
-    FILE* file = OSfopen(_INDEXfilename(index, type, i), "rb");
-    if (file) setvbuf(file, nullptr, _IOFBF, 1024);
-    files.push_back(file);
-  }
-  return files;
+std::vector<FILE*> openFlushFiles(_Index* index, int type, int n)
+{
+    std::vector<FILE*> files;
+    for (int i = 1; i <= n; i++) {
+        FILE* file = OSfopen(_INDEXfilename(index, type, i), "rb");
+        if (file)
+            setvbuf(file, nullptr, _IOFBF, 1024);
+        files.push_back(file);
+    }
+    return files;
 }
 
-void closeAndRemove(_Index* index, std::vector<FILE*>& files, int type) {
-  for (size_t i = 0; i < files.size(); i++) {
-    if (files[i]) fclose(files[i]);
-    OSrm(_INDEXfilename(index, type, (int)i + 1));
-  }
-  files.clear();
+void closeAndRemove(_Index* index, std::vector<FILE*>& files, int type)
+{
+    for (size_t i = 0; i < files.size(); i++) {
+        if (files[i])
+            fclose(files[i]);
+        OSrm(_INDEXfilename(index, type, (int)i + 1));
+    }
+    files.clear();
 }
 
-void closeAll(std::vector<FILE*>& files) {
-  for (FILE* file : files)
-    if (file) fclose(file);
-  files.clear();
+void closeAll(std::vector<FILE*>& files)
+{
+    for (FILE* file : files)
+        if (file)
+            fclose(file);
+    files.clear();
 }
-}  // namespace
+} // namespace
 
-long _INDEXmergeTheVocab(_Index* index) {
-  int n = 0;
-  _INDEXflogLast(index, &n, nullptr, nullptr, nullptr, nullptr);
-  std::vector<FILE*> files = openFlushFiles(index, 1, n);
-  long keys = _INDEXdoTheMerge(files, MergeOutput{nullptr, nullptr, 0, false}, 1);
-  if (keys < 0) {
-    closeAll(files);
-    return -1;
-  }
-  _INDEXflogAppend(index, 1, 0, 0, keys, _INDEXfilename(index, 0, 0));
-  closeAndRemove(index, files, 1);
-  return keys;
+long _INDEXmergeTheVocab(_Index* index)
+{
+    int n = 0;
+    _INDEXflogLast(index, &n, nullptr, nullptr, nullptr, nullptr);
+    std::vector<FILE*> files = openFlushFiles(index, 1, n);
+    long keys = _INDEXdoTheMerge(files, MergeOutput {nullptr, nullptr, 0, false}, 1);
+    if (keys < 0) {
+        closeAll(files);
+        return -1;
+    }
+    _INDEXflogAppend(index, 1, 0, 0, keys, _INDEXfilename(index, 0, 0));
+    closeAndRemove(index, files, 1);
+    return keys;
 }
 
-int _INDEXflushCleanUp(_Index* index) {
-  int n = 0, category = 0;
-  long vocabSize = 0;
-  if (_INDEXflogLast(index, &n, nullptr, nullptr, &vocabSize, &category) != 0)
-    vocabSize = _INDEXmergeTheVocab(index);
-  if (vocabSize < 0) return -1;
-  std::string storePath = _INDEXfilename(index, 4, 0);
-  std::string vocabPath = _INDEXfilename(index, 0, 0);
-  _Ibase* store = IBASEnew(storePath.c_str(), 1, vocabSize, 0);
-  BIOdestroy(index->vocabFile);
-  index->vocabFile = store ? BIOnew(nullptr, vocabPath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666)
-                           : nullptr;
-  if (!index->vocabFile) {
+int _INDEXflushCleanUp(_Index* index)
+{
+    int n = 0, category = 0;
+    long vocabSize = 0;
+    if (_INDEXflogLast(index, &n, nullptr, nullptr, &vocabSize, &category) != 0)
+        vocabSize = _INDEXmergeTheVocab(index);
+    if (vocabSize < 0)
+        return -1;
+    std::string storePath = _INDEXfilename(index, 4, 0);
+    std::string vocabPath = _INDEXfilename(index, 0, 0);
+    _Ibase* store = IBASEnew(storePath.c_str(), 1, vocabSize, 0);
+    BIOdestroy(index->vocabFile);
+    index->vocabFile =
+        store ? BIOnew(nullptr, vocabPath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666) : nullptr;
+    if (!index->vocabFile) {
+        IBASEdestroy(store);
+        ERRraise(nullptr, IND_ERR_FAILURE, "ibase");
+        return -1;
+    }
+    std::vector<FILE*> files = openFlushFiles(index, 5, n);
+    bool ok =
+        _INDEXdoTheMerge(files, MergeOutput {store, index->vocabFile, vocabSize, true}, 5) == 0 &&
+        BIOflush(index->vocabFile) == 0;
+    if (!ok) { // the flush files stay for a later attempt
+        closeAll(files);
+        IBASEdestroy(store);
+        ERRraise(nullptr, IND_ERR_FAILURE, "merge");
+        return -1;
+    }
+    ERRraise(nullptr, IND_ERR_FLUSHES_MERGED);
+    closeAndRemove(index, files, 5);
+    if (index->accentTable)
+        ok = _INDEXaddAccentsToIbase(index, store) == 1;
+    if (ok) {
+        ERRraise(nullptr, IND_ERR_RESTRUCTURING);
+        ok = IBASErestructure(store, index->path) == 0;
+        if (!ok)
+            ERRraise(nullptr, IND_ERR_FAILURE, "ibase");
+    }
     IBASEdestroy(store);
-    ERRraise(nullptr, IND_ERR_FAILURE, "ibase");
-    return -1;
-  }
-  std::vector<FILE*> files = openFlushFiles(index, 5, n);
-  bool ok = _INDEXdoTheMerge(files, MergeOutput{store, index->vocabFile, vocabSize, true}, 5) == 0 &&
-            BIOflush(index->vocabFile) == 0;
-  if (!ok) {  // the flush files stay for a later attempt
-    closeAll(files);
-    IBASEdestroy(store);
-    ERRraise(nullptr, IND_ERR_FAILURE, "merge");
-    return -1;
-  }
-  ERRraise(nullptr, IND_ERR_FLUSHES_MERGED);
-  closeAndRemove(index, files, 5);
-  if (index->accentTable) ok = _INDEXaddAccentsToIbase(index, store) == 1;
-  if (ok) {
-    ERRraise(nullptr, IND_ERR_RESTRUCTURING);
-    ok = IBASErestructure(store, index->path) == 0;
-    if (!ok) ERRraise(nullptr, IND_ERR_FAILURE, "ibase");
-  }
-  IBASEdestroy(store);
-  if (!ok) return -1;
-  _INDEXflogAppend(index, 1, 0, 0, vocabSize, storePath.c_str());
-  return 0;
+    if (!ok)
+        return -1;
+    _INDEXflogAppend(index, 1, 0, 0, vocabSize, storePath.c_str());
+    return 0;
 }
 
 // A resumed build counts the wrap markers that its earlier flushes already hold, so that it
 // adds each further marker once, as an uninterrupted build does.
-int _INDEXrestoreWrap(_Index* index) {
-  int n = 0;
-  _INDEXflogLast(index, &n, nullptr, nullptr, nullptr, nullptr);
-  const std::string wrap = std::string(1, INDEX_KIND_INTERNAL) + "WRAP";
-  unsigned long markers = 0;
-  for (int i = 1; i < n; i++) {
-    FILE* file = OSfopen(_INDEXfilename(index, 5, i), "rb");
-    if (!file) return -1;
-    MergeEntry entry;
-    while (_INDEXgetNewData(file, &entry, 5) > 0) {
-      int order = IBASEbcomp(entry.key.data(), (int)entry.key.size(), wrap.data(),
-                             (int)wrap.size());
-      if (order > 0) break;
-      std::vector<IndexPosting> postings;
-      if (!readPostings(file, &postings)) break;
-      if (order == 0) markers += postings.size();
+int _INDEXrestoreWrap(_Index* index)
+{
+    int n = 0;
+    _INDEXflogLast(index, &n, nullptr, nullptr, nullptr, nullptr);
+    const std::string wrap = std::string(1, INDEX_KIND_INTERNAL) + "WRAP";
+    unsigned long markers = 0;
+    for (int i = 1; i < n; i++) {
+        FILE* file = OSfopen(_INDEXfilename(index, 5, i), "rb");
+        if (!file)
+            return -1;
+        MergeEntry entry;
+        while (_INDEXgetNewData(file, &entry, 5) > 0) {
+            int order =
+                IBASEbcomp(entry.key.data(), (int)entry.key.size(), wrap.data(), (int)wrap.size());
+            if (order > 0)
+                break;
+            std::vector<IndexPosting> postings;
+            if (!readPostings(file, &postings))
+                break;
+            if (order == 0)
+                markers += postings.size();
+        }
+        fclose(file);
     }
-    fclose(file);
-  }
-  index->nextWrap = INDEX_WRAP * (markers + 1);
-  return 0;
+    index->nextWrap = INDEX_WRAP * (markers + 1);
+    return 0;
 }

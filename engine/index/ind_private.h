@@ -33,66 +33,67 @@ struct _Ilist;
 struct _IndexFlushLog;
 
 enum {
-  INDEX_KEY_MAX = 256,          // kind byte + word as a query reads it, with the terminator
-  INDEX_BUILD_KEY_MAX = 1280,   // kind byte + word as the build keeps it
-  INDEX_WRAP = 0x8000,          // stored word offsets wrap here
-  INDEX_DEFAULT_MEMORY = 0x200000,
-  INDEX_ARENA_BLOCK = 64000,
-  INDEX_CALLBACK_TICKS = 200
+    INDEX_KEY_MAX = 256, // kind byte + word as a query reads it, with the terminator
+    INDEX_BUILD_KEY_MAX = 1280, // kind byte + word as the build keeps it
+    INDEX_WRAP = 0x8000, // stored word offsets wrap here
+    INDEX_DEFAULT_MEMORY = 0x200000,
+    INDEX_ARENA_BLOCK = 64000,
+    INDEX_CALLBACK_TICKS = 200
 };
 
 struct _Index {
-  _Index** parts;
-  int partCount;
-  _Ibase* store;
-  _Bio* vocabFile;
-  int type;
-  char sanityMark[8];           // "INDEX**"
-  char* path;
-  char* accentTable;            // 256 bytes, or null
-  bool ownsAccentTable;         // read from index.dat (a build borrows the named table)
-  int queryState;
-  long memoryLimit;
-  _Falloc* arena;
-  _TreeDummy* wordTree;
-  long wordCount;
-  _Strpool* stopWords;
-  _Strpool* goWords;
-  _IndexFlushLog* flushLog;
-  unsigned long nextWrap;
-  char accentOptionA;
-  char accentOptionB;
-  _Et* book;
-  int andDistance;
-  int vocabKind;
-  char* dataDirectory;
-  _IndexQuery* wrapQuery;
-  IndexProcessingProc processingCallback;
-  void* callbackData;
-  int callbackCounter;
-  char abortFlag;
-  int queryingType;
-  void* keywords;               // the query side's registration with its keyword table
+    _Index** parts;
+    int partCount;
+    _Ibase* store;
+    _Bio* vocabFile;
+    int type;
+    char sanityMark[8]; // "INDEX**"
+    char* path;
+    char* accentTable; // 256 bytes, or null
+    bool ownsAccentTable; // read from index.dat (a build borrows the named table)
+    int queryState;
+    long memoryLimit;
+    _Falloc* arena;
+    _TreeDummy* wordTree;
+    long wordCount;
+    _Strpool* stopWords;
+    _Strpool* goWords;
+    _IndexFlushLog* flushLog;
+    unsigned long nextWrap;
+    char accentOptionA;
+    char accentOptionB;
+    _Et* book;
+    int andDistance;
+    int vocabKind;
+    char* dataDirectory;
+    _IndexQuery* wrapQuery;
+    IndexProcessingProc processingCallback;
+    void* callbackData;
+    int callbackCounter;
+    char abortFlag;
+    int queryingType;
+    void* keywords; // the query side's registration with its keyword table
 };
 
 struct _IndexQuery {
-  IndexHitList hits;
-  int refCount;
-  long count;
-  long cursor;
-  int maxSpan;
-  uint32_t rangeStart;
-  long rangeCursor;
-  _Index* index;
-  char anyElement;
+    IndexHitList hits;
+    int refCount;
+    long count;
+    long cursor;
+    int maxSpan;
+    uint32_t rangeStart;
+    long rangeCursor;
+    _Index* index;
+    char anyElement;
 };
 
 // Hit lists (pages allocated at once; null for a failure or no hits).
 IndexHitList _INDEXmallocHitList(long n);
 void _INDEXfreeHitList(IndexHitList list, long n);
 void _INDEXfreeExtraHits(IndexHitList list, long used, long allocated);
-inline _IndexHit& INDEXhit(IndexHitList list, long i) {
-  return list[i / INDEX_HITS_PER_PAGE][i % INDEX_HITS_PER_PAGE];
+inline _IndexHit& INDEXhit(IndexHitList list, long i)
+{
+    return list[i / INDEX_HITS_PER_PAGE][i % INDEX_HITS_PER_PAGE];
 }
 _IndexQuery* _INDEXqueryNew(_Index* index);
 void _INDEXdestroyQuery(_IndexQuery* query);

@@ -3,17 +3,19 @@
 #include "engine/index/ind_private.h"
 #include "engine/index/ind_qlang.h"
 
-int _INDEXqueryAttach(_Index* index, const char* dataDirectory) {
-  if (index->keywords)
+int _INDEXqueryAttach(_Index* index, const char* dataDirectory)
+{
+    if (index->keywords)
+        return 0;
+    _INDEX_LUQSinitKeywords(dataDirectory);
+    index->keywords = index;
     return 0;
-  _INDEX_LUQSinitKeywords(dataDirectory);
-  index->keywords = index;
-  return 0;
 }
 
-void _INDEXqueryDetach(_Index* index) {
-  if (!index->keywords)
-    return;
-  _INDEX_LUQScleanKeywords();
-  index->keywords = nullptr;
+void _INDEXqueryDetach(_Index* index)
+{
+    if (!index->keywords)
+        return;
+    _INDEX_LUQScleanKeywords();
+    index->keywords = nullptr;
 }

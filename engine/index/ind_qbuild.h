@@ -43,8 +43,8 @@ int luqsCount(const char* text);
 /* A rel node after its type check (flags 16/32) and normalisation; none when the check fails. */
 LuqsNode* luqsNewRel(LuqsParse* p, LuqsNode* left, LuqsNode* right, int relation, int negated);
 /* A prox node; none unless both operands yield text hits. */
-LuqsNode* luqsNewProx(LuqsParse* p, LuqsNode* left, LuqsNode* right, int distance,
-                      int wordsValue, int order, int negated);
+LuqsNode* luqsNewProx(LuqsParse* p, LuqsNode* left, LuqsNode* right, int distance, int wordsValue,
+                      int order, int negated);
 /* A logical node of two operands of the same result kind; none otherwise. */
 LuqsNode* luqsNewChecked(LuqsParse* p, LuqsNode* first, LuqsNode* second, int op);
 

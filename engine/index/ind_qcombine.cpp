@@ -51,15 +51,14 @@ _IndexQuery* INDEXmergeQuery(_Index* index, _IndexQuery* first, _IndexQuery* sec
         return _INDEXdropOperands(first, second, freeInputs, INDEX_STATUS_SYNTAX, status);
     bool structural = type <= INDEX_MERGE_NOT_CONTAINING;
     _IndexQuery* elements = type <= INDEX_MERGE_NOT_INSIDE ? second : first;
-    if (structural ? !isElementResult(elements)
-                   : isElementResult(first) != isElementResult(second))
+    if (structural ? !isElementResult(elements) : isElementResult(first) != isElementResult(second))
         return _INDEXdropOperands(first, second, freeInputs, INDEX_STATUS_SYNTAX, status);
     /* The caller's queries stay as they were unless they are given up. */
     _IndexQuery* a = freeInputs ? first : _INDEXqueryCopy(first);
     _IndexQuery* b = freeInputs ? second : _INDEXqueryCopy(second);
     if (!a || !b)
         return _INDEXdropOperands(freeInputs ? nullptr : a, freeInputs ? nullptr : b, 1,
-                      INDEX_STATUS_NOMEMORY, status);
+                                  INDEX_STATUS_NOMEMORY, status);
     _IndexQuery* result = nullptr;
     switch (type) {
     case INDEX_MERGE_INSIDE:
@@ -70,8 +69,8 @@ _IndexQuery* INDEXmergeQuery(_Index* index, _IndexQuery* first, _IndexQuery* sec
     case INDEX_MERGE_CONTAINING:
     case INDEX_MERGE_NOT_CONTAINING:
         toEvaluationForm(a);
-        result = _INDEXqueryMergeContain(index, b, a, type == INDEX_MERGE_NOT_CONTAINING, 1,
-                                         status);
+        result =
+            _INDEXqueryMergeContain(index, b, a, type == INDEX_MERGE_NOT_CONTAINING, 1, status);
         /* The elements leave as element hits again, so that walks read them as such. */
         if (result)
             toDeliveredForm(result);
@@ -104,7 +103,7 @@ _IndexQuery* INDEXbuildNewQuery(_Index* index, long n, const unsigned long* elem
     if (!hitWriterOpen(&w, n))
         return nullptr;
     for (long i = 0; i < n; i++) {
-        _IndexHit hit{(uint32_t)elements[i], offsets ? (uint32_t)(int32_t)offsets[i] : 0u, 1};
+        _IndexHit hit {(uint32_t)elements[i], offsets ? (uint32_t)(int32_t)offsets[i] : 0u, 1};
         if (lengths) {
             hit.length = (uint16_t)lengths[i];
         } else if (!offsets) {

@@ -64,8 +64,8 @@ _IndexQuery* _INDEXqueryMergeInside(_Index* index, _IndexQuery* a, _IndexQuery* 
     return finish(&w, index, a, b, free, status);
 }
 
-_IndexQuery* _INDEXqueryMergeContain(_Index* index, _IndexQuery* x, _IndexQuery* y,
-                                     int negated, int free, int* status)
+_IndexQuery* _INDEXqueryMergeContain(_Index* index, _IndexQuery* x, _IndexQuery* y, int negated,
+                                     int free, int* status)
 {
     if (!x || !y) {
         if (negated && y) {
@@ -139,8 +139,8 @@ static int markDirect(_Index* index, _IndexQuery* a, _IndexQuery* b, int inside,
     return 0;
 }
 
-_IndexQuery* _INDEXqueryMergeDirectly(_Index* index, _IndexQuery* a, _IndexQuery* b,
-                                      int inside, int negated, int* status)
+_IndexQuery* _INDEXqueryMergeDirectly(_Index* index, _IndexQuery* a, _IndexQuery* b, int inside,
+                                      int negated, int* status)
 {
     if (!a || !b) {
         if (negated && a) {
@@ -211,7 +211,8 @@ _IndexQuery* _INDEXqueryMergeFrequency(_Index* index, _IndexQuery* a, _IndexQuer
         } else if (q.element < p.element) {
             j++;
         } else {
-            hitWriterPut(&w, _IndexHit{p.element, countByRule(p.offset, q.offset, rule, status), 0});
+            hitWriterPut(&w,
+                         _IndexHit {p.element, countByRule(p.offset, q.offset, rule, status), 0});
             i++;
             j++;
         }

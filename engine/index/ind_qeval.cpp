@@ -37,7 +37,8 @@ void countReferences(LuqsNode* node)
     }
 }
 
-template <typename Visit> void eachOperand(LuqsNode* node, Visit visit)
+template <typename Visit>
+void eachOperand(LuqsNode* node, Visit visit)
 {
     switch (node->kind) {
     case LUQS_REL:
@@ -96,8 +97,8 @@ _IndexQuery* elementHits(_Index* index, LuqsNode* node, int* status)
     }
     bool any = strcmp(name, "*") == 0;
     elements->anyElement = any;
-    bool onlyConditions = any && test && !(test->kind == LUQS_ATTRMATCH &&
-                                           test->u.attr.op == LUQS_ISNULL);
+    bool onlyConditions =
+        any && test && !(test->kind == LUQS_ATTRMATCH && test->u.attr.op == LUQS_ISNULL);
     if (!onlyConditions) {
         IndexHitList hits = nullptr;
         long n = _INDEXlookupTerm(index, INDEX_KIND_ELEMENT, name, &hits, 1);
@@ -163,9 +164,9 @@ _IndexQuery* logicalHits(_Index* index, LuqsNode* node, int* status)
     case LUQS_AND_OP:
         if (_INDEXisFrequencyQuery(index))
             return frequencyMerge(index, a, b, 0, status);
-        return _INDEXqueryMergeAnd(index, a, b,
-                                   second && second->kind == LUQS_PHRASE && second->u.phrase.negated,
-                                   1, status);
+        return _INDEXqueryMergeAnd(
+            index, a, b, second && second->kind == LUQS_PHRASE && second->u.phrase.negated, 1,
+            status);
     case LUQS_ELEMENT_AND_OP: {
         _IndexQuery* both = _INDEXqueryMergeIntersect(index, a, b, 0, 1, status);
         if (both)

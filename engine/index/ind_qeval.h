@@ -59,9 +59,8 @@ _IndexQuery* _INDEXqueryMergeOr(_Index* index, _IndexQuery* a, _IndexQuery* b, i
                                 int* status);
 _IndexQuery* _INDEXqueryMergeAnd(_Index* index, _IndexQuery* a, _IndexQuery* b, int negated,
                                  int free, int* status);
-_IndexQuery* _INDEXqueryMergeProximity(_Index* index, _IndexQuery* a, _IndexQuery* b,
-                                       int distance, int order, int free, int negated,
-                                       int* status);
+_IndexQuery* _INDEXqueryMergeProximity(_Index* index, _IndexQuery* a, _IndexQuery* b, int distance,
+                                       int order, int free, int negated, int* status);
 int _INDEXqueryPossProxMatch(const _IndexHit& p, const _IndexHit& q, int distance, int order);
 /* A without B: by element and offset for word lists, by element alone for element lists. */
 _IndexQuery* _INDEXqueryMergeSubtract(_Index* index, _IndexQuery* a, _IndexQuery* b,
@@ -90,10 +89,10 @@ long _INDEXregex(_Index* index, int kind, const char* pattern, const char* wildc
 /* Element merges. */
 _IndexQuery* _INDEXqueryMergeInside(_Index* index, _IndexQuery* a, _IndexQuery* b, int negated,
                                     int free, int* status);
-_IndexQuery* _INDEXqueryMergeContain(_Index* index, _IndexQuery* x, _IndexQuery* y,
-                                     int negated, int free, int* status);
-_IndexQuery* _INDEXqueryMergeDirectly(_Index* index, _IndexQuery* a, _IndexQuery* b,
-                                      int inside, int negated, int* status);
+_IndexQuery* _INDEXqueryMergeContain(_Index* index, _IndexQuery* x, _IndexQuery* y, int negated,
+                                     int free, int* status);
+_IndexQuery* _INDEXqueryMergeDirectly(_Index* index, _IndexQuery* a, _IndexQuery* b, int inside,
+                                      int negated, int* status);
 _IndexQuery* _INDEXqueryMergeWith(_Index* index, _IndexQuery* elements, LuqsNode* test,
                                   int* status);
 _IndexQuery* _INDEXqueryMergeFrequency(_Index* index, _IndexQuery* a, _IndexQuery* b, int rule,

@@ -54,14 +54,22 @@ void putPhrase(Out& o, const LuqsNode* n)
 const char* attrOp(int op)
 {
     switch (op) {
-    case LUQS_EQ: return "=";
-    case LUQS_TOKEN283: return "~";
-    case LUQS_ISNULL: return " null";
-    case LUQS_LT: return "<";
-    case LUQS_GT: return ">";
-    case LUQS_LE: return "<=";
-    case LUQS_GE: return ">=";
-    default: return "?";
+    case LUQS_EQ:
+        return "=";
+    case LUQS_TOKEN283:
+        return "~";
+    case LUQS_ISNULL:
+        return " null";
+    case LUQS_LT:
+        return "<";
+    case LUQS_GT:
+        return ">";
+    case LUQS_LE:
+        return "<=";
+    case LUQS_GE:
+        return ">=";
+    default:
+        return "?";
     }
 }
 
@@ -140,8 +148,10 @@ void putNode(Out& o, const LuqsNode* n)
     case LUQS_LOGICAL: {
         int op = n->u.logical.op;
         putBinary(o, n->u.logical.first,
-                  op == LUQS_AND_OP ? "and" : op == LUQS_OR_OP ? "or"
-                                            : op == LUQS_ELEMENT_AND_OP ? "eand" : "?",
+                  op == LUQS_AND_OP           ? "and"
+                  : op == LUQS_OR_OP          ? "or"
+                  : op == LUQS_ELEMENT_AND_OP ? "eand"
+                                              : "?",
                   n->u.logical.second);
         break;
     }
@@ -156,7 +166,7 @@ char* _INDEX_LUQSformat(const LuqsNode* node, char* buffer, int size)
 {
     if (!buffer || size < 1)
         return buffer;
-    Out o{buffer, size, 0};
+    Out o {buffer, size, 0};
     buffer[0] = '\0';
     putNode(o, node);
     return buffer;

@@ -21,11 +21,19 @@ struct KeywordMessage {
 
 /* In the order they are registered: a word in two messages keeps the later token. */
 const KeywordMessage keywordMessages[] = {
-    {1, "or", LUQS_OR},         {2, "and", LUQS_AND},         {3, "not", LUQS_NOT},
-    {4, "with", LUQS_WITH},     {5, "in inside", LUQS_IN},    {7, "null", LUQS_NULL},
-    {8, "within", LUQS_WITHIN}, {9, "cont containing", LUQS_CONT},
-    {11, "of", LUQS_OF},        {12, "before", LUQS_BEFORE},  {13, "after", LUQS_AFTER},
-    {14, "words", LUQS_WORDS},  {15, "directly", LUQS_DIRECTLY},
+    {1, "or", LUQS_OR},
+    {2, "and", LUQS_AND},
+    {3, "not", LUQS_NOT},
+    {4, "with", LUQS_WITH},
+    {5, "in inside", LUQS_IN},
+    {7, "null", LUQS_NULL},
+    {8, "within", LUQS_WITHIN},
+    {9, "cont containing", LUQS_CONT},
+    {11, "of", LUQS_OF},
+    {12, "before", LUQS_BEFORE},
+    {13, "after", LUQS_AFTER},
+    {14, "words", LUQS_WORDS},
+    {15, "directly", LUQS_DIRECTLY},
 };
 
 _Strpool* keywords;

@@ -17,13 +17,13 @@
 struct _IndexQuery;
 
 enum {
-    INDEX_PHRASE_MAX = 20,    /* entries of one phrase node */
-    INDEX_QWORD_MAX = 255,    /* longest word of a phrase entry */
-    INDEX_QPUNCT_MAX = 15,    /* longest punctuation before or after a word */
-    INDEX_QQUOTED_MAX = 256,  /* characters of a quoted text that count, quotes included */
-    INDEX_QKEYWORD_MAX = 63,  /* a longer word is never a keyword */
+    INDEX_PHRASE_MAX = 20, /* entries of one phrase node */
+    INDEX_QWORD_MAX = 255, /* longest word of a phrase entry */
+    INDEX_QPUNCT_MAX = 15, /* longest punctuation before or after a word */
+    INDEX_QQUOTED_MAX = 256, /* characters of a quoted text that count, quotes included */
+    INDEX_QKEYWORD_MAX = 63, /* a longer word is never a keyword */
     INDEX_QTOKEN_MAX = 16380, /* longest token the scanner accepts */
-    INDEX_QDEPTH_MAX = 2000   /* deepest tree a parse may build; deeper queries are refused */
+    INDEX_QDEPTH_MAX = 2000 /* deepest tree a parse may build; deeper queries are refused */
 };
 
 /* Token numbers of the scanner. */
@@ -44,21 +44,38 @@ enum {
 };
 
 /* Node kinds. */
-enum { LUQS_TAG = 0, LUQS_ATTRMATCH = 1, LUQS_REL = 2, LUQS_PROX = 3, LUQS_PHRASE = 4,
-       LUQS_INTEGER = 5, LUQS_LOGICAL = 6 };
+enum {
+    LUQS_TAG = 0,
+    LUQS_ATTRMATCH = 1,
+    LUQS_REL = 2,
+    LUQS_PROX = 3,
+    LUQS_PHRASE = 4,
+    LUQS_INTEGER = 5,
+    LUQS_LOGICAL = 6
+};
 /* What a node's evaluation yields. */
 enum { LUQS_TEXT = 0, LUQS_ELEMENTS = 1, LUQS_ATTRTEST = 2, LUQS_NUMBER = 3 };
 /* Relations of a rel node. */
-enum { LUQS_CONTAINING = 0, LUQS_DIRECTLY_CONTAINING = 1, LUQS_INSIDE = 2,
-       LUQS_DIRECTLY_INSIDE = 3 };
+enum {
+    LUQS_CONTAINING = 0,
+    LUQS_DIRECTLY_CONTAINING = 1,
+    LUQS_INSIDE = 2,
+    LUQS_DIRECTLY_INSIDE = 3
+};
 /* Orders of a prox node. */
-enum { LUQS_BEFORE_ORDER = 0, LUQS_AFTER_ORDER = 1, LUQS_EITHER_ORDER = 2,
-       LUQS_EXACT_ORDER = 3 };
+enum { LUQS_BEFORE_ORDER = 0, LUQS_AFTER_ORDER = 1, LUQS_EITHER_ORDER = 2, LUQS_EXACT_ORDER = 3 };
 /* Operators of a logical node. */
 enum { LUQS_AND_OP = 0, LUQS_OR_OP = 1, LUQS_ELEMENT_AND_OP = 3 };
 /* Operators of an attrmatch node. */
-enum { LUQS_EQ = 0, LUQS_TOKEN283 = 1, LUQS_ISNULL = 3, LUQS_LT = 4, LUQS_GT = 5, LUQS_LE = 6,
-       LUQS_GE = 7 };
+enum {
+    LUQS_EQ = 0,
+    LUQS_TOKEN283 = 1,
+    LUQS_ISNULL = 3,
+    LUQS_LT = 4,
+    LUQS_GT = 5,
+    LUQS_LE = 6,
+    LUQS_GE = 7
+};
 /* Semantic flags that a parse hands back (they are also query status bits). */
 enum { LUQS_LEFT_NOT_ELEMENTS = 16, LUQS_RIGHT_NOT_ELEMENTS = 32 };
 

@@ -75,7 +75,8 @@ _IndexQuery* evaluateVirtual(_Index* whole, LuqsNode* root, int* status)
 {
     _IndexQuery* joined = nullptr;
     long total = 0;
-    _IndexQuery** results = (_IndexQuery**)OScalloc(sizeof(_IndexQuery*) * (size_t)whole->partCount);
+    _IndexQuery** results =
+        (_IndexQuery**)OScalloc(sizeof(_IndexQuery*) * (size_t)whole->partCount);
     if (!results) {
         *status |= INDEX_STATUS_NOMEMORY;
         return nullptr;

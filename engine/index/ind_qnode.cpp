@@ -61,7 +61,10 @@ LuqsNode* luqsNewNode(LuqsParse* p, int kind, int resultKind)
     return node;
 }
 
-static int depthOf(const LuqsNode* node) { return node ? node->depth : 0; }
+static int depthOf(const LuqsNode* node)
+{
+    return node ? node->depth : 0;
+}
 
 void luqsSetDepth(LuqsNode* node, const LuqsNode* a, const LuqsNode* b)
 {
@@ -159,8 +162,8 @@ LuqsNode* luqsNewRel(LuqsParse* p, LuqsNode* left, LuqsNode* right, int relation
     return luqsFix(p, node);
 }
 
-LuqsNode* luqsNewProx(LuqsParse* p, LuqsNode* left, LuqsNode* right, int distance,
-                      int wordsValue, int order, int negated)
+LuqsNode* luqsNewProx(LuqsParse* p, LuqsNode* left, LuqsNode* right, int distance, int wordsValue,
+                      int order, int negated)
 {
     if (!left || !right || left->resultKind != LUQS_TEXT || right->resultKind != LUQS_TEXT) {
         p->failed = 1;
@@ -206,8 +209,8 @@ static int cutText(LuqsParse* p, LuqsNode* phrase, const char* text)
     const char* at = UTILgetNextWordAndPunc(text, word, sizeof word, before, after, sizeof before);
     if (!at)
         return addEntry(p, phrase, "", text, "");
-    for (; at; at = UTILgetNextWordAndPunc(nullptr, word, sizeof word, before, after,
-                                            sizeof before))
+    for (; at;
+         at = UTILgetNextWordAndPunc(nullptr, word, sizeof word, before, after, sizeof before))
         if (!addEntry(p, phrase, word, before, after))
             return 0;
     return 1;
@@ -280,8 +283,8 @@ int luqsJoinPhrases(LuqsParse* p, LuqsNode* phrase, LuqsNode* next)
         a.words[last] = b.words[0];
         a.after[last] = b.after[0];
         if (b.before[0])
-            a.before[last] = a.before[last] ? luqsConcat(p, a.before[last], b.before[0])
-                                            : b.before[0];
+            a.before[last] =
+                a.before[last] ? luqsConcat(p, a.before[last], b.before[0]) : b.before[0];
         from = 1;
     }
     for (int i = from; i < b.count; i++) {

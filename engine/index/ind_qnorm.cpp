@@ -17,7 +17,7 @@ void becomeLogical(LuqsNode* node, LuqsNode* first, LuqsNode* second, int op)
 {
     int refCount = node->refCount;
     int resultKind = first ? first->resultKind : node->resultKind;
-    *node = LuqsNode{};
+    *node = LuqsNode {};
     node->kind = LUQS_LOGICAL;
     node->resultKind = resultKind;
     node->refCount = refCount;

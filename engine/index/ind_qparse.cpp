@@ -10,8 +10,7 @@ int lastConsumed;
 
 } // namespace
 
-LuqsNode* _INDEX_LUQSparse(const char*, const char* text, int* semanticFlags,
-                           int* elementResult)
+LuqsNode* _INDEX_LUQSparse(const char*, const char* text, int* semanticFlags, int* elementResult)
 {
     if (semanticFlags)
         *semanticFlags = 0;
@@ -21,7 +20,7 @@ LuqsNode* _INDEX_LUQSparse(const char*, const char* text, int* semanticFlags,
         FALLOCclear(parseArena);
     if (!parseArena || !text)
         return nullptr;
-    LuqsParse p{};
+    LuqsParse p {};
     p.arena = parseArena;
     int failed = luqsScanParse(&p, text);
     lastConsumed = p.consumed;

@@ -105,8 +105,8 @@ _IndexQuery* _INDEXphrase(_Index* index, LuqsNode* phrase, int* status)
             *status |= INDEX_STATUS_FREQUENCY;
             result = _INDEXqueryMergeFrequency(index, result, next, 0, status);
         } else {
-            result = _INDEXqueryMergeProximity(index, result, next, j - first, LUQS_EXACT_ORDER,
-                                               1, 0, status);
+            result = _INDEXqueryMergeProximity(index, result, next, j - first, LUQS_EXACT_ORDER, 1,
+                                               0, status);
         }
         if (!result)
             return failed(index, phrase, j + 1, status);

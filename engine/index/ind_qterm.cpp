@@ -30,8 +30,8 @@ bool allCountsZero(const _IndexQuery* q)
 
 struct Punct {
     _IndexQuery* before; /* LP */
-    _IndexQuery* after;  /* LQ */
-    bool refused;        /* an absent punctuation: the term has no hits */
+    _IndexQuery* after; /* LQ */
+    bool refused; /* an absent punctuation: the term has no hits */
 };
 
 enum { PUNCT_KNOWN = 1, PUNCT_INDEXED = 2 };
@@ -58,7 +58,7 @@ bool punctuationIndexed(_Index* index)
 /* Steps 3 and 4 of a single term: the punctuation lists. */
 Punct punctuation(_Index* index, const char* word, const char* p, const char* q, int* status)
 {
-    Punct lists{nullptr, nullptr, false};
+    Punct lists {nullptr, nullptr, false};
     if (word && !punctuationIndexed(index))
         return lists;
     IndexHitList hits = nullptr;
@@ -93,7 +93,10 @@ Punct punctuation(_Index* index, const char* word, const char* p, const char* q,
     return lists;
 }
 
-_IndexQuery* flagged(_IndexQuery* q, int flags) { return _INDEXaddPuncToPhrLen(q, flags); }
+_IndexQuery* flagged(_IndexQuery* q, int flags)
+{
+    return _INDEXaddPuncToPhrLen(q, flags);
+}
 
 /* Step 5 for a word without postings, or for no word at all. */
 _IndexQuery* punctuationOnly(_Index* index, Punct& lists, bool noWord, int* status)
@@ -129,8 +132,7 @@ _IndexQuery* wordWithPunctuation(_Index* index, _IndexQuery* word, Punct& lists,
 
 } // namespace
 
-long _INDEXlookupTerm(_Index* index, int kind, const char* text, IndexHitList* hits,
-                      int noVariants)
+long _INDEXlookupTerm(_Index* index, int kind, const char* text, IndexHitList* hits, int noVariants)
 {
     const char* wildcard = UTILisRex(text);
     if (wildcard)
@@ -155,7 +157,7 @@ _IndexQuery* _INDEXsingleTerm(_Index* index, LuqsNode* phrase, int entry, int* s
     }
     _IndexQuery* word = asQuery(index, hits, n, status);
     if (w && n > 0 && _INDEXisFrequencyQuery(index)) {
-        Punct none{nullptr, nullptr, false};
+        Punct none {nullptr, nullptr, false};
         return wordWithPunctuation(index, word, none, status);
     }
     Punct lists = punctuation(index, w, p, q, status);

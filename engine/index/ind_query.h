@@ -16,22 +16,28 @@
 
 /* Bits of the query status word. */
 enum {
-    INDEX_STATUS_STOPWORD = 0x1,    /* a query word is a stop word (or a count of 0) */
-    INDEX_STATUS_SYNTAX = 0x2,      /* the text does not parse, or operands of the wrong kind */
+    INDEX_STATUS_STOPWORD = 0x1, /* a query word is a stop word (or a count of 0) */
+    INDEX_STATUS_SYNTAX = 0x2, /* the text does not parse, or operands of the wrong kind */
     INDEX_STATUS_NOHITS = 0x4,
     INDEX_STATUS_NOMEMORY = 0x8,
-    INDEX_STATUS_NOT_ELEMENT_LEFT = 0x10,  /* left of "containing" is no element term */
+    INDEX_STATUS_NOT_ELEMENT_LEFT = 0x10, /* left of "containing" is no element term */
     INDEX_STATUS_NOT_ELEMENT_RIGHT = 0x20, /* right of "inside" is no element term */
     INDEX_STATUS_ABORTED = 0x100,
-    INDEX_STATUS_FREQUENCY = 0x200  /* frequency merges were used */
+    INDEX_STATUS_FREQUENCY = 0x200 /* frequency merges were used */
 };
 
 /* Flags in a hit's length: punctuation in front of its first word, behind its last. */
 enum { INDEX_PUNCT_BEFORE = 0x20, INDEX_PUNCT_AFTER = 0x40 };
 
 /* Kinds of INDEXmergeQuery. */
-enum { INDEX_MERGE_INSIDE = 0, INDEX_MERGE_NOT_INSIDE = 1, INDEX_MERGE_CONTAINING = 2,
-       INDEX_MERGE_NOT_CONTAINING = 3, INDEX_MERGE_OR = 4, INDEX_MERGE_AND = 5 };
+enum {
+    INDEX_MERGE_INSIDE = 0,
+    INDEX_MERGE_NOT_INSIDE = 1,
+    INDEX_MERGE_CONTAINING = 2,
+    INDEX_MERGE_NOT_CONTAINING = 3,
+    INDEX_MERGE_OR = 4,
+    INDEX_MERGE_AND = 5
+};
 
 /* Querying types. */
 enum { INDEX_QUERY_OFFSETS = 0, INDEX_QUERY_FREQUENCIES = 1 };
@@ -74,8 +80,7 @@ _IndexQuery* INDEXbuildNewQuery(_Index* index, long n, const unsigned long* elem
 long INDEXtime(_Index* index);
 
 /* Hit i of a query (for callers that read the list directly, such as the query tool). */
-int INDEXgetHit(_IndexQuery* query, long i, uint32_t* element, uint32_t* offset,
-                uint16_t* length);
+int INDEXgetHit(_IndexQuery* query, long i, uint32_t* element, uint32_t* offset, uint16_t* length);
 
 #pragma GCC visibility pop
 #endif

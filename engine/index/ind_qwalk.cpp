@@ -7,9 +7,15 @@ namespace {
 enum FillMode { FROM_SET, FROM_STEP };
 
 /* A delivered element hit has offset 0; a word hit its word position. */
-bool isElementHit(const _IndexHit& hit) { return hit.offset == 0; }
+bool isElementHit(const _IndexHit& hit)
+{
+    return hit.offset == 0;
+}
 
-const _IndexHit& current(_IndexQuery* q) { return INDEXhit(q->hits, q->cursor); }
+const _IndexHit& current(_IndexQuery* q)
+{
+    return INDEXhit(q->hits, q->cursor);
+}
 
 void fillSequence(_IndexQueryFound* found, const _IndexHit& hit, FillMode mode)
 {
@@ -26,8 +32,8 @@ void fillRange(_Index* index, _IndexQueryFound* found, const _IndexHit& hit)
     found->startElement = hit.element;
     found->startOffset = hit.offset;
     if (isElementHit(hit)) {
-        found->endElement = hit.length ? hit.element + hit.length - 1
-                                       : _INDEXsubtreeEnd(index, hit.element);
+        found->endElement =
+            hit.length ? hit.element + hit.length - 1 : _INDEXsubtreeEnd(index, hit.element);
         found->endOffset = 0;
     } else {
         found->endElement = hit.element;
@@ -40,8 +46,8 @@ bool insideRange(_IndexQuery* q, const _IndexQueryFound* range)
 {
     const _IndexHit& hit = current(q);
     if (isElementHit(hit)) {
-        uint32_t end = hit.length ? hit.element + hit.length - 1
-                                  : _INDEXsubtreeEnd(q->index, hit.element);
+        uint32_t end =
+            hit.length ? hit.element + hit.length - 1 : _INDEXsubtreeEnd(q->index, hit.element);
         return range->startElement < end;
     }
     return hit.element > range->startElement ||
@@ -49,7 +55,10 @@ bool insideRange(_IndexQuery* q, const _IndexQueryFound* range)
             hit.offset + hitLengthProper(hit.length) - 1 >= range->startOffset);
 }
 
-bool usable(const _IndexQuery* q) { return q && q->count > 0 && q->hits; }
+bool usable(const _IndexQuery* q)
+{
+    return q && q->count > 0 && q->hits;
+}
 
 int stepRange(_IndexQuery* q, _IndexQueryFound* range, _IndexQueryFound* found,
               int (*step)(_IndexQuery*, _IndexQueryFound*))
@@ -129,7 +138,7 @@ int INDEXsetRangeSeq(_IndexQuery* q, _IndexQueryFound* range)
     if (insideRange(q, range)) {
         fillRange(q->index, range, current(q));
     } else {
-        _IndexQueryFound found{};
+        _IndexQueryFound found {};
         result = INDEXnextRangeSeq(q, range, &found);
         *range = found;
         if (result < 0)
@@ -163,7 +172,8 @@ int INDEXgetBooleanFreq(_IndexQuery* q, unsigned long element)
     if (!usable(q))
         return 0;
     long at = _INDEXbisect(q->hits, q->count, (uint32_t)element, 0);
-    return at >= 0 && INDEXhit(q->hits, at).element <= _INDEXsubtreeEnd(q->index, (uint32_t)element);
+    return at >= 0 &&
+           INDEXhit(q->hits, at).element <= _INDEXsubtreeEnd(q->index, (uint32_t)element);
 }
 
 int INDEXgetHit(_IndexQuery* q, long i, uint32_t* element, uint32_t* offset, uint16_t* length)

@@ -131,10 +131,14 @@ _IndexQuery* withEquals(_Index* index, _IndexQuery* e, const LuqsNode* t, int* s
 bool keepOrdered(int comparison, int op)
 {
     switch (op) {
-    case LUQS_LT: return comparison < 0;
-    case LUQS_GT: return comparison > 0;
-    case LUQS_LE: return comparison <= 0;
-    default: return comparison >= 0;
+    case LUQS_LT:
+        return comparison < 0;
+    case LUQS_GT:
+        return comparison > 0;
+    case LUQS_LE:
+        return comparison <= 0;
+    default:
+        return comparison >= 0;
     }
 }
 
@@ -149,7 +153,8 @@ _IndexQuery* orderedMatches(_Index* index, const LuqsNode* t, int* status)
     const char* wanted = valueText(t, number, sizeof number);
     _IndexQuery* all = nullptr;
     char word[INDEX_VOCAB_WORD_MAX];
-    while (INDEXnextVocab(index, word, nullptr) == 1 && strncmp(word, prefix, (size_t)length) == 0) {
+    while (INDEXnextVocab(index, word, nullptr) == 1 &&
+           strncmp(word, prefix, (size_t)length) == 0) {
         if (index->abortFlag)
             break;
         if (!keepOrdered(UTILcmpStrings(word + length, wanted), t->u.attr.op))
@@ -193,8 +198,7 @@ _IndexQuery* withOrdered(_Index* index, _IndexQuery* e, const LuqsNode* t, int* 
 
 } // namespace
 
-_IndexQuery* _INDEXqueryMergeWith(_Index* index, _IndexQuery* elements, LuqsNode* test,
-                                  int* status)
+_IndexQuery* _INDEXqueryMergeWith(_Index* index, _IndexQuery* elements, LuqsNode* test, int* status)
 {
     if (!elements || !test || test->kind != LUQS_ATTRMATCH)
         return dropElements(elements, INDEX_STATUS_NOHITS, status);

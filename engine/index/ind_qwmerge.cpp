@@ -10,8 +10,7 @@ bool sameHit(const _IndexHit& a, const _IndexHit& b)
 
 bool hitBelow(const _IndexHit& a, const _IndexHit& b, bool matchOffsets)
 {
-    return a.element < b.element ||
-           (matchOffsets && a.element == b.element && a.offset < b.offset);
+    return a.element < b.element || (matchOffsets && a.element == b.element && a.offset < b.offset);
 }
 
 _IndexQuery* aborted(_IndexQuery* a, _IndexQuery* b, int* status)
@@ -83,8 +82,8 @@ int _INDEXqueryPossProxMatch(const _IndexHit& p, const _IndexHit& q, int distanc
 
 /* Keeps in A (in place) the hits that have a hit of B at the distance and order. A is always
  * taken over; B is freed when asked. */
-static _IndexQuery* nearHits(_Index* index, _IndexQuery* a, _IndexQuery* b, int distance,
-                             int order, int free, int* status)
+static _IndexQuery* nearHits(_Index* index, _IndexQuery* a, _IndexQuery* b, int distance, int order,
+                             int free, int* status)
 {
     if (!a || !b) {
         _INDEXdestroyQuery(a);
@@ -121,9 +120,8 @@ static _IndexQuery* nearHits(_Index* index, _IndexQuery* a, _IndexQuery* b, int 
     return out;
 }
 
-_IndexQuery* _INDEXqueryMergeProximity(_Index* index, _IndexQuery* a, _IndexQuery* b,
-                                       int distance, int order, int free, int negated,
-                                       int* status)
+_IndexQuery* _INDEXqueryMergeProximity(_Index* index, _IndexQuery* a, _IndexQuery* b, int distance,
+                                       int order, int free, int negated, int* status)
 {
     if (!negated)
         return nearHits(index, a, b, distance, order, free, status);
@@ -163,8 +161,7 @@ _IndexQuery* _INDEXqueryMergeAnd(_Index* index, _IndexQuery* a, _IndexQuery* b, 
             *status |= INDEX_STATUS_NOHITS;
             return nullptr;
         }
-        return _INDEXqueryMergeProximity(index, a, b, distance, LUQS_EITHER_ORDER, free, 1,
-                                         status);
+        return _INDEXqueryMergeProximity(index, a, b, distance, LUQS_EITHER_ORDER, free, 1, status);
     }
     if (!a || !b) {
         *status &= INDEX_STATUS_STOPWORD;
@@ -194,8 +191,7 @@ _IndexQuery* _INDEXqueryMergeAnd(_Index* index, _IndexQuery* a, _IndexQuery* b, 
     if ((nearStatus & INDEX_STATUS_ABORTED) || (!aNearB && !bNearA)) {
         _INDEXdestroyQuery(aNearB);
         _INDEXdestroyQuery(bNearA);
-        *status |= (nearStatus & INDEX_STATUS_ABORTED) ? INDEX_STATUS_ABORTED
-                                                       : INDEX_STATUS_NOHITS;
+        *status |= (nearStatus & INDEX_STATUS_ABORTED) ? INDEX_STATUS_ABORTED : INDEX_STATUS_NOHITS;
         return nullptr;
     }
     return _INDEXqueryMergeOr(index, aNearB, bNearA, 1, status);
@@ -256,7 +252,8 @@ _IndexQuery* _INDEXqueryMergeIntersect(_Index* index, _IndexQuery* a, _IndexQuer
         }
         const _IndexHit& p = INDEXhit(a->hits, i);
         const _IndexHit& q = INDEXhit(b->hits, j);
-        if (p.element < q.element || (p.element == q.element && matchOffsets && p.offset < q.offset)) {
+        if (p.element < q.element ||
+            (p.element == q.element && matchOffsets && p.offset < q.offset)) {
             i++;
         } else if (q.element < p.element || (matchOffsets && q.offset < p.offset)) {
             j++;

@@ -11,7 +11,10 @@ MenuItem::MenuItem(const char* name_, MenuItemType type_, MenuItemCallback callb
 {
 }
 
-MenuItem::~MenuItem() { OSfree(name); }
+MenuItem::~MenuItem()
+{
+    OSfree(name);
+}
 
 int MenuItem::setState(MenuItemState bits, char on)
 {

@@ -11,7 +11,10 @@ MenuItem* itemAt(_Ilist* items, int position)
     return position >= 1 ? static_cast<MenuItem*>(ILISTinqDataN(items, position)) : nullptr;
 }
 
-bool isSeparator(const MenuItem* item) { return item && (item->type & MENU_ITEM_SEPARATOR); }
+bool isSeparator(const MenuItem* item)
+{
+    return item && (item->type & MENU_ITEM_SEPARATOR);
+}
 
 // The 1-based position of the item, 0 when it is not in the list.
 int positionOf(_Ilist* items, const MenuItem* item)
@@ -23,9 +26,11 @@ int positionOf(_Ilist* items, const MenuItem* item)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-MenuItemList::MenuItemList() : items(nullptr), clientData(nullptr), separatorPending(0) {}
+MenuItemList::MenuItemList() : items(nullptr), clientData(nullptr), separatorPending(0)
+{
+}
 
 MenuItemList::~MenuItemList()
 {
@@ -94,7 +99,7 @@ int MenuItemList::removeMenuItem(MenuItem* item)
     MenuItem* before = itemAt(items, position - 1);
     MenuItem* after = itemAt(items, position + 1);
     MenuItem* extraSeparator = nullptr;
-    bool owed = false;  // the separator before the last item comes back before the next one
+    bool owed = false; // the separator before the last item comes back before the next one
     if (isSeparator(before)) {
         if (isSeparator(after)) {
             extraSeparator = after;
@@ -166,7 +171,10 @@ int MenuItemList::getMenuItemFromInternalRep(MenuItem** out, void* rep)
     return 3;
 }
 
-int MenuItemList::inqNumItems() { return items ? ILISTinqPosnL(items) : 0; }
+int MenuItemList::inqNumItems()
+{
+    return items ? ILISTinqPosnL(items) : 0;
+}
 
 int MenuItemList::inqPosition(int* pos, MenuItem* item)
 {

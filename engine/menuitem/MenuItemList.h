@@ -31,8 +31,8 @@ public:
     virtual int initMenu() = 0;
 
     // *out (when out is given) receives the new item, or null (always null for a separator).
-    int addMenuItem(MenuItem** out, const char* name, MenuItemType type,
-                    MenuItemCallback callback, void* userData);
+    int addMenuItem(MenuItem** out, const char* name, MenuItemType type, MenuItemCallback callback,
+                    void* userData);
     // A separator before the next item, when the list holds one already. Always 0.
     int addSeparator();
     int removeMenuItem(MenuItem* item);

@@ -26,7 +26,7 @@ bool staysInside(const char* fileName)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 PluginPool::PluginPool(int& status, const char* searchPath) : directories(nullptr), plugins(nullptr)
 {
@@ -85,8 +85,8 @@ int PluginPool::addPlugin(const char* fileName, const void* userData, const char
     Plugin* plugin = nullptr;
     int count = ILISTinqPosnL(directories);
     for (int n = 1; n <= count && !plugin; n++)
-        plugin = _loadFrom(ILISTinqNameN(directories, n), fileName, userData, initName,
-                           destroyName);
+        plugin =
+            _loadFrom(ILISTinqNameN(directories, n), fileName, userData, initName, destroyName);
     if (!plugin)
         return 150;
     int status = plugin->callInit();
@@ -151,4 +151,7 @@ Plugin* PluginPoolIterator::operator()()
     return static_cast<Plugin*>(ILISTinqDataN(_copy, _next++));
 }
 
-void PluginPoolIterator::reset() { _next = 1; }
+void PluginPoolIterator::reset()
+{
+    _next = 1;
+}

@@ -65,8 +65,8 @@ void PRINTdrawLine(_Print* print, int x1, int y1, int x2, int y2);
 /* ---- rasters ---- */
 /* The y below the placed image. The tag is not used, and the picture keeps the image's own
  * pixel size whatever width and height say. */
-int PRINTwriteImage(_Print* print, const char* tag, int x, int y, int availableWidth,
-                    _Image* image, int width, int height, char justification);
+int PRINTwriteImage(_Print* print, const char* tag, int x, int y, int availableWidth, _Image* image,
+                    int width, int height, char justification);
 /* Raw rows (1 or 8 bits, gray) without a colour table, left-justified; the y below. */
 int PRINTwriteBitmap(_Print* print, const char* tag, int x, int y, int availableWidth,
                      unsigned char* bits, int width, int height, int depth);

@@ -118,7 +118,8 @@ static int place(_Print* print, int x, int y, int available, int w, int h, char 
             /* Not even a sliver fits above the bottom margin: the next page. */
             PRINTpageBreak(print);
             y = print->topMargin;
-            dh = h < bottom - y - 2 * PRINT_IMAGE_GAP - 1 ? h : bottom - y - 2 * PRINT_IMAGE_GAP - 1;
+            dh =
+                h < bottom - y - 2 * PRINT_IMAGE_GAP - 1 ? h : bottom - y - 2 * PRINT_IMAGE_GAP - 1;
         }
         dw = (long)w * dh / h;
     }
@@ -141,8 +142,8 @@ static int place(_Print* print, int x, int y, int available, int w, int h, char 
     return dw > 0 && dh > 0;
 }
 
-int PRINTwriteImage(_Print* print, const char*, int x, int y, int availableWidth,
-                    _Image* image, int, int, char justification)
+int PRINTwriteImage(_Print* print, const char*, int x, int y, int availableWidth, _Image* image,
+                    int, int, char justification)
 {
     if (!image)
         return y;
@@ -159,8 +160,8 @@ int PRINTwriteImage(_Print* print, const char*, int x, int y, int availableWidth
         _PRINTstartPage(print);
     int lutSize = 0, used = 0;
     const unsigned char* lut = IMAGEinqLut(image, &lutSize, &used);
-    _PRINTwriteRaster(print, at.x, at.top + at.height, at.width, at.height, IMAGEinqBits(image),
-                      w, h, IMAGEinqStride(image), IMAGEinqDepth(image), lut, lutSize);
+    _PRINTwriteRaster(print, at.x, at.top + at.height, at.width, at.height, IMAGEinqBits(image), w,
+                      h, IMAGEinqStride(image), IMAGEinqDepth(image), lut, lutSize);
     return at.next;
 }
 

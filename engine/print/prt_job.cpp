@@ -24,8 +24,9 @@ int _PRINTpsY(const _Print* print, int y)
  * a save and undone. */
 static void writeEncodingVector(_Print* print)
 {
-    static const char* const head[] = {"/ISOLatin1Encoding where", "{", "    pop save true",
-                                       "}{", "    false", "} ifelse", "/ISOLatin1Encoding", "["};
+    static const char* const head[] = {
+        "/ISOLatin1Encoding where", "{", "    pop save true", "}{", "    false", "} ifelse",
+        "/ISOLatin1Encoding",       "["};
     for (const char* line : head)
         _PRINTline(print, "%s", line);
     for (int code = 0; code < 256; code += 8) {
@@ -154,8 +155,12 @@ void PRINTsetEndpageCallback(_Print* print, PrintEndPageProc callback, void* cli
     print->endPageClient = client;
 }
 
-void PRINTsetForeground(_Print*, const char*) {}
-void PRINTsetBackground(_Print*, const char*) {}
+void PRINTsetForeground(_Print*, const char*)
+{
+}
+void PRINTsetBackground(_Print*, const char*)
+{
+}
 
 double PRINTinqUnitsPerPointX(void)
 {

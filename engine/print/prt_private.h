@@ -20,17 +20,17 @@
 struct _Err;
 
 enum {
-    PRINT_FACES = 12,          /* typeface lines read from config.dat */
-    PRINT_VARIANTS = 4,        /* regular, bold, italic, bold italic */
-    PRINT_CONFIG_LINE = 1024,  /* longest config.dat line for the writer */
-    PRINT_SPOOLER_LINE = 256,  /* longest line for the printer list and command */
+    PRINT_FACES = 12, /* typeface lines read from config.dat */
+    PRINT_VARIANTS = 4, /* regular, bold, italic, bold italic */
+    PRINT_CONFIG_LINE = 1024, /* longest config.dat line for the writer */
+    PRINT_SPOOLER_LINE = 256, /* longest line for the printer list and command */
     PRINT_DEFAULT_WIDTH = 612,
     PRINT_DEFAULT_HEIGHT = 792,
     PRINT_MARGIN_SIDE = 40,
     PRINT_MARGIN_TOPBOTTOM = 72,
-    PRINT_IMAGE_GAP = 18,      /* space above a raster; twice that below */
-    PRINT_HEADER_RISE = 48,    /* header baseline above the top margin */
-    PRINT_FOOTER_DROP = 24     /* footer baseline below the bottom margin */
+    PRINT_IMAGE_GAP = 18, /* space above a raster; twice that below */
+    PRINT_HEADER_RISE = 48, /* header baseline above the top margin */
+    PRINT_FOOTER_DROP = 24 /* footer baseline below the bottom margin */
 };
 
 struct PrintFace {
@@ -41,10 +41,10 @@ struct PrintFace {
 };
 
 struct PrintFont {
-    char* name;     /* shared with the typeface table */
+    char* name; /* shared with the typeface table */
     int size;
     int widths[256];
-    char* charset;  /* shared with the typeface table */
+    char* charset; /* shared with the typeface table */
     PrintFont* next;
 };
 
@@ -58,8 +58,8 @@ struct _Print {
     int pageWidth, pageHeight;
     int leftMargin, rightMargin, topMargin, bottomMargin;
     char pageOpen;
-    PrintFont* fonts;    /* current font first */
-    char* charset;       /* asked for with the current font */
+    PrintFont* fonts; /* current font first */
+    char* charset; /* asked for with the current font */
     PrintFace fontTable[PRINT_FACES];
     float gray;
     PrintEndPageProc endPageCallback;

@@ -21,9 +21,9 @@ enum { QNB_WORDS = 0, QNB_ELEMENTS = 1 };
 // What QNBaddBook adds.
 enum { QNB_ADD_WORDS = 0, QNB_ADD_ELEMENTS = 1, QNB_ADD_BOTH = 2 };
 enum {
-  QNB_TEXT_MAX = 767,       // longest query text kept with a query
-  QNB_REWRITE_SIZE = 256,   // the buffer of QNBwhatIsRealInsideQuery
-  QNB_NAME_SIZE = 256       // default size of a book-name buffer
+    QNB_TEXT_MAX = 767, // longest query text kept with a query
+    QNB_REWRITE_SIZE = 256, // the buffer of QNBwhatIsRealInsideQuery
+    QNB_NAME_SIZE = 256 // default size of a book-name buffer
 };
 // Pool values of QNBaddBook's element names: not selected, indexed under its own name; any
 // other value is the collection name (a text) it is indexed under.
@@ -62,8 +62,8 @@ int QNBqueryHowManyInBook(_Qnb* qnb, _QnbQuery* query, int reserved, const char*
 int QNBqueryExactHits(_QnbQuery* query, const char* libDir, const char* bookName, long* total);
 // "TEXT inside (<a> or <b>)" with the book's own names for the collection element name, into
 // out (QNB_REWRITE_SIZE bytes); 1, or 0 when no names are recorded or the result does not fit.
-int QNBwhatIsRealInsideQuery(_Qnb* qnb, const char* bookName, const char* text,
-                             const char* element, char* out);
+int QNBwhatIsRealInsideQuery(_Qnb* qnb, const char* bookName, const char* text, const char* element,
+                             char* out);
 
 // The build. Start makes an empty collection in the handle's directory, removing an earlier
 // collection index there but nothing else (a directory holding other files is refused); on

@@ -30,12 +30,12 @@ enum { QNB_RANGE_SIZE = 8, QNB_NAMES_KEY = 1, QNB_REWRITE_LIMIT = 248 };
 #define QNB_ELEMENT_INDEX "elems"
 
 struct _Qnb {
-  std::string dir;
-  long count;  // the next number to give while building; 0 when opened for reading
-  _Ibase* bookList;
-  int building;  // the book list is a writable store
-  _Index* words;
-  _Index* elems;
+    std::string dir;
+    long count; // the next number to give while building; 0 when opened for reading
+    _Ibase* bookList;
+    int building; // the book list is a writable store
+    _Index* words;
+    _Index* elems;
 };
 
 // The hit walk: not started (QNBstartQuerySequence not called), started (its next step takes
@@ -43,11 +43,11 @@ struct _Qnb {
 enum { QNB_WALK_NONE = 0, QNB_WALK_STARTED = 1, QNB_WALK_MOVING = 2 };
 
 struct _QnbQuery {
-  int kind;
-  _IndexQuery* query;
-  long cursor;  // the hit the walk stands on
-  int walk;     // QNB_WALK_*
-  char text[QNB_TEXT_MAX + 1];
+    int kind;
+    _IndexQuery* query;
+    long cursor; // the hit the walk stands on
+    int walk; // QNB_WALK_*
+    char text[QNB_TEXT_MAX + 1];
 };
 
 std::string _QNBpath(const _Qnb* qnb, const char* name);
@@ -66,6 +66,5 @@ _Index* _QNBopenBookIndex(const char* libDir, const char* bookName, _Et* book);
 // cannot be read, which is then recorded without words.
 int _QNBaddVocab(_Qnb* qnb, const char* libDir, const char* bookName, _Et* book, long first);
 int _QNBaddVirtualVocab(_Qnb* qnb, _Et* book, long first);
-int _QNBaddElems(_Qnb* qnb, const char* libDir, const char* bookName, _Et* book,
-                 _Strpool* names);
+int _QNBaddElems(_Qnb* qnb, const char* libDir, const char* bookName, _Et* book, _Strpool* names);
 int _QNBwriteNameRecords(_Qnb* qnb, const char* bookName, _Strpool* names);

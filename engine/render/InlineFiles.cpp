@@ -15,7 +15,7 @@
 
 namespace {
 
-enum { PATH_FIGURE = 35 };  // "%s/books/%s/figures/%s": library, book, file
+enum { PATH_FIGURE = 35 }; // "%s/books/%s/figures/%s": library, book, file
 
 // True when a step of the name goes up a folder.
 bool climbs(const char* name)
@@ -48,7 +48,7 @@ bool under(const std::string& file, const char* folder)
            file[root.size()] == '/';
 }
 
-}  // namespace
+} // namespace
 
 void InlineFiles::addRoot(const char* folder)
 {

@@ -12,22 +12,22 @@ struct _Et;
 struct _Bio;
 
 class InlineFiles {
- public:
-  // Absolute names are also read under this folder.
-  void addRoot(const char* folder);
+public:
+    // Absolute names are also read under this folder.
+    void addRoot(const char* folder);
 
-  // The file of an inline object of element eid: a relative name under the element's book's
-  // figures folder ("%s/books/%s/figures/%s"), an absolute one under an allowed root. False,
-  // with nothing stored, when refused.
-  bool resolve(_Et* book, unsigned long eid, const char* name, std::string* path) const;
+    // The file of an inline object of element eid: a relative name under the element's book's
+    // figures folder ("%s/books/%s/figures/%s"), an absolute one under an allowed root. False,
+    // with nothing stored, when refused.
+    bool resolve(_Et* book, unsigned long eid, const char* name, std::string* path) const;
 
-  // The data region of an equation without a file: the element that the specification's
-  // "target" names (a decimal id), else element eid itself. *what receives the target's text
-  // for reports. False when that element has no data.
-  static bool elementData(_Et* book, unsigned long eid, const char* spec, _Bio** data,
-                          long* offset, int* length, std::string* what);
+    // The data region of an equation without a file: the element that the specification's
+    // "target" names (a decimal id), else element eid itself. *what receives the target's text
+    // for reports. False when that element has no data.
+    static bool elementData(_Et* book, unsigned long eid, const char* spec, _Bio** data,
+                            long* offset, int* length, std::string* what);
 
- private:
-  std::vector<std::string> roots;
+private:
+    std::vector<std::string> roots;
 };
 #pragma GCC visibility pop

@@ -17,10 +17,10 @@ enum { SCRIPT_RESULT_SIZE = 1024, SCRIPT_NAME_MAX = 80 };
 
 /* Dependency levels of an evaluation's result (SCRIPTlastDepend). */
 enum {
-    SCRIPT_DEPEND_NONE = 0,    /* the script text alone */
-    SCRIPT_DEPEND_TAG = 1,     /* the element's type name */
-    SCRIPT_DEPEND_WORLD = 2,   /* time, environment, variables, files, random numbers */
-    SCRIPT_DEPEND_ELEMENT = 3  /* the element's place, content, attributes, book or index */
+    SCRIPT_DEPEND_NONE = 0, /* the script text alone */
+    SCRIPT_DEPEND_TAG = 1, /* the element's type name */
+    SCRIPT_DEPEND_WORLD = 2, /* time, environment, variables, files, random numbers */
+    SCRIPT_DEPEND_ELEMENT = 3 /* the element's place, content, attributes, book or index */
 };
 
 /* A script function: writes a zero-terminated text of at most size - 1 characters into result
@@ -61,16 +61,15 @@ char* scriptDefault(char* result, int size, int n, char** argv);
  * overwrites; the context is cleared afterwards. A text without "(" is returned as it is. */
 char* SCRIPTevaluate(_Et* book, _Index* index, _Strpool* variables, unsigned long element,
                      const char* text);
-char* SCRIPTevaluateWithDestET(_Et* book, _Et* destination, _Index* index,
-                               _Strpool* variables, unsigned long element, const char* text);
+char* SCRIPTevaluateWithDestET(_Et* book, _Et* destination, _Index* index, _Strpool* variables,
+                               unsigned long element, const char* text);
 /* Re-entrant forms: the caller's interpreter and buffer; the previous context (but the
  * destination book) is restored afterwards. */
 char* SCRIPTrecEvaluate(_Script* script, _Et* book, _Index* index, _Strpool* variables,
-                        unsigned long element, const char* text, char* result,
-                        unsigned short size);
-char* SCRIPTrecEvaluateWithDestET(_Script* script, _Et* book, _Et* destination,
-                                  _Index* index, _Strpool* variables, unsigned long element,
-                                  const char* text, char* result, unsigned short size);
+                        unsigned long element, const char* text, char* result, unsigned short size);
+char* SCRIPTrecEvaluateWithDestET(_Script* script, _Et* book, _Et* destination, _Index* index,
+                                  _Strpool* variables, unsigned long element, const char* text,
+                                  char* result, unsigned short size);
 /* Sets the context for functions called outside an evaluation; no destination book. */
 void SCRIPTsetInfo(_Et* book, _Index* index, unsigned long element, _Strpool* variables);
 /* Any out argument may be null. */

@@ -17,11 +17,11 @@ enum { SCR_NESTING_MAX = 64, SCR_WORK_MAX = 1000000 };
 enum { SCR_ID_SIZE = 256 };
 
 struct _Script {
-    _Strpool* functionTable;    /* upper-case name to ScriptFunctionProc; shared with clones */
-    char charClass[256];        /* bit 1: name letters */
+    _Strpool* functionTable; /* upper-case name to ScriptFunctionProc; shared with clones */
+    char charClass[256]; /* bit 1: name letters */
     ScriptEvalCallbackProc evalCallback;
     void* evalCallbackData;
-    const char* currentName;    /* points into currentNameBuffer while a known call runs */
+    const char* currentName; /* points into currentNameBuffer while a known call runs */
     int traceLevel;
     int parsePosition;
     unsigned short referenceCount;

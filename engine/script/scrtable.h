@@ -17,21 +17,21 @@ enum { TABLE_COLUMNS_MAX = 32767 };
 struct TableColumn {
     uint32_t specLoc; /* COLSPEC, SPANSPEC or TBLCDEF element; 0 for AAP and Arbor */
     int16_t width;
-    int16_t left;     /* sum of the widths of the entries before it */
-    char justify;     /* 'L', 'C' or 'R' */
-    char hrule;       /* 'N' */
-    char vrule;       /* 'N' */
-    uint32_t span;    /* columns covered */
+    int16_t left; /* sum of the widths of the entries before it */
+    char justify; /* 'L', 'C' or 'R' */
+    char hrule; /* 'N' */
+    char vrule; /* 'N' */
+    uint32_t span; /* columns covered */
 };
 
 struct TableCache {
-    _Et* et;              /* book of the cached table; null after a flush */
-    EtElement table;      /* TBL, TABLE, the CALS section, or the SoftQuad table */
-    _Strpool* colNames;   /* CALS column name to column number */
-    _Strpool* spanNames;  /* CALS span name to entry number */
+    _Et* et; /* book of the cached table; null after a flush */
+    EtElement table; /* TBL, TABLE, the CALS section, or the SoftQuad table */
+    _Strpool* colNames; /* CALS column name to column number */
+    _Strpool* spanNames; /* CALS span name to entry number */
     int model;
-    int count;            /* entries loaded; 0: no usable cache */
-    int capacity;         /* entries the record was made for */
+    int count; /* entries loaded; 0: no usable cache */
+    int capacity; /* entries the record was made for */
     int16_t tableWidth;
     EtElement lastCell;
     int lastColumn;

@@ -9,35 +9,35 @@ struct _Strpool;
 
 // Token types returned by TOKnext; the reader's buffers hold what each type leaves there.
 enum TokToken {
-  TOKEN_START = 1,
-  TOKEN_END = 2,
-  TOKEN_EMPTY = 3,
-  TOKEN_DATA = 4,
-  TOKEN_ENTREF = 5,
-  TOKEN_ERROR = 9,
-  TOKEN_EOD = 10,
-  TOKEN_PENTITY = 11,
-  TOKEN_GENTITY = 12,
-  TOKEN_ELEMENT = 13,
-  TOKEN_ATTLIST = 14,
-  TOKEN_NOTATION = 15,
-  TOKEN_NOTHING = 16,
-  TOKEN_COMDCL = 17,
-  TOKEN_COMMENT = 18,
-  TOKEN_COMDCL_END = 19,
-  TOKEN_MS_START = 20,
-  TOKEN_MS_END = 21,
-  TOKEN_DOCTYPE = 22,
-  TOKEN_MDC = 23,
-  TOKEN_PROLOG_END = 24,
-  TOKEN_PI = 25,
-  TOKEN_PI_END = 26,
-  TOKEN_ENGINE_PI = 27,
-  TOKEN_ENGINE_PI_END = 28,
-  TOKEN_NDATA = 29,
-  TOKEN_NDATA_END = 30,
-  TOKEN_SDATA = 31,
-  TOKEN_SDATA_END = 32
+    TOKEN_START = 1,
+    TOKEN_END = 2,
+    TOKEN_EMPTY = 3,
+    TOKEN_DATA = 4,
+    TOKEN_ENTREF = 5,
+    TOKEN_ERROR = 9,
+    TOKEN_EOD = 10,
+    TOKEN_PENTITY = 11,
+    TOKEN_GENTITY = 12,
+    TOKEN_ELEMENT = 13,
+    TOKEN_ATTLIST = 14,
+    TOKEN_NOTATION = 15,
+    TOKEN_NOTHING = 16,
+    TOKEN_COMDCL = 17,
+    TOKEN_COMMENT = 18,
+    TOKEN_COMDCL_END = 19,
+    TOKEN_MS_START = 20,
+    TOKEN_MS_END = 21,
+    TOKEN_DOCTYPE = 22,
+    TOKEN_MDC = 23,
+    TOKEN_PROLOG_END = 24,
+    TOKEN_PI = 25,
+    TOKEN_PI_END = 26,
+    TOKEN_ENGINE_PI = 27,
+    TOKEN_ENGINE_PI_END = 28,
+    TOKEN_NDATA = 29,
+    TOKEN_NDATA_END = 30,
+    TOKEN_SDATA = 31,
+    TOKEN_SDATA_END = 32
 };
 
 // Handle, options and document.
@@ -87,8 +87,8 @@ int TOKwritePI(_Tok* tok, const char* text);
 // Entity files: a reader may resolve system and public identifiers itself (an SGML catalogue,
 // say); the resolver writes the file's path into `path` (at most size - 1 characters) and
 // returns 1, or returns 0 to let the built-in search run.
-typedef int (*TokEntityResolver)(void* data, const char* systemId, const char* publicId,
-                                 char* path, int size);
+typedef int (*TokEntityResolver)(void* data, const char* systemId, const char* publicId, char* path,
+                                 int size);
 int TOKsetEntityResolver(_Tok* tok, TokEntityResolver resolver, void* data);
 // The folder that identifiers in the document entity are relative to, when the file read is
 // a copy of a document kept elsewhere; null or "" for the folder of the file read.

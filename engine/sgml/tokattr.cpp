@@ -7,266 +7,312 @@
 #include "engine/base/utlattr.h"
 
 TokAttrDef* _TOKdefineAttr(_Tok* tok, TokAttrDef* next, const char* name, int declaredValue,
-                           int defaultKind, const char* group, const char* defaultValue) {
-  if (!tok || !tok->elements) return next;
-  TokAttrDef* rec = (TokAttrDef*)OScalloc(sizeof(TokAttrDef));
-  if (!rec) {
-    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKdefineAttr.1");
-    return nullptr;
-  }
-  rec->attrName = STRPOOLadd(tok->strings, name, TOK_MARK);
-  if (!rec->attrName) {
-    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKdefineAttr.2");
-    OSfree(rec);
-    return nullptr;
-  }
-  rec->declaredValue = declaredValue;
-  rec->defaultKind = defaultKind;
-  rec->group = group && *group ? STRPOOLadd(tok->strings, group, TOK_MARK) : nullptr;
-  rec->defaultValue =
-      defaultValue && *defaultValue ? STRPOOLadd(tok->strings, defaultValue, TOK_MARK) : nullptr;
-  rec->next = next;
-  return rec;
-}
-
-void _TOKfreeAttrs(TokAttrDef* chain) {
-  while (chain) {
-    TokAttrDef* next = chain->next;
-    if (chain->ownsDefault) OSfree(chain->defaultValue);
-    OSfree(chain);
-    chain = next;
-  }
-}
-
-int _TOKfindAttrFromToken(TokElement* decl, const char* token, char* dst, int size) {
-  if (!dst || size <= 0) return 0;
-  dst[0] = 0;
-  if (!decl || !token) return 0;
-  for (TokAttrDef* d = decl->attrDefs; d; d = d->next) {
-    if (d->declaredValue == SDCL_ENUMERATED && d->group &&
-        _TOKisWordOf(d->group, token, "()| \t&,+*?")) {
-      _TOKcopy(dst, d->attrName, size);
-      return 1;
+                           int defaultKind, const char* group, const char* defaultValue)
+{
+    if (!tok || !tok->elements)
+        return next;
+    TokAttrDef* rec = (TokAttrDef*)OScalloc(sizeof(TokAttrDef));
+    if (!rec) {
+        ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKdefineAttr.1");
+        return nullptr;
     }
-  }
-  return 0;
+    rec->attrName = STRPOOLadd(tok->strings, name, TOK_MARK);
+    if (!rec->attrName) {
+        ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKdefineAttr.2");
+        OSfree(rec);
+        return nullptr;
+    }
+    rec->declaredValue = declaredValue;
+    rec->defaultKind = defaultKind;
+    rec->group = group && *group ? STRPOOLadd(tok->strings, group, TOK_MARK) : nullptr;
+    rec->defaultValue =
+        defaultValue && *defaultValue ? STRPOOLadd(tok->strings, defaultValue, TOK_MARK) : nullptr;
+    rec->next = next;
+    return rec;
+}
+
+void _TOKfreeAttrs(TokAttrDef* chain)
+{
+    while (chain) {
+        TokAttrDef* next = chain->next;
+        if (chain->ownsDefault)
+            OSfree(chain->defaultValue);
+        OSfree(chain);
+        chain = next;
+    }
+}
+
+int _TOKfindAttrFromToken(TokElement* decl, const char* token, char* dst, int size)
+{
+    if (!dst || size <= 0)
+        return 0;
+    dst[0] = 0;
+    if (!decl || !token)
+        return 0;
+    for (TokAttrDef* d = decl->attrDefs; d; d = d->next) {
+        if (d->declaredValue == SDCL_ENUMERATED && d->group &&
+            _TOKisWordOf(d->group, token, "()| \t&,+*?")) {
+            _TOKcopy(dst, d->attrName, size);
+            return 1;
+        }
+    }
+    return 0;
 }
 
 // Appends name="value" (apostrophes when the value holds a quotation mark); false when the
 // string would reach `size` characters.
 static bool appendSpec(_Tok* tok, char* attrs, int size, const char* name, const char* value,
-                       char quote) {
-  int n = (int)strlen(attrs);
-  int need = (n ? 1 : 0) + (int)strlen(name) + 1 + (int)strlen(value) + (quote ? 2 : 0);
-  if (n + need >= size) return false;
-  char* p = attrs + n;
-  if (n) *p++ = tok->spaceChar;
-  p += sprintf(p, "%s=", name);
-  if (quote) *p++ = quote;
-  strcpy(p, value);
-  p += strlen(value);
-  if (quote) *p++ = quote;
-  *p = 0;
-  return true;
+                       char quote)
+{
+    int n = (int)strlen(attrs);
+    int need = (n ? 1 : 0) + (int)strlen(name) + 1 + (int)strlen(value) + (quote ? 2 : 0);
+    if (n + need >= size)
+        return false;
+    char* p = attrs + n;
+    if (n)
+        *p++ = tok->spaceChar;
+    p += sprintf(p, "%s=", name);
+    if (quote)
+        *p++ = quote;
+    strcpy(p, value);
+    p += strlen(value);
+    if (quote)
+        *p++ = quote;
+    *p = 0;
+    return true;
 }
 
-static const char* defaultFor(_Tok* tok, TokAttrDef* d) {
-  switch (d->defaultKind) {
+static const char* defaultFor(_Tok* tok, TokAttrDef* d)
+{
+    switch (d->defaultKind) {
     case SDCL_CURRENT:
     case SDCL_FIXED:
     case SDCL_LITERAL:
-      return d->defaultValue ? d->defaultValue : "";
+        return d->defaultValue ? d->defaultValue : "";
     case SDCL_REQUIRED:
-      TOKERR(tok, "7.9.9.1", TOK_ERR_REQUIRED_ATTRIBUTE, d->attrName);
-      return "";
+        TOKERR(tok, "7.9.9.1", TOK_ERR_REQUIRED_ATTRIBUTE, d->attrName);
+        return "";
     default:
-      ERRraise(tok->err, TOK_ERR_DEFAULT_KIND, d->defaultKind);
-      return "";
-  }
+        ERRraise(tok->err, TOK_ERR_DEFAULT_KIND, d->defaultKind);
+        return "";
+    }
 }
 
-static void rememberCurrent(_Tok* tok, TokAttrDef* d, const char* value) {
-  char* copy = strmake(value);
-  if (!copy) {
-    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKexpandAttrs");
-    return;
-  }
-  if (d->ownsDefault) OSfree(d->defaultValue);
-  d->defaultValue = copy;
-  d->ownsDefault = 1;
+static void rememberCurrent(_Tok* tok, TokAttrDef* d, const char* value)
+{
+    char* copy = strmake(value);
+    if (!copy) {
+        ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKexpandAttrs");
+        return;
+    }
+    if (d->ownsDefault)
+        OSfree(d->defaultValue);
+    d->defaultValue = copy;
+    d->ownsDefault = 1;
 }
 
-int _TOKexpandAttrs(_Tok* tok, TokElement* decl, char* attrs, int size, char* conref) {
-  if (conref) *conref = 0;
-  if (!decl || !decl->attrDefs || !attrs) return 0;
-  char* value = _TOKtakeScratch(tok);
-  if (!value) return 0;
-  const char* table = _TOKopt(tok, 17) ? (const char*)_TOKtable(tok, CT_UPPER) : nullptr;
-  bool full = false;
-  for (TokAttrDef* d = decl->attrDefs; d; d = d->next) {
-    if (UTILgetAttr(attrs, d->attrName, value, tok->bufferSize, table)) {
-      if (d->defaultKind == SDCL_CONREF && conref) *conref = 1;
-      if (d->defaultKind == SDCL_CURRENT) rememberCurrent(tok, d, value);
-      if (d->defaultKind == SDCL_FIXED && strcmp(value, d->defaultValue ? d->defaultValue : ""))
-        TOKERR(tok, "7.9.4.2", TOK_ERR_FIXED_ATTRIBUTE, d->attrName,
-               d->defaultValue ? d->defaultValue : "", value);
-      continue;
+int _TOKexpandAttrs(_Tok* tok, TokElement* decl, char* attrs, int size, char* conref)
+{
+    if (conref)
+        *conref = 0;
+    if (!decl || !decl->attrDefs || !attrs)
+        return 0;
+    char* value = _TOKtakeScratch(tok);
+    if (!value)
+        return 0;
+    const char* table = _TOKopt(tok, 17) ? (const char*)_TOKtable(tok, CT_UPPER) : nullptr;
+    bool full = false;
+    for (TokAttrDef* d = decl->attrDefs; d; d = d->next) {
+        if (UTILgetAttr(attrs, d->attrName, value, tok->bufferSize, table)) {
+            if (d->defaultKind == SDCL_CONREF && conref)
+                *conref = 1;
+            if (d->defaultKind == SDCL_CURRENT)
+                rememberCurrent(tok, d, value);
+            if (d->defaultKind == SDCL_FIXED &&
+                strcmp(value, d->defaultValue ? d->defaultValue : ""))
+                TOKERR(tok, "7.9.4.2", TOK_ERR_FIXED_ATTRIBUTE, d->attrName,
+                       d->defaultValue ? d->defaultValue : "", value);
+            continue;
+        }
+        if (full || d->defaultKind == SDCL_CONREF || d->defaultKind == SDCL_IMPLIED)
+            continue;
+        const char* add = defaultFor(tok, d);
+        char quote = strchr(add, '"') ? '\'' : '"';
+        if (!appendSpec(tok, attrs, size, d->attrName, add, quote)) {
+            TOKERR(tok, "Fig. 6", TOK_ERR_DEFAULTS_NO_ROOM, size);
+            full = true;
+        }
     }
-    if (full || d->defaultKind == SDCL_CONREF || d->defaultKind == SDCL_IMPLIED) continue;
-    const char* add = defaultFor(tok, d);
-    char quote = strchr(add, '"') ? '\'' : '"';
-    if (!appendSpec(tok, attrs, size, d->attrName, add, quote)) {
-      TOKERR(tok, "Fig. 6", TOK_ERR_DEFAULTS_NO_ROOM, size);
-      full = true;
-    }
-  }
-  _TOKgiveScratch(tok, value);
-  return 1;
+    _TOKgiveScratch(tok, value);
+    return 1;
 }
 
 // Start-tag attribute specification lists.
 
-static TokAttrDef* definitionOf(TokElement* decl, const char* name) {
-  for (TokAttrDef* d = decl ? decl->attrDefs : nullptr; d; d = d->next)
-    if (strcmp(d->attrName, name) == 0) return d;
-  return nullptr;
+static TokAttrDef* definitionOf(TokElement* decl, const char* name)
+{
+    for (TokAttrDef* d = decl ? decl->attrDefs : nullptr; d; d = d->next)
+        if (strcmp(d->attrName, name) == 0)
+            return d;
+    return nullptr;
 }
 
-static TokAttrDef* definitionHolding(TokElement* decl, const char* value) {
-  for (TokAttrDef* d = decl->attrDefs; d; d = d->next)
-    if (d->group && _TOKisWordOf(d->group, value, "|&, \t()")) return d;
-  return nullptr;
+static TokAttrDef* definitionHolding(TokElement* decl, const char* value)
+{
+    for (TokAttrDef* d = decl->attrDefs; d; d = d->next)
+        if (d->group && _TOKisWordOf(d->group, value, "|&, \t()"))
+            return d;
+    return nullptr;
 }
 
-static int skipBlanks(_Tok* tok) {
-  return _TOKskipAny(tok, _TOKtable(tok, CT_DERIVED), DV_SEPARATOR, 0);
+static int skipBlanks(_Tok* tok)
+{
+    return _TOKskipAny(tok, _TOKtable(tok, CT_DERIVED), DV_SEPARATOR, 0);
 }
 
 struct AttrScratch {
-  char* name;
-  char* value;
-  char* extra;
-  bool quiet;  // a missing name was reported once in this tag
+    char* name;
+    char* value;
+    char* extra;
+    bool quiet; // a missing name was reported once in this tag
 };
 
 // Folds a value by its declared value; an ENTITY value that names an external data entity
 // brings that entity's description along.
-static void foldValue(_Tok* tok, TokAttrDef* def, AttrScratch* s) {
-  if (!def || !(_TOKopt(tok, 16) || _TOKopt(tok, 17))) return;
-  int dv = def->declaredValue;
-  if (dv == SDCL_CDATA) return;
-  if (dv != SDCL_ENTITY && dv != SDCL_ENTITIES) {
-    _TOKfoldIf(tok, 17, s->value);
-    return;
-  }
-  _TOKfoldIf(tok, 16, s->value);
-  _TokEntity* ent = (_TokEntity*)STRPOOLfind(tok->generalEntities, s->value);
-  if (ent && !s->extra[0]) _TOKconvertSystemEntity(tok, ent, nullptr, s->extra, tok->bufferSize);
+static void foldValue(_Tok* tok, TokAttrDef* def, AttrScratch* s)
+{
+    if (!def || !(_TOKopt(tok, 16) || _TOKopt(tok, 17)))
+        return;
+    int dv = def->declaredValue;
+    if (dv == SDCL_CDATA)
+        return;
+    if (dv != SDCL_ENTITY && dv != SDCL_ENTITIES) {
+        _TOKfoldIf(tok, 17, s->value);
+        return;
+    }
+    _TOKfoldIf(tok, 16, s->value);
+    _TokEntity* ent = (_TokEntity*)STRPOOLfind(tok->generalEntities, s->value);
+    if (ent && !s->extra[0])
+        _TOKconvertSystemEntity(tok, ent, nullptr, s->extra, tok->bufferSize);
 }
 
 // A value written after VI; false when the tag ends right after it.
-static bool specifiedAfterVI(_Tok* tok, TokAttrDef* def, AttrScratch* s, char* quote) {
-  _TOKconsumeDelim(tok, DL_VI);
-  skipBlanks(tok);
-  if (_TOKat(tok, DL_TAGC)) {
-    // The TAGC still ends the tag; left unread it would turn into data.
-    TOKERR(tok, "7.9.1", TOK_ERR_NO_VALUE_AFTER_VI, s->name);
-    s->value[0] = 0;
-    _TOKconsumeDelim(tok, DL_TAGC);
-    return false;
-  }
-  *quote = 0;
-  if (_TOKat(tok, DL_LIT) || _TOKat(tok, DL_LITA)) {
-    *quote = _TOKat(tok, DL_LIT) ? '"' : '\'';
-    bool keep = def && def->declaredValue == SDCL_CDATA;
-    _TOKgrabAttributeValueLiteral(tok, s->value, tok->bufferSize, keep);
-    // A replaced reference may have brought in the literal's own quote.
-    if (strchr(s->value, *quote)) *quote = *quote == '"' ? '\'' : '"';
-  } else if (_TOKis(tok, _TOKpeekChar(tok, 1), DV_NAMECHAR) ||
-             _TOKskipToName(tok, 1, DL_TAGC, 1)) {
-    _TOKgrabName(tok, s->value, tok->attrMax);
-  } else {
-    s->value[0] = 0;
-  }
-  foldValue(tok, def, s);
-  return true;
+static bool specifiedAfterVI(_Tok* tok, TokAttrDef* def, AttrScratch* s, char* quote)
+{
+    _TOKconsumeDelim(tok, DL_VI);
+    skipBlanks(tok);
+    if (_TOKat(tok, DL_TAGC)) {
+        // The TAGC still ends the tag; left unread it would turn into data.
+        TOKERR(tok, "7.9.1", TOK_ERR_NO_VALUE_AFTER_VI, s->name);
+        s->value[0] = 0;
+        _TOKconsumeDelim(tok, DL_TAGC);
+        return false;
+    }
+    *quote = 0;
+    if (_TOKat(tok, DL_LIT) || _TOKat(tok, DL_LITA)) {
+        *quote = _TOKat(tok, DL_LIT) ? '"' : '\'';
+        bool keep = def && def->declaredValue == SDCL_CDATA;
+        _TOKgrabAttributeValueLiteral(tok, s->value, tok->bufferSize, keep);
+        // A replaced reference may have brought in the literal's own quote.
+        if (strchr(s->value, *quote))
+            *quote = *quote == '"' ? '\'' : '"';
+    } else if (_TOKis(tok, _TOKpeekChar(tok, 1), DV_NAMECHAR) ||
+               _TOKskipToName(tok, 1, DL_TAGC, 1)) {
+        _TOKgrabName(tok, s->value, tok->attrMax);
+    } else {
+        s->value[0] = 0;
+    }
+    foldValue(tok, def, s);
+    return true;
 }
 
 // A value written alone: the attribute whose group holds it is named.
-static void minimizedValue(_Tok* tok, TokElement* decl, AttrScratch* s) {
-  _TOKcopy(s->value, s->name, tok->bufferSize);
-  _TOKfoldIf(tok, 17, s->value);
-  s->name[0] = 0;
-  if (!decl || !decl->attrDefs) {
-    if (!s->quiet) TOKERR(tok, "7.9", TOK_ERR_VALUE_WITHOUT_NAME, s->value);
-    s->quiet = true;
-    return;
-  }
-  TokAttrDef* d = definitionHolding(decl, s->value);
-  if (d) {
-    _TOKcopy(s->name, d->attrName, tok->bufferSize);
-  } else {
-    if (!s->quiet) TOKERR(tok, "7.9.1", TOK_ERR_NO_ATTRIBUTE_FOR_VALUE, s->value);
-    s->quiet = true;
-  }
+static void minimizedValue(_Tok* tok, TokElement* decl, AttrScratch* s)
+{
+    _TOKcopy(s->value, s->name, tok->bufferSize);
+    _TOKfoldIf(tok, 17, s->value);
+    s->name[0] = 0;
+    if (!decl || !decl->attrDefs) {
+        if (!s->quiet)
+            TOKERR(tok, "7.9", TOK_ERR_VALUE_WITHOUT_NAME, s->value);
+        s->quiet = true;
+        return;
+    }
+    TokAttrDef* d = definitionHolding(decl, s->value);
+    if (d) {
+        _TOKcopy(s->name, d->attrName, tok->bufferSize);
+    } else {
+        if (!s->quiet)
+            TOKERR(tok, "7.9.1", TOK_ERR_NO_ATTRIBUTE_FOR_VALUE, s->value);
+        s->quiet = true;
+    }
 }
 
 // Reads specifications up to the end of the tag; 1 when NET ended it.
-static int readSpecs(_Tok* tok, TokElement* decl, char* attrs, int size, AttrScratch* s) {
-  if (skipBlanks(tok) == -1) return 0;
-  for (;;) {
-    if (_TOKpeekChar(tok, 1) == -1) return 0;
-    if (_TOKat(tok, DL_TAGC)) {
-      _TOKconsumeDelim(tok, DL_TAGC);
-      return 0;
+static int readSpecs(_Tok* tok, TokElement* decl, char* attrs, int size, AttrScratch* s)
+{
+    if (skipBlanks(tok) == -1)
+        return 0;
+    for (;;) {
+        if (_TOKpeekChar(tok, 1) == -1)
+            return 0;
+        if (_TOKat(tok, DL_TAGC)) {
+            _TOKconsumeDelim(tok, DL_TAGC);
+            return 0;
+        }
+        if (_TOKat(tok, DL_STAGO)) {
+            if (!_TOKopt(tok, 35))
+                TOKERR(tok, "7.4.1.2", TOK_ERR_START_TAG_OPEN, attrs);
+            return 0;
+        }
+        if (_TOKat(tok, DL_NET)) {
+            if (!_TOKopt(tok, 35))
+                TOKERR(tok, "7.4.1.3", TOK_ERR_START_TAG_NET);
+            _TOKconsumeDelim(tok, DL_NET);
+            return 1;
+        }
+        if (_TOKis(tok, _TOKpeekChar(tok, 1), DV_NAMESTART) ||
+            _TOKskipToName(tok, 0, DL_TAGC, !s->quiet)) {
+            _TOKgrabName(tok, s->name, tok->attrMax);
+        } else {
+            s->name[0] = 0;
+            s->quiet = true;
+        }
+        if (skipBlanks(tok) == -1) {
+            TOKERR(tok, "7.4.1.2", TOK_ERR_START_TAG_UNENDED);
+            return 0;
+        }
+        _TOKfoldIf(tok, 17, s->name);
+        char quote = 0;
+        if (!_TOKat(tok, DL_VI))
+            minimizedValue(tok, decl, s);
+        else if (!specifiedAfterVI(tok, definitionOf(decl, s->name), s, &quote))
+            return 0;
+        if (s->name[0] && !appendSpec(tok, attrs, size, s->name, s->value, quote)) {
+            TOKERR(tok, "7.9", TOK_ERR_ATTRIBUTES_NO_ROOM);
+            return 0;
+        }
+        skipBlanks(tok);
     }
-    if (_TOKat(tok, DL_STAGO)) {
-      if (!_TOKopt(tok, 35)) TOKERR(tok, "7.4.1.2", TOK_ERR_START_TAG_OPEN, attrs);
-      return 0;
-    }
-    if (_TOKat(tok, DL_NET)) {
-      if (!_TOKopt(tok, 35)) TOKERR(tok, "7.4.1.3", TOK_ERR_START_TAG_NET);
-      _TOKconsumeDelim(tok, DL_NET);
-      return 1;
-    }
-    if (_TOKis(tok, _TOKpeekChar(tok, 1), DV_NAMESTART) ||
-        _TOKskipToName(tok, 0, DL_TAGC, !s->quiet)) {
-      _TOKgrabName(tok, s->name, tok->attrMax);
-    } else {
-      s->name[0] = 0;
-      s->quiet = true;
-    }
-    if (skipBlanks(tok) == -1) {
-      TOKERR(tok, "7.4.1.2", TOK_ERR_START_TAG_UNENDED);
-      return 0;
-    }
-    _TOKfoldIf(tok, 17, s->name);
-    char quote = 0;
-    if (!_TOKat(tok, DL_VI)) minimizedValue(tok, decl, s);
-    else if (!specifiedAfterVI(tok, definitionOf(decl, s->name), s, &quote)) return 0;
-    if (s->name[0] && !appendSpec(tok, attrs, size, s->name, s->value, quote)) {
-      TOKERR(tok, "7.9", TOK_ERR_ATTRIBUTES_NO_ROOM);
-      return 0;
-    }
-    skipBlanks(tok);
-  }
 }
 
-int _TOKparseAttrs(_Tok* tok, TokElement* decl, char* attrs, int size, char* conref) {
-  *conref = 0;
-  AttrScratch s = {_TOKtakeScratch(tok), nullptr, nullptr, false};
-  s.value = s.name ? _TOKtakeScratch(tok) : nullptr;
-  s.extra = s.value ? _TOKtakeScratch(tok) : nullptr;
-  int net = 0;
-  if (s.extra) {
-    s.name[0] = s.value[0] = s.extra[0] = 0;
-    net = readSpecs(tok, decl, attrs, size, &s);
-    if (decl) _TOKexpandAttrs(tok, decl, attrs, size, conref);
-    int n = (int)strlen(attrs);
-    _TOKcopy(attrs + n, s.extra, size - n);
-  }
-  _TOKgiveScratch(tok, s.extra);
-  _TOKgiveScratch(tok, s.value);
-  _TOKgiveScratch(tok, s.name);
-  return net;
+int _TOKparseAttrs(_Tok* tok, TokElement* decl, char* attrs, int size, char* conref)
+{
+    *conref = 0;
+    AttrScratch s = {_TOKtakeScratch(tok), nullptr, nullptr, false};
+    s.value = s.name ? _TOKtakeScratch(tok) : nullptr;
+    s.extra = s.value ? _TOKtakeScratch(tok) : nullptr;
+    int net = 0;
+    if (s.extra) {
+        s.name[0] = s.value[0] = s.extra[0] = 0;
+        net = readSpecs(tok, decl, attrs, size, &s);
+        if (decl)
+            _TOKexpandAttrs(tok, decl, attrs, size, conref);
+        int n = (int)strlen(attrs);
+        _TOKcopy(attrs + n, s.extra, size - n);
+    }
+    _TOKgiveScratch(tok, s.extra);
+    _TOKgiveScratch(tok, s.value);
+    _TOKgiveScratch(tok, s.name);
+    return net;
 }

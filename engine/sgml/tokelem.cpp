@@ -7,559 +7,661 @@
 
 static const char* const modelSeparators = "() |&,+*?\r\n\t";
 
-TokElement* _TOKlookupElement(_Tok* tok, const char* name) {
-  void* v = STRPOOLfind(tok->elements, name);
-  return (uintptr_t)v == 1 ? nullptr : (TokElement*)v;
+TokElement* _TOKlookupElement(_Tok* tok, const char* name)
+{
+    void* v = STRPOOLfind(tok->elements, name);
+    return (uintptr_t)v == 1 ? nullptr : (TokElement*)v;
 }
 
 // A copy of the text folded with option 17; null for a null or empty text.
-static char* foldedCopy(_Tok* tok, const char* text) {
-  if (!text || !*text) return nullptr;
-  char* copy = strmake(text);
-  if (copy) _TOKfoldIf(tok, 17, copy);
-  return copy;
+static char* foldedCopy(_Tok* tok, const char* text)
+{
+    if (!text || !*text)
+        return nullptr;
+    char* copy = strmake(text);
+    if (copy)
+        _TOKfoldIf(tok, 17, copy);
+    return copy;
 }
 
 int _TOKdefineElement(_Tok* tok, const char* name, int contentType, char startOmissible,
                       char endOmissible, const char* model, const char* inclusions,
-                      const char* exclusions) {
-  if (!tok || !tok->elements) return 0;
-  char* key = strmake(name);
-  if (!key) {
-    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKdefineElement.1");
-    return 0;
-  }
-  _TOKfoldIf(tok, 17, key);
-  TokElement* rec = _TOKlookupElement(tok, key);
-  bool isNew = !rec;
-  if (rec && rec->declared) {
-    TOKERR(tok, "11.2", TOK_ERR_ELEMENT_TWICE, name);
-    OSfree(key);
-    return 0;
-  }
-  if (!rec) rec = (TokElement*)OScalloc(sizeof(TokElement));
-  if (!rec) {
-    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKdefineElement.2");
-    OSfree(key);
-    return 0;
-  }
-  OSfree(rec->model);
-  OSfree(rec->inclusions);
-  OSfree(rec->exclusions);
-  rec->declared = model != nullptr;
-  rec->contentType = contentType;
-  rec->startOmissible = startOmissible;
-  rec->endOmissible = endOmissible;
-  rec->model = foldedCopy(tok, model);
-  rec->modelAsked = nullptr;
-  rec->inclusions = foldedCopy(tok, inclusions);
-  rec->exclusions = foldedCopy(tok, exclusions);
-  // Attribute definitions of an earlier attribute-list declaration stay with the element.
-  rec->lastCloseLine = 0;
-  if (isNew) STRPOOLadd(tok->elements, key, rec);
-  if (contentType == SDCL_CDATA || contentType == SDCL_RCDATA) tok->cdataElements = 1;
-  OSfree(key);
-  return 1;
-}
-
-int _TOKdefineNotation(_Tok* tok, const char* name, const char* text) {
-  if (!tok || !tok->notations) return 0;
-  char* key = strmake(name ? name : "");
-  char* value = strmake(text ? text : "");
-  int result = 0;
-  if (!key || !value) {
-    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKdefineNotation.1");
-  } else {
+                      const char* exclusions)
+{
+    if (!tok || !tok->elements)
+        return 0;
+    char* key = strmake(name);
+    if (!key) {
+        ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKdefineElement.1");
+        return 0;
+    }
     _TOKfoldIf(tok, 17, key);
-    int n = (int)strlen(value);
-    if (n > 0 && (value[0] == '"' || value[0] == '\'')) {
-      char q = value[0];
-      memmove(value, value + 1, n--);
-      if (n > 0 && value[n - 1] == q) value[--n] = 0;
+    TokElement* rec = _TOKlookupElement(tok, key);
+    bool isNew = !rec;
+    if (rec && rec->declared) {
+        TOKERR(tok, "11.2", TOK_ERR_ELEMENT_TWICE, name);
+        OSfree(key);
+        return 0;
     }
-    if (STRPOOLfind(tok->notations, key)) {
-      TOKERR(tok, "11.4", TOK_ERR_NOTATION_TWICE, key);
-    } else {
-      char* owned = strmake(value);
-      if (!owned) ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKdefineNotation.2");
-      else STRPOOLadd(tok->notations, key, owned);
-      result = owned != nullptr;
+    if (!rec)
+        rec = (TokElement*)OScalloc(sizeof(TokElement));
+    if (!rec) {
+        ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKdefineElement.2");
+        OSfree(key);
+        return 0;
     }
-  }
-  OSfree(key);
-  OSfree(value);
-  return result;
-}
-
-void _TOKfreeElements(_Tok* tok) {
-  if (!tok->elements) return;
-  char* key;
-  void* v;
-  STRPOOLstartSeq(tok->elements);
-  while (STRPOOLnextSeq(tok->elements, &key, &v)) {
-    if (!v || (uintptr_t)v == 1) continue;
-    TokElement* rec = (TokElement*)v;
     OSfree(rec->model);
     OSfree(rec->inclusions);
     OSfree(rec->exclusions);
-    if (rec->ownsAttrs) _TOKfreeAttrs(rec->attrDefs);
-    OSfree(rec);
-  }
-  STRPOOLdestroy(tok->elements);
-  tok->elements = nullptr;
+    rec->declared = model != nullptr;
+    rec->contentType = contentType;
+    rec->startOmissible = startOmissible;
+    rec->endOmissible = endOmissible;
+    rec->model = foldedCopy(tok, model);
+    rec->modelAsked = nullptr;
+    rec->inclusions = foldedCopy(tok, inclusions);
+    rec->exclusions = foldedCopy(tok, exclusions);
+    // Attribute definitions of an earlier attribute-list declaration stay with the element.
+    rec->lastCloseLine = 0;
+    if (isNew)
+        STRPOOLadd(tok->elements, key, rec);
+    if (contentType == SDCL_CDATA || contentType == SDCL_RCDATA)
+        tok->cdataElements = 1;
+    OSfree(key);
+    return 1;
 }
 
-void _TOKfreeNotations(_Tok* tok) {
-  if (!tok->notations) return;
-  char* key;
-  void* v;
-  STRPOOLstartSeq(tok->notations);
-  while (STRPOOLnextSeq(tok->notations, &key, &v)) {
-    if ((uintptr_t)v == 1) ERRraise(tok->err, TOK_ERR_MARKER_AMONG_RECORDS);
-    else OSfree(v);
-  }
-  STRPOOLdestroy(tok->notations);
-  tok->notations = nullptr;
+int _TOKdefineNotation(_Tok* tok, const char* name, const char* text)
+{
+    if (!tok || !tok->notations)
+        return 0;
+    char* key = strmake(name ? name : "");
+    char* value = strmake(text ? text : "");
+    int result = 0;
+    if (!key || !value) {
+        ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKdefineNotation.1");
+    } else {
+        _TOKfoldIf(tok, 17, key);
+        int n = (int)strlen(value);
+        if (n > 0 && (value[0] == '"' || value[0] == '\'')) {
+            char q = value[0];
+            memmove(value, value + 1, n--);
+            if (n > 0 && value[n - 1] == q)
+                value[--n] = 0;
+        }
+        if (STRPOOLfind(tok->notations, key)) {
+            TOKERR(tok, "11.4", TOK_ERR_NOTATION_TWICE, key);
+        } else {
+            char* owned = strmake(value);
+            if (!owned)
+                ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKdefineNotation.2");
+            else
+                STRPOOLadd(tok->notations, key, owned);
+            result = owned != nullptr;
+        }
+    }
+    OSfree(key);
+    OSfree(value);
+    return result;
 }
 
-int TOKaddEmpty(_Tok* tok, const char* name) {
-  if (!tok || !tok->elements) return 0;
-  _TOKdefineElement(tok, name, SDCL_EMPTY, 0, 1, nullptr, nullptr, nullptr);
-  return 1;
+void _TOKfreeElements(_Tok* tok)
+{
+    if (!tok->elements)
+        return;
+    char* key;
+    void* v;
+    STRPOOLstartSeq(tok->elements);
+    while (STRPOOLnextSeq(tok->elements, &key, &v)) {
+        if (!v || (uintptr_t)v == 1)
+            continue;
+        TokElement* rec = (TokElement*)v;
+        OSfree(rec->model);
+        OSfree(rec->inclusions);
+        OSfree(rec->exclusions);
+        if (rec->ownsAttrs)
+            _TOKfreeAttrs(rec->attrDefs);
+        OSfree(rec);
+    }
+    STRPOOLdestroy(tok->elements);
+    tok->elements = nullptr;
 }
 
-int TOKaddCdata(_Tok* tok, const char* name, char rcdata) {
-  if (!tok || !tok->elements) return 0;
-  _TOKdefineElement(tok, name, rcdata ? SDCL_RCDATA : SDCL_CDATA, 0, 1, nullptr, nullptr,
-                    nullptr);
-  return 1;
+void _TOKfreeNotations(_Tok* tok)
+{
+    if (!tok->notations)
+        return;
+    char* key;
+    void* v;
+    STRPOOLstartSeq(tok->notations);
+    while (STRPOOLnextSeq(tok->notations, &key, &v)) {
+        if ((uintptr_t)v == 1)
+            ERRraise(tok->err, TOK_ERR_MARKER_AMONG_RECORDS);
+        else
+            OSfree(v);
+    }
+    STRPOOLdestroy(tok->notations);
+    tok->notations = nullptr;
 }
 
-_Strpool* TOKinqElementList(_Tok* tok) { return tok ? tok->elements : nullptr; }
+int TOKaddEmpty(_Tok* tok, const char* name)
+{
+    if (!tok || !tok->elements)
+        return 0;
+    _TOKdefineElement(tok, name, SDCL_EMPTY, 0, 1, nullptr, nullptr, nullptr);
+    return 1;
+}
 
-int TOKinqEndOmissible(_Tok* tok, const char* name) {
-  TokElement* decl = tok && name ? _TOKlookupElement(tok, name) : nullptr;
-  if (!decl || !decl->declared) return -1;
-  return decl->endOmissible ? 1 : 0;
+int TOKaddCdata(_Tok* tok, const char* name, char rcdata)
+{
+    if (!tok || !tok->elements)
+        return 0;
+    _TOKdefineElement(tok, name, rcdata ? SDCL_RCDATA : SDCL_CDATA, 0, 1, nullptr, nullptr,
+                      nullptr);
+    return 1;
+}
+
+_Strpool* TOKinqElementList(_Tok* tok)
+{
+    return tok ? tok->elements : nullptr;
+}
+
+int TOKinqEndOmissible(_Tok* tok, const char* name)
+{
+    TokElement* decl = tok && name ? _TOKlookupElement(tok, name) : nullptr;
+    if (!decl || !decl->declared)
+        return -1;
+    return decl->endOmissible ? 1 : 0;
 }
 
 // Tag stack.
 
-int _TOKisTagOpen(_Tok* tok, const char* name) {
-  for (int i = tok->tagTop; i >= 0; i--)
-    if (strcmp(tok->tagStack[i].name, name) == 0) return i;
-  return -1;
+int _TOKisTagOpen(_Tok* tok, const char* name)
+{
+    for (int i = tok->tagTop; i >= 0; i--)
+        if (strcmp(tok->tagStack[i].name, name) == 0)
+            return i;
+    return -1;
 }
 
-static char settled(bool passed, char letter) { return passed ? 'E' : letter; }
+static char settled(bool passed, char letter)
+{
+    return passed ? 'E' : letter;
+}
 
 // Whether d's model names the element `name` (declared by `decl`).
-static bool modelNames(TokElement* d, const char* name, const TokElement* decl) {
-  if (d->modelAsked == decl) return d->modelNamesAsked;
-  bool named = _TOKisWordOf(d->model, name, modelSeparators);
-  d->modelAsked = decl;
-  d->modelNamesAsked = named;
-  return named;
+static bool modelNames(TokElement* d, const char* name, const TokElement* decl)
+{
+    if (d->modelAsked == decl)
+        return d->modelNamesAsked;
+    bool named = _TOKisWordOf(d->model, name, modelSeparators);
+    d->modelAsked = decl;
+    d->modelNamesAsked = named;
+    return named;
 }
 
-char _TOKisValid(_Tok* tok, const char* name, TokElement* decl, int type) {
-  if (type == TOKEN_END) {
-    int i = _TOKisTagOpen(tok, name);
-    return i < 0 ? 'I' : i < tok->tagTop ? 'E' : 'P';
-  }
-  if (!decl || tok->tagTop < 0) return 'A';
-  bool passed = false;
-  for (int i = tok->tagTop; i >= 0; i--) {
-    TokTagEntry* e = &tok->tagStack[i];
-    TokElement* d = e->decl;
-    if (d && d->contentType == SDCL_MODEL && d->model && modelNames(d, name, decl))
-      return settled(passed, 'P');
-    if (e->exclusions && _TOKisWordOf(e->exclusions, name, modelSeparators)) {
-      passed = true;
-      continue;
+char _TOKisValid(_Tok* tok, const char* name, TokElement* decl, int type)
+{
+    if (type == TOKEN_END) {
+        int i = _TOKisTagOpen(tok, name);
+        return i < 0 ? 'I' : i < tok->tagTop ? 'E' : 'P';
     }
-    if (d && d->contentType == SDCL_ANY) return settled(passed, 'P');
-    if (e->inclusions && _TOKisWordOf(e->inclusions, name, modelSeparators)) return 'V';
-    if ((!d || !d->model) && (_TOKopt(tok, 7) || strcmp(e->name, name) != 0))
-      return settled(passed, 'A');
-    passed = true;
-  }
-  return 'I';
+    if (!decl || tok->tagTop < 0)
+        return 'A';
+    bool passed = false;
+    for (int i = tok->tagTop; i >= 0; i--) {
+        TokTagEntry* e = &tok->tagStack[i];
+        TokElement* d = e->decl;
+        if (d && d->contentType == SDCL_MODEL && d->model && modelNames(d, name, decl))
+            return settled(passed, 'P');
+        if (e->exclusions && _TOKisWordOf(e->exclusions, name, modelSeparators)) {
+            passed = true;
+            continue;
+        }
+        if (d && d->contentType == SDCL_ANY)
+            return settled(passed, 'P');
+        if (e->inclusions && _TOKisWordOf(e->inclusions, name, modelSeparators))
+            return 'V';
+        if ((!d || !d->model) && (_TOKopt(tok, 7) || strcmp(e->name, name) != 0))
+            return settled(passed, 'A');
+        passed = true;
+    }
+    return 'I';
 }
 
 // The two texts joined by one blank, or a copy of whichever exists; false when out of memory.
-static bool joinGroups(const char* a, const char* b, char** out) {
-  *out = nullptr;
-  if (!a && !b) return true;
-  size_t la = a ? strlen(a) : 0, lb = b ? strlen(b) : 0;
-  char* s = (char*)OSmalloc(la + lb + 2);
-  if (!s) return false;
-  s[0] = 0;
-  if (a) strcpy(s, a);
-  if (a && b) strcat(s, " ");
-  if (b) strcat(s, b);
-  *out = s;
-  return true;
+static bool joinGroups(const char* a, const char* b, char** out)
+{
+    *out = nullptr;
+    if (!a && !b)
+        return true;
+    size_t la = a ? strlen(a) : 0, lb = b ? strlen(b) : 0;
+    char* s = (char*)OSmalloc(la + lb + 2);
+    if (!s)
+        return false;
+    s[0] = 0;
+    if (a)
+        strcpy(s, a);
+    if (a && b)
+        strcat(s, " ");
+    if (b)
+        strcat(s, b);
+    *out = s;
+    return true;
 }
 
 // Puts the entry's name after its parent's qualified name in the joined names.
-static bool qualifyEntry(_Tok* tok, const TokTagEntry* parent, TokTagEntry* e) {
-  size_t at = parent ? (size_t)parent->qualifiedLength + 1 : 0, length = strlen(e->name);
-  if (at + length >= (size_t)INT32_MAX) return false;
-  if ((int32_t)(at + length) >= tok->qualifiedCapacity) {
-    int32_t capacity = (int32_t)(at + length < INT32_MAX / 2 ? (at + length + 1) * 2 : INT32_MAX);
-    char* grown = (char*)OSrealloc(tok->qualified, (size_t)capacity);
-    if (!grown) return false;
-    tok->qualified = grown;
-    tok->qualifiedCapacity = capacity;
-  }
-  if (parent) tok->qualified[at - 1] = ',';
-  memcpy(tok->qualified + at, e->name, length);
-  e->qualifiedLength = (int32_t)(at + length);
-  return true;
+static bool qualifyEntry(_Tok* tok, const TokTagEntry* parent, TokTagEntry* e)
+{
+    size_t at = parent ? (size_t)parent->qualifiedLength + 1 : 0, length = strlen(e->name);
+    if (at + length >= (size_t)INT32_MAX)
+        return false;
+    if ((int32_t)(at + length) >= tok->qualifiedCapacity) {
+        int32_t capacity =
+            (int32_t)(at + length < INT32_MAX / 2 ? (at + length + 1) * 2 : INT32_MAX);
+        char* grown = (char*)OSrealloc(tok->qualified, (size_t)capacity);
+        if (!grown)
+            return false;
+        tok->qualified = grown;
+        tok->qualifiedCapacity = capacity;
+    }
+    if (parent)
+        tok->qualified[at - 1] = ',';
+    memcpy(tok->qualified + at, e->name, length);
+    e->qualifiedLength = (int32_t)(at + length);
+    return true;
 }
 
-int _TOKopenTag(_Tok* tok, const char* name, char net) {
-  if (tok->tagTop >= tok->tagCapacity - 1) {
-    // The stack's counters are 16 bits wide: deeper nesting is refused, never wrapped.
-    TokTagEntry* grown = tok->tagCapacity > INT16_MAX - 10
-                             ? nullptr
-                             : (TokTagEntry*)OSrealloc(tok->tagStack, sizeof(TokTagEntry) *
-                                                                          (tok->tagCapacity + 10));
-    if (!grown) {
-      ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKopenTag");
-      return 0;
+int _TOKopenTag(_Tok* tok, const char* name, char net)
+{
+    if (tok->tagTop >= tok->tagCapacity - 1) {
+        // The stack's counters are 16 bits wide: deeper nesting is refused, never wrapped.
+        TokTagEntry* grown =
+            tok->tagCapacity > INT16_MAX - 10
+                ? nullptr
+                : (TokTagEntry*)OSrealloc(tok->tagStack,
+                                          sizeof(TokTagEntry) * (tok->tagCapacity + 10));
+        if (!grown) {
+            ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKopenTag");
+            return 0;
+        }
+        tok->tagStack = grown;
+        tok->tagCapacity += 10;
     }
-    tok->tagStack = grown;
-    tok->tagCapacity += 10;
-  }
-  TokTagEntry* parent = _TOKinnerTag(tok);
-  TokTagEntry* e = &tok->tagStack[tok->tagTop + 1];
-  memset(e, 0, sizeof *e);
-  // One look-up: a name met before keeps its declaration, a new one is pooled with the mark.
-  void* v = nullptr;
-  e->name = STRPOOLaddIfNotThere(tok->elements, name, TOK_MARK, &v);
-  e->decl = (uintptr_t)v > 1 ? (TokElement*)v : nullptr;
-  const char* pin = parent ? parent->inclusions : nullptr;
-  const char* pex = parent ? parent->exclusions : nullptr;
-  bool ok = e->name && qualifyEntry(tok, parent, e) &&
-            joinGroups(pin, e->decl ? e->decl->inclusions : nullptr, &e->inclusions) &&
-            joinGroups(pex, e->decl ? e->decl->exclusions : nullptr, &e->exclusions);
-  if (!ok || !e->name) {
+    TokTagEntry* parent = _TOKinnerTag(tok);
+    TokTagEntry* e = &tok->tagStack[tok->tagTop + 1];
+    memset(e, 0, sizeof *e);
+    // One look-up: a name met before keeps its declaration, a new one is pooled with the mark.
+    void* v = nullptr;
+    e->name = STRPOOLaddIfNotThere(tok->elements, name, TOK_MARK, &v);
+    e->decl = (uintptr_t)v > 1 ? (TokElement*)v : nullptr;
+    const char* pin = parent ? parent->inclusions : nullptr;
+    const char* pex = parent ? parent->exclusions : nullptr;
+    bool ok = e->name && qualifyEntry(tok, parent, e) &&
+              joinGroups(pin, e->decl ? e->decl->inclusions : nullptr, &e->inclusions) &&
+              joinGroups(pex, e->decl ? e->decl->exclusions : nullptr, &e->exclusions);
+    if (!ok || !e->name) {
+        OSfree(e->inclusions);
+        OSfree(e->exclusions);
+        return 0;
+    }
+    e->netEnabled = net;
+    if (net)
+        tok->netCount++;
+    tok->tagTop++;
+    return 1;
+}
+
+int _TOKcloseTag(_Tok* tok, char net)
+{
+    TokTagEntry* e = _TOKinnerTag(tok);
+    if (!e)
+        return 0;
     OSfree(e->inclusions);
     OSfree(e->exclusions);
-    return 0;
-  }
-  e->netEnabled = net;
-  if (net) tok->netCount++;
-  tok->tagTop++;
-  return 1;
-}
-
-int _TOKcloseTag(_Tok* tok, char net) {
-  TokTagEntry* e = _TOKinnerTag(tok);
-  if (!e) return 0;
-  OSfree(e->inclusions);
-  OSfree(e->exclusions);
-  if (e->netEnabled) {
-    if (!net) ERRraise(tok->err, TOK_ERR_NET_ELEMENT_CLOSED, e->name);
-    tok->netCount--;
-  }
-  if (e->decl) e->decl->lastCloseLine = tok->entityStack ? tok->entityStack->line : 0;
-  tok->tagTop--;
-  if (tok->tagTop >= 0) tok->tagStack[tok->tagTop].lastChild = e->name;
-  if (tok->tagCapacity > 10 && tok->tagTop < tok->tagCapacity - 13) {
-    TokTagEntry* shrunk = (TokTagEntry*)OSrealloc(
-        tok->tagStack, sizeof(TokTagEntry) * (tok->tagCapacity - 10));
-    if (!shrunk) {
-      ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKcloseTag");
-      return 0;
+    if (e->netEnabled) {
+        if (!net)
+            ERRraise(tok->err, TOK_ERR_NET_ELEMENT_CLOSED, e->name);
+        tok->netCount--;
     }
-    tok->tagStack = shrunk;
-    tok->tagCapacity -= 10;
-  }
-  return 1;
+    if (e->decl)
+        e->decl->lastCloseLine = tok->entityStack ? tok->entityStack->line : 0;
+    tok->tagTop--;
+    if (tok->tagTop >= 0)
+        tok->tagStack[tok->tagTop].lastChild = e->name;
+    if (tok->tagCapacity > 10 && tok->tagTop < tok->tagCapacity - 13) {
+        TokTagEntry* shrunk =
+            (TokTagEntry*)OSrealloc(tok->tagStack, sizeof(TokTagEntry) * (tok->tagCapacity - 10));
+        if (!shrunk) {
+            ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKcloseTag");
+            return 0;
+        }
+        tok->tagStack = shrunk;
+        tok->tagCapacity -= 10;
+    }
+    return 1;
 }
 
-char* _TOKcollectFQGI(_Tok* tok, char* buf, int size, const char* sep) {
-  if (!buf) return nullptr;
-  if (size <= 0) return buf;
-  buf[0] = 0;
-  size_t n = 0, room = (size_t)size - 1, sepLength = strlen(sep);
-  // Commas are what every tag asks for: the joined names hold the answer already.
-  if (strcmp(sep, ",") == 0 && tok->tagTop >= 0) {
-    n = (size_t)tok->tagStack[tok->tagTop].qualifiedLength;
-    if (n > room) n = room;
-    memcpy(buf, tok->qualified, n);
+char* _TOKcollectFQGI(_Tok* tok, char* buf, int size, const char* sep)
+{
+    if (!buf)
+        return nullptr;
+    if (size <= 0)
+        return buf;
+    buf[0] = 0;
+    size_t n = 0, room = (size_t)size - 1, sepLength = strlen(sep);
+    // Commas are what every tag asks for: the joined names hold the answer already.
+    if (strcmp(sep, ",") == 0 && tok->tagTop >= 0) {
+        n = (size_t)tok->tagStack[tok->tagTop].qualifiedLength;
+        if (n > room)
+            n = room;
+        memcpy(buf, tok->qualified, n);
+        buf[n] = 0;
+        return buf;
+    }
+    for (int i = 0; i <= tok->tagTop && n < room; i++) {
+        const char* parts[2] = {i > 0 ? sep : "", tok->tagStack[i].name};
+        size_t lengths[2] = {i > 0 ? sepLength : 0, strlen(tok->tagStack[i].name)};
+        for (int k = 0; k < 2 && n < room; k++) {
+            size_t take = lengths[k] < room - n ? lengths[k] : room - n;
+            memcpy(buf + n, parts[k], take);
+            n += take;
+        }
+    }
     buf[n] = 0;
     return buf;
-  }
-  for (int i = 0; i <= tok->tagTop && n < room; i++) {
-    const char* parts[2] = {i > 0 ? sep : "", tok->tagStack[i].name};
-    size_t lengths[2] = {i > 0 ? sepLength : 0, strlen(tok->tagStack[i].name)};
-    for (int k = 0; k < 2 && n < room; k++) {
-      size_t take = lengths[k] < room - n ? lengths[k] : room - n;
-      memcpy(buf + n, parts[k], take);
-      n += take;
+}
+
+int _TOKsetPendingEvent(_Tok* tok, int type, const char* name, const char* text)
+{
+    if (tok->pendingEvent) {
+        ERRraise(tok->err, TOK_ERR_PENDING_EVENT_REPLACED,
+                 tok->pendingEvent->name ? tok->pendingEvent->name : "", text ? text : "");
+        _TOKdelPendingEvent(tok);
     }
-  }
-  buf[n] = 0;
-  return buf;
+    TokEvent* ev = (TokEvent*)OScalloc(sizeof(TokEvent));
+    if (!ev) {
+        ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKsetPendingEvent.1");
+        return 0;
+    }
+    ev->type = type;
+    ev->name = name ? STRPOOLadd(tok->strings, name, TOK_MARK) : nullptr;
+    if (name && !ev->name) {
+        ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKsetPendingEvent.2");
+        OSfree(ev);
+        return 0;
+    }
+    ev->text = text ? strmake(text) : nullptr;
+    if (text && !ev->text) {
+        ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKsetPendingEvent.3");
+        OSfree(ev);
+        return 0;
+    }
+    tok->pendingEvent = ev;
+    return 1;
 }
 
-int _TOKsetPendingEvent(_Tok* tok, int type, const char* name, const char* text) {
-  if (tok->pendingEvent) {
-    ERRraise(tok->err, TOK_ERR_PENDING_EVENT_REPLACED,
-             tok->pendingEvent->name ? tok->pendingEvent->name : "",
-              text ? text : "");
-    _TOKdelPendingEvent(tok);
-  }
-  TokEvent* ev = (TokEvent*)OScalloc(sizeof(TokEvent));
-  if (!ev) {
-    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKsetPendingEvent.1");
-    return 0;
-  }
-  ev->type = type;
-  ev->name = name ? STRPOOLadd(tok->strings, name, TOK_MARK) : nullptr;
-  if (name && !ev->name) {
-    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKsetPendingEvent.2");
-    OSfree(ev);
-    return 0;
-  }
-  ev->text = text ? strmake(text) : nullptr;
-  if (text && !ev->text) {
-    ERRraise(tok->err, TOK_ERR_OUT_OF_MEMORY, "_TOKsetPendingEvent.3");
-    OSfree(ev);
-    return 0;
-  }
-  tok->pendingEvent = ev;
-  return 1;
-}
-
-void _TOKdelPendingEvent(_Tok* tok) {
-  if (!tok || !tok->pendingEvent) return;
-  OSfree(tok->pendingEvent->text);
-  OSfree(tok->pendingEvent);
-  tok->pendingEvent = nullptr;
+void _TOKdelPendingEvent(_Tok* tok)
+{
+    if (!tok || !tok->pendingEvent)
+        return;
+    OSfree(tok->pendingEvent->text);
+    OSfree(tok->pendingEvent);
+    tok->pendingEvent = nullptr;
 }
 
 // Handling tags.
 
-static void innermostName(_Tok* tok, char* name) {
-  TokTagEntry* e = _TOKinnerTag(tok);
-  _TOKcopy(name, e ? e->name : "", tok->textMax);
+static void innermostName(_Tok* tok, char* name)
+{
+    TokTagEntry* e = _TOKinnerTag(tok);
+    _TOKcopy(name, e ? e->name : "", tok->textMax);
 }
 
 // The innermost element is closed to make room for a tag that fits further out.
-static void inferEnd(_Tok* tok, char* name) {
-  TokTagEntry* e = _TOKinnerTag(tok);
-  innermostName(tok, name);
-  bool omissible = e->decl && e->decl->endOmissible;
-  if (_TOKopt(tok, 8) && (!_TOKopt(tok, 33) || !omissible))
-    TOKERR(tok, "7.3.1", TOK_ERR_END_TAG_INFERRED, e->name);
+static void inferEnd(_Tok* tok, char* name)
+{
+    TokTagEntry* e = _TOKinnerTag(tok);
+    innermostName(tok, name);
+    bool omissible = e->decl && e->decl->endOmissible;
+    if (_TOKopt(tok, 8) && (!_TOKopt(tok, 33) || !omissible))
+        TOKERR(tok, "7.3.1", TOK_ERR_END_TAG_INFERRED, e->name);
 }
 
 // An element whose start tag may be omitted and that would admit `name`: the document type's
 // element when nothing is open, else one named in the innermost element's model. Its name goes
 // to `implied`.
-static TokElement* impliedStartIn(_Tok* tok, TokTagEntry* e, const char* name, char* implied) {
-  if (!e) {
-    if (!tok->doctypeName) return nullptr;
-    _TOKcopy(implied, tok->doctypeName, tok->textMax);
-    _TOKfoldIf(tok, 17, implied);
-    TokElement* d = _TOKlookupElement(tok, implied);
-    return d && d->startOmissible && strcmp(implied, name) != 0 ? d : nullptr;
-  }
-  if (!e->decl || e->decl->contentType != SDCL_MODEL || !e->decl->model) return nullptr;
-  const char* p = e->decl->model;
-  while (*p) {
-    while (*p && !_TOKis(tok, (unsigned char)*p, DV_NAMECHAR)) p++;
-    int n = 0;
-    while (_TOKis(tok, (unsigned char)p[n], DV_NAMECHAR)) n++;
-    if (!n || n >= tok->textMax) break;
-    memcpy(implied, p, n);
-    implied[n] = 0;
-    p += n;
-    TokElement* d = _TOKlookupElement(tok, implied);
-    if (d && d->startOmissible && d->contentType == SDCL_MODEL && d->model &&
-        _TOKisWordOf(d->model, name, modelSeparators))
-      return d;
-  }
-  return nullptr;
+static TokElement* impliedStartIn(_Tok* tok, TokTagEntry* e, const char* name, char* implied)
+{
+    if (!e) {
+        if (!tok->doctypeName)
+            return nullptr;
+        _TOKcopy(implied, tok->doctypeName, tok->textMax);
+        _TOKfoldIf(tok, 17, implied);
+        TokElement* d = _TOKlookupElement(tok, implied);
+        return d && d->startOmissible && strcmp(implied, name) != 0 ? d : nullptr;
+    }
+    if (!e->decl || e->decl->contentType != SDCL_MODEL || !e->decl->model)
+        return nullptr;
+    const char* p = e->decl->model;
+    while (*p) {
+        while (*p && !_TOKis(tok, (unsigned char)*p, DV_NAMECHAR))
+            p++;
+        int n = 0;
+        while (_TOKis(tok, (unsigned char)p[n], DV_NAMECHAR))
+            n++;
+        if (!n || n >= tok->textMax)
+            break;
+        memcpy(implied, p, n);
+        implied[n] = 0;
+        p += n;
+        TokElement* d = _TOKlookupElement(tok, implied);
+        if (d && d->startOmissible && d->contentType == SDCL_MODEL && d->model &&
+            _TOKisWordOf(d->model, name, modelSeparators))
+            return d;
+    }
+    return nullptr;
 }
 
 // The name token of a model that comes next: the first of the model's top-level sequence,
 // or the one after `last` there. Its name goes to `name`; false when there is none or when
 // it may be left out (it has a "?" or "*", or stands in a choice or in an inner group).
-static bool requiredNext(_Tok* tok, const char* model, const char* last, char* name) {
-  size_t end = strlen(model);
-  while (end > 0 && strchr(" \t\r\n", model[end - 1])) end--;
-  if (end > 0 && (model[end - 1] == '*' || model[end - 1] == '?')) return false;
-  bool wanted = !last, found = false;
-  int depth = 0;
-  for (const char* p = model; *p;) {
-    char c = *p;
-    if (c == '(' || c == ')') {
-      depth += c == '(' ? 1 : -1;
-      p++;
-      continue;
+static bool requiredNext(_Tok* tok, const char* model, const char* last, char* name)
+{
+    size_t end = strlen(model);
+    while (end > 0 && strchr(" \t\r\n", model[end - 1]))
+        end--;
+    if (end > 0 && (model[end - 1] == '*' || model[end - 1] == '?'))
+        return false;
+    bool wanted = !last, found = false;
+    int depth = 0;
+    for (const char* p = model; *p;) {
+        char c = *p;
+        if (c == '(' || c == ')') {
+            depth += c == '(' ? 1 : -1;
+            p++;
+            continue;
+        }
+        if (!_TOKis(tok, (unsigned char)c, DV_NAMECHAR)) {
+            p++;
+            continue;
+        }
+        int n = 0;
+        while (_TOKis(tok, (unsigned char)p[n], DV_NAMECHAR))
+            n++;
+        if (n >= tok->textMax)
+            return false;
+        const char* after = p + n;
+        while (*after == ' ')
+            after++;
+        if (depth == 1 && wanted) {
+            memcpy(name, p, n);
+            name[n] = 0;
+            found = *after != '?' && *after != '*' && *after != '|';
+            break;
+        }
+        if (depth == 1 && last && (int)strlen(last) == n && strncmp(p, last, n) == 0)
+            wanted = true;
+        p += n;
     }
-    if (!_TOKis(tok, (unsigned char)c, DV_NAMECHAR)) {
-      p++;
-      continue;
-    }
-    int n = 0;
-    while (_TOKis(tok, (unsigned char)p[n], DV_NAMECHAR)) n++;
-    if (n >= tok->textMax) return false;
-    const char* after = p + n;
-    while (*after == ' ') after++;
-    if (depth == 1 && wanted) {
-      memcpy(name, p, n);
-      name[n] = 0;
-      found = *after != '?' && *after != '*' && *after != '|';
-      break;
-    }
-    if (depth == 1 && last && (int)strlen(last) == n && strncmp(p, last, n) == 0) wanted = true;
-    p += n;
-  }
-  return found;
+    return found;
 }
 
-static bool takesData(const TokElement* d) {
-  if (d->contentType == SDCL_MODEL)
-    return d->model && _TOKisWordOf(d->model, "#PCDATA", modelSeparators);
-  return d->contentType == SDCL_ANY || d->contentType == SDCL_CDATA ||
-         d->contentType == SDCL_RCDATA;
+static bool takesData(const TokElement* d)
+{
+    if (d->contentType == SDCL_MODEL)
+        return d->model && _TOKisWordOf(d->model, "#PCDATA", modelSeparators);
+    return d->contentType == SDCL_ANY || d->contentType == SDCL_CDATA ||
+           d->contentType == SDCL_RCDATA;
 }
 
 // Data where the innermost element takes none opens the element that its model requires
 // next, when that element's start tag may be omitted and it takes data (ISO 8879 7.3.1.1):
 // text after a section's tag opens the section's heading. Its name goes to `implied`.
-TokElement* _TOKimpliedForData(_Tok* tok, char* implied) {
-  TokTagEntry* e = _TOKinnerTag(tok);
-  if (!e || !e->decl || e->decl->contentType != SDCL_MODEL || !e->decl->model ||
-      takesData(e->decl) || !requiredNext(tok, e->decl->model, e->lastChild, implied))
-    return nullptr;
-  TokElement* d = _TOKlookupElement(tok, implied);
-  return d && d->startOmissible && takesData(d) ? d : nullptr;
+TokElement* _TOKimpliedForData(_Tok* tok, char* implied)
+{
+    TokTagEntry* e = _TOKinnerTag(tok);
+    if (!e || !e->decl || e->decl->contentType != SDCL_MODEL || !e->decl->model ||
+        takesData(e->decl) || !requiredNext(tok, e->decl->model, e->lastChild, implied))
+        return nullptr;
+    TokElement* d = _TOKlookupElement(tok, implied);
+    return d && d->startOmissible && takesData(d) ? d : nullptr;
 }
 
-static TokElement* impliedStart(_Tok* tok, const char* name, char* implied) {
-  return impliedStartIn(tok, _TOKinnerTag(tok), name, implied);
+static TokElement* impliedStart(_Tok* tok, const char* name, char* implied)
+{
+    return impliedStartIn(tok, _TOKinnerTag(tok), name, implied);
 }
 
 // A start tag that fits nowhere, not even in an implied element inside the innermost one, may
 // fit in one implied further out, once the elements above it have ended where their end tags
 // may be omitted (</HEAD> before an implied <BODY>): true when such a level is open.
-static bool impliedFurtherOut(_Tok* tok, const char* name) {
-  char* implied = _TOKtakeScratch(tok);
-  if (!implied) return false;
-  bool found = false;
-  for (int i = tok->tagTop; i > 0 && !found; i--) {
-    TokElement* d = tok->tagStack[i].decl;
-    if (!d || !d->endOmissible) break;
-    found = impliedStartIn(tok, &tok->tagStack[i - 1], name, implied) != nullptr;
-  }
-  _TOKgiveScratch(tok, implied);
-  return found;
+static bool impliedFurtherOut(_Tok* tok, const char* name)
+{
+    char* implied = _TOKtakeScratch(tok);
+    if (!implied)
+        return false;
+    bool found = false;
+    for (int i = tok->tagTop; i > 0 && !found; i--) {
+        TokElement* d = tok->tagStack[i].decl;
+        if (!d || !d->endOmissible)
+            break;
+        found = impliedStartIn(tok, &tok->tagStack[i - 1], name, implied) != nullptr;
+    }
+    _TOKgiveScratch(tok, implied);
+    return found;
 }
 
 // A start tag that fits nowhere may fit inside an element whose start tag was omitted: that
 // start tag is inferred first and the tag comes back as the pending event.
-static TokElement* inferStart(_Tok* tok, char* name, char* attrs, int token) {
-  char* implied = _TOKtakeScratch(tok);
-  if (!implied) return nullptr;
-  TokElement* d = impliedStart(tok, name, implied);
-  if (d) {
-    _TOKsetPendingEvent(tok, token, name, attrs);
-    _TOKcopy(name, implied, tok->textMax);
-    attrs[0] = 0;
-    char conref;
-    _TOKexpandAttrs(tok, d, attrs, tok->attrMax, &conref);
-  }
-  _TOKgiveScratch(tok, implied);
-  return d;
+static TokElement* inferStart(_Tok* tok, char* name, char* attrs, int token)
+{
+    char* implied = _TOKtakeScratch(tok);
+    if (!implied)
+        return nullptr;
+    TokElement* d = impliedStart(tok, name, implied);
+    if (d) {
+        _TOKsetPendingEvent(tok, token, name, attrs);
+        _TOKcopy(name, implied, tok->textMax);
+        attrs[0] = 0;
+        char conref;
+        _TOKexpandAttrs(tok, d, attrs, tok->attrMax, &conref);
+    }
+    _TOKgiveScratch(tok, implied);
+    return d;
 }
 
-static void qualify(_Tok* tok, char* name) {
-  if (!_TOKopt(tok, 1)) return;
-  _TOKcollectFQGI(tok, name, tok->textMax, ",");
-  if (!*name) ERRraise(tok->err, TOK_ERR_QUALIFIED_NAME_EMPTY);
+static void qualify(_Tok* tok, char* name)
+{
+    if (!_TOKopt(tok, 1))
+        return;
+    _TOKcollectFQGI(tok, name, tok->textMax, ",");
+    if (!*name)
+        ERRraise(tok->err, TOK_ERR_QUALIFIED_NAME_EMPTY);
 }
 
 static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokElement* decl,
-                          char conref, char net) {
-  if (!*name) {
-    if (_TOKopt(tok, 33)) innermostName(tok, name);
-    else if (tok->lastTagName) _TOKcopy(name, tok->lastTagName, tok->textMax);
-  }
-  // A CONREF element has no content: a start tag deferred behind inferred tags keeps that.
-  int token = (type == TOKEN_EMPTY || conref || (decl && decl->contentType == SDCL_EMPTY))
-                  ? TOKEN_EMPTY
-                  : TOKEN_START;
-  TokElement* implied = decl && (tok->tagTop < 0 || _TOKisValid(tok, name, decl, type) == 'I')
-                            ? inferStart(tok, name, attrs, token)
-                            : nullptr;
-  if (implied) {
-    decl = implied;
-    token = decl->contentType == SDCL_EMPTY ? TOKEN_EMPTY : TOKEN_START;
-  }
-  if (decl) {
-    char v = _TOKisValid(tok, name, decl, type);
-    if (v == 'I' && !implied && impliedFurtherOut(tok, name)) v = 'E';
-    if (v == 'A' || v == 'P') {
-      if (_TOKinnerTag(tok)) _TOKinnerTag(tok)->contentMarks |= 8;
-    } else if (v == 'E') {
-      _TOKsetPendingEvent(tok, token, name, attrs);
-      inferEnd(tok, name);
-      attrs[0] = 0;
-      token = TOKEN_END;
-    } else if (v == 'I') {
-      ERRraise(tok->err, TOK_ERR_START_TAG_NOT_ALLOWED, name);
+                          char conref, char net)
+{
+    if (!*name) {
+        if (_TOKopt(tok, 33))
+            innermostName(tok, name);
+        else if (tok->lastTagName)
+            _TOKcopy(name, tok->lastTagName, tok->textMax);
     }
-  }
-  // An element without content has no end tag for a null end tag to stand for: its start
-  // tag's NET enables nothing (as in <br/>, whose ">" is then data), and closing it at once
-  // is no end tag of another kind.
-  if (token != TOKEN_END && !_TOKopenTag(tok, name, token == TOKEN_START ? net : 0)) {
-    ERRraise(tok->err, TOK_ERR_TAG_NOT_OPENED);
-    return TOKEN_ERROR;
-  }
-  qualify(tok, name);
-  if (token != TOKEN_START && !_TOKcloseTag(tok, 0))
-    ERRraise(tok->err, TOK_ERR_FAILED_IN, "_TOKcloseTag", "_TOKhandleStartTag");
-  return token;
+    // A CONREF element has no content: a start tag deferred behind inferred tags keeps that.
+    int token = (type == TOKEN_EMPTY || conref || (decl && decl->contentType == SDCL_EMPTY))
+                    ? TOKEN_EMPTY
+                    : TOKEN_START;
+    TokElement* implied = decl && (tok->tagTop < 0 || _TOKisValid(tok, name, decl, type) == 'I')
+                              ? inferStart(tok, name, attrs, token)
+                              : nullptr;
+    if (implied) {
+        decl = implied;
+        token = decl->contentType == SDCL_EMPTY ? TOKEN_EMPTY : TOKEN_START;
+    }
+    if (decl) {
+        char v = _TOKisValid(tok, name, decl, type);
+        if (v == 'I' && !implied && impliedFurtherOut(tok, name))
+            v = 'E';
+        if (v == 'A' || v == 'P') {
+            if (_TOKinnerTag(tok))
+                _TOKinnerTag(tok)->contentMarks |= 8;
+        } else if (v == 'E') {
+            _TOKsetPendingEvent(tok, token, name, attrs);
+            inferEnd(tok, name);
+            attrs[0] = 0;
+            token = TOKEN_END;
+        } else if (v == 'I') {
+            ERRraise(tok->err, TOK_ERR_START_TAG_NOT_ALLOWED, name);
+        }
+    }
+    // An element without content has no end tag for a null end tag to stand for: its start
+    // tag's NET enables nothing (as in <br/>, whose ">" is then data), and closing it at once
+    // is no end tag of another kind.
+    if (token != TOKEN_END && !_TOKopenTag(tok, name, token == TOKEN_START ? net : 0)) {
+        ERRraise(tok->err, TOK_ERR_TAG_NOT_OPENED);
+        return TOKEN_ERROR;
+    }
+    qualify(tok, name);
+    if (token != TOKEN_START && !_TOKcloseTag(tok, 0))
+        ERRraise(tok->err, TOK_ERR_FAILED_IN, "_TOKcloseTag", "_TOKhandleStartTag");
+    return token;
 }
 
-static int handleEndTag(_Tok* tok, char* name, char net) {
-  if (!*name) innermostName(tok, name);
-  char v = _TOKisValid(tok, name, nullptr, TOKEN_END);
-  if (v == 'I') {
-    TokElement* d = _TOKlookupElement(tok, name);
-    ERRraise(tok->err, TOK_ERR_END_TAG_NOT_OPEN, name, d ? d->lastCloseLine : -1);
-    return TOKEN_ERROR;
-  }
-  if (v == 'E') {
-    _TOKsetPendingEvent(tok, TOKEN_END, name, nullptr);
-    inferEnd(tok, name);
-    net = 0;
-  }
-  tok->lastTagName = STRPOOLadd(tok->strings, name, TOK_MARK);
-  qualify(tok, name);
-  if (!_TOKcloseTag(tok, net)) ERRraise(tok->err, TOK_ERR_FAILED_IN, "_TOKcloseTag",
-                                        "_TOKhandleEndTag");
-  return TOKEN_END;
+static int handleEndTag(_Tok* tok, char* name, char net)
+{
+    if (!*name)
+        innermostName(tok, name);
+    char v = _TOKisValid(tok, name, nullptr, TOKEN_END);
+    if (v == 'I') {
+        TokElement* d = _TOKlookupElement(tok, name);
+        ERRraise(tok->err, TOK_ERR_END_TAG_NOT_OPEN, name, d ? d->lastCloseLine : -1);
+        return TOKEN_ERROR;
+    }
+    if (v == 'E') {
+        _TOKsetPendingEvent(tok, TOKEN_END, name, nullptr);
+        inferEnd(tok, name);
+        net = 0;
+    }
+    tok->lastTagName = STRPOOLadd(tok->strings, name, TOK_MARK);
+    qualify(tok, name);
+    if (!_TOKcloseTag(tok, net))
+        ERRraise(tok->err, TOK_ERR_FAILED_IN, "_TOKcloseTag", "_TOKhandleEndTag");
+    return TOKEN_END;
 }
 
-int _TOKhandleTagStack(_Tok* tok, char* name, char* attrs, int type, TokElement* decl,
-                       char conref, char net) {
-  if (!tok) {
-    ERRraise(nullptr, TOK_ERR_NO_TOKENIZER);
+int _TOKhandleTagStack(_Tok* tok, char* name, char* attrs, int type, TokElement* decl, char conref,
+                       char net)
+{
+    if (!tok) {
+        ERRraise(nullptr, TOK_ERR_NO_TOKENIZER);
+        return TOKEN_ERROR;
+    }
+    if (type == TOKEN_START || type == TOKEN_EMPTY)
+        return handleStartTag(tok, name, attrs, type, decl, conref, net);
+    if (type == TOKEN_END)
+        return handleEndTag(tok, name, net);
+    ERRraise(tok->err, TOK_ERR_BAD_PARAMETER, "_TOKhandleTagStack");
     return TOKEN_ERROR;
-  }
-  if (type == TOKEN_START || type == TOKEN_EMPTY)
-    return handleStartTag(tok, name, attrs, type, decl, conref, net);
-  if (type == TOKEN_END) return handleEndTag(tok, name, net);
-  ERRraise(tok->err, TOK_ERR_BAD_PARAMETER, "_TOKhandleTagStack");
-  return TOKEN_ERROR;
 }

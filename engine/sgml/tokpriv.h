@@ -10,16 +10,53 @@
 
 // Delimiter codes of the reference delimiter set.
 enum TokDelim {
-  DL_NONE, DL_AND, DL_COM, DL_CRO, DL_DSC, DL_DSO, DL_DTGC, DL_DTGO, DL_ERO, DL_ETAGO, DL_GRPC,
-  DL_GRPO, DL_LIT, DL_LITA, DL_MDC, DL_MDO, DL_MINUS, DL_MSC, DL_NET, DL_OPT, DL_OR, DL_PERO,
-  DL_PIC, DL_PIO, DL_PLUS, DL_REFC, DL_REP, DL_RNI, DL_SEQ, DL_STAGO, DL_TAGC, DL_VI,
-  DL_COUNT
+    DL_NONE,
+    DL_AND,
+    DL_COM,
+    DL_CRO,
+    DL_DSC,
+    DL_DSO,
+    DL_DTGC,
+    DL_DTGO,
+    DL_ERO,
+    DL_ETAGO,
+    DL_GRPC,
+    DL_GRPO,
+    DL_LIT,
+    DL_LITA,
+    DL_MDC,
+    DL_MDO,
+    DL_MINUS,
+    DL_MSC,
+    DL_NET,
+    DL_OPT,
+    DL_OR,
+    DL_PERO,
+    DL_PIC,
+    DL_PIO,
+    DL_PLUS,
+    DL_REFC,
+    DL_REP,
+    DL_RNI,
+    DL_SEQ,
+    DL_STAGO,
+    DL_TAGC,
+    DL_VI,
+    DL_COUNT
 };
 
 // Recognition modes, as bits.
 enum TokMode {
-  MODE_NONE = 0, MODE_CON = 1, MODE_CXT = 2, MODE_DS = 4, MODE_GRP = 8, MODE_LIT = 16,
-  MODE_MD = 32, MODE_PI = 64, MODE_REF = 128, MODE_TAG = 256
+    MODE_NONE = 0,
+    MODE_CON = 1,
+    MODE_CXT = 2,
+    MODE_DS = 4,
+    MODE_GRP = 8,
+    MODE_LIT = 16,
+    MODE_MD = 32,
+    MODE_PI = 64,
+    MODE_REF = 128,
+    MODE_TAG = 256
 };
 
 // The six 256-byte character tables and the bits of the derived one.
@@ -30,161 +67,161 @@ enum TokDerived { DV_SEPARATOR = 1, DV_NAMECHAR = 8, DV_NAMESTART = 16, DV_DELIM
 enum TokIdentify { ENT_OPENED = 6, ENT_DROPPED = 8, ENT_SUBDOC = 33 };
 
 struct TokDelimRow {
-  const char* name;
-  const char* string;
-  int16_t priority;
-  int16_t modes;
+    const char* name;
+    const char* string;
+    int16_t priority;
+    int16_t modes;
 };
 extern const TokDelimRow delimList[DL_COUNT];
 
 struct _TokEntity {
-  char* name;
-  char* text;
-  char* notation;
-  char* publicId;
-  int type;
-  char kind;
-  char external;  // read from a file (the type alone cannot tell external CDATA/SDATA)
-  char* baseDir;  // folder of the file that declared it, for relative identifiers; pooled
+    char* name;
+    char* text;
+    char* notation;
+    char* publicId;
+    int type;
+    char kind;
+    char external; // read from a file (the type alone cannot tell external CDATA/SDATA)
+    char* baseDir; // folder of the file that declared it, for relative identifiers; pooled
 };
 
 struct TokFrame {
-  TokFrame* outer;
-  _TokEntity* entity;
-  FILE* input;
-  char* readAhead;  // the input stream's buffer
-  FILE* copy;
-  int32_t ungotCount;
-  char endDelimsAdded;
-  int32_t chars;
-  int32_t textOffset;
-  int32_t line;
-  int32_t length;
-  char* buffer;
-  char* cursor;
-  int32_t available;
-  char* path;  // the file read, for identifiers relative to it; owned
+    TokFrame* outer;
+    _TokEntity* entity;
+    FILE* input;
+    char* readAhead; // the input stream's buffer
+    FILE* copy;
+    int32_t ungotCount;
+    char endDelimsAdded;
+    int32_t chars;
+    int32_t textOffset;
+    int32_t line;
+    int32_t length;
+    char* buffer;
+    char* cursor;
+    int32_t available;
+    char* path; // the file read, for identifiers relative to it; owned
 };
 
 struct TokAttrDef {
-  TokAttrDef* next;
-  char* attrName;
-  int32_t declaredValue;
-  int32_t defaultKind;
-  char* group;
-  char* defaultValue;
-  char ownsDefault;  // defaultValue is an owned copy (a CURRENT value)
+    TokAttrDef* next;
+    char* attrName;
+    int32_t declaredValue;
+    int32_t defaultKind;
+    char* group;
+    char* defaultValue;
+    char ownsDefault; // defaultValue is an owned copy (a CURRENT value)
 };
 
 struct TokElement {
-  int32_t contentType;
-  char declared;
-  char startOmissible;
-  char endOmissible;
-  char ownsAttrs;
-  char* model;
-  char* inclusions;
-  char* exclusions;
-  TokAttrDef* attrDefs;
-  int32_t lastCloseLine;
-  // The element last asked about whether the model names it, and the answer: sisters of one
-  // kind come in runs, and every start tag asks its parent.
-  const TokElement* modelAsked;
-  char modelNamesAsked;
+    int32_t contentType;
+    char declared;
+    char startOmissible;
+    char endOmissible;
+    char ownsAttrs;
+    char* model;
+    char* inclusions;
+    char* exclusions;
+    TokAttrDef* attrDefs;
+    int32_t lastCloseLine;
+    // The element last asked about whether the model names it, and the answer: sisters of one
+    // kind come in runs, and every start tag asks its parent.
+    const TokElement* modelAsked;
+    char modelNamesAsked;
 };
 
 struct TokTagEntry {
-  char* name;
-  // The length of the qualified name that ends with this element (see _Tok::qualified).
-  int32_t qualifiedLength;
-  TokElement* decl;
-  char* inclusions;
-  char* exclusions;
-  char netEnabled;
-  unsigned char contentMarks;
-  // The element that ended last inside this one (a pooled name), where its model goes on.
-  const char* lastChild;
+    char* name;
+    // The length of the qualified name that ends with this element (see _Tok::qualified).
+    int32_t qualifiedLength;
+    TokElement* decl;
+    char* inclusions;
+    char* exclusions;
+    char netEnabled;
+    unsigned char contentMarks;
+    // The element that ended last inside this one (a pooled name), where its model goes on.
+    const char* lastChild;
 };
 
 struct TokEvent {
-  int type;
-  char* name;
-  char* text;
+    int type;
+    char* name;
+    char* text;
 };
 
 enum { TOK_SCRATCH_MAX = 10, TOK_FIRST_SCRATCH = 5, TOK_MODE_DEPTH = 10 };
 
 struct _Tok {
-  _Strpool* strings;
-  TokFrame* entityStack;
-  int16_t entityDepth;
-  char expand[SDCL_LAST + 1];
-  char* saveDir;
-  char* entDataDir;
-  char* entCollectionDir;
-  char* entBookName;
-  const char* initialPI;
-  char* doctypeName;
-  char* doctypePublicId;
-  char* doctypeSystemId;
-  char documentOpen;
-  char instanceStarted;
-  char prologEnded;
-  char subsetSeen;
-  char copyEcho;
-  int32_t nameMax, textMax, attrMax, piMax;
-  TokEvent* pendingEvent;
-  int32_t pendingDelim;
-  char* lastTagName;
-  int16_t msTop, msCapacity;
-  int32_t modeStack[TOK_MODE_DEPTH];
-  int16_t modeTop;
-  int16_t netCount;
-  char inCommentDcl;
-  char inComment;
-  char inEnginePI;
-  char cdataElements;
-  _Err* err;
-  _Strpool* generalEntities;
-  _Strpool* paramEntities;
-  _Strpool* undefinedEntities;
-  _Strpool* elements;
-  _Strpool* notations;
-  TokTagEntry* tagStack;
-  int16_t tagTop, tagCapacity;
-  // The open elements' names joined by commas, grown as elements open: the qualified name of
-  // any open level is its first qualifiedLength characters, wanted for every tag.
-  char* qualified;
-  int32_t qualifiedCapacity;
-  int32_t* msStack;
-  int32_t totalChars;
-  const char* isoClause;
-  char rsChar, reChar, spaceChar;
-  _Sdcl* reservedNames;
-  char delimsReady;
-  int32_t delimOrder[DL_COUNT];
-  int16_t delimLength[DL_COUNT];
-  char* delimStrings[DL_COUNT];
-  unsigned char* charClasses;
-  // Characters that end a run of plain data, in CON mode (0) and in the other modes (1):
-  // those that can start a delimiter there, record ends, control-Z and NUL (derived with the
-  // character tables).
-  unsigned char plainStops[2][256];
-  // By first character, the delimiter codes whose table string starts with it, in
-  // recognition order and ended by 0: no character starts more than four.
-  uint8_t delimsByFirst[256][5];
-  uint16_t options[4];
-  int32_t option66, option67, option64, option65;
-  _Falloc* arena;
-  char* scratch[TOK_SCRATCH_MAX];
-  int16_t scratchInUse;
-  int16_t bufferSize;
-  TokEntityResolver resolver;
-  void* resolverData;
-  char* documentBase;  // pooled; see TOKsetDocumentBase
-  char* missingEntity;  // pooled name and system identifier of the first unreadable entity
-  char* missingSystemId;
-  char stamp[8];
+    _Strpool* strings;
+    TokFrame* entityStack;
+    int16_t entityDepth;
+    char expand[SDCL_LAST + 1];
+    char* saveDir;
+    char* entDataDir;
+    char* entCollectionDir;
+    char* entBookName;
+    const char* initialPI;
+    char* doctypeName;
+    char* doctypePublicId;
+    char* doctypeSystemId;
+    char documentOpen;
+    char instanceStarted;
+    char prologEnded;
+    char subsetSeen;
+    char copyEcho;
+    int32_t nameMax, textMax, attrMax, piMax;
+    TokEvent* pendingEvent;
+    int32_t pendingDelim;
+    char* lastTagName;
+    int16_t msTop, msCapacity;
+    int32_t modeStack[TOK_MODE_DEPTH];
+    int16_t modeTop;
+    int16_t netCount;
+    char inCommentDcl;
+    char inComment;
+    char inEnginePI;
+    char cdataElements;
+    _Err* err;
+    _Strpool* generalEntities;
+    _Strpool* paramEntities;
+    _Strpool* undefinedEntities;
+    _Strpool* elements;
+    _Strpool* notations;
+    TokTagEntry* tagStack;
+    int16_t tagTop, tagCapacity;
+    // The open elements' names joined by commas, grown as elements open: the qualified name of
+    // any open level is its first qualifiedLength characters, wanted for every tag.
+    char* qualified;
+    int32_t qualifiedCapacity;
+    int32_t* msStack;
+    int32_t totalChars;
+    const char* isoClause;
+    char rsChar, reChar, spaceChar;
+    _Sdcl* reservedNames;
+    char delimsReady;
+    int32_t delimOrder[DL_COUNT];
+    int16_t delimLength[DL_COUNT];
+    char* delimStrings[DL_COUNT];
+    unsigned char* charClasses;
+    // Characters that end a run of plain data, in CON mode (0) and in the other modes (1):
+    // those that can start a delimiter there, record ends, control-Z and NUL (derived with the
+    // character tables).
+    unsigned char plainStops[2][256];
+    // By first character, the delimiter codes whose table string starts with it, in
+    // recognition order and ended by 0: no character starts more than four.
+    uint8_t delimsByFirst[256][5];
+    uint16_t options[4];
+    int32_t option66, option67, option64, option65;
+    _Falloc* arena;
+    char* scratch[TOK_SCRATCH_MAX];
+    int16_t scratchInUse;
+    int16_t bufferSize;
+    TokEntityResolver resolver;
+    void* resolverData;
+    char* documentBase; // pooled; see TOKsetDocumentBase
+    char* missingEntity; // pooled name and system identifier of the first unreadable entity
+    char* missingSystemId;
+    char stamp[8];
 };
 
 // The pool datum of a pooled text, and of an element name met without a declaration.
@@ -193,22 +230,32 @@ struct _Tok {
 // Reports an error with the ISO 8879 clause it breaks, shown by the error context.
 #define TOKERR(tok, clause, ...) ((tok)->isoClause = (clause), ERRraise((tok)->err, __VA_ARGS__))
 
-inline bool _TOKopt(const _Tok* tok, int option) {
-  return (tok->options[option / 16] >> (option % 16)) & 1;
+inline bool _TOKopt(const _Tok* tok, int option)
+{
+    return (tok->options[option / 16] >> (option % 16)) & 1;
 }
-inline const unsigned char* _TOKtable(const _Tok* tok, int table) {
-  return tok->charClasses + 256 * table;
+inline const unsigned char* _TOKtable(const _Tok* tok, int table)
+{
+    return tok->charClasses + 256 * table;
 }
-inline bool _TOKis(const _Tok* tok, int ch, int bits) {
-  return ch >= 0 && (_TOKtable(tok, CT_DERIVED)[ch] & bits);
+inline bool _TOKis(const _Tok* tok, int ch, int bits)
+{
+    return ch >= 0 && (_TOKtable(tok, CT_DERIVED)[ch] & bits);
 }
-inline int _TOKmode(const _Tok* tok) { return tok->modeStack[tok->modeTop]; }
-inline void _TOKfold(const _Tok* tok, char* s) {
-  const unsigned char* up = _TOKtable(tok, CT_UPPER);
-  for (; *s; s++) *s = (char)up[(unsigned char)*s];
+inline int _TOKmode(const _Tok* tok)
+{
+    return tok->modeStack[tok->modeTop];
 }
-inline void _TOKfoldIf(const _Tok* tok, int option, char* s) {
-  if (_TOKopt(tok, option)) _TOKfold(tok, s);
+inline void _TOKfold(const _Tok* tok, char* s)
+{
+    const unsigned char* up = _TOKtable(tok, CT_UPPER);
+    for (; *s; s++)
+        *s = (char)up[(unsigned char)*s];
+}
+inline void _TOKfoldIf(const _Tok* tok, int option, char* s)
+{
+    if (_TOKopt(tok, option))
+        _TOKfold(tok, s);
 }
 int _TOKisWordOf(const char* text, const char* word, const char* separators);
 void _TOKcopy(char* dst, const char* src, int size);
@@ -223,29 +270,34 @@ void _TOKgiveScratch(_Tok* tok, char* buffer);
 enum { TOK_FRAME_BUFFER = 512, TOK_RELOAD_MAX = 256, TOK_PEEK_MAX = 256, TOK_CTRL_Z = 26 };
 int _TOKnextcharRefill(_Tok* tok);
 int _TOKpeekCharRefill(_Tok* tok, int n);
-inline int _TOKnextchar(_Tok* tok) {
-  TokFrame* f = tok->entityStack;
-  if (f && f->available > 0 && !f->copy) {
-    int ch = (unsigned char)*f->cursor;
-    if (ch != TOK_CTRL_Z) {
-      f->cursor++;
-      f->available--;
-      f->chars++;
-      tok->totalChars++;
-      if (ch == '\n') f->line++;
-      if (f->ungotCount > 0) f->ungotCount--;
-      return ch;
+inline int _TOKnextchar(_Tok* tok)
+{
+    TokFrame* f = tok->entityStack;
+    if (f && f->available > 0 && !f->copy) {
+        int ch = (unsigned char)*f->cursor;
+        if (ch != TOK_CTRL_Z) {
+            f->cursor++;
+            f->available--;
+            f->chars++;
+            tok->totalChars++;
+            if (ch == '\n')
+                f->line++;
+            if (f->ungotCount > 0)
+                f->ungotCount--;
+            return ch;
+        }
     }
-  }
-  return _TOKnextcharRefill(tok);
+    return _TOKnextcharRefill(tok);
 }
-inline int _TOKpeekChar(_Tok* tok, int n) {
-  TokFrame* f = tok->entityStack;
-  if (f && n >= 1 && n <= TOK_PEEK_MAX && n <= f->available) {
-    int ch = (unsigned char)f->cursor[n - 1];
-    if (ch != TOK_CTRL_Z) return ch;
-  }
-  return _TOKpeekCharRefill(tok, n);
+inline int _TOKpeekChar(_Tok* tok, int n)
+{
+    TokFrame* f = tok->entityStack;
+    if (f && n >= 1 && n <= TOK_PEEK_MAX && n <= f->available) {
+        int ch = (unsigned char)f->cursor[n - 1];
+        if (ch != TOK_CTRL_Z)
+            return ch;
+    }
+    return _TOKpeekCharRefill(tok, n);
 }
 int _TOKungetchar(_Tok* tok, int ch);
 int _TOKpeekCompare(const unsigned char* table, _Tok* tok, const char* s);
@@ -314,8 +366,8 @@ int _TOKdefineElement(_Tok* tok, const char* name, int contentType, char startOm
 int _TOKdefineNotation(_Tok* tok, const char* name, const char* text);
 void _TOKfreeElements(_Tok* tok);
 void _TOKfreeNotations(_Tok* tok);
-int _TOKhandleTagStack(_Tok* tok, char* name, char* attrs, int type, TokElement* decl,
-                       char conref, char net);
+int _TOKhandleTagStack(_Tok* tok, char* name, char* attrs, int type, TokElement* decl, char conref,
+                       char net);
 char _TOKisValid(_Tok* tok, const char* name, TokElement* decl, int type);
 int _TOKopenTag(_Tok* tok, const char* name, char net);
 int _TOKcloseTag(_Tok* tok, char net);
@@ -324,8 +376,9 @@ TokElement* _TOKimpliedForData(_Tok* tok, char* implied);
 char* _TOKcollectFQGI(_Tok* tok, char* buf, int size, const char* sep);
 int _TOKsetPendingEvent(_Tok* tok, int type, const char* name, const char* text);
 void _TOKdelPendingEvent(_Tok* tok);
-inline TokTagEntry* _TOKinnerTag(_Tok* tok) {
-  return tok->tagTop >= 0 ? &tok->tagStack[tok->tagTop] : nullptr;
+inline TokTagEntry* _TOKinnerTag(_Tok* tok)
+{
+    return tok->tagTop >= 0 ? &tok->tagStack[tok->tagTop] : nullptr;
 }
 
 // Error context shown after every report of the handle.

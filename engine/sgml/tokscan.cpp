@@ -5,96 +5,114 @@
 #include <string>
 #include "engine/sgml/tokpriv.h"
 
-static bool canStartDelim(_Tok* tok, int ch) {
-  if (ch < 0) return false;
-  if (_TOKmode(tok) == MODE_CON) return _TOKtable(tok, CT_DELIMSTART)[ch] & 1;
-  return _TOKis(tok, ch, DV_DELIMSTART);
+static bool canStartDelim(_Tok* tok, int ch)
+{
+    if (ch < 0)
+        return false;
+    if (_TOKmode(tok) == MODE_CON)
+        return _TOKtable(tok, CT_DELIMSTART)[ch] & 1;
+    return _TOKis(tok, ch, DV_DELIMSTART);
 }
 
-static bool isSep(_Tok* tok, int ch) { return _TOKis(tok, ch, DV_SEPARATOR); }
+static bool isSep(_Tok* tok, int ch)
+{
+    return _TOKis(tok, ch, DV_SEPARATOR);
+}
 
 // Parameter entity references at the cursor; true when one was read, whether it was opened
 // or reported and dropped (undefined, or already open): either way the cursor has moved and
 // the caller looks again, so the character after a dropped reference (a literal's closing
 // quote) is not taken unseen.
-static bool paramRefTaken(_Tok* tok, int ch) {
-  return ch == (unsigned char)delimList[DL_PERO].string[0] && _TOK_ENTparamSub(tok) != 0;
+static bool paramRefTaken(_Tok* tok, int ch)
+{
+    return ch == (unsigned char)delimList[DL_PERO].string[0] && _TOK_ENTparamSub(tok) != 0;
 }
 
 // Stores one character of data by the record-end rules; false when it is dropped.
-static bool keepChar(_Tok* tok, int ch, int prev, int* textClass) {
-  TokTagEntry* tag = _TOKinnerTag(tok);
-  bool keep;
-  if (!tag) {
-    keep = !(ch == tok->rsChar && prev == tok->reChar);
-  } else if (ch == tok->rsChar) {
-    keep = prev != tok->reChar && (tag->contentMarks & (4 | 8));
-    tag->contentMarks |= 1;
-  } else if (ch == tok->reChar) {
-    keep = tag->contentMarks != 0;
-    tag->contentMarks |= 2;
-  } else {
-    keep = true;
-    tag->contentMarks |= 4;
-  }
-  if (keep) {
-    int cls = isSep(tok, ch) ? 32 : 97;
-    if (cls > *textClass) *textClass = cls;
-  }
-  return keep;
+static bool keepChar(_Tok* tok, int ch, int prev, int* textClass)
+{
+    TokTagEntry* tag = _TOKinnerTag(tok);
+    bool keep;
+    if (!tag) {
+        keep = !(ch == tok->rsChar && prev == tok->reChar);
+    } else if (ch == tok->rsChar) {
+        keep = prev != tok->reChar && (tag->contentMarks & (4 | 8));
+        tag->contentMarks |= 1;
+    } else if (ch == tok->reChar) {
+        keep = tag->contentMarks != 0;
+        tag->contentMarks |= 2;
+    } else {
+        keep = true;
+        tag->contentMarks |= 4;
+    }
+    if (keep) {
+        int cls = isSep(tok, ch) ? 32 : 97;
+        if (cls > *textClass)
+            *textClass = cls;
+    }
+    return keep;
 }
 
 // n is the length of the text in buf.
-static void applyDataOptions(_Tok* tok, char* buf, int n) {
-  if (_TOKopt(tok, 4)) {
-    int lead = 0;
-    while (lead < n && isSep(tok, (unsigned char)buf[lead])) lead++;
-    if (lead > 0) memmove(buf, buf + lead, n - lead + 1);
-    n -= lead;
-  }
-  if (_TOKopt(tok, 5)) {
-    int end = n;
-    while (end > 0 && isSep(tok, (unsigned char)buf[end - 1])) end--;
-    if (end < n) {
-      buf[end] = tok->spaceChar;
-      buf[end + 1] = 0;
+static void applyDataOptions(_Tok* tok, char* buf, int n)
+{
+    if (_TOKopt(tok, 4)) {
+        int lead = 0;
+        while (lead < n && isSep(tok, (unsigned char)buf[lead]))
+            lead++;
+        if (lead > 0)
+            memmove(buf, buf + lead, n - lead + 1);
+        n -= lead;
     }
-  }
-  bool records = _TOKopt(tok, 2), tabs = _TOKopt(tok, 3);
-  for (char* p = buf; (records || tabs) && *p; p++) {
-    if (records && (*p == tok->reChar || *p == tok->rsChar)) *p = tok->spaceChar;
-    if (tabs && *p == '\t') *p = tok->spaceChar;
-  }
+    if (_TOKopt(tok, 5)) {
+        int end = n;
+        while (end > 0 && isSep(tok, (unsigned char)buf[end - 1]))
+            end--;
+        if (end < n) {
+            buf[end] = tok->spaceChar;
+            buf[end + 1] = 0;
+        }
+    }
+    bool records = _TOKopt(tok, 2), tabs = _TOKopt(tok, 3);
+    for (char* p = buf; (records || tabs) && *p; p++) {
+        if (records && (*p == tok->reChar || *p == tok->rsChar))
+            *p = tok->spaceChar;
+        if (tabs && *p == '\t')
+            *p = tok->spaceChar;
+    }
 }
 
 // An entity reference met in data: true when the scan goes on.
-static bool dataEntityRef(_Tok* tok, char* name) {
-  _TOKconsumeDelim(tok, DL_ERO);
-  _TOKreadRefName(tok, name, tok->bufferSize, 1);
-  _TokEntity* ent = nullptr;
-  int r = _TOKidentifyGeneralEntity(tok, name, &ent);
-  if (r == ENT_OPENED || r == ENT_DROPPED) return true;
-  if (r == TOKEN_ENTREF || r == TOKEN_PI || r == TOKEN_SDATA || r == ENT_SUBDOC) {
-    _TOKsetPendingEvent(tok, r, name, nullptr);
-    return false;
-  }
-  if (r == TOKEN_NDATA) {
-    _TOKsetPendingEvent(tok, r, name, ent ? ent->notation : nullptr);
-    return false;
-  }
-  ERRraise(tok->err, TOK_ERR_UNEXPECTED_ENTITY);
-  return true;
+static bool dataEntityRef(_Tok* tok, char* name)
+{
+    _TOKconsumeDelim(tok, DL_ERO);
+    _TOKreadRefName(tok, name, tok->bufferSize, 1);
+    _TokEntity* ent = nullptr;
+    int r = _TOKidentifyGeneralEntity(tok, name, &ent);
+    if (r == ENT_OPENED || r == ENT_DROPPED)
+        return true;
+    if (r == TOKEN_ENTREF || r == TOKEN_PI || r == TOKEN_SDATA || r == ENT_SUBDOC) {
+        _TOKsetPendingEvent(tok, r, name, nullptr);
+        return false;
+    }
+    if (r == TOKEN_NDATA) {
+        _TOKsetPendingEvent(tok, r, name, ent ? ent->notation : nullptr);
+        return false;
+    }
+    ERRraise(tok->err, TOK_ERR_UNEXPECTED_ENTITY);
+    return true;
 }
 
 // Moves the cursor over characters taken straight from the frame's buffer, with the
 // bookkeeping _TOKnextchar does for each.
-static void advance(_Tok* tok, TokFrame* f, int taken, int lines) {
-  f->cursor += taken;
-  f->available -= taken;
-  f->chars += taken;
-  f->line += lines;
-  tok->totalChars += taken;
-  f->ungotCount = f->ungotCount > taken ? f->ungotCount - taken : 0;
+static void advance(_Tok* tok, TokFrame* f, int taken, int lines)
+{
+    f->cursor += taken;
+    f->available -= taken;
+    f->chars += taken;
+    f->line += lines;
+    tok->totalChars += taken;
+    f->ungotCount = f->ungotCount > taken ? f->ungotCount - taken : 0;
 }
 
 // A run of plain characters (none can start a delimiter, end a record or the entity) taken
@@ -102,489 +120,572 @@ static void advance(_Tok* tok, TokFrame* f, int taken, int lines) {
 // one character at a time. Nothing is taken while the source is being copied, so that the
 // copy sees every character; the scan's stopping rule near the end of buf is left to the
 // character-by-character path.
-static int plainRun(_Tok* tok, char* buf, int n, int limit, int* textClass, int* prev) {
-  TokFrame* f = tok->entityStack;
-  if (!f || f->available <= 0 || (tok->copyEcho && tok->saveDir && f->copy)) return n;
-  const unsigned char* stops = tok->plainStops[_TOKmode(tok) == MODE_CON ? 0 : 1];
-  const unsigned char* p = (const unsigned char*)f->cursor;
-  int bound = limit - n < f->available ? limit - n : f->available, taken = 0;
-  while (taken < bound && !stops[p[taken]]) taken++;
-  if (taken <= 0) return n;
-  memcpy(buf + n, p, taken);
-  // The class can only rise to 97, at the first character that is not a separator.
-  for (int i = 0; i < taken && *textClass < 97; i++)
-    *textClass = isSep(tok, p[i]) ? 32 : 97;
-  *prev = p[taken - 1];
-  advance(tok, f, taken, 0);
-  if (TokTagEntry* tag = _TOKinnerTag(tok)) tag->contentMarks |= 4;
-  return n + taken;
+static int plainRun(_Tok* tok, char* buf, int n, int limit, int* textClass, int* prev)
+{
+    TokFrame* f = tok->entityStack;
+    if (!f || f->available <= 0 || (tok->copyEcho && tok->saveDir && f->copy))
+        return n;
+    const unsigned char* stops = tok->plainStops[_TOKmode(tok) == MODE_CON ? 0 : 1];
+    const unsigned char* p = (const unsigned char*)f->cursor;
+    int bound = limit - n < f->available ? limit - n : f->available, taken = 0;
+    while (taken < bound && !stops[p[taken]])
+        taken++;
+    if (taken <= 0)
+        return n;
+    memcpy(buf + n, p, taken);
+    // The class can only rise to 97, at the first character that is not a separator.
+    for (int i = 0; i < taken && *textClass < 97; i++)
+        *textClass = isSep(tok, p[i]) ? 32 : 97;
+    *prev = p[taken - 1];
+    advance(tok, f, taken, 0);
+    if (TokTagEntry* tag = _TOKinnerTag(tok))
+        tag->contentMarks |= 4;
+    return n + taken;
 }
 
-int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass) {
-  *textClass = 0;
-  buf[0] = 0;
-  if (size <= 1) return 0;
-  char* names = _TOKtakeScratch(tok);
-  if (!names) return 0;
-  int n = 0, delim = 0, prev = -1;
-  bool stop = false;
-  while (!stop) {
-    n = plainRun(tok, buf, n, size - 20, textClass, &prev);
-    int ch = _TOKpeekChar(tok, 1);
-    if (ch == -1) break;
-    if (ch == -2) {
-      _TOKnextchar(tok);
-      if (_TOKinRawEntity(tok)) {
-        ERRraise(tok->err, TOK_ERR_BAD_ARGUMENT);
-        break;
-      }
-      continue;
+int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
+{
+    *textClass = 0;
+    buf[0] = 0;
+    if (size <= 1)
+        return 0;
+    char* names = _TOKtakeScratch(tok);
+    if (!names)
+        return 0;
+    int n = 0, delim = 0, prev = -1;
+    bool stop = false;
+    while (!stop) {
+        n = plainRun(tok, buf, n, size - 20, textClass, &prev);
+        int ch = _TOKpeekChar(tok, 1);
+        if (ch == -1)
+            break;
+        if (ch == -2) {
+            _TOKnextchar(tok);
+            if (_TOKinRawEntity(tok)) {
+                ERRraise(tok->err, TOK_ERR_BAD_ARGUMENT);
+                break;
+            }
+            continue;
+        }
+        int d = canStartDelim(tok, ch) ? _TOKmatchDelim(tok) : 0;
+        if (d == DL_ERO) {
+            if (!dataEntityRef(tok, names))
+                break;
+            continue;
+        }
+        if (d == DL_CRO) {
+            _TOKconsumeDelim(tok, DL_CRO);
+            _TOKreadRefName(tok, names, tok->bufferSize, 1);
+            _TOKungetchar(tok, (unsigned char)_TOKinterpretCharRef(tok, names));
+        } else if (d == DL_PERO) {
+            // A reference that failed to open is dropped; the scan goes on after it.
+            if (_TOK_ENTparamSub(tok) != 0)
+                continue;
+        } else if (d) {
+            delim = d;
+            break;
+        }
+        ch = _TOKnextchar(tok);
+        if (ch < 0)
+            continue;
+        if (keepChar(tok, ch, prev, textClass)) {
+            buf[n++] = (char)ch;
+            stop = n >= size - 1 || (n >= size - 20 && isSep(tok, ch));
+        }
+        prev = ch;
     }
-    int d = canStartDelim(tok, ch) ? _TOKmatchDelim(tok) : 0;
-    if (d == DL_ERO) {
-      if (!dataEntityRef(tok, names)) break;
-      continue;
-    }
-    if (d == DL_CRO) {
-      _TOKconsumeDelim(tok, DL_CRO);
-      _TOKreadRefName(tok, names, tok->bufferSize, 1);
-      _TOKungetchar(tok, (unsigned char)_TOKinterpretCharRef(tok, names));
-    } else if (d == DL_PERO) {
-      // A reference that failed to open is dropped; the scan goes on after it.
-      if (_TOK_ENTparamSub(tok) != 0) continue;
-    } else if (d) {
-      delim = d;
-      break;
-    }
-    ch = _TOKnextchar(tok);
-    if (ch < 0) continue;
-    if (keepChar(tok, ch, prev, textClass)) {
-      buf[n++] = (char)ch;
-      stop = n >= size - 1 || (n >= size - 20 && isSep(tok, ch));
-    }
-    prev = ch;
-  }
-  buf[n] = 0;
-  if (delim == DL_ETAGO && n > 0 && (buf[n - 1] == tok->reChar || buf[n - 1] == tok->rsChar))
-    buf[--n] = 0;
-  // Separators trimmed away by the options still make a text of separators (class 32), so
-  // that class 0 keeps meaning that nothing was read.
-  applyDataOptions(tok, buf, n);
-  _TOKgiveScratch(tok, names);
-  return delim;
+    buf[n] = 0;
+    if (delim == DL_ETAGO && n > 0 && (buf[n - 1] == tok->reChar || buf[n - 1] == tok->rsChar))
+        buf[--n] = 0;
+    // Separators trimmed away by the options still make a text of separators (class 32), so
+    // that class 0 keeps meaning that nothing was read.
+    applyDataOptions(tok, buf, n);
+    _TOKgiveScratch(tok, names);
+    return delim;
 }
 
 // The characters of the class that stand in the frame's buffer, taken at once up to the last
 // one that fits: those that the loop below would take one by one without a question (no
 // PERO, no TAGC, no control-Z; nothing while the source is being copied).
-static int classRun(_Tok* tok, char* buf, int n, int size, const unsigned char* table,
-                    int bits) {
-  TokFrame* f = tok->entityStack;
-  if (!f || f->copy || size - 1 <= n) return n;
-  const unsigned char* p = (const unsigned char*)f->cursor;
-  int pero = (unsigned char)delimList[DL_PERO].string[0];
-  int tagc = (unsigned char)delimList[DL_TAGC].string[0];
-  int bound = size - 1 - n < f->available ? size - 1 - n : f->available, taken = 0, lines = 0;
-  for (; taken < bound; taken++) {
-    int ch = p[taken];
-    if (!(table[ch] & bits) || ch == pero || ch == tagc || ch == TOK_CTRL_Z) break;
-    lines += ch == '\n';
-  }
-  memcpy(buf + n, p, taken);
-  advance(tok, f, taken, lines);
-  return n + taken;
+static int classRun(_Tok* tok, char* buf, int n, int size, const unsigned char* table, int bits)
+{
+    TokFrame* f = tok->entityStack;
+    if (!f || f->copy || size - 1 <= n)
+        return n;
+    const unsigned char* p = (const unsigned char*)f->cursor;
+    int pero = (unsigned char)delimList[DL_PERO].string[0];
+    int tagc = (unsigned char)delimList[DL_TAGC].string[0];
+    int bound = size - 1 - n < f->available ? size - 1 - n : f->available, taken = 0, lines = 0;
+    for (; taken < bound; taken++) {
+        int ch = p[taken];
+        if (!(table[ch] & bits) || ch == pero || ch == tagc || ch == TOK_CTRL_Z)
+            break;
+        lines += ch == '\n';
+    }
+    memcpy(buf + n, p, taken);
+    advance(tok, f, taken, lines);
+    return n + taken;
 }
 
-int _TOKgrabWhile(_Tok* tok, char* buf, int size, const unsigned char* table, int bits) {
-  int n = 0;
-  for (;;) {
-    n = classRun(tok, buf, n, size, table, bits);
-    int ch = _TOKpeekChar(tok, 1);
-    if (ch == -1) break;
-    if (ch == -2) {
-      _TOKnextchar(tok);
-      continue;
+int _TOKgrabWhile(_Tok* tok, char* buf, int size, const unsigned char* table, int bits)
+{
+    int n = 0;
+    for (;;) {
+        n = classRun(tok, buf, n, size, table, bits);
+        int ch = _TOKpeekChar(tok, 1);
+        if (ch == -1)
+            break;
+        if (ch == -2) {
+            _TOKnextchar(tok);
+            continue;
+        }
+        if (paramRefTaken(tok, ch))
+            continue;
+        if (!(table[ch] & bits) || (ch == '>' && _TOKat(tok, DL_TAGC)))
+            break;
+        if (n >= size - 1) {
+            TOKERR(tok, "Fig. 6", TOK_ERR_NAME_TOO_LONG, size);
+            break;
+        }
+        buf[n++] = (char)_TOKnextchar(tok);
     }
-    if (paramRefTaken(tok, ch)) continue;
-    if (!(table[ch] & bits) || (ch == '>' && _TOKat(tok, DL_TAGC))) break;
-    if (n >= size - 1) {
-      TOKERR(tok, "Fig. 6", TOK_ERR_NAME_TOO_LONG, size);
-      break;
-    }
-    buf[n++] = (char)_TOKnextchar(tok);
-  }
-  if (size > 0) buf[n < size ? n : size - 1] = 0;
-  return _TOKpeekChar(tok, 1);
+    if (size > 0)
+        buf[n < size ? n : size - 1] = 0;
+    return _TOKpeekChar(tok, 1);
 }
 
-int _TOKgrabName(_Tok* tok, char* buf, int size) {
-  return _TOKgrabWhile(tok, buf, size, _TOKtable(tok, CT_DERIVED), DV_NAMECHAR);
+int _TOKgrabName(_Tok* tok, char* buf, int size)
+{
+    return _TOKgrabWhile(tok, buf, size, _TOKtable(tok, CT_DERIVED), DV_NAMECHAR);
 }
 
-int _TOKgrabToString(_Tok* tok, char* buf, int size, const char* stop, char crossMarkupEnd) {
-  int n = 0;
-  for (;;) {
-    int ch = _TOKpeekChar(tok, 1);
-    if (ch == -1) break;
-    if (ch == -2) {
-      _TOKnextchar(tok);
-      continue;
+int _TOKgrabToString(_Tok* tok, char* buf, int size, const char* stop, char crossMarkupEnd)
+{
+    int n = 0;
+    for (;;) {
+        int ch = _TOKpeekChar(tok, 1);
+        if (ch == -1)
+            break;
+        if (ch == -2) {
+            _TOKnextchar(tok);
+            continue;
+        }
+        if (_TOKpeekCompare(nullptr, tok, stop) == 0)
+            break;
+        if (!crossMarkupEnd && ch == '>' && _TOKat(tok, DL_TAGC))
+            break;
+        if (n >= size - 1)
+            break;
+        if (!tok->inCommentDcl && paramRefTaken(tok, ch))
+            continue;
+        buf[n++] = (char)_TOKnextchar(tok);
     }
-    if (_TOKpeekCompare(nullptr, tok, stop) == 0) break;
-    if (!crossMarkupEnd && ch == '>' && _TOKat(tok, DL_TAGC)) break;
-    if (n >= size - 1) break;
-    if (!tok->inCommentDcl && paramRefTaken(tok, ch)) continue;
-    buf[n++] = (char)_TOKnextchar(tok);
-  }
-  buf[n] = 0;
-  return _TOKpeekChar(tok, 1);
+    buf[n] = 0;
+    return _TOKpeekChar(tok, 1);
 }
 
 // Skips to the next recognised delimiter when a group has no room left; 0 at a TAGC.
-static int skipToDelim(_Tok* tok) {
-  for (;;) {
-    int ch = _TOKpeekChar(tok, 1);
-    if (ch == -1) return 0;
-    if (ch == '>' && _TOKat(tok, DL_TAGC)) {
-      ERRraise(tok->err, TOK_ERR_TAGC_IN_GROUP);
-      return -1;
+static int skipToDelim(_Tok* tok)
+{
+    for (;;) {
+        int ch = _TOKpeekChar(tok, 1);
+        if (ch == -1)
+            return 0;
+        if (ch == '>' && _TOKat(tok, DL_TAGC)) {
+            ERRraise(tok->err, TOK_ERR_TAGC_IN_GROUP);
+            return -1;
+        }
+        int d = canStartDelim(tok, ch) ? _TOKmatchDelim(tok) : 0;
+        if (d)
+            return d;
+        _TOKnextchar(tok);
     }
-    int d = canStartDelim(tok, ch) ? _TOKmatchDelim(tok) : 0;
-    if (d) return d;
-    _TOKnextchar(tok);
-  }
 }
 
-int _TOKgrabGroup(_Tok* tok, char* buf, int size) {
-  buf[0] = 0;
-  if (!_TOKat(tok, DL_GRPO)) {
-    ERRraise(tok->err, TOK_ERR_GROUP_EXPECTED);
+int _TOKgrabGroup(_Tok* tok, char* buf, int size)
+{
+    buf[0] = 0;
+    if (!_TOKat(tok, DL_GRPO)) {
+        ERRraise(tok->err, TOK_ERR_GROUP_EXPECTED);
+        return _TOKpeekChar(tok, 1);
+    }
+    _TOKpushMode(tok, MODE_GRP);
+    int n = 0, depth = 0, overflowLine = 0, textClass;
+    for (;;) {
+        if (_TOKpeekChar(tok, 1) == -1)
+            break;
+        int before = tok->totalChars, d;
+        if (size - 1 - n > 0) {
+            d = _TOKgrabText(tok, buf + n, size - n, &textClass);
+            bool bad = strchr(buf + n, '>') != nullptr;
+            n += (int)strlen(buf + n);
+            if (bad) {
+                ERRraise(tok->err, TOK_ERR_TAGC_IN_GROUP);
+                break;
+            }
+        } else {
+            d = skipToDelim(tok);
+            if (d < 0)
+                break;
+        }
+        if (!d) {
+            if (tok->totalChars == before)
+                break;
+            continue;
+        }
+        _TOKconsumeDelim(tok, d);
+        int len = (int)strlen(delimList[d].string);
+        if (n + len < size) {
+            strcpy(buf + n, delimList[d].string);
+            n += len;
+        } else if (!overflowLine) {
+            overflowLine = tok->entityStack ? tok->entityStack->line : 1;
+        }
+        if (d == DL_GRPO)
+            depth++;
+        if (d == DL_GRPC && --depth < 1)
+            break;
+    }
+    if (overflowLine || n >= size - 1)
+        TOKERR(tok, "13.4.8", TOK_ERR_GROUP_TOO_LONG);
+    _TOKpopMode(tok);
     return _TOKpeekChar(tok, 1);
-  }
-  _TOKpushMode(tok, MODE_GRP);
-  int n = 0, depth = 0, overflowLine = 0, textClass;
-  for (;;) {
-    if (_TOKpeekChar(tok, 1) == -1) break;
-    int before = tok->totalChars, d;
-    if (size - 1 - n > 0) {
-      d = _TOKgrabText(tok, buf + n, size - n, &textClass);
-      bool bad = strchr(buf + n, '>') != nullptr;
-      n += (int)strlen(buf + n);
-      if (bad) {
-        ERRraise(tok->err, TOK_ERR_TAGC_IN_GROUP);
-        break;
-      }
-    } else {
-      d = skipToDelim(tok);
-      if (d < 0) break;
-    }
-    if (!d) {
-      if (tok->totalChars == before) break;
-      continue;
-    }
-    _TOKconsumeDelim(tok, d);
-    int len = (int)strlen(delimList[d].string);
-    if (n + len < size) {
-      strcpy(buf + n, delimList[d].string);
-      n += len;
-    } else if (!overflowLine) {
-      overflowLine = tok->entityStack ? tok->entityStack->line : 1;
-    }
-    if (d == DL_GRPO) depth++;
-    if (d == DL_GRPC && --depth < 1) break;
-  }
-  if (overflowLine || n >= size - 1) TOKERR(tok, "13.4.8", TOK_ERR_GROUP_TOO_LONG);
-  _TOKpopMode(tok);
-  return _TOKpeekChar(tok, 1);
 }
 
-static int openingQuote(_Tok* tok) {
-  if (_TOKat(tok, DL_LIT)) return DL_LIT;
-  if (_TOKat(tok, DL_LITA)) return DL_LITA;
-  return 0;
+static int openingQuote(_Tok* tok)
+{
+    if (_TOKat(tok, DL_LIT))
+        return DL_LIT;
+    if (_TOKat(tok, DL_LITA))
+        return DL_LITA;
+    return 0;
 }
 
-static int currentLine(_Tok* tok) { return tok->entityStack ? tok->entityStack->line : 0; }
+static int currentLine(_Tok* tok)
+{
+    return tok->entityStack ? tok->entityStack->line : 0;
+}
 
 // A character reference at the cursor of a literal, consumed and replaced into out (room
 // bytes): the number of bytes stored, -1 when they do not fit. A number beyond the 8-bit
 // character set stays as written rather than become a blank.
-static int charReference(_Tok* tok, char* out, int room) {
-  _TOKconsumeDelim(tok, DL_CRO);
-  char name[256];
-  bool closed = false;
-  _TOKreadRefName(tok, name, sizeof name, 0, &closed);
-  std::string text(1, '\0');
-  if (*name && strspn(name, "0123456789") == strlen(name) && strtol(name, nullptr, 10) > 255)
-    text = std::string("&#") + name + (closed ? ";" : "");
-  else
-    text[0] = (char)_TOKinterpretCharRef(tok, name);
-  if ((int)text.size() > room) return -1;
-  memcpy(out, text.data(), text.size());
-  return (int)text.size();
+static int charReference(_Tok* tok, char* out, int room)
+{
+    _TOKconsumeDelim(tok, DL_CRO);
+    char name[256];
+    bool closed = false;
+    _TOKreadRefName(tok, name, sizeof name, 0, &closed);
+    std::string text(1, '\0');
+    if (*name && strspn(name, "0123456789") == strlen(name) && strtol(name, nullptr, 10) > 255)
+        text = std::string("&#") + name + (closed ? ";" : "");
+    else
+        text[0] = (char)_TOKinterpretCharRef(tok, name);
+    if ((int)text.size() > room)
+        return -1;
+    memcpy(out, text.data(), text.size());
+    return (int)text.size();
 }
 
 // What a general entity reference in a literal stands for: the text of an internal entity
 // that holds characters; null for one that does not exist, comes from a file or stands for
 // something other than characters (those keep the reference as written).
-static const char* literalEntityText(_Tok* tok, const char* name) {
-  _TokEntity* ent = _TOKfindEntity(tok, name, 'G');
-  if (!ent) {
-    if (!STRPOOLfind(tok->undefinedEntities, name)) {
-      TOKERR(tok, "9.4", TOK_ERR_ENTITY_UNDEFINED, name);
-      STRPOOLadd(tok->undefinedEntities, name, TOK_MARK);
+static const char* literalEntityText(_Tok* tok, const char* name)
+{
+    _TokEntity* ent = _TOKfindEntity(tok, name, 'G');
+    if (!ent) {
+        if (!STRPOOLfind(tok->undefinedEntities, name)) {
+            TOKERR(tok, "9.4", TOK_ERR_ENTITY_UNDEFINED, name);
+            STRPOOLadd(tok->undefinedEntities, name, TOK_MARK);
+        }
+        return nullptr;
     }
-    return nullptr;
-  }
-  bool characters = ent->type != SDCL_NDATA && ent->type != SDCL_SUBDOC && ent->type != SDCL_PI;
-  return characters && !ent->external && ent->text ? ent->text : nullptr;
+    bool characters = ent->type != SDCL_NDATA && ent->type != SDCL_SUBDOC && ent->type != SDCL_PI;
+    return characters && !ent->external && ent->text ? ent->text : nullptr;
 }
 
 // A character or entity reference at the cursor of a literal, replaced into out (room bytes):
 // the number of bytes stored, 0 when no reference stands at the cursor, -1 when the
 // replacement does not fit.
-static int literalReference(_Tok* tok, char* out, int room) {
-  int delim = _TOKat(tok, DL_CRO) && _TOKtestContext(tok, DL_CRO)   ? DL_CRO
-              : _TOKat(tok, DL_ERO) && _TOKtestContext(tok, DL_ERO) ? DL_ERO
-                                                                    : 0;
-  if (!delim) return 0;
-  if (delim == DL_CRO) return charReference(tok, out, room);
-  _TOKconsumeDelim(tok, DL_ERO);
-  char name[256];
-  bool closed = false;
-  _TOKreadRefName(tok, name, sizeof name, 0, &closed);
-  std::string written;
-  const char* text;
-  if (!(text = literalEntityText(tok, name))) {
-    written = std::string("&") + name + (closed ? ";" : "");
-    text = written.c_str();
-  }
-  int n = (int)strlen(text);
-  if (n > room) return -1;
-  memcpy(out, text, n);
-  return n;
+static int literalReference(_Tok* tok, char* out, int room)
+{
+    int delim = _TOKat(tok, DL_CRO) && _TOKtestContext(tok, DL_CRO)   ? DL_CRO
+                : _TOKat(tok, DL_ERO) && _TOKtestContext(tok, DL_ERO) ? DL_ERO
+                                                                      : 0;
+    if (!delim)
+        return 0;
+    if (delim == DL_CRO)
+        return charReference(tok, out, room);
+    _TOKconsumeDelim(tok, DL_ERO);
+    char name[256];
+    bool closed = false;
+    _TOKreadRefName(tok, name, sizeof name, 0, &closed);
+    std::string written;
+    const char* text;
+    if (!(text = literalEntityText(tok, name))) {
+        written = std::string("&") + name + (closed ? ";" : "");
+        text = written.c_str();
+    }
+    int n = (int)strlen(text);
+    if (n > room)
+        return -1;
+    memcpy(out, text, n);
+    return n;
 }
 
-int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlanks) {
-  buf[0] = 0;
-  int quote = openingQuote(tok);
-  if (!quote) return _TOKpeekChar(tok, 1);
-  _TOKconsumeDelim(tok, quote);
-  _TOKpushMode(tok, MODE_LIT);
-  TokFrame* noted = tok->entityStack;
-  int startLine = currentLine(tok), n = 0;
-  for (;;) {
-    int ch = _TOKpeekChar(tok, 1);
-    if (ch == -1) {
-      TOKERR(tok, "10.5.2", TOK_ERR_LITERAL_UNENDED);
-      break;
+int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlanks)
+{
+    buf[0] = 0;
+    int quote = openingQuote(tok);
+    if (!quote)
+        return _TOKpeekChar(tok, 1);
+    _TOKconsumeDelim(tok, quote);
+    _TOKpushMode(tok, MODE_LIT);
+    TokFrame* noted = tok->entityStack;
+    int startLine = currentLine(tok), n = 0;
+    for (;;) {
+        int ch = _TOKpeekChar(tok, 1);
+        if (ch == -1) {
+            TOKERR(tok, "10.5.2", TOK_ERR_LITERAL_UNENDED);
+            break;
+        }
+        if (ch == -2) {
+            TOKERR(tok, "9.1", TOK_ERR_ENTITY_ENDS_IN_LITERAL, startLine);
+            break;
+        }
+        if (tok->entityStack == noted && _TOKat(tok, quote)) {
+            _TOKconsumeDelim(tok, quote);
+            break;
+        }
+        if (n >= size - 1) {
+            TOKERR(tok, "Fig. 6", TOK_ERR_ATTRIBUTE_LITERAL_TOO_LONG, startLine, currentLine(tok),
+                   size);
+            break;
+        }
+        if (_TOKopt(tok, 9) && ch == '&') {
+            int taken = literalReference(tok, buf + n, size - 1 - n);
+            if (taken < 0) {
+                TOKERR(tok, "Fig. 6", TOK_ERR_ATTRIBUTE_LITERAL_TOO_LONG, startLine,
+                       currentLine(tok), size);
+                break;
+            }
+            if (taken > 0) {
+                n += taken;
+                continue;
+            }
+        }
+        ch = _TOKnextchar(tok);
+        if (isSep(tok, ch)) {
+            if (keepBlanks || (n > 0 && buf[n - 1] != tok->spaceChar))
+                buf[n++] = tok->spaceChar;
+        } else {
+            if (ch == '>')
+                ERRraise(tok->err, TOK_ERR_TAGC_IN_LITERAL);
+            buf[n++] = (char)ch;
+        }
     }
-    if (ch == -2) {
-      TOKERR(tok, "9.1", TOK_ERR_ENTITY_ENDS_IN_LITERAL, startLine);
-      break;
-    }
-    if (tok->entityStack == noted && _TOKat(tok, quote)) {
-      _TOKconsumeDelim(tok, quote);
-      break;
-    }
-    if (n >= size - 1) {
-      TOKERR(tok, "Fig. 6", TOK_ERR_ATTRIBUTE_LITERAL_TOO_LONG, startLine, currentLine(tok), size);
-      break;
-    }
-    if (_TOKopt(tok, 9) && ch == '&') {
-      int taken = literalReference(tok, buf + n, size - 1 - n);
-      if (taken < 0) {
-        TOKERR(tok, "Fig. 6", TOK_ERR_ATTRIBUTE_LITERAL_TOO_LONG, startLine, currentLine(tok),
-               size);
-        break;
-      }
-      if (taken > 0) {
-        n += taken;
-        continue;
-      }
-    }
-    ch = _TOKnextchar(tok);
-    if (isSep(tok, ch)) {
-      if (keepBlanks || (n > 0 && buf[n - 1] != tok->spaceChar)) buf[n++] = tok->spaceChar;
-    } else {
-      if (ch == '>') ERRraise(tok->err, TOK_ERR_TAGC_IN_LITERAL);
-      buf[n++] = (char)ch;
-    }
-  }
-  if (!keepBlanks)
-    while (n > 0 && buf[n - 1] == tok->spaceChar) n--;
-  buf[n] = 0;
-  _TOKpopMode(tok);
-  return _TOKpeekChar(tok, 1);
+    if (!keepBlanks)
+        while (n > 0 && buf[n - 1] == tok->spaceChar)
+            n--;
+    buf[n] = 0;
+    _TOKpopMode(tok);
+    return _TOKpeekChar(tok, 1);
 }
 
 // Drops separators at the start and every separator that follows another.
-static int squeeze(_Tok* tok, char* buf, int n) {
-  int out = 0;
-  for (int i = 0; i < n; i++) {
-    bool sep = isSep(tok, (unsigned char)buf[i]);
-    if (sep && (out == 0 || isSep(tok, (unsigned char)buf[out - 1]))) continue;
-    buf[out++] = buf[i];
-  }
-  return out;
+static int squeeze(_Tok* tok, char* buf, int n)
+{
+    int out = 0;
+    for (int i = 0; i < n; i++) {
+        bool sep = isSep(tok, (unsigned char)buf[i]);
+        if (sep && (out == 0 || isSep(tok, (unsigned char)buf[out - 1])))
+            continue;
+        buf[out++] = buf[i];
+    }
+    return out;
 }
 
-int _TOKgrabParameterLiteral(_Tok* tok, char* buf, int size) {
-  buf[0] = 0;
-  int quote = openingQuote(tok);
-  if (!quote) return _TOKpeekChar(tok, 1);
-  _TOKconsumeDelim(tok, quote);
-  TokFrame* noted = tok->entityStack;
-  int startLine = currentLine(tok), n = 0;
-  bool squeezed = false;
-  for (;;) {
-    int ch = _TOKpeekChar(tok, 1);
-    if (ch == -1) {
-      TOKERR(tok, "10.5.2", TOK_ERR_LITERAL_UNENDED);
-      break;
+int _TOKgrabParameterLiteral(_Tok* tok, char* buf, int size)
+{
+    buf[0] = 0;
+    int quote = openingQuote(tok);
+    if (!quote)
+        return _TOKpeekChar(tok, 1);
+    _TOKconsumeDelim(tok, quote);
+    TokFrame* noted = tok->entityStack;
+    int startLine = currentLine(tok), n = 0;
+    bool squeezed = false;
+    for (;;) {
+        int ch = _TOKpeekChar(tok, 1);
+        if (ch == -1) {
+            TOKERR(tok, "10.5.2", TOK_ERR_LITERAL_UNENDED);
+            break;
+        }
+        if (ch == -2) {
+            if (tok->entityStack == noted) {
+                TOKERR(tok, "9.1", TOK_ERR_ENTITY_ENDS_IN_LITERAL, startLine);
+                break;
+            }
+            _TOKnextchar(tok);
+            continue;
+        }
+        if (tok->entityStack == noted && _TOKat(tok, quote)) {
+            _TOKconsumeDelim(tok, quote);
+            break;
+        }
+        if (n >= size - 1) {
+            int kept = squeeze(tok, buf, n);
+            if (kept < n) {
+                n = kept;
+                squeezed = true;
+                continue;
+            }
+            TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_CUT, startLine, currentLine(tok), size);
+            squeezed = false;
+            break;
+        }
+        if (paramRefTaken(tok, ch))
+            continue;
+        if (_TOKopt(tok, 9) && _TOKat(tok, DL_CRO) && _TOKtestContext(tok, DL_CRO)) {
+            int taken = charReference(tok, buf + n, size - 1 - n);
+            if (taken < 0) {
+                TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_CUT, startLine, currentLine(tok),
+                       size);
+                break;
+            }
+            n += taken;
+            continue;
+        }
+        buf[n++] = (char)_TOKnextchar(tok);
     }
-    if (ch == -2) {
-      if (tok->entityStack == noted) {
-        TOKERR(tok, "9.1", TOK_ERR_ENTITY_ENDS_IN_LITERAL, startLine);
-        break;
-      }
-      _TOKnextchar(tok);
-      continue;
-    }
-    if (tok->entityStack == noted && _TOKat(tok, quote)) {
-      _TOKconsumeDelim(tok, quote);
-      break;
-    }
-    if (n >= size - 1) {
-      int kept = squeeze(tok, buf, n);
-      if (kept < n) {
-        n = kept;
-        squeezed = true;
-        continue;
-      }
-      TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_CUT, startLine, currentLine(tok), size);
-      squeezed = false;
-      break;
-    }
-    if (paramRefTaken(tok, ch)) continue;
-    if (_TOKopt(tok, 9) && _TOKat(tok, DL_CRO) && _TOKtestContext(tok, DL_CRO)) {
-      int taken = charReference(tok, buf + n, size - 1 - n);
-      if (taken < 0) {
-        TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_CUT, startLine, currentLine(tok), size);
-        break;
-      }
-      n += taken;
-      continue;
-    }
-    buf[n++] = (char)_TOKnextchar(tok);
-  }
-  buf[n] = 0;
-  if (squeezed) TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_SQUEEZED, startLine,
-                       currentLine(tok), size);
-  return _TOKpeekChar(tok, 1);
+    buf[n] = 0;
+    if (squeezed)
+        TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_SQUEEZED, startLine, currentLine(tok),
+               size);
+    return _TOKpeekChar(tok, 1);
 }
 
-int _TOKskipAny(_Tok* tok, const unsigned char* table, int bits, char comments) {
-  bool inComment = false;
-  for (;;) {
-    int ch = _TOKpeekChar(tok, 1);
-    if (ch == -1) return -1;
-    if (ch == -2) {
-      _TOKnextchar(tok);
-      continue;
+int _TOKskipAny(_Tok* tok, const unsigned char* table, int bits, char comments)
+{
+    bool inComment = false;
+    for (;;) {
+        int ch = _TOKpeekChar(tok, 1);
+        if (ch == -1)
+            return -1;
+        if (ch == -2) {
+            _TOKnextchar(tok);
+            continue;
+        }
+        if (comments && _TOKat(tok, DL_COM)) {
+            _TOKconsumeDelim(tok, DL_COM);
+            inComment = !inComment;
+            continue;
+        }
+        if (inComment) {
+            _TOKnextchar(tok);
+            continue;
+        }
+        if (paramRefTaken(tok, ch))
+            continue;
+        if (!(table[ch] & bits))
+            return ch;
+        _TOKnextchar(tok);
     }
-    if (comments && _TOKat(tok, DL_COM)) {
-      _TOKconsumeDelim(tok, DL_COM);
-      inComment = !inComment;
-      continue;
-    }
-    if (inComment) {
-      _TOKnextchar(tok);
-      continue;
-    }
-    if (paramRefTaken(tok, ch)) continue;
-    if (!(table[ch] & bits)) return ch;
-    _TOKnextchar(tok);
-  }
 }
 
-int _TOKskip(_Tok* tok) {
-  return _TOKskipAny(tok, _TOKtable(tok, CT_DERIVED), DV_SEPARATOR, 1);
+int _TOKskip(_Tok* tok)
+{
+    return _TOKskipAny(tok, _TOKtable(tok, CT_DERIVED), DV_SEPARATOR, 1);
 }
 
-int _TOKskipSep(_Tok* tok, char* buf, int size) {
-  if (!tok) {
-    ERRraise(nullptr, TOK_ERR_NO_TOKENIZER);
-    return -1;
-  }
-  int n = 0, ch;
-  while ((ch = _TOKpeekChar(tok, 1)) >= 0 && isSep(tok, ch)) {
-    _TOKnextchar(tok);
-    if (buf && n < size - 1) buf[n++] = (char)ch;
-  }
-  if (buf && size > 0) buf[n] = 0;
-  return ch;
+int _TOKskipSep(_Tok* tok, char* buf, int size)
+{
+    if (!tok) {
+        ERRraise(nullptr, TOK_ERR_NO_TOKENIZER);
+        return -1;
+    }
+    int n = 0, ch;
+    while ((ch = _TOKpeekChar(tok, 1)) >= 0 && isSep(tok, ch)) {
+        _TOKnextchar(tok);
+        if (buf && n < size - 1)
+            buf[n++] = (char)ch;
+    }
+    if (buf && size > 0)
+        buf[n] = 0;
+    return ch;
 }
 
-int _TOKskipToName(_Tok* tok, char nameChars, int delim, char report) {
-  if (report) {
-    int c = _TOKpeekChar(tok, 1);
-    if (nameChars)
-      TOKERR(tok, "9.2.1, 9.3", TOK_ERR_NAME_EXPECTED, c, c);
-    else
-      TOKERR(tok, "9.2.1, 9.3", TOK_ERR_NAME_START_EXPECTED, c, c);
-  }
-  for (;;) {
-    int ch = _TOKpeekChar(tok, 1);
-    if (ch == -1) return 0;
-    if (ch == -2) {
-      _TOKnextchar(tok);
-      continue;
+int _TOKskipToName(_Tok* tok, char nameChars, int delim, char report)
+{
+    if (report) {
+        int c = _TOKpeekChar(tok, 1);
+        if (nameChars)
+            TOKERR(tok, "9.2.1, 9.3", TOK_ERR_NAME_EXPECTED, c, c);
+        else
+            TOKERR(tok, "9.2.1, 9.3", TOK_ERR_NAME_START_EXPECTED, c, c);
     }
-    if (_TOKis(tok, ch, nameChars ? DV_NAMECHAR : DV_NAMESTART)) return 1;
-    if (delim && _TOKat(tok, delim)) return 0;
-    _TOKnextchar(tok);
-  }
+    for (;;) {
+        int ch = _TOKpeekChar(tok, 1);
+        if (ch == -1)
+            return 0;
+        if (ch == -2) {
+            _TOKnextchar(tok);
+            continue;
+        }
+        if (_TOKis(tok, ch, nameChars ? DV_NAMECHAR : DV_NAMESTART))
+            return 1;
+        if (delim && _TOKat(tok, delim))
+            return 0;
+        _TOKnextchar(tok);
+    }
 }
 
-int _TOKbypass(_Tok* tok) {
-  int startLine = currentLine(tok), count = 0, level = 0;
-  for (;;) {
-    int ch = _TOKpeekChar(tok, 1);
-    if (ch == -1) break;
-    if (ch == -2) {
-      _TOKnextchar(tok);
-      continue;
+int _TOKbypass(_Tok* tok)
+{
+    int startLine = currentLine(tok), count = 0, level = 0;
+    for (;;) {
+        int ch = _TOKpeekChar(tok, 1);
+        if (ch == -1)
+            break;
+        if (ch == -2) {
+            _TOKnextchar(tok);
+            continue;
+        }
+        if (ch == '>' && _TOKat(tok, DL_TAGC)) {
+            if (level == 0)
+                break;
+            level--;
+        } else if (_TOKat(tok, DL_STAGO)) {
+            level++;
+        }
+        _TOKnextchar(tok);
+        count++;
     }
-    if (ch == '>' && _TOKat(tok, DL_TAGC)) {
-      if (level == 0) break;
-      level--;
-    } else if (_TOKat(tok, DL_STAGO)) {
-      level++;
-    }
-    _TOKnextchar(tok);
-    count++;
-  }
-  if (count > 1024) ERRraise(tok->err, TOK_ERR_MARKUP_SKIPPED, startLine, currentLine(tok));
-  return _TOKpeekChar(tok, 1);
+    if (count > 1024)
+        ERRraise(tok->err, TOK_ERR_MARKUP_SKIPPED, startLine, currentLine(tok));
+    return _TOKpeekChar(tok, 1);
 }
 
-int _TOKinterpretCharRef(_Tok* tok, char* name) {
-  if (*name && strspn(name, "0123456789") == strlen(name)) {
-    long value = strtol(name, nullptr, 10);
-    if (value >= 1 && value <= 255) return (int)value;
-    if (value >= 256) {
-      TOKERR(tok, "9.5", TOK_ERR_CHARACTER_REFERENCE_RANGE, name,
-             (int)(value > 0x7fffffff ? 0x7fffffff : value));
-      return (unsigned char)tok->spaceChar;
+int _TOKinterpretCharRef(_Tok* tok, char* name)
+{
+    if (*name && strspn(name, "0123456789") == strlen(name)) {
+        long value = strtol(name, nullptr, 10);
+        if (value >= 1 && value <= 255)
+            return (int)value;
+        if (value >= 256) {
+            TOKERR(tok, "9.5", TOK_ERR_CHARACTER_REFERENCE_RANGE, name,
+                   (int)(value > 0x7fffffff ? 0x7fffffff : value));
+            return (unsigned char)tok->spaceChar;
+        }
     }
-  }
-  _TOKfold(tok, name);
-  switch (SDCLinqEnum(tok->reservedNames, name)) {
-    case SDCL_RE: return (unsigned char)tok->reChar;
-    case SDCL_RS: return (unsigned char)tok->rsChar;
-    case SDCL_SPACE: return (unsigned char)tok->spaceChar;
-  }
-  TOKERR(tok, "9.5", TOK_ERR_CHARACTER_NAME_UNKNOWN, name);
-  return (unsigned char)tok->spaceChar;
+    _TOKfold(tok, name);
+    switch (SDCLinqEnum(tok->reservedNames, name)) {
+    case SDCL_RE:
+        return (unsigned char)tok->reChar;
+    case SDCL_RS:
+        return (unsigned char)tok->rsChar;
+    case SDCL_SPACE:
+        return (unsigned char)tok->spaceChar;
+    }
+    TOKERR(tok, "9.5", TOK_ERR_CHARACTER_NAME_UNKNOWN, name);
+    return (unsigned char)tok->spaceChar;
 }

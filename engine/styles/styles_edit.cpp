@@ -9,162 +9,225 @@
 
 namespace {
 
-bool validField(int field) { return field >= 0 && field < STYLE_FIELD_COUNT; }
-bool validFlag(int flag) { return flag >= 0 && flag < STYLE_FLAG_COUNT; }
+bool validField(int field)
+{
+    return field >= 0 && field < STYLE_FIELD_COUNT;
+}
+bool validFlag(int flag)
+{
+    return flag >= 0 && flag < STYLE_FLAG_COUNT;
+}
 
-void upperName(char* target, const char* name) {
-  strxncpy(strXtab_upper, target, name, STYLES_NAME_MAX);
-  target[STYLES_NAME_MAX] = 0;
+void upperName(char* target, const char* name)
+{
+    strxncpy(strXtab_upper, target, name, STYLES_NAME_MAX);
+    target[STYLES_NAME_MAX] = 0;
 }
 
 // Walks a pool, giving the entries that hold a record of the wanted kind.
-bool nextRecord(_Strpool* pool, bool named, _StyleSoftStruct** style, char** name) {
-  char* key;
-  void* data;
-  while (STRPOOLnextSeq(pool, &key, &data)) {
-    _StyleSoftStruct* record = (_StyleSoftStruct*)data;
-    if (!record || (named && !record->name)) continue;
-    if (style) *style = record;
-    if (name) *name = key;
-    return true;
-  }
-  return false;
+bool nextRecord(_Strpool* pool, bool named, _StyleSoftStruct** style, char** name)
+{
+    char* key;
+    void* data;
+    while (STRPOOLnextSeq(pool, &key, &data)) {
+        _StyleSoftStruct* record = (_StyleSoftStruct*)data;
+        if (!record || (named && !record->name))
+            continue;
+        if (style)
+            *style = record;
+        if (name)
+            *name = key;
+        return true;
+    }
+    return false;
 }
 
-}  // namespace
+} // namespace
 
-_StyleSoftStruct* STYLESquerySoft(_Styles* sheet, const char* name, char create) {
-  if (!sheet || !name) return nullptr;
-  char upper[STYLES_NAME_MAX + 1];
-  upperName(upper, name);
-  _StyleSoftStruct* found = _STYLESfindSoftStyle(sheet, upper);
-  if (found && strcmp(found->name, upper) == 0) return found;
-  if (!create) return nullptr;
-  _StyleSoftStruct* made = _STYLESnewSoftStyle(sheet, upper, nullptr);
-  _STYLESsetupQualStyle(sheet, made);
-  return made;
-}
-
-_StyleSoftStruct* STYLESqueryGroup(_Styles* sheet, const char* group, char create) {
-  if (!sheet || !group) return nullptr;
-  _StyleSoftStruct* found = (_StyleSoftStruct*)STRPOOLfind(sheet->groups, group);
-  if (found || !create) return found;
-  return _STYLESnewSoftStyle(sheet, nullptr, group);
-}
-
-void STYLESrenameSoftStyle(_StyleSoftStruct* style, const char* name) {
-  if (!style || !name) return;
-  _Styles* sheet = style->styles;
-  if (style->name) {
-    _STYLESremoveSoftStyle(sheet, style);
+_StyleSoftStruct* STYLESquerySoft(_Styles* sheet, const char* name, char create)
+{
+    if (!sheet || !name)
+        return nullptr;
     char upper[STYLES_NAME_MAX + 1];
     upperName(upper, name);
-    if (char* pooled = STRPOOLadd(sheet->softStyles, upper, style)) style->name = pooled;
-  } else if (style->group) {
-    STRPOOLadd(sheet->groups, style->group, nullptr);
-    if (char* pooled = STRPOOLadd(sheet->groups, name, style)) style->group = pooled;
-  }
-  _STYLESsetupQualStyles(sheet, 1);
+    _StyleSoftStruct* found = _STYLESfindSoftStyle(sheet, upper);
+    if (found && strcmp(found->name, upper) == 0)
+        return found;
+    if (!create)
+        return nullptr;
+    _StyleSoftStruct* made = _STYLESnewSoftStyle(sheet, upper, nullptr);
+    _STYLESsetupQualStyle(sheet, made);
+    return made;
 }
 
-void STYLESdeleteSoftStyle(_StyleSoftStruct* style) {
-  if (!style) return;
-  if (style->name) _STYLESremoveSoftStyle(style->styles, style);
-  else if (style->group) STRPOOLadd(style->styles->groups, style->group, nullptr);
+_StyleSoftStruct* STYLESqueryGroup(_Styles* sheet, const char* group, char create)
+{
+    if (!sheet || !group)
+        return nullptr;
+    _StyleSoftStruct* found = (_StyleSoftStruct*)STRPOOLfind(sheet->groups, group);
+    if (found || !create)
+        return found;
+    return _STYLESnewSoftStyle(sheet, nullptr, group);
 }
 
-void STYLESdeleteCdata(_Styles* sheet) {
-  STYLESdeleteSoftStyle(STYLESquerySoft(sheet, "#CDATA", 0));
+void STYLESrenameSoftStyle(_StyleSoftStruct* style, const char* name)
+{
+    if (!style || !name)
+        return;
+    _Styles* sheet = style->styles;
+    if (style->name) {
+        _STYLESremoveSoftStyle(sheet, style);
+        char upper[STYLES_NAME_MAX + 1];
+        upperName(upper, name);
+        if (char* pooled = STRPOOLadd(sheet->softStyles, upper, style))
+            style->name = pooled;
+    } else if (style->group) {
+        STRPOOLadd(sheet->groups, style->group, nullptr);
+        if (char* pooled = STRPOOLadd(sheet->groups, name, style))
+            style->group = pooled;
+    }
+    _STYLESsetupQualStyles(sheet, 1);
 }
 
-void STYLESsetSoftField(_StyleSoftStruct* style, StyleFields field, const char* text) {
-  if (style && validField(field))
-    style->fieldStrings[field] = _STYLESpool(style->styles, text);
+void STYLESdeleteSoftStyle(_StyleSoftStruct* style)
+{
+    if (!style)
+        return;
+    if (style->name)
+        _STYLESremoveSoftStyle(style->styles, style);
+    else if (style->group)
+        STRPOOLadd(style->styles->groups, style->group, nullptr);
 }
 
-void STYLESsetSoftFlag(_StyleSoftStruct* style, StyleFlagFields flag, const char* text) {
-  if (style && validFlag(flag))
-    style->flagStrings[flag] = _STYLESpool(style->styles, text);
+void STYLESdeleteCdata(_Styles* sheet)
+{
+    STYLESdeleteSoftStyle(STYLESquerySoft(sheet, "#CDATA", 0));
 }
 
-void STYLESsetSoftGroup(_StyleSoftStruct* style, const char* group) {
-  if (!style || !style->name) return;
-  void* existing = nullptr;
-  style->group = group ? STRPOOLaddIfNotThere(style->styles->groups, group, nullptr, &existing)
-                       : nullptr;
+void STYLESsetSoftField(_StyleSoftStruct* style, StyleFields field, const char* text)
+{
+    if (style && validField(field))
+        style->fieldStrings[field] = _STYLESpool(style->styles, text);
 }
 
-char* STYLESinqSoftField(_StyleSoftStruct* style, StyleFields field) {
-  return style && validField(field) ? style->fieldStrings[field] : nullptr;
+void STYLESsetSoftFlag(_StyleSoftStruct* style, StyleFlagFields flag, const char* text)
+{
+    if (style && validFlag(flag))
+        style->flagStrings[flag] = _STYLESpool(style->styles, text);
 }
 
-char* STYLESinqSoftFlag(_StyleSoftStruct* style, StyleFlagFields flag) {
-  return style && validFlag(flag) ? style->flagStrings[flag] : nullptr;
+void STYLESsetSoftGroup(_StyleSoftStruct* style, const char* group)
+{
+    if (!style || !style->name)
+        return;
+    void* existing = nullptr;
+    style->group =
+        group ? STRPOOLaddIfNotThere(style->styles->groups, group, nullptr, &existing) : nullptr;
 }
 
-char* STYLESinqSoftName(_StyleSoftStruct* style) { return style ? style->name : nullptr; }
-
-char* STYLESinqSoftGroup(_StyleSoftStruct* style) {
-  return style && style->name ? style->group : nullptr;
+char* STYLESinqSoftField(_StyleSoftStruct* style, StyleFields field)
+{
+    return style && validField(field) ? style->fieldStrings[field] : nullptr;
 }
 
-char* STYLESinqGroupName(_StyleSoftStruct* style) {
-  return style && !style->name ? style->group : nullptr;
+char* STYLESinqSoftFlag(_StyleSoftStruct* style, StyleFlagFields flag)
+{
+    return style && validFlag(flag) ? style->flagStrings[flag] : nullptr;
 }
 
-_Styles* STYLESinqDatabaseFromSoftStyle(_StyleSoftStruct* style) {
-  return style ? style->styles : nullptr;
+char* STYLESinqSoftName(_StyleSoftStruct* style)
+{
+    return style ? style->name : nullptr;
 }
 
-void STYLESstartSoftGen(_Styles* sheet) {
-  if (sheet) STRPOOLstartSeq(sheet->softStyles);
+char* STYLESinqSoftGroup(_StyleSoftStruct* style)
+{
+    return style && style->name ? style->group : nullptr;
 }
 
-bool STYLESnextSoftGen(_Styles* sheet, _StyleSoftStruct** style, char** name) {
-  return sheet && nextRecord(sheet->softStyles, true, style, name);
+char* STYLESinqGroupName(_StyleSoftStruct* style)
+{
+    return style && !style->name ? style->group : nullptr;
 }
 
-void STYLESstartGroupGen(_Styles* sheet) {
-  if (sheet) STRPOOLstartSeq(sheet->groups);
+_Styles* STYLESinqDatabaseFromSoftStyle(_StyleSoftStruct* style)
+{
+    return style ? style->styles : nullptr;
 }
 
-bool STYLESnextGroupGen(_Styles* sheet, _StyleSoftStruct** style, char** name) {
-  return sheet && nextRecord(sheet->groups, false, style, name);
+void STYLESstartSoftGen(_Styles* sheet)
+{
+    if (sheet)
+        STRPOOLstartSeq(sheet->softStyles);
 }
 
-char* STYLESinqSheetAttributes(_Styles* sheet) { return sheet ? sheet->sheetAttributes : nullptr; }
-
-char* STYLESinqSheetComment(_Styles* sheet) { return sheet ? sheet->sheetComment : nullptr; }
-
-void STYLESsetSheetAttributes(_Styles* sheet, const char* attributes) {
-  if (sheet) sheet->sheetAttributes = _STYLESpool(sheet, attributes);
+bool STYLESnextSoftGen(_Styles* sheet, _StyleSoftStruct** style, char** name)
+{
+    return sheet && nextRecord(sheet->softStyles, true, style, name);
 }
 
-void STYLESsetSheetComment(_Styles* sheet, const char* comment) {
-  if (sheet) sheet->sheetComment = _STYLESpool(sheet, comment);
+void STYLESstartGroupGen(_Styles* sheet)
+{
+    if (sheet)
+        STRPOOLstartSeq(sheet->groups);
 }
 
-char* STYLESinqStyleComment(_StyleSoftStruct* style) { return style ? style->comment : nullptr; }
-
-char* STYLESinqFieldComment(_StyleSoftStruct* style, StyleFields field) {
-  return style && validField(field) ? style->fieldComments[field]
-                                                          : nullptr;
+bool STYLESnextGroupGen(_Styles* sheet, _StyleSoftStruct** style, char** name)
+{
+    return sheet && nextRecord(sheet->groups, false, style, name);
 }
 
-char* STYLESinqFlagComment(_StyleSoftStruct* style, StyleFlagFields flag) {
-  return style && validFlag(flag) ? style->flagComments[flag] : nullptr;
+char* STYLESinqSheetAttributes(_Styles* sheet)
+{
+    return sheet ? sheet->sheetAttributes : nullptr;
 }
 
-void STYLESsetStyleComment(_StyleSoftStruct* style, const char* comment) {
-  if (style) style->comment = _STYLESpool(style->styles, comment);
+char* STYLESinqSheetComment(_Styles* sheet)
+{
+    return sheet ? sheet->sheetComment : nullptr;
 }
 
-void STYLESsetFieldComment(_StyleSoftStruct* style, StyleFields field, const char* comment) {
-  if (style && validField(field))
-    style->fieldComments[field] = _STYLESpool(style->styles, comment);
+void STYLESsetSheetAttributes(_Styles* sheet, const char* attributes)
+{
+    if (sheet)
+        sheet->sheetAttributes = _STYLESpool(sheet, attributes);
 }
 
-void STYLESsetFlagComment(_StyleSoftStruct* style, StyleFlagFields flag, const char* comment) {
-  if (style && validFlag(flag))
-    style->flagComments[flag] = _STYLESpool(style->styles, comment);
+void STYLESsetSheetComment(_Styles* sheet, const char* comment)
+{
+    if (sheet)
+        sheet->sheetComment = _STYLESpool(sheet, comment);
+}
+
+char* STYLESinqStyleComment(_StyleSoftStruct* style)
+{
+    return style ? style->comment : nullptr;
+}
+
+char* STYLESinqFieldComment(_StyleSoftStruct* style, StyleFields field)
+{
+    return style && validField(field) ? style->fieldComments[field] : nullptr;
+}
+
+char* STYLESinqFlagComment(_StyleSoftStruct* style, StyleFlagFields flag)
+{
+    return style && validFlag(flag) ? style->flagComments[flag] : nullptr;
+}
+
+void STYLESsetStyleComment(_StyleSoftStruct* style, const char* comment)
+{
+    if (style)
+        style->comment = _STYLESpool(style->styles, comment);
+}
+
+void STYLESsetFieldComment(_StyleSoftStruct* style, StyleFields field, const char* comment)
+{
+    if (style && validField(field))
+        style->fieldComments[field] = _STYLESpool(style->styles, comment);
+}
+
+void STYLESsetFlagComment(_StyleSoftStruct* style, StyleFlagFields flag, const char* comment)
+{
+    if (style && validFlag(flag))
+        style->flagComments[flag] = _STYLESpool(style->styles, comment);
 }

@@ -10,53 +10,53 @@ struct _Tok;
 // A text that begins with this byte is a kept reference to the entity named by the rest.
 enum { STYLES_ENTITY_MARKER = 0x1C };
 enum {
-  STYLES_BUFFER_SIZE = 1024,  // valueBuffer, nameBuffer, attrBuffer
-  STYLES_NAME_MAX = 255,      // longest style name the editing functions take
-  STYLES_STACK_STEP = 30,
-  STYLES_CLEAN_LIMIT = 4096
+    STYLES_BUFFER_SIZE = 1024, // valueBuffer, nameBuffer, attrBuffer
+    STYLES_NAME_MAX = 255, // longest style name the editing functions take
+    STYLES_STACK_STEP = 30,
+    STYLES_CLEAN_LIMIT = 4096
 };
 
 struct _Styles {
-  double unitsPerPoint;
-  double zoomFactor;
-  _Err* err;
-  void* indexId;
-  _Strpool* vars;
-  _Falloc* styleArena;
-  _Falloc* arena;
-  _Strpool* styleStrings;
-  _Strpool* softStyles;
-  _Strpool* groups;
-  int styleCount;
-  _Hash* styleCache;
-  _StyleStruct* defaultStyle;
-  _StyleStruct* plainDefaultStyle;
-  int defaultDepend;
-  _StyleSoftStruct* defaultSoftStyle;
-  _Strpool* strings;
-  _Ilist* entities;
-  char* sheetComment;
-  char* sheetAttributes;
-  unsigned long revelatoryEid;
-  char* valueBuffer;
-  char* nameBuffer;
-  char* attrBuffer;
-  StylesVerifyProc verifyCallback;
-  void* verifyData;
-  unsigned long* elementStack;
-  int stackSize;
+    double unitsPerPoint;
+    double zoomFactor;
+    _Err* err;
+    void* indexId;
+    _Strpool* vars;
+    _Falloc* styleArena;
+    _Falloc* arena;
+    _Strpool* styleStrings;
+    _Strpool* softStyles;
+    _Strpool* groups;
+    int styleCount;
+    _Hash* styleCache;
+    _StyleStruct* defaultStyle;
+    _StyleStruct* plainDefaultStyle;
+    int defaultDepend;
+    _StyleSoftStruct* defaultSoftStyle;
+    _Strpool* strings;
+    _Ilist* entities;
+    char* sheetComment;
+    char* sheetAttributes;
+    unsigned long revelatoryEid;
+    char* valueBuffer;
+    char* nameBuffer;
+    char* attrBuffer;
+    StylesVerifyProc verifyCallback;
+    void* verifyData;
+    unsigned long* elementStack;
+    int stackSize;
 };
 
 struct _StyleSoftStruct {
-  char* name;   // upper case; null for a group record or a placeholder
-  char* group;  // a named style's group, or a group record's own name
-  _Styles* styles;
-  char* fieldStrings[STYLE_FIELD_COUNT];
-  char* flagStrings[STYLE_FLAG_COUNT];
-  char* fieldComments[STYLE_FIELD_COUNT];
-  char* flagComments[STYLE_FLAG_COUNT];
-  char* comment;
-  _StyleSoftStruct* nextQualified;
+    char* name; // upper case; null for a group record or a placeholder
+    char* group; // a named style's group, or a group record's own name
+    _Styles* styles;
+    char* fieldStrings[STYLE_FIELD_COUNT];
+    char* flagStrings[STYLE_FLAG_COUNT];
+    char* fieldComments[STYLE_FIELD_COUNT];
+    char* flagComments[STYLE_FLAG_COUNT];
+    char* comment;
+    _StyleSoftStruct* nextQualified;
 };
 
 // Field table helpers.

@@ -21,264 +21,305 @@ namespace {
 enum { LOCATION_SIZE = 256 };
 
 struct Reader {
-  _Styles* sheet;
-  _Tok* tok;
-  _Strpool* fieldNames;  // every field element name to its row number from 1
-  char plain;
-  char* keyword;
-  char* text;
-  char* attrs;
-  char* pending;  // comment waiting for the next style, field or sheet
-  bool ended;
+    _Styles* sheet;
+    _Tok* tok;
+    _Strpool* fieldNames; // every field element name to its row number from 1
+    char plain;
+    char* keyword;
+    char* text;
+    char* attrs;
+    char* pending; // comment waiting for the next style, field or sheet
+    bool ended;
 };
 
-int nextToken(Reader& r) {
-  r.keyword[0] = r.text[0] = r.attrs[0] = 0;
-  int offset;
-  int type = TOKnext(r.tok, r.keyword, r.text, r.attrs, &offset);
-  _Styles* sheet = r.sheet;
-  if (sheet->entities && type == TOKEN_ENTREF) {
-    size_t length = strnlen(r.text, STYLES_BUFFER_SIZE - 2);
-    memmove(r.text + 1, r.text, length);
-    r.text[0] = STYLES_ENTITY_MARKER;
-    r.text[length + 1] = 0;
-    return TOKEN_DATA;
-  }
-  if (sheet->entities && type == TOKEN_GENTITY) {
-    ILISTaddByFName(sheet->entities, r.text, _STYLESpool(sheet, r.attrs));
-    return 0;
-  }
-  if (r.plain && type == TOKEN_COMMENT) return 0;
-  return type;
+int nextToken(Reader& r)
+{
+    r.keyword[0] = r.text[0] = r.attrs[0] = 0;
+    int offset;
+    int type = TOKnext(r.tok, r.keyword, r.text, r.attrs, &offset);
+    _Styles* sheet = r.sheet;
+    if (sheet->entities && type == TOKEN_ENTREF) {
+        size_t length = strnlen(r.text, STYLES_BUFFER_SIZE - 2);
+        memmove(r.text + 1, r.text, length);
+        r.text[0] = STYLES_ENTITY_MARKER;
+        r.text[length + 1] = 0;
+        return TOKEN_DATA;
+    }
+    if (sheet->entities && type == TOKEN_GENTITY) {
+        ILISTaddByFName(sheet->entities, r.text, _STYLESpool(sheet, r.attrs));
+        return 0;
+    }
+    if (r.plain && type == TOKEN_COMMENT)
+        return 0;
+    return type;
 }
 
-void addComment(Reader& r) {
-  const char* previous = r.pending;
-  size_t length = (previous ? strlen(previous) + 1 : 0) + strlen(r.text) + 1;
-  char* joined = length <= INT32_MAX ? (char*)FALLOCalloc(r.sheet->arena, (int)length, 0) : nullptr;
-  if (!joined) {
-    ERRraise(r.sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "comment buffer");
-    return;
-  }
-  snprintf(joined, length, "%s%s%s", previous ? previous : "", previous ? "\n" : "", r.text);
-  r.pending = joined;
+void addComment(Reader& r)
+{
+    const char* previous = r.pending;
+    size_t length = (previous ? strlen(previous) + 1 : 0) + strlen(r.text) + 1;
+    char* joined =
+        length <= INT32_MAX ? (char*)FALLOCalloc(r.sheet->arena, (int)length, 0) : nullptr;
+    if (!joined) {
+        ERRraise(r.sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "comment buffer");
+        return;
+    }
+    snprintf(joined, length, "%s%s%s", previous ? previous : "", previous ? "\n" : "", r.text);
+    r.pending = joined;
 }
 
-char* takeComment(Reader& r) {
-  char* comment = r.pending;
-  r.pending = nullptr;
-  return comment;
+char* takeComment(Reader& r)
+{
+    char* comment = r.pending;
+    r.pending = nullptr;
+    return comment;
 }
 
-void reportAt(Reader& r, int number, const char* what) {
-  char location[LOCATION_SIZE];
-  int line = 0;
-  TOK_ENTinqLoc(r.tok, location, nullptr, &line);
-  ERRerrNum(r.sheet->err, number, location, line, what);
+void reportAt(Reader& r, int number, const char* what)
+{
+    char location[LOCATION_SIZE];
+    int line = 0;
+    TOK_ENTinqLoc(r.tok, location, nullptr, &line);
+    ERRerrNum(r.sheet->err, number, location, line, what);
 }
 
 // Appends a data token to the field's text, joined in the sheet's value buffer.
-void addFieldData(Reader& r, _StyleSoftStruct* style, const StyleFieldEntry* row) {
-  _Styles* sheet = r.sheet;
-  char* data = row->trim ? _STYLESstrstrip(r.text) : r.text;
-  char** slot = _STYLESsoftText(style, row);
-  const char* before = *slot ? *slot : "";
-  snprintf(sheet->valueBuffer, STYLES_BUFFER_SIZE, "%s%s", before, data);
-  char* pooled = _STYLESpool(sheet, sheet->valueBuffer);
-  if (pooled) *slot = pooled;
-  else
-    ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE,
-              row->valueType == STYLE_TYPE_FLAG ? "boolean flag string" : "style fields string");
+void addFieldData(Reader& r, _StyleSoftStruct* style, const StyleFieldEntry* row)
+{
+    _Styles* sheet = r.sheet;
+    char* data = row->trim ? _STYLESstrstrip(r.text) : r.text;
+    char** slot = _STYLESsoftText(style, row);
+    const char* before = *slot ? *slot : "";
+    snprintf(sheet->valueBuffer, STYLES_BUFFER_SIZE, "%s%s", before, data);
+    char* pooled = _STYLESpool(sheet, sheet->valueBuffer);
+    if (pooled)
+        *slot = pooled;
+    else
+        ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE,
+                 row->valueType == STYLE_TYPE_FLAG ? "boolean flag string" : "style fields string");
 }
 
 // Reads the fields of one style or group up to its end tag: 1, or 0 when the document ended
 // or the tokenizer failed first.
-int loadStyle(Reader& r, _StyleSoftStruct* style) {
-  const StyleFieldEntry* row = nullptr;
-  bool inField = false, closed = true;
-  for (;;) {
-    int type = nextToken(r);
-    switch (type) {
-      case TOKEN_START: {
-        strxlate(strXtab_lower, r.text);
-        intptr_t number = (intptr_t)STRPOOLfind(r.fieldNames, r.text);
-        row = number > 0 ? &style_table[number - 1] : nullptr;
-        if (row) *_STYLESsoftText(style, row) = nullptr;
-        else reportAt(r, STYLES_ERR_NOT_FIELD, r.text);
-        inField = true;
-        closed = false;
-        break;
-      }
-      case TOKEN_END:
-        if (closed) return 1;
-        if (row) *_STYLESsoftComment(style, row) = takeComment(r);
-        inField = false;
-        closed = true;
-        break;
-      case TOKEN_DATA:
-        if (inField && row) {
-          addFieldData(r, style, row);
-          closed = false;
-        } else if (!inField) {
-          reportAt(r, STYLES_ERR_STRAY_DATA, r.text);
+int loadStyle(Reader& r, _StyleSoftStruct* style)
+{
+    const StyleFieldEntry* row = nullptr;
+    bool inField = false, closed = true;
+    for (;;) {
+        int type = nextToken(r);
+        switch (type) {
+        case TOKEN_START: {
+            strxlate(strXtab_lower, r.text);
+            intptr_t number = (intptr_t)STRPOOLfind(r.fieldNames, r.text);
+            row = number > 0 ? &style_table[number - 1] : nullptr;
+            if (row)
+                *_STYLESsoftText(style, row) = nullptr;
+            else
+                reportAt(r, STYLES_ERR_NOT_FIELD, r.text);
+            inField = true;
+            closed = false;
+            break;
         }
-        break;
-      case TOKEN_COMMENT:
-        addComment(r);
-        break;
-      case TOKEN_ERROR:
-        return 0;
-      case TOKEN_EOD:
-        r.ended = true;
-        return 0;
-      default:
-        // The tokenizer gives no token of its own below 0: a failed read ends the sheet.
-        if (type < 0) {
-          r.ended = true;
-          return 0;
+        case TOKEN_END:
+            if (closed)
+                return 1;
+            if (row)
+                *_STYLESsoftComment(style, row) = takeComment(r);
+            inField = false;
+            closed = true;
+            break;
+        case TOKEN_DATA:
+            if (inField && row) {
+                addFieldData(r, style, row);
+                closed = false;
+            } else if (!inField) {
+                reportAt(r, STYLES_ERR_STRAY_DATA, r.text);
+            }
+            break;
+        case TOKEN_COMMENT:
+            addComment(r);
+            break;
+        case TOKEN_ERROR:
+            return 0;
+        case TOKEN_EOD:
+            r.ended = true;
+            return 0;
+        default:
+            // The tokenizer gives no token of its own below 0: a failed read ends the sheet.
+            if (type < 0) {
+                r.ended = true;
+                return 0;
+            }
+            break;
         }
-        break;
     }
-  }
 }
 
-bool startStyle(Reader& r, bool isGroup) {
-  _Styles* sheet = r.sheet;
-  char* name = sheet->attrBuffer;
-  bool hasName = UTILgetAttr(r.attrs, "name", name, STYLES_BUFFER_SIZE, strXtab_lower);
-  _StyleSoftStruct* style;
-  if (isGroup) {
-    if (!hasName) strxncpy(strXtab_upper, name, r.attrs, STYLES_BUFFER_SIZE - 1);
-    name[STYLES_BUFFER_SIZE - 1] = 0;
-    style = _STYLESnewSoftStyle(sheet, nullptr, name);
-  } else {
-    if (!hasName) name[0] = 0;
-    char group[STYLES_BUFFER_SIZE];
-    bool hasGroup = UTILgetAttr(r.attrs, "group", group, sizeof group, strXtab_lower);
-    style = _STYLESnewSoftStyle(sheet, name, hasGroup ? group : nullptr);
-  }
-  if (!style) return false;
-  // The comment in front of the start tag is the style's, not its first field's.
-  style->comment = takeComment(r);
-  loadStyle(r, style);
-  return true;
+bool startStyle(Reader& r, bool isGroup)
+{
+    _Styles* sheet = r.sheet;
+    char* name = sheet->attrBuffer;
+    bool hasName = UTILgetAttr(r.attrs, "name", name, STYLES_BUFFER_SIZE, strXtab_lower);
+    _StyleSoftStruct* style;
+    if (isGroup) {
+        if (!hasName)
+            strxncpy(strXtab_upper, name, r.attrs, STYLES_BUFFER_SIZE - 1);
+        name[STYLES_BUFFER_SIZE - 1] = 0;
+        style = _STYLESnewSoftStyle(sheet, nullptr, name);
+    } else {
+        if (!hasName)
+            name[0] = 0;
+        char group[STYLES_BUFFER_SIZE];
+        bool hasGroup = UTILgetAttr(r.attrs, "group", group, sizeof group, strXtab_lower);
+        style = _STYLESnewSoftStyle(sheet, name, hasGroup ? group : nullptr);
+    }
+    if (!style)
+        return false;
+    // The comment in front of the start tag is the style's, not its first field's.
+    style->comment = takeComment(r);
+    loadStyle(r, style);
+    return true;
 }
 
-void startSheet(Reader& r) {
-  _Styles* sheet = r.sheet;
-  sheet->sheetAttributes = FALLOCstrdup(sheet->arena, r.attrs);
-  if (!sheet->sheetAttributes)
-    ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "attribute buffer");
-  sheet->sheetComment = takeComment(r);
+void startSheet(Reader& r)
+{
+    _Styles* sheet = r.sheet;
+    sheet->sheetAttributes = FALLOCstrdup(sheet->arena, r.attrs);
+    if (!sheet->sheetAttributes)
+        ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "attribute buffer");
+    sheet->sheetComment = takeComment(r);
 }
 
 // Declares the string fields as replaceable character data and numbers every field name.
-bool prepareFields(Reader& r) {
-  intptr_t number = 1;
-  for (const StyleFieldEntry* row = style_table; row->names; ++row, ++number) {
-    for (const char* const* name = row->names; *name; ++name) {
-      if (row->valueType == STYLE_TYPE_STRING || row->valueType == STYLE_TYPE_SCRIPT)
-        TOKaddCdata(r.tok, *name, 1);
-      if (!STRPOOLadd(r.fieldNames, *name, (void*)number)) return false;
+bool prepareFields(Reader& r)
+{
+    intptr_t number = 1;
+    for (const StyleFieldEntry* row = style_table; row->names; ++row, ++number) {
+        for (const char* const* name = row->names; *name; ++name) {
+            if (row->valueType == STYLE_TYPE_STRING || row->valueType == STYLE_TYPE_SCRIPT)
+                TOKaddCdata(r.tok, *name, 1);
+            if (!STRPOOLadd(r.fieldNames, *name, (void*)number))
+                return false;
+        }
     }
-  }
-  return true;
+    return true;
 }
 
-bool readSheet(Reader& r) {
-  if (!prepareFields(r)) return false;
-  while (!r.ended) {
-    int type = nextToken(r);
-    if (type == TOKEN_START) {
-      if (strcasecmp(r.text, "style") == 0 || strcasecmp(r.text, "group") == 0) {
-        if (!startStyle(r, strcasecmp(r.text, "group") == 0)) return false;
-      } else if (strcasecmp(r.text, "sheet") == 0) {
-        startSheet(r);
-      } else {
-        reportAt(r, STYLES_ERR_NOT_STYLE, r.text);
-      }
-    } else if (type == TOKEN_COMMENT) {
-      addComment(r);
-    } else if (type == TOKEN_EOD || type < 0) {
-      r.ended = true;
+bool readSheet(Reader& r)
+{
+    if (!prepareFields(r))
+        return false;
+    while (!r.ended) {
+        int type = nextToken(r);
+        if (type == TOKEN_START) {
+            if (strcasecmp(r.text, "style") == 0 || strcasecmp(r.text, "group") == 0) {
+                if (!startStyle(r, strcasecmp(r.text, "group") == 0))
+                    return false;
+            } else if (strcasecmp(r.text, "sheet") == 0) {
+                startSheet(r);
+            } else {
+                reportAt(r, STYLES_ERR_NOT_STYLE, r.text);
+            }
+        } else if (type == TOKEN_COMMENT) {
+            addComment(r);
+        } else if (type == TOKEN_EOD || type < 0) {
+            r.ended = true;
+        }
     }
-  }
-  _STYLESsetupQualStyles(r.sheet, 0);
-  _STYLESresetDefaults(r.sheet);
-  return true;
+    _STYLESsetupQualStyles(r.sheet, 0);
+    _STYLESresetDefaults(r.sheet);
+    return true;
 }
 
 // Opens the tokenizer on the file; null when it is no file or cannot be opened.
-_Tok* openSheet(const char* collectionDir, const char* path, bool plain) {
-  if (!path || OSfile(path) != 1) {
-    ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path ? path : "");
-    return nullptr;
-  }
-  _Tok* tok = plain ? TOKnew(16, STYLES_BUFFER_SIZE, STYLES_BUFFER_SIZE, 0)
-                    : TOKnew(STYLES_BUFFER_SIZE, STYLES_BUFFER_SIZE, STYLES_BUFFER_SIZE, 0);
-  if (!tok) return nullptr;
-  TOKsetOption(tok, 1, 0);
-  TOKsetOption(tok, 2, 1);
-  TOKsetOption(tok, 3, 1);
-  TOKsetOption(tok, 4, 0);
-  TOKsetOption(tok, 5, 0);
-  if (!plain) TOKsetExpand(tok, SDCL_CDATA, 0);
-  TOKsetPublicDir(tok, OSgetDataDir(), collectionDir, nullptr);
-  if (TOKopenDocument(tok, path) != 1) {
+_Tok* openSheet(const char* collectionDir, const char* path, bool plain)
+{
+    if (!path || OSfile(path) != 1) {
+        ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path ? path : "");
+        return nullptr;
+    }
+    _Tok* tok = plain ? TOKnew(16, STYLES_BUFFER_SIZE, STYLES_BUFFER_SIZE, 0)
+                      : TOKnew(STYLES_BUFFER_SIZE, STYLES_BUFFER_SIZE, STYLES_BUFFER_SIZE, 0);
+    if (!tok)
+        return nullptr;
+    TOKsetOption(tok, 1, 0);
+    TOKsetOption(tok, 2, 1);
+    TOKsetOption(tok, 3, 1);
+    TOKsetOption(tok, 4, 0);
+    TOKsetOption(tok, 5, 0);
+    if (!plain)
+        TOKsetExpand(tok, SDCL_CDATA, 0);
+    TOKsetPublicDir(tok, OSgetDataDir(), collectionDir, nullptr);
+    if (TOKopenDocument(tok, path) != 1) {
+        TOKdestroy(tok);
+        return nullptr;
+    }
+    return tok;
+}
+
+_Styles* readFile(const char* collectionDir, const char* path, bool plain)
+{
+    _Tok* tok = openSheet(collectionDir, path, plain);
+    if (!tok)
+        return nullptr;
+    _Styles* sheet = _STYLESnewStyleFromStream(tok, plain);
+    TOKcloseDocument(tok);
     TOKdestroy(tok);
-    return nullptr;
-  }
-  return tok;
+    return sheet;
 }
 
-_Styles* readFile(const char* collectionDir, const char* path, bool plain) {
-  _Tok* tok = openSheet(collectionDir, path, plain);
-  if (!tok) return nullptr;
-  _Styles* sheet = _STYLESnewStyleFromStream(tok, plain);
-  TOKcloseDocument(tok);
-  TOKdestroy(tok);
-  return sheet;
+} // namespace
+
+char* _STYLESstrstrip(char* text)
+{
+    while (*text && (strItab_global[(unsigned char)*text] & STR_SPACE))
+        ++text;
+    size_t length = strlen(text);
+    while (length > 0 && (strItab_global[(unsigned char)text[length - 1]] & STR_SPACE))
+        text[--length] = 0;
+    return text;
 }
 
-}  // namespace
-
-char* _STYLESstrstrip(char* text) {
-  while (*text && (strItab_global[(unsigned char)*text] & STR_SPACE)) ++text;
-  size_t length = strlen(text);
-  while (length > 0 && (strItab_global[(unsigned char)text[length - 1]] & STR_SPACE))
-    text[--length] = 0;
-  return text;
+_Styles* _STYLESnewStyleFromStream(_Tok* tok, char plain)
+{
+    _Styles* sheet = plain ? STYLESnew() : STYLESnewWithAll(nullptr, nullptr);
+    if (!sheet)
+        return nullptr;
+    Reader r = {sheet, tok, STRPOOLnew(5), plain, nullptr, nullptr, nullptr, nullptr, false};
+    r.keyword = (char*)FALLOCalloc(sheet->arena, STYLES_BUFFER_SIZE, 1);
+    r.text = (char*)FALLOCalloc(sheet->arena, STYLES_BUFFER_SIZE, 1);
+    r.attrs = (char*)FALLOCalloc(sheet->arena, STYLES_BUFFER_SIZE, 1);
+    bool ok = r.fieldNames && r.keyword && r.text && r.attrs && readSheet(r);
+    STRPOOLdestroy(r.fieldNames);
+    if (!ok) {
+        STYLESdestroy(sheet);
+        return nullptr;
+    }
+    return sheet;
 }
 
-_Styles* _STYLESnewStyleFromStream(_Tok* tok, char plain) {
-  _Styles* sheet = plain ? STYLESnew() : STYLESnewWithAll(nullptr, nullptr);
-  if (!sheet) return nullptr;
-  Reader r = {sheet, tok, STRPOOLnew(5), plain, nullptr, nullptr, nullptr, nullptr, false};
-  r.keyword = (char*)FALLOCalloc(sheet->arena, STYLES_BUFFER_SIZE, 1);
-  r.text = (char*)FALLOCalloc(sheet->arena, STYLES_BUFFER_SIZE, 1);
-  r.attrs = (char*)FALLOCalloc(sheet->arena, STYLES_BUFFER_SIZE, 1);
-  bool ok = r.fieldNames && r.keyword && r.text && r.attrs && readSheet(r);
-  STRPOOLdestroy(r.fieldNames);
-  if (!ok) {
-    STYLESdestroy(sheet);
-    return nullptr;
-  }
-  return sheet;
+_Styles* STYLESnewFromFile(const char* collectionDir, const char* path)
+{
+    return readFile(collectionDir, path, true);
 }
 
-_Styles* STYLESnewFromFile(const char* collectionDir, const char* path) {
-  return readFile(collectionDir, path, true);
+_Styles* STYLESnewFromFileWithAll(const char* collectionDir, const char* path, _Ilist** entities,
+                                  _Strpool** strings, StylesErrorProc)
+{
+    if (entities)
+        *entities = nullptr;
+    if (strings)
+        *strings = nullptr;
+    _Styles* sheet = readFile(collectionDir, path, false);
+    if (!sheet)
+        return nullptr;
+    if (entities)
+        *entities = sheet->entities;
+    if (strings)
+        *strings = sheet->strings;
+    return sheet;
 }
 
-_Styles* STYLESnewFromFileWithAll(const char* collectionDir, const char* path,
-                                  _Ilist** entities, _Strpool** strings, StylesErrorProc) {
-  if (entities) *entities = nullptr;
-  if (strings) *strings = nullptr;
-  _Styles* sheet = readFile(collectionDir, path, false);
-  if (!sheet) return nullptr;
-  if (entities) *entities = sheet->entities;
-  if (strings) *strings = sheet->strings;
-  return sheet;
+void STYLESaddCdata(_Styles*)
+{
 }
-
-void STYLESaddCdata(_Styles*) {}

@@ -12,170 +12,200 @@
 
 namespace {
 
-int commaCount(const char* name) {
-  int n = 0;
-  for (; *name; ++name) n += *name == ',';
-  return n;
+int commaCount(const char* name)
+{
+    int n = 0;
+    for (; *name; ++name)
+        n += *name == ',';
+    return n;
 }
 
-const char* baseName(const char* name) {
-  const char* comma = strrchr(name, ',');
-  return comma ? comma + 1 : name;
+const char* baseName(const char* name)
+{
+    const char* comma = strrchr(name, ',');
+    return comma ? comma + 1 : name;
 }
 
-_StyleSoftStruct* recordUnder(_Styles* sheet, const char* name) {
-  return (_StyleSoftStruct*)STRPOOLfind(sheet->softStyles, name);
+_StyleSoftStruct* recordUnder(_Styles* sheet, const char* name)
+{
+    return (_StyleSoftStruct*)STRPOOLfind(sheet->softStyles, name);
 }
 
 // Whether the qualified name fits the text: it is the whole text or ends it right after a
 // comma.
-bool fits(const char* qualified, const char* text) {
-  size_t n = strlen(qualified), t = strlen(text);
-  if (n > t || strcmp(text + t - n, qualified) != 0) return false;
-  return n == t || text[t - n - 1] == ',';
+bool fits(const char* qualified, const char* text)
+{
+    size_t n = strlen(qualified), t = strlen(text);
+    if (n > t || strcmp(text + t - n, qualified) != 0)
+        return false;
+    return n == t || text[t - n - 1] == ',';
 }
 
-}  // namespace
+} // namespace
 
-bool _STYLESisNamed(_StyleSoftStruct* style) { return style && style->name; }
-
-_StyleSoftStruct* _STYLESnewSoftStyle(_Styles* sheet, const char* name, const char* group) {
-  _StyleSoftStruct* style =
-      (_StyleSoftStruct*)FALLOCalloc(sheet->arena, sizeof(_StyleSoftStruct), 1);
-  if (!style) {
-    ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "soft style struct");
-    return nullptr;
-  }
-  style->styles = sheet;
-  char* upper = nullptr;
-  if (name) {
-    if (!(upper = strxmake(strXtab_upper, name))) {
-      ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "path");
-      return nullptr;
-    }
-    _StyleSoftStruct* old = recordUnder(sheet, upper);
-    if (_STYLESisNamed(old)) {
-      ERRraise(sheet->err, STYLES_ERR_DUPLICATE, upper, name);
-      _STYLESremoveSoftStyle(sheet, old);
-    }
-  }
-  if (name || !group) {
-    // A removed base leaves a placeholder holding its chain, which the new base takes over.
-    _StyleSoftStruct* noted = upper ? recordUnder(sheet, upper) : nullptr;
-    if (upper) style->name = STRPOOLadd(sheet->softStyles, upper, style);
-    if (noted && !noted->name) style->nextQualified = noted->nextQualified;
-  }
-  OSfree(upper);
-  if (name && !style->name) {
-    ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "path");
-    return nullptr;
-  }
-  if (group && !name) {
-    style->group = STRPOOLadd(sheet->groups, group, style);
-  } else if (group) {
-    void* existing = nullptr;
-    style->group = STRPOOLaddIfNotThere(sheet->groups, group, nullptr, &existing);
-  }
-  return style;
+bool _STYLESisNamed(_StyleSoftStruct* style)
+{
+    return style && style->name;
 }
 
-_StyleSoftStruct* _STYLESfindSoftStyle(_Styles* sheet, const char* text) {
-  if (!sheet || !sheet->softStyles || !text) return nullptr;
-  if (!strchr(text, ',')) {
-    _StyleSoftStruct* style = recordUnder(sheet, text);
-    return _STYLESisNamed(style) ? style : nullptr;
-  }
-  _StyleSoftStruct* base = recordUnder(sheet, baseName(text));
-  if (!base) return nullptr;
-  _StyleSoftStruct* found = base;
-  for (_StyleSoftStruct* q = base->nextQualified; q; q = q->nextQualified) {
-    if (q->name && fits(q->name, text)) {
-      found = q;
-      break;
+_StyleSoftStruct* _STYLESnewSoftStyle(_Styles* sheet, const char* name, const char* group)
+{
+    _StyleSoftStruct* style =
+        (_StyleSoftStruct*)FALLOCalloc(sheet->arena, sizeof(_StyleSoftStruct), 1);
+    if (!style) {
+        ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "soft style struct");
+        return nullptr;
     }
-  }
-  return _STYLESisNamed(found) ? found : nullptr;
+    style->styles = sheet;
+    char* upper = nullptr;
+    if (name) {
+        if (!(upper = strxmake(strXtab_upper, name))) {
+            ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "path");
+            return nullptr;
+        }
+        _StyleSoftStruct* old = recordUnder(sheet, upper);
+        if (_STYLESisNamed(old)) {
+            ERRraise(sheet->err, STYLES_ERR_DUPLICATE, upper, name);
+            _STYLESremoveSoftStyle(sheet, old);
+        }
+    }
+    if (name || !group) {
+        // A removed base leaves a placeholder holding its chain, which the new base takes over.
+        _StyleSoftStruct* noted = upper ? recordUnder(sheet, upper) : nullptr;
+        if (upper)
+            style->name = STRPOOLadd(sheet->softStyles, upper, style);
+        if (noted && !noted->name)
+            style->nextQualified = noted->nextQualified;
+    }
+    OSfree(upper);
+    if (name && !style->name) {
+        ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "path");
+        return nullptr;
+    }
+    if (group && !name) {
+        style->group = STRPOOLadd(sheet->groups, group, style);
+    } else if (group) {
+        void* existing = nullptr;
+        style->group = STRPOOLaddIfNotThere(sheet->groups, group, nullptr, &existing);
+    }
+    return style;
+}
+
+_StyleSoftStruct* _STYLESfindSoftStyle(_Styles* sheet, const char* text)
+{
+    if (!sheet || !sheet->softStyles || !text)
+        return nullptr;
+    if (!strchr(text, ',')) {
+        _StyleSoftStruct* style = recordUnder(sheet, text);
+        return _STYLESisNamed(style) ? style : nullptr;
+    }
+    _StyleSoftStruct* base = recordUnder(sheet, baseName(text));
+    if (!base)
+        return nullptr;
+    _StyleSoftStruct* found = base;
+    for (_StyleSoftStruct* q = base->nextQualified; q; q = q->nextQualified) {
+        if (q->name && fits(q->name, text)) {
+            found = q;
+            break;
+        }
+    }
+    return _STYLESisNamed(found) ? found : nullptr;
 }
 
 // Linking is idempotent: a style already in its base's chain stays where it is, so linking
 // twice cannot turn the chain into a loop.
-void _STYLESsetupQualStyle(_Styles* sheet, _StyleSoftStruct* style) {
-  if (!style || !style->name || !strchr(style->name, ',')) return;
-  const char* baseText = baseName(style->name);
-  _StyleSoftStruct* base = recordUnder(sheet, baseText);
-  if (!base) {
-    if (!(base = _STYLESnewSoftStyle(sheet, baseText, nullptr))) return;
-    base->name = nullptr;
-  }
-  for (_StyleSoftStruct* q = base->nextQualified; q; q = q->nextQualified)
-    if (q == style) return;
-  int commas = commaCount(style->name);
-  _StyleSoftStruct* before = base;
-  while (before->nextQualified && commaCount(before->nextQualified->name) >= commas)
-    before = before->nextQualified;
-  style->nextQualified = before->nextQualified;
-  before->nextQualified = style;
+void _STYLESsetupQualStyle(_Styles* sheet, _StyleSoftStruct* style)
+{
+    if (!style || !style->name || !strchr(style->name, ','))
+        return;
+    const char* baseText = baseName(style->name);
+    _StyleSoftStruct* base = recordUnder(sheet, baseText);
+    if (!base) {
+        if (!(base = _STYLESnewSoftStyle(sheet, baseText, nullptr)))
+            return;
+        base->name = nullptr;
+    }
+    for (_StyleSoftStruct* q = base->nextQualified; q; q = q->nextQualified)
+        if (q == style)
+            return;
+    int commas = commaCount(style->name);
+    _StyleSoftStruct* before = base;
+    while (before->nextQualified && commaCount(before->nextQualified->name) >= commas)
+        before = before->nextQualified;
+    style->nextQualified = before->nextQualified;
+    before->nextQualified = style;
 }
 
-int _STYLESsetupQualStyles(_Styles* sheet, char clearFirst) {
-  char* key;
-  void* data;
-  if (clearFirst) {
+int _STYLESsetupQualStyles(_Styles* sheet, char clearFirst)
+{
+    char* key;
+    void* data;
+    if (clearFirst) {
+        STRPOOLstartSeq(sheet->softStyles);
+        while (STRPOOLnextSeq(sheet->softStyles, &key, &data))
+            if (data)
+                ((_StyleSoftStruct*)data)->nextQualified = nullptr;
+    }
+    // Placeholders made while linking enter the pool; collect first so that the walk is not
+    // disturbed by additions.
+    int count = 0;
     STRPOOLstartSeq(sheet->softStyles);
     while (STRPOOLnextSeq(sheet->softStyles, &key, &data))
-      if (data) ((_StyleSoftStruct*)data)->nextQualified = nullptr;
-  }
-  // Placeholders made while linking enter the pool; collect first so that the walk is not
-  // disturbed by additions.
-  int count = 0;
-  STRPOOLstartSeq(sheet->softStyles);
-  while (STRPOOLnextSeq(sheet->softStyles, &key, &data)) count += data != nullptr;
-  if (count == 0) return 0;
-  _StyleSoftStruct** all =
-      (_StyleSoftStruct**)OSmalloc((size_t)count * sizeof(_StyleSoftStruct*));
-  if (!all) {
-    ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "soft style struct");
+        count += data != nullptr;
+    if (count == 0)
+        return 0;
+    _StyleSoftStruct** all =
+        (_StyleSoftStruct**)OSmalloc((size_t)count * sizeof(_StyleSoftStruct*));
+    if (!all) {
+        ERRraise(sheet->err, ENGINE_ERR_CANNOT_ALLOCATE, "soft style struct");
+        return 0;
+    }
+    int n = 0;
+    STRPOOLstartSeq(sheet->softStyles);
+    while (n < count && STRPOOLnextSeq(sheet->softStyles, &key, &data))
+        if (data)
+            all[n++] = (_StyleSoftStruct*)data;
+    for (int i = 0; i < n; ++i)
+        _STYLESsetupQualStyle(sheet, all[i]);
+    OSfree(all);
     return 0;
-  }
-  int n = 0;
-  STRPOOLstartSeq(sheet->softStyles);
-  while (n < count && STRPOOLnextSeq(sheet->softStyles, &key, &data))
-    if (data) all[n++] = (_StyleSoftStruct*)data;
-  for (int i = 0; i < n; ++i) _STYLESsetupQualStyle(sheet, all[i]);
-  OSfree(all);
-  return 0;
 }
 
-void _STYLESremoveSoftStyle(_Styles* sheet, _StyleSoftStruct* style) {
-  if (!sheet || !style || !style->name) return;
-  if (strchr(style->name, ',')) {
-    if (_StyleSoftStruct* base = recordUnder(sheet, baseName(style->name))) {
-      for (_StyleSoftStruct* q = base; q->nextQualified; q = q->nextQualified) {
-        if (q->nextQualified == style) {
-          q->nextQualified = style->nextQualified;
-          break;
+void _STYLESremoveSoftStyle(_Styles* sheet, _StyleSoftStruct* style)
+{
+    if (!sheet || !style || !style->name)
+        return;
+    if (strchr(style->name, ',')) {
+        if (_StyleSoftStruct* base = recordUnder(sheet, baseName(style->name))) {
+            for (_StyleSoftStruct* q = base; q->nextQualified; q = q->nextQualified) {
+                if (q->nextQualified == style) {
+                    q->nextQualified = style->nextQualified;
+                    break;
+                }
+            }
         }
-      }
+        style->nextQualified = nullptr;
     }
-    style->nextQualified = nullptr;
-  }
-  if (recordUnder(sheet, style->name) != style) return;
-  // A base keeps its qualified styles reachable through a placeholder in its place.
-  _StyleSoftStruct* placeholder = nullptr;
-  if (style->nextQualified && !strchr(style->name, ',')) {
-    placeholder = (_StyleSoftStruct*)FALLOCalloc(sheet->arena, sizeof(_StyleSoftStruct), 1);
-    if (placeholder) {
-      placeholder->styles = sheet;
-      placeholder->nextQualified = style->nextQualified;
+    if (recordUnder(sheet, style->name) != style)
+        return;
+    // A base keeps its qualified styles reachable through a placeholder in its place.
+    _StyleSoftStruct* placeholder = nullptr;
+    if (style->nextQualified && !strchr(style->name, ',')) {
+        placeholder = (_StyleSoftStruct*)FALLOCalloc(sheet->arena, sizeof(_StyleSoftStruct), 1);
+        if (placeholder) {
+            placeholder->styles = sheet;
+            placeholder->nextQualified = style->nextQualified;
+        }
     }
-  }
-  STRPOOLadd(sheet->softStyles, style->name, placeholder);
+    STRPOOLadd(sheet->softStyles, style->name, placeholder);
 }
 
-void _STYLEScopySoftStyle(_StyleSoftStruct* target, _StyleSoftStruct* source) {
-  if (!target || !source) return;
-  for (int i = 0; i < STYLE_FIELD_COUNT; ++i)
-    target->fieldStrings[i] = _STYLESpool(target->styles, source->fieldStrings[i]);
-  for (int i = 0; i < STYLE_FLAG_COUNT; ++i)
-    target->flagStrings[i] = _STYLESpool(target->styles, source->flagStrings[i]);
+void _STYLEScopySoftStyle(_StyleSoftStruct* target, _StyleSoftStruct* source)
+{
+    if (!target || !source)
+        return;
+    for (int i = 0; i < STYLE_FIELD_COUNT; ++i)
+        target->fieldStrings[i] = _STYLESpool(target->styles, source->fieldStrings[i]);
+    for (int i = 0; i < STYLE_FLAG_COUNT; ++i)
+        target->flagStrings[i] = _STYLESpool(target->styles, source->flagStrings[i]);
 }

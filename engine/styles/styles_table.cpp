@@ -53,7 +53,7 @@ enum { VALUE_LIST_MAX = 99, VALUE_MESSAGE_MAX = 256 };
 
 bool valuesLoaded = false;
 
-}  // namespace
+} // namespace
 
 // Inherited fields come first, so that inheritance copies a prefix of the slots.
 StyleFieldEntry style_table[] = {
@@ -91,101 +91,133 @@ StyleFieldEntry style_table[] = {
     {0, nullptr, STYLE_TYPE_FLAG, 0, 0, nullptr, 0, nullptr},
 };
 
-const StyleFieldEntry* _STYLESrowOf(int field, bool isFlag) {
-  for (StyleFieldEntry* row = style_table; row->names; ++row)
-    if (row->field == field && (row->valueType == STYLE_TYPE_FLAG) == isFlag) return row;
-  return nullptr;
+const StyleFieldEntry* _STYLESrowOf(int field, bool isFlag)
+{
+    for (StyleFieldEntry* row = style_table; row->names; ++row)
+        if (row->field == field && (row->valueType == STYLE_TYPE_FLAG) == isFlag)
+            return row;
+    return nullptr;
 }
 
-static StyleFieldEntry* endRow() {
-  StyleFieldEntry* row = style_table;
-  while (row->names) ++row;
-  return row;
+static StyleFieldEntry* endRow()
+{
+    StyleFieldEntry* row = style_table;
+    while (row->names)
+        ++row;
+    return row;
 }
 
-char** _STYLESsoftText(_StyleSoftStruct* style, const StyleFieldEntry* row) {
-  return row->valueType == STYLE_TYPE_FLAG ? &style->flagStrings[row->field]
-                                           : &style->fieldStrings[row->field];
+char** _STYLESsoftText(_StyleSoftStruct* style, const StyleFieldEntry* row)
+{
+    return row->valueType == STYLE_TYPE_FLAG ? &style->flagStrings[row->field]
+                                             : &style->fieldStrings[row->field];
 }
 
-char** _STYLESsoftComment(_StyleSoftStruct* style, const StyleFieldEntry* row) {
-  return row->valueType == STYLE_TYPE_FLAG ? &style->flagComments[row->field]
-                                           : &style->fieldComments[row->field];
+char** _STYLESsoftComment(_StyleSoftStruct* style, const StyleFieldEntry* row)
+{
+    return row->valueType == STYLE_TYPE_FLAG ? &style->flagComments[row->field]
+                                             : &style->fieldComments[row->field];
 }
 
-bool _STYLESinherited(const StyleFieldEntry* row) {
-  return row->valueType == STYLE_TYPE_FLAG ? row->field < STYLE_INHERITED_FLAGS
-                                           : row->field < STYLE_INHERITED_FIELDS;
+bool _STYLESinherited(const StyleFieldEntry* row)
+{
+    return row->valueType == STYLE_TYPE_FLAG ? row->field < STYLE_INHERITED_FLAGS
+                                             : row->field < STYLE_INHERITED_FIELDS;
 }
 
-static void freeValueList(StyleFieldEntry* row) {
-  if (!row->valueList) return;
-  for (char** name = row->valueList; *name; ++name) OSfree(*name);
-  OSfree(row->valueList);
-  row->valueList = nullptr;
+static void freeValueList(StyleFieldEntry* row)
+{
+    if (!row->valueList)
+        return;
+    for (char** name = row->valueList; *name; ++name)
+        OSfree(*name);
+    OSfree(row->valueList);
+    row->valueList = nullptr;
 }
 
-static void _STYLEScleanupValues(void) {
-  for (StyleFieldEntry* row = style_table; row->names; ++row) freeValueList(row);
-  valuesLoaded = false;
+static void _STYLEScleanupValues(void)
+{
+    for (StyleFieldEntry* row = style_table; row->names; ++row)
+        freeValueList(row);
+    valuesLoaded = false;
 }
 
 // Splits a value-list message at ";" into a null-ended list of copies.
-static char** splitValues(const char* message) {
-  char** list = (char**)OScalloc((VALUE_LIST_MAX + 1) * sizeof(char*));
-  if (!list) return nullptr;
-  int count = 0;
-  for (const char* piece = message; piece && *piece && count < VALUE_LIST_MAX;) {
-    const char* end = strchr(piece, ';');
-    size_t length = end ? (size_t)(end - piece) : strlen(piece);
-    char* copy = (char*)OSmalloc(length + 1);
-    if (!copy) break;
-    memcpy(copy, piece, length);
-    copy[length] = 0;
-    list[count++] = copy;
-    piece = end ? end + 1 : nullptr;
-  }
-  return list;
+static char** splitValues(const char* message)
+{
+    char** list = (char**)OScalloc((VALUE_LIST_MAX + 1) * sizeof(char*));
+    if (!list)
+        return nullptr;
+    int count = 0;
+    for (const char* piece = message; piece && *piece && count < VALUE_LIST_MAX;) {
+        const char* end = strchr(piece, ';');
+        size_t length = end ? (size_t)(end - piece) : strlen(piece);
+        char* copy = (char*)OSmalloc(length + 1);
+        if (!copy)
+            break;
+        memcpy(copy, piece, length);
+        copy[length] = 0;
+        list[count++] = copy;
+        piece = end ? end + 1 : nullptr;
+    }
+    return list;
 }
 
-void _STYLESinitPropValues(const char* dataDir) {
-  if (valuesLoaded || !dataDir) return;
-  char path[PATH_BUFSIZE];
-  if (!PATHsprintf(path, 55, dataDir, "values")) return;
-  valuesLoaded = true;
-  OSregisterCleanupProc(_STYLEScleanupValues);
-  char message[VALUE_MESSAGE_MAX + 1];
-  for (StyleFieldEntry* row = style_table; row->names; ++row) {
-    if (row->valueListId == 0) continue;
-    char* text = ERRlookupMessage(nullptr, path, "", row->valueListId, nullptr);
-    strncpy(message, text ? text : "", VALUE_MESSAGE_MAX);
-    message[VALUE_MESSAGE_MAX] = 0;
-    freeValueList(row);
-    row->valueList = splitValues(message);
-  }
+void _STYLESinitPropValues(const char* dataDir)
+{
+    if (valuesLoaded || !dataDir)
+        return;
+    char path[PATH_BUFSIZE];
+    if (!PATHsprintf(path, 55, dataDir, "values"))
+        return;
+    valuesLoaded = true;
+    OSregisterCleanupProc(_STYLEScleanupValues);
+    char message[VALUE_MESSAGE_MAX + 1];
+    for (StyleFieldEntry* row = style_table; row->names; ++row) {
+        if (row->valueListId == 0)
+            continue;
+        char* text = ERRlookupMessage(nullptr, path, "", row->valueListId, nullptr);
+        strncpy(message, text ? text : "", VALUE_MESSAGE_MAX);
+        message[VALUE_MESSAGE_MAX] = 0;
+        freeValueList(row);
+        row->valueList = splitValues(message);
+    }
 }
 
 StyleFieldEntry* STYLESqueryFieldEntry(_Styles* sheet, const char* dataDir, StyleFields field,
                                        char** name, StyleValueType* type, char* inherited,
-                                       void** defaultValue, char*** valueList) {
-  if (sheet && !dataDir) dataDir = OSgetDataDir();
-  _STYLESinitPropValues(dataDir);
-  StyleFieldEntry* row = const_cast<StyleFieldEntry*>(_STYLESrowOf(field, false));
-  if (!row) return endRow();
-  if (name) *name = const_cast<char*>(row->names[0]);
-  if (type) *type = row->valueType;
-  if (inherited) *inherited = _STYLESinherited(row);
-  if (defaultValue) *defaultValue = const_cast<void*>(row->defaultValue);
-  if (valueList) *valueList = row->valueList;
-  return row;
+                                       void** defaultValue, char*** valueList)
+{
+    if (sheet && !dataDir)
+        dataDir = OSgetDataDir();
+    _STYLESinitPropValues(dataDir);
+    StyleFieldEntry* row = const_cast<StyleFieldEntry*>(_STYLESrowOf(field, false));
+    if (!row)
+        return endRow();
+    if (name)
+        *name = const_cast<char*>(row->names[0]);
+    if (type)
+        *type = row->valueType;
+    if (inherited)
+        *inherited = _STYLESinherited(row);
+    if (defaultValue)
+        *defaultValue = const_cast<void*>(row->defaultValue);
+    if (valueList)
+        *valueList = row->valueList;
+    return row;
 }
 
-StyleFieldEntry* STYLESqueryFlagEntry(_Styles*, StyleFlagFields flag, char** name,
-                                      char* inherited, void** defaultValue) {
-  StyleFieldEntry* row = const_cast<StyleFieldEntry*>(_STYLESrowOf(flag, true));
-  if (!row) return endRow();
-  if (name) *name = const_cast<char*>(row->names[0]);
-  if (inherited) *inherited = _STYLESinherited(row);
-  if (defaultValue) *defaultValue = const_cast<void*>(row->defaultValue);
-  return row;
+StyleFieldEntry* STYLESqueryFlagEntry(_Styles*, StyleFlagFields flag, char** name, char* inherited,
+                                      void** defaultValue)
+{
+    StyleFieldEntry* row = const_cast<StyleFieldEntry*>(_STYLESrowOf(flag, true));
+    if (!row)
+        return endRow();
+    if (name)
+        *name = const_cast<char*>(row->names[0]);
+    if (inherited)
+        *inherited = _STYLESinherited(row);
+    if (defaultValue)
+        *defaultValue = const_cast<void*>(row->defaultValue);
+    return row;
 }

@@ -42,7 +42,7 @@ bool readAll(const std::string& path, std::vector<uint8_t>& bytes)
     return !in.bad();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

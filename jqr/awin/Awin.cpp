@@ -22,20 +22,38 @@
 
 namespace {
 
-_MenuFunctionSpec awinItems[] = {
-    {"show", AWIN_SHOW}, {"goto-prev", AWIN_GOTO_PREV}, {"goto-current", AWIN_GOTO_CURRENT},
-    {"goto-next", AWIN_GOTO_NEXT}, {"delete", AWIN_DELETE}, {"export", AWIN_EXPORT},
-    {"close", AWIN_CLOSE}, {"new", AWIN_NEW}, {"open", AWIN_OPEN}, {"save", AWIN_SAVE},
-    {"save-as", AWIN_SAVE_AS}, {"remove", AWIN_REMOVE}, {"title", AWIN_SORT_TITLE},
-    {"owner", AWIN_SORT_OWNER}, {"access", AWIN_SORT_ACCESS}, {"date", AWIN_SORT_DATE},
-    {"type", AWIN_SORT_TYPE}, {"location", AWIN_SORT_LOCATION},
-    {"gprev-button", AWIN_GPREV_BUTTON}, {"gcurr-button", AWIN_GCURR_BUTTON},
-    {"gnext-button", AWIN_GNEXT_BUTTON}, {"new-button", AWIN_NEW_BUTTON},
-    {"edit-button", AWIN_EDIT_BUTTON}, {"delete-button", AWIN_DELETE_BUTTON},
-    {"ok-button", AWIN_OK_BUTTON}, {"apply-button", AWIN_APPLY_BUTTON},
-    {"cancel-button", AWIN_CANCEL_BUTTON}, {"ok", AWIN_OK}, {"cancel", AWIN_CANCEL},
-    {"public-filter", AWIN_PUBLIC_FILTER}, {"private-filter", AWIN_PRIVATE_FILTER},
-    {nullptr, 0}};
+_MenuFunctionSpec awinItems[] = {{"show", AWIN_SHOW},
+                                 {"goto-prev", AWIN_GOTO_PREV},
+                                 {"goto-current", AWIN_GOTO_CURRENT},
+                                 {"goto-next", AWIN_GOTO_NEXT},
+                                 {"delete", AWIN_DELETE},
+                                 {"export", AWIN_EXPORT},
+                                 {"close", AWIN_CLOSE},
+                                 {"new", AWIN_NEW},
+                                 {"open", AWIN_OPEN},
+                                 {"save", AWIN_SAVE},
+                                 {"save-as", AWIN_SAVE_AS},
+                                 {"remove", AWIN_REMOVE},
+                                 {"title", AWIN_SORT_TITLE},
+                                 {"owner", AWIN_SORT_OWNER},
+                                 {"access", AWIN_SORT_ACCESS},
+                                 {"date", AWIN_SORT_DATE},
+                                 {"type", AWIN_SORT_TYPE},
+                                 {"location", AWIN_SORT_LOCATION},
+                                 {"gprev-button", AWIN_GPREV_BUTTON},
+                                 {"gcurr-button", AWIN_GCURR_BUTTON},
+                                 {"gnext-button", AWIN_GNEXT_BUTTON},
+                                 {"new-button", AWIN_NEW_BUTTON},
+                                 {"edit-button", AWIN_EDIT_BUTTON},
+                                 {"delete-button", AWIN_DELETE_BUTTON},
+                                 {"ok-button", AWIN_OK_BUTTON},
+                                 {"apply-button", AWIN_APPLY_BUTTON},
+                                 {"cancel-button", AWIN_CANCEL_BUTTON},
+                                 {"ok", AWIN_OK},
+                                 {"cancel", AWIN_CANCEL},
+                                 {"public-filter", AWIN_PUBLIC_FILTER},
+                                 {"private-filter", AWIN_PRIVATE_FILTER},
+                                 {nullptr, 0}};
 
 enum { PATH_EXPORTS = 81, PATH_PRIVATE_FILTERS = 82, PATH_PUBLIC_FILTERS = 83 };
 enum { MSG_ANNOTS = 541, MSG_FILTER = 542, MSG_GOTO = 546 };
@@ -43,8 +61,8 @@ enum { ERR_NO_ROW = 2437 };
 const int LABEL_WIDTH = 127;
 const char HELP_PREFIX[] = "help-";
 // The sort item of each key.
-const int SORT_ITEMS[AWIN_KEYS] = {AWIN_SORT_TITLE, AWIN_SORT_OWNER, AWIN_SORT_DATE,
-                                   AWIN_SORT_TYPE, AWIN_SORT_ACCESS, AWIN_SORT_LOCATION};
+const int SORT_ITEMS[AWIN_KEYS] = {AWIN_SORT_TITLE, AWIN_SORT_OWNER,  AWIN_SORT_DATE,
+                                   AWIN_SORT_TYPE,  AWIN_SORT_ACCESS, AWIN_SORT_LOCATION};
 
 void _AWINhandleItems(MenuBuilder*, void* window, int code, int state)
 {
@@ -79,11 +97,11 @@ std::string padded(const char* text)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 Awin::Awin(Pg* pg, WinObj*, const char* name, const char* title, _Annot* annots, _Ilist* types,
-           const char* privateBase, const char* publicBase, AwinCallback callback,
-           void* clientData, long flags)
+           const char* privateBase, const char* publicBase, AwinCallback callback, void* clientData,
+           long flags)
     : WinBase(pg, name, "Awin", title, WIN_TOP_LEVEL, nullptr), MenuBuilder(pg, AWIN_ITEM_COUNT),
       _bookAnnots(annots), _annots(nullptr), _callback(callback), _clientData(clientData),
       _fileMode(0), _modified(0), _fileCancelled(0), _waiting(0), _locValue(0), _fromTime(0),
@@ -158,8 +176,8 @@ void Awin::_build(long flags)
     filterPane->attachLeftToForm(groupForm, -1);
     filterPane->attachRightToForm(groupForm, -1);
     filterPane->attachBottomToForm(groupForm, -1);
-    WinObj* shown[] = {annotLabel, _tabLabel, _tabList, gotoRow, filterLabel, _groupLabel,
-                       labelRow, _groupList, buttons, groupForm, annotPane, filterPane};
+    WinObj* shown[] = {annotLabel, _tabLabel,  _tabList, gotoRow,   filterLabel, _groupLabel,
+                       labelRow,   _groupList, buttons,  groupForm, annotPane,   filterPane};
     for (WinObj* w : shown)
         w->map();
 
@@ -181,11 +199,20 @@ void Awin::_build(long flags)
     main->map();
 }
 
-Awin::~Awin() { ANNOTdestroy(_annots); }
+Awin::~Awin()
+{
+    ANNOTdestroy(_annots);
+}
 
-void Awin::setLabel(const char* text) { _groupLabel->setLabel(padded(text).c_str()); }
+void Awin::setLabel(const char* text)
+{
+    _groupLabel->setLabel(padded(text).c_str());
+}
 
-void Awin::setAnnotListLabel(const char* text) { _tabLabel->setLabel(padded(text).c_str()); }
+void Awin::setAnnotListLabel(const char* text)
+{
+    _tabLabel->setLabel(padded(text).c_str());
+}
 
 void Awin::reset()
 {
@@ -215,7 +242,8 @@ void Awin::_exeSort()
     int selected = _tabList->getSelectedPosition();
     _tabList->clear();
     Pg* pg = WinBase::pg;
-    AwinAccessNames access = {pg->lookupString(AWIN_MSG_ACCESS0, 0), pg->lookupString(AWIN_MSG_ACCESS1, 0)};
+    AwinAccessNames access = {pg->lookupString(AWIN_MSG_ACCESS0, 0),
+                              pg->lookupString(AWIN_MSG_ACCESS1, 0)};
     _rows = AWINbuildRows(_annots, _filter, access);
     for (const AwinRow& row : _rows)
         _tabList->addItem(row.text.c_str(), 0);

@@ -34,26 +34,49 @@ struct _Annot;
 struct _Ilist;
 
 enum AwinMessage {
-    AWIN_MSG_GOTO = 0,         // title, owner, element
-    AWIN_MSG_OPEN = 1,         // title, owner, element
-    AWIN_MSG_DELETE = 2,       // title, owner, element; the result: its place on the element
+    AWIN_MSG_GOTO = 0, // title, owner, element
+    AWIN_MSG_OPEN = 1, // title, owner, element
+    AWIN_MSG_DELETE = 2, // title, owner, element; the result: its place on the element
     AWIN_MSG_CLOSE = 3,
-    AWIN_MSG_APPLICATION = 4,  // the item's name
-    AWIN_MSG_HELP = 5,         // the name after "help-"
-    AWIN_MSG_IN_SECTION = 6,   // element; the owner sets the result to 1 to keep it
-    AWIN_MSG_CHANGED = 7       // the working copy changed
+    AWIN_MSG_APPLICATION = 4, // the item's name
+    AWIN_MSG_HELP = 5, // the name after "help-"
+    AWIN_MSG_IN_SECTION = 6, // element; the owner sets the result to 1 to keep it
+    AWIN_MSG_CHANGED = 7 // the working copy changed
 };
 
 enum AwinItems {
-    AWIN_SHOW = 0, AWIN_GOTO_PREV = 1, AWIN_GOTO_CURRENT = 2, AWIN_GOTO_NEXT = 3,
-    AWIN_DELETE = 4, AWIN_EXPORT = 5, AWIN_CLOSE = 6, AWIN_NEW = 7, AWIN_OPEN = 8,
-    AWIN_SAVE = 9, AWIN_SAVE_AS = 10, AWIN_REMOVE = 11, AWIN_SORT_TITLE = 12,
-    AWIN_SORT_OWNER = 13, AWIN_SORT_ACCESS = 14, AWIN_SORT_DATE = 15, AWIN_SORT_TYPE = 16,
-    AWIN_SORT_LOCATION = 17, AWIN_GPREV_BUTTON = 18, AWIN_GCURR_BUTTON = 19,
-    AWIN_GNEXT_BUTTON = 20, AWIN_NEW_BUTTON = 21, AWIN_EDIT_BUTTON = 22,
-    AWIN_DELETE_BUTTON = 23, AWIN_OK_BUTTON = 24, AWIN_APPLY_BUTTON = 25,
-    AWIN_CANCEL_BUTTON = 26, AWIN_OK = 27, AWIN_CANCEL = 28, AWIN_PUBLIC_FILTER = 29,
-    AWIN_PRIVATE_FILTER = 30, AWIN_ITEM_COUNT = 31
+    AWIN_SHOW = 0,
+    AWIN_GOTO_PREV = 1,
+    AWIN_GOTO_CURRENT = 2,
+    AWIN_GOTO_NEXT = 3,
+    AWIN_DELETE = 4,
+    AWIN_EXPORT = 5,
+    AWIN_CLOSE = 6,
+    AWIN_NEW = 7,
+    AWIN_OPEN = 8,
+    AWIN_SAVE = 9,
+    AWIN_SAVE_AS = 10,
+    AWIN_REMOVE = 11,
+    AWIN_SORT_TITLE = 12,
+    AWIN_SORT_OWNER = 13,
+    AWIN_SORT_ACCESS = 14,
+    AWIN_SORT_DATE = 15,
+    AWIN_SORT_TYPE = 16,
+    AWIN_SORT_LOCATION = 17,
+    AWIN_GPREV_BUTTON = 18,
+    AWIN_GCURR_BUTTON = 19,
+    AWIN_GNEXT_BUTTON = 20,
+    AWIN_NEW_BUTTON = 21,
+    AWIN_EDIT_BUTTON = 22,
+    AWIN_DELETE_BUTTON = 23,
+    AWIN_OK_BUTTON = 24,
+    AWIN_APPLY_BUTTON = 25,
+    AWIN_CANCEL_BUTTON = 26,
+    AWIN_OK = 27,
+    AWIN_CANCEL = 28,
+    AWIN_PUBLIC_FILTER = 29,
+    AWIN_PRIVATE_FILTER = 30,
+    AWIN_ITEM_COUNT = 31
 };
 
 // Constructor flags: the groups cannot be saved.
@@ -67,9 +90,9 @@ typedef void (*AwinCallback)(Awin* window, AwinMessage message, char* a, char* b
 class Awin : public WinBase, public MenuBuilder {
 public:
     // The parent is not used; types are the type names the filter offers.
-    Awin(Pg* pg, WinObj* parent, const char* name, const char* title, _Annot* annots,
-         _Ilist* types, const char* privateBase, const char* publicBase, AwinCallback callback,
-         void* clientData, long flags);
+    Awin(Pg* pg, WinObj* parent, const char* name, const char* title, _Annot* annots, _Ilist* types,
+         const char* privateBase, const char* publicBase, AwinCallback callback, void* clientData,
+         long flags);
     ~Awin() override;
 
     void reset();
@@ -87,14 +110,14 @@ public:
     std::vector<std::string> _typeNames;
     int _fileMode;
     std::string _groupFile;
-    std::string _groupDir;  // the directory _groupFile lives in
+    std::string _groupDir; // the directory _groupFile lives in
     std::string _privateDir, _publicDir, _exportDir, _currentDir;
     char _modified;
     char _fileCancelled;
     char _waiting;
     int _locValue;
     long _fromTime, _toTime;
-    AwinFilter _filter;  // the filter the rows are shown with
+    AwinFilter _filter; // the filter the rows are shown with
 
     CtlLabel* _tabLabel;
     CtlLabel* _groupLabel;

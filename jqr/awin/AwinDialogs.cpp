@@ -26,8 +26,13 @@ namespace {
 enum { MSG_ANY = 558, MSG_IN_SECTION = 573 };
 enum { MSG_ALL_GROUP = 547, MSG_MINE_GROUP = 578, MSG_FIND = 549, MSG_NAME = 544 };
 enum { MSG_FROM = 566, MSG_TO = 568, MSG_HIDE = 545 };
-enum { ERR_BAD_DATE = 439, ERR_BUILT_IN = 2434, ERR_BUILT_IN_DELETE = 2435, ERR_NO_NAME = 2436,
-       ERR_NO_GROUP = 2438 };
+enum {
+    ERR_BAD_DATE = 439,
+    ERR_BUILT_IN = 2434,
+    ERR_BUILT_IN_DELETE = 2435,
+    ERR_NO_NAME = 2436,
+    ERR_NO_GROUP = 2438
+};
 const char* const DATE_FIELDS[6] = {"startmonth", "startday", "startyear",
                                     "endmonth",   "endday",   "endyear"};
 
@@ -86,7 +91,7 @@ CtlTextField* field(Pg* pg, MgrRowcol* row, const char* name, int columns)
     return f;
 }
 
-}  // namespace
+} // namespace
 
 void Awin::_buildFilterDialog()
 {
@@ -206,7 +211,8 @@ bool Awin::_exeFilter(bool store)
     }
     _fromTime = from;
     _toTime = to;
-    const char* type = f.type > 0 && f.type <= (int)_typeNames.size() ? _typeNames[f.type - 1].c_str() : nullptr;
+    const char* type =
+        f.type > 0 && f.type <= (int)_typeNames.size() ? _typeNames[f.type - 1].c_str() : nullptr;
     if (_bookAnnots) {
         ANNOTdestroy(_annots);
         _annots = AWINrunFilter(_bookAnnots, f, from, to, type, _locValue, _AWINinSection, this);

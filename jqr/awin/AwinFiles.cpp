@@ -19,8 +19,13 @@
 namespace {
 
 enum { MSG_PRIVATE = 564, MSG_PUBLIC = 565, MSG_EXPORTS = 571, MSG_CHECK = 577 };
-enum { ERR_WRITE = 2300, ERR_READ = 2301, ERR_NOT_WRITABLE = 4436, ERR_REMOVE = 4002,
-       ERR_BAD_DIR = 2006 };
+enum {
+    ERR_WRITE = 2300,
+    ERR_READ = 2301,
+    ERR_NOT_WRITABLE = 4436,
+    ERR_REMOVE = 4002,
+    ERR_BAD_DIR = 2006
+};
 enum { ANSWER_YES = 1, ANSWER_NO = 4 };
 
 void _AWINhandleFile(Mgr*, void* window, char* name, int ok)
@@ -41,7 +46,7 @@ void _AWINcheckSaveHandle(_DialogReturnStruct* reply, void* data)
     delete reply->dialog;
 }
 
-}  // namespace
+} // namespace
 
 void Awin::_buildFileDialog()
 {
@@ -219,9 +224,9 @@ bool Awin::_saveCheck(bool closing)
     char text[512];
     std::string shown = _groupFile.empty() ? pg->lookupString(AWIN_MSG_UNTITLED, 0) : _groupFile;
     snprintf(text, sizeof text, pg->lookupString(MSG_CHECK, 0), ("\"" + shown + "\"").c_str());
-    DialogMessage* question = new DialogMessage(pg, (char*)"check_dialog", (char*)"Check",
-                                                DIALOG_QUESTION,
-                                                closing ? DIALOG_YES_NO : DIALOG_YES_NO_CANCEL, this);
+    DialogMessage* question =
+        new DialogMessage(pg, (char*)"check_dialog", (char*)"Check", DIALOG_QUESTION,
+                          closing ? DIALOG_YES_NO : DIALOG_YES_NO_CANCEL, this);
     question->setMessage(text);
     CheckAnswer answer;
     answer.waiting = &_waiting;

@@ -148,7 +148,7 @@ std::string upper(const char* text)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 void AWINdefaultFilter(AwinFilter* f)
 {
@@ -249,9 +249,8 @@ _Annot* AWINcopyAnnots(_Annot* book)
     return AWINrunFilter(book, AwinFilter(), 0, 0, nullptr, -1, nullptr, nullptr);
 }
 
-_Annot* AWINrunFilter(_Annot* book, const AwinFilter& f, long from, long to,
-                      const char* typeName, int location, int (*inSection)(void*, long),
-                      void* data)
+_Annot* AWINrunFilter(_Annot* book, const AwinFilter& f, long from, long to, const char* typeName,
+                      int location, int (*inSection)(void*, long), void* data)
 {
     _Annot* out = ANNOTnew("dummy", "Awin", -1);
     if (!out || !book)
@@ -270,8 +269,8 @@ _Annot* AWINrunFilter(_Annot* book, const AwinFilter& f, long from, long to,
     };
     std::vector<Item> kept;
     ANNOTstartFullSeq(book);
-    while (ANNOTnextFullSeq(book, &element, &title, &owner, &access, &time, &linkType,
-                            &targetType, &targetValue)) {
+    while (ANNOTnextFullSeq(book, &element, &title, &owner, &access, &time, &linkType, &targetType,
+                            &targetValue)) {
         if (!all) {
             if (time < from || time > to)
                 continue;

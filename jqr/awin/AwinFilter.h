@@ -16,12 +16,19 @@
 
 struct _Annot;
 
-enum AwinKey { AWIN_TITLE = 0, AWIN_OWNER = 1, AWIN_DATE = 2, AWIN_TYPE = 3, AWIN_ACCESS = 4, AWIN_LOCATION = 5 };
+enum AwinKey {
+    AWIN_TITLE = 0,
+    AWIN_OWNER = 1,
+    AWIN_DATE = 2,
+    AWIN_TYPE = 3,
+    AWIN_ACCESS = 4,
+    AWIN_LOCATION = 5
+};
 enum {
     AWIN_KEYS = 6,
     AWIN_FREE_SLOT = 9,
-    AWIN_PATTERN_MAX = 63,   // what a reader keeps of a pattern or a date part
-    AWIN_FILTER_MAX = 511    // the longest filter text
+    AWIN_PATTERN_MAX = 63, // what a reader keeps of a pattern or a date part
+    AWIN_FILTER_MAX = 511 // the longest filter text
 };
 
 struct AwinFilter {
@@ -30,9 +37,9 @@ struct AwinFilter {
     // Keys of hidden columns from the front, free slots 9.
     int hidden[AWIN_KEYS] = {AWIN_FREE_SLOT, AWIN_FREE_SLOT, AWIN_FREE_SLOT,
                              AWIN_FREE_SLOT, AWIN_FREE_SLOT, AWIN_FREE_SLOT};
-    int hiddenLast = 0;  // last used slot; 0 for none or one
-    int access = 0;      // 0 any, 1 access 0 only, 2 access 1 only
-    int type = 0;        // 0 any, n the n-th type name
+    int hiddenLast = 0; // last used slot; 0 for none or one
+    int access = 0; // 0 any, 1 access 0 only, 2 access 1 only
+    int type = 0; // 0 any, n the n-th type name
     std::string smonth, sday, syear, emonth, eday, eyear;
 };
 

@@ -22,7 +22,7 @@ std::string lineOf(const std::string& groupName, const AwinFilter& filter)
     return std::string("filtername=") + quote + name + quote + " " + AWINcomposeFilter(filter);
 }
 
-}  // namespace
+} // namespace
 
 std::string AWINgroupLine(const AwinGroup& group)
 {

@@ -60,7 +60,7 @@ int order(T a, T b)
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-}  // namespace
+} // namespace
 
 int AWINcompareRows(const AwinRow& a, const AwinRow& b, const int* sortOrder)
 {

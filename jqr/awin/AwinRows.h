@@ -18,7 +18,7 @@ struct AwinRow {
     long time;
     long element;
     int access;
-    int nth;  // the annotation's place among its element's (1 the first)
+    int nth; // the annotation's place among its element's (1 the first)
 };
 
 // Texts of the access column for access 0 and for any other access.

@@ -11,10 +11,10 @@ void _BOOKCHILDhostDestroyed(Widget, XtPointer window, XtPointer)
     static_cast<BookChild*>(window)->_hostDestroyed();
 }
 
-}  // namespace
+} // namespace
 
-BookChild::BookChild(Pg* pg, WinObj* parent, _WidgetRec* host, const char* name,
-                     const char* title, FtwinCallback callback, long flags)
+BookChild::BookChild(Pg* pg, WinObj* parent, _WidgetRec* host, const char* name, const char* title,
+                     FtwinCallback callback, long flags)
     : Ftwin(pg, parent, host, name, title, callback, flags), _host(host)
 {
     setSelfDestroy(0);

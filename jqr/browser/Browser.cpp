@@ -20,7 +20,10 @@
 namespace {
 
 // The scroll bar's page: a twentieth of the elements, at least one.
-long pageSize(int elementCount) { return elementCount / 20 > 0 ? elementCount / 20 : 1; }
+long pageSize(int elementCount)
+{
+    return elementCount / 20 > 0 ? elementCount / 20 : 1;
+}
 
 } // namespace
 
@@ -124,16 +127,18 @@ Browser::~Browser()
     delete render;
 }
 
-int Browser::init(_Et* book, unsigned long root, _Styles* sheet, void* data,
-                  BrowserTopProc topProc, BrowserScriptProc scriptProc,
-                  BrowserInputHitProc hitProc, BrowserSelectionProc selectProc,
-                  BrowserResizeProc resizeProc)
+int Browser::init(_Et* book, unsigned long root, _Styles* sheet, void* data, BrowserTopProc topProc,
+                  BrowserScriptProc scriptProc, BrowserInputHitProc hitProc,
+                  BrowserSelectionProc selectProc, BrowserResizeProc resizeProc)
 {
     if (et) {
         ERRraise(nullptr, BROWSER_ERR_ALREADY_BOUND);
         return 0;
     }
-    const char* missing = !sheet ? "style database" : !book ? "element tree" : !root ? "root" : nullptr;
+    const char* missing = !sheet  ? "style database"
+                          : !book ? "element tree"
+                          : !root ? "root"
+                                  : nullptr;
     if (missing) {
         ERRraise(nullptr, BROWSER_ERR_NOT_GIVEN, missing);
         return 0;
@@ -183,7 +188,10 @@ void Browser::registerInlineProcs(BrowserInlineCreateProc create,
     inlineRemoveProc = remove;
 }
 
-void Browser::setHScrollCallback(BrowserHscrollProc callback) { hscrollCallback = callback; }
+void Browser::setHScrollCallback(BrowserHscrollProc callback)
+{
+    hscrollCallback = callback;
+}
 
 int Browser::reset(unsigned long root, _Styles* sheet, char move)
 {
@@ -211,7 +219,10 @@ int Browser::reset(unsigned long root, _Styles* sheet, char move)
     return 1;
 }
 
-unsigned long Browser::_lastEid() const { return et ? ETgetLast(et, (EtElement)rootEid) : 0; }
+unsigned long Browser::_lastEid() const
+{
+    return et ? ETgetLast(et, (EtElement)rootEid) : 0;
+}
 
 _StyleStruct* Browser::_style(unsigned long eid, const char* pseudo) const
 {

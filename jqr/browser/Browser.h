@@ -44,11 +44,11 @@ class Browser;
 struct _BrowserGeomRec {
     RenderDrawObject kind;
     unsigned long eid;
-    long offset;  // text offset; in ranges also -1 element, -2 icon, -3 mark, -4 inline
+    long offset; // text offset; in ranges also -1 element, -2 icon, -3 mark, -4 inline
     int length;
-    int x1, y1, x2, y2;  // y2 is the baseline for text
+    int x1, y1, x2, y2; // y2 is the baseline for text
     int lineTop;
-    int descent;  // text: below the baseline; icons and marks: the pen x they were placed at
+    int descent; // text: below the baseline; icons and marks: the pen x they were placed at
     char inColumn;
 };
 
@@ -56,7 +56,7 @@ struct _BrowserSelectRec {
     _BrowserGeomRec startRec;
     _BrowserGeomRec endRec;
     int mode;
-    int state;  // 1 being made, 2 held, 4 moving end is start, 0x10 query hit, 0x20 from selection
+    int state; // 1 being made, 2 held, 4 moving end is start, 0x10 query hit, 0x20 from selection
 };
 
 enum BrowserFlags {
@@ -211,8 +211,7 @@ public:
                    int y2, int record, int passFlags, RenderDrawObject kind);
     int _drawIcon(_StyleStruct* style, unsigned long eid, int x, int baseline, const char* name,
                   const char* alternative, int elementIcon, int record, int passFlags);
-    int _drawAnnot(unsigned long eid, int* x, int baseline, int* maxY, int record,
-                   int passFlags);
+    int _drawAnnot(unsigned long eid, int* x, int baseline, int* maxY, int record, int passFlags);
     Pfont* _inqFont(_StyleStruct* style);
     Pcolor* _inqForeground(_StyleStruct* style);
     void _addBreak(unsigned long eid, int yBefore, int yAfter, RenderDrawObject kind,
@@ -350,10 +349,10 @@ public:
                       int* made = nullptr);
     void* _inlineRaster(void* object, const char* spec, unsigned long eid, int width, int* x,
                         int* y, int* maxY, int passFlags);
-    void* _inlineText(void* object, const char* spec, unsigned long eid, int width, int* x,
-                      int* y, int* maxY, int passFlags);
-    void* _inlineCgm(void* object, const char* spec, unsigned long eid, int width, int* x,
-                     int* y, int* maxY, int passFlags);
+    void* _inlineText(void* object, const char* spec, unsigned long eid, int width, int* x, int* y,
+                      int* maxY, int passFlags);
+    void* _inlineCgm(void* object, const char* spec, unsigned long eid, int width, int* x, int* y,
+                     int* maxY, int passFlags);
     void* _inlineCustom(void* object, const char* spec, unsigned long eid, int width, int* x,
                         int* y, int* maxY, int passFlags);
     void* _inlineEqn(void* object, const char* spec, unsigned long eid, int width, int fontSize,

@@ -8,7 +8,10 @@
 
 namespace {
 
-Browser* view(void* client) { return static_cast<Browser*>(client); }
+Browser* view(void* client)
+{
+    return static_cast<Browser*>(client);
+}
 
 void textExtent(Render*, void* client, _StyleStruct* style, const char* text, int length,
                 int* ascent, int* descent, int* width)
@@ -54,8 +57,8 @@ void drawLine(Render*, void* client, _StyleStruct* style, unsigned long eid, int
     Browser* b = view(client);
     if (b->flags & BROWSER_RECORD_SEARCH)
         b->_checkRecord(eid, value, part, (char)((passFlags & RENDER_IN_COLUMNS) != 0),
-                        x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2, y1 < y2 ? y2 : y1,
-                        y1 < y2 ? y1 : y2, 0);
+                        x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2, y1 < y2 ? y2 : y1, y1 < y2 ? y1 : y2,
+                        0);
     if (!(passFlags & RENDER_MEASURE))
         b->_drawLine(style, eid, value, x1, y1, x2, y2, 1, passFlags, part);
 }

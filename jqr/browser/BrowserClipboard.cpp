@@ -68,8 +68,8 @@ void Browser::copy(int type)
 {
     if (type <= 3) {
         if (pdraw)
-            pdraw->ownSelection(PDRAW_CLIPBOARD, 0, _BROWSERconvertSelection,
-                                _BROWSERloseSelection, this);
+            pdraw->ownSelection(PDRAW_CLIPBOARD, 0, _BROWSERconvertSelection, _BROWSERloseSelection,
+                                this);
         clipboard = selection;
     } else if (type == 4 && (selection.state & 2) && pg && et) {
         const char* book = ETgetName(et, 0);
@@ -85,7 +85,10 @@ void Browser::copy(int type)
     clipboard.mode = type;
 }
 
-void Browser::_unselectClipboard() { clipboard.state = 0; }
+void Browser::_unselectClipboard()
+{
+    clipboard.state = 0;
+}
 
 char* Browser::getSelectedText(int form)
 {

@@ -36,10 +36,10 @@ void Browser::_redraw(int x, int y, int maxY, int topY, int bottomY, unsigned lo
                 flagsUsed |= RENDER_END_ONLY;
             else if (first && !fromStart)
                 flagsUsed |= RENDER_CONTINUE;
-            unsigned long shown = render->drawElement(
-                el, first ? textOffset : 0, topY, bottomY, BROWSER_MARGIN,
-                contentWidth - BROWSER_MARGIN, flagsUsed, &x, &y, &maxY,
-                first ? resumeAt : RENDER_ELEMENT);
+            unsigned long shown =
+                render->drawElement(el, first ? textOffset : 0, topY, bottomY, BROWSER_MARGIN,
+                                    contentWidth - BROWSER_MARGIN, flagsUsed, &x, &y, &maxY,
+                                    first ? resumeAt : RENDER_ELEMENT);
             first = false;
             if (!(flagsUsed & RENDER_MEASURE) && shown && state > 0)
                 lastShown = shown;
@@ -190,8 +190,9 @@ void Browser::_redrawRecord(_BrowserGeomRec* rec, int skip, int passFlags)
         break;
     case RENDER_ICON:
         if (style)
-            _drawIcon(style, rec->eid, rec->x1, rec->y2, STYLESinqStringItem(style, STYLE_ICON_TYPE),
-                      nullptr, 1, 0, passFlags | BROWSER_PASS_AT_X);
+            _drawIcon(style, rec->eid, rec->x1, rec->y2,
+                      STYLESinqStringItem(style, STYLE_ICON_TYPE), nullptr, 1, 0,
+                      passFlags | BROWSER_PASS_AT_X);
         break;
     default:
         break;

@@ -49,7 +49,8 @@ Pcolor* Browser::_inqForeground(_StyleStruct* style)
 {
     if (!style || !pcolors || !pdraw)
         return nullptr;
-    return pdraw->verifyColor(pcolors, pcolors->query(STYLESinqStringItem(style, STYLE_FOREGROUND)));
+    return pdraw->verifyColor(pcolors,
+                              pcolors->query(STYLESinqStringItem(style, STYLE_FOREGROUND)));
 }
 
 void Browser::_drawText(_StyleStruct* style, const char* text, int length, int x, int baseline,
@@ -64,9 +65,9 @@ void Browser::_drawText(_StyleStruct* style, const char* text, int length, int x
 
     // The held selection splits the piece where it begins or ends inside it; each side is
     // drawn with its own marking so that repainting a range needs no clearing.
-    if ((selection.state & 2) && !(passFlags & (RENDER_TAG_TEXT | BROWSER_PASS_LINE_CALC |
-                                                 BROWSER_PASS_INVERT))) {
-        _BrowserGeomRec first{kind, eid, offset, 0, 0, 0, 0, 0, 0, 0, 0};
+    if ((selection.state & 2) &&
+        !(passFlags & (RENDER_TAG_TEXT | BROWSER_PASS_LINE_CALC | BROWSER_PASS_INVERT))) {
+        _BrowserGeomRec first {kind, eid, offset, 0, 0, 0, 0, 0, 0, 0, 0};
         _BrowserGeomRec last = first;
         last.offset = offset + length - 1;
         const _BrowserGeomRec& s = selection.startRec;
@@ -75,7 +76,9 @@ void Browser::_drawText(_StyleStruct* style, const char* text, int length, int x
             if (ETisDescendant(et, (EtElement)eid, (EtElement)s.eid))
                 passFlags |= BROWSER_PASS_INVERT;
         } else if (s.offset >= 0 && !before(et, last, s) && !before(et, e, first)) {
-            int from = (s.eid == eid && s.kind == kind && s.offset > offset) ? (int)(s.offset - offset) : 0;
+            int from = (s.eid == eid && s.kind == kind && s.offset > offset)
+                           ? (int)(s.offset - offset)
+                           : 0;
             int to = (e.eid == eid && e.kind == kind && e.offset < offset + length - 1)
                          ? (int)(e.offset - offset + 1)
                          : length;
@@ -89,8 +92,7 @@ void Browser::_drawText(_StyleStruct* style, const char* text, int length, int x
                 int firstFlags = from > 0 ? passFlags : passFlags | BROWSER_PASS_INVERT;
                 // The first part carries its own marking; the rest is tested again, so that a
                 // selection that both starts and ends inside the piece splits it twice.
-                _drawText(style, text, n, x, baseline, eid, offset, kind, noRecord,
-                          firstFlags, 0);
+                _drawText(style, text, n, x, baseline, eid, offset, kind, noRecord, firstFlags, 0);
                 // After the selection's end nothing more can apply: the tag-text flag keeps the
                 // rest from being tested again.
                 int restFlags = from > 0 ? passFlags : passFlags | RENDER_TAG_TEXT;
@@ -126,8 +128,10 @@ void Browser::_drawText(_StyleStruct* style, const char* text, int length, int x
     pdraw->drawText((char*)text, length, x - hOffset, baseline);
     char score = style ? STYLESinqCharItem(style, STYLE_SCORE) : 0;
     int ascentForScore = (font->flags & PFONT_MULTIBYTE) ? 0 : ascent;
-    int scoreY = score == 'u' ? baseline : score == 'o' ? baseline - ascentForScore
-                 : score == 't' ? baseline - ascentForScore / 3 : -1;
+    int scoreY = score == 'u'   ? baseline
+                 : score == 'o' ? baseline - ascentForScore
+                 : score == 't' ? baseline - ascentForScore / 3
+                                : -1;
     if (scoreY >= 0 && (score == 'u' || score == 'o' || score == 't'))
         pdraw->drawLine(x - hOffset, scoreY, x + width - hOffset, scoreY);
     if (invert)
@@ -136,13 +140,22 @@ void Browser::_drawText(_StyleStruct* style, const char* text, int length, int x
     if (noRecord || (flags & BROWSER_INLINE_TEXT) || kind == RENDER_ELEMENT)
         return;
     int spacing = style ? STYLESinqIntegerItem(style, STYLE_LINE_SPACING) : 0;
-    _BrowserGeomRec rec{kind, eid, offset, length, x, baseline - spacing, x + width, baseline,
-                        baseline - spacing, descent, (char)((passFlags & RENDER_IN_COLUMNS) != 0)};
+    _BrowserGeomRec rec {kind,
+                         eid,
+                         offset,
+                         length,
+                         x,
+                         baseline - spacing,
+                         x + width,
+                         baseline,
+                         baseline - spacing,
+                         descent,
+                         (char)((passFlags & RENDER_IN_COLUMNS) != 0)};
     _keep(rec);
 }
 
-void Browser::_drawLine(_StyleStruct* style, unsigned long eid, int value, int x1, int y1,
-                        int x2, int y2, int record, int passFlags, RenderDrawObject kind)
+void Browser::_drawLine(_StyleStruct* style, unsigned long eid, int value, int x1, int y1, int x2,
+                        int y2, int record, int passFlags, RenderDrawObject kind)
 {
     if (passFlags & RENDER_MEASURE)
         return;
@@ -152,9 +165,17 @@ void Browser::_drawLine(_StyleStruct* style, unsigned long eid, int value, int x
     }
     if (!record)
         return;
-    _BrowserGeomRec rec{kind, eid, value, 0, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
-                        std::max(y1, y2), std::min(y1, y2), 0,
-                        (char)((passFlags & RENDER_IN_COLUMNS) != 0)};
+    _BrowserGeomRec rec {kind,
+                         eid,
+                         value,
+                         0,
+                         std::min(x1, x2),
+                         std::min(y1, y2),
+                         std::max(x1, x2),
+                         std::max(y1, y2),
+                         std::min(y1, y2),
+                         0,
+                         (char)((passFlags & RENDER_IN_COLUMNS) != 0)};
     _keep(rec);
 }
 
@@ -197,15 +218,22 @@ int Browser::_drawIcon(_StyleStruct* style, unsigned long eid, int x, int baseli
     if (!(passFlags & BROWSER_PASS_AT_X)) {
         int gap = elementIcon ? 6 : 8;
         char where = STYLESinqCharItem(style, STYLE_ICON_POSITION);
-        left = where == 'i' ? x + gap
-             : where == 'l' ? leftIndent + BROWSER_MARGIN - gap - bitmap->width
-                            : limit + gap;
+        left = where == 'i'   ? x + gap
+               : where == 'l' ? leftIndent + BROWSER_MARGIN - gap - bitmap->width
+                              : limit + gap;
     }
     int topY = baseline - bitmap->height;
-    _BrowserGeomRec rec{elementIcon ? RENDER_ICON : RENDER_START, eid, 0, 0, left, topY,
-                        left + bitmap->width, baseline,
-                        baseline - STYLESinqIntegerItem(style, STYLE_LINE_SPACING), x,
-                        (char)((passFlags & RENDER_IN_COLUMNS) != 0)};
+    _BrowserGeomRec rec {elementIcon ? RENDER_ICON : RENDER_START,
+                         eid,
+                         0,
+                         0,
+                         left,
+                         topY,
+                         left + bitmap->width,
+                         baseline,
+                         baseline - STYLESinqIntegerItem(style, STYLE_LINE_SPACING),
+                         x,
+                         (char)((passFlags & RENDER_IN_COLUMNS) != 0)};
     if (record) {
         // Icons of different elements at one spot stay apart; the same icon drawn again stays.
         for (;;) {
@@ -225,9 +253,8 @@ int Browser::_drawIcon(_StyleStruct* style, unsigned long eid, int x, int baseli
             invert = true;
         if ((selection.state & 2) && elementIcon && selection.startRec.eid == eid)
             invert = true;
-        if ((selection.state & 2) && selection.startRec.eid == eid &&
-            selection.endRec.eid == eid && selection.startRec.offset < -1 &&
-            selection.endRec.offset < -1)
+        if ((selection.state & 2) && selection.startRec.eid == eid && selection.endRec.eid == eid &&
+            selection.startRec.offset < -1 && selection.endRec.offset < -1)
             invert = true;
         if (pdraw) {
             pdraw->setForeground(_inqForeground(style));
@@ -262,8 +289,8 @@ int Browser::_drawAnnot(unsigned long eid, int* x, int baseline, int* maxY, int 
         name[n] = 0;
     }
     snprintf(alternative, sizeof alternative, "%sp", name);
-    int width = _drawIcon(style, eid, *x, baseline, name, access ? nullptr : alternative, 0,
-                          record, passFlags);
+    int width = _drawIcon(style, eid, *x, baseline, name, access ? nullptr : alternative, 0, record,
+                          passFlags);
     if (STYLESinqCharItem(style, STYLE_ICON_POSITION) == 'i')
         *x += width + 16;
     if (maxY && *maxY < baseline)
@@ -274,10 +301,19 @@ int Browser::_drawAnnot(unsigned long eid, int* x, int baseline, int* maxY, int 
 void Browser::_addBreak(unsigned long eid, int yBefore, int yAfter, RenderDrawObject kind,
                         int passFlags)
 {
-    _BrowserGeomRec probe{kind, eid, 0, 0, 0, yBefore, 0, yAfter, yBefore, 0,
-                          (char)((passFlags & RENDER_IN_COLUMNS) != 0)};
+    _BrowserGeomRec probe {kind,
+                           eid,
+                           0,
+                           0,
+                           0,
+                           yBefore,
+                           0,
+                           yAfter,
+                           yBefore,
+                           0,
+                           (char)((passFlags & RENDER_IN_COLUMNS) != 0)};
     int n = _BROWSERbreakCount(breakList);
-    int at = n + 1;  // after the last
+    int at = n + 1; // after the last
     for (int i = 1; i <= n; i++) {
         _BrowserGeomRec* b = _BROWSERbreakAt(breakList, i);
         int c = _BROWSERecomp(&probe, b, et);
@@ -305,7 +341,10 @@ void Browser::_addBreak(unsigned long eid, int yBefore, int yAfter, RenderDrawOb
         ILISTaddN(breakList, nullptr, kept, at);
 }
 
-int _BROWSERbreakCount(_Ilist* list) { return ILISTinqPosnL(list) > 0 ? ILISTinqPosnL(list) : 0; }
+int _BROWSERbreakCount(_Ilist* list)
+{
+    return ILISTinqPosnL(list) > 0 ? ILISTinqPosnL(list) : 0;
+}
 
 _BrowserGeomRec* _BROWSERbreakAt(_Ilist* list, int n)
 {

@@ -25,7 +25,7 @@ int Browser::getElementHeight(unsigned long eid, int width)
 
 int Browser::getElementGeometry(unsigned long eid, int* x, int* y, int* width, int* height)
 {
-    _BrowserGeomRec probe{};
+    _BrowserGeomRec probe {};
     probe.eid = eid;
     TREEstartSeq(elementTree, &probe);
     void* item;
@@ -96,10 +96,10 @@ unsigned long Browser::inqBottomElement()
     EtElement el;
     int state;
     while (walk && ETnextSequence(walk, &el, &state) && y <= viewHeight) {
-        unsigned long r = render->drawElement(
-            el, 0, 0, viewHeight, BROWSER_MARGIN, layoutWidth - BROWSER_MARGIN,
-            state > 0 ? RENDER_MEASURE : RENDER_END_ONLY | RENDER_MEASURE, &x, &y, &maxY,
-            RENDER_ELEMENT);
+        unsigned long r =
+            render->drawElement(el, 0, 0, viewHeight, BROWSER_MARGIN, layoutWidth - BROWSER_MARGIN,
+                                state > 0 ? RENDER_MEASURE : RENDER_END_ONLY | RENDER_MEASURE, &x,
+                                &y, &maxY, RENDER_ELEMENT);
         if (state > 0 && r)
             answer = r;
     }
@@ -157,8 +157,7 @@ void Browser::redraw()
         _redrawArea(0, viewHeight, 0);
         return;
     }
-    _redraw(top.x1, top.lineTop, top.lineTop, 0, viewHeight, top.eid, (int)top.offset, 0,
-            top.kind);
+    _redraw(top.x1, top.lineTop, top.lineTop, 0, viewHeight, top.eid, (int)top.offset, 0, top.kind);
     flags |= BROWSER_LAID_OUT;
 }
 

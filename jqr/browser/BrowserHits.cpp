@@ -33,8 +33,7 @@ void wordPlace(_Et* et, unsigned long eid, uint32_t word, int toEnd, unsigned lo
     EtElement textEl = 0;
     int inText = 0, offset = 0;
     int n = (int)word - ETgetWordNum(et, (EtElement)eid) + 1;
-    if (ETgetWordPosition(et, (EtElement)eid, n, &textEl, &inText, &offset, toEnd) >= 0 &&
-        textEl) {
+    if (ETgetWordPosition(et, (EtElement)eid, n, &textEl, &inText, &offset, toEnd) >= 0 && textEl) {
         *outEid = textEl;
         *outOffset = offset;
     } else {
@@ -103,7 +102,7 @@ int Browser::_nextHighlightSequence(_BrowserSelectRec* out, int* isQueryHit)
     if (highlightPhase == 2 || highlightPhase == 4) {
         if (isQueryHit)
             *isQueryHit = 1;
-        _IndexQueryFound range{}, found{};
+        _IndexQueryFound range {}, found {};
         int step = -1;
         if (lookupQuery && highlightPhase == 2) {
             highlightFrom = top.eid > 0 ? top.eid - 1 : 0;
@@ -283,15 +282,15 @@ int Browser::previous()
 {
     if (!lookupQuery)
         return 0;
-    _IndexQueryFound hit{};
+    _IndexQueryFound hit {};
     hit.startElement = (uint32_t)top.eid;
     hit.startOffset = top.eid == (unsigned long)currentHit[0] ? (uint32_t)currentHit[1] : 0;
     uint32_t fromEid = hit.startElement, fromWord = hit.startOffset;
     if (INDEXsetSeq(lookupQuery, &hit) < 0)
         return 0;
     // Past every hit the walk stands on the last one, which is then the one before.
-    bool beyond = hit.startElement < fromEid ||
-                  (hit.startElement == fromEid && hit.startOffset < fromWord);
+    bool beyond =
+        hit.startElement < fromEid || (hit.startElement == fromEid && hit.startOffset < fromWord);
     if (!beyond && INDEXprevSeq(lookupQuery, &hit) < 0)
         return 0;
     if (hit.startElement < rootEid)

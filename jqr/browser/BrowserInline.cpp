@@ -29,9 +29,9 @@
 namespace {
 
 enum {
-    ATTR_MAX = 256,          // longest file name or target read from a specification
-    SMALL_ATTR_MAX = 64,     // "scale" and "maxheight"
-    PATH_QUERY = 93          // "#query"
+    ATTR_MAX = 256, // longest file name or target read from a specification
+    SMALL_ATTR_MAX = 64, // "scale" and "maxheight"
+    PATH_QUERY = 93 // "#query"
 };
 
 // The file of a specification; 0 when it names none, -1 (reported) when the name is refused.
@@ -48,8 +48,8 @@ int inlineFile(const Browser* b, unsigned long eid, const char* spec, std::strin
 void _BROWSERinline(Render*, void* view, const char* name, const char* spec, unsigned long eid,
                     int width, int* x, int* y, int* maxY, int offset, int passFlags)
 {
-    static_cast<Browser*>(view)->_renderInline(name, spec, eid, width, x, y, maxY,
-                                               RENDER_INLINE, offset, passFlags);
+    static_cast<Browser*>(view)->_renderInline(name, spec, eid, width, x, y, maxY, RENDER_INLINE,
+                                               offset, passFlags);
 }
 
 const char* _BROWSERparseInlineScript(const char* field, char* name, size_t size)
@@ -78,7 +78,10 @@ int _BROWSERderiveRasterFilename(const InlineFiles& files, _Et* et, unsigned lon
     return -1;
 }
 
-void Browser::addInlineRoot(const char* folder) { inlineFiles.addRoot(folder); }
+void Browser::addInlineRoot(const char* folder)
+{
+    inlineFiles.addRoot(folder);
+}
 
 bool Browser::_inlineOf(unsigned long eid, std::string* name, std::string* rest)
 {
@@ -107,9 +110,8 @@ void setInlineColour(Browser* b, unsigned long eid, _StyleStruct* style)
 
 // Makes (without a cached object) and draws the object of that kind; null for none, for a
 // text file and for an unknown kind.
-void* placeByKind(Browser* b, const char* name, void* cached, const char* spec,
-                  unsigned long eid, _StyleStruct* style, int width, int* x, int* y, int* maxY,
-                  int passFlags)
+void* placeByKind(Browser* b, const char* name, void* cached, const char* spec, unsigned long eid,
+                  _StyleStruct* style, int width, int* x, int* y, int* maxY, int passFlags)
 {
     if (strcasecmp(name, "raster") == 0)
         return b->_inlineRaster(cached, spec, eid, width, x, y, maxY, passFlags);
@@ -132,9 +134,8 @@ void* placeByKind(Browser* b, const char* name, void* cached, const char* spec,
 
 } // namespace
 
-int Browser::_renderInline(const char* name, const char* spec, unsigned long eid, int width,
-                           int* x, int* y, int* maxY, int makeRecord, int offset, int passFlags,
-                           int* made)
+int Browser::_renderInline(const char* name, const char* spec, unsigned long eid, int width, int* x,
+                           int* y, int* maxY, int makeRecord, int offset, int passFlags, int* made)
 {
     if (made)
         *made = 0;
@@ -194,8 +195,8 @@ void Browser::_redrawInline(_BrowserGeomRec* rec, int passFlags)
                   (int)rec->offset, passFlags);
 }
 
-void* Browser::_inlineRaster(void* object, const char* spec, unsigned long eid, int width,
-                             int* x, int* y, int* maxY, int passFlags)
+void* Browser::_inlineRaster(void* object, const char* spec, unsigned long eid, int width, int* x,
+                             int* y, int* maxY, int passFlags)
 {
     Raster* raster = static_cast<Raster*>(object);
     bool measuring = passFlags & RENDER_MEASURE;

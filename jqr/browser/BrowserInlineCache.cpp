@@ -127,8 +127,8 @@ _BrowserGeomRec* Browser::_replaceCurActiveRaster()
         if (r == from || r->kind != RENDER_INLINE || !_inlineOf(r->eid, &name, &rest) ||
             strcasecmp(name.c_str(), "raster") != 0)
             continue;
-        Raster* raster = static_cast<Raster*>(
-            ILISTinqDataByFName(inlineList, _inlineKey(name.c_str(), rest.c_str(), r->eid).c_str()));
+        Raster* raster = static_cast<Raster*>(ILISTinqDataByFName(
+            inlineList, _inlineKey(name.c_str(), rest.c_str(), r->eid).c_str()));
         if (!raster || raster->depth != 8)
             continue;
         activeRaster = raster;
@@ -143,8 +143,7 @@ _BrowserGeomRec* Browser::_replaceCurActiveRaster()
 
 namespace {
 
-BrowserCustomInline* customOf(_Ilist* cache, const char* name, const char* spec,
-                              unsigned long eid)
+BrowserCustomInline* customOf(_Ilist* cache, const char* name, const char* spec, unsigned long eid)
 {
     if (!cache)
         return nullptr;
@@ -161,8 +160,7 @@ void Browser::_removeCustomInline(unsigned long eid, const char* name, const cha
         custom->window->unmap();
 }
 
-void Browser::_repositionCustomInline(unsigned long eid, const char* name, const char* spec,
-                                      int dy)
+void Browser::_repositionCustomInline(unsigned long eid, const char* name, const char* spec, int dy)
 {
     BrowserCustomInline* custom = customOf(inlineList, name, spec, eid);
     if (!custom || !custom->window || !custom->window->widget ||

@@ -13,7 +13,10 @@
 namespace {
 
 // The part of a window that a page move keeps in view.
-int overlap(int viewHeight) { return viewHeight / 8; }
+int overlap(int viewHeight)
+{
+    return viewHeight / 8;
+}
 
 } // namespace
 

@@ -79,14 +79,14 @@ void Browser::_handleInput(_MgrEvent* event)
     _MgrEvent held = *event;
     pg->nextEvent();
     while (dragging) {
-        _handleButton(held.x, held.y, held.detail, (unsigned)held.buttons,
-                      (unsigned)held.modifiers, held.time, 0);
+        _handleButton(held.x, held.y, held.detail, (unsigned)held.buttons, (unsigned)held.modifiers,
+                      held.time, 0);
         pg->nextEvent();
     }
 }
 
-void Browser::_handleButton(int x, int y, long detail, unsigned int buttons,
-                            unsigned int modifiers, unsigned long time, int isDouble)
+void Browser::_handleButton(int x, int y, long detail, unsigned int buttons, unsigned int modifiers,
+                            unsigned long time, int isDouble)
 {
     if (buttons == MGR_BUTTON2)
         return;
@@ -94,8 +94,7 @@ void Browser::_handleButton(int x, int y, long detail, unsigned int buttons,
         return;
     x += hOffset;
     bool hitMode = flags & BROWSER_HIT_MODE;
-    if ((buttons & MGR_BUTTON1) && detail == 0 && !isDouble && !hitMode &&
-        (selection.state & 1)) {
+    if ((buttons & MGR_BUTTON1) && detail == 0 && !isDouble && !hitMode && (selection.state & 1)) {
         long dx = 0, dy = 0;
         if (y > viewHeight && y < viewHeight + DRAG_SCROLL_ZONE) {
             _incrDown(&dx, &dy);

@@ -24,8 +24,14 @@ struct LineSearch {
     bool passedTop;
 } search;
 
-bool isBreak(int kind) { return kind == RENDER_BREAK_BEFORE || kind == RENDER_BREAK_AFTER; }
-bool isRule(int kind) { return _BROWSERisSideRule(kind) || kind == RENDER_RULE_BETWEEN || kind == RENDER_RULE_BELOW; }
+bool isBreak(int kind)
+{
+    return kind == RENDER_BREAK_BEFORE || kind == RENDER_BREAK_AFTER;
+}
+bool isRule(int kind)
+{
+    return _BROWSERisSideRule(kind) || kind == RENDER_RULE_BETWEEN || kind == RENDER_RULE_BELOW;
+}
 
 // The first non-rule record at or below the window top, in the tree's order.
 bool firstVisible(_TreeDummy* tree, _BrowserGeomRec* out)
@@ -57,9 +63,9 @@ void Browser::_checkRecord(unsigned long eid, int offset, RenderDrawObject kind,
         return;
     }
     bool columnPiece = inColumn || _isColumn(_style(eid));
-    bool sameLine = s.hasCandidate && y1 < s.candidate.y2 &&
-                    !(kind == RENDER_INLINE && s.candidate.kind == RENDER_INLINE &&
-                      s.candidate.eid == eid);
+    bool sameLine =
+        s.hasCandidate && y1 < s.candidate.y2 &&
+        !(kind == RENDER_INLINE && s.candidate.kind == RENDER_INLINE && s.candidate.eid == eid);
     if (isRule(kind) || columnPiece || sameLine) {
         if (s.hasCandidate && isBreak(s.candidate.kind) && !isBreak(kind))
             s.breakFixed = true;
@@ -67,11 +73,11 @@ void Browser::_checkRecord(unsigned long eid, int offset, RenderDrawObject kind,
     }
     bool takes = !isBreak(kind) || !s.hasCandidate || (isBreak(s.candidate.kind) && !s.breakFixed);
     if (takes) {
-        s.candidate = _BrowserGeomRec{kind, eid, offset, 0, x1, y1, x1, y2, lineTop, extra, 0};
+        s.candidate = _BrowserGeomRec {kind, eid, offset, 0, x1, y1, x1, y2, lineTop, extra, 0};
         s.hasCandidate = true;
     }
     if (!isBreak(kind) && !s.passedTop) {
-        s.probe = _BrowserGeomRec{kind, eid, offset, 0, 0, 0, 0, 0, 0, 0, 0};
+        s.probe = _BrowserGeomRec {kind, eid, offset, 0, 0, 0, 0, 0, 0, 0, 0};
         if (_BROWSERecomp(&s.probe, &s.topLeft, et) < 0)
             s.passedTop = true;
     }
@@ -91,7 +97,7 @@ int Browser::_getPreviousRecord(_BrowserGeomRec* rec, int* amount)
     if (TREEnextSeq(geomTree, &item) && item)
         search.topLeft = *(_BrowserGeomRec*)item;
     const _BrowserGeomRec& first = search.first;
-    unsigned long end = first.kind == RENDER_TEXT ? first.eid
+    unsigned long end = first.kind == RENDER_TEXT       ? first.eid
                         : _BROWSERisClosing(first.kind) ? ETgetLast(et, (EtElement)first.eid) + 1
                                                         : first.eid + 1;
     unsigned long s = 0;
@@ -127,8 +133,8 @@ int Browser::_getPreviousRecord(_BrowserGeomRec* rec, int* amount)
                 if (hide != 'a')
                     render->drawElement(el, 0, 0, viewHeight, BROWSER_MARGIN,
                                         contentWidth - BROWSER_MARGIN,
-                                        RENDER_MEASURE | RENDER_NO_BOTTOM | RENDER_OWN_ONLY, &x,
-                                        &y, &maxY, RENDER_ELEMENT);
+                                        RENDER_MEASURE | RENDER_NO_BOTTOM | RENDER_OWN_ONLY, &x, &y,
+                                        &maxY, RENDER_ELEMENT);
                 if (hide == 'c' || hide == 'a') {
                     ETskipSequence(walk, el, -1);
                     if (hide == 'a')
@@ -137,10 +143,9 @@ int Browser::_getPreviousRecord(_BrowserGeomRec* rec, int* amount)
                     continue;
                 }
             }
-            render->drawElement(el, 0, 0, viewHeight, BROWSER_MARGIN,
-                                contentWidth - BROWSER_MARGIN,
-                                RENDER_MEASURE | RENDER_NO_BOTTOM | RENDER_END_ONLY, &x, &y,
-                                &maxY, RENDER_ELEMENT);
+            render->drawElement(el, 0, 0, viewHeight, BROWSER_MARGIN, contentWidth - BROWSER_MARGIN,
+                                RENDER_MEASURE | RENDER_NO_BOTTOM | RENDER_END_ONLY, &x, &y, &maxY,
+                                RENDER_ELEMENT);
             if (closingFirst && el == first.eid)
                 break;
         }

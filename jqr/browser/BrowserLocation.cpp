@@ -6,8 +6,14 @@
 
 namespace {
 
-bool isFieldBlank(char c) { return c == ' ' || c == '\t'; }
-bool endsWord(char c) { return isFieldBlank(c) || c == '\n' || c == 0; }
+bool isFieldBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+bool endsWord(char c)
+{
+    return isFieldBlank(c) || c == '\n' || c == 0;
+}
 
 // The next word (blanks before it skipped) into `out`; false when empty or too long.
 bool readWord(const char** p, const char* end, char* out, size_t size)

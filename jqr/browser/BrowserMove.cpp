@@ -8,7 +8,10 @@
 
 namespace {
 
-char hideOf(_StyleStruct* style) { return style ? STYLESinqCharItem(style, STYLE_HIDE) : 'o'; }
+char hideOf(_StyleStruct* style)
+{
+    return style ? STYLESinqCharItem(style, STYLE_HIDE) : 'o';
+}
 
 } // namespace
 
@@ -18,7 +21,10 @@ int Browser::_elementIsHidden(unsigned long eid)
     return h == 'c' || h == 'a';
 }
 
-int Browser::_elementIsAllHidden(unsigned long eid) { return hideOf(_style(eid)) == 'a'; }
+int Browser::_elementIsAllHidden(unsigned long eid)
+{
+    return hideOf(_style(eid)) == 'a';
+}
 
 int Browser::_elementIsTextHidden(unsigned long eid)
 {
@@ -95,10 +101,9 @@ unsigned long Browser::_getClosestCdata(unsigned long eid, char forward)
     return found;
 }
 
-int Browser::_canMoveToCdataElementOffset(unsigned long* outEid, long* outOffset,
-                                          unsigned long eid, unsigned long shown,
-                                          _StyleStruct* shownStyle, unsigned long breaking,
-                                          char forward)
+int Browser::_canMoveToCdataElementOffset(unsigned long* outEid, long* outOffset, unsigned long eid,
+                                          unsigned long shown, _StyleStruct* shownStyle,
+                                          unsigned long breaking, char forward)
 {
     if (shown == breaking || _isColumn(shownStyle))
         return 0;
@@ -203,8 +208,8 @@ bool Browser::_measureToLine(unsigned long breaking, unsigned long eid, int offs
         // it does in the layout.
         int pass = state < 0 ? RENDER_END_ONLY : 0;
         render->drawElement(el, 0, 0, 0, BROWSER_MARGIN, layoutWidth - BROWSER_MARGIN,
-                            RENDER_MEASURE | RENDER_NO_BOTTOM | BROWSER_PASS_LINE_CALC | pass,
-                            &x, &y, &maxY, RENDER_ELEMENT);
+                            RENDER_MEASURE | RENDER_NO_BOTTOM | BROWSER_PASS_LINE_CALC | pass, &x,
+                            &y, &maxY, RENDER_ELEMENT);
         if (flags & BROWSER_LINE_FOUND)
             break;
     }

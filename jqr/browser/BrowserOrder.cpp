@@ -4,7 +4,10 @@
 
 namespace {
 
-int sign(bool less) { return less ? -1 : 1; }
+int sign(bool less)
+{
+    return less ? -1 : 1;
+}
 
 } // namespace
 

@@ -106,7 +106,8 @@ int Browser::_getTotalWidth()
         if (!style)
             continue;
         int w = STYLESinqIntegerItem(style, STYLE_WIDTH);
-        widest = std::max(widest, STYLESinqIntegerItem(style, STYLE_LEFT_INDENT) + (w > 0 ? w : 50));
+        widest =
+            std::max(widest, STYLESinqIntegerItem(style, STYLE_LEFT_INDENT) + (w > 0 ? w : 50));
     }
     ETdestroySequence(walk);
     return widest;
@@ -117,7 +118,7 @@ void Browser::_topFrom(const _BrowserGeomRec& rec)
 {
     _BrowserGeomRec next = rec;
     if (rec.kind == RENDER_START || rec.kind == RENDER_ICON)
-        next.x1 = rec.descent;  // the pen stood there when the icon was placed
+        next.x1 = rec.descent; // the pen stood there when the icon was placed
     if (rec.kind == RENDER_BREAK_BEFORE) {
         next.kind = RENDER_ELEMENT;
         next.offset = -1;
@@ -212,8 +213,7 @@ void Browser::_incrDown(long* dx, long* dy)
     _topFrom(target);
     // Only the strip from the first piece cut by the old bottom is laid out again.
     int x = (from.kind == RENDER_START || from.kind == RENDER_ICON) ? from.descent : from.x1;
-    _redraw(x, from.lineTop, from.lineTop, 0, viewHeight, from.eid, (int)from.offset, 0,
-            from.kind);
+    _redraw(x, from.lineTop, from.lineTop, 0, viewHeight, from.eid, (int)from.offset, 0, from.kind);
     _setVerticalValue();
 }
 
@@ -481,7 +481,8 @@ bool Browser::_pageUpInText()
         wantedEid = top.eid;
         wantedOffset = top.offset;
         breaking = _getBreakingEid(top.eid, -2);
-    } else if ((top.kind == RENDER_ELEMENT || (top.kind == RENDER_TEXT_BEFORE && top.offset <= 0)) &&
+    } else if ((top.kind == RENDER_ELEMENT ||
+                (top.kind == RENDER_TEXT_BEFORE && top.offset <= 0)) &&
                top.eid > rootEid) {
         wantedEid = _getClosestCdata(top.eid, 1);
         breaking = _getBreakingEid(top.eid - 1, -2);
@@ -489,21 +490,20 @@ bool Browser::_pageUpInText()
     if (!wantedEid || !breaking || breaking > wantedEid)
         return false;
     // The block's characters before that line, text by text, in layout order.
-    std::vector<std::pair<unsigned long, long>> texts;  // element, characters before its end
+    std::vector<std::pair<unsigned long, long>> texts; // element, characters before its end
     long total = 0;
     for (unsigned long e = breaking; e <= wantedEid; e++) {
         if (!ETisCdata(et, (EtElement)e) || _elementIsTextHidden(e))
             continue;
         if (_isColumn(_style(e)))
-            return false;  // no line of a column run can be a top
+            return false; // no line of a column run can be a top
         total += e == wantedEid ? wantedOffset : ETgetDataLength(et, (EtElement)e);
         texts.push_back({e, total});
     }
     auto at = [&](long n) {
-        auto it = std::upper_bound(texts.begin(), texts.end(), n,
-                                   [](long v, const std::pair<unsigned long, long>& t) {
-                                       return v < t.second;
-                                   });
+        auto it = std::upper_bound(
+            texts.begin(), texts.end(), n,
+            [](long v, const std::pair<unsigned long, long>& t) { return v < t.second; });
         if (it == texts.end())
             return std::make_pair(wantedEid, (int)wantedOffset);
         long before = it == texts.begin() ? 0 : (it - 1)->second;
@@ -530,11 +530,11 @@ bool Browser::_pageUpInText()
     }
     auto found = at(hi);
     // The line that holds the character found must start before the old top's line.
-    bool earlier = hi < total && _measureToLine(breaking, found.first, found.second) &&
-                   top.kind == RENDER_TEXT &&
-                   (top.eid < keptTop.eid || (keptTop.kind == RENDER_TEXT &&
-                                              top.eid == keptTop.eid &&
-                                              top.offset < keptTop.offset));
+    bool earlier =
+        hi < total && _measureToLine(breaking, found.first, found.second) &&
+        top.kind == RENDER_TEXT &&
+        (top.eid < keptTop.eid ||
+         (keptTop.kind == RENDER_TEXT && top.eid == keptTop.eid && top.offset < keptTop.offset));
     top = keptTop;
     target = keptTarget;
     flags = (flags & ~(unsigned long)(BROWSER_LINE_FOUND | BROWSER_OFFSET_REACHED)) | keptFlags;
@@ -551,7 +551,7 @@ unsigned long Browser::_pageUpFit()
     // A text top is found by its element and offset (a text before comes ahead of the rest of
     // its element); an element's line by its first character of text.
     bool text = top.kind == RENDER_TEXT || top.kind == RENDER_TEXT_BEFORE;
-    unsigned long wantedEid = text ? top.eid
+    unsigned long wantedEid = text                         ? top.eid
                               : top.kind == RENDER_ELEMENT ? _getClosestCdata(top.eid, 1)
                                                            : 0;
     int wantedOffset = text ? (int)top.offset : 0;

@@ -21,8 +21,8 @@ bool isSeparator(char c)
 // A text buffer of the caller's (or a new one) holding `text` from `offset`.
 char* textInto(char* buffer, const char* text, long offset)
 {
-    size_t length = text && offset >= 0 && (size_t)offset < strlen(text) ? strlen(text + offset)
-                                                                          : 0;
+    size_t length =
+        text && offset >= 0 && (size_t)offset < strlen(text) ? strlen(text + offset) : 0;
     char* out = (char*)(buffer ? OSrealloc(buffer, length + 2) : OSmalloc(length + 2));
     if (!out)
         return buffer;
@@ -249,7 +249,7 @@ int Browser::setSelectedRange(unsigned long startEid, long startOffset, unsigned
         return 1;
     auto kindOf = [&](unsigned long eid) {
         return ETgetElementType(et, (EtElement)eid) & ET_KIND_TEXT ? RENDER_TEXT
-                                                                    : RENDER_TEXT_BEFORE;
+                                                                   : RENDER_TEXT_BEFORE;
     };
     memset(&selection.startRec, 0, sizeof selection.startRec);
     memset(&selection.endRec, 0, sizeof selection.endRec);
@@ -281,9 +281,15 @@ int Browser::getSelectedRange(unsigned long* startEid, long* startOffset, unsign
     return 1;
 }
 
-int Browser::isSelected() { return (selection.state & 2) ? 1 : 0; }
+int Browser::isSelected()
+{
+    return (selection.state & 2) ? 1 : 0;
+}
 
-void Browser::setStandardSelectionMode(int form) { selection.mode = form; }
+void Browser::setStandardSelectionMode(int form)
+{
+    selection.mode = form;
+}
 
 void Browser::_selectNotify()
 {

@@ -11,7 +11,10 @@ enum { BROWSER_MARGIN = 25, BROWSER_HSTEP = 24, BROWSER_LINE_STEP = 24 };
 void _BROWSERinstallCallbacks(Render* render);
 
 // Closing parts of an element: their records stand at the end of the element's subtree.
-inline bool _BROWSERisClosing(int kind) { return kind >= RENDER_CHILDREN; }
+inline bool _BROWSERisClosing(int kind)
+{
+    return kind >= RENDER_CHILDREN;
+}
 // Rules that a line search passes over.
 inline bool _BROWSERisSideRule(int kind)
 {
@@ -38,6 +41,6 @@ bool _BROWSERiconNameIsSafe(const char* name);
 
 // The break records, in element order.
 int _BROWSERbreakCount(_Ilist* list);
-_BrowserGeomRec* _BROWSERbreakAt(_Ilist* list, int n);  // n from 1
+_BrowserGeomRec* _BROWSERbreakAt(_Ilist* list, int n); // n from 1
 
 #endif

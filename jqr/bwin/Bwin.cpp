@@ -22,16 +22,23 @@
 
 namespace {
 
-_MenuFunctionSpec bwinItems[] = {
-    {"new-journal", BWIN_NEW_JOURNAL}, {"open-journal", BWIN_OPEN_JOURNAL},
-    {"about-box", BWIN_ABOUT},         {"message-log", BWIN_MESSAGE_LOG},
-    {"quit", BWIN_QUIT},               {"open", BWIN_OPEN_BOOKS},
-    {"close", BWIN_CLOSE_BOOKS},       {"reset", BWIN_RESET},
-    {"sort-alpha", BWIN_SORT_ALPHA},   {"sort-freq", BWIN_SORT_FREQ},
-    {"refine-back", BWIN_REFINE_BACK}, {"refine-none", BWIN_REFINE_NONE},
-    {"dosearch", BWIN_DO_SEARCH},      {"undo", BWIN_UNDO},
-    {"lookup-opts", BWIN_LOOKUP_OPTS}, {"orient-opts", BWIN_ORIENT_OPTS},
-    {nullptr, 0}};
+_MenuFunctionSpec bwinItems[] = {{"new-journal", BWIN_NEW_JOURNAL},
+                                 {"open-journal", BWIN_OPEN_JOURNAL},
+                                 {"about-box", BWIN_ABOUT},
+                                 {"message-log", BWIN_MESSAGE_LOG},
+                                 {"quit", BWIN_QUIT},
+                                 {"open", BWIN_OPEN_BOOKS},
+                                 {"close", BWIN_CLOSE_BOOKS},
+                                 {"reset", BWIN_RESET},
+                                 {"sort-alpha", BWIN_SORT_ALPHA},
+                                 {"sort-freq", BWIN_SORT_FREQ},
+                                 {"refine-back", BWIN_REFINE_BACK},
+                                 {"refine-none", BWIN_REFINE_NONE},
+                                 {"dosearch", BWIN_DO_SEARCH},
+                                 {"undo", BWIN_UNDO},
+                                 {"lookup-opts", BWIN_LOOKUP_OPTS},
+                                 {"orient-opts", BWIN_ORIENT_OPTS},
+                                 {nullptr, 0}};
 
 enum { MSG_QUERY = 600, MSG_INSIDE = 601, MSG_SORT = 602, MSG_REFINE = 603 };
 enum { ERR_BUFFER_SMALL = 8, ERR_NO_BOOK = 160, ERR_NO_ALIAS = 161 };
@@ -46,10 +53,10 @@ struct BwinOption {
 };
 
 const BwinOption OPTIONS[] = {
-    {"full", &Bwin::_feedback, 0},        {"binary", &Bwin::_feedback, 1},
-    {"relevance", &Bwin::_feedback, 2},   {"exact1", &Bwin::_accent, 1},
-    {"either1", &Bwin::_accent, 0},       {"exact2", &Bwin::_noAccent, 1},
-    {"either2", &Bwin::_noAccent, 0},     {"vertical", &Bwin::_orientation, 1},
+    {"full", &Bwin::_feedback, 0},         {"binary", &Bwin::_feedback, 1},
+    {"relevance", &Bwin::_feedback, 2},    {"exact1", &Bwin::_accent, 1},
+    {"either1", &Bwin::_accent, 0},        {"exact2", &Bwin::_noAccent, 1},
+    {"either2", &Bwin::_noAccent, 0},      {"vertical", &Bwin::_orientation, 1},
     {"horizontal", &Bwin::_orientation, 0}};
 
 void _BWINitem(MenuBuilder*, void* window, int code, int state)
@@ -94,7 +101,7 @@ int copyAnswer(const char* text, char* buffer, short size, short* length)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 Bwin::Bwin(Pg* pg, WinObj*, const char* name, const char* title, BwinCallback callback,
            void* clientData)
@@ -103,9 +110,8 @@ Bwin::Bwin(Pg* pg, WinObj*, const char* name, const char* title, BwinCallback ca
       _lookupPopup(nullptr), _orientPopup(nullptr), _orientation(0), _feedback(0), _accent(0),
       _noAccent(0), _bookDialog(nullptr), _bookDialogList(nullptr), _queryField(nullptr),
       _elementCombo(nullptr), _undoItems(nullptr), _nextRow(0), _lastRow(0), _queries(nullptr),
-      _insideQuery(0), _queryStatus(0), _backgroundId(0), _needsRefine(0),
-      _refineInBackground(0), _undoStatusShown(0), _statusShown(0), _spoolerMenu(nullptr),
-      _savedValues{0, 0, 0, 0}
+      _insideQuery(0), _queryStatus(0), _backgroundId(0), _needsRefine(0), _refineInBackground(0),
+      _undoStatusShown(0), _statusShown(0), _spoolerMenu(nullptr), _savedValues {0, 0, 0, 0}
 {
     _queryText[0] = _insideElement[0] = '\0';
     setIconPixmap("logoicon");
@@ -162,7 +168,7 @@ void Bwin::_build()
     form->attachRightToForm(lower, -1);
     form->attachBottomToForm(lower, -1);
     WinObj* shown[] = {_queryField, _insideToggle, _elementCombo, label1, sortBox, label2,
-                       refineBox, _list, sep, search, box, lower};
+                       refineBox,   _list,         sep,           search, box,     lower};
     for (WinObj* w : shown)
         w->map();
 
@@ -279,7 +285,10 @@ void Bwin::_rebuildList()
     _list->reset();
 }
 
-void Bwin::setDatabaseOptions(const char* collections) { _list->setDatabaseList(collections, 1); }
+void Bwin::setDatabaseOptions(const char* collections)
+{
+    _list->setDatabaseList(collections, 1);
+}
 
 int Bwin::update(const char*)
 {
@@ -334,7 +343,10 @@ int Bwin::getCurrentBook(char* book, short size, short* length, char* second, sh
     return result;
 }
 
-int Bwin::getCurBook(char**, char**) { return ERR_BUFFER_SMALL; }
+int Bwin::getCurBook(char**, char**)
+{
+    return ERR_BUFFER_SMALL;
+}
 
 int Bwin::getColAlias(const char* collection, char* buffer, short size, short* length)
 {

@@ -21,12 +21,12 @@ class MgrDialog;
 struct _Strpool;
 
 enum BwinMessage {
-    BWIN_MSG_ITEM = 0,      // b the code
-    BWIN_MSG_OPEN = 1,      // a collection, b book, c the query to run in the book or null
-    BWIN_MSG_CLOSE = 2,     // a collection, b book
-    BWIN_MSG_HELP = 4,      // a the key after "help-"
-    BWIN_MSG_APPLICATION = 5,  // a the command
-    BWIN_MSG_QUERY = 6      // a the owner's data, b the query text, c char** to substitute it
+    BWIN_MSG_ITEM = 0, // b the code
+    BWIN_MSG_OPEN = 1, // a collection, b book, c the query to run in the book or null
+    BWIN_MSG_CLOSE = 2, // a collection, b book
+    BWIN_MSG_HELP = 4, // a the key after "help-"
+    BWIN_MSG_APPLICATION = 5, // a the command
+    BWIN_MSG_QUERY = 6 // a the owner's data, b the query text, c char** to substitute it
 };
 
 // What a walk over the books does (the data of BwinList::callbackItems).

@@ -89,7 +89,7 @@ void button(Pg* pg, Mgr* bar, int message, long userData, CtlCallback callback, 
     b->map();
 }
 
-}  // namespace
+} // namespace
 
 void Bwin::_createPopup(int which)
 {
@@ -111,7 +111,9 @@ void Bwin::_createPopup(int which)
         _accent = setting(pg, "opt_accent");
         _noAccent = setting(pg, "opt_noaccent");
         optionBox(this, frame, MGR_HORIZONTAL, "bwin2", feedback, 3,
-                  _feedback == 2 ? 2 : _feedback == 1 ? 1 : 0);
+                  _feedback == 2   ? 2
+                  : _feedback == 1 ? 1
+                                   : 0);
         separator(pg, frame);
         labelled(pg, frame, MSG_ACCENT1);
         optionBox(this, frame, MGR_VERTICAL, "bwin5", accent, 2, _accent ? 1 : 0);

@@ -48,7 +48,7 @@ void copyOut(char* to, size_t size, const std::string& text)
         snprintf(to, size, "%s", text.c_str());
 }
 
-}  // namespace
+} // namespace
 
 BwinList::BwinList(const char* name, Pg* pg, WinObj* parent, BwinListCallback callback)
     : MgrForm(name, pg, parent), _owner(nullptr), _itemCallback(callback), _collections(nullptr),
@@ -177,7 +177,10 @@ void BwinList::_show(const BwinRows& rows)
     ILISTdestroy(lines);
 }
 
-void BwinList::restoreRows(const BwinRows& rows) { _show(rows); }
+void BwinList::restoreRows(const BwinRows& rows)
+{
+    _show(rows);
+}
 
 void BwinList::deleteItem(int row)
 {
@@ -248,7 +251,10 @@ void BwinList::callbackItems(void* data, char selectedOnly, char resort)
         _columnMode = BWIN_STATUS;
 }
 
-void BwinList::setSorter(int kind) { _sorter = _columnMode == BWIN_STATUS ? kind : -kind; }
+void BwinList::setSorter(int kind)
+{
+    _sorter = _columnMode == BWIN_STATUS ? kind : -kind;
+}
 
 int BwinList::setColumnMode(char on)
 {

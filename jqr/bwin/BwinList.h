@@ -29,8 +29,8 @@ typedef int (*BwinListCallback)(BwinList* list, const char* collection, const ch
 
 // What stands behind one book line.
 struct BwinBook {
-    std::string collection;  // the collection folder that holds the book
-    std::string name;        // the book's name
+    std::string collection; // the collection folder that holds the book
+    std::string name; // the book's name
 };
 
 struct BwinRow {

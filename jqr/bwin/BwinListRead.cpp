@@ -27,8 +27,14 @@ std::string attribute(const char* attributes, const char* name, int size)
     return value;
 }
 
-bool isDirectory(const char* path) { return path && OSfile(path) == 2; }
-bool isFile(const char* path) { return path && OSfile(path) == 1; }
+bool isDirectory(const char* path)
+{
+    return path && OSfile(path) == 2;
+}
+bool isFile(const char* path)
+{
+    return path && OSfile(path) == 1;
+}
 
 // The book has its compiled folder under holder, or its single file under the collection.
 bool available(const std::string& collection, const std::string& holder, const std::string& name)
@@ -38,7 +44,8 @@ bool available(const std::string& collection, const std::string& holder, const s
     char path[PATH_BUFSIZE];
     if (isDirectory(PATHsprintf(path, PATH_BOOK_DIR, holder.c_str(), name.c_str())))
         return true;
-    return isFile(PATHsprintf(path, PATH_BOOK_FILE, collection.c_str(), name.c_str(), name.c_str()));
+    return isFile(
+        PATHsprintf(path, PATH_BOOK_FILE, collection.c_str(), name.c_str(), name.c_str()));
 }
 
 _Tok* newListTokenizer()
@@ -52,7 +59,7 @@ _Tok* newListTokenizer()
     return tok;
 }
 
-}  // namespace
+} // namespace
 
 bool _BWINsafeName(const std::string& name)
 {

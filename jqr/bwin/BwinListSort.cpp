@@ -19,7 +19,10 @@ int compareNames(const std::string& a, const std::string& b, int sorter)
     return strcasecmp(namePart(a, sorter).c_str(), namePart(b, sorter).c_str());
 }
 
-bool blankStatus(const std::string& status) { return status.find_first_not_of(' ') == std::string::npos; }
+bool blankStatus(const std::string& status)
+{
+    return status.find_first_not_of(' ') == std::string::npos;
+}
 
 // Negative when status a goes first.
 int compareStatus(const std::string& a, const std::string& b)
@@ -33,7 +36,7 @@ int compareStatus(const std::string& a, const std::string& b)
     return countA > countB ? -1 : countA < countB ? 1 : 0;
 }
 
-}  // namespace
+} // namespace
 
 bool _BWINlistBefore(const std::string& a, const std::string& b, int sorter)
 {

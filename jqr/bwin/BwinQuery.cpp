@@ -28,7 +28,10 @@ enum { ERR_INDEX_WARNING = 252, ERR_NO_HITS = 254 };
 enum { STATUS_WARNING = 0x001, STATUS_NO_HITS = 0x004, STATUS_APPROXIMATE = 0x200 };
 const int POOL_SIZE_CLASS = 2;
 
-char _BWINrefine(void* window) { return static_cast<Bwin*>(window)->_refine(); }
+char _BWINrefine(void* window)
+{
+    return static_cast<Bwin*>(window)->_refine();
+}
 
 // The collection's index folder, or empty when it has none.
 std::string indexDir(const char* collection)
@@ -39,9 +42,12 @@ std::string indexDir(const char* collection)
     return path;
 }
 
-std::string key(char kind, const char* collection) { return std::string(1, kind) + collection; }
+std::string key(char kind, const char* collection)
+{
+    return std::string(1, kind) + collection;
+}
 
-}  // namespace
+} // namespace
 
 int Bwin::_listItem(BwinList* list, const char* collection, const char* book, char* status,
                     long what)
@@ -92,7 +98,10 @@ void Bwin::_messageOpen(const char* collection, const char* book)
         _callback(this, BWIN_MSG_OPEN, (void*)collection, (void*)book, *query ? query : nullptr);
 }
 
-void Bwin::_insideChanged(char on) { _elementCombo->setSensitivity(on); }
+void Bwin::_insideChanged(char on)
+{
+    _elementCombo->setSensitivity(on);
+}
 
 void Bwin::_refreshElements()
 {

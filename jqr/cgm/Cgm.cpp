@@ -36,7 +36,7 @@ void Cgm::init()
         r = -1;
     int restrict = 0;
     if (_pg)
-        _pg->getResource("restrictRubberRect", &restrict);
+        _pg->getResource("restrictRubberRect", & restrict);
     if (restrict > 0)
         _flags |= 1;
 }
@@ -223,7 +223,7 @@ int Cgm::loadCgm(Cgm* other)
     cgm::zv_set_cur_disp(_data->zv, _data->dispId);
     cgm::zv_install_disp(_data->zv, _data->dispId, _data);
     cgm::zv_set_disp_ext(_data->zv, _data->dispId, x1 + _data->originX, y1 + _data->originY,
-        x2 + _data->originX, y2 + _data->originY);
+                         x2 + _data->originX, y2 + _data->originY);
     _data->cgm = this;
     if (_canvas && _pg)
         _pdraw = new Pdraw(_pg, _canvas->widget, theirs->pdraw);

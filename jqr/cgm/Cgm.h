@@ -72,8 +72,8 @@ public:
     // The height drawn at width (0 without a picture, -1 when the replay fails); nothing is
     // drawn with a null target. The second form redraws only the clip rectangle.
     virtual int render(Pdraw* target, int x, int y, int width, int maxHeight);
-    virtual int render(Pdraw* target, int x, int y, int width, int maxHeight, int clipX,
-                       int clipY, int clipWidth, int clipHeight);
+    virtual int render(Pdraw* target, int x, int y, int width, int maxHeight, int clipX, int clipY,
+                       int clipWidth, int clipHeight);
     // Fits the picture into width (and a non-zero *height), stores the height it takes, and
     // with a job (and y >= 0) writes it there as embedded EPS. 0.
     virtual int print(_Print* job, int x, int y, int width, int* height);

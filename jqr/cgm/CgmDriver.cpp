@@ -35,13 +35,13 @@ short _CGMpixel(double v)
 XPoint _CGMpdrawPt(_CgmData* data, const cl_point* in)
 {
     return {_CGMpixel(cgm::zv_scale(data->zv, in->x, 0)),
-        _CGMpixel(cgm::zv_scale(data->zv, in->y, 1))};
+            _CGMpixel(cgm::zv_scale(data->zv, in->y, 1))};
 }
 
 void _CGMpdrawPts(_CgmData* data, XPoint* out, const cl_point* in, int count)
 {
     for (int i = 0; i < count; i++)
-        out[i] = in ? _CGMpdrawPt(data, &in[i]) : XPoint{0, 0};
+        out[i] = in ? _CGMpdrawPt(data, &in[i]) : XPoint {0, 0};
 }
 
 Pcolor* _CGMpdrawColor(_CgmData* data, const cl_color_spec* c)
@@ -183,8 +183,8 @@ void fix_geometry(_CgmData* d, zv* view)
         cgm::zv_set_disp_ext(view, d->dispId, ox, oy + h, ox + w, oy);
         if (d->canvas)
             cgm::zv_zoom(view, ox, oy, w, h);
-        cgm::zv_set_disp_ext_nozoom(
-            view, d->dispId, ox, oy + d->file->height, ox + d->file->width, oy);
+        cgm::zv_set_disp_ext_nozoom(view, d->dispId, ox, oy + d->file->height, ox + d->file->width,
+                                    oy);
     } else if (d->canvas) {
         cgm::zv_set_disp_ext_nozoom(view, d->dispId, ox, oy + h, ox + w, oy);
     }
@@ -217,7 +217,7 @@ void begin_pict_body(zv* view, cgm::cgm_pict*)
     d->pdraw->setForeground(d->file->background);
     d->pdraw->setFillStyle(PDRAW_FILL_SOLID);
     d->pdraw->fillRect(d->originX, d->originY, d->originX + d->file->width,
-        d->originY + d->file->height);
+                       d->originY + d->file->height);
 }
 
 void end_meta(zv* view)
@@ -239,9 +239,13 @@ void end_meta(zv* view)
         d->pdraw->setClipRect(0, 0, 0, 0);
 }
 
-void nothing_pict(zv*, cgm::cgm_pict*) { }
+void nothing_pict(zv*, cgm::cgm_pict*)
+{
+}
 
-void nothing(zv*) { }
+void nothing(zv*)
+{
+}
 
 void clip_rect(zv* view, cl_rect* r)
 {

@@ -184,7 +184,7 @@ void Cgm::_setWidthHeight(int w, int h)
     else
         height = int(w * p);
     cgm::zv_set_disp_ext(_data->zv, _data->dispId, _data->originX, _data->originY + height,
-        _data->originX + width, _data->originY);
+                         _data->originX + width, _data->originY);
 }
 
 void Cgm::_handleResize(int w, int h)
@@ -296,8 +296,8 @@ void Cgm::_CGMhandleSwin(Mgr*, void* data, long orientation, int kind, long valu
     case MGR_SCROLL_PAGE_BACK:
     case MGR_SCROLL_PAGE_FORWARD: {
         int forward = kind == MGR_SCROLL_PAGE_FORWARD;
-        long v = vertical ? view->_scrollPageVertical(forward)
-                          : view->_scrollPageHorizontal(forward);
+        long v =
+            vertical ? view->_scrollPageVertical(forward) : view->_scrollPageHorizontal(forward);
         view->_setValues(orientation, v, -1, -1, -1);
         view->redraw();
         break;
@@ -397,7 +397,7 @@ void Cgm::zoomToSize(int w, int h)
     _setWidthHeight(w, h);
     cgm::zv_rezoom(_data->zv, 0, 0, w, h);
     cgm::zv_set_disp_ext(_data->zv, _data->dispId, _data->originX, _data->originY + h,
-        _data->originX + w, _data->originY);
+                         _data->originX + w, _data->originY);
 }
 
 void Cgm::unZoom()
@@ -424,8 +424,8 @@ void Cgm::_drawParentRect()
         xor_rect(p, _data->parentRect);
     _data->flags &= ~unsigned(CGM_FRAME_DRAWN);
     int r[4];
-    if (cgm::zv_get_cur_pict_num(child) == cgm::zv_get_cur_pict_num(child->parent)
-        && cgm::zv_get_child_rect(child, &r[0], &r[1], &r[2], &r[3])) {
+    if (cgm::zv_get_cur_pict_num(child) == cgm::zv_get_cur_pict_num(child->parent) &&
+        cgm::zv_get_child_rect(child, &r[0], &r[1], &r[2], &r[3])) {
         xor_rect(p, r);
         for (int i = 0; i < 4; i++)
             _data->parentRect[i] = r[i];

@@ -85,7 +85,7 @@ int Cgm::render(Pdraw* target, int x, int y, int width, int maxHeight)
 }
 
 int Cgm::render(Pdraw* target, int x, int y, int width, int maxHeight, int clipX, int clipY,
-    int clipWidth, int clipHeight)
+                int clipWidth, int clipHeight)
 {
     if (!_data || !_data->zv || !_data->file)
         return 0;
@@ -96,8 +96,8 @@ int Cgm::render(Pdraw* target, int x, int y, int width, int maxHeight, int clipX
     if (!target)
         return height;
     Borrowed borrowed(d, target, x, y);
-    bool touches = x + width >= clipX - 1 && clipX + clipWidth + 1 >= x
-        && y + height >= clipY - 1 && clipY + clipHeight + 1 >= y;
+    bool touches = x + width >= clipX - 1 && clipX + clipWidth + 1 >= x &&
+                   y + height >= clipY - 1 && clipY + clipHeight + 1 >= y;
     if (touches) {
         cgm::zv_set_cur_disp(d->zv, d->dispId);
         place_display(d, x, y, width, height);
@@ -133,7 +133,7 @@ int Cgm::print(_Print* job, int x, int y, int width, int* height)
     if (out) {
         std::fprintf(out, "gsave\n");
         std::fprintf(out, "%d %d translate\n", x,
-            PRINTinqBottom(job) + PRINTinqBottomMarginSize(job) - h - y);
+                     PRINTinqBottom(job) + PRINTinqBottomMarginSize(job) - h - y);
         std::fprintf(out, "%f %f scale\n", s, s);
         cgm::zv_print(_data->zv, out, 1, 0);
         std::fprintf(out, "grestore\n");

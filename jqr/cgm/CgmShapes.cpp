@@ -48,7 +48,8 @@ void area(_CgmData* d, Outline outline, Fill fill)
 void polygon_pixels(_CgmData* d, std::vector<XPoint>& p)
 {
     int n = int(p.size());
-    area(d, [&] { d->pdraw->drawPolygon(p.data(), n); },
+    area(
+        d, [&] { d->pdraw->drawPolygon(p.data(), n); },
         [&] { d->pdraw->fillPolygon(p.data(), n); });
 }
 
@@ -132,12 +133,12 @@ void polygon_set(zv* v, cl_point* p, int* flags, int n)
         list.push_back(px[size_t(i)]);
         if (i > first && (flags[i - 1] & 1))
             d->pdraw->drawLine(px[size_t(i - 1)].x, px[size_t(i - 1)].y, px[size_t(i)].x,
-                px[size_t(i)].y);
+                               px[size_t(i)].y);
         if (flags[i] & 2) {
             list.push_back(px[size_t(first)]);
             if (flags[i] & 1)
                 d->pdraw->drawLine(px[size_t(i)].x, px[size_t(i)].y, px[size_t(first)].x,
-                    px[size_t(first)].y);
+                                   px[size_t(first)].y);
             first = i + 1;
         }
     }
@@ -153,7 +154,8 @@ void rectangle(zv* v, cl_rect* r)
     _CgmData* d = _CGMdata(v);
     cl_point a = {r->x1, r->y1}, b = {r->x2, r->y2};
     XPoint pa = _CGMpdrawPt(d, &a), pb = _CGMpdrawPt(d, &b);
-    area(d, [&] { d->pdraw->drawRect(pa.x, pa.y, pb.x, pb.y); },
+    area(
+        d, [&] { d->pdraw->drawRect(pa.x, pa.y, pb.x, pb.y); },
         [&] { d->pdraw->fillRect(pa.x, pa.y, pb.x, pb.y); });
 }
 
@@ -164,7 +166,8 @@ void circle(zv* v, cl_point* c, double radius)
     int r = int(cgm::zv_scale_dist(v, radius));
     if (r == 0)
         return;
-    area(d, [&] { d->pdraw->drawEllipse(pc.x - r, pc.y - r, pc.x + r, pc.y + r); },
+    area(
+        d, [&] { d->pdraw->drawEllipse(pc.x - r, pc.y - r, pc.x + r, pc.y + r); },
         [&] { d->pdraw->fillEllipse(pc.x - r, pc.y - r, pc.x + r, pc.y + r); });
 }
 
@@ -225,7 +228,7 @@ void closed_arc(_CgmData* d, const PixelArc& a, int close)
 
 // Three points in pixels; false when they make no circle.
 bool arc_of_three(_CgmData* d, const cl_point* p1, const cl_point* p2, const cl_point* p3,
-    PixelArc* out)
+                  PixelArc* out)
 {
     XPoint q[3] = {_CGMpdrawPt(d, p1), _CGMpdrawPt(d, p2), _CGMpdrawPt(d, p3)};
     double xs[3] = {double(q[0].x), double(q[1].x), double(q[2].x)};
@@ -246,7 +249,7 @@ bool arc_of_three(_CgmData* d, const cl_point* p1, const cl_point* p2, const cl_
 }
 
 bool arc_of_centre(_CgmData* d, zv* v, const cl_point* c, double sdx, double sdy, double edx,
-    double edy, double radius, PixelArc* out)
+                   double edy, double radius, PixelArc* out)
 {
     XPoint pc = _CGMpdrawPt(d, c);
     double r = cgm::zv_scale_dist(v, radius);
@@ -285,8 +288,8 @@ void arc_center(zv* v, cl_point* c, double sdx, double sdy, double edx, double e
         open_arc(d, a);
 }
 
-void arc_center_close(
-    zv* v, cl_point* c, double sdx, double sdy, double edx, double edy, double r, int close)
+void arc_center_close(zv* v, cl_point* c, double sdx, double sdy, double edx, double edy, double r,
+                      int close)
 {
     _CgmData* d = _CGMdata(v);
     PixelArc a;
@@ -304,8 +307,8 @@ void ellipse(zv* v, cl_point* c, cl_point* d1, cl_point* d2)
 }
 
 // An elliptical arc as a point list in pixels.
-std::vector<XPoint> ell_arc_pixels(_CgmData* d, cl_point* c, cl_point* d1, cl_point* d2,
-    double sdx, double sdy, double edx, double edy, int close)
+std::vector<XPoint> ell_arc_pixels(_CgmData* d, cl_point* c, cl_point* d1, cl_point* d2, double sdx,
+                                   double sdy, double edx, double edy, int close)
 {
     cl_point pc = {double(_CGMpdrawPt(d, c).x), double(_CGMpdrawPt(d, c).y)};
     cl_point p1 = {double(_CGMpdrawPt(d, d1).x), double(_CGMpdrawPt(d, d1).y)};
@@ -316,14 +319,14 @@ std::vector<XPoint> ell_arc_pixels(_CgmData* d, cl_point* c, cl_point* d1, cl_po
                               : cgm::conv_ellarccl2pgon(pc, p1, p2, &sv, &ev, close, 0.05, &n);
     std::vector<XPoint> out;
     for (int i = 0; pts && i < n; i++)
-        out.push_back({_CGMpixel(double(cgm::round(pts[i].x))),
-            _CGMpixel(double(cgm::round(pts[i].y)))});
+        out.push_back(
+            {_CGMpixel(double(cgm::round(pts[i].x))), _CGMpixel(double(cgm::round(pts[i].y)))});
     std::free(pts);
     return out;
 }
 
 void ell_arc(zv* v, cl_point* c, cl_point* d1, cl_point* d2, double sdx, double sdy, double edx,
-    double edy)
+             double edy)
 {
     _CgmData* d = _CGMdata(v);
     std::vector<XPoint> px = ell_arc_pixels(d, c, d1, d2, sdx, sdy, edx, edy, -1);
@@ -334,7 +337,7 @@ void ell_arc(zv* v, cl_point* c, cl_point* d1, cl_point* d2, double sdx, double 
 }
 
 void ell_arc_close(zv* v, cl_point* c, cl_point* d1, cl_point* d2, double sdx, double sdy,
-    double edx, double edy, int close)
+                   double edx, double edy, int close)
 {
     _CgmData* d = _CGMdata(v);
     std::vector<XPoint> px = ell_arc_pixels(d, c, d1, d2, sdx, sdy, edx, edy, close);
@@ -342,8 +345,8 @@ void ell_arc_close(zv* v, cl_point* c, cl_point* d1, cl_point* d2, double sdx, d
         polygon_pixels(d, px);
 }
 
-void cell_array(zv* v, cl_point* P, cl_point* Q, cl_point* R, int nx, int ny, void* cells, int,
-    int, int)
+void cell_array(zv* v, cl_point* P, cl_point* Q, cl_point* R, int nx, int ny, void* cells, int, int,
+                int)
 {
     _CgmData* d = _CGMdata(v);
     auto* pm = static_cast<cgm::cl_pixmap*>(cells);
@@ -367,14 +370,16 @@ void cell_array(zv* v, cl_point* P, cl_point* Q, cl_point* R, int nx, int ny, vo
     }
     auto inside = [&](double y) { return y > lo && y < hi; };
     d->pdraw->setFillStyle(PDRAW_FILL_SOLID);
-    bool thin = std::fabs(col_x) + std::fabs(col_y) <= 1 || std::fabs(row_x) + std::fabs(row_y) <= 1;
+    bool thin =
+        std::fabs(col_x) + std::fabs(col_y) <= 1 || std::fabs(row_x) + std::fabs(row_y) <= 1;
     for (int i = 0; i < ny; i++) {
-        if (!inside(p.y + i * row_y) && !inside(p.y + (i + 1) * row_y) && !inside(ry + i * row_y)
-            && !inside(ry + (i + 1) * row_y))
+        if (!inside(p.y + i * row_y) && !inside(p.y + (i + 1) * row_y) && !inside(ry + i * row_y) &&
+            !inside(ry + (i + 1) * row_y))
             continue;
         for (int j = 0; j < nx; j++) {
             int x = int(p.x + i * row_x + j * col_x), y = int(p.y + i * row_y + j * col_y);
-            const cgm::cl_rgb& c = pm->cmap->colors[pm->data[size_t(j) + size_t(i) * size_t(pm->width)]];
+            const cgm::cl_rgb& c =
+                pm->cmap->colors[pm->data[size_t(j) + size_t(i) * size_t(pm->width)]];
             Pcolors* colors = d->file->colors;
             if (colors)
                 d->pdraw->setForeground(colors->query(int(c.red), int(c.green), int(c.blue)));
@@ -383,9 +388,10 @@ void cell_array(zv* v, cl_point* P, cl_point* Q, cl_point* R, int nx, int ny, vo
                 d->pdraw->drawLine(x, y, x + cw_x + rh_x, y + cw_y + rh_y);
                 continue;
             }
-            XPoint cell[4] = {{_CGMpixel(x), _CGMpixel(y)}, {_CGMpixel(x + cw_x), _CGMpixel(y + cw_y)},
-                {_CGMpixel(x + cw_x + rh_x), _CGMpixel(y + cw_y + rh_y)},
-                {_CGMpixel(x + rh_x), _CGMpixel(y + rh_y)}};
+            XPoint cell[4] = {{_CGMpixel(x), _CGMpixel(y)},
+                              {_CGMpixel(x + cw_x), _CGMpixel(y + cw_y)},
+                              {_CGMpixel(x + cw_x + rh_x), _CGMpixel(y + cw_y + rh_y)},
+                              {_CGMpixel(x + rh_x), _CGMpixel(y + rh_y)}};
             d->pdraw->fillPolygon(cell, 4);
         }
     }

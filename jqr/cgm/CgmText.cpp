@@ -94,7 +94,7 @@ void text_angle(const _CgmTextAttrs& a, double* angle, double* rotation, double*
 
 // One character of stroke font 1 at (ox, oy), k pixels per font unit.
 void draw_character(_CgmData* d, unsigned char ch, double ox, double oy, double k,
-    const _CgmTextAttrs& a, double rotation, double skew)
+                    const _CgmTextAttrs& a, double rotation, double skew)
 {
     int16_t left = 0, right = 0;
     if (!cgm::ReadStroke(ch, &left, &right, 1))
@@ -187,8 +187,8 @@ bool system_extents(_CgmData* d, const std::vector<_CgmTextStorage*>& list, Exte
     for (_CgmTextStorage* s : list) {
         s->fontName = font_name(d->file, s->attrs.fontIndex);
         s->fontSize = std::max(1, int(std::floor(s->attrs.height)));
-        s->font = s->fontName ? d->file->pfonts->queryWithComponents(
-                                    s->fontName, nullptr, 'm', 'r', s->fontSize)
+        s->font = s->fontName ? d->file->pfonts->queryWithComponents(s->fontName, nullptr, 'm', 'r',
+                                                                     s->fontSize)
                               : nullptr;
         if (!s->font)
             return false;
@@ -257,8 +257,8 @@ void draw_text(_CgmData* d)
     if (!stroke) {
         double angle, rotation, skew;
         text_angle(list[0]->attrs, &angle, &rotation, &skew);
-        stroke = std::fabs(angle) > cgm::CL_TOL || std::fabs(skew) > cgm::CL_TOL
-            || !ILISTinqDataN(f->fontTable, 1) || !system_extents(d, list, &e);
+        stroke = std::fabs(angle) > cgm::CL_TOL || std::fabs(skew) > cgm::CL_TOL ||
+                 !ILISTinqDataN(f->fontTable, 1) || !system_extents(d, list, &e);
     }
     if (stroke)
         stroke_text(d, list);

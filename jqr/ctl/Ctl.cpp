@@ -15,9 +15,11 @@ namespace {
 // The label text of the last query of any control.
 WinString labelText;
 
-}  // namespace
+} // namespace
 
-Ctl::Ctl(Pg* pg) : WinObj(pg) {}
+Ctl::Ctl(Pg* pg) : WinObj(pg)
+{
+}
 
 Ctl::~Ctl()
 {
@@ -49,7 +51,10 @@ char* Ctl::_labelText(Widget w, const char* resource)
     return labelText.fromResource(w, resource);
 }
 
-char* Ctl::_labelText(XmString value) { return labelText.convert(value); }
+char* Ctl::_labelText(XmString value)
+{
+    return labelText.convert(value);
+}
 
 Widget Ctl::_colourHolder() const
 {

@@ -18,7 +18,7 @@ void _CTLcomboChoose(Widget item, XtPointer clientData, XtPointer)
     static_cast<CtlCombo*>(clientData)->_chosen(item);
 }
 
-}  // namespace
+} // namespace
 
 CtlCombo::CtlCombo(const char* name, Pg* pg, Mgr* container)
     : Ctl(pg), pulldown(nullptr), itemCount(0)
@@ -43,8 +43,8 @@ CtlCombo::~CtlCombo()
     if (pulldown) {
         // Motif shares a menu shell among the pulldowns of one parent: it goes with the last.
         Widget menuShell = XtParent(pulldown);
-        bool last = XmIsMenuShell(menuShell) &&
-                    ((CompositeWidget)menuShell)->composite.num_children == 1;
+        bool last =
+            XmIsMenuShell(menuShell) && ((CompositeWidget)menuShell)->composite.num_children == 1;
         XtDestroyWidget(last ? menuShell : pulldown);
     }
     pulldown = nullptr;

@@ -29,15 +29,15 @@ void _CTLlabelPress(Widget w, XtPointer clientData, XEvent* event, Boolean*)
         label->labelCallback.fn(label, label->labelCallback.data, (void*)1, nullptr);
 }
 
-}  // namespace
+} // namespace
 
-Pixmap _CTLstipplePixmap(Pg* pg, Pixmap source, unsigned width, unsigned height,
-                         unsigned depth, unsigned long background)
+Pixmap _CTLstipplePixmap(Pg* pg, Pixmap source, unsigned width, unsigned height, unsigned depth,
+                         unsigned long background)
 {
     Display* display = pg->display;
     Pixmap copy = XCreatePixmap(display, pg->rootWindow, width, height, depth);
-    Pixmap stipple = XCreateBitmapFromData(display, pg->rootWindow,
-                                           (const char*)checkerboard, 4, 4);
+    Pixmap stipple =
+        XCreateBitmapFromData(display, pg->rootWindow, (const char*)checkerboard, 4, 4);
     // A GC of the picture's own depth: a bitmap cannot be drawn with the screen's.
     GC gc = XCreateGC(display, copy, 0, nullptr);
     XCopyArea(display, source, copy, gc, 0, 0, width, height, 0, 0);
@@ -52,12 +52,14 @@ Pixmap _CTLstipplePixmap(Pg* pg, Pixmap source, unsigned width, unsigned height,
     return copy;
 }
 
-CtlLabel::CtlLabel(Pg* pg) : Ctl(pg) {}
+CtlLabel::CtlLabel(Pg* pg) : Ctl(pg)
+{
+}
 
 CtlLabel::CtlLabel(const char* name, Pg* pg, Mgr* container, char asWidget) : Ctl(pg)
 {
-    _build(name, asWidget ? xmLabelWidgetClass : xmLabelGadgetClass, container, nullptr, 0,
-           true, true);
+    _build(name, asWidget ? xmLabelWidgetClass : xmLabelGadgetClass, container, nullptr, 0, true,
+           true);
 }
 
 CtlLabel::~CtlLabel()
@@ -77,9 +79,15 @@ void CtlLabel::setLabel(const char* text)
     XmStringFree(value);
 }
 
-void CtlLabel::setLabel(int message) { setLabel(pg->lookupString(message, 0)); }
+void CtlLabel::setLabel(int message)
+{
+    setLabel(pg->lookupString(message, 0));
+}
 
-char* CtlLabel::getLabel() { return widget ? _labelText(widget, XmNlabelString) : nullptr; }
+char* CtlLabel::getLabel()
+{
+    return widget ? _labelText(widget, XmNlabelString) : nullptr;
+}
 
 void CtlLabel::setAlignment(int alignment)
 {
@@ -105,8 +113,7 @@ void CtlLabel::setBitmap(const char* file)
         Window root;
         int x, y;
         unsigned width, height, border, depth;
-        XGetGeometry(pg->display, picture->pixmap, &root, &x, &y, &width, &height, &border,
-                     &depth);
+        XGetGeometry(pg->display, picture->pixmap, &root, &x, &y, &width, &height, &border, &depth);
         picture->insensitivePixmap =
             _CTLstipplePixmap(pg, picture->pixmap, width, height, depth, background);
     }

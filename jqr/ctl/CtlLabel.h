@@ -29,8 +29,8 @@ protected:
 };
 
 // The greyed version of a bitmap: a copy with every other pixel painted in the background.
-Pixmap _CTLstipplePixmap(Pg* pg, Pixmap source, unsigned width, unsigned height,
-                         unsigned depth, unsigned long background);
+Pixmap _CTLstipplePixmap(Pg* pg, Pixmap source, unsigned width, unsigned height, unsigned depth,
+                         unsigned long background);
 
 #pragma GCC visibility pop
 #endif

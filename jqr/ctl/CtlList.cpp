@@ -32,7 +32,7 @@ int* takePositions(int* motif, int count)
     return copy;
 }
 
-}  // namespace
+} // namespace
 
 CtlList::CtlList(const char* name, Pg* pg, Mgr* container) : Ctl(pg), list(nullptr)
 {
@@ -75,7 +75,7 @@ void CtlList::addCallback(int kind, CtlCallback fn, void* data)
 
 void CtlList::_report(int reason, XmString item, int position)
 {
-    int kind = reason == XmCR_DEFAULT_ACTION ? 0
+    int kind = reason == XmCR_DEFAULT_ACTION                                    ? 0
                : reason == XmCR_BROWSE_SELECT || reason == XmCR_EXTENDED_SELECT ? 1
                                                                                 : -1;
     if (kind < 0)

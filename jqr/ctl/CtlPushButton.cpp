@@ -13,13 +13,12 @@ void _CTLpushActivate(Widget, XtPointer clientData, XtPointer)
         button->activateCallback.fn(button, button->activateCallback.data, (void*)1, nullptr);
 }
 
-}  // namespace
+} // namespace
 
-CtlPushButton::CtlPushButton(const char* name, Pg* pg, Mgr* container, char asWidget)
-    : CtlLabel(pg)
+CtlPushButton::CtlPushButton(const char* name, Pg* pg, Mgr* container, char asWidget) : CtlLabel(pg)
 {
-    _build(name, asWidget ? xmPushButtonWidgetClass : xmPushButtonGadgetClass, container,
-           nullptr, 0, true, true);
+    _build(name, asWidget ? xmPushButtonWidgetClass : xmPushButtonGadgetClass, container, nullptr,
+           0, true, true);
 }
 
 CtlPushButton::~CtlPushButton()

@@ -16,7 +16,7 @@ void _CTLscaleChange(Widget, XtPointer clientData, XtPointer callData)
         scale->changeCallback.fn(scale, scale->changeCallback.data, (void*)value, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 CtlScale::CtlScale(const char* name, Pg* pg, Mgr* container, int orientation) : Ctl(pg)
 {
@@ -46,7 +46,10 @@ void CtlScale::setLabel(const char* text)
     XmStringFree(value);
 }
 
-void CtlScale::setLabel(int message) { setLabel(pg->lookupString(message, 0)); }
+void CtlScale::setLabel(int message)
+{
+    setLabel(pg->lookupString(message, 0));
+}
 
 void CtlScale::setMinimum(long value)
 {

@@ -42,9 +42,12 @@ char openingOf(char c)
     }
 }
 
-Time now(Widget w) { return XtLastTimestampProcessed(XtDisplay(w)); }
+Time now(Widget w)
+{
+    return XtLastTimestampProcessed(XtDisplay(w));
+}
 
-}  // namespace
+} // namespace
 
 long _CTLmatchingBracket(const char* text, long close)
 {
@@ -62,7 +65,9 @@ long _CTLmatchingBracket(const char* text, long close)
     return at < 0 ? 0 : at;
 }
 
-CtlText::CtlText(Pg* pg) : Ctl(pg), text(nullptr) {}
+CtlText::CtlText(Pg* pg) : Ctl(pg), text(nullptr)
+{
+}
 
 CtlText::CtlText(const char* name, Pg* pg, Mgr* container) : Ctl(pg), text(nullptr)
 {
@@ -134,7 +139,10 @@ void CtlText::setRows(int rows)
         XtVaSetValues(text, XmNrows, (short)rows, nullptr);
 }
 
-void CtlText::clear() { setText(""); }
+void CtlText::clear()
+{
+    setText("");
+}
 
 void CtlText::setText(const char* value)
 {

@@ -21,7 +21,7 @@ void _CTLfieldActivate(Widget w, XtPointer clientData, XtPointer)
     XtFree(text);
 }
 
-}  // namespace
+} // namespace
 
 char* _CTLtoInternal(char* text)
 {
@@ -39,7 +39,9 @@ char* _CTLtoInternal(char* text)
     return converted;
 }
 
-CtlTextField::CtlTextField(Pg* pg) : Ctl(pg), text(nullptr) {}
+CtlTextField::CtlTextField(Pg* pg) : Ctl(pg), text(nullptr)
+{
+}
 
 CtlTextField::CtlTextField(const char* name, Pg* pg, Mgr* container) : Ctl(pg), text(nullptr)
 {
@@ -59,7 +61,10 @@ void CtlTextField::addCallback(int kind, CtlCallback fn, void* data)
         _setCallback(activateCallback, fn, data, text, XmNactivateCallback, _CTLfieldActivate);
 }
 
-void CtlTextField::clear() { setText(""); }
+void CtlTextField::clear()
+{
+    setText("");
+}
 
 void CtlTextField::setText(const char* value)
 {

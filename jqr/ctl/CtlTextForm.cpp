@@ -18,10 +18,10 @@ CtlTextForm::CtlTextForm(const char* name, Pg* pg, Mgr* container)
     Widget form = XtCreateWidget(name, xmFormWidgetClass, parent, nullptr, 0);
     label = XtVaCreateWidget("label", xmLabelGadgetClass, form, XmNleftAttachment, XmATTACH_FORM,
                              XmNbottomAttachment, XmATTACH_FORM, nullptr);
-    text = XtVaCreateManagedWidget(
-        "textedit", xmTextFieldWidgetClass, form, XmNblinkRate, 0, XmNleftAttachment,
-        XmATTACH_WIDGET, XmNleftWidget, label, XmNleftOffset, 4, XmNrightAttachment,
-        XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    text = XtVaCreateManagedWidget("textedit", xmTextFieldWidgetClass, form, XmNblinkRate, 0,
+                                   XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, label,
+                                   XmNleftOffset, 4, XmNrightAttachment, XmATTACH_FORM,
+                                   XmNbottomAttachment, XmATTACH_FORM, nullptr);
     XtManageChild(form);
     setWidget(form);
     container->registerChild(this);
@@ -38,7 +38,10 @@ void CtlTextForm::setLabel(const char* value)
     XtManageChild(label);
 }
 
-void CtlTextForm::setLabel(int message) { setLabel(pg->lookupString(message, 0)); }
+void CtlTextForm::setLabel(int message)
+{
+    setLabel(pg->lookupString(message, 0));
+}
 
 void CtlTextForm::setFocus()
 {

@@ -13,7 +13,7 @@ void _CTLtoggleChange(Widget, XtPointer clientData, XtPointer callData)
         toggle->changeCallback.fn(toggle, toggle->changeCallback.data, (void*)state, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 CtlToggleButton::CtlToggleButton(const char* name, Pg* pg, Mgr* container) : CtlLabel(pg)
 {
@@ -39,6 +39,5 @@ char CtlToggleButton::getState()
 void CtlToggleButton::addCallback(int kind, CtlCallback fn, void* data)
 {
     if (kind == 0)
-        _setCallback(changeCallback, fn, data, widget, XmNvalueChangedCallback,
-                     _CTLtoggleChange);
+        _setCallback(changeCallback, fn, data, widget, XmNvalueChangedCallback, _CTLtoggleChange);
 }

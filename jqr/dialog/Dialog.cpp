@@ -98,7 +98,7 @@ void _DIALOGpopup(Widget, XtPointer clientData, XtPointer)
     static_cast<Dialog*>(clientData)->_place();
 }
 
-}  // namespace
+} // namespace
 
 Dialog::Dialog(Pg* pg, const char* name, const char* title, DialogWindowType windowType,
                DialogGenre genre, unsigned long buttons, WinObj* parent)
@@ -125,7 +125,8 @@ Dialog::Dialog(Pg* pg, const char* name, const char* title, DialogWindowType win
     XtSetArg(args[n], XmNdialogType, motifType(genre)), n++;
     XtSetArg(args[n], XmNdialogStyle,
              (windowType & DIALOG_FULL_APPLICATION_MODAL) ? XmDIALOG_FULL_APPLICATION_MODAL
-                                                          : XmDIALOG_MODELESS), n++;
+                                                          : XmDIALOG_MODELESS),
+        n++;
     XtSetArg(args[n], XmNdefaultPosition, False), n++;
     XtSetArg(args[n], XmNautoUnmanage, False), n++;
     XtSetArg(args[n], XmNokLabelString, defaultLabels[0]), n++;
@@ -168,7 +169,10 @@ Dialog::~Dialog()
     delete reply;
 }
 
-bool Dialog::_isSelection() const { return textField != nullptr; }
+bool Dialog::_isSelection() const
+{
+    return textField != nullptr;
+}
 
 const char* Dialog::_currentText()
 {
@@ -179,15 +183,17 @@ const char* Dialog::_currentText()
     return text;
 }
 
-void Dialog::setMessage(int message) { setMessage(pg->lookupString(message, 0)); }
+void Dialog::setMessage(int message)
+{
+    setMessage(pg->lookupString(message, 0));
+}
 
 void Dialog::setMessage(const char* text)
 {
     if (!box)
         return;
     XmString value = lines(text);
-    XtVaSetValues(box, _isSelection() ? XmNselectionLabelString : XmNmessageString, value,
-                  nullptr);
+    XtVaSetValues(box, _isSelection() ? XmNselectionLabelString : XmNmessageString, value, nullptr);
     XmStringFree(value);
 }
 

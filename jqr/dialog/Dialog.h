@@ -45,9 +45,9 @@ enum { DIALOG_TEXT_MAX = 100, DIALOG_SHOWN = 0x4000 };
 
 struct _DialogReturnStruct {
     Dialog* dialog;
-    int button;                  // DialogButtons, 0 when none was recorded
-    char text[DIALOG_TEXT_MAX];  // the selection box's text, at most 99 characters
-    uint8_t matched;             // 0 when a list box got a text that matches no item
+    int button; // DialogButtons, 0 when none was recorded
+    char text[DIALOG_TEXT_MAX]; // the selection box's text, at most 99 characters
+    uint8_t matched; // 0 when a list box got a text that matches no item
 };
 
 typedef void (*DialogReplyProc)(_DialogReturnStruct* reply, void* data);

@@ -12,7 +12,7 @@ const DialogRelabel messageLabels[] = {
     {DIALOG_CONFIRM_CANCEL, 7, 0, 0},
 };
 
-}  // namespace
+} // namespace
 
 DialogMessage::DialogMessage(Pg* pg, const char* name, const char* title, DialogGenre genre,
                              DialogMessageType type, WinObj* parent)

@@ -26,7 +26,10 @@ _MenuFunctionSpec editCommands[] = {
 
 const char HELP_PREFIX[] = "help-";
 
-void _EDITitem(MenuBuilder*, void* edit, int code, int) { static_cast<Edit*>(edit)->_command(code); }
+void _EDITitem(MenuBuilder*, void* edit, int code, int)
+{
+    static_cast<Edit*>(edit)->_command(code);
+}
 
 void _EDITdefault(MenuBuilder*, void* edit, char* name, int)
 {
@@ -40,7 +43,7 @@ std::string savedFile(const char* path)
     return realpath(path, resolved) ? std::string(resolved) : std::string(path);
 }
 
-}  // namespace
+} // namespace
 
 Edit::Edit(Pg* pg, WinObj* parent, const char* name, const char* title, EditCallback callback_)
     : WinBase(pg, name, "Edit", title, WIN_TOP_LEVEL, parent), MenuBuilder(pg, CMD_COUNT),
@@ -150,11 +153,20 @@ int Edit::save(const char* path)
     return 1;
 }
 
-void Edit::clearText() { text->clear(); }
+void Edit::clearText()
+{
+    text->clear();
+}
 
-void Edit::appendText(const char* value) { text->appendText(value); }
+void Edit::appendText(const char* value)
+{
+    text->appendText(value);
+}
 
-char* Edit::getText() { return text->getText(); }
+char* Edit::getText()
+{
+    return text->getText();
+}
 
 void Edit::setEditable(char on)
 {
@@ -163,4 +175,6 @@ void Edit::setEditable(char on)
     _setSensitivities();
 }
 
-void Edit::setInfo(const char*, const char*, EditAccess) {}
+void Edit::setInfo(const char*, const char*, EditAccess)
+{
+}

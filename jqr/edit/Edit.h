@@ -14,10 +14,10 @@ class Edit;
 class MgrMainwin;
 
 enum EditMessage {
-    EDIT_CLOSE = 0,        // argument null
-    EDIT_HELP = 1,         // the help key: the entry's name after "help-"
-    EDIT_APPLICATION = 2,  // another menu entry's name
-    EDIT_SAVE = 3          // sent just before EDIT_CLOSE; argument null
+    EDIT_CLOSE = 0, // argument null
+    EDIT_HELP = 1, // the help key: the entry's name after "help-"
+    EDIT_APPLICATION = 2, // another menu entry's name
+    EDIT_SAVE = 3 // sent just before EDIT_CLOSE; argument null
 };
 
 enum EditAccess { EDIT_ACCESS_NONE = 0 };

@@ -15,7 +15,7 @@
 
 namespace {
 
-const int printSize = 30;  // points of the bitmap a printed equation is drawn into
+const int printSize = 30; // points of the bitmap a printed equation is drawn into
 // The bitmap is made on the X server: an equation larger than this many pixels either way is
 // no equation, and is not printed.
 const int maxBitmapSide = 8192;
@@ -28,7 +28,7 @@ int nearest(double value)
     return (int)lround(value);
 }
 
-}  // namespace
+} // namespace
 
 Eqn::Eqn(Pg* pg_, Pfonts* fonts_, Pcolors*)
     : pg(pg_), fonts(fonts_), dvi(nullptr), penX(0), penY(0), flags(0)
@@ -93,51 +93,50 @@ void Eqn::_draw(Pdraw* pdraw, int size, int x, int y, int lineHeight)
     DVIstartSeq(dvi);
     while (DVInextSeq(dvi, &c)) {
         switch (c->kind) {
-            case DVI_FONT:
-                font = fonts->queryWithComponents(const_cast<char*>(c->name), nullptr, 0, 0,
-                                                  c->size);
-                pdraw->setFont(font);
-                break;
-            case DVI_SET_CHAR:
-            case DVI_PUT_CHAR: {
-                int baseline = nearest(y + penY);
-                int off = lineBaseline - baseline;
-                if (adjusting && abs(off) >= 1 && abs(off) <= size / 10) {
-                    y += off;
-                    adjusting = false;
-                }
-                char ch = (char)c->code;
-                pdraw->drawText(&ch, 1, nearest(x + penX), nearest(y + penY));
-                if (c->kind == DVI_SET_CHAR && font) {
-                    int w = 0;
-                    font->extent(&ch, 1, nullptr, nullptr, &w, nullptr);
-                    penX += w;
-                }
-                break;
+        case DVI_FONT:
+            font = fonts->queryWithComponents(const_cast<char*>(c->name), nullptr, 0, 0, c->size);
+            pdraw->setFont(font);
+            break;
+        case DVI_SET_CHAR:
+        case DVI_PUT_CHAR: {
+            int baseline = nearest(y + penY);
+            int off = lineBaseline - baseline;
+            if (adjusting && abs(off) >= 1 && abs(off) <= size / 10) {
+                y += off;
+                adjusting = false;
             }
-            case DVI_SET_RULE:
-            case DVI_PUT_RULE: {
-                double w = c->width * res, h = c->height * res;
-                if (nearest(h - 1) > 0)
-                    pdraw->fillRect(nearest(x + penX), (int)floor(y + penY - h),
-                                    nearest(x + penX + w), nearest(y + penY - 1));
-                else
-                    pdraw->drawLine(nearest(x + penX), nearest(y + penY - 1),
-                                    nearest(x + penX + w), nearest(y + penY - 1));
-                // The pen moves by the rule's width in pixels, on the screen and in the
-                // print bitmap alike.
-                if (c->kind == DVI_SET_RULE)
-                    penX += w;
-                break;
+            char ch = (char)c->code;
+            pdraw->drawText(&ch, 1, nearest(x + penX), nearest(y + penY));
+            if (c->kind == DVI_SET_CHAR && font) {
+                int w = 0;
+                font->extent(&ch, 1, nullptr, nullptr, &w, nullptr);
+                penX += w;
             }
-            case DVI_MOVE:
-                penX += c->dx * res;
-                penY += trunc(c->dy * res);
-                break;
-            case DVI_POP:
-                penX = c->h;
-                penY = c->v;
-                break;
+            break;
+        }
+        case DVI_SET_RULE:
+        case DVI_PUT_RULE: {
+            double w = c->width * res, h = c->height * res;
+            if (nearest(h - 1) > 0)
+                pdraw->fillRect(nearest(x + penX), (int)floor(y + penY - h), nearest(x + penX + w),
+                                nearest(y + penY - 1));
+            else
+                pdraw->drawLine(nearest(x + penX), nearest(y + penY - 1), nearest(x + penX + w),
+                                nearest(y + penY - 1));
+            // The pen moves by the rule's width in pixels, on the screen and in the
+            // print bitmap alike.
+            if (c->kind == DVI_SET_RULE)
+                penX += w;
+            break;
+        }
+        case DVI_MOVE:
+            penX += c->dx * res;
+            penY += trunc(c->dy * res);
+            break;
+        case DVI_POP:
+            penX = c->h;
+            penY = c->v;
+            break;
         }
     }
 }

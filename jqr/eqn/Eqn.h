@@ -18,8 +18,8 @@ struct _Bio;
 struct _Print;
 
 enum {
-    EQN_LINE_MODE = 1,  // aligned with a text line
-    EQN_PRINT_MODE = 2  // no frame; the drawing context keeps plain text afterwards
+    EQN_LINE_MODE = 1, // aligned with a text line
+    EQN_PRINT_MODE = 2 // no frame; the drawing context keeps plain text afterwards
 };
 
 class Eqn {
@@ -56,7 +56,8 @@ public:
 
 private:
     int _load(_Dvi* reader, int result);
-    int _render(Pdraw* pdraw, int size, int x, int y, int maxWidth, int* width, int* height, int* offset);
+    int _render(Pdraw* pdraw, int size, int x, int y, int maxWidth, int* width, int* height,
+                int* offset);
     void _draw(Pdraw* pdraw, int size, int x, int y, int lineHeight);
 };
 

@@ -21,13 +21,21 @@ const int TOK_NAME_MAX = 256, TOK_TEXT_MAX = 1024, TOK_ATTR_MAX = 256;
 // The target of the last successful mapping.
 char mappedName[NAME_MAX_CHARS + 1];
 
-char firstOr(const char* value, char fallback) { return value && *value ? *value : fallback; }
+char firstOr(const char* value, char fallback)
+{
+    return value && *value ? *value : fallback;
+}
 
-}  // namespace
+} // namespace
 
-FontMap::FontMap() : _pool(nullptr) {}
+FontMap::FontMap() : _pool(nullptr)
+{
+}
 
-FontMap::~FontMap() { STRPOOLdestroy(_pool); }
+FontMap::~FontMap()
+{
+    STRPOOLdestroy(_pool);
+}
 
 int FontMap::loadMapFile(char* path)
 {

@@ -17,52 +17,51 @@
 
 namespace {
 
-_MenuFunctionSpec ftwinItems[] = {
-    {"goback", FTWIN_GOBACK},
-    {"new-view", FTWIN_NEW_VIEW},
-    {"close", FTWIN_CLOSE},
-    {"close-book", FTWIN_CLOSE_BOOK},
-    {"new-journal", FTWIN_NEW_JOURNAL},
-    {"open-journal", FTWIN_OPEN_JOURNAL},
-    {"open-book", FTWIN_OPEN_BOOK},
-    {"quit", FTWIN_QUIT},
-    {"copy-text", FTWIN_COPY_TEXT},
-    {"copy-sgml", FTWIN_COPY_SGML},
-    {"copy-derived", FTWIN_COPY_DERIVED},
-    {"copy-sgml-derived", FTWIN_COPY_SGML_DERIVED},
-    {"show-annots", FTWIN_SHOW_ANNOTS},
-    {"hide-annots", FTWIN_HIDE_ANNOTS},
-    {"select-mode", FTWIN_SELECT_MODE},
-    {"link-mode", FTWIN_LINK_MODE},
-    {"next", FTWIN_NEXT},
-    {"previous", FTWIN_PREVIOUS},
-    {"clear", FTWIN_CLEAR},
-    {"show-toc", FTWIN_SHOW_TOC},
-    {"hide-toc", FTWIN_HIDE_TOC},
-    {"show-ft", FTWIN_SHOW_FT},
-    {"hide-ft", FTWIN_HIDE_FT},
-    {"script-open", FTWIN_SCRIPT_OPEN},
-    {"script-refresh", FTWIN_SCRIPT_REFRESH},
-    {"script-close", FTWIN_SCRIPT_CLOSE},
-    {"annot-open", FTWIN_ANNOT_OPEN},
-    {"annot-delete", FTWIN_ANNOT_DELETE},
-    {"enlarge", FTWIN_ENLARGE},
-    {"reduce", FTWIN_REDUCE},
-    {"original", FTWIN_ORIGINAL},
-    {"print", FTWIN_PRINT},
-    {"export", FTWIN_EXPORT},
-    {"gobackb", FTWIN_GOBACKB},
-    {"clearb", FTWIN_CLEARB},
-    {"do-search", FTWIN_DO_SEARCH},
-    {"search-new", FTWIN_SEARCH_NEW},
-    {"search-open", FTWIN_SEARCH_OPEN},
-    {"search-save", FTWIN_SEARCH_SAVE},
-    {"search-save-as", FTWIN_SEARCH_SAVE_AS},
-    {"search-remove", FTWIN_SEARCH_REMOVE},
-    {"show-queries", FTWIN_SHOW_QUERIES},
-    {"show-lookup", FTWIN_SHOW_LOOKUP},
-    {"hide-lookup", FTWIN_HIDE_LOOKUP},
-    {nullptr, 0}};
+_MenuFunctionSpec ftwinItems[] = {{"goback", FTWIN_GOBACK},
+                                  {"new-view", FTWIN_NEW_VIEW},
+                                  {"close", FTWIN_CLOSE},
+                                  {"close-book", FTWIN_CLOSE_BOOK},
+                                  {"new-journal", FTWIN_NEW_JOURNAL},
+                                  {"open-journal", FTWIN_OPEN_JOURNAL},
+                                  {"open-book", FTWIN_OPEN_BOOK},
+                                  {"quit", FTWIN_QUIT},
+                                  {"copy-text", FTWIN_COPY_TEXT},
+                                  {"copy-sgml", FTWIN_COPY_SGML},
+                                  {"copy-derived", FTWIN_COPY_DERIVED},
+                                  {"copy-sgml-derived", FTWIN_COPY_SGML_DERIVED},
+                                  {"show-annots", FTWIN_SHOW_ANNOTS},
+                                  {"hide-annots", FTWIN_HIDE_ANNOTS},
+                                  {"select-mode", FTWIN_SELECT_MODE},
+                                  {"link-mode", FTWIN_LINK_MODE},
+                                  {"next", FTWIN_NEXT},
+                                  {"previous", FTWIN_PREVIOUS},
+                                  {"clear", FTWIN_CLEAR},
+                                  {"show-toc", FTWIN_SHOW_TOC},
+                                  {"hide-toc", FTWIN_HIDE_TOC},
+                                  {"show-ft", FTWIN_SHOW_FT},
+                                  {"hide-ft", FTWIN_HIDE_FT},
+                                  {"script-open", FTWIN_SCRIPT_OPEN},
+                                  {"script-refresh", FTWIN_SCRIPT_REFRESH},
+                                  {"script-close", FTWIN_SCRIPT_CLOSE},
+                                  {"annot-open", FTWIN_ANNOT_OPEN},
+                                  {"annot-delete", FTWIN_ANNOT_DELETE},
+                                  {"enlarge", FTWIN_ENLARGE},
+                                  {"reduce", FTWIN_REDUCE},
+                                  {"original", FTWIN_ORIGINAL},
+                                  {"print", FTWIN_PRINT},
+                                  {"export", FTWIN_EXPORT},
+                                  {"gobackb", FTWIN_GOBACKB},
+                                  {"clearb", FTWIN_CLEARB},
+                                  {"do-search", FTWIN_DO_SEARCH},
+                                  {"search-new", FTWIN_SEARCH_NEW},
+                                  {"search-open", FTWIN_SEARCH_OPEN},
+                                  {"search-save", FTWIN_SEARCH_SAVE},
+                                  {"search-save-as", FTWIN_SEARCH_SAVE_AS},
+                                  {"search-remove", FTWIN_SEARCH_REMOVE},
+                                  {"show-queries", FTWIN_SHOW_QUERIES},
+                                  {"show-lookup", FTWIN_SHOW_LOOKUP},
+                                  {"hide-lookup", FTWIN_HIDE_LOOKUP},
+                                  {nullptr, 0}};
 
 const char HELP_PREFIX[] = "help-";
 const char MENU_FILE[] = "ftwin";
@@ -86,7 +85,8 @@ char _FTWINlookup(Lwin* panel, LwinMessage message, void* datum, void*)
 void _FTWINforms(Menu* menu, void* name, int state)
 {
     if (menu->clientData)
-        static_cast<Ftwin*>(menu->clientData)->_chooseFunction(static_cast<const char*>(name), state);
+        static_cast<Ftwin*>(menu->clientData)
+            ->_chooseFunction(static_cast<const char*>(name), state);
 }
 
 // Leaves an object to its owner rather than to its widget's destruction.
@@ -97,12 +97,11 @@ T* kept(T* object)
     return object;
 }
 
-}  // namespace
+} // namespace
 
 Ftwin::Ftwin(Pg* pg, WinObj*, const char* name, const char* title, FtwinCallback callback,
              long flags)
-    : WinBase(pg, name, "Ftwin", title, WIN_TOP_LEVEL, nullptr),
-      MenuBuilder(pg, FTWIN_ITEM_COUNT)
+    : WinBase(pg, name, "Ftwin", title, WIN_TOP_LEVEL, nullptr), MenuBuilder(pg, FTWIN_ITEM_COUNT)
 {
     _clearMembers(callback);
     _mainForm = new MgrForm("ftwin_main", pg, this);
@@ -114,8 +113,7 @@ Ftwin::Ftwin(Pg* pg, WinObj*, const char* name, const char* title, FtwinCallback
 
 Ftwin::Ftwin(Pg* pg, WinObj*, _WidgetRec* host, const char* name, const char* title,
              FtwinCallback callback, long flags)
-    : WinBase(pg, name, "Ftwin", title, WIN_NO_SHELL, nullptr),
-      MenuBuilder(pg, FTWIN_ITEM_COUNT)
+    : WinBase(pg, name, "Ftwin", title, WIN_NO_SHELL, nullptr), MenuBuilder(pg, FTWIN_ITEM_COUNT)
 {
     _clearMembers(callback);
     setWidget(host);
@@ -270,8 +268,8 @@ void Ftwin::_buildLookup(long flags, const char* functionFile, const char* priva
         _formsMenu->setGenre(MENU_EXCLUSIVE);
         _formsMenu->clientData = this;
     }
-    _lookup = new Lwin(pg, _bottomForm, names, "lookup", _FTWINlookup, functionFile,
-                       privateBase, publicBase, (flags & FTWIN_NO_LIST_SAVE) ? 1 : 0);
+    _lookup = new Lwin(pg, _bottomForm, names, "lookup", _FTWINlookup, functionFile, privateBase,
+                       publicBase, (flags & FTWIN_NO_LIST_SAVE) ? 1 : 0);
     if (!_lookup->MgrForm::widget) {
         delete _lookup;
         _lookup = nullptr;
@@ -305,9 +303,15 @@ void Ftwin::_buildLookup(long flags, const char* functionFile, const char* priva
     _lookup->MgrForm::map();
 }
 
-void Ftwin::mapNotify() { _send(FTWIN_MSG_MAPPED); }
+void Ftwin::mapNotify()
+{
+    _send(FTWIN_MSG_MAPPED);
+}
 
-void Ftwin::unmapNotify() { _send(FTWIN_MSG_UNMAPPED); }
+void Ftwin::unmapNotify()
+{
+    _send(FTWIN_MSG_UNMAPPED);
+}
 
 void Ftwin::_setLookupVisibility(char visible)
 {

@@ -85,32 +85,38 @@ enum FtwinItems {
 
 // The owner messages; each a call callback(window, message, a, b, c).
 enum FtwinMessage {
-    FTWIN_MSG_ITEM = 0,           // a code, b state (1 for plain items)
-    FTWIN_MSG_QUERY = 1,          // a the query text
-    FTWIN_MSG_LIST_ITEM = 2,      // a list menu 0 or 1, b the entry's label
-    FTWIN_MSG_PRINT = 3,          // a print style or null, b file or null, c option 0/1
-    FTWIN_MSG_EXPORT = 4,         // a format 19-22, b file or null
-    FTWIN_MSG_PRINT_DIALOG = 5,   // a 1 opens (b int* the owner sets when it filled the frame), 0 closed
-    FTWIN_MSG_ANNOT_NAME = 6,     // a title, b mode (1, 2, -1, -2)
-    FTWIN_MSG_ANNOT_LIST = 7,     // a 1
-    FTWIN_MSG_ANNOT_DELETE = 8,   // not sent by the window
-    FTWIN_MSG_ANNOT_CONFIRM = 9,  // none
-    FTWIN_MSG_ANNOT_START = 10,   // a the entry's data
-    FTWIN_MSG_ANNOT_ITEM = 11,    // a the entry's data
+    FTWIN_MSG_ITEM = 0, // a code, b state (1 for plain items)
+    FTWIN_MSG_QUERY = 1, // a the query text
+    FTWIN_MSG_LIST_ITEM = 2, // a list menu 0 or 1, b the entry's label
+    FTWIN_MSG_PRINT = 3, // a print style or null, b file or null, c option 0/1
+    FTWIN_MSG_EXPORT = 4, // a format 19-22, b file or null
+    FTWIN_MSG_PRINT_DIALOG =
+        5, // a 1 opens (b int* the owner sets when it filled the frame), 0 closed
+    FTWIN_MSG_ANNOT_NAME = 6, // a title, b mode (1, 2, -1, -2)
+    FTWIN_MSG_ANNOT_LIST = 7, // a 1
+    FTWIN_MSG_ANNOT_DELETE = 8, // not sent by the window
+    FTWIN_MSG_ANNOT_CONFIRM = 9, // none
+    FTWIN_MSG_ANNOT_START = 10, // a the entry's data
+    FTWIN_MSG_ANNOT_ITEM = 11, // a the entry's data
     FTWIN_MSG_UNMAPPED = 12,
     FTWIN_MSG_MAPPED = 13,
-    FTWIN_MSG_APPLICATION = 14,   // a the command
-    FTWIN_MSG_HELP = 15           // a the command after "help-"
+    FTWIN_MSG_APPLICATION = 14, // a the command
+    FTWIN_MSG_HELP = 15 // a the command after "help-"
 };
 
 // TOC positions: 0 and 1 stack the panes, 2 and 3 put them side by side.
-enum FtwinTocPos { FTWIN_TOC_TOP = 0, FTWIN_TOC_BOTTOM = 1, FTWIN_TOC_LEFT = 2, FTWIN_TOC_RIGHT = 3 };
+enum FtwinTocPos {
+    FTWIN_TOC_TOP = 0,
+    FTWIN_TOC_BOTTOM = 1,
+    FTWIN_TOC_LEFT = 2,
+    FTWIN_TOC_RIGHT = 3
+};
 
 // Flags of the constructor and of init.
 enum FtwinFlags : long {
-    FTWIN_HAS_TOC = 0x1,      // init: the view has a TOC; constructor: the TOC may go on top
-    FTWIN_HAS_LOOKUP = 0x2,   // init: a lookup panel
-    FTWIN_NO_LIST_SAVE = 0x4  // init: the panel's query lists are not saved
+    FTWIN_HAS_TOC = 0x1, // init: the view has a TOC; constructor: the TOC may go on top
+    FTWIN_HAS_LOOKUP = 0x2, // init: a lookup panel
+    FTWIN_NO_LIST_SAVE = 0x4 // init: the panel's query lists are not saved
 };
 
 typedef void (*FtwinCallback)(Ftwin* window, FtwinMessage message, void* a, void* b, void* c);

@@ -71,7 +71,7 @@ CtlToggleButton* modeToggle(Pg* pg, MgrRadiobox* box, long choice, char on, Ftwi
     return toggle;
 }
 
-}  // namespace
+} // namespace
 
 void Ftwin::showAnnotDialog(const char* name, int linkOffered, const char* text, int plainLabel)
 {

@@ -74,7 +74,7 @@ char* targetFile(int target, CtlTextForm* field)
     return target == TARGET_NO_FILE || !field ? nullptr : field->getText();
 }
 
-}  // namespace
+} // namespace
 
 void Ftwin::setDialogList(_Ilist* styles)
 {

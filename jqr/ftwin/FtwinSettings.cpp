@@ -38,7 +38,7 @@ void _FTWINannotItem(Menu* menu, void* data, int)
         static_cast<Ftwin*>(menu->clientData)->_send(FTWIN_MSG_ANNOT_ITEM, data);
 }
 
-}  // namespace
+} // namespace
 
 int Ftwin::setTocPosition(FtwinTocPos position)
 {
@@ -167,4 +167,7 @@ void Ftwin::setAnnotMenuStatus(int index, char on)
         _annotMenu->setSensitivity(index, on);
 }
 
-void Ftwin::popupAnnotList(_Annot*, unsigned long) { _send(FTWIN_MSG_ANNOT_LIST, (void*)1L); }
+void Ftwin::popupAnnotList(_Annot*, unsigned long)
+{
+    _send(FTWIN_MSG_ANNOT_LIST, (void*)1L);
+}

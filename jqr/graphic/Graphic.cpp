@@ -8,7 +8,9 @@ Graphic::Graphic(Pg* pg, const char* name, WinObj* parent, unsigned long flags, 
 {
 }
 
-Graphic::Graphic(Pg* pg, GraphicType type) : MgrSwin(pg), type(type) {}
+Graphic::Graphic(Pg* pg, GraphicType type) : MgrSwin(pg), type(type)
+{
+}
 
 Graphic::~Graphic() = default;
 
@@ -19,7 +21,10 @@ void Graphic::getMinMax(long* minWidth, long* minHeight, long* maxWidth, long* m
             *limit = -1;
 }
 
-int Graphic::loadFile(const char*, int, int) { return 0; }
+int Graphic::loadFile(const char*, int, int)
+{
+    return 0;
+}
 
 void Graphic::getInitialDrawingArea(long* width, long* height)
 {
@@ -29,4 +34,6 @@ void Graphic::getInitialDrawingArea(long* width, long* height)
         *height = -1;
 }
 
-void Graphic::setInitialDrawingArea(long, long) {}
+void Graphic::setInitialDrawingArea(long, long)
+{
+}

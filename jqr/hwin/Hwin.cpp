@@ -23,16 +23,23 @@ const char HWIN_BUFFER_PROPERTY[] = "JQR_HISTORY_BUFFER";
 
 namespace {
 
-_MenuFunctionSpec hwinItems[] = {
-    {"open", HWIN_OPEN},           {"save", HWIN_SAVE},
-    {"save-as", HWIN_SAVE_AS},     {"cut", HWIN_CUT},
-    {"copy", HWIN_COPY},           {"paste", HWIN_PASTE},
-    {"new", HWIN_NEW},             {"delete", HWIN_DELETE},
-    {"close", HWIN_CLOSE},         {"start-record", HWIN_START_RECORD},
-    {"stop-record", HWIN_STOP_RECORD}, {"previous", HWIN_PREVIOUS},
-    {"show", HWIN_SHOW},           {"next", HWIN_NEXT},
-    {"private-path", HWIN_PRIVATE_PATH}, {"public-path", HWIN_PUBLIC_PATH},
-    {nullptr, 0}};
+_MenuFunctionSpec hwinItems[] = {{"open", HWIN_OPEN},
+                                 {"save", HWIN_SAVE},
+                                 {"save-as", HWIN_SAVE_AS},
+                                 {"cut", HWIN_CUT},
+                                 {"copy", HWIN_COPY},
+                                 {"paste", HWIN_PASTE},
+                                 {"new", HWIN_NEW},
+                                 {"delete", HWIN_DELETE},
+                                 {"close", HWIN_CLOSE},
+                                 {"start-record", HWIN_START_RECORD},
+                                 {"stop-record", HWIN_STOP_RECORD},
+                                 {"previous", HWIN_PREVIOUS},
+                                 {"show", HWIN_SHOW},
+                                 {"next", HWIN_NEXT},
+                                 {"private-path", HWIN_PRIVATE_PATH},
+                                 {"public-path", HWIN_PUBLIC_PATH},
+                                 {nullptr, 0}};
 
 enum { MSG_UNTITLED = 15, MSG_EVENTS = 521 };
 enum { ERR_NO_MEMORY = 8010, ERR_ONE_ROW = 2439 };
@@ -60,7 +67,10 @@ void _HWINdefault(MenuBuilder*, void* window, char* command, int)
     static_cast<Hwin*>(window)->_defaultItem(command);
 }
 
-void _HWINselected(Ctl*, void* window, void*, void*) { static_cast<Hwin*>(window)->_updateItems(); }
+void _HWINselected(Ctl*, void* window, void*, void*)
+{
+    static_cast<Hwin*>(window)->_updateItems();
+}
 
 void _HWINfile(Mgr*, void* window, char* text, int ok)
 {
@@ -72,12 +82,13 @@ char* arenaCopy(_Falloc* arena, const char* text)
     return text && arena ? FALLOCstrdup(arena, text) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void* Hwin::operator new(size_t size) noexcept
 {
     _Falloc* arena = FALLOCnew();
-    void* block = arena ? FALLOCalloc(arena, (int)(offsetof(HwinHeader, window) + size), 1) : nullptr;
+    void* block =
+        arena ? FALLOCalloc(arena, (int)(offsetof(HwinHeader, window) + size), 1) : nullptr;
     if (!block) {
         FALLOCdestroy(arena);
         return nullptr;
@@ -163,7 +174,10 @@ void Hwin::_build(long flags)
     main->map();
 }
 
-Hwin::~Hwin() { HISTdestroy(_history); }
+Hwin::~Hwin()
+{
+    HISTdestroy(_history);
+}
 
 void Hwin::_item(int code, int state)
 {
@@ -257,8 +271,7 @@ void Hwin::stopRecord()
 }
 
 char Hwin::addItem(const char* title, HistEventGenre genre, const char* vbook, const char* book,
-                   int rev, const char* view, unsigned long root, unsigned long element,
-                   long stamp)
+                   int rev, const char* view, unsigned long root, unsigned long element, long stamp)
 {
     if (!_history || !_list)
         return 0;
@@ -270,8 +283,8 @@ char Hwin::addItem(const char* title, HistEventGenre genre, const char* vbook, c
 }
 
 bool Hwin::_insert(int position, const char* title, HistEventGenre genre, const char* vbook,
-                   const char* book, int rev, const char* view, long root, long element,
-                   long stamp, const char* comment)
+                   const char* book, int rev, const char* view, long root, long element, long stamp,
+                   const char* comment)
 {
     int size = HISTinqSize(_history), max = HISTinqMaxSize(_history);
     if (HISTinsertItem(_history, position, title, genre, vbook, book, rev, view, root, element,

@@ -27,10 +27,10 @@ struct _Falloc;
 enum HwinMessage {
     HWIN_MSG_RECORD_START = 0,
     HWIN_MSG_RECORD_STOP = 1,
-    HWIN_MSG_SHOW = 2,         // a the history list, b the event's position
+    HWIN_MSG_SHOW = 2, // a the history list, b the event's position
     HWIN_MSG_CLOSE = 4,
-    HWIN_MSG_APPLICATION = 5,  // a the command
-    HWIN_MSG_HELP = 6          // a the key after "help-"
+    HWIN_MSG_APPLICATION = 5, // a the command
+    HWIN_MSG_HELP = 6 // a the key after "help-"
 };
 
 enum HwinItems {
@@ -66,13 +66,12 @@ public:
     static void* operator new(size_t size) noexcept;
     static void operator delete(void* window, size_t size);
 
-    Hwin(Pg* pg, WinObj* parent, const char* name, const char* privateBase,
-         const char* publicBase, HwinCallback callback, void* clientData, long flags);
+    Hwin(Pg* pg, WinObj* parent, const char* name, const char* privateBase, const char* publicBase,
+         HwinCallback callback, void* clientData, long flags);
     ~Hwin() override;
 
     char addItem(const char* title, HistEventGenre genre, const char* vbook, const char* book,
-                 int rev, const char* view, unsigned long root, unsigned long element,
-                 long stamp);
+                 int rev, const char* view, unsigned long root, unsigned long element, long stamp);
     int clear();
     void open();
     void save();
@@ -103,8 +102,8 @@ public:
 private:
     void _build(long flags);
     bool _insert(int position, const char* title, HistEventGenre genre, const char* vbook,
-                 const char* book, int rev, const char* view, long root, long element,
-                 long stamp, const char* comment);
+                 const char* book, int rev, const char* view, long root, long element, long stamp,
+                 const char* comment);
     void _refill();
     void _new();
     void _copy();

@@ -15,11 +15,17 @@ void _HWINpaste(const HwinRecord& record, void* window)
     static_cast<Hwin*>(window)->_pasteRecord(record);
 }
 
-const char* textOf(bool present, const std::string& text) { return present ? text.c_str() : nullptr; }
+const char* textOf(bool present, const std::string& text)
+{
+    return present ? text.c_str() : nullptr;
+}
 
-std::string orEmpty(const char* text) { return text ? text : ""; }
+std::string orEmpty(const char* text)
+{
+    return text ? text : "";
+}
 
-}  // namespace
+} // namespace
 
 void Hwin::_copy()
 {
@@ -80,10 +86,10 @@ void Hwin::_paste()
 
 void Hwin::_pasteRecord(const HwinRecord& r)
 {
-    bool inserted = _insert(_pastePosition, textOf(r.hasTitle, r.title), r.genre,
-                            textOf(r.hasVbook, r.vbook), textOf(r.hasBook, r.book), r.rev,
-                            textOf(r.hasView, r.view), r.vroot, r.eid, r.stamp,
-                            textOf(r.hasComment, r.comment));
+    bool inserted =
+        _insert(_pastePosition, textOf(r.hasTitle, r.title), r.genre, textOf(r.hasVbook, r.vbook),
+                textOf(r.hasBook, r.book), r.rev, textOf(r.hasView, r.view), r.vroot, r.eid,
+                r.stamp, textOf(r.hasComment, r.comment));
     if (inserted && _pastePosition != 0)
         _pastePosition++;
 }

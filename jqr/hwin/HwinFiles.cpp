@@ -21,7 +21,7 @@ enum { MSG_OPEN = 9, MSG_SAVE_AS = 11, MSG_REMOVE = 12 };
 enum { MSG_TITLE = 522, MSG_PRIVATE = 523, MSG_PUBLIC = 524 };
 enum { ERR_READ = 2000, ERR_WRITE = 2002, ERR_REMOVE = 4002 };
 
-}  // namespace
+} // namespace
 
 void Hwin::open()
 {

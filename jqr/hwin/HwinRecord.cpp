@@ -76,7 +76,7 @@ bool parse(const char* record, HwinRecord* out)
     return numbers && (out->hasTitle || out->hasBook || out->hasVbook);
 }
 
-}  // namespace
+} // namespace
 
 std::string HWINformatRecord(const HwinRecord& r)
 {

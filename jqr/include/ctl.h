@@ -12,7 +12,7 @@ typedef void (*CtlCallback)(Ctl* control, void* data, void* value, void* extra);
 struct CtlCallbackPair {
     CtlCallback fn = nullptr;
     void* data = nullptr;
-    bool registered = false;  // the Motif source feeding the kind is in place
+    bool registered = false; // the Motif source feeding the kind is in place
 };
 
 // Alignment codes of labels.

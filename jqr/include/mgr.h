@@ -49,14 +49,14 @@ enum MgrNavKey {
 // One canvas event; fields an event does not use are 0.
 struct _MgrEvent {
     int32_t type;
-    int32_t x, y;           // pointer position; expose: the rectangle's origin
-    int32_t width, height;  // expose: the rectangle; resize: the new size
-    int32_t count;          // expose: exposures still to come
-    int32_t detail;         // button: 1 press, -1 release, 0 drag/double; motion 1; key: code
-    int32_t buttons;        // MGR_BUTTON1.. mask, or MGR_ANY_BUTTON
-    int32_t modifiers;      // MGR_SHIFT, MGR_CONTROL
-    uint32_t time;          // X server time
-    char* text;             // key events with detail -1: the key's first character
+    int32_t x, y; // pointer position; expose: the rectangle's origin
+    int32_t width, height; // expose: the rectangle; resize: the new size
+    int32_t count; // expose: exposures still to come
+    int32_t detail; // button: 1 press, -1 release, 0 drag/double; motion 1; key: code
+    int32_t buttons; // MGR_BUTTON1.. mask, or MGR_ANY_BUTTON
+    int32_t modifiers; // MGR_SHIFT, MGR_CONTROL
+    uint32_t time; // X server time
+    char* text; // key events with detail -1: the key's first character
 };
 
 typedef void (*MgrEventProc)(Mgr* canvas, void* data, _MgrEvent* event);

@@ -49,24 +49,24 @@ typedef struct _QvmGui {
 
 /* Creation flags. */
 enum {
-    QVM_SPLASH = 1,          /* show the splash box while the context is made */
-    QVM_FRAME_MODE = 0x200   /* views and graphics need the application frame window */
+    QVM_SPLASH = 1, /* show the splash box while the context is made */
+    QVM_FRAME_MODE = 0x200 /* views and graphics need the application frame window */
 };
 
 /* Last error codes (QVMgetError). */
 enum {
     QVM_OK = 0,
-    QVM_ERR_ALLOC = 1,        /* the context could not be allocated */
-    QVM_ERR_DISPLAY = 2,      /* a display object, or the context's set-up, failed */
+    QVM_ERR_ALLOC = 1, /* the context could not be allocated */
+    QVM_ERR_DISPLAY = 2, /* a display object, or the context's set-up, failed */
     QVM_ERR_MEMORY = 4,
-    QVM_ERR_BOOK_OPEN = 6,    /* the book could not be opened */
-    QVM_ERR_BOOK_TWICE = 7,   /* the book is already open and not shared */
+    QVM_ERR_BOOK_OPEN = 6, /* the book could not be opened */
+    QVM_ERR_BOOK_TWICE = 7, /* the book is already open and not shared */
     QVM_ERR_WIDGET = 9,
     QVM_ERR_STYLES = 10,
-    QVM_ERR_STOPWORDS = 11,   /* the query ran; stop words were dropped */
-    QVM_ERR_QUERY = 12,       /* no usable index, a query already runs, or a parse error */
-    QVM_ERR_STOP_EMPTY = 13,  /* nothing found, and stop words were dropped */
-    QVM_ERR_EMPTY = 14,       /* nothing found */
+    QVM_ERR_STOPWORDS = 11, /* the query ran; stop words were dropped */
+    QVM_ERR_QUERY = 12, /* no usable index, a query already runs, or a parse error */
+    QVM_ERR_STOP_EMPTY = 13, /* nothing found, and stop words were dropped */
+    QVM_ERR_EMPTY = 14, /* nothing found */
     QVM_ERR_NO_MENU = 16
 };
 
@@ -121,8 +121,8 @@ QvmContextId QVMnewContextFromX(const char* name, const char* className, const c
 QvmContextId QVMnewContextFromGUI(const char* name, const char* className, const char* dataDir,
                                   const char* privateDir, const char* publicDir, long flags,
                                   QvmGui* gui);
-QvmContextId QVMnewContextServer(const char* dataDir, const char* privateDir,
-                                 const char* publicDir, long flags);
+QvmContextId QVMnewContextServer(const char* dataDir, const char* privateDir, const char* publicDir,
+                                 long flags);
 /* Destroys the context's books (each with its views), windows, plug-ins and registries. */
 void QVMdestroyContext(QvmContextId context);
 
@@ -158,34 +158,34 @@ int QVMshowErrorWindow(QvmContextId context);
 void QVMsetOption(QvmContextId context, int index, const void* value);
 void* QVMgetOption(QvmContextId context, int index);
 /* One key of the engine's configuration file into buffer; 0, or -1 when it has no value. */
-int QVMreadOption(QvmContextId context, const char* fileName, const char* variable,
-                  const char* key, char* buffer, int length);
+int QVMreadOption(QvmContextId context, const char* fileName, const char* variable, const char* key,
+                  char* buffer, int length);
 
 /* ---- registries ---- */
 int QVMaddScript(QvmContextId context, const char* name, QvmScriptConstructProc construct,
                  QvmScriptRefreshProc refresh, QvmScriptDestructProc destroy, void* data);
-int QVMgetScriptFunctions(QvmContextId context, const char* name,
-                          QvmScriptConstructProc* construct, QvmScriptRefreshProc* refresh,
-                          QvmScriptDestructProc* destroy, void** data);
+int QVMgetScriptFunctions(QvmContextId context, const char* name, QvmScriptConstructProc* construct,
+                          QvmScriptRefreshProc* refresh, QvmScriptDestructProc* destroy,
+                          void** data);
 /* A null create removes the annotation script of that name (names ignore case). */
 int QVMaddAnnotScript(QvmContextId context, const char* name, QvmAnnotCreateProc create,
                       QvmAnnotDestroyProc refresh, QvmAnnotDestroyProc destroy, void* data);
-int QVMgetAnnotScriptFunctions(QvmContextId context, const char* name,
-                               QvmAnnotCreateProc* create, QvmAnnotDestroyProc* refresh,
-                               QvmAnnotDestroyProc* destroy, void** data);
+int QVMgetAnnotScriptFunctions(QvmContextId context, const char* name, QvmAnnotCreateProc* create,
+                               QvmAnnotDestroyProc* refresh, QvmAnnotDestroyProc* destroy,
+                               void** data);
 /* Kinds 1, 9, 10, 11, 16 and 17 keep every function registered, called in order; the others
  * keep one. */
 int QVMaddApplicationCallback(QvmContextId context, int kind, QvmApplicationCallbackProc callback,
                               void* data);
-int QVMinqApplicationCallback(QvmContextId context, int kind,
-                              QvmApplicationCallbackProc* callback, void** data);
+int QVMinqApplicationCallback(QvmContextId context, int kind, QvmApplicationCallbackProc* callback,
+                              void** data);
 int QVMaddPropertyValueFunction(QvmContextId context, const char* name, QvmPropertyValueProc fn);
 /* The book, book name and element of the style-sheet script being evaluated. */
 int QVMgetCurrentValues(QvmContextId context, QvmBookId* book, char** bookName,
                         unsigned long* element);
 int QVMaddCustomInlineScript(QvmContextId context, QvmInlineScriptConstructProc create,
-                             QvmInlineScriptResizeProc resize,
-                             QvmInlineScriptDestroyProc destroy, void* data);
+                             QvmInlineScriptResizeProc resize, QvmInlineScriptDestroyProc destroy,
+                             void* data);
 
 /* ---- lookups ---- */
 char* QVMparseAttribute(QvmContextId context, const char* attributes, const char* name,
@@ -196,16 +196,16 @@ QvmBookId QVMgetBook(QvmContextId context, const char* database, const char* nam
 QvmViewId QVMgetView(QvmContextId context, const char* database, const char* book,
                      const char* viewName, unsigned long root);
 struct _QvmTocView* QVMgetTocView(QvmContextId context, const char* database, const char* book,
-                    const char* name, unsigned long root);
+                                  const char* name, unsigned long root);
 char* QVMgetElementScript(QvmViewId view, unsigned long element, char* name, char* arguments,
                           int length);
 
 /* ---- books ---- */
 /* Book open flags. */
 enum {
-    QVM_BOOK_WITH_TOC = 1,     /* views of the book get a table-of-contents pane */
-    QVM_BOOK_WITH_VIEW = 2,    /* open a first view when the context has a display */
-    QVM_BOOK_SHAREABLE = 0x10000  /* a further open hands the open book back */
+    QVM_BOOK_WITH_TOC = 1, /* views of the book get a table-of-contents pane */
+    QVM_BOOK_WITH_VIEW = 2, /* open a first view when the context has a display */
+    QVM_BOOK_SHAREABLE = 0x10000 /* a further open hands the open book back */
 };
 /* The database list: entries separated by ';' or '='. A book opened without a database is
  * looked for in each entry's "books" folder, then in the folders that the entries'
@@ -265,15 +265,19 @@ Widget QVMinqTocWidget(...);
  * the book; the others take the element as it is. */
 /* Node kinds: character text, an element, an element standing for external data, an SDATA
  * entity reference (4, a CDATA element, never comes from a compiled book). */
-enum { QVM_NODE_TEXT = 0, QVM_NODE_ELEMENT = 1, QVM_NODE_EMPTY = 2, QVM_NODE_ENTITY = 3,
-       QVM_NODE_CDATA = 4 };
+enum {
+    QVM_NODE_TEXT = 0,
+    QVM_NODE_ELEMENT = 1,
+    QVM_NODE_EMPTY = 2,
+    QVM_NODE_ENTITY = 3,
+    QVM_NODE_CDATA = 4
+};
 int QVMgetNodeInfo(QvmBookId book, unsigned long element);
 /* The short tag name ("#CDATA" for text); empty for element 0. */
 char* QVMgetTag(QvmBookId book, unsigned long element, char* buffer, int length);
 char* QVMgetFullTag(QvmBookId book, unsigned long element, char* buffer, int length);
 char* QVMgetAttributes(QvmBookId book, unsigned long element, char* buffer, int length);
-char* QVMgetAttr(QvmBookId book, unsigned long element, const char* name, char* buffer,
-                 int length);
+char* QVMgetAttr(QvmBookId book, unsigned long element, const char* name, char* buffer, int length);
 char* QVMgetText(QvmBookId book, unsigned long element, char* buffer, int length);
 char* QVMgetAllText(QvmBookId book, unsigned long element, char* buffer, int length);
 unsigned long QVMgetParent(QvmBookId book, unsigned long element);
@@ -306,8 +310,8 @@ int QVMqueryStartSequence(QvmQueryId query);
 /* 0 with the next hit, 1 at the end. With a word output asked for, a word hit's start and end
  * come as the text elements holding the words and the words' numbers in them (from 1); a
  * whole-element hit has words 0. */
-int QVMqueryNextSequence(QvmQueryId query, unsigned long* startElement,
-                         unsigned long* endElement, int* startWord, int* endWord);
+int QVMqueryNextSequence(QvmQueryId query, unsigned long* startElement, unsigned long* endElement,
+                         int* startWord, int* endWord);
 /* Hits in the element's subtree; -1 for element 0. */
 long QVMqueryGetFreq(QvmQueryId query, unsigned long element);
 int QVMqueryUpdateFulltext(QvmQueryId query, QvmViewId view, int redraw);
@@ -321,9 +325,9 @@ int QVMqueryUpdateTocView(QvmQueryId query, struct _QvmTocView* tocView, int mar
 /* ---- views ---- */
 /* View flags given at creation. */
 enum {
-    QVM_VIEW_WITH_MENUBAR = 0x0001,  /* a go-back list and the frame's menu bar */
-    QVM_VIEW_WITH_HISTORY = 0x0004,  /* a go-back list */
-    QVM_VIEW_OF_BOOK = 0x0008,       /* the last such view closes the book */
+    QVM_VIEW_WITH_MENUBAR = 0x0001, /* a go-back list and the frame's menu bar */
+    QVM_VIEW_WITH_HISTORY = 0x0004, /* a go-back list */
+    QVM_VIEW_OF_BOOK = 0x0008, /* the last such view closes the book */
     QVM_VIEW_CLOSE_ON_FOCUS = 0x0010,
     QVM_VIEW_WITH_TOC = 0x0020,
     QVM_VIEW_WITH_SEARCH = 0x0040,
@@ -337,20 +341,19 @@ typedef int (*QvmViewCallback)(QvmViewId view, void* data, void* a, void* b, voi
 
 /* A view in a frame window of its own; title null for the default. */
 QvmViewId QVMnewView(QvmBookId book, const char* widgetName, const char* title,
-                     const char* viewName, unsigned long root, QvmViewCallback callback,
-                     void* data, long flags);
+                     const char* viewName, unsigned long root, QvmViewCallback callback, void* data,
+                     long flags);
 /* A view without frame or toc whose browser is made inside the window of gui. */
-QvmViewId QVMnewViewFromGUI(QvmBookId book, QvmGui* gui, const char* viewName,
-                            unsigned long root, QvmViewCallback callback, void* data,
-                            long flags);
-QvmViewId QVMnewViewFromX(QvmBookId book, Widget widget, const char* viewName,
-                          unsigned long root, QvmViewCallback callback, void* data, long flags);
+QvmViewId QVMnewViewFromGUI(QvmBookId book, QvmGui* gui, const char* viewName, unsigned long root,
+                            QvmViewCallback callback, void* data, long flags);
+QvmViewId QVMnewViewFromX(QvmBookId book, Widget widget, const char* viewName, unsigned long root,
+                          QvmViewCallback callback, void* data, long flags);
 /* A framed view inside the caller's widget; layout 1 to 4 the toc position, searchPanel 1
  * shows and 2 hides the search panel. */
 QvmViewId QVMnewCustomViewFromX(Widget widget, QvmBookId book, const char* widgetName,
-                                const char* title, const char* viewName,
-                                const char* tocWidgetName, unsigned long root, int layout,
-                                int searchPanel, int unused1, int unused2, long flags);
+                                const char* title, const char* viewName, const char* tocWidgetName,
+                                unsigned long root, int layout, int searchPanel, int unused1,
+                                int unused2, long flags);
 int QVMdestroyView(QvmViewId view);
 int QVMisViewFromGUI(QvmViewId view);
 Widget QVMinqViewWidget(QvmViewId view);
@@ -453,8 +456,7 @@ QvmTocViewId QVMnewTocViewFromX(QvmBookId book, Widget widget, const char* style
 QvmTocViewId QVMnewAssociatedTocView(QvmViewId view);
 int QVMdestroyTocView(QvmTocViewId tocView);
 int QVMresetTocView(QvmTocViewId tocView, unsigned long root, const char* styleName);
-int QVMaddTocViewCallback(QvmTocViewId tocView, int kind, QvmTocViewCallback callback,
-                          void* data);
+int QVMaddTocViewCallback(QvmTocViewId tocView, int kind, QvmTocViewCallback callback, void* data);
 int QVMinqTocViewCallback(QvmTocViewId tocView, int kind, QvmTocViewCallback* callback,
                           void** data);
 int QVMmapTocView(QvmTocViewId tocView);
@@ -526,8 +528,7 @@ QvmPluginDestroyProc QVMpluginInqDestroyCallback(QvmPluginInfo* info);
  * A raster (type 0) or CGM (type 1) picture viewer in a raster window of its own or in a
  * widget of the caller's. Callback kinds: 0 destroy (a list), 1 point picked (x, y), 2 region
  * picked (x, y, width, height); without a kind-2 callback a picked region zooms the viewer. */
-typedef int (*QvmGraphicCallbackProc)(QvmGraphicId graphic, void* data, int a, int b, int c,
-                                      int d);
+typedef int (*QvmGraphicCallbackProc)(QvmGraphicId graphic, void* data, int a, int b, int c, int d);
 QvmGraphicId QVMnewGraphic(QvmContextId context, const char* title, int type);
 QvmGraphicId QVMnewGraphicFromGUI(QvmContextId context, QvmGui* gui, int type);
 QvmGraphicId QVMnewGraphicFromX(QvmContextId context, Widget widget, int type);
@@ -538,10 +539,9 @@ int QVMloadGraphicFile(QvmGraphicId graphic, const char* path);
  * colour map; both X ids) and gives the size and depth; 1 on success. 0, or -1 (also for a CGM
  * graphic). */
 typedef int (*QvmGraphicLoaderProc)(void* data, char* name, unsigned long* pixmap,
-                                    unsigned long* colormap, int* width, int* height,
-                                    int* depth);
-int QVMloadGraphicFileFromProc(QvmGraphicId graphic, const char* name,
-                               QvmGraphicLoaderProc loader, void* loaderData);
+                                    unsigned long* colormap, int* width, int* height, int* depth);
+int QVMloadGraphicFileFromProc(QvmGraphicId graphic, const char* name, QvmGraphicLoaderProc loader,
+                               void* loaderData);
 int QVMsetDefaultGraphicGeometry(QvmGraphicId graphic, int width, int height);
 int QVMgetGraphicDimensions(QvmGraphicId graphic, int* width, int* height);
 int QVMnormalizeGraphicCoords(QvmGraphicId graphic, int x, int y, double* px, double* py);
@@ -686,8 +686,8 @@ QvmHistoryId QVMnewHistory(QvmContextId context, int maximum);
 int QVMtoggleHistory(QvmHistoryId history, int on);
 void QVMdestroyHistory(QvmHistoryId history);
 /* A location event of the view's element: position 0 appends, 1 prepends, n inserts at n. */
-int QVMaddHistoryItem(QvmHistoryId history, int position, QvmViewId view,
-                      unsigned long element, const char* title);
+int QVMaddHistoryItem(QvmHistoryId history, int position, QvmViewId view, unsigned long element,
+                      const char* title);
 /* n 0 deletes the last event. */
 int QVMdeleteHistoryItem(QvmHistoryId history, int n);
 int QVMsaveHistory(QvmHistoryId history, const char* path);

@@ -32,10 +32,14 @@ enum {
     LWIN_CODES = 7
 };
 
-_MenuFunctionSpec lwinItems[] = {
-    {"private-list", LWIN_PRIVATE_LIST}, {"public-list", LWIN_PUBLIC_LIST}, {"cut", LWIN_CUT},
-    {"copy", LWIN_COPY}, {"paste", LWIN_PASTE}, {"search", LWIN_SEARCH},
-    {"dismiss", LWIN_DISMISS}, {nullptr, 0}};
+_MenuFunctionSpec lwinItems[] = {{"private-list", LWIN_PRIVATE_LIST},
+                                 {"public-list", LWIN_PUBLIC_LIST},
+                                 {"cut", LWIN_CUT},
+                                 {"copy", LWIN_COPY},
+                                 {"paste", LWIN_PASTE},
+                                 {"search", LWIN_SEARCH},
+                                 {"dismiss", LWIN_DISMISS},
+                                 {nullptr, 0}};
 
 enum { PATH_PRIVATE_WORDS = 79, PATH_PUBLIC_WORDS = 80 };
 enum { MSG_LIST_HEADING = 1000, MSG_LIST_TITLE = 1004 };
@@ -82,7 +86,7 @@ void wordsDir(char* dir, int row, const char* base)
         strcpy(dir, path);
 }
 
-}  // namespace
+} // namespace
 
 Lwin::Lwin(Pg* pg, WinObj* parent, _Ilist* names, const char* name, LwinCallback callback,
            const char* functionFile, const char* privateBase, const char* publicBase, long)
@@ -101,7 +105,10 @@ Lwin::Lwin(Pg* pg, WinObj* parent, _Ilist* names, const char* name, LwinCallback
     _list->map();
 }
 
-Lwin::~Lwin() { delete _fcts; }
+Lwin::~Lwin()
+{
+    delete _fcts;
+}
 
 void Lwin::_forgetWidgets()
 {
@@ -267,7 +274,10 @@ void Lwin::initiateQuery(Lwin* other)
     free(entry);
 }
 
-void Lwin::newList() { _list->clear(); }
+void Lwin::newList()
+{
+    _list->clear();
+}
 
 void Lwin::showQueryList()
 {
@@ -291,4 +301,7 @@ void Lwin::addListItem(const char* entry)
     _list->addItem(entry, 0);
 }
 
-void Lwin::showListItem(int position) { _list->setBottomPosition(position); }
+void Lwin::showListItem(int position)
+{
+    _list->setBottomPosition(position);
+}

@@ -22,10 +22,10 @@ class MgrSelection;
 struct _Ilist;
 
 enum LwinMessage {
-    LWIN_RUN_QUERY = 0,        // the query text; the answer says whether to record it
-    LWIN_FUNCTION_CHOSEN = 1,  // the function's index, as an integer
-    LWIN_HELP = 2,             // the item's name after "help-"
-    LWIN_APPLICATION = 3       // the item's name
+    LWIN_RUN_QUERY = 0, // the query text; the answer says whether to record it
+    LWIN_FUNCTION_CHOSEN = 1, // the function's index, as an integer
+    LWIN_HELP = 2, // the item's name after "help-"
+    LWIN_APPLICATION = 3 // the item's name
 };
 
 typedef char (*LwinCallback)(Lwin* panel, LwinMessage message, void* datum, void* unused);

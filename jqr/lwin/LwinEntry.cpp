@@ -10,12 +10,14 @@ namespace {
 
 const char ESCAPE = '\\';
 
-bool needsEscape(char c) { return c == ',' || c == ESCAPE; }
+bool needsEscape(char c)
+{
+    return c == ',' || c == ESCAPE;
+}
 
-}  // namespace
+} // namespace
 
-int LWINformatEntry(char* out, size_t size, const char* name, const char* const* fields,
-                    int count)
+int LWINformatEntry(char* out, size_t size, const char* name, const char* const* fields, int count)
 {
     if (!out || size == 0)
         return -1;

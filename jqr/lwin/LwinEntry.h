@@ -14,16 +14,15 @@
 struct _Ilist;
 
 enum {
-    LWIN_ENTRY_MAX = 255,  // characters of an entry, without the terminating zero
-    LWIN_NAME_MAX = 63     // characters of a function name
+    LWIN_ENTRY_MAX = 255, // characters of an entry, without the terminating zero
+    LWIN_NAME_MAX = 63 // characters of a function name
 };
 
 // Writes "name(f1,f2,...)" into out (size bytes, at least LWIN_ENTRY_MAX + 1 are used). Fields
 // are appended while the entry stays within LWIN_ENTRY_MAX characters and out; a field that
 // does not fit whole is cut (never inside an escape) and the fields after it are left out.
 // The entry's length, or -1 when not even "name()" fits.
-int LWINformatEntry(char* out, size_t size, const char* name, const char* const* fields,
-                    int count);
+int LWINformatEntry(char* out, size_t size, const char* name, const char* const* fields, int count);
 
 // Splits an entry into its function name (into name, nameSize bytes) and its field texts,
 // appended in order to fields (may be null) as node names, unescaped; an empty field stays an

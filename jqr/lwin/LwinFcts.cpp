@@ -36,7 +36,7 @@ const char* lookupField(void* data, const char* name)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 LwinFcts::LwinFcts(Pg* pg, MgrForm* parent, const char* functionFile, LwinFctsCallback callback,
                    void* clientData, _Ilist* names)
@@ -66,8 +66,7 @@ void LwinFcts::_buildFunctions(const char* file, _Ilist* names)
 {
     _functions = STRPOOLnew(0);
     char words[2][LWIN_FIELD_MAX + 1];
-    _LWINbuiltInWords(_pg ? _pg->lookupString(LWIN_MSG_BUILT_IN, 0) : nullptr, words[0],
-                      words[1]);
+    _LWINbuiltInWords(_pg ? _pg->lookupString(LWIN_MSG_BUILT_IN, 0) : nullptr, words[0], words[1]);
     _LwinFunction* builtIn = _LWINnewFunction(_arena, words[1], BUILT_IN_TEMPLATE, 0);
     if (builtIn && ILISTaddL(_all, nullptr, builtIn)) {
         ILISTaddL(builtIn->fields, BUILT_IN_VARIABLE, FALLOCstrdup(_arena, words[0]));
@@ -103,7 +102,10 @@ void LwinFcts::setFunction(const char* name)
     _buildForm(name ? static_cast<_LwinFunction*>(STRPOOLfind(_functions, name)) : nullptr);
 }
 
-char* LwinFcts::getCurrentFunction() { return _function ? _function->name : nullptr; }
+char* LwinFcts::getCurrentFunction()
+{
+    return _function ? _function->name : nullptr;
+}
 
 void LwinFcts::_buildForm(_LwinFunction* function)
 {

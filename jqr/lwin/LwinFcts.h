@@ -47,7 +47,7 @@ public:
     int _fieldCount;
     _Strpool* _functions;
     MgrRowcol* _container;
-    _Ilist* _all;  // every function read, for destroying their field lists
+    _Ilist* _all; // every function read, for destroying their field lists
 
     // From the text fields' activation.
     void _textCallback();

@@ -45,9 +45,12 @@ bool nextEntryLine(FILE* in, char* line)
     }
 }
 
-}  // namespace
+} // namespace
 
-void Lwin::open() { _manageFileDialog(MSG_OPEN, FILE_OPEN); }
+void Lwin::open()
+{
+    _manageFileDialog(MSG_OPEN, FILE_OPEN);
+}
 
 void Lwin::save()
 {
@@ -57,9 +60,15 @@ void Lwin::save()
         _manageFileDialog(MSG_SAVE, FILE_SAVE);
 }
 
-void Lwin::saveAs() { _manageFileDialog(MSG_SAVE_AS, FILE_SAVE); }
+void Lwin::saveAs()
+{
+    _manageFileDialog(MSG_SAVE_AS, FILE_SAVE);
+}
 
-void Lwin::remove() { _manageFileDialog(MSG_REMOVE, FILE_REMOVE); }
+void Lwin::remove()
+{
+    _manageFileDialog(MSG_REMOVE, FILE_REMOVE);
+}
 
 void Lwin::_manageFileDialog(int entryLabel, int mode)
 {
@@ -156,5 +165,8 @@ void Lwin::_remove(const char* name)
 {
     char path[1024];
     if (!_filePath(name, path, sizeof path) || OSrm(path) < 0)
-        ERRerrNum(MgrForm::pg->err, ERR_REMOVE, _filePath(name, path, sizeof path) ? path : name ? name : "");
+        ERRerrNum(MgrForm::pg->err, ERR_REMOVE,
+                  _filePath(name, path, sizeof path) ? path
+                  : name                             ? name
+                                                     : "");
 }

@@ -39,7 +39,10 @@ _Tok* newFunctionTokenizer(const char* path)
     return tok;
 }
 
-bool named(const char* element, const char* name) { return !strxcmp(strXtab_lower, element, name); }
+bool named(const char* element, const char* name)
+{
+    return !strxcmp(strXtab_lower, element, name);
+}
 
 // What one reading keeps between tokens.
 struct FunctionReader {
@@ -116,7 +119,7 @@ struct FunctionReader {
     }
 };
 
-}  // namespace
+} // namespace
 
 _LwinFunction* _LWINnewFunction(_Falloc* arena, const char* name, const char* query, int index)
 {

@@ -11,22 +11,21 @@ struct _Ilist;
 struct _Strpool;
 
 enum {
-    LWIN_FIELD_MAX = 63,  // characters of a variable name and of a field label
-    LWIN_QUERY_MAX = 255  // characters of a filled query
+    LWIN_FIELD_MAX = 63, // characters of a variable name and of a field label
+    LWIN_QUERY_MAX = 255 // characters of a filled query
 };
 
 // One query function; lives in its reader's arena, its field list is the owner's to destroy.
 struct _LwinFunction {
-    char* name;       // the pooled key
-    _Ilist* fields;   // node name: variable name; node data: label text (arena)
-    char* query;      // the template; empty without QUERY
-    int index;        // 0 the built-in function, then 1, 2, ... in file order
+    char* name; // the pooled key
+    _Ilist* fields; // node name: variable name; node data: label text (arena)
+    char* query; // the template; empty without QUERY
+    int index; // 0 the built-in function, then 1, 2, ... in file order
 };
 
 // The function of that name, with its template and index, and no fields; null when memory
 // runs out. The caller appends it to `all` itself when it wants it destroyed there.
-_LwinFunction* _LWINnewFunction(_Falloc* arena, const char* name, const char* query,
-                                int index);
+_LwinFunction* _LWINnewFunction(_Falloc* arena, const char* name, const char* query, int index);
 
 // Reads the functions of a function file: each goes into the arena, under its name into
 // `functions` (a later function of the same name replaces the earlier one there), onto `all`

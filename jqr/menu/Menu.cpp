@@ -51,13 +51,16 @@ void _MENUcascading(Widget, XtPointer clientData, XtPointer)
     static_cast<Menu*>(clientData)->_runPopupCallback();
 }
 
-bool hasLabel(Widget w) { return w && (XmIsLabelGadget(w) || XmIsLabel(w)); }
+bool hasLabel(Widget w)
+{
+    return w && (XmIsLabelGadget(w) || XmIsLabel(w));
+}
 
-}  // namespace
+} // namespace
 
 Menu::Menu(Pg* pg)
-    : WinObj(pg), genre(MENU_PLAIN), clientData(nullptr), popupCallback(nullptr),
-      items(nullptr), count(0), pane(nullptr), header(nullptr)
+    : WinObj(pg), genre(MENU_PLAIN), clientData(nullptr), popupCallback(nullptr), items(nullptr),
+      count(0), pane(nullptr), header(nullptr)
 {
 }
 
@@ -85,7 +88,9 @@ Menu::~Menu()
     XtFree((char*)items);
 }
 
-void Menu::registerChild(WinObj*) {}
+void Menu::registerChild(WinObj*)
+{
+}
 
 void Menu::_build(Widget parent, const char* label, bool popup)
 {
@@ -105,8 +110,8 @@ void Menu::_build(Widget parent, const char* label, bool popup)
         // them under their own parent.
         int underParent = 0;
         pg->getResource("motif122bug", &underParent);
-        newPane = XmCreatePopupMenu(underParent > 0 ? parent : pg->shell, (char*)"menu_pane",
-                                    nullptr, 0);
+        newPane =
+            XmCreatePopupMenu(underParent > 0 ? parent : pg->shell, (char*)"menu_pane", nullptr, 0);
     }
     wrap(newPane, newHeader);
 }
@@ -128,7 +133,10 @@ Widget Menu::_newSlot(Widget w)
     return w;
 }
 
-Widget Menu::_entry(int index) const { return index >= 0 && index < count ? items[index] : nullptr; }
+Widget Menu::_entry(int index) const
+{
+    return index >= 0 && index < count ? items[index] : nullptr;
+}
 
 Widget Menu::_addEntry(const char* label, const char* bitmapFile, MenuCallback callback,
                        void* userData)
@@ -149,8 +157,7 @@ Widget Menu::_addEntry(const char* label, const char* bitmapFile, MenuCallback c
     }
     if (callback) {
         XtVaSetValues(entry, XmNuserData, (XtPointer)userData, nullptr);
-        XtAddCallback(entry,
-                      genre == MENU_PLAIN ? XmNactivateCallback : XmNvalueChangedCallback,
+        XtAddCallback(entry, genre == MENU_PLAIN ? XmNactivateCallback : XmNvalueChangedCallback,
                       _MENUactivate, reinterpret_cast<XtPointer>(callback));
     }
     return entry;
@@ -180,7 +187,10 @@ Menu* Menu::addSubMenu(const char* label)
     return sub;
 }
 
-Menu* Menu::addSubMenu(int message) { return addSubMenu(pg->lookupString(message, 0)); }
+Menu* Menu::addSubMenu(int message)
+{
+    return addSubMenu(pg->lookupString(message, 0));
+}
 
 void Menu::addSeparator()
 {
@@ -241,7 +251,10 @@ void Menu::setSensitivity(int index, char on)
         XtSetSensitive(entry, on ? True : False);
 }
 
-void Menu::setSensitivity(const char* label, char on) { setSensitivity(getItemIndex(label), on); }
+void Menu::setSensitivity(const char* label, char on)
+{
+    setSensitivity(getItemIndex(label), on);
+}
 
 void Menu::setSensitivity(char on)
 {

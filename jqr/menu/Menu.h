@@ -58,7 +58,7 @@ public:
     // Entry settings by index; an index outside the entries is ignored.
     void setSensitivity(int index, char on);
     void setSensitivity(const char* label, char on);
-    void setSensitivity(char on);  // the header
+    void setSensitivity(char on); // the header
     // Exclusive and nonexclusive menus only; callbacks are not called.
     void setState(int index, char on);
     void setItemMnemonic(int index, char mnemonic);

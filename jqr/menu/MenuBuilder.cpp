@@ -23,11 +23,11 @@ namespace {
 const int ERR_CONFIG = 2000, ERR_MENU = 4170;
 const int PATH_MENU_FILE = 60;
 
-}  // namespace
+} // namespace
 
 MenuBuilder::MenuBuilder(Pg* pg_, int size)
-    : pool(FALLOCnew()), gen(nullptr), widgetsByCode(nullptr), moreWidgetsByCode(nullptr),
-      pg(pg_), menubar(nullptr), appMenu(nullptr), _size(size > 0 ? size : 0), _appPane(nullptr)
+    : pool(FALLOCnew()), gen(nullptr), widgetsByCode(nullptr), moreWidgetsByCode(nullptr), pg(pg_),
+      menubar(nullptr), appMenu(nullptr), _size(size > 0 ? size : 0), _appPane(nullptr)
 {
     if (_size && pool) {
         int bytes = (int)(_size * sizeof(Widget));
@@ -86,9 +86,14 @@ void MenuBuilder::startGen(_MenuFunctionSpec* table, WinObj* menubar_, WinObj* b
     _addCodes(table);
 }
 
-void MenuBuilder::endGen() {}
+void MenuBuilder::endGen()
+{
+}
 
-void MenuBuilder::setMenubar(WinObj* menubar_) { menubar = menubar_; }
+void MenuBuilder::setMenubar(WinObj* menubar_)
+{
+    menubar = menubar_;
+}
 
 void MenuBuilder::_addCodes(const _MenuFunctionSpec* table)
 {

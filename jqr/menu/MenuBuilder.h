@@ -37,16 +37,15 @@ struct _MenuFunctionSpec {
     int code;
 };
 
-typedef void (*MenuBuilderItemCallback)(MenuBuilder* builder, void* userData, int code,
-                                        int state);
+typedef void (*MenuBuilderItemCallback)(MenuBuilder* builder, void* userData, int code, int state);
 typedef void (*MenuBuilderDefaultCallback)(MenuBuilder* builder, void* userData, char* name,
                                            int state);
 typedef void (*MenuBuilderPopupCallback)(MenuBuilder* builder, void* data);
 
 // What applies to the entries built next; made by the first startGen.
 struct _MenuGen {
-    _Strpool* codes;    // command name -> code + 1
-    _Strpool* widgets;  // key -> widget
+    _Strpool* codes; // command name -> code + 1
+    _Strpool* widgets; // key -> widget
     Widget menubarWidget;
     Widget buttonbarWidget;
     MenuBuilderItemCallback itemCallback;
@@ -78,8 +77,7 @@ public:
     // May be called several times: what was built and named before stays; the containers,
     // callbacks and table of the latest call apply to what is built next.
     void startGen(_MenuFunctionSpec* table, void* userData, MenuBuilderItemCallback itemCallback,
-                  MenuBuilderDefaultCallback defaultCallback, WinObj* menubar,
-                  WinObj* buttonbar);
+                  MenuBuilderDefaultCallback defaultCallback, WinObj* menubar, WinObj* buttonbar);
     // The same, keeping the callbacks and user data of the previous call.
     void startGen(_MenuFunctionSpec* table, WinObj* menubar, WinObj* buttonbar);
     void endGen();

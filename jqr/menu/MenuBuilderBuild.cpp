@@ -20,7 +20,10 @@
 
 namespace {
 
-const char* present(const char* value) { return value && *value ? value : nullptr; }
+const char* present(const char* value)
+{
+    return value && *value ? value : nullptr;
+}
 
 // The label (or a picture label without one) and the mnemonic, as creation arguments; the
 // compound string returned is the caller's to free (null when there is none).
@@ -43,7 +46,7 @@ void freeTexts(std::initializer_list<XmString> texts)
             XmStringFree(text);
 }
 
-}  // namespace
+} // namespace
 
 Widget MenuBuilder::_makeMenu(Widget container, const char* label, const char* bitmap,
                               char mnemonic, bool exclusive, Widget* paneOut)
@@ -139,8 +142,8 @@ void MenuBuilder::_buildItem(const _MenuFileEntry& entry)
     Widget container = *entry.parent ? _find("body.", entry.parent) : gen->buttonbarWidget;
     if (!container)
         return;
-    EntrySpec spec = {entry.genre,          present(entry.label),  present(entry.bitmap),
-                      entry.mnemonic[0],    present(entry.accel),  present(entry.help)};
+    EntrySpec spec = {entry.genre,       present(entry.label), present(entry.bitmap),
+                      entry.mnemonic[0], present(entry.accel), present(entry.help)};
     Widget w = _makeEntry(container, spec);
     if (entry.genre != MENU_GENRE_SEPARATOR)
         _bindEntry(w, entry.genre, entry.command);

@@ -15,7 +15,7 @@ namespace {
 
 const int MSG_APP_MENU = 31;
 
-}  // namespace
+} // namespace
 
 int MenuBuilder::initMenu()
 {
@@ -26,8 +26,8 @@ int MenuBuilder::initMenu()
     Widget container = menubar->inqWidget();
     if (!container)
         return 4;
-    appMenu = _makeMenu(container, pg->lookupString(MSG_APP_MENU, 1), nullptr, 'T', false,
-                        &_appPane);
+    appMenu =
+        _makeMenu(container, pg->lookupString(MSG_APP_MENU, 1), nullptr, 'T', false, &_appPane);
     _track(appMenu);
     _track(_appPane);
     return 0;

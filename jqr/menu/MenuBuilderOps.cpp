@@ -23,12 +23,20 @@ void setManaged(Widget w, bool on)
         XtUnmanageChild(w);
 }
 
-}  // namespace
+} // namespace
 
-void MenuBuilder::activate(int, int) {}
-void MenuBuilder::activate(const char*, int) {}
-void MenuBuilder::activate(MenuItem*, int) {}
-void MenuBuilder::statusHelp(const char*) {}
+void MenuBuilder::activate(int, int)
+{
+}
+void MenuBuilder::activate(const char*, int)
+{
+}
+void MenuBuilder::activate(MenuItem*, int)
+{
+}
+void MenuBuilder::statusHelp(const char*)
+{
+}
 
 void MenuBuilder::setSensitivity(int code, char on)
 {
@@ -55,8 +63,14 @@ char MenuBuilder::getState(int code)
     return XmIsToggleButtonGadget(w) ? (XmToggleButtonGadgetGetState(w) ? 1 : 0) : 1;
 }
 
-void MenuBuilder::manageItem(int code) { setManaged(_byCode(code), true); }
-void MenuBuilder::unmanageItem(int code) { setManaged(_byCode(code), false); }
+void MenuBuilder::manageItem(int code)
+{
+    setManaged(_byCode(code), true);
+}
+void MenuBuilder::unmanageItem(int code)
+{
+    setManaged(_byCode(code), false);
+}
 
 void MenuBuilder::setSensitivity(const char* name, char on)
 {
@@ -64,11 +78,26 @@ void MenuBuilder::setSensitivity(const char* name, char on)
         XtSetSensitive(w, on ? True : False);
 }
 
-void MenuBuilder::setState(const char* name, char on) { setToggle(_find("item.", name), on); }
-void MenuBuilder::manageItem(const char* name) { setManaged(_find("item.", name), true); }
-void MenuBuilder::unmanageItem(const char* name) { setManaged(_find("item.", name), false); }
-void MenuBuilder::manageMenu(const char* name) { setManaged(_find("header.", name), true); }
-void MenuBuilder::unmanageMenu(const char* name) { setManaged(_find("header.", name), false); }
+void MenuBuilder::setState(const char* name, char on)
+{
+    setToggle(_find("item.", name), on);
+}
+void MenuBuilder::manageItem(const char* name)
+{
+    setManaged(_find("item.", name), true);
+}
+void MenuBuilder::unmanageItem(const char* name)
+{
+    setManaged(_find("item.", name), false);
+}
+void MenuBuilder::manageMenu(const char* name)
+{
+    setManaged(_find("header.", name), true);
+}
+void MenuBuilder::unmanageMenu(const char* name)
+{
+    setManaged(_find("header.", name), false);
+}
 
 Menu* MenuBuilder::inqMenu(const char* name)
 {

@@ -48,11 +48,16 @@ _Tok* newMenuTokenizer()
     return tok;
 }
 
-}  // namespace
+} // namespace
 
-MenuFile::MenuFile(_Err* err) : _err(err), _arena(FALLOCnew()) {}
+MenuFile::MenuFile(_Err* err) : _err(err), _arena(FALLOCnew())
+{
+}
 
-MenuFile::~MenuFile() { FALLOCdestroy(_arena); }
+MenuFile::~MenuFile()
+{
+    FALLOCdestroy(_arena);
+}
 
 const char* MenuFile::_value(const char* attributes, const char* name, int max)
 {

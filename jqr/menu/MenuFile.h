@@ -37,9 +37,9 @@ enum { MENU_FILE_VALUE_MAX = 63, MENU_FILE_HELP_MAX = 255 };
 // One start tag of a menu file. The texts live in the reader's arena; absent values are empty
 // texts, never null.
 struct _MenuFileEntry {
-    int element;  // MenuFileElement
-    int genre;    // MenuFileGenre
-    int line;     // where the tag stood, for reports
+    int element; // MenuFileElement
+    int genre; // MenuFileGenre
+    int line; // where the tag stood, for reports
     const char* command;
     const char* parent;
     const char* label;

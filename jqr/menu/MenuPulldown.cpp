@@ -1,3 +1,5 @@
 #include "jqr/menu/MenuPulldown.h"
 
-MenuPulldown::MenuPulldown(const char* label, Pg* pg, WinObj* parent) : Menu(pg, parent, label, 0) {}
+MenuPulldown::MenuPulldown(const char* label, Pg* pg, WinObj* parent) : Menu(pg, parent, label, 0)
+{
+}

@@ -5,7 +5,9 @@
 #include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
 
-Mgr::Mgr(Pg* pg) : WinObj(pg) {}
+Mgr::Mgr(Pg* pg) : WinObj(pg)
+{
+}
 
 Mgr::~Mgr()
 {
@@ -58,7 +60,10 @@ int Mgr::remap()
     return 1;
 }
 
-int Mgr::isMapped() { return widget && XtIsManaged(widget) ? 1 : 0; }
+int Mgr::isMapped()
+{
+    return widget && XtIsManaged(widget) ? 1 : 0;
+}
 
 void Mgr::setFocus()
 {

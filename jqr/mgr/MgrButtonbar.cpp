@@ -9,4 +9,7 @@ MgrButtonbar::MgrButtonbar(const char* name, Pg* pg, WinObj* parent) : Mgr(pg)
     _build(name, xmRowColumnWidgetClass, parent, args, 1);
 }
 
-void MgrButtonbar::setDefaultSpacing(int spacing) { _setSpacing(spacing); }
+void MgrButtonbar::setDefaultSpacing(int spacing)
+{
+    _setSpacing(spacing);
+}

@@ -77,7 +77,10 @@ int navCode(KeySym key)
 }
 
 // Buttons 1 to 3 as the record's mask.
-int buttonBit(unsigned int button) { return button >= 1 && button <= 3 ? 1 << button : 0; }
+int buttonBit(unsigned int button)
+{
+    return button >= 1 && button <= 3 ? 1 << button : 0;
+}
 
 int heldButtons(unsigned int state)
 {
@@ -90,7 +93,7 @@ int modifierBits(unsigned int state)
     return (state & ShiftMask ? MGR_SHIFT : 0) | (state & ControlMask ? MGR_CONTROL : 0);
 }
 
-}  // namespace
+} // namespace
 
 MgrCanvas::MgrCanvas(const char* name, Pg* pg, WinObj* parent) : Mgr(pg)
 {
@@ -116,8 +119,8 @@ MgrCanvas::~MgrCanvas()
     XtRemoveAllCallbacks(widget, XmNresizeCallback);
     XtRemoveEventHandler(widget, ButtonMotionMask, False, _MGRcanvasButtonMotion, this);
     XtRemoveEventHandler(widget, FocusChangeMask, False, _MGRcanvasFocus, this);
-    XtRemoveEventHandler(widget, PointerMotionMask | PointerMotionHintMask, False,
-                         _MGRcanvasMotion, this);
+    XtRemoveEventHandler(widget, PointerMotionMask | PointerMotionHintMask, False, _MGRcanvasMotion,
+                         this);
     XtRemoveEventHandler(widget, NoEventMask, True, _MGRcanvasGraphicsExpose, this);
 }
 
@@ -147,8 +150,7 @@ void MgrCanvas::_registerSource(int kind, bool on)
         handler(widget, ButtonMotionMask, False, _MGRcanvasButtonMotion, this);
         break;
     case MGR_KIND_MOTION:
-        handler(widget, PointerMotionMask | PointerMotionHintMask, False, _MGRcanvasMotion,
-                this);
+        handler(widget, PointerMotionMask | PointerMotionHintMask, False, _MGRcanvasMotion, this);
         break;
     }
 }
@@ -345,8 +347,8 @@ int MgrCanvas::getMouse(_MgrEvent* event)
     Window root, child;
     int rootX, rootY, x, y;
     unsigned int mask;
-    if (!XQueryPointer(XtDisplay(widget), XtWindow(widget), &root, &child, &rootX, &rootY, &x,
-                       &y, &mask))
+    if (!XQueryPointer(XtDisplay(widget), XtWindow(widget), &root, &child, &rootX, &rootY, &x, &y,
+                       &mask))
         return 0;
     if (!(heldButtons(mask) & event->buttons))
         return 0;

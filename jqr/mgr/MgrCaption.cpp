@@ -11,26 +11,38 @@ namespace {
 
 // Where the label sits and how the child meets it.
 struct CaptionPlacement {
-    unsigned char labelHorizontal;  // the form side the label is attached to: left or right
-    unsigned char labelVertical;    // top or bottom
-    const char* childToLabel;       // the child's side attached to the label
-    const char* labelWidget;        // and the resource naming the label there
-    const char* childSides[3];      // the child's sides attached to the form
+    unsigned char labelHorizontal; // the form side the label is attached to: left or right
+    unsigned char labelVertical; // top or bottom
+    const char* childToLabel; // the child's side attached to the label
+    const char* labelWidget; // and the resource naming the label there
+    const char* childSides[3]; // the child's sides attached to the form
 };
 
 const CaptionPlacement* placement(int position)
 {
     static const CaptionPlacement left = {
-        1, 1, XmNleftAttachment, XmNleftWidget,
+        1,
+        1,
+        XmNleftAttachment,
+        XmNleftWidget,
         {XmNtopAttachment, XmNbottomAttachment, XmNrightAttachment}};
     static const CaptionPlacement above = {
-        1, 1, XmNtopAttachment, XmNtopWidget,
+        1,
+        1,
+        XmNtopAttachment,
+        XmNtopWidget,
         {XmNleftAttachment, XmNbottomAttachment, XmNrightAttachment}};
     static const CaptionPlacement below = {
-        1, 0, XmNbottomAttachment, XmNbottomWidget,
+        1,
+        0,
+        XmNbottomAttachment,
+        XmNbottomWidget,
         {XmNleftAttachment, XmNtopAttachment, XmNrightAttachment}};
     static const CaptionPlacement right = {
-        0, 1, XmNrightAttachment, XmNrightWidget,
+        0,
+        1,
+        XmNrightAttachment,
+        XmNrightWidget,
         {XmNleftAttachment, XmNtopAttachment, XmNbottomAttachment}};
     switch (position) {
     case 1:
@@ -48,7 +60,7 @@ const CaptionPlacement* placement(int position)
     }
 }
 
-}  // namespace
+} // namespace
 
 MgrCaption::MgrCaption(const char* name, Pg* pg, WinObj* parent, int position)
     : Mgr(pg), position(position), label(nullptr)
@@ -60,8 +72,7 @@ MgrCaption::MgrCaption(const char* name, Pg* pg, WinObj* parent, int position)
     const CaptionPlacement* where = placement(position);
     if (where)
         XtVaSetValues(label, where->labelHorizontal ? XmNleftAttachment : XmNrightAttachment,
-                      XmATTACH_FORM,
-                      where->labelVertical ? XmNtopAttachment : XmNbottomAttachment,
+                      XmATTACH_FORM, where->labelVertical ? XmNtopAttachment : XmNbottomAttachment,
                       XmATTACH_FORM, nullptr);
 }
 
@@ -70,8 +81,8 @@ void MgrCaption::registerChild(WinObj* child)
     const CaptionPlacement* where = placement(position);
     if (!where || !child || !child->widget || !label)
         return;
-    XtVaSetValues(child->widget, where->childToLabel, XmATTACH_WIDGET,
-                  where->labelWidget, label, nullptr);
+    XtVaSetValues(child->widget, where->childToLabel, XmATTACH_WIDGET, where->labelWidget, label,
+                  nullptr);
     for (const char* side : where->childSides)
         XtVaSetValues(child->widget, side, XmATTACH_FORM, nullptr);
 }
@@ -85,4 +96,7 @@ void MgrCaption::setLabel(const char* text)
     XmStringFree(value);
 }
 
-void MgrCaption::setLabel(int message) { setLabel(pg->lookupString(message, 0)); }
+void MgrCaption::setLabel(int message)
+{
+    setLabel(pg->lookupString(message, 0));
+}

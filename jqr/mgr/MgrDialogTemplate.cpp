@@ -34,7 +34,7 @@ void _MGRtemplateButton(Widget, XtPointer clientData, XtPointer callData)
         ->_answer(static_cast<XmAnyCallbackStruct*>(callData)->reason);
 }
 
-}  // namespace
+} // namespace
 
 MgrDialogTemplate::MgrDialogTemplate(const char* name, Pg* pg, WinObj* parent, int buttons,
                                      char modal)
@@ -48,7 +48,8 @@ MgrDialogTemplate::MgrDialogTemplate(const char* name, Pg* pg, WinObj* parent, i
     XtSetArg(args[n], XmNmarginWidth, 5), n++;
     XtSetArg(args[n], XmNmarginHeight, 5), n++;
     XtSetArg(args[n], XmNdialogStyle,
-             modal ? XmDIALOG_PRIMARY_APPLICATION_MODAL : XmDIALOG_MODELESS), n++;
+             modal ? XmDIALOG_PRIMARY_APPLICATION_MODAL : XmDIALOG_MODELESS),
+        n++;
     Widget w = XmCreateMessageDialog(parentWidget, (char*)name, args, n);
     XtVaSetValues(XtParent(w), XmNdeleteResponse, XmUNMAP, XmNtitle, pg->lookupString(29, 1),
                   nullptr);
@@ -110,4 +111,7 @@ void MgrDialogTemplate::setMessage(const char* text)
     XmStringFree(value);
 }
 
-void MgrDialogTemplate::setMessage(int message) { setMessage(pg->lookupString(message, 1)); }
+void MgrDialogTemplate::setMessage(int message)
+{
+    setMessage(pg->lookupString(message, 1));
+}

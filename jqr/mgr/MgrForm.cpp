@@ -20,7 +20,7 @@ const SideResources sides[] = {
     {XmNrightAttachment, XmNrightOffset, XmNrightWidget},
 };
 
-}  // namespace
+} // namespace
 
 MgrForm::MgrForm(const char* name, Pg* pg, WinObj* parent, int) : Mgr(pg)
 {
@@ -45,7 +45,10 @@ void MgrForm::_attach(WinObj* child, int side, WinObj* sister, int offset)
     XtSetValues(child->widget, args, n);
 }
 
-void MgrForm::attachTopToForm(WinObj* child, int offset) { _attach(child, TOP, nullptr, offset); }
+void MgrForm::attachTopToForm(WinObj* child, int offset)
+{
+    _attach(child, TOP, nullptr, offset);
+}
 
 void MgrForm::attachBottomToForm(WinObj* child, int offset)
 {
@@ -95,8 +98,7 @@ void MgrForm::setResizable(WinObj* child, char on)
 void MgrForm::setDefaultSpacing(int spacing)
 {
     if (widget)
-        XtVaSetValues(widget, XmNhorizontalSpacing, spacing, XmNverticalSpacing, spacing,
-                      nullptr);
+        XtVaSetValues(widget, XmNhorizontalSpacing, spacing, XmNverticalSpacing, spacing, nullptr);
 }
 
 void MgrForm::setTraversal(char on)

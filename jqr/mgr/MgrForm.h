@@ -26,7 +26,7 @@ public:
 
 protected:
     // For MgrDialog, which builds its own widget.
-    explicit MgrForm(Pg* pg) : Mgr(pg) {}
+    explicit MgrForm(Pg* pg) : Mgr(pg) { }
 
 private:
     void _attach(WinObj* child, int side, WinObj* sister, int offset);

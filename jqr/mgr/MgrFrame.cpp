@@ -10,4 +10,6 @@ MgrFrame::MgrFrame(const char* name, Pg* pg, WinObj* parent) : Mgr(pg)
 }
 
 // The frame holds its one child by itself.
-void MgrFrame::registerChild(WinObj*) {}
+void MgrFrame::registerChild(WinObj*)
+{
+}

@@ -9,4 +9,7 @@ MgrMenubar::MgrMenubar(const char* name, Pg* pg, WinObj* parent) : Mgr(pg)
     _build(name, xmRowColumnWidgetClass, parent, args, 1);
 }
 
-void MgrMenubar::setDefaultSpacing(int spacing) { _setSpacing(spacing); }
+void MgrMenubar::setDefaultSpacing(int spacing)
+{
+    _setSpacing(spacing);
+}

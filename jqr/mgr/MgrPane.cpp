@@ -55,7 +55,7 @@ void place(Widget w, bool stacked, int along, int alongLength, int across, int a
         XtConfigureWidget(w, along, across, alongLength, acrossLength, w->core.border_width);
 }
 
-}  // namespace
+} // namespace
 
 MgrPane::MgrPane(const char* name, Pg* pg, WinObj* parent, int orientation)
     : Mgr(pg), orientation(orientation), count(0)
@@ -122,7 +122,9 @@ void MgrPane::setChildMax(WinObj* child, int max)
         record->max = max;
 }
 
-void MgrPane::setChildResizable(WinObj*, char) {}
+void MgrPane::setChildResizable(WinObj*, char)
+{
+}
 
 bool MgrPane::_usable(const MgrPaneChild& child) const
 {
@@ -173,8 +175,7 @@ void MgrPane::_makeRoom(Widget mapped)
         if (!_usable(child))
             continue;
         Dimension margin = 0;
-        XtVaGetValues(child.widget, stacked ? XmNmarginHeight : XmNmarginWidth, &margin,
-                      nullptr);
+        XtVaGetValues(child.widget, stacked ? XmNmarginHeight : XmNmarginWidth, &margin, nullptr);
         total += spanOf(child.widget, stacked).alongLength + margin;
     }
     int paneLength = spanOf(widget, stacked).alongLength;

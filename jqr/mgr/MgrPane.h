@@ -13,9 +13,9 @@
 #include "jqr/mgr/Mgr.h"
 
 struct MgrPaneChild {
-    Widget widget;  // null once the child's widget is destroyed (the record stays)
-    int min;        // below 1: no limit
-    int max;        // below 1: no limit
+    Widget widget; // null once the child's widget is destroyed (the record stays)
+    int min; // below 1: no limit
+    int max; // below 1: no limit
 };
 
 class MgrPane : public Mgr {

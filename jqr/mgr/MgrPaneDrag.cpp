@@ -16,10 +16,19 @@ struct Limits {
     int lower, upper;
 };
 
-bool hasLimit(int limit) { return limit >= 1; }
+bool hasLimit(int limit)
+{
+    return limit >= 1;
+}
 
-int alongStart(Widget w, bool stacked) { return stacked ? w->core.y : w->core.x; }
-int alongLength(Widget w, bool stacked) { return stacked ? w->core.height : w->core.width; }
+int alongStart(Widget w, bool stacked)
+{
+    return stacked ? w->core.y : w->core.x;
+}
+int alongLength(Widget w, bool stacked)
+{
+    return stacked ? w->core.height : w->core.width;
+}
 
 // How far the boundary may move, seen from the child before it (d > 0 makes it longer).
 Limits limitsOf(const MgrPaneChild& before, const MgrPaneChild& after, bool stacked)
@@ -42,7 +51,7 @@ void pause()
     nanosleep(&step, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 void MgrPane::_drag(int v)
 {

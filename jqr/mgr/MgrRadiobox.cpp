@@ -11,4 +11,7 @@ MgrRadiobox::MgrRadiobox(const char* name, Pg* pg, WinObj* parent, int orientati
     _build(name, xmRowColumnWidgetClass, parent, args, 3);
 }
 
-void MgrRadiobox::setDefaultSpacing(int spacing) { _setSpacing(spacing); }
+void MgrRadiobox::setDefaultSpacing(int spacing)
+{
+    _setSpacing(spacing);
+}

@@ -9,7 +9,10 @@ MgrRowcol::MgrRowcol(const char* name, Pg* pg, WinObj* parent, int orientation) 
     _build(name, xmRowColumnWidgetClass, parent, args, 1);
 }
 
-void MgrRowcol::setDefaultSpacing(int spacing) { _setSpacing(spacing); }
+void MgrRowcol::setDefaultSpacing(int spacing)
+{
+    _setSpacing(spacing);
+}
 
 void MgrRowcol::setPacking(char columns)
 {

@@ -28,7 +28,7 @@ void _MGRselectionList(Widget, XtPointer clientData, XtPointer callData)
     static_cast<MgrSelection*>(clientData)->_report(1, call->item, call->item_position);
 }
 
-}  // namespace
+} // namespace
 
 MgrSelection::MgrSelection(const char* name, Pg* pg, WinObj* parent) : Mgr(pg)
 {
@@ -42,15 +42,18 @@ MgrSelection::MgrSelection(const char* name, Pg* pg, WinObj* parent) : Mgr(pg)
     XmStringFree(cancel);
     if (!w)
         return;
-    for (unsigned char child : {XmDIALOG_HELP_BUTTON, XmDIALOG_APPLY_BUTTON,
-                                XmDIALOG_SELECTION_LABEL, XmDIALOG_TEXT})
+    for (unsigned char child :
+         {XmDIALOG_HELP_BUTTON, XmDIALOG_APPLY_BUTTON, XmDIALOG_SELECTION_LABEL, XmDIALOG_TEXT})
         XtUnmanageChild(XmSelectionBoxGetChild(w, child));
     XtAddCallback(w, XmNokCallback, _MGRselectionButton, this);
     XtAddCallback(w, XmNcancelCallback, _MGRselectionButton, this);
     XtAddCallback(_list(), XmNbrowseSelectionCallback, _MGRselectionList, this);
 }
 
-MgrSelection::~MgrSelection() { slots[0] = slots[1] = Slot(); }
+MgrSelection::~MgrSelection()
+{
+    slots[0] = slots[1] = Slot();
+}
 
 Widget MgrSelection::_list() const
 {
@@ -126,15 +129,30 @@ void MgrSelection::_setString(const char* resource, const char* text)
     XmStringFree(value);
 }
 
-void MgrSelection::setEntryText(const char* text) { _setString(XmNtextString, text); }
+void MgrSelection::setEntryText(const char* text)
+{
+    _setString(XmNtextString, text);
+}
 
-void MgrSelection::setEntryLabel(const char* text) { _setString(XmNselectionLabelString, text); }
+void MgrSelection::setEntryLabel(const char* text)
+{
+    _setString(XmNselectionLabelString, text);
+}
 
-void MgrSelection::setEntryLabel(int message) { setEntryLabel(pg->lookupString(message, 0)); }
+void MgrSelection::setEntryLabel(int message)
+{
+    setEntryLabel(pg->lookupString(message, 0));
+}
 
-void MgrSelection::setListLabel(const char* text) { _setString(XmNlistLabelString, text); }
+void MgrSelection::setListLabel(const char* text)
+{
+    _setString(XmNlistLabelString, text);
+}
 
-void MgrSelection::setListLabel(int message) { setListLabel(pg->lookupString(message, 1)); }
+void MgrSelection::setListLabel(int message)
+{
+    setListLabel(pg->lookupString(message, 1));
+}
 
 void MgrSelection::setButtonLabel(int which, const char* text)
 {

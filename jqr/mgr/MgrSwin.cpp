@@ -23,10 +23,9 @@ void _MGRswinHandleScroll(Widget bar, XtPointer clientData, XtPointer callData)
         ->_scrolled(bar, static_cast<XmScrollBarCallbackStruct*>(callData)->reason);
 }
 
-const char* const barCallbacks[] = {XmNincrementCallback,     XmNdecrementCallback,
-                                    XmNpageIncrementCallback, XmNpageDecrementCallback,
-                                    XmNtoTopCallback,         XmNtoBottomCallback,
-                                    XmNvalueChangedCallback};
+const char* const barCallbacks[] = {
+    XmNincrementCallback, XmNdecrementCallback, XmNpageIncrementCallback, XmNpageDecrementCallback,
+    XmNtoTopCallback,     XmNtoBottomCallback,  XmNvalueChangedCallback};
 
 int actionOf(int reason)
 {
@@ -46,7 +45,7 @@ int actionOf(int reason)
     }
 }
 
-}  // namespace
+} // namespace
 
 MgrSwin::MgrSwin(const char* name, Pg* pg, WinObj* parent, unsigned long flags)
     : Mgr(pg), hScrollBar(nullptr), vScrollBar(nullptr), lastValue(0), canvas(nullptr)
@@ -110,10 +109,10 @@ MgrSwin::~MgrSwin()
 Widget MgrSwin::_makeBar(Widget scrolledWindow, const char* name, unsigned char orientation,
                          unsigned long flags)
 {
-    Widget bar = XtVaCreateWidget(
-        name, xmScrollBarWidgetClass, scrolledWindow, XmNminimum, 0, XmNmaximum, 100, XmNvalue, 0,
-        XmNsliderSize, 1, XmNincrement, 1, XmNpageIncrement, 1, XmNrepeatDelay, 100,
-        XmNorientation, orientation, nullptr);
+    Widget bar =
+        XtVaCreateWidget(name, xmScrollBarWidgetClass, scrolledWindow, XmNminimum, 0, XmNmaximum,
+                         100, XmNvalue, 0, XmNsliderSize, 1, XmNincrement, 1, XmNpageIncrement, 1,
+                         XmNrepeatDelay, 100, XmNorientation, orientation, nullptr);
     for (const char* callback : barCallbacks)
         XtAddCallback(bar, callback, _MGRswinHandleScroll, this);
     if (flags & MGR_SWIN_DRAG)
@@ -248,11 +247,35 @@ void MgrSwin::_notify(long orientation, int action)
         slot.fn(this, slot.data, orientation, action, 0);
 }
 
-void MgrSwin::scrollUp() { _notify(MGR_VERTICAL, MGR_SCROLL_PAGE_BACK); }
-void MgrSwin::scrollDown() { _notify(MGR_VERTICAL, MGR_SCROLL_PAGE_FORWARD); }
-void MgrSwin::scrollLeft() { _notify(MGR_HORIZONTAL, MGR_SCROLL_PAGE_BACK); }
-void MgrSwin::scrollRight() { _notify(MGR_HORIZONTAL, MGR_SCROLL_PAGE_FORWARD); }
-void MgrSwin::lineScrollUp() { _notify(MGR_VERTICAL, MGR_SCROLL_LINE_BACK); }
-void MgrSwin::lineScrollDown() { _notify(MGR_VERTICAL, MGR_SCROLL_LINE_FORWARD); }
-void MgrSwin::lineScrollLeft() { _notify(MGR_HORIZONTAL, MGR_SCROLL_LINE_BACK); }
-void MgrSwin::lineScrollRight() { _notify(MGR_HORIZONTAL, MGR_SCROLL_LINE_FORWARD); }
+void MgrSwin::scrollUp()
+{
+    _notify(MGR_VERTICAL, MGR_SCROLL_PAGE_BACK);
+}
+void MgrSwin::scrollDown()
+{
+    _notify(MGR_VERTICAL, MGR_SCROLL_PAGE_FORWARD);
+}
+void MgrSwin::scrollLeft()
+{
+    _notify(MGR_HORIZONTAL, MGR_SCROLL_PAGE_BACK);
+}
+void MgrSwin::scrollRight()
+{
+    _notify(MGR_HORIZONTAL, MGR_SCROLL_PAGE_FORWARD);
+}
+void MgrSwin::lineScrollUp()
+{
+    _notify(MGR_VERTICAL, MGR_SCROLL_LINE_BACK);
+}
+void MgrSwin::lineScrollDown()
+{
+    _notify(MGR_VERTICAL, MGR_SCROLL_LINE_FORWARD);
+}
+void MgrSwin::lineScrollLeft()
+{
+    _notify(MGR_HORIZONTAL, MGR_SCROLL_LINE_BACK);
+}
+void MgrSwin::lineScrollRight()
+{
+    _notify(MGR_HORIZONTAL, MGR_SCROLL_LINE_FORWARD);
+}

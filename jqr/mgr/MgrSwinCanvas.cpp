@@ -47,8 +47,7 @@ void MgrSwin::setDrawingBackground(const char* colour)
         c->setBackground(colour);
 }
 
-void MgrSwin::getDrawingRect(WinObj** canvasOut, short* x, short* y, short* width,
-                             short* height)
+void MgrSwin::getDrawingRect(WinObj** canvasOut, short* x, short* y, short* width, short* height)
 {
     MgrCanvas* c = getCanvas(nullptr);
     int w = 0, h = 0;

@@ -19,13 +19,13 @@ const int RGB_LINE_MAX = 256;
 // dedicateColormap and copyAndFreeColors serve PseudoColor screens up to this depth.
 const int PRIVATE_MAP_MAX_DEPTH = 12;
 
-}  // namespace
+} // namespace
 
 Pcolors::Pcolors(Pg* pg_)
     : pg(pg_), display(pg_->display), screen(pg_->screen), colorCache(STRPOOLnew(0)),
-      colormap(DefaultColormap(pg_->display, pg_->screen)), privateColormap(0),
-      allocColormap(0), allocatedPixels(nullptr), allocatedSet(nullptr), allocatedCount(0),
-      depth(pg_->depth), blackPixel(BlackPixel(pg_->display, pg_->screen)),
+      colormap(DefaultColormap(pg_->display, pg_->screen)), privateColormap(0), allocColormap(0),
+      allocatedPixels(nullptr), allocatedSet(nullptr), allocatedCount(0), depth(pg_->depth),
+      blackPixel(BlackPixel(pg_->display, pg_->screen)),
       whitePixel(WhitePixel(pg_->display, pg_->screen))
 {
 }
@@ -117,9 +117,15 @@ unsigned long Pcolors::allocColor(unsigned char r, unsigned char g, unsigned cha
     return colour ? colour->pixel : 0;
 }
 
-Pcolor* Pcolors::inqBlack() { return query("black"); }
+Pcolor* Pcolors::inqBlack()
+{
+    return query("black");
+}
 
-Pcolor* Pcolors::inqWhite() { return query("white"); }
+Pcolor* Pcolors::inqWhite()
+{
+    return query("white");
+}
 
 bool Pcolors::_pseudoColor(int maxDepth) const
 {

@@ -17,13 +17,13 @@ namespace {
 
 // 4x4 stipples of fill styles 0-6: one byte a row, least significant bit leftmost.
 const unsigned char STIPPLE_ROWS[7][4] = {
-    {0x05, 0x0a, 0x05, 0x0a},  // checkerboard
-    {0xff, 0xff, 0x00, 0x00},  // horizontal bands
-    {0xcc, 0xcc, 0xcc, 0xcc},  // vertical bands
-    {0x88, 0x44, 0x22, 0x11},  // diagonal rising to the right
-    {0x11, 0x22, 0x44, 0x88},  // diagonal falling to the right
-    {0xff, 0x99, 0x99, 0xff},  // square grid
-    {0x99, 0x66, 0x66, 0x99},  // diamond lattice
+    {0x05, 0x0a, 0x05, 0x0a}, // checkerboard
+    {0xff, 0xff, 0x00, 0x00}, // horizontal bands
+    {0xcc, 0xcc, 0xcc, 0xcc}, // vertical bands
+    {0x88, 0x44, 0x22, 0x11}, // diagonal rising to the right
+    {0x11, 0x22, 0x44, 0x88}, // diagonal falling to the right
+    {0xff, 0x99, 0x99, 0xff}, // square grid
+    {0x99, 0x66, 0x66, 0x99}, // diamond lattice
 };
 const int STIPPLE_SIZE = 4;
 
@@ -35,7 +35,7 @@ const int DASH_LENGTH[] = {0, 2, 2, 4, 6};
 const unsigned long SELECT_NOT_COMPUTED = (unsigned long)-1;
 const int SELECT_COLOR_MAX = 64;
 
-}  // namespace
+} // namespace
 
 void Pdraw::_init(Pg* pg_)
 {
@@ -182,11 +182,16 @@ unsigned long Pdraw::_gcValue(unsigned long mask)
     XGCValues values = {};
     XGetGCValues(pg->display, gc, mask, &values);
     switch (mask) {
-    case GCForeground: return values.foreground;
-    case GCBackground: return values.background;
-    case GCFunction: return values.function;
-    case GCFillStyle: return values.fill_style;
-    default: return 0;
+    case GCForeground:
+        return values.foreground;
+    case GCBackground:
+        return values.background;
+    case GCFunction:
+        return values.function;
+    case GCFillStyle:
+        return values.fill_style;
+    default:
+        return 0;
     }
 }
 
@@ -252,9 +257,15 @@ void Pdraw::setDrawMode(PdrawDrawMode mode)
         XSetForeground(pg->display, gc, ~0UL);
         XSetFunction(pg->display, gc, GXxor);
         break;
-    case PDRAW_INVERT: XSetFunction(pg->display, gc, GXinvert); break;
-    case PDRAW_CLEAR: XSetFunction(pg->display, gc, GXclear); break;
-    default: XSetFunction(pg->display, gc, GXcopy); break;
+    case PDRAW_INVERT:
+        XSetFunction(pg->display, gc, GXinvert);
+        break;
+    case PDRAW_CLEAR:
+        XSetFunction(pg->display, gc, GXclear);
+        break;
+    default:
+        XSetFunction(pg->display, gc, GXcopy);
+        break;
     }
 }
 
@@ -285,9 +296,9 @@ void Pdraw::setFillStyle(int style)
         return;
     }
     if (!stipples[style] && !(flags & PDRAW_BORROWED))
-        stipples[style] = XCreateBitmapFromData(pg->display, pg->rootWindow,
-                                                (const char*)STIPPLE_ROWS[style], STIPPLE_SIZE,
-                                                STIPPLE_SIZE);
+        stipples[style] =
+            XCreateBitmapFromData(pg->display, pg->rootWindow, (const char*)STIPPLE_ROWS[style],
+                                  STIPPLE_SIZE, STIPPLE_SIZE);
     if (!stipples[style])
         return;
     XSetStipple(pg->display, gc, stipples[style]);
@@ -337,4 +348,7 @@ unsigned long Pdraw::_getSelectColor()
     return selectPixel;
 }
 
-void Pdraw::flush() { pg->flush(); }
+void Pdraw::flush()
+{
+    pg->flush();
+}

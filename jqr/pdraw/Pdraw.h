@@ -37,8 +37,8 @@ enum { PDRAW_BORROWED = 1, PDRAW_STIPPLES = 8 };
 class Pdraw;
 
 // Makes the pixmap (and possibly a colormap) of a loader context; 1 on success.
-typedef int (*PdrawLoader)(void* data, char* name, Pixmap* pixmap, Colormap* colormap,
-                           int* width, int* height, int* depth);
+typedef int (*PdrawLoader)(void* data, char* name, Pixmap* pixmap, Colormap* colormap, int* width,
+                           int* height, int* depth);
 // Gives the selection's value for the target "STRING" or "COMPOUND_TEXT", allocated with
 // XtMalloc (Xt frees it); non-zero when it produced one.
 typedef char (*PdrawConvertProc)(Pdraw* pdraw, void* data, char* targetName, void** value,
@@ -69,8 +69,8 @@ public:
     // On a new off-screen pixmap filled with the screen's white pixel.
     Pdraw(Pg* pg, int width, int height, int depth, Pdraw* share);
     // On a pixmap that the loader makes.
-    Pdraw(Pg* pg, char* name, PdrawLoader loader, void* data, int* width, int* height,
-          int* depth, char* loaded);
+    Pdraw(Pg* pg, char* name, PdrawLoader loader, void* data, int* width, int* height, int* depth,
+          char* loaded);
     ~Pdraw();
     Pdraw(const Pdraw&) = delete;
     Pdraw& operator=(const Pdraw&) = delete;
@@ -111,8 +111,7 @@ public:
 
     // ---- text ----
     void drawText(char* text, int len, int x, int y);
-    void extent(Pfont* f, char* text, int len, int* ascent, int* descent, int* width,
-                int* height);
+    void extent(Pfont* f, char* text, int len, int* ascent, int* descent, int* width, int* height);
 
     // ---- clearing and refreshing (windows) ----
     void clearArea(int x, int y, int w, int h);

@@ -23,7 +23,7 @@ Widget shellOf(Widget w)
     return w;
 }
 
-}  // namespace
+} // namespace
 
 void Pdraw::setColors(Pcolors* pc)
 {
@@ -115,8 +115,8 @@ int Pdraw::copyBitmap(_PgPixmap* bm, int srcX, int srcY, int dstX, int dstY, int
     Drawable d = inqDrawable();
     if (!d || !bm)
         return 0;
-    XCopyPlane(pg->display, bm->bitmap, d, gc, srcX, srcY, w ? w : bm->width,
-               h ? h : bm->height, dstX, dstY, 1);
+    XCopyPlane(pg->display, bm->bitmap, d, gc, srcX, srcY, w ? w : bm->width, h ? h : bm->height,
+               dstX, dstY, 1);
     return 1;
 }
 

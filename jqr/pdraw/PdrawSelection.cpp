@@ -49,8 +49,7 @@ Boolean _PDRAWconvertSelection(Widget w, Atom*, Atom* target, Atom* type, XtPoin
         *type = *target;
         *format = 8;
         accepted = True;
-    } else if ((!strcmp(name, "STRING") || !strcmp(name, "COMPOUND_TEXT")) &&
-               record->convertProc) {
+    } else if ((!strcmp(name, "STRING") || !strcmp(name, "COMPOUND_TEXT")) && record->convertProc) {
         void* data = nullptr;
         unsigned long size = 0;
         accepted = record->convertProc(record->pdraw, record->data, name, &data, &size,
@@ -73,7 +72,7 @@ void _PDRAWloseSelection(Widget w, Atom*)
         record->loseProc(record->pdraw, record->data, record->which);
 }
 
-}  // namespace
+} // namespace
 
 char Pdraw::ownSelection(PdrawSelection which, unsigned long time, PdrawConvertProc convertProc,
                          PdrawLoseProc loseProc, void* data)
@@ -82,7 +81,7 @@ char Pdraw::ownSelection(PdrawSelection which, unsigned long time, PdrawConvertP
         return 0;
     if (!selection)
         selection = new PdrawSelectionRec();
-    *selection = PdrawSelectionRec{convertProc, loseProc, which, this, data};
+    *selection = PdrawSelectionRec {convertProc, loseProc, which, this, data};
     XtVaSetValues(widget, XmNuserData, (XtPointer)selection, nullptr);
     if (which != PDRAW_PRIMARY && which != PDRAW_CLIPBOARD)
         return 1;
@@ -97,7 +96,7 @@ void Pdraw::disownSelection()
         return;
     // The record goes first: Xt calls the lose procedure when its owner gives a selection up,
     // and giving it up is no loss to report.
-    XtVaSetValues(widget, XmNuserData, (XtPointer)nullptr, nullptr);
+    XtVaSetValues(widget, XmNuserData, (XtPointer) nullptr, nullptr);
     // Given up at the time of the event being handled: the server's "now" would refuse a new
     // ownership stamped with an event that was already queued.
     if (selection->which == PDRAW_PRIMARY || selection->which == PDRAW_CLIPBOARD)

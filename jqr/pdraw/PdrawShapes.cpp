@@ -8,7 +8,10 @@
 namespace {
 
 // Angles in degrees to X's 64ths of a degree, truncated toward zero.
-int angle64(double degrees) { return (int)(degrees * 64); }
+int angle64(double degrees)
+{
+    return (int)(degrees * 64);
+}
 
 void order(int& a, int& b)
 {
@@ -19,7 +22,7 @@ void order(int& a, int& b)
     }
 }
 
-}  // namespace
+} // namespace
 
 void Pdraw::drawLine(int x1, int y1, int x2, int y2)
 {
@@ -125,8 +128,7 @@ void Pdraw::fillArc(int x1, int y1, int x2, int y2, double start, double extent)
     if (!d)
         return;
     XSetArcMode(pg->display, gc, ArcPieSlice);
-    XFillArc(pg->display, d, gc, x1, y1, x2 - x1 + 1, y2 - y1 + 1, angle64(start),
-             angle64(extent));
+    XFillArc(pg->display, d, gc, x1, y1, x2 - x1 + 1, y2 - y1 + 1, angle64(start), angle64(extent));
 }
 
 void Pdraw::fillChord(int x1, int y1, int x2, int y2, double start, double extent)
@@ -135,8 +137,7 @@ void Pdraw::fillChord(int x1, int y1, int x2, int y2, double start, double exten
     if (!d)
         return;
     XSetArcMode(pg->display, gc, ArcChord);
-    XFillArc(pg->display, d, gc, x1, y1, x2 - x1 + 1, y2 - y1 + 1, angle64(start),
-             angle64(extent));
+    XFillArc(pg->display, d, gc, x1, y1, x2 - x1 + 1, y2 - y1 + 1, angle64(start), angle64(extent));
 }
 
 void Pdraw::drawFocusRect(int x1, int y1, int x2, int y2)

@@ -12,7 +12,7 @@ namespace {
 
 size_t charbufSize = 0;
 
-}  // namespace
+} // namespace
 
 // A copy of the text translated through the font's character map, in the shared buffer;
 // the text itself when there is nothing to translate or no room.

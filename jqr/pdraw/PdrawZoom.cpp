@@ -13,8 +13,15 @@
 
 namespace {
 
-enum { ZOOM_OK = 0, ZOOM_NO_SOURCE = 1, ZOOM_NO_DESTINATION = 2, ZOOM_EMPTY = 4,
-       ZOOM_NO_MEMORY = 5, ZOOM_NO_READ = 6, ZOOM_NO_RESULT = 7 };
+enum {
+    ZOOM_OK = 0,
+    ZOOM_NO_SOURCE = 1,
+    ZOOM_NO_DESTINATION = 2,
+    ZOOM_EMPTY = 4,
+    ZOOM_NO_MEMORY = 5,
+    ZOOM_NO_READ = 6,
+    ZOOM_NO_RESULT = 7
+};
 
 enum { SPREAD_MONO = 0, SPREAD_COLOUR = 1 };
 
@@ -26,7 +33,7 @@ bool depthOf(Display* display, Drawable d, unsigned* depth)
     return XGetGeometry(display, d, &root, &x, &y, &w, &h, &border, depth);
 }
 
-}  // namespace
+} // namespace
 
 // Spreads source pixel (i, j) of value P over the destination cells it covers; cells are
 // indexed [column * dh + row].
@@ -68,8 +75,8 @@ void _PDRAW_spread_pixel(float* cover, unsigned long* value, int dw, int dh, flo
     }
 }
 
-int _PDRAWstretchCopy(Display* display, Drawable src, Drawable dst, int sx, int sy, int sw,
-                      int sh, int srcDepth, int dx, int dy, int dw, int dh, int dstDepth, GC gc,
+int _PDRAWstretchCopy(Display* display, Drawable src, Drawable dst, int sx, int sy, int sw, int sh,
+                      int srcDepth, int dx, int dy, int dw, int dh, int dstDepth, GC gc,
                       pdraw_hints* hints)
 {
     unsigned srcDrawableDepth, dstDrawableDepth;
@@ -94,8 +101,8 @@ int _PDRAWstretchCopy(Display* display, Drawable src, Drawable dst, int sx, int 
         OSfree(value);
         return ZOOM_NO_MEMORY;
     }
-    XImage* source = XGetImage(display, src, sx, sy, sw, sh, AllPlanes,
-                               bitmapSource ? XYPixmap : ZPixmap);
+    XImage* source =
+        XGetImage(display, src, sx, sy, sw, sh, AllPlanes, bitmapSource ? XYPixmap : ZPixmap);
     if (!source) {
         OSfree(cover);
         OSfree(value);
@@ -113,11 +120,10 @@ int _PDRAWstretchCopy(Display* display, Drawable src, Drawable dst, int sx, int 
     }
     XDestroyImage(source);
     int screen = DefaultScreen(display);
-    XImage* result = bitmapSource
-                         ? XCreateImage(display, DefaultVisual(display, screen), 1, XYBitmap, 0,
-                                        nullptr, dw, dh, 32, 0)
-                         : XCreateImage(display, DefaultVisual(display, screen), dstDepth,
-                                        ZPixmap, 0, nullptr, dw, dh, 8, 0);
+    XImage* result = bitmapSource ? XCreateImage(display, DefaultVisual(display, screen), 1,
+                                                 XYBitmap, 0, nullptr, dw, dh, 32, 0)
+                                  : XCreateImage(display, DefaultVisual(display, screen), dstDepth,
+                                                 ZPixmap, 0, nullptr, dw, dh, 8, 0);
     if (result)
         result->data = (char*)calloc((size_t)result->bytes_per_line, dh);
     if (!result || !result->data) {

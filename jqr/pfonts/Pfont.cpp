@@ -1,7 +1,6 @@
 #include "jqr/pfonts/Pfont.h"
 
-void Pfont::extent(const char* text, int len, int* ascent, int* descent, int* width,
-                   int* height)
+void Pfont::extent(const char* text, int len, int* ascent, int* descent, int* width, int* height)
 {
     int direction = 0, fontAscent = 0, fontDescent = 0;
     XCharStruct overall = {};

@@ -8,8 +8,8 @@
 #include <Xm/Xm.h>
 
 enum {
-    PFONT_ALIAS = 1,     // shares another entry's X font, which it does not free
-    PFONT_MULTIBYTE = 2  // no X font is loaded for it
+    PFONT_ALIAS = 1, // shares another entry's X font, which it does not free
+    PFONT_MULTIBYTE = 2 // no X font is loaded for it
 };
 
 class Pfont {

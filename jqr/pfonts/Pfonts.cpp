@@ -20,19 +20,29 @@ const int FAMILY_MAX = 64;
 const int SIZE_SEARCH_MAX = 20;
 const int FIELD_MAX = 64;
 
-char* fixedName() { return (char*)"fixed"; }
+char* fixedName()
+{
+    return (char*)"fixed";
+}
 
 const char* weightName(char weight)
 {
     switch (weight) {
-    case 'm': return "medium";
-    case 'b': return "bold";
-    case 'd': return "demibold";
-    default: return "*";
+    case 'm':
+        return "medium";
+    case 'b':
+        return "bold";
+    case 'd':
+        return "demibold";
+    default:
+        return "*";
     }
 }
 
-char otherSlant(char slant) { return slant == 'i' ? 'o' : slant == 'o' ? 'i' : slant; }
+char otherSlant(char slant)
+{
+    return slant == 'i' ? 'o' : slant == 'o' ? 'i' : slant;
+}
 
 void sizeField(char* buffer, int size, int points)
 {
@@ -53,18 +63,18 @@ const char* registryOf(const char* charset)
     return charset;
 }
 
-}  // namespace
+} // namespace
 
-void _PFONTSbuildName(char* buffer, int bufferSize, const char* family, char weight,
-                      char slant, const char* sizeField, const char* registry)
+void _PFONTSbuildName(char* buffer, int bufferSize, const char* family, char weight, char slant,
+                      const char* sizeField, const char* registry)
 {
     snprintf(buffer, bufferSize, "-*-%s-%s-%c-*-*-*-%s-*-*-*-*-%s", family, weightName(weight),
              slant, sizeField, registry);
 }
 
 Pfonts::Pfonts(Pg* pg)
-    : display(pg->display), err(ERRnew("Pfonts")), fontCache(STRPOOLnew(0)),
-      listArena(FALLOCnew()), mode(0), fontMap(new FontMap)
+    : display(pg->display), err(ERRnew("Pfonts")), fontCache(STRPOOLnew(0)), listArena(FALLOCnew()),
+      mode(0), fontMap(new FontMap)
 {
     char path[PATH_BUFSIZE];
     if (pg->dataDir && PATHsnprintf(path, sizeof path, 39, pg->dataDir) && OSfile(path) == 1)
@@ -114,14 +124,14 @@ Pfont* Pfonts::_query(char* name, char* key)
     Pfont* original = (Pfont*)STRPOOLfind(fontCache, name);
     if (original) {
         Pfont* alias = new (std::nothrow)
-            Pfont{original->fontStruct, nullptr, original->flags | PFONT_ALIAS, nullptr,
-                  nullptr, original->nWidth};
+            Pfont {original->fontStruct, nullptr, original->flags | PFONT_ALIAS, nullptr, nullptr,
+                   original->nWidth};
         if (!alias)
             return nullptr;
         alias->key = STRPOOLadd(fontCache, key, alias);
         return alias;
     }
-    Pfont* font = new (std::nothrow) Pfont{nullptr, nullptr, 0, nullptr, nullptr, 0};
+    Pfont* font = new (std::nothrow) Pfont {nullptr, nullptr, 0, nullptr, nullptr, 0};
     if (!font) {
         ERRraise(err, ENGINE_ERR_CANNOT_ALLOCATE, "Pfont structure");
         return nullptr;
@@ -169,8 +179,8 @@ Pfont* Pfonts::queryWithComponents(char* fontFamily, char* charset, char weight,
 }
 
 // Attempts A to F, each a looser form of the request; every hit is cached under the key.
-Pfont* Pfonts::_relaxed(const char* family, const char* charset, const char* registry,
-                        char weight, char slant, int size, char* key)
+Pfont* Pfonts::_relaxed(const char* family, const char* charset, const char* registry, char weight,
+                        char slant, int size, char* key)
 {
     char field[16], name[PFONTS_XLFD_MAX];
     sizeField(field, sizeof field, size);

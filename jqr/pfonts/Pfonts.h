@@ -30,8 +30,7 @@ public:
 
     Pfont* query(char* name);
     Pfont* _query(char* name, char* key);
-    Pfont* queryWithComponents(char* fontFamily, char* charset, char weight, char slant,
-                               int size);
+    Pfont* queryWithComponents(char* fontFamily, char* charset, char weight, char slant, int size);
 
     // Null-terminated lists of distinct values in the server's order, valid until the next
     // listing call on this font set.
@@ -56,15 +55,15 @@ private:
     Pfont* _tryCharset(const char* family, const char* charset, char weight, char slant,
                        const char* sizeField, char* key);
     void _setCharMap(Pfont* font, const char* pattern, const char* asked);
-    Pfont* _sizeSearch(const char* family, const char* registry, char weight, char slant,
-                       int size, char* key);
+    Pfont* _sizeSearch(const char* family, const char* registry, char weight, char slant, int size,
+                       char* key);
     char** _list(const char* family, const char* charset, char weight, char slant, int size,
                  int field);
 };
 
 // Builds an XLFD name (or pattern) from the components; size field is "*" or decipoints.
-void _PFONTSbuildName(char* buffer, int bufferSize, const char* family, char weight,
-                      char slant, const char* sizeField, const char* registry);
+void _PFONTSbuildName(char* buffer, int bufferSize, const char* family, char weight, char slant,
+                      const char* sizeField, const char* registry);
 // Copies field n (2 family, 3 weight, 4 slant, 8 point size, 13 registry, 14 encoding) of
 // an XLFD name; the whole name when it has fewer fields.
 void _PFONTSgetNthField(const char* name, int n, char* field, int size);

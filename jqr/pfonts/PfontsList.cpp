@@ -16,15 +16,19 @@ const int LIST_MAX = 1024;
 const int LISTED_FIELD_MAX = 256;
 enum { FIELD_FAMILY = 2, FIELD_WEIGHT = 3, FIELD_SLANT = 4, FIELD_SIZE = 8, FIELD_REGISTRY = 13 };
 
-bool obliqueOrItalic(char slant) { return slant == 'i' || slant == 'o'; }
+bool obliqueOrItalic(char slant)
+{
+    return slant == 'i' || slant == 'o';
+}
 
 bool slantMatches(char wanted, char actual)
 {
-    return wanted == '*' || wanted == actual || (obliqueOrItalic(wanted) && obliqueOrItalic(actual));
+    return wanted == '*' || wanted == actual ||
+           (obliqueOrItalic(wanted) && obliqueOrItalic(actual));
 }
 
 
-}  // namespace
+} // namespace
 
 void _PFONTSgetNthField(const char* name, int n, char* field, int size)
 {
@@ -43,8 +47,8 @@ void _PFONTSgetNthField(const char* name, int n, char* field, int size)
     snprintf(field, size, "%.*s", length, at);
 }
 
-char** Pfonts::_list(const char* family, const char* charset, char weight, char slant,
-                     int size, int field)
+char** Pfonts::_list(const char* family, const char* charset, char weight, char slant, int size,
+                     int field)
 {
     char sizeText[16], pattern[PFONTS_XLFD_MAX];
     if (size > 0)
@@ -118,8 +122,8 @@ int Pfonts::checkFont(char* fontFamily, char* charset, char weight, char slant, 
     slant = slant ? slant : '*';
     const char slants[] = {slant, slant == 'i' ? 'o' : slant == 'o' ? 'i' : slant, '*'};
     for (char s : slants) {
-        _PFONTSbuildName(name, sizeof name, fontFamily ? fontFamily : "*", weight ? weight : '*',
-                         s, sizeText, charset ? charset : "*-*");
+        _PFONTSbuildName(name, sizeof name, fontFamily ? fontFamily : "*", weight ? weight : '*', s,
+                         sizeText, charset ? charset : "*-*");
         XFontStruct* font = XLoadQueryFont(display, name);
         if (font) {
             XFreeFont(display, font);

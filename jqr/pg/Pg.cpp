@@ -24,10 +24,9 @@ char* copyName(_Err* err, const char* name, const char* what)
     return copy;
 }
 
-}  // namespace
+} // namespace
 
-Pg::Pg(char* instanceName, char* className, char* dataDir, int* argc, char** argv,
-       char synchronous)
+Pg::Pg(char* instanceName, char* className, char* dataDir, int* argc, char** argv, char synchronous)
 {
     _build(instanceName, className, dataDir, nullptr, nullptr, argc, argv, synchronous);
 }
@@ -80,8 +79,8 @@ void Pg::_build(char* instanceName_, char* className_, char* dataDir_, Display* 
     }
     if (!display)
         return;
-    shell = XtAppCreateShell(instanceName, className, applicationShellWidgetClass, display,
-                             nullptr, 0);
+    shell =
+        XtAppCreateShell(instanceName, className, applicationShellWidgetClass, display, nullptr, 0);
     XrmInitialize();
     _readScreen();
     XtVaSetValues(shell, XtNwidth, (Dimension)screenWidth, XtNheight, (Dimension)screenHeight,
@@ -170,7 +169,10 @@ void Pg::map()
     XMapWindow(display, XtWindow(shell));
 }
 
-void Pg::flush() { XFlush(display); }
+void Pg::flush()
+{
+    XFlush(display);
+}
 
 void Pg::beep(int volume, int count)
 {

@@ -19,10 +19,10 @@ struct PgTimer;
 
 // One cached bitmap; owned by the bitmap cache and freed by ~Pg.
 struct _PgPixmap {
-    Pixmap bitmap;             // the one-plane bitmap as read from the file
-    Pixmap pixmap;             // screen-depth copy in colours, or bitmap until one is made
-    Pixmap insensitivePixmap;  // greyed version made by the controls, or 0
-    XImage* image;             // made by users of the cache, or null
+    Pixmap bitmap; // the one-plane bitmap as read from the file
+    Pixmap pixmap; // screen-depth copy in colours, or bitmap until one is made
+    Pixmap insensitivePixmap; // greyed version made by the controls, or 0
+    XImage* image; // made by users of the cache, or null
     unsigned short width, height;
 };
 
@@ -76,8 +76,8 @@ public:
     void map();
     void flush();
     void beep(int volume, int count);
-    void startWait() {}
-    void endWait() {}
+    void startWait() { }
+    void endWait() { }
     Display* inqDisplay() const { return display; }
 
     // ---- settings, data directory, numbered strings ----
@@ -99,8 +99,8 @@ public:
     void closeBox();
 
     // ---- caches ----
-    int cacheBitmap(const char* name, const char* path, _PgPixmap** out,
-                    unsigned long foreground, unsigned long background);
+    int cacheBitmap(const char* name, const char* path, _PgPixmap** out, unsigned long foreground,
+                    unsigned long background);
     int cacheCursor(const char* name, _PgCursor** out);
 
     // Record; read directly by the engine's other classes.
@@ -145,8 +145,8 @@ private:
                     unsigned* depth);
     Pixmap _convertPixmapDepth(Pixmap bitmap, unsigned width, unsigned height, unsigned depth,
                                unsigned long foreground, unsigned long background);
-    Pixmap _colourCopy(Pixmap bitmap, unsigned width, unsigned height,
-                       unsigned long foreground, unsigned long background);
+    Pixmap _colourCopy(Pixmap bitmap, unsigned width, unsigned height, unsigned long foreground,
+                       unsigned long background);
     const char* _bitmapFile(const char* name, const char* path, char* buffer);
 };
 

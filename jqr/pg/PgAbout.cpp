@@ -28,7 +28,10 @@ struct AboutPicture {
     Pixmap pixmap;
 };
 
-void _PGhandleAboutOK(Widget, XtPointer shell, XtPointer) { XtDestroyWidget((Widget)shell); }
+void _PGhandleAboutOK(Widget, XtPointer shell, XtPointer)
+{
+    XtDestroyWidget((Widget)shell);
+}
 
 void _PGhandleAboutDESTROY(Widget, XtPointer client, XtPointer)
 {
@@ -43,7 +46,7 @@ void pause(long milliseconds)
     nanosleep(&step, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 int Pg::_loadPixmap(const char* path, Pixmap* bitmap, unsigned* width, unsigned* height,
                     unsigned* depth_)
@@ -61,8 +64,8 @@ int Pg::_loadPixmap(const char* path, Pixmap* bitmap, unsigned* width, unsigned*
     return 1;
 }
 
-Pixmap Pg::_colourCopy(Pixmap bitmap, unsigned width, unsigned height,
-                       unsigned long foreground, unsigned long background)
+Pixmap Pg::_colourCopy(Pixmap bitmap, unsigned width, unsigned height, unsigned long foreground,
+                       unsigned long background)
 {
     Pixmap copy = XCreatePixmap(display, rootWindow, width, height, depth);
     XSetFunction(display, gc, GXcopy);
@@ -73,9 +76,8 @@ Pixmap Pg::_colourCopy(Pixmap bitmap, unsigned width, unsigned height,
     return copy;
 }
 
-Pixmap Pg::_convertPixmapDepth(Pixmap bitmap, unsigned width, unsigned height,
-                               unsigned depth_, unsigned long foreground,
-                               unsigned long background)
+Pixmap Pg::_convertPixmapDepth(Pixmap bitmap, unsigned width, unsigned height, unsigned depth_,
+                               unsigned long foreground, unsigned long background)
 {
     if (depth == 1 || (unsigned)depth == depth_)
         return 0;
@@ -119,14 +121,14 @@ Widget Pg::_createAboutBox(char withButton, const char* text)
     }
     if (withButton) {
         XmString label = XmStringCreateLocalized((char*)lookupString(1, 1));
-        Widget button = XtVaCreateManagedWidget("button", xmPushButtonWidgetClass, rc,
-                                                XmNlabelString, label, XmNalignment,
-                                                XmALIGNMENT_CENTER, nullptr);
+        Widget button =
+            XtVaCreateManagedWidget("button", xmPushButtonWidgetClass, rc, XmNlabelString, label,
+                                    XmNalignment, XmALIGNMENT_CENTER, nullptr);
         XmStringFree(label);
         XtAddCallback(button, XmNactivateCallback, _PGhandleAboutOK, box);
     }
     XtAddCallback(box, XmNdestroyCallback, _PGhandleAboutDESTROY,
-                  new AboutPicture{display, picture});
+                  new AboutPicture {display, picture});
     XtVaSetValues(box, XmNx, (Position)((screenWidth - (int)width) / 2), XmNy,
                   (Position)((screenHeight - (int)height) / 2), nullptr);
     return box;

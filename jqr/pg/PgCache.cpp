@@ -22,11 +22,14 @@ struct NamedCursor {
 };
 
 const NamedCursor namedCursors[] = {
-    {"arrow", XC_arrow}, {"cross", XC_cross},   {"watch", XC_watch},
-    {"hand", XC_hand2},  {"diamond_cross", XC_diamond_cross},
+    {"arrow", XC_arrow},
+    {"cross", XC_cross},
+    {"watch", XC_watch},
+    {"hand", XC_hand2},
+    {"diamond_cross", XC_diamond_cross},
 };
 
-}  // namespace
+} // namespace
 
 // The file for a named bitmap: the given path, then the bitmaps folder, then the icons
 // folder as named and lower-cased.
@@ -44,8 +47,8 @@ const char* Pg::_bitmapFile(const char* name, const char* path, char* buffer)
     return buffer;
 }
 
-int Pg::cacheBitmap(const char* name, const char* path, _PgPixmap** out,
-                    unsigned long foreground, unsigned long background)
+int Pg::cacheBitmap(const char* name, const char* path, _PgPixmap** out, unsigned long foreground,
+                    unsigned long background)
 {
     if (!bitmapCache)
         bitmapCache = STRPOOLnew(0);
@@ -60,13 +63,13 @@ int Pg::cacheBitmap(const char* name, const char* path, _PgPixmap** out,
         Pixmap bitmap;
         unsigned width, height;
         int hotX, hotY;
-        if (XReadBitmapFile(display, rootWindow, file, &width, &height, &bitmap, &hotX,
-                            &hotY) != BitmapSuccess) {
+        if (XReadBitmapFile(display, rootWindow, file, &width, &height, &bitmap, &hotX, &hotY) !=
+            BitmapSuccess) {
             ERRraise(err, PG_ERR_BITMAP_UNREADABLE, file);
             return 0;
         }
-        entry = new _PgPixmap{bitmap, bitmap, 0, nullptr, (unsigned short)width,
-                              (unsigned short)height};
+        entry = new _PgPixmap {
+            bitmap, bitmap, 0, nullptr, (unsigned short)width, (unsigned short)height};
         STRPOOLadd(bitmapCache, name, entry);
     }
     if ((foreground || background) && depth != 1 && entry->pixmap == entry->bitmap)
@@ -98,12 +101,12 @@ int Pg::cacheCursor(const char* name, _PgCursor** out)
                 return 0;
             XColor black = {}, white = {};
             white.red = white.green = white.blue = 65535;
-            cursor = XCreatePixmapCursor(display, bitmap->bitmap, bitmap->bitmap, &black,
-                                         &white, bitmap->width / 2, bitmap->height / 2);
+            cursor = XCreatePixmapCursor(display, bitmap->bitmap, bitmap->bitmap, &black, &white,
+                                         bitmap->width / 2, bitmap->height / 2);
             if (cursor == None)
                 return 0;
         }
-        entry = new _PgCursor{cursor};
+        entry = new _PgCursor {cursor};
         STRPOOLadd(cursorCache, name, entry);
     }
     if (out)

@@ -8,7 +8,7 @@ Time lastButtonTime = 0;
 
 const long ALL_EVENTS_MASK = (1L << 25) - 1;
 
-}  // namespace
+} // namespace
 
 // A pending timeout: the client's function and data, kept by the context until it runs or
 // is deleted.
@@ -38,7 +38,10 @@ void Pg::mainLoop()
     }
 }
 
-Time Pg::eventTime() { return lastButtonTime; }
+Time Pg::eventTime()
+{
+    return lastButtonTime;
+}
 
 void Pg::oneEvent()
 {
@@ -75,11 +78,14 @@ unsigned long Pg::addBackgroundFunction(char (*fn)(void*), void* data)
     return XtAppAddWorkProc(appContext, fn, data);
 }
 
-void Pg::deleteBackgroundFunction(unsigned long id) { XtRemoveWorkProc((XtWorkProcId)id); }
+void Pg::deleteBackgroundFunction(unsigned long id)
+{
+    XtRemoveWorkProc((XtWorkProcId)id);
+}
 
 unsigned long Pg::addTimeoutFunction(long milliseconds, void (*fn)(void*), void* data)
 {
-    PgTimer* timer = new PgTimer{this, 0, fn, data};
+    PgTimer* timer = new PgTimer {this, 0, fn, data};
     timer->id = XtAppAddTimeOut(appContext, milliseconds, _PGrunTimer, timer);
     _timers[timer->id] = timer;
     return timer->id;

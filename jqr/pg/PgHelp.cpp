@@ -43,7 +43,7 @@ void _PGhelp(Widget w, XtPointer client, XtPointer)
     ((Pg*)client)->_help(w);
 }
 
-}  // namespace
+} // namespace
 
 void Pg::registerForHelp(Widget w)
 {

@@ -9,20 +9,18 @@ namespace {
 // A property read asks for at most this many 32-bit units (64 KB).
 const long PROPERTY_READ_UNITS = 16384;
 
-}  // namespace
+} // namespace
 
 void Pg::setProperty(const char* name, const unsigned char* data, long length)
 {
     Atom atom = XInternAtom(display, name, False);
-    XChangeProperty(display, rootWindow, atom, XA_STRING, 8, PropModeReplace, data,
-                    (int)length);
+    XChangeProperty(display, rootWindow, atom, XA_STRING, 8, PropModeReplace, data, (int)length);
 }
 
 void Pg::appendProperty(const char* name, const unsigned char* data, long length)
 {
     Atom atom = XInternAtom(display, name, False);
-    XChangeProperty(display, rootWindow, atom, XA_STRING, 8, PropModeAppend, data,
-                    (int)length);
+    XChangeProperty(display, rootWindow, atom, XA_STRING, 8, PropModeAppend, data, (int)length);
 }
 
 void Pg::clearProperty(const char* name)
@@ -63,7 +61,10 @@ void Pg::setClipboard(const unsigned char* data, long length)
     XStoreBuffer(display, (const char*)data, (int)length, 0);
 }
 
-void Pg::clearClipboard() { XStoreBuffer(display, "", 0, 0); }
+void Pg::clearClipboard()
+{
+    XStoreBuffer(display, "", 0, 0);
+}
 
 int Pg::getClipboard(unsigned char** data, long* length)
 {

@@ -17,7 +17,7 @@ const double MM_PER_POINT = 0.3514598;
 const int ERROR_TEXT_MAX = 80;
 const int CWD_MAX = 256;
 
-}  // namespace
+} // namespace
 
 double _PGgetRealResolution(Display* display)
 {

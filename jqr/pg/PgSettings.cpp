@@ -60,8 +60,8 @@ void writeValue(FILE* out, const char* s)
     }
 }
 
-Bool writeEntry(XrmDatabase*, XrmBindingList bindings, XrmQuarkList quarks,
-                XrmRepresentation*, XrmValue* value, XPointer closure)
+Bool writeEntry(XrmDatabase*, XrmBindingList bindings, XrmQuarkList quarks, XrmRepresentation*,
+                XrmValue* value, XPointer closure)
 {
     FILE* out = (FILE*)closure;
     for (int i = 0; quarks[i] != NULLQUARK; i++) {
@@ -105,7 +105,7 @@ int writeDatabase(XrmDatabase db, const char* path)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 const char* Pg::_settingsPath(char* buffer, int size, const char* suffix)
 {
@@ -142,7 +142,7 @@ char* Pg::getResource(const char* name, char* value, int size)
     copyOut(name, resClass, sizeof resClass);
     resClass[0] = strXtab_upper[(unsigned char)resClass[0]];
     String result = nullptr;
-    XtResource resource = {(String)name, resClass, (String)XtRString, sizeof(String), 0,
+    XtResource resource = {(String)name,         resClass, (String)XtRString, sizeof(String), 0,
                            (String)XtRImmediate, nullptr};
     XtGetApplicationResources(shell, &result, &resource, 1, nullptr, 0);
     if (!result)

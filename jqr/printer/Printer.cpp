@@ -107,8 +107,7 @@ int Printer::drawText(unsigned long eid, _StyleStruct* style, char* text)
 {
     if (!renderer || !print)
         return 0;
-    renderer->drawText(style, eid, text, left, right, top, bottom, &x, &y, &maxY,
-                       RENDER_NO_BOTTOM);
+    renderer->drawText(style, eid, text, left, right, top, bottom, &x, &y, &maxY, RENDER_NO_BOTTOM);
     return 1;
 }
 
@@ -165,7 +164,10 @@ void Printer::headerFooter(bool header, int pageNumber)
     maxY = savedMaxY;
 }
 
-void Printer::addInlineRoot(const char* folder) { inlineFiles.addRoot(folder); }
+void Printer::addInlineRoot(const char* folder)
+{
+    inlineFiles.addRoot(folder);
+}
 
 bool Printer::inlineFile(unsigned long eid, const char* name, std::string* path) const
 {

@@ -80,7 +80,7 @@ public:
     _Styles* styles;
     Pfonts* fonts;
     unsigned long pendingText;
-    std::vector<unsigned long> moved;  // most recent first
+    std::vector<unsigned long> moved; // most recent first
     Render* renderer;
     int top, bottom, left, right;
     int x, y, maxY;

@@ -32,7 +32,7 @@ struct Placement {
     int width;
     int *x, *y, *maxY;
     int passFlags;
-    _StyleStruct* style;  // the element's style, null for none
+    _StyleStruct* style; // the element's style, null for none
 };
 
 int reportUnreadable(const std::string& path)
@@ -59,8 +59,8 @@ int printRaster(Placement& at, const std::string& path)
     if (!image)
         return reportUnreadable(path);
     char justification = at.style ? STYLESinqCharItem(at.style, STYLE_JUSTIFICATION) : 'l';
-    int newY = PRINTwriteImage(at.p->print, "", *at.x, *at.y, at.width, image,
-                               IMAGEinqWidth(image), IMAGEinqHeight(image), justification);
+    int newY = PRINTwriteImage(at.p->print, "", *at.x, *at.y, at.width, image, IMAGEinqWidth(image),
+                               IMAGEinqHeight(image), justification);
     IMAGEdestroy(image);
     lowerPen(at, newY);
     return 1;
@@ -128,7 +128,8 @@ void equationLimits(_StyleStruct* style, int* size, int* lineHeight)
     }
     *size = STYLESinqIntegerItem(style, STYLE_FONT_SIZE);
     char before = STYLESinqCharItem(style, STYLE_BREAK_BEFORE);
-    *lineHeight = before == 'l' || before == 't' ? 0 : STYLESinqIntegerItem(style, STYLE_LINE_SPACING);
+    *lineHeight =
+        before == 'l' || before == 't' ? 0 : STYLESinqIntegerItem(style, STYLE_LINE_SPACING);
 }
 
 // The equation of an element: its file, or the external data of the element that "target"
@@ -198,11 +199,12 @@ int placeObject(Placement& at, const char* name, const std::string& path, const 
 
 _StyleStruct* elementStyle(Printer* p, unsigned long eid)
 {
-    return p->styles && p->book && eid ? STYLESqueryStyle(p->styles, nullptr, p->book, eid) : nullptr;
+    return p->styles && p->book && eid ? STYLESqueryStyle(p->styles, nullptr, p->book, eid)
+                                       : nullptr;
 }
 
-void _PRINTERinline(Render* r, void* client, const char* name, const char* rest,
-                    unsigned long eid, int width, int* x, int* y, int* maxY, int, int passFlags)
+void _PRINTERinline(Render* r, void* client, const char* name, const char* rest, unsigned long eid,
+                    int width, int* x, int* y, int* maxY, int, int passFlags)
 {
     Printer* p = (Printer*)client;
     if (*y > p->bottom)
@@ -214,11 +216,11 @@ void _PRINTERinline(Render* r, void* client, const char* name, const char* rest,
         reportUnreadable(value);
         return;
     }
-    Placement at{p, r, eid, width, x, y, maxY, passFlags, elementStyle(p, eid)};
+    Placement at {p, r, eid, width, x, y, maxY, passFlags, elementStyle(p, eid)};
     placeObject(at, name, path, rest, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 void printerInstallInline(Render* renderer)
 {
@@ -239,7 +241,7 @@ int Printer::printObject(char* filename, char*, void* object, int type)
         else if (!inlineFile(0, filename, &path))
             return reportUnreadable(filename);
     }
-    Placement at{this, renderer, 0, right - left, &x, &y, &maxY, RENDER_NO_BOTTOM, nullptr};
+    Placement at {this, renderer, 0, right - left, &x, &y, &maxY, RENDER_NO_BOTTOM, nullptr};
     if (y > bottom)
         return 0;
     return placeObject(at, names[type - 1], path, nullptr, (Cgm*)object);

@@ -57,14 +57,14 @@ static void _PRINTERdrawLine(Render*, void* client, _StyleStruct*, unsigned long
     PRINTdrawLine(_PRINTERself(client)->print, x1, y1, x2, y2);
 }
 
-static void _PRINTERpageBreak(Render*, void* client, unsigned long, int* y, int* maxY,
-                              int section, int)
+static void _PRINTERpageBreak(Render*, void* client, unsigned long, int* y, int* maxY, int section,
+                              int)
 {
     _PRINTERself(client)->newPage(section, y, maxY);
 }
 
-static void _PRINTERhandleEidStart(Render*, void* client, unsigned long eid, int, int*, int*,
-                                   int*, int, int)
+static void _PRINTERhandleEidStart(Render*, void* client, unsigned long eid, int, int*, int*, int*,
+                                   int, int)
 {
     Printer* p = _PRINTERself(client);
     p->headerElement = p->footerElement = ETgetContainer(p->book, eid);

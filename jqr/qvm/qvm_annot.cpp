@@ -44,8 +44,8 @@ void loadOwnedFile(_QvmBook* book, const std::string& path, const char* owner, i
 {
     if (!isRegularFile(path))
         return;
-    _Annot* scratch = ANNOTnew(nullptr, ANNOTinqBook(book->annotations),
-                               ANNOTinqRev(book->annotations));
+    _Annot* scratch =
+        ANNOTnew(nullptr, ANNOTinqBook(book->annotations), ANNOTinqRev(book->annotations));
     if (!scratch)
         return;
     std::vector<AnnotItem> items;
@@ -63,9 +63,8 @@ void loadOwnedFile(_QvmBook* book, const std::string& path, const char* owner, i
     // Reading puts each item in front of the element's others, and so does adding: the second
     // reversal gives back the order the file was written in.
     for (const AnnotItem& item : items)
-        ANNOTaddItem(book->annotations, item.element, item.title.c_str(), owner, access,
-                     item.time, item.linkType.c_str(), item.targetType.c_str(),
-                     item.targetValue.c_str());
+        ANNOTaddItem(book->annotations, item.element, item.title.c_str(), owner, access, item.time,
+                     item.linkType.c_str(), item.targetType.c_str(), item.targetValue.c_str());
 }
 
 // Writes the user's own items of one access class; false when the directory or file fails.
@@ -86,7 +85,10 @@ bool saveOwnFile(_QvmBook* book, const char* base, mode_t mode, int mask)
     return true;
 }
 
-bool hasApostrophe(const char* text) { return text && strchr(text, '\''); }
+bool hasApostrophe(const char* text)
+{
+    return text && strchr(text, '\'');
+}
 
 // Every view's annotation window starts over and the views showing the element are rebuilt.
 void showChange(_QvmBook* book, unsigned long element, unsigned long also)
@@ -97,8 +99,7 @@ void showChange(_QvmBook* book, unsigned long element, unsigned long also)
 }
 
 void fillRecord(QvmAnnotationInfo* record, const char* title, const char* owner, int access,
-                long time, const char* linkType, const char* targetType,
-                const char* targetValue)
+                long time, const char* linkType, const char* targetType, const char* targetValue)
 {
     record->title = title;
     record->linkType = linkType;
@@ -109,7 +110,7 @@ void fillRecord(QvmAnnotationInfo* record, const char* title, const char* owner,
     record->isPublic = access == 0;
 }
 
-}  // namespace
+} // namespace
 
 // Makes base/annots/user/book, each missing level with the given mode whatever its parent's.
 int _QVMmakeAnnotDir(const char* base, const char* user, const char* book, unsigned mode)
@@ -167,9 +168,9 @@ int _QVMsaveAnnots(_QvmBook* book, unsigned long, int visibility)
     return ok ? 0 : -1;
 }
 
-int _QVMaddAnnotation(_QvmBook* book, unsigned long element, unsigned long also,
-                      const char* title, int visibility, const char* linkType,
-                      const char* targetType, const char* targetValue)
+int _QVMaddAnnotation(_QvmBook* book, unsigned long element, unsigned long also, const char* title,
+                      int visibility, const char* linkType, const char* targetType,
+                      const char* targetValue)
 {
     if (!book || !book->annotations)
         return -1;
@@ -275,8 +276,7 @@ int QVMstartFullAnnotationSequence(QvmBookId book)
     return 0;
 }
 
-int QVMnextFullAnnotationSequence(QvmBookId book, unsigned long* element,
-                                  QvmAnnotationInfo* record)
+int QVMnextFullAnnotationSequence(QvmBookId book, unsigned long* element, QvmAnnotationInfo* record)
 {
     if (!book || !book->annotations || !record)
         return -1;
@@ -292,6 +292,15 @@ int QVMnextFullAnnotationSequence(QvmBookId book, unsigned long* element,
     return 0;
 }
 
-int QVMcreateAnnotationWindow(QvmViewId) { return -1; }
-int QVMmapAnnotationWindow(QvmViewId) { return -1; }
-int QVMunmapAnnotationWindow(QvmViewId) { return -1; }
+int QVMcreateAnnotationWindow(QvmViewId)
+{
+    return -1;
+}
+int QVMmapAnnotationWindow(QvmViewId)
+{
+    return -1;
+}
+int QVMunmapAnnotationWindow(QvmViewId)
+{
+    return -1;
+}

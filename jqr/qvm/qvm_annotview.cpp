@@ -17,7 +17,12 @@
 
 namespace {
 
-enum { ANNOT_UNKNOWN_SCRIPT = 4251, NOT_STORED = 4260, NO_ANNOTATION = 4261, REFUSED_TARGET = 4268 };
+enum {
+    ANNOT_UNKNOWN_SCRIPT = 4251,
+    NOT_STORED = 4260,
+    NO_ANNOTATION = 4261,
+    REFUSED_TARGET = 4268
+};
 
 std::string openKey(const char* owner, const char* title, unsigned long element)
 {
@@ -25,7 +30,10 @@ std::string openKey(const char* owner, const char* title, unsigned long element)
            std::to_string(element);
 }
 
-bool isOwn(const char* owner) { return owner && !strcmp(owner, OSgetLoginId()); }
+bool isOwn(const char* owner)
+{
+    return owner && !strcmp(owner, OSgetLoginId());
+}
 
 // Notes and links for everybody's annotations; anything registered but the program launcher
 // for the user's own.
@@ -77,7 +85,7 @@ void constructObject(_QvmView* view, _QvmScriptEntry* script, unsigned long elem
         QVMendViewWait(view);
 }
 
-}  // namespace
+} // namespace
 
 int _QVMhandleAnnotOpening(_QvmView* view, unsigned long element, int n)
 {
@@ -85,13 +93,13 @@ int _QVMhandleAnnotOpening(_QvmView* view, unsigned long element, int n)
         return -1;
     _QvmContext* context = view->context;
     if (context->appCallbacks[7].callback) {
-        _QVMcallApplicationCallback(context, 7, view, (void*)(uintptr_t)element,
-                                    (void*)(intptr_t)n, nullptr);
+        _QVMcallApplicationCallback(context, 7, view, (void*)(uintptr_t)element, (void*)(intptr_t)n,
+                                    nullptr);
         return 0;
     }
     const char *title, *owner, *targetType, *targetValue;
-    if (!ANNOTgetItem(view->book->annotations, (long)element, n, &title, &owner, nullptr,
-                      nullptr, nullptr, &targetType, &targetValue))
+    if (!ANNOTgetItem(view->book->annotations, (long)element, n, &title, &owner, nullptr, nullptr,
+                      nullptr, &targetType, &targetValue))
         return -1;
     std::string key = openKey(owner, title, element);
     if (auto* open = static_cast<_QvmExref*>(STRPOOLfind(view->book->openAnnots, key.c_str()))) {
@@ -121,8 +129,9 @@ int QVMlaunchAnnot(QvmViewId view, unsigned long element, const char* title)
         return -1;
     int n = numberOfTitle(view->book, element, title);
     const char* targetType = nullptr;
-    if (!n || !ANNOTgetItem(view->book->annotations, (long)element, n, nullptr, nullptr,
-                            nullptr, nullptr, nullptr, &targetType, nullptr) ||
+    if (!n ||
+        !ANNOTgetItem(view->book->annotations, (long)element, n, nullptr, nullptr, nullptr, nullptr,
+                      nullptr, &targetType, nullptr) ||
         !targetType || !*targetType)
         return -1;
     return _QVMhandleAnnotOpening(view, element, n);

@@ -86,7 +86,7 @@ void setVariables(_QvmContext* context, _QvmBook* book)
     STRPOOLadd(book->variables, "coll_dir", STRPOOLadd(context->strings, database, nullptr));
 }
 
-}  // namespace
+} // namespace
 
 int _QVMisPlainName(const char* name)
 {
@@ -211,8 +211,7 @@ void _QVMhandleDestroyBook(_QvmBook* book, uint32_t option)
 void _QVMdestroyBookWithFlags(_QvmBook* book, int showDialog, uint32_t option)
 {
     _QvmContext* context = book && book->stamp == QVM_STAMP_ALIVE ? book->context : nullptr;
-    DialogMessage* dialog =
-        showDialog && context && context->pg ? context->workingDialog : nullptr;
+    DialogMessage* dialog = showDialog && context && context->pg ? context->workingDialog : nullptr;
     if (dialog) {
         dialog->setMessage(310);
         dialog->popup(-1, -1, nullptr, nullptr);
@@ -230,7 +229,10 @@ void _QVMdestroyBook(_QvmBook* book, int showDialog)
     _QVMdestroyBookWithFlags(book, showDialog, 0);
 }
 
-void QVMdestroyBook(QvmBookId book) { _QVMdestroyBookWithFlags(book, 0, 0); }
+void QVMdestroyBook(QvmBookId book)
+{
+    _QVMdestroyBookWithFlags(book, 0, 0);
+}
 
 QvmBookId QVMopenCachedBook(QvmContextId context, const char* database, const char* name)
 {
@@ -247,15 +249,30 @@ void QVMcloseCachedBook(QvmBookId book)
         _QVMdestroyBookWithFlags(book, 0, 0);
 }
 
-int QVMloadToc(...) { return -1; }
+int QVMloadToc(...)
+{
+    return -1;
+}
 
-QvmContextId QVMinqContext(QvmBookId book) { return book->context; }
+QvmContextId QVMinqContext(QvmBookId book)
+{
+    return book->context;
+}
 
-const char* QVMinqBookName(QvmBookId book) { return ETgetName(book->tree, 0); }
+const char* QVMinqBookName(QvmBookId book)
+{
+    return ETgetName(book->tree, 0);
+}
 
-const char* QVMinqBookDbase(QvmBookId book) { return ETgetDbase(book->tree, 0); }
+const char* QVMinqBookDbase(QvmBookId book)
+{
+    return ETgetDbase(book->tree, 0);
+}
 
-const char* QVMinqBookAlias(QvmBookId book) { return book ? book->alias : nullptr; }
+const char* QVMinqBookAlias(QvmBookId book)
+{
+    return book ? book->alias : nullptr;
+}
 
 int QVMsetBookAlias(QvmBookId book, const char* alias)
 {

@@ -14,7 +14,7 @@ int callCloseList(QvmBookId book, void* list, void* a, void* b)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 void _QVMcallBookCallbackVector(_QvmBook* book, _Ilist* list, void* a, void* b)
 {
@@ -24,13 +24,14 @@ void _QVMcallBookCallbackVector(_QvmBook* book, _Ilist* list, void* a, void* b)
         _QvmBook* book;
         void *a, *b;
     } call = {book, a, b};
-    _QVMwalkCallbackVector(list,
-                           [](_QvmVectorEntry* entry, void* data) {
-                               auto* k = static_cast<Call*>(data);
-                               reinterpret_cast<QvmBookCallbackProc>(entry->callback)(
-                                   k->book, entry->data, k->a, k->b);
-                           },
-                           &call);
+    _QVMwalkCallbackVector(
+        list,
+        [](_QvmVectorEntry* entry, void* data) {
+            auto* k = static_cast<Call*>(data);
+            reinterpret_cast<QvmBookCallbackProc>(entry->callback)(k->book, entry->data, k->a,
+                                                                   k->b);
+        },
+        &call);
 }
 
 void _QVMdestroyAllBookCallbackVectors(_QvmBook* book)

@@ -59,7 +59,7 @@ _Ilist* listFor(const char* file, _Ilist* lists[3], size_t* stem)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 int QVMsetActiveView(QvmBookId book, QvmViewId view)
 {
@@ -68,12 +68,17 @@ int QVMsetActiveView(QvmBookId book, QvmViewId view)
     return 0;
 }
 
-QvmViewId QVMinqActiveView(QvmBookId book) { return book ? book->activeView : nullptr; }
+QvmViewId QVMinqActiveView(QvmBookId book)
+{
+    return book ? book->activeView : nullptr;
+}
 
-int QVMgetActiveMDIView(...) { return 0; }
+int QVMgetActiveMDIView(...)
+{
+    return 0;
+}
 
-QvmViewId _QVMderiveActiveView(_QvmBook* book, _QvmView* excluded, unsigned long element,
-                               long mask)
+QvmViewId _QVMderiveActiveView(_QvmBook* book, _QvmView* excluded, unsigned long element, long mask)
 {
     if (!book)
         return nullptr;
@@ -119,7 +124,7 @@ void forEachView(_QvmBook* book, Fn fn)
     ILISTdestroy(views);
 }
 
-}  // namespace
+} // namespace
 
 int QVMredrawAllViews(QvmBookId book)
 {
@@ -203,11 +208,35 @@ void _QVMloadBookMenus(_QvmBook* book, _Ilist* fulltext, _Ilist* toc, _Ilist* pr
             ILISTsort(list, 0, 0, compareSheetNames, context);
 }
 
-int QVMcreateTocWindow(...) { return -1; }
-int QVMmapTocWindow(...) { return -1; }
-int QVMunmapTocWindow(...) { return -1; }
-int QVMcreateTocWindowFromX(...) { return -1; }
-int QVMcreateLookupWindow(...) { return -1; }
-int QVMmapLookupWindow(...) { return -1; }
-int QVMunmapLookupWindow(...) { return -1; }
-Widget QVMinqTocWidget(...) { return nullptr; }
+int QVMcreateTocWindow(...)
+{
+    return -1;
+}
+int QVMmapTocWindow(...)
+{
+    return -1;
+}
+int QVMunmapTocWindow(...)
+{
+    return -1;
+}
+int QVMcreateTocWindowFromX(...)
+{
+    return -1;
+}
+int QVMcreateLookupWindow(...)
+{
+    return -1;
+}
+int QVMmapLookupWindow(...)
+{
+    return -1;
+}
+int QVMunmapLookupWindow(...)
+{
+    return -1;
+}
+Widget QVMinqTocWidget(...)
+{
+    return nullptr;
+}

@@ -14,8 +14,8 @@ void _QVMlaunchRefresh(QvmViewId view, void* object, QvmExrefId exref, unsigned 
 void _QVMlaunchDestroy(QvmViewId view, void* object, QvmExrefId exref, unsigned long element);
 
 // "jqr-reveal", "jqr-table", "jqr-footnote" (qvm_reveal.cpp); data the default sheet name.
-void* _QVMrevealConstruct(QvmViewId view, void* styleName, QvmExrefId exref,
-                          unsigned long element, const char* attributes);
+void* _QVMrevealConstruct(QvmViewId view, void* styleName, QvmExrefId exref, unsigned long element,
+                          const char* attributes);
 void _QVMrevealRefresh(QvmViewId view, void* record, QvmExrefId exref, unsigned long element);
 void _QVMrevealDestroy(QvmViewId view, void* record, QvmExrefId exref, unsigned long element);
 // The revelatory view of a reveal object.
@@ -25,8 +25,8 @@ int _QVMrevealPrint(QvmPrintId print, void* styleName, unsigned long element,
                     const char* attributes);
 
 // "jqr-raster", "jqr-vector" (qvm_figure.cpp); data the script's name.
-void* _QVMrasterConstruct(QvmViewId view, void* scriptName, QvmExrefId exref,
-                          unsigned long element, const char* attributes);
+void* _QVMrasterConstruct(QvmViewId view, void* scriptName, QvmExrefId exref, unsigned long element,
+                          const char* attributes);
 void _QVMrasterRefresh(QvmViewId view, void* record, QvmExrefId exref, unsigned long element);
 void _QVMrasterDestroy(QvmViewId view, void* record, QvmExrefId exref, unsigned long element);
 // Prints the figure's picture when the job prints graphics.

@@ -14,7 +14,7 @@ bool isVectorKind(int kind)
     return kind == 1 || kind == 9 || kind == 10 || kind == 11 || kind == 16 || kind == 17;
 }
 
-}  // namespace
+} // namespace
 
 int _QVMaddVectorEntry(_Ilist** list, QvmAnyProc callback, void* data)
 {
@@ -67,18 +67,19 @@ int _QVMcallCallbackVector(QvmContextId context, void* list, void* a, void* b, v
         QvmContextId context;
         void *a, *b, *c, *d;
     } call = {context, a, b, c, d};
-    _QVMwalkCallbackVector(static_cast<_Ilist*>(list),
-                           [](_QvmVectorEntry* entry, void* data) {
-                               auto* k = static_cast<Call*>(data);
-                               reinterpret_cast<QvmApplicationCallbackProc>(entry->callback)(
-                                   k->context, entry->data, k->a, k->b, k->c, k->d);
-                           },
-                           &call);
+    _QVMwalkCallbackVector(
+        static_cast<_Ilist*>(list),
+        [](_QvmVectorEntry* entry, void* data) {
+            auto* k = static_cast<Call*>(data);
+            reinterpret_cast<QvmApplicationCallbackProc>(entry->callback)(k->context, entry->data,
+                                                                          k->a, k->b, k->c, k->d);
+        },
+        &call);
     return 0;
 }
 
-int _QVMaddApplicationCallback(_QvmContext* context, int kind,
-                               QvmApplicationCallbackProc callback, void* data)
+int _QVMaddApplicationCallback(_QvmContext* context, int kind, QvmApplicationCallbackProc callback,
+                               void* data)
 {
     if (!context) {
         if (kind != QVM_ERROR_CALLBACK)
@@ -99,8 +100,8 @@ int QVMaddApplicationCallback(QvmContextId context, int kind, QvmApplicationCall
     return _QVMaddApplicationCallback(context, kind, callback, data);
 }
 
-int QVMinqApplicationCallback(QvmContextId context, int kind,
-                              QvmApplicationCallbackProc* callback, void** data)
+int QVMinqApplicationCallback(QvmContextId context, int kind, QvmApplicationCallbackProc* callback,
+                              void** data)
 {
     if (!context || kind < 0 || kind >= QVM_CALLBACK_KINDS)
         return -1;
@@ -111,8 +112,7 @@ int QVMinqApplicationCallback(QvmContextId context, int kind,
     return 0;
 }
 
-int _QVMcallApplicationCallback(_QvmContext* context, int kind, void* a, void* b, void* c,
-                                void* d)
+int _QVMcallApplicationCallback(_QvmContext* context, int kind, void* a, void* b, void* c, void* d)
 {
     if (!context || kind < 0 || kind >= QVM_CALLBACK_KINDS)
         return 0;
@@ -165,8 +165,8 @@ int QVMgetCurrentValues(QvmContextId context, QvmBookId* book, char** bookName,
 }
 
 int QVMaddCustomInlineScript(QvmContextId context, QvmInlineScriptConstructProc create,
-                             QvmInlineScriptResizeProc resize,
-                             QvmInlineScriptDestroyProc destroy, void* data)
+                             QvmInlineScriptResizeProc resize, QvmInlineScriptDestroyProc destroy,
+                             void* data)
 {
     if (!context)
         return -1;

@@ -25,7 +25,10 @@
 
 namespace {
 
-bool isBlank(const char* text) { return !text || !*text; }
+bool isBlank(const char* text)
+{
+    return !text || !*text;
+}
 
 // The catalogues of the context's data directory, when no data directory was set for the
 // process (a server context does not initialise the runtime base).
@@ -115,8 +118,8 @@ int checkDirectories(const char* dataDir, const char* privateDir)
     return 1;
 }
 
-_QvmContext* newContext(Pg* pg, const char* dataDir, const char* privateDir,
-                        const char* publicDir, long flags)
+_QvmContext* newContext(Pg* pg, const char* dataDir, const char* privateDir, const char* publicDir,
+                        long flags)
 {
     _Falloc* arena = FALLOCnew();
     if (!arena) {
@@ -142,8 +145,7 @@ _QvmContext* newContext(Pg* pg, const char* dataDir, const char* privateDir,
     context->scratch2 = static_cast<char*>(OScalloc(QVM_SCRATCH));
     context->scratch3 = static_cast<char*>(OScalloc(QVM_SCRATCH));
     context->scratchLarge = static_cast<char*>(OScalloc(QVM_SCRATCH_LARGE));
-    if (!context->scratch1 || !context->scratch2 || !context->scratch3 ||
-        !context->scratchLarge) {
+    if (!context->scratch1 || !context->scratch2 || !context->scratch3 || !context->scratchLarge) {
         _QVMsetError(QVM_ERR_ALLOC);
         QVMdestroyContext(context);
         return nullptr;
@@ -204,8 +206,7 @@ int initRuntime(const char* dataDir, const char* privateDir)
 }
 
 // The display context on a host's display, or null (error code 2).
-Pg* hostDisplay(const char* name, const char* className, Display* display,
-                XtAppContext appContext)
+Pg* hostDisplay(const char* name, const char* className, Display* display, XtAppContext appContext)
 {
     if (!display || !appContext) {
         _QVMsetError(QVM_ERR_DISPLAY);
@@ -265,7 +266,7 @@ void removeLog(_QvmContext* context)
         OSrm(path);
 }
 
-}  // namespace
+} // namespace
 
 QvmContextId QVMnewContext(int* argc, char** argv, const char* dataDir, const char* resourceDir,
                            const char* privateDir, const char* publicDir, long flags)
@@ -300,12 +301,12 @@ QvmContextId QVMnewContextFromGUI(const char* name, const char* className, const
         _QVMsetError(QVM_ERR_DISPLAY);
         return nullptr;
     }
-    return QVMnewContextFromX(name, className, dataDir, privateDir, publicDir, flags,
-                              gui->display, gui->context);
+    return QVMnewContextFromX(name, className, dataDir, privateDir, publicDir, flags, gui->display,
+                              gui->context);
 }
 
-QvmContextId QVMnewContextServer(const char* dataDir, const char* privateDir,
-                                 const char* publicDir, long flags)
+QvmContextId QVMnewContextServer(const char* dataDir, const char* privateDir, const char* publicDir,
+                                 long flags)
 {
     if (!checkDirectories(dataDir, privateDir)) {
         _QVMsetError(QVM_ERR_DISPLAY);

@@ -102,7 +102,7 @@ char* checkCollection(_QvmContext* context, char* buffer, const char* entry, con
     return found;
 }
 
-}  // namespace
+} // namespace
 
 char* _QVMfindDbase(_QvmContext* context, char* buffer, const char* name)
 {

@@ -46,11 +46,17 @@ _QvmContext* liveContext(void* data)
     return context;
 }
 
-}  // namespace
+} // namespace
 
-int QVMgetError(void) { return lastError; }
+int QVMgetError(void)
+{
+    return lastError;
+}
 
-void _QVMsetError(int code) { lastError = code; }
+void _QVMsetError(int code)
+{
+    lastError = code;
+}
 
 char* _QVMlogPath(_QvmContext* context, char* buffer)
 {

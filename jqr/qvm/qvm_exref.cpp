@@ -29,13 +29,13 @@ _QvmExref* boundTo(_QvmView* view, unsigned long element)
 bool hasScript(_QvmView* view, unsigned long element)
 {
     char name[ARGUMENTS];
-    return view->book && _QVMgetScriptProp(view, view->book, nullptr, view->styles, element,
-                                           name, nullptr, sizeof name) == 0 &&
+    return view->book &&
+           _QVMgetScriptProp(view, view->book, nullptr, view->styles, element, name, nullptr,
+                             sizeof name) == 0 &&
            name[0];
 }
 
-void construct(_QvmView* view, _QvmScriptEntry* entry, unsigned long element,
-               const char* arguments)
+void construct(_QvmView* view, _QvmScriptEntry* entry, unsigned long element, const char* arguments)
 {
     QVMstartViewWait(view);
     // The construct function may close the view (or its book): only pointers kept before it
@@ -43,8 +43,7 @@ void construct(_QvmView* view, _QvmScriptEntry* entry, unsigned long element,
     _QvmContext* context = view->context;
     _QvmBook* book = view->book;
     auto* exref = static_cast<_QvmExref*>(OScalloc(sizeof(_QvmExref)));
-    void* result = exref ? entry->construct(view, entry->data, exref, element, arguments)
-                         : nullptr;
+    void* result = exref ? entry->construct(view, entry->data, exref, element, arguments) : nullptr;
     bool alive = book && _QVMisObjectSane(context, book, view) && view->stamp == QVM_STAMP_ALIVE;
     if (!alive) {
         OSfree(exref);
@@ -78,7 +77,7 @@ void menuHandler(Menu*, void* item, int)
         _QVMrunScriptItem(currentView, currentElement, (int)(intptr_t)item);
 }
 
-}  // namespace
+} // namespace
 
 int _QVMlaunchScript(_QvmView* view, unsigned long element, const char* scriptName,
                      const char* arguments)
@@ -118,8 +117,8 @@ int _QVMrunScriptItem(_QvmView* view, unsigned long element, int item)
         if (_QVMgetScriptProp(view, view->book, nullptr, view->styles, element, name, arguments,
                               ARGUMENTS) != 0 ||
             !name[0]) {
-            const char* type = view->book ? ETgetShortType(view->book->tree, (EtElement)element)
-                                          : nullptr;
+            const char* type =
+                view->book ? ETgetShortType(view->book->tree, (EtElement)element) : nullptr;
             _QVMlookupError(view, NO_SCRIPT, type ? type : "");
             return -1;
         }
@@ -227,8 +226,7 @@ void _QVMhandleViewScript(Browser*, void* data, unsigned long element, int click
         return;
     _QvmContext* context = view->context;
     if (context->appCallbacks[0].callback && !hasScript(view, element)) {
-        _QVMcallApplicationCallback(context, 0, (void*)(uintptr_t)element, view, nullptr,
-                                    nullptr);
+        _QVMcallApplicationCallback(context, 0, (void*)(uintptr_t)element, view, nullptr, nullptr);
         return;
     }
     currentView = view;
@@ -241,10 +239,9 @@ void _QVMhandleViewScript(Browser*, void* data, unsigned long element, int click
         return;
     _QvmExref* exref = boundTo(view, element);
     view->scriptMenu->setSensitivity(ITEM_OPEN, !exref);
-    view->scriptMenu->setSensitivity(ITEM_REFRESH, exref && exref->script &&
-                                                       exref->script->refresh);
-    view->scriptMenu->setSensitivity(ITEM_CLOSE, exref && exref->script &&
-                                                     exref->script->destroy);
+    view->scriptMenu->setSensitivity(ITEM_REFRESH,
+                                     exref && exref->script && exref->script->refresh);
+    view->scriptMenu->setSensitivity(ITEM_CLOSE, exref && exref->script && exref->script->destroy);
     view->scriptMenu->popup(view->browser);
 }
 

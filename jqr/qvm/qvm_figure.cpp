@@ -28,7 +28,7 @@ namespace {
 enum {
     FIGURE_VALUE = 64,
     FIGURE_PATH = 256,
-    FIGURE_PATH_ROW = 35,  // "%s/books/%s/figures/%s"
+    FIGURE_PATH_ROW = 35, // "%s/books/%s/figures/%s"
     FIGURE_ERR_FRAME = 2253,
     FIGURE_ERR_MEMORY = 4006,
     FIGURE_ERR_NO_FILE = 4253,
@@ -38,11 +38,11 @@ enum {
 
 struct RasterScript {
     _QvmGraphic* graphic;
-    unsigned long element;  // 0 for a spawned window
+    unsigned long element; // 0 for a spawned window
     QvmViewId view;
     QvmExrefId exref;
-    std::string* attributes;  // a spawned record shares its parent's
-    int kind;                 // 0 raster, 1 vector, 2 video
+    std::string* attributes; // a spawned record shares its parent's
+    int kind; // 0 raster, 1 vector, 2 video
     int rasterFlags;
     std::vector<RasterScript*> spawned;
     RasterScript* parent;
@@ -55,7 +55,8 @@ std::map<const void*, RasterScript*>& figureRecords()
     return map;
 }
 
-std::string figureAttribute(const std::string& attributes, const char* name, int size = FIGURE_VALUE)
+std::string figureAttribute(const std::string& attributes, const char* name,
+                            int size = FIGURE_VALUE)
 {
     std::vector<char> buffer(size, '\0');
     UTILgetAttr(attributes.c_str(), name, buffer.data(), size, strXtab_lower);
@@ -132,8 +133,8 @@ bool figureMakeWindow(RasterScript* record, const std::string& title)
     _QvmContext* context = record->view->context;
     static const char* const names[] = {"raster", "vector", "video"};
     static const long options[] = {7, 15, 0};
-    record->window = new Rwin(context->pg, context->frameWindow, names[record->kind],
-                              title.c_str(), figureWindowMessage, options[record->kind]);
+    record->window = new Rwin(context->pg, context->frameWindow, names[record->kind], title.c_str(),
+                              figureWindowMessage, options[record->kind]);
     if (!record->window->widget)
         return false;
     record->window->ownerData = record;
@@ -141,7 +142,7 @@ bool figureMakeWindow(RasterScript* record, const std::string& title)
                                             record->window, &figureHandlers);
     if (record->graphic) {
         figureRecords()[record->graphic->raster ? (void*)record->graphic->raster
-                                          : (void*)record->graphic->cgm] = record;
+                                                : (void*)record->graphic->cgm] = record;
         // The graphic deletes the window from now on.
     }
     return record->graphic != nullptr;
@@ -149,7 +150,7 @@ bool figureMakeWindow(RasterScript* record, const std::string& title)
 
 void figureSpawn(RasterScript* from, int x, int y, int width, int height)
 {
-    auto* record = new RasterScript{};
+    auto* record = new RasterScript {};
     record->kind = from->kind;
     record->view = from->view;
     record->attributes = from->attributes;
@@ -244,10 +245,12 @@ void figureHandleWindowMessage(RasterScript* record, RwinMessage message, void* 
         break;
     case RWIN_PRINT:
         QVMsetOption(context, 0, argument);
-        _QVMderiveRasterFilename(record->view->book, record->element,
-                                 record->attributes->c_str(), path);
+        _QVMderiveRasterFilename(record->view->book, record->element, record->attributes->c_str(),
+                                 path);
         _QVMprintObject(context, record->kind == 1 ? record->graphic->cgm : nullptr, path,
-                        record->kind == 1 ? 2 : record->kind == 2 ? 4 : 1);
+                        record->kind == 1   ? 2
+                        : record->kind == 2 ? 4
+                                            : 1);
         break;
     case RWIN_VIEW:
         if ((intptr_t)argument == 1)
@@ -307,7 +310,7 @@ int figureLoadPicture(RasterScript* record, const char* path, int width, int hei
     return graphic->cgm->loadFile(path, width, height);
 }
 
-}  // namespace
+} // namespace
 
 char* _QVMderiveRasterFilename(_QvmBook* book, unsigned long element, const char* attributes,
                                char* out)
@@ -324,13 +327,13 @@ char* _QVMderiveRasterFilename(_QvmBook* book, unsigned long element, const char
     if (!PATHsprintf(path, FIGURE_PATH_ROW, ETgetDbase(book->tree, (EtElement)element),
                      ETgetName(book->tree, (EtElement)element), expanded) ||
         strlen(path) >= FIGURE_PATH)
-        path[0] = '\0';  // a cut path would name another file
+        path[0] = '\0'; // a cut path would name another file
     memcpy(out, path, strlen(path) + 1);
     return out;
 }
 
-void* _QVMrasterConstruct(QvmViewId view, void* scriptName, QvmExrefId exref,
-                          unsigned long element, const char* attributes)
+void* _QVMrasterConstruct(QvmViewId view, void* scriptName, QvmExrefId exref, unsigned long element,
+                          const char* attributes)
 {
     _QvmContext* context = view->context;
     if ((context->flags & QVM_FRAME_MODE) && !context->frameWindow) {
@@ -339,7 +342,7 @@ void* _QVMrasterConstruct(QvmViewId view, void* scriptName, QvmExrefId exref,
     }
     if (!context->pg)
         return nullptr;
-    auto* record = new RasterScript{};
+    auto* record = new RasterScript {};
     record->view = view;
     record->element = element;
     record->exref = exref;
@@ -353,13 +356,14 @@ void* _QVMrasterConstruct(QvmViewId view, void* scriptName, QvmExrefId exref,
     char path[FIGURE_PATH];
     _QVMderiveRasterFilename(view->book, element, record->attributes->c_str(), path);
     const char* name = static_cast<const char*>(scriptName);
-    record->kind = name && !strcmp(name, "jqr-vector") ? 1
+    record->kind = name && !strcmp(name, "jqr-vector")  ? 1
                    : name && !strcmp(name, "jqr-video") ? 2
                                                         : 0;
     int loaded = -1;
     if (figureMakeWindow(record, figureTitleOf(record)))
-        loaded = figureLoadPicture(record, path, atoi(figureAttribute(*record->attributes, "width").c_str()),
-                             atoi(figureAttribute(*record->attributes, "height").c_str()));
+        loaded = figureLoadPicture(record, path,
+                                   atoi(figureAttribute(*record->attributes, "width").c_str()),
+                                   atoi(figureAttribute(*record->attributes, "height").c_str()));
     if (loaded != 0) {
         _QVMerrorBox(context, loaded == -4 ? FIGURE_ERR_MEMORY : FIGURE_ERR_LOAD, path);
         figureDestroyRecord(record);

@@ -182,7 +182,7 @@ void graphicDeleteViewers(_QvmGraphic* graphic)
     graphic->raster = nullptr;
 }
 
-}  // namespace
+} // namespace
 
 _QvmGraphic* _QVMnewGraphicFromObj(_QvmContext* context, WinObj* parent, int type, Rwin* window,
                                    const _QvmViewerHandlers* handlers)
@@ -219,10 +219,11 @@ QvmGraphicId QVMnewGraphic(QvmContextId context, const char* title, int type)
     }
     if (!title)
         title = QVMlookupString(context, GRAPHIC_MSG_TITLE, 0);
-    Rwin* window = new Rwin(context->pg, context->frameWindow, "graphic", title, graphicWindowMessage,
-                            GRAPHIC_WINDOW_FLAGS);
-    _QvmGraphic* graphic = window->widget ? _QVMnewGraphicFromObj(context, window->frame, type, window, nullptr)
-                                          : nullptr;
+    Rwin* window = new Rwin(context->pg, context->frameWindow, "graphic", title,
+                            graphicWindowMessage, GRAPHIC_WINDOW_FLAGS);
+    _QvmGraphic* graphic =
+        window->widget ? _QVMnewGraphicFromObj(context, window->frame, type, window, nullptr)
+                       : nullptr;
     if (!graphic) {
         delete window;
         return nullptr;
@@ -301,13 +302,12 @@ int QVMloadGraphicFile(QvmGraphicId graphic, const char* path)
     return -1;
 }
 
-int QVMloadGraphicFileFromProc(QvmGraphicId graphic, const char* name,
-                               QvmGraphicLoaderProc loader, void* loaderData)
+int QVMloadGraphicFileFromProc(QvmGraphicId graphic, const char* name, QvmGraphicLoaderProc loader,
+                               void* loaderData)
 {
     if (!graphic || !graphic->raster || !loader)
         return -1;
-    return graphic->raster->initFromFunction(loader, loaderData, const_cast<char*>(name)) ? 0
-                                                                                         : -1;
+    return graphic->raster->initFromFunction(loader, loaderData, const_cast<char*>(name)) ? 0 : -1;
 }
 
 int QVMsetDefaultGraphicGeometry(QvmGraphicId graphic, int width, int height)
@@ -519,16 +519,34 @@ QvmGraphicId QVMnewRasterFromX(QvmContextId context, Widget widget)
 {
     return QVMnewGraphicFromX(context, widget, 0);
 }
-int QVMdestroyRaster(QvmGraphicId graphic) { return QVMdestroyGraphic(graphic); }
+int QVMdestroyRaster(QvmGraphicId graphic)
+{
+    return QVMdestroyGraphic(graphic);
+}
 int QVMloadRasterFile(QvmGraphicId graphic, const char* path)
 {
     return QVMloadGraphicFile(graphic, path);
 }
-Widget QVMinqRasterWidget(QvmGraphicId graphic) { return QVMinqGraphicWidget(graphic); }
-int QVMmapRaster(QvmGraphicId graphic) { return QVMmapGraphic(graphic); }
-int QVMunmapRaster(QvmGraphicId graphic) { return QVMunmapGraphic(graphic); }
-int QVMraiseRaster(QvmGraphicId graphic) { return QVMraiseGraphic(graphic); }
-int QVMlowerRaster(QvmGraphicId graphic) { return QVMlowerGraphic(graphic); }
+Widget QVMinqRasterWidget(QvmGraphicId graphic)
+{
+    return QVMinqGraphicWidget(graphic);
+}
+int QVMmapRaster(QvmGraphicId graphic)
+{
+    return QVMmapGraphic(graphic);
+}
+int QVMunmapRaster(QvmGraphicId graphic)
+{
+    return QVMunmapGraphic(graphic);
+}
+int QVMraiseRaster(QvmGraphicId graphic)
+{
+    return QVMraiseGraphic(graphic);
+}
+int QVMlowerRaster(QvmGraphicId graphic)
+{
+    return QVMlowerGraphic(graphic);
+}
 int QVMaddRasterCallback(QvmGraphicId graphic, int kind, QvmGraphicCallbackProc callback,
                          void* data)
 {

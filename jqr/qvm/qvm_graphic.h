@@ -21,13 +21,13 @@ struct _QvmGraphicCallback {
 struct _QvmGraphic {
     _QvmContext* context;
     uint32_t stamp;
-    Rwin* graphicWindow;  // null for a viewer in the caller's widget
-    WinObj* host;         // the wrapper of the caller's widget; not self-destroying
+    Rwin* graphicWindow; // null for a viewer in the caller's widget
+    WinObj* host; // the wrapper of the caller's widget; not self-destroying
     Raster* raster;
     Cgm* cgm;
     int defaultWidth, defaultHeight;
     char fileName[QVM_GRAPHIC_FILE];
-    _QvmGraphicCallback callbacks[QVM_GRAPHIC_CALLBACKS];  // 0 destroy list, 1 point, 2 region
+    _QvmGraphicCallback callbacks[QVM_GRAPHIC_CALLBACKS]; // 0 destroy list, 1 point, 2 region
 };
 
 // Viewer handlers that replace the built-in ones (the inline figures').

@@ -20,7 +20,7 @@ QvmGui* fill(QvmGui* gui, _QvmContext* context, Widget window)
     return gui;
 }
 
-}  // namespace
+} // namespace
 
 int _QVMcheckStamp(uint32_t stamp, const char* operation)
 {
@@ -52,7 +52,10 @@ WinObj* _QVMbuildWinObj(_QvmContext* context, QvmGui* gui)
     return new WinObj(context->pg, gui->window);
 }
 
-const char* QVMinqVersion(void*) { return "v2.3c"; }
+const char* QVMinqVersion(void*)
+{
+    return "v2.3c";
+}
 
 int QVMinqLibraryVersion(int* major, int* minor)
 {
@@ -63,9 +66,15 @@ int QVMinqLibraryVersion(int* major, int* minor)
     return 0;
 }
 
-int QVMcheckLibraryVersion(int major, int minor) { return major == 10 && minor <= 10 ? 0 : -1; }
+int QVMcheckLibraryVersion(int major, int minor)
+{
+    return major == 10 && minor <= 10 ? 0 : -1;
+}
 
-int QVMsetMaxFds(int, int) { return 0; }
+int QVMsetMaxFds(int, int)
+{
+    return 0;
+}
 
 QvmGui* QVMinqGUI(QvmContextId context)
 {

@@ -51,7 +51,7 @@ std::string helpDatabase(_QvmContext* context, const char** name)
     return helpPath(ROW_HELP_C, context->dataDir ? context->dataDir : "");
 }
 
-}  // namespace
+} // namespace
 
 _QvmBook* _QVMcheckHelpBook(_QvmContext* context)
 {
@@ -100,8 +100,7 @@ int _QVMhelpShowAll(_QvmContext* context)
         return -1;
     }
     const char* sheet = QVMlookupString(context, WHOLE_BOOK_VIEW, 1);
-    QvmViewId view =
-        QVMnewView(book, sheet, nullptr, sheet, 1, nullptr, nullptr, WHOLE_VIEW_FLAGS);
+    QvmViewId view = QVMnewView(book, sheet, nullptr, sheet, 1, nullptr, nullptr, WHOLE_VIEW_FLAGS);
     if (!view)
         return -1;
     book->activeView = view;
@@ -124,8 +123,8 @@ int _QVMhelpShow(_QvmContext* context, char* key)
     unsigned long element = _QVMhelpFallback(book, "ID", key);
     char title[QVM_SCRATCH];
     snprintf(title, sizeof title, QVMlookupString(context, HELP_TITLE, 1), key);
-    QvmViewId view = QVMnewView(book, "help", title, "help.rev", element, nullptr, nullptr,
-                                HELP_VIEW_FLAGS);
+    QvmViewId view =
+        QVMnewView(book, "help", title, "help.rev", element, nullptr, nullptr, HELP_VIEW_FLAGS);
     QVMendWait(context);
     if (!view) {
         _QVMerrorBox(context, HELP_NO_VIEW, "help");
@@ -135,7 +134,10 @@ int _QVMhelpShow(_QvmContext* context, char* key)
     return 0;
 }
 
-int QVMshowHelp(QvmContextId context, char* key) { return _QVMhelpShow(context, key); }
+int QVMshowHelp(QvmContextId context, char* key)
+{
+    return _QVMhelpShow(context, key);
+}
 
 void _QVMhelpContextCallback(void* context, const char*, const char* widgetPath)
 {

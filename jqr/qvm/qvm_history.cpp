@@ -62,7 +62,7 @@ void repeat(_QvmView* view, HistEventGenre genre, unsigned long element, const c
     }
 }
 
-}  // namespace
+} // namespace
 
 int _QVMaddHistoryItem(_Hist* list, int position, _QvmView* view, unsigned long element,
                        const char* title, int genre)
@@ -72,14 +72,13 @@ int _QVMaddHistoryItem(_Hist* list, int position, _QvmView* view, unsigned long 
     _Et* tree = view->book->tree;
     return HISTinsertItem(list, position, title ? title : "", genre, "",
                           ETgetName(tree, (EtElement)element),
-                          ETgetRevision(tree, (EtElement)element), view->name,
-                          (long)view->root, (long)element, OStime()) == HIST_OK
+                          ETgetRevision(tree, (EtElement)element), view->name, (long)view->root,
+                          (long)element, OStime()) == HIST_OK
                ? 0
                : -1;
 }
 
-void _QVMrecordIntoHistories(_QvmView* view, unsigned long element, const char* title,
-                             int genre)
+void _QVMrecordIntoHistories(_QvmView* view, unsigned long element, const char* title, int genre)
 {
     _QvmContext* context = view ? view->context : nullptr;
     if (!context || !context->histories)
@@ -122,8 +121,8 @@ int _QVMplayEvent(_QvmContext* context, _Hist* list, int n)
     const char* sheet = viewName && *viewName ? viewName : QVMlookupString(context, 27, 1);
     _QvmView* view = _QVMgetView(context, nullptr, name, sheet, (unsigned long)root);
     if (!view && context->pg) {
-        view = QVMnewView(book, sheet, nullptr, sheet, root > 0 ? (unsigned long)root : 1,
-                          nullptr, nullptr, openedHere ? VIEW_OPENED_HERE : VIEW_OF_OPEN_BOOK);
+        view = QVMnewView(book, sheet, nullptr, sheet, root > 0 ? (unsigned long)root : 1, nullptr,
+                          nullptr, openedHere ? VIEW_OPENED_HERE : VIEW_OF_OPEN_BOOK);
         if (view)
             book->activeView = view;
     }
@@ -188,8 +187,8 @@ void _QVMdestroyAllHistories(_QvmContext* context)
     }
 }
 
-int QVMaddHistoryItem(QvmHistoryId history, int position, QvmViewId view,
-                      unsigned long element, const char* title)
+int QVMaddHistoryItem(QvmHistoryId history, int position, QvmViewId view, unsigned long element,
+                      const char* title)
 {
     return history ? _QVMaddHistoryItem(history->events, position, view, element, title,
                                         HIST_LOCATION_EVENT)

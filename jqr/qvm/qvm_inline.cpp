@@ -23,8 +23,8 @@ char createInline(Browser*, void* data, const char* name, WinObj* parent, int wi
     QvmGui parentGui = *_QVMbuildGUI(context, parent);
     QvmGui made = parentGui;
     made.window = nullptr;
-    if (context->customCreate(static_cast<_QvmView*>(data), context->customData, name,
-                              &parentGui, width, &made, objectData) != 0 ||
+    if (context->customCreate(static_cast<_QvmView*>(data), context->customData, name, &parentGui,
+                              width, &made, objectData) != 0 ||
         !made.window)
         return 0;
     // The wrapper goes when the browser removes the object, not with the factory's widget.
@@ -34,8 +34,7 @@ char createInline(Browser*, void* data, const char* name, WinObj* parent, int wi
     return 1;
 }
 
-void resizeInline(Browser*, void* data, const char*, int width, WinObj* window,
-                  void* objectData)
+void resizeInline(Browser*, void* data, const char*, int width, WinObj* window, void* objectData)
 {
     _QvmContext* context = factoryOf(data);
     if (!context || !context->customResize || !window)
@@ -43,8 +42,8 @@ void resizeInline(Browser*, void* data, const char*, int width, WinObj* window,
     int x = 0, y = 0, w = 0, height = 0;
     window->getGeometry(&x, &y, &w, &height);
     QvmGui gui = *_QVMbuildGUI(context, window);
-    context->customResize(static_cast<_QvmView*>(data), context->customData, width, height,
-                          &gui, objectData);
+    context->customResize(static_cast<_QvmView*>(data), context->customData, width, height, &gui,
+                          objectData);
 }
 
 void destroyInline(Browser*, void* data, WinObj* window, void* objectData)
@@ -52,13 +51,12 @@ void destroyInline(Browser*, void* data, WinObj* window, void* objectData)
     _QvmContext* context = factoryOf(data);
     if (context && context->customDestroy) {
         QvmGui gui = *_QVMbuildGUI(context, window);
-        context->customDestroy(static_cast<_QvmView*>(data), context->customData, &gui,
-                               objectData);
+        context->customDestroy(static_cast<_QvmView*>(data), context->customData, &gui, objectData);
     }
     delete window;
 }
 
-}  // namespace
+} // namespace
 
 void _QVMregisterViewInlineProcs(_QvmView* view)
 {

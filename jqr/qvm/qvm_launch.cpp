@@ -43,12 +43,13 @@ bool launchLaunchable(const char* program)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 int _QVMlaunchProcess(const char* command)
 {
     OSargv args;
-    bool checked = _OSsplitCommand(command, &args) && args.argc > 0 && launchLaunchable(args.argv[0]);
+    bool checked =
+        _OSsplitCommand(command, &args) && args.argc > 0 && launchLaunchable(args.argv[0]);
     _OSfreeArgv(&args);
     int pid = checked ? OSlaunchProcess(command, 0) : -1;
     if (pid <= 0) {
@@ -70,7 +71,9 @@ void* _QVMlaunchConstruct(QvmViewId view, void*, QvmExrefId, unsigned long, cons
     return nullptr;
 }
 
-void _QVMlaunchRefresh(QvmViewId, void*, QvmExrefId, unsigned long) {}
+void _QVMlaunchRefresh(QvmViewId, void*, QvmExrefId, unsigned long)
+{
+}
 
 // The object value is a process group only when a caller made one; 0 and 1 would signal the
 // host's own group or every process, so they are left alone.

@@ -27,7 +27,8 @@ QvmLibQueryId QVMnewLibQuery(QvmContextId context, const char* database, const c
                              int flags)
 {
     char path[PATH_BUFSIZE];
-    _Qnb* collection = database && PATHsprintf(path, 2, database) ? QNBnew(path, QNB_OPEN) : nullptr;
+    _Qnb* collection =
+        database && PATHsprintf(path, 2, database) ? QNBnew(path, QNB_OPEN) : nullptr;
     if (!collection) {
         ERRerrNum(context ? context->err : nullptr, 4255, "query");
         _QVMsetError(QVM_ERR_QUERY);
@@ -61,12 +62,12 @@ long QVMlibQuery(QvmLibQueryId query, const char* database, const char* book, in
         return -1;
     long count = 0;
     if ((flags & 2) && (query->status & INDEX_STATUS_FREQUENCY)) {
-        int found = database ? QNBqueryExactHits(query->collectionQuery, database, book, &count)
-                             : 0;
+        int found =
+            database ? QNBqueryExactHits(query->collectionQuery, database, book, &count) : 0;
         return found == 1 ? count : -1;
     }
-    switch (QNBqueryHowManyInBook(query->collectionIndex, query->collectionQuery, 0, book,
-                                  &count)) {
+    switch (
+        QNBqueryHowManyInBook(query->collectionIndex, query->collectionQuery, 0, book, &count)) {
     case 1:
         return count;
     case 2:

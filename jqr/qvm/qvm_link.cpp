@@ -59,7 +59,7 @@ bool linkYesOrTrue(const char* value)
 // An element given as a decimal id, or by an attribute name and value; 0 when the pair finds
 // nothing, -1 when neither form is given.
 long linkNamedElement(_QvmBook* book, const char* attributes, const char* idName,
-                  const char* attrName, const char* valueName)
+                      const char* attrName, const char* valueName)
 {
     char id[LINK_VALUE], name[LINK_VALUE], value[LINK_VALUE];
     if (*linkAttr(attributes, idName, id))
@@ -89,7 +89,7 @@ int linkHandleSpecifiedLinkClose(QvmViewId linkView, void*, void*, void*, void*)
 // The target book: another open or opened book (holding one opening), or the source's own.
 // For another book the link's attributes are evaluated again with it as destination.
 _QvmBook* linkTargetBook(_QvmView* view, unsigned long element, std::string* attributes,
-                     bool* opened)
+                         bool* opened)
 {
     _QvmBook* source = view->book;
     _QvmContext* context = view->context;
@@ -145,7 +145,7 @@ void linkScrollToTarget(_QvmView* view, _QvmBook* book, QvmViewId target, const 
         QVMscrollView(target, (unsigned long)element, 0);
 }
 
-}  // namespace
+} // namespace
 
 void* _QVMlinkConstruct(QvmViewId view, void*, QvmExrefId exref, unsigned long element,
                         const char* given)

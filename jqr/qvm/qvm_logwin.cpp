@@ -28,7 +28,7 @@ void logWindowMessage(Edit* edit, EditMessage message, void* argument)
     case EDIT_APPLICATION:
         _QVMcallApplicationCallback(context, 4, argument, nullptr, nullptr, nullptr);
         break;
-    case EDIT_HELP:  // help comes with the application windows
+    case EDIT_HELP: // help comes with the application windows
     case EDIT_SAVE:
         break;
     }
@@ -44,7 +44,7 @@ void touchLog(const char* path)
         close(fd);
 }
 
-}  // namespace
+} // namespace
 
 int QVMshowErrorWindow(QvmContextId context)
 {

@@ -68,7 +68,7 @@ const char* scriptField(_Styles* styles, _Et* tree, unsigned long element)
     return script && *script ? script : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 char* QVMparseAttribute(QvmContextId, const char* attributes, const char* name, char* buffer,
                         int length)
@@ -224,8 +224,8 @@ int _QVMgetScriptProp(_QvmView* view, _QvmBook* book, _QvmBook* destination, _St
         return -1;
     _QvmBook* target = destination ? destination : book;
     _Strpool* variables = view && view->variables ? view->variables : book->variables;
-    const char* value = SCRIPTevaluateWithDestET(book->tree, target->tree, target->index,
-                                                 variables, element, script);
+    const char* value = SCRIPTevaluateWithDestET(book->tree, target->tree, target->index, variables,
+                                                 element, script);
     splitScript(value ? value : "", name, arguments, length);
     return 0;
 }

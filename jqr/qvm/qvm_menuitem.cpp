@@ -35,8 +35,8 @@ void menuCallback(void* owner, MenuItem* item, void* data)
 int fromList(int result)
 {
     return result == DONE || result == LIST_NO_MEMORY ? result
-           : result == LIST_NEVER_HELD               ? NO_ITEM
-                                                     : REFUSED;
+           : result == LIST_NEVER_HELD                ? NO_ITEM
+                                                      : REFUSED;
 }
 
 // The owner record of the list, made on first use.
@@ -63,10 +63,10 @@ void* ownerWindow(_QvmMenuItem* item, int type)
     return owner && owner->windowType == type ? owner->ownerWindow : nullptr;
 }
 
-}  // namespace
+} // namespace
 
-int _QVMmenuAddItem(MenuItem** out, MenuItemList* list, const char* label,
-                    QvmMenuItemFlags flags, QvmMenuCallbackProc callback, void* data)
+int _QVMmenuAddItem(MenuItem** out, MenuItemList* list, const char* label, QvmMenuItemFlags flags,
+                    QvmMenuCallbackProc callback, void* data)
 {
     *out = nullptr;
     if (!label)
@@ -79,10 +79,9 @@ int _QVMmenuAddItem(MenuItem** out, MenuItemList* list, const char* label,
     if (flags & QVM_MENU_ITEM_SEPARATOR_BEFORE)
         result = list->addSeparator();
     if (result == DONE)
-        result = list->addMenuItem(out, label,
-                                   flags & QVM_MENU_ITEM_CHECKABLE ? MENU_ITEM_CHECKABLE
-                                                                   : MENU_ITEM_COMMAND,
-                                   menuCallback, record);
+        result = list->addMenuItem(
+            out, label, flags & QVM_MENU_ITEM_CHECKABLE ? MENU_ITEM_CHECKABLE : MENU_ITEM_COMMAND,
+            menuCallback, record);
     if (!*out) {
         OSfree(record);
         return result == DONE ? REFUSED : result == LIST_NO_MEMORY ? NO_MEMORY : REFUSED;

@@ -30,8 +30,7 @@ enum { NOTE_BOOKMARK = 1, NOTE_HYPERLINK = 2, NOTE_HYPERLINK_BOTH = 3, NOTE_TITL
 std::string noteAttribute(const char* attributes, const char* name)
 {
     char value[QVM_SCRATCH];
-    return attributes && UTILgetAttr(attributes, name, value, sizeof value, nullptr) ? value
-                                                                                     : "";
+    return attributes && UTILgetAttr(attributes, name, value, sizeof value, nullptr) ? value : "";
 }
 
 // The first eight characters of the title in lower case, blanks and punctuation as '_'.
@@ -116,13 +115,13 @@ int createHyperlink(_QvmBook* book, long kind, const char* title, int isPublic,
     if (kind == NOTE_HYPERLINK_BOTH) {
         char back[QVM_SCRATCH];
         snprintf(back, sizeof back, "target=%lu", element);
-        ANNOTaddItem(book->annotations, (long)target, title ? title : "", nullptr,
-                     isPublic ? 0 : 1, OStime(), "hyperlink", "jqr-link", back);
+        ANNOTaddItem(book->annotations, (long)target, title ? title : "", nullptr, isPublic ? 0 : 1,
+                     OStime(), "hyperlink", "jqr-link", back);
     }
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 // The note file of the attributes, inside the annotation directory of the note's owner; null
 // when they name none or name one that could leave that directory.
@@ -138,8 +137,8 @@ char* _QVMderiveNoteFilename(_QvmBook* book, unsigned long, const char* attribut
     if (!base || !_QVMisPlainName(file.c_str()) || !_QVMisPlainName(owner.c_str()) ||
         !_QVMisPlainName(name))
         return nullptr;
-    int n = snprintf(out, QVM_SCRATCH, "%s/annots/%s/%s/%s", base, owner.c_str(), name,
-                     file.c_str());
+    int n =
+        snprintf(out, QVM_SCRATCH, "%s/annots/%s/%s/%s", base, owner.c_str(), name, file.c_str());
     return n > 0 && n < QVM_SCRATCH ? out : nullptr;
 }
 

@@ -16,14 +16,17 @@ namespace {
 // The resources behind options 1 to 3.
 const char* const optionResources[] = {nullptr, "opt_feedback", "opt_accent", "opt_noaccent"};
 
-bool isText(int index) { return index == 0 || index == 5 || index == 6; }
+bool isText(int index)
+{
+    return index == 0 || index == 5 || index == 6;
+}
 
 long integerOption(_QvmContext* context, int index)
 {
     return (long)(intptr_t)context->options[index];
 }
 
-}  // namespace
+} // namespace
 
 void _QVMupdateIndexOptions(_QvmContext* context, _QvmBook* book)
 {

@@ -25,7 +25,7 @@
 namespace {
 
 enum {
-    PRINT_PS_DIR = 44,     // "%s/ps"
+    PRINT_PS_DIR = 44, // "%s/ps"
     PRINT_SHEET_PATH = 70, // "%s/%s.pv"
     PRINT_MSG_FILE = 300,
     PRINT_MSG_SPOOLER = 301,
@@ -72,8 +72,7 @@ FILE* printOpenOutput(_QvmContext* context, _QvmPrint* print, FILE* stream)
 void printSpoolerFromResource(_QvmContext* context)
 {
     char value[PRINT_SPOOLER_NAME + 1];
-    if (context->pg && context->pg->getResource("opt_spooler", value, sizeof value) &&
-        *value)
+    if (context->pg && context->pg->getResource("opt_spooler", value, sizeof value) && *value)
         QVMsetOption(context, 5, value);
 }
 
@@ -84,7 +83,7 @@ void printCancelReply(_DialogReturnStruct*, void* print)
     QVMprintCancel(static_cast<_QvmPrint*>(print));
 }
 
-}  // namespace
+} // namespace
 
 int _QVMopenStream(_QvmContext* context, _QvmBook* book, _QvmPrint* print, FILE* stream,
                    const char* sheetName)
@@ -110,8 +109,7 @@ int _QVMopenStream(_QvmContext* context, _QvmBook* book, _QvmPrint* print, FILE*
         if (print->styles)
             print->printer->setRenderer(book->tree, print->styles);
     }
-    if (print->output && print->printer && print->printer->print &&
-        (!wantSheet || print->styles))
+    if (print->output && print->printer && print->printer->print && (!wantSheet || print->styles))
         return 1;
     ERRerrNum(context->err, PRINT_ERR_STREAM);
     _QVMcloseStream(print);
@@ -173,14 +171,14 @@ void printScriptObject(_QvmPrint* print, unsigned long element)
 {
     char name[64], arguments[256];
     name[0] = arguments[0] = '\0';
-    if (_QVMgetScriptProp(nullptr, print->book, nullptr, print->styles, element, name,
-                          arguments, sizeof arguments) != 0 ||
+    if (_QVMgetScriptProp(nullptr, print->book, nullptr, print->styles, element, name, arguments,
+                          sizeof arguments) != 0 ||
         !*name)
         return;
     QvmScriptPrintProc function = nullptr;
     void* data = nullptr;
-    if (_QVMgetScriptFunctions(print->context->scripts, nullptr, name, nullptr, nullptr,
-                               nullptr, &function, &data) != 0)
+    if (_QVMgetScriptFunctions(print->context->scripts, nullptr, name, nullptr, nullptr, nullptr,
+                               &function, &data) != 0)
         return;
     if (function)
         function(print, data, element, arguments);
@@ -231,7 +229,7 @@ _QvmPrint* printNewRecord()
     return static_cast<_QvmPrint*>(OScalloc(sizeof(_QvmPrint)));
 }
 
-}  // namespace
+} // namespace
 
 void _QVMprintControl(_QvmPrint* print, int control)
 {
@@ -301,7 +299,7 @@ static int printPicture(QvmPrintId print, const char* fileName, int kind)
     if (!print || !print->printer || !fileName)
         return -1;
     return print->printer->printObject(const_cast<char*>(fileName), nullptr, nullptr, kind) ? 0
-                                                                                           : -1;
+                                                                                            : -1;
 }
 
 int QVMprintGraphic(QvmPrintId print, const char* fileName)
@@ -376,8 +374,7 @@ int _QVMprintObject(_QvmContext* context, void* object, const char* fileName, in
     _QVMprintControl(print, 1);
     int printed = 0;
     if (print->printer->startJob())
-        printed = print->printer->printObject(const_cast<char*>(fileName), nullptr, object,
-                                              kind);
+        printed = print->printer->printObject(const_cast<char*>(fileName), nullptr, object, kind);
     _QVMcloseStream(print);
     OSfree(print);
     return printed ? 0 : -1;

@@ -9,18 +9,18 @@
 class Printer;
 
 enum {
-    QVM_PRINT_PIPE = 1,        // output is a spooler pipe
-    QVM_PRINT_FILE = 2,        // output is a file opened here
-    QVM_PRINT_STREAM = 4,      // output is the caller's stream, never closed here
-    QVM_PRINT_GRAPHICS = 8,    // print raster objects
+    QVM_PRINT_PIPE = 1, // output is a spooler pipe
+    QVM_PRINT_FILE = 2, // output is a file opened here
+    QVM_PRINT_STREAM = 4, // output is the caller's stream, never closed here
+    QVM_PRINT_GRAPHICS = 8, // print raster objects
     QVM_PRINT_CANCELLED = 0x10,
     QVM_PRINT_PROGRESS = 0x20, // show the progress dialog
-    QVM_PRINT_ANNOTS = 0x40    // print annotation objects
+    QVM_PRINT_ANNOTS = 0x40 // print annotation objects
 };
 
 struct _QvmPrint {
     FILE* output;
-    _QvmBook* book;  // null for a picture-only print
+    _QvmBook* book; // null for a picture-only print
     _Styles* styles;
     Printer* printer;
     long printFlags;

@@ -93,15 +93,15 @@ struct _QvmAnnotScriptEntry {
 };
 
 struct _QvmContext {
-    _Falloc* arena;  // holds this record and the registries' entries; destroyed last
+    _Falloc* arena; // holds this record and the registries' entries; destroyed last
     uint32_t stamp;
     _Err* err;
     Edit* logWindow;
-    Pg* pg;  // null for a server context
+    Pg* pg; // null for a server context
     Pcolors* colors;
     Pfonts* fonts;
-    _Strpool* strings;   // interned copies of every string the context keeps
-    _Ilist* styleCache;  // compiled sheets by full path, newest first
+    _Strpool* strings; // interned copies of every string the context keeps
+    _Ilist* styleCache; // compiled sheets by full path, newest first
     long created;
     char* scratch1;
     char* scratch2;
@@ -123,10 +123,10 @@ struct _QvmContext {
     QvmInlineScriptResizeProc customResize;
     QvmInlineScriptDestroyProc customDestroy;
     void* customData;
-    _Strpool* books;  // "%s|%s" of database and name to the _QvmBook
+    _Strpool* books; // "%s|%s" of database and name to the _QvmBook
     _Hash* histories;
     WinObj* frameWindow;
-    _Ilist* colWins;  // collection windows, newest first
+    _Ilist* colWins; // collection windows, newest first
     DialogMessage* workingDialog;
     DialogMessage* errorDialog;
     DialogMessage* questionDialog;
@@ -143,25 +143,25 @@ enum {
     QVM_BOOK_CANCEL = 0x100,
     QVM_BOOK_QUERYING = 0x200,
     QVM_BOOK_SHARED = 0x10000,
-    QVM_BOOK_FORCE_DESTROY = 0x20000  // an argument of destruction only
+    QVM_BOOK_FORCE_DESTROY = 0x20000 // an argument of destruction only
 };
 
 struct _QvmBook {
-    _QvmContext* context;  // cleared by the context's destruction before the book goes
+    _QvmContext* context; // cleared by the context's destruction before the book goes
     uint32_t stamp;
-    _Falloc* arena;  // holds this record and the alias
+    _Falloc* arena; // holds this record and the alias
     char* alias;
     uint32_t flags;
     int32_t openCount;
     _Et* tree;
     QvmViewId activeView;
     _Index* index;
-    _Strpool* views;     // "%s|%ld" of name and root to the _QvmView
-    _Strpool* tocViews;  // the same for _QvmTocView
+    _Strpool* views; // "%s|%ld" of name and root to the _QvmView
+    _Strpool* tocViews; // the same for _QvmTocView
     _Strpool* variables;
     _Annot* annotations;
     _Strpool* openAnnots;
-    _QvmBookCallback bookCallbacks[2];  // 0 close (a vector), 1 toc selection
+    _QvmBookCallback bookCallbacks[2]; // 0 close (a vector), 1 toc selection
     // The caller's queries on the book: their hit lists go before the book's index does, and
     // the records stay, empty, for the caller to destroy.
     _Ilist* queries;
@@ -176,9 +176,9 @@ struct _QvmViewCallback {
 
 // View flags: what the caller asked for at creation, and the engine's state bits above them.
 enum {
-    QVM_VIEW_MENUBAR = 0x0001,     // a go-back list and the frame's menu bar
-    QVM_VIEW_HISTORY = 0x0004,     // a go-back list
-    QVM_VIEW_BOOK = 0x0008,        // "close-book" closes it; the last one closes the book
+    QVM_VIEW_MENUBAR = 0x0001, // a go-back list and the frame's menu bar
+    QVM_VIEW_HISTORY = 0x0004, // a go-back list
+    QVM_VIEW_BOOK = 0x0008, // "close-book" closes it; the last one closes the book
     QVM_VIEW_FOCUS_CLOSE = 0x0010,
     QVM_VIEW_TOC = 0x0020,
     QVM_VIEW_SEARCH = 0x0040,
@@ -202,9 +202,9 @@ struct _Hist;
 // own or inside the caller's widget. The view owns everything it points to but the book, the
 // context and the annotation store.
 struct _QvmView {
-    _QvmBook* book;  // cleared by the book's destruction before the view goes
+    _QvmBook* book; // cleared by the book's destruction before the view goes
     uint32_t stamp;
-    const char* name;  // also the browser sheet's name; in the context's strings
+    const char* name; // also the browser sheet's name; in the context's strings
     unsigned long root;
     _Styles* styles;
     _Styles* tocStyles;
@@ -212,7 +212,7 @@ struct _QvmView {
     Browser* browser;
     Toc* toc;
     Toc* sectionList;
-    Ftwin* frame;  // null for a view inside the caller's widget
+    Ftwin* frame; // null for a view inside the caller's widget
     const char* tocStyleName;
     WinBase* annotWindow;
     _Annot* annots;
@@ -220,16 +220,16 @@ struct _QvmView {
     char stylePath[QVM_STYLE_KEY];
     char tocStylePath[QVM_STYLE_KEY];
     QvmQueryId query;
-    _Hash* exrefs;  // element to _QvmExref, or QVM_EXREF_BUILDING while constructed
-    _Hist* history;  // the go-back list
+    _Hash* exrefs; // element to _QvmExref, or QVM_EXREF_BUILDING while constructed
+    _Hist* history; // the go-back list
     int32_t backMark;
     _QvmViewCallback callbacks[QVM_VIEW_CALLBACKS];
     MenuPopup* scriptMenu;
     MenuPopup* annotMenu;
     long viewFlags;
     _QvmContext* context;
-    WinObj* host;  // the wrapper of the caller's widget; not self-destroying
-    int annotItemBase;  // the first of the frame's annotation items
+    WinObj* host; // the wrapper of the caller's widget; not self-destroying
+    int annotItemBase; // the first of the frame's annotation items
 };
 
 // A live inline object bound to an element of a view.
@@ -255,11 +255,11 @@ struct _QvmTocView {
     uint32_t stamp;
     unsigned long root;
     _Styles* styles;
-    Toc* toc;  // owned unless associated
+    Toc* toc; // owned unless associated
     _QvmTocViewCallback tocViewCallbacks[QVM_TOCVIEW_CALLBACKS];
     long tocViewFlags;
     QvmViewId ownerView;
-    WinObj* host;  // the wrapper of the caller's widget; not self-destroying
+    WinObj* host; // the wrapper of the caller's widget; not self-destroying
 };
 
 struct _QvmQuery {
@@ -296,20 +296,17 @@ int _QVMaddScript(_QvmContext* context, const char* name, QvmScriptConstructProc
                   QvmScriptPrintProc print, void* data);
 int _QVMgetScriptFunctions(_Strpool* pool, _Ilist* list, const char* name,
                            QvmScriptConstructProc* construct, QvmScriptRefreshProc* refresh,
-                           QvmScriptDestructProc* destroy, QvmScriptPrintProc* print,
-                           void** data);
+                           QvmScriptDestructProc* destroy, QvmScriptPrintProc* print, void** data);
 int _QVMaddAnnotScript(_QvmContext* context, const char* name, const char* label,
                        QvmAnnotCreateProc create, QvmAnnotDestroyProc refresh,
                        QvmAnnotDestroyProc destroy, QvmAnnotPrintProc print, int menuStyle,
                        void* data);
 int _QVMinitScripts(_QvmContext* context);
-int _QVMaddApplicationCallback(_QvmContext* context, int kind,
-                               QvmApplicationCallbackProc callback, void* data);
-int _QVMcallCallbackVector(QvmContextId context, void* list, void* a, void* b, void* c,
-                           void* d);
+int _QVMaddApplicationCallback(_QvmContext* context, int kind, QvmApplicationCallbackProc callback,
+                               void* data);
+int _QVMcallCallbackVector(QvmContextId context, void* list, void* a, void* b, void* c, void* d);
 // Calls the kind's slot when it is set: the function's result, or 0.
-int _QVMcallApplicationCallback(_QvmContext* context, int kind, void* a, void* b, void* c,
-                                void* d);
+int _QVMcallApplicationCallback(_QvmContext* context, int kind, void* a, void* b, void* c, void* d);
 // Appends {callback, data} to a vector list (made on first use into *list); 0, or -1.
 int _QVMaddVectorEntry(_Ilist** list, QvmAnyProc callback, void* data);
 void _QVMdeleteCallbackVector(_Ilist* list);
@@ -340,8 +337,8 @@ void _QVMdestroyAllApplicationCallbackVectors(_QvmContext* context);
 // The built-in annotation kinds' functions (qvm_note.cpp); the script and attributes of create
 // are the caller's buffers of QVM_SCRATCH characters.
 int _QVMcreateNoteAnnotation(QvmBookId book, void* data, const char* title, int access,
-                             unsigned long element, const char* targetType,
-                             const char* targetValue, QvmViewId view);
+                             unsigned long element, const char* targetType, const char* targetValue,
+                             QvmViewId view);
 int _QVMdestroyNoteAnnotation(QvmBookId book, void* data, unsigned long element, int n,
                               const char* targetValue);
 // The note file inside its owner's annotation directory (QVM_SCRATCH characters); null when
@@ -427,10 +424,10 @@ void _QVMlookupError(_QvmView* view, int number, ...);
 // The browser's handlers.
 int _QVMhandleViewScroll(Browser* browser, void* view, unsigned long element, int reason);
 void _QVMhandleViewHScroll(Browser* browser, void* view, long position, long maximum);
-void _QVMhandleViewInput(Browser* browser, void* view, unsigned long element, int clickKind,
-                         int x, int y);
-void _QVMhandleViewSelection(Browser* browser, void* view, char text, char script,
-                             char annotation, char any, char copied);
+void _QVMhandleViewInput(Browser* browser, void* view, unsigned long element, int clickKind, int x,
+                         int y);
+void _QVMhandleViewSelection(Browser* browser, void* view, char text, char script, char annotation,
+                             char any, char copied);
 void _QVMhandleViewResize(Browser* browser, void* view, int width, int height);
 void _QVMhandleViewToc(Toc* toc, void* view, unsigned long element, int reason);
 // The frame's annotation items: made after the frame, switched with the selection.
@@ -456,8 +453,8 @@ void _QVMaddScriptMenu(_QvmView* view);
 void _QVMregisterViewInlineProcs(_QvmView* view);
 
 // ---- toc views (qvm_tocview.cpp) ----
-_QvmTocView* _QVMnewTocView(_QvmBook* book, Toc* toc, const char* styleName,
-                            unsigned long root, long flags);
+_QvmTocView* _QVMnewTocView(_QvmBook* book, Toc* toc, const char* styleName, unsigned long root,
+                            long flags);
 void _QVMdestroyTocView(_QvmTocView* tocView);
 // A selection in a table of contents: the book's toc callback, or a view moved to it.
 int _QVMhandleTocInputSdb(WinObj* tocWindow, _Styles* tocStyles, _QvmBook* book,
@@ -474,9 +471,9 @@ _Ilist* _QVMdupIlist(_Ilist* list);
 // saving is -1 when either of the user's files cannot be written.
 int _QVMloadAnnots(_QvmBook* book);
 int _QVMsaveAnnots(_QvmBook* book, unsigned long element, int visibility);
-int _QVMaddAnnotation(_QvmBook* book, unsigned long element, unsigned long also,
-                      const char* title, int visibility, const char* linkType,
-                      const char* targetType, const char* targetValue);
+int _QVMaddAnnotation(_QvmBook* book, unsigned long element, unsigned long also, const char* title,
+                      int visibility, const char* linkType, const char* targetType,
+                      const char* targetValue);
 int _QVMremoveAnnotation(_QvmBook* book, unsigned long element, int number, int visibility);
 // Annotations from views (qvm_annotview.cpp): n counts the element's annotations from 1.
 int _QVMhandleAnnotOpening(_QvmView* view, unsigned long element, int n);
@@ -489,8 +486,8 @@ int _QVMmakeAnnotDir(const char* base, const char* user, const char* book, unsig
 // operations and the item; the cleanup frees the owner record and every host item's callback
 // record of a window's list before the window goes.
 class MenuItemList;
-int _QVMmenuAddItem(MenuItem** out, MenuItemList* list, const char* label,
-                    QvmMenuItemFlags flags, QvmMenuCallbackProc callback, void* data);
+int _QVMmenuAddItem(MenuItem** out, MenuItemList* list, const char* label, QvmMenuItemFlags flags,
+                    QvmMenuCallbackProc callback, void* data);
 void _QVMcleanupMenuItemList(MenuItemList* list);
 
 // Help (qvm_help.cpp). The key is cut in place by the search for its element.
@@ -512,8 +509,7 @@ struct _Hist;
 int _QVMaddHistoryItem(_Hist* list, int position, _QvmView* view, unsigned long element,
                        const char* title, int genre);
 // Adds the event to every history record that is recording.
-void _QVMrecordIntoHistories(_QvmView* view, unsigned long element, const char* title,
-                             int genre);
+void _QVMrecordIntoHistories(_QvmView* view, unsigned long element, const char* title, int genre);
 int _QVMplayEvent(_QvmContext* context, _Hist* list, int n);
 void _QVMdestroyAllHistories(_QvmContext* context);
 

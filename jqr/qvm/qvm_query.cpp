@@ -47,7 +47,7 @@ void wordPosition(_Et* tree, unsigned long* element, uint32_t word, int toEnd, i
     }
 }
 
-}  // namespace
+} // namespace
 
 void _QVMsetQueryError(_QvmContext*, _IndexQuery* hits, int status)
 {
@@ -127,7 +127,10 @@ int QVMcancelQuery(QvmBookId book)
     return 0;
 }
 
-int QVMqueryCancel(QvmBookId book) { return QVMcancelQuery(book); }
+int QVMqueryCancel(QvmBookId book)
+{
+    return QVMcancelQuery(book);
+}
 
 QvmQueryId QVMnewFakeQuery(QvmBookId book, int count, const unsigned long* elements)
 {
@@ -154,8 +157,8 @@ QvmQueryId QVMmergeQueries(QvmQueryId first, QvmQueryId second, int kind)
     if (kind < INDEX_MERGE_INSIDE || kind > INDEX_MERGE_AND)
         kind = INDEX_MERGE_OR;
     int status = 0;
-    _IndexQuery* hits = INDEXmergeQuery(first->book->index, first->result, second->result, kind,
-                                        &status, 0);
+    _IndexQuery* hits =
+        INDEXmergeQuery(first->book->index, first->result, second->result, kind, &status, 0);
     _QVMsetQueryError(first->book->context, hits, status);
     return hits ? newQuery(first->book, hits) : nullptr;
 }
@@ -168,8 +171,8 @@ int QVMqueryStartSequence(QvmQueryId query)
     return 0;
 }
 
-int QVMqueryNextSequence(QvmQueryId query, unsigned long* startElement,
-                         unsigned long* endElement, int* startWord, int* endWord)
+int QVMqueryNextSequence(QvmQueryId query, unsigned long* startElement, unsigned long* endElement,
+                         int* startWord, int* endWord)
 {
     if (!query || !query->result)
         return 1;

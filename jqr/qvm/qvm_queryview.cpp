@@ -22,9 +22,12 @@ int tocMarkMode(_QvmContext* context, int markMode)
     return feedback == 1 ? 4 : feedback == 2 ? 2 : 1;
 }
 
-_IndexQuery* hitsOf(QvmQueryId query) { return query ? query->result : nullptr; }
+_IndexQuery* hitsOf(QvmQueryId query)
+{
+    return query ? query->result : nullptr;
+}
 
-}  // namespace
+} // namespace
 
 int _QVMqueryUpdateToc(QvmQueryId query, _QvmBook* book, Toc* toc, int markMode)
 {
@@ -74,7 +77,10 @@ int QVMqueryPreviousFulltext(QvmQueryId query, QvmViewId view)
     return query && view && view->browser && view->browser->previous() ? 0 : -1;
 }
 
-int QVMqueryUpdateToc(...) { return -1; }
+int QVMqueryUpdateToc(...)
+{
+    return -1;
+}
 
 int QVMqueryUpdateTocView(QvmQueryId query, _QvmTocView* tocView, int markMode)
 {

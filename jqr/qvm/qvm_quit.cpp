@@ -15,7 +15,7 @@ void quitReply(_DialogReturnStruct* reply, void* context)
         _QVMhandleQuitAll(static_cast<_QvmContext*>(context));
 }
 
-}  // namespace
+} // namespace
 
 int _QVMhandleQuitAll(_QvmContext* context)
 {

@@ -22,7 +22,7 @@ namespace {
 enum {
     REVEAL_NAME = 64,
     REVEAL_TABLE_ROW = 86,
-    REVEAL_SHEET_ROW = 68,  // "%s/%s.v"
+    REVEAL_SHEET_ROW = 68, // "%s/%s.v"
     REVEAL_WIDTH = 450,
     REVEAL_HEIGHT = 275,
     REVEAL_FLAGS = QVM_VIEW_MENUBAR | QVM_VIEW_SEARCH | QVM_VIEW_REVELATORY
@@ -37,7 +37,8 @@ struct RevealScript {
 
 bool revealYesOrTrue(const char* value)
 {
-    return value && (tolower((unsigned char)*value) == 'y' || tolower((unsigned char)*value) == 't');
+    return value &&
+           (tolower((unsigned char)*value) == 'y' || tolower((unsigned char)*value) == 't');
 }
 
 const char* revealAttribute(const char* attributes, const char* name, char* buffer)
@@ -93,10 +94,10 @@ void revealSuggestGeometry(QvmViewId revealView, int width, int height)
     QVMsuggestViewGeometry(revealView, width, height);
 }
 
-}  // namespace
+} // namespace
 
-void* _QVMrevealConstruct(QvmViewId view, void* styleName, QvmExrefId exref,
-                          unsigned long element, const char* attributes)
+void* _QVMrevealConstruct(QvmViewId view, void* styleName, QvmExrefId exref, unsigned long element,
+                          const char* attributes)
 {
     auto* record = static_cast<RevealScript*>(OScalloc(sizeof(RevealScript)));
     if (!record) {
@@ -105,7 +106,8 @@ void* _QVMrevealConstruct(QvmViewId view, void* styleName, QvmExrefId exref,
     }
     *record = {element, view, nullptr, exref};
     const char* defaultName = static_cast<const char*>(styleName);
-    long flags = defaultName && !strcmp(defaultName, PATHget(REVEAL_TABLE_ROW)) ? QVM_VIEW_HSCROLL : 0;
+    long flags =
+        defaultName && !strcmp(defaultName, PATHget(REVEAL_TABLE_ROW)) ? QVM_VIEW_HSCROLL : 0;
     char value[REVEAL_NAME], title[REVEAL_NAME], sheet[REVEAL_NAME], name[REVEAL_NAME];
     if (revealYesOrTrue(revealAttribute(attributes, "hscroll", value)))
         flags |= QVM_VIEW_HSCROLL;
@@ -127,8 +129,8 @@ void* _QVMrevealConstruct(QvmViewId view, void* styleName, QvmExrefId exref,
         snprintf(title, sizeof title, "%s", defaultName);
     if (!*name)
         snprintf(name, sizeof name, "%s", defaultName);
-    record->revealView = QVMnewView(view->book, name, title, sheet, element, revealHandleRevealClose,
-                                    record, flags | REVEAL_FLAGS);
+    record->revealView = QVMnewView(view->book, name, title, sheet, element,
+                                    revealHandleRevealClose, record, flags | REVEAL_FLAGS);
     if (!record->revealView) {
         OSfree(record);
         return nullptr;

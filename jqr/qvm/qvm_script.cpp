@@ -10,8 +10,8 @@ namespace {
 
 struct BuiltinScript {
     const char* name;
-    int dataRow;        // path template row of its data text, or -1
-    bool nameIsData;    // the name itself is its data
+    int dataRow; // path template row of its data text, or -1
+    bool nameIsData; // the name itself is its data
     QvmScriptConstructProc construct;
     QvmScriptRefreshProc refresh;
     QvmScriptDestructProc destroy;
@@ -22,10 +22,8 @@ struct BuiltinScript {
 const BuiltinScript builtinScripts[] = {
     {"jqr-raster", -1, true, _QVMrasterConstruct, _QVMrasterRefresh, _QVMrasterDestroy,
      _QVMrasterPrint},
-    {"jqr-vector", -1, true, _QVMrasterConstruct, _QVMrasterRefresh, _QVMrasterDestroy,
-     nullptr},
-    {"jqr-launch", -1, false, _QVMlaunchConstruct, _QVMlaunchRefresh, _QVMlaunchDestroy,
-     nullptr},
+    {"jqr-vector", -1, true, _QVMrasterConstruct, _QVMrasterRefresh, _QVMrasterDestroy, nullptr},
+    {"jqr-launch", -1, false, _QVMlaunchConstruct, _QVMlaunchRefresh, _QVMlaunchDestroy, nullptr},
     {"jqr-link", -1, false, _QVMlinkConstruct, _QVMlinkRefresh, _QVMlinkDestroy, nullptr},
     {"jqr-note", -1, false, nullptr, nullptr, nullptr, nullptr},
     {"jqr-table", 86, false, _QVMrevealConstruct, _QVMrevealRefresh, _QVMrevealDestroy,
@@ -38,7 +36,7 @@ const BuiltinScript builtinScripts[] = {
 
 struct BuiltinAnnotScript {
     const char* name;
-    int label;  // message number
+    int label; // message number
     int menuStyle;
     long data;
 };
@@ -56,7 +54,7 @@ void* builtinData(const BuiltinScript& script)
     return script.dataRow >= 0 ? const_cast<char*>(PATHget(script.dataRow)) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 int _QVMaddScript(_QvmContext* context, const char* name, QvmScriptConstructProc construct,
                   QvmScriptRefreshProc refresh, QvmScriptDestructProc destroy,
@@ -66,8 +64,8 @@ int _QVMaddScript(_QvmContext* context, const char* name, QvmScriptConstructProc
         return -1;
     auto* entry = static_cast<_QvmScriptEntry*>(STRPOOLfind(context->scripts, name));
     if (!entry) {
-        entry = static_cast<_QvmScriptEntry*>(
-            FALLOCalloc(context->arena, sizeof(_QvmScriptEntry), 1));
+        entry =
+            static_cast<_QvmScriptEntry*>(FALLOCalloc(context->arena, sizeof(_QvmScriptEntry), 1));
         if (!entry)
             return -1;
     }
@@ -88,8 +86,7 @@ int QVMaddScript(QvmContextId context, const char* name, QvmScriptConstructProc 
 
 int _QVMgetScriptFunctions(_Strpool* pool, _Ilist* list, const char* name,
                            QvmScriptConstructProc* construct, QvmScriptRefreshProc* refresh,
-                           QvmScriptDestructProc* destroy, QvmScriptPrintProc* print,
-                           void** data)
+                           QvmScriptDestructProc* destroy, QvmScriptPrintProc* print, void** data)
 {
     if (!name)
         return -1;
@@ -110,9 +107,9 @@ int _QVMgetScriptFunctions(_Strpool* pool, _Ilist* list, const char* name,
     return 0;
 }
 
-int QVMgetScriptFunctions(QvmContextId context, const char* name,
-                          QvmScriptConstructProc* construct, QvmScriptRefreshProc* refresh,
-                          QvmScriptDestructProc* destroy, void** data)
+int QVMgetScriptFunctions(QvmContextId context, const char* name, QvmScriptConstructProc* construct,
+                          QvmScriptRefreshProc* refresh, QvmScriptDestructProc* destroy,
+                          void** data)
 {
     if (!context)
         return -1;
@@ -155,9 +152,8 @@ int QVMaddAnnotScript(QvmContextId context, const char* name, QvmAnnotCreateProc
     return _QVMaddAnnotScript(context, name, name, create, refresh, destroy, nullptr, 0, data);
 }
 
-int QVMgetAnnotScriptFunctions(QvmContextId context, const char* name,
-                               QvmAnnotCreateProc* create, QvmAnnotDestroyProc*,
-                               QvmAnnotDestroyProc* destroy, void** data)
+int QVMgetAnnotScriptFunctions(QvmContextId context, const char* name, QvmAnnotCreateProc* create,
+                               QvmAnnotDestroyProc*, QvmAnnotDestroyProc* destroy, void** data)
 {
     if (!context || !name)
         return -1;
@@ -178,8 +174,8 @@ int _QVMinitScripts(_QvmContext* context)
 {
     int result = 0;
     for (const BuiltinScript& script : builtinScripts)
-        if (_QVMaddScript(context, script.name, script.construct, script.refresh,
-                          script.destroy, script.print, builtinData(script)))
+        if (_QVMaddScript(context, script.name, script.construct, script.refresh, script.destroy,
+                          script.print, builtinData(script)))
             result = -1;
     for (const BuiltinAnnotScript& annot : builtinAnnotScripts)
         if (_QVMaddAnnotScript(context, annot.name, QVMlookupString(context, annot.label, 1),

@@ -14,7 +14,7 @@ _Script* newInterpreter()
     return script;
 }
 
-}  // namespace
+} // namespace
 
 char* QVMmultiBookScriptEvaluate(QvmBookId book, QvmBookId other, unsigned long element,
                                  const char* script, char* output, int length)

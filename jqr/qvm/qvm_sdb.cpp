@@ -55,7 +55,7 @@ void remember(_QvmContext* context, const char* path, _Styles* sheet)
     }
 }
 
-}  // namespace
+} // namespace
 
 _Styles* _QVMloadSdb(_QvmBook* book, const char* name, int pathTemplate, char* nameOut,
                      char useDisplay)
@@ -75,8 +75,8 @@ _Styles* _QVMloadSdb(_QvmBook* book, const char* name, int pathTemplate, char* n
 
     const char* database = ETgetDbase(book->tree, 0);
     char styleDir[UTIL_PATH_MAX];
-    UTILderiveStyleDir(context->dataDir, database, ETgetName(book->tree, 0),
-                       ETgetDtd(book->tree), styleDir, nullptr);
+    UTILderiveStyleDir(context->dataDir, database, ETgetName(book->tree, 0), ETgetDtd(book->tree),
+                       styleDir, nullptr);
     char path[PATH_BUFSIZE];
     char plain[PATH_BUFSIZE];
     if (!PATHsprintf(path, pathTemplate, styleDir, name))

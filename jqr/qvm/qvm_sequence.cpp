@@ -21,7 +21,7 @@ _Ilist* started(_Ilist* list)
     return list;
 }
 
-}  // namespace
+} // namespace
 
 _Ilist* _QVMdumpStrpoolIntoIlist(_Strpool* pool)
 {
@@ -66,25 +66,40 @@ _QvmColWin* QVMnextColWinSequence(_Ilist* sequence)
     return static_cast<_QvmColWin*>(nextOf(sequence));
 }
 
-void QVMdestroyColWinSequence(_Ilist* sequence) { ILISTdestroy(sequence); }
+void QVMdestroyColWinSequence(_Ilist* sequence)
+{
+    ILISTdestroy(sequence);
+}
 
 _Ilist* QVMstartBookSequence(QvmContextId context)
 {
     return context ? started(_QVMdumpStrpoolIntoIlist(context->books)) : nullptr;
 }
 
-QvmBookId QVMnextBookSequence(_Ilist* sequence) { return static_cast<QvmBookId>(nextOf(sequence)); }
+QvmBookId QVMnextBookSequence(_Ilist* sequence)
+{
+    return static_cast<QvmBookId>(nextOf(sequence));
+}
 
-void QVMdestroyBookSequence(_Ilist* sequence) { ILISTdestroy(sequence); }
+void QVMdestroyBookSequence(_Ilist* sequence)
+{
+    ILISTdestroy(sequence);
+}
 
 _Ilist* QVMstartViewSequence(QvmBookId book)
 {
     return book ? started(_QVMdumpStrpoolIntoIlist(book->views)) : nullptr;
 }
 
-QvmViewId QVMnextViewSequence(_Ilist* sequence) { return static_cast<QvmViewId>(nextOf(sequence)); }
+QvmViewId QVMnextViewSequence(_Ilist* sequence)
+{
+    return static_cast<QvmViewId>(nextOf(sequence));
+}
 
-void QVMdestroyViewSequence(_Ilist* sequence) { ILISTdestroy(sequence); }
+void QVMdestroyViewSequence(_Ilist* sequence)
+{
+    ILISTdestroy(sequence);
+}
 
 _Ilist* QVMstartTocViewSequence(QvmBookId book)
 {
@@ -96,4 +111,7 @@ _QvmTocView* QVMnextTocViewSequence(_Ilist* sequence)
     return static_cast<_QvmTocView*>(nextOf(sequence));
 }
 
-void QVMdestroyTocViewSequence(_Ilist* sequence) { ILISTdestroy(sequence); }
+void QVMdestroyTocViewSequence(_Ilist* sequence)
+{
+    ILISTdestroy(sequence);
+}

@@ -13,7 +13,10 @@
 
 namespace {
 
-bool associated(_QvmTocView* tocView) { return tocView->tocViewFlags & QVM_TOCVIEW_ASSOCIATED; }
+bool associated(_QvmTocView* tocView)
+{
+    return tocView->tocViewFlags & QVM_TOCVIEW_ASSOCIATED;
+}
 
 int callVector(QvmTocViewId tocView, void* vector, void* a, void* b)
 {
@@ -23,13 +26,14 @@ int callVector(QvmTocViewId tocView, void* vector, void* a, void* b)
         QvmTocViewId tocView;
         void *a, *b;
     } call = {tocView, a, b};
-    _QVMwalkCallbackVector(static_cast<_Ilist*>(vector),
-                           [](_QvmVectorEntry* entry, void* data) {
-                               auto* k = static_cast<Call*>(data);
-                               reinterpret_cast<QvmTocViewCallback>(entry->callback)(
-                                   k->tocView, entry->data, k->a, k->b);
-                           },
-                           &call);
+    _QVMwalkCallbackVector(
+        static_cast<_Ilist*>(vector),
+        [](_QvmVectorEntry* entry, void* data) {
+            auto* k = static_cast<Call*>(data);
+            reinterpret_cast<QvmTocViewCallback>(entry->callback)(k->tocView, entry->data, k->a,
+                                                                  k->b);
+        },
+        &call);
     return 0;
 }
 
@@ -57,12 +61,15 @@ void handleResize(Toc*, void* data)
         slot.callback(tocView, slot.data, nullptr, nullptr);
 }
 
-bool validTocViewKind(int kind) { return kind >= 0 && kind < QVM_TOCVIEW_CALLBACKS; }
+bool validTocViewKind(int kind)
+{
+    return kind >= 0 && kind < QVM_TOCVIEW_CALLBACKS;
+}
 
-}  // namespace
+} // namespace
 
-_QvmTocView* _QVMnewTocView(_QvmBook* book, Toc* toc, const char* styleName,
-                            unsigned long root, long flags)
+_QvmTocView* _QVMnewTocView(_QvmBook* book, Toc* toc, const char* styleName, unsigned long root,
+                            long flags)
 {
     bool isAssociated = flags & QVM_TOCVIEW_ASSOCIATED;
     auto* tocView = static_cast<_QvmTocView*>(OScalloc(sizeof(_QvmTocView)));
@@ -203,8 +210,7 @@ int QVMresetTocView(QvmTocViewId tocView, unsigned long root, const char* styleN
     return 0;
 }
 
-int QVMaddTocViewCallback(QvmTocViewId tocView, int kind, QvmTocViewCallback callback,
-                          void* data)
+int QVMaddTocViewCallback(QvmTocViewId tocView, int kind, QvmTocViewCallback callback, void* data)
 {
     if (!tocView || !validTocViewKind(kind))
         return -1;
@@ -213,8 +219,7 @@ int QVMaddTocViewCallback(QvmTocViewId tocView, int kind, QvmTocViewCallback cal
     return 0;
 }
 
-int QVMinqTocViewCallback(QvmTocViewId tocView, int kind, QvmTocViewCallback* callback,
-                          void** data)
+int QVMinqTocViewCallback(QvmTocViewId tocView, int kind, QvmTocViewCallback* callback, void** data)
 {
     if (!tocView || !validTocViewKind(kind))
         return -1;

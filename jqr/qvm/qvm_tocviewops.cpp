@@ -7,7 +7,10 @@
 
 namespace {
 
-Toc* tocOf(QvmTocViewId tocView) { return tocView ? tocView->toc : nullptr; }
+Toc* tocOf(QvmTocViewId tocView)
+{
+    return tocView ? tocView->toc : nullptr;
+}
 
 int onToc(QvmTocViewId tocView, void (MgrSwin::*operation)())
 {
@@ -32,7 +35,7 @@ char visitSelection(void* data, unsigned long element, int)
     return walk->callback(walk->tocView, walk->data, element) != 0;
 }
 
-}  // namespace
+} // namespace
 
 int QVMmapTocView(QvmTocViewId tocView)
 {
@@ -82,8 +85,14 @@ int QVMremoveTocViewScrollbars(QvmTocViewId tocView)
 {
     return onToc(tocView, &MgrSwin::removeScrollbars);
 }
-int QVMscrollTocViewUp(QvmTocViewId tocView) { return onToc(tocView, &MgrSwin::scrollUp); }
-int QVMscrollTocViewDown(QvmTocViewId tocView) { return onToc(tocView, &MgrSwin::scrollDown); }
+int QVMscrollTocViewUp(QvmTocViewId tocView)
+{
+    return onToc(tocView, &MgrSwin::scrollUp);
+}
+int QVMscrollTocViewDown(QvmTocViewId tocView)
+{
+    return onToc(tocView, &MgrSwin::scrollDown);
+}
 int QVMlineScrollTocViewUp(QvmTocViewId tocView)
 {
     return onToc(tocView, &MgrSwin::lineScrollUp);
@@ -110,7 +119,10 @@ Widget QVMinqTocViewWidget(QvmTocViewId tocView)
     return toc ? toc->widget : nullptr;
 }
 
-QvmBookId QVMinqTocViewBook(QvmTocViewId tocView) { return tocView ? tocView->book : nullptr; }
+QvmBookId QVMinqTocViewBook(QvmTocViewId tocView)
+{
+    return tocView ? tocView->book : nullptr;
+}
 
 int QVMsetTocViewZoomFactor(QvmTocViewId tocView, double factor)
 {
@@ -214,8 +226,8 @@ long QVMgetTocRecord(QvmTocViewId tocView, unsigned long element)
     _Et* tree = tocView->book->tree;
     for (long line = toc->getSize() - 1; line >= 0; line--) {
         unsigned long shown = toc->getElement(line);
-        if (shown && (shown == element ||
-                      ETisDescendant(tree, (EtElement)element, (EtElement)shown)))
+        if (shown &&
+            (shown == element || ETisDescendant(tree, (EtElement)element, (EtElement)shown)))
             return line;
     }
     return -1;

@@ -27,7 +27,7 @@ bool inBook(QvmBookId book, unsigned long element)
     return book && book->tree && element != 0 && element <= ETgetLast(book->tree, 1);
 }
 
-}  // namespace
+} // namespace
 
 int QVMgetNodeInfo(QvmBookId book, unsigned long element)
 {
@@ -60,8 +60,7 @@ char* QVMgetAttributes(QvmBookId book, unsigned long element, char* buffer, int 
     return copyOut(ETgetAttrs(book->tree, (EtElement)element), buffer, length);
 }
 
-char* QVMgetAttr(QvmBookId book, unsigned long element, const char* name, char* buffer,
-                 int length)
+char* QVMgetAttr(QvmBookId book, unsigned long element, const char* name, char* buffer, int length)
 {
     if (!buffer || length < 1 || !name)
         return nullptr;

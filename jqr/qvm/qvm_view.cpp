@@ -63,7 +63,10 @@ void closeRequest(void* view)
     frameDispatch--;
 }
 
-bool hasIndex(_QvmBook* book) { return book->index != nullptr; }
+bool hasIndex(_QvmBook* book)
+{
+    return book->index != nullptr;
+}
 
 // Frame mode: bit 1 a toc pane, bit 2 the search panel.
 long frameMode(_QvmBook* book, long flags, bool withToc)
@@ -106,13 +109,16 @@ const char* frameName(_QvmContext* context, const char* widgetName, long flags, 
     return context->scratchLarge;
 }
 
-int orientationResource(Pg* pg) { return pg->getResource("opt_orientation", nullptr); }
+int orientationResource(Pg* pg)
+{
+    return pg->getResource("opt_orientation", nullptr);
+}
 
 // Browser and toc in the frame's pane, then the common routine; null when the browser cannot
 // be made (the frame goes then).
 _QvmView* fillFrame(_QvmBook* book, Ftwin* frame, const char* widgetName, const char* tocName,
-                    const char* viewName, unsigned long root, QvmViewCallback callback,
-                    void* data, long flags)
+                    const char* viewName, unsigned long root, QvmViewCallback callback, void* data,
+                    long flags)
 {
     _QvmContext* context = book->context;
     Toc* toc = nullptr;
@@ -196,7 +202,7 @@ void enterView(_QvmView* view)
     STRPOOLaddDuplicate(view->book->views, key, view);
 }
 
-}  // namespace
+} // namespace
 
 _QvmView* _QVMnewView(_QvmBook* book, Ftwin* frame, Browser* browser, Toc* toc,
                       const char* viewName, unsigned long root, QvmViewCallback callback,
@@ -302,8 +308,8 @@ void _QVMsetupFtwin(_QvmView* view, Ftwin* frame, long flags)
 }
 
 QvmViewId QVMnewView(QvmBookId book, const char* widgetName, const char* title,
-                     const char* viewName, unsigned long root, QvmViewCallback callback,
-                     void* data, long flags)
+                     const char* viewName, unsigned long root, QvmViewCallback callback, void* data,
+                     long flags)
 {
     _QvmContext* context = framedContext(book);
     if (!context)
@@ -323,9 +329,9 @@ QvmViewId QVMnewView(QvmBookId book, const char* widgetName, const char* title,
 }
 
 QvmViewId QVMnewCustomViewFromX(Widget widget, QvmBookId book, const char* widgetName,
-                                const char* title, const char* viewName,
-                                const char* tocWidgetName, unsigned long root, int layout,
-                                int searchPanel, int, int, long flags)
+                                const char* title, const char* viewName, const char* tocWidgetName,
+                                unsigned long root, int layout, int searchPanel, int, int,
+                                long flags)
 {
     _QvmContext* context = framedContext(book);
     if (!context)
@@ -352,9 +358,8 @@ QvmViewId QVMnewCustomViewFromX(Widget widget, QvmBookId book, const char* widge
     return view;
 }
 
-QvmViewId QVMnewViewFromGUI(QvmBookId book, QvmGui* gui, const char* viewName,
-                            unsigned long root, QvmViewCallback callback, void* data,
-                            long flags)
+QvmViewId QVMnewViewFromGUI(QvmBookId book, QvmGui* gui, const char* viewName, unsigned long root,
+                            QvmViewCallback callback, void* data, long flags)
 {
     _QvmContext* context = book ? book->context : nullptr;
     if (!context || !context->pg || !gui || !gui->window) {
@@ -364,9 +369,9 @@ QvmViewId QVMnewViewFromGUI(QvmBookId book, QvmGui* gui, const char* viewName,
     // The wrapper lives as long as the view, whatever happens to the caller's widget.
     WinObj* host = _QVMbuildWinObj(context, gui);
     host->setSelfDestroy(0);
-    auto* browser = new Browser(context->pg, context->fonts, context->colors,
-                                const_cast<char*>("browser"), host,
-                                flags & QVM_VIEW_HSCROLL ? BROWSER_HSCROLL : 0);
+    auto* browser =
+        new Browser(context->pg, context->fonts, context->colors, const_cast<char*>("browser"),
+                    host, flags & QVM_VIEW_HSCROLL ? BROWSER_HSCROLL : 0);
     if (!browser->widget) {
         delete browser;
         delete host;
@@ -382,8 +387,8 @@ QvmViewId QVMnewViewFromGUI(QvmBookId book, QvmGui* gui, const char* viewName,
     return view;
 }
 
-QvmViewId QVMnewViewFromX(QvmBookId book, Widget widget, const char* viewName,
-                          unsigned long root, QvmViewCallback callback, void* data, long flags)
+QvmViewId QVMnewViewFromX(QvmBookId book, Widget widget, const char* viewName, unsigned long root,
+                          QvmViewCallback callback, void* data, long flags)
 {
     QvmGui gui = {nullptr, nullptr, widget};
     return QVMnewViewFromGUI(book, &gui, viewName, root, callback, data, flags);
@@ -443,7 +448,10 @@ void _QVMflushReleasedFrames()
     }
 }
 
-int QVMisViewFromGUI(QvmViewId view) { return !view || !view->frame ? 1 : 0; }
+int QVMisViewFromGUI(QvmViewId view)
+{
+    return !view || !view->frame ? 1 : 0;
+}
 
 Widget QVMinqViewWidget(QvmViewId view)
 {

@@ -31,7 +31,7 @@ void forEachAnnotScript(_QvmContext* context, Fn fn)
     ILISTdestroy(entries);
 }
 
-}  // namespace
+} // namespace
 
 void _QVMaddAnnotMenuItems(_QvmView* view)
 {

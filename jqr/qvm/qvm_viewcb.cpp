@@ -5,9 +5,12 @@
 
 namespace {
 
-bool validKind(int kind) { return kind >= 0 && kind < QVM_VIEW_CALLBACKS; }
+bool validKind(int kind)
+{
+    return kind >= 0 && kind < QVM_VIEW_CALLBACKS;
+}
 
-}  // namespace
+} // namespace
 
 int _QVMcallViewCallbackVector(QvmViewId view, void* vector, void* a, void* b, void* c)
 {
@@ -17,13 +20,14 @@ int _QVMcallViewCallbackVector(QvmViewId view, void* vector, void* a, void* b, v
         QvmViewId view;
         void *a, *b, *c;
     } call = {view, a, b, c};
-    _QVMwalkCallbackVector(static_cast<_Ilist*>(vector),
-                           [](_QvmVectorEntry* entry, void* data) {
-                               auto* k = static_cast<Call*>(data);
-                               reinterpret_cast<QvmViewCallback>(entry->callback)(
-                                   k->view, entry->data, k->a, k->b, k->c);
-                           },
-                           &call);
+    _QVMwalkCallbackVector(
+        static_cast<_Ilist*>(vector),
+        [](_QvmVectorEntry* entry, void* data) {
+            auto* k = static_cast<Call*>(data);
+            reinterpret_cast<QvmViewCallback>(entry->callback)(k->view, entry->data, k->a, k->b,
+                                                               k->c);
+        },
+        &call);
     return 0;
 }
 

@@ -46,7 +46,7 @@ void enableGoBack(_QvmView* view, int next)
     view->frame->setGoBackStatus(next > 0 && next <= size);
 }
 
-}  // namespace
+} // namespace
 
 void _QVMhandleCloseView(void* data)
 {
@@ -189,8 +189,8 @@ void _QVMrecordLocationEvent(_QvmView* view, unsigned long element)
         int revision = 0;
         const char* bookName = HISTinqBook(view->history, n, &revision);
         HISTinsertItem(view->history, 0, HISTinqTitle(view->history, n),
-                       HISTinqGenre(view->history, n), HISTinqVbook(view->history, n),
-                       bookName, revision, viewName, root, HISTinqElement(view->history, n),
+                       HISTinqGenre(view->history, n), HISTinqVbook(view->history, n), bookName,
+                       revision, viewName, root, HISTinqElement(view->history, n),
                        HISTinqTimestamp(view->history, n));
     }
     HISTinsertItem(view->history, 0, title, LOCATION_EVENT, "", ETgetName(tree, (EtElement)element),

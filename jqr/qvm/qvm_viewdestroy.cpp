@@ -54,7 +54,7 @@ void destroyParts(_QvmView* view)
     view->host = nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void _QVMdestroyView(_QvmView* view, int mode)
 {
@@ -76,8 +76,8 @@ void _QVMdestroyView(_QvmView* view, int mode)
         _QVMderiveActiveView(book, view, 0, 0);
     HISTdestroy(view->history);
     view->history = nullptr;
-    bool closeBook = book && mode != 0 && (view->viewFlags & QVM_VIEW_BOOK) &&
-                     !anotherBookView(book, view);
+    bool closeBook =
+        book && mode != 0 && (view->viewFlags & QVM_VIEW_BOOK) && !anotherBookView(book, view);
     destroyParts(view);
     QVMdestroyQuery(view->query);
     view->query = nullptr;

@@ -22,8 +22,14 @@ void dropSectionStyles(_QvmView* view)
     view->sectionStyles = nullptr;
 }
 
-void busy(_QvmView* view) { QVMstartViewWait(view); }
-void idle(_QvmView* view) { QVMendViewWait(view); }
+void busy(_QvmView* view)
+{
+    QVMstartViewWait(view);
+}
+void idle(_QvmView* view)
+{
+    QVMendViewWait(view);
+}
 
 void chooseSheet(_QvmView* view, long list, const char* name)
 {
@@ -43,8 +49,8 @@ void chooseSheet(_QvmView* view, long list, const char* name)
 void newView(_QvmView* view)
 {
     busy(view);
-    QvmViewId made = QVMnewView(view->book, view->name, nullptr, view->name, view->root,
-                                nullptr, nullptr, view->viewFlags & 0xFFF);
+    QvmViewId made = QVMnewView(view->book, view->name, nullptr, view->name, view->root, nullptr,
+                                nullptr, view->viewFlags & 0xFFF);
     if (made) {
         if (view->styles && made->styles)
             STYLESsetZoomFactor(made->styles, STYLESgetZoomFactor(view->styles));
@@ -164,16 +170,17 @@ void sectionList(_QvmView* view, long show, Toc** where)
     if (view->sectionList || !view->toc || !view->frame->_printFrame)
         return;
     if (!view->sectionStyles) {
-        const char* name =
-            view->tocStyleName ? view->tocStyleName : QVMlookupString(view->context, QVM_MSG_TOC_SHEET, 1);
+        const char* name = view->tocStyleName
+                               ? view->tocStyleName
+                               : QVMlookupString(view->context, QVM_MSG_TOC_SHEET, 1);
         view->sectionStyles = _QVMloadSdb(view, name, 69, nullptr, 1);
         if (view->sectionStyles)
             STYLESsetZoomFactor(view->sectionStyles, SECTION_ZOOM / 10.0);
     }
     if (!view->sectionStyles)
         return;
-    auto* list = new Toc(view->context->pg, view->frame->_printFrame, view->toc,
-                         view->sectionStyles);
+    auto* list =
+        new Toc(view->context->pg, view->frame->_printFrame, view->toc, view->sectionStyles);
     if (list->getSize() == 0) {
         delete list;
         dropSectionStyles(view);
@@ -213,7 +220,7 @@ void exportSections(_QvmView* view, long form, const char* file)
         _QVMlookupError(view, EXPORT_FAILED, file);
 }
 
-}  // namespace
+} // namespace
 
 void _QVMhandleFtwin(Ftwin* frame, int message, void* a1, void* a2, void* a3)
 {
@@ -233,8 +240,8 @@ void _QVMhandleFtwin(Ftwin* frame, int message, void* a1, void* a2, void* a3)
         break;
     case FTWIN_MSG_PRINT:
         QVMsetOption(view->context, 0, a2);
-        _QVMprintSections(view->book, view->sectionList, view->root,
-                          static_cast<const char*>(a1), nullptr, (intptr_t)a3 == 1 ? 3 : 1);
+        _QVMprintSections(view->book, view->sectionList, view->root, static_cast<const char*>(a1),
+                          nullptr, (intptr_t)a3 == 1 ? 3 : 1);
         break;
     case FTWIN_MSG_EXPORT:
         exportSections(view, number, static_cast<const char*>(a2));

@@ -28,8 +28,8 @@ void deleteSelectedAnnot(_QvmView* view)
     unsigned long element = selectedElement(view);
     const char* owner = nullptr;
     if (!element || !view->book ||
-        !ANNOTgetItem(view->book->annotations, (long)element, 1, nullptr, &owner, nullptr,
-                      nullptr, nullptr, nullptr, nullptr) ||
+        !ANNOTgetItem(view->book->annotations, (long)element, 1, nullptr, &owner, nullptr, nullptr,
+                      nullptr, nullptr, nullptr) ||
         !owner || strcmp(owner, OSgetLoginId()))
         return;
     _QVMdeleteAnnot(view->book, element, 1);
@@ -42,7 +42,7 @@ void showFrameHelp(_QvmView* view, const char* command)
     _QVMhelpShow(view->context, key);
 }
 
-}  // namespace
+} // namespace
 
 int _QVMhandleAppFrameMessage(_QvmView* view, int message, void* a1, void*)
 {

@@ -20,7 +20,7 @@ int onBrowser(QvmViewId view, void (MgrSwin::*operation)())
 
 QvmGui componentGui;
 
-}  // namespace
+} // namespace
 
 int QVMmapView(QvmViewId view)
 {
@@ -97,10 +97,22 @@ void QVMendViewWait(QvmViewId view)
         view->browser->endDrawingWait();
 }
 
-int QVMscrollViewUp(QvmViewId view) { return onBrowser(view, &MgrSwin::scrollUp); }
-int QVMscrollViewDown(QvmViewId view) { return onBrowser(view, &MgrSwin::scrollDown); }
-int QVMlineScrollViewUp(QvmViewId view) { return onBrowser(view, &MgrSwin::lineScrollUp); }
-int QVMlineScrollViewDown(QvmViewId view) { return onBrowser(view, &MgrSwin::lineScrollDown); }
+int QVMscrollViewUp(QvmViewId view)
+{
+    return onBrowser(view, &MgrSwin::scrollUp);
+}
+int QVMscrollViewDown(QvmViewId view)
+{
+    return onBrowser(view, &MgrSwin::scrollDown);
+}
+int QVMlineScrollViewUp(QvmViewId view)
+{
+    return onBrowser(view, &MgrSwin::lineScrollUp);
+}
+int QVMlineScrollViewDown(QvmViewId view)
+{
+    return onBrowser(view, &MgrSwin::lineScrollDown);
+}
 int QVMremoveViewScrollbars(QvmViewId view)
 {
     return onBrowser(view, &MgrSwin::removeScrollbars);
@@ -132,7 +144,10 @@ QvmGui* QVMinqViewGUI(QvmViewId view)
     return _QVMbuildGUI(view->context, static_cast<WinObj*>(view->browser));
 }
 
-int QVMviewGoBack(QvmViewId view) { return _QVMviewGoback(view); }
+int QVMviewGoBack(QvmViewId view)
+{
+    return _QVMviewGoback(view);
+}
 
 QvmGui* QVMinqViewComponent(QvmViewId view, int which)
 {

@@ -36,12 +36,24 @@ int reportPosition(QvmViewId view, unsigned long shown, unsigned long* element, 
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-QvmBookId QVMinqBook(QvmViewId view) { return view->book; }
-const char* QVMinqViewName(QvmViewId view) { return view->name; }
-unsigned long QVMinqRootElement(QvmViewId view) { return view->root; }
-QvmQueryId QVMinqViewQuery(QvmViewId view) { return view->query; }
+QvmBookId QVMinqBook(QvmViewId view)
+{
+    return view->book;
+}
+const char* QVMinqViewName(QvmViewId view)
+{
+    return view->name;
+}
+unsigned long QVMinqRootElement(QvmViewId view)
+{
+    return view->root;
+}
+QvmQueryId QVMinqViewQuery(QvmViewId view)
+{
+    return view->query;
+}
 
 int QVMredrawView(QvmViewId view)
 {
@@ -102,9 +114,8 @@ int QVMgetViewSelection(QvmViewId view, unsigned long* startElement, long* start
 {
     if (!view || !view->browser)
         return -1;
-    return view->browser->getSelectedRange(startElement, startOffset, endElement, endOffset)
-               ? 0
-               : -1;
+    return view->browser->getSelectedRange(startElement, startOffset, endElement, endOffset) ? 0
+                                                                                             : -1;
 }
 
 int QVMsetViewSelection(QvmViewId view, unsigned long startElement, long startOffset,
@@ -112,9 +123,8 @@ int QVMsetViewSelection(QvmViewId view, unsigned long startElement, long startOf
 {
     if (!view || !view->browser)
         return -1;
-    return view->browser->setSelectedRange(startElement, startOffset, endElement, endOffset)
-               ? 0
-               : -1;
+    return view->browser->setSelectedRange(startElement, startOffset, endElement, endOffset) ? 0
+                                                                                             : -1;
 }
 
 int QVMcopyView(QvmViewId view, int form)
@@ -192,8 +202,7 @@ int QVMreportViewElements(QvmViewId view, QvmElemGeom** array, int* count)
     if (!records)
         return -1;
     size_t filled = 0;
-    for (unsigned long id = top; filled < wanted && id <= view->browser->inqBottomElement();
-         id++) {
+    for (unsigned long id = top; filled < wanted && id <= view->browser->inqBottomElement(); id++) {
         QvmElemGeom& record = records[filled++];
         record.element = (int32_t)id;
         int x = 0, y = 0, width = 0, height = 0;
@@ -209,7 +218,10 @@ int QVMreportViewElements(QvmViewId view, QvmElemGeom** array, int* count)
     return 0;
 }
 
-void QVMfreeElemGeoms(QvmViewId, QvmElemGeom* array) { OSfree(array); }
+void QVMfreeElemGeoms(QvmViewId, QvmElemGeom* array)
+{
+    OSfree(array);
+}
 
 int QVMmapViewToc(QvmViewId view)
 {
@@ -239,8 +251,7 @@ int _QVMhandleViewScroll(Browser*, void* data, unsigned long element, int reason
     if (reason >= 2)
         return 0;
     _QVMrecordLocationEvent(view, element);
-    if (view->frame && view->history && view->backMark != 0 &&
-        HISTinqSize(view->history) > 1)
+    if (view->frame && view->history && view->backMark != 0 && HISTinqSize(view->history) > 1)
         view->frame->setGoBackStatus(1);
     return 0;
 }
@@ -255,8 +266,8 @@ void _QVMhandleViewInput(Browser*, void* data, unsigned long element, int, int x
 {
     auto* view = static_cast<_QvmView*>(data);
     if (view)
-        _QVMcallApplicationCallback(view->context, 2, (void*)(uintptr_t)element,
-                                    (void*)(intptr_t)x, (void*)(intptr_t)y, view);
+        _QVMcallApplicationCallback(view->context, 2, (void*)(uintptr_t)element, (void*)(intptr_t)x,
+                                    (void*)(intptr_t)y, view);
 }
 
 void _QVMhandleViewSelection(Browser*, void* data, char text, char script, char, char any,

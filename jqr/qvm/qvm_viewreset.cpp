@@ -42,7 +42,7 @@ void showHide(_QvmContext* context, _QvmExref* exref, int show)
         exref->showHide(context, exref->clientData, show);
 }
 
-}  // namespace
+} // namespace
 
 int _QVMresetView(_QvmView* view, unsigned long root, const char* styleName, int flag)
 {

@@ -22,7 +22,10 @@ void canvasEvent(Mgr*, void* raster, _MgrEvent* event)
 }
 
 // The drawing area's size is a short: larger images are shown in part.
-short asShort(int value) { return (short)std::min(value, 32767); }
+short asShort(int value)
+{
+    return (short)std::min(value, 32767);
+}
 
 } // namespace
 
@@ -44,7 +47,7 @@ void Raster::_init(Pg* pg_)
     linkedViews = nullptr;
     master = nullptr;
     int restrict = 0;
-    if (pg_ && pg_->getResource("restrictRubberRect", &restrict) && restrict > 0)
+    if (pg_ && pg_->getResource("restrictRubberRect", & restrict)&& restrict > 0)
         flags |= RASTER_BAND_ASPECT;
 }
 
@@ -99,7 +102,10 @@ void Raster::getMinMax(long* minWidth, long* minHeight, long* maxWidth, long* ma
             *out[i] = values[i];
 }
 
-char Raster::showActive(char active) { return showActive(active, 1); }
+char Raster::showActive(char active)
+{
+    return showActive(active, 1);
+}
 
 char Raster::showActive(char active, char)
 {
@@ -120,7 +126,10 @@ int Raster::loadFile(const char* path, int, int)
     return result == 0 ? 0 : -1;
 }
 
-int Raster::initFromStream(FILE* file) { return file && _buildRaster(file) == 0; }
+int Raster::initFromStream(FILE* file)
+{
+    return file && _buildRaster(file) == 0;
+}
 
 int Raster::initFromFunction(PdrawLoader loader, void* clientData, char* name)
 {

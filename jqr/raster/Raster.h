@@ -21,18 +21,18 @@ struct _Ilist;
 struct _MgrEvent;
 
 enum RasterMessage {
-    RASTER_POINT = 0,   // x, y in image coordinates
-    RASTER_REGION = 1,  // x, y, width, height of a released rubber band, window coordinates
-    RASTER_ZOOM = 2     // zoom percentage, largest and smallest percentage
+    RASTER_POINT = 0, // x, y in image coordinates
+    RASTER_REGION = 1, // x, y, width, height of a released rubber band, window coordinates
+    RASTER_ZOOM = 2 // zoom percentage, largest and smallest percentage
 };
 
 // Raster::flags
 enum RasterFlags {
-    RASTER_SHARED_IMAGE = 0x1,     // image and colours belong to the master
+    RASTER_SHARED_IMAGE = 0x1, // image and colours belong to the master
     RASTER_INSTALL_COLORMAP = 0x2, // install the colour map at the next expose
     RASTER_LOCATOR_DRAWN = 0x4,
-    RASTER_HOST_PDRAW = 0x8,       // pdraw belongs to the host
-    RASTER_BAND_ASPECT = 0x10      // the rubber band keeps the window's aspect ratio
+    RASTER_HOST_PDRAW = 0x8, // pdraw belongs to the host
+    RASTER_BAND_ASPECT = 0x10 // the rubber band keeps the window's aspect ratio
 };
 
 class Raster;

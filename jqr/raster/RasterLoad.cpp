@@ -60,7 +60,8 @@ int Raster::_loadImage(FILE* file)
         IMAGEdither(decoded);
     int bitsPerPixel = displayDepth < 2 ? 1 : pg->inqBitsPerPixel();
     // The display copy must fit in memory beside the decoded one.
-    if ((double)IMAGEinqWidth(decoded) * IMAGEinqHeight(decoded) * bitsPerPixel / 8 > kMaxPixelBytes) {
+    if ((double)IMAGEinqWidth(decoded) * IMAGEinqHeight(decoded) * bitsPerPixel / 8 >
+        kMaxPixelBytes) {
         IMAGEdestroy(decoded);
         return -1;
     }
@@ -95,16 +96,17 @@ int Raster::_loadImage(FILE* file)
     Visual* visual = DefaultVisual(pg->display, pg->screen);
     unsigned long values[RasterPixels::VALUES];
     if (trueColour(visual)) {
-        RasterPixels::trueColorValues(lut, {visual->red_mask, visual->green_mask, visual->blue_mask},
-                                      values);
+        RasterPixels::trueColorValues(
+            lut, {visual->red_mask, visual->green_mask, visual->blue_mask}, values);
     } else {
         if (!imageColors)
             imageColors = new Pcolors(pg);
         allocateCells(this, lut, used, visual->c_class == PseudoColor, values);
     }
     std::vector<unsigned char> pixels((size_t)width * height * (bitsPerPixel / 8));
-    RasterPixels::writePixels({IMAGEinqBits(decoded), width, height, IMAGEinqStride(decoded), depth},
-                              values, bitsPerPixel / 8, pixels.data());
+    RasterPixels::writePixels(
+        {IMAGEinqBits(decoded), width, height, IMAGEinqStride(decoded), depth}, values,
+        bitsPerPixel / 8, pixels.data());
     depth = bitsPerPixel;
     image = new Pdraw(pg, width, height, displayDepth, nullptr);
     image->copyImage(decoded, pixels.data(), width, height, bitsPerPixel, 0, 0, 0, 0, width,

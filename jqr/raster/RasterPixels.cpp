@@ -13,8 +13,8 @@ unsigned long place(unsigned char component, unsigned long mask)
     int bits = 0;
     while (mask >> (shift + bits) & 1)
         bits++;
-    unsigned long value = bits >= 8 ? (unsigned long)component << (bits - 8)
-                                    : (unsigned long)component >> (8 - bits);
+    unsigned long value =
+        bits >= 8 ? (unsigned long)component << (bits - 8) : (unsigned long)component >> (8 - bits);
     return value << shift & mask;
 }
 
@@ -44,7 +44,8 @@ unsigned RasterPixels::indexAt(const unsigned char* row, int x, int depth)
     if (depth == 8)
         return row[x];
     long bit = (long)x * depth;
-    unsigned word = (unsigned)row[bit >> 3] << 8 | ((bit & 7) + depth > 8 ? row[(bit >> 3) + 1] : 0);
+    unsigned word =
+        (unsigned)row[bit >> 3] << 8 | ((bit & 7) + depth > 8 ? row[(bit >> 3) + 1] : 0);
     return word >> (16 - depth - (bit & 7)) & ((1u << depth) - 1);
 }
 

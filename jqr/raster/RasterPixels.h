@@ -35,8 +35,8 @@ public:
 
     // The pixel value of an 8-bit-per-channel colour on a visual with these masks: each
     // component keeps as many of its top bits as its mask has bits.
-    static unsigned long trueColor(const RasterMasks& masks, unsigned char red,
-                                   unsigned char green, unsigned char blue);
+    static unsigned long trueColor(const RasterMasks& masks, unsigned char red, unsigned char green,
+                                   unsigned char blue);
 
     // values[i] = the true-colour value of entry i, for every possible index.
     static void trueColorValues(const RasterLut& lut, const RasterMasks& masks,

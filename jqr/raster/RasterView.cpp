@@ -33,10 +33,10 @@ void Raster::_limitView()
 
 void Raster::_updateScrollBars()
 {
-    _setValues(MGR_HORIZONTAL, (long)(originX * zoomFactor), viewWidth,
-               (long)(width * zoomFactor), -1);
-    _setValues(MGR_VERTICAL, (long)(originY * zoomFactor), viewHeight,
-               (long)(height * zoomFactor), -1);
+    _setValues(MGR_HORIZONTAL, (long)(originX * zoomFactor), viewWidth, (long)(width * zoomFactor),
+               -1);
+    _setValues(MGR_VERTICAL, (long)(originY * zoomFactor), viewHeight, (long)(height * zoomFactor),
+               -1);
 }
 
 int Raster::zoom(double factor)
@@ -81,8 +81,8 @@ int Raster::zoomToRegion(int x, int y, int w, int h)
     _eraseLocator();
     originX = newX;
     originY = newY;
-    zoomFactor = std::min(zoomFactor * viewWidth / visibleWidth,
-                          zoomFactor * viewHeight / visibleHeight);
+    zoomFactor =
+        std::min(zoomFactor * viewWidth / visibleWidth, zoomFactor * viewHeight / visibleHeight);
     zoom(1.0);
     return 1;
 }
@@ -245,10 +245,17 @@ void Raster::_handleResize(int w, int h)
 void Raster::_handleEvent(_MgrEvent* event)
 {
     switch (event->type) {
-    case MGR_RESIZE: _handleResize(event->width, event->height); break;
-    case MGR_EXPOSE: _handleExpose(); break;
-    case MGR_BUTTON: _handlePointer(event); break;
-    default: break;
+    case MGR_RESIZE:
+        _handleResize(event->width, event->height);
+        break;
+    case MGR_EXPOSE:
+        _handleExpose();
+        break;
+    case MGR_BUTTON:
+        _handlePointer(event);
+        break;
+    default:
+        break;
     }
 }
 

@@ -31,9 +31,9 @@ enum {
 };
 
 _MenuFunctionSpec rwinCommands[] = {
-    {"print", CMD_PRINT},       {"close", CMD_CLOSE},     {"same-view", CMD_SAME_VIEW},
-    {"new-view", CMD_NEW_VIEW}, {"reset", CMD_RESET},     {"previous", CMD_PREVIOUS},
-    {"next", CMD_NEXT},         {"first", CMD_FIRST},     {"zoom-in", CMD_ZOOM_IN},
+    {"print", CMD_PRINT},       {"close", CMD_CLOSE}, {"same-view", CMD_SAME_VIEW},
+    {"new-view", CMD_NEW_VIEW}, {"reset", CMD_RESET}, {"previous", CMD_PREVIOUS},
+    {"next", CMD_NEXT},         {"first", CMD_FIRST}, {"zoom-in", CMD_ZOOM_IN},
     {"zoom-out", CMD_ZOOM_OUT}, {nullptr, 0}};
 
 // What each command but "print" tells the owner.
@@ -42,10 +42,9 @@ struct CommandMessage {
     long argument;
 };
 const CommandMessage commandMessages[CMD_COUNT] = {
-    {RWIN_PRINT, 0},          {RWIN_CLOSE, 0},          {RWIN_VIEW, 0},
-    {RWIN_VIEW, 1},           {RWIN_RESET_ZOOM, 0},     {RWIN_FIRST_FRAME, 0},
-    {RWIN_PREVIOUS_FRAME, 0}, {RWIN_NEXT_FRAME, 0},     {RWIN_ZOOM, 200},
-    {RWIN_ZOOM, 50}};
+    {RWIN_PRINT, 0},      {RWIN_CLOSE, 0},       {RWIN_VIEW, 0},           {RWIN_VIEW, 1},
+    {RWIN_RESET_ZOOM, 0}, {RWIN_FIRST_FRAME, 0}, {RWIN_PREVIOUS_FRAME, 0}, {RWIN_NEXT_FRAME, 0},
+    {RWIN_ZOOM, 200},     {RWIN_ZOOM, 50}};
 
 const char HELP_PREFIX[] = "help-";
 
@@ -73,7 +72,7 @@ void _RWINbutton(Ctl* button, void* window, void*, void*)
     static_cast<Rwin*>(window)->_answerPrint((int)(long)button->inqUserData());
 }
 
-}  // namespace
+} // namespace
 
 Rwin::Rwin(Pg* pg, WinObj* parent, const char* name, const char* title, RwinCallback callback_,
            long flags)
@@ -109,10 +108,22 @@ Rwin::~Rwin()
         XtDestroyWidget(XtParent(printDialog->widget));
 }
 
-void Rwin::enableZoomIn() { MenuBuilder::setSensitivity(CMD_ZOOM_IN, 1); }
-void Rwin::disableZoomIn() { MenuBuilder::setSensitivity(CMD_ZOOM_IN, 0); }
-void Rwin::enableZoomOut() { MenuBuilder::setSensitivity(CMD_ZOOM_OUT, 1); }
-void Rwin::disableZoomOut() { MenuBuilder::setSensitivity(CMD_ZOOM_OUT, 0); }
+void Rwin::enableZoomIn()
+{
+    MenuBuilder::setSensitivity(CMD_ZOOM_IN, 1);
+}
+void Rwin::disableZoomIn()
+{
+    MenuBuilder::setSensitivity(CMD_ZOOM_IN, 0);
+}
+void Rwin::enableZoomOut()
+{
+    MenuBuilder::setSensitivity(CMD_ZOOM_OUT, 1);
+}
+void Rwin::disableZoomOut()
+{
+    MenuBuilder::setSensitivity(CMD_ZOOM_OUT, 0);
+}
 
 void Rwin::enableFrameGadgets(int current, int count)
 {

@@ -17,16 +17,16 @@ class MgrMainwin;
 class Rwin;
 
 enum RwinMessage {
-    RWIN_CLOSE = 0,        // argument 0
-    RWIN_PRINT = 1,        // null: the default printer; else the printer field's text
-    RWIN_HELP = 2,         // the command name after "help-"
-    RWIN_VIEW = 3,         // 0 "same-view", 1 "new-view"
-    RWIN_APPLICATION = 4,  // any other command: its name
-    RWIN_RESET_ZOOM = 5,   // 0
-    RWIN_FIRST_FRAME = 6,  // 0
+    RWIN_CLOSE = 0, // argument 0
+    RWIN_PRINT = 1, // null: the default printer; else the printer field's text
+    RWIN_HELP = 2, // the command name after "help-"
+    RWIN_VIEW = 3, // 0 "same-view", 1 "new-view"
+    RWIN_APPLICATION = 4, // any other command: its name
+    RWIN_RESET_ZOOM = 5, // 0
+    RWIN_FIRST_FRAME = 6, // 0
     RWIN_PREVIOUS_FRAME = 7,
     RWIN_NEXT_FRAME = 8,
-    RWIN_ZOOM = 9          // a percentage: 200 zooms in, 50 out
+    RWIN_ZOOM = 9 // a percentage: 200 zooms in, 50 out
 };
 
 // What the window offers besides its pane; the owner's flags for a window (3 a plain graphics
@@ -55,11 +55,11 @@ public:
     void enableFrameGadgets(int current, int count);
 
     RwinCallback callback;
-    void* ownerData;           // the owner's; never read here
-    MgrFrame* frame;           // receives the graphic pane
-    MgrDialog* printDialog;    // made on first use
+    void* ownerData; // the owner's; never read here
+    MgrFrame* frame; // receives the graphic pane
+    MgrDialog* printDialog; // made on first use
     CtlTextForm* printerField;
-    int printChoice;           // 1 the default printer, 0 the printer in the field
+    int printChoice; // 1 the default printer, 0 the printer in the field
 
     // The menus' and the print dialog's reports.
     void _item(int code, int state);

@@ -34,38 +34,38 @@ class Render;
 class Toc;
 
 enum TocNodeFlags : unsigned char {
-    TOC_NODE_EXPANDABLE = 0x1,  // the record has children in the directory
-    TOC_NODE_EXPANDED = 0x2,    // its children are loaded
+    TOC_NODE_EXPANDABLE = 0x1, // the record has children in the directory
+    TOC_NODE_EXPANDED = 0x2, // its children are loaded
     TOC_NODE_SELECTED = 0x4,
     TOC_NODE_HITS_CURRENT = 0x8,
-    TOC_NODE_DRAWN = 0x10,      // text was drawn for it at least once
-    TOC_NODE_CHAINED = 0x40     // temporary level-chain link of the breadth-first load
+    TOC_NODE_DRAWN = 0x10, // text was drawn for it at least once
+    TOC_NODE_CHAINED = 0x40 // temporary level-chain link of the breadth-first load
 };
 
 // Bits of Toc::mode.
 enum TocMode {
-    TOC_HITS_KIND = 0x7,         // 2: logarithm of the count + 1; 4: a bar; else the count
+    TOC_HITS_KIND = 0x7, // 2: logarithm of the count + 1; 4: a bar; else the count
     TOC_SELECT_MODE = 0x40,
-    TOC_SWAPPED_HIGHLIGHT = 0x80  // highlighted text is drawn over a filled background
+    TOC_SWAPPED_HIGHLIGHT = 0x80 // highlighted text is drawn over a filled background
 };
 
 struct _TocNode {
-    unsigned long eid;       // container element; 0 until initialised
-    unsigned long titleEid;  // title element; 0 until known
-    long tocIdx;             // directory record; -2 in the dummy root
-    short annotY;            // baseline of the mark
-    short textTop;           // top of the first text drawn; -1 until drawn
-    short textBottom;        // baseline of the last text drawn; -1 until drawn
-    short top;               // y where the node's drawing began
-    short bottom;            // y where it ended
-    short titleX;            // x where the title begins; the mark lies left of it
-    short level;             // 0 the dummy root, 1 the top level
+    unsigned long eid; // container element; 0 until initialised
+    unsigned long titleEid; // title element; 0 until known
+    long tocIdx; // directory record; -2 in the dummy root
+    short annotY; // baseline of the mark
+    short textTop; // top of the first text drawn; -1 until drawn
+    short textBottom; // baseline of the last text drawn; -1 until drawn
+    short top; // y where the node's drawing began
+    short bottom; // y where it ended
+    short titleX; // x where the title begins; the mark lies left of it
+    short level; // 0 the dummy root, 1 the top level
     char hitText[6];
-    unsigned char flags;     // TocNodeFlags
+    unsigned char flags; // TocNodeFlags
     _TocNode* parent;
     _TocNode* nextSibling;
     _TocNode* firstChild;
-    unsigned long count;     // lines below the node while its children are shown
+    unsigned long count; // lines below the node while its children are shown
 };
 
 // A pre-order walk from a start node.
@@ -136,8 +136,8 @@ public:
     // Reports from the canvas, the scroll bar and the renderer (free trampolines).
     void _handleEvent(_MgrEvent* event);
     void _handleScroll(int action, long value);
-    void _textExtent(_StyleStruct* style, const char* text, int length, int* ascent,
-                     int* descent, int* width);
+    void _textExtent(_StyleStruct* style, const char* text, int length, int* ascent, int* descent,
+                     int* width);
     void _drawText(_StyleStruct* style, const char* text, int length, int x, int baseline,
                    int passFlags);
     void _drawLine(_StyleStruct* style, int x1, int y1, int x2, int y2, int passFlags);

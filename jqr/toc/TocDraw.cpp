@@ -26,9 +26,12 @@ namespace {
 enum { HIGHLIGHT = 0x200, ANNOT_FIELD = 5, ANNOT_GAP = 20, ANNOT_ROW = 88 };
 const char FIELD_SAMPLE[] = "00000";
 
-bool selfTitleTag(const char* tag) { return tag && (tag[0] == '#' || tag[0] == '"'); }
+bool selfTitleTag(const char* tag)
+{
+    return tag && (tag[0] == '#' || tag[0] == '"');
+}
 
-}  // namespace
+} // namespace
 
 const char* _TOCgetIndexString(_IndexQuery* query, unsigned long eid, int kind)
 {
@@ -72,8 +75,8 @@ unsigned long Toc::_getTitleElementByElement(unsigned long eid, char* own)
         return eid;
     }
     long number = atol(tag);
-    unsigned long title = number > 0 ? (unsigned long)number
-                                     : ETgetNamedChild(book, (EtElement)eid, tag);
+    unsigned long title =
+        number > 0 ? (unsigned long)number : ETgetNamedChild(book, (EtElement)eid, tag);
     if (title) {
         _StyleStruct* titleStyle = STYLESqueryStyle(styles, nullptr, book, title);
         if (!titleStyle || STYLESinqCharItem(titleStyle, STYLE_HIDE) != 'a')
@@ -128,8 +131,8 @@ void Toc::_useForeground(_StyleStruct* style)
         pdraw->setForeground(pdraw->verifyColor(colors, colour));
 }
 
-void Toc::_textExtent(_StyleStruct* style, const char* text, int length, int* ascent,
-                      int* descent, int* width)
+void Toc::_textExtent(_StyleStruct* style, const char* text, int length, int* ascent, int* descent,
+                      int* width)
 {
     Pfont* font = _inqFont(style);
     if (!font) {
@@ -167,8 +170,10 @@ void Toc::_drawText(_StyleStruct* style, const char* text, int length, int x, in
     pdraw->drawText((char*)text, length, x, baseline);
     char score = STYLESinqCharItem(style, STYLE_SCORE);
     int rise = (font->flags & PFONT_MULTIBYTE) ? 0 : ascent;
-    int y = score == 'u' ? baseline : score == 'o' ? baseline - rise
-                                    : score == 't' ? baseline - rise / 3 : -1;
+    int y = score == 'u'   ? baseline
+            : score == 'o' ? baseline - rise
+            : score == 't' ? baseline - rise / 3
+                           : -1;
     if (y >= 0)
         pdraw->drawLine(x, y, x + width, y);
     if (passFlags & HIGHLIGHT)
@@ -196,8 +201,7 @@ void Toc::_elementStart(int* y, int lineSpacing, int)
 
 _StyleStruct* Toc::_annotStyle(_TocNode* node)
 {
-    return styles && book ? STYLESqueryStyle(styles, PATHget(ANNOT_ROW), book, node->eid)
-                          : nullptr;
+    return styles && book ? STYLESqueryStyle(styles, PATHget(ANNOT_ROW), book, node->eid) : nullptr;
 }
 
 void Toc::_updateHitText(_TocNode* node)
@@ -350,8 +354,8 @@ void Toc::_redraw(int startY, int clipTop, int clipBottom, long firstLine, long 
     if (lastLine == -1 && clipBottom >= viewHeight)
         bottomNode = topNode;
     _TocNode* first = firstLine < 0 ? topNode : _findNodeByLine(firstLine);
-    _TocNode* last = _findNodeByLine(lastLine < 0 || lastLine >= lineCount ? lineCount - 1
-                                                                          : lastLine);
+    _TocNode* last =
+        _findNodeByLine(lastLine < 0 || lastLine >= lineCount ? lineCount - 1 : lastLine);
     if (!first || !last)
         return;
     render->startEvent();

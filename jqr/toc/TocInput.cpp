@@ -19,7 +19,7 @@ namespace {
 
 enum { MEASURE_SLACK = 1000 };
 
-}  // namespace
+} // namespace
 
 void Toc::_handleEvent(_MgrEvent* event)
 {
@@ -138,8 +138,7 @@ int Toc::_measureTitle(_TocNode* node, int* y, int* maxY, int bottom)
         return 0;
     int x = 0;
     render->drawElement(title, 0, 0, bottom, TITLE_MARGIN, viewWidth - TITLE_MARGIN,
-                        RENDER_MEASURE | (own ? RENDER_OWN_ONLY : 0), &x, y, maxY,
-                        RENDER_ELEMENT);
+                        RENDER_MEASURE | (own ? RENDER_OWN_ONLY : 0), &x, y, maxY, RENDER_ELEMENT);
     if (*maxY < *y)
         *maxY = *y;
     return 1;
@@ -362,10 +361,22 @@ int Toc::checkMode(TocCheckProc fn, void* data)
 
 // ---- copying ----
 
-int Toc::copyTitles(const char* path) { return _copyText(path, 0, 0); }
-int Toc::copySgmlTitles(const char* path) { return _copyText(path, 1, 0); }
-int Toc::copyContent(const char* path) { return _copyText(path, 0, 1); }
-int Toc::copySgmlContent(const char* path) { return _copyText(path, 1, 1); }
+int Toc::copyTitles(const char* path)
+{
+    return _copyText(path, 0, 0);
+}
+int Toc::copySgmlTitles(const char* path)
+{
+    return _copyText(path, 1, 0);
+}
+int Toc::copyContent(const char* path)
+{
+    return _copyText(path, 0, 1);
+}
+int Toc::copySgmlContent(const char* path)
+{
+    return _copyText(path, 1, 1);
+}
 
 // To the clipboard, the entries are joined by newlines, each cut to what is left of
 // COPY_LIMIT characters, and the copy stops once nothing more fits; to a file every entry is

@@ -21,7 +21,10 @@ namespace {
 
 enum { DEFAULT_LEVELS = 2 };
 
-void _TOChandleEvent(Mgr*, void* toc, _MgrEvent* event) { static_cast<Toc*>(toc)->_handleEvent(event); }
+void _TOChandleEvent(Mgr*, void* toc, _MgrEvent* event)
+{
+    static_cast<Toc*>(toc)->_handleEvent(event);
+}
 
 void _TOChandleScroll(Mgr*, void* toc, long orientation, int action, long value)
 {
@@ -54,7 +57,7 @@ void _TOCrenderHook(Render*, void* toc, unsigned long, int, int*, int* y, int*, 
         static_cast<Toc*>(toc)->_elementStart(y, lineSpacing, passFlags);
 }
 
-}  // namespace
+} // namespace
 
 void Toc::_zero()
 {
@@ -192,7 +195,10 @@ void Toc::_changed()
         changedCallback(this, clientData);
 }
 
-void Toc::_setScroll(long value) { _setValues(MGR_VERTICAL, value, -1, -1, -1); }
+void Toc::_setScroll(long value)
+{
+    _setValues(MGR_VERTICAL, value, -1, -1, -1);
+}
 
 int Toc::init(_Et* book_, unsigned long rootEid_, const char* tdirName_, _Styles* styles_,
               void* clientData_, TocSelectCallback select, TocChangedCallback changed)
@@ -203,7 +209,7 @@ int Toc::init(_Et* book_, unsigned long rootEid_, const char* tdirName_, _Styles
     }
     if (!styles_ || !book_) {
         ERRraise(err, TOC_ERR_NOT_BOUND, styles_ ? "element tree" : "style database",
-                  tdirName_ ? tdirName_ : "");
+                 tdirName_ ? tdirName_ : "");
         return 0;
     }
     book = book_;
@@ -335,8 +341,8 @@ void Toc::_expandToNLevelsDepthFirst(int levels)
     _TocNode* current = root;
     for (;;) {
         if (current->level < levels) {
-            long first = current == root ? rootTocIdx
-                                         : ETgetTocFirstChild(book, (int)current->tocIdx);
+            long first =
+                current == root ? rootTocIdx : ETgetTocFirstChild(book, (int)current->tocIdx);
             if (first != -1 && first >= 0) {
                 _TocNode* child = _createNode(current, nullptr, first, 1);
                 if (!child)
@@ -447,7 +453,8 @@ void Toc::_redrawFrom(_TocNode* node, long line)
     if (!pdraw || !viewWidth || (topNode && node->eid < topNode->eid))
         return;
     if (!bottomNode || _findLineByNode(bottomNode) >= line) {
-        pdraw->clearArea(0, node->top, viewWidth, viewHeight > node->top ? viewHeight - node->top : 0);
+        pdraw->clearArea(0, node->top, viewWidth,
+                         viewHeight > node->top ? viewHeight - node->top : 0);
         _redraw(node->top, node->top, viewHeight, line, -1, 0);
     }
 }

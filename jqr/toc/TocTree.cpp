@@ -102,7 +102,10 @@ _TocNode* Toc::_findPrevNode(_TocNode* node)
     return previous;
 }
 
-_TocNode* Toc::_lastNode() { return lineCount > 0 ? _findNodeByLine(lineCount - 1) : nullptr; }
+_TocNode* Toc::_lastNode()
+{
+    return lineCount > 0 ? _findNodeByLine(lineCount - 1) : nullptr;
+}
 
 // The node of eid, else the nearest shown node before it, else the first node.
 _TocNode* Toc::_nodeAtOrBefore(unsigned long eid)

@@ -23,8 +23,7 @@ void _WINshellGone(Widget, XtPointer clientData, XtPointer)
     window->shell = window->widget = window->childParent = nullptr;
 }
 
-Widget makeShell(Pg* pg, const char* name, const char* title, unsigned long flags,
-                        WinObj* parent)
+Widget makeShell(Pg* pg, const char* name, const char* title, unsigned long flags, WinObj* parent)
 {
     bool popup = flags & (WIN_POPUP_GRAB | WIN_POPUP);
     Boolean transient = (flags & (WIN_TRANSIENT | WIN_POPUP_GRAB | WIN_POPUP)) != 0;
@@ -49,13 +48,13 @@ Widget makeShell(Pg* pg, const char* name, const char* title, unsigned long flag
     return XtAppCreateShell(name, pg->className, shellClass, pg->display, args, n);
 }
 
-}  // namespace
+} // namespace
 
 WinBase::WinBase(Pg* pg, const char* name, const char* className, const char* title,
                  unsigned long flags, WinObj* parent)
-    : WinObj(pg), closeProc(nullptr), closeData(nullptr), wmDeleteAtom(0), flags(flags),
-      width(-1), height(-1), minWidth(-1), minHeight(-1), maxWidth(-1), maxHeight(-1),
-      shell(nullptr), _closeOnFocus(false)
+    : WinObj(pg), closeProc(nullptr), closeData(nullptr), wmDeleteAtom(0), flags(flags), width(-1),
+      height(-1), minWidth(-1), minHeight(-1), maxWidth(-1), maxHeight(-1), shell(nullptr),
+      _closeOnFocus(false)
 {
     (void)className;
     if (flags & WIN_NO_SHELL)
@@ -78,9 +77,13 @@ WinBase::~WinBase()
     shell = widget = childParent = nullptr;
 }
 
-void WinBase::mapNotify() {}
+void WinBase::mapNotify()
+{
+}
 
-void WinBase::unmapNotify() {}
+void WinBase::unmapNotify()
+{
+}
 
 void WinBase::_handleEvent(XEvent* event)
 {

@@ -15,8 +15,8 @@
 class WinBase : public WinObj {
 public:
     // className names the window's class for the caller's records; it is not used here.
-    WinBase(Pg* pg, const char* name, const char* className, const char* title,
-            unsigned long flags, WinObj* parent);
+    WinBase(Pg* pg, const char* name, const char* className, const char* title, unsigned long flags,
+            WinObj* parent);
     ~WinBase() override;
 
     // The window manager showed (or de-iconified) the shell's window, or unmapped it.
@@ -28,8 +28,7 @@ public:
     int iconify();
     int setWindowTitle(const char* title);
     // Kept for the next realization; a realized shell is not touched.
-    void setHints(int width, int height, int minWidth, int minHeight, int maxWidth,
-                  int maxHeight);
+    void setHints(int width, int height, int minWidth, int minHeight, int maxWidth, int maxHeight);
     void setSaveUnder(char on);
     void setShellResize(char on);
     void setIconPixmap(const char* file);

@@ -21,9 +21,11 @@ void _WINdestroyed(Widget w, XtPointer clientData, XtPointer)
     delete object;
 }
 
-}  // namespace
+} // namespace
 
-WinObj::WinObj(Pg* pg) : pg(pg), widget(nullptr), childParent(nullptr) {}
+WinObj::WinObj(Pg* pg) : pg(pg), widget(nullptr), childParent(nullptr)
+{
+}
 
 WinObj::WinObj(Pg* pg, Widget w) : pg(pg), widget(nullptr), childParent(nullptr)
 {
@@ -38,7 +40,9 @@ WinObj::~WinObj()
     childParent = nullptr;
 }
 
-void WinObj::registerChild(WinObj*) {}
+void WinObj::registerChild(WinObj*)
+{
+}
 
 void WinObj::getMinMax(long* minWidth, long* minHeight, long* maxWidth, long* maxHeight)
 {
@@ -47,7 +51,10 @@ void WinObj::getMinMax(long* minWidth, long* minHeight, long* maxWidth, long* ma
             *limit = 0;
 }
 
-char WinObj::showActive(char) { return 1; }
+char WinObj::showActive(char)
+{
+    return 1;
+}
 
 void WinObj::setWidget(Widget w)
 {

@@ -49,7 +49,7 @@ void sentence(const char* text, char* out)
         out[0] = strXtab_upper[(unsigned char)out[0]];
 }
 
-}  // namespace
+} // namespace
 
 void WinObj::_showDialog(const char* text, unsigned char dialogType)
 {
@@ -67,7 +67,10 @@ void WinObj::_showDialog(const char* text, unsigned char dialogType)
     XtManageChild(dialog);
 }
 
-void WinObj::showText(const char* text) { _showDialog(text, XmDIALOG_MESSAGE); }
+void WinObj::showText(const char* text)
+{
+    _showDialog(text, XmDIALOG_MESSAGE);
+}
 
 void WinObj::showError(const char* text)
 {

@@ -30,18 +30,21 @@ JmStr listItem(const JmStr& list, int n)
     return item;
 }
 
-}  // namespace
+} // namespace
 
 JmBook::JmBook()
-    : _shlf(nullptr), _bHidden(0), _bSrchRes(1), _bookType(GENERIC), _bFromSrch(0),
-      _bSelected(0), _opened(0), _numEids(0), _bkItemsFnd(0), _bId(nullptr), _qId(nullptr),
-      _checkedIndex(-1), _indexEid(0), _lastViewed(0), _lastSrchI(0)
+    : _shlf(nullptr), _bHidden(0), _bSrchRes(1), _bookType(GENERIC), _bFromSrch(0), _bSelected(0),
+      _opened(0), _numEids(0), _bkItemsFnd(0), _bId(nullptr), _qId(nullptr), _checkedIndex(-1),
+      _indexEid(0), _lastViewed(0), _lastSrchI(0)
 {
 }
 
 JmBook::~JmBook() = default;
 
-const char* JmBook::className() const { return "JmBook"; }
+const char* JmBook::className() const
+{
+    return "JmBook";
+}
 
 int JmBook::init(const char* path, const char* name, JmBookShelf* shelf)
 {
@@ -78,11 +81,20 @@ int JmBook::init(const char* path, const char* name, JmBookShelf* shelf)
     return 1;
 }
 
-JmLibrary* JmBook::library() const { return _shlf ? _shlf->lib() : nullptr; }
+JmLibrary* JmBook::library() const
+{
+    return _shlf ? _shlf->lib() : nullptr;
+}
 
-QvmContextId JmBook::context() const { return library() ? library()->qvmId() : nullptr; }
+QvmContextId JmBook::context() const
+{
+    return library() ? library()->qvmId() : nullptr;
+}
 
-int JmBook::cancelled() const { return library() && library()->cancel(); }
+int JmBook::cancelled() const
+{
+    return library() && library()->cancel();
+}
 
 void JmBook::postNamed(const char* resource)
 {
@@ -93,7 +105,7 @@ void JmBook::postNamed(const char* resource)
 int JmBook::open(unsigned char quiet)
 {
     if (_bId)
-        return 1;  // a second open would fail as "already open" and lose the handle
+        return 1; // a second open would fail as "already open" and lose the handle
     _bId = QVMnewBook(context(), _path, _name, nullptr, nullptr, 0);
     if (_bId)
         return 1;
@@ -103,7 +115,10 @@ int JmBook::open(unsigned char quiet)
     return 0;
 }
 
-int JmBook::view() { return _bId ? 1 : open(0); }
+int JmBook::view()
+{
+    return _bId ? 1 : open(0);
+}
 
 void JmBook::freeTables()
 {
@@ -152,7 +167,7 @@ int JmBook::search(const char* query, int gran)
     }
     int e = QVMgetError();
     if (e == QVM_ERR_STOP_EMPTY || e == QVM_ERR_EMPTY || e == QVM_OK)
-        return 0;  // nothing found, or the engine's own cancel
+        return 0; // nothing found, or the engine's own cancel
     postNamed(e == QVM_ERR_STOPWORDS ? "srchStoplistErr"
               : e == QVM_ERR_QUERY   ? "srchQueryErr"
                                      : "srchFailedErr");
@@ -203,8 +218,8 @@ void JmBook::prepareEids()
             _eids[ROW_TITLE][_numEids] = e;
             _eids[ROW_SECTION][_numEids] = section;
             // The section's last element: its subtree runs from it over count elements.
-            _eids[ROW_END][_numEids] = count > 0 ? section + static_cast<unsigned long>(count) - 1
-                                                 : section;
+            _eids[ROW_END][_numEids] =
+                count > 0 ? section + static_cast<unsigned long>(count) - 1 : section;
             _numEids++;
         }
     }
@@ -234,7 +249,7 @@ int JmBook::okToAddEid(unsigned long eid)
 int JmBook::appendHit(unsigned long eid)
 {
     if (_bkItemsFnd >= _hitEids.size())
-        return 0;  // the list is full: further hits are dropped
+        return 0; // the list is full: further hits are dropped
     _hitEids[_bkItemsFnd++] = eid;
     return 1;
 }
@@ -359,7 +374,10 @@ const char* JmBook::getTag(int n)
     return _tmp;
 }
 
-int JmBook::getGran(int n) const { return std::atoi(listItem(_srchTagsGran, n)) + 1; }
+int JmBook::getGran(int n) const
+{
+    return std::atoi(listItem(_srchTagsGran, n)) + 1;
+}
 
 int JmBook::bIsValidTag(const char* label) const
 {

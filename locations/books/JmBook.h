@@ -18,8 +18,14 @@ class JmLibrary;
 class JmBook {
 public:
     // Book types.
-    enum { KWB_END_USER = 0, KWB_DEVELOPER = 1, KWB_ADMIN = 2, BINDER = 3, GENERIC = 4,
-           GENERIC_BW = 5 };
+    enum {
+        KWB_END_USER = 0,
+        KWB_DEVELOPER = 1,
+        KWB_ADMIN = 2,
+        BINDER = 3,
+        GENERIC = 4,
+        GENERIC_BW = 5
+    };
     // Rows of the section table.
     enum { ROW_TITLE = 0, ROW_END = 1, ROW_SECTION = 2 };
 

@@ -6,8 +6,7 @@
 
 void jmPostMessage(JmDialogKind kind, JmPostStyle style, const char* text)
 {
-    WfMessageDialog* dialog =
-        kind == JM_ERROR_DIALOG ? getTheErrorDialog() : getTheWarningDialog();
+    WfMessageDialog* dialog = kind == JM_ERROR_DIALOG ? getTheErrorDialog() : getTheWarningDialog();
     if (!dialog)
         return;
     if (style == JM_POST_BLOCKED)

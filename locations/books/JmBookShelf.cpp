@@ -23,13 +23,18 @@ enum { ENTRY_ROOM = 60, ENTRY_GROWTH = 512, ENTRY_SLACK = 10 };
 // The collection query's flag for exact per-book counts.
 enum { LIB_QUERY_EXACT = 2 };
 
-}  // namespace
+} // namespace
 
-JmBookShelf::JmBookShelf() : _lib(nullptr), _bBooksDisplayed(0), _bHidden(0), _bufLen(0) {}
+JmBookShelf::JmBookShelf() : _lib(nullptr), _bBooksDisplayed(0), _bHidden(0), _bufLen(0)
+{
+}
 
 JmBookShelf::~JmBookShelf() = default;
 
-const char* JmBookShelf::className() const { return "JmBookShelf"; }
+const char* JmBookShelf::className() const
+{
+    return "JmBookShelf";
+}
 
 int JmBookShelf::init(const char* path, JmLibrary* lib)
 {
@@ -113,10 +118,10 @@ void JmBookShelf::setAttributes(JmBook* book, const char* attributes)
         void (JmBook::*set)(const char*);
     };
     static const Setter setters[] = {
-        {"alias", &JmBook::setBkTitle},       {"titletag", &JmBook::setTitleTag},
-        {"chaptertag", &JmBook::setChapTag},  {"indextag", &JmBook::setIndexTag},
+        {"alias", &JmBook::setBkTitle},        {"titletag", &JmBook::setTitleTag},
+        {"chaptertag", &JmBook::setChapTag},   {"indextag", &JmBook::setIndexTag},
         {"glossarytag", &JmBook::setGlossTag}, {"grantag", &JmBook::setGranTag},
-        {"type", &JmBook::setBkType},         {"version", &JmBook::setVersion},
+        {"type", &JmBook::setBkType},          {"version", &JmBook::setVersion},
     };
     for (const Setter& s : setters) {
         JmStr value = attribute(attributes, s.name);
@@ -242,8 +247,7 @@ void JmBookShelf::buildEntries()
     _titles = JmStr(ENTRY_ROOM * total);
     for (unsigned int i = 0; i < _books.length() && !_lib->cancel(); i++)
         if (_books[i]->bkItemsFnd())
-            prepareResult(_books[i], static_cast<int>(_books[i]->bkItemsFnd()),
-                          _books[i]->name());
+            prepareResult(_books[i], static_cast<int>(_books[i]->bkItemsFnd()), _books[i]->name());
     _titlesPtr.assign(total, nullptr);
     char* entry = _titles;
     for (unsigned int i = 0; i < total; i++) {

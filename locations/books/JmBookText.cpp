@@ -77,7 +77,7 @@ int bookLineAttributes(JmStr line, JmStr& attributes)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 JmStr jmFormatText(const char* format, const char* arg)
 {

@@ -26,9 +26,14 @@ JmErr::~JmErr()
         QVMsetErrCallback(_ctx, nullptr, nullptr);
 }
 
-void JmErr::processTableErr() {}
+void JmErr::processTableErr()
+{
+}
 
-const char* JmErr::className() const { return "JmErr"; }
+const char* JmErr::className() const
+{
+    return "JmErr";
+}
 
 int JmErr::errCB(QvmContextId, void* clientData, void*, void* number, void*, void*)
 {
@@ -40,21 +45,24 @@ int JmErr::errCB(QvmContextId, void* clientData, void*, void* number, void*, voi
 Boolean JmErr::showErr(XtPointer clientData)
 {
     JmErr* relay = static_cast<JmErr*>(clientData);
-    relay->_workProcId = 0;  // returning True removes it
+    relay->_workProcId = 0; // returning True removes it
     if (relay->_cancelErr)
         return True;
     const char* message = WfGetResource("narrowErr", relay->className());
     WfMessageDialog* dialog = getTheWarningDialog();
     if (dialog) {
         dialog->setButtonLabels(relay->_acceptLabel, relay->_killLabel, nullptr);
-        dialog->postModal(message ? message : "", nullptr, cancelErrCB, nullptr, relay,
-                          nullptr, nullptr, relay->_lastErrWidget);
+        dialog->postModal(message ? message : "", nullptr, cancelErrCB, nullptr, relay, nullptr,
+                          nullptr, relay->_lastErrWidget);
     }
     relay->setLastErr(0, nullptr);
     return True;
 }
 
-void JmErr::cancelErrCB(void* clientData) { static_cast<JmErr*>(clientData)->setCancelErr(1); }
+void JmErr::cancelErrCB(void* clientData)
+{
+    static_cast<JmErr*>(clientData)->setCancelErr(1);
+}
 
 void JmErr::queueShowErr(XtAppContext app)
 {

@@ -12,18 +12,24 @@ namespace {
 const char* const kShelfSeparators = ":; \t";
 const char* const kTagWordSeparators = ",; ";
 
-}  // namespace
+} // namespace
 
 JmLibrary::JmLibrary()
-    : _parser(nullptr), _qvmId(nullptr), _bSrchAllowed(0), _bSrch(0), _bCancel(0),
-      _bSearching(0), _currTag(0), _level(0), _left(0), _hits(0), _viewBook(nullptr),
-      _viewEid(1), _viewRestricted(0)
+    : _parser(nullptr), _qvmId(nullptr), _bSrchAllowed(0), _bSrch(0), _bCancel(0), _bSearching(0),
+      _currTag(0), _level(0), _left(0), _hits(0), _viewBook(nullptr), _viewEid(1),
+      _viewRestricted(0)
 {
 }
 
-JmLibrary::~JmLibrary() { delete _parser; }
+JmLibrary::~JmLibrary()
+{
+    delete _parser;
+}
 
-const char* JmLibrary::className() const { return "JmLibrary"; }
+const char* JmLibrary::className() const
+{
+    return "JmLibrary";
+}
 
 int JmLibrary::init(QvmContextId ctx, const char* libPath, const char* shelves,
                     unsigned char searchable)
@@ -198,7 +204,7 @@ JmStr JmLibrary::mapTagWords(const JmStr& tag) const
         out.append(k >= 0 ? _under[static_cast<unsigned int>(k)] : word);
         unsigned int next = tag.skip(end, kTagWordSeparators);
         if (next < tag.length())
-            out.append(tag[next - 1]);  // of a run of separators, its last character
+            out.append(tag[next - 1]); // of a run of separators, its last character
         i = next;
     }
     return out;

@@ -25,8 +25,7 @@ public:
     virtual const char* className() const;
 
     // Set-up and shelves.
-    int init(QvmContextId ctx, const char* libPath, const char* shelves,
-             unsigned char searchable);
+    int init(QvmContextId ctx, const char* libPath, const char* shelves, unsigned char searchable);
     int addNew(const char* shelves);
     int bkShlfExists(const char* path) const;
     int bookShelfsLen() const { return static_cast<int>(_bookShelfs.length()); }
@@ -49,8 +48,8 @@ public:
     // Finding books, locators and element text.
     JmBook* find(const char* name, const char* shelf) const;
     JmBook* find(QvmBookId book) const;
-    int viewBook(const char* name, const char* shelf, const char* locator,
-                 unsigned char restricted, const char* style);
+    int viewBook(const char* name, const char* shelf, const char* locator, unsigned char restricted,
+                 const char* style);
     int viewBook(JmBook* book, const char* locator, unsigned char restricted, const char* style);
     int viewBookElement(const char* name, const char* shelf, unsigned long eid,
                         unsigned char restricted, const char* style);

@@ -120,7 +120,7 @@ int isTextElement(QvmBookId book, unsigned long eid)
     return QVMgetTag(book, eid, tag, sizeof tag) && !std::strcmp(tag, "#CDATA");
 }
 
-}  // namespace
+} // namespace
 
 JmBook* JmLibrary::findOnShelf(const JmBookShelf* shelf, const char* name) const
 {
@@ -140,8 +140,7 @@ JmBook* JmLibrary::find(const char* name, const char* shelf) const
         JmStr path(shelf);
         JmStr folder = path.head(path.nextR(path.length(), '/'));
         for (unsigned int i = 0; i < _bookShelfs.length(); i++)
-            if (folder == _bookShelfs[i]->metaPath() &&
-                (book = findOnShelf(_bookShelfs[i], name)))
+            if (folder == _bookShelfs[i]->metaPath() && (book = findOnShelf(_bookShelfs[i], name)))
                 return book;
     }
     for (unsigned int i = 0; i < _bookShelfs.length(); i++)
@@ -263,8 +262,7 @@ int JmLibrary::viewBookElement(JmBook* book, unsigned long eid, unsigned char re
     }
     _viewBook = book;
     _viewRestricted = restricted;
-    unsigned long element = (eid == 0 || eid == 1) && book->lastViewed() ? book->lastViewed()
-                                                                        : eid;
+    unsigned long element = (eid == 0 || eid == 1) && book->lastViewed() ? book->lastViewed() : eid;
     _viewEid = element ? element : 1;
     _viewStyle = style ? style : book->style();
     return 1;

@@ -32,7 +32,7 @@ int listNames(const char* list, const char* name)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int JmLibrary::requestSrch(const char* text, int scope)
 {

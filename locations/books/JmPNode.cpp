@@ -1,6 +1,8 @@
 #include "locations/books/JmPNode.h"
 
-JmPNode::JmPNode() : _type(FRESH), _lchild(nullptr), _rchild(nullptr) {}
+JmPNode::JmPNode() : _type(FRESH), _lchild(nullptr), _rchild(nullptr)
+{
+}
 
 JmPNode::~JmPNode()
 {
@@ -8,6 +10,12 @@ JmPNode::~JmPNode()
     destroy(_rchild);
 }
 
-const char* JmPNode::className() const { return "JmPNode"; }
+const char* JmPNode::className() const
+{
+    return "JmPNode";
+}
 
-void JmPNode::destroy(JmPNode* node) { delete node; }
+void JmPNode::destroy(JmPNode* node)
+{
+    delete node;
+}

@@ -9,8 +9,18 @@ class JmPNode {
 public:
     // Token and node types.
     enum {
-        FRESH = 0, OR = 1, AND = 2, NEAR = 3, NOT = 4, GROUP = 5, PHRASE = 6, OPEN = 7,
-        CLOSE = 8, OPEN_GROUP = 9, CLOSE_GROUP = 10, WORD = 11
+        FRESH = 0,
+        OR = 1,
+        AND = 2,
+        NEAR = 3,
+        NOT = 4,
+        GROUP = 5,
+        PHRASE = 6,
+        OPEN = 7,
+        CLOSE = 8,
+        OPEN_GROUP = 9,
+        CLOSE_GROUP = 10,
+        WORD = 11
     };
 
     JmPNode();

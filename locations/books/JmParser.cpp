@@ -54,7 +54,7 @@ int bindsAtLeast(const JmPNode* top, unsigned int type)
            top->type() >= type;
 }
 
-}  // namespace
+} // namespace
 
 JmParser::JmParser() : _near(12), _pError(0)
 {
@@ -67,9 +67,15 @@ JmParser::JmParser() : _near(12), _pError(0)
                _reserved);
 }
 
-JmParser::~JmParser() { freeTree(); }
+JmParser::~JmParser()
+{
+    freeTree();
+}
 
-const char* JmParser::className() const { return "JmParser"; }
+const char* JmParser::className() const
+{
+    return "JmParser";
+}
 
 int JmParser::parse(const char* text)
 {
@@ -82,8 +88,9 @@ int JmParser::parse(const char* text)
     _qry = "";
     JmStr upper(text);
     for (unsigned int i = 0; i < upper.length(); i++)
-        upper[i] = upper[i] == ',' ? ' '
-                                   : static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
+        upper[i] = upper[i] == ','
+                       ? ' '
+                       : static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
     if (isReserved(upper))
         return _pError = PARSE_EMPTY;
     if (upper == "?" || (upper[0] == '*' && upper.length() <= 2))
@@ -159,9 +166,9 @@ void JmParser::getTokens(const JmStr& text)
         char c = text[i];
         const char* single = std::strchr("()[]&|", c);
         if (c && single) {
-            static const unsigned int types[] = {JmPNode::OPEN, JmPNode::CLOSE,
+            static const unsigned int types[] = {JmPNode::OPEN,       JmPNode::CLOSE,
                                                  JmPNode::OPEN_GROUP, JmPNode::CLOSE_GROUP,
-                                                 JmPNode::AND, JmPNode::OR};
+                                                 JmPNode::AND,        JmPNode::OR};
             node->setType(types[single - "()[]&|"]);
             ++i;
         } else if (c == '"') {
@@ -227,11 +234,10 @@ int JmParser::stackToken(JmPNode* node)
         ok = group && push(group, 1) && reduce();
         break;
     }
-    default:  // the operators
-        if (type == JmPNode::NOT && (parserLastType == JmPNode::PHRASE ||
-                                     parserLastType == JmPNode::CLOSE ||
-                                     parserLastType == JmPNode::CLOSE_GROUP ||
-                                     parserLastType == JmPNode::WORD)) {
+    default: // the operators
+        if (type == JmPNode::NOT &&
+            (parserLastType == JmPNode::PHRASE || parserLastType == JmPNode::CLOSE ||
+             parserLastType == JmPNode::CLOSE_GROUP || parserLastType == JmPNode::WORD)) {
             parserExpectsOp = 1;
             parserLastType = 0;
             stackAnd();
@@ -394,8 +400,7 @@ void JmParser::Print(JmPNode* node, unsigned char inGroup)
 int JmParser::printableWord(const char* word)
 {
     size_t n = std::strlen(word);
-    if (std::strspn(word, " ") == n || !std::strcmp(word, "?") ||
-        (n < 3 && std::strchr(word, '*')))
+    if (std::strspn(word, " ") == n || !std::strcmp(word, "?") || (n < 3 && std::strchr(word, '*')))
         return 0;
     return 1;
 }

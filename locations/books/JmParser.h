@@ -14,8 +14,13 @@ class JmParser {
 public:
     // Result codes of parse.
     enum {
-        PARSE_OK = 0, PARSE_EMPTY = 1, PARSE_GENERAL = -1, PARSE_OPEN_PAREN = 2,
-        PARSE_OPEN_BRACKET = 3, PARSE_MISSING_OPERAND = 4, PARSE_MISSING_OPERATOR = 5,
+        PARSE_OK = 0,
+        PARSE_EMPTY = 1,
+        PARSE_GENERAL = -1,
+        PARSE_OPEN_PAREN = 2,
+        PARSE_OPEN_BRACKET = 3,
+        PARSE_MISSING_OPERAND = 4,
+        PARSE_MISSING_OPERATOR = 5,
         PARSE_NO_MEMORY = 10
     };
     enum { MAX_TEXT = 1023 };

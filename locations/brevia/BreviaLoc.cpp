@@ -18,7 +18,7 @@ namespace {
 // The install images that hold books, for the hint of a missing book.
 struct InstImage {
     const char* shelf;
-    const char* book;  // null: any book of the shelf
+    const char* book; // null: any book of the shelf
     const char* image;
 };
 const InstImage kInstImages[] = {
@@ -53,15 +53,18 @@ JmStr missingBookHint(const JmStr& shelf, const JmStr& book)
                  "about.");
 }
 
-unsigned long number(const JmStr& text) { return static_cast<unsigned long>(atol(text)); }
+unsigned long number(const JmStr& text)
+{
+    return static_cast<unsigned long>(atol(text));
+}
 
 } // namespace
 
 BreviaLoc::BreviaLoc(BreviaLocMgr* mgr, JmStr uniqueID, JmStrArray* pointers)
     : InfoLoc(mgr, uniqueID, pointers), _myMgr(mgr), _directStartEid(0), _directEndEid(0),
       _seqNum(0), _usedLinkSpecs(0), _resolveCached(false), _cacheResolve(RESOLVE_NOTFOUND),
-      _availCached(false), _cacheAvail(false), _viewId(nullptr), _vsb(nullptr),
-      _scrollLength(0), _viewArea(0)
+      _availCached(false), _cacheAvail(false), _viewId(nullptr), _vsb(nullptr), _scrollLength(0),
+      _viewArea(0)
 {
 }
 

@@ -115,8 +115,8 @@ private:
     JmStr leafTitle();
     // The title tag of the location's book (TITLE unless its book list names another).
     JmStr titleTag();
-    ResolveType resolveByTitle(QvmBookId bookId, JmStr& leaf, bool eidSpecified,
-                               ResolveType preset, JmUlongArray* returnEids);
+    ResolveType resolveByTitle(QvmBookId bookId, JmStr& leaf, bool eidSpecified, ResolveType preset,
+                               JmUlongArray* returnEids);
     ResolveType chooseCandidate(JmUlongArray& eids, bool eidSpecified, JmUlongArray* returnEids);
     unsigned long titledElement(QvmBookId bookId, unsigned long hit);
     JmStr dumpedTitle(QvmBookId bookId, unsigned long eid);

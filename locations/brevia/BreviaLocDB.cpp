@@ -37,14 +37,16 @@ unsigned int bisect(unsigned int count, Compare cmp)
     return half;
 }
 
-int order(unsigned long a, unsigned long b) { return a < b ? -1 : a > b ? 1 : 0; }
+int order(unsigned long a, unsigned long b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
 
 // The record holding eid, searching back from the position the search ended at; -1 for none.
 int containerAt(const BreviaLocRecArray& array, unsigned long eid)
 {
-    unsigned int half =
-        bisect(static_cast<unsigned int>(array.size()),
-               [&](unsigned int i) { return order(eid, array[i].startEid); });
+    unsigned int half = bisect(static_cast<unsigned int>(array.size()),
+                               [&](unsigned int i) { return order(eid, array[i].startEid); });
     for (int i = static_cast<int>(half); i >= 0; i--) {
         const BreviaLocRec& rec = array[static_cast<unsigned int>(i)];
         if (rec.startEid == eid)
@@ -79,9 +81,14 @@ int RecArrayDictEntry::compare(const RecArrayDictEntry& other) const
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-BreviaLocDB::BreviaLocDB(BreviaLocMgr* mgr) : _mgr(mgr) {}
+BreviaLocDB::BreviaLocDB(BreviaLocMgr* mgr) : _mgr(mgr)
+{
+}
 
-BreviaLocDB::~BreviaLocDB() { deleteDict(); }
+BreviaLocDB::~BreviaLocDB()
+{
+    deleteDict();
+}
 
 unsigned char BreviaLocDB::init(JmStr dbName)
 {
@@ -220,14 +227,12 @@ int BreviaLocDB::build(InfoLocDB* db, FILE* out)
         }
         delete loc;
     }
-    std::sort(_dict.begin(), _dict.end(),
-              [](const RecArrayDictEntry& a, const RecArrayDictEntry& b) {
-                  return a.compare(b) < 0;
-              });
+    std::sort(
+        _dict.begin(), _dict.end(),
+        [](const RecArrayDictEntry& a, const RecArrayDictEntry& b) { return a.compare(b) < 0; });
     for (RecArrayDictEntry& entry : _dict)
-        std::stable_sort(entry.array.begin(), entry.array.end(),
-                         [](const BreviaLocRec& a, const BreviaLocRec& b) {
-                             return a.compare(b) < 0;
-                         });
+        std::stable_sort(
+            entry.array.begin(), entry.array.end(),
+            [](const BreviaLocRec& a, const BreviaLocRec& b) { return a.compare(b) < 0; });
     return writeDict(out);
 }

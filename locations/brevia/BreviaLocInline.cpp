@@ -23,7 +23,10 @@ int32_t processingDir = 0;
 const int kDirectJump = 50;
 const int kStuckSteps = 10;
 
-BreviaLoc* locOf(XtPointer client) { return static_cast<BreviaLoc*>(client); }
+BreviaLoc* locOf(XtPointer client)
+{
+    return static_cast<BreviaLoc*>(client);
+}
 
 } // namespace
 
@@ -57,12 +60,12 @@ void BreviaLoc::openInline(Widget parent)
         return;
     // A scroll bar left by an earlier opening is replaced, not stacked beside the new one.
     destroyScrollbar();
-    _vsb = XtVaCreateManagedWidget("vert_scroll", xmScrollBarWidgetClass, parent,
-                                   XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
-                                   XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, NULL);
+    _vsb = XtVaCreateManagedWidget("vert_scroll", xmScrollBarWidgetClass, parent, XmNtopAttachment,
+                                   XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
+                                   XmNrightAttachment, XmATTACH_FORM, NULL);
     QvmGui gui = {theApplication->display(), theApplication->appContext(), parent};
-    _viewId = QVMnewViewFromGUI(book->bId(), &gui, "fulltext.rev", _directStartEid, nullptr,
-                                nullptr, 0);
+    _viewId =
+        QVMnewViewFromGUI(book->bId(), &gui, "fulltext.rev", _directStartEid, nullptr, nullptr, 0);
     if (!_viewId)
         return closeInline();
     QVMsetViewZoomFactor(_viewId, _myMgr->defaultZoom());
@@ -152,7 +155,8 @@ void BreviaLoc::checkResizeXtCB(Widget, XtPointer client, XtPointer)
 void BreviaLoc::scrollView(unsigned long eId, unsigned char)
 {
     if (!_viewId || eId == 0 ||
-        eId > static_cast<unsigned long>(_directStartEid) + static_cast<unsigned long>(_scrollLength))
+        eId >
+            static_cast<unsigned long>(_directStartEid) + static_cast<unsigned long>(_scrollLength))
         return;
     if (eId < _directStartEid)
         eId = _directStartEid;
@@ -180,10 +184,18 @@ void BreviaLoc::adjustScrollbar(unsigned long eId)
 void BreviaLoc::scrollTo(unsigned long inEid, int parm)
 {
     switch (parm) {
-    case 1: QVMlineScrollViewDown(_viewId); break;
-    case 2: QVMlineScrollViewUp(_viewId); break;
-    case 3: QVMscrollViewDown(_viewId); break;
-    case 4: QVMscrollViewUp(_viewId); break;
+    case 1:
+        QVMlineScrollViewDown(_viewId);
+        break;
+    case 2:
+        QVMlineScrollViewUp(_viewId);
+        break;
+    case 3:
+        QVMscrollViewDown(_viewId);
+        break;
+    case 4:
+        QVMscrollViewUp(_viewId);
+        break;
     default: {
         bool down = processingDir == 0;
         if ((down && inEid <= prevScrollEid) || (!down && inEid >= prevScrollEid))
@@ -233,10 +245,22 @@ void BreviaLoc::dragCB(Widget, XtPointer client, XtPointer)
     self->scrollTo(static_cast<unsigned long>(pos), 0);
 }
 
-void BreviaLoc::incCB(Widget, XtPointer client, XtPointer) { locOf(client)->scrollTo(0, 1); }
-void BreviaLoc::decCB(Widget, XtPointer client, XtPointer) { locOf(client)->scrollTo(0, 2); }
-void BreviaLoc::pgIncCB(Widget, XtPointer client, XtPointer) { locOf(client)->scrollTo(0, 3); }
-void BreviaLoc::pgDecCB(Widget, XtPointer client, XtPointer) { locOf(client)->scrollTo(0, 4); }
+void BreviaLoc::incCB(Widget, XtPointer client, XtPointer)
+{
+    locOf(client)->scrollTo(0, 1);
+}
+void BreviaLoc::decCB(Widget, XtPointer client, XtPointer)
+{
+    locOf(client)->scrollTo(0, 2);
+}
+void BreviaLoc::pgIncCB(Widget, XtPointer client, XtPointer)
+{
+    locOf(client)->scrollTo(0, 3);
+}
+void BreviaLoc::pgDecCB(Widget, XtPointer client, XtPointer)
+{
+    locOf(client)->scrollTo(0, 4);
+}
 
 void BreviaLoc::toBottomCB(Widget, XtPointer client, XtPointer)
 {

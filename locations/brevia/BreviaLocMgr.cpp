@@ -49,14 +49,17 @@ BreviaLocMgr::BreviaLocMgr()
 }
 
 BreviaLocMgr::BreviaLocMgr(JmStr& typeStr, JmStr& desc, char** icon)
-    : InfoLocMgr(typeStr, desc, icon), _defaultLib(kDefaultLib), _qvmId(nullptr),
-      _locDB(nullptr), _ildb(nullptr), _lib(nullptr), _ownInit(0), _defaultZoom(0.97),
-      _breviaStarted(0), _viewer(kViewer), _glossView(nullptr), _lender(nullptr)
+    : InfoLocMgr(typeStr, desc, icon), _defaultLib(kDefaultLib), _qvmId(nullptr), _locDB(nullptr),
+      _ildb(nullptr), _lib(nullptr), _ownInit(0), _defaultZoom(0.97), _breviaStarted(0),
+      _viewer(kViewer), _glossView(nullptr), _lender(nullptr)
 {
     getDefaultZoom();
 }
 
-BreviaLocMgr::~BreviaLocMgr() { BreviaLocMgr::shutdown(); }
+BreviaLocMgr::~BreviaLocMgr()
+{
+    BreviaLocMgr::shutdown();
+}
 
 bool BreviaLocMgr::init(InfoLocDB* db)
 {
@@ -111,8 +114,7 @@ bool BreviaLocMgr::init(InfoLocDB* db, JmStr& config)
     return true;
 }
 
-bool BreviaLocMgr::createContext(const JmStr& privDir, const JmStr& dataDir,
-                                 const JmStr& publicDir)
+bool BreviaLocMgr::createContext(const JmStr& privDir, const JmStr& dataDir, const JmStr& publicDir)
 {
     // Without the engine's data directory no context can be made; asking the engine anyway
     // would print its error at every start of a navigator that has no online books.
@@ -150,7 +152,10 @@ void BreviaLocMgr::fillSubsets()
     }
 }
 
-BreviaLocMgr* BreviaLocMgr::primary() { return primaryMgr; }
+BreviaLocMgr* BreviaLocMgr::primary()
+{
+    return primaryMgr;
+}
 
 void BreviaLocMgr::borrowFrom(BreviaLocMgr* source)
 {
@@ -185,7 +190,10 @@ bool BreviaLocMgr::forgetBorrowed()
     return true;
 }
 
-char** BreviaLocMgr::breviaIcon() { return const_cast<char**>(breviaicon); }
+char** BreviaLocMgr::breviaIcon()
+{
+    return const_cast<char**>(breviaicon);
+}
 
 void BreviaLocMgr::shutdown()
 {

@@ -42,9 +42,8 @@ bool namedElement(QvmBookId book, const char* parm, const char* locName, const c
         return true;
     }
     const char* text = loc;
-    JmStr locator = strspn(text, "0123456789") == strlen(text)
-                        ? JmStr("idmatch(") | text | ")"
-                        : loc;
+    JmStr locator =
+        strspn(text, "0123456789") == strlen(text) ? JmStr("idmatch(") | text | ")" : loc;
     eid = JmLibrary::getAttrib(book, locator, 0);
     return true;
 }
@@ -54,8 +53,8 @@ bool namedElement(QvmBookId book, const char* parm, const char* locName, const c
 // no other '%' falls back to the built-in one.
 JmStr warningText(const char* resource, const char* fallback, const char* arg)
 {
-    const char* format = theApplication ? WfGetResource(resource, theApplication->className())
-                                        : nullptr;
+    const char* format =
+        theApplication ? WfGetResource(resource, theApplication->className()) : nullptr;
     std::string text(format ? format : fallback);
     size_t at = text.find("%s");
     if (at == std::string::npos || text.find('%', at + 2) != std::string::npos ||
@@ -91,7 +90,10 @@ BzGlossView* BreviaLocMgr::glossView()
     return _glossView;
 }
 
-void BreviaLocMgr::glossDying() { _glossView = nullptr; }
+void BreviaLocMgr::glossDying()
+{
+    _glossView = nullptr;
+}
 
 void BreviaLocMgr::registerScripts()
 {
@@ -108,8 +110,7 @@ void* BreviaLocMgr::linkView(QvmViewId view, void* data, QvmExrefId, unsigned lo
     return nullptr;
 }
 
-void* BreviaLocMgr::launch(QvmViewId view, void* data, QvmExrefId, unsigned long,
-                           const char* parm)
+void* BreviaLocMgr::launch(QvmViewId view, void* data, QvmExrefId, unsigned long, const char* parm)
 {
     static_cast<BreviaLocMgr*>(data)->processLaunch(view, parm);
     return nullptr;
@@ -159,8 +160,8 @@ void BreviaLocMgr::processLink(QvmViewId view, unsigned long, const char* parm)
         return;
     if (!record->bId())
         return;
-    JmStr attribute = JmStr("idmatch(") |
-                      JmStr(static_cast<int>(linkElement(record->bId(), parm)), "%d") | ")";
+    JmStr attribute =
+        JmStr("idmatch(") | JmStr(static_cast<int>(linkElement(record->bId(), parm)), "%d") | ")";
     maybeStartBrevia();
     KWBBreviaBookMsg(bookName, database, attribute, "", 0);
 }

@@ -12,9 +12,9 @@
 
 namespace {
 
-const char* const kReserved[] = {"directly", "near", "cont", "containing", "word",  "words",
-                                 "and",      "in",   "within", "after",    "before", "of",
-                                 "or",       "not",  "inside", "with",     "="};
+const char* const kReserved[] = {"directly", "near", "cont",   "containing", "word",   "words",
+                                 "and",      "in",   "within", "after",      "before", "of",
+                                 "or",       "not",  "inside", "with",       "="};
 
 bool inSubsets(const char* title, JmStrArray& subsets)
 {
@@ -121,8 +121,8 @@ InfoLocArray* BreviaLocMgr::searchResults(int maxDocs)
 
 // Narrowing keeps the shelves' hidden flags as they were: the books made visible for the
 // search are hidden again afterwards.
-InfoLocArray* BreviaLocMgr::searchInLocs(QueryNode* query, InfoLocArray locs,
-                                         JmStrArray& subsets, int flags)
+InfoLocArray* BreviaLocMgr::searchInLocs(QueryNode* query, InfoLocArray locs, JmStrArray& subsets,
+                                         int flags)
 {
     InfoLocArray* marked = new InfoLocArray();
     if (!_lib)

@@ -107,8 +107,8 @@ void BreviaLocMgr::maybeStartBrevia()
 // for the viewer to end.
 void BreviaLocMgr::startViewer()
 {
-    if (ProcessRunner::startBackground({static_cast<char*>(_viewer), "-l",
-                                        static_cast<char*>(_libPath)}) >= 0) {
+    if (ProcessRunner::startBackground(
+            {static_cast<char*>(_viewer), "-l", static_cast<char*>(_libPath)}) >= 0) {
         // Tested at once and after each wait but the last.
         bool seen = KWBBreviaRunning();
         for (int waits = 1; !seen && waits <= kStartWaits; waits++) {

@@ -94,8 +94,8 @@ InfoLoc::ResolveType BreviaLoc::resolveByTitle(QvmBookId bookId, JmStr& leaf, bo
     JmUlongArray eids;
     if (QVMqueryStartSequence(qId) == 0) {
         unsigned long start = 0, end = 0;
-        for (long n = 0;
-             n < freq && QVMqueryNextSequence(qId, &start, &end, nullptr, nullptr) == 0; n++) {
+        for (long n = 0; n < freq && QVMqueryNextSequence(qId, &start, &end, nullptr, nullptr) == 0;
+             n++) {
             unsigned long realEid = titledElement(bookId, start);
             if (freq == 1 || (eids.find(realEid) < 0 && checkTitlePath(realEid)))
                 eids.append(realEid);
@@ -261,7 +261,10 @@ unsigned long BreviaLoc::parentEid(QvmBookId bookId)
     return bookId ? QVMgetParent(bookId, _directStartEid) : 0;
 }
 
-bool BreviaLoc::isRoot() { return _directStartEid == 0 || _directStartEid == 1; }
+bool BreviaLoc::isRoot()
+{
+    return _directStartEid == 0 || _directStartEid == 1;
+}
 
 InfoLoc* BreviaLoc::getRootLoc()
 {

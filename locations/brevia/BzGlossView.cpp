@@ -7,7 +7,9 @@
 #include "locations/brevia/BreviaLocMgr.h"
 #include "platform/wf/WfSharedDialogs.h"
 
-BzGlossView::BzGlossView(const char* name, BreviaLocMgr* mgr) : JmGlossView(name), _mgr(mgr) {}
+BzGlossView::BzGlossView(const char* name, BreviaLocMgr* mgr) : JmGlossView(name), _mgr(mgr)
+{
+}
 
 BzGlossView::~BzGlossView()
 {
@@ -34,11 +36,20 @@ void BzGlossView::quitCB(Widget, XtPointer client, XtPointer)
     static_cast<BzGlossView*>(client)->doDelete();
 }
 
-void BzGlossView::handleWmDeleteMessage() { doDelete(); }
+void BzGlossView::handleWmDeleteMessage()
+{
+    doDelete();
+}
 
-void BzGlossView::handleWmQuitMessage() { doDelete(); }
+void BzGlossView::handleWmQuitMessage()
+{
+    doDelete();
+}
 
-void BzGlossView::doDelete() { delete this; }
+void BzGlossView::doDelete()
+{
+    delete this;
+}
 
 JmStr BzGlossView::notFoundText(const JmStr& term)
 {

@@ -90,7 +90,10 @@ bool GlossLoc::initFromRep(AttrValArray& attrs)
     return known;
 }
 
-JmStr GlossLoc::description() { return JmStr("Definition of ") | _term; }
+JmStr GlossLoc::description()
+{
+    return JmStr("Definition of ") | _term;
+}
 
 JmStr GlossLoc::longDescription()
 {

@@ -25,11 +25,11 @@ public:
     JmStr longDescription() override;
     bool available(JmStr&) override { return true; }
     void launchView() override;
-    void openInline(Widget) override {}
-    void closeInline() override {}
+    void openInline(Widget) override { }
+    void closeInline() override { }
     bool isRoot() override { return true; }
     InfoLoc* getRootLoc() override { return nullptr; }
-    void getContainers(InfoLocArray&) override {}
+    void getContainers(InfoLocArray&) override { }
     GlossLoc& operator=(GlossLoc& rhs);
 
     JmStr& bookName() { return _bookName; }

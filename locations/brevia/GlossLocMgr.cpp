@@ -15,7 +15,10 @@ GlossLocMgr::GlossLocMgr() : BreviaLocMgr(glossType, glossDesc, BreviaLocMgr::br
     _ownInit = 1;
 }
 
-GlossLocMgr::~GlossLocMgr() { GlossLocMgr::shutdown(); }
+GlossLocMgr::~GlossLocMgr()
+{
+    GlossLocMgr::shutdown();
+}
 
 bool GlossLocMgr::init(InfoLocDB*, JmStr& params)
 {

@@ -58,7 +58,9 @@ JmGlossView::JmGlossView(const char* name)
 {
 }
 
-JmGlossView::~JmGlossView() {}
+JmGlossView::~JmGlossView()
+{
+}
 
 void JmGlossView::bell()
 {
@@ -73,31 +75,29 @@ Widget JmGlossView::setUpInterface(Widget parent)
     setDefaultResources(parent, kDefaultResources);
     Widget form = XtVaCreateWidget("glossForm", xmFormWidgetClass, parent, NULL);
     _formHdr = XtVaCreateManagedWidget(
-        "glossHdrForm", xmFormWidgetClass, form, XmNtopAttachment, XmATTACH_FORM,
-        XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNtopOffset, 4,
-        XmNleftOffset, 0, NULL);
-    Widget close = XtVaCreateManagedWidget("close", xmPushButtonWidgetClass, form,
-                                           XmNrightAttachment, XmATTACH_FORM,
-                                           XmNbottomAttachment, XmATTACH_FORM, NULL);
-    _printB = XtVaCreateManagedWidget("Print", xmPushButtonWidgetClass, form,
-                                      XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 4,
-                                      XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget,
-                                      close, XmNrightOffset, 6, NULL);
-    _sw = XtVaCreateManagedWidget(
-        "glossWnd", xmScrolledWindowWidgetClass, form, XmNscrollingPolicy, XmAUTOMATIC,
-        XmNscrollBarDisplayPolicy, XmSTATIC, XmNtopAttachment, XmATTACH_FORM,
-        XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
-        XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, close, NULL);
+        "glossHdrForm", xmFormWidgetClass, form, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+        XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNtopOffset, 4, XmNleftOffset, 0, NULL);
+    Widget close =
+        XtVaCreateManagedWidget("close", xmPushButtonWidgetClass, form, XmNrightAttachment,
+                                XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, NULL);
+    _printB = XtVaCreateManagedWidget(
+        "Print", xmPushButtonWidgetClass, form, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset,
+        4, XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget, close, XmNrightOffset, 6, NULL);
+    _sw = XtVaCreateManagedWidget("glossWnd", xmScrolledWindowWidgetClass, form, XmNscrollingPolicy,
+                                  XmAUTOMATIC, XmNscrollBarDisplayPolicy, XmSTATIC,
+                                  XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                                  XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment,
+                                  XmATTACH_WIDGET, XmNbottomWidget, close, NULL);
     _form = XtVaCreateManagedWidget("glossWndForm", xmFormWidgetClass, _sw, XmNborderWidth, 0,
-                                    XmNshadowThickness, 0, XmNhighlightThickness, 0,
-                                    XmNmarginWidth, 0, XmNmarginHeight, 0, NULL);
+                                    XmNshadowThickness, 0, XmNhighlightThickness, 0, XmNmarginWidth,
+                                    0, XmNmarginHeight, 0, NULL);
     XtVaSetValues(_sw, XmNworkWindow, _form, NULL);
-    XtVaGetValues(_sw, XmNclipWindow, &_clipW, XmNverticalScrollBar, &_vsb,
-                  XmNhorizontalScrollBar, &_hsb, NULL);
+    XtVaGetValues(_sw, XmNclipWindow, &_clipW, XmNverticalScrollBar, &_vsb, XmNhorizontalScrollBar,
+                  &_hsb, NULL);
     XtAddCallback(_clipW, XmNresizeCallback, checkResizeCB, this);
-    for (const char* reason : {XmNdragCallback, XmNincrementCallback, XmNdecrementCallback,
-                               XmNpageIncrementCallback, XmNpageDecrementCallback,
-                               XmNtoBottomCallback, XmNtoTopCallback})
+    for (const char* reason :
+         {XmNdragCallback, XmNincrementCallback, XmNdecrementCallback, XmNpageIncrementCallback,
+          XmNpageDecrementCallback, XmNtoBottomCallback, XmNtoTopCallback})
         XtAddCallback(_hsb, reason, hscrollCB, this);
     XtAddCallback(close, XmNactivateCallback, quitCB, this);
     XmDropSiteEndUpdate(self);
@@ -109,9 +109,15 @@ void JmGlossView::quitCB(Widget, XtPointer client, XtPointer)
     static_cast<JmGlossView*>(client)->hide();
 }
 
-void JmGlossView::handleWmDeleteMessage() { hide(); }
+void JmGlossView::handleWmDeleteMessage()
+{
+    hide();
+}
 
-void JmGlossView::handleWmQuitMessage() { hide(); }
+void JmGlossView::handleWmQuitMessage()
+{
+    hide();
+}
 
 JmStr JmGlossView::glossRoot(const char* root)
 {
@@ -285,8 +291,8 @@ void JmGlossView::update(QvmBookId book, const char* styleSheet, unsigned long r
         QVMresetView(_vId, root, styleSheet);
     } else {
         QvmGui gui = {theApplication->display(), theApplication->appContext(), _form};
-        _vId = QVMnewViewFromGUI(book, &gui, styleSheet, root, nullptr, nullptr,
-                                 revealMode ? 384 : 0);
+        _vId =
+            QVMnewViewFromGUI(book, &gui, styleSheet, root, nullptr, nullptr, revealMode ? 384 : 0);
         if (!_vId)
             return bell();
         QVMremoveViewScrollbars(_vId);

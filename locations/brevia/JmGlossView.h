@@ -25,8 +25,8 @@ public:
 
     void glossary(JmLibrary* lib, QvmViewId view, const char* attrs, double zoom);
     void reveal(QvmViewId view, unsigned long eid, const char* attrs, double zoom);
-    void update(QvmBookId book, const char* styleSheet, unsigned long root, int height,
-                int width, int revealMode, int hscrollOn, double zoom);
+    void update(QvmBookId book, const char* styleSheet, unsigned long root, int height, int width,
+                int revealMode, int hscrollOn, double zoom);
     void createHdr(QvmBookId book, const char* styleSheet, unsigned long hdrRoot, double zoom);
     void checkResize();
     void hscroll();

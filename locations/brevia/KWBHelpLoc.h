@@ -24,7 +24,7 @@ public:
     bool initFromRep(AttrValArray& attrs) override;
     bool available(JmStr&) override { return true; }
     void launchView() override;
-    void getContainers(InfoLocArray&) override {}
+    void getContainers(InfoLocArray&) override { }
     KWBHelpLoc& operator=(KWBHelpLoc& rhs);
     bool resolveEids();
 

@@ -17,7 +17,10 @@ KWBHelpLocMgr::KWBHelpLocMgr()
     _ownInit = 1;
 }
 
-KWBHelpLocMgr::~KWBHelpLocMgr() { KWBHelpLocMgr::shutdown(); }
+KWBHelpLocMgr::~KWBHelpLocMgr()
+{
+    KWBHelpLocMgr::shutdown();
+}
 
 bool KWBHelpLocMgr::init(InfoLocDB*, JmStr& attrs)
 {
@@ -37,7 +40,10 @@ bool KWBHelpLocMgr::initFromBreviaMgr(BreviaLocMgr* ilMgr, JmStr& attrs)
     return true;
 }
 
-void KWBHelpLocMgr::shutdown() { forgetBorrowed(); }
+void KWBHelpLocMgr::shutdown()
+{
+    forgetBorrowed();
+}
 
 InfoLoc* KWBHelpLocMgr::create(JmStr cookie, JmStrArray* pointers, AttrValArray& attrs)
 {

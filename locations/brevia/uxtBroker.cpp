@@ -64,7 +64,10 @@ int breviaErrorHandler(Display*, XErrorEvent*)
     return 0;
 }
 
-const char* orEmpty(const char* text) { return text ? text : ""; }
+const char* orEmpty(const char* text)
+{
+    return text ? text : "";
+}
 
 int SendKWBBreviaMsg(const char* command, const char* book, const char* shelf,
                      const char* attribute, const char* style, int restricted)
@@ -107,11 +110,13 @@ int KWBBreviaInit(Display* display)
 void KWBBreviaWaitSecond()
 {
     struct timespec second = {1, 0};
-    while (nanosleep(&second, &second) != 0) {
-    }
+    while (nanosleep(&second, &second) != 0) { }
 }
 
-int KWBBreviaRunning() { return findBrevia() != None; }
+int KWBBreviaRunning()
+{
+    return findBrevia() != None;
+}
 
 char* KWBBreviaRequestText(const char* command, const char* book, const char* shelf,
                            const char* attribute, const char* style, int restricted)
@@ -121,8 +126,8 @@ char* KWBBreviaRequestText(const char* command, const char* book, const char* sh
     shelf = orEmpty(shelf);
     attribute = orEmpty(attribute);
     style = orEmpty(style);
-    size_t size = strlen(command) + strlen(book) + strlen(shelf) + strlen(attribute) +
-                  strlen(style) + 256;
+    size_t size =
+        strlen(command) + strlen(book) + strlen(shelf) + strlen(attribute) + strlen(style) + 256;
     char* text = static_cast<char*>(malloc(size));
     if (text)
         snprintf(text, size,
@@ -138,9 +143,15 @@ int KWBBreviaBookMsg(const char* book, const char* shelf, const char* attrib, co
     return SendKWBBreviaMsg("view", book, shelf, attrib, style, bRes);
 }
 
-int KWBBreviaLibraryMsg() { return SendKWBBreviaMsg("library", "", "", "", "", 0); }
+int KWBBreviaLibraryMsg()
+{
+    return SendKWBBreviaMsg("library", "", "", "", "", 0);
+}
 
-int KWBBreviaInitMsg() { return SendKWBBreviaMsg("init", "", "", "", "", 0); }
+int KWBBreviaInitMsg()
+{
+    return SendKWBBreviaMsg("init", "", "", "", "", 0);
+}
 
 int KWBBreviaCloseViewersMsg(int bRes)
 {

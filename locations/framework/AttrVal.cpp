@@ -5,8 +5,7 @@ AttrVal::AttrVal(const JmStr& text)
     init(text);
 }
 
-AttrVal::AttrVal(const JmStr& attribute, const JmStr& value)
-    : _attribute(attribute), _value(value)
+AttrVal::AttrVal(const JmStr& attribute, const JmStr& value) : _attribute(attribute), _value(value)
 {
 }
 

@@ -19,20 +19,18 @@ bool getWord(FILE* file, int32_t& word)
     unsigned char bytes[4];
     if (fread(bytes, 1, 4, file) != 4)
         return false;
-    word = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) << 24 |
-                                static_cast<uint32_t>(bytes[1]) << 16 |
-                                static_cast<uint32_t>(bytes[2]) << 8 |
-                                static_cast<uint32_t>(bytes[3]));
+    word = static_cast<int32_t>(
+        static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+        static_cast<uint32_t>(bytes[2]) << 8 | static_cast<uint32_t>(bytes[3]));
     return true;
 }
 
 bool putWord(FILE* file, int32_t word)
 {
     uint32_t value = static_cast<uint32_t>(word);
-    unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24),
-                              static_cast<unsigned char>(value >> 16),
-                              static_cast<unsigned char>(value >> 8),
-                              static_cast<unsigned char>(value)};
+    unsigned char bytes[4] = {
+        static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+        static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
     return fwrite(bytes, 1, 4, file) == 4;
 }
 
@@ -67,7 +65,9 @@ JmStr lineKey(const JmStr& line, unsigned int& posn)
 
 } // namespace
 
-ExtHash::ExtHash() : _dataFile(nullptr), _size(0) {}
+ExtHash::ExtHash() : _dataFile(nullptr), _size(0)
+{
+}
 
 ExtHash::~ExtHash()
 {

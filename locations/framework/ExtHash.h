@@ -10,8 +10,8 @@
 
 // One entry of a bucket chain: the offset of a record in the data file (-1: empty bucket).
 struct ExtHashElt {
-    ExtHashElt() : offset(-1), next(nullptr) {}
-    ExtHashElt(long offset, ExtHashElt* next) : offset(offset), next(next) {}
+    ExtHashElt() : offset(-1), next(nullptr) { }
+    ExtHashElt(long offset, ExtHashElt* next) : offset(offset), next(next) { }
 
     long offset;
     ExtHashElt* next;

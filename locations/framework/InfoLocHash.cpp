@@ -3,7 +3,9 @@
 #include "locations/framework/InfoLocDB.h"
 #include "locations/framework/InfoLocMgr.h"
 
-InfoLocHash::InfoLocHash(InfoLocDB* db, InfoLocMgr* locMgr) : _db(db), _locMgr(locMgr) {}
+InfoLocHash::InfoLocHash(InfoLocDB* db, InfoLocMgr* locMgr) : _db(db), _locMgr(locMgr)
+{
+}
 
 InfoLocHash::~InfoLocHash() = default;
 

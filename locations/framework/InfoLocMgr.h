@@ -36,8 +36,7 @@ public:
     // reports an attribute it does not know.
     virtual InfoLoc* create(JmStr cookie, JmStrArray* pointers, AttrValArray& attributes) = 0;
     // A new list the caller owns with its locations, or null when nothing was searched.
-    virtual InfoLocArray* search(QueryNode* query, JmStrArray& subsets, int flags,
-                                 int maxHits) = 0;
+    virtual InfoLocArray* search(QueryNode* query, JmStrArray& subsets, int flags, int maxHits) = 0;
     virtual InfoLocArray* searchInLocs(QueryNode* query, InfoLocArray locations,
                                        JmStrArray& subsets, int flags);
     virtual InfoLocArray* searchInLocs(QueryNode* query, InfoLocArray locations);

@@ -92,7 +92,8 @@ bool InfoLocStore::openStore(RWCString& message, Mode mode)
 {
     bool readOnly = mode == ReadOnly;
     if (access(_db, readOnly ? R_OK : R_OK | W_OK) != 0 || (!readOnly && !directoryWritable(_db))) {
-        message = readOnly ? "Database access permission denied." : "Access permission denied for the database.";
+        message = readOnly ? "Database access permission denied."
+                           : "Access permission denied for the database.";
         return false;
     }
     _fd = ::open(_db, (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
@@ -134,8 +135,8 @@ bool InfoLocStore::buildStore()
     _cookie_tree = newTree(*_file_mgr, cookieKeyLength, RWNIL);
     _defn_tree = newTree(*_file_mgr, defnKeyLength, RWNIL);
     _equiv_tree = newTree(*_file_mgr, cookieKeyLength, RWNIL);
-    return _cookie_tree && _defn_tree && _equiv_tree
-           && writeHeader(*_file_mgr, {_cookie_tree, _defn_tree, _equiv_tree}) && change.commit();
+    return _cookie_tree && _defn_tree && _equiv_tree &&
+           writeHeader(*_file_mgr, {_cookie_tree, _defn_tree, _equiv_tree}) && change.commit();
 }
 
 // A compact copy without definitions has only the cookie and alias indexes in its header; the
@@ -249,8 +250,8 @@ InfoLoc* InfoLocStore::rebuild(long offset)
 InfoLoc* InfoLocStore::find(const RWCString& definition)
 {
     long offset;
-    if (definition.isNull() || definition.length() >= defnKeyLength || !_file_mgr
-        || !lookup(_defn_tree, definition, offset))
+    if (definition.isNull() || definition.length() >= defnKeyLength || !_file_mgr ||
+        !lookup(_defn_tree, definition, offset))
         return nullptr;
     return rebuild(offset);
 }

@@ -32,8 +32,8 @@ class InfoLocStore {
 public:
     enum Mode {
         ReadOnly = 0, // an existing store, for reading
-        Read = 1,     // an existing store, for reading and writing
-        Write = 2     // as Read, creating the store when the file does not exist
+        Read = 1, // an existing store, for reading and writing
+        Write = 2 // as Read, creating the store when the file does not exist
     };
 
     explicit InfoLocStore(InfoTypeMgr& typeMgr);

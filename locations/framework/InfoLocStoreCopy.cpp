@@ -102,8 +102,8 @@ bool InfoLocStore::_strip(const RWCString& path)
     if (stat(path, &info) == 0) {
         struct stat own;
         // Never over the open store itself, whatever name it goes by.
-        if (access(path, R_OK | W_OK) != 0
-            || (fstat(_fd, &own) == 0 && own.st_dev == info.st_dev && own.st_ino == info.st_ino))
+        if (access(path, R_OK | W_OK) != 0 ||
+            (fstat(_fd, &own) == 0 && own.st_dev == info.st_dev && own.st_ino == info.st_ino))
             return false;
     } else if (errno != ENOENT) {
         return false;
@@ -127,8 +127,8 @@ bool InfoLocStore::_strip(const RWCString& path)
 bool InfoLocStore::copyInto(StripData& data)
 {
     RWFileManager& file = *data._file_mgr;
-    if (!file.isValid()
-        || file.allocate(_keep_definitions ? storeHeaderSize : strippedHeaderSize) == RWNIL)
+    if (!file.isValid() ||
+        file.allocate(_keep_definitions ? storeHeaderSize : strippedHeaderSize) == RWNIL)
         return false;
     data._cookie_tree.reset(newTree(file, cookieKeyLength, RWNIL));
     data._equiv_tree.reset(newTree(file, cookieKeyLength, RWNIL));
@@ -136,7 +136,7 @@ bool InfoLocStore::copyInto(StripData& data)
         data._defn_tree.reset(newTree(file, defnKeyLength, RWNIL));
     if (!data._cookie_tree || !data._equiv_tree || (_keep_definitions && !data._defn_tree))
         return false;
-    std::vector<RWBTreeOnDisk*> trees{data._cookie_tree.get()};
+    std::vector<RWBTreeOnDisk*> trees {data._cookie_tree.get()};
     if (_keep_definitions)
         trees.push_back(data._defn_tree.get());
     trees.push_back(data._equiv_tree.get());

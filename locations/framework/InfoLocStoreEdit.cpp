@@ -258,7 +258,7 @@ void InfoLocStore::transfer(InfoObj& link, InfoLocStoreQueue* queue)
     long offset;
     if (!lookup(_cookie_tree, cookie, offset))
         return;
-    EquivalenceData data{offset, queue};
+    EquivalenceData data {offset, queue};
     _equiv_tree->applyToKeyAndValue(
         [](const char* key, RWstoredValue value, void* x) {
             EquivalenceData* d = static_cast<EquivalenceData*>(x);

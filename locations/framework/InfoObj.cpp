@@ -106,12 +106,8 @@ struct DefinitionRule {
 };
 
 const DefinitionRule definitionRules[] = {
-    {"ManPage", manPagePart},
-    {"TaskCard", taskCardPart},
-    {"Quorvel", quorvelPart},
-    {"AppLaunch", appLaunchPart},
-    {"Glim", glimPart},
-    {"URL", webPart},
+    {"ManPage", manPagePart},     {"TaskCard", taskCardPart}, {"Quorvel", quorvelPart},
+    {"AppLaunch", appLaunchPart}, {"Glim", glimPart},         {"URL", webPart},
 };
 
 } // namespace

@@ -36,7 +36,7 @@ bool InfoTypeInit(InfoLocMgr* mgr, InfoLocDB* db, JmStr& params)
 // and short link texts into locations.
 class InfoTypeMgr {
 public:
-    InfoTypeMgr() : _kinds(builtinKinds), _numKinds(numBuiltinKinds), _db(nullptr) {}
+    InfoTypeMgr() : _kinds(builtinKinds), _numKinds(numBuiltinKinds), _db(nullptr) { }
     // A registry over another table of kinds.
     InfoTypeMgr(const InfoTypeKind* kinds, int numKinds)
         : _kinds(kinds), _numKinds(numKinds), _db(nullptr)

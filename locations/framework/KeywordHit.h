@@ -9,7 +9,7 @@
 // of occurrences, summed over the words of a query.
 class KeywordHit {
 public:
-    KeywordHit() : numHits(0) {}
+    KeywordHit() : numHits(0) { }
     // Byte-wise order of the documents: -1, 0 or 1.
     int compare(const KeywordHit& other) const;
 

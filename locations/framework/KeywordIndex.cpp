@@ -32,7 +32,9 @@ int saturatingSum(int a, int b)
 
 } // namespace
 
-KeywordIndex::KeywordIndex() : _indexFile(nullptr) {}
+KeywordIndex::KeywordIndex() : _indexFile(nullptr)
+{
+}
 
 KeywordIndex::~KeywordIndex()
 {
@@ -170,7 +172,8 @@ void KeywordIndex::mergeResults(KeywordHitArray& into, KeywordHitArray& other)
         KeywordHit& hit = into[i - 1];
         int match = other.find(hit);
         if (match >= 0)
-            hit.numHits = saturatingSum(hit.numHits, other[static_cast<unsigned int>(match)].numHits);
+            hit.numHits =
+                saturatingSum(hit.numHits, other[static_cast<unsigned int>(match)].numHits);
         else
             into.remove(i - 1, 1);
     }

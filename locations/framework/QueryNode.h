@@ -11,7 +11,7 @@
 // follow next; whole chains are released with QueryParser::freeQueryNodes.
 class QueryNode {
 public:
-    QueryNode() : next(nullptr) {}
+    QueryNode() : next(nullptr) { }
     QueryNode(const QueryNode&) = delete;
     QueryNode& operator=(const QueryNode&) = delete;
 

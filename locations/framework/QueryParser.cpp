@@ -5,12 +5,11 @@
 namespace {
 
 const char* const stopWords[] = {
-    "the",    "of",      "to",    "and",     "in",      "that",    "for",     "by",
-    "as",     "be",      "or",    "this",    "with",    "an",      "from",    "under",
-    "out",    "such",    "there", "other",   "if",      "but",     "upon",    "where",
-    "these",  "when",    "whether", "also",  "than",    "after",   "within",  "before",
-    "because", "without", "however", "between", "those", "since",  "into",    "inside",
-    "a",      "an",
+    "the",   "of",    "to",    "and",    "in",     "that",    "for",     "by",      "as",
+    "be",    "or",    "this",  "with",   "an",     "from",    "under",   "out",     "such",
+    "there", "other", "if",    "but",    "upon",   "where",   "these",   "when",    "whether",
+    "also",  "than",  "after", "within", "before", "because", "without", "however", "between",
+    "those", "since", "into",  "inside", "a",      "an",
 };
 
 const char quotesDoNotMatch[] = "Quotes do not match up.";
@@ -20,7 +19,7 @@ bool endsWith(const JmStr& word, char c)
     return word.length() > 0 && word[word.length() - 1] == c;
 }
 
-}  // namespace
+} // namespace
 
 const char QueryParser::noSignificantWords[] =
     "No significant words were present in the query.\n"

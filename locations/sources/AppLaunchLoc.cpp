@@ -94,16 +94,20 @@ void AppLaunchLoc::launchView()
 {
     ProcessRunner::Args argv;
     if (!programArgs(argv)) {
-        fprintf(stderr, "not started, arguments not understood: %s %s\n",
-                static_cast<char*>(_cmd), static_cast<char*>(_args));
+        fprintf(stderr, "not started, arguments not understood: %s %s\n", static_cast<char*>(_cmd),
+                static_cast<char*>(_args));
         return;
     }
     ProcessRunner::startBackground(argv);
 }
 
-void AppLaunchLoc::openInline(Widget) {}
+void AppLaunchLoc::openInline(Widget)
+{
+}
 
-void AppLaunchLoc::closeInline() {}
+void AppLaunchLoc::closeInline()
+{
+}
 
 bool AppLaunchLoc::isRoot()
 {
@@ -115,7 +119,9 @@ InfoLoc* AppLaunchLoc::getRootLoc()
     return this;
 }
 
-void AppLaunchLoc::getContainers(InfoLocArray&) {}
+void AppLaunchLoc::getContainers(InfoLocArray&)
+{
+}
 
 void AppLaunchLoc::init(JmStr cmd, JmStr args, JmStr desc)
 {

@@ -10,7 +10,7 @@
 // check, later calls answer from the cache.
 class AvailCache {
 public:
-    AvailCache() : _availCached(false), _cacheAvail(false) {}
+    AvailCache() : _availCached(false), _cacheAvail(false) { }
 
     // check answers and fills its reason when it answers false. The reason reaches the caller
     // only when the answer is false on the first call, and always from the cache.

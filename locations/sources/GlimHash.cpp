@@ -3,7 +3,9 @@
 #include "locations/sources/GlimLoc.h"
 #include "locations/sources/GlimLocMgr.h"
 
-GlimHash::GlimHash(InfoLocDB* db, GlimLocMgr* locMgr) : InfoLocHash(db, locMgr) {}
+GlimHash::GlimHash(InfoLocDB* db, GlimLocMgr* locMgr) : InfoLocHash(db, locMgr)
+{
+}
 
 JmStr GlimHash::locKey(InfoLoc* loc)
 {

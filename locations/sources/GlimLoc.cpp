@@ -37,8 +37,7 @@ InfoLoc* GlimLoc::clone()
 
 bool GlimLoc::samePath(InfoLoc& other)
 {
-    return other.mgr()->typeStr() == _mgr->typeStr() &&
-           static_cast<GlimLoc&>(other)._path == _path;
+    return other.mgr()->typeStr() == _mgr->typeStr() && static_cast<GlimLoc&>(other)._path == _path;
 }
 
 bool GlimLoc::operator==(InfoLoc& other)
@@ -98,9 +97,13 @@ void GlimLoc::launchView()
     _myMgr->browser()->launch(url);
 }
 
-void GlimLoc::openInline(Widget) {}
+void GlimLoc::openInline(Widget)
+{
+}
 
-void GlimLoc::closeInline() {}
+void GlimLoc::closeInline()
+{
+}
 
 bool GlimLoc::isRoot()
 {

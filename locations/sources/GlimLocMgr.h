@@ -49,8 +49,7 @@ public:
     // The HTTP/1.0 client. getURL fetches path from host (port 80 unless host ends in
     // ":port"): 1 with the reply's body in result; 0 with a text for the user in error, or
     // with an empty error when the fetch was cancelled.
-    int getURL(JmStr& result, char* host, char* path, char* postData, int useSocks,
-               JmStr& error);
+    int getURL(JmStr& result, char* host, char* path, char* postData, int useSocks, JmStr& error);
     int sendReq(int socket, char* requestLine, char* host, char* postData, JmStr& error);
     JmStr connectErr(JmStr text, JmStr host);
 

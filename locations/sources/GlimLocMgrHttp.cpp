@@ -29,7 +29,7 @@ const unsigned int pieceSize = 1024;
 // Closes a socket on every way out.
 class SocketHolder {
 public:
-    explicit SocketHolder(int fd) : _fd(fd) {}
+    explicit SocketHolder(int fd) : _fd(fd) { }
     ~SocketHolder()
     {
         if (_fd >= 0)
@@ -159,8 +159,8 @@ int GlimLocMgr::getURL(JmStr& result, char* host, char* path, char* postData, in
     return outcome == FETCH_DONE ? 1 : 0;
 }
 
-int GlimLocMgr::fetchOnce(JmStr& result, const char* host, const char* path,
-                          const char* postData, int useSocks, JmStr& error)
+int GlimLocMgr::fetchOnce(JmStr& result, const char* host, const char* path, const char* postData,
+                          int useSocks, JmStr& error)
 {
     if (useSocks && !_bSocksInit) {
         const char* program = theApplication ? theApplication->className() : "Vordix";

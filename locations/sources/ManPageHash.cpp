@@ -3,7 +3,9 @@
 #include "locations/sources/ManPageLoc.h"
 #include "locations/sources/ManPageLocMgr.h"
 
-ManPageHash::ManPageHash(InfoLocDB* db, ManPageLocMgr* locMgr) : InfoLocHash(db, locMgr) {}
+ManPageHash::ManPageHash(InfoLocDB* db, ManPageLocMgr* locMgr) : InfoLocHash(db, locMgr)
+{
+}
 
 ManPageHash::~ManPageHash() = default;
 

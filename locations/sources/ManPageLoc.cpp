@@ -9,10 +9,9 @@
 
 namespace {
 
-const char readerMissing[] =
-    "The man page reader (/usr/bin/man) is not installed on your system.\n"
-    "You can install it from 'obx1.sw.unix' (under Ostrel 5.3) or\n"
-    "'obx.sw.unix' (under Ostrel 6.2) from your Ostrel distribution CD.";
+const char readerMissing[] = "The man page reader (/usr/bin/man) is not installed on your system.\n"
+                             "You can install it from 'obx1.sw.unix' (under Ostrel 5.3) or\n"
+                             "'obx.sw.unix' (under Ostrel 6.2) from your Ostrel distribution CD.";
 
 const char pageMissing[] = "This manual page was not found on your system.\n"
                            "I cannot determine what product it is from, but it is probably\n"

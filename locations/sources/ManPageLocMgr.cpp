@@ -169,7 +169,10 @@ bool ManPageLocMgr::knownPage(const std::string& page, bool& found) const
     return true;
 }
 
-void ManPageLocMgr::learnPage(const std::string& page, bool found) { _knownPages[page] = found; }
+void ManPageLocMgr::learnPage(const std::string& page, bool found)
+{
+    _knownPages[page] = found;
+}
 
 InfoLocArray* ManPageLocMgr::search(QueryNode* parsedQuery, JmStrArray&, int, int maxDocs)
 {

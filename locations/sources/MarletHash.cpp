@@ -3,7 +3,9 @@
 #include "locations/sources/MarletLoc.h"
 #include "locations/sources/MarletLocMgr.h"
 
-MarletHash::MarletHash(InfoLocDB* db, MarletLocMgr* locMgr) : InfoLocHash(db, locMgr) {}
+MarletHash::MarletHash(InfoLocDB* db, MarletLocMgr* locMgr) : InfoLocHash(db, locMgr)
+{
+}
 
 JmStr MarletHash::locKey(InfoLoc* loc)
 {

@@ -90,9 +90,13 @@ void MarletLoc::launchView()
     ProcessRunner::startBackground(command);
 }
 
-void MarletLoc::openInline(Widget) {}
+void MarletLoc::openInline(Widget)
+{
+}
 
-void MarletLoc::closeInline() {}
+void MarletLoc::closeInline()
+{
+}
 
 bool MarletLoc::isRoot()
 {

@@ -97,9 +97,14 @@ int MarletLocMgr::viewable()
 
 ProcessRunner::Args MarletLocMgr::viewCommand(const JmStr& path)
 {
-    return {static_cast<char*>(_terminal), "-e", "sh", "-c",
-            "marletcmd -server \"$1\" -docf \"$2\" -nohtml | more -w", "sh",
-            static_cast<char*>(_jmSvr), static_cast<char*>(path)};
+    return {static_cast<char*>(_terminal),
+            "-e",
+            "sh",
+            "-c",
+            "marletcmd -server \"$1\" -docf \"$2\" -nohtml | more -w",
+            "sh",
+            static_cast<char*>(_jmSvr),
+            static_cast<char*>(path)};
 }
 
 void MarletLocMgr::parseResults(JmStr& reply, InfoLocArray* out)

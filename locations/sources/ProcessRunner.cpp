@@ -131,8 +131,7 @@ pid_t ProcessRunner::startBackground(const Args& argv, const Args& env)
     close(pidPipe[0]);
     int error = 0;
     ssize_t got;
-    while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
-    }
+    while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) { }
     close(report[0]);
     if (program < 0 || got == sizeof error) {
         errno = program < 0 ? EAGAIN : error;

@@ -28,9 +28,8 @@ public:
 
     // Runs every argv of jobs at once, as run does each, and waits for all of them: the
     // statuses and outputs are in the order of jobs.
-    static std::vector<int> runAll(const std::vector<Args>& jobs,
-                                   std::vector<std::string>& outputs, int timeoutMs,
-                                   const Args& env = Args());
+    static std::vector<int> runAll(const std::vector<Args>& jobs, std::vector<std::string>& outputs,
+                                   int timeoutMs, const Args& env = Args());
 
     // As run, with input as the program's standard input.
     static int runWithInput(const Args& argv, const std::string& input, std::string& output,
@@ -38,8 +37,7 @@ public:
 
     // Runs the pipeline "first | second" and collects the standard output of second, as run
     // does; the status is second's. first is killed when it outlives second.
-    static int runPiped(const Args& first, const Args& second, std::string& output,
-                        int timeoutMs);
+    static int runPiped(const Args& first, const Args& second, std::string& output, int timeoutMs);
 
 private:
     // run with the child's standard input read from inputFd (-1: /dev/null).

@@ -150,9 +150,13 @@ void QuorvelLoc::launchView()
             {static_cast<char*>(script), static_cast<char*>(_myMgr->breviaLib())});
 }
 
-void QuorvelLoc::openInline(Widget) {}
+void QuorvelLoc::openInline(Widget)
+{
+}
 
-void QuorvelLoc::closeInline() {}
+void QuorvelLoc::closeInline()
+{
+}
 
 bool QuorvelLoc::isRoot()
 {
@@ -164,7 +168,9 @@ InfoLoc* QuorvelLoc::getRootLoc()
     return this;
 }
 
-void QuorvelLoc::getContainers(InfoLocArray&) {}
+void QuorvelLoc::getContainers(InfoLocArray&)
+{
+}
 
 QuorvelLoc& QuorvelLoc::operator=(const QuorvelLoc& other)
 {

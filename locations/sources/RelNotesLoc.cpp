@@ -90,9 +90,13 @@ void RelNotesLoc::launchView()
     ProcessRunner::startBackground(viewerArgs());
 }
 
-void RelNotesLoc::openInline(Widget) {}
+void RelNotesLoc::openInline(Widget)
+{
+}
 
-void RelNotesLoc::closeInline() {}
+void RelNotesLoc::closeInline()
+{
+}
 
 bool RelNotesLoc::isRoot()
 {
@@ -104,7 +108,9 @@ InfoLoc* RelNotesLoc::getRootLoc()
     return this;
 }
 
-void RelNotesLoc::getContainers(InfoLocArray&) {}
+void RelNotesLoc::getContainers(InfoLocArray&)
+{
+}
 
 void RelNotesLoc::init(JmStr app, JmStr chapter)
 {

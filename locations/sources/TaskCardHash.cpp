@@ -3,7 +3,9 @@
 #include "locations/sources/TaskCardLoc.h"
 #include "locations/sources/TaskCardLocMgr.h"
 
-TaskCardHash::TaskCardHash(InfoLocDB* db, TaskCardLocMgr* locMgr) : InfoLocHash(db, locMgr) {}
+TaskCardHash::TaskCardHash(InfoLocDB* db, TaskCardLocMgr* locMgr) : InfoLocHash(db, locMgr)
+{
+}
 
 TaskCardHash::~TaskCardHash() = default;
 

@@ -105,9 +105,16 @@ bool TaskCardLoc::available(JmStr& reason)
 
 ProcessRunner::Args TaskCardLoc::viewerArgs()
 {
-    return {static_cast<char*>(viewerPath()), "-r", static_cast<char*>(lib()),
-            "-o", static_cast<char*>(os()), "-l", static_cast<char*>(_myMgr->breviaLib()),
-            "-p", static_cast<char*>(_myMgr->quorVelLib()), static_cast<char*>(_name)};
+    return {static_cast<char*>(viewerPath()),
+            "-r",
+            static_cast<char*>(lib()),
+            "-o",
+            static_cast<char*>(os()),
+            "-l",
+            static_cast<char*>(_myMgr->breviaLib()),
+            "-p",
+            static_cast<char*>(_myMgr->quorVelLib()),
+            static_cast<char*>(_name)};
 }
 
 void TaskCardLoc::launchView()
@@ -118,9 +125,13 @@ void TaskCardLoc::launchView()
     ProcessRunner::startBackground(viewerArgs(), env);
 }
 
-void TaskCardLoc::openInline(Widget) {}
+void TaskCardLoc::openInline(Widget)
+{
+}
 
-void TaskCardLoc::closeInline() {}
+void TaskCardLoc::closeInline()
+{
+}
 
 bool TaskCardLoc::isRoot()
 {

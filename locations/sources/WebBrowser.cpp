@@ -49,7 +49,9 @@ std::string executableFor(const char* command)
 
 } // namespace
 
-WebBrowser::WebBrowser(WebAPI api, JmStr& path) : _api(api), _path(path) {}
+WebBrowser::WebBrowser(WebAPI api, JmStr& path) : _api(api), _path(path)
+{
+}
 
 WebBrowser::~WebBrowser()
 {

@@ -125,9 +125,13 @@ void WebLoc::launchView()
     _myMgr->browser()->launch(url);
 }
 
-void WebLoc::openInline(Widget) {}
+void WebLoc::openInline(Widget)
+{
+}
 
-void WebLoc::closeInline() {}
+void WebLoc::closeInline()
+{
+}
 
 bool WebLoc::isRoot()
 {
@@ -146,4 +150,6 @@ InfoLoc* WebLoc::getRootLoc()
     return root;
 }
 
-void WebLoc::getContainers(InfoLocArray&) {}
+void WebLoc::getContainers(InfoLocArray&)
+{
+}

@@ -55,8 +55,8 @@ void postDialog(const char* first, const char* second)
     XmString message = XmStringCreateLtoR(const_cast<char*>(text ? text : noHelpText),
                                           const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
     Widget dialog = theHelpDialog();
-    if (WfGetResource(theApplication->baseWidget(), "helpAuthorMode", "HelpAuthorMode",
-                      XtRBoolean, "false")) {
+    if (WfGetResource(theApplication->baseWidget(), "helpAuthorMode", "HelpAuthorMode", XtRBoolean,
+                      "false")) {
         XmString head = XmStringCreateLtoR(const_cast<char*>(request.c_str()),
                                            const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
         XmString joined = XmStringConcat(head, message);

@@ -59,17 +59,17 @@ typedef struct _MVplayback* MVplayback;
 struct MVplayCommand {
     int32_t command;
     MVplayback instance;
-    int32_t words[4];        // words 1 to 4
-    double speed;            // command 14
-    uint16_t rgb[3];         // command 3
-    Display* display;        // command 4
+    int32_t words[4]; // words 1 to 4
+    double speed; // command 14
+    uint16_t rgb[3]; // command 3
+    Display* display; // command 4
     Window window;
     GLXContext context;
 };
 
 // A stop flag with the descriptor that wakes the thread waiting on it.
 struct MVthreadStop {
-    std::atomic<int> stop{0};
+    std::atomic<int> stop {0};
     int wakeFD = -1;
 };
 
@@ -88,22 +88,22 @@ struct _MVplayback {
     int sampleWidth;
     int audioRate;
     int samplesPerFrame;
-    int frameSamples;                    // clock
-    void* imageBuffer;                   // I/O writes, main reads
+    int frameSamples; // clock
+    void* imageBuffer; // I/O writes, main reads
     int imageBufferSize;
     int imagePinned;
-    void* audioBuffer;                   // clock
+    void* audioBuffer; // clock
     int audioBufferSize;
     int audioPinned;
-    void* resampleBuffer;                // clock (grown by command 14 while stopped)
+    void* resampleBuffer; // clock (grown by command 14 while stopped)
     int resampleBufferSize;
-    clock_t instrumentStart;             // main
-    int instrumentFrames;                // main
-    std::atomic<int> currentFrame;       // clock, commands
+    clock_t instrumentStart; // main
+    int instrumentFrames; // main
+    std::atomic<int> currentFrame; // clock, commands
     std::atomic<int> startFrame, endFrame;
-    std::atomic<int> displayedFrame;     // I/O
-    int audioFrame;                      // clock
-    std::atomic<int> errorCode;          // I/O, clock; main clears
+    std::atomic<int> displayedFrame; // I/O
+    int audioFrame; // clock
+    std::atomic<int> errorCode; // I/O, clock; main clears
     ALport audioPort;
     usema_t* timerGate;
     // Whether the gate is open, under gateLock: a halt from any thread and the clock's own
@@ -122,7 +122,7 @@ struct _MVplayback {
     std::atomic<double> speed;
     std::atomic<double> actualRate;
     std::atomic<int> frameDelay;
-    int resampledSamples;                // clock
+    int resampledSamples; // clock
     std::atomic<int> playEveryFrame;
     std::atomic<int> playing;
     std::atomic<int> atEnd;
@@ -145,7 +145,7 @@ struct _MVplayback {
     // thread's sleep short when it is halted or frozen.
     std::thread clock;
     MVthreadStop clockStop;
-    int32_t resampleLast8[4];            // per instance: the last input sample per channel
+    int32_t resampleLast8[4]; // per instance: the last input sample per channel
     int32_t resampleLast16[4];
     MVplayback prev, next;
 };
@@ -256,13 +256,13 @@ void __mvPB_WakeClock(MVplayback pb);
 
 // Resamplers (linear), over interleaved samples.
 void __mvInterpolate16Poly1(const int16_t* in, int16_t* out, int inFrames, int outFrames,
-    int channels, int32_t* last, float step);
-void __mvDecimate16Poly1(const int16_t* in, int16_t* out, int inFrames, int outFrames,
-    int channels, int32_t* last, float step);
-void __mvInterpolate8Poly1(const int8_t* in, int8_t* out, int inFrames, int outFrames,
-    int channels, int32_t* last, float step);
-void __mvDecimate8Poly1(const int8_t* in, int8_t* out, int inFrames, int outFrames,
-    int channels, int32_t* last, float step);
+                            int channels, int32_t* last, float step);
+void __mvDecimate16Poly1(const int16_t* in, int16_t* out, int inFrames, int outFrames, int channels,
+                         int32_t* last, float step);
+void __mvInterpolate8Poly1(const int8_t* in, int8_t* out, int inFrames, int outFrames, int channels,
+                           int32_t* last, float step);
+void __mvDecimate8Poly1(const int8_t* in, int8_t* out, int inFrames, int outFrames, int channels,
+                        int32_t* last, float step);
 
 // Events, GL lock, primary audio.
 int __mvEV_SendEvent(MVplayback pb, int bit);

@@ -10,13 +10,13 @@
 namespace {
 
 int __mvPB_MaxMoviesPlayback = 6;
-std::atomic<int> __mvPB_FrameDisplayFlag{1};
-std::atomic<MVid> __mvPB_PrimaryAudio{MV_NO_PRIMARY_AUDIO};
+std::atomic<int> __mvPB_FrameDisplayFlag {1};
+std::atomic<MVid> __mvPB_PrimaryAudio {MV_NO_PRIMARY_AUDIO};
 usema_t* __mvPB_GLSem = nullptr;
 
 int sendWords(MVid movie, int command, int w1 = 0)
 {
-    MVplayCommand cmd{};
+    MVplayCommand cmd {};
     cmd.command = command;
     cmd.words[0] = w1;
     return __mvPB_SendToInstance(__mvPB_InstanceOf(movie), cmd);
@@ -33,8 +33,7 @@ int readOr(MVid movie, Get get)
 
 int mvBindOpenGLWindow(MVid movie, Display* display, Window window, GLXContext context)
 {
-    if (!__mvPB_IsInitialized()
-        && __mvPB_InitOpenGLPlaybackGlobals(display, window, context) != 0)
+    if (!__mvPB_IsInitialized() && __mvPB_InitOpenGLPlaybackGlobals(display, window, context) != 0)
         return -1;
     MVplayback pb;
     if (__mvPB_Create(&pb) != 0)
@@ -114,7 +113,7 @@ int mvSetPlaySpeed(MVid movie, double speed)
     MVplayback pb = __mvPB_InstanceOf(movie);
     if (pb && (!(speed != 0.0) || speed != speed))
         return __mvFail(MV_ERR_BAD_VALUE);
-    MVplayCommand cmd{};
+    MVplayCommand cmd {};
     cmd.command = MV_CMD_SPEED;
     cmd.speed = speed;
     return __mvPB_SendToInstance(pb, cmd);

@@ -51,11 +51,11 @@ void resample(MVplayback pb, int32_t* last)
     float step = static_cast<float>(std::fabs(pb->speed.load()));
     bool slower = pb->frameSamples < pb->resampledSamples;
     if constexpr (sizeof(T) == 1) {
-        (slower ? __mvInterpolate8Poly1 : __mvDecimate8Poly1)(in, out, pb->frameSamples,
-            pb->resampledSamples, pb->audioChannels, last, step);
+        (slower ? __mvInterpolate8Poly1 : __mvDecimate8Poly1)(
+            in, out, pb->frameSamples, pb->resampledSamples, pb->audioChannels, last, step);
     } else {
-        (slower ? __mvInterpolate16Poly1 : __mvDecimate16Poly1)(in, out, pb->frameSamples,
-            pb->resampledSamples, pb->audioChannels, last, step);
+        (slower ? __mvInterpolate16Poly1 : __mvDecimate16Poly1)(
+            in, out, pb->frameSamples, pb->resampledSamples, pb->audioChannels, last, step);
     }
 }
 
@@ -83,16 +83,16 @@ int __mvPBaud_PrepareAudio(MVplayback pb)
 {
     int frame = pb->currentFrame;
     int start = 0, next = 0;
-    bool mapped = mvMapBetweenTracks(pb->imageTrack, pb->audioTrack, frame, &start) == 0
-        && mvMapBetweenTracks(pb->imageTrack, pb->audioTrack, frame + 1, &next) == 0;
+    bool mapped = mvMapBetweenTracks(pb->imageTrack, pb->audioTrack, frame, &start) == 0 &&
+                  mvMapBetweenTracks(pb->imageTrack, pb->audioTrack, frame + 1, &next) == 0;
     int ended = 0;
     if (mapped) {
         pb->frameSamples = readableSamples(pb, start, next - start);
         pb->resampledSamples = __mvPB_CalcSamplesFromSpeed(pb, pb->frameSamples);
     }
     if ((mapped || pb->isMPEG1) && pb->frameSamples > 0) {
-        if (__mvT_Read2scompAudioPlay(pb->audioTrack, start, pb->frameSamples,
-                pb->audioBufferSize, pb->audioBuffer, &ended) != 0)
+        if (__mvT_Read2scompAudioPlay(pb->audioTrack, start, pb->frameSamples, pb->audioBufferSize,
+                                      pb->audioBuffer, &ended) != 0)
             return -1;
         toHostOrder(pb);
     }

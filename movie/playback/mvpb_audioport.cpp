@@ -23,8 +23,8 @@ struct RateStep {
     int below;
     int rate;
 };
-const RateStep rateSteps[] = {{9392, 8000}, {13283, 11025}, {18784, 16000}, {26564, 22050},
-    {37567, 32000}, {46010, 44100}};
+const RateStep rateSteps[] = {{9392, 8000},   {13283, 11025}, {18784, 16000},
+                              {26564, 22050}, {37567, 32000}, {46010, 44100}};
 
 int openPort(MVplayback pb)
 {
@@ -36,8 +36,8 @@ int openPort(MVplayback pb)
         q = pb->audioChannels * 510;
     if (q > pb->audioChannels * 131000)
         q = pb->audioChannels * 131000;
-    if (ALsetwidth(config, pb->sampleWidth) != 0 || ALsetchannels(config, pb->audioChannels) != 0
-        || ALsetqueuesize(config, q) != 0) {
+    if (ALsetwidth(config, pb->sampleWidth) != 0 || ALsetchannels(config, pb->audioChannels) != 0 ||
+        ALsetqueuesize(config, q) != 0) {
         int code = errno;
         ALfreeconfig(config);
         return __mvFail(code);

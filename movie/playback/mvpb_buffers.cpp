@@ -19,8 +19,8 @@ int imageFrameSize(MVid track)
         return __mvFail(MV_ERR_NO_MEM);
     int size = -1;
     DMparams* format = __mvT_GetVirtualFormat(track);
-    if (format && dmParamsCopyAllElems(format, params) == 0
-        && dmParamsSetEnum(params, "DM_IMAGE_PACKING", DM_PACKING_RGBX) == 0)
+    if (format && dmParamsCopyAllElems(format, params) == 0 &&
+        dmParamsSetEnum(params, "DM_IMAGE_PACKING", DM_PACKING_RGBX) == 0)
         size = dmImageFrameSize(params);
     dmParamsDestroy(params);
     return size > 0 ? size : __mvFail(MV_ERR_IMAGE_PARAM);
@@ -81,8 +81,8 @@ void __mvPB_FreeVideoBuffers(MVplayback pb)
 int __mvPB_InitAudioBuffers(MVplayback pb)
 {
     __mvPB_FreeAudioBuffers(pb);
-    if (__mvCalcBufferSizes(pb) != 0
-        || allocPinned(pb->audioBufferSize, &pb->audioBuffer, &pb->audioPinned) != 0)
+    if (__mvCalcBufferSizes(pb) != 0 ||
+        allocPinned(pb->audioBufferSize, &pb->audioBuffer, &pb->audioPinned) != 0)
         return -1;
     return __mvPB_InitResampledAudioBuffer(pb);
 }
@@ -102,8 +102,8 @@ int __mvPB_InitResampledAudioBuffer(MVplayback pb)
     double speed = std::fabs(pb->speed.load());
     if (!(speed > 0))
         return __mvFail(MV_ERR_BAD_VALUE);
-    double needed = std::ceil((pb->samplesPerFrame + 2 + pb->audioChannels) / speed)
-        * pb->sampleWidth;
+    double needed =
+        std::ceil((pb->samplesPerFrame + 2 + pb->audioChannels) / speed) * pb->sampleWidth;
     if (needed > 64.0 * 1024 * 1024)
         return __mvFail(MV_ERR_NO_MEM);
     int size = static_cast<int>(needed);

@@ -22,19 +22,19 @@ MVeventNode* __mvEV_QueueHandle = nullptr;
 MVeventNode* __mvEV_QueueFront = nullptr;
 MVeventNode* __mvEV_QueueRear = nullptr;
 int __mvEV_QueueTotalCount = 0;
-std::atomic<int> __mvEV_QueueFreeCount{0};
+std::atomic<int> __mvEV_QueueFreeCount {0};
 const int __mvEV_QueueExpandSize = 10;
 usema_t* __mvEV_QueueSem = nullptr;
 int __mvEV_AppFD = 0;
 usema_t* __mvEV_QueueLock = nullptr;
-std::atomic<int> __mvEV_EventMask{MV_EVENT_MASK_STOP | MV_EVENT_MASK_ERROR};
+std::atomic<int> __mvEV_EventMask {MV_EVENT_MASK_STOP | MV_EVENT_MASK_ERROR};
 
 MVeventNode* newNode()
 {
-    MVeventNode* node = new (std::nothrow) MVeventNode{nullptr, nullptr, nullptr};
+    MVeventNode* node = new (std::nothrow) MVeventNode {nullptr, nullptr, nullptr};
     if (!node)
         return nullptr;
-    node->event = new (std::nothrow) MVevent{};
+    node->event = new (std::nothrow) MVevent {};
     if (!node->event) {
         delete node;
         return nullptr;
@@ -99,17 +99,21 @@ MVeventNode* __mvEV_NextQueueEvent()
 int typeOfBit(int bit)
 {
     switch (bit) {
-    case MV_EVENT_MASK_FRAME: return MV_EVENT_FRAME;
-    case MV_EVENT_MASK_STOP: return MV_EVENT_STOP;
-    case MV_EVENT_MASK_ERROR: return MV_EVENT_ERROR;
-    default: return MV_EVENT_SLOW;
+    case MV_EVENT_MASK_FRAME:
+        return MV_EVENT_FRAME;
+    case MV_EVENT_MASK_STOP:
+        return MV_EVENT_STOP;
+    case MV_EVENT_MASK_ERROR:
+        return MV_EVENT_ERROR;
+    default:
+        return MV_EVENT_SLOW;
     }
 }
 
 uint32_t eventTime()
 {
-    return static_cast<uint32_t>(static_cast<unsigned long long>(__mvPB_Ticks()) * 1000
-        / static_cast<unsigned long long>(__mvPB_TicksPerSecond()));
+    return static_cast<uint32_t>(static_cast<unsigned long long>(__mvPB_Ticks()) * 1000 /
+                                 static_cast<unsigned long long>(__mvPB_TicksPerSecond()));
 }
 
 } // namespace
@@ -126,7 +130,7 @@ int __mvEV_CreateQueue()
         return __mvFail(errno);
     if (__mvPB_NewPollSema(&__mvEV_QueueSem, &__mvEV_AppFD) != 0)
         return -1;
-    __mvEV_QueueHandle = new (std::nothrow) MVeventNode{nullptr, nullptr, nullptr};
+    __mvEV_QueueHandle = new (std::nothrow) MVeventNode {nullptr, nullptr, nullptr};
     MVeventNode* first = __mvEV_QueueHandle ? __mvEV_AddNewEvents(nullptr) : nullptr;
     if (!first)
         return __mvFail(ENOMEM);

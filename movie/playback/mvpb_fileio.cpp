@@ -47,11 +47,11 @@ void dropMovie()
 bool waitForRequests()
 {
     std::vector<pollfd> fds = {{__mvPB_FileIOCmdFD, POLLIN, 0},
-        {__mvPB_FileIORemoveFD, POLLIN, 0}, {fileIOStop.wakeFD, POLLIN, 0}};
+                               {__mvPB_FileIORemoveFD, POLLIN, 0},
+                               {fileIOStop.wakeFD, POLLIN, 0}};
     for (MVplayback pb : served)
-        fds.push_back(pollfd{pb->requestFD, POLLIN, 0});
-    while (poll(fds.data(), fds.size(), -1) < 0) {
-    }
+        fds.push_back(pollfd {pb->requestFD, POLLIN, 0});
+    while (poll(fds.data(), fds.size(), -1) < 0) { }
     if (fileIOStop.stop)
         return false;
     for (size_t i = 0; i < served.size(); i++)
@@ -81,8 +81,8 @@ int __mvPB_InitFileIOThread()
     if (__mvPB_FileIOThreadID.joinable())
         return 0;
     usptr_t* arena = __mvPB_Arena();
-    if (!arena || __mvPB_NewPollSema(&__mvPB_FileIOCmdSem, &__mvPB_FileIOCmdFD) != 0
-        || __mvPB_NewPollSema(&__mvPB_FileIORemoveSem, &__mvPB_FileIORemoveFD) != 0)
+    if (!arena || __mvPB_NewPollSema(&__mvPB_FileIOCmdSem, &__mvPB_FileIOCmdFD) != 0 ||
+        __mvPB_NewPollSema(&__mvPB_FileIORemoveSem, &__mvPB_FileIORemoveFD) != 0)
         return -1;
     __mvPB_FileIODoneSem = usnewsema(arena, 0);
     if (!__mvPB_FileIODoneSem || __mvPB_InitStop(&fileIOStop) != 0)
@@ -113,8 +113,8 @@ void __mvPB_KillFileIOThread()
 
 int __mvPB_OnFileIOThread()
 {
-    return __mvPB_FileIOThreadID.joinable()
-        && std::this_thread::get_id() == __mvPB_FileIOThreadID.get_id();
+    return __mvPB_FileIOThreadID.joinable() &&
+           std::this_thread::get_id() == __mvPB_FileIOThreadID.get_id();
 }
 
 // Synchronous, like dropping: a second instance handed over at once must not replace the
@@ -152,7 +152,7 @@ int readFrame(MVplayback pb, int target, int* ended)
     *ended = 0;
     if (pb->playing)
         return __mvT_ReadRGBXImagePlay(pb->imageTrack, target, 0, pb->playEveryFrame,
-            pb->imageBufferSize, pb->imageBuffer, ended);
+                                       pb->imageBufferSize, pb->imageBuffer, ended);
     return __mvT_ReadRGBXImage(pb->imageTrack, target, pb->imageBufferSize, pb->imageBuffer);
 }
 

@@ -20,7 +20,7 @@ namespace {
 int __mvPB_Initialized = 0;
 MVplayback __mvPB_PlaybackList = nullptr;
 MVplayback __mvPB_NewMovie = nullptr;
-MVplayCommand __mvPB_NextCmd{};
+MVplayCommand __mvPB_NextCmd {};
 int __mvPB_CmdStatus = 0;
 usema_t* __mvPB_CmdSem = nullptr;
 int __mvPB_CmdFD = 0;
@@ -28,7 +28,7 @@ usema_t* __mvPB_CmdWaitSem = nullptr;
 usema_t* __mvPB_CmdLock = nullptr;
 std::thread __mvPB_PlaybackThread;
 MVthreadStop __mvPB_PlaybackStop;
-std::atomic<int> __mvPB_PlaybackInitialized{0};
+std::atomic<int> __mvPB_PlaybackInitialized {0};
 bool exitHandlerRegistered = false;
 
 void mainThreadEntry()
@@ -171,24 +171,59 @@ void __mvPBmain_ProcessCommand()
     __mvPB_CmdStatus = 0;
     const MVplayCommand cmd = __mvPB_NextCmd;
     switch (cmd.command) {
-    case MV_CMD_VIEW_OFFSET: __mvPBmain_SetViewOffset(cmd); break;
-    case MV_CMD_VIEW_SIZE: __mvPBmain_SetViewSize(cmd); break;
-    case MV_CMD_VIEW_BACKGROUND: __mvPBmain_SetViewBackground(cmd); break;
-    case MV_CMD_RESIZE_WINDOW: __mvPBmain_ResizeWindow(cmd); break;
-    case MV_CMD_SET_FRAME: __mvPBmain_SetFrame(cmd); break;
-    case MV_CMD_SCRUB_FRAME: __mvPBmain_ScrubFrame(cmd); break;
-    case MV_CMD_ENABLE_AUDIO: cmd.instance->audioEnabled = cmd.words[0]; break;
-    case MV_CMD_LOOP_MODE: cmd.instance->loopMode = cmd.words[0]; break;
-    case MV_CMD_LOOP_LIMIT: cmd.instance->loopLimit = cmd.words[0]; break;
-    case MV_CMD_LOOP_COUNT: cmd.instance->loopCount = cmd.words[0]; break;
-    case MV_CMD_SPEED: __mvPBmain_SetSpeed(cmd); break;
-    case MV_CMD_EVERY_FRAME: __mvPBmain_SetSyncTimeBase(cmd); break;
-    case MV_CMD_SHOW_FRAME: __mvPBmain_ShowFrame(cmd); break;
-    case MV_CMD_STOP: __mvPBmain_Stop(cmd); break;
-    case MV_CMD_PLAY: __mvPBmain_Play(cmd); break;
-    case MV_CMD_NEW_PLAYBACK: __mvPB_CmdStatus = __mvPBmain_InternalNewPlayback(cmd); break;
-    case MV_CMD_REM_PLAYBACK: __mvPB_CmdStatus = __mvPBmain_InternalRemPlayback(cmd); break;
-    default: break;
+    case MV_CMD_VIEW_OFFSET:
+        __mvPBmain_SetViewOffset(cmd);
+        break;
+    case MV_CMD_VIEW_SIZE:
+        __mvPBmain_SetViewSize(cmd);
+        break;
+    case MV_CMD_VIEW_BACKGROUND:
+        __mvPBmain_SetViewBackground(cmd);
+        break;
+    case MV_CMD_RESIZE_WINDOW:
+        __mvPBmain_ResizeWindow(cmd);
+        break;
+    case MV_CMD_SET_FRAME:
+        __mvPBmain_SetFrame(cmd);
+        break;
+    case MV_CMD_SCRUB_FRAME:
+        __mvPBmain_ScrubFrame(cmd);
+        break;
+    case MV_CMD_ENABLE_AUDIO:
+        cmd.instance->audioEnabled = cmd.words[0];
+        break;
+    case MV_CMD_LOOP_MODE:
+        cmd.instance->loopMode = cmd.words[0];
+        break;
+    case MV_CMD_LOOP_LIMIT:
+        cmd.instance->loopLimit = cmd.words[0];
+        break;
+    case MV_CMD_LOOP_COUNT:
+        cmd.instance->loopCount = cmd.words[0];
+        break;
+    case MV_CMD_SPEED:
+        __mvPBmain_SetSpeed(cmd);
+        break;
+    case MV_CMD_EVERY_FRAME:
+        __mvPBmain_SetSyncTimeBase(cmd);
+        break;
+    case MV_CMD_SHOW_FRAME:
+        __mvPBmain_ShowFrame(cmd);
+        break;
+    case MV_CMD_STOP:
+        __mvPBmain_Stop(cmd);
+        break;
+    case MV_CMD_PLAY:
+        __mvPBmain_Play(cmd);
+        break;
+    case MV_CMD_NEW_PLAYBACK:
+        __mvPB_CmdStatus = __mvPBmain_InternalNewPlayback(cmd);
+        break;
+    case MV_CMD_REM_PLAYBACK:
+        __mvPB_CmdStatus = __mvPBmain_InternalRemPlayback(cmd);
+        break;
+    default:
+        break;
     }
     __mvPB_NextCmd.command = MV_CMD_NONE;
     uspsema(__mvPB_CmdSem);
@@ -205,8 +240,8 @@ int __mvPB_InitOpenGLPlaybackGlobals(Display*, Window, GLXContext)
         atexit(__mvPB_ExitHandler);
         exitHandlerRegistered = true;
     }
-    if (__mvPB_InitCmdFD() != 0 || __mvPB_InitGLLock() != 0 || __mvPB_InitPlaybackThread() != 0
-        || __mvPB_InitFileIOThread() != 0) {
+    if (__mvPB_InitCmdFD() != 0 || __mvPB_InitGLLock() != 0 || __mvPB_InitPlaybackThread() != 0 ||
+        __mvPB_InitFileIOThread() != 0) {
         int code = mvErrno;
         __mvPB_ExitHandler();
         __mvSetErrno(code);

@@ -28,8 +28,8 @@ void readAudioProperties(MVplayback pb)
     pb->audioRate = static_cast<int>(rate);
     pb->samplesPerFrame =
         pb->audioChannels * static_cast<int>(rate / mvGetImageRate(pb->imageTrack) + 0.5);
-    pb->hasAudio = pb->audioChannels > 0 && pb->sampleWidth > 0 && pb->audioRate > 0
-        && pb->samplesPerFrame > 0;
+    pb->hasAudio = pb->audioChannels > 0 && pb->sampleWidth > 0 && pb->audioRate > 0 &&
+                   pb->samplesPerFrame > 0;
 }
 
 void clockEntry(MVplayback pb, bool audio)
@@ -134,8 +134,8 @@ int __mvPB_Open(MVplayback pb)
     pb->frameRate = static_cast<float>(mvGetImageRate(pb->imageTrack));
     pb->trackLength = mvGetTrackLength(pb->imageTrack);
     // A rate of 0 would make every frame delay endless; sizes must fit the view's 16 bits.
-    if (!(pb->frameRate > 0) || pb->width <= 0 || pb->height <= 0 || pb->width > 32767
-        || pb->height > 32767)
+    if (!(pb->frameRate > 0) || pb->width <= 0 || pb->height <= 0 || pb->width > 32767 ||
+        pb->height > 32767)
         return __mvFail(MV_ERR_BAD_VALUE);
     readAudioProperties(pb);
     MVmovie record;
@@ -175,7 +175,7 @@ int __mvPB_StartNewTimerThread(MVplayback pb)
         __mvPB_FreeAudioBuffers(pb);
         return -1;
     }
-    MVplayCommand cmd{};
+    MVplayCommand cmd {};
     cmd.command = MV_CMD_NEW_PLAYBACK;
     cmd.instance = pb;
     return __mvPB_Command(cmd);
@@ -201,7 +201,7 @@ int __mvPBapi_RemoveMovie(MVplayback pb)
 {
     if (!__mvPB_IsInitialized())
         return 0;
-    MVplayCommand cmd{};
+    MVplayCommand cmd {};
     cmd.command = MV_CMD_REM_PLAYBACK;
     cmd.instance = pb;
     return __mvPB_Command(cmd);

@@ -19,7 +19,7 @@ std::vector<MVplayback> mainInstances;
 
 void addPoll(std::vector<pollfd>& fds, int fd)
 {
-    fds.push_back(pollfd{fd, POLLIN, 0});
+    fds.push_back(pollfd {fd, POLLIN, 0});
 }
 
 bool readable(const pollfd& p)
@@ -38,8 +38,7 @@ int waitForWork()
         addPoll(fds, pb->tickFD);
         addPoll(fds, pb->readyFD);
     }
-    while (poll(fds.data(), fds.size(), -1) < 0) {
-    }
+    while (poll(fds.data(), fds.size(), -1) < 0) { }
     if (__mvPB_PlaybackStopRequested())
         return -1;
     for (size_t i = 0; i < mainInstances.size(); i++) {
@@ -188,7 +187,7 @@ int __mvPBmain_InternalRemPlayback(const MVplayCommand& cmd)
 void __mvPBmain_Forget(MVplayback pb)
 {
     mainInstances.erase(std::remove(mainInstances.begin(), mainInstances.end(), pb),
-        mainInstances.end());
+                        mainInstances.end());
     pb->tickSeen = 0;
     pb->readySeen = 0;
 }

@@ -14,7 +14,8 @@ namespace {
 bool viewable(Display* display, Window window)
 {
     XWindowAttributes attrs;
-    return display && XGetWindowAttributes(display, window, &attrs) && attrs.map_state == IsViewable;
+    return display && XGetWindowAttributes(display, window, &attrs) &&
+           attrs.map_state == IsViewable;
 }
 
 void makeCurrent(MVplayback pb)
@@ -54,7 +55,7 @@ void __mvPBmain_PaintBackground(MVplayback pb)
     makeCurrent(pb);
     glClearColor(0, 0, 0, 0);
     glColor3ub(static_cast<GLubyte>(pb->backgroundRed), static_cast<GLubyte>(pb->backgroundGreen),
-        static_cast<GLubyte>(pb->backgroundBlue));
+               static_cast<GLubyte>(pb->backgroundBlue));
     int right = pb->viewX + pb->viewWidth - 1, top = pb->viewY + pb->viewHeight - 1;
     int imageRight = pb->originX + pb->zoomedWidth - 1;
     int imageTop = pb->originY + pb->zoomedHeight - 1;

@@ -17,7 +17,7 @@ T sampleAt(const T* in, int frame, int channel, int channels, int inFrames)
 
 template <typename T>
 void interpolate(const T* in, T* out, int inFrames, int outFrames, int channels, int32_t* last,
-    float step)
+                 float step)
 {
     if (inFrames <= 0)
         return;
@@ -42,7 +42,7 @@ void interpolate(const T* in, T* out, int inFrames, int outFrames, int channels,
 
 template <typename T>
 void decimate(const T* in, T* out, int inFrames, int outFrames, int channels, int32_t* last,
-    float step)
+              float step)
 {
     if (inFrames <= 0)
         return;
@@ -62,25 +62,25 @@ void decimate(const T* in, T* out, int inFrames, int outFrames, int channels, in
 } // namespace
 
 void __mvInterpolate16Poly1(const int16_t* in, int16_t* out, int inFrames, int outFrames,
-    int channels, int32_t* last, float step)
+                            int channels, int32_t* last, float step)
 {
     interpolate(in, out, inFrames, outFrames, channels, last, step);
 }
 
-void __mvDecimate16Poly1(const int16_t* in, int16_t* out, int inFrames, int outFrames,
-    int channels, int32_t* last, float step)
+void __mvDecimate16Poly1(const int16_t* in, int16_t* out, int inFrames, int outFrames, int channels,
+                         int32_t* last, float step)
 {
     decimate(in, out, inFrames, outFrames, channels, last, step);
 }
 
-void __mvInterpolate8Poly1(const int8_t* in, int8_t* out, int inFrames, int outFrames,
-    int channels, int32_t* last, float step)
+void __mvInterpolate8Poly1(const int8_t* in, int8_t* out, int inFrames, int outFrames, int channels,
+                           int32_t* last, float step)
 {
     interpolate(in, out, inFrames, outFrames, channels, last, step);
 }
 
-void __mvDecimate8Poly1(const int8_t* in, int8_t* out, int inFrames, int outFrames,
-    int channels, int32_t* last, float step)
+void __mvDecimate8Poly1(const int8_t* in, int8_t* out, int inFrames, int outFrames, int channels,
+                        int32_t* last, float step)
 {
     decimate(in, out, inFrames, outFrames, channels, last, step);
 }

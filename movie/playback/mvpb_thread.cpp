@@ -62,15 +62,14 @@ void __mvPB_Nap()
 void __mvPB_Drain(usema_t* sema)
 {
     if (sema)
-        while (uspsema(sema) == 1) {
-        }
+        while (uspsema(sema) == 1) { }
 }
 
 // Pinning keeps frames from being paged out during playback; where the locked-memory limit
 // is too small it is done without, and said once.
 int __mvPB_Pin(void* buf, int size)
 {
-    static std::atomic<bool> warned{false};
+    static std::atomic<bool> warned {false};
     if (mlock(buf, static_cast<size_t>(size)) == 0)
         return 1;
     if (!warned.exchange(true))

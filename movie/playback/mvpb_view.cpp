@@ -67,7 +67,7 @@ int mvSetViewOffset(MVid movie, int x, int y, int bottomLeft)
     MVplayback pb = __mvPB_InstanceOf(movie);
     if (pb && !bottomLeft)
         y = pb->windowHeight - y - pb->viewHeight;
-    MVplayCommand cmd{};
+    MVplayCommand cmd {};
     cmd.command = MV_CMD_VIEW_OFFSET;
     cmd.words[0] = x;
     cmd.words[1] = y;
@@ -98,7 +98,7 @@ int mvQueryViewOffset(MVid movie, int x, int y, int* imageX, int* imageY, int bo
 
 int mvSetViewSize(MVid movie, int width, int height)
 {
-    MVplayCommand cmd{};
+    MVplayCommand cmd {};
     cmd.command = MV_CMD_VIEW_SIZE;
     cmd.words[0] = width;
     cmd.words[1] = height;
@@ -128,7 +128,7 @@ int mvQueryViewSize(MVid movie, int width, int height, int* imageWidth, int* ima
 
 int mvSetViewBackground(MVid movie, int red, int green, int blue)
 {
-    MVplayCommand cmd{};
+    MVplayCommand cmd {};
     cmd.command = MV_CMD_VIEW_BACKGROUND;
     cmd.rgb[0] = static_cast<uint16_t>(red);
     cmd.rgb[1] = static_cast<uint16_t>(green);
@@ -151,7 +151,7 @@ int mvResizeOpenGLWindow(Display* display, Window window, GLXContext context)
 {
     if (!__mvPB_IsInitialized())
         return __mvFail(MV_ERR_BAD_ID);
-    MVplayCommand cmd{};
+    MVplayCommand cmd {};
     cmd.command = MV_CMD_RESIZE_WINDOW;
     cmd.display = display;
     cmd.window = window;

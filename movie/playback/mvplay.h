@@ -45,10 +45,10 @@ enum { MV_NO_PRIMARY_AUDIO = 7 };
 
 typedef struct {
     int32_t type;
-    uint32_t time;  // milliseconds of the process's clock
+    uint32_t time; // milliseconds of the process's clock
     MVid movie;
-    int32_t frame;  // the frame shown when the event was made
-    int32_t value;  // error events: the error number; slow events: 0
+    int32_t frame; // the frame shown when the event was made
+    int32_t value; // error events: the error number; slow events: 0
 } MVevent;
 
 int mvBindOpenGLWindow(MVid movie, Display* display, Window window, GLXContext context);

@@ -31,16 +31,21 @@ char defaultTranslations[] = "<Key>osfHelp:PrimitiveHelp() \n"
 XtActionsRec actions[] = {{const_cast<String>("glwInput"), glwInput}};
 
 #define GLW_OFFSET(field) XtOffsetOf(GLwMDrawingAreaRec, glwDrawingArea.field)
-#define GLW_INT(name, cls, field, def)                                                         \
-    {name, const_cast<String>(cls), const_cast<String>(XtRInt), sizeof(int), \
-        GLW_OFFSET(field), const_cast<String>(XtRImmediate), reinterpret_cast<XtPointer>(def)}
-#define GLW_BOOL(name, cls, field, def)                                                        \
-    {name, const_cast<String>(cls), const_cast<String>(XtRBoolean),        \
-        sizeof(Boolean), GLW_OFFSET(field), const_cast<String>(XtRImmediate),                  \
-        reinterpret_cast<XtPointer>(def)}
-#define GLW_CALLBACK(name, field)                                                              \
-    {name, const_cast<String>(XtCCallback), const_cast<String>(XtRCallback), \
-        sizeof(XtCallbackList), GLW_OFFSET(field), const_cast<String>(XtRImmediate), nullptr}
+#define GLW_INT(name, cls, field, def)                                                             \
+    {                                                                                              \
+        name, const_cast<String>(cls), const_cast<String>(XtRInt), sizeof(int), GLW_OFFSET(field), \
+            const_cast<String>(XtRImmediate), reinterpret_cast<XtPointer>(def)                     \
+    }
+#define GLW_BOOL(name, cls, field, def)                                                            \
+    {                                                                                              \
+        name, const_cast<String>(cls), const_cast<String>(XtRBoolean), sizeof(Boolean),            \
+            GLW_OFFSET(field), const_cast<String>(XtRImmediate), reinterpret_cast<XtPointer>(def)  \
+    }
+#define GLW_CALLBACK(name, field)                                                                  \
+    {                                                                                              \
+        name, const_cast<String>(XtCCallback), const_cast<String>(XtRCallback),                    \
+            sizeof(XtCallbackList), GLW_OFFSET(field), const_cast<String>(XtRImmediate), nullptr   \
+    }
 
 XtResource resources[] = {
     GLW_INT(GLwNbufferSize, "BufferSize", bufferSize, 0),
@@ -59,12 +64,10 @@ XtResource resources[] = {
     GLW_INT(GLwNaccumGreenSize, "AccumColorSize", accumGreenSize, 0),
     GLW_INT(GLwNaccumBlueSize, "AccumColorSize", accumBlueSize, 0),
     GLW_INT(GLwNaccumAlphaSize, "AccumAlphaSize", accumAlphaSize, 0),
-    {GLwNattribList, const_cast<String>("AttribList"),
-        const_cast<String>(XtRPointer), sizeof(int*), GLW_OFFSET(attribList),
-        const_cast<String>(XtRImmediate), nullptr},
-    {GLwNvisualInfo, const_cast<String>("VisualInfo"),
-        const_cast<String>(XtRPointer), sizeof(XVisualInfo*), GLW_OFFSET(visualInfo),
-        const_cast<String>(XtRImmediate), nullptr},
+    {GLwNattribList, const_cast<String>("AttribList"), const_cast<String>(XtRPointer), sizeof(int*),
+     GLW_OFFSET(attribList), const_cast<String>(XtRImmediate), nullptr},
+    {GLwNvisualInfo, const_cast<String>("VisualInfo"), const_cast<String>(XtRPointer),
+     sizeof(XVisualInfo*), GLW_OFFSET(visualInfo), const_cast<String>(XtRImmediate), nullptr},
     GLW_BOOL(GLwNinstallColormap, "InstallColormap", installColormap, True),
     GLW_BOOL(GLwNallocateBackground, "AllocateColors", allocateBackground, False),
     GLW_BOOL(GLwNallocateOtherColors, "AllocateColors", allocateOtherColors, False),
@@ -74,49 +77,50 @@ XtResource resources[] = {
     GLW_CALLBACK(GLwNresizeCallback, resizeCallback),
     GLW_CALLBACK(GLwNexposeCallback, exposeCallback),
     {const_cast<String>(XmNtraversalOn), const_cast<String>(XmCTraversalOn),
-        const_cast<String>(XmRBoolean), sizeof(Boolean),
-        XtOffsetOf(GLwMDrawingAreaRec, primitive.traversal_on), const_cast<String>(XmRImmediate),
-        reinterpret_cast<XtPointer>(False)},
+     const_cast<String>(XmRBoolean), sizeof(Boolean),
+     XtOffsetOf(GLwMDrawingAreaRec, primitive.traversal_on), const_cast<String>(XmRImmediate),
+     reinterpret_cast<XtPointer>(False)},
     {const_cast<String>(XmNhighlightOnEnter), const_cast<String>(XmCHighlightOnEnter),
-        const_cast<String>(XmRBoolean), sizeof(Boolean),
-        XtOffsetOf(GLwMDrawingAreaRec, primitive.highlight_on_enter),
-        const_cast<String>(XmRImmediate), reinterpret_cast<XtPointer>(False)},
+     const_cast<String>(XmRBoolean), sizeof(Boolean),
+     XtOffsetOf(GLwMDrawingAreaRec, primitive.highlight_on_enter), const_cast<String>(XmRImmediate),
+     reinterpret_cast<XtPointer>(False)},
     {const_cast<String>(XmNhighlightThickness), const_cast<String>(XmCHighlightThickness),
-        const_cast<String>(XmRHorizontalDimension), sizeof(Dimension),
-        XtOffsetOf(GLwMDrawingAreaRec, primitive.highlight_thickness),
-        const_cast<String>(XmRImmediate), reinterpret_cast<XtPointer>(0)},
+     const_cast<String>(XmRHorizontalDimension), sizeof(Dimension),
+     XtOffsetOf(GLwMDrawingAreaRec, primitive.highlight_thickness),
+     const_cast<String>(XmRImmediate), reinterpret_cast<XtPointer>(0)},
 };
 
 XtResource initializeResources[] = {
     {const_cast<String>(XmNcolormap), const_cast<String>(XmCColormap),
-        const_cast<String>(XmRColormap), sizeof(Colormap), XtOffsetOf(GLwMDrawingAreaRec, core.colormap),
-        const_cast<String>(XtRCallProc), reinterpret_cast<XtPointer>(createColormap)},
+     const_cast<String>(XmRColormap), sizeof(Colormap),
+     XtOffsetOf(GLwMDrawingAreaRec, core.colormap), const_cast<String>(XtRCallProc),
+     reinterpret_cast<XtPointer>(createColormap)},
 };
 
 XtResource backgroundResources[] = {
     {const_cast<String>(XmNbackground), const_cast<String>(XmCBackground),
-        const_cast<String>(XmRPixel), sizeof(Pixel),
-        XtOffsetOf(GLwMDrawingAreaRec, core.background_pixel), const_cast<String>(XmRString),
-        const_cast<String>("XtDefaultBackground")},
+     const_cast<String>(XmRPixel), sizeof(Pixel),
+     XtOffsetOf(GLwMDrawingAreaRec, core.background_pixel), const_cast<String>(XmRString),
+     const_cast<String>("XtDefaultBackground")},
     {const_cast<String>(XmNbackgroundPixmap), const_cast<String>(XmCPixmap),
-        const_cast<String>(XmRPixmap), sizeof(Pixmap),
-        XtOffsetOf(GLwMDrawingAreaRec, core.background_pixmap), const_cast<String>(XmRImmediate),
-        reinterpret_cast<XtPointer>(XmUNSPECIFIED_PIXMAP)},
+     const_cast<String>(XmRPixmap), sizeof(Pixmap),
+     XtOffsetOf(GLwMDrawingAreaRec, core.background_pixmap), const_cast<String>(XmRImmediate),
+     reinterpret_cast<XtPointer>(XmUNSPECIFIED_PIXMAP)},
 };
 
 XtResource otherColorResources[] = {
     {const_cast<String>(XmNforeground), const_cast<String>(XmCForeground),
-        const_cast<String>(XmRPixel), sizeof(Pixel),
-        XtOffsetOf(GLwMDrawingAreaRec, primitive.foreground), const_cast<String>(XmRString),
-        const_cast<String>("XtDefaultForeground")},
+     const_cast<String>(XmRPixel), sizeof(Pixel),
+     XtOffsetOf(GLwMDrawingAreaRec, primitive.foreground), const_cast<String>(XmRString),
+     const_cast<String>("XtDefaultForeground")},
     {const_cast<String>(XmNhighlightColor), const_cast<String>(XmCHighlightColor),
-        const_cast<String>(XmRPixel), sizeof(Pixel),
-        XtOffsetOf(GLwMDrawingAreaRec, primitive.highlight_color), const_cast<String>(XmRString),
-        const_cast<String>("XtDefaultForeground")},
+     const_cast<String>(XmRPixel), sizeof(Pixel),
+     XtOffsetOf(GLwMDrawingAreaRec, primitive.highlight_color), const_cast<String>(XmRString),
+     const_cast<String>("XtDefaultForeground")},
     {const_cast<String>(XmNhighlightPixmap), const_cast<String>(XmCHighlightPixmap),
-        const_cast<String>(XmRPrimHighlightPixmap), sizeof(Pixmap),
-        XtOffsetOf(GLwMDrawingAreaRec, primitive.highlight_pixmap),
-        const_cast<String>(XmRImmediate), reinterpret_cast<XtPointer>(XmUNSPECIFIED_PIXMAP)},
+     const_cast<String>(XmRPrimHighlightPixmap), sizeof(Pixmap),
+     XtOffsetOf(GLwMDrawingAreaRec, primitive.highlight_pixmap), const_cast<String>(XmRImmediate),
+     reinterpret_cast<XtPointer>(XmUNSPECIFIED_PIXMAP)},
 };
 
 // Widgets of one visual share one colormap, kept for the life of the process.
@@ -155,7 +159,7 @@ void createColormap(Widget w, int, XrmValue* value)
             cmap = entry.second;
     if (!cmap) {
         cmap = XCreateColormap(XtDisplay(w), RootWindow(XtDisplay(w), vi->screen), vi->visual,
-            AllocNone);
+                               AllocNone);
         cmapCache().emplace_back(vi->visual, cmap);
     }
     value->addr = reinterpret_cast<XPointer>(&cmap);
@@ -186,14 +190,14 @@ void Initialize(Widget request, Widget created, ArgList args, Cardinal* argCount
     if (!p.visualInfo)
         return;
     created->core.depth = static_cast<Cardinal>(p.visualInfo->depth);
-    XtGetApplicationResources(created, created, initializeResources,
-        XtNumber(initializeResources), args, *argCount);
+    XtGetApplicationResources(created, created, initializeResources, XtNumber(initializeResources),
+                              args, *argCount);
     if (part(request).allocateBackground)
         XtGetApplicationResources(created, created, backgroundResources,
-            XtNumber(backgroundResources), args, *argCount);
+                                  XtNumber(backgroundResources), args, *argCount);
     if (part(request).allocateOtherColors)
         XtGetApplicationResources(created, created, otherColorResources,
-            XtNumber(otherColorResources), args, *argCount);
+                                  XtNumber(otherColorResources), args, *argCount);
 }
 
 Widget shellOf(Widget w)
@@ -221,7 +225,7 @@ void listColormapWindow(Widget w)
         windows.push_back(XtWindow(shell));
     }
     XSetWMColormapWindows(XtDisplay(w), XtWindow(shell), windows.data(),
-        static_cast<int>(windows.size()));
+                          static_cast<int>(windows.size()));
 }
 
 void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attrs)
@@ -261,8 +265,8 @@ void unlistColormapWindow(Widget w)
     Widget shell = shellOf(w);
     Window* windows = nullptr;
     int count = 0;
-    if (!shell || !XtWindow(shell)
-        || !XGetWMColormapWindows(XtDisplay(w), XtWindow(shell), &windows, &count))
+    if (!shell || !XtWindow(shell) ||
+        !XGetWMColormapWindows(XtDisplay(w), XtWindow(shell), &windows, &count))
         return;
     int kept = 0;
     for (int i = 0; i < count; i++)
@@ -291,13 +295,19 @@ int* GLwCreateAttribList(GLwMDrawingAreaWidget w)
     const GLwDrawingAreaPart& p = w->glwDrawingArea;
     const std::pair<int, Boolean> booleans[] = {
         {GLX_RGBA, p.rgba}, {GLX_DOUBLEBUFFER, p.doublebuffer}, {GLX_STEREO, p.stereo}};
-    const std::pair<int, int> ints[] = {{GLX_BUFFER_SIZE, p.bufferSize}, {GLX_LEVEL, p.level},
-        {GLX_AUX_BUFFERS, p.auxBuffers}, {GLX_RED_SIZE, p.redSize},
-        {GLX_GREEN_SIZE, p.greenSize}, {GLX_BLUE_SIZE, p.blueSize},
-        {GLX_ALPHA_SIZE, p.alphaSize}, {GLX_DEPTH_SIZE, p.depthSize},
-        {GLX_STENCIL_SIZE, p.stencilSize}, {GLX_ACCUM_RED_SIZE, p.accumRedSize},
-        {GLX_ACCUM_GREEN_SIZE, p.accumGreenSize}, {GLX_ACCUM_BLUE_SIZE, p.accumBlueSize},
-        {GLX_ACCUM_ALPHA_SIZE, p.accumAlphaSize}};
+    const std::pair<int, int> ints[] = {{GLX_BUFFER_SIZE, p.bufferSize},
+                                        {GLX_LEVEL, p.level},
+                                        {GLX_AUX_BUFFERS, p.auxBuffers},
+                                        {GLX_RED_SIZE, p.redSize},
+                                        {GLX_GREEN_SIZE, p.greenSize},
+                                        {GLX_BLUE_SIZE, p.blueSize},
+                                        {GLX_ALPHA_SIZE, p.alphaSize},
+                                        {GLX_DEPTH_SIZE, p.depthSize},
+                                        {GLX_STENCIL_SIZE, p.stencilSize},
+                                        {GLX_ACCUM_RED_SIZE, p.accumRedSize},
+                                        {GLX_ACCUM_GREEN_SIZE, p.accumGreenSize},
+                                        {GLX_ACCUM_BLUE_SIZE, p.accumBlueSize},
+                                        {GLX_ACCUM_ALPHA_SIZE, p.accumAlphaSize}};
     std::vector<int> list;
     for (const auto& b : booleans)
         if (b.second)
@@ -317,46 +327,44 @@ int* GLwCreateAttribList(GLwMDrawingAreaWidget w)
 GLwMDrawingAreaClassRec glwMDrawingAreaClassRec = {
     {
         reinterpret_cast<WidgetClass>(&xmPrimitiveClassRec), // superclass
-        const_cast<String>("GLwMDrawingArea"),               // class name
-        sizeof(GLwMDrawingAreaRec),                          // widget size
-        nullptr,                                             // class initialize
-        nullptr,                                             // class part initialize
-        False,                                               // class inited
+        const_cast<String>("GLwMDrawingArea"), // class name
+        sizeof(GLwMDrawingAreaRec), // widget size
+        nullptr, // class initialize
+        nullptr, // class part initialize
+        False, // class inited
         Initialize,
-        nullptr,                                             // initialize hook
+        nullptr, // initialize hook
         Realize,
         actions,
         XtNumber(actions),
         resources,
         XtNumber(resources),
         NULLQUARK,
-        True,                                                // compress motion
-        True,                                                // compress exposure
-        True,                                                // compress enter/leave
-        True,                                                // visible interest
+        True, // compress motion
+        True, // compress exposure
+        True, // compress enter/leave
+        True, // visible interest
         Destroy,
         Resize,
         Redraw,
-        nullptr,                                             // set values
-        nullptr,                                             // set values hook
+        nullptr, // set values
+        nullptr, // set values hook
         XtInheritSetValuesAlmost,
-        nullptr,                                             // get values hook
-        nullptr,                                             // accept focus
+        nullptr, // get values hook
+        nullptr, // accept focus
         XtVersion,
-        nullptr,                                             // callback private
+        nullptr, // callback private
         defaultTranslations,
         XtInheritQueryGeometry,
         XtInheritDisplayAccelerator,
-        nullptr,                                             // extension
+        nullptr, // extension
     },
     {
-        XmInheritBorderHighlight,
-        XmInheritBorderUnhighlight,
-        XtInheritTranslations,
-        nullptr,                                             // arm and activate
-        nullptr,                                             // synthetic resources
+        XmInheritBorderHighlight, XmInheritBorderUnhighlight, XtInheritTranslations,
+        nullptr, // arm and activate
+        nullptr, // synthetic resources
         0,
-        nullptr,                                             // extension
+        nullptr, // extension
     },
     {0},
 };

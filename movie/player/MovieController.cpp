@@ -38,7 +38,9 @@ namespace {
 
 ALerrorHandler originalErrorHandler = nullptr;
 
-void silentALerror(long, const char*, ...) {}
+void silentALerror(long, const char*, ...)
+{
+}
 
 // Device gains 5 and 6 (left, right), 0..255, read or set with the error handler silenced.
 void gains(int32_t* left, int32_t* right, bool set)
@@ -97,14 +99,16 @@ Bitmap makeBitmap(const std::vector<std::pair<std::vector<int>, std::vector<Run>
 
 Bitmap resetBitmap()
 {
-    return makeBitmap({{{2, 9}, {{5, 7}, {14, 15}, {22, 23}}}, {{3, 8}, {{5, 7}, {12, 15}, {20, 23}}},
-        {{4, 7}, {{5, 7}, {10, 15}, {18, 23}}}, {{5, 6}, {{5, 23}}}});
+    return makeBitmap({{{2, 9}, {{5, 7}, {14, 15}, {22, 23}}},
+                       {{3, 8}, {{5, 7}, {12, 15}, {20, 23}}},
+                       {{4, 7}, {{5, 7}, {10, 15}, {18, 23}}},
+                       {{5, 6}, {{5, 23}}}});
 }
 
 Bitmap playBitmap()
 {
-    return makeBitmap({{{2, 9}, {{11, 12}}}, {{3, 8}, {{11, 14}}}, {{4, 7}, {{11, 16}}},
-        {{5, 6}, {{11, 18}}}});
+    return makeBitmap(
+        {{{2, 9}, {{11, 12}}}, {{3, 8}, {{11, 14}}}, {{4, 7}, {{11, 16}}}, {{5, 6}, {{11, 18}}}});
 }
 
 Bitmap stopBitmap()
@@ -114,8 +118,8 @@ Bitmap stopBitmap()
 
 } // namespace
 
-MovieController::MovieController(Widget parent, const char* name, const char* movieFile,
-    int zoom, char doubleBufferFlag)
+MovieController::MovieController(Widget parent, const char* name, const char* movieFile, int zoom,
+                                 char doubleBufferFlag)
 {
     doubleBuffer = doubleBufferFlag;
     valid_ = build(parent, name, movieFile, zoom);
@@ -141,7 +145,7 @@ bool MovieController::build(Widget parent, const char* name, const char* movieFi
     makeWidgets(parent, name);
     initSelections();
     inputId = XtAppAddInput(XtWidgetToApplicationContext(parent), moviefd,
-        reinterpret_cast<XtPointer>(XtInputReadMask), handleMovieEvents, this);
+                            reinterpret_cast<XtPointer>(XtInputReadMask), handleMovieEvents, this);
     objOffset = curMaxObjOffset;
     playerTable[curMaxObjOffset++] = this;
     return true;
@@ -183,8 +187,8 @@ bool MovieController::openMovie(const char* movieFile)
     totalFrames = mvGetTrackLength(imageTrack);
     audioPresent = mvFindTrackByMedium(mvid, DM_AUDIO, &audioTrack) == 0;
     audioRate = audioPresent ? static_cast<int>(mvGetAudioRate(audioTrack)) : 0;
-    mvSetSelectEvents(MV_EVENT_MASK_FRAME | MV_EVENT_MASK_STOP | MV_EVENT_MASK_ERROR
-        | MV_EVENT_MASK_SLOW);
+    mvSetSelectEvents(MV_EVENT_MASK_FRAME | MV_EVENT_MASK_STOP | MV_EVENT_MASK_ERROR |
+                      MV_EVENT_MASK_SLOW);
     mvSetFrameDisplay(0);
     return true;
 }
@@ -194,26 +198,42 @@ void MovieController::makeWidgets(Widget parent, const char* name)
     Pixel background;
     XtVaGetValues(parent, XmNbackground, &background, nullptr);
     _baseWidget = XtVaCreateWidget(name, xmFormWidgetClass, parent, XmNbackground, background,
-        XmNborderWidth, 1, XmNborderColor, 0, XmNwidth, mvWidth, XmNheight, mvHeight,
-        XmNmarginWidth, 0, XmNmarginHeight, 0, XmNhorizontalSpacing, 0, XmNverticalSpacing, 0,
-        XmNshadowThickness, 0, XmNfractionBase, 100, nullptr);
+                                   XmNborderWidth, 1, XmNborderColor, 0, XmNwidth, mvWidth,
+                                   XmNheight, mvHeight, XmNmarginWidth, 0, XmNmarginHeight, 0,
+                                   XmNhorizontalSpacing, 0, XmNverticalSpacing, 0,
+                                   XmNshadowThickness, 0, XmNfractionBase, 100, nullptr);
     Arg args[16];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNtopAttachment, XmATTACH_FORM); n++;
-    XtSetArg(args[n], XmNbottomAttachment, XmATTACH_FORM); n++;
-    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM); n++;
-    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM); n++;
-    XtSetArg(args[n], XmNx, 0); n++;
-    XtSetArg(args[n], XmNy, 0); n++;
-    XtSetArg(args[n], XmNborderWidth, 0); n++;
-    XtSetArg(args[n], XmNwidth, mvWidth); n++;
-    XtSetArg(args[n], XmNheight, mvHeight); n++;
-    XtSetArg(args[n], GLwNrgba, True); n++;
-    XtSetArg(args[n], GLwNredSize, 1); n++;
-    XtSetArg(args[n], GLwNgreenSize, 1); n++;
-    XtSetArg(args[n], GLwNblueSize, 1); n++;
-    XtSetArg(args[n], GLwNdoublebuffer, doubleBuffer ? True : False); n++;
-    XtSetArg(args[n], XmNuserData, this); n++;
+    XtSetArg(args[n], XmNtopAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(args[n], XmNbottomAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(args[n], XmNrightAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(args[n], XmNx, 0);
+    n++;
+    XtSetArg(args[n], XmNy, 0);
+    n++;
+    XtSetArg(args[n], XmNborderWidth, 0);
+    n++;
+    XtSetArg(args[n], XmNwidth, mvWidth);
+    n++;
+    XtSetArg(args[n], XmNheight, mvHeight);
+    n++;
+    XtSetArg(args[n], GLwNrgba, True);
+    n++;
+    XtSetArg(args[n], GLwNredSize, 1);
+    n++;
+    XtSetArg(args[n], GLwNgreenSize, 1);
+    n++;
+    XtSetArg(args[n], GLwNblueSize, 1);
+    n++;
+    XtSetArg(args[n], GLwNdoublebuffer, doubleBuffer ? True : False);
+    n++;
+    XtSetArg(args[n], XmNuserData, this);
+    n++;
     glDraw = GLwCreateMDrawingArea(_baseWidget, const_cast<char*>("movieDraw"), args, n);
     XtManageChild(glDraw);
     XtOverrideTranslations(glDraw, XtParseTranslationTable(transTableDraw));
@@ -222,10 +242,10 @@ void MovieController::makeWidgets(Widget parent, const char* name)
     XtAddCallback(glDraw, GLwNresizeCallback, resizedCB, this);
     XtAddEventHandler(glDraw, LeaveWindowMask, False, focusLeftWindow, this);
 
-    volShell = XtVaCreatePopupShell("volShell", xmDialogShellWidgetClass, _baseWidget, XmNx,
-        100, XmNy, 100, XmNmappedWhenManaged, False, nullptr);
+    volShell = XtVaCreatePopupShell("volShell", xmDialogShellWidgetClass, _baseWidget, XmNx, 100,
+                                    XmNy, 100, XmNmappedWhenManaged, False, nullptr);
     volSB = XtVaCreateManagedWidget("volSB", xmScrollBarWidgetClass, volShell, XmNheight, 100,
-        XmNminimum, 0, XmNmaximum, 110, XmNsliderSize, 10, nullptr);
+                                    XmNminimum, 0, XmNmaximum, 110, XmNsliderSize, 10, nullptr);
     makePopup();
 }
 
@@ -302,8 +322,8 @@ long MovieController::pixelToFrame(int x) const
     if (maxScrollWidth <= 0 || totalFrames <= 0)
         return 0;
     x = std::max(0, std::min(x, maxScrollWidth));
-    return static_cast<long>(x + maxScrollWidth / totalFrames / 2) * (totalFrames - 1)
-        / maxScrollWidth;
+    return static_cast<long>(x + maxScrollWidth / totalFrames / 2) * (totalFrames - 1) /
+           maxScrollWidth;
 }
 
 void MovieController::setThumb(long frame)
@@ -363,8 +383,7 @@ void MovieController::reset()
     setPlaying(0);
     mvSetCurrentFrame(mvid, 0);
     MVevent e;
-    while (mvPendingEvents() > 0 && mvNextEvent(&e) == 0) {
-    }
+    while (mvPendingEvents() > 0 && mvNextEvent(&e) == 0) { }
     _curTrianglePos = 0;
 }
 
@@ -679,9 +698,9 @@ void MovieController::makeVolume(Widget w, XtPointer player, XEvent*, Boolean*)
         Bitmap bits;
     } labels[] = {{p->rewindW, resetBitmap()}, {p->stopW, stopBitmap()}, {p->playW, playBitmap()}};
     for (auto& l : labels) {
-        Pixmap pm = XCreatePixmapFromBitmapData(p->dpy, RootWindowOfScreen(screen),
-            reinterpret_cast<char*>(l.bits.bits), 30, 12, 0, background,
-            static_cast<unsigned>(DefaultDepthOfScreen(screen)));
+        Pixmap pm = XCreatePixmapFromBitmapData(
+            p->dpy, RootWindowOfScreen(screen), reinterpret_cast<char*>(l.bits.bits), 30, 12, 0,
+            background, static_cast<unsigned>(DefaultDepthOfScreen(screen)));
         if (!pm) {
             p->error("Error: Could not create Pixmap");
             return;
@@ -704,7 +723,7 @@ void MovieController::showVolumeShell(XEvent* event)
     button2Down = 1;
     drag_start_y = event->xbutton.y;
     XtVaSetValues(volShell, XmNx, event->xbutton.x_root - 15, XmNy,
-        event->xbutton.y_root + curVolume - 100, nullptr);
+                  event->xbutton.y_root + curVolume - 100, nullptr);
     XtVaSetValues(volSB, XmNvalue, 100 - curVolume, nullptr);
     XtManageChild(volSB);
     XtRealizeWidget(volShell);

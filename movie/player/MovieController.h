@@ -22,7 +22,7 @@ public:
     enum { MAX_PLAYERS = 25, SLIDER_HEIGHT = 25, THUMB_WIDTH = 40 };
 
     MovieController(Widget parent, const char* name, const char* movieFile, int zoom,
-        char doubleBuffer);
+                    char doubleBuffer);
     virtual ~MovieController();
     MovieController(const MovieController&) = delete;
     MovieController& operator=(const MovieController&) = delete;
@@ -88,7 +88,7 @@ public:
     // Selection requests answered for the player's form (the toolkit's conversion and loss
     // procedures).
     static Boolean SelectionRequestCB(Widget w, Atom* selection, Atom* target, Atom* type,
-        XtPointer* value, unsigned long* length, int* format);
+                                      XtPointer* value, unsigned long* length, int* format);
     static void LostOwnershipCB(Widget w, Atom* selection);
 
 private:

@@ -29,8 +29,10 @@ XtActionsRec actionTable[] = {
 void MovieController::registerActions(XtAppContext app)
 {
     XtActionProc procs[] = {ActivateButton1Down, ActivateMouseMoved, ActivateButton1Up,
-        ActivateButton2Down, ActivateButton2Up, ActivateM, ActivateP, ActivateS, ActivateR,
-        ActivateLeft, ActivateRight, ActivateCopy, ActivateZoomDown, ActivateZoomUp};
+                            ActivateButton2Down, ActivateButton2Up,  ActivateM,
+                            ActivateP,           ActivateS,          ActivateR,
+                            ActivateLeft,        ActivateRight,      ActivateCopy,
+                            ActivateZoomDown,    ActivateZoomUp};
     for (size_t i = 0; i < XtNumber(actionTable); i++)
         actionTable[i].proc = procs[i];
     XtAppAddActions(app, actionTable, XtNumber(actionTable));

@@ -29,7 +29,7 @@ MovieController*& ownerOf(Atom selection)
 
 // The name, with its terminating zero, as the reply's value (the toolkit frees it).
 Boolean replyName(char* name, Atom* target, Atom* type, XtPointer* value, unsigned long* length,
-    int* format)
+                  int* format)
 {
     if (!name)
         return False;
@@ -44,8 +44,8 @@ Boolean replyName(char* name, Atom* target, Atom* type, XtPointer* value, unsign
     return True;
 }
 
-Boolean replyTargets(Widget w, Atom* selection, Atom* type, XtPointer* value,
-    unsigned long* length, int* format, Time time)
+Boolean replyTargets(Widget w, Atom* selection, Atom* type, XtPointer* value, unsigned long* length,
+                     int* format, Time time)
 {
     Atom* standard = nullptr;
     unsigned long count = 0;
@@ -53,8 +53,9 @@ Boolean replyTargets(Widget w, Atom* selection, Atom* type, XtPointer* value,
     int standardFormat;
     Atom targets = xa_TARGETS;
     XmuConvertStandardSelection(w, time, selection, &targets, &standardType,
-        reinterpret_cast<XPointer*>(&standard), &count, &standardFormat);
-    Atom* list = reinterpret_cast<Atom*>(XtMalloc(static_cast<Cardinal>((3 + count) * sizeof(Atom))));
+                                reinterpret_cast<XPointer*>(&standard), &count, &standardFormat);
+    Atom* list =
+        reinterpret_cast<Atom*>(XtMalloc(static_cast<Cardinal>((3 + count) * sizeof(Atom))));
     list[0] = xa_KWB_RGB_IMAGE_FILENAME;
     list[1] = xa_KWB_AUDIO_FILENAME;
     list[2] = xa_KWB_MOVIE_FILENAME;
@@ -109,8 +110,7 @@ void MovieController::getSelectedRegion(long& start, long& length)
 bool MovieController::own(Atom selection, unsigned long time, long& frame)
 {
     frame = 0;
-    if (!XtOwnSelection(_baseWidget, selection, time, SelectionRequestCB, LostOwnershipCB,
-            nullptr))
+    if (!XtOwnSelection(_baseWidget, selection, time, SelectionRequestCB, LostOwnershipCB, nullptr))
         return false;
     ownerOf(selection) = this;
     frame = currentFrame();
@@ -148,11 +148,11 @@ void MovieController::giveUpClipboard(unsigned long time)
 }
 
 Boolean MovieController::SelectionRequestCB(Widget w, Atom* selection, Atom* target, Atom* type,
-    XtPointer* value, unsigned long* length, int* format)
+                                            XtPointer* value, unsigned long* length, int* format)
 {
-    MovieController* p = *selection == xa_PRIMARY ? primarySelectionOwner
-        : *selection == xa_CLIPBOARD               ? clipboardSelectionOwner
-                                                   : nullptr;
+    MovieController* p = *selection == xa_PRIMARY     ? primarySelectionOwner
+                         : *selection == xa_CLIPBOARD ? clipboardSelectionOwner
+                                                      : nullptr;
     if (!p || p->_baseWidget != w)
         return False;
     XSelectionRequestEvent* request = XtGetSelectionRequest(w, *selection, nullptr);
@@ -166,7 +166,7 @@ Boolean MovieController::SelectionRequestCB(Widget w, Atom* selection, Atom* tar
     if (*target == xa_KWB_MOVIE_FILENAME)
         return replyName(p->extractMovieFile(), target, type, value, length, format);
     return XmuConvertStandardSelection(w, time, selection, target, type,
-        reinterpret_cast<XPointer*>(value), length, format);
+                                       reinterpret_cast<XPointer*>(value), length, format);
 }
 
 void MovieController::LostOwnershipCB(Widget, Atom* selection)
@@ -222,9 +222,9 @@ void MovieController::handleSelectionDown(XEvent* event)
     regionStart = pixelToFrame(event->xbutton.x);
     regionLength = 0;
     drawCurrentImage();
-    const unsigned modifiers = ShiftMask | LockMask | ControlMask | Mod1Mask | Mod2Mask
-        | Mod3Mask | Mod4Mask | Mod5Mask | Button1Mask | Button2Mask | Button3Mask
-        | Button4Mask | Button5Mask;
+    const unsigned modifiers = ShiftMask | LockMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask |
+                               Mod4Mask | Mod5Mask | Button1Mask | Button2Mask | Button3Mask |
+                               Button4Mask | Button5Mask;
     if (event->xbutton.state & modifiers) {
         showSelection = 1;
         moveToMouse(event->xbutton.x);

@@ -23,13 +23,13 @@ namespace {
 std::string exportFolder()
 {
     const char* base = getenv("TMPDIR");
-    std::string dir = std::string(base && *base ? base : "/tmp") + "/vordix-movie-"
-        + std::to_string(getuid());
+    std::string dir =
+        std::string(base && *base ? base : "/tmp") + "/vordix-movie-" + std::to_string(getuid());
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
         return std::string();
     struct stat st;
-    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()
-        || (st.st_mode & 077) != 0)
+    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
+        (st.st_mode & 077) != 0)
         return std::string();
     return dir;
 }
@@ -50,8 +50,8 @@ int movieExportOpen(std::string& name)
     return fd;
 }
 
-void swizzle(const uint32_t* pixels, unsigned char* red, unsigned char* green,
-    unsigned char* blue, int count)
+void swizzle(const uint32_t* pixels, unsigned char* red, unsigned char* green, unsigned char* blue,
+             int count)
 {
     for (int i = 0; i < count; i++) {
         red[i] = static_cast<unsigned char>(pixels[i] & 255);
@@ -67,14 +67,14 @@ int extractSingleImageFile(MVid movie, long frame, std::string& name)
         return -1;
     int width = mvGetImageWidth(track), height = mvGetImageHeight(track);
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    if (__mvT_ReadRGBXImage(track, static_cast<int>(frame),
-            static_cast<int>(pixels.size() * 4), pixels.data()) != 0)
+    if (__mvT_ReadRGBXImage(track, static_cast<int>(frame), static_cast<int>(pixels.size() * 4),
+                            pixels.data()) != 0)
         return -1;
     int fd = movieExportOpen(name);
     if (fd < 0)
         return -1;
     _vskImage* image = vskOpenFd(fd, "w", 1u, 3u, static_cast<unsigned>(width),
-        static_cast<unsigned>(height), 3u, 0, "movie");
+                                 static_cast<unsigned>(height), 3u, 0, "movie");
     if (!image) {
         close(fd);
         return -1;
@@ -89,8 +89,10 @@ int extractSingleImageFile(MVid movie, long frame, std::string& name)
         const unsigned char* channels[] = {red, green, blue};
         for (unsigned c = 0; c < 3 && result == 0; c++)
             if (vskWriteRowB(image, channels[c], static_cast<unsigned>(i), c) < 0) {
-                fputs(c == 0 ? "problem red\n" : c == 1 ? "problem green\n" : "problem blue\n",
-                    stdout);
+                fputs(c == 0   ? "problem red\n"
+                      : c == 1 ? "problem green\n"
+                               : "problem blue\n",
+                      stdout);
                 result = -1;
             }
     }
@@ -109,7 +111,7 @@ int extractSoundFile(MVid movie, long first, long count, std::string& name)
     size_t frameBytes = static_cast<size_t>(channels) * ((width + 7) / 8);
     std::vector<unsigned char> samples(frameBytes * static_cast<size_t>(count));
     if (samples.empty() || mvReadFrames(track, static_cast<int>(first), static_cast<int>(count),
-            static_cast<int>(samples.size()), samples.data()) != 0)
+                                        static_cast<int>(samples.size()), samples.data()) != 0)
         return -1;
     int fd = movieExportOpen(name);
     if (fd < 0)
@@ -135,8 +137,8 @@ namespace {
 int copyTrack(MVid source, MVid target, int medium, long start, long count)
 {
     MVid from, to;
-    if (mvFindTrackByMedium(source, medium, &from) != 0
-        || mvAddTrack(target, medium, mvGetParams(from), nullptr, &to) != 0)
+    if (mvFindTrackByMedium(source, medium, &from) != 0 ||
+        mvAddTrack(target, medium, mvGetParams(from), nullptr, &to) != 0)
         return -1;
     return count > 0 ? mvPasteFrames(from, static_cast<int>(start), static_cast<int>(count), to, 0)
                      : 0;
@@ -151,8 +153,8 @@ int extractMovieRegion(MVid movie, long start, long length, std::string& name)
         return -1;
     DMparams* params = nullptr;
     MVid copy = 0;
-    if (dmParamsCreate(&params) != 0 || mvSetMovieDefaults(params, mvGetFileFormat(movie)) != 0
-        || mvCreateFD(fd, params, nullptr, &copy) != 0) {
+    if (dmParamsCreate(&params) != 0 || mvSetMovieDefaults(params, mvGetFileFormat(movie)) != 0 ||
+        mvCreateFD(fd, params, nullptr, &copy) != 0) {
         if (params)
             dmParamsDestroy(params);
         close(fd);

@@ -18,8 +18,8 @@ int movieExportOpen(std::string& name);
 
 // Red, green and blue of `count` pixels of the movie's 32-bit frame words (red in the low
 // byte).
-void swizzle(const uint32_t* pixels, unsigned char* red, unsigned char* green,
-    unsigned char* blue, int count);
+void swizzle(const uint32_t* pixels, unsigned char* red, unsigned char* green, unsigned char* blue,
+             int count);
 
 int extractSingleImageFile(MVid movie, long frame, std::string& name);
 int extractSoundFile(MVid movie, long first, long count, std::string& name);

@@ -26,7 +26,7 @@ int open(int scheme, int compressor, CLhandle* out)
 {
     if (scheme != CL_JPEG || !out)
         return clFail(nullptr, "unknown scheme %d", scheme);
-    CLhandle h = new (std::nothrow) _CLhandle{scheme, compressor, 0, 0, CL_FORMAT_RGBX, 0, 0, 75};
+    CLhandle h = new (std::nothrow) _CLhandle {scheme, compressor, 0, 0, CL_FORMAT_RGBX, 0, 0, 75};
     if (!h)
         return clFail(nullptr, "no memory for a handle");
     *out = h;
@@ -50,8 +50,8 @@ int defaultBufferSize(const _CLhandle* h)
 
 bool sizeOk(const _CLhandle* h)
 {
-    return h->width > 0 && h->height > 0 && h->width <= 65500 && h->height <= 65500
-        && clFrameBytes(const_cast<CLhandle>(h)) > 0;
+    return h->width > 0 && h->height > 0 && h->width <= 65500 && h->height <= 65500 &&
+           clFrameBytes(const_cast<CLhandle>(h)) > 0;
 }
 
 } // namespace
@@ -209,7 +209,7 @@ int clDecompress(CLhandle h, int frames, int size, const void* in, void* out)
     for (int f = 0; f < frames; f++) {
         size_t used = 0;
         if (clJpegDecode(h, src + at, static_cast<size_t>(size) - at, dst + f * clFrameBytes(h),
-                &used) != CL_SUCCESS)
+                         &used) != CL_SUCCESS)
             return CL_FAILURE;
         at += used;
     }

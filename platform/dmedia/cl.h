@@ -29,13 +29,13 @@ enum { CL_QUERY_AUDIO = 0, CL_QUERY_VIDEO = 1 };
 // Parameters.
 enum {
     CL_IMAGE_WIDTH = 0,
-    CL_IMAGE_HEIGHT = 1,       // of one frame (a field when interlaced)
-    CL_FORMAT = 2,             // CL_FORMAT_*
-    CL_COMPONENT_BITS = 5,     // accepted; 8 bits is all JPEG here stores
-    CL_FRAME_RATE = 6,         // accepted, no effect on still frames
+    CL_IMAGE_HEIGHT = 1, // of one frame (a field when interlaced)
+    CL_FORMAT = 2, // CL_FORMAT_*
+    CL_COMPONENT_BITS = 5, // accepted; 8 bits is all JPEG here stores
+    CL_FRAME_RATE = 6, // accepted, no effect on still frames
     CL_COMPRESSED_BUFFER_SIZE = 10, // compressor: room for one compressed result
-    CL_QUALITY = 11,           // JPEG quality 1..100, default 75
-    CL_ORIENTATION = 16        // 1: frames come bottom row first
+    CL_QUALITY = 11, // JPEG quality 1..100, default 75
+    CL_ORIENTATION = 16 // 1: frames come bottom row first
 };
 enum { CL_FORMAT_OTHER = 0, CL_FORMAT_RGBX = 1, CL_FORMAT_GRAYSCALE = 4 };
 

@@ -27,7 +27,9 @@ void errorExit(j_common_ptr info)
     longjmp(err->escape, 1);
 }
 
-void quiet(j_common_ptr) {}
+void quiet(j_common_ptr)
+{
+}
 
 void setUpErrors(ErrorManager* err)
 {
@@ -65,7 +67,7 @@ void rgbToRgbx(const unsigned char* rgb, unsigned char* rgbx, int width)
 } // namespace
 
 int clJpegEncode(CLhandle h, const unsigned char* frame, unsigned char* out, size_t room,
-    size_t* size)
+                 size_t* size)
 {
     jpeg_compress_struct cinfo;
     ErrorManager err;
@@ -94,7 +96,8 @@ int clJpegEncode(CLhandle h, const unsigned char* frame, unsigned char* out, siz
     jpeg_set_quality(&cinfo, h->quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        const unsigned char* src = frame + rowIndex(h, static_cast<int>(cinfo.next_scanline)) * stride;
+        const unsigned char* src =
+            frame + rowIndex(h, static_cast<int>(cinfo.next_scanline)) * stride;
         JSAMPROW line = const_cast<JSAMPROW>(src);
         if (!gray) {
             rgbxToRgb(src, row, h->width);
@@ -116,7 +119,7 @@ int clJpegEncode(CLhandle h, const unsigned char* frame, unsigned char* out, siz
 }
 
 int clJpegDecode(CLhandle h, const unsigned char* in, size_t size, unsigned char* frame,
-    size_t* used)
+                 size_t* used)
 {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
@@ -136,8 +139,8 @@ int clJpegDecode(CLhandle h, const unsigned char* in, size_t size, unsigned char
     jpeg_mem_src(&cinfo, in, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
-    if (cinfo.image_width != static_cast<JDIMENSION>(h->width)
-        || cinfo.image_height != static_cast<JDIMENSION>(h->height)) {
+    if (cinfo.image_width != static_cast<JDIMENSION>(h->width) ||
+        cinfo.image_height != static_cast<JDIMENSION>(h->height)) {
         jpeg_destroy_decompress(&cinfo);
         free(row);
         return clFail(h, "JPEG image is not %dx%d", h->width, h->height);

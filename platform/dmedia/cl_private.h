@@ -26,9 +26,9 @@ size_t clFrameBytes(CLhandle handle);
 
 // One JPEG image from one frame; *size gets its length (at most room).
 int clJpegEncode(CLhandle h, const unsigned char* frame, unsigned char* out, size_t room,
-    size_t* size);
+                 size_t* size);
 // One frame from the JPEG image at the start of in; *used gets the bytes it took.
 int clJpegDecode(CLhandle h, const unsigned char* in, size_t size, unsigned char* frame,
-    size_t* used);
+                 size_t* used);
 
 #endif

@@ -36,24 +36,24 @@ bool isInt(const DMparams* p, const char* name)
 
 int dmSetImageDefaults(DMparams* params, int width, int height, int packing)
 {
-    if (dmParamsSetInt(params, "DM_IMAGE_WIDTH", width) != DM_SUCCESS
-        || dmParamsSetInt(params, "DM_IMAGE_HEIGHT", height) != DM_SUCCESS
-        || dmParamsSetFloat(params, "DM_IMAGE_RATE", 15.0) != DM_SUCCESS
-        || dmParamsSetString(params, "DM_IMAGE_COMPRESSION", "Uncompressed Video") != DM_SUCCESS
-        || dmParamsSetEnum(params, "DM_IMAGE_INTERLACING", 0) != DM_SUCCESS
-        || dmParamsSetEnum(params, "DM_IMAGE_PACKING", packing) != DM_SUCCESS
-        || dmParamsSetEnum(params, "DM_IMAGE_ORIENTATION", DM_BOTTOM_TO_TOP) != DM_SUCCESS)
+    if (dmParamsSetInt(params, "DM_IMAGE_WIDTH", width) != DM_SUCCESS ||
+        dmParamsSetInt(params, "DM_IMAGE_HEIGHT", height) != DM_SUCCESS ||
+        dmParamsSetFloat(params, "DM_IMAGE_RATE", 15.0) != DM_SUCCESS ||
+        dmParamsSetString(params, "DM_IMAGE_COMPRESSION", "Uncompressed Video") != DM_SUCCESS ||
+        dmParamsSetEnum(params, "DM_IMAGE_INTERLACING", 0) != DM_SUCCESS ||
+        dmParamsSetEnum(params, "DM_IMAGE_PACKING", packing) != DM_SUCCESS ||
+        dmParamsSetEnum(params, "DM_IMAGE_ORIENTATION", DM_BOTTOM_TO_TOP) != DM_SUCCESS)
         return DM_FAILURE;
     return DM_SUCCESS;
 }
 
 int dmSetAudioDefaults(DMparams* params, int width, double rate, int channels)
 {
-    if (dmParamsSetInt(params, "DM_AUDIO_WIDTH", width) != DM_SUCCESS
-        || dmParamsSetFloat(params, "DM_AUDIO_RATE", rate) != DM_SUCCESS
-        || dmParamsSetInt(params, "DM_AUDIO_CHANNELS", channels) != DM_SUCCESS
-        || dmParamsSetEnum(params, "DM_AUDIO_FORMAT", DM_AUDIO_TWOS_COMPLEMENT) != DM_SUCCESS
-        || dmParamsSetString(params, "DM_AUDIO_COMPRESSION", "Uncompressed Audio") != DM_SUCCESS)
+    if (dmParamsSetInt(params, "DM_AUDIO_WIDTH", width) != DM_SUCCESS ||
+        dmParamsSetFloat(params, "DM_AUDIO_RATE", rate) != DM_SUCCESS ||
+        dmParamsSetInt(params, "DM_AUDIO_CHANNELS", channels) != DM_SUCCESS ||
+        dmParamsSetEnum(params, "DM_AUDIO_FORMAT", DM_AUDIO_TWOS_COMPLEMENT) != DM_SUCCESS ||
+        dmParamsSetString(params, "DM_AUDIO_COMPRESSION", "Uncompressed Audio") != DM_SUCCESS)
         return DM_FAILURE;
     return DM_SUCCESS;
 }

@@ -41,7 +41,7 @@ Elem* placeElem(DMparams* p, const char* name, int type)
         return nullptr;
     Elem* e = const_cast<Elem*>(findElem(p, name));
     if (!e) {
-        p->elems.push_back(Elem{name, type, 0, 0.0, std::string()});
+        p->elems.push_back(Elem {name, type, 0, 0.0, std::string()});
         e = &p->elems.back();
     }
     e->type = type;

@@ -22,12 +22,7 @@ typedef struct _DMparams DMparams;
 enum { DM_SUCCESS = 0, DM_FAILURE = -1 };
 
 // Element types.
-enum {
-    DM_TYPE_ENUM = 100,
-    DM_TYPE_INT = 101,
-    DM_TYPE_STRING = 102,
-    DM_TYPE_FLOAT = 103
-};
+enum { DM_TYPE_ENUM = 100, DM_TYPE_INT = 101, DM_TYPE_STRING = 102, DM_TYPE_FLOAT = 103 };
 
 // Image packings ("DM_IMAGE_PACKING") and orientations ("DM_IMAGE_ORIENTATION").
 enum {

@@ -68,7 +68,7 @@ std::string directoryOf(const std::string& path)
 // "/", "/a", "/a/b" for "/a/b".
 std::vector<std::string> directoriesOnTheWay(const std::string& path)
 {
-    std::vector<std::string> steps{"/"};
+    std::vector<std::string> steps {"/"};
     for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1))
         steps.push_back(path.substr(0, pos));
     if (path != "/")
@@ -76,7 +76,7 @@ std::vector<std::string> directoriesOnTheWay(const std::string& path)
     return steps;
 }
 
-}  // namespace
+} // namespace
 
 bool famdPeerUid(int fd, uid_t* uid)
 {
@@ -88,13 +88,13 @@ bool famdPeerUid(int fd, uid_t* uid)
         return false;
     char line[512];
     bool found = false;
-    if (!fgets(line, sizeof line, f))  // heading
+    if (!fgets(line, sizeof line, f)) // heading
         line[0] = '\0';
     while (!found && fgets(line, sizeof line, f)) {
         unsigned long laddr, raddr, owner;
         unsigned lport, rport;
-        if (sscanf(line, " %*d: %lx:%x %lx:%x %*x %*x:%*x %*x:%*x %*x %lu", &laddr, &lport,
-                   &raddr, &rport, &owner) != 5)
+        if (sscanf(line, " %*d: %lx:%x %lx:%x %*x %*x:%*x %*x:%*x %*x %lu", &laddr, &lport, &raddr,
+                   &rport, &owner) != 5)
             continue;
         if (sameEnd(laddr, lport, peer) && sameEnd(raddr, rport, mine)) {
             *uid = (uid_t)owner;

@@ -10,7 +10,7 @@ std::string famdFrame(const std::string& body);
 // Collects bytes from a stream and hands out whole messages.
 class FamdFrameReader {
 public:
-    explicit FamdFrameReader(size_t maxMessage) : _max(maxMessage) {}
+    explicit FamdFrameReader(size_t maxMessage) : _max(maxMessage) { }
 
     void append(const char* data, size_t n) { _buf.append(data, n); }
     // 1: a message was taken; 0: none complete yet; -1: a message longer than the limit.

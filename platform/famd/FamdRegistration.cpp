@@ -31,7 +31,7 @@ bool answers(unsigned short port)
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 bool famdRegister(unsigned short port, std::string* error, unsigned long program)
 {

@@ -55,7 +55,7 @@ bool collectionPart(const std::string& part, FamdRequest* r)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool famdParseRequest(const std::string& message, FamdRequest* r)
 {
@@ -67,7 +67,9 @@ bool famdParseRequest(const std::string& message, FamdRequest* r)
     long a, b, c;
     std::string rest;
     switch (r->letter) {
-    case 'E': case 'D': case 'V':
+    case 'E':
+    case 'D':
+    case 'V':
         return body.empty();
     case 'N':
         // "N0 uid gid name": the leading 0 is the request number.
@@ -78,14 +80,18 @@ bool famdParseRequest(const std::string& message, FamdRequest* r)
         r->gid = (gid_t)c;
         r->text = rest;
         return true;
-    case 'S': case 'U': case 'C':
+    case 'S':
+    case 'U':
+    case 'C':
         if (!numbers(body, &a, &b, &c, nullptr))
             return false;
         r->reqnum = (int)a;
         r->uid = (uid_t)b;
         r->gid = (gid_t)c;
         return true;
-    case 'M': case 'W': case 'F':
+    case 'M':
+    case 'W':
+    case 'F':
         if (!numbers(body, &a, &b, &c, &rest) || rest.empty())
             return false;
         r->reqnum = (int)a;

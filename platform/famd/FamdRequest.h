@@ -10,9 +10,9 @@ struct FamdRequest {
     int reqnum = 0;
     uid_t uid = 0;
     gid_t gid = 0;
-    std::string text;  // the path of a watch, the application name of N
-    int depth = 0;     // F only
-    std::string mask;  // F only
+    std::string text; // the path of a watch, the application name of N
+    int depth = 0; // F only
+    std::string mask; // F only
 };
 
 // False for a message that is not a request of the protocol.

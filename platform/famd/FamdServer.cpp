@@ -115,14 +115,32 @@ void FamdServer::handle(FamdConnection& c, const std::string& message)
     }
     famdLog(1, "client %d: %c%d %s", c.fd(), r.letter, r.reqnum, r.text.c_str());
     switch (r.letter) {
-    case 'N': c.setName(r.text); break;
-    case 'M': case 'W': case 'F': watch(c, r); break;
-    case 'S': _watcher.suspend(c.fd(), r.reqnum); break;
-    case 'U': _watcher.resume(c.fd(), r.reqnum); break;
-    case 'C': _watcher.cancel(c.fd(), r.reqnum); break;
-    case 'E': famdSetLogLevel(0); break;
-    case 'D': famdSetLogLevel(1); break;
-    case 'V': famdSetLogLevel(2); break;
+    case 'N':
+        c.setName(r.text);
+        break;
+    case 'M':
+    case 'W':
+    case 'F':
+        watch(c, r);
+        break;
+    case 'S':
+        _watcher.suspend(c.fd(), r.reqnum);
+        break;
+    case 'U':
+        _watcher.resume(c.fd(), r.reqnum);
+        break;
+    case 'C':
+        _watcher.cancel(c.fd(), r.reqnum);
+        break;
+    case 'E':
+        famdSetLogLevel(0);
+        break;
+    case 'D':
+        famdSetLogLevel(1);
+        break;
+    case 'V':
+        famdSetLogLevel(2);
+        break;
     }
 }
 

@@ -36,7 +36,7 @@ bool isDirectory(const std::string& path)
     return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-}  // namespace
+} // namespace
 
 FamdWatcher::FamdWatcher(Emit emit)
     : _emit(std::move(emit)), _inotify(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
@@ -52,7 +52,7 @@ FamdWatcher::~FamdWatcher()
 }
 
 void FamdWatcher::report(const Key& key, Watch& w, char letter, const std::string& name,
-                       const char* info)
+                         const char* info)
 {
     std::string text = letter + std::to_string(key.second) + " ";
     if (info)
@@ -74,7 +74,7 @@ bool FamdWatcher::addDir(const Key& key, const std::string& dir, const std::stri
     int wd = _inotify < 0 ? -1 : inotify_add_watch(_inotify, dir.c_str(), DIR_MASK);
     if (wd < 0)
         return false;
-    _dirs[wd].push_back(Dir{key, prefix, level});
+    _dirs[wd].push_back(Dir {key, prefix, level});
     return true;
 }
 
@@ -85,8 +85,8 @@ bool FamdWatcher::wanted(const Watch& w, const std::string& name) const
     return w.mask.empty() || fnmatch(w.mask.c_str(), name.c_str(), 0) == 0;
 }
 
-void FamdWatcher::list(const Key& key, Watch& w, const std::string& dir,
-                       const std::string& prefix, int level, char letter)
+void FamdWatcher::list(const Key& key, Watch& w, const std::string& dir, const std::string& prefix,
+                       int level, char letter)
 {
     DIR* d = opendir(dir.c_str());
     if (!d)
@@ -114,7 +114,7 @@ void FamdWatcher::start(int conn, const FamdRequest& r, bool allowed)
     Key key(conn, r.reqnum);
     removeDirs(key);
     Watch& w = _watches[key];
-    w = Watch{r.letter, r.text, std::string(), r.depth, r.mask, false, {}};
+    w = Watch {r.letter, r.text, std::string(), r.depth, r.mask, false, {}};
     bool absolute = !r.text.empty() && r.text[0] == '/';
     if (w.kind == 'W') {
         w.fileName = r.text.substr(r.text.find_last_of('/') + 1);
@@ -154,7 +154,7 @@ void FamdWatcher::cancel(int conn, int reqnum)
     Key key(conn, reqnum);
     auto it = _watches.find(key);
     // Unknown requests are acknowledged too: the client frees its slot on the acknowledgement.
-    Watch gone{'M', std::string(), std::string(), 0, std::string(), false, {}};
+    Watch gone {'M', std::string(), std::string(), 0, std::string(), false, {}};
     if (it != _watches.end()) {
         gone.path = it->second.path;
         removeDirs(key);

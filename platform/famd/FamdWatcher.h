@@ -36,12 +36,12 @@ public:
     void readEvents();
 
 private:
-    using Key = std::pair<int, int>;  // connection, request number
+    using Key = std::pair<int, int>; // connection, request number
 
     struct Watch {
         char kind;
         std::string path;
-        std::string fileName;  // W: the watched name in its directory
+        std::string fileName; // W: the watched name in its directory
         int depth;
         std::string mask;
         bool suspended;
@@ -56,7 +56,7 @@ private:
     };
 
     void report(const Key& key, Watch& w, char letter, const std::string& name,
-              const char* info = nullptr);
+                const char* info = nullptr);
     bool addDir(const Key& key, const std::string& dir, const std::string& prefix, int level);
     void list(const Key& key, Watch& w, const std::string& dir, const std::string& prefix,
               int level, char letter);
@@ -69,7 +69,7 @@ private:
     Emit _emit;
     int _inotify;
     std::map<Key, Watch> _watches;
-    std::unordered_map<int, std::vector<Dir>> _dirs;  // by inotify watch descriptor
+    std::unordered_map<int, std::vector<Dir>> _dirs; // by inotify watch descriptor
 };
 
 #endif

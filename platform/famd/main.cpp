@@ -45,7 +45,7 @@ void catchStopSignals(sigset_t* waitMask)
     sigdelset(waitMask, SIGINT);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -62,7 +62,9 @@ int main(int argc, char** argv)
                 return 2;
             }
             break;
-        case 'n': registerPort = false; break;
+        case 'n':
+            registerPort = false;
+            break;
         case 'P':
             program = strtoul(optarg, &end, 10);
             if (*optarg == '\0' || *end != '\0' || program == 0 || program > 0xffffffffUL) {
@@ -70,7 +72,9 @@ int main(int argc, char** argv)
                 return 2;
             }
             break;
-        default: usage(); return 2;
+        default:
+            usage();
+            return 2;
         }
     }
     sigset_t waitMask;

@@ -57,7 +57,10 @@ struct FyGraphConstraintRec {
 
 typedef FyGraphRec* FyGraphWidget;
 
-FyGraphPart& part(Widget w) { return reinterpret_cast<FyGraphWidget>(w)->graph; }
+FyGraphPart& part(Widget w)
+{
+    return reinterpret_cast<FyGraphWidget>(w)->graph;
+}
 
 FyGraphConstraintPart& constraintOf(Widget child)
 {
@@ -67,10 +70,11 @@ FyGraphConstraintPart& constraintOf(Widget child)
 #define OFFSET(f) XtOffsetOf(FyGraphRec, graph.f)
 XtResource resources[] = {
     {const_cast<char*>(FyNautoLayoutMode), const_cast<char*>(FyCAutoLayoutMode),
-     const_cast<char*>(XmRInt), sizeof(int), OFFSET(auto_layout_mode), const_cast<char*>(XmRImmediate),
-     reinterpret_cast<XtPointer>(1)},
-    {const_cast<char*>(FyNarcDrawMode), const_cast<char*>(FyCArcDrawMode), const_cast<char*>(XmRInt),
-     sizeof(int), OFFSET(arc_draw_mode), const_cast<char*>(XmRImmediate), reinterpret_cast<XtPointer>(0)},
+     const_cast<char*>(XmRInt), sizeof(int), OFFSET(auto_layout_mode),
+     const_cast<char*>(XmRImmediate), reinterpret_cast<XtPointer>(1)},
+    {const_cast<char*>(FyNarcDrawMode), const_cast<char*>(FyCArcDrawMode),
+     const_cast<char*>(XmRInt), sizeof(int), OFFSET(arc_draw_mode), const_cast<char*>(XmRImmediate),
+     reinterpret_cast<XtPointer>(0)},
     {const_cast<char*>(FyNchildSpacing), const_cast<char*>(FyCChildSpacing),
      const_cast<char*>(XmRDimension), sizeof(Dimension), OFFSET(child_spacing),
      const_cast<char*>(XmRImmediate), reinterpret_cast<XtPointer>(30)},
@@ -85,15 +89,19 @@ XtResource resources[] = {
 
 #define COFFSET(f) XtOffsetOf(FyGraphConstraintRec, graph.f)
 XtResource constraintResources[] = {
-    {const_cast<char*>(FyNparentNode), const_cast<char*>(FyCParentNode), const_cast<char*>(XmRWidget),
-     sizeof(Widget), COFFSET(parent_node), const_cast<char*>(XmRImmediate), nullptr},
+    {const_cast<char*>(FyNparentNode), const_cast<char*>(FyCParentNode),
+     const_cast<char*>(XmRWidget), sizeof(Widget), COFFSET(parent_node),
+     const_cast<char*>(XmRImmediate), nullptr},
     {const_cast<char*>(FyNnodePosition), const_cast<char*>(FyCNodePosition),
      const_cast<char*>(XmRInt), sizeof(int), COFFSET(node_position),
      const_cast<char*>(XmRImmediate), reinterpret_cast<XtPointer>(-1)},
 };
 #undef COFFSET
 
-WidgetClass superclass() { return reinterpret_cast<WidgetClass>(&xmDrawingAreaClassRec); }
+WidgetClass superclass()
+{
+    return reinterpret_cast<WidgetClass>(&xmDrawingAreaClassRec);
+}
 
 void redraw(Widget w)
 {
@@ -101,7 +109,10 @@ void redraw(Widget w)
         XClearArea(XtDisplay(w), XtWindow(w), 0, 0, 0, 0, True);
 }
 
-void initialize(Widget, Widget created, ArgList, Cardinal*) { part(created).arc_gc = nullptr; }
+void initialize(Widget, Widget created, ArgList, Cardinal*)
+{
+    part(created).arc_gc = nullptr;
+}
 
 void destroy(Widget w)
 {
@@ -140,8 +151,14 @@ Widget managedParent(Widget child, const std::set<Widget>& managed)
     return p && p != child && managed.count(p) ? p : nullptr;
 }
 
-int outerWidth(Widget w) { return w->core.width + 2 * w->core.border_width; }
-int outerHeight(Widget w) { return w->core.height + 2 * w->core.border_width; }
+int outerWidth(Widget w)
+{
+    return w->core.width + 2 * w->core.border_width;
+}
+int outerHeight(Widget w)
+{
+    return w->core.height + 2 * w->core.border_width;
+}
 
 struct Layout {
     bool horizontal;
@@ -150,7 +167,7 @@ struct Layout {
     std::map<Widget, std::vector<Widget>> children;
     std::map<Widget, int> depth;
     std::map<Widget, int> band;
-    std::vector<int> levelExtent;  // along the main axis, per level
+    std::vector<int> levelExtent; // along the main axis, per level
     std::map<Widget, std::pair<int, int>> place;
 
     int along(Widget w) const { return horizontal ? outerWidth(w) : outerHeight(w); }
@@ -284,35 +301,35 @@ FyGraphClassRec fyGraphClassRec = {
     FyCoreClassPart(superclass(), "FyGraph", sizeof(FyGraphRec), initialize, resources,
                     XtNumber(resources), destroy, expose, setValues),
     {
-        XtInheritGeometryManager,           // geometry_manager
-        changeManaged,                      // change_managed
-        XtInheritInsertChild,               // insert_child
-        XtInheritDeleteChild,               // delete_child
-        nullptr,                            // extension
+        XtInheritGeometryManager, // geometry_manager
+        changeManaged, // change_managed
+        XtInheritInsertChild, // insert_child
+        XtInheritDeleteChild, // delete_child
+        nullptr, // extension
     },
     {
-        constraintResources,                // resources
-        XtNumber(constraintResources),      // num_resources
-        sizeof(FyGraphConstraintRec),       // constraint_size
-        nullptr,                            // initialize
-        nullptr,                            // destroy
-        constraintSetValues,                // set_values
-        nullptr,                            // extension
+        constraintResources, // resources
+        XtNumber(constraintResources), // num_resources
+        sizeof(FyGraphConstraintRec), // constraint_size
+        nullptr, // initialize
+        nullptr, // destroy
+        constraintSetValues, // set_values
+        nullptr, // extension
     },
     {
-        XtInheritTranslations,              // translations
-        nullptr,                            // syn_resources
-        0,                                  // num_syn_resources
-        nullptr,                            // syn_constraint_resources
-        0,                                  // num_syn_constraint_resources
-        XmInheritParentProcess,             // parent_process
-        nullptr,                            // extension
+        XtInheritTranslations, // translations
+        nullptr, // syn_resources
+        0, // num_syn_resources
+        nullptr, // syn_constraint_resources
+        0, // num_syn_constraint_resources
+        XmInheritParentProcess, // parent_process
+        nullptr, // extension
     },
-    {nullptr},                              // drawing area
-    {nullptr},                              // graph
+    {nullptr}, // drawing area
+    {nullptr}, // graph
 };
 
-}  // namespace
+} // namespace
 
 WidgetClass fyGraphWidgetClass = reinterpret_cast<WidgetClass>(&fyGraphClassRec);
 
@@ -337,7 +354,7 @@ void FyGraphLayout(Widget graph)
     std::vector<Widget> roots;
     for (Widget n : nodes) {
         Widget p = managedParent(n, managed);
-        std::set<Widget> seen{n};
+        std::set<Widget> seen {n};
         for (Widget up = p; up; up = managedParent(up, managed)) {
             if (!seen.insert(up).second) {
                 p = nullptr;

@@ -13,7 +13,7 @@ unsigned short shade(unsigned short c, bool lighten)
                    : static_cast<unsigned short>(c - c / 5);
 }
 
-}  // namespace
+} // namespace
 
 Pixel FyGetLocatePixel(Widget w, Pixel background)
 {

@@ -35,7 +35,10 @@ XtResource scrollBarResources[] = {
      const_cast<char*>(XmRImmediate), nullptr},
 };
 
-WidgetClass scrollBarSuperclass() { return reinterpret_cast<WidgetClass>(&xmScrollBarClassRec); }
+WidgetClass scrollBarSuperclass()
+{
+    return reinterpret_cast<WidgetClass>(&xmScrollBarClassRec);
+}
 
 // Shows the marks drawn by the callbacks in the trough, everywhere but under the slider.
 void drawMarks(Widget w, XEvent* event)
@@ -55,7 +58,7 @@ void drawMarks(Widget w, XEvent* event)
     values.foreground = s.trough_color;
     GC gc = XCreateGC(dpy, pixmap, GCForeground, &values);
     XFillRectangle(dpy, pixmap, gc, 0, 0, width, height);
-    FyTroughPixmapCallbackStruct cbs = {FyCR_TROUGH_PIXMAP, event, pixmap, width, height,
+    FyTroughPixmapCallbackStruct cbs = {FyCR_TROUGH_PIXMAP,   event, pixmap, width, height,
                                         s.maximum - s.minimum};
     XtCallCallbacks(w, const_cast<char*>(FyNtroughPixmapCallback), &cbs);
     // The trough around the slider: before it and after it along the scrolling axis.
@@ -96,19 +99,19 @@ FyScrollBarClassRec fyScrollBarClassRec = {
                     scrollBarResources, XtNumber(scrollBarResources), nullptr, scrollBarExpose,
                     nullptr),
     {
-        XmInheritBorderHighlight,           // border_highlight
-        XmInheritBorderUnhighlight,         // border_unhighlight
-        XtInheritTranslations,              // translations
-        XmInheritArmAndActivate,            // arm_and_activate
-        nullptr,                            // syn_resources
-        0,                                  // num_syn_resources
-        nullptr,                            // extension
+        XmInheritBorderHighlight, // border_highlight
+        XmInheritBorderUnhighlight, // border_unhighlight
+        XtInheritTranslations, // translations
+        XmInheritArmAndActivate, // arm_and_activate
+        nullptr, // syn_resources
+        0, // num_syn_resources
+        nullptr, // extension
     },
-    {nullptr},                              // scroll bar
-    {nullptr},                              // marks
+    {nullptr}, // scroll bar
+    {nullptr}, // marks
 };
 
-}  // namespace
+} // namespace
 
 WidgetClass fyScrollBarWidgetClass = reinterpret_cast<WidgetClass>(&fyScrollBarClassRec);
 

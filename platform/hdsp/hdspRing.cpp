@@ -28,7 +28,7 @@ struct HdspRing {
     std::mutex stateLock;
     std::unique_ptr<HdspSink> sink;
     std::thread consumer;
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop {false};
 };
 
 namespace {
@@ -43,7 +43,10 @@ bool inUse[HDSP_MAX_RINGS];
 std::string device;
 bool deviceSet = false;
 
-uint32_t load(const int32_t* w) { return uint32_t(__atomic_load_n(w, __ATOMIC_ACQUIRE)); }
+uint32_t load(const int32_t* w)
+{
+    return uint32_t(__atomic_load_n(w, __ATOMIC_ACQUIRE));
+}
 
 uint32_t fillOf(const HdspRing* r)
 {
@@ -102,8 +105,8 @@ void consume(HdspRing* r, int rate)
             break;
         __atomic_store_n(&r->words[READ_INDEX], int32_t((rd + take) % n), __ATOMIC_RELEASE);
         if (!r->sink->paced() && !r->sink->unpaced())
-            std::this_thread::sleep_until(started + std::chrono::microseconds(
-                                                        int64_t(take / r->channels) * 1000000 / rate));
+            std::this_thread::sleep_until(
+                started + std::chrono::microseconds(int64_t(take / r->channels) * 1000000 / rate));
     }
 }
 
@@ -167,7 +170,10 @@ int32_t* hdspRingMap(HdspRing* r, size_t bytes)
     return r->words;
 }
 
-void hdspRingSetName(HdspRing* r, const char* name) { r->name = name ? name : ""; }
+void hdspRingSetName(HdspRing* r, const char* name)
+{
+    r->name = name ? name : "";
+}
 
 int hdspRingStart(HdspRing* r, uint32_t totalWords, int direction)
 {
@@ -190,7 +196,10 @@ int hdspRingStart(HdspRing* r, uint32_t totalWords, int direction)
     return 0;
 }
 
-int hdspRingFd(const HdspRing* r) { return r->fd; }
+int hdspRingFd(const HdspRing* r)
+{
+    return r->fd;
+}
 
 void hdspRingPoke(HdspRing* r)
 {

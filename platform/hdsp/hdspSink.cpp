@@ -23,7 +23,10 @@ std::string fileName(const std::string& portName)
 
 } // namespace
 
-std::unique_ptr<HdspSink> hdspNullSink() { return std::make_unique<NullSink>(); }
+std::unique_ptr<HdspSink> hdspNullSink()
+{
+    return std::make_unique<NullSink>();
+}
 
 std::unique_ptr<HdspSink> hdspMakeSink(const std::string& device, const std::string& portName,
                                        int channels, int rate)
@@ -33,7 +36,8 @@ std::unique_ptr<HdspSink> hdspMakeSink(const std::string& device, const std::str
     if (device.compare(0, 5, "alsa:") == 0)
         return hdspAlsaSink(device.substr(5), channels, rate);
     if (device.compare(0, 8, "capture:") == 0)
-        return hdspCaptureSink(device.substr(8) + "/" + fileName(portName) + ".wav", channels, rate);
+        return hdspCaptureSink(device.substr(8) + "/" + fileName(portName) + ".wav", channels,
+                               rate);
     errno = ENODEV;
     return nullptr;
 }

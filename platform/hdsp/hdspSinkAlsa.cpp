@@ -8,7 +8,7 @@ namespace {
 
 class AlsaSink : public HdspSink {
 public:
-    explicit AlsaSink(snd_pcm_t* pcm, int channels) : pcm_(pcm), channels_(channels) {}
+    explicit AlsaSink(snd_pcm_t* pcm, int channels) : pcm_(pcm), channels_(channels) { }
     ~AlsaSink() override
     {
         snd_pcm_drain(pcm_);

@@ -161,7 +161,7 @@ struct CompiledCache {
 
 CompiledCache cache;
 
-}  // namespace
+} // namespace
 
 char* regcmp(const char* string1, ...)
 {

@@ -21,8 +21,8 @@ struct _usptr {
 
 struct _usema {
     bool poll;
-    sem_t sem;    // counting kind
-    int fd;       // poll kind
+    sem_t sem; // counting kind
+    int fd; // poll kind
 };
 
 namespace {
@@ -52,7 +52,7 @@ usptr_t* usinit(const char* name)
     for (usptr_t* a : arenas())
         if (a->name == name)
             return a;
-    usptr_t* a = new (std::nothrow) usptr_t{name};
+    usptr_t* a = new (std::nothrow) usptr_t {name};
     if (!a) {
         errno = ENOMEM;
         return nullptr;
@@ -67,7 +67,7 @@ usema_t* usnewsema(usptr_t* arena, int count)
         errno = EINVAL;
         return nullptr;
     }
-    usema_t* s = new (std::nothrow) usema_t{};
+    usema_t* s = new (std::nothrow) usema_t {};
     if (!s) {
         errno = ENOMEM;
         return nullptr;
@@ -126,7 +126,7 @@ usema_t* usnewpollsema(usptr_t* arena, int count)
         errno = EINVAL;
         return nullptr;
     }
-    usema_t* s = new (std::nothrow) usema_t{};
+    usema_t* s = new (std::nothrow) usema_t {};
     if (!s) {
         errno = ENOMEM;
         return nullptr;

@@ -24,7 +24,7 @@ struct RWBTreeNode {
 // Nodes are written through to the file before they are put here.
 class RWBTreeNodeCache {
 public:
-    explicit RWBTreeNodeCache(size_t capacity) : _capacity(capacity ? capacity : 1) {}
+    explicit RWBTreeNodeCache(size_t capacity) : _capacity(capacity ? capacity : 1) { }
 
     const RWBTreeNode* find(RWoffset at);
     void put(RWBTreeNode node);

@@ -42,8 +42,8 @@ RWBTreeOnDisk::RWBTreeOnDisk(RWFileManager& file, unsigned cacheBlocks, createMo
 
 bool RWBTreeOnDisk::createTree()
 {
-    if (_keyLength < 1 || _keyLength > maxKeyLength || (!_ignoreNull && _keyLength < 2)
-        || _halfOrder < 1 || _halfOrder > maxHalfOrder || _minFill < 1 || _minFill > _halfOrder)
+    if (_keyLength < 1 || _keyLength > maxKeyLength || (!_ignoreNull && _keyLength < 2) ||
+        _halfOrder < 1 || _halfOrder > maxHalfOrder || _minFill < 1 || _minFill > _halfOrder)
         return false;
     _base = _file.allocate(headerSize);
     if (_base == RWNIL)
@@ -78,9 +78,9 @@ bool RWBTreeOnDisk::openTree(unsigned keyLength, bool ignoreNull)
     uint32_t flags = rwGetU32(h + 16);
     _root = static_cast<RWoffset>(rwGetU64(h + rootAt));
     _entries = static_cast<long>(rwGetU64(h + rootAt + 8));
-    return _keyLength == keyLength && flags == (ignoreNull ? 1u : 0u) && _halfOrder >= 1 && _halfOrder <= maxHalfOrder
-           && _minFill >= 1 && _minFill <= _halfOrder && _root > 0 && _root < _file.Size()
-           && _entries >= 0;
+    return _keyLength == keyLength && flags == (ignoreNull ? 1u : 0u) && _halfOrder >= 1 &&
+           _halfOrder <= maxHalfOrder && _minFill >= 1 && _minFill <= _halfOrder && _root > 0 &&
+           _root < _file.Size() && _entries >= 0;
 }
 
 bool RWBTreeOnDisk::writeHeader()

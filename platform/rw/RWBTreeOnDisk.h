@@ -26,7 +26,7 @@ class RWBTreeOnDisk {
 public:
     enum createMode {
         autoCreate, // the tree at start, or a new one when start is RWNIL
-        create      // always a new tree
+        create // always a new tree
     };
     // The layout of the nodes on disk; there is only the one.
     enum styleMode { V6Style };

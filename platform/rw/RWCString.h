@@ -12,9 +12,9 @@ class RWFile;
 class RWCString {
 public:
     RWCString() = default;
-    RWCString(const char* text) : _s(text ? text : "") {}
-    RWCString(const char* bytes, size_t count) : _s(bytes, count) {}
-    RWCString(const std::string& s) : _s(s) {}
+    RWCString(const char* text) : _s(text ? text : "") { }
+    RWCString(const char* bytes, size_t count) : _s(bytes, count) { }
+    RWCString(const std::string& s) : _s(s) { }
 
     size_t length() const { return _s.size(); }
     bool isNull() const { return _s.empty(); }

@@ -46,8 +46,8 @@ bool RWFile::open(const char* mode)
         return false;
     _size = _diskSize = st.st_size;
     _mode = st.st_mode & 0666;
-    _journal.reset(new RWJournal(_name, {static_cast<uint64_t>(st.st_dev),
-                                         static_cast<uint64_t>(st.st_ino)}));
+    _journal.reset(
+        new RWJournal(_name, {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}));
     return true;
 }
 

@@ -34,19 +34,20 @@ RWFileManager::RWFileManager(const char* name, const char* mode)
 
 bool RWFileManager::initialize()
 {
-    return SeekTo(0) && Write(managerMagic, sizeof managerMagic) && Write(managerVersion)
-           && Write(RWNIL) && Write(RWNIL);
+    return SeekTo(0) && Write(managerMagic, sizeof managerMagic) && Write(managerVersion) &&
+           Write(RWNIL) && Write(RWNIL);
 }
 
 bool RWFileManager::readHeader()
 {
     char magic[sizeof managerMagic];
     int version = 0;
-    if (!SeekTo(0) || !Read(magic, sizeof magic) || memcmp(magic, managerMagic, sizeof magic) != 0
-        || !Read(version) || version != managerVersion || !Read(_freeHead) || !Read(_start))
+    if (!SeekTo(0) || !Read(magic, sizeof magic) ||
+        memcmp(magic, managerMagic, sizeof magic) != 0 || !Read(version) ||
+        version != managerVersion || !Read(_freeHead) || !Read(_start))
         return false;
-    return (_freeHead == RWNIL || (_freeHead >= firstBlock && _freeHead < Size()))
-           && (_start == RWNIL || (_start >= firstBlock && _start < Size()));
+    return (_freeHead == RWNIL || (_freeHead >= firstBlock && _freeHead < Size())) &&
+           (_start == RWNIL || (_start >= firstBlock && _start < Size()));
 }
 
 bool RWFileManager::writeFreeHead(RWoffset head)
@@ -63,9 +64,9 @@ bool RWFileManager::readFreeBlock(RWoffset at, Block& block)
     block.at = at;
     if (at < firstBlock || at % 8 != 0 || !SeekTo(at) || !Read(block.size) || !Read(block.next))
         return false;
-    return (block.size & inUse) == 0 && block.size >= minBlock && block.size % 8 == 0
-           && block.size <= Size() - at
-           && (block.next == RWNIL || (block.next >= at + block.size && block.next < Size()));
+    return (block.size & inUse) == 0 && block.size >= minBlock && block.size % 8 == 0 &&
+           block.size <= Size() - at &&
+           (block.next == RWNIL || (block.next >= at + block.size && block.next < Size()));
 }
 
 bool RWFileManager::writeFreeBlock(const Block& block)
@@ -111,7 +112,8 @@ RWoffset RWFileManager::allocate(size_t bytes)
                 return RWNIL;
             if (!split)
                 size = b.size;
-            if (!link(previous, split ? cur + size : b.next) || !SeekTo(cur) || !Write(size | inUse))
+            if (!link(previous, split ? cur + size : b.next) || !SeekTo(cur) ||
+                !Write(size | inUse))
                 return RWNIL;
             at = cur;
             break;
@@ -144,7 +146,7 @@ bool RWFileManager::deallocate(RWoffset offset)
     if ((word & inUse) == 0 || size < minBlock || size % 8 != 0 || size > Size() - at)
         return false;
     // Find the free neighbours on either side in the sorted list.
-    Block previous{RWNIL, 0, RWNIL};
+    Block previous {RWNIL, 0, RWNIL};
     RWoffset next = _freeHead;
     while (next != RWNIL && next < at) {
         if (!readFreeBlock(next, previous))
@@ -152,9 +154,10 @@ bool RWFileManager::deallocate(RWoffset offset)
         next = previous.next;
     }
     // Space that overlaps free space was never handed out as one block.
-    if ((previous.at != RWNIL && previous.at + previous.size > at) || (next != RWNIL && at + size > next))
+    if ((previous.at != RWNIL && previous.at + previous.size > at) ||
+        (next != RWNIL && at + size > next))
         return false;
-    Block freed{at, size, next};
+    Block freed {at, size, next};
     if (next != RWNIL && at + size == next) {
         Block following;
         if (!readFreeBlock(next, following))

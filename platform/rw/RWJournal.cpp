@@ -73,8 +73,8 @@ bool RWJournal::load(Image& out) const
     if (fd < 0)
         return false;
     struct stat st;
-    bool ok = fstat(fd, &st) == 0
-        && static_cast<size_t>(st.st_size) >= journalHeaderSize + trailerSize;
+    bool ok =
+        fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) >= journalHeaderSize + trailerSize;
     std::vector<char> buf;
     if (ok) {
         buf.resize(static_cast<size_t>(st.st_size));
@@ -85,8 +85,8 @@ bool RWJournal::load(Image& out) const
         return false;
     const char* p = buf.data();
     uint64_t count = rwGetU64(p + 32);
-    if (count > (buf.size() - journalHeaderSize - trailerSize) / entrySize
-        || journalHeaderSize + count * entrySize + trailerSize != buf.size())
+    if (count > (buf.size() - journalHeaderSize - trailerSize) / entrySize ||
+        journalHeaderSize + count * entrySize + trailerSize != buf.size())
         return false;
     size_t body = buf.size() - trailerSize;
     if (checksum(p, body) != rwGetU64(p + body))
@@ -147,8 +147,8 @@ bool RWJournal::save(int64_t size, const std::map<int64_t, const char*>& pages, 
     }
     size_t body = buf.size() - trailerSize;
     rwPutU64(p + body, checksum(p, body));
-    return rwWriteAll(_fd, p, buf.size(), 0) && ftruncate(_fd, static_cast<off_t>(buf.size())) == 0
-           && fsync(_fd) == 0;
+    return rwWriteAll(_fd, p, buf.size(), 0) &&
+           ftruncate(_fd, static_cast<off_t>(buf.size())) == 0 && fsync(_fd) == 0;
 }
 
 bool RWJournal::clear()

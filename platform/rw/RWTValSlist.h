@@ -10,7 +10,7 @@
 template <class T>
 class RWTValSlist {
 public:
-    RWTValSlist() : _last(_items.before_begin()) {}
+    RWTValSlist() : _last(_items.before_begin()) { }
     RWTValSlist(const RWTValSlist& other) : RWTValSlist() { *this = other; }
     RWTValSlist& operator=(const RWTValSlist& other)
     {

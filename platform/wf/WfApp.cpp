@@ -26,20 +26,13 @@ std::string programName(const char* argv0)
     return slash ? slash + 1 : argv0;
 }
 
-}  // namespace
+} // namespace
 
 WfApp::WfApp(const char* appClassName, int* argc, char** argv, XrmOptionDescRec* options,
              Cardinal numOptions)
-    : WfComponent(appClassName),
-      _appClass(appClassName ? appClassName : "WfApp"),
-      _argc(argc),
-      _argv(argv),
-      _appContext(nullptr),
-      _display(nullptr),
-      _busyCursor(None),
-      _busyCount(0),
-      _beingDestroyed(0),
-      _quit(0)
+    : WfComponent(appClassName), _appClass(appClassName ? appClassName : "WfApp"), _argc(argc),
+      _argv(argv), _appContext(nullptr), _display(nullptr), _busyCursor(None), _busyCount(0),
+      _beingDestroyed(0), _quit(0)
 {
     theApplication = this;
     _appName = programName(argv && argc && *argc > 0 ? argv[0] : nullptr);
@@ -84,7 +77,10 @@ WfApp::~WfApp()
         theApplication = nullptr;
 }
 
-const char* WfApp::className() { return _appClass.c_str(); }
+const char* WfApp::className()
+{
+    return _appClass.c_str();
+}
 
 int WfApp::run()
 {
@@ -106,7 +102,10 @@ void WfApp::quitYourself()
     _quit = 1;
 }
 
-void WfApp::handleRawEvent(XEvent* event) { XtDispatchEvent(event); }
+void WfApp::handleRawEvent(XEvent* event)
+{
+    XtDispatchEvent(event);
+}
 
 void WfApp::dispatchNextEvent()
 {
@@ -174,8 +173,7 @@ int WfApp::parseCommandLine(XrmOptionDescRec* options, Cardinal numOptions)
         return 0;
     if (options && numOptions > 0) {
         XrmDatabase db = XtDatabase(_display);
-        XrmParseCommand(&db, options, static_cast<int>(numOptions), _appName.c_str(), _argc,
-                        _argv);
+        XrmParseCommand(&db, options, static_cast<int>(numOptions), _appName.c_str(), _argc, _argv);
     }
     return *_argc;
 }
@@ -187,7 +185,10 @@ int WfApp::isBeingDestroyed(Widget w) const
     return w ? w->core.being_destroyed : 0;
 }
 
-WfSimpleWindow* WfApp::mainWindow() const { return _windows.empty() ? nullptr : _windows.front(); }
+WfSimpleWindow* WfApp::mainWindow() const
+{
+    return _windows.empty() ? nullptr : _windows.front();
+}
 
 void WfApp::registerWindow(WfSimpleWindow* window)
 {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-WfCallbackObject::WfCallbackObject() : _nextId(1) {}
+WfCallbackObject::WfCallbackObject() : _nextId(1)
+{
+}
 
 WfCallbackObject::~WfCallbackObject()
 {
@@ -18,11 +20,12 @@ WfCallbackObject::~WfCallbackObject()
 void WfCallbackObject::addCallback(const char* name, WfCallbackObject* target,
                                    WfCallbackMember member, void* clientData)
 {
-    addEntry(name, target, memberKey(member),
-             [target, member](WfCallbackObject* caller, void* cd, void* data) {
-                 (target->*member)(caller, cd, data);
-             },
-             clientData);
+    addEntry(
+        name, target, memberKey(member),
+        [target, member](WfCallbackObject* caller, void* cd, void* data) {
+            (target->*member)(caller, cd, data);
+        },
+        clientData);
 }
 
 void WfCallbackObject::addEntry(const char* name, WfCallbackObject* target,
@@ -30,7 +33,7 @@ void WfCallbackObject::addEntry(const char* name, WfCallbackObject* target,
 {
     if (!name || !target)
         return;
-    _callbacks[name].push_back(Entry{_nextId++, target, member, std::move(invoke), clientData});
+    _callbacks[name].push_back(Entry {_nextId++, target, member, std::move(invoke), clientData});
     if (target != this)
         target->_senders[this]++;
 }

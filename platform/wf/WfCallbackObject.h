@@ -31,11 +31,12 @@ public:
     void addCallback(const char* name, T* target, void (T::*member)(C*, void*, void*),
                      void* clientData = nullptr)
     {
-        addEntry(name, target, memberKey(member),
-                 [target, member](WfCallbackObject* caller, void* cd, void* data) {
-                     (target->*member)(dynamic_cast<C*>(caller), cd, data);
-                 },
-                 clientData);
+        addEntry(
+            name, target, memberKey(member),
+            [target, member](WfCallbackObject* caller, void* cd, void* data) {
+                (target->*member)(dynamic_cast<C*>(caller), cd, data);
+            },
+            clientData);
     }
 
     // Removes the registrations of target under name (every member when member is null).

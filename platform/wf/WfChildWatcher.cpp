@@ -48,9 +48,12 @@ int installOnce()
     return 1;
 }
 
-void pipeReadable(XtPointer, int* fd, XtInputId*) { WfChildWatcher::drain(*fd); }
+void pipeReadable(XtPointer, int* fd, XtInputId*)
+{
+    WfChildWatcher::drain(*fd);
+}
 
-}  // namespace
+} // namespace
 
 int WfChildWatcher::watch(const std::shared_ptr<WfSubProcessRep>& rep)
 {
@@ -69,13 +72,15 @@ int WfChildWatcher::watch(const std::shared_ptr<WfSubProcessRep>& rep)
     return 1;
 }
 
-std::vector<std::shared_ptr<WfSubProcessRep>> WfChildWatcher::running() { return watched; }
+std::vector<std::shared_ptr<WfSubProcessRep>> WfChildWatcher::running()
+{
+    return watched;
+}
 
 void WfChildWatcher::drain(int fd)
 {
     char buf[64];
-    while (read(fd, buf, sizeof buf) > 0) {
-    }
+    while (read(fd, buf, sizeof buf) > 0) { }
     reapWatched();
 }
 

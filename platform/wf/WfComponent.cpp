@@ -19,7 +19,10 @@ WfComponent::~WfComponent()
     _w = nullptr;
 }
 
-const char* WfComponent::className() { return "WfComponent"; }
+const char* WfComponent::className()
+{
+    return "WfComponent";
+}
 
 void WfComponent::show()
 {
@@ -64,9 +67,15 @@ void WfComponent::realizeEventHandler(Widget w, XtPointer clientData, XEvent*, B
     }
 }
 
-int WfComponent::okToQuit() { return 1; }
+int WfComponent::okToQuit()
+{
+    return 1;
+}
 
-WfComponent::operator Widget() { return _w; }
+WfComponent::operator Widget()
+{
+    return _w;
+}
 
 void WfComponent::setAttribute(const char* name, const char* value)
 {
@@ -91,9 +100,14 @@ const char* WfComponent::getAttribute(const char* name)
     return it == _attributes.end() ? nullptr : it->second.c_str();
 }
 
-void WfComponent::widgetDestroyed() { _w = nullptr; }
+void WfComponent::widgetDestroyed()
+{
+    _w = nullptr;
+}
 
-void WfComponent::afterRealizeHook() {}
+void WfComponent::afterRealizeHook()
+{
+}
 
 void WfComponent::widgetDestroyedCallback(Widget, XtPointer clientData, XtPointer)
 {

@@ -10,9 +10,14 @@ WfDeck::WfDeck(const char* name, Widget parent) : WfComponent(name), _top(-1)
     installDestroyHandler();
 }
 
-WfDeck::~WfDeck() {}
+WfDeck::~WfDeck()
+{
+}
 
-const char* WfDeck::className() { return "WfDeck"; }
+const char* WfDeck::className()
+{
+    return "WfDeck";
+}
 
 void WfDeck::addView(WfComponent* view)
 {

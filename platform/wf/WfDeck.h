@@ -28,7 +28,7 @@ public:
 
 protected:
     WfWidgetList _views;
-    int _top;  // negative when the deck is empty
+    int _top; // negative when the deck is empty
 };
 
 #pragma GCC visibility pop

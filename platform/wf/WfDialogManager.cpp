@@ -12,16 +12,9 @@
 const char* const WfDialogManager::prepostCallback = "prepostCallback";
 
 WfDialogManager::WfDialogManager(const char* name)
-    : WfComponent(name),
-      _showOk(1),
-      _showCancel(1),
-      _showApply(0),
-      _answer(WF_DIALOG_NONE),
-      _applyButton(nullptr),
-      _okCallback(nullptr),
-      _cancelCallback(nullptr),
-      _applyCallback(nullptr),
-      _clientData(nullptr)
+    : WfComponent(name), _showOk(1), _showCancel(1), _showApply(0), _answer(WF_DIALOG_NONE),
+      _applyButton(nullptr), _okCallback(nullptr), _cancelCallback(nullptr),
+      _applyCallback(nullptr), _clientData(nullptr)
 {
 }
 
@@ -36,11 +29,20 @@ WfDialogManager::~WfDialogManager()
     }
 }
 
-const char* WfDialogManager::className() { return "WfDialogManager"; }
+const char* WfDialogManager::className()
+{
+    return "WfDialogManager";
+}
 
-void WfDialogManager::show() { post(); }
+void WfDialogManager::show()
+{
+    post();
+}
 
-void WfDialogManager::hide() { unpost(); }
+void WfDialogManager::hide()
+{
+    unpost();
+}
 
 Widget WfDialogManager::dialogParent(WfSimpleWindow* window, Widget widget) const
 {
@@ -131,8 +133,7 @@ void WfDialogManager::configure(const char* message, int wantOk, int wantCancel,
 }
 
 Widget WfDialogManager::postWithStyle(unsigned char style, const char* message,
-                                      WfDialogCallback okCallback,
-                                      WfDialogCallback cancelCallback,
+                                      WfDialogCallback okCallback, WfDialogCallback cancelCallback,
                                       WfDialogCallback applyCallback, void* clientData,
                                       const char* helpText, WfSimpleWindow* window, Widget widget)
 {
@@ -155,18 +156,18 @@ Widget WfDialogManager::post(const char* message, WfDialogCallback okCallback,
 }
 
 Widget WfDialogManager::postModal(const char* message, WfDialogCallback okCallback,
-                                  WfDialogCallback cancelCallback,
-                                  WfDialogCallback applyCallback, void* clientData,
-                                  const char* helpText, WfSimpleWindow* window, Widget widget)
+                                  WfDialogCallback cancelCallback, WfDialogCallback applyCallback,
+                                  void* clientData, const char* helpText, WfSimpleWindow* window,
+                                  Widget widget)
 {
-    return postWithStyle(XmDIALOG_PRIMARY_APPLICATION_MODAL, message, okCallback,
-                         cancelCallback, applyCallback, clientData, helpText, window, widget);
+    return postWithStyle(XmDIALOG_PRIMARY_APPLICATION_MODAL, message, okCallback, cancelCallback,
+                         applyCallback, clientData, helpText, window, widget);
 }
 
 Widget WfDialogManager::postBlocked(const char* message, WfDialogCallback okCallback,
-                                    WfDialogCallback cancelCallback,
-                                    WfDialogCallback applyCallback, void* clientData,
-                                    const char* helpText, WfSimpleWindow* window, Widget widget)
+                                    WfDialogCallback cancelCallback, WfDialogCallback applyCallback,
+                                    void* clientData, const char* helpText, WfSimpleWindow* window,
+                                    Widget widget)
 {
     return postWithStyle(XmDIALOG_FULL_APPLICATION_MODAL, message, okCallback, cancelCallback,
                          applyCallback, clientData, helpText, window, widget);
@@ -176,7 +177,7 @@ int WfDialogManager::postAndWait(const char* message, int showOk, int showCancel
                                  const char* helpText, WfSimpleWindow* window, Widget widget)
 {
     if (isPosted())
-        return WF_DIALOG_NONE;  // already waited on further up
+        return WF_DIALOG_NONE; // already waited on further up
     if (showOk >= 0)
         _showOk = showOk;
     if (showCancel >= 0)
@@ -217,9 +218,15 @@ void WfDialogManager::setButtonLabels(const char* okLabel, const char* cancelLab
     _applyLabel = applyLabel ? applyLabel : "";
 }
 
-void WfDialogManager::setTitle(const char* title) { _title = title ? title : ""; }
+void WfDialogManager::setTitle(const char* title)
+{
+    _title = title ? title : "";
+}
 
-int WfDialogManager::isPosted() const { return _w && XtIsManaged(_w); }
+int WfDialogManager::isPosted() const
+{
+    return _w && XtIsManaged(_w);
+}
 
 Widget WfDialogManager::okButton() const
 {

@@ -12,7 +12,12 @@ class WfSimpleWindow;
 
 typedef void (*WfDialogCallback)(void* clientData);
 
-enum WfDialogAnswer { WF_DIALOG_CANCEL = 0, WF_DIALOG_OK = 1, WF_DIALOG_APPLY = 2, WF_DIALOG_NONE = 3 };
+enum WfDialogAnswer {
+    WF_DIALOG_CANCEL = 0,
+    WF_DIALOG_OK = 1,
+    WF_DIALOG_APPLY = 2,
+    WF_DIALOG_NONE = 3
+};
 
 class WfDialogManager : public WfComponent {
 public:
@@ -23,8 +28,8 @@ public:
     virtual ~WfDialogManager();
 
     virtual const char* className();
-    virtual void show();  // posts without a message
-    virtual void hide();  // unposts
+    virtual void show(); // posts without a message
+    virtual void hide(); // unposts
 
     // Makes the dialog widget under parent; derived classes call the base first.
     virtual Widget createDialog(Widget parent) = 0;
@@ -43,12 +48,11 @@ public:
                              const char* helpText = nullptr, WfSimpleWindow* window = nullptr,
                              Widget widget = nullptr);
     // The same, blocking input to every other window of the application while it is up.
-    virtual Widget postBlocked(const char* message = nullptr,
-                               WfDialogCallback okCallback = nullptr,
+    virtual Widget postBlocked(const char* message = nullptr, WfDialogCallback okCallback = nullptr,
                                WfDialogCallback cancelCallback = nullptr,
-                               WfDialogCallback applyCallback = nullptr,
-                               void* clientData = nullptr, const char* helpText = nullptr,
-                               WfSimpleWindow* window = nullptr, Widget widget = nullptr);
+                               WfDialogCallback applyCallback = nullptr, void* clientData = nullptr,
+                               const char* helpText = nullptr, WfSimpleWindow* window = nullptr,
+                               Widget widget = nullptr);
     // Posts blocking, runs the event loop until the user answers and returns the answer
     // (WfDialogAnswer). Each flag 1 shows its button, 0 hides it, -1 keeps the dialog's choice.
     virtual int postAndWait(const char* message = nullptr, int showOk = -1, int showCancel = -1,

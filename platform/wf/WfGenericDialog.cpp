@@ -2,11 +2,18 @@
 
 #include <Xm/MessageB.h>
 
-WfGenericDialog::WfGenericDialog(const char* name) : WfDialogManager(name) {}
+WfGenericDialog::WfGenericDialog(const char* name) : WfDialogManager(name)
+{
+}
 
-WfGenericDialog::~WfGenericDialog() {}
+WfGenericDialog::~WfGenericDialog()
+{
+}
 
-const char* WfGenericDialog::className() { return "WfGenericDialog"; }
+const char* WfGenericDialog::className()
+{
+    return "WfGenericDialog";
+}
 
 Widget WfGenericDialog::createDialog(Widget parent)
 {

@@ -22,7 +22,7 @@ int looksLikeResourceName(const char* text)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 const char* WfGetResource(const char* name, const char* className)
 {

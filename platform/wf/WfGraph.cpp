@@ -13,22 +13,17 @@
 #include "platform/wf/WfOptionMenu.h"
 
 WfGraph::WfGraph(const char* name, Widget parent)
-    : WfComponent(name),
-      _commands(nullptr),
-      _scroller(nullptr),
-      _graph(nullptr),
-      _zoomMenu(nullptr),
-      _menu(nullptr),
-      _zoomMenuBuilt(0)
+    : WfComponent(name), _commands(nullptr), _scroller(nullptr), _graph(nullptr),
+      _zoomMenu(nullptr), _menu(nullptr), _zoomMenuBuilt(0)
 {
     if (!parent)
         return;
     _w = XtVaCreateWidget(_name.c_str(), xmFormWidgetClass, parent, nullptr);
     installDestroyHandler();
-    _commands = XtVaCreateManagedWidget(
-        "GraphCommands", xmRowColumnWidgetClass, _w, XmNorientation, XmHORIZONTAL,
-        XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
-        XmATTACH_FORM, nullptr);
+    _commands =
+        XtVaCreateManagedWidget("GraphCommands", xmRowColumnWidgetClass, _w, XmNorientation,
+                                XmHORIZONTAL, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+                                XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
     _menu = new WfOptionMenu(_commands, "optionMenu");
     _menu->addAction("horizontalLayout", layoutChosenCallback, this);
     _menu->addAction("verticalLayout", layoutChosenCallback, this);
@@ -60,7 +55,10 @@ WfGraph::~WfGraph()
     delete _menu;
 }
 
-const char* WfGraph::className() { return "WfGraph"; }
+const char* WfGraph::className()
+{
+    return "WfGraph";
+}
 
 void WfGraph::show()
 {

@@ -21,7 +21,10 @@ WfIconButton::~WfIconButton()
         XFreePixmap(_display, _icon);
 }
 
-const char* WfIconButton::className() { return "WfIconButton"; }
+const char* WfIconButton::className()
+{
+    return "WfIconButton";
+}
 
 int WfIconButton::setIcon(char** xpm)
 {
@@ -42,8 +45,8 @@ int WfIconButton::setIcon(char** xpm)
     attrs.depth = static_cast<unsigned>(depth);
     Pixmap pixmap = None;
     Pixmap mask = None;
-    int rc = XpmCreatePixmapFromData(dpy, RootWindowOfScreen(XtScreen(_w)), xpm, &pixmap, &mask,
-                                     &attrs);
+    int rc =
+        XpmCreatePixmapFromData(dpy, RootWindowOfScreen(XtScreen(_w)), xpm, &pixmap, &mask, &attrs);
     if (mask != None)
         XFreePixmap(dpy, mask);
     XpmFreeAttributes(&attrs);

@@ -15,7 +15,7 @@ long nowMs()
     return now.tv_sec * 1000 + now.tv_nsec / 1000000;
 }
 
-}  // namespace
+} // namespace
 
 WfInterruptDialog::WfInterruptDialog(const char* name)
     : WfMessageDialog(name, XmDIALOG_WORKING, 1), _interrupted(0), _pending(0), _dueMs(0)
@@ -24,11 +24,19 @@ WfInterruptDialog::WfInterruptDialog(const char* name)
     addCallback(prepostCallback, this, &WfInterruptDialog::reset);
 }
 
-WfInterruptDialog::~WfInterruptDialog() {}
+WfInterruptDialog::~WfInterruptDialog()
+{
+}
 
-const char* WfInterruptDialog::className() { return "WfInterruptDialog"; }
+const char* WfInterruptDialog::className()
+{
+    return "WfInterruptDialog";
+}
 
-void WfInterruptDialog::reset(WfCallbackObject*, void*, void*) { _interrupted = 0; }
+void WfInterruptDialog::reset(WfCallbackObject*, void*, void*)
+{
+    _interrupted = 0;
+}
 
 int WfInterruptDialog::wasInterrupted()
 {
@@ -38,8 +46,8 @@ int WfInterruptDialog::wasInterrupted()
     return _interrupted;
 }
 
-void WfInterruptDialog::postAfter(int delayMs, const char* message,
-                                  WfDialogCallback cancelCallback, void* clientData)
+void WfInterruptDialog::postAfter(int delayMs, const char* message, WfDialogCallback cancelCallback,
+                                  void* clientData)
 {
     if (isPosted()) {
         // Already showing for the same task: only its text changes.

@@ -5,19 +5,26 @@
 
 #include "platform/wf/WfGetResource.h"
 
-WfMenuItem::WfMenuItem(const char* name) : WfComponent(name) {}
+WfMenuItem::WfMenuItem(const char* name) : WfComponent(name)
+{
+}
 
-WfMenuItem::WfMenuItem(const char* name, Widget pane, XtCallbackProc callback,
-                       XtPointer clientData, int position)
+WfMenuItem::WfMenuItem(const char* name, Widget pane, XtCallbackProc callback, XtPointer clientData,
+                       int position)
     : WfComponent(name)
 {
     createButton(xmPushButtonWidgetClass, pane, XmNactivateCallback, callback, clientData,
                  position);
 }
 
-WfMenuItem::~WfMenuItem() {}
+WfMenuItem::~WfMenuItem()
+{
+}
 
-const char* WfMenuItem::className() { return "WfMenuItem"; }
+const char* WfMenuItem::className()
+{
+    return "WfMenuItem";
+}
 
 void WfMenuItem::createButton(WidgetClass buttonClass, Widget pane, const char* callbackName,
                               XtCallbackProc callback, XtPointer clientData, int position)
@@ -57,7 +64,10 @@ void WfMenuItem::deactivate()
         XtSetSensitive(_w, False);
 }
 
-int WfMenuItem::isActive() const { return _w && XtIsSensitive(_w); }
+int WfMenuItem::isActive() const
+{
+    return _w && XtIsSensitive(_w);
+}
 
 void WfMenuItem::remove()
 {

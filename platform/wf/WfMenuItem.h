@@ -16,8 +16,8 @@ public:
     // Sets the label from the resource of that name, or to the text itself when unset.
     virtual void setLabel(const char* resourceName);
 
-    void activate();    // sensitive
-    void deactivate();  // insensitive
+    void activate(); // sensitive
+    void deactivate(); // insensitive
     int isActive() const;
     // Takes the item out of its menu for good.
     void remove();

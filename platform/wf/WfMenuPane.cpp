@@ -7,7 +7,9 @@
 #include "platform/wf/WfMenuToggle.h"
 #include "platform/wf/WfSubMenu.h"
 
-WfMenuPane::WfMenuPane(const char* name) : WfComponent(name), _pulldown(nullptr) {}
+WfMenuPane::WfMenuPane(const char* name) : WfComponent(name), _pulldown(nullptr)
+{
+}
 
 WfMenuPane::~WfMenuPane()
 {
@@ -15,10 +17,13 @@ WfMenuPane::~WfMenuPane()
         delete item;
 }
 
-const char* WfMenuPane::className() { return "WfMenuPane"; }
+const char* WfMenuPane::className()
+{
+    return "WfMenuPane";
+}
 
-WfMenuItem* WfMenuPane::addAction(const char* name, XtCallbackProc callback,
-                                  XtPointer clientData, int position)
+WfMenuItem* WfMenuPane::addAction(const char* name, XtCallbackProc callback, XtPointer clientData,
+                                  int position)
 {
     if (!_pulldown)
         return nullptr;
@@ -27,8 +32,8 @@ WfMenuItem* WfMenuPane::addAction(const char* name, XtCallbackProc callback,
     return item;
 }
 
-WfMenuToggle* WfMenuPane::addToggle(const char* name, XtCallbackProc callback,
-                                    XtPointer clientData, int state, int position)
+WfMenuToggle* WfMenuPane::addToggle(const char* name, XtCallbackProc callback, XtPointer clientData,
+                                    int state, int position)
 {
     if (!_pulldown)
         return nullptr;

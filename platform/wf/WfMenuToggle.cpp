@@ -14,9 +14,14 @@ WfMenuToggle::WfMenuToggle(const char* name, Widget pane, XtCallbackProc callbac
     }
 }
 
-WfMenuToggle::~WfMenuToggle() {}
+WfMenuToggle::~WfMenuToggle()
+{
+}
 
-const char* WfMenuToggle::className() { return "WfMenuToggle"; }
+const char* WfMenuToggle::className()
+{
+    return "WfMenuToggle";
+}
 
 void WfMenuToggle::setVisualState(int state)
 {
@@ -24,4 +29,7 @@ void WfMenuToggle::setVisualState(int state)
         XmToggleButtonSetState(_w, state ? True : False, False);
 }
 
-int WfMenuToggle::getState() const { return _w && XmToggleButtonGetState(_w); }
+int WfMenuToggle::getState() const
+{
+    return _w && XmToggleButtonGetState(_w);
+}

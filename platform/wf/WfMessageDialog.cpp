@@ -10,9 +10,14 @@ WfMessageDialog::WfMessageDialog(const char* name, unsigned char dialogType, int
     _showApply = 0;
 }
 
-WfMessageDialog::~WfMessageDialog() {}
+WfMessageDialog::~WfMessageDialog()
+{
+}
 
-const char* WfMessageDialog::className() { return "WfMessageDialog"; }
+const char* WfMessageDialog::className()
+{
+    return "WfMessageDialog";
+}
 
 Widget WfMessageDialog::createDialog(Widget parent)
 {

@@ -8,9 +8,14 @@ WfNode::WfNode(const char* name, const char* label)
 {
 }
 
-WfNode::~WfNode() {}
+WfNode::~WfNode()
+{
+}
 
-const char* WfNode::className() { return "WfNode"; }
+const char* WfNode::className()
+{
+    return "WfNode";
+}
 
 void WfNode::widgetDestroyed()
 {
@@ -18,7 +23,10 @@ void WfNode::widgetDestroyed()
     _displayed = 0;
 }
 
-const char* WfNode::label() { return _label.c_str(); }
+const char* WfNode::label()
+{
+    return _label.c_str();
+}
 
 void WfNode::updateVisualState()
 {

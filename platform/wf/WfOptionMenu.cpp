@@ -23,9 +23,14 @@ WfOptionMenu::WfOptionMenu(Widget parent, const char* name, ArgList args, Cardin
     installDestroyHandler();
 }
 
-WfOptionMenu::~WfOptionMenu() {}
+WfOptionMenu::~WfOptionMenu()
+{
+}
 
-const char* WfOptionMenu::className() { return "WfOptionMenu"; }
+const char* WfOptionMenu::className()
+{
+    return "WfOptionMenu";
+}
 
 int WfOptionMenu::set(const char* itemName)
 {

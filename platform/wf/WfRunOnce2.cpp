@@ -66,9 +66,12 @@ bool waitForNotify(Display* dpy, Window w, XEvent* out, int ms)
     }
 }
 
-}  // namespace
+} // namespace
 
-WfRunOnce2::WfRunOnce2(char perScreen) : _perScreen(perScreen), _inCharge(0), _owner(nullptr), _announceTimer(0) {}
+WfRunOnce2::WfRunOnce2(char perScreen)
+    : _perScreen(perScreen), _inCharge(0), _owner(nullptr), _announceTimer(0)
+{
+}
 
 WfRunOnce2::~WfRunOnce2()
 {
@@ -101,7 +104,7 @@ int WfRunOnce2::notifyOthers(char** argv, int argc, char exitWhenNotified, const
 {
     Display* dpy = XOpenDisplay(displayArgument(argv, argc));
     if (!dpy)
-        return 0;  // the application reports the missing display itself
+        return 0; // the application reports the missing display itself
     chooseName(argv, argc, name, dpy);
     int told = handOver(dpy, argv, argc);
     XCloseDisplay(dpy);
@@ -126,8 +129,7 @@ int WfRunOnce2::handOver(Display* dpy, char** argv, int argc)
                     reinterpret_cast<const unsigned char*>(packed.data()),
                     static_cast<int>(packed.size()));
     Atom reply = XInternAtom(dpy, replyProperty, False);
-    XConvertSelection(dpy, selection, XInternAtom(dpy, invokeTarget, False), reply, w,
-                      CurrentTime);
+    XConvertSelection(dpy, selection, XInternAtom(dpy, invokeTarget, False), reply, w, CurrentTime);
     XFlush(dpy);
     XEvent ev;
     bool answered = waitForNotify(dpy, w, &ev, handOverWaitMs) && ev.xselection.property != None;
@@ -144,9 +146,9 @@ int WfRunOnce2::takeCharge()
     if (_selectionName.empty())
         chooseName(theApplication->argv(), theApplication->argc(), nullptr, dpy);
     if (!_owner) {
-        _owner = XtVaAppCreateShell("runOnce", "RunOnce", applicationShellWidgetClass, dpy,
-                                    XmNmappedWhenManaged, False, XmNwidth, 1, XmNheight, 1,
-                                    nullptr);
+        _owner =
+            XtVaAppCreateShell("runOnce", "RunOnce", applicationShellWidgetClass, dpy,
+                               XmNmappedWhenManaged, False, XmNwidth, 1, XmNheight, 1, nullptr);
         XtRealizeWidget(_owner);
         owners()[_owner] = this;
     }

@@ -39,8 +39,7 @@ public:
     const std::string& selectionName() const { return _selectionName; }
 
 private:
-    static Boolean convertSelection(Widget, Atom*, Atom*, Atom*, XtPointer*, unsigned long*,
-                                    int*);
+    static Boolean convertSelection(Widget, Atom*, Atom*, Atom*, XtPointer*, unsigned long*, int*);
     static void loseSelection(Widget, Atom*);
     static void announce(XtPointer, XtIntervalId*);
     void chooseName(char** argv, int argc, const char* name, Display* dpy);

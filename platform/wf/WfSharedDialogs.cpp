@@ -26,7 +26,7 @@ WfMessageDialog* makeMessage(const char* name, unsigned char type, int cancel)
     return new WfMessageDialog(name, type, cancel);
 }
 
-}  // namespace
+} // namespace
 
 WfMessageDialog* getTheErrorDialog()
 {
@@ -39,24 +39,21 @@ WfMessageDialog* getTheWarningDialog()
 {
     static WfMessageDialog* d = nullptr;
     static WfApp* owner = nullptr;
-    return shared(d, owner,
-                                   [] { return makeMessage("Warning", XmDIALOG_WARNING, 0); });
+    return shared(d, owner, [] { return makeMessage("Warning", XmDIALOG_WARNING, 0); });
 }
 
 WfMessageDialog* getTheQuestionDialog()
 {
     static WfMessageDialog* d = nullptr;
     static WfApp* owner = nullptr;
-    return shared(d, owner,
-                                   [] { return makeMessage("Question", XmDIALOG_QUESTION, 1); });
+    return shared(d, owner, [] { return makeMessage("Question", XmDIALOG_QUESTION, 1); });
 }
 
 WfMessageDialog* getTheInfoDialog()
 {
     static WfMessageDialog* d = nullptr;
     static WfApp* owner = nullptr;
-    return shared(
-        d, owner, [] { return makeMessage("Information", XmDIALOG_INFORMATION, 0); });
+    return shared(d, owner, [] { return makeMessage("Information", XmDIALOG_INFORMATION, 0); });
 }
 
 WfInterruptDialog* getTheInterruptDialog()

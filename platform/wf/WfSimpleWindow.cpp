@@ -11,8 +11,8 @@ WfSimpleWindow::WfSimpleWindow(const char* name, ArgList args, Cardinal numArgs)
 {
     if (!theApplication)
         return;
-    _w = XtCreatePopupShell(_name.c_str(), topLevelShellWidgetClass,
-                            theApplication->baseWidget(), args, numArgs);
+    _w = XtCreatePopupShell(_name.c_str(), topLevelShellWidgetClass, theApplication->baseWidget(),
+                            args, numArgs);
     XtVaSetValues(_w, XmNdeleteResponse, XmDO_NOTHING, nullptr);
     Atom deleteAtom = XmInternAtom(XtDisplay(_w), const_cast<char*>("WM_DELETE_WINDOW"), False);
     XmAddWMProtocolCallback(_w, deleteAtom, deleteWindowCallback, this);
@@ -26,7 +26,10 @@ WfSimpleWindow::~WfSimpleWindow()
         theApplication->unregisterWindow(this);
 }
 
-const char* WfSimpleWindow::className() { return "WfSimpleWindow"; }
+const char* WfSimpleWindow::className()
+{
+    return "WfSimpleWindow";
+}
 
 void WfSimpleWindow::show()
 {
@@ -43,7 +46,10 @@ void WfSimpleWindow::hide()
         XtPopdown(_w);
 }
 
-WfSimpleWindow::operator Widget() { return _contents ? _contents : _w; }
+WfSimpleWindow::operator Widget()
+{
+    return _contents ? _contents : _w;
+}
 
 void WfSimpleWindow::open()
 {
@@ -74,7 +80,10 @@ void WfSimpleWindow::build()
     interfaceBuilt(setUpInterface(interfaceParent()));
 }
 
-Widget WfSimpleWindow::setUpInterface(Widget) { return nullptr; }
+Widget WfSimpleWindow::setUpInterface(Widget)
+{
+    return nullptr;
+}
 
 void WfSimpleWindow::handleWmDeleteMessage()
 {
@@ -84,9 +93,15 @@ void WfSimpleWindow::handleWmDeleteMessage()
         hide();
 }
 
-void WfSimpleWindow::handleWmQuitMessage() { hide(); }
+void WfSimpleWindow::handleWmQuitMessage()
+{
+    hide();
+}
 
-Widget WfSimpleWindow::interfaceParent() { return _w; }
+Widget WfSimpleWindow::interfaceParent()
+{
+    return _w;
+}
 
 void WfSimpleWindow::interfaceBuilt(Widget top)
 {

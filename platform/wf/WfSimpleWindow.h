@@ -18,7 +18,7 @@ public:
     // The window's contents widget (the shell before the contents exist).
     virtual operator Widget();
 
-    virtual void open();     // de-iconifies
+    virtual void open(); // de-iconifies
     virtual void raise();
     virtual void iconify();
     // Builds the contents once, through setUpInterface.

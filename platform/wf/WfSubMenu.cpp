@@ -16,6 +16,11 @@ WfSubMenu::WfSubMenu(const char* name, Widget parentMenu) : WfMenuPane(name)
     installDestroyHandler();
 }
 
-WfSubMenu::~WfSubMenu() {}
+WfSubMenu::~WfSubMenu()
+{
+}
 
-const char* WfSubMenu::className() { return "WfSubMenu"; }
+const char* WfSubMenu::className()
+{
+    return "WfSubMenu";
+}

@@ -9,8 +9,8 @@
 
 class WfSubProcess {
 public:
-    WfSubProcess() {}
-    explicit WfSubProcess(std::shared_ptr<WfSubProcessRep> rep) : _rep(std::move(rep)) {}
+    WfSubProcess() { }
+    explicit WfSubProcess(std::shared_ptr<WfSubProcessRep> rep) : _rep(std::move(rep)) { }
 
     explicit operator bool() const { return static_cast<bool>(_rep); }
     int isNull() const { return !_rep; }

@@ -25,7 +25,10 @@ WfTabPanel::~WfTabPanel()
         delete t;
 }
 
-const char* WfTabPanel::className() { return "WfTabPanel"; }
+const char* WfTabPanel::className()
+{
+    return "WfTabPanel";
+}
 
 int WfTabPanel::addTab(const char* label, void* clientData, Pixmap icon)
 {
@@ -37,9 +40,9 @@ int WfTabPanel::addTab(const char* label, void* clientData, Pixmap icon)
     t->info.clientData = clientData;
     t->info.index = size();
     XmString s = XmStringCreateLocalized(const_cast<char*>(t->info.label));
-    t->info.button = XtVaCreateManagedWidget(
-        "tab", xmToggleButtonWidgetClass, _w, XmNlabelString, s, XmNindicatorOn, False,
-        XmNshadowThickness, 2, XmNset, False, nullptr);
+    t->info.button = XtVaCreateManagedWidget("tab", xmToggleButtonWidgetClass, _w, XmNlabelString,
+                                             s, XmNindicatorOn, False, XmNshadowThickness, 2,
+                                             XmNset, False, nullptr);
     XmStringFree(s);
     if (_tabHeight > 0)
         XtVaSetValues(t->info.button, XmNheight, _tabHeight, XmNrecomputeSize, False, nullptr);
@@ -111,7 +114,7 @@ void WfTabPanel::valueChangedCallback(Widget w, XtPointer clientData, XtPointer 
         if (self->_tabs[static_cast<std::size_t>(i)]->info.button != w)
             continue;
         if (i == self->_selected)
-            self->showSelection();  // a click on the chosen tab keeps it chosen
+            self->showSelection(); // a click on the chosen tab keeps it chosen
         else
             self->selectTab(i, cbs ? cbs->event : nullptr);
         return;

@@ -19,9 +19,8 @@ Widget scrolledWindowAbove(Widget w)
 void scrollBy(Widget bar, int steps)
 {
     int value = 0, minimum = 0, maximum = 0, slider = 0, increment = 0, page = 0;
-    XtVaGetValues(bar, XmNvalue, &value, XmNminimum, &minimum, XmNmaximum, &maximum,
-                  XmNsliderSize, &slider, XmNincrement, &increment, XmNpageIncrement, &page,
-                  nullptr);
+    XtVaGetValues(bar, XmNvalue, &value, XmNminimum, &minimum, XmNmaximum, &maximum, XmNsliderSize,
+                  &slider, XmNincrement, &increment, XmNpageIncrement, &page, nullptr);
     int moved = value + steps * increment;
     if (moved > maximum - slider)
         moved = maximum - slider;
@@ -42,13 +41,12 @@ void wheelHandler(Widget w, XtPointer, XEvent* event, Boolean*)
     bool sideways = button > Button5 || (event->xbutton.state & ShiftMask);
     bool back = button == Button4 || button == 6;
     Widget bar = nullptr;
-    XtVaGetValues(window, sideways ? XmNhorizontalScrollBar : XmNverticalScrollBar, &bar,
-                  nullptr);
+    XtVaGetValues(window, sideways ? XmNhorizontalScrollBar : XmNverticalScrollBar, &bar, nullptr);
     if (bar && XtIsManaged(bar))
         scrollBy(bar, back ? -wheelSteps : wheelSteps);
 }
 
-}  // namespace
+} // namespace
 
 void WfAddWheelScroll(Widget w)
 {

@@ -7,10 +7,7 @@
 #include "platform/wf/WfSubMenu.h"
 
 WfWindow::WfWindow(const char* name, ArgList args, Cardinal numArgs)
-    : WfSimpleWindow(name, args, numArgs),
-      _mainWindow(nullptr),
-      _menuBar(nullptr),
-      _view(nullptr),
+    : WfSimpleWindow(name, args, numArgs), _mainWindow(nullptr), _menuBar(nullptr), _view(nullptr),
       _helpMenu(nullptr)
 {
     if (!_w)
@@ -28,9 +25,15 @@ WfWindow::~WfWindow()
         delete m;
 }
 
-const char* WfWindow::className() { return "WfWindow"; }
+const char* WfWindow::className()
+{
+    return "WfWindow";
+}
 
-WfWindow::operator Widget() { return _mainWindow; }
+WfWindow::operator Widget()
+{
+    return _mainWindow;
+}
 
 WfSubMenu* WfWindow::addMenu(const char* name)
 {
@@ -61,7 +64,10 @@ void WfWindow::addView(WfComponent* view)
     XtManageChild(view->baseWidget());
 }
 
-Widget WfWindow::interfaceParent() { return _mainWindow; }
+Widget WfWindow::interfaceParent()
+{
+    return _mainWindow;
+}
 
 void WfWindow::interfaceBuilt(Widget top)
 {

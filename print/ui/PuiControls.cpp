@@ -60,9 +60,8 @@ void actionAreaCB(Widget button, XtPointer boxPtr, XtPointer call)
     static const struct {
         int userData, list, reason;
     } table[] = {
-        {1, PuiK_PRINT, PuiCR_PRINT},   {2, PuiK_USER1, PuiCR_USER1},
-        {3, PuiK_USER2, PuiCR_USER2},   {4, PuiK_CANCEL, PuiCR_CANCEL},
-        {5, PuiK_HELP, PuiCR_HELP},     {8, PuiK_USER3, PuiCR_USER3},
+        {1, PuiK_PRINT, PuiCR_PRINT},   {2, PuiK_USER1, PuiCR_USER1}, {3, PuiK_USER2, PuiCR_USER2},
+        {4, PuiK_CANCEL, PuiCR_CANCEL}, {5, PuiK_HELP, PuiCR_HELP},   {8, PuiK_USER3, PuiCR_USER3},
         {9, PuiK_USER4, PuiCR_USER4},
     };
     int which = int(reinterpret_cast<intptr_t>(data));
@@ -149,7 +148,8 @@ void _PuiCreateControlArea(Widget box)
     if (fileShown)
         printerArgs.add(XmNtopAttachment, XmATTACH_WIDGET)
             .add(XmNtopWidget, XtArgVal(p.fileText))
-            .add(XmNtopOffset, reinterpret_cast<PuiPrintBoxWidget>(box)->bulletin_board.margin_height - 4);
+            .add(XmNtopOffset,
+                 reinterpret_cast<PuiPrintBoxWidget>(box)->bulletin_board.margin_height - 4);
     else
         printerArgs.add(XmNtopAttachment, XmATTACH_FORM);
     p.printerLabel = printerArgs.make("Available printers:", xmLabelWidgetClass, p.printerFileForm);
@@ -161,9 +161,9 @@ void _PuiCreateControlArea(Widget box)
         .add(XmNleftAttachment, XmATTACH_FORM)
         .add(XmNrightAttachment, XmATTACH_FORM)
         .add(XmNvisibleItemCount, p.listVisibleItemCount);
-    p.printerSelectionList = XmCreateScrolledList(p.printerFileForm,
-                                                  const_cast<char*>("printerSelectionList"),
-                                                  listArgs.list.data(), Cardinal(listArgs.list.size()));
+    p.printerSelectionList =
+        XmCreateScrolledList(p.printerFileForm, const_cast<char*>("printerSelectionList"),
+                             listArgs.list.data(), Cardinal(listArgs.list.size()));
     XtManageChild(p.printerSelectionList);
     XtAddCallback(p.printerSelectionList, XmNbrowseSelectionCallback, _PuiPrinterSelectedCB, box);
     XtAddCallback(p.printerSelectionList, XmNdefaultActionCallback, _PuiPrinterSelectedCB, box);
@@ -253,7 +253,8 @@ void _PuiCreateActionArea(Widget box)
     manageIf(p.buttons[PuiB_SAVE], p.showSaveButton);
     XtVaSetValues(box, XmNcancelButton, p.buttons[PuiB_CANCEL], nullptr);
 
-    for (int b : {PuiB_PRINT, PuiB_USER1, PuiB_USER2, PuiB_USER3, PuiB_USER4, PuiB_CANCEL, PuiB_HELP})
+    for (int b :
+         {PuiB_PRINT, PuiB_USER1, PuiB_USER2, PuiB_USER3, PuiB_USER4, PuiB_CANCEL, PuiB_HELP})
         XtAddCallback(p.buttons[b], XmNactivateCallback, actionAreaCB, box);
     XtAddCallback(p.buttons[PuiB_SAVE], XmNactivateCallback, _PuiQueryForSaveCB, box);
     XtAddCallback(p.buttons[PuiB_OPTIONS], XmNactivateCallback, _PuiOptionButtonCB, box);
@@ -301,40 +302,71 @@ Widget _PuiLabelChild(Widget box, int label, const char** resource)
     PuiPrintBoxPart& p = PB(box);
     *resource = XmNlabelString;
     switch (label) {
-    case PuiL_PRINT: return p.buttons[PuiB_PRINT];
-    case PuiL_USER1: return p.buttons[PuiB_USER1];
-    case PuiL_USER2: return p.buttons[PuiB_USER2];
-    case PuiL_USER3: return p.buttons[PuiB_USER3];
-    case PuiL_USER4: return p.buttons[PuiB_USER4];
-    case PuiL_OPTIONSB: return p.buttons[PuiB_OPTIONS];
-    case PuiL_SAVE: return p.buttons[PuiB_SAVE];
-    case PuiL_CANCEL: return p.buttons[PuiB_CANCEL];
-    case PuiL_HELP: return p.buttons[PuiB_HELP];
-    case PuiL_FILENAME: return p.fileLabel;
-    case PuiL_PRINTER: return p.printerLabel;
-    case PuiL_OPTION: return p.optionLabel;
-    case PuiL_NUMCOPIES: return p.numCopiesLabel;
-    case PuiL_JOBTITLE: return p.bannerLabel;
-    case PuiL_JOBDEFTITLE: return p.defaultTitleToggle;
-    case PuiL_JOBSPECTITLE: return p.customTitleToggle;
-    case PuiL_COMPLETION: return p.completionLabel;
-    case PuiL_MAIL: return p.mailToggle;
-    case PuiL_MESSAGE: return p.messageToggle;
-    case PuiL_HANDLING: return p.handlingLabel;
-    case PuiL_COPYJOB: return p.copyToggle;
-    case PuiL_LINKJOB: return p.linkToggle;
-    case PuiL_PRINTERSPEC: return p.specOptionsLabel;
-    case PuiL_SAVEDLGTITLE: *resource = XmNdialogTitle; return p.saveDialog;
+    case PuiL_PRINT:
+        return p.buttons[PuiB_PRINT];
+    case PuiL_USER1:
+        return p.buttons[PuiB_USER1];
+    case PuiL_USER2:
+        return p.buttons[PuiB_USER2];
+    case PuiL_USER3:
+        return p.buttons[PuiB_USER3];
+    case PuiL_USER4:
+        return p.buttons[PuiB_USER4];
+    case PuiL_OPTIONSB:
+        return p.buttons[PuiB_OPTIONS];
+    case PuiL_SAVE:
+        return p.buttons[PuiB_SAVE];
+    case PuiL_CANCEL:
+        return p.buttons[PuiB_CANCEL];
+    case PuiL_HELP:
+        return p.buttons[PuiB_HELP];
+    case PuiL_FILENAME:
+        return p.fileLabel;
+    case PuiL_PRINTER:
+        return p.printerLabel;
+    case PuiL_OPTION:
+        return p.optionLabel;
+    case PuiL_NUMCOPIES:
+        return p.numCopiesLabel;
+    case PuiL_JOBTITLE:
+        return p.bannerLabel;
+    case PuiL_JOBDEFTITLE:
+        return p.defaultTitleToggle;
+    case PuiL_JOBSPECTITLE:
+        return p.customTitleToggle;
+    case PuiL_COMPLETION:
+        return p.completionLabel;
+    case PuiL_MAIL:
+        return p.mailToggle;
+    case PuiL_MESSAGE:
+        return p.messageToggle;
+    case PuiL_HANDLING:
+        return p.handlingLabel;
+    case PuiL_COPYJOB:
+        return p.copyToggle;
+    case PuiL_LINKJOB:
+        return p.linkToggle;
+    case PuiL_PRINTERSPEC:
+        return p.specOptionsLabel;
+    case PuiL_SAVEDLGTITLE:
+        *resource = XmNdialogTitle;
+        return p.saveDialog;
     case PuiL_SAVEDLGSAVE:
         *resource = XmNokLabelString;
         return _PuiIsAdministrator(p.userName) ? nullptr : p.saveDialog;
     case PuiL_SAVEDLGUSER:
         *resource = XmNokLabelString;
         return _PuiIsAdministrator(p.userName) ? p.saveDialog : nullptr;
-    case PuiL_SAVEDLGALL: *resource = XmNapplyLabelString; return p.saveDialog;
-    case PuiL_SAVEDLGCANCEL: *resource = XmNcancelLabelString; return p.saveDialog;
-    case PuiL_SAVEDLGMSG: return p.saveMessage;
-    default: return nullptr;
+    case PuiL_SAVEDLGALL:
+        *resource = XmNapplyLabelString;
+        return p.saveDialog;
+    case PuiL_SAVEDLGCANCEL:
+        *resource = XmNcancelLabelString;
+        return p.saveDialog;
+    case PuiL_SAVEDLGMSG:
+        return p.saveMessage;
+    default:
+        return nullptr;
     }
 }
 

@@ -46,9 +46,9 @@ void _PuiDefaultPrinterFont(Widget w, int, XrmValue* value)
 
 void _PuiDefaultBoldPrinterFont(Widget w, int, XrmValue* value)
 {
-    answerFont(value, firstFont(XtDisplay(w), {"-*-screen-bold-r-normal-*-15*",
-                                               "-misc-fixed-bold-r-normal--15-*",
-                                               "-misc-fixed-bold-r-normal--13-*", "fixed"}));
+    answerFont(value, firstFont(XtDisplay(w),
+                                {"-*-screen-bold-r-normal-*-15*", "-misc-fixed-bold-r-normal--15-*",
+                                 "-misc-fixed-bold-r-normal--13-*", "fixed"}));
 }
 
 void _PuiDefaultInsensitiveBackground(Widget w, int, XrmValue* value)

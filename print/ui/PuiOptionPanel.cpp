@@ -74,14 +74,17 @@ bool safePanelName(const char* printer)
     return printer && *printer && !strchr(printer, '/') && !strstr(printer, "..");
 }
 
-std::string panelDir() { return std::string(SLGetPath(SL_PATH_SPOOL_ROOT)) + "/gui_interface"; }
+std::string panelDir()
+{
+    return std::string(SLGetPath(SL_PATH_SPOOL_ROOT)) + "/gui_interface";
+}
 
 std::string findOptionPanel(const char* printer)
 {
     if (!safePanelName(printer))
         return std::string();
-    for (const std::string& path : {panelDir() + "/ELF/" + printer + ".gui",
-                                    panelDir() + "/" + printer + ".gui"})
+    for (const std::string& path :
+         {panelDir() + "/ELF/" + printer + ".gui", panelDir() + "/" + printer + ".gui"})
         if (access(path.c_str(), R_OK | X_OK) == 0)
             return path;
     return std::string();
@@ -120,8 +123,14 @@ void call(PuiOptionPanel* panel, PuiOptionPanelProc proc, XtPointer data, int re
     proc(panel, data, &cbs);
 }
 
-void callError(PuiOptionPanel* p, int value) { call(p, p->errorProc, p->errorData, PuiPANEL_ERROR, value); }
-void callDeath(PuiOptionPanel* p) { call(p, p->deathProc, p->deathData, PuiPANEL_DEATH, 0); }
+void callError(PuiOptionPanel* p, int value)
+{
+    call(p, p->errorProc, p->errorData, PuiPANEL_ERROR, value);
+}
+void callDeath(PuiOptionPanel* p)
+{
+    call(p, p->deathProc, p->deathData, PuiPANEL_DEATH, 0);
+}
 
 Atom stateAtom(Display* dpy)
 {
@@ -150,7 +159,10 @@ long getWMState(Display* dpy, Window win)
     return state;
 }
 
-bool hasWMState(Display* dpy, Window win) { return getWMState(dpy, win) >= 0; }
+bool hasWMState(Display* dpy, Window win)
+{
+    return getWMState(dpy, win) >= 0;
+}
 
 Window searchChildWindows(Display* dpy, Window win, int depth = 0)
 {
@@ -242,18 +254,18 @@ void handleParentCB(Widget, XtPointer data, XEvent* event, Boolean*)
             panel->savedWMHints = *hints;
             XFree(hints);
         } else {
-            panel->savedWMHints = XWMHints{};
+            panel->savedWMHints = XWMHints {};
         }
         panel->savedWMHints.flags |= StateHint;
         panel->savedWMHints.initial_state = state == IconicState ? IconicState : NormalState;
-        panel->savedSizeHints = XSizeHints{};
+        panel->savedSizeHints = XSizeHints {};
         frameGeometry(dpy, panel->window, &panel->savedSizeHints);
         XWithdrawWindow(dpy, panel->window, DefaultScreen(dpy));
     } else if (event->type == MapNotify) {
         // A window manager may drop the property of a withdrawn window instead of marking it.
         XWindowAttributes attrs;
-        bool unmapped = XGetWindowAttributes(dpy, panel->window, &attrs) &&
-                        attrs.map_state == IsUnmapped;
+        bool unmapped =
+            XGetWindowAttributes(dpy, panel->window, &attrs) && attrs.map_state == IsUnmapped;
         if (state == WithdrawnState || (state < 0 && unmapped)) {
             XSetWMHints(dpy, panel->window, &panel->savedWMHints);
             XSetWMNormalHints(dpy, panel->window, &panel->savedSizeHints);
@@ -376,8 +388,8 @@ std::vector<std::string> buildArgList(PuiOptionPanel* panel, PuiOptionPanelArgs*
 // XUSERFILESEARCHPATH leads the program to its resource file in its printer's folder.
 void setXSearchPath(const char* printer)
 {
-    std::string value = std::string(SLGetPath(SL_PATH_SPOOL_ROOT)) + "/app-defaults/" + printer +
-                        "/%N";
+    std::string value =
+        std::string(SLGetPath(SL_PATH_SPOOL_ROOT)) + "/app-defaults/" + printer + "/%N";
     const char* old = getenv("XUSERFILESEARCHPATH");
     if (old)
         value += std::string(":") + old;
@@ -409,8 +421,8 @@ void setXSearchPath(const char* printer)
 
 // Forks the short-lived child that forks the program; answers the program's pid, or -1 with
 // the value for the error callback in *failure.
-pid_t startDetached(PuiOptionPanel* panel, int pipeFd[2], const char* slave,
-                    char* const* argv, int* failure)
+pid_t startDetached(PuiOptionPanel* panel, int pipeFd[2], const char* slave, char* const* argv,
+                    int* failure)
 {
     pid_t child = fork();
     if (child < 0) {
@@ -454,7 +466,10 @@ pid_t startDetached(PuiOptionPanel* panel, int pipeFd[2], const char* slave,
 
 } // namespace
 
-Boolean _PuiOptionPanelExists(const char* printer) { return !findOptionPanel(printer).empty(); }
+Boolean _PuiOptionPanelExists(const char* printer)
+{
+    return !findOptionPanel(printer).empty();
+}
 
 Boolean _PuiOptionPanelAlive(PuiOptionPanel* panel)
 {
@@ -495,11 +510,24 @@ void _PuiOptionPanelSetCallback(PuiOptionPanel* panel, int which, PuiOptionPanel
                                 XtPointer clientData)
 {
     switch (which) {
-    case PuiPANEL_ERROR_CALLBACK: panel->errorProc = proc; panel->errorData = clientData; break;
-    case PuiPANEL_MAPPED_CALLBACK: panel->mappedProc = proc; panel->mappedData = clientData; break;
-    case PuiPANEL_DEATH_CALLBACK: panel->deathProc = proc; panel->deathData = clientData; break;
-    case PuiPANEL_DATA_CALLBACK: panel->dataProc = proc; panel->dataData = clientData; break;
-    default: break;
+    case PuiPANEL_ERROR_CALLBACK:
+        panel->errorProc = proc;
+        panel->errorData = clientData;
+        break;
+    case PuiPANEL_MAPPED_CALLBACK:
+        panel->mappedProc = proc;
+        panel->mappedData = clientData;
+        break;
+    case PuiPANEL_DEATH_CALLBACK:
+        panel->deathProc = proc;
+        panel->deathData = clientData;
+        break;
+    case PuiPANEL_DATA_CALLBACK:
+        panel->dataProc = proc;
+        panel->dataData = clientData;
+        break;
+    default:
+        break;
     }
 }
 
@@ -547,9 +575,9 @@ void _PuiOptionPanelExec(PuiOptionPanel* panel, PuiOptionPanelArgs* args)
     if (pid > 0) {
         panel->pid = pid;
         panel->inputFd = pipeFd[0];
-        panel->inputId = XtAppAddInput(XtWidgetToApplicationContext(panel->shell), pipeFd[0],
-                                       reinterpret_cast<XtPointer>(XtInputReadMask), handleInputCB,
-                                       panel);
+        panel->inputId =
+            XtAppAddInput(XtWidgetToApplicationContext(panel->shell), pipeFd[0],
+                          reinterpret_cast<XtPointer>(XtInputReadMask), handleInputCB, panel);
         return;
     }
     for (int fd : pipeFd)

@@ -17,15 +17,17 @@
 
 enum { PuiPANEL_ERROR = 1, PuiPANEL_MAPPED = 2, PuiPANEL_DATA = 3, PuiPANEL_DEATH = 4 };
 enum {
-    PuiPANEL_ERROR_CALLBACK = 0, PuiPANEL_MAPPED_CALLBACK = 1, PuiPANEL_DEATH_CALLBACK = 2,
+    PuiPANEL_ERROR_CALLBACK = 0,
+    PuiPANEL_MAPPED_CALLBACK = 1,
+    PuiPANEL_DEATH_CALLBACK = 2,
     PuiPANEL_DATA_CALLBACK = 3
 };
 
 typedef struct {
     int reason;
-    int value;      // error number or exit status
+    int value; // error number or exit status
     Window window;
-    char* data;     // the program's output line, valid during the call
+    char* data; // the program's output line, valid during the call
 } PuiOptionPanelCallbackStruct;
 
 struct PuiOptionPanel;
@@ -61,8 +63,7 @@ struct PuiOptionPanel {
 Boolean _PuiOptionPanelExists(const char* printer);
 Boolean _PuiOptionPanelAlive(PuiOptionPanel* panel);
 // Null when the printer has no program, or its name could reach outside the panel folder.
-PuiOptionPanel* _PuiOptionPanelCreate(Widget parent, const char* printerName,
-                                      Boolean followParent);
+PuiOptionPanel* _PuiOptionPanelCreate(Widget parent, const char* printerName, Boolean followParent);
 void _PuiOptionPanelDestroy(PuiOptionPanel* panel);
 void _PuiOptionPanelSetCallback(PuiOptionPanel* panel, int which, PuiOptionPanelProc proc,
                                 XtPointer clientData);

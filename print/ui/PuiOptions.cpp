@@ -24,10 +24,13 @@ Widget makeRow(const char* name, Widget parent, unsigned char orientation, int s
 {
     Arg args[3];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNorientation, orientation); n++;
-    XtSetArg(args[n], XmNpacking, XmPACK_TIGHT); n++;
+    XtSetArg(args[n], XmNorientation, orientation);
+    n++;
+    XtSetArg(args[n], XmNpacking, XmPACK_TIGHT);
+    n++;
     if (spacing >= 0) {
-        XtSetArg(args[n], XmNspacing, spacing); n++;
+        XtSetArg(args[n], XmNspacing, spacing);
+        n++;
     }
     return XtCreateWidget(name, xmRowColumnWidgetClass, parent, args, n);
 }
@@ -37,7 +40,8 @@ Widget makeLabel(Widget box, const char* name, int label, Widget parent)
     Arg args[1];
     Cardinal n = 0;
     if (PB(box).labels[label]) {
-        XtSetArg(args[n], XmNlabelString, PB(box).labels[label]); n++;
+        XtSetArg(args[n], XmNlabelString, PB(box).labels[label]);
+        n++;
     }
     Widget w = XtCreateManagedWidget(name, xmLabelWidgetClass, parent, args, n);
     return w;
@@ -67,10 +71,13 @@ Widget makeToggle(Widget box, const char* name, int label, Widget parent)
 {
     Arg args[3];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNmarginWidth, 0); n++;
-    XtSetArg(args[n], XmNmarginHeight, 0); n++;
+    XtSetArg(args[n], XmNmarginWidth, 0);
+    n++;
+    XtSetArg(args[n], XmNmarginHeight, 0);
+    n++;
     if (PB(box).labels[label]) {
-        XtSetArg(args[n], XmNlabelString, PB(box).labels[label]); n++;
+        XtSetArg(args[n], XmNlabelString, PB(box).labels[label]);
+        n++;
     }
     return XtCreateManagedWidget(name, xmToggleButtonWidgetClass, parent, args, n);
 }
@@ -79,14 +86,19 @@ Widget makeTextField(const char* name, Widget parent, int columns, int x = -1, i
 {
     Arg args[5];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNcolumns, columns); n++;
-    XtSetArg(args[n], XmNmarginHeight, 2); n++;
-    XtSetArg(args[n], XmNmarginWidth, 2); n++;
+    XtSetArg(args[n], XmNcolumns, columns);
+    n++;
+    XtSetArg(args[n], XmNmarginHeight, 2);
+    n++;
+    XtSetArg(args[n], XmNmarginWidth, 2);
+    n++;
     if (x >= 0) {
-        XtSetArg(args[n], XmNx, x); n++;
+        XtSetArg(args[n], XmNx, x);
+        n++;
     }
     if (y >= 0) {
-        XtSetArg(args[n], XmNy, y); n++;
+        XtSetArg(args[n], XmNy, y);
+        n++;
     }
     return XtCreateManagedWidget(name, xmTextFieldWidgetClass, parent, args, n);
 }
@@ -193,9 +205,9 @@ Widget createToggleModule(Widget box, Widget parent, const ToggleModule& m, Widg
 void createBanner(Widget box, Widget parent)
 {
     PuiPrintBoxPart& p = PB(box);
-    static const ToggleModule m = {"bannerRowC", "Banner page title:", PuiL_JOBTITLE,
-                                   "bannerRadioBB", "bannerRadio", true, "Default",
-                                   PuiL_JOBDEFTITLE, "Custom:", PuiL_JOBSPECTITLE};
+    static const ToggleModule m = {
+        "bannerRowC", "Banner page title:", PuiL_JOBTITLE, "bannerRadioBB",  "bannerRadio", true,
+        "Default",    PuiL_JOBDEFTITLE,     "Custom:",     PuiL_JOBSPECTITLE};
     Widget board;
     p.optionModules[1] = createToggleModule(box, parent, m, &p.bannerLabel, &p.bannerRadio,
                                             &p.defaultTitleToggle, &p.customTitleToggle, &board);
@@ -209,9 +221,16 @@ void createCompletion(Widget box, Widget parent)
 {
     PuiPrintBoxPart& p = PB(box);
     // Both may be on: a radio box without radio behaviour.
-    static const ToggleModule m = {"completeRowC", "When job is complete:", PuiL_COMPLETION,
-                                   "completeCheckBB", "completeCheck", false, "Send mail",
-                                   PuiL_MAIL, "Send message to console", PuiL_MESSAGE};
+    static const ToggleModule m = {"completeRowC",
+                                   "When job is complete:",
+                                   PuiL_COMPLETION,
+                                   "completeCheckBB",
+                                   "completeCheck",
+                                   false,
+                                   "Send mail",
+                                   PuiL_MAIL,
+                                   "Send message to console",
+                                   PuiL_MESSAGE};
     Widget radio, board;
     p.optionModules[2] = createToggleModule(box, parent, m, &p.completionLabel, &radio,
                                             &p.mailToggle, &p.messageToggle, &board);
@@ -220,13 +239,19 @@ void createCompletion(Widget box, Widget parent)
 void createJobHandling(Widget box, Widget parent)
 {
     PuiPrintBoxPart& p = PB(box);
-    static const ToggleModule m = {"handlingRowC", "Print file handling:", PuiL_HANDLING,
-                                   "completeCheckBB", "handlingRadio", true,
-                                   "Link in spool directory", PuiL_LINKJOB,
-                                   "Copy to spool directory", PuiL_COPYJOB};
+    static const ToggleModule m = {"handlingRowC",
+                                   "Print file handling:",
+                                   PuiL_HANDLING,
+                                   "completeCheckBB",
+                                   "handlingRadio",
+                                   true,
+                                   "Link in spool directory",
+                                   PuiL_LINKJOB,
+                                   "Copy to spool directory",
+                                   PuiL_COPYJOB};
     Widget radio, board;
-    p.optionModules[3] = createToggleModule(box, parent, m, &p.handlingLabel, &radio,
-                                            &p.linkToggle, &p.copyToggle, &board);
+    p.optionModules[3] = createToggleModule(box, parent, m, &p.handlingLabel, &radio, &p.linkToggle,
+                                            &p.copyToggle, &board);
 }
 
 void createPrinterSpecific(Widget box, Widget parent)
@@ -256,7 +281,10 @@ void _PuiCreateOptionArea(Widget box)
             XtManageChild(p.optionModules[i]);
 }
 
-void _PuiSetOptionNumCopies(Widget box) { showNumber(PB(box).numCopiesText, PB(box).numCopies); }
+void _PuiSetOptionNumCopies(Widget box)
+{
+    showNumber(PB(box).numCopiesText, PB(box).numCopies);
+}
 
 void _PuiSetOptionBanner(Widget box)
 {
@@ -288,7 +316,8 @@ void _PuiSetOptionJobHandling(Widget box)
 void _PuiSetOptionPrinterSpecific(Widget box)
 {
     PuiPrintBoxPart& p = PB(box);
-    XmTextFieldSetString(p.specOptionsText, const_cast<char*>(p.printerOptions ? p.printerOptions : ""));
+    XmTextFieldSetString(p.specOptionsText,
+                         const_cast<char*>(p.printerOptions ? p.printerOptions : ""));
 }
 
 void _PuiSetAllOptions(Widget box)

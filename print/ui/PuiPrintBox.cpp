@@ -77,7 +77,10 @@ Margins margins(Widget w)
     return {bb.margin_width, bb.margin_height};
 }
 
-bool shown(Widget child) { return child && XtIsManaged(child); }
+bool shown(Widget child)
+{
+    return child && XtIsManaged(child);
+}
 
 void calculateMySize(Widget w, Dimension* width, Dimension* height)
 {
@@ -246,7 +249,10 @@ struct FixedResource {
     const char* text;
 };
 
-#define PUI_FIXED(field, number, text) {XtOffsetOf(PuiPrintBoxPart, field), sizeof(PuiPrintBoxPart::field), number, text}
+#define PUI_FIXED(field, number, text)                                                             \
+    {                                                                                              \
+        XtOffsetOf(PuiPrintBoxPart, field), sizeof(PuiPrintBoxPart::field), number, text           \
+    }
 
 const FixedResource fixedResources[] = {
     PUI_FIXED(printerList, 109, "PuiPrintBox - cannot change printerList (read-only)"),
@@ -259,14 +265,18 @@ const FixedResource fixedResources[] = {
     PUI_FIXED(showBannerTitle, 213, "PuiPrintBox - cannot change showBannerTitle after creation"),
     PUI_FIXED(showCompletion, 214, "PuiPrintBox - cannot change showCompletion after creation"),
     PUI_FIXED(showHandling, 215, "PuiPrintBox - cannot change showHandling after creation"),
-    PUI_FIXED(showPrinterOptions, 216, "PuiPrintBox - cannot change showPrinterOptions after creation"),
-    PUI_FIXED(showOptionsButton, 238, "PuiPrintBox - cannot change showOptionsButton after creation"),
+    PUI_FIXED(showPrinterOptions, 216,
+              "PuiPrintBox - cannot change showPrinterOptions after creation"),
+    PUI_FIXED(showOptionsButton, 238,
+              "PuiPrintBox - cannot change showOptionsButton after creation"),
     PUI_FIXED(showSaveButton, 237, "PuiPrintBox - cannot change showSaveButton after creation"),
     PUI_FIXED(buttonPlacement, 115, "PuiPrintBox - cannot change buttonPlacement after creation"),
     PUI_FIXED(buttonSpacing, 116, "PuiPrintBox - cannot change buttonSpacing after creation"),
-    PUI_FIXED(listVisibleItemCount, 117, "PuiPrintBox - cannot change listVisibleItemCount after creation"),
+    PUI_FIXED(listVisibleItemCount, 117,
+              "PuiPrintBox - cannot change listVisibleItemCount after creation"),
     PUI_FIXED(printerFont, 211, "PuiPrintBox - cannot change printerFont after creation"),
-    PUI_FIXED(defaultPrinterFont, 119, "PuiPrintBox - cannot change defaultPrinterFont after creation"),
+    PUI_FIXED(defaultPrinterFont, 119,
+              "PuiPrintBox - cannot change defaultPrinterFont after creation"),
 };
 
 // Puts back the fields that cannot change, with a warning for each that was asked to.
@@ -297,7 +307,10 @@ bool takeString(char* PuiPrintBoxPart::*field, Widget current, Widget w)
 // Panels watch windows through widgets of the box (the action form, the root window's
 // stand-in below it); Xt frees those children before the box's destroy method runs, so the
 // panels end here, in the box's destroy callback, while the children are still there.
-void endPanelsCB(Widget box, XtPointer, XtPointer) { _PuiDestroyOptionPanels(box); }
+void endPanelsCB(Widget box, XtPointer, XtPointer)
+{
+    _PuiDestroyOptionPanels(box);
+}
 
 void destroyParentCB(Widget, XtPointer shell, XtPointer)
 {
@@ -308,7 +321,10 @@ void destroyParentCB(Widget, XtPointer shell, XtPointer)
 
 } // namespace
 
-char* _PuiStrdup(const char* s) { return s ? XtNewString(s) : nullptr; }
+char* _PuiStrdup(const char* s)
+{
+    return s ? XtNewString(s) : nullptr;
+}
 
 void _PuiReplaceString(char** field, const char* value)
 {
@@ -540,17 +556,28 @@ Widget PuiPrintBoxGetChild(Widget box, int child)
 {
     PuiPrintBoxPart& p = PB(box);
     switch (child) {
-    case PuiDIALOG_PRINT_BUTTON: return p.buttons[PuiB_PRINT];
-    case PuiDIALOG_USER1_BUTTON: return p.buttons[PuiB_USER1];
-    case PuiDIALOG_USER2_BUTTON: return p.buttons[PuiB_USER2];
-    case PuiDIALOG_USER3_BUTTON: return p.buttons[PuiB_USER3];
-    case PuiDIALOG_USER4_BUTTON: return p.buttons[PuiB_USER4];
-    case PuiDIALOG_CANCEL_BUTTON: return p.buttons[PuiB_CANCEL];
-    case PuiDIALOG_HELP_BUTTON: return p.buttons[PuiB_HELP];
-    case PuiDIALOG_SAVE_BUTTON: return p.buttons[PuiB_SAVE];
-    case PuiDIALOG_OPTIONS_BUTTON: return p.buttons[PuiB_OPTIONS];
-    case PuiDIALOG_WORK_AREA: return p.workArea;
-    case PuiDIALOG_SEPARATOR: return p.actionSeparator;
+    case PuiDIALOG_PRINT_BUTTON:
+        return p.buttons[PuiB_PRINT];
+    case PuiDIALOG_USER1_BUTTON:
+        return p.buttons[PuiB_USER1];
+    case PuiDIALOG_USER2_BUTTON:
+        return p.buttons[PuiB_USER2];
+    case PuiDIALOG_USER3_BUTTON:
+        return p.buttons[PuiB_USER3];
+    case PuiDIALOG_USER4_BUTTON:
+        return p.buttons[PuiB_USER4];
+    case PuiDIALOG_CANCEL_BUTTON:
+        return p.buttons[PuiB_CANCEL];
+    case PuiDIALOG_HELP_BUTTON:
+        return p.buttons[PuiB_HELP];
+    case PuiDIALOG_SAVE_BUTTON:
+        return p.buttons[PuiB_SAVE];
+    case PuiDIALOG_OPTIONS_BUTTON:
+        return p.buttons[PuiB_OPTIONS];
+    case PuiDIALOG_WORK_AREA:
+        return p.workArea;
+    case PuiDIALOG_SEPARATOR:
+        return p.actionSeparator;
     default:
         _PuiWarn(box, 120, "PuiPrintBoxGetChild - invalid child token");
         return nullptr;

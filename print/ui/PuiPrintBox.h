@@ -21,25 +21,42 @@ enum { PuiBUTTONS_LEFT = 1, PuiBUTTONS_RIGHT = 2, PuiBUTTONS_CENTER = 3 };
 enum { PuiJOB_FILENAME = 1, PuiJOB_FD = 2, PuiJOB_BUFFER = 3 };
 // Children of PuiPrintBoxGetChild.
 enum {
-    PuiDIALOG_PRINT_BUTTON = 1, PuiDIALOG_USER1_BUTTON = 2, PuiDIALOG_USER2_BUTTON = 3,
-    PuiDIALOG_CANCEL_BUTTON = 4, PuiDIALOG_HELP_BUTTON = 5, PuiDIALOG_WORK_AREA = 6,
-    PuiDIALOG_SEPARATOR = 7, PuiDIALOG_USER3_BUTTON = 8, PuiDIALOG_USER4_BUTTON = 9,
-    PuiDIALOG_SAVE_BUTTON = 10, PuiDIALOG_OPTIONS_BUTTON = 11
+    PuiDIALOG_PRINT_BUTTON = 1,
+    PuiDIALOG_USER1_BUTTON = 2,
+    PuiDIALOG_USER2_BUTTON = 3,
+    PuiDIALOG_CANCEL_BUTTON = 4,
+    PuiDIALOG_HELP_BUTTON = 5,
+    PuiDIALOG_WORK_AREA = 6,
+    PuiDIALOG_SEPARATOR = 7,
+    PuiDIALOG_USER3_BUTTON = 8,
+    PuiDIALOG_USER4_BUTTON = 9,
+    PuiDIALOG_SAVE_BUTTON = 10,
+    PuiDIALOG_OPTIONS_BUTTON = 11
 };
 // Callback reasons.
 enum {
-    PuiCR_PRINT = 1, PuiCR_USER1 = 2, PuiCR_USER2 = 3, PuiCR_CANCEL = 4, PuiCR_HELP = 5,
-    PuiCR_JOB_INFO = 6, PuiCR_PRINTER_SELECT = 7, PuiCR_ERROR = 8, PuiCR_PRINTER_ACTION = 9,
-    PuiCR_USER3 = 10, PuiCR_USER4 = 11, PuiCR_SAVE = 12, PuiCR_OPTION_ERROR = 13
+    PuiCR_PRINT = 1,
+    PuiCR_USER1 = 2,
+    PuiCR_USER2 = 3,
+    PuiCR_CANCEL = 4,
+    PuiCR_HELP = 5,
+    PuiCR_JOB_INFO = 6,
+    PuiCR_PRINTER_SELECT = 7,
+    PuiCR_ERROR = 8,
+    PuiCR_PRINTER_ACTION = 9,
+    PuiCR_USER3 = 10,
+    PuiCR_USER4 = 11,
+    PuiCR_SAVE = 12,
+    PuiCR_OPTION_ERROR = 13
 };
 
 typedef struct {
     int reason;
     XEvent* event;
-    SLJob* job;      // PuiCR_JOB_INFO: the spooler library's record
-    char* printer;   // printer selection: not the receiver's
-    int position;    // printer selection: 1-based
-    int value;       // PuiCR_ERROR, PuiCR_OPTION_ERROR: error number or exit status
+    SLJob* job; // PuiCR_JOB_INFO: the spooler library's record
+    char* printer; // printer selection: not the receiver's
+    int position; // printer selection: 1-based
+    int value; // PuiCR_ERROR, PuiCR_OPTION_ERROR: error number or exit status
 } PuiPrintBoxCallbackStruct;
 
 // Resource names and classes.

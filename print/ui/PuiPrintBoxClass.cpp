@@ -14,21 +14,29 @@
 #include <string.h>
 
 #define PUI_OFF(field) XtOffsetOf(PuiPrintBoxRec, print_box.field)
-#define PUI_RES(name, cls, type, size, field, deftype, def)                                      \
-    {const_cast<char*>(name), const_cast<char*>(cls), const_cast<char*>(type), size,             \
-     PUI_OFF(field), const_cast<char*>(deftype), (XtPointer)(def)}
-#define PUI_INT(name, cls, field, def) PUI_RES(name, cls, XmRInt, sizeof(int), field, XmRImmediate, def)
-#define PUI_BOOL(name, cls, field, def)                                                          \
+#define PUI_RES(name, cls, type, size, field, deftype, def)                                        \
+    {                                                                                              \
+        const_cast<char*>(name), const_cast<char*>(cls), const_cast<char*>(type), size,            \
+            PUI_OFF(field), const_cast<char*>(deftype), (XtPointer)(def)                           \
+    }
+#define PUI_INT(name, cls, field, def)                                                             \
+    PUI_RES(name, cls, XmRInt, sizeof(int), field, XmRImmediate, def)
+#define PUI_BOOL(name, cls, field, def)                                                            \
     PUI_RES(name, cls, XmRBoolean, sizeof(Boolean), field, XmRImmediate, def)
-#define PUI_STR(name, cls, field) PUI_RES(name, cls, XmRString, sizeof(char*), field, XmRImmediate, 0)
-#define PUI_CB(name, index)                                                                      \
-    {const_cast<char*>(name), const_cast<char*>(XmCCallback), const_cast<char*>(XmRCallback),    \
-     sizeof(XtCallbackList), PUI_OFF(callbacks) + (index) * sizeof(XtCallbackList),              \
-     const_cast<char*>(XmRImmediate), nullptr}
-#define PUI_LABEL(name, cls, index, def)                                                         \
-    {const_cast<char*>(name), const_cast<char*>(cls), const_cast<char*>(XmRXmString),            \
-     sizeof(XmString), PUI_OFF(labels) + (index) * sizeof(XmString),                             \
-     const_cast<char*>((def) ? XmRString : XmRImmediate), (XtPointer)(def)}
+#define PUI_STR(name, cls, field)                                                                  \
+    PUI_RES(name, cls, XmRString, sizeof(char*), field, XmRImmediate, 0)
+#define PUI_CB(name, index)                                                                        \
+    {                                                                                              \
+        const_cast<char*>(name), const_cast<char*>(XmCCallback), const_cast<char*>(XmRCallback),   \
+            sizeof(XtCallbackList), PUI_OFF(callbacks) + (index) * sizeof(XtCallbackList),         \
+            const_cast<char*>(XmRImmediate), nullptr                                               \
+    }
+#define PUI_LABEL(name, cls, index, def)                                                           \
+    {                                                                                              \
+        const_cast<char*>(name), const_cast<char*>(cls), const_cast<char*>(XmRXmString),           \
+            sizeof(XmString), PUI_OFF(labels) + (index) * sizeof(XmString),                        \
+            const_cast<char*>((def) ? XmRString : XmRImmediate), (XtPointer)(def)                  \
+    }
 
 namespace {
 
@@ -42,8 +50,8 @@ XtResource boxResources[] = {
     PUI_INT(PuiNfd, PuiCFd, fd, 0),
     PUI_RES(PuiNbuffer, PuiCBuffer, XmRPointer, sizeof(XtPointer), buffer, XmRImmediate, 0),
     PUI_INT(PuiNbufferSize, PuiCBufferSize, bufferSize, 0),
-    PUI_RES(PuiNprintingPolicy, PuiCPrintingPolicy, PuiRPrintingPolicy, sizeof(int),
-            printingPolicy, XmRImmediate, PuiWIDGET_PRINTING),
+    PUI_RES(PuiNprintingPolicy, PuiCPrintingPolicy, PuiRPrintingPolicy, sizeof(int), printingPolicy,
+            XmRImmediate, PuiWIDGET_PRINTING),
     PUI_RES(PuiNprinterList, PuiCPrinterList, XmRPointer, sizeof(XtPointer), printerList,
             XmRImmediate, 0),
     PUI_INT(PuiNnumPrinters, PuiCNumPrinters, numPrinters, 0),
@@ -61,8 +69,8 @@ XtResource boxResources[] = {
             buttonPlacement, XmRImmediate, PuiBUTTONS_CENTER),
     PUI_INT(PuiNbuttonSpacing, PuiCButtonSpacing, buttonSpacing, 8),
     PUI_INT(PuiNlistVisibleItemCount, XmCVisibleItemCount, listVisibleItemCount, 8),
-    PUI_RES(PuiNprinterFont, XmCFont, XmRFontStruct, sizeof(XFontStruct*), printerFont,
-            XtRCallProc, _PuiDefaultPrinterFont),
+    PUI_RES(PuiNprinterFont, XmCFont, XmRFontStruct, sizeof(XFontStruct*), printerFont, XtRCallProc,
+            _PuiDefaultPrinterFont),
     PUI_RES(PuiNdefaultPrinterFont, XmCFont, XmRFontStruct, sizeof(XFontStruct*),
             defaultPrinterFont, XtRCallProc, _PuiDefaultBoldPrinterFont),
     PUI_RES(PuiNbusyCursor, XmCCursor, XmRCursor, sizeof(Cursor), busyCursor, XmRString, "watch"),
@@ -118,8 +126,7 @@ XtResource boxResources[] = {
               "Save - All Users"),
     PUI_LABEL(PuiNsaveDlgCancelLabelString, "SaveDlgCancelLabelString", PuiL_SAVEDLGCANCEL,
               "Cancel"),
-    PUI_LABEL(PuiNsaveDlgMsgLabelString, "SaveDlgMsgLabelString", PuiL_SAVEDLGMSG,
-              saveMessageText),
+    PUI_LABEL(PuiNsaveDlgMsgLabelString, "SaveDlgMsgLabelString", PuiL_SAVEDLGMSG, saveMessageText),
     PUI_INT(PuiNnumCopies, PuiCNumCopies, numCopies, 1),
     PUI_BOOL(PuiNcopy, PuiCCopy, copy, False),
     PUI_BOOL(PuiNmail, PuiCMail, mail, False),
@@ -155,7 +162,10 @@ void synthVisibleItemCount(Widget w, int, XtArgVal* value)
     *value = XtArgVal(count);
 }
 
-void synthNumCopies(Widget w, int, XtArgVal* value) { *value = XtArgVal(_PuiReadNumCopies(w)); }
+void synthNumCopies(Widget w, int, XtArgVal* value)
+{
+    *value = XtArgVal(_PuiReadNumCopies(w));
+}
 
 void synthCopy(Widget w, int, XtArgVal* value)
 {
@@ -172,7 +182,10 @@ void synthMessage(Widget w, int, XtArgVal* value)
     *value = XtArgVal(Boolean(XmToggleButtonGetState(PB(w).messageToggle)));
 }
 
-void synthJobTitle(Widget w, int, XtArgVal* value) { *value = XtArgVal(_PuiSynthBannerTitle(w)); }
+void synthJobTitle(Widget w, int, XtArgVal* value)
+{
+    *value = XtArgVal(_PuiSynthBannerTitle(w));
+}
 
 void synthPrinterOptions(Widget w, int, XtArgVal* value)
 {
@@ -185,11 +198,15 @@ void synthLabel(Widget w, int offset, XtArgVal* value)
     _PuiSynthGetLabel(w, label, value);
 }
 
-#define PUI_SYN(name, size, field, proc)                                                         \
-    {const_cast<char*>(name), size, PUI_OFF(field), proc, nullptr}
-#define PUI_SYN_LABEL(name, index)                                                               \
-    {const_cast<char*>(name), sizeof(XmString), Cardinal(PUI_OFF(labels) + (index) * sizeof(XmString)), \
-     synthLabel, nullptr}
+#define PUI_SYN(name, size, field, proc)                                                           \
+    {                                                                                              \
+        const_cast<char*>(name), size, PUI_OFF(field), proc, nullptr                               \
+    }
+#define PUI_SYN_LABEL(name, index)                                                                 \
+    {                                                                                              \
+        const_cast<char*>(name), sizeof(XmString),                                                 \
+            Cardinal(PUI_OFF(labels) + (index) * sizeof(XmString)), synthLabel, nullptr            \
+    }
 
 XmSyntheticResource boxSynthetics[] = {
     PUI_SYN(PuiNprinter, sizeof(char*), printer, synthPrinter),
@@ -270,68 +287,68 @@ Boolean convertWord(Display* display, Cardinal* numArgs, XrmValue* from, XrmValu
 PuiPrintBoxClassRec puiPrintBoxClassRec = {
     {
         reinterpret_cast<WidgetClass>(&xmBulletinBoardClassRec), // superclass
-        const_cast<char*>("PuiPrintBox"),  // class_name
-        sizeof(PuiPrintBoxRec),            // widget_size
-        _PuiBoxClassInitialize,            // class_initialize
-        nullptr,                           // class_part_initialize
-        False,                             // class_inited
-        _PuiBoxInitialize,                 // initialize
-        nullptr,                           // initialize_hook
-        XtInheritRealize,                  // realize
-        nullptr,                           // actions
-        0,                                 // num_actions
-        boxResources,                      // resources
-        XtNumber(boxResources),            // num_resources
-        NULLQUARK,                         // xrm_class
-        True,                              // compress_motion
-        XtExposeCompressSeries,            // compress_exposure
-        True,                              // compress_enterleave
-        False,                             // visible_interest
-        _PuiBoxDestroy,                    // destroy
-        _PuiBoxResize,                     // resize
-        XtInheritExpose,                   // expose
-        _PuiBoxSetValues,                  // set_values
-        nullptr,                           // set_values_hook
-        XtInheritSetValuesAlmost,          // set_values_almost
-        nullptr,                           // get_values_hook
-        XtInheritAcceptFocus,              // accept_focus
-        XtVersion,                         // version
-        nullptr,                           // callback_private
-        XtInheritTranslations,             // tm_table
-        _PuiBoxQueryGeometry,              // query_geometry
-        XtInheritDisplayAccelerator,       // display_accelerator
-        nullptr,                           // extension
+        const_cast<char*>("PuiPrintBox"), // class_name
+        sizeof(PuiPrintBoxRec), // widget_size
+        _PuiBoxClassInitialize, // class_initialize
+        nullptr, // class_part_initialize
+        False, // class_inited
+        _PuiBoxInitialize, // initialize
+        nullptr, // initialize_hook
+        XtInheritRealize, // realize
+        nullptr, // actions
+        0, // num_actions
+        boxResources, // resources
+        XtNumber(boxResources), // num_resources
+        NULLQUARK, // xrm_class
+        True, // compress_motion
+        XtExposeCompressSeries, // compress_exposure
+        True, // compress_enterleave
+        False, // visible_interest
+        _PuiBoxDestroy, // destroy
+        _PuiBoxResize, // resize
+        XtInheritExpose, // expose
+        _PuiBoxSetValues, // set_values
+        nullptr, // set_values_hook
+        XtInheritSetValuesAlmost, // set_values_almost
+        nullptr, // get_values_hook
+        XtInheritAcceptFocus, // accept_focus
+        XtVersion, // version
+        nullptr, // callback_private
+        XtInheritTranslations, // tm_table
+        _PuiBoxQueryGeometry, // query_geometry
+        XtInheritDisplayAccelerator, // display_accelerator
+        nullptr, // extension
     },
     {
-        _PuiBoxGeometryManager,            // geometry_manager
-        _PuiBoxChangeManaged,              // change_managed
-        _PuiBoxInsertChild,                // insert_child
-        _PuiBoxDeleteChild,                // delete_child
-        nullptr,                           // extension
+        _PuiBoxGeometryManager, // geometry_manager
+        _PuiBoxChangeManaged, // change_managed
+        _PuiBoxInsertChild, // insert_child
+        _PuiBoxDeleteChild, // delete_child
+        nullptr, // extension
     },
     {
-        nullptr,                           // constraint resources
-        0,                                 // num_resources
-        0,                                 // constraint_size
-        nullptr,                           // initialize
-        nullptr,                           // destroy
-        nullptr,                           // set_values
-        nullptr,                           // extension
+        nullptr, // constraint resources
+        0, // num_resources
+        0, // constraint_size
+        nullptr, // initialize
+        nullptr, // destroy
+        nullptr, // set_values
+        nullptr, // extension
     },
     {
-        XtInheritTranslations,             // translations
-        boxSynthetics,                     // syn_resources
-        XtNumber(boxSynthetics),           // num_syn_resources
-        nullptr,                           // syn_constraint_resources
-        0,                                 // num_syn_constraint_resources
-        XmInheritParentProcess,            // parent_process
-        nullptr,                           // extension
+        XtInheritTranslations, // translations
+        boxSynthetics, // syn_resources
+        XtNumber(boxSynthetics), // num_syn_resources
+        nullptr, // syn_constraint_resources
+        0, // num_syn_constraint_resources
+        XmInheritParentProcess, // parent_process
+        nullptr, // extension
     },
     {
-        False,                             // always_install_accelerators
-        XmInheritGeoMatrixCreate,          // geo_matrix_create
-        XmInheritFocusMovedProc,           // focus_moved_proc
-        nullptr,                           // extension
+        False, // always_install_accelerators
+        XmInheritGeoMatrixCreate, // geo_matrix_create
+        XmInheritFocusMovedProc, // focus_moved_proc
+        nullptr, // extension
     },
     {nullptr},
 };
@@ -340,8 +357,8 @@ PuiPrintBoxClassRec puiPrintBoxClassRec = {
 
 WidgetClass puiPrintBoxWidgetClass = reinterpret_cast<WidgetClass>(&puiPrintBoxClassRec);
 
-Boolean PuiCvtStringToPrintingPolicy(Display* display, XrmValue*, Cardinal* numArgs,
-                                     XrmValue* from, XrmValue* to, XtPointer*)
+Boolean PuiCvtStringToPrintingPolicy(Display* display, XrmValue*, Cardinal* numArgs, XrmValue* from,
+                                     XrmValue* to, XtPointer*)
 {
     static int stat_policy;
     static const Word words[] = {{"PuiWIDGET_PRINTING", PuiWIDGET_PRINTING},

@@ -10,30 +10,73 @@
 
 // The label resources, in resource order.
 enum {
-    PuiL_PRINT, PuiL_USER1, PuiL_USER2, PuiL_USER3, PuiL_USER4, PuiL_OPTIONSB, PuiL_SAVE,
-    PuiL_CANCEL, PuiL_HELP, PuiL_FILENAME, PuiL_PRINTER, PuiL_OPTION, PuiL_NUMCOPIES,
-    PuiL_JOBTITLE, PuiL_JOBDEFTITLE, PuiL_JOBSPECTITLE, PuiL_COMPLETION, PuiL_MAIL,
-    PuiL_MESSAGE, PuiL_HANDLING, PuiL_COPYJOB, PuiL_LINKJOB, PuiL_PRINTERSPEC,
-    PuiL_SAVEDLGTITLE, PuiL_SAVEDLGSAVE, PuiL_SAVEDLGUSER, PuiL_SAVEDLGALL,
-    PuiL_SAVEDLGCANCEL, PuiL_SAVEDLGMSG, PuiL_COUNT
+    PuiL_PRINT,
+    PuiL_USER1,
+    PuiL_USER2,
+    PuiL_USER3,
+    PuiL_USER4,
+    PuiL_OPTIONSB,
+    PuiL_SAVE,
+    PuiL_CANCEL,
+    PuiL_HELP,
+    PuiL_FILENAME,
+    PuiL_PRINTER,
+    PuiL_OPTION,
+    PuiL_NUMCOPIES,
+    PuiL_JOBTITLE,
+    PuiL_JOBDEFTITLE,
+    PuiL_JOBSPECTITLE,
+    PuiL_COMPLETION,
+    PuiL_MAIL,
+    PuiL_MESSAGE,
+    PuiL_HANDLING,
+    PuiL_COPYJOB,
+    PuiL_LINKJOB,
+    PuiL_PRINTERSPEC,
+    PuiL_SAVEDLGTITLE,
+    PuiL_SAVEDLGSAVE,
+    PuiL_SAVEDLGUSER,
+    PuiL_SAVEDLGALL,
+    PuiL_SAVEDLGCANCEL,
+    PuiL_SAVEDLGMSG,
+    PuiL_COUNT
 };
 
 // The callback lists, in resource order.
 enum {
-    PuiK_PRINT, PuiK_USER1, PuiK_USER2, PuiK_USER3, PuiK_USER4, PuiK_SAVE, PuiK_CANCEL,
-    PuiK_HELP, PuiK_JOBINFO, PuiK_PRINTERSELECT, PuiK_PRINTERACTION, PuiK_ERROR,
-    PuiK_OPTIONERROR, PuiK_COUNT
+    PuiK_PRINT,
+    PuiK_USER1,
+    PuiK_USER2,
+    PuiK_USER3,
+    PuiK_USER4,
+    PuiK_SAVE,
+    PuiK_CANCEL,
+    PuiK_HELP,
+    PuiK_JOBINFO,
+    PuiK_PRINTERSELECT,
+    PuiK_PRINTERACTION,
+    PuiK_ERROR,
+    PuiK_OPTIONERROR,
+    PuiK_COUNT
 };
 
 // The action buttons.
 enum {
-    PuiB_PRINT, PuiB_USER1, PuiB_USER2, PuiB_USER3, PuiB_USER4, PuiB_OPTIONS, PuiB_SAVE,
-    PuiB_CANCEL, PuiB_HELP, PuiB_COUNT
+    PuiB_PRINT,
+    PuiB_USER1,
+    PuiB_USER2,
+    PuiB_USER3,
+    PuiB_USER4,
+    PuiB_OPTIONS,
+    PuiB_SAVE,
+    PuiB_CANCEL,
+    PuiB_HELP,
+    PuiB_COUNT
 };
 
 struct PuiPrinterOption {
     Boolean changed;
-    char* options;  // never null once the list is loaded
+    char* options; // never null once the list is loaded
 };
 
 struct PuiPrintBoxClassPart {
@@ -60,8 +103,8 @@ struct PuiPrintBoxPart {
     XtPointer buffer;
     int bufferSize;
     int printingPolicy;
-    Boolean showFilename, showOptions, showNumCopies, showBannerTitle, showCompletion,
-        showHandling, showPrinterOptions, showOptionsButton, showSaveButton;
+    Boolean showFilename, showOptions, showNumCopies, showBannerTitle, showCompletion, showHandling,
+        showPrinterOptions, showOptionsButton, showSaveButton;
     Boolean filenameSensitive, numCopiesSensitive, printerOptionsSensitive;
     int buttonPlacement;
     int buttonSpacing;
@@ -111,7 +154,10 @@ struct PuiPrintBoxRec {
 
 typedef PuiPrintBoxRec* PuiPrintBoxWidget;
 
-inline PuiPrintBoxPart& PB(Widget w) { return reinterpret_cast<PuiPrintBoxWidget>(w)->print_box; }
+inline PuiPrintBoxPart& PB(Widget w)
+{
+    return reinterpret_cast<PuiPrintBoxWidget>(w)->print_box;
+}
 
 // A warning from the message catalogue.
 void _PuiWarning(Widget w, int number, const char* text);

@@ -36,8 +36,8 @@ SLPentry copyEntry(const SLPentry& e)
 
 void freeEntry(SLPentry& e)
 {
-    for (char* s : {e.name, e.description, e.type, e.device, e.remoteHost, e.remotePrinter,
-                    e.remoteType})
+    for (char* s :
+         {e.name, e.description, e.type, e.device, e.remoteHost, e.remotePrinter, e.remoteType})
         XtFree(s);
 }
 
@@ -76,7 +76,8 @@ std::string listLine(const SLPentry& e, int column)
 void showSpecificOptions(Widget box)
 {
     PuiPrintBoxPart& p = PB(box);
-    XmTextFieldSetString(p.specOptionsText, const_cast<char*>(p.printerOptions ? p.printerOptions : ""));
+    XmTextFieldSetString(p.specOptionsText,
+                         const_cast<char*>(p.printerOptions ? p.printerOptions : ""));
 }
 
 void setCursor(Widget box, int mode)
@@ -228,9 +229,9 @@ int _PuiSetPrinterList(Widget box)
         if (isDefault && !p.defPrinter)
             p.defPrinter = _PuiStrdup(e.name);
         std::string line = listLine(e, isDefault ? column : descriptionColumn);
-        items.push_back(XmStringCreate(const_cast<char*>(line.c_str()),
-                                       const_cast<char*>(isDefault ? "defPrinterCharset"
-                                                                   : "printerCharset")));
+        items.push_back(
+            XmStringCreate(const_cast<char*>(line.c_str()),
+                           const_cast<char*>(isDefault ? "defPrinterCharset" : "printerCharset")));
     }
     XtVaSetValues(p.printerSelectionList, XmNitems, items.data(), XmNitemCount, count, nullptr);
     for (XmString s : items)
@@ -330,8 +331,8 @@ void _PuiSubmitPrintJobCB(Widget, XtPointer boxPtr, XtPointer)
         submitFiles(box, printer);
         return;
     case PuiJOB_FD:
-        job = SLSubmitJobFd(p.fd, printer, p.jobCopies, p.jobCopyFiles, p.jobMail,
-                            p.jobBannerTitle, p.jobOptions);
+        job = SLSubmitJobFd(p.fd, printer, p.jobCopies, p.jobCopyFiles, p.jobMail, p.jobBannerTitle,
+                            p.jobOptions);
         break;
     case PuiJOB_BUFFER:
         job = SLSubmitJobBuf(p.buffer, size_t(std::max(0, p.bufferSize)), printer, p.jobCopies,

@@ -34,7 +34,10 @@ XtResource rootWinResources[] = {
      nullptr},
 };
 
-PuiRootWinRec* rec(Widget w) { return reinterpret_cast<PuiRootWinRec*>(w); }
+PuiRootWinRec* rec(Widget w)
+{
+    return reinterpret_cast<PuiRootWinRec*>(w);
+}
 
 // The window the widget stands for.
 Window standsFor(Widget w)
@@ -81,38 +84,38 @@ Boolean rootWinSetValues(Widget current, Widget, Widget w, ArgList, Cardinal*)
 
 PuiRootWinClassRec puiRootWinClassRec = {
     {
-        &widgetClassRec,                  // superclass
-        const_cast<char*>("PuiRootWin"),  // class_name
-        sizeof(PuiRootWinRec),            // widget_size
-        nullptr,                          // class_initialize
-        nullptr,                          // class_part_initialize
-        False,                            // class_inited
-        rootWinInitialize,                // initialize
-        nullptr,                          // initialize_hook
-        rootWinRealize,                   // realize
-        nullptr,                          // actions
-        0,                                // num_actions
-        rootWinResources,                 // resources
-        XtNumber(rootWinResources),       // num_resources
-        NULLQUARK,                        // xrm_class
-        True,                             // compress_motion
-        XtExposeCompressSeries,           // compress_exposure
-        True,                             // compress_enterleave
-        False,                            // visible_interest
-        rootWinDestroy,                   // destroy
-        XtInheritResize,                  // resize
-        XtInheritExpose,                  // expose
-        rootWinSetValues,                 // set_values
-        nullptr,                          // set_values_hook
-        XtInheritSetValuesAlmost,         // set_values_almost
-        nullptr,                          // get_values_hook
-        XtInheritAcceptFocus,             // accept_focus
-        XtVersion,                        // version
-        nullptr,                          // callback_private
-        nullptr,                          // tm_table
-        XtInheritQueryGeometry,           // query_geometry
-        XtInheritDisplayAccelerator,      // display_accelerator
-        nullptr,                          // extension
+        &widgetClassRec, // superclass
+        const_cast<char*>("PuiRootWin"), // class_name
+        sizeof(PuiRootWinRec), // widget_size
+        nullptr, // class_initialize
+        nullptr, // class_part_initialize
+        False, // class_inited
+        rootWinInitialize, // initialize
+        nullptr, // initialize_hook
+        rootWinRealize, // realize
+        nullptr, // actions
+        0, // num_actions
+        rootWinResources, // resources
+        XtNumber(rootWinResources), // num_resources
+        NULLQUARK, // xrm_class
+        True, // compress_motion
+        XtExposeCompressSeries, // compress_exposure
+        True, // compress_enterleave
+        False, // visible_interest
+        rootWinDestroy, // destroy
+        XtInheritResize, // resize
+        XtInheritExpose, // expose
+        rootWinSetValues, // set_values
+        nullptr, // set_values_hook
+        XtInheritSetValuesAlmost, // set_values_almost
+        nullptr, // get_values_hook
+        XtInheritAcceptFocus, // accept_focus
+        XtVersion, // version
+        nullptr, // callback_private
+        nullptr, // tm_table
+        XtInheritQueryGeometry, // query_geometry
+        XtInheritDisplayAccelerator, // display_accelerator
+        nullptr, // extension
     },
     {nullptr},
 };

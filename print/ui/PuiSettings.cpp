@@ -25,8 +25,8 @@ bool writeSpoolerOptionsFile(Widget box)
     o.mail = XmToggleButtonGetState(p.mailToggle);
     o.write = XmToggleButtonGetState(p.messageToggle);
     o.silent = 0;
-    o.title = XmToggleButtonGetState(p.defaultTitleToggle) ? nullptr
-                                                           : XmTextFieldGetString(p.bannerText);
+    o.title =
+        XmToggleButtonGetState(p.defaultTitleToggle) ? nullptr : XmTextFieldGetString(p.bannerText);
     int rc = SLSysVSaveSpoolerOptions(&o);
     XtFree(o.title);
     if (rc < 0) {
@@ -100,11 +100,15 @@ void _PuiCreateSaveDialog(Widget box)
     bool admin = _PuiIsAdministrator(p.userName);
     Arg args[5];
     Cardinal n = 0;
-    XtSetArg(args[n], XmNdialogTitle, p.labels[PuiL_SAVEDLGTITLE]); n++;
-    XtSetArg(args[n], XmNcancelLabelString, p.labels[PuiL_SAVEDLGCANCEL]); n++;
-    XtSetArg(args[n], XmNokLabelString, p.labels[admin ? PuiL_SAVEDLGUSER : PuiL_SAVEDLGSAVE]); n++;
+    XtSetArg(args[n], XmNdialogTitle, p.labels[PuiL_SAVEDLGTITLE]);
+    n++;
+    XtSetArg(args[n], XmNcancelLabelString, p.labels[PuiL_SAVEDLGCANCEL]);
+    n++;
+    XtSetArg(args[n], XmNokLabelString, p.labels[admin ? PuiL_SAVEDLGUSER : PuiL_SAVEDLGSAVE]);
+    n++;
     if (admin) {
-        XtSetArg(args[n], XmNapplyLabelString, p.labels[PuiL_SAVEDLGALL]); n++;
+        XtSetArg(args[n], XmNapplyLabelString, p.labels[PuiL_SAVEDLGALL]);
+        n++;
     }
     p.saveDialog = XmCreatePromptDialog(box, const_cast<char*>("saveDialog"), args, n);
     if (admin)
@@ -116,19 +120,29 @@ void _PuiCreateSaveDialog(Widget box)
         XtUnmanageChild(XmSelectionBoxGetChild(p.saveDialog, XmDIALOG_SEPARATOR));
     Widget form = XtCreateManagedWidget("saveForm", xmFormWidgetClass, p.saveDialog, nullptr, 0);
     n = 0;
-    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM); n++;
-    XtSetArg(args[n], XmNtopAttachment, XmATTACH_FORM); n++;
-    XtSetArg(args[n], XmNlabelString, p.labels[PuiL_SAVEDLGMSG]); n++;
+    XtSetArg(args[n], XmNleftAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(args[n], XmNtopAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(args[n], XmNlabelString, p.labels[PuiL_SAVEDLGMSG]);
+    n++;
     p.saveMessage = XtCreateManagedWidget("saveMessage", xmLabelWidgetClass, form, args, n);
     Arg listArgs[7];
     n = 0;
-    XtSetArg(listArgs[n], XmNvisibleItemCount, 3); n++;
-    XtSetArg(listArgs[n], XmNselectionPolicy, XmMULTIPLE_SELECT); n++;
-    XtSetArg(listArgs[n], XmNleftAttachment, XmATTACH_FORM); n++;
-    XtSetArg(listArgs[n], XmNrightAttachment, XmATTACH_FORM); n++;
-    XtSetArg(listArgs[n], XmNbottomAttachment, XmATTACH_FORM); n++;
-    XtSetArg(listArgs[n], XmNtopAttachment, XmATTACH_WIDGET); n++;
-    XtSetArg(listArgs[n], XmNtopWidget, p.saveMessage); n++;
+    XtSetArg(listArgs[n], XmNvisibleItemCount, 3);
+    n++;
+    XtSetArg(listArgs[n], XmNselectionPolicy, XmMULTIPLE_SELECT);
+    n++;
+    XtSetArg(listArgs[n], XmNleftAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(listArgs[n], XmNrightAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(listArgs[n], XmNbottomAttachment, XmATTACH_FORM);
+    n++;
+    XtSetArg(listArgs[n], XmNtopAttachment, XmATTACH_WIDGET);
+    n++;
+    XtSetArg(listArgs[n], XmNtopWidget, p.saveMessage);
+    n++;
     p.saveList = XmCreateScrolledList(form, const_cast<char*>("saveList"), listArgs, n);
     XtManageChild(p.saveList);
     XtAddCallback(p.saveDialog, XmNokCallback, saveOptionsCB, box);

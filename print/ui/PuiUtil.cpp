@@ -56,7 +56,8 @@ char* _PuiExpandFilenames(char* text)
     std::string joined;
     char expanded[_PuiEXPAND_SIZE];
     char* save = nullptr;
-    for (char* piece = strtok_r(text, " \t", &save); piece; piece = strtok_r(nullptr, " \t", &save)) {
+    for (char* piece = strtok_r(text, " \t", &save); piece;
+         piece = strtok_r(nullptr, " \t", &save)) {
         _PuiExpandTilde(piece, expanded);
         if (!joined.empty())
             joined += ' ';

@@ -21,7 +21,10 @@
 namespace {
 
 std::vector<long> reported;
-void recordError(long error, const char*, ...) { reported.push_back(error); }
+void recordError(long error, const char*, ...)
+{
+    reported.push_back(error);
+}
 
 class ALportTest : public ::testing::Test {
 protected:
@@ -30,7 +33,8 @@ protected:
         previous = ALseterrorhandler(recordError);
         reported.clear();
         hdspSetDevice(("capture:" + dir.path()).c_str());
-        int32_t reset[] = {AL_PARAM_OUTPUT_RATE, 48000, AL_PARAM_LEFT_GAIN, 255, AL_PARAM_RIGHT_GAIN, 255};
+        int32_t reset[] = {AL_PARAM_OUTPUT_RATE, 48000, AL_PARAM_LEFT_GAIN, 255,
+                           AL_PARAM_RIGHT_GAIN,  255};
         ALsetparams(AL_DEVICE, reset, 6);
     }
     void TearDown() override
@@ -70,7 +74,7 @@ TEST_F(ALportTest, ConfigurationsRefuseWhatPortsCannotDo)
     EXPECT_EQ(ALsetqueuesize(c, 262139), 0);
     EXPECT_EQ(ALsetwidth(c, 3), -1);
     EXPECT_EQ(ALsetchannels(c, 3), -1);
-    EXPECT_EQ(reported, (std::vector<long>{10, 10, 8, 17}));
+    EXPECT_EQ(reported, (std::vector<long> {10, 10, 8, 17}));
     EXPECT_EQ(ALopenport("x", "q", c), nullptr);
     EXPECT_EQ(errno, 5);
     ASSERT_EQ(ALfreeconfig(c), 0);

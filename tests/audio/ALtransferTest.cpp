@@ -12,7 +12,8 @@ namespace {
 const int32_t dmax = 8388607, dmin = -8388608;
 
 template <typename T>
-std::vector<int32_t> writeBulk(ALbulkTransfer f, std::vector<T> in, int count, int deviceWords, double floatMax = 1.0)
+std::vector<int32_t> writeBulk(ALbulkTransfer f, std::vector<T> in, int count, int deviceWords,
+                               double floatMax = 1.0)
 {
     std::vector<int32_t> ring(deviceWords, 0x5A5A5A5A);
     f(in.data(), ring.data(), count, floatMax);
@@ -20,7 +21,8 @@ std::vector<int32_t> writeBulk(ALbulkTransfer f, std::vector<T> in, int count, i
 }
 
 template <typename T>
-std::vector<T> readBulk(ALbulkTransfer f, std::vector<int32_t> ring, int count, int callerSamples, double floatMax = 1.0)
+std::vector<T> readBulk(ALbulkTransfer f, std::vector<int32_t> ring, int count, int callerSamples,
+                        double floatMax = 1.0)
 {
     std::vector<T> out(callerSamples, T(99));
     f(out.data(), ring.data(), count, floatMax);
@@ -32,41 +34,52 @@ TEST(ALtransferTest, OutputSamplesOfEveryFormat)
     using V = std::vector<int32_t>;
     // Stereo members convert sample for sample.
     EXPECT_EQ(writeBulk<int8_t>(_ALWriteStereoToStereo_8t, {-128, 127, 0, -1, 1}, 5, 5),
-              (V{dmin, 127 << 16, 0, -65536, 65536}));
-    EXPECT_EQ(writeBulk<int16_t>(_ALWriteStereoToStereo_16t, {32767, -32768, -1}, 3, 3), (V{8388352, dmin, -256}));
+              (V {dmin, 127 << 16, 0, -65536, 65536}));
+    EXPECT_EQ(writeBulk<int16_t>(_ALWriteStereoToStereo_16t, {32767, -32768, -1}, 3, 3),
+              (V {8388352, dmin, -256}));
     EXPECT_EQ(writeBulk<int32_t>(_ALWriteStereoToStereo_24t, {dmax, dmin, 0x7fffffff}, 3, 3),
-              (V{dmax, dmin, 0x7fffffff})); // no clipping
-    EXPECT_EQ(writeBulk<float>(_ALWriteStereoToStereo_f, {1.0f, -1.0f, 0.5f, 1.0e-7f, -0.75f, 2.0f}, 6, 6),
-              (V{dmax, dmin, 4194304, 0, -6291456, dmax}));
-    EXPECT_EQ(writeBulk<float>(_ALWriteStereoToStereo_f, {1.0f}, 1, 1, 2.0), (V{4194304}));
+              (V {dmax, dmin, 0x7fffffff})); // no clipping
+    EXPECT_EQ(writeBulk<float>(_ALWriteStereoToStereo_f, {1.0f, -1.0f, 0.5f, 1.0e-7f, -0.75f, 2.0f},
+                               6, 6),
+              (V {dmax, dmin, 4194304, 0, -6291456, dmax}));
+    EXPECT_EQ(writeBulk<float>(_ALWriteStereoToStereo_f, {1.0f}, 1, 1, 2.0), (V {4194304}));
     EXPECT_EQ(writeBulk<double>(_ALWriteStereoToStereo_d, {1.0, -1.0, 0.5, -1.0e-7, 0.25}, 5, 5),
-              (V{dmax, dmin, 4194304, 0, 2097152}));
+              (V {dmax, dmin, 4194304, 0, 2097152}));
     // A count of 0 leaves the ring alone.
-    EXPECT_EQ(writeBulk<int16_t>(_ALWriteStereoToStereo_16t, {1}, 0, 1), (V{0x5A5A5A5A}));
+    EXPECT_EQ(writeBulk<int16_t>(_ALWriteStereoToStereo_16t, {1}, 0, 1), (V {0x5A5A5A5A}));
 }
 
 TEST(ALtransferTest, OutputChannelMappings)
 {
     using V = std::vector<int32_t>;
-    EXPECT_EQ(writeBulk<int8_t>(_ALWriteMonoToStereo_8t, {-128, 5}, 2, 4), (V{dmin, dmin, 5 << 16, 5 << 16}));
-    EXPECT_EQ(writeBulk<int16_t>(_ALWriteMonoToStereo_16t, {-2}, 1, 2), (V{-512, -512}));
-    EXPECT_EQ(writeBulk<int32_t>(_ALWriteMonoToStereo_24t, {77}, 1, 2), (V{77, 77}));
-    EXPECT_EQ(writeBulk<float>(_ALWriteMonoToStereo_ft, {-0.5f}, 1, 2), (V{-4194304, -4194304}));
-    EXPECT_EQ(writeBulk<double>(_ALWriteMonoToStereo_dt, {2.0}, 1, 2), (V{dmax, dmax}));
+    EXPECT_EQ(writeBulk<int8_t>(_ALWriteMonoToStereo_8t, {-128, 5}, 2, 4),
+              (V {dmin, dmin, 5 << 16, 5 << 16}));
+    EXPECT_EQ(writeBulk<int16_t>(_ALWriteMonoToStereo_16t, {-2}, 1, 2), (V {-512, -512}));
+    EXPECT_EQ(writeBulk<int32_t>(_ALWriteMonoToStereo_24t, {77}, 1, 2), (V {77, 77}));
+    EXPECT_EQ(writeBulk<float>(_ALWriteMonoToStereo_ft, {-0.5f}, 1, 2), (V {-4194304, -4194304}));
+    EXPECT_EQ(writeBulk<double>(_ALWriteMonoToStereo_dt, {2.0}, 1, 2), (V {dmax, dmax}));
 
     // Four to two: channels 0+2 and 1+3, summed before the conversion, then clipped.
-    EXPECT_EQ(writeBulk<int16_t>(_ALWrite4ChanTo2Chan_16t, {32767, 100, 32767, -100}, 1, 2), (V{dmax, 0}));
+    EXPECT_EQ(writeBulk<int16_t>(_ALWrite4ChanTo2Chan_16t, {32767, 100, 32767, -100}, 1, 2),
+              (V {dmax, 0}));
     EXPECT_EQ(writeBulk<int8_t>(_ALWrite4ChanTo2Chan_8t, {-128, 10, -128, 20, 1, 2, 3, 4}, 2, 4),
-              (V{dmin, 30 << 16, 4 << 16, 6 << 16}));
-    EXPECT_EQ(writeBulk<int32_t>(_ALWrite4ChanTo2Chan_24t, {dmax, dmin, 1, dmin}, 1, 2), (V{dmax, dmin}));
-    EXPECT_EQ(writeBulk<float>(_ALWrite4ChanTo2Chan_ft, {0.25f, -0.75f, 0.25f, -0.5f}, 1, 2), (V{4194304, dmin}));
-    EXPECT_EQ(writeBulk<double>(_ALWrite4ChanTo2Chan_dt, {0.5, 0.125, 0.5, 0.125}, 1, 2), (V{dmax, 2097152}));
+              (V {dmin, 30 << 16, 4 << 16, 6 << 16}));
+    EXPECT_EQ(writeBulk<int32_t>(_ALWrite4ChanTo2Chan_24t, {dmax, dmin, 1, dmin}, 1, 2),
+              (V {dmax, dmin}));
+    EXPECT_EQ(writeBulk<float>(_ALWrite4ChanTo2Chan_ft, {0.25f, -0.75f, 0.25f, -0.5f}, 1, 2),
+              (V {4194304, dmin}));
+    EXPECT_EQ(writeBulk<double>(_ALWrite4ChanTo2Chan_dt, {0.5, 0.125, 0.5, 0.125}, 1, 2),
+              (V {dmax, 2097152}));
 
-    EXPECT_EQ(writeBulk<int16_t>(_ALWrite4ChanTo4Chan_16t, {1, -1, 2, -2}, 1, 4), (V{256, -256, 512, -512}));
-    EXPECT_EQ(writeBulk<int8_t>(_ALWrite4ChanTo4Chan_8t, {1, 2, 3, 4}, 1, 4), (V{65536, 131072, 196608, 262144}));
-    EXPECT_EQ(writeBulk<int32_t>(_ALWrite4ChanTo4Chan_24t, {1, 2, 3, 4}, 1, 4), (V{1, 2, 3, 4}));
-    EXPECT_EQ(writeBulk<float>(_ALWrite4ChanTo4Chan_ft, {1, -1, 0, 0.5f}, 1, 4), (V{dmax, dmin, 0, 4194304}));
-    EXPECT_EQ(writeBulk<double>(_ALWrite4ChanTo4Chan_dt, {1, -1, 0, 0.5}, 1, 4), (V{dmax, dmin, 0, 4194304}));
+    EXPECT_EQ(writeBulk<int16_t>(_ALWrite4ChanTo4Chan_16t, {1, -1, 2, -2}, 1, 4),
+              (V {256, -256, 512, -512}));
+    EXPECT_EQ(writeBulk<int8_t>(_ALWrite4ChanTo4Chan_8t, {1, 2, 3, 4}, 1, 4),
+              (V {65536, 131072, 196608, 262144}));
+    EXPECT_EQ(writeBulk<int32_t>(_ALWrite4ChanTo4Chan_24t, {1, 2, 3, 4}, 1, 4), (V {1, 2, 3, 4}));
+    EXPECT_EQ(writeBulk<float>(_ALWrite4ChanTo4Chan_ft, {1, -1, 0, 0.5f}, 1, 4),
+              (V {dmax, dmin, 0, 4194304}));
+    EXPECT_EQ(writeBulk<double>(_ALWrite4ChanTo4Chan_dt, {1, -1, 0, 0.5}, 1, 4),
+              (V {dmax, dmin, 0, 4194304}));
 }
 
 TEST(ALtransferTest, WrapMembersSplitOneFrameAtTheRingsEnd)
@@ -131,44 +144,62 @@ TEST(ALtransferTest, WrapMembersSplitOneFrameAtTheRingsEnd)
 TEST(ALtransferTest, InputSamplesRoundTowardMinusInfinity)
 {
     using V8 = std::vector<int8_t>;
-    EXPECT_EQ(readBulk<int8_t>(_ALReadMonoFromStereo_8t, {dmin, dmin, 1, 0, -1, 0}, 3, 3), (V8{-128, 0, -1}));
+    EXPECT_EQ(readBulk<int8_t>(_ALReadMonoFromStereo_8t, {dmin, dmin, 1, 0, -1, 0}, 3, 3),
+              (V8 {-128, 0, -1}));
     EXPECT_EQ(readBulk<int16_t>(_ALReadMonoFromStereo_16t, {dmax, dmax, -1, 0}, 2, 2),
-              (std::vector<int16_t>{32767, -1}));
-    EXPECT_EQ(readBulk<int32_t>(_ALReadMonoFromStereo_24t, {3, 0, -3, 0}, 2, 2), (std::vector<int32_t>{1, -2}));
-    EXPECT_EQ(readBulk<float>(_ALReadMonoFromStereo_ft, {4194304, 4194304}, 1, 1), (std::vector<float>{0.5f}));
-    EXPECT_EQ(readBulk<double>(_ALReadMonoFromStereo_dt, {dmin, dmin}, 1, 1, 2.0), (std::vector<double>{-2.0}));
+              (std::vector<int16_t> {32767, -1}));
+    EXPECT_EQ(readBulk<int32_t>(_ALReadMonoFromStereo_24t, {3, 0, -3, 0}, 2, 2),
+              (std::vector<int32_t> {1, -2}));
+    EXPECT_EQ(readBulk<float>(_ALReadMonoFromStereo_ft, {4194304, 4194304}, 1, 1),
+              (std::vector<float> {0.5f}));
+    EXPECT_EQ(readBulk<double>(_ALReadMonoFromStereo_dt, {dmin, dmin}, 1, 1, 2.0),
+              (std::vector<double> {-2.0}));
 
-    EXPECT_EQ(readBulk<int8_t>(_ALReadStereoFromStereo_8, {dmin, 65535, -1}, 3, 3), (V8{-128, 0, -1}));
-    EXPECT_EQ(readBulk<int16_t>(_ALReadStereoFromStereo_16, {8388352, -257}, 2, 2), (std::vector<int16_t>{32767, -2}));
-    EXPECT_EQ(readBulk<int32_t>(_ALReadStereoFromStereo_24, {-5}, 1, 1), (std::vector<int32_t>{-5}));
-    EXPECT_EQ(readBulk<float>(_ALReadStereoFromStereo_f, {dmin}, 1, 1), (std::vector<float>{-1.0f}));
-    EXPECT_EQ(readBulk<double>(_ALReadStereoFromStereo_d, {2097152}, 1, 1, 4.0), (std::vector<double>{1.0}));
+    EXPECT_EQ(readBulk<int8_t>(_ALReadStereoFromStereo_8, {dmin, 65535, -1}, 3, 3),
+              (V8 {-128, 0, -1}));
+    EXPECT_EQ(readBulk<int16_t>(_ALReadStereoFromStereo_16, {8388352, -257}, 2, 2),
+              (std::vector<int16_t> {32767, -2}));
+    EXPECT_EQ(readBulk<int32_t>(_ALReadStereoFromStereo_24, {-5}, 1, 1),
+              (std::vector<int32_t> {-5}));
+    EXPECT_EQ(readBulk<float>(_ALReadStereoFromStereo_f, {dmin}, 1, 1),
+              (std::vector<float> {-1.0f}));
+    EXPECT_EQ(readBulk<double>(_ALReadStereoFromStereo_d, {2097152}, 1, 1, 4.0),
+              (std::vector<double> {1.0}));
 }
 
 TEST(ALtransferTest, FourChannelInputFillsTheMissingChannelsWithZero)
 {
     const std::vector<int32_t> two = {65536, -65536};
-    EXPECT_EQ(readBulk<int8_t>(_ALRead4ChanFromStereo_8t, two, 1, 4), (std::vector<int8_t>{1, -1, 0, 0}));
-    EXPECT_EQ(readBulk<int16_t>(_ALRead4ChanFromStereo_16t, two, 1, 4), (std::vector<int16_t>{256, -256, 0, 0}));
-    EXPECT_EQ(readBulk<int32_t>(_ALRead4ChanFromStereo_24t, two, 1, 4), (std::vector<int32_t>{65536, -65536, 0, 0}));
-    EXPECT_EQ(readBulk<float>(_ALRead4ChanFromStereo_ft, two, 1, 4), (std::vector<float>{0.0078125f, -0.0078125f, 0, 0}));
-    EXPECT_EQ(readBulk<double>(_ALRead4ChanFromStereo_dt, two, 1, 4), (std::vector<double>{0.0078125, -0.0078125, 0, 0}));
+    EXPECT_EQ(readBulk<int8_t>(_ALRead4ChanFromStereo_8t, two, 1, 4),
+              (std::vector<int8_t> {1, -1, 0, 0}));
+    EXPECT_EQ(readBulk<int16_t>(_ALRead4ChanFromStereo_16t, two, 1, 4),
+              (std::vector<int16_t> {256, -256, 0, 0}));
+    EXPECT_EQ(readBulk<int32_t>(_ALRead4ChanFromStereo_24t, two, 1, 4),
+              (std::vector<int32_t> {65536, -65536, 0, 0}));
+    EXPECT_EQ(readBulk<float>(_ALRead4ChanFromStereo_ft, two, 1, 4),
+              (std::vector<float> {0.0078125f, -0.0078125f, 0, 0}));
+    EXPECT_EQ(readBulk<double>(_ALRead4ChanFromStereo_dt, two, 1, 4),
+              (std::vector<double> {0.0078125, -0.0078125, 0, 0}));
 
     const std::vector<int32_t> four = {65536, -65536, 131072, dmin};
-    EXPECT_EQ(readBulk<int8_t>(_ALRead4ChanFrom4Chan_8t, four, 1, 4), (std::vector<int8_t>{1, -1, 2, -128}));
-    EXPECT_EQ(readBulk<int16_t>(_ALRead4ChanFrom4Chan_16t, four, 1, 4), (std::vector<int16_t>{256, -256, 512, -32768}));
+    EXPECT_EQ(readBulk<int8_t>(_ALRead4ChanFrom4Chan_8t, four, 1, 4),
+              (std::vector<int8_t> {1, -1, 2, -128}));
+    EXPECT_EQ(readBulk<int16_t>(_ALRead4ChanFrom4Chan_16t, four, 1, 4),
+              (std::vector<int16_t> {256, -256, 512, -32768}));
     EXPECT_EQ(readBulk<int32_t>(_ALRead4ChanFrom4Chan_24t, four, 1, 4), four);
-    EXPECT_EQ(readBulk<float>(_ALRead4ChanFrom4Chan_ft, four, 1, 4), (std::vector<float>{0.0078125f, -0.0078125f, 0.015625f, -1}));
-    EXPECT_EQ(readBulk<double>(_ALRead4ChanFrom4Chan_dt, four, 1, 4), (std::vector<double>{0.0078125, -0.0078125, 0.015625, -1}));
+    EXPECT_EQ(readBulk<float>(_ALRead4ChanFrom4Chan_ft, four, 1, 4),
+              (std::vector<float> {0.0078125f, -0.0078125f, 0.015625f, -1}));
+    EXPECT_EQ(readBulk<double>(_ALRead4ChanFrom4Chan_dt, four, 1, 4),
+              (std::vector<double> {0.0078125, -0.0078125, 0.015625, -1}));
 
     // Wrap members gather the frame from both ends of the ring.
     int32_t end[3] = {65536, 131072, 196608}, start[3] = {262144, 0, 0};
     int8_t out8[4];
     _ALRead4ChanFrom4Chan_8w(out8, end, 3, start, 1.0);
-    EXPECT_EQ(std::vector<int8_t>(out8, out8 + 4), (std::vector<int8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(std::vector<int8_t>(out8, out8 + 4), (std::vector<int8_t> {1, 2, 3, 4}));
     int16_t out16[4];
     _ALRead4ChanFromStereo_16w(out16, end, 1, start, 1.0);
-    EXPECT_EQ(std::vector<int16_t>(out16, out16 + 4), (std::vector<int16_t>{256, 1024, 0, 0}));
+    EXPECT_EQ(std::vector<int16_t>(out16, out16 + 4), (std::vector<int16_t> {256, 1024, 0, 0}));
     int32_t m24;
     _ALReadMonoFromStereo_24w(&m24, end, 1, start, 1.0);
     EXPECT_EQ(m24, (65536 + 262144) / 2);

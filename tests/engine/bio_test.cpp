@@ -78,7 +78,7 @@ TEST_F(BlockCache, FirstLoadedIsFirstReplaced)
     for (long offset : {0L, 4096L, 0L, 8192L, 0L})
         ASSERT_EQ(BIOmemRead(f, &byte, 1, offset), 1);
     // The third read hits; the fourth recycles offset 0, loaded first though used last.
-    EXPECT_EQ(loads, (std::vector<long>{0, 4096, 8192, 0}));
+    EXPECT_EQ(loads, (std::vector<long> {0, 4096, 8192, 0}));
 }
 
 TEST_F(BlockCache, BucketsOfBlockAddresses)
@@ -237,7 +237,7 @@ TEST_F(BlockCache, AFileReplacedUnderItsNameIsNotReadThroughTheOldHandle)
 {
     _BioPool* p = pool(512, 1);
     std::string path = dir_.write("book", std::string(2048, 'o'));
-    std::vector<_Bio*> handles{open(p, path)};
+    std::vector<_Bio*> handles {open(p, path)};
     ASSERT_TRUE(handles[0]);
     BIO__MAX_FDS = 2;
     EXPECT_EQ(content(handles[0], 0, 4), "oooo");
@@ -333,11 +333,11 @@ TEST_F(BlockCache, ByteSearch)
         int whence, direction;
         long found;
     } cases[] = {
-        {0, 0, 0, 1},  // from the start
-        {4, 2, 0, 3},  // from the end backward: the last one
-        {1, 1, 0, 1},  // from the position: the byte there itself
-        {2, 1, 0, 3},  // forward
-        {2, 1, 1, 1},  // backward
+        {0, 0, 0, 1}, // from the start
+        {4, 2, 0, 3}, // from the end backward: the last one
+        {1, 1, 0, 1}, // from the position: the byte there itself
+        {2, 1, 0, 3}, // forward
+        {2, 1, 1, 1}, // backward
     };
     for (auto& c : cases) {
         BIOsetSeek(f, c.start, 0);

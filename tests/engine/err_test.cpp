@@ -17,32 +17,31 @@
 
 namespace {
 
-const char catalogue[] =
-    "# comment line\n"
-    "\n"
-    "   7 first seven\n"
-    "7 second seven\n"
-    "12 first part\\\n"
-    "second part\n"
-    "13 only this\\\n"
-    "# a comment ends it\n"
-    "14 not me\n"
-    "15 two\\\\\n"
-    "# skipped\n"
-    "  tried as well\n"
-    "16 indented\\\n"
-    "   keeps blanks\n"
-    "not a number line\n"
-    "17 crlf text\r\n"
-    "x18 passed over\n"
-    "19 writes %n through\n"
-    "20 escaped \\%n through\n"
-    "2012 Cannot open %s in %d\n"
-    "2013 %2000d\n"
-    "3 Warning\n"
-    "4 Error\n"
-    "5 Severe\n"
-    "6 Fatal\n";
+const char catalogue[] = "# comment line\n"
+                         "\n"
+                         "   7 first seven\n"
+                         "7 second seven\n"
+                         "12 first part\\\n"
+                         "second part\n"
+                         "13 only this\\\n"
+                         "# a comment ends it\n"
+                         "14 not me\n"
+                         "15 two\\\\\n"
+                         "# skipped\n"
+                         "  tried as well\n"
+                         "16 indented\\\n"
+                         "   keeps blanks\n"
+                         "not a number line\n"
+                         "17 crlf text\r\n"
+                         "x18 passed over\n"
+                         "19 writes %n through\n"
+                         "20 escaped \\%n through\n"
+                         "2012 Cannot open %s in %d\n"
+                         "2013 %2000d\n"
+                         "3 Warning\n"
+                         "4 Error\n"
+                         "5 Severe\n"
+                         "6 Fatal\n";
 
 std::string lookupIn(const std::string& path, const char* format, int number)
 {
@@ -84,8 +83,9 @@ TEST(ErrLookup, TwoHundredFiftyFiveCharacterLimit)
 {
     EngineTmpDir tmp;
     const std::string a(200, 'a'), b(100, 'b'), c(250, 'c'), d(300, 'd');
-    std::string path = tmp.write("long.txt", "30 " + a + "\\\n" + b + "\n31 " + c + "\n32 " + d +
-                                                 "\n33 short\\\n" + b + "\\\n" + b + "\\\n" + b + "\n");
+    std::string path =
+        tmp.write("long.txt", "30 " + a + "\\\n" + b + "\n31 " + c + "\n32 " + d +
+                                  "\n33 short\\\n" + b + "\\\n" + b + "\\\n" + b + "\n");
     EXPECT_EQ(lookupIn(path, "Message %d", 30), a + "\n");
     EXPECT_EQ(lookupIn(path, "Message %d", 31), c);
     // Lines longer than 254 characters are read in pieces; the rest is a line of its own.
@@ -190,8 +190,8 @@ TEST(ErrReport, LabelsTextsAndRouting)
          "Pkg|Warning: Error message too long.|0\n", "Pkg Warning: Error message too long.\n"},
         {"catalogue text too long", [](_Err* e) { ERRerrNum(e, 2013, 1); },
          "Pkg|Warning: Error # 2013 too long.|2013\n", "Pkg Warning: Error # 2013 too long.\n"},
-        {"continuation", [](_Err* e) { ERRerrNum(e, 12); },
-         "Pkg|: first part\nsecond part.|12\n", "Pkg : first part\nsecond part.\n"},
+        {"continuation", [](_Err* e) { ERRerrNum(e, 12); }, "Pkg|: first part\nsecond part.|12\n",
+         "Pkg : first part\nsecond part.\n"},
         {"class 8000 returns", [](_Err* e) { ERRerrNum(e, 8500); },
          "Pkg|Fatal: Error Number 8500.|8500\n", "Pkg Fatal: Error Number 8500.\n"},
         {"empty text", [](_Err* e) { ERRerr(e, 2000, "%s", ""); }, "", ""},
@@ -254,7 +254,8 @@ TEST(ErrReport, CoreDumpLevelEndsTheProcess)
     } cases[] = {
         {"ERRerr 8500", [](_Err* e) { ERRerr(e, 8500, "boom"); }},
         {"ERRerrNum 9001", [](_Err* e) { ERRerrNum(e, 9001); }},
-        {"lowered level", [](_Err* e) {
+        {"lowered level",
+         [](_Err* e) {
              ERRsetCoreDumpLevel(e, 2000);
              ERRerrNum(e, 2012, "x", 1);
          }},
@@ -279,14 +280,13 @@ TEST(ErrReport, CoreDumpLevelEndsTheProcess)
 TEST(ErrReport, TextsThatConvertOtherArgumentsGiveWayToTheBuiltInText)
 {
     EngineTmpDir data;
-    data.write("config/C/errors.txt",
-               "3 Warnung\n4 Fehler\n5 Schwerer Fehler\n"
-               "2000 Cannot read %s %s %s %s %s %s %s %s %s %s %s %s\n"
-               "4195 Subdocument %d in %s\n"
-               "2001 Das Buch kann %s nicht lesen\n"
-               "382 Teil %d (%d)\n"
-               "2131 %s schreibt %n\n"
-               "4152 Auswahl zu lang\n");
+    data.write("config/C/errors.txt", "3 Warnung\n4 Fehler\n5 Schwerer Fehler\n"
+                                      "2000 Cannot read %s %s %s %s %s %s %s %s %s %s %s %s\n"
+                                      "4195 Subdocument %d in %s\n"
+                                      "2001 Das Buch kann %s nicht lesen\n"
+                                      "382 Teil %d (%d)\n"
+                                      "2131 %s schreibt %n\n"
+                                      "4152 Auswahl zu lang\n");
     const ReportCase cases[] = {
         {"more conversions", [](_Err* e) { ERRraise(e, ENGINE_ERR_FILE_UNREADABLE, "f"); },
          "Pkg|Warnung: Cannot read the file f.|2000\n", nullptr},
@@ -296,11 +296,12 @@ TEST(ErrReport, TextsThatConvertOtherArgumentsGiveWayToTheBuiltInText)
          "Pkg|Warnung: Das Buch kann x nicht lesen.|2001\n", nullptr},
         {"another length", [](_Err* e) { ERRraise(e, IND_ERR_FLUSH_WRITTEN, 1, 2L); },
          "Pkg|: Index flush 1 written (element 2).|382\n", nullptr},
-        {"writes through an argument", [](_Err* e) { ERRraise(e, UTIL_ERR_ATTRIBUTE_NO_EQUALS, "a",
-                                                              "b"); },
+        {"writes through an argument",
+         [](_Err* e) { ERRraise(e, UTIL_ERR_ATTRIBUTE_NO_EQUALS, "a", "b"); },
          "Pkg|Warnung: Attribute string \"a\" has no \"=\" before \"b\".|2131\n", nullptr},
         {"fewer conversions", [](_Err* e) { ERRraise(e, BROWSER_ERR_SELECTION_TOO_LONG, 8192); },
-         "Pkg|Fehler: The selected text is longer than 8192 bytes; only its first part is used.|4152\n",
+         "Pkg|Fehler: The selected text is longer than 8192 bytes; only its first part is "
+         "used.|4152\n",
          nullptr},
         {"by bare number", [](_Err* e) { ERRerrNum(e, 4195, "s", "b"); },
          "Pkg|Fehler: Subdocument s in b cannot be opened.|4195\n", nullptr},
@@ -314,10 +315,11 @@ TEST(ErrReport, TextsThatConvertOtherArgumentsGiveWayToTheBuiltInText)
 TEST(ErrLookup, LookupsGiveTheBuiltInTextForAMisfit)
 {
     EngineTmpDir tmp;
-    ERRsetLookupFile(nullptr, tmp.write("errors.txt",
-                     "4501 line %s of %ld\n4503 von Zeile %ld in '%s'\n").c_str());
-    ERRsetMessageFile(nullptr, tmp.write("msgs.txt",
-                      "1642 %s%s%s\n1 Gut %d\n1502 Endmarke\n").c_str());
+    ERRsetLookupFile(
+        nullptr,
+        tmp.write("errors.txt", "4501 line %s of %ld\n4503 von Zeile %ld in '%s'\n").c_str());
+    ERRsetMessageFile(nullptr,
+                      tmp.write("msgs.txt", "1642 %s%s%s\n1 Gut %d\n1502 Endmarke\n").c_str());
     EXPECT_STREQ(ERRlookup(nullptr, TOK_ERR_CONTEXT_LINE, nullptr, nullptr),
                  TOK_ERR_CONTEXT_LINE_TEXT);
     EXPECT_STREQ(ERRlookup(nullptr, TOK_ERR_CONTEXT_FROM_LINE, nullptr, nullptr),
@@ -369,7 +371,11 @@ struct MeasureRow {
     int printed;
 };
 
-#define MEASURE(...) MeasureRow{#__VA_ARGS__, ERRsprintfMeasure(__VA_ARGS__), snprintf(nullptr, 0, __VA_ARGS__)}
+#define MEASURE(...)                                                                               \
+    MeasureRow                                                                                     \
+    {                                                                                              \
+#__VA_ARGS__, ERRsprintfMeasure(__VA_ARGS__), snprintf(nullptr, 0, __VA_ARGS__)            \
+    }
 
 TEST(ErrMeasure, AgreesWithPrintf)
 {

@@ -91,10 +91,18 @@ TEST(OsLines, EndingsAndEndOfFileMarks)
         {"LF", "abc\n\ndef\n", 256, {{3, "abc"}, {0, ""}, {3, "def"}, {-1, ""}}},
         {"final ^Z after CR LF", "abc\r\n\x1a", 256, {{3, "abc"}, {-1, ""}}},
         {"^Z before CR LF", "abc\x1a\r\n", 256, {{3, "abc"}, {0, ""}, {-1, ""}}},
-        {"^Z inside text", "a\x1a" "b", 256, {{3, "a\x1a" "b"}, {-1, ""}}},
+        {"^Z inside text",
+         "a\x1a"
+         "b",
+         256,
+         {{3, "a\x1a"
+              "b"},
+          {-1, ""}}},
         {"empty file", "", 256, {{-1, ""}}},
         {"only LF", "\n", 256, {{0, ""}, {-1, ""}}},
-        {"long line in pieces", longLine + "\n", 256,
+        {"long line in pieces",
+         longLine + "\n",
+         256,
          {{255, longLine.substr(0, 255)}, {45, longLine.substr(0, 45)}, {-1, ""}}},
     };
     for (const LineCase& c : cases) {
@@ -192,8 +200,8 @@ TEST(OsFiles, LegalNames)
     struct Case {
         const char* name;
         int legal;
-    } cases[] = {{"a.b", 1}, {"a-b_c", 1}, {"a b", 0}, {"a/b", 0}, {"a\\b", 0}, {"", 0},
-                 {nullptr, 0}, {"x~", 0},   {"q?", 0},   {"semi;", 0}, {"tick`", 0}};
+    } cases[] = {{"a.b", 1},   {"a-b_c", 1}, {"a b", 0}, {"a/b", 0},   {"a\\b", 0}, {"", 0},
+                 {nullptr, 0}, {"x~", 0},    {"q?", 0},  {"semi;", 0}, {"tick`", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(OSlegalFilename(c.name), c.legal) << (c.name ? c.name : "(null)");
     EXPECT_EQ(OSisAbsPath("/x"), 1);
@@ -447,13 +455,13 @@ TEST(OsDirectories, TemporaryNamesArePrivateNewFiles)
 // A stand-in program that records its arguments and process group, one per line.
 std::string recorder(const EngineTmpDir& tmp)
 {
-    std::string script = tmp.write("rec",
-                                   "#!/bin/sh\n"
-                                   "out=\"$REC_OUT\"\n"
-                                   "awk '{print $5}' /proc/$$/stat > \"$out.tmp\"\n"
-                                   "echo $$ >> \"$out.tmp\"\n"
-                                   "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.tmp\"; done\n"
-                                   "mv \"$out.tmp\" \"$out\"\n");
+    std::string script =
+        tmp.write("rec", "#!/bin/sh\n"
+                         "out=\"$REC_OUT\"\n"
+                         "awk '{print $5}' /proc/$$/stat > \"$out.tmp\"\n"
+                         "echo $$ >> \"$out.tmp\"\n"
+                         "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.tmp\"; done\n"
+                         "mv \"$out.tmp\" \"$out\"\n");
     chmod(script.c_str(), 0755);
     return script;
 }
@@ -489,10 +497,8 @@ TEST(OsProcesses, ArgumentVectorAndProcessGroup)
         std::string args;
         std::vector<std::string> expected;
     } cases[] = {
-        {" \"a b\" c", {"a b", "c"}},
-        {" \"open to the end", {"open to the end"}},
-        {" \"\" x", {"x"}},
-        {"\t x;rm  $HOME `id` 'q'", {"x;rm", "$HOME", "`id`", "'q'"}},
+        {" \"a b\" c", {"a b", "c"}}, {" \"open to the end", {"open to the end"}},
+        {" \"\" x", {"x"}},           {"\t x;rm  $HOME `id` 'q'", {"x;rm", "$HOME", "`id`", "'q'"}},
         {seventy, first62},
     };
     int n = 0;
@@ -562,8 +568,14 @@ TEST(OsProcesses, WaitAndPipesRunWithoutShell)
     EXPECT_EQ(OSpopen("true", "x"), nullptr);
 }
 
-void say1() { fputs("one\n", stderr); }
-void say3() { fputs("three\n", stderr); }
+void say1()
+{
+    fputs("one\n", stderr);
+}
+void say3()
+{
+    fputs("three\n", stderr);
+}
 void say2()
 {
     fputs("two\n", stderr);
@@ -625,14 +637,10 @@ TEST(OsLocale, FoldersAndCodesets)
     tmp.write("config/ja_JP.SJIS/errors.txt", "");
     std::string config = tmp / "config/";
     const LocaleCase cases[] = {
-        {nullptr, 1, "C", 1},
-        {"en_US.UTF-8", 1, "en_US", 1},
-        {"C.UTF-8", 1, "C", 1},
-        {"ja_JP.SJIS", 1, "ja_JP.SJIS", 10},
-        {"xx_YY", 1, "C", 1},
-        {"ja_sjis", 1, "C", 1},
-        {"../../etc", 0, "C", 1},
-        {"a/b", 0, "C", 1},
+        {nullptr, 1, "C", 1},     {"en_US.UTF-8", 1, "en_US", 1},
+        {"C.UTF-8", 1, "C", 1},   {"ja_JP.SJIS", 1, "ja_JP.SJIS", 10},
+        {"xx_YY", 1, "C", 1},     {"ja_sjis", 1, "C", 1},
+        {"../../etc", 0, "C", 1}, {"a/b", 0, "C", 1},
     };
     for (const LocaleCase& c : cases) {
         EXPECT_EXIT(
@@ -651,7 +659,7 @@ TEST(OsLocale, FoldersAndCodesets)
 TEST(OsLocale, CodesetRulesBeforeAnyCheck)
 {
     const LocaleCase cases[] = {
-        {"ja_JP.SJIS", 0, "", 10}, {"ja_sjis", 0, "", 8}, {"ja_euc", 0, "", 10},
+        {"ja_JP.SJIS", 0, "", 10}, {"ja_sjis", 0, "", 8},   {"ja_euc", 0, "", 10},
         {"euc", 0, "", 10},        {"japanese", 0, "", 10}, {"unicode", 0, "", 13},
         {"C", 0, "", 1},           {"de_DE", 0, "", 1},
     };

@@ -76,7 +76,7 @@ protected:
     }
 
     EngineTmpDir home_, dir_;
-    SavedVariable savedHome_{"HOME"}, savedLang_{"LANG"}, savedVariable_{kVariable};
+    SavedVariable savedHome_ {"HOME"}, savedLang_ {"LANG"}, savedVariable_ {kVariable};
     long size_ = 0, letter_ = 0;
     char *dataDir_ = nullptr, *font_ = nullptr, *books_ = nullptr;
     char *first_ = nullptr, *second_ = nullptr;
@@ -96,19 +96,18 @@ TEST_F(ConfigFiles, ValuesByType)
 {
     ASSERT_STREQ(PATHget(96), kName);
     setenv("VORDIX_TEST_ROOT", "/srv/books", 1);
-    std::string path = dir_.write("rc",
-                                  "# a comment\n"
-                                  "\n"
-                                  "SIZE 42px\n"
-                                  "size 7\n"
-                                  "LETTER xyz\n"
-                                  "  Font   Times Roman   \n"
-                                  "FONT Helvetica\n"
-                                  "BOOK_DBASE $VORDIX_TEST_ROOT/a\n"
-                                  "UNKNOWN value\n"
-                                  "book_dbase b#c\n"
-                                  "TWICE one\n"
-                                  "TWICE two\n");
+    std::string path = dir_.write("rc", "# a comment\n"
+                                        "\n"
+                                        "SIZE 42px\n"
+                                        "size 7\n"
+                                        "LETTER xyz\n"
+                                        "  Font   Times Roman   \n"
+                                        "FONT Helvetica\n"
+                                        "BOOK_DBASE $VORDIX_TEST_ROOT/a\n"
+                                        "UNKNOWN value\n"
+                                        "book_dbase b#c\n"
+                                        "TWICE one\n"
+                                        "TWICE two\n");
     ASSERT_EQ(load(path), 0);
     EXPECT_EQ(size_, 42);
     EXPECT_EQ(letter_, 'x');
@@ -132,22 +131,24 @@ TEST_F(ConfigFiles, DefaultsBeforeReading)
 
 TEST_F(ConfigFiles, SectionsAndIncludes)
 {
-    std::string inner = dir_.write("inner",
-                                   "FONT before any section\n"
-                                   "[markvet]\n"
-                                   "SIZE 1\n"
-                                   "[unix]\n"
-                                   "BOOK_DBASE from-unix\n"
-                                   "SYSCONFIG " + (dir_ / "deeper") + ";\n"
-                                   "[UNIX]\n"
-                                   "LETTER u\n");
+    std::string inner = dir_.write("inner", "FONT before any section\n"
+                                            "[markvet]\n"
+                                            "SIZE 1\n"
+                                            "[unix]\n"
+                                            "BOOK_DBASE from-unix\n"
+                                            "SYSCONFIG " +
+                                                (dir_ / "deeper") +
+                                                ";\n"
+                                                "[UNIX]\n"
+                                                "LETTER u\n");
     dir_.write("deeper", "[UNIX]\nDATA_DIR too deep\n");
-    std::string outer = dir_.write("outer",
-                                   "[markvet]\n"
-                                   "BOOK_DBASE first\n"
-                                   "sysconfig ;" + inner + ";" + (dir_ / "absent") + "\n"
-                                   "BOOK_DBASE last\n"
-                                   "SIZE 5\n");
+    std::string outer = dir_.write("outer", "[markvet]\n"
+                                            "BOOK_DBASE first\n"
+                                            "sysconfig ;" +
+                                                inner + ";" + (dir_ / "absent") +
+                                                "\n"
+                                                "BOOK_DBASE last\n"
+                                                "SIZE 5\n");
     ReportedErrors errors;
     ASSERT_EQ(load(outer), 0);
     EXPECT_STREQ(books_, "first;from-unix;last");
@@ -156,7 +157,7 @@ TEST_F(ConfigFiles, SectionsAndIncludes)
     EXPECT_EQ(font_, nullptr);
     EXPECT_STREQ(dataDir_, "none");
     // One report for the include nested too deep, one for the missing file.
-    EXPECT_EQ(errors.numbers(), (std::vector<int>{2000, 2000}));
+    EXPECT_EQ(errors.numbers(), (std::vector<int> {2000, 2000}));
 }
 
 TEST_F(ConfigFiles, SearchOrder)

@@ -48,9 +48,18 @@ private:
     bool hadLang_ = false;
 };
 
-int classOf(int c) { return (unsigned char)strItab_global[c]; }
-int upperOf(int c) { return (unsigned char)strXtab_upper[c]; }
-int lowerOf(int c) { return (unsigned char)strXtab_lower[c]; }
+int classOf(int c)
+{
+    return (unsigned char)strItab_global[c];
+}
+int upperOf(int c)
+{
+    return (unsigned char)strXtab_upper[c];
+}
+int lowerOf(int c)
+{
+    return (unsigned char)strXtab_lower[c];
+}
 
 TEST_F(StrTables, BuiltInClasses)
 {
@@ -155,7 +164,7 @@ TEST_F(StrTables, ClassTokenizers)
     for (char* t = strtokisa(text, strItab_global, STR_UPPER | STR_LOWER); t;
          t = strtokisa(nullptr, strItab_global, STR_UPPER | STR_LOWER))
         tokens.push_back(t);
-    EXPECT_EQ(tokens, (std::vector<std::string>{"ab", "cd"}));
+    EXPECT_EQ(tokens, (std::vector<std::string> {"ab", "cd"}));
     EXPECT_EQ(strtokisa(nullptr, strItab_global, 3), nullptr);
 
     char words[] = "one, two;three";
@@ -163,7 +172,7 @@ TEST_F(StrTables, ClassTokenizers)
     for (char* t = strtokisnota(words, strItab_global, STR_PUNCT | STR_SPACE); t;
          t = strtokisnota(nullptr, strItab_global, STR_PUNCT | STR_SPACE))
         tokens.push_back(t);
-    EXPECT_EQ(tokens, (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(tokens, (std::vector<std::string> {"one", "two", "three"}));
     char other[] = "x";
     EXPECT_EQ(strtokisa(other, nullptr, 3), nullptr);
 }

@@ -14,7 +14,10 @@
 namespace {
 
 /* Position of a result within its text, -1 for null. */
-long at(const char* text, const char* found) { return found ? found - text : -1; }
+long at(const char* text, const char* found)
+{
+    return found ? found - text : -1;
+}
 
 struct SetCase {
     char* (*fn)(const char*, const char*);
@@ -90,9 +93,12 @@ TEST(StrfnTest, MakeAndReverse)
 
 TEST(StrfnTest, Change)
 {
-    const ChangeCase cases[] = {{"a-b-c", "+", "-", 2, -1, "a-b+c"}, {"a-b-c", "+", "-", 1, 1, "a+b-c"},
-                                {"a-b-c", "<>", "-", 1, -1, "a<>b<>c"}, {"aaaa", "b", "aa", 2, 2, "aab"},
-                                {"a-b", "+", "-", 3, -1, "a-b"}, {"x--y", "", "-", 1, -1, "xy"},
+    const ChangeCase cases[] = {{"a-b-c", "+", "-", 2, -1, "a-b+c"},
+                                {"a-b-c", "+", "-", 1, 1, "a+b-c"},
+                                {"a-b-c", "<>", "-", 1, -1, "a<>b<>c"},
+                                {"aaaa", "b", "aa", 2, 2, "aab"},
+                                {"a-b", "+", "-", 3, -1, "a-b"},
+                                {"x--y", "", "-", 1, -1, "xy"},
                                 {"x", "+", "x", 1, 5, "+"}};
     for (const ChangeCase& c : cases) {
         char out[64];
@@ -132,7 +138,9 @@ TEST(StrfnTest, Tokenize)
         std::vector<char*> fields;
         for (auto& s : store)
             fields.push_back(s.data());
-        EXPECT_EQ(strtokenize(c.text, fields.data(), c.count, c.size, ",; ", c.skipEmpty), c.expected) << c.text;
+        EXPECT_EQ(strtokenize(c.text, fields.data(), c.count, c.size, ",; ", c.skipEmpty),
+                  c.expected)
+            << c.text;
         for (int i = 0; i < c.count; i++)
             EXPECT_EQ(std::string(fields[i]), c.fields[i]) << c.text << " field " << i;
     }

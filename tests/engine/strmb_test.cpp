@@ -33,7 +33,8 @@ std::string iconvConvert(const char* from, const char* to, const std::string& in
 std::string jisPayload(const std::string& iso2022)
 {
     const std::string shiftIn = "\x1b$B", shiftOut = "\x1b(B";
-    if (iso2022.size() != shiftIn.size() + 2 + shiftOut.size() || iso2022.compare(0, 3, shiftIn) != 0)
+    if (iso2022.size() != shiftIn.size() + 2 + shiftOut.size() ||
+        iso2022.compare(0, 3, shiftIn) != 0)
         return std::string();
     return iso2022.substr(3, 2);
 }
@@ -44,7 +45,10 @@ std::string convert(const std::string& text, int from, int to)
     return STRmbs2mbs(text.c_str(), from, out.data(), to);
 }
 
-unsigned int asValue(const std::string& two) { return (unsigned char)two[0] << 8 | (unsigned char)two[1]; }
+unsigned int asValue(const std::string& two)
+{
+    return (unsigned char)two[0] << 8 | (unsigned char)two[1];
+}
 
 struct Cell {
     std::string euc, sjis, jis;
@@ -82,7 +86,8 @@ TEST(StrmbTest, EveryJisCellConvertsLikeIconv)
             EXPECT_EQ(convert(c.euc, STR_CS_EUC, STR_CS_SJIS), c.sjis);
             EXPECT_EQ(convert(c.sjis, STR_CS_SJIS, STR_CS_EUC), c.euc);
             EXPECT_EQ(convert(c.sjis, STR_CS_SJIS, STR_CS_JIS), c.jis);
-            EXPECT_EQ(_chrdc2mb(STR_CS_SJIS, _chrmb2dc(STR_CS_JIS, asValue(c.jis))), asValue(c.sjis));
+            EXPECT_EQ(_chrdc2mb(STR_CS_SJIS, _chrmb2dc(STR_CS_JIS, asValue(c.jis))),
+                      asValue(c.sjis));
             compared++;
         }
         EXPECT_EQ(convert(c.euc, STR_CS_EUC, STR_CS_JIS), c.jis);
@@ -102,7 +107,8 @@ TEST(StrmbTest, EveryGridIndexRoundTrips)
                 if (cs == STR_CS_EUC && h > 0x74)
                     continue;
                 unsigned int bytes = _chrdc2mb(cs, w);
-                ASSERT_EQ(_chrmb2dc(cs, bytes), w) << std::hex << w << " codeset " << std::dec << cs;
+                ASSERT_EQ(_chrmb2dc(cs, bytes), w)
+                    << std::hex << w << " codeset " << std::dec << cs;
             }
         }
 }
@@ -124,24 +130,29 @@ struct CharCase {
     STRwchar wide;
 };
 
-void PrintTo(const CharCase& c, std::ostream* os) { *os << "codeset " << c.codeset << std::hex << " 0x" << c.c; }
+void PrintTo(const CharCase& c, std::ostream* os)
+{
+    *os << "codeset " << c.codeset << std::hex << " 0x" << c.c;
+}
 
-class StrmbCharTest : public testing::TestWithParam<CharCase> {};
+class StrmbCharTest : public testing::TestWithParam<CharCase> { };
 
-TEST_P(StrmbCharTest, ToWide) { EXPECT_EQ(_chrmb2dc(GetParam().codeset, GetParam().c), GetParam().wide); }
+TEST_P(StrmbCharTest, ToWide)
+{
+    EXPECT_EQ(_chrmb2dc(GetParam().codeset, GetParam().c), GetParam().wide);
+}
 
-INSTANTIATE_TEST_SUITE_P(Cases, StrmbCharTest,
-                         testing::Values(CharCase{8, 0x824F, 0x2330}, CharCase{10, 0xA3B0, 0x2330},
-                                         CharCase{9, 0x2330, 0x2330}, CharCase{8, 0x5C, 0x205C},
-                                         CharCase{8, 0xB1, 0x20B1}, CharCase{8, 0x41, 0x0141},
-                                         CharCase{1, 0xE9, 0x01E9}, CharCase{3, 0x41, 0x0341},
-                                         CharCase{10, 0x41, 0x0141}, CharCase{10, 0xB1, 0},
-                                         CharCase{9, 0x1B24, 0}, CharCase{9, 0x2442, 0x2442},
-                                         CharCase{9, 0x1B, 0}, CharCase{8, 0xA040, 0},
-                                         CharCase{8, 0x817F, 0}, CharCase{10, 0xA1A0, 0},
-                                         CharCase{10, 0xF5A1, 0}, CharCase{13, 0x41, 0},
-                                         CharCase{8, 0x8140, 0x2121}, CharCase{8, 0x817E, 0x215F},
-                                         CharCase{8, 0x8180, 0x2160}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrmbCharTest,
+    testing::Values(CharCase {8, 0x824F, 0x2330}, CharCase {10, 0xA3B0, 0x2330},
+                    CharCase {9, 0x2330, 0x2330}, CharCase {8, 0x5C, 0x205C},
+                    CharCase {8, 0xB1, 0x20B1}, CharCase {8, 0x41, 0x0141},
+                    CharCase {1, 0xE9, 0x01E9}, CharCase {3, 0x41, 0x0341},
+                    CharCase {10, 0x41, 0x0141}, CharCase {10, 0xB1, 0}, CharCase {9, 0x1B24, 0},
+                    CharCase {9, 0x2442, 0x2442}, CharCase {9, 0x1B, 0}, CharCase {8, 0xA040, 0},
+                    CharCase {8, 0x817F, 0}, CharCase {10, 0xA1A0, 0}, CharCase {10, 0xF5A1, 0},
+                    CharCase {13, 0x41, 0}, CharCase {8, 0x8140, 0x2121},
+                    CharCase {8, 0x817E, 0x215F}, CharCase {8, 0x8180, 0x2160}));
 
 struct BackCase {
     int codeset;
@@ -149,25 +160,33 @@ struct BackCase {
     unsigned int bytes;
 };
 
-void PrintTo(const BackCase& c, std::ostream* os) { *os << "codeset " << c.codeset << std::hex << " 0x" << c.wide; }
+void PrintTo(const BackCase& c, std::ostream* os)
+{
+    *os << "codeset " << c.codeset << std::hex << " 0x" << c.wide;
+}
 
-class StrmbBackTest : public testing::TestWithParam<BackCase> {};
+class StrmbBackTest : public testing::TestWithParam<BackCase> { };
 
-TEST_P(StrmbBackTest, FromWide) { EXPECT_EQ(_chrdc2mb(GetParam().codeset, GetParam().wide), GetParam().bytes); }
+TEST_P(StrmbBackTest, FromWide)
+{
+    EXPECT_EQ(_chrdc2mb(GetParam().codeset, GetParam().wide), GetParam().bytes);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, StrmbBackTest,
-                         testing::Values(BackCase{8, 0x2330, 0x824F}, BackCase{10, 0x2330, 0xA3B0},
-                                         BackCase{9, 0x2330, 0x2330}, BackCase{1, 0x205C, 0x5C},
-                                         BackCase{8, 0x205C, 0x5C}, BackCase{9, 0x205C, 0x5C},
-                                         BackCase{10, 0x205C, 0x5C}, BackCase{1, 0x01E9, 0xE9},
-                                         BackCase{2, 0x01E9, 0}, BackCase{2, 0x0141, 0x41},
-                                         BackCase{1, 0x2330, 0}, BackCase{8, 0x2320, 0},
-                                         BackCase{8, 0x8700, 0}, BackCase{10, 0x0000, 0}));
+                         testing::Values(BackCase {8, 0x2330, 0x824F},
+                                         BackCase {10, 0x2330, 0xA3B0},
+                                         BackCase {9, 0x2330, 0x2330}, BackCase {1, 0x205C, 0x5C},
+                                         BackCase {8, 0x205C, 0x5C}, BackCase {9, 0x205C, 0x5C},
+                                         BackCase {10, 0x205C, 0x5C}, BackCase {1, 0x01E9, 0xE9},
+                                         BackCase {2, 0x01E9, 0}, BackCase {2, 0x0141, 0x41},
+                                         BackCase {1, 0x2330, 0}, BackCase {8, 0x2320, 0},
+                                         BackCase {8, 0x8700, 0}, BackCase {10, 0x0000, 0}));
 
 TEST(StrmbTest, StringConversions)
 {
     /* "A", full-width zero, half-width katakana, "b" */
-    const char sjis[] = "A\x82\x4f\xb1" "b";
+    const char sjis[] = "A\x82\x4f\xb1"
+                        "b";
     STRwchar wide[8];
     STRmbs2wcs(sjis, STR_CS_SJIS, wide);
     const STRwchar expected[] = {0x0141, 0x2330, 0x20B1, 0x0162, 0};
@@ -176,7 +195,8 @@ TEST(StrmbTest, StringConversions)
 
     char back[16];
     EXPECT_STREQ(STRwcs2mbs(wide, back, STR_CS_SJIS), sjis);
-    EXPECT_STREQ(STRwcs2mbs(wide, back, STR_CS_EUC), "A\xa3\xb0\xb1" "b");
+    EXPECT_STREQ(STRwcs2mbs(wide, back, STR_CS_EUC), "A\xa3\xb0\xb1"
+                                                     "b");
     /* The full-width zero has no form in a single-byte codeset: the text ends there. */
     EXPECT_STREQ(STRwcs2mbs(wide, back, STR_CS_LATIN1), "A");
 }
@@ -227,9 +247,10 @@ TEST(StrmbTest, LeadBytes)
 {
     struct {
         int codeset, byte, lead;
-    } cases[] = {{8, 0x81, 1}, {8, 0x9F, 1}, {8, 0xA0, 0}, {8, 0xE0, 1}, {8, 0xFC, 1}, {8, 0xFD, 0},
-                 {10, 0xA0, 0}, {10, 0xA1, 1}, {10, 0xF4, 1}, {10, 0xF5, 0}, {11, 0xA0, 1},
-                 {12, 0xFE, 1}, {12, 0xFF, 0}, {9, 0x21, 0}, {1, 0xE9, 0}, {13, 0xE9, 0}};
+    } cases[] = {{8, 0x81, 1},  {8, 0x9F, 1},  {8, 0xA0, 0},  {8, 0xE0, 1},
+                 {8, 0xFC, 1},  {8, 0xFD, 0},  {10, 0xA0, 0}, {10, 0xA1, 1},
+                 {10, 0xF4, 1}, {10, 0xF5, 0}, {11, 0xA0, 1}, {12, 0xFE, 1},
+                 {12, 0xFF, 0}, {9, 0x21, 0},  {1, 0xE9, 0},  {13, 0xE9, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(STRisLeadByte(c.codeset, c.byte), c.lead) << c.codeset << " " << c.byte;
 }
@@ -252,7 +273,8 @@ TEST(StrmbLocaleTest, DebianLocalesSelectByLanguage)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     /* A Japanese UTF-8 locale selects EUC; any other UTF-8 locale the single-byte codeset, in
        which the full-width zero has no form. */
-    EXPECT_EXIT(exitWithLocaleConversion("ja_JP.UTF-8", "\xa3\xb0"), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(exitWithLocaleConversion("ja_JP.UTF-8", "\xa3\xb0"), testing::ExitedWithCode(0),
+                "");
     EXPECT_EXIT(exitWithLocaleConversion("en_US.UTF-8", ""), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(exitWithLocaleConversion("ja_sjis", "\x82\x4f"), testing::ExitedWithCode(0), "");
 }

@@ -16,7 +16,7 @@
 namespace {
 
 struct Arena {
-    Arena() : a(FALLOCnew()) {}
+    Arena() : a(FALLOCnew()) { }
     ~Arena() { FALLOCdestroy(a); }
     operator _Falloc*() const { return a; }
     _Falloc* a;
@@ -24,7 +24,7 @@ struct Arena {
 
 _FallocStats stats(_Falloc* arena)
 {
-    _FallocStats s{-1, -1, -1, -1};
+    _FallocStats s {-1, -1, -1, -1};
     EXPECT_EQ(FALLOCgetStats(arena, &s), &s);
     return s;
 }
@@ -205,7 +205,8 @@ TEST(Falloc, RandomCyclesKeepPiecesApartAndReachASteadyState)
     std::vector<int> sizes;
     std::mt19937 rng(4711);
     for (int i = 0; i < 3000; i++)
-        sizes.push_back(rng() % 8 == 0 ? static_cast<int>(rng() % 9000) : static_cast<int>(rng() % 300));
+        sizes.push_back(rng() % 8 == 0 ? static_cast<int>(rng() % 9000)
+                                       : static_cast<int>(rng() % 300));
     int32_t standardAfterFirst = 0;
     for (int cycle = 0; cycle < 3; cycle++) {
         std::vector<std::pair<unsigned char*, int>> pieces;

@@ -14,10 +14,13 @@
 
 namespace {
 
-void* D(intptr_t v) { return reinterpret_cast<void*>(v); }
+void* D(intptr_t v)
+{
+    return reinterpret_cast<void*>(v);
+}
 
 struct HashTable {
-    explicit HashTable(int n) : t(HASHnew(n)) {}
+    explicit HashTable(int n) : t(HASHnew(n)) { }
     ~HashTable() { HASHdestroy(t); }
     operator _Hash*() const { return t; }
     _Hash* t;
@@ -71,7 +74,8 @@ TEST(Hash, BucketCountIsNextPowerOfTwo)
 {
     EXPECT_EQ(HASHnew(0), nullptr);
     EXPECT_EQ(HASHnew(-3), nullptr);
-    const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {3, 4}, {4, 4}, {5, 8}, {8, 8}, {9, 16}, {31, 32}, {100, 128}};
+    const std::pair<int, int> cases[] = {{1, 1}, {2, 2},  {3, 4},   {4, 4},    {5, 8},
+                                         {8, 8}, {9, 16}, {31, 32}, {100, 128}};
     for (auto [n, size] : cases) {
         HashTable t(n);
         ASSERT_NE(t.t, nullptr) << n;
@@ -81,7 +85,8 @@ TEST(Hash, BucketCountIsNextPowerOfTwo)
 
 TEST(Hash, WordKeyBucketsIgnoreTheLowThreeBits)
 {
-    const std::pair<long, int> cases[] = {{0, 0}, {7, 0}, {8, 1}, {16, 2}, {63, 7}, {64, 0}, {-1, 7}};
+    const std::pair<long, int> cases[] = {{0, 0},  {7, 0},  {8, 1}, {16, 2},
+                                          {63, 7}, {64, 0}, {-1, 7}};
     for (auto [key, bucket] : cases) {
         HashTable t(8);
         HASHadd(t, key, D(1));
@@ -127,12 +132,12 @@ TEST(Hash, MultiValuedKeysWalkNewestFirst)
     for (intptr_t d : {1, 2, 3})
         EXPECT_EQ(HASHaddMult(t, 5, D(d)), 0);
     HASHaddMult(t, 5, D(2)); // same key and datum again
-    EXPECT_EQ(walkKey(t, 5), (std::vector<void*>{D(2), D(3), D(2), D(1)}));
+    EXPECT_EQ(walkKey(t, 5), (std::vector<void*> {D(2), D(3), D(2), D(1)}));
     EXPECT_EQ(HASHdeleteMult(t, 5, D(2)), 1);
     EXPECT_EQ(HASHdeleteMult(t, 5, D(2)), 1);
     EXPECT_EQ(HASHdeleteMult(t, 5, D(2)), 0);
     EXPECT_EQ(HASHdeleteMult(t, 4, D(1)), 0);
-    EXPECT_EQ(walkKey(t, 5), (std::vector<void*>{D(3), D(1)}));
+    EXPECT_EQ(walkKey(t, 5), (std::vector<void*> {D(3), D(1)}));
     EXPECT_EQ(HASHfind(t, 5), D(3));
     EXPECT_TRUE(walkKey(t, 13).empty());
 }
@@ -145,7 +150,7 @@ TEST(Hash, ChainsAreSortedBySignedKey)
     std::vector<long> keys;
     for (auto& e : walkAll(t))
         keys.push_back(e.first);
-    EXPECT_EQ(keys, (std::vector<long>{-16, -1, 0, 8, 40}));
+    EXPECT_EQ(keys, (std::vector<long> {-16, -1, 0, 8, 40}));
 }
 
 TEST(Hash, WalkThatDeletesEachReturnedEntryEmptiesTheTable)
@@ -216,7 +221,7 @@ TEST(Hash, SavedWalkResumesAfterANestedKeyWalk)
         _HashEntry* entry;
         int bucket;
         HASHsaveSeq(t, &entry, &bucket);
-        EXPECT_EQ(walkKey(t, 8), (std::vector<void*>{D(100), D(9)}));
+        EXPECT_EQ(walkKey(t, 8), (std::vector<void*> {D(100), D(9)}));
         HASHrestoreSeq(t, entry, bucket);
     }
     EXPECT_EQ(outer.size(), 4u);
@@ -303,13 +308,12 @@ TEST(Hash, DumpPrintsBucketsThenAWalk)
     HASHadd(t, 9, D(0x11));
     testing::internal::CaptureStderr();
     HASHdump(t);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "hash table, size 2:\n"
-              "0:\tNULL\n"
-              "1:\t(8, 0x10) (9, 0x11) \n"
-              "now, using seq:\n"
-              "(8, 0x10)\n"
-              "(9, 0x11)\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "hash table, size 2:\n"
+                                                      "0:\tNULL\n"
+                                                      "1:\t(8, 0x10) (9, 0x11) \n"
+                                                      "now, using seq:\n"
+                                                      "(8, 0x10)\n"
+                                                      "(9, 0x11)\n");
     EXPECT_EQ(HASHnextSeq(t, nullptr, nullptr), 0);
 }
 

@@ -18,11 +18,13 @@
 
 namespace {
 
-void* D(intptr_t v) { return reinterpret_cast<void*>(v); }
+void* D(intptr_t v)
+{
+    return reinterpret_cast<void*>(v);
+}
 
 struct List {
-    List(char sorted, char duplicates, const char* compare = nullptr,
-         const char* store = nullptr)
+    List(char sorted, char duplicates, const char* compare = nullptr, const char* store = nullptr)
         : l(ILISTnew(sorted, duplicates, compare, store))
     {
     }
@@ -59,7 +61,7 @@ TEST(Ilist, UnsortedAddsAtFrontBackAndPosition)
     EXPECT_EQ(ILISTaddL(l, nullptr, D(4)), 1);
     EXPECT_EQ(ILISTaddN(l, "c", D(3), -1), 1); // before the last node
     EXPECT_EQ(ILISTaddN(l, "z", D(0), 1), 1);
-    EXPECT_EQ(names(l), (std::vector<std::string>{"z", "a", "b", "c", "-"}));
+    EXPECT_EQ(names(l), (std::vector<std::string> {"z", "a", "b", "c", "-"}));
     EXPECT_EQ(ILISTinqPosnL(l), 5);
     EXPECT_EQ(ILISTinqNameN(l, -2), std::string("c"));
     EXPECT_EQ(ILISTinqDataN(l, 3), D(2));
@@ -70,12 +72,12 @@ TEST(Ilist, AddAtAPositionThatDoesNotExistReports6407)
     List l(0, 1);
     ReportedErrors errors;
     EXPECT_EQ(ILISTaddN(l, "a", D(1), 1), 0);
-    EXPECT_EQ(errors.numbers(), (std::vector<int>{6407}));
+    EXPECT_EQ(errors.numbers(), (std::vector<int> {6407}));
     ILISTaddL(l, "a", D(1));
     EXPECT_EQ(ILISTaddN(l, "b", D(2), 2), 0);
     EXPECT_EQ(ILISTaddN(l, "b", D(2), -2), 0);
     EXPECT_EQ(ILISTaddN(l, "b", D(2), 0), 0); // silently
-    EXPECT_EQ(errors.numbers(), (std::vector<int>{6407, 6407, 6407}));
+    EXPECT_EQ(errors.numbers(), (std::vector<int> {6407, 6407, 6407}));
     EXPECT_EQ(ILISTinqPosnL(l), 1);
 }
 
@@ -85,7 +87,8 @@ TEST(Ilist, PositionsCountFromEitherEnd)
     for (const char* n : {"a", "b", "c", "d"})
         ILISTaddL(l, n, nullptr);
     ReportedErrors errors;
-    const std::pair<int, int> cases[] = {{1, 1}, {4, 4}, {-1, 4}, {-4, 1}, {-2, 3}, {0, 0}, {5, 0}, {-5, 0}};
+    const std::pair<int, int> cases[] = {{1, 1},  {4, 4}, {-1, 4}, {-4, 1},
+                                         {-2, 3}, {0, 0}, {5, 0},  {-5, 0}};
     for (auto [n, posn] : cases)
         EXPECT_EQ(ILISTinqPosnN(l, n), posn) << n;
     EXPECT_EQ(ILISTinqPosnN(l, -1), ILISTinqPosnL(l));
@@ -100,8 +103,8 @@ TEST(Ilist, SortedAddsKeepEqualNamesInArrivalOrder)
     intptr_t serial = 0;
     for (auto [name, pos] : adds)
         EXPECT_EQ(ILISTaddByFName(l, name, D(++serial)), pos) << name;
-    EXPECT_EQ(names(l), (std::vector<std::string>{"a", "b", "b", "c"}));
-    EXPECT_EQ(data(l), (std::vector<void*>{D(2), D(1), D(4), D(3)}));
+    EXPECT_EQ(names(l), (std::vector<std::string> {"a", "b", "b", "c"}));
+    EXPECT_EQ(data(l), (std::vector<void*> {D(2), D(1), D(4), D(3)}));
 
     List unique(1, 0);
     for (const char* name : {"b", "a", "c"})
@@ -117,8 +120,8 @@ TEST(Ilist, AddByLastNameSearchesFromTheBack)
     EXPECT_EQ(ILISTaddByLName(l, "b", D(2)), 1);
     EXPECT_EQ(ILISTaddByLName(l, "c", D(3)), 2);
     EXPECT_EQ(ILISTaddByLName(l, "c", D(4)), 3);
-    EXPECT_EQ(names(l), (std::vector<std::string>{"b", "c", "c", "d"}));
-    EXPECT_EQ(data(l), (std::vector<void*>{D(2), D(3), D(4), D(1)}));
+    EXPECT_EQ(names(l), (std::vector<std::string> {"b", "c", "c", "d"}));
+    EXPECT_EQ(data(l), (std::vector<void*> {D(2), D(3), D(4), D(1)}));
 }
 
 TEST(Ilist, CompareTableMakesNamesCaseInsensitive)
@@ -132,7 +135,7 @@ TEST(Ilist, CompareTableMakesNamesCaseInsensitive)
     List sorted(1, 1, strXtab_lower);
     for (const char* n : {"b", "A", "C", "a"})
         ILISTaddByFName(sorted, n, nullptr);
-    EXPECT_EQ(names(sorted), (std::vector<std::string>{"A", "a", "b", "C"}));
+    EXPECT_EQ(names(sorted), (std::vector<std::string> {"A", "a", "b", "C"}));
 
     // Through a table bytes compare as signed values; plain names compare as unsigned bytes.
     List translated(1, 1, strXtab_upper), plain(1, 1);
@@ -140,8 +143,8 @@ TEST(Ilist, CompareTableMakesNamesCaseInsensitive)
         ILISTaddByFName(translated, n, nullptr);
         ILISTaddByFName(plain, n, nullptr);
     }
-    EXPECT_EQ(names(translated), (std::vector<std::string>{"\xe9", "a"}));
-    EXPECT_EQ(names(plain), (std::vector<std::string>{"a", "\xe9"}));
+    EXPECT_EQ(names(translated), (std::vector<std::string> {"\xe9", "a"}));
+    EXPECT_EQ(names(plain), (std::vector<std::string> {"a", "\xe9"}));
 }
 
 // Lookups by name find the first or last equal name in chain order however the nodes got
@@ -160,7 +163,12 @@ TEST(Ilist, LookupsByNameFollowRenamesSortsAndRemovals)
         {[] {}, "bEtA", 1, 5},
         {[&] { ILISTsetNameN(l, "delta", 1); }, "beta", 3, 5},
         {[&] { ILISTsetNameByLName(l, "Delta", "BETA"); }, "delta", 1, 5},
-        {[&] { ILISTsort(l, 1, 0, [](void*, const char* a, void*, const char* b, void*) { return strcmp(a, b); }, nullptr); },
+        {[&] {
+             ILISTsort(
+                 l, 1, 0,
+                 [](void*, const char* a, void*, const char* b, void*) { return strcmp(a, b); },
+                 nullptr);
+         },
          "DELTA", 2, 4},
         {[&] { ILISTdelF(l); }, "delta", 1, 3},
         {[&] { ILISTdelByFName(l, "DELTA"); }, "delta", 2, 2},
@@ -170,8 +178,10 @@ TEST(Ilist, LookupsByNameFollowRenamesSortsAndRemovals)
         {[&] { ILISTaddF(l, "Alpha", nullptr); }, "ALPHA", 1, 1}};
     for (const Step& s : steps) {
         s.change();
-        EXPECT_EQ(ILISTinqPosnByFName(l, s.name), s.first) << s.name << " in " << ::testing::PrintToString(names(l));
-        EXPECT_EQ(ILISTinqPosnByLName(l, s.name), s.last) << s.name << " in " << ::testing::PrintToString(names(l));
+        EXPECT_EQ(ILISTinqPosnByFName(l, s.name), s.first)
+            << s.name << " in " << ::testing::PrintToString(names(l));
+        EXPECT_EQ(ILISTinqPosnByLName(l, s.name), s.last)
+            << s.name << " in " << ::testing::PrintToString(names(l));
     }
 }
 
@@ -210,7 +220,7 @@ TEST(Ilist, SequenceSurvivesRemovingItsNextNode)
     ILISTaddL(l, "b", nullptr);
     ILISTstartSequence(l, 1);
     EXPECT_EQ(ILISTdelF(l), 1);
-    EXPECT_EQ(names(l), (std::vector<std::string>{"b"}));
+    EXPECT_EQ(names(l), (std::vector<std::string> {"b"}));
     ILISTstartSequence(l, -1);
     EXPECT_EQ(ILISTdelL(l), 1);
     EXPECT_FALSE(ILISTnextSequence(l, nullptr, nullptr));
@@ -231,7 +241,7 @@ TEST(Ilist, SequenceVisitsOnlyNodesAddedAfterItsCursor)
     std::vector<std::string> rest;
     while (ILISTnextSequence(l, &name, nullptr))
         rest.push_back(name);
-    EXPECT_EQ(rest, (std::vector<std::string>{"c", "d"}));
+    EXPECT_EQ(rest, (std::vector<std::string> {"c", "d"}));
 }
 
 TEST(Ilist, CollectJoinsNamesWithinTheBuffer)
@@ -261,7 +271,7 @@ TEST(Ilist, CollectJoinsNamesWithinTheBuffer)
     ReportedErrors errors;
     EXPECT_EQ(ILISTcollect(l, nullptr, 10, ","), nullptr);
     EXPECT_EQ(ILISTcollect(nullptr, buffer, 8, ","), buffer);
-    EXPECT_EQ(errors.numbers(), (std::vector<int>{6402, 6400}));
+    EXPECT_EQ(errors.numbers(), (std::vector<int> {6402, 6400}));
 }
 
 int byName(void* sign, const char* a, void*, const char* b, void*)
@@ -276,11 +286,11 @@ TEST(Ilist, SortOrdersARangeOfNodes)
         ILISTaddL(l, n, nullptr);
     int up = 1, down = -1;
     EXPECT_EQ(ILISTsort(l, 2, 4, byName, &up), 1);
-    EXPECT_EQ(names(l), (std::vector<std::string>{"e", "b", "c", "d", "a"}));
+    EXPECT_EQ(names(l), (std::vector<std::string> {"e", "b", "c", "d", "a"}));
     EXPECT_EQ(ILISTsort(l, 0, 0, byName, &up), 1);
-    EXPECT_EQ(names(l), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(names(l), (std::vector<std::string> {"a", "b", "c", "d", "e"}));
     EXPECT_EQ(ILISTsort(l, -3, 99, byName, &down), 1);
-    EXPECT_EQ(names(l), (std::vector<std::string>{"e", "d", "c", "b", "a"}));
+    EXPECT_EQ(names(l), (std::vector<std::string> {"e", "d", "c", "b", "a"}));
     EXPECT_EQ(ILISTinqNameF(l), std::string("e"));
     EXPECT_EQ(ILISTinqNameL(l), std::string("a"));
     EXPECT_EQ(ILISTsort(l, 6, 0, byName, &up), 0);
@@ -299,12 +309,12 @@ TEST(Ilist, RenamesFollowTheirConditions)
     EXPECT_EQ(ILISTsetNameF(l, "b"), 0); // present, duplicates refused
     EXPECT_EQ(ILISTsetNameL(l, nullptr), 0);
     EXPECT_EQ(ILISTsetNameN(l, "a", 2), 1); // no duplicate test by position
-    EXPECT_EQ(names(l), (std::vector<std::string>{"a", "a"}));
+    EXPECT_EQ(names(l), (std::vector<std::string> {"a", "a"}));
     EXPECT_EQ(ILISTsetNameF(l, "x"), 1);
     EXPECT_EQ(ILISTsetNameL(l, "y"), 1);
     EXPECT_EQ(ILISTsetNameByFName(l, "z", "x"), 1);
     EXPECT_EQ(ILISTsetNameByLName(l, "z", "nothing"), 0);
-    EXPECT_EQ(names(l), (std::vector<std::string>{"z", "y"}));
+    EXPECT_EQ(names(l), (std::vector<std::string> {"z", "y"}));
     // The node's own name may be given back to it.
     EXPECT_EQ(ILISTsetNameByFName(l, ILISTinqNameF(l), "z"), 1);
     EXPECT_EQ(ILISTinqNameF(l), std::string("z"));
@@ -334,7 +344,7 @@ TEST(Ilist, DataAreSetAndFoundByEveryAddress)
     EXPECT_EQ(ILISTinqPosnByFName(l, "q"), 0);
     EXPECT_EQ(ILISTsetDataByLName(l, D(9), "a"), 1);
     EXPECT_EQ(ILISTsetDataByFName(l, D(8), "b"), 1);
-    EXPECT_EQ(data(l), (std::vector<void*>{D(1), D(8), D(9)}));
+    EXPECT_EQ(data(l), (std::vector<void*> {D(1), D(8), D(9)}));
     EXPECT_EQ(ILISTinqDataF(l), D(1));
     EXPECT_EQ(ILISTinqDataL(l), D(9));
     EXPECT_EQ(ILISTinqPosnF(l), 1);
@@ -351,7 +361,7 @@ TEST(Ilist, WrongKindOfAddIsRefused)
     EXPECT_EQ(ILISTaddByLName(plain, "a", nullptr), 0);
     EXPECT_EQ(ILISTaddL(nullptr, "a", nullptr), 0);
     EXPECT_EQ(ILISTaddByFName(nullptr, "a", nullptr), 0);
-    EXPECT_EQ(errors.numbers(), (std::vector<int>{6406, 6406, 6406, 6405, 6405, 6400, 6400}));
+    EXPECT_EQ(errors.numbers(), (std::vector<int> {6406, 6406, 6406, 6405, 6405, 6400, 6400}));
     EXPECT_EQ(ILISTinqPosnL(sorted) + ILISTinqPosnL(plain), 0);
 }
 
@@ -387,7 +397,7 @@ TEST(Ilist, CorruptRecordIsReportedAndLeftAlone)
     ReportedErrors errors;
     ILISTreset(reinterpret_cast<_Ilist*>(junk));
     ILISTdestroy(reinterpret_cast<_Ilist*>(junk));
-    EXPECT_EQ(errors.numbers(), (std::vector<int>{8415, 8416, 8415, 8416}));
+    EXPECT_EQ(errors.numbers(), (std::vector<int> {8415, 8416, 8415, 8416}));
 }
 
 TEST(Ilist, NullListIsAccepted)
@@ -429,7 +439,9 @@ TEST(Ilist, SortedListFollowsAMultimapModel)
         case 1: {
             auto at = model.insert(model.upper_bound(name), {name, d});
             int pos = static_cast<int>(std::distance(model.begin(), at)) + 1;
-            ASSERT_EQ(rng() % 2 ? ILISTaddByFName(l, name.c_str(), d) : ILISTaddByLName(l, name.c_str(), d), pos);
+            ASSERT_EQ(rng() % 2 ? ILISTaddByFName(l, name.c_str(), d)
+                                : ILISTaddByLName(l, name.c_str(), d),
+                      pos);
             break;
         }
         case 2: {

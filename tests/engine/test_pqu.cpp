@@ -39,8 +39,7 @@ struct Queue {
     ~Queue()
     {
         // Items belong to the tests, so the queue is drained before it goes.
-        while (PQUEUEremove(q)) {
-        }
+        while (PQUEUEremove(q)) { }
         PQUEUEdestroy(q);
     }
     operator _Pqueue*() const { return q; }
@@ -62,13 +61,13 @@ TEST(Pqueue, RemovesInRankOrder)
     for (Item& item : items)
         EXPECT_EQ(PQUEUEadd(q, &item), 1);
     EXPECT_EQ(PQUEUEinqTopData(q), &items[0]);
-    EXPECT_EQ(drainRanks(q), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(drainRanks(q), (std::vector<int> {3, 2, 1}));
 }
 
 TEST(Pqueue, LaterEqualRisesToTheTop)
 {
     Queue q;
-    Item a{5, 0}, b{5, 1};
+    Item a {5, 0}, b {5, 1};
     PQUEUEadd(q, &a);
     PQUEUEadd(q, &b);
     EXPECT_EQ(PQUEUEinqTopData(q), &b);
@@ -77,7 +76,7 @@ TEST(Pqueue, LaterEqualRisesToTheTop)
 TEST(Pqueue, RemovingTheLastElementEmptiesTheQueue)
 {
     Queue q;
-    Item a{1, 0};
+    Item a {1, 0};
     PQUEUEadd(q, &a);
     EXPECT_EQ(PQUEUEremove(q), &a);
     EXPECT_EQ(PQUEUEremove(q), nullptr);
@@ -92,11 +91,11 @@ TEST(Pqueue, ReplaceSinksLowData)
     Item items[] = {{9, 0}, {7, 1}, {8, 2}, {1, 3}, {2, 4}};
     for (Item& item : items)
         PQUEUEadd(q, &item);
-    Item low{0, 5};
+    Item low {0, 5};
     EXPECT_EQ(PQUEUEreplace(q, &low), &items[0]);
     EXPECT_EQ(static_cast<Item*>(PQUEUEinqTopData(q))->rank, 8);
     EXPECT_EQ(PQUEUEreplace(q, nullptr), nullptr);
-    EXPECT_EQ(drainRanks(q), (std::vector<int>{8, 7, 2, 1, 0}));
+    EXPECT_EQ(drainRanks(q), (std::vector<int> {8, 7, 2, 1, 0}));
     EXPECT_EQ(PQUEUEreplace(q, &low), nullptr);
 }
 
@@ -105,7 +104,7 @@ TEST(Pqueue, NullQueueAndNullDataAreRefused)
     Queue q;
     EXPECT_EQ(PQUEUEadd(q, nullptr), -1);
     EXPECT_EQ(PQUEUEinqTopData(q), nullptr);
-    Item a{1, 0};
+    Item a {1, 0};
     EXPECT_EQ(PQUEUEadd(nullptr, &a), -1);
     EXPECT_EQ(PQUEUEremove(nullptr), nullptr);
     EXPECT_EQ(PQUEUEreplace(nullptr, &a), nullptr);
@@ -122,7 +121,7 @@ TEST(Pqueue, CompareDataReachesTheCompareFunction)
     Item items[] = {{3, 0}, {1, 1}, {2, 2}};
     for (Item& item : items)
         PQUEUEadd(q, &item);
-    EXPECT_EQ(drainRanks(q), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(drainRanks(q), (std::vector<int> {1, 2, 3}));
 }
 
 TEST(Pqueue, DestroyFreesQueuedDataOnlyWithoutAnArena)
@@ -204,7 +203,10 @@ void runModel(_Falloc* arena)
     EXPECT_EQ(PQUEUEremove(q), nullptr);
 }
 
-TEST(Pqueue, FollowsAStandardPriorityQueueModel) { runModel(nullptr); }
+TEST(Pqueue, FollowsAStandardPriorityQueueModel)
+{
+    runModel(nullptr);
+}
 
 TEST(Pqueue, FollowsTheModelWithNodesInAnArena)
 {

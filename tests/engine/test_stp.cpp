@@ -14,10 +14,13 @@
 
 namespace {
 
-void* D(intptr_t v) { return reinterpret_cast<void*>(v); }
+void* D(intptr_t v)
+{
+    return reinterpret_cast<void*>(v);
+}
 
 struct Pool {
-    explicit Pool(int e) : p(STRPOOLnew(e)) {}
+    explicit Pool(int e) : p(STRPOOLnew(e)) { }
     ~Pool() { STRPOOLdestroy(p); }
     operator _Strpool*() const { return p; }
     _Strpool* p;
@@ -59,7 +62,8 @@ int bucketCount(int e)
 
 TEST(Strpool, BucketCountFollowsTheExponent)
 {
-    const std::pair<int, int> cases[] = {{0, 8}, {-2, 8}, {1, 2}, {2, 4}, {3, 8}, {6, 64}, {8, 256}, {12, 256}};
+    const std::pair<int, int> cases[] = {{0, 8}, {-2, 8}, {1, 2},   {2, 4},
+                                         {3, 8}, {6, 64}, {8, 256}, {12, 256}};
     for (auto [e, size] : cases)
         EXPECT_EQ(bucketCount(e), size) << e;
 }
@@ -77,10 +81,14 @@ TEST(Strpool, AnagramsShareABucketAndHighBytesCountNegatively)
     // 0xFF counts as -1: with 'b' it sums to 'a', the bucket of "a".
     Pool q(8);
     STRPOOLadd(q, "a", D(1));
-    STRPOOLadd(q, "\xff" "b", D(2));
+    STRPOOLadd(q,
+               "\xff"
+               "b",
+               D(2));
     STRPOOLadd(q, "c", D(3));
     w = walk(q);
-    EXPECT_STREQ(w[0].first, "\xff" "b");
+    EXPECT_STREQ(w[0].first, "\xff"
+                             "b");
     EXPECT_STREQ(w[1].first, "a");
 }
 
@@ -161,10 +169,10 @@ TEST(Strpool, DeletedStringStaysPooled)
 TEST(Strpool, DeleteGivenDataClearsTheFirstHolderInEachBucket)
 {
     Pool p(1); // two buckets: sums of even and odd parity
-    STRPOOLadd(p, "a", D(7));  // odd
-    STRPOOLadd(p, "c", D(7));  // odd, newer
-    STRPOOLadd(p, "b", D(7));  // even
-    STRPOOLadd(p, "d", D(8));  // even
+    STRPOOLadd(p, "a", D(7)); // odd
+    STRPOOLadd(p, "c", D(7)); // odd, newer
+    STRPOOLadd(p, "b", D(7)); // even
+    STRPOOLadd(p, "d", D(8)); // even
     STRPOOLdeleteGivenData(p, D(7));
     EXPECT_EQ(STRPOOLfind(p, "c"), nullptr);
     EXPECT_EQ(STRPOOLfind(p, "a"), D(7));
@@ -202,13 +210,13 @@ TEST(Strpool, AddDuringAWalkIsSeenOnlyInBucketsNotYetReached)
     char* s;
     STRPOOLstartSeq(p);
     ASSERT_TRUE(STRPOOLnextSeq(p, &s, nullptr)); // bucket 2
-    STRPOOLadd(p, withSum(1).c_str(), D(3));      // bucket 1, already passed
-    STRPOOLadd(p, withSum(14).c_str(), D(4));     // bucket 6, still ahead
+    STRPOOLadd(p, withSum(1).c_str(), D(3)); // bucket 1, already passed
+    STRPOOLadd(p, withSum(14).c_str(), D(4)); // bucket 6, still ahead
     std::vector<void*> rest;
     void* d;
     while (STRPOOLnextSeq(p, nullptr, &d))
         rest.push_back(d);
-    EXPECT_EQ(rest, (std::vector<void*>{D(2), D(4)}));
+    EXPECT_EQ(rest, (std::vector<void*> {D(2), D(4)}));
 }
 
 TEST(Strpool, WideSetKeepsBothTerminatingZeros)
@@ -302,7 +310,8 @@ TEST(Strpool, FollowsAMapOfEntryListsModel)
             break;
         }
         default:
-            ASSERT_EQ(STRPOOLfind(p, text.c_str()), it == model.end() ? nullptr : it->second.front());
+            ASSERT_EQ(STRPOOLfind(p, text.c_str()),
+                      it == model.end() ? nullptr : it->second.front());
         }
         if (pooled) {
             ASSERT_STREQ(pooled, text.c_str());

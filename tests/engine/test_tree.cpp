@@ -12,8 +12,14 @@
 namespace {
 
 // Elements are small positive numbers carried in the pointers themselves.
-void* E(intptr_t v) { return reinterpret_cast<void*>(v); }
-intptr_t V(const void* p) { return reinterpret_cast<intptr_t>(p); }
+void* E(intptr_t v)
+{
+    return reinterpret_cast<void*>(v);
+}
+intptr_t V(const void* p)
+{
+    return reinterpret_cast<intptr_t>(p);
+}
 
 int byValue(const void* probe, const void* stored, void*)
 {
@@ -66,7 +72,7 @@ TEST(Tree, InsertingAnEqualElementReturnsTheStoredOne)
         return x < y ? -1 : x > y ? 1 : 0;
     };
     Tree t(nullptr, byKey);
-    Rec stored{5, 1}, probe{5, 2}, permanent{5, 3};
+    Rec stored {5, 1}, probe {5, 2}, permanent {5, 3};
     EXPECT_EQ(TREEinsert(t, &stored), &stored);
     EXPECT_EQ(TREEinsert(t, &probe), &stored);
     EXPECT_EQ(TREEinqNumElements(t), 1);
@@ -86,7 +92,7 @@ TEST(Tree, SixthAscendingInsertionIsSplayedToTheRoot)
     compareLog = nullptr;
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), 6);
-    EXPECT_EQ(walk(t), (std::vector<intptr_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(walk(t), (std::vector<intptr_t> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
 TEST(Tree, LowerBoundSearch)
@@ -94,7 +100,8 @@ TEST(Tree, LowerBoundSearch)
     Tree t;
     for (intptr_t v : {10, 20, 30})
         TREEinsert(t, E(v));
-    const std::pair<intptr_t, intptr_t> cases[] = {{5, 10}, {10, 10}, {15, 20}, {29, 30}, {30, 30}, {31, 0}};
+    const std::pair<intptr_t, intptr_t> cases[] = {{5, 10},  {10, 10}, {15, 20},
+                                                   {29, 30}, {30, 30}, {31, 0}};
     for (auto [key, expected] : cases) {
         EXPECT_EQ(V(TREEsearchForNextGreaterOrEqual(t, E(key))), expected) << key;
         EXPECT_EQ(V(TREEsearch(t, E(key))), key == expected ? key : 0) << key;
@@ -106,10 +113,10 @@ TEST(Tree, WalkFromAKey)
     Tree t;
     for (intptr_t v : {40, 10, 30, 20})
         TREEinsert(t, E(v));
-    EXPECT_EQ(walk(t, E(30)), (std::vector<intptr_t>{30, 40}));
-    EXPECT_EQ(walk(t, E(25)), (std::vector<intptr_t>{30, 40}));
+    EXPECT_EQ(walk(t, E(30)), (std::vector<intptr_t> {30, 40}));
+    EXPECT_EQ(walk(t, E(25)), (std::vector<intptr_t> {30, 40}));
     EXPECT_TRUE(walk(t, E(41)).empty());
-    EXPECT_EQ(walk(t), (std::vector<intptr_t>{10, 20, 30, 40}));
+    EXPECT_EQ(walk(t), (std::vector<intptr_t> {10, 20, 30, 40}));
     Tree empty;
     EXPECT_TRUE(walk(empty).empty());
 }
@@ -127,7 +134,7 @@ TEST(Tree, DeletingTheNextElementOfAWalkContinuesWithItsSuccessor)
     std::vector<intptr_t> rest;
     while (TREEnextSeq(t, &element))
         rest.push_back(V(element));
-    EXPECT_EQ(rest, (std::vector<intptr_t>{30, 50, 60, 70, 80}));
+    EXPECT_EQ(rest, (std::vector<intptr_t> {30, 50, 60, 70, 80}));
 
     // Deleting the element after the cursor's.
     TREEstartSeq(t, E(30));
@@ -135,7 +142,7 @@ TEST(Tree, DeletingTheNextElementOfAWalkContinuesWithItsSuccessor)
     rest.clear();
     while (TREEnextSeq(t, &element))
         rest.push_back(V(element));
-    EXPECT_EQ(rest, (std::vector<intptr_t>{30, 60, 70, 80}));
+    EXPECT_EQ(rest, (std::vector<intptr_t> {30, 60, 70, 80}));
 }
 
 TEST(Tree, DeletingTheOnlyElementEmptiesTheTree)
@@ -148,7 +155,7 @@ TEST(Tree, DeletingTheOnlyElementEmptiesTheTree)
     EXPECT_TRUE(walk(t).empty());
     EXPECT_EQ(TREEdelete(t, E(1)), nullptr);
     EXPECT_EQ(TREEinsert(t, E(3)), E(3));
-    EXPECT_EQ(walk(t), (std::vector<intptr_t>{3}));
+    EXPECT_EQ(walk(t), (std::vector<intptr_t> {3}));
 }
 
 TEST(Tree, LastNodeIsForgottenWhenItsElementLeaves)
@@ -167,7 +174,7 @@ TEST(Tree, LastNodeIsForgottenWhenItsElementLeaves)
     TREEinsert(t, E(10)); // found: lastNode is 10's node
     TREEdelete(t, E(20)); // 10 moves into 20's node
     EXPECT_EQ(TREEchangeDataForMostRecentlyAddedNode(t, E(11)), E(11));
-    EXPECT_EQ(walk(t), (std::vector<intptr_t>{11, 30}));
+    EXPECT_EQ(walk(t), (std::vector<intptr_t> {11, 30}));
 }
 
 TEST(Tree, ArenaNodesStayWithTheArenaOnReset)
@@ -180,7 +187,7 @@ TEST(Tree, ArenaNodesStayWithTheArenaOnReset)
     EXPECT_EQ(TREEinqNumElements(t), 0);
     EXPECT_TRUE(walk(t).empty());
     TREEinsert(t, E(9));
-    EXPECT_EQ(walk(t), (std::vector<intptr_t>{9}));
+    EXPECT_EQ(walk(t), (std::vector<intptr_t> {9}));
     TREEdestroy(t.t);
     t.t = nullptr;
     FALLOCdestroy(arena);
@@ -193,7 +200,7 @@ TEST(Tree, CompareDataAndWideResultsAreHonoured)
     TREEsetCompareData(t, &marker);
     for (intptr_t v : {3, 1, 2})
         TREEinsert(t, E(v));
-    EXPECT_EQ(walk(t), (std::vector<intptr_t>{1, 2, 3}));
+    EXPECT_EQ(walk(t), (std::vector<intptr_t> {1, 2, 3}));
     EXPECT_EQ(V(TREEsearch(t, E(2))), 2);
 }
 
@@ -281,7 +288,10 @@ void runModel(_Falloc* arena, unsigned seed)
     EXPECT_EQ(walk(t), std::vector<intptr_t>(model.begin(), model.end()));
 }
 
-TEST(Tree, FollowsAStandardSetModel) { runModel(nullptr, 5); }
+TEST(Tree, FollowsAStandardSetModel)
+{
+    runModel(nullptr, 5);
+}
 
 TEST(Tree, FollowsTheModelWithNodesInAnArena)
 {

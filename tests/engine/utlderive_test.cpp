@@ -38,7 +38,8 @@ protected:
     std::string entity(const char* systemId, const char* publicId, int report = 0)
     {
         char out[UTIL_PATH_MAX] = "untouched";
-        const char* got = UTILderiveEntityFile(data_.c_str(), coll_.c_str(), "guide", systemId, publicId, out, report);
+        const char* got = UTILderiveEntityFile(data_.c_str(), coll_.c_str(), "guide", systemId,
+                                               publicId, out, report);
         EXPECT_EQ(got ? std::string(got) : std::string(), std::string(out));
         return out;
     }
@@ -61,7 +62,8 @@ int countOf(const ReportedErrors& errors, int number)
 TEST_F(UtlderiveTest, SearchOrder)
 {
     /* The same name in every place: each removal uncovers the next place in the order. */
-    std::string places[] = {tmp_.write("home/x.ent", "h"), tmp_.write("coll/books/guide/x.ent", "b"),
+    std::string places[] = {tmp_.write("home/x.ent", "h"),
+                            tmp_.write("coll/books/guide/x.ent", "b"),
                             tmp_.write("coll/ents/x.ent", "c"), tmp_.write("data/ents/x.ent", "d")};
     for (const std::string& expected : places) {
         EXPECT_EQ(entity("x.ent", ""), expected);
@@ -106,8 +108,10 @@ TEST_F(UtlderiveTest, NullFoldersCountAsEmpty)
 {
     char out[UTIL_PATH_MAX];
     std::string abs = tmp_.write("x.ent", "");
-    EXPECT_STREQ(UTILderiveEntityFile(nullptr, nullptr, nullptr, abs.c_str(), nullptr, out, 0), abs.c_str());
-    EXPECT_EQ(UTILderiveEntityFile(nullptr, nullptr, nullptr, "no-such.ent", nullptr, out, 0), nullptr);
+    EXPECT_STREQ(UTILderiveEntityFile(nullptr, nullptr, nullptr, abs.c_str(), nullptr, out, 0),
+                 abs.c_str());
+    EXPECT_EQ(UTILderiveEntityFile(nullptr, nullptr, nullptr, "no-such.ent", nullptr, out, 0),
+              nullptr);
     EXPECT_STREQ(out, "");
 }
 
@@ -124,10 +128,13 @@ TEST_F(UtlderiveTest, BookFilesInTheBookFolderFirst)
     tmp_.write("data/ents/map.txt", "-//JQR//GENERIC QRS//EN $DATA/generic.qrs\n");
     std::string qrs = tmp_.write("data/generic.qrs", "");
     char out[UTIL_PATH_MAX];
-    EXPECT_STREQ(UTILderiveDtdFile(data_.c_str(), coll_.c_str(), "guide", "other.dtd", "-//X//EN", nullptr, out),
+    EXPECT_STREQ(UTILderiveDtdFile(data_.c_str(), coll_.c_str(), "guide", "other.dtd", "-//X//EN",
+                                   nullptr, out),
                  dtd.c_str());
-    EXPECT_STREQ(UTILderiveCtlFile(data_.c_str(), coll_.c_str(), "guide", nullptr, out), ctl.c_str());
-    EXPECT_STREQ(UTILderiveQrsFile(data_.c_str(), coll_.c_str(), "guide", nullptr, out), qrs.c_str());
+    EXPECT_STREQ(UTILderiveCtlFile(data_.c_str(), coll_.c_str(), "guide", nullptr, out),
+                 ctl.c_str());
+    EXPECT_STREQ(UTILderiveQrsFile(data_.c_str(), coll_.c_str(), "guide", nullptr, out),
+                 qrs.c_str());
     EXPECT_EQ(UTILderiveCtlFile(data_.c_str(), coll_.c_str(), "other", nullptr, out), nullptr);
 }
 
@@ -136,12 +143,14 @@ TEST_F(UtlderiveTest, DtdDefaults)
     char out[UTIL_PATH_MAX];
     /* The book's name with ".dtd" stands in for the system identifier ... */
     std::string named = tmp_.write("data/ents/guide.dtd", "");
-    EXPECT_STREQ(UTILderiveDtdFile(data_.c_str(), coll_.c_str(), "guide", "", "", nullptr, out), named.c_str());
+    EXPECT_STREQ(UTILderiveDtdFile(data_.c_str(), coll_.c_str(), "guide", "", "", nullptr, out),
+                 named.c_str());
     /* ... and the generic identifier for the public one; an absolute mapping is tried before
        the folders. */
     tmp_.write("data/ents/map.txt", "-//JQR/GENERIC DTD//EN $DATA/generic.dtd\n");
     std::string generic = tmp_.write("data/generic.dtd", "");
-    EXPECT_STREQ(UTILderiveDtdFile(data_.c_str(), coll_.c_str(), "guide", "", "", nullptr, out), generic.c_str());
+    EXPECT_STREQ(UTILderiveDtdFile(data_.c_str(), coll_.c_str(), "guide", "", "", nullptr, out),
+                 generic.c_str());
 }
 
 TEST_F(UtlderiveTest, MapFile)
@@ -149,7 +158,8 @@ TEST_F(UtlderiveTest, MapFile)
     char out[UTIL_PATH_MAX];
     EXPECT_EQ(UTILderiveMapFile(data_.c_str(), coll_.c_str(), "guide", nullptr, out), nullptr);
     std::string map = tmp_.write("data/ents/map.txt", "");
-    EXPECT_STREQ(UTILderiveMapFile(data_.c_str(), coll_.c_str(), "guide", nullptr, out), map.c_str());
+    EXPECT_STREQ(UTILderiveMapFile(data_.c_str(), coll_.c_str(), "guide", nullptr, out),
+                 map.c_str());
 }
 
 TEST_F(UtlderiveTest, StyleFolderOfTheBookOrFromItsEntityFile)
@@ -161,9 +171,13 @@ TEST_F(UtlderiveTest, StyleFolderOfTheBookOrFromItsEntityFile)
         const char* styleFile;
         int how;
     } cases[] = {
-        {"guide", {{"coll/books/guide/styles/main.rev", ""}}, "coll/books/guide/styles/main.rev", UTIL_STYLES_BOOK},
+        {"guide",
+         {{"coll/books/guide/styles/main.rev", ""}},
+         "coll/books/guide/styles/main.rev",
+         UTIL_STYLES_BOOK},
         {"entity",
-         {{"coll/books/entity/styles.ent", "<!ENTITY s PUBLIC \"-//T//STYLES Shared//EN\" \"shared\">\n"}},
+         {{"coll/books/entity/styles.ent",
+           "<!ENTITY s PUBLIC \"-//T//STYLES Shared//EN\" \"shared\">\n"}},
          "coll/ents/shared/a.rev",
          UTIL_STYLES_SEARCHED},
         /* A plain file named "styles" is read as the entity file itself. */
@@ -197,9 +211,11 @@ TEST_F(UtlderiveTest, NoStyleFolder)
     tmp_.write("data/ents/map.txt", "-//JQR//GENERIC STYLES//EN $DATA/styles\n");
     char out[UTIL_PATH_MAX];
     int how = -1;
-    EXPECT_EQ(UTILderiveStyleDir(data_.c_str(), coll_.c_str(), "guide", nullptr, out, &how), nullptr);
+    EXPECT_EQ(UTILderiveStyleDir(data_.c_str(), coll_.c_str(), "guide", nullptr, out, &how),
+              nullptr);
     EXPECT_EQ(how, UTIL_STYLES_NONE);
-    EXPECT_EQ(UTILderiveStyleDir(data_.c_str(), coll_.c_str(), "guide", nullptr, out, nullptr), nullptr);
+    EXPECT_EQ(UTILderiveStyleDir(data_.c_str(), coll_.c_str(), "guide", nullptr, out, nullptr),
+              nullptr);
 }
 
 // Resolving writes no more than the output's size: what would not fit is refused whole.

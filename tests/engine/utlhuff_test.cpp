@@ -65,8 +65,8 @@ TEST(HuffmanCode, CodesOfChosenBytes)
 
 TEST(HuffmanCode, ExactEncodings)
 {
-    EXPECT_EQ(encode(""), std::vector<char>{0x78});
-    EXPECT_EQ(encode("e"), (std::vector<char>{0x0F, 0x00}));
+    EXPECT_EQ(encode(""), std::vector<char> {0x78});
+    EXPECT_EQ(encode("e"), (std::vector<char> {0x0F, 0x00}));
     EXPECT_EQ(UTILhuffmanEncode(nullptr, std::vector<char>(4).data(), 4), 0);
 
     int capacity = 4, result = 0;
@@ -79,7 +79,7 @@ TEST(HuffmanCode, OutputMustExceedTheBytesNeeded)
     ReportedErrors errors;
     char out[3];
     EXPECT_EQ(UTILhuffmanEncode("e", out, 2), 0);
-    EXPECT_EQ(errors.numbers(), std::vector<int>{2138});
+    EXPECT_EQ(errors.numbers(), std::vector<int> {2138});
     EXPECT_EQ(UTILhuffmanEncode("e", out, 3), 2);
 }
 
@@ -116,7 +116,7 @@ TEST(HuffmanCode, TruncatedInputIsRefused)
         int capacity = 8, result = -1;
         decode(coded, length, &capacity, &result);
         EXPECT_EQ(result, 0) << length;
-        EXPECT_EQ(errors.numbers(), std::vector<int>{2137});
+        EXPECT_EQ(errors.numbers(), std::vector<int> {2137});
     }
 }
 
@@ -128,7 +128,7 @@ TEST(HuffmanCode, CorruptInputStopsAtItsEnd)
     int capacity = 1, result = -1;
     decode(ones, (int)ones.size(), &capacity, &result);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(errors.numbers(), std::vector<int>{2137});
+    EXPECT_EQ(errors.numbers(), std::vector<int> {2137});
 
     char* buffer = nullptr;
     EXPECT_EQ(UTILhuffmanDecode(nullptr, 4, &buffer, &capacity), 0);

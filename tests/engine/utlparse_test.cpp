@@ -28,14 +28,14 @@ std::vector<std::string> pieces(const char* text, char separator, std::vector<bo
 TEST(UtlparseTest, Pieces)
 {
     typedef std::vector<std::string> V;
-    EXPECT_EQ(pieces("a, b ,c", ','), (V{"a", "b", "c"}));
-    EXPECT_EQ(pieces("a, b ,c", ',', {false, true}), (V{"a", "b ,c", "c"}));
-    EXPECT_EQ(pieces("  lead;trail  ", ';'), (V{"lead", "trail"}));
-    EXPECT_EQ(pieces("a,,b", ','), (V{"a", "", "b"}));
-    EXPECT_EQ(pieces("a,", ','), (V{"a", ""}));
-    EXPECT_EQ(pieces("", ','), (V{""}));
-    EXPECT_EQ(pieces("no separator", ','), (V{"no separator"}));
-    EXPECT_EQ(pieces("x y", '\0'), (V{"x y"}));
+    EXPECT_EQ(pieces("a, b ,c", ','), (V {"a", "b", "c"}));
+    EXPECT_EQ(pieces("a, b ,c", ',', {false, true}), (V {"a", "b ,c", "c"}));
+    EXPECT_EQ(pieces("  lead;trail  ", ';'), (V {"lead", "trail"}));
+    EXPECT_EQ(pieces("a,,b", ','), (V {"a", "", "b"}));
+    EXPECT_EQ(pieces("a,", ','), (V {"a", ""}));
+    EXPECT_EQ(pieces("", ','), (V {""}));
+    EXPECT_EQ(pieces("no separator", ','), (V {"no separator"}));
+    EXPECT_EQ(pieces("x y", '\0'), (V {"x y"}));
 }
 
 TEST(UtlparseTest, NullParser)

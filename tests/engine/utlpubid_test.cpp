@@ -82,7 +82,8 @@ std::string token(std::istream& in)
 }
 
 /* The PUBLIC entries of one SGML catalogue, with system identifiers made absolute. */
-void readCatalog(const std::string& file, std::vector<CatalogEntry>* out, std::vector<std::string>* nested)
+void readCatalog(const std::string& file, std::vector<CatalogEntry>* out,
+                 std::vector<std::string>* nested)
 {
     std::ifstream in(file);
     std::string dir = file.substr(0, file.rfind('/'));
@@ -129,7 +130,8 @@ TEST_F(UtlpubidTest, MapsEveryInstalledPublicIdentifier)
     std::ostringstream mapText;
     mapText << "# made from the installed SGML catalogues\n\n";
     for (const CatalogEntry& e : installedEntries()) {
-        std::string rest = e.file.compare(0, root.size(), root) == 0 ? e.file.substr(root.size()) : "";
+        std::string rest =
+            e.file.compare(0, root.size(), root) == 0 ? e.file.substr(root.size()) : "";
         std::string mapped = "$(SGML)" + rest;
         if (rest.empty() || mapped.size() > 64 || OSfile(e.file.c_str()) != 1)
             continue;
@@ -146,8 +148,10 @@ TEST_F(UtlpubidTest, MapsEveryInstalledPublicIdentifier)
     for (const CatalogEntry& e : kept) {
         EXPECT_EQ(map(e.id.c_str()), e.file) << e.id;
         char dtd[UTIL_PATH_MAX];
-        EXPECT_STREQ(UTILderiveDtdFile(data_.c_str(), coll_.c_str(), "nobook", "", e.id.c_str(), nullptr, dtd),
-                     e.file.c_str()) << e.id;
+        EXPECT_STREQ(UTILderiveDtdFile(data_.c_str(), coll_.c_str(), "nobook", "", e.id.c_str(),
+                                       nullptr, dtd),
+                     e.file.c_str())
+            << e.id;
     }
     unsetenv("SGML");
 }
@@ -163,7 +167,8 @@ TEST_F(UtlpubidTest, LineRules)
              "-//A//DTD Data//EN $DATA/dtds/x.dtd\n"
              "-//A//DTD Book//EN $(COLL)$DS#BOOK\n"
              "-//A//DTD Vars//EN /$BOOKDB|$DTD|$PLATFORM\n"
-             "-//A//DTD Long//EN /" + std::string(80, 'p') + "\n");
+             "-//A//DTD Long//EN /" +
+             std::string(80, 'p') + "\n");
     EXPECT_EQ(map("-//a//dtd MIXED case//en"), "/dtds/mixed.dtd");
     /* Only the sought length is compared: the rest of a longer identifier becomes the path. */
     EXPECT_EQ(map("-//A//DTD Longer"), "Name//EN /dtds/longer.dtd");

@@ -65,12 +65,14 @@ std::string capture(const std::vector<std::string>& argv)
 std::vector<std::string> vocabulary()
 {
     std::set<std::string> words;
-    for (const char* f : {"/usr/share/sgml/docbook/dtd/4.5/dbpoolx.mod", "/usr/share/sgml/docbook/dtd/4.5/dbhierx.mod"}) {
+    for (const char* f : {"/usr/share/sgml/docbook/dtd/4.5/dbpoolx.mod",
+                          "/usr/share/sgml/docbook/dtd/4.5/dbhierx.mod"}) {
         std::ifstream in(f);
         std::string word;
         char c;
         while (in.get(c)) {
-            bool part = isalpha((unsigned char)c) || (!word.empty() && (isdigit((unsigned char)c) || c == '.' || c == '-'));
+            bool part = isalpha((unsigned char)c) ||
+                        (!word.empty() && (isdigit((unsigned char)c) || c == '.' || c == '-'));
             if (part)
                 word += c;
             else if (!word.empty()) {
@@ -92,28 +94,27 @@ struct Equivalent {
 
 TEST(UtlrexTest, Cases)
 {
-    const MatchCase cases[] = {
-        {"comp*", {"comp", "computer", "compact"}, {"acomp", "com"}},
-        {"c?t", {"cat", "cut"}, {"ct", "coat"}},
-        {"{colo,colou}r", {"color", "colour"}, {"colr", "colouur", "colo"}},
-        {"[a-c]x", {"ax", "bx", "cx"}, {"dx", "x", "abx"}},
-        {"[^a-c]x", {"dx", "zx"}, {"ax", "cx", "x"}},
-        {"[^ab]x", {"cx"}, {"ax", "bx"}},
-        {"[^abx-z]", {"c", "w"}, {"a", "b", "y", "z", ""}},
-        {"[abx-z]", {"a", "b", "y"}, {"c", "w", ""}},
-        {"\\*x", {"*x"}, {"ax", "x", "*xx"}},
-        {"x\\-ray*", {"x-rays", "x-ray"}, {"xray"}},
-        {"{a{b,c},d}", {"ab", "ac", "d"}, {"a", "ad", "abc"}},
-        {"*", {"", "anything"}, {}},
-        {"a*b*c", {"abc", "aXbYc", "abbbc", "acbc"}, {"ab", "acb"}},
-        {"*a", {"a", "banana"}, {"ab", ""}},
-        {"?", {"a"}, {"", "ab"}},
-        {"\\{\\}\\,\\]\\^\\-", {"{},]^-"}, {}},
-        {"[\\]\\-]", {"]", "-"}, {"\\"}},
-        {"ab\\", {"ab"}, {"ab\\"}},
-        {"Case", {"Case"}, {"case", "CASE"}},
-        {"[\xe0-z]", {"\xe0", "\xff", "a", "z", "0"}, {"\x7f", "\xdf"}},
-        {"{*ing,*ed}", {"going", "wanted", "ed"}, {"goes"}}};
+    const MatchCase cases[] = {{"comp*", {"comp", "computer", "compact"}, {"acomp", "com"}},
+                               {"c?t", {"cat", "cut"}, {"ct", "coat"}},
+                               {"{colo,colou}r", {"color", "colour"}, {"colr", "colouur", "colo"}},
+                               {"[a-c]x", {"ax", "bx", "cx"}, {"dx", "x", "abx"}},
+                               {"[^a-c]x", {"dx", "zx"}, {"ax", "cx", "x"}},
+                               {"[^ab]x", {"cx"}, {"ax", "bx"}},
+                               {"[^abx-z]", {"c", "w"}, {"a", "b", "y", "z", ""}},
+                               {"[abx-z]", {"a", "b", "y"}, {"c", "w", ""}},
+                               {"\\*x", {"*x"}, {"ax", "x", "*xx"}},
+                               {"x\\-ray*", {"x-rays", "x-ray"}, {"xray"}},
+                               {"{a{b,c},d}", {"ab", "ac", "d"}, {"a", "ad", "abc"}},
+                               {"*", {"", "anything"}, {}},
+                               {"a*b*c", {"abc", "aXbYc", "abbbc", "acbc"}, {"ab", "acb"}},
+                               {"*a", {"a", "banana"}, {"ab", ""}},
+                               {"?", {"a"}, {"", "ab"}},
+                               {"\\{\\}\\,\\]\\^\\-", {"{},]^-"}, {}},
+                               {"[\\]\\-]", {"]", "-"}, {"\\"}},
+                               {"ab\\", {"ab"}, {"ab\\"}},
+                               {"Case", {"Case"}, {"case", "CASE"}},
+                               {"[\xe0-z]", {"\xe0", "\xff", "a", "z", "0"}, {"\x7f", "\xdf"}},
+                               {"{*ing,*ed}", {"going", "wanted", "ed"}, {"goes"}}};
     for (const MatchCase& c : cases) {
         for (const std::string& m : c.matches)
             EXPECT_TRUE(matches(c.pattern, m)) << c.pattern << " should match " << m;
@@ -149,8 +150,8 @@ TEST(UtlrexTest, ManyStarsDoNotBacktrack)
 
 TEST(UtlrexTest, SyntaxErrors)
 {
-    for (const char* bad : {"", "[]", "{a,}", "{,a}", "{}", "x-ray*", "a,b", "a}", "]", "a^", "[a", "[a-]",
-                            "[-a]", "[a-b-c]", "{a", "[*]", "[a^]", "[^]", "\\"})
+    for (const char* bad : {"", "[]", "{a,}", "{,a}", "{}", "x-ray*", "a,b", "a}", "]", "a^", "[a",
+                            "[a-]", "[-a]", "[a-b-c]", "{a", "[*]", "[a^]", "[^]", "\\"})
         EXPECT_EQ(UTILrexNew(bad), nullptr) << bad;
 }
 
@@ -183,28 +184,29 @@ TEST(UtlrexTest, AgreesWithFnmatchOnVocabulary)
 {
     std::vector<std::string> words = vocabulary();
     ASSERT_GT(words.size(), 500u);
-    const Equivalent patterns[] = {{"para*", {"para*"}},
-                                   {"*list", {"*list"}},
-                                   {"?itle", {"?itle"}},
-                                   {"*e?t*", {"*e?t*"}},
-                                   {"[a-c]*", {"[a-c]*"}},
-                                   {"[^a-m]*", {"[!a-m]*"}},
-                                   {"*[0-9]*", {"*[0-9]*"}},
-                                   {"[^aeiou][^aeiou]*", {"[!aeiou][!aeiou]*"}},
-                                   {"*\\-*", {"*-*"}},
-                                   {"*.*", {"*.*"}},
-                                   {"s*n", {"s*n"}},
-                                   {"[A-Z]*", {"[A-Z]*"}},
-                                   {"*[^a-z0-9]*", {"*[!a-z0-9]*"}},
-                                   {"{sect,ref}*", {"sect*", "ref*"}},
-                                   {"{*list,*item}", {"*list", "*item"}},
-                                   {"{a{b,c},d}*", {"ab*", "ac*", "d*"}},
-                                   {"*{ion,ment}s", {"*ions", "*ments"}},
-                                   // Too many states for a table, and too many nodes for one.
-                                   {"*e????????", {"*e????????"}},
-                                   {"{section,reference,paragraph,itemize,enumerate,description,verbatim}*",
-                                    {"section*", "reference*", "paragraph*", "itemize*", "enumerate*",
-                                     "description*", "verbatim*"}}};
+    const Equivalent patterns[] = {
+        {"para*", {"para*"}},
+        {"*list", {"*list"}},
+        {"?itle", {"?itle"}},
+        {"*e?t*", {"*e?t*"}},
+        {"[a-c]*", {"[a-c]*"}},
+        {"[^a-m]*", {"[!a-m]*"}},
+        {"*[0-9]*", {"*[0-9]*"}},
+        {"[^aeiou][^aeiou]*", {"[!aeiou][!aeiou]*"}},
+        {"*\\-*", {"*-*"}},
+        {"*.*", {"*.*"}},
+        {"s*n", {"s*n"}},
+        {"[A-Z]*", {"[A-Z]*"}},
+        {"*[^a-z0-9]*", {"*[!a-z0-9]*"}},
+        {"{sect,ref}*", {"sect*", "ref*"}},
+        {"{*list,*item}", {"*list", "*item"}},
+        {"{a{b,c},d}*", {"ab*", "ac*", "d*"}},
+        {"*{ion,ment}s", {"*ions", "*ments"}},
+        // Too many states for a table, and too many nodes for one.
+        {"*e????????", {"*e????????"}},
+        {"{section,reference,paragraph,itemize,enumerate,description,verbatim}*",
+         {"section*", "reference*", "paragraph*", "itemize*", "enumerate*", "description*",
+          "verbatim*"}}};
     char dir[] = "/tmp/utlrexXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string wordFile = std::string(dir) + "/words";
@@ -231,7 +233,8 @@ TEST(UtlrexTest, AgreesWithFnmatchOnVocabulary)
     rmdir(dir);
     for (const Equivalent& e : patterns) {
         std::string line;
-        ASSERT_TRUE(static_cast<bool>(std::getline(lines, line))) << "python3 gave no line for " << e.ours;
+        ASSERT_TRUE(static_cast<bool>(std::getline(lines, line)))
+            << "python3 gave no line for " << e.ours;
         _Rex* rex = UTILrexNew(e.ours);
         ASSERT_NE(rex, nullptr) << e.ours;
         std::string ours;

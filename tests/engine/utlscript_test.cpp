@@ -26,8 +26,13 @@ struct ExpandCase {
 
 TEST(UtlscriptTest, Expands)
 {
-    Vars vars = {{"DATA", "/usr/share/data"}, {"COLL", "/lib"}, {"DS", "/"}, {"BOOK", "guide"},
-                 {"5", "five"}, {"LONG", std::string(300, 'v')}, {"A", "xyz"}};
+    Vars vars = {{"DATA", "/usr/share/data"},
+                 {"COLL", "/lib"},
+                 {"DS", "/"},
+                 {"BOOK", "guide"},
+                 {"5", "five"},
+                 {"LONG", std::string(300, 'v')},
+                 {"A", "xyz"}};
     const ExpandCase cases[] = {{"$DATA/dtds/x.dtd", 64, "/usr/share/data/dtds/x.dtd"},
                                 {"$(COLL)$DS#BOOK", 64, "/lib/(guide)"},
                                 {"\\$DATA and \\\\", 64, "$DATA and \\"},
@@ -46,7 +51,8 @@ TEST(UtlscriptTest, Expands)
     for (const ExpandCase& c : cases) {
         char out[64];
         memset(out, 'Z', sizeof out);
-        EXPECT_STREQ(UTILscriptEvaluate(lookup, &vars, c.text, out, c.size), c.expected) << c.text << " / " << c.size;
+        EXPECT_STREQ(UTILscriptEvaluate(lookup, &vars, c.text, out, c.size), c.expected)
+            << c.text << " / " << c.size;
     }
 }
 

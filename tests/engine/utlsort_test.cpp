@@ -25,7 +25,10 @@ int ascending(const void* a, const void* b, void*)
     return order < 0 ? 1 : order > 0 ? -1 : 0;
 }
 
-int allEqual(const void*, const void*, void*) { return 0; }
+int allEqual(const void*, const void*, void*)
+{
+    return 0;
+}
 
 // Lines of random bytes (printable and high ones), with empty lines and repeats.
 std::string randomLines(size_t bytes, unsigned seed)
@@ -181,8 +184,8 @@ TEST_F(ExternalSort, LongLinesAreCutIntoPieces)
     std::string longLine = std::string(254, 'x') + "y";
     std::string input = dir_.write("in", "b\n" + longLine + "\n" + std::string(300, 'm') + "\n");
     ASSERT_EQ(sort(input, dir_ / "out", 0), 0);
-    EXPECT_EQ(readFile(dir_ / "out"), "b\n" + std::string(45, 'm') + "\n" +
-                                                std::string(255, 'm') + "\n" + longLine + "\n");
+    EXPECT_EQ(readFile(dir_ / "out"),
+              "b\n" + std::string(45, 'm') + "\n" + std::string(255, 'm') + "\n" + longLine + "\n");
 }
 
 } // namespace

@@ -11,7 +11,10 @@ typedef const char* (*PuncScanner)(const char*, char*, int, char*, char*, int);
 
 struct Group {
     std::string leading, word, trailing;
-    bool operator==(const Group& o) const { return leading == o.leading && word == o.word && trailing == o.trailing; }
+    bool operator==(const Group& o) const
+    {
+        return leading == o.leading && word == o.word && trailing == o.trailing;
+    }
 };
 
 std::ostream& operator<<(std::ostream& os, const Group& g)
@@ -85,17 +88,16 @@ TEST(UtlwordTest, WordCount)
 
 TEST(UtlwordTest, WordsWithPunctuation)
 {
-    const PuncCase cases[] = {
-        {"(Hello), (world)", {{"(", "Hello", "),"}, {"(", "world", ")"}}},
-        {"Hello", {{"", "Hello", ""}}},
-        {"  \"Quoted\" text.", {{"\"", "Quoted", "\""}, {"", "text", "."}}},
-        {"a , b", {{"", "a", ","}, {"", "b", ""}}},
-        {"a -- (b)", {{"", "a", "--"}, {"(", "b", ")"}}},
-        {"a.b", {{"", "a", "."}, {"", "b", ""}}},
-        {"( ( a", {{"((", "a", ""}}},
-        {"end. ", {{"", "end", "."}}},
-        {" .,; ", {}},
-        {"", {}}};
+    const PuncCase cases[] = {{"(Hello), (world)", {{"(", "Hello", "),"}, {"(", "world", ")"}}},
+                              {"Hello", {{"", "Hello", ""}}},
+                              {"  \"Quoted\" text.", {{"\"", "Quoted", "\""}, {"", "text", "."}}},
+                              {"a , b", {{"", "a", ","}, {"", "b", ""}}},
+                              {"a -- (b)", {{"", "a", "--"}, {"(", "b", ")"}}},
+                              {"a.b", {{"", "a", "."}, {"", "b", ""}}},
+                              {"( ( a", {{"((", "a", ""}}},
+                              {"end. ", {{"", "end", "."}}},
+                              {" .,; ", {}},
+                              {"", {}}};
     for (const PuncCase& c : cases)
         EXPECT_EQ(groups(UTILgetNextWordAndPunc, c.text), c.expected) << c.text;
 }
@@ -120,7 +122,8 @@ TEST(UtlwordTest, TwoByteCharactersAreWords)
 {
     /* Three Shift-JIS kanji and a single-byte word. */
     const char* text = "\x8a\xbf\x8e\x9a\x88\x9f, abc";
-    std::vector<Group> single = {{"", "\x8a\xbf", ""}, {"", "\x8e\x9a", ""}, {"", "\x88\x9f", ","}, {"", "abc", ""}};
+    std::vector<Group> single = {
+        {"", "\x8a\xbf", ""}, {"", "\x8e\x9a", ""}, {"", "\x88\x9f", ","}, {"", "abc", ""}};
     EXPECT_EQ(groups(UTILmbGetNextWordAndPunc, text), single);
     std::vector<Group> pairs = {{"", "\x8a\xbf\x8e\x9a", ""},
                                 {"", "\x8e\x9a\x88\x9f", ""},
@@ -132,7 +135,9 @@ TEST(UtlwordTest, TwoByteCharactersAreWords)
 TEST(UtlwordTest, MixedWordSplitsBeforeTwoByteCharacter)
 {
     std::vector<Group> expected = {{"", "ab", ""}, {"", "\x8a\xbf", ""}, {"", "c", ""}};
-    EXPECT_EQ(groups(UTILmbGetNextWordAndPunc, "ab\x8a\xbf" "c"), expected);
+    EXPECT_EQ(groups(UTILmbGetNextWordAndPunc, "ab\x8a\xbf"
+                                               "c"),
+              expected);
 }
 
 TEST(UtlwordTest, ScannersKeepSeparatePositions)

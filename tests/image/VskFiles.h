@@ -40,7 +40,8 @@ inline std::vector<unsigned short> pattern(unsigned x, unsigned y, unsigned z, u
     for (unsigned i = 0; i < x; i++) {
         seed = seed * 1103515245u + 12345u;
         unsigned v = (i / 7) % 3 == 0 ? (y * 31 + z * 77) : (i % 5 == 0 ? i * 3 + y : seed >> 9);
-        row[i] = static_cast<unsigned short>(bpp == 1 ? v & 0xFF : (v * 257u + (seed >> 20)) & 0xFFFF);
+        row[i] =
+            static_cast<unsigned short>(bpp == 1 ? v & 0xFF : (v * 257u + (seed >> 20)) & 0xFFFF);
     }
     return row;
 }

@@ -79,8 +79,9 @@ bool parsePnm(const std::string& bytes, Pnm& p)
     if (bytes.size() - pos < n * width)
         return false;
     for (size_t i = 0; i < n; i++, pos += width)
-        p.samples.push_back(width == 1 ? uint8_t(bytes[pos])
-                                       : unsigned(uint8_t(bytes[pos])) << 8 | uint8_t(bytes[pos + 1]));
+        p.samples.push_back(width == 1
+                                ? uint8_t(bytes[pos])
+                                : unsigned(uint8_t(bytes[pos])) << 8 | uint8_t(bytes[pos + 1]));
     return true;
 }
 
@@ -138,7 +139,7 @@ TEST_F(VskPeerTest, FilesThePeersWriteReadPixelForPixel)
     struct Map {
         unsigned channels, maxval;
     };
-    for (Map m : {Map{3, 255}, Map{1, 255}, Map{1, 65535}, Map{3, 65535}}) {
+    for (Map m : {Map {3, 255}, Map {1, 255}, Map {1, 65535}, Map {3, 65535}}) {
         std::string tag = std::to_string(m.channels) + "x" + std::to_string(m.maxval);
         std::string pnmFile = dir.write("in.pnm", makePnm(23, 7, m.channels, m.maxval));
         Pnm pnm;

@@ -40,8 +40,15 @@ TEST_F(VskTest, RunLengthPacketsFollowTheLiteralAndRepeatRules)
         {{'p', 'q', 'r', 's', 't'}, std::string("\x83pqr\x01s\x01t\x00", 9)},
         {std::vector<unsigned char>(300, 'v'), std::string("\x7ev\x7ev\x30v\x00", 7)},
         {{'v', 'v', 'w'}, std::string("\x81v\x01v\x01w\x00", 7)},
-        {{'a'}, std::string("\x01" "a\x00", 3)},
-        {{'a', 'b'}, std::string("\x01" "a\x01" "b\x00", 5)},
+        {{'a'},
+         std::string("\x01"
+                     "a\x00",
+                     3)},
+        {{'a', 'b'},
+         std::string("\x01"
+                     "a\x01"
+                     "b\x00",
+                     5)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(compressedRow(path("row"), c.row), c.encoded) << c.row.size() << " samples";
@@ -68,7 +75,8 @@ TEST_F(VskTest, EveryStorageAndWidthReadsBackInEveryAccessMode)
         std::string file = path("img");
         ASSERT_TRUE(writePattern(file, s)) << vskErrorString(VSKerrno);
         std::string bytes = slurp(file);
-        for (int access : std::initializer_list<int>{VSK_ACCESS_STREAM, VSK_ACCESS_READ, VSK_ACCESS_MAP, -1}) {
+        for (int access :
+             std::initializer_list<int> {VSK_ACCESS_STREAM, VSK_ACCESS_READ, VSK_ACCESS_MAP, -1}) {
             _vskImage* im = access < 0 ? vskOpenBuf(bytes.data(), "r", bytes.size())
                                        : vskOpenExt(file.c_str(), "r", 0, access);
             ASSERT_NE(im, nullptr) << vskErrorString(VSKerrno);
@@ -76,8 +84,10 @@ TEST_F(VskTest, EveryStorageAndWidthReadsBackInEveryAccessMode)
             // Channels last to first, so that positioning cannot lean on file order.
             for (unsigned z = s.z; z-- > 0;)
                 for (unsigned y = 0; y < s.y; y++) {
-                    ASSERT_EQ(vskReadRow(im, got.data(), y, z), int(s.x)) << vskErrorString(VSKerrno);
-                    ASSERT_EQ(got, pattern(s.x, y, z, s.type & 0xFF)) << "row " << y << " channel " << z;
+                    ASSERT_EQ(vskReadRow(im, got.data(), y, z), int(s.x))
+                        << vskErrorString(VSKerrno);
+                    ASSERT_EQ(got, pattern(s.x, y, z, s.type & 0xFF))
+                        << "row " << y << " channel " << z;
                 }
             EXPECT_EQ(vskClose(im), 0);
         }
@@ -130,8 +140,9 @@ std::string littleEndian(const std::string& be, bool rle, unsigned bpp, size_t r
 
 TEST_F(VskTest, FilesOfTheOtherByteOrderReadTheSameSamples)
 {
-    for (const Shape& s : {Shape{VSK_RLE | VSK_BPP2, 50, 3, 3}, Shape{VSK_VERBATIM | VSK_BPP2, 9, 2, 1},
-                           Shape{VSK_RLE | VSK_BPP1, 20, 2, 1}}) {
+    for (const Shape& s :
+         {Shape {VSK_RLE | VSK_BPP2, 50, 3, 3}, Shape {VSK_VERBATIM | VSK_BPP2, 9, 2, 1},
+          Shape {VSK_RLE | VSK_BPP1, 20, 2, 1}}) {
         std::string file = path("native"), other = path("other");
         ASSERT_TRUE(writePattern(file, s));
         std::string le = littleEndian(slurp(file), s.type & VSK_RLE, s.type & 0xFF, s.y * s.z);
@@ -156,12 +167,13 @@ TEST_F(VskTest, CreationDerivesTheDimensionAndShortensTheName)
     struct Case {
         unsigned dim, y, z, storedDim, storedY, storedZ;
     } cases[] = {
-        {3, 4, 1, 2, 4, 1}, {3, 1, 1, 1, 1, 1}, {2, 4, 9, 2, 4, 1}, {1, 4, 9, 1, 1, 1}, {3, 1, 3, 3, 1, 3},
+        {3, 4, 1, 2, 4, 1}, {3, 1, 1, 1, 1, 1}, {2, 4, 9, 2, 4, 1},
+        {1, 4, 9, 1, 1, 1}, {3, 1, 3, 3, 1, 3},
     };
     std::string name(79, 'n');
     for (const Case& c : cases) {
-        _vskImage* im = vskOpen(path("d").c_str(), "w", unsigned(VSK_VERBATIM | VSK_BPP1), c.dim, 2u,
-                                c.y, c.z, 0, name.c_str());
+        _vskImage* im = vskOpen(path("d").c_str(), "w", unsigned(VSK_VERBATIM | VSK_BPP1), c.dim,
+                                2u, c.y, c.z, 0, name.c_str());
         ASSERT_NE(im, nullptr);
         ASSERT_EQ(vskClose(im), 0);
         im = vskOpen(path("d").c_str(), "r");
@@ -180,15 +192,17 @@ TEST_F(VskTest, CreationDerivesTheDimensionAndShortensTheName)
 TEST_F(VskTest, RewrittenRowsAppendAndCountTheDiscardedBytes)
 {
     std::string file = path("re");
-    _vskImage* im = vskOpen(file.c_str(), "w", unsigned(VSK_RLE | VSK_BPP1), 2u, 5u, 2u, 1u, 0, nullptr);
-    unsigned char first[] = {1, 2, 3, 4, 5}, second[] = {9, 9, 9, 9, 9}, other[] = {7, 7, 0, 0, 200};
+    _vskImage* im =
+        vskOpen(file.c_str(), "w", unsigned(VSK_RLE | VSK_BPP1), 2u, 5u, 2u, 1u, 0, nullptr);
+    unsigned char first[] = {1, 2, 3, 4, 5}, second[] = {9, 9, 9, 9, 9},
+                  other[] = {7, 7, 0, 0, 200};
     ASSERT_EQ(vskWriteRowB(im, first, 0, 0), 5);
     ASSERT_EQ(vskWriteRowB(im, other, 1, 0), 5);
     ASSERT_EQ(vskWriteRowB(im, second, 0, 0), 5);
     ASSERT_EQ(vskClose(im), 0);
     std::string bytes = slurp(file);
     const uint32_t firstLength = 9, tables = 512 + 16;
-    EXPECT_EQ(be32(bytes, 20), firstLength);            // discarded bytes
+    EXPECT_EQ(be32(bytes, 20), firstLength); // discarded bytes
     EXPECT_EQ(be32(bytes, 512), tables + firstLength + 9); // row 0 now after row 1 (9 bytes)
     EXPECT_EQ(bytes.substr(tables, 4), std::string("\x83\x01\x02\x03", 4));
     EXPECT_EQ(int32_t(be32(bytes, 12)), 0);
@@ -274,7 +288,7 @@ TEST_F(VskTest, DamagedFilesAreRefused)
     for (const Case& c : cases) {
         std::string bad = good;
         c.damage(bad);
-        for (int access : std::initializer_list<int>{VSK_ACCESS_STREAM, VSK_ACCESS_MAP, -1}) {
+        for (int access : std::initializer_list<int> {VSK_ACCESS_STREAM, VSK_ACCESS_MAP, -1}) {
             spit(file, bad);
             _vskImage* im = access < 0 ? vskOpenBuf(bad.data(), "r", bad.size())
                                        : vskOpenExt(file.c_str(), "r", 0, access);
@@ -294,7 +308,8 @@ TEST_F(VskTest, ImagesFurtherIntoAFileOpenAtTheirBase)
     ASSERT_TRUE(writePattern(file, {VSK_RLE | VSK_BPP2, 12, 3, 2}));
     std::string wrapped = std::string(1000, 'x') + slurp(file);
     spit(file, wrapped);
-    for (int access : std::initializer_list<int>{VSK_ACCESS_STREAM, VSK_ACCESS_READ, VSK_ACCESS_MAP, -1}) {
+    for (int access :
+         std::initializer_list<int> {VSK_ACCESS_STREAM, VSK_ACCESS_READ, VSK_ACCESS_MAP, -1}) {
         _vskImage* im = access < 0 ? vskOpenBufExt(wrapped.data(), "r", 1000, wrapped.size())
                                    : vskOpenExt(file.c_str(), "r", 1000, access);
         ASSERT_NE(im, nullptr) << access;

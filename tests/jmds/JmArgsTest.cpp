@@ -43,4 +43,4 @@ TEST(JmArgs, ZeroCapacityAcceptsNothing)
     EXPECT_DEATH(args.set("any", 0), assertionPattern("_count < _max", "JmArgs"));
 }
 
-}  // namespace
+} // namespace

@@ -108,7 +108,7 @@ TEST(JmArrayGrowth, AppendGrowsByFourInsertByOne)
     EXPECT_EQ(5u * sizeof(int), a.capacity());
     a.append(6);
     EXPECT_EQ(9u * sizeof(int), a.capacity());
-    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 6}), values(a));
+    EXPECT_EQ((std::vector<int> {0, 1, 2, 3, 4, 6}), values(a));
     a.setIncrementSize(0);
     a.setIncrementSize(10);
     for (int i = 0; i < 4; i++)
@@ -131,11 +131,11 @@ TEST(JmArrayEdit, RemoveClosesTheGap)
 {
     JmIntArray a = ints({10, 20, 30, 40, 50});
     a.remove(1, 2);
-    EXPECT_EQ((std::vector<int>{10, 40, 50}), values(a));
+    EXPECT_EQ((std::vector<int> {10, 40, 50}), values(a));
     a.remove(1, 0);
-    EXPECT_EQ((std::vector<int>{10, 40, 50}), values(a));
+    EXPECT_EQ((std::vector<int> {10, 40, 50}), values(a));
     a.remove(2, 1);
-    EXPECT_EQ((std::vector<int>{10, 40}), values(a));
+    EXPECT_EQ((std::vector<int> {10, 40}), values(a));
     a.removeAll();
     EXPECT_EQ(0u, a.length());
     JmIntArray b = ints({1, 2});
@@ -148,7 +148,7 @@ TEST(JmArrayEdit, InsertAtEveryPosition)
     a.insert(9, 2);
     a.insert(8, 1);
     a.insert(7, 0);
-    EXPECT_EQ((std::vector<int>{7, 1, 8, 2, 9}), values(a));
+    EXPECT_EQ((std::vector<int> {7, 1, 8, 2, 9}), values(a));
     EXPECT_DEATH(a.insert(1, 6), assertionPattern("posn <= num", "JmArray"));
 }
 
@@ -157,27 +157,29 @@ TEST(JmArrayEdit, ArraysIntoArrays)
     JmIntArray a = ints({1, 2, 3});
     JmIntArray b = ints({8, 9});
     a.insert(b, 1);
-    EXPECT_EQ((std::vector<int>{1, 8, 9, 2, 3}), values(a));
+    EXPECT_EQ((std::vector<int> {1, 8, 9, 2, 3}), values(a));
     a.append(b);
-    EXPECT_EQ((std::vector<int>{1, 8, 9, 2, 3, 8, 9}), values(a));
+    EXPECT_EQ((std::vector<int> {1, 8, 9, 2, 3, 8, 9}), values(a));
     a.append(JmIntArray());
-    a.insert(JmIntArray(), 99);  // an empty array is not even positioned
+    a.insert(JmIntArray(), 99); // an empty array is not even positioned
     EXPECT_EQ(7u, a.length());
     EXPECT_DEATH(a.insert(b, 8), assertionPattern("posn <= num", "JmArray"));
     JmLongArray longs;
     longs.append(1L);
-    EXPECT_DEATH(a.JmArray::append(longs), assertionPattern("elementsize == a.elementsize", "JmArray"));
-    EXPECT_DEATH(a.JmArray::insert(longs, 0), assertionPattern("elementsize == a.elementsize", "JmArray"));
+    EXPECT_DEATH(a.JmArray::append(longs),
+                 assertionPattern("elementsize == a.elementsize", "JmArray"));
+    EXPECT_DEATH(a.JmArray::insert(longs, 0),
+                 assertionPattern("elementsize == a.elementsize", "JmArray"));
 }
 
 TEST(JmArrayEdit, ArrayIntoItself)
 {
     JmStrArray a = strs({"a", "b"});
     a.append(a);
-    EXPECT_EQ((std::vector<std::string>{"a", "b", "a", "b"}), texts(a));
+    EXPECT_EQ((std::vector<std::string> {"a", "b", "a", "b"}), texts(a));
     JmStrArray b = strs({"x", "y"});
     b.insert(b, 1);
-    EXPECT_EQ((std::vector<std::string>{"x", "x", "y", "y"}), texts(b));
+    EXPECT_EQ((std::vector<std::string> {"x", "x", "y", "y"}), texts(b));
 }
 
 TEST(JmArrayEdit, ElementOfTheArrayItself)
@@ -188,7 +190,7 @@ TEST(JmArrayEdit, ElementOfTheArrayItself)
     a.append(a[0]);
     a.insert(a[1], 0);
     a.insert(a[6], 7);
-    EXPECT_EQ((std::vector<std::string>{"a", "d", "a", "b", "c", "d", "d", "d"}), texts(a));
+    EXPECT_EQ((std::vector<std::string> {"a", "d", "a", "b", "c", "d", "d", "d"}), texts(a));
 }
 
 TEST(JmArrayResize, CreatesAndDestroysElements)
@@ -202,7 +204,7 @@ TEST(JmArrayResize, CreatesAndDestroysElements)
     a[0] = "kept";
     a[2] = "dropped";
     a.resize(1);
-    EXPECT_EQ((std::vector<std::string>{"kept"}), texts(a));
+    EXPECT_EQ((std::vector<std::string> {"kept"}), texts(a));
     EXPECT_EQ(sizeof(JmStr), a.capacity());
     a.resize(0);
     EXPECT_FALSE(a.hasBlock());
@@ -228,7 +230,7 @@ TEST(JmArrayFind, ByTheCompareHook)
     EXPECT_EQ(-1, s.find(JmStr("a"), 3));
     EXPECT_DEATH(s.find(JmStr("a"), 4), assertionPattern("start*elementsize <= num", "JmArray"));
 
-    Thing one{1}, sameValue{1};
+    Thing one {1}, sameValue {1};
     ThingArray p;
     p.append(&one);
     EXPECT_EQ(0, p.find(&one));
@@ -266,7 +268,7 @@ TEST(JmArraySort, RangesAndLargeElementsAndManyValues)
 {
     JmStrArray a = strs({"z", "c", "b", "a", "y"});
     a.qsort(1, 3);
-    EXPECT_EQ((std::vector<std::string>{"z", "a", "b", "c", "y"}), texts(a));
+    EXPECT_EQ((std::vector<std::string> {"z", "a", "b", "c", "y"}), texts(a));
     a.qsort(2, 0);
     EXPECT_DEATH(a.qsort(3, 3), assertionPattern("posn+len <= num", "JmArray"));
 
@@ -292,7 +294,7 @@ TEST(JmArraySort, RangesAndLargeElementsAndManyValues)
     }
     int copiesBefore = Tracked::copied;
     t.qsort();
-    EXPECT_EQ(copiesBefore, Tracked::copied);  // sorting relocates, never copies
+    EXPECT_EQ(copiesBefore, Tracked::copied); // sorting relocates, never copies
     std::sort(expected.begin(), expected.end());
     for (unsigned int i = 0; i < t.length(); i++)
         ASSERT_EQ(expected[i], t[i].value) << i;
@@ -303,7 +305,7 @@ TEST(JmArraySwap, ExchangesElements)
     JmStrArray a = strs({"a", "b", "c"});
     a.swap(0, 2);
     a.swap(1, 1);
-    EXPECT_EQ((std::vector<std::string>{"c", "b", "a"}), texts(a));
+    EXPECT_EQ((std::vector<std::string> {"c", "b", "a"}), texts(a));
 }
 
 TEST(JmArrayCopy, CopyFitsTheCapacityToTheLength)
@@ -316,8 +318,8 @@ TEST(JmArrayCopy, CopyFitsTheCapacityToTheLength)
     EXPECT_EQ(2u * sizeof(JmStr), copied.capacity());
     copied[0] = "changed";
     copied.append(JmStr("z"));
-    EXPECT_EQ((std::vector<std::string>{"changed", "y", "z"}), texts(copied));
-    EXPECT_EQ((std::vector<std::string>{"x", "y"}), texts(a));
+    EXPECT_EQ((std::vector<std::string> {"changed", "y", "z"}), texts(copied));
+    EXPECT_EQ((std::vector<std::string> {"x", "y"}), texts(a));
 
     Probe<JmStrArray> empty;
     Probe<JmStrArray> emptyCopy(empty);
@@ -349,7 +351,7 @@ TEST(JmArrayCopy, AssignmentReleasesTheOldElements)
     JmIntArray small = ints({4});
     big = small;
     EXPECT_EQ(sizeof(int), big.capacity());
-    EXPECT_EQ((std::vector<int>{4}), values(big));
+    EXPECT_EQ((std::vector<int> {4}), values(big));
 }
 
 TEST(JmArrayCopy, BaseCopyIsBytewise)
@@ -358,7 +360,7 @@ TEST(JmArrayCopy, BaseCopyIsBytewise)
     JmIntArray b(sizeof(int), 0, nullptr);
     EXPECT_EQ(0u, b.length());
     struct Raw : JmArray {
-        Raw(const JmArray& o) : JmArray(o) {}
+        Raw(const JmArray& o) : JmArray(o) { }
         const char* className() const override { return "RAW"; }
     } raw(a);
     EXPECT_EQ(2u, raw.length());
@@ -507,4 +509,4 @@ TEST(JmAddressArithmetic, BytesAndOrder)
     EXPECT_EQ(nullptr, static_cast<void*>(JmAddress()));
 }
 
-}  // namespace
+} // namespace

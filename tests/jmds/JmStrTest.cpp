@@ -75,7 +75,7 @@ TEST(JmStrCopy, SelfAssignmentAndSelfAppend)
     EXPECT_EQ(s, "ab");
     s.append(alias);
     EXPECT_EQ(s, "abab");
-    s = static_cast<char*>(s) + 2;  // a text inside the string's own block
+    s = static_cast<char*>(s) + 2; // a text inside the string's own block
     EXPECT_EQ(s, "ab");
     s.insert(static_cast<char*>(s), 1);
     EXPECT_EQ(s, "aabb");
@@ -227,10 +227,10 @@ TEST(JmStrConcat, TemporaryMovesToTheHeapIntact)
 {
     std::string first(98, 'x');
     JmStr left(first.c_str());
-    JmStr grown = left | "y" | "zw";  // 99 bytes inline, then 101
+    JmStr grown = left | "y" | "zw"; // 99 bytes inline, then 101
     EXPECT_EQ(first + "yzw", bytes(grown));
     std::string longer(150, 'q');
-    JmStr big = JmStr(longer.c_str()) | "r" | "s";  // on the heap from the start, then grown
+    JmStr big = JmStr(longer.c_str()) | "r" | "s"; // on the heap from the start, then grown
     EXPECT_EQ(longer + "rs", bytes(big));
     JmTempStr temp = left | "y";
     JmTempStr copied(temp);
@@ -370,25 +370,34 @@ struct ScanCase {
 
 unsigned int runScan(const JmStr& s, const std::string& op, unsigned int posn, const char* set)
 {
-    if (op == "next") return s.next(posn, set);
-    if (op == "nextR") return s.nextR(posn, set);
-    if (op == "skip") return s.skip(posn, set);
+    if (op == "next")
+        return s.next(posn, set);
+    if (op == "nextR")
+        return s.nextR(posn, set);
+    if (op == "skip")
+        return s.skip(posn, set);
     return s.skipR(posn, set);
 }
 
 unsigned int runScan(const JmStr& s, const std::string& op, unsigned int posn, char c)
 {
-    if (op == "next") return s.next(posn, c);
-    if (op == "nextR") return s.nextR(posn, c);
-    if (op == "skip") return s.skip(posn, c);
+    if (op == "next")
+        return s.next(posn, c);
+    if (op == "nextR")
+        return s.nextR(posn, c);
+    if (op == "skip")
+        return s.skip(posn, c);
     return s.skipR(posn, c);
 }
 
 unsigned int runScan(const JmStr& s, const std::string& op, unsigned int posn, const JmStr& set)
 {
-    if (op == "next") return s.next(posn, set);
-    if (op == "nextR") return s.nextR(posn, set);
-    if (op == "skip") return s.skip(posn, set);
+    if (op == "next")
+        return s.next(posn, set);
+    if (op == "nextR")
+        return s.nextR(posn, set);
+    if (op == "skip")
+        return s.skip(posn, set);
     return s.skipR(posn, set);
 }
 
@@ -397,7 +406,7 @@ TEST(JmStrScan, CharacterSetAndStringFormsAgree)
     const ScanCase cases[] = {
         {"a,b", "next", 0, ',', 1},  {"a,b", "next", 2, ',', 3},  {"a,b", "next", 3, ',', 3},
         {"a,b", "nextR", 3, ',', 2}, {"a,b", "nextR", 1, ',', 0}, {"a,b", "nextR", 0, ',', 0},
-        {"  x", "skip", 0, ' ', 2},  {"   ", "skip", 0, ' ', 3},   {"x  ", "skipR", 3, ' ', 1},
+        {"  x", "skip", 0, ' ', 2},  {"   ", "skip", 0, ' ', 3},  {"x  ", "skipR", 3, ' ', 1},
         {"   ", "skipR", 3, ' ', 0}, {"", "next", 0, ',', 0},     {"", "skipR", 0, ' ', 0},
     };
     for (const ScanCase& c : cases) {
@@ -540,4 +549,4 @@ TEST(JmStrLife, DestroyReleasesAHeapString)
     EXPECT_EQ(0, JmStr::emptyString);
 }
 
-}  // namespace
+} // namespace

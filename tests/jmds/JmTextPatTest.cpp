@@ -62,8 +62,8 @@ TEST(JmSLinearPat, ConvenienceForms)
 {
     JmStr text("one\0two", 7);
     JmSLinearPat pat(JmStr("two"));
-    EXPECT_EQ(4, pat.find(text));  // the string form searches its whole length
-    EXPECT_EQ(-1, pat.find(static_cast<char*>(text)));  // the buffer form stops at the zero
+    EXPECT_EQ(4, pat.find(text)); // the string form searches its whole length
+    EXPECT_EQ(-1, pat.find(static_cast<char*>(text))); // the buffer form stops at the zero
     EXPECT_EQ(7, pat.findEnd(text));
     EXPECT_EQ(0, pat.findEnd("one"));
     EXPECT_EQ(6, pat.findEnd("a two", 5) + 1);
@@ -77,7 +77,7 @@ TEST(JmSLinearPat, ConvenienceForms)
     pat.bracket("xtwo", 3, start, end);
     EXPECT_EQ(-1, start);
     EXPECT_EQ(0, end);
-    JmSLinearPat empty{JmStr()};
+    JmSLinearPat empty {JmStr()};
     EXPECT_EQ(0, empty.find("abc"));
     EXPECT_EQ(0, empty.findEnd("abc"));
 }
@@ -106,7 +106,7 @@ TEST(JmRegEx, MatchStartAndEnd)
         {"(ab)+", "cababd", 1, 5},
         {"a?b", "xa?b", 1, 4},
         {"a|b", "b a|b", 2, 5},
-        {"c++", "the c++ library", 4, 5},  // a repeated repetition, not the text c++
+        {"c++", "the c++ library", 4, 5}, // a repeated repetition, not the text c++
         {"nomatch", "text", -1, 0},
         {"", "text", 0, 0},
     };
@@ -170,4 +170,4 @@ TEST(JmIsRegEx, SpecialCharacters)
         EXPECT_TRUE(JmIsRegEx(special)) << special;
 }
 
-}  // namespace
+} // namespace

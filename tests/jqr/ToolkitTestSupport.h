@@ -98,7 +98,7 @@ public:
     }
 
     XvfbServer server;
-    Pg* pg = nullptr;  // kept until the process ends, with its display
+    Pg* pg = nullptr; // kept until the process ends, with its display
 };
 
 // A screen that lives until the process ends.

@@ -36,7 +36,7 @@ public:
         pg = context->pg;
         shell = XtVaAppCreateShell("widgettest", "Jqr", topLevelShellWidgetClass, pg->display,
                                    XmNwidth, width, XmNheight, height, nullptr);
-        top = new WinObj(pg, shell);  // deleted with the shell
+        top = new WinObj(pg, shell); // deleted with the shell
         return true;
     }
     // Destroys the shell and what was made under it, then lets the toolkit finish with it.
@@ -84,8 +84,7 @@ public:
         clock += step;
         return clock;
     }
-    void sendButton(Widget w, int type, unsigned button, int x, int y, unsigned state,
-                    Time time)
+    void sendButton(Widget w, int type, unsigned button, int x, int y, unsigned state, Time time)
     {
         XEvent ev = {};
         ev.type = type;
@@ -180,8 +179,8 @@ private:
         ev.xbutton.x = x;
         ev.xbutton.y = y;
         Window child = None;
-        XTranslateCoordinates(pg->display, XtWindow(w), ev.xbutton.root, x, y,
-                              &ev.xbutton.x_root, &ev.xbutton.y_root, &child);
+        XTranslateCoordinates(pg->display, XtWindow(w), ev.xbutton.root, x, y, &ev.xbutton.x_root,
+                              &ev.xbutton.y_root, &child);
         ev.xbutton.same_screen = True;
     }
 };

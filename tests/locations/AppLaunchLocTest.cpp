@@ -63,8 +63,11 @@ TEST(AppLaunchLoc, AvailableOnlyForAnExecutableFile)
     struct Case {
         std::string cmd;
         bool available;
-    } cases[] = {{program.path(), true}, {dir.file("plain"), false}, {dir.file("none"), false},
-                 {"sh", false}, {"", false}};
+    } cases[] = {{program.path(), true},
+                 {dir.file("plain"), false},
+                 {dir.file("none"), false},
+                 {"sh", false},
+                 {"", false}};
     for (const Case& c : cases) {
         AppLaunchLoc loc(&mgr, "a", nullptr);
         loc.init(c.cmd.c_str(), "", "");
@@ -88,7 +91,8 @@ TEST(AppLaunchLoc, ArgumentsAreSplitAsTheShellWouldWithoutRunningAnything)
     } cases[] = {
         {"", true, {}},
         {"-a b", true, {"-a", "b"}},
-        {"'one word' \"two $VORDIX_APP_TEST\" three\\ four", true,
+        {"'one word' \"two $VORDIX_APP_TEST\" three\\ four",
+         true,
          {"one word", "two from env", "three four"}},
         {"'$(touch pwned)' '`id`'", true, {"$(touch pwned)", "`id`"}},
         {"$(touch pwned)", false, {}},

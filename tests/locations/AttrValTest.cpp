@@ -52,7 +52,7 @@ TEST(AttrVal, ParsesOnePair)
         {"k= spaced value ", "k", " spaced value "},
     };
     for (const PairCase& c : cases) {
-        AttrVal pair{JmStr(c.text)};
+        AttrVal pair {JmStr(c.text)};
         EXPECT_EQ(pair.attribute(), c.attribute) << c.text;
         EXPECT_EQ(pair.value(), c.value) << c.text;
     }
@@ -64,7 +64,7 @@ TEST(AttrVal, InitReplacesBothFields)
     pair.init(JmStr("new=v"));
     EXPECT_EQ(pair.attribute(), "new");
     EXPECT_EQ(pair.value(), "v");
-    pair.init(pair.value());  // parsing one of its own fields
+    pair.init(pair.value()); // parsing one of its own fields
     EXPECT_EQ(pair.attribute(), "v");
     EXPECT_EQ(pair.value(), "");
     AttrVal swapped(JmStr("a"), JmStr("b"));
@@ -164,7 +164,7 @@ TEST(AttrValArray, ReadsItsOwnPairText)
 {
     AttrValArray list = listOf({{"inner", "a=1|b=2"}});
     list.initFromRep(list[0].value(), '|');
-    EXPECT_EQ((Pairs{{"a", "1"}, {"b", "2"}}), pairsOf(list));
+    EXPECT_EQ((Pairs {{"a", "1"}, {"b", "2"}}), pairsOf(list));
 }
 
 TEST(AttrValArray, GetValue)
@@ -190,14 +190,14 @@ TEST(AttrValArray, ListOperations)
     AttrValArray list = listOf({{"b", "2"}, {"a", "1"}, {"c", "3"}});
     AttrValArray copied(list);
     list.qsort();
-    EXPECT_EQ((Pairs{{"a", "1"}, {"b", "2"}, {"c", "3"}}), pairsOf(list));
-    EXPECT_EQ((Pairs{{"b", "2"}, {"a", "1"}, {"c", "3"}}), pairsOf(copied));
+    EXPECT_EQ((Pairs {{"a", "1"}, {"b", "2"}, {"c", "3"}}), pairsOf(list));
+    EXPECT_EQ((Pairs {{"b", "2"}, {"a", "1"}, {"c", "3"}}), pairsOf(copied));
     AttrValArrayBasic tail = list.cut(1, 2);
     EXPECT_EQ(1u, list.length());
     EXPECT_EQ(tail[1].value(), "3");
     list.insert(tail, 0);
     list.remove(2, 1);
-    EXPECT_EQ((Pairs{{"b", "2"}, {"c", "3"}}), pairsOf(list));
+    EXPECT_EQ((Pairs {{"b", "2"}, {"c", "3"}}), pairsOf(list));
     copied = list;
     EXPECT_EQ(pairsOf(list), pairsOf(copied));
     EXPECT_STREQ("ARRAY", list.className());
@@ -209,4 +209,4 @@ TEST(AttrValArray, IndexPastTheEndFails)
     EXPECT_DEATH(list[1], assertionPattern("index*sizeof(AttrVal) < num", "AttrVal"));
 }
 
-}  // namespace
+} // namespace

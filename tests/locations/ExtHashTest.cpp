@@ -24,7 +24,8 @@
 namespace {
 
 struct File {
-    explicit File(const std::string& path, const char* mode = "r") : f(fopen(path.c_str(), mode)) {}
+    explicit File(const std::string& path, const char* mode = "r")
+        : f(fopen(path.c_str(), mode)) { }
     ~File()
     {
         if (f)
@@ -40,8 +41,8 @@ TEST(LineReader, ReadsLinesOfAnyLength)
     std::string path = dir.write("lines", l600 + "\n" + l510 + "\nwith cr\r\n\nlast");
     File in(path);
     JmStrExt line;
-    for (const std::string& expected : {l600, l510, std::string("with cr\r"), std::string(),
-                                        std::string("last")}) {
+    for (const std::string& expected :
+         {l600, l510, std::string("with cr\r"), std::string(), std::string("last")}) {
         line.getLine(in.f);
         EXPECT_EQ(expected, static_cast<char*>(line));
     }
@@ -76,7 +77,10 @@ TEST(ExtHashHash, ElfHash)
     struct Case {
         const char* key;
         unsigned int h;
-    } cases[] = {{"", 0}, {"a", 0x61}, {"printf", 0x077905a6}, {"exit", 0x0006cf04},
+    } cases[] = {{"", 0},
+                 {"a", 0x61},
+                 {"printf", 0x077905a6},
+                 {"exit", 0x0006cf04},
                  {"syscall", 0x0b09985c}};
     for (const Case& c : cases)
         EXPECT_EQ(c.h % static_cast<unsigned int>(table.size()), table.hash(c.key)) << c.key;
@@ -183,7 +187,7 @@ TEST_F(ExtHashTable, SavingReplacesTheFileWholeOrNotAtAll)
     };
     EXPECT_EXIT(saveWithinLimit(), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(saved, readFile(tablePath));
-    EXPECT_EQ((std::vector<std::string>{"data", "many", "table"}), namesIn(dir.path()));
+    EXPECT_EQ((std::vector<std::string> {"data", "many", "table"}), namesIn(dir.path()));
 
     EXPECT_FALSE(table.saveTable(dir.file("missing/table").c_str()));
     ASSERT_TRUE(big.saveTable(tablePath.c_str()));
@@ -210,7 +214,12 @@ TEST_F(ExtHashTable, TableFileIsBigEndian)
     }
     std::ifstream in(tablePath, std::ios::binary);
     std::string bytes(std::istreambuf_iterator<char>(in), {});
-    EXPECT_EQ(std::string("\0\0\0\1" "\0\0\0\0" "\0\0\0\0" "\xff\xff\xff\xff", 16), bytes);
+    EXPECT_EQ(std::string("\0\0\0\1"
+                          "\0\0\0\0"
+                          "\0\0\0\0"
+                          "\xff\xff\xff\xff",
+                          16),
+              bytes);
 }
 
 TEST_F(ExtHashTable, DamagedTableFilesAreRefused)
@@ -219,13 +228,33 @@ TEST_F(ExtHashTable, DamagedTableFilesAreRefused)
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"bucket out of range", std::string("\0\0\0\3" "\0\0\0\7" "\0\0\0\0" "\xff\xff\xff\xff", 16)},
-        {"chain without end mark", std::string("\0\0\0\3" "\0\0\0\1" "\0\0\0\0", 12)},
+        {"bucket out of range", std::string("\0\0\0\3"
+                                            "\0\0\0\7"
+                                            "\0\0\0\0"
+                                            "\xff\xff\xff\xff",
+                                            16)},
+        {"chain without end mark", std::string("\0\0\0\3"
+                                               "\0\0\0\1"
+                                               "\0\0\0\0",
+                                               12)},
         {"negative count", std::string("\xff\xff\xff\xfe", 4)},
-        {"absurd count", std::string("\x7f\xff\xff\xff" "\0\0\0\0" "\0\0\0\0" "\xff\xff\xff\xff", 16)},
-        {"bucket twice", std::string("\0\0\0\3" "\0\0\0\1" "\0\0\0\0" "\xff\xff\xff\xff"
-                                     "\0\0\0\1" "\0\0\0\0" "\xff\xff\xff\xff", 28)},
-        {"empty chain", std::string("\0\0\0\3" "\0\0\0\1" "\xff\xff\xff\xff", 12)},
+        {"absurd count", std::string("\x7f\xff\xff\xff"
+                                     "\0\0\0\0"
+                                     "\0\0\0\0"
+                                     "\xff\xff\xff\xff",
+                                     16)},
+        {"bucket twice", std::string("\0\0\0\3"
+                                     "\0\0\0\1"
+                                     "\0\0\0\0"
+                                     "\xff\xff\xff\xff"
+                                     "\0\0\0\1"
+                                     "\0\0\0\0"
+                                     "\xff\xff\xff\xff",
+                                     28)},
+        {"empty chain", std::string("\0\0\0\3"
+                                    "\0\0\0\1"
+                                    "\xff\xff\xff\xff",
+                                    12)},
         {"truncated count", std::string("\0\0", 2)},
     };
     for (const Case& c : cases) {

@@ -248,17 +248,18 @@ public:
     SocksServer()
     {
         _port = closedPort();
-        std::string user = geteuid() == 0 ? "user.privileged: root\nuser.unprivileged: nobody\n" : "";
-        std::string conf = _dir.write(
-            "danted.conf", "logoutput: " + _dir.file("log") + "\ninternal: 127.0.0.1 port = " +
-                               std::to_string(_port) +
-                               "\nexternal: 127.0.0.1\nclientmethod: none\nsocksmethod: none\n" +
-                               user +
-                               "client pass {\n  from: 127.0.0.0/8 to: 0.0.0.0/0\n}\n"
-                               "socks pass {\n  from: 127.0.0.0/8 to: 127.0.0.0/8\n"
-                               "  command: connect\n  protocol: tcp\n  log: connect\n}\n");
-        _pid = ProcessRunner::startBackground(
-            {danted, "-f", conf, "-N", "1", "-p", _dir.file("pid")});
+        std::string user =
+            geteuid() == 0 ? "user.privileged: root\nuser.unprivileged: nobody\n" : "";
+        std::string conf =
+            _dir.write("danted.conf",
+                       "logoutput: " + _dir.file("log") +
+                           "\ninternal: 127.0.0.1 port = " + std::to_string(_port) +
+                           "\nexternal: 127.0.0.1\nclientmethod: none\nsocksmethod: none\n" + user +
+                           "client pass {\n  from: 127.0.0.0/8 to: 0.0.0.0/0\n}\n"
+                           "socks pass {\n  from: 127.0.0.0/8 to: 127.0.0.0/8\n"
+                           "  command: connect\n  protocol: tcp\n  log: connect\n}\n");
+        _pid =
+            ProcessRunner::startBackground({danted, "-f", conf, "-N", "1", "-p", _dir.file("pid")});
         // Ready once it takes connections.
         pumpUntil([this] { return accepts(); });
     }

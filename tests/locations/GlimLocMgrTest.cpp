@@ -78,23 +78,35 @@ TEST(GlimLocMgr, BuildsTheSearchPath)
         int flags, maxHits;
         std::string path;
     } cases[] = {
-        {{{"unix"}}, {}, 2, -1,
+        {{{"unix"}},
+         {},
+         2,
+         -1,
          "/cgi-bin/osearch.cgi?" + allSections +
              "keywords=%22unix%22&doctitle=&maxHits=0&unformatted=1"},
-        {{{"unix"}}, {"Support", "Fun"}, 1, 25,
+        {{{"unix"}},
+         {"Support", "Fun"},
+         1,
+         25,
          "/cgi-bin/osearch.cgi?dbname=Support&dbname=Fun&keywords=&doctitle=%22unix%22&"
          "maxHits=25&unformatted=1"},
-        {{{"unix", "kernel"}, {"boot*"}}, {"a b"}, 3, 10,
+        {{{"unix", "kernel"}, {"boot*"}},
+         {"a b"},
+         3,
+         10,
          "/cgi-bin/osearch.cgi?dbname=a b&keywords=%22unix+kernel%22+%22boot%2A%22&"
          "doctitle=%22unix+kernel%22+%22boot%2A%22&maxHits=10&unformatted=1"},
-        {{}, {}, 2, 5, "/cgi-bin/osearch.cgi?" + allSections +
-                           "keywords=&doctitle=&maxHits=5&unformatted=1"},
+        {{},
+         {},
+         2,
+         5,
+         "/cgi-bin/osearch.cgi?" + allSections + "keywords=&doctitle=&maxHits=5&unformatted=1"},
     };
     for (Case& c : cases) {
         Query query(c.query);
         JmStrArray subsets = strings(c.subsets);
-        EXPECT_STREQ(c.path.c_str(),
-                     static_cast<char*>(mgr.makeSearchPath(query.head(), subsets, c.flags, c.maxHits)));
+        EXPECT_STREQ(c.path.c_str(), static_cast<char*>(mgr.makeSearchPath(query.head(), subsets,
+                                                                           c.flags, c.maxHits)));
     }
 }
 
@@ -103,7 +115,8 @@ TEST(GlimLocMgr, EscapesEveryByteButLettersAndDigits)
     GlimLocMgr mgr;
     EXPECT_STREQ("%22unix+kernel%22+%22boot%2A%22",
                  static_cast<char*>(mgr.escapeForURL("\"unix kernel\" \"boot*\"")));
-    EXPECT_STREQ("aZ09%26%3D%25%2B%2F%C3%A9%0A", static_cast<char*>(mgr.escapeForURL("aZ09&=%+/\xc3\xa9\n")));
+    EXPECT_STREQ("aZ09%26%3D%25%2B%2F%C3%A9%0A",
+                 static_cast<char*>(mgr.escapeForURL("aZ09&=%+/\xc3\xa9\n")));
 }
 
 TEST(GlimLocMgr, ReadsSectionListsLineByLine)
@@ -139,7 +152,8 @@ TEST(GlimLocMgr, ParsesResultLines)
         int hits;
         const char* title;
         const char* path;
-    } expect[] = {{12, "Install Guide", "/support/install.html"}, {3, "", "/a::::b"}, {0, "t", "/p"}};
+    } expect[] = {
+        {12, "Install Guide", "/support/install.html"}, {3, "", "/a::::b"}, {0, "t", "/p"}};
     ASSERT_EQ(3u, found.length());
     for (unsigned int i = 0; i < 3; i++) {
         GlimLoc* loc = static_cast<GlimLoc*>(found[i]);
@@ -191,17 +205,19 @@ protected:
         chmod(dir.file("out").c_str(), 0777);
         mkdir(dir.file("cgi-bin").c_str(), 0755);
         writeScript(dir, "cgi-bin/osearch.cgi",
-                    "printf '%s' \"$QUERY_STRING\" > '" + dir.file("out/query") + "'\n"
-                    "printf 'Content-Type: text/plain\\n\\n'\ncat '" + dir.file("reply") + "'\n");
+                    "printf '%s' \"$QUERY_STRING\" > '" + dir.file("out/query") +
+                        "'\n"
+                        "printf 'Content-Type: text/plain\\n\\n'\ncat '" +
+                        dir.file("reply") + "'\n");
         dir.write("glim_index.conf", "# sections\nSupport:a:b:c:Customer Help\n"
                                      "Fun:a:b:c:Leisure\nhidden-X:a:b:c:Hidden\n");
         dir.write("reply", "12::::Install Guide::::/support/install.html\n"
                            "3::::Notes::::notes.html\nnot a result\n");
         peer.reset(new WebPeer("cgi", dir.path()));
         browserRecord = dir.file("browser-record");
-        JmStr params = ("host=" + peer->host() + "|browser=" +
-                        recordingProgram(dir, "mosaic", browserRecord))
-                           .c_str();
+        JmStr params =
+            ("host=" + peer->host() + "|browser=" + recordingProgram(dir, "mosaic", browserRecord))
+                .c_str();
         mgr.init(nullptr, params);
     }
 

@@ -38,11 +38,14 @@ protected:
         JmStrArray configs;
         ASSERT_TRUE(registry.init(dbPath.c_str(), configs));
     }
-    std::string pathOf(InfoLoc* loc) { return static_cast<char*>(static_cast<TestLoc*>(loc)->path); }
+    std::string pathOf(InfoLoc* loc)
+    {
+        return static_cast<char*>(static_cast<TestLoc*>(loc)->path);
+    }
 
     TempDir dir;
     std::string dbPath;
-    InfoTypeMgr registry{testKinds(), numTestKinds};
+    InfoTypeMgr registry {testKinds(), numTestKinds};
 };
 
 TEST_F(LocationDatabase, FindsFirstMiddleLastAndRefusesMissing)
@@ -64,11 +67,13 @@ TEST_F(LocationDatabase, EveryKeyOfALargerFileIsFound)
 {
     std::vector<std::string> lines;
     for (int i = 0; i < 257; i++)
-        lines.push_back("k" + std::to_string(i * 7919 % 1000) + "|Alpha|Path=/" + std::to_string(i));
+        lines.push_back("k" + std::to_string(i * 7919 % 1000) + "|Alpha|Path=/" +
+                        std::to_string(i));
     make(lines);
     open();
     for (int i = 0; i < 257; i++) {
-        std::unique_ptr<InfoLoc> loc(registry.db()->find(("k" + std::to_string(i * 7919 % 1000)).c_str()));
+        std::unique_ptr<InfoLoc> loc(
+            registry.db()->find(("k" + std::to_string(i * 7919 % 1000)).c_str()));
         ASSERT_TRUE(loc) << i;
         EXPECT_EQ("/" + std::to_string(i), pathOf(loc.get()));
     }
@@ -89,7 +94,8 @@ TEST_F(LocationDatabase, KeyFileLayoutDoesNotMatter)
 TEST_F(LocationDatabase, DamagedKeysFindNothingRatherThanAnotherLine)
 {
     dbPath = dir.write("structs.refs", "a|Alpha|Path=/a\nb|Alpha|Path=/b\nab|Alpha|Path=/ab\n");
-    dir.write("structs.refs.keys", "a 0\nab 18446744073709551616\nb 0\nc 2\nd 99999999999999999999999\n");
+    dir.write("structs.refs.keys",
+              "a 0\nab 18446744073709551616\nb 0\nc 2\nd 99999999999999999999999\n");
     open();
     InfoLocDB* db = registry.db();
     std::unique_ptr<InfoLoc> a(db->find("a"));
@@ -154,7 +160,8 @@ TEST_F(LocationDatabase, OpenFailuresAreReported)
     JmStrArray configs;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(registry.init(dbPath.c_str(), configs));
-    EXPECT_EQ("couldn't open keys file " + dbPath + ".keys\n", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("couldn't open keys file " + dbPath + ".keys\n",
+              testing::internal::GetCapturedStderr());
     EXPECT_EQ(nullptr, registry.db());
 }
 

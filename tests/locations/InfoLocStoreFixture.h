@@ -70,8 +70,8 @@ protected:
     TempDir dir;
     std::string path;
     std::string lastMessage;
-    InfoTypeMgr registry{testKinds(), numTestKinds};
-    InfoLocStore store{registry};
+    InfoTypeMgr registry {testKinds(), numTestKinds};
+    InfoLocStore store {registry};
 };
 
 #endif

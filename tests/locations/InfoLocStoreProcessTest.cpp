@@ -116,7 +116,8 @@ TEST_F(LinkStoreProcessTest, TwoProcessesShareTheStoreThroughTheLock)
         ASSERT_EQ('y', opened) << c.held;
         InfoLocStore other(registry);
         RWCString message;
-        EXPECT_EQ(c.opens, other.open(message, path.c_str(), c.wanted, 0)) << c.held << " " << c.wanted;
+        EXPECT_EQ(c.opens, other.open(message, path.c_str(), c.wanted, 0))
+            << c.held << " " << c.wanted;
         EXPECT_EQ(c.opens ? "" : locked, message.str());
         other.close();
         child->release();
@@ -157,7 +158,7 @@ int writeForever(InfoTypeMgr& registry, const std::string& path, int up)
             InfoObj link(*registry.makeInfoLoc(text.c_str()));
             if (!(generation == 0 ? writer.add(link) : writer.update(link)))
                 return 3;
-            Committed done{i, generation};
+            Committed done {i, generation};
             if (::write(up, &done, sizeof done) != sizeof done)
                 return 4;
         }
@@ -189,7 +190,8 @@ TEST_F(LinkStoreProcessTest, AWriterKilledMidChangeLosesNoCommittedLink)
             for (auto& [i, generation] : reported) {
                 std::string at = pathOf(cookieOf(i));
                 // The change after the last one reported may have been committed as well.
-                EXPECT_TRUE(at == "/" + std::to_string(generation) || at == "/" + std::to_string(generation + 1))
+                EXPECT_TRUE(at == "/" + std::to_string(generation) ||
+                            at == "/" + std::to_string(generation + 1))
                     << cookieOf(i) << " at " << at << ", reported " << generation;
                 EXPECT_EQ(at, pathOfDefinition("Alpha:Link " + std::to_string(i)));
             }

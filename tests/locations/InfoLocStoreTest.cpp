@@ -95,7 +95,8 @@ TEST(LinkStoreOpen, CreatingKeepsTheUmaskAndMakesNoWorldWritableFile)
     std::string path = dir.file("links.db");
     ASSERT_TRUE(store.open(message, path.c_str(), InfoLocStore::Write, 0));
     EXPECT_EQ(before, umaskLine());
-    mode_t mask = static_cast<mode_t>(std::stoul(before.substr(before.find_first_of("01234567")), nullptr, 8));
+    mode_t mask = static_cast<mode_t>(
+        std::stoul(before.substr(before.find_first_of("01234567")), nullptr, 8));
     struct stat info;
     ASSERT_EQ(0, stat(path.c_str(), &info));
     EXPECT_EQ(0644 & ~mask, info.st_mode & 0777);
@@ -108,7 +109,8 @@ TEST(LinkStoreOpen, AFileThatIsNotAStoreIsRefused)
     InfoTypeMgr registry(testKinds(), numTestKinds);
     ASSERT_TRUE(registry.init("", configs));
     std::string path = dir.write("other", std::string(200, 'x'));
-    for (InfoLocStore::Mode mode : {InfoLocStore::ReadOnly, InfoLocStore::Read, InfoLocStore::Write}) {
+    for (InfoLocStore::Mode mode :
+         {InfoLocStore::ReadOnly, InfoLocStore::Read, InfoLocStore::Write}) {
         InfoLocStore store(registry);
         RWCString message;
         EXPECT_FALSE(store.open(message, path.c_str(), mode, 0)) << mode;
@@ -176,13 +178,17 @@ TEST_F(LinkStoreTest, AddRefusesWhatItCannotStore)
     } cases[] = {
         {cookie49, "Long cookie", true, true, ""},
         {cookie50, "Too long cookie", false, false,
-         "Link cookie string length exceeds key size:\nNot added to database. Please report this.\n"},
+         "Link cookie string length exceeds key size:\nNot added to database. Please report "
+         "this.\n"},
         // "Alpha:" and the title: 260 and 261 characters.
         {"d255", title254.substr(5), true, true, ""},
         {"d256", title255.substr(5), false, false,
-         "Link definition string length exceeds key size:\nNot added to database. Please report this.\n"},
-        {"other", "Taken", true, false, "Duplicate link found: Not added to database\nAlpha:Taken\n"},
-        {"taken", "Another", false, false, "Duplicate cookie found: Not added to database\ntaken\n"},
+         "Link definition string length exceeds key size:\nNot added to database. Please report "
+         "this.\n"},
+        {"other", "Taken", true, false,
+         "Duplicate link found: Not added to database\nAlpha:Taken\n"},
+        {"taken", "Another", false, false,
+         "Duplicate cookie found: Not added to database\ntaken\n"},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
@@ -205,7 +211,8 @@ TEST_F(LinkStoreTest, ClosedOrReadOnlyStoresChangeNothing)
     EXPECT_FALSE(store.remove(*link("c1", "First")));
     testing::internal::CaptureStdout();
     EXPECT_FALSE(store.equate("c1", "a1"));
-    EXPECT_EQ("Error occured while creating equivalent links\nCookie: a1\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("Error occured while creating equivalent links\nCookie: a1\n",
+              testing::internal::GetCapturedStdout());
     EXPECT_EQ("/p", pathOf("c1"));
     store.close();
     Index none;
@@ -234,7 +241,7 @@ TEST_F(LinkStoreTest, RemoveTakesTheLinkAndItsAliases)
     EXPECT_EQ("none", pathOf("a1"));
     EXPECT_EQ("none", pathOf("a2"));
     EXPECT_EQ("none", pathOfDefinition("Alpha:First"));
-    EXPECT_EQ((Index{{"b1", cookies(store)["c2"]}}), aliases(store));
+    EXPECT_EQ((Index {{"b1", cookies(store)["c2"]}}), aliases(store));
     EXPECT_EQ("/p", pathOf("c2"));
 }
 
@@ -251,7 +258,8 @@ TEST_F(LinkStoreTest, RemoveFindsARecordByDefinitionAndLeavesOtherRecordsAlone)
     EXPECT_TRUE(store.remove(*link("c2", "First")));
     testing::internal::CaptureStdout();
     EXPECT_FALSE(store.remove(*link("gone", "Gone")));
-    EXPECT_EQ("Cookie not foundgone\nDefn not foundAlpha:Gone\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("Cookie not foundgone\nDefn not foundAlpha:Gone\n",
+              testing::internal::GetCapturedStdout());
     EXPECT_TRUE(cookies(store).empty());
     EXPECT_TRUE(definitions(store).empty());
 }
@@ -321,7 +329,8 @@ TEST_F(LinkStoreTest, EquateNeedsAStoredCookieAndShortKeys)
         {"", "a9", false, ""},
         {"c1", "", false, ""},
         {"c1", long50, false,
-         "Link definition string length exceeds key size:\nEquivalence not established. Please report this.\n"},
+         "Link definition string length exceeds key size:\nEquivalence not established. Please "
+         "report this.\n"},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
@@ -348,7 +357,7 @@ TEST_F(LinkStoreTest, TransferQueuesTheAliasesInKeyOrder)
     std::vector<std::string> got;
     while (!queue.isEmpty())
         got.push_back(queue.get().str());
-    EXPECT_EQ((std::vector<std::string>{"alpha", "mid", "zeta"}), got);
+    EXPECT_EQ((std::vector<std::string> {"alpha", "mid", "zeta"}), got);
     store.transfer(*link("c3", "Third"), &queue);
     EXPECT_TRUE(queue.isEmpty());
 }
@@ -393,8 +402,10 @@ TEST_F(LinkStoreImportTest, ImportWritesATranslationLinePerLocation)
     ASSERT_TRUE(store.open(message, path.c_str(), InfoLocStore::Read, 1));
     std::string out = testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
-    EXPECT_NE(std::string::npos, out.find("Duplicate link Alpha:Shared found.\nMapping to existing cookie kept\n"));
-    EXPECT_NE(std::string::npos, out.find("Couldn't translate link Alpha:" + std::string(260, 'x') + "\n"));
+    EXPECT_NE(std::string::npos,
+              out.find("Duplicate link Alpha:Shared found.\nMapping to existing cookie kept\n"));
+    EXPECT_NE(std::string::npos,
+              out.find("Couldn't translate link Alpha:" + std::string(260, 'x') + "\n"));
 
     std::istringstream lines(readFile(path + ".xlate"));
     std::vector<std::pair<std::string, std::string>> pairs;
@@ -407,7 +418,7 @@ TEST_F(LinkStoreImportTest, ImportWritesATranslationLinePerLocation)
     std::vector<std::string> olds;
     for (auto& p : pairs)
         olds.push_back(p.first);
-    EXPECT_EQ((std::vector<std::string>{"old1", "old2", "old3", "old4", "old5", "old6"}), olds);
+    EXPECT_EQ((std::vector<std::string> {"old1", "old2", "old3", "old4", "old5", "old6"}), olds);
     EXPECT_EQ("kept", pairs[2].second);
     EXPECT_EQ("IGNORED", pairs[3].second);
     EXPECT_EQ("IGNORED", pairs[4].second);
@@ -434,7 +445,8 @@ TEST_F(LinkStoreImportTest, ImportWithoutATranslationFileStillStoresTheLinks)
     RWCString message;
     testing::internal::CaptureStdout();
     EXPECT_TRUE(store.open(message, path.c_str(), InfoLocStore::Write, 1));
-    EXPECT_EQ("Unable to create id/cookie translation file\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("Unable to create id/cookie translation file\n",
+              testing::internal::GetCapturedStdout());
     EXPECT_EQ("/2", pathOfDefinition("Alpha:Two"));
     EXPECT_EQ(2u, cookies(store).size());
 }
@@ -456,13 +468,16 @@ protected:
     {
         LinkStoreTest::SetUp();
         for (int i = 0; i < 60; i++)
-            ASSERT_TRUE(add("c" + std::to_string(i), "Title " + std::to_string(i), "/" + std::to_string(i)));
+            ASSERT_TRUE(add("c" + std::to_string(i), "Title " + std::to_string(i),
+                            "/" + std::to_string(i)));
         for (int i = 0; i < 60; i += 3)
-            ASSERT_TRUE(store.equate(("c" + std::to_string(i)).c_str(), ("a" + std::to_string(i)).c_str()));
+            ASSERT_TRUE(
+                store.equate(("c" + std::to_string(i)).c_str(), ("a" + std::to_string(i)).c_str()));
         for (int i = 0; i < 60; i += 2)
             ASSERT_TRUE(store.remove(*link("c" + std::to_string(i), "Title " + std::to_string(i))));
         for (int i = 1; i < 60; i += 10)
-            ASSERT_TRUE(store.update(*link("c" + std::to_string(i), "New " + std::to_string(i), "/new")));
+            ASSERT_TRUE(
+                store.update(*link("c" + std::to_string(i), "New " + std::to_string(i), "/new")));
         expectedRecords = records(store);
         expectedAliases.clear();
         for (auto& entry : aliases(store))
@@ -471,7 +486,8 @@ protected:
     void openCopy(InfoLocStore& copy, const std::string& copyPath)
     {
         RWCString message;
-        ASSERT_TRUE(copy.open(message, copyPath.c_str(), InfoLocStore::ReadOnly, 0)) << message.str();
+        ASSERT_TRUE(copy.open(message, copyPath.c_str(), InfoLocStore::ReadOnly, 0))
+            << message.str();
     }
 
     std::map<std::string, std::string> expectedRecords;
@@ -488,7 +504,8 @@ TEST_F(LinkStoreCopyTest, CompactCopyWithDefinitionsEqualsTheOriginal)
     std::map<std::string, std::string> copiedAliases;
     for (auto& entry : aliases(copy)) {
         std::unique_ptr<InfoLoc> loc(copy[entry.first.c_str()]);
-        copiedAliases[entry.first] = loc ? std::string(static_cast<TestLoc*>(loc.get())->path) : "none";
+        copiedAliases[entry.first] =
+            loc ? std::string(static_cast<TestLoc*>(loc.get())->path) : "none";
     }
     EXPECT_EQ(expectedAliases, copiedAliases);
     Index defs = definitions(store), copiedDefs = definitions(copy);
@@ -572,12 +589,14 @@ TEST_F(LinkStoreTest, PurifyRemovesEntriesThatDoNotMatchTheirRecords)
     Index before = cookies(store);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(store.purify());
-    EXPECT_EQ("Found bogus cookie: nowhere -1\nFound bogus cookie: wrong " + std::to_string(before["c1"]) +
-                  "\nFound bogus link definition: Alpha:Elsewhere " + std::to_string(before["c2"]) + "\n",
+    EXPECT_EQ("Found bogus cookie: nowhere -1\nFound bogus cookie: wrong " +
+                  std::to_string(before["c1"]) + "\nFound bogus link definition: Alpha:Elsewhere " +
+                  std::to_string(before["c2"]) + "\n",
               testing::internal::GetCapturedStdout());
     reopen(InfoLocStore::ReadOnly);
-    EXPECT_EQ((Index{{"c1", before["c1"]}, {"c2", before["c2"]}}), cookies(store));
-    EXPECT_EQ((Index{{"Alpha:First", before["c1"]}, {"Alpha:Second", before["c2"]}}), definitions(store));
+    EXPECT_EQ((Index {{"c1", before["c1"]}, {"c2", before["c2"]}}), cookies(store));
+    EXPECT_EQ((Index {{"Alpha:First", before["c1"]}, {"Alpha:Second", before["c2"]}}),
+              definitions(store));
     EXPECT_EQ("/one", pathOf("c1"));
 }
 

@@ -29,7 +29,7 @@ protected:
         loc->path = path;
         return loc;
     }
-    InfoTypeMgr registry{testKinds(), numTestKinds};
+    InfoTypeMgr registry {testKinds(), numTestKinds};
 };
 
 TEST_F(LocationText, DynamicLocationWithoutFieldsPrintsBarAndType)
@@ -233,8 +233,8 @@ protected:
             delete mgr.haystack[i];
     }
     AlphaMgr mgr;
-    TestLoc a{&mgr, "ca", nullptr};
-    TestLoc b{&mgr, "cb", nullptr};
+    TestLoc a {&mgr, "ca", nullptr};
+    TestLoc b {&mgr, "cb", nullptr};
     InfoLocArray given;
     QueryNode query;
 };

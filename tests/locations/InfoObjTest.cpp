@@ -45,7 +45,7 @@ public:
 };
 
 struct BookMgr : TestLocMgr {
-    BookMgr() : TestLocMgr("Brevia") {}
+    BookMgr() : TestLocMgr("Brevia") { }
     InfoLoc* create(JmStr cookie, JmStrArray* pointers, AttrValArray& attributes) override
     {
         EidLoc* loc = new EidLoc(this, cookie, pointers);
@@ -68,7 +68,7 @@ protected:
     }
     InfoObj* make(const char* text) { return new InfoObj(*registry.makeInfoLoc(text)); }
 
-    InfoTypeMgr registry{objKinds, 2};
+    InfoTypeMgr registry {objKinds, 2};
 };
 
 TEST_F(LinkObject, FieldsComeFromTheLocationText)
@@ -82,7 +82,8 @@ TEST_F(LinkObject, FieldsComeFromTheLocationText)
     } cases[] = {
         {"c1|Alpha|Title=Intro|Path=/a", "Alpha", "", 0, "Alpha:Intro"},
         {"c2|Alpha|Title=Intro|Path=/b|Pointers=p1 p2 p3", "Alpha", "", 3, "Alpha:Intro"},
-        {"c3|Alpha|Title=Intro|Path=/c|Note=see LinkTitle=Other name", "Alpha", "", 0, "Alpha:Other name"},
+        {"c3|Alpha|Title=Intro|Path=/c|Note=see LinkTitle=Other name", "Alpha", "", 0,
+         "Alpha:Other name"},
         {"c4|Alpha|Path=/d", "Alpha", "", 0, "Alpha:"},
         {"c5|Brevia|Title=Guide|Path=/g|StartEid=4711", "Brevia", "4711", 0, "Brevia:Guide"},
     };

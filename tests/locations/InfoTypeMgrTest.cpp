@@ -97,14 +97,14 @@ TEST(Registry, BuiltinTableHasTheTenKindsInOrder)
     std::vector<std::string> types;
     for (int i = 0; i < InfoTypeMgr::numBuiltinKinds; i++)
         types.push_back(InfoTypeMgr::builtinKinds[i].typeStr);
-    EXPECT_EQ(std::vector<std::string>({"Brevia", "Gloss", "Glim", "TaskCard", "KWBHelp",
-                                        "ManPage", "URL", "RelNotes", "Quorvel", "AppLaunch"}),
+    EXPECT_EQ(std::vector<std::string>({"Brevia", "Gloss", "Glim", "TaskCard", "KWBHelp", "ManPage",
+                                        "URL", "RelNotes", "Quorvel", "AppLaunch"}),
               types);
 }
 
 
 struct NamedMgr : TestLocMgr {
-    explicit NamedMgr(const char* type) : TestLocMgr(type) {}
+    explicit NamedMgr(const char* type) : TestLocMgr(type) { }
 };
 template <const char* Name>
 InfoLocMgr* createNamed()
@@ -117,12 +117,15 @@ bool initNamed(InfoLocMgr* mgr, InfoLocDB* db, JmStr& params)
     return static_cast<NamedMgr*>(mgr)->init(db, params);
 }
 constexpr char kGloss[] = "Gloss", kManPage[] = "ManPage", kTaskCard[] = "TaskCard",
-               kQuorvel[] = "Quorvel", kAppLaunch[] = "AppLaunch", kGlim[] = "Glim",
-               kURL[] = "URL", kRelNotes[] = "RelNotes";
-#define NAMED(n) {n, createNamed<n>, initNamed<n>}
-const InfoTypeKind linkKinds[] = {NAMED(kGloss),     NAMED(kManPage), NAMED(kTaskCard),
-                                  NAMED(kQuorvel),   NAMED(kAppLaunch), NAMED(kGlim),
-                                  NAMED(kURL),       NAMED(kRelNotes)};
+               kQuorvel[] = "Quorvel", kAppLaunch[] = "AppLaunch", kGlim[] = "Glim", kURL[] = "URL",
+               kRelNotes[] = "RelNotes";
+#define NAMED(n)                                                                                   \
+    {                                                                                              \
+        n, createNamed<n>, initNamed<n>                                                            \
+    }
+const InfoTypeKind linkKinds[] = {NAMED(kGloss),   NAMED(kManPage),   NAMED(kTaskCard),
+                                  NAMED(kQuorvel), NAMED(kAppLaunch), NAMED(kGlim),
+                                  NAMED(kURL),     NAMED(kRelNotes)};
 #undef NAMED
 
 TEST(Registry, ConvertsLinks)

@@ -98,7 +98,8 @@ TEST(KeywordIndex, CanonicalFormsAndSignificance)
     KeywordIndex index;
     EXPECT_STREQ("addinguser", static_cast<char*>(index.canonicalize("Adding_User")));
     EXPECT_STREQ("c", static_cast<char*>(index.canonicalize("c++")));
-    EXPECT_STREQ("5x", static_cast<char*>(index.canonicalize("`~!@#$%^&*()_-+={}[]|;:'\"<>,./?5X")));
+    EXPECT_STREQ("5x",
+                 static_cast<char*>(index.canonicalize("`~!@#$%^&*()_-+={}[]|;:'\"<>,./?5X")));
     EXPECT_TRUE(index.ignoreWord("ab"));
     EXPECT_FALSE(index.ignoreWord("abc"));
 }
@@ -107,13 +108,13 @@ TEST(KeywordIndex, MergeKeepsCommonDocumentsInOrderWithSummedCounts)
 {
     KeywordIndex index;
     KeywordHitArray into, other;
-    for (auto [doc, n] : {std::pair<const char*, int>{"1", 1}, {"2", 2}, {"3", 3}}) {
+    for (auto [doc, n] : {std::pair<const char*, int> {"1", 1}, {"2", 2}, {"3", 3}}) {
         KeywordHit hit;
         hit.document = doc;
         hit.numHits = n;
         into.append(hit);
     }
-    for (auto [doc, n] : {std::pair<const char*, int>{"3", 10}, {"1", 20}, {"1", 99}}) {
+    for (auto [doc, n] : {std::pair<const char*, int> {"3", 10}, {"1", 20}, {"1", 99}}) {
         KeywordHit hit;
         hit.document = doc;
         hit.numHits = n;
@@ -139,8 +140,8 @@ TEST(KeywordIndex, MergedCountsSaturate)
         other.append(b);
     }
     index.mergeResults(into, other);
-    EXPECT_EQ("0:" + std::to_string(INT_MAX) + " 1:" + std::to_string(INT_MAX) + " 2:" +
-                  std::to_string(INT_MIN) + " 3:-1 4:42",
+    EXPECT_EQ("0:" + std::to_string(INT_MAX) + " 1:" + std::to_string(INT_MAX) +
+                  " 2:" + std::to_string(INT_MIN) + " 3:-1 4:42",
               hitsText(into));
 }
 
@@ -159,8 +160,7 @@ TEST_F(KeywordIndexFiles, OpeningReportsEachMissingFile)
         std::rename(dir.file(c.removed).c_str(), saved.c_str());
         JmStr message;
         EXPECT_FALSE(index.openIndex(base.c_str(), message));
-        EXPECT_EQ(std::string(c.message) + dir.file(c.removed) + "\n",
-                  static_cast<char*>(message));
+        EXPECT_EQ(std::string(c.message) + dir.file(c.removed) + "\n", static_cast<char*>(message));
         std::rename(saved.c_str(), dir.file(c.removed).c_str());
         // A failed opening leaves the index closed: nothing is found.
         KeywordHitArray* hits = index.searchOne("printer");
@@ -189,11 +189,8 @@ TEST(KeywordIndex, TableSizeComesFromTheCatalogue)
         int lines;
         uint32_t buckets;
     } cases[] = {
-        {"40 200\n", 200, 223},
-        {"40 200\n", 1, 223},
-        {"1 0\n", 1, 1},
-        {"1 -5\n", 1, 1},
-        {"1 2000000000\n", 1, 4613743},
+        {"40 200\n", 200, 223}, {"40 200\n", 1, 223},           {"1 0\n", 1, 1},
+        {"1 -5\n", 1, 1},       {"1 2000000000\n", 1, 4613743},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.catalogue) + std::to_string(c.lines));

@@ -120,24 +120,21 @@ TEST_F(ManualTree, AvailabilityAsksTheManualProgramOnce)
         const char* section;
         bool available;
     } cases[] = {
-        {"ls", "1", true},
-        {"ls,dir", "1", true},
-        {"strtok", "3c", true},
-        {"cp", "", true},
-        {"ls", "3", false},
-        {"nothere", "1", false},
+        {"ls", "1", true}, {"ls,dir", "1", true}, {"strtok", "3c", true},
+        {"cp", "", true},  {"ls", "3", false},    {"nothere", "1", false},
     };
     for (const Case& c : cases) {
         ManPageLoc loc(&mgr, InfoLoc::DYNAMIC_LOCID, nullptr);
         loc.init(c.cmd, c.section, "", "");
         JmStr why("untouched");
         EXPECT_EQ(c.available, loc.available(why)) << c.cmd << " " << c.section;
-        EXPECT_STREQ(c.available ? "untouched"
-                                 : "This manual page was not found on your system.\n"
-                                   "I cannot determine what product it is from, but it is probably\n"
-                                   "available from an inst image called '<product>.man.<something>'.\n"
-                                   "For example, the Vordix man page is in an inst image\n"
-                                   "called 'vordix.man.vordix'.",
+        EXPECT_STREQ(c.available
+                         ? "untouched"
+                         : "This manual page was not found on your system.\n"
+                           "I cannot determine what product it is from, but it is probably\n"
+                           "available from an inst image called '<product>.man.<something>'.\n"
+                           "For example, the Vordix man page is in an inst image\n"
+                           "called 'vordix.man.vordix'.",
                      static_cast<char*>(why));
         // The manual path changes; the first answer stays.
         mgr.manPath() = "/nonexistent";
@@ -207,7 +204,8 @@ TEST(ManPageLocMgr, ListingLinesBecomeLocations)
     } cases[] = {
         {"ls (1)    - list contents of directory", "ls", "1", "list contents of directory"},
         {"ls (1)    -\t  list", "ls", "1", "list"},
-        {"open list without parens  ", "open list without parens", "", "open list without parens  "},
+        {"open list without parens  ", "open list without parens", "",
+         "open list without parens  "},
         {"name list (3c) no dash", "name list", "3c", "name list (3c) no dash"},
         {"name (1 list - unclosed", "name", "", "unclosed"},
         {"w (1) - who list", nullptr, nullptr, nullptr},
@@ -259,8 +257,8 @@ TEST(ManPageLocMgr, StoredPagesAreFoundByCommandAndSection)
     JmStrArray configs;
     configs.append("ManPage|path=/m");
     InfoTypeMgr builder, registry;
-    ManPageLocMgr* mgr = managerWithTable<ManPageHash, ManPageLocMgr>(builder, registry, dbPath, configs,
-                                                                      "ManPage", ".manpage.hash");
+    ManPageLocMgr* mgr = managerWithTable<ManPageHash, ManPageLocMgr>(
+        builder, registry, dbPath, configs, "ManPage", ".manpage.hash");
     ASSERT_TRUE(mgr && mgr->locHash());
     // Without its table the manager has nothing to look stored pages up in.
     EXPECT_EQ(nullptr, registryManager<ManPageLocMgr>(builder, "ManPage")->locHash());

@@ -53,11 +53,8 @@ TEST(ManPageLoc, TextFormDescriptionAndEquality)
         const char* path;
         bool equal;
     } cases[] = {
-        {"ls,dir", "1", "", true},
-        {"ls,dir", "1", "/m", true},
-        {"ls,dir", "1", "/other", false},
-        {"ls", "1", "", false},
-        {"ls,dir", "1m", "", false},
+        {"ls,dir", "1", "", true}, {"ls,dir", "1", "/m", true}, {"ls,dir", "1", "/other", false},
+        {"ls", "1", "", false},    {"ls,dir", "1m", "", false},
     };
     for (const Case& c : cases) {
         other.init(c.cmd, c.section, "any title", c.path);
@@ -80,14 +77,26 @@ TEST(ManPageLoc, ManualProgramArgumentVectors)
         bool dashW;
         Args argv;
     } cases[] = {
-        {"/usr/share/catman", "", "ls,dir", "1", false,
+        {"/usr/share/catman",
+         "",
+         "ls,dir",
+         "1",
+         false,
          {"/usr/bin/man", "-M", "/usr/share/catman", "--", "1", "ls"}},
-        {"/usr/share/catman", "", "ls,dir", "1", true,
+        {"/usr/share/catman",
+         "",
+         "ls,dir",
+         "1",
+         true,
          {"/usr/bin/man", "-M", "/usr/share/catman", "-w", "--", "1", "ls"}},
         {"", "", "ls:dir", "1", false, {"/usr/bin/man", "--", "1", "ls"}},
         {"", "", "strtok", "3c", false, {"/usr/bin/man", "--", "3", "strtok"}},
         {"", "", "strtok", "", true, {"/usr/bin/man", "-w", "--", "strtok"}},
-        {"/m", "/own path/it's", "-rf", "1", false,
+        {"/m",
+         "/own path/it's",
+         "-rf",
+         "1",
+         false,
          {"/usr/bin/man", "-M", "/own path/it's", "--", "1", "-rf"}},
     };
     for (const Case& c : cases) {
@@ -126,9 +135,15 @@ TEST(ManPageLoc, TerminalRunsTheManualProgramWithLiteralArguments)
         const char* locPath;
         Args args;
     } cases[] = {
-        {"xqsh", "ls,dir", "", {"-hold", "-e", "/usr/bin/man", "-M", "/usr/share/catman", "--", "1", "ls"}},
-        {"xqsh", "a'b \"c\"; $(touch pwned)", "/p q;`id`",
-         {"-hold", "-e", "/usr/bin/man", "-M", "/p q;`id`", "--", "1", "a'b \"c\"; $(touch pwned)"}},
+        {"xqsh",
+         "ls,dir",
+         "",
+         {"-hold", "-e", "/usr/bin/man", "-M", "/usr/share/catman", "--", "1", "ls"}},
+        {"xqsh",
+         "a'b \"c\"; $(touch pwned)",
+         "/p q;`id`",
+         {"-hold", "-e", "/usr/bin/man", "-M", "/p q;`id`", "--", "1",
+          "a'b \"c\"; $(touch pwned)"}},
         // Without the terminal of the settings, xterm, which closes when the pager ends.
         {"xterm", "ls", "", {"-e", "/usr/bin/man", "-M", "/usr/share/catman", "--", "1", "ls"}},
     };
@@ -144,7 +159,7 @@ TEST(ManPageLoc, TerminalRunsTheManualProgramWithLiteralArguments)
     EXPECT_FALSE(std::ifstream(dir.file("pwned")).good());
 }
 
-class ManPageApp : public SourceAppTest {};
+class ManPageApp : public SourceAppTest { };
 
 // Children of a composite that are not on their way out.
 int liveChildren(Widget composite)
@@ -163,7 +178,8 @@ TEST_F(ManPageApp, InPlaceViewShowsTheFormattedPage)
     TempDir dir;
     TestPath path(dir.path());
     setResource("manProgram", dir.file("man"));
-    std::ofstream(dir.file("man")) << "#!/bin/sh\nprintf 'N\\bNA\\bAM\\bME\\bE\\n  page of %s %s\\n' \"$2\" \"$3\"\n";
+    std::ofstream(dir.file("man"))
+        << "#!/bin/sh\nprintf 'N\\bNA\\bAM\\bME\\bE\\n  page of %s %s\\n' \"$2\" \"$3\"\n";
     chmod(dir.file("man").c_str(), 0755);
     ManPageLocMgr mgr;
     JmStr none;
@@ -201,12 +217,16 @@ TEST_F(ManPageApp, InPlaceViewShowsTheFormattedPage)
 TEST_F(ManPageApp, FoundPagesKeepNamesLongerThanALine)
 {
     TempDir dir;
-    const std::string name = "gcloud_alpha_compute_interconnects_application-awareness_configure-shaper";
+    const std::string name =
+        "gcloud_alpha_compute_interconnects_application-awareness_configure-shaper";
     setResource("manProgram", dir.file("man"));
-    std::ofstream(dir.file("man")) << "#!/bin/sh\n"
-                                      "name=" << name << "\n"
-                                      "if [ \"${MANWIDTH:-80}\" -lt 200 ]; then name=$(printf %.37s \"$name\")...; fi\n"
-                                      "printf '%s (1) - shaper settings\\n' \"$name\"\n";
+    std::ofstream(dir.file("man"))
+        << "#!/bin/sh\n"
+           "name="
+        << name
+        << "\n"
+           "if [ \"${MANWIDTH:-80}\" -lt 200 ]; then name=$(printf %.37s \"$name\")...; fi\n"
+           "printf '%s (1) - shaper settings\\n' \"$name\"\n";
     chmod(dir.file("man").c_str(), 0755);
     ManPageLocMgr mgr;
     JmStr none;

@@ -33,13 +33,16 @@ TEST_F(KnowledgeBase, ShowsADocumentThroughTheTerminalClientAndPager)
     // Stand-ins: the terminal records its arguments and runs the rest after -e; the client
     // records its arguments and prints the document; the pager keeps what it was given.
     TempDir dir;
-    writeScript(dir, "xqsh", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" +
-                                 dir.file("terminal") + "'\nshift\nexec \"$@\"\n");
-    writeScript(dir, "marletcmd", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" +
-                                      dir.file("client") + "'\necho 'document text'\n");
-    writeScript(dir, "more", "cat > '" + dir.file("pager.tmp") + "'\nprintf '%s\\n' \"$*\" >> '" +
-                                 dir.file("pager.tmp") + "'\nmv '" + dir.file("pager.tmp") +
-                                 "' '" + dir.file("pager") + "'\n");
+    writeScript(dir, "xqsh",
+                "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" + dir.file("terminal") +
+                    "'\nshift\nexec \"$@\"\n");
+    writeScript(dir, "marletcmd",
+                "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" + dir.file("client") +
+                    "'\necho 'document text'\n");
+    writeScript(dir, "more",
+                "cat > '" + dir.file("pager.tmp") + "'\nprintf '%s\\n' \"$*\" >> '" +
+                    dir.file("pager.tmp") + "'\nmv '" + dir.file("pager.tmp") + "' '" +
+                    dir.file("pager") + "'\n");
     std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", (dir.path() + ":" + oldPath).c_str(), 1);
     testing::internal::CaptureStderr();

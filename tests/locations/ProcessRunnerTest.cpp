@@ -28,11 +28,14 @@ TEST(ProcessRunner, BackgroundProgramGetsEachArgumentLiterally)
 {
     TempDir dir;
     std::string record = dir.file("argv");
-    std::string script = dir.write("viewer", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$OUT\"\n"
-                                             "printf 'VAR=%s\\nEND\\n' \"$VORDIX_TEST_VAR\" >> \"$OUT\"\n");
+    std::string script = dir.write(
+        "viewer", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$OUT\"\n"
+                  "printf 'VAR=%s\\nEND\\n' \"$VORDIX_TEST_VAR\" >> \"$OUT\"\n");
     chmod(script.c_str(), 0755);
-    ProcessRunner::Args argv = {script, "it's a \"title\"", "a; rm -rf /", "$(touch x)", "", "`id`"};
-    pid_t pid = ProcessRunner::startBackground(argv, {"OUT=" + record, "VORDIX_TEST_VAR=child only"});
+    ProcessRunner::Args argv = {script, "it's a \"title\"", "a; rm -rf /", "$(touch x)", "",
+                                "`id`"};
+    pid_t pid =
+        ProcessRunner::startBackground(argv, {"OUT=" + record, "VORDIX_TEST_VAR=child only"});
     ASSERT_GT(pid, 0);
     EXPECT_EQ("[it's a \"title\"]\n[a; rm -rf /]\n[$(touch x)]\n[]\n[`id`]\nVAR=child only\nEND\n",
               waitForFile(record));

@@ -24,9 +24,15 @@ TEST(ProgramPath, FindsExecutableFilesByPathOrOnPath)
         std::string program;
         bool found;
     } cases[] = {
-        {dir.file("tool"), true}, {dir.file("data"), false}, {dir.file("sub"), false},
-        {dir.file("none"), false}, {"tool", true}, {"data", false}, {"sub", false},
-        {"sh", false}, {"", false},
+        {dir.file("tool"), true},
+        {dir.file("data"), false},
+        {dir.file("sub"), false},
+        {dir.file("none"), false},
+        {"tool", true},
+        {"data", false},
+        {"sub", false},
+        {"sh", false},
+        {"", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.found, ProgramPath::found(c.program)) << c.program;

@@ -7,10 +7,9 @@
 
 namespace {
 
-const char noWords[] =
-    "No significant words were present in the query.\n"
-    "Please include some 'non-grammar' words in your query.\n"
-    "('Grammar' words are words like 'a', 'and', 'or', 'the', etc.)";
+const char noWords[] = "No significant words were present in the query.\n"
+                       "Please include some 'non-grammar' words in your query.\n"
+                       "('Grammar' words are words like 'a', 'and', 'or', 'the', etc.)";
 const char badQuotes[] = "Quotes do not match up.";
 
 // A chain as text: each node in brackets, its words separated by blanks, truncated words
@@ -35,7 +34,7 @@ std::string describe(const QueryNode* head)
 
 struct QueryCase {
     const char* query;
-    const char* chain;  // null when the query fails
+    const char* chain; // null when the query fails
     const char* error;
 };
 
@@ -104,12 +103,12 @@ TEST(QueryParser, RealQueries)
 
 TEST(QueryParser, EveryStopWordIsDroppedOnlyOutsidePhrases)
 {
-    const char* words[] = {"the", "of", "to", "and", "in", "that", "for", "by", "as", "be",
-                           "or", "this", "with", "an", "from", "under", "out", "such",
-                           "there", "other", "if", "but", "upon", "where", "these", "when",
-                           "whether", "also", "than", "after", "within", "before", "because",
-                           "without", "however", "between", "those", "since", "into",
-                           "inside", "a"};
+    const char* words[] = {"the",     "of",    "to",     "and",    "in",      "that",    "for",
+                           "by",      "as",    "be",     "or",     "this",    "with",    "an",
+                           "from",    "under", "out",    "such",   "there",   "other",   "if",
+                           "but",     "upon",  "where",  "these",  "when",    "whether", "also",
+                           "than",    "after", "within", "before", "because", "without", "however",
+                           "between", "those", "since",  "into",   "inside",  "a"};
     QueryParser parser;
     for (const char* word : words) {
         SCOPED_TRACE(word);
@@ -150,4 +149,4 @@ TEST(QueryNode, StartsEmpty)
     EXPECT_EQ(nullptr, node.next);
 }
 
-}  // namespace
+} // namespace

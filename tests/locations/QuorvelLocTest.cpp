@@ -87,7 +87,7 @@ TEST_F(ProcedureDir, AvailabilityIsWorkedOutOnceLaunchLooksAgain)
     EXPECT_FALSE(loc->available(why));
     EXPECT_STREQ(notInstalled, static_cast<char*>(why));
     loc->launchView();
-    EXPECT_EQ((Args{"/books lib"}), script.args());
+    EXPECT_EQ((Args {"/books lib"}), script.args());
     std::unique_ptr<InfoLoc> clone(loc->clone());
     EXPECT_TRUE(clone->available(why));
 }
@@ -99,7 +99,7 @@ TEST_F(ProcedureDir, ScriptGetsTheBookLibraryAsOneArgument)
     dir.write("printers/catalog", "it's\"$(x);`y` x \"Odd\"\n");
     std::unique_ptr<QuorvelLoc> loc(titled("Odd"));
     loc->launchView();
-    EXPECT_EQ((Args{"/books lib"}), script.args());
+    EXPECT_EQ((Args {"/books lib"}), script.args());
 }
 
 TEST_F(ProcedureDir, TextFormAndEquality)

@@ -64,7 +64,8 @@ TEST(RelNotesLoc, DescriptionEqualityAndContainment)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.contains, c.a->contains(*c.b))
-            << static_cast<char*>(c.a->description()) << " / " << static_cast<char*>(c.b->description());
+            << static_cast<char*>(c.a->description()) << " / "
+            << static_cast<char*>(c.b->description());
         EXPECT_EQ(c.equal, *c.a == *c.b);
     }
 }
@@ -74,7 +75,8 @@ TEST(RelNotesLocMgr, PathComesFromTheConfiguration)
     struct Case {
         const char* config;
         const char* path;
-    } cases[] = {{"", ""}, {"path=", ""}, {"path=/p", "/p"}, {"other=1|path=/notes dir", "/notes dir"}};
+    } cases[] = {
+        {"", ""}, {"path=", ""}, {"path=/p", "/p"}, {"other=1|path=/notes dir", "/notes dir"}};
     for (const Case& c : cases) {
         RelNotesLocMgr mgr;
         JmStr config(c.config);
@@ -91,10 +93,10 @@ TEST(RelNotesLoc, ViewerDefaultsToTheSystemsViewer)
 {
     RelNotesLocMgr mgr;
     std::unique_ptr<RelNotesLoc> loc(notes(mgr, "dev", ""));
-    EXPECT_EQ((Args{"/usr/sbin/vrelnotes", "dev"}), loc->viewerArgs());
+    EXPECT_EQ((Args {"/usr/sbin/vrelnotes", "dev"}), loc->viewerArgs());
 }
 
-class RelNotesViewer : public SourceAppTest {};
+class RelNotesViewer : public SourceAppTest { };
 
 TEST_F(RelNotesViewer, ViewerGetsEachPartAsOneArgument)
 {
@@ -110,7 +112,9 @@ TEST_F(RelNotesViewer, ViewerGetsEachPartAsOneArgument)
         {"", "dev", "", {"dev"}},
         {"", "dev", "3", {"dev", "3"}},
         {"/p", "dev", "", {"-rpath", "/p", "dev"}},
-        {"/p q", "it's \"dev\"; $(touch pwned)", "3 `id`",
+        {"/p q",
+         "it's \"dev\"; $(touch pwned)",
+         "3 `id`",
          {"-rpath", "/p q", "it's \"dev\"; $(touch pwned)", "3 `id`"}},
         {"", "", "", {}},
     };

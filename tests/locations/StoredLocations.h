@@ -47,7 +47,8 @@ void writeLocationTable(InfoTypeMgr& registry, Mgr* mgr, const char* suffix)
     Hash table(registry.db(), mgr);
     table.setDataFile(registry.db()->dbFile());
     table.build(5);
-    FILE* out = fopen((std::string(static_cast<char*>(registry.db()->dbName())) + suffix).c_str(), "w");
+    FILE* out =
+        fopen((std::string(static_cast<char*>(registry.db()->dbName())) + suffix).c_str(), "w");
     table.writeTable(out);
     fclose(out);
 }

@@ -67,9 +67,10 @@ TEST_F(CardLibrary, SearchNamesHitsFromTheCatalogueInIndexOrder)
         {"printer", -1, "lpTrouble \"Printer troubles\" 3; addPrinter \"Adding a printer\" 2"},
         {"adding printer", -1, "addPrinter \"Adding a printer\" 3"},
         {"all", 2, "addUser \"Adding a user\" 1; addPrinter \"Adding a printer\" 1"},
-        {"all", -1, "addUser \"Adding a user\" 1; addPrinter \"Adding a printer\" 1; netSetup "
-                    "\"Setting up the network\" 1; rmUser \"Removing a user\" 1; lpTrouble "
-                    "\"Printer troubles\" 1"},
+        {"all", -1,
+         "addUser \"Adding a user\" 1; addPrinter \"Adding a printer\" 1; netSetup "
+         "\"Setting up the network\" 1; rmUser \"Removing a user\" 1; lpTrouble "
+         "\"Printer troubles\" 1"},
         {"all", 0, ""},
         {"absent", -1, ""},
         // No significant word: the error goes to the user and nothing is searched.
@@ -125,10 +126,10 @@ TEST(TaskCardLocMgr, ConfigurationKeepsDefaultsForEmptyValues)
     } cases[] = {
         {"", "/usr/share/Helpcrate/TaskCards", "5.3", "/usr/share/Brevia/library",
          "/usr/share/Helpcrate/quor_vel", ""},
-        {"TaskCard|defaultLib=/lib|defaultOS=|manPath=", "/lib", "5.3",
-         "/usr/share/Brevia/library", "/usr/share/Helpcrate/quor_vel", ""},
-        {"defaultOS=6.5|breviaLib=/b|quorVelLib=/q|manPath=/m1:/m2", "/usr/share/Helpcrate/TaskCards",
-         "6.5", "/b", "/q", "/m1:/m2"},
+        {"TaskCard|defaultLib=/lib|defaultOS=|manPath=", "/lib", "5.3", "/usr/share/Brevia/library",
+         "/usr/share/Helpcrate/quor_vel", ""},
+        {"defaultOS=6.5|breviaLib=/b|quorVelLib=/q|manPath=/m1:/m2",
+         "/usr/share/Helpcrate/TaskCards", "6.5", "/b", "/q", "/m1:/m2"},
     };
     for (const Case& c : cases) {
         TaskCardLocMgr mgr;
@@ -159,14 +160,14 @@ TEST(TaskCardLocMgr, QueryTextJoinsEveryWordOfEveryPhrase)
 TEST(TaskCardLocMgr, StoredLocationsAreFoundByCardName)
 {
     TempDir dir;
-    std::string dbPath = writeLocationDb(dir, {"rn1|RelNotes|App=dev|Chapter=",
-                                               "tc1|TaskCard|Name=addUser|Title=Stored",
-                                               "tc2|TaskCard|Name=rmUser"});
+    std::string dbPath = writeLocationDb(
+        dir, {"rn1|RelNotes|App=dev|Chapter=", "tc1|TaskCard|Name=addUser|Title=Stored",
+              "tc2|TaskCard|Name=rmUser"});
     JmStrArray configs;
     configs.append("TaskCard|defaultLib=/nonexistent");
     InfoTypeMgr builder, registry;
-    TaskCardLocMgr* mgr = managerWithTable<TaskCardHash, TaskCardLocMgr>(builder, registry, dbPath, configs,
-                                                                         "TaskCard", ".taskcard.hash");
+    TaskCardLocMgr* mgr = managerWithTable<TaskCardHash, TaskCardLocMgr>(
+        builder, registry, dbPath, configs, "TaskCard", ".taskcard.hash");
     ASSERT_TRUE(mgr && mgr->locHash());
     // Without its table the manager keeps no database.
     EXPECT_EQ(nullptr, registryManager<TaskCardLocMgr>(builder, "TaskCard")->locDB());

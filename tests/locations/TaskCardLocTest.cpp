@@ -51,8 +51,8 @@ TEST(TaskCardLoc, TextFormWritesNameAndOnlyTheGivenTexts)
         const char* title;
     } cases[] = {
         {"Name=addUser", "c1|TaskCard|Name=addUser", "addUser"},
-        {"OS=6.2|Name=a|Title=Adding|Library=/l", "c1|TaskCard|Name=a|Title=Adding|Library=/l|OS=6.2",
-         "Adding"},
+        {"OS=6.2|Name=a|Title=Adding|Library=/l",
+         "c1|TaskCard|Name=a|Title=Adding|Library=/l|OS=6.2", "Adding"},
         {"Title=T", "c1|TaskCard|Name=|Title=T", "T"},
     };
     for (const Case& c : cases) {
@@ -118,8 +118,8 @@ protected:
             return;
         setResource("plvToolRoot", dir.file("root"));
         mkdir(dir.file("lib").c_str(), 0755);
-        JmStr config(("defaultLib=" + dir.file("lib") + "|breviaLib=/books|quorVelLib=/procs")
-                         .c_str());
+        JmStr config(
+            ("defaultLib=" + dir.file("lib") + "|breviaLib=/books|quorVelLib=/procs").c_str());
         mgr.init(nullptr, config);
     }
 
@@ -136,7 +136,8 @@ TEST_F(TaskCardViewer, ViewerFromTheToolRootGetsTheCardLiterally)
         const char* env;
     } cases[] = {
         {"addUser", "", "MANPATH=(unset)"},
-        {"it's \"odd\"; $(touch pwned) `id` a b", "/usr/share/catman:/o'q", "MANPATH=/usr/share/catman:/o'q"},
+        {"it's \"odd\"; $(touch pwned) `id` a b", "/usr/share/catman:/o'q",
+         "MANPATH=/usr/share/catman:/o'q"},
     };
     for (const Case& c : cases) {
         mgr.manPath() = c.manPath;
@@ -144,10 +145,10 @@ TEST_F(TaskCardViewer, ViewerFromTheToolRootGetsTheCardLiterally)
         loc.init(c.name, "", "", "");
         std::remove((viewer.path() + ".record").c_str());
         loc.launchView();
-        std::vector<std::string> expected = {"-r", dir.file("lib"), "-o", "5.3", "-l", "/books",
-                                             "-p", "/procs", c.name};
+        std::vector<std::string> expected = {"-r", dir.file("lib"), "-o",  "5.3", "-l", "/books",
+                                             "-p", "/procs",        c.name};
         EXPECT_EQ(expected, viewer.args());
-        EXPECT_EQ(std::vector<std::string>{c.env}, viewer.env());
+        EXPECT_EQ(std::vector<std::string> {c.env}, viewer.env());
     }
     EXPECT_FALSE(std::ifstream(dir.file("pwned")).good());
     EXPECT_FALSE(std::ifstream("pwned").good());

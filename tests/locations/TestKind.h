@@ -17,7 +17,8 @@
 
 class TestLoc : public InfoLoc {
 public:
-    TestLoc(InfoLocMgr* mgr, JmStr cookie, JmStrArray* pointers) : InfoLoc(mgr, cookie, pointers) {}
+    TestLoc(InfoLocMgr* mgr, JmStr cookie, JmStrArray* pointers)
+        : InfoLoc(mgr, cookie, pointers) { }
 
     InfoLoc* clone() override
     {
@@ -37,8 +38,7 @@ public:
     bool contains(InfoLoc& other) override
     {
         JmStr& inner = static_cast<TestLoc&>(other).path;
-        return inner.length() >= path.length() &&
-               strncmp(inner, path, path.length()) == 0;
+        return inner.length() >= path.length() && strncmp(inner, path, path.length()) == 0;
     }
     AttrValArray* rep() override
     {
@@ -58,7 +58,8 @@ public:
             } else if (pair.attribute() == "Path") {
                 path = pair.value();
             } else {
-                fprintf(stderr, "bad TestLoc attribute: %s\n", static_cast<char*>(pair.attribute()));
+                fprintf(stderr, "bad TestLoc attribute: %s\n",
+                        static_cast<char*>(pair.attribute()));
                 known = false;
             }
         }
@@ -66,12 +67,12 @@ public:
     }
     JmStr locTitle() override { return title; }
     bool available(JmStr&) override { return true; }
-    void launchView() override {}
-    void openInline(Widget) override {}
-    void closeInline() override {}
+    void launchView() override { }
+    void openInline(Widget) override { }
+    void closeInline() override { }
     bool isRoot() override { return true; }
     InfoLoc* getRootLoc() override { return this; }
-    void getContainers(InfoLocArray&) override {}
+    void getContainers(InfoLocArray&) override { }
 
     JmStr title;
     JmStr path;
@@ -161,13 +162,13 @@ inline InfoLocArray* TestLocMgr::search(QueryNode* query, JmStrArray&, int flags
 }
 
 struct AlphaMgr : TestLocMgr {
-    AlphaMgr() : TestLocMgr("Alpha") {}
+    AlphaMgr() : TestLocMgr("Alpha") { }
 };
 struct BetaMgr : TestLocMgr {
-    BetaMgr() : TestLocMgr("Beta") {}
+    BetaMgr() : TestLocMgr("Beta") { }
 };
 struct GammaMgr : TestLocMgr {
-    GammaMgr() : TestLocMgr("Gamma") {}
+    GammaMgr() : TestLocMgr("Gamma") { }
 };
 
 // Alpha, a kind not in this build (Absent), Beta, Gamma: in this order.

@@ -41,9 +41,14 @@ TEST(WebBrowser, AcceptsOnlyUrlsWithoutControlCharacters)
         const char* url;
         bool ok;
     } cases[] = {
-        {"http://h/a b'c\"d;$(e)`f`", true}, {"http://h/\xc3\xa9", true}, {"", false},
-        {"http://h/a\nb", false},           {"http://h/a\rb", false},     {"http://h/\t", false},
-        {"http://h/\x7f", false},           {"\x1b[2J", false},
+        {"http://h/a b'c\"d;$(e)`f`", true},
+        {"http://h/\xc3\xa9", true},
+        {"", false},
+        {"http://h/a\nb", false},
+        {"http://h/a\rb", false},
+        {"http://h/\t", false},
+        {"http://h/\x7f", false},
+        {"\x1b[2J", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.ok, WebBrowser::acceptableURL(c.url)) << c.url;
@@ -118,8 +123,10 @@ TEST_F(BrowserLaunch, DeletedDriverIsNotReachedByAPendingExit)
     if (!haveTestApp())
         GTEST_SKIP() << "no display";
     JmStr path = writeScript(dir, "netscape",
-                             "echo run >> '" + dir.file("record") + "'\n"
-                             "while [ ! -f '" + dir.file("go") + "' ]; do sleep 0.01; done\nexit 1\n")
+                             "echo run >> '" + dir.file("record") +
+                                 "'\n"
+                                 "while [ ! -f '" +
+                                 dir.file("go") + "' ]; do sleep 0.01; done\nexit 1\n")
                      .c_str();
     auto browser = std::make_unique<WebBrowser>(WebBrowser::WEB_API_NCAPI, path);
     JmStr url = "http://h/";
@@ -184,7 +191,8 @@ TEST_F(BrowserLaunch, FailingOpenerIsNamedAndKeptOffTheTerminal)
         GTEST_SKIP() << "the default browser is installed";
     std::string opener = writeScript(dir, "xdg-open",
                                      "echo 'trying www-browser'\necho 'gio: not supported' >&2\n"
-                                     "echo done >> '" + dir.file("record") + "'\nexit 3\n");
+                                     "echo done >> '" +
+                                         dir.file("record") + "'\nexit 3\n");
     std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", (dir.path() + ":" + oldPath).c_str(), 1);
     std::unique_ptr<WebBrowser> browser(WebBrowser::fromSetting(""));

@@ -46,7 +46,8 @@ TEST(WebLoc, MakesURLs)
         {"ftp", "h", "/", "x", "ftp://h/#x"},
     };
     for (const Case& c : cases)
-        EXPECT_STREQ(c.url, static_cast<char*>(WebLoc::makeURL(c.protocol, c.host, c.path, c.anchor)));
+        EXPECT_STREQ(c.url,
+                     static_cast<char*>(WebLoc::makeURL(c.protocol, c.host, c.path, c.anchor)));
 }
 
 TEST_F(WebPages, CompareWithoutTitlesAndContainTheirAnchors)

@@ -49,8 +49,7 @@ inline int countOf(const std::string& text, const std::string& part)
 }
 
 // An executable script below dir.
-inline std::string writeScript(const TempDir& dir, const std::string& name,
-                               const std::string& body)
+inline std::string writeScript(const TempDir& dir, const std::string& name, const std::string& body)
 {
     std::string path = dir.write(name, "#!/bin/sh\n" + body);
     chmod(path.c_str(), 0755);
@@ -62,9 +61,10 @@ inline std::string writeScript(const TempDir& dir, const std::string& name,
 inline std::string recordingProgram(const TempDir& dir, const std::string& name,
                                     const std::string& record, int status = 0)
 {
-    return writeScript(dir, name,
-                       "r=''\nfor a in \"$@\"; do r=\"$r[$a]\n\"; done\nprintf '%s--\\n' \"$r\" >> '" +
-                           record + "'\nexit " + std::to_string(status) + "\n");
+    return writeScript(
+        dir, name,
+        "r=''\nfor a in \"$@\"; do r=\"$r[$a]\n\"; done\nprintf '%s--\\n' \"$r\" >> '" + record +
+            "'\nexit " + std::to_string(status) + "\n");
 }
 
 // Writes a location database (one location text a line) and its key file; returns its path.
@@ -103,8 +103,8 @@ class WebPeer {
 public:
     explicit WebPeer(const std::string& mode, const std::string& root = std::string())
     {
-        ProcessRunner::Args argv = {"python3", std::string(VORDIX_TEST_FIXTURES) + "/web/http_peer.py",
-                                    mode, _dir.path()};
+        ProcessRunner::Args argv = {
+            "python3", std::string(VORDIX_TEST_FIXTURES) + "/web/http_peer.py", mode, _dir.path()};
         if (!root.empty())
             argv.push_back(root);
         _pid = ProcessRunner::startBackground(argv);

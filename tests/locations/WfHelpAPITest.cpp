@@ -20,8 +20,9 @@ protected:
         if (!haveTestApp())
             GTEST_SKIP() << "no display";
         XrmDatabase db = XtDatabase(theApplication->display());
-        for (const char* line : {"*printinfo.helpText: Printing help", "*view.printinfo.helpText: "
-                                                                        "Viewer printing help",
+        for (const char* line : {"*printinfo.helpText: Printing help",
+                                 "*view.printinfo.helpText: "
+                                 "Viewer printing help",
                                  "vordixtest.helpText: General help", "*helpAuthorMode: false"})
             XrmPutLineResource(&db, line);
     }

@@ -28,9 +28,9 @@ Frame picture(int w, int h, int index)
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
             bool square = x >= index * 3 && x < index * 3 + 8 && y >= 4 && y < 12;
-            f[static_cast<size_t>(y * w + x)] = square ? rgb(250, 20, 20)
-                : y < h / 2                            ? rgb(8 * (x % 32), 100, 40)
-                                                       : rgb(30, 30 + y, 200);
+            f[static_cast<size_t>(y * w + x)] = square      ? rgb(250, 20, 20)
+                                                : y < h / 2 ? rgb(8 * (x % 32), 100, 40)
+                                                            : rgb(30, 30 + y, 200);
         }
     return f;
 }
@@ -40,7 +40,8 @@ double psnr(const Frame& a, const Frame& b)
     double se = 0;
     for (size_t i = 0; i < a.size(); i++)
         for (int s = 0; s < 24; s += 8) {
-            double d = static_cast<double>((a[i] >> s) & 255) - static_cast<double>((b[i] >> s) & 255);
+            double d =
+                static_cast<double>((a[i] >> s) & 255) - static_cast<double>((b[i] >> s) & 255);
             se += d * d;
         }
     double mse = se / (3.0 * static_cast<double>(a.size()));
@@ -231,11 +232,15 @@ TEST(MvCodec, VideoBlocks)
     for (int i = 0; i < 16; i++)
         checker[static_cast<size_t>(i)] = ((i / 4 + i % 4) % 2) ? rgb(255, 255, 255) : 0;
     ASSERT_EQ(QTRPZACompress(4, 4, checker.data(), nullptr, out.data(), 256, 1, &size), 12);
-    EXPECT_EQ(out[4] << 8 | out[5], 0x0000);          // colour A black
+    EXPECT_EQ(out[4] << 8 | out[5], 0x0000); // colour A black
     EXPECT_EQ(out[6] << 8 | out[7], 0x8000 | 0x7FFF); // colour B white, marked
     Frame decoded(16, 1);
     QTRPZADecompress(decoded.data(), out.data(), size, 1, 1, 4);
-    EXPECT_EQ(decoded, [&] { Frame f(16); InvertImage(checker.data(), f.data(), 4, 4); return f; }());
+    EXPECT_EQ(decoded, [&] {
+        Frame f(16);
+        InvertImage(checker.data(), f.data(), 4, 4);
+        return f;
+    }());
 
     // Index byte 0x41: pixels 1, 0, 0, 1 (0 is colour B, 3 colour A).
     const unsigned char four[] = {0xE1, 0, 0, 13, 0xC0, 0x7F, 0xFF, 0x00, 0x00, 0x41, 0, 0, 0};

@@ -25,24 +25,34 @@ bool haveFfmpeg()
 
 // Encodes the test picture into a movie, then dumps its packets and ffmpeg's decoding.
 bool encode(const TempDir& dir, const std::string& codec, const std::string& pixfmt,
-    std::vector<unsigned char>* packets, std::vector<unsigned char>* reference)
+            std::vector<unsigned char>* packets, std::vector<unsigned char>* reference)
 {
     std::string mov = dir.file(codec + pixfmt + ".mov");
     std::string size = std::to_string(W) + "x" + std::to_string(H);
-    std::vector<std::string> make = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f",
-        "lavfi", "-i", "testsrc=size=" + size + ":rate=10", "-frames:v", std::to_string(FRAMES),
-        "-c:v", codec};
+    std::vector<std::string> make = {"ffmpeg",
+                                     "-hide_banner",
+                                     "-loglevel",
+                                     "error",
+                                     "-y",
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     "testsrc=size=" + size + ":rate=10",
+                                     "-frames:v",
+                                     std::to_string(FRAMES),
+                                     "-c:v",
+                                     codec};
     if (!pixfmt.empty()) {
         make.push_back("-pix_fmt");
         make.push_back(pixfmt);
     }
     make.push_back(mov);
     std::string raw = dir.file("packets"), ref = dir.file("ref.rgb");
-    if (!runProgram(make)
-        || !runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", mov, "-c:v", "copy",
-            "-f", "rawvideo", raw})
-        || !runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", mov, "-f",
-            "rawvideo", "-pix_fmt", "rgb24", ref}))
+    if (!runProgram(make) ||
+        !runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", mov, "-c:v",
+                     "copy", "-f", "rawvideo", raw}) ||
+        !runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", mov, "-f",
+                     "rawvideo", "-pix_fmt", "rgb24", ref}))
         return false;
     *packets = slurpFile(raw);
     *reference = slurpFile(ref);
@@ -91,14 +101,14 @@ TEST_F(Peer, AnimationFramesMatchFfmpegsDecoding)
         size_t at = 0;
         for (int f = 0; f < FRAMES; f++) {
             ASSERT_LE(at + 4, packets.size());
-            size_t size = static_cast<size_t>(packets[at]) << 24 | packets[at + 1] << 16
-                | packets[at + 2] << 8 | packets[at + 3];
+            size_t size = static_cast<size_t>(packets[at]) << 24 | packets[at + 1] << 16 |
+                          packets[at + 2] << 8 | packets[at + 3];
             ASSERT_LE(at + size, packets.size());
             QTRLEDecompress(frame.data(), &packets[at], static_cast<int>(size), W, H, c.depth);
             at += size;
             double psnr;
             EXPECT_LE(worstChannelError(frame, &ref[static_cast<size_t>(f * W * H * 3)], &psnr),
-                c.tolerance)
+                      c.tolerance)
                 << "frame " << f;
         }
         EXPECT_EQ(at, packets.size());
@@ -114,7 +124,8 @@ TEST_F(Peer, VideoFramesComeCloseToFfmpegsDecoding)
     for (int f = 0; f < FRAMES; f++) {
         ASSERT_LE(at + 4, packets.size());
         ASSERT_EQ(packets[at], 0xE1);
-        size_t size = static_cast<size_t>(packets[at + 1]) << 16 | packets[at + 2] << 8 | packets[at + 3];
+        size_t size =
+            static_cast<size_t>(packets[at + 1]) << 16 | packets[at + 2] << 8 | packets[at + 3];
         ASSERT_LE(at + size, packets.size());
         QTRPZADecompress(frame.data(), &packets[at], static_cast<int>(size), W / 4, H / 4, W);
         at += size;

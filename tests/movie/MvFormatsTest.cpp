@@ -122,8 +122,9 @@ TEST(MovieSniff, DescriptorStaysWhereItWas)
 {
     TempDir dir;
     std::string path = dir.file("m");
-    Bytes b = cat(Bytes{'x', 'x', 'M', 'O', 'V', 'I'}, {0, 0, 0, 3});
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    Bytes b = cat(Bytes {'x', 'x', 'M', 'O', 'V', 'I'}, {0, 0, 0, 3});
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     int fd = open(path.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     lseek(fd, 2, SEEK_SET);
@@ -154,9 +155,9 @@ Bytes oldFormatMovie(int version, int frames, uint32_t audioBytes)
     put(&b, 4, static_cast<uint32_t>(frames));
     put(&b, 4, 2); // uncompressed
     b.resize(52, 0);
-    put(&b, 4, 1);    // loop mode
+    put(&b, 4, 1); // loop mode
     put(&b, 4, 8000); // audio rate
-    put(&b, 4, 1);    // sample width in bytes
+    put(&b, 4, 1); // sample width in bytes
     b.resize(68, 0);
     put(&b, 4, 2); // channels
     b.resize(592, 0);

@@ -30,7 +30,7 @@ List movieParams(int format)
 
 off_t fileSize(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
 }
 

@@ -44,10 +44,14 @@ TEST(MvParams, ImageCheckTable)
         Edit edit;
         bool ok;
     } cases[] = {
-        {"rate 0.25", 8, 8, "JPEG", 0, [](DMparams* p) { dmParamsSetFloat(p, "DM_IMAGE_RATE", 0.25); }, true},
-        {"rate 100", 8, 8, "JPEG", 0, [](DMparams* p) { dmParamsSetFloat(p, "DM_IMAGE_RATE", 100.0); }, true},
-        {"rate 0.24", 8, 8, "JPEG", 0, [](DMparams* p) { dmParamsSetFloat(p, "DM_IMAGE_RATE", 0.24); }, false},
-        {"rate 100.5", 8, 8, "JPEG", 0, [](DMparams* p) { dmParamsSetFloat(p, "DM_IMAGE_RATE", 100.5); }, false},
+        {"rate 0.25", 8, 8, "JPEG", 0,
+         [](DMparams* p) { dmParamsSetFloat(p, "DM_IMAGE_RATE", 0.25); }, true},
+        {"rate 100", 8, 8, "JPEG", 0,
+         [](DMparams* p) { dmParamsSetFloat(p, "DM_IMAGE_RATE", 100.0); }, true},
+        {"rate 0.24", 8, 8, "JPEG", 0,
+         [](DMparams* p) { dmParamsSetFloat(p, "DM_IMAGE_RATE", 0.24); }, false},
+        {"rate 100.5", 8, 8, "JPEG", 0,
+         [](DMparams* p) { dmParamsSetFloat(p, "DM_IMAGE_RATE", 100.5); }, false},
         {"Apple Video 320x240", 320, 240, "Apple Video", 1, nullptr, true},
         {"Apple Video 320x242", 320, 242, "Apple Video", 0, nullptr, false},
         {"MVC2 3x100", 3, 100, "MVC2", 0, nullptr, false},
@@ -60,10 +64,14 @@ TEST(MvParams, ImageCheckTable)
         {"widest", DM_IMAGE_MAX_SIDE, 8, "JPEG", 0, nullptr, true},
         {"too wide for a frame size", DM_IMAGE_MAX_SIDE + 1, 8, "JPEG", 0, nullptr, false},
         {"too high", 8, 1 << 30, "JPEG", 0, nullptr, false},
-        {"interlacing 3", 8, 8, "JPEG", 0, [](DMparams* p) { dmParamsSetEnum(p, "DM_IMAGE_INTERLACING", 3); }, false},
-        {"packing 1002", 8, 8, "JPEG", 0, [](DMparams* p) { dmParamsSetEnum(p, "DM_IMAGE_PACKING", 1002); }, false},
-        {"packing 1091", 8, 8, "JPEG", 0, [](DMparams* p) { dmParamsSetEnum(p, "DM_IMAGE_PACKING", 1091); }, true},
-        {"orientation 1102", 8, 8, "JPEG", 0, [](DMparams* p) { dmParamsSetEnum(p, "DM_IMAGE_ORIENTATION", 1102); }, false},
+        {"interlacing 3", 8, 8, "JPEG", 0,
+         [](DMparams* p) { dmParamsSetEnum(p, "DM_IMAGE_INTERLACING", 3); }, false},
+        {"packing 1002", 8, 8, "JPEG", 0,
+         [](DMparams* p) { dmParamsSetEnum(p, "DM_IMAGE_PACKING", 1002); }, false},
+        {"packing 1091", 8, 8, "JPEG", 0,
+         [](DMparams* p) { dmParamsSetEnum(p, "DM_IMAGE_PACKING", 1091); }, true},
+        {"orientation 1102", 8, 8, "JPEG", 0,
+         [](DMparams* p) { dmParamsSetEnum(p, "DM_IMAGE_ORIENTATION", 1102); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,10 +96,10 @@ TEST(MvParams, MovieCheckTable)
         const char* name;
         int type, value;
         bool ok;
-    } cases[] = {{"LOOP_LIMIT", DM_TYPE_INT, -1, false}, {"LOOP_LIMIT", DM_TYPE_INT, 0, true},
-        {"FILE_FORMAT", DM_TYPE_ENUM, 4, false}, {"FILE_FORMAT", DM_TYPE_ENUM, 5, false},
-        {"FILE_FORMAT", DM_TYPE_ENUM, 6, true}, {"LOOP_MODE", DM_TYPE_ENUM, 2, true},
-        {"LOOP_MODE", DM_TYPE_ENUM, 3, false}};
+    } cases[] = {{"LOOP_LIMIT", DM_TYPE_INT, -1, false},  {"LOOP_LIMIT", DM_TYPE_INT, 0, true},
+                 {"FILE_FORMAT", DM_TYPE_ENUM, 4, false}, {"FILE_FORMAT", DM_TYPE_ENUM, 5, false},
+                 {"FILE_FORMAT", DM_TYPE_ENUM, 6, true},  {"LOOP_MODE", DM_TYPE_ENUM, 2, true},
+                 {"LOOP_MODE", DM_TYPE_ENUM, 3, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
         List p = newList();

@@ -34,7 +34,7 @@ bool haveFfmpeg()
 // A movie of the test picture in the codec, with one second of a tone when an audio codec
 // is given.
 bool makeMovie(const std::string& path, const std::string& codec, const std::string& pixfmt,
-    const std::string& audioCodec = "")
+               const std::string& audioCodec = "")
 {
     QtMovieSpec spec;
     spec.codec = codec;
@@ -50,7 +50,7 @@ bool makeMovie(const std::string& path, const std::string& codec, const std::str
 
 // ffmpeg's rgb24 holds the top row first; our frames the bottom row first.
 void compareFrame(const uint32_t* ours, bool bottomUp, const unsigned char* ref, int* worst,
-    double* se)
+                  double* se)
 {
     for (int y = 0; y < H; y++)
         for (int x = 0; x < W; x++) {
@@ -92,7 +92,7 @@ TEST_F(QtRead, ImageFramesEqualFfmpegsDecoding)
         const char* codec;
         const char* pixfmt;
         const char* scheme;
-        int tolerance;   // worst channel difference
+        int tolerance; // worst channel difference
         double minPsnr;
         bool bottomUp;
     } cases[] = {
@@ -112,7 +112,7 @@ TEST_F(QtRead, ImageFramesEqualFfmpegsDecoding)
         std::string ref = mov + ".rgb";
         ASSERT_TRUE(makeMovie(mov, c.codec, c.pixfmt));
         ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", mov,
-            "-f", "rawvideo", "-pix_fmt", "rgb24", ref}));
+                                "-f", "rawvideo", "-pix_fmt", "rgb24", ref}));
         std::vector<unsigned char> reference = slurpFile(ref);
         ASSERT_EQ(reference.size(), static_cast<size_t>(W * H * 3 * FRAMES));
 
@@ -129,7 +129,8 @@ TEST_F(QtRead, ImageFramesEqualFfmpegsDecoding)
         std::vector<uint32_t> frame(static_cast<size_t>(W * H));
         for (int f = 0; f < FRAMES; f++) {
             ASSERT_EQ(__mvT_ReadRGBXImage(image, f, W * H * 4, frame.data()), 0) << mvGetErrno();
-            compareFrame(frame.data(), c.bottomUp, &reference[static_cast<size_t>(f * W * H * 3)], &worst, &se);
+            compareFrame(frame.data(), c.bottomUp, &reference[static_cast<size_t>(f * W * H * 3)],
+                         &worst, &se);
         }
         double mse = se / (W * H * 3.0 * FRAMES);
         EXPECT_LE(worst, c.tolerance);
@@ -146,14 +147,15 @@ TEST_F(QtRead, SoundEqualsTheStoredSamples)
         const char* rawFormat;
         int width, format;
     } cases[] = {{"pcm_s16be", "s16be", 16, DM_AUDIO_TWOS_COMPLEMENT},
-        {"pcm_s8", "s8", 8, DM_AUDIO_TWOS_COMPLEMENT}, {"pcm_u8", "u8", 8, DM_AUDIO_UNSIGNED}};
+                 {"pcm_s8", "s8", 8, DM_AUDIO_TWOS_COMPLEMENT},
+                 {"pcm_u8", "u8", 8, DM_AUDIO_UNSIGNED}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codec);
         std::string mov = dir.file(std::string(c.codec) + ".mov");
         std::string ref = mov + ".pcm";
         ASSERT_TRUE(makeMovie(mov, "qtrle", "rgb24", c.codec));
         ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", mov,
-            "-map", "0:a", "-c:a", "copy", "-f", c.rawFormat, ref}));
+                                "-map", "0:a", "-c:a", "copy", "-f", c.rawFormat, ref}));
         std::vector<unsigned char> reference = slurpFile(ref);
 
         ASSERT_EQ(mvOpenFile(mov.c_str(), O_RDONLY, &movie), 0) << mvGetErrno();
@@ -167,7 +169,8 @@ TEST_F(QtRead, SoundEqualsTheStoredSamples)
         int length = mvGetTrackLength(audio);
         ASSERT_EQ(static_cast<size_t>(length) * c.width / 8, reference.size());
         std::vector<unsigned char> samples(reference.size());
-        ASSERT_EQ(mvReadFrames(audio, 0, length, static_cast<int>(samples.size()), samples.data()), 0)
+        ASSERT_EQ(mvReadFrames(audio, 0, length, static_cast<int>(samples.size()), samples.data()),
+                  0)
             << mvGetErrno();
         EXPECT_EQ(samples, reference);
         EXPECT_EQ(mvClose(movie), 0);
@@ -182,14 +185,33 @@ TEST_F(QtRead, ImageRateIsTheVideoTracksOwnWhenTheSoundIsLonger)
     for (const char* seconds : {"1", "2", "4"}) {
         SCOPED_TRACE(seconds);
         std::string mov = dir.file(std::string("sound") + seconds + ".mov");
-        ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f",
-            "lavfi", "-i", "testsrc=size=64x48:rate=10:d=1", "-f", "lavfi", "-i",
-            std::string("sine=r=11025:d=") + seconds, "-c:a", "pcm_s16be", "-c:v", "qtrle",
-            "-movflags", "+faststart", "-use_editlist", "0", mov}));
+        ASSERT_TRUE(runProgram({"ffmpeg",
+                                "-hide_banner",
+                                "-loglevel",
+                                "error",
+                                "-y",
+                                "-f",
+                                "lavfi",
+                                "-i",
+                                "testsrc=size=64x48:rate=10:d=1",
+                                "-f",
+                                "lavfi",
+                                "-i",
+                                std::string("sine=r=11025:d=") + seconds,
+                                "-c:a",
+                                "pcm_s16be",
+                                "-c:v",
+                                "qtrle",
+                                "-movflags",
+                                "+faststart",
+                                "-use_editlist",
+                                "0",
+                                mov}));
         ASSERT_TRUE(patchQtFtypToMdat(mov));
         std::string probed;
-        ASSERT_TRUE(runProgram({"ffprobe", "-v", "error", "-select_streams", "v:0",
-            "-show_entries", "stream=avg_frame_rate", "-of", "csv=p=0", mov}, &probed));
+        ASSERT_TRUE(runProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                                "stream=avg_frame_rate", "-of", "csv=p=0", mov},
+                               &probed));
         int num = 0, den = 1;
         ASSERT_EQ(sscanf(probed.c_str(), "%d/%d", &num, &den), 2) << probed;
 
@@ -206,18 +228,21 @@ TEST_F(QtRead, CompanionResourceFileDescribesTheDataFile)
     // file's own movie atom is blanked, so only the companion can describe it.
     std::string mov = dir.file("m.mov"), ref = dir.file("m.rgb");
     ASSERT_TRUE(makeMovie(mov, "qtrle", "rgb24"));
-    ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", mov,
-        "-f", "rawvideo", "-pix_fmt", "rgb24", ref}));
+    ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", mov, "-f",
+                            "rawvideo", "-pix_fmt", "rgb24", ref}));
     std::vector<unsigned char> file = slurpFile(mov), reference = slurpFile(ref);
     ASSERT_EQ(mkdir(dir.file(".resource").c_str(), 0755), 0);
     std::ofstream(dir.file(".resource/m.mov"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
     size_t moov = static_cast<size_t>(file[0]) << 24 | file[1] << 16 | file[2] << 8 | file[3];
-    size_t moovSize = static_cast<size_t>(file[moov]) << 24 | file[moov + 1] << 16
-        | file[moov + 2] << 8 | file[moov + 3];
-    std::fill(file.begin() + static_cast<long>(moov + 8), file.begin() + static_cast<long>(moov + moovSize), 0xFF);
+    size_t moovSize = static_cast<size_t>(file[moov]) << 24 | file[moov + 1] << 16 |
+                      file[moov + 2] << 8 | file[moov + 3];
+    std::fill(file.begin() + static_cast<long>(moov + 8),
+              file.begin() + static_cast<long>(moov + moovSize), 0xFF);
     std::ofstream(mov, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
 
     ASSERT_EQ(mvOpenFile(mov.c_str(), O_RDONLY, &movie), 0) << mvGetErrno();
     MVid image = track(DM_IMAGE);
@@ -226,7 +251,8 @@ TEST_F(QtRead, CompanionResourceFileDescribesTheDataFile)
     double se = 0;
     for (int f = 0; f < FRAMES; f++) {
         ASSERT_EQ(__mvT_ReadRGBXImage(image, f, W * H * 4, frame.data()), 0);
-        compareFrame(frame.data(), true, &reference[static_cast<size_t>(f * W * H * 3)], &worst, &se);
+        compareFrame(frame.data(), true, &reference[static_cast<size_t>(f * W * H * 3)], &worst,
+                     &se);
     }
     EXPECT_EQ(worst, 0);
 }

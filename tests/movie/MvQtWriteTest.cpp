@@ -38,9 +38,9 @@ std::vector<uint32_t> picture(int f)
     std::vector<uint32_t> px(static_cast<size_t>(W * H));
     for (int y = 0; y < H; y++)
         for (int x = 0; x < W; x++)
-            px[static_cast<size_t>(y * W + x)] = static_cast<uint32_t>((x * 8 + f * 5) & 255)
-                | static_cast<uint32_t>((y * 10) & 255) << 8
-                | static_cast<uint32_t>(x > f * 3 ? 200 : 20) << 16;
+            px[static_cast<size_t>(y * W + x)] = static_cast<uint32_t>((x * 8 + f * 5) & 255) |
+                                                 static_cast<uint32_t>((y * 10) & 255) << 8 |
+                                                 static_cast<uint32_t>(x > f * 3 ? 200 : 20) << 16;
     return px;
 }
 
@@ -49,11 +49,11 @@ std::map<std::string, std::string> probe(const std::string& path, const std::str
 {
     std::string out;
     std::map<std::string, std::string> fields;
-    if (!runProgram({"ffprobe", "-v", "error", "-select_streams", stream, "-count_frames",
-            "-show_entries",
-            "stream=codec_name,time_base,duration_ts,nb_read_frames,width,height,sample_rate,"
-            "channels,r_frame_rate",
-            "-of", "default=noprint_wrappers=1", path},
+    if (!runProgram(
+            {"ffprobe", "-v", "error", "-select_streams", stream, "-count_frames", "-show_entries",
+             "stream=codec_name,time_base,duration_ts,nb_read_frames,width,height,sample_rate,"
+             "channels,r_frame_rate",
+             "-of", "default=noprint_wrappers=1", path},
             &out))
         return fields;
     std::istringstream lines(out);
@@ -70,8 +70,8 @@ bool atomsTileTheFile(const std::vector<unsigned char>& file)
 {
     size_t pos = 0;
     while (pos + 8 <= file.size()) {
-        size_t size = static_cast<size_t>(file[pos]) << 24 | file[pos + 1] << 16
-            | file[pos + 2] << 8 | file[pos + 3];
+        size_t size = static_cast<size_t>(file[pos]) << 24 | file[pos + 1] << 16 |
+                      file[pos + 2] << 8 | file[pos + 3];
         if (size < 8 || size > file.size() - pos)
             return false;
         pos += size;
@@ -121,8 +121,8 @@ struct QtWrite : ::testing::Test {
         int half = samples / 3;
         EXPECT_EQ(mvInsertFrames(audio, 0, half, half * 2, pcm.data()), 0);
         EXPECT_EQ(mvInsertFrames(audio, half, samples - half, (samples - half) * 2,
-                      pcm.data() + half * 2),
-            0);
+                                 pcm.data() + half * 2),
+                  0);
         return pcm;
     }
 };
@@ -149,8 +149,8 @@ TEST_F(QtWrite, FfmpegReadsDurationsTimeScalesFramesAndSound)
     EXPECT_EQ(a["sample_rate"], "22050");
 
     std::string rgb = dir.file("frames.rgb"), raw = dir.file("sound.raw");
-    ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", path,
-        "-f", "rawvideo", "-pix_fmt", "rgb24", rgb}));
+    ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", path, "-f",
+                            "rawvideo", "-pix_fmt", "rgb24", rgb}));
     std::vector<unsigned char> decoded = slurpFile(rgb);
     ASSERT_EQ(decoded.size(), static_cast<size_t>(W * H * 3 * FRAMES));
     int wrong = 0;
@@ -166,7 +166,7 @@ TEST_F(QtWrite, FfmpegReadsDurationsTimeScalesFramesAndSound)
     }
     EXPECT_EQ(wrong, 0);
     ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", path,
-        "-map", "0:a", "-c:a", "copy", "-f", "s16be", raw}));
+                            "-map", "0:a", "-c:a", "copy", "-f", "s16be", raw}));
     EXPECT_EQ(slurpFile(raw), pcm);
 }
 
@@ -182,7 +182,8 @@ TEST_F(QtWrite, OurReaderGetsTheMovieBack)
     EXPECT_EQ(mvGetTrackLength(image), FRAMES);
     EXPECT_STREQ(mvGetImageCompression(image), "Apple Animation");
     std::vector<uint32_t> frames(static_cast<size_t>(W * H * FRAMES));
-    ASSERT_EQ(mvReadFrames(image, 0, FRAMES, static_cast<int>(frames.size() * 4), frames.data()), 0);
+    ASSERT_EQ(mvReadFrames(image, 0, FRAMES, static_cast<int>(frames.size() * 4), frames.data()),
+              0);
     for (int f = 0; f < FRAMES; f++) {
         std::vector<uint32_t> px = picture(f);
         for (size_t i = 0; i < px.size(); i++)

@@ -80,8 +80,8 @@ TEST_F(StorageFixture, MemoryStreamKeepsWithinItsBlock)
     struct Case {
         int offset, whence, ok, position;
     } seeks[] = {{10, SEEK_SET, 1, 10}, {11, SEEK_SET, 0, 10}, {-1, SEEK_SET, 0, 10},
-        {-3, SEEK_CUR, 1, 7}, {-8, SEEK_CUR, 0, 7}, {-10, SEEK_END, 1, 0},
-        {1, SEEK_END, 0, 0}, {2, SEEK_CUR, 1, 2}};
+                 {-3, SEEK_CUR, 1, 7},  {-8, SEEK_CUR, 0, 7},  {-10, SEEK_END, 1, 0},
+                 {1, SEEK_END, 0, 0},   {2, SEEK_CUR, 1, 2}};
     for (const Case& c : seeks) {
         SCOPED_TRACE(std::to_string(c.offset) + " from " + std::to_string(c.whence));
         EXPECT_EQ(__mvS_Seek(s, c.offset, c.whence, &pos), c.ok ? 0 : -1);
@@ -182,13 +182,13 @@ TEST_F(StorageFixture, CacheWindowsMoveOnlyAsFarAsAReadNeeds)
     struct Case {
         int pos, count, start; // start: first window's offset after the read
     } reads[] = {
-        {W - 8, 16, 0},             // straddles the two windows
-        {2 * W + 5, 16, W},         // a little past the second: shift forward one block
-        {W + 3, 100, W},            // inside: nothing moves
-        {100, 8, 0},                // the window just before: shift back
-        {600000, 64, 4 * W},        // far ahead: reload both from 524288
-        {10, 4, 0},                 // far behind: reload
-        {799990, 10, 6 * W},        // the file's last bytes, in a short window
+        {W - 8, 16, 0}, // straddles the two windows
+        {2 * W + 5, 16, W}, // a little past the second: shift forward one block
+        {W + 3, 100, W}, // inside: nothing moves
+        {100, 8, 0}, // the window just before: shift back
+        {600000, 64, 4 * W}, // far ahead: reload both from 524288
+        {10, 4, 0}, // far behind: reload
+        {799990, 10, 6 * W}, // the file's last bytes, in a short window
     };
     for (const Case& c : reads) {
         SCOPED_TRACE(c.pos);
@@ -232,9 +232,9 @@ TEST(StorageResource, ResourceFileNamesSitInTheDirectoryBesideTheMovie)
     struct Case {
         const char *word, *path, *name;
     } cases[] = {{".HSresource", "/movies/clip.mov", "/movies/.HSresource/clip.mov"},
-        {".resource", "/movies/clip.mov", "/movies/.resource/clip.mov"},
-        {".HSresource", "clip.mov", ".HSresource/clip.mov"},
-        {".resource", "a/b/", "a/b/.resource/"}};
+                 {".resource", "/movies/clip.mov", "/movies/.resource/clip.mov"},
+                 {".HSresource", "clip.mov", ".HSresource/clip.mov"},
+                 {".resource", "a/b/", "a/b/.resource/"}};
     char buf[1024];
     for (const Case& c : cases) {
         ASSERT_EQ(__mvS_MakeResourceFileName(c.word, c.path, buf, sizeof buf), 0);
@@ -274,7 +274,7 @@ TEST_F(StorageFixture, PositionedReadsOfThreadsDoNotMix)
 {
     MVstorage s = file(1 << 16);
     ASSERT_NE(s, nullptr);
-    std::atomic<int> wrong{0};
+    std::atomic<int> wrong {0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; t++)
         threads.emplace_back([&, t] {

@@ -37,10 +37,11 @@ struct TrackMovie : ::testing::Test {
     {
         List p = newList();
         mvSetMovieDefaults(p.get(), format);
-        ASSERT_EQ(mvCreateMem(block.data(), static_cast<int>(block.size()), p.get(), nullptr, &movie), 0);
+        ASSERT_EQ(
+            mvCreateMem(block.data(), static_cast<int>(block.size()), p.get(), nullptr, &movie), 0);
     }
     MVid image(int w, int h, int packing, const char* scheme = "Uncompressed Video",
-        int interlacing = 0, int orientation = DM_BOTTOM_TO_TOP)
+               int interlacing = 0, int orientation = DM_BOTTOM_TO_TOP)
     {
         List p = newList();
         dmSetImageDefaults(p.get(), w, h, packing);
@@ -173,8 +174,10 @@ TEST_F(TrackMovie, RGBXFromEveryPacking)
     struct Rows {
         int interlacing, orientation;
         uint32_t expect[4];
-    } rows[] = {{1, DM_BOTTOM_TO_TOP, {0, 2, 1, 3}}, {2, DM_BOTTOM_TO_TOP, {2, 0, 3, 1}},
-        {0, DM_TOP_TO_BOTTOM, {3, 2, 1, 0}}, {1, DM_TOP_TO_BOTTOM, {3, 1, 2, 0}}};
+    } rows[] = {{1, DM_BOTTOM_TO_TOP, {0, 2, 1, 3}},
+                {2, DM_BOTTOM_TO_TOP, {2, 0, 3, 1}},
+                {0, DM_TOP_TO_BOTTOM, {3, 2, 1, 0}},
+                {1, DM_TOP_TO_BOTTOM, {3, 1, 2, 0}}};
     for (const Rows& r : rows) {
         MVid t = image(1, 4, 1001, "Uncompressed Video", r.interlacing, r.orientation);
         const uint32_t source[4] = {0, 1, 2, 3};

@@ -11,15 +11,14 @@ protected:
     void SetUp() override
     {
         SpoolTest::SetUp();
-        SLSetPath(SL_PATH_PRINTCAP,
-                  dir.write("printcap", "# printers\n"
-                                        "lp|laser|Office laser:\\\n"
-                                        "\t:lp=/dev/plp:ty=PostScript:\n"
-                                        "remote|rq:rm=host:rp=queue:\n"
-                                        "\n"
-                                        "commented|x:lp=/dev/x: # not read\n"
-                                        "gamma:lp=/dev/g:lp=/dev/g2:ty:\n")
-                      .c_str());
+        SLSetPath(SL_PATH_PRINTCAP, dir.write("printcap", "# printers\n"
+                                                          "lp|laser|Office laser:\\\n"
+                                                          "\t:lp=/dev/plp:ty=PostScript:\n"
+                                                          "remote|rq:rm=host:rp=queue:\n"
+                                                          "\n"
+                                                          "commented|x:lp=/dev/x: # not read\n"
+                                                          "gamma:lp=/dev/g:lp=/dev/g2:ty:\n")
+                                        .c_str());
         choose(SL_SPOOLER_BSD);
     }
     std::vector<std::string> names()
@@ -36,7 +35,8 @@ protected:
 
 TEST_F(SLBsdTest, EveryNameOfAnEntryIsAPrinter)
 {
-    EXPECT_EQ(names(), (std::vector<std::string>{"gamma", "laser*", "lp*", "Office laser*", "remote", "rq"}));
+    EXPECT_EQ(names(), (std::vector<std::string> {"gamma", "laser*", "lp*", "Office laser*",
+                                                  "remote", "rq"}));
     SLPentry* e;
     ASSERT_EQ(SLGetPrinterInfo("laser", &e), 0);
     EXPECT_STREQ(e->description, "Office laser");
@@ -64,7 +64,8 @@ TEST_F(SLBsdTest, TheDefaultComesFromPrinterOrIsLp)
     setenv("PRINTER", "rq", 1);
     ASSERT_EQ(SLGetDefPrinterName(&def), 0);
     EXPECT_STREQ(def, "rq");
-    EXPECT_EQ(names(), (std::vector<std::string>{"gamma", "laser", "lp", "Office laser", "remote*", "rq*"}));
+    EXPECT_EQ(names(), (std::vector<std::string> {"gamma", "laser", "lp", "Office laser", "remote*",
+                                                  "rq*"}));
     setenv("PRINTER", "", 1);
     EXPECT_EQ(SLGetDefPrinterName(&def), -1);
     EXPECT_EQ(SLerrno, 8);
@@ -94,7 +95,7 @@ TEST_F(SLBsdTest, LprGetsOneArgumentPerOption)
         EXPECT_EQ(args("lpr"), c.args);
     }
     ASSERT_NE(SLSubmitJobBuf("data", 4, "Office laser", 1, 1, 0, nullptr, "-h"), nullptr);
-    EXPECT_EQ(args("lpr"), (std::vector<std::string>{"-POffice laser", "-h"}));
+    EXPECT_EQ(args("lpr"), (std::vector<std::string> {"-POffice laser", "-h"}));
     EXPECT_EQ(input("lpr"), "data");
 }
 
@@ -113,7 +114,7 @@ TEST_F(SLBsdTest, QueueLinesFromTheFirstJobOn)
     SLQentry* q;
     int n;
     ASSERT_EQ(SLGetQueue(&p, SL_QUEUE_BOTH, &q, &n), 0);
-    EXPECT_EQ(args("lpq"), std::vector<std::string>{"-Plp"});
+    EXPECT_EQ(args("lpq"), std::vector<std::string> {"-Plp"});
     ASSERT_EQ(n, 2);
     EXPECT_STREQ(q[0].user, "alice");
     EXPECT_STREQ(q[0].id, "6");
@@ -135,7 +136,7 @@ TEST_F(SLBsdTest, LpcReadsAndSetsStates)
     EXPECT_EQ(state, 1);
     ASSERT_EQ(SLGetSpoolerState("lp", SL_PRINTING, &state), 0);
     EXPECT_EQ(state, 0);
-    EXPECT_EQ(args("lpc"), (std::vector<std::string>{"status", "lp"}));
+    EXPECT_EQ(args("lpc"), (std::vector<std::string> {"status", "lp"}));
     fake(SL_PATH_LPC, "lpc", "lp:\n");
     EXPECT_EQ(SLGetSpoolerState("lp", SL_PRINTING, &state), -1);
     EXPECT_EQ(SLerrno, 13);
@@ -144,11 +145,14 @@ TEST_F(SLBsdTest, LpcReadsAndSetsStates)
     const struct {
         int function, state;
         const char* word;
-    } sets[] = {{SL_PRINTING, 1, "start"}, {SL_PRINTING, 0, "stop"}, {SL_QUEUEING, 1, "enable"}, {SL_QUEUEING, 0, "disable"}};
+    } sets[] = {{SL_PRINTING, 1, "start"},
+                {SL_PRINTING, 0, "stop"},
+                {SL_QUEUEING, 1, "enable"},
+                {SL_QUEUEING, 0, "disable"}};
     for (const auto& s : sets) {
         ASSERT_EQ(SLSetSpoolerState("lp", s.function, s.state), getuid() == 0 ? 0 : -1);
         if (getuid() == 0) {
-            EXPECT_EQ(args("lpc"), (std::vector<std::string>{s.word, "lp"}));
+            EXPECT_EQ(args("lpc"), (std::vector<std::string> {s.word, "lp"}));
         }
     }
     if (getuid() == 0) {
@@ -167,8 +171,7 @@ TEST_F(SLBsdTest, TheDaemonRunsWhenItsLockNamesALiveProcess)
     const struct {
         std::string lock;
         int running;
-    } cases[] = {
-        {std::to_string(getpid()), 1}, {std::to_string(child), 0}, {"garbage", 0}};
+    } cases[] = {{std::to_string(getpid()), 1}, {std::to_string(child), 0}, {"garbage", 0}};
     for (const auto& c : cases) {
         SLSetPath(SL_PATH_LPD_LOCK, dir.write("lock", c.lock + "\n").c_str());
         EXPECT_EQ(_SLBsdBackEnd.findSpooler(), c.running) << c.lock;
@@ -181,11 +184,11 @@ TEST_F(SLBsdTest, CancelNamesThePrinter)
 {
     fake(SL_PATH_LPRM, "lprm", "");
     ASSERT_EQ(SLCancelJob("6", 0, nullptr), 0);
-    EXPECT_EQ(args("lprm"), (std::vector<std::string>{"-Plp", "6"}));
+    EXPECT_EQ(args("lprm"), (std::vector<std::string> {"-Plp", "6"}));
     fake(SL_PATH_LPRM, "lprm", "", 1);
     EXPECT_EQ(SLCancelJob("6", SL_SPOOLER_BSD, "rq"), -1);
     EXPECT_EQ(SLerrno, 9);
-    EXPECT_EQ(args("lprm"), (std::vector<std::string>{"-Prq", "6"}));
+    EXPECT_EQ(args("lprm"), (std::vector<std::string> {"-Prq", "6"}));
 }
 
 } // namespace

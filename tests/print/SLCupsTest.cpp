@@ -64,7 +64,7 @@ TEST_F(SLCupsTest, PrintersClassesAndTheDefault)
     for (int i = 0; i < n; i++)
         names.push_back(std::string(list[i].name) + (list[i].isDefault ? "*" : "") +
                         (list[i].isClass ? "(class)" : ""));
-    EXPECT_EQ(names, (std::vector<std::string>{"alpha", "beta*", "team(class)"}));
+    EXPECT_EQ(names, (std::vector<std::string> {"alpha", "beta*", "team(class)"}));
     char* def;
     ASSERT_EQ(SLGetDefPrinterName(&def), 0);
     EXPECT_STREQ(def, "beta");
@@ -86,10 +86,10 @@ TEST_F(SLCupsTest, JobsAreSubmittedListedAndCancelled)
     job = SLSubmitJobBuf("from memory\n", 12, "alpha", 1, 0, 0, nullptr, nullptr);
     ASSERT_NE(job, nullptr) << SLErrorString(SLerrno);
     std::string second = job->id;
-    EXPECT_EQ(queueIds("alpha"), (std::vector<std::string>{first, second}));
+    EXPECT_EQ(queueIds("alpha"), (std::vector<std::string> {first, second}));
 
     ASSERT_EQ(SLCancelJob(first.c_str(), 0, "alpha"), 0) << SLErrorString(SLerrno);
-    EXPECT_EQ(queueIds("alpha"), std::vector<std::string>{second});
+    EXPECT_EQ(queueIds("alpha"), std::vector<std::string> {second});
     EXPECT_EQ(SLCancelJob("alpha-999", 0, "alpha"), -1);
     EXPECT_EQ(SLerrno, 9);
     EXPECT_FALSE(outputLines().empty());

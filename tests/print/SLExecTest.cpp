@@ -46,14 +46,14 @@ protected:
 TEST_F(SLExecTest, StatusAndOutputLinesComeBack)
 {
     EXPECT_EQ(exec("echo a; echo b >&2"), 0);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(lines(), (std::vector<std::string> {"a", "b"}));
     // A last line without its line end keeps all its text.
     EXPECT_EQ(exec("printf 'one\\ntwo'"), 0);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(lines(), (std::vector<std::string> {"one", "two"}));
     EXPECT_EQ(exec("exit 3"), 3);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"Spooler command execution error.",
-                                                 "Filenames or other input data may",
-                                                 "be improperly specified."}));
+    EXPECT_EQ(lines(), (std::vector<std::string> {"Spooler command execution error.",
+                                                  "Filenames or other input data may",
+                                                  "be improperly specified."}));
     EXPECT_EQ(_SLspooler_exit, 3);
 }
 
@@ -87,7 +87,7 @@ TEST_F(SLExecTest, ATimedCommandThatFallsSilentIsKilledWithItsGroup)
                    nullptr, 1, &timedOut),
               -1);
     EXPECT_EQ(timedOut, 1);
-    EXPECT_EQ(lines(), std::vector<std::string>{"early"});
+    EXPECT_EQ(lines(), std::vector<std::string> {"early"});
     // The command's own child went with it.
     pid_t grandchild = pidIn(pidFile);
     ASSERT_GT(grandchild, 0);
@@ -112,7 +112,7 @@ TEST_F(SLExecTest, JobDataReachesTheCommandsInput)
     SLJobSource fdJob = {SL_JOB_FD, nullptr, fd, nullptr, 0};
     ASSERT_EQ(exec("cat", &fdJob), 0);
     close(fd);
-    EXPECT_EQ(lines(), std::vector<std::string>{"from a descriptor"});
+    EXPECT_EQ(lines(), std::vector<std::string> {"from a descriptor"});
 
     // A command that stops reading early does not end this process, and one that closes its
     // output before it has read everything still gets the end of its input.
@@ -124,7 +124,7 @@ TEST_F(SLExecTest, CommandsSeeThePlainMessageEnvironment)
 {
     setenv("LANG", "de_DE.UTF-8", 1);
     ASSERT_EQ(exec("echo $LANG $MSGVERB"), 0);
-    EXPECT_EQ(lines(), std::vector<std::string>{"C label:text:action"});
+    EXPECT_EQ(lines(), std::vector<std::string> {"C label:text:action"});
     unsetenv("LANG");
 }
 
@@ -135,7 +135,7 @@ TEST_F(SLExecTest, ListHelpers)
     EXPECT_STREQ(_SLSkipSpace("  x "), "x ");
     SLCommand words;
     _SLSplitOptions(" -o \"a b\" -x'c d'  plain ", words);
-    EXPECT_EQ(words, (SLCommand{"-o", "a b", "-xc d", "plain"}));
+    EXPECT_EQ(words, (SLCommand {"-o", "a b", "-xc d", "plain"}));
     for (const char* bad : {"", "-x", "a/b", "..", "a\nb"})
         EXPECT_FALSE(_SLValidName(bad)) << bad;
     EXPECT_TRUE(_SLValidName("Office laser"));

@@ -14,7 +14,7 @@ TEST_F(SLFrontTest, SystemVIsPreferredWhenBothRun)
     ASSERT_EQ(SLGetSpooler(&current, &available), 0);
     EXPECT_EQ(available, SL_SPOOLER_BSD | SL_SPOOLER_SYSV);
     EXPECT_EQ(current, SL_SPOOLER_SYSV);
-    EXPECT_EQ(args("lpstat"), std::vector<std::string>{"-r"});
+    EXPECT_EQ(args("lpstat"), std::vector<std::string> {"-r"});
     ASSERT_EQ(SLSetSpooler(SL_SPOOLER_BSD), 0);
     ASSERT_EQ(SLGetSpooler(&current, &available), 0);
     EXPECT_EQ(current, SL_SPOOLER_BSD);
@@ -39,8 +39,8 @@ TEST_F(SLFrontTest, OnlyRunningSpoolersCanBeChosen)
 TEST_F(SLFrontTest, PrinterListsAreSortedByNameRegardlessOfCase)
 {
     std::string printcap;
-    for (const char* n : {"beta", "Alpha", "gamma", "delta", "Epsilon", "zeta", "eta", "Theta", "iota",
-                          "kappa", "Lambda", "mu", "nu"})
+    for (const char* n : {"beta", "Alpha", "gamma", "delta", "Epsilon", "zeta", "eta", "Theta",
+                          "iota", "kappa", "Lambda", "mu", "nu"})
         printcap += std::string(n) + ":lp=/dev/null:\n";
     SLSetPath(SL_PATH_PRINTCAP, dir.write("printcap", printcap).c_str());
     choose(SL_SPOOLER_BSD);
@@ -50,8 +50,9 @@ TEST_F(SLFrontTest, PrinterListsAreSortedByNameRegardlessOfCase)
     std::vector<std::string> got;
     for (int i = 0; i < n; i++)
         got.push_back(list[i].name);
-    EXPECT_EQ(got, (std::vector<std::string>{"Alpha", "beta", "delta", "Epsilon", "eta", "gamma", "iota",
-                                             "kappa", "Lambda", "mu", "nu", "Theta", "zeta"}));
+    EXPECT_EQ(got,
+              (std::vector<std::string> {"Alpha", "beta", "delta", "Epsilon", "eta", "gamma",
+                                         "iota", "kappa", "Lambda", "mu", "nu", "Theta", "zeta"}));
 }
 
 TEST_F(SLFrontTest, ErrorTexts)

@@ -67,14 +67,17 @@ protected:
 
 TEST_F(SLQueueTest, RemoteJobsComeFirstAndTheForwardedOneIsListedOnce)
 {
-    fake(SL_PATH_RSH, "rsh", "remote-7 alice 100 Jan 10 14:02 on q\nremote-8 bob 200 Jan 10 14:03 on q\n");
-    fake(SL_PATH_LPSTAT, "lpstat", "remote-20 bob 200 Jan 10 14:05\nremote-21 carol 300 Jan 10 14:06\n");
+    fake(SL_PATH_RSH, "rsh",
+         "remote-7 alice 100 Jan 10 14:02 on q\nremote-8 bob 200 Jan 10 14:03 on q\n");
+    fake(SL_PATH_LPSTAT, "lpstat",
+         "remote-20 bob 200 Jan 10 14:05\nremote-21 carol 300 Jan 10 14:06\n");
     std::vector<Job> want = {{"remote-7", false}, {"remote-20", true}, {"remote-21", true}};
     EXPECT_TRUE(list(printerEntry(true), SL_QUEUE_BOTH) == want);
-    EXPECT_EQ(args("rsh"), (std::vector<std::string>{
-                               "host", "-n", "-l", "lp",
-                               "sh -c \"LANG=C MSGVERB=label:text:action /usr/bin/lpstat -oq 2>&1\""}));
-    EXPECT_EQ(args("lpstat"), std::vector<std::string>{"-oremote"});
+    EXPECT_EQ(args("rsh"),
+              (std::vector<std::string> {
+                  "host", "-n", "-l", "lp",
+                  "sh -c \"LANG=C MSGVERB=label:text:action /usr/bin/lpstat -oq 2>&1\""}));
+    EXPECT_EQ(args("lpstat"), std::vector<std::string> {"-oremote"});
 
     want = {{"remote-7", false}, {"remote-8", false}};
     EXPECT_TRUE(list(printerEntry(true), SL_QUEUE_REMOTE) == want);
@@ -85,9 +88,10 @@ TEST_F(SLQueueTest, RemoteJobsComeFirstAndTheForwardedOneIsListedOnce)
     SLSetRemoteShell(SL_REMOTE_SSH);
     fake(SL_PATH_SSH, "ssh", "");
     list(printerEntry(true), SL_QUEUE_REMOTE);
-    EXPECT_EQ(args("ssh"), (std::vector<std::string>{
-                               "-n", "-o", "BatchMode=yes", "-l", "lp", "host",
-                               "sh -c \"LANG=C MSGVERB=label:text:action /usr/bin/lpstat -oq 2>&1\""}));
+    EXPECT_EQ(args("ssh"),
+              (std::vector<std::string> {
+                  "-n", "-o", "BatchMode=yes", "-l", "lp", "host",
+                  "sh -c \"LANG=C MSGVERB=label:text:action /usr/bin/lpstat -oq 2>&1\""}));
 }
 
 TEST_F(SLQueueTest, ClassicLinesGiveIdentifierUserSizeAndTime)
@@ -172,13 +176,13 @@ TEST_F(SLQueueTest, SemicolonListingMergesAfterTheEmptyLine)
          "lpd-14;alice;999;report;Jan 10 14:05\nremote-30;;;;\n");
     std::vector<Job> want = {{"lpd-14", true}, {"remote-1015", false}, {"remote-30", true}};
     EXPECT_TRUE(list(printerEntry(true, "bsd"), SL_QUEUE_BOTH) == want);
-    EXPECT_EQ(args("lpstat"), std::vector<std::string>{"-bremote"});
+    EXPECT_EQ(args("lpstat"), std::vector<std::string> {"-bremote"});
 
     SLQentry* q;
     int n;
     SLPentry p = printerEntry(true);
     ASSERT_EQ(SLGetQueue(&p, SL_QUEUE_REMOTE, &q, &n), 0);
-    EXPECT_EQ(args("lpstat"), std::vector<std::string>{"-nremote"});
+    EXPECT_EQ(args("lpstat"), std::vector<std::string> {"-nremote"});
     ASSERT_EQ(n, 4);
     EXPECT_STREQ(q[0].title, "report");
     EXPECT_EQ(q[0].time, at(1994, 0, 10, 14, 2, 3));
@@ -190,7 +194,7 @@ TEST_F(SLQueueTest, SemicolonListingMergesAfterTheEmptyLine)
     want = {{"remote-1014", false}, {"remote-1015", false}, {"lpd-14", true}, {"remote-30", true}};
     EXPECT_TRUE(list(printerEntry(true), SL_QUEUE_BOTH) == want);
     list(printerEntry(false), SL_QUEUE_BOTH);
-    EXPECT_EQ(args("lpstat"), std::vector<std::string>{"-lremote"});
+    EXPECT_EQ(args("lpstat"), std::vector<std::string> {"-lremote"});
 }
 
 } // namespace

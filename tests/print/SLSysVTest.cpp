@@ -12,7 +12,8 @@ protected:
     {
         SpoolTest::SetUp();
         root = dir.file("spool");
-        for (const char* d : {"", "/member", "/interface", "/class", "/settings", "/settings/laser"})
+        for (const char* d :
+             {"", "/member", "/interface", "/class", "/settings", "/settings/laser"})
             mkdir((root + d).c_str(), 0755);
         SLSetPath(SL_PATH_SPOOL_ROOT, root.c_str());
         printer("laser", "/dev/lp0", "TYPE=PostScript\nNAME=\"Laser in room 2\"  \n");
@@ -41,7 +42,7 @@ TEST_F(SLSysVTest, PrintersAndClassesComeFromTheSpoolTree)
     std::vector<std::string> names;
     for (int i = 0; i < n; i++)
         names.push_back(list[i].name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Beta", "laser", "lasers", "remote"}));
+    EXPECT_EQ(names, (std::vector<std::string> {"Beta", "laser", "lasers", "remote"}));
 
     const SLPentry& beta = list[0];
     EXPECT_TRUE(beta.isDefault);
@@ -105,15 +106,15 @@ TEST_F(SLSysVTest, SubmittingRunsLpWithOneArgumentPerWord)
     EXPECT_STREQ(job->file, file.c_str());
     EXPECT_EQ(job->spooler, SL_SPOOLER_SYSV);
     EXPECT_EQ(job->time % 60, 0);
-    EXPECT_EQ(args("lp"), (std::vector<std::string>{"-dlaser", "-n3", "-c", "-m", "-tit's a-title", "-o",
-                                                    "two words", "-q", file}));
+    EXPECT_EQ(args("lp"), (std::vector<std::string> {"-dlaser", "-n3", "-c", "-m", "-tit's a-title",
+                                                     "-o", "two words", "-q", file}));
 
     // Buffer jobs arrive on lp's input; the default printer serves a null name.
     job = SLSubmitJobBuf("page\n", 5, nullptr, 1, 0, 0, nullptr, nullptr);
     ASSERT_NE(job, nullptr);
     EXPECT_STREQ(job->file, "Standard Input");
     EXPECT_EQ(job->id, nullptr); // lp named another printer
-    EXPECT_EQ(args("lp"), std::vector<std::string>{"-dBeta"});
+    EXPECT_EQ(args("lp"), std::vector<std::string> {"-dBeta"});
     EXPECT_EQ(input("lp"), "page\n");
 }
 
@@ -128,7 +129,7 @@ TEST_F(SLSysVTest, RefusedSubmissionsKeepOrEmptyTheLastJob)
     SLJob* last = SLSubmitJob(file.c_str(), "laser", 1, 0, 0, nullptr, nullptr);
     EXPECT_EQ(last, nullptr);
     EXPECT_EQ(SLerrno, 9);
-    EXPECT_EQ(outputLines(), std::vector<std::string>{"lp: The printer or class does not exist."});
+    EXPECT_EQ(outputLines(), std::vector<std::string> {"lp: The printer or class does not exist."});
     char** lines;
     int n;
     EXPECT_EQ(SLGetSpoolerError(&lines, &n), 1);
@@ -137,7 +138,8 @@ TEST_F(SLSysVTest, RefusedSubmissionsKeepOrEmptyTheLastJob)
         int copies, copy, mail, code;
     } cases[] = {{1, 2, 0, 7}, {1, 0, 2, 17}, {-1, 0, 0, 6}};
     for (const Case& c : cases) {
-        EXPECT_EQ(SLSubmitJob(file.c_str(), "laser", c.copies, c.copy, c.mail, nullptr, nullptr), nullptr);
+        EXPECT_EQ(SLSubmitJob(file.c_str(), "laser", c.copies, c.copy, c.mail, nullptr, nullptr),
+                  nullptr);
         EXPECT_EQ(SLerrno, c.code);
     }
     EXPECT_EQ(SLSubmitJob("  ", "laser", 1, 0, 0, nullptr, nullptr), nullptr);
@@ -179,16 +181,18 @@ TEST_F(SLSysVTest, StatesAreReadFromLpstatAndSetWithTheFourPrograms)
     EXPECT_EQ(SLSetSpoolerState("laser", SL_PRINTING, 2), -1);
     EXPECT_EQ(SLerrno, 12);
 
-    const std::pair<SLPathKey, const char*> setters[] = {
-        {SL_PATH_ACCEPT, "accept"}, {SL_PATH_REJECT, "reject"}, {SL_PATH_ENABLE, "enable"}, {SL_PATH_DISABLE, "disable"}};
+    const std::pair<SLPathKey, const char*> setters[] = {{SL_PATH_ACCEPT, "accept"},
+                                                         {SL_PATH_REJECT, "reject"},
+                                                         {SL_PATH_ENABLE, "enable"},
+                                                         {SL_PATH_DISABLE, "disable"}};
     for (const auto& s : setters)
         fake(s.first, s.second, "");
     EXPECT_EQ(SLSetSpoolerState("laser", SL_QUEUEING, 1), 0);
-    EXPECT_EQ(args("accept"), std::vector<std::string>{"laser"});
+    EXPECT_EQ(args("accept"), std::vector<std::string> {"laser"});
     EXPECT_EQ(SLSetSpoolerState("laser", SL_QUEUEING, 0), 0);
-    EXPECT_EQ(args("reject"), std::vector<std::string>{"laser"});
+    EXPECT_EQ(args("reject"), std::vector<std::string> {"laser"});
     EXPECT_EQ(SLSetSpoolerState("laser", SL_PRINTING, 1), 0);
-    EXPECT_EQ(args("enable"), std::vector<std::string>{"laser"});
+    EXPECT_EQ(args("enable"), std::vector<std::string> {"laser"});
     fake(SL_PATH_DISABLE, "disable", "disable: unknown printer\n");
     EXPECT_EQ(SLSetSpoolerState("laser", SL_PRINTING, 0), -1);
     EXPECT_EQ(SLerrno, 9);
@@ -198,7 +202,7 @@ TEST_F(SLSysVTest, CancelPassesTheIdentifierAlone)
 {
     fake(SL_PATH_CANCEL, "cancel", "");
     EXPECT_EQ(SLCancelJob("laser-14", 0, "laser"), 0);
-    EXPECT_EQ(args("cancel"), std::vector<std::string>{"laser-14"});
+    EXPECT_EQ(args("cancel"), std::vector<std::string> {"laser-14"});
     for (const char* bad : {"", "  ", "-a"}) {
         EXPECT_EQ(SLCancelJob(bad, 0, nullptr), -1);
         EXPECT_EQ(SLerrno, 10);

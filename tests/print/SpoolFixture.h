@@ -56,7 +56,8 @@ protected:
         std::ofstream script(path);
         script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n"
                << "[ -t 0 ] || cat > \"$0.input\"\n"
-               << "cat <<'END_OF_OUTPUT'\n" << output << "END_OF_OUTPUT\n"
+               << "cat <<'END_OF_OUTPUT'\n"
+               << output << "END_OF_OUTPUT\n"
                << "exit " << status << "\n";
         script.close();
         chmod(path.c_str(), 0755);

@@ -16,7 +16,10 @@ namespace {
 const char* const cupsd = "/usr/sbin/cupsd";
 const char* const lpadmin = "/usr/sbin/lpadmin";
 
-void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
 
 } // namespace
 
@@ -50,14 +53,17 @@ CupsScheduler::CupsScheduler(const std::string& dir) : dir_(dir)
               "ServerRoot " + d + "/etc\nRequestRoot " + d + "/spool\nCacheDir " + d +
                   "/cache\nStateDir " + d + "/state\nTempDir " + d +
                   "/tmp\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
-                  "AccessLog " + d + "/log/access_log\nErrorLog " + d +
-                  "/log/error_log\nPageLog " + d + "/log/page_log\n"
-                  "FileDevice Yes\nPrintcap " + d + "/printcap\n");
+                  "AccessLog " +
+                  d + "/log/access_log\nErrorLog " + d + "/log/error_log\nPageLog " + d +
+                  "/log/page_log\n"
+                  "FileDevice Yes\nPrintcap " +
+                  d + "/printcap\n");
     writeFile(d + "/cupsd.conf",
-              "Listen " + d + "/cups.sock\nLogLevel info\nBrowsing No\n"
-              "WebInterface No\nDefaultAuthType None\n"
-              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-              "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+              "Listen " + d +
+                  "/cups.sock\nLogLevel info\nBrowsing No\n"
+                  "WebInterface No\nDefaultAuthType None\n"
+                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                  "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
     setenv("CUPS_SERVER", (d + "/cups.sock").c_str(), 1);
     pid_ = fork();
     if (pid_ == 0) {

@@ -85,7 +85,8 @@ inline int lockFile(const char* name)
 // process that leaves stops a portmapper that a test started; one found running is left alone.
 class RpcbindUse {
 public:
-    RpcbindUse() : _gate(lockFile("vordix-test-rpcbind.gate")), _users(lockFile("vordix-test-rpcbind.users"))
+    RpcbindUse()
+        : _gate(lockFile("vordix-test-rpcbind.gate")), _users(lockFile("vordix-test-rpcbind.users"))
     {
         if (_gate < 0 || _users < 0 || flock(_gate, LOCK_EX) < 0)
             return;
@@ -153,7 +154,8 @@ private:
         waitpid(child, nullptr, 0);
         if (r != sizeof pid || pid <= 0)
             return false;
-        int fd = open(pidFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int fd =
+            open(pidFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
         FILE* f = fd < 0 ? nullptr : fdopen(fd, "w");
         if (f) {
             fprintf(f, "%ld\n", (long)pid);
@@ -293,7 +295,7 @@ private:
 // One end of a framed connection.
 class FramedSocket {
 public:
-    explicit FramedSocket(int fd = -1) : _fd(fd) {}
+    explicit FramedSocket(int fd = -1) : _fd(fd) { }
     ~FramedSocket()
     {
         if (_fd >= 0)
@@ -330,7 +332,8 @@ public:
         unsigned char word[4];
         if (!readExactly((char*)word, 4))
             return false;
-        size_t n = ((size_t)word[0] << 24) | ((size_t)word[1] << 16) | ((size_t)word[2] << 8) | word[3];
+        size_t n =
+            ((size_t)word[0] << 24) | ((size_t)word[1] << 16) | ((size_t)word[2] << 8) | word[3];
         body->resize(n);
         return readExactly(&(*body)[0], n);
     }
@@ -361,6 +364,6 @@ private:
     int _fd;
 };
 
-}  // namespace famdtest
+} // namespace famdtest
 
 #endif

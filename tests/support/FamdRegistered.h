@@ -45,6 +45,6 @@ protected:
     void TearDown() override { stopRegisteredDaemon(); }
 };
 
-}  // namespace famdtest
+} // namespace famdtest
 
 #endif

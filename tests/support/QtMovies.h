@@ -14,15 +14,15 @@
 
 struct QtMovieSpec {
     std::string codec = "qtrle";
-    std::string pixfmt = "rgb24";   // empty: the codec's default
+    std::string pixfmt = "rgb24"; // empty: the codec's default
     int width = 64, height = 48;
     int rate = 10;
     int frames = 10;
-    std::string audioCodec;         // empty: no sound
+    std::string audioCodec; // empty: no sound
     int audioRate = 11025;
     int channels = 1;
     int toneHz = 440;
-    int keyInterval = 0;            // frames between key frames; 0: the codec's default
+    int keyInterval = 0; // frames between key frames; 0: the codec's default
 };
 
 inline bool haveFfmpegPeer()
@@ -49,13 +49,22 @@ inline bool patchQtFtypToMdat(const std::string& path)
 inline bool makeQtMovie(const std::string& path, const QtMovieSpec& s)
 {
     std::string seconds = std::to_string(static_cast<double>(s.frames) / s.rate);
-    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f",
-        "lavfi", "-i", "testsrc=size=" + std::to_string(s.width) + "x" + std::to_string(s.height)
-            + ":rate=" + std::to_string(s.rate)};
+    std::vector<std::string> args = {"ffmpeg",
+                                     "-hide_banner",
+                                     "-loglevel",
+                                     "error",
+                                     "-y",
+                                     "-f",
+                                     "lavfi",
+                                     "-i",
+                                     "testsrc=size=" + std::to_string(s.width) + "x" +
+                                         std::to_string(s.height) +
+                                         ":rate=" + std::to_string(s.rate)};
     if (!s.audioCodec.empty())
-        args.insert(args.end(), {"-f", "lavfi", "-i", "sine=f=" + std::to_string(s.toneHz)
-            + ":r=" + std::to_string(s.audioRate) + ":d=" + seconds, "-ac",
-            std::to_string(s.channels), "-c:a", s.audioCodec});
+        args.insert(args.end(), {"-f", "lavfi", "-i",
+                                 "sine=f=" + std::to_string(s.toneHz) +
+                                     ":r=" + std::to_string(s.audioRate) + ":d=" + seconds,
+                                 "-ac", std::to_string(s.channels), "-c:a", s.audioCodec});
     // A duration rather than a frame count: the sound then lasts as long as the pictures.
     args.insert(args.end(), {"-t", seconds, "-c:v", s.codec});
     if (!s.pixfmt.empty())
@@ -71,7 +80,7 @@ inline std::vector<unsigned char> decodeQtFrames(const std::string& mov)
 {
     std::string ref = mov + ".rgb";
     if (!runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", mov, "-f",
-            "rawvideo", "-pix_fmt", "rgb24", ref}))
+                     "rawvideo", "-pix_fmt", "rgb24", ref}))
         return {};
     return slurpFile(ref);
 }

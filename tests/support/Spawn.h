@@ -17,10 +17,10 @@ extern char** environ;
 // Where the program's streams go. By default they are the test's own.
 struct SpawnStreams {
     std::string* output = nullptr; // standard output collected here, or
-    std::string outputFile;        // written to this file
-    std::string errorFile;         // standard error written to this file, or
-    bool quietErrors = false;      // dropped
-    std::string inputFile;         // standard input read from this file (default: the test's)
+    std::string outputFile; // written to this file
+    std::string errorFile; // standard error written to this file, or
+    bool quietErrors = false; // dropped
+    std::string inputFile; // standard input read from this file (default: the test's)
 };
 
 // The program's exit status; -1 when it could not be started or did not exit.
@@ -37,13 +37,13 @@ inline int runProgramStatus(std::vector<std::string> args, const SpawnStreams& s
         posix_spawn_file_actions_addclose(&actions, fds[1]);
     } else if (!streams.outputFile.empty()) {
         posix_spawn_file_actions_addopen(&actions, 1, streams.outputFile.c_str(),
-            O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
     }
     if (!streams.inputFile.empty())
         posix_spawn_file_actions_addopen(&actions, 0, streams.inputFile.c_str(), O_RDONLY, 0);
     if (!streams.errorFile.empty())
         posix_spawn_file_actions_addopen(&actions, 2, streams.errorFile.c_str(),
-            O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
     else if (streams.quietErrors)
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
@@ -89,7 +89,7 @@ inline bool runProgramToFile(std::vector<std::string> args, const std::string& p
 // Runs a program with its output and errors going to files; its exit status, -1 when it could
 // not be started or did not exit.
 inline int runProgramToFiles(std::vector<std::string> args, const std::string& out,
-    const std::string& err)
+                             const std::string& err)
 {
     SpawnStreams streams;
     streams.outputFile = out;

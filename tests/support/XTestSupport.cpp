@@ -24,7 +24,10 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:XtAllocateGC\nleak:XtOwnSelection\nleak:XtDisownSelection\nleak:libsocksd.so\n";
 }
 
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
 #endif
 
 XTestApplication::XTestApplication(std::function<void()> makeApplication,
@@ -41,20 +44,28 @@ void XTestApplication::SetUp()
         XrmPutLineResource(&db, *line);
 }
 
-void XTestApplication::TearDown() { delete theApplication; }
+void XTestApplication::TearDown()
+{
+    delete theApplication;
+}
 
 namespace {
 
-void onTimer(XtPointer flag, XtIntervalId*) { *static_cast<int*>(flag) = 1; }
+void onTimer(XtPointer flag, XtIntervalId*)
+{
+    *static_cast<int*>(flag) = 1;
+}
 
 void onTick(XtPointer id, XtIntervalId*)
 {
-    *static_cast<XtIntervalId*>(id) =
-        XtAppAddTimeOut(theApplication->appContext(), 50, onTick, id);
+    *static_cast<XtIntervalId*>(id) = XtAppAddTimeOut(theApplication->appContext(), 50, onTick, id);
 }
 
 // The widget whose window shows w: its parent for a gadget.
-Widget windowHolder(Widget w) { return XmIsGadget(w) ? XtParent(w) : w; }
+Widget windowHolder(Widget w)
+{
+    return XmIsGadget(w) ? XtParent(w) : w;
+}
 
 // The server's current time, read from a property change on a window of our own: synthetic
 // events stamped with it are accepted where the server compares times (selections).
@@ -103,7 +114,7 @@ void clickTimer(XtPointer clientData, XtIntervalId*)
     XtAppAddTimeOut(theApplication->appContext(), 20, clickTimer, clientData);
 }
 
-}  // namespace
+} // namespace
 
 bool pumpUntil(const std::function<bool()>& cond, int ms)
 {

@@ -45,7 +45,7 @@ std::vector<char*> cArgs(std::vector<std::string>& args)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 XvfbServer::XvfbServer(int depth, const std::string& fontPath, int width, int height)
 {

@@ -10,8 +10,8 @@
 
 class XvfbServer {
 public:
-    explicit XvfbServer(int depth, const std::string& fontPath = std::string(),
-                        int width = 640, int height = 480);
+    explicit XvfbServer(int depth, const std::string& fontPath = std::string(), int width = 640,
+                        int height = 480);
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

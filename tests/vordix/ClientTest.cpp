@@ -21,9 +21,9 @@ TEST(ClientWords, AreMostSignificantByteFirst)
         long value;
         const char* bytes;
     };
-    for (const Case& c : {Case{0, "\x00\x00\x00\x00"}, Case{1, "\x00\x00\x00\x01"},
-                          Case{0x01020304, "\x01\x02\x03\x04"}, Case{0xfffffffe, "\xff\xff\xff\xfe"},
-                          Case{3000, "\x00\x00\x0b\xb8"}}) {
+    for (const Case& c : {Case {0, "\x00\x00\x00\x00"}, Case {1, "\x00\x00\x00\x01"},
+                          Case {0x01020304, "\x01\x02\x03\x04"},
+                          Case {0xfffffffe, "\xff\xff\xff\xfe"}, Case {3000, "\x00\x00\x0b\xb8"}}) {
         unsigned char w[4];
         putword(w, c.value);
         EXPECT_EQ(0, memcmp(w, c.bytes, 4)) << c.value;
@@ -128,7 +128,8 @@ TEST_F(ClientFraming, LargestMessageThatFitsIsTaken)
     ASSERT_TRUE(readUntil(ready));
     EXPECT_TRUE(d.entry()->full);
     std::vector<char> buf(body.size());
-    EXPECT_EQ((int)body.size(), d.conn.client->ReadFromServer(d.conn.fd, buf.data(), (int)buf.size()));
+    EXPECT_EQ((int)body.size(),
+              d.conn.client->ReadFromServer(d.conn.fd, buf.data(), (int)buf.size()));
     EXPECT_FALSE(d.entry()->full);
 }
 
@@ -157,4 +158,4 @@ TEST_F(ClientFraming, IncompleteMessageCannotBeTaken)
     EXPECT_EQ(ENOLINK, errno);
 }
 
-}  // namespace
+} // namespace

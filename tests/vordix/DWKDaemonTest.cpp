@@ -36,14 +36,13 @@ protected:
         DWKEvent ev;
         memset(&ev, 0, sizeof ev);
         int r = 0;
-        bool got = eventually([&] {
-            return DWKPending(&conn) && (r = DWKNextEvent(&conn, &ev)) != 0;
-        });
+        bool got =
+            eventually([&] { return DWKPending(&conn) && (r = DWKNextEvent(&conn, &ev)) != 0; });
         if (!got)
-            return Seen{0, "<nothing>", nullptr};
+            return Seen {0, "<nothing>", nullptr};
         if (r < 0)
-            return Seen{-1, "", nullptr};
-        return Seen{ev.code, ev.filename, ev.userdata};
+            return Seen {-1, "", nullptr};
+        return Seen {ev.code, ev.filename, ev.userdata};
     }
 
     void expect(int code, const std::string& name)
@@ -61,8 +60,8 @@ protected:
     }
 
     TempDir dir;
-    DWKConnection conn{-1, nullptr};
-    DWKRequest req{0};
+    DWKConnection conn {-1, nullptr};
+    DWKRequest req {0};
     int marker = 0;
 };
 
@@ -123,9 +122,9 @@ TEST_F(DWKDaemonTest, ClientSurvivesTheDaemonsRestart)
 TEST_F(DWKDaemonTest, OpenFailsWhenNoDaemonIsRegistered)
 {
     daemon.stop();
-    DWKConnection c{-1, nullptr};
+    DWKConnection c {-1, nullptr};
     EXPECT_EQ(-1, DWKOpen(&c));
     EXPECT_EQ(nullptr, c.client);
 }
 
-}  // namespace
+} // namespace

@@ -37,7 +37,7 @@ TEST_F(DWKEventTest, LettersGiveTheirCodes)
 {
     struct Case {
         const char* letter;
-        int before;  // before the end of the listing
+        int before; // before the end of the listing
         int after;
     };
     const Case cases[] = {
@@ -134,4 +134,4 @@ TEST_F(DWKEventTest, PendingOnlyWithInput)
     EXPECT_TRUE(eventually([&] { return DWKPending(&d.conn) == 1; }));
 }
 
-}  // namespace
+} // namespace

@@ -48,7 +48,7 @@ public:
         _peer = nullptr;
     }
 
-    DWKConnection conn{-1, nullptr};
+    DWKConnection conn {-1, nullptr};
 
 private:
     famdtest::FramedSocket* _peer = nullptr;

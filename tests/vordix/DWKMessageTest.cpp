@@ -18,10 +18,8 @@ TEST(DWKMessage, GroupPartNamesTheFurtherGroups)
         std::vector<gid_t> groups;
         std::string part;
     };
-    for (const Case& c : std::vector<Case>{{{}, ""},
-                                           {{20}, ""},
-                                           {{20, 995}, " 1 995"},
-                                           {{20, 995, 996}, " 2 995 996"}}) {
+    for (const Case& c : std::vector<Case> {
+             {{}, ""}, {{20}, ""}, {{20, 995}, " 1 995"}, {{20, 995, 996}, " 2 995 996"}}) {
         EXPECT_EQ(c.part, DWKgroupPart(c.groups.data(), (int)c.groups.size()));
     }
 }
@@ -33,7 +31,7 @@ TEST(DWKMessage, WatchRequestCarriesTheGroupPartOnlyWithFurtherGroups)
         std::vector<gid_t> groups;
         std::string message;
     };
-    for (const Case& c : std::vector<Case>{
+    for (const Case& c : std::vector<Case> {
              {'M', {20}, z("M7 1000 20 /usr/lib/x\n")},
              {'W', {20}, z("W7 1000 20 /usr/lib/x\n")},
              {'M', {20, 995, 996}, z("M7 1000 20 /usr/lib/x\n") + z(" 2 995 996")},
@@ -78,7 +76,7 @@ TEST(DWKMessage, EventTextsAreTakenApart)
         std::string name;
     };
     std::string longWord(150, 'w');
-    for (const Case& c : std::vector<Case>{
+    for (const Case& c : std::vector<Case> {
              {z("c7 info /dir/file\n"), 'c', 7, "/dir/file"},
              {z("F12 new file\n"), 'F', 12, "new file"},
              {z("P3 /dir\n"), 'P', 3, "/dir"},
@@ -103,4 +101,4 @@ TEST(DWKMessage, EventWithoutTerminatorIsReadOnlyToItsLength)
     EXPECT_EQ(std::string(1021, 'n'), ev.name);
 }
 
-}  // namespace
+} // namespace

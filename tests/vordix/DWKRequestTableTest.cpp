@@ -13,8 +13,8 @@ TEST(DWKRequestTable, GrowsByAStepThatGrowsByHalf)
         size_t size;
     };
     int done = 0;
-    for (const Case& c : {Case{200, 200}, Case{201, 300}, Case{300, 300}, Case{301, 450},
-                          Case{450, 450}, Case{451, 675}}) {
+    for (const Case& c : {Case {200, 200}, Case {201, 300}, Case {300, 300}, Case {301, 450},
+                          Case {450, 450}, Case {451, 675}}) {
         while (done < c.registrations) {
             done++;
             t.registerRequest(done, &t);
@@ -68,4 +68,4 @@ TEST(DWKRequestTable, UnknownRequestsHaveNothing)
     EXPECT_FALSE(t.endOfListing(1));
 }
 
-}  // namespace
+} // namespace

@@ -44,14 +44,16 @@ TEST_F(DWKRequestTest, WatchesTakeNewNumbersAndSendThem)
     ASSERT_EQ(0, DWKMonitorDirectory(&d.conn, "/lib/dir", &a, nullptr));
     ASSERT_EQ(0, DWKMonitorFile(&d.conn, "/lib/file", &b, nullptr));
     EXPECT_EQ(a.reqnum + 1, b.reqnum);
-    EXPECT_EQ(DWKwatchMessage('M', a.reqnum, getuid(), g.data(), (int)g.size(), "/lib/dir"), sent());
-    EXPECT_EQ(DWKwatchMessage('W', b.reqnum, getuid(), g.data(), (int)g.size(), "/lib/file"), sent());
+    EXPECT_EQ(DWKwatchMessage('M', a.reqnum, getuid(), g.data(), (int)g.size(), "/lib/dir"),
+              sent());
+    EXPECT_EQ(DWKwatchMessage('W', b.reqnum, getuid(), g.data(), (int)g.size(), "/lib/file"),
+              sent());
 }
 
 TEST_F(DWKRequestTest, NumberedWatchesKeepTheirNumber)
 {
     std::vector<gid_t> g = processGroups();
-    DWKRequest r{4711};
+    DWKRequest r {4711};
     ASSERT_EQ(0, DWKMonitorDirectory2(&d.conn, "/d", &r));
     EXPECT_EQ(DWKwatchMessage('M', 4711, getuid(), g.data(), (int)g.size(), "/d"), sent());
     ASSERT_EQ(0, DWKMonitorFile2(&d.conn, "/f", &r));
@@ -68,7 +70,7 @@ TEST_F(DWKRequestTest, TooLongPathIsRefusedAndUsesUpItsNumber)
         size_t length;
         int result;
     };
-    for (const Case& c : {Case{1025, -1}, Case{1024, 0}}) {
+    for (const Case& c : {Case {1025, -1}, Case {1024, 0}}) {
         std::string path = "/" + std::string(c.length - 1, 'p');
         errno = 0;
         EXPECT_EQ(c.result, DWKMonitorDirectory(&d.conn, path.c_str(), &refused, nullptr));
@@ -96,7 +98,7 @@ TEST_F(DWKRequestTest, CollectionSendsDepthAndMask)
 
 TEST_F(DWKRequestTest, SuspendResumeAndCancelNameTheRequest)
 {
-    DWKRequest r{31};
+    DWKRequest r {31};
     EXPECT_EQ(0, DWKSuspendMonitor(&d.conn, &r));
     EXPECT_EQ(0, DWKResumeMonitor(&d.conn, &r));
     EXPECT_EQ(0, DWKCancelMonitor(&d.conn, &r));
@@ -112,15 +114,15 @@ TEST_F(DWKRequestTest, DebugLevelsSendTheirLetter)
         int result;
         const char* letter;
     };
-    for (const Case& c : {Case{0, 1, "E"}, Case{1, 1, "D"}, Case{2, 1, "V"}, Case{3, -1, nullptr},
-                          Case{-1, -1, nullptr}}) {
+    for (const Case& c : {Case {0, 1, "E"}, Case {1, 1, "D"}, Case {2, 1, "V"},
+                          Case {3, -1, nullptr}, Case {-1, -1, nullptr}}) {
         EXPECT_EQ(c.result, DWKDebugLevel(&d.conn, c.level)) << c.level;
         if (c.letter) {
             EXPECT_EQ(z(std::string(c.letter) + "\n"), sent());
         }
     }
     // Nothing else went out.
-    DWKRequest r{1};
+    DWKRequest r {1};
     DWKSuspendMonitor(&d.conn, &r);
     EXPECT_EQ('S', sent()[0]);
 }
@@ -133,4 +135,4 @@ TEST_F(DWKRequestTest, RequestsToAGoneDaemonAreNotReported)
     EXPECT_EQ(0, DWKCancelMonitor(&d.conn, &r));
 }
 
-}  // namespace
+} // namespace

@@ -82,8 +82,8 @@ struct StandInServer {
                                &p.format, &p.length, &after, &data) == Success &&
             data) {
             p.typed = type == atom;
-            p.text.assign(reinterpret_cast<char*>(data), strnlen(reinterpret_cast<char*>(data),
-                                                                 p.length));
+            p.text.assign(reinterpret_cast<char*>(data),
+                          strnlen(reinterpret_cast<char*>(data), p.length));
             XFree(data);
         }
         return p;
@@ -162,8 +162,7 @@ void PrintTo(const RequestCase& c, std::ostream* os)
 }
 
 class KWBHelpRequestTest : public KWBHelpClientTest,
-                           public testing::WithParamInterface<RequestCase> {
-};
+                           public testing::WithParamInterface<RequestCase> { };
 
 TEST_P(KWBHelpRequestTest, TheServerGetsTheExactText)
 {
@@ -212,8 +211,7 @@ void PrintTo(const TitleCase& c, std::ostream* os)
 }
 
 class KWBHelpTitleTest : public KWBHelpClientTest,
-                         public testing::WithParamInterface<TitleCase> {
-};
+                         public testing::WithParamInterface<TitleCase> { };
 
 TEST_P(KWBHelpTitleTest, TitleAndSubsystemAreLoaded)
 {
@@ -303,9 +301,9 @@ TEST_F(KWBHelpClientTest, MissingServerShowsTheNotice)
     fs::path notice = dir / "promptbox";
     fs::path record = dir / "notice.args";
     writeRecorder(notice, record);
-    useResources("HelpTest.helpDefaultsDir: " + dir.string() + "\nHelpTest.helpServerProgram: " +
-                 (dir / "kwbhelp").string() + "\nHelpTest.helpNoticeProgram: " +
-                 notice.string() + "\n");
+    useResources("HelpTest.helpDefaultsDir: " + dir.string() +
+                 "\nHelpTest.helpServerProgram: " + (dir / "kwbhelp").string() +
+                 "\nHelpTest.helpNoticeProgram: " + notice.string() + "\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.viewerFile);
         fs::remove(record);
@@ -362,8 +360,8 @@ TEST_F(KWBHelpClientTest, TheLibrarysCallsReachTheProgramsClient)
     // The library's own fallback of the index request calls KWBHelpMsg by its exported name.
     void* library = dlopen("libvordix.so.0", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(nullptr, library);
-    auto fallback = reinterpret_cast<int (*)(const char*, const char*)>(
-        dlsym(library, "KWBHelpIndexMsg"));
+    auto fallback =
+        reinterpret_cast<int (*)(const char*, const char*)>(dlsym(library, "KWBHelpIndexMsg"));
     ASSERT_NE(nullptr, fallback);
     EXPECT_EQ(1, fallback("printinfo", nullptr));
     EXPECT_EQ("client=\"HelpTest\" command=\"view\" book=\"\" keyvalue=\"printinfo\" "

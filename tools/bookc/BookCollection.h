@@ -7,10 +7,10 @@
 #include <vector>
 
 struct CollectionOptions {
-  // Element names to select, each indexed under its own name or a collection name (second,
-  // empty for its own).
-  std::vector<std::pair<std::string, std::string>> elements;
-  std::vector<std::string> books;  // empty: every book of the database, by name
+    // Element names to select, each indexed under its own name or a collection name (second,
+    // empty for its own).
+    std::vector<std::pair<std::string, std::string>> elements;
+    std::vector<std::string> books; // empty: every book of the database, by name
 };
 
 // An error text, or empty when the collection index was built.

@@ -4,87 +4,99 @@
 #include "engine/book/et.h"
 
 namespace {
-std::string escaped(const char* text) {
-  std::string out;
-  for (const char* p = text; *p; p++) {
-    if (*p == '\n') out += "\\n";
-    else if (*p == '\\') out += "\\\\";
-    else out += *p;
-  }
-  return out;
+std::string escaped(const char* text)
+{
+    std::string out;
+    for (const char* p = text; *p; p++) {
+        if (*p == '\n')
+            out += "\\n";
+        else if (*p == '\\')
+            out += "\\\\";
+        else
+            out += *p;
+    }
+    return out;
 }
 
-void head(_Et* et, FILE* out) {
-  int version = ETgetVersion(et);
-  fprintf(out, "book %s in %s\n", ETgetName(et, 0), ETgetDbase(et, 0));
-  fprintf(out, "kind %d codeset %d site \"%s\" docid %d revision %d flags 0x%x charsize %d\n",
-          ETgetDocType(et), version, ETgetSite(et), ETgetDocId(et), ETgetRevision(et, 0),
-          ETgetFlags(et, 0), ETgetDocCharsize(et));
-  fprintf(out, "elements %u dtd \"%s\" subdocuments %d\n", ETgetElementCount(et), ETgetDtd(et),
-          ETgetVdSize(et));
+void head(_Et* et, FILE* out)
+{
+    int version = ETgetVersion(et);
+    fprintf(out, "book %s in %s\n", ETgetName(et, 0), ETgetDbase(et, 0));
+    fprintf(out, "kind %d codeset %d site \"%s\" docid %d revision %d flags 0x%x charsize %d\n",
+            ETgetDocType(et), version, ETgetSite(et), ETgetDocId(et), ETgetRevision(et, 0),
+            ETgetFlags(et, 0), ETgetDocCharsize(et));
+    fprintf(out, "elements %u dtd \"%s\" subdocuments %d\n", ETgetElementCount(et), ETgetDtd(et),
+            ETgetVdSize(et));
 }
 
-void tree(_Et* et, FILE* out) {
-  _EtGen* walk = ETnewSequence(et, 1, 1, 1, 1, 1);
-  EtElement el;
-  int state, depth = 0;
-  while (walk && ETnextSequence(walk, &el, &state)) {
-    if (state < 0) {
-      depth--;
-      continue;
+void tree(_Et* et, FILE* out)
+{
+    _EtGen* walk = ETnewSequence(et, 1, 1, 1, 1, 1);
+    EtElement el;
+    int state, depth = 0;
+    while (walk && ETnextSequence(walk, &el, &state)) {
+        if (state < 0) {
+            depth--;
+            continue;
+        }
+        int kind = ETgetElementType(et, el);
+        fprintf(out, "%7u %*s%s", el, 2 * depth, "", ETgetShortType(et, el));
+        if (kind & ET_KIND_TEXT) {
+            const char* text = ETgetText(et, el);
+            fprintf(out, " \"%s\"", text ? escaped(text).c_str() : "");
+        } else if (const char* attrs = ETgetAttrs(et, el)) {
+            fprintf(out, " [%s]", attrs);
+        }
+        fprintf(out, "\n");
+        depth++;
     }
-    int kind = ETgetElementType(et, el);
-    fprintf(out, "%7u %*s%s", el, 2 * depth, "", ETgetShortType(et, el));
-    if (kind & ET_KIND_TEXT) {
-      const char* text = ETgetText(et, el);
-      fprintf(out, " \"%s\"", text ? escaped(text).c_str() : "");
-    } else if (const char* attrs = ETgetAttrs(et, el)) {
-      fprintf(out, " [%s]", attrs);
-    }
-    fprintf(out, "\n");
-    depth++;
-  }
-  ETdestroySequence(walk);
+    ETdestroySequence(walk);
 }
 
 // The entry's title: the text of its title bearer, which the directory names or else is the
 // element's first child whose type names a title or heading; empty when there is none.
-std::string title(_Et* et, int idx, EtElement el) {
-  EtElement bearer = ETgetTitleBearer(et, idx);
-  for (EtElement c = bearer ? 0 : ETgetFChild(et, el); c && !bearer; c = ETgetRSister(et, c)) {
-    std::string type = ETgetShortType(et, c) ? ETgetShortType(et, c) : "";
-    if (type.find("TITLE") != std::string::npos || type.find("HEAD") != std::string::npos)
-      bearer = c;
-  }
-  char* text = bearer ? ETdupAllText(et, bearer, 200) : nullptr;
-  std::string shown = text ? text : "";
-  OSfree(text);
-  for (char& c : shown)
-    if (c == '\n' || c == '\t') c = ' ';
-  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-  return shown;
+std::string title(_Et* et, int idx, EtElement el)
+{
+    EtElement bearer = ETgetTitleBearer(et, idx);
+    for (EtElement c = bearer ? 0 : ETgetFChild(et, el); c && !bearer; c = ETgetRSister(et, c)) {
+        std::string type = ETgetShortType(et, c) ? ETgetShortType(et, c) : "";
+        if (type.find("TITLE") != std::string::npos || type.find("HEAD") != std::string::npos)
+            bearer = c;
+    }
+    char* text = bearer ? ETdupAllText(et, bearer, 200) : nullptr;
+    std::string shown = text ? text : "";
+    OSfree(text);
+    for (char& c : shown)
+        if (c == '\n' || c == '\t')
+            c = ' ';
+    while (!shown.empty() && shown.back() == ' ')
+        shown.pop_back();
+    return shown;
 }
 
-void toc(_Et* et, FILE* out, const char* name) {
-  if (!ETopenTdir(et, name)) {
-    fprintf(out, "toc %s: cannot be opened\n", name);
-    return;
-  }
-  fprintf(out, "toc %s: %d entries, %s\n", name, ETgetTocEntryCount(et),
-          EToptimalTocTraversalOrder(et) ? "depth first" : "breadth first");
-  for (int i = 0; i < ETgetTocEntryCount(et); i++) {
-    EtElement el = 0;
-    int level = 0;
-    ETgetTocElement(et, i, &el, &level);
-    fprintf(out, "%5d level %d element %u %s \"%s\" first child %d right %d\n", i, level, el,
-            ETgetShortType(et, el), escaped(title(et, i, el).c_str()).c_str(),
-            ETgetTocFirstChild(et, i), ETgetTocRightSibling(et, i));
-  }
+void toc(_Et* et, FILE* out, const char* name)
+{
+    if (!ETopenTdir(et, name)) {
+        fprintf(out, "toc %s: cannot be opened\n", name);
+        return;
+    }
+    fprintf(out, "toc %s: %d entries, %s\n", name, ETgetTocEntryCount(et),
+            EToptimalTocTraversalOrder(et) ? "depth first" : "breadth first");
+    for (int i = 0; i < ETgetTocEntryCount(et); i++) {
+        EtElement el = 0;
+        int level = 0;
+        ETgetTocElement(et, i, &el, &level);
+        fprintf(out, "%5d level %d element %u %s \"%s\" first child %d right %d\n", i, level, el,
+                ETgetShortType(et, el), escaped(title(et, i, el).c_str()).c_str(),
+                ETgetTocFirstChild(et, i), ETgetTocRightSibling(et, i));
+    }
 }
-}  // namespace
+} // namespace
 
-void bookDump(_Et* et, FILE* out, const char* tocName) {
-  head(et, out);
-  tree(et, out);
-  if (tocName) toc(et, out, tocName);
+void bookDump(_Et* et, FILE* out, const char* tocName)
+{
+    head(et, out);
+    tree(et, out);
+    if (tocName)
+        toc(et, out, tocName);
 }

@@ -10,145 +10,174 @@
 
 namespace BookFiles {
 
-Output::~Output() {
-  if (fd_ >= 0) {
-    close(fd_);
-    unlink(tmp_.c_str());
-  }
-}
-
-std::string Output::open(const std::string& path) {
-  path_ = path;
-  tmp_ = path + ".XXXXXX";
-  fd_ = mkstemp(&tmp_[0]);
-  if (fd_ < 0) return path + ": " + strerror(errno);
-  return "";
-}
-
-void Output::writeOut(const unsigned char* bytes, size_t n) {
-  while (n > 0 && fd_ >= 0 && !errno_) {
-    ssize_t done = ::write(fd_, bytes, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) {
-      errno_ = done < 0 ? errno : EIO;
-      return;
+Output::~Output()
+{
+    if (fd_ >= 0) {
+        close(fd_);
+        unlink(tmp_.c_str());
     }
-    bytes += done;
-    n -= (size_t)done;
-  }
 }
 
-void Output::flush() {
-  writeOut(buffer_.get(), used_);
-  used_ = 0;
+std::string Output::open(const std::string& path)
+{
+    path_ = path;
+    tmp_ = path + ".XXXXXX";
+    fd_ = mkstemp(&tmp_[0]);
+    if (fd_ < 0)
+        return path + ": " + strerror(errno);
+    return "";
 }
 
-unsigned char* Output::extend(size_t n) {
-  if (!buffer_) buffer_.reset(new unsigned char[kBufferSize]);
-  if (n > kBufferSize - used_) flush();
-  unsigned char* at = buffer_.get() + used_;
-  used_ += n;
-  size_ += (long)n;
-  return at;
+void Output::writeOut(const unsigned char* bytes, size_t n)
+{
+    while (n > 0 && fd_ >= 0 && !errno_) {
+        ssize_t done = ::write(fd_, bytes, n);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            errno_ = done < 0 ? errno : EIO;
+            return;
+        }
+        bytes += done;
+        n -= (size_t)done;
+    }
 }
 
-void Output::write(const void* bytes, size_t n) {
-  if (n >= kBufferSize) {
-    flush();
-    writeOut((const unsigned char*)bytes, n);
+void Output::flush()
+{
+    writeOut(buffer_.get(), used_);
+    used_ = 0;
+}
+
+unsigned char* Output::extend(size_t n)
+{
+    if (!buffer_)
+        buffer_.reset(new unsigned char[kBufferSize]);
+    if (n > kBufferSize - used_)
+        flush();
+    unsigned char* at = buffer_.get() + used_;
+    used_ += n;
     size_ += (long)n;
-  } else if (n > 0) {
-    memcpy(extend(n), bytes, n);
-  }
+    return at;
 }
 
-std::string Output::commit() {
-  if (fd_ < 0) return path_ + ": not open";
-  flush();
-  bool failed = errno_ != 0 || fchmod(fd_, 0644) != 0;
-  std::string why = errno_ ? strerror(errno_) : failed ? strerror(errno) : "";
-  failed |= close(fd_) != 0;
-  fd_ = -1;
-  if (!failed && rename(tmp_.c_str(), path_.c_str()) == 0) return "";
-  if (why.empty()) why = strerror(errno);
-  unlink(tmp_.c_str());
-  return path_ + ": " + why;
+void Output::write(const void* bytes, size_t n)
+{
+    if (n >= kBufferSize) {
+        flush();
+        writeOut((const unsigned char*)bytes, n);
+        size_ += (long)n;
+    } else if (n > 0) {
+        memcpy(extend(n), bytes, n);
+    }
 }
 
-std::string save(const std::string& path, const std::vector<unsigned char>& bytes) {
-  Output out;
-  std::string error = out.open(path);
-  if (!error.empty()) return error;
-  out.write(bytes.data(), bytes.size());
-  return out.commit();
+std::string Output::commit()
+{
+    if (fd_ < 0)
+        return path_ + ": not open";
+    flush();
+    bool failed = errno_ != 0 || fchmod(fd_, 0644) != 0;
+    std::string why = errno_ ? strerror(errno_) : failed ? strerror(errno) : "";
+    failed |= close(fd_) != 0;
+    fd_ = -1;
+    if (!failed && rename(tmp_.c_str(), path_.c_str()) == 0)
+        return "";
+    if (why.empty())
+        why = strerror(errno);
+    unlink(tmp_.c_str());
+    return path_ + ": " + why;
 }
 
-std::string copy(const std::string& from, const std::string& to) {
-  int in = ::open(from.c_str(), O_RDONLY);
-  if (in < 0) return from + ": " + strerror(errno);
-  std::string tmp = to + ".XXXXXX";
-  int out = mkstemp(&tmp[0]);
-  if (out < 0) {
+std::string save(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    Output out;
+    std::string error = out.open(path);
+    if (!error.empty())
+        return error;
+    out.write(bytes.data(), bytes.size());
+    return out.commit();
+}
+
+std::string copy(const std::string& from, const std::string& to)
+{
+    int in = ::open(from.c_str(), O_RDONLY);
+    if (in < 0)
+        return from + ": " + strerror(errno);
+    std::string tmp = to + ".XXXXXX";
+    int out = mkstemp(&tmp[0]);
+    if (out < 0) {
+        close(in);
+        return to + ": " + strerror(errno);
+    }
+    ssize_t n;
+    bool failed = false;
+    while ((n = copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0)) != 0) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL)) {
+            // No copy between these files in the kernel: read and write.
+            char chunk[65536];
+            ssize_t r;
+            while ((r = read(in, chunk, sizeof chunk)) > 0)
+                if (::write(out, chunk, r) != r)
+                    failed = true;
+            failed |= r < 0;
+            break;
+        }
+        if (n < 0) {
+            failed = true;
+            break;
+        }
+    }
+    std::string why = failed ? strerror(errno) : "";
     close(in);
-    return to + ": " + strerror(errno);
-  }
-  ssize_t n;
-  bool failed = false;
-  while ((n = copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0)) != 0) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL)) {
-      // No copy between these files in the kernel: read and write.
-      char chunk[65536];
-      ssize_t r;
-      while ((r = read(in, chunk, sizeof chunk)) > 0)
-        if (::write(out, chunk, r) != r) failed = true;
-      failed |= r < 0;
-      break;
-    }
-    if (n < 0) {
-      failed = true;
-      break;
-    }
-  }
-  std::string why = failed ? strerror(errno) : "";
-  close(in);
-  failed |= fchmod(out, 0644) != 0;
-  failed |= close(out) != 0;
-  if (!failed && rename(tmp.c_str(), to.c_str()) == 0) return "";
-  if (why.empty()) why = strerror(errno);
-  unlink(tmp.c_str());
-  return to + ": " + why;
+    failed |= fchmod(out, 0644) != 0;
+    failed |= close(out) != 0;
+    if (!failed && rename(tmp.c_str(), to.c_str()) == 0)
+        return "";
+    if (why.empty())
+        why = strerror(errno);
+    unlink(tmp.c_str());
+    return to + ": " + why;
 }
 
 namespace {
-bool gzipped(const std::string& path) {
-  unsigned char magic[2] = {0, 0};
-  FILE* f = fopen(path.c_str(), "rb");
-  bool yes = f && fread(magic, 1, 2, f) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
-  if (f) fclose(f);
-  return yes;
+bool gzipped(const std::string& path)
+{
+    unsigned char magic[2] = {0, 0};
+    FILE* f = fopen(path.c_str(), "rb");
+    bool yes = f && fread(magic, 1, 2, f) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
+    if (f)
+        fclose(f);
+    return yes;
 }
 
-std::string uncompress(const std::string& from, const std::string& to) {
-  gzFile in = gzopen(from.c_str(), "rb");
-  if (!in) return from + ": " + strerror(errno);
-  Output out;
-  std::string error = out.open(to);
-  std::vector<char> chunk(1 << 16);
-  int n = 0;
-  while (error.empty() && (n = gzread(in, chunk.data(), (unsigned)chunk.size())) > 0)
-    out.write(chunk.data(), (size_t)n);
-  int code = Z_OK;
-  const char* why = n < 0 ? gzerror(in, &code) : nullptr;
-  gzclose(in);
-  if (!error.empty()) return error;
-  if (why) return from + ": " + why;
-  return out.commit();
+std::string uncompress(const std::string& from, const std::string& to)
+{
+    gzFile in = gzopen(from.c_str(), "rb");
+    if (!in)
+        return from + ": " + strerror(errno);
+    Output out;
+    std::string error = out.open(to);
+    std::vector<char> chunk(1 << 16);
+    int n = 0;
+    while (error.empty() && (n = gzread(in, chunk.data(), (unsigned)chunk.size())) > 0)
+        out.write(chunk.data(), (size_t)n);
+    int code = Z_OK;
+    const char* why = n < 0 ? gzerror(in, &code) : nullptr;
+    gzclose(in);
+    if (!error.empty())
+        return error;
+    if (why)
+        return from + ": " + why;
+    return out.commit();
 }
-}  // namespace
+} // namespace
 
-std::string copySource(const std::string& from, const std::string& to) {
-  return gzipped(from) ? uncompress(from, to) : copy(from, to);
+std::string copySource(const std::string& from, const std::string& to)
+{
+    return gzipped(from) ? uncompress(from, to) : copy(from, to);
 }
 
-}  // namespace BookFiles
+} // namespace BookFiles

@@ -18,32 +18,32 @@ const char kMagicTdir[] = "#EDIR TDIR#\n";
 // One file being written; removed again unless committed. Writes are gathered in a buffer of
 // its own and go out in large pieces; a failed one is reported by commit().
 class Output {
- public:
-  static const size_t kBufferSize = 256 << 10;
+public:
+    static const size_t kBufferSize = 256 << 10;
 
-  Output() = default;
-  ~Output();
-  Output(const Output&) = delete;
-  Output& operator=(const Output&) = delete;
-  // "" or an error text.
-  std::string open(const std::string& path);
-  void write(const void* bytes, size_t n);
-  // The next n bytes of the file (n at most kBufferSize), for the caller to fill in place.
-  unsigned char* extend(size_t n);
-  long size() const { return size_; }
-  std::string commit();
+    Output() = default;
+    ~Output();
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    // "" or an error text.
+    std::string open(const std::string& path);
+    void write(const void* bytes, size_t n);
+    // The next n bytes of the file (n at most kBufferSize), for the caller to fill in place.
+    unsigned char* extend(size_t n);
+    long size() const { return size_; }
+    std::string commit();
 
- private:
-  void flush();
-  void writeOut(const unsigned char* bytes, size_t n);
+private:
+    void flush();
+    void writeOut(const unsigned char* bytes, size_t n);
 
-  std::string path_, tmp_;
-  int fd_ = -1;
-  int errno_ = 0;  // of the first write that failed
-  long size_ = 0;
-  size_t used_ = 0;
-  // Not zeroed, and only made when a write is small enough to gather.
-  std::unique_ptr<unsigned char[]> buffer_;
+    std::string path_, tmp_;
+    int fd_ = -1;
+    int errno_ = 0; // of the first write that failed
+    long size_ = 0;
+    size_t used_ = 0;
+    // Not zeroed, and only made when a write is small enough to gather.
+    std::unique_ptr<unsigned char[]> buffer_;
 };
 
 std::string save(const std::string& path, const std::vector<unsigned char>& bytes);
@@ -52,4 +52,4 @@ std::string copy(const std::string& from, const std::string& to);
 // Copies a file into place, uncompressed when it is gzip-compressed (as Debian ships its
 // documentation).
 std::string copySource(const std::string& from, const std::string& to);
-}  // namespace BookFiles
+} // namespace BookFiles

@@ -4,9 +4,9 @@
 #include <string>
 
 struct BookIndexOptions {
-  long memoryLimit = 0;     // 0: the build's default
-  std::string stopList;     // a file of stop words, or empty
-  bool resume = false;      // go on from the flush log of an interrupted build
+    long memoryLimit = 0; // 0: the build's default
+    std::string stopList; // a file of stop words, or empty
+    bool resume = false; // go on from the flush log of an interrupted build
 };
 
 // An error text, or empty when the index was built.

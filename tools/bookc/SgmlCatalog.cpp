@@ -6,94 +6,110 @@
 #include <vector>
 
 namespace {
-std::string normalised(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (isspace((unsigned char)c)) {
-      if (!out.empty() && out.back() != ' ') out += ' ';
-    } else {
-      out += c;
+std::string normalised(const std::string& s)
+{
+    std::string out;
+    for (char c : s) {
+        if (isspace((unsigned char)c)) {
+            if (!out.empty() && out.back() != ' ')
+                out += ' ';
+        } else {
+            out += c;
+        }
     }
-  }
-  if (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
+    if (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
 }
 
 // Words and quoted strings, without "--" comments.
-std::vector<std::string> tokens(const std::string& text) {
-  std::vector<std::string> out;
-  size_t i = 0, n = text.size();
-  while (i < n) {
-    if (isspace((unsigned char)text[i])) {
-      i++;
-    } else if (text.compare(i, 2, "--") == 0) {
-      size_t end = text.find("--", i + 2);
-      i = end == std::string::npos ? n : end + 2;
-    } else if (text[i] == '"' || text[i] == '\'') {
-      size_t end = text.find(text[i], i + 1);
-      if (end == std::string::npos) end = n;
-      out.push_back(normalised(text.substr(i + 1, end - i - 1)));
-      i = end + 1;
-    } else {
-      size_t end = i;
-      while (end < n && !isspace((unsigned char)text[end])) end++;
-      out.push_back(text.substr(i, end - i));
-      i = end;
+std::vector<std::string> tokens(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t i = 0, n = text.size();
+    while (i < n) {
+        if (isspace((unsigned char)text[i])) {
+            i++;
+        } else if (text.compare(i, 2, "--") == 0) {
+            size_t end = text.find("--", i + 2);
+            i = end == std::string::npos ? n : end + 2;
+        } else if (text[i] == '"' || text[i] == '\'') {
+            size_t end = text.find(text[i], i + 1);
+            if (end == std::string::npos)
+                end = n;
+            out.push_back(normalised(text.substr(i + 1, end - i - 1)));
+            i = end + 1;
+        } else {
+            size_t end = i;
+            while (end < n && !isspace((unsigned char)text[end]))
+                end++;
+            out.push_back(text.substr(i, end - i));
+            i = end;
+        }
     }
-  }
-  return out;
+    return out;
 }
 
-std::string absolute(const std::string& dir, const std::string& file) {
-  return !file.empty() && file[0] == '/' ? file : dir + file;
+std::string absolute(const std::string& dir, const std::string& file)
+{
+    return !file.empty() && file[0] == '/' ? file : dir + file;
 }
-}  // namespace
+} // namespace
 
-void SgmlCatalog::load(const std::string& path, int depth) {
-  std::ifstream in(path);
-  if (!in || depth > 8) return;
-  std::stringstream all;
-  all << in.rdbuf();
-  std::vector<std::string> words = tokens(all.str());
-  std::string dir = path.substr(0, path.rfind('/') + 1);
-  for (size_t i = 0; i + 1 < words.size(); i++) {
-    if (words[i] == "CATALOG") {
-      load(absolute(dir, words[++i]), depth + 1);
-    } else if (words[i] == "DOCTYPE" && i + 2 < words.size()) {
-      std::string name = words[i + 1];
-      for (char& ch : name) ch = (char)toupper((unsigned char)ch);
-      doctypes_.emplace(name, absolute(dir, words[i + 2]));
-      i += 2;
-    } else if (words[i] == "PUBLIC" && i + 2 < words.size()) {
-      publicIds_.emplace(words[i + 1], absolute(dir, words[i + 2]));
-      i += 2;
+void SgmlCatalog::load(const std::string& path, int depth)
+{
+    std::ifstream in(path);
+    if (!in || depth > 8)
+        return;
+    std::stringstream all;
+    all << in.rdbuf();
+    std::vector<std::string> words = tokens(all.str());
+    std::string dir = path.substr(0, path.rfind('/') + 1);
+    for (size_t i = 0; i + 1 < words.size(); i++) {
+        if (words[i] == "CATALOG") {
+            load(absolute(dir, words[++i]), depth + 1);
+        } else if (words[i] == "DOCTYPE" && i + 2 < words.size()) {
+            std::string name = words[i + 1];
+            for (char& ch : name)
+                ch = (char)toupper((unsigned char)ch);
+            doctypes_.emplace(name, absolute(dir, words[i + 2]));
+            i += 2;
+        } else if (words[i] == "PUBLIC" && i + 2 < words.size()) {
+            publicIds_.emplace(words[i + 1], absolute(dir, words[i + 2]));
+            i += 2;
+        }
     }
-  }
 }
 
-std::string SgmlCatalog::findPublic(const std::string& publicId) const {
-  auto it = publicIds_.find(normalised(publicId));
-  return it == publicIds_.end() ? std::string() : it->second;
+std::string SgmlCatalog::findPublic(const std::string& publicId) const
+{
+    auto it = publicIds_.find(normalised(publicId));
+    return it == publicIds_.end() ? std::string() : it->second;
 }
 
-int SgmlCatalog::resolve(void* catalog, const char*, const char* publicId, char* path,
-                         int size) {
-  std::string file = publicId ? ((SgmlCatalog*)catalog)->findPublic(publicId) : std::string();
-  if (file.empty() || (int)file.size() >= size) return 0;
-  memcpy(path, file.c_str(), file.size() + 1);
-  return 1;
+int SgmlCatalog::resolve(void* catalog, const char*, const char* publicId, char* path, int size)
+{
+    std::string file = publicId ? ((SgmlCatalog*)catalog)->findPublic(publicId) : std::string();
+    if (file.empty() || (int)file.size() >= size)
+        return 0;
+    memcpy(path, file.c_str(), file.size() + 1);
+    return 1;
 }
 
-std::string SgmlCatalog::findDoctype(const std::string& doctype) const {
-  std::string name = doctype;
-  for (char& ch : name) ch = (char)toupper((unsigned char)ch);
-  auto it = doctypes_.find(name);
-  return it == doctypes_.end() ? std::string() : it->second;
+std::string SgmlCatalog::findDoctype(const std::string& doctype) const
+{
+    std::string name = doctype;
+    for (char& ch : name)
+        ch = (char)toupper((unsigned char)ch);
+    auto it = doctypes_.find(name);
+    return it == doctypes_.end() ? std::string() : it->second;
 }
 
-int SgmlCatalog::resolveDoctype(void* catalog, const char* doctype, char* path, int size) {
-  std::string file = ((SgmlCatalog*)catalog)->findDoctype(doctype ? doctype : "");
-  if (file.empty() || (int)file.size() >= size) return 0;
-  memcpy(path, file.c_str(), file.size() + 1);
-  return 1;
+int SgmlCatalog::resolveDoctype(void* catalog, const char* doctype, char* path, int size)
+{
+    std::string file = ((SgmlCatalog*)catalog)->findDoctype(doctype ? doctype : "");
+    if (file.empty() || (int)file.size() >= size)
+        return 0;
+    memcpy(path, file.c_str(), file.size() + 1);
+    return 1;
 }

@@ -5,19 +5,19 @@
 #include <string>
 
 class SgmlCatalog {
- public:
-  // Loads a catalogue and those it names (at most 8 deep); the first entry of a key wins.
-  void load(const std::string& path, int depth = 0);
-  std::string findPublic(const std::string& publicId) const;
-  // The DTD of a document type named without identifiers.
-  std::string findDoctype(const std::string& doctype) const;
-  // Every public identifier with its file.
-  const std::map<std::string, std::string>& publicIds() const { return publicIds_; }
-  // The loader's resolver form.
-  static int resolve(void* catalog, const char* systemId, const char* publicId, char* path,
-                     int size);
-  static int resolveDoctype(void* catalog, const char* doctype, char* path, int size);
+public:
+    // Loads a catalogue and those it names (at most 8 deep); the first entry of a key wins.
+    void load(const std::string& path, int depth = 0);
+    std::string findPublic(const std::string& publicId) const;
+    // The DTD of a document type named without identifiers.
+    std::string findDoctype(const std::string& doctype) const;
+    // Every public identifier with its file.
+    const std::map<std::string, std::string>& publicIds() const { return publicIds_; }
+    // The loader's resolver form.
+    static int resolve(void* catalog, const char* systemId, const char* publicId, char* path,
+                       int size);
+    static int resolveDoctype(void* catalog, const char* doctype, char* path, int size);
 
- private:
-  std::map<std::string, std::string> publicIds_, doctypes_;
+private:
+    std::map<std::string, std::string> publicIds_, doctypes_;
 };

@@ -31,232 +31,294 @@
 #include "tools/bookc/SgmlCatalog.h"
 
 namespace {
-int usage() {
-  fprintf(stderr,
-          "usage: bookc compile [-C catalog]... [-z] [-n] [-t NAME=ELEMENT,...[:LAYOUT]]... "
-          "[-k control] DATABASE BOOK [SOURCE]\n"
-          "       bookc virtual DATABASE BOOK SUBBOOK[@DATABASE]...\n"
-          "       bookc dump [-t TOC] DATABASE BOOK\n"
-          "       bookc index [-m MEMORY] [-s STOPWORDS] [-r] DATABASE BOOK\n"
-          "       bookc collection [-e ELEMENT[=NAME]]... DATABASE [BOOK]...\n");
-  return 2;
+int usage()
+{
+    fprintf(stderr,
+            "usage: bookc compile [-C catalog]... [-z] [-n] [-t NAME=ELEMENT,...[:LAYOUT]]... "
+            "[-k control] DATABASE BOOK [SOURCE]\n"
+            "       bookc virtual DATABASE BOOK SUBBOOK[@DATABASE]...\n"
+            "       bookc dump [-t TOC] DATABASE BOOK\n"
+            "       bookc index [-m MEMORY] [-s STOPWORDS] [-r] DATABASE BOOK\n"
+            "       bookc collection [-e ELEMENT[=NAME]]... DATABASE [BOOK]...\n");
+    return 2;
 }
 
-bool parseToc(const char* spec, BookToc* toc) {
-  std::string s = spec;
-  size_t eq = s.find('=');
-  if (eq == std::string::npos || eq == 0) return false;
-  toc->name = s.substr(0, eq);
-  std::string list = s.substr(eq + 1);
-  size_t colon = list.rfind(':');
-  if (colon != std::string::npos) {
-    toc->layout = atoi(list.c_str() + colon + 1);
-    list.resize(colon);
-  }
-  std::stringstream names(list);
-  for (std::string name; std::getline(names, name, ',');) {
-    for (char& c : name) c = (char)toupper((unsigned char)c);
-    if (!name.empty()) toc->elements.push_back(name);
-  }
-  return !toc->elements.empty() && toc->name.find('/') == std::string::npos;
+bool parseToc(const char* spec, BookToc* toc)
+{
+    std::string s = spec;
+    size_t eq = s.find('=');
+    if (eq == std::string::npos || eq == 0)
+        return false;
+    toc->name = s.substr(0, eq);
+    std::string list = s.substr(eq + 1);
+    size_t colon = list.rfind(':');
+    if (colon != std::string::npos) {
+        toc->layout = atoi(list.c_str() + colon + 1);
+        list.resize(colon);
+    }
+    std::stringstream names(list);
+    for (std::string name; std::getline(names, name, ',');) {
+        for (char& c : name)
+            c = (char)toupper((unsigned char)c);
+        if (!name.empty())
+            toc->elements.push_back(name);
+    }
+    return !toc->elements.empty() && toc->name.find('/') == std::string::npos;
 }
 
 // The folder of a file, made absolute, where identifiers relative to it point.
-std::string folderOf(const char* file) {
-  std::string path = file;
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  char* real = realpath(dir.c_str(), nullptr);
-  if (!real) return dir;
-  std::string absolute = real;
-  free(real);
-  return absolute;
+std::string folderOf(const char* file)
+{
+    std::string path = file;
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    char* real = realpath(dir.c_str(), nullptr);
+    if (!real)
+        return dir;
+    std::string absolute = real;
+    free(real);
+    return absolute;
 }
 
-int compile(int argc, char** argv) {
-  SgmlCatalog catalog;
-  bool huffman = false, catalogs = false;
-  std::vector<BookToc> tocs;
-  const char* control = nullptr;
-  int c;
-  bool index = true;
-  while ((c = getopt(argc, argv, "C:zt:k:n")) != -1) {
-    BookToc toc;
-    switch (c) {
-      case 'C': catalog.load(optarg); catalogs = true; break;
-      case 'z': huffman = true; break;
-      case 't':
-        if (!parseToc(optarg, &toc)) return usage();
-        tocs.push_back(toc);
-        break;
-      case 'k': control = optarg; break;
-      case 'n': index = false; break;
-      default: return usage();
+int compile(int argc, char** argv)
+{
+    SgmlCatalog catalog;
+    bool huffman = false, catalogs = false;
+    std::vector<BookToc> tocs;
+    const char* control = nullptr;
+    int c;
+    bool index = true;
+    while ((c = getopt(argc, argv, "C:zt:k:n")) != -1) {
+        BookToc toc;
+        switch (c) {
+        case 'C':
+            catalog.load(optarg);
+            catalogs = true;
+            break;
+        case 'z':
+            huffman = true;
+            break;
+        case 't':
+            if (!parseToc(optarg, &toc))
+                return usage();
+            tocs.push_back(toc);
+            break;
+        case 'k':
+            control = optarg;
+            break;
+        case 'n':
+            index = false;
+            break;
+        default:
+            return usage();
+        }
     }
-  }
-  if (argc - optind < 2 || argc - optind > 3) return usage();
-  if (!catalogs) catalog.load("/etc/sgml/catalog");
-  std::string db = argv[optind], name = argv[optind + 1];
-  if (name.empty() || name.find('/') != std::string::npos) return usage();
-  std::string bookDir = db + "/books/" + name;
-  if (OSmkdir((bookDir + "/jqr").c_str()) != 0 && OSfile((bookDir + "/jqr").c_str()) != 2) {
-    fprintf(stderr, "bookc: cannot make %s/jqr\n", bookDir.c_str());
-    return 1;
-  }
-  BookWriter writer(huffman);
-  std::string source = bookDir + "/" + name + ".sgm";
-  std::string error;
-  if (argc - optind == 3) error = BookFiles::copySource(argv[optind + 2], source);
-  if (error.empty()) error = writer.begin(bookDir, name);
-  if (!error.empty()) {
-    fprintf(stderr, "bookc: %s\n", error.c_str());
-    return 1;
-  }
-  struct stat st;
-  if (stat(source.c_str(), &st) == 0) writer.reserve((size_t)st.st_size);
-  CompileReport report(name);
-  _Sgml* sgml = SGMLnew(OSgetDataDir(), db.c_str(), name.c_str(), nullptr, 1, &writer, nullptr,
-                        BookWriter::child, BookWriter::text, BookWriter::attrs);
-  if (!sgml) return 1;
-  SGMLsetEntityResolver(sgml, SgmlCatalog::resolve, &catalog);
-  SGMLsetDoctypeResolver(sgml, SgmlCatalog::resolveDoctype, &catalog);
-  if (argc - optind == 3) SGMLsetSourceDir(sgml, folderOf(argv[optind + 2]).c_str());
-  if (control && !SGMLloadControlFile(sgml, control)) {
-    fprintf(stderr, "bookc: cannot read control file %s\n", control);
+    if (argc - optind < 2 || argc - optind > 3)
+        return usage();
+    if (!catalogs)
+        catalog.load("/etc/sgml/catalog");
+    std::string db = argv[optind], name = argv[optind + 1];
+    if (name.empty() || name.find('/') != std::string::npos)
+        return usage();
+    std::string bookDir = db + "/books/" + name;
+    if (OSmkdir((bookDir + "/jqr").c_str()) != 0 && OSfile((bookDir + "/jqr").c_str()) != 2) {
+        fprintf(stderr, "bookc: cannot make %s/jqr\n", bookDir.c_str());
+        return 1;
+    }
+    BookWriter writer(huffman);
+    std::string source = bookDir + "/" + name + ".sgm";
+    std::string error;
+    if (argc - optind == 3)
+        error = BookFiles::copySource(argv[optind + 2], source);
+    if (error.empty())
+        error = writer.begin(bookDir, name);
+    if (!error.empty()) {
+        fprintf(stderr, "bookc: %s\n", error.c_str());
+        return 1;
+    }
+    struct stat st;
+    if (stat(source.c_str(), &st) == 0)
+        writer.reserve((size_t)st.st_size);
+    CompileReport report(name);
+    _Sgml* sgml = SGMLnew(OSgetDataDir(), db.c_str(), name.c_str(), nullptr, 1, &writer, nullptr,
+                          BookWriter::child, BookWriter::text, BookWriter::attrs);
+    if (!sgml)
+        return 1;
+    SGMLsetEntityResolver(sgml, SgmlCatalog::resolve, &catalog);
+    SGMLsetDoctypeResolver(sgml, SgmlCatalog::resolveDoctype, &catalog);
+    if (argc - optind == 3)
+        SGMLsetSourceDir(sgml, folderOf(argv[optind + 2]).c_str());
+    if (control && !SGMLloadControlFile(sgml, control)) {
+        fprintf(stderr, "bookc: cannot read control file %s\n", control);
+        SGMLdestroy(sgml);
+        return 1;
+    }
+    int loaded = SGMLparse(sgml);
+    const char* systemId = "";
+    const char* missing = SGMLmissingEntity(sgml, &systemId);
+    std::string lost;
+    if (missing)
+        lost = (strcmp(missing, "#DTD") == 0 ? std::string("the DTD")
+                                             : std::string("entity ") + missing) +
+               " (\"" + systemId + "\") cannot be read";
     SGMLdestroy(sgml);
-    return 1;
-  }
-  int loaded = SGMLparse(sgml);
-  const char* systemId = "";
-  const char* missing = SGMLmissingEntity(sgml, &systemId);
-  std::string lost;
-  if (missing)
-    lost = (strcmp(missing, "#DTD") == 0 ? std::string("the DTD")
-                                         : std::string("entity ") + missing) +
-           " (\"" + systemId + "\") cannot be read";
-  SGMLdestroy(sgml);
-  if (!loaded || !lost.empty()) {
+    if (!loaded || !lost.empty()) {
+        report.endProgress();
+        fprintf(stderr, "bookc: %s not compiled: %s\n", name.c_str(),
+                !lost.empty()            ? lost.c_str()
+                : writer.error().empty() ? "it could not be loaded"
+                                         : writer.error().c_str());
+        return 1;
+    }
+    error = writer.write(tocs);
+    if (error.empty() && index)
+        error = bookIndex(db, name, BookIndexOptions());
     report.endProgress();
-    fprintf(stderr, "bookc: %s not compiled: %s\n", name.c_str(),
-            !lost.empty() ? lost.c_str()
-            : writer.error().empty() ? "it could not be loaded" : writer.error().c_str());
-    return 1;
-  }
-  error = writer.write(tocs);
-  if (error.empty() && index) error = bookIndex(db, name, BookIndexOptions());
-  report.endProgress();
-  if (!error.empty()) {
-    fprintf(stderr, "bookc: %s\n", error.c_str());
-    return 1;
-  }
-  if (report.errors() > 0) {
-    fprintf(stderr, "bookc: %s compiled with %d error%s: what they concern may be missing\n",
-            name.c_str(), report.errors(), report.errors() == 1 ? "" : "s");
-    return 1;
-  }
-  return 0;
+    if (!error.empty()) {
+        fprintf(stderr, "bookc: %s\n", error.c_str());
+        return 1;
+    }
+    if (report.errors() > 0) {
+        fprintf(stderr, "bookc: %s compiled with %d error%s: what they concern may be missing\n",
+                name.c_str(), report.errors(), report.errors() == 1 ? "" : "s");
+        return 1;
+    }
+    return 0;
 }
 
 // The collection index of the database's books (all of them, or those named): their words,
 // and the elements of the names given with -e, under their own names or NAME.
-int collection(int argc, char** argv) {
-  CollectionOptions options;
-  int c;
-  while ((c = getopt(argc, argv, "e:")) != -1) {
-    if (c != 'e' || !*optarg || *optarg == '=') return usage();
-    std::string spec = optarg;
-    size_t eq = spec.find('=');
-    options.elements.emplace_back(spec.substr(0, eq),
-                                  eq == std::string::npos ? "" : spec.substr(eq + 1));
-  }
-  if (argc - optind < 1) return usage();
-  for (int i = optind + 1; i < argc; i++) options.books.push_back(argv[i]);
-  CompileReport report("the collection");
-  std::string error = buildCollection(argv[optind], options);
-  report.endProgress();
-  if (!error.empty()) fprintf(stderr, "bookc: %s\n", error.c_str());
-  return error.empty() ? 0 : 1;
+int collection(int argc, char** argv)
+{
+    CollectionOptions options;
+    int c;
+    while ((c = getopt(argc, argv, "e:")) != -1) {
+        if (c != 'e' || !*optarg || *optarg == '=')
+            return usage();
+        std::string spec = optarg;
+        size_t eq = spec.find('=');
+        options.elements.emplace_back(spec.substr(0, eq),
+                                      eq == std::string::npos ? "" : spec.substr(eq + 1));
+    }
+    if (argc - optind < 1)
+        return usage();
+    for (int i = optind + 1; i < argc; i++)
+        options.books.push_back(argv[i]);
+    CompileReport report("the collection");
+    std::string error = buildCollection(argv[optind], options);
+    report.endProgress();
+    if (!error.empty())
+        fprintf(stderr, "bookc: %s\n", error.c_str());
+    return error.empty() ? 0 : 1;
 }
 
-int buildIndex(int argc, char** argv) {
-  BookIndexOptions options;
-  int c;
-  while ((c = getopt(argc, argv, "m:s:r")) != -1) {
-    switch (c) {
-      case 'm': options.memoryLimit = atol(optarg); break;
-      case 's': options.stopList = optarg; break;
-      case 'r': options.resume = true; break;
-      default: return usage();
+int buildIndex(int argc, char** argv)
+{
+    BookIndexOptions options;
+    int c;
+    while ((c = getopt(argc, argv, "m:s:r")) != -1) {
+        switch (c) {
+        case 'm':
+            options.memoryLimit = atol(optarg);
+            break;
+        case 's':
+            options.stopList = optarg;
+            break;
+        case 'r':
+            options.resume = true;
+            break;
+        default:
+            return usage();
+        }
     }
-  }
-  if (argc - optind != 2) return usage();
-  CompileReport report(argv[optind + 1]);
-  std::string error = bookIndex(argv[optind], argv[optind + 1], options);
-  report.endProgress();
-  if (!error.empty()) fprintf(stderr, "bookc: %s\n", error.c_str());
-  return error.empty() ? 0 : 1;
+    if (argc - optind != 2)
+        return usage();
+    CompileReport report(argv[optind + 1]);
+    std::string error = bookIndex(argv[optind], argv[optind + 1], options);
+    report.endProgress();
+    if (!error.empty())
+        fprintf(stderr, "bookc: %s\n", error.c_str());
+    return error.empty() ? 0 : 1;
 }
 
 // Quotes a value for an attribute literal, refusing one that holds both quote characters.
-bool literal(const std::string& value, std::string* out) {
-  char quote = value.find('"') == std::string::npos ? '"' : '\'';
-  if (value.find(quote) != std::string::npos) return false;
-  *out = quote + value + quote;
-  return true;
+bool literal(const std::string& value, std::string* out)
+{
+    char quote = value.find('"') == std::string::npos ? '"' : '\'';
+    if (value.find(quote) != std::string::npos)
+        return false;
+    *out = quote + value + quote;
+    return true;
 }
 
-int makeVirtual(int argc, char** argv) {
-  if (argc < 5) return usage();
-  std::string db = argv[2], name = argv[3];
-  if (name.empty() || name.find('/') != std::string::npos) return usage();
-  // The reader knows SUBDOC as an empty element and needs no declarations.
-  std::string text;
-  for (int i = 4; i < argc; i++) {
-    std::string spec = argv[i], sub = spec, base, quotedName, quotedBase;
-    size_t at = spec.find('@');
-    if (at != std::string::npos) {
-      sub = spec.substr(0, at);
-      base = spec.substr(at + 1);
+int makeVirtual(int argc, char** argv)
+{
+    if (argc < 5)
+        return usage();
+    std::string db = argv[2], name = argv[3];
+    if (name.empty() || name.find('/') != std::string::npos)
+        return usage();
+    // The reader knows SUBDOC as an empty element and needs no declarations.
+    std::string text;
+    for (int i = 4; i < argc; i++) {
+        std::string spec = argv[i], sub = spec, base, quotedName, quotedBase;
+        size_t at = spec.find('@');
+        if (at != std::string::npos) {
+            sub = spec.substr(0, at);
+            base = spec.substr(at + 1);
+        }
+        if (sub.empty() || !literal(sub, &quotedName) || !literal(base, &quotedBase))
+            return usage();
+        text +=
+            "<SUBDOC name=" + quotedName + (base.empty() ? "" : " database=" + quotedBase) + ">\n";
     }
-    if (sub.empty() || !literal(sub, &quotedName) || !literal(base, &quotedBase)) return usage();
-    text += "<SUBDOC name=" + quotedName + (base.empty() ? "" : " database=" + quotedBase) + ">\n";
-  }
-  std::string dir = db + "/books/" + name;
-  OSmkdir(dir.c_str());
-  std::string error = BookFiles::save(dir + "/" + name + ".vdd",
-                                      std::vector<unsigned char>(text.begin(), text.end()));
-  if (!error.empty()) fprintf(stderr, "bookc: %s\n", error.c_str());
-  return error.empty() ? 0 : 1;
+    std::string dir = db + "/books/" + name;
+    OSmkdir(dir.c_str());
+    std::string error = BookFiles::save(dir + "/" + name + ".vdd",
+                                        std::vector<unsigned char>(text.begin(), text.end()));
+    if (!error.empty())
+        fprintf(stderr, "bookc: %s\n", error.c_str());
+    return error.empty() ? 0 : 1;
 }
 
-int dump(int argc, char** argv) {
-  const char* toc = nullptr;
-  int c;
-  while ((c = getopt(argc, argv, "t:")) != -1) {
-    if (c != 't') return usage();
-    toc = optarg;
-  }
-  if (argc - optind != 2) return usage();
-  _Et* et = ETnew(argv[optind], argv[optind + 1]);
-  if (!et) {
-    fprintf(stderr, "bookc: %s cannot be opened\n", argv[optind + 1]);
-    return 1;
-  }
-  bookDump(et, stdout, toc);
-  ETdestroy(et);
-  return 0;
+int dump(int argc, char** argv)
+{
+    const char* toc = nullptr;
+    int c;
+    while ((c = getopt(argc, argv, "t:")) != -1) {
+        if (c != 't')
+            return usage();
+        toc = optarg;
+    }
+    if (argc - optind != 2)
+        return usage();
+    _Et* et = ETnew(argv[optind], argv[optind + 1]);
+    if (!et) {
+        fprintf(stderr, "bookc: %s cannot be opened\n", argv[optind + 1]);
+        return 1;
+    }
+    bookDump(et, stdout, toc);
+    ETdestroy(et);
+    return 0;
 }
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
-  OSinitData(access(VORDIX_DATA_DIR "/jqr", R_OK) == 0 ? VORDIX_DATA_DIR "/jqr"
-                                                       : VORDIX_SOURCE_DATA_DIR "/jqr");
-  if (argc < 2) return usage();
-  std::string command = argv[1];
-  if (command == "compile") return compile(argc - 1, argv + 1);
-  if (command == "virtual") return makeVirtual(argc, argv);
-  if (command == "dump") return dump(argc - 1, argv + 1);
-  if (command == "index") return buildIndex(argc - 1, argv + 1);
-  if (command == "collection") return collection(argc - 1, argv + 1);
-  return usage();
+int main(int argc, char** argv)
+{
+    OSinitData(access(VORDIX_DATA_DIR "/jqr", R_OK) == 0 ? VORDIX_DATA_DIR "/jqr"
+                                                         : VORDIX_SOURCE_DATA_DIR "/jqr");
+    if (argc < 2)
+        return usage();
+    std::string command = argv[1];
+    if (command == "compile")
+        return compile(argc - 1, argv + 1);
+    if (command == "virtual")
+        return makeVirtual(argc, argv);
+    if (command == "dump")
+        return dump(argc - 1, argv + 1);
+    if (command == "index")
+        return buildIndex(argc - 1, argv + 1);
+    if (command == "collection")
+        return collection(argc - 1, argv + 1);
+    return usage();
 }

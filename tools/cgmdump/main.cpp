@@ -126,8 +126,8 @@ int pset(cgm_polygon_set_vertex* v, int n)
     return 0;
 }
 
-int cells(
-    cgm_point_value* p, cgm_point_value* q, cgm_point_value* r, int nx, int ny, void*, int mode)
+int cells(cgm_point_value* p, cgm_point_value* q, cgm_point_value* r, int nx, int ny, void*,
+          int mode)
 {
     three(p, q, r);
     add(" %dx%d mode=%d", nx, ny, mode);
@@ -245,8 +245,8 @@ void describe_state(int cls, int id)
 void on_element(int cls, int id, int status)
 {
     elements++;
-    const char* name
-        = (cls >= 0 && cls < 8 && id >= 0 && id <= 36) ? cgm_error_locator[cls][id] : nullptr;
+    const char* name =
+        (cls >= 0 && cls < 8 && id >= 0 && id <= 36) ? cgm_error_locator[cls][id] : nullptr;
     if (!name || std::strncmp(name, "in CGM_", 7) != 0)
         name = "unknown";
     else

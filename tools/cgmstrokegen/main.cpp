@@ -110,7 +110,8 @@ int main(int argc, char** argv)
     std::vector<Glyph> glyphs;
     if (!read_glyphs(argv[1], glyphs)) {
         std::fprintf(stderr,
-            "cgmstrokegen: %s is not a Hershey font of the printable ASCII characters\n", argv[1]);
+                     "cgmstrokegen: %s is not a Hershey font of the printable ASCII characters\n",
+                     argv[1]);
         return 1;
     }
     FILE* out = std::fopen(argv[2], "w");

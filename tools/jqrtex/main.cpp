@@ -80,7 +80,8 @@ std::string fencedSource(const std::string& source, const std::string& inputsDir
     size_t at = 0;
     while (at < source.size()) {
         size_t end = source.find('\n', at);
-        std::string line = source.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        std::string line =
+            source.substr(at, end == std::string::npos ? std::string::npos : end - at);
         if (line.compare(0, 9, "\\JQRbegin") == 0)
             return out + source.substr(at);
         out += localInput(line, inputsDir);
@@ -95,8 +96,8 @@ std::string fencedSource(const std::string& source, const std::string& inputsDir
 // The environment TeX runs in: ours, with the TeX settings replaced.
 std::vector<std::string> texEnvironment(const std::string& inputsDir)
 {
-    static const char* const replaced[] = {"openin_any=", "openout_any=", "shell_escape=",
-                                           "TEXINPUTS=", "TEXMFOUTPUT="};
+    static const char* const replaced[] = {
+        "openin_any=", "openout_any=", "shell_escape=", "TEXINPUTS=", "TEXMFOUTPUT="};
     std::vector<std::string> env;
     for (char** e = environ; *e; e++) {
         bool drop = false;
@@ -170,7 +171,7 @@ void removeDir(const std::string& dir)
     rmdir(dir.c_str());
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -13,9 +13,15 @@ namespace {
 constexpr size_t kLineMax = 254;
 constexpr size_t kTextMax = 255;
 
-std::string where(const std::string& path, int line) { return path + ":" + std::to_string(line); }
+std::string where(const std::string& path, int line)
+{
+    return path + ":" + std::to_string(line);
+}
 
-bool isComment(const std::string& line) { return line.empty() || line[0] == '#'; }
+bool isComment(const std::string& line)
+{
+    return line.empty() || line[0] == '#';
+}
 
 // False for a '%' that starts no valid conversion, or a conversion the engine refuses (%n).
 bool usableFormat(const std::string& text)
@@ -63,7 +69,7 @@ bool readCatalogue(const std::string& path, Catalogue& catalogue,
             size_t end = line.find_first_not_of("0123456789", p);
             int value = std::stoi(line.substr(p, end - p));
             size_t text = line.find_first_not_of(" \t", end);
-            CatalogueEntry entry{value, text == std::string::npos ? "" : line.substr(text), ""};
+            CatalogueEntry entry {value, text == std::string::npos ? "" : line.substr(text), ""};
             auto [it, added] = catalogue.entries.emplace(value, entry);
             if (!added) {
                 problems.push_back(where(path, number) + ": number " + std::to_string(value) +

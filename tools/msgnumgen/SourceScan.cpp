@@ -20,7 +20,7 @@ struct Call {
 // ERRerrNum(err, n, ...), TOKERR(tok, clause, n, ...), ERRlookup(err, n, ...),
 // ERRmessage(err, n, ...), and a window's showError(n, ...) / showText(n, ...).
 const Call kCalls[] = {
-    {"ERRerrNum", 1, false}, {"TOKERR", 2, false},   {"ERRlookup", 1, false},
+    {"ERRerrNum", 1, false}, {"TOKERR", 2, false},    {"ERRlookup", 1, false},
     {"ERRmessage", 1, true}, {"showError", 0, false}, {"showText", 0, true},
 };
 
@@ -107,7 +107,8 @@ void scanFile(const fs::path& path, std::vector<RaisedNumber>& found)
         size_t length = strlen(call.name);
         for (size_t at = text.find(call.name); at != std::string::npos;
              at = text.find(call.name, at + length)) {
-            bool startsWord = at == 0 || !(isalnum((unsigned char)text[at - 1]) || text[at - 1] == '_');
+            bool startsWord =
+                at == 0 || !(isalnum((unsigned char)text[at - 1]) || text[at - 1] == '_');
             size_t open = text.find_first_not_of(" \t\n", at + length);
             if (!startsWord || open == std::string::npos || text[open] != '(')
                 continue;
@@ -116,8 +117,8 @@ void scanFile(const fs::path& path, std::vector<RaisedNumber>& found)
                 continue;
             int line = 1 + (int)std::count(text.begin(), text.begin() + at, '\n');
             for (int number : numbersOf(args[call.argument]))
-                found.push_back({path.string() + ":" + std::to_string(line), call.name, number,
-                                 call.message});
+                found.push_back(
+                    {path.string() + ":" + std::to_string(line), call.name, number, call.message});
         }
     }
 }
@@ -130,8 +131,8 @@ std::vector<RaisedNumber> scanSources(const std::vector<std::string>& directorie
     for (const std::string& dir : directories) {
         if (!fs::is_directory(dir))
             continue;
-        for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
-             ++it) {
+        for (auto it = fs::recursive_directory_iterator(dir);
+             it != fs::recursive_directory_iterator(); ++it) {
             if (it->is_directory() && skipped(it->path()))
                 it.disable_recursion_pending();
             else if (it->is_regular_file() && isSource(it->path()))

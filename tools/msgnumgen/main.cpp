@@ -28,7 +28,8 @@ std::string literal(const std::string& text)
         else if (c == '\n')
             out += "\\n";
         else if ((unsigned char)c < ' ')
-            out += "\\" + std::to_string(c / 64) + std::to_string(c / 8 % 8) + std::to_string(c % 8);
+            out +=
+                "\\" + std::to_string(c / 64) + std::to_string(c / 8 % 8) + std::to_string(c % 8);
         else
             out += c;
     }
@@ -121,7 +122,8 @@ int main(int argc, char** argv)
         return header(argv + 2);
     if (argc >= 5 && strcmp(argv[1], "check") == 0)
         return check(argc - 2, argv + 2);
-    fprintf(stderr, "usage: msgnumgen header errors.txt errors.names msgs.txt msgs.names out.h out.cpp\n"
-                    "       msgnumgen check errors.txt msgs.txt source-dir...\n");
+    fprintf(stderr,
+            "usage: msgnumgen header errors.txt errors.names msgs.txt msgs.names out.h out.cpp\n"
+            "       msgnumgen check errors.txt msgs.txt source-dir...\n");
     return 2;
 }

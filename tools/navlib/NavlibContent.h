@@ -16,13 +16,13 @@ struct NavlibWebPage {
     std::string cookie;
     std::string protocol;
     std::string host;
-    std::string path;  // for "file" pages, the local file that must exist
+    std::string path; // for "file" pages, the local file that must exist
     std::string title;
 };
 
 struct NavlibApp {
     std::string cookie;
-    std::string cmd;  // absolute path of the program
+    std::string cmd; // absolute path of the program
     std::string args;
     std::string desc;
 };

@@ -58,7 +58,7 @@ private:
     size_t _next = 0;
 };
 
-}  // namespace
+} // namespace
 
 void NavlibLocations::collect(std::ostream& out)
 {
@@ -184,6 +184,7 @@ bool NavlibLocations::write(const std::string& dir) const
     std::ofstream bookIndex(dir + "/structs.refs.ildb", std::ios::binary);
     bookIndex.close();
     const std::string refsPath = dir + "/structs.refs";
-    return refs.good() && keys.good() && bookIndex.good() && manTable.write(refsPath, refsPath + ".manpage.hash") &&
+    return refs.good() && keys.good() && bookIndex.good() &&
+           manTable.write(refsPath, refsPath + ".manpage.hash") &&
            cardTable.write(refsPath, refsPath + ".taskcard.hash");
 }

@@ -26,7 +26,7 @@ bool writeFile(const std::string& path, const std::string& text)
     return out.good();
 }
 
-}  // namespace
+} // namespace
 
 NavlibStructure::NavlibStructure(const std::string& release,
                                  const std::function<bool(const std::string&)>& has)
@@ -111,7 +111,7 @@ std::string NavlibStructure::howToText() const
 // relies on it), each followed by its subterms in the same order.
 std::string NavlibStructure::indexText() const
 {
-    std::map<std::string, std::string> terms;  // lower-cased name -> name
+    std::map<std::string, std::string> terms; // lower-cased name -> name
     std::map<std::string, std::vector<std::string>> ownRefs;
     std::map<std::string, std::map<std::string, std::vector<std::string>>> subs;
     for (const NavlibTopic& t : _topics) {

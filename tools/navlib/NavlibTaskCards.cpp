@@ -13,7 +13,7 @@
 namespace {
 
 // Words a query may hold that say nothing about a card.
-const char* const stopWords[] = {"the", "and", "for", "with", "your", "you", "all", "one", "into",
+const char* const stopWords[] = {"the", "and", "for", "with",  "your",  "you", "all", "one", "into",
                                  "how", "who", "may", "below", "every", "let", "its", "them"};
 
 bool closedGood(std::ofstream& out)
@@ -22,7 +22,7 @@ bool closedGood(std::ofstream& out)
     return out.good();
 }
 
-}  // namespace
+} // namespace
 
 NavlibTaskCards::Postings NavlibTaskCards::postings()
 {

@@ -25,7 +25,7 @@ int fail(const std::string& why)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -44,7 +44,8 @@ int main(int argc, char** argv)
         return fail(message);
     NavlibLocations locations;
     locations.collect(std::cerr);
-    NavlibStructure structure(release, [&locations](const std::string& c) { return locations.has(c); });
+    NavlibStructure structure(release,
+                              [&locations](const std::string& c) { return locations.has(c); });
     locations.setPointers(structure.pointers());
     if (!locations.write(libDir))
         return fail("cannot write the location database in " + libDir);

@@ -97,15 +97,16 @@ int main(int argc, char** argv)
     std::vector<uint16_t> words;
     std::vector<OGlyph> records;
     for (size_t i = 0; i < glyphs.size(); i++) {
-        records.push_back(OGlyph{(uint8_t)(first + i), (int16_t)((glyphs[i].right - glyphs[i].left) * UNIT), 0,
-                                 (int32_t)words.size()});
+        records.push_back(OGlyph {(uint8_t)(first + i),
+                                  (int16_t)((glyphs[i].right - glyphs[i].left) * UNIT), 0,
+                                  (int32_t)words.size()});
         words.insert(words.end(), glyphs[i].words.begin(), glyphs[i].words.end());
     }
     if (records.empty() || words.size() > 32767) {
         fprintf(stderr, "olfmake: %s: no glyphs, or too many strokes for one font\n", argv[arg]);
         return 1;
     }
-    OFont font{};
+    OFont font {};
     font.header[0] = (int16_t)words.size();
     font.header[1] = (int16_t)records.size();
     font.header[OLF_DESIGN_UNITS] = DESIGN_UNITS;

@@ -20,59 +20,62 @@
 
 namespace {
 
-int usage() {
-  fputs("usage: scripteval [-t LEVEL] [-d] [-v NAME=VALUE]... DATABASE BOOK ELEMENT SCRIPT\n",
-        stderr);
-  return 2;
+int usage()
+{
+    fputs("usage: scripteval [-t LEVEL] [-d] [-v NAME=VALUE]... DATABASE BOOK ELEMENT SCRIPT\n",
+          stderr);
+    return 2;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
-  OSinitData(access(VORDIX_DATA_DIR "/jqr", R_OK) == 0 ? VORDIX_DATA_DIR "/jqr"
-                                                       : VORDIX_SOURCE_DATA_DIR "/jqr");
-  int trace = 0, showDepend = 0, option;
-  std::vector<std::string> bindings;
-  while ((option = getopt(argc, argv, "t:dv:")) != -1) {
-    if (option == 't')
-      trace = atoi(optarg);
-    else if (option == 'd')
-      showDepend = 1;
-    else if (option == 'v' && strchr(optarg, '='))
-      bindings.push_back(optarg);
-    else
-      return usage();
-  }
-  if (argc - optind != 4) return usage();
-  const char* database = argv[optind];
-  const char* name = argv[optind + 1];
-  _Et* book = nullptr;
-  if (strcmp(database, "-") && strcmp(name, "-")) {
-    book = ETnew(database, name);
-    if (!book) {
-      fprintf(stderr, "scripteval: book %s of %s cannot be opened\n", name, database);
-      return 1;
+int main(int argc, char** argv)
+{
+    OSinitData(access(VORDIX_DATA_DIR "/jqr", R_OK) == 0 ? VORDIX_DATA_DIR "/jqr"
+                                                         : VORDIX_SOURCE_DATA_DIR "/jqr");
+    int trace = 0, showDepend = 0, option;
+    std::vector<std::string> bindings;
+    while ((option = getopt(argc, argv, "t:dv:")) != -1) {
+        if (option == 't')
+            trace = atoi(optarg);
+        else if (option == 'd')
+            showDepend = 1;
+        else if (option == 'v' && strchr(optarg, '='))
+            bindings.push_back(optarg);
+        else
+            return usage();
     }
-  }
-  _Index* index = nullptr;
-  char indexPath[PATH_BUFSIZE];
-  if (book && OSfile(PATHsprintf(indexPath, 19, database, name)) == 2)
-    index = INDEXnew(OSgetDataDir(), indexPath, INDEX_QUERY, book);
-  _Strpool* variables = bindings.empty() ? nullptr : STRPOOLnew(3);
-  for (std::string& binding : bindings) {
-    size_t at = binding.find('=');
-    binding[at] = 0;
-    STRPOOLadd(variables, binding.c_str(), &binding[at + 1]);
-  }
-  SCRIPTevaluateTrace(trace);
-  const char* result =
-      SCRIPTevaluateWithDestET(book, book, index, variables, strtoul(argv[optind + 2], nullptr, 10),
-                               argv[optind + 3]);
-  printf("%s\n", result);
-  if (showDepend) printf("depend %d\n", SCRIPTlastDepend());
-  STRPOOLdestroy(variables);
-  INDEXdestroy(index);
-  ETdestroy(book);
-  _SCRIPTcleanup();
-  return 0;
+    if (argc - optind != 4)
+        return usage();
+    const char* database = argv[optind];
+    const char* name = argv[optind + 1];
+    _Et* book = nullptr;
+    if (strcmp(database, "-") && strcmp(name, "-")) {
+        book = ETnew(database, name);
+        if (!book) {
+            fprintf(stderr, "scripteval: book %s of %s cannot be opened\n", name, database);
+            return 1;
+        }
+    }
+    _Index* index = nullptr;
+    char indexPath[PATH_BUFSIZE];
+    if (book && OSfile(PATHsprintf(indexPath, 19, database, name)) == 2)
+        index = INDEXnew(OSgetDataDir(), indexPath, INDEX_QUERY, book);
+    _Strpool* variables = bindings.empty() ? nullptr : STRPOOLnew(3);
+    for (std::string& binding : bindings) {
+        size_t at = binding.find('=');
+        binding[at] = 0;
+        STRPOOLadd(variables, binding.c_str(), &binding[at + 1]);
+    }
+    SCRIPTevaluateTrace(trace);
+    const char* result = SCRIPTevaluateWithDestET(
+        book, book, index, variables, strtoul(argv[optind + 2], nullptr, 10), argv[optind + 3]);
+    printf("%s\n", result);
+    if (showDepend)
+        printf("depend %d\n", SCRIPTlastDepend());
+    STRPOOLdestroy(variables);
+    INDEXdestroy(index);
+    ETdestroy(book);
+    _SCRIPTcleanup();
+    return 0;
 }

@@ -22,12 +22,12 @@ private:
     static int height(Widget w);
     static int minimum(Widget w);
 
-    Widget _panes;  // null once destroyed
+    Widget _panes; // null once destroyed
     Widget _top;
     Widget _bottom;
-    int _lastPanes;  // the paned window's height at the last change
-    int _lastBoth;   // both panes' height then
-    double _share;   // the upper pane's part of both
+    int _lastPanes; // the paned window's height at the last change
+    int _lastBoth; // both panes' height then
+    double _share; // the upper pane's part of both
 };
 
 #endif

@@ -3,7 +3,9 @@
 const char* const SubVord::messageCallback = "sdMessageCallback";
 const char* const SubVord::resultsCallback = "sdResultsCallback";
 
-SubVord::SubVord(const char* name) : WfComponent(name) {}
+SubVord::SubVord(const char* name) : WfComponent(name)
+{
+}
 
 SubVord::~SubVord() = default;
 

@@ -34,10 +34,9 @@ namespace {
 // The state text's names of the tabs, in tab order.
 const char* const vordNames[VordDeckTabbedDeck::numTabs] = {"HowTo", "Index", "Tree", "Search"};
 
-}  // namespace
+} // namespace
 
-Vord::Vord(const char* name, Widget parent)
-    : VordUI(name, parent)
+Vord::Vord(const char* name, Widget parent) : VordUI(name, parent)
 {
     _howToView = _vordDeck->howToView();
     _indexView = _vordDeck->indexView();
@@ -52,10 +51,12 @@ Vord::Vord(const char* name, Widget parent)
     showWelcome();
 }
 
-void Vord::showWelcome() { _vordHelp->showText(JmStr("welcomeMsg"), 0, MsgNote); }
+void Vord::showWelcome()
+{
+    _vordHelp->showText(JmStr("welcomeMsg"), 0, MsgNote);
+}
 
-Vord::Vord(const char* name)
-    : VordUI(name)
+Vord::Vord(const char* name) : VordUI(name)
 {
 }
 
@@ -71,7 +72,10 @@ Vord::~Vord()
     delete _xrefDialog;
 }
 
-const char* Vord::className() { return "Vord"; }
+const char* Vord::className()
+{
+    return "Vord";
+}
 
 int Vord::okToQuit()
 {
@@ -79,9 +83,15 @@ int Vord::okToQuit()
     return 1;
 }
 
-void Vord::saveState() { saveSettings(true, false); }
+void Vord::saveState()
+{
+    saveSettings(true, false);
+}
 
-void Vord::setParent(WfWindow* window) { _parentWindow = window; }
+void Vord::setParent(WfWindow* window)
+{
+    _parentWindow = window;
+}
 
 void Vord::setMenus(WfMenuItem* switchOSItem, WfSubMenu* updateMenu, WfSubMenu* prefsMenu)
 {
@@ -110,9 +120,9 @@ void Vord::createDialogs()
     _vordDialog = new VordDialog("vordDialog");
     _vordDialog->addCallback(VordDialog::ndNarrowCallback, this, &Vord::doNarrow);
     _historyDialog = new HistoryDialog("historyDialog");
-    _historyDialog->addCallback(HistoryDialog::historyNumCallback, this,
-                                static_cast<void (Vord::*)(WfCallbackObject*, void*, void*)>(
-                                    &Vord::doHistoryNum));
+    _historyDialog->addCallback(
+        HistoryDialog::historyNumCallback, this,
+        static_cast<void (Vord::*)(WfCallbackObject*, void*, void*)>(&Vord::doHistoryNum));
     _xrefDialog = new XrefDialog("xrefDialog");
     _xrefDialog->addCallback(WfDialogManager::prepostCallback, this, &Vord::setupXrefDialogCB);
 }
@@ -123,8 +133,7 @@ void Vord::wireResultsList()
     _infoListView->addCallback(InfoListView::searchHintsCallback, this, &Vord::searchHints);
     _infoListView->addCallback(InfoListView::historyCallback, this, &Vord::historyDialog);
     _infoListView->addCallback(SubVord::messageCallback, this, &Vord::doMessage);
-    _infoListView->addCallback(InfoListView::narrowResultsCallback, this,
-                               &Vord::doSearchResults,
+    _infoListView->addCallback(InfoListView::narrowResultsCallback, this, &Vord::doSearchResults,
                                static_cast<void*>(static_cast<SubVord*>(_infoListView)));
 }
 
@@ -156,9 +165,15 @@ void Vord::checkAvailCB(Widget, XtPointer callData)
     saveSettings(false, false);
 }
 
-WfComponent* Vord::activeVord() { return _vordDeck ? _vordDeck->activeVord() : nullptr; }
+WfComponent* Vord::activeVord()
+{
+    return _vordDeck ? _vordDeck->activeVord() : nullptr;
+}
 
-int Vord::whichVord() { return _vordDeck ? _vordDeck->tabOf(activeVord()) : -1; }
+int Vord::whichVord()
+{
+    return _vordDeck ? _vordDeck->tabOf(activeVord()) : -1;
+}
 
 JmStr Vord::getVordState()
 {

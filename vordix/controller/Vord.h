@@ -39,9 +39,9 @@ class WfWindow;
 class Vord : public VordUI {
 public:
     // Named callbacks the controller calls on itself; the main window follows them.
-    static const char* const setSaveOnExitCallback;  // call data: the saveOnExit value (int)
-    static const char* const setCheckAvailCallback;  // call data: the checkAvail value (int)
-    static const char* const tmInfoCallback;         // call data: the trademark text (char*)
+    static const char* const setSaveOnExitCallback; // call data: the saveOnExit value (int)
+    static const char* const setCheckAvailCallback; // call data: the checkAvail value (int)
+    static const char* const tmInfoCallback; // call data: the trademark text (char*)
 
     // The main window's title is this followed by the release.
     static const char* const titlePrefix;

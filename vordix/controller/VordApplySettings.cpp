@@ -61,7 +61,7 @@ JmStr releaseDir(const VordPrefs& p)
     return dir;
 }
 
-}  // namespace
+} // namespace
 
 void Vord::applySettings(bool startup, VordPrefs record)
 {
@@ -140,15 +140,13 @@ void Vord::useOnlyRelease()
     text.append(" ");
     text.append(_prefs.os);
     text.append(" ");
-    text.append(stringResource(
-        "oneLibWarn2",
-        "seems to be available in the current navigator path.\nOnly information about Ostrel version"));
+    text.append(stringResource("oneLibWarn2", "seems to be available in the current navigator "
+                                              "path.\nOnly information about Ostrel version"));
     text.append(" ");
     text.append(_osList[0]);
     text.append(" ");
-    text.append(stringResource("oneLibWarn3",
-                               "is available;\nswitching automatically to use that "
-                               "information.\nSome links may be incorrect."));
+    text.append(stringResource("oneLibWarn3", "is available;\nswitching automatically to use that "
+                                              "information.\nSome links may be incorrect."));
     getTheWarningDialog()->postBlocked(text);
     _prefs.os = _osList[0];
 }
@@ -250,9 +248,9 @@ bool Vord::openInfoMgr()
                                 {"viewer", stringResource("breviaViewer", "")}}),
         configString("URL", {{"browser", _prefs.browser}, {"netAvailable", net}}),
         configString("ManPage", {{"path", man}}),
-        configString("Glim", {{"browser", _prefs.browser},
-                              {"host", _prefs.glimHost},
-                              {"netAvailable", glimNet}}),
+        configString(
+            "Glim",
+            {{"browser", _prefs.browser}, {"host", _prefs.glimHost}, {"netAvailable", glimNet}}),
         configString("Quorvel", {{"defaultPath", _prefs.quorVelPath}, {"breviaLib", brevia}}),
         configString("RelNotes", {{"path", _prefs.relNotesPath}}),
     };

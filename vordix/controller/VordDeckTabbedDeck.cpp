@@ -8,8 +8,7 @@
 #include "vordix/views/TreeView.h"
 #include "platform/wf/WfTabPanel.h"
 
-VordDeckTabbedDeck::VordDeckTabbedDeck(const char* name, Widget parent)
-    : WfTabbedDeck(name, parent)
+VordDeckTabbedDeck::VordDeckTabbedDeck(const char* name, Widget parent) : WfTabbedDeck(name, parent)
 {
     Widget under = _deck->baseWidget();
     _howToView = new HowToView("howToViewUI", under);
@@ -37,7 +36,10 @@ void VordDeckTabbedDeck::checkSearchPop(WfCallbackObject*, void*, void* callData
         _searchView->setupContentTypes();
 }
 
-const char* VordDeckTabbedDeck::className() { return "VordDeckTabbedDeck"; }
+const char* VordDeckTabbedDeck::className()
+{
+    return "VordDeckTabbedDeck";
+}
 
 void VordDeckTabbedDeck::addVord(SubVord* view)
 {
@@ -74,4 +76,7 @@ void VordDeckTabbedDeck::switchTo(WfComponent* view)
     _tabs->selectTab(tabLabel(view->baseWidget(), view->name()), nullptr);
 }
 
-WfComponent* VordDeckTabbedDeck::activeVord() const { return _deck->topComponent(); }
+WfComponent* VordDeckTabbedDeck::activeVord() const
+{
+    return _deck->topComponent();
+}

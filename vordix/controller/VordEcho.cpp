@@ -41,7 +41,7 @@ void splitHowTo(const char* rest, JmStr& verb, JmStr& noun)
     noun = JmStr(n.c_str());
 }
 
-}  // namespace
+} // namespace
 
 void Vord::echoResults(WfCallbackObject*, void*, void*)
 {
@@ -141,7 +141,10 @@ void Vord::clearHighlights()
     _treeView->clearHighlight();
 }
 
-void Vord::clearXrefCB(WfCallbackObject*, void*, void*) { clearEcho(); }
+void Vord::clearXrefCB(WfCallbackObject*, void*, void*)
+{
+    clearEcho();
+}
 
 void Vord::clearEcho()
 {

@@ -47,7 +47,10 @@ void Vord::redoInTab(HistoryEvent* event)
     view->redoEvent(event);
 }
 
-void Vord::historyDialog(WfCallbackObject*, void*, void*) { _historyDialog->myPost(); }
+void Vord::historyDialog(WfCallbackObject*, void*, void*)
+{
+    _historyDialog->myPost();
+}
 
 void Vord::doHistoryNum(WfCallbackObject*, void*, void* callData)
 {
@@ -85,7 +88,7 @@ void Vord::redoNarrow(int index)
     JmStrArray words;
     for (int j = i + 1; j <= index; j++)
         words.append(history->event(j).words().length() > 0 ? history->event(j).words()[0]
-                                                             : JmStr());
+                                                            : JmStr());
     doHistoryNum(i);
     for (unsigned int j = 0; j < words.length(); j++)
         _infoListView->narrow(words[j]);

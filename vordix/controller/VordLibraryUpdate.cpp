@@ -46,7 +46,7 @@ bool waitForDirectory(const JmStr& dir, const char* message)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void Vord::updateFromCD(Widget, XtPointer)
 {

@@ -14,8 +14,8 @@
 
 bool Vord::watchWanted()
 {
-    return !_w || WfGetResource(_w, "watchLibrary", theApplication->className(), XtRBoolean,
-                                "True") != 0;
+    return !_w ||
+           WfGetResource(_w, "watchLibrary", theApplication->className(), XtRBoolean, "True") != 0;
 }
 
 void Vord::setupMonitor(JmStr dir)
@@ -26,13 +26,13 @@ void Vord::setupMonitor(JmStr dir)
     // The daemon's program number is the system's unless the resource names another.
     JmStr program = stringResource("monitorProgram", "391002");
     DWKSetProgram(strtoul(program, nullptr, 10));
-    DWKConnection* connection = new DWKConnection{-1, nullptr};
+    DWKConnection* connection = new DWKConnection {-1, nullptr};
     if (DWKOpen(connection) < 0) {
         getTheWarningDialog()->postBlocked("dwkWarn");
         delete connection;
         return;
     }
-    DWKRequest* request = new DWKRequest{0};
+    DWKRequest* request = new DWKRequest {0};
     if (DWKMonitorDirectory(connection, dir, request, nullptr) < 0) {
         getTheWarningDialog()->postBlocked("dwkWarn");
         DWKClose(connection);

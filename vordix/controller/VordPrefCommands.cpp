@@ -14,8 +14,7 @@ void Vord::createPrefDialogs()
     _genPrefDialog = new GenPrefDialog("genPrefDialog");
     _genPrefDialog->addCallback(WfDialogManager::prepostCallback, this, &Vord::setupGenDialogCB);
     _pathPrefDialog = new PathPrefDialog("pathPrefDialog");
-    _pathPrefDialog->addCallback(WfDialogManager::prepostCallback, this,
-                                 &Vord::setupPathDialogCB);
+    _pathPrefDialog->addCallback(WfDialogManager::prepostCallback, this, &Vord::setupPathDialogCB);
     _setOSDialog = new SetOSDialog("setOSDialog");
     _setOSDialog->addCallback(WfDialogManager::prepostCallback, this, &Vord::setupOSDialogCB);
 }

@@ -16,9 +16,11 @@ void appendPair(AttrValArray& list, const char* key, const JmStr& value)
     list.append(AttrVal(JmStr(key), value));
 }
 
-}  // namespace
+} // namespace
 
-VordPrefs::VordPrefs() : initialized(0), saveOnExit(1), checkAvail(1), netAvailable(1) {}
+VordPrefs::VordPrefs() : initialized(0), saveOnExit(1), checkAvail(1), netAvailable(1)
+{
+}
 
 void VordPrefs::initFromRep(AttrValArray& list)
 {
@@ -33,10 +35,14 @@ void VordPrefs::take(const JmStr& key, const JmStr& value)
         JmStr VordPrefs::*field;
     };
     static const Text texts[] = {
-        {"browser", &VordPrefs::browser},           {"glimHost", &VordPrefs::glimHost},
-        {"lib", &VordPrefs::lib},                   {"os", &VordPrefs::os},
-        {"tcLib", &VordPrefs::tcLib},               {"quorVelPath", &VordPrefs::quorVelPath},
-        {"relNotesPath", &VordPrefs::relNotesPath}, {"defBreviaLib", &VordPrefs::defBreviaLib},
+        {"browser", &VordPrefs::browser},
+        {"glimHost", &VordPrefs::glimHost},
+        {"lib", &VordPrefs::lib},
+        {"os", &VordPrefs::os},
+        {"tcLib", &VordPrefs::tcLib},
+        {"quorVelPath", &VordPrefs::quorVelPath},
+        {"relNotesPath", &VordPrefs::relNotesPath},
+        {"defBreviaLib", &VordPrefs::defBreviaLib},
         {"defManPath", &VordPrefs::defManPath},
     };
     const char* k = key;

@@ -31,9 +31,9 @@ public:
     JmStr quorVelPath;
     JmStr relNotesPath;
     JmStr defBreviaLib;
-    AttrValArray breviaMap;  // release name = book library
+    AttrValArray breviaMap; // release name = book library
     JmStr defManPath;
-    AttrValArray manPathMap;  // release name = manual-page path
+    AttrValArray manPathMap; // release name = manual-page path
 
 private:
     void take(const JmStr& key, const JmStr& value);

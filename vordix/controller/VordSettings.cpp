@@ -63,7 +63,7 @@ bool replaceFile(const JmStr& path, const std::string& text)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 JmStr Vord::homeDir()
 {
@@ -113,7 +113,8 @@ void Vord::loadSettings()
     int at = JmSLinearPat(stateMarker).find(text);
     if (at >= 0) {
         unsigned int start = static_cast<unsigned int>(at);
-        unsigned int after = start + static_cast<unsigned int>(std::char_traits<char>::length(stateMarker));
+        unsigned int after =
+            start + static_cast<unsigned int>(std::char_traits<char>::length(stateMarker));
         settings = text.head(start);
         state = text.extract(after, text.length() - after);
     }
@@ -122,8 +123,10 @@ void Vord::loadSettings()
     _prefs.initFromRep(list);
     if (!_prefs.saveOnExit)
         _prefs.os = runningRelease();
-    callCallbacks(setSaveOnExitCallback, reinterpret_cast<void*>(static_cast<long>(_prefs.saveOnExit)));
-    callCallbacks(setCheckAvailCallback, reinterpret_cast<void*>(static_cast<long>(_prefs.checkAvail)));
+    callCallbacks(setSaveOnExitCallback,
+                  reinterpret_cast<void*>(static_cast<long>(_prefs.saveOnExit)));
+    callCallbacks(setCheckAvailCallback,
+                  reinterpret_cast<void*>(static_cast<long>(_prefs.checkAvail)));
     if (_infoListView)
         _infoListView->setCheckAvail(_prefs.checkAvail);
     if (_prefs.saveOnExit && state.length() > 0)

@@ -60,30 +60,60 @@ VordixMainWindow::~VordixMainWindow()
     delete _tmDialog;
 }
 
-const char* VordixMainWindow::className() { return "VordixMainWindow"; }
+const char* VordixMainWindow::className()
+{
+    return "VordixMainWindow";
+}
 
-int VordixMainWindow::okToQuit() { return _vord->okToQuit(); }
+int VordixMainWindow::okToQuit()
+{
+    return _vord->okToQuit();
+}
 
-void VordixMainWindow::handleWmDeleteMessage() { theApplication->quitYourself(); }
+void VordixMainWindow::handleWmDeleteMessage()
+{
+    theApplication->quitYourself();
+}
 
-void VordixMainWindow::openDefault() { _vord->openDefault(); }
+void VordixMainWindow::openDefault()
+{
+    _vord->openDefault();
+}
 
-void VordixMainWindow::quit(Widget, XtPointer) { theApplication->quitYourself(); }
+void VordixMainWindow::quit(Widget, XtPointer)
+{
+    theApplication->quitYourself();
+}
 
-void VordixMainWindow::saveStateCB(Widget w, XtPointer callData) { _vord->saveStateCB(w, callData); }
+void VordixMainWindow::saveStateCB(Widget w, XtPointer callData)
+{
+    _vord->saveStateCB(w, callData);
+}
 
 void VordixMainWindow::checkAvailCB(Widget w, XtPointer callData)
 {
     _vord->checkAvailCB(w, callData);
 }
 
-void VordixMainWindow::feedback(Widget w, XtPointer callData) { _vord->feedback(w, callData); }
+void VordixMainWindow::feedback(Widget w, XtPointer callData)
+{
+    _vord->feedback(w, callData);
+}
 
-void VordixMainWindow::genPrefs(Widget w, XtPointer callData) { _vord->genPrefs(w, callData); }
+void VordixMainWindow::genPrefs(Widget w, XtPointer callData)
+{
+    _vord->genPrefs(w, callData);
+}
 
-void VordixMainWindow::locPrefs(Widget w, XtPointer callData) { _vord->locPrefs(w, callData); }
+void VordixMainWindow::locPrefs(Widget w, XtPointer callData)
+{
+    _vord->locPrefs(w, callData);
+}
 
-void VordixMainWindow::switchOS(Widget w, XtPointer callData) { _vord->switchOS(w, callData); }
+void VordixMainWindow::switchOS(Widget w, XtPointer callData)
+{
+    _vord->switchOS(w, callData);
+}
 
 void VordixMainWindow::feedbackCallback(Widget w, XtPointer clientData, XtPointer callData)
 {

@@ -16,8 +16,7 @@ XrmOptionDescRec ZnVordApp::cmdLineOptions[] = {
      nullptr},
     {const_cast<char*>("-breviaosmap"), const_cast<char*>("*breviaOSMap"), XrmoptionSepArg,
      nullptr},
-    {const_cast<char*>("-quorvellib"), const_cast<char*>("*quorVelLib"), XrmoptionSepArg,
-     nullptr},
+    {const_cast<char*>("-quorvellib"), const_cast<char*>("*quorVelLib"), XrmoptionSepArg, nullptr},
     {const_cast<char*>("-taskcardlib"), const_cast<char*>("*taskCardLib"), XrmoptionSepArg,
      nullptr},
 };

@@ -11,13 +11,21 @@ GenPrefsFrame::GenPrefsFrame(const char* name, Widget parent)
 {
 }
 
-GenPrefsFrame::GenPrefsFrame(const char* name) : GenPrefsFrameUI(name), _parentDialog(nullptr) {}
+GenPrefsFrame::GenPrefsFrame(const char* name) : GenPrefsFrameUI(name), _parentDialog(nullptr)
+{
+}
 
 GenPrefsFrame::~GenPrefsFrame() = default;
 
-const char* GenPrefsFrame::className() { return "GenPrefsFrame"; }
+const char* GenPrefsFrame::className()
+{
+    return "GenPrefsFrame";
+}
 
-void GenPrefsFrame::setParent(WfDialogManager* dialog) { _parentDialog = dialog; }
+void GenPrefsFrame::setParent(WfDialogManager* dialog)
+{
+    _parentDialog = dialog;
+}
 
 void GenPrefsFrame::setupPrefs(VordPrefs prefs)
 {
@@ -36,25 +44,39 @@ void GenPrefsFrame::setWebValue(unsigned char on)
         XtSetSensitive(w, on ? True : False);
 }
 
-void GenPrefsFrame::browserActivate(Widget, XtPointer) {}
+void GenPrefsFrame::browserActivate(Widget, XtPointer)
+{
+}
 
-void GenPrefsFrame::browserChanged(Widget, XtPointer) { _prefs.browser = fieldText(_browserField); }
+void GenPrefsFrame::browserChanged(Widget, XtPointer)
+{
+    _prefs.browser = fieldText(_browserField);
+}
 
 void GenPrefsFrame::enableWebChanged(Widget, XtPointer callData)
 {
-    setWebValue(static_cast<unsigned char>(
-        static_cast<XmToggleButtonCallbackStruct*>(callData)->set));
+    setWebValue(
+        static_cast<unsigned char>(static_cast<XmToggleButtonCallbackStruct*>(callData)->set));
 }
 
-void GenPrefsFrame::glimHostActivate(Widget, XtPointer) {}
+void GenPrefsFrame::glimHostActivate(Widget, XtPointer)
+{
+}
 
 void GenPrefsFrame::glimHostChanged(Widget, XtPointer)
 {
     _prefs.glimHost = fieldText(_glimHostField);
 }
 
-void GenPrefsFrame::apply(Widget, XtPointer) { WfUnimplemented(nullptr, "GenPrefsFrame::apply"); }
+void GenPrefsFrame::apply(Widget, XtPointer)
+{
+    WfUnimplemented(nullptr, "GenPrefsFrame::apply");
+}
 
-void GenPrefsFrame::cancel(Widget, XtPointer) {}
+void GenPrefsFrame::cancel(Widget, XtPointer)
+{
+}
 
-void GenPrefsFrame::ok(Widget, XtPointer) {}
+void GenPrefsFrame::ok(Widget, XtPointer)
+{
+}

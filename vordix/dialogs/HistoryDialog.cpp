@@ -24,14 +24,16 @@ HistoryDialog::~HistoryDialog()
     delete _history;
 }
 
-const char* HistoryDialog::className() { return "HistoryDialog"; }
+const char* HistoryDialog::className()
+{
+    return "HistoryDialog";
+}
 
 Widget HistoryDialog::createDialog(Widget parent)
 {
     Widget dialog = WfGenericDialog::createDialog(parent);
-    Widget form = XtVaCreateManagedWidget("histForm", xmFormWidgetClass, dialog,
-                                          XmNresizePolicy, XmRESIZE_GROW, XmNwidth, 500,
-                                          XmNheight, 400, nullptr);
+    Widget form = XtVaCreateManagedWidget("histForm", xmFormWidgetClass, dialog, XmNresizePolicy,
+                                          XmRESIZE_GROW, XmNwidth, 500, XmNheight, 400, nullptr);
     const char* text = reinterpret_cast<const char*>(
         WfGetResource(dialog, "historyLabel", theApplication->className(), XtRString,
                       "Click on a query description below to reexecute it."));
@@ -69,7 +71,10 @@ void HistoryDialog::myPost()
     waitForDialog(dialog);
 }
 
-Widget HistoryDialog::iconRenderCB(Widget, int, void*) { return nullptr; }
+Widget HistoryDialog::iconRenderCB(Widget, int, void*)
+{
+    return nullptr;
+}
 
 Widget HistoryDialog::textRenderCB(Widget parent, int row, void* data)
 {
@@ -81,8 +86,8 @@ Widget HistoryDialog::textRenderCB(Widget parent, int row, void* data)
     JmStr text = self->_history->event(row).description(1);
     XmString label = XmStringCreateLocalized(static_cast<char*>(text));
     Widget button = XtVaCreateWidget(name, xmPushButtonWidgetClass, parent, XmNmarginWidth, 0,
-                                     XmNshadowThickness, 0, XmNlabelType, XmSTRING,
-                                     XmNlabelString, label, XmNuserData, self, nullptr);
+                                     XmNshadowThickness, 0, XmNlabelType, XmSTRING, XmNlabelString,
+                                     label, XmNuserData, self, nullptr);
     XmStringFree(label);
     XtAddCallback(button, XmNactivateCallback, clickCB,
                   reinterpret_cast<XtPointer>(static_cast<long>(row)));

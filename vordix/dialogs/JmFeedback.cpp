@@ -34,10 +34,10 @@ Widget makeLabel(const char* name, Widget base, Widget above, int offset)
 
 Widget makeField(const char* name, Widget base, Widget above)
 {
-    Widget field = XtVaCreateManagedWidget(
-        name, xmTextWidgetClass, base, XmNeditMode, XmSINGLE_LINE_EDIT, XmNleftAttachment,
-        XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 6, XmNtopOffset, 6,
-        nullptr);
+    Widget field =
+        XtVaCreateManagedWidget(name, xmTextWidgetClass, base, XmNeditMode, XmSINGLE_LINE_EDIT,
+                                XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
+                                XmNrightOffset, 6, XmNtopOffset, 6, nullptr);
     if (above)
         XtVaSetValues(field, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above, nullptr);
     else
@@ -49,30 +49,24 @@ Widget makeButton(const char* name, Widget form, int left, int right, XtCallback
                   XtPointer clientData)
 {
     Widget button = XtVaCreateManagedWidget(
-        name, xmPushButtonWidgetClass, form, XmNbottomAttachment, XmATTACH_FORM,
-        XmNbottomOffset, 6, XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, left,
-        XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, right, nullptr);
+        name, xmPushButtonWidgetClass, form, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 6,
+        XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, left, XmNrightAttachment,
+        XmATTACH_POSITION, XmNrightPosition, right, nullptr);
     XtAddCallback(button, XmNactivateCallback, callback, clientData);
     return button;
 }
 
-std::string text(Widget w) { return std::string(fieldText(w)); }
+std::string text(Widget w)
+{
+    return std::string(fieldText(w));
+}
 
-}  // namespace
+} // namespace
 
 JmFeedback::JmFeedback(const char* name, const char* initialText)
-    : WfWindow(name),
-      _form(nullptr),
-      _toLabel(nullptr),
-      _reLabel(nullptr),
-      _ccLabel(nullptr),
-      _toText(nullptr),
-      _reText(nullptr),
-      _ccText(nullptr),
-      _mainText(nullptr),
-      _sendButton(nullptr),
-      _cancelButton(nullptr),
-      _initialText(initialText ? initialText : "")
+    : WfWindow(name), _form(nullptr), _toLabel(nullptr), _reLabel(nullptr), _ccLabel(nullptr),
+      _toText(nullptr), _reText(nullptr), _ccText(nullptr), _mainText(nullptr),
+      _sendButton(nullptr), _cancelButton(nullptr), _initialText(initialText ? initialText : "")
 {
 }
 
@@ -98,15 +92,21 @@ Widget JmFeedback::setUpInterface(Widget parent)
     _mainText = XtVaCreateManagedWidget(
         "mainTxt", xmTextWidgetClass, _form, XmNeditMode, XmMULTI_LINE_EDIT, XmNtopAttachment,
         XmATTACH_WIDGET, XmNtopWidget, base, XmNtopOffset, 6, XmNleftAttachment, XmATTACH_FORM,
-        XmNleftOffset, 6, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 6,
-        XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, _sendButton, nullptr);
+        XmNleftOffset, 6, XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 6, XmNbottomAttachment,
+        XmATTACH_WIDGET, XmNbottomWidget, _sendButton, nullptr);
     XmTextSetString(_mainText, const_cast<char*>(_initialText.c_str()));
     return _form;
 }
 
-void JmFeedback::handleWmDeleteMessage() { hide(); }
+void JmFeedback::handleWmDeleteMessage()
+{
+    hide();
+}
 
-void JmFeedback::handleWmQuitMessage() { hide(); }
+void JmFeedback::handleWmQuitMessage()
+{
+    hide();
+}
 
 void JmFeedback::okCB(Widget, XtPointer clientData, XtPointer)
 {

@@ -6,7 +6,9 @@
 
 #include "platform/wf/WfGetResource.h"
 
-NarrowDialog::NarrowDialog(const char* name) : WfGenericDialog(name) {}
+NarrowDialog::NarrowDialog(const char* name) : WfGenericDialog(name)
+{
+}
 
 NarrowDialog::~NarrowDialog()
 {
@@ -18,8 +20,8 @@ NarrowDialog::~NarrowDialog()
 Widget NarrowDialog::createDialog(Widget parent)
 {
     Widget dialog = WfGenericDialog::createDialog(parent);
-    Widget rc = XtVaCreateManagedWidget("dialogRC", xmRowColumnWidgetClass, dialog,
-                                        XmNorientation, XmVERTICAL, nullptr);
+    Widget rc = XtVaCreateManagedWidget("dialogRC", xmRowColumnWidgetClass, dialog, XmNorientation,
+                                        XmVERTICAL, nullptr);
     _label = XtVaCreateManagedWidget("dialogLabel", xmLabelWidgetClass, rc, nullptr);
     _keywordEntry = XtVaCreateManagedWidget("keywordEntry", xmTextFieldWidgetClass, rc, nullptr);
     XtAddCallback(_keywordEntry, XmNactivateCallback, checkEntryCB, this);

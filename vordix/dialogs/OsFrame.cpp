@@ -10,16 +10,26 @@ OsFrame::OsFrame(const char* name, Widget parent) : OsFrameUI(name, parent), _pa
 {
 }
 
-OsFrame::OsFrame(const char* name) : OsFrameUI(name), _parentDialog(nullptr) {}
+OsFrame::OsFrame(const char* name) : OsFrameUI(name), _parentDialog(nullptr)
+{
+}
 
 OsFrame::~OsFrame() = default;
 
-const char* OsFrame::className() { return "OsFrame"; }
+const char* OsFrame::className()
+{
+    return "OsFrame";
+}
 
 // A double click picks no more than a single click does.
-void OsFrame::osListClick(Widget, XtPointer) {}
+void OsFrame::osListClick(Widget, XtPointer)
+{
+}
 
-void OsFrame::setParent(WfDialogManager* dialog) { _parentDialog = dialog; }
+void OsFrame::setParent(WfDialogManager* dialog)
+{
+    _parentDialog = dialog;
+}
 
 void OsFrame::setupList(JmStrArray& releases, JmStr current)
 {
@@ -47,8 +57,15 @@ int OsFrame::selectedOS()
     return index;
 }
 
-void OsFrame::apply(Widget, XtPointer) { WfUnimplemented(nullptr, "OsFrame::apply"); }
+void OsFrame::apply(Widget, XtPointer)
+{
+    WfUnimplemented(nullptr, "OsFrame::apply");
+}
 
-void OsFrame::cancel(Widget, XtPointer) {}
+void OsFrame::cancel(Widget, XtPointer)
+{
+}
 
-void OsFrame::ok(Widget, XtPointer) {}
+void OsFrame::ok(Widget, XtPointer)
+{
+}

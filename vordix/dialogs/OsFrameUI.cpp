@@ -21,48 +21,47 @@ void below(Widget w, Widget above)
     XtVaSetValues(w, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 const String OsFrameUI::_defaultOsFrameUIResources[] = {nullptr};
 
-OsFrameUI::OsFrameUI(const char* name, Widget parent) : OsFrameUI(name) { create(parent); }
+OsFrameUI::OsFrameUI(const char* name, Widget parent) : OsFrameUI(name)
+{
+    create(parent);
+}
 
 OsFrameUI::OsFrameUI(const char* name)
-    : WfComponent(name),
-      _osForm(nullptr),
-      _osFrame(nullptr),
-      _osFrameLabel(nullptr),
-      _osInfoLabel1(nullptr),
-      _osInfoLabel2(nullptr),
-      _osInfoLabel3(nullptr),
-      _osInfoLabel4(nullptr),
-      _osList(nullptr),
-      _osScroll(nullptr),
-      _separator4(nullptr)
+    : WfComponent(name), _osForm(nullptr), _osFrame(nullptr), _osFrameLabel(nullptr),
+      _osInfoLabel1(nullptr), _osInfoLabel2(nullptr), _osInfoLabel3(nullptr),
+      _osInfoLabel4(nullptr), _osList(nullptr), _osScroll(nullptr), _separator4(nullptr)
 {
 }
 
 OsFrameUI::~OsFrameUI() = default;
 
-const char* OsFrameUI::className() { return "OsFrameUI"; }
+const char* OsFrameUI::className()
+{
+    return "OsFrameUI";
+}
 
-void OsFrameUI::osListClick(Widget, XtPointer) {}
+void OsFrameUI::osListClick(Widget, XtPointer)
+{
+}
 
 void OsFrameUI::create(Widget parent)
 {
     setDefaultResources(parent, _defaultOsFrameUIResources);
     _osFrame = _w = XtVaCreateWidget(_name.c_str(), xmFrameWidgetClass, parent, nullptr);
     installDestroyHandler();
-    _osFrameLabel = XtVaCreateManagedWidget("osFrameLabel", xmLabelWidgetClass, _w,
-                                            XmNlabelType, XmSTRING, XmNchildType,
-                                            XmFRAME_TITLE_CHILD, XmNwidth, 140, XmNheight, 20,
-                                            nullptr);
+    _osFrameLabel = XtVaCreateManagedWidget("osFrameLabel", xmLabelWidgetClass, _w, XmNlabelType,
+                                            XmSTRING, XmNchildType, XmFRAME_TITLE_CHILD, XmNwidth,
+                                            140, XmNheight, 20, nullptr);
     _osForm = XtVaCreateManagedWidget("osForm", xmFormWidgetClass, _w, XmNresizePolicy,
                                       XmRESIZE_GROW, XmNwidth, 411, XmNheight, 295, nullptr);
-    _osScroll = XtVaCreateManagedWidget(
-        "osScroll", xmScrolledWindowWidgetClass, _osForm, XmNscrollingPolicy,
-        XmAPPLICATION_DEFINED, XmNvisualPolicy, XmVARIABLE, XmNscrollBarDisplayPolicy, XmSTATIC,
-        XmNwidth, 247, XmNheight, 195, nullptr);
+    _osScroll = XtVaCreateManagedWidget("osScroll", xmScrolledWindowWidgetClass, _osForm,
+                                        XmNscrollingPolicy, XmAPPLICATION_DEFINED, XmNvisualPolicy,
+                                        XmVARIABLE, XmNscrollBarDisplayPolicy, XmSTATIC, XmNwidth,
+                                        247, XmNheight, 195, nullptr);
     _osList = XtVaCreateManagedWidget("osList", xmListWidgetClass, _osScroll, XmNselectionPolicy,
                                       XmSINGLE_SELECT, XmNwidth, 241, XmNheight, 189, nullptr);
     XtAddCallback(_osList, XmNdefaultActionCallback, osListClickCallback, this);
@@ -81,8 +80,8 @@ void OsFrameUI::create(Widget parent)
     below(_separator4, _osInfoLabel4);
     XtVaSetValues(_osScroll, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, _separator4,
                   XmNtopOffset, 5, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 5,
-                  XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 20,
-                  XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 80, nullptr);
+                  XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 20, XmNrightAttachment,
+                  XmATTACH_POSITION, XmNrightPosition, 80, nullptr);
 }
 
 void OsFrameUI::osListClickCallback(Widget w, XtPointer clientData, XtPointer callData)

@@ -23,7 +23,7 @@ void appendItem(Widget list, const char* text)
     XmStringFree(item);
 }
 
-}  // namespace
+} // namespace
 
 PathPrefsFrame::PathPrefsFrame(const char* name, Widget parent)
     : PathPrefsFrameUI(name, parent), _parentDialog(nullptr)
@@ -36,9 +36,15 @@ PathPrefsFrame::PathPrefsFrame(const char* name) : PathPrefsFrameUI(name), _pare
 
 PathPrefsFrame::~PathPrefsFrame() = default;
 
-const char* PathPrefsFrame::className() { return "PathPrefsFrame"; }
+const char* PathPrefsFrame::className()
+{
+    return "PathPrefsFrame";
+}
 
-void PathPrefsFrame::setParent(WfDialogManager* dialog) { _parentDialog = dialog; }
+void PathPrefsFrame::setParent(WfDialogManager* dialog)
+{
+    _parentDialog = dialog;
+}
 
 void PathPrefsFrame::setupPrefs(VordPrefs prefs)
 {
@@ -105,24 +111,46 @@ void PathPrefsFrame::manPathChanged(Widget, XtPointer)
     storeReleasePath(_manPathField, _prefs.defManPath, _prefs.manPathMap);
 }
 
-void PathPrefsFrame::vordPathChanged(Widget, XtPointer) { _prefs.lib = fieldText(_vordPathField); }
+void PathPrefsFrame::vordPathChanged(Widget, XtPointer)
+{
+    _prefs.lib = fieldText(_vordPathField);
+}
 
-void PathPrefsFrame::tcPathChanged(Widget, XtPointer) { _prefs.tcLib = fieldText(_tcPathField); }
+void PathPrefsFrame::tcPathChanged(Widget, XtPointer)
+{
+    _prefs.tcLib = fieldText(_tcPathField);
+}
 
 void PathPrefsFrame::quorVelPathChanged(Widget, XtPointer)
 {
     _prefs.quorVelPath = fieldText(_quorVelField);
 }
 
-void PathPrefsFrame::bookPathActivate(Widget, XtPointer) {}
-void PathPrefsFrame::manPathActivate(Widget, XtPointer) {}
-void PathPrefsFrame::vordPathActivate(Widget, XtPointer) {}
-void PathPrefsFrame::quorVelPathActivate(Widget, XtPointer) {}
-void PathPrefsFrame::tcPathActivate(Widget, XtPointer) {}
+void PathPrefsFrame::bookPathActivate(Widget, XtPointer)
+{
+}
+void PathPrefsFrame::manPathActivate(Widget, XtPointer)
+{
+}
+void PathPrefsFrame::vordPathActivate(Widget, XtPointer)
+{
+}
+void PathPrefsFrame::quorVelPathActivate(Widget, XtPointer)
+{
+}
+void PathPrefsFrame::tcPathActivate(Widget, XtPointer)
+{
+}
 
-void PathPrefsFrame::apply(Widget, XtPointer) {}
-void PathPrefsFrame::cancel(Widget, XtPointer) {}
-void PathPrefsFrame::ok(Widget, XtPointer) {}
+void PathPrefsFrame::apply(Widget, XtPointer)
+{
+}
+void PathPrefsFrame::cancel(Widget, XtPointer)
+{
+}
+void PathPrefsFrame::ok(Widget, XtPointer)
+{
+}
 
 bool PathPrefsFrame::verify()
 {
@@ -139,7 +167,8 @@ bool PathPrefsFrame::verifyBookPaths()
         const AttrVal& entry = _prefs.breviaMap[i];
         if (entry.value().length() == 0)
             continue;
-        std::string name = std::string("BreVia book path for OS ") + static_cast<const char*>(entry.attribute());
+        std::string name =
+            std::string("BreVia book path for OS ") + static_cast<const char*>(entry.attribute());
         if (!verifyPath(entry.value(), name.c_str()))
             return false;
     }
@@ -147,7 +176,10 @@ bool PathPrefsFrame::verifyBookPaths()
 }
 
 // Manual-page paths may name directories that appear later; they are taken as given.
-bool PathPrefsFrame::verifyManPaths() { return true; }
+bool PathPrefsFrame::verifyManPaths()
+{
+    return true;
+}
 
 bool PathPrefsFrame::verifyWidget(Widget w, const char* name)
 {

@@ -37,11 +37,11 @@ void besideOf(Widget label, Widget widget, Widget leftEdge)
                   XmNbottomAttachment, XmATTACH_OPPOSITE_WIDGET, XmNbottomWidget, widget,
                   XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 33, nullptr);
     if (leftEdge)
-        XtVaSetValues(label, XmNleftAttachment, XmATTACH_OPPOSITE_WIDGET, XmNleftWidget,
-                      leftEdge, nullptr);
+        XtVaSetValues(label, XmNleftAttachment, XmATTACH_OPPOSITE_WIDGET, XmNleftWidget, leftEdge,
+                      nullptr);
 }
 
-}  // namespace
+} // namespace
 
 const String PathPrefsFrameUI::_defaultPathPrefsFrameUIResources[] = {nullptr};
 
@@ -51,44 +51,55 @@ PathPrefsFrameUI::PathPrefsFrameUI(const char* name, Widget parent) : PathPrefsF
 }
 
 PathPrefsFrameUI::PathPrefsFrameUI(const char* name)
-    : WfComponent(name),
-      _bookOSLabel(nullptr),
-      _bookOSList(nullptr),
-      _bookPathField(nullptr),
-      _bookPathLabel(nullptr),
-      _manPathField(nullptr),
-      _manPathLabel(nullptr),
-      _vordPathField(nullptr),
-      _vordPathLabel(nullptr),
-      _osDepLabel(nullptr),
-      _pathPrefsForm(nullptr),
-      _pathPrefsFrame(nullptr),
-      _pathPrefsFrameLabel(nullptr),
-      _pathPrefsRC(nullptr),
-      _scrolledWindow(nullptr),
-      _separator6(nullptr),
-      _quorVelField(nullptr),
-      _quorVelLabel(nullptr),
-      _tcPathField(nullptr),
-      _tcPathLabel(nullptr)
+    : WfComponent(name), _bookOSLabel(nullptr), _bookOSList(nullptr), _bookPathField(nullptr),
+      _bookPathLabel(nullptr), _manPathField(nullptr), _manPathLabel(nullptr),
+      _vordPathField(nullptr), _vordPathLabel(nullptr), _osDepLabel(nullptr),
+      _pathPrefsForm(nullptr), _pathPrefsFrame(nullptr), _pathPrefsFrameLabel(nullptr),
+      _pathPrefsRC(nullptr), _scrolledWindow(nullptr), _separator6(nullptr), _quorVelField(nullptr),
+      _quorVelLabel(nullptr), _tcPathField(nullptr), _tcPathLabel(nullptr)
 {
 }
 
 PathPrefsFrameUI::~PathPrefsFrameUI() = default;
 
-const char* PathPrefsFrameUI::className() { return "PathPrefsFrameUI"; }
+const char* PathPrefsFrameUI::className()
+{
+    return "PathPrefsFrameUI";
+}
 
-void PathPrefsFrameUI::bookOSListClick(Widget, XtPointer) {}
-void PathPrefsFrameUI::bookPathActivate(Widget, XtPointer) {}
-void PathPrefsFrameUI::bookPathChanged(Widget, XtPointer) {}
-void PathPrefsFrameUI::manPathActivate(Widget, XtPointer) {}
-void PathPrefsFrameUI::manPathChanged(Widget, XtPointer) {}
-void PathPrefsFrameUI::vordPathActivate(Widget, XtPointer) {}
-void PathPrefsFrameUI::vordPathChanged(Widget, XtPointer) {}
-void PathPrefsFrameUI::quorVelPathActivate(Widget, XtPointer) {}
-void PathPrefsFrameUI::quorVelPathChanged(Widget, XtPointer) {}
-void PathPrefsFrameUI::tcPathActivate(Widget, XtPointer) {}
-void PathPrefsFrameUI::tcPathChanged(Widget, XtPointer) {}
+void PathPrefsFrameUI::bookOSListClick(Widget, XtPointer)
+{
+}
+void PathPrefsFrameUI::bookPathActivate(Widget, XtPointer)
+{
+}
+void PathPrefsFrameUI::bookPathChanged(Widget, XtPointer)
+{
+}
+void PathPrefsFrameUI::manPathActivate(Widget, XtPointer)
+{
+}
+void PathPrefsFrameUI::manPathChanged(Widget, XtPointer)
+{
+}
+void PathPrefsFrameUI::vordPathActivate(Widget, XtPointer)
+{
+}
+void PathPrefsFrameUI::vordPathChanged(Widget, XtPointer)
+{
+}
+void PathPrefsFrameUI::quorVelPathActivate(Widget, XtPointer)
+{
+}
+void PathPrefsFrameUI::quorVelPathChanged(Widget, XtPointer)
+{
+}
+void PathPrefsFrameUI::tcPathActivate(Widget, XtPointer)
+{
+}
+void PathPrefsFrameUI::tcPathChanged(Widget, XtPointer)
+{
+}
 
 void PathPrefsFrameUI::create(Widget parent)
 {
@@ -98,9 +109,9 @@ void PathPrefsFrameUI::create(Widget parent)
     _pathPrefsFrameLabel = XtVaCreateManagedWidget(
         "pathPrefsFrameLabel", xmLabelWidgetClass, _w, XmNlabelType, XmSTRING, XmNchildType,
         XmFRAME_TITLE_CHILD, XmNwidth, 152, XmNheight, 20, nullptr);
-    _pathPrefsForm = XtVaCreateManagedWidget("pathPrefsForm", xmFormWidgetClass, _w,
-                                             XmNresizePolicy, XmRESIZE_GROW, XmNwidth, 423,
-                                             XmNheight, 353, nullptr);
+    _pathPrefsForm =
+        XtVaCreateManagedWidget("pathPrefsForm", xmFormWidgetClass, _w, XmNresizePolicy,
+                                XmRESIZE_GROW, XmNwidth, 423, XmNheight, 353, nullptr);
     createReleasePaths();
     createDirectoryGrid();
     attachReleasePaths();
@@ -110,8 +121,8 @@ void PathPrefsFrameUI::createReleasePaths()
 {
     Widget form = _pathPrefsForm;
     _manPathLabel = makeLabel("manPathLabel", form, 125, 35, XmALIGNMENT_END);
-    _manPathField = makeField("manPathField", form, 269, manPathActivateCallback,
-                              manPathChangedCallback, this);
+    _manPathField =
+        makeField("manPathField", form, 269, manPathActivateCallback, manPathChangedCallback, this);
     _bookPathLabel = makeLabel("bookPathLabel", form, 125, 35, XmALIGNMENT_END);
     _bookOSLabel = makeLabel("bookOSLabel", form, 125, 88, XmALIGNMENT_END);
     _bookPathField = makeField("bookPathField", form, 269, bookPathActivateCallback,
@@ -125,8 +136,8 @@ void PathPrefsFrameUI::createReleasePaths()
                                           XmNheight, 82, nullptr);
     XtAddCallback(_bookOSList, XmNsingleSelectionCallback, bookOSListClickCallback, this);
     _osDepLabel = makeLabel("osDepLabel", form, 237, 20, XmALIGNMENT_BEGINNING);
-    _separator6 = XtVaCreateManagedWidget("separator6", xmSeparatorWidgetClass, form, XmNwidth,
-                                          423, XmNheight, 10, nullptr);
+    _separator6 = XtVaCreateManagedWidget("separator6", xmSeparatorWidgetClass, form, XmNwidth, 423,
+                                          XmNheight, 10, nullptr);
 }
 
 // Three rows of label and field, filled column by column: the labels, then the fields.
@@ -135,9 +146,9 @@ void PathPrefsFrameUI::createDirectoryGrid()
     _pathPrefsRC = XtVaCreateManagedWidget(
         "pathPrefsRC", xmRowColumnWidgetClass, _pathPrefsForm, XmNorientation, XmVERTICAL,
         XmNnumColumns, 2, XmNpacking, XmPACK_COLUMN, XmNentryAlignment, XmALIGNMENT_END,
-        XmNisAligned, True, XmNadjustLast, True, XmNtopAttachment, XmATTACH_FORM,
-        XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNtopOffset, 5,
-        XmNleftOffset, 5, XmNrightOffset, 5, XmNwidth, 413, XmNheight, 117, nullptr);
+        XmNisAligned, True, XmNadjustLast, True, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+        XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNtopOffset, 5, XmNleftOffset, 5,
+        XmNrightOffset, 5, XmNwidth, 413, XmNheight, 117, nullptr);
     _vordPathLabel = makeLabel("vordPathLabel", _pathPrefsRC, 182, 35, XmALIGNMENT_END);
     _tcPathLabel = makeLabel("tcPathLabel", _pathPrefsRC, 182, 35, XmALIGNMENT_END);
     _quorVelLabel = makeLabel("quorVelLabel", _pathPrefsRC, 182, 35, XmALIGNMENT_END);
@@ -161,14 +172,14 @@ void PathPrefsFrameUI::attachReleasePaths()
                   XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, XmNleftAttachment,
                   XmATTACH_POSITION, XmNleftPosition, 34, nullptr);
     XtVaSetValues(_bookPathField, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
-                  _manPathField, XmNbottomOffset, 10, XmNrightAttachment,
-                  XmATTACH_OPPOSITE_WIDGET, XmNrightWidget, _manPathField, XmNleftAttachment,
-                  XmATTACH_POSITION, XmNleftPosition, 34, nullptr);
+                  _manPathField, XmNbottomOffset, 10, XmNrightAttachment, XmATTACH_OPPOSITE_WIDGET,
+                  XmNrightWidget, _manPathField, XmNleftAttachment, XmATTACH_POSITION,
+                  XmNleftPosition, 34, nullptr);
     XtVaSetValues(_scrolledWindow, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, _osDepLabel,
                   XmNtopOffset, 5, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
                   _bookPathField, XmNbottomOffset, 15, XmNleftAttachment, XmATTACH_POSITION,
-                  XmNleftPosition, 34, XmNrightAttachment, XmATTACH_OPPOSITE_WIDGET,
-                  XmNrightWidget, _bookPathField, nullptr);
+                  XmNleftPosition, 34, XmNrightAttachment, XmATTACH_OPPOSITE_WIDGET, XmNrightWidget,
+                  _bookPathField, nullptr);
     XtVaSetValues(_bookOSLabel, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 15, nullptr);
     besideOf(_bookOSLabel, _scrolledWindow, nullptr);
     besideOf(_bookPathLabel, _bookPathField, _bookOSLabel);
@@ -180,8 +191,7 @@ void PathPrefsFrameUI::bookOSListClickCallback(Widget w, XtPointer clientData, X
     static_cast<PathPrefsFrameUI*>(clientData)->bookOSListClick(w, callData);
 }
 
-void PathPrefsFrameUI::bookPathActivateCallback(Widget w, XtPointer clientData,
-                                                XtPointer callData)
+void PathPrefsFrameUI::bookPathActivateCallback(Widget w, XtPointer clientData, XtPointer callData)
 {
     static_cast<PathPrefsFrameUI*>(clientData)->bookPathActivate(w, callData);
 }
@@ -201,8 +211,7 @@ void PathPrefsFrameUI::manPathChangedCallback(Widget w, XtPointer clientData, Xt
     static_cast<PathPrefsFrameUI*>(clientData)->manPathChanged(w, callData);
 }
 
-void PathPrefsFrameUI::vordPathActivateCallback(Widget w, XtPointer clientData,
-                                                XtPointer callData)
+void PathPrefsFrameUI::vordPathActivateCallback(Widget w, XtPointer clientData, XtPointer callData)
 {
     static_cast<PathPrefsFrameUI*>(clientData)->vordPathActivate(w, callData);
 }

@@ -4,20 +4,27 @@
 
 #include "vordix/dialogs/OsFrame.h"
 
-SetOSDialog::SetOSDialog(const char* name) : WfGenericDialog(name), _frame(nullptr) {}
+SetOSDialog::SetOSDialog(const char* name) : WfGenericDialog(name), _frame(nullptr)
+{
+}
 
 // The frame's widget lies inside the dialog's: the frame goes first.
-SetOSDialog::~SetOSDialog() { delete _frame; }
+SetOSDialog::~SetOSDialog()
+{
+    delete _frame;
+}
 
-const char* SetOSDialog::className() { return "SetOSDialog"; }
+const char* SetOSDialog::className()
+{
+    return "SetOSDialog";
+}
 
 Widget SetOSDialog::createDialog(Widget parent)
 {
     Widget work = WfGenericDialog::createDialog(parent);
     _frame = new OsFrame("osFrame", work);
     _frame->setParent(this);
-    XtVaSetValues(_frame->baseWidget(), XmNx, 11, XmNy, 11, XmNwidth, 417, XmNheight, 318,
-                  nullptr);
+    XtVaSetValues(_frame->baseWidget(), XmNx, 11, XmNy, 11, XmNwidth, 417, XmNheight, 318, nullptr);
     _frame->show();
     return work;
 }
@@ -45,4 +52,7 @@ void SetOSDialog::cancel(Widget w, XtPointer callData)
     WfGenericDialog::cancel(w, callData);
 }
 
-void SetOSDialog::apply(Widget w, XtPointer callData) { _frame->apply(w, callData); }
+void SetOSDialog::apply(Widget w, XtPointer callData)
+{
+    _frame->apply(w, callData);
+}

@@ -9,7 +9,10 @@ TrademarkDialog::TrademarkDialog(const char* name)
 {
 }
 
-TrademarkDialog::~TrademarkDialog() { delete[] _text; }
+TrademarkDialog::~TrademarkDialog()
+{
+    delete[] _text;
+}
 
 void TrademarkDialog::setInfo(const char* text)
 {

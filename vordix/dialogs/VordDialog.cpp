@@ -55,7 +55,7 @@ XFontStruct* dialogFont(Widget w, const char* name, const char* fallback)
         WfGetResource(w, name, theApplication->className(), XtRFontStruct, fallback));
 }
 
-}  // namespace
+} // namespace
 
 VordDialog::VordDialog(const char* name)
     : WfComponent(name), _form(nullptr), _paragraphCount(0), _paragraphs(nullptr),
@@ -63,9 +63,15 @@ VordDialog::VordDialog(const char* name)
 {
 }
 
-VordDialog::~VordDialog() { killDialog(); }
+VordDialog::~VordDialog()
+{
+    killDialog();
+}
 
-const char* VordDialog::className() { return "VordDialog"; }
+const char* VordDialog::className()
+{
+    return "VordDialog";
+}
 
 void VordDialog::widgetDestroyed()
 {
@@ -102,8 +108,7 @@ void VordDialog::createDialog()
     XtUnmanageChild(XmMessageBoxGetChild(_w, XmDIALOG_CANCEL_BUTTON));
     XtUnmanageChild(XmMessageBoxGetChild(_w, XmDIALOG_HELP_BUTTON));
     XmString label = XmStringCreateLocalized(const_cast<char*>("Continue"));
-    XtVaSetValues(_w, XmNokLabelString, label, XmNdefaultButtonType, XmDIALOG_OK_BUTTON,
-                  nullptr);
+    XtVaSetValues(_w, XmNokLabelString, label, XmNdefaultButtonType, XmDIALOG_OK_BUTTON, nullptr);
     XmStringFree(label);
     XtAddCallback(_w, XmNokCallback, okCallback, this);
     // Closing the window is Continue: the dialog and its paragraphs go.

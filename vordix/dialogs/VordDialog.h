@@ -19,12 +19,12 @@ public:
 
     enum Kind { TooMuchInfo = 0, NotRightInfo = 1 };
     enum Flag {
-        CanExpand = 0x001,     // the selected index or tree entry can be expanded further
-        FullText = 0x002,      // the search tab searches the full text
-        NoSelection = 0x020,   // the tab in use has no selection
-        HasParent = 0x040,     // the selected index or tree entry has a parent
-        MaxDocsOn = 0x100,     // the search tab limits the number of documents
-        NothingFound = 0x200   // the results list is empty
+        CanExpand = 0x001, // the selected index or tree entry can be expanded further
+        FullText = 0x002, // the search tab searches the full text
+        NoSelection = 0x020, // the tab in use has no selection
+        HasParent = 0x040, // the selected index or tree entry has a parent
+        MaxDocsOn = 0x100, // the search tab limits the number of documents
+        NothingFound = 0x200 // the results list is empty
     };
 
     explicit VordDialog(const char* name);

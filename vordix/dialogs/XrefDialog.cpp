@@ -5,19 +5,26 @@
 
 #include "vordix/dialogs/XrefFrame.h"
 
-XrefDialog::XrefDialog(const char* name) : WfGenericDialog(name), _frame(nullptr) {}
+XrefDialog::XrefDialog(const char* name) : WfGenericDialog(name), _frame(nullptr)
+{
+}
 
-XrefDialog::~XrefDialog() { delete _frame; }
+XrefDialog::~XrefDialog()
+{
+    delete _frame;
+}
 
-const char* XrefDialog::className() { return "XrefDialog"; }
+const char* XrefDialog::className()
+{
+    return "XrefDialog";
+}
 
 Widget XrefDialog::createDialog(Widget parent)
 {
     Widget dialog = WfGenericDialog::createDialog(parent);
     _frame = new XrefFrame("xrefFrame", dialog);
     _frame->setParent(this);
-    XtVaSetValues(_frame->baseWidget(), XmNx, 11, XmNy, 11, XmNwidth, 510, XmNheight, 431,
-                  nullptr);
+    XtVaSetValues(_frame->baseWidget(), XmNx, 11, XmNy, 11, XmNwidth, 510, XmNheight, 431, nullptr);
     _frame->show();
     _showOk = 1;
     _showCancel = 0;
@@ -31,7 +38,10 @@ Widget XrefDialog::createDialog(Widget parent)
     return dialog;
 }
 
-XrefModel* XrefDialog::model() const { return _frame ? _frame->model() : nullptr; }
+XrefModel* XrefDialog::model() const
+{
+    return _frame ? _frame->model() : nullptr;
+}
 
 void XrefDialog::refresh()
 {

@@ -21,32 +21,48 @@ const char* const howToTab = "How Do I?";
 const char* const indexTab = "Index";
 const char* const treeTab = "Tree";
 
-}  // namespace
+} // namespace
 
 XrefFrame::XrefFrame(const char* name, Widget parent)
-    : XrefFrameUI(name, parent), _model(new XrefModel), _current(nullptr),
-      _noItemsLabel(nullptr), _parent(nullptr)
+    : XrefFrameUI(name, parent), _model(new XrefModel), _current(nullptr), _noItemsLabel(nullptr),
+      _parent(nullptr)
 {
     _xrefTabs->addCallback(WfTabPanel::tabSelectCallback, this, &XrefFrame::tabCB);
-    _noItemsLabel = XtVaCreateWidget(
-        "xrefNoItemsLabel", xmLabelWidgetClass, _xrefForm, XmNtopAttachment, XmATTACH_WIDGET,
-        XmNtopWidget, _separator, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
-        XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    _noItemsLabel = XtVaCreateWidget("xrefNoItemsLabel", xmLabelWidgetClass, _xrefForm,
+                                     XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, _separator,
+                                     XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+                                     XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
     _xrefList->setBuildCallbacks(iconRender, textRender);
     _xrefList->setDestroyCallback(destroy);
 }
 
-XrefFrame::~XrefFrame() { delete _model; }
+XrefFrame::~XrefFrame()
+{
+    delete _model;
+}
 
-const char* XrefFrame::className() { return "XrefFrame"; }
+const char* XrefFrame::className()
+{
+    return "XrefFrame";
+}
 
-void XrefFrame::setParent(WfDialogManager* dialog) { _parent = dialog; }
+void XrefFrame::setParent(WfDialogManager* dialog)
+{
+    _parent = dialog;
+}
 
-void XrefFrame::apply(Widget, void*) {}
+void XrefFrame::apply(Widget, void*)
+{
+}
 
-void XrefFrame::cancel(Widget, void*) {}
+void XrefFrame::cancel(Widget, void*)
+{
+}
 
-void XrefFrame::ok(Widget, void*) { callCallbacks(closeCallback, nullptr); }
+void XrefFrame::ok(Widget, void*)
+{
+    callCallbacks(closeCallback, nullptr);
+}
 
 void XrefFrame::refresh()
 {
@@ -96,7 +112,10 @@ void XrefFrame::showXrefArray()
     _xrefList->show();
 }
 
-Widget XrefFrame::iconRender(Widget, int, void*) { return nullptr; }
+Widget XrefFrame::iconRender(Widget, int, void*)
+{
+    return nullptr;
+}
 
 Widget XrefFrame::textRender(Widget parent, int row, void* data)
 {
@@ -117,7 +136,10 @@ Widget XrefFrame::textRender(Widget parent, int row, void* data)
     return button;
 }
 
-void XrefFrame::destroy(Widget w, int, void*) { XtDestroyWidget(w); }
+void XrefFrame::destroy(Widget w, int, void*)
+{
+    XtDestroyWidget(w);
+}
 
 void XrefFrame::clickCB(Widget w, XtPointer clientData, XtPointer)
 {

@@ -10,7 +10,10 @@
 
 const String XrefFrameUI::_defaultXrefFrameUIResources[] = {nullptr};
 
-XrefFrameUI::XrefFrameUI(const char* name, Widget parent) : XrefFrameUI(name) { create(parent); }
+XrefFrameUI::XrefFrameUI(const char* name, Widget parent) : XrefFrameUI(name)
+{
+    create(parent);
+}
 
 XrefFrameUI::XrefFrameUI(const char* name)
     : WfComponent(name), _xrefFrameLabel(nullptr), _xrefForm(nullptr), _xrefLabel(nullptr),
@@ -24,7 +27,10 @@ XrefFrameUI::~XrefFrameUI()
     delete _xrefTabs;
 }
 
-const char* XrefFrameUI::className() { return "XrefFrameUI"; }
+const char* XrefFrameUI::className()
+{
+    return "XrefFrameUI";
+}
 
 void XrefFrameUI::create(Widget parent)
 {
@@ -35,22 +41,21 @@ void XrefFrameUI::create(Widget parent)
                                               XmNchildType, XmFRAME_TITLE_CHILD, nullptr);
     _xrefForm = XtVaCreateManagedWidget("xrefForm", xmFormWidgetClass, _w, XmNchildType,
                                         XmFRAME_WORKAREA_CHILD, nullptr);
-    _xrefLabel = XtVaCreateManagedWidget(
-        "xrefLabel", xmLabelWidgetClass, _xrefForm, XmNtopAttachment, XmATTACH_FORM,
-        XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
-    _separator = XtVaCreateManagedWidget(
-        "separator", xmSeparatorWidgetClass, _xrefForm, XmNtopAttachment, XmATTACH_WIDGET,
-        XmNtopWidget, _xrefLabel, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
-        XmATTACH_FORM, nullptr);
+    _xrefLabel = XtVaCreateManagedWidget("xrefLabel", xmLabelWidgetClass, _xrefForm,
+                                         XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+                                         XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+    _separator =
+        XtVaCreateManagedWidget("separator", xmSeparatorWidgetClass, _xrefForm, XmNtopAttachment,
+                                XmATTACH_WIDGET, XmNtopWidget, _xrefLabel, XmNleftAttachment,
+                                XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
     _xrefTabs = new WfTabPanel("xrefTabs", _xrefForm, 1, 0);
-    XtVaSetValues(_xrefTabs->baseWidget(), XmNbottomAttachment, XmATTACH_FORM,
-                  XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
-                  nullptr);
+    XtVaSetValues(_xrefTabs->baseWidget(), XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
+                  XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
     _xrefTabs->show();
     _xrefList = new xList("xrefList", _xrefForm, 0);
     XtVaSetValues(_xrefList->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
                   _separator, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
-                  _xrefTabs->baseWidget(), XmNleftAttachment, XmATTACH_FORM,
-                  XmNrightAttachment, XmATTACH_FORM, nullptr);
+                  _xrefTabs->baseWidget(), XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+                  XmATTACH_FORM, nullptr);
     _xrefList->show();
 }

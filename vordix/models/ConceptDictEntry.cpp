@@ -2,7 +2,9 @@
 
 #include "vordix/models/IndexConcept.h"
 
-ConceptDictEntry::ConceptDictEntry() : _concept(nullptr) {}
+ConceptDictEntry::ConceptDictEntry() : _concept(nullptr)
+{
+}
 
 ConceptDictEntry::ConceptDictEntry(IndexConcept* concept)
     : _conceptName(concept->concept()), _concept(concept)

@@ -7,10 +7,11 @@ class InfoListView;
 
 class HierLoc {
 public:
-    HierLoc(InfoLoc* loc, InfoListView* view) : loc(loc), rowHandle(0), next(nullptr), view(view) {}
-    ~HierLoc() {}
+    HierLoc(InfoLoc* loc, InfoListView* view)
+        : loc(loc), rowHandle(0), next(nullptr), view(view) { }
+    ~HierLoc() { }
 
-    InfoLoc* loc;        // null for the "no items" row
+    InfoLoc* loc; // null for the "no items" row
     int rowHandle;
     HierLoc* next;
     InfoListView* view;

@@ -38,12 +38,13 @@ JmStr joined(const JmStrArray& words)
     return text;
 }
 
-}  // namespace
+} // namespace
 
-HistoryEvent::HistoryEvent() : _kind(NoEvent), _number(0) {}
+HistoryEvent::HistoryEvent() : _kind(NoEvent), _number(0)
+{
+}
 
-HistoryEvent::HistoryEvent(EventType kind, const JmStrArray& words, int number,
-                           VordState* state)
+HistoryEvent::HistoryEvent(EventType kind, const JmStrArray& words, int number, VordState* state)
     : _kind(kind), _words(words), _number(number), _state(state)
 {
 }

@@ -43,11 +43,15 @@ int findIn(const JmStrArray& list, const JmStr& word)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
-HowToModel::HowToModel() {}
+HowToModel::HowToModel()
+{
+}
 
-HowToModel::~HowToModel() {}
+HowToModel::~HowToModel()
+{
+}
 
 void HowToModel::deletePairs()
 {
@@ -77,9 +81,15 @@ void HowToModel::initFrom(const JmStr& text)
     nouns.sortInto(_nouns);
 }
 
-int HowToModel::findVerb(const JmStr& word) const { return findIn(_verbs, word); }
+int HowToModel::findVerb(const JmStr& word) const
+{
+    return findIn(_verbs, word);
+}
 
-int HowToModel::findNoun(const JmStr& word) const { return findIn(_nouns, word); }
+int HowToModel::findNoun(const JmStr& word) const
+{
+    return findIn(_nouns, word);
+}
 
 VerbNoun* HowToModel::findVerbNoun(int verbIndex, int nounIndex) const
 {
@@ -93,7 +103,10 @@ VerbNoun* HowToModel::findVerbNoun(int verbIndex, int nounIndex) const
     return nullptr;
 }
 
-void HowToModel::addVerbNoun(VerbNoun* pair) { _pairs.append(pair); }
+void HowToModel::addVerbNoun(VerbNoun* pair)
+{
+    _pairs.append(pair);
+}
 
 void HowToModel::cloneWords(const HowToModel* other)
 {
@@ -101,4 +114,7 @@ void HowToModel::cloneWords(const HowToModel* other)
     _nouns = other->_nouns;
 }
 
-void HowToModel::clear() { deletePairs(); }
+void HowToModel::clear()
+{
+    deletePairs();
+}

@@ -10,9 +10,11 @@ void emptyIfBlank(JmStr& field)
         field = JmStr();
 }
 
-}  // namespace
+} // namespace
 
-IndexConcept::IndexConcept() : _num(0), _parent(nullptr) {}
+IndexConcept::IndexConcept() : _num(0), _parent(nullptr)
+{
+}
 
 void IndexConcept::initFrom(JmStr line)
 {
@@ -28,7 +30,10 @@ void IndexConcept::initFrom(JmStr line)
         _infoLocs.append(cookie);
 }
 
-void IndexConcept::addChild(IndexConcept* child) { _children.append(child); }
+void IndexConcept::addChild(IndexConcept* child)
+{
+    _children.append(child);
+}
 
 int IndexConcept::numSubtreeInfoLocs() const
 {

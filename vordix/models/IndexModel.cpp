@@ -6,13 +6,21 @@
 
 namespace {
 
-std::string_view viewOf(const JmStr& s) { return std::string_view(s, s.length()); }
+std::string_view viewOf(const JmStr& s)
+{
+    return std::string_view(s, s.length());
+}
 
-}  // namespace
+} // namespace
 
-IndexModel::IndexModel() {}
+IndexModel::IndexModel()
+{
+}
 
-IndexModel::~IndexModel() { deleteConcepts(); }
+IndexModel::~IndexModel()
+{
+    deleteConcepts();
+}
 
 void IndexModel::deleteConcepts()
 {
@@ -124,8 +132,7 @@ IndexConcept* IndexModel::findConceptByPrefix(JmStr text) const
             lo = lo == mid ? hi : mid;
     }
     JmStr key = getPrefix(lo, n);
-    if (key != text && lo > 0 &&
-        numInCommon(text, getPrefix(lo - 1, n)) >= numInCommon(text, key))
+    if (key != text && lo > 0 && numInCommon(text, getPrefix(lo - 1, n)) >= numInCommon(text, key))
         lo--;
     return dictEntry(lo).concept();
 }

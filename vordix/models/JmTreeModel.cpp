@@ -4,9 +4,14 @@
 
 #include "vordix/models/TreeState.h"
 
-JmTreeModel::JmTreeModel() : _numNodes(0), _root(nullptr) {}
+JmTreeModel::JmTreeModel() : _numNodes(0), _root(nullptr)
+{
+}
 
-JmTreeModel::~JmTreeModel() { JmTreeNode::destroySubtree(_root); }
+JmTreeModel::~JmTreeModel()
+{
+    JmTreeNode::destroySubtree(_root);
+}
 
 void JmTreeModel::init(const char* text)
 {

@@ -15,12 +15,12 @@ public:
     }
 
     SearchView* _view;
-    int _type;     // the manager's position in the registry
-    int _subtype;  // the sub-type's position, -1 for the source's own row
+    int _type; // the manager's position in the registry
+    int _subtype; // the sub-type's position, -1 for the source's own row
     SearchTypeRow* _firstChild;
     SearchTypeRow* _next;
     SearchTypeRow* _parent;
-    Widget _toggle;  // while the row's toggle exists
+    Widget _toggle; // while the row's toggle exists
 };
 
 #endif

@@ -11,7 +11,7 @@ int keepLine(const char* line, size_t n)
     return n > 0 && line[0] != '#' && line[0] != ' ' && line[0] != '\t';
 }
 
-}  // namespace
+} // namespace
 
 JmStr StructsFile::selectLines(const char* data, size_t n)
 {
@@ -19,7 +19,8 @@ JmStr StructsFile::selectLines(const char* data, size_t n)
     kept.reserve(n + 1);
     const char* end = data + n;
     for (const char* line = data; line < end;) {
-        const char* eol = static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(end - line)));
+        const char* eol =
+            static_cast<const char*>(memchr(line, '\n', static_cast<size_t>(end - line)));
         if (!eol)
             eol = end;
         if (keepLine(line, static_cast<size_t>(eol - line))) {

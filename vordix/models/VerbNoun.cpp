@@ -1,6 +1,8 @@
 #include "vordix/models/VerbNoun.h"
 
-VerbNoun::VerbNoun() {}
+VerbNoun::VerbNoun()
+{
+}
 
 void VerbNoun::initFrom(JmStr line)
 {

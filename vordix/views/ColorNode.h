@@ -6,10 +6,10 @@
 
 class ColorNode : public WfNode {
 public:
-    ColorNode(const char* name, const char* label) : WfNode(name, label) {}
+    ColorNode(const char* name, const char* label) : WfNode(name, label) { }
 
     virtual void setColor(unsigned long pixel) = 0;
-    virtual void setArrowState() {}
+    virtual void setArrowState() { }
 };
 
 #endif

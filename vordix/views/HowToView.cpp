@@ -23,7 +23,7 @@ int rowIndexOf(Widget w)
     return static_cast<int>(reinterpret_cast<long>(data));
 }
 
-}  // namespace
+} // namespace
 
 HowToView::HowToView(const char* name, Widget parent)
     : HowToViewUI(name, parent), _model(nullptr), _highlight(nullptr), _selectedVerb(-1),
@@ -54,7 +54,10 @@ HowToView::~HowToView()
     delete _model;
 }
 
-const char* HowToView::className() { return "HowToView"; }
+const char* HowToView::className()
+{
+    return "HowToView";
+}
 
 // ---- loading -------------------------------------------------------------------------------
 
@@ -121,16 +124,19 @@ Widget HowToView::makeRowButton(Widget parent, const char* kind, int i, const Jm
 {
     JmStr name = kind | JmStr(i, "%d");
     XmString label = XmStringCreateLocalized(static_cast<char*>(word));
-    Widget button = XtVaCreateWidget(
-        name, xmPushButtonWidgetClass, parent, XmNlabelString, label, XmNshadowThickness, 0,
-        XmNmarginHeight, 0, XmNmarginWidth, 0, XmNuserData, reinterpret_cast<XtPointer>(static_cast<long>(i)),
-        nullptr);
+    Widget button =
+        XtVaCreateWidget(name, xmPushButtonWidgetClass, parent, XmNlabelString, label,
+                         XmNshadowThickness, 0, XmNmarginHeight, 0, XmNmarginWidth, 0, XmNuserData,
+                         reinterpret_cast<XtPointer>(static_cast<long>(i)), nullptr);
     XmStringFree(label);
     XtAddCallback(button, XmNactivateCallback, activate, this);
     return button;
 }
 
-Widget HowToView::noIconCB(Widget, int, void*) { return nullptr; }
+Widget HowToView::noIconCB(Widget, int, void*)
+{
+    return nullptr;
+}
 
 Widget HowToView::verbTextCB(Widget parent, int i, void* data)
 {
@@ -167,7 +173,10 @@ void HowToView::enterCB(Widget, int, void* data)
     static_cast<HowToView*>(data)->showMsg("wordListMsg", 1, MsgNote);
 }
 
-void HowToView::leaveCB(Widget, int, void* data) { static_cast<HowToView*>(data)->clearMsg(1); }
+void HowToView::leaveCB(Widget, int, void* data)
+{
+    static_cast<HowToView*>(data)->clearMsg(1);
+}
 
 // ---- row states ----------------------------------------------------------------------------
 
@@ -201,26 +210,30 @@ int HowToView::nounHasPair(const HowToModel* model, int noun) const
 
 void HowToView::setRowState(Widget w, int hasPair, int selected, int highlighted)
 {
-    Pixel bg = !hasPair ? _plainBG : selected ? _selectColor : highlighted ? _highlightColor
-                                                                             : _plainBG;
+    Pixel bg = !hasPair      ? _plainBG
+               : selected    ? _selectColor
+               : highlighted ? _highlightColor
+                             : _plainBG;
     XtVaSetValues(w, XmNbackground, bg, XmNforeground, _textColor, nullptr);
     XtSetSensitive(w, hasPair ? True : False);
 }
 
 void HowToView::setVerbState(int i)
 {
-    if (i < 0 || i >= static_cast<int>(_verbRows.length()) || !_verbRows[static_cast<unsigned int>(i)])
+    if (i < 0 || i >= static_cast<int>(_verbRows.length()) ||
+        !_verbRows[static_cast<unsigned int>(i)])
         return;
-    setRowState(_verbRows[static_cast<unsigned int>(i)], verbHasPair(_model, i),
-                i == _selectedVerb, verbHasPair(_highlight, i));
+    setRowState(_verbRows[static_cast<unsigned int>(i)], verbHasPair(_model, i), i == _selectedVerb,
+                verbHasPair(_highlight, i));
 }
 
 void HowToView::setNounState(int i)
 {
-    if (i < 0 || i >= static_cast<int>(_nounRows.length()) || !_nounRows[static_cast<unsigned int>(i)])
+    if (i < 0 || i >= static_cast<int>(_nounRows.length()) ||
+        !_nounRows[static_cast<unsigned int>(i)])
         return;
-    setRowState(_nounRows[static_cast<unsigned int>(i)], nounHasPair(_model, i),
-                i == _selectedNoun, nounHasPair(_highlight, i));
+    setRowState(_nounRows[static_cast<unsigned int>(i)], nounHasPair(_model, i), i == _selectedNoun,
+                nounHasPair(_highlight, i));
 }
 
 void HowToView::rethinkVerbs()
@@ -312,18 +325,39 @@ void HowToView::highlight(VerbNoun* pair)
 
 // ---- the tab base's operations -------------------------------------------------------------
 
-int HowToView::hasSelection() { return _selectedVerb >= 0 && _selectedNoun >= 0; }
+int HowToView::hasSelection()
+{
+    return _selectedVerb >= 0 && _selectedNoun >= 0;
+}
 
-void HowToView::selExpandAll() {}
-void HowToView::selExpand() {}
-void HowToView::selCollapse() {}
-void HowToView::selRetrieveDocs() {}
-void HowToView::selRetrieveAllSubdocs() {}
-void HowToView::selSearchUnder() {}
+void HowToView::selExpandAll()
+{
+}
+void HowToView::selExpand()
+{
+}
+void HowToView::selCollapse()
+{
+}
+void HowToView::selRetrieveDocs()
+{
+}
+void HowToView::selRetrieveAllSubdocs()
+{
+}
+void HowToView::selSearchUnder()
+{
+}
 
-JmStrArray HowToView::lastEvent() { return makeEvent(_selectedVerb, _selectedNoun); }
+JmStrArray HowToView::lastEvent()
+{
+    return makeEvent(_selectedVerb, _selectedNoun);
+}
 
-VordState* HowToView::curState() { return nullptr; }
+VordState* HowToView::curState()
+{
+    return nullptr;
+}
 
 JmStrArray HowToView::makeEvent(int verb, int noun)
 {

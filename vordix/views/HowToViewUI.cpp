@@ -19,9 +19,12 @@ void attachAbove(Widget w, Widget below)
     XtVaSetValues(w, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, below, nullptr);
 }
 
-}  // namespace
+} // namespace
 
-HowToViewUI::HowToViewUI(const char* name, Widget parent) : HowToViewUI(name) { create(parent); }
+HowToViewUI::HowToViewUI(const char* name, Widget parent) : HowToViewUI(name)
+{
+    create(parent);
+}
 
 HowToViewUI::HowToViewUI(const char* name)
     : SubVord(name), _howExp1(nullptr), _howExp2(nullptr), _howVerbList(nullptr),
@@ -36,14 +39,19 @@ HowToViewUI::~HowToViewUI()
     delete _howNounList;
 }
 
-const char* HowToViewUI::className() { return "HowToViewUI"; }
+const char* HowToViewUI::className()
+{
+    return "HowToViewUI";
+}
 
-void HowToViewUI::clearSelCB(Widget, void*) {}
+void HowToViewUI::clearSelCB(Widget, void*)
+{
+}
 
 void HowToViewUI::create(Widget parent)
 {
-    _w = XtVaCreateWidget(_name.c_str(), xmFormWidgetClass, parent, XmNresizePolicy,
-                          XmRESIZE_GROW, nullptr);
+    _w = XtVaCreateWidget(_name.c_str(), xmFormWidgetClass, parent, XmNresizePolicy, XmRESIZE_GROW,
+                          nullptr);
     installDestroyHandler();
 
     _howExp1 = makeLabel("howExp1", _w);
@@ -70,17 +78,17 @@ void HowToViewUI::create(Widget parent)
 
     _howVerbList = new xList("howVerbList", _w, 0);
     XtVaSetValues(_howVerbList->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-                  _howExp2, XmNtopOffset, 25, XmNbottomAttachment, XmATTACH_WIDGET,
-                  XmNbottomWidget, _howClearSel, XmNbottomOffset, 20, XmNleftAttachment,
-                  XmATTACH_POSITION, XmNleftPosition, 14, XmNrightAttachment, XmATTACH_POSITION,
-                  XmNrightPosition, 44, nullptr);
+                  _howExp2, XmNtopOffset, 25, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
+                  _howClearSel, XmNbottomOffset, 20, XmNleftAttachment, XmATTACH_POSITION,
+                  XmNleftPosition, 14, XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 44,
+                  nullptr);
     _howVerbList->show();
     _howNounList = new xList("howNounList", _w, 0);
     XtVaSetValues(_howNounList->baseWidget(), XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET,
                   XmNtopWidget, _howVerbList->baseWidget(), XmNbottomAttachment,
                   XmATTACH_OPPOSITE_WIDGET, XmNbottomWidget, _howVerbList->baseWidget(),
-                  XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 56,
-                  XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, 86, nullptr);
+                  XmNleftAttachment, XmATTACH_POSITION, XmNleftPosition, 56, XmNrightAttachment,
+                  XmATTACH_POSITION, XmNrightPosition, 86, nullptr);
     _howNounList->show();
 }
 

@@ -13,7 +13,10 @@ IVordGraph::IVordGraph(const char* name, Widget parent) : WfGraph(name, parent),
     removeUnusedWidgets();
 }
 
-const char* IVordGraph::className() { return "IVordGraph"; }
+const char* IVordGraph::className()
+{
+    return "IVordGraph";
+}
 
 void IVordGraph::afterRealizeHook()
 {
@@ -21,7 +24,9 @@ void IVordGraph::afterRealizeHook()
         WfGraph::afterRealizeHook();
 }
 
-void IVordGraph::buildZoomMenu(Widget) {}
+void IVordGraph::buildZoomMenu(Widget)
+{
+}
 
 void IVordGraph::preManage(WfNode* node)
 {
@@ -58,9 +63,9 @@ void IVordGraph::removeUnusedWidgets()
     }
     Widget overview = XtNameToWidget(_w, "*overviewButton");
     if (overview) {
-        XmString label = reinterpret_cast<XmString>(
-            WfGetResource(overview, "overviewButtonLabel", theApplication->className(),
-                          XmRXmString, "Show Overview"));
+        XmString label = reinterpret_cast<XmString>(WfGetResource(overview, "overviewButtonLabel",
+                                                                  theApplication->className(),
+                                                                  XmRXmString, "Show Overview"));
         if (label)
             XtVaSetValues(overview, XmNlabelType, XmSTRING, XmNlabelString, label, nullptr);
     }

@@ -39,7 +39,10 @@ IndexView::~IndexView()
     delete _model;
 }
 
-const char* IndexView::className() { return "IndexView"; }
+const char* IndexView::className()
+{
+    return "IndexView";
+}
 
 void IndexView::setUp()
 {
@@ -136,19 +139,22 @@ IndexRow* IndexView::parentRow(IndexRow* row) const
     return parent ? rowOf(parent) : nullptr;
 }
 
-Widget IndexView::iconRenderCB(Widget, int, void*) { return nullptr; }
+Widget IndexView::iconRenderCB(Widget, int, void*)
+{
+    return nullptr;
+}
 
 Widget IndexView::textRenderCB(Widget parent, int, void* data)
 {
     IndexRow* row = static_cast<IndexRow*>(data);
     IndexConcept* concept = row->concept();
     JmStr label = concept->closedDesc();
-    XmString text = XmStringCreate(static_cast<char*>(label),
-                                   const_cast<char*>(concept->parent() ? XmFONTLIST_DEFAULT_TAG
-                                                                       : "bold"));
+    XmString text =
+        XmStringCreate(static_cast<char*>(label),
+                       const_cast<char*>(concept->parent() ? XmFONTLIST_DEFAULT_TAG : "bold"));
     Widget button = XtVaCreateWidget(concept->uniqueID(), xmPushButtonWidgetClass, parent,
-                                     XmNlabelString, text, XmNmarginWidth, 0,
-                                     XmNmarginHeight, 0, XmNhighlightOnEnter, False, nullptr);
+                                     XmNlabelString, text, XmNmarginWidth, 0, XmNmarginHeight, 0,
+                                     XmNhighlightOnEnter, False, nullptr);
     XmStringFree(text);
     XtAddCallback(button, XmNactivateCallback, indexActionCB, row);
     row->setWidget(button);
@@ -332,7 +338,10 @@ void IndexView::clearHighlight()
     drawState();
 }
 
-void IndexView::drawState() { _ivList->show(); }
+void IndexView::drawState()
+{
+    _ivList->show();
+}
 
 // ---- opening and closing -------------------------------------------------------------------
 
@@ -360,9 +369,15 @@ void IndexView::collapseAll()
     theApplication->notBusy();
 }
 
-void IndexView::expandAllCB(Widget, XtPointer) { expandAll(); }
+void IndexView::expandAllCB(Widget, XtPointer)
+{
+    expandAll();
+}
 
-void IndexView::collapseAllCB(Widget, XtPointer) { collapseAll(); }
+void IndexView::collapseAllCB(Widget, XtPointer)
+{
+    collapseAll();
+}
 
 void IndexView::openRowCB(int, void* data)
 {
@@ -378,9 +393,14 @@ void IndexView::closeRowCB(int, void* data)
 
 // ---- the tab base's operations -------------------------------------------------------------
 
-int IndexView::hasSelection() { return _selectedRow != nullptr; }
+int IndexView::hasSelection()
+{
+    return _selectedRow != nullptr;
+}
 
-void IndexView::selExpandAll() {}
+void IndexView::selExpandAll()
+{
+}
 
 void IndexView::selExpand()
 {
@@ -404,13 +424,23 @@ void IndexView::selRetrieveDocs()
         doRowRetrieve(_selectedRow);
 }
 
-void IndexView::selRetrieveAllSubdocs() {}
+void IndexView::selRetrieveAllSubdocs()
+{
+}
 
-void IndexView::selSearchUnder() {}
+void IndexView::selSearchUnder()
+{
+}
 
-JmStrArray IndexView::lastEvent() { return makeEvent(_selectedRow); }
+JmStrArray IndexView::lastEvent()
+{
+    return makeEvent(_selectedRow);
+}
 
-VordState* IndexView::curState() { return nullptr; }
+VordState* IndexView::curState()
+{
+    return nullptr;
+}
 
 int IndexView::selCouldExpand()
 {
@@ -463,7 +493,7 @@ void IndexView::redoEvent(HistoryEvent* event)
 void IndexView::showTermHelp(IndexRow* row)
 {
     IndexConcept* concept = row->concept();
-    const char* msg = concept->parent()               ? "indexIsSubtermMsg"
+    const char* msg = concept->parent()                ? "indexIsSubtermMsg"
                       : concept->numChildren() == 0    ? "indexNoSubtermMsg"
                       : _ivList->isOpen(row->handle()) ? "indexIsExpandedMsg"
                                                        : "indexHasSubtermMsg";
@@ -498,7 +528,7 @@ IndexView* viewOf(Widget w)
     return static_cast<IndexView*>(view);
 }
 
-}  // namespace
+} // namespace
 
 void IndexView::indexUpAction(Widget w, XEvent*, String*, Cardinal*)
 {

@@ -32,25 +32,11 @@ const char* const searchLabel = "Results of Your Search";
 const unsigned long launchBusyMs = 2000;
 
 const char* noHitsXpm[] = {
-    "16 16 2 1",
-    "  c None",
-    "x c Foreground",
-    "                ",
-    "     xxxxxx     ",
-    "   xx      xx   ",
-    "  x          x  ",
-    "  x  xx  xx  x  ",
-    " x   xx  xx   x ",
-    " x            x ",
-    " x            x ",
-    " x    xxxx    x ",
-    " x   x    x   x ",
-    "  x x      x x  ",
-    "  x          x  ",
-    "   xx      xx   ",
-    "     xxxxxx     ",
-    "                ",
-    "                ",
+    "16 16 2 1",        "  c None",         "x c Foreground",   "                ",
+    "     xxxxxx     ", "   xx      xx   ", "  x          x  ", "  x  xx  xx  x  ",
+    " x   xx  xx   x ", " x            x ", " x            x ", " x    xxxx    x ",
+    " x   x    x   x ", "  x x      x x  ", "  x          x  ", "   xx      xx   ",
+    "     xxxxxx     ", "                ", "                ",
 };
 
 JmStr uniqueCount(int n)
@@ -58,9 +44,11 @@ JmStr uniqueCount(int n)
     return JmStr(n, "%d unique");
 }
 
-}  // namespace
+} // namespace
 
-InfoListView::InfoListView(const char* name) : InfoListViewUI(name) {}
+InfoListView::InfoListView(const char* name) : InfoListViewUI(name)
+{
+}
 
 InfoListView::InfoListView(const char* name, Widget parent) : InfoListViewUI(name, parent)
 {
@@ -71,8 +59,8 @@ InfoListView::InfoListView(const char* name, Widget parent) : InfoListViewUI(nam
     XtSetSensitive(_ilvNarrow, False);
     XtSetSensitive(_ilvResultEchoButton, False);
     XtSetSensitive(_ilvHistory, False);
-    _unavailableColor = static_cast<Pixel>(
-        WfGetResource(_w, "unavailableColor", "Foreground", "Pixel", "gray40"));
+    _unavailableColor =
+        static_cast<Pixel>(WfGetResource(_w, "unavailableColor", "Foreground", "Pixel", "gray40"));
     _narrowDialog = new NarrowDialog("narrowDialog");
     _parser = new QueryParser;
     setupInstantHelp(_ilvNarrow);
@@ -342,9 +330,9 @@ Widget InfoListView::makeRowButton(Widget parent, const char* stem, HierLoc* nod
     JmStr name = JmStr(stem) | (node->loc ? JmStr(node->loc->cookie()) : JmStr("_nohits"));
     Pixel background = 0;
     XtVaGetValues(parent, XmNbackground, &background, nullptr);
-    Widget b = XtVaCreateWidget(name, xmPushButtonWidgetClass, parent, XmNmarginWidth, 0,
-                                XmNmarginHeight, 0, XmNshadowThickness, 0, XmNbackground,
-                                background, nullptr);
+    Widget b =
+        XtVaCreateWidget(name, xmPushButtonWidgetClass, parent, XmNmarginWidth, 0, XmNmarginHeight,
+                         0, XmNshadowThickness, 0, XmNbackground, background, nullptr);
     XtAddCallback(b, XmNactivateCallback, refClickedCB, node);
     return b;
 }

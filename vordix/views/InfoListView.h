@@ -26,12 +26,12 @@ public:
     const char* className() override;
 
     int hasSelection() override { return 0; }
-    void selExpandAll() override {}
-    void selExpand() override {}
-    void selCollapse() override {}
-    void selRetrieveDocs() override {}
-    void selRetrieveAllSubdocs() override {}
-    void selSearchUnder() override {}
+    void selExpandAll() override { }
+    void selExpand() override { }
+    void selCollapse() override { }
+    void selRetrieveDocs() override { }
+    void selRetrieveAllSubdocs() override { }
+    void selSearchUnder() override { }
     JmStrArray lastEvent() override;
     void redoEvent(HistoryEvent* event) override;
     VordState* curState() override { return nullptr; }
@@ -43,12 +43,12 @@ public:
     void sortByHitsCB(Widget w, void* clientData) override;
     void sortByTypeCB(Widget w, void* clientData) override;
 
-    virtual void saveScrollState() {}
-    virtual void restoreScrollState() {}
-    virtual void desensitize() {}
-    virtual void resensitize() {}
-    virtual void makeSmall() {}
-    virtual void makeNormal() {}
+    virtual void saveScrollState() { }
+    virtual void restoreScrollState() { }
+    virtual void desensitize() { }
+    virtual void resensitize() { }
+    virtual void makeSmall() { }
+    virtual void makeNormal() { }
 
     // Takes over the locations of locs; byHits labels the order as by hit count.
     void showLocs(InfoLocArray& locs, unsigned char byHits);

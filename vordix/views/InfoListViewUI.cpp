@@ -8,17 +8,18 @@
 #include "platform/wf/WfOptionMenu.h"
 #include "vordix/widgets/xList.h"
 
-InfoListViewUI::InfoListViewUI(const char* name) : SubVord(name) {}
+InfoListViewUI::InfoListViewUI(const char* name) : SubVord(name)
+{
+}
 
 InfoListViewUI::InfoListViewUI(const char* name, Widget parent) : SubVord(name)
 {
-    _w = XtVaCreateWidget(name, xmFormWidgetClass, parent, XmNresizePolicy, XmRESIZE_GROW,
-                          nullptr);
+    _w = XtVaCreateWidget(name, xmFormWidgetClass, parent, XmNresizePolicy, XmRESIZE_GROW, nullptr);
     installDestroyHandler();
-    _ilvLabel = XtVaCreateManagedWidget(
-        "ilvLabel", xmLabelWidgetClass, _w, XmNalignment, XmALIGNMENT_BEGINNING, XmNwidth, 646,
-        XmNheight, 20, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
-        XmNrightAttachment, XmATTACH_FORM, nullptr);
+    _ilvLabel = XtVaCreateManagedWidget("ilvLabel", xmLabelWidgetClass, _w, XmNalignment,
+                                        XmALIGNMENT_BEGINNING, XmNwidth, 646, XmNheight, 20,
+                                        XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+                                        XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
     _ilvButtons = XtVaCreateManagedWidget(
         "ilvButtons", xmRowColumnWidgetClass, _w, XmNorientation, XmHORIZONTAL, XmNwidth, 646,
         XmNheight, 38, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
@@ -31,10 +32,10 @@ InfoListViewUI::InfoListViewUI(const char* name, Widget parent) : SubVord(name)
     _sortByOptMenu->addAction("sortByRelevanceOpt", sortByHitsCBCallback, this);
     _sortByOptMenu->addAction("sortByTypeOpt", sortByTypeCBCallback, this);
     _sortByOptMenu->show();
-    _ilvMiscRC1 = XtVaCreateManagedWidget(
-        "ilvMiscRC1", xmRowColumnWidgetClass, _w, XmNorientation, XmHORIZONTAL, XmNwidth, 16,
-        XmNheight, 16, XmNbottomAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
-        nullptr);
+    _ilvMiscRC1 =
+        XtVaCreateManagedWidget("ilvMiscRC1", xmRowColumnWidgetClass, _w, XmNorientation,
+                                XmHORIZONTAL, XmNwidth, 16, XmNheight, 16, XmNbottomAttachment,
+                                XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
     _ilvResultList = new xList("ilvResultList", _w, 0);
     XtVaSetValues(_ilvResultList->baseWidget(), XmNwidth, 646, XmNheight, 230, XmNtopAttachment,
                   XmATTACH_WIDGET, XmNtopWidget, _ilvLabel, XmNbottomAttachment, XmATTACH_WIDGET,
@@ -62,11 +63,13 @@ Widget InfoListViewUI::makeButton(const char* name, int width, XtCallbackProc pr
     return b;
 }
 
-#define ILV_SLOT(stem)                                                                         \
-    void InfoListViewUI::stem(Widget, void*) {}                                                 \
-    void InfoListViewUI::stem##Callback(Widget w, XtPointer clientData, XtPointer callData)    \
-    {                                                                                          \
-        static_cast<InfoListViewUI*>(clientData)->stem(w, callData);                           \
+#define ILV_SLOT(stem)                                                                             \
+    void InfoListViewUI::stem(Widget, void*)                                                       \
+    {                                                                                              \
+    }                                                                                              \
+    void InfoListViewUI::stem##Callback(Widget w, XtPointer clientData, XtPointer callData)        \
+    {                                                                                              \
+        static_cast<InfoListViewUI*>(clientData)->stem(w, callData);                               \
     }
 
 ILV_SLOT(hintsCB)

@@ -11,9 +11,9 @@ class MsgInfo {
 public:
     MsgInfo(unsigned char clear, JmStr text, unsigned char transient, MessageType type);
 
-    unsigned char clear;      // 1: take the message down; 0: show text
-    JmStr text;               // the message, or the name of a resource holding it
-    unsigned char transient;  // 1: instant help; 0: the lasting status message
+    unsigned char clear; // 1: take the message down; 0: show text
+    JmStr text; // the message, or the name of a resource holding it
+    unsigned char transient; // 1: instant help; 0: the lasting status message
     MessageType type;
 };
 

@@ -2,7 +2,9 @@
 
 #include <Xm/Xm.h>
 
-MyWfDeck::MyWfDeck(const char* name, Widget parent) : WfDeck(name, parent) {}
+MyWfDeck::MyWfDeck(const char* name, Widget parent) : WfDeck(name, parent)
+{
+}
 
 MyWfDeck::~MyWfDeck() = default;
 
@@ -12,7 +14,10 @@ void MyWfDeck::addView(WfComponent* view)
     XtVaSetValues(view->baseWidget(), XmNuserData, static_cast<XtPointer>(view), nullptr);
 }
 
-void MyWfDeck::addView(Widget w) { WfDeck::addView(w); }
+void MyWfDeck::addView(Widget w)
+{
+    WfDeck::addView(w);
+}
 
 WfComponent* MyWfDeck::topComponent() const
 {

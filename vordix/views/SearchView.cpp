@@ -14,14 +14,16 @@
 
 namespace {
 
-JmStr position(int n) { return JmStr(n, "%d"); }
+JmStr position(int n)
+{
+    return JmStr(n, "%d");
+}
 
-}  // namespace
+} // namespace
 
 SearchView::SearchView(const char* name, Widget parent)
-    : SearchViewUI(name, parent), _infoMgr(nullptr), _fullText(1), _useMaxDocs(0),
-      _maxDocs(25), _typesPending(0), _searchMgr(nullptr), _stopSearch(0),
-      _parser(new QueryParser)
+    : SearchViewUI(name, parent), _infoMgr(nullptr), _fullText(1), _useMaxDocs(0), _maxDocs(25),
+      _typesPending(0), _searchMgr(nullptr), _stopSearch(0), _parser(new QueryParser)
 {
     synchronizeToggles();
     _svTypeList->setBuildCallbacks(iconRenderCB, textRenderCB);
@@ -42,27 +44,57 @@ SearchView::~SearchView()
     delete _parser;
 }
 
-const char* SearchView::className() { return "SearchView"; }
+const char* SearchView::className()
+{
+    return "SearchView";
+}
 
 // ---- options -------------------------------------------------------------------------------
 
-void SearchView::maxDocs10(Widget, XtPointer) { setMaxDocs(10); }
-void SearchView::maxDocs100(Widget, XtPointer) { setMaxDocs(100); }
-void SearchView::maxDocs25(Widget, XtPointer) { setMaxDocs(25); }
-void SearchView::maxDocs250(Widget, XtPointer) { setMaxDocs(250); }
-void SearchView::maxDocs50(Widget, XtPointer) { setMaxDocs(50); }
-void SearchView::maxDocs500(Widget, XtPointer) { setMaxDocs(500); }
+void SearchView::maxDocs10(Widget, XtPointer)
+{
+    setMaxDocs(10);
+}
+void SearchView::maxDocs100(Widget, XtPointer)
+{
+    setMaxDocs(100);
+}
+void SearchView::maxDocs25(Widget, XtPointer)
+{
+    setMaxDocs(25);
+}
+void SearchView::maxDocs250(Widget, XtPointer)
+{
+    setMaxDocs(250);
+}
+void SearchView::maxDocs50(Widget, XtPointer)
+{
+    setMaxDocs(50);
+}
+void SearchView::maxDocs500(Widget, XtPointer)
+{
+    setMaxDocs(500);
+}
 
-void SearchView::maxDocsToggleCB(Widget w, XtPointer) { maxDocsToggle(XmToggleButtonGetState(w)); }
+void SearchView::maxDocsToggleCB(Widget w, XtPointer)
+{
+    maxDocsToggle(XmToggleButtonGetState(w));
+}
 
 void SearchView::titlesOnlyToggleCB(Widget w, XtPointer)
 {
     fullTextToggle(!XmToggleButtonGetState(w));
 }
 
-void SearchView::fullTextToggle(int on) { _fullText = on ? 1 : 0; }
+void SearchView::fullTextToggle(int on)
+{
+    _fullText = on ? 1 : 0;
+}
 
-void SearchView::setMaxDocs(int n) { _maxDocs = n; }
+void SearchView::setMaxDocs(int n)
+{
+    _maxDocs = n;
+}
 
 void SearchView::maxDocsToggle(int on)
 {
@@ -218,9 +250,9 @@ Widget SearchView::makeRowToggle(Widget parent, SearchTypeRow* row)
         label = mgr->subsetDescs()[static_cast<unsigned int>(row->_subtype)];
     }
     XmString text = XmStringCreateLocalized(static_cast<char*>(label));
-    Widget toggle = XtVaCreateWidget(name, xmToggleButtonWidgetClass, parent, XmNmarginHeight,
-                                     0, XmNmarginWidth, 0, XmNset, set ? True : False,
-                                     XmNlabelString, text, nullptr);
+    Widget toggle = XtVaCreateWidget(name, xmToggleButtonWidgetClass, parent, XmNmarginHeight, 0,
+                                     XmNmarginWidth, 0, XmNset, set ? True : False, XmNlabelString,
+                                     text, nullptr);
     XmStringFree(text);
     XtAddCallback(toggle, XmNvalueChangedCallback, sourceToggleCB, row);
     row->_toggle = toggle;

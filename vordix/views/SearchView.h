@@ -31,12 +31,12 @@ public:
     const char* className() override;
 
     int hasSelection() override { return 0; }
-    void selExpandAll() override {}
-    void selExpand() override {}
-    void selCollapse() override {}
-    void selRetrieveDocs() override {}
-    void selRetrieveAllSubdocs() override {}
-    void selSearchUnder() override {}
+    void selExpandAll() override { }
+    void selExpand() override { }
+    void selCollapse() override { }
+    void selRetrieveDocs() override { }
+    void selRetrieveAllSubdocs() override { }
+    void selSearchUnder() override { }
     // The keyword box's text, as the one word of a history entry.
     JmStrArray lastEvent() override;
     // Puts the entry's settings back (when it has them) and searches its first word again.

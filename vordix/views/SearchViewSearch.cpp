@@ -18,7 +18,10 @@ namespace {
 // A search that ends sooner shows no working dialog (it would only flash, unpainted).
 const int workingDialogDelayMs = 400;
 
-bool isBlank(const char* text) { return !text || text[std::strspn(text, " \t\n")] == '\0'; }
+bool isBlank(const char* text)
+{
+    return !text || text[std::strspn(text, " \t\n")] == '\0';
+}
 
 void deleteLocations(InfoLocArray& locs)
 {
@@ -27,7 +30,7 @@ void deleteLocations(InfoLocArray& locs)
     locs.removeAll();
 }
 
-}  // namespace
+} // namespace
 
 void SearchView::searchButtonCB(Widget, XtPointer)
 {
@@ -52,8 +55,8 @@ void SearchView::doSearch(char* text)
     JmStr error;
     QueryNode* query = _parser->parse(JmStr(text), error);
     if (!query) {
-        JmStr message = "Error processing your query:\n" | error |
-                        "\nPlease see Help on Search for more help.";
+        JmStr message =
+            "Error processing your query:\n" | error | "\nPlease see Help on Search for more help.";
         getTheErrorDialog()->postBlocked(message);
         return;
     }

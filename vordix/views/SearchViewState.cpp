@@ -24,7 +24,7 @@ JmStr fieldName(const JmStr& field, int& on)
     return on ? field : field.extract(1, field.length() - 1);
 }
 
-}  // namespace
+} // namespace
 
 JmStr SearchView::keywordText() const
 {

@@ -15,7 +15,7 @@ namespace {
 // Left edge of the option rows below the places label.
 const int optionIndent = 15;
 
-}  // namespace
+} // namespace
 
 SearchViewUI::SearchViewUI(const char* name, Widget parent)
     : SubVord(name), _svSearchLabel(nullptr), _svKeywordBox(nullptr), _svSearchButton(nullptr),
@@ -32,18 +32,41 @@ SearchViewUI::~SearchViewUI()
     delete _optionMenu;
 }
 
-const char* SearchViewUI::className() { return "SearchViewUI"; }
+const char* SearchViewUI::className()
+{
+    return "SearchViewUI";
+}
 
-void SearchViewUI::maxDocs10(Widget, XtPointer) {}
-void SearchViewUI::maxDocs100(Widget, XtPointer) {}
-void SearchViewUI::maxDocs25(Widget, XtPointer) {}
-void SearchViewUI::maxDocs250(Widget, XtPointer) {}
-void SearchViewUI::maxDocs50(Widget, XtPointer) {}
-void SearchViewUI::maxDocs500(Widget, XtPointer) {}
-void SearchViewUI::maxDocsToggleCB(Widget, XtPointer) {}
-void SearchViewUI::searchButtonCB(Widget, XtPointer) {}
-void SearchViewUI::searchCB(Widget, XtPointer) {}
-void SearchViewUI::titlesOnlyToggleCB(Widget, XtPointer) {}
+void SearchViewUI::maxDocs10(Widget, XtPointer)
+{
+}
+void SearchViewUI::maxDocs100(Widget, XtPointer)
+{
+}
+void SearchViewUI::maxDocs25(Widget, XtPointer)
+{
+}
+void SearchViewUI::maxDocs250(Widget, XtPointer)
+{
+}
+void SearchViewUI::maxDocs50(Widget, XtPointer)
+{
+}
+void SearchViewUI::maxDocs500(Widget, XtPointer)
+{
+}
+void SearchViewUI::maxDocsToggleCB(Widget, XtPointer)
+{
+}
+void SearchViewUI::searchButtonCB(Widget, XtPointer)
+{
+}
+void SearchViewUI::searchCB(Widget, XtPointer)
+{
+}
+void SearchViewUI::titlesOnlyToggleCB(Widget, XtPointer)
+{
+}
 
 Widget SearchViewUI::makeToggle(const char* name, Widget above, XtCallbackProc proc)
 {
@@ -57,29 +80,28 @@ Widget SearchViewUI::makeToggle(const char* name, Widget above, XtCallbackProc p
 
 void SearchViewUI::create(Widget parent)
 {
-    _w = XtVaCreateWidget(_name.c_str(), xmFormWidgetClass, parent, XmNresizePolicy,
-                          XmRESIZE_GROW, nullptr);
+    _w = XtVaCreateWidget(_name.c_str(), xmFormWidgetClass, parent, XmNresizePolicy, XmRESIZE_GROW,
+                          nullptr);
     installDestroyHandler();
 
-    _svSearchLabel = XtVaCreateManagedWidget(
-        "svSearchLabel", xmLabelWidgetClass, _w, XmNlabelType, XmSTRING, XmNtopAttachment,
-        XmATTACH_FORM, XmNtopOffset, 12, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10,
-        nullptr);
-    _svSearchButton = XtVaCreateManagedWidget(
-        "svSearchButton", xmPushButtonWidgetClass, _w, XmNlabelType, XmSTRING,
-        XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 6, XmNrightAttachment, XmATTACH_FORM,
-        XmNrightOffset, 10, nullptr);
+    _svSearchLabel =
+        XtVaCreateManagedWidget("svSearchLabel", xmLabelWidgetClass, _w, XmNlabelType, XmSTRING,
+                                XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 12,
+                                XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 10, nullptr);
+    _svSearchButton =
+        XtVaCreateManagedWidget("svSearchButton", xmPushButtonWidgetClass, _w, XmNlabelType,
+                                XmSTRING, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 6,
+                                XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 10, nullptr);
     XtAddCallback(_svSearchButton, XmNactivateCallback, searchButtonCBCallback, this);
     _svKeywordBox = XtVaCreateManagedWidget(
-        "svKeywordBox", xmTextFieldWidgetClass, _w, XmNtopAttachment, XmATTACH_FORM,
-        XmNtopOffset, 6, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, _svSearchLabel,
-        XmNleftOffset, 6, XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget,
-        _svSearchButton, XmNrightOffset, 6, nullptr);
+        "svKeywordBox", xmTextFieldWidgetClass, _w, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset,
+        6, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, _svSearchLabel, XmNleftOffset, 6,
+        XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget, _svSearchButton, XmNrightOffset, 6,
+        nullptr);
     XtAddCallback(_svKeywordBox, XmNactivateCallback, searchCBCallback, this);
     _svSearchSep = XtVaCreateManagedWidget(
-        "svSearchSep", xmSeparatorWidgetClass, _w, XmNtopAttachment, XmATTACH_FORM,
-        XmNtopOffset, 48, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
-        nullptr);
+        "svSearchSep", xmSeparatorWidgetClass, _w, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset,
+        48, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
 
     _svInPlacesLabel = XtVaCreateManagedWidget(
         "svInPlacesLabel", xmLabelWidgetClass, _w, XmNlabelType, XmSTRING, XmNtopAttachment,
@@ -97,8 +119,8 @@ void SearchViewUI::create(Widget parent)
     _optionMenu->addAction("sv250Docs", maxDocs250Callback, this);
     _optionMenu->addAction("sv500Docs", maxDocs500Callback, this);
     XtVaSetValues(_optionMenu->baseWidget(), XmNtopAttachment, XmATTACH_OPPOSITE_WIDGET,
-                  XmNtopWidget, _svMaxDocsToggle, XmNleftAttachment, XmATTACH_WIDGET,
-                  XmNleftWidget, _svMaxDocsToggle, nullptr);
+                  XmNtopWidget, _svMaxDocsToggle, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget,
+                  _svMaxDocsToggle, nullptr);
     _optionMenu->show();
 
     _svSourcesLabel = XtVaCreateManagedWidget(
@@ -106,21 +128,21 @@ void SearchViewUI::create(Widget parent)
         XmATTACH_WIDGET, XmNtopWidget, _optionMenu->baseWidget(), XmNleftAttachment,
         XmATTACH_OPPOSITE_WIDGET, XmNleftWidget, _svMaxDocsToggle, nullptr);
 
-    _svExpLabel = XtVaCreateManagedWidget(
-        "svExpLabel", xmLabelWidgetClass, _w, XmNlabelType, XmSTRING, XmNbottomAttachment,
-        XmATTACH_FORM, XmNbottomOffset, 5, XmNleftAttachment, XmATTACH_FORM,
-        XmNrightAttachment, XmATTACH_FORM, nullptr);
-    _svExpSep = XtVaCreateManagedWidget(
-        "svExpSep", xmSeparatorWidgetClass, _w, XmNbottomAttachment, XmATTACH_WIDGET,
-        XmNbottomWidget, _svExpLabel, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
-        XmATTACH_FORM, nullptr);
+    _svExpLabel = XtVaCreateManagedWidget("svExpLabel", xmLabelWidgetClass, _w, XmNlabelType,
+                                          XmSTRING, XmNbottomAttachment, XmATTACH_FORM,
+                                          XmNbottomOffset, 5, XmNleftAttachment, XmATTACH_FORM,
+                                          XmNrightAttachment, XmATTACH_FORM, nullptr);
+    _svExpSep =
+        XtVaCreateManagedWidget("svExpSep", xmSeparatorWidgetClass, _w, XmNbottomAttachment,
+                                XmATTACH_WIDGET, XmNbottomWidget, _svExpLabel, XmNleftAttachment,
+                                XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
 
     _svTypeList = new xList("svTypeList", _w, 0);
     XtVaSetValues(_svTypeList->baseWidget(), XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-                  _svSourcesLabel, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
-                  _svExpSep, XmNbottomOffset, 5, XmNleftAttachment, XmATTACH_OPPOSITE_WIDGET,
-                  XmNleftWidget, _svSourcesLabel, XmNrightAttachment, XmATTACH_OPPOSITE_WIDGET,
-                  XmNrightWidget, _svSearchButton, nullptr);
+                  _svSourcesLabel, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, _svExpSep,
+                  XmNbottomOffset, 5, XmNleftAttachment, XmATTACH_OPPOSITE_WIDGET, XmNleftWidget,
+                  _svSourcesLabel, XmNrightAttachment, XmATTACH_OPPOSITE_WIDGET, XmNrightWidget,
+                  _svSearchButton, nullptr);
     _svTypeList->show();
 }
 

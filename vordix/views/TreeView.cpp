@@ -56,7 +56,7 @@ std::string structureText(const std::string& file)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TreeView::TreeView(const char* name, Widget parent)
     : TreeViewUI(name, parent), _model(nullptr), _rootNode(nullptr), _selectedNode(nullptr)
@@ -76,7 +76,10 @@ TreeView::~TreeView()
     delete _model;
 }
 
-const char* TreeView::className() { return "TreeView"; }
+const char* TreeView::className()
+{
+    return "TreeView";
+}
 
 void TreeView::closeModel()
 {
@@ -250,7 +253,10 @@ int TreeView::selCouldExpand()
     return 1;
 }
 
-int TreeView::selHasParent() { return _selectedNode && _selectedNode->parent(); }
+int TreeView::selHasParent()
+{
+    return _selectedNode && _selectedNode->parent();
+}
 
 void TreeView::setCurState(const JmStr& text)
 {
@@ -348,7 +354,10 @@ void TreeView::collapseNodeWFCB(WfCallbackObject*, void*, void* callData)
     collapseNode(static_cast<JmTreeNode*>(callData));
 }
 
-int TreeView::hasSelection() { return _selectedNode != nullptr; }
+int TreeView::hasSelection()
+{
+    return _selectedNode != nullptr;
+}
 
 void TreeView::selExpandAll()
 {
@@ -376,11 +385,18 @@ void TreeView::selRetrieveDocs()
         doRetrieve(_selectedNode);
 }
 
-void TreeView::selRetrieveAllSubdocs() {}
+void TreeView::selRetrieveAllSubdocs()
+{
+}
 
-void TreeView::selSearchUnder() {}
+void TreeView::selSearchUnder()
+{
+}
 
-JmStrArray TreeView::lastEvent() { return makeEvent(_selectedNode); }
+JmStrArray TreeView::lastEvent()
+{
+    return makeEvent(_selectedNode);
+}
 
 void TreeView::redoEvent(HistoryEvent* event)
 {
@@ -389,8 +405,7 @@ void TreeView::redoEvent(HistoryEvent* event)
     TreeState* state = dynamic_cast<TreeState*>(event->state());
     if (state)
         _model->setState(state);
-    JmTreeNode* node =
-        event->words().length() ? _model->findId(event->words()[0]) : nullptr;
+    JmTreeNode* node = event->words().length() ? _model->findId(event->words()[0]) : nullptr;
     if (!node) {
         // The display was restored all the same; show it.
         if (state)
@@ -403,4 +418,7 @@ void TreeView::redoEvent(HistoryEvent* event)
     doRetrieve(node);
 }
 
-VordState* TreeView::curState() { return _model ? _model->curState() : new TreeState; }
+VordState* TreeView::curState()
+{
+    return _model ? _model->curState() : new TreeState;
+}

@@ -11,9 +11,15 @@ TreeViewUI::TreeViewUI(const char* name, Widget parent)
     create(parent);
 }
 
-TreeViewUI::~TreeViewUI() { delete tvGraph; }
+TreeViewUI::~TreeViewUI()
+{
+    delete tvGraph;
+}
 
-const char* TreeViewUI::className() { return "TreeViewUI"; }
+const char* TreeViewUI::className()
+{
+    return "TreeViewUI";
+}
 
 void TreeViewUI::create(Widget parent)
 {
@@ -23,10 +29,10 @@ void TreeViewUI::create(Widget parent)
     installDestroyHandler();
     tvGraph = new IVordGraph("tvGraph", form);
     tvGraph->show();
-    tvExpLabel = XtVaCreateManagedWidget(
-        "tvExpLabel", xmLabelWidgetClass, form, XmNlabelType, XmSTRING, XmNleftAttachment,
-        XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
-        XmNbottomOffset, 5, nullptr);
+    tvExpLabel =
+        XtVaCreateManagedWidget("tvExpLabel", xmLabelWidgetClass, form, XmNlabelType, XmSTRING,
+                                XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
+                                XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 5, nullptr);
     XtVaSetValues(tvGraph->baseWidget(), XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 5,
                   XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
                   XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, tvExpLabel,

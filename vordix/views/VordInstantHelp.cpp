@@ -16,12 +16,8 @@
 #include "vordix/icons/helpWarning.xpm"
 
 VordInstantHelp::VordInstantHelp(const char* name, Widget parent)
-    : VordInstantHelpUI(name, parent),
-      _curType(MsgNoIcon),
-      _standingType(MsgNoIcon),
-      _helpForm(nullptr),
-      _helpIcon(nullptr),
-      _helpLabel(nullptr)
+    : VordInstantHelpUI(name, parent), _curType(MsgNoIcon), _standingType(MsgNoIcon),
+      _helpForm(nullptr), _helpIcon(nullptr), _helpLabel(nullptr)
 {
     for (int i = 0; i < numIcons; i++) {
         _pixmaps[i] = XmUNSPECIFIED_PIXMAP;
@@ -35,24 +31,19 @@ VordInstantHelp::VordInstantHelp(const char* name, Widget parent)
                                         XmRESIZE_NONE, nullptr);
     _helpIcon = XtVaCreateManagedWidget(
         "helpIcon", xmLabelWidgetClass, _helpForm, XmNlabelType, XmPIXMAP, XmNlabelPixmap,
-        XmUNSPECIFIED_PIXMAP, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 5,
-        XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 0, XmNbottomAttachment, XmATTACH_FORM,
-        XmNbottomOffset, 0, nullptr);
+        XmUNSPECIFIED_PIXMAP, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 5, XmNtopAttachment,
+        XmATTACH_FORM, XmNtopOffset, 0, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 0,
+        nullptr);
     _helpLabel = XtVaCreateManagedWidget(
         "helpLabel", xmLabelWidgetClass, _helpForm, XmNleftAttachment, XmATTACH_WIDGET,
-        XmNleftWidget, _helpIcon, XmNleftOffset, 5, XmNtopAttachment, XmATTACH_FORM,
-        XmNtopOffset, 0, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 0,
-        XmNrightAttachment, XmATTACH_FORM, XmNrightOffset, 5, XmNalignment,
-        XmALIGNMENT_BEGINNING, nullptr);
+        XmNleftWidget, _helpIcon, XmNleftOffset, 5, XmNtopAttachment, XmATTACH_FORM, XmNtopOffset,
+        0, XmNbottomAttachment, XmATTACH_FORM, XmNbottomOffset, 0, XmNrightAttachment,
+        XmATTACH_FORM, XmNrightOffset, 5, XmNalignment, XmALIGNMENT_BEGINNING, nullptr);
 }
 
 VordInstantHelp::VordInstantHelp(const char* name)
-    : VordInstantHelpUI(name),
-      _curType(MsgNoIcon),
-      _standingType(MsgNoIcon),
-      _helpForm(nullptr),
-      _helpIcon(nullptr),
-      _helpLabel(nullptr)
+    : VordInstantHelpUI(name), _curType(MsgNoIcon), _standingType(MsgNoIcon), _helpForm(nullptr),
+      _helpIcon(nullptr), _helpLabel(nullptr)
 {
     for (int i = 0; i < numIcons; i++) {
         _pixmaps[i] = XmUNSPECIFIED_PIXMAP;
@@ -69,7 +60,10 @@ VordInstantHelp::~VordInstantHelp()
             XFreePixmap(theApplication->display(), p);
 }
 
-const char* VordInstantHelp::className() { return "VordInstantHelp"; }
+const char* VordInstantHelp::className()
+{
+    return "VordInstantHelp";
+}
 
 void VordInstantHelp::setupPixmap(MessageType type, char** xpm)
 {
@@ -108,8 +102,8 @@ void VordInstantHelp::setupPixmap(MessageType type, char** xpm)
 void VordInstantHelp::showText(JmStr text, unsigned char temporary, MessageType type)
 {
     if (text.length() > 0 && !std::strchr(text, ' ') && _w)
-        text = reinterpret_cast<char*>(WfGetResource(_w, text, theApplication->className(),
-                                                     XtRString, text));
+        text = reinterpret_cast<char*>(
+            WfGetResource(_w, text, theApplication->className(), XtRString, text));
     if (!temporary) {
         _standingText = text;
         _standingType = type;
@@ -160,7 +154,8 @@ XmString VordInstantHelp::fitted(const JmStr& text)
     }
     out += line;
     // Read left to right with each newline a line break.
-    return XmStringCreateLtoR(const_cast<char*>(out.c_str()), const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
+    return XmStringCreateLtoR(const_cast<char*>(out.c_str()),
+                              const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
 }
 
 void VordInstantHelp::clear(unsigned char restore)

@@ -9,11 +9,16 @@ VordInstantHelpUI::VordInstantHelpUI(const char* name, Widget parent) : WfCompon
     create(parent);
 }
 
-VordInstantHelpUI::VordInstantHelpUI(const char* name) : WfComponent(name) {}
+VordInstantHelpUI::VordInstantHelpUI(const char* name) : WfComponent(name)
+{
+}
 
 VordInstantHelpUI::~VordInstantHelpUI() = default;
 
-const char* VordInstantHelpUI::className() { return "VordInstantHelpUI"; }
+const char* VordInstantHelpUI::className()
+{
+    return "VordInstantHelpUI";
+}
 
 void VordInstantHelpUI::create(Widget parent)
 {

@@ -35,7 +35,10 @@ const int32_t noIconWidth = 30;
 const int32_t noIconHeight = 22;
 
 // Half of v, rounded down also for negative v.
-int halfDown(int v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
+int halfDown(int v)
+{
+    return v >= 0 ? v / 2 : -((1 - v) / 2);
+}
 
 // A pixmap of xpm in the colours of w; only "background" is a symbol in the tree's icons.
 Pixmap iconFor(Widget w, const char* const* xpm)
@@ -45,23 +48,12 @@ Pixmap iconFor(Widget w, const char* const* xpm)
     return WfCreatePixmapWithBG(w, const_cast<char**>(xpm), bg, bg, bg, bg);
 }
 
-}  // namespace
+} // namespace
 
 VordNode::VordNode(const char* name, const char* label, JmTreeNode* node, TreeView* tab)
-    : ColorNode(name, label),
-      _tab(tab),
-      _gc(nullptr),
-      _node(node),
-      _icon(XmUNSPECIFIED_PIXMAP),
-      _iconWidth(noIconWidth),
-      _iconHeight(noIconHeight),
-      _drawArea(nullptr),
-      _frame(nullptr),
-      _bb(nullptr),
-      _labelButton(nullptr),
-      _arrowButton(nullptr),
-      _labelWidth(0),
-      _labelHeight(0)
+    : ColorNode(name, label), _tab(tab), _gc(nullptr), _node(node), _icon(XmUNSPECIFIED_PIXMAP),
+      _iconWidth(noIconWidth), _iconHeight(noIconHeight), _drawArea(nullptr), _frame(nullptr),
+      _bb(nullptr), _labelButton(nullptr), _arrowButton(nullptr), _labelWidth(0), _labelHeight(0)
 {
 }
 
@@ -82,7 +74,10 @@ VordNode::~VordNode()
         XFreePixmap(dpy, _icon);
 }
 
-const char* VordNode::className() { return "VordNode"; }
+const char* VordNode::className()
+{
+    return "VordNode";
+}
 
 void VordNode::show()
 {
@@ -94,17 +89,16 @@ void VordNode::build(Widget parent)
 {
     if (_w || !parent)
         return;
-    _w = XtVaCreateWidget(
-        _name.c_str(), xmRowColumnWidgetClass, parent, XmNorientation, XmHORIZONTAL,
-        XmNpacking, XmPACK_NONE, XmNmarginWidth, 0, XmNmarginHeight, 0, XmNspacing, 0,
-        XmNborderWidth, 0, XmNshadowThickness, 0, XmNnavigationType, XmNONE,
-        XmNtraversalOn, False, XmNadjustLast, False, XmNadjustMargin, True, nullptr);
+    _w = XtVaCreateWidget(_name.c_str(), xmRowColumnWidgetClass, parent, XmNorientation,
+                          XmHORIZONTAL, XmNpacking, XmPACK_NONE, XmNmarginWidth, 0, XmNmarginHeight,
+                          0, XmNspacing, 0, XmNborderWidth, 0, XmNshadowThickness, 0,
+                          XmNnavigationType, XmNONE, XmNtraversalOn, False, XmNadjustLast, False,
+                          XmNadjustMargin, True, nullptr);
     installDestroyHandler();
     makeIcon();
     std::string frameName = _name + "Frame";
-    _frame = XtVaCreateManagedWidget(frameName.c_str(), xmFrameWidgetClass, _w,
-                                     XmNshadowType, XmSHADOW_ETCHED_IN, XmNx, _iconWidth,
-                                     XmNy, 0, nullptr);
+    _frame = XtVaCreateManagedWidget(frameName.c_str(), xmFrameWidgetClass, _w, XmNshadowType,
+                                     XmSHADOW_ETCHED_IN, XmNx, _iconWidth, XmNy, 0, nullptr);
     std::string bbName = _name + "BB";
     _bb = XtVaCreateManagedWidget(bbName.c_str(), xmBulletinBoardWidgetClass, _frame,
                                   XmNmarginWidth, 0, XmNmarginHeight, 0, nullptr);
@@ -145,14 +139,13 @@ void VordNode::makeLabel()
 {
     std::string labelName = _name + "Label";
     XmString text = XmStringCreateLocalized(const_cast<char*>(label()));
-    _labelButton = XtVaCreateManagedWidget(
-        labelName.c_str(), xmPushButtonWidgetClass, _bb, XmNx, 0, XmNy, 0, XmNlabelString,
-        text, XmNmarginWidth, 0, XmNmarginHeight, 0, XmNshadowThickness, 0, XmNmultiClick,
-        XmMULTICLICK_KEEP, nullptr);
+    _labelButton =
+        XtVaCreateManagedWidget(labelName.c_str(), xmPushButtonWidgetClass, _bb, XmNx, 0, XmNy, 0,
+                                XmNlabelString, text, XmNmarginWidth, 0, XmNmarginHeight, 0,
+                                XmNshadowThickness, 0, XmNmultiClick, XmMULTICLICK_KEEP, nullptr);
     XmStringFree(text);
-    XmFontList font = reinterpret_cast<XmFontList>(
-        WfGetResource(_w, "nodeFont", theApplication->className(), XmRFontList,
-                      "KWB_DYNAMIC PlainLabelFont"));
+    XmFontList font = reinterpret_cast<XmFontList>(WfGetResource(
+        _w, "nodeFont", theApplication->className(), XmRFontList, "KWB_DYNAMIC PlainLabelFont"));
     if (font)
         XtVaSetValues(_labelButton, XmNfontList, font, nullptr);
     Dimension width = 0, height = 0;
@@ -171,13 +164,12 @@ void VordNode::makeArrow()
     std::string arrowName = _name + "SmallArrow";
     int y = (static_cast<int>(_labelHeight) - arrowHeight()) / 2;
     _arrowButton = XtVaCreateManagedWidget(
-        arrowName.c_str(), xmPushButtonWidgetClass, _bb, XmNlabelType, XmPIXMAP,
-        XmNlabelPixmap, rightArrowPixmap(), XmNmarginHeight, 0, XmNmarginWidth, 3,
-        XmNshadowThickness, 0, XmNx, _labelWidth, XmNy, y, nullptr);
+        arrowName.c_str(), xmPushButtonWidgetClass, _bb, XmNlabelType, XmPIXMAP, XmNlabelPixmap,
+        rightArrowPixmap(), XmNmarginHeight, 0, XmNmarginWidth, 3, XmNshadowThickness, 0, XmNx,
+        _labelWidth, XmNy, y, nullptr);
     XtAddCallback(_arrowButton, XmNactivateCallback, arrowClickCB, this);
     addHelp(_arrowButton);
-    XtVaSetValues(_bb, XmNwidth, _labelWidth + arrowWidth() + 6, XmNheight, _labelHeight,
-                  nullptr);
+    XtVaSetValues(_bb, XmNwidth, _labelWidth + arrowWidth() + 6, XmNheight, _labelHeight, nullptr);
 }
 
 void VordNode::addHelp(Widget w)
@@ -233,7 +225,10 @@ void VordNode::getDocs()
     theApplication->notBusy();
 }
 
-void VordNode::makeSelected() { callCallbacks(selectNodeCallback, _node); }
+void VordNode::makeSelected()
+{
+    callCallbacks(selectNodeCallback, _node);
+}
 
 void VordNode::drawDocs()
 {
@@ -260,8 +255,8 @@ void VordNode::drawDocs()
     Dimension width = XmStringWidth(font, text);
     Dimension height = XmStringHeight(font, text);
     XmStringDraw(dpy, win, font, text, _gc, static_cast<Position>(halfDown(_iconWidth - width)),
-                 static_cast<Position>(halfDown(_iconHeight - height)), width,
-                 XmALIGNMENT_CENTER, XmSTRING_DIRECTION_L_TO_R, nullptr);
+                 static_cast<Position>(halfDown(_iconHeight - height)), width, XmALIGNMENT_CENTER,
+                 XmSTRING_DIRECTION_L_TO_R, nullptr);
     XmStringFree(text);
 }
 
@@ -340,12 +335,12 @@ void VordNode::arrowClickCB(Widget, XtPointer clientData, XtPointer)
 void VordNode::enterMsgCB(Widget w, XtPointer clientData, XEvent*, Boolean*)
 {
     VordNode* self = static_cast<VordNode*>(clientData);
-    const char* part = w == self->_drawArea ? "nodeDocIcon"
+    const char* part = w == self->_drawArea      ? "nodeDocIcon"
                        : w == self->_labelButton ? "nodeLabel"
                                                  : "nodeArrow";
     const char* state = self->_node->numImmediateChildren() == 0 ? "LeafMsg"
-                        : self->anyChildDisplayed()             ? "OpenMsg"
-                                                                : "ClosedMsg";
+                        : self->anyChildDisplayed()              ? "OpenMsg"
+                                                                 : "ClosedMsg";
     self->_tab->showMsg(JmStr(part) | state, 1, MsgNote);
 }
 

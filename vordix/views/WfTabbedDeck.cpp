@@ -30,7 +30,10 @@ WfTabbedDeck::~WfTabbedDeck()
     delete _tabs;
 }
 
-const char* WfTabbedDeck::className() { return "WfTabbedDeck"; }
+const char* WfTabbedDeck::className()
+{
+    return "WfTabbedDeck";
+}
 
 const char* WfTabbedDeck::tabLabel(Widget view, const char* defaultLabel)
 {

@@ -74,9 +74,11 @@ int sendAll(int fd, const char* data, size_t length)
     return (int)done;
 }
 
-}  // namespace
+} // namespace
 
-Client::Client() : _entries(nullptr) {}
+Client::Client() : _entries(nullptr)
+{
+}
 
 Client::~Client()
 {

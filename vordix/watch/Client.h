@@ -10,8 +10,8 @@ enum { CLIENT_INPUT_SIZE = 3000, CLIENT_WORD_SIZE = 4 };
 struct ServerEntry {
     int fd;
     ServerEntry* nextEntry;
-    int ready;  // a complete message is waiting in buffer
-    int full;   // buffer is full; nothing more is read until a message is taken
+    int ready; // a complete message is waiting in buffer
+    int full; // buffer is full; nothing more is read until a message is taken
     char* readPos;
     char* endPos;
     char buffer[CLIENT_INPUT_SIZE];

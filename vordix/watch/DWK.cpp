@@ -50,11 +50,24 @@ void applyLetter(DWKEvent* event, char letter)
     DWKRequestTable& table = DWKRequestTable::process();
     int reqnum = event->fr.reqnum;
     switch (letter) {
-    case 'c': case 'C': event->code = DWK_CHANGED; break;
-    case 'A': case 'n': event->code = DWK_DELETED; break;
-    case 'X': case 'x': event->code = DWK_START_EXECUTING; break;
-    case 'Q': case 'q': event->code = DWK_STOP_EXECUTING; break;
-    case 'F': case 'e':
+    case 'c':
+    case 'C':
+        event->code = DWK_CHANGED;
+        break;
+    case 'A':
+    case 'n':
+        event->code = DWK_DELETED;
+        break;
+    case 'X':
+    case 'x':
+        event->code = DWK_START_EXECUTING;
+        break;
+    case 'Q':
+    case 'q':
+        event->code = DWK_STOP_EXECUTING;
+        break;
+    case 'F':
+    case 'e':
         event->code = table.endOfListing(reqnum) ? DWK_CREATED : DWK_EXISTS;
         break;
     case 'D':
@@ -68,19 +81,23 @@ void applyLetter(DWKEvent* event, char letter)
         event->code = DWK_ACKNOWLEDGE;
         table.release(reqnum);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 unsigned long dwkProgram = DWK_PROGRAM;
 
-}  // namespace
+} // namespace
 
-void DWKSetProgram(unsigned long program) { dwkProgram = program ? program : DWK_PROGRAM; }
+void DWKSetProgram(unsigned long program)
+{
+    dwkProgram = program ? program : DWK_PROGRAM;
+}
 
 int DWKOpen(DWKConnection* conn)
 {
@@ -154,7 +171,8 @@ int DWKMonitorCollection(DWKConnection* conn, const char* path, DWKRequest* req,
         DWKRequestTable::process().registerRequest(req->reqnum, userData);
     gid_t groups[DWK_MAX_GROUPS];
     int count = readGroups(groups);
-    sendRequest(conn, DWKcollectionMessage(req->reqnum, getuid(), groups, count, path, depth, mask));
+    sendRequest(conn,
+                DWKcollectionMessage(req->reqnum, getuid(), groups, count, path, depth, mask));
     return 0;
 }
 

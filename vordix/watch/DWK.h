@@ -19,9 +19,9 @@ struct DWKRequest {
 enum { DWK_FILENAME_MAX = 1024 };
 
 struct DWKEvent {
-    DWKConnection* fc;  // not filled by this client
+    DWKConnection* fc; // not filled by this client
     DWKRequest fr;
-    char* hostname;     // not filled by this client
+    char* hostname; // not filled by this client
     char filename[DWK_FILENAME_MAX];
     void* userdata;
     int code;

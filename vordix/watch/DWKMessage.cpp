@@ -21,7 +21,7 @@ std::string watchHead(char letter, int reqnum, uid_t uid, const gid_t* groups, i
            std::to_string(first) + " " + path + "\n";
 }
 
-}  // namespace
+} // namespace
 
 std::string DWKgroupPart(const gid_t* groups, int count)
 {
@@ -66,7 +66,7 @@ std::string DWKopenMessage(uid_t uid, gid_t gid, const char* appName)
 DWKEventText DWKparseEvent(const char* text, size_t length)
 {
     std::string s(text, strnlen(text, length));
-    DWKEventText ev{'\0', 0, std::string()};
+    DWKEventText ev {'\0', 0, std::string()};
     if (s.empty())
         return ev;
     ev.letter = s[0];

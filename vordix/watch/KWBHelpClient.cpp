@@ -34,8 +34,7 @@ int noteError(Display*, XErrorEvent*)
 void sleepOneSecond()
 {
     timespec left = {1, 0};
-    while (nanosleep(&left, &left) != 0) {
-    }
+    while (nanosleep(&left, &left) != 0) { }
 }
 
 std::string quoted(const std::string& value)
@@ -86,10 +85,10 @@ std::string KWBHelpClient::defaultsFile(const std::string& dir, const std::strin
 
 std::string KWBHelpClient::requestText(const Request& r)
 {
-    return "client=" + quoted(r.client) + " command=" + quoted(r.command) + " book=" +
-           quoted(r.book) + " keyvalue=" + quoted(r.key) + " separator=" + quoted(r.separator) +
-           " user_data=" + quoted(r.userData) + " title=" + quoted(r.title) +
-           " subsys=" + quoted(r.subsystem);
+    return "client=" + quoted(r.client) + " command=" + quoted(r.command) +
+           " book=" + quoted(r.book) + " keyvalue=" + quoted(r.key) +
+           " separator=" + quoted(r.separator) + " user_data=" + quoted(r.userData) +
+           " title=" + quoted(r.title) + " subsys=" + quoted(r.subsystem);
 }
 
 int KWBHelpClient::init(Display* display, const char* appClass, const char* separator)
@@ -114,9 +113,8 @@ int KWBHelpClient::init(Display* display, const char* appClass, const char* sepa
 
 std::string KWBHelpClient::setting(const char* name, const char* fallback) const
 {
-    const char* value = _display && !_appClass.empty()
-                            ? XGetDefault(_display, _appClass.c_str(), name)
-                            : nullptr;
+    const char* value =
+        _display && !_appClass.empty() ? XGetDefault(_display, _appClass.c_str(), name) : nullptr;
     return value && *value ? value : fallback;
 }
 
@@ -167,8 +165,8 @@ void KWBHelpClient::showMissingNotice()
         defaultsFile(setting("helpDefaultsDir", defaultsDirDefault), _locale, "Ombrelle");
     ProcessRunner::Args argv;
     if (access(viewerFile.c_str(), R_OK) == 0)
-        argv = {notice, "-B", "Ok", "-header", "Help Error", "-file", viewerFile, "-icon",
-                "warning"};
+        argv = {notice,  "-B",       "Ok",    "-header", "Help Error",
+                "-file", viewerFile, "-icon", "warning"};
     else
         argv = {notice,
                 "-t",
@@ -213,7 +211,7 @@ int KWBHelpClient::request(const char* command, const char* key, const char* boo
             return 0;
         owner = findServer();
     }
-    Request r = {_appClass, command, book ? book : "", key, _separator,
-                 userData ? userData : "", _title, _subsystem};
+    Request r = {_appClass, command,   book ? book : "", key, _separator, userData ? userData : "",
+                 _title,    _subsystem};
     return writeRequest(owner, requestText(r)) ? 1 : 0;
 }

@@ -9,11 +9,16 @@ ActiveFinder::ActiveFinder(const char* name, Widget parent)
 {
 }
 
-ActiveFinder::ActiveFinder(const char* name) : ActiveFinderUI(name), _ignoreModify(0) {}
+ActiveFinder::ActiveFinder(const char* name) : ActiveFinderUI(name), _ignoreModify(0)
+{
+}
 
 ActiveFinder::~ActiveFinder() = default;
 
-const char* ActiveFinder::className() { return "ActiveFinder"; }
+const char* ActiveFinder::className()
+{
+    return "ActiveFinder";
+}
 
 void ActiveFinder::clear()
 {

@@ -17,24 +17,28 @@ ActiveFinderUI::ActiveFinderUI(const char* name)
 
 ActiveFinderUI::~ActiveFinderUI() = default;
 
-const char* ActiveFinderUI::className() { return "ActiveFinderUI"; }
+const char* ActiveFinderUI::className()
+{
+    return "ActiveFinderUI";
+}
 
-void ActiveFinderUI::modifyCB(Widget, XtPointer) {}
+void ActiveFinderUI::modifyCB(Widget, XtPointer)
+{
+}
 
 void ActiveFinderUI::create(Widget parent)
 {
     _w = XtVaCreateWidget(_name.c_str(), xmFormWidgetClass, parent, nullptr);
     installDestroyHandler();
 
-    _finderLabel = XtVaCreateManagedWidget(
-        "finderLabel", xmLabelWidgetClass, _w, XmNlabelType, XmSTRING, XmNtopAttachment,
-        XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
-        XmNwidth, 66, XmNheight, 38, nullptr);
+    _finderLabel = XtVaCreateManagedWidget("finderLabel", xmLabelWidgetClass, _w, XmNlabelType,
+                                           XmSTRING, XmNtopAttachment, XmATTACH_FORM,
+                                           XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
+                                           XmATTACH_FORM, XmNwidth, 66, XmNheight, 38, nullptr);
     _entry = XtVaCreateManagedWidget(
-        "entry", xmTextFieldWidgetClass, _w, XmNtopAttachment, XmATTACH_FORM,
-        XmNbottomAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
-        XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, _finderLabel, XmNleftOffset, 5,
-        XmNwidth, 201, XmNheight, 38, nullptr);
+        "entry", xmTextFieldWidgetClass, _w, XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
+        XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_WIDGET,
+        XmNleftWidget, _finderLabel, XmNleftOffset, 5, XmNwidth, 201, XmNheight, 38, nullptr);
     XtAddCallback(_entry, XmNmodifyVerifyCallback, modifyCBCallback, this);
 }
 

@@ -10,7 +10,10 @@ HotStuff::HotStuff(const HotStuff& other)
 {
 }
 
-int HotStuff::contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+int HotStuff::contains(int x, int y) const
+{
+    return x >= x0 && x <= x1 && y >= y0 && y <= y1;
+}
 
 int HotStuff::sameBounds(const HotStuff& other) const
 {

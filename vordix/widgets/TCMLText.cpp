@@ -29,7 +29,10 @@ SharedGC sharedGC;
 
 const char* const separators = " \t\n";
 
-int isBlank(const _textSeg* s) { return s->len == 1 && s->str[0] == ' '; }
+int isBlank(const _textSeg* s)
+{
+    return s->len == 1 && s->str[0] == ' ';
+}
 
 int isLink(const _textSeg* s)
 {
@@ -65,12 +68,12 @@ void call(TCMLProc proc, const _textSeg* s)
         proc(s->clientData, s->callData);
 }
 
-}  // namespace
+} // namespace
 
 TCMLText::TCMLText(const char* name, Widget parent)
-    : WfComponent(name), _width(0), _height(0), _underline(0), _linkColorName(nullptr),
-      _anchor(-1), _end(-1), _linkPixel(0), _textPixel(0), _backgroundPixel(0),
-      _selectionPixel(0), _currentHot(nullptr)
+    : WfComponent(name), _width(0), _height(0), _underline(0), _linkColorName(nullptr), _anchor(-1),
+      _end(-1), _linkPixel(0), _textPixel(0), _backgroundPixel(0), _selectionPixel(0),
+      _currentHot(nullptr)
 {
     _w = XtVaCreateManagedWidget("_draw", xmDrawingAreaWidgetClass, parent, XmNuserData, this,
                                  nullptr);
@@ -108,8 +111,8 @@ void TCMLText::createGC()
     _selectionPixel = WhitePixelOfScreen(screen);
     XtVaGetValues(_w, XmNbackground, &_backgroundPixel, nullptr);
     XColor exact, shown;
-    if (XAllocNamedColor(DisplayOfScreen(screen), DefaultColormapOfScreen(screen),
-                         _linkColorName, &shown, &exact)) {
+    if (XAllocNamedColor(DisplayOfScreen(screen), DefaultColormapOfScreen(screen), _linkColorName,
+                         &shown, &exact)) {
         _linkPixel = shown.pixel;
     } else {
         XtWarning("Error: Cannot allocate link color");
@@ -145,9 +148,15 @@ void TCMLText::addHot(_textSeg* seg, int x0, int y0, int x1, int y1)
     _hots.append(new HotStuff(seg, x0, y0, x1, y1));
 }
 
-void TCMLText::expose() { display(1); }
+void TCMLText::expose()
+{
+    display(1);
+}
 
-void TCMLText::resize() { display(0); }
+void TCMLText::resize()
+{
+    display(0);
+}
 
 void TCMLText::clearHots()
 {
@@ -251,12 +260,12 @@ void TCMLText::drawSegment(_textSeg* s, int x, int baseline, Pixel foreground, i
     }
 }
 
-void TCMLText::drawChars(const char* str, int n, int x, int y, Pixel foreground,
-                         Pixel background, Font font)
+void TCMLText::drawChars(const char* str, int n, int x, int y, Pixel foreground, Pixel background,
+                         Font font)
 {
     Display* dpy = XtDisplay(_w);
-    if (!sharedGC.gc || sharedGC.foreground != foreground ||
-        sharedGC.background != background || sharedGC.font != font) {
+    if (!sharedGC.gc || sharedGC.foreground != foreground || sharedGC.background != background ||
+        sharedGC.font != font) {
         if (sharedGC.gc)
             XFreeGC(dpy, sharedGC.gc);
         XGCValues values;
@@ -278,8 +287,7 @@ int TCMLText::pixel2CharPos(int px, int py)
     for (unsigned int i = 0; i < _segs.length(); i++) {
         _textSeg* s = _segs[i];
         bool placed = s->width > 0 || s->height > 0;
-        if (placed && px >= s->x && px <= s->x + s->width && py >= s->y &&
-            py <= s->y + s->height) {
+        if (placed && px >= s->x && px <= s->x + s->width && py >= s->y && py <= s->y + s->height) {
             int sum = 0;
             int k = 0;
             for (; k < s->len; k++) {
@@ -387,8 +395,7 @@ void TCMLText::saveSelection(Time time)
         }
     }
     selection = strdup(text);
-    if (!XtOwnSelection(_w, XA_PRIMARY, time, selectionConvert, selectionLostCallback,
-                        nullptr)) {
+    if (!XtOwnSelection(_w, XA_PRIMARY, time, selectionConvert, selectionLostCallback, nullptr)) {
         XtWarning("Error - cannot own selection\n");
         selectionLost();
     }
@@ -400,18 +407,18 @@ void TCMLText::selectionLost()
     display(1);
 }
 
-Boolean TCMLText::selectionConvert(Widget w, Atom* sel, Atom* target, Atom* type,
-                                   XtPointer* value, unsigned long* length, int* format)
+Boolean TCMLText::selectionConvert(Widget w, Atom* sel, Atom* target, Atom* type, XtPointer* value,
+                                   unsigned long* length, int* format)
 {
     Display* dpy = XtDisplay(w);
     if (*target == XA_TARGETS(dpy)) {
         XSelectionRequestEvent* req = XtGetSelectionRequest(w, *sel, nullptr);
         XPointer standard = nullptr;
         unsigned long count = 0;
-        XmuConvertStandardSelection(w, req ? req->time : CurrentTime, sel, target, type,
-                                    &standard, &count, format);
-        Atom* targets = reinterpret_cast<Atom*>(XtMalloc(
-            static_cast<Cardinal>(sizeof(Atom) * (count + 1))));
+        XmuConvertStandardSelection(w, req ? req->time : CurrentTime, sel, target, type, &standard,
+                                    &count, format);
+        Atom* targets =
+            reinterpret_cast<Atom*>(XtMalloc(static_cast<Cardinal>(sizeof(Atom) * (count + 1))));
         targets[0] = XA_STRING;
         if (count)
             memcpy(targets + 1, standard, sizeof(Atom) * count);

@@ -10,7 +10,7 @@ namespace {
 
 WfIconFailureProc iconFailureProc = nullptr;
 
-}  // namespace
+} // namespace
 
 WfIconFailureProc WfSetIconFailureProc(WfIconFailureProc proc)
 {
@@ -43,8 +43,8 @@ Pixmap WfCreatePixmapWithBG(Widget w, char** xpm, Pixel background, Pixel foregr
 
     Widget parent = XtParent(w) ? XtParent(w) : w;
     Pixmap pixmap = None;
-    int status = XpmCreatePixmapFromData(dpy, RootWindowOfScreen(XtScreen(parent)), xpm,
-                                         &pixmap, nullptr, &attrs);
+    int status = XpmCreatePixmapFromData(dpy, RootWindowOfScreen(XtScreen(parent)), xpm, &pixmap,
+                                         nullptr, &attrs);
     if ((status == XpmNoMemory || status == XpmColorFailed) && iconFailureProc)
         iconFailureProc();
     XpmFreeAttributes(&attrs);

@@ -31,7 +31,7 @@ Pixmap iconOn(Widget w, char** xpm, const ButtonColours& c, Pixel background)
     return WfCreatePixmapWithBG(w, xpm, background, c.foreground, c.top, c.bottom);
 }
 
-}  // namespace
+} // namespace
 
 void WfSetHighlightingPixmap(Widget w, char** xpm, const char* resource)
 {

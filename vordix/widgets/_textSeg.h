@@ -8,17 +8,17 @@
 typedef void (*TCMLProc)(void* clientData, void* callData);
 
 struct _textSeg {
-    char* str;  // owned
+    char* str; // owned
     int len;
     Font fid;
-    XFontStruct* font;  // not owned
+    XFontStruct* font; // not owned
     TCMLProc enterProc;
     TCMLProc leaveProc;
     TCMLProc activateProc;
     void* callData;
     void* clientData;
     int x;
-    int y;  // top edge: the baseline less the font's ascent
+    int y; // top edge: the baseline less the font's ascent
     int width;
     int height;
 };

@@ -31,7 +31,7 @@ const char* const rowKeys = "<Key>osfActivate: ArmAndActivate()\n<Key>Return: Ar
 // Stamps of slot uses, shared by every list so that a stamp is never reused.
 long useCounter = 1;
 
-}  // namespace
+} // namespace
 
 xList::_Cache& xList::Cache::operator[](int i)
 {
@@ -39,30 +39,28 @@ xList::_Cache& xList::Cache::operator[](int i)
         size_t n = _slots.empty() ? 1 : _slots.size();
         while (n <= static_cast<size_t>(i) + 1)
             n *= 4;
-        _slots.resize(n, _Cache{nullptr, nullptr, -1, -1, nullptr});
+        _slots.resize(n, _Cache {nullptr, nullptr, -1, -1, nullptr});
     }
     return _slots[static_cast<size_t>(i)];
 }
 
 xList::xList(const char* name, Widget parent, int annotated)
-    : WfComponent(name), _draw(nullptr), _hsb(nullptr), _vsb(nullptr), _row(nullptr),
-      _numRows(0), _capacity(0), _numVisible(0), _top(0), _arrowWidth(0), _arrowHeight(0),
-      _iconWidth(0), _iconHeight(0), _textWidth(0), _textHeight(0),
-      _rowHeight(initialRowHeight), _indent(indentation), _hOffset(0), _contentWidth(0),
-      _areaWidth(initialAreaSize), _areaHeight(initialAreaSize), _outline(1),
-      _annotated(annotated), _lastDragTime(0), _iconProc(nullptr), _textProc(nullptr),
-      _destroyProc(nullptr), _enterProc(nullptr), _leaveProc(nullptr), _openProc(nullptr),
-      _closeProc(nullptr)
+    : WfComponent(name), _draw(nullptr), _hsb(nullptr), _vsb(nullptr), _row(nullptr), _numRows(0),
+      _capacity(0), _numVisible(0), _top(0), _arrowWidth(0), _arrowHeight(0), _iconWidth(0),
+      _iconHeight(0), _textWidth(0), _textHeight(0), _rowHeight(initialRowHeight),
+      _indent(indentation), _hOffset(0), _contentWidth(0), _areaWidth(initialAreaSize),
+      _areaHeight(initialAreaSize), _outline(1), _annotated(annotated), _lastDragTime(0),
+      _iconProc(nullptr), _textProc(nullptr), _destroyProc(nullptr), _enterProc(nullptr),
+      _leaveProc(nullptr), _openProc(nullptr), _closeProc(nullptr)
 {
     _w = XtVaCreateWidget(name, xmScrolledWindowWidgetClass, parent, XmNscrollingPolicy,
                           XmAPPLICATION_DEFINED, XmNvisualPolicy, XmVARIABLE, nullptr);
     installDestroyHandler();
-    _draw = XtVaCreateManagedWidget("Draw", xmDrawingAreaWidgetClass, _w, XmNwidth,
-                                    initialAreaSize, XmNheight, initialAreaSize, XmNmarginWidth,
-                                    0, XmNmarginHeight, 0, XmNresizePolicy, XmRESIZE_NONE,
-                                    nullptr);
-    _hsb = XtVaCreateWidget("hsb", xmScrollBarWidgetClass, _w, XmNorientation, XmHORIZONTAL,
-                            nullptr);
+    _draw = XtVaCreateManagedWidget("Draw", xmDrawingAreaWidgetClass, _w, XmNwidth, initialAreaSize,
+                                    XmNheight, initialAreaSize, XmNmarginWidth, 0, XmNmarginHeight,
+                                    0, XmNresizePolicy, XmRESIZE_NONE, nullptr);
+    _hsb =
+        XtVaCreateWidget("hsb", xmScrollBarWidgetClass, _w, XmNorientation, XmHORIZONTAL, nullptr);
     Arg vertical[1];
     XtSetArg(vertical[0], XmNorientation, XmVERTICAL);
     if (annotated) {
@@ -105,12 +103,30 @@ void xList::setBuildCallbacks(BuildProc icon, BuildProc text)
     _textProc = text;
 }
 
-void xList::setDestroyCallback(WidgetProc proc) { _destroyProc = proc; }
-void xList::setEnterCallback(WidgetProc proc) { _enterProc = proc; }
-void xList::setLeaveCallback(WidgetProc proc) { _leaveProc = proc; }
-void xList::setOpenRowCallback(RowProc proc) { _openProc = proc; }
-void xList::setCloseRowCallback(RowProc proc) { _closeProc = proc; }
-void xList::outline(int on) { _outline = on; }
+void xList::setDestroyCallback(WidgetProc proc)
+{
+    _destroyProc = proc;
+}
+void xList::setEnterCallback(WidgetProc proc)
+{
+    _enterProc = proc;
+}
+void xList::setLeaveCallback(WidgetProc proc)
+{
+    _leaveProc = proc;
+}
+void xList::setOpenRowCallback(RowProc proc)
+{
+    _openProc = proc;
+}
+void xList::setCloseRowCallback(RowProc proc)
+{
+    _closeProc = proc;
+}
+void xList::outline(int on)
+{
+    _outline = on;
+}
 
 // ---- rows -------------------------------------------------------------------------------
 
@@ -316,7 +332,10 @@ void xList::annotateRow(int handle, int annotation)
         _row[i].annotation = annotation;
 }
 
-void xList::removeAnnotation(int handle) { annotateRow(handle, -1); }
+void xList::removeAnnotation(int handle)
+{
+    annotateRow(handle, -1);
+}
 
 int xList::newAnnotation(unsigned long pixel)
 {
@@ -329,7 +348,8 @@ GC xList::annotationGC(int annotation)
 {
     if (!_annotationGCs[static_cast<unsigned int>(annotation)]) {
         XGCValues values;
-        values.foreground = values.background = _annotationPixels[static_cast<unsigned int>(annotation)];
+        values.foreground = values.background =
+            _annotationPixels[static_cast<unsigned int>(annotation)];
         _annotationGCs[static_cast<unsigned int>(annotation)] =
             XCreateGC(XtDisplay(_w), XtWindow(_w), GCForeground | GCBackground, &values);
     }
@@ -457,8 +477,8 @@ void xList::setSlider()
         position = total - page;
         setTopFromValue(position);
     }
-    XtVaSetValues(_vsb, XmNminimum, 0, XmNmaximum, total, XmNvalue, position, XmNsliderSize,
-                  page, XmNpageIncrement, page, nullptr);
+    XtVaSetValues(_vsb, XmNminimum, 0, XmNmaximum, total, XmNvalue, position, XmNsliderSize, page,
+                  XmNpageIncrement, page, nullptr);
     if (_annotated)
         FyScrollBarRedisplay(_vsb);
 }
@@ -489,20 +509,26 @@ Widget xList::getArrow(int line)
 {
     _Cache& slot = _cache[line];
     if (!slot.arrow) {
-        slot.arrow = XtVaCreateWidget(
-            "arrow", xmArrowButtonWidgetClass, _draw, XmNtraversalOn, False, XmNborderWidth, 0,
-            XmNshadowThickness, 1, XmNmarginWidth, 0, XmNmarginHeight, 0, XmNarrowDirection,
-            XmARROW_DOWN, XmNwidth, 15, XmNheight, 15, XmNforeground,
-            BlackPixelOfScreen(XtScreen(_draw)), nullptr);
+        slot.arrow = XtVaCreateWidget("arrow", xmArrowButtonWidgetClass, _draw, XmNtraversalOn,
+                                      False, XmNborderWidth, 0, XmNshadowThickness, 1,
+                                      XmNmarginWidth, 0, XmNmarginHeight, 0, XmNarrowDirection,
+                                      XmARROW_DOWN, XmNwidth, 15, XmNheight, 15, XmNforeground,
+                                      BlackPixelOfScreen(XtScreen(_draw)), nullptr);
         XtAddCallback(slot.arrow, XmNactivateCallback, buttonCallback, this);
         XtAddEventHandler(slot.arrow, ButtonPressMask, False, wheelCallback, this);
     }
     return slot.arrow;
 }
 
-Widget xList::getIcon(int row) { return _cache[slotForRow(row)].icon; }
+Widget xList::getIcon(int row)
+{
+    return _cache[slotForRow(row)].icon;
+}
 
-Widget xList::getText(int row) { return _cache[slotForRow(row)].text; }
+Widget xList::getText(int row)
+{
+    return _cache[slotForRow(row)].text;
+}
 
 int xList::slotForRow(int row)
 {
@@ -567,7 +593,7 @@ void xList::deallocAll()
         disposeSlotWidgets(slot);
         if (slot.arrow)
             XtDestroyWidget(slot.arrow);
-        slot = _Cache{nullptr, nullptr, -1, -1, nullptr};
+        slot = _Cache {nullptr, nullptr, -1, -1, nullptr};
     }
 }
 
@@ -599,7 +625,7 @@ void xList::enter(Widget w, XEvent* event)
         _Cache& slot = _cache[s];
         if ((slot.icon != w && slot.text != w) || slot.row < 0)
             continue;
-        WidgetProc proc = event->type == EnterNotify ? _enterProc
+        WidgetProc proc = event->type == EnterNotify   ? _enterProc
                           : event->type == LeaveNotify ? _leaveProc
                                                        : nullptr;
         if (proc)
@@ -627,8 +653,8 @@ void xList::scroll(void* callData)
 void xList::scrollRows(int rows)
 {
     int value = 0, size = 0, minimum = 0, maximum = 0;
-    XtVaGetValues(_vsb, XmNvalue, &value, XmNsliderSize, &size, XmNminimum, &minimum,
-                  XmNmaximum, &maximum, nullptr);
+    XtVaGetValues(_vsb, XmNvalue, &value, XmNsliderSize, &size, XmNminimum, &minimum, XmNmaximum,
+                  &maximum, nullptr);
     int next = std::max(minimum, std::min(value + rows, maximum - size));
     if (next == value)
         return;
@@ -675,8 +701,8 @@ void xList::horizScrollCB(Widget, XtPointer clientData, XtPointer callData)
 
 void xList::redrawScrollBarCB(Widget, XtPointer clientData, XtPointer callData)
 {
-    static_cast<xList*>(clientData)->redrawScrollBar(
-        static_cast<FyTroughPixmapCallbackStruct*>(callData));
+    static_cast<xList*>(clientData)
+        ->redrawScrollBar(static_cast<FyTroughPixmapCallbackStruct*>(callData));
 }
 
 void xList::exposeCB(Widget, XtPointer clientData, XtPointer)

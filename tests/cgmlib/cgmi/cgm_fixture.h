@@ -40,7 +40,7 @@ inline std::string hex(const char* text)
 
 inline std::string be16(int v)
 {
-    return std::string{char((v >> 8) & 0xff), char(v & 0xff)};
+    return std::string {char((v >> 8) & 0xff), char(v & 0xff)};
 }
 
 inline std::string str(const std::string& s)

@@ -41,25 +41,24 @@ std::string dump(const std::string& file, int* status)
 TEST(CgmDump, ListsEveryElement)
 {
     int status = -1;
-    std::string out = dump(
-        std::string(VORDIX_SOURCE_DIR) + "/fuzz/corpus/cgm_interpreter/elements.cgm", &status);
+    std::string out =
+        dump(std::string(VORDIX_SOURCE_DIR) + "/fuzz/corpus/cgm_interpreter/elements.cgm", &status);
     if (out.empty() && status == -1)
         GTEST_SKIP() << "cgmdump is not built";
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(out,
-        "0/1 BEGIN_META \"fx\"\n"
-        "1/12 META_DEF_REPLACE\n"
-        "0/3 BEGIN_PICTURE \"p\"\n"
-        "2/2 COLOUR_SELECTION_MODE\n"
-        "0/4 BEGIN_PICTURE_BODY\n"
-        "4/9 CELL_ARRAY (0,0) (10,10) (10,0) 2x2 mode=1\n"
-        "4/8 POLYGON_SET n=3 (0,0)/1 (5,0)/3 (5,5)/3\n"
-        "5/34 COLOUR_TABLE 2..3\n"
-        "5/35 ASP_SOURCE_FLAGS\n"
-        "4/4 TEXT (1,2) final=0 \"ab\"\n"
-        "4/6 APPEND_TEXT final=1 \"cd\"\n"
-        "0/5 END_PICTURE\n"
-        "0/2 END_META\n");
+    EXPECT_EQ(out, "0/1 BEGIN_META \"fx\"\n"
+                   "1/12 META_DEF_REPLACE\n"
+                   "0/3 BEGIN_PICTURE \"p\"\n"
+                   "2/2 COLOUR_SELECTION_MODE\n"
+                   "0/4 BEGIN_PICTURE_BODY\n"
+                   "4/9 CELL_ARRAY (0,0) (10,10) (10,0) 2x2 mode=1\n"
+                   "4/8 POLYGON_SET n=3 (0,0)/1 (5,0)/3 (5,5)/3\n"
+                   "5/34 COLOUR_TABLE 2..3\n"
+                   "5/35 ASP_SOURCE_FLAGS\n"
+                   "4/4 TEXT (1,2) final=0 \"ab\"\n"
+                   "4/6 APPEND_TEXT final=1 \"cd\"\n"
+                   "0/5 END_PICTURE\n"
+                   "0/2 END_META\n");
     dump("/dev/null", &status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
 }

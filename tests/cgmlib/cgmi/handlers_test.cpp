@@ -65,11 +65,11 @@ int s_pset(cgm_polygon_set_vertex* v, int n)
     log_call(s);
     return 0;
 }
-int s_cells(
-    cgm_point_value* p, cgm_point_value* q, cgm_point_value* r, int nx, int ny, void* c, int mode)
+int s_cells(cgm_point_value* p, cgm_point_value* q, cgm_point_value* r, int nx, int ny, void* c,
+            int mode)
 {
     std::string s = fmt("cells%s%s%s %dx%d m%d", pts(p, 1).c_str(), pts(q, 1).c_str(),
-        pts(r, 1).c_str(), nx, ny, mode);
+                        pts(r, 1).c_str(), nx, ny, mode);
     const cgm_cell_list* l = static_cast<const cgm_cell_list*>(c);
     if (mode == 1)
         for (int i = 0; i < nx * ny; i++)
@@ -91,10 +91,10 @@ int s_circle(cgm_point_value* c, cgm_vdc_value* r)
     return 0;
 }
 int s_ellarc(cgm_point_value* a, cgm_point_value* b, cgm_point_value* c, cgm_vdc_value* v1,
-    cgm_vdc_value* v2, cgm_vdc_value* v3, cgm_vdc_value* v4)
+             cgm_vdc_value* v2, cgm_vdc_value* v3, cgm_vdc_value* v4)
 {
-    log_call("ellarc" + pts(a, 1) + pts(b, 1) + pts(c, 1)
-        + fmt(" %g %g %g %g", vdc(v1), vdc(v2), vdc(v3), vdc(v4)));
+    log_call("ellarc" + pts(a, 1) + pts(b, 1) + pts(c, 1) +
+             fmt(" %g %g %g %g", vdc(v1), vdc(v2), vdc(v3), vdc(v4)));
     return 0;
 }
 int s_clip(cgm_point_value* p)
@@ -195,8 +195,8 @@ TEST_F(CgmHandlers, Delimiters)
     m.el(0, 1).picture("one").end_picture().picture("two").picture("bad").end_picture().end();
     EXPECT_EQ(run(m.bytes, table()), 0);
     EXPECT_EQ(rec().statuses[0], 1);
-    EXPECT_EQ(
-        delims, (std::vector<std::string>{"begin_meta", "picture one", "picture two", "end_meta"}));
+    EXPECT_EQ(delims,
+              (std::vector<std::string> {"begin_meta", "picture one", "picture two", "end_meta"}));
     EXPECT_TRUE(has_error(78, 0, 3));
     EXPECT_TRUE(has_error(80, 0, 3));
     EXPECT_EQ(meta_default_state.metafile_name.text, nullptr);
@@ -224,8 +224,8 @@ TEST_F(CgmHandlers, Delimiters)
     EXPECT_EQ(rec().error_calls.size(), 4u);
 
     // Escape and application data of any length are skipped silently.
-    std::string b = in_picture(
-        el(6, 1, be16(3) + std::string(40, 'x')) + el(7, 2, be16(1) + std::string(5, 'y')));
+    std::string b = in_picture(el(6, 1, be16(3) + std::string(40, 'x')) +
+                               el(7, 2, be16(1) + std::string(5, 'y')));
     EXPECT_EQ(run(b, table()), 0);
     EXPECT_TRUE(rec().error_calls.empty());
     EXPECT_TRUE(rec().messages.empty());
@@ -234,8 +234,8 @@ TEST_F(CgmHandlers, Delimiters)
     pattern_result = 5;
     cgm_driver_table t = table();
     pattern_result = 5;
-    b = in_picture(
-        el(5, 32, be16(1) + be16(1) + be16(1) + be16(0) + hex("07")) + el(5, 2, be16(2)));
+    b = in_picture(el(5, 32, be16(1) + be16(1) + be16(1) + be16(0) + hex("07")) +
+                   el(5, 2, be16(2)));
     EXPECT_EQ(run(b, t), 0);
     EXPECT_EQ(status_of(5, 32), 5);
     EXPECT_EQ(meta_state.line_type, 2);
@@ -243,14 +243,15 @@ TEST_F(CgmHandlers, Delimiters)
 
 TEST_F(CgmHandlers, MetafileDescriptor)
 {
-    std::string d = el(1, 1, be16(2)) + el(1, 2, str("")) + el(1, 4, be16(12))
-        + el(1, 5, be16(1) + be16(9) + be16(52)) + el(1, 5, be16(2) + be16(16) + be16(16))
-        + el(1, 11, be16(2) + be16(0xffff) + be16(1) + be16(9) + be16(3))
-        + el(1, 13, str("A") + str("Bb") + str("C"))
-        + el(1, 14,
-            std::string() + be16(0) + str("x") + be16(1) + str("y") + be16(2) + str("z") + be16(3)
-                + str("w") + be16(4) + str("v") + be16(0) + str("u"))
-        + el(1, 4, be16(32));
+    std::string d =
+        el(1, 1, be16(2)) + el(1, 2, str("")) + el(1, 4, be16(12)) +
+        el(1, 5, be16(1) + be16(9) + be16(52)) + el(1, 5, be16(2) + be16(16) + be16(16)) +
+        el(1, 11, be16(2) + be16(0xffff) + be16(1) + be16(9) + be16(3)) +
+        el(1, 13, str("A") + str("Bb") + str("C")) +
+        el(1, 14,
+           std::string() + be16(0) + str("x") + be16(1) + str("y") + be16(2) + str("z") + be16(3) +
+               str("w") + be16(4) + str("v") + be16(0) + str("u")) +
+        el(1, 4, be16(32));
     EXPECT_EQ(run(in_picture("", d), table()), 0);
     const cgm_meta_state& s = meta_default_state;
     EXPECT_TRUE(has_error(11, 1, 1));
@@ -331,8 +332,8 @@ TEST_F(CgmHandlers, PictureDescriptorAndControl)
     // VDC integer precisions: the widths the readers read, nothing else.
     EXPECT_EQ(s.vdc_integer_precision, 24);
     EXPECT_EQ(std::count_if(rec().error_calls.begin(), rec().error_calls.end(),
-                  [](const std::vector<int>& e) { return e[0] == 70; }),
-        2);
+                            [](const std::vector<int>& e) { return e[0] == 70; }),
+              2);
 }
 
 TEST_F(CgmHandlers, BackgroundOutsideTheExtentAndScaling)
@@ -377,8 +378,8 @@ TEST_F(CgmHandlers, PointListsAndTexts)
     EXPECT_TRUE(has_error(83, 4, 6)); // APPEND TEXT with no text open
     EXPECT_EQ(calls[5], "pset 3 0,0/1 5,0/1 5,5/5");
     EXPECT_EQ(std::count_if(rec().error_calls.begin(), rec().error_calls.end(),
-                  [](const std::vector<int>& e) { return e[0] == 114; }),
-        1);
+                            [](const std::vector<int>& e) { return e[0] == 114; }),
+              1);
 }
 
 TEST_F(CgmHandlers, CellArrays)
@@ -393,14 +394,13 @@ TEST_F(CgmHandlers, CellArrays)
         el(4, 9, corners + be16(3) + be16(2) + be16(4) + be16(1) + hex("1230 4560")) +
         // run length, 3 x 2: row 1 one run of 3, row 2 runs of 1 and 2
         el(4, 9,
-            corners + be16(3) + be16(2) + be16(8) + be16(0) + be16(3) + hex("09") + hex("00")
-                + be16(1) + hex("07") + be16(2) + hex("08") + hex("00"))
-        +
+           corners + be16(3) + be16(2) + be16(8) + be16(0) + be16(3) + hex("09") + hex("00") +
+               be16(1) + hex("07") + be16(2) + hex("08") + hex("00")) +
         // a cell list larger than the element: refused before anything is allocated
         el(4, 9, corners + be16(32767) + be16(32767) + be16(0) + be16(1) + hex("01")) +
         // bad closure: silent failure
-        el(4, 14, pt(0, 0) + pt(1, 1) + pt(2, 0) + be16(2))
-        + el(4, 14, pt(0, 0) + pt(1, 1) + pt(2, 0) + be16(1));
+        el(4, 14, pt(0, 0) + pt(1, 1) + pt(2, 0) + be16(2)) +
+        el(4, 14, pt(0, 0) + pt(1, 1) + pt(2, 0) + be16(1));
     EXPECT_EQ(run(in_picture(b), table()), 0);
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0], "cells 0,0 10,10 10,0 2x2 m1 1 2 3 4");
@@ -418,23 +418,25 @@ TEST_F(CgmHandlers, CellArrays)
 
 TEST_F(CgmHandlers, ShapesAndGdp)
 {
-    std::string b = el(4, 12, pt(5, 6) + be16(7))
-        + el(4, 18, pt(0, 0) + pt(4, 0) + pt(0, 2) + be16(1) + be16(0) + be16(0) + be16(1))
-        + el(4, 10, be16(1) + be16(1) + pt(0, 0) + str("")) + el(4, 10, be16(0) + be16(1001));
+    std::string b =
+        el(4, 12, pt(5, 6) + be16(7)) +
+        el(4, 18, pt(0, 0) + pt(4, 0) + pt(0, 2) + be16(1) + be16(0) + be16(0) + be16(1)) +
+        el(4, 10, be16(1) + be16(1) + pt(0, 0) + str("")) + el(4, 10, be16(0) + be16(1001));
     EXPECT_EQ(run(in_picture(b), table()), 0);
-    EXPECT_EQ(calls, (std::vector<std::string>{"circle 5,6 7", "ellarc 0,0 4,0 0,2 1 0 0 1"}));
+    EXPECT_EQ(calls, (std::vector<std::string> {"circle 5,6 7", "ellarc 0,0 4,0 0,2 1 0 0 1"}));
     EXPECT_TRUE(has_error(67, 4, 10));
     EXPECT_TRUE(has_error(69, 4, 10));
 }
 
 TEST_F(CgmHandlers, AttributesWriteWhereTheyWillBeRead)
 {
-    std::string b = el(5, 2, be16(3)) + el(5, 35, be16(0) + be16(1)) + el(5, 1, be16(4))
-        + el(5, 2, be16(2)) + el(5, 2, be16(0xfff9)) + el(5, 2, be16(6)) + el(5, 3, be16(0))
-        + el(5, 4, hex("FF")) + el(5, 21, be16(16)) + el(5, 26, be16(16)) + el(5, 25, be16(64))
-        + el(5, 25, be16(65)) + el(5, 15, be16(0)) + el(5, 15, be16(0xfffb))
-        + el(5, 18, be16(4) + be16(6) + be16(0) + be16(0x8000) + be16(0) + be16(0x8000))
-        + el(5, 34, hex("FF") + hex("010203") + hex("040506"));
+    std::string b = el(5, 2, be16(3)) + el(5, 35, be16(0) + be16(1)) + el(5, 1, be16(4)) +
+                    el(5, 2, be16(2)) + el(5, 2, be16(0xfff9)) + el(5, 2, be16(6)) +
+                    el(5, 3, be16(0)) + el(5, 4, hex("FF")) + el(5, 21, be16(16)) +
+                    el(5, 26, be16(16)) + el(5, 25, be16(64)) + el(5, 25, be16(65)) +
+                    el(5, 15, be16(0)) + el(5, 15, be16(0xfffb)) +
+                    el(5, 18, be16(4) + be16(6) + be16(0) + be16(0x8000) + be16(0) + be16(0x8000)) +
+                    el(5, 34, hex("FF") + hex("010203") + hex("040506"));
     EXPECT_EQ(run(in_picture(b), table()), 0);
     const cgm_meta_state& s = meta_state;
     EXPECT_EQ(s.line_type, 3); // individual until the flag went to the bundle
@@ -463,8 +465,8 @@ TEST_F(CgmHandlers, AttributesWriteWhereTheyWillBeRead)
 
 TEST_F(CgmHandlers, ColourTableEdgesAndBadFlags)
 {
-    std::string b = el(5, 34, hex("FF") + hex("0102"))
-        + // 799 needs 16-bit: use precision 8 -> 255 start
+    std::string b =
+        el(5, 34, hex("FF") + hex("0102")) + // 799 needs 16-bit: use precision 8 -> 255 start
         el(5, 35, be16(0) + be16(1) + be16(18) + be16(1)) + el(5, 34, hex("05"));
     EXPECT_EQ(run(in_picture(b), table()), 0);
     EXPECT_TRUE(has_error(97, 5, 35));
@@ -485,9 +487,9 @@ TEST_F(CgmHandlers, ColourTableBeyond800)
 
 TEST_F(CgmHandlers, PatternTableIndexBounded)
 {
-    std::string b = el(5, 32, be16(64) + be16(1) + be16(1) + be16(0) + hex("07"))
-        + el(5, 32, be16(3) + be16(2) + be16(1) + be16(0) + hex("0809"))
-        + el(5, 32, be16(4) + be16(30000) + be16(30000) + be16(0) + hex("01"));
+    std::string b = el(5, 32, be16(64) + be16(1) + be16(1) + be16(0) + hex("07")) +
+                    el(5, 32, be16(3) + be16(2) + be16(1) + be16(0) + hex("0809")) +
+                    el(5, 32, be16(4) + be16(30000) + be16(30000) + be16(0) + hex("01"));
     EXPECT_EQ(run(in_picture(b), table()), 0);
     EXPECT_TRUE(has_error(120, 5, 32));
     ASSERT_NE(meta_state.pattern_table[3].cells, nullptr);
@@ -497,8 +499,8 @@ TEST_F(CgmHandlers, PatternTableIndexBounded)
 
 TEST_F(CgmHandlers, TextAttributesInsideAPartialText)
 {
-    std::string b = el(4, 4, pt(1, 1) + be16(0) + str("a")) + el(5, 14, hex("02"))
-        + el(5, 4, hex("02")) + el(4, 6, be16(1) + str("b"));
+    std::string b = el(4, 4, pt(1, 1) + be16(0) + str("a")) + el(5, 14, hex("02")) +
+                    el(5, 4, hex("02")) + el(4, 6, be16(1) + str("b"));
     EXPECT_EQ(run(in_picture(b), table()), 0);
     EXPECT_EQ(meta_state.text_colour.index, 2);
     EXPECT_TRUE(has_error(81, 5, 4));
@@ -607,23 +609,37 @@ TEST(CgmStateChecks, ElementsOutOfPlace)
         {"metafile descriptor in a picture", pict_descriptor(el(1, 3, be16(1))), 1, 3, {78}},
         {"picture descriptor in the body", body(el(2, 2, be16(1))), 2, 2, {79}},
         {"control in the picture descriptor", pict_descriptor(el(3, 6, be16(1))), 3, 6, {81}},
-        {"auxiliary colour in the picture descriptor", pict_descriptor(el(3, 3, hex("01"))), 3, 3,
-            {83}},
+        {"auxiliary colour in the picture descriptor",
+         pict_descriptor(el(3, 3, hex("01"))),
+         3,
+         3,
+         {83}},
         {"primitive in the picture descriptor", pict_descriptor(el(4, 1, pt(0, 0))), 4, 1, {81}},
-        {"text in the picture descriptor", pict_descriptor(el(4, 4, pt(0, 0) + be16(1) + str("a"))),
-            4, 4, {81, 83}},
+        {"text in the picture descriptor",
+         pict_descriptor(el(4, 4, pt(0, 0) + be16(1) + str("a"))),
+         4,
+         4,
+         {81, 83}},
         {"append text without a text", body(el(4, 6, be16(1) + str("a"))), 4, 6, {83}},
-        {"line attribute in the picture descriptor", pict_descriptor(el(5, 2, be16(1))), 5, 2,
-            {81}},
-        {"text attribute in the picture descriptor", pict_descriptor(el(5, 17, be16(1))), 5, 17,
-            {83}},
+        {"line attribute in the picture descriptor",
+         pict_descriptor(el(5, 2, be16(1))),
+         5,
+         2,
+         {81}},
+        {"text attribute in the picture descriptor",
+         pict_descriptor(el(5, 17, be16(1))),
+         5,
+         17,
+         {83}},
         {"message inside a partial text",
-            body(el(4, 4, pt(0, 0) + be16(0) + str("a")) + el(7, 1, be16(0) + str("m"))
-                + el(4, 6, be16(1) + str("b"))),
-            7, 1, {78, 79, 81, 80}},
+         body(el(4, 4, pt(0, 0) + be16(0) + str("a")) + el(7, 1, be16(0) + str("m")) +
+              el(4, 6, be16(1) + str("b"))),
+         7,
+         1,
+         {78, 79, 81, 80}},
     };
     for (const Case& c : cases) {
-        run(c.bytes, cgm_driver_table{});
+        run(c.bytes, cgm_driver_table {});
         std::vector<int> got;
         for (const auto& e : rec().error_calls)
             if (e[1] == c.cls && e[2] == c.id)

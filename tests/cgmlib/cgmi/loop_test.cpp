@@ -65,7 +65,7 @@ TEST(CgmLoop, PadBytesAndOddLengths)
     EXPECT_EQ(m.bytes.substr(0, 6), hex("0023 02 6162 00"));
     EXPECT_EQ(run(m.bytes, table()), 0);
     ASSERT_EQ(polylines.size(), 1u);
-    EXPECT_EQ(polylines[0], (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(polylines[0], (std::vector<double> {1, 2, 3, 4}));
     EXPECT_STREQ(meta_state.metafile_name.text, "ab");
     cgm_free_meta_state();
 }
@@ -80,8 +80,8 @@ TEST(CgmLoop, LongFormPartitions)
     m.el(4, 1, line(7, 7, 8, 8)).end_picture().end();
     EXPECT_EQ(run(m.bytes, table()), 0);
     ASSERT_EQ(polylines.size(), 2u);
-    EXPECT_EQ(polylines[0], (std::vector<double>{10, 20, 30, 40, 50, 60}));
-    EXPECT_EQ(polylines[1], (std::vector<double>{7, 7, 8, 8}));
+    EXPECT_EQ(polylines[0], (std::vector<double> {10, 20, 30, 40, 50, 60}));
+    EXPECT_EQ(polylines[1], (std::vector<double> {7, 7, 8, 8}));
     EXPECT_TRUE(rec().messages.empty());
 }
 
@@ -115,8 +115,8 @@ TEST(CgmLoop, InvalidClassOrIdIsReportedAndSkipped)
         invalid += (e[0] == 2 && e[1] == 0 && e[2] == 6);
     EXPECT_EQ(invalid, 3);
     ASSERT_EQ(rec().messages.size(), 3u);
-    EXPECT_EQ(
-        rec().messages[0], "Class 9  ID 3   3 bytes were skipped due to incorrect CGM syntax.\n\n");
+    EXPECT_EQ(rec().messages[0],
+              "Class 9  ID 3   3 bytes were skipped due to incorrect CGM syntax.\n\n");
     EXPECT_NE(rec().messages[1].find("ID 40"), std::string::npos);
 }
 
@@ -149,7 +149,7 @@ TEST(CgmLoop, AllNullTableReadsEverything)
     Metafile m;
     m.begin().picture().el(2, 6, line(0, 0, 100, 50)).body().el(4, 1, line(1, 1, 2, 2));
     m.end_picture().end();
-    EXPECT_EQ(run(m.bytes, cgm_driver_table{}), 0);
+    EXPECT_EQ(run(m.bytes, cgm_driver_table {}), 0);
     double e[4];
     get_vdc_extent(&e[0], &e[1], &e[2], &e[3]);
     EXPECT_EQ(e[2], 100);
@@ -194,8 +194,8 @@ TEST(CgmLoop, ReadsStayInsideTheElement)
     m.el(4, 1, line(7, 7, 8, 8)).end_picture().end();
     EXPECT_EQ(run(m.bytes, table()), 0);
     ASSERT_EQ(polylines.size(), 2u);
-    EXPECT_EQ(polylines[0], (std::vector<double>{5, 5, 6, 6}));
-    EXPECT_EQ(polylines[1], (std::vector<double>{7, 7, 8, 8}));
+    EXPECT_EQ(polylines[0], (std::vector<double> {5, 5, 6, 6}));
+    EXPECT_EQ(polylines[1], (std::vector<double> {7, 7, 8, 8}));
     EXPECT_TRUE(has_error(132, 4, 1));
     EXPECT_TRUE(has_error(134, 4, 4));
 }

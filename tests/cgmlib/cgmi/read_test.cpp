@@ -15,11 +15,10 @@ namespace {
 // Makes `bytes` the parameter data of the current element.
 class Feed {
 public:
-    explicit Feed(const std::string& bytes)
-        : data_(bytes)
+    explicit Feed(const std::string& bytes) : data_(bytes)
     {
-        file_
-            = fmemopen(data_.empty() ? nullptr : &data_[0], data_.size() ? data_.size() : 1, "rb");
+        file_ =
+            fmemopen(data_.empty() ? nullptr : &data_[0], data_.size() ? data_.size() : 1, "rb");
         cgm::cgm = file_;
         bytes_remaining = parameter_list_length = int32_t(data_.size());
         bytes_already_read = element_bytes_read = 0;
@@ -42,8 +41,8 @@ TEST(CgmRead, SignedIntegers)
         const char* bytes;
         int bits;
         int value;
-    } cases[] = {{"FFFE", 16, -2}, {"0080", 16, 128}, {"800000", 24, -8388608}, {"7F", 8, 127},
-        {"80", 8, -128}, {"FFFFFFFF", 32, -1}, {"80000000", 32, INT32_MIN}};
+    } cases[] = {{"FFFE", 16, -2}, {"0080", 16, 128},    {"800000", 24, -8388608},   {"7F", 8, 127},
+                 {"80", 8, -128},  {"FFFFFFFF", 32, -1}, {"80000000", 32, INT32_MIN}};
     for (const auto& c : cases) {
         Feed f(hex(c.bytes));
         int v = 0;
@@ -71,13 +70,13 @@ TEST(CgmRead, PackedUnsigned)
         Feed f(hex("1B"));
         int v[4];
         EXPECT_EQ(cgmbin_get_unsigned_int(2, 4, v), 4);
-        EXPECT_EQ(std::vector<int>(v, v + 4), (std::vector<int>{0, 1, 2, 3}));
+        EXPECT_EQ(std::vector<int>(v, v + 4), (std::vector<int> {0, 1, 2, 3}));
     }
     {
         Feed f(hex("A5"));
         int v[8];
         EXPECT_EQ(cgmbin_get_unsigned_int(1, 8, v), 8);
-        EXPECT_EQ(std::vector<int>(v, v + 8), (std::vector<int>{1, 0, 1, 0, 0, 1, 0, 1}));
+        EXPECT_EQ(std::vector<int>(v, v + 8), (std::vector<int> {1, 0, 1, 0, 0, 1, 0, 1}));
     }
     {
         Feed f(hex("FFFF"));
@@ -93,8 +92,10 @@ TEST(CgmRead, FixedPointReals)
         const char* bytes;
         int whole, fraction;
         double value;
-    } cases[] = {{"0001 8000", 16, 16, 1.5}, {"FFFF 8000", 16, 16, -0.5},
-        {"00000002 40000000", 32, 32, 2.25}, {"FFFFFFFF C0000000", 32, 32, -0.25}};
+    } cases[] = {{"0001 8000", 16, 16, 1.5},
+                 {"FFFF 8000", 16, 16, -0.5},
+                 {"00000002 40000000", 32, 32, 2.25},
+                 {"FFFFFFFF C0000000", 32, 32, -0.25}};
     for (const auto& c : cases) {
         Feed f(hex(c.bytes));
         cgm_fixed_pair p;
@@ -138,8 +139,10 @@ TEST(CgmRead, Strings)
         const char* bytes;
         int status;
         const char* text;
-    } cases[] = {{"03 616263", 0, "abc"}, {"FF 8002 6162 0001 63", 0, "abc"}, {"00", 0, nullptr},
-        {"05 6162", 134, "ab"}}; // the element holds less than the count says
+    } cases[] = {{"03 616263", 0, "abc"},
+                 {"FF 8002 6162 0001 63", 0, "abc"},
+                 {"00", 0, nullptr},
+                 {"05 6162", 134, "ab"}}; // the element holds less than the count says
     for (const auto& c : cases) {
         Feed f(hex(c.bytes));
         cgm_string_value s = {0, nullptr};

@@ -28,8 +28,8 @@ bool have(const char* program)
 }
 
 // Runs a plotutils program with binary, version-1 CGM output into `out`.
-bool make_cgm(
-    const std::vector<std::string>& argv, const std::string& input, const std::string& out)
+bool make_cgm(const std::vector<std::string>& argv, const std::string& input,
+              const std::string& out)
 {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -183,9 +183,9 @@ TEST_F(CgmRealFiles, GraphPlotOfKnownData)
     EXPECT_STREQ(meta_default_state.metafile_name.text, "CGM plot");
     ASSERT_NE(meta_default_state.metafile_description.text, nullptr);
     EXPECT_NE(std::string(meta_default_state.metafile_description.text).find("Source:GNU libplot"),
-        std::string::npos);
+              std::string::npos);
     EXPECT_EQ(meta_default_state.metafile_version, 1);
-    EXPECT_EQ(seen.pictures, (std::vector<std::string>{"picture_1"}));
+    EXPECT_EQ(seen.pictures, (std::vector<std::string> {"picture_1"}));
     double e[4];
     get_vdc_extent(&e[0], &e[1], &e[2], &e[3]);
     EXPECT_LT(e[0], e[2]);
@@ -214,8 +214,8 @@ TEST_F(CgmRealFiles, ColoursWidthsFontsAndTexts)
 {
     std::string out = dir.file("c.cgm");
     ASSERT_TRUE(make_cgm({"graph", "-T", "cgm", "-C", "-W", "0.01", "-F", "Times-Roman", "-L",
-                             "Hello CGM", "-x", "0", "4", "-y", "0", "16"},
-        data, out));
+                          "Hello CGM", "-x", "0", "4", "-y", "0", "16"},
+                         data, out));
     walk(out);
     const Line* data_line = nullptr;
     for (const Line& l : seen.lines)
@@ -242,8 +242,8 @@ TEST_F(CgmRealFiles, ColoursWidthsFontsAndTexts)
 
 TEST_F(CgmRealFiles, PicturesOfPic2plotAndPlot)
 {
-    std::string pic
-        = dir.write("two.pic", ".PS\nbox \"one\"\n.PE\n.PS\ncircle \"two\"\narrow\n.PE\n");
+    std::string pic =
+        dir.write("two.pic", ".PS\nbox \"one\"\n.PE\n.PS\ncircle \"two\"\narrow\n.PE\n");
     std::string out = dir.file("p.cgm");
     ASSERT_TRUE(make_cgm({"pic2plot", "-T", "cgm"}, pic, out));
     walk(out);
@@ -269,13 +269,13 @@ TEST_F(CgmRealFiles, GnuplotCgmTerminal)
     if (!have("gnuplot"))
         GTEST_SKIP() << "gnuplot is not installed";
     std::string out = dir.file("gp.cgm");
-    std::string script = dir.write("p.gp",
-        "set terminal cgm\nset output '" + out
-            + "'\nset xrange [0:4]\nset samples 50\nplot x*x with lines\n");
+    std::string script =
+        dir.write("p.gp", "set terminal cgm\nset output '" + out +
+                              "'\nset xrange [0:4]\nset samples 50\nplot x*x with lines\n");
     ASSERT_TRUE(make_cgm({"gnuplot", script}, "/dev/null", dir.file("stdout")));
     walk(out);
     EXPECT_NE(std::string(meta_default_state.metafile_description.text).find("Gnuplot"),
-        std::string::npos);
+              std::string::npos);
     EXPECT_EQ(seen.pictures.size(), 1u);
     // The curve: 50 samples of x*x, rising all the way.
     const Line* curve = nullptr;

@@ -92,10 +92,10 @@ TEST(CgmErrors, StandardPrinter)
     cgm_log_error(5, 2, 92);
     cgm_log_error(0, 6, 2);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-        "ERROR from class CGM_ATTRIBUTE, in CGM_LN_TYPE.\n"
-        "Error description: invalid line type\n\n"
-        "ERROR from class CGM_DELIMITER, Non-existent function.\n"
-        "Error description: invalid element id\n\n");
+              "ERROR from class CGM_ATTRIBUTE, in CGM_LN_TYPE.\n"
+              "Error description: invalid line type\n\n"
+              "ERROR from class CGM_DELIMITER, Non-existent function.\n"
+              "Error description: invalid element id\n\n");
 
     set_fatal_err_func2(fatal2);
     testing::internal::CaptureStderr();

@@ -148,8 +148,8 @@ Raster read_preview(const std::string& section)
     Raster r;
     int depth = 0, count = 0;
     if (std::sscanf(section.c_str(), "%%%%BeginPreview: %d %d %d %d", &r.width, &r.height, &depth,
-            &count) != 4
-        || depth != 1)
+                    &count) != 4 ||
+        depth != 1)
         return Raster();
     r.grey.assign(size_t(r.width) * size_t(r.height), 255);
     std::istringstream in(section);
@@ -183,7 +183,8 @@ protected:
         if (!have("gs") || !have("graph") || !have("pic2plot"))
             GTEST_SKIP() << "Ghostscript or plotutils is not installed";
         std::string data = dir.write("data.txt", "0 0\n1 1\n2 4\n3 9\n4 16\n");
-        std::string pic = dir.write("p.pic", ".PS\nbox \"one\"\n.PE\n.PS\ncircle \"two\"\narrow\n.PE\n");
+        std::string pic =
+            dir.write("p.pic", ".PS\nbox \"one\"\n.PE\n.PS\ncircle \"two\"\narrow\n.PE\n");
         struct Source {
             std::string name;
             std::vector<std::string> argv;
@@ -201,8 +202,9 @@ protected:
         }
         if (have("gnuplot")) {
             std::string out = dir.file("gp.cgm");
-            std::string script = dir.write("p.gp", "set terminal cgm\nset output '" + out
-                    + "'\nset xrange [0:4]\nplot x*x with lines, sin(x) with points\n");
+            std::string script = dir.write(
+                "p.gp", "set terminal cgm\nset output '" + out +
+                            "'\nset xrange [0:4]\nplot x*x with lines, sin(x) with points\n");
             ASSERT_TRUE(make_cgm({"gnuplot", script}, dir.file("gp.out"), 1));
             files.push_back(out);
         }
@@ -224,8 +226,8 @@ TEST_F(EpsOfRealCgm, GhostscriptParsesEveryDocumentInsideItsBoundingBox)
             size_t at = report.find("%%HiResBoundingBox:");
             ASSERT_NE(at, std::string::npos) << report;
             ASSERT_EQ(std::sscanf(report.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &x1,
-                          &y1, &x2, &y2),
-                4);
+                                  &y1, &x2, &y2),
+                      4);
             EXPECT_GE(x1, 0) << file;
             EXPECT_GE(y1, 0) << file;
             EXPECT_LE(x2, 550) << file;
@@ -270,8 +272,8 @@ TEST_F(EpsOfRealCgm, InkLiesWhereTheObjectBoundsSay)
                 << file << ": " << shown << " of " << p.boxes.size();
             std::printf("[ figures  ] %s: %ld inked pixels, %.2f%% outside the object bounds, "
                         "%d of %zu objects inked\n",
-                file.substr(file.rfind('/') + 1).c_str(), ink, 100.0 * stray / ink, shown,
-                p.boxes.size());
+                        file.substr(file.rfind('/') + 1).c_str(), ink, 100.0 * stray / ink, shown,
+                        p.boxes.size());
         }
     }
 }
@@ -305,10 +307,10 @@ TEST_F(EpsOfRealCgm, EpstoolPreviewMatchesAnOutlineRendering)
             // lines away).
             std::string pgm = out.file("r.pgm");
             ASSERT_EQ(ghostscript({"-dEPSCrop", "-r72", "-sDEVICE=pgmraw", "-o", pgm, "-c",
-                          "/setrgbcolor {pop pop pop 0 setgray} def /fill {stroke} def "
-                          "/eofill {stroke} def",
-                          "-f", p.eps}),
-                0);
+                                   "/setrgbcolor {pop pop pop 0 setgray} def /fill {stroke} def "
+                                   "/eofill {stroke} def",
+                                   "-f", p.eps}),
+                      0);
             Raster r = read_pgm(pgm);
             for (uint8_t& g : r.grey)
                 g = g < 250 ? 0 : 255;
@@ -327,10 +329,10 @@ TEST_F(EpsOfRealCgm, EpstoolPreviewMatchesAnOutlineRendering)
                     matched += near;
                 }
             ASSERT_GT(set, 20) << file;
-            EXPECT_GE(double(matched) / double(set), 0.95) << file << ": " << matched << " of "
-                                                           << set;
+            EXPECT_GE(double(matched) / double(set), 0.95)
+                << file << ": " << matched << " of " << set;
             std::printf("[ figures  ] %s: preview %ld pixels, %.1f%% on the rendering\n",
-                file.substr(file.rfind('/') + 1).c_str(), set, 100.0 * matched / set);
+                        file.substr(file.rfind('/') + 1).c_str(), set, 100.0 * matched / set);
         }
     }
 }
@@ -349,7 +351,11 @@ std::string texts_cgm()
     m.el(5, 15, be16(900)); // character height
     m.raw(text(28000, "f(x) = (a+b)", 1));
     m.raw(text(22000, "C:\\dir\\file", 1));
-    m.raw(text(16000, "Caf\xe9 \xfc" "ber Stra\xdf" "e \xbd", 1));
+    m.raw(text(16000,
+               "Caf\xe9 \xfc"
+               "ber Stra\xdf"
+               "e \xbd",
+               1));
     m.raw(text(10000, "first ", 0));
     m.el(4, 6, be16(1) + str("second"));
     return m.end_picture().end().bytes;
@@ -366,9 +372,11 @@ TEST(EpsText, TxtwriteGetsTheTextsBack)
     std::string txt = dir.file("out.txt");
     ASSERT_EQ(ghostscript({"-sDEVICE=txtwrite", "-o", txt, printed[0].eps}), 0);
     std::string got = read_file(txt);
-    for (const char* want :
-        {"f(x) = (a+b)", "C:\\dir\\file", "Caf\xc3\xa9 \xc3\xbc" "ber Stra\xc3\x9f" "e \xc2\xbd",
-            "first second"})
+    for (const char* want : {"f(x) = (a+b)", "C:\\dir\\file",
+                             "Caf\xc3\xa9 \xc3\xbc"
+                             "ber Stra\xc3\x9f"
+                             "e \xc2\xbd",
+                             "first second"})
         EXPECT_NE(got.find(want), std::string::npos) << want << " in:\n" << got;
 }
 

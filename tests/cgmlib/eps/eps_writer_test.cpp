@@ -191,7 +191,7 @@ TEST(EpsPrimitives, PolygonInteriorsAndEdges)
         eps_set_fill_attrs(b.w, 3, 1, 4, 0, 0, 1);
         eps_polygon(b.w, tri, 3);
         EXPECT_EQ(b.text(),
-            "gsave\n" + std::string(path) + "0.00 0.00 1.00 srgb\neoclip nslp\ngrestore\n");
+                  "gsave\n" + std::string(path) + "0.00 0.00 1.00 srgb\neoclip nslp\ngrestore\n");
     }
     {
         // Hollow: stroked solid in the fill colour at the edge width, whatever the line type.
@@ -207,7 +207,8 @@ TEST(EpsPrimitives, PolygonInteriorsAndEdges)
         eps_set_fill_attrs(b.w, 4, 1, 1, 0, 0, 0);
         eps_set_edge_attrs(b.w, 2, 2, 1, 1, 1, 1);
         eps_polygon(b.w, tri, 3);
-        EXPECT_EQ(b.text(), std::string(path) + path + "ln_2 1.00 1.00 1.00 srgb\n2.00 slw\nstroke\n");
+        EXPECT_EQ(b.text(),
+                  std::string(path) + path + "ln_2 1.00 1.00 1.00 srgb\n2.00 slw\nstroke\n");
     }
 }
 
@@ -247,7 +248,8 @@ TEST(EpsPrimitives, DisjointPolylineDrawsOnlyPairs)
     Body b;
     cl_point pts[3] = {{0, 0}, {1, 1}, {2, 2}};
     eps_disj_polyline(b.w, pts, 3);
-    EXPECT_EQ(b.text(), "np\n0.00 0.00 moveto 1.00 1.00 li ln_1 0.00 0.00 0.00 srgb\n1.00 slw\nstroke\n");
+    EXPECT_EQ(b.text(),
+              "np\n0.00 0.00 moveto 1.00 1.00 li ln_1 0.00 0.00 0.00 srgb\n1.00 slw\nstroke\n");
 }
 
 TEST(EpsPrimitives, UnknownMarkerTypesWriteNothing)
@@ -300,46 +302,46 @@ TEST(EpsArcs, EllipsesAndArcsAsProcedures)
         const char* part;
     } cases[] = {
         {"ellipse",
-            [] {
-                Body b;
-                cl_point c = {100, 100}, d1 = {150, 100}, d2 = {100, 125};
-                eps_set_fill_attrs(b.w, 1, 1, 1, 0, 0, 0);
-                eps_ellipse(b.w, &c, &d1, &d2);
-                return b.text();
-            },
-            "np\n0.00 0.00 \n100.00 100.00 50.00 25.00 0.00 360.00 ellipse3\n"},
+         [] {
+             Body b;
+             cl_point c = {100, 100}, d1 = {150, 100}, d2 = {100, 125};
+             eps_set_fill_attrs(b.w, 1, 1, 1, 0, 0, 0);
+             eps_ellipse(b.w, &c, &d1, &d2);
+             return b.text();
+         },
+         "np\n0.00 0.00 \n100.00 100.00 50.00 25.00 0.00 360.00 ellipse3\n"},
         {"arc over the top",
-            [] {
-                Body b;
-                cl_point p1 = {0, 0}, p2 = {50, 50}, p3 = {100, 0};
-                eps_arc_3pt(b.w, &p1, &p2, &p3);
-                return b.text();
-            },
-            "np\n50.00 0.00 50.00 0.000 180.000 cir_arc\n"},
+         [] {
+             Body b;
+             cl_point p1 = {0, 0}, p2 = {50, 50}, p3 = {100, 0};
+             eps_arc_3pt(b.w, &p1, &p2, &p3);
+             return b.text();
+         },
+         "np\n50.00 0.00 50.00 0.000 180.000 cir_arc\n"},
         {"arc under",
-            [] {
-                Body b;
-                cl_point p1 = {100, 0}, p2 = {50, -50}, p3 = {0, 0};
-                eps_arc_3pt(b.w, &p1, &p2, &p3);
-                return b.text();
-            },
-            "180.000 360.000 cir_arc\n"},
+         [] {
+             Body b;
+             cl_point p1 = {100, 0}, p2 = {50, -50}, p3 = {0, 0};
+             eps_arc_3pt(b.w, &p1, &p2, &p3);
+             return b.text();
+         },
+         "180.000 360.000 cir_arc\n"},
         {"collinear",
-            [] {
-                Body b;
-                cl_point p1 = {0, 0}, p2 = {1, 1}, p3 = {2, 2};
-                eps_arc_3pt(b.w, &p1, &p2, &p3);
-                return b.text();
-            },
-            "np\n0.00 0.00 moveto 1.00 1.00 li 2.00 2.00 li\nln_1 "},
+         [] {
+             Body b;
+             cl_point p1 = {0, 0}, p2 = {1, 1}, p3 = {2, 2};
+             eps_arc_3pt(b.w, &p1, &p2, &p3);
+             return b.text();
+         },
+         "np\n0.00 0.00 moveto 1.00 1.00 li 2.00 2.00 li\nln_1 "},
         {"centre arc",
-            [] {
-                Body b;
-                cl_point c = {10, 10};
-                eps_arc_center(b.w, &c, 1, 0, 0, 1, 5);
-                return b.text();
-            },
-            "10.00 10.00 5.00 0.000 90.000 cir_arc\n"},
+         [] {
+             Body b;
+             cl_point c = {10, 10};
+             eps_arc_center(b.w, &c, 1, 0, 0, 1, 5);
+             return b.text();
+         },
+         "10.00 10.00 5.00 0.000 90.000 cir_arc\n"},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(has(c.write(), c.part)) << c.name << ":\n" << c.write();
@@ -394,34 +396,35 @@ TEST(EpsPreview, LinesCirclesAndArcs)
         int cells;
     } cases[] = {
         {"diagonal",
-            [](int16_t* c) {
-                cl_point a = {0, 0}, b = {550, 550};
-                bres_line(c, &a, &b);
-            },
-            551},
+         [](int16_t* c) {
+             cl_point a = {0, 0}, b = {550, 550};
+             bres_line(c, &a, &b);
+         },
+         551},
         {"point",
-            [](int16_t* c) {
-                cl_point a = {7, 7};
-                bres_line(c, &a, &a);
-            },
-            1},
+         [](int16_t* c) {
+             cl_point a = {7, 7};
+             bres_line(c, &a, &a);
+         },
+         1},
         {"steep",
-            [](int16_t* c) {
-                cl_point a = {10, 10}, b = {13, 20};
-                bres_line(c, &a, &b);
-            },
-            11},
-        {"circle of radius 0", [](int16_t* c) {
+         [](int16_t* c) {
+             cl_point a = {10, 10}, b = {13, 20};
+             bres_line(c, &a, &b);
+         },
+         11},
+        {"circle of radius 0",
+         [](int16_t* c) {
              cl_point a = {100, 100};
              cbm_circle(c, &a, 0);
          },
-            0},
+         0},
         {"off the bitmap",
-            [](int16_t* c) {
-                cl_point a = {-100, -5}, b = {-1, -5};
-                bres_line(c, &a, &b);
-            },
-            0},
+         [](int16_t* c) {
+             cl_point a = {-100, -5}, b = {-1, -5};
+             bres_line(c, &a, &b);
+         },
+         0},
     };
     for (const Case& c : cases) {
         std::vector<int16_t> cbm(CBM_SIZE * CBM_SIZE, 0);

@@ -134,7 +134,7 @@ TEST(CgmMatrix, TransformsAndPrint)
     testing::internal::CaptureStderr();
     matrix_print(m);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-        "----\n1.00 0.00 0.00 \n0.00 1.00 0.00 \n0.00 0.00 1.00 \n----\n");
+              "----\n1.00 0.00 0.00 \n0.00 1.00 0.00 \n0.00 0.00 1.00 \n----\n");
     matrix_destroy(m);
 }
 

@@ -56,7 +56,7 @@ TEST_F(CgmErr, BuiltInTexts)
     err_msg(1, "pic.cgm");
     err_msg(11, "careful");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-        "Error: Out of Memory.\nError: Cannot open file \"pic.cgm\".\nWarning: careful\n");
+              "Error: Out of Memory.\nError: Cannot open file \"pic.cgm\".\nWarning: careful\n");
 }
 
 TEST_F(CgmErr, RegistryAndFatalHooks)
@@ -79,7 +79,7 @@ TEST_F(CgmErr, RegistryAndFatalHooks)
     EXPECT_EQ(err_fatal_msg(2001), 42);
     EXPECT_EQ(err_fatal_val_msg(254, 7), 42);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: text b\n");
-    EXPECT_EQ(hook_calls, (std::vector<int>{4, 1004, 254, 1254}));
+    EXPECT_EQ(hook_calls, (std::vector<int> {4, 1004, 254, 1254}));
 
     testing::internal::CaptureStderr();
     err_print_msgs();
@@ -105,8 +105,10 @@ TEST(CgmFile, NameParts)
         const char* path;
         const char* dir;
         const char* end;
-    } cases[] = {{"name.cgm", ".", "name.cgm"}, {"/top", "/", "top"}, {"a/b", "a/", "b"},
-        {"/x/y/z.cgm", "/x/y/", "z.cgm"}};
+    } cases[] = {{"name.cgm", ".", "name.cgm"},
+                 {"/top", "/", "top"},
+                 {"a/b", "a/", "b"},
+                 {"/x/y/z.cgm", "/x/y/", "z.cgm"}};
     char buf[64];
     for (const auto& c : cases) {
         get_dirname(c.path, buf, sizeof buf);

@@ -27,8 +27,7 @@ TEST(CgmAngle, DirectionOfLinesFromTheOrigin)
         {-1, 0, CL_PI}, //
         {1, 1, CL_PI / 4}, //
         {1, -1, 7 * CL_PI / 4}, //
-        {-1, -1, 5 * CL_PI / 4},
-        {0, 0, 0},
+        {-1, -1, 5 * CL_PI / 4}, {0, 0, 0},
     };
     for (const AngleCase& c : cases) {
         EXPECT_NEAR(get_angle(0, 0, c.x2, c.y2), c.expected, 1e-9) << c.x2 << "," << c.y2;
@@ -147,12 +146,8 @@ TEST(CgmInside, PolygonWindingTest)
         cl_point p;
         int inside;
     } cases[] = {
-        {square, 4, {2, 2}, 1},
-        {square, 4, {5, 2}, 0},
-        {square, 4, {-1, -1}, 0},
-        {concave, 8, {1, 5}, 1},
-        {concave, 8, {3, 4}, 0},
-        {concave, 8, {5, 5}, 1},
+        {square, 4, {2, 2}, 1},  {square, 4, {5, 2}, 0},  {square, 4, {-1, -1}, 0},
+        {concave, 8, {1, 5}, 1}, {concave, 8, {3, 4}, 0}, {concave, 8, {5, 5}, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cl_pt_in_polygon(c.p, c.poly, c.n), c.inside) << c.p.x << "," << c.p.y;

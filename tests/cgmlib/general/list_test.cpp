@@ -43,7 +43,7 @@ protected:
         EXPECT_EQ(list->last, prev);
     }
     cl_list* list = nullptr;
-    Elm a{{}, 'a'}, b{{}, 'b'}, c{{}, 'c'}, d{{}, 'd'}, x{{}, 'x'};
+    Elm a {{}, 'a'}, b {{}, 'b'}, c {{}, 'c'}, d {{}, 'd'}, x {{}, 'x'};
 };
 
 TEST_F(CgmList, AddWalkAndStep)
@@ -74,7 +74,7 @@ TEST_F(CgmList, PositionalInsertion)
     EXPECT_EQ(walk(), "xdabc");
     remove_elm(&x, list);
     // An unknown reference puts the new element at the end (after) or front (before).
-    Elm y{{}, 'y'}, z{{}, 'z'}, ghost{{}, 'g'};
+    Elm y {{}, 'y'}, z {{}, 'z'}, ghost {{}, 'g'};
     add_elm_after(&y, list, &ghost);
     add_elm_before(&z, list, nullptr);
     EXPECT_EQ(walk(), "zdabcy");
@@ -141,7 +141,7 @@ TEST(CgmListOrder, OrderedInsertionByKeys)
     for (cl_item* p = list->first; p; p = p->next)
         order.push_back(*static_cast<int*>(p->data));
     // (2,7) goes between (2,5) and (2,9); key 2 from the back goes after the last key 2.
-    EXPECT_EQ(order, (std::vector<int>{0, 1, 3, 2, 4}));
+    EXPECT_EQ(order, (std::vector<int> {0, 1, 3, 2, 4}));
     remove_elms_from_list(list);
     free_list(list);
 }

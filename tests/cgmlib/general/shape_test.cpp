@@ -80,7 +80,7 @@ TEST(CgmShape, ClosedCircularArcs)
     ASSERT_NE(pie.p, nullptr);
     EXPECT_EQ(pie.n, chord.n + 1);
     EXPECT_TRUE(equal_pts_2d(chord.p[chord.n - 1], chord.p[0]));
-    EXPECT_TRUE(equal_pts_2d(pie.p[pie.n - 2], cl_point{0, 0}));
+    EXPECT_TRUE(equal_pts_2d(pie.p[pie.n - 2], cl_point {0, 0}));
     EXPECT_TRUE(equal_pts_2d(pie.p[pie.n - 1], pie.p[0]));
     Points zero;
     zero.p = conv_arccl2pgon({0, 0}, 0.0001, 0, 1, 1, 0.05, &zero.n);
@@ -128,8 +128,8 @@ TEST(CgmShape, ThickOutlines)
     Points rect;
     rect.p = conv_thickrect2pgon({0, 0}, {4, 2}, 2, &rect.n);
     ASSERT_EQ(rect.n, 10);
-    const cl_point want[10]
-        = {{-1, -1}, {5, -1}, {5, 3}, {-1, 3}, {-1, -1}, {1, 1}, {3, 1}, {3, 1}, {1, 1}, {1, 1}};
+    const cl_point want[10] = {{-1, -1}, {5, -1}, {5, 3}, {-1, 3}, {-1, -1},
+                               {1, 1},   {3, 1},  {3, 1}, {1, 1},  {1, 1}};
     for (int i = 0; i < 10; i++)
         EXPECT_TRUE(almost_equal(rect.p[i], want[i])) << i;
 

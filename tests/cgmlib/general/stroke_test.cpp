@@ -26,7 +26,7 @@ std::vector<SourceGlyph> read_source()
     while (std::getline(in, line) && out.size() < 95) {
         int n = std::stoi(line.substr(5, 3));
         std::string d = line.substr(8);
-        SourceGlyph g{d[0] - 'R', d[1] - 'R', {}};
+        SourceGlyph g {d[0] - 'R', d[1] - 'R', {}};
         for (int i = 1; i < n; i++) {
             if (d[2 * i] == ' ')
                 g.pairs.push_back({-64, 0});
@@ -75,8 +75,8 @@ TEST(CgmStroke, CapitalAAndUnsupportedCodes)
     ASSERT_EQ(ReadStroke('A', &left, &right, 0), 9);
     EXPECT_EQ(left, -9);
     EXPECT_EQ(right, 9);
-    const int16_t want[9][2]
-        = {{0, -12}, {-8, 9}, {-64, 0}, {0, -12}, {8, 9}, {-64, 0}, {-5, 2}, {5, 2}, {-64, -64}};
+    const int16_t want[9][2] = {{0, -12}, {-8, 9}, {-64, 0}, {0, -12},  {8, 9},
+                                {-64, 0}, {-5, 2}, {5, 2},   {-64, -64}};
     for (int i = 0; i < 9; i++) {
         EXPECT_EQ(char_stroke[i][0], want[i][0]);
         EXPECT_EQ(char_stroke[i][1], want[i][1]);

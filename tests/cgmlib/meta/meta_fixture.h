@@ -37,7 +37,8 @@ inline std::string bytes(const std::vector<int>& v)
 
 // A metafile of the given pictures, each of the given body elements.
 inline std::string metafile(const std::vector<std::string>& bodies,
-    const std::string& descriptor = "", const std::string& picture_descriptor = "")
+                            const std::string& descriptor = "",
+                            const std::string& picture_descriptor = "")
 {
     Metafile m;
     m.begin("model").el(1, 1, be16(1)).raw(descriptor);
@@ -90,11 +91,7 @@ inline cgm::cgm_obj* nth_obj(cgm::cgm_pict* pict, int n)
 
 // Loads the bytes; the model keeps its file.
 struct Loaded {
-    explicit Loaded(const std::string& bytes)
-        : model(bytes)
-    {
-        ok = cgm::meta_load(model.meta);
-    }
+    explicit Loaded(const std::string& bytes) : model(bytes) { ok = cgm::meta_load(model.meta); }
     cgm::cgm_pict* pict(int n) { return cgm::get_pict(model.meta, n); }
     zvtest::Model model;
     int ok = 0;

@@ -44,7 +44,7 @@ TEST(MetaModel, PicturesCountNamesAndLookup)
     EXPECT_EQ(l.pict(1)->extent.aspect, 1.0);
     EXPECT_EQ(l.pict(1)->bg_color.kind, CL_COLOR_DIRECT);
     EXPECT_EQ(l.pict(1)->bg_color.red + l.pict(1)->bg_color.green + l.pict(1)->bg_color.blue,
-        3 * 255);
+              3 * 255);
 }
 
 TEST(MetaModel, TextsKeepTheirStringsOrNone)
@@ -114,8 +114,8 @@ TEST(MetaModel, BackgroundOverTheColourValueExtent)
     } cases[] = {
         {"extent 255", "", bytes({128, 64, 0}), 128, 64, 0},
         {"extent 1023",
-            Metafile().el(1, 7, be16(16)).el(1, 10, points({0, 0, 0, 1023, 1023, 1023})).bytes,
-            points({128, 64, 0}), 31, 15, 0},
+         Metafile().el(1, 7, be16(16)).el(1, 10, points({0, 0, 0, 1023, 1023, 1023})).bytes,
+         points({128, 64, 0}), 31, 15, 0},
     };
     for (const Case& c : cases) {
         Loaded l(metafile({""}, c.descriptor, Metafile().el(2, 7, c.background).bytes));
@@ -132,8 +132,9 @@ TEST(MetaModel, BackgroundOverTheColourValueExtent)
 std::string cell_array(int nx, int ny, int mode, const std::string& cells, int prec = 0)
 {
     return Metafile()
-        .el(4, 9, pt(0, 0) + pt(10, 10) + pt(10, 0) + be16(nx) + be16(ny) + be16(prec) + be16(mode)
-                + cells)
+        .el(4, 9,
+            pt(0, 0) + pt(10, 10) + pt(10, 0) + be16(nx) + be16(ny) + be16(prec) + be16(mode) +
+                cells)
         .bytes;
 }
 
@@ -180,8 +181,8 @@ TEST(MetaModel, DirectCellColours)
 
     // A colour value extent of 0..1023 at 16 bits: 1023 is full intensity, not a value that
     // would overflow a byte.
-    std::string wide
-        = Metafile().el(1, 7, be16(16)).el(1, 10, points({0, 0, 0, 1023, 1023, 1023})).bytes;
+    std::string wide =
+        Metafile().el(1, 7, be16(16)).el(1, 10, points({0, 0, 0, 1023, 1023, 1023})).bytes;
     Loaded w(metafile({cell_array(1, 1, 1, points({1023, 512, 0}))}, wide, direct()));
     ASSERT_EQ(w.ok, 1);
     auto* d = static_cast<cgm_cell_array_rec*>(nth_obj(w.pict(1), 0));
@@ -204,7 +205,8 @@ TEST(MetaModel, RunListsCoverTheirCountAndSkipIndexesPastTheTable)
 
     // Colour indexes of 16 bits reach far past the 801 entries of the table.
     std::string wide_index = Metafile().el(1, 8, be16(16)).bytes;
-    Loaded far(metafile({cell_array(2, 1, 0, be16(1) + be16(60000) + be16(1) + be16(1))}, wide_index));
+    Loaded far(
+        metafile({cell_array(2, 1, 0, be16(1) + be16(60000) + be16(1) + be16(1))}, wide_index));
     ASSERT_EQ(far.ok, 1);
     auto* f = static_cast<cgm_cell_array_rec*>(nth_obj(far.pict(1), 0));
     ASSERT_NE(f, nullptr);
@@ -274,8 +276,8 @@ TEST(MetaModel, TheLoadHookSeesEveryObjectInFileOrder)
     Loaded l(metafile({polyline({0, 0, 1, 1}), text(0, 0, "x")}));
     meta_install_load_func(nullptr);
     ASSERT_EQ(l.ok, 1);
-    std::vector<int> want = {CGM_METAFILE, CGM_PICT, CGM_POLYLINE, CGM_END_PICT, CGM_PICT,
-        CGM_TEXT, CGM_END_PICT, CGM_END_META};
+    std::vector<int> want = {CGM_METAFILE, CGM_PICT, CGM_POLYLINE, CGM_END_PICT,
+                             CGM_PICT,     CGM_TEXT, CGM_END_PICT, CGM_END_META};
     EXPECT_EQ(hooked.types, want);
     // Each picture was announced once, with its extent already set.
     EXPECT_EQ(hooked.pictures_before_body, 2);

@@ -25,7 +25,7 @@ bool have(const char* program)
 
 // Runs a producer with binary CGM of at most the given version on standard output.
 bool make_cgm(const std::vector<std::string>& argv, const std::string& input,
-    const std::string& out, int version)
+              const std::string& out, int version)
 {
     setenv("CGM_ENCODING", "binary", 1);
     setenv("CGM_MAX_VERSION", std::to_string(version).c_str(), 1);
@@ -144,7 +144,8 @@ void check_load_and_replay(const std::string& file, int pictures, const char* na
 
 TEST_F(RealCgm, PictureCountsAndReplaysOfEveryProducer)
 {
-    std::string pic = dir.write("two.pic", ".PS\nbox \"one\"\n.PE\n.PS\ncircle \"two\"\narrow\n.PE\n");
+    std::string pic =
+        dir.write("two.pic", ".PS\nbox \"one\"\n.PE\n.PS\ncircle \"two\"\narrow\n.PE\n");
     std::string meta_a = dir.file("a.meta"), meta_b = dir.file("b.meta");
     ASSERT_TRUE(make_cgm({"graph", "-T", "meta", data}, "/dev/null", meta_a, 1));
     ASSERT_TRUE(make_cgm({"graph", "-T", "meta", "-C", "-m", "2", data}, "/dev/null", meta_b, 1));
@@ -173,7 +174,7 @@ TEST_F(RealCgm, GraphDataLineBoundsAndHits)
     for (int version : {1, 3}) {
         std::string out = dir.file("g" + std::to_string(version) + ".cgm");
         ASSERT_TRUE(make_cgm({"graph", "-T", "cgm", "-x", "0", "4", "-y", "0", "16", data},
-            "/dev/null", out, version));
+                             "/dev/null", out, version));
         Shown s(out);
         ASSERT_EQ(s.loaded, 1);
         // The frame and the data line of five points, which spans the frame exactly.
@@ -197,14 +198,14 @@ TEST_F(RealCgm, GraphDataLineBoundsAndHits)
         double x = f.x1 + 2.5 / 4 * (f.x2 - f.x1), y = f.y1 + 6.5 / 16 * (f.y2 - f.y1);
         EXPECT_EQ(s.at(x, y), line) << version;
         // Inside the frame, far from the line: the frame (drawn as an area) is found.
-        EXPECT_EQ(s.at(f.x1 + 0.9 * (f.x2 - f.x1), f.y1 + 0.1 * (f.y2 - f.y1)), frame)
-            << version;
+        EXPECT_EQ(s.at(f.x1 + 0.9 * (f.x2 - f.x1), f.y1 + 0.1 * (f.y2 - f.y1)), frame) << version;
     }
 }
 
 TEST_F(RealCgm, Pic2plotShapesWhereThePictureHasThem)
 {
-    std::string pic = dir.write("two.pic", ".PS\nbox \"one\"\n.PE\n.PS\ncircle \"two\"\narrow\n.PE\n");
+    std::string pic =
+        dir.write("two.pic", ".PS\nbox \"one\"\n.PE\n.PS\ncircle \"two\"\narrow\n.PE\n");
     std::string out = dir.file("p.cgm");
     ASSERT_TRUE(make_cgm({"pic2plot", "-T", "cgm", pic}, "/dev/null", out, 1));
     Shown s(out);
@@ -234,8 +235,9 @@ TEST_F(RealCgm, GnuplotCurve)
     if (!have("gnuplot"))
         GTEST_SKIP() << "gnuplot is not installed";
     std::string out = dir.file("gp.cgm");
-    std::string script = dir.write("p.gp", "set terminal cgm\nset output '" + out
-            + "'\nset xrange [0:4]\nset samples 50\nplot x*x with lines\n");
+    std::string script =
+        dir.write("p.gp", "set terminal cgm\nset output '" + out +
+                              "'\nset xrange [0:4]\nset samples 50\nplot x*x with lines\n");
     ASSERT_TRUE(make_cgm({"gnuplot", script}, "/dev/null", dir.file("stdout"), 1));
     check_load_and_replay(out, 1, "gnuplot");
     Shown s(out);

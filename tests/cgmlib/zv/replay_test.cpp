@@ -52,7 +52,7 @@ std::string metafile(const std::vector<std::string>& bodies, const std::string& 
 int count(const std::vector<std::string>& lines, const std::string& prefix)
 {
     return int(std::count_if(lines.begin(), lines.end(),
-        [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+                             [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
 std::vector<std::string>& lines()
@@ -90,9 +90,9 @@ TEST_F(Replay, UnchangedLineAttributesAreSentOncePerPicture)
 {
     open(metafile({polyline({0, 0, 10, 10}) + polyline({5, 5, 20, 20})}));
     ASSERT_EQ(zv_cgm_meta_parse(view, nullptr), 1);
-    std::vector<std::string> want = {"begin_meta", "begin_pict p1", "body p1", "attr2 1",
-        "attr3 1", "attr4 0,0,0", "polyline 0,0 10,10", "polyline 5,5 20,20", "end_pict",
-        "end_meta"};
+    std::vector<std::string> want = {
+        "begin_meta",         "begin_pict p1",      "body p1",  "attr2 1", "attr3 1", "attr4 0,0,0",
+        "polyline 0,0 10,10", "polyline 5,5 20,20", "end_pict", "end_meta"};
     EXPECT_EQ(lines(), want);
     // A replay starts a picture: every attribute goes again.
     EXPECT_EQ(replay(), want);
@@ -101,10 +101,10 @@ TEST_F(Replay, UnchangedLineAttributesAreSentOncePerPicture)
 TEST_F(Replay, AColourIsChangedOnlyByItsRgb)
 {
     // Index 2 holds the colour of index 1 (black); index 3 is red.
-    std::string table = el(5, 34, std::string{char(2), 0, 0, 0, char(255), 0, 0});
-    std::string body = table + el(5, 4, std::string(1, '\1')) + polyline({0, 0, 1, 1})
-        + el(5, 4, std::string(1, '\2')) + polyline({0, 0, 2, 2}) + el(5, 4, std::string(1, '\3'))
-        + polyline({0, 0, 3, 3});
+    std::string table = el(5, 34, std::string {char(2), 0, 0, 0, char(255), 0, 0});
+    std::string body = table + el(5, 4, std::string(1, '\1')) + polyline({0, 0, 1, 1}) +
+                       el(5, 4, std::string(1, '\2')) + polyline({0, 0, 2, 2}) +
+                       el(5, 4, std::string(1, '\3')) + polyline({0, 0, 3, 3});
     open(metafile({body}));
     ASSERT_EQ(zv_cgm_meta_parse(view, nullptr), 1);
     auto l = replay();
@@ -115,8 +115,8 @@ TEST_F(Replay, AColourIsChangedOnlyByItsRgb)
 
 TEST_F(Replay, TextOrientationGoesEveryTimeAlignmentOnChange)
 {
-    open(metafile({text(0, 0, "one") + text(0, 100, "two") + el(5, 18, points({2, 3, 0, 0, 0, 0}))
-        + text(0, 200, "three")}));
+    open(metafile({text(0, 0, "one") + text(0, 100, "two") + el(5, 18, points({2, 3, 0, 0, 0, 0})) +
+                   text(0, 200, "three")}));
     ASSERT_EQ(zv_cgm_meta_parse(view, nullptr), 1);
     auto l = replay();
     EXPECT_EQ(count(l, "attr16"), 3);
@@ -143,12 +143,13 @@ TEST_F(Replay, FirstReplayDrawsTheFirstPictureWhileLoading)
 TEST_F(Replay, AnAreaMeetingNoObjectSendsOnlyStructureAndControl)
 {
     std::string clip = el(3, 5, points({0, 0, 100, 100})) + el(3, 6, be16(1));
-    std::string table = el(5, 34, std::string{char(5), 1, 2, 3});
+    std::string table = el(5, 34, std::string {char(5), 1, 2, 3});
     open(metafile({clip + table + polyline({0, 0, 10, 10}) + text(50, 50, "x")}));
     ASSERT_EQ(zv_cgm_meta_parse(view, nullptr), 1);
     cl_rect far = {20000, 20000, 30000, 30000};
-    std::vector<std::string> want = {"begin_meta", "begin_pict p1", "body p1",
-        "clip_rect 0,0,100,100", "clip_ind 1", "ctable 5 6 1,2,3", "end_pict", "end_meta"};
+    std::vector<std::string> want = {
+        "begin_meta", "begin_pict p1",    "body p1",  "clip_rect 0,0,100,100",
+        "clip_ind 1", "ctable 5 6 1,2,3", "end_pict", "end_meta"};
     EXPECT_EQ(replay(&far), want);
     cl_rect near = {0, 0, 5, 5};
     EXPECT_EQ(count(replay(&near), "polyline"), 1);
@@ -157,8 +158,8 @@ TEST_F(Replay, AnAreaMeetingNoObjectSendsOnlyStructureAndControl)
 TEST_F(Replay, DefaultColourTablesComeFirstAndFollowTheMetafileExtent)
 {
     // The defaults' table is read under the extent 0..255; the pictures then count to 1023.
-    std::string mdr = el(1, 12, el(5, 34, std::string{char(1), char(255), char(128), 0}));
-    std::string extent = el(1, 10, std::string{0, 0, 0, char(255), char(255), char(255)});
+    std::string mdr = el(1, 12, el(5, 34, std::string {char(1), char(255), char(128), 0}));
+    std::string extent = el(1, 10, std::string {0, 0, 0, char(255), char(255), char(255)});
     std::string wide = el(1, 7, be16(16)) + el(1, 10, points({0, 0, 0, 1023, 1023, 1023}));
     open(metafile({polyline({0, 0, 1, 1})}, extent + mdr + wide));
     ASSERT_EQ(zv_cgm_meta_parse(view, nullptr), 1);
@@ -246,25 +247,37 @@ TEST_F(Replay, AFailedLoadDrawsNothing)
 
 TEST_F(Replay, EveryPrimitiveKindReachesItsSlot)
 {
-    std::string body = polyline({0, 0, 1, 1}) + el(4, 2, points({0, 0, 1, 1}))
-        + el(4, 3, points({5, 5})) + text(1, 2, "t") + el(4, 7, points({0, 0, 9, 0, 0, 9}))
-        + el(4, 8, points({0, 0, 1, 9, 0, 1, 9, 9, 3})) + el(4, 11, points({1, 2, 3, 4}))
-        + el(4, 12, points({50, 50, 10})) + el(4, 13, points({10, 0, 0, 10, -10, 0}))
-        + el(4, 14, points({10, 0, 0, 10, -10, 0, 1})) + el(4, 15, points({0, 0, 1, 0, 0, 1, 5}))
-        + el(4, 16, points({0, 0, 1, 0, 0, 1, 5, 0})) + el(4, 17, points({0, 0, 8, 0, 0, 4}))
-        + el(4, 18, points({0, 0, 8, 0, 0, 4, 1, 0, 0, 1}))
-        + el(4, 19, points({0, 0, 8, 0, 0, 4, 1, 0, 0, 1, 1}))
-        + el(4, 5, points({20, 30, 7, 8, 1}) + str("r"))
-        + el(4, 9, points({0, 0, 2, 2, 2, 0, 1, 1, 0, 1}) + std::string(1, '\1'));
+    std::string body =
+        polyline({0, 0, 1, 1}) + el(4, 2, points({0, 0, 1, 1})) + el(4, 3, points({5, 5})) +
+        text(1, 2, "t") + el(4, 7, points({0, 0, 9, 0, 0, 9})) +
+        el(4, 8, points({0, 0, 1, 9, 0, 1, 9, 9, 3})) + el(4, 11, points({1, 2, 3, 4})) +
+        el(4, 12, points({50, 50, 10})) + el(4, 13, points({10, 0, 0, 10, -10, 0})) +
+        el(4, 14, points({10, 0, 0, 10, -10, 0, 1})) + el(4, 15, points({0, 0, 1, 0, 0, 1, 5})) +
+        el(4, 16, points({0, 0, 1, 0, 0, 1, 5, 0})) + el(4, 17, points({0, 0, 8, 0, 0, 4})) +
+        el(4, 18, points({0, 0, 8, 0, 0, 4, 1, 0, 0, 1})) +
+        el(4, 19, points({0, 0, 8, 0, 0, 4, 1, 0, 0, 1, 1})) +
+        el(4, 5, points({20, 30, 7, 8, 1}) + str("r")) +
+        el(4, 9, points({0, 0, 2, 2, 2, 0, 1, 1, 0, 1}) + std::string(1, '\1'));
     open(metafile({body}));
     ASSERT_EQ(zv_cgm_meta_parse(view, nullptr), 1);
     std::vector<std::string> loaded = zvtest::primitives(lines());
-    std::vector<std::string> want = {"polyline 0,0 1,1", "disjoint 0,0 1,1", "polymarker 5,5",
-        "text 1,2 1 t", "polygon  0,0 9,0 0,9", "pset 0,0 9,0 9,9 1 1 3", "rect 1,2,3,4",
-        "circle 50,50 10", "arc3 10,0 0,10 -10,0", "arc3c 10,0 0,10 -10,0 1",
-        "arcc 0,0 1 0 0 1 5", "arccc 0,0 1 0 0 1 5 0", "ellipse 0,0 8,0 0,4",
-        "ellarc 0,0 8,0 0,4 1 0 0 1", "ellarcc 0,0 8,0 0,4 1 0 0 1 1", "rtext 7,8 1 r 20 30",
-        "cells 0,0 2,2 2,0 1 1 1 8"};
+    std::vector<std::string> want = {"polyline 0,0 1,1",
+                                     "disjoint 0,0 1,1",
+                                     "polymarker 5,5",
+                                     "text 1,2 1 t",
+                                     "polygon  0,0 9,0 0,9",
+                                     "pset 0,0 9,0 9,9 1 1 3",
+                                     "rect 1,2,3,4",
+                                     "circle 50,50 10",
+                                     "arc3 10,0 0,10 -10,0",
+                                     "arc3c 10,0 0,10 -10,0 1",
+                                     "arcc 0,0 1 0 0 1 5",
+                                     "arccc 0,0 1 0 0 1 5 0",
+                                     "ellipse 0,0 8,0 0,4",
+                                     "ellarc 0,0 8,0 0,4 1 0 0 1",
+                                     "ellarcc 0,0 8,0 0,4 1 0 0 1 1",
+                                     "rtext 7,8 1 r 20 30",
+                                     "cells 0,0 2,2 2,0 1 1 1 8"};
     EXPECT_EQ(loaded, want);
     EXPECT_EQ(zvtest::primitives(replay()), want);
 }

@@ -44,7 +44,7 @@ protected:
         zv_set_disp_ext(view, 0, 0, 400, 400, 0);
     }
     void TearDown() override { zvtest::drop_view(view); }
-    zvtest::Model model{three_pictures()};
+    zvtest::Model model {three_pictures()};
     zv* view = nullptr;
 };
 

@@ -15,8 +15,7 @@ namespace zvtest {
 // A metafile record over an in-memory file, which it closes.
 class Model {
 public:
-    explicit Model(const std::string& bytes)
-        : bytes_(bytes)
+    explicit Model(const std::string& bytes) : bytes_(bytes)
     {
         file_ = fmemopen(&bytes_[0], bytes_.size(), "rb");
         meta = cgm::meta_create(file_);
@@ -80,9 +79,10 @@ inline void note(cgm::zv* v, const std::string& line)
 // The lines of rows 3 (primitives) only.
 inline std::vector<std::string> primitives(const std::vector<std::string>& lines)
 {
-    static const char* kinds[] = {"polyline", "disjoint", "polymarker", "text", "rtext", "append",
-        "polygon ", "pset", "cells", "rect", "circle", "arc3", "arc3c", "arcc", "arccc",
-        "ellipse", "ellarc", "ellarcc"};
+    static const char* kinds[] = {"polyline", "disjoint", "polymarker", "text",  "rtext",
+                                  "append",   "polygon ", "pset",       "cells", "rect",
+                                  "circle",   "arc3",     "arc3c",      "arcc",  "arccc",
+                                  "ellipse",  "ellarc",   "ellarcc"};
     std::vector<std::string> out;
     for (const auto& l : lines)
         for (const char* k : kinds)
@@ -95,28 +95,58 @@ inline std::vector<std::string> primitives(const std::vector<std::string>& lines
 
 namespace rec {
 using namespace cgm;
-inline void begin_meta(zv* v, cgm_metafile*) { note(v, "begin_meta"); }
-inline void end_meta(zv* v) { note(v, "end_meta"); }
-inline void begin_pict(zv* v, cgm_pict* p) { note(v, "begin_pict " + std::string(p->name)); }
-inline void begin_body(zv* v, cgm_pict* p) { note(v, "body " + std::string(p->name)); }
-inline void end_pict(zv* v) { note(v, "end_pict"); }
+inline void begin_meta(zv* v, cgm_metafile*)
+{
+    note(v, "begin_meta");
+}
+inline void end_meta(zv* v)
+{
+    note(v, "end_meta");
+}
+inline void begin_pict(zv* v, cgm_pict* p)
+{
+    note(v, "begin_pict " + std::string(p->name));
+}
+inline void begin_body(zv* v, cgm_pict* p)
+{
+    note(v, "body " + std::string(p->name));
+}
+inline void end_pict(zv* v)
+{
+    note(v, "end_pict");
+}
 inline void clip_rect(zv* v, cl_rect* r)
 {
     note(v, "clip_rect " + num(r->x1) + "," + num(r->y1) + "," + num(r->x2) + "," + num(r->y2));
 }
-inline void clip_ind(zv* v, int on) { note(v, "clip_ind " + std::to_string(on)); }
-inline void polyline(zv* v, cl_point* p, int n) { note(v, "polyline" + pts(p, n)); }
-inline void disjoint(zv* v, cl_point* p, int n) { note(v, "disjoint" + pts(p, n)); }
-inline void polymarker(zv* v, cl_point* p, int n) { note(v, "polymarker" + pts(p, n)); }
-inline void polygon(zv* v, cl_point* p, int n) { note(v, "polygon " + pts(p, n)); }
+inline void clip_ind(zv* v, int on)
+{
+    note(v, "clip_ind " + std::to_string(on));
+}
+inline void polyline(zv* v, cl_point* p, int n)
+{
+    note(v, "polyline" + pts(p, n));
+}
+inline void disjoint(zv* v, cl_point* p, int n)
+{
+    note(v, "disjoint" + pts(p, n));
+}
+inline void polymarker(zv* v, cl_point* p, int n)
+{
+    note(v, "polymarker" + pts(p, n));
+}
+inline void polygon(zv* v, cl_point* p, int n)
+{
+    note(v, "polygon " + pts(p, n));
+}
 inline void text(zv* v, cl_point* p, int final, char* t)
 {
     note(v, "text" + pts(p, 1) + " " + std::to_string(final) + " " + t);
 }
 inline void rtext(zv* v, cl_point* p, int final, char* t, double w, double h)
 {
-    note(v, "rtext" + pts(p, 1) + " " + std::to_string(final) + " " + t + " " + num(w) + " "
-            + num(h));
+    note(v,
+         "rtext" + pts(p, 1) + " " + std::to_string(final) + " " + t + " " + num(w) + " " + num(h));
 }
 inline void append(zv* v, int final, char* t)
 {
@@ -130,15 +160,19 @@ inline void pset(zv* v, cl_point* p, int* flags, int n)
     note(v, s);
 }
 inline void cells(zv* v, cl_point* p, cl_point* q, cl_point* r, int nx, int ny, void*, int mode,
-    int prec, int)
+                  int prec, int)
 {
-    note(v, "cells" + pts(p, 1) + pts(q, 1) + pts(r, 1) + cgmtest::fmt(" %d %d %d %d", nx, ny, mode, prec));
+    note(v, "cells" + pts(p, 1) + pts(q, 1) + pts(r, 1) +
+                cgmtest::fmt(" %d %d %d %d", nx, ny, mode, prec));
 }
 inline void rect(zv* v, cl_rect* r)
 {
     note(v, "rect " + num(r->x1) + "," + num(r->y1) + "," + num(r->x2) + "," + num(r->y2));
 }
-inline void circle(zv* v, cl_point* c, double r) { note(v, "circle" + pts(c, 1) + " " + num(r)); }
+inline void circle(zv* v, cl_point* c, double r)
+{
+    note(v, "circle" + pts(c, 1) + " " + num(r));
+}
 inline void arc3(zv* v, cl_point* a, cl_point* b, cl_point* c)
 {
     note(v, "arc3" + pts(a, 1) + pts(b, 1) + pts(c, 1));
@@ -149,29 +183,29 @@ inline void arc3c(zv* v, cl_point* a, cl_point* b, cl_point* c, int close)
 }
 inline void arcc(zv* v, cl_point* c, double a, double b, double d, double e, double r)
 {
-    note(v, "arcc" + pts(c, 1) + " " + num(a) + " " + num(b) + " " + num(d) + " " + num(e) + " "
-            + num(r));
+    note(v, "arcc" + pts(c, 1) + " " + num(a) + " " + num(b) + " " + num(d) + " " + num(e) + " " +
+                num(r));
 }
 inline void arccc(zv* v, cl_point* c, double a, double b, double d, double e, double r, int cl)
 {
-    note(v, "arccc" + pts(c, 1) + " " + num(a) + " " + num(b) + " " + num(d) + " " + num(e)
-            + " " + num(r) + " " + std::to_string(cl));
+    note(v, "arccc" + pts(c, 1) + " " + num(a) + " " + num(b) + " " + num(d) + " " + num(e) + " " +
+                num(r) + " " + std::to_string(cl));
 }
 inline void ellipse(zv* v, cl_point* a, cl_point* b, cl_point* c)
 {
     note(v, "ellipse" + pts(a, 1) + pts(b, 1) + pts(c, 1));
 }
 inline void ellarc(zv* v, cl_point* a, cl_point* b, cl_point* c, double s1, double s2, double e1,
-    double e2)
+                   double e2)
 {
-    note(v, "ellarc" + pts(a, 1) + pts(b, 1) + pts(c, 1) + " " + num(s1) + " " + num(s2) + " "
-            + num(e1) + " " + num(e2));
+    note(v, "ellarc" + pts(a, 1) + pts(b, 1) + pts(c, 1) + " " + num(s1) + " " + num(s2) + " " +
+                num(e1) + " " + num(e2));
 }
-inline void ellarcc(zv* v, cl_point* a, cl_point* b, cl_point* c, double s1, double s2,
-    double e1, double e2, int cl)
+inline void ellarcc(zv* v, cl_point* a, cl_point* b, cl_point* c, double s1, double s2, double e1,
+                    double e2, int cl)
 {
-    note(v, "ellarcc" + pts(a, 1) + pts(b, 1) + pts(c, 1) + " " + num(s1) + " " + num(s2) + " "
-            + num(e1) + " " + num(e2) + " " + std::to_string(cl));
+    note(v, "ellarcc" + pts(a, 1) + pts(b, 1) + pts(c, 1) + " " + num(s1) + " " + num(s2) + " " +
+                num(e1) + " " + num(e2) + " " + std::to_string(cl));
 }
 template <int Id>
 void attr_int(zv* v, int x)

@@ -64,7 +64,8 @@ protected:
         _Annot* other = ANNOTnew(nullptr, "book1", 3);
         ANNOTsetOwner(other, "alice");
         int r = ANNOTload(other, path.c_str());
-        if (result) *result = r;
+        if (result)
+            *result = r;
         std::vector<Item> items = allItems(other);
         ANNOTdestroy(other);
         return items;
@@ -114,7 +115,8 @@ TEST_F(AnnotFile, HostileTextsReadBackUnchangedAndParseAsSgml)
 
 TEST_F(AnnotFile, OldUnescapedFilesReadAsBefore)
 {
-    std::string path = dir.write("old.ann",
+    std::string path = dir.write(
+        "old.ann",
         "<ANNOTLIST name=\"old\" owner=\"bob\" book=\"BOOK1\" rev=\"3\">\n"
         "<LINK type=\"note\" access=\"1\" time=\"77\" title=\"R&D 'plans'\" comment=\"\">\n"
         "\t<SOURCE value=\"12\" type=\"eid\" handler=\"jqr\">\n"
@@ -163,7 +165,7 @@ TEST_F(AnnotFile, FailedSaveKeepsTheOldFileByteForByte)
     EXPECT_EQ(readFile(path), before);
     ANNOTdeleteItem(store, 7, 1);
 
-    if (geteuid() != 0) {  // a read-only directory does not stop root
+    if (geteuid() != 0) { // a read-only directory does not stop root
         chmod(dir.path().c_str(), 0555);
         EXPECT_EQ(ANNOTsave(store, path.c_str(), ANNOT_MASK_ALL), 1);
         chmod(dir.path().c_str(), 0755);
@@ -175,7 +177,7 @@ TEST_F(AnnotFile, FailedSaveKeepsTheOldFileByteForByte)
     std::vector<std::string> left;
     for (auto& e : std::filesystem::directory_iterator(dir.path()))
         left.push_back(e.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"keep.ann"}) << "no temporary file stays behind";
+    EXPECT_EQ(left, std::vector<std::string> {"keep.ann"}) << "no temporary file stays behind";
 }
 
 TEST_F(AnnotFile, SavedFileKeepsTheOldFilesMode)
@@ -191,26 +193,36 @@ TEST_F(AnnotFile, SavedFileKeepsTheOldFilesMode)
 struct BrokenCase {
     const char* name;
     std::string bytes;
-    std::vector<long> elements;  // of the items that load
-    std::vector<int> reported;   // error numbers that must be among the reports
+    std::vector<long> elements; // of the items that load
+    std::vector<int> reported; // error numbers that must be among the reports
 };
 
 TEST_F(AnnotFile, BrokenFilesLoadWhatIsSound)
 {
     const std::string head = "<ANNOTLIST name=\"n\" owner=\"bob\" book=\"book1\" rev=\"3\">\n";
-    const std::string good = "<LINK type=\"a\" title=\"ok\"><SOURCE value=\"7\"><TARGET value=\"v\"></LINK>\n";
+    const std::string good =
+        "<LINK type=\"a\" title=\"ok\"><SOURCE value=\"7\"><TARGET value=\"v\"></LINK>\n";
     static const char junk[] = "\0\x01\xff\xfe<LINK \x80\x81=\x02>";
-    std::string binary = head + good + std::string(junk, sizeof junk - 1) +
-                         "<SOURCE value=\"8\"></LINK>" + good;
+    std::string binary =
+        head + good + std::string(junk, sizeof junk - 1) + "<SOURCE value=\"8\"></LINK>" + good;
     std::vector<BrokenCase> cases = {
         {"unknown element", head + "<WIDGET a=1>" + good + "</WIDGET></ANNOTLIST>", {7}, {4433}},
-        {"missing attributes", head + "<LINK><SOURCE></LINK><LINK><SOURCE value=\"9\"></LINK>", {9}, {}},
+        {"missing attributes",
+         head + "<LINK><SOURCE></LINK><LINK><SOURCE value=\"9\"></LINK>",
+         {9},
+         {}},
         {"broken markup", head + good + "<LINK title=\"unterminated><SOURCE value=\"8\">", {7}, {}},
-        {"huge value", head + "<LINK title=\"" + std::string(3 << 20, 'h') + "\">" +
-                           "<SOURCE value=\"8\"></LINK>" + good, {7}, {}},
+        {"huge value",
+         head + "<LINK title=\"" + std::string(3 << 20, 'h') + "\">" +
+             "<SOURCE value=\"8\"></LINK>" + good,
+         {7},
+         {}},
         {"binary bytes", binary, {7}, {}},
         {"link before the list", good + head + good, {7, 7}, {}},
-        {"number out of range", head + "<LINK><SOURCE value=\"99999999999999999999999\"></LINK>" + good, {7}, {}},
+        {"number out of range",
+         head + "<LINK><SOURCE value=\"99999999999999999999999\"></LINK>" + good,
+         {7},
+         {}},
     };
     for (const BrokenCase& c : cases) {
         errors.reports.clear();
@@ -236,4 +248,4 @@ TEST_F(AnnotFile, MissingFileFailsWithReport)
     EXPECT_NE(std::find(got.begin(), got.end(), 6430), got.end());
 }
 
-}  // namespace
+} // namespace

@@ -37,7 +37,8 @@ protected:
     {
         _Annot* other = ANNOTnew(nullptr, "book1", 3);
         int r = ANNOTloadOffset(other, path.c_str(), "book1", 3, offset);
-        if (result) *result = r;
+        if (result)
+            *result = r;
         return other;
     }
 
@@ -51,7 +52,7 @@ TEST_F(AnnotStore, NewestFirstAndDeleting)
     add(4, "one");
     add(4, "two");
     add(4, "three");
-    EXPECT_EQ(titlesOf(store, 4), (std::vector<std::string>{"three", "two", "one"}));
+    EXPECT_EQ(titlesOf(store, 4), (std::vector<std::string> {"three", "two", "one"}));
     const char* type;
     int count, access;
     EXPECT_EQ(ANNOTcheckFirst(store, 4, &type, &count, &access), 1);
@@ -59,9 +60,9 @@ TEST_F(AnnotStore, NewestFirstAndDeleting)
     EXPECT_EQ(ANNOTcheckFirst(store, 5, &type, &count, &access), 0);
     EXPECT_EQ(ANNOTdeleteItem(store, 4, 4), 1) << "no fourth item";
     EXPECT_EQ(ANNOTdeleteItem(store, 4, 2), 0);
-    EXPECT_EQ(titlesOf(store, 4), (std::vector<std::string>{"three", "one"}));
-    add(4, "four");  // reuses the released item, cleared
-    EXPECT_EQ(titlesOf(store, 4), (std::vector<std::string>{"four", "three", "one"}));
+    EXPECT_EQ(titlesOf(store, 4), (std::vector<std::string> {"three", "one"}));
+    add(4, "four"); // reuses the released item, cleared
+    EXPECT_EQ(titlesOf(store, 4), (std::vector<std::string> {"four", "three", "one"}));
     EXPECT_EQ(ANNOTdeleteAllItems(store), 0);
     EXPECT_EQ(ANNOTcheckElement(store, 4), 0);
     EXPECT_STREQ(ANNOTinqName(store), "mine");
@@ -76,8 +77,10 @@ TEST_F(AnnotStore, SaveLoadKeepsOrderAndAppliesMasks)
     struct Case {
         int mask;
         std::vector<long> elements;
-    } cases[] = {{ANNOT_MASK_ALL, {4, 6, 7}}, {ANNOT_MASK_ACCESS0, {4}},
-                 {ANNOT_MASK_ACCESS1, {6}}, {ANNOT_MASK_ACCESS0 | ANNOT_MASK_ACCESS1, {4, 6}}};
+    } cases[] = {{ANNOT_MASK_ALL, {4, 6, 7}},
+                 {ANNOT_MASK_ACCESS0, {4}},
+                 {ANNOT_MASK_ACCESS1, {6}},
+                 {ANNOT_MASK_ACCESS0 | ANNOT_MASK_ACCESS1, {4, 6}}};
     for (const Case& c : cases) {
         std::string path = dir / "m.ann";
         ASSERT_EQ(ANNOTsave(store, path.c_str(), c.mask), 0);
@@ -87,7 +90,7 @@ TEST_F(AnnotStore, SaveLoadKeepsOrderAndAppliesMasks)
                       std::count(c.elements.begin(), c.elements.end(), e))
                 << "mask " << c.mask << " element " << e;
         if (c.mask == ANNOT_MASK_ALL) {
-            EXPECT_EQ(titlesOf(back, 4), (std::vector<std::string>{"one", "two"}))
+            EXPECT_EQ(titlesOf(back, 4), (std::vector<std::string> {"one", "two"}))
                 << "read back newest first, so the order turns";
         }
         ANNOTdestroy(back);
@@ -102,13 +105,13 @@ TEST_F(AnnotStore, RangeAndOffsetReturnItemsToTheirPlace)
     std::string path = dir / "range.ann";
     ASSERT_EQ(ANNOTsaveRange(store, path.c_str(), ANNOT_MASK_ALL, nullptr, 3, 100, 200, -90), 0);
     _Annot* shifted = loaded(path);
-    EXPECT_EQ(titlesOf(shifted, 10), std::vector<std::string>{"in"});
-    EXPECT_EQ(titlesOf(shifted, 60), std::vector<std::string>{"in too"});
+    EXPECT_EQ(titlesOf(shifted, 10), std::vector<std::string> {"in"});
+    EXPECT_EQ(titlesOf(shifted, 60), std::vector<std::string> {"in too"});
     EXPECT_EQ(ANNOTcheckElement(shifted, 210), 0);
     ANNOTdestroy(shifted);
     _Annot* back = loaded(path, 90);
-    EXPECT_EQ(titlesOf(back, 100), std::vector<std::string>{"in"});
-    EXPECT_EQ(titlesOf(back, 150), std::vector<std::string>{"in too"});
+    EXPECT_EQ(titlesOf(back, 100), std::vector<std::string> {"in"});
+    EXPECT_EQ(titlesOf(back, 150), std::vector<std::string> {"in too"});
     ANNOTdestroy(back);
 }
 
@@ -120,8 +123,11 @@ TEST_F(AnnotStore, FilesOfOtherBooksAndRevisions)
     struct Case {
         const char* book;
         int storeRev, rev, result;
-    } cases[] = {{"BOOK1", 3, 3, 0}, {"other", 3, 3, 2}, {"book1", 3, 4, 3},
-                 {"book1", 0, 4, 0}, {"book1", 3, -1, 0}};
+    } cases[] = {{"BOOK1", 3, 3, 0},
+                 {"other", 3, 3, 2},
+                 {"book1", 3, 4, 3},
+                 {"book1", 0, 4, 0},
+                 {"book1", 3, -1, 0}};
     for (const Case& c : cases) {
         _Annot* other = ANNOTnew(nullptr, c.book, c.storeRev);
         EXPECT_EQ(ANNOTloadOffset(other, path.c_str(), c.book, c.rev, 0), c.result) << c.book;
@@ -135,4 +141,4 @@ TEST_F(AnnotStore, FilesOfOtherBooksAndRevisions)
     ANNOTdestroy(empty);
 }
 
-}  // namespace
+} // namespace

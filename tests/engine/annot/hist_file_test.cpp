@@ -23,7 +23,10 @@ const char* const HIST_DTD =
     "<!ATTLIST LOCATION vbook CDATA #IMPLIED book CDATA #IMPLIED rev NUMBER #IMPLIED\n"
     "                   view CDATA #IMPLIED root NUMBER #IMPLIED element NUMBER #IMPLIED>";
 
-std::string str(const char* text) { return text ? text : "<null>"; }
+std::string str(const char* text)
+{
+    return text ? text : "<null>";
+}
 
 class HistFile : public ::testing::Test {
 protected:
@@ -60,9 +63,12 @@ TEST_F(HistFile, HostileTextsReadBackUnchangedAndParseAsSgml)
         const std::string& want = texts[(size_t)i];
         int rev;
         long root;
-        EXPECT_TRUE(str(HISTinqTitle(back, i + 1)) == want) << shortDiff(str(HISTinqTitle(back, i + 1)), want);
-        EXPECT_TRUE(str(HISTinqComment(back, i + 1)) == want) << shortDiff(str(HISTinqComment(back, i + 1)), want);
-        EXPECT_TRUE(str(HISTinqVbook(back, i + 1)) == want) << shortDiff(str(HISTinqVbook(back, i + 1)), want);
+        EXPECT_TRUE(str(HISTinqTitle(back, i + 1)) == want)
+            << shortDiff(str(HISTinqTitle(back, i + 1)), want);
+        EXPECT_TRUE(str(HISTinqComment(back, i + 1)) == want)
+            << shortDiff(str(HISTinqComment(back, i + 1)), want);
+        EXPECT_TRUE(str(HISTinqVbook(back, i + 1)) == want)
+            << shortDiff(str(HISTinqVbook(back, i + 1)), want);
         EXPECT_TRUE(str(HISTinqBook(back, i + 1, &rev)) == want);
         EXPECT_TRUE(str(HISTinqView(back, i + 1, &root)) == want);
         EXPECT_EQ(rev, 2);
@@ -86,10 +92,11 @@ TEST_F(HistFile, HostileTextsReadBackUnchangedAndParseAsSgml)
 
 TEST_F(HistFile, OldFilesReadAsBefore)
 {
-    std::string path = dir.write("old.his",
-        "<EVENTLIST name=\"mine\">\n\t<EVENT genre=5 time=99>\n\t\t<TITLE>Intro</>\n"
-        "\t\t<COMMENT>\"quoted\" it's</>\n\t\t<LOCATION vbook=\"\" book=\"guide\" rev=3 view=\"main\""
-        " root=1 element=42>\n\t</EVENT>\n</EVENTLIST>\n");
+    std::string path = dir.write(
+        "old.his", "<EVENTLIST name=\"mine\">\n\t<EVENT genre=5 time=99>\n\t\t<TITLE>Intro</>\n"
+                   "\t\t<COMMENT>\"quoted\" it's</>\n\t\t<LOCATION vbook=\"\" book=\"guide\" rev=3 "
+                   "view=\"main\""
+                   " root=1 element=42>\n\t</EVENT>\n</EVENTLIST>\n");
     ASSERT_EQ(HISTload(list, path.c_str()), 0);
     ASSERT_EQ(HISTinqSize(list), 1);
     EXPECT_EQ(str(HISTinqTitle(list, 1)), "Intro");
@@ -127,24 +134,42 @@ TEST_F(HistFile, FailedSaveKeepsTheOldFileByteForByte)
 struct BrokenCase {
     const char* name;
     std::string bytes;
-    std::vector<std::string> titles;  // of the events that load, in order
-    int reported;                     // an error number that must be among the reports, or 0
+    std::vector<std::string> titles; // of the events that load, in order
+    int reported; // an error number that must be among the reports, or 0
 };
 
 TEST_F(HistFile, BrokenFilesLoadWhatIsSound)
 {
-    const std::string good = "<EVENT genre=1 time=2><TITLE>ok</><COMMENT>c</><LOCATION book=\"b\"></EVENT>";
+    const std::string good =
+        "<EVENT genre=1 time=2><TITLE>ok</><COMMENT>c</><LOCATION book=\"b\"></EVENT>";
     static const char junk[] = "\0\x01\xff\xfe<EVENT \x80=\x02><TITLE>\x7f\x90</>";
     std::vector<BrokenCase> cases = {
-        {"unknown element", "<EVENTLIST><GADGET x=1>" + good + "</GADGET></EVENTLIST>", {"ok"}, 4430},
-        {"title outside an event", "<EVENTLIST><TITLE>stray</>" + good + "</EVENTLIST>", {"ok"}, 4431},
-        {"file ends inside an event", "<EVENTLIST>" + good + "<EVENT genre=1><TITLE>cut</>", {"ok"}, 4432},
-        {"missing attributes", "<EVENTLIST><EVENT><TITLE>bare</></EVENT>" + good, {"bare", "ok"}, 0},
+        {"unknown element",
+         "<EVENTLIST><GADGET x=1>" + good + "</GADGET></EVENTLIST>",
+         {"ok"},
+         4430},
+        {"title outside an event",
+         "<EVENTLIST><TITLE>stray</>" + good + "</EVENTLIST>",
+         {"ok"},
+         4431},
+        {"file ends inside an event",
+         "<EVENTLIST>" + good + "<EVENT genre=1><TITLE>cut</>",
+         {"ok"},
+         4432},
+        {"missing attributes",
+         "<EVENTLIST><EVENT><TITLE>bare</></EVENT>" + good,
+         {"bare", "ok"},
+         0},
         {"broken markup", "<EVENTLIST>" + good + "<EVENT genre=\"1><TITLE>x</></EVENT>", {"ok"}, 0},
-        {"huge value", "<EVENTLIST>" + good + "<EVENT><LOCATION book=\"" + std::string(100000, 'h') +
-                           "\"></EVENT>", {"ok"}, 0},
-        {"huge title", "<EVENTLIST><EVENT><TITLE>" + std::string(3 << 20, 't') + "</></EVENT>" + good,
-         {std::string(1 << 20, 't'), "ok"}, 4434},
+        {"huge value",
+         "<EVENTLIST>" + good + "<EVENT><LOCATION book=\"" + std::string(100000, 'h') +
+             "\"></EVENT>",
+         {"ok"},
+         0},
+        {"huge title",
+         "<EVENTLIST><EVENT><TITLE>" + std::string(3 << 20, 't') + "</></EVENT>" + good,
+         {std::string(1 << 20, 't'), "ok"},
+         4434},
         {"binary bytes", good + std::string(junk, sizeof junk - 1) + good, {"ok"}, 0},
     };
     for (const BrokenCase& c : cases) {
@@ -167,4 +192,4 @@ TEST_F(HistFile, BrokenFilesLoadWhatIsSound)
     EXPECT_EQ(HISTload(list, dir.path().c_str()), 1) << "a directory is no history file";
 }
 
-}  // namespace
+} // namespace

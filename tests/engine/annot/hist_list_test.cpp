@@ -13,8 +13,8 @@ std::vector<std::string> titles(_Hist* list)
     std::vector<std::string> out;
     const char* title;
     HISTstartSeq(list, 1);
-    while (HISTnextSeq(list, &title, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                       nullptr, nullptr))
+    while (HISTnextSeq(list, &title, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       nullptr))
         out.push_back(title ? title : "");
     return out;
 }
@@ -32,12 +32,12 @@ TEST(HistList, Positions)
     EXPECT_EQ(insert(list, 2, "x"), HIST_NO_EVENT);
     EXPECT_EQ(insert(list, 0, "c"), HIST_OK);
     EXPECT_EQ(insert(list, -1, "b"), HIST_OK) << "before the last";
-    EXPECT_EQ(titles(list), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(titles(list), (std::vector<std::string> {"a", "b", "c"}));
     EXPECT_EQ(HISTdeleteItem(list, -1), HIST_OK);
     EXPECT_EQ(HISTdeleteItem(list, 5), HIST_NO_EVENT);
     EXPECT_EQ(HISTdeleteItem(list, 0), HIST_NO_EVENT);
     EXPECT_EQ(HISTsetComment(list, 0, "x"), HIST_NO_EVENT);
-    EXPECT_EQ(titles(list), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(titles(list), (std::vector<std::string> {"a", "b"}));
     EXPECT_EQ(HISTinqTimestamp(list, 9), -1);
     EXPECT_EQ(HISTinqGenre(list, 9), 0);
     EXPECT_EQ(HISTinqTitle(list, 0), nullptr);
@@ -64,4 +64,4 @@ TEST(HistList, BoundsAndGenreMask)
     HISTdestroy(list);
 }
 
-}  // namespace
+} // namespace

@@ -48,11 +48,16 @@ inline std::string esisText(const std::string& text)
 {
     std::string out;
     for (char c : text) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\012";
-        else if (c == '\r') out += "\\n";  // a carriage return is a record end to SGML
-        else if (c == '\t') out += "\\011";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\012";
+        else if (c == '\r')
+            out += "\\n"; // a carriage return is a record end to SGML
+        else if (c == '\t')
+            out += "\\011";
+        else
+            out += c;
     }
     return out;
 }

@@ -6,19 +6,20 @@
 //                                  23 SECT s3 24 TITLE 25 "Third"
 #pragma once
 
-inline const char* sampleBook() {
-  return "<!DOCTYPE book [\n"
-         "<!ELEMENT book - - (title, chapter+)>\n"
-         "<!ELEMENT chapter - - (title, sect*)>\n"
-         "<!ELEMENT sect - - (title, p*)>\n"
-         "<!ELEMENT (title|p) - - (#PCDATA)>\n"
-         "<!ATTLIST chapter id ID #IMPLIED>\n"
-         "<!ATTLIST sect id ID #IMPLIED kind CDATA #IMPLIED>\n"
-         "]>\n"
-         "<book><title>Guide</title>"
-         "<chapter id=c1><title>One</title><sect id=s1><title>First</title>"
-         "<p>alpha beta</p><p>gamma</p></sect></chapter>"
-         "<chapter id=c2><title>Two</title><sect id=s2 kind=x><title>Second</title>"
-         "<p>delta</p></sect><sect id=s3><title>Third</title></sect></chapter>"
-         "</book>\n";
+inline const char* sampleBook()
+{
+    return "<!DOCTYPE book [\n"
+           "<!ELEMENT book - - (title, chapter+)>\n"
+           "<!ELEMENT chapter - - (title, sect*)>\n"
+           "<!ELEMENT sect - - (title, p*)>\n"
+           "<!ELEMENT (title|p) - - (#PCDATA)>\n"
+           "<!ATTLIST chapter id ID #IMPLIED>\n"
+           "<!ATTLIST sect id ID #IMPLIED kind CDATA #IMPLIED>\n"
+           "]>\n"
+           "<book><title>Guide</title>"
+           "<chapter id=c1><title>One</title><sect id=s1><title>First</title>"
+           "<p>alpha beta</p><p>gamma</p></sect></chapter>"
+           "<chapter id=c2><title>Two</title><sect id=s2 kind=x><title>Second</title>"
+           "<p>delta</p></sect><sect id=s3><title>Third</title></sect></chapter>"
+           "</book>\n";
 }

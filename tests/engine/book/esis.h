@@ -6,73 +6,78 @@
 #include <vector>
 
 struct EsisElement {
-  std::string name;
-  int depth;
-  std::map<std::string, std::string> attrs;  // attributes with a value
+    std::string name;
+    int depth;
+    std::map<std::string, std::string> attrs; // attributes with a value
 };
 
 struct Esis {
-  std::vector<EsisElement> elements;  // in document order
-  std::string data;                   // every data line, unescaped, joined
+    std::vector<EsisElement> elements; // in document order
+    std::string data; // every data line, unescaped, joined
 
-  // In data an SDATA entity's text is dropped (a book keeps it as a node of its own, outside
-  // the text); in an attribute value it is part of the value (keepSdata).
-  static std::string unescape(const std::string& s, bool keepSdata = false) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); i++) {
-      if (s[i] != '\\' || i + 1 >= s.size()) {
-        out += s[i];
-        continue;
-      }
-      char c = s[++i];
-      if (c == 'n') {
-        out += '\n';
-      } else if (c == '|') {
-        if (keepSdata) continue;
-        size_t end = s.find("\\|", i + 1);
-        i = end == std::string::npos ? s.size() : end + 1;
-      } else if (c == '#') {
-        size_t end = s.find(';', i);
-        out += (char)std::stoi(s.substr(i + 1, end - i - 1));
-        i = end;
-      } else if (c >= '0' && c <= '7') {
-        out += (char)std::stoi(s.substr(i, 3), nullptr, 8);
-        i += 2;
-      } else {
-        out += c;
-      }
-    }
-    return out;
-  }
-
-  static Esis parse(const std::string& text) {
-    Esis esis;
-    std::istringstream lines(text);
-    std::map<std::string, std::string> pending;
-    int depth = 0;
-    for (std::string line; std::getline(lines, line);) {
-      if (line.empty()) continue;
-      switch (line[0]) {
-        case '(':
-          esis.elements.push_back({line.substr(1), depth++, pending});
-          pending.clear();
-          break;
-        case ')':
-          depth--;
-          break;
-        case 'A': {
-          std::istringstream words(line.substr(1));
-          std::string name, type, value;
-          words >> name >> type;
-          std::getline(words, value);
-          if (type != "IMPLIED") pending[name] = value.empty() ? "" : value.substr(1);
-          break;
+    // In data an SDATA entity's text is dropped (a book keeps it as a node of its own, outside
+    // the text); in an attribute value it is part of the value (keepSdata).
+    static std::string unescape(const std::string& s, bool keepSdata = false)
+    {
+        std::string out;
+        for (size_t i = 0; i < s.size(); i++) {
+            if (s[i] != '\\' || i + 1 >= s.size()) {
+                out += s[i];
+                continue;
+            }
+            char c = s[++i];
+            if (c == 'n') {
+                out += '\n';
+            } else if (c == '|') {
+                if (keepSdata)
+                    continue;
+                size_t end = s.find("\\|", i + 1);
+                i = end == std::string::npos ? s.size() : end + 1;
+            } else if (c == '#') {
+                size_t end = s.find(';', i);
+                out += (char)std::stoi(s.substr(i + 1, end - i - 1));
+                i = end;
+            } else if (c >= '0' && c <= '7') {
+                out += (char)std::stoi(s.substr(i, 3), nullptr, 8);
+                i += 2;
+            } else {
+                out += c;
+            }
         }
-        case '-':
-          esis.data += unescape(line.substr(1));
-          break;
-      }
+        return out;
     }
-    return esis;
-  }
+
+    static Esis parse(const std::string& text)
+    {
+        Esis esis;
+        std::istringstream lines(text);
+        std::map<std::string, std::string> pending;
+        int depth = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.empty())
+                continue;
+            switch (line[0]) {
+            case '(':
+                esis.elements.push_back({line.substr(1), depth++, pending});
+                pending.clear();
+                break;
+            case ')':
+                depth--;
+                break;
+            case 'A': {
+                std::istringstream words(line.substr(1));
+                std::string name, type, value;
+                words >> name >> type;
+                std::getline(words, value);
+                if (type != "IMPLIED")
+                    pending[name] = value.empty() ? "" : value.substr(1);
+                break;
+            }
+            case '-':
+                esis.data += unescape(line.substr(1));
+                break;
+            }
+        }
+        return esis;
+    }
 };

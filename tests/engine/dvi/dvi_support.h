@@ -29,18 +29,18 @@ inline std::string typeset(const TempDir& dir, const std::string& name, const st
 // One drawing event as dvitype reports it: positions in DVI units.
 struct TypeEvent {
     enum Kind { Char, Rule, Font } kind = Char;
-    bool set = false;     // set (moves) rather than put
-    long code = 0;        // characters
-    long h = 0, v = 0;    // where it is drawn
-    long advance = 0;     // characters: the width dvitype takes from the font metrics
-    long width = 0, height = 0;  // rules
-    std::string name;     // fonts
-    int page = 0;         // from 1
+    bool set = false; // set (moves) rather than put
+    long code = 0; // characters
+    long h = 0, v = 0; // where it is drawn
+    long advance = 0; // characters: the width dvitype takes from the font metrics
+    long width = 0, height = 0; // rules
+    std::string name; // fonts
+    int page = 0; // from 1
 };
 
 struct TypeReport {
     std::vector<TypeEvent> events;
-    std::vector<std::pair<std::string, long>> fontSizes;  // name, size in DVI units
+    std::vector<std::pair<std::string, long>> fontSizes; // name, size in DVI units
 };
 
 // "h:=A+D=B" (or v:=) in a dvitype line: A and B; false when the line has none.
@@ -91,8 +91,10 @@ inline TypeReport dvitype(const std::string& dvi)
         size_t opEnd = line.find_first_not_of("abcdefghijklmnopqrstuvwxyz", colon + 2);
         size_t numEnd = line.find_first_not_of("0123456789", opEnd);
         std::string op = line.substr(colon + 2, opEnd - colon - 2);
-        std::string number = line.substr(opEnd, numEnd == std::string::npos ? std::string::npos : numEnd - opEnd);
-        std::string rest = numEnd == std::string::npos ? "" : line.substr(numEnd + (line[numEnd] == ' '));
+        std::string number =
+            line.substr(opEnd, numEnd == std::string::npos ? std::string::npos : numEnd - opEnd);
+        std::string rest =
+            numEnd == std::string::npos ? "" : line.substr(numEnd + (line[numEnd] == ' '));
         TypeEvent e;
         e.kind = TypeEvent::Char;
         e.h = h;
@@ -112,7 +114,8 @@ inline TypeReport dvitype(const std::string& dvi)
             e.height = height;
             e.width = width;
             report.events.push_back(e);
-        } else if ((op == "fntnum" || op == "fnt") && rest.find("current font is ") != std::string::npos) {
+        } else if ((op == "fntnum" || op == "fnt") &&
+                   rest.find("current font is ") != std::string::npos) {
             e.kind = TypeEvent::Font;
             e.name = rest.substr(rest.find("current font is ") + 16);
             e.name = e.name.substr(0, e.name.find_last_not_of(' ') + 1);
@@ -130,7 +133,11 @@ inline TypeReport dvitype(const std::string& dvi)
 // (65536 per point), the given fonts defined in the page and the postamble.
 class DviBytes {
 public:
-    DviBytes& byte(int b) { page_.push_back((char)b); return *this; }
+    DviBytes& byte(int b)
+    {
+        page_.push_back((char)b);
+        return *this;
+    }
     DviBytes& num(long value, int n)
     {
         for (int i = n - 1; i >= 0; i--)
@@ -145,12 +152,16 @@ public:
         d.byte(0).byte((int)name.size());
         return d.page_ + name;
     }
-    DviBytes& text(const std::string& bytes) { page_ += bytes; return *this; }
+    DviBytes& text(const std::string& bytes)
+    {
+        page_ += bytes;
+        return *this;
+    }
 
     long numerator = 25400000, denominator = 473628672, magnification = 1000;
     int maxStack = 10;
     int trailing = 4;
-    std::string postFonts;  // definitions repeated in the postamble
+    std::string postFonts; // definitions repeated in the postamble
 
     std::string build() const
     {

@@ -19,7 +19,7 @@ const double unitsPerPoint = 65536.0;
 // back.
 struct Walker {
     double h = 0, v = 0;
-    std::vector<TypeEvent> seen;  // positions in DVI units
+    std::vector<TypeEvent> seen; // positions in DVI units
     std::vector<int> fontSizes;
 
     static void push(_Dvi*, void* client, double* h, double* v)
@@ -39,39 +39,39 @@ struct Walker {
             e.h = lround(h * unitsPerPoint);
             e.v = lround(v * unitsPerPoint);
             switch (c->kind) {
-                case DVI_SET_CHAR:
-                case DVI_PUT_CHAR:
-                    e.set = c->kind == DVI_SET_CHAR;
-                    e.code = c->code;
-                    while (next < reference.size() && reference[next].kind != TypeEvent::Char)
-                        next++;
-                    if (e.set && next < reference.size())
-                        h += reference[next].advance / unitsPerPoint;
+            case DVI_SET_CHAR:
+            case DVI_PUT_CHAR:
+                e.set = c->kind == DVI_SET_CHAR;
+                e.code = c->code;
+                while (next < reference.size() && reference[next].kind != TypeEvent::Char)
                     next++;
-                    seen.push_back(e);
-                    break;
-                case DVI_SET_RULE:
-                case DVI_PUT_RULE:
-                    e.kind = TypeEvent::Rule;
-                    e.set = c->kind == DVI_SET_RULE;
-                    e.width = c->width;
-                    e.height = c->height;
-                    seen.push_back(e);
-                    break;
-                case DVI_FONT:
-                    e.kind = TypeEvent::Font;
-                    e.name = c->name;
-                    fontSizes.push_back(c->size);
-                    seen.push_back(e);
-                    break;
-                case DVI_MOVE:
-                    h += c->dx;
-                    v += c->dy;
-                    break;
-                case DVI_POP:
-                    h = c->h;
-                    v = c->v;
-                    break;
+                if (e.set && next < reference.size())
+                    h += reference[next].advance / unitsPerPoint;
+                next++;
+                seen.push_back(e);
+                break;
+            case DVI_SET_RULE:
+            case DVI_PUT_RULE:
+                e.kind = TypeEvent::Rule;
+                e.set = c->kind == DVI_SET_RULE;
+                e.width = c->width;
+                e.height = c->height;
+                seen.push_back(e);
+                break;
+            case DVI_FONT:
+                e.kind = TypeEvent::Font;
+                e.name = c->name;
+                fontSizes.push_back(c->size);
+                seen.push_back(e);
+                break;
+            case DVI_MOVE:
+                h += c->dx;
+                v += c->dy;
+                break;
+            case DVI_POP:
+                h = c->h;
+                v = c->v;
+                break;
             }
         }
     }
@@ -166,8 +166,7 @@ TEST(DviGeometry, ComesFromThePostambleAndTheFirstCounter)
     EXPECT_NEAR(h, 40, 1e-3);
     DviCommand* c;
     DVIstartSeq(reader);
-    while (DVInextSeq(reader, &c) && c->kind != DVI_SET_RULE) {
-    }
+    while (DVInextSeq(reader, &c) && c->kind != DVI_SET_RULE) { }
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->width, 75);
     EXPECT_EQ(c->height, 40);
@@ -197,7 +196,7 @@ TEST(DviBuilt, ARegionOfAnotherFileLoadsAndWalks)
 {
     TempDir dir;
     DviBytes d = oneFont();
-    d.byte(143).num(255, 1);  // right1 255: one unit to the left
+    d.byte(143).num(255, 1); // right1 255: one unit to the left
     d.trailing = 7;
     std::string path = dir.write("doc.bin", "PREFIX" + d.build() + "SUFFIX");
     _Bio* data = BIOnew(nullptr, path.c_str(), O_RDONLY);
@@ -232,7 +231,7 @@ TEST(DviBuilt, NestedPushesReturnEachSavedPosition)
         Walker* w = static_cast<Walker*>(client);
         *h = w->h;
         *v = w->v;
-        w->h += 1;  // a different pen at each push
+        w->h += 1; // a different pen at each push
         w->v += 2;
     });
     ASSERT_EQ(DVIloadFile(reader, path.c_str()), 0);
@@ -275,14 +274,15 @@ std::vector<Broken> brokenDocuments()
         cases.push_back({"a zero numerator, denominator or magnification", zero.build()});
     }
     std::string pointer = oneFont().build();
-    pointer[pointer.size() - 4 - 2] = 0x7f;  // the postamble pointer's low byte far off
+    pointer[pointer.size() - 4 - 2] = 0x7f; // the postamble pointer's low byte far off
     pointer[pointer.size() - 4 - 5] = 0x7f;
     cases.push_back({"a postamble pointer past the end", pointer});
     std::string noId = oneFont().build();
     noId[noId.size() - 5] = 3;
     cases.push_back({"no identification byte", noId});
     std::string cut = oneFont().build();
-    cases.push_back({"a document cut in its program", cut.substr(0, 20) + cut.substr(cut.size() - 10)});
+    cases.push_back(
+        {"a document cut in its program", cut.substr(0, 20) + cut.substr(cut.size() - 10)});
     cases.push_back({"nothing but trailer bytes", std::string(8, (char)223)});
     return cases;
 }
@@ -301,7 +301,8 @@ TEST(DviBuilt, MalformedDocumentsFailTheLoadWithError4360)
 TEST(DviBuilt, TeXsSpecialsAreRefusedLikeBuiltOnes)
 {
     TempDir dir;
-    std::string dvi = typeset(dir, "s", R"(\setbox0=\hbox{x\special{ps: 1 0 0 setrgbcolor}y}\shipout\box0)");
+    std::string dvi =
+        typeset(dir, "s", R"(\setbox0=\hbox{x\special{ps: 1 0 0 setrgbcolor}y}\shipout\box0)");
     ASSERT_FALSE(dvi.empty());
     ErrorLog log;
     _Dvi* reader = DVInew(nullptr, nullptr);
@@ -319,4 +320,4 @@ TEST(DviBuilt, AMissingFileIsError2000)
     DVIdestroy(reader);
 }
 
-}  // namespace
+} // namespace

@@ -110,9 +110,9 @@ inline std::string firstDifference(const Rgb& a, const Rgb& b)
         for (int c = 0; c < 3; c++)
             if (a.px[i + c] != b.px[i + c]) {
                 size_t n = i / 3;
-                return "pixel (" + std::to_string(n % a.width) + "," + std::to_string(n / a.width) + ") channel " +
-                       std::to_string(c) + ": " + std::to_string(a.px[i + c]) + " against " +
-                       std::to_string(b.px[i + c]);
+                return "pixel (" + std::to_string(n % a.width) + "," + std::to_string(n / a.width) +
+                       ") channel " + std::to_string(c) + ": " + std::to_string(a.px[i + c]) +
+                       " against " + std::to_string(b.px[i + c]);
             }
     return "";
 }

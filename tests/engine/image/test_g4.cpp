@@ -10,7 +10,7 @@ namespace {
 
 std::string le16(int v)
 {
-    return std::string{(char)(v & 0xff), (char)(v >> 8 & 0xff)};
+    return std::string {(char)(v & 0xff), (char)(v >> 8 & 0xff)};
 }
 
 std::string le32(uint32_t v)
@@ -23,11 +23,13 @@ std::string wrapInTiff(int width, int height, const std::string& codes)
 {
     const uint32_t entries = 8, dataAt = 8 + 2 + 12 * entries + 4;
     auto entry = [](int tag, int type, uint32_t value) {
-        return le16(tag) + le16(type) + le32(1) + (type == 3 ? le16((int)value) + le16(0) : le32(value));
+        return le16(tag) + le16(type) + le32(1) +
+               (type == 3 ? le16((int)value) + le16(0) : le32(value));
     };
-    return "II" + le16(42) + le32(8) + le16(entries) + entry(256, 4, width) + entry(257, 4, height) +
-           entry(258, 3, 1) + entry(259, 3, 4) + entry(262, 3, 0) + entry(273, 4, dataAt) +
-           entry(278, 4, height) + entry(279, 4, (uint32_t)codes.size()) + le32(0) + codes;
+    return "II" + le16(42) + le32(8) + le16(entries) + entry(256, 4, width) +
+           entry(257, 4, height) + entry(258, 3, 1) + entry(259, 3, 4) + entry(262, 3, 0) +
+           entry(273, 4, dataAt) + entry(278, 4, height) + entry(279, 4, (uint32_t)codes.size()) +
+           le32(0) + codes;
 }
 
 // The code stream of a raw fax file: what follows its dimension line.
@@ -54,7 +56,8 @@ protected:
     // A text bitmap, and one 3100 pixels wide whose runs need the long make-up codes.
     void SetUp() override
     {
-        ASSERT_TRUE(runProgramToFile({"pbmtext", "-builtin", "fixed", "Group 4: T.6 round trip"}, dir / "t0.pbm"));
+        ASSERT_TRUE(runProgramToFile({"pbmtext", "-builtin", "fixed", "Group 4: T.6 round trip"},
+                                     dir / "t0.pbm"));
         ASSERT_TRUE(runProgramToFile({"pnmenlarge", "3", dir / "t0.pbm"}, dir / "text.pbm"));
         std::string wide = "P4\n3100 3\n";
         std::string row(388, '\0');
@@ -78,8 +81,9 @@ TEST_F(FaxFiles, OurEncoderDecodesWithLibtiff)
         std::string header = "G4\n" + std::to_string(IMAGEinqWidth(image)) + " " +
                              std::to_string(IMAGEinqHeight(image)) + "\n";
         EXPECT_EQ(raw.substr(0, header.size()), header);
-        std::string tiff = dir.write(std::string(name) + ".tif",
-                                     wrapInTiff(IMAGEinqWidth(image), IMAGEinqHeight(image), codesOf(raw)));
+        std::string tiff =
+            dir.write(std::string(name) + ".tif",
+                      wrapInTiff(IMAGEinqWidth(image), IMAGEinqHeight(image), codesOf(raw)));
         ASSERT_TRUE(runProgramToFile({"tifftopnm", tiff}, dir / "back.pnm")) << name;
         EXPECT_EQ(firstDifference(readPnm(dir / "back.pnm"), readPnm(dir / name)), "") << name;
         // And our own decoder reads what our encoder wrote.
@@ -95,7 +99,8 @@ TEST_F(FaxFiles, OurEncoderDecodesWithLibtiff)
 TEST_F(FaxFiles, RawFileCutFromLibtiffOutput)
 {
     // One strip, min-is-white, so the strip is a plain T.6 stream.
-    ASSERT_TRUE(runProgramToFile({"pamtotiff", "-g4", "-rowsperstrip", "100000", dir / "text.pbm"}, dir / "t.tif"));
+    ASSERT_TRUE(runProgramToFile({"pamtotiff", "-g4", "-rowsperstrip", "100000", dir / "text.pbm"},
+                                 dir / "t.tif"));
     std::string tiff = readFile(dir / "t.tif");
     ASSERT_TRUE(runProgramToFile({"tiffdump", dir / "t.tif"}, dir / "dump.txt"));
     std::string dump = readFile(dir / "dump.txt");
@@ -123,7 +128,8 @@ TEST_F(FaxFiles, EarlyEndLeavesRowsBlankAndReportsNothing)
     int width = IMAGEinqWidth(image), height = IMAGEinqHeight(image);
     IMAGEdestroy(image);
     ErrorLog log;
-    _Image* longer = openBytes("G4\n" + std::to_string(width) + " " + std::to_string(height + 5) + "\n" + codes, 0);
+    _Image* longer = openBytes(
+        "G4\n" + std::to_string(width) + " " + std::to_string(height + 5) + "\n" + codes, 0);
     ASSERT_NE(longer, nullptr);
     EXPECT_TRUE(log.numbers.empty());
     Rgb rgb = imageRgb(longer);

@@ -13,12 +13,12 @@ namespace {
 
 std::string be32(uint32_t v)
 {
-    return std::string{(char)(v >> 24), (char)(v >> 16), (char)(v >> 8), (char)v};
+    return std::string {(char)(v >> 24), (char)(v >> 16), (char)(v >> 8), (char)v};
 }
 
 std::string le16(int v)
 {
-    return std::string{(char)(v & 0xff), (char)(v >> 8 & 0xff)};
+    return std::string {(char)(v & 0xff), (char)(v >> 8 & 0xff)};
 }
 
 std::string le32(uint32_t v)
@@ -38,7 +38,7 @@ void PrintTo(const Refusal& r, std::ostream* os)
     *os << r.name;
 }
 
-class Refused : public ::testing::TestWithParam<Refusal> {};
+class Refused : public ::testing::TestWithParam<Refusal> { };
 
 TEST_P(Refused, OpensNoImageAndReports)
 {
@@ -57,8 +57,8 @@ TEST_P(Refused, OpensNoImageAndReports)
     }
 }
 
-std::string sunHeader(uint32_t width, uint32_t height, uint32_t depth, uint32_t length, uint32_t type,
-                      uint32_t mapType, uint32_t mapLength)
+std::string sunHeader(uint32_t width, uint32_t height, uint32_t depth, uint32_t length,
+                      uint32_t type, uint32_t mapType, uint32_t mapLength)
 {
     return be32(0x59a66a95) + be32(width) + be32(height) + be32(depth) + be32(length) + be32(type) +
            be32(mapType) + be32(mapLength);
@@ -79,9 +79,14 @@ const uint32_t DATA_AT = 8 + 2 + 12 * 9; // after a directory of 9 entries
 
 std::string bilevelTiff(int photometric, bool offsets = true, uint32_t offset = DATA_AT)
 {
-    std::vector<std::array<uint32_t, 4>> e = {
-        {256, 3, 1, 16}, {257, 3, 1, 2}, {258, 3, 1, 1}, {259, 3, 1, 1},
-        {262, 3, 1, (uint32_t)photometric}, {277, 3, 1, 1}, {278, 3, 1, 2}, {279, 4, 1, 4}};
+    std::vector<std::array<uint32_t, 4>> e = {{256, 3, 1, 16},
+                                              {257, 3, 1, 2},
+                                              {258, 3, 1, 1},
+                                              {259, 3, 1, 1},
+                                              {262, 3, 1, (uint32_t)photometric},
+                                              {277, 3, 1, 1},
+                                              {278, 3, 1, 2},
+                                              {279, 4, 1, 4}};
     if (offsets)
         e.insert(e.begin() + 5, {273, 4, 1, offset});
     else
@@ -101,11 +106,14 @@ const Refusal REFUSALS[] = {
     {"sun_depth_24", sunHeader(2, 2, 24, 0, 1, 0, 0) + std::string(12, '\0'), 0},
     {"tiff_without_strip_offsets", bilevelTiff(0, false), 0},
     {"tiff_strip_past_file", bilevelTiff(0, true, 5000), 0},
-    {"tiff_group3", tiffFile({{256, 3, 1, 8}, {257, 3, 1, 1}, {259, 3, 1, 3}, {273, 4, 1, 8}}, ""), 0, "Group 3 compression not yet supported"},
+    {"tiff_group3", tiffFile({{256, 3, 1, 8}, {257, 3, 1, 1}, {259, 3, 1, 3}, {273, 4, 1, 8}}, ""),
+     0, "Group 3 compression not yet supported"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, Refused, ::testing::ValuesIn(REFUSALS),
-                         [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Refusal>& info) {
+                             return std::string(info.param.name);
+                         });
 
 std::string p4(int width, int height, const std::string& rows)
 {
@@ -115,7 +123,8 @@ std::string p4(int width, int height, const std::string& rows)
 TEST(ImageLayout, StrideAndRowOrderFollowTheMode)
 {
     // A 33-pixel bitmap of two rows, behind a comment line.
-    std::string file = "# made here\n" + p4(33, 2, std::string("\xff\0\0\0\x80", 5) + std::string(5, '\0'));
+    std::string file =
+        "# made here\n" + p4(33, 2, std::string("\xff\0\0\0\x80", 5) + std::string(5, '\0'));
     struct {
         int mode, stride;
         bool bottomUp;
@@ -161,7 +170,7 @@ TEST(ImageColourTable, TooManyColoursStopAndReport)
     ErrorLog log;
     std::string pixels;
     for (int i = 0; i < 257; i++)
-        pixels += std::string{(char)i, (char)(i >> 8), 7};
+        pixels += std::string {(char)i, (char)(i >> 8), 7};
     _Image* image = openBytes("P6\n257 2\n255\n" + pixels + pixels, 0);
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(log.has(4200));
@@ -246,7 +255,8 @@ TEST(ImageSun, LengthsAndMapsBoundedByTheImage)
 
 TEST(ImageEpsi, PreviewRowsAsStored)
 {
-    std::string file = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 16 2\n%%BeginPreview: 16 2 1 2\n% ffff\n% 0000\n"
+    std::string file = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 16 2\n%%BeginPreview: 16 2 1 "
+                       "2\n% ffff\n% 0000\n"
                        "%%EndPreview\n";
     _Image* image = openBytes(file, 0);
     ASSERT_NE(image, nullptr);
@@ -269,15 +279,16 @@ TEST(ImageTiff, PhotometricDecidesInversion)
 
 // GIF87a with 8-bit codes: a clear code before every pixel keeps the code width at 8 bits, so
 // each byte of data is one code.
-std::string gifFile(int width, int height, bool interlaced, const std::string& codes, int localBits = 0)
+std::string gifFile(int width, int height, bool interlaced, const std::string& codes,
+                    int localBits = 0)
 {
     std::string g = "GIF87a" + le16(width) + le16(height) + std::string("\xf7\0\0", 3);
     for (int i = 0; i < 256; i++)
-        g += std::string{(char)i, (char)i, (char)i};
+        g += std::string {(char)i, (char)i, (char)i};
     g += "," + le16(0) + le16(0) + le16(width) + le16(height);
     g += (char)((interlaced ? 0x40 : 0) | (localBits ? 0x80 | (localBits - 1) : 0));
     for (int i = 0; localBits && i < 1 << localBits; i++)
-        g += std::string{(char)(100 + i), 0, 0};
+        g += std::string {(char)(100 + i), 0, 0};
     g += '\7';
     for (size_t at = 0; at < codes.size(); at += 255) {
         std::string block = codes.substr(at, 255);
@@ -290,7 +301,7 @@ std::string pixelsAsCodes(const std::vector<int>& pixels)
 {
     std::string codes;
     for (int p : pixels)
-        codes += std::string{(char)128, (char)p};
+        codes += std::string {(char)128, (char)p};
     return codes + (char)129;
 }
 

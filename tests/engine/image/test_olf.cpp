@@ -47,8 +47,8 @@ OFont* fontFromBytes(const std::string& bytes)
 // A font of one glyph 'A' with the given program (unscrambled words).
 std::string oneGlyphFont(std::vector<uint16_t> words, int16_t advance = 100)
 {
-    OGlyph glyph{'A', advance, 0, 0};
-    OFont font{};
+    OGlyph glyph {'A', advance, 0, 0};
+    OFont font {};
     font.header[0] = (int16_t)words.size();
     font.header[1] = 1;
     font.header[OLF_DESIGN_UNITS] = DESIGN_UNITS;
@@ -89,7 +89,8 @@ std::vector<OlfPoint> hersheyPoints(const std::string& line)
         if (penUp)
             out.push_back({-64, 1});
         penUp = false;
-        out.push_back({(double)(pairs[2 * v] - 'R' - left) * 10, (double)(pairs[2 * v + 1] - 'R' - 9) * 10});
+        out.push_back(
+            {(double)(pairs[2 * v] - 'R' - left) * 10, (double)(pairs[2 * v + 1] - 'R' - 9) * 10});
     }
     out.push_back({-64, 1});
     return out;
@@ -126,7 +127,7 @@ TEST(StrokeFont, SeparatorsCarryTheStrokeKinds)
     OFont* font = fontFromBytes(oneGlyphFont({'m', 0, 0, 'd', 100, 0, 'l', 0, 50, 'd', 100, 50}));
     ASSERT_NE(font, nullptr);
     Strokes s = strokesOf(font, 'A', DESIGN_UNITS);
-    std::vector<std::pair<double, double>> expected = {{-64, 1}, {0, 0},   {100, 0}, {-64, 1},
+    std::vector<std::pair<double, double>> expected = {{-64, 1}, {0, 0},     {100, 0}, {-64, 1},
                                                        {0, -50}, {100, -50}, {-64, 0}};
     ASSERT_EQ(s.points.size(), expected.size());
     for (size_t i = 0; i < expected.size(); i++) {
@@ -248,8 +249,9 @@ TEST_F(StrokeHandles, NamesChooseTheFile)
     struct {
         const char* name;
         const char* file; // null: a file we did not make, so no font
-    } cases[] = {{"times-bold-italic", "timebi"}, {"Times-BoldItalic", nullptr}, {"zapfdingbats", "symb"},
-                 {"ZapfDingbats", nullptr},          {"complex-times", "timebi"},  {"symbol-bold", "symb"}};
+    } cases[] = {{"times-bold-italic", "timebi"}, {"Times-BoldItalic", nullptr},
+                 {"zapfdingbats", "symb"},        {"ZapfDingbats", nullptr},
+                 {"complex-times", "timebi"},     {"symbol-bold", "symb"}};
     for (const auto& c : cases) {
         ErrorLog log;
         int result = OLFsetFont(handle, c.name);

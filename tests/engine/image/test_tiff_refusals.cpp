@@ -12,8 +12,8 @@ namespace {
 struct Variant {
     const char* name;
     std::vector<std::string> tiffcp; // options, between tiffcp and its files
-    const char* source;              // "grey16", "grey" or "rgb"
-    const char* reason;              // in the reported text; null: read as before
+    const char* source; // "grey16", "grey" or "rgb"
+    const char* reason; // in the reported text; null: read as before
 };
 
 class TiffVariants : public ::testing::Test {
@@ -21,12 +21,13 @@ protected:
     static void SetUpTestSuite()
     {
         dir = new EngineTmpDir();
-        ready = runProgramToFile({"pgmramp", "-diag", "40", "30"}, at("grey.pgm")) &&
-                runProgramToFile({"ppmpat", "-madras", "40", "30"}, at("rgb.ppm")) &&
-                runProgramToFile({"pamdepth", "65535", at("grey.pgm")}, at("grey16.pgm")) &&
-                runProgramToFile({"pnmtotiff", "-none", at("grey.pgm")}, at("grey.tif")) &&
-                runProgramToFile({"pnmtotiff", "-none", at("grey16.pgm")}, at("grey16.tif")) &&
-                runProgramToFile({"pnmtotiff", "-none", "-truecolor", at("rgb.ppm")}, at("rgb.tif"));
+        ready =
+            runProgramToFile({"pgmramp", "-diag", "40", "30"}, at("grey.pgm")) &&
+            runProgramToFile({"ppmpat", "-madras", "40", "30"}, at("rgb.ppm")) &&
+            runProgramToFile({"pamdepth", "65535", at("grey.pgm")}, at("grey16.pgm")) &&
+            runProgramToFile({"pnmtotiff", "-none", at("grey.pgm")}, at("grey.tif")) &&
+            runProgramToFile({"pnmtotiff", "-none", at("grey16.pgm")}, at("grey16.tif")) &&
+            runProgramToFile({"pnmtotiff", "-none", "-truecolor", at("rgb.ppm")}, at("rgb.tif"));
     }
     static void TearDownTestSuite()
     {
@@ -82,11 +83,10 @@ TEST_F(TiffVariants, UnsupportedLayoutsAreRefusedByName)
 TEST_F(TiffVariants, MoreColoursThanTheTableHoldsAreReported)
 {
     ASSERT_TRUE(ready);
-    ASSERT_TRUE(runProgramToFile({"ppmrainbow", "-width", "300", "-height", "4", "red", "green",
-                                  "blue"},
-                                 at("many.ppm")));
-    ASSERT_TRUE(runProgramToFile({"pnmtotiff", "-none", "-truecolor", at("many.ppm")},
-                                 at("many.tif")));
+    ASSERT_TRUE(runProgramToFile(
+        {"ppmrainbow", "-width", "300", "-height", "4", "red", "green", "blue"}, at("many.ppm")));
+    ASSERT_TRUE(
+        runProgramToFile({"pnmtotiff", "-none", "-truecolor", at("many.ppm")}, at("many.tif")));
     for (const char* file : {"many.ppm", "many.tif"}) {
         SCOPED_TRACE(file);
         ErrorLog log;
@@ -97,4 +97,4 @@ TEST_F(TiffVariants, MoreColoursThanTheTableHoldsAreReported)
     }
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,7 @@ void PrintTo(const Written& w, std::ostream* os)
     *os << w.name;
 }
 
-class Writers : public ::testing::TestWithParam<Written> {};
+class Writers : public ::testing::TestWithParam<Written> { };
 
 TEST_P(Writers, ReferenceDecoderReadsTheSamePicture)
 {
@@ -37,7 +37,8 @@ TEST_P(Writers, ReferenceDecoderReadsTheSamePicture)
         EXPECT_EQ(w.writer(image, out), 0);
         fclose(out);
         ASSERT_TRUE(runProgramToFile({w.reader, dir / "written"}, dir / "back.pnm")) << w.name;
-        EXPECT_EQ(firstDifference(readPnm(dir / "back.pnm"), readPnm(dir / w.source)), "") << w.name << " mode " << mode;
+        EXPECT_EQ(firstDifference(readPnm(dir / "back.pnm"), readPnm(dir / w.source)), "")
+            << w.name << " mode " << mode;
         IMAGEdestroy(image);
     }
 }
@@ -51,6 +52,8 @@ const Written WRITTEN[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, Writers, ::testing::ValuesIn(WRITTEN),
-                         [](const ::testing::TestParamInfo<Written>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Written>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -61,7 +61,7 @@ public:
     int answer = 0, refuseRemove = 0, refuseInit = 0;
 };
 
-}  // namespace
+} // namespace
 
 // Each case builds a list from a script (a name adds an item, "|" asks for a separator, "-x"
 // removes item x) and checks the items' order and the pending flag.
@@ -113,9 +113,9 @@ TEST(MenuItemList, HooksRunInOrderAndInitMenuOnEachFirstItem)
     EXPECT_EQ(list.removeMenuItem(two), 0);
     EXPECT_EQ(list.removeMenuItem(one), 0);
     list.add("three");
-    EXPECT_EQ(list.log, (std::vector<std::string>{"init", "add one", "add |", "add two",
-                                                  "remove |", "remove two", "remove one",
-                                                  "init", "add three"}));
+    EXPECT_EQ(list.log,
+              (std::vector<std::string> {"init", "add one", "add |", "add two", "remove |",
+                                         "remove two", "remove one", "init", "add three"}));
 }
 
 TEST(MenuItemList, AddingASeparatorTypeOnlyAsksForOne)
@@ -146,11 +146,11 @@ TEST(MenuItemList, StateChangesAndTheCheckedBit)
     EXPECT_EQ(toggle->setState(MENU_ITEM_CHECKED, 1), 0);
     EXPECT_EQ(toggle->state, MENU_ITEM_ENABLED | MENU_ITEM_CHECKED);
     list.answer = 9;
-    EXPECT_EQ(toggle->setState(MENU_ITEM_CHECKED, 0), 9);  // the observer's answer
+    EXPECT_EQ(toggle->setState(MENU_ITEM_CHECKED, 0), 9); // the observer's answer
     EXPECT_EQ(toggle->setName("renamed"), 9);
     EXPECT_STREQ(toggle->name, "renamed");
-    EXPECT_EQ(list.log, (std::vector<std::string>{"state 0 plain", "state 3 toggle",
-                                                  "state 1 toggle", "name renamed renamed"}));
+    EXPECT_EQ(list.log, (std::vector<std::string> {"state 0 plain", "state 3 toggle",
+                                                   "state 1 toggle", "name renamed renamed"}));
 }
 
 TEST(MenuItemList, CallbackGetsTheListsClientData)
@@ -166,9 +166,12 @@ TEST(MenuItemList, CallbackGetsTheListsClientData)
     int owner = 0, mine = 0;
     list.clientData = &owner;
     MenuItem* item = nullptr;
-    ASSERT_EQ(list.addMenuItem(&item, "go",  MENU_ITEM_COMMAND,
-                               [](void* c, MenuItem* i, void* u) { *target = {c, i, u}; },
-                               &mine),
+    ASSERT_EQ(list.addMenuItem(
+                  &item, "go", MENU_ITEM_COMMAND,
+                  [](void* c, MenuItem* i, void* u) {
+                      *target = {c, i, u};
+                  },
+                  &mine),
               0);
     EXPECT_EQ(item->callCallback(), 0);
     EXPECT_EQ(seen.clientData, &owner);
@@ -226,7 +229,7 @@ TEST(MenuItemList, RefusalsLeaveTheListAsItWas)
     list.addSeparator();
     MenuItem* b = list.add("b");
     list.refuseRemove = 7;
-    EXPECT_EQ(list.removeMenuItem(b), 7);  // stops at the separator's refusal
+    EXPECT_EQ(list.removeMenuItem(b), 7); // stops at the separator's refusal
     EXPECT_EQ(list.shape(), "a | b ");
     list.refuseRemove = 0;
     EXPECT_EQ(list.removeMenuItem(a), 0);

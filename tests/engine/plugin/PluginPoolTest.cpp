@@ -62,7 +62,7 @@ const char* pluginName(Plugin* plugin)
     return fn ? fn() : "";
 }
 
-}  // namespace
+} // namespace
 
 TEST(PluginStringToIlist, SplitsTrimsAndSkipsEmptyEntries)
 {
@@ -93,7 +93,7 @@ TEST(PluginPool, DirectoriesEndWithTheEmptyEntry)
     int status = -1;
     PluginPool pool(status, " ;/opt/a/ ; ;;/opt/b ; ");
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(names(pool.directories), (std::vector<std::string>{"/opt/a/", "/opt/b", ""}));
+    EXPECT_EQ(names(pool.directories), (std::vector<std::string> {"/opt/a/", "/opt/b", ""}));
     EXPECT_EQ(ILISTinqPosnL(pool.plugins), 0);
 }
 
@@ -117,9 +117,9 @@ TEST(PluginPool, LaterDirectoryServesWhenEarlierLacksTheFileOrItsInit)
 {
     PluginFolders f;
     std::string a = f.folder("a"), b = f.folder("b"), c = f.folder("c");
-    f.put("a", "first.so", "noinit");  // loadable, but no init entry: the next folder is tried
+    f.put("a", "first.so", "noinit"); // loadable, but no init entry: the next folder is tried
     f.put("c", "first.so", "beta");
-    f.put("b", "second.so", "alpha");  // only in the second folder
+    f.put("b", "second.so", "alpha"); // only in the second folder
     f.put("c", "second.so", "beta");
     int status = -1;
     TestPluginLog log = {};
@@ -161,13 +161,13 @@ TEST(PluginPool, InitsOnceAndCleansUpOnceWithTheInitResultNewestFirst)
         while (Plugin* plugin = it())
             order.push_back(plugin);
         ASSERT_EQ(order.size(), 3u);
-        EXPECT_EQ(order[0]->destroyFunction, nullptr);  // noclean, the newest
+        EXPECT_EQ(order[0]->destroyFunction, nullptr); // noclean, the newest
         EXPECT_STREQ(pluginName(order[1]), "beta");
         EXPECT_STREQ(pluginName(order[2]), "alpha");
         it.reset();
         EXPECT_EQ(it(), order[0]);
 
-        EXPECT_EQ(order[1]->callInit(), 1);  // already initialised: not called again
+        EXPECT_EQ(order[1]->callInit(), 1); // already initialised: not called again
         EXPECT_STREQ(log.events, "alpha+beta+noclean+");
 
         EXPECT_EQ(pool.callAllDestroys(), 0);
@@ -237,8 +237,8 @@ TEST(PluginPool, NamesOutsideTheListedDirectoriesAreNeverLoaded)
     ASSERT_TRUE(getcwd(cwd, sizeof cwd));
     ASSERT_EQ(chdir(f.temp.path().c_str()), 0);
     const char* refused[] = {
-        "../outside/alpha.so",           // climbs out of the listed folder
-        "outside/alpha.so",              // reached only through the relative folders
+        "../outside/alpha.so", // climbs out of the listed folder
+        "outside/alpha.so", // reached only through the relative folders
         "listed/../outside/alpha.so",
     };
     for (const char* name : refused)

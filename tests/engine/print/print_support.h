@@ -46,9 +46,15 @@ inline std::string writeJob(const std::function<void(_Print*)>& draw, const char
 inline std::vector<std::string> gsArgs(const std::string& device, const std::string& output,
                                        int width = 612, int height = 792)
 {
-    return {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=" + device,
+    return {"gs",
+            "-q",
+            "-dSAFER",
+            "-dBATCH",
+            "-dNOPAUSE",
+            "-sDEVICE=" + device,
             "-dDEVICEWIDTHPOINTS=" + std::to_string(width),
-            "-dDEVICEHEIGHTPOINTS=" + std::to_string(height), "-dFIXEDMEDIA",
+            "-dDEVICEHEIGHTPOINTS=" + std::to_string(height),
+            "-dFIXEDMEDIA",
             "-sOutputFile=" + output};
 }
 
@@ -64,7 +70,7 @@ inline bool rendersCleanly(const std::string& ps)
 
 struct PlacedText {
     std::string text;
-    int x, y;  // left end and baseline, points from the top-left corner
+    int x, y; // left end and baseline, points from the top-left corner
     std::string font;
     double size;
 };
@@ -113,8 +119,8 @@ inline std::vector<PlacedText> placedText(const std::string& ps)
         int x, y;
         char font[128];
         double size;
-        if (sscanf(line.c_str(), "<span bbox=\"%d %d %*d %*d\" font=\"%127[^\"]\" size=\"%lf\">", &x,
-                   &y, font, &size) == 4) {
+        if (sscanf(line.c_str(), "<span bbox=\"%d %d %*d %*d\" font=\"%127[^\"]\" size=\"%lf\">",
+                   &x, &y, font, &size) == 4) {
             runs.push_back({"", x, y, font, size});
             continue;
         }

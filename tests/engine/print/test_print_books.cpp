@@ -38,10 +38,12 @@ std::vector<Line> layOut(_Print* job, _Et* book, int pages)
         }
         std::string line;
         for (size_t i = 0; i <= words.size() && page <= pages; i++) {
-            std::string candidate = i < words.size() ? (line.empty() ? words[i] : line + " " + words[i]) : "";
+            std::string candidate =
+                i < words.size() ? (line.empty() ? words[i] : line + " " + words[i]) : "";
             int width = 0;
             if (i < words.size())
-                PRINTtextExtent(job, candidate.c_str(), (int)candidate.size(), nullptr, nullptr, &width);
+                PRINTtextExtent(job, candidate.c_str(), (int)candidate.size(), nullptr, nullptr,
+                                &width);
             if (i < words.size() && (line.empty() || left + width <= right)) {
                 line = candidate;
                 continue;
@@ -74,7 +76,7 @@ std::string asLatin1Shows(const std::string& text)
     return out;
 }
 
-class PrintBooks : public ::testing::TestWithParam<const char*> {};
+class PrintBooks : public ::testing::TestWithParam<const char*> { };
 
 TEST_P(PrintBooks, EveryLineLandsWhereTheLayoutPutIt)
 {
@@ -111,4 +113,4 @@ TEST_P(PrintBooks, EveryLineLandsWhereTheLayoutPutIt)
 
 INSTANTIATE_TEST_SUITE_P(SampleLibrary, PrintBooks, ::testing::Values("guide", "manpage"));
 
-}  // namespace
+} // namespace

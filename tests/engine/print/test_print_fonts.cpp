@@ -45,7 +45,13 @@ TEST(PrintFonts, TextIsMeasuredWithTheMetricFilesWidths)
     };
     const Case cases[] = {
         {"times", 'm', 12, "Hello", 5, {"H", "e", "l", "l", "o"}, &times},
-        {"times", 'm', 10, "caf\xe9 \xa0!", 7, {"c", "a", "f", "eacute", "space", "space", "exclam"}, &times},
+        {"times",
+         'm',
+         10,
+         "caf\xe9 \xa0!",
+         7,
+         {"c", "a", "f", "eacute", "space", "space", "exclam"},
+         &times},
         {"helvetica", 'b', 17, "W-1 stops", 3, {"W", "minus", "one"}, &bold},
         {"times", 'm', 12, "ab\0cd", 5, {"a", "b"}, &times},
     };
@@ -93,18 +99,18 @@ class PrintConfig : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir.write("config.dat",
-                  "# comment line\r\n"
-                  "office 595 842 lp -d office -o media=a4\r\n"
-                  "bare 612 792\n"
-                  "font \"Odd Face\" iso8859-1 NimbusSans-Regular,NimbusSans-Bold "
-                  "Helvetica,Helvetica-Bold\n"
-                  "fontana 1 2 echo not a printer\n"
-                  "font short iso8859-1\n"
-                  "font \"unclosed iso8859-1 NimbusMonoPS-Regular Courier\n"
-                  "wide 792 612 cat\n");
+        dir.write("config.dat", "# comment line\r\n"
+                                "office 595 842 lp -d office -o media=a4\r\n"
+                                "bare 612 792\n"
+                                "font \"Odd Face\" iso8859-1 NimbusSans-Regular,NimbusSans-Bold "
+                                "Helvetica,Helvetica-Bold\n"
+                                "fontana 1 2 echo not a printer\n"
+                                "font short iso8859-1\n"
+                                "font \"unclosed iso8859-1 NimbusMonoPS-Regular Courier\n"
+                                "wide 792 612 cat\n");
         for (const char* afm : {"NimbusSans-Regular", "NimbusSans-Bold", "NimbusMonoPS-Regular"})
-            symlink((builtPsDir() + "/" + afm + ".afm").c_str(), dir.file(std::string(afm) + ".afm").c_str());
+            symlink((builtPsDir() + "/" + afm + ".afm").c_str(),
+                    dir.file(std::string(afm) + ".afm").c_str());
     }
     TempDir dir;
 };
@@ -118,9 +124,11 @@ TEST_F(PrintConfig, PrintersTheirCommandsAndPageSizes)
     ILISTdestroy(list);
 
     char command[PRINT_COMMAND_MAX];
-    const std::pair<const char*, const char*> commands[] = {
-        {"office", "lp -d office -o media=a4"}, {"bare", "lp"}, {"wide", "cat"},
-        {"fontana", "lp"}, {"nowhere", "lp"}};
+    const std::pair<const char*, const char*> commands[] = {{"office", "lp -d office -o media=a4"},
+                                                            {"bare", "lp"},
+                                                            {"wide", "cat"},
+                                                            {"fontana", "lp"},
+                                                            {"nowhere", "lp"}};
     for (const auto& c : commands)
         EXPECT_STREQ(PRINTgetSpoolerCmdIn(dir.path().c_str(), c.first, command), c.second)
             << c.first;
@@ -134,15 +142,17 @@ TEST_F(PrintConfig, PrintersTheirCommandsAndPageSizes)
 
 TEST_F(PrintConfig, TypefacesByQuotedNameAndFallingBackToTheFirst)
 {
-    std::string ps = writeJob([](_Print* job) {
-        // Found in any letter case; its italic variant is not configured: the first
-        // typeface lacks it as well, so nothing can be loaded.
-        EXPECT_EQ(PRINTsetFont(job, "ODD FACE", nullptr, 'b', 'r', 10), 0);
-        EXPECT_EQ(PRINTsetFont(job, "odd face", nullptr, 'm', 'i', 10), PRINT_NO_FONT);
-        // A line whose quote does not close names the word after the quote.
-        EXPECT_EQ(PRINTsetFont(job, "unclosed", nullptr, 'm', 'r', 10), 0);
-        EXPECT_EQ(PRINTsetFont(job, "missing", nullptr, 'm', 'r', 10), 0);
-    }, "lp", dir.path());
+    std::string ps = writeJob(
+        [](_Print* job) {
+            // Found in any letter case; its italic variant is not configured: the first
+            // typeface lacks it as well, so nothing can be loaded.
+            EXPECT_EQ(PRINTsetFont(job, "ODD FACE", nullptr, 'b', 'r', 10), 0);
+            EXPECT_EQ(PRINTsetFont(job, "odd face", nullptr, 'm', 'i', 10), PRINT_NO_FONT);
+            // A line whose quote does not close names the word after the quote.
+            EXPECT_EQ(PRINTsetFont(job, "unclosed", nullptr, 'm', 'r', 10), 0);
+            EXPECT_EQ(PRINTsetFont(job, "missing", nullptr, 'm', 'r', 10), 0);
+        },
+        "lp", dir.path());
     EXPECT_EQ(countLines(ps, "/Helvetica-Bold findfont 10 scalefont setfont"), 1);
     EXPECT_EQ(countLines(ps, "/Courier findfont 10 scalefont setfont"), 1);
     EXPECT_EQ(countLines(ps, "/Helvetica findfont 10 scalefont setfont"), 1);
@@ -152,7 +162,7 @@ TEST_F(PrintConfig, TypefacesByQuotedNameAndFallingBackToTheFirst)
     EXPECT_TRUE(rendersCleanly(ps));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -169,4 +179,4 @@ TEST(PrintSpoolers, TheDataDirectorysPrintersAreOffered)
     EXPECT_STREQ(PRINTgetSpoolerCmd(nullptr, "nowhere", command), "lp");
 }
 
-}  // namespace
+} // namespace

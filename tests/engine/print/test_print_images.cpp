@@ -45,7 +45,7 @@ struct Placed {
 Placed place(const std::string& file, int x, int y, int available, char justification,
              bool somethingAbove = false)
 {
-    Placed out{};
+    Placed out {};
     out.ps = writeJob([&](_Print* job) {
         if (somethingAbove)
             PRINTsetFont(job, "times", nullptr, 'm', 'r', 12);
@@ -78,7 +78,8 @@ TEST(PrintImages, JustificationWithinTheAvailableWidth)
         int left;
     };
     // Available width 300 from x 100: the right limit is 400.
-    for (const Case& c : {Case{'l', 100}, Case{'c', 100 + (300 - 60) / 2}, Case{'r', 400 - 60}}) {
+    for (const Case& c :
+         {Case {'l', 100}, Case {'c', 100 + (300 - 60) / 2}, Case {'r', 400 - 60}}) {
         SCOPED_TRACE(c.justification);
         GrayPage page = renderGray(place(blackPbm(60, 20), 100, 300, 300, c.justification).ps);
         ASSERT_EQ(page.width, 612);
@@ -112,7 +113,8 @@ TEST(PrintImages, ATallImageLowOnThePageGoesToTheNextOneShrunkWhenItMustBe)
     int drawn = 720 - 100 - 37;
     EXPECT_EQ(shrunk.next, 100 + drawn + 36);
     EXPECT_EQ(countLines(shrunk.ps, std::to_string(100 * drawn / 1000) + " " +
-                                        std::to_string(drawn) + " scale"), 1);
+                                        std::to_string(drawn) + " scale"),
+              1);
     // Too wide: scaled to the available width less one point.
     Placed narrow = place(blackPbm(400, 100), 100, 100, 201, 'l');
     EXPECT_EQ(countLines(narrow.ps, "200 50 scale"), 1);
@@ -132,9 +134,8 @@ TEST(PrintImages, BitsAreScaledToTheirDrawnSizeWithTheBottomEdgeAtY)
     // 16 x 2 bits: the left 8 columns set.
     unsigned char bits[] = {0xff, 0x00, 0xff, 0x00};
     int next = 0;
-    std::string ps = writeJob([&](_Print* job) {
-        next = PRINTwriteBits(job, 100, 300, 16, 2, 160, 20, bits);
-    });
+    std::string ps =
+        writeJob([&](_Print* job) { next = PRINTwriteBits(job, 100, 300, 16, 2, 160, 20, bits); });
     EXPECT_EQ(next, 320);
     GrayPage page = renderGray(ps);
     ASSERT_EQ(page.width, 612);
@@ -142,7 +143,7 @@ TEST(PrintImages, BitsAreScaledToTheirDrawnSizeWithTheBottomEdgeAtY)
     EXPECT_EQ(page.dark(181, 281, 259, 299), 0);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -182,4 +183,4 @@ TEST(PrintImages, ASmallFileDeclaringAHugePictureMakesASmallJob)
     EXPECT_EQ(countLines(ps, "{currentfile imagestr readhexstring pop} image"), 1);
 }
 
-}  // namespace
+} // namespace

@@ -34,7 +34,8 @@ TEST(PrintJob, TextLandsWhereItWasPutInTheAskedFont)
         {"times", 'm', 'r', 12, 72, 100, "Plain words", "Times-Roman"},
         {"helvetica", 'b', 'r', 10, 200, 300, "Bold sans", "Helvetica-Bold"},
         {"courier", 'm', 'i', 9, 40, 500, "oblique mono", "Courier-Oblique"},
-        {"NEW CENTURY SCHOOLBOOK", 'b', 'i', 14, 300, 700, "quoted face", "NewCenturySchlbk-BoldItalic"},
+        {"NEW CENTURY SCHOOLBOOK", 'b', 'i', 14, 300, 700, "quoted face",
+         "NewCenturySchlbk-BoldItalic"},
         {"no such face", 'b', 'r', 11, 100, 650, "first face, bold", "Times-Bold"},
     };
     std::string ps = writeJob([&](_Print* job) {
@@ -106,14 +107,17 @@ TEST(PrintJob, TextOutsideTheMarginsIsDroppedButHeadersAndFootersPrint)
         std::vector<int> numbers;
     } pages;
     std::string ps = writeJob([&](_Print* job) {
-        PRINTsetEndpageCallback(job, [](_Print* p, void* client, int number) {
-            static_cast<Pages*>(client)->numbers.push_back(number);
-            int header, footer;
-            PRINTgetHeaderFooter(p, &header, &footer);
-            std::string h = "header " + std::to_string(number), f = "footer";
-            PRINTdrawText(p, h.c_str(), (int)h.size(), 40, header);
-            PRINTdrawText(p, f.c_str(), (int)f.size(), 40, footer);
-        }, &pages);
+        PRINTsetEndpageCallback(
+            job,
+            [](_Print* p, void* client, int number) {
+                static_cast<Pages*>(client)->numbers.push_back(number);
+                int header, footer;
+                PRINTgetHeaderFooter(p, &header, &footer);
+                std::string h = "header " + std::to_string(number), f = "footer";
+                PRINTdrawText(p, h.c_str(), (int)h.size(), 40, header);
+                PRINTdrawText(p, f.c_str(), (int)f.size(), 40, footer);
+            },
+            &pages);
         PRINTsetFont(job, "times", nullptr, 'm', 'r', 12);
         PRINTdrawText(job, "above", 5, 40, PRINTinqTop(job) - 1);
         PRINTdrawText(job, "inside", 6, 40, PRINTinqTop(job));
@@ -123,33 +127,33 @@ TEST(PrintJob, TextOutsideTheMarginsIsDroppedButHeadersAndFootersPrint)
         PRINTsectionBreak(job);
         PRINTdrawText(job, "third", 5, 40, 400);
     });
-    EXPECT_EQ(pages.numbers, (std::vector<int>{1, 2, 1}));
+    EXPECT_EQ(pages.numbers, (std::vector<int> {1, 2, 1}));
     // The section's first page still carries the running number in its DSC line.
     EXPECT_EQ(countLines(ps, "%%Page: 3 3"), 1);
     std::vector<std::string> texts;
     for (const PlacedText& p : placedText(ps))
         texts.push_back(p.text + "@" + std::to_string(p.y));
-    EXPECT_EQ(texts, (std::vector<std::string>{"inside@72", "header 1@24", "footer@744",
-                                               "second@400", "header 2@24", "footer@744",
-                                               "third@400", "header 1@24", "footer@744"}));
+    EXPECT_EQ(texts, (std::vector<std::string> {"inside@72", "header 1@24", "footer@744",
+                                                "second@400", "header 2@24", "footer@744",
+                                                "third@400", "header 1@24", "footer@744"}));
 }
 
 TEST(PrintJob, LinesStayBetweenTheMargins)
 {
     std::string ps = writeJob([](_Print* job) {
         PRINTsetFont(job, "times", nullptr, 'm', 'r', 12);
-        PRINTdrawLine(job, 100, 10, 100, 790);   // vertical: clamped to 72..720
-        PRINTdrawLine(job, 50, 10, 300, 20);     // above the top: dropped
-        PRINTdrawLine(job, 50, 730, 300, 760);   // below the bottom: dropped
-        PRINTdrawLine(job, 50, 60, 300, 200);    // one end outside: dropped
-        PRINTdrawLine(job, 200, 400, 400, 400);  // inside
+        PRINTdrawLine(job, 100, 10, 100, 790); // vertical: clamped to 72..720
+        PRINTdrawLine(job, 50, 10, 300, 20); // above the top: dropped
+        PRINTdrawLine(job, 50, 730, 300, 760); // below the bottom: dropped
+        PRINTdrawLine(job, 50, 60, 300, 200); // one end outside: dropped
+        PRINTdrawLine(job, 200, 400, 400, 400); // inside
     });
     EXPECT_EQ(countLines(ps, "stroke"), 2);
     EXPECT_EQ(countLines(ps, "100 720 moveto"), 1);
     EXPECT_EQ(countLines(ps, "100 72 lineto"), 1);
     GrayPage page = renderGray(ps);
     ASSERT_EQ(page.width, 612);
-    EXPECT_GT(page.dark(99, 80, 102, 710), 600);  // the clamped vertical line
+    EXPECT_GT(page.dark(99, 80, 102, 710), 600); // the clamped vertical line
     EXPECT_EQ(page.dark(99, 0, 102, 70), 0);
     EXPECT_GT(page.dark(210, 399, 390, 402), 170);
 }
@@ -182,11 +186,11 @@ TEST(PrintJob, ALandscapePrinterTurnsThePageOnce)
 {
     TempDir dir;
     dir.write("config.dat", "wide 792 612 lp -o landscape\n");
-    std::string ps = writeJob([](_Print* job) { PRINTdrawLine(job, 100, 100, 700, 100); },
-                              "wide", dir.path());
+    std::string ps =
+        writeJob([](_Print* job) { PRINTdrawLine(job, 100, 100, 700, 100); }, "wide", dir.path());
     EXPECT_EQ(countLines(ps, "612 0 translate"), 1);
     EXPECT_EQ(countLines(ps, "90 rotate"), 1);
     EXPECT_EQ(countLines(ps, "%%Orientation: Landscape"), 1);
 }
 
-}  // namespace
+} // namespace

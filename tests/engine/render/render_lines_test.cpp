@@ -10,163 +10,178 @@
 namespace {
 
 class RenderLinesTest : public RenderTest {
- protected:
-  // The element's text as the renderer sees it: control characters blanked.
-  std::string cleaned(unsigned long eid) {
-    const char* t = ETgetText(bk, eid);
-    std::string s = t ? t : "";
-    Render::fixstring(&s[0], (int)s.size());
-    return s;
-  }
-  // Character data whose text a reader sees: no ancestor hides it.
-  bool shown(unsigned long eid) {
-    if (STYLESinqCharItem(styleOf(eid), STYLE_HIDE) == 't') return false;
-    for (unsigned long e = eid; e; e = ETgetParent(bk, e)) {
-      char hide = STYLESinqCharItem(styleOf(e), STYLE_HIDE);
-      if (hide == 'a' || (e != eid && hide == 'c')) return false;
+protected:
+    // The element's text as the renderer sees it: control characters blanked.
+    std::string cleaned(unsigned long eid)
+    {
+        const char* t = ETgetText(bk, eid);
+        std::string s = t ? t : "";
+        Render::fixstring(&s[0], (int)s.size());
+        return s;
     }
-    return true;
-  }
-  static bool blanks(const std::string& s) {
-    for (char c : s)
-      if (c != ' ') return false;
-    return true;
-  }
+    // Character data whose text a reader sees: no ancestor hides it.
+    bool shown(unsigned long eid)
+    {
+        if (STYLESinqCharItem(styleOf(eid), STYLE_HIDE) == 't')
+            return false;
+        for (unsigned long e = eid; e; e = ETgetParent(bk, e)) {
+            char hide = STYLESinqCharItem(styleOf(e), STYLE_HIDE);
+            if (hide == 'a' || (e != eid && hide == 'c'))
+                return false;
+        }
+        return true;
+    }
+    static bool blanks(const std::string& s)
+    {
+        for (char c : s)
+            if (c != ' ')
+                return false;
+        return true;
+    }
 
-  // Lays the whole book out at each width and checks every text of it.
-  void checkBook(const std::vector<int>& widths) {
-    for (int width : widths) {
-      SCOPED_TRACE("width " + std::to_string(width));
-      clear();
-      reports.clear();
-      pen(0, 0, 0);
-      render->columnMode = 0;
-      layout(ETgetRoot(bk), width);
-      EXPECT_TRUE(reports.empty()) << reports[0];
-      for (const Piece& p : pieces) {
-        EXPECT_GE(p.x, passLeft) << p.text;
-        EXPECT_LE(p.x + p.width, passLeft + width) << p.eid << " '" << p.text << "'";
-      }
-      size_t texts = 0;
-      for (unsigned long e = 1; e <= ETgetElementCount(bk); e++) {
-        if (!ETisCdata(bk, e) || cleaned(e).empty() || !shown(e)) continue;
-        texts++;
-        checkText(e);
-      }
-      EXPECT_GT(texts, 10u);
+    // Lays the whole book out at each width and checks every text of it.
+    void checkBook(const std::vector<int>& widths)
+    {
+        for (int width : widths) {
+            SCOPED_TRACE("width " + std::to_string(width));
+            clear();
+            reports.clear();
+            pen(0, 0, 0);
+            render->columnMode = 0;
+            layout(ETgetRoot(bk), width);
+            EXPECT_TRUE(reports.empty()) << reports[0];
+            for (const Piece& p : pieces) {
+                EXPECT_GE(p.x, passLeft) << p.text;
+                EXPECT_LE(p.x + p.width, passLeft + width) << p.eid << " '" << p.text << "'";
+            }
+            size_t texts = 0;
+            for (unsigned long e = 1; e <= ETgetElementCount(bk); e++) {
+                if (!ETisCdata(bk, e) || cleaned(e).empty() || !shown(e))
+                    continue;
+                texts++;
+                checkText(e);
+            }
+            EXPECT_GT(texts, 10u);
+        }
     }
-  }
 
-  // The pieces of one text cover it in order: each is the text at its offset, and only blanks
-  // lie between them and after the last.
-  void checkText(unsigned long eid) {
-    std::string want = cleaned(eid);
-    size_t at = 0;
-    for (const Piece& p : piecesOf(eid)) {
-      if (p.kind != RENDER_KIND_TEXT) continue;
-      ASSERT_GE((size_t)p.offset, at) << eid;
-      ASSERT_TRUE(blanks(want.substr(at, p.offset - at)))
-          << eid << " lost '" << want.substr(at, p.offset - at) << "'";
-      ASSERT_EQ(want.substr(p.offset, p.text.size()), p.text) << eid;
-      at = p.offset + p.text.size();
+    // The pieces of one text cover it in order: each is the text at its offset, and only blanks
+    // lie between them and after the last.
+    void checkText(unsigned long eid)
+    {
+        std::string want = cleaned(eid);
+        size_t at = 0;
+        for (const Piece& p : piecesOf(eid)) {
+            if (p.kind != RENDER_KIND_TEXT)
+                continue;
+            ASSERT_GE((size_t)p.offset, at) << eid;
+            ASSERT_TRUE(blanks(want.substr(at, p.offset - at)))
+                << eid << " lost '" << want.substr(at, p.offset - at) << "'";
+            ASSERT_EQ(want.substr(p.offset, p.text.size()), p.text) << eid;
+            at = p.offset + p.text.size();
+        }
+        ASSERT_TRUE(blanks(want.substr(at))) << eid << " lost the end '" << want.substr(at) << "'";
     }
-    ASSERT_TRUE(blanks(want.substr(at))) << eid << " lost the end '" << want.substr(at) << "'";
-  }
 };
 
-TEST_F(RenderLinesTest, GuideAtATableOfWidths) {
-  ASSERT_TRUE(openSample("guide")) << "sample book guide not compiled";
-  checkBook({240, 333, 480, 612, 1000});
+TEST_F(RenderLinesTest, GuideAtATableOfWidths)
+{
+    ASSERT_TRUE(openSample("guide")) << "sample book guide not compiled";
+    checkBook({240, 333, 480, 612, 1000});
 }
 
-TEST_F(RenderLinesTest, ManPageAtATableOfWidths) {
-  ASSERT_TRUE(openSample("manpage")) << "sample book manpage not compiled";
-  checkBook({200, 451, 800});
+TEST_F(RenderLinesTest, ManPageAtATableOfWidths)
+{
+    ASSERT_TRUE(openSample("manpage")) << "sample book manpage not compiled";
+    checkBook({200, 451, 800});
 }
 
 // Pieces of one line share a baseline; a text fitting exactly stays on one line; lines do not
 // start with blanks.
-TEST_F(RenderLinesTest, LinesFillTheBoxAndStartWithoutBlanks) {
-  ASSERT_TRUE(openSample("guide")) << "sample book guide not compiled";
-  layout(ETgetRoot(bk), 400);
-  std::set<int> baselines;
-  unsigned long previous = 0;
-  for (const Piece& p : pieces) {
-    baselines.insert(p.baseline);
-    bool continuation = p.eid == previous && p.kind == RENDER_KIND_TEXT;
-    if (continuation && STYLESinqCharItem(styleOf(p.eid), STYLE_JUSTIFICATION) != 'v') {
-      EXPECT_NE(p.text[0], ' ') << p.eid << " '" << p.text << "'";
+TEST_F(RenderLinesTest, LinesFillTheBoxAndStartWithoutBlanks)
+{
+    ASSERT_TRUE(openSample("guide")) << "sample book guide not compiled";
+    layout(ETgetRoot(bk), 400);
+    std::set<int> baselines;
+    unsigned long previous = 0;
+    for (const Piece& p : pieces) {
+        baselines.insert(p.baseline);
+        bool continuation = p.eid == previous && p.kind == RENDER_KIND_TEXT;
+        if (continuation && STYLESinqCharItem(styleOf(p.eid), STYLE_JUSTIFICATION) != 'v') {
+            EXPECT_NE(p.text[0], ' ') << p.eid << " '" << p.text << "'";
+        }
+        previous = p.eid;
     }
-    previous = p.eid;
-  }
-  EXPECT_GT(baselines.size(), 50u);
-  // One text measured exactly to the box: one piece.
-  unsigned long p = first("P", 3), text = ETgetFChild(bk, p);
-  ASSERT_TRUE(ETisCdata(bk, text));
-  std::string words = "aaaa bbbb cccc";
-  int box = passLeft + integer(p, STYLE_LEFT_INDENT);
-  int cw = charWidth(styleOf(text));
-  int exact = box + cw * (int)words.size() + integer(text, STYLE_RIGHT_INDENT);
-  clear();
-  pen(box, 0, 0);
-  char copy[64];
-  snprintf(copy, sizeof copy, "%s", words.c_str());
-  render->drawText(styleOf(text), text, copy, passLeft, exact, 0, 1 << 30,
-                   &px, &py, &pmaxY, RENDER_NO_BOTTOM);
-  ASSERT_EQ(pieces.size(), 1u);
-  EXPECT_EQ(pieces[0].text, words);
-  clear();
-  pen(box, 0, 0);
-  render->drawText(styleOf(text), text, copy, passLeft, exact - 1, 0,
-                   1 << 30, &px, &py, &pmaxY, RENDER_NO_BOTTOM);
-  ASSERT_EQ(pieces.size(), 2u);
-  EXPECT_EQ(pieces[1].text, "cccc");
+    EXPECT_GT(baselines.size(), 50u);
+    // One text measured exactly to the box: one piece.
+    unsigned long p = first("P", 3), text = ETgetFChild(bk, p);
+    ASSERT_TRUE(ETisCdata(bk, text));
+    std::string words = "aaaa bbbb cccc";
+    int box = passLeft + integer(p, STYLE_LEFT_INDENT);
+    int cw = charWidth(styleOf(text));
+    int exact = box + cw * (int)words.size() + integer(text, STYLE_RIGHT_INDENT);
+    clear();
+    pen(box, 0, 0);
+    char copy[64];
+    snprintf(copy, sizeof copy, "%s", words.c_str());
+    render->drawText(styleOf(text), text, copy, passLeft, exact, 0, 1 << 30, &px, &py, &pmaxY,
+                     RENDER_NO_BOTTOM);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].text, words);
+    clear();
+    pen(box, 0, 0);
+    render->drawText(styleOf(text), text, copy, passLeft, exact - 1, 0, 1 << 30, &px, &py, &pmaxY,
+                     RENDER_NO_BOTTOM);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[1].text, "cccc");
 }
 
 // Verbatim text keeps its line ends: every line of the source starts at the box's left on a
 // line of its own, tabs become single blanks.
-TEST_F(RenderLinesTest, VerbatimKeepsItsLines) {
-  ASSERT_TRUE(openSample("guide")) << "sample book guide not compiled";
-  unsigned long verb = first("VERB");
-  ASSERT_TRUE(verb);
-  unsigned long text = ETgetFChild(bk, verb);
-  std::string source = ETgetText(bk, text);
-  layout(ETgetRoot(bk), 2000);
-  std::vector<Piece> got = piecesOf(text);
-  ASSERT_FALSE(got.empty());
-  int box = passLeft + integer(text, STYLE_LEFT_INDENT);
-  int lastBaseline = -1;
-  for (const Piece& p : got) {
-    EXPECT_EQ(p.x, box) << p.text;
-    EXPECT_GT(p.baseline, lastBaseline);
-    lastBaseline = p.baseline;
-    size_t end = source.find('\n', p.offset);
-    std::string want = source.substr(p.offset, end == std::string::npos ? std::string::npos
-                                                                        : end - p.offset);
-    Render::fixstring(&want[0], (int)want.size());
-    EXPECT_EQ(p.text, want);
-    EXPECT_TRUE(p.offset == 0 || source[p.offset - 1] == '\n') << p.offset;
-  }
-  char tabbed[] = "a\tb\nc\rd";
-  Render::fixstring(tabbed, -1);
-  EXPECT_STREQ(tabbed, "a b c d");
+TEST_F(RenderLinesTest, VerbatimKeepsItsLines)
+{
+    ASSERT_TRUE(openSample("guide")) << "sample book guide not compiled";
+    unsigned long verb = first("VERB");
+    ASSERT_TRUE(verb);
+    unsigned long text = ETgetFChild(bk, verb);
+    std::string source = ETgetText(bk, text);
+    layout(ETgetRoot(bk), 2000);
+    std::vector<Piece> got = piecesOf(text);
+    ASSERT_FALSE(got.empty());
+    int box = passLeft + integer(text, STYLE_LEFT_INDENT);
+    int lastBaseline = -1;
+    for (const Piece& p : got) {
+        EXPECT_EQ(p.x, box) << p.text;
+        EXPECT_GT(p.baseline, lastBaseline);
+        lastBaseline = p.baseline;
+        size_t end = source.find('\n', p.offset);
+        std::string want =
+            source.substr(p.offset, end == std::string::npos ? std::string::npos : end - p.offset);
+        Render::fixstring(&want[0], (int)want.size());
+        EXPECT_EQ(p.text, want);
+        EXPECT_TRUE(p.offset == 0 || source[p.offset - 1] == '\n') << p.offset;
+    }
+    char tabbed[] = "a\tb\nc\rd";
+    Render::fixstring(tabbed, -1);
+    EXPECT_STREQ(tabbed, "a b c d");
 }
 
 // The title page's centred texts sit in the middle of their box.
-TEST_F(RenderLinesTest, CentredTitleIsInTheMiddle) {
-  ASSERT_TRUE(openSample("guide")) << "sample book guide not compiled";
-  unsigned long title = first("TITLE");
-  ASSERT_EQ(STYLESinqCharItem(styleOf(title), STYLE_JUSTIFICATION), 'c');
-  for (int width : {300, 640}) {
-    clear();
-    pen(0, 0, 0);
-    layout(title, width);
-    int boxLeft = passLeft + integer(title, STYLE_LEFT_INDENT);
-    int boxRight = passLeft + width - integer(title, STYLE_RIGHT_INDENT);
-    ASSERT_FALSE(pieces.empty());
-    for (const Piece& p : pieces)
-      EXPECT_NEAR(p.x - boxLeft, boxRight - (p.x + p.width), 1) << p.text;
-  }
+TEST_F(RenderLinesTest, CentredTitleIsInTheMiddle)
+{
+    ASSERT_TRUE(openSample("guide")) << "sample book guide not compiled";
+    unsigned long title = first("TITLE");
+    ASSERT_EQ(STYLESinqCharItem(styleOf(title), STYLE_JUSTIFICATION), 'c');
+    for (int width : {300, 640}) {
+        clear();
+        pen(0, 0, 0);
+        layout(title, width);
+        int boxLeft = passLeft + integer(title, STYLE_LEFT_INDENT);
+        int boxRight = passLeft + width - integer(title, STYLE_RIGHT_INDENT);
+        ASSERT_FALSE(pieces.empty());
+        for (const Piece& p : pieces)
+            EXPECT_NEAR(p.x - boxLeft, boxRight - (p.x + p.width), 1) << p.text;
+    }
 }
 
-}  // namespace
+} // namespace

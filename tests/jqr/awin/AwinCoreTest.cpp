@@ -72,7 +72,7 @@ TEST_F(AwinCore, EachCriterionKeepsItsRows)
 {
     long now = noonOf(2024, 6, 1);
     struct Case {
-        const char* text;  // filter text as a group holds it
+        const char* text; // filter text as a group holds it
         const char* typeName;
         int location;
         std::vector<std::string> titles;
@@ -90,7 +90,9 @@ TEST_F(AwinCore, EachCriterionKeepsItsRows)
         {"access='2'", nullptr, 0, {"intro again"}},
         {"type='2'", "BOOKMARK", 0, {"Zeta"}},
         {"type='1'", "Note", 0, {"Alpha", "Intro"}},
-        {"smonth='1' sday='1' syear='01' emonth='12' eday='31' eyear='10'", nullptr, 0,
+        {"smonth='1' sday='1' syear='01' emonth='12' eday='31' eyear='10'",
+         nullptr,
+         0,
          {"Alpha", "intro again"}},
         {"syear='96' eyear='21'", nullptr, 0, {"Alpha", "intro again", "Zeta"}},
         {"", nullptr, 1, {"Intro", "intro again"}},
@@ -174,7 +176,8 @@ TEST_F(AwinCore, RowsSortByEachColumn)
     }
     // Texts in their columns: a title of 19 characters whole, of 20 cut; hidden columns go.
     _Annot* set = ANNOTnew("s", "b", 1);
-    ANNOTaddItem(set, 1, "nineteen characters", "an-owner-long", 0, noonOf(2000, 1, 1), "t", "", "");
+    ANNOTaddItem(set, 1, "nineteen characters", "an-owner-long", 0, noonOf(2000, 1, 1), "t", "",
+                 "");
     ANNOTaddItem(set, 2, "twenty characters!!!", "o", 1, noonOf(2000, 1, 1), "t", "", "");
     AWINdefaultFilter(&f);
     f.hidden[0] = AWIN_DATE;
@@ -207,9 +210,13 @@ TEST_F(AwinCore, DeletingOneOfTwoSameRowsDeletesTheChosenOne)
         std::string gone = shown[chosen].type;
         ASSERT_EQ(ANNOTdeleteItem(copy, shown[chosen].element, shown[chosen].nth), 0);
         const char* left = nullptr;
-        ASSERT_EQ(ANNOTgetItem(copy, 5, 1, nullptr, nullptr, nullptr, nullptr, &left, nullptr, nullptr), 1);
+        ASSERT_EQ(
+            ANNOTgetItem(copy, 5, 1, nullptr, nullptr, nullptr, nullptr, &left, nullptr, nullptr),
+            1);
         EXPECT_NE(std::string(left), gone) << "row " << chosen;
-        EXPECT_EQ(ANNOTgetItem(copy, 5, 2, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(
+            ANNOTgetItem(copy, 5, 2, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+            0);
         ANNOTdestroy(copy);
     }
     ANNOTdestroy(set);
@@ -263,7 +270,7 @@ TEST_F(AwinCore, GroupsSavedReadBackAndExported)
     ASSERT_EQ(ANNOTsave(kept, exported.c_str(), ANNOT_MASK_ALL), 0);
     _Annot* back = ANNOTnew("x", "Awin", -1);
     ASSERT_EQ(ANNOTload(back, exported.c_str()), 0);
-    EXPECT_EQ(titlesOf(back), (std::vector<std::string>{"Alpha", "intro again"}));
+    EXPECT_EQ(titlesOf(back), (std::vector<std::string> {"Alpha", "intro again"}));
     ANNOTdestroy(back);
     ANNOTdestroy(kept);
     std::string prolog = dir.path() + "/prolog.sgml";
@@ -320,4 +327,4 @@ TEST(AwinFilterText, ValuesFromFilesAreValidated)
     }
 }
 
-}  // namespace
+} // namespace

@@ -105,7 +105,8 @@ protected:
 
 TEST_F(AwinWindowTest, ListsSortsFiltersAndKeepsGroups)
 {
-    EXPECT_EQ(titles(), (std::vector<std::string>{"Intro", "intro again", "Same", "Same", "Zeta"}));
+    EXPECT_EQ(titles(),
+              (std::vector<std::string> {"Intro", "intro again", "Same", "Same", "Zeta"}));
     EXPECT_EQ(window->_tabList->getNumItems(), 5);
     struct {
         int item;
@@ -123,23 +124,25 @@ TEST_F(AwinWindowTest, ListsSortsFiltersAndKeepsGroups)
         EXPECT_EQ(titles(), s.titles) << "item " << s.item;
     }
     // The heading names the columns in their order.
-    EXPECT_EQ(std::string(window->_tabLabel->getLabel()).substr(0, 30), "Title               Location  ");
+    EXPECT_EQ(std::string(window->_tabLabel->getLabel()).substr(0, 30),
+              "Title               Location  ");
     screenshot("annotations", "awin");
 
     // Groups made in the dialog: each narrows the list when chosen.
     makeGroup("bob's", "", "bob", 0, "");
-    EXPECT_EQ(titles(), (std::vector<std::string>{"intro again"}));
+    EXPECT_EQ(titles(), (std::vector<std::string> {"intro again"}));
     makeGroup("Capitals", "[A-Z]*", "", 0, "");
-    EXPECT_EQ(titles(), (std::vector<std::string>{"Intro", "Same", "Same", "Zeta"}));
+    EXPECT_EQ(titles(), (std::vector<std::string> {"Intro", "Same", "Same", "Zeta"}));
     makeGroup("Recent shared", "", "", 1, "10");
-    EXPECT_EQ(titles(), (std::vector<std::string>{"Zeta"}));
+    EXPECT_EQ(titles(), (std::vector<std::string> {"Zeta"}));
     EXPECT_EQ(window->_modified, 1);
     ASSERT_EQ(window->_groupList->getNumItems(), 5);
     window->_groupList->unselectAll();
     window->_groupList->selectItem(1);
     window->_groupChosen(1);
     EXPECT_EQ(titles().size(), 5u);
-    pumpPg(pg, [] { return false; }, 20);
+    pumpPg(
+        pg, [] { return false; }, 20);
     screenshot("groups", "awin");
 
     // A bad date changes nothing.
@@ -171,13 +174,14 @@ TEST_F(AwinWindowTest, ListsSortsFiltersAndKeepsGroups)
     window->_groupList->unselectAll();
     window->_groupList->selectItem(3);
     window->_groupChosen(3);
-    EXPECT_EQ(titles(), (std::vector<std::string>{"intro again"}));
+    EXPECT_EQ(titles(), (std::vector<std::string> {"intro again"}));
     window->_fileMode = AWIN_FILE_EXPORT;
     window->_fileAnswer("bob.annots", 1);
     _Annot* back = ANNOTnew("x", "Awin", -1);
     ASSERT_EQ(ANNOTload(back, (home.path() + "/public/exports/bob.annots").c_str()), 0);
     const char* title = nullptr;
-    ASSERT_EQ(ANNOTgetItem(back, 10, 1, &title, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    ASSERT_EQ(
+        ANNOTgetItem(back, 10, 1, &title, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
     EXPECT_STREQ(title, "intro again");
     ANNOTdestroy(back);
 }
@@ -204,12 +208,15 @@ TEST_F(AwinWindowTest, DeletingOneOfTwoSameRowsDeletesTheChosenOne)
     window->_tabList->selectItem(first + 1);
     window->_item(AWIN_DELETE, 1);
     const char* left = nullptr;
-    ASSERT_EQ(ANNOTgetItem(book, 20, 1, nullptr, nullptr, nullptr, nullptr, &left, nullptr, nullptr), 1);
+    ASSERT_EQ(
+        ANNOTgetItem(book, 20, 1, nullptr, nullptr, nullptr, nullptr, &left, nullptr, nullptr), 1);
     EXPECT_NE(std::string(left), chosenType);
-    EXPECT_EQ(ANNOTgetItem(book, 20, 2, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(
+        ANNOTgetItem(book, 20, 2, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+        0);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -274,4 +281,4 @@ TEST_F(AwinWindowTest, UnsavedGroupsStayMarkedUntilSavedOrDropped)
     EXPECT_TRUE(window->_groupFile.empty());
 }
 
-}  // namespace
+} // namespace

@@ -17,13 +17,12 @@ namespace {
 // Rows of growing height: the first cell holds the most text, the middle one a line.
 std::string columnsSource()
 {
-    std::string text =
-        "<!DOCTYPE book [\n"
-        "<!ELEMENT book - - (title, (p|table)+)>\n"
-        "<!ELEMENT table - - (row+)>\n"
-        "<!ELEMENT row - - (a, b, c)>\n"
-        "<!ELEMENT (title|p|a|b|c) - - (#PCDATA)>\n"
-        "]>\n<book><title>Columns</title>";
+    std::string text = "<!DOCTYPE book [\n"
+                       "<!ELEMENT book - - (title, (p|table)+)>\n"
+                       "<!ELEMENT table - - (row+)>\n"
+                       "<!ELEMENT row - - (a, b, c)>\n"
+                       "<!ELEMENT (title|p|a|b|c) - - (#PCDATA)>\n"
+                       "]>\n<book><title>Columns</title>";
     for (int t = 1; t <= 3; t++) {
         text += "<p>Paragraph " + std::to_string(t) +
                 " before a table, with words enough to fill a line or two of the window "
@@ -31,8 +30,8 @@ std::string columnsSource()
         for (int r = 1; r <= 3 + t; r++) {
             std::string many, half;
             for (int w = 0; w < r * 6; w++) {
-                std::string word = "cell" + std::to_string(t) + std::to_string(r) + "n" +
-                                   std::to_string(w) + " ";
+                std::string word =
+                    "cell" + std::to_string(t) + std::to_string(r) + "n" + std::to_string(w) + " ";
                 many += word;
                 if (w < r * 3)
                     half += word;
@@ -101,10 +100,10 @@ protected:
     // learn where every piece lies.
     bool showReference()
     {
-        referenceShell = XtVaAppCreateShell("reference", "Jqr", topLevelShellWidgetClass,
-                                            pg->display, XmNx, 0, XmNy, kHeight + 8, XmNwidth,
-                                            kWidth, XmNheight, kHeight, nullptr);
-        WinObj* holder = new WinObj(pg, referenceShell);  // goes with the shell
+        referenceShell =
+            XtVaAppCreateShell("reference", "Jqr", topLevelShellWidgetClass, pg->display, XmNx, 0,
+                               XmNy, kHeight + 8, XmNwidth, kWidth, XmNheight, kHeight, nullptr);
+        WinObj* holder = new WinObj(pg, referenceShell); // goes with the shell
         reference = new Browser(pg, fonts, colors, (char*)"reference", holder, 0);
         XtManageChild(reference->widget);
         if (!reference->init(book, ETgetRoot(book), sheet, nullptr, nullptr, nullptr, nullptr,
@@ -165,7 +164,8 @@ protected:
         std::vector<_BrowserGeomRec> shown = shownText();
         ASSERT_FALSE(shown.empty()) << step;
         auto found = bookTop.find(key(shown.front()));
-        ASSERT_NE(found, bookTop.end()) << step << ": " << key(shown.front()) << " is no piece of the book";
+        ASSERT_NE(found, bookTop.end())
+            << step << ": " << key(shown.front()) << " is no piece of the book";
         int shift = found->second - shown.front().y1;
         Image scrolled(grab());
         ASSERT_TRUE(scrolled);
@@ -193,7 +193,7 @@ protected:
     TempDir dir;
     Widget referenceShell = nullptr;
     Browser* reference = nullptr;
-    std::map<std::string, int> bookTop;  // piece → its top in the whole book laid out
+    std::map<std::string, int> bookTop; // piece → its top in the whole book laid out
     bool saved = false;
 };
 

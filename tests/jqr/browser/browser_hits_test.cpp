@@ -26,8 +26,8 @@ protected:
     {
         ASSERT_TRUE(open("guide"));
         ASSERT_TRUE(showBook());
-        index = INDEXnew(VORDIX_SOURCE_DIR "/data/jqr", VORDIX_BINARY_DIR "/samples/books/guide/index",
-                         INDEX_QUERY, book);
+        index = INDEXnew(VORDIX_SOURCE_DIR "/data/jqr",
+                         VORDIX_BINARY_DIR "/samples/books/guide/index", INDEX_QUERY, book);
         ASSERT_TRUE(index);
         int status = 0;
         query = INDEXnewQuery(index, text, &status);
@@ -54,17 +54,17 @@ protected:
 TEST_F(BrowserHitsTest, EveryWordHitBecomesTheRangeOfItsWord)
 {
     ASSERT_NO_FATAL_FAILURE(showWithQuery("sgml"));
-    _IndexQueryFound hit{};
+    _IndexQueryFound hit {};
     ASSERT_EQ(INDEXsetSeq(query, &hit), 0);
     int checked = 0;
     do {
-        _BrowserSelectRec range{};
+        _BrowserSelectRec range {};
         view->_setLookupRange(&hit, &range);
         ASSERT_EQ(range.state, 0x12);
         EXPECT_EQ(range.startRec.kind, RENDER_TEXT);
         EXPECT_EQ(strcasecmp(rangeText(range).c_str(), "sgml"), 0)
-            << "hit " << hit.startElement << "/" << hit.startOffset << " gave '"
-            << rangeText(range) << "'";
+            << "hit " << hit.startElement << "/" << hit.startOffset << " gave '" << rangeText(range)
+            << "'";
         checked++;
     } while (INDEXnextSeq(query, &hit) == 0);
     EXPECT_EQ(checked, INDEXgetTotalFreq(query));
@@ -72,11 +72,11 @@ TEST_F(BrowserHitsTest, EveryWordHitBecomesTheRangeOfItsWord)
     // A whole-element hit covers the element's subtree; a hit without elements is no range.
     unsigned long sect = firstOfType("SECT");
     _IndexQueryFound element = {(uint32_t)sect, 0, (uint32_t)sect, 0, 0, 0};
-    _BrowserSelectRec range{};
+    _BrowserSelectRec range {};
     view->_setLookupRange(&element, &range);
     EXPECT_EQ(range.startRec.offset, -1);
     EXPECT_EQ(range.endRec.offset, -1);
-    _IndexQueryFound none{};
+    _IndexQueryFound none {};
     view->_setLookupRange(&none, &range);
     EXPECT_EQ(range.state, 0);
 }
@@ -85,7 +85,7 @@ TEST_F(BrowserHitsTest, HighlightSequenceGivesTheSelectionThenTheHitsOnTheScreen
 {
     ASSERT_NO_FATAL_FAILURE(showWithQuery("sgml"));
     auto walk = [&](int which) {
-        std::vector<std::pair<int, int>> out;  // state, isQueryHit
+        std::vector<std::pair<int, int>> out; // state, isQueryHit
         view->_startHighlightSequence(which);
         _BrowserSelectRec r;
         int isHit = -1;
@@ -118,7 +118,7 @@ TEST_F(BrowserHitsTest, RecordsAreCutToARangeAndToWhatLiesOutsideIt)
 {
     ASSERT_TRUE(open("guide"));
     ASSERT_TRUE(showBook());
-    _BrowserGeomRec rec{};
+    _BrowserGeomRec rec {};
     for (const _BrowserGeomRec& r : textRecords())
         if (r.length >= 30 && r.offset == 0) {
             rec = r;
@@ -126,7 +126,7 @@ TEST_F(BrowserHitsTest, RecordsAreCutToARangeAndToWhatLiesOutsideIt)
         }
     ASSERT_GT(rec.length, 0);
     auto range = [&](unsigned long sEid, long s, unsigned long eEid, long e) {
-        _BrowserSelectRec out{};
+        _BrowserSelectRec out {};
         out.startRec = rec;
         out.startRec.eid = sEid;
         out.startRec.offset = s;
@@ -142,7 +142,7 @@ TEST_F(BrowserHitsTest, RecordsAreCutToARangeAndToWhatLiesOutsideIt)
 
     // A range inside the record: the cut keeps offsets 10..18; outside it, 0..9 and from 19.
     _BrowserSelectRec inner = range(rec.eid, 10, rec.eid, 18);
-    _BrowserGeomRec cut = rec, before = rec, after{};
+    _BrowserGeomRec cut = rec, before = rec, after {};
     ASSERT_EQ(view->_recAndSelect(&cut, &inner), 1);
     EXPECT_EQ(cut.offset, 10);
     EXPECT_EQ(cut.length, 9);
@@ -169,8 +169,8 @@ TEST_F(BrowserHitsTest, RecordsAreCutToARangeAndToWhatLiesOutsideIt)
         {"range starts inside", range(rec.eid, 25, rec.eid + 1, 0), 1, 1, 25, rec.length - 25},
         {"range before", range(rec.eid - 2, 0, rec.eid - 1, 0), 0, 1, 0, rec.length},
         {"range after", range(rec.eid + 1, 0, rec.eid + 2, 0), 0, 1, 0, rec.length},
-        {"whole element", range(ETgetParent(book, rec.eid), -1, ETgetParent(book, rec.eid), -1),
-         1, 1, 0, rec.length},
+        {"whole element", range(ETgetParent(book, rec.eid), -1, ETgetParent(book, rec.eid), -1), 1,
+         1, 0, rec.length},
     };
     for (Case& c : cases) {
         _BrowserGeomRec in = rec, out = rec;
@@ -186,16 +186,16 @@ TEST_F(BrowserHitsTest, RecordsAreCutToARangeAndToWhatLiesOutsideIt)
 TEST_F(BrowserHitsTest, SteppingVisitsTheHitsInOrderAndStopsAtTheEnds)
 {
     ASSERT_NO_FATAL_FAILURE(showWithQuery("sgml"));
-    EXPECT_EQ(view->previous(), 0);  // nothing before the first hit from the book's start
+    EXPECT_EQ(view->previous(), 0); // nothing before the first hit from the book's start
     ASSERT_EQ(view->first(), 1);
     settle();
-    _IndexQueryFound firstHit{};
+    _IndexQueryFound firstHit {};
     ASSERT_EQ(INDEXsetSeq(query, &firstHit), 0);
     EXPECT_EQ((uint32_t)view->currentHit[0], firstHit.startElement);
     EXPECT_EQ((uint32_t)view->currentHit[1], firstHit.startOffset);
 
     // The hit is framed on the screen: the frame's top edge is one solid line of ink.
-    _BrowserSelectRec shown{};
+    _BrowserSelectRec shown {};
     view->_setLookupRange(&firstHit, &shown);
     int framed = 0;
     XImage* img = grab();
@@ -223,9 +223,13 @@ TEST_F(BrowserHitsTest, SteppingVisitsTheHitsInOrderAndStopsAtTheEnds)
         // The view moved so that the hit's element is on the screen.
         unsigned long eid;
         long offset;
-        _IndexQueryFound h = {(uint32_t)hit.first, (uint32_t)hit.second,
-                              (uint32_t)hit.first, (uint32_t)hit.second, 0, 0};
-        _BrowserSelectRec r{};
+        _IndexQueryFound h = {(uint32_t)hit.first,
+                              (uint32_t)hit.second,
+                              (uint32_t)hit.first,
+                              (uint32_t)hit.second,
+                              0,
+                              0};
+        _BrowserSelectRec r {};
         view->_setLookupRange(&h, &r);
         eid = r.startRec.eid;
         offset = r.startRec.offset;
@@ -233,7 +237,7 @@ TEST_F(BrowserHitsTest, SteppingVisitsTheHitsInOrderAndStopsAtTheEnds)
     }
     EXPECT_LT(steps, 200);
     EXPECT_GT(visited.size(), 3u);
-    EXPECT_EQ(view->next(), 0);  // never wraps
+    EXPECT_EQ(view->next(), 0); // never wraps
     screenshot("last-hit");
 
     // Back again: each step goes to an earlier hit, and the first hit ends it.
@@ -247,7 +251,7 @@ TEST_F(BrowserHitsTest, SteppingVisitsTheHitsInOrderAndStopsAtTheEnds)
     }
     // Stepping back goes by the window's top: it ends when the first hit is on the screen.
     EXPECT_LE(at, visited[std::min<size_t>(visited.size() - 1, 10)]);
-    _BrowserSelectRec firstRange{};
+    _BrowserSelectRec firstRange {};
     view->_setLookupRange(&firstHit, &firstRange);
     EXPECT_TRUE(view->isElementVisible(firstRange.startRec.eid));
     EXPECT_EQ(view->previous(), 0);

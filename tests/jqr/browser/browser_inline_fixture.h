@@ -141,8 +141,8 @@ protected:
         std::string spec;
         WinObj* window;
     };
-    static char onCreate(Browser*, void* data, const char* spec, WinObj* parent, int,
-                         WinObj** out, void** userData)
+    static char onCreate(Browser*, void* data, const char* spec, WinObj* parent, int, WinObj** out,
+                         void** userData)
     {
         BrowserInlineTest* t = static_cast<BrowserInlineTest*>(data);
         Widget w = XtVaCreateManagedWidget("custom", xmDrawingAreaWidgetClass, parent->widget,

@@ -14,13 +14,12 @@ namespace {
 // A GIF87a picture of the Tk toolkit (libtk8.6), one our GIF reader takes.
 const char* kDebianGif = "/usr/share/tcltk/tk8.6/images/logoMed.gif";
 
-const char* kDtd =
-    "<!DOCTYPE doc [\n"
-    "<!ELEMENT doc - - (p|fig|pic|txt|eq|vec|cust|bad|odd)*>\n"
-    "<!ELEMENT p - - (#PCDATA)>\n"
-    "<!ELEMENT (fig|pic|txt|eq|vec|cust|bad|odd) - O EMPTY>\n"
-    "<!ATTLIST pic n CDATA #IMPLIED>\n"
-    "]>\n";
+const char* kDtd = "<!DOCTYPE doc [\n"
+                   "<!ELEMENT doc - - (p|fig|pic|txt|eq|vec|cust|bad|odd)*>\n"
+                   "<!ELEMENT p - - (#PCDATA)>\n"
+                   "<!ELEMENT (fig|pic|txt|eq|vec|cust|bad|odd) - O EMPTY>\n"
+                   "<!ATTLIST pic n CDATA #IMPLIED>\n"
+                   "]>\n";
 
 std::string sheetWith(const std::string& styles)
 {
@@ -85,8 +84,9 @@ TEST_F(BrowserInlineTest, RealPictureDrawnInPlace)
     ASSERT_EQ(pic.width, 120);
     ASSERT_EQ(pic.height, 181);
 
-    ASSERT_TRUE(build(std::string(kDtd) + "<doc><p>above the logo</p><fig><p>below the logo</p></doc>",
-                      sheetWith(inlineStyle("FIG", std::string("raster filename='") + kDebianGif + "'"))));
+    ASSERT_TRUE(
+        build(std::string(kDtd) + "<doc><p>above the logo</p><fig><p>below the logo</p></doc>",
+              sheetWith(inlineStyle("FIG", std::string("raster filename='") + kDebianGif + "'"))));
     ASSERT_TRUE(showOwn(640, 480, "/usr/share/tcltk"));
     EXPECT_TRUE(texts(2000).empty());
 
@@ -160,8 +160,8 @@ TEST_F(BrowserInlineTest, CacheKeepsTheFourMadeLast)
         int x = 25, y = 0, maxY = 0;
         int made = 0;
         std::string spec = std::string("filename=") + c + ".pgm";
-        view->_renderInline("raster", spec.c_str(), eid, 100, &x, &y, &maxY, 0, 0,
-                            RENDER_MEASURE, &made);
+        view->_renderInline("raster", spec.c_str(), eid, 100, &x, &y, &maxY, 0, 0, RENDER_MEASURE,
+                            &made);
         EXPECT_EQ(made, 1) << c;
         EXPECT_EQ(y, 10) << "measured to the picture's height";
         return cached("raster " + spec);
@@ -171,11 +171,13 @@ TEST_F(BrowserInlineTest, CacheKeepsTheFourMadeLast)
     place('c');
     place('d');
     EXPECT_EQ(place('a'), a) << "found again, not made again";
-    EXPECT_EQ(cacheKeys(), (std::vector<std::string>{"raster filename=d.pgm", "raster filename=c.pgm",
-                                                     "raster filename=b.pgm", "raster filename=a.pgm"}));
+    EXPECT_EQ(cacheKeys(),
+              (std::vector<std::string> {"raster filename=d.pgm", "raster filename=c.pgm",
+                                         "raster filename=b.pgm", "raster filename=a.pgm"}));
     place('e');
-    EXPECT_EQ(cacheKeys(), (std::vector<std::string>{"raster filename=e.pgm", "raster filename=d.pgm",
-                                                     "raster filename=c.pgm", "raster filename=b.pgm"}));
+    EXPECT_EQ(cacheKeys(),
+              (std::vector<std::string> {"raster filename=e.pgm", "raster filename=d.pgm",
+                                         "raster filename=c.pgm", "raster filename=b.pgm"}));
     // The oldest is the active raster: it stays, and the cache keeps five.
     view->activeRaster = (Raster*)cached("raster filename=b.pgm");
     place('f');
@@ -206,10 +208,10 @@ TEST_F(BrowserInlineTest, SharedPicturesAndOwnCustomWindows)
     EXPECT_EQ(figs[1].y2 - figs[1].y1, 20);
     ASSERT_EQ(created.size(), 2u) << "one custom object per element";
     EXPECT_EQ(created[0].spec, "kind=dial");
-    EXPECT_EQ(cacheKeys(), (std::vector<std::string>{
-                               "custom kind=dial ceid=" + std::to_string(custs[1].eid),
-                               "custom kind=dial ceid=" + std::to_string(custs[0].eid),
-                               "raster filename=grey.pgm"}));
+    EXPECT_EQ(cacheKeys(),
+              (std::vector<std::string> {"custom kind=dial ceid=" + std::to_string(custs[1].eid),
+                                         "custom kind=dial ceid=" + std::to_string(custs[0].eid),
+                                         "raster filename=grey.pgm"}));
     for (size_t i = 0; i < 2; i++) {
         int x, y, w, h;
         created[i].window->getGeometry(&x, &y, &w, &h);
@@ -272,7 +274,7 @@ TEST_F(BrowserInlineTest, MissingBrokenAndRefusedFiles)
         });
     };
     EXPECT_EQ(mentions("figures/missing.pgm"), 1);
-    EXPECT_EQ(mentions("figures/broken.pgm"), 2);  // the raster and the vector picture
+    EXPECT_EQ(mentions("figures/broken.pgm"), 2); // the raster and the vector picture
     EXPECT_EQ(mentions("../own.src"), 1);
     EXPECT_EQ(mentions("/etc/hostname"), 1);
     EXPECT_TRUE(cacheKeys().empty());
@@ -370,12 +372,13 @@ TEST_F(BrowserInlineTest, EquationFromTheElementsOwnData)
     // The compiler runs the build's jqrtex.
     std::string path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
     setenv("PATH", (std::string(VORDIX_BINARY_DIR) + ":" + path).c_str(), 1);
-    bool built = build("<!DOCTYPE doc [ <!ELEMENT doc - - (p|f)+> <!ELEMENT p - - (#PCDATA)>"
-                       " <!ELEMENT f - - (#PCDATA|sup)*> <!ELEMENT sup - - (#PCDATA)> ]>\n"
-                       "<doc><p>before</p><f>E=mc<sup>2</sup></f><p>after</p></doc>\n",
-                       sheetWith(inlineStyle("F", "equation size=display") +
-                                 "<style name=\"SUP\"><hide>all</></style>\n"),
-                       {"-k", dir.write("control", "<control tag=f converter=jqr-eqn options=iso>")});
+    bool built =
+        build("<!DOCTYPE doc [ <!ELEMENT doc - - (p|f)+> <!ELEMENT p - - (#PCDATA)>"
+              " <!ELEMENT f - - (#PCDATA|sup)*> <!ELEMENT sup - - (#PCDATA)> ]>\n"
+              "<doc><p>before</p><f>E=mc<sup>2</sup></f><p>after</p></doc>\n",
+              sheetWith(inlineStyle("F", "equation size=display") +
+                        "<style name=\"SUP\"><hide>all</></style>\n"),
+              {"-k", dir.write("control", "<control tag=f converter=jqr-eqn options=iso>")});
     setenv("PATH", path.c_str(), 1);
     ASSERT_TRUE(built);
     const unsigned long f = firstOfType("f");
@@ -397,7 +400,7 @@ TEST_F(BrowserInlineTest, EquationFromTheElementsOwnData)
 // CGM picture.
 class SquarePicture : public Cgm {
 public:
-    SquarePicture() : Cgm(nullptr, nullptr, nullptr) {}
+    SquarePicture() : Cgm(nullptr, nullptr, nullptr) { }
     int render(Pdraw* target, int x, int y, int width, int, int clipX, int clipY, int clipWidth,
                int clipHeight) override
     {
@@ -423,10 +426,10 @@ TEST_F(BrowserInlineTest, VectorPictureDrawnThroughTheView)
     XtVaSetValues(shell, XmNwidth, 640, XmNheight, 480, nullptr);
     view = new Browser(pg, fonts, colors, (char*)"view", top, 0);
     XtManageChild(view->widget);
-    SquarePicture* picture = new SquarePicture;  // the view's cache owns it
+    SquarePicture* picture = new SquarePicture; // the view's cache owns it
     view->_cacheInline("vector filename=pic.cgm", picture);
-    ASSERT_TRUE(view->init(book, ETgetRoot(book), sheet, this, onTop, nullptr, nullptr, nullptr,
-                           nullptr));
+    ASSERT_TRUE(
+        view->init(book, ETgetRoot(book), sheet, this, onTop, nullptr, nullptr, nullptr, nullptr));
     ASSERT_TRUE(show(view->drawArea->widget) && settle());
     _BrowserGeomRec vec = inlineOf(firstOfType("vec"));
     EXPECT_EQ(vec.y2 - vec.y1, 60);
@@ -512,8 +515,9 @@ protected:
     void SetUp() override
     {
         BrowserInlineTest::SetUp();
-        ASSERT_TRUE(build(std::string(kDtd) + "<doc><p>intro</p><fig><p>after the picture</p></doc>",
-                          sheetWith(inlineStyle("FIG", "raster filename=tall.pgm"))));
+        ASSERT_TRUE(
+            build(std::string(kDtd) + "<doc><p>intro</p><fig><p>after the picture</p></doc>",
+                  sheetWith(inlineStyle("FIG", "raster filename=tall.pgm"))));
         figure("tall.pgm", pgm(100, height, [](int y) { return y % 256; }));
         ASSERT_TRUE(showOwn(640, 480));
     }

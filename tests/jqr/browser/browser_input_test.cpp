@@ -30,12 +30,11 @@ protected:
         argv.insert(argv.end(), args.begin(), args.end());
         run(argv);
     }
-    std::string window() const
+    std::string window() const { return std::to_string(XtWindow(view->drawArea->widget)); }
+    void moveTo(int x, int y)
     {
-        return std::to_string(XtWindow(view->drawArea->widget));
+        xdo({"mousemove", "--window", window(), std::to_string(x), std::to_string(y)});
     }
-    void moveTo(int x, int y) { xdo({"mousemove", "--window", window(), std::to_string(x),
-                                     std::to_string(y)}); }
     // The x of the middle of character i of a record.
     int xAt(_BrowserGeomRec r, int i)
     {
@@ -53,7 +52,7 @@ protected:
         for (const _BrowserGeomRec& r : textRecords())
             if (r.length >= 30 && r.y2 < view->viewHeight && r.y1 > 0)
                 return r;
-        return _BrowserGeomRec{};
+        return _BrowserGeomRec {};
     }
 };
 
@@ -160,7 +159,7 @@ TEST_F(BrowserInputTest, DragBelowTheWindowScrollsAndExtendsTheSelection)
     XtVaSetValues(shell, XmNwidth, 640, XmNheight, 300, nullptr);
     ASSERT_TRUE(pump([&] { return view->viewHeight == 300 && (view->flags & BROWSER_LAID_OUT); }));
     pumpPending();
-    _BrowserGeomRec last{};
+    _BrowserGeomRec last {};
     for (const _BrowserGeomRec& r : textRecords())
         if (r.length > 5 && _BROWSERrecordBottom(&r) <= view->viewHeight)
             last = r;
@@ -170,9 +169,27 @@ TEST_F(BrowserInputTest, DragBelowTheWindowScrollsAndExtendsTheSelection)
     std::string x = std::to_string(xAt(last, 2));
     // The press comes after the canvas's double-click interval, so that it is no double click
     // with a click of an earlier test.
-    xdo({"mousemove", "--window", w, x, std::to_string((last.y1 + last.y2) / 2), "sleep", "0.3",
-         "mousedown", "1", "mousemove", "--window", w, x, std::to_string(view->viewHeight + 6), "mousemove",
-         "--window", w, x, std::to_string(view->viewHeight - 20), "mouseup", "1"});
+    xdo({"mousemove",
+         "--window",
+         w,
+         x,
+         std::to_string((last.y1 + last.y2) / 2),
+         "sleep",
+         "0.3",
+         "mousedown",
+         "1",
+         "mousemove",
+         "--window",
+         w,
+         x,
+         std::to_string(view->viewHeight + 6),
+         "mousemove",
+         "--window",
+         w,
+         x,
+         std::to_string(view->viewHeight - 20),
+         "mouseup",
+         "1"});
     ASSERT_TRUE(pump([&] { return !view->dragging && view->isSelected(); }));
     EXPECT_GT(firstLine(), before);
     unsigned long startEid, endEid;
@@ -181,7 +198,7 @@ TEST_F(BrowserInputTest, DragBelowTheWindowScrollsAndExtendsTheSelection)
     EXPECT_EQ(startEid, last.eid);
     EXPECT_EQ(startOffset, last.offset + 2);
     // The range reaches past what the window showed when the drag began.
-    _BrowserGeomRec end{RENDER_TEXT, endEid, endOffset, 0, 0, 0, 0, 0, 0, 0, 0};
+    _BrowserGeomRec end {RENDER_TEXT, endEid, endOffset, 0, 0, 0, 0, 0, 0, 0, 0};
     _BrowserGeomRec lastEnd = last;
     lastEnd.offset = last.offset + last.length - 1;
     EXPECT_GT(_BROWSERecomp(&end, &lastEnd, book), 0);

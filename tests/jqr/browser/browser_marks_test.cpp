@@ -58,7 +58,7 @@ protected:
         dir.write("icons/para.bm", solidBitmap(10, 10));
         dir.write("icons/memo.bm", solidBitmap(16, 16));
         dir.write("icons/notep.bm", solidBitmap(14, 14));
-        dir.write("memo.bm", solidBitmap(18, 18));  // outside the icons folder
+        dir.write("memo.bm", solidBitmap(18, 18)); // outside the icons folder
         pg->setDataDir((char*)dir.path().c_str());
 
         std::string source = dir.write("marks.sgml", kMarksSource);
@@ -132,8 +132,8 @@ TEST_F(BrowserMarksTest, IconsAndMarksTakeTheirBitmapsAndAreDrawnWhereTheirRecor
     view = new Browser(pg, fonts, colors, (char*)"view", top, 0);
     XtManageChild(view->widget);
     view->attachAnnots(annots, nullptr);
-    ASSERT_TRUE(view->init(book, ETgetRoot(book), sheet, this, onTop, nullptr, nullptr, nullptr,
-                           nullptr));
+    ASSERT_TRUE(
+        view->init(book, ETgetRoot(book), sheet, this, onTop, nullptr, nullptr, nullptr, nullptr));
     ASSERT_TRUE(show(view->drawArea->widget));
     ASSERT_TRUE(settle());
     screenshot("marks");

@@ -75,7 +75,7 @@ TEST_F(BrowserSelectionTest, RangesGiveTheirTextInEachForm)
     EXPECT_EQ(view->setSelectedRange(e, 10, e, 18), 1);
     EXPECT_TRUE(view->isSelected());
     EXPECT_EQ(text(0), of(e).substr(10, 9));
-    EXPECT_EQ(text(7), text(0));  // an unknown form is the plain one
+    EXPECT_EQ(text(7), text(0)); // an unknown form is the plain one
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.back(), std::make_tuple(1, 0, 0, 1, 0));
 
@@ -107,8 +107,8 @@ TEST_F(BrowserSelectionTest, RangesGiveTheirTextInEachForm)
     unsigned long sa, sb;
     long oa, ob;
     ASSERT_EQ(view->getSelectedRange(&sa, &oa, &sb, &ob), 1);
-    EXPECT_EQ(std::make_tuple(sa, oa, sb, ob), std::make_tuple(first, 0L, first,
-                                                              (long)of(first).size() - 1));
+    EXPECT_EQ(std::make_tuple(sa, oa, sb, ob),
+              std::make_tuple(first, 0L, first, (long)of(first).size() - 1));
     view->setSelectedRange(0, 0, 0, 0);
     EXPECT_FALSE(view->isSelected());
     EXPECT_EQ(view->getSelectedText(0), nullptr);
@@ -188,8 +188,8 @@ TEST_F(BrowserSelectionTest, PrimaryAndClipboardAreServedAndLost)
 
     // Losing PRIMARY to another program drops the selection itself. The taker serves one
     // request, which we make once the loss has arrived.
-    DisplayProgram primary(display(), {"xclip", "-i", "-selection", "primary", "-l", "1",
-                                       "-quiet", "/dev/null"});
+    DisplayProgram primary(
+        display(), {"xclip", "-i", "-selection", "primary", "-l", "1", "-quiet", "/dev/null"});
     pump([&] { return !view->isSelected(); });
     EXPECT_FALSE(view->isSelected());
     EXPECT_EQ(statuses.back(), std::make_tuple(0, 0, 0, 0, 0));
@@ -200,8 +200,8 @@ TEST_F(BrowserSelectionTest, PrimaryAndClipboardAreServedAndLost)
     view->copy(0);
     EXPECT_EQ(run({"xclip", "-o", "-selection", "clipboard"}), expected);
     // Losing CLIPBOARD drops only the clipboard.
-    DisplayProgram taker(display(), {"xclip", "-i", "-selection", "clipboard", "-l", "1",
-                                     "-quiet", "/dev/null"});
+    DisplayProgram taker(
+        display(), {"xclip", "-i", "-selection", "clipboard", "-l", "1", "-quiet", "/dev/null"});
     pump([&] { return view->clipboard.state == 0; });
     EXPECT_EQ(view->clipboard.state, 0);
     EXPECT_TRUE(view->isSelected());
@@ -234,16 +234,16 @@ TEST_F(BrowserSelectionTest, LocationIsWrittenToTheRootAndHostileValuesAreRefuse
     Case cases[] = {
         {"written by another view", name + " " + root + " " + el + " 0 " + el + " 2", 1},
         {"another book", "otherbook " + root + " " + el + " 0 " + el + " 2", 0},
-        {"another root", name + " " + std::to_string(ETgetRoot(book) + 1) + " " + el + " 0 " +
-                             el + " 2", 0},
+        {"another root",
+         name + " " + std::to_string(ETgetRoot(book) + 1) + " " + el + " 0 " + el + " 2", 0},
         {"element past the book", name + " " + root + " " + el + " 0 " + past + " 2", 0},
         {"offset past the text", name + " " + root + " " + el + " 0 " + el + " 999999", 0},
         {"end before start", name + " " + root + " " + el + " 0 " + root + " 0", 0},
         {"negative element", name + " " + root + " -5 0 " + el + " 2", 0},
         {"too few numbers", name + " " + root + " " + el + " 0", 0},
         {"not a number", name + " " + root + " " + el + " x0 " + el + " 2", 0},
-        {"number too large", name + " " + root + " " + el + " 0 " + el +
-                                 " 99999999999999999999999999", 0},
+        {"number too large",
+         name + " " + root + " " + el + " 0 " + el + " 99999999999999999999999999", 0},
         {"name too long", std::string(400, 'a') + " 1 1 0 1 0", 0},
         {"empty", "", 0},
     };

@@ -65,7 +65,7 @@ TEST_F(BrowserTest, ScrollRangeCountsElementsFromTheRoot)
 TEST(BrowserOrder, PositionAndElementOrders)
 {
     auto rec = [](RenderDrawObject kind, unsigned long eid, long offset, int x1, int y1, int x2) {
-        _BrowserGeomRec r{};
+        _BrowserGeomRec r {};
         r.kind = kind, r.eid = eid, r.offset = offset, r.x1 = x1, r.y1 = y1, r.x2 = x2;
         return r;
     };
@@ -96,15 +96,18 @@ TEST(BrowserIcons, NamesThatCouldLeaveTheIconsFolderAreRefused)
     struct Case {
         const char* name;
         bool safe;
-    } cases[] = {{"annot", true}, {"note-1", true}, {"../secret", false}, {"a/b", false},
-                 {".hidden", false}, {"", false}, {nullptr, false}};
+    } cases[] = {{"annot", true},    {"note-1", true}, {"../secret", false}, {"a/b", false},
+                 {".hidden", false}, {"", false},      {nullptr, false}};
     for (const Case& c : cases)
         EXPECT_EQ(_BROWSERiconNameIsSafe(c.name), c.safe) << (c.name ? c.name : "(null)");
 }
 
 namespace {
 std::vector<long> toldOffsets;
-void onHscroll(Browser*, void*, long offset, long) { toldOffsets.push_back(offset); }
+void onHscroll(Browser*, void*, long offset, long)
+{
+    toldOffsets.push_back(offset);
+}
 } // namespace
 
 TEST_F(BrowserTest, HorizontalStepsStayInsideTheContentAndReportWhereTheyWent)
@@ -115,11 +118,11 @@ TEST_F(BrowserTest, HorizontalStepsStayInsideTheContentAndReportWhereTheyWent)
     toldOffsets.clear();
     view->contentWidth = view->layoutWidth + 100;
     EXPECT_EQ(view->hscroll(10), 10);
-    view->_handleScroll(MGR_HORIZONTAL, 3, 0);  // a line left from 10
+    view->_handleScroll(MGR_HORIZONTAL, 3, 0); // a line left from 10
     EXPECT_EQ(view->hOffset, 0);
     ASSERT_EQ(toldOffsets.size(), 1u);
-    EXPECT_EQ(toldOffsets[0], 0);  // the clamped offset, not -14
-    view->_handleScroll(MGR_HORIZONTAL, 2, 0);  // a page right runs into the end
+    EXPECT_EQ(toldOffsets[0], 0); // the clamped offset, not -14
+    view->_handleScroll(MGR_HORIZONTAL, 2, 0); // a page right runs into the end
     EXPECT_EQ(view->hOffset, 100);
     EXPECT_EQ(toldOffsets.back(), 100);
     // Content narrower than the window never scrolls.

@@ -110,7 +110,7 @@ TEST_F(BrowserTest, PagingThroughTheWholeBookVisitsEveryElementOnceInOrder)
     ASSERT_TRUE(open("guide"));
     ASSERT_TRUE(showBook(640, 400));
     std::set<unsigned long> seenSet;
-    _BrowserGeomRec last{};  // the last piece seen, in element order
+    _BrowserGeomRec last {}; // the last piece seen, in element order
     int pages = 0;
     for (; pages < 2000; pages++) {
         std::vector<_BrowserGeomRec> page;
@@ -216,7 +216,7 @@ TEST_F(BrowserTest, SelectionSplitsAPieceAndItsRecords)
 {
     ASSERT_TRUE(open("guide"));
     ASSERT_TRUE(showBook(640, 300));
-    _BrowserGeomRec piece{};
+    _BrowserGeomRec piece {};
     for (const _BrowserGeomRec& r : textRecords())
         if (r.length > 20 && r.y1 > 40) {
             piece = r;
@@ -261,7 +261,10 @@ TEST_F(BrowserTest, SelectionSplitsAPieceAndItsRecords)
 
 namespace {
 std::vector<std::pair<int, int>> resized;
-void onResize(Browser*, void*, int width, int height) { resized.push_back({width, height}); }
+void onResize(Browser*, void*, int width, int height)
+{
+    resized.push_back({width, height});
+}
 } // namespace
 
 // A resize lays the window out again from the top element's start and tells the owner the
@@ -451,9 +454,8 @@ TEST_F(BrowserTest, PageUpFromMidBookKeepsThePreviousTopLineInView)
                 for (const _BrowserGeomRec& r : textRecords())
                     shown |= r.eid == pagedLine.first && r.offset == pagedLine.second &&
                              _BROWSERrecordBottom(&r) <= view->viewHeight;
-            EXPECT_TRUE(shown) << "P " << n << ", height " << height << ": "
-                               << paged.kind << ":" << paged.eid << "@" << paged.offset
-                               << " skipped";
+            EXPECT_TRUE(shown) << "P " << n << ", height " << height << ": " << paged.kind << ":"
+                               << paged.eid << "@" << paged.offset << " skipped";
             checked++;
         }
         EXPECT_GT(checked, 8);

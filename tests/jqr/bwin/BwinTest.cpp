@@ -17,7 +17,10 @@
 
 namespace {
 
-std::string samples() { return VORDIX_BINARY_DIR "/samples"; }
+std::string samples()
+{
+    return VORDIX_BINARY_DIR "/samples";
+}
 
 struct BwinHeard {
     int message;
@@ -78,10 +81,7 @@ protected:
         window->_list->_books->setVisibleItemCount(5);
         ASSERT_TRUE(showWindow(window, 620, 450));
     }
-    void TearDown() override
-    {
-        dropWindow(window);
-    }
+    void TearDown() override { dropWindow(window); }
     std::vector<std::string> lines() const
     {
         std::vector<std::string> out;
@@ -195,15 +195,26 @@ TEST_F(BwinTest, CollectionFilesAliasesAndTheBookOfEachLine)
     std::string a = home.path() + "/colla", b = home.path() + "/collb";
     OSmkdir(a.c_str());
     OSmkdir(b.c_str());
-    writeFile(a + "/booklist.txt",
-              "<COLLECTION sorted=\"true\">\n"
-              "<BOOK name=\"guide\" alias=\"Manual\" colldir=\"" + samples() + "\">\n"
-              "<BOOK name=\"example\" version=\"2\" colldir='" + samples() + "'>\n"
-              "<BOOK name=\"manpage\" hide=\"true\" colldir=\"" + samples() + "\">\n"
-              "<BOOK name=\"linuxdoc\" hide=\"True\" colldir=\"" + samples() + "\">\n"
-              "<BOOK name=\"../samples/books/guide\" colldir=\"" + home.path() + "\">\n"
-              "<BOOK name=\"..\" colldir=\"" + samples() + "\">\n"
-              "</COLLECTION>\n");
+    writeFile(a + "/booklist.txt", "<COLLECTION sorted=\"true\">\n"
+                                   "<BOOK name=\"guide\" alias=\"Manual\" colldir=\"" +
+                                       samples() +
+                                       "\">\n"
+                                       "<BOOK name=\"example\" version=\"2\" colldir='" +
+                                       samples() +
+                                       "'>\n"
+                                       "<BOOK name=\"manpage\" hide=\"true\" colldir=\"" +
+                                       samples() +
+                                       "\">\n"
+                                       "<BOOK name=\"linuxdoc\" hide=\"True\" colldir=\"" +
+                                       samples() +
+                                       "\">\n"
+                                       "<BOOK name=\"../samples/books/guide\" colldir=\"" +
+                                       home.path() +
+                                       "\">\n"
+                                       "<BOOK name=\"..\" colldir=\"" +
+                                       samples() +
+                                       "\">\n"
+                                       "</COLLECTION>\n");
     writeFile(b + "/booklist.txt",
               "<BOOK name=\"manpage\" alias=\"Manual\" colldir=\"" + samples() + "\">\n");
     window->setDatabaseOptions((a + "=First;" + b).c_str());
@@ -329,7 +340,7 @@ TEST(BwinListNames, PathsStayInsideTheCollection)
         EXPECT_TRUE(_BWINsafeName(good)) << good;
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -350,7 +361,8 @@ TEST_F(BwinTest, ApproximateCountsAreRefinedWhileIdle)
     ASSERT_TRUE(pumpPg(pg, [&] {
         if (window->_backgroundId) {
             calls++;
-            pg->addTimeoutFunction(1, [](void*) {}, nullptr);
+            pg->addTimeoutFunction(
+                1, [](void*) {}, nullptr);
             XtAppProcessEvent(pg->appContext, XtIMAll);
         }
         return window->_backgroundId == 0;
@@ -373,4 +385,4 @@ TEST_F(BwinTest, ApproximateCountsAreRefinedWhileIdle)
     screenshot("refined", "bwin");
 }
 
-}  // namespace
+} // namespace

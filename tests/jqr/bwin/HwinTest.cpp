@@ -34,10 +34,7 @@ protected:
                           (home.path() + "/public").c_str(), HwinOwner::callback, &owner, 0);
         ASSERT_TRUE(showWindow(window, 500, 400));
     }
-    void TearDown() override
-    {
-        dropWindow(window);
-    }
+    void TearDown() override { dropWindow(window); }
     // The owner's part while recording: each opening becomes an event.
     void opened(const char* title, const char* book, long element)
     {
@@ -86,7 +83,7 @@ TEST_F(HwinTest, RecordsPlaysBackAndCopiesToTheRootProperty)
     select(2);
     window->_item(HWIN_SHOW, 1);
     window->_item(HWIN_NEXT, 1);
-    window->_item(HWIN_NEXT, 1);  // past the last: a beep, nothing sent
+    window->_item(HWIN_NEXT, 1); // past the last: a beep, nothing sent
     window->_item(HWIN_PREVIOUS, 1);
     std::vector<std::pair<int, long>> expected = {{2, 2}, {2, 3}, {2, 2}};
     EXPECT_EQ(owner.heard, expected);
@@ -180,11 +177,12 @@ TEST(HwinRecord, PlainValuesStayByteIdentical)
     r.title = "T";
     r.book = "b";
     r.genre = 2;
-    EXPECT_EQ(HWINformatRecord(r), "title=\"T\" comment=\"\" vbook=\"\" book=\"b\" view=\"\" genre=\"2\" "
-                                   "rev=\"0\" vroot=\"0\" eid=\"0\" stamp=\"0\"");
+    EXPECT_EQ(HWINformatRecord(r),
+              "title=\"T\" comment=\"\" vbook=\"\" book=\"b\" view=\"\" genre=\"2\" "
+              "rev=\"0\" vroot=\"0\" eid=\"0\" stamp=\"0\"");
     r.title = "both ' and \"";
     std::string both = HWINformatRecord(r);
     EXPECT_EQ(both.substr(0, 19), "title=\"both ' and \"");
 }
 
-}  // namespace
+} // namespace

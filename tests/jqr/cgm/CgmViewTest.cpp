@@ -108,9 +108,8 @@ InkMap ghostscript_ink(const std::string& cgm_file, const TempDir& dir)
     SpawnStreams s;
     s.quietErrors = true;
     if (runProgramStatus({"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-dEPSCrop", "-r72",
-                             "-sDEVICE=pgmraw", "-o", pgm, eps},
-            s)
-        != 0)
+                          "-sDEVICE=pgmraw", "-o", pgm, eps},
+                         s) != 0)
         return m;
     std::string data = read_file(pgm);
     std::istringstream header(data);
@@ -187,8 +186,9 @@ protected:
         files.push_back(drawing);
         if (have("gnuplot")) {
             std::string gp = dir.file("gp.cgm");
-            std::string script = dir.write("p.gp", "set terminal cgm\nset output '" + gp
-                    + "'\nset xrange [0:4]\nplot x*x with lines, sin(x) with points\n");
+            std::string script = dir.write(
+                "p.gp", "set terminal cgm\nset output '" + gp +
+                            "'\nset xrange [0:4]\nplot x*x with lines, sin(x) with points\n");
             ASSERT_TRUE(make_cgm({"gnuplot", script}, dir.file("gp.out")));
             files.push_back(gp);
         }
@@ -208,7 +208,7 @@ TEST_P(CgmPictures, DrawnInlineWhereGhostscriptDrawsTheEps)
         Cgm view(window.pg, &colors, nullptr);
         ASSERT_EQ(view.loadFile(file.c_str(), 0, 0), 0) << file;
         Pdraw page(window.pg, 550, 550, DefaultDepth(window.pg->display, window.pg->screen),
-            nullptr);
+                   nullptr);
         page.setColors(&colors);
         EXPECT_GT(view.render(nullptr, 0, 0, 550, 550), 0);
         int height = view.render(&page, 0, 0, 550, 550);
@@ -223,11 +223,11 @@ TEST_P(CgmPictures, DrawnInlineWhereGhostscriptDrawsTheEps)
         double theirs_on_ours = agreement(theirs, ours, -dy, 3);
         std::printf("[ figures  ] depth %d, %s: %ld and %ld inked pixels, %.1f%% of ours on "
                     "Ghostscript's ink, %.1f%% of Ghostscript's on ours\n",
-            depth, file.substr(file.rfind('/') + 1).c_str(), ours.count(), theirs.count(),
-            100 * ours_on_theirs, 100 * theirs_on_ours);
-        save_side_by_side("depth" + std::to_string(depth) + "-"
-                + file.substr(file.rfind('/') + 1, file.size() - file.rfind('/') - 5),
-            ours, theirs, dy);
+                    depth, file.substr(file.rfind('/') + 1).c_str(), ours.count(), theirs.count(),
+                    100 * ours_on_theirs, 100 * theirs_on_ours);
+        save_side_by_side("depth" + std::to_string(depth) + "-" +
+                              file.substr(file.rfind('/') + 1, file.size() - file.rfind('/') - 5),
+                          ours, theirs, dy);
         EXPECT_GT(ours.count(), 200) << file;
         EXPECT_GE(ours_on_theirs, 0.85) << file;
         EXPECT_GE(theirs_on_ours, 0.75) << file;
@@ -246,9 +246,10 @@ TEST(CgmLoad, FilesAndSizes)
     // A picture 1000 wide and 500 high, and one without height.
     auto metafile = [](int x2, int y2) {
         cgmtest::Metafile m;
-        m.begin("m").picture("p").el(2, 6, cgmtest::be16(0) + cgmtest::be16(0) + cgmtest::be16(x2)
-                                                + cgmtest::be16(y2));
-        m.body().el(4, 1, cgmtest::be16(0) + cgmtest::be16(0) + cgmtest::be16(x2) + cgmtest::be16(y2));
+        m.begin("m").picture("p").el(
+            2, 6, cgmtest::be16(0) + cgmtest::be16(0) + cgmtest::be16(x2) + cgmtest::be16(y2));
+        m.body().el(4, 1,
+                    cgmtest::be16(0) + cgmtest::be16(0) + cgmtest::be16(x2) + cgmtest::be16(y2));
         return m.end_picture().end().bytes;
     };
     EXPECT_EQ(view.loadFile(dir.write("flat.cgm", metafile(1000, 0)).c_str(), 0, 0), -3);
@@ -276,8 +277,8 @@ TEST(CgmDraw, PixelsStayInTheXRange)
     struct Case {
         double v;
         short want;
-    } cases[] = {{12.7, 12}, {-3.5, -3}, {40000, 32767}, {1e12, 32767}, {-1e12, -32768},
-        {std::nan(""), -32768}};
+    } cases[] = {{12.7, 12},    {-3.5, -3},      {40000, 32767},
+                 {1e12, 32767}, {-1e12, -32768}, {std::nan(""), -32768}};
     for (const Case& c : cases)
         EXPECT_EQ(_CGMpixel(c.v), c.want) << c.v;
 }
@@ -304,7 +305,8 @@ TEST(CgmDraw, AnEmptyClipDrawsNothing)
         Cgm view(window.pg, &colors, nullptr);
         std::string file = dir.write(clipped ? "clipped.cgm" : "plain.cgm", picture(clipped));
         ASSERT_EQ(view.loadFile(file.c_str(), 0, 0), 0);
-        Pdraw page(window.pg, 200, 200, DefaultDepth(window.pg->display, window.pg->screen), nullptr);
+        Pdraw page(window.pg, 200, 200, DefaultDepth(window.pg->display, window.pg->screen),
+                   nullptr);
         page.setColors(&colors);
         ASSERT_EQ(view.render(&page, 0, 0, 200, 200), 200);
         long ink = ink_of(window.pg, page.inqDrawable(), 200, 200).count();
@@ -322,13 +324,13 @@ TEST(CgmDraw, SeedFilesDrawAndPrint)
     std::string seeds = VORDIX_SOURCE_DIR "/fuzz/corpus/cgm_model";
     int drawn = 0;
     for (const char* name : {"cells.cgm", "elements.cgm", "graph.cgm", "graph_v3.cgm", "pic.cgm",
-             "pic_v3.cgm", "long_form.cgm"}) {
+                             "pic_v3.cgm", "long_form.cgm"}) {
         std::string path = seeds + "/" + name;
         Cgm view(window.pg, &colors, nullptr);
         if (view.loadFile(path.c_str(), 0, 0) != 0)
             continue;
         Pdraw page(window.pg, 300, 300, DefaultDepth(window.pg->display, window.pg->screen),
-            nullptr);
+                   nullptr);
         page.setColors(&colors);
         int height = view.render(&page, 0, 0, 300, 300);
         EXPECT_GT(height, 0) << name;
@@ -364,8 +366,8 @@ protected:
         if (!have("graph") || !have("xdotool"))
             GTEST_SKIP() << "plotutils or xdotool is not installed";
         file = dir.file("g.cgm");
-        ASSERT_TRUE(make_cgm({"graph", "-T", "cgm", "-C", dir.write("d.txt", "0 0\n1 1\n2 4\n")},
-            file));
+        ASSERT_TRUE(
+            make_cgm({"graph", "-T", "cgm", "-C", dir.write("d.txt", "0 0\n1 1\n2 4\n")}, file));
         ASSERT_TRUE(window.open(24, 420, 420));
         colors.reset(new Pcolors(window.pg));
         view = open_view(&messages);
@@ -400,8 +402,8 @@ protected:
 
 TEST_F(CgmWindow, ZoomAndRubberBandThroughXdotool)
 {
-    EXPECT_EQ(*messages.last(CGM_PICTURE), (std::vector<int>{CGM_PICTURE, 1, 1, 0, 0}));
-    EXPECT_EQ(*messages.last(CGM_ZOOM), (std::vector<int>{CGM_ZOOM, 100, 10000, 90, 0}));
+    EXPECT_EQ(*messages.last(CGM_PICTURE), (std::vector<int> {CGM_PICTURE, 1, 1, 0, 0}));
+    EXPECT_EQ(*messages.last(CGM_ZOOM), (std::vector<int> {CGM_ZOOM, 100, 10000, 90, 0}));
     EXPECT_EQ(view->inqNumPicts(), 1);
     InkMap before = ink_of(window.pg, XtWindow(view->_canvas->widget), 400, 400);
     EXPECT_GT(before.count(), 300);
@@ -418,21 +420,22 @@ TEST_F(CgmWindow, ZoomAndRubberBandThroughXdotool)
     std::string wid = std::to_string(XtWindow(view->_canvas->widget));
     auto region = after(
         [&] {
-            window.context->run({"xdotool", "mousemove", "--window", wid, "60", "70", "mousedown",
-                "1", "mousemove", "--window", wid, "120", "100", "mousemove", "--window", wid, "160",
-                "140", "mouseup", "1"});
+            window.context->run({"xdotool", "mousemove", "--window", wid,         "60",
+                                 "70",      "mousedown", "1",        "mousemove", "--window",
+                                 wid,       "120",       "100",      "mousemove", "--window",
+                                 wid,       "160",       "140",      "mouseup",   "1"});
         },
         CGM_REGION);
     ASSERT_NE(region, nullptr);
-    EXPECT_EQ(*region, (std::vector<int>{CGM_REGION, 60, 70, 100, 70}));
+    EXPECT_EQ(*region, (std::vector<int> {CGM_REGION, 60, 70, 100, 70}));
     auto point = after(
         [&] {
-            window.context->run({"xdotool", "mousemove", "--window", wid, "200", "200",
-                "mousedown", "1", "mousemove", "--window", wid, "203", "260", "mouseup", "1"});
+            window.context->run({"xdotool", "mousemove", "--window", wid, "200", "200", "mousedown",
+                                 "1", "mousemove", "--window", wid, "203", "260", "mouseup", "1"});
         },
         CGM_POINT);
     ASSERT_NE(point, nullptr);
-    EXPECT_EQ(*point, (std::vector<int>{CGM_POINT, 200, 200, 1, 1}));
+    EXPECT_EQ(*point, (std::vector<int> {CGM_POINT, 200, 200, 1, 1}));
 
     // Zoom to the region the band marked: the picture is magnified.
     auto magnified = after([&] { view->zoomToRegion(60, 70, 100, 70), view->redraw(); }, CGM_ZOOM);
@@ -472,11 +475,11 @@ TEST_F(CgmWindow, ChildViewOnTheRubberBand)
     ASSERT_NE(after(
                   [&] {
                       window.context->run({"xdotool", "mousemove", "--window", wid, "100", "100",
-                          "mousedown", "1", "mousemove", "--window", wid, "200", "200", "mouseup",
-                          "1"});
+                                           "mousedown", "1", "mousemove", "--window", wid, "200",
+                                           "200", "mouseup", "1"});
                   },
                   CGM_REGION),
-        nullptr);
+              nullptr);
     Messages childMessages;
     Cgm* child = new Cgm(window.pg, colors.get(), nullptr, window.top, &Messages::record);
     child->_clientData = &childMessages;
@@ -521,7 +524,7 @@ TEST_F(CgmWindow, AnIncompleteReplayIsReportedAndEnds)
     ASSERT_TRUE(window.show(partial->_canvas->widget));
     ASSERT_TRUE(window.pump([&] { return cutMessages.last(CGM_REPLAY_INCOMPLETE) != nullptr; }));
     EXPECT_EQ(*cutMessages.last(CGM_REPLAY_INCOMPLETE),
-        (std::vector<int>{CGM_REPLAY_INCOMPLETE, 0, 0, 0, 0}));
+              (std::vector<int> {CGM_REPLAY_INCOMPLETE, 0, 0, 0, 0}));
     EXPECT_EQ(partial->_data->flags & CGM_REDRAWING, 0u);
     EXPECT_EQ(partial->inqNumPicts(), -1);
     EXPECT_EQ(cutMessages.last(CGM_ZOOM), nullptr);

@@ -72,7 +72,7 @@ protected:
     MgrRowcol* rows = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ListTextTest, ListPositionsCountFromOneAndZeroMeansTheLast)
 {
@@ -93,7 +93,7 @@ TEST_F(ListTextTest, ListPositionsCountFromOneAndZeroMeansTheLast)
     EXPECT_STREQ(list->getItem(5), "");
     list->setItem(5, "four");
     list->deleteItem(1);
-    list->deleteItem(99);  // outside the list: ignored
+    list->deleteItem(99); // outside the list: ignored
     _Ilist* back = ILISTnew(0, 1, nullptr, nullptr);
     EXPECT_EQ(list->getItems(nullptr), 0);
     EXPECT_EQ(list->getItems(back), 1);
@@ -118,10 +118,10 @@ TEST_F(ListTextTest, SelectionsAndTheirReports)
     std::vector<Call> picks, defaults;
     list->addCallback(1, record, &picks);
     list->addCallback(0, record, &defaults);
-    list->addCallback(2, record, &picks);  // no such kind
+    list->addCallback(2, record, &picks); // no such kind
     EXPECT_EQ(list->getSelectedPosition(), -1);
     EXPECT_EQ(list->getSelectedItem(), nullptr);
-    list->selectItem(2);  // no report
+    list->selectItem(2); // no report
     EXPECT_TRUE(picks.empty());
     EXPECT_EQ(list->getSelectedPosition(), 2);
     EXPECT_EQ(taken(list->getSelectedItem()), "b");
@@ -133,7 +133,7 @@ TEST_F(ListTextTest, SelectionsAndTheirReports)
     int* positions = nullptr;
     int count = 0;
     ASSERT_EQ(list->getSelectedPositions(&positions, &count), 1);
-    ASSERT_EQ(count, 2);  // in position order, whatever the order of selection
+    ASSERT_EQ(count, 2); // in position order, whatever the order of selection
     EXPECT_EQ(positions[0], 1);
     EXPECT_EQ(positions[1], 3);
     free(positions);
@@ -148,7 +148,7 @@ TEST_F(ListTextTest, SelectionsAndTheirReports)
     list->unselectAll();
     list->setMode(0);
     ASSERT_TRUE(show(list->list));
-    XmListSelectPos(list->list, 3, True);  // as the user's selection
+    XmListSelectPos(list->list, 3, True); // as the user's selection
     ASSERT_EQ(picks.size(), 1u);
     EXPECT_EQ(picks[0].position, 3);
     EXPECT_EQ(picks[0].text, "c");
@@ -163,8 +163,8 @@ TEST_F(ListTextTest, TheClosingBracketsPartner)
         long partner;
     };
     const Case cases[] = {
-        {"a(b[c])", 5, 3}, {"a(b[c])", 6, 1}, {"ab)", 2, 0},      {"((x))", 4, 0},
-        {"{a(b}", 4, 0},   {"x]", 1, 0},      {"abc", 2, -1},     {")", 0, 0},
+        {"a(b[c])", 5, 3}, {"a(b[c])", 6, 1}, {"ab)", 2, 0},     {"((x))", 4, 0},
+        {"{a(b}", 4, 0},   {"x]", 1, 0},      {"abc", 2, -1},    {")", 0, 0},
         {"(a(b)c)", 6, 0}, {"[(])", 2, 0},    {"f(a)(b)", 6, 4},
     };
     for (const Case& c : cases)
@@ -217,10 +217,10 @@ TEST_F(ListTextTest, TextsLoadSaveAndReportWriteFailures)
     EXPECT_STREQ(buffer, "first line\nsecond line\nthird");
     FILE* full = fopen("/dev/full", "w");
     ASSERT_NE(full, nullptr);
-    EXPECT_EQ(text->save(full), 0);  // the disk is full: no success
+    EXPECT_EQ(text->save(full), 0); // the disk is full: no success
     text->setText(nullptr);
     EXPECT_EQ(taken(text->getText()), "");
-    std::string big;  // more than one read
+    std::string big; // more than one read
     for (int line = 0; line < 400; line++)
         big += std::string(49, 'z') + "\n";
     dir.write("big.txt", big);

@@ -55,7 +55,7 @@ protected:
     std::vector<Call> calls;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CtlTest, ASecondCallbackReplacesTheFirstAndCallsOnce)
 {
@@ -63,7 +63,7 @@ TEST_F(CtlTest, ASecondCallbackReplacesTheFirstAndCallsOnce)
     std::vector<Call> first;
     button->addCallback(0, record, &first);
     button->addCallback(0, record, &calls);
-    button->addCallback(1, record, &first);  // push buttons have kind 0 only
+    button->addCallback(1, record, &first); // push buttons have kind 0 only
     ASSERT_TRUE(show(button->widget));
     click(button->widget);
     ASSERT_TRUE(pump([&] { return !calls.empty(); }));
@@ -99,7 +99,7 @@ TEST_F(CtlTest, LabelsAndToggles)
     toggle->addCallback(0, record, &calls);
     toggle->setState(1);
     EXPECT_EQ(toggle->getState(), 1);
-    EXPECT_TRUE(calls.empty());  // setState reports nothing
+    EXPECT_TRUE(calls.empty()); // setState reports nothing
     ASSERT_TRUE(show(toggle->widget));
     click(toggle->widget);
     ASSERT_TRUE(pump([&] { return !calls.empty(); }));
@@ -108,7 +108,7 @@ TEST_F(CtlTest, LabelsAndToggles)
 
     std::vector<Call> presses;
     label->addCallback(0, record, &presses);
-    click(label->widget);  // a gadget: the press lands on the row-column at its place
+    click(label->widget); // a gadget: the press lands on the row-column at its place
     ASSERT_TRUE(pump([&] { return !presses.empty(); }));
     EXPECT_EQ(presses[0].value, (void*)1);
     new CtlSeparator("line", pg, rows, 1);
@@ -161,7 +161,7 @@ TEST_F(CtlTest, ABitmapIsStippledOnceForItsInsensitiveLook)
                 << x << "," << y;
     XDestroyImage(image);
     ToolkitReports reports;
-    label->setBitmap("missing");  // nothing changes
+    label->setBitmap("missing"); // nothing changes
     XtVaGetValues(label->widget, XmNlabelPixmap, &shown, nullptr);
     EXPECT_EQ(shown, picture->pixmap);
 }
@@ -176,7 +176,7 @@ TEST_F(CtlTest, ComboItemsCarryTheirData)
     combo->addCallback(0, recordText, &calls);
     combo->setOption(1);
     EXPECT_STREQ(combo->getCurrentString(), "large");
-    combo->setOption(3);  // the item count: nothing changes
+    combo->setOption(3); // the item count: nothing changes
     EXPECT_STREQ(combo->getCurrentString(), "large");
     combo->setOption(-1);
     EXPECT_STREQ(combo->getItemString(2), pg->lookupString(3, 0));

@@ -47,7 +47,10 @@ std::string labelOf(Widget button)
 class DialogTest : public WidgetTest {
 protected:
     bool shown(Dialog* d) { return d->box && XtIsManaged(d->box); }
-    bool viewable(Dialog* d) { return show() && pump([&] { return mapped(d->shell); }); }
+    bool viewable(Dialog* d)
+    {
+        return show() && pump([&] { return mapped(d->shell); });
+    }
     bool mapped(Widget w)
     {
         XWindowAttributes attrs;
@@ -75,7 +78,7 @@ protected:
     std::vector<Answer> answers;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DialogTest, AQuestionAnswersWithItsTwoButtons)
 {
@@ -95,7 +98,7 @@ TEST_F(DialogTest, AQuestionAnswersWithItsTwoButtons)
         size_t before = answers.size();
         click(button);
         ASSERT_TRUE(pump([&] { return answers.size() > before; }));
-        EXPECT_FALSE(shown(&question));  // any button closes a message box
+        EXPECT_FALSE(shown(&question)); // any button closes a message box
     }
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[0].button, DIALOG_OK);
@@ -116,7 +119,7 @@ TEST_F(DialogTest, HelpInAPromptKeepsItOpenWithTheText)
     click(prompt.helpButton);
     ASSERT_TRUE(pump([&] { return answers.size() == 1; }));
     EXPECT_EQ(answers[0].button, DIALOG_HELP);
-    EXPECT_EQ(answers[0].text, std::string(99, 'x'));  // the reply keeps 99 characters
+    EXPECT_EQ(answers[0].text, std::string(99, 'x')); // the reply keeps 99 characters
     EXPECT_TRUE(shown(&prompt));
     XmTextSetString(prompt.textField, (char*)"chosen");
     click(prompt.acceptButton);
@@ -211,10 +214,10 @@ TEST_F(DialogTest, APopupIsCentredOnThePointAndKeptOnTheScreen)
         int pointerX, pointerY;
         const char* where;
     };
-    for (const Case& c : {Case{320, 240, "middle"}, Case{638, 478, "bottom right"},
-                          Case{1, 1, "top left"}}) {
-        XWarpPointer(pg->display, None, RootWindow(pg->display, pg->screen), 0, 0, 0, 0,
-                     c.pointerX, c.pointerY);
+    for (const Case& c :
+         {Case {320, 240, "middle"}, Case {638, 478, "bottom right"}, Case {1, 1, "top left"}}) {
+        XWarpPointer(pg->display, None, RootWindow(pg->display, pg->screen), 0, 0, 0, 0, c.pointerX,
+                     c.pointerY);
         XSync(pg->display, False);
         note.popup(-1, -1, recordAnswer, &answers);
         ASSERT_TRUE(viewable(&note)) << c.where;

@@ -29,11 +29,21 @@ namespace {
 // Motif's, not the window's, so it is not counted while a paste runs.
 struct MotifPaste {
 #if defined(__SANITIZE_ADDRESS__)
-    MotifPaste() { __lsan_disable(); }
-    ~MotifPaste() { __lsan_enable(); }
+    MotifPaste()
+    {
+        __lsan_disable();
+    }
+    ~MotifPaste()
+    {
+        __lsan_enable();
+    }
 #else
-    MotifPaste() {}
-    ~MotifPaste() {}
+    MotifPaste()
+    {
+    }
+    ~MotifPaste()
+    {
+    }
 #endif
 };
 
@@ -84,7 +94,7 @@ std::vector<std::string> namesOfFiles(const std::string& dir)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(EditTest, MenusComeFromTheEditFileAndFollowTheEditableState)
 {
@@ -96,9 +106,9 @@ TEST_F(EditTest, MenusComeFromTheEditFileAndFollowTheEditableState)
     EXPECT_EQ(edit->editable, 1);
     EXPECT_TRUE(XtIsSensitive(entry(1)) && XtIsSensitive(entry(2)) && XtIsSensitive(entry(3)));
     edit->setEditable(0);
-    EXPECT_TRUE(XtIsSensitive(entry(1)));   // copy
-    EXPECT_FALSE(XtIsSensitive(entry(2)));  // cut
-    EXPECT_FALSE(XtIsSensitive(entry(3)));  // paste
+    EXPECT_TRUE(XtIsSensitive(entry(1))); // copy
+    EXPECT_FALSE(XtIsSensitive(entry(2))); // cut
+    EXPECT_FALSE(XtIsSensitive(entry(3))); // paste
     EXPECT_FALSE(XmTextGetEditable(textWidget()));
     edit->setEditable(1);
     EXPECT_TRUE(XtIsSensitive(entry(2)) && XtIsSensitive(entry(3)));
@@ -108,7 +118,7 @@ TEST_F(EditTest, MenusComeFromTheEditFileAndFollowTheEditableState)
 TEST_F(EditTest, CloseSendsSaveThenCloseAndTheWindowStays)
 {
     EXPECT_EQ(edit->performMenuAction("close"), 0);
-    EXPECT_EQ(messages, (std::vector<std::string>{"3", "0"}));
+    EXPECT_EQ(messages, (std::vector<std::string> {"3", "0"}));
     EXPECT_TRUE(edit->shell);
 
     // The same from the keyboard, on the mapped window.
@@ -118,7 +128,7 @@ TEST_F(EditTest, CloseSendsSaveThenCloseAndTheWindowStays)
     XSetInputFocus(pg->display, XtWindow(edit->shell), RevertToParent, CurrentTime);
     ASSERT_TRUE(xdo({"key", "ctrl+w"}));
     ASSERT_TRUE(pumpPg(pg, [] { return messages.size() >= 2; }));
-    EXPECT_EQ(messages, (std::vector<std::string>{"3", "0"}));
+    EXPECT_EQ(messages, (std::vector<std::string> {"3", "0"}));
 }
 
 TEST_F(EditTest, OwnerMayDeleteTheWindowOnClose)
@@ -133,16 +143,16 @@ TEST_F(EditTest, OwnerMayDeleteTheWindowOnClose)
     closing = other;
     EXPECT_EQ(other->performMenuAction("close"), 0);
     EXPECT_EQ(closing, nullptr);
-    pumpPg(pg, [] { return false; }, 3);
+    pumpPg(
+        pg, [] { return false; }, 3);
 }
 
 TEST_F(EditTest, HelpAndApplicationEntriesReachTheOwnerByName)
 {
-    std::string more = dir.write(
-        "more.rc", "<ITEM command=help-notes parent=help label=Notes>\n"
-                   "<ITEM command=help- parent=help label=Bare>\n"
-                   "<ITEM command=spell parent=edit label=Spell>\n"
-                   "<ITEM parent=edit label=Nameless>\n");
+    std::string more = dir.write("more.rc", "<ITEM command=help-notes parent=help label=Notes>\n"
+                                            "<ITEM command=help- parent=help label=Bare>\n"
+                                            "<ITEM command=spell parent=edit label=Spell>\n"
+                                            "<ITEM parent=edit label=Nameless>\n");
     edit->startGen(nullptr, edit->menubar, nullptr);
     ASSERT_EQ(edit->loadFile(more.c_str()), 1);
     for (const char* name : {"help-notes", "help-", "spell", ""}) {
@@ -152,7 +162,7 @@ TEST_F(EditTest, HelpAndApplicationEntriesReachTheOwnerByName)
         XmAnyCallbackStruct call = {XmCR_ACTIVATE, nullptr};
         XtCallCallbacks(w, XmNactivateCallback, &call);
     }
-    EXPECT_EQ(messages, (std::vector<std::string>{"1 notes", "1 ", "2 spell"}));
+    EXPECT_EQ(messages, (std::vector<std::string> {"1 notes", "1 ", "2 spell"}));
 }
 
 TEST_F(EditTest, LoadInsertsAtTheCursorAndMissingFilesChangeNothing)
@@ -184,7 +194,7 @@ TEST_F(EditTest, SaveReplacesTheFileKeepingItsPermissionsAndLinks)
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(edit->save(dir.file("fresh.txt").c_str()), 1);
     EXPECT_EQ(readFile(dir.file("fresh.txt")), "new text\nsecond line");
-    EXPECT_EQ(namesOfFiles(dir.path()).size(), 3u);  // no temporary file left
+    EXPECT_EQ(namesOfFiles(dir.path()).size(), 3u); // no temporary file left
 }
 
 TEST_F(EditTest, FailedSaveKeepsTheOldFile)
@@ -201,7 +211,7 @@ TEST_F(EditTest, FailedSaveKeepsTheOldFile)
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(readFile(file), "the old note");
-    EXPECT_EQ(namesOfFiles(dir.path()), (std::vector<std::string>{"note.txt"}));
+    EXPECT_EQ(namesOfFiles(dir.path()), (std::vector<std::string> {"note.txt"}));
     EXPECT_EQ(edit->save(dir.file("no/such/dir.txt").c_str()), 0);
 }
 
@@ -211,7 +221,7 @@ TEST_F(EditTest, TypedTextIsEditedThroughTheMenuAndSaved)
     ASSERT_TRUE(pumpPg(pg, [&] { return viewable(textWidget()); }));
     int width = 0, height = 0;
     edit->text->getGeometry(nullptr, nullptr, &width, &height);
-    EXPECT_GE(width, 200);  // opens with room for the text, not at its one-line size
+    EXPECT_GE(width, 200); // opens with room for the text, not at its one-line size
     EXPECT_GE(height, 110);
     XSetInputFocus(pg->display, XtWindow(edit->shell), RevertToParent, CurrentTime);
     XmProcessTraversal(textWidget(), XmTRAVERSE_CURRENT);
@@ -249,7 +259,7 @@ TEST_F(EditTest, TypedTextIsEditedThroughTheMenuAndSaved)
 TEST(EditWithoutMenuFile, ReportsTheFileAndTheTextStillWorks)
 {
     ToolkitReports reports;
-    LexoContext lexo;  // an application name without menu files
+    LexoContext lexo; // an application name without menu files
     ASSERT_TRUE(lexo.ok());
     Edit edit(lexo.pg, nullptr, "log", "Log", owner);
     EXPECT_TRUE(reports.said("/config/C/lexo/edit.rc"));

@@ -51,7 +51,7 @@ TEST_F(EqnTest, MeasuresAtTheAskedSize)
     ASSERT_FALSE(dvi.empty());
     Eqn eqn(context.pg, fonts, nullptr);
     int width = 0, height = 0;
-    EXPECT_EQ(eqn.render(nullptr, 10, 0, 0, 1000, &width, &height), -1);  // nothing loaded
+    EXPECT_EQ(eqn.render(nullptr, 10, 0, 0, 1000, &width, &height), -1); // nothing loaded
     ASSERT_EQ(eqn.loadFile(dvi.c_str()), 0);
     double w, h, d;
     _Dvi* reader = eqn.dvi;
@@ -134,8 +134,17 @@ TEST_F(EqnTest, AnInlineEquationSnapsOntoTheBaselineOnlyWhenNearlyOnIt)
         // The document's box: 20 points tall with 3 of depth (DviBytes' postamble and counter).
         int penY = (int)lround(20 * res) - (int)lround(3 * res) - off;
         DviBytes d;
-        d.text(DviBytes::fontDef(0, "cmr10", 12)).byte(171).byte(160).num(lround((penY + 0.5) / res * 65536), 4);
-        d.byte(133).byte('n').byte(146).num(20 * 65536, 4).byte(137).num(2 * 65536, 4).num(10 * 65536, 4);
+        d.text(DviBytes::fontDef(0, "cmr10", 12))
+            .byte(171)
+            .byte(160)
+            .num(lround((penY + 0.5) / res * 65536), 4);
+        d.byte(133)
+            .byte('n')
+            .byte(146)
+            .num(20 * 65536, 4)
+            .byte(137)
+            .num(2 * 65536, 4)
+            .num(10 * 65536, 4);
         d.postFonts = DviBytes::fontDef(0, "cmr10", 12);
         std::string path = dir.write("line.dvi", d.build());
         Eqn eqn(context.pg, fonts, nullptr);
@@ -146,7 +155,8 @@ TEST_F(EqnTest, AnInlineEquationSnapsOntoTheBaselineOnlyWhenNearlyOnIt)
         // The character is put (the pen stays); the rule, 20 to 30 points right of it, ends one
         // pixel above its baseline.
         int bottom = off == 1 ? y + lineHeight - 1 : y + lineHeight - off - 1;
-        std::string column = columnOf(canvas, 10 + (int)lround(50 * res / 2), bottom - 1, bottom + 1, black);
+        std::string column =
+            columnOf(canvas, 10 + (int)lround(50 * res / 2), bottom - 1, bottom + 1, black);
         EXPECT_EQ(column, "##.");
     }
 }
@@ -178,4 +188,4 @@ TEST_F(EqnTest, PrintsThroughTheBitmapScaledToTheMeasuredSize)
     EXPECT_EQ(page.dark(100 + measuredW + 2, 0, 612, 792), 0);
 }
 
-}  // namespace
+} // namespace

@@ -22,15 +22,15 @@ Mapped mapOf(FontMap& map, const char* asked, char weight, char slant)
 TEST(FontMap, AliasesMapToTheirTargets)
 {
     TempDir dir;
-    std::string path = dir.write("font.map",
-                                 "<!-- fonts of the house -->\n"
-                                 "<FONT name=\"adobe-times\" aliases=\"times:Times Roman\" "
-                                 "weight=\"bold\">\n"
-                                 "<font NAME=helvetica ALIASES=\"arial;swiss\" SEP=\";\" "
-                                 "slant=oblique>\n"
-                                 "<other name=ignored aliases=ignored>\n"
-                                 "<FONT name=\"*\" aliases=\"keep\">\n"
-                                 "<FONT name=\"courier\" aliases=\"times\">\n");
+    std::string path =
+        dir.write("font.map", "<!-- fonts of the house -->\n"
+                              "<FONT name=\"adobe-times\" aliases=\"times:Times Roman\" "
+                              "weight=\"bold\">\n"
+                              "<font NAME=helvetica ALIASES=\"arial;swiss\" SEP=\";\" "
+                              "slant=oblique>\n"
+                              "<other name=ignored aliases=ignored>\n"
+                              "<FONT name=\"*\" aliases=\"keep\">\n"
+                              "<FONT name=\"courier\" aliases=\"times\">\n");
     FontMap map;
     ASSERT_EQ(map.loadMapFile((char*)path.c_str()), 1);
     struct {
@@ -75,4 +75,4 @@ TEST(FontMap, MissingFilesAndReloads)
     EXPECT_EQ(map.mapFont(&name, nullptr, nullptr), 1);
 }
 
-}  // namespace
+} // namespace

@@ -43,7 +43,7 @@ protected:
     BookChild* child = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(BookChildTest, WithoutAPanelTheBottomFormStaysHidden)
 {
@@ -77,7 +77,8 @@ TEST_F(BookChildTest, TheHostsDestructionClosesTheWindowOnceAndLeavesItToItsOwne
             child->setCloseInfo(closed, &closes);
         XtDestroyWidget(host);
         host = nullptr;
-        pumpPg(pg, [] { return false; }, 5);
+        pumpPg(
+            pg, [] { return false; }, 5);
         EXPECT_EQ(closes, withClose ? 1 : 0);
         // The owner deletes the window afterwards; nothing of the host's is touched.
         delete child;

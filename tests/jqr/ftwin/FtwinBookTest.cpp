@@ -43,7 +43,8 @@ protected:
         book = ETnew(samples.c_str(), "guide");
         if (!book)
             return false;
-        sheet = STYLESnewFromFile(samples.c_str(), (samples + "/books/guide/styles/fulltext.v").c_str());
+        sheet = STYLESnewFromFile(samples.c_str(),
+                                  (samples + "/books/guide/styles/fulltext.v").c_str());
         index = INDEXnew(VORDIX_SOURCE_DIR "/data/jqr", (samples + "/books/guide/index").c_str(),
                          INDEX_QUERY, book);
         return sheet && index;
@@ -86,7 +87,7 @@ int differing(XImage* a, XImage* b)
     return n;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(FtwinBookTest, AQueryTypedIntoAFormRunsAndItsHitsShowInTheBook)
 {
@@ -104,8 +105,10 @@ TEST_F(FtwinBookTest, AQueryTypedIntoAFormRunsAndItsHitsShowInTheBook)
                            nullptr));
     owner.onQuery = [&](const char* text) { runQuery(text); };
     ASSERT_TRUE(show(620, 460));
-    ASSERT_TRUE(pumpPg(pg, [&] { return (view->flags & BROWSER_LAID_OUT) && view->viewHeight > 0; }));
-    pumpPg(pg, [] { return false; }, 20);
+    ASSERT_TRUE(
+        pumpPg(pg, [&] { return (view->flags & BROWSER_LAID_OUT) && view->viewHeight > 0; }));
+    pumpPg(
+        pg, [] { return false; }, 20);
     screenshot("book-with-lookup-panel");
     XImage* before = grab();
     ASSERT_TRUE(before);
@@ -132,13 +135,14 @@ TEST_F(FtwinBookTest, AQueryTypedIntoAFormRunsAndItsHitsShowInTheBook)
     ASSERT_TRUE(xdo({"type", "--delay", "20", "document"}));
     ASSERT_TRUE(xdo({"key", "Return"}));
     ASSERT_TRUE(heard(1));
-    EXPECT_EQ(owner.said()[0], (FtwinRecord{1, 0, 0, 0, "sgml and document", ""}));
+    EXPECT_EQ(owner.said()[0], (FtwinRecord {1, 0, 0, 0, "sgml and document", ""}));
     ASSERT_TRUE(query);
     EXPECT_GT(INDEXgetTotalFreq(query), 0);
-    EXPECT_EQ(entries(), std::vector<std::string>{"AllWords(sgml,document)"});
+    EXPECT_EQ(entries(), std::vector<std::string> {"AllWords(sgml,document)"});
 
     // The hits are drawn: the view differs from what it showed before the query.
-    pumpPg(pg, [] { return false; }, 30);
+    pumpPg(
+        pg, [] { return false; }, 30);
     XImage* after = grab();
     ASSERT_TRUE(after);
     EXPECT_GT(differing(before, after), 20);

@@ -36,7 +36,7 @@ protected:
     std::vector<_Ilist*> lists;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(FtwinDialogsTest, PrintSendsTheStyleAndNoFileWhenPrintingToThePrinter)
 {
@@ -59,7 +59,7 @@ TEST_F(FtwinDialogsTest, PrintSendsTheStyleAndNoFileWhenPrintingToThePrinter)
     EXPECT_EQ(said[1].text, "Default");
     EXPECT_EQ(said[1].file, "(null)");
     EXPECT_EQ(said[1].c, 0);
-    EXPECT_EQ(said[2], (FtwinRecord{5, 0, 0, 0, "", ""}));
+    EXPECT_EQ(said[2], (FtwinRecord {5, 0, 0, 0, "", ""}));
 }
 
 TEST_F(FtwinDialogsTest, ExportAsksBeforeReplacingAFileAndExportsOnlyOnYes)
@@ -127,7 +127,7 @@ TEST_F(FtwinDialogsTest, AnnotationModesFollowTheChoices)
     screenshot("annotation-dialog");
     ASSERT_TRUE(click("OK"));
     ASSERT_TRUE(heard(1));
-    EXPECT_EQ(owner.said()[0], (FtwinRecord{6, 0, -2, 0, "My note", ""}));
+    EXPECT_EQ(owner.said()[0], (FtwinRecord {6, 0, -2, 0, "My note", ""}));
     EXPECT_EQ(frame->_annotDialog, nullptr);
     // Cancel sends nothing; the mode stays for the next showing.
     frame->showAnnotDialog("Introduction", 0, nullptr, 1);
@@ -144,5 +144,5 @@ TEST_F(FtwinDialogsTest, AConfirmedDeletionIsReported)
     ASSERT_TRUE(pumpPg(pg, [&] { return (yes = shownLabelled(pg->shell, "Yes")) != nullptr; }));
     ASSERT_TRUE(clickOn(yes));
     ASSERT_TRUE(heard(1));
-    EXPECT_EQ(owner.said()[0], (FtwinRecord{9, 0, 0, 0, "", ""}));
+    EXPECT_EQ(owner.said()[0], (FtwinRecord {9, 0, 0, 0, "", ""}));
 }

@@ -27,7 +27,8 @@ protected:
         delete frame;
         frame = nullptr;
         if (pg)
-            pumpPg(pg, [] { return false; }, 5);
+            pumpPg(
+                pg, [] { return false; }, 5);
     }
     // A frame made with the constructor's flags and completed with init's.
     Ftwin* make(long flags, long initFlags, const std::string& functions = sampleFunctionFile())
@@ -50,7 +51,8 @@ protected:
     // Waits until the owner heard n messages (mapping aside).
     bool heard(size_t n)
     {
-        return pumpPg(pg, [&] { return owner.said().size() >= n; }, 1500);
+        return pumpPg(
+            pg, [&] { return owner.said().size() >= n; }, 1500);
     }
     Widget item(int code) const { return frame->widgetsByCode[code]; }
     bool managed(int code) const { return item(code) && XtIsManaged(item(code)); }

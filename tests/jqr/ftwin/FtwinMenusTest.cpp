@@ -18,14 +18,14 @@ _Ilist* listOf(const std::vector<std::string>& names)
     return list;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(FtwinTest, MenuItemsAndButtonsSendTheirOwnerMessages)
 {
     make(FTWIN_HAS_TOC, FTWIN_HAS_TOC | FTWIN_HAS_LOOKUP);
     ASSERT_TRUE(show());
     struct Case {
-        const char* header;  // null: a button below the lookup panel
+        const char* header; // null: a button below the lookup panel
         const char* entry;
         FtwinRecord expected;
     } cases[] = {
@@ -53,7 +53,8 @@ TEST_F(FtwinTest, MenuItemsAndButtonsSendTheirOwnerMessages)
         else
             ASSERT_TRUE(clickLabelled(frame->_buttonbar->widget, c.entry)) << c.entry;
         ASSERT_TRUE(heard(1)) << c.entry;
-        pumpPg(pg, [] { return false; }, 10);
+        pumpPg(
+            pg, [] { return false; }, 10);
         ASSERT_EQ(owner.said().size(), 1u) << c.entry;
         EXPECT_EQ(owner.said()[0], c.expected) << c.entry;
     }
@@ -102,10 +103,18 @@ TEST_F(FtwinTest, FlagsAndSettingsDecideWhatIsOffered)
         char lookupVisible;
         bool panel;
     } cases[] = {
-        {FTWIN_HAS_TOC | FTWIN_HAS_LOOKUP, "FALSE", {FTWIN_HIDE_TOC, FTWIN_HIDE_FT, FTWIN_HIDE_LOOKUP},
-         {FTWIN_SHOW_TOC, FTWIN_SHOW_FT, FTWIN_SHOW_LOOKUP}, 1, true},
-        {FTWIN_HAS_LOOKUP, "TRUE", {FTWIN_SHOW_LOOKUP},
-         {FTWIN_SHOW_TOC, FTWIN_HIDE_TOC, FTWIN_SHOW_FT, FTWIN_HIDE_FT, FTWIN_HIDE_LOOKUP}, 0, true},
+        {FTWIN_HAS_TOC | FTWIN_HAS_LOOKUP,
+         "FALSE",
+         {FTWIN_HIDE_TOC, FTWIN_HIDE_FT, FTWIN_HIDE_LOOKUP},
+         {FTWIN_SHOW_TOC, FTWIN_SHOW_FT, FTWIN_SHOW_LOOKUP},
+         1,
+         true},
+        {FTWIN_HAS_LOOKUP,
+         "TRUE",
+         {FTWIN_SHOW_LOOKUP},
+         {FTWIN_SHOW_TOC, FTWIN_HIDE_TOC, FTWIN_SHOW_FT, FTWIN_HIDE_FT, FTWIN_HIDE_LOOKUP},
+         0,
+         true},
         {FTWIN_HAS_LOOKUP, "3", {FTWIN_SHOW_LOOKUP}, {FTWIN_HIDE_LOOKUP}, 0, true},
         {0, "FALSE", {}, {FTWIN_SHOW_TOC, FTWIN_HIDE_TOC, FTWIN_SHOW_FT, FTWIN_HIDE_FT}, 0, false},
     };
@@ -152,7 +161,7 @@ TEST_F(FtwinTest, ListMenusReportTheChosenEntryAndGoWhenEmptied)
     // Choosing the third entry of list menu 1.
     ASSERT_TRUE(chooseMenu(frame->_menubar, {"View", "Contents Style", "large"}));
     ASSERT_TRUE(heard(1));
-    EXPECT_EQ(owner.said()[0], (FtwinRecord{2, 1, 0, 0, "large", ""}));
+    EXPECT_EQ(owner.said()[0], (FtwinRecord {2, 1, 0, 0, "large", ""}));
     ILISTdestroy(sheets);
     ILISTdestroy(none);
 }
@@ -165,8 +174,8 @@ TEST_F(FtwinTest, AnnotationEntriesCarryTheirDataAndThePositionAsAccelerator)
                                 ("Kind " + std::to_string(i)).c_str(), (void*)(100 + i));
     XmString accel = nullptr;
     XtVaGetValues(frame->_annotMenu->items[9], XmNacceleratorText, &accel, nullptr);
-    char* text = (char*)XmStringUnparse(accel, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr,
-                                        0, XmOUTPUT_ALL);
+    char* text = (char*)XmStringUnparse(accel, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0,
+                                        XmOUTPUT_ALL);
     EXPECT_STREQ(text, "Ctrl-:");
     XtFree(text);
     XmStringFree(accel);
@@ -175,9 +184,9 @@ TEST_F(FtwinTest, AnnotationEntriesCarryTheirDataAndThePositionAsAccelerator)
     ASSERT_TRUE(show());
     ASSERT_TRUE(chooseMenu(frame->_menubar, {"Notes", "New Note", "Kind 1"}));
     ASSERT_TRUE(heard(1));
-    EXPECT_EQ(owner.said()[0], (FtwinRecord{11, 101, 0, 0, "", ""}));
+    EXPECT_EQ(owner.said()[0], (FtwinRecord {11, 101, 0, 0, "", ""}));
     frame->popupAnnotList(nullptr, 0);
-    EXPECT_EQ(owner.said()[1], (FtwinRecord{7, 1, 0, 0, "", ""}));
+    EXPECT_EQ(owner.said()[1], (FtwinRecord {7, 1, 0, 0, "", ""}));
 }
 
 TEST_F(FtwinTest, TocPositionsComeInPairs)
@@ -187,8 +196,10 @@ TEST_F(FtwinTest, TocPositionsComeInPairs)
         int position;
         FtwinTocPos recorded;
         int orientation;
-    } cases[] = {{0, FTWIN_TOC_TOP, MGR_VERTICAL}, {3, FTWIN_TOC_LEFT, MGR_HORIZONTAL},
-                 {1, FTWIN_TOC_TOP, MGR_VERTICAL}, {9, FTWIN_TOC_TOP, MGR_VERTICAL},
+    } cases[] = {{0, FTWIN_TOC_TOP, MGR_VERTICAL},
+                 {3, FTWIN_TOC_LEFT, MGR_HORIZONTAL},
+                 {1, FTWIN_TOC_TOP, MGR_VERTICAL},
+                 {9, FTWIN_TOC_TOP, MGR_VERTICAL},
                  {2, FTWIN_TOC_LEFT, MGR_HORIZONTAL}};
     for (const Case& c : cases) {
         EXPECT_EQ(frame->setTocPosition((FtwinTocPos)c.position), 0);
@@ -206,8 +217,8 @@ TEST_F(FtwinTest, RadioItemsReportBothTheEntrySwitchedOnAndTheOneSwitchedOff)
     ASSERT_TRUE(chooseMenu(frame->_menubar, {"View", "Contents Clicks", "Select Sections"}));
     ASSERT_TRUE(heard(2));
     std::vector<FtwinRecord> said = owner.said();
-    EXPECT_NE(std::find(said.begin(), said.end(), FtwinRecord{0, 14, 1, 0, "", ""}), said.end());
-    EXPECT_NE(std::find(said.begin(), said.end(), FtwinRecord{0, 15, 0, 0, "", ""}), said.end());
+    EXPECT_NE(std::find(said.begin(), said.end(), FtwinRecord {0, 14, 1, 0, "", ""}), said.end());
+    EXPECT_NE(std::find(said.begin(), said.end(), FtwinRecord {0, 15, 0, 0, "", ""}), said.end());
 }
 
 TEST_F(FtwinTest, CommandsWithoutACodeGoToTheApplicationOrToHelp)
@@ -230,8 +241,8 @@ TEST_F(FtwinTest, CommandsWithoutACodeGoToTheApplicationOrToHelp)
     // The panel's own menus reach the owner the same way.
     frame->_lookup->_defaultItem("help-lookup");
     frame->_lookup->_defaultItem("tools");
-    EXPECT_EQ(owner.said(), (std::vector<FtwinRecord>{{15, 0, 0, 0, "lookup", ""},
-                                                      {14, 0, 0, 0, "tools", ""}}));
+    EXPECT_EQ(owner.said(),
+              (std::vector<FtwinRecord> {{15, 0, 0, 0, "lookup", ""}, {14, 0, 0, 0, "tools", ""}}));
 }
 
 TEST_F(FtwinTest, MappingAndUnmappingAreReported)

@@ -21,7 +21,10 @@
 #include "vordix_build_paths.h"
 
 // The sample function file of the data directory.
-inline std::string sampleFunctionFile() { return VORDIX_SOURCE_DIR "/data/jqr/forms/books.qrs"; }
+inline std::string sampleFunctionFile()
+{
+    return VORDIX_SOURCE_DIR "/data/jqr/forms/books.qrs";
+}
 
 // twm on the menu tests' screen, placing new windows itself; started once, kept to the end.
 inline bool windowManager()
@@ -75,15 +78,16 @@ void dropWindow(W*& window)
     delete window;
     window = nullptr;
     if (menuPg())
-        pumpPg(menuPg(), [] { return false; }, 5);
+        pumpPg(
+            menuPg(), [] { return false; }, 5);
 }
 
 // One message the frame sent; texts are copied during the call.
 struct FtwinRecord {
     int message;
     long a, b, c;
-    std::string text;  // a's text for messages 1, 6, 14, 15; b's for 2; a's for 3
-    std::string file;  // b's text for 3 and 4
+    std::string text; // a's text for messages 1, 6, 14, 15; b's for 2; a's for 3
+    std::string file; // b's text for 3 and 4
     bool operator==(const FtwinRecord& o) const
     {
         return message == o.message && a == o.a && b == o.b && text == o.text;
@@ -229,7 +233,7 @@ inline bool chooseMenu(WinObj* menubar, const std::vector<std::string>& path)
 
 inline bool chooseMenu(WinObj* menubar, const std::string& header, const std::string& entry)
 {
-    return chooseMenu(menubar, std::vector<std::string>{header, entry});
+    return chooseMenu(menubar, std::vector<std::string> {header, entry});
 }
 
 // Saves the screen as a PNG under the build tree's test artifacts (for a person to look at),

@@ -54,17 +54,17 @@ protected:
     Lwin* panel = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LwinBufferTest, AcceptedQueriesAreRecordedOnceAtTheEnd)
 {
     frame->forceStandardQuery("engine");
     frame->forceStandardQuery("motor");
     frame->forceStandardQuery("engine");
-    EXPECT_EQ(entries(), (std::vector<std::string>{"Words(motor)", "Words(engine)"}));
+    EXPECT_EQ(entries(), (std::vector<std::string> {"Words(motor)", "Words(engine)"}));
     std::vector<FtwinRecord> said = owner.said();
     ASSERT_EQ(said.size(), 3u);
-    EXPECT_EQ(said[2], (FtwinRecord{1, 0, 0, 0, "engine", ""}));
+    EXPECT_EQ(said[2], (FtwinRecord {1, 0, 0, 0, "engine", ""}));
 }
 
 TEST_F(LwinBufferTest, AStandardQueryWithACommaIsKeptWhole)
@@ -72,7 +72,7 @@ TEST_F(LwinBufferTest, AStandardQueryWithACommaIsKeptWhole)
     frame->forceStandardQuery("alpha, beta");
     ASSERT_EQ(owner.said().size(), 1u);
     EXPECT_EQ(owner.said()[0].text, "alpha, beta");
-    EXPECT_EQ(entries(), std::vector<std::string>{"Words(alpha\\, beta)"});
+    EXPECT_EQ(entries(), std::vector<std::string> {"Words(alpha\\, beta)"});
     panel->_fcts->clearFields();
     select(1);
     EXPECT_EQ(field(0), "alpha, beta");
@@ -97,16 +97,19 @@ TEST_F(LwinBufferTest, BufferWrittenByAnyClientIsReadSafely)
 {
     struct Case {
         std::vector<std::string> args;
-        const char* pasted;  // null: nothing is pasted
+        const char* pasted; // null: nothing is pasted
     } cases[] = {
         {{"-f", "JQR_LOOKUP_BUFFER", "8s", "-set", "JQR_LOOKUP_BUFFER", "Words(from xprop)"},
          "Words(from xprop)"},
         {{"-f", "JQR_LOOKUP_BUFFER", "8s", "-set", "JQR_LOOKUP_BUFFER", "no parenthesis"}, nullptr},
-        {{"-f", "JQR_LOOKUP_BUFFER", "8s", "-set", "JQR_LOOKUP_BUFFER", "Words(line\nbreak)"}, nullptr},
+        {{"-f", "JQR_LOOKUP_BUFFER", "8s", "-set", "JQR_LOOKUP_BUFFER", "Words(line\nbreak)"},
+         nullptr},
         {{"-f", "JQR_LOOKUP_BUFFER", "8s", "-set", "JQR_LOOKUP_BUFFER",
-          "Words(" + std::string(60000, 'x') + ")"}, nullptr},
+          "Words(" + std::string(60000, 'x') + ")"},
+         nullptr},
         {{"-f", "JQR_LOOKUP_BUFFER", "8s", "-set", "JQR_LOOKUP_BUFFER",
-          std::string(200, 'n') + "(x)"}, nullptr},
+          std::string(200, 'n') + "(x)"},
+         nullptr},
         {{"-f", "JQR_LOOKUP_BUFFER", "32c", "-set", "JQR_LOOKUP_BUFFER", "1,2,3,4"}, nullptr},
         {{"-f", "JQR_LOOKUP_BUFFER", "8u", "-set", "JQR_LOOKUP_BUFFER", "Words(utf8)"}, nullptr},
         {{"-remove", "JQR_LOOKUP_BUFFER"}, nullptr},
@@ -126,7 +129,7 @@ TEST_F(LwinBufferTest, BufferWrittenByAnyClientIsReadSafely)
     setBuffer({"-f", "JQR_LOOKUP_BUFFER", "8s", "-set", "JQR_LOOKUP_BUFFER", "Words(first)"});
     panel->_list->selectItem(1);
     item("paste");
-    EXPECT_EQ(entries(), (std::vector<std::string>{"Words(first)", "Words(kept)"}));
+    EXPECT_EQ(entries(), (std::vector<std::string> {"Words(first)", "Words(kept)"}));
 }
 
 TEST_F(LwinBufferTest, AnEntryCopiedInAnotherEngineIsPastedHere)
@@ -159,7 +162,7 @@ TEST_F(LwinBufferTest, AnEntryCopiedInAnotherEngineIsPastedHere)
     XFree(data);
     panel->setListItems(nullptr);
     item("paste");
-    EXPECT_EQ(entries(), std::vector<std::string>{"AnyWord(engine,motor\\, car)"});
+    EXPECT_EQ(entries(), std::vector<std::string> {"AnyWord(engine,motor\\, car)"});
     select(1);
     EXPECT_EQ(field(1), "motor, car");
 
@@ -192,14 +195,14 @@ TEST_F(LwinBufferTest, QueryListFilesKeepEveryEntryWhole)
     ASSERT_EQ(access(path.c_str(), R_OK), 0);
     panel->newList();
     answerFile(1, "mine");
-    EXPECT_EQ(entries(), (std::vector<std::string>{"Words(a\\,b)", "AllWords(x,,z)", longest}));
+    EXPECT_EQ(entries(), (std::vector<std::string> {"Words(a\\,b)", "AllWords(x,,z)", longest}));
 
     // A hand-made file: a line too long for an entry is passed over, not cut into two.
     FILE* f = fopen(path.c_str(), "w");
     fprintf(f, "Words(one)\n%s\nWords(two)\r\n", ("Words(" + std::string(400, 'y') + ")").c_str());
     fclose(f);
     answerFile(1, "mine");
-    EXPECT_EQ(entries(), (std::vector<std::string>{"Words(one)", "Words(two)"}));
+    EXPECT_EQ(entries(), (std::vector<std::string> {"Words(one)", "Words(two)"}));
 
     answerFile(1, "missing");
     EXPECT_EQ(reports.count(2301), 1);
@@ -219,8 +222,8 @@ TEST_F(LwinBufferTest, AnotherFramesLastQueryRunsHere)
     other->_lookup->addListItem("AnyWord(engine,motor)");
     frame->initiateQuery(other);
     ASSERT_EQ(owner.said().size(), 1u);
-    EXPECT_EQ(owner.said()[0], (FtwinRecord{1, 0, 0, 0, "engine or motor", ""}));
-    EXPECT_EQ(entries(), std::vector<std::string>{"AnyWord(engine,motor)"});
+    EXPECT_EQ(owner.said()[0], (FtwinRecord {1, 0, 0, 0, "engine or motor", ""}));
+    EXPECT_EQ(entries(), std::vector<std::string> {"AnyWord(engine,motor)"});
     EXPECT_EQ(frame->_currentFunction, 2);
     EXPECT_TRUE(otherOwner.said().empty());
     // Nothing from a frame without a panel, or from none.
@@ -255,7 +258,7 @@ TEST_F(LwinBufferTest, TheFileDialogSavesAndOpensInTheChosenDirectory)
     box->setEntryText("shared-list");
     ASSERT_TRUE(clickLabelled(panel->_fileDialog->widget, "OK"));
     ASSERT_TRUE(pumpPg(pg, [&] { return panel->_list->getNumItems() == 1; }));
-    EXPECT_EQ(entries(), std::vector<std::string>{"Words(engine)"});
+    EXPECT_EQ(entries(), std::vector<std::string> {"Words(engine)"});
     ASSERT_TRUE(chooseMenu(frame->_menubar, "Search", "Query List..."));
     ASSERT_TRUE(pumpPg(pg, [&] { return viewable(panel->_list->widget); }));
     screenshot("query-list");

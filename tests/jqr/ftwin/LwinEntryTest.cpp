@@ -34,7 +34,7 @@ std::string format(const std::string& name, const std::vector<std::string>& fiel
     return length < 0 ? "<none>" : out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(LwinEntry, FieldsComeBackToTheirOwnFields)
 {
@@ -57,7 +57,8 @@ TEST(LwinEntry, FieldsComeBackToTheirOwnFields)
         std::vector<std::string> back = parse(c.written, &name, &ok);
         ASSERT_TRUE(ok) << c.written;
         EXPECT_EQ(name, "F");
-        std::vector<std::string> expected = c.fields.empty() ? std::vector<std::string>{""} : c.fields;
+        std::vector<std::string> expected =
+            c.fields.empty() ? std::vector<std::string> {""} : c.fields;
         EXPECT_EQ(back, expected) << c.written;
     }
 }
@@ -120,8 +121,8 @@ TEST(LwinEntry, OutsideTextIsTakenOnlyWhenItIsOneBoundedEntry)
     };
     for (const Case& c : cases) {
         char out[LWIN_ENTRY_MAX + 1];
-        int taken = LWINacceptEntry((const unsigned char*)c.bytes.data(), (long)c.bytes.size(),
-                                    out, sizeof out);
+        int taken = LWINacceptEntry((const unsigned char*)c.bytes.data(), (long)c.bytes.size(), out,
+                                    sizeof out);
         EXPECT_EQ(taken != 0, c.taken) << c.bytes.substr(0, 40);
         if (taken)
             EXPECT_EQ(std::string(out), c.bytes);

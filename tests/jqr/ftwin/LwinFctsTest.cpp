@@ -38,8 +38,7 @@ protected:
     }
     void make(const std::string& file)
     {
-        forms = new LwinFcts(pg, form, file.empty() ? nullptr : file.c_str(), onQuery, this,
-                             names);
+        forms = new LwinFcts(pg, form, file.empty() ? nullptr : file.c_str(), onQuery, this, names);
     }
     std::string writeFile(const std::string& text)
     {
@@ -78,13 +77,13 @@ protected:
     ToolkitReports reports;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LwinFctsTest, TheSampleFileGivesItsFunctionsAfterTheBuiltInOne)
 {
     make(sampleFunctionFile());
-    EXPECT_EQ(listed(), (std::vector<std::string>{"Words", "AllWords", "AnyWord", "WordsNear",
-                                                  "InsideElement"}));
+    EXPECT_EQ(listed(), (std::vector<std::string> {"Words", "AllWords", "AnyWord", "WordsNear",
+                                                   "InsideElement"}));
     EXPECT_EQ(forms->getFunctionIndex("Words"), 0);
     EXPECT_EQ(forms->getFunctionIndex("WordsNear"), 3);
     EXPECT_EQ(forms->getFunctionIndex("words"), -1);
@@ -151,7 +150,7 @@ TEST_F(LwinFctsTest, EmptyFieldsRunNothingAndAFormWithoutFieldsRunsAtOnce)
     EXPECT_TRUE(queries.empty());
     // Return in a field runs the query even with empty texts.
     forms->_textCallback();
-    EXPECT_EQ(queries, std::vector<std::string>{"-"});
+    EXPECT_EQ(queries, std::vector<std::string> {"-"});
     forms->setFunction("Fixed");
     EXPECT_EQ(forms->_fieldCount, 0);
     EXPECT_EQ(forms->forceQuery(), 1);
@@ -160,12 +159,14 @@ TEST_F(LwinFctsTest, EmptyFieldsRunNothingAndAFormWithoutFieldsRunsAtOnce)
 
 TEST_F(LwinFctsTest, BrokenFilesKeepWhatCanBeReadAndReportEachFaultWithItsLine)
 {
-    make(writeFile("<FIELD variable=\"lost\" title=\"Lost\">\n"
-                   "stray text\n"
-                   "<FUNCTION name=\"Twice\"><FIELD variable=\"x\" title=\"X\"><QUERY>first $x</QUERY>\n"
-                   "<BOGUS>\n"
-                   "<FUNCTION name=\"Twice\"><FIELD variable=\"Y\" title=\"Y\"><QUERY>second $y $Y</QUERY>\n"));
-    EXPECT_EQ(listed(), (std::vector<std::string>{"Words", "Twice", "Twice"}));
+    make(writeFile(
+        "<FIELD variable=\"lost\" title=\"Lost\">\n"
+        "stray text\n"
+        "<FUNCTION name=\"Twice\"><FIELD variable=\"x\" title=\"X\"><QUERY>first $x</QUERY>\n"
+        "<BOGUS>\n"
+        "<FUNCTION name=\"Twice\"><FIELD variable=\"Y\" title=\"Y\"><QUERY>second $y "
+        "$Y</QUERY>\n"));
+    EXPECT_EQ(listed(), (std::vector<std::string> {"Words", "Twice", "Twice"}));
     EXPECT_EQ(forms->getFunctionIndex("Twice"), 2);
     // The stray text and the unknown element; the early FIELD is dropped without a word.
     EXPECT_EQ(reports.count(4170), 2);
@@ -174,7 +175,7 @@ TEST_F(LwinFctsTest, BrokenFilesKeepWhatCanBeReadAndReportEachFaultWithItsLine)
     type({"v"});
     forms->forceQuery();
     // Variables keep the case of their FIELD: $y names nothing.
-    EXPECT_EQ(queries, std::vector<std::string>{"second  v"});
+    EXPECT_EQ(queries, std::vector<std::string> {"second  v"});
 }
 
 TEST_F(LwinFctsTest, WithoutAFileOnlyTheBuiltInFunctionExists)
@@ -184,7 +185,7 @@ TEST_F(LwinFctsTest, WithoutAFileOnlyTheBuiltInFunctionExists)
         delete forms;
         forms = nullptr;
         make(file);
-        EXPECT_EQ(listed(), std::vector<std::string>{"Words"}) << file;
+        EXPECT_EQ(listed(), std::vector<std::string> {"Words"}) << file;
     }
     EXPECT_TRUE(reports.reports.empty());
 }

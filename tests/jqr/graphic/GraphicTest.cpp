@@ -17,7 +17,7 @@ struct CountingPane : Graphic {
     int loads = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(WidgetTest, AGraphicPaneIsAScrolledWindowWithAType)
 {

@@ -19,9 +19,8 @@ namespace {
 
 enum { OPEN, CLOSE, WRAP, BIG, SHOW, CODES };
 
-_MenuFunctionSpec table[] = {{"open", OPEN},   {"close", CLOSE}, {"wrap", WRAP},
-                             {"big", BIG},     {"show", SHOW},   {"skipped", -1},
-                             {nullptr, 0}};
+_MenuFunctionSpec table[] = {{"open", OPEN}, {"close", CLOSE}, {"wrap", WRAP}, {"big", BIG},
+                             {"show", SHOW}, {"skipped", -1},  {nullptr, 0}};
 
 const char* const MENU_FILE =
     "<MENU command=file label=File mnemonic=F>\n"
@@ -42,16 +41,25 @@ const char* const MENU_FILE =
 // Every report of the builder, as one line each.
 class Recorder : public MenuBuilder {
 public:
-    explicit Recorder(Pg* pg, int size = CODES) : MenuBuilder(pg, size) {}
+    explicit Recorder(Pg* pg, int size = CODES) : MenuBuilder(pg, size) { }
     void activate(int code, int state) override { seen("activate " + std::to_string(code), state); }
-    void activate(const char* name, int state) override { seen(std::string("activate ") + name, state); }
-    void activate(MenuItem* item, int state) override { seen(std::string("activate item ") + item->name, state); }
+    void activate(const char* name, int state) override
+    {
+        seen(std::string("activate ") + name, state);
+    }
+    void activate(MenuItem* item, int state) override
+    {
+        seen(std::string("activate item ") + item->name, state);
+    }
     void statusHelp(const char* text) override
     {
         if (keepHelp)
             log.push_back(std::string("help '") + text + "'");
     }
-    void seen(const std::string& what, int state) { log.push_back(what + " " + std::to_string(state)); }
+    void seen(const std::string& what, int state)
+    {
+        log.push_back(what + " " + std::to_string(state));
+    }
 
     void start(WinObj* menubar, WinObj* buttonbar)
     {
@@ -59,11 +67,13 @@ public:
     }
     static void onCode(MenuBuilder* b, void* data, int code, int state)
     {
-        static_cast<Recorder*>(b)->seen("code " + std::to_string(code) + (data == b ? "" : "!"), state);
+        static_cast<Recorder*>(b)->seen("code " + std::to_string(code) + (data == b ? "" : "!"),
+                                        state);
     }
     static void onName(MenuBuilder* b, void* data, char* name, int state)
     {
-        static_cast<Recorder*>(b)->seen(std::string("name ") + name + (data == b ? "" : "!"), state);
+        static_cast<Recorder*>(b)->seen(std::string("name ") + name + (data == b ? "" : "!"),
+                                        state);
     }
     Widget item(const char* name) { return lookup("item.", name); }
     Widget header(const char* name) { return lookup("header.", name); }
@@ -71,10 +81,10 @@ public:
     Widget lookup(const std::string& prefix, const char* name);
 
     std::vector<std::string> log;
-    bool keepHelp = true;  // keyboard choices arm entries too
+    bool keepHelp = true; // keyboard choices arm entries too
 };
 
-}  // namespace
+} // namespace
 
 #include "engine/base/stp.h"
 
@@ -109,14 +119,14 @@ protected:
     MenuWindow window;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(MenuBuilderTest, BuildsMenusEntriesAndButtonsFromTheFile)
 {
     std::unique_ptr<Recorder> b(built());
     Widget bar = window.menubar->inqWidget(), row = window.buttonbar->inqWidget();
     std::vector<Widget> headers = children(bar);
-    ASSERT_EQ(headers.size(), 4u);  // file, view, Help, help
+    ASSERT_EQ(headers.size(), 4u); // file, view, Help, help
     for (Widget h : headers)
         EXPECT_STREQ(XtName(h), "menu_header");
     EXPECT_EQ(labelOf(headers[0]), "File");
@@ -162,7 +172,7 @@ TEST_F(MenuBuilderTest, BuildsMenusEntriesAndButtonsFromTheFile)
     EXPECT_EQ(orientation, XmVERTICAL);
     EXPECT_EQ(b->widgetsByCode[OPEN], file[0]);
     EXPECT_EQ(b->moreWidgetsByCode[OPEN], buttons[0]);
-    EXPECT_EQ(b->item("open"), buttons[0]);  // the last one built
+    EXPECT_EQ(b->item("open"), buttons[0]); // the last one built
     EXPECT_TRUE(reports.reports.empty());
 }
 
@@ -186,13 +196,13 @@ TEST_F(MenuBuilderTest, CodesAndNamesSteerTheEntries)
     EXPECT_TRUE(XtIsManaged(buttonOpen));
     b->manageItem(OPEN);
     EXPECT_TRUE(XtIsManaged(menuOpen));
-    b->setSensitivity("open", 1);  // the name leads to the button built last
+    b->setSensitivity("open", 1); // the name leads to the button built last
     EXPECT_TRUE(XtIsSensitive(buttonOpen));
     EXPECT_FALSE(XtIsSensitive(menuOpen));
 
-    EXPECT_EQ(b->getState(OPEN), 1);    // a push button
-    EXPECT_EQ(b->getState(WRAP), 0);    // a toggle that is off
-    EXPECT_EQ(b->getState(BIG), 0);     // nothing built for it
+    EXPECT_EQ(b->getState(OPEN), 1); // a push button
+    EXPECT_EQ(b->getState(WRAP), 0); // a toggle that is off
+    EXPECT_EQ(b->getState(BIG), 0); // nothing built for it
     b->setState(WRAP, 1);
     EXPECT_EQ(b->getState(WRAP), 1);
     b->setState("plain", 1);
@@ -207,7 +217,7 @@ TEST_F(MenuBuilderTest, CodesAndNamesSteerTheEntries)
     b->setSensitivity(CODES + 5, 0);
     b->setState(-1, 1);
     EXPECT_EQ(b->getState(CODES + 5), 0);
-    EXPECT_TRUE(b->log.empty());  // states set in code call nothing
+    EXPECT_TRUE(b->log.empty()); // states set in code call nothing
 }
 
 TEST_F(MenuBuilderTest, PerformMenuActionRunsTheCodePath)
@@ -216,10 +226,10 @@ TEST_F(MenuBuilderTest, PerformMenuActionRunsTheCodePath)
     EXPECT_EQ(b->performMenuAction("close"), 0);
     b->setState(WRAP, 1);
     EXPECT_EQ(b->performMenuAction("wrap"), 0);
-    EXPECT_EQ(b->performMenuAction("other"), 3);  // not in the table
-    EXPECT_EQ(b->performMenuAction("big"), 150);  // in the table, never built
-    EXPECT_EQ(b->log, (std::vector<std::string>{"activate 1 1", "code 1 1", "activate 2 1",
-                                                "code 2 1"}));
+    EXPECT_EQ(b->performMenuAction("other"), 3); // not in the table
+    EXPECT_EQ(b->performMenuAction("big"), 150); // in the table, never built
+    EXPECT_EQ(b->log,
+              (std::vector<std::string> {"activate 1 1", "code 1 1", "activate 2 1", "code 2 1"}));
 }
 
 TEST_F(MenuBuilderTest, PointerAndAcceleratorsReachTheWindowByCodeAndByName)
@@ -233,15 +243,15 @@ TEST_F(MenuBuilderTest, PointerAndAcceleratorsReachTheWindowByCodeAndByName)
     ASSERT_TRUE(pumpPg(pg, [&] { return b->log.size() >= 4; }));
     ASSERT_TRUE(xdo({"key", "ctrl+o"}));
     ASSERT_TRUE(pumpPg(pg, [&] { return b->log.size() >= 6; }));
-    EXPECT_EQ(b->log, (std::vector<std::string>{"activate 1 1", "code 1 1", "activate other 1",
-                                                "name other 1", "activate 0 1", "code 0 1"}));
+    EXPECT_EQ(b->log, (std::vector<std::string> {"activate 1 1", "code 1 1", "activate other 1",
+                                                 "name other 1", "activate 0 1", "code 0 1"}));
     b->log.clear();
     ASSERT_TRUE(choose(b->header("view"), b->item("wrap")));
     ASSERT_TRUE(pumpPg(pg, [&] { return b->log.size() >= 2; }));
     ASSERT_TRUE(choose(b->header("view"), b->item("plain")));
     ASSERT_TRUE(pumpPg(pg, [&] { return b->log.size() >= 6; }));
-    EXPECT_EQ(b->log, (std::vector<std::string>{"activate 2 1", "code 2 1", "activate 2 0",
-                                                "code 2 0", "activate plain 1", "name plain 1"}));
+    EXPECT_EQ(b->log, (std::vector<std::string> {"activate 2 1", "code 2 1", "activate 2 0",
+                                                 "code 2 0", "activate plain 1", "name plain 1"}));
 }
 
 TEST_F(MenuBuilderTest, HelpTextsGoToStatusHelpWhileArmed)
@@ -250,7 +260,7 @@ TEST_F(MenuBuilderTest, HelpTextsGoToStatusHelpWhileArmed)
     XmAnyCallbackStruct call = {XmCR_ARM, nullptr};
     XtCallCallbacks(b->widgetsByCode[OPEN], XmNarmCallback, &call);
     XtCallCallbacks(b->widgetsByCode[OPEN], XmNdisarmCallback, &call);
-    EXPECT_EQ(b->log, (std::vector<std::string>{"help 'Opens a thing'", "help ''"}));
+    EXPECT_EQ(b->log, (std::vector<std::string> {"help 'Opens a thing'", "help ''"}));
 }
 
 TEST_F(MenuBuilderTest, PopupCallbackByNameRunsWhenTheMenuDrops)
@@ -258,14 +268,17 @@ TEST_F(MenuBuilderTest, PopupCallbackByNameRunsWhenTheMenuDrops)
     std::unique_ptr<Recorder> b(built());
     static int drops;
     drops = 0;
-    b->setPopupCallback("file", [](MenuBuilder*, void* data) { drops += *(int*)data; }, &drops);
-    b->setPopupCallback("nothing", [](MenuBuilder*, void*) { drops = -100; }, nullptr);
+    b->setPopupCallback(
+        "file", [](MenuBuilder*, void* data) { drops += *(int*)data; }, &drops);
+    b->setPopupCallback(
+        "nothing", [](MenuBuilder*, void*) { drops = -100; }, nullptr);
     static int step = 1;
-    b->setPopupCallback("file", [](MenuBuilder*, void*) { drops += step; }, nullptr);
+    b->setPopupCallback(
+        "file", [](MenuBuilder*, void*) { drops += step; }, nullptr);
     ASSERT_TRUE(window.show());
     ASSERT_TRUE(clickOn(b->header("file")));
     ASSERT_TRUE(pumpPg(pg, [] { return drops != 0; }));
-    EXPECT_EQ(drops, 1);  // the first adds drops (0), the second adds 1
+    EXPECT_EQ(drops, 1); // the first adds drops (0), the second adds 1
 }
 
 TEST_F(MenuBuilderTest, MissingFileBuildsNothingFromAnyFile)
@@ -283,8 +296,8 @@ TEST_F(MenuBuilderTest, MissingFileBuildsNothingFromAnyFile)
 TEST_F(MenuBuilderTest, RelativeNamesAreTheApplicationsMenuFiles)
 {
     Recorder b(pg);
-    _MenuFunctionSpec editTable[] = {{"cut", 2}, {"copy", 1}, {"paste", 3}, {"close", 0},
-                                     {nullptr, 0}};
+    _MenuFunctionSpec editTable[] = {
+        {"cut", 2}, {"copy", 1}, {"paste", 3}, {"close", 0}, {nullptr, 0}};
     b.startGen(editTable, &b, Recorder::onCode, Recorder::onName, window.menubar, nullptr);
     EXPECT_EQ(b.loadFile("edit"), 1);
     EXPECT_TRUE(b.widgetsByCode[0] && b.widgetsByCode[1] && b.widgetsByCode[2] &&
@@ -303,7 +316,7 @@ TEST_F(MenuBuilderTest, CodesPastTheTableAreRefused)
     ASSERT_TRUE(b.item("wrap"));
     XmToggleButtonCallbackStruct call = {XmCR_VALUE_CHANGED, nullptr, 1};
     XtCallCallbacks(b.item("wrap"), XmNvalueChangedCallback, &call);
-    EXPECT_EQ(b.log.back(), "name wrap 0");  // the name path; the state as the toggle has it
+    EXPECT_EQ(b.log.back(), "name wrap 0"); // the name path; the state as the toggle has it
 }
 
 TEST_F(MenuBuilderTest, InqMenuAndSetMenuShareFileMenusWithCode)
@@ -316,7 +329,8 @@ TEST_F(MenuBuilderTest, InqMenuAndSetMenuShareFileMenusWithCode)
     EXPECT_EQ(file->header, b->header("file"));
     static int chosen;
     chosen = 0;
-    file->addItem("Added", [](Menu*, void*, int) { chosen++; }, nullptr);
+    file->addItem(
+        "Added", [](Menu*, void*, int) { chosen++; }, nullptr);
     EXPECT_EQ(children(b->body("file")).size(), 4u);
 
     // A menu made in code takes the entries of a later file.
@@ -367,7 +381,7 @@ TEST_F(MenuBuilderTest, ApplicationItemsMenuLivesWhileItemsExist)
     EXPECT_TRUE(XmIsSeparatorGadget(entries[1]));
     EXPECT_TRUE(XmIsToggleButtonGadget(entries[2]));
 
-    EXPECT_EQ(check->setState(MENU_ITEM_CHECKED, 1), 0);  // notifies: the callback runs
+    EXPECT_EQ(check->setState(MENU_ITEM_CHECKED, 1), 0); // notifies: the callback runs
     EXPECT_TRUE(XmToggleButtonGadgetGetState(entries[2]));
     EXPECT_EQ(run->setState(MENU_ITEM_ENABLED, 0), 0);
     EXPECT_FALSE(XtIsSensitive(entries[0]));
@@ -378,7 +392,7 @@ TEST_F(MenuBuilderTest, ApplicationItemsMenuLivesWhileItemsExist)
     ASSERT_TRUE(window.show());
     ASSERT_TRUE(choose(b->appMenu, entries[0]));
     ASSERT_TRUE(pumpPg(pg, [] { return called.size() >= 2; }));
-    EXPECT_EQ(called, (std::vector<std::string>{"Check", "Run now"}));
+    EXPECT_EQ(called, (std::vector<std::string> {"Check", "Run now"}));
     EXPECT_EQ(b->log.back(), "activate item Run now 1");
 
     EXPECT_EQ(b->removeMenuItem(check), 0);
@@ -406,10 +420,15 @@ TEST_F(MenuBuilderTest, BitmapsShowOnHeadersAndEntriesWithoutLabels)
                                             "static unsigned char s_bits[] = {\n"
                                             "0x01, 0x02, 0x04, 0xff};\n");
     std::string file = dir.write(
-        "pictures.rc", "<MENU command=pics bitmap='" + xbm + "'>\n"
-                       "<ITEM command=open parent=pics bitmap='" + xbm + "'>\n"
-                       "<ITEM command=close parent=pics label=Words bitmap='" + xbm + "'>\n"
-                       "<ITEM command=wrap parent=pics bitmap='/nonexistent/none.xbm'>\n");
+        "pictures.rc", "<MENU command=pics bitmap='" + xbm +
+                           "'>\n"
+                           "<ITEM command=open parent=pics bitmap='" +
+                           xbm +
+                           "'>\n"
+                           "<ITEM command=close parent=pics label=Words bitmap='" +
+                           xbm +
+                           "'>\n"
+                           "<ITEM command=wrap parent=pics bitmap='/nonexistent/none.xbm'>\n");
     Recorder b(pg);
     b.start(window.menubar, nullptr);
     ASSERT_EQ(b.loadFile(file.c_str()), 1);
@@ -424,8 +443,8 @@ TEST_F(MenuBuilderTest, BitmapsShowOnHeadersAndEntriesWithoutLabels)
     for (const Case& c : cases) {
         unsigned char type = 0;
         Pixmap picture = XmUNSPECIFIED_PIXMAP, insensitive = XmUNSPECIFIED_PIXMAP;
-        XtVaGetValues(c.w, XmNlabelType, &type, XmNlabelPixmap, &picture,
-                      XmNlabelInsensitivePixmap, &insensitive, nullptr);
+        XtVaGetValues(c.w, XmNlabelType, &type, XmNlabelPixmap, &picture, XmNlabelInsensitivePixmap,
+                      &insensitive, nullptr);
         EXPECT_EQ(type, c.type) << XtName(c.w);
         EXPECT_EQ(picture != XmUNSPECIFIED_PIXMAP, c.picture) << XtName(c.w);
         EXPECT_EQ(insensitive, picture);
@@ -436,10 +455,9 @@ TEST_F(MenuBuilderTest, BitmapsShowOnHeadersAndEntriesWithoutLabels)
 // The raster window hides and greys these by name and code: the file must keep them.
 TEST_F(MenuBuilderTest, RasterWindowMenuFileHoldsEveryCommandAndMenu)
 {
-    _MenuFunctionSpec rwin[] = {{"print", 0},    {"close", 1},    {"same-view", 2},
-                                {"new-view", 3}, {"reset", 4},    {"first", 5},
-                                {"previous", 6}, {"next", 7},     {"zoom-in", 8},
-                                {"zoom-out", 9}, {nullptr, 0}};
+    _MenuFunctionSpec rwin[] = {{"print", 0},   {"close", 1},    {"same-view", 2}, {"new-view", 3},
+                                {"reset", 4},   {"first", 5},    {"previous", 6},  {"next", 7},
+                                {"zoom-in", 8}, {"zoom-out", 9}, {nullptr, 0}};
     Recorder b(pg, 10);
     b.startGen(rwin, &b, Recorder::onCode, Recorder::onName, window.menubar, nullptr);
     ASSERT_EQ(b.loadFile("rwin"), 1);

@@ -20,11 +20,11 @@ struct Read {
     TempDir dir;
     std::string path;
     ToolkitReports reports;
-    MenuFile file{nullptr};
+    MenuFile file {nullptr};
     int status = -1;
 };
 
-}  // namespace
+} // namespace
 
 TEST(MenuFile, StartTagsBecomeEntriesInOrder)
 {
@@ -60,9 +60,12 @@ TEST(MenuFile, GenresAsCodes)
     struct Case {
         const char* genre;
         int code;
-    } cases[] = {{"", MENU_GENRE_ITEM},         {"genre=item", MENU_GENRE_ITEM},
-                 {"genre=separator", MENU_GENRE_SEPARATOR}, {"genre=radio", MENU_GENRE_RADIO},
-                 {"genre=default", MENU_GENRE_DEFAULT},     {"genre=whatever", MENU_GENRE_ITEM},
+    } cases[] = {{"", MENU_GENRE_ITEM},
+                 {"genre=item", MENU_GENRE_ITEM},
+                 {"genre=separator", MENU_GENRE_SEPARATOR},
+                 {"genre=radio", MENU_GENRE_RADIO},
+                 {"genre=default", MENU_GENRE_DEFAULT},
+                 {"genre=whatever", MENU_GENRE_ITEM},
                  {"genre=''", MENU_GENRE_ITEM}};
     for (const Case& c : cases) {
         Read r(std::string("<ITEM command=a ") + c.genre + ">\n");
@@ -126,5 +129,6 @@ TEST(MenuFile, TokenizerErrorsNameTheFileAndLine)
     Read r("<ITEM command=a>\n</BOGUS>\n<ITEM command=b>\n");
     ASSERT_EQ(r.status, 1);
     EXPECT_EQ(r.file.entries.size(), 2u);
-    EXPECT_TRUE(r.reports.said("SGML error in entity " + r.path + ", line 2")) << r.reports.reports.size();
+    EXPECT_TRUE(r.reports.said("SGML error in entity " + r.path + ", line 2"))
+        << r.reports.reports.size();
 }

@@ -23,7 +23,10 @@ namespace {
 // Every callback call, as (user data, state).
 std::vector<std::pair<long, int>> calls;
 
-void record(Menu*, void* userData, int state) { calls.push_back({(long)userData, state}); }
+void record(Menu*, void* userData, int state)
+{
+    calls.push_back({(long)userData, state});
+}
 
 void activate(Widget entry)
 {
@@ -43,7 +46,7 @@ protected:
     ToolkitReports reports;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(MenuTest, AddFromStringsNumbersEntriesCountingSeparators)
 {
@@ -63,11 +66,11 @@ TEST_F(MenuTest, AddFromStringsNumbersEntriesCountingSeparators)
     EXPECT_EQ(menu.getItemString(1), nullptr);
     EXPECT_EQ(menu.getItemString(7), nullptr);
     EXPECT_EQ(menu.getItemIndex("Second"), 2);
-    EXPECT_EQ(menu.getItemIndex(""), -1);  // the separator has no label to match
+    EXPECT_EQ(menu.getItemIndex(""), -1); // the separator has no label to match
     EXPECT_EQ(menu.getItemIndex("Nothing"), -1);
     activate(menu.items[0]);
     activate(menu.items[2]);
-    EXPECT_EQ(calls, (std::vector<std::pair<long, int>>{{0, 1}, {2, 1}}));
+    EXPECT_EQ(calls, (std::vector<std::pair<long, int>> {{0, 1}, {2, 1}}));
 }
 
 TEST_F(MenuTest, NumberedLabelsComeFromTheCatalogue)
@@ -100,11 +103,11 @@ TEST_F(MenuTest, ExclusiveMenuTurnsTheOldEntryOffThroughItsCallback)
     EXPECT_TRUE(radio);
     EXPECT_TRUE(XmIsToggleButtonGadget(menu.items[0]));
 
-    menu.setState(0, 1);  // no callback for a state set in code
+    menu.setState(0, 1); // no callback for a state set in code
     EXPECT_TRUE(calls.empty());
     ASSERT_TRUE(choose(menu.header, menu.items[1]));
     ASSERT_TRUE(pumpPg(pg, [] { return calls.size() >= 2; }));
-    EXPECT_EQ(calls, (std::vector<std::pair<long, int>>{{1, 0}, {2, 1}}));
+    EXPECT_EQ(calls, (std::vector<std::pair<long, int>> {{1, 0}, {2, 1}}));
     EXPECT_FALSE(XmToggleButtonGadgetGetState(menu.items[0]));
     EXPECT_TRUE(XmToggleButtonGadgetGetState(menu.items[1]));
 }
@@ -125,7 +128,7 @@ TEST_F(MenuTest, StateOnlyInToggleMenus)
     EXPECT_TRUE(visibleWhenOff);
     checks.setState(0, 1);
     checks.setState(1, 1);
-    checks.setState(9, 1);  // past the entries: ignored
+    checks.setState(9, 1); // past the entries: ignored
     EXPECT_TRUE(XmToggleButtonGadgetGetState(checks.items[0]));
     EXPECT_TRUE(XmToggleButtonGadgetGetState(checks.items[1]));
     EXPECT_TRUE(calls.empty());
@@ -142,18 +145,18 @@ TEST_F(MenuTest, AcceleratorChoosesTheEntryFromTheKeyboard)
     char* accelerator = nullptr;
     XtVaGetValues(menu.items[3], XmNaccelerator, &accelerator, nullptr);
     EXPECT_STREQ(accelerator, "Ctrl<Key>p");
-    XtFree(accelerator);  // a gadget hands out a copy
+    XtFree(accelerator); // a gadget hands out a copy
     XmString shown = nullptr;
     XtVaGetValues(menu.items[3], XmNacceleratorText, &shown, nullptr);
-    char* text = (char*)XmStringUnparse(shown, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr,
-                                        0, XmOUTPUT_ALL);
+    char* text = (char*)XmStringUnparse(shown, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0,
+                                        XmOUTPUT_ALL);
     EXPECT_STREQ(text, "Ctrl-p");
     XtFree(text);
     XmStringFree(shown);
     ASSERT_TRUE(window.show());
     ASSERT_TRUE(xdo({"key", "ctrl+p"}));
     ASSERT_TRUE(pumpPg(pg, [] { return !calls.empty(); }));
-    EXPECT_EQ(calls, (std::vector<std::pair<long, int>>{{3, 1}}));
+    EXPECT_EQ(calls, (std::vector<std::pair<long, int>> {{3, 1}}));
 }
 
 TEST_F(MenuTest, SensitivityByIndexLabelAndHeader)
@@ -170,7 +173,7 @@ TEST_F(MenuTest, SensitivityByIndexLabelAndHeader)
     EXPECT_FALSE(XtIsSensitive(menu.header));
     menu.setSensitivity("B", 1);
     EXPECT_TRUE(XtIsSensitive(menu.items[1]));
-    menu.setSensitivity(5, 0);  // past the entries: ignored
+    menu.setSensitivity(5, 0); // past the entries: ignored
 }
 
 TEST_F(MenuTest, PopupShowsAtThePointerAndPopdownHides)
@@ -205,14 +208,14 @@ TEST_F(MenuTest, PopupCallbackRunsEachTimeTheHeaderDropsTheMenu)
     MenuPulldown menu("Drop", pg, window.menubar);
     menu.addItem("A", record, nullptr);
     menu.setPopupCallback([](Menu*) { dropped++; });
-    menu.setPopupCallback([](Menu*) { dropped += 10; });  // replaces, is not added twice
+    menu.setPopupCallback([](Menu*) { dropped += 10; }); // replaces, is not added twice
     ASSERT_TRUE(window.show());
     ASSERT_TRUE(clickOn(menu.header));
     ASSERT_TRUE(pumpPg(pg, [] { return dropped > 0; }));
     EXPECT_EQ(dropped, 10);
     MenuPopup popup("p", pg, nullptr);
     popup.setPopupCallback([](Menu*) { dropped = -1; });
-    EXPECT_EQ(popup.popupCallback, nullptr);  // no header: refused
+    EXPECT_EQ(popup.popupCallback, nullptr); // no header: refused
 }
 
 TEST_F(MenuTest, ResetDestroysEntriesAndDefaultItemIsReported)
@@ -240,14 +243,15 @@ TEST_F(MenuTest, DeletingTheMenuDestroysItsWidgetsAndDestroyingThePaneDeletesThe
     Menu* menu = new MenuPulldown("Gone", pg, window.menubar);
     EXPECT_EQ(children(bar).size(), before + 1);
     delete menu;
-    pumpPg(pg, [] { return false; }, 2);
+    pumpPg(
+        pg, [] { return false; }, 2);
     EXPECT_EQ(children(bar).size(), before);
 
     // A menu wrapped around its pane goes with it.
     static bool deleted;
     deleted = false;
     struct Watched : MenuPulldown {
-        Watched(Pg* pg, WinObj* parent) : MenuPulldown("W", pg, parent) {}
+        Watched(Pg* pg, WinObj* parent) : MenuPulldown("W", pg, parent) { }
         ~Watched() override { deleted = true; }
     };
     Watched* watched = new Watched(pg, window.menubar);

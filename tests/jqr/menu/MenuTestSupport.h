@@ -31,7 +31,8 @@ inline bool xdo(const std::vector<std::string>& args)
     argv.insert(argv.end(), args.begin(), args.end());
     DisplayProgram program(sharedScreen(24).server.display(), argv);
     bool done = pumpPg(menuPg(), [&] { return program.finished(); });
-    pumpPg(menuPg(), [] { return false; }, 5);
+    pumpPg(
+        menuPg(), [] { return false; }, 5);
     return done && program.status() == 0;
 }
 
@@ -57,9 +58,8 @@ inline void rootCentre(Widget w, int* x, int* y)
     if (!XtIsWidget(w))
         XtVaGetValues(w, XmNx, &gx, XmNy, &gy, nullptr);
     Window child;
-    XTranslateCoordinates(XtDisplay(holder), XtWindow(holder),
-                          RootWindowOfScreen(XtScreen(holder)), gx + width / 2, gy + height / 2,
-                          x, y, &child);
+    XTranslateCoordinates(XtDisplay(holder), XtWindow(holder), RootWindowOfScreen(XtScreen(holder)),
+                          gx + width / 2, gy + height / 2, x, y, &child);
 }
 
 // Clicks the middle of w with mouse button 1, once it is on the screen.
@@ -103,7 +103,8 @@ public:
         if (shell)
             XtDestroyWidget(shell);
         if (menuPg())
-            pumpPg(menuPg(), [] { return false; }, 3);
+            pumpPg(
+                menuPg(), [] { return false; }, 3);
     }
     MenuWindow(const MenuWindow&) = delete;
     MenuWindow& operator=(const MenuWindow&) = delete;
@@ -121,7 +122,7 @@ public:
     }
 
     Widget shell = nullptr;
-    WinObj* menubar = nullptr;   // delete themselves with their widgets
+    WinObj* menubar = nullptr; // delete themselves with their widgets
     WinObj* buttonbar = nullptr;
 };
 
@@ -139,7 +140,7 @@ inline std::string labelOf(Widget w)
     XmString value = nullptr;
     XtVaGetValues(w, XmNlabelString, &value, nullptr);
     char* text = value ? (char*)XmStringUnparse(value, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT,
-                                                 nullptr, 0, XmOUTPUT_ALL)
+                                                nullptr, 0, XmOUTPUT_ALL)
                        : nullptr;
     std::string out = text ? text : "";
     XtFree(text);

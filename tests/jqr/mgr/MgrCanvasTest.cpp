@@ -62,7 +62,7 @@ protected:
     std::vector<Seen> seen;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CanvasTest, PressesLessThan250msApartMakeADoubleClick)
 {
@@ -71,9 +71,9 @@ TEST_F(CanvasTest, PressesLessThan250msApartMakeADoubleClick)
         Time gap;
         std::vector<int> types;
     };
-    for (const Case& c : {Case{249, {MGR_BUTTON, MGR_BUTTON, MGR_BUTTON, MGR_DOUBLE_CLICK}},
-                          Case{250, {MGR_BUTTON, MGR_BUTTON, MGR_BUTTON}},
-                          Case{1, {MGR_BUTTON, MGR_BUTTON, MGR_BUTTON, MGR_DOUBLE_CLICK}}}) {
+    for (const Case& c : {Case {249, {MGR_BUTTON, MGR_BUTTON, MGR_BUTTON, MGR_DOUBLE_CLICK}},
+                          Case {250, {MGR_BUTTON, MGR_BUTTON, MGR_BUTTON}},
+                          Case {1, {MGR_BUTTON, MGR_BUTTON, MGR_BUTTON, MGR_DOUBLE_CLICK}}}) {
         seen.clear();
         Time first = nextTime(10000);
         sendButton(w, ButtonPress, Button1, 10, 20, 0, first);
@@ -87,7 +87,7 @@ TEST_F(CanvasTest, PressesLessThan250msApartMakeADoubleClick)
         EXPECT_EQ(seen[2].event.modifiers, MGR_SHIFT);
         EXPECT_EQ(seen[2].event.time, (uint32_t)(first + c.gap));
         EXPECT_EQ(seen[2].event.x, 12);
-        EXPECT_EQ(seen[2].event.buttons, MGR_ANY_BUTTON);  // "multiMouse" unset
+        EXPECT_EQ(seen[2].event.buttons, MGR_ANY_BUTTON); // "multiMouse" unset
         if (c.types.size() == 4) {
             EXPECT_EQ(seen[3].event.detail, 0);
             EXPECT_EQ(seen[3].event.x, 12);
@@ -115,7 +115,7 @@ TEST_F(CanvasTest, QueuedExposuresArriveAsOne)
     canvas->addCallback(MGR_KIND_EXPOSE, record, &seen);
     pumpPending();
     seen.clear();
-    XGrabServer(pg->display);  // all three queued before the first is handled
+    XGrabServer(pg->display); // all three queued before the first is handled
     sendExpose(0, 0, 10, 10, 0);
     sendExpose(20, 20, 10, 10, 0);
     sendExpose(5, 5, 1, 1, 0);
@@ -153,7 +153,7 @@ TEST_F(CanvasTest, NavigationKeysGiveCodesAndOtherKeysTheirCharacter)
         sendKey(w, c.key);
         ASSERT_TRUE(pump([&] { return !seen.empty(); })) << XKeysymToString(c.key);
         pumpPending();
-        ASSERT_EQ(seen.size(), 1u) << XKeysymToString(c.key);  // releases are not reported
+        ASSERT_EQ(seen.size(), 1u) << XKeysymToString(c.key); // releases are not reported
         EXPECT_EQ(seen[0].event.type, MGR_KEY);
         EXPECT_EQ(seen[0].event.detail, c.detail) << XKeysymToString(c.key);
         EXPECT_EQ(seen[0].hadText, c.hasText) << XKeysymToString(c.key);
@@ -247,7 +247,7 @@ TEST_F(CanvasTest, BackgroundAndPointerQueries)
     _MgrEvent event = {};
     event.buttons = MGR_BUTTON1 | MGR_BUTTON2 | MGR_BUTTON3;
     event.x = 5;
-    EXPECT_EQ(canvas->getMouse(&event), 0);  // no button is held
+    EXPECT_EQ(canvas->getMouse(&event), 0); // no button is held
     EXPECT_EQ(event.x, 5);
 }
 
@@ -279,8 +279,8 @@ TEST_F(CanvasTest, GetMouseFollowsAHeldButton)
     Window child;
     XTranslateCoordinates(pg->display, XtWindow(w), RootWindow(pg->display, pg->screen), 40, 30,
                           &rootX, &rootY, &child);
-    runOnDisplay(display, {"xdotool", "mousemove", std::to_string(rootX),
-                           std::to_string(rootY), "keydown", "shift", "mousedown", "3"});
+    runOnDisplay(display, {"xdotool", "mousemove", std::to_string(rootX), std::to_string(rootY),
+                           "keydown", "shift", "mousedown", "3"});
     _MgrEvent event = {};
     event.buttons = MGR_BUTTON3;
     bool held = pump([&] { return canvas->getMouse(&event) == 1; });
@@ -292,5 +292,5 @@ TEST_F(CanvasTest, GetMouseFollowsAHeldButton)
     EXPECT_EQ(event.x, 40);
     EXPECT_EQ(event.y, 30);
     EXPECT_EQ(event.modifiers, MGR_SHIFT);
-    EXPECT_EQ(button1, 0);  // not one of the buttons asked about
+    EXPECT_EQ(button1, 0); // not one of the buttons asked about
 }

@@ -51,7 +51,7 @@ void recordPick(Mgr*, void* data, char* text, int value)
     static_cast<std::vector<Picked>*>(data)->push_back({text, value});
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(WidgetTest, FormAttachmentsKeepOrSetTheOffset)
 {
@@ -71,7 +71,7 @@ TEST_F(WidgetTest, FormAttachmentsKeepOrSetTheOffset)
     EXPECT_EQ(left, sister->widget);
     EXPECT_EQ(offset(child->widget, XmNleftOffset), 4);
     WinObj empty(pg);
-    form->attachRightToSister(child, &empty, 3);  // a sister without widget: nothing
+    form->attachRightToSister(child, &empty, 3); // a sister without widget: nothing
     EXPECT_EQ(attachment(child->widget, XmNrightAttachment), XmATTACH_NONE);
 }
 
@@ -111,7 +111,7 @@ TEST_F(WidgetTest, TheMainWindowKeepsItsWorkAreaWhenBarsAreAdded)
     EXPECT_EQ(area, work->widget);
     EXPECT_EQ(bar, menubar->widget);
     EXPECT_TRUE(menubar->isMapped());
-    EXPECT_EQ(main->remap(), 0);  // not managed yet
+    EXPECT_EQ(main->remap(), 0); // not managed yet
     main->map();
     EXPECT_EQ(main->remap(), 1);
 }
@@ -120,7 +120,7 @@ TEST_F(WidgetTest, TheDialogTemplateReportsItsKeptButtons)
 {
     MgrDialogTemplate* dialog = new MgrDialogTemplate("question", pg, top, 1 | 8, 1);
     std::vector<int> pressed;
-    dialog->addCallback(1, recordButton, &pressed);  // only index 0 is taken
+    dialog->addCallback(1, recordButton, &pressed); // only index 0 is taken
     EXPECT_EQ(dialog->callback, nullptr);
     dialog->addCallback(0, recordButton, &pressed);
     Widget box = dialog->widget;
@@ -139,8 +139,8 @@ TEST_F(WidgetTest, TheDialogTemplateReportsItsKeptButtons)
     XtCallCallbacks(box, XmNokCallback, &call);
     call.reason = XmCR_CANCEL;
     XtCallCallbacks(box, XmNcancelCallback, &call);
-    EXPECT_EQ(pressed, (std::vector<int>{8, 1, 2}));
-    delete dialog;  // takes its dialog shell along
+    EXPECT_EQ(pressed, (std::vector<int> {8, 1, 2}));
+    delete dialog; // takes its dialog shell along
 }
 
 TEST_F(WidgetTest, TheSelectionBoxReportsPicksAndButtons)

@@ -52,7 +52,7 @@ protected:
     MgrForm* b = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PaneTest, ABoundaryMovesWithinTheChildrensLimits)
 {
@@ -60,10 +60,10 @@ TEST_F(PaneTest, ABoundaryMovesWithinTheChildrensLimits)
     dragTo(200, 300);
     ASSERT_TRUE(settled(300, 100));
     EXPECT_EQ(y(b), 300);
-    dragTo(300, 399);  // as far down as possible: the child below keeps its 50
+    dragTo(300, 399); // as far down as possible: the child below keeps its 50
     ASSERT_TRUE(settled(350, 50));
     EXPECT_EQ(y(b), 350);
-    dragTo(350, 0);  // and up: the child above keeps its 50
+    dragTo(350, 0); // and up: the child above keeps its 50
     ASSERT_TRUE(settled(50, 350));
 }
 
@@ -77,7 +77,7 @@ TEST_F(PaneTest, SetLimitsBoundTheDrag)
     pane->setChildMax(a, -1);
     dragTo(250, 399);
     ASSERT_TRUE(settled(300, 100));
-    dragTo(150, 0);  // inside a child: nothing happens
+    dragTo(150, 0); // inside a child: nothing happens
     pumpPending();
     EXPECT_EQ(h(a), 300);
 }

@@ -55,8 +55,8 @@ protected:
     void SetUp() override
     {
         WidgetTest::SetUp();
-        swin = new MgrSwin("view", pg, top,
-                           MGR_SWIN_HORIZONTAL | MGR_SWIN_VERTICAL | MGR_SWIN_DRAG);
+        swin =
+            new MgrSwin("view", pg, top, MGR_SWIN_HORIZONTAL | MGR_SWIN_VERTICAL | MGR_SWIN_DRAG);
         swin->addCallback(1, onScroll, &view);
     }
     // A page forward on the bar, as Motif does it for a click in the trough.
@@ -73,7 +73,7 @@ protected:
     View view;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SwinTest, NamesFollowTheCallersName)
 {
@@ -101,13 +101,13 @@ TEST_F(SwinTest, SetValuesKeepsTheValueInsideTheRange)
     Widget bar = swin->vScrollBar;
     swin->_setValues(MGR_VERTICAL, 5, 1, 10, -1);
     EXPECT_EQ(swin->lastValue, 5);
-    swin->_setValues(MGR_VERTICAL, 50, 10, 40, -1);  // 50 is past 40 - 10
+    swin->_setValues(MGR_VERTICAL, 50, 10, 40, -1); // 50 is past 40 - 10
     EXPECT_EQ(barResource(bar, XmNmaximum), 40);
     EXPECT_EQ(barResource(bar, XmNsliderSize), 10);
     EXPECT_EQ(barValue(bar), 5);
     EXPECT_EQ(swin->lastValue, 5);
     swin->_setValues(MGR_VERTICAL, 0, 1, 10, 3);
-    swin->_setValues(MGR_VERTICAL, -1, 20, -1, -1);  // the slider cannot pass the maximum
+    swin->_setValues(MGR_VERTICAL, -1, 20, -1, -1); // the slider cannot pass the maximum
     EXPECT_EQ(barResource(bar, XmNsliderSize), 10);
     EXPECT_EQ(barResource(bar, XmNincrement), 3);
     EXPECT_EQ(barResource(bar, XmNpageIncrement), 3);
@@ -143,7 +143,7 @@ TEST_F(SwinTest, DragsAreReportedWithoutSpringBack)
 {
     Widget bar = swin->vScrollBar;
     swin->_setValues(MGR_VERTICAL, 20, 10, 100, 5);
-    XtVaSetValues(bar, XmNvalue, 50, nullptr);  // where Motif put the slider
+    XtVaSetValues(bar, XmNvalue, 50, nullptr); // where Motif put the slider
     XmScrollBarCallbackStruct call = {};
     call.reason = XmCR_DRAG;
     call.value = 50;
@@ -175,9 +175,9 @@ TEST_F(SwinTest, ProgrammaticScrollsGoToTheViewOnly)
     EXPECT_EQ(view.scrolls[3].action, MGR_SCROLL_LINE_FORWARD);
     EXPECT_EQ(view.scrolls[3].value, 0);
     swin->addCallback(1, (MgrScrollProc) nullptr, nullptr);
-    swin->scrollDown();  // an empty slot: nothing happens
+    swin->scrollDown(); // an empty slot: nothing happens
     swin->addCallback(0, onScroll, &view);
-    swin->scrollDown();  // slot 0 is never called
+    swin->scrollDown(); // slot 0 is never called
     EXPECT_EQ(view.scrolls.size(), 4u);
     swin->removeScrollbars();
     swin->_setValues(MGR_VERTICAL, 1, 1, 10, 1);
@@ -217,7 +217,7 @@ TEST_F(SwinTest, ScrollViewMovesThePixelsAndClearsTheStrip)
     XSync(d, False);
     EXPECT_EQ(pixelAt(canvas, 50, 25), black());
     EXPECT_EQ(pixelAt(canvas, 185, 25), white());
-    swin->scrollView(0, -500, 200, 150);  // more than the height: everything is cleared
+    swin->scrollView(0, -500, 200, 150); // more than the height: everything is cleared
     XSync(d, False);
     EXPECT_EQ(pixelAt(canvas, 50, 25), white());
 }
@@ -260,6 +260,6 @@ TEST_F(SwinTest, ViewsGoWithTheirParentsWidgets)
     inner->map();
     pane->map();
     ASSERT_TRUE(show(inner->canvas->widget));
-    delete form;  // the scrolled window, its canvas, the pane and its children all go
+    delete form; // the scrolled window, its canvas, the pane and its children all go
     pumpPending();
 }

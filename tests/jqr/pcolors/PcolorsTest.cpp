@@ -29,7 +29,7 @@ unsigned long drawnPixel(Pg* pg, unsigned long pixel, XColor* colour, Colormap m
     return read;
 }
 
-class PcolorsDepth : public ::testing::TestWithParam<int> {};
+class PcolorsDepth : public ::testing::TestWithParam<int> { };
 
 TEST_P(PcolorsDepth, ColoursAreAllocatedOnceAndDrawAsAsked)
 {
@@ -40,9 +40,12 @@ TEST_P(PcolorsDepth, ColoursAreAllocatedOnceAndDrawAsAsked)
     Pcolors colours(pg);
     struct {
         const char* name;
-        int r, g, b;  // 8-bit
-    } table[] = {{"red", 255, 0, 0}, {"#00ff00", 0, 255, 0}, {"navy", 0, 0, 128},
-                 {"white", 255, 255, 255}, {"#404040", 64, 64, 64}};
+        int r, g, b; // 8-bit
+    } table[] = {{"red", 255, 0, 0},
+                 {"#00ff00", 0, 255, 0},
+                 {"navy", 0, 0, 128},
+                 {"white", 255, 255, 255},
+                 {"#404040", 64, 64, 64}};
     for (const auto& want : table) {
         Pcolor* c = colours.query(want.name);
         ASSERT_NE(c, nullptr);
@@ -117,8 +120,7 @@ TEST(Pcolors, NearestCellStaysWithinTheVisual)
         Display* display = screen.pg->display;
         XColor wanted = {};
         wanted.blue = 20 << 8;
-        unsigned long pixel =
-            _PCOLORSkeepTrying(display, DefaultColormap(display, 0), &wanted);
+        unsigned long pixel = _PCOLORSkeepTrying(display, DefaultColormap(display, 0), &wanted);
         EXPECT_LT(pixel, (unsigned long)DefaultVisual(display, 0)->map_entries);
     }
 }
@@ -236,4 +238,4 @@ TEST(Pcolors, ColourNamesFromAGivenFile)
     EXPECT_EQ(names[1], "dark");
 }
 
-}  // namespace
+} // namespace

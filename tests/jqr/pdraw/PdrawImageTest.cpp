@@ -8,7 +8,10 @@
 
 namespace {
 
-Pcolor pixelColour(unsigned long pixel) { return Pcolor{pixel, "pixel"}; }
+Pcolor pixelColour(unsigned long pixel)
+{
+    return Pcolor {pixel, "pixel"};
+}
 
 // A 20x20 bitmap of zeros with a one-pixel vertical line of ones at x = 5.
 std::unique_ptr<Pdraw> bitmapWithLine(Pg* pg)
@@ -148,4 +151,4 @@ TEST(PdrawImage, CopiesBetweenContextsAndCachedBitmaps)
     EXPECT_EQ(pixelAt(to, 0, 0), colours.query("yellow")->pixel);
 }
 
-}  // namespace
+} // namespace

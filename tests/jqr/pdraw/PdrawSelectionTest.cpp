@@ -19,8 +19,7 @@ struct Served {
     PdrawSelection lostWhich = PDRAW_PRIMARY;
 };
 
-char convert(Pdraw*, void* data, char* target, void** value, unsigned long* length,
-             PdrawSelection)
+char convert(Pdraw*, void* data, char* target, void** value, unsigned long* length, PdrawSelection)
 {
     Served* served = static_cast<Served*>(data);
     served->conversions++;
@@ -47,8 +46,8 @@ protected:
         ToolkitScreen& screen = sharedScreen(24);
         ASSERT_TRUE(screen.ok());
         pg = screen.pg;
-        shell = XtVaAppCreateShell("selectionTest", "Jqr", applicationShellWidgetClass,
-                                   pg->display, XtNmappedWhenManaged, False, nullptr);
+        shell = XtVaAppCreateShell("selectionTest", "Jqr", applicationShellWidgetClass, pg->display,
+                                   XtNmappedWhenManaged, False, nullptr);
         area = XtVaCreateManagedWidget("draw", xmDrawingAreaWidgetClass, shell, XmNwidth, 300,
                                        XmNheight, 200, nullptr);
         XtRealizeWidget(shell);
@@ -82,8 +81,7 @@ TEST_F(PdrawWindow, PrimaryAndClipboardAreServedToOtherClients)
     Served served;
     ASSERT_EQ(draw->ownSelection(PDRAW_PRIMARY, 0, convert, lose, &served), 1);
     EXPECT_EQ(xclip({"-o", "-selection", "primary"}), "selected words");
-    EXPECT_EQ(xclip({"-o", "-selection", "primary", "-t", "COMPOUND_TEXT"}),
-              "selected words (ct)");
+    EXPECT_EQ(xclip({"-o", "-selection", "primary", "-t", "COMPOUND_TEXT"}), "selected words (ct)");
     std::string targets = xclip({"-o", "-selection", "primary", "-t", "TARGETS"});
     EXPECT_NE(targets.find("COMPOUND_TEXT"), std::string::npos) << targets;
     EXPECT_NE(targets.find("STRING"), std::string::npos) << targets;
@@ -122,8 +120,8 @@ TEST_F(PdrawWindow, AnotherOwnerTakesTheSelectionAway)
 TEST_F(PdrawWindow, ColormapsGoOnTheShellWindow)
 {
     Display* display = pg->display;
-    Colormap map = XCreateColormap(display, pg->rootWindow, DefaultVisual(display, pg->screen),
-                                   AllocNone);
+    Colormap map =
+        XCreateColormap(display, pg->rootWindow, DefaultVisual(display, pg->screen), AllocNone);
     draw->colormap = map;
     draw->installColormap();
     XWindowAttributes attributes;
@@ -136,8 +134,8 @@ TEST_F(PdrawWindow, ColormapsGoOnTheShellWindow)
     EXPECT_EQ(windows[0], XtWindow(shell));
     XFree(windows);
     // A shell without a window yet is left alone.
-    Widget later = XtVaAppCreateShell("later", "Jqr", applicationShellWidgetClass, display,
-                                      nullptr);
+    Widget later =
+        XtVaAppCreateShell("later", "Jqr", applicationShellWidgetClass, display, nullptr);
     Widget area2 = XtVaCreateManagedWidget("draw", xmDrawingAreaWidgetClass, later, nullptr);
     Pdraw unrealized(pg, area2, draw.get());
     unrealized.installColormap();
@@ -148,8 +146,7 @@ TEST_F(PdrawWindow, ColormapsGoOnTheShellWindow)
 }
 
 
-int makePixmap(void* data, char*, Pixmap* pixmap, Colormap*, int* width, int* height,
-               int* depth)
+int makePixmap(void* data, char*, Pixmap* pixmap, Colormap*, int* width, int* height, int* depth)
 {
     Pg* pg = static_cast<Pg*>(data);
     *pixmap = XCreatePixmap(pg->display, pg->rootWindow, 5, 4, pg->depth);
@@ -218,4 +215,4 @@ TEST(PdrawUnrealized, DrawingWithoutAWindowDoesNothing)
     XtDestroyWidget(shell);
 }
 
-}  // namespace
+} // namespace

@@ -42,10 +42,7 @@ protected:
         draw->setBackground(&paper);
     }
     std::string row(int y, int from, int to) { return rowOf(*draw, y, from, to, ink.pixel); }
-    std::string column(int x, int from, int to)
-    {
-        return columnOf(*draw, x, from, to, ink.pixel);
-    }
+    std::string column(int x, int from, int to) { return columnOf(*draw, x, from, to, ink.pixel); }
     int inked()
     {
         int n = 0;
@@ -56,7 +53,7 @@ protected:
 
     Pg* pg = nullptr;
     std::unique_ptr<Pdraw> draw;
-    Pcolor ink{}, paper{};
+    Pcolor ink {}, paper {};
 };
 
 TEST_P(PdrawShapes, RectanglesIncludeBothCorners)
@@ -101,12 +98,9 @@ TEST_P(PdrawShapes, LineStylesUseTheFixedDashes)
     struct {
         int style;
         const char* pattern;
-    } table[] = {{1, "#####..#####..#####"},
-                 {2, "#..#..#..#..#..#..#"},
-                 {3, "#####..#..#####..#."},
-                 {4, "#####..#..#..#####."},
-                 {9, "###################"},
-                 {0, "###################"}};
+    } table[] = {{1, "#####..#####..#####"}, {2, "#..#..#..#..#..#..#"},
+                 {3, "#####..#..#####..#."}, {4, "#####..#..#..#####."},
+                 {9, "###################"}, {0, "###################"}};
     int y = 2;
     for (const auto& t : table) {
         draw->setLineStyle((PdrawLineStyle)t.style);
@@ -236,8 +230,8 @@ TEST_P(PdrawShapes, ModesAndFocusRectangles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, PdrawShapes,
-                         ::testing::Values(Target{24, 24}, Target{16, 16}, Target{8, 8},
-                                           Target{24, 1}));
+                         ::testing::Values(Target {24, 24}, Target {16, 16}, Target {8, 8},
+                                           Target {24, 1}));
 
 TEST(Pdraw, VerifyColorKeepsColoursOffMonochrome)
 {
@@ -255,4 +249,4 @@ TEST(Pdraw, VerifyColorKeepsColoursOffMonochrome)
     EXPECT_EQ(shown->pixel, colours.whitePixel);
 }
 
-}  // namespace
+} // namespace

@@ -28,8 +28,8 @@ ToolkitScreen& fontScreen()
     static TempDir folder;
     if (!screen) {
         makeFontFolder(folder.path(), FONTS);
-        screen = &keptScreen(
-            new ToolkitScreen(24, folder.path() + "/:unscaled,/usr/share/fonts/X11/misc/:unscaled"));
+        screen = &keptScreen(new ToolkitScreen(
+            24, folder.path() + "/:unscaled,/usr/share/fonts/X11/misc/:unscaled"));
     }
     return *screen;
 }
@@ -73,8 +73,7 @@ TEST_F(PfontsTest, ItalicFindsObliqueAndCachesUnderTheRequest)
     ASSERT_NE(font, nullptr);
     EXPECT_STREQ(font->key, "-*-vtimes-bold-i-*-*-*-120-*-*-*-*-iso8859-1");
     EXPECT_NE(fullName(pg, font).find("-vtimes-bold-o-"), std::string::npos);
-    EXPECT_EQ(fonts->queryWithComponents((char*)"vtimes", (char*)"iso8859", 'b', 'i', 12),
-              font);
+    EXPECT_EQ(fonts->queryWithComponents((char*)"vtimes", (char*)"iso8859", 'b', 'i', 12), font);
     EXPECT_EQ(reports.count(2111), 0);
     EXPECT_GT(font->nWidth, 0);
 }
@@ -165,7 +164,7 @@ TEST_F(PfontsTest, ListingsMatchXlsfonts)
     }
     EXPECT_EQ(setOf(fonts->listFamilies(nullptr, 0, 0, 0)), families);
     EXPECT_EQ(setOf(fonts->listSizes((char*)"vsizes", nullptr, 0, 0)),
-              (std::set<std::string>{"10", "12"}));
+              (std::set<std::string> {"10", "12"}));
     std::set<std::string> slanted = setOf(fonts->listFamilies(nullptr, 0, 'o', 0));
     EXPECT_TRUE(slanted.count("vtimes"));
     EXPECT_FALSE(slanted.count("vsizes"));
@@ -173,11 +172,11 @@ TEST_F(PfontsTest, ListingsMatchXlsfonts)
     EXPECT_FALSE(roman.count("vtimes"));
     EXPECT_TRUE(roman.count("vsizes"));
     EXPECT_EQ(setOf(fonts->listWeights((char*)"vweight", nullptr, 0, 0)),
-              (std::set<std::string>{"bold"}));
+              (std::set<std::string> {"bold"}));
     EXPECT_EQ(setOf(fonts->listCharsets((char*)"vsym", 0, 0, 0)),
-              (std::set<std::string>{"iso8859"}));
+              (std::set<std::string> {"iso8859"}));
     EXPECT_EQ(setOf(fonts->listSlants((char*)"vtimes", nullptr, 0, 0)),
-              (std::set<std::string>{"o"}));
+              (std::set<std::string> {"o"}));
 }
 
 TEST_F(PfontsTest, CheckFontTriesTheOtherSlantThenAny)
@@ -187,4 +186,4 @@ TEST_F(PfontsTest, CheckFontTriesTheOtherSlantThenAny)
     EXPECT_EQ(fonts->checkFont((char*)"vsizes", (char*)"iso8859-1", 'm', 'r', 110), 0);
 }
 
-}  // namespace
+} // namespace

@@ -198,7 +198,7 @@ TEST_F(PgCacheTest, AboutBoxShowsThePictureTextAndButton)
     EXPECT_EQ(XtNameToWidget(pg->shell, "aboutbox"), nullptr);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -227,4 +227,4 @@ TEST_F(PgCacheTest, OneSplashBoxAtATimeClosedAtOnceWithoutASplashTime)
     EXPECT_EQ(aboutBoxes(pg), 0);
 }
 
-}  // namespace
+} // namespace

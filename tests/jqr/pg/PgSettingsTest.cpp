@@ -40,8 +40,8 @@ TEST(PgSettings, NumbersTextsAndTheInstancePrefix)
     struct {
         const char* name;
         int expected;
-    } numbers[] = {{"splashTime", 3}, {"yes", 1},     {"no", 0},
-                   {"mixed", 12},     {"word", 0},    {"absent", 0}};
+    } numbers[] = {{"splashTime", 3}, {"yes", 1},  {"no", 0},
+                   {"mixed", 12},     {"word", 0}, {"absent", 0}};
     for (const auto& n : numbers) {
         int stored = -1;
         EXPECT_EQ(pg->getResource(n.name, &stored), n.expected) << n.name;
@@ -104,8 +104,7 @@ TEST(PgSettings, DestroyingTheContextSaves)
     screen.pg->setResource("lastWords", "bye");
     delete screen.pg;
     screen.pg = nullptr;
-    EXPECT_NE(readFile(screen.home.file(".Xjqr")).find("lexo.lastWords:\tbye"),
-              std::string::npos);
+    EXPECT_NE(readFile(screen.home.file(".Xjqr")).find("lexo.lastWords:\tbye"), std::string::npos);
 }
 
 TEST(PgSettings, AFailedSaveLeavesTheOldFileAndSaysSo)
@@ -150,4 +149,4 @@ TEST(PgSettings, NumberedStringsAreCachedOnRequest)
     EXPECT_STREQ(pg->lookupString(99999, 0), "Message 99999");
 }
 
-}  // namespace
+} // namespace

@@ -42,7 +42,10 @@ TEST(PgDisplay, UserSearchPathComesFirst)
     unsetenv("XUSERFILESEARCHPATH");
 }
 
-int hostHandler(Display*, XErrorEvent*) { return 0; }
+int hostHandler(Display*, XErrorEvent*)
+{
+    return 0;
+}
 
 TEST(PgDisplay, HostContextIsLeftToTheHost)
 {
@@ -66,8 +69,8 @@ TEST(PgDisplay, HostContextIsLeftToTheHost)
     EXPECT_EQ(pathAfter, pathBefore);
     // The host's display and application context are still there.
     EXPECT_NE(XInternAtom(display, "STILL_OPEN", False), (Atom)None);
-    Widget shell = XtAppCreateShell("after", "Jqr", applicationShellWidgetClass, display,
-                                    nullptr, 0);
+    Widget shell =
+        XtAppCreateShell("after", "Jqr", applicationShellWidgetClass, display, nullptr, 0);
     EXPECT_NE(shell, nullptr);
     XtDestroyWidget(shell);
     unsetenv("XUSERFILESEARCHPATH");
@@ -176,7 +179,7 @@ TEST(PgEvents, TimersAndIdleWorkRunFromTheLoop)
     LexoContext screen;
     ASSERT_TRUE(screen.ok());
     Pg* pg = screen.pg;
-    Counter fired{pg}, cancelled{pg}, work{pg};
+    Counter fired {pg}, cancelled {pg}, work {pg};
     work.stopAfter = 3;
     pg->addTimeoutFunction(1, countTimer, &fired);
     unsigned long id = pg->addTimeoutFunction(1, countTimer, &cancelled);
@@ -246,4 +249,4 @@ TEST(PgFontPath, DataDirectoryFontsJoinTheServerPathOnce)
     EXPECT_EQ(after, before);
 }
 
-}  // namespace
+} // namespace

@@ -32,175 +32,190 @@ const char* kSheet =
     "</sheet>\n";
 
 class PrinterInlineTest : public PrinterTest {
- protected:
-  void SetUp() override {
-    PrinterTest::SetUp();
-    startOwn(kBook, kSheet);
-    figures = dir + "/books/own/figures";
-    mkdir(figures.c_str(), 0755);
-    std::string pgm = "P5\n40 30\n255\n" + std::string(40 * 30, '\0');
-    write("books/own/figures/black.pgm", pgm);
-    write("books/own/figures/notes.txt", "notewordone notewordtwo\n");
-  }
-  // The darkness of the rectangle between the pen positions of two texts.
-  int darkBetween(const char* above, const char* below) {
-    int y0 = -1, y1 = -1;
-    for (const PlacedText& t : placedText(ps)) {
-      if (t.text.find(above) == 0) y0 = t.y;
-      if (t.text.find(below) == 0) y1 = t.y;
+protected:
+    void SetUp() override
+    {
+        PrinterTest::SetUp();
+        startOwn(kBook, kSheet);
+        figures = dir + "/books/own/figures";
+        mkdir(figures.c_str(), 0755);
+        std::string pgm = "P5\n40 30\n255\n" + std::string(40 * 30, '\0');
+        write("books/own/figures/black.pgm", pgm);
+        write("books/own/figures/notes.txt", "notewordone notewordtwo\n");
     }
-    EXPECT_GT(y0, 0);
-    EXPECT_GT(y1, y0);
-    GrayPage page = renderGray(ps);
-    if (page.width == 0 || y0 < 0 || y1 <= y0) return -1;
-    return page.dark(0, y0 + 4, page.width, y1 - 12);
-  }
-  std::string figures;
+    // The darkness of the rectangle between the pen positions of two texts.
+    int darkBetween(const char* above, const char* below)
+    {
+        int y0 = -1, y1 = -1;
+        for (const PlacedText& t : placedText(ps)) {
+            if (t.text.find(above) == 0)
+                y0 = t.y;
+            if (t.text.find(below) == 0)
+                y1 = t.y;
+        }
+        EXPECT_GT(y0, 0);
+        EXPECT_GT(y1, y0);
+        GrayPage page = renderGray(ps);
+        if (page.width == 0 || y0 < 0 || y1 <= y0)
+            return -1;
+        return page.dark(0, y0 + 4, page.width, y1 - 12);
+    }
+    std::string figures;
 };
 
 // Relative names stay in the book's figures folder; absolute names only under the data
 // directory, the book's library or an added folder.
-TEST_F(PrinterInlineTest, InlineFileNames) {
-  std::string outside = std::string(VORDIX_SOURCE_DIR) + "/README.md";
-  printer->addInlineRoot(VORDIX_SOURCE_DIR);
-  std::string own = dir + "/own.src";
-  struct Case {
-    std::string name, expected;  // expected "" = refused
-  } cases[] = {
-      {"black.pgm", figures + "/black.pgm"},
-      {"sub/pic.pgm", figures + "/sub/pic.pgm"},
-      {"../own.src", ""},
-      {"sub/../../own.src", ""},
-      {"..", ""},
-      {own, own},  // the book's library
-      {"/etc/hostname", ""},
-      {figures + "/../../../own.src", figures + "/../../../own.src"},  // resolves inside
-      {outside, outside},  // an added folder
-      {dir + "/missing/file", ""},
-      {"", ""},
-  };
-  for (const Case& c : cases) {
-    std::string path = "unchanged";
-    bool ok = printer->inlineFile(first("FIG"), c.name.c_str(), &path);
-    EXPECT_EQ(ok, !c.expected.empty()) << c.name;
-    EXPECT_EQ(path, c.expected.empty() ? "unchanged" : c.expected) << c.name;
-  }
+TEST_F(PrinterInlineTest, InlineFileNames)
+{
+    std::string outside = std::string(VORDIX_SOURCE_DIR) + "/README.md";
+    printer->addInlineRoot(VORDIX_SOURCE_DIR);
+    std::string own = dir + "/own.src";
+    struct Case {
+        std::string name, expected; // expected "" = refused
+    } cases[] = {
+        {"black.pgm", figures + "/black.pgm"},
+        {"sub/pic.pgm", figures + "/sub/pic.pgm"},
+        {"../own.src", ""},
+        {"sub/../../own.src", ""},
+        {"..", ""},
+        {own, own}, // the book's library
+        {"/etc/hostname", ""},
+        {figures + "/../../../own.src", figures + "/../../../own.src"}, // resolves inside
+        {outside, outside}, // an added folder
+        {dir + "/missing/file", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        std::string path = "unchanged";
+        bool ok = printer->inlineFile(first("FIG"), c.name.c_str(), &path);
+        EXPECT_EQ(ok, !c.expected.empty()) << c.name;
+        EXPECT_EQ(path, c.expected.empty() ? "unchanged" : c.expected) << c.name;
+    }
 }
 
 // A text file is printed whole in the element's style; a name that leaves the figures folder
 // prints nothing and reports the file.
-TEST_F(PrinterInlineTest, TextFilesPrintAndEscapesAreRefused) {
-  printer->printElement(ETgetRoot(bk));
-  finish();
-  ASSERT_TRUE(rendersCleanly(ps));
-  std::string text = allText();
-  EXPECT_EQ(occurrences(text, "notewordone"), 1);
-  EXPECT_EQ(occurrences(text, "notewordtwo"), 1);
-  EXPECT_EQ(occurrences(text, "DOCTYPE"), 0);
-  std::vector<std::string> refused = texts(2000);
-  ASSERT_EQ(refused.size(), 1u);
-  EXPECT_NE(refused[0].find("../own.src"), std::string::npos);
+TEST_F(PrinterInlineTest, TextFilesPrintAndEscapesAreRefused)
+{
+    printer->printElement(ETgetRoot(bk));
+    finish();
+    ASSERT_TRUE(rendersCleanly(ps));
+    std::string text = allText();
+    EXPECT_EQ(occurrences(text, "notewordone"), 1);
+    EXPECT_EQ(occurrences(text, "notewordtwo"), 1);
+    EXPECT_EQ(occurrences(text, "DOCTYPE"), 0);
+    std::vector<std::string> refused = texts(2000);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].find("../own.src"), std::string::npos);
 }
 
 // A raster figure is drawn between the texts around it, and pushes the text below it down;
 // with graphics off it is skipped.
-TEST_F(PrinterInlineTest, RasterFiguresAndGraphicsOff) {
-  printer->printElement(ETgetRoot(bk));
-  finish();
-  ASSERT_TRUE(rendersCleanly(ps));
-  int withFigure = darkBetween("above", "between");
-  EXPECT_GE(withFigure, 40 * 30 * 8 / 10);
+TEST_F(PrinterInlineTest, RasterFiguresAndGraphicsOff)
+{
+    printer->printElement(ETgetRoot(bk));
+    finish();
+    ASSERT_TRUE(rendersCleanly(ps));
+    int withFigure = darkBetween("above", "between");
+    EXPECT_GE(withFigure, 40 * 30 * 8 / 10);
 
-  start(bk, sh);
-  printer->toggleGraphics(0);
-  printer->printElement(ETgetRoot(bk));
-  finish();
-  EXPECT_EQ(darkBetween("above", "between"), 0);
+    start(bk, sh);
+    printer->toggleGraphics(0);
+    printer->printElement(ETgetRoot(bk));
+    finish();
+    EXPECT_EQ(darkBetween("above", "between"), 0);
 }
 
 // A picture that measures 100 points high, recording how it is asked to print.
 class FixedPicture : public Cgm {
- public:
-  FixedPicture() : Cgm(nullptr, nullptr, nullptr) {}
-  int print(_Print* job, int x, int y, int width, int* height) override {
-    calls.push_back({job != nullptr, x, y, width, *height});
-    *height = 100;
-    if (job) {
-      FILE* eps = nullptr;
-      PRINTstartEPS(job, &eps, x, y);
-      fputs("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n0 0 moveto 100 100 lineto stroke\n", eps);
-      PRINTendEPS(job);
+public:
+    FixedPicture() : Cgm(nullptr, nullptr, nullptr) { }
+    int print(_Print* job, int x, int y, int width, int* height) override
+    {
+        calls.push_back({job != nullptr, x, y, width, *height});
+        *height = 100;
+        if (job) {
+            FILE* eps = nullptr;
+            PRINTstartEPS(job, &eps, x, y);
+            fputs("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n0 0 moveto 100 100 lineto "
+                  "stroke\n",
+                  eps);
+            PRINTendEPS(job);
+        }
+        return 0;
     }
-    return 0;
-  }
-  struct Call {
-    bool job;
-    int x, y, width, height;
-  };
-  std::vector<Call> calls;
+    struct Call {
+        bool job;
+        int x, y, width, height;
+    };
+    std::vector<Call> calls;
 };
 
 // A vector picture is measured, then printed at the pen across the printable width, and the
 // pen moves below it; graphics off leaves vector pictures printed. A picture that no longer
 // fits goes to a new page.
-TEST_F(PrinterInlineTest, VectorPicturesPrintThroughTheView) {
-  printer->toggleGraphics(0);
-  FixedPicture picture;
-  int y0 = printer->y, width = printer->right - printer->left;
-  EXPECT_NE(printer->printObject(nullptr, nullptr, &picture, PRINTER_VECTOR), 0);
-  ASSERT_EQ(picture.calls.size(), 2u);
-  EXPECT_FALSE(picture.calls[0].job);
-  EXPECT_TRUE(picture.calls[1].job);
-  EXPECT_EQ(picture.calls[1].y, y0);
-  EXPECT_EQ(picture.calls[1].width, width);
-  EXPECT_EQ(printer->y, y0 + 100);
+TEST_F(PrinterInlineTest, VectorPicturesPrintThroughTheView)
+{
+    printer->toggleGraphics(0);
+    FixedPicture picture;
+    int y0 = printer->y, width = printer->right - printer->left;
+    EXPECT_NE(printer->printObject(nullptr, nullptr, &picture, PRINTER_VECTOR), 0);
+    ASSERT_EQ(picture.calls.size(), 2u);
+    EXPECT_FALSE(picture.calls[0].job);
+    EXPECT_TRUE(picture.calls[1].job);
+    EXPECT_EQ(picture.calls[1].y, y0);
+    EXPECT_EQ(picture.calls[1].width, width);
+    EXPECT_EQ(printer->y, y0 + 100);
 
-  printer->y = printer->maxY = printer->bottom - 50;
-  EXPECT_NE(printer->printObject(nullptr, nullptr, &picture, PRINTER_VECTOR), 0);
-  EXPECT_EQ(picture.calls.back().y, printer->top);
-  EXPECT_EQ(printer->y, printer->top + 100);
-  finish();
-  EXPECT_EQ(pages(), 2);
-  ASSERT_TRUE(rendersCleanly(ps));
+    printer->y = printer->maxY = printer->bottom - 50;
+    EXPECT_NE(printer->printObject(nullptr, nullptr, &picture, PRINTER_VECTOR), 0);
+    EXPECT_EQ(picture.calls.back().y, printer->top);
+    EXPECT_EQ(printer->y, printer->top + 100);
+    finish();
+    EXPECT_EQ(pages(), 2);
+    ASSERT_TRUE(rendersCleanly(ps));
 }
 
 // A CGM picture that plotutils wrote prints in the page as embedded EPS: Ghostscript renders
 // the page with the picture's ink where the pen moved over it.
-TEST_F(PrinterInlineTest, CgmFigurePrintsAsEmbeddedEps) {
-  if (access("/usr/bin/graph", X_OK) != 0) GTEST_SKIP() << "plotutils is not installed";
-  setenv("CGM_ENCODING", "binary", 1);
-  setenv("CGM_MAX_VERSION", "1", 1);
-  write("books/own/figures/d.txt", "0 0\n1 1\n2 4\n3 9\n4 16\n");
-  SpawnStreams streams;
-  streams.inputFile = "/dev/null";
-  streams.outputFile = figures + "/plot.cgm";
-  streams.quietErrors = true;
-  ASSERT_EQ(runProgramStatus({"graph", "-T", "cgm", figures + "/d.txt"}, streams), 0);
-  int y0 = printer->y;
-  EXPECT_NE(printer->printObject((char*)"plot.cgm", nullptr, nullptr, PRINTER_VECTOR), 0);
-  int y1 = printer->y;
-  EXPECT_GT(y1 - y0, 100);
-  EXPECT_TRUE(texts(2000).empty());
-  finish();
-  ASSERT_TRUE(rendersCleanly(ps));
-  EXPECT_NE(ps.find("%%BeginDocument: CGM File"), std::string::npos);
-  EXPECT_NE(ps.find("%!PS-Adobe-2.0 EPSF-1.2"), std::string::npos);
-  GrayPage page = renderGray(ps);
-  ASSERT_GT(page.width, 0);
-  EXPECT_GT(page.dark(0, y0, page.width, y1), 500);
+TEST_F(PrinterInlineTest, CgmFigurePrintsAsEmbeddedEps)
+{
+    if (access("/usr/bin/graph", X_OK) != 0)
+        GTEST_SKIP() << "plotutils is not installed";
+    setenv("CGM_ENCODING", "binary", 1);
+    setenv("CGM_MAX_VERSION", "1", 1);
+    write("books/own/figures/d.txt", "0 0\n1 1\n2 4\n3 9\n4 16\n");
+    SpawnStreams streams;
+    streams.inputFile = "/dev/null";
+    streams.outputFile = figures + "/plot.cgm";
+    streams.quietErrors = true;
+    ASSERT_EQ(runProgramStatus({"graph", "-T", "cgm", figures + "/d.txt"}, streams), 0);
+    int y0 = printer->y;
+    EXPECT_NE(printer->printObject((char*)"plot.cgm", nullptr, nullptr, PRINTER_VECTOR), 0);
+    int y1 = printer->y;
+    EXPECT_GT(y1 - y0, 100);
+    EXPECT_TRUE(texts(2000).empty());
+    finish();
+    ASSERT_TRUE(rendersCleanly(ps));
+    EXPECT_NE(ps.find("%%BeginDocument: CGM File"), std::string::npos);
+    EXPECT_NE(ps.find("%!PS-Adobe-2.0 EPSF-1.2"), std::string::npos);
+    GrayPage page = renderGray(ps);
+    ASSERT_GT(page.width, 0);
+    EXPECT_GT(page.dark(0, y0, page.width, y1), 500);
 }
 
 // Without a vector interpreter a picture file is reported and skipped; unknown kinds print
 // nothing.
-TEST_F(PrinterInlineTest, UnreadablePicturesAreReportedAndSkipped) {
-  int y0 = printer->y;
-  EXPECT_EQ(printer->printObject((char*)"black.pgm", nullptr, nullptr, PRINTER_VECTOR), 0);
-  EXPECT_EQ(printer->printObject((char*)"missing.pgm", nullptr, nullptr, PRINTER_RASTER), 0);
-  EXPECT_EQ(printer->printObject((char*)"black.pgm", nullptr, nullptr, 7), 0);
-  EXPECT_EQ(printer->y, y0);
-  EXPECT_EQ(texts(2000).size(), 2u);
-  EXPECT_NE(printer->printObject((char*)"black.pgm", nullptr, nullptr, PRINTER_RASTER), 0);
-  EXPECT_GT(printer->y, y0);
+TEST_F(PrinterInlineTest, UnreadablePicturesAreReportedAndSkipped)
+{
+    int y0 = printer->y;
+    EXPECT_EQ(printer->printObject((char*)"black.pgm", nullptr, nullptr, PRINTER_VECTOR), 0);
+    EXPECT_EQ(printer->printObject((char*)"missing.pgm", nullptr, nullptr, PRINTER_RASTER), 0);
+    EXPECT_EQ(printer->printObject((char*)"black.pgm", nullptr, nullptr, 7), 0);
+    EXPECT_EQ(printer->y, y0);
+    EXPECT_EQ(texts(2000).size(), 2u);
+    EXPECT_NE(printer->printObject((char*)"black.pgm", nullptr, nullptr, PRINTER_RASTER), 0);
+    EXPECT_GT(printer->y, y0);
 }
 
-}  // namespace
+} // namespace

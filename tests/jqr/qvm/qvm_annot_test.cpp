@@ -178,4 +178,4 @@ TEST_F(QvmAnnotTest, AFailedSaveIsReportedAndAMissingAnnotationToRemoveIsNamed)
     EXPECT_EQ(QVMgetAnnotationInfo(book, &info, 2, 1), -1);
 }
 
-}  // namespace
+} // namespace

@@ -63,7 +63,7 @@ TEST_F(QvmServerTest, AnUnreadableCollectionFileIsReportedAndSkipped)
     QVMsetBookDatabases(context, list.c_str());
     QvmBookId guide = QVMnewBook(context, nullptr, "guide", nullptr, nullptr, 0);
     EXPECT_NE(guide, nullptr);
-    EXPECT_EQ(messages.count(2001), 0);  // the listed sample database answered first
+    EXPECT_EQ(messages.count(2001), 0); // the listed sample database answered first
     EXPECT_EQ(QVMnewBook(context, nullptr, "nowhere", nullptr, nullptr, 0), nullptr);
     EXPECT_EQ(messages.count(2001), 1);
 }
@@ -120,7 +120,7 @@ TEST_F(QvmServerTest, TheActiveViewIsTheFirstViewThatShowsTheElement)
         long mask;
         _QvmView* expected;
     } cases[] = {
-        {&whole, 22, 0, nullptr},  // set below from pool order
+        {&whole, 22, 0, nullptr}, // set below from pool order
         {&section, 1, 0, &whole},
         {nullptr, 22, 0x20, &flagged},
         {&flagged, 2, 0x20, nullptr},
@@ -164,7 +164,7 @@ TEST_F(QvmServerTest, NestedEvaluationsCacheFiveInterpretersAndMakeTheSixthAfres
     ASSERT_NE(book, nullptr);
     char out[64];
     EXPECT_STREQ(QVMscriptEvaluate(book, 1, "plain text", out, sizeof out), "plain text");
-    Nesting state{book};
+    Nesting state {book};
     nesting = &state;
     ASSERT_EQ(QVMaddPropertyValueFunction(context, "QVMTESTNEST", nest), 0);
     EXPECT_STREQ(QVMscriptEvaluate(book, 1, "QVMTESTNEST()", out, sizeof out), "123456");
@@ -213,8 +213,8 @@ TEST_F(QvmServerTest, SheetMenusListTheDefaultNamesFirstThenTheRestAlphabeticall
     fs::create_directories(dirs.file("db/books"));
     fs::copy(fs::path(qvmSamples()) / "books" / "manpage", dirs.file("db/books/manpage"),
              fs::copy_options::recursive);
-    for (const char* file : {"zeta.v", "print.v", "toc.v", "fulltext.v", "Alpha.v",
-                             "#hidden.v", "outline.tv", "paper.pv", "notes.txt"})
+    for (const char* file : {"zeta.v", "print.v", "toc.v", "fulltext.v", "Alpha.v", "#hidden.v",
+                             "outline.tv", "paper.pv", "notes.txt"})
         dirs.write(std::string("db/books/manpage/styles/") + file, "<sheet></sheet>\n");
     QvmBookId book = QVMnewBook(context, dirs.file("db").c_str(), "manpage", nullptr, nullptr, 0);
     ASSERT_NE(book, nullptr);
@@ -232,4 +232,4 @@ TEST_F(QvmServerTest, SheetMenusListTheDefaultNamesFirstThenTheRestAlphabeticall
         ILISTdestroy(list);
 }
 
-}  // namespace
+} // namespace

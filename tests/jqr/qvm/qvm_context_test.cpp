@@ -82,7 +82,8 @@ TEST_F(QvmServerTest, DestroyingTheContextClosesItsBooksBeforeItsPlugIns)
 // nested call finds the record marked and does nothing.
 int destroyAgain(QvmBookId book, void*, void*, void*)
 {
-    QVMdestroyContext(static_cast<QvmContextId>(QVMinqContext(book) ? QVMinqContext(book) : nullptr));
+    QVMdestroyContext(
+        static_cast<QvmContextId>(QVMinqContext(book) ? QVMinqContext(book) : nullptr));
     return 0;
 }
 
@@ -200,17 +201,17 @@ void checkPump(QvmContextId context, Display* display, XtAppContext app)
         Atom atom;
         int changes;
     } seen = {XInternAtom(display, "QVM_PUMP", False), 0};
-    XtAddEventHandler(shell, PropertyChangeMask, False,
-                      [](Widget, XtPointer data, XEvent* event, Boolean*) {
-                          auto* s = static_cast<Seen*>(data);
-                          if (event->type == PropertyNotify && event->xproperty.atom == s->atom)
-                              s->changes++;
-                      },
-                      &seen);
+    XtAddEventHandler(
+        shell, PropertyChangeMask, False,
+        [](Widget, XtPointer data, XEvent* event, Boolean*) {
+            auto* s = static_cast<Seen*>(data);
+            if (event->type == PropertyNotify && event->xproperty.atom == s->atom)
+                s->changes++;
+        },
+        &seen);
     QVMnextEvents(context);
     unsigned char value = 1;
-    XChangeProperty(display, XtWindow(shell), seen.atom, XA_STRING, 8, PropModeReplace, &value,
-                    1);
+    XChangeProperty(display, XtWindow(shell), seen.atom, XA_STRING, 8, PropModeReplace, &value, 1);
     XSync(display, False);
     QVMeventSuppress(context);
     QVMnextEvents(context);
@@ -269,12 +270,10 @@ TEST(QvmContext, AContextOnTheCallersMotifApplicationPumpsItsEvents)
     Display* display =
         XtOpenDisplay(app, server.display().c_str(), "host", "Host", nullptr, 0, &argc, nullptr);
     ASSERT_NE(display, nullptr);
-    Widget top = XtVaAppCreateShell("host", "Host", applicationShellWidgetClass, display,
-                                    nullptr);
+    Widget top = XtVaAppCreateShell("host", "Host", applicationShellWidgetClass, display, nullptr);
     QvmGui gui = {display, app, top};
-    QvmContextId context = QVMnewContextFromGUI("Znvord", "Znvord", qvmDataDir(),
-                                                dirs.file("p").c_str(), dirs.file("q").c_str(),
-                                                0, &gui);
+    QvmContextId context = QVMnewContextFromGUI(
+        "Znvord", "Znvord", qvmDataDir(), dirs.file("p").c_str(), dirs.file("q").c_str(), 0, &gui);
     ASSERT_NE(context, nullptr);
     QvmGui* inquired = QVMinqGUI(context);
     ASSERT_NE(inquired, nullptr);
@@ -285,7 +284,7 @@ TEST(QvmContext, AContextOnTheCallersMotifApplicationPumpsItsEvents)
     XtDestroyWidget(top);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -312,16 +311,17 @@ TEST(QvmContext, AQueryCancelledWhileItHandlesEventsEndsWithTheCancelStatus)
         int cancels;
         bool running;
     } press = {XInternAtom(gui->display, "QVM_CANCEL", False), book, 0, false};
-    XtAddEventHandler(shell, PropertyChangeMask, False,
-                      [](Widget, XtPointer data, XEvent* event, Boolean*) {
-                          auto* p = static_cast<Press*>(data);
-                          if (event->type != PropertyNotify || event->xproperty.atom != p->atom)
-                              return;
-                          p->running = p->book->flags & QVM_BOOK_QUERYING;
-                          p->cancels++;
-                          QVMcancelQuery(p->book);
-                      },
-                      &press);
+    XtAddEventHandler(
+        shell, PropertyChangeMask, False,
+        [](Widget, XtPointer data, XEvent* event, Boolean*) {
+            auto* p = static_cast<Press*>(data);
+            if (event->type != PropertyNotify || event->xproperty.atom != p->atom)
+                return;
+            p->running = p->book->flags & QVM_BOOK_QUERYING;
+            p->cancels++;
+            QVMcancelQuery(p->book);
+        },
+        &press);
     unsigned char value = 1;
     XChangeProperty(gui->display, XtWindow(shell), press.atom, XA_STRING, 8, PropModeReplace,
                     &value, 1);
@@ -341,4 +341,4 @@ TEST(QvmContext, AQueryCancelledWhileItHandlesEventsEndsWithTheCancelStatus)
     QVMdestroyContext(context);
 }
 
-}  // namespace
+} // namespace

@@ -106,9 +106,8 @@ TEST_F(QvmServerTest, OptionsKeepTextsAsCopiesAndIntegersAsTheyAre)
 TEST(QvmOptions, TheConfigurationReaderJoinsListKeysAndCutsToTheBuffer)
 {
     TempDir dir;
-    std::string file = dir.write("jqr.cfg",
-                                 "BOOK_DBASE /one\nCOLLECTION first\nCOLLECTION second\n"
-                                 "BROWSER lynx\nBROWSER links\nEMPTY\n");
+    std::string file = dir.write("jqr.cfg", "BOOK_DBASE /one\nCOLLECTION first\nCOLLECTION second\n"
+                                            "BROWSER lynx\nBROWSER links\nEMPTY\n");
     setenv("QVM_TEST_CONFIG", file.c_str(), 1);
     struct Case {
         const char* key;
@@ -132,4 +131,4 @@ TEST(QvmOptions, TheConfigurationReaderJoinsListKeysAndCutsToTheBuffer)
     unsetenv("QVM_TEST_CONFIG");
 }
 
-}  // namespace
+} // namespace

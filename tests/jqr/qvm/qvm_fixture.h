@@ -27,7 +27,10 @@ inline const char* qvmDataDir()
     return VORDIX_SOURCE_DIR "/data/jqr";
 }
 
-inline const char* qvmSamples() { return VORDIX_BINARY_DIR "/samples"; }
+inline const char* qvmSamples()
+{
+    return VORDIX_BINARY_DIR "/samples";
+}
 
 // Messages that reach an error callback: (number, text).
 struct QvmMessages {

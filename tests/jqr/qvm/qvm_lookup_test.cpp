@@ -51,7 +51,7 @@ TEST(QvmLookup, AttributesAreReadIgnoringTheCaseOfTheirNames)
     struct Case {
         const char* attributes;
         const char* name;
-        const char* value;  // null: absent
+        const char* value; // null: absent
     } cases[] = {
         {"id='a b' Type=note", "type", "note"},
         {"id='a b' Type=note", "ID", "a b"},
@@ -173,12 +173,12 @@ TEST_F(QvmSheetTest, TheScriptPropertyGivesALowerCaseNameAndTheRest)
     EXPECT_STREQ(arguments, "ref=\"x y\" more");
     EXPECT_EQ(QVMgetElementScript(&view, 1, name, arguments, sizeof arguments), nullptr);
     char shortName[5];
-    ASSERT_EQ(_QVMgetScriptProp(nullptr, book, nullptr, sheet, 42, shortName, nullptr,
-                                sizeof shortName),
-              0);
+    ASSERT_EQ(
+        _QVMgetScriptProp(nullptr, book, nullptr, sheet, 42, shortName, nullptr, sizeof shortName),
+        0);
     EXPECT_STREQ(shortName, "jqr-");
     EXPECT_EQ(_QVMgetScriptProp(nullptr, book, nullptr, sheet, 1, name, arguments, 64), -1);
     STYLESdestroy(sheet);
 }
 
-}  // namespace
+} // namespace

@@ -36,12 +36,11 @@ TEST_F(QvmServerTest, APlugInLoadsFromAnAbsoluteFolderAndNotFromARelativeOne)
     EXPECT_EQ(QVMpluginInit(&info, "qvmnote.so", path.c_str()), 0);
     EXPECT_STREQ(log.events, "qvm+");
     EXPECT_EQ(QVMpluginAdd(&info, "../absolute/qvmnote.so", "QVM_PLUGINinit", nullptr), -1);
-    EXPECT_EQ(QVMpluginAdd(&info, (dirs.file("absolute") + "/qvmnote.so").c_str(),
-                           "QVM_PLUGINinit", nullptr),
+    EXPECT_EQ(QVMpluginAdd(&info, (dirs.file("absolute") + "/qvmnote.so").c_str(), "QVM_PLUGINinit",
+                           nullptr),
               -1);
     ASSERT_EQ(chdir(cwd), 0);
-    EXPECT_EQ(QVMpluginSetDestroyCallback(&info, reinterpret_cast<QvmPluginDestroyProc>(&log)),
-              0);
+    EXPECT_EQ(QVMpluginSetDestroyCallback(&info, reinterpret_cast<QvmPluginDestroyProc>(&log)), 0);
     EXPECT_EQ(QVMpluginInqDestroyCallback(&info), reinterpret_cast<QvmPluginDestroyProc>(&log));
     QVMdestroyContext(context);
     context = nullptr;
@@ -71,4 +70,4 @@ TEST_F(QvmServerTest, ASequenceIsASnapshotTakenAtItsStart)
     EXPECT_EQ(QVMnextTocViewSequence(nullptr), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,7 @@ namespace {
 
 struct ToolAnswer {
     int status = -1;
-    std::vector<unsigned long> elements;  // each hit's element, in order
+    std::vector<unsigned long> elements; // each hit's element, in order
 };
 
 // idxquery's status line and hit lines.
@@ -41,8 +41,16 @@ ToolAnswer idxquery(const char* book, const std::string& text)
 }
 
 const char* const kQueries[] = {
-    "sgml",          "linuxdoc",      "the",    "s*",          "<sect>",
-    "sgml inside <sect>", "sgml and tools", "\"user guide\"", "zzzqqq", "the and zzzqqq",
+    "sgml",
+    "linuxdoc",
+    "the",
+    "s*",
+    "<sect>",
+    "sgml inside <sect>",
+    "sgml and tools",
+    "\"user guide\"",
+    "zzzqqq",
+    "the and zzzqqq",
 };
 
 TEST_F(QvmServerTest, HitsWalkedThroughTheInterfaceEqualTheQueryToolsOnTheSameBook)
@@ -98,7 +106,7 @@ TEST_F(QvmServerTest, MergesFakeQueriesAndBooksWithoutAnIndex)
     ASSERT_TRUE(words && sections);
     struct Case {
         int kind;
-        const char* same;  // the query text that gives the same hits
+        const char* same; // the query text that gives the same hits
     } cases[] = {{0, "sgml inside <sect>"}, {5, "sgml and <sect>"}, {9, "sgml or <sect>"}};
     for (const Case& c : cases) {
         QvmQueryId merged = QVMmergeQueries(words, sections, c.kind);
@@ -187,10 +195,9 @@ TEST(QvmQueryStatus, TheIndexStatusGivesTheLastErrorInEachQueryKindsOrder)
         bool result;
         int book, collection;
     } cases[] = {
-        {0x0, true, 0, 0},    {0x1, true, 11, 11},   {0x201, true, 11, 11},
-        {0x5, false, 13, 14}, {0x1, false, 11, 13},  {0x4, false, 14, 14},
-        {0x8, false, 4, 4},   {0x2, false, 12, 12},  {0x3, false, 11, 12},
-        {0xA, false, 4, 12},  {0x100, false, 0, 0},  {0x0, false, 0, 0},
+        {0x0, true, 0, 0},    {0x1, true, 11, 11},  {0x201, true, 11, 11}, {0x5, false, 13, 14},
+        {0x1, false, 11, 13}, {0x4, false, 14, 14}, {0x8, false, 4, 4},    {0x2, false, 12, 12},
+        {0x3, false, 11, 12}, {0xA, false, 4, 12},  {0x100, false, 0, 0},  {0x0, false, 0, 0},
     };
     // Any non-null pointer stands for a result here: the mapping only asks whether there is one.
     int marker = 0;
@@ -206,4 +213,4 @@ TEST(QvmQueryStatus, TheIndexStatusGivesTheLastErrorInEachQueryKindsOrder)
     }
 }
 
-}  // namespace
+} // namespace

@@ -31,16 +31,16 @@ protected:
         ASSERT_NE(context, nullptr);
         book = QVMnewBook(context, qvmSamples(), "guide", nullptr, nullptr, 0);
         ASSERT_NE(book, nullptr);
-        sheet = STYLESnewFromFile(qvmSamples(),
-                                  (std::string(qvmSamples()) + "/books/guide/styles/fulltext.v").c_str());
+        sheet = STYLESnewFromFile(
+            qvmSamples(), (std::string(qvmSamples()) + "/books/guide/styles/fulltext.v").c_str());
         ASSERT_NE(sheet, nullptr);
         fonts = new Pfonts(pg);
         colors = new Pcolors(pg);
         XtVaSetValues(shell, XmNwidth, 500, XmNheight, 400, nullptr);
         browser = new Browser(pg, fonts, colors, (char*)"view", top, 0);
         XtManageChild(browser->widget);
-        ASSERT_TRUE(browser->init(book->tree, 1, sheet, this, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr));
+        ASSERT_TRUE(
+            browser->init(book->tree, 1, sheet, this, nullptr, nullptr, nullptr, nullptr, nullptr));
         ASSERT_TRUE(show(browser->drawArea->widget));
         ASSERT_TRUE(pump([&] { return (browser->flags & BROWSER_LAID_OUT) != 0; }));
         view.book = book;
@@ -95,7 +95,7 @@ TEST_F(QvmQueryViewTest, TheViewMovesToTheFirstHitAndStepsThroughTheRest)
     QVMdestroyQuery(query);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -120,7 +120,7 @@ TEST_F(QvmQueryViewTest, AFurtherSharedOpenShowsTheViewsFrames)
     delete frame;
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -140,4 +140,4 @@ TEST_F(QvmQueryViewTest, AFailedOpenWithFeedbackShowsTheErrorBox)
     EXPECT_EQ(QVMgetError(), 7);
 }
 
-}  // namespace
+} // namespace

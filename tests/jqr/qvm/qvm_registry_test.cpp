@@ -8,19 +8,29 @@
 
 namespace {
 
-void* construct(QvmViewId, void*, QvmExrefId, unsigned long, const char*) { return nullptr; }
-void refresh(QvmViewId, void*, QvmExrefId, unsigned long) {}
-void destruct(QvmViewId, void*, QvmExrefId, unsigned long) {}
+void* construct(QvmViewId, void*, QvmExrefId, unsigned long, const char*)
+{
+    return nullptr;
+}
+void refresh(QvmViewId, void*, QvmExrefId, unsigned long)
+{
+}
+void destruct(QvmViewId, void*, QvmExrefId, unsigned long)
+{
+}
 int annotCreate(QvmBookId, void*, const char*, int, unsigned long, const char*, const char*,
                 QvmViewId)
 {
     return 0;
 }
-int annotDestroy(QvmBookId, void*, unsigned long, int, const char*) { return 0; }
+int annotDestroy(QvmBookId, void*, unsigned long, int, const char*)
+{
+    return 0;
+}
 
 TEST_F(QvmServerTest, BuiltInScriptsCanBeReplacedByName)
 {
-    const char* builtins[] = {"jqr-raster", "jqr-vector", "jqr-launch", "jqr-link",
+    const char* builtins[] = {"jqr-raster", "jqr-vector", "jqr-launch",   "jqr-link",
                               "jqr-note",   "jqr-table",  "jqr-footnote", "jqr-reveal"};
     for (const char* name : builtins)
         EXPECT_EQ(QVMgetScriptFunctions(context, name, nullptr, nullptr, nullptr, nullptr), 0)
@@ -35,13 +45,13 @@ TEST_F(QvmServerTest, BuiltInScriptsCanBeReplacedByName)
     QvmScriptDestructProc d = nullptr;
     int marker = 0;
     auto print = reinterpret_cast<QvmScriptPrintProc>(&marker);
-    ASSERT_EQ(_QVMgetScriptFunctions(context->scripts, nullptr, "jqr-raster", &c, &r, &d, &print,
-                                     &data),
-              0);
+    ASSERT_EQ(
+        _QVMgetScriptFunctions(context->scripts, nullptr, "jqr-raster", &c, &r, &d, &print, &data),
+        0);
     EXPECT_EQ(c, construct);
     EXPECT_EQ(r, refresh);
     EXPECT_EQ(d, destruct);
-    EXPECT_EQ(print, nullptr);  // a public registration has no print function
+    EXPECT_EQ(print, nullptr); // a public registration has no print function
     EXPECT_EQ(data, &mine);
     // Unknown names leave the outputs as they were.
     EXPECT_EQ(QVMgetScriptFunctions(context, "kwb-none", &c, &r, &d, &data), -1);
@@ -52,11 +62,10 @@ TEST_F(QvmServerTest, BuiltInScriptsCanBeReplacedByName)
 TEST_F(QvmServerTest, AnnotationScriptsIgnoreCaseAndANullCreateRemovesOne)
 {
     for (const char* name : {"bookmark", "HYPERLINK", "Note"})
-        EXPECT_EQ(QVMgetAnnotScriptFunctions(context, name, nullptr, nullptr, nullptr, nullptr),
-                  0)
+        EXPECT_EQ(QVMgetAnnotScriptFunctions(context, name, nullptr, nullptr, nullptr, nullptr), 0)
             << name;
-    auto* note = static_cast<_QvmAnnotScriptEntry*>(ILISTinqDataByFName(context->annotScripts,
-                                                                         "note"));
+    auto* note =
+        static_cast<_QvmAnnotScriptEntry*>(ILISTinqDataByFName(context->annotScripts, "note"));
     ASSERT_NE(note, nullptr);
     EXPECT_STREQ(note->label, "Note");
     for (const char* spelling : {"NOTE", "Note", "note"}) {
@@ -104,10 +113,8 @@ TEST_F(QvmServerTest, ListKindsCallEveryFunctionInOrderOtherKindsKeepTheLast)
         QVMaddApplicationCallback(context, kind, nullptr, &log);
         QVMaddApplicationCallback(context, kind, CallLog::second, &log);
     }
-    _QVMcallApplicationCallback(context, 9, reinterpret_cast<void*>(9), nullptr, nullptr,
-                                nullptr);
-    _QVMcallApplicationCallback(context, 5, reinterpret_cast<void*>(5), nullptr, nullptr,
-                                nullptr);
+    _QVMcallApplicationCallback(context, 9, reinterpret_cast<void*>(9), nullptr, nullptr, nullptr);
+    _QVMcallApplicationCallback(context, 5, reinterpret_cast<void*>(5), nullptr, nullptr, nullptr);
     EXPECT_EQ(log.calls, "1:9;2:9;2:5;");
     QvmApplicationCallbackProc callback = nullptr;
     void* data = nullptr;
@@ -118,8 +125,8 @@ TEST_F(QvmServerTest, ListKindsCallEveryFunctionInOrderOtherKindsKeepTheLast)
         QvmContextId context;
         int kind;
         int result;
-    } cases[] = {{context, -1, -1}, {context, 19, -1}, {context, 14, 0},
-                 {nullptr, 4, -1},  {nullptr, 3, 0}};
+    } cases[] = {
+        {context, -1, -1}, {context, 19, -1}, {context, 14, 0}, {nullptr, 4, -1}, {nullptr, 3, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(QVMaddApplicationCallback(c.context, c.kind, CallLog::first, &log), c.result)
             << c.kind;
@@ -142,4 +149,4 @@ TEST_F(QvmServerTest, PropertyValueFunctionsServeTheScriptInterpreter)
     EXPECT_EQ(QVMaddPropertyValueFunction(context, std::string(80, 'X').c_str(), hostValue), -1);
 }
 
-}  // namespace
+} // namespace

@@ -111,7 +111,7 @@ TEST_F(QvmServerTest, NavigationStopsAtTheBooksEdgesAndBuffersAreBounded)
     }
     EXPECT_EQ(QVMgetNodeInfo(book, 0), -1);
     EXPECT_EQ(QVMgetNodeInfo(nullptr, 1), -1);
-    EXPECT_EQ(QVMgetNodeInfo(book, 2), QVM_NODE_ELEMENT);  // REFENTRY
+    EXPECT_EQ(QVMgetNodeInfo(book, 2), QVM_NODE_ELEMENT); // REFENTRY
     EXPECT_EQ(QVMgetNodeInfo(book, 5), QVM_NODE_TEXT);
     char tag[10] = "unchanged";
     EXPECT_STREQ(QVMgetTag(book, 0, tag, sizeof tag), "");
@@ -133,4 +133,4 @@ TEST_F(QvmServerTest, NavigationStopsAtTheBooksEdgesAndBuffersAreBounded)
     EXPECT_EQ(QVMgetNamedAncestor(book, 7, "para"), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -49,8 +49,7 @@ TEST_F(QvmAnnotViewTest, ANoteMadeOnAnElementIsSavedAndFoundByANewContext)
     EXPECT_EQ(fs::status(privateAnnots()).permissions() & fs::perms::all, fs::perms::owner_all);
 
     QVMdestroyContext(context);
-    context = QVMnewContextServer(qvmDataDir(), dirs.file("p").c_str(), dirs.file("q").c_str(),
-                                  0);
+    context = QVMnewContextServer(qvmDataDir(), dirs.file("p").c_str(), dirs.file("q").c_str(), 0);
     ASSERT_NE(context, nullptr);
     book = openGuide();
     ASSERT_NE(book, nullptr);
@@ -73,9 +72,9 @@ TEST_F(QvmAnnotViewTest, AnotherUsersAnnotationOpensNotesAndLinksButNeverAProgra
     Built counts;
     built = &counts;
     for (const char* name : {"jqr-launch", "jqr-link", "host-map"})
-        ASSERT_EQ(QVMaddScript(context, name, countConstruct, nullptr, nullptr,
-                               const_cast<char*>(name)),
-                  0);
+        ASSERT_EQ(
+            QVMaddScript(context, name, countConstruct, nullptr, nullptr, const_cast<char*>(name)),
+            0);
     QvmBookId book = openGuide();
     ASSERT_NE(book, nullptr);
     for (const char* target : {"jqr-launch", "jqr-link", "host-map"}) {
@@ -89,8 +88,8 @@ TEST_F(QvmAnnotViewTest, AnotherUsersAnnotationOpensNotesAndLinksButNeverAProgra
     book = openGuide();
     ASSERT_NE(book, nullptr);
     for (const char* target : {"jqr-launch", "jqr-link", "host-map"})
-        ASSERT_EQ(QVMaddAnnotation(book, 3, (std::string("mine ") + target).c_str(), 1,
-                                   "bookmark", target, "cmd=\"xterm\""),
+        ASSERT_EQ(QVMaddAnnotation(book, 3, (std::string("mine ") + target).c_str(), 1, "bookmark",
+                                   target, "cmd=\"xterm\""),
                   0);
     QvmViewId view = viewInForm(book, "fulltext", 400, 300);
     ASSERT_NE(view, nullptr);
@@ -126,11 +125,12 @@ TEST_F(QvmAnnotViewTest, ANoteFileIsAPlainNameInsideItsOwnersDirectoryAndOnlyThe
     std::string user = OSgetLoginId();
     struct Case {
         std::string attributes;
-        std::string path;  // empty: none
+        std::string path; // empty: none
     } cases[] = {
         {"filename=\"n.1\" owner=\"" + user + "\" genre=\"private\"",
          dirs.file("p") + "/annots/" + user + "/guide/n.1"},
-        {"filename=\"n.1\" owner=\"ann\" genre=\"PUBLIC\"", dirs.file("q") + "/annots/ann/guide/n.1"},
+        {"filename=\"n.1\" owner=\"ann\" genre=\"PUBLIC\"",
+         dirs.file("q") + "/annots/ann/guide/n.1"},
         {"filename=\"/etc/passwd\" owner=\"" + user + "\" genre=\"private\"", ""},
         {"filename=\"../../x\" owner=\"" + user + "\" genre=\"private\"", ""},
         {"filename=\"a/b\" owner=\"" + user + "\" genre=\"private\"", ""},
@@ -157,4 +157,4 @@ TEST_F(QvmAnnotViewTest, ANoteFileIsAPlainNameInsideItsOwnersDirectoryAndOnlyThe
     EXPECT_FALSE(fs::exists(own));
 }
 
-}  // namespace
+} // namespace

@@ -139,4 +139,4 @@ TEST_F(QvmFigureTest, AFigureWithoutAPictureMakesNoObject)
     QVMdestroyBook(book);
 }
 
-}  // namespace
+} // namespace

@@ -62,7 +62,8 @@ protected:
         if (shell)
             XtDestroyWidget(shell);
         if (pg)
-            pumpPg(pg, [] { return false; }, 5);
+            pumpPg(
+                pg, [] { return false; }, 5);
     }
     // The engine's data directory; a test may give one of its own.
     virtual std::string dataDir() { return qvmDataDir(); }
@@ -96,8 +97,8 @@ protected:
     // A plain Motif form in a shell of the test, as a host application holds its views.
     Widget hostForm(int width, int height)
     {
-        shell = XtVaAppCreateShell("host", "Host", topLevelShellWidgetClass, pg->display,
-                                   XmNwidth, width, XmNheight, height, nullptr);
+        shell = XtVaAppCreateShell("host", "Host", topLevelShellWidgetClass, pg->display, XmNwidth,
+                                   width, XmNheight, height, nullptr);
         Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, nullptr);
         XtRealizeWidget(shell);
         XtMapWidget(shell);
@@ -106,9 +107,9 @@ protected:
     // Attaches the view's browser to every side of its form.
     static void fill(QvmViewId view)
     {
-        XtVaSetValues(QVMinqViewWidget(view), XmNtopAttachment, XmATTACH_FORM,
-                      XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
-                      XmNrightAttachment, XmATTACH_FORM, nullptr);
+        XtVaSetValues(QVMinqViewWidget(view), XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
+                      XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+                      XmATTACH_FORM, nullptr);
     }
     // A view of the book's root with that sheet, in a host form of that size, shown and laid
     // out; null when it could not be made or shown.
@@ -149,8 +150,8 @@ protected:
     }
     // A view in a host form of a copy of the guide whose sheet of that name gives its dates
     // the script; null when it could not be made.
-    QvmViewId dateScriptView(const std::string& sheet, const std::string& script,
-                             QvmBookId* book, std::string* database = nullptr)
+    QvmViewId dateScriptView(const std::string& sheet, const std::string& script, QvmBookId* book,
+                             std::string* database = nullptr)
     {
         std::string copy = guideWithSheet(sheet, "DATE", "<script>" + script + "</>");
         if (database)
@@ -167,10 +168,10 @@ protected:
     bool drag(Window window, int x, int y, int x2, int y2)
     {
         std::string id = std::to_string(window);
-        return xdo({"mousemove", "--window", id, std::to_string(x), std::to_string(y),
-                    "mousedown", "1", "mousemove", "--window", id, std::to_string((x + x2) / 2),
-                    std::to_string((y + y2) / 2), "mousemove", "--window", id,
-                    std::to_string(x2), std::to_string(y2), "mouseup", "1"});
+        return xdo({"mousemove", "--window", id, std::to_string(x), std::to_string(y), "mousedown",
+                    "1", "mousemove", "--window", id, std::to_string((x + x2) / 2),
+                    std::to_string((y + y2) / 2), "mousemove", "--window", id, std::to_string(x2),
+                    std::to_string(y2), "mouseup", "1"});
     }
     // A small plot drawn by plotutils as a binary CGM file; empty when graph is missing.
     std::string plotCgm()

@@ -14,7 +14,7 @@
 namespace {
 
 struct Picks {
-    std::vector<std::vector<int>> seen;  // kind, a, b, c, d
+    std::vector<std::vector<int>> seen; // kind, a, b, c, d
     static int record(QvmGraphicId, void* self, int a, int b, int c, int d)
     {
         static_cast<Picks*>(self)->seen.push_back({a, b, c, d});
@@ -80,14 +80,14 @@ TEST_F(QvmGraphicTest, AGifInAnEngineWindowIsZoomedAndPicked)
     EXPECT_EQ(QVMaddGraphicCallback(graphic, 2, Picks::record, &picks), 0);
     ASSERT_TRUE(drag(XtWindow(area), 5, 5, 40, 30));
     ASSERT_TRUE(pumpPg(pg, [&] { return !picks.seen.empty(); }));
-    EXPECT_EQ(picks.seen[0], (std::vector<int>{5, 5, 35, 25}));
+    EXPECT_EQ(picks.seen[0], (std::vector<int> {5, 5, 35, 25}));
     EXPECT_DOUBLE_EQ(graphic->raster->zoomFactor, 1.0);
 
     // A click is a point in picture coordinates.
     Picks points;
     EXPECT_EQ(QVMaddGraphicCallback(graphic, 1, Picks::record, &points), 0);
-    ASSERT_TRUE(xdo({"mousemove", "--window", std::to_string(XtWindow(area)), "20", "10",
-                     "click", "1"}));
+    ASSERT_TRUE(
+        xdo({"mousemove", "--window", std::to_string(XtWindow(area)), "20", "10", "click", "1"}));
     ASSERT_TRUE(pumpPg(pg, [&] { return !points.seen.empty(); }));
     EXPECT_EQ(points.seen[0][0], 20);
     EXPECT_EQ(points.seen[0][1], 10);
@@ -97,7 +97,8 @@ TEST_F(QvmGraphicTest, AGifInAnEngineWindowIsZoomedAndPicked)
     EXPECT_EQ(QVMaddGraphicCallback(graphic, 0, Picks::record, &destroyed), 0);
     EXPECT_EQ(graphic->graphicWindow->performMenuAction("close"), 0);
     EXPECT_EQ(destroyed.seen.size(), 1u);
-    pumpPg(pg, [] { return false; }, 5);
+    pumpPg(
+        pg, [] { return false; }, 5);
 }
 
 TEST_F(QvmGraphicTest, ACgmPictureInAHostWidgetIsZoomedAndPicked)
@@ -138,9 +139,9 @@ TEST_F(QvmGraphicTest, ACgmPictureInAHostWidgetIsZoomedAndPicked)
     EXPECT_EQ(QVMaddGraphicCallback(graphic, 1, Picks::record, &points), 0);
     ASSERT_TRUE(drag(XtWindow(canvas), 60, 70, 160, 140));
     ASSERT_TRUE(pumpPg(pg, [&] { return !regions.seen.empty(); }));
-    EXPECT_EQ(regions.seen[0], (std::vector<int>{60, 70, 100, 70}));
-    ASSERT_TRUE(xdo({"mousemove", "--window", std::to_string(XtWindow(canvas)), "200", "200",
-                     "click", "1"}));
+    EXPECT_EQ(regions.seen[0], (std::vector<int> {60, 70, 100, 70}));
+    ASSERT_TRUE(xdo(
+        {"mousemove", "--window", std::to_string(XtWindow(canvas)), "200", "200", "click", "1"}));
     ASSERT_TRUE(pumpPg(pg, [&] { return !points.seen.empty(); }));
     EXPECT_EQ(points.seen[0][0], 200);
     EXPECT_EQ(points.seen[0][1], 200);
@@ -206,4 +207,4 @@ TEST_F(QvmGraphicTest, HandleEdgeCases)
     EXPECT_EQ(QVMaddGraphicCallback(nullptr, 1, Picks::record, &first), -1);
 }
 
-}  // namespace
+} // namespace

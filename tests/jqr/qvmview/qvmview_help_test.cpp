@@ -89,7 +89,7 @@ TEST_F(QvmHelpTest, TheHelpKeyOpensTheHelpBookAtTheElementThatMatchesIt)
     struct Case {
         const char* key;
         unsigned long element;
-        const char* left;  // the key as the search leaves it
+        const char* left; // the key as the search leaves it
     } cases[] = {
         {"vordix,main,searchPanel", search, "vordix,main,searchPanel"},
         {"vordix,main,okButton", main, "vordix,main"},
@@ -124,8 +124,7 @@ TEST_F(QvmHelpTest, TheHelpKeyOnAControlShowsItsPlaceInTheHelpBook)
 {
     ASSERT_TRUE(compileHelpBook());
     Widget form = hostForm(240, 120);
-    Widget button = XtVaCreateManagedWidget("searchPanel", xmPushButtonWidgetClass, form,
-                                            nullptr);
+    Widget button = XtVaCreateManagedWidget("searchPanel", xmPushButtonWidgetClass, form, nullptr);
     context->pg->registerForHelp(button);
     ASSERT_TRUE(clickOn(button));
     ASSERT_TRUE(xdo({"key", "F1"}));
@@ -135,4 +134,4 @@ TEST_F(QvmHelpTest, TheHelpKeyOnAControlShowsItsPlaceInTheHelpBook)
     EXPECT_EQ(helpViews()[0]->root, QVMgetElement(book, "ID", "searchPanel"));
 }
 
-}  // namespace
+} // namespace

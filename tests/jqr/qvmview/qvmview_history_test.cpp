@@ -133,4 +133,4 @@ TEST_F(QvmHistoryTest, EventsAreSavedReadBackAndDeleted)
     EXPECT_EQ(QVMplayHistoryItem(replay, 1), -1);
 }
 
-}  // namespace
+} // namespace

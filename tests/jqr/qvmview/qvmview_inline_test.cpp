@@ -30,8 +30,7 @@ struct Factory {
             return 1;
         Widget w = XtVaCreateManagedWidget("dial", xmDrawingAreaWidgetClass, parent->window,
                                            XmNwidth, 120, XmNheight, 40, XmNbackground,
-                                           BlackPixelOfScreen(XtScreen(parent->window)),
-                                           nullptr);
+                                           BlackPixelOfScreen(XtScreen(parent->window)), nullptr);
         object->window = w;
         factory->made.push_back({type ? type : "", width, w, 0, false});
         *clientData = (void*)(intptr_t)factory->made.size();
@@ -55,13 +54,13 @@ struct Factory {
 
 TEST_F(QvmViewTest, ACustomObjectIsMadeResizedAndDestroyedWithItsView)
 {
-    std::string database = guideWithSheet("dials", "DATE",
-                                          "<inline>custom kind=dial</><break-before>line</>");
+    std::string database =
+        guideWithSheet("dials", "DATE", "<inline>custom kind=dial</><break-before>line</>");
     QvmBookId book = openGuide(database);
     ASSERT_NE(book, nullptr);
     Factory factory;
-    ASSERT_EQ(QVMaddCustomInlineScript(context, Factory::create, Factory::resize,
-                                       Factory::destroy, &factory),
+    ASSERT_EQ(QVMaddCustomInlineScript(context, Factory::create, Factory::resize, Factory::destroy,
+                                       &factory),
               0);
     QvmViewId view = viewInForm(book, "dials", 520, 420);
     ASSERT_NE(view, nullptr);
@@ -89,14 +88,13 @@ TEST_F(QvmViewTest, ACustomObjectIsMadeResizedAndDestroyedWithItsView)
 
 TEST_F(QvmViewTest, ARefusedCustomObjectLeavesTheElementWithout)
 {
-    std::string database = guideWithSheet("dials", "DATE",
-                                          "<inline>custom kind=dial</><break-before>line</>");
+    std::string database =
+        guideWithSheet("dials", "DATE", "<inline>custom kind=dial</><break-before>line</>");
     QvmBookId book = openGuide(database);
     ASSERT_NE(book, nullptr);
     Factory factory;
     factory.refuse = 1;
-    QVMaddCustomInlineScript(context, Factory::create, Factory::resize, Factory::destroy,
-                             &factory);
+    QVMaddCustomInlineScript(context, Factory::create, Factory::resize, Factory::destroy, &factory);
     QvmViewId view = viewInForm(book, "dials", 400, 300);
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(factory.made.empty());
@@ -139,8 +137,7 @@ struct Script {
 
 TEST_F(QvmViewTest, ScriptObjectsAreBoundRefreshedAndClosed)
 {
-    std::string database =
-        guideWithSheet("scripted", "DATE", "<script>test-dial size=3</>");
+    std::string database = guideWithSheet("scripted", "DATE", "<script>test-dial size=3</>");
     QvmBookId book = openGuide(database);
     ASSERT_NE(book, nullptr);
     Script script;
@@ -221,4 +218,4 @@ TEST_F(QvmViewTest, ViewCallbackKindsAndSlots)
     QVMdestroyBook(book);
 }
 
-}  // namespace
+} // namespace

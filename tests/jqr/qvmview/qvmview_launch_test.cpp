@@ -34,8 +34,7 @@ TEST_F(QvmViewTest, ALaunchElementRunsItsCommandWithItsWordsAsArguments)
     EXPECT_TRUE(eventually([&] { return readFile(record) == "[one]\n[two words]\n[;id]\n"; }))
         << readFile(record);
     EXPECT_EQ(QVMlaunchScript(view, date), 0);
-    EXPECT_TRUE(eventually([&] { return readFile(record).size() == 2 * 24; }))
-        << readFile(record);
+    EXPECT_TRUE(eventually([&] { return readFile(record).size() == 2 * 24; })) << readFile(record);
     QVMdestroyBook(book);
 }
 
@@ -83,4 +82,4 @@ TEST_F(QvmViewTest, AFootnoteOpensARevealViewOfTheElement)
     QVMdestroyBook(book);
 }
 
-}  // namespace
+} // namespace

@@ -132,24 +132,24 @@ TEST_F(QvmViewTest, ClosesDuringATypedQueryWaitForItToReturn)
             const char* command;
             long flagsSeen;
         } closer = {XInternAtom(pg->display, "QVM_CLOSE", False), view, c.command, 0};
-        XtAddEventHandler(trigger, PropertyChangeMask, False,
-                          [](Widget, XtPointer data, XEvent* event, Boolean*) {
-                              auto* p = static_cast<Closer*>(data);
-                              if (event->type != PropertyNotify ||
-                                  event->xproperty.atom != p->atom || p->flagsSeen)
-                                  return;
-                              p->flagsSeen = p->view->viewFlags | 1;
-                              QVMperformViewMenuAction(p->view, p->command);
-                          },
-                          &closer);
+        XtAddEventHandler(
+            trigger, PropertyChangeMask, False,
+            [](Widget, XtPointer data, XEvent* event, Boolean*) {
+                auto* p = static_cast<Closer*>(data);
+                if (event->type != PropertyNotify || event->xproperty.atom != p->atom ||
+                    p->flagsSeen)
+                    return;
+                p->flagsSeen = p->view->viewFlags | 1;
+                QVMperformViewMenuAction(p->view, p->command);
+            },
+            &closer);
         unsigned char value = 1;
-        XChangeProperty(pg->display, XtWindow(trigger), closer.atom, XA_STRING, 8,
-                        PropModeReplace, &value, 1);
+        XChangeProperty(pg->display, XtWindow(trigger), closer.atom, XA_STRING, 8, PropModeReplace,
+                        &value, 1);
         XSync(pg->display, False);
         EXPECT_EQ(QVMperformViewQuery(view, "*"), 0);
         EXPECT_TRUE(closer.flagsSeen & 0x2000) << c.command << ": the query was running";
-        EXPECT_EQ(QVMgetView(context, qvmSamples(), "guide", "fulltext", 1), nullptr)
-            << c.command;
+        EXPECT_EQ(QVMgetView(context, qvmSamples(), "guide", "fulltext", 1), nullptr) << c.command;
         QvmBookId still = QVMgetBook(context, qvmSamples(), "guide");
         EXPECT_EQ(still != nullptr, c.bookStays) << c.command;
         XtDestroyWidget(trigger);
@@ -158,7 +158,7 @@ TEST_F(QvmViewTest, ClosesDuringATypedQueryWaitForItToReturn)
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -175,15 +175,15 @@ TEST_F(QvmViewTest, TheFrameAnnotationItemsFollowTheSelection)
     std::vector<std::string> labels;
     for (int i = view->annotItemBase; i < menu->count; i++)
         labels.push_back(menu->getItemString(i));
-    EXPECT_EQ(labels, (std::vector<std::string>{"New Bookmark", "Start Hyperlink",
-                                                "New Hyperlink", "New Note"}));
+    EXPECT_EQ(labels, (std::vector<std::string> {"New Bookmark", "Start Hyperlink", "New Hyperlink",
+                                                 "New Note"}));
     auto sensitive = [&] {
         std::vector<bool> on;
         for (int i = view->annotItemBase; i < menu->count; i++)
             on.push_back(XtIsSensitive(menu->items[i]));
         return on;
     };
-    EXPECT_EQ(sensitive(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(sensitive(), (std::vector<bool> {false, false, false, false}));
     struct Case {
         char text, any, copied;
         std::vector<bool> expected;
@@ -201,7 +201,7 @@ TEST_F(QvmViewTest, TheFrameAnnotationItemsFollowTheSelection)
     QVMdestroyBook(book);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -267,4 +267,4 @@ TEST_F(QvmViewTest, GoingBackWithoutAnEarlierPlaceDoesNothing)
     QVMdestroyBook(book);
 }
 
-}  // namespace
+} // namespace

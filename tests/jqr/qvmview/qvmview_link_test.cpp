@@ -48,10 +48,13 @@ TEST_F(QvmViewTest, ALinkOpensItsTargetInAViewOfAnotherBook)
     ASSERT_TRUE(laidOut(linkView));
     unsigned long top = 0;
     char attributes[256];
-    EXPECT_TRUE(pumpPg(pg, [&] {
-        return QVMreportTopPosition(linkView, &top, attributes, sizeof attributes) == 0 &&
-               top >= target;
-    })) << top << " for " << target;
+    EXPECT_TRUE(pumpPg(pg,
+                       [&] {
+                           return QVMreportTopPosition(linkView, &top, attributes,
+                                                       sizeof attributes) == 0 &&
+                                  top >= target;
+                       }))
+        << top << " for " << target;
     screenshot("link-view-of-another-book", "qvmview");
 
     // Launched again, the same view is shown; its close removes the object and the book.
@@ -73,8 +76,8 @@ TEST_F(QvmViewTest, ALinkToAnotherBookInTheCurrentViewIsRefused)
 {
     QvmBookId book = nullptr;
     QvmViewId view = dateScriptView(
-        "linking",
-        "jqr-link book=example window=current database=" + std::string(qvmSamples()), &book);
+        "linking", "jqr-link book=example window=current database=" + std::string(qvmSamples()),
+        &book);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(QVMlaunchScript(view, firstOfType(book, "date")), 0);
     EXPECT_TRUE(pumpPg(pg, [&] { return viewable(context->errorDialog->shell); }));
@@ -106,4 +109,4 @@ TEST_F(QvmViewTest, ALinksDatabaseIsCompletedFromTheContextsList)
     context->bookDatabases = kept;
 }
 
-}  // namespace
+} // namespace

@@ -28,10 +28,9 @@ TEST_F(QvmViewTest, AHostItemInAViewsMenuCallsTheHostWhenPicked)
     ASSERT_NE(view, nullptr);
     QVMmapView(view);
     Picks picks;
-    _QvmMenuItem* item = QVMmenuAddViewItem(view, "Send to host",
-                                            QVM_MENU_ITEM_SEPARATOR_BEFORE |
-                                                QVM_MENU_ITEM_SEPARATOR_AFTER,
-                                            countPick, &picks);
+    _QvmMenuItem* item = QVMmenuAddViewItem(
+        view, "Send to host", QVM_MENU_ITEM_SEPARATOR_BEFORE | QVM_MENU_ITEM_SEPARATOR_AFTER,
+        countPick, &picks);
     ASSERT_NE(item, nullptr);
     ASSERT_NE(view->frame->appMenu, nullptr);
     ASSERT_TRUE(pumpPg(pg, [&] { return viewable(view->frame->appMenu); }));
@@ -70,8 +69,7 @@ TEST_F(QvmViewTest, AViewWithoutFrameOrALabelGetsNoHostItem)
     ASSERT_NE(inForm, nullptr);
     EXPECT_EQ(QVMmenuAddViewItem(inForm, "x", 0, countPick, nullptr), nullptr);
     EXPECT_EQ(QVMgetError(), 16);
-    QvmViewId framed =
-        QVMnewView(book, "fulltext", nullptr, "fulltext", 1, nullptr, nullptr, 0x61);
+    QvmViewId framed = QVMnewView(book, "fulltext", nullptr, "fulltext", 1, nullptr, nullptr, 0x61);
     ASSERT_NE(framed, nullptr);
     EXPECT_EQ(QVMmenuAddViewItem(framed, nullptr, 0, countPick, nullptr), nullptr);
     EXPECT_EQ(QVMgetError(), 16);
@@ -80,4 +78,4 @@ TEST_F(QvmViewTest, AViewWithoutFrameOrALabelGetsNoHostItem)
     QVMdestroyView(framed);
 }
 
-}  // namespace
+} // namespace

@@ -43,7 +43,8 @@ protected:
         fs::create_directories(data);
         for (const auto& entry : fs::directory_iterator(qvmDataDir()))
             if (entry.path().filename() != "ps")
-                fs::create_directory_symlink(entry.path(), data + "/" + entry.path().filename().string());
+                fs::create_directory_symlink(entry.path(),
+                                             data + "/" + entry.path().filename().string());
         fs::create_directory_symlink(VORDIX_BINARY_DIR "/data/jqr/ps", data + "/ps");
         return data;
     }
@@ -62,8 +63,8 @@ protected:
     {
         std::vector<std::string> words;
         unsigned long last = ETgetLast(book->tree, (EtElement)section);
-        for (unsigned long p = firstOfType(book, "p", section); p && p <= last && words.size() < count;
-             p = firstOfType(book, "p", p)) {
+        for (unsigned long p = firstOfType(book, "p", section);
+             p && p <= last && words.size() < count; p = firstOfType(book, "p", p)) {
             char text[256] = "";
             _QVMgetElementText(book->tree, p, text, sizeof text);
             std::string value = squeezed(text).substr(0, 16);
@@ -164,15 +165,15 @@ TEST_F(QvmPrintTest, ElementScriptsAndAnnotationsPrintTheirObjects)
     ASSERT_NE(book, nullptr);
     unsigned long date = firstOfType(book, "date");
     Printed scripts, annots;
-    ASSERT_EQ(_QVMaddScript(context, "test-print", nullptr, nullptr, nullptr, Printed::script,
-                            &scripts),
-              0);
+    ASSERT_EQ(
+        _QVMaddScript(context, "test-print", nullptr, nullptr, nullptr, Printed::script, &scripts),
+        0);
     ASSERT_EQ(_QVMaddAnnotScript(context, "test-mark", "Mark", _QVMcreateNoteAnnotation, nullptr,
                                  nullptr, Printed::annot, 0, &annots),
               0);
-    ASSERT_EQ(ANNOTaddItem(book->annotations, (long)date, "Seen", "me", 0, 0, "test-mark",
-                           "note", "v1"),
-              0);
+    ASSERT_EQ(
+        ANNOTaddItem(book->annotations, (long)date, "Seen", "me", 0, 0, "test-mark", "note", "v1"),
+        0);
     QVMsetOption(context, 0, printFile().c_str());
     // Annotation objects print only once the control word asks for them.
     for (int control : {0, 2}) {
@@ -183,7 +184,7 @@ TEST_F(QvmPrintTest, ElementScriptsAndAnnotationsPrintTheirObjects)
         QVMprintControl(print, control);
         EXPECT_EQ(QVMprintElement(print, 1), 0);
         QVMdestroyPrintContext(print);
-        EXPECT_EQ(scripts.calls, (std::vector<std::string>{std::to_string(date) + " size=3"}));
+        EXPECT_EQ(scripts.calls, (std::vector<std::string> {std::to_string(date) + " size=3"}));
         std::vector<std::string> expected;
         if (control)
             expected.push_back(std::to_string(date) + " Seen v1");
@@ -197,8 +198,9 @@ TEST_F(QvmPrintTest, AFigurePrintsItsPictureOnlyWithGraphicsOn)
     QvmBookId book = guideWithPrintSheet("<script>jqr-raster filename=rose.gif</>");
     ASSERT_NE(book, nullptr);
     std::filesystem::create_directories(database + "/books/guide/figures");
-    if (!runProgramToFile({"convert", "rose:", "GIF87:" + database + "/books/guide/figures/rose.gif"},
-                          "/dev/null"))
+    if (!runProgramToFile(
+            {"convert", "rose:", "GIF87:" + database + "/books/guide/figures/rose.gif"},
+            "/dev/null"))
         GTEST_SKIP() << "ImageMagick's convert is missing";
     QVMsetOption(context, 0, printFile().c_str());
     std::vector<size_t> sizes;
@@ -214,8 +216,8 @@ TEST_F(QvmPrintTest, AFigurePrintsItsPictureOnlyWithGraphicsOn)
     }
     // The picture's samples make the job larger.
     EXPECT_GT(sizes[1], sizes[0] + 70 * 46);
-    ASSERT_TRUE(runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage",
-                            printFile()}));
+    ASSERT_TRUE(runProgram(
+        {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", printFile()}));
     QVMdestroyBook(book);
 }
 
@@ -245,11 +247,11 @@ TEST_F(QvmPrintTest, ACancelWhileTheJobHandlesEventsStopsItCleanly)
     print->printFlags |= QVM_PRINT_PROGRESS;
     Widget form = hostForm(100, 100);
     Atom name = XInternAtom(pg->display, "VORDIX_TEST_CANCEL", False);
-    CancelAt cancel{print, name};
+    CancelAt cancel {print, name};
     XtAddEventHandler(XtParent(form), PropertyChangeMask, False, cancelOnChange, &cancel);
     unsigned char value = 1;
-    XChangeProperty(pg->display, XtWindow(XtParent(form)), name, XA_INTEGER, 8,
-                    PropModeReplace, &value, 1);
+    XChangeProperty(pg->display, XtWindow(XtParent(form)), name, XA_INTEGER, 8, PropModeReplace,
+                    &value, 1);
     // The first element's layout sees the change and stops; the progress dialog is up.
     QVMprintElement(print, 1);
     EXPECT_EQ(cancel.calls, 1);
@@ -263,8 +265,8 @@ TEST_F(QvmPrintTest, ACancelWhileTheJobHandlesEventsStopsItCleanly)
     QVMdestroyPrintContext(print);
     std::string job = readFile(printFile());
     EXPECT_NE(job.find("%%Trailer"), std::string::npos);
-    ASSERT_TRUE(runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage",
-                            printFile()}));
+    ASSERT_TRUE(runProgram(
+        {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", printFile()}));
     QVMdestroyBook(book);
 }
 
@@ -279,7 +281,9 @@ TEST_F(QvmPrintTest, AJobWithoutAFileGoesToTheSpoolerQueue)
     CupsScheduler scheduler(dirs.file("cups"));
     ASSERT_TRUE(scheduler.ready()) << scheduler.errorLog();
     std::string device = dirs.file("cups/queue.prn");
-    { std::ofstream(device) << ""; }
+    {
+        std::ofstream(device) << "";
+    }
     chmod(device.c_str(), 0666);
     std::string output;
     // PostScript goes through unchanged (the pass-through filter copies it to the file).
@@ -307,10 +311,11 @@ TEST_F(QvmPrintTest, AJobWithoutAFileGoesToTheSpoolerQueue)
     EXPECT_TRUE(print->printFlags & QVM_PRINT_PIPE);
     EXPECT_EQ(QVMprintElement(print, firstOfType(book, "sect")), 0);
     QVMdestroyPrintContext(print);
-    EXPECT_TRUE(eventually([&] { return readFile(device).find("%%Trailer") != std::string::npos; },
-                           20000))
-        << readFile(device).size() << " bytes\n" << scheduler.errorLog();
+    EXPECT_TRUE(
+        eventually([&] { return readFile(device).find("%%Trailer") != std::string::npos; }, 20000))
+        << readFile(device).size() << " bytes\n"
+        << scheduler.errorLog();
     QVMdestroyBook(book);
 }
 
-}  // namespace
+} // namespace

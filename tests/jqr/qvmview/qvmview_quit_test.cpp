@@ -29,4 +29,4 @@ TEST_F(QvmViewTest, QuitRunsTheHostsQuitCallbacksAndNeverEndsTheProcessItself)
     QVMdestroyBook(book);
 }
 
-}  // namespace
+} // namespace

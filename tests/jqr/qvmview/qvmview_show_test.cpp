@@ -15,7 +15,7 @@
 namespace {
 
 struct Calls {
-    std::vector<std::pair<int, long>> seen;  // (kind, first argument)
+    std::vector<std::pair<int, long>> seen; // (kind, first argument)
     QvmViewId destroyAgain = nullptr;
 
     static int record(QvmViewId view, void* self, void* a, void*, void*)
@@ -225,9 +225,8 @@ TEST_F(QvmViewTest, AClickInTheAssociatedTocMovesTheView)
     ASSERT_NE(tocView, nullptr);
     EXPECT_EQ(tocView->toc, view->toc);
     EXPECT_EQ(QVMgetTocView(context, qvmSamples(), "guide", view->tocStyleName, 1), tocView);
-    ASSERT_TRUE(pumpPg(pg, [&] {
-        return viewable(view->toc->widget) && view->toc->bottomNode != nullptr;
-    }));
+    ASSERT_TRUE(pumpPg(
+        pg, [&] { return viewable(view->toc->widget) && view->toc->bottomNode != nullptr; }));
     ASSERT_GT(QVMgetTocSize(tocView), 3);
 
     // The fourth line's entry, clicked with the pointer on its title.
@@ -238,8 +237,8 @@ TEST_F(QvmViewTest, AClickInTheAssociatedTocMovesTheView)
     unsigned long before = top(view);
     ASSERT_TRUE(clickTocEntry(view->toc, element));
     ASSERT_TRUE(pumpPg(pg, [&] { return top(view) != before; }));
-    EXPECT_TRUE(top(view) == element || ETisDescendant(book->tree, (EtElement)top(view),
-                                                       (EtElement)element))
+    EXPECT_TRUE(top(view) == element ||
+                ETisDescendant(book->tree, (EtElement)top(view), (EtElement)element))
         << top(view) << " for " << element;
     screenshot("toc-click-moved-view", "qvmview");
 
@@ -251,7 +250,7 @@ TEST_F(QvmViewTest, AClickInTheAssociatedTocMovesTheView)
     EXPECT_EQ(QVMgetBook(context, qvmSamples(), "guide"), nullptr);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -261,8 +260,8 @@ TEST_F(QvmViewTest, AFramedViewInsideTheHostsWidgetAndItsLayout)
     QvmBookId book = openGuide();
     ASSERT_NE(book, nullptr);
     Widget form = hostForm(620, 460);
-    QvmViewId view = QVMnewCustomViewFromX(form, book, "custom", nullptr, "fulltext", "outline",
-                                           1, 1, 1, 0, 0, 0x61);
+    QvmViewId view = QVMnewCustomViewFromX(form, book, "custom", nullptr, "fulltext", "outline", 1,
+                                           1, 1, 0, 0, 0x61);
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->frame, nullptr);
     // The frame is the host's widget; menus, panes and panel are made inside it.
@@ -306,4 +305,4 @@ TEST_F(QvmViewTest, AFramedViewInsideTheHostsWidgetAndItsLayout)
     QVMdestroyBook(book);
 }
 
-}  // namespace
+} // namespace

@@ -38,9 +38,8 @@ protected:
                       XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
                       XmNrightAttachment, XmATTACH_FORM, nullptr);
         QVMmapTocView(tocView);
-        bool shown = pumpPg(pg, [&] {
-            return viewable(QVMinqTocViewWidget(tocView)) && tocView->toc->bottomNode;
-        });
+        bool shown = pumpPg(
+            pg, [&] { return viewable(QVMinqTocViewWidget(tocView)) && tocView->toc->bottomNode; });
         shown = shown && drawnTocNode(tocView->toc, QVMgetTocElement(tocView, 0));
         return shown ? tocView : nullptr;
     }
@@ -76,7 +75,8 @@ TEST_F(QvmTocViewTest, TheOutlineThroughTheInterface)
         {"mode 1", QVMsetTocMode(tocView, 1), 0},
         {"copy form 2", QVMcopyToc(tocView, 2), -1},
         {"copy form 4", QVMcopyToc(tocView, 4), -1},
-        {"section past the book", QVMsetTocActiveSection(tocView, QVMgetLastElement(book, 1) + 3), 9},
+        {"section past the book", QVMsetTocActiveSection(tocView, QVMgetLastElement(book, 1) + 3),
+         9},
         {"section", QVMsetTocActiveSection(tocView, second), 0},
         {"null toc view", QVMsetTocMode(nullptr, 1), -1},
     };
@@ -140,4 +140,4 @@ TEST_F(QvmTocViewTest, TwoTocViewsUnderOneKey)
     QVMdestroyBook(book);
 }
 
-}  // namespace
+} // namespace

@@ -78,9 +78,9 @@ TEST(RasterPixels, TrueColourPixelsReadBackThroughXlib)
         for (int y = 0; y < height; y++)
             for (int x = 0; x < width; x++) {
                 int entry = indices[y][x] < 3 ? indices[y][x] : 0;
-                unsigned long want = entry == 0 ? c.masks.red
-                                   : entry == 1 ? c.masks.green
-                                                : c.masks.blue;
+                unsigned long want = entry == 0   ? c.masks.red
+                                     : entry == 1 ? c.masks.green
+                                                  : c.masks.blue;
                 EXPECT_EQ(want, XGetPixel(&image, x, y)) << c.depth << " bits, " << x << "," << y;
             }
     }

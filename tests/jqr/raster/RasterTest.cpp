@@ -32,9 +32,9 @@ struct Sent {
 std::string realPicture(const TempDir& dir, int colours)
 {
     std::string path = dir.file("rose" + std::to_string(colours) + ".gif");
-    bool made = runProgramToFile({"/usr/bin/convert", "rose:", "-colors", std::to_string(colours),
-                                  "GIF87:" + path},
-                                 "/dev/null");
+    bool made = runProgramToFile(
+        {"/usr/bin/convert", "rose:", "-colors", std::to_string(colours), "GIF87:" + path},
+        "/dev/null");
     return made ? path : std::string();
 }
 
@@ -83,11 +83,11 @@ public:
         raster->_handleEvent(&event);
     }
 
-    Raster* raster = nullptr;  // deleted with the shell
+    Raster* raster = nullptr; // deleted with the shell
     std::vector<Sent> sent;
 };
 
-class RasterDepth : public ::testing::TestWithParam<int> {};
+class RasterDepth : public ::testing::TestWithParam<int> { };
 
 TEST_P(RasterDepth, ARealPictureIsShownInItsOwnColours)
 {
@@ -128,8 +128,8 @@ TEST_P(RasterDepth, ARealPictureIsShownInItsOwnColours)
                 if (abs(got[c] - want[c]) > tolerance) {
                     if (!wrong++)
                         first = std::to_string(x) + "," + std::to_string(y) + " channel " +
-                                std::to_string(c) + ": " + std::to_string(got[c]) +
-                                " for " + std::to_string(want[c]);
+                                std::to_string(c) + ": " + std::to_string(got[c]) + " for " +
+                                std::to_string(want[c]);
                     break;
                 }
         }
@@ -166,7 +166,7 @@ TEST_F(RasterPane, ZoomStepsStopOneStepPastTheLimit)
         raster()->zoom(2.0);
         percents.push_back(view->sent.back().a);
     }
-    EXPECT_EQ((std::vector<int>{200, 400, 800, 1600, 1600}), percents);
+    EXPECT_EQ((std::vector<int> {200, 400, 800, 1600, 1600}), percents);
     EXPECT_EQ(RASTER_ZOOM, view->sent.back().message);
     EXPECT_EQ(1000, view->sent.back().b);
     EXPECT_EQ(0, raster()->zoomToRegion(0, 0, 20, 20));
@@ -200,7 +200,7 @@ TEST_F(RasterPane, TheViewFollowsTheZoomAndTheWindow)
 
 TEST_F(RasterPane, PagesScrollWithinTheImage)
 {
-    raster()->zoom(2.0);  // 140 × 92 in a smaller window
+    raster()->zoom(2.0); // 140 × 92 in a smaller window
     int view = raster()->viewWidth;
     ASSERT_GT(view, 0);
     raster()->_handleScroll(MGR_HORIZONTAL, MGR_SCROLL_PAGE_FORWARD, 0);
@@ -239,8 +239,8 @@ TEST_F(RasterPane, TheRubberBandReportsRegionsLargerThanTen)
         if (c.region && view->sent.size() == 2) {
             const Sent& s = view->sent[1];
             EXPECT_EQ(RASTER_REGION, s.message);
-            EXPECT_EQ((std::vector<int>{c.x, c.y, c.w, c.h}),
-                      (std::vector<int>{s.a, s.b, s.c, s.d}))
+            EXPECT_EQ((std::vector<int> {c.x, c.y, c.w, c.h}),
+                      (std::vector<int> {s.a, s.b, s.c, s.d}))
                 << c.what;
         }
         EXPECT_EQ(-1, raster()->bandX) << c.what;
@@ -256,7 +256,7 @@ TEST_F(RasterPane, ASecondViewShowsItsRectangleInTheFirst)
     EXPECT_EQ(raster(), second->raster->master);
     EXPECT_EQ(raster()->image, second->raster->image);
     EXPECT_TRUE(second->raster->flags & RASTER_LOCATOR_DRAWN);
-    second.reset();  // leaves the first view's list with its shell
+    second.reset(); // leaves the first view's list with its shell
     raster()->redraw();
     view->pump([] { return false; }, 20);
 }
@@ -295,11 +295,9 @@ TEST(RasterWindowless, CopiesAndReductionsForTheBrowser)
     struct Case {
         int maxWidth, maxHeight, width, height;
     } cases[] = {
-        {0, 0, 70, 46},    // no limits
-        {100, 100, 70, 46},
-        {35, 0, 35, 23},   // the width governs
-        {0, 23, 35, 23},
-        {20, 20, 20, 13},  // both: the tighter one
+        {0, 0, 70, 46}, // no limits
+        {100, 100, 70, 46}, {35, 0, 35, 23}, // the width governs
+        {0, 23, 35, 23},    {20, 20, 20, 13}, // both: the tighter one
     };
     for (const Case& c : cases) {
         Raster r(context.pg, &colours, &target);

@@ -55,7 +55,7 @@ void onWindow(Rwin* window, RwinMessage message, void* argument)
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(RwinRaster, ThePictureZoomsThroughTheMenuUpToItsLimits)
 {
@@ -94,5 +94,6 @@ TEST(RwinRaster, ThePictureZoomsThroughTheMenuUpToItsLimits)
     EXPECT_EQ(viewer.window->performMenuAction("close"), 0);
     EXPECT_EQ(viewer.closed, 1);
     delete viewer.window;
-    pumpPg(pg, [] { return false; }, 3);
+    pumpPg(
+        pg, [] { return false; }, 3);
 }

@@ -47,7 +47,8 @@ protected:
     void TearDown() override
     {
         delete rwin;
-        pumpPg(pg, [] { return false; }, 3);
+        pumpPg(
+            pg, [] { return false; }, 3);
     }
     void open(long flags) { rwin = new Rwin(pg, nullptr, "picture", "Picture", owner, flags); }
 
@@ -74,8 +75,7 @@ protected:
     // Opens the print dialog once the last answer has taken it off the screen.
     bool openPrintDialog()
     {
-        if (rwin->printDialog &&
-            !pumpPg(pg, [&] { return !viewable(rwin->printDialog->widget); }))
+        if (rwin->printDialog && !pumpPg(pg, [&] { return !viewable(rwin->printDialog->widget); }))
             return false;
         return rwin->performMenuAction("print") == 0 &&
                pumpPg(pg, [&] { return viewable(rwin->printDialog->widget); });
@@ -87,7 +87,7 @@ protected:
     ToolkitReports reports;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(RwinTest, FlagsChooseTheMenusAndItemsShown)
 {
@@ -119,16 +119,16 @@ TEST_F(RwinTest, FlagsChooseTheMenusAndItemsShown)
 TEST_F(RwinTest, CommandsBecomeNumberedMessages)
 {
     open(15);
-    const char* commands[] = {"close",  "reset",   "first",    "previous", "next",
-                              "zoom-in", "zoom-out", "help-rwin"};
+    const char* commands[] = {"close", "reset",   "first",    "previous",
+                              "next",  "zoom-in", "zoom-out", "help-rwin"};
     for (const char* command : commands)
         EXPECT_EQ(rwin->performMenuAction(command), strncmp(command, "help-", 5) ? 0 : 3)
             << command;
     // help-rwin has no code: the builder reports it by name, as a click would.
     XmAnyCallbackStruct call = {XmCR_ACTIVATE, nullptr};
     XtCallCallbacks(lookup("item.", "help-rwin"), XmNactivateCallback, &call);
-    EXPECT_EQ(messages, (std::vector<std::string>{"0 0", "5 0", "6 0", "7 0", "8 0", "9 200",
-                                                  "9 50", "2 rwin"}));
+    EXPECT_EQ(messages, (std::vector<std::string> {"0 0", "5 0", "6 0", "7 0", "8 0", "9 200",
+                                                   "9 50", "2 rwin"}));
 
     // Without an owner every message is dropped.
     messages.clear();
@@ -150,7 +150,7 @@ TEST_F(RwinTest, OtherCommandsOfTheMenuFileGoByName)
     for (const char* name : {"rotate", ""})
         if (Widget w = lookup("item.", name))
             XtCallCallbacks(w, XmNactivateCallback, &call);
-    EXPECT_EQ(messages, (std::vector<std::string>{"4 rotate"}));
+    EXPECT_EQ(messages, (std::vector<std::string> {"4 rotate"}));
 }
 
 TEST_F(RwinTest, FrameAndZoomGadgetsFollowTheOwner)
@@ -159,8 +159,11 @@ TEST_F(RwinTest, FrameAndZoomGadgetsFollowTheOwner)
     struct Case {
         int current, count;
         bool back, next;
-    } cases[] = {{1, 1, false, false}, {2, 3, true, true}, {3, 3, true, false},
-                 {1, 5, false, true},  {0, 0, false, false}};
+    } cases[] = {{1, 1, false, false},
+                 {2, 3, true, true},
+                 {3, 3, true, false},
+                 {1, 5, false, true},
+                 {0, 0, false, false}};
     for (const Case& c : cases) {
         rwin->enableFrameGadgets(c.current, c.count);
         EXPECT_EQ(sensitive("first"), c.back) << c.current << "/" << c.count;
@@ -184,14 +187,16 @@ TEST_F(RwinTest, SwitchingTheViewChoiceSendsOnlyTheNewChoice)
     ASSERT_TRUE(show());
     ASSERT_TRUE(choose(lookup("header.", "options"), lookup("item.", "new-view")));
     ASSERT_TRUE(pumpPg(pg, [] { return !messages.empty(); }));
-    pumpPg(pg, [] { return false; }, 5);
-    EXPECT_EQ(messages, (std::vector<std::string>{"3 1"}));
+    pumpPg(
+        pg, [] { return false; }, 5);
+    EXPECT_EQ(messages, (std::vector<std::string> {"3 1"}));
     EXPECT_FALSE(XmToggleButtonGadgetGetState(lookup("item.", "same-view")));
     messages.clear();
     ASSERT_TRUE(choose(lookup("header.", "options"), lookup("item.", "same-view")));
     ASSERT_TRUE(pumpPg(pg, [] { return !messages.empty(); }));
-    pumpPg(pg, [] { return false; }, 5);
-    EXPECT_EQ(messages, (std::vector<std::string>{"3 0"}));
+    pumpPg(
+        pg, [] { return false; }, 5);
+    EXPECT_EQ(messages, (std::vector<std::string> {"3 0"}));
 }
 
 TEST_F(RwinTest, PrintDialogAnswersWithTheChosenPrinter)
@@ -213,7 +218,7 @@ TEST_F(RwinTest, PrintDialogAnswersWithTheChosenPrinter)
     // The default printer: null.
     ASSERT_TRUE(clickOn(buttons[0]));
     ASSERT_TRUE(pumpPg(pg, [] { return !messages.empty(); }));
-    EXPECT_EQ(messages, (std::vector<std::string>{"1 null"}));
+    EXPECT_EQ(messages, (std::vector<std::string> {"1 null"}));
     EXPECT_FALSE(viewable(rwin->printDialog->widget));
 
     // A named printer with an empty field: an empty text, not null; the same dialog again.
@@ -226,7 +231,7 @@ TEST_F(RwinTest, PrintDialogAnswersWithTheChosenPrinter)
     EXPECT_TRUE(XtIsSensitive(rwin->printerField->widget));
     ASSERT_TRUE(clickOn(buttons[0]));
     ASSERT_TRUE(pumpPg(pg, [] { return !messages.empty(); }));
-    EXPECT_EQ(messages, (std::vector<std::string>{"1 \"\""}));
+    EXPECT_EQ(messages, (std::vector<std::string> {"1 \"\""}));
 
     // A typed name; then cancel sends nothing.
     messages.clear();
@@ -236,12 +241,13 @@ TEST_F(RwinTest, PrintDialogAnswersWithTheChosenPrinter)
     ASSERT_TRUE(xdo({"mousemove", "0", "0"}));
     ASSERT_TRUE(clickOn(buttons[0]));
     ASSERT_TRUE(pumpPg(pg, [] { return !messages.empty(); }));
-    EXPECT_EQ(messages, (std::vector<std::string>{"1 \"lp-north\""}));
+    EXPECT_EQ(messages, (std::vector<std::string> {"1 \"lp-north\""}));
     messages.clear();
     ASSERT_TRUE(openPrintDialog());
     ASSERT_TRUE(clickOn(buttons[1]));
     ASSERT_TRUE(pumpPg(pg, [&] { return !viewable(rwin->printDialog->widget); }));
-    pumpPg(pg, [] { return false; }, 5);
+    pumpPg(
+        pg, [] { return false; }, 5);
     EXPECT_TRUE(messages.empty());
 
     // Back to the default printer greys the field.

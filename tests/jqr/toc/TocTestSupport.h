@@ -24,14 +24,13 @@
 
 inline std::string outlineSource(const std::string& paragraph = "text of the section")
 {
-    std::string text =
-        "<!DOCTYPE book [\n"
-        "<!ELEMENT book - - (title, chapter+)>\n"
-        "<!ELEMENT chapter - - (title, sect*)>\n"
-        "<!ELEMENT sect - - (title, p?, subsect*)>\n"
-        "<!ELEMENT subsect - - (title, p?)>\n"
-        "<!ELEMENT (title|p) - - (#PCDATA)>\n"
-        "]>\n<book><title>Outline</title>";
+    std::string text = "<!DOCTYPE book [\n"
+                       "<!ELEMENT book - - (title, chapter+)>\n"
+                       "<!ELEMENT chapter - - (title, sect*)>\n"
+                       "<!ELEMENT sect - - (title, p?, subsect*)>\n"
+                       "<!ELEMENT subsect - - (title, p?)>\n"
+                       "<!ELEMENT (title|p) - - (#PCDATA)>\n"
+                       "]>\n<book><title>Outline</title>";
     for (int c = 1; c <= 4; c++) {
         text += "<chapter><title>Chapter " + std::to_string(c) + "</title>";
         for (int s = 1; s <= 3; s++) {
@@ -81,7 +80,8 @@ protected:
         delete toc;
         if (shell)
             XtDestroyWidget(shell);
-        pumpPg(pg, [] { return false; }, 3);
+        pumpPg(
+            pg, [] { return false; }, 3);
         delete colors;
         delete fonts;
         for (_Et* et : books)
@@ -94,11 +94,10 @@ protected:
     _Et* outlineBook(const std::string& paragraph = "text of the section")
     {
         std::string source = dir.write("outline.sgml", outlineSource(paragraph));
-        int status = runProgramToFiles({VORDIX_BOOKC, "compile", "-t",
-                                        "t6=chapter,sect,subsect:6", "-t",
-                                        "t10=chapter,sect,subsect:10", dir.path(), "outline",
-                                        source},
-                                       dir.file("bookc.out"), dir.file("bookc.err"));
+        int status =
+            runProgramToFiles({VORDIX_BOOKC, "compile", "-t", "t6=chapter,sect,subsect:6", "-t",
+                               "t10=chapter,sect,subsect:10", dir.path(), "outline", source},
+                              dir.file("bookc.out"), dir.file("bookc.err"));
         EXPECT_EQ(status, 0);
         return open(dir.path(), "outline");
     }

@@ -10,12 +10,15 @@
 
 namespace {
 
-class TocTree : public TocFixture, public ::testing::WithParamInterface<const char*> {};
+class TocTree : public TocFixture, public ::testing::WithParamInterface<const char*> { };
 
 // Chapter c's line when nothing is expanded below the second level: c * 4.
-long chapterLine(int c) { return (c - 1) * 4; }
+long chapterLine(int c)
+{
+    return (c - 1) * 4;
+}
 
-}  // namespace
+} // namespace
 
 TEST_P(TocTree, BindingLoadsTwoLevelsInDocumentOrder)
 {
@@ -23,7 +26,7 @@ TEST_P(TocTree, BindingLoadsTwoLevelsInDocumentOrder)
     ASSERT_TRUE(book);
     ASSERT_TRUE(bind(book, GetParam(), outlineSheet()));
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(toc->getSize(), 16);  // 4 chapters, 12 sections
+    EXPECT_EQ(toc->getSize(), 16); // 4 chapters, 12 sections
     std::vector<unsigned long> shown = elements();
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
     EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end());
@@ -47,11 +50,11 @@ TEST_P(TocTree, ExpandingAndCollapsingMoveTheLinesBelow)
     _Et* book = outlineBook();
     ASSERT_TRUE(book && bind(book, GetParam(), outlineSheet()));
     unsigned long chapter3 = toc->getElement(chapterLine(3));
-    unsigned long section = toc->getElement(5);  // section 2.1
+    unsigned long section = toc->getElement(5); // section 2.1
     _TocNode* top = toc->topNode;
     int before = changes;
 
-    EXPECT_EQ(toc->expand(chapterLine(1)), 0);  // already expanded
+    EXPECT_EQ(toc->expand(chapterLine(1)), 0); // already expanded
     EXPECT_EQ(toc->expand(5), 1);
     EXPECT_EQ(changes, before + 1);
     EXPECT_EQ(toc->getSize(), 18);
@@ -90,7 +93,7 @@ TEST_P(TocTree, SheetAttributesChooseTheLevelsLoaded)
     struct Case {
         const char* attributes;
         long lines;
-    } cases[] = {{"levels=3", 40}, {"LEVELS=\"1\"", 4}, {"levels=0", 16},
+    } cases[] = {{"levels=3", 40},  {"LEVELS=\"1\"", 4}, {"levels=0", 16},
                  {"levels=-2", 16}, {"levels=many", 16}, {"", 16}};
     for (const Case& c : cases) {
         _Styles* sheet = outlineSheet();
@@ -165,7 +168,7 @@ TEST_F(TocFixture, ASecondViewCopiesTheOutlineAndSelectsTheActiveSection)
     ASSERT_TRUE(book && bind(book, "t6", outlineSheet()));
     ASSERT_EQ(toc->expand(5), 1);
     unsigned long section = toc->getElement(5);
-    toc->setActiveSection(toc->getElement(6) + 1);  // inside part 2.1.1
+    toc->setActiveSection(toc->getElement(6) + 1); // inside part 2.1.1
     EXPECT_EQ(toc->getActiveRecord(), 6);
     toc->setActiveSection(section);
     EXPECT_EQ(toc->activeRecord, section);
@@ -197,8 +200,8 @@ TEST_F(TocFixture, TitleTagsNameTheTitleElement)
     ASSERT_TRUE(book);
     struct Case {
         const char* tag;
-        long offset;  // from the chapter's element; -1: the element numbered 5
-        bool marker;  // the chapter stands for itself behind the marker text
+        long offset; // from the chapter's element; -1: the element numbered 5
+        bool marker; // the chapter stands for itself behind the marker text
     } cases[] = {{"title", 1, false}, {"#TEXT", 0, false}, {"\"x\"", 0, false},
                  {"5", -1, false},    {"nosuch", 0, true}, {"", 0, false}};
     for (const Case& c : cases) {
@@ -240,10 +243,10 @@ TEST_F(TocFixture, SelectionReportsSkipOwnTitledExpandedEntries)
                   },
                   &seen),
               1);
-    EXPECT_EQ(seen, (std::vector<std::pair<unsigned long, int>>{{toc->getElement(1), 1},
-                                                                {toc->getElement(2), 2},
-                                                                {toc->getElement(3), 3},
-                                                                {0, 0}}));
+    EXPECT_EQ(
+        seen,
+        (std::vector<std::pair<unsigned long, int>> {
+            {toc->getElement(1), 1}, {toc->getElement(2), 2}, {toc->getElement(3), 3}, {0, 0}}));
     // A visitor that stops ends the walk without the closing call.
     seen.clear();
     EXPECT_EQ(toc->checkMode(

@@ -104,7 +104,7 @@ protected:
     _IndexQuery* query = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TocView, TitlesAreDrawnWithMarksAndClicksOnMarksExpandAndCollapse)
 {
@@ -157,7 +157,8 @@ TEST_F(TocView, ClicksOnTitlesChooseOrSelectEntries)
     twice.type = MGR_DOUBLE_CLICK;
     toc->_handleEvent(&press);
     toc->_handleEvent(&twice);
-    EXPECT_EQ(chosen, (std::vector<std::pair<unsigned long, int>>{{node->eid, 1}, {node->eid, 2}}));
+    EXPECT_EQ(chosen,
+              (std::vector<std::pair<unsigned long, int>> {{node->eid, 1}, {node->eid, 2}}));
 
     chosen.clear();
     toc->setSelectMode(1);
@@ -181,12 +182,12 @@ TEST_F(TocView, KeysAndTheScrollBarMoveTheTopLine)
     EXPECT_EQ(toc->getCurrentValue(MGR_VERTICAL), 1);
     key(MGR_KEY_UP);
     EXPECT_EQ(topLine(), 0);
-    key(MGR_KEY_UP);  // beeps at the top
+    key(MGR_KEY_UP); // beeps at the top
     EXPECT_EQ(topLine(), 0);
     key(MGR_KEY_END);
     EXPECT_EQ(topLine(), last);
     EXPECT_EQ(toc->getCurrentValue(MGR_VERTICAL), last);
-    key(MGR_KEY_NEXT);  // beeps on the last line
+    key(MGR_KEY_NEXT); // beeps on the last line
     EXPECT_EQ(topLine(), last);
     key(MGR_KEY_HOME);
     EXPECT_EQ(topLine(), 0);
@@ -195,7 +196,7 @@ TEST_F(TocView, KeysAndTheScrollBarMoveTheTopLine)
     EXPECT_GT(page, 0);
     key(MGR_KEY_PRIOR);
     EXPECT_EQ(topLine(), 0);
-    key(MGR_KEY_RIGHT);  // ignored
+    key(MGR_KEY_RIGHT); // ignored
     EXPECT_EQ(topLine(), 0);
     EXPECT_EQ(toc->scrollTo(last + 1), -1);
     EXPECT_EQ(toc->scrollTo(2), 1);
@@ -223,8 +224,8 @@ TEST_F(TocView, LineStepsPaintWhatAFullRepaintPaints)
     auto picture = [&] {
         XSync(pg->display, False);
         Window w = XtWindow(toc->drawingArea->widget);
-        XImage* image = XGetImage(pg->display, w, 0, 0, toc->viewWidth, toc->viewHeight,
-                                  AllPlanes, ZPixmap);
+        XImage* image =
+            XGetImage(pg->display, w, 0, 0, toc->viewWidth, toc->viewHeight, AllPlanes, ZPixmap);
         std::vector<unsigned long> pixels;
         for (int y = 0; image && y < toc->viewHeight; y++)
             for (int x = 0; x < toc->viewWidth; x++)
@@ -236,10 +237,12 @@ TEST_F(TocView, LineStepsPaintWhatAFullRepaintPaints)
     ASSERT_EQ(toc->expand(0), 1);
     for (int code : {MGR_KEY_DOWN, MGR_KEY_DOWN, MGR_KEY_UP}) {
         key(code);
-        pumpPg(pg, [] { return false; }, 5);
+        pumpPg(
+            pg, [] { return false; }, 5);
         std::vector<unsigned long> stepped = picture();
         toc->redraw();
-        pumpPg(pg, [] { return false; }, 5);
+        pumpPg(
+            pg, [] { return false; }, 5);
         EXPECT_TRUE(stepped == picture()) << code;
     }
     EXPECT_EQ(topLine(), 1);
@@ -272,8 +275,7 @@ TEST_F(TocView, HitCountsOfARealQueryAreShownBesideTheTitles)
         EXPECT_TRUE(n->flags & TOC_NODE_HITS_CURRENT) << n->eid;
     EXPECT_GT(inkIn(0, 0, toc->topNode->titleX, toc->viewHeight), before);
     toc->setQuery(query, 4);
-    EXPECT_STREQ(toc->topNode->hitText,
-                 INDEXgetFreq(query, toc->topNode->eid) > 0 ? "|" : " ");
+    EXPECT_STREQ(toc->topNode->hitText, INDEXgetFreq(query, toc->topNode->eid) > 0 ? "|" : " ");
     toc->setQuery(nullptr, 0);
     EXPECT_STREQ(toc->topNode->hitText, " ");
 }
@@ -320,8 +322,8 @@ TEST_F(TocFixture, MarksShowPlusAndMinusBoxesLeftOfTheTitles)
     EXPECT_EQ(section->titleX, 85);
     Window w = XtWindow(toc->drawingArea->widget);
     auto markPixels = [&](_TocNode* node) {
-        XImage* image = XGetImage(pg->display, w, 0, node->annotY - 10, node->titleX, 12,
-                                  AllPlanes, ZPixmap);
+        XImage* image =
+            XGetImage(pg->display, w, 0, node->annotY - 10, node->titleX, 12, AllPlanes, ZPixmap);
         std::vector<unsigned long> out;
         for (int y = 0; image && y < 12; y++)
             for (int x = 0; x < node->titleX; x++)
@@ -337,10 +339,11 @@ TEST_F(TocFixture, MarksShowPlusAndMinusBoxesLeftOfTheTitles)
     std::vector<unsigned long> plus = markPixels(section);
     EXPECT_GT(ink(plus), 20);
     ASSERT_EQ(toc->expand(1), 1);
-    pumpPg(pg, [] { return false; }, 5);
+    pumpPg(
+        pg, [] { return false; }, 5);
     std::vector<unsigned long> minus = markPixels(section);
     EXPECT_GT(ink(minus), 20);
-    EXPECT_LT(ink(minus), ink(plus));  // the vertical stroke is gone
+    EXPECT_LT(ink(minus), ink(plus)); // the vertical stroke is gone
     // A leaf has no box: only the blank hit field.
     EXPECT_EQ(ink(markPixels(section->firstChild)), 0);
 }

@@ -16,7 +16,10 @@ struct Recorder : WinBase {
     int maps = 0, unmaps = 0;
 };
 
-void countClose(void* data) { (*static_cast<int*>(data))++; }
+void countClose(void* data)
+{
+    (*static_cast<int*>(data))++;
+}
 
 void sendDelete(Pg* pg, Window window)
 {
@@ -38,7 +41,7 @@ int mapState(Pg* pg, Window window)
     return attrs.map_state;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(WidgetTest, TheWindowManagersCloseCallsTheCloseProcedureOnly)
 {
@@ -120,7 +123,7 @@ TEST_F(WidgetTest, AShellDestroyedFromOutsideLeavesTheObjectSafe)
     XtDestroyWidget(window->shell);
     EXPECT_EQ(window->shell, nullptr);
     EXPECT_EQ(window->map(), 0);
-    delete window;  // must not touch the destroyed shell
+    delete window; // must not touch the destroyed shell
 }
 
 TEST_F(WidgetTest, APopupMayCloseWhenItLosesTheFocus)
@@ -138,7 +141,7 @@ TEST_F(WidgetTest, APopupMayCloseWhenItLosesTheFocus)
     ev.xfocus.detail = NotifyNonlinear;
     XSendEvent(pg->display, window, False, FocusChangeMask, &ev);
     pumpPending();
-    EXPECT_EQ(closes, 0);  // not asked for
+    EXPECT_EQ(closes, 0); // not asked for
     popup.closeOnFocusLoss(1);
     XSendEvent(pg->display, window, False, FocusChangeMask, &ev);
     ASSERT_TRUE(pump([&] { return closes == 1; }));

@@ -50,7 +50,7 @@ std::string messageOf(Widget box)
     return text.fromResource(box, XmNmessageString);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(WidgetTest, DestroyingATreeDeletesEveryObjectInIt)
 {
@@ -61,7 +61,7 @@ TEST_F(WidgetTest, DestroyingATreeDeletesEveryObjectInIt)
     new CountedRowcol("inner", pg, rows, 1);
     ASSERT_NE(form->widget, nullptr);
     deleted = 0;
-    delete form;  // destroys the form's widget and, with it, every child widget
+    delete form; // destroys the form's widget and, with it, every child widget
     EXPECT_EQ(deleted, 4);
 }
 
@@ -103,7 +103,7 @@ TEST_F(WidgetTest, GeometryComesFromTheServerOnceThereIsAWindow)
     form->move(11, 13);
     int x = 0, y = 0;
     form->getGeometry(&x, &y, nullptr, nullptr);
-    EXPECT_EQ(x, 11);  // the widget's resources, before realization
+    EXPECT_EQ(x, 11); // the widget's resources, before realization
     EXPECT_EQ(y, 13);
     ASSERT_TRUE(show(form->widget));
     // Moved behind Xt's back: only the server knows.
@@ -119,7 +119,7 @@ TEST_F(WidgetTest, CursorsNeedAWindowAndAKnownName)
     ToolkitReports reports;
     MgrForm* form = new MgrForm("form", pg, top);
     form->map();
-    EXPECT_EQ(form->setCursor("watch"), 0);  // no window yet
+    EXPECT_EQ(form->setCursor("watch"), 0); // no window yet
     ASSERT_TRUE(show(form->widget));
     EXPECT_EQ(form->setCursor("watch"), 1);
     EXPECT_EQ(form->setCursor("no-such-cursor-anywhere"), 0);

@@ -16,16 +16,11 @@ char* testArgv[] = {testProgram, nullptr};
 
 // Message resources with texts of their own, so that a test sees which one was posted.
 const char* const testResources[] = {
-    "*noShelfsErr: no shelves",
-    "*openMsg: cannot open %s",
-    "*oldBookMsg1: outdated %s",
-    "*srchQueryErr: query failed in %s",
-    "*srchStoplistErr: stop words in %s",
-    "*srchSelectMsg: select books",
-    "*srchNoTermsMsg: no terms",
-    "*srchGeneralMsg: general failure",
-    "*srchInvalidMsg: invalid search",
-    nullptr,
+    "*noShelfsErr: no shelves",           "*openMsg: cannot open %s",
+    "*oldBookMsg1: outdated %s",          "*srchQueryErr: query failed in %s",
+    "*srchStoplistErr: stop words in %s", "*srchSelectMsg: select books",
+    "*srchNoTermsMsg: no terms",          "*srchGeneralMsg: general failure",
+    "*srchInvalidMsg: invalid search",    nullptr,
 };
 
 const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(
@@ -36,7 +31,7 @@ std::string lastPosted(WfMessageDialog* dialog)
     return dialog && dialog->isPosted() ? dialog->messageText() : "";
 }
 
-}  // namespace
+} // namespace
 
 int EngineMessages::record(QvmContextId, void* self, void* text, void* number, void*, void*)
 {
@@ -45,9 +40,15 @@ int EngineMessages::record(QvmContextId, void* self, void* text, void* number, v
     return 0;
 }
 
-std::string postedError() { return lastPosted(getTheErrorDialog()); }
+std::string postedError()
+{
+    return lastPosted(getTheErrorDialog());
+}
 
-std::string postedWarning() { return lastPosted(getTheWarningDialog()); }
+std::string postedWarning()
+{
+    return lastPosted(getTheWarningDialog());
+}
 
 void forgetPosted()
 {

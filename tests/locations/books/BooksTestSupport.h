@@ -18,10 +18,22 @@
 
 class JmLibrary;
 
-inline std::string testLibrary() { return VORDIX_BINARY_DIR "/samples/library"; }
-inline std::string guidesShelf() { return testLibrary() + "/guides"; }
-inline std::string manualsShelf() { return testLibrary() + "/manuals"; }
-inline std::string bothShelves() { return guidesShelf() + ":" + manualsShelf(); }
+inline std::string testLibrary()
+{
+    return VORDIX_BINARY_DIR "/samples/library";
+}
+inline std::string guidesShelf()
+{
+    return testLibrary() + "/guides";
+}
+inline std::string manualsShelf()
+{
+    return testLibrary() + "/manuals";
+}
+inline std::string bothShelves()
+{
+    return guidesShelf() + ":" + manualsShelf();
+}
 
 // Messages that reach an error callback: (number, text).
 struct EngineMessages {

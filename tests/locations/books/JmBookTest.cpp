@@ -25,7 +25,8 @@ protected:
     }
     JmBook* nest(const std::string& bookLine = "<BOOK name=nest>")
     {
-        if (!nestShelf(shelf, bookLine) || lib.init(context, dirs.path().c_str(), shelf.c_str(), 1) != 1)
+        if (!nestShelf(shelf, bookLine) ||
+            lib.init(context, dirs.path().c_str(), shelf.c_str(), 1) != 1)
             return nullptr;
         return lib.bookShelfs(0)->books(0);
     }
@@ -55,7 +56,7 @@ TEST_F(JmBookTest, HitsListTheTitlesOfTheirInnermostSectionsOnce)
         {"alpha", 0, {4, 9}},
         {"beta", 0, {9}},
         {"<SECT>", 1, {4, 9, 18, 23}},
-        {"index", 0, {}},  // only in the index part
+        {"index", 0, {}}, // only in the index part
         {"zzzqqq", 0, {}},
         {"gamma", 2, {14, 21}},
         {":<TITLE>", 2, {4, 9, 18, 23}},
@@ -105,7 +106,7 @@ TEST_F(JmBookTest, ABookWithoutSectionsListsItsRoot)
     JmBook* book = nest("<BOOK name=nest titletag=NOSUCH>");
     ASSERT_NE(book, nullptr);
     ASSERT_EQ(book->search("gamma", 0), 0);
-    EXPECT_EQ(listed(book), std::vector<unsigned long>{1});
+    EXPECT_EQ(listed(book), std::vector<unsigned long> {1});
 }
 
 TEST_F(JmBookTest, AHiddenBookIsOpenedButNotSearched)
@@ -137,7 +138,7 @@ TEST_F(JmBookTest, LongResultEntriesAreStoredWhole)
     EXPECT_EQ(std::string(lib.bookShelfs(0)->titlesPtr()[0]), entry);
     lib.resetDumpTitle();
     lib.dumpTitle(book->bId(), 23, 1);
-    EXPECT_EQ(std::string(lib.curTitle()), title);  // past 256 characters nothing more
+    EXPECT_EQ(std::string(lib.curTitle()), title); // past 256 characters nothing more
 }
 
 TEST_F(JmBookTest, SelectionFlags)
@@ -210,7 +211,7 @@ TEST_F(JmBookTest, AnOpenFailureIsPostedUnlessQuiet)
     EXPECT_EQ(postedError(), "");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -242,4 +243,4 @@ TEST_F(JmBookTest, GranulesAreTitledByTheirTitleChild)
     }
 }
 
-}  // namespace
+} // namespace

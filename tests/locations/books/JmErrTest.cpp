@@ -83,4 +83,4 @@ TEST_F(JmErrTest, TheWarningOffersToKillFurtherMessages)
     forgetPosted();
 }
 
-}  // namespace
+} // namespace

@@ -28,13 +28,13 @@ std::vector<unsigned long> toolHits(const std::string& shelf, const char* book,
     SpawnStreams streams;
     streams.output = &out;
     streams.quietErrors = true;
-    EXPECT_EQ(runProgramStatus({VORDIX_BINARY_DIR "/idxquery", "-d",
-                                VORDIX_SOURCE_DIR "/data/jqr", shelf, book, query},
+    EXPECT_EQ(runProgramStatus({VORDIX_BINARY_DIR "/idxquery", "-d", VORDIX_SOURCE_DIR "/data/jqr",
+                                shelf, book, query},
                                streams),
               0);
     std::istringstream lines(out);
     std::string line;
-    std::getline(lines, line);  // the status line
+    std::getline(lines, line); // the status line
     while (std::getline(lines, line)) {
         unsigned long element = 0;
         if (std::istringstream(line) >> element)
@@ -94,8 +94,8 @@ protected:
 };
 
 const char* const kSearchTexts[] = {
-    "sgml",     "linuxdoc and tools", "sgml tools",   "[sgml document]",
-    "manual or page", "example", "(example) not (sgml)", "the", "zzzqqq", ":<HEADING>",
+    "sgml",    "linuxdoc and tools",   "sgml tools", "[sgml document]", "manual or page",
+    "example", "(example) not (sgml)", "the",        "zzzqqq",          ":<HEADING>",
 };
 
 TEST_F(JmLibrarySearchTest, HitsOfEachBookAreTheSectionsOfTheQueryToolsHits)
@@ -166,7 +166,7 @@ TEST_F(JmLibrarySearchTest, AScopeRestrictsTheSearchToItsElements)
 {
     ASSERT_EQ(initLibrary(lib, bothShelves()), 1);
     lib.setState(nullptr);
-    ASSERT_EQ(lib.requestSrch("example", 2), 1);  // "Manual sections": REFSECT1
+    ASSERT_EQ(lib.requestSrch("example", 2), 1); // "Manual sections": REFSECT1
     JmBook* manpage = lib.find("manpage", manualsShelf().c_str());
     std::vector<unsigned long> hits =
         toolHits(manualsShelf(), "manpage", "EXAMPLE inside <REFSECT1>");
@@ -187,8 +187,11 @@ TEST_F(JmLibrarySearchTest, RequestsThatCannotRunSayWhy)
     struct Case {
         const char* text;
         const char* warning;
-    } cases[] = {{"", "no terms"}, {nullptr, "no terms"}, {"?", "general failure"},
-                 {"cat and", "invalid search"}, {"with", "invalid search"}};
+    } cases[] = {{"", "no terms"},
+                 {nullptr, "no terms"},
+                 {"?", "general failure"},
+                 {"cat and", "invalid search"},
+                 {"with", "invalid search"}};
     for (const Case& c : cases) {
         forgetPosted();
         EXPECT_EQ(lib.requestSrch(c.text, 0), 0) << (c.text ? c.text : "null");
@@ -262,7 +265,7 @@ TEST_F(JmLibrarySearchTest, ACancelledSearchLeavesNoResults)
     EXPECT_EQ(lib.bookShelfs(0)->hits(), 0);
     EXPECT_EQ(lib.bookShelfs(1)->hits(), 0);
     EXPECT_EQ(lib.bookShelfs(0)->titlesPtr(), nullptr);
-    EXPECT_EQ(lib.cancel(), 0);  // cleared with the results
+    EXPECT_EQ(lib.cancel(), 0); // cleared with the results
     EXPECT_EQ(lib.getSrchEntry(1, 0), 0);
     // The next search runs whole again.
     QVMsetErrCallback(context, EngineMessages::record, &messages);
@@ -277,7 +280,7 @@ TEST_F(JmLibrarySearchTest, ShelvesChosenBySelectionAreSearchedForSections)
     ASSERT_EQ(initLibrary(lib, bothShelves()), 1);
     lib.bookShelfs(0)->setAllBooksSelected(0);
     lib.bookShelfs(1)->setAllBooksSelected(1);
-    lib.setCancel(1);  // a cancel left from before does not stop the next search
+    lib.setCancel(1); // a cancel left from before does not stop the next search
     lib.search("EXAMPLE", 1);
     EXPECT_EQ(lib.bookShelfs(0)->hits(), 0);
     ASSERT_GT(lib.bookShelfs(1)->hits(), 0);
@@ -290,4 +293,4 @@ TEST_F(JmLibrarySearchTest, ShelvesChosenBySelectionAreSearchedForSections)
     }
 }
 
-}  // namespace
+} // namespace

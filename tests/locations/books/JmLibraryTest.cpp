@@ -49,7 +49,7 @@ TEST_F(JmLibraryTest, ReadsBothShelvesFromTheirBookLists)
     EXPECT_STREQ(manuals->books(0)->titleTag(), "TITLE");
     EXPECT_STREQ(manuals->books(1)->name(), "example-tr");
     EXPECT_EQ(lib.szLibrary(1), 4);
-    EXPECT_EQ(lib.szLibrary(0), 2);  // two shelves, neither expanded
+    EXPECT_EQ(lib.szLibrary(0), 2); // two shelves, neither expanded
 }
 
 TEST_F(JmLibraryTest, ScopesAreMergedThroughTheIndexTagMapAndPutInQueryForm)
@@ -75,8 +75,8 @@ TEST_F(JmLibraryTest, TheSelectionStateIsSavedAndRestored)
     lib.bookShelfs(1)->setBHidden(1);
     lib.bookShelfs(1)->books(0)->setSelected(1);
     std::string state = lib.save();
-    EXPECT_EQ(state, guidesShelf() + ":example;" + manualsShelf() + ",0;" + manualsShelf() +
-                         ":manpage;");
+    EXPECT_EQ(state,
+              guidesShelf() + ":example;" + manualsShelf() + ",0;" + manualsShelf() + ":manpage;");
 
     JmLibrary again;
     ASSERT_EQ(again.init(context, testLibrary().c_str(), bothShelves().c_str(), 1), 1);
@@ -86,7 +86,7 @@ TEST_F(JmLibraryTest, TheSelectionStateIsSavedAndRestored)
     EXPECT_TRUE(again.bookShelfs(0)->books(1)->selected());
     EXPECT_TRUE(again.bookShelfs(0)->booksDisplayed());
     EXPECT_TRUE(again.bookShelfs(1)->bHidden());
-    EXPECT_EQ(again.szLibrary(0), 3 + 3);  // both shelves expanded; hiding a shelf hides no book
+    EXPECT_EQ(again.szLibrary(0), 3 + 3); // both shelves expanded; hiding a shelf hides no book
     // Only marks are added; an empty text changes nothing, none selects everything.
     again.setState("");
     EXPECT_EQ(std::string(again.save()), state);
@@ -229,7 +229,7 @@ TEST(JmBookText, FormatsTakeOnePlaceholderAndNothingElse)
     EXPECT_STREQ(jmFormatNumber("%s %d", 3), "%s 3");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -252,4 +252,4 @@ TEST_F(JmLibraryTest, TheSampleLibraryIsAShelfOfItsBooksFolder)
         EXPECT_NE(shelf->titlesPtr()[n - 1], nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -87,7 +87,7 @@ TEST_F(JmLookupTest, TitleTextIsTheTextOfTheEnclosingTitle)
         unsigned char titleOnly;
         const char* text;
     } cases[] = {
-        {10, 1, "Inner"}, {9, 1, "Inner"}, {6, 1, "alpha"},
+        {10, 1, "Inner"},          {9, 1, "Inner"},  {6, 1, "alpha"},
         {8, 0, "Innerbeta alpha"}, {10, 0, "Inner"},
     };
     for (const Case& c : cases) {
@@ -127,4 +127,4 @@ TEST_F(JmLookupTest, TheViewTargetComesFromABookAndALocator)
     EXPECT_EQ(theApplication->isBusy(), busy);
 }
 
-}  // namespace
+} // namespace

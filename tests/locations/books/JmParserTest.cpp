@@ -10,7 +10,7 @@ namespace {
 struct Case {
     const char* text;
     int code;
-    const char* query;  // the query text when code is 0
+    const char* query; // the query text when code is 0
 };
 
 const Case kCases[] = {
@@ -94,4 +94,4 @@ TEST(JmParser, AParseAfterAFailureStartsAfresh)
     EXPECT_STREQ(parser.qry(), " ( CAT AND DOG ) ");
 }
 
-}  // namespace
+} // namespace

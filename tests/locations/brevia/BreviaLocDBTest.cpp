@@ -42,9 +42,14 @@ TEST(BreviaLocDB, ContainersInnermostFirst)
         unsigned long eid;
         Keys keys;
     } cases[] = {
-        {"X", 13, {"K3", "K2", "K1"}}, {"X", 16, {"K2", "K1"}}, {"X", 25, {"K1"}},
-        {"X", 12, {"K3", "K2", "K1"}}, {"X", 1, {"K1"}},         {"X", 0, {}},
-        {"Y", 13, {}},                 {"A", 7, {"A1"}},
+        {"X", 13, {"K3", "K2", "K1"}},
+        {"X", 16, {"K2", "K1"}},
+        {"X", 25, {"K1"}},
+        {"X", 12, {"K3", "K2", "K1"}},
+        {"X", 1, {"K1"}},
+        {"X", 0, {}},
+        {"Y", 13, {}},
+        {"A", 7, {"A1"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(containers(db, c.book, c.eid), c.keys) << c.book << " " << c.eid;
@@ -55,7 +60,7 @@ TEST(BreviaLocDB, FieldsMaySpreadOverBlanksAndLines)
     BreviaLocDB db(nullptr);
     const char text[] = "  BOOK\tX\n7 0 3 early\nBOOK X2\n   1   0 0 K1\t\n\n";
     db.parse(text, sizeof text - 1);
-    EXPECT_EQ(containers(db, "X2", 5), Keys{"K1"});
+    EXPECT_EQ(containers(db, "X2", 5), Keys {"K1"});
 }
 
 TEST(BreviaLocDB, ACycleOfParentsEndsTheWalk)

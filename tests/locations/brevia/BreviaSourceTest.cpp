@@ -61,8 +61,9 @@ const char kGuide[] =
 
 std::string configFor(const TempDir& dir, const std::string& lib)
 {
-    return "defaultLib=" + lib + "|dataDir=" VORDIX_SOURCE_DIR "/data/jqr|privDir=" +
-           dir.file("private") + "|publicDir=" + dir.file("public") + "|viewer=/bin/true";
+    return "defaultLib=" + lib +
+           "|dataDir=" VORDIX_SOURCE_DIR "/data/jqr|privDir=" + dir.file("private") +
+           "|publicDir=" + dir.file("public") + "|viewer=/bin/true";
 }
 
 QueryNode* phrase(const char* word)
@@ -90,9 +91,9 @@ protected:
         std::string sgml = dir.write("guide.sgml", kGuide);
         SpawnStreams quiet;
         quiet.quietErrors = true;
-        ASSERT_EQ(runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", shelf, "pguide", sgml},
-                                   quiet),
-                  0);
+        ASSERT_EQ(
+            runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", shelf, "pguide", sgml}, quiet),
+            0);
         dir.write("lib/KWB_bookshelves/printing/booklist.txt",
                   "<BOOK name=pguide alias=\"Printing Guide\">\n");
         JmStr config(configFor(dir, dir.file("lib")).c_str());
@@ -142,8 +143,8 @@ TEST(BreviaManager, WithoutTheEngineDataTheSourceIsQuietlyLeftOut)
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     EXPECT_FALSE(mgr.init(nullptr, config));
-    std::string said = testing::internal::GetCapturedStdout() +
-                       testing::internal::GetCapturedStderr();
+    std::string said =
+        testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "");
     EXPECT_FALSE(mgr.initialized());
     EXPECT_EQ(mgr.qvmId(), nullptr);
@@ -319,8 +320,9 @@ TEST_F(BreviaSourceTest, OpeningALocationSendsTheViewRequest)
     ViewerDouble viewer(theApplication->display());
     BreviaLoc* l = loc(0, "Adding a Printer");
     l->launchView();
-    std::string expected = "command=\"view\" book=\"pguide\" shelf=\"printing\" attribute=\"idmatch(" +
-                           std::to_string(l->startEid()) + ")\" style=\"\" restricted=\"0\"";
+    std::string expected =
+        "command=\"view\" book=\"pguide\" shelf=\"printing\" attribute=\"idmatch(" +
+        std::to_string(l->startEid()) + ")\" style=\"\" restricted=\"0\"";
     EXPECT_EQ(viewer.request(), expected);
     EXPECT_TRUE(mgr.breviaStarted());
     delete l;
@@ -342,7 +344,8 @@ TEST_F(BreviaSourceTest, OtherRequestsReachTheViewerToo)
         EXPECT_EQ(c.send(), 1);
         EXPECT_EQ(viewer.request(), std::string("command=\"") + c.command +
                                         "\" book=\"\" shelf=\"\" attribute=\"\" style=\"\" "
-                                        "restricted=\"" + std::to_string(c.restricted) + "\"");
+                                        "restricted=\"" +
+                                        std::to_string(c.restricted) + "\"");
     }
 }
 
@@ -425,8 +428,9 @@ TEST_F(BreviaSourceTest, AvailabilityNamesWhatIsMissingAndIsComputedOnce)
         const char* reasonStart;
     } cases[] = {
         {"nosuchshelf", "pguide", "Setup", "Couldn't find BreVia bookshelf nosuchshelf"},
-        {"printing", "nosuchbook", "Setup", "Couldn't find book nosuchbook in shelf printing.\n"
-                                            "I cannot determine"},
+        {"printing", "nosuchbook", "Setup",
+         "Couldn't find book nosuchbook in shelf printing.\n"
+         "I cannot determine"},
         {"printing", "pguide", "No Such Section", "This link seems to be broken."},
     };
     for (const Case& c : cases) {
@@ -491,7 +495,7 @@ TEST_F(BreviaSourceTest, IndexBuiltFromTheDatabaseFindsContainers)
         cookies.push_back(static_cast<char*>(found[i]->cookie()));
         delete found[i];
     }
-    EXPECT_EQ(cookies, (std::vector<std::string>{"K2", "K1"}));
+    EXPECT_EQ(cookies, (std::vector<std::string> {"K2", "K1"}));
     delete inner;
 }
 

@@ -33,8 +33,8 @@ TEST(BreviaText, QuotifyQueryDropsQuotesAndSentenceStops)
 
 TEST(BreviaText, ReservedWordsIgnoreCase)
 {
-    const Pair cases[] = {{"Near", "1"}, {"inside", "1"}, {"=", "1"}, {"OR", "1"},
-                          {"nearly", "0"}, {"printer", "0"}};
+    const Pair cases[] = {{"Near", "1"}, {"inside", "1"}, {"=", "1"},
+                          {"OR", "1"},   {"nearly", "0"}, {"printer", "0"}};
     for (const Pair& c : cases) {
         JmStr word(c.in);
         EXPECT_EQ(BreviaLocMgr::isReserved(word), c.out[0] - '0') << c.in;

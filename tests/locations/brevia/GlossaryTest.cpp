@@ -197,8 +197,7 @@ TEST_F(GlossaryTest, AGlossaryLocationOpensItsOwnWindowAtTheTerm)
     attrs.append(AttrVal("Book", "manpage"));
     attrs.append(AttrVal("Term", "frac12"));
     GlossLoc* loc = static_cast<GlossLoc*>(gloss.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs));
-    EXPECT_STREQ(static_cast<char*>(loc->longDescription()),
-                 "Definition of frac12 from manpage");
+    EXPECT_STREQ(static_cast<char*>(loc->longDescription()), "Definition of frac12 from manpage");
     loc->launchView();
     BzGlossView* window = gloss.glossViewIfAny();
     ASSERT_NE(window, nullptr);
@@ -238,11 +237,13 @@ TEST_F(GlossaryTest, GlossaryLocationsKeepTheirTextForm)
     struct Case {
         std::vector<std::pair<const char*, const char*>> in;
         bool known;
-        std::string rep;  // attribute=value pairs, in order
+        std::string rep; // attribute=value pairs, in order
         const char* longDescription;
     } cases[] = {
         {{{"Term", "half"}}, true, "Term=half;", "Definition of half"},
-        {{{"Term", "half"}, {"Book", "glossary"}}, true, "Book=glossary;Term=half;",
+        {{{"Term", "half"}, {"Book", "glossary"}},
+         true,
+         "Book=glossary;Term=half;",
          "Definition of half from glossary"},
         {{{"book", "glossary"}, {"Term", "half"}}, false, "Term=half;", "Definition of half"},
     };
@@ -303,7 +304,7 @@ TEST_F(GlossaryTest, GlossaryLinksFindTheirEntry)
     struct Case {
         QvmViewId view;
         std::string attrs;
-        unsigned long root;  // 0: nothing shown
+        unsigned long root; // 0: nothing shown
     } cases[] = {
         // The book that holds the link is looked at first.
         {own, "root=\"" + id + "\"", half},
@@ -385,7 +386,8 @@ TEST_F(GlossaryTest, ALinkAsksTheViewerForItsTarget)
     BreviaLocMgr::linkView(guide, &mgr, nullptr, 1,
                            ("book=\"glossary\" root=\"3\" target=\"" + half + "\"").c_str());
     EXPECT_EQ(viewer.request(), "command=\"view\" book=\"glossary\" shelf=\"" + database +
-                                    "\" attribute=\"idmatch(" + half + ")\" style=\"\" restricted=\"0\"");
+                                    "\" attribute=\"idmatch(" + half +
+                                    ")\" style=\"\" restricted=\"0\"");
     EXPECT_TRUE(mgr.breviaStarted());
 }
 
@@ -402,8 +404,7 @@ TEST_F(GlossaryTest, ALaunchRunsItsProgramWithTheOtherWordsAsArguments)
     struct stat info;
     EXPECT_NE(stat(dir.file("pwned").c_str(), &info), 0);
 
-    EXPECT_STREQ(static_cast<const char*>(BreviaLocMgr::launchWord(JmStr("  /bin/x y"))),
-                 "/bin/x");
+    EXPECT_STREQ(static_cast<const char*>(BreviaLocMgr::launchWord(JmStr("  /bin/x y"))), "/bin/x");
 }
 
 TEST_F(GlossaryTest, TheInlineViewScrollsElementByElement)
@@ -474,13 +475,17 @@ TEST_F(GlossaryTest, HelpCardsFindTheirElementAndStartTheHelpServerWithoutAShell
         bool ok;
         const char* command;
     } cases[] = {
-        {{{"AppName", "xed"}, {"HelpID", "emsp"}, {"Book", "pubhelp"}}, true,
+        {{{"AppName", "xed"}, {"HelpID", "emsp"}, {"Book", "pubhelp"}},
+         true,
          "kwbhelp -a xed -k emsp"},
-        {{{"HelpID", "emsp"}, {"Book", "pubhelp"}, {"Library", "/lib"}}, true,
+        {{{"HelpID", "emsp"}, {"Book", "pubhelp"}, {"Library", "/lib"}},
+         true,
          "kwbhelp -l /lib -b pubhelp -k emsp"},
-        {{{"HelpID", "emsp"}, {"Book", "pubhelp"}, {"StartEid", "5"}}, false,
+        {{{"HelpID", "emsp"}, {"Book", "pubhelp"}, {"StartEid", "5"}},
+         false,
          "kwbhelp -b pubhelp -k emsp"},
-        {{{"HelpID", "nosuchcard"}, {"Book", "pubhelp"}}, false,
+        {{{"HelpID", "nosuchcard"}, {"Book", "pubhelp"}},
+         false,
          "kwbhelp -b pubhelp -k nosuchcard"},
     };
     for (const Case& c : cases) {
@@ -505,7 +510,8 @@ TEST_F(GlossaryTest, HelpCardsFindTheirElementAndStartTheHelpServerWithoutAShell
 
     // The help server gets each value as one argument.
     std::string out = dir.file("args");
-    std::string server = dir.write("bin/kwbhelp", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + out + "\n");
+    std::string server =
+        dir.write("bin/kwbhelp", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + out + "\n");
     chmod(server.c_str(), 0755);
     std::string path = dir.file("bin") + ":" + getenv("PATH");
     std::string oldPath = getenv("PATH");

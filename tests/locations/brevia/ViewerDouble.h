@@ -16,7 +16,11 @@ public:
                            CurrentTime);
         XSync(display, False);
     }
-    ~ViewerDouble() { XDestroyWindow(_display, _window); XSync(_display, False); }
+    ~ViewerDouble()
+    {
+        XDestroyWindow(_display, _window);
+        XSync(_display, False);
+    }
     std::string request()
     {
         Atom atom = XInternAtom(_display, "KWB_BREVIA_REQUEST", False), type;
@@ -25,7 +29,8 @@ public:
         unsigned char* data = nullptr;
         std::string text;
         if (XGetWindowProperty(_display, _window, atom, 0, 4096, False, atom, &type, &format,
-                               &count, &after, &data) == Success && data) {
+                               &count, &after, &data) == Success &&
+            data) {
             text.assign(reinterpret_cast<char*>(data), count ? count - 1 : 0);
             XFree(data);
         }

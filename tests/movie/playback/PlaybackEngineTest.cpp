@@ -16,7 +16,7 @@
 namespace {
 
 struct Record {
-    std::unique_ptr<_MVplayback> pb{new _MVplayback};
+    std::unique_ptr<_MVplayback> pb {new _MVplayback};
     Record(int width = 320, int height = 240)
     {
         __mvPB_Init(pb.get(), 77, nullptr, 0, nullptr);
@@ -39,13 +39,13 @@ TEST(PlaybackEngine, CommandsWithoutHandlersAnswerZeroAndClearTheErrorNumber)
     for (int number : {0, 5, 9, 13, 21, 99, -3}) {
         SCOPED_TRACE(number);
         mvErrno = 1011;
-        MVplayCommand cmd{};
+        MVplayCommand cmd {};
         cmd.command = number;
         EXPECT_EQ(__mvPB_Command(cmd), 0);
         EXPECT_EQ(mvErrno, 0);
     }
     // Removing nothing is nothing.
-    MVplayCommand remove{};
+    MVplayCommand remove {};
     remove.command = MV_CMD_REM_PLAYBACK;
     EXPECT_EQ(__mvPB_Command(remove), 0);
     __mvPB_ExitHandler();
@@ -61,16 +61,16 @@ TEST(PlaybackEngine, BoundsFollowTheLoopMode)
         int wantFrame, wantResult, wantCount;
         double wantSpeed;
     } cases[] = {
-        {0, 0, 0, 10, 1, 9, -1, 0, 1},    // once: stops at the end
-        {0, 0, 0, 1, -1, 2, -1, 0, -1},   // once backwards: stops at the start
-        {1, 0, 0, 10, 1, 2, 0, 0, 1},     // loop: on at the start
-        {1, 0, 0, 1, -1, 9, 0, 0, -1},    // loop backwards: on at the end
-        {2, 0, 0, 10, 1, 9, 0, 0, -1},    // swing: stays at the end, turns
-        {2, 0, 0, 1, -2, 2, 0, 0, 2},     // swing at the start
-        {3, 0, 0, 12, 1, 12, 0, 0, 1},    // unknown mode: frame kept
-        {1, 3, 1, 10, 1, 2, 0, 2, 1},     // second of three crossings
-        {1, 3, 2, 10, 1, 2, -1, 0, 1},    // third crossing stops, count back at 0
-        {1, 3, 2, 5, 1, 5, 0, 2, 1},      // inside the range: no crossing
+        {0, 0, 0, 10, 1, 9, -1, 0, 1}, // once: stops at the end
+        {0, 0, 0, 1, -1, 2, -1, 0, -1}, // once backwards: stops at the start
+        {1, 0, 0, 10, 1, 2, 0, 0, 1}, // loop: on at the start
+        {1, 0, 0, 1, -1, 9, 0, 0, -1}, // loop backwards: on at the end
+        {2, 0, 0, 10, 1, 9, 0, 0, -1}, // swing: stays at the end, turns
+        {2, 0, 0, 1, -2, 2, 0, 0, 2}, // swing at the start
+        {3, 0, 0, 12, 1, 12, 0, 0, 1}, // unknown mode: frame kept
+        {1, 3, 1, 10, 1, 2, 0, 2, 1}, // second of three crossings
+        {1, 3, 2, 10, 1, 2, -1, 0, 1}, // third crossing stops, count back at 0
+        {1, 3, 2, 5, 1, 5, 0, 2, 1}, // inside the range: no crossing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " frame " << c.frame);
@@ -95,8 +95,11 @@ TEST(PlaybackEngine, FrameDelaysAndSampleCountsFollowTheSpeed)
         float rate;
         double speed;
         int delay, samples;
-    } cases[] = {{25, 1, 40000, 1470}, {25, 2, 20000, 735}, {25, -0.5, 80000, 2940},
-        {0.5f, 1, 2000000, 1470}, {30, 1, 33333, 1470}};
+    } cases[] = {{25, 1, 40000, 1470},
+                 {25, 2, 20000, 735},
+                 {25, -0.5, 80000, 2940},
+                 {0.5f, 1, 2000000, 1470},
+                 {30, 1, 33333, 1470}};
     for (const Case& c : cases) {
         Record r;
         r->frameRate = c.rate;
@@ -120,7 +123,7 @@ TEST(PlaybackEngine, ResamplersJoinBuffersAndStayInsideTheInput)
     std::vector<int16_t> out(2 * frames / 2);
     int32_t last[4] = {0, 0, 0, 0};
     __mvDecimate16Poly1(in.data(), out.data(), frames, frames / 2, 2, last, 2.0f);
-    EXPECT_EQ(out, (std::vector<int16_t>{0, 0, 200, -200, 400, -400, 600, -600}));
+    EXPECT_EQ(out, (std::vector<int16_t> {0, 0, 200, -200, 400, -400, 600, -600}));
     EXPECT_EQ(last[0], 700);
     EXPECT_EQ(last[1], -700);
 
@@ -130,15 +133,15 @@ TEST(PlaybackEngine, ResamplersJoinBuffersAndStayInsideTheInput)
     std::vector<int16_t> left;
     for (size_t i = 0; i < slow.size(); i += 2)
         left.push_back(slow[i]);
-    EXPECT_EQ(left, (std::vector<int16_t>{700, 350, 0, 50, 100, 150, 200, 250, 300, 350, 400,
-        450, 500, 550, 600, 650}));
+    EXPECT_EQ(left, (std::vector<int16_t> {700, 350, 0, 50, 100, 150, 200, 250, 300, 350, 400, 450,
+                                           500, 550, 600, 650}));
 
     // A step that walks past the end reads the last input frame, never beyond it (ASan).
     std::vector<int8_t> in8 = {10, 20, 30};
     std::vector<int8_t> out8(5);
     int32_t last8[4] = {0, 0, 0, 0};
     __mvDecimate8Poly1(in8.data(), out8.data(), 3, 5, 1, last8, 0.75f);
-    EXPECT_EQ(out8, (std::vector<int8_t>{10, 17, 25, 30, 30}));
+    EXPECT_EQ(out8, (std::vector<int8_t> {10, 17, 25, 30, 30}));
     std::vector<int8_t> up8(9);
     __mvInterpolate8Poly1(in8.data(), up8.data(), 3, 9, 1, last8, 0.4f);
     for (int8_t v : up8) {
@@ -149,7 +152,7 @@ TEST(PlaybackEngine, ResamplersJoinBuffersAndStayInsideTheInput)
 
 TEST(PlaybackEngine, EventsQueueOnlyOnceAskedForAndComeOutInOrder)
 {
-    __mvPB_ExitHandler();  // no queue yet
+    __mvPB_ExitHandler(); // no queue yet
     Record r;
     mvSetSelectEvents(MV_EVENT_MASK_FRAME | MV_EVENT_MASK_STOP);
     r->displayedFrame = 1;
@@ -197,12 +200,14 @@ TEST(PlaybackEngine, ImagesAreMagnifiedByWholeFactorsAndCentred)
 {
     struct Case {
         int viewW, viewH, zoom, imageW, imageH, originX, originY;
-    } cases[] = {{700, 500, 2, 640, 480, 30, 10}, {300, 200, 1, 320, 240, -10, -20},
-        {960, 720, 3, 960, 720, 0, 0}, {959, 720, 2, 640, 480, 159, 120}};
+    } cases[] = {{700, 500, 2, 640, 480, 30, 10},
+                 {300, 200, 1, 320, 240, -10, -20},
+                 {960, 720, 3, 960, 720, 0, 0},
+                 {959, 720, 2, 640, 480, 159, 120}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.viewW << "x" << c.viewH);
         Record r;
-        MVplayCommand cmd{};
+        MVplayCommand cmd {};
         cmd.instance = r.get();
         cmd.words[0] = c.viewW;
         cmd.words[1] = c.viewH;
@@ -219,8 +224,8 @@ TEST(PlaybackEngine, SoundRatesSnapToTheNearestStandardRate)
 {
     struct Case {
         int in, out;
-    } cases[] = {{1, 8000}, {9391, 8000}, {9392, 11025}, {11025, 11025}, {22050, 22050},
-        {37566, 32000}, {37567, 44100}, {46009, 44100}, {46010, 48000}, {96000, 48000}};
+    } cases[] = {{1, 8000},      {9391, 8000},   {9392, 11025},  {11025, 11025}, {22050, 22050},
+                 {37566, 32000}, {37567, 44100}, {46009, 44100}, {46010, 48000}, {96000, 48000}};
     for (const Case& c : cases)
         EXPECT_EQ(__mvPB_SnapAudioRate(c.in), c.out) << c.in;
 }

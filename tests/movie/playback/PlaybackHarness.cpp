@@ -58,7 +58,8 @@ GlWindow PlaybackDisplay::window(int width, int height)
 {
     GlWindow w;
     int attrs[] = {GLX_RGBA, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, None};
-    XVisualInfo* vi = display_ ? glXChooseVisual(display_, DefaultScreen(display_), attrs) : nullptr;
+    XVisualInfo* vi =
+        display_ ? glXChooseVisual(display_, DefaultScreen(display_), attrs) : nullptr;
     if (!vi)
         return w;
     Window root = DefaultRootWindow(display_);
@@ -66,8 +67,8 @@ GlWindow PlaybackDisplay::window(int width, int height)
     swa.colormap = XCreateColormap(display_, root, vi->visual, AllocNone);
     swa.background_pixel = 0;
     w.window = XCreateWindow(display_, root, 0, 0, static_cast<unsigned>(width),
-        static_cast<unsigned>(height), 0, vi->depth, InputOutput, vi->visual,
-        CWColormap | CWBackPixel, &swa);
+                             static_cast<unsigned>(height), 0, vi->depth, InputOutput, vi->visual,
+                             CWColormap | CWBackPixel, &swa);
     w.context = glXCreateContext(display_, vi, nullptr, True);
     XFree(vi);
     XMapWindow(display_, w.window);
@@ -86,7 +87,7 @@ std::vector<unsigned char> PlaybackDisplay::read(const GlWindow& w)
 {
     XSync(display_, False);
     XImage* image = XGetImage(display_, w.window, 0, 0, static_cast<unsigned>(w.width),
-        static_cast<unsigned>(w.height), AllPlanes, ZPixmap);
+                              static_cast<unsigned>(w.height), AllPlanes, ZPixmap);
     std::vector<unsigned char> rgb;
     if (!image)
         return rgb;
@@ -119,7 +120,8 @@ bool EventLog::until(const std::function<bool(const MVevent&)>& cond, int boundM
                 return true;
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now()).count();
+                        end - std::chrono::steady_clock::now())
+                        .count();
         if (left <= 0)
             return false;
         pollfd p = {fd_, POLLIN, 0};
@@ -130,22 +132,23 @@ bool EventLog::until(const std::function<bool(const MVevent&)>& cond, int boundM
 void EventLog::clear()
 {
     MVevent e;
-    while (mvPendingEvents() > 0 && mvNextEvent(&e) == 0) {
-    }
+    while (mvPendingEvents() > 0 && mvNextEvent(&e) == 0) { }
     events_.clear();
 }
 
 bool EventLog::untilStop(MVid movie, int boundMs)
 {
     return until([movie](const MVevent& e) { return e.movie == movie && e.type == MV_EVENT_STOP; },
-        boundMs);
+                 boundMs);
 }
 
 bool EventLog::untilFrame(MVid movie, int frame, int boundMs)
 {
-    return until([movie, frame](const MVevent& e) {
-        return e.movie == movie && e.type == MV_EVENT_FRAME && e.frame == frame;
-    }, boundMs);
+    return until(
+        [movie, frame](const MVevent& e) {
+            return e.movie == movie && e.type == MV_EVENT_FRAME && e.frame == frame;
+        },
+        boundMs);
 }
 
 std::vector<MVevent> EventLog::of(MVid movie, int type) const
@@ -158,7 +161,7 @@ std::vector<MVevent> EventLog::of(MVid movie, int type) const
 }
 
 FrameDiff compareRgb(const std::vector<unsigned char>& ours, const unsigned char* ref, int width,
-    int height)
+                     int height)
 {
     FrameDiff d;
     double se = 0;

@@ -64,7 +64,7 @@ struct FrameDiff {
     double psnr = 99;
 };
 FrameDiff compareRgb(const std::vector<unsigned char>& ours, const unsigned char* ref, int width,
-    int height);
+                     int height);
 
 // Threads of this process now.
 int threadCount();

@@ -64,9 +64,9 @@ struct Playback : ::testing::Test {
     // Binds the movie to a window of its size, the view filling the window.
     bool bind(MVid movie, const GlWindow& w)
     {
-        return mvBindOpenGLWindow(movie, w.display, w.window, w.context) == 0
-            && mvResizeOpenGLWindow(w.display, w.window, w.context) == 0
-            && mvSetViewSize(movie, w.width, w.height) == 0;
+        return mvBindOpenGLWindow(movie, w.display, w.window, w.context) == 0 &&
+               mvResizeOpenGLWindow(w.display, w.window, w.context) == 0 &&
+               mvSetViewSize(movie, w.width, w.height) == 0;
     }
     void close(MVid movie)
     {
@@ -83,8 +83,8 @@ double measuredRate(const std::vector<MVevent>& frames)
 {
     if (frames.size() < 2 || frames.back().time == frames.front().time)
         return 0;
-    return std::abs(frames.back().frame - frames.front().frame) * 1000.0
-        / (frames.back().time - frames.front().time);
+    return std::abs(frames.back().frame - frames.front().frame) * 1000.0 /
+           (frames.back().time - frames.front().time);
 }
 
 bool increasing(const std::vector<MVevent>& frames)
@@ -101,7 +101,7 @@ TEST_F(Playback, CodecsPlayAtTheirRateAndShowFfmpegsFrames)
         const char* codec;
         const char* pixfmt;
         const char* audio;
-        int worst;      // worst channel difference allowed
+        int worst; // worst channel difference allowed
         double psnr;
     } cases[] = {
         {"qtrle", "rgb24", "", 0, 99},
@@ -123,7 +123,8 @@ TEST_F(Playback, CodecsPlayAtTheirRateAndShowFfmpegsFrames)
         spec.rate = rate;
         MVid movie = open(std::string(c.codec) + c.pixfmt + c.audio + ".mov", spec);
         ASSERT_NE(movie, 0);
-        std::vector<unsigned char> ref = decodeQtFrames(dir.file(std::string(c.codec) + c.pixfmt + c.audio + ".mov"));
+        std::vector<unsigned char> ref =
+            decodeQtFrames(dir.file(std::string(c.codec) + c.pixfmt + c.audio + ".mov"));
         ASSERT_EQ(ref.size(), static_cast<size_t>(w * h * 3 * frames));
         GlWindow win = x->window(w, h);
         ASSERT_TRUE(bind(movie, win)) << mvGetErrno();
@@ -171,7 +172,7 @@ TEST_F(Playback, SoundReachesTheCaptureSink)
     EventLog log;
     ASSERT_EQ(mvPlay(movie), 0);
     ASSERT_TRUE(log.untilStop(movie));
-    close(movie);  // the port closes and the sink finishes its file
+    close(movie); // the port closes and the sink finishes its file
 
     std::string wav;
     if (DIR* d = opendir(dir.path().c_str())) {

@@ -49,7 +49,7 @@ namespace {
 const Status threadsReady = XInitThreads();
 
 struct Host {
-    XvfbServer server{24, std::string(), 1024, 768};
+    XvfbServer server {24, std::string(), 1024, 768};
     TempDir wmDir;
     std::unique_ptr<DisplayProgram> wm;
     XtAppContext app = nullptr;
@@ -69,14 +69,17 @@ struct Host {
         // each new window.
         std::string rc = wmDir.write("twmrc", "RandomPlacement\n");
         wm = std::make_unique<DisplayProgram>(server.display(),
-            std::vector<std::string>{"twm", "-f", rc});
+                                              std::vector<std::string> {"twm", "-f", rc});
         XtToolkitInitialize();
         app = XtCreateApplicationContext();
         int argc = 0;
         dpy = XtOpenDisplay(app, server.display().c_str(), "playerTest", "PlayerTest", nullptr, 0,
-            &argc, nullptr);
+                            &argc, nullptr);
     }
-    bool ok() const { return dpy != nullptr; }
+    bool ok() const
+    {
+        return dpy != nullptr;
+    }
 
     // Runs the event loop until cond holds or about ms milliseconds have passed.
     bool pump(const std::function<bool()>& cond, int ms = 20000)
@@ -164,14 +167,11 @@ struct Player : ::testing::Test {
         XtRealizeWidget(shell);
         ASSERT_TRUE(host->pump([this] {
             XWindowAttributes a;
-            return XGetWindowAttributes(host->dpy, XtWindow(player->drawingArea()), &a)
-                && a.map_state == IsViewable && mvGetCurrentFrame(player->getMvid()) >= 0;
+            return XGetWindowAttributes(host->dpy, XtWindow(player->drawingArea()), &a) &&
+                   a.map_state == IsViewable && mvGetCurrentFrame(player->getMvid()) >= 0;
         }));
     }
-    std::string window() const
-    {
-        return std::to_string(XtWindow(player->drawingArea()));
-    }
+    std::string window() const { return std::to_string(XtWindow(player->drawingArea())); }
     // xdotool on the drawing area: a key, or pointer steps.
     void xdotool(std::vector<std::string> args)
     {
@@ -260,8 +260,8 @@ TEST_F(Player, DragOnTheSliderAndArrowKeysMoveTheFrame)
     int y = player->getMvHeight() - 10;
     // Onto the thumb at frame 0, then pressed, dragged and let go at x 115.
     xdotool({"mousemove", "--window", window(), "5", std::to_string(y), "mousedown", "1",
-        "mousemove", "--window", window(), "60", std::to_string(y), "mousemove", "--window",
-        window(), "115", std::to_string(y), "mouseup", "1"});
+             "mousemove", "--window", window(), "60", std::to_string(y), "mousemove", "--window",
+             window(), "115", std::to_string(y), "mouseup", "1"});
     long expected = player->pixelToFrame(115);
     ASSERT_TRUE(host->pump([&] { return player->currentFrame() == expected; }))
         << player->currentFrame() << " not " << expected;
@@ -271,8 +271,10 @@ TEST_F(Player, DragOnTheSliderAndArrowKeysMoveTheFrame)
     struct Step {
         const char* key;
         long from, to;
-    } steps[] = {{"Right", expected, expected + 1}, {"Left", expected + 1, expected},
-        {"Left", 0, 29}, {"Right", 29, 0}};
+    } steps[] = {{"Right", expected, expected + 1},
+                 {"Left", expected + 1, expected},
+                 {"Left", 0, 29},
+                 {"Right", 29, 0}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.key);
         player->gotoFrame(s.from);
@@ -335,11 +337,12 @@ TEST_F(Player, ClipboardExportsTheFrameAndTheSound)
     player->gotoFrame(9);
 
     std::string targets = host->run({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"});
-    EXPECT_EQ(targets.rfind("_KWB_RGB_IMAGE_FILENAME\n_KWB_AUDIO_FILENAME\n_KWB_MOVIE_FILENAME\n", 0), 0u)
+    EXPECT_EQ(
+        targets.rfind("_KWB_RGB_IMAGE_FILENAME\n_KWB_AUDIO_FILENAME\n_KWB_MOVIE_FILENAME\n", 0), 0u)
         << targets;
 
-    std::string image = host->run({"xclip", "-selection", "clipboard", "-t",
-        "_KWB_RGB_IMAGE_FILENAME", "-o"});
+    std::string image =
+        host->run({"xclip", "-selection", "clipboard", "-t", "_KWB_RGB_IMAGE_FILENAME", "-o"});
     ASSERT_FALSE(image.empty());
     ASSERT_EQ(image.back(), '\0');
     image.pop_back();
@@ -356,12 +359,12 @@ TEST_F(Player, ClipboardExportsTheFrameAndTheSound)
     EXPECT_TRUE(std::equal(exported.begin(), exported.end(), ref.begin() + 6 * 64 * 48 * 3));
 
     // Asked again: the same file, written again.
-    std::string again = host->run({"xclip", "-selection", "clipboard", "-t",
-        "_KWB_RGB_IMAGE_FILENAME", "-o"});
+    std::string again =
+        host->run({"xclip", "-selection", "clipboard", "-t", "_KWB_RGB_IMAGE_FILENAME", "-o"});
     EXPECT_EQ(again, image + std::string(1, '\0'));
 
-    std::string sound = host->run({"xclip", "-selection", "clipboard", "-t",
-        "_KWB_AUDIO_FILENAME", "-o"});
+    std::string sound =
+        host->run({"xclip", "-selection", "clipboard", "-t", "_KWB_AUDIO_FILENAME", "-o"});
     ASSERT_FALSE(sound.empty());
     sound.pop_back();
     std::string info;
@@ -375,8 +378,8 @@ TEST_F(Player, ClipboardExportsTheFrameAndTheSound)
     EXPECT_NEAR(stat.field("RMS     amplitude"), 0.088, 0.02) << stat.text();
 
     // Without a region the whole movie goes, as a movie of the same format.
-    std::string copy = host->run({"xclip", "-selection", "clipboard", "-t",
-        "_KWB_MOVIE_FILENAME", "-o"});
+    std::string copy =
+        host->run({"xclip", "-selection", "clipboard", "-t", "_KWB_MOVIE_FILENAME", "-o"});
     ASSERT_FALSE(copy.empty());
     copy.pop_back();
     MVid copied = 0, copiedImage = 0, copiedAudio = 0;
@@ -398,7 +401,7 @@ TEST_F(Player, BrokenMoviesAndA26thPlayerAreRefusedWhileTheHostRuns)
         std::string path;
         const char* failure;
     } cases[] = {{broken, "could not open movie\n"},
-        {dir.file("missing.mov"), "could not open movie file\n"}};
+                 {dir.file("missing.mov"), "could not open movie file\n"}};
     for (const Case& c : cases) {
         MovieController refused(form, "movie", c.path.c_str(), 1, 0);
         EXPECT_FALSE(refused.valid());
@@ -438,17 +441,17 @@ TEST_F(Player, DrawingAreaAttributesFollowItsResources)
         int depth;
         std::vector<int> want;
     } cases[] = {{false, false, 0, {8, 1, 9, 1, 10, 1, 0}},
-        {true, true, 16, {4, 5, 8, 1, 9, 1, 10, 1, 12, 16, 0}}};
+                 {true, true, 16, {4, 5, 8, 1, 9, 1, 10, 1, 12, 16, 0}}};
     for (const Case& c : cases) {
-        Widget w = XtVaCreateWidget("gl", glwMDrawingAreaWidgetClass, shell, GLwNrgba, True,
-            nullptr);
+        Widget w =
+            XtVaCreateWidget("gl", glwMDrawingAreaWidgetClass, shell, GLwNrgba, True, nullptr);
         GLwMDrawingAreaWidget g = reinterpret_cast<GLwMDrawingAreaWidget>(w);
         g->glwDrawingArea.rgba = c.rgba;
         g->glwDrawingArea.doublebuffer = c.doublebuffer;
         g->glwDrawingArea.depthSize = c.depth;
         int* list = GLwCreateAttribList(g);
         std::vector<int> got;
-        for (int* a = list; ; a++) {
+        for (int* a = list;; a++) {
             got.push_back(*a);
             if (*a == 0)
                 break;

@@ -32,8 +32,8 @@ TEST(DmParams, EachTypeReadsBackOnlyThroughItsOwnGetter)
     struct Case {
         const char* name;
         int type;
-    } cases[] = {{"E", DM_TYPE_ENUM}, {"I", DM_TYPE_INT}, {"S", DM_TYPE_STRING},
-        {"F", DM_TYPE_FLOAT}};
+    } cases[] = {
+        {"E", DM_TYPE_ENUM}, {"I", DM_TYPE_INT}, {"S", DM_TYPE_STRING}, {"F", DM_TYPE_FLOAT}};
     ASSERT_EQ(dmParamsGetNumElems(p.get()), 4);
     for (int i = 0; i < 4; i++) {
         SCOPED_TRACE(cases[i].name);
@@ -105,11 +105,14 @@ TEST(DmParams, FrameSizesByPackingAndSampleFormat)
 {
     struct Case {
         int width, height, packing, size;
-    } images[] = {{320, 240, DM_PACKING_RGBX, 307200}, {320, 240, DM_PACKING_APPLE_32, 307200},
-        {320, 240, DM_PACKING_APPLE_16, 153600}, {320, 240, DM_PACKING_GRAYSCALE, 76800},
-        {320, 240, 4711, -1}, {0, 240, DM_PACKING_RGBX, -1},
-        {DM_IMAGE_MAX_SIDE, DM_IMAGE_MAX_SIDE, DM_PACKING_RGBX, 1 << 30},
-        {DM_IMAGE_MAX_SIDE + 1, 65536, DM_PACKING_RGBX, -1}};
+    } images[] = {{320, 240, DM_PACKING_RGBX, 307200},
+                  {320, 240, DM_PACKING_APPLE_32, 307200},
+                  {320, 240, DM_PACKING_APPLE_16, 153600},
+                  {320, 240, DM_PACKING_GRAYSCALE, 76800},
+                  {320, 240, 4711, -1},
+                  {0, 240, DM_PACKING_RGBX, -1},
+                  {DM_IMAGE_MAX_SIDE, DM_IMAGE_MAX_SIDE, DM_PACKING_RGBX, 1 << 30},
+                  {DM_IMAGE_MAX_SIDE + 1, 65536, DM_PACKING_RGBX, -1}};
     for (const Case& c : images) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         List p = newList();

@@ -61,12 +61,12 @@ TEST(FamdAccess, OtherUserMayWatchOnlyWhatItMayRead)
         uid_t claimed;
         char first;
     };
-    for (const Case& c : std::vector<Case>{
+    for (const Case& c : std::vector<Case> {
              {open, NOBODY, 'e'},
-             {closed, NOBODY, 'A'},      // not readable
-             {inside, NOBODY, 'A'},      // not reachable
-             {searchOnly, NOBODY, 'A'},  // names not readable
-             {closed, 0, 'A'},           // claiming root changes nothing
+             {closed, NOBODY, 'A'}, // not readable
+             {inside, NOBODY, 'A'}, // not reachable
+             {searchOnly, NOBODY, 'A'}, // names not readable
+             {closed, 0, 'A'}, // claiming root changes nothing
          }) {
         EXPECT_TRUE(childSees(daemon.port(), c.path, c.claimed, c.first))
             << c.path << " claimed uid " << c.claimed;
@@ -74,4 +74,4 @@ TEST(FamdAccess, OtherUserMayWatchOnlyWhatItMayRead)
     EXPECT_EQ(0, daemon.stop());
 }
 
-}  // namespace
+} // namespace

@@ -94,7 +94,7 @@ TEST_F(FamdProtocolTest, DirectoryWatchListsItselfAndItsEntriesThenEnds)
 struct Change {
     const char* what;
     std::function<void(const TempDir&)> act;
-    std::string expected;  // after the request number
+    std::string expected; // after the request number
 };
 
 TEST_F(FamdProtocolTest, ChangesInAWatchedDirectoryArriveAsEvents)
@@ -105,7 +105,8 @@ TEST_F(FamdProtocolTest, ChangesInAWatchedDirectoryArriveAsEvents)
         {"create", [](const TempDir& d) { touch(d / "new"); }, " new"},
         {"write", [](const TempDir& d) { append(d / "old"); }, " content old"},
         {"chmod", [](const TempDir& d) { chmod((d / "old").c_str(), 0600); }, " attributes old"},
-        {"rename out", [](const TempDir& d) { rename((d / "new").c_str(), (d / "new2").c_str()); }, " new"},
+        {"rename out", [](const TempDir& d) { rename((d / "new").c_str(), (d / "new2").c_str()); },
+         " new"},
         {"delete", [](const TempDir& d) { unlink((d / "old").c_str()); }, " old"},
     };
     const char* letters[] = {"F", "c", "c", "A", "A"};
@@ -225,4 +226,4 @@ TEST_F(FamdProtocolTest, ClientThatLeavesLeavesOthersServed)
     expect("F13 after");
 }
 
-}  // namespace
+} // namespace

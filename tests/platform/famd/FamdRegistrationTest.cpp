@@ -15,7 +15,7 @@ using famdtest::Daemon;
 using famdtest::MONITOR_PROGRAM;
 using famdtest::registeredPort;
 
-class FamdRegistrationTest : public famdtest::RegisteredDaemonTest {};
+class FamdRegistrationTest : public famdtest::RegisteredDaemonTest { };
 
 TEST_F(FamdRegistrationTest, SecondDaemonDoesNotTakeOverTheProgram)
 {
@@ -41,4 +41,4 @@ TEST_F(FamdRegistrationTest, EntryLeftByAVanishedDaemonIsReplaced)
     EXPECT_EQ(daemon.port(), registeredPort(MONITOR_PROGRAM));
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,7 @@ namespace {
 TEST(Gettxt, ACatalogueFormatIsTakenOnlyWithTheDefaultsConversions)
 {
     struct Case {
-        const char* text;  // the catalogue's line
+        const char* text; // the catalogue's line
         const char* dflt;
         bool taken;
     } cases[] = {
@@ -24,7 +24,7 @@ TEST(Gettxt, ACatalogueFormatIsTakenOnlyWithTheDefaultsConversions)
         {"%s %s", "%s", false},
         {"%1$s", "%s", false},
         {"%*d", "%d", false},
-        {"%1 %s$%d", "%d", false},  // printf reads these arguments by position
+        {"%1 %s$%d", "%d", false}, // printf reads these arguments by position
         {"100%5%", "%d", false},
         {"50% %d", "%d", false},
         {"trailing %", "%d", false},
@@ -46,4 +46,4 @@ TEST(Gettxt, ACatalogueFormatIsTakenOnlyWithTheDefaultsConversions)
     unsetenv("LC_ALL");
 }
 
-}  // namespace
+} // namespace

@@ -108,4 +108,4 @@ TEST(Regcmp, SeveralCompiledFormsAtOnce)
     free(letters);
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,7 @@ namespace {
 
 bool readable(int fd)
 {
-    pollfd p{fd, POLLIN, 0};
+    pollfd p {fd, POLLIN, 0};
     return poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
 }
 

@@ -109,7 +109,7 @@ TEST_P(RWBTreeLayout, InsertFindReplaceRemove)
     EXPECT_EQ(v, 250);
     EXPECT_FALSE(tree->removeKeyAndValue("cookie-2", found, v));
     EXPECT_EQ(tree->entries(), 1);
-    EXPECT_EQ(entriesOf(*tree), (Entries{{"cookie-1", 100}}));
+    EXPECT_EQ(entriesOf(*tree), (Entries {{"cookie-1", 100}}));
 }
 
 TEST_P(RWBTreeLayout, KeysUpToOneLessThanTheKeyLength)
@@ -128,7 +128,7 @@ TEST_P(RWBTreeLayout, KeysUpToOneLessThanTheKeyLength)
     EXPECT_EQ(found.str(), longest);
     EXPECT_FALSE(tree->findKeyAndValue(tooLong.c_str(), found, v));
     EXPECT_TRUE(tree->insertKeyAndValue("", 4));
-    EXPECT_EQ(entriesOf(*tree), (Entries{{"", 4}, {longest, 1}}));
+    EXPECT_EQ(entriesOf(*tree), (Entries {{"", 4}, {longest, 1}}));
 }
 
 // A long random run against std::map, checked as it goes and after reopening the file.
@@ -146,7 +146,7 @@ TEST_P(RWBTreeLayout, RandomOperationsMatchAMap)
         for (int step = 0; step < 20000; ++step) {
             int op = static_cast<int>(rng() % 10);
             std::string k = (!known.empty() && op >= 4) ? known[rng() % known.size()]
-                                                          : randomKey(rng, maxChars);
+                                                        : randomKey(rng, maxChars);
             RWCString found;
             RWstoredValue v = 0;
             if (op < 5) {
@@ -225,8 +225,8 @@ TEST_P(RWBTreeLayout, SplitsAndMergesChangeHeightAndReuseSpace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RWBTreeLayout,
-                         ::testing::Values(Layout{50, 10, 10}, Layout{256, 10, 10},
-                                           Layout{50, 2, 1}, Layout{256, 3, 2}),
+                         ::testing::Values(Layout {50, 10, 10}, Layout {256, 10, 10},
+                                           Layout {50, 2, 1}, Layout {256, 3, 2}),
                          layoutName);
 
 class RWBTreeOnDiskTest : public ::testing::Test {
@@ -245,8 +245,8 @@ TEST_F(RWBTreeOnDiskTest, SeveralTreesShareOneFile)
         RWFileManager fm(path.c_str());
         std::vector<std::unique_ptr<RWBTreeOnDisk>> trees;
         for (int t = 0; t < 3; ++t) {
-            trees.emplace_back(new RWBTreeOnDisk(fm, 100, RWBTreeOnDisk::create, lengths[t],
-                                                 false, RWNIL, RWBTreeOnDisk::V6Style, 10, 10));
+            trees.emplace_back(new RWBTreeOnDisk(fm, 100, RWBTreeOnDisk::create, lengths[t], false,
+                                                 RWNIL, RWBTreeOnDisk::V6Style, 10, 10));
             bases[t] = trees.back()->baseLocation();
         }
         for (int i = 0; i < 500; ++i) {
@@ -326,14 +326,14 @@ void removeWhileVisiting(const char* key, RWstoredValue, void* x)
 TEST_F(RWBTreeOnDiskTest, VisitorMayRemoveWhatItVisits)
 {
     RWFileManager fm(path.c_str());
-    RWBTreeOnDisk tree(fm, 100, RWBTreeOnDisk::create, 50, false, RWNIL, RWBTreeOnDisk::V6Style,
-                       2, 2);
+    RWBTreeOnDisk tree(fm, 100, RWBTreeOnDisk::create, 50, false, RWNIL, RWBTreeOnDisk::V6Style, 2,
+                       2);
     std::vector<std::string> keys;
     for (int i = 0; i < 300; ++i) {
         keys.push_back("key" + std::to_string(1000 + i));
         ASSERT_TRUE(tree.insertKeyAndValue(keys.back().c_str(), i));
     }
-    Sweep s{&tree, {}};
+    Sweep s {&tree, {}};
     tree.applyToKeyAndValue(removeWhileVisiting, &s);
     EXPECT_EQ(s.seen, keys);
     EXPECT_EQ(tree.entries(), 0);

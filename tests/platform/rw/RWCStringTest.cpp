@@ -27,7 +27,11 @@ protected:
 TEST_F(RWCStringFile, SavedStringsRestoreInOrderAfterReopen)
 {
     const std::vector<std::string> texts = {
-        "", "a", "cookie|ManPage|ls|1", std::string("nul\0inside", 10), allBytes(),
+        "",
+        "a",
+        "cookie|ManPage|ls|1",
+        std::string("nul\0inside", 10),
+        allBytes(),
         std::string(70000, 'x'),
     };
     {

@@ -60,7 +60,8 @@ std::vector<Change> makeChanges(int count)
     std::vector<Change> changes;
     int serial = 0;
     auto text = [&rng](const std::string& cookie) {
-        return cookie + "|ManPage|" + std::string(10 + rng() % 300, static_cast<char>('a' + rng() % 26));
+        return cookie + "|ManPage|" +
+               std::string(10 + rng() % 300, static_cast<char>('a' + rng() % 26));
     };
     for (int i = 0; i < count; ++i) {
         Change c;
@@ -103,9 +104,8 @@ RWoffset readBase(RWFileManager& fm, int which)
 // locations as 32-bit words.
 struct Store {
     Store(const std::string& path, const char* mode)
-        : fm(path.c_str(), mode),
-          cookies(fm, 100, RWBTreeOnDisk::autoCreate, 50, false, readBase(fm, 0),
-                  RWBTreeOnDisk::V6Style, 10, 10),
+        : fm(path.c_str(), mode), cookies(fm, 100, RWBTreeOnDisk::autoCreate, 50, false,
+                                          readBase(fm, 0), RWBTreeOnDisk::V6Style, 10, 10),
           defns(fm, 100, RWBTreeOnDisk::autoCreate, 256, false, readBase(fm, 1),
                 RWBTreeOnDisk::V6Style, 10, 10)
     {
@@ -123,13 +123,13 @@ bool createStore(const std::string& path)
     unlink((path + "-journal").c_str());
     RWFileManager fm(path.c_str());
     RWoffset header = fm.allocate(8);
-    RWBTreeOnDisk cookies(fm, 100, RWBTreeOnDisk::create, 50, false, RWNIL,
-                          RWBTreeOnDisk::V6Style, 10, 10);
-    RWBTreeOnDisk defns(fm, 100, RWBTreeOnDisk::create, 256, false, RWNIL,
-                        RWBTreeOnDisk::V6Style, 10, 10);
-    return header != RWNIL && cookies.isValid() && defns.isValid() && fm.SeekTo(header)
-           && fm.Write(static_cast<int>(cookies.baseLocation()))
-           && fm.Write(static_cast<int>(defns.baseLocation())) && fm.Flush();
+    RWBTreeOnDisk cookies(fm, 100, RWBTreeOnDisk::create, 50, false, RWNIL, RWBTreeOnDisk::V6Style,
+                          10, 10);
+    RWBTreeOnDisk defns(fm, 100, RWBTreeOnDisk::create, 256, false, RWNIL, RWBTreeOnDisk::V6Style,
+                        10, 10);
+    return header != RWNIL && cookies.isValid() && defns.isValid() && fm.SeekTo(header) &&
+           fm.Write(static_cast<int>(cookies.baseLocation())) &&
+           fm.Write(static_cast<int>(defns.baseLocation())) && fm.Flush();
 }
 
 RWoffset saveRecord(RWFileManager& fm, const std::string& text)
@@ -144,21 +144,20 @@ bool applyToStore(Store& s, const Change& c)
     RWstoredValue at = 0, old = 0;
     for (const auto& a : c.add) {
         at = saveRecord(s.fm, a.second);
-        if (at == RWNIL || !s.cookies.insertKeyAndValue(a.first.c_str(), at)
-            || !s.defns.insertKeyAndValue(definitionOf(a.first).c_str(), at))
+        if (at == RWNIL || !s.cookies.insertKeyAndValue(a.first.c_str(), at) ||
+            !s.defns.insertKeyAndValue(definitionOf(a.first).c_str(), at))
             return false;
     }
     for (const auto& r : c.remove) {
-        if (!s.cookies.removeKeyAndValue(r.c_str(), found, at)
-            || !s.defns.removeKeyAndValue(definitionOf(r).c_str(), found, old) || old != at
-            || !s.fm.deallocate(at))
+        if (!s.cookies.removeKeyAndValue(r.c_str(), found, at) ||
+            !s.defns.removeKeyAndValue(definitionOf(r).c_str(), found, old) || old != at ||
+            !s.fm.deallocate(at))
             return false;
     }
     for (const auto& w : c.rewrite) {
         at = saveRecord(s.fm, w.second);
-        if (at == RWNIL || !s.cookies.replaceValue(w.first.c_str(), at, old)
-            || !s.defns.replaceValue(definitionOf(w.first).c_str(), at, old)
-            || !s.fm.deallocate(old))
+        if (at == RWNIL || !s.cookies.replaceValue(w.first.c_str(), at, old) ||
+            !s.defns.replaceValue(definitionOf(w.first).c_str(), at, old) || !s.fm.deallocate(old))
             return false;
     }
     return true;
@@ -196,8 +195,8 @@ bool readBack(const std::string& path, const char* mode, Links& out, std::string
             static_cast<std::vector<std::pair<std::string, RWstoredValue>>*>(x)->emplace_back(k, v);
         },
         &entries);
-    if (static_cast<long>(entries.size()) != s.cookies.entries()
-        || s.defns.entries() != s.cookies.entries()) {
+    if (static_cast<long>(entries.size()) != s.cookies.entries() ||
+        s.defns.entries() != s.cookies.entries()) {
         why = "entry counts disagree";
         return false;
     }
@@ -205,8 +204,8 @@ bool readBack(const std::string& path, const char* mode, Links& out, std::string
     for (const auto& e : entries) {
         RWCString found, text;
         RWstoredValue at = 0;
-        if (!s.defns.findKeyAndValue(definitionOf(e.first).c_str(), found, at) || at != e.second
-            || !s.fm.SeekTo(e.second) || !text.restoreFrom(s.fm)) {
+        if (!s.defns.findKeyAndValue(definitionOf(e.first).c_str(), found, at) || at != e.second ||
+            !s.fm.SeekTo(e.second) || !text.restoreFrom(s.fm)) {
             why = "record of " + e.first + " unreadable";
             return false;
         }
@@ -245,10 +244,10 @@ bool writesToFiles(long nr)
 }
 
 struct TracedRun {
-    bool traced = false;   // false when this system does not allow tracing
-    bool killed = false;   // the kill point was reached
-    int writes = 0;        // file-changing system calls seen
-    int committed = 0;     // changes the writer reported as flushed
+    bool traced = false; // false when this system does not allow tracing
+    bool killed = false; // the kill point was reached
+    int writes = 0; // file-changing system calls seen
+    int committed = 0; // changes the writer reported as flushed
     int exitCode = -1;
 };
 
@@ -340,7 +339,7 @@ protected:
 
 // The kill points run in four shards of consecutive writes, so that the test programs run them
 // side by side; every shard spans complete changes and so meets a journal left unapplied.
-class RWCrashShard : public RWCrashTest, public ::testing::WithParamInterface<int> {};
+class RWCrashShard : public RWCrashTest, public ::testing::WithParamInterface<int> { };
 
 TEST_P(RWCrashShard, KilledAtEveryFileWriteLeavesTheCommittedState)
 {
@@ -366,9 +365,9 @@ TEST_P(RWCrashShard, KilledAtEveryFileWriteLeavesTheCommittedState)
         // A complete journal that the writer had no time to apply.
         Links got;
         std::string why;
-        sawUnappliedJournal = sawUnappliedJournal
-                              || (rwFileSize(path + "-journal") > 0 && readBack(path, "r", got, why)
-                                  && got == stateAfter(changes, static_cast<size_t>(run.committed) + 1));
+        sawUnappliedJournal = sawUnappliedJournal ||
+                              (rwFileSize(path + "-journal") > 0 && readBack(path, "r", got, why) &&
+                               got == stateAfter(changes, static_cast<size_t>(run.committed) + 1));
         expectCommittedState(run.committed);
         if (HasFatalFailure())
             return;
@@ -391,8 +390,9 @@ TEST_F(RWCrashTest, JournalOfAReplacedFileIsIgnored)
         TracedRun run = runTraced(path, changes, killAt);
         Links got;
         std::string why;
-        if (run.committed < 1 || rwFileSize(path + "-journal") <= 0 || !readBack(path, "r", got, why)
-            || got != stateAfter(changes, static_cast<size_t>(run.committed) + 1))
+        if (run.committed < 1 || rwFileSize(path + "-journal") <= 0 ||
+            !readBack(path, "r", got, why) ||
+            got != stateAfter(changes, static_cast<size_t>(run.committed) + 1))
             continue;
         std::string fresh = dir.file("fresh");
         std::string journal = path + "-journal";

@@ -24,8 +24,8 @@ protected:
     static bool stamped(RWFileManager& fm, RWoffset at, size_t bytes)
     {
         std::string s(bytes, ' ');
-        return fm.SeekTo(at) && fm.Read(&s[0], bytes)
-               && s == std::string(bytes, static_cast<char>('A' + at % 23));
+        return fm.SeekTo(at) && fm.Read(&s[0], bytes) &&
+               s == std::string(bytes, static_cast<char>('A' + at % 23));
     }
 
     TempDir dir;
@@ -131,7 +131,7 @@ TEST_F(RWFileManagerTest, RefusesToFreeWhatWasNotGiven)
         RWoffset offset;
     };
     const Case cases[] = {
-        {"freed twice", a},      {"nil", RWNIL},         {"inside the header", 8},
+        {"freed twice", a},      {"nil", RWNIL},        {"inside the header", 8},
         {"inside space", b + 8}, {"misaligned", b + 3}, {"past the end", fm.Size() + 64},
     };
     for (const Case& c : cases) {

@@ -34,13 +34,14 @@ void drawMarks(Widget w, XtPointer clientData, XtPointer callData)
     GC gc = XCreateGC(XtDisplay(w), cbs->pixmap, GCForeground, &v);
     int y0 = m->fromUnit * cbs->height / cbs->units;
     int y1 = m->toUnit * cbs->height / cbs->units;
-    XFillRectangle(XtDisplay(w), cbs->pixmap, gc, 0, y0, cbs->width, static_cast<unsigned>(y1 - y0));
+    XFillRectangle(XtDisplay(w), cbs->pixmap, gc, 0, y0, cbs->width,
+                   static_cast<unsigned>(y1 - y0));
     XFreeGC(XtDisplay(w), gc);
 }
 
 class BarWindow : public WfSimpleWindow {
 public:
-    BarWindow() : WfSimpleWindow("barWindow") {}
+    BarWindow() : WfSimpleWindow("barWindow") { }
     Widget setUpInterface(Widget parent) override
     {
         Widget form = XtVaCreateWidget("barForm", xmFormWidgetClass, parent, XmNwidth, 60,
@@ -69,7 +70,7 @@ Pixel pixelAt(Widget w, int x, int y)
     return p;
 }
 
-}  // namespace
+} // namespace
 
 TEST(FyScrollBar, DrawsTheTroughMarksAroundTheSlider)
 {
@@ -77,8 +78,8 @@ TEST(FyScrollBar, DrawsTheTroughMarksAroundTheSlider)
     window.build();
     Display* dpy = theApplication->display();
     XColor red, exact;
-    ASSERT_TRUE(XAllocNamedColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), "red", &red,
-                                 &exact));
+    ASSERT_TRUE(
+        XAllocNamedColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), "red", &red, &exact));
     Marks marks;
     marks.pixel = red.pixel;
     XtAddCallback(window.bar, FyNtroughPixmapCallback, drawMarks, &marks);

@@ -29,12 +29,12 @@ TEST(WfGetResource, ReadsTextResourcesFromTheDatabase)
 
 TEST(WfGetResource, ConvertsWidgetResourcesOrTheirDefaults)
 {
-    Widget probe = XtVaCreateWidget("colorProbe", xmLabelWidgetClass, theApplication->baseWidget(),
-                                    nullptr);
+    Widget probe =
+        XtVaCreateWidget("colorProbe", xmLabelWidgetClass, theApplication->baseWidget(), nullptr);
     Display* dpy = theApplication->display();
     XColor red, exact;
-    ASSERT_TRUE(XAllocNamedColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), "red", &red,
-                                 &exact));
+    ASSERT_TRUE(
+        XAllocNamedColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), "red", &red, &exact));
     EXPECT_EQ(static_cast<Pixel>(WfGetResource(probe, "probeColor", "Background", "Pixel", "blue")),
               red.pixel);
     EXPECT_EQ(WfGetResource(probe, "probeCount", "ProbeCount", "Int", "7"), 42);
@@ -82,15 +82,14 @@ TEST(WfApp, BusyNestsAndShowsTheResolvedMessage)
     theApplication->notBusy();
     EXPECT_EQ(theApplication->isBusy(), 1);
     theApplication->notBusy();
-    theApplication->notBusy();  // unbalanced: stays at zero
+    theApplication->notBusy(); // unbalanced: stays at zero
     EXPECT_EQ(theApplication->isBusy(), 0);
     EXPECT_STREQ(theApplication->busyMessage(), "");
 }
 
 TEST(WfApp, ParseCommandLineMovesOptionsIntoResources)
 {
-    static char lib[] = "-lib", path[] = "/srv/lib", os[] = "-os", rel[] = "6.5",
-                extra[] = "stray";
+    static char lib[] = "-lib", path[] = "/srv/lib", os[] = "-os", rel[] = "6.5", extra[] = "stray";
     setTestCommandLine({lib, path, extra, os, rel});
     XrmOptionDescRec options[] = {
         {const_cast<char*>("-lib"), const_cast<char*>("*libPath"), XrmoptionSepArg, nullptr},
@@ -107,8 +106,8 @@ TEST(WfApp, ParseCommandLineMovesOptionsIntoResources)
 
 TEST(WfApp, IsBeingDestroyedFollowsTheWidget)
 {
-    Widget w = XtVaCreateWidget("doomed", xmLabelWidgetClass, theApplication->baseWidget(),
-                                nullptr);
+    Widget w =
+        XtVaCreateWidget("doomed", xmLabelWidgetClass, theApplication->baseWidget(), nullptr);
     EXPECT_FALSE(theApplication->isBeingDestroyed(w));
     int seen = -1;
     XtAddCallback(

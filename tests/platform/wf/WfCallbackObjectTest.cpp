@@ -9,7 +9,7 @@ namespace {
 
 class Listener : public WfCallbackObject {
 public:
-    Listener(std::vector<std::string>* log, const char* tag) : _log(log), _tag(tag) {}
+    Listener(std::vector<std::string>* log, const char* tag) : _log(log), _tag(tag) { }
     void heard(WfCallbackObject* caller, void* clientData, void* callData)
     {
         _log->push_back(_tag + ":" + static_cast<const char*>(clientData) + ":" +
@@ -22,9 +22,9 @@ private:
     std::string _tag;
 };
 
-class Sender : public WfCallbackObject {};
+class Sender : public WfCallbackObject { };
 
-}  // namespace
+} // namespace
 
 TEST(WfCallbackObject, RunsMembersInRegistrationOrderWithTheirData)
 {
@@ -37,7 +37,7 @@ TEST(WfCallbackObject, RunsMembersInRegistrationOrderWithTheirData)
     s.addCallback("changed", &b, &Listener::other);
     s.addCallback("elsewhere", &a, &Listener::other);
     s.callCallbacks("changed", data);
-    EXPECT_EQ(log, (std::vector<std::string>{"b:cb:d", "a:ca:d", "b:other"}));
+    EXPECT_EQ(log, (std::vector<std::string> {"b:cb:d", "a:ca:d", "b:other"}));
     EXPECT_TRUE(s.hasCallbacks("elsewhere"));
     EXPECT_FALSE(s.hasCallbacks("nothing"));
 }
@@ -55,7 +55,7 @@ TEST(WfCallbackObject, RemovalAndDestroyedTargetsStopCalls)
     s.removeCallback("x", &a, &Listener::heard);
     delete b;
     s.callCallbacks("x", data);
-    EXPECT_EQ(log, (std::vector<std::string>{"a:other"}));
+    EXPECT_EQ(log, (std::vector<std::string> {"a:other"}));
     s.removeCallback("x", &a);
     EXPECT_FALSE(s.hasCallbacks("x"));
 }
@@ -74,7 +74,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(WfCallbackObject, CallbackRemovingALaterOneKeepsItFromRunning)
 {

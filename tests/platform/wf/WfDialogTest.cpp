@@ -17,7 +17,7 @@ namespace {
 struct Shared {
     const char* name;
     WfDialogManager* (*get)();
-    bool hasOk;  // the interrupt dialog answers with Cancel only
+    bool hasOk; // the interrupt dialog answers with Cancel only
 };
 
 const Shared sharedDialogs[] = {
@@ -31,8 +31,14 @@ const Shared sharedDialogs[] = {
 enum Mode { Post, PostModal, PostBlocked };
 
 std::vector<std::string> pressed;
-void okPressed(void* cd) { pressed.push_back(std::string("ok:") + static_cast<char*>(cd)); }
-void cancelPressed(void* cd) { pressed.push_back(std::string("cancel:") + static_cast<char*>(cd)); }
+void okPressed(void* cd)
+{
+    pressed.push_back(std::string("ok:") + static_cast<char*>(cd));
+}
+void cancelPressed(void* cd)
+{
+    pressed.push_back(std::string("cancel:") + static_cast<char*>(cd));
+}
 
 Widget postIn(WfDialogManager* d, Mode mode, const char* msg, void* cd)
 {
@@ -54,7 +60,7 @@ unsigned char dialogStyle(Widget w)
     return style;
 }
 
-}  // namespace
+} // namespace
 
 TEST(WfSharedDialogs, EachDialogInEachModeAnswersASyntheticClick)
 {
@@ -77,7 +83,7 @@ TEST(WfSharedDialogs, EachDialogInEachModeAnswersASyntheticClick)
             ASSERT_TRUE(waitViewable(button));
             clickWidget(button);
             ASSERT_TRUE(pumpUntil([d] { return !d->isPosted(); }));
-            EXPECT_EQ(pressed, std::vector<std::string>{s.hasOk ? "ok:data" : "cancel:data"});
+            EXPECT_EQ(pressed, std::vector<std::string> {s.hasOk ? "ok:data" : "cancel:data"});
         }
     }
 }
@@ -86,7 +92,7 @@ namespace {
 
 struct WaitCase {
     int showOk, showCancel, showApply;
-    int press;  // which button the user presses; NONE: the dialog is taken down instead
+    int press; // which button the user presses; NONE: the dialog is taken down instead
     int expected;
 };
 
@@ -100,7 +106,7 @@ void unpostLater(XtPointer, XtIntervalId*)
         XtAppAddTimeOut(theApplication->appContext(), 20, unpostLater, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 TEST(WfSharedDialogs, PostAndWaitReturnsTheAnswerFromANestedLoop)
 {
@@ -148,20 +154,20 @@ void recordAndPressOk(XtPointer cd, XtIntervalId*)
     clickWidget(s->dialog->okButton());
 }
 
-}  // namespace
+} // namespace
 
 TEST(WfSharedDialogs, PostAndWaitShowsTheButtonsItIsAskedFor)
 {
     WfDialogManager* d = getTheWarningDialog();
     d->setButtonLabels("Accept", "Kill", nullptr);
-    Shown shown{d};
+    Shown shown {d};
     XtAppAddTimeOut(theApplication->appContext(), 1, recordAndPressOk, &shown);
     EXPECT_EQ(d->postAndWait("plain text", 1, 0, 1), WF_DIALOG_OK);
     EXPECT_EQ(shown.ok, 1);
     EXPECT_EQ(shown.cancel, 0);
     EXPECT_EQ(shown.apply, 1);
     // -1 keeps the dialog's choice from before.
-    Shown again{d};
+    Shown again {d};
     XtAppAddTimeOut(theApplication->appContext(), 1, recordAndPressOk, &again);
     EXPECT_EQ(d->postAndWait("plain text", -1, -1, -1), WF_DIALOG_OK);
     EXPECT_EQ(again.cancel, 0);
@@ -179,7 +185,7 @@ TEST(WfInterruptDialog, CancelIsSeenByWasInterruptedAndCallsBack)
     EXPECT_FALSE(XtIsManaged(d->okButton()));
     clickWidget(d->cancelButton());
     EXPECT_TRUE(pumpUntil([d] { return d->wasInterrupted() != 0; }));
-    EXPECT_EQ(pressed, std::vector<std::string>{"cancel:job"});
+    EXPECT_EQ(pressed, std::vector<std::string> {"cancel:job"});
     // A new posting starts uninterrupted.
     d->post("Working again");
     EXPECT_FALSE(d->wasInterrupted());
@@ -210,7 +216,7 @@ TEST(WfInterruptDialog, DelayedPostingShowsOnlyOnceDueAndDrawn)
     ASSERT_TRUE(waitViewable(d->cancelButton()));
     clickWidget(d->cancelButton());
     EXPECT_TRUE(pumpUntil([d] { return d->wasInterrupted() != 0; }));
-    EXPECT_EQ(pressed, std::vector<std::string>{"cancel:slow"});
+    EXPECT_EQ(pressed, std::vector<std::string> {"cancel:slow"});
     d->unpost();
 }
 
@@ -219,7 +225,7 @@ namespace {
 // A dialog of the kind the preference dialogs are: its own widgets, a veto on OK.
 class FrameDialog : public WfGenericDialog {
 public:
-    FrameDialog() : WfGenericDialog("frameDialog") {}
+    FrameDialog() : WfGenericDialog("frameDialog") { }
     Widget createDialog(Widget parent) override
     {
         Widget w = WfGenericDialog::createDialog(parent);
@@ -274,7 +280,7 @@ void pressOkTwice(XtPointer cd, XtIntervalId*)
     clickWidget(d->okButton());
 }
 
-}  // namespace
+} // namespace
 
 TEST(WfGenericDialog, MakesItsWidgetsOnceAndRunsPrepostBeforeEachPosting)
 {
@@ -292,12 +298,12 @@ TEST(WfGenericDialog, MakesItsWidgetsOnceAndRunsPrepostBeforeEachPosting)
     EXPECT_EQ(d.postAndWait(), WF_DIALOG_OK);
     EXPECT_GE(d.okTries, 2) << "a refused OK leaves the dialog waiting";
     EXPECT_EQ(d.created, 1);
-    EXPECT_EQ(listener.seen, (std::vector<Widget>{w, w}));
+    EXPECT_EQ(listener.seen, (std::vector<Widget> {w, w}));
     XmString label = nullptr;
     XtVaGetValues(d.okButton(), XmNlabelString, &label, nullptr);
     char* text = nullptr;
-    text = static_cast<char*>(XmStringUnparse(label, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT,
-                                              nullptr, 0, XmOUTPUT_ALL));
+    text = static_cast<char*>(
+        XmStringUnparse(label, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
     EXPECT_STREQ(text, "historyClose");
     XtFree(text);
     XmStringFree(label);

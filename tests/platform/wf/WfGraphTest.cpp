@@ -28,7 +28,7 @@ public:
 
 class GraphWindow : public WfSimpleWindow {
 public:
-    GraphWindow() : WfSimpleWindow("graphWindowShell") {}
+    GraphWindow() : WfSimpleWindow("graphWindowShell") { }
     Widget setUpInterface(Widget parent) override
     {
         Widget form = XtVaCreateWidget("graphForm", xmFormWidgetClass, parent, nullptr);
@@ -59,7 +59,7 @@ bool overlap(const Box& a, const Box& b)
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-}  // namespace
+} // namespace
 
 TEST(WfGraph, TwoHundredNodesAreLaidOutWithoutOverlaps)
 {
@@ -70,7 +70,8 @@ TEST(WfGraph, TwoHundredNodesAreLaidOutWithoutOverlaps)
     std::vector<WfNode*> nodes;
     for (int i = 0; i < 200; ++i) {
         std::string name = "n" + std::to_string(i);
-        std::string label = "Topic " + std::to_string(i) + std::string(static_cast<size_t>(i % 9), 'x');
+        std::string label =
+            "Topic " + std::to_string(i) + std::string(static_cast<size_t>(i % 9), 'x');
         WfNode* n = new CountedNode(name.c_str(), label.c_str());
         if (i == 0)
             graph->add(n, -1);
@@ -132,8 +133,8 @@ TEST(WfGraph, DrawsArcsAndFollowsTheCommandPanel)
     WfNode* a = new WfNode("a", "First");
     graph->add(root, -1);
     graph->add(root, b, nullptr);
-    graph->add(root, a, b);  // before b
-    EXPECT_EQ(root->children(), (std::vector<WfNode*>{a, b}));
+    graph->add(root, a, b); // before b
+    EXPECT_EQ(root->children(), (std::vector<WfNode*> {a, b}));
     for (WfNode* n : {root, a, b})
         graph->display(n);
     graph->doLayout();
@@ -151,7 +152,8 @@ TEST(WfGraph, DrawsArcsAndFollowsTheCommandPanel)
     int mx = (x1 + x2) / 2, my = y1 + (y2 - y1) * (mx - x1) / (x2 - x1);
     ASSERT_TRUE(pumpUntil(
         [&] {
-            XImage* img = XGetImage(XtDisplay(g), XtWindow(g), mx, my - 1, 1, 3, AllPlanes, ZPixmap);
+            XImage* img =
+                XGetImage(XtDisplay(g), XtWindow(g), mx, my - 1, 1, 3, AllPlanes, ZPixmap);
             if (!img)
                 return false;
             bool hit = XGetPixel(img, 0, 0) == foreground || XGetPixel(img, 0, 1) == foreground ||
@@ -180,7 +182,7 @@ TEST(FyGraph, AutoLayoutPlacesNodesAsTheyAreManagedAndSurvivesLoops)
 {
     Widget shell = theApplication->baseWidget();
     Widget g = FyCreateGraph(shell, "plainGraph", nullptr, 0);
-    XtManageChild(g);  // realized under the realized application shell
+    XtManageChild(g); // realized under the realized application shell
     Widget p = XtVaCreateWidget("p", xmFormWidgetClass, g, XmNwidth, 40, XmNheight, 20, nullptr);
     Widget c = XtVaCreateWidget("c", xmFormWidgetClass, g, XmNwidth, 40, XmNheight, 20,
                                 FyNparentNode, p, nullptr);

@@ -11,26 +11,22 @@ namespace {
 
 // Two columns: the left one in the symbolic colour "background", the right one black.
 const char* const icon[] = {
-    "4 2 2 1",
-    "b c #FFFFFF s background",
-    "k c #000000",
-    "bbkk",
-    "bbkk",
+    "4 2 2 1", "b c #FFFFFF s background", "k c #000000", "bbkk", "bbkk",
 };
 
-}  // namespace
+} // namespace
 
 TEST(WfIconButton, ShowsThePictureInTheButtonsBackground)
 {
-    Widget form = XtVaCreateWidget("iconForm", xmFormWidgetClass, theApplication->baseWidget(),
-                                   nullptr);
+    Widget form =
+        XtVaCreateWidget("iconForm", xmFormWidgetClass, theApplication->baseWidget(), nullptr);
     WfIconButton button("Play", form, const_cast<char**>(icon));
     ASSERT_NE(button.icon(), static_cast<Pixmap>(None));
     unsigned char type = 0;
     Pixmap shown = None;
     Pixel background = 0;
-    XtVaGetValues(button.baseWidget(), XmNlabelType, &type, XmNlabelPixmap, &shown,
-                  XmNbackground, &background, nullptr);
+    XtVaGetValues(button.baseWidget(), XmNlabelType, &type, XmNlabelPixmap, &shown, XmNbackground,
+                  &background, nullptr);
     EXPECT_EQ(type, XmPIXMAP);
     EXPECT_EQ(shown, button.icon());
     Display* dpy = theApplication->display();

@@ -41,7 +41,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(WfProgram, ReportsEachChildsExitThroughTheLoop)
 {
@@ -61,8 +61,8 @@ TEST(WfProgram, ReportsEachChildsExitThroughTheLoop)
         ASSERT_TRUE(child);
         EXPECT_GT(child->pid(), 0);
         ASSERT_TRUE(pumpUntil([&] { return !listener.statuses.empty(); }, 10000)) << c.argv[0];
-        EXPECT_EQ(listener.statuses, std::vector<int>{c.status});
-        EXPECT_EQ(listener.callers, std::vector<WfCallbackObject*>{&program});
+        EXPECT_EQ(listener.statuses, std::vector<int> {c.status});
+        EXPECT_EQ(listener.callers, std::vector<WfCallbackObject*> {&program});
         EXPECT_FALSE(child->isRunning());
         EXPECT_EQ(child->exitStatus(), c.status);
     }
@@ -78,7 +78,7 @@ TEST(WfProgram, KillEndsTheChildAndAMissingProgramGivesNoHandle)
     EXPECT_TRUE(child->isRunning());
     EXPECT_TRUE(child->kill());
     ASSERT_TRUE(pumpUntil([&] { return !listener.statuses.empty(); }, 10000));
-    EXPECT_EQ(listener.statuses, std::vector<int>{128 + SIGTERM});
+    EXPECT_EQ(listener.statuses, std::vector<int> {128 + SIGTERM});
     EXPECT_FALSE(child->kill()) << "no signal to a child that has ended";
 
     WfProgram missing("/nonexistent/program --flag", 0);

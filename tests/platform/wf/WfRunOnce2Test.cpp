@@ -38,7 +38,10 @@ public:
     }
 };
 
-void giveUp(XtPointer, XtIntervalId*) { std::_Exit(2); }
+void giveUp(XtPointer, XtIntervalId*)
+{
+    std::_Exit(2);
+}
 
 int playRole(const char* role, const char* name)
 {
@@ -47,7 +50,7 @@ int playRole(const char* role, const char* name)
     int argc = std::strcmp(role, "second") == 0 ? 3 : 1;
     WfRunOnce2 once(0);
     if (once.notifyOthers(argv, argc, 1, name)) {
-        std::printf("NOTIFIED\n");  // not reached: a notified process ends in notifyOthers
+        std::printf("NOTIFIED\n"); // not reached: a notified process ends in notifyOthers
         return 4;
     }
     if (std::strcmp(role, "first") != 0) {
@@ -154,7 +157,7 @@ int waitExit(pid_t pid, int ms = 15000)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace
+} // namespace
 
 TEST(WfRunOnce2, ASecondProcessHandsItsCommandLineToTheFirst)
 {

@@ -35,7 +35,7 @@ public:
 
 class DeckWindow : public WfSimpleWindow {
 public:
-    DeckWindow() : WfSimpleWindow("deckWindow") {}
+    DeckWindow() : WfSimpleWindow("deckWindow") { }
     Widget setUpInterface(Widget parent) override
     {
         form = XtVaCreateWidget("deckForm", xmFormWidgetClass, parent, XmNwidth, 300, XmNheight,
@@ -59,7 +59,7 @@ public:
     WfDeck* deck = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST(WfTabPanel, SelectionByIndexLabelOrClickFiresTheCallbackAndMovesTheDeck)
 {
@@ -95,7 +95,7 @@ TEST(WfTabPanel, SelectionByIndexLabelOrClickFiresTheCallbackAndMovesTheDeck)
     ASSERT_TRUE(waitViewable(howTo));
     clickWidget(howTo);
     ASSERT_TRUE(pumpUntil([&] { return follower.labels.size() == 3; }));
-    EXPECT_EQ(follower.labels, (std::vector<std::string>{"treeView", "indexView", "howToView"}));
+    EXPECT_EQ(follower.labels, (std::vector<std::string> {"treeView", "indexView", "howToView"}));
     EXPECT_EQ(deck->topWidget(), views[0]);
     EXPECT_TRUE(XmToggleButtonGetState(howTo));
     EXPECT_FALSE(XmToggleButtonGetState(window.tabs->tab(1)->button));
@@ -114,7 +114,7 @@ TEST(WfLists, KeepOrderAndOwnNothing)
 {
     WfWidgetList widgets;
     Widget a = theApplication->baseWidget();
-    Widget b = reinterpret_cast<Widget>(&widgets);  // never dereferenced
+    Widget b = reinterpret_cast<Widget>(&widgets); // never dereferenced
     widgets.add(a);
     widgets.add(b);
     widgets.add(a);

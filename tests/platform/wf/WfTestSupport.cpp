@@ -22,7 +22,7 @@ const char* const testResources[] = {
 const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(
     new XTestApplication([] { new WfApp("WfTest", &testArgc, testArgv); }, testResources));
 
-}  // namespace
+} // namespace
 
 void setTestCommandLine(const std::vector<char*>& args)
 {
@@ -34,4 +34,7 @@ void setTestCommandLine(const std::vector<char*>& args)
     testArgv[testArgc] = nullptr;
 }
 
-char** testCommandLine() { return testArgv; }
+char** testCommandLine()
+{
+    return testArgv;
+}

@@ -31,7 +31,7 @@ void record(Widget w, XtPointer clientData, XtPointer callData)
 
 class TestWindow : public WfWindow {
 public:
-    explicit TestWindow(const char* name) : WfWindow(name) {}
+    explicit TestWindow(const char* name) : WfWindow(name) { }
     Widget setUpInterface(Widget parent) override
     {
         ++builds;
@@ -65,11 +65,11 @@ void quitSoon(XtPointer clientData, XtIntervalId*)
 
 void refuseThenQuit(XtPointer clientData, XtIntervalId*)
 {
-    theApplication->quitYourself();  // refused: the window says no
+    theApplication->quitYourself(); // refused: the window says no
     XtAppAddTimeOut(theApplication->appContext(), 10, quitSoon, clientData);
 }
 
-}  // namespace
+} // namespace
 
 TEST(WfWindow, MenusTogglesAndQuittingThroughTheLoop)
 {
@@ -104,8 +104,8 @@ TEST(WfWindow, MenusTogglesAndQuittingThroughTheLoop)
     activate(open->baseWidget());
     activate(save->baseWidget());
     activate(check->baseWidget());
-    EXPECT_EQ(activations, (std::vector<std::string>{"openButton:file", "saveVordState:save:on",
-                                                     "checkAvailToggle:check:off"}));
+    EXPECT_EQ(activations, (std::vector<std::string> {"openButton:file", "saveVordState:save:on",
+                                                      "checkAvailToggle:check:off"}));
     EXPECT_EQ(save->getState(), 1);
     EXPECT_EQ(check->getState(), 0);
 
@@ -134,8 +134,8 @@ TEST(WfWindow, MenusTogglesAndQuittingThroughTheLoop)
 
 TEST(WfOptionMenu, SetShowsTheNamedItem)
 {
-    Widget form = XtVaCreateWidget("optionForm", xmFormWidgetClass, theApplication->baseWidget(),
-                                   nullptr);
+    Widget form =
+        XtVaCreateWidget("optionForm", xmFormWidgetClass, theApplication->baseWidget(), nullptr);
     WfOptionMenu menu(form, "optionMenu");
     char data[] = "docs";
     for (const char* item : {"sv10Docs", "sv25Docs", "sv50Docs"})
@@ -147,7 +147,7 @@ TEST(WfOptionMenu, SetShowsTheNamedItem)
     EXPECT_STREQ(menu.selected(), "sv25Docs");
     activations.clear();
     activate(menu.findItem("sv50Docs")->baseWidget());
-    EXPECT_EQ(activations, std::vector<std::string>{"sv50Docs:docs"});
+    EXPECT_EQ(activations, std::vector<std::string> {"sv50Docs:docs"});
     XtDestroyWidget(form);
 }
 
@@ -166,7 +166,7 @@ TEST(WfWindow, SubMenusSeparatorsAndTheBusyMessageLine)
     EXPECT_EQ(XtParent(nested->baseWidget()), prefs->pulldown());
     activations.clear();
     activate(web->baseWidget());
-    EXPECT_EQ(activations, std::vector<std::string>{"webUpdateButton:web"});
+    EXPECT_EQ(activations, std::vector<std::string> {"webUpdateButton:web"});
 
     window.show();
     ASSERT_TRUE(pumpUntil([&] { return window.isMapped() != 0; }));
@@ -177,8 +177,8 @@ TEST(WfWindow, SubMenusSeparatorsAndTheBusyMessageLine)
     EXPECT_TRUE(XtIsManaged(line));
     XmString shown = nullptr;
     XtVaGetValues(line, XmNlabelString, &shown, nullptr);
-    char* text = static_cast<char*>(XmStringUnparse(shown, nullptr, XmCHARSET_TEXT,
-                                                    XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+    char* text = static_cast<char*>(
+        XmStringUnparse(shown, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
     EXPECT_STREQ(text, "The value of testMsg");
     XtFree(text);
     XmStringFree(shown);

@@ -19,11 +19,21 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
-LeaksIgnored::LeaksIgnored() { __lsan_disable(); }
-LeaksIgnored::~LeaksIgnored() { __lsan_enable(); }
+LeaksIgnored::LeaksIgnored()
+{
+    __lsan_disable();
+}
+LeaksIgnored::~LeaksIgnored()
+{
+    __lsan_enable();
+}
 #else
-LeaksIgnored::LeaksIgnored() {}
-LeaksIgnored::~LeaksIgnored() {}
+LeaksIgnored::LeaksIgnored()
+{
+}
+LeaksIgnored::~LeaksIgnored()
+{
+}
 #endif
 
 const char* const puiPanelVariable = "VORDIX_TEST_PANEL_DIR";
@@ -42,7 +52,10 @@ struct World {
 
 World* world = nullptr;
 
-void recordWarning(String message) { world->warnings.push_back(message ? message : ""); }
+void recordWarning(String message)
+{
+    world->warnings.push_back(message ? message : "");
+}
 
 // Until a window manager holds the root window's redirection.
 bool managerRunning(Display* dpy)
@@ -80,8 +93,8 @@ public:
         XtSetArg(args[1], XtNheight, 60);
         XtSetArg(args[2], XtNgeometry, "+900+800");
         XtSetArg(args[3], XtNmappedWhenManaged, True);
-        world->top = XtAppCreateShell("printui", "PrintUi", applicationShellWidgetClass,
-                                      world->dpy, args, 4);
+        world->top = XtAppCreateShell("printui", "PrintUi", applicationShellWidgetClass, world->dpy,
+                                      args, 4);
         XtRealizeWidget(world->top);
         setenv(puiPanelVariable, world->dir.path().c_str(), 1);
     }
@@ -101,13 +114,25 @@ public:
 ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new PrintUiEnvironment);
 
-void stopTimer(XtPointer flag, XtIntervalId*) { *static_cast<bool*>(flag) = true; }
+void stopTimer(XtPointer flag, XtIntervalId*)
+{
+    *static_cast<bool*>(flag) = true;
+}
 
 } // namespace
 
-XtAppContext puiApp() { return world->app; }
-Display* puiDisplay() { return world->dpy; }
-Widget puiTop() { return world->top; }
+XtAppContext puiApp()
+{
+    return world->app;
+}
+Display* puiDisplay()
+{
+    return world->dpy;
+}
+Widget puiTop()
+{
+    return world->top;
+}
 
 bool puiPump(const std::function<bool()>& cond, int ms)
 {

@@ -47,10 +47,10 @@ protected:
         }
         // Plain text goes through CUPS's own pass-through filter into the file, a copy each.
         std::string ppd = dir.write("text.ppd", textPrinter);
-        admin({"-p", "alpha", "-v", "file:" + dir.file("alpha.prn"), "-D", "First queue", "-P",
-               ppd, "-E"});
-        admin({"-p", "beta", "-v", "file:" + dir.file("beta.prn"), "-D", "Second queue", "-P",
-               ppd, "-E"});
+        admin({"-p", "alpha", "-v", "file:" + dir.file("alpha.prn"), "-D", "First queue", "-P", ppd,
+               "-E"});
+        admin({"-p", "beta", "-v", "file:" + dir.file("beta.prn"), "-D", "Second queue", "-P", ppd,
+               "-E"});
         admin({"-p", "beta", "-c", "team"});
         admin({"-d", "beta"});
         puiTakeWarnings();
@@ -90,10 +90,13 @@ protected:
         std::vector<std::string> out;
         XmString* items = nullptr;
         int count = 0;
-        XtVaGetValues(PB(box).printerSelectionList, XmNitems, &items, XmNitemCount, &count, nullptr);
+        XtVaGetValues(PB(box).printerSelectionList, XmNitems, &items, XmNitemCount, &count,
+                      nullptr);
         for (int i = 0; i < count; i++) {
             char* text = nullptr;
-            XmStringGetLtoR(items[i], const_cast<char*>(i == 1 ? "defPrinterCharset" : "printerCharset"), &text);
+            XmStringGetLtoR(items[i],
+                            const_cast<char*>(i == 1 ? "defPrinterCharset" : "printerCharset"),
+                            &text);
             out.push_back(text ? text : "");
             XtFree(text);
         }
@@ -110,9 +113,9 @@ TEST_F(PuiCups, TheDialogListsTheQueuesAndTheClassWithTheDefaultSelected)
 {
     Widget box = dialog(40, 40);
     // lpstat names no descriptions: the library gives each queue its name as one.
-    EXPECT_EQ(lines(box), (std::vector<std::string>{"alpha             alpha",
-                                                    "beta              beta",
-                                                    "team              Printer Class"}));
+    EXPECT_EQ(lines(box),
+              (std::vector<std::string> {"alpha             alpha", "beta              beta",
+                                         "team              Printer Class"}));
     EXPECT_STREQ(PB(box).defPrinter, "beta");
     char* printer = nullptr;
     XtVaGetValues(box, PuiNprinter, &printer, nullptr);
@@ -135,7 +138,7 @@ TEST_F(PuiCups, AFilePrintedWithTwoCopiesAndATitleArrivesInTheDeviceFile)
     // Held first, to read the job in the queue as the scheduler keeps it.
     ASSERT_EQ(SLSetSpoolerState("alpha", SL_PRINTING, 0), 0);
     PuiPrintBoxDoPrint(box);
-    ASSERT_EQ(log.reasons, (std::vector<int>{PuiCR_PRINT, PuiCR_JOB_INFO}))
+    ASSERT_EQ(log.reasons, (std::vector<int> {PuiCR_PRINT, PuiCR_JOB_INFO}))
         << SLErrorString(log.value);
     EXPECT_EQ(log.jobId.rfind("alpha-", 0), 0u) << log.jobId;
     EXPECT_FALSE(XtIsManaged(box));
@@ -146,8 +149,10 @@ TEST_F(PuiCups, AFilePrintedWithTwoCopiesAndATitleArrivesInTheDeviceFile)
     EXPECT_NE(queue.find("2 copies of Q3 report"), std::string::npos) << queue;
     ASSERT_EQ(SLSetSpoolerState("alpha", SL_PRINTING, 1), 0);
     std::string device = dir.file("alpha.prn");
-    EXPECT_TRUE(puiPump([&] { return slurp(device).find("Quarterly figures: 42") != std::string::npos; }))
-        << slurp(device) << scheduler->errorLog();
+    EXPECT_TRUE(puiPump([&] {
+        return slurp(device).find("Quarterly figures: 42") != std::string::npos;
+    })) << slurp(device)
+        << scheduler->errorLog();
 }
 
 TEST_F(PuiCups, SavedOptionsAreReadBackByANewDialog)
@@ -164,13 +169,13 @@ TEST_F(PuiCups, SavedOptionsAreReadBackByANewDialog)
     XmSelectionBoxCallbackStruct ok = {};
     ok.reason = XmCR_OK;
     XtCallCallbacks(p.saveDialog, XmNokCallback, &ok);
-    EXPECT_EQ(log.reasons, std::vector<int>{PuiCR_SAVE});
+    EXPECT_EQ(log.reasons, std::vector<int> {PuiCR_SAVE});
     struct passwd* pw = getpwuid(getuid());
     ASSERT_TRUE(pw);
     EXPECT_EQ(slurp(dir.file(".vqprc")), "-c -m -t\"Weekly - draft\" \n");
     EXPECT_EQ(slurp(root + "/settings/beta/" + pw->pw_name), "-o\"media=A4\"\n");
 
-    _SLReset();  // a new program
+    _SLReset(); // a new program
     Widget again = dialog(60, 60);
     PuiPrintBoxPart& q = PB(again);
     EXPECT_TRUE(XmToggleButtonGetState(q.mailToggle));
@@ -185,7 +190,7 @@ TEST_F(PuiCups, AStoppedSchedulerLeavesAnEmptyListAndSaysSoOnce)
 {
     scheduler->stop();
     Widget box = dialog(40, 40);
-    EXPECT_EQ(log.reasons, std::vector<int>{PuiCR_ERROR});
+    EXPECT_EQ(log.reasons, std::vector<int> {PuiCR_ERROR});
     EXPECT_NE(log.value, 0);
     EXPECT_TRUE(lines(box).empty());
     EXPECT_FALSE(XtIsSensitive(PuiPrintBoxGetChild(box, PuiDIALOG_PRINT_BUTTON)));

@@ -98,8 +98,8 @@ protected:
         XtSetArg(a[0], XmNwidth, 300);
         XtSetArg(a[1], XmNheight, 200);
         XtSetArg(a[2], XmNgeometry, geometry);
-        Widget shell = XtAppCreateShell("panelOwner", "PrintUi", topLevelShellWidgetClass,
-                                        puiDisplay(), a, 3);
+        Widget shell =
+            XtAppCreateShell("panelOwner", "PrintUi", topLevelShellWidgetClass, puiDisplay(), a, 3);
         shells.push_back(shell);
         Widget form = XtCreateManagedWidget("form", xmFormWidgetClass, shell, nullptr, 0);
         XtRealizeWidget(shell);
@@ -177,15 +177,22 @@ TEST_F(PuiOptionPanelTest, AStartedPanelIsDetachedOnItsOwnPtyAndItsWindowIsFound
     _PuiOptionPanelExec(panel, &args);
     unsetenv("XUSERFILESEARCHPATH");
     ASSERT_TRUE(puiPump([&] { return log.window != 0; })) << ::testing::PrintToString(log.reasons);
-    EXPECT_EQ(log.reasons, std::vector<int>{PuiPANEL_MAPPED});
+    EXPECT_EQ(log.reasons, std::vector<int> {PuiPANEL_MAPPED});
     EXPECT_TRUE(_PuiOptionPanelAlive(panel));
     EXPECT_FALSE(panel->searching);
     EXPECT_GE(panel->ptyFd, 0);
     std::vector<std::string> lines = seen("alpha");
-    std::vector<std::string> expected = {
-        "arg=alpha", "arg=someone", "arg=a.ps b.ps", "arg=duplex", "arg=x1", "arg=",
-        "XUSERFILESEARCHPATH=" + root + "/app-defaults/alpha/%N:/old/%N", "tty=yes",
-        "session=own", "pid=" + std::to_string(panel->pid)};
+    std::vector<std::string> expected = {"arg=alpha",
+                                         "arg=someone",
+                                         "arg=a.ps b.ps",
+                                         "arg=duplex",
+                                         "arg=x1",
+                                         "arg=",
+                                         "XUSERFILESEARCHPATH=" + root +
+                                             "/app-defaults/alpha/%N:/old/%N",
+                                         "tty=yes",
+                                         "session=own",
+                                         "pid=" + std::to_string(panel->pid)};
     EXPECT_EQ(lines, expected);
     XClassHint hint;
     ASSERT_TRUE(XGetClassHint(puiDisplay(), log.window, &hint));
@@ -199,12 +206,12 @@ TEST_F(PuiOptionPanelTest, AStartedPanelIsDetachedOnItsOwnPtyAndItsWindowIsFound
     pid_t pid = panel->pid;
     log.reasons.clear();
     _PuiOptionPanelExec(panel, nullptr);
-    EXPECT_EQ(log.reasons, std::vector<int>{PuiPANEL_MAPPED});
+    EXPECT_EQ(log.reasons, std::vector<int> {PuiPANEL_MAPPED});
     EXPECT_EQ(panel->pid, pid);
     puiScreenshot("panel-started");
 
     _PuiOptionPanelKill(panel, False);
-    EXPECT_EQ(log.reasons, std::vector<int>{PuiPANEL_MAPPED});
+    EXPECT_EQ(log.reasons, std::vector<int> {PuiPANEL_MAPPED});
     EXPECT_EQ(panel->pid, 0);
     EXPECT_EQ(panel->ptyFd, -1);
     EXPECT_TRUE(puiPump([&] { return kill(pid, 0) != 0; }));
@@ -243,8 +250,8 @@ TEST_F(PuiOptionPanelTest, AWindowNamedOnlyByItsIconNameIsStillFound)
     XFree(hint.res_class);
     std::vector<std::string> lines = seen("beta");
     ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[2], "arg=");  // no arguments: no files
-    EXPECT_EQ(lines[3].rfind("XUSERFILESEARCHPATH=", 0), 0u);  // nor options
+    EXPECT_EQ(lines[2], "arg="); // no arguments: no files
+    EXPECT_EQ(lines[3].rfind("XUSERFILESEARCHPATH=", 0), 0u); // nor options
 }
 
 TEST_F(PuiOptionPanelTest, AWindowThatVanishedDoesNotEndTheApplication)
@@ -258,10 +265,10 @@ TEST_F(PuiOptionPanelTest, AWindowThatVanishedDoesNotEndTheApplication)
     // Gone behind the dialog's back (any client may destroy any window).
     XDestroyWindow(puiDisplay(), log.window);
     XSync(puiDisplay(), False);
-    _PuiOptionPanelExec(panel, nullptr);  // raises: asks the vanished window for its state
+    _PuiOptionPanelExec(panel, nullptr); // raises: asks the vanished window for its state
     XIconifyWindow(puiDisplay(), XtWindow(XtParent(owner)), DefaultScreen(puiDisplay()));
     EXPECT_TRUE(puiPump([&] { return !viewable(XtWindow(XtParent(owner))); }));
-    EXPECT_EQ(log.reasons, (std::vector<int>{PuiPANEL_MAPPED, PuiPANEL_MAPPED}));
+    EXPECT_EQ(log.reasons, (std::vector<int> {PuiPANEL_MAPPED, PuiPANEL_MAPPED}));
 }
 
 TEST_F(PuiOptionPanelTest, OnlyTheFirstLineOfAWriteIsDataAndTheEndIsDeath)
@@ -270,10 +277,9 @@ TEST_F(PuiOptionPanelTest, OnlyTheFirstLineOfAWriteIsDataAndTheEndIsDeath)
     PanelLog log;
     PuiOptionPanel* panel = create("alpha", showShell(), &log);
     _PuiOptionPanelExec(panel, nullptr);
-    ASSERT_TRUE(puiPump([&] {
-        return !log.reasons.empty() && log.reasons.back() == PuiPANEL_DEATH;
-    }));
-    EXPECT_EQ(log.data, std::vector<std::string>{"-o\"tray 2\""});
+    ASSERT_TRUE(
+        puiPump([&] { return !log.reasons.empty() && log.reasons.back() == PuiPANEL_DEATH; }));
+    EXPECT_EQ(log.data, std::vector<std::string> {"-o\"tray 2\""});
     EXPECT_FALSE(_PuiOptionPanelAlive(panel));
     EXPECT_EQ(panel->inputFd, -1);
     EXPECT_EQ(panel->ptyFd, -1);
@@ -290,7 +296,7 @@ TEST_F(PuiOptionPanelTest, AProgramThatCannotRunEndsWithDeathOnly)
     ASSERT_TRUE(panel);
     _PuiOptionPanelExec(panel, nullptr);
     ASSERT_TRUE(puiPump([&] { return !log.reasons.empty(); }));
-    EXPECT_EQ(log.reasons, std::vector<int>{PuiPANEL_DEATH});
+    EXPECT_EQ(log.reasons, std::vector<int> {PuiPANEL_DEATH});
     EXPECT_EQ(panel->pid, 0);
 }
 
@@ -307,12 +313,12 @@ TEST_F(PuiOptionPanelTest, KillCallsDeathOnlyWhenAskedAndDestroyNever)
     ASSERT_TRUE(puiPump([&] { return a.window && b.window; }));
     pid_t secondPid = second->pid;
     _PuiOptionPanelKill(first, True);
-    EXPECT_EQ(a.reasons, (std::vector<int>{PuiPANEL_MAPPED, PuiPANEL_DEATH}));
-    _PuiOptionPanelKill(first, True);  // not alive: nothing
+    EXPECT_EQ(a.reasons, (std::vector<int> {PuiPANEL_MAPPED, PuiPANEL_DEATH}));
+    _PuiOptionPanelKill(first, True); // not alive: nothing
     EXPECT_EQ(a.reasons.size(), 2u);
     panels.pop_back();
     _PuiOptionPanelDestroy(second);
-    EXPECT_EQ(b.reasons, std::vector<int>{PuiPANEL_MAPPED});
+    EXPECT_EQ(b.reasons, std::vector<int> {PuiPANEL_MAPPED});
     EXPECT_TRUE(puiPump([&] { return kill(secondPid, 0) != 0; }));
     _PuiOptionPanelDestroy(nullptr);
 }
@@ -351,9 +357,8 @@ TEST_F(PuiOptionPanelTest, ThePanelAppearsBesideTheDialogAndFollowsItsShell)
     // The dialog's shell iconified: the panel is withdrawn; back: so is the panel, where it was.
     XIconifyWindow(puiDisplay(), XtWindow(shell), DefaultScreen(puiDisplay()));
     // Withdrawn: unmapped at once, and so marked (or unmarked) once twm has seen it.
-    EXPECT_TRUE(puiPump([&] {
-        return !viewable(panel->window) && wmState(panel->window) != NormalState;
-    }));
+    EXPECT_TRUE(
+        puiPump([&] { return !viewable(panel->window) && wmState(panel->window) != NormalState; }));
     puiScreenshot("panel-withdrawn-with-dialog");
     XMapWindow(puiDisplay(), XtWindow(shell));
     ASSERT_TRUE(puiPump([&] { return viewable(XtWindow(shell)) && viewable(panel->window); }));
@@ -361,7 +366,8 @@ TEST_F(PuiOptionPanelTest, ThePanelAppearsBesideTheDialogAndFollowsItsShell)
     EXPECT_TRUE(puiPump([&] {
         puiRootPosition(puiDisplay(), panel->window, &qx, &qy);
         return qx == px && qy == py;
-    })) << px << "," << py << " became " << qx << "," << qy;
+    })) << px
+        << "," << py << " became " << qx << "," << qy;
     XWindowAttributes after;
     ASSERT_TRUE(XGetWindowAttributes(puiDisplay(), panel->window, &after));
     EXPECT_EQ(after.width, before.width);

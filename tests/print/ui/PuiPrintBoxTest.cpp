@@ -26,7 +26,7 @@ TEST_F(PuiPrintBox, ConvertersTakeTheExactWordsOnly)
     const struct {
         const char* type;
         const char* word;
-        int value;  // 0: refused
+        int value; // 0: refused
     } cases[] = {
         {PuiRPrintingPolicy, "PuiWIDGET_PRINTING", PuiWIDGET_PRINTING},
         {PuiRPrintingPolicy, "PuiAPPLICATION_PRINTING", PuiAPPLICATION_PRINTING},
@@ -36,7 +36,7 @@ TEST_F(PuiPrintBox, ConvertersTakeTheExactWordsOnly)
         {PuiRButtonPlacement, "PuiBUTTONS_CENTER", PuiBUTTONS_CENTER},
         {PuiRButtonPlacement, "PuiBUTTONS_CENTER ", 0},
     };
-    Widget box = makeBox();  // registers the converters
+    Widget box = makeBox(); // registers the converters
     for (const auto& c : cases) {
         puiTakeWarnings();
         int value = 0;
@@ -82,11 +82,16 @@ TEST_F(PuiPrintBox, GetChildAnswersEveryTokenAndWarnsOnOthers)
         int token;
         const char* name;
     } cases[] = {
-        {PuiDIALOG_PRINT_BUTTON, "Print"},     {PuiDIALOG_USER1_BUTTON, "User1"},
-        {PuiDIALOG_USER2_BUTTON, "User2"},     {PuiDIALOG_CANCEL_BUTTON, "Cancel"},
-        {PuiDIALOG_HELP_BUTTON, "Help"},       {PuiDIALOG_SEPARATOR, "actionSeparator"},
-        {PuiDIALOG_USER3_BUTTON, "User3"},     {PuiDIALOG_USER4_BUTTON, "User4"},
-        {PuiDIALOG_SAVE_BUTTON, "Save Options..."}, {PuiDIALOG_OPTIONS_BUTTON, "More Options..."},
+        {PuiDIALOG_PRINT_BUTTON, "Print"},
+        {PuiDIALOG_USER1_BUTTON, "User1"},
+        {PuiDIALOG_USER2_BUTTON, "User2"},
+        {PuiDIALOG_CANCEL_BUTTON, "Cancel"},
+        {PuiDIALOG_HELP_BUTTON, "Help"},
+        {PuiDIALOG_SEPARATOR, "actionSeparator"},
+        {PuiDIALOG_USER3_BUTTON, "User3"},
+        {PuiDIALOG_USER4_BUTTON, "User4"},
+        {PuiDIALOG_SAVE_BUTTON, "Save Options..."},
+        {PuiDIALOG_OPTIONS_BUTTON, "More Options..."},
     };
     for (const auto& c : cases) {
         Widget child = PuiPrintBoxGetChild(box, c.token);
@@ -98,7 +103,7 @@ TEST_F(PuiPrintBox, GetChildAnswersEveryTokenAndWarnsOnOthers)
     for (int bad : {0, 12}) {
         EXPECT_EQ(PuiPrintBoxGetChild(box, bad), nullptr);
         EXPECT_EQ(puiTakeWarnings(),
-                  std::vector<std::string>{"PuiPrintBoxGetChild - invalid child token"});
+                  std::vector<std::string> {"PuiPrintBoxGetChild - invalid child token"});
     }
     Widget work = XtCreateManagedWidget("work", xmTextFieldWidgetClass, box, nullptr, 0);
     EXPECT_EQ(PuiPrintBoxGetChild(box, PuiDIALOG_WORK_AREA), work);
@@ -126,7 +131,7 @@ TEST_F(PuiPrintBox, FixedAndReadOnlyResourcesKeepTheirValuesWithAWarning)
         Arg arg;
         XtSetArg(arg, const_cast<char*>(c.name), c.value);
         XtSetValues(box, &arg, 1);
-        EXPECT_EQ(puiTakeWarnings(), std::vector<std::string>{c.warning}) << c.name;
+        EXPECT_EQ(puiTakeWarnings(), std::vector<std::string> {c.warning}) << c.name;
     }
     PuiPrintBoxPart& p = PB(box);
     EXPECT_TRUE(p.showOptions);
@@ -154,8 +159,8 @@ TEST_F(PuiPrintBox, OptionResourcesShowInTheControlsAndComeBackFromThem)
     Boolean copy = False, mail = False, message = True;
     char *title = nullptr, *options = nullptr, *file = nullptr;
     XtVaGetValues(box, PuiNnumCopies, &copies, PuiNcopy, &copy, PuiNmail, &mail, PuiNmessage,
-                  &message, PuiNjobTitle, &title, PuiNprinterOptions, &options, PuiNfilename,
-                  &file, nullptr);
+                  &message, PuiNjobTitle, &title, PuiNprinterOptions, &options, PuiNfilename, &file,
+                  nullptr);
     EXPECT_EQ(copies, 3);
     EXPECT_TRUE(copy);
     EXPECT_TRUE(mail);
@@ -256,7 +261,8 @@ TEST_F(PuiPrintBox, TooLittleHeightHidesTheControlsAndMoreHeightBringsThemBack)
     };
     ASSERT_TRUE(puiPump([&] { return viewable(p.printerFileForm) && viewable(p.optionForm); }));
     Dimension full = box->core.height;
-    XtResizeWidget(XtParent(box), box->core.width, Dimension(work->core.height + p.actionForm->core.height + 40), 0);
+    XtResizeWidget(XtParent(box), box->core.width,
+                   Dimension(work->core.height + p.actionForm->core.height + 40), 0);
     ASSERT_TRUE(puiPump([&] { return !viewable(p.printerFileForm) && !viewable(p.optionForm); }));
     EXPECT_TRUE(viewable(work));
     EXPECT_TRUE(viewable(p.actionForm));
@@ -290,8 +296,8 @@ TEST_F(PuiPrintBox, TheDialogShellIsNamedForTheBoxAndGoesWithIt)
     EXPECT_EQ(PB(box).numCopies, 2);
     static bool gone;
     gone = false;
-    XtAddCallback(shell, XmNdestroyCallback, [](Widget, XtPointer, XtPointer) { gone = true; },
-                  nullptr);
+    XtAddCallback(
+        shell, XmNdestroyCallback, [](Widget, XtPointer, XtPointer) { gone = true; }, nullptr);
     XtDestroyWidget(box);
     puiPump([] { return gone; }, 2000);
     EXPECT_TRUE(gone);

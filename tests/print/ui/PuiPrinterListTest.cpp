@@ -43,14 +43,13 @@ TEST_F(PuiPrinterList, LinesShowNamesDescriptionsClassesAndTheDefault)
     Widget box = makeLoggedBox();
     PuiPrintBoxPart& p = PB(box);
     std::string pad18(18, ' ');
-    EXPECT_EQ(listLines(box),
-              (std::vector<std::string>{"abcdefghijklmn    Twenty characters long",
-                                        "alpha             First queue",
-                                        "beta              Second queue",
-                                        "team              Printer Class"}));
+    EXPECT_EQ(listLines(box), (std::vector<std::string> {"abcdefghijklmn    Twenty characters long",
+                                                         "alpha             First queue",
+                                                         "beta              Second queue",
+                                                         "team              Printer Class"}));
     EXPECT_STREQ(p.defPrinter, "beta");
     EXPECT_EQ(p.selected, 2);
-    EXPECT_EQ(created, std::vector<std::string>{"beta"});
+    EXPECT_EQ(created, std::vector<std::string> {"beta"});
     int count = 0, *positions = nullptr;
     ASSERT_TRUE(XmListGetSelectedPos(p.printerSelectionList, &positions, &count));
     EXPECT_EQ(count, 1);
@@ -91,16 +90,16 @@ TEST_F(PuiPrinterList, TheRequestedPrinterElseTheDefaultElseTheFirstIsSelected)
     printer("beta", "Second queue");
     Widget box = makeLoggedBox();
     EXPECT_EQ(PB(box).defPrinter, nullptr);
-    EXPECT_EQ(created, std::vector<std::string>{"alpha"});
+    EXPECT_EQ(created, std::vector<std::string> {"alpha"});
     created.clear();
     Arg a;
     XtSetArg(a, PuiNprinter, "beta");
     makeLoggedBox({a});
-    EXPECT_EQ(created, std::vector<std::string>{"beta"});
+    EXPECT_EQ(created, std::vector<std::string> {"beta"});
     created.clear();
     XtSetArg(a, PuiNprinter, "gamma");
     makeLoggedBox({a});
-    EXPECT_EQ(created, std::vector<std::string>{"alpha"});
+    EXPECT_EQ(created, std::vector<std::string> {"alpha"});
 }
 
 TEST_F(PuiPrinterList, WithoutPrintersNothingCanBePrintedOrSelected)
@@ -113,7 +112,7 @@ TEST_F(PuiPrinterList, WithoutPrintersNothingCanBePrintedOrSelected)
     EXPECT_FALSE(XtIsSensitive(PuiPrintBoxGetChild(box, PuiDIALOG_OPTIONS_BUTTON)));
     // Print reached all the same submits nothing and says why.
     PuiPrintBoxDoPrint(box);
-    EXPECT_EQ(log.reasons, (std::vector<int>{PuiCR_PRINT, PuiCR_ERROR}));
+    EXPECT_EQ(log.reasons, (std::vector<int> {PuiCR_PRINT, PuiCR_ERROR}));
     EXPECT_EQ(log.value, 20);
     EXPECT_TRUE(args("lp").empty());
 }
@@ -125,7 +124,7 @@ TEST_F(PuiPrinterList, ASpoolerThatIsDownIsReportedWhenTheBoxIsFirstManaged)
     Widget box = makeBox();
     EXPECT_TRUE(log.reasons.empty());
     XtManageChild(box);
-    ASSERT_EQ(log.reasons, std::vector<int>{PuiCR_ERROR});
+    ASSERT_EQ(log.reasons, std::vector<int> {PuiCR_ERROR});
     EXPECT_NE(log.value, 0);
     EXPECT_TRUE(listLines(box).empty());
     EXPECT_FALSE(XtIsSensitive(PuiPrintBoxGetChild(box, PuiDIALOG_PRINT_BUTTON)));
@@ -168,10 +167,10 @@ TEST_F(PuiPrinterList, PrintSubmitsTheFilesWithTheOptionsOfTheControls)
     XmToggleButtonSetState(p.copyToggle, True, True);
     XmTextFieldSetString(p.specOptionsText, const_cast<char*>("duplex"));
     PuiPrintBoxDoPrint(box);
-    EXPECT_EQ(log.reasons, (std::vector<int>{PuiCR_PRINT, PuiCR_JOB_INFO, PuiCR_JOB_INFO}));
+    EXPECT_EQ(log.reasons, (std::vector<int> {PuiCR_PRINT, PuiCR_JOB_INFO, PuiCR_JOB_INFO}));
     // One job a file; the last is the one lp recorded.
-    EXPECT_EQ(args("lp"), (std::vector<std::string>{"-dalpha", "-n2", "-c", "-m", "-tQ3 - draft",
-                                                    "-w", "-oduplex", "b.ps"}));
+    EXPECT_EQ(args("lp"), (std::vector<std::string> {"-dalpha", "-n2", "-c", "-m", "-tQ3 - draft",
+                                                     "-w", "-oduplex", "b.ps"}));
     EXPECT_STREQ(p.jobOptions, "-w -o\"duplex\"");
 }
 
@@ -183,7 +182,7 @@ TEST_F(PuiPrinterList, JobOptionsGatherOnlyWhatIsSet)
     const struct {
         bool message;
         const char* spec;
-        const char* options;  // null: none
+        const char* options; // null: none
     } cases[] = {
         {false, "", nullptr},
         {true, "", "-w"},
@@ -213,7 +212,7 @@ TEST_F(PuiPrinterList, ARefusedJobGoesToErrorCallbackAndTheBoxStays)
     XtManageChild(box);
     type(PB(box).fileText, "gone.ps");
     PuiPrintBoxDoPrint(box);
-    EXPECT_EQ(log.reasons, (std::vector<int>{PuiCR_PRINT, PuiCR_ERROR}));
+    EXPECT_EQ(log.reasons, (std::vector<int> {PuiCR_PRINT, PuiCR_ERROR}));
     EXPECT_EQ(log.value, 9);
 }
 
@@ -236,8 +235,8 @@ TEST_F(PuiPrinterList, DescriptorsAndBuffersAreFedToTheSpooler)
     XtSetArg(b[2], PuiNbufferSize, 12);
     PuiPrintBoxDoPrint(makeBox({b[0], b[1], b[2]}));
     EXPECT_EQ(input("lp"), "from memory\n");
-    EXPECT_EQ(log.reasons, (std::vector<int>{PuiCR_PRINT, PuiCR_JOB_INFO, PuiCR_PRINT,
-                                             PuiCR_JOB_INFO}));
+    EXPECT_EQ(log.reasons,
+              (std::vector<int> {PuiCR_PRINT, PuiCR_JOB_INFO, PuiCR_PRINT, PuiCR_JOB_INFO}));
 }
 
 TEST_F(PuiPrinterList, ApplicationPrintingOnlyCallsPrintCallback)
@@ -248,7 +247,7 @@ TEST_F(PuiPrinterList, ApplicationPrintingOnlyCallsPrintCallback)
     Widget box = makeBox({a});
     type(PB(box).fileText, "a.ps");
     PuiPrintBoxDoPrint(box);
-    EXPECT_EQ(log.reasons, std::vector<int>{PuiCR_PRINT});
+    EXPECT_EQ(log.reasons, std::vector<int> {PuiCR_PRINT});
     EXPECT_TRUE(args("lp").empty());
 }
 
@@ -288,13 +287,13 @@ TEST_F(PuiPrinterList, ActionButtonsCallTheirListsInOrder)
     XmTextFieldSetString(PB(box).fileText, const_cast<char*>("a.ps"));
     const struct {
         int token, reason;
-    } cases[] = {{PuiDIALOG_USER1_BUTTON, PuiCR_USER1}, {PuiDIALOG_USER2_BUTTON, PuiCR_USER2},
-                 {PuiDIALOG_USER3_BUTTON, PuiCR_USER3}, {PuiDIALOG_USER4_BUTTON, PuiCR_USER4},
+    } cases[] = {{PuiDIALOG_USER1_BUTTON, PuiCR_USER1},   {PuiDIALOG_USER2_BUTTON, PuiCR_USER2},
+                 {PuiDIALOG_USER3_BUTTON, PuiCR_USER3},   {PuiDIALOG_USER4_BUTTON, PuiCR_USER4},
                  {PuiDIALOG_CANCEL_BUTTON, PuiCR_CANCEL}, {PuiDIALOG_HELP_BUTTON, PuiCR_HELP}};
     for (const auto& c : cases) {
         log.reasons.clear();
         press(PuiPrintBoxGetChild(box, c.token));
-        EXPECT_EQ(log.reasons, std::vector<int>{c.reason}) << c.token;
+        EXPECT_EQ(log.reasons, std::vector<int> {c.reason}) << c.token;
     }
 }
 
@@ -347,8 +346,8 @@ TEST_F(PuiPrinterList, AWindowPrintsATemporaryFileOfItsOwn)
     XtAddCallback(box, PuiNjobInfoCallback, TempFilePrinter::jobInfo, &window);
     Widget extra = XtVaCreateManagedWidget("extra", xmFormWidgetClass, box, XmNtopAttachment,
                                            XmATTACH_FORM, nullptr);
-    Widget a4 = XtVaCreateManagedWidget("A4 paper", xmToggleButtonWidgetClass, extra, XmNset,
-                                        False, nullptr);
+    Widget a4 = XtVaCreateManagedWidget("A4 paper", xmToggleButtonWidgetClass, extra, XmNset, False,
+                                        nullptr);
     EXPECT_EQ(PuiPrintBoxGetChild(box, PuiDIALOG_WORK_AREA), extra);
     XtVaSetValues(box, PuiNfilename, window.file.c_str(), nullptr);
     XtManageChild(box);
@@ -359,9 +358,9 @@ TEST_F(PuiPrinterList, AWindowPrintsATemporaryFileOfItsOwn)
     ASSERT_TRUE(XtIsSensitive(print));
     puiScreenshot("temporary-file-dialog");
     press(print);
-    EXPECT_EQ(window.events, (std::vector<std::string>{"written", "removed"}));
-    EXPECT_EQ(args("lp"), (std::vector<std::string>{"-dalpha", "-c", window.file}));
-    EXPECT_EQ(log.reasons, (std::vector<int>{PuiCR_PRINT, PuiCR_JOB_INFO}));
+    EXPECT_EQ(window.events, (std::vector<std::string> {"written", "removed"}));
+    EXPECT_EQ(args("lp"), (std::vector<std::string> {"-dalpha", "-c", window.file}));
+    EXPECT_EQ(log.reasons, (std::vector<int> {PuiCR_PRINT, PuiCR_JOB_INFO}));
     EXPECT_FALSE(XtIsManaged(box));
 }
 

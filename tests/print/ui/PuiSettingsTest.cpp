@@ -46,7 +46,10 @@ protected:
         XtCallCallbacks(PB(box).saveDialog, reason == XmCR_OK ? XmNokCallback : XmNapplyCallback,
                         &cbs);
     }
-    void select(Widget box, int position) { XmListSelectPos(PB(box).printerSelectionList, position, True); }
+    void select(Widget box, int position)
+    {
+        XmListSelectPos(PB(box).printerSelectionList, position, True);
+    }
     std::string user;
 };
 
@@ -56,8 +59,8 @@ TEST_F(PuiSettings, TheSaveDialogOffersChangedPrintersElseTheSelectedOneButNoCla
     XtManageChild(box);
     Widget save = PuiPrintBoxGetChild(box, PuiDIALOG_SAVE_BUTTON);
     press(save);
-    EXPECT_EQ(saveList(box, false), std::vector<std::string>{"alpha"});
-    EXPECT_EQ(saveList(box, true), std::vector<std::string>{"alpha"});
+    EXPECT_EQ(saveList(box, false), std::vector<std::string> {"alpha"});
+    EXPECT_EQ(saveList(box, true), std::vector<std::string> {"alpha"});
     // Pressed again while open: nothing changes.
     XmListDeselectAllItems(PB(box).saveList);
     press(save);
@@ -67,9 +70,9 @@ TEST_F(PuiSettings, TheSaveDialogOffersChangedPrintersElseTheSelectedOneButNoCla
     XmTextFieldSetString(PB(box).specOptionsText, const_cast<char*>("duplex"));
     select(box, 2);
     XmTextFieldSetString(PB(box).specOptionsText, const_cast<char*>("tray=2"));
-    select(box, 3);  // the class
+    select(box, 3); // the class
     press(save);
-    EXPECT_EQ(saveList(box, true), (std::vector<std::string>{"alpha", "beta"}));
+    EXPECT_EQ(saveList(box, true), (std::vector<std::string> {"alpha", "beta"}));
     XtUnmanageChild(PB(box).saveDialog);
 
     Widget other = makeBox();
@@ -89,15 +92,15 @@ TEST_F(PuiSettings, SavedSettingsAreReadBackByANewBox)
     XmTextFieldSetString(p.specOptionsText, const_cast<char*>("-o\"tray 2\""));
     press(PuiPrintBoxGetChild(box, PuiDIALOG_SAVE_BUTTON));
     answer(box, XmCR_OK);
-    EXPECT_EQ(log.reasons, std::vector<int>{PuiCR_SAVE});
+    EXPECT_EQ(log.reasons, std::vector<int> {PuiCR_SAVE});
     EXPECT_EQ(slurp(dir.file(".vqprc")), "-c -m -w -t\"Q3 - draft\" \n");
     EXPECT_EQ(slurp(root + "/settings/alpha/" + user), "-o\"tray 2\"\n");
     EXPECT_FALSE(p.printerOptionsTable[0].changed);
     // Saved again without an edit: only the selected printer is offered.
     press(PuiPrintBoxGetChild(box, PuiDIALOG_SAVE_BUTTON));
-    EXPECT_EQ(saveList(box, false), std::vector<std::string>{"alpha"});
+    EXPECT_EQ(saveList(box, false), std::vector<std::string> {"alpha"});
 
-    _SLReset();  // as a new program would start
+    _SLReset(); // as a new program would start
     Widget again = makeBox();
     PuiPrintBoxPart& q = PB(again);
     EXPECT_TRUE(XmToggleButtonGetState(q.copyToggle));
@@ -117,7 +120,7 @@ TEST_F(PuiSettings, WithNothingSelectedOnlyTheSpoolerOptionsAreSaved)
     press(PuiPrintBoxGetChild(box, PuiDIALOG_SAVE_BUTTON));
     XmListDeselectAllItems(PB(box).saveList);
     answer(box, XmCR_OK);
-    EXPECT_EQ(log.reasons, std::vector<int>{PuiCR_SAVE});
+    EXPECT_EQ(log.reasons, std::vector<int> {PuiCR_SAVE});
     EXPECT_EQ(slurp(dir.file(".vqprc")), "\n");
     EXPECT_EQ(access((root + "/settings/alpha/" + user).c_str(), F_OK), -1);
     EXPECT_TRUE(PB(box).printerOptionsTable[0].changed);
@@ -129,11 +132,11 @@ TEST_F(PuiSettings, AFailedSaveStopsAndKeepsTheRestChanged)
     XmTextFieldSetString(PB(box).specOptionsText, const_cast<char*>("duplex"));
     select(box, 2);
     XmTextFieldSetString(PB(box).specOptionsText, const_cast<char*>("tray=2"));
-    rmdir((root + "/settings/alpha").c_str());  // nowhere to save alpha's options
+    rmdir((root + "/settings/alpha").c_str()); // nowhere to save alpha's options
     log.reasons.clear();
     press(PuiPrintBoxGetChild(box, PuiDIALOG_SAVE_BUTTON));
     answer(box, XmCR_OK);
-    EXPECT_EQ(log.reasons, std::vector<int>{PuiCR_ERROR});
+    EXPECT_EQ(log.reasons, std::vector<int> {PuiCR_ERROR});
     EXPECT_EQ(log.value, 26);
     EXPECT_TRUE(PB(box).printerOptionsTable[0].changed);
     EXPECT_TRUE(PB(box).printerOptionsTable[1].changed);
@@ -169,7 +172,7 @@ TEST_F(PuiSettings, AdministratorsAlsoSaveForAllUsers)
     answer(box, XmCR_APPLY);
     EXPECT_FALSE(XtIsManaged(dialog));
     EXPECT_EQ(slurp(root + "/settings/alpha/defaultSettings"), "duplex\n");
-    EXPECT_EQ(log.reasons, std::vector<int>{PuiCR_SAVE});
+    EXPECT_EQ(log.reasons, std::vector<int> {PuiCR_SAVE});
 }
 
 TEST_F(PuiSettings, UnreadableSettingsFallBackToTheResources)
@@ -189,7 +192,7 @@ TEST_F(PuiSettings, UnreadableSettingsFallBackToTheResources)
     // Saving over them fails and says so.
     press(PuiPrintBoxGetChild(box, PuiDIALOG_SAVE_BUTTON));
     answer(box, XmCR_OK);
-    EXPECT_EQ(log.reasons, std::vector<int>{PuiCR_ERROR});
+    EXPECT_EQ(log.reasons, std::vector<int> {PuiCR_ERROR});
 }
 
 } // namespace

@@ -113,10 +113,10 @@ TEST(PuiRootWin, OneWidgetPerWindowAndItsEventsReachXtHandlers)
     // Another client's map on the screen reaches a handler on the widget.
     static int maps;
     maps = 0;
-    XtAddEventHandler(a, SubstructureNotifyMask, False,
-                      [](Widget, XtPointer, XEvent* e, Boolean*) { maps += e->type == MapNotify; },
-                      nullptr);
-    XSync(puiDisplay(), False);  // the selection reaches the server before the window is made
+    XtAddEventHandler(
+        a, SubstructureNotifyMask, False,
+        [](Widget, XtPointer, XEvent* e, Boolean*) { maps += e->type == MapNotify; }, nullptr);
+    XSync(puiDisplay(), False); // the selection reaches the server before the window is made
     Display* other = XOpenDisplay(nullptr);
     ASSERT_TRUE(other);
     Window w = XCreateSimpleWindow(other, DefaultRootWindow(other), 10, 10, 50, 50, 0, 0, 0);

@@ -94,11 +94,14 @@ void onMap(Widget, XtPointer, XEvent* event, Boolean*)
     Arg args[3];
     Cardinal n = 0;
     if (!panelOrder.geometry.empty()) {
-        XtSetArg(args[n], XtNgeometry, panelOrder.geometry.c_str()); n++;
+        XtSetArg(args[n], XtNgeometry, panelOrder.geometry.c_str());
+        n++;
     }
     if (panelOrder.iconOnly) {
-        XtSetArg(args[n], XtNiconName, name.c_str()); n++;
-        XtSetArg(args[n], XtNtitle, "elsewhere"); n++;
+        XtSetArg(args[n], XtNiconName, name.c_str());
+        n++;
+        XtSetArg(args[n], XtNtitle, "elsewhere");
+        n++;
     }
     XtAppContext app;
     Widget top = XtOpenApplication(&app, "PuiTestPanel", nullptr, 0, &argc, argv.data(), nullptr,

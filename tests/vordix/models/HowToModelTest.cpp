@@ -42,9 +42,12 @@ struct PairCase {
     std::vector<std::string> cookies;
 };
 
-void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PairCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class PairLine : public ::testing::TestWithParam<PairCase> {};
+class PairLine : public ::testing::TestWithParam<PairCase> { };
 
 TEST_P(PairLine, CutsVerbNounAndCookies)
 {
@@ -94,17 +97,17 @@ TEST(HowToModel, SampleFileSortsDistinctWordsByByteValue)
 {
     JmStr text;
     ASSERT_EQ(StructsFile::read(VORDIX_TEST_FIXTURES "/structs/sample.howto", text), 1);
-    Owned o{std::unique_ptr<HowToModel>(new HowToModel)};
+    Owned o {std::unique_ptr<HowToModel>(new HowToModel)};
     o.m->initFrom(text);
-    EXPECT_EQ(verbsOf(*o.m), (std::vector<std::string>{"Find", "copy", "print", "remove"}));
-    EXPECT_EQ(nounsOf(*o.m), (std::vector<std::string>{"disk", "file", "picture", "printer"}));
+    EXPECT_EQ(verbsOf(*o.m), (std::vector<std::string> {"Find", "copy", "print", "remove"}));
+    EXPECT_EQ(nounsOf(*o.m), (std::vector<std::string> {"disk", "file", "picture", "printer"}));
     ASSERT_EQ(o.m->numPairs(), 6);
     EXPECT_EQ(std::string(o.m->pair(0)->verb()), "print");
     EXPECT_EQ(std::string(o.m->pair(5)->noun()), "printer");
 
     VerbNoun* printFile = o.m->findVerbNoun(o.m->findVerb("print"), o.m->findNoun("file"));
     ASSERT_NE(printFile, nullptr);
-    EXPECT_EQ(cookiesOf(printFile), (std::vector<std::string>{"cPF1", "cPF2"}));
+    EXPECT_EQ(cookiesOf(printFile), (std::vector<std::string> {"cPF1", "cPF2"}));
     VerbNoun* copyDisk = o.m->findVerbNoun(o.m->findVerb("copy"), o.m->findNoun("disk"));
     ASSERT_NE(copyDisk, nullptr);
     EXPECT_EQ(copyDisk->numInfoLocs(), 0);
@@ -114,7 +117,7 @@ TEST(HowToModel, SampleFileSortsDistinctWordsByByteValue)
 TEST(HowToModel, EmptyOrCommentOnlyFileGivesEmptyModel)
 {
     for (const char* file : {"", "# one\n# two\n", " indented|x|y\n"}) {
-        Owned o{modelOf(file)};
+        Owned o {modelOf(file)};
         EXPECT_EQ(o.m->numVerbs(), 0) << file;
         EXPECT_EQ(o.m->numNouns(), 0) << file;
         EXPECT_EQ(o.m->numPairs(), 0) << file;
@@ -124,61 +127,64 @@ TEST(HowToModel, EmptyOrCommentOnlyFileGivesEmptyModel)
 
 TEST(HowToModel, SamePairTwiceFindsTheFirst)
 {
-    Owned o{modelOf("open|file|first\nopen|file|second\n")};
+    Owned o {modelOf("open|file|first\nopen|file|second\n")};
     EXPECT_EQ(o.m->numPairs(), 2);
     EXPECT_EQ(o.m->numVerbs(), 1);
     EXPECT_EQ(o.m->numNouns(), 1);
     VerbNoun* found = o.m->findVerbNoun(0, 0);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found, o.m->pair(0));
-    EXPECT_EQ(cookiesOf(found), (std::vector<std::string>{"first"}));
+    EXPECT_EQ(cookiesOf(found), (std::vector<std::string> {"first"}));
 }
 
 TEST(HowToModel, EmptyNounOfALineWithoutBarSortsFirst)
 {
-    Owned o{modelOf("print|file|c1\nlonely verb\n")};
-    EXPECT_EQ(nounsOf(*o.m), (std::vector<std::string>{"", "file"}));
-    EXPECT_EQ(verbsOf(*o.m), (std::vector<std::string>{"lonely verb", "print"}));
+    Owned o {modelOf("print|file|c1\nlonely verb\n")};
+    EXPECT_EQ(nounsOf(*o.m), (std::vector<std::string> {"", "file"}));
+    EXPECT_EQ(verbsOf(*o.m), (std::vector<std::string> {"lonely verb", "print"}));
     EXPECT_EQ(o.m->findNoun(""), 0);
 }
 
 TEST(HowToModel, TrailingBlankMakesADistinctWord)
 {
-    Owned o{modelOf("print|file|c1\nprint |file|c2\n")};
-    EXPECT_EQ(verbsOf(*o.m), (std::vector<std::string>{"print", "print "}));
-    EXPECT_EQ(cookiesOf(o.m->findVerbNoun(1, 0)), (std::vector<std::string>{"c2"}));
+    Owned o {modelOf("print|file|c1\nprint |file|c2\n")};
+    EXPECT_EQ(verbsOf(*o.m), (std::vector<std::string> {"print", "print "}));
+    EXPECT_EQ(cookiesOf(o.m->findVerbNoun(1, 0)), (std::vector<std::string> {"c2"}));
 }
 
 TEST(HowToModel, UpperCaseAndHighBytesSortByUnsignedByte)
 {
-    Owned o{modelOf("zap|a|c\nApply|a|c\n\xc3\xa9tendre|a|c\nBuild|a|c\nalter|a|c\n")};
+    Owned o {modelOf("zap|a|c\nApply|a|c\n\xc3\xa9tendre|a|c\nBuild|a|c\nalter|a|c\n")};
     EXPECT_EQ(verbsOf(*o.m),
-              (std::vector<std::string>{"Apply", "Build", "alter", "zap", "\xc3\xa9tendre"}));
+              (std::vector<std::string> {"Apply", "Build", "alter", "zap", "\xc3\xa9tendre"}));
 }
 
 struct RangeCase {
     int verb, noun;
 };
 
-void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.verb << "," << c.noun; }
+void PrintTo(const RangeCase& c, std::ostream* os)
+{
+    *os << c.verb << "," << c.noun;
+}
 
-class VerbNounRange : public ::testing::TestWithParam<RangeCase> {};
+class VerbNounRange : public ::testing::TestWithParam<RangeCase> { };
 
 TEST_P(VerbNounRange, IndexOutsideAListFindsNothing)
 {
-    Owned o{modelOf("a|x|c\nb|y|c\n")};
+    Owned o {modelOf("a|x|c\nb|y|c\n")};
     int v = GetParam().verb == 99 ? o.m->numVerbs() : GetParam().verb;
     int n = GetParam().noun == 99 ? o.m->numNouns() : GetParam().noun;
     EXPECT_EQ(o.m->findVerbNoun(v, n), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VerbNounRange,
-                         ::testing::Values(RangeCase{-1, 0}, RangeCase{0, -1}, RangeCase{99, 0},
-                                           RangeCase{0, 99}, RangeCase{0, 1}));
+                         ::testing::Values(RangeCase {-1, 0}, RangeCase {0, -1}, RangeCase {99, 0},
+                                           RangeCase {0, 99}, RangeCase {0, 1}));
 
 TEST(HowToModel, UnknownWordsAreNotFound)
 {
-    Owned o{modelOf("print|file|c1\n")};
+    Owned o {modelOf("print|file|c1\n")};
     EXPECT_EQ(o.m->findVerb("prin"), -1);
     EXPECT_EQ(o.m->findVerb("print "), -1);
     EXPECT_EQ(o.m->findNoun("File"), -1);
@@ -187,7 +193,7 @@ TEST(HowToModel, UnknownWordsAreNotFound)
 
 TEST(HowToModel, HighlightSetCopiesWordsAndBorrowsPairs)
 {
-    Owned loaded{modelOf("print|file|c1\ncopy|disk|c2\n")};
+    Owned loaded {modelOf("print|file|c1\ncopy|disk|c2\n")};
     HowToModel highlight;
     highlight.cloneWords(loaded.m.get());
     EXPECT_EQ(verbsOf(highlight), verbsOf(*loaded.m));
@@ -196,8 +202,8 @@ TEST(HowToModel, HighlightSetCopiesWordsAndBorrowsPairs)
               static_cast<const char*>(loaded.m->verb(0)));
     EXPECT_EQ(highlight.numPairs(), 0);
 
-    VerbNoun* printFile = loaded.m->findVerbNoun(loaded.m->findVerb("print"),
-                                                 loaded.m->findNoun("file"));
+    VerbNoun* printFile =
+        loaded.m->findVerbNoun(loaded.m->findVerb("print"), loaded.m->findNoun("file"));
     highlight.addVerbNoun(printFile);
     highlight.addVerbNoun(printFile);
     EXPECT_EQ(highlight.numPairs(), 2);
@@ -214,7 +220,7 @@ TEST(HowToModel, ManyDistinctWordsInAnyOrder)
     for (int i = 0; i < 3000; i++)
         file += "v" + std::to_string((i * 7) % 1000) + "|n" + std::to_string((i * 13) % 1500) +
                 "|c" + std::to_string(i) + "\n";
-    Owned o{modelOf(file)};
+    Owned o {modelOf(file)};
     EXPECT_EQ(o.m->numPairs(), 3000);
     EXPECT_EQ(o.m->numVerbs(), 1000);
     EXPECT_EQ(o.m->numNouns(), 1500);
@@ -224,4 +230,4 @@ TEST(HowToModel, ManyDistinctWordsInAnyOrder)
         ASSERT_LT(compare(o.m->noun(i - 1), o.m->noun(i)), 0);
 }
 
-}  // namespace
+} // namespace

@@ -27,9 +27,12 @@ struct LineCase {
     std::vector<std::string> cookies;
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class ConceptLine : public ::testing::TestWithParam<LineCase> {};
+class ConceptLine : public ::testing::TestWithParam<LineCase> { };
 
 TEST_P(ConceptLine, CutsFieldsAtSeparatorRuns)
 {
@@ -44,7 +47,12 @@ TEST_P(ConceptLine, CutsFieldsAtSeparatorRuns)
 }
 
 const LineCase lineCases[] = {
-    {"BlankTextAndRunsOfBlanksInCookies", "a1|Apple| |a0|c1 c2  c3", "a1", "Apple", "", "a0",
+    {"BlankTextAndRunsOfBlanksInCookies",
+     "a1|Apple| |a0|c1 c2  c3",
+     "a1",
+     "Apple",
+     "",
+     "a0",
      {"c1", "c2", "c3"}},
     {"EmptyFieldVanishesAndShiftsLeft", "a1|Apple||a0|c1", "a1", "Apple", "a0", "c1", {}},
     {"CookiePartStartingWithBlankHasNone", "a1|Apple| | | c1", "a1", "Apple", "", "", {}},
@@ -52,8 +60,13 @@ const LineCase lineCases[] = {
     {"MissingFieldsReadEmpty", "a1|Apple", "a1", "Apple", "", "", {}},
     {"LeadingSeparatorGivesEmptyID", "|Apple| | |c1", "", "Apple", "", "", {"c1"}},
     {"BarInsideCookiePart", "a1|Apple| | |c1|c2 c3", "a1", "Apple", "", "", {"c1|c2", "c3"}},
-    {"BlanksOfIDAndNameKept", " a1 | Apple | all blank?  no |  |c1", " a1 ", " Apple ",
-     " all blank?  no ", "", {"c1"}},
+    {"BlanksOfIDAndNameKept",
+     " a1 | Apple | all blank?  no |  |c1",
+     " a1 ",
+     " Apple ",
+     " all blank?  no ",
+     "",
+     {"c1"}},
     {"AllBlankTextEmptied", "a1|Apple|    |p|c1", "a1", "Apple", "", "p", {"c1"}},
 };
 
@@ -77,7 +90,7 @@ TEST(IndexModel, ParentNotFoundLeavesTermOutsideTheDictionary)
     EXPECT_EQ(a1->parent(), nullptr);
     EXPECT_EQ(std::string(a1->parentID()), "");
     EXPECT_EQ(m->numDictEntries(), 0);
-    EXPECT_EQ(cookiesOf(a1), (std::vector<std::string>{"c1", "c2", "c3"}));
+    EXPECT_EQ(cookiesOf(a1), (std::vector<std::string> {"c1", "c2", "c3"}));
     EXPECT_EQ(m->findConceptByPrefix("a"), nullptr);
 }
 
@@ -130,8 +143,8 @@ TEST(IndexModel, SampleFileLinksNumbersAndDictionary)
     std::vector<std::string> dict;
     for (int i = 0; i < m.numDictEntries(); i++)
         dict.push_back(std::string(m.dictEntry(i).conceptName()));
-    EXPECT_EQ(dict, (std::vector<std::string>{"accounts", "backup", "colors", "fonts",
-                                              "printers", "printing", "zones"}));
+    EXPECT_EQ(dict, (std::vector<std::string> {"accounts", "backup", "colors", "fonts", "printers",
+                                               "printing", "zones"}));
 
     IndexConcept* backup = m.findConceptByID("i2");
     ASSERT_NE(backup, nullptr);
@@ -150,9 +163,12 @@ struct DescCase {
     int count;
 };
 
-void PrintTo(const DescCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DescCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class ClosedDesc : public ::testing::TestWithParam<DescCase> {};
+class ClosedDesc : public ::testing::TestWithParam<DescCase> { };
 
 TEST_P(ClosedDesc, CountsOwnAndDirectChildrenCookies)
 {
@@ -182,9 +198,12 @@ struct PrefixCase {
     const char* found;
 };
 
-void PrintTo(const PrefixCase& c, std::ostream* os) { *os << '"' << c.typed << "\" -> " << c.found; }
+void PrintTo(const PrefixCase& c, std::ostream* os)
+{
+    *os << '"' << c.typed << "\" -> " << c.found;
+}
 
-class PrefixLookup : public ::testing::TestWithParam<PrefixCase> {};
+class PrefixLookup : public ::testing::TestWithParam<PrefixCase> { };
 
 // Top-level names in ascending order of their lower-cased names, with a subterm in between
 // that must never be found.
@@ -198,8 +217,8 @@ TEST_P(PrefixLookup, FindsFirstBeginningWithTextOrNearestNeighbour)
 }
 
 const PrefixCase prefixCases[] = {
-    {"BAN", "banana"}, {"bat", "Band"},  {"zzz", "Band"},   {"", "Apple"},
-    {"band", "Band"},  {"BANDS", "Band"}, {"ca", "cat"},     {"a", "Apple"},
+    {"BAN", "banana"}, {"bat", "Band"},    {"zzz", "Band"},       {"", "Apple"},
+    {"band", "Band"},  {"BANDS", "Band"},  {"ca", "cat"},         {"a", "Apple"},
     {"0", "Apple"},    {"bana", "banana"}, {"bananas", "banana"}, {"apples", "Apple"},
 };
 
@@ -241,4 +260,4 @@ TEST(IndexModel, RefillingReplacesEverything)
     EXPECT_EQ(m.concepts(0)->num(), 0);
 }
 
-}  // namespace
+} // namespace

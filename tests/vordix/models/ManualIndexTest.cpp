@@ -76,13 +76,16 @@ struct Term {
     std::vector<Page> pages;
 };
 
-std::string cookieOf(const Page& p) { return "man:" + p.name + "." + p.section; }
+std::string cookieOf(const Page& p)
+{
+    return "man:" + p.name + "." + p.section;
+}
 
 class ManualIndex : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        std::map<std::string, Term> byName;  // lower-cased name -> term, in strcmp order
+        std::map<std::string, Term> byName; // lower-cased name -> term, in strcmp order
         for (const Page& p : catalogue(20000)) {
             Term& t = byName[lowered(p.name)];
             if (t.pages.empty())
@@ -128,10 +131,9 @@ protected:
     // list would find it; null when none does.
     static const Term* firstWithPrefix(const std::string& prefix)
     {
-        auto it = std::lower_bound(terms->begin(), terms->end(), prefix,
-                                   [](const Term& t, const std::string& p) {
-                                       return lowered(t.name) < p;
-                                   });
+        auto it = std::lower_bound(
+            terms->begin(), terms->end(), prefix,
+            [](const Term& t, const std::string& p) { return lowered(t.name) < p; });
         if (it == terms->end() || lowered(it->name).compare(0, prefix.size(), prefix) != 0)
             return nullptr;
         return &*it;
@@ -227,4 +229,4 @@ TEST_F(ManualIndex, IdsLeadToTermsSubtermsAndCookies)
     EXPECT_GT(multi, 0);
 }
 
-}  // namespace
+} // namespace

@@ -13,9 +13,12 @@ struct SelectCase {
     std::string kept;
 };
 
-void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SelectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class SelectLines : public ::testing::TestWithParam<SelectCase> {};
+class SelectLines : public ::testing::TestWithParam<SelectCase> { };
 
 TEST_P(SelectLines, KeepsLinesInOrderEachEndingWithANewline)
 {
@@ -69,4 +72,4 @@ TEST(StructsFile, MissingFileOrDirectoryCannotBeRead)
     EXPECT_EQ(std::string(text), "unchanged");
 }
 
-}  // namespace
+} // namespace

@@ -136,7 +136,7 @@ struct BrowserCase {
     const char* path;
 };
 
-class BrowserKind : public NavigatorFixture, public ::testing::WithParamInterface<BrowserCase> {};
+class BrowserKind : public NavigatorFixture, public ::testing::WithParamInterface<BrowserCase> { };
 
 TEST_P(BrowserKind, BrowserSettingChoosesTheDriver)
 {
@@ -152,9 +152,9 @@ TEST_P(BrowserKind, BrowserSettingChoosesTheDriver)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrowserKind,
     ::testing::Values(
-        BrowserCase{"exactlyEight", "netscape", WebBrowser::WEB_API_NCAPI, "netscape"},
-        BrowserCase{"other", "/usr/bin/firefox", WebBrowser::WEB_API_OTHER, "/usr/bin/firefox"},
-        BrowserCase{"empty", "", WebBrowser::WEB_API_NCAPI, "/usr/bin/X11/netscape"}),
+        BrowserCase {"exactlyEight", "netscape", WebBrowser::WEB_API_NCAPI, "netscape"},
+        BrowserCase {"other", "/usr/bin/firefox", WebBrowser::WEB_API_OTHER, "/usr/bin/firefox"},
+        BrowserCase {"empty", "", WebBrowser::WEB_API_NCAPI, "/usr/bin/X11/netscape"}),
     [](const ::testing::TestParamInfo<BrowserCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ApplySettings, BookLibraryFallsBackWhenUnreadableManPathDoesNot)
@@ -209,4 +209,4 @@ TEST_F(ApplySettings, SaveYourselfSavesAndKeepsOnlyTheProgramPath)
     EXPECT_EQ(lines(readFile(rcPath())).size(), 18u);
 }
 
-}  // namespace
+} // namespace

@@ -38,13 +38,12 @@ protected:
         std::ofstream(dir + "/structs.howto") << "copy|file|a1\nprint a|file name|a2\n";
         std::ofstream(dir + "/structs.index") << "i1|Files| | |a1\n";
         std::ofstream(dir + "/structs.tree") << "0|top| |Topics|\n1|files| |Files|a1\n";
-        std::vector<std::string> locations{
+        std::vector<std::string> locations {
             "a1|AppLaunch|Cmd=/bin/true|Desc=Copy|Pointers=Hcopy/file Ii1 Tfiles",
             "a2|AppLaunch|Cmd=/bin/true|Desc=Print|Pointers=Hprint_a//file_name Hcopy/file Ii1 X9"};
         for (int i = 0; i < 30; i++)
             locations.push_back("b" + std::to_string(i) + "|AppLaunch|Cmd=/bin/true|Args=" +
-                                std::to_string(i) + "|Desc=Item " +
-                                std::to_string(i));
+                                std::to_string(i) + "|Desc=Item " + std::to_string(i));
         writeLocations(dir, locations);
         vord->applySettings(true, libraryRecord(lib(), "6.2"));
         ASSERT_NE(vord->db(), nullptr);
@@ -143,7 +142,7 @@ TEST_F(Controller, RepostedEchoRunsAClickedRowOnceInItsTab)
 TEST_F(Controller, HistoryRecordsChosenPairsAndRerunsThemAtTheEnd)
 {
     showFromHowTo({"a1"});
-    EXPECT_EQ(history->numEvents(), 0);  // no verb or noun chosen
+    EXPECT_EQ(history->numEvents(), 0); // no verb or noun chosen
 
     history->add(HistoryEvent(HistoryEvent::HowToEvent, strArray({"copy", "file"}), 1, nullptr));
     vord->doHistoryNum(0);
@@ -167,17 +166,18 @@ struct NarrowCase {
     const char* name;
     HistoryEvent::EventType base;
     int narrowings;
-    const char* question;  // resource of the question asked, or "" for none
+    const char* question; // resource of the question asked, or "" for none
 };
 
-class NarrowReplay : public Controller, public ::testing::WithParamInterface<NarrowCase> {};
+class NarrowReplay : public Controller, public ::testing::WithParamInterface<NarrowCase> { };
 
 TEST_P(NarrowReplay, AsksAsTheChainNeedsAndDeclinedRerunsNothing)
 {
     const NarrowCase& c = GetParam();
-    history->add(HistoryEvent(c.base, c.base == HistoryEvent::HowToEvent
-                                          ? strArray({"copy", "file"})
-                                          : strArray({"x", "y"}), 1, nullptr));
+    history->add(HistoryEvent(c.base,
+                              c.base == HistoryEvent::HowToEvent ? strArray({"copy", "file"})
+                                                                 : strArray({"x", "y"}),
+                              1, nullptr));
     for (int i = 0; i < c.narrowings; i++)
         history->add(HistoryEvent(HistoryEvent::NarrowEvent, strArray({"copy"}), 1, nullptr));
     int before = history->numEvents();
@@ -195,9 +195,9 @@ TEST_P(NarrowReplay, AsksAsTheChainNeedsAndDeclinedRerunsNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NarrowReplay,
-    ::testing::Values(NarrowCase{"afterHowTo", HistoryEvent::HowToEvent, 1, ""},
-                      NarrowCase{"afterSearch", HistoryEvent::SearchEvent, 1, "searchNarrowWarn"},
-                      NarrowCase{"secondInChain", HistoryEvent::HowToEvent, 2, "longNarrowWarn"}),
+    ::testing::Values(NarrowCase {"afterHowTo", HistoryEvent::HowToEvent, 1, ""},
+                      NarrowCase {"afterSearch", HistoryEvent::SearchEvent, 1, "searchNarrowWarn"},
+                      NarrowCase {"secondInChain", HistoryEvent::HowToEvent, 2, "longNarrowWarn"}),
     [](const ::testing::TestParamInfo<NarrowCase>& info) { return std::string(info.param.name); });
 
 std::string shellTitle(VordDialog* d)
@@ -214,7 +214,7 @@ struct HintsCase {
     const char* title;
 };
 
-class Hints : public Controller, public ::testing::WithParamInterface<HintsCase> {};
+class Hints : public Controller, public ::testing::WithParamInterface<HintsCase> { };
 
 TEST_P(Hints, CountOfResultsChoosesTheHints)
 {
@@ -244,10 +244,10 @@ TEST_P(Hints, CountOfResultsChoosesTheHints)
 struct AnswerCase {
     const char* name;
     std::function<void(WfDialogManager*)> answer;
-    const char* title;  // of the hints shown, "" for none
+    const char* title; // of the hints shown, "" for none
 };
 
-class HintsAnswer : public Controller, public ::testing::WithParamInterface<AnswerCase> {};
+class HintsAnswer : public Controller, public ::testing::WithParamInterface<AnswerCase> { };
 
 TEST_P(HintsAnswer, EachAnswerShowsItsHintsAndCancelNone)
 {
@@ -266,19 +266,19 @@ TEST_P(HintsAnswer, EachAnswerShowsItsHintsAndCancelNone)
 INSTANTIATE_TEST_SUITE_P(
     Cases, HintsAnswer,
     ::testing::Values(
-        AnswerCase{"notEnough", [](WfDialogManager* q) { press(q->okButton()); },
-                   "Not the Right Information"},
-        AnswerCase{"tooMany", [](WfDialogManager* q) { press(q->applyButton()); },
-                   "Too Much Information"},
+        AnswerCase {"notEnough", [](WfDialogManager* q) { press(q->okButton()); },
+                    "Not the Right Information"},
+        AnswerCase {"tooMany", [](WfDialogManager* q) { press(q->applyButton()); },
+                    "Too Much Information"},
         // Escape presses the dialog's cancel button (Motif's binding), so this is Escape too.
-        AnswerCase{"cancel", [](WfDialogManager* q) { press(q->cancelButton()); }, ""}),
+        AnswerCase {"cancel", [](WfDialogManager* q) { press(q->cancelButton()); }, ""}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Hints,
-    ::testing::Values(HintsCase{"none", 0, false, "Not the Right Information"},
-                      HintsCase{"twentyFive", 25, true, "Not the Right Information"},
-                      HintsCase{"twentySix", 26, false, "Too Much Information"}),
+    ::testing::Values(HintsCase {"none", 0, false, "Not the Right Information"},
+                      HintsCase {"twentyFive", 25, true, "Not the Right Information"},
+                      HintsCase {"twentySix", 26, false, "Too Much Information"}),
     [](const ::testing::TestParamInfo<HintsCase>& info) { return std::string(info.param.name); });
 
-}  // namespace
+} // namespace

@@ -70,12 +70,11 @@ TEST(EndToEnd, SearchOpenAndRestartOnTheSampleLibrary)
                                 "\nVordState:\ncurVord=Search\n");
     std::vector<std::string> sample = sampleLibraryArgs();
     ASSERT_FALSE(sample.empty());
-    std::vector<std::string> argv{navigatorProgram};
+    std::vector<std::string> argv {navigatorProgram};
     argv.insert(argv.end(), sample.begin(), sample.end());
-    for (const std::string& r :
-         std::vector<std::string>{"*watchLibrary: False", "*manTerminal: " + terminal.path(),
-                                  "*plvToolRoot: " + home.file("viewers"),
-                                  "*relNotesViewer: " + notesViewer.path()}) {
+    for (const std::string& r : std::vector<std::string> {
+             "*watchLibrary: False", "*manTerminal: " + terminal.path(),
+             "*plvToolRoot: " + home.file("viewers"), "*relNotesViewer: " + notesViewer.path()}) {
         argv.push_back("-xrm");
         argv.push_back(r);
     }
@@ -90,13 +89,14 @@ TEST(EndToEnd, SearchOpenAndRestartOnTheSampleLibrary)
         ASSERT_TRUE(nav.xdo({"type", "--delay", "20", "copy"}));
         ASSERT_TRUE(nav.xdo({"key", "Return"}));
         std::vector<int> rows;
-        EXPECT_TRUE(pumpUntil([&] { return !(rows = resultRows(dpy, nav.window())).empty(); }, 30000))
+        EXPECT_TRUE(
+            pumpUntil([&] { return !(rows = resultRows(dpy, nav.window())).empty(); }, 30000))
             << "the results area stayed empty";
         EXPECT_TRUE(nav.screenshot(std::string(VORDIX_BINARY_DIR) + "/navigator-search.png"));
 
         ASSERT_FALSE(rows.empty());
-        ASSERT_TRUE(nav.xdo({"mousemove", "--window", id, "150", std::to_string(rows.front()),
-                             "click", "1"}));
+        ASSERT_TRUE(nav.xdo(
+            {"mousemove", "--window", id, "150", std::to_string(rows.front()), "click", "1"}));
         EXPECT_TRUE(eventually([&] {
             return terminal.ran() || cardViewer.ran() || notesViewer.ran() || browser.ran();
         })) << "the top result was not opened";
@@ -117,4 +117,4 @@ TEST(EndToEnd, SearchOpenAndRestartOnTheSampleLibrary)
     EXPECT_EQ(stateOf(home.file(".vordixrc")), saved);
 }
 
-}  // namespace
+} // namespace

@@ -27,7 +27,10 @@ void setResource(const char* name, const std::string& value)
     XrmPutStringResource(&db, (std::string("*") + name).c_str(), value.c_str());
 }
 
-void markGone(Widget, XtPointer flag, XtPointer) { *static_cast<bool*>(flag) = true; }
+void markGone(Widget, XtPointer flag, XtPointer)
+{
+    *static_cast<bool*>(flag) = true;
+}
 
 // A form as the feedback command makes it, with its fields filled in.
 class Feedback : public NavigatorFixture {
@@ -74,8 +77,8 @@ TEST_F(Feedback, SubjectAndRecipientReachTheMailCommandAsWholeArguments)
     fill("toTxt", "someone@example.test -c evil@example.test");
     fill("reTxt", subject);
     press(field("sendBtn"));
-    EXPECT_EQ(mail.args(), (std::vector<std::string>{"-s", subject, "--",
-                                                     "someone@example.test -c evil@example.test"}));
+    EXPECT_EQ(mail.args(), (std::vector<std::string> {
+                               "-s", subject, "--", "someone@example.test -c evil@example.test"}));
     EXPECT_EQ(mail.input(), "Body of the message\n");
     EXPECT_FALSE(std::ifstream(home.file("pwned")).good());
     EXPECT_TRUE(gone);
@@ -84,15 +87,18 @@ TEST_F(Feedback, SubjectAndRecipientReachTheMailCommandAsWholeArguments)
 
 struct InputCase {
     const char* name;
-    const char* ccCmd;  // null: unset
+    const char* ccCmd; // null: unset
     const char* cc;
     const char* body;
     const char* input;
 };
 
-void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InputCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class FeedbackInput : public Feedback, public ::testing::WithParamInterface<InputCase> {};
+class FeedbackInput : public Feedback, public ::testing::WithParamInterface<InputCase> { };
 
 TEST_P(FeedbackInput, CopyLineThenBodyAndOneNewline)
 {
@@ -109,22 +115,25 @@ TEST_P(FeedbackInput, CopyLineThenBodyAndOneNewline)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FeedbackInput,
-    ::testing::Values(InputCase{"noCopyCommand", nullptr, "x@example.test", "Hello", "Hello\n"},
-                      InputCase{"copyAddress", "Cc: %s\n", "x@example.test", "Hello",
-                                "Cc: x@example.test\nHello\n"},
-                      InputCase{"emptyCopyStillWritten", "Cc: %s\n", "", "Hello", "Cc: \nHello\n"},
-                      InputCase{"emptyBody", nullptr, "", "", "\n"}),
+    ::testing::Values(InputCase {"noCopyCommand", nullptr, "x@example.test", "Hello", "Hello\n"},
+                      InputCase {"copyAddress", "Cc: %s\n", "x@example.test", "Hello",
+                                 "Cc: x@example.test\nHello\n"},
+                      InputCase {"emptyCopyStillWritten", "Cc: %s\n", "", "Hello", "Cc: \nHello\n"},
+                      InputCase {"emptyBody", nullptr, "", "", "\n"}),
     [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
 
 struct FailureCase {
     const char* name;
-    const char* script;  // body of the mail command; null: there is no such program
-    const char* fbCmd;   // "{cmd}" is the command's path; null: the resource is unset
+    const char* script; // body of the mail command; null: there is no such program
+    const char* fbCmd; // "{cmd}" is the command's path; null: the resource is unset
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class FeedbackFailure : public Feedback, public ::testing::WithParamInterface<FailureCase> {};
+class FeedbackFailure : public Feedback, public ::testing::WithParamInterface<FailureCase> { };
 
 TEST_P(FeedbackFailure, FormStaysOpenWithTheTextAndTheErrorSaysSo)
 {
@@ -152,10 +161,10 @@ TEST_P(FeedbackFailure, FormStaysOpenWithTheTextAndTheErrorSaysSo)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FeedbackFailure,
-    ::testing::Values(FailureCase{"missingProgram", nullptr, "{cmd} -s %s %s"},
-                      FailureCase{"programFails", "cat >/dev/null; exit 3\n", "{cmd} -s %s %s"},
-                      FailureCase{"commandUnset", "cat >/dev/null\n", nullptr},
-                      FailureCase{"unbalancedQuote", "cat >/dev/null\n", "{cmd} -s '%s %s"}),
+    ::testing::Values(FailureCase {"missingProgram", nullptr, "{cmd} -s %s %s"},
+                      FailureCase {"programFails", "cat >/dev/null; exit 3\n", "{cmd} -s %s %s"},
+                      FailureCase {"commandUnset", "cat >/dev/null\n", nullptr},
+                      FailureCase {"unbalancedQuote", "cat >/dev/null\n", "{cmd} -s '%s %s"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Feedback, WindowManagerCloseHidesTheFormWithoutSending)
@@ -203,4 +212,4 @@ TEST_F(FeedbackMenu, OpensANewFormWithTheTemplateEachTime)
     EXPECT_TRUE(pumpUntil([] { return feedbackForms().empty(); }));
 }
 
-}  // namespace
+} // namespace

@@ -86,7 +86,7 @@ protected:
         XtTranslateCoords(window->baseWidget(), 0, 0, &wx, &wy);
         Dimension width = 0, height = 0;
         XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
-        return XRectangle{static_cast<short>(x - wx), static_cast<short>(y - wy), width, height};
+        return XRectangle {static_cast<short>(x - wx), static_cast<short>(y - wy), width, height};
     }
 
     // Resizes the main window as a window manager would and waits until its panes follow.
@@ -187,8 +187,8 @@ TEST_F(FirstStart, LocationPreferencesAcceptTheirDefaults)
         if (list)
             XtVaGetValues(list, XmNitems, &items, XmNitemCount, &count, nullptr);
         for (int i = 0; i < count; i++) {
-            char* text = static_cast<char*>(
-                XmStringUnparse(items[i], nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+            char* text = static_cast<char*>(XmStringUnparse(
+                items[i], nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
             releases.push_back(text);
             XtFree(text);
         }
@@ -198,7 +198,7 @@ TEST_F(FirstStart, LocationPreferencesAcceptTheirDefaults)
     EXPECT_TRUE(errors.messages.empty()) << errors.messages[0];
     EXPECT_FALSE(dialog->isPosted());
     // "Default", then the releases of the library, and no others.
-    EXPECT_EQ(releases, (std::vector<std::string>{"Default", optionValue(sample, "-os")}));
+    EXPECT_EQ(releases, (std::vector<std::string> {"Default", optionValue(sample, "-os")}));
 }
 
 // The choices that led to the results go when the results do.
@@ -240,4 +240,4 @@ TEST_F(FirstStart, BothPanesStayUsableWhenShrunkAndEnlarged)
     EXPECT_GE(bigBottom.height, 200) << "the results pane stays small";
 }
 
-}  // namespace
+} // namespace

@@ -78,16 +78,35 @@ struct CDCase {
 const CDCase cdCases[] = {
     {"ready at once", "6.2", "62", CD_WITH_LIBRARY, {{true, false}}, {"insertCDMsg"}, true},
     {"dotted release", "6.5.1", "651", CD_WITH_LIBRARY, {{true, false}}, {"insertCDMsg"}, true},
-    {"insertion cancelled", "6.2", "62", CD_WITH_LIBRARY, {{false, false}}, {"insertCDMsg"},
+    {"insertion cancelled", "6.2", "62", CD_WITH_LIBRARY, {{false, false}}, {"insertCDMsg"}, false},
+    {"mounted on the second try",
+     "6.2",
+     "62",
+     NO_CD,
+     {{true, false}, {true, true}},
+     {"insertCDMsg", "cdTryAgainMsg"},
+     true},
+    {"no CD, given up",
+     "6.2",
+     "62",
+     NO_CD,
+     {{true, false}, {false, false}},
+     {"insertCDMsg", "cdTryAgainMsg"},
      false},
-    {"mounted on the second try", "6.2", "62", NO_CD, {{true, false}, {true, true}},
-     {"insertCDMsg", "cdTryAgainMsg"}, true},
-    {"no CD, given up", "6.2", "62", NO_CD, {{true, false}, {false, false}},
-     {"insertCDMsg", "cdTryAgainMsg"}, false},
-    {"CD of another release, given up", "6.2", "62", CD_WITHOUT_LIBRARY,
-     {{true, false}, {false, false}}, {"insertCDMsg", "cdNoLibMsg"}, false},
-    {"CD of the release on the second try", "6.2", "62", CD_WITHOUT_LIBRARY,
-     {{true, false}, {true, true}}, {"insertCDMsg", "cdNoLibMsg"}, true},
+    {"CD of another release, given up",
+     "6.2",
+     "62",
+     CD_WITHOUT_LIBRARY,
+     {{true, false}, {false, false}},
+     {"insertCDMsg", "cdNoLibMsg"},
+     false},
+    {"CD of the release on the second try",
+     "6.2",
+     "62",
+     CD_WITHOUT_LIBRARY,
+     {{true, false}, {true, true}},
+     {"insertCDMsg", "cdNoLibMsg"},
+     true},
 };
 
 TEST_F(LibraryUpdate, FromCDAsksUntilTheLibraryIsThereAndStartsTheInstaller)
@@ -151,7 +170,7 @@ TEST_F(LibraryUpdate, InstallerThatCannotStartIsReported)
 struct WebCase {
     const char* name;
     const char* glimHost;
-    const char* homePagePath;  // null: the built-in path
+    const char* homePagePath; // null: the built-in path
     std::string url;
 };
 
@@ -178,13 +197,13 @@ TEST_F(LibraryUpdate, FromWebOpensTheUpdatePageInTheBrowser)
 
         XtCallCallbacks(window->webUpdateItem()->baseWidget(), XmNactivateCallback, nullptr);
 
-        EXPECT_EQ(browser.args(), std::vector<std::string>{c.url});
+        EXPECT_EQ(browser.args(), std::vector<std::string> {c.url});
         EXPECT_EQ(infos.messages, resolved({"updateLaunchMsg"}));
         EXPECT_EQ(theApplication->isBusy(), 0);
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -205,4 +224,4 @@ TEST_F(LibraryUpdate, FromWebWithoutABrowserReportsTheFailureOnly)
     EXPECT_NE(errors.messages[0].find("Couldn't launch Web browser"), std::string::npos);
 }
 
-}  // namespace
+} // namespace

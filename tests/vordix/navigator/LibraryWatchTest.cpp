@@ -37,8 +37,7 @@ void setWatch(const char* on)
     XrmDatabase db = XtDatabase(theApplication->display());
     XrmPutStringResource(&db, "*watchLibrary", on);
     // The navigator looks for this test's own daemon, not for the user's.
-    XrmPutStringResource(&db, "*monitorProgram",
-                         std::to_string(famdtest::MONITOR_PROGRAM).c_str());
+    XrmPutStringResource(&db, "*monitorProgram", std::to_string(famdtest::MONITOR_PROGRAM).c_str());
 }
 
 class LibraryWatch : public NavigatorFixture, protected famdtest::RegisteredDaemon {
@@ -78,7 +77,7 @@ protected:
 
     static std::string version() { return theApplication->versionString(); }
 
-    PostingLog warnings{getTheWarningDialog()};
+    PostingLog warnings {getTheWarningDialog()};
 };
 
 TEST_F(LibraryWatch, ListingCausesNoRestartAndAChangedFileReappliesTheSettings)
@@ -128,8 +127,8 @@ TEST_F(LibraryWatch, DaemonGoneWarnsAndTheNextApplicationWatchesTheRestartedDaem
     ASSERT_NE(vord->dwkConnection(), nullptr);
     ASSERT_TRUE(pumpUntil([&] { return listed(); }, BOUND_MS));
     putFile("structs", "6.2 structs, after the restart");
-    EXPECT_TRUE(
-        pumpUntil([&] { return version() == "Vordixon\n6.2 structs, after the restart"; }, BOUND_MS));
+    EXPECT_TRUE(pumpUntil([&] { return version() == "Vordixon\n6.2 structs, after the restart"; },
+                          BOUND_MS));
     EXPECT_EQ(warnings.count("updateDetectWarn"), 1);
     EXPECT_EQ(warnings.count("dwkWarn"), 1);
 }
@@ -153,7 +152,7 @@ protected:
 
     std::unique_ptr<famdtest::RpcbindUse> rpcbind;
     std::unique_ptr<famdtest::ProgramLock> lock;
-    PostingLog warnings{getTheWarningDialog()};
+    PostingLog warnings {getTheWarningDialog()};
 };
 
 TEST_F(NoMonitorDaemon, EveryApplicationWarnsAndTheNavigatorWorks)
@@ -180,4 +179,4 @@ TEST_F(NoMonitorDaemon, WatchTurnedOffWarnsNot)
     EXPECT_NE(vord->infoTypeMgr(), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -51,7 +51,7 @@ void answerTimer(XtPointer data, XtIntervalId*)
         delete a;
 }
 
-}  // namespace
+} // namespace
 
 void makeLibrary(const std::string& lib, const std::vector<std::string>& releases,
                  const std::string& trademarks)
@@ -114,7 +114,7 @@ std::vector<std::string> lines(const std::string& text)
 void actWhenPosted(WfDialogManager* dialog, std::function<void()> action)
 {
     XtAppAddTimeOut(theApplication->appContext(), 20, answerTimer,
-                    new Answer{dialog, std::move(action), 500});
+                    new Answer {dialog, std::move(action), 500});
 }
 
 void answerWhenPosted(WfDialogManager* dialog, std::string* message)
@@ -125,4 +125,7 @@ void answerWhenPosted(WfDialogManager* dialog, std::string* message)
     });
 }
 
-void press(Widget button) { XtCallCallbacks(button, XmNactivateCallback, nullptr); }
+void press(Widget button)
+{
+    XtCallCallbacks(button, XmNactivateCallback, nullptr);
+}

@@ -48,9 +48,8 @@ std::vector<std::string> listItems(Widget list)
     XtVaGetValues(list, XmNitems, &items, XmNitemCount, &count, nullptr);
     std::vector<std::string> out;
     for (int i = 0; i < count; i++) {
-        char* t = static_cast<char*>(
-            XmStringUnparse(items[i], nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0,
-                            XmOUTPUT_ALL));
+        char* t = static_cast<char*>(XmStringUnparse(items[i], nullptr, XmCHARSET_TEXT,
+                                                     XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
         out.push_back(t);
         XtFree(t);
     }
@@ -69,7 +68,10 @@ std::vector<int> selectedPositions(Widget list)
     return out;
 }
 
-bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
 
 class PrefDialogs : public NavigatorFixture {
 protected:
@@ -107,17 +109,19 @@ TEST_F(PrefDialogs, GeneralOkAppliesTheEditsThenSavesWithoutTheState)
 {
     start({"6.2"}, "6.2", [](VordPrefs& p) { p.browser = "/usr/bin/old-browser"; });
     GenPrefDialog* dialog = vord->genPrefDialog();
-    run([&] { vord->genPrefs(nullptr, nullptr); }, dialog, [&] {
-        EXPECT_EQ(text(child(dialog, "browserField")), "/usr/bin/old-browser");
-        EXPECT_TRUE(XtIsManaged(dialog->helpButton()));
-        EXPECT_FALSE(XtIsManaged(dialog->applyButton()));
-        XmTextFieldSetString(child(dialog, "browserField"), const_cast<char*>("/opt/web/run"));
-        XmTextFieldSetString(child(dialog, "glimHostField"), const_cast<char*>("search.test"));
-        XmToggleButtonSetState(child(dialog, "enableWebToggle"), False, True);
-        for (const char* name : {"browserLabel", "browserField", "glimHostLabel", "glimHostField"})
-            EXPECT_FALSE(XtIsSensitive(child(dialog, name))) << name;
-        press(dialog->okButton());
-    });
+    run([&] { vord->genPrefs(nullptr, nullptr); }, dialog,
+        [&] {
+            EXPECT_EQ(text(child(dialog, "browserField")), "/usr/bin/old-browser");
+            EXPECT_TRUE(XtIsManaged(dialog->helpButton()));
+            EXPECT_FALSE(XtIsManaged(dialog->applyButton()));
+            XmTextFieldSetString(child(dialog, "browserField"), const_cast<char*>("/opt/web/run"));
+            XmTextFieldSetString(child(dialog, "glimHostField"), const_cast<char*>("search.test"));
+            XmToggleButtonSetState(child(dialog, "enableWebToggle"), False, True);
+            for (const char* name :
+                 {"browserLabel", "browserField", "glimHostLabel", "glimHostField"})
+                EXPECT_FALSE(XtIsSensitive(child(dialog, name))) << name;
+            press(dialog->okButton());
+        });
     EXPECT_STREQ(vord->prefs().browser, "/opt/web/run");
     EXPECT_STREQ(vord->prefs().glimHost, "search.test");
     EXPECT_EQ(vord->prefs().netAvailable, 0);
@@ -134,32 +138,36 @@ TEST_F(PrefDialogs, GeneralCancelNeitherAppliesNorWritesAndTheNextOpeningShowsTh
 {
     start({"6.2"}, "6.2", [](VordPrefs& p) { p.browser = "/usr/bin/old-browser"; });
     GenPrefDialog* dialog = vord->genPrefDialog();
-    run([&] { vord->genPrefs(nullptr, nullptr); }, dialog, [&] {
-        XmTextFieldSetString(child(dialog, "browserField"), const_cast<char*>("/opt/web/run"));
-        press(dialog->cancelButton());
-    });
+    run([&] { vord->genPrefs(nullptr, nullptr); }, dialog,
+        [&] {
+            XmTextFieldSetString(child(dialog, "browserField"), const_cast<char*>("/opt/web/run"));
+            press(dialog->cancelButton());
+        });
     EXPECT_STREQ(vord->prefs().browser, "/usr/bin/old-browser");
     EXPECT_FALSE(exists(rcPath()));
-    run([&] { vord->genPrefs(nullptr, nullptr); }, dialog, [&] {
-        EXPECT_EQ(text(child(dialog, "browserField")), "/usr/bin/old-browser");
-        press(dialog->cancelButton());
-    });
+    run([&] { vord->genPrefs(nullptr, nullptr); }, dialog,
+        [&] {
+            EXPECT_EQ(text(child(dialog, "browserField")), "/usr/bin/old-browser");
+            press(dialog->cancelButton());
+        });
 }
 
 TEST_F(PrefDialogs, GeneralOpensWithTheWebOffGreyedAndTheToggleMakesItEditable)
 {
     start({"6.2"}, "6.2", [](VordPrefs& p) { p.netAvailable = 0; });
     GenPrefDialog* dialog = vord->genPrefDialog();
-    run([&] { vord->genPrefs(nullptr, nullptr); }, dialog, [&] {
-        Widget toggle = child(dialog, "enableWebToggle");
-        EXPECT_FALSE(XmToggleButtonGetState(toggle));
-        EXPECT_FALSE(XtIsSensitive(child(dialog, "browserField")));
-        XmToggleButtonSetState(toggle, True, True);
-        for (const char* name : {"browserLabel", "browserField", "glimHostLabel", "glimHostField"})
-            EXPECT_TRUE(XtIsSensitive(child(dialog, name))) << name;
-        EXPECT_EQ(dialog->prefs().netAvailable, 1);
-        press(dialog->cancelButton());
-    });
+    run([&] { vord->genPrefs(nullptr, nullptr); }, dialog,
+        [&] {
+            Widget toggle = child(dialog, "enableWebToggle");
+            EXPECT_FALSE(XmToggleButtonGetState(toggle));
+            EXPECT_FALSE(XtIsSensitive(child(dialog, "browserField")));
+            XmToggleButtonSetState(toggle, True, True);
+            for (const char* name :
+                 {"browserLabel", "browserField", "glimHostLabel", "glimHostField"})
+                EXPECT_TRUE(XtIsSensitive(child(dialog, name))) << name;
+            EXPECT_EQ(dialog->prefs().netAvailable, 1);
+            press(dialog->cancelButton());
+        });
     EXPECT_EQ(vord->prefs().netAvailable, 0);
 }
 
@@ -182,25 +190,26 @@ TEST_F(PrefDialogs, LocationListsDefaultThenTheBookMapReleasesAndEditsTheClicked
         p.manPathMap.initFromRep(JmStr("5.3=/man/53"), '|');
     });
     PathPrefDialog* dialog = vord->pathPrefDialog();
-    run([&] { vord->locPrefs(nullptr, nullptr); }, dialog, [&] {
-        Widget list = child(dialog, "bookOSList");
-        EXPECT_EQ(listItems(list), (std::vector<std::string>{"Default", "5.3", "6.2"}));
-        EXPECT_EQ(selectedPositions(list), std::vector<int>{1});
-        EXPECT_EQ(text(child(dialog, "vordPathField")), lib());
-        EXPECT_EQ(text(child(dialog, "bookPathField")), "/books/default");
-        EXPECT_EQ(text(child(dialog, "manPathField")), "/man/default");
-        XmListSelectPos(list, 3, True);
-        EXPECT_EQ(text(child(dialog, "bookPathField")), "/books/62");
-        EXPECT_EQ(text(child(dialog, "manPathField")), "");
-        // Showing the release's paths already gave it a manual-page entry.
-        EXPECT_STREQ(dialog->prefs().manPathMap.rep('|'), "5.3=/man/53|6.2=");
-        XmTextFieldSetString(child(dialog, "manPathField"), const_cast<char*>("/man/62"));
-        XmTextFieldSetString(child(dialog, "bookPathField"), const_cast<char*>("/books/62b"));
-        EXPECT_STREQ(dialog->prefs().manPathMap.rep('|'), "5.3=/man/53|6.2=/man/62");
-        EXPECT_STREQ(dialog->prefs().breviaMap.rep('|'), "5.3=/books/53|6.2=/books/62b");
-        EXPECT_STREQ(dialog->prefs().defManPath, "/man/default");
-        press(dialog->cancelButton());
-    });
+    run([&] { vord->locPrefs(nullptr, nullptr); }, dialog,
+        [&] {
+            Widget list = child(dialog, "bookOSList");
+            EXPECT_EQ(listItems(list), (std::vector<std::string> {"Default", "5.3", "6.2"}));
+            EXPECT_EQ(selectedPositions(list), std::vector<int> {1});
+            EXPECT_EQ(text(child(dialog, "vordPathField")), lib());
+            EXPECT_EQ(text(child(dialog, "bookPathField")), "/books/default");
+            EXPECT_EQ(text(child(dialog, "manPathField")), "/man/default");
+            XmListSelectPos(list, 3, True);
+            EXPECT_EQ(text(child(dialog, "bookPathField")), "/books/62");
+            EXPECT_EQ(text(child(dialog, "manPathField")), "");
+            // Showing the release's paths already gave it a manual-page entry.
+            EXPECT_STREQ(dialog->prefs().manPathMap.rep('|'), "5.3=/man/53|6.2=");
+            XmTextFieldSetString(child(dialog, "manPathField"), const_cast<char*>("/man/62"));
+            XmTextFieldSetString(child(dialog, "bookPathField"), const_cast<char*>("/books/62b"));
+            EXPECT_STREQ(dialog->prefs().manPathMap.rep('|'), "5.3=/man/53|6.2=/man/62");
+            EXPECT_STREQ(dialog->prefs().breviaMap.rep('|'), "5.3=/books/53|6.2=/books/62b");
+            EXPECT_STREQ(dialog->prefs().defManPath, "/man/default");
+            press(dialog->cancelButton());
+        });
     EXPECT_STREQ(vord->prefs().manPathMap.rep('|'), "5.3=/man/53");
     EXPECT_FALSE(exists(rcPath()));
 }
@@ -211,12 +220,13 @@ TEST_F(PrefDialogs, LocationOkWithValidPathsAppliesThenSaves)
     std::string other = home.file("other");
     makeLibrary(other, {"6.2"});
     PathPrefDialog* dialog = vord->pathPrefDialog();
-    run([&] { vord->locPrefs(nullptr, nullptr); }, dialog, [&] {
-        XmTextFieldSetString(child(dialog, "vordPathField"), const_cast<char*>(other.c_str()));
-        XmTextFieldSetString(child(dialog, "tcPathField"), const_cast<char*>("/cards"));
-        XmTextFieldSetString(child(dialog, "bookPathField"), const_cast<char*>(lib().c_str()));
-        press(dialog->okButton());
-    });
+    run([&] { vord->locPrefs(nullptr, nullptr); }, dialog,
+        [&] {
+            XmTextFieldSetString(child(dialog, "vordPathField"), const_cast<char*>(other.c_str()));
+            XmTextFieldSetString(child(dialog, "tcPathField"), const_cast<char*>("/cards"));
+            XmTextFieldSetString(child(dialog, "bookPathField"), const_cast<char*>(lib().c_str()));
+            press(dialog->okButton());
+        });
     EXPECT_STREQ(vord->prefs().lib, other.c_str());
     EXPECT_STREQ(vord->prefs().tcLib, "/cards");
     EXPECT_STREQ(vord->prefs().defBreviaLib, lib().c_str());
@@ -230,12 +240,15 @@ TEST_F(PrefDialogs, LocationOkWithValidPathsAppliesThenSaves)
 struct PathCase {
     const char* name;
     std::function<void(VordPrefs&, const std::string& home)> setUp;
-    const char* message;  // {home} stands for the home directory; null: OK closes the dialog
+    const char* message; // {home} stands for the home directory; null: OK closes the dialog
 };
 
-void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class PathChecks : public NavigatorFixture, public ::testing::WithParamInterface<PathCase> {};
+class PathChecks : public NavigatorFixture, public ::testing::WithParamInterface<PathCase> { };
 
 TEST_P(PathChecks, OkClosesOnlyWhenTheDirectoriesCheckOut)
 {
@@ -268,48 +281,54 @@ TEST_P(PathChecks, OkClosesOnlyWhenTheDirectoriesCheckOut)
 INSTANTIATE_TEST_SUITE_P(
     Cases, PathChecks,
     ::testing::Values(
-        PathCase{"allReadable", [](VordPrefs& p, const std::string& h) {
-                     p.defBreviaLib = (h + "/books").c_str();
-                     p.breviaMap.initFromRep(JmStr(("5.3=|6.2=" + h + "/books").c_str()), '|');
-                 },
-                 nullptr},
-        PathCase{"uncheckedPathsMayBeMissing", [](VordPrefs& p, const std::string&) {
-                     p.tcLib = "/no/cards";
-                     p.quorVelPath = "/no/procedures";
-                     p.defManPath = "/no/man";
-                     p.manPathMap.initFromRep(JmStr("6.2=/no/man62"), '|');
-                 },
-                 nullptr},
-        PathCase{"missingLibrary",
-                 [](VordPrefs& p, const std::string& h) { p.lib = (h + "/missing").c_str(); },
-                 "You tried to set the Navigator structure directory to:\n\t{home}/missing\n"
-                 "which is invalid: No such file or directory\nPlease enter a valid path."},
-        PathCase{"emptyLibrary", [](VordPrefs& p, const std::string&) { p.lib = ""; },
-                 "You tried to set the Navigator structure directory to:\n\t\n"
-                 "which is invalid: No such file or directory\nPlease enter a valid path."},
-        PathCase{"plainFileAsDefaultBooks",
-                 [](VordPrefs& p, const std::string& h) { p.defBreviaLib = (h + "/plain").c_str(); },
-                 "You tried to set the Default BreVia book path to:\n\t{home}/plain\n"
-                 "which is invalid: Permission denied\nPlease enter a valid path."},
-        PathCase{"missingReleaseBooks", [](VordPrefs& p, const std::string& h) {
-                     p.breviaMap.initFromRep(
-                         JmStr(("5.3=" + h + "/books|6.2=" + h + "/gone").c_str()), '|');
-                 },
-                 "You tried to set the BreVia book path for OS 6.2 to:\n\t{home}/gone\n"
-                 "which is invalid: No such file or directory\nPlease enter a valid path."},
-        PathCase{"firstFailureIsTheOneNamed", [](VordPrefs& p, const std::string& h) {
-                     p.lib = (h + "/missing").c_str();
-                     p.defBreviaLib = (h + "/gone").c_str();
-                 },
-                 "You tried to set the Navigator structure directory to:\n\t{home}/missing\n"
-                 "which is invalid: No such file or directory\nPlease enter a valid path."}),
+        PathCase {"allReadable",
+                  [](VordPrefs& p, const std::string& h) {
+                      p.defBreviaLib = (h + "/books").c_str();
+                      p.breviaMap.initFromRep(JmStr(("5.3=|6.2=" + h + "/books").c_str()), '|');
+                  },
+                  nullptr},
+        PathCase {"uncheckedPathsMayBeMissing",
+                  [](VordPrefs& p, const std::string&) {
+                      p.tcLib = "/no/cards";
+                      p.quorVelPath = "/no/procedures";
+                      p.defManPath = "/no/man";
+                      p.manPathMap.initFromRep(JmStr("6.2=/no/man62"), '|');
+                  },
+                  nullptr},
+        PathCase {"missingLibrary",
+                  [](VordPrefs& p, const std::string& h) { p.lib = (h + "/missing").c_str(); },
+                  "You tried to set the Navigator structure directory to:\n\t{home}/missing\n"
+                  "which is invalid: No such file or directory\nPlease enter a valid path."},
+        PathCase {"emptyLibrary", [](VordPrefs& p, const std::string&) { p.lib = ""; },
+                  "You tried to set the Navigator structure directory to:\n\t\n"
+                  "which is invalid: No such file or directory\nPlease enter a valid path."},
+        PathCase {
+            "plainFileAsDefaultBooks",
+            [](VordPrefs& p, const std::string& h) { p.defBreviaLib = (h + "/plain").c_str(); },
+            "You tried to set the Default BreVia book path to:\n\t{home}/plain\n"
+            "which is invalid: Permission denied\nPlease enter a valid path."},
+        PathCase {"missingReleaseBooks",
+                  [](VordPrefs& p, const std::string& h) {
+                      p.breviaMap.initFromRep(
+                          JmStr(("5.3=" + h + "/books|6.2=" + h + "/gone").c_str()), '|');
+                  },
+                  "You tried to set the BreVia book path for OS 6.2 to:\n\t{home}/gone\n"
+                  "which is invalid: No such file or directory\nPlease enter a valid path."},
+        PathCase {"firstFailureIsTheOneNamed",
+                  [](VordPrefs& p, const std::string& h) {
+                      p.lib = (h + "/missing").c_str();
+                      p.defBreviaLib = (h + "/gone").c_str();
+                  },
+                  "You tried to set the Navigator structure directory to:\n\t{home}/missing\n"
+                  "which is invalid: No such file or directory\nPlease enter a valid path."}),
     [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrefDialogs, PathWithoutAnyTextAsksForOne)
 {
     PathPrefsFrame frame("pathPrefsFrame", vord->baseWidget());
     EXPECT_FALSE(frame.verifyPath(nullptr, "Default BreVia book path"));
-    EXPECT_STREQ(getTheErrorDialog()->messageText(), "Please enter a valid Default BreVia book path.");
+    EXPECT_STREQ(getTheErrorDialog()->messageText(),
+                 "Please enter a valid Default BreVia book path.");
     getTheErrorDialog()->unpost();
 }
 
@@ -319,42 +338,47 @@ TEST_F(PrefDialogs, ReleaseChooserListsTheReleasesWithTheCurrentOneSelected)
 {
     start({"5.3", "6.2", "6.3"}, "6.2");
     SetOSDialog* dialog = vord->setOSDialog();
-    run([&] { vord->switchOS(nullptr, nullptr); }, dialog, [&] {
-        Widget list = child(dialog, "osList");
-        std::vector<std::string> items = listItems(list);
-        std::sort(items.begin(), items.end());
-        EXPECT_EQ(items, (std::vector<std::string>{"5.3", "6.2", "6.3"}));
-        EXPECT_EQ(listItems(list)[static_cast<size_t>(dialog->selectedOS())], "6.2");
-        press(dialog->cancelButton());
-    });
+    run([&] { vord->switchOS(nullptr, nullptr); }, dialog,
+        [&] {
+            Widget list = child(dialog, "osList");
+            std::vector<std::string> items = listItems(list);
+            std::sort(items.begin(), items.end());
+            EXPECT_EQ(items, (std::vector<std::string> {"5.3", "6.2", "6.3"}));
+            EXPECT_EQ(listItems(list)[static_cast<size_t>(dialog->selectedOS())], "6.2");
+            press(dialog->cancelButton());
+        });
 }
 
 struct ReleaseCase {
     const char* name;
-    const char* pick;  // the release to select; "" deselects all; null leaves the selection
+    const char* pick; // the release to select; "" deselects all; null leaves the selection
     bool ok;
     const char* applied;
 };
 
-void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReleaseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class ReleaseChoice : public PrefDialogs, public ::testing::WithParamInterface<ReleaseCase> {};
+class ReleaseChoice : public PrefDialogs, public ::testing::WithParamInterface<ReleaseCase> { };
 
 TEST_P(ReleaseChoice, OkAppliesThePickedReleaseWithoutSaving)
 {
     start({"5.3", "6.2", "6.3"}, "6.2");
     SetOSDialog* dialog = vord->setOSDialog();
-    run([&] { vord->switchOS(nullptr, nullptr); }, dialog, [&] {
-        Widget list = child(dialog, "osList");
-        const ReleaseCase& c = GetParam();
-        if (c.pick && !*c.pick)
-            XmListDeselectAllItems(list);
-        std::vector<std::string> items = listItems(list);
-        for (size_t i = 0; c.pick && i < items.size(); i++)
-            if (items[i] == c.pick)
-                XmListSelectPos(list, static_cast<int>(i) + 1, False);
-        press(c.ok ? dialog->okButton() : dialog->cancelButton());
-    });
+    run([&] { vord->switchOS(nullptr, nullptr); }, dialog,
+        [&] {
+            Widget list = child(dialog, "osList");
+            const ReleaseCase& c = GetParam();
+            if (c.pick && !*c.pick)
+                XmListDeselectAllItems(list);
+            std::vector<std::string> items = listItems(list);
+            for (size_t i = 0; c.pick && i < items.size(); i++)
+                if (items[i] == c.pick)
+                    XmListSelectPos(list, static_cast<int>(i) + 1, False);
+            press(c.ok ? dialog->okButton() : dialog->cancelButton());
+        });
     EXPECT_STREQ(vord->prefs().os, GetParam().applied);
     EXPECT_FALSE(exists(rcPath()));
     char* title = nullptr;
@@ -365,13 +389,14 @@ TEST_P(ReleaseChoice, OkAppliesThePickedReleaseWithoutSaving)
     EXPECT_EQ(lines(readFile(rcPath()))[6], std::string("os=") + GetParam().applied);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReleaseChoice,
-    ::testing::Values(ReleaseCase{"unchanged", nullptr, true, "6.2"},
-                      ReleaseCase{"another", "6.3", true, "6.3"},
-                      ReleaseCase{"noneSelected", "", true, "6.2"},
-                      ReleaseCase{"cancelled", "6.3", false, "6.2"}),
-    [](const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReleaseChoice,
+                         ::testing::Values(ReleaseCase {"unchanged", nullptr, true, "6.2"},
+                                           ReleaseCase {"another", "6.3", true, "6.3"},
+                                           ReleaseCase {"noneSelected", "", true, "6.2"},
+                                           ReleaseCase {"cancelled", "6.3", false, "6.2"}),
+                         [](const ::testing::TestParamInfo<ReleaseCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(PrefDialogs, ReleaseChooserApplyOnlyReports)
 {
@@ -408,14 +433,18 @@ struct MenuCase {
     WfDialogManager* (*dialog)(Vord*);
 };
 
-void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.item; }
+void PrintTo(const MenuCase& c, std::ostream* os)
+{
+    *os << c.item;
+}
 
-class MenuCommand : public PrefDialogs, public ::testing::WithParamInterface<MenuCase> {};
+class MenuCommand : public PrefDialogs, public ::testing::WithParamInterface<MenuCase> { };
 
 TEST_P(MenuCommand, ItemPostsItsDialog)
 {
     start({"5.3", "6.2"}, "6.2");
-    Widget item = XtNameToWidget(window->baseWidget(), (std::string("*") + GetParam().item).c_str());
+    Widget item =
+        XtNameToWidget(window->baseWidget(), (std::string("*") + GetParam().item).c_str());
     ASSERT_NE(item, nullptr);
     WfDialogManager* dialog = GetParam().dialog(vord);
     bool posted = false;
@@ -430,9 +459,10 @@ TEST_P(MenuCommand, ItemPostsItsDialog)
 INSTANTIATE_TEST_SUITE_P(
     Items, MenuCommand,
     ::testing::Values(
-        MenuCase{"genPrefsButton", [](Vord* v) -> WfDialogManager* { return v->genPrefDialog(); }},
-        MenuCase{"locPrefsButton", [](Vord* v) -> WfDialogManager* { return v->pathPrefDialog(); }},
-        MenuCase{"switchOSButton", [](Vord* v) -> WfDialogManager* { return v->setOSDialog(); }}),
+        MenuCase {"genPrefsButton", [](Vord* v) -> WfDialogManager* { return v->genPrefDialog(); }},
+        MenuCase {"locPrefsButton",
+                  [](Vord* v) -> WfDialogManager* { return v->pathPrefDialog(); }},
+        MenuCase {"switchOSButton", [](Vord* v) -> WfDialogManager* { return v->setOSDialog(); }}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.item); });
 
-}  // namespace
+} // namespace

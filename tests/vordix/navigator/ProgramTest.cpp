@@ -51,10 +51,9 @@ TEST(Program, LeftoverArgumentsGiveTheUsageAndStatusOne)
     std::string err;
     // A name of its own, so that a navigator running on the display does not take it over.
     EXPECT_EQ(runProgram({"vordix-usage", "a", "b"}, home.path(), &err), 1);
-    EXPECT_EQ(err,
-              "Unrecognized arguments: a b \n"
-              "Usage: vordix [-os ostrel_version] [-brevialib brevia_path] [-quorvellib "
-              "quorvel_path] [-taskcardlib taskcard_path]\n");
+    EXPECT_EQ(err, "Unrecognized arguments: a b \n"
+                   "Usage: vordix [-os ostrel_version] [-brevialib brevia_path] [-quorvellib "
+                   "quorvel_path] [-taskcardlib taskcard_path]\n");
 }
 
 // The options reach the settings, and a second start hands over to the first, which shows
@@ -65,8 +64,8 @@ TEST(Program, OptionsReachTheSettingsAndASecondStartHandsOver)
     std::string lib = home.file("lib");
     // A release no other test names, so that only this program's window carries the title.
     makeLibrary(lib, {"5.3", "9.7"});
-    RunningNavigator first(home.path(), {program, "-lib", lib, "-os", "9.7", "-brevialib",
-                                         "/books", "-defbrevialib", "/ignored"});
+    RunningNavigator first(home.path(), {program, "-lib", lib, "-os", "9.7", "-brevialib", "/books",
+                                         "-defbrevialib", "/ignored"});
     Display* dpy = theApplication->display();
     Window root = DefaultRootWindow(dpy);
     ASSERT_TRUE(first.waitWindow("Vordixon -- Ostrel 9.7"));
@@ -88,4 +87,4 @@ TEST(Program, OptionsReachTheSettingsAndASecondStartHandsOver)
     EXPECT_EQ(rc[11], "breviaMap=5.3=/books|6.2=/books");
 }
 
-}  // namespace
+} // namespace

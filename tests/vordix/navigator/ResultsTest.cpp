@@ -76,4 +76,4 @@ TEST_F(Results, PointersFromContainersAreGivenOnlyWhereMissing)
     EXPECT_EQ(without->pointers()->length(), 0u);
 }
 
-}  // namespace
+} // namespace

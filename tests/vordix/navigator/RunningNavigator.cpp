@@ -18,7 +18,10 @@ const std::string navigatorProgram = std::string(VORDIX_BINARY_DIR) + "/vordix";
 
 namespace {
 
-int ignoreError(Display*, XErrorEvent*) { return 0; }
+int ignoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
 
 Window findTitledIn(Display* dpy, Window w, const std::string& name)
 {
@@ -41,7 +44,7 @@ Window findTitledIn(Display* dpy, Window w, const std::string& name)
     return found;
 }
 
-}  // namespace
+} // namespace
 
 Window findTitled(Display* dpy, Window w, const std::string& name)
 {
@@ -112,10 +115,12 @@ bool RunningNavigator::waitWindow(const std::string& title, int ms)
 {
     Display* dpy = theApplication->display();
     Window root = DefaultRootWindow(dpy);
-    return pumpUntil([&] {
-        _window = findTitled(dpy, root, title);
-        return _window != None && viewable(dpy, _window);
-    }, ms);
+    return pumpUntil(
+        [&] {
+            _window = findTitled(dpy, root, title);
+            return _window != None && viewable(dpy, _window);
+        },
+        ms);
 }
 
 int RunningNavigator::close(int ms)
@@ -138,7 +143,7 @@ int RunningNavigator::close(int ms)
 
 bool RunningNavigator::xdo(const std::vector<std::string>& args)
 {
-    ProcessRunner::Args argv{"xdotool"};
+    ProcessRunner::Args argv {"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
     std::string out;
     return ProcessRunner::run(argv, out, 20000) == 0;
@@ -147,7 +152,8 @@ bool RunningNavigator::xdo(const std::vector<std::string>& args)
 bool RunningNavigator::screenshot(const std::string& path)
 {
     std::string out;
-    ProcessRunner::Args xwd{"xwd", "-silent", "-id", std::to_string(_window)};
-    ProcessRunner::Args convert{"convert", "xwd:-", "png:" + path};
-    return ProcessRunner::runPiped(xwd, convert, out, 20000) == 0 && access(path.c_str(), R_OK) == 0;
+    ProcessRunner::Args xwd {"xwd", "-silent", "-id", std::to_string(_window)};
+    ProcessRunner::Args convert {"convert", "xwd:-", "png:" + path};
+    return ProcessRunner::runPiped(xwd, convert, out, 20000) == 0 &&
+           access(path.c_str(), R_OK) == 0;
 }

@@ -29,7 +29,7 @@
 
 namespace {
 
-const std::set<std::string> copyFiles{"man.cp.1", "tc.copy-files", "web.coreutils-manual"};
+const std::set<std::string> copyFiles {"man.cp.1", "tc.copy-files", "web.coreutils-manual"};
 
 // The resource lines of the sample options (each after -xrm).
 std::vector<std::string> xrmLines(const std::vector<std::string>& args)
@@ -108,7 +108,8 @@ TEST_F(SampleLibrary, EachStructureTabFindsCopyingFiles)
     struct {
         SubVord* view;
         HistoryEvent* event;
-    } tabs[] = {{deck->howToView(), &howTo}, {deck->indexView(), &index}, {deck->treeView(), &tree}};
+    } tabs[] = {
+        {deck->howToView(), &howTo}, {deck->indexView(), &index}, {deck->treeView(), &tree}};
     for (auto& tab : tabs) {
         SCOPED_TRACE(tab.view->name());
         list->clear();
@@ -167,11 +168,11 @@ struct KindCase {
     const char* name;
     HistoryEvent::EventType kind;
     const char* first;
-    const char* second;  // null when the entry has one word
+    const char* second; // null when the entry has one word
     int tab;
 };
 
-class HistoryKinds : public SampleLibrary, public ::testing::WithParamInterface<KindCase> {};
+class HistoryKinds : public SampleLibrary, public ::testing::WithParamInterface<KindCase> { };
 
 TEST_P(HistoryKinds, ChosenEntryRunsAgainInItsTab)
 {
@@ -187,19 +188,22 @@ TEST_P(HistoryKinds, ChosenEntryRunsAgainInItsTab)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HistoryKinds,
-    ::testing::Values(
-        KindCase{"howTo", HistoryEvent::HowToEvent, "copy", "files", VordDeckTabbedDeck::HowToTab},
-        KindCase{"index", HistoryEvent::IndexEvent, "term.files.copying", nullptr,
-                 VordDeckTabbedDeck::IndexTab},
-        KindCase{"tree", HistoryEvent::TreeEvent, "copy.files", nullptr, VordDeckTabbedDeck::TreeTab},
-        KindCase{"search", HistoryEvent::SearchEvent, "copy", nullptr, VordDeckTabbedDeck::SearchTab}),
+    ::testing::Values(KindCase {"howTo", HistoryEvent::HowToEvent, "copy", "files",
+                                VordDeckTabbedDeck::HowToTab},
+                      KindCase {"index", HistoryEvent::IndexEvent, "term.files.copying", nullptr,
+                                VordDeckTabbedDeck::IndexTab},
+                      KindCase {"tree", HistoryEvent::TreeEvent, "copy.files", nullptr,
+                                VordDeckTabbedDeck::TreeTab},
+                      KindCase {"search", HistoryEvent::SearchEvent, "copy", nullptr,
+                                VordDeckTabbedDeck::SearchTab}),
     [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SampleLibrary, HistoryRunsANarrowingAgainAfterItsQuery)
 {
-    deck->howToView()->redoEvent(
-        std::make_unique<HistoryEvent>(HistoryEvent::HowToEvent, strArray({"copy", "files"}), 0,
-                                       nullptr).get());
+    deck->howToView()->redoEvent(std::make_unique<HistoryEvent>(HistoryEvent::HowToEvent,
+                                                                strArray({"copy", "files"}), 0,
+                                                                nullptr)
+                                     .get());
     JmStr narrowing("directories");
     list->narrow(narrowing);
     std::set<std::string> narrowed = shown();
@@ -213,4 +217,4 @@ TEST_F(SampleLibrary, HistoryRunsANarrowingAgainAfterItsQuery)
     EXPECT_EQ(history->numEvents(), 4);
 }
 
-}  // namespace
+} // namespace

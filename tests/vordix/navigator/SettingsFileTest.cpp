@@ -51,7 +51,7 @@ struct StateCase {
     const char* savedState;
 };
 
-class SettingsState : public NavigatorFixture, public ::testing::WithParamInterface<StateCase> {};
+class SettingsState : public NavigatorFixture, public ::testing::WithParamInterface<StateCase> { };
 
 TEST_P(SettingsState, StateSectionIsTakenOnlyWhenSavingOnExit)
 {
@@ -62,11 +62,12 @@ TEST_P(SettingsState, StateSectionIsTakenOnlyWhenSavingOnExit)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsState,
-    ::testing::Values(StateCase{"withState", "saveOnExit=1\nVordState:\ncurVord=Index\n", "curVord=Index\n"},
-                      StateCase{"markerLast", "saveOnExit=1\nVordState:\n", ""},
-                      StateCase{"markerFirst", "VordState:\ncurVord=Tree", "curVord=Tree"},
-                      StateCase{"notSaving", "saveOnExit=0\nVordState:\ncurVord=Index\n", ""},
-                      StateCase{"noMarker", "saveOnExit=1\nvordstate:\n", ""}),
+    ::testing::Values(StateCase {"withState", "saveOnExit=1\nVordState:\ncurVord=Index\n",
+                                 "curVord=Index\n"},
+                      StateCase {"markerLast", "saveOnExit=1\nVordState:\n", ""},
+                      StateCase {"markerFirst", "VordState:\ncurVord=Tree", "curVord=Tree"},
+                      StateCase {"notSaving", "saveOnExit=0\nVordState:\ncurVord=Index\n", ""},
+                      StateCase {"noMarker", "saveOnExit=1\nvordstate:\n", ""}),
     [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
 
 struct ReleaseCase {
@@ -75,7 +76,8 @@ struct ReleaseCase {
     const char* expected;
 };
 
-class RunningRelease : public NavigatorFixture, public ::testing::WithParamInterface<ReleaseCase> {};
+class RunningRelease : public NavigatorFixture,
+                       public ::testing::WithParamInterface<ReleaseCase> { };
 
 // Without saving on exit the running system's release is wanted; it is used only when the
 // library holds it, otherwise the settings' release stands.
@@ -88,13 +90,14 @@ TEST_P(RunningRelease, NotSavingOnExitWantsTheRunningRelease)
     EXPECT_STREQ(vord->prefs().os, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RunningRelease,
-    ::testing::Values(ReleaseCase{"libraryRelease", "6.2", "6.2"},
-                      ReleaseCase{"suffixCut", "6.2-local", "6.2"},
-                      ReleaseCase{"kernelRelease", "6.1.0-18-amd64", "5.3"},
-                      ReleaseCase{"nothing", "", "5.3"}),
-    [](const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RunningRelease,
+                         ::testing::Values(ReleaseCase {"libraryRelease", "6.2", "6.2"},
+                                           ReleaseCase {"suffixCut", "6.2-local", "6.2"},
+                                           ReleaseCase {"kernelRelease", "6.1.0-18-amd64", "5.3"},
+                                           ReleaseCase {"nothing", "", "5.3"}),
+                         [](const ::testing::TestParamInfo<ReleaseCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(SettingsFile, WithoutFileTheDefaultsHold)
 {
@@ -117,7 +120,8 @@ TEST_F(SettingsFile, LoadingMovesTheToggles)
 
 TEST_F(SettingsFile, ChoosingTheToggleSavesWithoutState)
 {
-    XtCallActionProc(window->saveStateToggle()->baseWidget(), "ArmAndActivate", nullptr, nullptr, 0);
+    XtCallActionProc(window->saveStateToggle()->baseWidget(), "ArmAndActivate", nullptr, nullptr,
+                     0);
     EXPECT_EQ(vord->prefs().saveOnExit, 0);
     std::vector<std::string> got = lines(readFile(rcPath()));
     ASSERT_EQ(got.size(), 14u);
@@ -155,4 +159,4 @@ TEST_F(SettingsFile, FailedWriteIsReportedUnlessQuiet)
     EXPECT_EQ(entries, 0);
 }
 
-}  // namespace
+} // namespace

@@ -6,10 +6,10 @@
 
 namespace {
 
-const char* const fileOrder[] = {"saveOnExit", "checkAvail",   "netAvailable", "browser",
-                                 "glimHost",   "lib",          "os",           "tcLib",
+const char* const fileOrder[] = {"saveOnExit",  "checkAvail",   "netAvailable", "browser",
+                                 "glimHost",    "lib",          "os",           "tcLib",
                                  "quorVelPath", "relNotesPath", "defBreviaLib", "breviaMap",
-                                 "defManPath", "manPathMap"};
+                                 "defManPath",  "manPathMap"};
 
 AttrValArray parse(const char* text)
 {
@@ -47,7 +47,7 @@ struct NumberCase {
     int expected;
 };
 
-class VordPrefsNumbers : public ::testing::TestWithParam<NumberCase> {};
+class VordPrefsNumbers : public ::testing::TestWithParam<NumberCase> { };
 
 TEST_P(VordPrefsNumbers, FlagsReadAsDecimal)
 {
@@ -57,16 +57,12 @@ TEST_P(VordPrefsNumbers, FlagsReadAsDecimal)
     EXPECT_EQ(p.checkAvail, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VordPrefsNumbers,
-                         ::testing::Values(NumberCase{"zero", "0", 0},
-                                           NumberCase{"leadingBlanks", "  7", 7},
-                                           NumberCase{"signAndTrailer", "-3x", -3},
-                                           NumberCase{"plus", "+2", 2},
-                                           NumberCase{"word", "yes", 0},
-                                           NumberCase{"empty", "", 0}),
-                         [](const ::testing::TestParamInfo<NumberCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VordPrefsNumbers,
+    ::testing::Values(NumberCase {"zero", "0", 0}, NumberCase {"leadingBlanks", "  7", 7},
+                      NumberCase {"signAndTrailer", "-3x", -3}, NumberCase {"plus", "+2", 2},
+                      NumberCase {"word", "yes", 0}, NumberCase {"empty", "", 0}),
+    [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
 
 TEST(VordPrefs, ReadingTakesKnownKeysLaterWinsOthersIgnored)
 {
@@ -88,4 +84,4 @@ TEST(VordPrefs, CopiesOwnTheirLists)
     EXPECT_STREQ(copy.breviaMap.getValue(JmStr("6.2")), "/b");
 }
 
-}  // namespace
+} // namespace

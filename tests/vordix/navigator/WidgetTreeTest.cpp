@@ -93,7 +93,7 @@ struct ShowCase {
     const char* shown;
 };
 
-class HelpStrip : public WidgetTree, public ::testing::WithParamInterface<ShowCase> {};
+class HelpStrip : public WidgetTree, public ::testing::WithParamInterface<ShowCase> { };
 
 TEST_P(HelpStrip, ShowsResourceValuesOrTextsWithTheirIcon)
 {
@@ -102,16 +102,17 @@ TEST_P(HelpStrip, ShowsResourceValuesOrTextsWithTheirIcon)
     VordInstantHelp* help = vord->vordHelp();
     help->showText(JmStr(GetParam().text), 0, GetParam().type);
     EXPECT_STREQ(help->shownText(), GetParam().shown);
-    Pixmap expected = GetParam().type == MsgNoIcon ? XmUNSPECIFIED_PIXMAP : help->icon(GetParam().type);
+    Pixmap expected =
+        GetParam().type == MsgNoIcon ? XmUNSPECIFIED_PIXMAP : help->icon(GetParam().type);
     EXPECT_EQ(help->iconShown(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HelpStrip,
-    ::testing::Values(ShowCase{"resource", "navtestWord", MsgNote, "A resource text"},
-                      ShowCase{"blank", "navtestWord here", MsgWarning, "navtestWord here"},
-                      ShowCase{"unknown", "navtestNothing", MsgError, "navtestNothing"},
-                      ShowCase{"noIcon", "plain text", MsgNoIcon, "plain text"}),
+    ::testing::Values(ShowCase {"resource", "navtestWord", MsgNote, "A resource text"},
+                      ShowCase {"blank", "navtestWord here", MsgWarning, "navtestWord here"},
+                      ShowCase {"unknown", "navtestNothing", MsgError, "navtestNothing"},
+                      ShowCase {"noIcon", "plain text", MsgNoIcon, "plain text"}),
     [](const ::testing::TestParamInfo<ShowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WidgetTree, WarningTypesShareTheIconAndClearingEmpties)
@@ -127,4 +128,4 @@ TEST_F(WidgetTree, WarningTypesShareTheIconAndClearingEmpties)
     EXPECT_EQ(help->iconShown(), static_cast<Pixmap>(XmUNSPECIFIED_PIXMAP));
 }
 
-}  // namespace
+} // namespace

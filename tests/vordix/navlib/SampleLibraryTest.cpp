@@ -56,7 +56,10 @@ bool isFile(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string str(const JmStr& s) { return std::string(s, s.length()); }
+std::string str(const JmStr& s)
+{
+    return std::string(s, s.length());
+}
 
 // The cookies of a How-Do-I pair, an index term or a tree node.
 template <class Item>
@@ -184,7 +187,9 @@ TEST_F(SampleLibrary, EveryKeyFindsTheLocationOfItsLine)
 TEST_F(SampleLibrary, StructureFilesNameOnlyLocationsOfTheDatabase)
 {
     std::set<std::string> cookies;
-    auto addAll = [&cookies](const std::vector<std::string>& list) { cookies.insert(list.begin(), list.end()); };
+    auto addAll = [&cookies](const std::vector<std::string>& list) {
+        cookies.insert(list.begin(), list.end());
+    };
     LoadedHowTo loaded(structText(".howto"));
     const HowToModel& howTo = loaded.model;
     for (int i = 0; i < howTo.numPairs(); i++)
@@ -268,11 +273,13 @@ TEST_F(SampleLibrary, HowDoITableOffersTheDocumentedTasks)
         {"calculate", "numbers", {"app.xcalc", "man.xcalc.1"}},
     };
     for (const Task& t : tasks) {
-        VerbNoun* pair = howTo.findVerbNoun(howTo.findVerb(JmStr(t.verb)), howTo.findNoun(JmStr(t.noun)));
+        VerbNoun* pair =
+            howTo.findVerbNoun(howTo.findVerb(JmStr(t.verb)), howTo.findNoun(JmStr(t.noun)));
         ASSERT_NE(pair, nullptr) << t.verb << " " << t.noun;
         EXPECT_EQ(cookiesOf(pair), t.cookies) << t.verb << " " << t.noun;
     }
-    EXPECT_EQ(howTo.findVerbNoun(howTo.findVerb(JmStr("copy")), howTo.findNoun(JmStr("clock"))), nullptr);
+    EXPECT_EQ(howTo.findVerbNoun(howTo.findVerb(JmStr("copy")), howTo.findNoun(JmStr("clock"))),
+              nullptr);
 }
 
 TEST_F(SampleLibrary, IndexListsTermsInTypeAheadOrderWithTheirSubterms)
@@ -289,7 +296,7 @@ TEST_F(SampleLibrary, IndexListsTermsInTypeAheadOrderWithTheirSubterms)
     ASSERT_NE(copying, nullptr);
     EXPECT_EQ(copying->parent(), files);
     EXPECT_EQ(cookiesOf(copying),
-              (std::vector<std::string>{"man.cp.1", "tc.copy-files", "web.coreutils-manual"}));
+              (std::vector<std::string> {"man.cp.1", "tc.copy-files", "web.coreutils-manual"}));
 }
 
 TEST_F(SampleLibrary, TopicTreeGroupsTheTasksUnderTheRelease)
@@ -356,13 +363,14 @@ TEST_F(SampleLibrary, EveryLocationNamesSomethingThisMachineHas)
         std::string why;
         EXPECT_TRUE(usableHere(kind, *attrs, release, why)) << cookie << ": " << why;
     }
-    EXPECT_EQ(kinds, (std::set<std::string>{"AppLaunch", "ManPage", "RelNotes", "TaskCard", "URL"}));
+    EXPECT_EQ(kinds,
+              (std::set<std::string> {"AppLaunch", "ManPage", "RelNotes", "TaskCard", "URL"}));
 }
 
 TEST_F(SampleLibrary, TaskCardSearchFindsTheCardsOfAWord)
 {
     std::vector<std::string> found = searchTitles("TaskCard", "archive");
-    EXPECT_EQ(found, (std::vector<std::string>{"Packing files into a compressed archive"}));
+    EXPECT_EQ(found, (std::vector<std::string> {"Packing files into a compressed archive"}));
     found = searchTitles("TaskCard", "copy");
     EXPECT_NE(std::find(found.begin(), found.end(), "Copying files and directories"), found.end());
 }
@@ -371,7 +379,8 @@ TEST_F(SampleLibrary, TaskCardSearchFindsTheCardsOfAWord)
 TEST_F(SampleLibrary, ManualSearchForCopyFindsTheCopyCommand)
 {
     std::string raw;
-    if (ProcessRunner::run({"man", "-k", "copy"}, raw, 20000) != 0 || raw.find("cp (1)") == std::string::npos)
+    if (ProcessRunner::run({"man", "-k", "copy"}, raw, 20000) != 0 ||
+        raw.find("cp (1)") == std::string::npos)
         GTEST_SKIP() << "the manual's keyword index does not list cp(1) here";
     std::vector<std::string> found = searchTitles("ManPage", "copy");
     bool cp = false;
@@ -390,14 +399,16 @@ TEST(SampleLibraryTool, CommittedLibraryEqualsAFreshRun)
     TempDir tmp;
     ASSERT_TRUE(tmp.ok());
     std::string out;
-    ASSERT_EQ(ProcessRunner::run({VORDIX_NAVLIB_MAKE, tmp.file("navlib"), tmp.file("taskcards")}, out, 60000), 0);
+    ASSERT_EQ(ProcessRunner::run({VORDIX_NAVLIB_MAKE, tmp.file("navlib"), tmp.file("taskcards")},
+                                 out, 60000),
+              0);
     // The tool probes what this machine has installed and names its release directory after
     // the running Debian release: on another release its output differs by design.
     std::vector<std::string> made = entries(tmp.file("navlib"));
     if (made.size() == 1 && made.front() != release)
-        GTEST_SKIP() << "this machine runs Debian " << made.front() << "; the committed library is of Debian "
-                     << release;
-    ASSERT_EQ(made, std::vector<std::string>{release});
+        GTEST_SKIP() << "this machine runs Debian " << made.front()
+                     << "; the committed library is of Debian " << release;
+    ASSERT_EQ(made, std::vector<std::string> {release});
     const std::pair<std::string, std::string> dirs[] = {
         {libDir + "/" + release, tmp.file("navlib") + "/" + release},
         {cardDir + "/" + release, tmp.file("taskcards") + "/" + release},
@@ -410,10 +421,11 @@ TEST(SampleLibraryTool, CommittedLibraryEqualsAFreshRun)
         EXPECT_EQ(mine, names) << committed;
         for (const std::string& n : names)
             if (isFile(fresh + "/" + n)) {
-                EXPECT_EQ(readFile(committed + "/" + n), readFile(fresh + "/" + n)) << committed << "/" << n;
+                EXPECT_EQ(readFile(committed + "/" + n), readFile(fresh + "/" + n))
+                    << committed << "/" << n;
             }
     }
 }
 #endif
 
-}  // namespace
+} // namespace

@@ -29,12 +29,13 @@ protected:
         args.insert(args.begin(), viewers + "/" + viewer);
         std::string out;
         const char* path = getenv("PATH");
-        return ProcessRunner::run(args, out, 10000, {"PATH=" + bin.path() + ":" + (path ? path : "/usr/bin:/bin")});
+        return ProcessRunner::run(args, out, 10000,
+                                  {"PATH=" + bin.path() + ":" + (path ? path : "/usr/bin:/bin")});
     }
 
     TempDir bin;
-    StandIn xmessage{bin.path(), "xmessage"};
-    StandIn xterm{bin.path(), "xterm"};
+    StandIn xmessage {bin.path(), "xmessage"};
+    StandIn xterm {bin.path(), "xterm"};
 };
 
 TEST_F(StandInViewer, TaskCardViewerShowsTheCardOfTheLibraryAndRelease)
@@ -43,15 +44,19 @@ TEST_F(StandInViewer, TaskCardViewerShowsTheCardOfTheLibraryAndRelease)
     mkdir(lib.file("r1").c_str(), 0755);
     mkdir(lib.file("r1/tcml").c_str(), 0755);
     std::string card = lib.write("r1/tcml/copy-files", "Copying\n");
-    EXPECT_EQ(run("plv", {"-r", lib.path(), "-o", "r1", "-l", "/books", "-p", "/procs", "copy-files"}), 0);
-    EXPECT_EQ(xmessage.args(), (std::vector<std::string>{"-title", "Task card: copy-files", "-file", card}));
+    EXPECT_EQ(
+        run("plv", {"-r", lib.path(), "-o", "r1", "-l", "/books", "-p", "/procs", "copy-files"}),
+        0);
+    EXPECT_EQ(xmessage.args(),
+              (std::vector<std::string> {"-title", "Task card: copy-files", "-file", card}));
 }
 
 TEST_F(StandInViewer, TaskCardViewerRefusesMissingCardsAndNamesWithASlash)
 {
     TempDir lib;
     for (const char* name : {"no-such-card", "../r1", "..", ""})
-        EXPECT_EQ(run("plv", {"-r", lib.path(), "-o", "r1", "-l", "/b", "-p", "/p", name}), 1) << name;
+        EXPECT_EQ(run("plv", {"-r", lib.path(), "-o", "r1", "-l", "/b", "-p", "/p", name}), 1)
+            << name;
     EXPECT_FALSE(xmessage.ran());
 }
 
@@ -62,8 +67,9 @@ TEST_F(StandInViewer, ReleaseNotesViewerPagesTheFirstNotesFileOfThePackage)
     docs.write("tool/changelog.gz", "");
     std::string debian = docs.write("tool/changelog.Debian.gz", "");
     EXPECT_EQ(run("vrelnotes", {"-rpath", docs.path(), "tool"}), 0);
-    EXPECT_EQ(xterm.args(), (std::vector<std::string>{"-T", "Release notes for tool", "-e", "sh", "-c",
-                                                      "zcat -f -- \"$1\" | less", "sh", debian}));
+    EXPECT_EQ(xterm.args(),
+              (std::vector<std::string> {"-T", "Release notes for tool", "-e", "sh", "-c",
+                                         "zcat -f -- \"$1\" | less", "sh", debian}));
 }
 
 TEST_F(StandInViewer, ReleaseNotesViewerRefusesUnknownPackagesAndPaths)
@@ -74,4 +80,4 @@ TEST_F(StandInViewer, ReleaseNotesViewerRefusesUnknownPackagesAndPaths)
     EXPECT_FALSE(xterm.ran());
 }
 
-}  // namespace
+} // namespace

@@ -17,7 +17,10 @@ std::vector<std::string> refsOf(const JmTreeNode* n)
     return out;
 }
 
-std::string str(const JmStr& s) { return static_cast<const char*>(s); }
+std::string str(const JmStr& s)
+{
+    return static_cast<const char*>(s);
+}
 
 struct LineCase {
     const char* line;
@@ -28,7 +31,7 @@ struct LineCase {
     std::vector<std::string> refs;
 };
 
-class NodeLineTest : public testing::TestWithParam<LineCase> {};
+class NodeLineTest : public testing::TestWithParam<LineCase> { };
 
 TEST_P(NodeLineTest, ReadsFields)
 {
@@ -46,21 +49,22 @@ TEST_P(NodeLineTest, ReadsFields)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, NodeLineTest,
-    testing::Values(
-        LineCase{"2|print.queue| |Managing the print queue|c201 c202", 2, "print.queue", "",
-                 "Managing the print queue", {"c201", "c202"}},
-        LineCase{"1|a||Label", 1, "a", "Label", "", {}},
-        LineCase{"1|a| |Label", 1, "a", "", "Label", {}},
-        LineCase{"1|a|q|Printers|c1   c2", 1, "a", "q", "Printers", {"c1", "c2"}},
-        LineCase{"1|a|q|Printers| c1", 1, "a", "q", "Printers", {}},
-        LineCase{"1|a|q|P|x|y c3 ", 1, "a", "q", "P", {"x|y", "c3"}},
-        LineCase{"3|x", 3, "x", "", "", {}},
-        LineCase{"|a|b|c|d", 0, "", "", "", {}},
-        LineCase{"  -4|a", -4, "a", "", "", {}},
-        LineCase{"+5x|a", 5, "a", "", "", {}},
-        LineCase{"top|a", 0, "a", "", "", {}},
-        LineCase{"99999999999|a", INT32_MAX, "a", "", "", {}},
-        LineCase{"1| a | b | c ", 1, " a ", " b ", " c ", {}}));
+    testing::Values(LineCase {"2|print.queue| |Managing the print queue|c201 c202",
+                              2,
+                              "print.queue",
+                              "",
+                              "Managing the print queue",
+                              {"c201", "c202"}},
+                    LineCase {"1|a||Label", 1, "a", "Label", "", {}},
+                    LineCase {"1|a| |Label", 1, "a", "", "Label", {}},
+                    LineCase {"1|a|q|Printers|c1   c2", 1, "a", "q", "Printers", {"c1", "c2"}},
+                    LineCase {"1|a|q|Printers| c1", 1, "a", "q", "Printers", {}},
+                    LineCase {"1|a|q|P|x|y c3 ", 1, "a", "q", "P", {"x|y", "c3"}},
+                    LineCase {"3|x", 3, "x", "", "", {}}, LineCase {"|a|b|c|d", 0, "", "", "", {}},
+                    LineCase {"  -4|a", -4, "a", "", "", {}},
+                    LineCase {"+5x|a", 5, "a", "", "", {}}, LineCase {"top|a", 0, "a", "", "", {}},
+                    LineCase {"99999999999|a", INT32_MAX, "a", "", "", {}},
+                    LineCase {"1| a | b | c ", 1, " a ", " b ", " c ", {}}));
 
 // Builds a model from lines joined by newlines.
 std::unique_ptr<JmTreeModel> modelOf(const std::vector<std::string>& lines)
@@ -92,7 +96,7 @@ struct ShapeCase {
     const char* shape;
 };
 
-class TreeShapeTest : public testing::TestWithParam<ShapeCase> {};
+class TreeShapeTest : public testing::TestWithParam<ShapeCase> { };
 
 TEST_P(TreeShapeTest, PlacesLinesByLevel)
 {
@@ -113,17 +117,17 @@ TEST_P(TreeShapeTest, PlacesLinesByLevel)
 INSTANTIATE_TEST_SUITE_P(
     Levels, TreeShapeTest,
     testing::Values(
-        ShapeCase{"WellFormed", {"0|r", "1|a", "2|a1", "2|a2", "1|b"}, "r(a(a1 a2) b)"},
-        ShapeCase{"BackToRoot", {"0|r", "1|a", "2|b", "3|c", "1|d"}, "r(a(b(c)) d)"},
-        ShapeCase{"RootLevelIgnored", {"7|r", "1|a"}, "r(a)"},
-        ShapeCase{"NegativeRootLevel", {"-3|r", "1|a"}, "r(a)"},
+        ShapeCase {"WellFormed", {"0|r", "1|a", "2|a1", "2|a2", "1|b"}, "r(a(a1 a2) b)"},
+        ShapeCase {"BackToRoot", {"0|r", "1|a", "2|b", "3|c", "1|d"}, "r(a(b(c)) d)"},
+        ShapeCase {"RootLevelIgnored", {"7|r", "1|a"}, "r(a)"},
+        ShapeCase {"NegativeRootLevel", {"-3|r", "1|a"}, "r(a)"},
         // Malformed levels hang under the deepest node they can reach.
-        ShapeCase{"LevelZeroUnderRoot", {"0|r", "1|a", "2|b", "0|z"}, "r(a(b) z)"},
-        ShapeCase{"NegativeUnderRoot", {"0|r", "1|a", "-5|z"}, "r(a z)"},
-        ShapeCase{"JumpUnderDeepest", {"0|r", "1|a", "5|z", "9|y"}, "r(a(z(y)))"},
-        ShapeCase{"JumpThenBack", {"0|r", "1|a", "4|z", "2|b"}, "r(a(z b))"},
-        ShapeCase{"HugeLevel", {"0|r", "2147483647|z"}, "r(z)"},
-        ShapeCase{"EmptyFirstField", {"0|r", "|z", "1|a"}, "r( a)"}),
+        ShapeCase {"LevelZeroUnderRoot", {"0|r", "1|a", "2|b", "0|z"}, "r(a(b) z)"},
+        ShapeCase {"NegativeUnderRoot", {"0|r", "1|a", "-5|z"}, "r(a z)"},
+        ShapeCase {"JumpUnderDeepest", {"0|r", "1|a", "5|z", "9|y"}, "r(a(z(y)))"},
+        ShapeCase {"JumpThenBack", {"0|r", "1|a", "4|z", "2|b"}, "r(a(z b))"},
+        ShapeCase {"HugeLevel", {"0|r", "2147483647|z"}, "r(z)"},
+        ShapeCase {"EmptyFirstField", {"0|r", "|z", "1|a"}, "r( a)"}),
     [](const testing::TestParamInfo<ShapeCase>& i) { return std::string(i.param.name); });
 
 TEST(JmTreeModelTest, EmptyTextGivesNoRoot)
@@ -171,8 +175,8 @@ class DisplayTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m = modelOf({"0|R|q|Root", "1|A|q|Alpha|c1", "2|A1|q|One|c2", "2|A2|q|Two|c1",
-                     "1|B|q|Beta", "1|D|q|Delta|c4 c5"});
+        m = modelOf({"0|R|q|Root", "1|A|q|Alpha|c1", "2|A1|q|One|c2", "2|A2|q|Two|c1", "1|B|q|Beta",
+                     "1|D|q|Delta|c4 c5"});
     }
     JmTreeNode* n(const char* id) { return m->findId(JmStr(id)); }
     std::string displayedIds()
@@ -224,10 +228,7 @@ TEST_F(DisplayTest, SetStateOpensThePathToEachListedNode)
         const char* rep;
         const char* shown;
     } cases[] = {
-        {"A1", "R A A1 A2 B D"},
-        {"", "R"},
-        {"Z9", "R"},
-        {"A", "R A B D"},
+        {"A1", "R A A1 A2 B D"},   {"", "R"}, {"Z9", "R"}, {"A", "R A B D"},
         {"B;A2", "R A A1 A2 B D"},
     };
     for (auto& c : cases) {
@@ -242,7 +243,7 @@ TEST_F(DisplayTest, SetStateOpensThePathToEachListedNode)
 TEST_F(DisplayTest, StateTextRoundTrips)
 {
     showFirstLevel();
-    n("A")->setDisplayed(1);  // A1 and A2 shown
+    n("A")->setDisplayed(1); // A1 and A2 shown
     std::unique_ptr<TreeState> saved(m->curState());
     std::string before = displayedIds();
     m->setState(nullptr);
@@ -358,4 +359,4 @@ TEST(JmTreeModelLargeTest, TwentyThousandNodes)
     EXPECT_EQ(m.root()->numSubtreeInfoLocs(), 10 + 2 * 10 * 30 * 32);
 }
 
-}  // namespace
+} // namespace

@@ -13,4 +13,4 @@ char* testArgv[] = {testProgram, nullptr};
 const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(
     new XTestApplication([] { new WfApp("Vordix", &testArgc, testArgv); }));
 
-}  // namespace
+} // namespace

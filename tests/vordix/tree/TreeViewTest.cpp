@@ -27,19 +27,18 @@
 
 namespace {
 
-const char* const treeFile =
-    "# topics of the test release\n"
-    " an indented comment\n"
-    "\tanother one\n"
-    "\n"
-    "0|R| |Root|r0\n"
-    "1|A| |Alpha|c1\n"
-    "2|A1| |One|c2\n"
-    "2|A2| |Two|c1\n"
-    "3|A2x| |Deep|c9\n"
-    "1|B| |Beta\n"
-    "2|B1| |Quiet\n"
-    "1|D| |Delta|c4 c5\n";
+const char* const treeFile = "# topics of the test release\n"
+                             " an indented comment\n"
+                             "\tanother one\n"
+                             "\n"
+                             "0|R| |Root|r0\n"
+                             "1|A| |Alpha|c1\n"
+                             "2|A1| |One|c2\n"
+                             "2|A2| |Two|c1\n"
+                             "3|A2x| |Deep|c9\n"
+                             "1|B| |Beta\n"
+                             "2|B1| |Quiet\n"
+                             "1|D| |Delta|c4 c5\n";
 
 class Receiver : public WfCallbackObject {
 public:
@@ -147,10 +146,7 @@ protected:
         activate(graphNode("A2")->arrowButton());
         pumpPending();
     }
-    VordNode* graphNode(const char* id)
-    {
-        return static_cast<VordNode*>(tab->graph()->find(id));
-    }
+    VordNode* graphNode(const char* id) { return static_cast<VordNode*>(tab->graph()->find(id)); }
     // The ids whose graph node is shown, in line order.
     std::string shownIds()
     {
@@ -245,9 +241,8 @@ TEST_F(TreeViewTest, ExpandingAndCollapsingLaysTheGraphOutWithoutOverlaps)
         const char* id;
         const char* shown;
     } steps[] = {
-        {"A", "R A A1 A2 B D"},          {"A2", "R A A1 A2 A2x B D"},
-        {"B", "R A A1 A2 A2x B B1 D"},   {"A", "R A B B1 D"},
-        {"A", "R A A1 A2 B B1 D"},       {"B", "R A A1 A2 B D"},
+        {"A", "R A A1 A2 B D"}, {"A2", "R A A1 A2 A2x B D"}, {"B", "R A A1 A2 A2x B B1 D"},
+        {"A", "R A B B1 D"},    {"A", "R A A1 A2 B B1 D"},   {"B", "R A A1 A2 B D"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.id);
@@ -286,8 +281,7 @@ TEST_F(TreeViewTest, ExpandingScrollsToTheChildren)
     Widget child = graphNode("A2x")->baseWidget();
     int x = 0, y = 0;
     Window dummy;
-    XTranslateCoordinates(XtDisplay(child), XtWindow(child), XtWindow(clip), 0, 0, &x, &y,
-                          &dummy);
+    XTranslateCoordinates(XtDisplay(child), XtWindow(child), XtWindow(clip), 0, 0, &x, &y, &dummy);
     Dimension cw = 0, ch = 0, w = 0, h = 0;
     XtVaGetValues(clip, XmNwidth, &cw, XmNheight, &ch, nullptr);
     XtVaGetValues(child, XmNwidth, &w, XmNheight, &h, nullptr);
@@ -330,10 +324,10 @@ TEST_F(TreeViewTest, WheelOverTheTopicsScrollsTheGraph)
         const char* bar;
         int direction;
     };
-    for (const Turn& turn : {Turn{Button5, 0, XmNverticalScrollBar, 1},
-                             Turn{Button4, 0, XmNverticalScrollBar, -1},
-                             Turn{Button4, ShiftMask, XmNhorizontalScrollBar, -1},
-                             Turn{Button5, ShiftMask, XmNhorizontalScrollBar, 1}}) {
+    for (const Turn& turn :
+         {Turn {Button5, 0, XmNverticalScrollBar, 1}, Turn {Button4, 0, XmNverticalScrollBar, -1},
+          Turn {Button4, ShiftMask, XmNhorizontalScrollBar, -1},
+          Turn {Button5, ShiftMask, XmNhorizontalScrollBar, 1}}) {
         Widget bar = nullptr;
         XtVaGetValues(window, turn.bar, &bar, nullptr);
         ASSERT_NE(bar, nullptr);
@@ -351,7 +345,10 @@ TEST_F(TreeViewTest, WheelOverTheTopicsScrollsTheGraph)
         pumpPending();
         int after = 0;
         XtVaGetValues(bar, XmNvalue, &after, nullptr);
-        EXPECT_EQ(after > before ? 1 : after < before ? -1 : 0, turn.direction)
+        EXPECT_EQ(after > before   ? 1
+                  : after < before ? -1
+                                   : 0,
+                  turn.direction)
             << turn.bar << " button " << turn.button;
     }
 }
@@ -443,14 +440,14 @@ TEST_F(TreeViewTest, SelectingANodeRetrievesItsLocations)
     EXPECT_TRUE(receiver.results.empty());
     sendButton(icon, ButtonRelease, Button1, 5, 5);
     ASSERT_TRUE(pumpUntil([&] { return !receiver.results.empty(); }));
-    EXPECT_EQ(receiver.results.back(), (std::vector<std::string>{"c1", "c2", "c1", "c9"}));
+    EXPECT_EQ(receiver.results.back(), (std::vector<std::string> {"c1", "c2", "c1", "c9"}));
     EXPECT_EQ(tab->selectedNode(), node("A"));
     EXPECT_TRUE(node("A")->selected());
     EXPECT_EQ(background(graphNode("A")->labelButton()), named("red"));
     EXPECT_EQ(background(graphNode("B")->labelButton()), named("white"));
     // The label of a leaf retrieves too.
     activate(graphNode("D")->labelButton());
-    EXPECT_EQ(receiver.results.back(), (std::vector<std::string>{"c4", "c5"}));
+    EXPECT_EQ(receiver.results.back(), (std::vector<std::string> {"c4", "c5"}));
     EXPECT_EQ(tab->selectedNode(), node("D"));
     EXPECT_FALSE(node("A")->selected());
     // The menu command retrieves the selection again.
@@ -464,14 +461,14 @@ TEST_F(TreeViewTest, RetrievingTheRootAsksFirst)
     for (int ok : {0, 1}) {
         SCOPED_TRACE(ok);
         receiver.results.clear();
-        Answer answer{ok, 0};
+        Answer answer {ok, 0};
         XtAppAddTimeOut(theApplication->appContext(), 1, answerQuestion, &answer);
         tab->doRetrieve(node("R"));
         EXPECT_EQ(answer.asked, 1);
         EXPECT_STREQ(getTheQuestionDialog()->messageText(), "topNodeMsg");
         if (ok)
             EXPECT_EQ(receiver.results.back(),
-                      (std::vector<std::string>{"r0", "c1", "c2", "c1", "c9", "c4", "c5"}));
+                      (std::vector<std::string> {"r0", "c1", "c2", "c1", "c9", "c4", "c5"}));
         else
             EXPECT_TRUE(receiver.results.empty());
     }
@@ -606,7 +603,7 @@ TEST_F(TreeViewTest, ReplayingAnEventRestoresTheDisplayAndRetrieves)
     EXPECT_EQ(shownIds(), "R A A1 A2 B D");
     EXPECT_EQ(tab->selectedNode(), node("A2"));
     ASSERT_EQ(receiver.results.size(), 1u);
-    EXPECT_EQ(receiver.results.back(), (std::vector<std::string>{"c1", "c9"}));
+    EXPECT_EQ(receiver.results.back(), (std::vector<std::string> {"c1", "c9"}));
     expectTidyLayout();
 
     // A node the file no longer has: the display comes back, nothing is retrieved.
@@ -619,7 +616,7 @@ TEST_F(TreeViewTest, ReplayingAnEventRestoresTheDisplayAndRetrieves)
     EXPECT_EQ(receiver.results.size(), 1u);
 
     // Without a state the display stays; replaying the root asks first.
-    Answer answer{0, 0};
+    Answer answer {0, 0};
     XtAppAddTimeOut(theApplication->appContext(), 1, answerQuestion, &answer);
     HistoryEvent top(HistoryEvent::TreeEvent, tab->makeEvent(node("R")), 7, nullptr);
     tab->redoEvent(&top);
@@ -655,4 +652,4 @@ TEST_F(TreeViewTest, FilesWithoutTopics)
     EXPECT_TRUE(receiver.results.empty());
 }
 
-}  // namespace
+} // namespace

@@ -79,14 +79,14 @@ TEST_F(ActiveFinderTest, BuildsItsWidgetTree)
 TEST_F(ActiveFinderTest, TypingAnnouncesEachPrefix)
 {
     type({XK_a, XK_b});
-    EXPECT_EQ((std::vector<std::string>{"a", "ab"}), listener.heard);
+    EXPECT_EQ((std::vector<std::string> {"a", "ab"}), listener.heard);
     EXPECT_STREQ("ab", static_cast<const char*>(finder->entry()));
 }
 
 TEST_F(ActiveFinderTest, BackspaceAnnouncesTheTextBeforeTheDeletion)
 {
     type({XK_a, XK_b, XK_BackSpace});
-    EXPECT_EQ((std::vector<std::string>{"a", "ab", "ab"}), listener.heard);
+    EXPECT_EQ((std::vector<std::string> {"a", "ab", "ab"}), listener.heard);
     EXPECT_STREQ("a", static_cast<const char*>(finder->entry()));
 }
 
@@ -108,7 +108,7 @@ TEST_F(ActiveFinderTest, ClearEmptiesSilently)
     EXPECT_TRUE(listener.heard.empty());
     EXPECT_STREQ("", static_cast<const char*>(finder->entry()));
     type({XK_c});
-    EXPECT_EQ((std::vector<std::string>{"c"}), listener.heard);
+    EXPECT_EQ((std::vector<std::string> {"c"}), listener.heard);
 }
 
-}  // namespace
+} // namespace

@@ -86,10 +86,9 @@ TEST_F(HistoryDialogTest, ListsEveryEventAndAChosenLineAnnouncesItsIndex)
         cancelShown = XtIsManaged(dialog->cancelButton());
         closeLabel = labelOf(dialog->okButton());
         heading = labelOf(XtNameToWidget(dialog->baseWidget(), "*dialogLabel"));
-        XtCallCallbacks(rowButton(dialog->historyList(), "histent3"), XmNactivateCallback,
-                        nullptr);
+        XtCallCallbacks(rowButton(dialog->historyList(), "histent3"), XmNactivateCallback, nullptr);
     });
-    EXPECT_EQ(labels, (std::vector<std::string>{
+    EXPECT_EQ(labels, (std::vector<std::string> {
                           "[3] How Do I: print/a file",
                           "[5] Index: printers",
                           "[2] Tree: top/two/.../four/five",
@@ -100,7 +99,7 @@ TEST_F(HistoryDialogTest, ListsEveryEventAndAChosenLineAnnouncesItsIndex)
     EXPECT_FALSE(cancelShown);
     EXPECT_EQ(closeLabel, "Close History");
     EXPECT_EQ(heading, "Click on a query description below to reexecute it.");
-    EXPECT_EQ(chooser.indexes, (std::vector<int>{3}));
+    EXPECT_EQ(chooser.indexes, (std::vector<int> {3}));
 }
 
 TEST_F(HistoryDialogTest, CloseAnnouncesNothing)
@@ -114,7 +113,7 @@ TEST_F(HistoryDialogTest, EachPostingShowsTheHistoryAsItIsThen)
     // A re-run records its event again at the end, as the controller does.
     class Rerunner : public WfCallbackObject {
     public:
-        explicit Rerunner(HistoryModel* h) : history(h) {}
+        explicit Rerunner(HistoryModel* h) : history(h) { }
         void rerun(WfCallbackObject*, void*, void* callData)
         {
             history->add(history->event(HistoryDialog::chosenIndex(callData)));
@@ -124,8 +123,7 @@ TEST_F(HistoryDialogTest, EachPostingShowsTheHistoryAsItIsThen)
     dialog->addCallback(HistoryDialog::historyNumCallback, &rerunner, &Rerunner::rerun);
 
     postAndAct(5, [&] {
-        XtCallCallbacks(rowButton(dialog->historyList(), "histent0"), XmNactivateCallback,
-                        nullptr);
+        XtCallCallbacks(rowButton(dialog->historyList(), "histent0"), XmNactivateCallback, nullptr);
     });
     ASSERT_EQ(dialog->history()->numEvents(), 6);
     std::string last;
@@ -134,7 +132,7 @@ TEST_F(HistoryDialogTest, EachPostingShowsTheHistoryAsItIsThen)
         XtCallCallbacks(dialog->okButton(), XmNactivateCallback, nullptr);
     });
     EXPECT_EQ(last, "[3] How Do I: print/a file");
-    EXPECT_EQ(chooser.indexes, (std::vector<int>{0}));
+    EXPECT_EQ(chooser.indexes, (std::vector<int> {0}));
 }
 
 TEST_F(HistoryDialogTest, AnEmptyHistoryShowsNoLines)
@@ -151,4 +149,4 @@ TEST_F(HistoryDialogTest, AnEmptyHistoryShowsNoLines)
     EXPECT_TRUE(script.acted());
 }
 
-}  // namespace
+} // namespace

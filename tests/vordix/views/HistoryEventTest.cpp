@@ -20,7 +20,7 @@ JmStrArray wordsOf(const std::vector<const char*>& words)
 
 // A state that counts its deletions.
 struct CountedState : VordState {
-    explicit CountedState(int* deleted) : deleted(deleted) {}
+    explicit CountedState(int* deleted) : deleted(deleted) { }
     ~CountedState() override { ++*deleted; }
     int* deleted;
 };
@@ -35,19 +35,42 @@ TEST(HistoryEventTest, DescriptionsOfEveryKind)
         const char* withHeading;
         const char* plain;
     } cases[] = {
-        {"how-do-i", HistoryEvent::HowToEvent, {"print", "a file"}, 3,
-         "[3] How Do I: print/a file", "print/a file"},
-        {"index drops its id", HistoryEvent::IndexEvent, {"i42", "printers", "setup"}, 7,
-         "[7] Index: printers/setup", "printers/setup"},
-        {"search", HistoryEvent::SearchEvent, {"printer setup"}, 12, "[12] Search: printer setup",
+        {"how-do-i",
+         HistoryEvent::HowToEvent,
+         {"print", "a file"},
+         3,
+         "[3] How Do I: print/a file",
+         "print/a file"},
+        {"index drops its id",
+         HistoryEvent::IndexEvent,
+         {"i42", "printers", "setup"},
+         7,
+         "[7] Index: printers/setup",
+         "printers/setup"},
+        {"search",
+         HistoryEvent::SearchEvent,
+         {"printer setup"},
+         12,
+         "[12] Search: printer setup",
          "printer setup"},
         {"narrowing", HistoryEvent::NarrowEvent, {"laser"}, 2, "[2]   -- Narrow: laser", "laser"},
-        {"tree of four texts is whole", HistoryEvent::TreeEvent, {"t9", "a", "b", "c", "d"}, 1,
-         "[1] Tree: a/b/c/d", "a/b/c/d"},
-        {"tree of five texts is cut", HistoryEvent::TreeEvent, {"t9", "a", "b", "c", "d", "e"},
-         4, "[4] Tree: a/b/.../d/e", "a/b/.../d/e"},
-        {"tree six levels down", HistoryEvent::TreeEvent,
-         {"t1", "top", "two", "three", "four", "five", "six"}, 9, "[9] Tree: top/two/.../five/six",
+        {"tree of four texts is whole",
+         HistoryEvent::TreeEvent,
+         {"t9", "a", "b", "c", "d"},
+         1,
+         "[1] Tree: a/b/c/d",
+         "a/b/c/d"},
+        {"tree of five texts is cut",
+         HistoryEvent::TreeEvent,
+         {"t9", "a", "b", "c", "d", "e"},
+         4,
+         "[4] Tree: a/b/.../d/e",
+         "a/b/.../d/e"},
+        {"tree six levels down",
+         HistoryEvent::TreeEvent,
+         {"t1", "top", "two", "three", "four", "five", "six"},
+         9,
+         "[9] Tree: top/two/.../five/six",
          "top/two/.../five/six"},
         {"no kind has no label", HistoryEvent::NoEvent, {"x"}, 0, "[0] x", "x"},
         {"index without words", HistoryEvent::IndexEvent, {}, 0, "[0] Index: ", ""},
@@ -117,14 +140,14 @@ TEST(HistoryEventTest, ClearingTheHistoryReleasesTheStates)
 TEST(HistoryEventTest, SortingOrdersByTheJoinedWords)
 {
     HistoryArray events;
-    for (auto words : {wordsOf({"a1", "printers"}), wordsOf({"z9", "disks", "setup"}),
-                       wordsOf({"m5", "disks"})})
+    for (auto words :
+         {wordsOf({"a1", "printers"}), wordsOf({"z9", "disks", "setup"}), wordsOf({"m5", "disks"})})
         events.append(HistoryEvent(HistoryEvent::IndexEvent, words, 0, nullptr));
     events.qsort();
     std::vector<std::string> order;
     for (unsigned int i = 0; i < events.length(); i++)
         order.push_back(std::string(events[i].description(0)));
-    EXPECT_EQ(order, (std::vector<std::string>{"disks", "disks/setup", "printers"}));
+    EXPECT_EQ(order, (std::vector<std::string> {"disks", "disks/setup", "printers"}));
     EXPECT_LT(events[0].compare(&events[1]), 0);
     EXPECT_EQ(events[1].compare(&events[1]), 0);
     EXPECT_GT(events[2].compare(&events[0]), 0);
@@ -142,4 +165,4 @@ TEST(HistoryEventTest, AnIndexOutsideTheHistoryFailsItsAssertion)
     EXPECT_DEATH((void)HistoryModel().event(-1), "HistoryModel");
 }
 
-}  // namespace
+} // namespace

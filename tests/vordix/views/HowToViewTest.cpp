@@ -84,11 +84,11 @@ protected:
 TEST_F(HowToViewTest, ListsShowSortedWordsAndGreyWordsWithoutCookies)
 {
     EXPECT_EQ(shownNames(view->verbList()),
-              (std::vector<std::string>{"verb0", "verb1", "verb2", "verb3"}));
+              (std::vector<std::string> {"verb0", "verb1", "verb2", "verb3"}));
     EXPECT_EQ(labelOf(verb(0)), "Find");
     EXPECT_EQ(labelOf(noun(3)), "printer");
     EXPECT_EQ(sensitivity(true), "1111");
-    EXPECT_EQ(sensitivity(false), "0111");  // disk pairs only without cookies
+    EXPECT_EQ(sensitivity(false), "0111"); // disk pairs only without cookies
     EXPECT_EQ(backgroundOf(noun(0)), plainBG);
 }
 
@@ -99,9 +99,12 @@ struct ChoiceCase {
     const char* otherSensitivity;
 };
 
-void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChoiceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class HowToChoice : public HowToViewTest, public ::testing::WithParamInterface<ChoiceCase> {};
+class HowToChoice : public HowToViewTest, public ::testing::WithParamInterface<ChoiceCase> { };
 
 TEST_P(HowToChoice, ChoosingAWordGreysTheOtherListsUnpairedWords)
 {
@@ -114,29 +117,26 @@ TEST_P(HowToChoice, ChoosingAWordGreysTheOtherListsUnpairedWords)
     EXPECT_FALSE(view->hasSelection());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HowToChoice,
-                         ::testing::Values(ChoiceCase{"Print", true, 2, "0110"},
-                                           ChoiceCase{"Find", true, 0, "0001"},
-                                           ChoiceCase{"Copy", true, 1, "0100"},
-                                           ChoiceCase{"File", false, 1, "0111"},
-                                           ChoiceCase{"Printer", false, 3, "1000"}),
-                         [](const ::testing::TestParamInfo<ChoiceCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HowToChoice,
+    ::testing::Values(ChoiceCase {"Print", true, 2, "0110"}, ChoiceCase {"Find", true, 0, "0001"},
+                      ChoiceCase {"Copy", true, 1, "0100"}, ChoiceCase {"File", false, 1, "0111"},
+                      ChoiceCase {"Printer", false, 3, "1000"}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HowToViewTest, VerbAndNounRetrieveThePairsCookies)
 {
     click(verb(2));
-    EXPECT_EQ(wordsOf(view->lastEvent()), (std::vector<std::string>{"print", "No noun"}));
+    EXPECT_EQ(wordsOf(view->lastEvent()), (std::vector<std::string> {"print", "No noun"}));
     click(noun(1));
     ASSERT_EQ(results.heard.size(), 1u);
     EXPECT_FALSE(results.heard[0].null);
-    EXPECT_EQ(results.heard[0].cookies, (std::vector<std::string>{"cPF1", "cPF2"}));
+    EXPECT_EQ(results.heard[0].cookies, (std::vector<std::string> {"cPF1", "cPF2"}));
     EXPECT_TRUE(view->hasSelection());
-    EXPECT_EQ(wordsOf(view->lastEvent()), (std::vector<std::string>{"print", "file"}));
-    click(verb(1));  // another verb replaces the first and retrieves at once
+    EXPECT_EQ(wordsOf(view->lastEvent()), (std::vector<std::string> {"print", "file"}));
+    click(verb(1)); // another verb replaces the first and retrieves at once
     ASSERT_EQ(results.heard.size(), 2u);
-    EXPECT_EQ(results.heard[1].cookies, (std::vector<std::string>{"cCF1"}));
+    EXPECT_EQ(results.heard[1].cookies, (std::vector<std::string> {"cCF1"}));
 }
 
 TEST_F(HowToViewTest, ClearSelectionAlwaysSendsNullResults)
@@ -151,7 +151,7 @@ TEST_F(HowToViewTest, ClearSelectionAlwaysSendsNullResults)
     EXPECT_TRUE(results.heard[2].null);
     EXPECT_EQ(view->selectedVerb(), -1);
     EXPECT_EQ(view->selectedNoun(), -1);
-    EXPECT_EQ(wordsOf(view->lastEvent()), (std::vector<std::string>{"No verb", "No noun"}));
+    EXPECT_EQ(wordsOf(view->lastEvent()), (std::vector<std::string> {"No verb", "No noun"}));
 }
 
 TEST_F(HowToViewTest, ReplaySelectsBothWordsAndRetrieves)
@@ -160,7 +160,7 @@ TEST_F(HowToViewTest, ReplaySelectsBothWordsAndRetrieves)
     EXPECT_EQ(view->selectedVerb(), 3);
     EXPECT_EQ(view->selectedNoun(), 1);
     ASSERT_EQ(results.heard.size(), 1u);
-    EXPECT_EQ(results.heard[0].cookies, (std::vector<std::string>{"cRF1"}));
+    EXPECT_EQ(results.heard[0].cookies, (std::vector<std::string> {"cRF1"}));
     EXPECT_EQ(backgroundOf(verb(3)), selectBG);
     EXPECT_EQ(backgroundOf(noun(1)), selectBG);
 }
@@ -182,7 +182,7 @@ TEST_F(HowToViewTest, HighlightedPairsColourTheirWords)
     EXPECT_EQ(backgroundOf(verb(1)), highlightBG);
     EXPECT_EQ(backgroundOf(noun(1)), highlightBG);
     EXPECT_EQ(backgroundOf(verb(2)), plainBG);
-    click(verb(1));  // selection wins over highlighting
+    click(verb(1)); // selection wins over highlighting
     EXPECT_EQ(backgroundOf(verb(1)), selectBG);
     view->clearHighlight();
     EXPECT_EQ(backgroundOf(noun(1)), plainBG);
@@ -215,9 +215,9 @@ TEST_F(HowToViewTest, MissingFileLeavesAnEmptyTabThatStillAnswers)
     view->drawState();
     replay("print", "file");
     EXPECT_TRUE(results.heard.empty());
-    EXPECT_EQ(wordsOf(view->lastEvent()), (std::vector<std::string>{"No verb", "No noun"}));
+    EXPECT_EQ(wordsOf(view->lastEvent()), (std::vector<std::string> {"No verb", "No noun"}));
     view->openHowTo(const_cast<char*>(sampleHowTo));
     EXPECT_EQ(shownNames(view->verbList()).size(), 4u);
 }
 
-}  // namespace
+} // namespace

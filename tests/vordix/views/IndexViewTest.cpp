@@ -61,8 +61,8 @@ protected:
     }
     void key(const char* action)
     {
-        XtCallActionProc(view->finder()->entryWidget(), const_cast<char*>(action), nullptr,
-                         nullptr, 0);
+        XtCallActionProc(view->finder()->entryWidget(), const_cast<char*>(action), nullptr, nullptr,
+                         0);
     }
     void type(const char* text)
     {
@@ -78,14 +78,14 @@ protected:
 TEST_F(IndexViewTest, LoadShowsClosedTopLevelTermsWithCounts)
 {
     EXPECT_EQ(shownNames(view->list()),
-              (std::vector<std::string>{"i1", "i2", "i5", "i7", "i8", "i9", "i10"}));
+              (std::vector<std::string> {"i1", "i2", "i5", "i7", "i8", "i9", "i10"}));
     EXPECT_EQ(labelOf(button("i1")), "Accounts [2]");
     EXPECT_EQ(labelOf(button("i2")), "Backup [3]");
     EXPECT_EQ(labelOf(button("i5")), "Colors");
     EXPECT_FALSE(XtIsSensitive(button("i5")));
     EXPECT_TRUE(XtIsSensitive(button("i1")));
     EXPECT_FALSE(view->hasSelection());
-    EXPECT_EQ(wordsOf(view->lastEvent()), (std::vector<std::string>{"No term"}));
+    EXPECT_EQ(wordsOf(view->lastEvent()), (std::vector<std::string> {"No term"}));
 }
 
 TEST_F(IndexViewTest, ClosedTermOpensOnFirstClickAndRetrievesOnSecond)
@@ -93,13 +93,13 @@ TEST_F(IndexViewTest, ClosedTermOpensOnFirstClickAndRetrievesOnSecond)
     click("i2");
     EXPECT_TRUE(results.heard.empty());
     EXPECT_FALSE(view->hasSelection());
-    EXPECT_EQ(shownNames(view->list()), (std::vector<std::string>{"i1", "i2", "i3", "i4", "i5",
-                                                                  "i7", "i8", "i9", "i10"}));
+    EXPECT_EQ(shownNames(view->list()),
+              (std::vector<std::string> {"i1", "i2", "i3", "i4", "i5", "i7", "i8", "i9", "i10"}));
     click("i2");
     ASSERT_EQ(results.heard.size(), 1u);
-    EXPECT_EQ(results.heard[0].cookies, (std::vector<std::string>{"cB1", "cB2", "cB3"}));
+    EXPECT_EQ(results.heard[0].cookies, (std::vector<std::string> {"cB1", "cB2", "cB3"}));
     EXPECT_EQ(view->selectedID(), "i2");
-    EXPECT_EQ(wordsOf(view->lastEvent()), (std::vector<std::string>{"i2", "Backup"}));
+    EXPECT_EQ(wordsOf(view->lastEvent()), (std::vector<std::string> {"i2", "Backup"}));
     EXPECT_EQ(backgroundOf(button("i2")), selectBG);
 }
 
@@ -107,7 +107,7 @@ TEST_F(IndexViewTest, LeafTermRetrievesItsOwnCookiesAtOnce)
 {
     click("i1");
     ASSERT_EQ(results.heard.size(), 1u);
-    EXPECT_EQ(results.heard[0].cookies, (std::vector<std::string>{"cA1", "cA2"}));
+    EXPECT_EQ(results.heard[0].cookies, (std::vector<std::string> {"cA1", "cA2"}));
     EXPECT_EQ(view->selectedID(), "i1");
 }
 
@@ -118,7 +118,7 @@ TEST_F(IndexViewTest, TypingSelectsAndReturnRetrieves)
     EXPECT_TRUE(results.heard.empty());
     key("IndexSelect");
     ASSERT_EQ(results.heard.size(), 1u);
-    EXPECT_EQ(results.heard[0].cookies, (std::vector<std::string>{"cPr1"}));
+    EXPECT_EQ(results.heard[0].cookies, (std::vector<std::string> {"cPr1"}));
     EXPECT_EQ(std::string(view->finder()->entry()), "");
 }
 
@@ -147,7 +147,7 @@ void PrintTo(const StepCase& c, std::ostream* os)
     *os << c.start << " " << c.action << " -> " << c.expected;
 }
 
-class IndexSteps : public IndexViewTest, public ::testing::WithParamInterface<StepCase> {};
+class IndexSteps : public IndexViewTest, public ::testing::WithParamInterface<StepCase> { };
 
 // Hidden subterms and terms without cookies are stepped over; the ends stay put.
 TEST_P(IndexSteps, UpAndDownFollowActiveRows)
@@ -159,12 +159,12 @@ TEST_P(IndexSteps, UpAndDownFollowActiveRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IndexSteps,
-                         ::testing::Values(StepCase{"acc", "IndexDown", "i2"},
-                                           StepCase{"back", "IndexDown", "i7"},
-                                           StepCase{"fonts", "IndexUp", "i2"},
-                                           StepCase{"acc", "IndexUp", "i1"},
-                                           StepCase{"zones", "IndexDown", "i10"},
-                                           StepCase{"printi", "IndexUp", "i8"}));
+                         ::testing::Values(StepCase {"acc", "IndexDown", "i2"},
+                                           StepCase {"back", "IndexDown", "i7"},
+                                           StepCase {"fonts", "IndexUp", "i2"},
+                                           StepCase {"acc", "IndexUp", "i1"},
+                                           StepCase {"zones", "IndexDown", "i10"},
+                                           StepCase {"printi", "IndexUp", "i8"}));
 
 TEST_F(IndexViewTest, DownEntersAnOpenedTerm)
 {
@@ -177,13 +177,13 @@ TEST_F(IndexViewTest, DownEntersAnOpenedTerm)
 TEST_F(IndexViewTest, ReplaySelectsSubtermOfClosedTermAndRetrieves)
 {
     JmStrArray words = view->makeEvent(JmStr("i42"));
-    EXPECT_EQ(wordsOf(words), (std::vector<std::string>{"i42", "Fonts", "Printing"}));
+    EXPECT_EQ(wordsOf(words), (std::vector<std::string> {"i42", "Fonts", "Printing"}));
     HistoryEvent event(HistoryEvent::IndexEvent, words, 2, nullptr);
     view->redoEvent(&event);
     EXPECT_EQ(view->selectedID(), "i42");
     EXPECT_TRUE(view->selHasParent());
     ASSERT_EQ(results.heard.size(), 1u);
-    EXPECT_EQ(results.heard[0].cookies, (std::vector<std::string>{"cP1", "cP2"}));
+    EXPECT_EQ(results.heard[0].cookies, (std::vector<std::string> {"cP1", "cP2"}));
     Widget sub = button("i42");
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(backgroundOf(sub), selectBG);
@@ -198,7 +198,7 @@ TEST_F(IndexViewTest, ReplayOfUnknownIdChangesNothing)
     view->redoEvent(&event);
     EXPECT_FALSE(view->hasSelection());
     EXPECT_TRUE(results.heard.empty());
-    EXPECT_EQ(wordsOf(view->makeEvent(JmStr("gone"))), (std::vector<std::string>{"No term"}));
+    EXPECT_EQ(wordsOf(view->makeEvent(JmStr("gone"))), (std::vector<std::string> {"No term"}));
 }
 
 TEST_F(IndexViewTest, ClosedTermShowsItsSubtermsHighlight)
@@ -206,10 +206,10 @@ TEST_F(IndexViewTest, ClosedTermShowsItsSubtermsHighlight)
     view->highlightByID("i42");
     view->drawState();
     EXPECT_EQ(backgroundOf(button("i7")), highlightBG);
-    click("i7");  // opens it: the highlight moves to the subterm
+    click("i7"); // opens it: the highlight moves to the subterm
     EXPECT_EQ(backgroundOf(button("i42")), highlightBG);
     EXPECT_EQ(backgroundOf(button("i7")), normalBG);
-    click("i42");  // selected and highlighted: the highlight wins
+    click("i42"); // selected and highlighted: the highlight wins
     EXPECT_EQ(backgroundOf(button("i42")), highlightBG);
     view->clearHighlight();
     EXPECT_EQ(backgroundOf(button("i42")), selectBG);
@@ -222,7 +222,7 @@ TEST_F(IndexViewTest, ExpandAllAndCollapseAll)
     EXPECT_EQ(shownNames(view->list()).size(), 11u);
     view->collapseAll();
     EXPECT_EQ(shownNames(view->list()),
-              (std::vector<std::string>{"i1", "i2", "i5", "i7", "i8", "i9", "i10"}));
+              (std::vector<std::string> {"i1", "i2", "i5", "i7", "i8", "i9", "i10"}));
 }
 
 TEST_F(IndexViewTest, ReloadForgetsSelectionAndHighlights)
@@ -255,8 +255,8 @@ TEST_F(IndexViewTest, MissingFileLeavesAnEmptyTab)
     words.append(JmStr("i1"));
     HistoryEvent event(HistoryEvent::IndexEvent, words, 1, nullptr);
     view->redoEvent(&event);
-    EXPECT_EQ(wordsOf(view->makeEvent(JmStr("i1"))), (std::vector<std::string>{"No term"}));
+    EXPECT_EQ(wordsOf(view->makeEvent(JmStr("i1"))), (std::vector<std::string> {"No term"}));
     EXPECT_EQ(results.heard.size(), 1u);
 }
 
-}  // namespace
+} // namespace

@@ -113,7 +113,10 @@ protected:
             out.push_back(n->loc ? std::string(n->loc->cookie()) : "-");
         return out;
     }
-    Widget row(const std::string& cookie) { return rowButton(view->resultList(), ("desc" + cookie).c_str()); }
+    Widget row(const std::string& cookie)
+    {
+        return rowButton(view->resultList(), ("desc" + cookie).c_str());
+    }
     void click(const std::string& cookie)
     {
         Widget b = row(cookie);
@@ -130,9 +133,9 @@ protected:
     Widget shell = nullptr;
     TestListView* view = nullptr;
     PaneListener listener;
-    ResultMgr alpha{"Alpha", InfoLocMgr::SEARCH_FULLTEXT};
-    ResultMgr beta{"Beta", InfoLocMgr::SEARCH_TITLES};
-    ResultMgr mute{"Mute", 0};
+    ResultMgr alpha {"Alpha", InfoLocMgr::SEARCH_FULLTEXT};
+    ResultMgr beta {"Beta", InfoLocMgr::SEARCH_TITLES};
+    ResultMgr mute {"Mute", 0};
 };
 
 
@@ -146,16 +149,22 @@ TEST_F(InfoListViewTest, OrdersByHitsAndByType)
         const char* sortItem;
         std::vector<std::string> expected;
     } cases[] = {
-        {"ties keep array order", {{a, "p", 5}, {a, "q", 9}, {a, "r", 5}, {a, "s", 9}},
-         "sortByRelevanceOpt", {"q", "s", "p", "r"}},
-        {"equal location with equal hits is dropped", {{a, "p", 3}, {a, "p", 3}, {a, "q", 1}},
-         "sortByRelevanceOpt", {"p", "q"}},
+        {"ties keep array order",
+         {{a, "p", 5}, {a, "q", 9}, {a, "r", 5}, {a, "s", 9}},
+         "sortByRelevanceOpt",
+         {"q", "s", "p", "r"}},
+        {"equal location with equal hits is dropped",
+         {{a, "p", 3}, {a, "p", 3}, {a, "q", 1}},
+         "sortByRelevanceOpt",
+         {"p", "q"}},
         {"groups follow their first location",
          {{a, "a9", 9}, {b, "b8", 8}, {a, "a7", 7}, {a, "a6", 6}, {b, "b5", 5}},
-         "sortByTypeOpt", {"a9", "a7", "a6", "b8", "b5"}},
+         "sortByTypeOpt",
+         {"a9", "a7", "a6", "b8", "b5"}},
         {"type order over unsorted input",
          {{b, "b5", 5}, {a, "a6", 6}, {b, "b8", 8}, {a, "a9", 9}, {a, "a7", 7}},
-         "sortByTypeOpt", {"a9", "a7", "a6", "b8", "b5"}},
+         "sortByTypeOpt",
+         {"a9", "a7", "a6", "b8", "b5"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,7 +175,7 @@ TEST_F(InfoListViewTest, OrdersByHitsAndByType)
         EXPECT_EQ(view->numResults(), static_cast<int>(c.expected.size()));
     }
     chooseSort("sortByRelevanceOpt");
-    EXPECT_EQ(rows(), (std::vector<std::string>{"a9", "b8", "a7", "a6", "b5"}));
+    EXPECT_EQ(rows(), (std::vector<std::string> {"a9", "b8", "a7", "a6", "b5"}));
 }
 
 TEST_F(InfoListViewTest, RowTextCarriesTheHitCount)
@@ -184,8 +193,10 @@ TEST_F(InfoListViewTest, MessageAndLabelFollowTheCount)
         std::string message;
         int type;
     } cases[] = {
-        {1, "Results of Your Search: 1 unique item", "Found 1 unique item. Click any item to view it.", 0},
-        {25, "Results of Your Search: 25 unique items", "Found 25 unique items. Click any item to view it.", 0},
+        {1, "Results of Your Search: 1 unique item",
+         "Found 1 unique item. Click any item to view it.", 0},
+        {25, "Results of Your Search: 25 unique items",
+         "Found 25 unique items. Click any item to view it.", 0},
         {26, "Results of Your Search: 26 unique items",
          "Found 26 unique items. Click any item to view it, or click \"Retrieval Hints\" to help "
          "narrow your search.",
@@ -216,7 +227,7 @@ TEST_F(InfoListViewTest, EmptyResultsShowTheNoItemsRow)
     EXPECT_FALSE(XtIsSensitive(view->historyButton()));
     show({});
     EXPECT_EQ(labelOf(view->label()), "Results of Your Search: no items");
-    EXPECT_EQ(rows(), (std::vector<std::string>{"_nohits"}));
+    EXPECT_EQ(rows(), (std::vector<std::string> {"_nohits"}));
     EXPECT_EQ(labelOf(row("_nohits")),
               "Your last search found no items.  Click on \"Retrieval Hints\" for suggestions.");
     EXPECT_EQ(listener.messages.back().text, "noItemsMsg");
@@ -225,7 +236,7 @@ TEST_F(InfoListViewTest, EmptyResultsShowTheNoItemsRow)
     EXPECT_FALSE(XtIsSensitive(view->echoButton()));
     EXPECT_TRUE(XtIsSensitive(view->historyButton()));
     click("_nohits");
-    EXPECT_EQ(listener.fired, (std::vector<std::string>{"hints"}));
+    EXPECT_EQ(listener.fired, (std::vector<std::string> {"hints"}));
 }
 
 TEST_F(InfoListViewTest, ButtonsFireTheirCallbacks)
@@ -234,7 +245,7 @@ TEST_F(InfoListViewTest, ButtonsFireTheirCallbacks)
     XtCallCallbacks(view->hintsButton(), XmNactivateCallback, nullptr);
     XtCallCallbacks(view->historyButton(), XmNactivateCallback, nullptr);
     XtCallCallbacks(view->echoButton(), XmNactivateCallback, nullptr);
-    EXPECT_EQ(listener.fired, (std::vector<std::string>{"hints", "history", "echo"}));
+    EXPECT_EQ(listener.fired, (std::vector<std::string> {"hints", "history", "echo"}));
 }
 
 TEST_F(InfoListViewTest, ClickLaunchesAnAvailableLocationAndHoldsBusyUntilTheTimeout)
@@ -299,14 +310,17 @@ TEST_F(InfoListViewTest, NarrowingKeepsMatchesOfSearchableSources)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words);
-        show({{&alpha, "a-red", 3}, {&mute, "m-red", 2}, {&alpha, "a-blue", 2}, {&beta, "b-red", 1}});
+        show({{&alpha, "a-red", 3},
+              {&mute, "m-red", 2},
+              {&alpha, "a-blue", 2},
+              {&beta, "b-red", 1}});
         JmStr words(c.words);
         view->narrow(words);
         pumpPending();
         EXPECT_EQ(rows(), c.expected);
-        EXPECT_EQ(wordsOf(view->lastEvent()), (std::vector<std::string>{c.words}));
+        EXPECT_EQ(wordsOf(view->lastEvent()), (std::vector<std::string> {c.words}));
     }
-    EXPECT_EQ(listener.narrowCount, (std::vector<int>{2, 0}));
+    EXPECT_EQ(listener.narrowCount, (std::vector<int> {2, 0}));
 }
 
 TEST_F(InfoListViewTest, UnbalancedQuoteReportsAndKeepsTheList)
@@ -319,7 +333,7 @@ TEST_F(InfoListViewTest, UnbalancedQuoteReportsAndKeepsTheList)
                  "Error processing your query:\nQuotes do not match up.\nPlease see Help on "
                  "Search for more help.");
     EXPECT_TRUE(listener.narrowCount.empty());
-    EXPECT_EQ(rows(), (std::vector<std::string>{"p"}));
+    EXPECT_EQ(rows(), (std::vector<std::string> {"p"}));
 }
 
 TEST_F(InfoListViewTest, RedoingANarrowingUsesTheStoredWords)
@@ -331,7 +345,7 @@ TEST_F(InfoListViewTest, RedoingANarrowingUsesTheStoredWords)
     HistoryEvent event(HistoryEvent::NarrowEvent, words, 2, nullptr);
     view->redoEvent(&event);
     pumpPending();
-    EXPECT_EQ(rows(), (std::vector<std::string>{"a-red"}));
+    EXPECT_EQ(rows(), (std::vector<std::string> {"a-red"}));
 }
 
 // Acts on the narrowing dialog from inside its nested loop, once the dialog is up: types the
@@ -368,7 +382,11 @@ TEST_F(InfoListViewTest, NarrowButtonRunsTheKeywordDialog)
         std::vector<std::string> expected;
     } cases[] = {
         {"cancel narrows nothing", "red", false, false, "", {"a-blue", "a-red"}},
-        {"return then cancel keeps the words but narrows nothing", "red", true, false, "red",
+        {"return then cancel keeps the words but narrows nothing",
+         "red",
+         true,
+         false,
+         "red",
          {"a-blue", "a-red"}},
         {"ok narrows", "red", false, true, "red", {"a-red"}},
         {"ok with an empty field narrows nothing", "", false, true, "", {"a-blue", "a-red"}},
@@ -376,7 +394,7 @@ TEST_F(InfoListViewTest, NarrowButtonRunsTheKeywordDialog)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         show({{&alpha, "a-blue", 2}, {&alpha, "a-red", 1}});
-        DialogScript script{view->narrowDialog(), c.text, c.pressReturn, c.pressOk};
+        DialogScript script {view->narrowDialog(), c.text, c.pressReturn, c.pressOk};
         XtAppAddTimeOut(theApplication->appContext(), 0, DialogScript::step, &script);
         XtCallCallbacks(view->narrowButton(), XmNactivateCallback, nullptr);
         EXPECT_EQ(std::string(view->narrowDialog()->lastKeywords()), c.lastKeywords);
@@ -386,4 +404,4 @@ TEST_F(InfoListViewTest, NarrowButtonRunsTheKeywordDialog)
     }
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,10 @@
 namespace {
 
 int failures = 0;
-void countFailure() { failures++; }
+void countFailure()
+{
+    failures++;
+}
 
 // Two colours, one that no server can allocate: the colour table is broken.
 const char* brokenXpm[] = {
@@ -64,19 +67,18 @@ protected:
 TEST_F(PixmapTest, SymbolicColoursTakeTheGivenPixels)
 {
     Widget label = XtVaCreateManagedWidget("label", xmLabelWidgetClass, shell, nullptr);
-    Pixel bg = colour("red"), fg = colour("green"), top = colour("blue"),
-          bottom = colour("yellow");
+    Pixel bg = colour("red"), fg = colour("green"), top = colour("blue"), bottom = colour("yellow");
     Pixmap p = WfCreatePixmapWithBG(label, const_cast<char**>(document_xpm), bg, fg, top, bottom);
     ASSERT_NE(static_cast<Pixmap>(XmUNSPECIFIED_PIXMAP), p);
     struct Probe {
         int x, y;
         Pixel expected;
     } probes[] = {
-        {0, 0, bg},       // background
-        {2, 1, fg},       // outline
-        {3, 2, top},      // top shadow
-        {3, 13, bottom},  // bottom shadow
-        {4, 3, white},    // a fixed colour stays
+        {0, 0, bg}, // background
+        {2, 1, fg}, // outline
+        {3, 2, top}, // top shadow
+        {3, 13, bottom}, // bottom shadow
+        {4, 3, white}, // a fixed colour stays
     };
     for (const Probe& pr : probes)
         EXPECT_EQ(pr.expected, pixelAt(p, pr.x, pr.y)) << pr.x << "," << pr.y;
@@ -87,8 +89,8 @@ TEST_F(PixmapTest, SymbolicColoursTakeTheGivenPixels)
 TEST_F(PixmapTest, UnallocatableColoursSwitchIconsOff)
 {
     Widget label = XtVaCreateManagedWidget("label", xmLabelWidgetClass, shell, nullptr);
-    Pixmap p = WfCreatePixmapWithBG(label, const_cast<char**>(brokenXpm), white, black, white,
-                                    black);
+    Pixmap p =
+        WfCreatePixmapWithBG(label, const_cast<char**>(brokenXpm), white, black, white, black);
     EXPECT_EQ(static_cast<Pixmap>(XmUNSPECIFIED_PIXMAP), p);
     EXPECT_EQ(1, failures);
 }
@@ -125,17 +127,17 @@ TEST_F(PixmapTest, HighlightingPixmapsByResource)
 TEST_F(PixmapTest, ArmedLookOfAButtonUsesItsArmColour)
 {
     Pixel arm = colour("red");
-    Widget button = XtVaCreateManagedWidget("button", xmPushButtonWidgetClass, shell,
-                                            XmNlabelType, XmPIXMAP, XmNarmColor, arm, nullptr);
+    Widget button = XtVaCreateManagedWidget("button", xmPushButtonWidgetClass, shell, XmNlabelType,
+                                            XmPIXMAP, XmNarmColor, arm, nullptr);
     WfSetHighlightingPixmap(button, const_cast<char**>(document_xpm), nullptr);
     Pixmap normal = XmUNSPECIFIED_PIXMAP, armed = XmUNSPECIFIED_PIXMAP;
     Pixel background = 0;
-    XtVaGetValues(button, XmNlabelPixmap, &normal, XmNarmPixmap, &armed, XmNbackground,
-                  &background, nullptr);
+    XtVaGetValues(button, XmNlabelPixmap, &normal, XmNarmPixmap, &armed, XmNbackground, &background,
+                  nullptr);
     ASSERT_NE(static_cast<Pixmap>(XmUNSPECIFIED_PIXMAP), normal);
     ASSERT_NE(static_cast<Pixmap>(XmUNSPECIFIED_PIXMAP), armed);
     EXPECT_EQ(background, pixelAt(normal, 0, 0));
     EXPECT_EQ(arm, pixelAt(armed, 0, 0));
 }
 
-}  // namespace
+} // namespace

@@ -13,8 +13,8 @@
 
 inline char** resultKindIcon()
 {
-    static const char* xpm[] = {"4 4 2 1", "  c None", "x c Foreground",
-                                "xxxx", "x  x", "x  x", "xxxx"};
+    static const char* xpm[] = {"4 4 2 1", "  c None", "x c Foreground", "xxxx", "x  x",
+                                "x  x",    "xxxx"};
     return const_cast<char**>(xpm);
 }
 
@@ -52,11 +52,11 @@ public:
         if (launches)
             (*launches)++;
     }
-    void openInline(Widget) override {}
-    void closeInline() override {}
+    void openInline(Widget) override { }
+    void closeInline() override { }
     bool isRoot() override { return true; }
     InfoLoc* getRootLoc() override { return this; }
-    void getContainers(InfoLocArray&) override {}
+    void getContainers(InfoLocArray&) override { }
 
     JmStr title;
     bool availableNow = true;
@@ -70,7 +70,7 @@ public:
     {
     }
     bool init(InfoLocDB*) override { return true; }
-    void shutdown() override {}
+    void shutdown() override { }
     InfoLoc* create(JmStr cookie, JmStrArray*, AttrValArray&) override
     {
         return new ResultLoc(this, cookie, "", 0);

@@ -25,7 +25,7 @@ public:
         bool dialogPosted;
     };
 
-    SearchMgr() : ResultMgr("", 0) {}
+    SearchMgr() : ResultMgr("", 0) { }
 
     using ResultMgr::init;
     // False without a type, so that the registry leaves unconfigured kinds out.
@@ -50,8 +50,8 @@ public:
     InfoLocArray* search(QueryNode* query, JmStrArray& subsets, int flags, int maxDocs) override
     {
         WfInterruptDialog* dialog = getTheInterruptDialog();
-        Call call{{}, flags, maxDocs, dialog->messageText(),
-                  dialog->isPosted() || dialog->isPending()};
+        Call call {
+            {}, flags, maxDocs, dialog->messageText(), dialog->isPosted() || dialog->isPending()};
         for (unsigned int i = 0; i < subsets.length(); i++)
             call.subsets.push_back(std::string(subsets[i]));
         calls.push_back(call);

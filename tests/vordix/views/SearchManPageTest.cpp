@@ -62,8 +62,8 @@ protected:
         mkdir(files->file("man/man1").c_str(), 0755);
         for (const Page& page : pages)
             files->write(std::string("man/man1/") + page.name + ".1",
-                         std::string(".TH ") + page.name + " 1\n.SH NAME\n" + page.name +
-                             " \\- " + page.description + "\n.SH DESCRIPTION\nThe page.\n");
+                         std::string(".TH ") + page.name + " 1\n.SH NAME\n" + page.name + " \\- " +
+                             page.description + "\n.SH DESCRIPTION\nThe page.\n");
         std::string out;
         indexed = ProcessRunner::run({"mandb", "-q", "-c", files->file("man")}, out, 120000) == 0;
     }
@@ -71,8 +71,9 @@ protected:
     {
         mkdir(files->file("cards").c_str(), 0755);
         mkdir(files->file("cards/5.3").c_str(), 0755);
-        files->write("cards/5.3/index.cat", "3 4\n0 addPrinter Adding a printer\n"
-                                            "1 lpTrouble Printer troubles\n2 rmUser Removing a user\n");
+        files->write("cards/5.3/index.cat",
+                     "3 4\n0 addPrinter Adding a printer\n"
+                     "1 lpTrouble Printer troubles\n2 rmUser Removing a user\n");
         files->write("cards/5.3/index.stop", "the\n");
         files->write("cards/5.3/index.index", "printer 1=3|0=2\nuser 2=1\n");
         KeywordIndex index;
@@ -86,8 +87,9 @@ protected:
         ASSERT_TRUE(indexed) << "mandb could not index the private manual tree";
         ASSERT_TRUE(cardsIndexed);
         JmStrArray configs;
-        for (const std::string& c : {std::string("Glim|netAvailable=0"), "ManPage|path=" + files->file("man"),
-                              "TaskCard|defaultLib=" + files->file("cards")})
+        for (const std::string& c :
+             {std::string("Glim|netAvailable=0"), "ManPage|path=" + files->file("man"),
+              "TaskCard|defaultLib=" + files->file("cards")})
             configs.append(c.c_str());
         ASSERT_TRUE(registry.init(files->file("structs.refs").c_str(), configs));
         open(registry);
@@ -119,7 +121,8 @@ protected:
                       nullptr);
         std::vector<Widget> rows;
         for (Cardinal i = 0; i < n; i++)
-            if (XtIsManaged(children[i]) && std::string(XtName(children[i])).compare(0, 4, "desc") == 0)
+            if (XtIsManaged(children[i]) &&
+                std::string(XtName(children[i])).compare(0, 4, "desc") == 0)
                 rows.push_back(children[i]);
         std::sort(rows.begin(), rows.end(),
                   [](Widget a, Widget b) { return a->core.y < b->core.y; });
@@ -161,8 +164,8 @@ TEST_F(RealSources, ResultsOfAllSourcesAreShownByHits)
     EXPECT_EQ("[2] Adding a printer", labels[1]);
     Strings pages(labels.begin() + 2, labels.end());
     std::sort(pages.begin(), pages.end());
-    EXPECT_EQ((Strings{"[1] lp (1) - send files to a printer",
-                       "[1] lpstat (1) - printer status information"}),
+    EXPECT_EQ((Strings {"[1] lp (1) - send files to a printer",
+                        "[1] lpstat (1) - printer status information"}),
               pages);
     EXPECT_EQ(4, pane->numResults());
 
@@ -186,11 +189,11 @@ TEST_F(RealSources, OpeningAResultRunsTheSourcesViewer)
     search("send");
     ASSERT_TRUE(pumpUntil([&] { return resultRows().size() == 1; }));
     XtCallCallbacks(resultRows()[0], XmNactivateCallback, nullptr);
-    EXPECT_EQ((Strings{"-hold", "-e", "/usr/bin/man", "-M", files->file("man"), "--", "1", "lp"}),
+    EXPECT_EQ((Strings {"-hold", "-e", "/usr/bin/man", "-M", files->file("man"), "--", "1", "lp"}),
               terminal.args());
     setenv("PATH", path.c_str(), 1);
     // The pane holds its busy state a little while the viewer comes up.
     EXPECT_TRUE(pumpUntil([] { return !theApplication->isBusy(); }));
 }
 
-}  // namespace
+} // namespace

@@ -23,8 +23,8 @@ protected:
         view->setCurState(t);
     }
 
-    SearchRegistry sources{{"K0|type=X|search=3|subsets=a,b", "K1|type=Y|search=1",
-                            "K2|type=Z|search=2|subsets=c", "K3|type=Mute|search=0"}};
+    SearchRegistry sources {{"K0|type=X|search=3|subsets=a,b", "K1|type=Y|search=1",
+                             "K2|type=Z|search=2|subsets=c", "K3|type=Mute|search=0"}};
 };
 
 TEST_F(StateText, ReadingAndWriting)
@@ -106,8 +106,9 @@ TEST_F(StateText, MissingSubtypeFlagIsWrittenOff)
 // rows apply it once built. Settings given back after a registry change survive it.
 TEST_F(SearchTabTest, StateTextWaitsForTheRows)
 {
-    SearchRegistry first{{"K0|type=X|search=3|subsets=a,b", "K1|type=Y|search=1"}};
-    SearchRegistry second{{"K0|type=Y|search=1", "K1|type=W|search=1", "K2|type=X|search=3|subsets=b,a"}};
+    SearchRegistry first {{"K0|type=X|search=3|subsets=a,b", "K1|type=Y|search=1"}};
+    SearchRegistry second {
+        {"K0|type=Y|search=1", "K1|type=W|search=1", "K2|type=X|search=3|subsets=b,a"}};
     view->setInfoMgr(&first.registry);
     EXPECT_EQ("", std::string(view->curStateRep()));
     JmStr text("TitlesOnly;X:!a");
@@ -129,4 +130,4 @@ TEST_F(SearchTabTest, StateTextWaitsForTheRows)
     view->setInfoMgr(nullptr);
 }
 
-}  // namespace
+} // namespace

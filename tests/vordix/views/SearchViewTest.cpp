@@ -22,15 +22,15 @@ protected:
         SearchTabTest::SetUp();
         open(sources.registry);
     }
-    SearchRegistry sources{{"K0|type=X|search=3|subsets=a,b", "K1|type=Marlet|search=3",
-                            "K2|type=Mute|search=0", "K3|type=T|search=1", "K4|type=F|search=2"}};
+    SearchRegistry sources {{"K0|type=X|search=3|subsets=a,b", "K1|type=Marlet|search=3",
+                             "K2|type=Mute|search=0", "K3|type=T|search=1", "K4|type=F|search=2"}};
 };
 
 TEST_F(SourceRows, SearchableSourcesGetRowsSwitchedOn)
 {
     Strings names = shownNames(view->typeList());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ((Strings{"icon0", "icon3", "icon4", "text0", "text3", "text4"}), names);
+    EXPECT_EQ((Strings {"icon0", "icon3", "icon4", "text0", "text3", "text4"}), names);
     EXPECT_EQ("Xs", labelOf(row("text0")));
     EXPECT_EQ("Ts [titles only]", labelOf(row("text3")));
     EXPECT_EQ("Fs [full text only]", labelOf(row("text4")));
@@ -114,8 +114,8 @@ protected:
     }
     std::vector<SearchMgr::Call>& calls(int i) { return sources.mgr(i)->calls; }
 
-    SearchRegistry sources{{"K0|type=X|search=3|subsets=a,b", "K1|type=Y|search=3",
-                            "K2|type=Z|search=2", "K3|type=Mute|search=0"}};
+    SearchRegistry sources {{"K0|type=X|search=3|subsets=a,b", "K1|type=Y|search=3",
+                             "K2|type=Z|search=2", "K3|type=Mute|search=0"}};
 };
 
 TEST_F(Searching, EveryPickedSourceIsAskedAndTheResultsAnnounced)
@@ -123,10 +123,10 @@ TEST_F(Searching, EveryPickedSourceIsAskedAndTheResultsAnnounced)
     int busy = theApplication->isBusy();
     search("printer");
     ASSERT_EQ(1u, listener.announced.size());
-    EXPECT_EQ((Strings{"printer x1 3", "printer x2 1", "printer y1 2", "printer z1 5"}),
+    EXPECT_EQ((Strings {"printer x1 3", "printer x2 1", "printer y1 2", "printer z1 5"}),
               listener.announced[0]);
     ASSERT_EQ(1u, calls(0).size());
-    EXPECT_EQ((Strings{"a", "b"}), calls(0)[0].subsets);
+    EXPECT_EQ((Strings {"a", "b"}), calls(0)[0].subsets);
     EXPECT_EQ(InfoLocMgr::SEARCH_FULLTEXT, calls(0)[0].flags);
     EXPECT_EQ(-1, calls(0)[0].maxDocs);
     // The interrupt dialog names the source being searched, and is down afterwards.
@@ -140,7 +140,7 @@ TEST_F(Searching, EveryPickedSourceIsAskedAndTheResultsAnnounced)
     XmTextFieldSetString(view->keywordBox(), const_cast<char*>("scanner"));
     XtCallCallbacks(view->searchButton(), XmNactivateCallback, nullptr);
     ASSERT_EQ(2u, listener.announced.size());
-    EXPECT_EQ((Strings{"scanner z2 4"}), listener.announced[1]);
+    EXPECT_EQ((Strings {"scanner z2 4"}), listener.announced[1]);
 }
 
 TEST_F(Searching, OptionsReachTheSources)
@@ -208,7 +208,7 @@ TEST_F(Searching, PickedSourcesAndSubtypesOnly)
     EXPECT_EQ(1u, calls(2).size());
     EXPECT_TRUE(calls(3).empty());
     ASSERT_EQ(1u, listener.announced.size());
-    EXPECT_EQ((Strings{"printer x1 3", "printer x2 1", "printer z1 5"}), listener.announced[0]);
+    EXPECT_EQ((Strings {"printer x1 3", "printer x2 1", "printer z1 5"}), listener.announced[0]);
 
     // Every source off: an empty list is announced.
     JmStr none("!X;!Y;!Z;!Mute");
@@ -255,7 +255,7 @@ TEST_F(Searching, CancelStopsTheSearchAndKeepsNothing)
 // announced, and nothing fails.
 class NoRows : public SearchTabTest {
 protected:
-    SearchRegistry sources{{"K0|type=X|search=3|subsets=a,b"}};
+    SearchRegistry sources {{"K0|type=X|search=3|subsets=a,b"}};
 };
 
 TEST_F(NoRows, SearchBeforeTheRowsExistAsksNoSource)
@@ -292,7 +292,7 @@ TEST_F(Searching, HistoryEntryRepeatsTheSearchWithItsSettings)
         calls(i).clear();
     view->redoEvent(&event);
     ASSERT_EQ(1u, calls(0).size());
-    EXPECT_EQ((Strings{"a"}), calls(0)[0].subsets);
+    EXPECT_EQ((Strings {"a"}), calls(0)[0].subsets);
     EXPECT_EQ(InfoLocMgr::SEARCH_TITLES, calls(0)[0].flags);
     EXPECT_EQ(100, calls(0)[0].maxDocs);
     EXPECT_TRUE(calls(1).empty());
@@ -327,14 +327,16 @@ TEST_F(SearchTabTest, LayoutOfTheForm)
     };
     auto box = [&](const char* name) {
         Widget w = std::string(name) == "svTypeList" ? view->typeList()->baseWidget()
-                                                      : XtNameToWidget(view->baseWidget(), name);
+                                                     : XtNameToWidget(view->baseWidget(), name);
         Position x = 0, y = 0;
         Dimension width = 0, height = 0;
         XtVaGetValues(w, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, nullptr);
-        return Box{x, y, x + width, y + height};
+        return Box {x, y, x + width, y + height};
     };
-    Box label = box("svSearchLabel"), keywords = box("svKeywordBox"), button = box("svSearchButton");
-    Box sep = box("svSearchSep"), places = box("svInPlacesLabel"), titles = box("svTitlesOnlyToggle");
+    Box label = box("svSearchLabel"), keywords = box("svKeywordBox"),
+        button = box("svSearchButton");
+    Box sep = box("svSearchSep"), places = box("svInPlacesLabel"),
+        titles = box("svTitlesOnlyToggle");
     Box limit = box("svMaxDocsToggle"), menu = box("optionMenu"), sources = box("svSourcesLabel");
     Box list = box("svTypeList"), foot = box("svExpSep"), exp = box("svExpLabel");
     EXPECT_LT(label.right, keywords.x);
@@ -353,4 +355,4 @@ TEST_F(SearchTabTest, LayoutOfTheForm)
     EXPECT_LE(foot.bottom, exp.y);
 }
 
-}  // namespace
+} // namespace

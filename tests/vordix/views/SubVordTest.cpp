@@ -21,14 +21,14 @@ public:
         _w = XtVaCreateManagedWidget(name, xmFormWidgetClass, parent, nullptr);
     }
     int hasSelection() override { return 0; }
-    void selExpandAll() override {}
-    void selExpand() override {}
-    void selCollapse() override {}
-    void selRetrieveDocs() override {}
-    void selRetrieveAllSubdocs() override {}
-    void selSearchUnder() override {}
+    void selExpandAll() override { }
+    void selExpand() override { }
+    void selCollapse() override { }
+    void selRetrieveDocs() override { }
+    void selRetrieveAllSubdocs() override { }
+    void selSearchUnder() override { }
     JmStrArray lastEvent() override { return JmStrArray(); }
-    void redoEvent(HistoryEvent*) override {}
+    void redoEvent(HistoryEvent*) override { }
     VordState* curState() override { return nullptr; }
 };
 
@@ -158,4 +158,4 @@ TEST(WfUnimplementedTest, WritesTheReport)
     XtDestroyWidget(shell);
 }
 
-}  // namespace
+} // namespace

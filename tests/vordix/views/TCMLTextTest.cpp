@@ -26,9 +26,18 @@ struct Heard {
 };
 std::vector<Heard> heard;
 
-void onEnter(void* cd, void* data) { heard.push_back({"enter", cd, data}); }
-void onLeave(void* cd, void* data) { heard.push_back({"leave", cd, data}); }
-void onActivate(void* cd, void* data) { heard.push_back({"activate", cd, data}); }
+void onEnter(void* cd, void* data)
+{
+    heard.push_back({"enter", cd, data});
+}
+void onLeave(void* cd, void* data)
+{
+    heard.push_back({"leave", cd, data});
+}
+void onActivate(void* cd, void* data)
+{
+    heard.push_back({"activate", cd, data});
+}
 
 int clientA, clientB, dataA;
 
@@ -41,8 +50,8 @@ protected:
         font = XLoadQueryFont(dpy, "fixed");
         ASSERT_NE(nullptr, font);
         shell = makeShell("tcmlShell", 400, 300);
-        form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, XmNwidth, 400,
-                                       XmNheight, 300, nullptr);
+        form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, XmNwidth, 400, XmNheight,
+                                       300, nullptr);
     }
     void TearDown() override
     {
@@ -62,7 +71,10 @@ protected:
         ASSERT_TRUE(waitViewable(text->baseWidget()));
         text->expose();
     }
-    void plain(const char* s) { text->addText(s, font, nullptr, nullptr, nullptr, nullptr, nullptr); }
+    void plain(const char* s)
+    {
+        text->addText(s, font, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
     int lineHeight() const { return font->ascent + font->descent; }
     int charWidth() const { return XTextWidth(font, "m", 1); }
     // Middle of character position p on line l, for a text of single-width characters.
@@ -272,10 +284,10 @@ TEST_F(TCMLTextTest, DragSelectsAndServesPrimaryUntilAnotherClientTakesIt)
     EXPECT_EQ(16, text->selectionEnd());
 
     const char* display = DisplayString(dpy);
-    EXPECT_EQ("some words", runServed({"xclip", "-display", display, "-o", "-selection",
-                                       "primary", "-t", "STRING"}));
-    std::string targets = runServed(
-        {"xclip", "-display", display, "-o", "-selection", "primary", "-t", "TARGETS"});
+    EXPECT_EQ("some words", runServed({"xclip", "-display", display, "-o", "-selection", "primary",
+                                       "-t", "STRING"}));
+    std::string targets =
+        runServed({"xclip", "-display", display, "-o", "-selection", "primary", "-t", "TARGETS"});
     EXPECT_NE(std::string::npos, targets.find("STRING")) << targets;
     EXPECT_NE(std::string::npos, targets.find("TIMESTAMP")) << targets;
 
@@ -290,4 +302,4 @@ TEST_F(TCMLTextTest, DragSelectsAndServesPrimaryUntilAnotherClientTakesIt)
     XCloseDisplay(other);
 }
 
-}  // namespace
+} // namespace

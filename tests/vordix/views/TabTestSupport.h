@@ -33,7 +33,8 @@ public:
     void got(WfCallbackObject*, void*, void* callData)
     {
         JmStrArray* cookies = static_cast<JmStrArray*>(callData);
-        heard.push_back({cookies == nullptr, cookies ? wordsOf(*cookies) : std::vector<std::string>()});
+        heard.push_back(
+            {cookies == nullptr, cookies ? wordsOf(*cookies) : std::vector<std::string>()});
     }
     std::vector<Heard> heard;
 };
@@ -80,8 +81,8 @@ inline std::string labelOf(Widget w)
 {
     XmString s = nullptr;
     XtVaGetValues(w, XmNlabelString, &s, nullptr);
-    char* text = static_cast<char*>(XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT,
-                                                    nullptr, 0, XmOUTPUT_ALL));
+    char* text = static_cast<char*>(
+        XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
     std::string out = text ? text : "";
     XtFree(text);
     XmStringFree(s);

@@ -21,4 +21,4 @@ const char* const testResources[] = {
 const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(
     new XTestApplication([] { new WfApp("Vordix", &testArgc, testArgv); }, testResources));
 
-}  // namespace
+} // namespace

@@ -24,13 +24,13 @@ namespace {
 
 // Every paragraph the dialog can show, for any tab.
 const char* const hintNames[] = {
-    "tmiIntro", "tmiIndexExpand", "tmiTreeExpand", "tmiTitlesOnly", "tmiUseMaxDocs",
-    "tmiLimitSearch", "tmiAddWords", "tmiNarrow", "tmiEcho", "tmiTryOther", "tmiHowToVord",
-    "tmiIndexVord", "tmiTreeVord", "tmiSearchVord", "nriIntro", "nriHowToNoSel",
-    "nriIndexNoSel", "nriTreeNoSel", "nriSearchNoSel", "nriNoSel", "nriIndexHasParent",
-    "nriTreeHasParent", "nriFullText", "nriKillMaxDocs", "nriAddSources", "nriModifyQuery",
-    "nriEcho", "nriTryOther", "nriHowToVord", "nriIndexVord", "nriTreeVord", "nriSearchVord",
-    "nriTamberly",
+    "tmiIntro",          "tmiIndexExpand",   "tmiTreeExpand", "tmiTitlesOnly",  "tmiUseMaxDocs",
+    "tmiLimitSearch",    "tmiAddWords",      "tmiNarrow",     "tmiEcho",        "tmiTryOther",
+    "tmiHowToVord",      "tmiIndexVord",     "tmiTreeVord",   "tmiSearchVord",  "nriIntro",
+    "nriHowToNoSel",     "nriIndexNoSel",    "nriTreeNoSel",  "nriSearchNoSel", "nriNoSel",
+    "nriIndexHasParent", "nriTreeHasParent", "nriFullText",   "nriKillMaxDocs", "nriAddSources",
+    "nriModifyQuery",    "nriEcho",          "nriTryOther",   "nriHowToVord",   "nriIndexVord",
+    "nriTreeVord",       "nriSearchVord",    "nriTamberly",
 };
 
 // The test's own texts: each paragraph's text is its resource name, so what is shown names
@@ -56,7 +56,10 @@ void putTestResources()
         XrmPutLineResource(&db, line);
 }
 
-TCMLText* paragraph(VordDialog* d, int i) { return static_cast<TCMLText*>((*d->paragraphs())[i]); }
+TCMLText* paragraph(VordDialog* d, int i)
+{
+    return static_cast<TCMLText*>((*d->paragraphs())[i]);
+}
 
 // The words of a paragraph, blanks left out.
 std::vector<std::string> wordsOf(TCMLText* text)
@@ -133,10 +136,10 @@ enum { TMI = 0, NRI = 1 };
 
 TEST_F(VordDialogTest, ParagraphsFollowKindTabAndFlags)
 {
-    const std::vector<std::string> tmiTail = {"tmiEcho",      "tmiTryOther",  "tmiHowToVord",
-                                              "tmiIndexVord", "tmiTreeVord",  "tmiSearchVord"};
-    const std::vector<std::string> nriTail = {"nriTryOther",  "nriHowToVord", "nriIndexVord",
-                                              "nriTreeVord",  "nriSearchVord", "nriTamberly"};
+    const std::vector<std::string> tmiTail = {"tmiEcho",      "tmiTryOther", "tmiHowToVord",
+                                              "tmiIndexVord", "tmiTreeVord", "tmiSearchVord"};
+    const std::vector<std::string> nriTail = {"nriTryOther", "nriHowToVord",  "nriIndexVord",
+                                              "nriTreeVord", "nriSearchVord", "nriTamberly"};
     auto tmi = [&](std::vector<std::string> head) {
         head.insert(head.begin(), "tmiIntro");
         head.insert(head.end(), tmiTail.begin(), tmiTail.end());
@@ -172,8 +175,7 @@ TEST_F(VordDialogTest, ParagraphsFollowKindTabAndFlags)
         {"nri search full text, no maximum", NRI, 3, 0x2,
          nri({"nriAddSources", "nriModifyQuery"}, true)},
         {"nri search titles only with maximum", NRI, 3, 0x120,
-         nri({"nriSearchNoSel", "nriFullText", "nriKillMaxDocs", "nriAddSources",
-              "nriModifyQuery"},
+         nri({"nriSearchNoSel", "nriFullText", "nriKillMaxDocs", "nriAddSources", "nriModifyQuery"},
              true)},
         {"nri nothing found leaves out echo", NRI, 1, 0x220, nri({"nriIndexNoSel"}, false)},
         {"nri no tab", NRI, -1, 0x20, nri({"nriNoSel"}, true)},
@@ -189,7 +191,7 @@ TEST_F(VordDialogTest, ParagraphsFollowKindTabAndFlags)
         if (c.kind == NRI) {
             EXPECT_EQ(shellTitle(dialog), "Not the Right Information");
         } else if (c.kind == TMI) {
-            EXPECT_EQ(shellTitle(dialog), "tmiTitle");  // unset: the resource name itself
+            EXPECT_EQ(shellTitle(dialog), "tmiTitle"); // unset: the resource name itself
         }
         unsigned char style = 0;
         XtVaGetValues(dialog->baseWidget(), XmNdialogStyle, &style, nullptr);
@@ -244,7 +246,7 @@ TEST_F(VordDialogTest, AHeadIsBoldAndSubItemsHaveNone)
         EXPECT_TRUE(segs[i]->len == 0 || std::string(segs[i]->str) == " ");
         EXPECT_EQ(segs[i]->font, last->font);
     }
-    EXPECT_EQ(wordsOf(paragraph(dialog, howTo)), (std::vector<std::string>{"tmiHowToVord"}));
+    EXPECT_EQ(wordsOf(paragraph(dialog, howTo)), (std::vector<std::string> {"tmiHowToVord"}));
 }
 
 TEST_F(VordDialogTest, ParagraphsStackByStyleAndSkipMissingTexts)
@@ -276,7 +278,7 @@ TEST_F(VordDialogTest, ParagraphsStackByStyleAndSkipMissingTexts)
     }
     // "tmiLimitSearch" has no text: "tmiAddWords" sits right under "tmiUseMaxDocs".
     EXPECT_EQ(std::vector<std::string>(names.begin() + 1, names.begin() + 4),
-              (std::vector<std::string>{"tmiTitlesOnly", "tmiUseMaxDocs", "tmiAddWords"}));
+              (std::vector<std::string> {"tmiTitlesOnly", "tmiUseMaxDocs", "tmiAddWords"}));
     ASSERT_TRUE(waitViewable(XtParent(dialog->baseWidget())));
     EXPECT_TRUE(pumpUntil([&] {
         Position y1 = 0, y2 = 0;
@@ -324,7 +326,7 @@ TEST_F(VordDialogTest, TypedWordsAskForANarrowing)
     struct Case {
         const char* name;
         const char* typed;
-        const char* press;  // widget that acts: the field (Return) or the button
+        const char* press; // widget that acts: the field (Return) or the button
         std::vector<std::string> heard;
         bool stillUp;
     } cases[] = {
@@ -367,11 +369,11 @@ TEST_F(VordDialogTest, TheResourceFileWordsEveryHint)
             defined.insert(line.substr(1, colon - 1));
     }
     std::vector<std::string> wanted(std::begin(hintNames), std::end(hintNames));
-    for (const char* name : {"tmiTitle", "nriTitle", "dialogFont", "dialogBoldFont",
-                             "historyClose", "historyLabel"})
+    for (const char* name :
+         {"tmiTitle", "nriTitle", "dialogFont", "dialogBoldFont", "historyClose", "historyLabel"})
         wanted.push_back(name);
     for (const std::string& name : wanted)
         EXPECT_TRUE(defined.count(name)) << name;
 }
 
-}  // namespace
+} // namespace

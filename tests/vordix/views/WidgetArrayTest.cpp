@@ -26,13 +26,23 @@ TEST(WidgetArrayTest, IndexingPastTheEndFailsItsAssertion)
         void (*index)();
     } cases[] = {
         {"index\\*sizeof\\(Widget\\) < num, file WidgetArray",
-         [] { WidgetArray a(2); (void)a[2]; }},
+         [] {
+             WidgetArray a(2);
+             (void)a[2];
+         }},
         {"index\\*sizeof\\(Pixel\\) < num, file PixelArray",
-         [] { PixelArray a; (void)a[0]; }},
-        {"index\\*sizeof\\(GC\\) < num, file GCArray", [] { GCArray a(1); (void)a[5]; }},
+         [] {
+             PixelArray a;
+             (void)a[0];
+         }},
+        {"index\\*sizeof\\(GC\\) < num, file GCArray",
+         [] {
+             GCArray a(1);
+             (void)a[5];
+         }},
     };
     for (const Case& c : cases)
         EXPECT_DEATH(c.index(), c.pattern);
 }
 
-}  // namespace
+} // namespace

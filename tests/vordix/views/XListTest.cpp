@@ -25,7 +25,7 @@ struct Client {
     int live = 0;
     int built = 0;
     int maxLive = 0;
-    std::map<int, std::string> shownAt;  // row index -> name, from the latest build
+    std::map<int, std::string> shownAt; // row index -> name, from the latest build
     std::vector<std::string> opened, closed, entered;
     bool withIcons = false;
 };
@@ -56,8 +56,14 @@ void destroyRowWidget(Widget w, int, void*)
     XtDestroyWidget(w);
 }
 
-void openedRow(int, void* data) { client->opened.push_back(static_cast<const char*>(data)); }
-void closedRow(int, void* data) { client->closed.push_back(static_cast<const char*>(data)); }
+void openedRow(int, void* data)
+{
+    client->opened.push_back(static_cast<const char*>(data));
+}
+void closedRow(int, void* data)
+{
+    client->closed.push_back(static_cast<const char*>(data));
+}
 void enteredRow(Widget, int, void* data)
 {
     client->entered.push_back(static_cast<const char*>(data));
@@ -110,8 +116,7 @@ std::vector<std::string> shownRows(Widget draw)
         if (XmIsPushButton(children[i]) && XtIsManaged(children[i]) &&
             !children[i]->core.being_destroyed)
             texts.push_back(children[i]);
-    std::sort(texts.begin(), texts.end(),
-              [](Widget a, Widget b) { return a->core.y < b->core.y; });
+    std::sort(texts.begin(), texts.end(), [](Widget a, Widget b) { return a->core.y < b->core.y; });
     std::vector<std::string> names;
     for (Widget w : texts)
         names.push_back(XtName(w));
@@ -175,14 +180,14 @@ TEST_F(XListTest, RowsGoAfterTheirParentsSubtree)
     int b = add(0, "b");
     int a1 = add(a, "a1");
     add(a1, "a1x");
-    add(a, "a2");          // after a1's subtree
-    add(999, "orphan");    // no such parent: top level, at the end
+    add(a, "a2"); // after a1's subtree
+    add(999, "orphan"); // no such parent: top level, at the end
     add(b, "b1");
     EXPECT_EQ(1, a);
     EXPECT_EQ(2, b);
     EXPECT_EQ(3, a1);
     list->expose();
-    EXPECT_EQ((std::vector<std::string>{"a", "a1", "a1x", "a2", "b", "b1", "orphan"}),
+    EXPECT_EQ((std::vector<std::string> {"a", "a1", "a1x", "a2", "b", "b1", "orphan"}),
               shownRows(list->drawArea()));
 }
 
@@ -200,19 +205,19 @@ TEST_F(XListTest, ClosingHidesTheSubtreeAndReopeningRestoresIt)
     EXPECT_FALSE(list->isVisible(a2));
     EXPECT_FALSE(list->isVisible(a1x));
     list->expose();
-    EXPECT_EQ((std::vector<std::string>{"a", "b"}), shownRows(list->drawArea()));
+    EXPECT_EQ((std::vector<std::string> {"a", "b"}), shownRows(list->drawArea()));
     EXPECT_EQ(2, barOf(list->verticalScrollBar()).maximum);
 
     list->openRow(a);
     list->expose();
     // a1 stays closed: its child stays hidden.
-    EXPECT_EQ((std::vector<std::string>{"a", "a1", "a2", "b"}), shownRows(list->drawArea()));
+    EXPECT_EQ((std::vector<std::string> {"a", "a1", "a2", "b"}), shownRows(list->drawArea()));
     EXPECT_TRUE(list->isOpen(a));
     EXPECT_FALSE(list->isOpen(a1));
     EXPECT_FALSE(list->isVisible(a1x));
     EXPECT_EQ(4, barOf(list->verticalScrollBar()).maximum);
-    EXPECT_EQ((std::vector<std::string>{"a1", "a"}), state.closed);
-    EXPECT_EQ((std::vector<std::string>{"a"}), state.opened);
+    EXPECT_EQ((std::vector<std::string> {"a1", "a"}), state.closed);
+    EXPECT_EQ((std::vector<std::string> {"a"}), state.opened);
     // A handle that names no row is ignored.
     list->closeRow(77);
     EXPECT_EQ(0, list->isOpen(77));
@@ -230,7 +235,7 @@ TEST_F(XListTest, ClosingAnAncestorOfTheTopRowMakesItTheTop)
     for (int i = 0; i < 40; i++)
         add(0, "tail");
     list->closeRow(c1);
-    list->scrollTo(c2);  // index 7, far beyond p + visible descendants (2)
+    list->scrollTo(c2); // index 7, far beyond p + visible descendants (2)
     list->closeRow(p);
     list->expose();
     std::vector<std::string> rows = shownRows(list->drawArea());
@@ -268,7 +273,7 @@ TEST_F(XListTest, ArrowOnTheThirdLineTogglesTheThirdVisibleRow)
         add(h.back(), "child");
         list->closeRow(h.back());
     }
-    for (int i = 0; i < 30; i++) {  // enough rows below for r1 to stay on top
+    for (int i = 0; i < 30; i++) { // enough rows below for r1 to stay on top
         const char* n = "more";
         h.push_back(add(0, n));
         add(h.back(), "child");
@@ -283,7 +288,7 @@ TEST_F(XListTest, ArrowOnTheThirdLineTogglesTheThirdVisibleRow)
     EXPECT_FALSE(list->isOpen(h[2]));
     std::vector<std::string> rows = shownRows(list->drawArea());
     ASSERT_GE(rows.size(), 5u);
-    EXPECT_EQ((std::vector<std::string>{"r1", "r2", "r3", "child", "r4"}),
+    EXPECT_EQ((std::vector<std::string> {"r1", "r2", "r3", "child", "r4"}),
               std::vector<std::string>(rows.begin(), rows.begin() + 5));
     unsigned char direction = 0;
     XtVaGetValues(arrows[2], XmNarrowDirection, &direction, nullptr);
@@ -306,7 +311,7 @@ TEST_F(XListTest, DragMotionIsHandledAtMostOncePer300ms)
         scrollTo(list->verticalScrollBar(), k + 1, &motion, XmCR_DRAG);
         values.push_back(barOf(list->verticalScrollBar()).value);
     }
-    EXPECT_EQ((std::vector<int>{1, 1, 1, 4, 4, 4, 7}), values);
+    EXPECT_EQ((std::vector<int> {1, 1, 1, 4, 4, 4, 7}), values);
     // Any other event forgets the time: the next motion is handled at once.
     scrollTo(list->verticalScrollBar(), 20);
     XEvent motion = {};
@@ -330,8 +335,7 @@ TEST_F(XListTest, HorizontalBarOnlyWhenTheTextsReachTheEdge)
         list->reset();
         add(0, c.name);
         list->expose();
-        EXPECT_EQ(c.wide, static_cast<bool>(XtIsManaged(list->horizontalScrollBar())))
-            << c.name;
+        EXPECT_EQ(c.wide, static_cast<bool>(XtIsManaged(list->horizontalScrollBar()))) << c.name;
     }
 }
 
@@ -405,8 +409,9 @@ TEST_F(XListTest, HorizontalScrollMovesTheRowsLeft)
     makeList();
     add(0, "a_very_long_row_name_that_runs_well_past_the_right_edge_of_the_list_area");
     list->expose();
-    Widget row = XtNameToWidget(list->drawArea(),
-                                "a_very_long_row_name_that_runs_well_past_the_right_edge_of_the_list_area");
+    Widget row =
+        XtNameToWidget(list->drawArea(),
+                       "a_very_long_row_name_that_runs_well_past_the_right_edge_of_the_list_area");
     ASSERT_NE(nullptr, row);
     Position before = row->core.x;
     scrollTo(list->horizontalScrollBar(), 40);
@@ -504,4 +509,4 @@ TEST_F(XListTest, MarksFillTheirRowsShareOfTheTrough)
     XFreePixmap(dpy, trough);
 }
 
-}  // namespace
+} // namespace

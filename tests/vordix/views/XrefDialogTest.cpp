@@ -128,10 +128,10 @@ TEST_F(XrefDialogTest, OneTabPerStructureInOrderAndTheFirstIsShownSorted)
     EXPECT_EQ(dialog->model(), nullptr);
     post();
 
-    EXPECT_EQ(tabLabels(), (std::vector<std::string>{"How Do I?", "Index", "Tree"}));
+    EXPECT_EQ(tabLabels(), (std::vector<std::string> {"How Do I?", "Index", "Tree"}));
     EXPECT_EQ(frame()->tabs()->selectedIndex(), 0);
     ASSERT_TRUE(rowsUp(2));
-    EXPECT_EQ(rowLabels(2), (std::vector<std::string>{"add/a printer", "print/a file"}));
+    EXPECT_EQ(rowLabels(2), (std::vector<std::string> {"add/a printer", "print/a file"}));
     EXPECT_FALSE(XtIsManaged(frame()->noItemsLabel()));
     EXPECT_TRUE(XtIsManaged(dialog->okButton()));
     EXPECT_FALSE(XtIsManaged(dialog->cancelButton()));
@@ -141,9 +141,9 @@ TEST_F(XrefDialogTest, OneTabPerStructureInOrderAndTheFirstIsShownSorted)
     // The third row of the tree tab is the third of the sorted tree list.
     frame()->tabs()->selectTab("Tree");
     ASSERT_TRUE(rowsUp(3));
-    EXPECT_EQ(rowLabels(3), (std::vector<std::string>{"disks", "disks/setup", "printers"}));
+    EXPECT_EQ(rowLabels(3), (std::vector<std::string> {"disks", "disks/setup", "printers"}));
     XtCallCallbacks(rowButton(frame()->list(), "row2"), XmNactivateCallback, nullptr);
-    EXPECT_EQ(controller->clicks, (std::vector<std::string>{"3:printers"}));
+    EXPECT_EQ(controller->clicks, (std::vector<std::string> {"3:printers"}));
     EXPECT_EQ(controller->closes, 0);
     EXPECT_TRUE(dialog->isPosted());
 }
@@ -153,11 +153,11 @@ TEST_F(XrefDialogTest, OnlyIndexEntriesGiveOneIndexTab)
     controller->index = {event(HistoryEvent::IndexEvent, {"i2", "zip"}),
                          event(HistoryEvent::IndexEvent, {"i1", "archive"})};
     post();
-    EXPECT_EQ(tabLabels(), (std::vector<std::string>{"Index"}));
+    EXPECT_EQ(tabLabels(), (std::vector<std::string> {"Index"}));
     ASSERT_TRUE(rowsUp(2));
-    EXPECT_EQ(rowLabels(2), (std::vector<std::string>{"archive", "zip"}));
+    EXPECT_EQ(rowLabels(2), (std::vector<std::string> {"archive", "zip"}));
     XtCallCallbacks(rowButton(frame()->list(), "row0"), XmNactivateCallback, nullptr);
-    EXPECT_EQ(controller->clicks, (std::vector<std::string>{"2:archive"}));
+    EXPECT_EQ(controller->clicks, (std::vector<std::string> {"2:archive"}));
 }
 
 TEST_F(XrefDialogTest, NoEntriesShowTheNoItemsLabelUntilARefreshBringsSome)
@@ -171,7 +171,7 @@ TEST_F(XrefDialogTest, NoEntriesShowTheNoItemsLabelUntilARefreshBringsSome)
     // Recomputed in place while the dialog is up, as a second echo request does.
     dialog->model()->tree().append(event(HistoryEvent::TreeEvent, {"t1", "disks"}));
     dialog->refresh();
-    EXPECT_EQ(tabLabels(), (std::vector<std::string>{"Tree"}));
+    EXPECT_EQ(tabLabels(), (std::vector<std::string> {"Tree"}));
     EXPECT_FALSE(XtIsManaged(frame()->noItemsLabel()));
     EXPECT_TRUE(XtIsManaged(frame()->list()->baseWidget()));
     EXPECT_TRUE(XtIsManaged(frame()->tabs()->baseWidget()));
@@ -210,4 +210,4 @@ TEST_F(XrefDialogTest, ClosingTheWindowEndsTheDisplayAsCloseDoes)
     EXPECT_FALSE(dialog->isPosted());
 }
 
-}  // namespace
+} // namespace
