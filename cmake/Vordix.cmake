@@ -22,7 +22,8 @@ function(vordix_test_dirs)
   target_link_libraries(vordix_test_support PUBLIC vordix_build_paths GTest::gtest)
   # The helpers' own code takes headers only: the library, or the modules, comes with the test.
   target_include_directories(vordix_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests
-    PRIVATE $<TARGET_PROPERTY:vordix_wf,INTERFACE_INCLUDE_DIRECTORIES>)
+    PRIVATE $<TARGET_PROPERTY:vordix_wf,INTERFACE_INCLUDE_DIRECTORIES>
+    $<TARGET_PROPERTY:vordix_print,INTERFACE_INCLUDE_DIRECTORIES>)
   file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
   set(dirs "")
   foreach(f IN LISTS tsrcs)

@@ -8,3 +8,5 @@ endif()
 if(TARGET bench_styles)
   add_dependencies(bench_styles sample_styles)
 endif()
+# The sample sheets' icons are read as X bitmaps by the tests.
+target_link_libraries(test_engine_styles PRIVATE PkgConfig::VORDIX_X11)

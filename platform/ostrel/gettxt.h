@@ -1,5 +1,6 @@
 #ifndef OSTREL_GETTXT_H
 #define OSTREL_GETTXT_H
+#pragma GCC visibility push(default)
 
 // Message catalogues: gettxt("catalogue:N", default) gives message N of the named catalogue
 // in the user's language, or the default text when the catalogue or the message is missing.
@@ -25,4 +26,5 @@ int gettxtFormatFits(const char* text, const char* format);
 }
 #endif
 
+#pragma GCC visibility pop
 #endif

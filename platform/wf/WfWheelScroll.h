@@ -2,6 +2,7 @@
 // keeps the wheel's from its scrolled window, so such widgets pass them on through this.
 #ifndef WF_WHEEL_SCROLL_H
 #define WF_WHEEL_SCROLL_H
+#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 
@@ -9,4 +10,5 @@
 // nearest scrolled window above w by three increments of its scroll bar.
 void WfAddWheelScroll(Widget w);
 
+#pragma GCC visibility pop
 #endif

@@ -58,6 +58,7 @@ TEST(Registry, LeavesOutFailedManagersAndReportsAbsentKinds)
     EXPECT_NE(std::find(testKindLog().begin(), testKindLog().end(), "delete Beta"),
               testKindLog().end());
     // Opening the registry again (as every preferences OK does) names the kind no more.
+    registry.shutdown();
     testing::internal::CaptureStderr();
     ASSERT_TRUE(registry.init("", configs));
     EXPECT_EQ("", testing::internal::GetCapturedStderr());

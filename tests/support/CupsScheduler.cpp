@@ -1,6 +1,7 @@
 #include "support/CupsScheduler.h"
 
-#include "print/spoolI.h"
+#include "print/spool.h"
+#include "support/Spawn.h"
 
 #include <fcntl.h>
 #include <fstream>
@@ -94,8 +95,9 @@ void CupsScheduler::stop()
 bool CupsScheduler::ready()
 {
     for (int i = 0; i < 200; i++) {
-        if (_SLExec(nullptr, {"/usr/bin/lpstat", "-r"}, 0, nullptr) == 0 &&
-            std::string(_SLFirstLine()) == "scheduler is running")
+        std::string answer;
+        if (runProgram({"/usr/bin/lpstat", "-r"}, &answer) &&
+            answer.compare(0, 20, "scheduler is running") == 0)
             return true;
         usleep(50000);
     }
@@ -104,11 +106,12 @@ bool CupsScheduler::ready()
 
 bool CupsScheduler::admin(const std::vector<std::string>& words, std::string* output)
 {
-    SLCommand cmd = {lpadmin};
+    std::vector<std::string> cmd = {lpadmin};
     cmd.insert(cmd.end(), words.begin(), words.end());
-    bool ok = _SLExec(nullptr, cmd, 0, nullptr) == 0;
+    std::string answer;
+    bool ok = runProgram(cmd, &answer);
     if (output)
-        *output = _SLFirstLine();
+        *output = answer.substr(0, answer.find('\n'));
     return ok;
 }
 
