@@ -102,7 +102,9 @@ const void* JmArray::elementAfterGrowth(const void* element, unsigned long oldBa
 
 void JmArray::append(const void* element)
 {
-    ARRAY_ASSERT(num <= maxi);
+    // clang-format off
+    ARRAY_ASSERT(num<=maxi);
+    // clang-format on
     if (maxi == num) {
         bool own = holds(element);
         unsigned long oldBase = addressOf(data);
@@ -116,7 +118,9 @@ void JmArray::append(const void* element)
 
 void JmArray::append(const JmArray& a)
 {
+    // clang-format off
     ARRAY_ASSERT(elementsize == a.elementsize);
+    // clang-format on
     unsigned int bytes = a.num;
     if (bytes == 0)
         return;
@@ -132,7 +136,9 @@ void JmArray::append(const JmArray& a)
 void JmArray::insert(const void* element, unsigned int index)
 {
     unsigned long posn = static_cast<unsigned long>(index) * elementsize;
+    // clang-format off
     ARRAY_ASSERT(posn <= num);
+    // clang-format on
     bool own = holds(element);
     unsigned long oldBase = addressOf(data);
     if (num >= maxi) {
@@ -154,9 +160,13 @@ void JmArray::insert(const JmArray& a, unsigned int index)
 {
     if (a.num == 0)
         return;
+    // clang-format off
     ARRAY_ASSERT(elementsize == a.elementsize);
+    // clang-format on
     unsigned long posn = static_cast<unsigned long>(index) * elementsize;
+    // clang-format off
     ARRAY_ASSERT(posn <= num);
+    // clang-format on
     // Inserting an array into itself: the source would be split by the gap, so take
     // copies first and move them in.
     void* selfCopy = (&a == this) ? raw_copy() : nullptr;
@@ -180,7 +190,9 @@ void JmArray::remove(unsigned int first, unsigned int count)
         return;
     unsigned long start = static_cast<unsigned long>(first) * elementsize;
     unsigned long length = static_cast<unsigned long>(count) * elementsize;
-    ARRAY_ASSERT(start + length <= num);
+    // clang-format off
+    ARRAY_ASSERT(start+length <= num);
+    // clang-format on
     destroyElements(data + start, length);
     if (start + length < num)
         memmove(data + start, data + start + length, num - start - length);
@@ -220,7 +232,9 @@ void JmArray::setIncrementSize(unsigned int n)
 
 int JmArray::find(const void* element, unsigned int start) const
 {
-    ARRAY_ASSERT(start * elementsize <= num);
+    // clang-format off
+    ARRAY_ASSERT(start*elementsize <= num);
+    // clang-format on
     for (unsigned int i = start; i < length(); i++)
         if (compareElements(element, (*this)[i]) == 0)
             return static_cast<int>(i);
@@ -238,7 +252,9 @@ void JmArray::qsort(unsigned int first, unsigned int count)
         return;
     unsigned long posn = static_cast<unsigned long>(first) * elementsize;
     unsigned long len = static_cast<unsigned long>(count) * elementsize;
-    ARRAY_ASSERT(posn + len <= num);
+    // clang-format off
+    ARRAY_ASSERT(posn+len <= num);
+    // clang-format on
     char stackTemp[sortTempBytes];
     void* temp = elementsize <= sortTempBytes ? stackTemp : malloc(elementsize);
     sortRange(first, first + count - 1, temp);
@@ -259,7 +275,9 @@ void JmArray::sortRange(unsigned int lo, unsigned int hi, void* temp)
 {
     do {
         unsigned long k = static_cast<unsigned long>(hi) + 1;
-        ARRAY_ASSERT(k <= length());
+        // clang-format off
+        ARRAY_ASSERT(k<=length());
+        // clang-format on
         const void* pivot = (*this)[lo];
         unsigned int i = lo;
         unsigned int j = hi + 1;
@@ -307,7 +325,9 @@ void* JmArray::raw_extract(unsigned int first, unsigned int count) const
 {
     unsigned long start = static_cast<unsigned long>(first) * elementsize;
     unsigned long len = static_cast<unsigned long>(count) * elementsize;
-    ARRAY_ASSERT(start + len <= num);
+    // clang-format off
+    ARRAY_ASSERT(start+len<=num);
+    // clang-format on
     if (len == 0)
         return nullptr;
     void* block = malloc(len);
@@ -319,7 +339,9 @@ void* JmArray::raw_cut(unsigned int first, unsigned int count)
 {
     unsigned long start = static_cast<unsigned long>(first) * elementsize;
     unsigned long len = static_cast<unsigned long>(count) * elementsize;
-    ARRAY_ASSERT(start + len <= num);
+    // clang-format off
+    ARRAY_ASSERT(start+len <= num);
+    // clang-format on
     if (len == 0)
         return nullptr;
     void* block = malloc(len);
@@ -332,14 +354,18 @@ void* JmArray::raw_cut(unsigned int first, unsigned int count)
 void* JmArray::raw_head(unsigned int count) const
 {
     unsigned long len = static_cast<unsigned long>(count) * elementsize;
+    // clang-format off
     ARRAY_ASSERT(len <= num);
+    // clang-format on
     return raw_extract(0, count);
 }
 
 void* JmArray::raw_tail(unsigned int count) const
 {
     unsigned long len = static_cast<unsigned long>(count) * elementsize;
+    // clang-format off
     ARRAY_ASSERT(len <= num);
+    // clang-format on
     return raw_extract(length() - count, count);
 }
 

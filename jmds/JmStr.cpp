@@ -57,18 +57,24 @@ JmStr::JmStr(int value, const char* format) : slength(1), data(&emptyString)
 JmStr::JmStr(float value, const char* format) : slength(1), data(&emptyString)
 {
     assignFormatted(format ? format : "%g", static_cast<double>(value));
-    STR_ASSERT(slength > 1);
+    // clang-format off
+    STR_ASSERT(slength>1);
+    // clang-format on
 }
 
 JmStr::JmStr(double value, const char* format) : slength(1), data(&emptyString)
 {
     assignFormatted(format ? format : "%lg", value);
-    STR_ASSERT(slength > 1);
+    // clang-format off
+    STR_ASSERT(slength>1);
+    // clang-format on
 }
 
 JmStr::~JmStr()
 {
+    // clang-format off
     STR_ASSERT(data);
+    // clang-format on
     if (data != &emptyString)
         free(data);
 }
@@ -81,11 +87,15 @@ void JmStr::destroy()
 void JmStr::resizeInternal(unsigned int n)
 {
     if (slength < 2) {
+        // clang-format off
         STR_ASSERT(data == &emptyString);
+        // clang-format on
         if (n > 0)
             data = static_cast<char*>(calloc(n + 1, 1));
     } else if (n == 0) {
+        // clang-format off
         STR_ASSERT(data != &emptyString);
+        // clang-format on
         free(data);
         data = &emptyString;
     } else if (n >= slength) {
@@ -157,7 +167,9 @@ JmStr& JmStr::operator=(const char* text)
 
 char& JmStr::operator[](unsigned int i) const
 {
-    STR_ASSERT(i < slength - 1);
+    // clang-format off
+    STR_ASSERT(i<slength-1);
+    // clang-format on
     return data[i];
 }
 
@@ -233,7 +245,9 @@ void JmStr::append(const JmTempStr& t)
 void JmStr::insert(char c, unsigned int posn)
 {
     int move = static_cast<int>(slength) - static_cast<int>(posn);
+    // clang-format off
     STR_ASSERT(move > 0);
+    // clang-format on
     resizeInternal(slength);
     memmove(data + posn + 1, data + posn, static_cast<size_t>(move));
     data[posn] = c;
@@ -242,7 +256,9 @@ void JmStr::insert(char c, unsigned int posn)
 
 void JmStr::insert(const char* text, unsigned int posn, unsigned int n)
 {
-    STR_ASSERT(posn < slength);
+    // clang-format off
+    STR_ASSERT(posn<slength);
+    // clang-format on
     if (n == 0)
         n = strlen(text);
     if (n == 0)
@@ -260,23 +276,31 @@ void JmStr::insert(const char* text, unsigned int posn, unsigned int n)
 
 void JmStr::insert(const JmStr& s, unsigned int posn)
 {
-    STR_ASSERT(posn < slength);
+    // clang-format off
+    STR_ASSERT(posn<slength);
+    // clang-format on
     if (s.slength > 1)
         insert(s.data, posn, s.slength - 1);
 }
 
 void JmStr::insert(const JmTempStr& t, unsigned int posn)
 {
-    STR_ASSERT(posn < slength);
+    // clang-format off
+    STR_ASSERT(posn<slength);
+    // clang-format on
     if (t.slength > 1)
         insert(t.data, posn, t.slength - 1);
 }
 
 void JmStr::remove(unsigned int start, unsigned int chars)
 {
-    STR_ASSERT(start + chars < slength);
+    // clang-format off
+    STR_ASSERT(start+chars < slength);
+    // clang-format on
     int move = static_cast<int>(slength - start - chars);
+    // clang-format off
     STR_ASSERT(move > 0);
+    // clang-format on
     if (slength - chars < 2) {
         becomeEmpty();
         return;
@@ -324,7 +348,9 @@ JmStr JmStr::copy() const
 
 JmStr JmStr::extract(unsigned int start, unsigned int chars) const
 {
-    STR_ASSERT(start + chars < slength);
+    // clang-format off
+    STR_ASSERT(start+chars<slength);
+    // clang-format on
     return JmStr(data + start, chars);
 }
 
@@ -337,20 +363,26 @@ JmStr JmStr::cut(unsigned int start, unsigned int chars)
 
 void JmStr::cut(JmStr& out, unsigned int start, unsigned int chars)
 {
-    STR_ASSERT(start + chars < slength);
+    // clang-format off
+    STR_ASSERT(start+chars < slength);
+    // clang-format on
     out.assign(data + start, chars);
     remove(start, chars);
 }
 
 JmStr JmStr::head(unsigned int chars) const
 {
-    STR_ASSERT(chars < slength);
+    // clang-format off
+    STR_ASSERT(chars<slength);
+    // clang-format on
     return JmStr(data, chars);
 }
 
 JmStr JmStr::tail(unsigned int chars) const
 {
-    STR_ASSERT(chars < slength);
+    // clang-format off
+    STR_ASSERT(chars<slength);
+    // clang-format on
     return JmStr(data + (slength - 1 - chars), chars);
 }
 
@@ -376,7 +408,9 @@ static unsigned int setLength(const char* set, unsigned int n)
 // First index at or after posn whose byte is (member) or is not (!member) in the set.
 unsigned int JmStr::scan(unsigned int posn, const char* set, unsigned int n, bool member) const
 {
-    STR_ASSERT(posn < slength);
+    // clang-format off
+    STR_ASSERT(posn<slength);
+    // clang-format on
     unsigned int i = posn;
     while (i < slength - 1 && inSet(data[i], set, n) != member)
         i++;
@@ -386,7 +420,9 @@ unsigned int JmStr::scan(unsigned int posn, const char* set, unsigned int n, boo
 // Backward from posn - 1: the position just after the first byte that is (not) in the set.
 unsigned int JmStr::scanR(unsigned int posn, const char* set, unsigned int n, bool member) const
 {
-    STR_ASSERT(posn < slength);
+    // clang-format off
+    STR_ASSERT(posn<slength);
+    // clang-format on
     unsigned int i = posn;
     while (i > 0 && inSet(data[i - 1], set, n) != member)
         i--;
@@ -447,7 +483,9 @@ unsigned int JmStr::skipR(unsigned int posn, const JmStr& set) const
 
 void JmStr::tokenIn(JmStr& out, unsigned int& posn, const char* set, unsigned int n) const
 {
-    STR_ASSERT(posn < slength);
+    // clang-format off
+    STR_ASSERT(posn<slength);
+    // clang-format on
     unsigned int end = scan(posn, set, n, true);
     // Both scans come before out is filled: out may be this very string.
     unsigned int after = scan(end, set, n, false);
@@ -457,7 +495,9 @@ void JmStr::tokenIn(JmStr& out, unsigned int& posn, const char* set, unsigned in
 
 void JmStr::tokenRIn(JmStr& out, unsigned int& posn, const char* set, unsigned int n) const
 {
-    STR_ASSERT(posn < slength);
+    // clang-format off
+    STR_ASSERT(posn<slength);
+    // clang-format on
     unsigned int start = scanR(posn, set, n, true);
     unsigned int before = scanR(start, set, n, false);
     out = extract(start, posn - start);
@@ -521,7 +561,9 @@ JmStr JmStr::tokenR(unsigned int& posn, const JmStr& set) const
 
 JmStr JmStr::ptoken(unsigned int& posn, char c) const
 {
-    STR_ASSERT(posn < slength);
+    // clang-format off
+    STR_ASSERT(posn<slength);
+    // clang-format on
     unsigned int end = scan(posn, &c, 1, true);
     JmStr out = extract(posn, end - posn);
     posn = end + 1;

@@ -66,126 +66,104 @@ inline void JmZeroElements(void* at, unsigned int bytes)
         memset(at, 0, bytes);
 }
 
-#define JM_TYPED_ARRAY_MEMBERS(T, E, SOURCE)                                                       \
-public:                                                                                            \
-    typedef E Element;                                                                             \
-    T() : JmArray(static_cast<unsigned short>(sizeof(E)), 0u)                                      \
-    {                                                                                              \
-    }                                                                                              \
-    explicit T(unsigned int n) : JmArray(static_cast<unsigned short>(sizeof(E)), n)                \
-    {                                                                                              \
-        createElements(data, num);                                                                 \
-    }                                                                                              \
-    T(const T& other) : JmArray(static_cast<unsigned short>(sizeof(E)), 0u)                        \
-    {                                                                                              \
-        adopt(other.raw_copy(), other.num);                                                        \
-    }                                                                                              \
-    T(unsigned int elementsize, unsigned int bytes, void* block)                                   \
-        : JmArray(elementsize, bytes, block)                                                       \
-    {                                                                                              \
-    }                                                                                              \
-    ~T() override                                                                                  \
-    {                                                                                              \
-        destroy();                                                                                 \
-    }                                                                                              \
-    T& operator=(const T& other)                                                                   \
-    {                                                                                              \
-        if (this != &other) {                                                                      \
-            void* copied = other.raw_copy();                                                       \
-            destroy();                                                                             \
-            adopt(copied, other.num);                                                              \
-        }                                                                                          \
-        return *this;                                                                              \
-    }                                                                                              \
-    E& operator[](unsigned int index) const                                                        \
-    {                                                                                              \
-        JM_ASSERT(index * sizeof(E) < num, SOURCE);                                                \
-        return static_cast<E*>(static_cast<void*>(data))[index];                                   \
-    }                                                                                              \
-    void append(const Element& element)                                                            \
-    {                                                                                              \
-        JmArray::append(&element);                                                                 \
-    }                                                                                              \
-    void append(const T& other)                                                                    \
-    {                                                                                              \
-        JmArray::append(other);                                                                    \
-    }                                                                                              \
-    void insert(const Element& element, unsigned int posn)                                         \
-    {                                                                                              \
-        JmArray::insert(&element, posn);                                                           \
-    }                                                                                              \
-    void insert(const T& other, unsigned int posn)                                                 \
-    {                                                                                              \
-        JmArray::insert(other, posn);                                                              \
-    }                                                                                              \
-    void remove(unsigned int start, unsigned int len)                                              \
-    {                                                                                              \
-        JmArray::remove(start, len);                                                               \
-    }                                                                                              \
-    void removeAll()                                                                               \
-    {                                                                                              \
-        JmArray::remove(0, length());                                                              \
-    }                                                                                              \
-    int find(const Element& element, unsigned int start = 0) const                                 \
-    {                                                                                              \
-        return JmArray::find(&element, start);                                                     \
-    }                                                                                              \
-    T cut(unsigned int start, unsigned int len)                                                    \
-    {                                                                                              \
-        return T(sizeof(E), static_cast<unsigned int>(len * sizeof(E)), raw_cut(start, len));      \
-    }                                                                                              \
-    T extract(unsigned int start, unsigned int len) const                                          \
-    {                                                                                              \
-        return T(sizeof(E), static_cast<unsigned int>(len * sizeof(E)), raw_extract(start, len));  \
-    }                                                                                              \
-    T head(unsigned int len) const                                                                 \
-    {                                                                                              \
-        return T(sizeof(E), static_cast<unsigned int>(len * sizeof(E)), raw_head(len));            \
-    }                                                                                              \
-    T tail(unsigned int len) const                                                                 \
-    {                                                                                              \
-        return T(sizeof(E), static_cast<unsigned int>(len * sizeof(E)), raw_tail(len));            \
-    }                                                                                              \
-    const char* className() const override                                                         \
-    {                                                                                              \
-        return "ARRAY";                                                                            \
-    }
+// The macros keep their layout: the assertion inside is reported as written.
+// clang-format off
+#define JM_TYPED_ARRAY_MEMBERS(T, E, SOURCE)                                                   \
+public:                                                                                        \
+    typedef E Element;                                                                         \
+    T() : JmArray(static_cast<unsigned short>(sizeof(E)), 0u) {}                               \
+    explicit T(unsigned int n) : JmArray(static_cast<unsigned short>(sizeof(E)), n)            \
+    {                                                                                          \
+        createElements(data, num);                                                             \
+    }                                                                                          \
+    T(const T& other) : JmArray(static_cast<unsigned short>(sizeof(E)), 0u)                    \
+    {                                                                                          \
+        adopt(other.raw_copy(), other.num);                                                    \
+    }                                                                                          \
+    T(unsigned int elementsize, unsigned int bytes, void* block)                               \
+        : JmArray(elementsize, bytes, block)                                                   \
+    {                                                                                          \
+    }                                                                                          \
+    ~T() override { destroy(); }                                                               \
+    T& operator=(const T& other)                                                               \
+    {                                                                                          \
+        if (this != &other) {                                                                  \
+            void* copied = other.raw_copy();                                                   \
+            destroy();                                                                         \
+            adopt(copied, other.num);                                                          \
+        }                                                                                      \
+        return *this;                                                                          \
+    }                                                                                          \
+    E& operator[](unsigned int index) const                                                    \
+    {                                                                                          \
+        JM_ASSERT(index*sizeof(E) < num, SOURCE);                                              \
+        return static_cast<E*>(static_cast<void*>(data))[index];                               \
+    }                                                                                          \
+    void append(const Element& element) { JmArray::append(&element); }                         \
+    void append(const T& other) { JmArray::append(other); }                                    \
+    void insert(const Element& element, unsigned int posn) { JmArray::insert(&element, posn); } \
+    void insert(const T& other, unsigned int posn) { JmArray::insert(other, posn); }           \
+    void remove(unsigned int start, unsigned int len) { JmArray::remove(start, len); }         \
+    void removeAll() { JmArray::remove(0, length()); }                                         \
+    int find(const Element& element, unsigned int start = 0) const                             \
+    {                                                                                          \
+        return JmArray::find(&element, start);                                                 \
+    }                                                                                          \
+    T cut(unsigned int start, unsigned int len)                                                \
+    {                                                                                          \
+        return T(sizeof(E), static_cast<unsigned int>(len * sizeof(E)), raw_cut(start, len));  \
+    }                                                                                          \
+    T extract(unsigned int start, unsigned int len) const                                      \
+    {                                                                                          \
+        return T(sizeof(E), static_cast<unsigned int>(len * sizeof(E)),                        \
+                 raw_extract(start, len));                                                     \
+    }                                                                                          \
+    T head(unsigned int len) const                                                             \
+    {                                                                                          \
+        return T(sizeof(E), static_cast<unsigned int>(len * sizeof(E)), raw_head(len));        \
+    }                                                                                          \
+    T tail(unsigned int len) const                                                             \
+    {                                                                                          \
+        return T(sizeof(E), static_cast<unsigned int>(len * sizeof(E)), raw_tail(len));        \
+    }                                                                                          \
+    const char* className() const override { return "ARRAY"; }
 
 // Hooks of an array whose elements are objects living in the block.
-#define JM_VALUE_ELEMENT_HOOKS(E)                                                                  \
-protected:                                                                                         \
-    void createElements(void* at, unsigned int bytes) const override                               \
-    {                                                                                              \
-        JmConstructElements<E>(at, bytes);                                                         \
-    }                                                                                              \
-    void destroyElements(void* at, unsigned int bytes) const override                              \
-    {                                                                                              \
-        JmDestroyElements<E>(at, bytes);                                                           \
-    }                                                                                              \
-    void copyElements(const void* from, void* to, unsigned int bytes) const override               \
-    {                                                                                              \
-        JmCopyElements<E>(from, to, bytes);                                                        \
+#define JM_VALUE_ELEMENT_HOOKS(E)                                                              \
+protected:                                                                                     \
+    void createElements(void* at, unsigned int bytes) const override                           \
+    {                                                                                          \
+        JmConstructElements<E>(at, bytes);                                                     \
+    }                                                                                          \
+    void destroyElements(void* at, unsigned int bytes) const override                          \
+    {                                                                                          \
+        JmDestroyElements<E>(at, bytes);                                                       \
+    }                                                                                          \
+    void copyElements(const void* from, void* to, unsigned int bytes) const override           \
+    {                                                                                          \
+        JmCopyElements<E>(from, to, bytes);                                                    \
     }
 
 // Hooks of an array of pointers: new elements are null; the array never owns the pointees.
-#define JM_POINTER_ELEMENT_HOOKS()                                                                 \
-protected:                                                                                         \
-    void createElements(void* at, unsigned int bytes) const override                               \
-    {                                                                                              \
-        JmZeroElements(at, bytes);                                                                 \
+#define JM_POINTER_ELEMENT_HOOKS()                                                             \
+protected:                                                                                     \
+    void createElements(void* at, unsigned int bytes) const override                           \
+    {                                                                                          \
+        JmZeroElements(at, bytes);                                                             \
     }
 
-#define JM_POINTER_ARRAY(T, E, SOURCE)                                                             \
-    class T : public JmArray {                                                                     \
-        JM_TYPED_ARRAY_MEMBERS(T, E, SOURCE)                                                       \
-        JM_POINTER_ELEMENT_HOOKS()                                                                 \
+#define JM_POINTER_ARRAY(T, E, SOURCE)                                                         \
+    class T : public JmArray {                                                                 \
+        JM_TYPED_ARRAY_MEMBERS(T, E, SOURCE)                                                   \
+        JM_POINTER_ELEMENT_HOOKS()                                                             \
     };
 
 // Plain numbers: the base hooks (new elements are not initialised; bytewise comparison).
-#define JM_PLAIN_ARRAY(T, E, SOURCE)                                                               \
-    class T : public JmArray {                                                                     \
-        JM_TYPED_ARRAY_MEMBERS(T, E, SOURCE)                                                       \
+#define JM_PLAIN_ARRAY(T, E, SOURCE)                                                           \
+    class T : public JmArray {                                                                 \
+        JM_TYPED_ARRAY_MEMBERS(T, E, SOURCE)                                                   \
     };
 
+// clang-format on
 #pragma GCC visibility pop
 #endif

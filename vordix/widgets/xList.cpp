@@ -134,7 +134,9 @@ void xList::growRows()
 {
     _capacity = _capacity ? _capacity * 2 : 2;
     _row = static_cast<Row*>(realloc(_row, sizeof(Row) * static_cast<size_t>(_capacity)));
+    // clang-format off
     JM_ASSERT(_row != NULL, "xlist");
+    // clang-format on
 }
 
 int xList::addRow(int parentHandle, void* clientData)
@@ -437,7 +439,9 @@ void xList::setHorizontalBar()
 
 int xList::drawRow(Widget arrow, Widget ibutton, Widget tbutton, int y, int level)
 {
+    // clang-format off
     JM_ASSERT(ibutton || tbutton, "xlist");
+    // clang-format on
     if (ibutton && !_iconWidth && !_iconHeight)
         readSize(ibutton, _iconWidth, _iconHeight);
     int textWidth = 0;
