@@ -45,9 +45,10 @@ function(vordix_test_dirs)
       target_link_libraries(${name} PRIVATE vordix_app)
     endif()
     # Programs whose tests map windows and read back their drawing get an X server of their
-    # own, so that other tests' windows never cover theirs; the rest share the one that
-    # scripts/test starts.
-    if(rel MATCHES "^(platform/wf|platform/fy|vordix)")
+    # own, so that other tests' windows never cover theirs, and so do the online-book tests,
+    # whose viewer stand-ins own the one "KWB_BREVIA" selection of their display; the rest
+    # share the one that scripts/test starts.
+    if(rel MATCHES "^(platform/wf|platform/fy|vordix|locations/brevia)")
       set_target_properties(${name} PROPERTIES
         CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-x)
     endif()
