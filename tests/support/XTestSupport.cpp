@@ -17,11 +17,14 @@
 // Xt keeps its shared graphics contexts and its per-display selection records until the
 // process ends; they are not leaks of the code under test. The X libraries have no frame
 // pointers, so the full unwinder is needed to see which Xt call made them. The SOCKS client
-// library keeps a copy of its settings for the whole process, likewise. (One list for every
-// test program: a second definition of this function would clash with this one.)
+// library keeps a copy of its settings for the whole process, likewise. Mesa's software
+// driver keeps what it makes on a context's first pixel transfer (the media windows' drawing).
+// (One list for every test program: a second definition of this function would clash with
+// this one.)
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:XtAllocateGC\nleak:XtOwnSelection\nleak:XtDisownSelection\nleak:libsocksd.so\n";
+    return "leak:XtAllocateGC\nleak:XtOwnSelection\nleak:XtDisownSelection\nleak:libsocksd.so\n"
+           "leak:JmImgView::drawGl\n";
 }
 
 extern "C" const char* __asan_default_options()
