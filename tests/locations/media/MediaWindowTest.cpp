@@ -102,9 +102,9 @@ TEST_F(MediaWindowTest, ManagerFindsGlAndReplacesTheFigureScripts)
                    {"kwb-custom", JmImgViewMgr::mediaView}};
     for (const auto& s : scripts) {
         SCOPED_TRACE(s.name);
-        ASSERT_EQ(QVMgetScriptFunctions(lib->context(), s.name, &construct, &refresh, &destroy,
-                                        &data),
-                  0);
+        ASSERT_EQ(
+            QVMgetScriptFunctions(lib->context(), s.name, &construct, &refresh, &destroy, &data),
+            0);
         EXPECT_EQ(construct, s.construct);
         EXPECT_EQ(data, mgr);
     }
