@@ -16,20 +16,19 @@ JmDocDisplayArea::JmDocDisplayArea(Widget parent, int kind, const char* name)
                           XmNrightAttachment, XmATTACH_FORM, nullptr);
     installDestroyHandler();
     if (kind == DOCUMENT) {
-        _vsb = XtVaCreateWidget("vertical_scroll_bar", xmScrollBarWidgetClass, _w,
-                                XmNtopAttachment, XmATTACH_FORM, XmNtopOffset, 5,
-                                XmNbottomAttachment, XmATTACH_FORM, XmNrightAttachment,
-                                XmATTACH_FORM, nullptr);
-        _sgmlDoc = XtVaCreateWidget("sgmlDoc", xmFormWidgetClass, _w, XmNtopAttachment,
-                                    XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
-                                    XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
-                                    XmATTACH_WIDGET, XmNrightWidget, _vsb, nullptr);
+        _vsb = XtVaCreateWidget("vertical_scroll_bar", xmScrollBarWidgetClass, _w, XmNtopAttachment,
+                                XmATTACH_FORM, XmNtopOffset, 5, XmNbottomAttachment, XmATTACH_FORM,
+                                XmNrightAttachment, XmATTACH_FORM, nullptr);
+        _sgmlDoc =
+            XtVaCreateWidget("sgmlDoc", xmFormWidgetClass, _w, XmNtopAttachment, XmATTACH_FORM,
+                             XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                             XmNrightAttachment, XmATTACH_WIDGET, XmNrightWidget, _vsb, nullptr);
     } else if (kind == PICTURE) {
-        _imgDoc = XtVaCreateWidget("imgScrolledW", xmScrolledWindowWidgetClass, _w,
-                                   XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
-                                   XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
-                                   XmNrightAttachment, XmATTACH_FORM, XmNscrollingPolicy,
-                                   XmAUTOMATIC, XmNvisualPolicy, XmCONSTANT, nullptr);
+        _imgDoc =
+            XtVaCreateWidget("imgScrolledW", xmScrolledWindowWidgetClass, _w, XmNtopAttachment,
+                             XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
+                             XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNscrollingPolicy,
+                             XmAUTOMATIC, XmNvisualPolicy, XmCONSTANT, nullptr);
     }
 }
 
@@ -69,9 +68,9 @@ void JmDocDisplayArea::buildGlDoc(int gl)
     if (!gl || !_imgDoc || _glDoc)
         return;
     // Any RGBA visual with at least one bit per colour.
-    _glDoc = XtVaCreateWidget("glDoc", glwMDrawingAreaWidgetClass, _imgDoc, XmNwidth, 1,
-                              XmNheight, 1, GLwNrgba, True, GLwNredSize, 1, GLwNgreenSize, 1,
-                              GLwNblueSize, 1, nullptr);
+    _glDoc = XtVaCreateWidget("glDoc", glwMDrawingAreaWidgetClass, _imgDoc, XmNwidth, 1, XmNheight,
+                              1, GLwNrgba, True, GLwNredSize, 1, GLwNgreenSize, 1, GLwNblueSize, 1,
+                              nullptr);
 }
 
 void JmDocDisplayArea::closeGlDoc()

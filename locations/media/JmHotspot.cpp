@@ -39,7 +39,9 @@ int hotNumber(const std::vector<std::string>& fields, size_t i)
     if (i >= fields.size())
         return 0;
     long value = strtol(fields[i].c_str(), nullptr, 10);
-    return static_cast<int>(value < -HOT_LIMIT ? -HOT_LIMIT : value > HOT_LIMIT ? HOT_LIMIT : value);
+    return static_cast<int>(value < -HOT_LIMIT  ? -HOT_LIMIT
+                            : value > HOT_LIMIT ? HOT_LIMIT
+                                                : value);
 }
 
 } // namespace

@@ -51,7 +51,9 @@ bool tocpack(_vskImage* image, uint32_t* pixels, unsigned width, unsigned height
 
 } // namespace
 
-JmImage::JmImage() : _gId(nullptr), _bits(nullptr), _width(0), _height(0), _imgsize(0) {}
+JmImage::JmImage() : _gId(nullptr), _bits(nullptr), _width(0), _height(0), _imgsize(0)
+{
+}
 
 JmImage::~JmImage() = default;
 

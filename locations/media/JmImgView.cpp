@@ -48,13 +48,13 @@ JmStr readWholeFile(const char* path)
 
 JmImgView::JmImgView(const char* name)
     : WfWindow(name), _bHasGl(0), _bWarned(0), _bInline(0), _errCode(0), _initializedTessaly(0),
-      _vId(nullptr), _eid(0), _xId(nullptr), _imgViewMgr(nullptr), _audio(nullptr),
-      _image(nullptr), _movie(nullptr), _inv(nullptr), _itype(UNKNOWN), _orgW(0), _orgH(0),
-      _width(0), _height(0), _grfxform(nullptr), _ctlrc(nullptr), _grfxrc(nullptr),
-      _highlightRC(nullptr), _highlightNext(nullptr), _highlightPrev(nullptr),
-      _helpLabelW(nullptr), _print(nullptr), _close(nullptr), _docArea(nullptr), _hsCntr(-1),
-      _pBox(nullptr), _printFp(nullptr), _bPrintErr(0), _A4On(nullptr), _pipe_form(nullptr),
-      _pipe_toggle(nullptr), _pipe_text(nullptr), _StartedPrint(0)
+      _vId(nullptr), _eid(0), _xId(nullptr), _imgViewMgr(nullptr), _audio(nullptr), _image(nullptr),
+      _movie(nullptr), _inv(nullptr), _itype(UNKNOWN), _orgW(0), _orgH(0), _width(0), _height(0),
+      _grfxform(nullptr), _ctlrc(nullptr), _grfxrc(nullptr), _highlightRC(nullptr),
+      _highlightNext(nullptr), _highlightPrev(nullptr), _helpLabelW(nullptr), _print(nullptr),
+      _close(nullptr), _docArea(nullptr), _hsCntr(-1), _pBox(nullptr), _printFp(nullptr),
+      _bPrintErr(0), _A4On(nullptr), _pipe_form(nullptr), _pipe_toggle(nullptr),
+      _pipe_text(nullptr), _StartedPrint(0)
 {
 }
 
@@ -315,15 +315,15 @@ void JmImgView::loadHotSpots()
     JmStr text = readWholeFile(hotFile.c_str());
     if (text.length() == 0 || JmHotspot::appendLines(text, _hotSpots) == 0)
         return;
-    _highlightRC = XtVaCreateManagedWidget(
-        "highlightrc", xmRowColumnWidgetClass, _ctlrc, XmNorientation, XmHORIZONTAL,
-        XmNentryAlignment, XmALIGNMENT_CENTER, XmNpacking, XmPACK_COLUMN, XmNborderWidth, 1,
-        nullptr);
+    _highlightRC =
+        XtVaCreateManagedWidget("highlightrc", xmRowColumnWidgetClass, _ctlrc, XmNorientation,
+                                XmHORIZONTAL, XmNentryAlignment, XmALIGNMENT_CENTER, XmNpacking,
+                                XmPACK_COLUMN, XmNborderWidth, 1, nullptr);
     XtVaCreateManagedWidget("hotspots", xmLabelWidgetClass, _highlightRC, nullptr);
-    _highlightPrev = XtVaCreateManagedWidget("prev", xmPushButtonWidgetClass, _highlightRC,
-                                             nullptr);
+    _highlightPrev =
+        XtVaCreateManagedWidget("prev", xmPushButtonWidgetClass, _highlightRC, nullptr);
     XtAddCallback(_highlightPrev, XmNactivateCallback, highlightPrevCB, this);
-    _highlightNext = XtVaCreateManagedWidget("next", xmPushButtonWidgetClass, _highlightRC,
-                                             nullptr);
+    _highlightNext =
+        XtVaCreateManagedWidget("next", xmPushButtonWidgetClass, _highlightRC, nullptr);
     XtAddCallback(_highlightNext, XmNactivateCallback, highlightNextCB, this);
 }

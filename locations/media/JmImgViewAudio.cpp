@@ -23,8 +23,14 @@ Widget JmImgView::updateAudio(Widget)
     return nullptr;
 }
 
-void JmImgView::closeAudio() {}
+void JmImgView::closeAudio()
+{
+}
 
-void JmImgView::startAudioCB(Widget, XtPointer, XtPointer) {}
+void JmImgView::startAudioCB(Widget, XtPointer, XtPointer)
+{
+}
 
-void JmImgView::stopAudioCB(Widget, XtPointer, XtPointer) {}
+void JmImgView::stopAudioCB(Widget, XtPointer, XtPointer)
+{
+}

@@ -53,9 +53,9 @@ void JmImgView::addButton(const char* name, XtCallbackProc callback, Widget* sto
 Widget JmImgView::createGrfxWnd(Widget parent)
 {
     if (_itype != RGB_FILE && !_bInline)
-        _helpLabelW = XtVaCreateManagedWidget("help", xmLabelWidgetClass, parent, XmNtopAttachment,
-                                              XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
-                                              nullptr);
+        _helpLabelW =
+            XtVaCreateManagedWidget("help", xmLabelWidgetClass, parent, XmNtopAttachment,
+                                    XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, nullptr);
     _docArea = new JmDocDisplayArea(parent, JmDocDisplayArea::PICTURE, "displayArea");
     Widget base = _docArea->baseWidget();
     if (!base)
@@ -67,14 +67,14 @@ Widget JmImgView::createGrfxWnd(Widget parent)
     if (!_bInline) {
         _docArea->show();
         XtManageChild(base);
-        _ctlrc = XtVaCreateManagedWidget(
-            "ctlrc", xmRowColumnWidgetClass, parent, XmNleftAttachment, XmATTACH_FORM,
-            XmNbottomAttachment, XmATTACH_FORM, XmNorientation, XmHORIZONTAL, XmNentryAlignment,
-            XmALIGNMENT_CENTER, XmNpacking, XmPACK_COLUMN, nullptr);
+        _ctlrc = XtVaCreateManagedWidget("ctlrc", xmRowColumnWidgetClass, parent, XmNleftAttachment,
+                                         XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
+                                         XmNorientation, XmHORIZONTAL, XmNentryAlignment,
+                                         XmALIGNMENT_CENTER, XmNpacking, XmPACK_COLUMN, nullptr);
         _docArea->setBottomAttachment(_ctlrc);
-        _grfxrc = XtVaCreateManagedWidget("grfxrc", xmRowColumnWidgetClass, _ctlrc,
-                                          XmNorientation, XmHORIZONTAL, XmNentryAlignment,
-                                          XmALIGNMENT_CENTER, XmNpacking, XmPACK_COLUMN, nullptr);
+        _grfxrc = XtVaCreateManagedWidget("grfxrc", xmRowColumnWidgetClass, _ctlrc, XmNorientation,
+                                          XmHORIZONTAL, XmNentryAlignment, XmALIGNMENT_CENTER,
+                                          XmNpacking, XmPACK_COLUMN, nullptr);
     }
     return base;
 }

@@ -25,8 +25,8 @@ struct CustomType {
 };
 
 const CustomType customTypes[] = {
-    {"KWBVIDEO", JmImgView::MOVIE},     {"KWBRGB", JmImgView::RGB_FILE},
-    {"KWBAUDIO", JmImgView::AUDIO},     {"KWBTESSALY", JmImgView::SCENE},
+    {"KWBVIDEO", JmImgView::MOVIE},          {"KWBRGB", JmImgView::RGB_FILE},
+    {"KWBAUDIO", JmImgView::AUDIO},          {"KWBTESSALY", JmImgView::SCENE},
     {"KWBERRMSG", JmImgView::ERROR_MESSAGE},
 };
 
@@ -39,8 +39,7 @@ int customTypeOf(const char* text)
 }
 
 // The attribute's value, empty when absent.
-std::string mgrAttribute(QvmContextId context, const char* attributes, const char* name,
-                         int length)
+std::string mgrAttribute(QvmContextId context, const char* attributes, const char* name, int length)
 {
     std::string buffer(length, '\0');
     const char* value = QVMparseAttribute(context, attributes, name, &buffer[0], length);
@@ -94,9 +93,13 @@ JmImgViewMgr::~JmImgViewMgr()
     _images.removeAll();
 }
 
-void JmImgViewMgr::processHotElement(QvmViewId, char*) {}
+void JmImgViewMgr::processHotElement(QvmViewId, char*)
+{
+}
 
-void JmImgViewMgr::createHelpLabel(QvmViewId, QvmGui*, QvmGui*) {}
+void JmImgViewMgr::createHelpLabel(QvmViewId, QvmGui*, QvmGui*)
+{
+}
 
 const char* JmImgViewMgr::className()
 {
@@ -110,8 +113,8 @@ bool JmImgViewMgr::figureNameOk(const char* name)
 
 void JmImgViewMgr::warn(QvmViewId view, const char* message)
 {
-    getTheWarningDialog()->postModal(message, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                     nullptr, viewWindow(view));
+    getTheWarningDialog()->postModal(message, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     viewWindow(view));
 }
 
 JmImgView* JmImgViewMgr::showGraphic(QvmViewId view, QvmExrefId xref, unsigned long eid,
@@ -185,8 +188,8 @@ JmImgView* JmImgViewMgr::customObject(QvmViewId view, const char* attributes, Qv
     QVMgetCurrentValues(context, nullptr, nullptr, &element);
     std::string typeText = mgrAttribute(context, attributes, "type", MGR_TYPE_LEN);
     int type = customTypeOf(typeText.c_str());
-    bool needsGl = type == JmImgView::RGB_FILE || type == JmImgView::MOVIE ||
-                   type == JmImgView::SCENE;
+    bool needsGl =
+        type == JmImgView::RGB_FILE || type == JmImgView::MOVIE || type == JmImgView::SCENE;
     if (needsGl && !_hasGlExt) {
         refuse(view, JmMediaFormat("objUnsupportedErr", typeText.c_str()), gui, outGui, outData);
         return nullptr;
@@ -204,16 +207,16 @@ JmImgView* JmImgViewMgr::customObject(QvmViewId view, const char* attributes, Qv
     else if (figureNameOk(parm.c_str()))
         path = figurePath(view, parm);
     if (path.empty() || access(path.c_str(), R_OK) != 0) {
-        refuse(view, JmMediaFormat("objOpenErr", path.empty() ? parm.c_str() : path.c_str()),
-               gui, outGui, outData);
+        refuse(view, JmMediaFormat("objOpenErr", path.empty() ? parm.c_str() : path.c_str()), gui,
+               outGui, outData);
         return nullptr;
     }
     if (!gui)
         return createObj(view, nullptr, element, path.c_str(), parm.c_str(), type);
     int height = atoi(JmMediaText("objDefHeight"));
     JmImgView* object = new JmImgView("JmImgView");
-    object->init(this, view, element, path.c_str(), parm.c_str(), type, width, height, 1,
-                 _hasGlExt, nullptr);
+    object->init(this, view, element, path.c_str(), parm.c_str(), type, width, height, 1, _hasGlExt,
+                 nullptr);
     Widget top = object->create(gui->window);
     if (outGui)
         outGui->window = top;
@@ -246,8 +249,8 @@ void* JmImgViewMgr::audioView(QvmViewId view, void* mgr, QvmExrefId xref, unsign
 void* JmImgViewMgr::mediaView(QvmViewId view, void* mgr, QvmExrefId xref, unsigned long,
                               const char* attributes)
 {
-    JmImgView* window = static_cast<JmImgViewMgr*>(mgr)->customObject(view, attributes, nullptr,
-                                                                      0, nullptr, nullptr);
+    JmImgView* window = static_cast<JmImgViewMgr*>(mgr)->customObject(view, attributes, nullptr, 0,
+                                                                      nullptr, nullptr);
     if (window)
         window->setXId(xref);
     return window;

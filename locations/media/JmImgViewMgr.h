@@ -56,8 +56,7 @@ private:
     // The custom object of attributes: the window, or (gui given) the object in place.
     JmImgView* customObject(QvmViewId view, const char* attributes, QvmGui* gui, int width,
                             QvmGui* outGui, void** outData);
-    void refuse(QvmViewId view, const JmStr& message, QvmGui* gui, QvmGui* outGui,
-                void** outData);
+    void refuse(QvmViewId view, const JmStr& message, QvmGui* gui, QvmGui* outGui, void** outData);
     void warn(QvmViewId view, const char* message);
 
     JmImgViewArray _images;

@@ -97,13 +97,13 @@ Widget JmImgView::updateMovie(Widget parent)
         _err = JmMediaText("objNoRGBErr");
         return nullptr;
     }
-    Widget board = XtVaCreateWidget("baseMovieRC", xmBulletinBoardWidgetClass, parent,
-                                    XmNmarginWidth, 0, XmNmarginHeight, 0, XmNshadowThickness, 0,
-                                    nullptr);
+    Widget board =
+        XtVaCreateWidget("baseMovieRC", xmBulletinBoardWidgetClass, parent, XmNmarginWidth, 0,
+                         XmNmarginHeight, 0, XmNshadowThickness, 0, nullptr);
     mvInitQuickTime();
     // A movie that cannot be read is reported here, the program goes on.
-    _movie = access(_fname, R_OK) == 0 ? new MovieController(board, "movie", _fname, 1, 0)
-                                       : nullptr;
+    _movie =
+        access(_fname, R_OK) == 0 ? new MovieController(board, "movie", _fname, 1, 0) : nullptr;
     if (!_movie || !_movie->valid()) {
         delete _movie;
         _movie = nullptr;
@@ -114,9 +114,9 @@ Widget JmImgView::updateMovie(Widget parent)
     _movie->show();
     XtVaSetValues(_movie->baseWidget(), XmNx, 0, XmNy, 0, nullptr);
     Dimension mvW = Dimension(_movie->getMvWidth()), mvH = Dimension(_movie->getMvHeight());
-    Widget form = XtVaCreateManagedWidget("buttonForm", xmFormWidgetClass, board, XmNx, 0, XmNy,
-                                          mvH + 1, XmNheight, 40, XmNwidth, mvW,
-                                          XmNfractionBase, 100, nullptr);
+    Widget form =
+        XtVaCreateManagedWidget("buttonForm", xmFormWidgetClass, board, XmNx, 0, XmNy, mvH + 1,
+                                XmNheight, 40, XmNwidth, mvW, XmNfractionBase, 100, nullptr);
     _movieButtons.push_back(movieButton("Rewind", form, jmRewindIcon, 0, 33, MovieRewindCB, this));
     _movieButtons.push_back(movieButton("Stop", form, jmStopIcon, 33, 67, MovieStopCB, this));
     _movieButtons.push_back(movieButton("Play", form, jmPlayIcon, 67, 100, MoviePlayCB, this));

@@ -18,13 +18,15 @@
 // process ends; they are not leaks of the code under test. The X libraries have no frame
 // pointers, so the full unwinder is needed to see which Xt call made them. The SOCKS client
 // library keeps a copy of its settings for the whole process, likewise. Mesa's software
-// driver keeps what it makes on a context's first pixel transfer (the media windows' drawing).
-// (One list for every test program: a second definition of this function would clash with
+// driver keeps what it makes on a context's first pixel transfer or making current (media
+// windows and movie playback); the scene toolkit keeps its per-display GL records and the
+// nodes of a scene file it could not read. (One list for every test program: a second definition of this function would clash with
 // this one.)
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:XtAllocateGC\nleak:XtOwnSelection\nleak:XtDisownSelection\nleak:libsocksd.so\n"
-           "leak:JmImgView::drawGl\n";
+           "leak:JmImgView::drawGl\nleak:__mvPBmain_Paint\nleak:__mvPBmain_ResizeWindow\n"
+           "leak:libInventor\n";
 }
 
 extern "C" const char* __asan_default_options()

@@ -18,7 +18,7 @@ namespace {
 // A manager that keeps the engine texts its hotspots name.
 class RecordingMgr : public JmImgViewMgr {
 public:
-    explicit RecordingMgr(QvmContextId context) : JmImgViewMgr(context) {}
+    explicit RecordingMgr(QvmContextId context) : JmImgViewMgr(context) { }
     void processHotElement(QvmViewId, char* text) override { texts.push_back(text); }
     std::vector<std::string> texts;
 };
@@ -34,7 +34,8 @@ Widget pointerTarget(Widget w)
         CompositeWidget parent = reinterpret_cast<CompositeWidget>(found);
         for (Cardinal i = 0; i < parent->composite.num_children; i++) {
             Widget child = parent->composite.children[i];
-            if (XtIsManaged(child) && XtIsWidget(child) && XtClass(child) == xmDrawingAreaWidgetClass) {
+            if (XtIsManaged(child) && XtIsWidget(child) &&
+                XtClass(child) == xmDrawingAreaWidgetClass) {
                 found = child;
                 deeper = true;
                 break;
@@ -59,10 +60,12 @@ protected:
         lib = new MediaLibrary;
         if (!lib->ok())
             return;
-        made = runProgram({"convert", "-size", "80x60", "xc:navy", "ppm:" + lib->figure("pic.ppm")}) &&
-               runProgram({"convert", "-size", "900x50", "xc:gray", "ppm:" + lib->figure("wide.ppm")}) &&
-               runProgramToFile({"sh", "-c", "printf '0 0\\n1 1\\n' | graph -T cgm"},
-                                lib->figure("plot.cgm"));
+        made =
+            runProgram({"convert", "-size", "80x60", "xc:navy", "ppm:" + lib->figure("pic.ppm")}) &&
+            runProgram(
+                {"convert", "-size", "900x50", "xc:gray", "ppm:" + lib->figure("wide.ppm")}) &&
+            runProgramToFile({"sh", "-c", "printf '0 0\\n1 1\\n' | graph -T cgm"},
+                             lib->figure("plot.cgm"));
         lib->dir.write("lib/KWB_bookshelves/media/books/mbook/figures/pic.ppm.hot",
                        "0 0 25 59 :plot.cgm\n"
                        "30 0 50 59 SECTION =intro\n"
@@ -99,7 +102,8 @@ protected:
         QvmScriptConstructProc construct = nullptr;
         void* data = nullptr;
         QVMgetScriptFunctions(lib->context(), "jqr-raster", &construct, nullptr, nullptr, &data);
-        return static_cast<JmImgView*>(construct(lib->view, data, nullptr, 2, figureRef(file).c_str()));
+        return static_cast<JmImgView*>(
+            construct(lib->view, data, nullptr, 2, figureRef(file).c_str()));
     }
 
     // Clicks the picture at the widget point whose picture x lies in [from, to].
