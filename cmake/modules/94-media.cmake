@@ -2,7 +2,7 @@
 # files, hotspots, sound clips, movies, 3D scenes and printing. The 3D viewer is a plug-in
 # linked with the scene toolkit, loaded only when a scene is shown.
 vordix_module(media DIRS locations/media EXCLUDE locations/media/scene
-  USES jqr_qvm player print_ui image audio wf jmds ostrel
+  USES books jqr_qvm player print_ui image audio wf jmds ostrel
   LIBS vordix_motif PkgConfig::VORDIX_AUDIOFILE OpenGL::GL OpenGL::GLX UI)
 
 find_library(VORDIX_INVENTOR_LIBRARY NAMES Inventor)

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <stdint.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -13,6 +12,7 @@
 #include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
 
+#include "locations/books/JmBookText.h"
 #include "locations/media/JmDocDisplayArea.h"
 #include "locations/media/JmImage.h"
 #include "locations/media/JmImgViewMgr.h"
@@ -21,30 +21,6 @@
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfMessageDialog.h"
 #include "platform/wf/WfSharedDialogs.h"
-
-namespace {
-
-// Hotspot files are small; a larger one is no hotspot file.
-const off_t MAX_HOT_FILE = off_t(1) << 20;
-
-// The whole text of a file, empty when it cannot be read.
-JmStr readWholeFile(const char* path)
-{
-    int fd = ::open(path, O_RDONLY);
-    if (fd < 0)
-        return JmStr();
-    struct stat st;
-    std::string text;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= MAX_HOT_FILE) {
-        text.resize(static_cast<size_t>(st.st_size));
-        ssize_t got = text.empty() ? 0 : ::read(fd, &text[0], text.size());
-        text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    }
-    ::close(fd);
-    return JmStr(text.c_str());
-}
-
-} // namespace
 
 JmImgView::JmImgView(const char* name)
     : WfWindow(name), _bHasGl(0), _bWarned(0), _bInline(0), _errCode(0), _initializedTessaly(0),
@@ -312,8 +288,8 @@ void JmImgView::doHighlight(unsigned char next)
 void JmImgView::loadHotSpots()
 {
     std::string hotFile = std::string(_fname) + ".hot";
-    JmStr text = readWholeFile(hotFile.c_str());
-    if (text.length() == 0 || JmHotspot::appendLines(text, _hotSpots) == 0)
+    JmStr text;
+    if (!jmReadWholeFile(hotFile.c_str(), text) || JmHotspot::appendLines(text, _hotSpots) == 0)
         return;
     _highlightRC =
         XtVaCreateManagedWidget("highlightrc", xmRowColumnWidgetClass, _ctlrc, XmNorientation,

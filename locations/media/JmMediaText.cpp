@@ -2,11 +2,7 @@
 
 #include <string.h>
 
-#include <string>
-
-#include "platform/ostrel/gettxt.h"
-#include "platform/wf/WfFormat.h"
-#include "platform/wf/WfGetResource.h"
+#include "locations/books/JmBookText.h"
 
 namespace {
 
@@ -52,15 +48,10 @@ const char* mediaDefault(const char* name)
 
 JmStr JmMediaText(const char* name, const char* className)
 {
-    const char* text = WfGetResource(name, className);
-    return JmStr(text ? text : mediaDefault(name));
+    return JmStr(jmResourceOr(name, className, mediaDefault(name)));
 }
 
 JmStr JmMediaFormat(const char* name, const char* argument, const char* className)
 {
-    const char* text = WfGetResource(name, className);
-    const char* fallback = mediaDefault(name);
-    if (!text || !gettxtFormatFits(text, "%s"))
-        text = gettxtFormatFits(fallback, "%s") ? fallback : "%s";
-    return JmStr(WfFormat(text, argument ? argument : "").c_str());
+    return jmFormatText(jmResourceOr(name, className, mediaDefault(name)), argument);
 }

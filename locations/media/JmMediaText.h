@@ -8,8 +8,7 @@
 
 // The text of resource name (class className).
 JmStr JmMediaText(const char* name, const char* className = "JmImgView");
-// The text of resource name formatted with its one "%s"; a resource text that converts
-// anything else is not used.
+// The text of resource name with its first "%s" replaced by argument (never read by printf).
 JmStr JmMediaFormat(const char* name, const char* argument, const char* className = "JmImgView");
 
 #pragma GCC visibility pop

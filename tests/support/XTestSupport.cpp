@@ -25,7 +25,7 @@
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:XtAllocateGC\nleak:XtOwnSelection\nleak:XtDisownSelection\nleak:libsocksd.so\n"
-           "leak:JmImgView::drawGl\nleak:__mvPBmain_Paint\nleak:__mvPBmain_ResizeWindow\n"
+           "leak:JmImgView::drawGl\nleak:__mvPBmain_Paint\nleak:__glDispatchMakeCurrent\n"
            "leak:libInventor\n";
 }
 
