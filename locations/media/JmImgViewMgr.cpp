@@ -268,8 +268,11 @@ void JmImgViewMgr::grfxRefresh(QvmViewId view, void* data, QvmExrefId xref, unsi
 void JmImgViewMgr::grfxDestroy(QvmViewId view, void* data, QvmExrefId xref, unsigned long)
 {
     auto* window = static_cast<JmImgView*>(data);
-    if (window && window->vId() == view && window->xId() == xref)
+    if (window && window->vId() == view && window->xId() == xref) {
+        // The engine is withdrawing the reference itself: the window must not withdraw it again.
+        window->setXId(nullptr);
         window->closeView(1);
+    }
 }
 
 int JmImgViewMgr::cr(QvmViewId view, void* mgr, const char* attributes, QvmGui* gui, int width,

@@ -10,6 +10,8 @@
 #include <X11/Xutil.h>
 #include <Xm/Form.h>
 
+#include <strings.h>
+
 #include <memory>
 #include <string>
 
@@ -50,7 +52,9 @@ public:
         runProgram({"mkdir", "-p", figures, shelf + "/books/mbook/styles"});
         dir.write("lib/KWB_bookshelves/media/books/mbook/styles/fulltext.v",
                   "<sheet>\n<style name=\"#DEFAULT\">\n<font-family>\ttimes\t</>\n"
-                  "<font-size>\t12\t</>\n</style>\n</sheet>\n");
+                  "<font-size>\t12\t</>\n</style>\n<style name=\"P\">\n"
+                  "<script>jqr-raster filename=\"pic.rgb\" title=\"Engine figure\"</>\n"
+                  "</style>\n</sheet>\n");
         JmStr config(("defaultLib=" + dir.file("lib") +
                       "|dataDir=" VORDIX_SOURCE_DIR "/data/jqr|privDir=" + dir.file("private") +
                       "|publicDir=" + dir.file("public") + "|viewer=/bin/true")
@@ -76,6 +80,17 @@ public:
     }
 
     bool ok() const { return view != nullptr; }
+    // The first element of the tag, 0 for none.
+    unsigned long firstOf(const char* tag) const
+    {
+        QvmBookId book = QVMinqBook(view);
+        char name[64];
+        for (unsigned long eid = 1; eid <= static_cast<unsigned long>(QVMgetNumElements(book, 1));
+             eid++)
+            if (QVMgetTag(book, eid, name, sizeof name) && strcasecmp(name, tag) == 0)
+                return eid;
+        return 0;
+    }
     std::string figure(const std::string& name) const { return figures + "/" + name; }
     QvmContextId context() { return mgr.qvmId(); }
 

@@ -151,6 +151,44 @@ TEST_F(MediaWindowTest, FiguresOpenInTheirWindows)
     }
 }
 
+TEST_F(MediaWindowTest, BookElementsScriptOpensItsFigure)
+{
+    // The element's figure script, launched the way a reader's click launches it.
+    unsigned long para = lib->firstOf("p");
+    ASSERT_NE(para, 0ul);
+    ASSERT_EQ(QVMlaunchScript(lib->view, para), 0);
+    ASSERT_EQ(mgr->images().length(), 1u);
+    JmImgView* window = mgr->images()[0];
+    EXPECT_NE(window->xId(), nullptr);
+    EXPECT_EQ(window->vId(), lib->view);
+    EXPECT_EQ(window->eid(), para);
+    EXPECT_STREQ(window->title(), "Engine figure");
+    EXPECT_EQ(window->itype(), JmImgView::RGB_FILE);
+    // Launched again: the same window.
+    ASSERT_EQ(QVMlaunchScript(lib->view, para), 0);
+    EXPECT_EQ(mgr->images().length(), 1u);
+    // Closed by its button: the engine forgets the object, and a new launch opens it anew.
+    ASSERT_TRUE(waitViewable(window->closeButton()));
+    clickWidget(window->closeButton());
+    EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+    ASSERT_EQ(QVMlaunchScript(lib->view, para), 0);
+    ASSERT_EQ(mgr->images().length(), 1u);
+    // The book's view closing takes its figure window with it.
+    Widget shell = makeShell("secondView", 300, 200);
+    Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, nullptr);
+    XtRealizeWidget(shell);
+    QvmGui gui = {theApplication->display(), theApplication->appContext(), form};
+    QvmViewId other =
+        QVMnewViewFromGUI(QVMinqBook(lib->view), &gui, "fulltext", 1, nullptr, nullptr, 0);
+    ASSERT_NE(other, nullptr);
+    mgr->closeBook(nullptr);
+    ASSERT_EQ(QVMlaunchScript(other, para), 0);
+    ASSERT_EQ(mgr->images().length(), 1u);
+    QVMdestroyView(other);
+    EXPECT_EQ(mgr->images().length(), 0u);
+    XtDestroyWidget(shell);
+}
+
 TEST_F(MediaWindowTest, SecondRequestRaisesTheOpenWindow)
 {
     JmImgView* first = show("pic.rgb");
