@@ -1,8 +1,9 @@
 # The media viewer of online books: pictures the engine draws or GL draws from raster image
-# files, hotspots, sound clips, movies, 3D scenes and printing. The 3D viewer is a plug-in
-# linked with the scene toolkit, loaded only when a scene is shown.
+# files, hotspots, sound clips played through the audio ports, movies, 3D scenes, and the print
+# run that formats what a window shows into a temporary file for the print dialog. The 3D
+# viewer is a plug-in linked with the scene toolkit, loaded only when a scene is shown.
 vordix_module(media DIRS locations/media EXCLUDE locations/media/scene
-  USES books jqr_qvm player print_ui image audio wf jmds ostrel
+  USES books locations jqr_qvm player print_ui image audio wf jmds ostrel
   LIBS vordix_motif PkgConfig::VORDIX_AUDIOFILE OpenGL::GL OpenGL::GLX UI)
 
 find_library(VORDIX_INVENTOR_LIBRARY NAMES Inventor)
