@@ -1,13 +1,18 @@
 // The player panels of media windows, opened the way a book's custom media element opens
-// them: a QuickTime movie made by ffmpeg plays under its rewind, stop and play buttons, and a
-// sample scene of the scene toolkit shows in its examiner viewer. Movies and scenes that
+// them: a sound clip made by sox plays whole through the start button, a QuickTime movie made
+// by ffmpeg plays under its rewind, stop and play buttons, and a sample scene of the scene
+// toolkit shows in its examiner viewer. Movies and scenes that
 // cannot be read are reported and the program goes on.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "locations/media/JmAifc.h"
 #include "movie/player/MovieController.h"
+#include "platform/hdsp/hdsp.h"
+#include "support/Eventually.h"
 #include "support/QtMovies.h"
+#include "support/SoxStat.h"
 #include "MediaLibrary.h"
 
 namespace {
@@ -23,8 +28,11 @@ protected:
         spec.width = 160;
         spec.height = 120;
         spec.frames = 20;
-        made = makeQtMovie(lib->figure("movie.mov"), spec) &&
-               runProgram({"cp", kSampleScene, lib->figure("scene.iv")});
+        made =
+            makeQtMovie(lib->figure("movie.mov"), spec) &&
+            runProgram({"sox", "-n", "-r", "22050", "-c", "1", "-b", "16", "-e", "signed-integer",
+                        lib->figure("clip.aiff"), "synth", "0.6", "sine", "440", "vol", "0.8"}) &&
+            runProgram({"cp", kSampleScene, lib->figure("scene.iv")});
         lib->dir.write("lib/KWB_bookshelves/media/books/mbook/figures/broken.mov",
                        std::string("\0\0\0\x10moov junk junk", 16));
         lib->dir.write("lib/KWB_bookshelves/media/books/mbook/figures/bad.iv",
@@ -68,6 +76,50 @@ protected:
 
 MediaLibrary* MediaPanelsTest::lib = nullptr;
 bool MediaPanelsTest::made = false;
+
+TEST_F(MediaPanelsTest, SoundClipPlaysWholeFromItsPanel)
+{
+    std::string capture = lib->dir.file("capture");
+    ASSERT_TRUE(runProgram({"mkdir", "-p", capture}));
+    hdspSetDevice(("capture:" + capture).c_str());
+    // A figure reference of unknown type: the audio-file library knows the clip.
+    auto* window = static_cast<JmImgView*>(
+        JmImgViewMgr::grfxView(lib->view, mgr, nullptr, 2, figureRef("clip.aiff").c_str()));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->itype(), JmImgView::AUDIO);
+    ASSERT_NE(window->audio(), nullptr);
+    ASSERT_TRUE(waitViewable(window->closeButton()));
+    Widget start = XtNameToWidget(window->grfxrc(), "start");
+    Widget stop = XtNameToWidget(window->grfxrc(), "stop");
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(stop, nullptr);
+    pumpPending();
+    EXPECT_TRUE(screenshot(shellOf(window->baseWidget()), "sound-panel"));
+    clickWidget(start);
+    EXPECT_TRUE(pumpUntil([] { return JmAifc::playing() != nullptr; }));
+    // A second start while it plays starts nothing more.
+    clickWidget(start);
+    EXPECT_TRUE(eventually([] { return JmAifc::playing() == nullptr; }));
+    SoxStat source(lib->figure("clip.aiff")), out(capture + "/JmAifc.wav");
+    ASSERT_TRUE(source.ok() && out.ok()) << out.text();
+    EXPECT_NEAR(out.field("Length (seconds)"), source.field("Length (seconds)"), 1e-6);
+    EXPECT_NEAR(out.field("RMS     amplitude"), source.field("RMS     amplitude"), 1e-3);
+    // Played again, then stopped at once; closing the window while it plays ends it.
+    clickWidget(start);
+    EXPECT_TRUE(pumpUntil([] { return JmAifc::playing() != nullptr; }));
+    clickWidget(stop);
+    EXPECT_TRUE(pumpUntil([] { return JmAifc::playing() == nullptr; }));
+    clickWidget(start);
+    EXPECT_TRUE(pumpUntil([] { return JmAifc::playing() != nullptr; }));
+    clickWidget(window->closeButton());
+    EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+    EXPECT_EQ(JmAifc::playing(), nullptr);
+    // The sound script names its type; without an output there is nothing to play.
+    hdspSetDevice("/nonexistent/device");
+    EXPECT_EQ(JmImgViewMgr::audioView(lib->view, mgr, nullptr, 2, figureRef("clip.aiff").c_str()),
+              nullptr);
+    hdspSetDevice(nullptr);
+}
 
 TEST_F(MediaPanelsTest, MoviePlaysUnderItsButtons)
 {
