@@ -56,7 +56,7 @@ JmGlossView::JmGlossView(const char* name)
     : WfSimpleWindow(name), _sw(nullptr), _form(nullptr), _formHdr(nullptr), _clipW(nullptr),
       _printB(nullptr), _vsb(nullptr), _hsb(nullptr), _bId(nullptr), _vId(nullptr),
       _hdrvId(nullptr), _root(0), _hdrH(0), _width(0), _increment(22),
-      _print(this, this, JmPrintRun::Settings {"glossvu", "help_printinfo", false})
+      _print(this, this, JmPrintRun::Settings {"glossvu", "help_printinfo", false, false})
 {
 }
 

@@ -28,9 +28,8 @@ JmImgView::JmImgView(const char* name)
       _movie(nullptr), _inv(nullptr), _itype(UNKNOWN), _orgW(0), _orgH(0), _width(0), _height(0),
       _grfxform(nullptr), _ctlrc(nullptr), _grfxrc(nullptr), _highlightRC(nullptr),
       _highlightNext(nullptr), _highlightPrev(nullptr), _helpLabelW(nullptr), _print(nullptr),
-      _close(nullptr), _docArea(nullptr), _hsCntr(-1), _pBox(nullptr), _printFp(nullptr),
-      _bPrintErr(0), _A4On(nullptr), _pipe_form(nullptr), _pipe_toggle(nullptr),
-      _pipe_text(nullptr), _StartedPrint(0)
+      _close(nullptr), _docArea(nullptr), _hsCntr(-1),
+      _printRun(this, this, JmPrintRun::Settings {"Brevia", "brvhelp_printinfo", true, true})
 {
 }
 
@@ -61,7 +60,6 @@ void JmImgView::init(JmImgViewMgr* mgr, QvmViewId view, unsigned long eid, const
     _bHasGl = hasGl;
     _xId = xref;
     _hsCntr = -1;
-    _StartedPrint = 0;
     _initializedTessaly = 0;
     _bWarned = 0;
 }
@@ -208,8 +206,8 @@ void JmImgView::closePlayers()
 
 void JmImgView::closeView(unsigned char remove)
 {
-    if (!_bInline && _StartedPrint)
-        PrintCancelCB(nullptr, this, nullptr);
+    if (!_bInline && _printRun.started())
+        _printRun.cancel();
     closePlayers();
     if (_image) {
         if (_docArea && _docArea->glDoc())

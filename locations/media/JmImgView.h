@@ -10,7 +10,6 @@
 
 #include <stdio.h>
 
-#include <string>
 #include <vector>
 
 #include <X11/Intrinsic.h>
@@ -19,6 +18,7 @@
 #include "jmds/JmTypedArray.h"
 #include "jqr/include/qvm.h"
 #include "locations/media/JmHotspot.h"
+#include "locations/media/JmPrintRun.h"
 #include "platform/wf/WfWindow.h"
 
 class JmAifc;
@@ -28,7 +28,7 @@ class JmImgViewMgr;
 class MovieController;
 class WfIconButton;
 
-class JmImgView : public WfWindow {
+class JmImgView : public WfWindow, public JmPrintRun::Source {
 public:
     // Media type codes.
     enum {
@@ -71,8 +71,9 @@ public:
     int isHotSpot(int x, int y);
     void doHighlight(unsigned char next);
     void drawGl();
-    // The print button's work: the dialog's print callback.
-    void print();
+    // What the print button prints: the element holding an engine-drawn picture as PostScript,
+    // or a raster image file's bytes as they are.
+    JmStr printTo(JmPrintRun& run, FILE* out, bool a4) override;
 
     static void quitCB(Widget, XtPointer view, XtPointer);
     static void originalCB(Widget, XtPointer view, XtPointer);
@@ -87,13 +88,6 @@ public:
     static void MovieStopCB(Widget, XtPointer view, XtPointer);
     static void MoviePlayCB(Widget, XtPointer view, XtPointer);
     static void printCB(Widget, XtPointer view, XtPointer);
-    static void PrintCallback(Widget, XtPointer view, XtPointer call);
-    static void PrintJobInfoCB(Widget, XtPointer view, XtPointer call);
-    static void PrintErrorCB(Widget, XtPointer view, XtPointer call);
-    static void PrintCancelCB(Widget, XtPointer view, XtPointer call);
-    static void PrintDestroyCB(Widget, XtPointer view, XtPointer call);
-    static void PrintHelpCB(Widget, XtPointer view, XtPointer call);
-    static void PipeToggleCB(Widget, XtPointer view, XtPointer call);
 
     unsigned char bHasGl() const { return _bHasGl; }
     unsigned char bInline() const { return _bInline; }
@@ -122,12 +116,7 @@ public:
     Widget helpLabelW() const { return _helpLabelW; }
     Widget printButton() const { return _print; }
     Widget closeButton() const { return _close; }
-    Widget pBox() const { return _pBox; }
-    Widget a4On() const { return _A4On; }
-    Widget pipeToggle() const { return _pipe_toggle; }
-    Widget pipeText() const { return _pipe_text; }
-    int startedPrint() const { return _StartedPrint; }
-    const std::string& printFileName() const { return _printFileName; }
+    JmPrintRun& printRun() { return _printRun; }
 
 private:
     // Builders by type.
@@ -178,16 +167,7 @@ private:
     JmHotspotArray _hotSpots;
     int _hsCntr;
     std::vector<WfIconButton*> _movieButtons;
-    // Print state.
-    Widget _pBox;
-    FILE* _printFp;
-    unsigned char _bPrintErr;
-    std::string _printFileName;
-    Widget _A4On;
-    Widget _pipe_form;
-    Widget _pipe_toggle;
-    Widget _pipe_text;
-    int _StartedPrint;
+    JmPrintRun _printRun;
 };
 
 JM_POINTER_ARRAY(JmImgViewArray, JmImgView*, "JmImgViewArray")

@@ -20,20 +20,6 @@ const MediaDefault mediaDefaults[] = {
     {"objUnsupMediaErr", "Unsupported media object"},
     {"objDefHeight", "300"},
     {"hotspotMsg", "That was the last hotspot; \"next\" starts again at the first."},
-    {"printErr", "The print job of %s could not be submitted."},
-    {"printFileCreateErr", "Cannot create the print file %s."},
-    {"printFileErr", "Cannot remove the print file %s."},
-    {"printGrfxErr", "The picture could not be printed."},
-    {"printNoPipeErr", "Enter the command to print to."},
-    {"printCmdErr", "The print command could not be started."},
-    {"printOkMsg", "The picture was sent to the printer."},
-    {"printPipeMsg", "The picture was sent to the command."},
-    {"tmpFname", "Print file:"},
-    {"prnA4", "A4 paper"},
-    {"prnPipe", "Print to command"},
-    {"prnCmd", "Command:"},
-    {"printLabel", "Print"},
-    {"pipeLabel", "Run"},
 };
 
 const char* mediaDefault(const char* name)

@@ -1,13 +1,17 @@
 #include "locations/media/JmPrintRun.h"
 
 #include <Xm/Form.h>
+#include <Xm/LabelG.h>
+#include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "locations/books/JmBookText.h"
@@ -33,6 +37,17 @@ std::string temporaryFolder()
     return dir;
 }
 
+// The command of the command line: one leading '|' dropped; empty when it holds only blanks.
+std::string commandOf(const char* text)
+{
+    std::string command = text ? text : "";
+    if (!command.empty() && command[0] == '|')
+        command.erase(0, 1);
+    if (command.find_first_not_of(" \t") == std::string::npos)
+        command.clear();
+    return command;
+}
+
 void setBusy(bool on)
 {
     if (!theApplication)
@@ -47,7 +62,8 @@ void setBusy(bool on)
 
 JmPrintRun::JmPrintRun(WfSimpleWindow* window, Source* source, const Settings& settings)
     : _window(window), _source(source), _settings(settings), _pBox(nullptr), _extra(nullptr),
-      _A4On(nullptr), _fd(-1), _bPrintErr(false), _StartedPrint(0)
+      _A4On(nullptr), _pipe_form(nullptr), _pipe_toggle(nullptr), _pipe_text(nullptr), _fd(-1),
+      _bPrintErr(false), _StartedPrint(0)
 {
 }
 
@@ -129,6 +145,89 @@ void JmPrintRun::createDialog()
     _A4On =
         XtVaCreateManagedWidget(jmResourceOr("prnA4", "print", "A4"), xmToggleButtonWidgetClass,
                                 _extra, XmNtopAttachment, XmATTACH_FORM, XmNset, False, nullptr);
+    if (_settings.commandLine)
+        createCommandLine();
+}
+
+void JmPrintRun::createCommandLine()
+{
+    _pipe_form = XtVaCreateManagedWidget("pipe_form", xmFormWidgetClass, _extra, XmNtopAttachment,
+                                         XmATTACH_WIDGET, XmNtopWidget, _A4On, XmNleftAttachment,
+                                         XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
+                                         XmNborderWidth, 1, nullptr);
+    _pipe_toggle = XtVaCreateManagedWidget(jmResourceOr("prnPipe", "print", "Print to command"),
+                                           xmToggleButtonWidgetClass, _pipe_form, XmNleftAttachment,
+                                           XmATTACH_FORM, XmNset, False, nullptr);
+    XtAddCallback(_pipe_toggle, XmNvalueChangedCallback, PipeToggleCB, this);
+    Widget label = XtVaCreateManagedWidget(
+        jmResourceOr("prnCmd", "print", "Command:"), xmLabelGadgetClass, _pipe_form,
+        XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, _pipe_toggle, XmNmarginTop, 3, nullptr);
+    _pipe_text = XtVaCreateManagedWidget(
+        "text", xmTextFieldWidgetClass, _pipe_form, XmNleftAttachment, XmATTACH_WIDGET,
+        XmNleftWidget, label, XmNrightAttachment, XmATTACH_FORM, XmNsensitive, False, nullptr);
+}
+
+void JmPrintRun::pipeToggled()
+{
+    Widget printButton = PuiPrintBoxGetChild(_pBox, PuiDIALOG_PRINT_BUTTON);
+    int printers = 0;
+    XtVaGetValues(_pBox, PuiNnumPrinters, &printers, nullptr);
+    bool on = XmToggleButtonGetState(_pipe_toggle);
+    XtSetSensitive(_pipe_text, on);
+    const char* label = on ? jmResourceOr("pipeLabel", "print", "Run")
+                           : jmResourceOr("printLabel", "print", "Print");
+    XmString text = XmStringCreateLocalized(const_cast<char*>(label));
+    XtVaSetValues(_pBox, PuiNprintLabelString, text, nullptr);
+    XmStringFree(text);
+    if (!on)
+        XmTextFieldSetString(_pipe_text, const_cast<char*>(" "));
+    // Without printers only a command can take the content.
+    if (printers <= 0 && printButton)
+        XtSetSensitive(printButton, on);
+}
+
+bool JmPrintRun::printToCommand(bool a4)
+{
+    if (!_pipe_toggle || !XmToggleButtonGetState(_pipe_toggle))
+        return false;
+    // The user's own command line, run by the shell as typed: that is what the line is for.
+    XtVaSetValues(_pBox, PuiNprintingPolicy, PuiAPPLICATION_PRINTING, nullptr);
+    char* text = XmTextFieldGetString(_pipe_text);
+    std::string command = commandOf(text);
+    XtFree(text);
+    if (command.empty()) {
+        finish();
+        post(true, "printNoPipeErr");
+        return true;
+    }
+    setBusy(true);
+    XtSetSensitive(PuiPrintBoxGetChild(_pBox, PuiDIALOG_CANCEL_BUTTON), False);
+    // A command that stops reading must not end the program.
+    struct sigaction ignore = {}, old = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &old);
+    FILE* pipe = popen(command.c_str(), "we");
+    JmStr failure;
+    int status = -1;
+    if (pipe) {
+        failure = _source->printTo(*this, pipe, a4);
+        bool written = fflush(pipe) == 0 && !ferror(pipe);
+        status = pclose(pipe);
+        if (failure.length() == 0 && !written)
+            failure = JmStr(WfResolveMessage("printCmdErr"));
+    }
+    sigaction(SIGPIPE, &old, nullptr);
+    setBusy(false);
+    finish();
+    if (!pipe || (failure.length() == 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)))
+        failure = JmStr(WfResolveMessage("printCmdErr"));
+    _bPrintErr = failure.length() > 0;
+    _err = failure;
+    if (_bPrintErr)
+        post(true, _err);
+    else
+        post(false, "printPipeMsg");
+    return true;
 }
 
 void JmPrintRun::releaseDialog()
@@ -141,7 +240,7 @@ void JmPrintRun::releaseDialog()
     for (const char* list : {PuiNprintCallback, PuiNjobInfoCallback, PuiNerrorCallback,
                              PuiNcancelCallback, PuiNhelpCallback})
         XtRemoveAllCallbacks(box, const_cast<char*>(list));
-    _pBox = _extra = _A4On = nullptr;
+    _pBox = _extra = _A4On = _pipe_form = _pipe_toggle = _pipe_text = nullptr;
     XtDestroyWidget(box);
 }
 
@@ -152,9 +251,11 @@ void JmPrintRun::print()
         return;
     }
     _bPrintErr = false;
+    bool a4 = XmToggleButtonGetState(_A4On);
+    if (printToCommand(a4))
+        return;
     setBusy(true);
     XtSetSensitive(PuiPrintBoxGetChild(_pBox, PuiDIALOG_CANCEL_BUTTON), False);
-    bool a4 = XmToggleButtonGetState(_A4On);
     FILE* out = fdopen(_fd, "w");
     if (!out) {
         setBusy(false);
@@ -262,5 +363,11 @@ void JmPrintRun::destroyedCB(Widget, XtPointer client, XtPointer)
 {
     JmPrintRun* self = static_cast<JmPrintRun*>(client);
     self->_pBox = self->_extra = self->_A4On = nullptr;
+    self->_pipe_form = self->_pipe_toggle = self->_pipe_text = nullptr;
     self->finish();
+}
+
+void JmPrintRun::PipeToggleCB(Widget, XtPointer client, XtPointer)
+{
+    static_cast<JmPrintRun*>(client)->pipeToggled();
 }

@@ -2,7 +2,9 @@
 // private temporary file that the window's content is formatted into when the user presses
 // Print, the dialog's submission of that file to the spooler, and the outcome reported in the
 // application's message dialogs. The file is removed however the request ends; content that
-// could not be formatted whole is reported and never submitted.
+// could not be formatted whole is reported and never submitted. A window may also offer a
+// command line: the content is then written to the standard input of the user's command, run
+// by the shell, and the dialog submits nothing.
 #ifndef LOCATIONS_MEDIA_JMPRINTRUN_H
 #define LOCATIONS_MEDIA_JMPRINTRUN_H
 #pragma GCC visibility push(default)
@@ -31,6 +33,7 @@ public:
         const char* filePrefix; // start of the temporary file's name
         const char* helpKey; // help card when the resource "printHelp" is unset
         bool showFilename; // the dialog shows the temporary file's name
+        bool commandLine; // the dialog offers printing to a command
     };
 
     JmPrintRun(WfSimpleWindow* window, Source* source, const Settings& settings);
@@ -54,6 +57,8 @@ public:
     Widget a4Toggle() const { return _A4On; }
     // The form above the dialog's controls that holds the A4 toggle; more controls may join.
     Widget extra() const { return _extra; }
+    Widget pipeToggle() const { return _pipe_toggle; }
+    Widget pipeText() const { return _pipe_text; }
 
 private:
     void print();
@@ -65,6 +70,10 @@ private:
     void removeFile();
     void finish();
     void createDialog();
+    void createCommandLine();
+    void pipeToggled();
+    // Writes the content into the command of the command line; true when it was chosen.
+    bool printToCommand(bool a4);
     void releaseDialog();
     void post(bool error, const char* text);
 
@@ -75,6 +84,7 @@ private:
     static void unmapCB(Widget, XtPointer client, XtPointer);
     static void helpCB(Widget, XtPointer client, XtPointer);
     static void destroyedCB(Widget, XtPointer client, XtPointer);
+    static void PipeToggleCB(Widget, XtPointer client, XtPointer);
 
     WfSimpleWindow* _window;
     Source* _source;
@@ -82,6 +92,9 @@ private:
     Widget _pBox;
     Widget _extra;
     Widget _A4On;
+    Widget _pipe_form;
+    Widget _pipe_toggle;
+    Widget _pipe_text;
     int _fd;
     std::string _printFileName;
     bool _bPrintErr;

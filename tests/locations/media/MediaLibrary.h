@@ -33,7 +33,8 @@ const char kSampleScene[] = "/usr/share/inventor/data/models/shamrock.iv";
 
 class MediaLibrary {
 public:
-    MediaLibrary()
+    // dataDir: the engine's data folder (the source tree's by default).
+    explicit MediaLibrary(const std::string& dataDir = VORDIX_SOURCE_DIR "/data/jqr")
     {
         std::string shelf = dir.file("lib/KWB_bookshelves/media");
         if (!runProgram({"mkdir", "-p", shelf}))
@@ -50,14 +51,16 @@ public:
         dir.write("lib/KWB_bookshelves/media/booklist.txt", "<BOOK name=mbook alias=\"Media\">\n");
         figures = shelf + "/books/mbook/figures";
         runProgram({"mkdir", "-p", figures, shelf + "/books/mbook/styles"});
-        dir.write("lib/KWB_bookshelves/media/books/mbook/styles/fulltext.v",
-                  "<sheet>\n<style name=\"#DEFAULT\">\n<font-family>\ttimes\t</>\n"
-                  "<font-size>\t12\t</>\n</style>\n<style name=\"P\">\n"
-                  "<script>jqr-raster filename=\"pic.rgb\" title=\"Engine figure\"</>\n"
-                  "</style>\n</sheet>\n");
-        JmStr config(("defaultLib=" + dir.file("lib") +
-                      "|dataDir=" VORDIX_SOURCE_DIR "/data/jqr|privDir=" + dir.file("private") +
-                      "|publicDir=" + dir.file("public") + "|viewer=/bin/true")
+        std::string sheet = "<sheet>\n<style name=\"#DEFAULT\">\n<font-family>\ttimes\t</>\n"
+                            "<font-size>\t12\t</>\n</style>\n<style name=\"P\">\n"
+                            "<script>jqr-raster filename=\"pic.rgb\" title=\"Engine figure\"</>\n"
+                            "</style>\n</sheet>\n";
+        // The print sheet is the full-text sheet.
+        for (const char* name : {"fulltext.v", "fulltext.pv"})
+            dir.write(std::string("lib/KWB_bookshelves/media/books/mbook/styles/") + name, sheet);
+        JmStr config(("defaultLib=" + dir.file("lib") + "|dataDir=" + dataDir +
+                      "|privDir=" + dir.file("private") + "|publicDir=" + dir.file("public") +
+                      "|viewer=/bin/true")
                          .c_str());
         if (!mgr.init(nullptr, config))
             return;

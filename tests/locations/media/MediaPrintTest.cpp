@@ -1,0 +1,268 @@
+// Printing from media windows: an engine-drawn figure goes through the print dialog to a
+// private CUPS queue whose device is a file of the test, as PostScript that Ghostscript reads
+// back with the text of the figure's element; a raster image file goes to a command typed in
+// the dialog byte for byte. Empty and failing commands and pictures that cannot be formatted
+// are reported and submit nothing, and no request leaves its temporary file behind.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/wf/WfGetResource.h"
+#include "platform/wf/WfSharedDialogs.h"
+#include "print/ui/PuiPrintBox.h"
+#include "support/CupsScheduler.h"
+#include "support/Eventually.h"
+#include "support/ReadFile.h"
+#include "MediaLibrary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A queue that takes PostScript as it comes (CUPS's pass-through filter) into its file.
+const char kPostScriptPrinter[] =
+    "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+    "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"PS.PPD\"\n"
+    "*Manufacturer: \"Test\"\n*Product: \"(PS)\"\n*ModelName: \"PS printer\"\n"
+    "*ShortNickName: \"PS printer\"\n*NickName: \"PS printer\"\n"
+    "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: False\n"
+    "*DefaultColorSpace: Gray\n*FileSystem: False\n*Throughput: \"1\"\n"
+    "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+    "*cupsManualCopies: True\n*cupsFilter: \"application/postscript 0 gziptoany\"\n"
+    "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n*PageSize A4: \"\"\n"
+    "*CloseUI: *PageSize\n";
+
+class MediaPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* why = CupsScheduler::unavailable())
+            GTEST_SKIP() << why;
+        ASSERT_TRUE(dir.ok());
+        chmod(dir.path().c_str(), 0711);
+        // The book's own folder before the print run's temporary folder is set.
+        lib.reset(new MediaLibrary(dataDir()));
+        ASSERT_TRUE(lib->ok());
+        tmp = dir.file("tmp-files");
+        fs::create_directories(tmp);
+        const char* old = getenv("TMPDIR");
+        oldTmp = old ? old : "";
+        setenv("TMPDIR", tmp.c_str(), 1);
+        std::string spool = dir.file("spool-lp");
+        fs::create_directories(spool + "/settings");
+        CupsScheduler::pointSpooler(dir.path(), spool);
+        scheduler.reset(new CupsScheduler(dir.path()));
+        ASSERT_TRUE(scheduler->ready()) << scheduler->errorLog();
+        device = dir.write("paper.prn", "");
+        chmod(device.c_str(), 0666);
+        std::string ppd = dir.write("ps.ppd", kPostScriptPrinter);
+        std::string output;
+        ASSERT_TRUE(
+            scheduler->admin({"-p", "paper", "-v", "file:" + device, "-P", ppd, "-E"}, &output))
+            << output;
+        ASSERT_TRUE(scheduler->admin({"-d", "paper"}, &output)) << output;
+
+        ASSERT_TRUE(runProgram({"convert", "-size", "80x60", "xc:navy", "ppm:" + lib->figure("pic.ppm")}));
+        ASSERT_TRUE(runProgram({"convert", "-size", "30x20", "xc:red", "sgi:" + lib->figure("pic.rgb")}));
+        mgr = lib->mgr.imgMgr();
+    }
+
+    void TearDown() override
+    {
+        if (mgr)
+            mgr->closeBook(nullptr);
+        lib.reset();
+        scheduler.reset();
+        if (oldTmp.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", oldTmp.c_str(), 1);
+    }
+
+    // The engine's data folder with the build's PostScript folder, where the font metrics are.
+    std::string dataDir()
+    {
+        std::string data = dir.file("data");
+        fs::create_directories(data);
+        for (const auto& entry : fs::directory_iterator(VORDIX_SOURCE_DIR "/data/jqr"))
+            if (entry.path().filename() != "ps")
+                fs::create_directory_symlink(entry.path(),
+                                             data + "/" + entry.path().filename().string());
+        fs::create_directory_symlink(VORDIX_BINARY_DIR "/data/jqr/ps", data + "/ps");
+        return data;
+    }
+
+    JmImgView* open(const char* file)
+    {
+        JmImgView* window =
+            mgr->showGraphic(lib->view, nullptr, lib->firstOf("p"), figureRef(file).c_str(), -1);
+        EXPECT_NE(window, nullptr);
+        if (window) {
+            EXPECT_TRUE(waitViewable(window->printButton()));
+        }
+        return window;
+    }
+
+    // Presses the window's print button and waits for its dialog.
+    Widget pressPrint(JmImgView* window)
+    {
+        clickWidget(window->printButton());
+        EXPECT_TRUE(pumpUntil([&] {
+            Widget box = window->printRun().box();
+            return box && XtIsManaged(box) && waitViewable(box, 100);
+        }));
+        return window->printRun().box();
+    }
+
+    // Prints through the command line with the text typed as command.
+    void printToCommand(JmImgView* window, const std::string& command)
+    {
+        Widget box = pressPrint(window);
+        JmPrintRun& run = window->printRun();
+        ASSERT_NE(run.pipeToggle(), nullptr);
+        EXPECT_FALSE(XtIsSensitive(run.pipeText()));
+        XmToggleButtonSetState(run.pipeToggle(), True, True);
+        EXPECT_TRUE(XtIsSensitive(run.pipeText()));
+        XmTextFieldSetString(run.pipeText(), const_cast<char*>(command.c_str()));
+        clickWidget(PuiPrintBoxGetChild(box, PuiDIALOG_PRINT_BUTTON));
+        ASSERT_TRUE(pumpUntil([&] { return run.started() == 0; }));
+    }
+
+    std::vector<std::string> temporaryFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(tmp))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    std::string jobs()
+    {
+        std::string list;
+        runProgram({"/usr/bin/lpstat", "-W", "all", "-o", "paper"}, &list);
+        return list;
+    }
+
+    TempDir dir;
+    std::string tmp;
+    std::string oldTmp;
+    std::string device;
+    std::unique_ptr<CupsScheduler> scheduler;
+    std::unique_ptr<MediaLibrary> lib;
+    JmImgViewMgr* mgr = nullptr;
+};
+
+TEST_F(MediaPrintTest, EngineFigureArrivesAtTheQueueAsPostScript)
+{
+    JmImgView* window = open("pic.ppm");
+    ASSERT_NE(window, nullptr);
+    Widget box = pressPrint(window);
+    JmPrintRun& run = window->printRun();
+    // The file waits, private, in the temporary folder.
+    ASSERT_EQ(temporaryFiles().size(), 1u) << temporaryFiles()[0] << " " << temporaryFiles()[1];
+    EXPECT_EQ(temporaryFiles()[0].rfind("Brevia", 0), 0u);
+    struct stat st;
+    ASSERT_EQ(stat(run.fileName().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // A second press while the dialog is up changes nothing.
+    clickWidget(window->printButton());
+    pumpPending();
+    EXPECT_EQ(run.box(), box);
+    pumpPending();
+    EXPECT_TRUE(screenshot(shellOf(box), "print-dialog"));
+
+    clickWidget(PuiPrintBoxGetChild(box, PuiDIALOG_PRINT_BUTTON));
+    ASSERT_TRUE(pumpUntil([&] { return run.started() == 0; }));
+    EXPECT_FALSE(run.failed()) << static_cast<const char*>(run.error());
+    getTheInfoDialog()->unpost();
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string>());
+    ASSERT_TRUE(eventually([&] { return readFile(device).find("%%Trailer") != std::string::npos; }))
+        << readFile(device).size() << " bytes\n"
+        << scheduler->errorLog();
+    EXPECT_EQ(readFile(device).rfind("%!PS-Adobe", 0), 0u);
+    std::string text;
+    ASSERT_TRUE(runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
+                            "-sOutputFile=-", device},
+                           &text));
+    EXPECT_NE(text.find("figure one"), std::string::npos) << text;
+}
+
+TEST_F(MediaPrintTest, RasterFileGoesToTheCommandByteForByte)
+{
+    JmImgView* window = open("pic.rgb");
+    ASSERT_NE(window, nullptr);
+    std::string out = dir.file("received.rgb");
+    // One leading '|' is dropped; the rest is the user's own shell command line.
+    printToCommand(window, "|cat > '" + out + "'");
+    JmPrintRun& run = window->printRun();
+    EXPECT_FALSE(run.failed()) << static_cast<const char*>(run.error());
+    EXPECT_TRUE(getTheInfoDialog()->isPosted());
+    getTheInfoDialog()->unpost();
+    EXPECT_EQ(readFile(out), readFile(lib->figure("pic.rgb")));
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string>());
+    EXPECT_EQ(jobs(), "");
+    EXPECT_EQ(readFile(device), "");
+}
+
+TEST_F(MediaPrintTest, FailuresAreReportedAndSubmitNothing)
+{
+    JmImgView* window = open("pic.rgb");
+    ASSERT_NE(window, nullptr);
+    JmPrintRun& run = window->printRun();
+    const struct {
+        const char* command;
+        const char* error;
+    } cases[] = {{"", "printNoPipeErr"},
+                 {" \t", "printNoPipeErr"},
+                 {"||cat", "printCmdErr"}, // a second '|' stays: the shell refuses the line
+                 {"cat >/dev/null; exit 3", "printCmdErr"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        printToCommand(window, c.command);
+        EXPECT_TRUE(getTheErrorDialog()->isPosted());
+        getTheErrorDialog()->unpost();
+        EXPECT_EQ(temporaryFiles(), std::vector<std::string>());
+    }
+    EXPECT_STREQ(static_cast<const char*>(run.error()), WfResolveMessage("printCmdErr"));
+    // Switching the command line off clears it to one blank.
+    pressPrint(window);
+    XmToggleButtonSetState(run.pipeToggle(), True, True);
+    XmToggleButtonSetState(run.pipeToggle(), False, True);
+    char* text = XmTextFieldGetString(run.pipeText());
+    EXPECT_STREQ(text, " ");
+    XtFree(text);
+    // Closing the window while its dialog is up ends the request and takes its file away.
+    ASSERT_EQ(temporaryFiles().size(), 1u);
+    window->closeView(1);
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string>());
+    EXPECT_EQ(jobs(), "");
+    EXPECT_EQ(readFile(device), "");
+}
+
+TEST_F(MediaPrintTest, FigureThatCannotBeFormattedIsNotSubmitted)
+{
+    ASSERT_TRUE(fs::remove(lib->figures + "/../styles/fulltext.pv"));
+    JmImgView* window = open("pic.ppm");
+    ASSERT_NE(window, nullptr);
+    Widget box = pressPrint(window);
+    JmPrintRun& run = window->printRun();
+    clickWidget(PuiPrintBoxGetChild(box, PuiDIALOG_PRINT_BUTTON));
+    ASSERT_TRUE(pumpUntil([&] { return run.started() == 0; }));
+    EXPECT_TRUE(run.failed());
+    EXPECT_STREQ(static_cast<const char*>(run.error()), WfResolveMessage("printGrfxErr"));
+    EXPECT_TRUE(getTheErrorDialog()->isPosted());
+    getTheErrorDialog()->unpost();
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string>());
+    EXPECT_EQ(jobs(), "");
+    EXPECT_EQ(readFile(device), "");
+}
+
+} // namespace
