@@ -159,6 +159,44 @@ TEST_F(MediaPanelsTest, MoviePlaysUnderItsButtons)
     EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
 }
 
+TEST_F(MediaPanelsTest, PanelsInPlaceAreLeftToTheBookView)
+{
+    Widget shell = makeShell("inPlacePanels", 400, 400);
+    Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, nullptr);
+    XtRealizeWidget(shell);
+    QvmGui gui = {theApplication->display(), theApplication->appContext(), form};
+    // A movie in place: the panel without the close button, 42 pixels below the picture.
+    QvmGui out = gui;
+    void* data = nullptr;
+    ASSERT_EQ(JmImgViewMgr::cr(lib->view, mgr, "type=KWBVIDEO parm1=\"movie.mov\"", &gui, 300, &out,
+                               &data),
+              0);
+    ASSERT_NE(data, nullptr);
+    auto* movie = static_cast<JmImgView*>(data);
+    ASSERT_NE(movie->movie(), nullptr);
+    Dimension w = 0, h = 0;
+    XtVaGetValues(out.window, XmNwidth, &w, XmNheight, &h, nullptr);
+    EXPECT_EQ(w, movie->movie()->getMvWidth());
+    EXPECT_EQ(h, movie->movie()->getMvHeight() + 42);
+    EXPECT_EQ(movie->closeButton(), nullptr);
+    EXPECT_EQ(mgr->images().length(), 0u);
+    JmImgViewMgr::ds(lib->view, mgr, &out, data);
+    // A sound clip in place: its row is not managed; the book view manages it.
+    out = gui;
+    data = nullptr;
+    ASSERT_EQ(JmImgViewMgr::cr(lib->view, mgr, "type=KWBAUDIO parm1=\"clip.aiff\"", &gui, 300, &out,
+                               &data),
+              0);
+    ASSERT_NE(data, nullptr);
+    EXPECT_STREQ(XtName(out.window), "grfxrc");
+    EXPECT_FALSE(XtIsManaged(out.window));
+    EXPECT_NE(XtNameToWidget(out.window, "start"), nullptr);
+    EXPECT_EQ(XtNameToWidget(out.window, "close"), nullptr);
+    JmImgViewMgr::ds(lib->view, mgr, &out, data);
+    pumpPending();
+    XtDestroyWidget(shell);
+}
+
 TEST_F(MediaPanelsTest, SceneShowsInTheExaminerViewer)
 {
     JmImgView* window = custom("KWBTESSALY", "scene.iv");
