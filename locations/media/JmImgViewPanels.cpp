@@ -21,7 +21,6 @@
 #include "platform/ostrel/kwbdladd.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfIconButton.h"
-#include "platform/wf/WfSimpleWindow.h"
 
 namespace {
 
@@ -169,8 +168,8 @@ Widget JmImgView::updateTessaly(Widget parent)
             JmStr notice = JmMediaFormat("objUnsupportedErr", "KWB Tessaly Model");
             return XtVaCreateManagedWidget(notice, xmLabelWidgetClass, parent, nullptr);
         }
-        WfSimpleWindow* main = theApplication->mainWindow();
-        bridge->init(main && main->baseWidget() ? main->baseWidget() : parent);
+        // The toolkit keeps its top widget for the process: the application's own shell.
+        bridge->init(theApplication->baseWidget());
         _initializedTessaly = 1;
     }
     bridge = sceneBridge();
