@@ -19,6 +19,7 @@
 #include "locations/media/JmMediaText.h"
 #include "movie/player/MovieController.h"
 #include "platform/wf/WfApp.h"
+#include "platform/wf/WfIconButton.h"
 #include "platform/wf/WfMessageDialog.h"
 #include "platform/wf/WfSharedDialogs.h"
 
@@ -199,7 +200,7 @@ void JmImgView::closePlayers()
     delete _movie;
     _movie = nullptr;
     for (WfIconButton* button : _movieButtons)
-        deleteIconButton(button);
+        delete button;
     _movieButtons.clear();
     destroyScene();
 }

@@ -135,7 +135,6 @@ private:
     void closePlayers();
     void closeAudio();
     void destroyScene();
-    static void deleteIconButton(WfIconButton* button);
     // The audio-file library identifies path as a playable sound clip.
     static bool isSoundClip(const char* path);
 

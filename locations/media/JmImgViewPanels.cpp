@@ -85,11 +85,6 @@ WfIconButton* movieButton(const char* name, Widget form, const char* const* icon
 
 } // namespace
 
-void JmImgView::deleteIconButton(WfIconButton* button)
-{
-    delete button;
-}
-
 Widget JmImgView::updateMovie(Widget parent)
 {
     if (!_bHasGl) {
