@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "cgmlib/cgmi/cgm_fixture.h"
-#include "engine/base/os.h"
+#include "jqr/BuildDataDir.h"
 #include "jqr/WidgetTestSupport.h"
 #include "jqr/cgm/Cgm.h"
 #include "jqr/cgm/CgmData.h"
@@ -23,14 +23,6 @@ namespace {
 using namespace cgmink;
 using cgmtest::be16;
 using cgmtest::str;
-
-// The engine data directory of the build tree, where the outline fonts are made, before any
-// test sets the tree's own.
-class BuildDataDir : public ::testing::Environment {
-public:
-    void SetUp() override { OSinitData(VORDIX_BINARY_DIR "/data/jqr"); }
-};
-const auto* buildDataDir = ::testing::AddGlobalTestEnvironment(new BuildDataDir);
 
 const int kSize = 300;
 
@@ -74,8 +66,8 @@ class TextPage {
 public:
     TextPage(TestWindow& w, Pcolors* colors, Pfonts* fonts) : window(w), view(w.pg, colors, fonts)
     {
-        page.reset(new Pdraw(w.pg, kSize, kSize, DefaultDepth(w.pg->display, w.pg->screen),
-                             nullptr));
+        page.reset(
+            new Pdraw(w.pg, kSize, kSize, DefaultDepth(w.pg->display, w.pg->screen), nullptr));
         page->setColors(colors);
     }
     bool load(const std::string& file) { return view.loadFile(file.c_str(), 0, 0) == 0; }
@@ -108,10 +100,8 @@ TEST_P(CgmOutlineText, DrawnWhereGhostscriptDrawsTheText)
 {
     if (!have("gs"))
         GTEST_SKIP() << "Ghostscript is not installed";
-    std::string file =
-        dir.write("text.cgm", text_picture([](cgmtest::Metafile& m) {
-                      text(m, 3000, 16000, "Vordix 42");
-                  }));
+    std::string file = dir.write(
+        "text.cgm", text_picture([](cgmtest::Metafile& m) { text(m, 3000, 16000, "Vordix 42"); }));
     ToolkitReports reports;
     TextPage outline(window, colors.get(), nullptr);
     ASSERT_TRUE(outline.load(file));
@@ -132,8 +122,8 @@ TEST_P(CgmOutlineText, DrawnWhereGhostscriptDrawsTheText)
     double ours_on_theirs = agreement(ours, scaled, 0, 4);
     std::printf("[ figures  ] depth %d: %ld inked pixels in %dx%d at (%d,%d); Ghostscript's "
                 "text %dx%d at (%d,%d); %.1f%% of ours within 4 pixels of its ink\n",
-                GetParam(), ours.count(), a.width(), a.height(), a.x1, a.y1, b.width(),
-                b.height(), b.x1, b.y1, 100 * ours_on_theirs);
+                GetParam(), ours.count(), a.width(), a.height(), a.x1, a.y1, b.width(), b.height(),
+                b.x1, b.y1, 100 * ours_on_theirs);
     save_side_by_side("text-depth" + std::to_string(GetParam()), ours, scaled, 0);
     EXPECT_GT(ours.count(), 100);
     // Within Ghostscript's text and over most of it: the same place and run, in a face of
@@ -181,8 +171,7 @@ TEST_F(CgmTextLayout, BoxesOrientationAndAppendedText)
     int natural = p.width() * 32767 / kSize;
     auto restricted = [](int dx, int dy) {
         return [=](cgmtest::Metafile& m) {
-            m.el(4, 5,
-                 be16(dx) + be16(dy) + be16(3000) + be16(16000) + be16(1) + str("Vordix"));
+            m.el(4, 5, be16(dx) + be16(dy) + be16(3000) + be16(16000) + be16(1) + str("Vordix"));
         };
     };
     Box half = box_of(draw(restricted(natural / 2, 20000)));
@@ -214,10 +203,8 @@ TEST_F(CgmTextLayout, AMissingOutlineFontFallsBack)
 {
     std::string map = dir.write(
         "cgm.map", "<FONT name=\"nosuch\" weight=\"m\" slant=\"r\" aliases=\"helvetica\">\n");
-    std::string file =
-        dir.write("text.cgm", text_picture([](cgmtest::Metafile& m) {
-                      text(m, 3000, 16000, "Vordix");
-                  }));
+    std::string file = dir.write(
+        "text.cgm", text_picture([](cgmtest::Metafile& m) { text(m, 3000, 16000, "Vordix"); }));
     Pfonts fonts(window.pg);
     for (bool withFonts : {false, true}) {
         SCOPED_TRACE(withFonts ? "X fonts" : "no font manager");
