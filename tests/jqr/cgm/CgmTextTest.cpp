@@ -189,6 +189,21 @@ TEST_F(CgmTextLayout, BoxesOrientationAndAppendedText)
     EXPECT_NEAR(turned.height(), p.width(), 3);
     EXPECT_NEAR(turned.width(), p.height(), 3);
 
+    // Centred on its point; down the page along path 3.
+    Box centred = box_of(draw([](cgmtest::Metafile& m) {
+        m.el(5, 18, be16(2) + be16(0) + std::string(8, '\0'));
+        text(m, 16000, 16000, "Vordix");
+    }));
+    EXPECT_NEAR((centred.x1 + centred.x2) / 2, 16000 * kSize / 32767, 3);
+    EXPECT_NEAR(centred.width(), p.width(), 1);
+    Box down = box_of(draw([](cgmtest::Metafile& m) {
+        m.el(5, 17, be16(3));
+        text(m, 16000, 30000, "Vordix");
+    }));
+    EXPECT_GT(down.height(), 5 * p.height());
+    EXPECT_LT(down.width(), p.width() / 3);
+    EXPECT_GE(down.y1, (32767 - 30000) * kSize / 32767 - 3);
+
     InkMap appended = draw([](cgmtest::Metafile& m) {
         text(m, 3000, 16000, "Vor", 0);
         m.el(4, 6, be16(1) + str("dix"));
