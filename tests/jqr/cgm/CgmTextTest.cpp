@@ -239,4 +239,41 @@ TEST_F(CgmTextLayout, AMissingOutlineFontFallsBack)
     }
 }
 
+// A string whose middle piece is in a font that cannot be had: the piece before it stays as
+// the outline method drew it, and the rest goes on after it in the stroke font.
+TEST_F(CgmTextLayout, AFontMissingMidStringFallsBackForTheRest)
+{
+    std::string map = dir.write(
+        "cgm.map", "<FONT name=\"nosuch\" weight=\"m\" slant=\"r\" aliases=\"courier\">\n");
+    auto picture = [](bool mixed) {
+        cgmtest::Metafile m;
+        m.begin("m").el(1, 13, str("Helvetica") + str("Courier")).picture("p").body();
+        m.el(5, 10, be16(1)).el(5, 14, std::string(1, '\1')).el(5, 15, be16(2500));
+        text(m, 3000, 16000, "Vor", mixed ? 0 : 1);
+        if (mixed) {
+            m.el(5, 10, be16(2)).el(4, 6, be16(0) + str("di"));
+            m.el(5, 10, be16(1)).el(4, 6, be16(1) + str("x"));
+        }
+        return m.end_picture().end().bytes;
+    };
+    InkMap alone, mixed;
+    for (bool isMixed : {false, true}) {
+        TextPage page(window, colors.get(), nullptr);
+        ASSERT_TRUE(page.load(dir.write(isMixed ? "mixed.cgm" : "alone.cgm", picture(isMixed))));
+        ASSERT_EQ(page.view._data->olf->fontMap->loadMapFile((char*)map.c_str()), 1);
+        ToolkitReports reports;
+        (isMixed ? mixed : alone) = page.draw();
+        EXPECT_EQ(reports.count(2000) > 0, isMixed);
+        EXPECT_EQ(page.view._data->textLength, 0);
+    }
+    Box a = box_of(alone), m = box_of(mixed);
+    long kept = 0;
+    for (int y = 0; y < kSize; y++)
+        for (int x = 0; x < kSize; x++)
+            kept += alone.at(x, y) && mixed.at(x, y);
+    EXPECT_EQ(kept, alone.count());
+    EXPECT_EQ(m.x1, a.x1);
+    EXPECT_GT(m.x2, a.x2 + 10);
+}
+
 } // namespace
