@@ -29,7 +29,8 @@ const double kThinGlyphs = 8;
 // The pen of a larger glyph, as a share of its height (the stem of the engine's fonts).
 const double kStemShare = 0.06;
 
-bool vertical(int path)
+// Paths up and down set the characters in a column.
+bool column_path(int path)
 {
     return path == 2 || path == 3;
 }
@@ -78,7 +79,7 @@ int olf_text_store_extents(_CgmData* d, _CgmTextStorage* s, double* width, doubl
     for (size_t i = 0; i < n; i++) {
         double w = 0, h = 0;
         OLFgetAttributes(o->handle, s->chars[i], &w, &h);
-        if (vertical(a.path)) {
+        if (column_path(a.path)) {
             *height += h;
             *width = std::max(0.0, w);
         } else {
@@ -93,7 +94,7 @@ int olf_text_store_extents(_CgmData* d, _CgmTextStorage* s, double* width, doubl
     if (a.path == 0 || a.path == 1) {
         s->extraSpacing = a.spacing * *width / double(n);
         *width += double(n) * s->extraSpacing;
-    } else if (vertical(a.path)) {
+    } else if (column_path(a.path)) {
         s->extraSpacing = a.spacing * *height / double(n);
         *height += double(n) * s->extraSpacing;
     }
@@ -109,7 +110,7 @@ int olf_text_extents(_CgmData* d)
     for (int n = 1; _CgmTextStorage* s = piece_at(d, n); n++) {
         double w, h;
         result = olf_text_store_extents(d, s, &w, &h);
-        if (vertical(s->attrs.path)) {
+        if (column_path(s->attrs.path)) {
             height += h;
             width = w;
         } else {
@@ -145,7 +146,7 @@ void olf_align_point(_CgmData* d)
     }
     switch (a.alignV) {
     case 0:
-        o->alignY = vertical(a.path) ? o->textHeight : 0;
+        o->alignY = column_path(a.path) ? o->textHeight : 0;
         break;
     case 1:
     case 2:
@@ -158,7 +159,7 @@ void olf_align_point(_CgmData* d)
         o->alignY = 0;
         break;
     }
-    if (vertical(a.path))
+    if (column_path(a.path))
         o->alignY += o->firstHeight;
 }
 
@@ -204,11 +205,11 @@ int olf_char(_CgmData* d, const _CgmTextStorage* s, char c, Pen* pen)
             continue;
         }
         double x = points[i].x * o->scale, y = -points[i].y * o->scale;
-        if (vertical(a.path))
+        if (column_path(a.path))
             x += (o->textWidth / a.expansion - w) / 2;
         x = pen->x + x * a.expansion - o->alignX;
         y = y - o->alignY - pen->y;
-        if (vertical(a.path))
+        if (column_path(a.path))
             y += o->textHeight;
         double sx, sy;
         olf_skew_point(o, x, y, &sx, &sy);
@@ -219,7 +220,7 @@ int olf_char(_CgmData* d, const _CgmTextStorage* s, char c, Pen* pen)
     }
     OSfree(points);
     draw_strokes(d, strokes, a.height);
-    if (vertical(a.path))
+    if (column_path(a.path))
         pen->y += h + s->extraSpacing * o->scale;
     else
         pen->x += w * a.expansion * o->scale + s->extraSpacing * o->scale;
