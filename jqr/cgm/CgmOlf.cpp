@@ -27,7 +27,7 @@ enum { PATH_CGM_FONT_MAP = 97 };
 // Glyphs up to this many pixels high are drawn with thin strokes only.
 const double kThinGlyphs = 8;
 // The pen of a larger glyph, as a share of its height (the stem of the engine's fonts).
-const double kStemShare = 0.06;
+const double kStemShare = 0.085;
 
 // Paths up and down set the characters in a column.
 bool column_path(int path)
@@ -215,8 +215,8 @@ int olf_char(_CgmData* d, const _CgmTextStorage* s, char c, Pen* pen)
         olf_skew_point(o, x, y, &sx, &sy);
         sx += o->startX;
         sy += o->startY;
-        strokes.back().push_back({_CGMpixel(cgm::zv_scale(d->zv, sx, 0)),
-                                  _CGMpixel(cgm::zv_scale(d->zv, sy, 1))});
+        strokes.back().push_back(
+            {_CGMpixel(cgm::zv_scale(d->zv, sx, 0)), _CGMpixel(cgm::zv_scale(d->zv, sy, 1))});
     }
     OSfree(points);
     draw_strokes(d, strokes, a.height);

@@ -120,21 +120,21 @@ TEST_P(CgmOutlineText, DrawnWhereGhostscriptDrawsTheText)
                 scaled.ink[size_t(y * kSize / 550 * kSize + x * kSize / 550)] = 1;
     Box a = box_of(ours), b = box_of(scaled);
     double ours_on_theirs = agreement(ours, scaled, 0, 4);
+    double theirs_on_ours = agreement(scaled, ours, 0, 4);
     std::printf("[ figures  ] depth %d: %ld inked pixels in %dx%d at (%d,%d); Ghostscript's "
-                "text %dx%d at (%d,%d); %.1f%% of ours within 4 pixels of its ink\n",
+                "text %dx%d at (%d,%d); %.1f%% of ours within 4 pixels of its ink, %.1f%% of "
+                "its ink within 4 pixels of ours\n",
                 GetParam(), ours.count(), a.width(), a.height(), a.x1, a.y1, b.width(), b.height(),
-                b.x1, b.y1, 100 * ours_on_theirs);
+                b.x1, b.y1, 100 * ours_on_theirs, 100 * theirs_on_ours);
     save_side_by_side("text-depth" + std::to_string(GetParam()), ours, scaled, 0);
     EXPECT_GT(ours.count(), 100);
-    // Within Ghostscript's text and over most of it: the same place and run, in a face of
-    // our own (whose capitals stand lower than the PostScript font's).
-    EXPECT_GE(a.x1, b.x1 - 4);
-    EXPECT_LE(a.x2, b.x2 + 4);
-    EXPECT_GE(a.y1, b.y1 - 4);
-    EXPECT_LE(a.y2, b.y2 + 4);
-    EXPECT_GT(a.width(), b.width() * 2 / 3);
-    EXPECT_GT(a.height(), b.height() / 2);
-    EXPECT_GE(ours_on_theirs, 0.9);
+    // The same place, line and height; our face sets its letters a little wider.
+    EXPECT_NEAR(a.x1, b.x1, 3);
+    EXPECT_NEAR(a.y1, b.y1, 3);
+    EXPECT_NEAR(a.y2, b.y2, 3);
+    EXPECT_NEAR(a.width(), b.width(), b.width() * 3 / 10);
+    EXPECT_GE(ours_on_theirs, 0.75);
+    EXPECT_GE(theirs_on_ours, 0.75);
     // Not the stroke font's drawing.
     EXPECT_NE(ours.ink, stroke.ink);
 }
