@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::atomic<JmAifc*> JmAifc::theAifc {nullptr};
@@ -21,10 +22,34 @@ namespace {
 // more after a whole clip so the output plays out what it took last.
 const int tickMs = 10;
 const int settleMs = 10 * tickMs;
+// The highest rate an audio port plays.
+const double maxRate = 384000;
 
 int bytesForWidth(int width)
 {
-    return width <= 8 ? 1 : width <= 16 ? 2 : width <= 24 ? 4 : -1;
+    return width < 1 ? -1 : width <= 8 ? 1 : width <= 16 ? 2 : width <= 24 ? 4 : -1;
+}
+
+// The audio-file library walks a RIFF or FORM container up to the length its header gives,
+// eight bytes a step when the file has ended, without looking at what it reads: a header that
+// claims gigabytes would hold the window for minutes. Such a clip is broken; a little
+// overclaim (a missing pad byte, a trailer cut off) still plays.
+const uint64_t overclaimLimit = 1 << 16;
+
+bool containerFits(int fd)
+{
+    unsigned char head[8];
+    struct stat st;
+    if (fstat(fd, &st) != 0 || pread(fd, head, sizeof head, 0) != ssize_t(sizeof head))
+        return true;
+    uint64_t claimed;
+    if (memcmp(head, "RIFF", 4) == 0)
+        claimed = head[4] | head[5] << 8 | head[6] << 16 | uint64_t(head[7]) << 24;
+    else if (memcmp(head, "FORM", 4) == 0)
+        claimed = uint64_t(head[4]) << 24 | head[5] << 16 | head[6] << 8 | head[7];
+    else
+        return true;
+    return claimed + 8 <= uint64_t(st.st_size) + overclaimLimit;
 }
 
 int nativeByteOrder()
@@ -72,8 +97,9 @@ int JmAifc::init(const char* path)
     if (fd < 0)
         return 0;
     int kind = afIdentifyFD(fd);
+    bool fits = containerFits(fd);
     ::close(fd);
-    if (kind < 0)
+    if (kind < 0 || !fits)
         return 0;
     strcpy(_fname, path);
     return 1;
@@ -109,10 +135,12 @@ int JmAifc::initAudio()
     int format = 0, width = 0;
     afGetSampleFormat(_audioFd, AF_DEFAULT_TRACK, &format, &width);
     // The port plays at the clip's own rate; the device's rate is left as it is.
+    if (!(clipRate >= 1 && clipRate <= maxRate))
+        return -1;
     _rate = int(clipRate + 0.5);
     _bytes_per_samp = bytesForWidth(width);
-    if (_rate < 1 || _bytes_per_samp < 0 || (channels != 1 && channels != 2) ||
-        format == AF_SAMPFMT_FLOAT || format == AF_SAMPFMT_DOUBLE)
+    if (_bytes_per_samp < 0 || (channels != 1 && channels != 2) || format == AF_SAMPFMT_FLOAT ||
+        format == AF_SAMPFMT_DOUBLE)
         return -1;
     // Samples reach the port as signed integers in this machine's byte order, whatever the
     // file holds (8-bit clips of some formats are unsigned).
@@ -125,8 +153,8 @@ int JmAifc::initAudio()
     _secs_per_buf = _secs_per_frame * _frames_per_buf;
     _bytes_per_buf = _samps_per_buf * _bytes_per_samp;
     _audioBuf = static_cast<char*>(malloc(size_t(_bytes_per_buf)));
-    ALportConfig* config = ALnewconfig();
-    if (!_audioBuf || !config)
+    ALportConfig* config = _audioBuf ? ALnewconfig() : nullptr;
+    if (!config)
         return -1;
     bool configured =
         ALsetwidth(config, _bytes_per_samp) == 0 && ALsetchannels(config, channels) == 0 &&
@@ -145,20 +173,19 @@ void JmAifc::playAudio(JmAifc* self)
 
 void JmAifc::playFrames()
 {
-    const int64_t frames = afGetFrameCount(_audioFd, AF_DEFAULT_TRACK);
-    const int64_t total = frames * _samps_per_frame * _bytes_per_samp;
-    const int64_t fullBuffers = total / _bytes_per_buf;
-    const int remaining = int(total % _bytes_per_buf / _bytes_per_samp / _samps_per_frame);
+    // Half a second at a time; a clip that holds fewer frames than its header says ends early.
+    int64_t left = std::max<int64_t>(0, afGetFrameCount(_audioFd, AF_DEFAULT_TRACK));
     afSeekFrame(_audioFd, AF_DEFAULT_TRACK, 0);
-    for (int64_t i = 0; i <= fullBuffers; i++) {
-        int want = i < fullBuffers ? _frames_per_buf : remaining;
-        int got = want > 0 ? afReadFrames(_audioFd, AF_DEFAULT_TRACK, _audioBuf, want) : 0;
+    while (left > 0) {
+        int want = int(std::min<int64_t>(left, _frames_per_buf));
+        int got = afReadFrames(_audioFd, AF_DEFAULT_TRACK, _audioBuf, want);
         if (got > 0 && !writeWhenRoom(got * _samps_per_frame))
             return;
         if (got < want) {
             drain(false);
             return;
         }
+        left -= got;
     }
     drain(true);
 }

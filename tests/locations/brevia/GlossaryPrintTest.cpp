@@ -245,12 +245,20 @@ TEST_F(GlossaryPrintTest, AnEntryPrintedThroughTheDialogArrivesAsPostScriptWithI
     EXPECT_NE(term, std::string::npos) << text;
     EXPECT_NE(text.find("fraction one", term), std::string::npos) << text;
 
-    // With the toggle clear the paper option is cleared again; closing the dialog from the
-    // window manager ends the request and takes its file away.
+    // A new request has a dialog of its own; with its toggle clear the paper option is
+    // cleared again.
     Widget next = pressPrint(window);
     EXPECT_NE(next, box);
+    EXPECT_FALSE(XmToggleButtonGetState(run.a4Toggle()));
+    clickWidget(PuiPrintBoxGetChild(next, PuiDIALOG_PRINT_BUTTON));
+    ASSERT_TRUE(pumpUntil([&] { return run.started() == 0; }));
+    getTheInfoDialog()->unpost();
+    EXPECT_EQ(QVMgetOption(QVMinqContext(glossary->bId()), 5), nullptr);
+
+    // Taking the dialog down (as the window manager's close does) ends the request and its file.
+    Widget last = pressPrint(window);
     ASSERT_EQ(temporaryFiles().size(), 1u);
-    XtUnmanageChild(next);
+    XtUnmanageChild(last);
     ASSERT_TRUE(pumpUntil([&] { return run.started() == 0; }));
     EXPECT_TRUE(temporaryFiles().empty());
 }

@@ -165,6 +165,34 @@ TEST_F(JmAifcTest, ClipsThatCannotPlayAreRefused)
     EXPECT_EQ(player.play(), 0) << "nothing identified, nothing to play";
 }
 
+// A container whose header claims far more than the file holds is broken (the audio-file
+// library would walk the missing gigabytes eight bytes at a time); a pad byte more still plays.
+TEST_F(JmAifcTest, AContainerClaimingMoreThanTheFileHoldsIsRefused)
+{
+    const struct {
+        const char* type;
+        int lengthAt;
+        bool bigEndian;
+    } containers[] = {{"wav", 4, false}, {"aiff", 4, true}};
+    for (const auto& c : containers) {
+        SCOPED_TRACE(c.type);
+        std::string path = make({"claim", c.type, 8000, 1, 16, "signed-integer", 0.1});
+        std::string bytes = readFile(path);
+        auto claim = [&](uint32_t length) {
+            std::string out = bytes;
+            for (int i = 0; i < 4; i++)
+                out[c.lengthAt + i] = char(length >> (c.bigEndian ? 24 - 8 * i : 8 * i));
+            return dir.write(std::string("claim-") + std::to_string(length) + "." + c.type, out);
+        };
+        JmAifc player;
+        EXPECT_EQ(player.init(claim(0x7f000074).c_str()), 0);
+        ASSERT_EQ(player.init(claim(uint32_t(bytes.size() - 8 + 1)).c_str()), 1);
+        ASSERT_GT(player.play(), 0);
+        ASSERT_TRUE(eventually(ended));
+        EXPECT_EQ(SoxStat(captured()).field("Samples read"), 2 * 800);
+    }
+}
+
 TEST_F(JmAifcTest, AClipNeedsAnAudioOutput)
 {
     std::string clip = make({"fine", "aiff", 8000, 1, 16, "signed-integer", 0.1});
