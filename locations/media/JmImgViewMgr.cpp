@@ -3,6 +3,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 
 #include <Xm/Label.h>
@@ -67,6 +68,14 @@ Widget viewWindow(QvmViewId view)
     return gui ? gui->window : nullptr;
 }
 
+// The managers alive: a view's destroy callback cannot be taken back, so it may come after
+// the manager it names has gone.
+std::set<JmImgViewMgr*>& liveManagers()
+{
+    static std::set<JmImgViewMgr*> managers;
+    return managers;
+}
+
 bool glAvailable()
 {
     if (kwbdladd("libGL.so", 1) != 0 || kwbdladd("libGLU.so", 1) != 0)
@@ -86,10 +95,12 @@ JmImgViewMgr::JmImgViewMgr(QvmContextId context) : _hasGlExt(glAvailable() ? 1 :
     QVMaddScript(context, "kwb-audio", audioView, nullptr, nullptr, this);
     QVMaddCustomInlineScript(context, cr, nullptr, ds, this);
     QVMaddScript(context, "kwb-custom", mediaView, grfxRefresh, grfxDestroy, this);
+    liveManagers().insert(this);
 }
 
 JmImgViewMgr::~JmImgViewMgr()
 {
+    liveManagers().erase(this);
     _images.removeAll();
 }
 
@@ -160,6 +171,9 @@ JmImgView* JmImgViewMgr::createObj(QvmViewId view, QvmExrefId xref, unsigned lon
         return nullptr;
     }
     _images.append(window);
+    // The engine closes the windows it holds a reference for; the others follow their view.
+    if (view && !xref)
+        QVMaddViewCallback(view, 0, viewGone, this);
     JmImage* image = window->image();
     if (image && image->gId() && window->hotSpots().length() > 0)
         QVMaddGraphicCallback(image->gId(), 1, grfxHot, this);
@@ -335,6 +349,21 @@ void JmImgViewMgr::removeImg(JmImgView* window)
             QVMremoveExref(window->vId(), window->xId());
     }
     delete window;
+}
+
+int JmImgViewMgr::viewGone(QvmViewId view, void* mgr, void*, void*, void*)
+{
+    auto* self = static_cast<JmImgViewMgr*>(mgr);
+    if (liveManagers().count(self))
+        self->closeView(view);
+    return 0;
+}
+
+void JmImgViewMgr::closeView(QvmViewId view)
+{
+    for (unsigned int i = _images.length(); i > 0; i--)
+        if (i - 1 < _images.length() && _images[i - 1]->vId() == view && !_images[i - 1]->xId())
+            _images[i - 1]->closeView(1);
 }
 
 void JmImgViewMgr::closeBook(QvmBookId book)

@@ -51,6 +51,8 @@ public:
                   QvmGui* outGui, void** outData);
     static void ds(QvmViewId view, void* mgr, QvmGui* gui, void* data);
     static int grfxHot(QvmGraphicId graphic, void* mgr, int x, int y, int, int);
+    // A book view is going: the windows it opened without an engine reference go with it.
+    static int viewGone(QvmViewId view, void* mgr, void*, void*, void*);
 
 private:
     // The custom object of attributes: the window, or (gui given) the object in place.
@@ -58,6 +60,7 @@ private:
                             QvmGui* outGui, void** outData);
     void refuse(QvmViewId view, const JmStr& message, QvmGui* gui, QvmGui* outGui, void** outData);
     void warn(QvmViewId view, const char* message);
+    void closeView(QvmViewId view);
 
     JmImgViewArray _images;
     unsigned char _hasGlExt;

@@ -5,6 +5,7 @@
 
 #include <X11/IntrinsicP.h>
 #include <Xm/DrawingA.h>
+#include <Xm/Form.h>
 
 #include <string>
 #include <vector>
@@ -166,6 +167,29 @@ TEST_F(MediaHotspotTest, ClickRunsTheHotspotsAction)
     pumpPending();
     EXPECT_EQ(recorder->texts.size(), 2u);
     EXPECT_EQ(recorder->images().length(), 2u);
+}
+
+TEST_F(MediaHotspotTest, WindowsFollowTheViewThatOpenedThem)
+{
+    Widget shell = makeShell("otherView", 300, 200);
+    Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, nullptr);
+    XtRealizeWidget(shell);
+    QvmGui gui = {theApplication->display(), theApplication->appContext(), form};
+    QvmViewId view =
+        QVMnewViewFromGUI(QVMinqBook(lib->view), &gui, "fulltext", 1, nullptr, nullptr, 0);
+    ASSERT_NE(view, nullptr);
+    JmImgView* window = recorder->showGraphic(view, nullptr, 2, figureRef("pic.ppm").c_str(), -1);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(waitViewable(window->baseWidget()));
+    pumpPending();
+    ASSERT_TRUE(clickPictureColumn(window, 5, 20));
+    ASSERT_TRUE(pumpUntil([] { return recorder->images().length() == 2; }));
+    JmImgView* kept = show("plot.cgm");
+    EXPECT_EQ(kept, nullptr); // open already, from the other view
+    // The view goes: so do the figure and the figure its hotspot opened.
+    QVMdestroyView(view);
+    EXPECT_EQ(recorder->images().length(), 0u);
+    XtDestroyWidget(shell);
 }
 
 TEST_F(MediaHotspotTest, NextAndPrevCycleThroughTheHotspots)

@@ -70,8 +70,10 @@ protected:
             << output;
         ASSERT_TRUE(scheduler->admin({"-d", "paper"}, &output)) << output;
 
-        ASSERT_TRUE(runProgram({"convert", "-size", "80x60", "xc:navy", "ppm:" + lib->figure("pic.ppm")}));
-        ASSERT_TRUE(runProgram({"convert", "-size", "30x20", "xc:red", "sgi:" + lib->figure("pic.rgb")}));
+        ASSERT_TRUE(
+            runProgram({"convert", "-size", "80x60", "xc:navy", "ppm:" + lib->figure("pic.ppm")}));
+        ASSERT_TRUE(
+            runProgram({"convert", "-size", "30x20", "xc:red", "sgi:" + lib->figure("pic.rgb")}));
         mgr = lib->mgr.imgMgr();
     }
 
