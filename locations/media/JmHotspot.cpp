@@ -30,8 +30,9 @@ std::vector<std::string> hotFields(const char* line)
     return fields;
 }
 
-// Coordinates beyond any picture are held at this bound, so that sizes stay ints.
-const long HOT_LIMIT = 1L << 30;
+// Coordinates beyond any picture are held at this bound, so that sizes (differences of two
+// coordinates) stay ints.
+const long HOT_LIMIT = 1000000000;
 
 // The leading decimal number of field i (0 for none).
 int hotNumber(const std::vector<std::string>& fields, size_t i)

@@ -33,8 +33,8 @@ const HotCase hotCases[] = {
     {"1 1 2 2 SECTION", 1, 1, 2, 2, -1, "SECTION", ""},
     {"1 1 2 2 :", 1, 1, 2, 2, 0, "", ""},
     {"", 0, 0, 0, 0, -1, "", ""},
-    // Numbers beyond any picture are held at 2^30, so that sizes stay ints.
-    {"-99999999999 0 2147483647 0", -(1 << 30), 0, 1 << 30, 0, -1, "", ""},
+    // Numbers beyond any picture are held at 10^9, so that sizes stay ints.
+    {"-99999999999 0 2147483647 0", -1000000000, 0, 1000000000, 0, -1, "", ""},
 };
 
 TEST(JmHotspotTest, LinesGiveRectangleKindElementAndAttribute)
@@ -66,6 +66,9 @@ TEST(JmHotspotTest, EdgesAreInsideAndSwappedCornersHaveNegativeSize)
     JmHotspot swapped("110 80 10 20");
     EXPECT_EQ(swapped.width(), -100);
     EXPECT_FALSE(swapped.isHotSpot(50, 50));
+    JmHotspot huge("-5000000000 -5000000000 5000000000 5000000000");
+    EXPECT_EQ(huge.width(), 2000000000);
+    EXPECT_EQ(huge.height(), 2000000000);
 }
 
 TEST(JmHotspotTest, FilesSkipCommentsAndEmptyLinesAndKeepOrder)
