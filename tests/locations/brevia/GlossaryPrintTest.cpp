@@ -24,7 +24,7 @@
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfSharedDialogs.h"
 #include "print/ui/PuiPrintBox.h"
-#include "support/CupsScheduler.h"
+#include "support/PrintSpool.h"
 #include "support/Eventually.h"
 #include "support/ReadFile.h"
 #include "support/Screenshot.h"
@@ -46,22 +46,9 @@ protected:
         if (const char* why = CupsScheduler::unavailable())
             GTEST_SKIP() << why;
         ASSERT_TRUE(dir.ok());
-        chmod(dir.path().c_str(), 0711);
         // The print run's temporary files go to a folder of the test's.
-        tmp = dir.file("tmp-files");
-        fs::create_directories(tmp);
-        const char* old = getenv("TMPDIR");
-        oldTmp = old ? old : "";
-        setenv("TMPDIR", tmp.c_str(), 1);
-
-        std::string spool = dir.file("spool-lp");
-        fs::create_directories(spool + "/settings");
-        CupsScheduler::pointSpooler(dir.path(), spool);
-        scheduler.reset(new CupsScheduler(dir.path()));
-        ASSERT_TRUE(scheduler->ready()) << scheduler->errorLog();
-        device = dir.file("paper.prn");
-        std::string output;
-        ASSERT_TRUE(scheduler->addPostScriptQueue("paper", device, &output)) << output;
+        spool.reset(new PrintSpool(dir));
+        ASSERT_EQ(spool->failure(), "");
     }
 
     void TearDown() override
@@ -72,11 +59,7 @@ protected:
             XtDestroyWidget(shell);
         if (mgr)
             mgr->shutdown();
-        scheduler.reset();
-        if (oldTmp.empty())
-            unsetenv("TMPDIR");
-        else
-            setenv("TMPDIR", oldTmp.c_str(), 1);
+        spool.reset();
     }
 
     // The online-book manager on library, with the glossary book open.
@@ -136,14 +119,6 @@ protected:
         return window->printRun().box();
     }
 
-    std::vector<std::string> temporaryFiles() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(tmp))
-            names.push_back(entry.path().filename().string());
-        return names;
-    }
-
     void screenshot(const std::string& name)
     {
         pumpPending();
@@ -158,10 +133,7 @@ protected:
     }
 
     TempDir dir;
-    std::string tmp;
-    std::string oldTmp;
-    std::string device;
-    std::unique_ptr<CupsScheduler> scheduler;
+    std::unique_ptr<PrintSpool> spool;
     std::unique_ptr<BreviaLocMgr> mgr;
     JmBook* glossary = nullptr;
     Widget shell = nullptr;
@@ -176,8 +148,8 @@ TEST_F(GlossaryPrintTest, AnEntryPrintedThroughTheDialogArrivesAsPostScriptWithI
     JmPrintRun& run = window->printRun();
     EXPECT_EQ(run.started(), 1);
     // The file waits, private, in the temporary folder; the dialog does not offer to link it.
-    ASSERT_EQ(temporaryFiles().size(), 1u);
-    EXPECT_EQ(temporaryFiles()[0].rfind("glossvu", 0), 0u);
+    ASSERT_EQ(spool->temporaryFiles().size(), 1u);
+    EXPECT_EQ(spool->temporaryFiles()[0].rfind("glossvu", 0), 0u);
     struct stat st;
     ASSERT_EQ(stat(run.fileName().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -188,7 +160,7 @@ TEST_F(GlossaryPrintTest, AnEntryPrintedThroughTheDialogArrivesAsPostScriptWithI
     clickWidget(window->printB());
     pumpPending();
     EXPECT_EQ(window->printRun().box(), box);
-    EXPECT_EQ(temporaryFiles().size(), 1u);
+    EXPECT_EQ(spool->temporaryFiles().size(), 1u);
 
     XmToggleButtonSetState(run.a4Toggle(), True, True);
     screenshot("glossary-print-dialog");
@@ -197,16 +169,18 @@ TEST_F(GlossaryPrintTest, AnEntryPrintedThroughTheDialogArrivesAsPostScriptWithI
     EXPECT_FALSE(run.failed()) << static_cast<const char*>(run.error());
     EXPECT_TRUE(getTheInfoDialog()->isPosted());
     getTheInfoDialog()->unpost();
-    EXPECT_TRUE(temporaryFiles().empty());
+    EXPECT_TRUE(spool->temporaryFiles().empty());
     EXPECT_STREQ(static_cast<const char*>(QVMgetOption(QVMinqContext(glossary->bId()), 5)), "A4");
 
-    ASSERT_TRUE(eventually([&] { return readFile(device).find("%%Trailer") != std::string::npos; }))
-        << readFile(device).size() << " bytes\n"
-        << scheduler->errorLog();
-    EXPECT_EQ(readFile(device).rfind("%!PS-Adobe", 0), 0u);
+    ASSERT_TRUE(eventually([&] {
+        return readFile(spool->device()).find("%%Trailer") != std::string::npos;
+    })) << readFile(spool->device()).size()
+        << " bytes\n"
+        << spool->scheduler().errorLog();
+    EXPECT_EQ(readFile(spool->device()).rfind("%!PS-Adobe", 0), 0u);
     std::string text;
     ASSERT_TRUE(runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
-                            "-sOutputFile=-", device},
+                            "-sOutputFile=-", spool->device()},
                            &text));
     // The term, then its definition (whose hyphen comes back as a minus sign).
     size_t term = text.find("half");
@@ -225,10 +199,10 @@ TEST_F(GlossaryPrintTest, AnEntryPrintedThroughTheDialogArrivesAsPostScriptWithI
 
     // Taking the dialog down (as the window manager's close does) ends the request and its file.
     Widget last = pressPrint(window);
-    ASSERT_EQ(temporaryFiles().size(), 1u);
+    ASSERT_EQ(spool->temporaryFiles().size(), 1u);
     XtUnmanageChild(last);
     ASSERT_TRUE(pumpUntil([&] { return run.started() == 0; }));
-    EXPECT_TRUE(temporaryFiles().empty());
+    EXPECT_TRUE(spool->temporaryFiles().empty());
 }
 
 TEST_F(GlossaryPrintTest, AnEntryThatCannotBeFormattedIsNeitherSubmittedNorLeftBehind)
@@ -253,18 +227,16 @@ TEST_F(GlossaryPrintTest, AnEntryThatCannotBeFormattedIsNeitherSubmittedNorLeftB
     EXPECT_TRUE(getTheErrorDialog()->isPosted());
     screenshot("glossary-print-failed");
     getTheErrorDialog()->unpost();
-    EXPECT_TRUE(temporaryFiles().empty());
+    EXPECT_TRUE(spool->temporaryFiles().empty());
     // Nothing reached the queue.
-    std::string jobs;
-    ASSERT_TRUE(runProgram({"/usr/bin/lpstat", "-W", "all", "-o", "paper"}, &jobs));
-    EXPECT_EQ(jobs, "");
-    EXPECT_EQ(readFile(device), "");
+    EXPECT_EQ(spool->jobs(), "");
+    EXPECT_EQ(readFile(spool->device()), "");
 
     // A window that goes while its dialog is up takes the dialog and the file with it.
     pressPrint(window);
-    ASSERT_EQ(temporaryFiles().size(), 1u);
+    ASSERT_EQ(spool->temporaryFiles().size(), 1u);
     window->doDelete();
-    EXPECT_TRUE(temporaryFiles().empty());
+    EXPECT_TRUE(spool->temporaryFiles().empty());
 }
 
 TEST_F(GlossaryPrintTest, AJobTheSpoolerRefusesIsReportedAndLeavesNoFile)
@@ -283,7 +255,7 @@ TEST_F(GlossaryPrintTest, AJobTheSpoolerRefusesIsReportedAndLeavesNoFile)
     EXPECT_EQ(std::string(run.error()), "Printing " + file + " failed.");
     EXPECT_TRUE(getTheErrorDialog()->isPosted());
     getTheErrorDialog()->unpost();
-    EXPECT_TRUE(temporaryFiles().empty());
+    EXPECT_TRUE(spool->temporaryFiles().empty());
 }
 
 } // namespace

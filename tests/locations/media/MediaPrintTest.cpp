@@ -18,14 +18,12 @@
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfSharedDialogs.h"
 #include "print/ui/PuiPrintBox.h"
-#include "support/CupsScheduler.h"
+#include "support/PrintSpool.h"
 #include "support/Eventually.h"
 #include "support/ReadFile.h"
 #include "MediaLibrary.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class MediaPrintTest : public ::testing::Test {
 protected:
@@ -34,24 +32,12 @@ protected:
         if (const char* why = CupsScheduler::unavailable())
             GTEST_SKIP() << why;
         ASSERT_TRUE(dir.ok());
-        chmod(dir.path().c_str(), 0711);
-        // The book's own folder before the print run's temporary folder is set.
-        // The build's engine data folder, with the font metrics that PostScript needs.
+        // The book's own folder before the print run's temporary folder is set; the build's
+        // engine data folder, with the font metrics that PostScript needs.
         lib.reset(new MediaLibrary(VORDIX_BINARY_DIR "/data/jqr"));
         ASSERT_TRUE(lib->ok());
-        tmp = dir.file("tmp-files");
-        fs::create_directories(tmp);
-        const char* old = getenv("TMPDIR");
-        oldTmp = old ? old : "";
-        setenv("TMPDIR", tmp.c_str(), 1);
-        std::string spool = dir.file("spool-lp");
-        fs::create_directories(spool + "/settings");
-        CupsScheduler::pointSpooler(dir.path(), spool);
-        scheduler.reset(new CupsScheduler(dir.path()));
-        ASSERT_TRUE(scheduler->ready()) << scheduler->errorLog();
-        device = dir.file("paper.prn");
-        std::string output;
-        ASSERT_TRUE(scheduler->addPostScriptQueue("paper", device, &output)) << output;
+        spool.reset(new PrintSpool(dir));
+        ASSERT_EQ(spool->failure(), "");
 
         ASSERT_TRUE(
             runProgram({"convert", "-size", "80x60", "xc:navy", "ppm:" + lib->figure("pic.ppm")}));
@@ -65,11 +51,7 @@ protected:
         if (mgr)
             mgr->closeBook(nullptr);
         lib.reset();
-        scheduler.reset();
-        if (oldTmp.empty())
-            unsetenv("TMPDIR");
-        else
-            setenv("TMPDIR", oldTmp.c_str(), 1);
+        spool.reset();
     }
 
     JmImgView* open(const char* file)
@@ -108,26 +90,8 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return run.started() == 0; }));
     }
 
-    std::vector<std::string> temporaryFiles() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(tmp))
-            names.push_back(entry.path().filename().string());
-        return names;
-    }
-
-    std::string jobs()
-    {
-        std::string list;
-        runProgram({"/usr/bin/lpstat", "-W", "all", "-o", "paper"}, &list);
-        return list;
-    }
-
     TempDir dir;
-    std::string tmp;
-    std::string oldTmp;
-    std::string device;
-    std::unique_ptr<CupsScheduler> scheduler;
+    std::unique_ptr<PrintSpool> spool;
     std::unique_ptr<MediaLibrary> lib;
     JmImgViewMgr* mgr = nullptr;
 };
@@ -139,8 +103,9 @@ TEST_F(MediaPrintTest, EngineFigureArrivesAtTheQueueAsPostScript)
     Widget box = pressPrint(window);
     JmPrintRun& run = window->printRun();
     // The file waits, private, in the temporary folder.
-    ASSERT_EQ(temporaryFiles().size(), 1u) << temporaryFiles()[0] << " " << temporaryFiles()[1];
-    EXPECT_EQ(temporaryFiles()[0].rfind("Brevia", 0), 0u);
+    ASSERT_EQ(spool->temporaryFiles().size(), 1u)
+        << spool->temporaryFiles()[0] << " " << spool->temporaryFiles()[1];
+    EXPECT_EQ(spool->temporaryFiles()[0].rfind("Brevia", 0), 0u);
     struct stat st;
     ASSERT_EQ(stat(run.fileName().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -155,14 +120,16 @@ TEST_F(MediaPrintTest, EngineFigureArrivesAtTheQueueAsPostScript)
     ASSERT_TRUE(pumpUntil([&] { return run.started() == 0; }));
     EXPECT_FALSE(run.failed()) << static_cast<const char*>(run.error());
     getTheInfoDialog()->unpost();
-    EXPECT_EQ(temporaryFiles(), std::vector<std::string>());
-    ASSERT_TRUE(eventually([&] { return readFile(device).find("%%Trailer") != std::string::npos; }))
-        << readFile(device).size() << " bytes\n"
-        << scheduler->errorLog();
-    EXPECT_EQ(readFile(device).rfind("%!PS-Adobe", 0), 0u);
+    EXPECT_EQ(spool->temporaryFiles(), std::vector<std::string>());
+    ASSERT_TRUE(eventually([&] {
+        return readFile(spool->device()).find("%%Trailer") != std::string::npos;
+    })) << readFile(spool->device()).size()
+        << " bytes\n"
+        << spool->scheduler().errorLog();
+    EXPECT_EQ(readFile(spool->device()).rfind("%!PS-Adobe", 0), 0u);
     std::string text;
     ASSERT_TRUE(runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
-                            "-sOutputFile=-", device},
+                            "-sOutputFile=-", spool->device()},
                            &text));
     EXPECT_NE(text.find("figure one"), std::string::npos) << text;
 }
@@ -179,9 +146,9 @@ TEST_F(MediaPrintTest, RasterFileGoesToTheCommandByteForByte)
     EXPECT_TRUE(getTheInfoDialog()->isPosted());
     getTheInfoDialog()->unpost();
     EXPECT_EQ(readFile(out), readFile(lib->figure("pic.rgb")));
-    EXPECT_EQ(temporaryFiles(), std::vector<std::string>());
-    EXPECT_EQ(jobs(), "");
-    EXPECT_EQ(readFile(device), "");
+    EXPECT_EQ(spool->temporaryFiles(), std::vector<std::string>());
+    EXPECT_EQ(spool->jobs(), "");
+    EXPECT_EQ(readFile(spool->device()), "");
 }
 
 TEST_F(MediaPrintTest, FailuresAreReportedAndSubmitNothing)
@@ -201,7 +168,7 @@ TEST_F(MediaPrintTest, FailuresAreReportedAndSubmitNothing)
         printToCommand(window, c.command);
         EXPECT_TRUE(getTheErrorDialog()->isPosted());
         getTheErrorDialog()->unpost();
-        EXPECT_EQ(temporaryFiles(), std::vector<std::string>());
+        EXPECT_EQ(spool->temporaryFiles(), std::vector<std::string>());
     }
     EXPECT_STREQ(static_cast<const char*>(run.error()), WfResolveMessage("printCmdErr"));
     // Switching the command line off clears it to one blank.
@@ -212,16 +179,16 @@ TEST_F(MediaPrintTest, FailuresAreReportedAndSubmitNothing)
     EXPECT_STREQ(text, " ");
     XtFree(text);
     // Closing the window while its dialog is up ends the request and takes its file away.
-    ASSERT_EQ(temporaryFiles().size(), 1u);
+    ASSERT_EQ(spool->temporaryFiles().size(), 1u);
     window->closeView(1);
-    EXPECT_EQ(temporaryFiles(), std::vector<std::string>());
-    EXPECT_EQ(jobs(), "");
-    EXPECT_EQ(readFile(device), "");
+    EXPECT_EQ(spool->temporaryFiles(), std::vector<std::string>());
+    EXPECT_EQ(spool->jobs(), "");
+    EXPECT_EQ(readFile(spool->device()), "");
 }
 
 TEST_F(MediaPrintTest, FigureThatCannotBeFormattedIsNotSubmitted)
 {
-    ASSERT_TRUE(fs::remove(lib->figures + "/../styles/fulltext.pv"));
+    ASSERT_TRUE(std::filesystem::remove(lib->figures + "/../styles/fulltext.pv"));
     JmImgView* window = open("pic.ppm");
     ASSERT_NE(window, nullptr);
     Widget box = pressPrint(window);
@@ -232,9 +199,9 @@ TEST_F(MediaPrintTest, FigureThatCannotBeFormattedIsNotSubmitted)
     EXPECT_STREQ(static_cast<const char*>(run.error()), WfResolveMessage("printGrfxErr"));
     EXPECT_TRUE(getTheErrorDialog()->isPosted());
     getTheErrorDialog()->unpost();
-    EXPECT_EQ(temporaryFiles(), std::vector<std::string>());
-    EXPECT_EQ(jobs(), "");
-    EXPECT_EQ(readFile(device), "");
+    EXPECT_EQ(spool->temporaryFiles(), std::vector<std::string>());
+    EXPECT_EQ(spool->jobs(), "");
+    EXPECT_EQ(readFile(spool->device()), "");
 }
 
 } // namespace
