@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "support/Eventually.h"
+#include "support/ReadFile.h"
 #include "support/Spawn.h"
 
 namespace fs = std::filesystem;
@@ -55,4 +57,20 @@ std::string PrintSpool::jobs() const
     std::string list;
     runProgram({"/usr/bin/lpstat", "-W", "all", "-o", "paper"}, &list);
     return list;
+}
+
+bool PrintSpool::jobArrived() const
+{
+    bool whole =
+        eventually([&] { return readFile(device_).find("%%Trailer") != std::string::npos; });
+    return whole && readFile(device_).rfind("%!PS-Adobe", 0) == 0;
+}
+
+std::string PrintSpool::printedText() const
+{
+    std::string text;
+    runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
+                "-sOutputFile=-", device_},
+               &text);
+    return text;
 }

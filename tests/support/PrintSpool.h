@@ -28,6 +28,10 @@ public:
     std::vector<std::string> temporaryFiles() const;
     // The queue's waiting jobs as lpstat lists them (empty when none).
     std::string jobs() const;
+    // Waits, for a bounded time, until a whole PostScript job has arrived in the queue's file.
+    bool jobArrived() const;
+    // The text Ghostscript reads from the queue's file.
+    std::string printedText() const;
 
 private:
     std::string tmp_;

@@ -172,16 +172,9 @@ TEST_F(GlossaryPrintTest, AnEntryPrintedThroughTheDialogArrivesAsPostScriptWithI
     EXPECT_TRUE(spool->temporaryFiles().empty());
     EXPECT_STREQ(static_cast<const char*>(QVMgetOption(QVMinqContext(glossary->bId()), 5)), "A4");
 
-    ASSERT_TRUE(eventually([&] {
-        return readFile(spool->device()).find("%%Trailer") != std::string::npos;
-    })) << readFile(spool->device()).size()
-        << " bytes\n"
-        << spool->scheduler().errorLog();
-    EXPECT_EQ(readFile(spool->device()).rfind("%!PS-Adobe", 0), 0u);
-    std::string text;
-    ASSERT_TRUE(runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
-                            "-sOutputFile=-", spool->device()},
-                           &text));
+    ASSERT_TRUE(spool->jobArrived()) << readFile(spool->device()).size() << " bytes\n"
+                                     << spool->scheduler().errorLog();
+    std::string text = spool->printedText();
     // The term, then its definition (whose hyphen comes back as a minus sign).
     size_t term = text.find("half");
     EXPECT_NE(term, std::string::npos) << text;

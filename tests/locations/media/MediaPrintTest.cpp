@@ -121,16 +121,9 @@ TEST_F(MediaPrintTest, EngineFigureArrivesAtTheQueueAsPostScript)
     EXPECT_FALSE(run.failed()) << static_cast<const char*>(run.error());
     getTheInfoDialog()->unpost();
     EXPECT_EQ(spool->temporaryFiles(), std::vector<std::string>());
-    ASSERT_TRUE(eventually([&] {
-        return readFile(spool->device()).find("%%Trailer") != std::string::npos;
-    })) << readFile(spool->device()).size()
-        << " bytes\n"
-        << spool->scheduler().errorLog();
-    EXPECT_EQ(readFile(spool->device()).rfind("%!PS-Adobe", 0), 0u);
-    std::string text;
-    ASSERT_TRUE(runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
-                            "-sOutputFile=-", spool->device()},
-                           &text));
+    ASSERT_TRUE(spool->jobArrived()) << readFile(spool->device()).size() << " bytes\n"
+                                     << spool->scheduler().errorLog();
+    std::string text = spool->printedText();
     EXPECT_NE(text.find("figure one"), std::string::npos) << text;
 }
 
