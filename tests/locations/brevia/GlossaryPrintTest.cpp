@@ -25,7 +25,6 @@
 #include "platform/wf/WfSharedDialogs.h"
 #include "print/ui/PuiPrintBox.h"
 #include "support/PrintSpool.h"
-#include "support/Eventually.h"
 #include "support/ReadFile.h"
 #include "support/Screenshot.h"
 #include "support/Spawn.h"

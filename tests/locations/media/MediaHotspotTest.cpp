@@ -5,7 +5,6 @@
 
 #include <X11/IntrinsicP.h>
 #include <Xm/DrawingA.h>
-#include <Xm/Form.h>
 
 #include <string>
 #include <vector>
@@ -171,12 +170,8 @@ TEST_F(MediaHotspotTest, ClickRunsTheHotspotsAction)
 
 TEST_F(MediaHotspotTest, WindowsFollowTheViewThatOpenedThem)
 {
-    Widget shell = makeShell("otherView", 300, 200);
-    Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, nullptr);
-    XtRealizeWidget(shell);
-    QvmGui gui = {theApplication->display(), theApplication->appContext(), form};
-    QvmViewId view =
-        QVMnewViewFromGUI(QVMinqBook(lib->view), &gui, "fulltext", 1, nullptr, nullptr, 0);
+    Widget shell = nullptr;
+    QvmViewId view = lib->otherView(&shell);
     ASSERT_NE(view, nullptr);
     JmImgView* window = recorder->showGraphic(view, nullptr, 2, figureRef("pic.ppm").c_str(), -1);
     ASSERT_NE(window, nullptr);

@@ -83,6 +83,15 @@ public:
     }
 
     bool ok() const { return view != nullptr; }
+    // Another view of the book, in a shell of its own (*shell, for the caller to destroy).
+    QvmViewId otherView(Widget* shell) const
+    {
+        *shell = makeShell("otherView", 300, 200);
+        Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, *shell, nullptr);
+        XtRealizeWidget(*shell);
+        QvmGui gui = {theApplication->display(), theApplication->appContext(), form};
+        return QVMnewViewFromGUI(QVMinqBook(view), &gui, "fulltext", 1, nullptr, nullptr, 0);
+    }
     // The first element of the tag, 0 for none.
     unsigned long firstOf(const char* tag) const
     {

@@ -19,7 +19,6 @@
 #include "platform/wf/WfSharedDialogs.h"
 #include "print/ui/PuiPrintBox.h"
 #include "support/PrintSpool.h"
-#include "support/Eventually.h"
 #include "support/ReadFile.h"
 #include "MediaLibrary.h"
 

@@ -174,12 +174,8 @@ TEST_F(MediaWindowTest, BookElementsScriptOpensItsFigure)
     ASSERT_EQ(QVMlaunchScript(lib->view, para), 0);
     ASSERT_EQ(mgr->images().length(), 1u);
     // The book's view closing takes its figure window with it.
-    Widget shell = makeShell("secondView", 300, 200);
-    Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, nullptr);
-    XtRealizeWidget(shell);
-    QvmGui gui = {theApplication->display(), theApplication->appContext(), form};
-    QvmViewId other =
-        QVMnewViewFromGUI(QVMinqBook(lib->view), &gui, "fulltext", 1, nullptr, nullptr, 0);
+    Widget shell = nullptr;
+    QvmViewId other = lib->otherView(&shell);
     ASSERT_NE(other, nullptr);
     mgr->closeBook(nullptr);
     ASSERT_EQ(QVMlaunchScript(other, para), 0);
