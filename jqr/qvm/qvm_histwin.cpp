@@ -15,6 +15,8 @@ void _QVMhistoryCallback(Hwin* window, HwinMessage message, void* a, void* b);
 namespace {
 
 enum { WINDOW_OFF = 1, WINDOW_ON = 2 };
+// A list of a few dozen titles readable at once; the window keeps no size of its own.
+enum { WIDTH = 480, HEIGHT = 360, MIN_WIDTH = 300, MIN_HEIGHT = 200 };
 
 void registerAs(_QvmContext* context, void* key, long value)
 {
@@ -33,8 +35,10 @@ Hwin* newWindow(_QvmContext* context)
     Hwin* window = new Hwin(context->pg, context->frameWindow, "history", context->privateDir,
                             context->publicDir, _QVMhistoryCallback, context, 0);
     QVMendWait(context);
-    if (window)
+    if (window) {
+        window->setHints(WIDTH, HEIGHT, MIN_WIDTH, MIN_HEIGHT, 0, 0);
         window->setCloseInfo(closeRequest, window);
+    }
     return window;
 }
 
@@ -72,8 +76,8 @@ void copyEvents(_Hist* list, Hwin* window)
         const char* book = HISTinqBook(list, n, &revision);
         const char* view = HISTinqView(list, n, &root);
         window->addItem(HISTinqTitle(list, n), HISTinqGenre(list, n), HISTinqVbook(list, n), book,
-                        revision, view, (unsigned long)root,
-                        (unsigned long)HISTinqElement(list, n), HISTinqTimestamp(list, n));
+                        revision, view, (unsigned long)root, (unsigned long)HISTinqElement(list, n),
+                        HISTinqTimestamp(list, n));
     }
 }
 

@@ -80,7 +80,8 @@ protected:
             auto* r = static_cast<const _BrowserGeomRec*>(item);
             if (r->kind == RENDER_TEXT && r->length >= 12 && r->y1 > 0 &&
                 r->y2 < browser->viewHeight - 10 &&
-                (!containerShown || ETgetContainer(browser->et, (EtElement)r->eid) > browser->top.eid))
+                (!containerShown ||
+                 ETgetContainer(browser->et, (EtElement)r->eid) > browser->top.eid))
                 return r;
         }
         return nullptr;
@@ -200,8 +201,8 @@ TEST_F(QvmAnnotFrameTest, AnEmptyOrTakenTitleBringsTheDialogBackAndStoresNothing
     ASSERT_NE(selected, 0u);
     unsigned long element = ETgetContainer(book->tree, (EtElement)selected);
     ASSERT_EQ(QVMaddAnnotation(book, element, "taken", 0, "bookmark", "", ""), 0);
-    _QvmAnnotScriptEntry* bookmark = static_cast<_QvmAnnotScriptEntry*>(
-        ILISTinqDataByFName(context->annotScripts, "bookmark"));
+    _QvmAnnotScriptEntry* bookmark =
+        static_cast<_QvmAnnotScriptEntry*>(ILISTinqDataByFName(context->annotScripts, "bookmark"));
     ASSERT_NE(bookmark, nullptr);
 
     struct Case {
@@ -251,9 +252,8 @@ TEST_F(QvmAnnotFrameTest, AnotherUsersPublicFileIsListedButItsLaunchTargetIsRefu
     QvmViewId view = framedGuide(&book);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(chooseMenu(view->frame->_menubar, "Notes", "Show Note List"));
-    ASSERT_TRUE(pumpPg(pg, [&] {
-        return view->annotWindow && viewable(view->annotWindow->shell);
-    }));
+    ASSERT_TRUE(
+        pumpPg(pg, [&] { return view->annotWindow && viewable(view->annotWindow->shell); }));
     auto* list = static_cast<Awin*>(view->annotWindow);
     ASSERT_EQ(list->_rows.size(), 1u);
     EXPECT_EQ(list->_rows[0].owner, "mallory");
@@ -306,8 +306,8 @@ TEST_F(QvmAnnotFrameTest, AMarksPopupOffersTheUsersNoteWhichIsDeletedAfterConfir
     int x = (mark.x1 + mark.x2) / 2 - view->browser->hOffset, y = (mark.y1 + mark.y2) / 2;
     std::string area = std::to_string(XtWindow(view->browser->drawArea->widget));
     // (Held while looked at: a release over the menu would choose its first item.)
-    ASSERT_TRUE(xdo({"mousemove", "--window", area, std::to_string(x), std::to_string(y),
-                     "mousedown", "3"}));
+    ASSERT_TRUE(xdo(
+        {"mousemove", "--window", area, std::to_string(x), std::to_string(y), "mousedown", "3"}));
     ASSERT_TRUE(pumpPg(pg, [&] { return viewable(view->annotMenu->pane); }));
     EXPECT_EQ(view->annotMenu->count, 2);
     EXPECT_NE(shownLabelled(view->annotMenu->pane, "Delete \"Mine\" (note)"), nullptr);
@@ -327,7 +327,8 @@ TEST_F(QvmAnnotFrameTest, AMarksPopupOffersTheUsersNoteWhichIsDeletedAfterConfir
     EXPECT_TRUE(XtIsSensitive(deleteItem));
     ASSERT_TRUE(chooseMenu(view->frame->_menubar, "Notes", "Delete Note"));
     Widget yes = nullptr;
-    ASSERT_TRUE(pumpPg(pg, [&] { return (yes = shownLabelled(context->pg->shell, "Yes")) != nullptr; }));
+    ASSERT_TRUE(
+        pumpPg(pg, [&] { return (yes = shownLabelled(context->pg->shell, "Yes")) != nullptr; }));
     EXPECT_TRUE(fs::exists(file));
     ASSERT_TRUE(clickOn(yes));
     EXPECT_TRUE(pumpPg(pg, [&] { return !fs::exists(file); }));

@@ -47,6 +47,22 @@ protected:
                 out.emplace_back(reinterpret_cast<Hwin*>((intptr_t)key), (long)(intptr_t)value);
         return out;
     }
+    // Whether the window's frame is the topmost window of the screen.
+    bool onTop(Widget shell)
+    {
+        Window w = XtWindow(shell), root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        while (XQueryTree(pg->display, w, &root, &parent, &children, &count) && parent != root) {
+            XFree(children);
+            w = parent;
+        }
+        XFree(children);
+        if (!XQueryTree(pg->display, root, &root, &parent, &children, &count))
+            return false;
+        bool top = count && children[count - 1] == w;
+        XFree(children);
+        return top;
+    }
     // The view of the book of that name, once one exists.
     QvmViewId viewOf(const char* name)
     {
@@ -88,6 +104,13 @@ TEST_F(QvmHistoryWindowTest, AWindowRecordsThreeBooksAndPlaysAnEventBackIntoAClo
             books.push_back(HISTinqBook(events, n, nullptr));
     EXPECT_EQ(books, (std::vector<std::string> {"guide", "example", "manpage"}));
     EXPECT_EQ(HISTinqElement(events, -1), (long)places.back().second);
+    window->raise();
+    ASSERT_TRUE(
+        pumpPg(pg, [&] { return onTop(window->shell) && viewable(window->_list->widget); }));
+    // The raise's exposures are queued once the server has answered; the window draws them.
+    XSync(pg->display, False);
+    while (XtAppPending(pg->appContext))
+        XtAppProcessEvent(pg->appContext, XtIMAll);
     screenshot("history-window", "qvmview");
     window->stopRecord();
     EXPECT_EQ(windows()[0].second, 1);
@@ -108,12 +131,15 @@ TEST_F(QvmHistoryWindowTest, AWindowRecordsThreeBooksAndPlaysAnEventBackIntoAClo
     // A view's first layout starts at the block around the place: the block that holds the
     // recorded element is at the top, not the book's beginning.
     unsigned long place = places[0].second;
-    EXPECT_TRUE(pumpPg(pg, [&] {
-        for (unsigned long e = place; e; e = ETgetParent(replayed->book->tree, (EtElement)e))
-            if (e == top(replayed))
-                return e > 1;
-        return false;
-    })) << top(replayed) << " " << place;
+    EXPECT_TRUE(pumpPg(pg,
+                       [&] {
+                           for (unsigned long e = place; e;
+                                e = ETgetParent(replayed->book->tree, (EtElement)e))
+                               if (e == top(replayed))
+                                   return e > 1;
+                           return false;
+                       }))
+        << top(replayed) << " " << place;
     // Played once more, the laid-out view goes to the place itself.
     window->_item(HWIN_SHOW, 1);
     EXPECT_TRUE(pumpPg(pg, [&] { return top(replayed) == place; }));
