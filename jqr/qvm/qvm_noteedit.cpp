@@ -206,6 +206,9 @@ void _QVMsaveNote(void* data)
     auto* record = static_cast<NoteScript*>(data);
     if (!isAlive(record) || !record->noteFile[0] || !record->editWindow)
         return;
-    if (!record->editWindow->save(record->noteFile))
+    // Writing goes to the note's own place: a link found there is not written through.
+    struct stat st;
+    bool placed = lstat(record->noteFile, &st) != 0 || S_ISREG(st.st_mode);
+    if (!placed || !record->editWindow->save(record->noteFile))
         ERRerrNum(record->view->context->err, ENGINE_ERR_FILE_UNWRITABLE, record->noteFile);
 }
