@@ -21,7 +21,7 @@
 
 namespace {
 
-enum { DOUBLE_CLICK = 2, LINKING = 2, BOTH_WAYS = 3, YES = 1 };
+enum { ANNOT_DOUBLE_CLICK = 2, ANNOT_LINKING = 2, ANNOT_BOTH_WAYS = 3, ANNOT_YES = 1 };
 
 struct AnnotFlow {
     _QvmView* view;
@@ -29,32 +29,32 @@ struct AnnotFlow {
     _QvmAnnotScriptEntry* entry; // the kind being created
     int awaitingDeletion; // the annotation waiting for the user's yes, or -1
 };
-AnnotFlow flow = {nullptr, 0, nullptr, -1};
+AnnotFlow annotFlow = {nullptr, 0, nullptr, -1};
 
 struct AnnotFields {
     const char *title = nullptr, *owner = nullptr, *linkType = nullptr, *targetType = nullptr;
 };
 
-bool readAnnot(_QvmBook* book, unsigned long element, int n, AnnotFields* out)
+bool annotRead(_QvmBook* book, unsigned long element, int n, AnnotFields* out)
 {
     return book && book->annotations &&
            ANNOTgetItem(book->annotations, (long)element, n, &out->title, &out->owner, nullptr,
                         nullptr, &out->linkType, &out->targetType, nullptr);
 }
 
-bool isUsers(const char* owner)
+bool annotIsUsers(const char* owner)
 {
     return owner && !strcmp(owner, OSgetLoginId());
 }
 
-_QvmAnnotScriptEntry* kindOf(_QvmContext* context, const char* linkType)
+_QvmAnnotScriptEntry* annotKindOf(_QvmContext* context, const char* linkType)
 {
     return linkType && *linkType ? static_cast<_QvmAnnotScriptEntry*>(
                                        ILISTinqDataByFName(context->annotScripts, linkType))
                                  : nullptr;
 }
 
-unsigned long selectionStart(_QvmView* view)
+unsigned long annotSelectionStart(_QvmView* view)
 {
     unsigned long start = 0, end = 0;
     long startOffset = 0, endOffset = 0;
@@ -63,7 +63,7 @@ unsigned long selectionStart(_QvmView* view)
     return start;
 }
 
-unsigned long copiedStart(_QvmView* view)
+unsigned long annotCopiedStart(_QvmView* view)
 {
     unsigned long start = 0, end = 0;
     long startOffset = 0, endOffset = 0;
@@ -72,63 +72,64 @@ unsigned long copiedStart(_QvmView* view)
     return start;
 }
 
-void askForTitle(_QvmView* view, const char* title, int again)
+void annotAskForTitle(_QvmView* view, const char* title, int again)
 {
-    if (view->frame && flow.entry)
-        view->frame->showAnnotDialog(flow.entry->label, flow.entry->menuStyle == LINKING,
+    if (view->frame && annotFlow.entry)
+        view->frame->showAnnotDialog(annotFlow.entry->label,
+                                     annotFlow.entry->menuStyle == ANNOT_LINKING,
                                      title ? title : "", again);
 }
 
-void deleteAwaited(_QvmView* view)
+void annotDeleteAwaited(_QvmView* view)
 {
-    int n = flow.awaitingDeletion;
-    flow.awaitingDeletion = -1;
+    int n = annotFlow.awaitingDeletion;
+    annotFlow.awaitingDeletion = -1;
     if (n > 0 && view && view->book)
-        _QVMdeleteAnnot(view->book, flow.element, n);
+        _QVMdeleteAnnot(view->book, annotFlow.element, n);
 }
 
-void deletionReply(_DialogReturnStruct* reply, void*)
+void annotDeletionReply(_DialogReturnStruct* reply, void*)
 {
-    if (reply && reply->button == YES)
-        deleteAwaited(flow.view);
+    if (reply && reply->button == ANNOT_YES)
+        annotDeleteAwaited(annotFlow.view);
     else
-        flow.awaitingDeletion = -1;
+        annotFlow.awaitingDeletion = -1;
 }
 
 // The popup's items carry the annotation's number and whether the item deletes it.
-void popupChosen(Menu*, void* data, int)
+void annotPopupChosen(Menu*, void* data, int)
 {
     long code = (long)(intptr_t)data;
-    if (!flow.view)
+    if (!annotFlow.view)
         return;
     if (code & 1)
         _QVMhandleAnnotDeletion((int)(code >> 1));
     else
-        _QVMhandleAnnotOpening(flow.view, flow.element, (int)(code >> 1));
+        _QVMhandleAnnotOpening(annotFlow.view, annotFlow.element, (int)(code >> 1));
 }
 
-void addPopupItems(_QvmView* view, unsigned long element)
+void annotAddPopupItems(_QvmView* view, unsigned long element)
 {
     _QvmContext* context = view->context;
     MenuPopup* menu = view->annotMenu;
     AnnotFields a;
-    for (int n = 1; readAnnot(view->book, element, n, &a); ++n) {
+    for (int n = 1; annotRead(view->book, element, n, &a); ++n) {
         if (n > 1)
             menu->addSeparator();
-        _QvmAnnotScriptEntry* entry = kindOf(context, a.linkType);
+        _QvmAnnotScriptEntry* entry = annotKindOf(context, a.linkType);
         if (!entry)
             continue;
         char label[QVM_SCRATCH];
         if (entry->menuStyle >= 0) {
             snprintf(label, sizeof label, QVMlookupString(context, QVM_MSG_OPEN_ANNOTATION, 1),
                      a.title ? a.title : "", a.linkType, a.owner ? a.owner : "");
-            menu->addItem(label, popupChosen, (void*)(intptr_t)((long)n << 1));
+            menu->addItem(label, annotPopupChosen, (void*)(intptr_t)((long)n << 1));
             menu->setSensitivity(menu->count - 1, a.targetType && *a.targetType);
         }
-        if (isUsers(a.owner)) {
+        if (annotIsUsers(a.owner)) {
             snprintf(label, sizeof label, QVMlookupString(context, QVM_MSG_DELETE_ANNOTATION, 1),
                      a.title ? a.title : "", a.linkType);
-            menu->addItem(label, popupChosen, (void*)(intptr_t)(((long)n << 1) | 1));
+            menu->addItem(label, annotPopupChosen, (void*)(intptr_t)(((long)n << 1) | 1));
         }
     }
 }
@@ -137,8 +138,8 @@ void addPopupItems(_QvmView* view, unsigned long element)
 
 void _QVMforgetAnnotView(_QvmView* view)
 {
-    if (flow.view == view)
-        flow = {nullptr, 0, nullptr, -1};
+    if (annotFlow.view == view)
+        annotFlow = {nullptr, 0, nullptr, -1};
 }
 
 void _QVMhandleViewAnnot(Browser*, void* data, unsigned long element, int clickKind)
@@ -146,7 +147,7 @@ void _QVMhandleViewAnnot(Browser*, void* data, unsigned long element, int clickK
     auto* view = static_cast<_QvmView*>(data);
     if (!view || view->stamp != QVM_STAMP_ALIVE || !view->book)
         return;
-    if (clickKind == DOUBLE_CLICK) {
+    if (clickKind == ANNOT_DOUBLE_CLICK) {
         _QVMexecuteDefaultAnnot(view);
         return;
     }
@@ -154,7 +155,7 @@ void _QVMhandleViewAnnot(Browser*, void* data, unsigned long element, int clickK
         return;
     view->annotMenu->reset();
     _QVMpointAnnotFlow(view, element);
-    addPopupItems(view, element);
+    annotAddPopupItems(view, element);
     view->annotMenu->popup(view->browser);
 }
 
@@ -162,11 +163,11 @@ void _QVMexecuteDefaultAnnot(_QvmView* view)
 {
     if (!view->browser || !view->book || !view->book->annotations)
         return;
-    unsigned long element = selectionStart(view);
+    unsigned long element = annotSelectionStart(view);
     if (!element)
         return;
     AnnotFields a;
-    if (view->frame && readAnnot(view->book, element, 2, &a))
+    if (view->frame && annotRead(view->book, element, 2, &a))
         view->frame->popupAnnotList(view->book->annotations, element);
     else
         _QVMhandleAnnotOpening(view, element, 1);
@@ -176,41 +177,43 @@ void _QVMhandleAnnotCreation(_QvmView* view, _QvmAnnotScriptEntry* entry)
 {
     if (!entry || !view->book)
         return;
-    unsigned long element = entry->menuStyle <= 0 ? selectionStart(view) : copiedStart(view);
-    flow.view = view;
-    flow.element = element;
+    unsigned long element =
+        entry->menuStyle <= 0 ? annotSelectionStart(view) : annotCopiedStart(view);
+    annotFlow.view = view;
+    annotFlow.element = element;
     if (!element || !view->frame)
         return;
-    flow.element = ETgetContainer(view->book->tree, (EtElement)element);
-    flow.entry = entry;
-    askForTitle(view, "", 0);
+    annotFlow.element = ETgetContainer(view->book->tree, (EtElement)element);
+    annotFlow.entry = entry;
+    annotAskForTitle(view, "", 0);
 }
 
 void _QVMhandleAnnotNaming(_QvmView* view, const char* title, long choice)
 {
     int access = (choice < 0 ? -choice : choice) == 1 ? 0 : 1;
-    if (!view->book || flow.view != view || !flow.entry)
+    if (!view->book || annotFlow.view != view || !annotFlow.entry)
         return;
     if (!title || !*title) {
-        askForTitle(view, nullptr, 1);
+        annotAskForTitle(view, nullptr, 1);
         return;
     }
     QVMstartViewWait(view);
-    if (_QVMannotNumberOfTitle(view->book, flow.element, title)) {
-        askForTitle(view, title, 1);
+    if (_QVMannotNumberOfTitle(view->book, annotFlow.element, title)) {
+        annotAskForTitle(view, title, 1);
         QVMendViewWait(view);
         return;
     }
     char named[QVM_SCRATCH];
     snprintf(named, sizeof named, "%s", title);
     unsigned long also = 0;
-    void* data = flow.entry->data;
-    if ((intptr_t)data == LINKING && flow.entry->menuStyle == LINKING && choice < 0) {
-        also = selectionStart(view);
-        data = (void*)(intptr_t)BOTH_WAYS;
+    void* data = annotFlow.entry->data;
+    if ((intptr_t)data == ANNOT_LINKING && annotFlow.entry->menuStyle == ANNOT_LINKING &&
+        choice < 0) {
+        also = annotSelectionStart(view);
+        data = (void*)(intptr_t)ANNOT_BOTH_WAYS;
     }
-    unsigned long element = flow.element;
-    int made = _QVMcreateAnnotAsUser(view, element, also, named, access, flow.entry, data);
+    unsigned long element = annotFlow.element;
+    int made = _QVMcreateAnnotAsUser(view, element, also, named, access, annotFlow.entry, data);
     if (_QVMisObjectSane(view->context, view->book, view))
         QVMendViewWait(view);
     if (made > 0 && _QVMisObjectSane(view->context, view->book, view))
@@ -219,7 +222,7 @@ void _QVMhandleAnnotNaming(_QvmView* view, const char* title, long choice)
 
 void _QVMopenSelectedAnnot(_QvmView* view, int n)
 {
-    if (unsigned long element = selectionStart(view))
+    if (unsigned long element = annotSelectionStart(view))
         _QVMhandleAnnotOpening(view, element, n);
 }
 
@@ -227,30 +230,30 @@ void _QVMdeleteSelectedAnnot(_QvmView* view, int n)
 {
     if (!view->browser)
         return;
-    _QVMpointAnnotFlow(view, selectionStart(view));
+    _QVMpointAnnotFlow(view, annotSelectionStart(view));
     _QVMhandleAnnotDeletion(n);
 }
 
 void _QVMhandleAnnotDeletion(int n)
 {
-    _QvmView* view = flow.view;
+    _QvmView* view = annotFlow.view;
     if (!view || !view->book)
         return;
     _QvmContext* context = view->context;
     if (context->appCallbacks[8].callback) {
-        _QVMcallApplicationCallback(context, 8, view, (void*)(uintptr_t)flow.element,
+        _QVMcallApplicationCallback(context, 8, view, (void*)(uintptr_t)annotFlow.element,
                                     (void*)(intptr_t)n, nullptr);
         return;
     }
     AnnotFields a;
-    if (!readAnnot(view->book, flow.element, n, &a))
+    if (!annotRead(view->book, annotFlow.element, n, &a))
         return;
     // Another user's annotation lives in a file the user cannot write: it would come back.
-    if (!isUsers(a.owner)) {
+    if (!annotIsUsers(a.owner)) {
         _QVMerrorBox(context, QVM_ERR_NOT_YOUR_ANNOTATION, a.title ? a.title : "");
         return;
     }
-    flow.awaitingDeletion = n;
+    annotFlow.awaitingDeletion = n;
     if (view->frame) {
         view->frame->confirmAnnotDeletion(view->book->alias, a.linkType, a.title);
     } else if (context->questionDialog) {
@@ -258,20 +261,20 @@ void _QVMhandleAnnotDeletion(int n)
         snprintf(question, sizeof question, QVMlookupString(context, 314, 1), a.linkType,
                  a.title ? a.title : "");
         context->questionDialog->setMessage(question);
-        context->questionDialog->popup(-1, -1, deletionReply, nullptr);
+        context->questionDialog->popup(-1, -1, annotDeletionReply, nullptr);
     }
 }
 
 void _QVMdeleteAnnotConfirm(_QvmView* view)
 {
-    if (flow.view == view)
-        deleteAwaited(view);
+    if (annotFlow.view == view)
+        annotDeleteAwaited(view);
 }
 
 void _QVMpointAnnotFlow(_QvmView* view, unsigned long element)
 {
-    flow.view = view;
-    flow.element = element;
+    annotFlow.view = view;
+    annotFlow.element = element;
 }
 
 void _QVMdetermineAnnotStatus(_QvmView* view, int annotationSelected)
@@ -282,8 +285,8 @@ void _QVMdetermineAnnotStatus(_QvmView* view, int annotationSelected)
     bool open = annotationSelected, remove = false;
     if (annotationSelected && view->book && view->book->annotations) {
         AnnotFields a;
-        bool found = readAnnot(view->book, selectionStart(view), 1, &a);
-        remove = found && isUsers(a.owner);
+        bool found = annotRead(view->book, annotSelectionStart(view), 1, &a);
+        remove = found && annotIsUsers(a.owner);
         open = found && a.targetType && *a.targetType;
     }
     frame->setSensitivity(FTWIN_ANNOT_OPEN, open);

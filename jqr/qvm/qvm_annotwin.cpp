@@ -20,9 +20,9 @@ void _QVMhandleAwin(Awin* window, AwinMessage message, char* a1, char*, unsigned
 
 namespace {
 
-enum { OUTSIDE_VIEW = 2263 };
+enum { AWIN_OUTSIDE_VIEW = 2263 };
 
-bool insideSubtree(_Et* tree, unsigned long root, unsigned long element)
+bool awinInsideSubtree(_Et* tree, unsigned long root, unsigned long element)
 {
     for (unsigned long e = element; e; e = ETgetParent(tree, (EtElement)e))
         if (e == root)
@@ -31,12 +31,12 @@ bool insideSubtree(_Et* tree, unsigned long root, unsigned long element)
 }
 
 // The section the view shows now: the toc's active entry, else the view's root.
-unsigned long currentSection(_QvmView* view)
+unsigned long awinCurrentSection(_QvmView* view)
 {
     return view->toc && view->toc->activeSection ? view->toc->activeSection : view->root;
 }
 
-void showSet(_QvmView* view, _Annot* annots)
+void awinShowSet(_QvmView* view, _Annot* annots)
 {
     view->annots = annots;
     if (!view->browser)
@@ -46,14 +46,14 @@ void showSet(_QvmView* view, _Annot* annots)
         view->browser->rebuild();
 }
 
-void closeRequest(void* view)
+void awinCloseRequest(void* view)
 {
     _QVMhandleCloseAwin(static_cast<_QvmView*>(view));
 }
 
 // The row's annotation in the book: the row's own place on the element when its title is
 // there, else the element's annotation of that title.
-int bookNumber(_QvmBook* book, unsigned long element, const char* title, int nth)
+int awinBookNumber(_QvmBook* book, unsigned long element, const char* title, int nth)
 {
     QvmAnnotationInfo info;
     if (nth > 0 && QVMgetAnnotationInfo(book, &info, element, nth) == 0 && info.title && title &&
@@ -82,9 +82,7 @@ int QVMmapAnnotWindow(QvmViewId view)
                                 _QVMhandleAwin, view, 0);
         view->viewFlags &= ~QVM_VIEW_AWIN_BUILDING;
         view->annotWindow = window;
-        window->setCloseInfo(closeRequest, view);
-        if (view->browser)
-            view->browser->rebuild();
+        window->setCloseInfo(awinCloseRequest, view);
     }
     view->annotWindow->map();
     view->annotWindow->raise();
@@ -103,11 +101,12 @@ void _QVMhandleCloseAwin(_QvmView* view)
 {
     if (!view || !view->annotWindow)
         return;
-    WinBase* window = view->annotWindow;
+    auto* window = static_cast<Awin*>(view->annotWindow);
     view->annotWindow = nullptr;
+    window->_clientData = nullptr;
     // The browser lets go of the window's set before the set goes.
     if (view->book)
-        showSet(view, view->book->annotations);
+        awinShowSet(view, view->book->annotations);
     _QVMreleaseWindow(view->context, window);
 }
 
@@ -133,15 +132,15 @@ void _QVMhandleAwin(Awin* window, AwinMessage message, char* a1, char*, unsigned
     switch (message) {
     case AWIN_MSG_GOTO:
     case AWIN_MSG_OPEN:
-        if (!insideSubtree(view->book->tree, view->root, element))
-            _QVMerrorBox(context, OUTSIDE_VIEW);
+        if (!awinInsideSubtree(view->book->tree, view->root, element))
+            _QVMerrorBox(context, AWIN_OUTSIDE_VIEW);
         else if (message == AWIN_MSG_GOTO)
             QVMscrollView(view, element, 0);
         else
             QVMlaunchAnnot(view, element, a1);
         break;
     case AWIN_MSG_DELETE:
-        if (int n = bookNumber(view->book, element, a1, answer ? *answer : 0)) {
+        if (int n = awinBookNumber(view->book, element, a1, answer ? *answer : 0)) {
             _QVMpointAnnotFlow(view, element);
             _QVMhandleAnnotDeletion(n);
         }
@@ -157,10 +156,10 @@ void _QVMhandleAwin(Awin* window, AwinMessage message, char* a1, char*, unsigned
         break;
     case AWIN_MSG_IN_SECTION:
         if (answer)
-            *answer = insideSubtree(view->book->tree, currentSection(view), element);
+            *answer = awinInsideSubtree(view->book->tree, awinCurrentSection(view), element);
         break;
     case AWIN_MSG_CHANGED:
-        showSet(view, window->_annots);
+        awinShowSet(view, window->_annots);
         break;
     }
     _QVMwindowDispatch(-1);

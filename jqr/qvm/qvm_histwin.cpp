@@ -14,36 +14,36 @@ void _QVMhistoryCallback(Hwin* window, HwinMessage message, void* a, void* b);
 
 namespace {
 
-enum { WINDOW_OFF = 1, WINDOW_ON = 2 };
+enum { HIST_WINDOW_OFF = 1, HIST_WINDOW_ON = 2 };
 // A list of a few dozen titles readable at once; the window keeps no size of its own.
-enum { WIDTH = 480, HEIGHT = 360, MIN_WIDTH = 300, MIN_HEIGHT = 200 };
+enum { HIST_WIDTH = 480, HIST_HEIGHT = 360, HIST_MIN_WIDTH = 300, HIST_MIN_HEIGHT = 200 };
 
-void registerAs(_QvmContext* context, void* key, long value)
+void histRegisterAs(_QvmContext* context, void* key, long value)
 {
     HASHdelete(context->histories, (long)(intptr_t)key);
     HASHadd(context->histories, (long)(intptr_t)key, (void*)(intptr_t)value);
 }
 
-void closeRequest(void* window)
+void histCloseRequest(void* window)
 {
     _QVMhistoryCloseCallback(static_cast<Hwin*>(window));
 }
 
-Hwin* newWindow(_QvmContext* context)
+Hwin* histNewWindow(_QvmContext* context)
 {
     QVMstartWait(context);
     Hwin* window = new Hwin(context->pg, context->frameWindow, "history", context->privateDir,
                             context->publicDir, _QVMhistoryCallback, context, 0);
     QVMendWait(context);
     if (window) {
-        window->setHints(WIDTH, HEIGHT, MIN_WIDTH, MIN_HEIGHT, 0, 0);
-        window->setCloseInfo(closeRequest, window);
+        window->setHints(HIST_WIDTH, HIST_HEIGHT, HIST_MIN_WIDTH, HIST_MIN_HEIGHT, 0, 0);
+        window->setCloseInfo(histCloseRequest, window);
     }
     return window;
 }
 
 // The record whose window it is; null for a window of its own.
-_QvmHistory* recordOf(_QvmContext* context, Hwin* window)
+_QvmHistory* histRecordOf(_QvmContext* context, Hwin* window)
 {
     long key;
     void* value;
@@ -57,7 +57,7 @@ _QvmHistory* recordOf(_QvmContext* context, Hwin* window)
 
 // The first registered key whose value passes; 0 when none does.
 template <typename Test>
-long firstRegistered(_Hash* table, Test test)
+long histFirstRegistered(_Hash* table, Test test)
 {
     long key;
     void* value;
@@ -68,7 +68,7 @@ long firstRegistered(_Hash* table, Test test)
     return 0;
 }
 
-void copyEvents(_Hist* list, Hwin* window)
+void histCopyEvents(_Hist* list, Hwin* window)
 {
     for (int n = 1; n <= HISTinqSize(list); ++n) {
         int revision = 0;
@@ -89,10 +89,10 @@ int QVMshowHistWindow(QvmContextId context, int open)
         return -1;
     if (!context->pg)
         return 2;
-    Hwin* window = newWindow(context);
+    Hwin* window = histNewWindow(context);
     if (!window)
         return -1;
-    registerAs(context, window, WINDOW_OFF);
+    histRegisterAs(context, window, HIST_WINDOW_OFF);
     window->map();
     if (open)
         window->open();
@@ -108,7 +108,8 @@ void _QVMhistoryCallback(Hwin* window, HwinMessage message, void* a, void* b)
     switch (message) {
     case HWIN_MSG_RECORD_START:
     case HWIN_MSG_RECORD_STOP:
-        registerAs(context, window, message == HWIN_MSG_RECORD_START ? WINDOW_ON : WINDOW_OFF);
+        histRegisterAs(context, window,
+                       message == HWIN_MSG_RECORD_START ? HIST_WINDOW_ON : HIST_WINDOW_OFF);
         break;
     case HWIN_MSG_SHOW:
         _QVMplayEvent(context, static_cast<_Hist*>(a), (int)(intptr_t)b);
@@ -131,7 +132,7 @@ void _QVMhistoryCloseCallback(Hwin* window)
     auto* context = static_cast<_QvmContext*>(window->_clientData);
     if (!context)
         return;
-    if (_QvmHistory* record = recordOf(context, window))
+    if (_QvmHistory* record = histRecordOf(context, window))
         record->historyWindow = nullptr;
     HASHdelete(context->histories, (long)(intptr_t)window);
     window->_clientData = nullptr;
@@ -143,10 +144,10 @@ int QVMmapHistory(QvmHistoryId history)
     if (!history || !history->context || !history->context->pg)
         return -1;
     if (!history->historyWindow) {
-        history->historyWindow = newWindow(history->context);
+        history->historyWindow = histNewWindow(history->context);
         if (!history->historyWindow)
             return -1;
-        copyEvents(history->events, history->historyWindow);
+        histCopyEvents(history->events, history->historyWindow);
     }
     history->historyWindow->map();
     return 0;
@@ -184,9 +185,9 @@ void _QVMdestroyAllHistories(_QvmContext* context)
     if (!context || !context->histories)
         return;
     // Records first: they take their own windows with them.
-    while (long key = firstRegistered(context->histories, [](intptr_t v) { return v < 0; }))
+    while (long key = histFirstRegistered(context->histories, [](intptr_t v) { return v < 0; }))
         QVMdestroyHistory(reinterpret_cast<_QvmHistory*>((intptr_t)key));
-    while (long key = firstRegistered(context->histories, [](intptr_t v) { return v > 0; })) {
+    while (long key = histFirstRegistered(context->histories, [](intptr_t v) { return v > 0; })) {
         HASHdelete(context->histories, key);
         auto* window = reinterpret_cast<Hwin*>((intptr_t)key);
         window->_clientData = nullptr;

@@ -15,13 +15,14 @@
 #include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "engine/base/utlattr.h"
+#include "engine/book/et.h"
 #include "jqr/ctl/CtlScrolledText.h"
 #include "jqr/edit/Edit.h"
 #include "jqr/qvm/qvm_builtin.h"
 
 namespace {
 
-enum { NEEDS_FRAME_WINDOW = 0x200, NOTE_VALUE = 64 };
+enum { NOTE_NEEDS_FRAME_WINDOW = 0x200, NOTE_VALUE = 64 };
 
 struct NoteScript {
     Edit* editWindow;
@@ -38,13 +39,13 @@ std::string noteValue(const char* attributes, const char* name)
     return attributes && UTILgetAttr(attributes, name, value, sizeof value, nullptr) ? value : "";
 }
 
-bool isAlive(NoteScript* record)
+bool noteIsAlive(NoteScript* record)
 {
     return record && record->noteStamp == QVM_STAMP_ALIVE;
 }
 
 // Loads a regular file, never through a link; false when it cannot be read.
-bool loadNote(Edit* window, const char* path)
+bool noteLoad(Edit* window, const char* path)
 {
     int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -60,7 +61,7 @@ bool loadNote(Edit* window, const char* path)
     return true;
 }
 
-std::string windowTitle(const std::string& title, const std::string& owner)
+std::string noteWindowTitle(const std::string& title, const std::string& owner)
 {
     return owner.empty() ? title : title + " (" + owner + ")";
 }
@@ -68,7 +69,7 @@ std::string windowTitle(const std::string& title, const std::string& owner)
 void noteEditMessage(Edit* edit, EditMessage message, void* argument)
 {
     auto* record = static_cast<NoteScript*>(edit->clientData);
-    if (!isAlive(record) || !record->view)
+    if (!noteIsAlive(record) || !record->view)
         return;
     _QvmContext* context = record->view->context;
     _QVMwindowDispatch(1);
@@ -99,10 +100,10 @@ void noteCloseRequest(void* record)
     _QVMwindowDispatch(-1);
 }
 
-void showHide(QvmContextId, void* data, int show)
+void noteShowHide(QvmContextId, void* data, int show)
 {
     auto* record = static_cast<NoteScript*>(data);
-    if (!isAlive(record) || !record->editWindow)
+    if (!noteIsAlive(record) || !record->editWindow)
         return;
     show ? record->editWindow->map() : record->editWindow->unmap();
 }
@@ -117,7 +118,7 @@ void* _QVMnoteConstruct(QvmViewId view, void*, QvmExrefId exref, unsigned long e
     _QvmContext* context = view->context;
     if (!context->pg)
         return nullptr;
-    if ((context->flags & NEEDS_FRAME_WINDOW) && !context->frameWindow) {
+    if ((context->flags & NOTE_NEEDS_FRAME_WINDOW) && !context->frameWindow) {
         ERRerrNum(context->err, QVM_ERR_NO_FRAME_WINDOW);
         return nullptr;
     }
@@ -139,33 +140,38 @@ void* _QVMnoteConstruct(QvmViewId view, void*, QvmExrefId exref, unsigned long e
     std::string title = noteValue(attributes, "title"), owner = noteValue(attributes, "owner");
     bool isPublic = strcasecmp(noteValue(attributes, "genre").c_str(), "public") == 0;
     bool editable = owner == OSgetLoginId();
+    // The user's own note may have lost its directory; it is made again for the save.
+    const char* base = isPublic ? context->publicDir : context->privateDir;
+    if (editable && base)
+        _QVMmakeAnnotDir(base, owner.c_str(), ETgetName(view->book->tree, (EtElement)element),
+                         isPublic ? 0755 : 0700);
     Edit* window = new Edit(context->pg, context->frameWindow, "note",
-                            windowTitle(title, owner).c_str(), noteEditMessage);
+                            noteWindowTitle(title, owner).c_str(), noteEditMessage);
     record->editWindow = window;
     window->clientData = record;
     window->setEditable(editable);
     window->setInfo(owner.c_str(), view->book->alias, (EditAccess)(isPublic ? 1 : 0));
-    if (OSfile(record->noteFile) == 1 && !loadNote(window, record->noteFile))
+    if (OSfile(record->noteFile) == 1 && !noteLoad(window, record->noteFile))
         _QVMerrorBox(context, QVM_ERR_NOTE_UNREADABLE, record->noteFile);
     if (!editable)
         record->noteFile[0] = '\0';
     window->setCloseInfo(noteCloseRequest, record);
     window->map();
     if (exref)
-        exref->showHide = showHide;
+        exref->showHide = noteShowHide;
     return record;
 }
 
 Edit* _QVMnoteWindow(void* data)
 {
     auto* record = static_cast<NoteScript*>(data);
-    return isAlive(record) ? record->editWindow : nullptr;
+    return noteIsAlive(record) ? record->editWindow : nullptr;
 }
 
 void _QVMnoteRefresh(QvmViewId, void* data, QvmExrefId, unsigned long)
 {
     auto* record = static_cast<NoteScript*>(data);
-    if (!isAlive(record) || !record->editWindow)
+    if (!noteIsAlive(record) || !record->editWindow)
         return;
     record->editWindow->map();
     record->editWindow->raise();
@@ -174,7 +180,7 @@ void _QVMnoteRefresh(QvmViewId, void* data, QvmExrefId, unsigned long)
 void _QVMnoteDestroy(QvmViewId view, void* data, QvmExrefId, unsigned long)
 {
     auto* record = static_cast<NoteScript*>(data);
-    if (!isAlive(record))
+    if (!noteIsAlive(record))
         return;
     record->noteStamp = QVM_STAMP_DEAD;
     Edit* window = record->editWindow;
@@ -193,7 +199,7 @@ void _QVMnoteDestroy(QvmViewId view, void* data, QvmExrefId, unsigned long)
 void _QVMhandleNoteClose(void* data)
 {
     auto* record = static_cast<NoteScript*>(data);
-    if (!isAlive(record))
+    if (!noteIsAlive(record))
         return;
     if (record->exref)
         QVMremoveExref(record->view, record->exref);
@@ -204,7 +210,7 @@ void _QVMhandleNoteClose(void* data)
 void _QVMsaveNote(void* data)
 {
     auto* record = static_cast<NoteScript*>(data);
-    if (!isAlive(record) || !record->noteFile[0] || !record->editWindow)
+    if (!noteIsAlive(record) || !record->noteFile[0] || !record->editWindow)
         return;
     // Writing goes to the note's own place: a link found there is not written through.
     struct stat st;
