@@ -54,21 +54,14 @@ _QvmAnnotScriptEntry* annotKindOf(_QvmContext* context, const char* linkType)
                                  : nullptr;
 }
 
-unsigned long annotSelectionStart(_QvmView* view)
+// The first element of the browser's selected range, or of its copied range.
+unsigned long annotRangeStart(_QvmView* view, bool copied = false)
 {
     unsigned long start = 0, end = 0;
     long startOffset = 0, endOffset = 0;
     if (view->browser)
-        view->browser->getSelectedRange(&start, &startOffset, &end, &endOffset);
-    return start;
-}
-
-unsigned long annotCopiedStart(_QvmView* view)
-{
-    unsigned long start = 0, end = 0;
-    long startOffset = 0, endOffset = 0;
-    if (view->browser)
-        view->browser->getCopiedRange(&start, &startOffset, &end, &endOffset);
+        (view->browser->*(copied ? &Browser::getCopiedRange : &Browser::getSelectedRange))(
+            &start, &startOffset, &end, &endOffset);
     return start;
 }
 
@@ -163,7 +156,7 @@ void _QVMexecuteDefaultAnnot(_QvmView* view)
 {
     if (!view->browser || !view->book || !view->book->annotations)
         return;
-    unsigned long element = annotSelectionStart(view);
+    unsigned long element = annotRangeStart(view);
     if (!element)
         return;
     AnnotFields a;
@@ -178,7 +171,7 @@ void _QVMhandleAnnotCreation(_QvmView* view, _QvmAnnotScriptEntry* entry)
     if (!entry || !view->book)
         return;
     unsigned long element =
-        entry->menuStyle <= 0 ? annotSelectionStart(view) : annotCopiedStart(view);
+        entry->menuStyle <= 0 ? annotRangeStart(view) : annotRangeStart(view, true);
     annotFlow.view = view;
     annotFlow.element = element;
     if (!element || !view->frame)
@@ -209,7 +202,7 @@ void _QVMhandleAnnotNaming(_QvmView* view, const char* title, long choice)
     void* data = annotFlow.entry->data;
     if ((intptr_t)data == ANNOT_LINKING && annotFlow.entry->menuStyle == ANNOT_LINKING &&
         choice < 0) {
-        also = annotSelectionStart(view);
+        also = annotRangeStart(view);
         data = (void*)(intptr_t)ANNOT_BOTH_WAYS;
     }
     unsigned long element = annotFlow.element;
@@ -222,7 +215,7 @@ void _QVMhandleAnnotNaming(_QvmView* view, const char* title, long choice)
 
 void _QVMopenSelectedAnnot(_QvmView* view, int n)
 {
-    if (unsigned long element = annotSelectionStart(view))
+    if (unsigned long element = annotRangeStart(view))
         _QVMhandleAnnotOpening(view, element, n);
 }
 
@@ -230,7 +223,7 @@ void _QVMdeleteSelectedAnnot(_QvmView* view, int n)
 {
     if (!view->browser)
         return;
-    _QVMpointAnnotFlow(view, annotSelectionStart(view));
+    _QVMpointAnnotFlow(view, annotRangeStart(view));
     _QVMhandleAnnotDeletion(n);
 }
 
@@ -285,7 +278,7 @@ void _QVMdetermineAnnotStatus(_QvmView* view, int annotationSelected)
     bool open = annotationSelected, remove = false;
     if (annotationSelected && view->book && view->book->annotations) {
         AnnotFields a;
-        bool found = annotRead(view->book, annotSelectionStart(view), 1, &a);
+        bool found = annotRead(view->book, annotRangeStart(view), 1, &a);
         remove = found && annotIsUsers(a.owner);
         open = found && a.targetType && *a.targetType;
     }

@@ -26,14 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The live annotation objects of the book.
 int openObjects(QvmBookId book)
 {
@@ -111,6 +103,14 @@ protected:
             return 0;
         return element;
     }
+    // A framed view of the guide with a few words selected with the pointer; the element that
+    // holds them, or 0.
+    unsigned long selectedInGuide(QvmBookId* book, QvmViewId* view)
+    {
+        *view = framedGuide(book);
+        unsigned long selected = *view ? selectWithPointer(*view) : 0;
+        return selected ? ETgetContainer((*book)->tree, (EtElement)selected) : 0;
+    }
     // The live note object of the book, once it exists.
     Edit* openNote(QvmBookId book)
     {
@@ -136,11 +136,9 @@ protected:
 TEST_F(QvmAnnotFrameTest, ANoteMadeThroughTheNamingDialogIsWrittenAndFoundByANewContext)
 {
     QvmBookId book;
-    QvmViewId view = framedGuide(&book);
-    ASSERT_NE(view, nullptr);
-    unsigned long selected = selectWithPointer(view);
-    ASSERT_NE(selected, 0u);
-    unsigned long element = ETgetContainer(book->tree, (EtElement)selected);
+    QvmViewId view;
+    unsigned long element = selectedInGuide(&book, &view);
+    ASSERT_NE(element, 0u);
 
     ASSERT_TRUE(chooseMenu(view->frame->_menubar, {"Notes", "New Note", "New Note"}));
     ASSERT_TRUE(pumpPg(pg, [&] {
@@ -178,9 +176,7 @@ TEST_F(QvmAnnotFrameTest, ANoteMadeThroughTheNamingDialogIsWrittenAndFoundByANew
     ASSERT_TRUE(pumpPg(pg, [&] { return fileText(file) == "red to red"; }));
     EXPECT_TRUE(pumpPg(pg, [&] { return openObjects(book) == 0; }));
 
-    QVMdestroyContext(context);
-    context = QVMnewContextServer(qvmDataDir(), dirs.file("p").c_str(), dirs.file("q").c_str(), 0);
-    ASSERT_NE(context, nullptr);
+    restartAsServer();
     book = openGuide();
     ASSERT_NE(book, nullptr);
     QvmAnnotationInfo info;
@@ -195,11 +191,9 @@ TEST_F(QvmAnnotFrameTest, ANoteMadeThroughTheNamingDialogIsWrittenAndFoundByANew
 TEST_F(QvmAnnotFrameTest, AnEmptyOrTakenTitleBringsTheDialogBackAndStoresNothing)
 {
     QvmBookId book;
-    QvmViewId view = framedGuide(&book);
-    ASSERT_NE(view, nullptr);
-    unsigned long selected = selectWithPointer(view);
-    ASSERT_NE(selected, 0u);
-    unsigned long element = ETgetContainer(book->tree, (EtElement)selected);
+    QvmViewId view;
+    unsigned long element = selectedInGuide(&book, &view);
+    ASSERT_NE(element, 0u);
     ASSERT_EQ(QVMaddAnnotation(book, element, "taken", 0, "bookmark", "", ""), 0);
     _QvmAnnotScriptEntry* bookmark =
         static_cast<_QvmAnnotScriptEntry*>(ILISTinqDataByFName(context->annotScripts, "bookmark"));

@@ -37,7 +37,10 @@ protected:
     {
         return QVMnewBook(context, qvmSamples(), name, nullptr, nullptr, 0);
     }
-    QvmBookId openBoth() { return QVMnewBook(context, database.c_str(), "both", nullptr, nullptr, 0); }
+    QvmBookId openBoth()
+    {
+        return QVMnewBook(context, database.c_str(), "both", nullptr, nullptr, 0);
+    }
     // The virtual number of element e of the part.
     static unsigned long virtualOf(QvmBookId both, const char* part, unsigned long e)
     {
@@ -71,9 +74,7 @@ TEST_F(QvmVirtualBookTest, AnAnnotationInAPartIsKeptInThePartsOwnFileAndNumbers)
     QvmAnnotationInfo info;
     ASSERT_EQ(QVMgetAnnotationInfo(example, &info, e, 1), 0);
     EXPECT_STREQ(info.title, "in the second part");
-    QVMdestroyContext(context);
-    context = QVMnewContextServer(qvmDataDir(), dirs.file("p").c_str(), dirs.file("q").c_str(), 0);
-    ASSERT_NE(context, nullptr);
+    restartAsServer();
     both = openBoth();
     ASSERT_NE(both, nullptr);
     ASSERT_EQ(QVMgetAnnotationInfo(both, &info, v, 1), 0);
