@@ -9,6 +9,7 @@
 #include "engine/annot/his.h"
 #include "jqr/ctl/CtlList.h"
 #include "jqr/hwin/Hwin.h"
+#include "jqr/mgr/MgrDialog.h"
 
 namespace {
 
@@ -146,9 +147,15 @@ TEST_F(QvmHistoryWindowTest, AWindowRecordsThreeBooksAndPlaysAnEventBackIntoAClo
     // Nothing recorded while the window was off.
     EXPECT_EQ(HISTinqSize(events), size);
 
-    // Closing the window takes it out of the table.
+    // Closing the window takes it out of the table; "Open History..." makes another that asks
+    // for a file at once.
     window->_item(HWIN_CLOSE, 1);
     EXPECT_TRUE(windows().empty());
+    ASSERT_TRUE(chooseMenu(replayed->frame->_menubar, "File", "Open History..."));
+    ASSERT_TRUE(pumpPg(pg, [&] { return windows().size() == 1; }));
+    Hwin* opening = windows()[0].first;
+    EXPECT_NE(opening, window);
+    EXPECT_TRUE(pumpPg(pg, [&] { return viewable(opening->_fileDialog->widget); }));
 }
 
 TEST_F(QvmHistoryWindowTest, ARecordsWindowShowsItsEventsAndGoesWithIt)
