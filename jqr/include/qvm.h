@@ -635,7 +635,7 @@ int QVMnextFullAnnotationSequence(QvmBookId book, unsigned long* element,
                                   QvmAnnotationInfo* record);
 /* Opens the element's annotation of that title into its live object; -1 when there is none,
  * it has no target, or its target may not be opened from an annotation (message 4268: another
- * user's annotation opens only notes and links, none starts a program). */
+ * user's annotation opens only links and that user's own notes, none starts a program). */
 int QVMlaunchAnnot(QvmViewId view, unsigned long element, const char* title);
 /* Makes an annotation through the annotation kind of that name; quotes in title become '_'
  * in place. -1 for an unknown kind. */

@@ -152,7 +152,7 @@ void _QVMhandleAwin(Awin* window, AwinMessage message, char* a1, char*, unsigned
         _QVMcallApplicationCallback(context, 4, a1, view, nullptr, nullptr);
         break;
     case AWIN_MSG_HELP:
-        _QVMhelpShow(context, a1);
+        _QVMshowHelpOn(context, a1);
         break;
     case AWIN_MSG_IN_SECTION:
         if (answer)

@@ -121,7 +121,7 @@ void _QVMhistoryCallback(Hwin* window, HwinMessage message, void* a, void* b)
         _QVMcallApplicationCallback(context, 4, a, nullptr, nullptr, nullptr);
         break;
     case HWIN_MSG_HELP:
-        _QVMhelpShow(context, static_cast<char*>(a));
+        _QVMshowHelpOn(context, static_cast<const char*>(a));
         break;
     }
     _QVMwindowDispatch(-1);

@@ -78,7 +78,7 @@ void noteEditMessage(Edit* edit, EditMessage message, void* argument)
         _QVMhandleNoteClose(record);
         break;
     case EDIT_HELP:
-        _QVMhelpShow(context, static_cast<char*>(argument));
+        _QVMshowHelpOn(context, static_cast<const char*>(argument));
         break;
     case EDIT_APPLICATION: {
         QvmGui* gui = _QVMbuildGUI(context, edit->text);

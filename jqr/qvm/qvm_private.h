@@ -516,6 +516,8 @@ void _QVMcleanupMenuItemList(MenuItemList* list);
 _QvmBook* _QVMcheckHelpBook(_QvmContext* context);
 unsigned long _QVMhelpFallback(_QvmBook* book, const char* attribute, char* key);
 int _QVMhelpShow(_QvmContext* context, char* key);
+// The help for a window's key, which stays as it is (qvm_viewframe_app.cpp).
+void _QVMshowHelpOn(_QvmContext* context, const char* key);
 int _QVMhelpShowAll(_QvmContext* context);
 void _QVMhelpContextCallback(void* context, const char* instanceName, const char* widgetPath);
 

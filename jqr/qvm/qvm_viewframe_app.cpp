@@ -5,21 +5,17 @@
 #include "jqr/ftwin/Ftwin.h"
 #include "jqr/qvm/qvm_private.h"
 
-namespace {
-
-void showFrameHelp(_QvmView* view, const char* command)
+void _QVMshowHelpOn(_QvmContext* context, const char* command)
 {
     char key[QVM_SCRATCH];
     snprintf(key, sizeof key, "%s", command ? command : "");
-    _QVMhelpShow(view->context, key);
+    _QVMhelpShow(context, key);
 }
-
-} // namespace
 
 int _QVMhandleAppFrameMessage(_QvmView* view, int message, void* a1, void*)
 {
     if (message == FTWIN_MSG_HELP) {
-        showFrameHelp(view, static_cast<const char*>(a1));
+        _QVMshowHelpOn(view->context, static_cast<const char*>(a1));
         return 1;
     }
     if (message != FTWIN_MSG_ITEM)
