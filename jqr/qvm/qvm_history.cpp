@@ -49,6 +49,8 @@ void repeat(_QvmView* view, HistEventGenre genre, unsigned long element, const c
     if (genre == HIST_SCRIPT_EVENT) {
         QVMlaunchScript(view, element);
     } else if (genre == HIST_LOCATION_EVENT) {
+        // The place goes first: a view made here is laid out when it is first shown, from its
+        // top, and a move made after showing it would be lost to that first layout.
         QVMscrollView(view, element, 0);
         QVMmapView(view);
     } else if (genre == HIST_ANNOT_EVENT) {
