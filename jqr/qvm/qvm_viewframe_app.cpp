@@ -1,5 +1,5 @@
-// The frame's items and messages that reach beyond the view: quitting, help, and opening or
-// deleting the selected element's first annotation.
+// The frame's items and messages that reach beyond the view: the library's open-book dialog,
+// quitting, help, and opening or deleting the selected element's first annotation.
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -53,6 +53,9 @@ int _QVMhandleAppFrameMessage(_QvmView* view, int message, void* a1, void*)
     if (message != FTWIN_MSG_ITEM)
         return 0;
     switch ((intptr_t)a1) {
+    case FTWIN_OPEN_BOOK:
+        _QVMshowOpenBookDialog(view->context, view->frame);
+        return 1;
     case FTWIN_QUIT:
         _QVMquitCommand(view->context);
         return 1;
