@@ -123,10 +123,9 @@ protected:
         ASSERT_EQ(runProgramStatus({"mkdir", "-p", shelf + "/books/pguide/styles"}, SpawnStreams()),
                   0);
         dir.write("lib/KWB_bookshelves/printing/books/pguide/styles/fulltext.v", kSheet);
-        JmStr config(("defaultLib=" + library + "|dataDir=" VORDIX_SOURCE_DIR
-                                                "/data/jqr|privDir=" +
-                      dir.file("private") + "|publicDir=" + dir.file("public") +
-                      "|viewer=" + kViewer)
+        JmStr config(("defaultLib=" + library +
+                      "|dataDir=" VORDIX_SOURCE_DIR "/data/jqr|privDir=" + dir.file("private") +
+                      "|publicDir=" + dir.file("public") + "|viewer=" + kViewer)
                          .c_str());
         ASSERT_TRUE(mgr.init(nullptr, config));
     }
@@ -187,7 +186,6 @@ TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSection)
     EXPECT_NE(text.find("Adding a Printer"), std::string::npos) << text;
     EXPECT_EQ(text.find("Printing Guide"), std::string::npos) << text;
     EXPECT_EQ(text.find("paragraph 39"), std::string::npos) << text;
-
 }
 
 // What the broker writes, the viewer reads back; a text that is not a request is refused.
@@ -204,7 +202,8 @@ TEST(BreviaRequestTest, TheViewerReadsBackWhatTheBrokerWrites)
     };
     for (const Case& c : cases) {
         const std::string& book = c.book;
-        char* text = KWBBreviaRequestText("view", book.c_str(), c.shelf, c.attribute, "", c.restricted);
+        char* text =
+            KWBBreviaRequestText("view", book.c_str(), c.shelf, c.attribute, "", c.restricted);
         ASSERT_NE(text, nullptr);
         BreviaRequest request;
         // The property carries the terminating NUL.
@@ -223,10 +222,11 @@ TEST(BreviaRequestTest, TheViewerReadsBackWhatTheBrokerWrites)
         request.attribute = other;
         EXPECT_EQ(request.idmatch(), "") << other;
     }
-    for (const char* bad : {"", "command=\"view\"",
-                            "command=\"v\" book=\"\" shelf=\"\" attribute=\"\" style=\"\" restricted=\"x\"",
-                            "command=\"v\" book=\"\" shelf=\"\" attribute=\"\" style=\"\" restricted=\"1",
-                            "book=\"\" command=\"v\" shelf=\"\" attribute=\"\" style=\"\" restricted=\"1\""})
+    for (const char* bad :
+         {"", "command=\"view\"",
+          "command=\"v\" book=\"\" shelf=\"\" attribute=\"\" style=\"\" restricted=\"x\"",
+          "command=\"v\" book=\"\" shelf=\"\" attribute=\"\" style=\"\" restricted=\"1",
+          "book=\"\" command=\"v\" shelf=\"\" attribute=\"\" style=\"\" restricted=\"1\""})
         EXPECT_FALSE(request.parse(bad, strlen(bad))) << bad;
 }
 
