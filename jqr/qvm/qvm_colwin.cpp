@@ -63,8 +63,8 @@ void closeHook(void* data)
     _QVMwindowDispatch(-1);
 }
 
-void openBook(Bwin* window, _QvmContext* context, const char* database, const char* name,
-              const char* query)
+void openLibraryBook(Bwin* window, _QvmContext* context, const char* database, const char* name,
+                     const char* query)
 {
     _QvmBook* book = _QVMgetBook(context, database, name);
     const char* alias = window->getBookAlias(name);
@@ -83,7 +83,7 @@ void openBook(Bwin* window, _QvmContext* context, const char* database, const ch
         view->frame->forceStandardQuery(query);
 }
 
-void closeBook(_QvmContext* context, const char* database, const char* name)
+void closeLibraryBook(_QvmContext* context, const char* database, const char* name)
 {
     _QvmBook* book = _QVMgetBook(context, database, name);
     if (!book) {
@@ -134,11 +134,11 @@ void handleBwin(Bwin* window, BwinMessage message, void* a, void* b, void* c)
         menuCommand(window, context, (int)(intptr_t)b);
         break;
     case BWIN_MSG_OPEN:
-        openBook(window, context, static_cast<const char*>(a), static_cast<const char*>(b),
-                 static_cast<const char*>(c));
+        openLibraryBook(window, context, static_cast<const char*>(a), static_cast<const char*>(b),
+                        static_cast<const char*>(c));
         break;
     case BWIN_MSG_CLOSE:
-        closeBook(context, static_cast<const char*>(a), static_cast<const char*>(b));
+        closeLibraryBook(context, static_cast<const char*>(a), static_cast<const char*>(b));
         break;
     case BWIN_MSG_HELP:
         showHelpFor(context, static_cast<const char*>(a));
@@ -304,8 +304,7 @@ int QVMinqColAlias(_QvmColWin* window, const char* collection, char* buffer, int
 {
     if (!window)
         return -1;
-    return windowAnswer(
-        asBwin(window)->getColAlias(collection, buffer, shortSize(size), length));
+    return windowAnswer(asBwin(window)->getColAlias(collection, buffer, shortSize(size), length));
 }
 
 int _QVMshowOpenBookDialog(_QvmContext* context, WinObj* over)

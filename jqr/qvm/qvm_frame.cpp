@@ -11,7 +11,7 @@
 
 namespace {
 
-enum { KIND_APPLICATION = 4 };
+enum { FRAME_APPLICATION_KIND = 4 };
 const char VERSION[] = "v2.3c";
 const char ISSUE_FORMAT[] = "Issue: %s %s issue# %ld";
 
@@ -49,7 +49,7 @@ char _QVMqvxwinCB(Qvxwin*, void* data, int message, void* argument)
         _QVMquitCommand(context);
         break;
     case QVXWIN_APPLICATION:
-        _QVMcallApplicationCallback(context, KIND_APPLICATION, argument, nullptr, nullptr,
+        _QVMcallApplicationCallback(context, FRAME_APPLICATION_KIND, argument, nullptr, nullptr,
                                     nullptr);
         break;
     case QVXWIN_HELP: {

@@ -188,6 +188,41 @@ TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSection)
     EXPECT_EQ(text.find("paragraph 39"), std::string::npos) << text;
 }
 
+// Waits until a shown window's name holds the text, or, with gone, until none does.
+bool windowNamed(const std::string& name, bool gone = false)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+        std::string found;
+        SpawnStreams streams;
+        streams.output = &found;
+        streams.quietErrors = true;
+        runProgramStatus({"xdotool", "search", "--onlyvisible", "--name", name}, streams);
+        if (found.empty() == gone)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+TEST_F(ViewerProgramTest, AfterARefusedPathTheViewerStillClosesItsViewsAndShowsItsLibrary)
+{
+    BreviaLoc* loc = section("Removing a Printer");
+    ASSERT_NE(loc, nullptr);
+    loc->launchView();
+    delete loc;
+    ASSERT_TRUE(windowNamed("pguide"));
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/locations_brevia";
+    // A shelf or sheet that would leave the library is refused with an error box.
+    EXPECT_EQ(KWBBreviaBookMsg("pguide", "../lib/KWB_bookshelves/printing", "idmatch(1)", "", 0),
+              1);
+    runProgram({"import", "-window", "root", shots + "/viewer-refused.png"});
+    EXPECT_EQ(KWBBreviaCloseViewersMsg(0), 1);
+    EXPECT_TRUE(windowNamed("pguide", true));
+    EXPECT_EQ(KWBBreviaLibraryMsg(), 1);
+    EXPECT_TRUE(windowNamed("Library"));
+}
+
 // What the broker writes, the viewer reads back; a text that is not a request is refused.
 TEST(BreviaRequestTest, TheViewerReadsBackWhatTheBrokerWrites)
 {
