@@ -85,16 +85,19 @@ pid_t viewerFor(const std::string& library)
     return found;
 }
 
-// Runs a command until it succeeds with some output, for at most the bound.
-bool pollOutput(const std::vector<std::string>& argv, std::string* output, int seconds = 20)
+// Runs a command until its output holds the text (any output for an empty text), for at most
+// the bound; the last output stays in output.
+bool pollOutput(const std::vector<std::string>& argv, std::string* output,
+                const std::string& holding = "")
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     do {
         output->clear();
         SpawnStreams streams;
         streams.output = output;
         streams.quietErrors = true;
-        if (runProgramStatus(argv, streams) == 0 && !output->empty())
+        if (runProgramStatus(argv, streams) == 0 && !output->empty() &&
+            output->find(holding) != std::string::npos)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (std::chrono::steady_clock::now() < end);
@@ -171,17 +174,18 @@ TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSection)
 
     // Dragged over the first lines of the text area, one pointer step at a time.
     for (std::vector<std::string> step :
-         {std::vector<std::string> {"mousemove", "--window", window, "60", "48"},
+         {std::vector<std::string> {"mousemove", "--sync", "--window", window, "60", "48"},
           {"mousedown", "1"},
-          {"mousemove", "--window", window, "150", "80"},
-          {"mousemove", "--window", window, "120", "135"},
+          {"mousemove", "--sync", "--window", window, "150", "80"},
+          {"mousemove", "--sync", "--window", window, "120", "135"},
           {"mouseup", "1"}}) {
         step.insert(step.begin(), "xdotool");
         ASSERT_TRUE(runProgram(step));
     }
     runProgram({"import", "-window", "root", shots + "/viewer-selected.png"});
     std::string text;
-    ASSERT_TRUE(pollOutput({"xclip", "-o", "-selection", "primary"}, &text));
+    // The selection grows with the pointer's steps as the viewer takes them in.
+    EXPECT_TRUE(pollOutput({"xclip", "-o", "-selection", "primary"}, &text, "paragraph 1"));
     // The section's heading, and nothing of the book's start.
     EXPECT_NE(text.find("Adding a Printer"), std::string::npos) << text;
     EXPECT_EQ(text.find("Printing Guide"), std::string::npos) << text;
