@@ -1,6 +1,6 @@
 # The engine interface: contexts, errors and options, registries, lookups, style-sheet loading,
 # plug-ins, books, queries, views and toc views, the built-in link, launch, reveal and figure
-# objects, graphics, printing and the application windows. Its one public header is jqr/include/qvm.h;
+# objects, graphics and printing. Its one public header is jqr/include/qvm.h;
 # callers outside the engine go through it alone.
 vordix_module(jqr_qvm DIRS jqr/qvm
   USES jqr_menus jqr_browser jqr_toc jqr_bkchild engine_styles engine_script engine_qnb

@@ -1,5 +1,5 @@
-// The frame's items and messages that reach beyond the view: the library's open-book dialog,
-// quitting, help, and opening or deleting the selected element's first annotation.
+// The frame's items and messages that reach beyond the view: quitting, help, and opening or
+// deleting the selected element's first annotation.
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
