@@ -9,6 +9,7 @@
 #include <X11/CoreP.h>
 
 #include "jqr/bwin/Bwin.h"
+#include "jqr/ctl/CtlList.h"
 #include "jqr/qvm/qvm_graphic.h"
 #include "jqr/qvxwin/Qvxwin.h"
 #include "jqr/rwin/Rwin.h"
@@ -91,10 +92,23 @@ TEST_F(QvmViewTest, TheMainWindowIsMadeOnceWithOneQuitCallback)
     char book[1], collection[1];
     short length = 0, length2 = 0;
     // Nothing is selected in the list yet.
-    EXPECT_EQ(QVMinqCurrentBook(QVMinqDefaultColWin(context), book, 1, &length, collection, 1,
-                                &length2),
-              -1);
+    EXPECT_EQ(
+        QVMinqCurrentBook(QVMinqDefaultColWin(context), book, 1, &length, collection, 1, &length2),
+        -1);
     EXPECT_EQ(QVMinqCurrentBook(nullptr, book, 1, &length, collection, 1, &length2), -1);
+    // A book chosen in the list is the current one; a one-byte buffer cannot take its name.
+    window->_list->_books->selectItem(1);
+    EXPECT_EQ(
+        QVMinqCurrentBook(QVMinqDefaultColWin(context), book, 1, &length, collection, 1, &length2),
+        15);
+    // The one database is the active collection.
+    char active[512];
+    short count = 0;
+    EXPECT_EQ(
+        QVMinqActiveCols(QVMinqDefaultColWin(context), active, sizeof active, &length, &count), 0);
+    EXPECT_STREQ(active, qvmSamples());
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(QVMinqActiveCols(nullptr, active, 1, &length, &count), -1);
     EXPECT_EQ(QVMupdateColWin(QVMinqDefaultColWin(context), ""), 0);
     EXPECT_EQ(QVMupdateColWin(nullptr, ""), -1);
 
@@ -201,8 +215,9 @@ TEST_F(QvmViewTest, HostItemsInLibraryAndGraphicMenusCallTheHostWhenPicked)
     ASSERT_EQ(QVMmapMainWindow(context), 0);
     Bwin* window = library(context);
     Picks picks;
-    _QvmMenuItem* item = QVMmenuAddColWinItem(QVMinqDefaultColWin(context), "Send to host",
-                                              QVM_MENU_ITEM_SEPARATOR_BEFORE, Picks::record, &picks);
+    _QvmMenuItem* item =
+        QVMmenuAddColWinItem(QVMinqDefaultColWin(context), "Send to host",
+                             QVM_MENU_ITEM_SEPARATOR_BEFORE, Picks::record, &picks);
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(pumpPg(pg, [&] { return window->appMenu && viewable(window->appMenu); }));
     ASSERT_TRUE(choose(window->appMenu, static_cast<Widget>(item->internalRep)));
