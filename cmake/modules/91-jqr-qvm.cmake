@@ -4,5 +4,6 @@
 # public header is jqr/include/qvm.h; callers outside the engine go through it alone.
 vordix_module(jqr_qvm DIRS jqr/qvm
   USES jqr_menus jqr_browser jqr_toc jqr_bkchild engine_styles engine_script engine_qnb
-  engine_annot jqr_printer engine_print jqr_raster jqr_rwin jqr_cgm jqr_awin jqr_hwin
+  engine_annot jqr_printer engine_print jqr_raster jqr_rwin jqr_cgm jqr_awin jqr_hwin jqr_bwin
+  jqr_qvxwin
   LIBS vordix_motif UI)

@@ -664,6 +664,11 @@ enum {
  * null with the last error code set. */
 _QvmMenuItem* QVMmenuAddViewItem(QvmViewId view, const char* label, QvmMenuItemFlags flags,
                                  QvmMenuCallbackProc callback, void* data);
+_QvmMenuItem* QVMmenuAddGraphicItem(QvmGraphicId graphic, const char* label, QvmMenuItemFlags flags,
+                                    QvmMenuCallbackProc callback, void* data);
+_QvmMenuItem* QVMmenuAddColWinItem(struct _QvmColWin* window, const char* label,
+                                   QvmMenuItemFlags flags, QvmMenuCallbackProc callback,
+                                   void* data);
 int QVMmenuRenameItem(_QvmMenuItem* item, const char* label);
 int QVMmenuRemoveItem(_QvmMenuItem* item);
 int QVMmenuEnableItem(_QvmMenuItem* item, int on);
@@ -675,6 +680,26 @@ QvmGraphicId QVMmenuInqGraphic(_QvmMenuItem* item);
 struct _QvmColWin* QVMmenuInqColWin(_QvmMenuItem* item);
 /* 1 view, 2 graphic, 3 collection window; 0 for an item of no engine window. */
 int QVMmenuInqWindowType(_QvmMenuItem* item);
+
+/* ---- Application windows ---- */
+/* The reader's main window: sets the book databases, makes the frame window in frame-window
+ * mode and, unless the context has one already, a collection window listing the databases'
+ * books; quit is then added to the quit callbacks (kind 1). 0, or -1. */
+int QVMcreateMainWindow(QvmContextId context, const char* name, const char* title,
+                        const char* databases, QvmApplicationCallbackProc quit, void* data);
+/* The newest collection window: 0, or 3 when there is none. */
+int QVMmapMainWindow(QvmContextId context);
+int QVMunmapMainWindow(QvmContextId context);
+struct _QvmColWin* QVMinqDefaultColWin(QvmContextId context);
+/* Reads the window's book list again; 0, or -1. */
+int QVMupdateColWin(struct _QvmColWin* window, const char* text);
+/* The window's answers: 0, 15 when the buffer is too small, -1 otherwise. */
+int QVMinqActiveCols(struct _QvmColWin* window, char* buffer, int size, short* length,
+                     short* count);
+int QVMinqCurrentBook(struct _QvmColWin* window, char* buffer, int size, short* length,
+                      char* buffer2, int size2, short* length2);
+int QVMinqColAlias(struct _QvmColWin* window, const char* collection, char* buffer, int size,
+                   short* length);
 
 /* ---- Help ---- */
 /* Shows the help book at the element whose ID matches the key, a widget path of names joined

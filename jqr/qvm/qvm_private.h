@@ -508,6 +508,9 @@ void _QVMhandleCloseAwin(_QvmView* view);
 // operations and the item; the cleanup frees the owner record and every host item's callback
 // record of a window's list before the window goes.
 class MenuItemList;
+enum { QVM_WINDOW_VIEW = 1, QVM_WINDOW_GRAPHIC = 2, QVM_WINDOW_COLLECTION = 3 };
+// Gives the window's item list its owner record, once; null without memory.
+void* _QVMattachMenuOwner(MenuItemList* list, int windowType, void* window, _QvmContext* context);
 int _QVMmenuAddItem(MenuItem** out, MenuItemList* list, const char* label, QvmMenuItemFlags flags,
                     QvmMenuCallbackProc callback, void* data);
 void _QVMcleanupMenuItemList(MenuItemList* list);
@@ -527,6 +530,23 @@ int _QVMhandleQuitAll(_QvmContext* context);
 void _QVMquitCommand(_QvmContext* context);
 // The frame's quit and help items (qvm_viewframe_app.cpp); 1 when served.
 int _QVMhandleAppFrameMessage(_QvmView* view, int message, void* a1, void* a2);
+
+// Collection windows (qvm_colwin.cpp): their owner handler, making one (0, 4 without memory
+// or display, 150 without context), closing one, and all of them at the context's end.
+class Bwin;
+class Qvxwin;
+void _QVMhandleBwin(Bwin* window, int message, void* a, void* b, void* c);
+int _QVMcreateLibwin(_QvmContext* context, Bwin** window, const char* databases, const char* name,
+                     const char* title, char map);
+void _QVMhandleBwinClose(Bwin* window);
+void _QVMdestroyColWins(_QvmContext* context);
+// The newest collection window shows its open-book dialog over the window; -1 without one.
+int _QVMshowOpenBookDialog(_QvmContext* context, WinObj* over);
+// The frame window (qvm_frame.cpp), made once; its owner handler returns 1, or 0 without
+// context.
+void _QVMcreateFrameWindow(_QvmContext* context);
+char _QVMqvxwinCB(Qvxwin* frame, void* context, int message, void* argument);
+void _QVMshowAboutBox(_QvmContext* context);
 
 // History records (qvm_history.cpp) and windows (qvm_histwin.cpp). The context's table of
 // histories holds records (-1 not recording, -2 recording) and windows (1, 2).

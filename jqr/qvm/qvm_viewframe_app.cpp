@@ -21,6 +21,9 @@ int _QVMhandleAppFrameMessage(_QvmView* view, int message, void* a1, void*)
     if (message != FTWIN_MSG_ITEM)
         return 0;
     switch ((intptr_t)a1) {
+    case FTWIN_OPEN_BOOK:
+        _QVMshowOpenBookDialog(view->context, view->frame);
+        return 1;
     case FTWIN_QUIT:
         _QVMquitCommand(view->context);
         return 1;
