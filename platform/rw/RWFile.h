@@ -63,7 +63,7 @@ private:
     Page* page(int64_t number);
     void trimCache();
     void markDirty(int64_t number, Page& pg);
-    bool applyDirtyPages();
+    bool writeDirtyPages();
 
     std::string _name;
     bool _valid;
