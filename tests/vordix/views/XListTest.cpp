@@ -8,6 +8,7 @@
 #include <Xm/ScrollBar.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -25,6 +26,7 @@ struct Client {
     int live = 0;
     int built = 0;
     int maxLive = 0;
+    int reused = 0;
     std::map<int, std::string> shownAt; // row index -> name, from the latest build
     std::vector<std::string> opened, closed, entered;
     bool withIcons = false;
@@ -48,6 +50,19 @@ Widget buildIcon(Widget parent, int, void*)
     client->live++;
     return XtVaCreateWidget("icon", xmLabelWidgetClass, parent, XmNwidth, 20, XmNheight, 20,
                             XmNrecomputeSize, False, nullptr);
+}
+
+// Turns a row's button into another row's; refuses the rows named "keep", whose buttons the
+// list must then destroy and build anew.
+int reuseText(Widget w, int row, void* data, void* oldData)
+{
+    const char* name = static_cast<const char*>(data);
+    if (!strcmp(name, "keep") || !strcmp(static_cast<const char*>(oldData), "keep"))
+        return 0;
+    client->reused++;
+    client->shownAt[row] = name;
+    xList::renameRowWidget(w, name);
+    return 1;
 }
 
 void destroyRowWidget(Widget w, int, void*)
@@ -363,6 +378,35 @@ TEST_F(XListTest, TenThousandRowsEndToEndWithBoundedWidgets)
     EXPECT_LE(state.maxLive, 4 * (lines + 2));
     // The rows seen at the end are the last ones.
     EXPECT_GE(state.built, 10000);
+}
+
+// With a client that can reuse them, row buttons scrolled off show the rows scrolled on: the
+// list builds only what fills the screen, the rows shown are the right ones under their own
+// names, and a refused reuse destroys the button and builds another.
+TEST_F(XListTest, ScrolledOffButtonsShowTheRowsScrolledOn)
+{
+    makeList();
+    list->setReuseCallbacks(nullptr, reuseText);
+    std::vector<std::string> rowNames;
+    for (int i = 0; i < 2000; i++)
+        rowNames.push_back(i % 97 == 5 ? "keep" : "row" + std::to_string(i));
+    for (const std::string& name : rowNames)
+        add(0, name.c_str());
+    list->expose();
+    const int lines = barOf(list->verticalScrollBar()).slider;
+    ASSERT_GT(lines, 3);
+    int pages = 0;
+    for (int v = 0; v <= 2000 - lines; v += lines, pages++) {
+        scrollTo(list->verticalScrollBar(), v);
+        std::vector<std::string> want(rowNames.begin() + v, rowNames.begin() + v + lines);
+        std::vector<std::string> shown = shownRows(list->drawArea());
+        shown.resize(std::min(shown.size(), want.size()));
+        ASSERT_EQ(want, shown) << "at " << v;
+    }
+    EXPECT_GT(state.reused, (pages - 2) * (lines - 2));
+    // Built: the first screen, and a button again for each row that refused.
+    EXPECT_LE(state.built, 2 * lines + 2 * (2000 / 97 + 1));
+    EXPECT_LE(state.maxLive, 4 * (lines + 2));
 }
 
 // Scrolls step from the top shown before, forwards and backwards across closed subtrees at
