@@ -43,6 +43,39 @@ void Output::writeOut(const unsigned char* bytes, size_t n)
     }
 }
 
+void Output::writeAt(long offset, const void* bytes, size_t n)
+{
+    const unsigned char* p = (const unsigned char*)bytes;
+    while (n > 0 && fd_ >= 0 && !errno_) {
+        ssize_t done = pwrite(fd_, p, n, (off_t)offset);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            errno_ = done < 0 ? errno : EIO;
+            return;
+        }
+        p += done;
+        n -= (size_t)done;
+        offset += done;
+    }
+}
+
+bool Output::readAt(long offset, void* bytes, size_t n) const
+{
+    unsigned char* p = (unsigned char*)bytes;
+    while (n > 0 && fd_ >= 0) {
+        ssize_t done = pread(fd_, p, n, (off_t)offset);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        p += done;
+        n -= (size_t)done;
+        offset += done;
+    }
+    return n == 0;
+}
+
 void Output::flush()
 {
     writeOut(buffer_.get(), used_);

@@ -11,7 +11,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <fstream>
 #include <memory>
@@ -137,9 +136,6 @@ int compile(int argc, char** argv)
         fprintf(stderr, "bookc: %s\n", error.c_str());
         return 1;
     }
-    struct stat st;
-    if (stat(source.c_str(), &st) == 0)
-        writer->reserve((size_t)st.st_size);
     CompileReport report(name);
     _Sgml* sgml = SGMLnew(OSgetDataDir(), db.c_str(), name.c_str(), nullptr, 1, writer.get(),
                           nullptr, BookWriter::child, BookWriter::text, BookWriter::attrs);
