@@ -108,7 +108,8 @@ void BM_WalkBook(benchmark::State& state)
 BENCHMARK(BM_WalkBook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // The peak resident size of one run of a program, its output and complaints dropped; 0 when
-// it could not be run or failed.
+// it could not be run or failed. A forked child, not a spawned one: a child that shares this
+// process's memory until it runs the program is charged this process's size.
 long peakKiB(const std::vector<std::string>& argv)
 {
     pid_t child = fork();
