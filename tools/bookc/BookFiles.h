@@ -39,7 +39,7 @@ public:
 
 private:
     void flush();
-    void writeOut(const unsigned char* bytes, size_t n);
+    void writeOut(const unsigned char* bytes, size_t n, long at = -1);
 
     std::string path_, tmp_;
     int fd_ = -1;

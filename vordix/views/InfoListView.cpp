@@ -343,12 +343,18 @@ Widget InfoListView::makeRowButton(Widget parent, const char* stem, HierLoc* nod
     return b;
 }
 
-// Hands a row button over from one result to another, as if it had been made for it.
-void InfoListView::rebindRowButton(Widget b, const char* stem, HierLoc* node, HierLoc* old)
+// Hands a row button over from one result to another, as if it had been made for it; the
+// row of an empty search has none to give or take.
+HierLoc* InfoListView::rebindRowButton(Widget b, const char* stem, void* clientData, void* oldData)
 {
+    HierLoc* node = static_cast<HierLoc*>(clientData);
+    HierLoc* old = static_cast<HierLoc*>(oldData);
+    if (!node || !old)
+        return nullptr;
     XtRemoveCallback(b, XmNactivateCallback, refClickedCB, old);
     XtAddCallback(b, XmNactivateCallback, refClickedCB, node);
     xList::renameRowWidget(b, rowButtonName(stem, node));
+    return node;
 }
 
 void InfoListView::showIcon(Widget b, HierLoc* node)
@@ -370,13 +376,10 @@ Widget InfoListView::iconRender(Widget drawArea, int, void* clientData)
 
 int InfoListView::reuseIcon(Widget w, int, void* clientData, void* oldData)
 {
-    HierLoc* node = static_cast<HierLoc*>(clientData);
-    HierLoc* old = static_cast<HierLoc*>(oldData);
-    if (!node || !old)
-        return 0;
-    rebindRowButton(w, "icon", node, old);
-    showIcon(w, node);
-    return 1;
+    HierLoc* node = rebindRowButton(w, "icon", clientData, oldData);
+    if (node)
+        showIcon(w, node);
+    return node != nullptr;
 }
 
 void InfoListView::showText(Widget b, HierLoc* node)
@@ -411,13 +414,10 @@ Widget InfoListView::textRender(Widget drawArea, int, void* clientData)
 
 int InfoListView::reuseText(Widget w, int, void* clientData, void* oldData)
 {
-    HierLoc* node = static_cast<HierLoc*>(clientData);
-    HierLoc* old = static_cast<HierLoc*>(oldData);
-    if (!node || !old)
-        return 0;
-    rebindRowButton(w, "desc", node, old);
-    node->view->showText(w, node);
-    return 1;
+    HierLoc* node = rebindRowButton(w, "desc", clientData, oldData);
+    if (node)
+        node->view->showText(w, node);
+    return node != nullptr;
 }
 
 void InfoListView::destroy(Widget w, int, void*)

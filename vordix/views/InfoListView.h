@@ -74,7 +74,7 @@ private:
     void setLabel(const JmStr& text);
     Widget makeRowButton(Widget parent, const char* stem, HierLoc* node);
 
-    static void rebindRowButton(Widget b, const char* stem, HierLoc* node, HierLoc* old);
+    static HierLoc* rebindRowButton(Widget b, const char* stem, void* clientData, void* oldData);
     static void showIcon(Widget b, HierLoc* node);
     void showText(Widget b, HierLoc* node);
     static Widget iconRender(Widget drawArea, int row, void* clientData);
