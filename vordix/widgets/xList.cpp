@@ -512,8 +512,11 @@ void xList::setSlider()
     }
     XtVaSetValues(_vsb, XmNminimum, 0, XmNmaximum, total, XmNvalue, position, XmNsliderSize, page,
                   XmNpageIncrement, page, nullptr);
-    if (_annotated)
+    // The trough is drawn again while it has marks, and once more when the last one goes.
+    if (_annotated && (_markedRows > 0 || _marksDrawn)) {
         FyScrollBarRedisplay(_vsb);
+        _marksDrawn = _markedRows > 0;
+    }
 }
 
 void xList::setTopFromValue(int value)

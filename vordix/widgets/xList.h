@@ -160,6 +160,7 @@ private:
     int _capacity;
     int _numVisible;
     int _markedRows = 0; // rows with a mark in the scroll bar
+    bool _marksDrawn = false; // the trough showed marks when last drawn
     int _top;
     // Visible rows before _top, or -1 when not known; scrolls step from there instead of
     // walking from the first row. Any change of rows or of what is open forgets it.

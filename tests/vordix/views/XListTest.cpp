@@ -549,6 +549,17 @@ TEST_F(XListTest, MarksFillTheirRowsShareOfTheTrough)
         EXPECT_EQ(p.marked, XGetPixel(image, width - 1, p.y) == shown.pixel) << p.y;
     }
     XDestroyImage(image);
+
+    // Marked twice and unmarked once, the last marked row leaves the trough plain.
+    list->annotateRow(second, 0);
+    list->removeAnnotation(second);
+    list->expose();
+    XFillRectangle(dpy, trough, clear, 0, 0, width, height);
+    XtCallCallbacks(list->verticalScrollBar(), FyNtroughPixmapCallback, &cbs);
+    image = XGetImage(dpy, trough, 0, 0, width, height, AllPlanes, ZPixmap);
+    for (const Probe& p : probes)
+        EXPECT_NE(XGetPixel(image, 0, p.y), shown.pixel) << p.y;
+    XDestroyImage(image);
     XFreeGC(dpy, clear);
     XFreePixmap(dpy, trough);
 }
