@@ -44,7 +44,7 @@ const size_t checksumSize = 8;
 // Past this many bytes appended a checkpoint is due.
 const size_t checkpointLength = 4u << 20;
 
-uint64_t word(const char* p)
+uint64_t leWord(const char* p)
 {
     uint64_t v;
     memcpy(&v, p, sizeof v);
@@ -77,7 +77,7 @@ uint64_t checksum(uint64_t seed, const char* p, size_t n)
         uint64_t lane[4] = {seed + prime1 + prime2, seed + prime2, seed, seed - prime1};
         for (; end - p >= 32; p += 32) {
             for (int i = 0; i < 4; ++i)
-                lane[i] = mixWord(lane[i], word(p + 8 * i));
+                lane[i] = mixWord(lane[i], leWord(p + 8 * i));
         }
         h = rotate(lane[0], 1) + rotate(lane[1], 7) + rotate(lane[2], 12) + rotate(lane[3], 18);
         for (uint64_t l : lane)
@@ -85,7 +85,7 @@ uint64_t checksum(uint64_t seed, const char* p, size_t n)
     }
     h += n;
     for (; end - p >= 8; p += 8)
-        h = rotate(h ^ mixWord(0, word(p)), 27) * prime1 + prime4;
+        h = rotate(h ^ mixWord(0, leWord(p)), 27) * prime1 + prime4;
     for (; p < end; ++p)
         h = rotate(h ^ (static_cast<unsigned char>(*p) * prime5), 11) * prime1;
     h ^= h >> 33;
