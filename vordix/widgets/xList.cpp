@@ -409,6 +409,16 @@ void xList::expose()
     readSize(_draw, _areaWidth, _areaHeight);
     setSlider();
 
+    // The rows about to be shown, when their widgets may come from rows leaving the screen.
+    _wanted.clear();
+    _layoutStamp = useCounter;
+    if (_iconReuseProc || _textReuseProc) {
+        int y = margin;
+        for (int i = _top; y < _areaHeight - margin && i < _numRows; i = nextVisible(i)) {
+            _wanted.push_back(i);
+            y += std::max(1, _rowHeight);
+        }
+    }
     // Widgets that stay on screen only move; the others are taken off or put on at once.
     std::vector<Widget> shown;
     int y = margin;
@@ -432,6 +442,7 @@ void xList::expose()
         if (text)
             shown.push_back(text);
     }
+    _wanted.clear();
     std::sort(shown.begin(), shown.end());
     std::vector<Widget> hide, manage;
     for (int s = 0; s < _cache.size(); s++) {
@@ -566,9 +577,11 @@ Widget xList::getText(int row)
     return _cache[slotForRow(row)].text;
 }
 
+// The row's slot; a row without one takes the least recently used slot, or, when its widgets
+// can be reused, the slot of a row leaving the screen, whose widgets are already in place.
 int xList::slotForRow(int row)
 {
-    int oldest = -1;
+    int oldest = -1, leaving = -1;
     for (int s = 0; s < _cache.size(); s++) {
         _Cache& slot = _cache[s];
         if (slot.row == row) {
@@ -577,16 +590,26 @@ int xList::slotForRow(int row)
         }
         if (oldest < 0 || slot.stamp < _cache[oldest].stamp)
             oldest = s;
+        if (isLeaving(slot) && (leaving < 0 || slot.stamp < _cache[leaving].stamp))
+            leaving = s;
     }
-    if (oldest < 0)
-        oldest = 0;
-    _Cache& slot = _cache[oldest];
+    int chosen = leaving >= 0 ? leaving : std::max(oldest, 0);
+    _Cache& slot = _cache[chosen];
     if (slot.stamp >= 0 && slot.row >= 0 && slot.row < _numRows)
         rebindSlot(slot, row);
     else
         buildRow(slot, row);
     slot.stamp = useCounter++;
-    return oldest;
+    return chosen;
+}
+
+// On screen before this layout and not wanted by it, nor used by it already.
+bool xList::isLeaving(const _Cache& slot) const
+{
+    if (_wanted.empty() || slot.row < 0 || slot.stamp >= _layoutStamp ||
+        std::binary_search(_wanted.begin(), _wanted.end(), slot.row))
+        return false;
+    return (slot.text && XtIsManaged(slot.text)) || (slot.icon && XtIsManaged(slot.icon));
 }
 
 void xList::buildRow(_Cache& slot, int row)

@@ -141,6 +141,7 @@ private:
     int visibleDescendants(int i) const;
     GC annotationGC(int annotation);
     int slotForRow(int row);
+    bool isLeaving(const _Cache& slot) const;
     void buildRow(_Cache& slot, int row);
     // Hands the slot's widgets to the row, reusing what the client can turn into it.
     void rebindSlot(_Cache& slot, int row);
@@ -193,6 +194,9 @@ private:
     RowProc _closeProc;
 
     Cache _cache;
+    // The rows a layout is about to show, in order; empty unless row widgets are reused.
+    std::vector<int> _wanted;
+    long _layoutStamp = 0; // slots stamped from this on were used by the layout under way
 };
 
 #endif
