@@ -90,7 +90,10 @@ TEST_F(RWJournalTest, RecordsAddUpUntilOneDoesNotHold)
     badHeader[25] ^= 1;
     const Case cases[] = {
         {"whole", whole, true, 12000, {{0, 'e'}, {1, 'c'}, {2, 'd'}}},
-        {"last record cut short", whole.substr(0, whole.size() - 100), true, 12288,
+        {"last record cut short",
+         whole.substr(0, whole.size() - 100),
+         true,
+         12288,
          {{0, 'a'}, {1, 'c'}, {2, 'd'}}},
         {"second record damaged", flipped, true, 8192, {{0, 'a'}, {1, 'b'}}},
         {"first record cut short", whole.substr(0, headerBytes + 50), false, 0, {}},
