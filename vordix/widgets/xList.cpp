@@ -425,6 +425,7 @@ void xList::expose()
     int line = 0;
     for (int i = _top; y < _areaHeight - margin && i < _numRows; i = nextVisible(i), line++) {
         Widget arrow = getArrow(line);
+        _layoutY = y;
         Widget icon = getIcon(i);
         Widget text = getText(i);
         y += drawRow(arrow, icon, text, y, _row[i].level);
@@ -443,6 +444,7 @@ void xList::expose()
             shown.push_back(text);
     }
     _wanted.clear();
+    _layoutY = -1;
     std::sort(shown.begin(), shown.end());
     std::vector<Widget> hide, manage;
     for (int s = 0; s < _cache.size(); s++) {
@@ -590,7 +592,7 @@ int xList::slotForRow(int row)
         }
         if (oldest < 0 || slot.stamp < _cache[oldest].stamp)
             oldest = s;
-        if (isLeaving(slot) && (leaving < 0 || slot.stamp < _cache[leaving].stamp))
+        if (isLeaving(slot) && (leaving < 0 || isNearer(slot, _cache[leaving])))
             leaving = s;
     }
     int chosen = leaving >= 0 ? leaving : std::max(oldest, 0);
@@ -601,6 +603,22 @@ int xList::slotForRow(int row)
         buildRow(slot, row);
     slot.stamp = useCounter++;
     return chosen;
+}
+
+// How far a slot's widgets stand from the line being laid out: the nearest slot has to move
+// its widgets least, often not at all.
+int xList::distanceFromLine(const _Cache& slot) const
+{
+    int half = _rowHeight / 2;
+    if (slot.text)
+        return std::abs(slot.text->core.y - (_layoutY + half - _textHeight / 2));
+    return slot.icon ? std::abs(slot.icon->core.y - (_layoutY + half - _iconHeight / 2)) : 0;
+}
+
+bool xList::isNearer(const _Cache& slot, const _Cache& than) const
+{
+    int d = distanceFromLine(slot), other = distanceFromLine(than);
+    return d != other ? d < other : slot.stamp < than.stamp;
 }
 
 // On screen before this layout and not wanted by it, nor used by it already.

@@ -142,6 +142,8 @@ private:
     GC annotationGC(int annotation);
     int slotForRow(int row);
     bool isLeaving(const _Cache& slot) const;
+    int distanceFromLine(const _Cache& slot) const;
+    bool isNearer(const _Cache& slot, const _Cache& than) const;
     void buildRow(_Cache& slot, int row);
     // Hands the slot's widgets to the row, reusing what the client can turn into it.
     void rebindSlot(_Cache& slot, int row);
@@ -197,6 +199,7 @@ private:
     // The rows a layout is about to show, in order; empty unless row widgets are reused.
     std::vector<int> _wanted;
     long _layoutStamp = 0; // slots stamped from this on were used by the layout under way
+    int _layoutY = -1; // the top of the line being laid out
 };
 
 #endif
