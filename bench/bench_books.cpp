@@ -3,13 +3,19 @@
 // to about 8 MB), beside the reference parser (onsgmls -s) on the same document; then a walk
 // over every element of the compiled book reading each text. Prints MB/s of the compile and
 // of onsgmls with their ratio (in real time, in CPU time and in the CPU time of each one's best
-// run), and elements/s of the walk.
+// run), and elements/s of the walk; then the peak resident size of one compile and of one
+// onsgmls run on the document, and of a compile of a document four times as large, which shows
+// what grows with the document.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <string>
+#include <vector>
 #include "engine/base/err.h"
 #include "vordix_build_paths.h"
 #include "engine/base/os.h"
@@ -101,6 +107,48 @@ void BM_WalkBook(benchmark::State& state)
 }
 BENCHMARK(BM_WalkBook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// The peak resident size of one run of a program, its output and complaints dropped; 0 when
+// it could not be run or failed. A forked child, not a spawned one: a child that shares this
+// process's memory until it runs the program is charged this process's size.
+long peakKiB(const std::vector<std::string>& argv)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = -1;
+    rusage usage {};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return 0;
+    return usage.ru_maxrss;
+}
+
+void printPeaks()
+{
+    const benchdoc::Document& in = input();
+    OSrmdir((in.dir + "/books/large").c_str(), 1);
+    long ours = peakKiB({VORDIX_BOOKC, "compile", "-n", in.dir, "large", in.path});
+    long peer = peakKiB({"onsgmls", "-s", in.path});
+    RatioReporter::printPair("peak resident size", "compile", ours / 1024.0, "onsgmls -s",
+                             peer / 1024.0, "MiB", 1);
+    benchdoc::Document larger = benchdoc::largeLinuxdoc(4 * kTargetSize);
+    if (larger.size) {
+        long grown = peakKiB({VORDIX_BOOKC, "compile", "-n", larger.dir, "large", larger.path});
+        RatioReporter::printPair("peak resident size, document four times as large", "compile",
+                                 grown / 1024.0, "compile of the first", ours / 1024.0, "MiB", 1);
+        OSrmdir(larger.dir.c_str(), 1);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -114,6 +162,8 @@ int main(int argc, char** argv)
                                   1e6, 1);
     }
     RatioReporter::printFigure("walk with texts", walked.perSecond(), "elements/s");
+    if (input().size)
+        printPeaks();
     OSrmdir(input().dir.c_str(), 1);
     return 0;
 }

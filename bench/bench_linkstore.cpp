@@ -5,7 +5,8 @@
 // and the ratios at the end.
 //
 // The store lives in /dev/shm when there is one, so that the figures measure the store rather
-// than the disk's synchronisation; set VORDIX_BENCH_DIR to measure another file system.
+// than the disk's synchronisation; set VORDIX_BENCH_DIR to measure another file system, and
+// VORDIX_BENCH_LINKS to take fewer links there (each add then waits for the disk).
 
 #include "../tests/locations/TestKind.h"
 
@@ -22,6 +23,7 @@
 #include <sqlite3.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -31,7 +33,7 @@
 
 namespace {
 
-const int linkCount = 100000;
+int linkCount = 100000;
 std::string workDir;
 
 struct Links {
@@ -211,6 +213,8 @@ std::string makeWorkDir()
 
 int main(int argc, char** argv)
 {
+    if (const char* count = getenv("VORDIX_BENCH_LINKS"))
+        linkCount = std::max(1, atoi(count));
     workDir = makeWorkDir();
     if (workDir.empty()) {
         perror("mkdtemp");

@@ -37,6 +37,17 @@ Widget buildText(Widget parent, int, void* data)
                             nullptr);
 }
 
+// A row's button shown again for another row, as the navigator's views do.
+int reuseText(Widget w, int, void* data, void*)
+{
+    const char* name = static_cast<const char*>(data);
+    xList::renameRowWidget(w, name);
+    XmString label = XmStringCreateLocalized(const_cast<char*>(name));
+    XtVaSetValues(w, XmNlabelString, label, nullptr);
+    XmStringFree(label);
+    return 1;
+}
+
 void destroyRowWidget(Widget w, int, void*)
 {
     XtDestroyWidget(w);
@@ -122,6 +133,7 @@ void buildWidgets()
     outlineList = new xList("outline", box, 1);
     outlineList->setBuildCallbacks(nullptr, buildText);
     outlineList->setDestroyCallback(destroyRowWidget);
+    outlineList->setReuseCallbacks(nullptr, reuseText);
     XtVaSetValues(outlineList->baseWidget(), XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
                   XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNwidth, 290, nullptr);
     outlineList->show();

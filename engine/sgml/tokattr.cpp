@@ -71,7 +71,10 @@ static bool appendSpec(_Tok* tok, char* attrs, int size, const char* name, const
     char* p = attrs + n;
     if (n)
         *p++ = tok->spaceChar;
-    p += sprintf(p, "%s=", name);
+    size_t nameLength = strlen(name);
+    memcpy(p, name, nameLength);
+    p += nameLength;
+    *p++ = '=';
     if (quote)
         *p++ = quote;
     strcpy(p, value);

@@ -6,6 +6,8 @@
 #include <string.h>
 #include <strings.h>
 
+#include <algorithm>
+
 #include "engine/base/err.h"
 #include "engine/base/fal.h"
 #include "engine/base/ili.h"
@@ -90,7 +92,12 @@ void addFieldData(Reader& r, _StyleSoftStruct* style, const StyleFieldEntry* row
     char* data = row->trim ? _STYLESstrstrip(r.text) : r.text;
     char** slot = _STYLESsoftText(style, row);
     const char* before = *slot ? *slot : "";
-    snprintf(sheet->valueBuffer, STYLES_BUFFER_SIZE, "%s%s", before, data);
+    // Joined as snprintf would, cut at the buffer's end; this runs for every field.
+    size_t kept = std::min(strlen(before), (size_t)STYLES_BUFFER_SIZE - 1);
+    size_t added = std::min(strlen(data), (size_t)STYLES_BUFFER_SIZE - 1 - kept);
+    memmove(sheet->valueBuffer, before, kept);
+    memmove(sheet->valueBuffer + kept, data, added);
+    sheet->valueBuffer[kept + added] = 0;
     char* pooled = _STYLESpool(sheet, sheet->valueBuffer);
     if (pooled)
         *slot = pooled;

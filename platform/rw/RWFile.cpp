@@ -27,7 +27,9 @@ RWFile::RWFile(const char* name, const char* mode)
 
 RWFile::~RWFile()
 {
-    if (_valid && !_readOnly && Flush())
+    // The journal goes once the data file durably holds what its records hold.
+    if (_valid && !_readOnly && Flush() && _dirty.empty() &&
+        (!_journal->pending() || fsync(_fd) == 0))
         _journal->discard();
     if (_fd >= 0)
         close(_fd);
@@ -67,7 +69,7 @@ bool RWFile::recover()
     }
     if (_readOnly)
         return true;
-    if (!applyDirtyPages())
+    if (!writeDirtyPages() || fsync(_fd) != 0)
         return false;
     _journal->discard();
     return true;
@@ -82,7 +84,7 @@ void RWFile::markDirty(int64_t number, Page& pg)
     _dirty.push_back(number);
 }
 
-bool RWFile::applyDirtyPages()
+bool RWFile::writeDirtyPages()
 {
     for (int64_t number : _dirty) {
         int64_t at = number * pageSize;
@@ -93,8 +95,6 @@ bool RWFile::applyDirtyPages()
             return false;
     }
     if (_diskSize != _size && ftruncate(_fd, _size) != 0)
-        return false;
-    if (fsync(_fd) != 0)
         return false;
     _diskSize = _size;
     for (int64_t number : _dirty)
@@ -222,19 +222,25 @@ bool RWFile::Write(long value)
     return Write(b, sizeof b);
 }
 
+// A commit is durable once its journal record is; the data file is written then but
+// synchronised only at checkpoints, which let the journal start over.
 bool RWFile::Flush()
 {
     if (!_valid)
         return false;
     if (_readOnly || !_changed)
         return true;
-    std::map<int64_t, const char*> dirty;
+    RWJournal::Pages pages;
+    pages.reserve(_dirty.size());
     for (int64_t number : _dirty)
-        dirty[number] = _pages[number].bytes.data();
-    // The journal must be durable before the file itself is touched.
-    if (!_journal->save(_size, dirty, _mode) || !applyDirtyPages())
+        pages.emplace_back(number, _pages[number].bytes.data());
+    if (!_journal->append(_size, pages, _mode))
         return false;
-    _journal->clear();
+    // Pages that could not be written stay dirty and go with the next commit again.
+    if (!writeDirtyPages())
+        return true;
     _changed = false;
+    if (_journal->due() && fsync(_fd) == 0)
+        _journal->checkpoint();
     return true;
 }

@@ -16,7 +16,9 @@
 
 // A binary file read and written at a current offset. Changes are kept in memory until
 // Flush, which commits them through a write-ahead journal: a process killed at any moment
-// leaves the file as it was after the last successful Flush (or after the one in progress).
+// leaves the file, as the next opening reads it with its journal, as it was after the last
+// successful Flush (or after the one in progress). The journal is folded into the file and
+// removed when the file is closed.
 // Integers are stored little-endian: int as 4 bytes, long as 8.
 class RWFile {
 public:
@@ -63,7 +65,7 @@ private:
     Page* page(int64_t number);
     void trimCache();
     void markDirty(int64_t number, Page& pg);
-    bool applyDirtyPages();
+    bool writeDirtyPages();
 
     std::string _name;
     bool _valid;

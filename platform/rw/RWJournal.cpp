@@ -3,21 +3,99 @@
 #include "platform/rw/RWIo.h"
 #include "platform/rw/RWLittleEndian.h"
 
+#include <endian.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
+
+// The journal file:
+//
+//   header, 40 bytes
+//   offset  size  meaning
+//        0     8  magic "VXJRNL02"
+//        8     8  device of the data file
+//       16     8  inode of the data file
+//       24     8  generation, new at every checkpoint
+//       32     8  checksum of bytes 0-31, from seed 0
+//
+//   records, one per commit, from offset 40
+//   offset  size  meaning
+//        0     8  the data file's length after the commit
+//        8     8  page count n
+//       16  4104n the pages: page number (8), page bytes (4096)
+//   16+4104n   8  checksum of the bytes before it, seeded with the checksum before the record
+//
+// Journals of the earlier layout (magic "VXJRNL01": data length and page count in the header,
+// one set of pages, a byte-wise checksum at the end) are still read, so that one left by a
+// killed writer of that layout is applied.
 
 namespace {
 
-const char journalMagic[8] = {'V', 'X', 'J', 'R', 'N', 'L', '0', '1'};
-// magic, device, inode, data size, page count
-const size_t journalHeaderSize = 8 + 8 + 8 + 8 + 8;
+const char journalMagic[8] = {'V', 'X', 'J', 'R', 'N', 'L', '0', '2'};
+const char firstLayoutMagic[8] = {'V', 'X', 'J', 'R', 'N', 'L', '0', '1'};
+const size_t recordHeaderSize = 16;
 const size_t entrySize = 8 + RWJournal::pageSize;
-const size_t trailerSize = 8;
+const size_t checksumSize = 8;
+// Past this many bytes appended a checkpoint is due.
+const size_t checkpointLength = 4u << 20;
 
-uint64_t checksum(const char* p, size_t n)
+uint64_t leWord(const char* p)
+{
+    uint64_t v;
+    memcpy(&v, p, sizeof v);
+    return le64toh(v);
+}
+
+uint64_t rotate(uint64_t v, int bits)
+{
+    return (v << bits) | (v >> (64 - bits));
+}
+
+const uint64_t prime1 = 0x9E3779B185EBCA87ull;
+const uint64_t prime2 = 0xC2B2AE3D27D4EB4Full;
+const uint64_t prime3 = 0x165667B19E3779F9ull;
+const uint64_t prime4 = 0x85EBCA77C2B2AE63ull;
+const uint64_t prime5 = 0x27D4EB2F165667C5ull;
+
+uint64_t mixWord(uint64_t acc, uint64_t in)
+{
+    return rotate(acc + in * prime2, 31) * prime1;
+}
+
+// A 64-bit checksum that takes four words at a time in independent lanes: a commit checks
+// tens of kilobytes, which a byte-at-a-time chain made the larger part of its time.
+uint64_t checksum(uint64_t seed, const char* p, size_t n)
+{
+    const char* end = p + n;
+    uint64_t h = seed + prime5;
+    if (n >= 32) {
+        uint64_t lane[4] = {seed + prime1 + prime2, seed + prime2, seed, seed - prime1};
+        for (; end - p >= 32; p += 32) {
+            for (int i = 0; i < 4; ++i)
+                lane[i] = mixWord(lane[i], leWord(p + 8 * i));
+        }
+        h = rotate(lane[0], 1) + rotate(lane[1], 7) + rotate(lane[2], 12) + rotate(lane[3], 18);
+        for (uint64_t l : lane)
+            h = (h ^ mixWord(0, l)) * prime1 + prime4;
+    }
+    h += n;
+    for (; end - p >= 8; p += 8)
+        h = rotate(h ^ mixWord(0, leWord(p)), 27) * prime1 + prime4;
+    for (; p < end; ++p)
+        h = rotate(h ^ (static_cast<unsigned char>(*p) * prime5), 11) * prime1;
+    h ^= h >> 33;
+    h *= prime2;
+    h ^= h >> 29;
+    h *= prime3;
+    return h ^ (h >> 32);
+}
+
+uint64_t firstLayoutChecksum(const char* p, size_t n)
 {
     uint64_t h = 1469598103934665603ull;
     for (size_t i = 0; i < n; ++i) {
@@ -41,6 +119,21 @@ bool readAll(int fd, char* p, size_t n)
     return true;
 }
 
+bool readJournal(const std::string& path, std::vector<char>& buf)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0;
+    if (ok) {
+        buf.resize(static_cast<size_t>(st.st_size));
+        ok = readAll(fd, buf.data(), buf.size());
+    }
+    close(fd);
+    return ok;
+}
+
 // Makes a new directory entry durable, so the journal cannot vanish after its pages count;
 // false when that could not be made sure of.
 bool syncDirectoryOf(const std::string& path)
@@ -54,10 +147,87 @@ bool syncDirectoryOf(const std::string& path)
     return close(fd) == 0 && synced;
 }
 
+// A generation no journal of this name is likely to have held: older records left in a
+// reused file must not chain on to the new header.
+uint64_t freshGeneration()
+{
+    uint64_t g = 0;
+    if (getrandom(&g, sizeof g, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof g))
+        return g;
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec) +
+           (static_cast<uint64_t>(getpid()) << 40);
+}
+
+// Adds one page to an image, checking that it lies within the file's length.
+bool takePage(const char* entry, int64_t size, RWJournal::Image& out)
+{
+    int64_t number = static_cast<int64_t>(rwGetU64(entry));
+    if (number < 0 || number > size / static_cast<int64_t>(RWJournal::pageSize))
+        return false;
+    out.pages[number].assign(entry + 8, entry + 8 + RWJournal::pageSize);
+    return true;
+}
+
+bool loadFirstLayout(const std::vector<char>& buf, const RWJournal::Identity& id,
+                     RWJournal::Image& out)
+{
+    const size_t headerSize = 40;
+    if (buf.size() < headerSize + checksumSize)
+        return false;
+    const char* p = buf.data();
+    uint64_t count = rwGetU64(p + 32);
+    size_t body = buf.size() - checksumSize;
+    if (count > (body - headerSize) / entrySize || headerSize + count * entrySize != body ||
+        firstLayoutChecksum(p, body) != rwGetU64(p + body))
+        return false;
+    int64_t size = static_cast<int64_t>(rwGetU64(p + 24));
+    if (rwGetU64(p + 8) != id.device || rwGetU64(p + 16) != id.inode || size < 0)
+        return false;
+    out.size = size;
+    out.pages.clear();
+    for (uint64_t i = 0; i < count; ++i) {
+        if (!takePage(p + headerSize + i * entrySize, size, out))
+            return false;
+    }
+    return true;
+}
+
+// The length of the record at the start of [p, end) when it holds and continues the chain;
+// 0 otherwise.
+size_t recordLength(const char* p, const char* end, uint64_t chain)
+{
+    size_t left = static_cast<size_t>(end - p);
+    if (left < recordHeaderSize + checksumSize)
+        return 0;
+    uint64_t count = rwGetU64(p + 8);
+    if (count > (left - recordHeaderSize - checksumSize) / entrySize)
+        return 0;
+    size_t body = recordHeaderSize + count * entrySize;
+    return checksum(chain, p, body) == rwGetU64(p + body) ? body + checksumSize : 0;
+}
+
+// Takes a record's pages over the image; false when the record is not sound.
+bool takeRecord(const char* p, RWJournal::Image& out)
+{
+    int64_t size = static_cast<int64_t>(rwGetU64(p));
+    if (size < 0)
+        return false;
+    uint64_t count = rwGetU64(p + 8);
+    for (uint64_t i = 0; i < count; ++i) {
+        if (!takePage(p + recordHeaderSize + i * entrySize, size, out))
+            return false;
+    }
+    out.size = size;
+    return true;
+}
+
 } // namespace
 
 RWJournal::RWJournal(const std::string& dataPath, Identity id)
-    : _path(dataPath + "-journal"), _id(id), _fd(-1)
+    : _path(dataPath + "-journal"), _id(id), _fd(-1), _generation(0), _chain(0), _end(0),
+      _fileSize(0), _stale(false)
 {
 }
 
@@ -69,43 +239,34 @@ RWJournal::~RWJournal()
 
 bool RWJournal::load(Image& out) const
 {
-    int fd = open(_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool ok =
-        fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) >= journalHeaderSize + trailerSize;
     std::vector<char> buf;
-    if (ok) {
-        buf.resize(static_cast<size_t>(st.st_size));
-        ok = readAll(fd, buf.data(), buf.size());
-    }
-    close(fd);
-    if (!ok || memcmp(buf.data(), journalMagic, sizeof journalMagic) != 0)
+    if (!readJournal(_path, buf) || buf.size() < headerSize)
         return false;
     const char* p = buf.data();
-    uint64_t count = rwGetU64(p + 32);
-    if (count > (buf.size() - journalHeaderSize - trailerSize) / entrySize ||
-        journalHeaderSize + count * entrySize + trailerSize != buf.size())
+    if (memcmp(p, firstLayoutMagic, sizeof firstLayoutMagic) == 0)
+        return loadFirstLayout(buf, _id, out);
+    if (memcmp(p, journalMagic, sizeof journalMagic) != 0 ||
+        checksum(0, p, headerSize - checksumSize) != rwGetU64(p + headerSize - checksumSize) ||
+        rwGetU64(p + 8) != _id.device || rwGetU64(p + 16) != _id.inode)
         return false;
-    size_t body = buf.size() - trailerSize;
-    if (checksum(p, body) != rwGetU64(p + body))
-        return false;
-    if (rwGetU64(p + 8) != _id.device || rwGetU64(p + 16) != _id.inode)
-        return false;
-    int64_t size = static_cast<int64_t>(rwGetU64(p + 24));
-    if (size < 0)
-        return false;
-    out.size = size;
-    out.pages.clear();
-    for (uint64_t i = 0; i < count; ++i) {
-        const char* e = p + journalHeaderSize + i * entrySize;
-        int64_t number = static_cast<int64_t>(rwGetU64(e));
-        if (number < 0 || number > size / static_cast<int64_t>(pageSize))
+    uint64_t chain = rwGetU64(p + headerSize - checksumSize);
+    const char* end = p + buf.size();
+    Image image;
+    bool any = false;
+    for (const char* at = p + headerSize;;) {
+        size_t length = recordLength(at, end, chain);
+        if (length == 0)
+            break;
+        // A record that holds but says something impossible was not written by a writer.
+        if (!takeRecord(at, image))
             return false;
-        out.pages[number].assign(e + 8, e + 8 + pageSize);
+        any = true;
+        chain = rwGetU64(at + length - checksumSize);
+        at += length;
     }
-    return true;
+    if (any)
+        out = std::move(image);
+    return any;
 }
 
 bool RWJournal::openForWrite(mode_t mode)
@@ -117,45 +278,92 @@ bool RWJournal::openForWrite(mode_t mode)
     if (_fd < 0)
         return false;
     // A journal whose name may not survive a crash must not be relied on: the commit fails
-    // and the data file stays as it was.
-    if (!existed && !syncDirectoryOf(_path)) {
+    // and the data file stays as it was. One left over holds nothing this file needs.
+    bool ready = existed ? ftruncate(_fd, 0) == 0 : syncDirectoryOf(_path);
+    if (!ready) {
         close(_fd);
         _fd = -1;
-        unlink(_path.c_str());
+        if (!existed)
+            unlink(_path.c_str());
         return false;
     }
+    _generation = freshGeneration();
+    _end = _fileSize = 0;
+    _stale = existed;
     return true;
 }
 
-bool RWJournal::save(int64_t size, const std::map<int64_t, const char*>& pages, mode_t mode)
+bool RWJournal::writeHeader()
 {
-    if (!openForWrite(mode))
+    char header[headerSize];
+    memcpy(header, journalMagic, sizeof journalMagic);
+    rwPutU64(header + 8, _id.device);
+    rwPutU64(header + 16, _id.inode);
+    rwPutU64(header + 24, _generation);
+    uint64_t sum = checksum(0, header, headerSize - checksumSize);
+    rwPutU64(header + headerSize - checksumSize, sum);
+    if (!rwWriteAll(_fd, header, headerSize, 0))
         return false;
-    std::vector<char>& buf = _buf;
-    buf.resize(journalHeaderSize + pages.size() * entrySize + trailerSize);
-    char* p = buf.data();
-    memcpy(p, journalMagic, sizeof journalMagic);
-    rwPutU64(p + 8, _id.device);
-    rwPutU64(p + 16, _id.inode);
-    rwPutU64(p + 24, static_cast<uint64_t>(size));
-    rwPutU64(p + 32, pages.size());
-    char* e = p + journalHeaderSize;
+    _chain = sum;
+    _end = headerSize;
+    _fileSize = std::max(_fileSize, headerSize);
+    return true;
+}
+
+// Older records may lie in the file after the header; until the header that breaks their chain
+// is durable, a half-written record over them could leave an older generation cut short.
+bool RWJournal::startGeneration()
+{
+    if (!writeHeader() || (_stale && fdatasync(_fd) != 0)) {
+        _end = 0;
+        return false;
+    }
+    _stale = false;
+    return true;
+}
+
+bool RWJournal::append(int64_t size, const Pages& pages, mode_t mode)
+{
+    if (!openForWrite(mode) || (_end == 0 && !startGeneration()))
+        return false;
+    size_t body = recordHeaderSize + pages.size() * entrySize;
+    _buf.resize(body + checksumSize);
+    char* p = _buf.data();
+    rwPutU64(p, static_cast<uint64_t>(size));
+    rwPutU64(p + 8, pages.size());
+    char* e = p + recordHeaderSize;
     for (const auto& page : pages) {
         rwPutU64(e, static_cast<uint64_t>(page.first));
         memcpy(e + 8, page.second, pageSize);
         e += entrySize;
     }
-    size_t body = buf.size() - trailerSize;
-    rwPutU64(p + body, checksum(p, body));
-    return rwWriteAll(_fd, p, buf.size(), 0) &&
-           ftruncate(_fd, static_cast<off_t>(buf.size())) == 0 && fsync(_fd) == 0;
+    uint64_t sum = checksum(_chain, p, body);
+    rwPutU64(p + body, sum);
+    // A failed append is overwritten by the next one, which chains from the same checksum.
+    if (!rwWriteAll(_fd, p, _buf.size(), static_cast<off_t>(_end)) || fdatasync(_fd) != 0)
+        return false;
+    _chain = sum;
+    _end += _buf.size();
+    _fileSize = std::max(_fileSize, _end);
+    return true;
 }
 
-bool RWJournal::clear()
+bool RWJournal::due() const
 {
-    // An emptied journal that does not reach the disk is harmless: applying it again writes
-    // the same pages.
-    return _fd < 0 || ftruncate(_fd, 0) == 0;
+    return _end > headerSize && _end - headerSize >= checkpointLength;
+}
+
+void RWJournal::checkpoint()
+{
+    if (_fd < 0 || _end <= headerSize)
+        return;
+    // The next append writes the new header and makes it durable before any record follows it.
+    _generation++;
+    _end = 0;
+    _stale = true;
+    // One very large commit is not kept on the disk for the rest of the file's life.
+    if (_fileSize > 2 * checkpointLength && ftruncate(_fd, 0) == 0)
+        _fileSize = 0;
 }
 
 void RWJournal::discard()
@@ -164,4 +372,6 @@ void RWJournal::discard()
     if (_fd >= 0)
         close(_fd);
     _fd = -1;
+    _end = _fileSize = 0;
+    _stale = false;
 }

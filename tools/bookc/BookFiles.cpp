@@ -28,10 +28,11 @@ std::string Output::open(const std::string& path)
     return "";
 }
 
-void Output::writeOut(const unsigned char* bytes, size_t n)
+// Writes all n bytes: at the file's own offset, or at `at` when that is not negative.
+void Output::writeOut(const unsigned char* bytes, size_t n, long at)
 {
     while (n > 0 && fd_ >= 0 && !errno_) {
-        ssize_t done = ::write(fd_, bytes, n);
+        ssize_t done = at < 0 ? ::write(fd_, bytes, n) : pwrite(fd_, bytes, n, (off_t)at);
         if (done < 0 && errno == EINTR)
             continue;
         if (done <= 0) {
@@ -40,7 +41,30 @@ void Output::writeOut(const unsigned char* bytes, size_t n)
         }
         bytes += done;
         n -= (size_t)done;
+        if (at >= 0)
+            at += done;
     }
+}
+
+void Output::writeAt(long offset, const void* bytes, size_t n)
+{
+    writeOut((const unsigned char*)bytes, n, offset);
+}
+
+bool Output::readAt(long offset, void* bytes, size_t n) const
+{
+    unsigned char* p = (unsigned char*)bytes;
+    while (n > 0 && fd_ >= 0) {
+        ssize_t done = pread(fd_, p, n, (off_t)offset);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        p += done;
+        n -= (size_t)done;
+        offset += done;
+    }
+    return n == 0;
 }
 
 void Output::flush()

@@ -31,11 +31,15 @@ public:
     // The next n bytes of the file (n at most kBufferSize), for the caller to fill in place.
     unsigned char* extend(size_t n);
     long size() const { return size_; }
+    // Writes and reads at a place of the file, past what is gathered for write and extend:
+    // for a file written out of order.
+    void writeAt(long offset, const void* bytes, size_t n);
+    bool readAt(long offset, void* bytes, size_t n) const;
     std::string commit();
 
 private:
     void flush();
-    void writeOut(const unsigned char* bytes, size_t n);
+    void writeOut(const unsigned char* bytes, size_t n, long at = -1);
 
     std::string path_, tmp_;
     int fd_ = -1;

@@ -1,7 +1,6 @@
 #include "tools/bookc/BookWriter.h"
 #include <stdio.h>
 #include <string.h>
-#include <sys/mman.h>
 #include <unistd.h>
 #include <algorithm>
 #include <deque>
@@ -12,6 +11,8 @@
 
 namespace {
 const uint32_t kRoot = 1;
+// Records of this many nodes are gathered before they are written.
+const uint32_t kBlockRecords = 8192;
 } // namespace
 
 static void append(std::vector<unsigned char>& b, const char* s, size_t n)
@@ -22,32 +23,11 @@ static void append(std::vector<unsigned char>& b, const char* s, size_t n)
 BookWriter::BookWriter(bool huffman) : huffman_(huffman)
 {
     append(tag_, BookFiles::kMagicTags, 12);
-    nodes_.resize(2);
-    nodes_[kRoot].kind = PSEUDO;
-    nodes_[kRoot].type = typeOf("#DOC");
-    open_.push_back({kRoot, 0});
-}
-
-// The node array is large and filled once, front to back: backed by huge pages it costs a
-// fault per 2 MB instead of one per 4 KB page.
-static void adviseHuge(const void* data, size_t bytes)
-{
-    uintptr_t huge = 2u << 20, from = ((uintptr_t)data + huge - 1) & ~(huge - 1);
-    uintptr_t to = ((uintptr_t)data + bytes) & ~(huge - 1);
-    if (to > from)
-        madvise((void*)from, to - from, MADV_HUGEPAGE);
-}
-
-template <typename T>
-static void reserveHuge(std::vector<T>& v, size_t count)
-{
-    v.reserve(count);
-    adviseHuge(v.data(), count * sizeof(T));
-}
-
-void BookWriter::reserve(size_t sourceSize)
-{
-    reserveHuge(nodes_, sourceSize / 8);
+    Open root = {kRoot, 0, Node(), 0, false};
+    root.data.kind = PSEUDO;
+    root.data.type = typeOf("#DOC");
+    open_.push_back(root);
+    block_.assign((size_t)kBlockRecords * BookFiles::kRecSize, 0);
 }
 
 std::string BookWriter::begin(const std::string& bookDir, const std::string& name)
@@ -55,68 +35,74 @@ std::string BookWriter::begin(const std::string& bookDir, const std::string& nam
     base_ = bookDir + "/jqr/" + name;
     std::string error = dat_.open(base_ + ".dat");
     if (error.empty())
+        error = edr_.open(base_ + ".edr");
+    if (error.empty())
         dat_.write(BookFiles::kMagicData, 12);
     return error;
 }
 
-// Nodes come in document order, numbered one after the other, so the vector grows at its end
-// (its capacity doubles by itself): no memory is touched before it is needed. A node out of
-// order is kept, and the book refused when it is written.
+// Nodes come in document order, numbered one after the other. A node out of order is
+// refused, and the book with it when it is written.
 BookWriter::Node& BookWriter::add(unsigned node, unsigned parent)
 {
-    if (node == nodes_.size()) {
-        nodes_.emplace_back();
-        count_ = node;
-        link(node, parent);
-    } else {
+    if (node != count_ + 1 || !orderError_.empty()) {
         breakOrder(node <= count_ ? node : count_ + 1);
-        if (nodes_.size() <= node)
-            nodes_.resize((size_t)node + 1);
-        if (node > count_)
-            count_ = node;
+        count_ = std::max(count_, (uint32_t)node);
+        return refused_ = Node();
     }
-    nodes_[node].parent = parent;
-    return nodes_[node];
+    count_ = node;
+    if (node >= blockFirst_ + kBlockRecords)
+        flushBlock();
+    link(node, parent);
+    if (open_.empty())
+        return refused_ = Node();
+    open_.back().data.parent = parent;
+    return open_.back().data;
 }
 
 // Sisters and subtree ends as nodes come, with the open ancestors on a stack: a node closes
 // the ancestors it is not inside, whose subtrees end just before it.
 void BookWriter::link(uint32_t n, uint32_t parent)
 {
+    bool highHalf = false;
     while (!open_.empty() && open_.back().node != parent) {
-        nodes_[open_.back().node].following = n;
+        Open closed = open_.back();
         open_.pop_back();
+        bool sister = closed.data.parent == parent;
+        // Far parents: a sister that does not keep the high half of her parent's number keeps
+        // the low half, and her right sister the high half.
+        if (sister && closed.node - closed.data.parent > 0xFFFF && !closed.highHalf)
+            highHalf = true;
+        close(closed, n, sister);
     }
     if (open_.empty() || (!open_.back().lastChild && parent + 1 != n)) {
         breakOrder(n);
         open_.clear();
         return;
     }
+    uint32_t leftSister = open_.back().lastChild;
     open_.back().lastChild = n;
-    open_.push_back({n, 0});
+    open_.push_back({n, 0, Node(), leftSister, highHalf});
+}
+
+void BookWriter::close(const Open& open, uint32_t following, bool sister)
+{
+    unsigned char record[BookFiles::kRecSize];
+    encode(open, following, sister, record);
+    putRecord(open.node, record);
+}
+
+BookWriter::Open* BookWriter::openNode(uint32_t n)
+{
+    auto at = std::lower_bound(open_.begin(), open_.end(), n,
+                               [](const Open& o, uint32_t number) { return o.node < number; });
+    return at != open_.end() && at->node == n ? &*at : nullptr;
 }
 
 void BookWriter::breakOrder(uint32_t n)
 {
     if (orderError_.empty())
         orderError_ = "node " + std::to_string(n) + " breaks document order";
-}
-
-uint32_t BookWriter::nextSister(uint32_t n) const
-{
-    uint32_t f = nodes_[n].following;
-    return f && nodes_[f].parent == nodes_[n].parent ? f : 0;
-}
-
-// n's left sister: the node just before n is she or lies inside her subtree (document order).
-// Found by a short walk up rather than kept, since every byte a node keeps is fresh memory
-// that the system must clear first.
-uint32_t BookWriter::leftSister(uint32_t n) const
-{
-    uint32_t p = nodes_[n].parent, x = n - 1;
-    while (x > p && nodes_[x].parent != p)
-        x = nodes_[x].parent;
-    return x > p ? x : 0;
 }
 
 uint32_t BookWriter::typeOf(const char* name)
@@ -208,14 +194,15 @@ int BookWriter::text(void* data, unsigned parent, unsigned, unsigned node, const
 int BookWriter::attrs(void* data, unsigned node, const char* attrs, _Sgml*)
 {
     BookWriter* w = (BookWriter*)data;
-    if (node >= w->nodes_.size())
-        w->add(node, 0);
-    return w->addData(w->nodes_[node], attrs, strlen(attrs));
-}
-
-bool BookWriter::hasChildren(uint32_t n) const
-{
-    return n < count_ && nodes_[n + 1].parent == n;
+    if (node > w->count_)
+        return w->addData(w->add(node, 0), attrs, strlen(attrs));
+    if (Open* open = w->openNode(node))
+        return w->addData(open->data, attrs, strlen(attrs));
+    Node late;
+    if (!w->addData(late, attrs, strlen(attrs)))
+        return 0;
+    w->patchData(node, late);
+    return 1;
 }
 
 static void put32(std::vector<unsigned char>& b, size_t at, uint32_t v)
@@ -224,18 +211,6 @@ static void put32(std::vector<unsigned char>& b, size_t at, uint32_t v)
     b[at + 1] = (unsigned char)(v >> 16);
     b[at + 2] = (unsigned char)(v >> 8);
     b[at + 3] = (unsigned char)v;
-}
-
-
-void BookWriter::planParents()
-{
-    highHalf_.assign(count_ + 2, false);
-    for (uint32_t n = 2; n <= count_; n++) {
-        if (n - nodes_[n].parent <= 0xFFFF || highHalf_[n])
-            continue;
-        if (uint32_t next = nextSister(n))
-            highHalf_[next] = true;
-    }
 }
 
 static void set32(unsigned char* b, uint32_t v)
@@ -252,9 +227,11 @@ static void set16(unsigned char* b, uint32_t v)
     b[1] = (unsigned char)v;
 }
 
-void BookWriter::encode(uint32_t n, unsigned char out[24]) const
+void BookWriter::encode(const Open& open, uint32_t following, bool sister,
+                        unsigned char out[24]) const
 {
-    const Node& node = nodes_[n];
+    const Node& node = open.data;
+    uint32_t n = open.node;
     const auto& type = types_[node.type];
     uint8_t flags = 0;
     if (node.kind == TEXT)
@@ -263,12 +240,11 @@ void BookWriter::encode(uint32_t n, unsigned char out[24]) const
         flags |= ET_REC_DATA;
     if (node.kind == PSEUDO)
         flags |= ET_REC_PSEUDO;
-    if (hasChildren(n))
+    if (open.lastChild)
         flags |= ET_REC_HAS_CHILDREN;
-    uint32_t next = node.following, sister = nextSister(n);
     if (!sister)
         flags |= ET_REC_LAST;
-    uint32_t ls = leftSister(n), lsDelta = ls ? n - ls : 0;
+    uint32_t ls = open.leftSister, lsDelta = ls ? n - ls : 0;
     if (lsDelta > 0xFFFF) {
         flags |= ET_REC_FAR_LSISTER;
         lsDelta = ls & 0xFFFF;
@@ -278,7 +254,7 @@ void BookWriter::encode(uint32_t n, unsigned char out[24]) const
         // Far parents: a sister with the split flag keeps the low half and her right sister
         // the high half; the others ask their left sister.
         flags |= ET_REC_FAR_PARENT;
-        if (highHalf_[n]) {
+        if (open.highHalf) {
             pDelta = p >> 16;
         } else if (sister) {
             flags |= ET_REC_SPLIT_PARENT;
@@ -287,7 +263,7 @@ void BookWriter::encode(uint32_t n, unsigned char out[24]) const
             pDelta = 0;
         }
     }
-    set32(out, next);
+    set32(out, following);
     set32(out + 4, node.dataOffset);
     set32(out + 8, (uint32_t)flags << 24 | type.first);
     set32(out + 12, node.number);
@@ -297,9 +273,55 @@ void BookWriter::encode(uint32_t n, unsigned char out[24]) const
     set16(out + 22, type.second);
 }
 
-void BookWriter::records(BookFiles::Output& edr)
+static long recordAt(uint32_t n)
 {
-    unsigned char head[BookFiles::kHeadSize] = {}, record[BookFiles::kRecSize] = {};
+    return (long)BookFiles::kHeadSize + (long)n * (long)BookFiles::kRecSize;
+}
+
+void BookWriter::putRecord(uint32_t n, const unsigned char record[24])
+{
+    if (n >= blockFirst_ && n - blockFirst_ < kBlockRecords)
+        memcpy(&block_[(size_t)(n - blockFirst_) * BookFiles::kRecSize], record,
+               BookFiles::kRecSize);
+    else
+        edr_.writeAt(recordAt(n), record, BookFiles::kRecSize);
+}
+
+void BookWriter::patchData(uint32_t n, const Node& data)
+{
+    unsigned char offset[4], length[2];
+    set32(offset, data.dataOffset);
+    set16(length, data.dataLength);
+    if (n >= blockFirst_ && n - blockFirst_ < kBlockRecords) {
+        unsigned char* record = &block_[(size_t)(n - blockFirst_) * BookFiles::kRecSize];
+        memcpy(record + 4, offset, sizeof offset);
+        memcpy(record + 20, length, sizeof length);
+        return;
+    }
+    edr_.writeAt(recordAt(n) + 4, offset, sizeof offset);
+    edr_.writeAt(recordAt(n) + 20, length, sizeof length);
+}
+
+// Writes the block's records up to the last node reported, and starts the next block.
+void BookWriter::flushBlock()
+{
+    uint32_t end = std::min(count_ + 1, blockFirst_ + kBlockRecords);
+    if (end > blockFirst_)
+        edr_.writeAt(recordAt(blockFirst_), block_.data(),
+                     (size_t)(end - blockFirst_) * BookFiles::kRecSize);
+    blockFirst_ += kBlockRecords;
+    std::fill(block_.begin(), block_.end(), 0);
+}
+
+void BookWriter::readRecord(uint32_t n, unsigned char out[24]) const
+{
+    if (!edr_.readAt(recordAt(n), out, BookFiles::kRecSize))
+        memset(out, 0, BookFiles::kRecSize);
+}
+
+void BookWriter::writeHead()
+{
+    unsigned char head[BookFiles::kHeadSize] = {};
     memcpy(head, BookFiles::kMagicEdir, 12);
     memcpy(head + 16, "vordix", 6);
     set32(head + 32, 2u << 16 | 2u);
@@ -308,10 +330,7 @@ void BookWriter::records(BookFiles::Output& edr)
     set32(head + 48, BookFiles::kRecSize);
     set32(head + 64, 1);
     set32(head + 68, huffman_ ? ET_BOOK_HUFFMAN : 0);
-    edr.write(head, sizeof head);
-    edr.write(record, sizeof record); // element 0
-    for (uint32_t n = 1; n <= count_; n++)
-        encode(n, edr.extend(BookFiles::kRecSize));
+    edr_.writeAt(0, head, sizeof head);
 }
 
 namespace {
@@ -321,7 +340,13 @@ struct Entry {
     int level;
     std::vector<int> children;
     uint32_t size = 1; // entries in the subtree
+    uint32_t following = 0; // the first node after the element's subtree
 };
+
+uint32_t get32(const unsigned char* b)
+{
+    return (uint32_t)b[0] << 24 | (uint32_t)b[1] << 16 | (uint32_t)b[2] << 8 | b[3];
+}
 
 std::string upper(std::string s)
 {
@@ -341,21 +366,36 @@ std::string BookWriter::writeToc(const std::string& path, const BookToc& toc) co
 {
     if (toc.layout != 6 && toc.layout != 8 && toc.layout != 10 && toc.layout != 90)
         return "layout " + std::to_string(toc.layout) + " unknown";
-    uint32_t count = count_;
+    std::unordered_map<uint32_t, uint32_t> typeAt; // type index by offset in the tag file
+    for (uint32_t i = 0; i < (uint32_t)types_.size(); i++)
+        typeAt[types_[i].first] = i;
+    // The short type of a tagged element's record; "" for the other kinds.
+    auto taggedName = [&](const unsigned char* r) {
+        if (r[8] & (ET_REC_DATA | ET_REC_PSEUDO))
+            return std::string();
+        auto type = typeAt.find((uint32_t)r[9] << 16 | (uint32_t)r[10] << 8 | r[11]);
+        return type == typeAt.end() ? std::string() : upper(shortType(typeNames_[type->second]));
+    };
     std::vector<Entry> entries;
     // The entries whose subtrees enclose the node being looked at, innermost last: as deep as
     // the contents nest, where a table by node number would grow with the document.
     std::vector<int> enclosing;
     std::vector<int> topLevel;
-    for (uint32_t n = 2; n <= count; n++) {
-        const Node& node = nodes_[n];
-        if (node.kind != TAGGED)
-            continue;
-        std::string name = upper(shortType(typeNames_[node.type]));
-        if (std::find(toc.elements.begin(), toc.elements.end(), name) == toc.elements.end())
+    // The records are read back in runs.
+    const uint32_t run = 4096;
+    std::vector<unsigned char> records((size_t)run * BookFiles::kRecSize);
+    for (uint32_t n = 2; n <= count_; n++) {
+        uint32_t slot = (n - 2) % run;
+        if (slot == 0 && !edr_.readAt(recordAt(n), records.data(),
+                                      (size_t)std::min(run, count_ + 1 - n) * BookFiles::kRecSize))
+            return "the element directory cannot be read back";
+        const unsigned char* r = &records[(size_t)slot * BookFiles::kRecSize];
+        std::string name = taggedName(r);
+        if (name.empty() ||
+            std::find(toc.elements.begin(), toc.elements.end(), name) == toc.elements.end())
             continue;
         while (!enclosing.empty()) {
-            uint32_t end = nodes_[entries[enclosing.back()].element].following;
+            uint32_t end = entries[enclosing.back()].following;
             if (end == 0 || n < end)
                 break;
             enclosing.pop_back();
@@ -363,6 +403,7 @@ std::string BookWriter::writeToc(const std::string& path, const BookToc& toc) co
         int parent = enclosing.empty() ? -1 : enclosing.back();
         int index = (int)entries.size();
         entries.push_back({n, parent, parent < 0 ? 1 : entries[parent].level + 1, {}});
+        entries.back().following = get32(r);
         enclosing.push_back(index);
         (parent < 0 ? topLevel : entries[parent].children).push_back(index);
     }
@@ -420,19 +461,25 @@ std::string BookWriter::writeToc(const std::string& path, const BookToc& toc) co
         auto record = [&](size_t where, uint32_t el) {
             put32(out, where, el);
             if (el)
-                encode(el, &out[where + 4]);
+                readRecord(el, &out[where + 4]);
         };
-        encode(e.element, &out[at + 10]);
+        unsigned char* own = &out[at + 10];
+        readRecord(e.element, own);
+        // The title-bearing child: the first tagged child whose type names a title or head.
         uint32_t bearer = 0;
-        for (uint32_t c = hasChildren(e.element) ? e.element + 1 : 0; c && !bearer;
-             c = nextSister(c)) {
-            std::string name = upper(shortType(typeNames_[nodes_[c].type]));
-            if (nodes_[c].kind == TAGGED &&
-                (name.find("TITLE") != std::string::npos || name.find("HEAD") != std::string::npos))
+        unsigned char child[BookFiles::kRecSize];
+        bool bearerHasChildren = false;
+        for (uint32_t c = own[8] & ET_REC_HAS_CHILDREN ? e.element + 1 : 0; c && !bearer;
+             c = child[8] & ET_REC_LAST ? 0 : get32(child)) {
+            readRecord(c, child);
+            std::string name = taggedName(child);
+            if (name.find("TITLE") != std::string::npos || name.find("HEAD") != std::string::npos) {
                 bearer = c;
+                bearerHasChildren = child[8] & ET_REC_HAS_CHILDREN;
+            }
         }
         record(at + 34, bearer);
-        record(at + 62, bearer && hasChildren(bearer) ? bearer + 1 : 0);
+        record(at + 62, bearerHasChildren ? bearer + 1 : 0);
     }
     return BookFiles::save(path, out);
 }
@@ -443,7 +490,13 @@ std::string BookWriter::write(const std::vector<BookToc>& tocs)
         return "the document holds no element";
     if (!orderError_.empty())
         return orderError_;
-    planParents();
+    // The nodes still open end with the document.
+    while (!open_.empty()) {
+        close(open_.back(), 0, false);
+        open_.pop_back();
+    }
+    flushBlock();
+    writeHead();
     std::string dir = base_.substr(0, base_.rfind('/') + 1);
     std::string error;
     for (const BookToc& toc : tocs) {
@@ -453,13 +506,9 @@ std::string BookWriter::write(const std::vector<BookToc>& tocs)
     }
     if (tag_.size() > 0xFFFFFF)
         return "tag file too large";
-    BookFiles::Output edr;
-    if (!(error = edr.open(base_ + ".edr")).empty())
-        return error;
-    records(edr);
     if (!(error = BookFiles::save(base_ + ".tag", tag_)).empty())
         return error;
     if (!(error = dat_.commit()).empty())
         return error;
-    return edr.commit();
+    return edr_.commit();
 }

@@ -37,8 +37,6 @@ public:
     // an error text or "".
     std::string write(const std::vector<BookToc>& tocs);
     const std::string& error() const { return error_; }
-    // Makes room for the nodes of a source of that many bytes.
-    void reserve(size_t sourceSize);
 
 private:
     // One node as the loader reported it; its data is already in the data file.
@@ -53,38 +51,53 @@ private:
         uint16_t dataLength = 0; // a record holds 16 bits of it
         Kind kind = TAGGED;
     };
-    // A node whose subtree is still open as nodes come, with the last child reported so far.
+    // A node whose subtree is still open as nodes come: its fields, the last child reported
+    // so far, and what its record needs of its neighbours. Its record is written when the
+    // subtree closes, so only the open nodes are kept, as many as the document nests deep.
     struct Open {
-        uint32_t node, lastChild;
+        uint32_t node;
+        uint32_t lastChild;
+        Node data;
+        uint32_t leftSister;
+        bool highHalf; // keeps the high half of a far parent's number for its left sister
     };
     Node& add(unsigned node, unsigned parent);
     void link(uint32_t n, uint32_t parent);
+    // Writes the record of a node whose subtree ends before `following`, its right sister
+    // when `sister` is set.
+    void close(const Open& open, uint32_t following, bool sister);
     // Remembers the first node that came out of document order; write() refuses the book.
     void breakOrder(uint32_t n);
-    uint32_t nextSister(uint32_t n) const;
-    uint32_t leftSister(uint32_t n) const;
-    bool hasChildren(uint32_t n) const;
+    // The open node numbered n; nullptr once its record is written.
+    Open* openNode(uint32_t n);
     uint32_t typeOf(const char* name);
     // Whether the type name is known or fits the tag file; else error_ says why not.
     bool typeFits(const char* name, unsigned node);
     uint32_t dataType(uint32_t& known, const char* name);
     bool addData(Node& node, const char* bytes, size_t length);
-    // Decides which far-parent records keep the high half of their parent's number.
-    void planParents();
-    void encode(uint32_t n, unsigned char out[24]) const;
-    void records(BookFiles::Output& edr);
+    // Puts the data fields of a node into its record, written before the data came.
+    void patchData(uint32_t n, const Node& data);
+    void encode(const Open& open, uint32_t following, bool sister, unsigned char out[24]) const;
+    // Records go through a block of consecutive ones, written out as the nodes pass it; the
+    // few still open then are written on their own when they close.
+    void putRecord(uint32_t n, const unsigned char record[24]);
+    void flushBlock();
+    void readRecord(uint32_t n, unsigned char out[24]) const;
+    void writeHead();
     std::string writeToc(const std::string& path, const BookToc& toc) const;
 
     bool huffman_;
     std::string error_;
-    std::vector<Node> nodes_; // by node number; 0 and 1 are the placeholder and the root
     uint32_t count_ = 1; // the highest node number reported
     std::vector<Open> open_; // the root and the open nodes below it, innermost last
+    Node refused_; // where the fields of nodes out of order go
     std::string orderError_; // the first node that came out of document order
     std::string base_; // bookDir/jqr/name
     BookFiles::Output dat_;
+    BookFiles::Output edr_;
+    std::vector<unsigned char> block_;
+    uint32_t blockFirst_ = 0; // the node of the block's first record
     std::vector<unsigned char> tag_;
-    std::vector<bool> highHalf_;
     // Type names by index; a deque, so that the index's keys, which view them, stay put.
     std::deque<std::string> typeNames_;
     std::unordered_map<std::string_view, uint32_t> typeIndex_;

@@ -11,9 +11,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,23 +125,20 @@ int compile(int argc, char** argv)
         fprintf(stderr, "bookc: cannot make %s/jqr\n", bookDir.c_str());
         return 1;
     }
-    BookWriter writer(huffman);
+    std::unique_ptr<BookWriter> writer(new BookWriter(huffman));
     std::string source = bookDir + "/" + name + ".sgm";
     std::string error;
     if (argc - optind == 3)
         error = BookFiles::copySource(argv[optind + 2], source);
     if (error.empty())
-        error = writer.begin(bookDir, name);
+        error = writer->begin(bookDir, name);
     if (!error.empty()) {
         fprintf(stderr, "bookc: %s\n", error.c_str());
         return 1;
     }
-    struct stat st;
-    if (stat(source.c_str(), &st) == 0)
-        writer.reserve((size_t)st.st_size);
     CompileReport report(name);
-    _Sgml* sgml = SGMLnew(OSgetDataDir(), db.c_str(), name.c_str(), nullptr, 1, &writer, nullptr,
-                          BookWriter::child, BookWriter::text, BookWriter::attrs);
+    _Sgml* sgml = SGMLnew(OSgetDataDir(), db.c_str(), name.c_str(), nullptr, 1, writer.get(),
+                          nullptr, BookWriter::child, BookWriter::text, BookWriter::attrs);
     if (!sgml)
         return 1;
     SGMLsetEntityResolver(sgml, SgmlCatalog::resolve, &catalog);
@@ -165,12 +162,14 @@ int compile(int argc, char** argv)
     if (!loaded || !lost.empty()) {
         report.endProgress();
         fprintf(stderr, "bookc: %s not compiled: %s\n", name.c_str(),
-                !lost.empty()            ? lost.c_str()
-                : writer.error().empty() ? "it could not be loaded"
-                                         : writer.error().c_str());
+                !lost.empty()             ? lost.c_str()
+                : writer->error().empty() ? "it could not be loaded"
+                                          : writer->error().c_str());
         return 1;
     }
-    error = writer.write(tocs);
+    error = writer->write(tocs);
+    // The node table is as large as the book's records: gone before the index is built.
+    writer.reset();
     if (error.empty() && index)
         error = bookIndex(db, name, BookIndexOptions());
     report.endProgress();

@@ -55,6 +55,7 @@ void IndexView::setUp()
 
     _ivList->setBuildCallbacks(iconRenderCB, textRenderCB);
     _ivList->setDestroyCallback(destroyCB);
+    _ivList->setReuseCallbacks(nullptr, reuseTextCB);
     _ivList->setEnterCallback(termEnterCB);
     _ivList->setLeaveCallback(termLeaveCB);
     _ivList->setOpenRowCallback(openRowCB);
@@ -144,14 +145,18 @@ Widget IndexView::iconRenderCB(Widget, int, void*)
     return nullptr;
 }
 
+XmString IndexView::rowLabel(IndexConcept* concept)
+{
+    JmStr label = concept->closedDesc();
+    return XmStringCreate(static_cast<char*>(label),
+                          const_cast<char*>(concept->parent() ? XmFONTLIST_DEFAULT_TAG : "bold"));
+}
+
 Widget IndexView::textRenderCB(Widget parent, int, void* data)
 {
     IndexRow* row = static_cast<IndexRow*>(data);
     IndexConcept* concept = row->concept();
-    JmStr label = concept->closedDesc();
-    XmString text =
-        XmStringCreate(static_cast<char*>(label),
-                       const_cast<char*>(concept->parent() ? XmFONTLIST_DEFAULT_TAG : "bold"));
+    XmString text = rowLabel(concept);
     Widget button = XtVaCreateWidget(concept->uniqueID(), xmPushButtonWidgetClass, parent,
                                      XmNlabelString, text, XmNmarginWidth, 0, XmNmarginHeight, 0,
                                      XmNhighlightOnEnter, False, nullptr);
@@ -160,6 +165,23 @@ Widget IndexView::textRenderCB(Widget parent, int, void* data)
     row->setWidget(button);
     row->view()->drawRowState(row);
     return button;
+}
+
+// A term's button scrolled off is given to the term scrolled on, under that term's name.
+int IndexView::reuseTextCB(Widget w, int, void* data, void* oldData)
+{
+    IndexRow* row = static_cast<IndexRow*>(data);
+    IndexRow* old = static_cast<IndexRow*>(oldData);
+    old->setWidget(nullptr);
+    XtRemoveCallback(w, XmNactivateCallback, indexActionCB, old);
+    XtAddCallback(w, XmNactivateCallback, indexActionCB, row);
+    xList::renameRowWidget(w, row->concept()->uniqueID());
+    XmString text = rowLabel(row->concept());
+    XtVaSetValues(w, XmNlabelString, text, nullptr);
+    XmStringFree(text);
+    row->setWidget(w);
+    row->view()->drawRowState(row);
+    return 1;
 }
 
 void IndexView::destroyCB(Widget w, int, void* data)
@@ -179,10 +201,10 @@ void IndexView::drawRowState(IndexRow* row)
     Widget w = row->curWidget();
     if (!w)
         return;
-    if (row->concept()->numSubtreeInfoLocs() == 0) {
-        XtSetSensitive(w, False);
+    bool leadsSomewhere = row->concept()->numSubtreeInfoLocs() != 0;
+    XtSetSensitive(w, leadsSomewhere);
+    if (!leadsSomewhere)
         return;
-    }
     Pixel bg = highlight ? _highlightBG : row->selected() ? _selectBG : _normalBG;
     XtVaSetValues(w, XmNbackground, bg, nullptr);
 }

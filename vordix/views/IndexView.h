@@ -85,6 +85,8 @@ private:
     static Widget iconRenderCB(Widget parent, int index, void* row);
     static Widget textRenderCB(Widget parent, int index, void* row);
     static void destroyCB(Widget w, int index, void* row);
+    static int reuseTextCB(Widget w, int index, void* row, void* oldRow);
+    static XmString rowLabel(IndexConcept* concept);
     static void indexActionCB(Widget w, XtPointer row, XtPointer callData);
     static void termEnterCB(Widget w, int index, void* row);
     static void termLeaveCB(Widget w, int index, void* row);

@@ -54,6 +54,7 @@ InfoListView::InfoListView(const char* name, Widget parent) : InfoListViewUI(nam
 {
     _ilvResultList->setBuildCallbacks(iconRender, textRender);
     _ilvResultList->setDestroyCallback(destroy);
+    _ilvResultList->setReuseCallbacks(reuseIcon, reuseText);
     _ilvResultList->setEnterCallback(itemEnterCB);
     _ilvResultList->setLeaveCallback(itemLeaveCB);
     XtSetSensitive(_ilvNarrow, False);
@@ -325,16 +326,41 @@ void InfoListView::showResultInfo(int n)
              (n == 1 ? " item" : " items"));
 }
 
+// A row button's name: its part of the row and the link's cookie.
+static JmStr rowButtonName(const char* stem, HierLoc* node)
+{
+    return JmStr(stem) | (node->loc ? JmStr(node->loc->cookie()) : JmStr("_nohits"));
+}
+
 Widget InfoListView::makeRowButton(Widget parent, const char* stem, HierLoc* node)
 {
-    JmStr name = JmStr(stem) | (node->loc ? JmStr(node->loc->cookie()) : JmStr("_nohits"));
     Pixel background = 0;
     XtVaGetValues(parent, XmNbackground, &background, nullptr);
-    Widget b =
-        XtVaCreateWidget(name, xmPushButtonWidgetClass, parent, XmNmarginWidth, 0, XmNmarginHeight,
-                         0, XmNshadowThickness, 0, XmNbackground, background, nullptr);
+    Widget b = XtVaCreateWidget(rowButtonName(stem, node), xmPushButtonWidgetClass, parent,
+                                XmNmarginWidth, 0, XmNmarginHeight, 0, XmNshadowThickness, 0,
+                                XmNbackground, background, nullptr);
     XtAddCallback(b, XmNactivateCallback, refClickedCB, node);
     return b;
+}
+
+// Hands a row button over from one result to another, as if it had been made for it; the
+// row of an empty search has none to give or take.
+HierLoc* InfoListView::rebindRowButton(Widget b, const char* stem, void* clientData, void* oldData)
+{
+    HierLoc* node = static_cast<HierLoc*>(clientData);
+    HierLoc* old = static_cast<HierLoc*>(oldData);
+    if (!node || !old)
+        return nullptr;
+    XtRemoveCallback(b, XmNactivateCallback, refClickedCB, old);
+    XtAddCallback(b, XmNactivateCallback, refClickedCB, node);
+    xList::renameRowWidget(b, rowButtonName(stem, node));
+    return node;
+}
+
+void InfoListView::showIcon(Widget b, HierLoc* node)
+{
+    char** xpm = node->loc ? node->loc->mgr()->icon() : const_cast<char**>(noHitsXpm);
+    WfSetHighlightingPixmap(b, xpm, nullptr);
 }
 
 Widget InfoListView::iconRender(Widget drawArea, int, void* clientData)
@@ -344,17 +370,22 @@ Widget InfoListView::iconRender(Widget drawArea, int, void* clientData)
         return nullptr;
     Widget b = node->view->makeRowButton(drawArea, "icon", node);
     XtVaSetValues(b, XmNlabelType, XmPIXMAP, XmNalignment, XmALIGNMENT_CENTER, nullptr);
-    char** xpm = node->loc ? node->loc->mgr()->icon() : const_cast<char**>(noHitsXpm);
-    WfSetHighlightingPixmap(b, xpm, nullptr);
+    showIcon(b, node);
     return b;
 }
 
-Widget InfoListView::textRender(Widget drawArea, int, void* clientData)
+int InfoListView::reuseIcon(Widget w, int, void* clientData, void* oldData)
 {
-    HierLoc* node = static_cast<HierLoc*>(clientData);
-    InfoListView* self = node->view;
-    Widget b = self->makeRowButton(drawArea, "desc", node);
+    HierLoc* node = rebindRowButton(w, "icon", clientData, oldData);
+    if (node)
+        showIcon(w, node);
+    return node != nullptr;
+}
+
+void InfoListView::showText(Widget b, HierLoc* node)
+{
     JmStr text;
+    Pixel foreground = _rowForeground;
     if (!node->loc) {
         text = "Your last search found no items.  Click on \"Retrieval Hints\" for suggestions.";
     } else {
@@ -362,13 +393,31 @@ Widget InfoListView::textRender(Widget drawArea, int, void* clientData)
         if (node->loc->numHits() != 0)
             text = JmStr(node->loc->numHits(), "[%d] ") | text;
         JmStr why;
-        if (self->_checkAvail && !node->loc->available(why))
-            XtVaSetValues(b, XmNforeground, self->_unavailableColor, nullptr);
+        if (_checkAvail && !node->loc->available(why))
+            foreground = _unavailableColor;
     }
     XmString s = XmStringCreateLocalized(const_cast<char*>(static_cast<const char*>(text)));
-    XtVaSetValues(b, XmNlabelString, s, XmNlabelType, XmSTRING, nullptr);
+    XtVaSetValues(b, XmNlabelString, s, XmNlabelType, XmSTRING, XmNforeground, foreground, nullptr);
     XmStringFree(s);
+}
+
+Widget InfoListView::textRender(Widget drawArea, int, void* clientData)
+{
+    HierLoc* node = static_cast<HierLoc*>(clientData);
+    InfoListView* self = node->view;
+    Widget b = self->makeRowButton(drawArea, "desc", node);
+    // The colour a row's text has when its result is available, kept for reused buttons.
+    XtVaGetValues(b, XmNforeground, &self->_rowForeground, nullptr);
+    self->showText(b, node);
     return b;
+}
+
+int InfoListView::reuseText(Widget w, int, void* clientData, void* oldData)
+{
+    HierLoc* node = rebindRowButton(w, "desc", clientData, oldData);
+    if (node)
+        node->view->showText(w, node);
+    return node != nullptr;
 }
 
 void InfoListView::destroy(Widget w, int, void*)

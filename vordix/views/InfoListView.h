@@ -74,8 +74,13 @@ private:
     void setLabel(const JmStr& text);
     Widget makeRowButton(Widget parent, const char* stem, HierLoc* node);
 
+    static HierLoc* rebindRowButton(Widget b, const char* stem, void* clientData, void* oldData);
+    static void showIcon(Widget b, HierLoc* node);
+    void showText(Widget b, HierLoc* node);
     static Widget iconRender(Widget drawArea, int row, void* clientData);
     static Widget textRender(Widget drawArea, int row, void* clientData);
+    static int reuseIcon(Widget w, int row, void* clientData, void* oldData);
+    static int reuseText(Widget w, int row, void* clientData, void* oldData);
     static void destroy(Widget w, int row, void* clientData);
     static void itemEnterCB(Widget w, int row, void* clientData);
     static void itemLeaveCB(Widget w, int row, void* clientData);
@@ -87,6 +92,7 @@ private:
     HierLoc* _hierarchy = nullptr;
     SortType _sortType = byRelevance;
     Pixel _unavailableColor = 0;
+    Pixel _rowForeground = 0;
     NarrowDialog* _narrowDialog = nullptr;
     JmStr _lastNarrowWords;
     unsigned char _checkAvail = 0;

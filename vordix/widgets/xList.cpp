@@ -39,7 +39,7 @@ xList::_Cache& xList::Cache::operator[](int i)
         size_t n = _slots.empty() ? 1 : _slots.size();
         while (n <= static_cast<size_t>(i) + 1)
             n *= 4;
-        _slots.resize(n, _Cache {nullptr, nullptr, -1, -1, nullptr});
+        _slots.resize(n, _Cache {nullptr, nullptr, -1, -1, nullptr, XmARROW_DOWN});
     }
     return _slots[static_cast<size_t>(i)];
 }
@@ -50,8 +50,9 @@ xList::xList(const char* name, Widget parent, int annotated)
       _iconHeight(0), _textWidth(0), _textHeight(0), _rowHeight(initialRowHeight),
       _indent(indentation), _hOffset(0), _contentWidth(0), _areaWidth(initialAreaSize),
       _areaHeight(initialAreaSize), _outline(1), _annotated(annotated), _lastDragTime(0),
-      _iconProc(nullptr), _textProc(nullptr), _destroyProc(nullptr), _enterProc(nullptr),
-      _leaveProc(nullptr), _openProc(nullptr), _closeProc(nullptr)
+      _iconProc(nullptr), _textProc(nullptr), _destroyProc(nullptr), _iconReuseProc(nullptr),
+      _textReuseProc(nullptr), _enterProc(nullptr), _leaveProc(nullptr), _openProc(nullptr),
+      _closeProc(nullptr)
 {
     _w = XtVaCreateWidget(name, xmScrolledWindowWidgetClass, parent, XmNscrollingPolicy,
                           XmAPPLICATION_DEFINED, XmNvisualPolicy, XmVARIABLE, nullptr);
@@ -106,6 +107,17 @@ void xList::setBuildCallbacks(BuildProc icon, BuildProc text)
 void xList::setDestroyCallback(WidgetProc proc)
 {
     _destroyProc = proc;
+}
+
+void xList::setReuseCallbacks(ReuseProc icon, ReuseProc text)
+{
+    _iconReuseProc = icon;
+    _textReuseProc = text;
+}
+
+void xList::renameRowWidget(Widget w, const char* name)
+{
+    w->core.xrm_name = XrmStringToQuark(name);
 }
 void xList::setEnterCallback(WidgetProc proc)
 {
@@ -178,6 +190,7 @@ void xList::reset()
 {
     clearView();
     _numRows = 0;
+    _markedRows = 0;
     _numVisible = 0;
     _top = 0;
     _topPosition = -1;
@@ -330,8 +343,10 @@ void xList::scrollTo(int handle)
 void xList::annotateRow(int handle, int annotation)
 {
     int i = handleToIndex(handle);
-    if (_annotated && i >= 0)
-        _row[i].annotation = annotation;
+    if (!_annotated || i < 0)
+        return;
+    _markedRows += (annotation >= 0) - (_row[i].annotation >= 0);
+    _row[i].annotation = annotation;
 }
 
 void xList::removeAnnotation(int handle)
@@ -360,7 +375,7 @@ GC xList::annotationGC(int annotation)
 
 void xList::redrawScrollBar(FyTroughPixmapCallbackStruct* data)
 {
-    if (data->units <= 0)
+    if (data->units <= 0 || _markedRows == 0)
         return;
     int markHeight = data->height / data->units;
     if (markHeight < 3)
@@ -380,46 +395,68 @@ void xList::redrawScrollBar(FyTroughPixmapCallbackStruct* data)
 
 void xList::readSize(Widget w, int& width, int& height)
 {
-    Dimension wd = 0, ht = 0;
-    XtVaGetValues(w, XmNwidth, &wd, XmNheight, &ht, nullptr);
-    width = wd;
-    height = ht;
+    width = w->core.width;
+    height = w->core.height;
 }
 
 void xList::expose()
 {
-    std::vector<Widget> shown;
     for (int s = 0; s < _cache.size(); s++) {
         _Cache& slot = _cache[s];
         if (slot.row >= 0 && slot.row < _numRows)
             _row[slot.row].drawn = 0;
-        for (Widget w : {slot.icon, slot.text, slot.arrow})
-            if (w)
-                shown.push_back(w);
     }
     readSize(_draw, _areaWidth, _areaHeight);
     setSlider();
-    if (!shown.empty())
-        XtUnmanageChildren(shown.data(), static_cast<Cardinal>(shown.size()));
 
-    std::vector<Widget> manage;
+    // The rows about to be shown, when their widgets may come from rows leaving the screen.
+    _wanted.clear();
+    _layoutStamp = useCounter;
+    if (_iconReuseProc || _textReuseProc) {
+        int y = margin;
+        for (int i = _top; y < _areaHeight - margin && i < _numRows; i = nextVisible(i)) {
+            _wanted.push_back(i);
+            y += std::max(1, _rowHeight);
+        }
+    }
+    // Widgets that stay on screen only move; the others are taken off or put on at once.
+    std::vector<Widget> shown;
     int y = margin;
     int line = 0;
     for (int i = _top; y < _areaHeight - margin && i < _numRows; i = nextVisible(i), line++) {
         Widget arrow = getArrow(line);
+        _layoutY = y;
         Widget icon = getIcon(i);
         Widget text = getText(i);
         y += drawRow(arrow, icon, text, y, _row[i].level);
         _row[i].drawn = 1;
-        XtVaSetValues(arrow, XmNarrowDirection, _row[i].open ? XmARROW_DOWN : XmARROW_RIGHT,
-                      nullptr);
+        unsigned char direction = _row[i].open ? XmARROW_DOWN : XmARROW_RIGHT;
+        _Cache& lineSlot = _cache[line];
+        if (lineSlot.arrowDirection != direction) {
+            XtVaSetValues(arrow, XmNarrowDirection, direction, nullptr);
+            lineSlot.arrowDirection = direction;
+        }
         if (_outline && _row[i].descendants > 0)
-            manage.push_back(arrow);
+            shown.push_back(arrow);
         if (icon)
-            manage.push_back(icon);
+            shown.push_back(icon);
         if (text)
-            manage.push_back(text);
+            shown.push_back(text);
     }
+    _wanted.clear();
+    _layoutY = -1;
+    std::sort(shown.begin(), shown.end());
+    std::vector<Widget> hide, manage;
+    for (int s = 0; s < _cache.size(); s++) {
+        for (Widget w : {_cache[s].icon, _cache[s].text, _cache[s].arrow})
+            if (w && XtIsManaged(w) && !std::binary_search(shown.begin(), shown.end(), w))
+                hide.push_back(w);
+    }
+    for (Widget w : shown)
+        if (!XtIsManaged(w))
+            manage.push_back(w);
+    if (!hide.empty())
+        XtUnmanageChildren(hide.data(), static_cast<Cardinal>(hide.size()));
     if (!manage.empty())
         XtManageChildren(manage.data(), static_cast<Cardinal>(manage.size()));
     setHorizontalBar();
@@ -435,6 +472,14 @@ void xList::setHorizontalBar()
                   XmNpageIncrement, _areaWidth, XmNvalue,
                   std::min(_hOffset, _contentWidth - _areaWidth), nullptr);
     XtManageChild(_hsb);
+}
+
+// The drawing area leaves its children where they are put, so a row's widget is moved
+// directly rather than through a geometry request.
+void xList::place(Widget w, int x, int y)
+{
+    if (w && (w->core.x != x || w->core.y != y))
+        XtMoveWidget(w, static_cast<Position>(x), static_cast<Position>(y));
 }
 
 int xList::drawRow(Widget arrow, Widget ibutton, Widget tbutton, int y, int level)
@@ -461,12 +506,9 @@ int xList::drawRow(Widget arrow, Widget ibutton, Widget tbutton, int y, int leve
     int x0 = margin - _hOffset;
     int arrowX = x0 + _iconWidth + level * _indent;
     int textX = arrowX + _arrowWidth + arrowGap;
-    if (ibutton)
-        XtVaSetValues(ibutton, XmNx, x0, XmNy, y + half - _iconHeight / 2, nullptr);
-    if (arrow)
-        XtVaSetValues(arrow, XmNx, arrowX, XmNy, y + half - _arrowHeight / 2, nullptr);
-    if (tbutton)
-        XtVaSetValues(tbutton, XmNx, textX, XmNy, y + half - _textHeight / 2, nullptr);
+    place(ibutton, x0, y + half - _iconHeight / 2);
+    place(arrow, arrowX, y + half - _arrowHeight / 2);
+    place(tbutton, textX, y + half - _textHeight / 2);
     _contentWidth = std::max(_contentWidth, _hOffset + textX + textWidth);
     return _rowHeight;
 }
@@ -483,8 +525,11 @@ void xList::setSlider()
     }
     XtVaSetValues(_vsb, XmNminimum, 0, XmNmaximum, total, XmNvalue, position, XmNsliderSize, page,
                   XmNpageIncrement, page, nullptr);
-    if (_annotated)
+    // The trough is drawn again while it has marks, and once more when the last one goes.
+    if (_annotated && (_markedRows > 0 || _marksDrawn)) {
         FyScrollBarRedisplay(_vsb);
+        _marksDrawn = _markedRows > 0;
+    }
 }
 
 void xList::setTopFromValue(int value)
@@ -534,9 +579,11 @@ Widget xList::getText(int row)
     return _cache[slotForRow(row)].text;
 }
 
+// The row's slot; a row without one takes the least recently used slot, or, when its widgets
+// can be reused, the slot of a row leaving the screen, whose widgets are already in place.
 int xList::slotForRow(int row)
 {
-    int oldest = -1;
+    int oldest = -1, leaving = -1;
     for (int s = 0; s < _cache.size(); s++) {
         _Cache& slot = _cache[s];
         if (slot.row == row) {
@@ -545,33 +592,85 @@ int xList::slotForRow(int row)
         }
         if (oldest < 0 || slot.stamp < _cache[oldest].stamp)
             oldest = s;
+        if (isLeaving(slot) && (leaving < 0 || isNearer(slot, _cache[leaving])))
+            leaving = s;
     }
-    if (oldest < 0)
-        oldest = 0;
-    _Cache& slot = _cache[oldest];
-    if (slot.stamp >= 0)
-        disposeSlotWidgets(slot);
+    int chosen = leaving >= 0 ? leaving : std::max(oldest, 0);
+    _Cache& slot = _cache[chosen];
+    if (slot.stamp >= 0 && slot.row >= 0 && slot.row < _numRows)
+        rebindSlot(slot, row);
+    else
+        buildRow(slot, row);
     slot.stamp = useCounter++;
-    buildRow(slot, row);
-    return oldest;
+    return chosen;
+}
+
+// How far a slot's widgets stand from the line being laid out: the nearest slot has to move
+// its widgets least, often not at all.
+int xList::distanceFromLine(const _Cache& slot) const
+{
+    int half = _rowHeight / 2;
+    if (slot.text)
+        return std::abs(slot.text->core.y - (_layoutY + half - _textHeight / 2));
+    return slot.icon ? std::abs(slot.icon->core.y - (_layoutY + half - _iconHeight / 2)) : 0;
+}
+
+bool xList::isNearer(const _Cache& slot, const _Cache& than) const
+{
+    int d = distanceFromLine(slot), other = distanceFromLine(than);
+    return d != other ? d < other : slot.stamp < than.stamp;
+}
+
+// On screen before this layout and not wanted by it, nor used by it already.
+bool xList::isLeaving(const _Cache& slot) const
+{
+    if (_wanted.empty() || slot.row < 0 || slot.stamp >= _layoutStamp ||
+        std::binary_search(_wanted.begin(), _wanted.end(), slot.row))
+        return false;
+    return (slot.text && XtIsManaged(slot.text)) || (slot.icon && XtIsManaged(slot.icon));
 }
 
 void xList::buildRow(_Cache& slot, int row)
 {
+    disposeSlotWidgets(slot);
     slot.row = row;
-    void* data = _row[row].clientData;
-    slot.icon = _iconProc ? _iconProc(_draw, row, data) : nullptr;
-    slot.text = _textProc ? _textProc(_draw, row, data) : nullptr;
+    slot.icon = buildRowWidget(_iconProc, row);
+    slot.text = buildRowWidget(_textProc, row);
+}
+
+Widget xList::buildRowWidget(BuildProc build, int row)
+{
+    Widget w = build ? build(_draw, row, _row[row].clientData) : nullptr;
+    if (!w)
+        return nullptr;
     static XtTranslations keys = XtParseTranslationTable(rowKeys);
-    for (Widget w : {slot.icon, slot.text}) {
-        if (!w)
+    XtAddEventHandler(w, EnterWindowMask | LeaveWindowMask, False, enterCallback, this);
+    // A row's widget takes the wheel's button presses before the list sees them.
+    XtAddEventHandler(w, ButtonPressMask, False, wheelCallback, this);
+    if (XmIsPushButton(w) || XmIsToggleButton(w))
+        XtOverrideTranslations(w, keys);
+    return w;
+}
+
+void xList::rebindSlot(_Cache& slot, int row)
+{
+    int old = slot.row;
+    void* oldData = _row[old].clientData;
+    void* data = _row[row].clientData;
+    _row[old].drawn = 0;
+    struct {
+        Widget& w;
+        ReuseProc reuse;
+        BuildProc build;
+    } kinds[] = {{slot.icon, _iconReuseProc, _iconProc}, {slot.text, _textReuseProc, _textProc}};
+    for (auto& kind : kinds) {
+        if (kind.w && kind.reuse && kind.reuse(kind.w, row, data, oldData))
             continue;
-        XtAddEventHandler(w, EnterWindowMask | LeaveWindowMask, False, enterCallback, this);
-        // A row's widget takes the wheel's button presses before the list sees them.
-        XtAddEventHandler(w, ButtonPressMask, False, wheelCallback, this);
-        if (XmIsPushButton(w) || XmIsToggleButton(w))
-            XtOverrideTranslations(w, keys);
+        if (kind.w && _destroyProc)
+            _destroyProc(kind.w, old, oldData);
+        kind.w = buildRowWidget(kind.build, row);
     }
+    slot.row = row;
 }
 
 void xList::disposeSlotWidgets(_Cache& slot)
@@ -597,7 +696,7 @@ void xList::deallocAll()
         disposeSlotWidgets(slot);
         if (slot.arrow)
             XtDestroyWidget(slot.arrow);
-        slot = _Cache {nullptr, nullptr, -1, -1, nullptr};
+        slot = _Cache {nullptr, nullptr, -1, -1, nullptr, XmARROW_DOWN};
     }
 }
 

@@ -1,7 +1,9 @@
 // The outline list behind every list of the navigator: a scrollable column of rows, each an
 // optional icon, an optional open/close arrow and a text, indented by depth. The client builds
 // a row's icon and text widgets on demand; the list places them, and only rows on screen have
-// widgets, recycled least-recently-used through a cache sized by the screen lines.
+// widgets, recycled least-recently-used through a cache sized by the screen lines. A client that
+// can turn a row's widget into another row's gets it back for the newly shown row instead of
+// destroying it and building another.
 #ifndef VORDIX_XLIST_H
 #define VORDIX_XLIST_H
 
@@ -19,6 +21,9 @@ public:
     typedef Widget (*BuildProc)(Widget drawArea, int row, void* clientData);
     typedef void (*WidgetProc)(Widget w, int row, void* clientData);
     typedef void (*RowProc)(int row, void* clientData);
+    // Makes w, built for the row that had oldData, show the row with clientData; false when it
+    // cannot, and the list then destroys it and builds one.
+    typedef int (*ReuseProc)(Widget w, int row, void* clientData, void* oldData);
 
     // With annotated set the vertical scroll bar carries one coloured mark per marked row.
     xList(const char* name, Widget parent, int annotated);
@@ -36,6 +41,9 @@ public:
     // Every callback gets the row's index (not its handle) and its client data.
     void setBuildCallbacks(BuildProc icon, BuildProc text);
     void setDestroyCallback(WidgetProc proc);
+    void setReuseCallbacks(ReuseProc icon, ReuseProc text);
+    // Gives a reused row widget the name of its new row.
+    static void renameRowWidget(Widget w, const char* name);
     void setEnterCallback(WidgetProc proc);
     void setLeaveCallback(WidgetProc proc);
     void setOpenRowCallback(RowProc proc);
@@ -79,6 +87,7 @@ protected:
         int row;
         long stamp;
         Widget arrow;
+        unsigned char arrowDirection; // as last set on the arrow
     };
 
     // Slots grow by factors of 4 when indexed past the end; new slots are empty.
@@ -132,10 +141,17 @@ private:
     int visibleDescendants(int i) const;
     GC annotationGC(int annotation);
     int slotForRow(int row);
+    bool isLeaving(const _Cache& slot) const;
+    int distanceFromLine(const _Cache& slot) const;
+    bool isNearer(const _Cache& slot, const _Cache& than) const;
     void buildRow(_Cache& slot, int row);
+    // Hands the slot's widgets to the row, reusing what the client can turn into it.
+    void rebindSlot(_Cache& slot, int row);
+    Widget buildRowWidget(BuildProc build, int row);
     void disposeSlotWidgets(_Cache& slot);
     void growRows();
     void readSize(Widget w, int& width, int& height);
+    void place(Widget w, int x, int y);
     void setHorizontalBar();
 
     Widget _draw;
@@ -146,6 +162,8 @@ private:
     int _numRows;
     int _capacity;
     int _numVisible;
+    int _markedRows = 0; // rows with a mark in the scroll bar
+    bool _marksDrawn = false; // the trough showed marks when last drawn
     int _top;
     // Visible rows before _top, or -1 when not known; scrolls step from there instead of
     // walking from the first row. Any change of rows or of what is open forgets it.
@@ -170,12 +188,18 @@ private:
     BuildProc _iconProc;
     BuildProc _textProc;
     WidgetProc _destroyProc;
+    ReuseProc _iconReuseProc;
+    ReuseProc _textReuseProc;
     WidgetProc _enterProc;
     WidgetProc _leaveProc;
     RowProc _openProc;
     RowProc _closeProc;
 
     Cache _cache;
+    // The rows a layout is about to show, in order; empty unless row widgets are reused.
+    std::vector<int> _wanted;
+    long _layoutStamp = 0; // slots stamped from this on were used by the layout under way
+    int _layoutY = -1; // the top of the line being laid out
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "styles_fixture.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/base/str.h"
 #include "engine/base/utlattr.h"
@@ -49,6 +50,19 @@ TEST_F(StylesReadTest, TrimmedFieldsLoseBlanksTextFieldsKeepThem)
     EXPECT_STREQ(STYLESinqSoftField(p, STYLE_TEXT_BEFORE), "  [ ");
     EXPECT_STREQ(STYLESinqSoftField(p, STYLE_TEXT_AFTER), "a<b");
     EXPECT_STREQ(STYLESinqSoftField(p, STYLE_SCRIPT), "CAT('<', ME())");
+}
+
+// A field's text is joined from its pieces up to the value buffer's size and cut there.
+TEST_F(StylesReadTest, FieldTextStopsAtTheValueBuffer)
+{
+    std::string longText(1500, 'x');
+    longText[700] = 'y';
+    _Styles* s = sheet("<sheet><style name=p><text-before>" + longText +
+                       "</><text-after>a<b</></style></sheet>");
+    ASSERT_TRUE(s);
+    _StyleSoftStruct* p = soft(s, "P");
+    EXPECT_EQ(std::string(STYLESinqSoftField(p, STYLE_TEXT_BEFORE)), longText.substr(0, 1023));
+    EXPECT_STREQ(STYLESinqSoftField(p, STYLE_TEXT_AFTER), "a<b");
 }
 
 TEST_F(StylesReadTest, EmptySheetHasTableDefaults)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "ResultKind.h"
 #include "TabTestSupport.h"
 #include "ViewsTestSupport.h"
+#include <Xm/ScrollBar.h>
 #include <Xm/TextF.h>
 
 #include "platform/wf/WfApp.h"
@@ -292,6 +295,61 @@ TEST_F(InfoListViewTest, UnavailableLocationIsGreyedAndNotLaunched)
     EXPECT_TRUE(getTheErrorDialog()->isPosted());
     EXPECT_STREQ(getTheErrorDialog()->messageText(), "gone: p");
     EXPECT_EQ(theApplication->isBusy(), 0);
+}
+
+// Row buttons scrolled off are given to the results scrolled on: each shows, greys and
+// launches its own result, under its own name.
+TEST_F(InfoListViewTest, ButtonsScrolledOnLaunchTheirOwnResults)
+{
+    view->setCheckAvail(1);
+    const int count = 300;
+    std::vector<int> launches(count, 0);
+    std::vector<std::string> cookies;
+    InfoLocArray locs;
+    for (int i = 0; i < count; i++) {
+        char cookie[16];
+        snprintf(cookie, sizeof cookie, "r%03d", i);
+        cookies.push_back(cookie);
+        ResultLoc* loc = new ResultLoc(&alpha, cookie, cookie, count - i);
+        loc->launches = &launches[i];
+        loc->availableNow = i % 7 != 3;
+        locs.append(loc);
+    }
+    view->showLocs(locs, 1);
+    pumpPending();
+    Widget vsb = view->resultList()->verticalScrollBar();
+    int page = 0;
+    XtVaGetValues(vsb, XmNsliderSize, &page, nullptr);
+    ASSERT_GT(page, 2);
+    Pixel grey = namedPixel(view->baseWidget(), "unavailableColor", "Foreground", "gray40");
+    for (int top = page; top < count; top += page) {
+        XmScrollBarCallbackStruct cbs = {};
+        cbs.reason = XmCR_VALUE_CHANGED;
+        cbs.value = top;
+        XtCallCallbacks(vsb, XmNvalueChangedCallback, &cbs);
+        pumpPending();
+        std::vector<std::string> shown = rows();
+        ASSERT_FALSE(shown.empty());
+        int first = 0;
+        XtVaGetValues(vsb, XmNvalue, &first, nullptr);
+        for (size_t k = 0; k < shown.size() && first + k < cookies.size(); k++) {
+            int i = first + static_cast<int>(k);
+            ASSERT_EQ(shown[k], cookies[i]) << "at " << top;
+            Pixel fg = 0;
+            XtVaGetValues(row(cookies[i]), XmNforeground, &fg, nullptr);
+            EXPECT_EQ(fg == grey, i % 7 == 3) << cookies[i];
+        }
+        if (top / page % 12 != 1)
+            continue;
+        int i = first + 1 + (first % 7 == 2 ? 1 : 0); // an available one
+        click(cookies[i]);
+        EXPECT_EQ(launches[i], 1) << cookies[i];
+        ASSERT_TRUE(pumpUntil([] { return theApplication->isBusy() == 0; }, 10000));
+    }
+    int launched = 0;
+    for (int n : launches)
+        launched += n;
+    EXPECT_GE(launched, 2);
 }
 
 TEST_F(InfoListViewTest, NarrowingKeepsMatchesOfSearchableSources)

@@ -8,6 +8,7 @@
 #include <Xm/ScrollBar.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -25,6 +26,7 @@ struct Client {
     int live = 0;
     int built = 0;
     int maxLive = 0;
+    int reused = 0;
     std::map<int, std::string> shownAt; // row index -> name, from the latest build
     std::vector<std::string> opened, closed, entered;
     bool withIcons = false;
@@ -48,6 +50,19 @@ Widget buildIcon(Widget parent, int, void*)
     client->live++;
     return XtVaCreateWidget("icon", xmLabelWidgetClass, parent, XmNwidth, 20, XmNheight, 20,
                             XmNrecomputeSize, False, nullptr);
+}
+
+// Turns a row's button into another row's; refuses the rows named "keep", whose buttons the
+// list must then destroy and build anew.
+int reuseText(Widget w, int row, void* data, void* oldData)
+{
+    const char* name = static_cast<const char*>(data);
+    if (!strcmp(name, "keep") || !strcmp(static_cast<const char*>(oldData), "keep"))
+        return 0;
+    client->reused++;
+    client->shownAt[row] = name;
+    xList::renameRowWidget(w, name);
+    return 1;
 }
 
 void destroyRowWidget(Widget w, int, void*)
@@ -365,6 +380,35 @@ TEST_F(XListTest, TenThousandRowsEndToEndWithBoundedWidgets)
     EXPECT_GE(state.built, 10000);
 }
 
+// With a client that can reuse them, row buttons scrolled off show the rows scrolled on: the
+// list builds only what fills the screen, the rows shown are the right ones under their own
+// names, and a refused reuse destroys the button and builds another.
+TEST_F(XListTest, ScrolledOffButtonsShowTheRowsScrolledOn)
+{
+    makeList();
+    list->setReuseCallbacks(nullptr, reuseText);
+    std::vector<std::string> rowNames;
+    for (int i = 0; i < 2000; i++)
+        rowNames.push_back(i % 97 == 5 ? "keep" : "row" + std::to_string(i));
+    for (const std::string& name : rowNames)
+        add(0, name.c_str());
+    list->expose();
+    const int lines = barOf(list->verticalScrollBar()).slider;
+    ASSERT_GT(lines, 3);
+    int pages = 0;
+    for (int v = 0; v <= 2000 - lines; v += lines, pages++) {
+        scrollTo(list->verticalScrollBar(), v);
+        std::vector<std::string> want(rowNames.begin() + v, rowNames.begin() + v + lines);
+        std::vector<std::string> shown = shownRows(list->drawArea());
+        shown.resize(std::min(shown.size(), want.size()));
+        ASSERT_EQ(want, shown) << "at " << v;
+    }
+    EXPECT_GT(state.reused, (pages - 2) * (lines - 2));
+    // Built: the first screen, and a button again for each row that refused.
+    EXPECT_LE(state.built, 2 * lines + 2 * (2000 / 97 + 1));
+    EXPECT_LE(state.maxLive, 4 * (lines + 2));
+}
+
 // Scrolls step from the top shown before, forwards and backwards across closed subtrees at
 // several depths; each must show the same row as counting visible rows from the first.
 TEST_F(XListTest, ScrollsAcrossClosedSubtreesShowTheCountedRow)
@@ -504,6 +548,17 @@ TEST_F(XListTest, MarksFillTheirRowsShareOfTheTrough)
         EXPECT_EQ(p.marked, XGetPixel(image, 0, p.y) == shown.pixel) << p.y;
         EXPECT_EQ(p.marked, XGetPixel(image, width - 1, p.y) == shown.pixel) << p.y;
     }
+    XDestroyImage(image);
+
+    // Marked twice and unmarked once, the last marked row leaves the trough plain.
+    list->annotateRow(second, 0);
+    list->removeAnnotation(second);
+    list->expose();
+    XFillRectangle(dpy, trough, clear, 0, 0, width, height);
+    XtCallCallbacks(list->verticalScrollBar(), FyNtroughPixmapCallback, &cbs);
+    image = XGetImage(dpy, trough, 0, 0, width, height, AllPlanes, ZPixmap);
+    for (const Probe& p : probes)
+        EXPECT_NE(XGetPixel(image, 0, p.y), shown.pixel) << p.y;
     XDestroyImage(image);
     XFreeGC(dpy, clear);
     XFreePixmap(dpy, trough);
