@@ -66,9 +66,9 @@ std::string readAll(const std::string& path)
     return text.str();
 }
 
-// The viewer process started for the library, found in the process table by its name and
-// argument; 0 when none runs.
-pid_t viewerFor(const std::string& library)
+// The viewer process this test started: the one whose environment holds the test's tag; 0
+// when none runs.
+pid_t viewerTagged(const std::string& tag)
 {
     pid_t found = 0;
     DIR* proc = opendir("/proc");
@@ -76,8 +76,8 @@ pid_t viewerFor(const std::string& library)
         std::string dir = std::string("/proc/") + entry->d_name;
         if (readAll(dir + "/comm") != "brevia\n")
             continue;
-        std::string args = readAll(dir + "/cmdline");
-        if (args.find(library) != std::string::npos)
+        std::string environment = readAll(dir + "/environ");
+        if (environment.find("VORDIX_VIEWER_TAG=" + tag + '\0') != std::string::npos)
             found = static_cast<pid_t>(atol(entry->d_name));
     }
     if (proc)
@@ -112,6 +112,7 @@ protected:
             GTEST_SKIP() << "no X server or no viewer program";
         ASSERT_TRUE(dir.ok());
         setenv("HOME", dir.path().c_str(), 1);
+        setenv("VORDIX_VIEWER_TAG", dir.path().c_str(), 1);
         library = dir.file("lib");
         std::string shelf = library + "/KWB_bookshelves/printing";
         ASSERT_EQ(runProgramStatus({"mkdir", "-p", shelf}, SpawnStreams()), 0);
@@ -134,9 +135,9 @@ protected:
     }
     void TearDown() override
     {
-        if (pid_t viewer = viewerFor(library)) {
+        if (pid_t viewer = viewerTagged(dir.path())) {
             kill(viewer, SIGTERM);
-            for (int i = 0; i < 100 && viewerFor(library); i++)
+            for (int i = 0; i < 100 && viewerTagged(dir.path()); i++)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
@@ -162,7 +163,7 @@ TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSection)
     loc->launchView();
     delete loc;
     EXPECT_TRUE(mgr.breviaStarted());
-    EXPECT_NE(viewerFor(library), 0);
+    EXPECT_NE(viewerTagged(dir.path()), 0);
 
     // The view's frame is titled with the book's name and its sheet's.
     std::string windows;
@@ -225,6 +226,17 @@ TEST_F(ViewerProgramTest, AfterARefusedPathTheViewerStillClosesItsViewsAndShowsI
     EXPECT_TRUE(windowNamed("pguide", true));
     EXPECT_EQ(KWBBreviaLibraryMsg(), 1);
     EXPECT_TRUE(windowNamed("Library"));
+}
+
+TEST_F(ViewerProgramTest, WithoutBreviarootTheBrokerStartsTheViewerFromTheConfiguredFolder)
+{
+    const char* saved = getenv("BREVIAROOT");
+    std::string root = saved ? saved : "";
+    unsetenv("BREVIAROOT");
+    EXPECT_EQ(KWBBreviaBookMsg("pguide", "printing", "idmatch(1)", "", 0), 1);
+    EXPECT_NE(viewerTagged(dir.path()), 0);
+    if (saved)
+        setenv("BREVIAROOT", root.c_str(), 1);
 }
 
 // What the broker writes, the viewer reads back; a text that is not a request is refused.
