@@ -156,7 +156,7 @@ protected:
     BreviaLocMgr mgr;
 };
 
-TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSection)
+TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSectionAndQuitsWhenAsked)
 {
     BreviaLoc* loc = section("Adding a Printer");
     ASSERT_NE(loc, nullptr);
@@ -191,6 +191,23 @@ TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSection)
     EXPECT_NE(text.find("Adding a Printer"), std::string::npos) << text;
     EXPECT_EQ(text.find("Printing Guide"), std::string::npos) << text;
     EXPECT_EQ(text.find("paragraph 39"), std::string::npos) << text;
+
+    // Quit from the library window's keys, confirmed with the pointer: the viewer ends.
+    std::string found;
+    ASSERT_TRUE(pollOutput({"xdotool", "search", "--onlyvisible", "--name", "Library"}, &found));
+    std::string library = found.substr(0, found.find('\n'));
+    ASSERT_TRUE(runProgram({"xdotool", "windowraise", library, "windowfocus", library}));
+    ASSERT_TRUE(runProgram({"xdotool", "key", "ctrl+q"}));
+    std::string question;
+    ASSERT_TRUE(pollOutput({"xdotool", "search", "--onlyvisible", "--name", "Message"}, &question));
+    runProgram({"import", "-window", "root", shots + "/viewer-quit.png"});
+    std::string dialog = question.substr(0, question.find('\n'));
+    ASSERT_TRUE(runProgram(
+        {"xdotool", "mousemove", "--sync", "--window", dialog, "32", "79", "click", "1"}));
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (viewerTagged(dir.path()) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(viewerTagged(dir.path()), 0);
 }
 
 // Waits until a shown window's name holds the text, or, with gone, until none does.
