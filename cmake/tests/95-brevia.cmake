@@ -1,5 +1,6 @@
+# The print tests read the build's engine data folder (the font metrics PostScript needs).
 if(TARGET test_locations_brevia)
-  add_dependencies(test_locations_brevia brevia_library bookc brevia_viewer)
+  add_dependencies(test_locations_brevia brevia_library bookc brevia_viewer engine_data_dir)
 endif()
 # The navigator's tests run it on the sample configuration, which names this library.
 foreach(test IN ITEMS test_vordix_navigator test_vordix_navlib)

@@ -635,7 +635,7 @@ int QVMnextFullAnnotationSequence(QvmBookId book, unsigned long* element,
                                   QvmAnnotationInfo* record);
 /* Opens the element's annotation of that title into its live object; -1 when there is none,
  * it has no target, or its target may not be opened from an annotation (message 4268: another
- * user's annotation opens only notes and links, none starts a program). */
+ * user's annotation opens only links and that user's own notes, none starts a program). */
 int QVMlaunchAnnot(QvmViewId view, unsigned long element, const char* title);
 /* Makes an annotation through the annotation kind of that name; quotes in title become '_'
  * in place. -1 for an unknown kind. */
@@ -645,6 +645,10 @@ int QVMdeleteAnnotation(QvmBookId book, unsigned long element, const char* title
 int QVMcreateAnnotationWindow(QvmViewId view);
 int QVMmapAnnotationWindow(QvmViewId view);
 int QVMunmapAnnotationWindow(QvmViewId view);
+/* The view's annotation window, made on first use (2 without a display, -1 when it cannot be
+ * made) and kept while hidden; the view's marks follow the window's filter while it is up. */
+int QVMmapAnnotWindow(QvmViewId view);
+int QVMunmapAnnotWindow(QvmViewId view);
 
 /* ---- Host items in the menus of engine windows ---- */
 typedef class MenuItem _QvmMenuItem;
@@ -720,6 +724,14 @@ int QVMloadHistory(QvmHistoryId history, const char* path);
 /* Opens the event's book when needed, finds or makes its view and repeats the event; 0, or
  * -1 when the book, its revision or the view does not fit (reported in an error box). */
 int QVMplayHistoryItem(QvmHistoryId history, int n);
+/* The record's own window with its events, made on first use; -1 when it cannot be made.
+ * Unmapping and raising need the window. */
+int QVMmapHistory(QvmHistoryId history);
+int QVMunmapHistory(QvmHistoryId history);
+int QVMraiseHistory(QvmHistoryId history);
+/* A new history window of the context, asking for a file to open when open is set; 2 without
+ * a display, -1 when it cannot be made. */
+int QVMshowHistWindow(QvmContextId context, int open);
 /* Events count from 1; -1 is the last. */
 int QVMinqHistorySize(QvmHistoryId history);
 const char* QVMinqHistoryBook(QvmHistoryId history, int n);

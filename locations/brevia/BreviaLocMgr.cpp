@@ -20,6 +20,7 @@
 #include "locations/brevia/BreviaLocDB.h"
 #include "locations/brevia/BzGlossView.h"
 #include "locations/brevia/uxtBroker.h"
+#include "locations/media/JmImgViewMgr.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfSimpleWindow.h"
 
@@ -44,16 +45,16 @@ JmStr orDefault(const JmStr& value, const char* fallback)
 BreviaLocMgr::BreviaLocMgr()
     : InfoLocMgr("Brevia", "ULMO BreVia book", const_cast<char**>(breviaicon)),
       _defaultLib(kDefaultLib), _qvmId(nullptr), _locDB(nullptr), _ildb(nullptr), _lib(nullptr),
-      _ownInit(1), _defaultZoom(0.97), _breviaStarted(0), _viewer(kViewer), _glossView(nullptr),
-      _lender(nullptr)
+      _imgMgr(nullptr), _ownInit(1), _defaultZoom(0.97), _breviaStarted(0), _viewer(kViewer),
+      _glossView(nullptr), _lender(nullptr)
 {
     getDefaultZoom();
 }
 
 BreviaLocMgr::BreviaLocMgr(JmStr& typeStr, JmStr& desc, char** icon)
     : InfoLocMgr(typeStr, desc, icon), _defaultLib(kDefaultLib), _qvmId(nullptr), _locDB(nullptr),
-      _ildb(nullptr), _lib(nullptr), _ownInit(0), _defaultZoom(0.97), _breviaStarted(0),
-      _viewer(kViewer), _glossView(nullptr), _lender(nullptr)
+      _ildb(nullptr), _lib(nullptr), _imgMgr(nullptr), _ownInit(0), _defaultZoom(0.97),
+      _breviaStarted(0), _viewer(kViewer), _glossView(nullptr), _lender(nullptr)
 {
     getDefaultZoom();
 }
@@ -113,6 +114,7 @@ bool BreviaLocMgr::init(InfoLocDB* db, JmStr& config)
     _lib = new JmLibrary();
     JmStr shelves = defaultShelfPath();
     _lib->init(_qvmId, _libPath, shelves, 1);
+    _imgMgr = new JmImgViewMgr(_qvmId);
     fillSubsets();
     registerScripts();
     primaryMgr = this;
@@ -172,6 +174,7 @@ void BreviaLocMgr::borrowFrom(BreviaLocMgr* source)
     _qvmId = source->_qvmId;
     _locDB = source->_locDB;
     _lib = source->_lib;
+    _imgMgr = source->_imgMgr;
     _ildb = nullptr;
     _defaultLib = source->_libPath;
     _libPath = source->_libPath;
@@ -192,6 +195,7 @@ bool BreviaLocMgr::forgetBorrowed()
     _locDB = nullptr;
     _ildb = nullptr;
     _lib = nullptr;
+    _imgMgr = nullptr;
     _ownInit = 1;
     return true;
 }
@@ -210,6 +214,11 @@ void BreviaLocMgr::shutdown()
         return;
     while (!_borrowers.empty())
         _borrowers.back()->shutdown();
+    // Media windows hold engine graphics and views of the context that goes below.
+    if (_imgMgr)
+        _imgMgr->closeBook(nullptr);
+    delete _imgMgr;
+    _imgMgr = nullptr;
     delete _glossView;
     if (_lib) {
         _lib->reallyClose();

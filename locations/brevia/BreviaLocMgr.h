@@ -15,6 +15,7 @@
 class BreviaLocDB;
 class BzGlossView;
 class InfoLocDB;
+class JmImgViewMgr;
 class JmLibrary;
 class QueryNode;
 
@@ -94,6 +95,7 @@ public:
     InfoLocDB* locDB() { return _locDB; }
     BreviaLocDB* ildb() { return _ildb; }
     JmLibrary* lib() { return _lib; }
+    JmImgViewMgr* imgMgr() { return _imgMgr; }
     JmStr& libPath() { return _libPath; }
     double defaultZoom() { return _defaultZoom; }
     unsigned char breviaStarted() const { return _breviaStarted; }
@@ -113,6 +115,7 @@ protected:
     InfoLocDB* _locDB;
     BreviaLocDB* _ildb;
     JmLibrary* _lib;
+    JmImgViewMgr* _imgMgr;
     unsigned char _ownInit;
     double _defaultZoom;
     unsigned char _breviaStarted;

@@ -28,6 +28,11 @@ public:
     bool ready();
     // Runs lpadmin with these words; true when it succeeded, its output in *output.
     bool admin(const std::vector<std::string>& words, std::string* output = nullptr);
+    // Adds the queue name, made the default, that takes PostScript as it comes (CUPS's
+    // pass-through filter) into the file device, which it makes empty and writable for the
+    // scheduler; true when it succeeded, lpadmin's output in *output.
+    bool addPostScriptQueue(const std::string& name, const std::string& device,
+                            std::string* output = nullptr);
     // Stops the scheduler (the queues stay configured in its directory).
     void stop();
     std::string errorLog() const;

@@ -17,16 +17,24 @@
 // Xt keeps its shared graphics contexts and its per-display selection records until the
 // process ends; they are not leaks of the code under test. The X libraries have no frame
 // pointers, so the full unwinder is needed to see which Xt call made them. The SOCKS client
-// library keeps a copy of its settings for the whole process, likewise. (One list for every
-// test program: a second definition of this function would clash with this one.)
+// library keeps a copy of its settings for the whole process, likewise. Mesa's software
+// driver keeps what it makes on a context's first pixel transfer or making current (media
+// windows and movie playback); the scene toolkit keeps its per-display GL records and the
+// nodes of a scene file it could not read. (One list for every test program: a second definition of this function would clash with
+// this one.)
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:XtAllocateGC\nleak:XtOwnSelection\nleak:XtDisownSelection\nleak:libsocksd.so\n";
+    return "leak:XtAllocateGC\nleak:XtOwnSelection\nleak:XtDisownSelection\nleak:libsocksd.so\n"
+           "leak:JmImgView::drawGl\nleak:__mvPBmain_Paint\nleak:__glDispatchMakeCurrent\n"
+           "leak:libInventor\n";
 }
 
+// libX11 looks a quark's name up with memcmp over the length of the name sought, which may run
+// past a shorter name kept in the table; the comparison stops at that name's end, so only the
+// strict reading of memcmp calls it an overflow.
 extern "C" const char* __asan_default_options()
 {
-    return "fast_unwind_on_malloc=0";
+    return "fast_unwind_on_malloc=0:strict_memcmp=0";
 }
 #endif
 

@@ -1,0 +1,116 @@
+#include "locations/media/JmImage.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#include "image/vsk.h"
+
+namespace {
+
+// Channel values of two-byte images run to 65535; the picture keeps their high byte.
+uint8_t channelByte(unsigned short value, bool wide)
+{
+    return static_cast<uint8_t>(wide ? value >> 8 : value);
+}
+
+void packPixel(uint8_t* out, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    out[0] = r;
+    out[1] = g;
+    out[2] = b;
+    out[3] = a;
+}
+
+// Reads every row into pixels; false on a read error.
+bool tocpack(_vskImage* image, uint32_t* pixels, unsigned width, unsigned height)
+{
+    unsigned channels = vskZsize(image);
+    unsigned used = channels >= 4 ? 4 : channels >= 3 ? 3 : 1;
+    bool wide = (vskType(image) & 0xff) == VSK_BPP2;
+    std::vector<std::vector<unsigned short>> rows(used, std::vector<unsigned short>(width));
+    uint8_t* out = reinterpret_cast<uint8_t*>(pixels);
+    for (unsigned y = 0; y < height; y++) {
+        for (unsigned c = 0; c < used; c++)
+            if (vskReadRow(image, rows[c].data(), y, c) < 0)
+                return false;
+        for (unsigned x = 0; x < width; x++, out += 4) {
+            uint8_t r = channelByte(rows[0][x], wide);
+            if (used == 1) {
+                packPixel(out, r, r, r, 255);
+                continue;
+            }
+            uint8_t g = channelByte(rows[1][x], wide);
+            uint8_t b = channelByte(rows[2][x], wide);
+            packPixel(out, r, g, b, used == 4 ? channelByte(rows[3][x], wide) : 255);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+JmImage::JmImage() : _gId(nullptr), _bits(nullptr), _width(0), _height(0), _imgsize(0)
+{
+}
+
+JmImage::~JmImage() = default;
+
+const char* JmImage::className()
+{
+    return "JmImage";
+}
+
+int JmImage::createGID(QvmContextId context, QvmGui* gui, const char* path, int vector)
+{
+    _gId = QVMnewGraphicFromGUI(context, gui, vector ? 1 : 0);
+    if (!_gId || QVMloadGraphicFile(_gId, path) != 0) {
+        if (_gId)
+            QVMdestroyGraphic(_gId);
+        _gId = nullptr;
+        return 0;
+    }
+    int w = 0, h = 0;
+    if (QVMgetGraphicDimensions(_gId, &w, &h) == 0 && w > 0 && h > 0) {
+        _width = static_cast<unsigned short>(w > 0xffff ? 0xffff : w);
+        _height = static_cast<unsigned short>(h > 0xffff ? 0xffff : h);
+    }
+    return 1;
+}
+
+int JmImage::read(const char* path)
+{
+    _vskImage* image = vskOpen(path, "r");
+    if (!image)
+        return 0;
+    unsigned width = vskXsize(image), height = vskYsize(image);
+    size_t bytes = size_t(width) * height * 4;
+    uint32_t* pixels = nullptr;
+    if (width && height && width <= 0xffff && height <= 0xffff && bytes <= MAX_IMAGE_BYTES)
+        pixels = static_cast<uint32_t*>(malloc(bytes));
+    if (!pixels || !tocpack(image, pixels, width, height)) {
+        free(pixels);
+        vskClose(image);
+        return 0;
+    }
+    vskClose(image);
+    close();
+    _bits = pixels;
+    _width = static_cast<unsigned short>(width);
+    _height = static_cast<unsigned short>(height);
+    _imgsize = bytes;
+    return 1;
+}
+
+void JmImage::close()
+{
+    if (_gId) {
+        QVMdestroyGraphic(_gId);
+        _gId = nullptr;
+    } else if (_bits) {
+        free(_bits);
+        _bits = nullptr;
+        _imgsize = 0;
+    }
+}

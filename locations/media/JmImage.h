@@ -1,0 +1,44 @@
+// The picture of a media window: an engine graphic drawn inside the window's display area, or
+// the pixels of a raster image file kept as RGBA words for one GL transfer per expose.
+#ifndef LOCATIONS_MEDIA_JMIMAGE_H
+#define LOCATIONS_MEDIA_JMIMAGE_H
+#pragma GCC visibility push(default)
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "jqr/include/qvm.h"
+
+class JmImage {
+public:
+    // Pictures larger than this many bytes of pixels are refused rather than allocated.
+    static const size_t MAX_IMAGE_BYTES = size_t(256) << 20;
+
+    JmImage();
+    virtual ~JmImage();
+    virtual const char* className();
+    // Reads a raster image file into bits(): rows bottom first, each pixel the bytes red,
+    // green, blue, alpha. 1 on success, 0 when the file cannot be read.
+    virtual int read(const char* path);
+    // Releases the engine graphic, or else the pixels.
+    virtual void close();
+
+    // An engine graphic (vector 1 for a vector picture) in gui's window, loaded from path.
+    int createGID(QvmContextId context, QvmGui* gui, const char* path, int vector);
+
+    QvmGraphicId gId() const { return _gId; }
+    const uint32_t* bits() const { return _bits; }
+    unsigned short width() const { return _width; }
+    unsigned short height() const { return _height; }
+    size_t imgsize() const { return _imgsize; }
+
+private:
+    QvmGraphicId _gId;
+    uint32_t* _bits;
+    unsigned short _width;
+    unsigned short _height;
+    size_t _imgsize;
+};
+
+#pragma GCC visibility pop
+#endif

@@ -1,0 +1,215 @@
+// The media window's picture builders: engine-drawn figures, raster image files drawn with GL,
+// the unsupported-media notice, and the sizing and GL drawing of pictures.
+#include "locations/media/JmImgView.h"
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+
+#include <algorithm>
+
+#include <Xm/Form.h>
+#include <Xm/Label.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/ScrolledW.h>
+
+#include "locations/media/JmDocDisplayArea.h"
+#include "locations/media/JmImage.h"
+#include "locations/media/JmMediaText.h"
+#include "locations/media/JmXErrorTrap.h"
+#include "movie/player/GLwMDrawA.h"
+#include "platform/wf/WfApp.h"
+
+namespace {
+
+const int DEFAULT_PICTURE_W = 500;
+const int DEFAULT_PICTURE_H = 400;
+
+void glProjection(int w, int h)
+{
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, w, 0, h, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+} // namespace
+
+QvmContextId JmImgView::bookContext() const
+{
+    QvmBookId book = _vId ? QVMinqBook(_vId) : nullptr;
+    return book ? QVMinqContext(book) : nullptr;
+}
+
+void JmImgView::addButton(const char* name, XtCallbackProc callback, Widget* store)
+{
+    Widget button = XtVaCreateManagedWidget(name, xmPushButtonWidgetClass, _grfxrc, nullptr);
+    XtAddCallback(button, XmNactivateCallback, callback, this);
+    if (store)
+        *store = button;
+}
+
+Widget JmImgView::createGrfxWnd(Widget parent)
+{
+    if (_itype != RGB_FILE && !_bInline)
+        _helpLabelW =
+            XtVaCreateManagedWidget("help", xmLabelWidgetClass, parent, XmNtopAttachment,
+                                    XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, nullptr);
+    _docArea = new JmDocDisplayArea(parent, JmDocDisplayArea::PICTURE, "displayArea");
+    Widget base = _docArea->baseWidget();
+    if (!base)
+        return nullptr;
+    if (_itype == RGB_FILE)
+        XtManageChild(_docArea->imgDoc());
+    else if (_helpLabelW)
+        _docArea->setTopAttachment(_helpLabelW);
+    if (!_bInline) {
+        _docArea->show();
+        XtManageChild(base);
+        _ctlrc = XtVaCreateManagedWidget("ctlrc", xmRowColumnWidgetClass, parent, XmNleftAttachment,
+                                         XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM,
+                                         XmNorientation, XmHORIZONTAL, XmNentryAlignment,
+                                         XmALIGNMENT_CENTER, XmNpacking, XmPACK_COLUMN, nullptr);
+        _docArea->setBottomAttachment(_ctlrc);
+        _grfxrc = XtVaCreateManagedWidget("grfxrc", xmRowColumnWidgetClass, _ctlrc, XmNorientation,
+                                          XmHORIZONTAL, XmNentryAlignment, XmALIGNMENT_CENTER,
+                                          XmNpacking, XmPACK_COLUMN, nullptr);
+    }
+    return base;
+}
+
+Widget JmImgView::update(Widget parent)
+{
+    _image = new JmImage;
+    Widget base = createGrfxWnd(parent);
+    QvmGui gui = {theApplication->display(), theApplication->appContext(), base};
+    if (!base || !_image->createGID(bookContext(), &gui, _fname, _itype == VECTOR)) {
+        _err = JmMediaFormat("objDispErr", _fname);
+        return nullptr;
+    }
+    if (!_bInline) {
+        loadHotSpots();
+        addButton("original", originalCB);
+        addButton("print", printCB, &_print);
+        addButton("close", quitCB, &_close);
+    }
+    setViewSz();
+    QVMmapGraphic(_image->gId());
+    return base;
+}
+
+Widget JmImgView::updateGl(Widget parent)
+{
+    _image = new JmImage;
+    if (!_bHasGl || !_image->read(_fname)) {
+        _err = JmMediaText("objNoRGBErr");
+        return nullptr;
+    }
+    Widget base = createGrfxWnd(parent);
+    if (!base) {
+        _err = JmMediaFormat("objDispErr", _fname);
+        return nullptr;
+    }
+    _docArea->buildGlDoc(_bHasGl);
+    if (!_bInline) {
+        loadHotSpots();
+        addButton("print", printCB, &_print);
+        addButton("close", quitCB, &_close);
+    }
+    setViewSz();
+    Widget gl = _docArea->glDoc();
+    XtAddCallback(gl, GLwNginitCallback, glxInitCB, this);
+    XtAddCallback(gl, GLwNexposeCallback, glxExposeCB, this);
+    XtAddCallback(gl, GLwNresizeCallback, glxResizeCB, this);
+    XtManageChild(gl);
+    if (_bInline)
+        setSz(_width, _height);
+    return base;
+}
+
+Widget JmImgView::updateNone(Widget parent)
+{
+    _helpLabelW = XtVaCreateManagedWidget(JmMediaText("objUnsupMediaErr"), xmLabelWidgetClass,
+                                          parent, XmNtopAttachment, XmATTACH_FORM,
+                                          XmNleftAttachment, XmATTACH_FORM, nullptr);
+    return _helpLabelW;
+}
+
+void JmImgView::setViewSz()
+{
+    Widget base = _docArea ? _docArea->baseWidget() : nullptr;
+    if (!base || !_image)
+        return;
+    Screen* screen = XtScreen(base);
+    int screenW = WidthOfScreen(screen), screenH = HeightOfScreen(screen);
+    int w = _image->width() ? _image->width() : DEFAULT_PICTURE_W;
+    int h = _image->height() ? _image->height() : DEFAULT_PICTURE_H;
+    Widget gl = _docArea->glDoc();
+    if (gl)
+        XtVaSetValues(gl, XmNwidth, Dimension(w), XmNheight, Dimension(h), nullptr);
+    if (_bInline)
+        return;
+    w = std::min(w, screenW / 2);
+    if (screenH < h)
+        h = screenH - 10;
+    if (_ctlrc) {
+        w = std::max(w, _hotSpots.length() > 0 ? 530 : 200);
+        h += 70;
+    }
+    int margin = gl ? -20 : 0;
+    Widget target = gl ? _docArea->imgDoc() : base;
+    XtVaSetValues(target, XmNwidth, Dimension(w + margin + 27), XmNheight,
+                  Dimension(h + margin + 27), nullptr);
+}
+
+void JmImgView::setSz(int w, int h)
+{
+    if (!_docArea || !_docArea->baseWidget() || !_image)
+        return;
+    int width = std::min(w, _image->width() + 7);
+    int height = std::min(h, _image->height() + 7);
+    if (width > 0 && height > 0)
+        XtVaSetValues(_docArea->baseWidget(), XmNwidth, Dimension(width), XmNheight,
+                      Dimension(height), nullptr);
+}
+
+void JmImgView::glxInitCB(Widget w, XtPointer view, XtPointer)
+{
+    auto* self = static_cast<JmImgView*>(view);
+    JmDocDisplayArea* area = self->_docArea;
+    if (!area || !area->initGl() || !area->makeGlCurrent())
+        return;
+    Dimension width = 0, height = 0;
+    XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+    glProjection(width, height);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
+void JmImgView::glxExposeCB(Widget, XtPointer view, XtPointer)
+{
+    auto* self = static_cast<JmImgView*>(view);
+    if (self->_docArea && self->_docArea->makeGlCurrent())
+        self->drawGl();
+}
+
+void JmImgView::glxResizeCB(Widget, XtPointer view, XtPointer call)
+{
+    auto* self = static_cast<JmImgView*>(view);
+    auto* data = static_cast<GLwDrawingAreaCallbackStruct*>(call);
+    if (!self->_docArea || !self->_docArea->makeGlCurrent())
+        return;
+    if (data)
+        glProjection(data->width, data->height);
+    self->drawGl();
+}
+
+void JmImgView::drawGl()
+{
+    if (_itype != RGB_FILE || !_image || !_image->bits())
+        return;
+    glClear(GL_COLOR_BUFFER_BIT);
+    glRasterPos2i(0, 0);
+    glDrawPixels(_image->width(), _image->height(), GL_RGBA, GL_UNSIGNED_BYTE, _image->bits());
+    glFlush();
+}

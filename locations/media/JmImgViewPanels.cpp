@@ -1,0 +1,194 @@
+// The media window's player panels: the movie player with rewind, stop and play buttons, and
+// the 3D scene's examiner viewer, whose toolkit is added to the process only when a scene is
+// shown.
+#include "locations/media/JmImgView.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <Xm/BulletinB.h>
+#include <Xm/Form.h>
+#include <Xm/Label.h>
+#include <Xm/PushB.h>
+
+#include "locations/media/JmMediaText.h"
+#include "locations/media/JmMovieIcons.h"
+#include "locations/media/JmSceneBridge.h"
+#include "movie/mv.h"
+#include "movie/player/MovieController.h"
+#include "platform/ostrel/kwbdladd.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfIconButton.h"
+
+namespace {
+
+struct SceneBridge {
+    JmSceneInitProc init = nullptr;
+    JmSceneViewerProc viewer = nullptr;
+    JmSceneReadProc read = nullptr;
+    JmSceneShowProc show = nullptr;
+    JmSceneDestroyProc destroy = nullptr;
+    JmSceneUnrefProc unref = nullptr;
+};
+
+// The folder of the library itself, where its plug-ins are.
+std::string libraryFolder()
+{
+    Dl_info info;
+    if (!dladdr(reinterpret_cast<void*>(&libraryFolder), &info) || !info.dli_fname)
+        return std::string();
+    std::string file = info.dli_fname;
+    size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string(".") : file.substr(0, slash);
+}
+
+// The plug-in's entry points; null when the plug-in cannot be loaded (its toolkit missing).
+const SceneBridge* sceneBridge()
+{
+    static SceneBridge bridge;
+    static bool loaded = false;
+    if (loaded)
+        return &bridge;
+    std::string file = libraryFolder() + "/" JM_SCENE_PLUGIN;
+    void* handle = dlopen(file.c_str(), RTLD_LAZY | RTLD_GLOBAL);
+    if (!handle)
+        return nullptr;
+    bridge.init = reinterpret_cast<JmSceneInitProc>(dlsym(handle, "jmSceneInit"));
+    bridge.viewer = reinterpret_cast<JmSceneViewerProc>(dlsym(handle, "jmSceneViewer"));
+    bridge.read = reinterpret_cast<JmSceneReadProc>(dlsym(handle, "jmSceneRead"));
+    bridge.show = reinterpret_cast<JmSceneShowProc>(dlsym(handle, "jmSceneShow"));
+    bridge.destroy = reinterpret_cast<JmSceneDestroyProc>(dlsym(handle, "jmSceneDestroy"));
+    bridge.unref = reinterpret_cast<JmSceneUnrefProc>(dlsym(handle, "jmSceneUnref"));
+    if (!bridge.init || !bridge.viewer || !bridge.read || !bridge.show || !bridge.destroy ||
+        !bridge.unref)
+        return nullptr;
+    loaded = true;
+    return &bridge;
+}
+
+// A movie button filling its share of the row, from left to right percent of the width.
+WfIconButton* movieButton(const char* name, Widget form, const char* const* icon, int left,
+                          int right, XtCallbackProc callback, XtPointer view)
+{
+    auto* button = new WfIconButton(name, form, const_cast<char**>(icon));
+    Widget w = button->baseWidget();
+    XtVaSetValues(w, XmNheight, 40, XmNhighlightThickness, 0, XmNtopAttachment, XmATTACH_FORM,
+                  XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_POSITION,
+                  XmNleftPosition, left, XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition,
+                  right, nullptr);
+    XtAddCallback(w, XmNactivateCallback, callback, view);
+    button->show();
+    return button;
+}
+
+} // namespace
+
+Widget JmImgView::updateMovie(Widget parent)
+{
+    if (!_bHasGl) {
+        _err = JmMediaText("objNoRGBErr");
+        return nullptr;
+    }
+    Widget board =
+        XtVaCreateWidget("baseMovieRC", xmBulletinBoardWidgetClass, parent, XmNmarginWidth, 0,
+                         XmNmarginHeight, 0, XmNshadowThickness, 0, nullptr);
+    mvInitQuickTime();
+    // A movie that cannot be read is reported here, the program goes on.
+    _movie =
+        access(_fname, R_OK) == 0 ? new MovieController(board, "movie", _fname, 1, 0) : nullptr;
+    if (!_movie || !_movie->valid()) {
+        delete _movie;
+        _movie = nullptr;
+        XtDestroyWidget(board);
+        _err = JmMediaFormat("objUnsupportedErr", "Movie");
+        return nullptr;
+    }
+    _movie->show();
+    XtVaSetValues(_movie->baseWidget(), XmNx, 0, XmNy, 0, nullptr);
+    Dimension mvW = Dimension(_movie->getMvWidth()), mvH = Dimension(_movie->getMvHeight());
+    Widget form =
+        XtVaCreateManagedWidget("buttonForm", xmFormWidgetClass, board, XmNx, 0, XmNy, mvH + 1,
+                                XmNheight, 40, XmNwidth, mvW, XmNfractionBase, 100, nullptr);
+    _movieButtons.push_back(movieButton("Rewind", form, jmRewindIcon, 0, 33, MovieRewindCB, this));
+    _movieButtons.push_back(movieButton("Stop", form, jmStopIcon, 33, 67, MovieStopCB, this));
+    _movieButtons.push_back(movieButton("Play", form, jmPlayIcon, 67, 100, MoviePlayCB, this));
+    if (_bInline) {
+        XtVaSetValues(board, XmNwidth, mvW, XmNheight, Dimension(mvH + 42), nullptr);
+        return board;
+    }
+    _close = XtVaCreateManagedWidget("close", xmPushButtonWidgetClass, board, XmNx, 0, XmNy,
+                                     mvH + 41, nullptr);
+    XtAddCallback(_close, XmNactivateCallback, quitCB, this);
+    _movie->show();
+    XtVaSetValues(board, XmNwidth, mvW, XmNheight, Dimension(mvH + 82), nullptr);
+    XtVaSetValues(parent, XmNwidth, mvW, XmNheight, Dimension(mvH + 82), nullptr);
+    XtManageChild(board);
+    return board;
+}
+
+void JmImgView::MovieRewindCB(Widget, XtPointer view, XtPointer)
+{
+    if (MovieController* movie = static_cast<JmImgView*>(view)->_movie)
+        movie->reset();
+}
+
+void JmImgView::MovieStopCB(Widget, XtPointer view, XtPointer)
+{
+    if (MovieController* movie = static_cast<JmImgView*>(view)->_movie)
+        movie->stop();
+}
+
+void JmImgView::MoviePlayCB(Widget, XtPointer view, XtPointer)
+{
+    if (MovieController* movie = static_cast<JmImgView*>(view)->_movie)
+        movie->play();
+}
+
+Widget JmImgView::updateTessaly(Widget parent)
+{
+    Widget board = XtVaCreateManagedWidget("bulletin3D", xmBulletinBoardWidgetClass, parent,
+                                           XmNwidth, 495, XmNheight, 358, XmNmarginWidth, 0,
+                                           XmNmarginHeight, 0, XmNshadowThickness, 0, nullptr);
+    Widget form = XtVaCreateManagedWidget("form3D", xmFormWidgetClass, board, XmNwidth, 495,
+                                          XmNheight, 358, nullptr);
+    const SceneBridge* bridge = nullptr;
+    if (!_initializedTessaly) {
+        bool added = kwbdladd("libTessaly.so.2", 1) == 0 && kwbdladd("libTessalyXt.so.2", 1) == 0;
+        bridge = added ? sceneBridge() : nullptr;
+        if (!bridge) {
+            XtDestroyWidget(form);
+            XtDestroyWidget(board);
+            JmStr notice = JmMediaFormat("objUnsupportedErr", "KWB Tessaly Model");
+            return XtVaCreateManagedWidget(notice, xmLabelWidgetClass, parent, nullptr);
+        }
+        // The toolkit keeps its top widget for the process: the application's own shell.
+        bridge->init(theApplication->baseWidget());
+        _initializedTessaly = 1;
+    }
+    bridge = sceneBridge();
+    void* scene = bridge ? readSceneGraph(_fname) : nullptr;
+    if (!scene) {
+        XtDestroyWidget(board);
+        _err = JmMediaFormat("objDispErr", _fname);
+        return nullptr;
+    }
+    _inv = bridge->viewer(form);
+    bridge->show(_inv, scene, form);
+    return board;
+}
+
+void* JmImgView::readSceneGraph(const char* path)
+{
+    const SceneBridge* bridge = sceneBridge();
+    return bridge ? bridge->read(path) : nullptr;
+}
+
+void JmImgView::destroyScene()
+{
+    const SceneBridge* bridge = _inv ? sceneBridge() : nullptr;
+    if (bridge)
+        bridge->destroy(_inv);
+    _inv = nullptr;
+}

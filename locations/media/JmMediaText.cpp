@@ -1,0 +1,43 @@
+#include "locations/media/JmMediaText.h"
+
+#include <string.h>
+
+#include "locations/books/JmBookText.h"
+
+namespace {
+
+struct MediaDefault {
+    const char* name;
+    const char* text;
+};
+
+const MediaDefault mediaDefaults[] = {
+    {"objFnameErr", "The figure reference names no file."},
+    {"objDispErr", "Cannot display %s."},
+    {"objOpenErr", "Cannot open %s."},
+    {"objUnsupportedErr", "%s objects cannot be shown here."},
+    {"objNoRGBErr", "This object needs GL drawing, which this display does not offer."},
+    {"objUnsupMediaErr", "Unsupported media object"},
+    {"objDefHeight", "300"},
+    {"hotspotMsg", "That was the last hotspot; \"next\" starts again at the first."},
+};
+
+const char* mediaDefault(const char* name)
+{
+    for (const MediaDefault& entry : mediaDefaults)
+        if (strcmp(entry.name, name) == 0)
+            return entry.text;
+    return name;
+}
+
+} // namespace
+
+JmStr JmMediaText(const char* name, const char* className)
+{
+    return JmStr(jmResourceOr(name, className, mediaDefault(name)));
+}
+
+JmStr JmMediaFormat(const char* name, const char* argument, const char* className)
+{
+    return jmFormatText(jmResourceOr(name, className, mediaDefault(name)), argument);
+}

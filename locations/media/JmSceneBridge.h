@@ -1,0 +1,29 @@
+// The 3D scene viewer lives in a small plug-in linked with the scene toolkit, loaded only when
+// a 3D scene is shown: a process that never shows one never needs the toolkit. These are the
+// plug-in's entry points; the media window finds them with dlsym.
+#ifndef LOCATIONS_MEDIA_JMSCENEBRIDGE_H
+#define LOCATIONS_MEDIA_JMSCENEBRIDGE_H
+
+#include <X11/Intrinsic.h>
+
+// The plug-in's file, beside the library.
+#define JM_SCENE_PLUGIN "libvordix_scene.so"
+
+extern "C" {
+// Sets up the toolkit's Xt layer on the application's top widget (once per process).
+typedef int (*JmSceneInitProc)(Widget top);
+// An examiner viewer in parent with every decoration, browser type.
+typedef void* (*JmSceneViewerProc)(Widget parent);
+// The scene of path with one reference taken, or null: a file that cannot be opened, bad data
+// or no data (the last two reported on standard error).
+typedef void* (*JmSceneReadProc)(const char* path);
+// Gives the viewer the scene (the viewer takes its own reference and the caller's goes) and
+// shows it in form.
+typedef void (*JmSceneShowProc)(void* viewer, void* scene, Widget form);
+// Destroys the viewer and the scene it shows.
+typedef void (*JmSceneDestroyProc)(void* viewer);
+// Drops the reference of a scene that was never shown.
+typedef void (*JmSceneUnrefProc)(void* scene);
+}
+
+#endif

@@ -1,0 +1,234 @@
+// The player panels of media windows, opened the way a book's custom media element opens
+// them: a sound clip made by sox plays whole through the start button, a QuickTime movie made
+// by ffmpeg plays under its rewind, stop and play buttons, and a sample scene of the scene
+// toolkit shows in its examiner viewer. Movies and scenes that
+// cannot be read are reported and the program goes on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "locations/media/JmAifc.h"
+#include "movie/player/MovieController.h"
+#include "platform/hdsp/hdsp.h"
+#include "support/Eventually.h"
+#include "support/QtMovies.h"
+#include "support/SoxStat.h"
+#include "MediaLibrary.h"
+
+namespace {
+
+class MediaPanelsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        lib = new MediaLibrary;
+        if (!lib->ok())
+            return;
+        QtMovieSpec spec;
+        spec.width = 160;
+        spec.height = 120;
+        spec.frames = 20;
+        made =
+            makeQtMovie(lib->figure("movie.mov"), spec) &&
+            runProgram({"sox", "-n", "-r", "22050", "-c", "1", "-b", "16", "-e", "signed-integer",
+                        lib->figure("clip.aiff"), "synth", "0.6", "sine", "440", "vol", "0.8"}) &&
+            runProgram({"cp", kSampleScene, lib->figure("scene.iv")});
+        lib->dir.write("lib/KWB_bookshelves/media/books/mbook/figures/broken.mov",
+                       std::string("\0\0\0\x10moov junk junk", 16));
+        lib->dir.write("lib/KWB_bookshelves/media/books/mbook/figures/bad.iv",
+                       "#Inventor V2.1 ascii\n\nSeparator { Cube { width } }\n");
+        lib->dir.write("lib/KWB_bookshelves/media/books/mbook/figures/empty.iv",
+                       "#Inventor V2.1 ascii\n\n");
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete lib;
+        lib = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(lib && lib->ok());
+        ASSERT_TRUE(made);
+        mgr = lib->mgr.imgMgr();
+    }
+
+    void TearDown() override
+    {
+        if (mgr)
+            mgr->closeBook(nullptr);
+        pumpPending();
+    }
+
+    // A custom media element's window, through the engine's "kwb-custom" script.
+    JmImgView* custom(const char* type, const char* file)
+    {
+        std::string attributes = std::string("type=") + type + " parm1=\"" + file + "\"";
+        return static_cast<JmImgView*>(
+            JmImgViewMgr::mediaView(lib->view, mgr, nullptr, 2, attributes.c_str()));
+    }
+
+    static MediaLibrary* lib;
+    static bool made;
+    JmImgViewMgr* mgr = nullptr;
+};
+
+MediaLibrary* MediaPanelsTest::lib = nullptr;
+bool MediaPanelsTest::made = false;
+
+TEST_F(MediaPanelsTest, SoundClipPlaysWholeFromItsPanel)
+{
+    std::string capture = lib->dir.file("capture");
+    ASSERT_TRUE(runProgram({"mkdir", "-p", capture}));
+    hdspSetDevice(("capture:" + capture).c_str());
+    // A figure reference of unknown type: the audio-file library knows the clip.
+    auto* window = static_cast<JmImgView*>(
+        JmImgViewMgr::grfxView(lib->view, mgr, nullptr, 2, figureRef("clip.aiff").c_str()));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->itype(), JmImgView::AUDIO);
+    ASSERT_NE(window->audio(), nullptr);
+    ASSERT_TRUE(waitViewable(window->closeButton()));
+    Widget start = XtNameToWidget(window->grfxrc(), "start");
+    Widget stop = XtNameToWidget(window->grfxrc(), "stop");
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(stop, nullptr);
+    pumpPending();
+    EXPECT_TRUE(screenshot(shellOf(window->baseWidget()), "sound-panel"));
+    clickWidget(start);
+    EXPECT_TRUE(pumpUntil([] { return JmAifc::playing() != nullptr; }));
+    // A second start while it plays starts nothing more.
+    clickWidget(start);
+    EXPECT_TRUE(eventually([] { return JmAifc::playing() == nullptr; }));
+    SoxStat source(lib->figure("clip.aiff")), out(capture + "/JmAifc.wav");
+    ASSERT_TRUE(source.ok() && out.ok()) << out.text();
+    EXPECT_NEAR(out.field("Length (seconds)"), source.field("Length (seconds)"), 1e-6);
+    EXPECT_NEAR(out.field("RMS     amplitude"), source.field("RMS     amplitude"), 1e-3);
+    // Played again, then stopped at once; closing the window while it plays ends it.
+    clickWidget(start);
+    EXPECT_TRUE(pumpUntil([] { return JmAifc::playing() != nullptr; }));
+    clickWidget(stop);
+    EXPECT_TRUE(pumpUntil([] { return JmAifc::playing() == nullptr; }));
+    clickWidget(start);
+    EXPECT_TRUE(pumpUntil([] { return JmAifc::playing() != nullptr; }));
+    clickWidget(window->closeButton());
+    EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+    EXPECT_EQ(JmAifc::playing(), nullptr);
+    // The sound script names its type; without an output there is nothing to play.
+    hdspSetDevice("/nonexistent/device");
+    EXPECT_EQ(JmImgViewMgr::audioView(lib->view, mgr, nullptr, 2, figureRef("clip.aiff").c_str()),
+              nullptr);
+    hdspSetDevice(nullptr);
+}
+
+TEST_F(MediaPanelsTest, MoviePlaysUnderItsButtons)
+{
+    JmImgView* window = custom("KWBVIDEO", "movie.mov");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->itype(), JmImgView::MOVIE);
+    EXPECT_STREQ(window->title(), "movie.mov");
+    MovieController* movie = window->movie();
+    ASSERT_NE(movie, nullptr);
+    ASSERT_TRUE(waitViewable(window->baseWidget()));
+    int w = movie->getMvWidth(), h = movie->getMvHeight();
+    EXPECT_EQ(w, 160);
+    Widget board = XtParent(movie->baseWidget());
+    Dimension bw = 0, bh = 0;
+    XtVaGetValues(board, XmNwidth, &bw, XmNheight, &bh, nullptr);
+    EXPECT_EQ(bw, w);
+    EXPECT_EQ(bh, h + 82);
+    Position closeY = 0;
+    XtVaGetValues(window->closeButton(), XmNy, &closeY, nullptr);
+    EXPECT_EQ(closeY, h + 41);
+    Widget play = XtNameToWidget(board, "*Play");
+    Widget stop = XtNameToWidget(board, "*Stop");
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(stop, nullptr);
+    // "Stop" takes the middle third of the row at any width.
+    Position stopX = 0;
+    Dimension stopW = 0;
+    XtVaGetValues(stop, XmNx, &stopX, XmNwidth, &stopW, nullptr);
+    EXPECT_NEAR(stopX, w * 33 / 100, 1);
+    EXPECT_NEAR(stopX + stopW, w * 67 / 100, 1);
+    clickWidget(play);
+    EXPECT_TRUE(pumpUntil([&] { return movie->currentFrame() > 2; }));
+    EXPECT_TRUE(screenshot(shellOf(window->baseWidget()), "movie-playing"));
+    clickWidget(stop);
+    EXPECT_TRUE(pumpUntil([&] { return !movie->isPlaying(); }));
+    clickWidget(window->closeButton());
+    EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+}
+
+TEST_F(MediaPanelsTest, PanelsInPlaceAreLeftToTheBookView)
+{
+    Widget shell = makeShell("inPlacePanels", 400, 400);
+    Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, nullptr);
+    XtRealizeWidget(shell);
+    QvmGui gui = {theApplication->display(), theApplication->appContext(), form};
+    // A movie in place: the panel without the close button, 42 pixels below the picture.
+    QvmGui out = gui;
+    void* data = nullptr;
+    ASSERT_EQ(JmImgViewMgr::cr(lib->view, mgr, "type=KWBVIDEO parm1=\"movie.mov\"", &gui, 300, &out,
+                               &data),
+              0);
+    ASSERT_NE(data, nullptr);
+    auto* movie = static_cast<JmImgView*>(data);
+    ASSERT_NE(movie->movie(), nullptr);
+    Dimension w = 0, h = 0;
+    XtVaGetValues(out.window, XmNwidth, &w, XmNheight, &h, nullptr);
+    EXPECT_EQ(w, movie->movie()->getMvWidth());
+    EXPECT_EQ(h, movie->movie()->getMvHeight() + 42);
+    EXPECT_EQ(movie->closeButton(), nullptr);
+    EXPECT_EQ(mgr->images().length(), 0u);
+    JmImgViewMgr::ds(lib->view, mgr, &out, data);
+    // A sound clip in place: its row is not managed; the book view manages it.
+    out = gui;
+    data = nullptr;
+    ASSERT_EQ(JmImgViewMgr::cr(lib->view, mgr, "type=KWBAUDIO parm1=\"clip.aiff\"", &gui, 300, &out,
+                               &data),
+              0);
+    ASSERT_NE(data, nullptr);
+    EXPECT_STREQ(XtName(out.window), "grfxrc");
+    EXPECT_FALSE(XtIsManaged(out.window));
+    EXPECT_NE(XtNameToWidget(out.window, "start"), nullptr);
+    EXPECT_EQ(XtNameToWidget(out.window, "close"), nullptr);
+    JmImgViewMgr::ds(lib->view, mgr, &out, data);
+    pumpPending();
+    XtDestroyWidget(shell);
+}
+
+TEST_F(MediaPanelsTest, SceneShowsInTheExaminerViewer)
+{
+    JmImgView* window = custom("KWBTESSALY", "scene.iv");
+    ASSERT_NE(window, nullptr) << "no scene window";
+    EXPECT_EQ(window->itype(), JmImgView::SCENE);
+    EXPECT_NE(window->inv(), nullptr);
+    ASSERT_TRUE(waitViewable(window->baseWidget()));
+    Widget board = XtNameToWidget(window->grfxform(), "bulletin3D");
+    ASSERT_NE(board, nullptr);
+    for (int i = 0; i < 20; i++)
+        pumpPending();
+    EXPECT_TRUE(screenshot(shellOf(window->baseWidget()), "scene-shamrock"));
+    // A second scene window sets the toolkit up again without harm.
+    JmImgView* second = custom("KWBTESSALY", "scene.iv");
+    EXPECT_EQ(second, nullptr); // the same file: the open window is raised
+    EXPECT_EQ(mgr->images().length(), 1u);
+}
+
+TEST_F(MediaPanelsTest, UnreadableMoviesAndScenesAreReported)
+{
+    const struct {
+        const char* type;
+        const char* file;
+    } cases[] = {{"KWBVIDEO", "broken.mov"}, {"KWBTESSALY", "bad.iv"}, {"KWBTESSALY", "empty.iv"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(custom(c.type, c.file), nullptr);
+        EXPECT_EQ(mgr->images().length(), 0u);
+        pumpPending();
+    }
+    // The process is still here, and a good movie still opens.
+    EXPECT_NE(custom("KWBVIDEO", "movie.mov"), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+// Media windows on a book compiled at test time: figures made by outside tools open in their
+// windows (a raster image file drawn with GL, a metafile from plotutils and a picture the
+// engine draws), a second request raises the open window, names that leave the figures folder
+// and missing files are refused, in-place objects fall back to the notice, and closeBook
+// closes what is open.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <Xm/Label.h>
+
+#include "locations/media/JmDocDisplayArea.h"
+#include "locations/media/JmImage.h"
+#include "MediaLibrary.h"
+
+
+namespace {
+
+const Status threadsReady = XInitThreads();
+
+int testArgc = 1;
+char testProgram[] = "mediatest";
+char* testArgv[] = {testProgram, nullptr};
+
+// llvmpipe compiles with LLVM under the unwinder's lock, which the sanitizer's full unwinder
+// (needed for the X libraries) would wait for itself.
+const ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new XTestApplication([] {
+        setenv("GALLIUM_DRIVER", "softpipe", 0);
+        new WfApp("Vordix", &testArgc, testArgv);
+    }));
+
+class MediaWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        lib = new MediaLibrary;
+        if (!lib->ok())
+            return;
+        // Left half red, right half green: 80 x 60.
+        made = runProgram({"convert", "-size", "40x60", "xc:red", "-size", "40x60", "xc:lime",
+                           "+append", "sgi:" + lib->figure("pic.rgb")}) &&
+               runProgram({"convert", "-size", "80x60", "xc:navy", "-fill", "yellow", "-draw",
+                           "rectangle 10,10 30,30", "ppm:" + lib->figure("pic.ppm")}) &&
+               runProgramToFile({"sh", "-c", "printf '0 0\\n1 1\\n2 0\\n' | graph -T cgm"},
+                                lib->figure("plot.cgm"));
+        lib->dir.write("lib/KWB_bookshelves/media/books/mbook/figures/pic.ppm.hot",
+                       "# three hotspots over the picture\n"
+                       "0 0 25 59 :plot.cgm\n"
+                       "30 0 50 59 SECTION =intro\n"
+                       "55 0 79 59 PARA /power supply\n");
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete lib;
+        lib = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(threadsReady);
+        ASSERT_TRUE(lib && lib->ok());
+        ASSERT_TRUE(made);
+        mgr = lib->mgr.imgMgr();
+        ASSERT_NE(mgr, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (mgr)
+            mgr->closeBook(nullptr);
+        pumpPending();
+    }
+
+    JmImgView* show(const std::string& file, int type = JmImgView::UNKNOWN)
+    {
+        return mgr->showGraphic(lib->view, nullptr, 2, figureRef(file).c_str(), type);
+    }
+
+    static MediaLibrary* lib;
+    static bool made;
+    JmImgViewMgr* mgr = nullptr;
+};
+
+MediaLibrary* MediaWindowTest::lib = nullptr;
+bool MediaWindowTest::made = false;
+
+TEST_F(MediaWindowTest, ManagerFindsGlAndReplacesTheFigureScripts)
+{
+    EXPECT_EQ(mgr->hasGlExt(), 1);
+    QvmScriptConstructProc construct = nullptr;
+    QvmScriptRefreshProc refresh = nullptr;
+    QvmScriptDestructProc destroy = nullptr;
+    void* data = nullptr;
+    const struct {
+        const char* name;
+        QvmScriptConstructProc construct;
+    } scripts[] = {{"jqr-raster", JmImgViewMgr::grfxView},
+                   {"jqr-vector", JmImgViewMgr::vectorView},
+                   {"kwb-audio", JmImgViewMgr::audioView},
+                   {"kwb-custom", JmImgViewMgr::mediaView}};
+    for (const auto& s : scripts) {
+        SCOPED_TRACE(s.name);
+        ASSERT_EQ(
+            QVMgetScriptFunctions(lib->context(), s.name, &construct, &refresh, &destroy, &data),
+            0);
+        EXPECT_EQ(construct, s.construct);
+        EXPECT_EQ(data, mgr);
+    }
+}
+
+TEST_F(MediaWindowTest, FiguresOpenInTheirWindows)
+{
+    const struct {
+        const char* file;
+        int type;
+        bool gl;
+    } figures[] = {{"pic.rgb", JmImgView::RGB_FILE, true},
+                   {"plot.cgm", JmImgView::VECTOR, false},
+                   {"pic.ppm", JmImgView::ENGINE_RASTER, false}};
+    for (const auto& f : figures) {
+        SCOPED_TRACE(f.file);
+        // Opened the way the engine opens a figure reference.
+        auto* window = static_cast<JmImgView*>(JmImgViewMgr::grfxView(
+            lib->view, mgr, nullptr, 2, (figureRef(f.file) + " title=\"Figure\"").c_str()));
+        ASSERT_NE(window, nullptr) << mgr->images().length();
+        EXPECT_EQ(window->itype(), f.type);
+        EXPECT_STREQ(window->fname(), lib->figure(f.file).c_str());
+        EXPECT_STREQ(window->title(), "Figure");
+        ASSERT_TRUE(waitViewable(window->baseWidget()));
+        ASSERT_NE(window->image(), nullptr);
+        EXPECT_EQ(window->image()->gId() != nullptr, !f.gl);
+        if (f.gl) {
+            Widget gl = window->docArea()->glDoc();
+            ASSERT_NE(gl, nullptr);
+            EXPECT_EQ(window->image()->width(), 80);
+            // Drawn bottom row first: the left half red, the right half green.
+            EXPECT_TRUE(pumpUntil([&] { return pixelAt(gl, 5, 30) == 0xFF0000; }))
+                << std::hex << pixelAt(gl, 5, 30);
+            EXPECT_EQ(pixelAt(gl, 70, 30), 0x00FF00);
+            EXPECT_NE(window->docArea()->glContext(), nullptr);
+        }
+        EXPECT_NE(window->printButton(), nullptr);
+        EXPECT_NE(window->closeButton(), nullptr);
+        pumpPending();
+        EXPECT_TRUE(screenshot(shellOf(window->baseWidget()), std::string("figure-") + f.file));
+        EXPECT_EQ(mgr->findImg(window->fname()), window);
+        clickWidget(window->closeButton());
+        EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+    }
+}
+
+TEST_F(MediaWindowTest, BookElementsScriptOpensItsFigure)
+{
+    // The element's figure script, launched the way a reader's click launches it.
+    unsigned long para = lib->firstOf("p");
+    ASSERT_NE(para, 0ul);
+    ASSERT_EQ(QVMlaunchScript(lib->view, para), 0);
+    ASSERT_EQ(mgr->images().length(), 1u);
+    JmImgView* window = mgr->images()[0];
+    EXPECT_NE(window->xId(), nullptr);
+    EXPECT_EQ(window->vId(), lib->view);
+    EXPECT_EQ(window->eid(), para);
+    EXPECT_STREQ(window->title(), "Engine figure");
+    EXPECT_EQ(window->itype(), JmImgView::RGB_FILE);
+    // Launched again: the same window.
+    ASSERT_EQ(QVMlaunchScript(lib->view, para), 0);
+    EXPECT_EQ(mgr->images().length(), 1u);
+    // Closed by its button: the engine forgets the object, and a new launch opens it anew.
+    ASSERT_TRUE(waitViewable(window->closeButton()));
+    clickWidget(window->closeButton());
+    EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+    ASSERT_EQ(QVMlaunchScript(lib->view, para), 0);
+    ASSERT_EQ(mgr->images().length(), 1u);
+    // The book's view closing takes its figure window with it.
+    Widget shell = nullptr;
+    QvmViewId other = lib->otherView(&shell);
+    ASSERT_NE(other, nullptr);
+    mgr->closeBook(nullptr);
+    ASSERT_EQ(QVMlaunchScript(other, para), 0);
+    ASSERT_EQ(mgr->images().length(), 1u);
+    QVMdestroyView(other);
+    EXPECT_EQ(mgr->images().length(), 0u);
+    XtDestroyWidget(shell);
+}
+
+TEST_F(MediaWindowTest, SecondRequestRaisesTheOpenWindow)
+{
+    JmImgView* first = show("pic.rgb");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(show("pic.rgb"), nullptr);
+    EXPECT_EQ(mgr->images().length(), 1u);
+    JmImgView* other = show("plot.cgm", JmImgView::VECTOR);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(mgr->images().length(), 2u);
+    EXPECT_EQ(mgr->findImg(other->image()->gId()), other);
+    // A book without windows closes nothing; a null book closes all.
+    mgr->closeBook(reinterpret_cast<QvmBookId>(&other));
+    EXPECT_EQ(mgr->images().length(), 2u);
+    mgr->closeBook(nullptr);
+    EXPECT_EQ(mgr->images().length(), 0u);
+}
+
+TEST_F(MediaWindowTest, RefusedReferencesOpenNothing)
+{
+    // A figure outside the book's figures folder, by name or through a link, is never opened.
+    ASSERT_TRUE(runProgram({"cp", lib->figure("pic.rgb"), lib->dir.file("outside.rgb")}));
+    const char* refs[] = {"",
+                          "title=\"no file\"",
+                          "filename=\"missing.rgb\"",
+                          "filename=\"../../../../../outside.rgb\"",
+                          "filename=\"sub/pic.rgb\"",
+                          "filename=\"..\""};
+    for (const char* ref : refs) {
+        SCOPED_TRACE(ref);
+        EXPECT_EQ(mgr->showGraphic(lib->view, nullptr, 2, ref, -1), nullptr);
+        EXPECT_EQ(mgr->images().length(), 0u);
+    }
+    EXPECT_FALSE(JmImgViewMgr::figureNameOk("a/b"));
+    EXPECT_FALSE(JmImgViewMgr::figureNameOk("x..y"));
+    EXPECT_TRUE(JmImgViewMgr::figureNameOk("fig.1.rgb"));
+}
+
+TEST_F(MediaWindowTest, TypeComesFromTheFirstBytes)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        int type;
+    } files[] = {
+        {"magic474", std::string("\x01\xda\x00\x01", 4), JmImgView::RGB_FILE},
+        {"begin58", std::string("\x00\x3a\x00\x00", 4), JmImgView::VECTOR},
+        {"beginNoName", std::string("\x00\x20\x00\x00", 4), JmImgView::VECTOR},
+        {"beginLong", std::string("\x00\x3f\x00\x10", 4), JmImgView::VECTOR},
+        {"otherCommand", std::string("\x00\x40\x00\x00", 4), JmImgView::ENGINE_RASTER},
+        {"short474", std::string("\x01\xda\x00", 3), JmImgView::ENGINE_RASTER},
+        {"text", "GIF89a....", JmImgView::ENGINE_RASTER},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        JmImgView view("JmImgView");
+        view.init(nullptr, nullptr, 0, lib->dir.write(f.name, f.bytes).c_str(), nullptr, -1, 0, 0,
+                  0, 1, nullptr);
+        EXPECT_EQ(view.determineType(), f.type);
+        EXPECT_STREQ(view.title(), view.fname());
+    }
+    JmImgView missing("JmImgView");
+    missing.init(nullptr, nullptr, 0, lib->dir.file("none").c_str(), "t", -1, 0, 0, 0, 1, nullptr);
+    EXPECT_EQ(missing.determineType(), -1);
+    EXPECT_NE(std::string(missing.err()).find(lib->dir.file("none")), std::string::npos);
+}
+
+TEST_F(MediaWindowTest, InPlaceObjectsAndTheirNotices)
+{
+    Widget shell = makeShell("inPlace", 300, 200);
+    Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, nullptr);
+    XtRealizeWidget(shell);
+    QvmGui gui = {theApplication->display(), theApplication->appContext(), form};
+    const struct {
+        const char* attributes;
+        bool object;
+        const char* label; // the notice's text (its name), or null for an object
+    } cases[] = {
+        {"type=KWBRGB parm1=\"pic.rgb\"", true, nullptr},
+        {"type=KWBSOMETHING parm1=\"pic.rgb\"", true, "Unsupported media object"},
+        {"type=KWBRGB parm1=\"\"", false, "Cannot open ."},
+        {"type=KWBRGB parm1=\"missing.rgb\"", false, nullptr},
+        {"type=KWBVIDEO parm1=\"../x\"", false, "Cannot open ../x."},
+        {"type=KWBERRMSG", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        QvmGui out = gui;
+        out.window = nullptr;
+        void* data = reinterpret_cast<void*>(1);
+        EXPECT_EQ(JmImgViewMgr::cr(lib->view, mgr, c.attributes, &gui, 250, &out, &data), 0);
+        if (c.object) {
+            ASSERT_NE(data, nullptr);
+            ASSERT_NE(out.window, nullptr);
+            auto* object = static_cast<JmImgView*>(data);
+            EXPECT_EQ(object->bInline(), 1);
+            if (c.label)
+                EXPECT_STREQ(XtName(out.window), c.label);
+            else
+                EXPECT_NE(object->docArea()->glDoc(), nullptr);
+            XtManageChild(out.window);
+            EXPECT_EQ(mgr->images().length(), 0u);
+            JmImgViewMgr::ds(lib->view, mgr, &out, data);
+        } else if (c.label) {
+            EXPECT_EQ(data, nullptr);
+            ASSERT_NE(out.window, nullptr);
+            EXPECT_STREQ(XtName(out.window), c.label);
+            XtDestroyWidget(out.window);
+        }
+        pumpPending();
+    }
+    XtDestroyWidget(shell);
+}
+
+} // namespace
