@@ -173,11 +173,10 @@ TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSectionAndQuitsWhenAs
     runProgram({"mkdir", "-p", shots});
     EXPECT_TRUE(runProgram({"import", "-window", "root", shots + "/viewer-section.png"}));
 
-    // Dragged over the first lines of the text area, one pointer step at a time.
+    // Dragged over the first lines of the text area.
     for (std::vector<std::string> step :
          {std::vector<std::string> {"mousemove", "--sync", "--window", window, "60", "48"},
           {"mousedown", "1"},
-          {"mousemove", "--sync", "--window", window, "150", "80"},
           {"mousemove", "--sync", "--window", window, "120", "135"},
           {"mouseup", "1"}}) {
         step.insert(step.begin(), "xdotool");
