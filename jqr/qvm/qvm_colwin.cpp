@@ -2,7 +2,6 @@
 // context's collection windows (newest first), their messages and their close and quit hooks.
 // The QVM handle of a collection window is the window itself.
 #include <limits.h>
-#include <stdio.h>
 
 #include "engine/base/err.h"
 #include "engine/base/ili.h"
@@ -97,16 +96,13 @@ void closeLibraryBook(_QvmContext* context, const char* database, const char* na
         _QVMdestroyBook(book, 1);
 }
 
-void showHelpFor(_QvmContext* context, const char* key)
-{
-    char copy[QVM_SCRATCH];
-    snprintf(copy, sizeof copy, "%s", key ? key : "");
-    _QVMhelpShow(context, copy);
-}
-
 void menuCommand(Bwin* window, _QvmContext* context, int item)
 {
     switch (item) {
+    case BWIN_NEW_JOURNAL:
+    case BWIN_OPEN_JOURNAL:
+        QVMshowHistWindow(context, item == BWIN_OPEN_JOURNAL);
+        break;
     case BWIN_ABOUT:
         _QVMshowAboutBox(context);
         break;
@@ -141,7 +137,7 @@ void handleBwin(Bwin* window, BwinMessage message, void* a, void* b, void* c)
         closeLibraryBook(context, static_cast<const char*>(a), static_cast<const char*>(b));
         break;
     case BWIN_MSG_HELP:
-        showHelpFor(context, static_cast<const char*>(a));
+        _QVMshowHelpOn(context, static_cast<const char*>(a));
         break;
     case BWIN_MSG_APPLICATION:
         _QVMcallApplicationCallback(context, KIND_APPLICATION, a, nullptr, nullptr, nullptr);

@@ -42,6 +42,10 @@ char _QVMqvxwinCB(Qvxwin*, void* data, int message, void* argument)
     if (!context)
         return 0;
     switch (message) {
+    case QVXWIN_HISTORY_ON:
+    case QVXWIN_HISTORY_OFF:
+        QVMshowHistWindow(context, message == QVXWIN_HISTORY_OFF);
+        break;
     case QVXWIN_LIBRARY:
         _QVMcreateLibwin(context, nullptr, nullptr, nullptr, nullptr, 1);
         break;
@@ -52,12 +56,9 @@ char _QVMqvxwinCB(Qvxwin*, void* data, int message, void* argument)
         _QVMcallApplicationCallback(context, FRAME_APPLICATION_KIND, argument, nullptr, nullptr,
                                     nullptr);
         break;
-    case QVXWIN_HELP: {
-        char key[QVM_SCRATCH];
-        snprintf(key, sizeof key, "%s", argument ? static_cast<const char*>(argument) : "");
-        _QVMhelpShow(context, key);
+    case QVXWIN_HELP:
+        _QVMshowHelpOn(context, static_cast<const char*>(argument));
         break;
-    }
     default:
         break;
     }

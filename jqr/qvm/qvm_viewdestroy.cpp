@@ -99,8 +99,11 @@ int QVMdestroyView(QvmViewId view)
     return 0;
 }
 
+// A book whose open failed half-way has no view tables yet: nothing to destroy.
 void _QVMdestroyBookViews(_QvmBook* book)
 {
+    if (!book->views || !book->tocViews)
+        return;
     _Ilist* views = _QVMdumpStrpoolIntoIlist(book->views);
     ILISTstartSequence(views, 1);
     void* data;

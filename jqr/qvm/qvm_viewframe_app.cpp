@@ -1,4 +1,5 @@
-// The frame's items and messages that reach beyond the view: quitting and help.
+// The frame's items and messages that reach beyond the view: the library's open-book dialog,
+// quitting and help.
 #include <stdint.h>
 #include <stdio.h>
 

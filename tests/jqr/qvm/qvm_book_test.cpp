@@ -55,6 +55,15 @@ TEST_F(QvmServerTest, ABookIsFoundInTheListedDatabasesThenThroughCollectionFiles
     EXPECT_EQ(_QVMfindDbase(context, buffer, "../copy/books/manpage"), nullptr);
 }
 
+TEST_F(QvmServerTest, ABookMissingFromItsDatabaseFailsWithoutAnInternalError)
+{
+    fs::create_directories(dirs.file("db/books"));
+    EXPECT_EQ(QVMnewBook(context, dirs.file("db").c_str(), "absent", nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(QVMgetError(), 6);
+    // The half-made book goes without a word about lists it never had.
+    EXPECT_EQ(messages.count(6400), 0);
+}
+
 TEST_F(QvmServerTest, AnUnreadableCollectionFileIsReportedAndSkipped)
 {
     // Not SGML: the tokenizer does not open it.

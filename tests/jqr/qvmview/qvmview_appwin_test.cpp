@@ -59,6 +59,18 @@ int colWinCount(QvmContextId context)
     return n;
 }
 
+// The history windows and records the context holds.
+int historyCount(QvmContextId context)
+{
+    int n = 0;
+    long key;
+    void* value;
+    HASHstartSeq(context->histories);
+    while (HASHnextSeq(context->histories, &key, &value))
+        n++;
+    return n;
+}
+
 // A menu that refuses to give up its items, as a toolkit may.
 class StubbornList : public MenuItemList {
 public:
@@ -202,6 +214,19 @@ TEST_F(QvmViewTest, InFrameModeTheFrameMakesLibraryWindowsThatCloseAlone)
     EXPECT_NE(library(context)->_bookDialog, nullptr);
     QVMdestroyView(view);
     QVMdestroyBook(book);
+}
+
+TEST_F(QvmViewTest, TheLibraryAndTheFrameStartHistoryWindows)
+{
+    context->flags |= QVM_FRAME_MODE;
+    ASSERT_EQ(QVMcreateMainWindow(context, "library", nullptr, qvmSamples(), nullptr, nullptr), 0);
+    ASSERT_EQ(QVMmapMainWindow(context), 0);
+    Bwin* window = library(context);
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(window->shell); }));
+    ASSERT_TRUE(chooseMenu(window->menubar, "File", "Record History"));
+    EXPECT_TRUE(pumpPg(pg, [&] { return historyCount(context) == 1; }));
+    _QVMqvxwinCB(static_cast<Qvxwin*>(context->frameWindow), context, QVXWIN_HISTORY_ON, nullptr);
+    EXPECT_EQ(historyCount(context), 2);
 }
 
 TEST_F(QvmViewTest, HostItemsInLibraryAndGraphicMenusCallTheHostWhenPicked)

@@ -66,9 +66,9 @@ std::string readAll(const std::string& path)
     return text.str();
 }
 
-// The viewer process started for the library, found in the process table by its name and
-// argument; 0 when none runs.
-pid_t viewerFor(const std::string& library)
+// The viewer process this test started: the one whose environment holds the test's tag; 0
+// when none runs.
+pid_t viewerTagged(const std::string& tag)
 {
     pid_t found = 0;
     DIR* proc = opendir("/proc");
@@ -76,8 +76,8 @@ pid_t viewerFor(const std::string& library)
         std::string dir = std::string("/proc/") + entry->d_name;
         if (readAll(dir + "/comm") != "brevia\n")
             continue;
-        std::string args = readAll(dir + "/cmdline");
-        if (args.find(library) != std::string::npos)
+        std::string environment = readAll(dir + "/environ");
+        if (environment.find("VORDIX_VIEWER_TAG=" + tag + '\0') != std::string::npos)
             found = static_cast<pid_t>(atol(entry->d_name));
     }
     if (proc)
@@ -112,6 +112,7 @@ protected:
             GTEST_SKIP() << "no X server or no viewer program";
         ASSERT_TRUE(dir.ok());
         setenv("HOME", dir.path().c_str(), 1);
+        setenv("VORDIX_VIEWER_TAG", dir.path().c_str(), 1);
         library = dir.file("lib");
         std::string shelf = library + "/KWB_bookshelves/printing";
         ASSERT_EQ(runProgramStatus({"mkdir", "-p", shelf}, SpawnStreams()), 0);
@@ -134,9 +135,9 @@ protected:
     }
     void TearDown() override
     {
-        if (pid_t viewer = viewerFor(library)) {
+        if (pid_t viewer = viewerTagged(dir.path())) {
             kill(viewer, SIGTERM);
-            for (int i = 0; i < 100 && viewerFor(library); i++)
+            for (int i = 0; i < 100 && viewerTagged(dir.path()); i++)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
@@ -155,14 +156,14 @@ protected:
     BreviaLocMgr mgr;
 };
 
-TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSection)
+TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSectionAndQuitsWhenAsked)
 {
     BreviaLoc* loc = section("Adding a Printer");
     ASSERT_NE(loc, nullptr);
     loc->launchView();
     delete loc;
     EXPECT_TRUE(mgr.breviaStarted());
-    EXPECT_NE(viewerFor(library), 0);
+    EXPECT_NE(viewerTagged(dir.path()), 0);
 
     // The view's frame is titled with the book's name and its sheet's.
     std::string windows;
@@ -172,11 +173,10 @@ TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSection)
     runProgram({"mkdir", "-p", shots});
     EXPECT_TRUE(runProgram({"import", "-window", "root", shots + "/viewer-section.png"}));
 
-    // Dragged over the first lines of the text area, one pointer step at a time.
+    // Dragged over the first lines of the text area.
     for (std::vector<std::string> step :
          {std::vector<std::string> {"mousemove", "--sync", "--window", window, "60", "48"},
           {"mousedown", "1"},
-          {"mousemove", "--sync", "--window", window, "150", "80"},
           {"mousemove", "--sync", "--window", window, "120", "135"},
           {"mouseup", "1"}}) {
         step.insert(step.begin(), "xdotool");
@@ -190,6 +190,23 @@ TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSection)
     EXPECT_NE(text.find("Adding a Printer"), std::string::npos) << text;
     EXPECT_EQ(text.find("Printing Guide"), std::string::npos) << text;
     EXPECT_EQ(text.find("paragraph 39"), std::string::npos) << text;
+
+    // Quit from the library window's keys, confirmed with the pointer: the viewer ends.
+    std::string found;
+    ASSERT_TRUE(pollOutput({"xdotool", "search", "--onlyvisible", "--name", "Library"}, &found));
+    std::string library = found.substr(0, found.find('\n'));
+    ASSERT_TRUE(runProgram({"xdotool", "windowraise", library, "windowfocus", library}));
+    ASSERT_TRUE(runProgram({"xdotool", "key", "ctrl+q"}));
+    std::string question;
+    ASSERT_TRUE(pollOutput({"xdotool", "search", "--onlyvisible", "--name", "Message"}, &question));
+    runProgram({"import", "-window", "root", shots + "/viewer-quit.png"});
+    std::string dialog = question.substr(0, question.find('\n'));
+    ASSERT_TRUE(runProgram(
+        {"xdotool", "mousemove", "--sync", "--window", dialog, "32", "79", "click", "1"}));
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (viewerTagged(dir.path()) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(viewerTagged(dir.path()), 0);
 }
 
 // Waits until a shown window's name holds the text, or, with gone, until none does.
@@ -225,6 +242,17 @@ TEST_F(ViewerProgramTest, AfterARefusedPathTheViewerStillClosesItsViewsAndShowsI
     EXPECT_TRUE(windowNamed("pguide", true));
     EXPECT_EQ(KWBBreviaLibraryMsg(), 1);
     EXPECT_TRUE(windowNamed("Library"));
+}
+
+TEST_F(ViewerProgramTest, WithoutBreviarootTheBrokerStartsTheViewerFromTheConfiguredFolder)
+{
+    const char* saved = getenv("BREVIAROOT");
+    std::string root = saved ? saved : "";
+    unsetenv("BREVIAROOT");
+    EXPECT_EQ(KWBBreviaBookMsg("pguide", "printing", "idmatch(1)", "", 0), 1);
+    EXPECT_NE(viewerTagged(dir.path()), 0);
+    if (saved)
+        setenv("BREVIAROOT", root.c_str(), 1);
 }
 
 // What the broker writes, the viewer reads back; a text that is not a request is refused.
