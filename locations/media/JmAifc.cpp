@@ -52,6 +52,20 @@ bool containerFits(int fd)
     return claimed + 8 <= uint64_t(st.st_size) + overclaimLimit;
 }
 
+// The frames an uncompressed clip really holds: a file cut short after its header gives none
+// at all when asked for more than it has, so the player asks for no more.
+int64_t framesPresent(AFfilehandle file, const char* path)
+{
+    int64_t claimed = std::max<int64_t>(0, afGetFrameCount(file, AF_DEFAULT_TRACK));
+    struct stat st;
+    float frameBytes = afGetFrameSize(file, AF_DEFAULT_TRACK, 0);
+    if (afGetCompression(file, AF_DEFAULT_TRACK) != AF_COMPRESSION_NONE || frameBytes < 1 ||
+        stat(path, &st) != 0)
+        return claimed;
+    int64_t bytes = std::max<int64_t>(0, st.st_size - afGetDataOffset(file, AF_DEFAULT_TRACK));
+    return std::min(claimed, int64_t(bytes / frameBytes));
+}
+
 int nativeByteOrder()
 {
     return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? AF_BYTEORDER_LITTLEENDIAN
@@ -174,7 +188,7 @@ void JmAifc::playAudio(JmAifc* self)
 void JmAifc::playFrames()
 {
     // Half a second at a time; a clip that holds fewer frames than its header says ends early.
-    int64_t left = std::max<int64_t>(0, afGetFrameCount(_audioFd, AF_DEFAULT_TRACK));
+    int64_t left = framesPresent(_audioFd, _fname);
     afSeekFrame(_audioFd, AF_DEFAULT_TRACK, 0);
     while (left > 0) {
         int want = int(std::min<int64_t>(left, _frames_per_buf));

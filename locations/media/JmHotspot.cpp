@@ -99,11 +99,16 @@ int JmHotspot::appendLines(const JmStr& text, JmHotspotArray& list)
     int count = 0;
     unsigned int posn = 0;
     while (posn < text.length()) {
-        JmStr line;
-        text.token(line, posn, '\n');
-        if (line.length() == 0 || line[0] == '#')
+        JmStr token;
+        text.token(token, posn, '\n');
+        // Files written with CR LF line ends: the CR is no part of the last field (a file
+        // name, an id or a text to find).
+        std::string line(token.operator char*(), token.length());
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
             continue;
-        list.append(new JmHotspot(line));
+        list.append(new JmHotspot(line.c_str()));
         count++;
     }
     return count;

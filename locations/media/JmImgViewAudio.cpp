@@ -6,6 +6,8 @@
 
 #include "locations/media/JmAifc.h"
 #include "locations/media/JmMediaText.h"
+#include "platform/wf/WfMessageDialog.h"
+#include "platform/wf/WfSharedDialogs.h"
 
 bool JmImgView::isSoundClip(const char* path)
 {
@@ -46,8 +48,14 @@ void JmImgView::closeAudio()
 
 void JmImgView::startAudioCB(Widget, XtPointer view, XtPointer)
 {
-    if (JmAifc* audio = static_cast<JmImgView*>(view)->_audio)
-        audio->play();
+    auto* self = static_cast<JmImgView*>(view);
+    JmAifc* audio = self->_audio;
+    // A clip the output cannot take (samples wider than 24 bits or of floating point, more than
+    // two channels, no usable rate) is said so; while another clip plays, start does nothing.
+    if (!audio || audio->play() || JmAifc::playing())
+        return;
+    self->_err = JmMediaFormat("objUnsupportedErr", "Audio");
+    getTheWarningDialog()->post(self->_err, nullptr, nullptr, nullptr, nullptr, nullptr, self);
 }
 
 void JmImgView::stopAudioCB(Widget, XtPointer view, XtPointer)

@@ -24,6 +24,20 @@ namespace {
 
 const int DEFAULT_PICTURE_W = 500;
 const int DEFAULT_PICTURE_H = 400;
+// What the window's form puts around its rows: margins and the spacing between them.
+const int FORM_SPACING = 20;
+
+// The height w asks for, 0 without w.
+int preferredHeight(Widget w)
+{
+    if (!w)
+        return 0;
+    XtWidgetGeometry reply;
+    XtQueryGeometry(w, nullptr, &reply);
+    Dimension current = 0;
+    XtVaGetValues(w, XmNheight, &current, nullptr);
+    return std::max<int>(current, (reply.request_mode & CWHeight) ? reply.height : 0);
+}
 
 void glProjection(int w, int h)
 {
@@ -159,8 +173,11 @@ void JmImgView::setViewSz()
     }
     int margin = gl ? -20 : 0;
     Widget target = gl ? _docArea->imgDoc() : base;
+    // A tall picture scrolls rather than push the buttons below the bottom of the screen.
+    int areaH = std::min(h + margin + 27, screenH - 10 - FORM_SPACING - preferredHeight(_ctlrc) -
+                                              preferredHeight(_helpLabelW));
     XtVaSetValues(target, XmNwidth, Dimension(w + margin + 27), XmNheight,
-                  Dimension(h + margin + 27), nullptr);
+                  Dimension(std::max(areaH, 50)), nullptr);
 }
 
 void JmImgView::setSz(int w, int h)
@@ -206,8 +223,11 @@ void JmImgView::glxResizeCB(Widget, XtPointer view, XtPointer call)
 
 void JmImgView::drawGl()
 {
-    if (_itype != RGB_FILE || !_image || !_image->bits())
+    if (_itype != RGB_FILE || !_image || !_image->bits() || !_docArea || !_docArea->glDoc())
         return;
+    // A software renderer reads the window back with GetImage, which the server refuses while
+    // part of the window lies off the screen.
+    JmXErrorTrap trap(XtDisplay(_docArea->glDoc()));
     glClear(GL_COLOR_BUFFER_BIT);
     glRasterPos2i(0, 0);
     glDrawPixels(_image->width(), _image->height(), GL_RGBA, GL_UNSIGNED_BYTE, _image->bits());

@@ -16,7 +16,9 @@ const MediaDefault mediaDefaults[] = {
     {"objDispErr", "Cannot display %s."},
     {"objOpenErr", "Cannot open %s."},
     {"objUnsupportedErr", "%s objects cannot be shown here."},
-    {"objNoRGBErr", "This object needs GL drawing, which this display does not offer."},
+    {"objNoRGBErr",
+     "This picture cannot be shown: its image file cannot be read, or the display offers no GL "
+     "drawing."},
     {"objUnsupMediaErr", "Unsupported media object"},
     {"objDefHeight", "300"},
     {"hotspotMsg", "That was the last hotspot; \"next\" starts again at the first."},

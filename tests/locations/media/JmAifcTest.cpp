@@ -193,6 +193,24 @@ TEST_F(JmAifcTest, AContainerClaimingMoreThanTheFileHoldsIsRefused)
     }
 }
 
+TEST_F(JmAifcTest, AClipCutShortPlaysTheFramesItHolds)
+{
+    // Headers that promise a second: the frames the file still holds reach the output, as many
+    // as sox reads of it.
+    for (const char* type : {"aiff", "wav", "au", "aifc"}) {
+        SCOPED_TRACE(type);
+        std::string whole = readFile(make({"whole", type, 8000, 1, 16, "signed-integer", 1.0}));
+        std::string path = dir.write(std::string("cut.") + type, whole.substr(0, 2000));
+        SoxStat source(path);
+        ASSERT_GT(source.field("Samples read"), 0);
+        JmAifc player;
+        ASSERT_EQ(player.init(path.c_str()), 1);
+        ASSERT_GT(player.play(), 0);
+        ASSERT_TRUE(eventually(ended));
+        EXPECT_EQ(SoxStat(captured()).field("Samples read"), 2 * source.field("Samples read"));
+    }
+}
+
 TEST_F(JmAifcTest, AClipNeedsAnAudioOutput)
 {
     std::string clip = make({"fine", "aiff", 8000, 1, 16, "signed-integer", 0.1});

@@ -87,4 +87,20 @@ TEST(JmHotspotTest, FilesSkipCommentsAndEmptyLinesAndKeepOrder)
     JmHotspot::destroy(nullptr);
 }
 
+TEST(JmHotspotTest, CrLfLineEndsAreNoPartOfTheFields)
+{
+    // A file saved with CR LF line ends: the names, ids and texts end before the CR, and a line
+    // holding only a CR is an empty line.
+    JmHotspotArray list;
+    JmStr text(
+        "# made elsewhere\r\n0 0 9 9 :b.rgb\r\n\r\n5 5 20 20 P =x\r\n1 1 2 2 Q /two words\r\n");
+    EXPECT_EQ(JmHotspot::appendLines(text, list), 3);
+    ASSERT_EQ(list.length(), 3u);
+    EXPECT_STREQ(list[0]->attribute(), "b.rgb");
+    EXPECT_STREQ(list[1]->attribute(), "x");
+    EXPECT_STREQ(list[2]->attribute(), "two words");
+    for (unsigned int i = 0; i < list.length(); i++)
+        JmHotspot::destroy(list[i]);
+}
+
 } // namespace

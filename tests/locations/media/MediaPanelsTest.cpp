@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "locations/media/JmAifc.h"
 #include "movie/player/MovieController.h"
 #include "platform/hdsp/hdsp.h"
+#include "platform/wf/WfMessageDialog.h"
+#include "platform/wf/WfSharedDialogs.h"
 #include "support/Eventually.h"
 #include "support/QtMovies.h"
 #include "support/SoxStat.h"
@@ -118,6 +121,43 @@ TEST_F(MediaPanelsTest, SoundClipPlaysWholeFromItsPanel)
     hdspSetDevice("/nonexistent/device");
     EXPECT_EQ(JmImgViewMgr::audioView(lib->view, mgr, nullptr, 2, figureRef("clip.aiff").c_str()),
               nullptr);
+    hdspSetDevice(nullptr);
+}
+
+TEST_F(MediaPanelsTest, StartSaysSoWhenTheOutputCannotTakeTheClip)
+{
+    // Clips the audio-file library knows but the output cannot play: start posts a notice
+    // instead of doing nothing.
+    const struct {
+        const char* file;
+        std::vector<std::string> format;
+    } clips[] = {{"wide.wav", {"-b", "32", "-e", "signed-integer"}},
+                 {"float.wav", {"-b", "32", "-e", "floating-point"}},
+                 {"six.wav", {"-c", "6", "-b", "16"}}};
+    std::string capture = lib->dir.file("capture-refused");
+    ASSERT_TRUE(runProgram({"mkdir", "-p", capture}));
+    hdspSetDevice(("capture:" + capture).c_str());
+    for (const auto& c : clips) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> args = {"sox", "-n", "-r", "8000"};
+        args.insert(args.end(), c.format.begin(), c.format.end());
+        args.insert(args.end(), {lib->figure(c.file), "synth", "0.2", "sine", "440"});
+        ASSERT_TRUE(runProgram(args));
+        auto* window = static_cast<JmImgView*>(
+            JmImgViewMgr::grfxView(lib->view, mgr, nullptr, 2, figureRef(c.file).c_str()));
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->itype(), JmImgView::AUDIO);
+        ASSERT_TRUE(waitViewable(window->closeButton()));
+        if (getTheWarningDialog()->isPosted())
+            getTheWarningDialog()->unpost();
+        clickWidget(XtNameToWidget(window->grfxrc(), "start"));
+        EXPECT_TRUE(pumpUntil([] { return getTheWarningDialog()->isPosted(); }));
+        EXPECT_STREQ(getTheWarningDialog()->messageText(), "Audio objects cannot be shown here.");
+        EXPECT_EQ(JmAifc::playing(), nullptr);
+        getTheWarningDialog()->unpost();
+        clickWidget(window->closeButton());
+        EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+    }
     hdspSetDevice(nullptr);
 }
 

@@ -222,6 +222,40 @@ TEST_F(MediaWindowTest, RefusedReferencesOpenNothing)
     EXPECT_TRUE(JmImgViewMgr::figureNameOk("fig.1.rgb"));
 }
 
+TEST_F(MediaWindowTest, TallPicturesKeepTheirButtonsOnTheScreen)
+{
+    // Pictures taller than the screen scroll inside a window that fits it; a GL picture partly
+    // off the screen is drawn without the server's refusal to read it back ending the program.
+    const struct {
+        const char* file;
+        const char* size;
+        const char* format;
+    } pictures[] = {{"tall.rgb", "300x2000", "sgi"},
+                    {"big.rgb", "2000x1500", "sgi"},
+                    {"tall.ppm", "300x2000", "ppm"}};
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.file);
+        ASSERT_TRUE(runProgram({"convert", "-size", p.size, "gradient:red-blue",
+                                std::string(p.format) + ":" + lib->figure(p.file)}));
+        JmImgView* window = show(p.file);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(waitViewable(window->closeButton()));
+        for (int i = 0; i < 5; i++)
+            pumpPending();
+        Widget shell = shellOf(window->baseWidget());
+        int screenH = HeightOfScreen(XtScreen(shell));
+        Dimension shellH = 0, closeH = 0;
+        XtVaGetValues(shell, XmNheight, &shellH, nullptr);
+        XtVaGetValues(window->closeButton(), XmNheight, &closeH, nullptr);
+        Position x = 0, y = 0;
+        XtTranslateCoords(window->closeButton(), 0, 0, &x, &y);
+        EXPECT_LE(shellH, screenH);
+        EXPECT_LE(y + closeH, screenH);
+        clickWidget(window->closeButton());
+        EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+    }
+}
+
 TEST_F(MediaWindowTest, TypeComesFromTheFirstBytes)
 {
     const struct {
