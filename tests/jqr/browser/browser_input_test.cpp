@@ -291,4 +291,21 @@ TEST_F(BrowserInputTest, MultiStepDragsEndWhereTheButtonIsReleased)
         }
     }
     EXPECT_EQ(run({"xclip", "-o", "-selection", "primary"}), selected());
+
+    // The last drag's range is shown inverted once the button is up, and what follows it not:
+    // mostly ink just above the baseline against mostly background.
+    const Drag& lastDrag = drags.back();
+    const _BrowserGeomRec& r = lines[0];
+    int from = std::min(lastDrag.press.at, lastDrag.release.at);
+    int to = std::max(lastDrag.press.at, lastDrag.release.at);
+    int x1 = xAt(r, from), x2 = xAt(r, to), y1 = r.y2 - 8, y2 = r.y2;
+    int area = (x2 - x1) * (y2 - y1);
+    XImage* img = grab();
+    ASSERT_TRUE(img);
+    unsigned long background = XGetPixel(img, 2, img->height - 2);
+    EXPECT_GT(inked(img, x1, y1, x2, y2, background), area * 6 / 10);
+    int after = xAt(r, to + 2);
+    EXPECT_LT(inked(img, after, y1, after + (x2 - x1), y2, background), area * 4 / 10);
+    XDestroyImage(img);
+    screenshot("drag-steps");
 }
