@@ -43,6 +43,7 @@ Browser::Browser(Pg* pg_, Pfonts* fonts, Pcolors* colors, char*, WinObj* parent,
     pressKind = 0;
     memset(&pressRec, 0, sizeof pressRec);
     dragging = 0;
+    dragged = 0;
     clientData = nullptr;
     topCallback = nullptr;
     hscrollCallback = nullptr;

@@ -152,6 +152,7 @@ public:
     int pressKind;
     _BrowserGeomRec pressRec;
     char dragging;
+    char dragged; // a drag motion came since the last press
     void* clientData;
     BrowserTopProc topCallback;
     BrowserHscrollProc hscrollCallback;

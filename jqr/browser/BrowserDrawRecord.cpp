@@ -63,9 +63,10 @@ void Browser::_drawText(_StyleStruct* style, const char* text, int length, int x
     if (!font || !pdraw)
         return;
 
-    // The held selection splits the piece where it begins or ends inside it; each side is
-    // drawn with its own marking so that repainting a range needs no clearing.
-    if ((selection.state & 2) &&
+    // The selection, held or still being dragged, splits the piece where it begins or ends
+    // inside it; each side is drawn with its own marking so that repainting a range needs no
+    // clearing.
+    if ((selection.state & 3) &&
         !(passFlags & (RENDER_TAG_TEXT | BROWSER_PASS_LINE_CALC | BROWSER_PASS_INVERT))) {
         _BrowserGeomRec first {kind, eid, offset, 0, 0, 0, 0, 0, 0, 0, 0};
         _BrowserGeomRec last = first;

@@ -94,7 +94,10 @@ void Browser::_handleButton(int x, int y, long detail, unsigned int buttons, uns
         return;
     x += hOffset;
     bool hitMode = flags & BROWSER_HIT_MODE;
+    if (detail == 1)
+        dragged = 0;
     if ((buttons & MGR_BUTTON1) && detail == 0 && !isDouble && !hitMode && (selection.state & 1)) {
+        dragged = 1;
         long dx = 0, dy = 0;
         if (y > viewHeight && y < viewHeight + DRAG_SCROLL_ZONE) {
             _incrDown(&dx, &dy);
@@ -109,7 +112,12 @@ void Browser::_handleButton(int x, int y, long detail, unsigned int buttons, uns
         return;
     }
     if ((buttons & MGR_BUTTON1) && detail == -1 && !hitMode) {
+        // The release is the drag's last step: motions can come merged into one, and the
+        // pointer may have moved on from the last one reported.
+        if (dragged)
+            _continueSelection(x, y, nullptr);
         dragging = 0;
+        dragged = 0;
         _endSelection(-1, -1, (long)time);
     }
     if ((buttons & MGR_BUTTON1) && detail == 1 && !isDouble && !hitMode &&

@@ -93,6 +93,15 @@ int modifierBits(unsigned int state)
     return (state & ShiftMask ? MGR_SHIFT : 0) | (state & ControlMask ? MGR_CONTROL : 0);
 }
 
+// Where the pointer is now and which buttons it holds; the query also asks the server for the
+// next motion event, which a hint otherwise withholds.
+bool pointerNow(const XMotionEvent& m, int* x, int* y, unsigned int* mask)
+{
+    Window root, child;
+    int rootX, rootY;
+    return XQueryPointer(m.display, m.window, &root, &child, &rootX, &rootY, x, y, mask);
+}
+
 } // namespace
 
 MgrCanvas::MgrCanvas(const char* name, Pg* pg, WinObj* parent) : Mgr(pg)
@@ -282,6 +291,15 @@ void MgrCanvas::_button(XEvent* xevent)
         event.y = xevent->xmotion.y;
         event.time = (uint32_t)xevent->xmotion.time;
         event.buttons = multi ? held : MGR_ANY_BUTTON;
+        // The window also selects motion hints while the pointer shape is tracked, and then
+        // drags arrive as hints too: one for all the steps until the pointer is queried. A
+        // position queried after the buttons went up may lie past the release, which brings
+        // its own position, so the hint's position is kept then.
+        int x, y;
+        unsigned int mask;
+        if (xevent->xmotion.is_hint && pointerNow(xevent->xmotion, &x, &y, &mask) &&
+            (heldButtons(mask) & held))
+            event.x = x, event.y = y;
         _deliver(MGR_KIND_BUTTON, &event);
         return;
     }
@@ -315,14 +333,10 @@ void MgrCanvas::_motion(XEvent* xevent)
     event.x = m.x;
     event.y = m.y;
     event.time = (uint32_t)m.time;
-    if (m.is_hint) {
-        Window root, child;
-        int rootX, rootY, x, y;
-        unsigned int mask;
-        // Also asks the server for the next motion event.
-        if (XQueryPointer(m.display, m.window, &root, &child, &rootX, &rootY, &x, &y, &mask))
-            event.x = x, event.y = y;
-    }
+    int x, y;
+    unsigned int mask;
+    if (m.is_hint && pointerNow(m, &x, &y, &mask))
+        event.x = x, event.y = y;
     _deliver(MGR_KIND_MOTION, &event);
 }
 

@@ -204,3 +204,108 @@ TEST_F(BrowserInputTest, DragBelowTheWindowScrollsAndExtendsTheSelection)
     EXPECT_GT(_BROWSERecomp(&end, &lastEnd, book), 0);
     screenshot("drag-scroll");
 }
+
+namespace {
+
+// A point of a drag: character `at` of the text piece `piece` of a wrapped paragraph.
+struct DragPoint {
+    int piece;
+    int at;
+};
+
+struct Drag {
+    const char* name;
+    DragPoint press;
+    std::vector<DragPoint> steps; // the pointer's motions with the button held
+    DragPoint release; // where the button goes up (after one more motion there)
+    const char* pause; // xdotool's pause between steps ("" for none)
+};
+
+} // namespace
+
+TEST_F(BrowserInputTest, MultiStepDragsEndWhereTheButtonIsReleased)
+{
+    // Two lines of one wrapped paragraph, both wholly in the window.
+    std::vector<_BrowserGeomRec> lines;
+    std::vector<_BrowserGeomRec> texts = textRecords();
+    for (size_t i = 0; i + 1 < texts.size() && lines.empty(); i++)
+        if (texts[i].eid == texts[i + 1].eid && texts[i + 1].y1 >= texts[i].y2 &&
+            texts[i].length >= 30 && texts[i + 1].length >= 30 && texts[i].y1 > 0 &&
+            texts[i + 1].y2 < view->viewHeight)
+            lines = {texts[i], texts[i + 1]};
+    ASSERT_EQ(lines.size(), 2u);
+    std::string text = ETgetText(book, lines[0].eid);
+
+    const std::vector<Drag> drags = {
+        {"right, fast", {0, 2}, {{0, 6}, {0, 11}, {0, 17}}, {0, 24}, ""},
+        {"right, slow", {0, 3}, {{0, 9}, {0, 15}}, {0, 22}, "0.04"},
+        {"left, fast", {0, 25}, {{0, 20}, {0, 12}}, {0, 4}, ""},
+        {"down a line, fast", {0, 5}, {{0, 15}, {1, 2}, {1, 8}}, {1, 14}, ""},
+        {"down a line, slow", {0, 8}, {{0, 20}, {1, 6}}, {1, 20}, "0.04"},
+        {"up a line, fast", {1, 18}, {{1, 4}, {0, 22}}, {0, 10}, ""},
+        {"there and back", {0, 6}, {{1, 10}, {1, 25}, {0, 28}}, {0, 16}, ""},
+    };
+    const int rounds = 8;
+    std::string w = window();
+    for (const Drag& drag : drags) {
+        auto point = [&](DragPoint p) {
+            const _BrowserGeomRec& r = lines[p.piece];
+            return std::vector<std::string> {"mousemove", "--window", w,
+                                             std::to_string(xAt(r, p.at)),
+                                             std::to_string((r.y1 + r.y2) / 2)};
+        };
+        std::vector<std::string> script = point(drag.press);
+        // After the canvas's double-click interval, so that the press is no double click.
+        for (const char* s : {"sleep", "0.3", "mousedown", "1"})
+            script.push_back(s);
+        std::vector<DragPoint> path = drag.steps;
+        path.push_back(drag.release);
+        for (DragPoint p : path) {
+            if (*drag.pause) {
+                script.push_back("sleep");
+                script.push_back(drag.pause);
+            }
+            std::vector<std::string> move = point(p);
+            script.insert(script.end(), move.begin(), move.end());
+        }
+        script.push_back("mouseup");
+        script.push_back("1");
+
+        long a = lines[drag.press.piece].offset + drag.press.at;
+        long b = lines[drag.release.piece].offset + drag.release.at;
+        long first = std::min(a, b), last = std::max(a, b);
+        std::string expected = text.substr(first, last - first + 1);
+        for (char& c : expected)
+            if (c == '\n' || c == '\t')
+                c = ' ';
+        for (int round = 0; round < rounds; round++) {
+            xdo(script);
+            unsigned long startEid = 0, endEid = 0;
+            long startOffset = -1, endOffset = -1;
+            view->getSelectedRange(&startEid, &startOffset, &endEid, &endOffset);
+            bool ok = startEid == lines[0].eid && endEid == lines[0].eid && startOffset == first &&
+                      endOffset == last && selected() == expected;
+            EXPECT_TRUE(ok) << drag.name << ", round " << round << ": selected " << startOffset
+                            << ".." << endOffset << " \"" << selected() << "\", wanted " << first
+                            << ".." << last << " \"" << expected << "\"";
+        }
+    }
+    EXPECT_EQ(run({"xclip", "-o", "-selection", "primary"}), selected());
+
+    // The last drag's range is shown inverted once the button is up, and what follows it not:
+    // mostly ink just above the baseline against mostly background.
+    const Drag& lastDrag = drags.back();
+    const _BrowserGeomRec& r = lines[0];
+    int from = std::min(lastDrag.press.at, lastDrag.release.at);
+    int to = std::max(lastDrag.press.at, lastDrag.release.at);
+    int x1 = xAt(r, from), x2 = xAt(r, to), y1 = r.y2 - 8, y2 = r.y2;
+    int area = (x2 - x1) * (y2 - y1);
+    XImage* img = grab();
+    ASSERT_TRUE(img);
+    unsigned long background = XGetPixel(img, 2, img->height - 2);
+    EXPECT_GT(inked(img, x1, y1, x2, y2, background), area * 6 / 10);
+    int after = xAt(r, to + 2);
+    EXPECT_LT(inked(img, after, y1, after + (x2 - x1), y2, background), area * 4 / 10);
+    XDestroyImage(img);
+    screenshot("drag-steps");
+}

@@ -294,3 +294,63 @@ TEST_F(CanvasTest, GetMouseFollowsAHeldButton)
     EXPECT_EQ(event.modifiers, MGR_SHIFT);
     EXPECT_EQ(button1, 0); // not one of the buttons asked about
 }
+
+// While the pointer shape is tracked the window asks for motion hints, so a drag arrives as
+// one hint for all the steps the server saw before the view caught up.
+TEST_F(CanvasTest, AHintedDragReportsWhereTheHeldPointerIsNow)
+{
+    struct Case {
+        const char* name;
+        bool releasedFirst; // the button goes up and the pointer moves on before the hint is read
+        int x, y; // where the drag record says the pointer is
+    };
+    const Case cases[] = {
+        // Button still held: the drag is where the pointer is now, not at the hint.
+        {"held", false, 90, 60},
+        // Released and moved on: the drag stays at the hint's place; the release gives the last.
+        {"released, moved on", true, 30, 20},
+    };
+    canvas->addCallback(MGR_KIND_BUTTON, record, &seen);
+    canvas->addCallback(
+        MGR_KIND_MOTION, [](Mgr*, void*, _MgrEvent*) {}, nullptr);
+    pumpPending(); // the server selects the hints before xdotool moves
+    const std::string& display = context->screen.server.display();
+    std::string window = std::to_string(XtWindow(w));
+    std::vector<std::string> argv;
+    auto add = [&](std::vector<std::string> words) {
+        argv.insert(argv.end(), words.begin(), words.end());
+    };
+    auto moveTo = [&](int x, int y) {
+        add({"mousemove", "--window", window, std::to_string(x), std::to_string(y)});
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        // Nothing is taken from the queue while xdotool runs: the first step gives the one
+        // hint, the later ones nothing.
+        argv = {"xdotool"};
+        moveTo(10, 10);
+        add({"sleep", "0.3", "mousedown", "1"});
+        moveTo(30, 20);
+        moveTo(60, 40);
+        moveTo(90, 60);
+        if (c.releasedFirst) {
+            add({"mouseup", "1"});
+            moveTo(150, 120);
+        }
+        runOnDisplay(display, argv);
+        pumpPending();
+        if (!c.releasedFirst)
+            runOnDisplay(display, {"xdotool", "mouseup", "1"});
+        ASSERT_TRUE(pump([&] { return !seen.empty() && seen.back().event.detail == -1; }))
+            << c.name;
+        std::vector<Seen> drags;
+        for (const Seen& s : seen)
+            if (s.event.type == MGR_BUTTON && s.event.detail == 0)
+                drags.push_back(s);
+        ASSERT_EQ(drags.size(), 1u) << c.name;
+        EXPECT_EQ(drags[0].event.x, c.x) << c.name;
+        EXPECT_EQ(drags[0].event.y, c.y) << c.name;
+        EXPECT_EQ(seen.back().event.x, 90) << c.name;
+        EXPECT_EQ(seen.back().event.y, 60) << c.name;
+    }
+}

@@ -173,23 +173,31 @@ TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSectionAndQuitsWhenAs
     runProgram({"mkdir", "-p", shots});
     EXPECT_TRUE(runProgram({"import", "-window", "root", shots + "/viewer-section.png"}));
 
-    // Dragged over the first lines of the text area.
-    for (std::vector<std::string> step :
-         {std::vector<std::string> {"mousemove", "--sync", "--window", window, "60", "48"},
-          {"mousedown", "1"},
-          {"mousemove", "--sync", "--window", window, "120", "135"},
-          {"mouseup", "1"}}) {
+    // Dragged over the first lines of the text area, one pointer step at a time, while the
+    // viewer is held still as a busy viewer would be: it takes in the steps only after the
+    // button is up, and its selection still ends where the button went up.
+    ASSERT_TRUE(runProgram({"xdotool", "mousemove", "--sync", "--window", window, "60", "48"}));
+    pid_t viewer = viewerTagged(dir.path());
+    ASSERT_NE(viewer, 0);
+    kill(viewer, SIGSTOP);
+    for (std::vector<std::string> step : {std::vector<std::string> {"mousedown", "1"},
+                                          {"mousemove", "--sync", "--window", window, "150", "80"},
+                                          {"mousemove", "--sync", "--window", window, "120", "135"},
+                                          {"mouseup", "1"}}) {
         step.insert(step.begin(), "xdotool");
-        ASSERT_TRUE(runProgram(step));
+        EXPECT_TRUE(runProgram(step));
     }
-    runProgram({"import", "-window", "root", shots + "/viewer-selected.png"});
+    kill(viewer, SIGCONT);
     std::string text;
     // The selection grows with the pointer's steps as the viewer takes them in.
     EXPECT_TRUE(pollOutput({"xclip", "-o", "-selection", "primary"}, &text, "paragraph 1"));
-    // The section's heading, and nothing of the book's start.
+    runProgram({"import", "-window", "root", shots + "/viewer-selected.png"});
+    // The section's heading, and nothing of the book's start; the release lies in the second
+    // paragraph's line before its word "paragraph".
     EXPECT_NE(text.find("Adding a Printer"), std::string::npos) << text;
     EXPECT_EQ(text.find("Printing Guide"), std::string::npos) << text;
-    EXPECT_EQ(text.find("paragraph 39"), std::string::npos) << text;
+    EXPECT_EQ(text.find("paragraph 2"), std::string::npos) << text;
+    EXPECT_NE(text.find("paragraph 1\nAdding a P"), std::string::npos) << text;
 
     // Quit from the library window's keys, confirmed with the pointer: the viewer ends.
     std::string found;
