@@ -186,6 +186,12 @@ void ManPageLocMgr::finishPrepared()
     _preparedStatuses.clear();
 }
 
+void ManPageLocMgr::forgetListings()
+{
+    finishPrepared();
+    _listings.clear();
+}
+
 void ManPageLocMgr::prefetchListings(QueryNode* parsedQuery)
 {
     finishPrepared();

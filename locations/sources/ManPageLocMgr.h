@@ -71,6 +71,8 @@ public:
     // Starts the keyword listings of the query's words that are not known yet in a thread of
     // their own; the search takes them over when it comes.
     void prepareSearch(QueryNode* query) override;
+    // Drops the kept keyword listings: the next search asks the manual program again.
+    void forgetListings();
     void filterResults(QueryNode* node, JmStr& results, InfoLocArray& locs);
     void filterResult(QueryNode* node, JmStr& result, InfoLocArray& locs);
     // True when the line holds the phrase's words in order, each starting and ending at
