@@ -116,6 +116,31 @@ TEST_F(FirstStart, SearchShowsResultsWithoutAnError)
     EXPECT_TRUE(errors.messages.empty()) << errors.messages[0];
 }
 
+// Counts the times a dialog's window was mapped and drawn.
+struct PaintLog {
+    explicit PaintLog(Widget w) : widget(w)
+    {
+        XtAddEventHandler(widget, StructureNotifyMask | ExposureMask, False, seen, this);
+    }
+    ~PaintLog() { stop(); }
+    void stop()
+    {
+        if (widget)
+            XtRemoveEventHandler(widget, StructureNotifyMask | ExposureMask, False, seen, this);
+        widget = nullptr;
+    }
+    static void seen(Widget, XtPointer self, XEvent* event, Boolean*)
+    {
+        PaintLog* log = static_cast<PaintLog*>(self);
+        if (event->type == MapNotify)
+            log->mapped++;
+        else if (event->type == Expose && event->xexpose.count == 0)
+            log->drawn++;
+    }
+    Widget widget;
+    int mapped = 0, drawn = 0;
+};
+
 // The window (or dialog) of w as the user sees it, saved for a person to look at.
 void snapshot(Widget w, const std::string& name)
 {
@@ -137,9 +162,16 @@ TEST_F(FirstStart, SearchIsQuietAndLeavesNoDialog)
 {
     PostingLog errors(getTheErrorDialog());
     WfInterruptDialog* working = getTheInterruptDialog();
+    // A working dialog may show during a long search, but never as an empty frame: whenever it
+    // is mapped, it is drawn before the search ends.
+    working->postAfter(60000, "");
+    working->unpost();
+    ASSERT_NE(working->baseWidget(), nullptr);
+    PaintLog paint(working->baseWidget());
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     search("copy files");
+    paint.stop();
     std::string out = testing::internal::GetCapturedStdout();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(out, "");
@@ -148,6 +180,7 @@ TEST_F(FirstStart, SearchIsQuietAndLeavesNoDialog)
     EXPECT_TRUE(errors.messages.empty()) << errors.messages[0];
     EXPECT_FALSE(working->isPosted());
     EXPECT_FALSE(working->isPending());
+    EXPECT_LE(paint.mapped, paint.drawn) << "a working dialog was shown without being drawn";
     snapshot(window->baseWidget(), "search-tab");
     vord->tooMuchInfo();
     ASSERT_NE(vord->vordDialog()->baseWidget(), nullptr);
