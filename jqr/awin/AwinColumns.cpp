@@ -3,6 +3,7 @@
 // column's key to the left or to the right. The changes take effect at the next filter run.
 #include <Xm/Xm.h>
 
+#include "engine/base/err.h"
 #include "jqr/awin/Awin.h"
 #include "jqr/awin/awin_private.h"
 #include "jqr/ctl/CtlLabel.h"
@@ -13,8 +14,6 @@
 #include "jqr/pg/Pg.h"
 
 namespace {
-
-enum { MSG_SORT = 548, MSG_HIDE = 545 };
 
 void _AWINsortSelect(Ctl* button, void* window, void*, void*)
 {
@@ -47,10 +46,10 @@ void Awin::_buildColumns(MgrRowcol* frame)
     MgrForm* sort = new MgrForm("sort", pg, frame);
     MgrRowcol* labels = new MgrRowcol("sort_label_rc", pg, sort, MGR_VERTICAL);
     CtlLabel* sortLabel = new CtlLabel("label", pg, labels, 0);
-    sortLabel->setLabel(MSG_SORT);
+    sortLabel->setLabel(AWIN_MSG_SORT_ORDER);
     sortLabel->map();
     CtlLabel* hideLabel = new CtlLabel("hide_label", pg, labels, 0);
-    hideLabel->setLabel(MSG_HIDE);
+    hideLabel->setLabel(AWIN_MSG_HIDE);
     hideLabel->map();
     labels->map();
     sort->attachTopToForm(labels, -1);

@@ -29,7 +29,7 @@ namespace {
 
 enum { MSG_ANY = 558, MSG_IN_SECTION = 573 };
 enum { MSG_ALL_GROUP = 547, MSG_MINE_GROUP = 578, MSG_FIND = 549, MSG_NAME = 544 };
-enum { MSG_FROM = 566, MSG_TO = 568, MSG_HIDE = 545 };
+enum { MSG_FROM = 566, MSG_TO = 568 };
 enum { ERR_BAD_DATE = 439, ERR_BUILT_IN = 2434, ERR_NO_NAME = 2436 };
 const char* const DATE_FIELDS[6] = {"startmonth", "startday", "startyear",
                                     "endmonth",   "endday",   "endyear"};

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include "engine/base/ili.h"
+#include "engine/base/err.h"
 #include "jqr/awin/Awin.h"
 #include "jqr/ctl/CtlList.h"
 #include "jqr/ctl/CtlTextForm.h"
@@ -14,9 +15,8 @@
 
 namespace {
 
-enum { MSG_REPLACE = 567, MSG_DELETE = 576, MSG_RENAME = 579 };
-enum { ERR_BUILT_IN = 2434, ERR_BUILT_IN_DELETE = 2435, ERR_NO_GROUP = 2438 };
-enum { ANSWER_YES = 1 };
+// The yes button of a question.
+enum { QUESTION_YES = 1 };
 // What the question on the screen is about.
 enum { ASK_REPLACE = 1, ASK_DELETE, ASK_RENAME, ASK_RENAME_REPLACE };
 
@@ -46,7 +46,7 @@ void Awin::_ask(int kind, const char* text, int position)
     delete _question;
     if (kind == ASK_RENAME) {
         _question = new DialogPrompt(pg, "dialog", nullptr, DIALOG_PROMPT, DIALOG_OK_CANCEL);
-        _question->setMessage(MSG_RENAME);
+        _question->setMessage(AWIN_MSG_RENAME_GROUP);
         _question->setReply(text, 30);
     } else {
         _question = new DialogMessage(pg, "dialog", nullptr, DIALOG_QUESTION, DIALOG_YES_NO, this);
@@ -79,21 +79,21 @@ void Awin::_addGroup(const std::string& name, const std::string& text)
     }
     // Another group of that name: asked first.
     _replaceText = text;
-    _ask(ASK_REPLACE, WinBase::pg->lookupString(MSG_REPLACE, 0), position);
+    _ask(ASK_REPLACE, WinBase::pg->lookupString(AWIN_MSG_REPLACE_GROUP, 0), position);
 }
 
 void Awin::_deleteGroup()
 {
     int position = _groupList->getSelectedPosition();
     if (position <= 0) {
-        showError(ERR_NO_GROUP);
+        showError(AWIN_ERR_NO_GROUP);
         return;
     }
     if (position <= 2) {
-        showError(ERR_BUILT_IN_DELETE);
+        showError(AWIN_ERR_BUILT_IN_GROUP_DELETE);
         return;
     }
-    std::string text = WinBase::pg->lookupString(MSG_DELETE, 0);
+    std::string text = WinBase::pg->lookupString(AWIN_MSG_DELETE_GROUP, 0);
     const char* name = _groupList->getItem(position);
     if (name)
         text += std::string(" \"") + name + "\"";
@@ -104,12 +104,12 @@ void Awin::promptRename()
 {
     int position = _groupList->getSelectedPosition();
     if (position <= 0) {
-        showError(ERR_NO_GROUP);
+        showError(AWIN_ERR_NO_GROUP);
         return;
     }
     // The built-in groups keep their names and their places.
     if (position <= 2) {
-        showError(ERR_BUILT_IN);
+        showError(AWIN_ERR_BUILT_IN_GROUP);
         return;
     }
     const char* name = _groupList->getItem(position);
@@ -119,7 +119,7 @@ void Awin::promptRename()
 void Awin::_questionAnswer(_DialogReturnStruct* reply)
 {
     int kind = _questionKind;
-    bool yes = reply->button == ANSWER_YES;
+    bool yes = reply->button == QUESTION_YES;
     std::string answer = reply->text;
     // The dialog goes first: an answer may ask the next question.
     _question = nullptr;
@@ -144,7 +144,8 @@ void Awin::_questionAnswer(_DialogReturnStruct* reply)
         _replaceText = answer;
         // A name another group has: that one goes only when the user says so.
         if (_groupPosition(answer))
-            _ask(ASK_RENAME_REPLACE, WinBase::pg->lookupString(MSG_REPLACE, 0), position);
+            _ask(ASK_RENAME_REPLACE, WinBase::pg->lookupString(AWIN_MSG_REPLACE_GROUP, 0),
+                 position);
         else
             kind = ASK_RENAME_REPLACE;
     }
