@@ -205,6 +205,9 @@ private:
     void _resetSortMenu();
     std::vector<std::string> _userGroups();
     int _groupPosition(const std::string& name);
+    // The selected group's position when it is a user's group; else 0 after an error (the
+    // given one for a built-in group).
+    int _selectedUserGroup(int builtInError);
 
     // The kind of question on the screen and the group text a replace would store.
     int _questionKind;

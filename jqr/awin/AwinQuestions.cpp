@@ -82,17 +82,26 @@ void Awin::_addGroup(const std::string& name, const std::string& text)
     _ask(ASK_REPLACE, WinBase::pg->lookupString(AWIN_MSG_REPLACE_GROUP, 0), position);
 }
 
-void Awin::_deleteGroup()
+int Awin::_selectedUserGroup(int builtInError)
 {
     int position = _groupList->getSelectedPosition();
     if (position <= 0) {
         showError(AWIN_ERR_NO_GROUP);
-        return;
+        return 0;
     }
+    // The built-in groups keep their names and their places.
     if (position <= 2) {
-        showError(AWIN_ERR_BUILT_IN_GROUP_DELETE);
-        return;
+        showError(builtInError);
+        return 0;
     }
+    return position;
+}
+
+void Awin::_deleteGroup()
+{
+    int position = _selectedUserGroup(AWIN_ERR_BUILT_IN_GROUP_DELETE);
+    if (!position)
+        return;
     std::string text = WinBase::pg->lookupString(AWIN_MSG_DELETE_GROUP, 0);
     const char* name = _groupList->getItem(position);
     if (name)
@@ -102,16 +111,9 @@ void Awin::_deleteGroup()
 
 void Awin::promptRename()
 {
-    int position = _groupList->getSelectedPosition();
-    if (position <= 0) {
-        showError(AWIN_ERR_NO_GROUP);
+    int position = _selectedUserGroup(AWIN_ERR_BUILT_IN_GROUP);
+    if (!position)
         return;
-    }
-    // The built-in groups keep their names and their places.
-    if (position <= 2) {
-        showError(AWIN_ERR_BUILT_IN_GROUP);
-        return;
-    }
     const char* name = _groupList->getItem(position);
     _ask(ASK_RENAME, name ? name : "", position);
 }

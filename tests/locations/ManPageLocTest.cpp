@@ -160,7 +160,16 @@ TEST(ManPageLoc, TerminalRunsTheManualProgramWithLiteralArguments)
     EXPECT_FALSE(std::ifstream(dir.file("pwned")).good());
 }
 
-class ManPageApp : public SourceAppTest { };
+class ManPageApp : public SourceAppTest {
+protected:
+    // The manager set up over a manual program of the test's.
+    void useManProgram(const std::string& program, ManPageLocMgr& mgr)
+    {
+        setResource("manProgram", program);
+        JmStr none;
+        mgr.init(nullptr, none);
+    }
+};
 
 // Children of a composite that are not on their way out.
 int liveChildren(Widget composite)
@@ -277,9 +286,9 @@ TEST_F(ManPageApp, MissingManualProgramIsReported)
 // missing, as man-db does.
 class CountingMan {
 public:
-    explicit CountingMan(const TempDir& dir) : record_(dir.file("runs"))
+    CountingMan() : record_(dir_.file("runs"))
     {
-        std::ofstream(dir.file("man"))
+        std::ofstream(dir_.file("man"))
             << "#!/bin/sh\n"
                "echo \"$*\" >> '"
             << record_
@@ -291,8 +300,9 @@ public:
                "  *) echo \"/man/man$1/$2.$1.gz\";; esac; shift 2\n"
                "done\n"
                "exit $rc\n";
-        chmod(dir.file("man").c_str(), 0755);
+        chmod(dir_.file("man").c_str(), 0755);
     }
+    std::string program() const { return dir_.file("man"); }
     std::vector<std::string> runs() const
     {
         std::vector<std::string> out;
@@ -303,6 +313,7 @@ public:
     }
 
 private:
+    TempDir dir_;
     std::string record_;
 };
 
@@ -321,12 +332,9 @@ TEST_F(ManPageApp, ResultPagesAreCheckedTogether)
          {true, false, true}},
     };
     for (const Case& c : cases) {
-        TempDir dir;
-        CountingMan man(dir);
-        setResource("manProgram", dir.file("man"));
+        CountingMan man;
         ManPageLocMgr mgr;
-        JmStr none;
-        mgr.init(nullptr, none);
+        useManProgram(man.program(), mgr);
         std::vector<std::unique_ptr<ManPageLoc>> locs;
         InfoLocArray asked;
         for (const char* page : c.pages) {
@@ -351,12 +359,9 @@ TEST_F(ManPageApp, ResultPagesAreCheckedTogether)
 // A later search with words an earlier one listed runs no keyword listing.
 TEST_F(ManPageApp, KeywordListingsAreReusedBySearches)
 {
-    TempDir dir;
-    CountingMan man(dir);
-    setResource("manProgram", dir.file("man"));
+    CountingMan man;
     ManPageLocMgr mgr;
-    JmStr none;
-    mgr.init(nullptr, none);
+    useManProgram(man.program(), mgr);
     struct Case {
         const char* words;
         size_t runsAfter;
