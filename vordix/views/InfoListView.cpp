@@ -36,7 +36,7 @@ const char* const searchLabel = "Results of Your Search";
 const unsigned long launchBusyMs = 2000;
 // The rows whose availability is checked before the list is drawn: more than a results pane
 // shows at once.
-const int availCheckRows = 24;
+const int availCheckRows = 12;
 
 const char* noHitsXpm[] = {
     "16 16 2 1",        "  c None",         "x c Foreground",   "                ",
