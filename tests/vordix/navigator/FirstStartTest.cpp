@@ -267,7 +267,21 @@ TEST_F(FirstStart, BothPanesStayUsableWhenShrunkAndEnlarged)
     EXPECT_LE(smallBottom.y + smallBottom.height, 360) << "the results pane runs off the window";
     EXPECT_LE(button.y + button.height, 360) << "the results' buttons are cut off";
 
+    // At 500 pixels the results' buttons take two lines; the order menu shows whole on the
+    // second, and goes back beside the others when the window widens.
+    Widget order = XtNameToWidget(vord->infoListView()->baseWidget(), "*sortByOptMenu");
+    ASSERT_NE(order, nullptr);
+    resize(500, 700);
+    XRectangle menu = placed(order), hintsButton = placed(hints);
+    XtWidgetGeometry preferred = {};
+    XtQueryGeometry(order, nullptr, &preferred);
+    EXPECT_GT(menu.y, hintsButton.y) << "the order menu stays on the first line";
+    EXPECT_GE(menu.height, preferred.height) << "the order menu is squeezed";
+    EXPECT_LE(menu.x + menu.width, 500) << "the order menu runs off the window";
+    EXPECT_LE(menu.y + menu.height, 700) << "the order menu is cut off";
+
     resize(662, 800);
+    EXPECT_EQ(placed(order).y, placed(hints).y) << "the order menu stays on a line of its own";
     XRectangle bigTop = placed(topPane), bigBottom = placed(bottomPane);
     EXPECT_GE(bigTop.height + 20, top.height) << "the tabs' pane stays small";
     EXPECT_GE(bigBottom.height, 200) << "the results pane stays small";
