@@ -10,6 +10,7 @@
 #include "locations/sources/ProcessRunner.h"
 #include "locations/framework/QueryNode.h"
 #include "locations/framework/QueryParser.h"
+#include "locations/sources/ManPageLocMgr.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,7 +67,9 @@ Sample& sample()
     return s;
 }
 
-void searchWith(benchmark::State& state, const char* kind)
+// A search as the first one of a session makes it: the manual-page source keeps its keyword
+// listings for later searches, which the "again" figure shows.
+void searchWith(benchmark::State& state, const char* kind, bool first = true)
 {
     InfoLocMgr* mgr = sample().ok ? sample().manager(kind) : nullptr;
     if (!mgr) {
@@ -78,7 +81,13 @@ void searchWith(benchmark::State& state, const char* kind)
     QueryNode* query = parser.parse(JmStr("copy"), error);
     JmStrArray subsets;
     size_t results = 0;
+    ManPageLocMgr* man = first ? dynamic_cast<ManPageLocMgr*>(mgr) : nullptr;
     for (auto _ : state) {
+        if (man) {
+            state.PauseTiming();
+            man->forgetListings();
+            state.ResumeTiming();
+        }
         InfoLocArray* found = mgr->search(query, subsets, 0, -1);
         results = found ? found->length() : 0;
         for (unsigned int i = 0; found && i < found->length(); i++)
@@ -94,6 +103,12 @@ void BM_SearchCopy_ManPages(benchmark::State& state)
     searchWith(state, "ManPage");
 }
 BENCHMARK(BM_SearchCopy_ManPages)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SearchCopy_ManPagesAgain(benchmark::State& state)
+{
+    searchWith(state, "ManPage", false);
+}
+BENCHMARK(BM_SearchCopy_ManPagesAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SearchCopy_TaskCards(benchmark::State& state)
 {

@@ -121,11 +121,13 @@ echo "search to results (sample library, query \"copy\"; medians of $runs repeti
 report=$("$build/bench_navlib" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
   --benchmark_format=csv 2>/dev/null | grep '_median"' || true)
 field() { echo "$report" | awk -F, -v n="$1" '$1 ~ n { print $3 " " $5 }'; }
-read -r man_ms _ < <(field BM_SearchCopy_ManPages)
+read -r man_ms _ < <(field 'BM_SearchCopy_ManPages/')
+read -r again_ms _ < <(field BM_SearchCopy_ManPagesAgain)
 read -r card_ms _ < <(field BM_SearchCopy_TaskCards)
 read -r peer_ms _ < <(field BM_ManKeywordProgram)
 read -r retrieve_us _ < <(field BM_RetrieveCopyFiles)
 echo "  manual pages (man -k and filtering): ${man_ms:-n/a} ms"
+echo "  the same search again (listing kept): ${again_ms:-n/a} ms"
 echo "  task cards (keyword index):          ${card_ms:-n/a} ms"
 echo "  How-Do-I \"copy files\" retrieval:    ${retrieve_us:-n/a} us"
 echo "  peer, the manual program alone:      ${peer_ms:-n/a} ms$(awk -v a="${man_ms:-0}" -v b="${peer_ms:-0}" 'BEGIN { if (b > 0) printf "  (manual-page search / peer = %.2f)", a / b }')"

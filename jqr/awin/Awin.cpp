@@ -8,9 +8,11 @@
 #include "jqr/awin/awin_private.h"
 #include "engine/base/ili.h"
 #include "engine/base/path.h"
+#include "jqr/ctl/CtlCombo.h"
 #include "jqr/ctl/CtlLabel.h"
 #include "jqr/ctl/CtlList.h"
 #include "jqr/ctl/CtlTextForm.h"
+#include "jqr/dialog/Dialog.h"
 #include "jqr/mgr/MgrDialog.h"
 #include "jqr/mgr/MgrButtonbar.h"
 #include "jqr/mgr/MgrForm.h"
@@ -84,6 +86,12 @@ void _AWINlistCallback(Ctl*, void* window, void* position, void*)
     static_cast<Awin*>(window)->_groupChosen((int)(long)position);
 }
 
+void _AWINlistDefaultCallback(Ctl*, void* window, void*, void* text)
+{
+    if (text)
+        static_cast<Awin*>(window)->_listCallback((const char*)text, true);
+}
+
 std::string directory(int row, const char* base)
 {
     char path[PATH_BUFSIZE];
@@ -104,8 +112,10 @@ Awin::Awin(Pg* pg, WinObj*, const char* name, const char* title, _Annot* annots,
            long flags)
     : WinBase(pg, name, "Awin", title, WIN_TOP_LEVEL, nullptr), MenuBuilder(pg, AWIN_ITEM_COUNT),
       _bookAnnots(annots), _annots(nullptr), _callback(callback), _clientData(clientData),
-      _fileMode(0), _modified(0), _fileCancelled(0), _waiting(0), _locValue(0), _fromTime(0),
-      _toTime(0)
+      _fileMode(0), _modified(0), _fileCancelled(0), _waiting(0), _editing(0), _locValue(0),
+      _accessValue(0), _typeValue(0), _selectedKey(0), _selectedPosition(0), _matchPosition(0),
+      _fromTime(0), _toTime(0), _question(nullptr), _questionKind(0), _waitDepth(0),
+      _alive(std::make_shared<bool>(true))
 {
     AWINdefaultFilter(&_filter);
     _privateDir = directory(PATH_PRIVATE_FILTERS, privateBase);
@@ -161,6 +171,7 @@ void Awin::_build(long flags)
     _groupList = new CtlList("filter_group", pg, groupForm);
     _groupList->setVisibleItemCount(4);
     _groupList->addCallback(1, _AWINlistCallback, this);
+    _groupList->addCallback(0, _AWINlistDefaultCallback, this);
     MgrRowcol* buttons = new MgrRowcol("filterbuttons_rc", pg, groupForm, MGR_VERTICAL);
     startGen(awinItems, nullptr, buttons);
     loadFile("awin4");
@@ -201,6 +212,9 @@ void Awin::_build(long flags)
 
 Awin::~Awin()
 {
+    // A nested wait under way ends; a question goes before the window it stands over.
+    *_alive = false;
+    delete _question;
     ANNOTdestroy(_annots);
 }
 
@@ -257,12 +271,15 @@ void Awin::_exeSort()
 
 void Awin::_setSortOrder(int key)
 {
+    bool hidden[AWIN_KEYS];
+    _dialogHidden(hidden);
     int* order = _filter.sortOrder;
     for (int i = 1; i < AWIN_KEYS; i++)
         if (order[i] == key) {
             order[i] = order[0];
             order[0] = key;
         }
+    _relabelColumns(hidden);
     _exeSort();
 }
 
@@ -370,7 +387,11 @@ void Awin::_item(int code, int state)
         break;
     case AWIN_NEW_BUTTON:
         _fillDialog(AwinFilter(), "");
-        _showDialog(574);
+        _locOption->setOption(0);
+        _locValue = 0;
+        _sortSelect(0);
+        _editing = 0;
+        _showDialog(574, "");
         break;
     case AWIN_EDIT_BUTTON:
         if (_groupList->getSelectedPosition() <= 0) {
@@ -381,35 +402,33 @@ void Awin::_item(int code, int state)
             char* name = _groupList->getSelectedItem();
             std::string group = name ? name : "";
             free(name);
-            AwinFilter filter;
-            AWINparseFilter(_groups[group].c_str(), &filter);
-            _fillDialog(filter, group);
-            _showDialog(575);
+            _editing = 1;
+            _listCallback(group, false);
+            _sortSelect(0);
+            _showDialog(575, group);
+            // Until the dialog is answered, a group stored under this name replaces it.
+            if (!_waitSynchDialog())
+                return;
+            _editing = 0;
         }
         break;
     case AWIN_DELETE_BUTTON:
         _deleteGroup();
         break;
-    case AWIN_OK_BUTTON: {
-        char* name = _nameField->getText();
-        bool named = name && *name;
-        free(name);
-        if (!named)
-            showError(2436);
-        else if (_exeFilter(true)) {
-            _filterDialog->unmap();
-            _modified = 1;
-        }
-        _waiting = 0;
+    case AWIN_OK_BUTTON:
+        _okButton();
         break;
-    }
     case AWIN_APPLY_BUTTON:
+        _startWait();
         _exeFilter(false);
+        _endWait();
+        _editing = 0;
         _waiting = 0;
         break;
     case AWIN_CANCEL_BUTTON:
         // The groups are as they were: a cancel changes nothing about unsaved ones.
         _filterDialog->unmap();
+        _editing = 0;
         _groupChosen(_groupList->getSelectedPosition());
         _waiting = 0;
         break;

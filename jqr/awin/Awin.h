@@ -12,6 +12,7 @@
 #define VORDIX_JQR_AWIN_AWIN_H
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,16 @@ class Awin;
 class CtlCombo;
 class CtlLabel;
 class CtlList;
+class CtlPushButton;
 class CtlTextField;
 class CtlTextForm;
 class CtlToggleButton;
 class MgrDialog;
 class MgrRadiobox;
+class MgrRowcol;
 class MgrSelection;
+class Dialog;
+struct _DialogReturnStruct;
 struct _Annot;
 struct _Ilist;
 
@@ -99,6 +104,8 @@ public:
     void setLabel(const char* text);
     void setAnnotListLabel(const char* text);
     void setListItems(_Ilist* names);
+    // Asks for a new name of the selected group (not a built-in one) and renames it.
+    void promptRename();
 
     _Annot* _bookAnnots;
     _Annot* _annots;
@@ -115,7 +122,10 @@ public:
     char _modified;
     char _fileCancelled;
     char _waiting;
-    int _locValue;
+    char _editing; // the filter dialog edits an existing group
+    int _locValue, _accessValue, _typeValue;
+    int _selectedKey, _selectedPosition; // the highlighted column of the filter dialog
+    int _matchPosition; // the group a question is about
     long _fromTime, _toTime;
     AwinFilter _filter; // the filter the rows are shown with
 
@@ -130,8 +140,12 @@ public:
     CtlTextField* _titleField;
     CtlTextField* _ownerField;
     CtlTextField* _dateFields[6];
+    // The dialog's columns by position: the heading of the key shown there and its hide toggle.
+    CtlPushButton* _sortButtons[AWIN_KEYS];
     CtlToggleButton* _hideToggles[AWIN_KEYS];
+    CtlLabel* _dialogLabel;
     CtlTextForm* _nameField;
+    Dialog* _question; // the replace, delete or rename question on the screen
     MgrDialog* _fileDialog;
     MgrSelection* _selection;
     MgrRadiobox* _fileBox;
@@ -143,12 +157,21 @@ public:
     void _groupChosen(int position);
     void _fileAnswer(const char* name, int ok);
     void _optionChosen(CtlCombo* option, int choice);
+    void _fieldReturn(CtlTextField* field);
+    void _sortSelect(int position);
+    void _sortMove(int step);
+    void _questionAnswer(_DialogReturnStruct* reply);
+    // Loads a group into the dialog; runs it unless it is being edited, and with edit opens
+    // it for editing.
+    void _listCallback(const std::string& name, bool edit);
+    // Dispatches events until a dialog answer clears _waiting; false when the window was
+    // deleted meanwhile (the caller must then return at once).
+    bool _waitSynchDialog();
     // Runs the dialog's filter; with store, keeps it under the name field's group. False when
     // a date is invalid (nothing changes then).
     bool _exeFilter(bool store);
     void _exeSort();
     void _setSortOrder(int key);
-    void _loadGroup(const std::string& name);
     void _addGroup(const std::string& name, const std::string& text);
     void _deleteGroup();
     bool _open(const char* name);
@@ -165,7 +188,14 @@ private:
     void _loadAnnotList();
     void _sendChanged();
     int _selectedRow();
-    void _showDialog(int label);
+    void _buildColumns(MgrRowcol* frame);
+    void _showDialog(int label, const std::string& group);
+    void _relabelColumns(const bool hidden[]);
+    void _dialogHidden(bool hidden[]);
+    void _okButton();
+    void _ask(int kind, const char* text, int position);
+    void _startWait();
+    void _endWait();
     void _readDialog(AwinFilter* filter);
     void _fillDialog(const AwinFilter& filter, const std::string& name);
     void _manageFileDialog(int label, int mode);
@@ -174,6 +204,17 @@ private:
     bool _saveCheck(bool closing);
     void _resetSortMenu();
     std::vector<std::string> _userGroups();
+    int _groupPosition(const std::string& name);
+    // The selected group's position when it is a user's group; else 0 after an error (the
+    // given one for a built-in group).
+    int _selectedUserGroup(int builtInError);
+
+    // The kind of question on the screen and the group text a replace would store.
+    int _questionKind;
+    std::string _replaceText;
+    int _waitDepth; // nested wait cursors
+    // Cleared by the destructor, so that a nested wait under way learns of it.
+    std::shared_ptr<bool> _alive;
 };
 
 #endif

@@ -4,6 +4,9 @@
 #include <string.h>
 #include <time.h>
 
+#include <Xm/Protocols.h>
+#include <Xm/RowColumn.h>
+
 #include "engine/annot/ann.h"
 #include "engine/base/ili.h"
 #include "engine/base/os.h"
@@ -18,6 +21,7 @@
 #include "jqr/ctl/CtlToggleButton.h"
 #include "jqr/mgr/MgrButtonbar.h"
 #include "jqr/mgr/MgrDialog.h"
+#include "jqr/mgr/MgrForm.h"
 #include "jqr/mgr/MgrRowcol.h"
 #include "jqr/pg/Pg.h"
 
@@ -25,20 +29,39 @@ namespace {
 
 enum { MSG_ANY = 558, MSG_IN_SECTION = 573 };
 enum { MSG_ALL_GROUP = 547, MSG_MINE_GROUP = 578, MSG_FIND = 549, MSG_NAME = 544 };
-enum { MSG_FROM = 566, MSG_TO = 568, MSG_HIDE = 545 };
-enum {
-    ERR_BAD_DATE = 439,
-    ERR_BUILT_IN = 2434,
-    ERR_BUILT_IN_DELETE = 2435,
-    ERR_NO_NAME = 2436,
-    ERR_NO_GROUP = 2438
-};
+enum { MSG_FROM = 566, MSG_TO = 568 };
+enum { ERR_BAD_DATE = 439, ERR_BUILT_IN = 2434, ERR_NO_NAME = 2436 };
 const char* const DATE_FIELDS[6] = {"startmonth", "startday", "startyear",
                                     "endmonth",   "endday",   "endyear"};
 
-void _AWINoption(Ctl* option, void* window, void* choice, void*)
+// The choice's number is its item data (the value is its label).
+void _AWINoption(Ctl* option, void* window, void*, void* choice)
 {
     static_cast<Awin*>(window)->_optionChosen(static_cast<CtlCombo*>(option), (int)(long)choice);
+}
+
+void _AWINfieldCallback(Ctl* field, void* window, void*, void*)
+{
+    static_cast<Awin*>(window)->_fieldReturn(static_cast<CtlTextField*>(field));
+}
+
+// Moves the keyboard to the control through the toolkit's traversal, which keeps its own
+// record of the focus within the dialog.
+void moveFocus(Widget w)
+{
+    unsigned char type = XmWORK_AREA;
+    if (w && XmIsRowColumn(w))
+        XtVaGetValues(w, XmNrowColumnType, &type, nullptr);
+    // An option menu takes the keyboard in its button.
+    if (type == XmMENU_OPTION)
+        w = XmOptionButtonGadget(w);
+    if (w)
+        XmProcessTraversal(w, XmTRAVERSE_CURRENT);
+}
+
+void _AWINfilterDialogClosed(Widget, XtPointer window, XtPointer)
+{
+    static_cast<Awin*>(window)->_item(AWIN_CANCEL_BUTTON, 1);
 }
 
 int _AWINinSection(void* window, long element)
@@ -71,11 +94,16 @@ int choiceOf(CtlCombo* combo, int count)
     return 0;
 }
 
+void labelled(Pg* pg, MgrRowcol* row, const char* name, int label)
+{
+    CtlLabel* l = new CtlLabel(name, pg, row, 0);
+    l->setLabel(label ? pg->lookupString(label, 0) : " ");
+    l->map();
+}
+
 CtlCombo* option(Pg* pg, MgrRowcol* row, const char* name, int label)
 {
-    CtlLabel* l = new CtlLabel("label", pg, row, 0);
-    l->setLabel(label);
-    l->map();
+    labelled(pg, row, "label", label);
     CtlCombo* combo = new CtlCombo(name, pg, row);
     combo->map();
     return combo;
@@ -99,10 +127,23 @@ void Awin::_buildFilterDialog()
     _filterDialog = new MgrDialog("filter_dialog", pg, this, 1);
     _filterDialog->setBorderWidth(2);
     MgrRowcol* frame = new MgrRowcol("frame", pg, _filterDialog, MGR_VERTICAL);
-    CtlLabel* find = new CtlLabel("find_label", pg, frame, 0);
+    _dialogLabel = new CtlLabel("filter_dialog_label", pg, frame, 0);
+    _dialogLabel->setAlignment(CTL_ALIGN_BEGINNING);
+    _dialogLabel->map();
+    new CtlSeparator("sep0", pg, frame, 0);
+    MgrForm* findForm = new MgrForm("find_form", pg, frame);
+    CtlLabel* find = new CtlLabel("find_label", pg, findForm, 0);
     find->setLabel(MSG_FIND);
     find->map();
-    MgrRowcol* fields = new MgrRowcol("find_fields", pg, frame, MGR_HORIZONTAL);
+    // Labels and their controls in pairs, one pair a row.
+    MgrRowcol* fields = new MgrRowcol("find_fields", pg, findForm, MGR_HORIZONTAL);
+    fields->setPacking(1);
+    XtVaSetValues(fields->widget, XmNnumColumns, 7, nullptr);
+    findForm->attachTopToForm(find, -1);
+    findForm->attachLeftToForm(find, -1);
+    findForm->attachTopToSister(fields, find, -1);
+    findForm->attachLeftToForm(fields, -1);
+    findForm->attachBottomToForm(fields, -1);
     _typeOption = option(pg, fields, "typeoption", 554);
     _typeOption->addItem(MSG_ANY, (void*)0);
     for (size_t i = 0; i < _typeNames.size(); i++)
@@ -116,53 +157,85 @@ void Awin::_buildFilterDialog()
     _locOption->addItem(MSG_IN_SECTION, (void*)1);
     for (CtlCombo* c : {_typeOption, _accessOption, _locOption})
         c->addCallback(0, _AWINoption, this);
-    MgrRowcol* patterns = new MgrRowcol("patterns", pg, frame, MGR_HORIZONTAL);
-    CtlLabel* titleLabel = new CtlLabel("title_label", pg, patterns, 0);
-    titleLabel->setLabel(550);
-    titleLabel->map();
-    _titleField = field(pg, patterns, "title", 20);
-    CtlLabel* ownerLabel = new CtlLabel("owner_label", pg, patterns, 0);
-    ownerLabel->setLabel(551);
-    ownerLabel->map();
-    _ownerField = field(pg, patterns, "owner", 20);
-    MgrRowcol* dates = new MgrRowcol("dates", pg, frame, MGR_HORIZONTAL);
-    for (int i = 0; i < 6; i++) {
-        if (i % 3 == 0) {
-            CtlLabel* l = new CtlLabel(i ? "edatelabel" : "sdatelabel", pg, dates, 0);
-            l->setLabel(i ? MSG_TO : MSG_FROM);
-            l->map();
-        }
-        _dateFields[i] = field(pg, dates, DATE_FIELDS[i], 2);
+    labelled(pg, fields, "title_label", 550);
+    _titleField = field(pg, fields, "title", 20);
+    labelled(pg, fields, "owner_label", 551);
+    _ownerField = field(pg, fields, "owner", 20);
+    for (int i = 0; i < 6; i += 3) {
+        if (i == 0)
+            labelled(pg, fields, "date_label", 555);
+        else
+            labelled(pg, fields, "dummy_label", 0);
+        MgrRowcol* range = new MgrRowcol(i ? "date_to" : "date_from", pg, fields, MGR_HORIZONTAL);
+        labelled(pg, range, i ? "edatelabel" : "sdatelabel", i ? MSG_TO : MSG_FROM);
+        for (int j = i; j < i + 3; j++)
+            _dateFields[j] = field(pg, range, DATE_FIELDS[j], 2);
+        range->map();
     }
-    MgrRowcol* hide = new MgrRowcol("sort", pg, frame, MGR_HORIZONTAL);
-    CtlLabel* hideLabel = new CtlLabel("hide_label", pg, hide, 0);
-    hideLabel->setLabel(MSG_HIDE);
-    hideLabel->map();
-    for (int key = 0; key < AWIN_KEYS; key++) {
-        _hideToggles[key] = new CtlToggleButton("hide_button", pg, hide);
-        _hideToggles[key]->setLabel(AWIN_HEADINGS[key]);
-        _hideToggles[key]->map();
-    }
+    for (CtlTextField* f : {_titleField, _ownerField})
+        f->addCallback(0, _AWINfieldCallback, this);
+    for (CtlTextField* f : _dateFields)
+        f->addCallback(0, _AWINfieldCallback, this);
+    new CtlSeparator("sep1", pg, frame, 0);
+    _buildColumns(frame);
+    new CtlSeparator("sep2", pg, frame, 0);
     _nameField = new CtlTextForm("filter_name_field", pg, frame);
     _nameField->setLabel(MSG_NAME);
+    _nameField->addCallback(0, _AWINfieldCallback, this);
     MgrButtonbar* bar = new MgrButtonbar("buttonbar", pg, frame);
     startGen(nullptr, nullptr, bar);
     loadFile("awin5");
-    WinObj* shown[] = {fields, patterns, dates, hide, _nameField, bar, frame};
+    WinObj* shown[] = {fields, findForm, _nameField, bar, frame};
     for (WinObj* w : shown)
         w->map();
+    // Closed by the window manager, the dialog is cancelled: a wait for its answer ends.
+    Widget shell = XtParent(_filterDialog->widget);
+    Atom close = XmInternAtom(XtDisplay(shell), (char*)"WM_DELETE_WINDOW", False);
+    XmAddWMProtocolCallback(shell, close, _AWINfilterDialogClosed, this);
 }
 
-void Awin::_showDialog(int label)
+void Awin::_showDialog(int label, const std::string& group)
 {
-    _filterDialog->setTitle(WinBase::pg->lookupString(label, 0));
+    Pg* pg = WinBase::pg;
+    std::string heading = pg->lookupString(label, 0);
+    if (!group.empty())
+        heading += " \"" + group + "\"";
+    _dialogLabel->setLabel(heading.c_str());
+    _filterDialog->setTitle(pg->lookupString(label, 0));
     _filterDialog->map();
+    moveFocus(_typeOption->widget);
 }
 
 void Awin::_optionChosen(CtlCombo* option, int choice)
 {
-    if (option == _locOption)
-        _locValue = choice;
+    // A new choice moves on to the next control: type, access, location, title.
+    int* value = option == _typeOption     ? &_typeValue
+                 : option == _accessOption ? &_accessValue
+                                           : &_locValue;
+    if (*value == choice)
+        return;
+    *value = choice;
+    Ctl* next = option == _typeOption     ? static_cast<Ctl*>(_accessOption)
+                : option == _accessOption ? static_cast<Ctl*>(_locOption)
+                                          : static_cast<Ctl*>(_titleField);
+    moveFocus(next->widget);
+}
+
+void Awin::_fieldReturn(CtlTextField* f)
+{
+    if (f == _nameField) {
+        _okButton();
+        return;
+    }
+    // Return moves through the fields in reading order, the last year to the group name.
+    CtlTextField* order[] = {_titleField,    _ownerField,    _dateFields[0],
+                             _dateFields[1], _dateFields[2], _dateFields[3],
+                             _dateFields[4], _dateFields[5], _nameField};
+    for (size_t i = 0; i + 1 < sizeof order / sizeof order[0]; i++)
+        if (order[i] == f) {
+            moveFocus(order[i + 1] == _nameField ? _nameField->text : order[i + 1]->widget);
+            return;
+        }
 }
 
 void Awin::_readDialog(AwinFilter* f)
@@ -174,12 +247,11 @@ void Awin::_readDialog(AwinFilter* f)
     std::string* parts[6] = {&f->smonth, &f->sday, &f->syear, &f->emonth, &f->eday, &f->eyear};
     for (int i = 0; i < 6; i++)
         *parts[i] = textOf(_dateFields[i]).substr(0, 2);
+    // Hidden keys in column order, as the toggles under the headings show them.
     int used = 0;
-    for (int i = 0; i < AWIN_KEYS; i++) {
-        int key = f->sortOrder[i];
-        if (_hideToggles[key]->getState())
-            f->hidden[used++] = key;
-    }
+    for (int i = 0; i < AWIN_KEYS; i++)
+        if (_hideToggles[i]->getState())
+            f->hidden[used++] = f->sortOrder[i];
     f->hiddenLast = used > 0 ? used - 1 : 0;
     f->access = choiceOf(_accessOption, 3);
     f->type = choiceOf(_typeOption, (int)_typeNames.size() + 1);
@@ -192,12 +264,16 @@ void Awin::_fillDialog(const AwinFilter& f, const std::string& name)
     const std::string* parts[6] = {&f.smonth, &f.sday, &f.syear, &f.emonth, &f.eday, &f.eyear};
     for (int i = 0; i < 6; i++)
         _dateFields[i]->setText(parts[i]->c_str());
-    for (int key = 0; key < AWIN_KEYS; key++)
-        _hideToggles[key]->setState(AWINisHidden(f, key));
-    _accessOption->setOption(f.access);
-    _typeOption->setOption(f.type <= (int)_typeNames.size() ? f.type : 0);
+    _accessValue = f.access;
+    _typeValue = f.type <= (int)_typeNames.size() ? f.type : 0;
+    _accessOption->setOption(_accessValue);
+    _typeOption->setOption(_typeValue);
     _nameField->setText(name.c_str());
     memcpy(_filter.sortOrder, f.sortOrder, sizeof f.sortOrder);
+    bool hidden[AWIN_KEYS];
+    for (int key = 0; key < AWIN_KEYS; key++)
+        hidden[key] = AWINisHidden(f, key);
+    _relabelColumns(hidden);
 }
 
 bool Awin::_exeFilter(bool store)
@@ -230,49 +306,53 @@ bool Awin::_exeFilter(bool store)
     return true;
 }
 
-void Awin::_addGroup(const std::string& name, const std::string& text)
+void Awin::_okButton()
 {
-    bool known = _groups.count(name) != 0;
-    _groups[name] = text;
-    if (!known) {
-        _groupList->addItem(name.c_str(), 0);
-        _groupList->unselectAll();
-        _groupList->selectItem(_groupList->getNumItems());
-    }
-}
-
-void Awin::_deleteGroup()
-{
-    int position = _groupList->getSelectedPosition();
-    if (position <= 0) {
-        showError(ERR_NO_GROUP);
+    char* name = _nameField->getText();
+    bool named = name && *name;
+    free(name);
+    if (!named) {
+        // The dialog stays, and so does a wait for its answer.
+        showError(ERR_NO_NAME);
         return;
     }
-    if (position <= 2) {
-        showError(ERR_BUILT_IN_DELETE);
+    _startWait();
+    bool ran = _exeFilter(true);
+    _endWait();
+    if (!ran)
         return;
-    }
-    _groupList->deleteItem(position);
-    _groupList->selectItem(1);
+    _filterDialog->unmap();
     _modified = 1;
+    _editing = 0;
+    _waiting = 0;
 }
 
 void Awin::_groupChosen(int position)
 {
     char* name = position > 0 ? _groupList->getSelectedItem() : nullptr;
     if (name)
-        _loadGroup(name);
+        _listCallback(name, false);
     free(name);
 }
 
-void Awin::_loadGroup(const std::string& name)
+void Awin::_listCallback(const std::string& name, bool edit)
 {
     AwinFilter f;
     AWINparseFilter(_groups.count(name) ? _groups[name].c_str() : nullptr, &f);
     _fillDialog(f, name);
-    startWait();
+    if (!edit && _editing)
+        return;
+    _startWait();
     _exeFilter(false);
-    endWait();
+    _endWait();
+    if (!edit)
+        return;
+    if (_groupList->getSelectedPosition() <= 2) {
+        showError(ERR_BUILT_IN);
+        return;
+    }
+    _editing = 1;
+    _showDialog(575, name);
 }
 
 void Awin::_builtInGroups()

@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <Xm/Protocols.h>
+
 #include "engine/annot/ann.h"
 #include "engine/base/ili.h"
 #include "engine/base/os.h"
@@ -35,15 +37,22 @@ void _AWINhandleFile(Mgr*, void* window, char* name, int ok)
 
 struct CheckAnswer {
     int button = -1;
-    char* waiting;
+    Awin* window;
 };
 
 void _AWINcheckSaveHandle(_DialogReturnStruct* reply, void* data)
 {
     CheckAnswer* answer = static_cast<CheckAnswer*>(data);
     answer->button = reply->button;
-    *answer->waiting = 0;
+    answer->window->_question = nullptr;
+    answer->window->_waiting = 0;
     delete reply->dialog;
+}
+
+// Closed by the window manager, the file dialog is cancelled: a wait for it ends.
+void _AWINfileDialogClosed(Widget, XtPointer window, XtPointer)
+{
+    static_cast<Awin*>(window)->_fileAnswer(nullptr, 0);
 }
 
 } // namespace
@@ -67,6 +76,9 @@ void Awin::_buildFileDialog()
     _fileBox->map();
     startGen(nullptr, nullptr, _fileBox);
     loadFile("awin1");
+    Widget shell = XtParent(_fileDialog->widget);
+    Atom close = XmInternAtom(XtDisplay(shell), (char*)"WM_DELETE_WINDOW", False);
+    XmAddWMProtocolCallback(shell, close, _AWINfileDialogClosed, this);
 }
 
 void Awin::_manageFileDialog(int label, int mode)
@@ -229,11 +241,13 @@ bool Awin::_saveCheck(bool closing)
                           closing ? DIALOG_YES_NO : DIALOG_YES_NO_CANCEL, this);
     question->setMessage(text);
     CheckAnswer answer;
-    answer.waiting = &_waiting;
-    _waiting = 1;
+    answer.window = this;
+    delete _question;
+    _question = question;
     question->popup(-1, -1, _AWINcheckSaveHandle, &answer);
-    while (_waiting)
-        pg->oneEvent();
+    // Deleted meanwhile, the window has nothing more to do.
+    if (!_waitSynchDialog())
+        return false;
     if (answer.button == ANSWER_NO) {
         _modified = 0;
         return true;
@@ -243,9 +257,8 @@ bool Awin::_saveCheck(bool closing)
     if (!_groupFile.empty())
         return _save(_groupFile.c_str());
     _manageFileDialog(11, AWIN_FILE_SAVE);
-    _waiting = 1;
-    while (_waiting)
-        pg->oneEvent();
+    if (!_waitSynchDialog())
+        return false;
     // Only a save that went through lets the pending action drop the groups.
     return !_fileCancelled && !_modified;
 }

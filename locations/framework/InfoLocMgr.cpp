@@ -45,6 +45,14 @@ void InfoLocMgr::cancelSearch(unsigned char on)
     _cancelSearch = on != 0;
 }
 
+void InfoLocMgr::checkAvailability(InfoLocArray&)
+{
+}
+
+void InfoLocMgr::prepareSearch(QueryNode*)
+{
+}
+
 AttrValArray* InfoLocMgr::parseAttrVals(JmStr& params)
 {
     AttrValArray* list = new AttrValArray;

@@ -45,6 +45,14 @@ public:
     virtual JmStrArray& subsetIDs();
     virtual JmStrArray& subsetDescs();
     virtual void cancelSearch(unsigned char on);
+    // Finds out at once whether these locations of this source are available, so that their
+    // available() answers from what was learnt; sources whose checks are costly run them
+    // side by side. Nothing by default.
+    virtual void checkAvailability(InfoLocArray& locs);
+    // Told of a search about to run over the sources one after the other, before the first
+    // of them searches: a source may start slow work of its own (outside programs) meanwhile.
+    // Nothing by default.
+    virtual void prepareSearch(QueryNode* query);
 
     bool initialized() const { return _initialized; }
     // A new list of the key=value pairs of a parameter text separated by "|".

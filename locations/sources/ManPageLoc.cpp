@@ -20,7 +20,6 @@ const char pageMissing[] = "This manual page was not found on your system.\n"
                            "called 'vordix.man.vordix'.";
 
 // The manual program's exit status for a page it does not know.
-const int manNotFound = 16;
 
 } // namespace
 
@@ -176,16 +175,13 @@ bool ManPageLoc::checkAvailable(JmStr& why)
         return false;
     }
     // A page checked once (in an earlier result list) is not asked about again.
-    std::string page = std::string(static_cast<char*>(path())) + '\n' +
-                       static_cast<char*>(_section) + '\n' + static_cast<char*>(_cmd);
+    std::string page = pageKey();
     bool found = true;
     if (!_myMgr->knownPage(page, found)) {
         std::string output;
         int status = ProcessRunner::run(makeManCmd(true), output, CHECK_TIME_LIMIT_MS);
-        found = status != manNotFound;
-        // Only a decided answer is kept: not started or out of time is asked again.
-        if (status == 0 || status == manNotFound)
-            _myMgr->learnPage(page, found);
+        found = status != MAN_NOT_FOUND;
+        _myMgr->learnCheck(page, status);
     }
     if (!found) {
         why = pageMissing;
@@ -193,6 +189,12 @@ bool ManPageLoc::checkAvailable(JmStr& why)
     }
     // Found, or undecided (not started, out of time): the page is offered.
     return true;
+}
+
+std::string ManPageLoc::pageKey()
+{
+    return std::string(static_cast<char*>(path())) + '\n' + static_cast<char*>(_section) + '\n' +
+           static_cast<char*>(_cmd);
 }
 
 bool ManPageLoc::available(JmStr& reason)

@@ -16,6 +16,8 @@ class ManPageLoc : public InfoLoc, public WfCallbackObject {
 public:
     // Time limits of the manual program: the availability check and the formatted page.
     enum { CHECK_TIME_LIMIT_MS = 10000, FORMAT_TIME_LIMIT_MS = 60000 };
+    // The manual program's status for a page it does not know.
+    enum { MAN_NOT_FOUND = 16 };
 
     ManPageLoc(ManPageLocMgr* mgr, JmStr cookie, JmStrArray* pointers);
     ~ManPageLoc() override;
@@ -50,6 +52,9 @@ public:
     // The manual program's argument vector for this page: man [-M path] [-w] -- [s] name,
     // with only the section's first character and the command's first name.
     ProcessRunner::Args makeManCmd(bool dashW);
+    // What tells this page from others in the manager's record of checked pages: the manual
+    // path, the section and the command.
+    std::string pageKey();
     // The terminal's argument vector: terminal [-hold] -e man ... (-hold for xqsh only)
     ProcessRunner::Args terminalCmd();
     // The formatted page as the in-place view shows it.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <ctime>
 
 #include "locations/sources/icons/ManPage.xpm"
 
@@ -87,6 +88,7 @@ bool ManPageLocMgr::init(InfoLocDB* locDB, JmStr& attrs)
 
 void ManPageLocMgr::shutdown()
 {
+    finishPrepared();
     _initialized = false;
     delete _locHash;
     _locHash = nullptr;
@@ -135,29 +137,99 @@ ProcessRunner::Args ManPageLocMgr::manProgramArgs(const JmStr& path)
     return argv;
 }
 
-void ManPageLocMgr::prefetchListings(QueryNode* parsedQuery)
+std::vector<std::string> ManPageLocMgr::unknownWords(QueryNode* query) const
 {
-    _listings.clear();
     std::vector<std::string> words;
-    for (QueryNode* node = parsedQuery; node; node = node->next) {
+    for (QueryNode* node = query; node; node = node->next) {
         if (node->words.length() == 0)
             continue;
         std::string word(static_cast<char*>(node->words[0]));
-        if (std::find(words.begin(), words.end(), word) == words.end())
+        if (std::find(words.begin(), words.end(), word) == words.end() && !knownListing(word))
             words.push_back(word);
     }
-    if (words.size() < 2)
-        return;
+    return words;
+}
+
+std::vector<ProcessRunner::Args> ManPageLocMgr::listingJobs(const std::vector<std::string>& words)
+{
     std::vector<ProcessRunner::Args> jobs;
     for (const std::string& word : words) {
         jobs.push_back(manProgramArgs(_manPath));
         jobs.back().insert(jobs.back().end(), {"-k", "--", word});
     }
+    return jobs;
+}
+
+void ManPageLocMgr::prepareSearch(QueryNode* query)
+{
+    finishPrepared();
+    _preparedWords = unknownWords(query);
+    if (_preparedWords.empty())
+        return;
+    std::vector<ProcessRunner::Args> jobs = listingJobs(_preparedWords);
+    // The programs end by themselves (or at their time limit); the search joins the thread.
+    _prepared = std::thread([this, jobs] {
+        _preparedStatuses = ProcessRunner::runAll(jobs, _preparedOutputs, SEARCH_TIME_LIMIT_MS,
+                                                  {"MANWIDTH=100000"});
+    });
+}
+
+void ManPageLocMgr::finishPrepared()
+{
+    if (!_prepared.joinable())
+        return;
+    _prepared.join();
+    for (size_t i = 0; i < _preparedWords.size() && i < _preparedStatuses.size(); i++)
+        learnListing(_preparedWords[i], _preparedStatuses[i], _preparedOutputs[i]);
+    _preparedWords.clear();
+    _preparedOutputs.clear();
+    _preparedStatuses.clear();
+}
+
+void ManPageLocMgr::forgetListings()
+{
+    finishPrepared();
+    _listings.clear();
+}
+
+void ManPageLocMgr::prefetchListings(QueryNode* parsedQuery)
+{
+    finishPrepared();
+    std::vector<std::string> words = unknownWords(parsedQuery);
+    if (words.size() < 2)
+        return;
     std::vector<std::string> outputs;
-    std::vector<int> statuses =
-        ProcessRunner::runAll(jobs, outputs, SEARCH_TIME_LIMIT_MS, {"MANWIDTH=100000"});
+    std::vector<int> statuses = ProcessRunner::runAll(listingJobs(words), outputs,
+                                                      SEARCH_TIME_LIMIT_MS, {"MANWIDTH=100000"});
     for (size_t i = 0; i < words.size(); i++)
-        _listings[words[i]] = {statuses[i], outputs[i]};
+        learnListing(words[i], statuses[i], outputs[i]);
+}
+
+std::string ManPageLocMgr::listingKey(const std::string& word) const
+{
+    return std::string(static_cast<const char*>(_manPath)) + '\n' + word;
+}
+
+const ManPageLocMgr::Listing* ManPageLocMgr::knownListing(const std::string& word) const
+{
+    auto known = _listings.find(listingKey(word));
+    if (known == _listings.end() || time(nullptr) - known->second.when > listingLifeSeconds)
+        return nullptr;
+    return &known->second;
+}
+
+void ManPageLocMgr::learnListing(const std::string& word, int status, const std::string& output)
+{
+    // A program that did not start or ran out of time is asked again next time.
+    if (status == -1 || status == -2)
+        return;
+    if (_listings.size() >= listingsKept) {
+        auto oldest = std::min_element(_listings.begin(), _listings.end(), [](auto& a, auto& b) {
+            return a.second.when < b.second.when;
+        });
+        _listings.erase(oldest);
+    }
+    _listings[listingKey(word)] = {status, output, time(nullptr)};
 }
 
 bool ManPageLocMgr::knownPage(const std::string& page, bool& found) const
@@ -174,12 +246,82 @@ void ManPageLocMgr::learnPage(const std::string& page, bool found)
     _knownPages[page] = found;
 }
 
+void ManPageLocMgr::learnCheck(const std::string& page, int status)
+{
+    if (status == 0 || status == ManPageLoc::MAN_NOT_FOUND)
+        learnPage(page, status == 0);
+}
+
+void ManPageLocMgr::checkAvailability(InfoLocArray& locs)
+{
+    if (!ProgramPath::isExecutable(static_cast<char*>(manProgram())))
+        return;
+    std::vector<std::string> pages;
+    std::vector<ProcessRunner::Args> jobs;
+    for (unsigned int i = 0; i < locs.length(); i++) {
+        ManPageLoc* loc = static_cast<ManPageLoc*>(locs[i]);
+        std::string page = loc->pageKey();
+        bool found = false;
+        if (knownPage(page, found) || std::find(pages.begin(), pages.end(), page) != pages.end())
+            continue;
+        pages.push_back(page);
+        jobs.push_back(loc->makeManCmd(true));
+    }
+    // One run of the manual program answers for many pages at once when it finds them all
+    // (it takes "section name" pairs); only when one is missing are they asked one by one,
+    // to learn which.
+    // Its time grows with the pages asked about: a few pages a run, the runs side by side.
+    const size_t pagesPerRun = 4;
+    std::vector<size_t> single;
+    std::vector<std::vector<size_t>> groups;
+    std::vector<ProcessRunner::Args> combined;
+    for (size_t i = 0; i < jobs.size(); i++) {
+        auto dashes = std::find(jobs[i].begin(), jobs[i].end(), "--");
+        if (jobs[i].end() - dashes != 3) {
+            single.push_back(i); // no section: it would take the one before it
+            continue;
+        }
+        ProcessRunner::Args prefix(jobs[i].begin(), dashes + 1);
+        size_t g = 0;
+        while (g < combined.size() &&
+               (groups[g].size() >= pagesPerRun ||
+                !std::equal(prefix.begin(), prefix.end(), combined[g].begin())))
+            g++;
+        if (g == combined.size()) {
+            combined.push_back(prefix);
+            groups.emplace_back();
+        }
+        combined[g].insert(combined[g].end(), dashes + 1, jobs[i].end());
+        groups[g].push_back(i);
+    }
+    std::vector<std::string> outputs;
+    std::vector<int> statuses =
+        ProcessRunner::runAll(combined, outputs, ManPageLoc::CHECK_TIME_LIMIT_MS);
+    for (size_t g = 0; g < groups.size(); g++)
+        for (size_t i : groups[g]) {
+            if (statuses[g] == 0)
+                learnPage(pages[i], true);
+            else
+                single.push_back(i);
+        }
+    // A handful at a time: each is a short program, most of its time spent starting.
+    const size_t together = 8;
+    for (size_t first = 0; first < single.size(); first += together) {
+        size_t n = std::min(together, single.size() - first);
+        std::vector<ProcessRunner::Args> batch;
+        for (size_t k = first; k < first + n; k++)
+            batch.push_back(jobs[single[k]]);
+        statuses = ProcessRunner::runAll(batch, outputs, ManPageLoc::CHECK_TIME_LIMIT_MS);
+        for (size_t k = 0; k < n; k++)
+            learnCheck(pages[single[first + k]], statuses[k]);
+    }
+}
+
 InfoLocArray* ManPageLocMgr::search(QueryNode* parsedQuery, JmStrArray&, int, int maxDocs)
 {
     // The words' listings run side by side; each is then filtered as before.
     prefetchListings(parsedQuery);
     InfoLocArray* result = searchAllNodes(parsedQuery);
-    _listings.clear();
     if (result && maxDocs != -1 && maxDocs >= 0 &&
         static_cast<unsigned int>(maxDocs) < result->length()) {
         for (unsigned int i = static_cast<unsigned int>(maxDocs); i < result->length(); i++)
@@ -225,15 +367,16 @@ JmStr ManPageLocMgr::searchForSubstr(JmStr substr)
     argv.insert(argv.end(), {"-k", "--", static_cast<char*>(substr)});
     std::string output;
     int status;
-    auto fetched = _listings.find(std::string(static_cast<char*>(substr)));
-    if (fetched != _listings.end()) {
-        status = fetched->second.first;
-        output = fetched->second.second;
+    std::string word(static_cast<char*>(substr));
+    if (const Listing* known = knownListing(word)) {
+        status = known->status;
+        output = known->output;
     } else {
         // The listing cuts a line at the terminal width (80 columns without a terminal) and
         // marks a clipped name with "...": a result must carry the page's real name, as its
         // availability and its page are looked up by it.
         status = ProcessRunner::run(argv, output, SEARCH_TIME_LIMIT_MS, {"MANWIDTH=100000"});
+        learnListing(word, status, output);
     }
     if (status == -1 || status == -2) {
         SourceError::post("Couldn't execute man page search.");

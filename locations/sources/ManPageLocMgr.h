@@ -5,9 +5,12 @@
 #include "locations/framework/InfoLocMgr.h"
 #include "locations/sources/ProcessRunner.h"
 
+#include <ctime>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 class ManPageHash;
 class QueryNode;
@@ -52,13 +55,24 @@ public:
     InfoLocArray* searchAllNodes(QueryNode* parsedQuery);
     // The keyword listing for substr; empty when nothing was found or it failed.
     JmStr searchForSubstr(JmStr substr);
-    // Runs the keyword listings of every phrase of the query at once, for searchForSubstr
-    // to find during this search.
+    // Runs the keyword listings of every phrase of the query that are not known yet at once,
+    // for searchForSubstr to find. Listings are kept for a few minutes (a later search with
+    // the same words asks no program), so pages installed meanwhile show soon.
     void prefetchListings(QueryNode* parsedQuery);
     // What an availability check learnt of a page ("path", section and name): true with
     // found set when it is known.
     bool knownPage(const std::string& page, bool& found) const;
     void learnPage(const std::string& page, bool found);
+    // Keeps what a check of the page ended with; only a decided answer is kept (a program
+    // that did not start or ran out of time is asked again).
+    void learnCheck(const std::string& page, int status);
+    // The pages not checked yet are checked side by side, a few at a time.
+    void checkAvailability(InfoLocArray& locs) override;
+    // Starts the keyword listings of the query's words that are not known yet in a thread of
+    // their own; the search takes them over when it comes.
+    void prepareSearch(QueryNode* query) override;
+    // Drops the kept keyword listings: the next search asks the manual program again.
+    void forgetListings();
     void filterResults(QueryNode* node, JmStr& results, InfoLocArray& locs);
     void filterResult(QueryNode* node, JmStr& result, InfoLocArray& locs);
     // True when the line holds the phrase's words in order, each starting and ending at
@@ -71,8 +85,26 @@ private:
     InfoLocDB* _locDB;
     ManPageHash* _locHash;
     JmStr _manPath;
-    // Listings fetched for the search under way, by word.
-    std::map<std::string, std::pair<int, std::string>> _listings;
+    struct Listing {
+        int status;
+        std::string output;
+        time_t when;
+    };
+    enum { listingLifeSeconds = 300, listingsKept = 32 };
+    std::string listingKey(const std::string& word) const;
+    const Listing* knownListing(const std::string& word) const;
+    void learnListing(const std::string& word, int status, const std::string& output);
+    // Keyword listings by manual path and word.
+    std::map<std::string, Listing> _listings;
+    // The query's words not listed yet.
+    std::vector<std::string> unknownWords(QueryNode* query) const;
+    std::vector<ProcessRunner::Args> listingJobs(const std::vector<std::string>& words);
+    // Waits for listings started ahead and keeps them.
+    void finishPrepared();
+    // Listings started ahead of the search: the thread touches only these three.
+    std::thread _prepared;
+    std::vector<std::string> _preparedWords, _preparedOutputs;
+    std::vector<int> _preparedStatuses;
     std::map<std::string, bool> _knownPages;
 };
 

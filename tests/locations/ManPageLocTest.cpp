@@ -16,6 +16,7 @@
 #include <Xm/Form.h>
 #include <Xm/Text.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -159,7 +160,16 @@ TEST(ManPageLoc, TerminalRunsTheManualProgramWithLiteralArguments)
     EXPECT_FALSE(std::ifstream(dir.file("pwned")).good());
 }
 
-class ManPageApp : public SourceAppTest { };
+class ManPageApp : public SourceAppTest {
+protected:
+    // The manager set up over a manual program of the test's.
+    void useManProgram(const std::string& program, ManPageLocMgr& mgr)
+    {
+        setResource("manProgram", program);
+        JmStr none;
+        mgr.init(nullptr, none);
+    }
+};
 
 // Children of a composite that are not on their way out.
 int liveChildren(Widget composite)
@@ -270,3 +280,102 @@ TEST_F(ManPageApp, MissingManualProgramIsReported)
 }
 
 } // namespace
+
+// A manual program that records each run and knows every page but those named "missing...":
+// asked about several pages at once it prints a path for each it finds and fails when one is
+// missing, as man-db does.
+class CountingMan {
+public:
+    CountingMan() : record_(dir_.file("runs"))
+    {
+        std::ofstream(dir_.file("man"))
+            << "#!/bin/sh\n"
+               "echo \"$*\" >> '"
+            << record_
+            << "'\n"
+               "if [ \"$1\" = -k ]; then printf 'cp (1) - copy %s\\n' \"$3\"; exit 0; fi\n"
+               "shift 2; rc=0\n"
+               "while [ $# -ge 2 ]; do\n"
+               "  case $2 in missing*) echo \"No manual entry for $2\" >&2; rc=16;;\n"
+               "  *) echo \"/man/man$1/$2.$1.gz\";; esac; shift 2\n"
+               "done\n"
+               "exit $rc\n";
+        chmod(dir_.file("man").c_str(), 0755);
+    }
+    std::string program() const { return dir_.file("man"); }
+    std::vector<std::string> runs() const
+    {
+        std::vector<std::string> out;
+        std::ifstream in(record_);
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    }
+
+private:
+    TempDir dir_;
+    std::string record_;
+};
+
+// The pages of a result list are checked in one run of the manual program; only when one is
+// missing is each asked about alone. What was learnt answers later checks without a run.
+TEST_F(ManPageApp, ResultPagesAreCheckedTogether)
+{
+    struct Case {
+        std::vector<const char*> pages;
+        std::vector<std::string> runs;
+        std::vector<bool> available;
+    } cases[] = {
+        {{"cp", "install", "cp"}, {"-w -- 1 cp 1 install"}, {true, true, true}},
+        {{"mv", "missing-one", "ln"},
+         {"-w -- 1 mv 1 missing-one 1 ln", "-w -- 1 mv", "-w -- 1 missing-one", "-w -- 1 ln"},
+         {true, false, true}},
+    };
+    for (const Case& c : cases) {
+        CountingMan man;
+        ManPageLocMgr mgr;
+        useManProgram(man.program(), mgr);
+        std::vector<std::unique_ptr<ManPageLoc>> locs;
+        InfoLocArray asked;
+        for (const char* page : c.pages) {
+            locs.push_back(std::make_unique<ManPageLoc>(&mgr, InfoLoc::DYNAMIC_LOCID, nullptr));
+            locs.back()->init(page, "1", "", "");
+            asked.append(locs.back().get());
+        }
+        mgr.checkAvailability(asked);
+        std::vector<std::string> runs = man.runs();
+        std::sort(runs.begin() + 1, runs.end()); // the single checks run side by side
+        std::vector<std::string> expected = c.runs;
+        std::sort(expected.begin() + 1, expected.end());
+        EXPECT_EQ(expected, runs) << c.pages[0];
+        for (size_t i = 0; i < locs.size(); i++) {
+            JmStr why;
+            EXPECT_EQ(c.available[i], locs[i]->available(why)) << c.pages[i];
+        }
+        EXPECT_EQ(c.runs.size(), man.runs().size()) << "a check ran the program again";
+    }
+}
+
+// A later search with words an earlier one listed runs no keyword listing.
+TEST_F(ManPageApp, KeywordListingsAreReusedBySearches)
+{
+    CountingMan man;
+    ManPageLocMgr mgr;
+    useManProgram(man.program(), mgr);
+    struct Case {
+        const char* words;
+        size_t runsAfter;
+    } cases[] = {{"copy files", 2}, {"copy", 2}, {"files copy", 2}, {"copy move", 3}};
+    for (const Case& c : cases) {
+        JmStr error;
+        QueryParser parser;
+        QueryNode* query = parser.parse(c.words, error);
+        JmStrArray subsets;
+        std::unique_ptr<InfoLocArray> found(mgr.search(query, subsets, 0, -1));
+        QueryParser::freeQueryNodes(query);
+        ASSERT_NE(nullptr, found) << c.words;
+        for (unsigned int i = 0; i < found->length(); i++)
+            delete (*found)[i];
+        EXPECT_EQ(c.runsAfter, man.runs().size()) << c.words;
+    }
+}

@@ -1,5 +1,9 @@
 #include "vordix/views/InfoListView.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
 
@@ -30,6 +34,9 @@ namespace {
 const char* const searchLabel = "Results of Your Search";
 // How long the click-to-open busy state holds while the viewer comes up.
 const unsigned long launchBusyMs = 2000;
+// The rows whose availability is checked before the list is drawn: more than a results pane
+// shows at once.
+const int availCheckRows = 12;
 
 const char* noHitsXpm[] = {
     "16 16 2 1",        "  c None",         "x c Foreground",   "                ",
@@ -286,9 +293,30 @@ void InfoListView::showHierarchy()
     _ilvResultList->show();
 }
 
+void InfoListView::checkFirstRows(HierLoc* node)
+{
+    // The rows that come into view first, by source: each source checks its own at once,
+    // instead of one row after the other as they are drawn.
+    std::vector<std::pair<InfoLocMgr*, InfoLocArray>> bySource;
+    for (int n = 0; node && n < availCheckRows; node = node->next, n++) {
+        if (!node->loc)
+            continue;
+        InfoLocMgr* mgr = node->loc->mgr();
+        auto group = std::find_if(bySource.begin(), bySource.end(),
+                                  [&](const auto& g) { return g.first == mgr; });
+        if (group == bySource.end())
+            group = bySource.insert(bySource.end(), {mgr, InfoLocArray()});
+        group->second.append(node->loc);
+    }
+    for (auto& group : bySource)
+        group.first->checkAvailability(group.second);
+}
+
 int InfoListView::addHierarchy(HierLoc* node)
 {
     theApplication->busy(_checkAvail ? "availCheckMsg" : nullptr);
+    if (_checkAvail)
+        checkFirstRows(node);
     int count = 0;
     for (; node; node = node->next) {
         node->rowHandle = _ilvResultList->addRow(0, node);

@@ -68,6 +68,8 @@ private:
     HierLoc* sortByType();
     void showHierarchy();
     int addHierarchy(HierLoc* node);
+    // Has the sources check the availability of the first rows together.
+    void checkFirstRows(HierLoc* node);
     void showResultInfo(int n);
     void freeHierarchy(HierLoc* node);
     void deleteResults();

@@ -1,5 +1,11 @@
 #include "vordix/views/InfoListViewUI.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include <X11/IntrinsicP.h>
+
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
@@ -22,8 +28,9 @@ InfoListViewUI::InfoListViewUI(const char* name, Widget parent) : SubVord(name)
                                         XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
     _ilvButtons = XtVaCreateManagedWidget(
         "ilvButtons", xmRowColumnWidgetClass, _w, XmNorientation, XmHORIZONTAL, XmNwidth, 646,
-        XmNheight, 38, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
-        XmNrightAttachment, XmATTACH_FORM, nullptr);
+        XmNheight, 38, XmNresizeWidth, False, XmNbottomAttachment, XmATTACH_FORM, XmNleftAttachment,
+        XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+    XtAddEventHandler(_ilvButtons, StructureNotifyMask, False, fitButtonRowCB, nullptr);
     _ilvHints = makeButton("ilvHints", 114, hintsCBCallback);
     _ilvNarrow = makeButton("ilvNarrow", 68, narrowCBCallback);
     _ilvResultEchoButton = makeButton("ilvResultEchoButton", 134, resultEchoCBCallback);
@@ -42,6 +49,44 @@ InfoListViewUI::InfoListViewUI(const char* name, Widget parent) : SubVord(name)
                   XmNbottomWidget, _ilvButtons, XmNleftAttachment, XmATTACH_FORM,
                   XmNrightAttachment, XmATTACH_FORM, nullptr);
     _ilvResultList->show();
+}
+
+void InfoListViewUI::fitButtonRowCB(Widget row, XtPointer, XEvent* event, Boolean*)
+{
+    if (event->type != ConfigureNotify)
+        return;
+    // A narrow window wraps the buttons onto a second line, which the row's fixed height would
+    // cut off: the row takes the height its lines need (the results list above gives up the
+    // room), and shrinks again when the window widens.
+    Dimension height = 0, margin = 0;
+    XtVaGetValues(row, XmNheight, &height, XmNmarginHeight, &margin, nullptr);
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(row, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    int bottom = 0;
+    std::vector<std::pair<Widget, Dimension>> squeezed;
+    for (Cardinal i = 0; i < count; i++) {
+        Widget child = children[i];
+        if (!XtIsManaged(child))
+            continue;
+        XtWidgetGeometry preferred = {};
+        XtQueryGeometry(child, nullptr, &preferred);
+        int childHeight =
+            (preferred.request_mode & CWHeight) ? preferred.height : child->core.height;
+        bottom = std::max(bottom, child->core.y + childHeight + 2 * child->core.border_width);
+        if (childHeight > child->core.height)
+            squeezed.push_back({child, static_cast<Dimension>(childHeight)});
+    }
+    Dimension wanted = static_cast<Dimension>(bottom + margin);
+    if (bottom > 0 && wanted != height) {
+        XtWidgetGeometry request = {}, reply = {};
+        request.request_mode = CWHeight;
+        request.height = wanted;
+        XtMakeGeometryRequest(row, &request, &reply);
+    }
+    // With room again, a button squeezed into the first lines' height takes its own.
+    for (auto& w : squeezed)
+        XtVaSetValues(w.first, XmNheight, w.second, nullptr);
 }
 
 InfoListViewUI::~InfoListViewUI()

@@ -35,6 +35,7 @@ protected:
 
 private:
     static void hintsCBCallback(Widget w, XtPointer clientData, XtPointer callData);
+    static void fitButtonRowCB(Widget row, XtPointer, XEvent* event, Boolean*);
     static void historyCBCallback(Widget w, XtPointer clientData, XtPointer callData);
     static void narrowCBCallback(Widget w, XtPointer clientData, XtPointer callData);
     static void resultEchoCBCallback(Widget w, XtPointer clientData, XtPointer callData);

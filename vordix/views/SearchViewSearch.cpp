@@ -88,6 +88,12 @@ void SearchView::searchSources(QueryNode* query, InfoLocArray& results)
     int flags = _fullText ? InfoLocMgr::SEARCH_FULLTEXT : InfoLocMgr::SEARCH_TITLES;
     JmStrArray subsets;
     int n = _infoMgr ? _infoMgr->numTypes() : 0;
+    // Sources that wait for outside programs start them now, to run while others search.
+    for (int i = 0; i < n; i++) {
+        InfoLocMgr* mgr = _infoMgr->type(i);
+        if (mgr->searchable() && sourceOn(i))
+            mgr->prepareSearch(query);
+    }
     for (int i = 0; i < n && !_stopSearch; i++) {
         InfoLocMgr* mgr = _infoMgr->type(i);
         if (!mgr->searchable() || !sourceOn(i))

@@ -116,6 +116,31 @@ TEST_F(FirstStart, SearchShowsResultsWithoutAnError)
     EXPECT_TRUE(errors.messages.empty()) << errors.messages[0];
 }
 
+// Counts the times a dialog's window was mapped and drawn.
+struct PaintLog {
+    explicit PaintLog(Widget w) : widget(w)
+    {
+        XtAddEventHandler(widget, StructureNotifyMask | ExposureMask, False, seen, this);
+    }
+    ~PaintLog() { stop(); }
+    void stop()
+    {
+        if (widget)
+            XtRemoveEventHandler(widget, StructureNotifyMask | ExposureMask, False, seen, this);
+        widget = nullptr;
+    }
+    static void seen(Widget, XtPointer self, XEvent* event, Boolean*)
+    {
+        PaintLog* log = static_cast<PaintLog*>(self);
+        if (event->type == MapNotify)
+            log->mapped++;
+        else if (event->type == Expose && event->xexpose.count == 0)
+            log->drawn++;
+    }
+    Widget widget;
+    int mapped = 0, drawn = 0;
+};
+
 // The window (or dialog) of w as the user sees it, saved for a person to look at.
 void snapshot(Widget w, const std::string& name)
 {
@@ -137,9 +162,16 @@ TEST_F(FirstStart, SearchIsQuietAndLeavesNoDialog)
 {
     PostingLog errors(getTheErrorDialog());
     WfInterruptDialog* working = getTheInterruptDialog();
+    // A working dialog may show during a long search, but never as an empty frame: whenever it
+    // is mapped, it is drawn before the search ends.
+    working->postAfter(60000, "");
+    working->unpost();
+    ASSERT_NE(working->baseWidget(), nullptr);
+    PaintLog paint(working->baseWidget());
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     search("copy files");
+    paint.stop();
     std::string out = testing::internal::GetCapturedStdout();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(out, "");
@@ -148,6 +180,7 @@ TEST_F(FirstStart, SearchIsQuietAndLeavesNoDialog)
     EXPECT_TRUE(errors.messages.empty()) << errors.messages[0];
     EXPECT_FALSE(working->isPosted());
     EXPECT_FALSE(working->isPending());
+    EXPECT_LE(paint.mapped, paint.drawn) << "a working dialog was shown without being drawn";
     snapshot(window->baseWidget(), "search-tab");
     vord->tooMuchInfo();
     ASSERT_NE(vord->vordDialog()->baseWidget(), nullptr);
@@ -234,7 +267,21 @@ TEST_F(FirstStart, BothPanesStayUsableWhenShrunkAndEnlarged)
     EXPECT_LE(smallBottom.y + smallBottom.height, 360) << "the results pane runs off the window";
     EXPECT_LE(button.y + button.height, 360) << "the results' buttons are cut off";
 
+    // At 500 pixels the results' buttons take two lines; the order menu shows whole on the
+    // second, and goes back beside the others when the window widens.
+    Widget order = XtNameToWidget(vord->infoListView()->baseWidget(), "*sortByOptMenu");
+    ASSERT_NE(order, nullptr);
+    resize(500, 700);
+    XRectangle menu = placed(order), hintsButton = placed(hints);
+    XtWidgetGeometry preferred = {};
+    XtQueryGeometry(order, nullptr, &preferred);
+    EXPECT_GT(menu.y, hintsButton.y) << "the order menu stays on the first line";
+    EXPECT_GE(menu.height, preferred.height) << "the order menu is squeezed";
+    EXPECT_LE(menu.x + menu.width, 500) << "the order menu runs off the window";
+    EXPECT_LE(menu.y + menu.height, 700) << "the order menu is cut off";
+
     resize(662, 800);
+    EXPECT_EQ(placed(order).y, placed(hints).y) << "the order menu stays on a line of its own";
     XRectangle bigTop = placed(topPane), bigBottom = placed(bottomPane);
     EXPECT_GE(bigTop.height + 20, top.height) << "the tabs' pane stays small";
     EXPECT_GE(bigBottom.height, 200) << "the results pane stays small";
