@@ -17,8 +17,8 @@ extern char** environ;
 // and widget extension records of a destroyed application context's shell and the drop
 // targets table of a closed display, and the environment keeps each string handed to putenv
 // after it is replaced. Motif's list keeps a stale copy of its selected items when a selected
-// item is replaced and then selected again (the caller frees all it made). Weak, so that a program that also links the application tests'
-// helpers takes theirs.
+// item is replaced and then selected again (the caller frees all it made). Weak, so that a
+// program that also links the application tests' helpers takes theirs.
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
 {
     return "leak:XmFontListAppendEntry\nleak:OSputenv\nleak:XtOpenDisplay\nleak:XtAllocateGC\n"
