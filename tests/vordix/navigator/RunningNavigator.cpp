@@ -62,6 +62,38 @@ bool viewable(Display* dpy, Window w)
     return XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
 }
 
+std::vector<int> resultRows(Display* dpy, Window w)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy, w, &a))
+        return {};
+    int top = a.height * 2 / 3, bottom = a.height - 60;
+    XImage* image = XGetImage(dpy, w, 0, top, 60, bottom - top, AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    unsigned long background = XGetPixel(image, 5, 5);
+    // An icon may be drawn in strokes with background lines between them: a band ends only
+    // after a few lines without ink.
+    const int gap = 6;
+    std::vector<int> rows;
+    int start = -1, last = -1;
+    for (int y = 0; y < bottom - top; y++) {
+        bool ink = false;
+        for (int x = 20; x < 50 && !ink; x++)
+            ink = XGetPixel(image, x, y) != background;
+        if (ink && start < 0)
+            start = y;
+        if (ink)
+            last = y;
+        if (!ink && start >= 0 && y - last > gap) {
+            rows.push_back(top + (start + last) / 2);
+            start = -1;
+        }
+    }
+    XDestroyImage(image);
+    return rows;
+}
+
 std::vector<std::string> sampleLibraryArgs()
 {
     std::string out;

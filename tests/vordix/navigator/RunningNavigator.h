@@ -19,6 +19,10 @@ extern const std::string navigatorProgram;
 Window findTitled(Display* dpy, Window w, const std::string& name);
 bool viewable(Display* dpy, Window w);
 
+// Rows of the navigator's results pane, as bands of lines holding anything but the background
+// in the icon column (strokes a few lines apart count as one band); each band's middle line, top to bottom, in the window's coordinates.
+std::vector<int> resultRows(Display* dpy, Window w);
+
 // The options that open the sample library, as the run script gives them, and the value
 // that follows an option among them ("" when it is not there).
 std::vector<std::string> sampleLibraryArgs();
