@@ -22,48 +22,17 @@
 namespace {
 
 const char kLibrary[] = VORDIX_BINARY_DIR "/samples/brevia";
-const char kFigures[] = VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals/books/media/figures";
+const char kFigures[] =
+    VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals/books/media/figures";
 
-int ignoreErrors(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-// A window whose WM_NAME begins with name (a picture's window may add its page), below w;
-// windows going away meanwhile are passed over.
-Window titled(Display* dpy, Window w, const std::string& name)
-{
-    char* title = nullptr;
-    if (XFetchName(dpy, w, &title) && title) {
-        bool match = std::string(title).compare(0, name.size(), name) == 0;
-        XFree(title);
-        if (match)
-            return w;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned int n = 0;
-    if (!XQueryTree(dpy, w, &root, &parent, &children, &n))
-        return None;
-    Window found = None;
-    for (unsigned int i = 0; i < n && found == None; i++)
-        found = titled(dpy, children[i], name);
-    if (children)
-        XFree(children);
-    return found;
-}
-
+// Waits until a window whose title begins with name shows (a picture's window may add its
+// page to the file's name).
 bool windowShown(const std::string& name)
 {
     Display* dpy = theApplication->display();
     return pumpUntil([&] {
-        XSync(dpy, False);
-        XErrorHandler previous = XSetErrorHandler(ignoreErrors);
-        Window w = titled(dpy, DefaultRootWindow(dpy), name);
-        XWindowAttributes a;
-        bool shown = w != None && XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
-        XSync(dpy, False);
-        XSetErrorHandler(previous);
-        return shown;
+        Window w = findTitled(dpy, DefaultRootWindow(dpy), name, true);
+        return w != None && viewable(dpy, w);
     });
 }
 

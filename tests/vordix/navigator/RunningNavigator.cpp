@@ -16,52 +16,6 @@
 
 const std::string navigatorProgram = std::string(VORDIX_BINARY_DIR) + "/vordix";
 
-namespace {
-
-int ignoreError(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-Window findTitledIn(Display* dpy, Window w, const std::string& name)
-{
-    char* title = nullptr;
-    if (XFetchName(dpy, w, &title) && title) {
-        bool match = name == title;
-        XFree(title);
-        if (match)
-            return w;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned int n = 0;
-    if (!XQueryTree(dpy, w, &root, &parent, &children, &n))
-        return None;
-    Window found = None;
-    for (unsigned int i = 0; i < n && found == None; i++)
-        found = findTitledIn(dpy, children[i], name);
-    if (children)
-        XFree(children);
-    return found;
-}
-
-} // namespace
-
-Window findTitled(Display* dpy, Window w, const std::string& name)
-{
-    XSync(dpy, False);
-    XErrorHandler previous = XSetErrorHandler(ignoreError);
-    Window found = findTitledIn(dpy, w, name);
-    XSync(dpy, False);
-    XSetErrorHandler(previous);
-    return found;
-}
-
-bool viewable(Display* dpy, Window w)
-{
-    XWindowAttributes a;
-    return XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
-}
-
 std::vector<int> resultRows(Display* dpy, Window w)
 {
     XWindowAttributes a;

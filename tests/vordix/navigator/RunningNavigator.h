@@ -11,13 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "support/XTestSupport.h"
+
 // The program built with the tests.
 extern const std::string navigatorProgram;
 
-// A window below w whose WM_NAME is name, or None. Other clients' windows may go away
-// during the walk: those errors are ignored.
-Window findTitled(Display* dpy, Window w, const std::string& name);
-bool viewable(Display* dpy, Window w);
 
 // Rows of the navigator's results pane, as bands of lines holding anything but the background
 // in the icon column (strokes a few lines apart count as one band); each band's middle line, top to bottom, in the window's coordinates.
