@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 
-ALportConfig _ALdefault_config = {AL_CONFIG_STAMP, 100000, AL_WIDTH_16, AL_FORMAT_INTEGER, 2, 1.0};
+ALportConfig _ALdefault_config = {
+    AL_CONFIG_STAMP, 100000, AL_WIDTH_16, AL_FORMAT_INTEGER, 2, 1.0, 0};
 
 namespace {
 
 const int32_t queueLimit = 262140;
+const int32_t rateLimit = 384000;
 
 bool valid(const ALportConfig* c)
 {
@@ -62,5 +64,15 @@ int ALsetqueuesize(ALportConfig* c, int32_t size)
     if (size < 1 || size >= queueLimit)
         return _ALfail(AL_E_QUEUE_SIZE, "ALsetqueuesize", size);
     c->queueSize = size;
+    return 0;
+}
+
+int ALsetrate(ALportConfig* c, int32_t rate)
+{
+    if (!valid(c))
+        return _ALfail(AL_E_BAD_CONFIG, "ALsetrate");
+    if (rate < 0 || rate > rateLimit)
+        return _ALfail(AL_E_BAD_DEVICE_PARAM, "ALsetrate", rate);
+    c->rate = rate;
     return 0;
 }

@@ -206,6 +206,7 @@ ALport ALopenport(const char* name, const char* direction, ALportConfig* config)
     if (!p->mapBase)
         return failOpen(p, errno == EFBIG ? AL_E_QUEUE_SIZE : translate(errno), c.queueSize);
     hdspRingSetName(p->ring, p->name);
+    hdspRingSetRate(p->ring, c.rate);
     if (hdspRingStart(p->ring, uint32_t(p->ringWords + HDSP_RING_HEADER_WORDS), int(p->direction)) <
         0)
         return failOpen(p, translate(errno));

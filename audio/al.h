@@ -42,6 +42,7 @@ typedef struct {
     int32_t sampleFormat;
     int32_t channels;
     double floatMax;
+    int32_t rate; // the port's own sample rate in Hz; 0: the device's output rate
 } ALportConfig;
 
 struct HdspRing;
@@ -79,6 +80,9 @@ int ALfreeconfig(ALportConfig* config);
 int ALsetwidth(ALportConfig* config, int32_t width);
 int ALsetchannels(ALportConfig* config, int32_t channels);
 int ALsetqueuesize(ALportConfig* config, int32_t size);
+// An output port with a rate of its own plays at that rate (the output resamples) and leaves
+// the device's output rate alone; 0 goes back to the device's rate.
+int ALsetrate(ALportConfig* config, int32_t rate);
 int ALgetparams(int32_t device, int32_t* buffer, int32_t length);
 int ALsetparams(int32_t device, int32_t* buffer, int32_t length);
 ALport ALopenport(const char* name, const char* direction, ALportConfig* config);

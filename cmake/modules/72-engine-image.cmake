@@ -24,3 +24,13 @@ foreach(pair IN ITEMS helv:futural helvb:futuram helvi:futural helvbi:futuram
   list(APPEND stroke_fonts ${out})
 endforeach()
 add_custom_target(stroke_fonts ALL DEPENDS ${stroke_fonts})
+install(DIRECTORY ${VORDIX_STROKE_FONT_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/vordix/jqr OPTIONAL)
+
+# The build tree's data folder is a whole engine data directory: what the build makes there
+# (these fonts, the PostScript folder) beside links to the tree's own entries. Run at every
+# build, so that a new entry of the tree's data directory is linked too.
+add_custom_target(engine_data_dir ALL
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/data/stage-data-dir ${CMAKE_SOURCE_DIR}/data/jqr
+          ${CMAKE_BINARY_DIR}/data/jqr
+  COMMENT "Linking the engine data directory of the build tree" VERBATIM)
+add_dependencies(engine_data_dir stroke_fonts ps_dir)

@@ -1,6 +1,6 @@
 # The online-book source: its manager, locations, per-book location index, search and the
 # request broker of the online-book viewer. It registers itself with the source registry.
-vordix_module(brevia DIRS locations/brevia USES locations books jqr_qvm jmds wf UI)
+vordix_module(brevia DIRS locations/brevia USES locations books media jqr_qvm jmds wf UI)
 
 # The sample online-book library: the test library's two shelves under "KWB_bookshelves",
 # compiled at build time; the navigator's sample configuration names it.

@@ -3,6 +3,8 @@ if(TARGET test_jqr_browser)
   add_dependencies(test_jqr_browser bookc sample_styles)
   # An inline equation test has the book compiler typeset its markup with jqrtex.
   add_dependencies(test_jqr_browser jqrtex)
+  # Pictures with text are drawn with the outline fonts of the build tree's data directory.
+  add_dependencies(test_jqr_browser engine_data_dir)
 endif()
 if(TARGET bench_browser)
   add_dependencies(bench_browser bookc sample_styles)

@@ -1,5 +1,5 @@
 if(TARGET test_locations_brevia)
-  add_dependencies(test_locations_brevia brevia_library bookc)
+  add_dependencies(test_locations_brevia brevia_library bookc brevia_viewer)
 endif()
 # The navigator's tests run it on the sample configuration, which names this library.
 foreach(test IN ITEMS test_vordix_navigator test_vordix_navlib)

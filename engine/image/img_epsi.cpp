@@ -76,7 +76,7 @@ int _IMAGEreadEPSI(_Image* image, FILE* file)
 {
     long rowBytes = ((long)image->width * image->depth + 7) / 8;
     long stride = _IMAGEstride(image);
-    long row = 0, column = 0;
+    long row = 0, column = 0, stored = 0;
     for (;;) {
         int high = nextDataChar(file);
         int low = high == EOF ? EOF : getc(file);
@@ -88,11 +88,16 @@ int _IMAGEreadEPSI(_Image* image, FILE* file)
         unsigned char* at = _IMAGErowAt(image, row) + column;
         if (isImageSpaceOK(at, image, stride, 1))
             *at = (unsigned char)(a << 4 | b);
+        stored++;
         if (++column == rowBytes) {
             column = 0;
             if (row < image->height - 1)
                 row++;
         }
+    }
+    if (stored < rowBytes * image->height) {
+        _IMAGEreportDamage("EPSI");
+        return 0;
     }
     return 1;
 }

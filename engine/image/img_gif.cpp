@@ -189,9 +189,11 @@ int readBlock(GifWork& w)
         return GIF_READ;
     if (length == 0)
         return GIF_EMPTY_BLOCK;
-    if (_IMAGEfread(w.block, (size_t)length, w.file) < (size_t)length)
+    /* A block the file cuts short still gives the codes it holds; the next read fails. */
+    size_t got = _IMAGEfread(w.block, (size_t)length, w.file);
+    if (got == 0)
         return GIF_READ;
-    w.blockLength = length;
+    w.blockLength = (int)got;
     w.blockPos = 0;
     return GIF_OK;
 }

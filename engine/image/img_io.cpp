@@ -56,3 +56,8 @@ void _IMAGEreportDimension(void)
 {
     ERRraise(nullptr, IMAGE_ERR_DIMENSION, "bitmap");
 }
+
+void _IMAGEreportDamage(const char* kind)
+{
+    ERRraise(nullptr, IMAGE_ERR_DATA, kind);
+}

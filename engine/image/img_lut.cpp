@@ -125,9 +125,12 @@ int convertStream(_Image* image, FILE* file, int maxval, int channels)
     long count = (long)image->width * channels;
     unsigned char* samples = (unsigned char*)OSmalloc((size_t)count * (maxval > 255 ? 2 : 1));
     int ok = samples != nullptr;
-    for (long y = 0; ok && y < image->height; y++)
-        ok = readSamples(file, samples, count, maxval, scale) &&
-             storeRow(builder, samples, channels, _IMAGErowAt(image, y), OVERFLOW_STOP);
+    for (long y = 0; ok && y < image->height; y++) {
+        ok = readSamples(file, samples, count, maxval, scale);
+        if (!ok)
+            _IMAGEreportDamage(channels == 1 ? "greymap" : "pixmap");
+        ok = ok && storeRow(builder, samples, channels, _IMAGErowAt(image, y), OVERFLOW_STOP);
+    }
     OSfree(samples);
     return ok;
 }

@@ -29,9 +29,12 @@ int _IMAGEreadP4(_Image* image, FILE* file)
     long stride = _IMAGEstride(image);
     for (long y = 0; y < image->height; y++) {
         unsigned char* row = _IMAGErowAt(image, y);
-        if (!isImageSpaceOK(row, image, stride, rowBytes) ||
-            _IMAGEfread(row, (size_t)rowBytes, file) < (size_t)rowBytes)
+        if (!isImageSpaceOK(row, image, stride, rowBytes))
             break;
+        if (_IMAGEfread(row, (size_t)rowBytes, file) < (size_t)rowBytes) {
+            _IMAGEreportDamage("bitmap");
+            return 0;
+        }
     }
     return 1;
 }

@@ -70,6 +70,9 @@ long _IMAGEfileSize(FILE* file);
 /* Reads lines until one does not begin with '#'; 0 at end of file. */
 int _IMAGEreadDataLine(FILE* file, char* line, int size);
 void _IMAGEreportDimension(void);
+/* A picture whose data ends early or cannot be decoded: the rows read are kept, and the caller
+ * is told with IMAGE_ERR_DATA naming the kind of file. */
+void _IMAGEreportDamage(const char* kind);
 
 /* Colour-table builders */
 int _IMAGEconvertGrayscale(_Image* image, FILE* file, int maxval);

@@ -37,8 +37,9 @@ long lineBytes(const _Image* image)
     return ((long)image->width * image->depth + 15) / 16 * 2;
 }
 
-/* Byte-encoded data: 0x80 0 is one 0x80; 0x80 n v is n + 1 bytes v; other bytes stand alone. */
-void sunGetBytes(const unsigned char* in, long inLength, unsigned char* out, long outLength)
+/* Byte-encoded data: 0x80 0 is one 0x80; 0x80 n v is n + 1 bytes v; other bytes stand alone.
+ * Returns the bytes decoded. */
+long sunGetBytes(const unsigned char* in, long inLength, unsigned char* out, long outLength)
 {
     long i = 0, o = 0;
     while (i < inLength && o < outLength) {
@@ -60,6 +61,7 @@ void sunGetBytes(const unsigned char* in, long inLength, unsigned char* out, lon
         for (long k = 0; k <= n && o < outLength; k++)
             out[o++] = v;
     }
+    return o;
 }
 
 void readColourMap(_Image* image, FILE* file, const SunHeader& h, long fileLeft)
@@ -131,8 +133,9 @@ int _IMAGEreadSun(_Image* image, FILE* file)
         return 0;
     }
     long got = (long)_IMAGEfread(data, (size_t)length, file);
-    if (h.type == 2)
-        sunGetBytes(data, got, lines, expected);
+    long decoded = h.type == 2 ? sunGetBytes(data, got, lines, expected) : got;
+    if (decoded < expected)
+        _IMAGEreportDamage("Sun Raster");
     const unsigned char* source = h.type == 2 ? lines : data;
     long sourceLength = h.type == 2 ? expected : got;
     for (long y = 0; y < image->height && (y + 1) * line <= sourceLength; y++) {

@@ -39,7 +39,15 @@ long stripByteCount(_Image* image, uint32_t strip, long stripSize, long fileSize
     return bytes;
 }
 
-void decodeStrip(_Image* image, FILE* file, const StripTarget& target, uint32_t strip,
+/* The picture's rows in a strip: the last strip may hold fewer than rowsPerStrip. */
+long rowsOfStrip(const _Image* image, uint32_t strip)
+{
+    long rows = (long)image->height - (long)strip * image->rowsPerStrip;
+    return rows < 0 ? 0 : rows < image->rowsPerStrip ? rows : image->rowsPerStrip;
+}
+
+/* False when the strip's data ended before its rows were filled. */
+bool decodeStrip(_Image* image, FILE* file, const StripTarget& target, uint32_t strip,
                  long stripBytes)
 {
     TiffSink sink {target.first + (long)strip * image->rowsPerStrip * target.step,
@@ -54,10 +62,11 @@ void decodeStrip(_Image* image, FILE* file, const StripTarget& target, uint32_t 
         rawStrip(file, stripBytes, sink);
         break;
     case COMPRESS_G4: {
+        /* The fax decoder reports its own damage. */
         _TiffIfd* fill = _IMAGEgetTIFFifd(image, TAG_FILL_ORDER);
         _IMAGEg4mdec(image, file, sink.row, image->width, image->rowsPerStrip, image->rowPad,
                      fill->value == 2, stripBytes);
-        break;
+        return true;
     }
     case COMPRESS_LZW:
         _IMAGElzwDec(file, stripBytes, sink);
@@ -66,20 +75,26 @@ void decodeStrip(_Image* image, FILE* file, const StripTarget& target, uint32_t 
         _IMAGEunpackbits(file, stripBytes, sink);
         break;
     default:
-        break; /* other schemes are not ours: the strip stays blank */
+        return true; /* other schemes are not ours: the strip stays blank */
     }
+    return sink.rowsLeft <= image->rowsPerStrip - rowsOfStrip(image, strip);
 }
 
 void decodeStrips(_Image* image, FILE* file, const StripTarget& target, long stripSize)
 {
     long fileSize = _IMAGEfileSize(file);
     _TiffIfd* offsets = _IMAGEgetTIFFifd(image, TAG_STRIP_OFFSETS);
+    bool whole = (int64_t)offsets->count * image->rowsPerStrip >= image->height;
     for (uint32_t strip = 0; strip < offsets->count; strip++) {
         long offset = (long)_IMAGEtiffValue(offsets, strip);
         long bytes = stripByteCount(image, strip, stripSize, fileSize, offset);
         if (bytes > 0 && fseek(file, offset, SEEK_SET) == 0)
-            decodeStrip(image, file, target, strip, bytes);
+            whole = decodeStrip(image, file, target, strip, bytes) && whole;
+        else if (rowsOfStrip(image, strip) > 0)
+            whole = false;
     }
+    if (!whole)
+        _IMAGEreportDamage("TIFF");
 }
 
 void readRGB(_Image* image, FILE* file)

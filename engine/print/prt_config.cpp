@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 
 #include "engine/base/ili.h"
 #include "engine/base/os.h"
@@ -145,7 +146,7 @@ void _PRINTsetConfigs(_Print* print, const char* printerName)
             continue;
         }
         if (_PRINTparsePrinter(line, name, sizeof name, &width, &height, nullptr) &&
-            strcmp(name, printerName) == 0 && width > 0 && height > 0) {
+            strcasecmp(name, printerName) == 0 && width > 0 && height > 0) {
             print->pageWidth = width;
             print->pageHeight = height;
         }
@@ -220,7 +221,7 @@ char* PRINTgetSpoolerCmdIn(const char* psDir, const char* printerName, char* com
     const char* found;
     while (OSreadLineCut(file, line, sizeof line) >= 0) {
         if (_PRINTparsePrinter(line, name, sizeof name, nullptr, nullptr, &found) &&
-            strcmp(name, printerName) == 0) {
+            strcasecmp(name, printerName) == 0) {
             if (*found)
                 snprintf(command, PRINT_COMMAND_MAX, "%s", found);
             break;

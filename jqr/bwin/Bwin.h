@@ -117,6 +117,8 @@ public:
     void _bookDialogButton(int which);
     void _chooseSpooler(Menu* menu, int index);
     void _insideChanged(char on);
+    // The open-book dialog's widget went with the window it stood over.
+    void _forgetOpenDialog();
 
 private:
     void _build();

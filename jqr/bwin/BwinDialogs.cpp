@@ -36,6 +36,13 @@ void _BWINbookButton(Ctl* button, void* window, void*, void*)
     static_cast<Bwin*>(window)->_bookDialogButton((int)(long)button->inqUserData());
 }
 
+// The open-book dialog may stand over another window (a book frame) and go with it: the
+// window then forgets it rather than delete it again.
+void _BWINbookDialogGone(Widget, XtPointer window, XtPointer)
+{
+    static_cast<Bwin*>(window)->_forgetOpenDialog();
+}
+
 void _BWINspooler(Menu* menu, void* index, int state)
 {
     if (state && menu->clientData)
@@ -197,6 +204,14 @@ void Bwin::showOpenDialog(WinObj* parent)
     _bookDialogList->map();
     bar->map();
     _bookDialog->map();
+    if (_bookDialog->widget)
+        XtAddCallback(_bookDialog->widget, XmNdestroyCallback, _BWINbookDialogGone, this);
+}
+
+void Bwin::_forgetOpenDialog()
+{
+    _bookDialogList = nullptr;
+    _bookDialog = nullptr;
 }
 
 void Bwin::_bookDialogButton(int which)
@@ -208,6 +223,8 @@ void Bwin::_bookDialogButton(int which)
 
 void Bwin::removeOpenDialog()
 {
+    if (_bookDialog && _bookDialog->widget)
+        XtRemoveCallback(_bookDialog->widget, XmNdestroyCallback, _BWINbookDialogGone, this);
     delete _bookDialogList;
     delete _bookDialog;
     _bookDialogList = nullptr;

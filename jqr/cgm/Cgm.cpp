@@ -73,6 +73,7 @@ Cgm::~Cgm()
     }
     if (_data) {
         _CGMfreeTextList(_data);
+        _CGMolfDestroy(_data);
         ILISTdestroy(_data->textList);
         std::free(_data->driverTable);
         std::free(_data);
@@ -156,6 +157,8 @@ int Cgm::loadFile(const char* path, int width, int height)
     _loadPreferences();
     _data->pdraw = _pdraw;
     _data->parent = _parent;
+    if (f->fontPreference == 0 && _CGMolfInit(_data) == 0)
+        _data->olf->currentFont = -1; // the new file numbers its fonts anew
     return 0;
 }
 

@@ -18,10 +18,12 @@ class Pcolors;
 class Pdraw;
 class Pfonts;
 class Pfont;
+class FontMap;
 class MgrCanvas;
 class WinObj;
 struct Pcolor;
 struct _Ilist;
+struct OlfHandle;
 
 struct _CgmTextAttrs {
     int fontIndex;
@@ -44,6 +46,20 @@ struct _CgmTextStorage {
     int fontSize;
     Pfont* font;
     double extraSpacing;
+};
+
+// The outline-font method's state: made on the first text that needs it, kept with the view.
+struct _CgmOlf {
+    OlfHandle* handle;
+    FontMap* fontMap;
+    int currentFont; // text font index of the font set last; -1 for none
+    double cosBase, sinBase, cosUp, sinUp;
+    double textHeight, textWidth; // extent of the whole string in VDC, scaled
+    double alignX, alignY;
+    double startX, startY; // the first piece's position in VDC
+    double firstHeight;
+    double boxWidth, boxHeight; // restricted text box, 0 for plain text
+    double scale; // fits the string into the box, at most 1
 };
 
 struct _CgmFile {
@@ -97,6 +113,7 @@ struct _CgmData {
     int lastRubber[4];
     _CgmFile* file;
     cgm::cgm_driver_table* driverTable;
+    _CgmOlf* olf;
 };
 
 // The drawing table (built once per view) and its installation as the view's display.
@@ -123,6 +140,15 @@ short _CGMpixel(double v);
 void _CGMsetShapeSlots(cgm::cgm_driver_table* t);
 void _CGMsetTextSlots(cgm::cgm_driver_table* t);
 void _CGMfreeTextList(_CgmData* data);
+void _CGMfreeTextPiece(_CgmData* data, _CgmTextStorage* piece);
 void _CGMdeleteFontTable(_CgmFile* file);
+char* _CGMgetFontName(_CgmFile* file, int index);
+void _CGMpdrawTextBundle(_CgmData* data, const _CgmTextStorage* piece);
+
+// The outline-font method (CgmOlf.cpp): 0 when the whole string was drawn; otherwise the
+// pieces it could not draw stay in the list for the other methods.
+int _CGMolfInit(_CgmData* data);
+void _CGMolfDestroy(_CgmData* data);
+int _CGMolfDrawText(_CgmData* data);
 
 #endif

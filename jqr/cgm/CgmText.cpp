@@ -1,6 +1,8 @@
 // Text of the CGM view: the pieces of a string (TEXT or RESTRICTED TEXT, then APPEND TEXT)
-// are collected and drawn whole at the final piece, with X fonts for upright text when the
-// view has a font manager and the metafile names fonts, else with the library's stroke font.
+// are collected and drawn whole at the final piece: with the engine's outline fonts unless the
+// view prefers others (CgmOlf.cpp), else, or for what they could not draw, with X fonts for
+// upright text when the view has a font manager and the metafile names fonts, else with the
+// library's stroke font.
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -57,22 +59,6 @@ void make_font_table(_CgmFile* f)
             *c = char(std::tolower(static_cast<unsigned char>(*c)));
         ILISTaddL(f->fontTable, nullptr, lower);
     }
-}
-
-char* font_name(_CgmFile* f, int index)
-{
-    char* name = index >= 1 ? static_cast<char*>(ILISTinqDataN(f->fontTable, index)) : nullptr;
-    return name ? name : static_cast<char*>(ILISTinqDataN(f->fontTable, 1));
-}
-
-void text_bundle(_CgmData* d, const _CgmTextStorage* s)
-{
-    Pdraw* p = d->pdraw;
-    p->setForeground(s->attrs.color);
-    p->setLineStyle(PDRAW_SOLID);
-    p->setFillStyle(PDRAW_FILL_SOLID);
-    p->setLineWidth(1);
-    p->fillShape = 1;
 }
 
 // Text angle, rotation and skew of a piece (radians).
@@ -145,7 +131,7 @@ XPoint stroke_piece(_CgmData* d, _CgmTextStorage* s, double ox, double oy)
         rx = ox * std::cos(angle) + oy * std::sin(angle);
         ry = -ox * std::sin(angle) - oy * std::cos(angle);
     }
-    text_bundle(d, s);
+    _CGMpdrawTextBundle(d, s);
     size_t n = s->chars ? std::strlen(s->chars) : 0;
     double penX = s->pos.x, penY = s->pos.y;
     double step = (1 + a.spacing) * a.height * a.expansion;
@@ -185,7 +171,7 @@ struct Extents {
 bool system_extents(_CgmData* d, const std::vector<_CgmTextStorage*>& list, Extents* e)
 {
     for (_CgmTextStorage* s : list) {
-        s->fontName = font_name(d->file, s->attrs.fontIndex);
+        s->fontName = _CGMgetFontName(d->file, s->attrs.fontIndex);
         s->fontSize = std::max(1, int(std::floor(s->attrs.height)));
         s->font = s->fontName ? d->file->pfonts->queryWithComponents(s->fontName, nullptr, 'm', 'r',
                                                                      s->fontSize)
@@ -228,7 +214,7 @@ void system_text(_CgmData* d, const std::vector<_CgmTextStorage*>& list, const E
     const _CgmTextAttrs& now = d->textAttrs;
     for (_CgmTextStorage* s : list) {
         d->pdraw->setFont(s->font);
-        text_bundle(d, s);
+        _CGMpdrawTextBundle(d, s);
         for (char* c = s->chars; c && *c; c++) {
             d->pdraw->drawText(c, 1, penX, penY);
             int as = 0, de = 0, w = 0, h = 0;
@@ -247,6 +233,10 @@ void draw_text(_CgmData* d)
     _CgmFile* f = d->file;
     if (!f->fontTable)
         make_font_table(f);
+    if (f->fontPreference == 0 && _CGMolfDrawText(d) == 0) {
+        _CGMfreeTextList(d);
+        return;
+    }
     std::vector<_CgmTextStorage*> list = pieces(d);
     if (list.empty())
         return;
@@ -290,13 +280,24 @@ void add_piece(_CgmData* d, const cl_point* p, int final, const char* s, bool fi
         draw_text(d);
 }
 
+// The outline method fits restricted text into its box; plain text has none.
+void set_box(_CgmData* d, double width, double height)
+{
+    if (d->olf) {
+        d->olf->boxWidth = width;
+        d->olf->boxHeight = height;
+    }
+}
+
 void text(zv* v, cl_point* p, int final, char* s)
 {
+    set_box(_CGMdata(v), 0, 0);
     add_piece(_CGMdata(v), p, final, s, true);
 }
 
-void restricted_text(zv* v, cl_point* p, int final, char* s, double, double)
+void restricted_text(zv* v, cl_point* p, int final, char* s, double dx, double dy)
 {
+    set_box(_CGMdata(v), dx, dy);
     add_piece(_CGMdata(v), p, final, s, true);
 }
 
@@ -308,6 +309,29 @@ void append_text(zv* v, int final, char* s)
 }
 
 } // namespace
+
+char* _CGMgetFontName(_CgmFile* f, int index)
+{
+    char* name = index >= 1 ? static_cast<char*>(ILISTinqDataN(f->fontTable, index)) : nullptr;
+    return name ? name : static_cast<char*>(ILISTinqDataN(f->fontTable, 1));
+}
+
+void _CGMpdrawTextBundle(_CgmData* d, const _CgmTextStorage* s)
+{
+    Pdraw* p = d->pdraw;
+    p->setForeground(s->attrs.color);
+    p->setLineStyle(PDRAW_SOLID);
+    p->setFillStyle(PDRAW_FILL_SOLID);
+    p->setLineWidth(1);
+    p->fillShape = 1;
+}
+
+// A piece drawn ahead of the rest leaves the list at once, so that no later method reaches it.
+void _CGMfreeTextPiece(_CgmData* d, _CgmTextStorage* s)
+{
+    ILISTdelByData(d->textList, s);
+    free_piece(s);
+}
 
 void _CGMfreeTextList(_CgmData* d)
 {

@@ -58,10 +58,12 @@ int FontMap::loadMapFile(char* path)
         _pool = nullptr;
         return 0;
     }
-    static char text[TOK_TEXT_MAX + 1], name[TOK_NAME_MAX + 1], attributes[TOK_ATTR_MAX + 1];
+    // A tag's name comes in the text buffer, which also takes comments and data: it has the
+    // text's size, the keyword buffer the name's.
+    static char keyword[TOK_NAME_MAX + 1], name[TOK_TEXT_MAX + 1], attributes[TOK_ATTR_MAX + 1];
     for (;;) {
         int line = 0;
-        int type = TOKnext(tok, text, name, attributes, &line);
+        int type = TOKnext(tok, keyword, name, attributes, &line);
         if (type == TOKEN_EOD || type <= 0)
             break;
         if ((type == TOKEN_START || type == TOKEN_EMPTY) && !strxcmp(strXtab_lower, name, "font"))

@@ -635,7 +635,7 @@ int QVMnextFullAnnotationSequence(QvmBookId book, unsigned long* element,
                                   QvmAnnotationInfo* record);
 /* Opens the element's annotation of that title into its live object; -1 when there is none,
  * it has no target, or its target may not be opened from an annotation (message 4268: another
- * user's annotation opens only notes and links, none starts a program). */
+ * user's annotation opens only links and that user's own notes, none starts a program). */
 int QVMlaunchAnnot(QvmViewId view, unsigned long element, const char* title);
 /* Makes an annotation through the annotation kind of that name; quotes in title become '_'
  * in place. -1 for an unknown kind. */
@@ -645,6 +645,10 @@ int QVMdeleteAnnotation(QvmBookId book, unsigned long element, const char* title
 int QVMcreateAnnotationWindow(QvmViewId view);
 int QVMmapAnnotationWindow(QvmViewId view);
 int QVMunmapAnnotationWindow(QvmViewId view);
+/* The view's annotation window, made on first use (2 without a display, -1 when it cannot be
+ * made) and kept while hidden; the view's marks follow the window's filter while it is up. */
+int QVMmapAnnotWindow(QvmViewId view);
+int QVMunmapAnnotWindow(QvmViewId view);
 
 /* ---- Host items in the menus of engine windows ---- */
 typedef class MenuItem _QvmMenuItem;
@@ -660,6 +664,11 @@ enum {
  * null with the last error code set. */
 _QvmMenuItem* QVMmenuAddViewItem(QvmViewId view, const char* label, QvmMenuItemFlags flags,
                                  QvmMenuCallbackProc callback, void* data);
+_QvmMenuItem* QVMmenuAddGraphicItem(QvmGraphicId graphic, const char* label, QvmMenuItemFlags flags,
+                                    QvmMenuCallbackProc callback, void* data);
+_QvmMenuItem* QVMmenuAddColWinItem(struct _QvmColWin* window, const char* label,
+                                   QvmMenuItemFlags flags, QvmMenuCallbackProc callback,
+                                   void* data);
 int QVMmenuRenameItem(_QvmMenuItem* item, const char* label);
 int QVMmenuRemoveItem(_QvmMenuItem* item);
 int QVMmenuEnableItem(_QvmMenuItem* item, int on);
@@ -671,6 +680,26 @@ QvmGraphicId QVMmenuInqGraphic(_QvmMenuItem* item);
 struct _QvmColWin* QVMmenuInqColWin(_QvmMenuItem* item);
 /* 1 view, 2 graphic, 3 collection window; 0 for an item of no engine window. */
 int QVMmenuInqWindowType(_QvmMenuItem* item);
+
+/* ---- Application windows ---- */
+/* The reader's main window: sets the book databases, makes the frame window in frame-window
+ * mode and, unless the context has one already, a collection window listing the databases'
+ * books; quit is then added to the quit callbacks (kind 1). 0, or -1. */
+int QVMcreateMainWindow(QvmContextId context, const char* name, const char* title,
+                        const char* databases, QvmApplicationCallbackProc quit, void* data);
+/* The newest collection window: 0, or 3 when there is none. */
+int QVMmapMainWindow(QvmContextId context);
+int QVMunmapMainWindow(QvmContextId context);
+struct _QvmColWin* QVMinqDefaultColWin(QvmContextId context);
+/* Reads the window's book list again; 0, or -1. */
+int QVMupdateColWin(struct _QvmColWin* window, const char* text);
+/* The window's answers: 0, 15 when the buffer is too small, -1 otherwise. */
+int QVMinqActiveCols(struct _QvmColWin* window, char* buffer, int size, short* length,
+                     short* count);
+int QVMinqCurrentBook(struct _QvmColWin* window, char* buffer, int size, short* length,
+                      char* buffer2, int size2, short* length2);
+int QVMinqColAlias(struct _QvmColWin* window, const char* collection, char* buffer, int size,
+                   short* length);
 
 /* ---- Help ---- */
 /* Shows the help book at the element whose ID matches the key, a widget path of names joined
@@ -695,6 +724,14 @@ int QVMloadHistory(QvmHistoryId history, const char* path);
 /* Opens the event's book when needed, finds or makes its view and repeats the event; 0, or
  * -1 when the book, its revision or the view does not fit (reported in an error box). */
 int QVMplayHistoryItem(QvmHistoryId history, int n);
+/* The record's own window with its events, made on first use; -1 when it cannot be made.
+ * Unmapping and raising need the window. */
+int QVMmapHistory(QvmHistoryId history);
+int QVMunmapHistory(QvmHistoryId history);
+int QVMraiseHistory(QvmHistoryId history);
+/* A new history window of the context, asking for a file to open when open is set; 2 without
+ * a display, -1 when it cannot be made. */
+int QVMshowHistWindow(QvmContextId context, int open);
 /* Events count from 1; -1 is the last. */
 int QVMinqHistorySize(QvmHistoryId history);
 const char* QVMinqHistoryBook(QvmHistoryId history, int n);

@@ -27,6 +27,39 @@ struct AnnotItem {
     long time;
 };
 
+// A book whose annotations have files of their own: the book itself, or each part of a virtual
+// book, whose files hold the part's own element numbers. first is the virtual number of the
+// part's element 1 (-1 for an ordinary book), last that of its last element.
+struct BookPart {
+    std::string name;
+    int revision;
+    long first, last;
+    // The virtual numbers the part's files hold; the part's element 1 stands for the part as a
+    // whole and shares its number with the element before, so it is left to that one.
+    long low() const { return first < 0 ? -1 : first + 1; }
+    long offset() const { return first < 0 ? 0 : first - 1; }
+};
+
+std::vector<BookPart> bookParts(_QvmBook* book)
+{
+    _Et* tree = book->tree;
+    if (ETgetDocType(tree) != ET_DOC_VIRTUAL)
+        return {{ANNOTinqBook(book->annotations), ANNOTinqRev(book->annotations), -1, -1}};
+    int count = ETgetVdSize(tree);
+    std::vector<_Et*> subs(count > 0 ? count : 0);
+    std::vector<BookPart> parts;
+    if (subs.empty() || ETgetSubdocs(tree, subs.data(), nullptr, nullptr) <= 0)
+        return parts;
+    for (_Et* sub : subs) {
+        EtElement first = 0, last = 0;
+        const char* name = sub ? ETgetName(sub, 0) : nullptr;
+        if (name && ETmapToVirtual(sub, 1, tree, &first) == 1 &&
+            ETmapToVirtual(sub, ETgetLast(sub, 1), tree, &last) == 1)
+            parts.push_back({name, ETgetRevision(sub, 0), (long)first, (long)last});
+    }
+    return parts;
+}
+
 std::string annotDir(const char* base, const char* user, const char* book)
 {
     return std::string(base) + "/annots/" + user + "/" + book;
@@ -40,16 +73,17 @@ bool isRegularFile(const std::string& path)
 
 // Reads one file into a scratch store and moves its items into the book's store under the
 // owner and access the file's place gives them.
-void loadOwnedFile(_QvmBook* book, const std::string& path, const char* owner, int access)
+void loadOwnedFile(_QvmBook* book, const BookPart& part, const std::string& path, const char* owner,
+                   int access)
 {
     if (!isRegularFile(path))
         return;
-    _Annot* scratch =
-        ANNOTnew(nullptr, ANNOTinqBook(book->annotations), ANNOTinqRev(book->annotations));
+    _Annot* scratch = ANNOTnew(nullptr, part.name.c_str(), part.revision);
     if (!scratch)
         return;
     std::vector<AnnotItem> items;
-    if (ANNOTload(scratch, path.c_str()) == 0) {
+    if (ANNOTloadOffset(scratch, path.c_str(), part.name.c_str(), part.revision, part.offset()) ==
+        0) {
         ANNOTstartFullSeq(scratch);
         long element;
         const char *title, *linkType, *targetType, *targetValue;
@@ -68,16 +102,17 @@ void loadOwnedFile(_QvmBook* book, const std::string& path, const char* owner, i
 }
 
 // Writes the user's own items of one access class; false when the directory or file fails.
-bool saveOwnFile(_QvmBook* book, const char* base, mode_t mode, int mask)
+bool saveOwnFile(_QvmBook* book, const BookPart& part, const char* base, mode_t mode, int mask)
 {
     const char* user = OSgetLoginId();
-    const char* name = ETgetName(book->tree, 0);
+    const char* name = part.name.c_str();
     if (!base || !*base || !_QVMisPlainName(user) || !_QVMisPlainName(name))
         return false;
     if (_QVMmakeAnnotDir(base, user, name, mode) != 0)
         return false;
     std::string path = annotDir(base, user, name) + "/index.cat";
-    if (ANNOTsave(book->annotations, path.c_str(), mask) != 0) {
+    if (ANNOTsaveRange(book->annotations, path.c_str(), mask, name, part.revision, part.low(),
+                       part.last, -part.offset()) != 0) {
         if (book->context)
             ERRerrNum(book->context->err, 4436, path.c_str());
         return false;
@@ -93,6 +128,7 @@ bool hasApostrophe(const char* text)
 // Every view's annotation window starts over and the views showing the element are rebuilt.
 void showChange(_QvmBook* book, unsigned long element, unsigned long also)
 {
+    _QVMresetAllAwins(book);
     _QVMredrawAllViewsEID(book, element);
     if (also)
         _QVMredrawAllViewsEID(book, also);
@@ -108,6 +144,31 @@ void fillRecord(QvmAnnotationInfo* record, const char* title, const char* owner,
     record->targetValue = targetValue;
     record->time = time;
     record->isPublic = access == 0;
+}
+
+// The user's private file and every user's public file of the part.
+void loadPart(_QvmBook* book, const BookPart& part)
+{
+    const char* name = part.name.c_str();
+    const char* user = OSgetLoginId();
+    _QvmContext* context = book->context;
+    if (!_QVMisPlainName(name))
+        return;
+    if (context->privateDir && _QVMisPlainName(user))
+        loadOwnedFile(book, part, annotDir(context->privateDir, user, name) + "/index.cat", user,
+                      1);
+    if (!context->publicDir)
+        return;
+    std::string top = std::string(context->publicDir) + "/annots";
+    DIR* dir = opendir(top.c_str());
+    if (!dir)
+        return;
+    while (struct dirent* entry = readdir(dir))
+        if (_QVMisPlainName(entry->d_name))
+            loadOwnedFile(book, part,
+                          annotDir(context->publicDir, entry->d_name, name) + "/index.cat",
+                          entry->d_name, 0);
+    closedir(dir);
 }
 
 } // namespace
@@ -135,36 +196,27 @@ int _QVMloadAnnots(_QvmBook* book)
 {
     if (!book || !book->annotations || !book->context)
         return -1;
-    const char* name = ETgetName(book->tree, 0);
-    const char* user = OSgetLoginId();
-    _QvmContext* context = book->context;
-    if (!_QVMisPlainName(name))
-        return 0;
-    if (context->privateDir && _QVMisPlainName(user))
-        loadOwnedFile(book, annotDir(context->privateDir, user, name) + "/index.cat", user, 1);
-    if (!context->publicDir)
-        return 0;
-    std::string top = std::string(context->publicDir) + "/annots";
-    DIR* dir = opendir(top.c_str());
-    if (!dir)
-        return 0;
-    while (struct dirent* entry = readdir(dir))
-        if (_QVMisPlainName(entry->d_name))
-            loadOwnedFile(book, annotDir(context->publicDir, entry->d_name, name) + "/index.cat",
-                          entry->d_name, 0);
-    closedir(dir);
+    for (const BookPart& part : bookParts(book))
+        loadPart(book, part);
     return 0;
 }
 
-int _QVMsaveAnnots(_QvmBook* book, unsigned long, int visibility)
+// In a virtual book only the part that holds the element is written (every part for the
+// virtual book's own root).
+int _QVMsaveAnnots(_QvmBook* book, unsigned long element, int visibility)
 {
     if (!book || !book->annotations || !book->context)
         return -1;
     bool ok = true;
-    if (visibility == 1 || visibility == 2)
-        ok = saveOwnFile(book, book->context->publicDir, 0755, ANNOT_MASK_ACCESS0) && ok;
-    if (visibility == 0 || visibility == 2)
-        ok = saveOwnFile(book, book->context->privateDir, 0700, ANNOT_MASK_ACCESS1) && ok;
+    for (const BookPart& part : bookParts(book)) {
+        long e = (long)element;
+        if (part.first >= 0 && element > 1 && (e < part.low() || e > part.last))
+            continue;
+        if (visibility == 1 || visibility == 2)
+            ok = saveOwnFile(book, part, book->context->publicDir, 0755, ANNOT_MASK_ACCESS0) && ok;
+        if (visibility == 0 || visibility == 2)
+            ok = saveOwnFile(book, part, book->context->privateDir, 0700, ANNOT_MASK_ACCESS1) && ok;
+    }
     return ok ? 0 : -1;
 }
 
@@ -212,6 +264,7 @@ int QVMclearAnnotations(QvmBookId book)
 {
     if (!book || !book->annotations || ANNOTdeleteAllItems(book->annotations) != 0)
         return -1;
+    _QVMresetAllAwins(book);
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/base/ili.h"
 #include "engine/base/os.h"
 #include "engine/base/stp.h"
+#include "engine/base/utlattr.h"
 #include "jqr/qvm/qvm_private.h"
 
 namespace {
@@ -36,24 +37,18 @@ bool isOwn(const char* owner)
 }
 
 // Notes and links for everybody's annotations; anything registered but the program launcher
-// for the user's own.
-bool mayOpen(const char* owner, const char* targetType)
+// for the user's own. Another user's note must be a note of that user: its attributes could
+// name the reader's own notes, which would then open for writing.
+bool mayOpen(const char* owner, const char* targetType, const char* targetValue)
 {
-    if (!strcasecmp(targetType, "jqr-note") || !strcasecmp(targetType, "jqr-link"))
+    if (!strcasecmp(targetType, "jqr-note")) {
+        char noteOwner[QVM_SCRATCH] = "";
+        UTILgetAttr(targetValue, "owner", noteOwner, sizeof noteOwner, nullptr);
+        return isOwn(owner) || (owner && !strcmp(noteOwner, owner));
+    }
+    if (!strcasecmp(targetType, "jqr-link"))
         return true;
     return isOwn(owner) && strcasecmp(targetType, "jqr-launch") != 0;
-}
-
-// The number (from 1) of the element's annotation with that title; 0 when there is none.
-int numberOfTitle(_QvmBook* book, unsigned long element, const char* title)
-{
-    const char* each;
-    for (int n = 1; ANNOTgetItem(book->annotations, (long)element, n, &each, nullptr, nullptr,
-                                 nullptr, nullptr, nullptr, nullptr);
-         ++n)
-        if (each && !strcmp(each, title))
-            return n;
-    return 0;
 }
 
 _QvmAnnotScriptEntry* annotScript(_QvmContext* context, const char* name)
@@ -87,6 +82,17 @@ void constructObject(_QvmView* view, _QvmScriptEntry* script, unsigned long elem
 
 } // namespace
 
+int _QVMannotNumberOfTitle(_QvmBook* book, unsigned long element, const char* title)
+{
+    const char* each;
+    for (int n = 1; ANNOTgetItem(book->annotations, (long)element, n, &each, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr);
+         ++n)
+        if (each && !strcmp(each, title))
+            return n;
+    return 0;
+}
+
 int _QVMhandleAnnotOpening(_QvmView* view, unsigned long element, int n)
 {
     if (!view || !view->book || !view->context)
@@ -109,7 +115,7 @@ int _QVMhandleAnnotOpening(_QvmView* view, unsigned long element, int n)
     }
     if (!targetType || !*targetType)
         return -1;
-    if (!mayOpen(owner, targetType)) {
+    if (!mayOpen(owner, targetType, targetValue ? targetValue : "")) {
         ERRerrNum(context->err, REFUSED_TARGET, targetType);
         return -1;
     }
@@ -127,7 +133,7 @@ int QVMlaunchAnnot(QvmViewId view, unsigned long element, const char* title)
 {
     if (!view || !view->book || !title)
         return -1;
-    int n = numberOfTitle(view->book, element, title);
+    int n = _QVMannotNumberOfTitle(view->book, element, title);
     const char* targetType = nullptr;
     if (!n ||
         !ANNOTgetItem(view->book->annotations, (long)element, n, nullptr, nullptr, nullptr, nullptr,
@@ -145,21 +151,29 @@ int QVMaddAnnotationAsUser(QvmViewId view, unsigned long element, char* title, i
     _QvmAnnotScriptEntry* entry = annotScript(view->context, scriptName);
     if (!entry)
         return -1;
+    if (_QVMcreateAnnotAsUser(view, element, 0, title, access, entry, entry->data) > 0)
+        QVMlaunchAnnot(view, element, title);
+    return 0;
+}
+
+int _QVMcreateAnnotAsUser(_QvmView* view, unsigned long element, unsigned long also, char* title,
+                          int access, _QvmAnnotScriptEntry* entry, void* data)
+{
     for (char* c = title; *c; ++c)
         if (*c == '"' || *c == '\'')
             *c = '_';
     char targetType[QVM_SCRATCH] = "", targetValue[QVM_SCRATCH] = "";
-    int made = entry->create ? entry->create(view->book, entry->data, title, access, element,
-                                             targetType, targetValue, view)
+    int made = entry->create ? entry->create(view->book, data, title, access, element, targetType,
+                                             targetValue, view)
                              : 0;
     if (made < 0)
-        return 0;
-    if (_QVMaddAnnotation(view->book, element, 0, title, access, entry->name, targetType,
-                          targetValue) != 0)
+        return made;
+    if (_QVMaddAnnotation(view->book, element, also, title, access, entry->name, targetType,
+                          targetValue) != 0) {
         ERRerrNum(view->context->err, NOT_STORED);
-    else if (made > 0)
-        QVMlaunchAnnot(view, element, title);
-    return 0;
+        return -1;
+    }
+    return made;
 }
 
 int _QVMdeleteAnnot(_QvmBook* book, unsigned long element, int n)
@@ -191,6 +205,6 @@ int QVMdeleteAnnotation(QvmBookId book, unsigned long element, const char* title
 {
     if (!book || !book->annotations || !title)
         return -1;
-    int n = numberOfTitle(book, element, title);
+    int n = _QVMannotNumberOfTitle(book, element, title);
     return n ? _QVMdeleteAnnot(book, element, n) : -1;
 }

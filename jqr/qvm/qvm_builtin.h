@@ -45,6 +45,20 @@ void _QVMlinkRefresh(QvmViewId view, void* record, QvmExrefId exref, unsigned lo
 void _QVMlinkDestroy(QvmViewId view, void* record, QvmExrefId exref, unsigned long element);
 // The view a link object opened.
 QvmViewId _QVMlinkView(void* object);
+// "jqr-note" (qvm_noteedit.cpp): the note file in a text window, editable for its owner.
+void* _QVMnoteConstruct(QvmViewId view, void* data, QvmExrefId exref, unsigned long element,
+                        const char* attributes);
+void _QVMnoteRefresh(QvmViewId view, void* record, QvmExrefId exref, unsigned long element);
+// Closes the window without saving.
+void _QVMnoteDestroy(QvmViewId view, void* record, QvmExrefId exref, unsigned long element);
+// The window manager's close: the object goes without saving.
+void _QVMhandleNoteClose(void* record);
+// Writes the window's text to the note file; nothing for a note the user may only read.
+void _QVMsaveNote(void* record);
+// The text window of a note object.
+class Edit;
+Edit* _QVMnoteWindow(void* record);
+
 // Completes a database name in place (QVM_SCRATCH bytes) from the context's database list:
 // 1 when it is a directory or was replaced, else 0.
 int _QVMfixDbase(_QvmContext* context, char* path);

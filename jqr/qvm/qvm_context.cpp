@@ -231,14 +231,7 @@ void destroyBooks(_QvmContext* context)
 
 void destroyWindows(_QvmContext* context)
 {
-    if (context->colWins) {
-        void* window;
-        ILISTstartSequence(context->colWins, 1);
-        while (ILISTnextSequence(context->colWins, nullptr, &window))
-            delete static_cast<WinObj*>(window);
-        ILISTdestroy(context->colWins);
-        context->colWins = nullptr;
-    }
+    _QVMdestroyColWins(context);
     _QVMdestroyAllHistories(context);
     HASHdestroy(context->histories);
     context->histories = nullptr;

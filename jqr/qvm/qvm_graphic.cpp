@@ -273,6 +273,7 @@ int QVMdestroyGraphic(QvmGraphicId graphic)
         _QVMdeleteCallbackVector(static_cast<_Ilist*>(graphic->callbacks[0].data));
     graphicDeleteViewers(graphic);
     if (graphic->graphicWindow) {
+        _QVMcleanupMenuItemList(graphic->graphicWindow);
         graphic->graphicWindow->ownerData = nullptr;
         _QVMreleaseWindow(graphic->context, graphic->graphicWindow);
     }

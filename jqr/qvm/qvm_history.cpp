@@ -10,20 +10,15 @@
 #include "engine/base/hsh.h"
 #include "engine/base/os.h"
 #include "engine/book/et.h"
+#include "jqr/hwin/Hwin.h"
 #include "jqr/qvm/qvm_book.h"
 #include "jqr/qvm/qvm_private.h"
 
-struct _QvmHistory {
-    _QvmContext* context;
-    _Hist* events;
-    uint32_t serialNumber;
-};
-
 namespace {
 
-enum { RECORD_OFF = -1, RECORD_ON = -2 };
+enum { RECORD_OFF = -1, RECORD_ON = -2, WINDOW_RECORDING = 2 };
 enum { HIST_SCRIPT_EVENT = 5, HIST_LOCATION_EVENT = 6, HIST_ANNOT_EVENT = 7 };
-enum { PLAY_NO_BOOK = 2260, OTHER_REVISION = 4259, PLAY_NO_VIEW = 2262 };
+enum { PLAY_NO_BOOK = 2260, OTHER_REVISION = 4259, PLAY_NO_VIEW = 2262, NO_REVISION = 2265 };
 enum { VIEW_OPENED_HERE = 0x69, VIEW_OF_OPEN_BOOK = 0x41 };
 
 void setRegistry(_QvmHistory* history, long value)
@@ -54,9 +49,10 @@ void repeat(_QvmView* view, HistEventGenre genre, unsigned long element, const c
     if (genre == HIST_SCRIPT_EVENT) {
         QVMlaunchScript(view, element);
     } else if (genre == HIST_LOCATION_EVENT) {
-        // Mapped first: a view not yet laid out would lose the place to its first layout.
-        QVMmapView(view);
+        // The place goes first: a view made here is laid out when it is first shown, from its
+        // top, and a move made after showing it would be lost to that first layout.
         QVMscrollView(view, element, 0);
+        QVMmapView(view);
     } else if (genre == HIST_ANNOT_EVENT) {
         QVMlaunchAnnot(view, element, title);
     }
@@ -64,25 +60,58 @@ void repeat(_QvmView* view, HistEventGenre genre, unsigned long element, const c
 
 } // namespace
 
+// Where an event of the view happened, as lists keep it: a virtual book's element and root in
+// the numbers of the part that holds them, the part's name and revision, and the virtual book's
+// name beside them.
+_QvmEventPlace _QVMeventPlace(_QvmView* view, unsigned long element)
+{
+    _Et* tree = view->book->tree;
+    _QvmEventPlace place = {"", ETgetName(tree, (EtElement)element),
+                            ETgetRevision(tree, (EtElement)element), (long)view->root,
+                            (long)element};
+    if (ETgetDocType(tree) != ET_DOC_VIRTUAL)
+        return place;
+    place.vbook = ETgetName(tree, 0);
+    _Et* sub = nullptr;
+    EtElement real = 0;
+    if (ETmapToReal(tree, (EtElement)element, &sub, &real) == 1)
+        place.element = (long)real;
+    if (view->root != 1 && ETmapToReal(tree, (EtElement)view->root, &sub, &real) == 1)
+        place.root = (long)real;
+    return place;
+}
+
 int _QVMaddHistoryItem(_Hist* list, int position, _QvmView* view, unsigned long element,
                        const char* title, int genre)
 {
     if (!list || !view || !view->book)
         return -1;
-    _Et* tree = view->book->tree;
-    return HISTinsertItem(list, position, title ? title : "", genre, "",
-                          ETgetName(tree, (EtElement)element),
-                          ETgetRevision(tree, (EtElement)element), view->name, (long)view->root,
-                          (long)element, OStime()) == HIST_OK
+    _QvmEventPlace place = _QVMeventPlace(view, element);
+    return HISTinsertItem(list, position, title ? title : "", genre, place.vbook, place.book,
+                          place.revision, view->name, place.root, place.element,
+                          OStime()) == HIST_OK
                ? 0
                : -1;
+}
+
+int _QVMremapHistItem(_QvmBook* book, const char* name, long* element, long* root)
+{
+    if (!book || ETgetDocType(book->tree) != ET_DOC_VIRTUAL || !name)
+        return 0;
+    EtElement mapped = 0;
+    if (ETmapToVirtualGivenName(book->tree, &mapped, name, (EtElement)*element) == 1)
+        *element = (long)mapped;
+    if (*root != 1 && ETmapToVirtualGivenName(book->tree, &mapped, name, (EtElement)*root) == 1)
+        *root = (long)mapped;
+    return 0;
 }
 
 void _QVMrecordIntoHistories(_QvmView* view, unsigned long element, const char* title, int genre)
 {
     _QvmContext* context = view ? view->context : nullptr;
-    if (!context || !context->histories)
+    if (!context || !context->histories || !view->book)
         return;
+    _QvmEventPlace place = _QVMeventPlace(view, element);
     long key;
     void* value;
     HASHstartSeq(context->histories);
@@ -91,6 +120,11 @@ void _QVMrecordIntoHistories(_QvmView* view, unsigned long element, const char* 
             auto* history = reinterpret_cast<_QvmHistory*>((intptr_t)key);
             if (_QVMaddHistoryItem(history->events, 0, view, element, title, genre) == 0)
                 history->serialNumber++;
+        } else if ((intptr_t)value == WINDOW_RECORDING) {
+            reinterpret_cast<Hwin*>((intptr_t)key)
+                ->addItem(title ? title : "", genre, place.vbook, place.book, place.revision,
+                          view->name, (unsigned long)place.root, (unsigned long)place.element,
+                          OStime());
         }
 }
 
@@ -101,25 +135,32 @@ int _QVMplayEvent(_QvmContext* context, _Hist* list, int n)
     HistEventGenre genre = HISTinqGenre(list, n);
     int revision = 0;
     const char* name = HISTinqBook(list, n, &revision);
+    const char* vbook = HISTinqVbook(list, n);
     long root = 0;
     const char* viewName = HISTinqView(list, n, &root);
-    unsigned long element = (unsigned long)HISTinqElement(list, n);
+    long element = HISTinqElement(list, n);
     if (!name || !*name)
         return -1;
+    // An event in a part of a virtual book opens the virtual book at the part's place.
+    const char* opened = vbook && *vbook ? vbook : name;
     bool openedHere;
-    _QvmBook* book = bookOfEvent(context, name, &openedHere);
+    _QvmBook* book = bookOfEvent(context, opened, &openedHere);
     if (!book)
         return -1;
+    _QVMremapHistItem(book, name, &element, &root);
     int current = ETgetRevision(book->tree, (EtElement)element);
-    if (current != revision) {
+    if (current != revision || revision < 0) {
         char have[16], had[16];
         snprintf(have, sizeof have, "%d", current);
         snprintf(had, sizeof had, "%d", revision);
-        _QVMerrorBox(context, OTHER_REVISION, name, have, had);
-        return -1;
+        if (current != revision) {
+            _QVMerrorBox(context, OTHER_REVISION, name, have, had);
+            return -1;
+        }
+        _QVMerrorBox(context, NO_REVISION, name, had);
     }
     const char* sheet = viewName && *viewName ? viewName : QVMlookupString(context, 27, 1);
-    _QvmView* view = _QVMgetView(context, nullptr, name, sheet, (unsigned long)root);
+    _QvmView* view = _QVMgetView(context, nullptr, opened, sheet, (unsigned long)root);
     if (!view && context->pg) {
         view = QVMnewView(book, sheet, nullptr, sheet, root > 0 ? (unsigned long)root : 1, nullptr,
                           nullptr, openedHere ? VIEW_OPENED_HERE : VIEW_OF_OPEN_BOOK);
@@ -130,7 +171,7 @@ int _QVMplayEvent(_QvmContext* context, _Hist* list, int n)
         _QVMerrorBox(context, PLAY_NO_VIEW, sheet);
         return -1;
     }
-    repeat(view, genre, element, HISTinqTitle(list, n));
+    repeat(view, genre, (unsigned long)element, HISTinqTitle(list, n));
     return 0;
 }
 
@@ -164,27 +205,12 @@ void QVMdestroyHistory(QvmHistoryId history)
 {
     if (!history)
         return;
-    if (history->context && history->context->histories)
+    if (history->context && history->context->histories) {
         HASHdelete(history->context->histories, (long)(intptr_t)history);
+        _QVMdestroyHistoryWindow(history);
+    }
     HISTdestroy(history->events);
     OSfree(history);
-}
-
-void _QVMdestroyAllHistories(_QvmContext* context)
-{
-    if (!context || !context->histories)
-        return;
-    long key;
-    void* value;
-    while (true) {
-        HASHstartSeq(context->histories);
-        if (!HASHnextSeq(context->histories, &key, &value))
-            return;
-        if ((intptr_t)value < 0)
-            QVMdestroyHistory(reinterpret_cast<_QvmHistory*>((intptr_t)key));
-        else
-            HASHdelete(context->histories, key);
-    }
 }
 
 int QVMaddHistoryItem(QvmHistoryId history, int position, QvmViewId view, unsigned long element,

@@ -2,16 +2,18 @@
 // record naming the window and its context; each host item carries the host's function and
 // data, freed only once the item is out of its list, so a pick can never reach freed memory.
 #include "engine/base/os.h"
+#include "jqr/bwin/Bwin.h"
 #include "jqr/ftwin/Ftwin.h"
 #include "engine/menuitem/MenuItem.h"
 #include "engine/menuitem/MenuItemList.h"
+#include "jqr/qvm/qvm_graphic.h"
 #include "jqr/qvm/qvm_private.h"
+#include "jqr/rwin/Rwin.h"
 
 namespace {
 
 enum { DONE = 0, NO_MEMORY = 4, NO_ITEM = 16, NOT_CHECKABLE = 17, REFUSED = -1 };
 enum { LIST_NO_MEMORY = 4, LIST_NEVER_HELD = 150, ITEM_NOT_CHECKABLE = 170 };
-enum { WINDOW_VIEW = 1, WINDOW_GRAPHIC = 2, WINDOW_COLLECTION = 3 };
 
 struct _QvmMenuCallback {
     QvmMenuCallbackProc callback;
@@ -39,19 +41,6 @@ int fromList(int result)
                                                       : REFUSED;
 }
 
-// The owner record of the list, made on first use.
-_QvmMenuOwner* ownerOf(MenuItemList* list, int type, void* window, _QvmContext* context)
-{
-    if (!list->clientData) {
-        auto* owner = static_cast<_QvmMenuOwner*>(OScalloc(sizeof(_QvmMenuOwner)));
-        if (!owner)
-            return nullptr;
-        *owner = {type, window, context};
-        list->clientData = owner;
-    }
-    return static_cast<_QvmMenuOwner*>(list->clientData);
-}
-
 _QvmMenuOwner* ownerOfItem(_QvmMenuItem* item)
 {
     return item && item->list ? static_cast<_QvmMenuOwner*>(item->list->clientData) : nullptr;
@@ -63,7 +52,40 @@ void* ownerWindow(_QvmMenuItem* item, int type)
     return owner && owner->windowType == type ? owner->ownerWindow : nullptr;
 }
 
+// The adders' common part: the window's list (null when the window has no menu) gets its owner
+// record and the item.
+_QvmMenuItem* addHostItem(MenuItemList* list, int type, void* window, _QvmContext* context,
+                          const char* label, QvmMenuItemFlags flags, QvmMenuCallbackProc callback,
+                          void* data)
+{
+    if (!list || !label) {
+        _QVMsetError(NO_ITEM);
+        return nullptr;
+    }
+    if (!_QVMattachMenuOwner(list, type, window, context)) {
+        _QVMsetError(NO_MEMORY);
+        return nullptr;
+    }
+    MenuItem* item = nullptr;
+    int result = _QVMmenuAddItem(&item, list, label, flags, callback, data);
+    if (result != DONE)
+        _QVMsetError(result);
+    return item;
+}
+
 } // namespace
+
+void* _QVMattachMenuOwner(MenuItemList* list, int windowType, void* window, _QvmContext* context)
+{
+    if (!list->clientData) {
+        auto* owner = static_cast<_QvmMenuOwner*>(OScalloc(sizeof(_QvmMenuOwner)));
+        if (!owner)
+            return nullptr;
+        *owner = {windowType, window, context};
+        list->clientData = owner;
+    }
+    return list->clientData;
+}
 
 int _QVMmenuAddItem(MenuItem** out, MenuItemList* list, const char* label, QvmMenuItemFlags flags,
                     QvmMenuCallbackProc callback, void* data)
@@ -94,16 +116,24 @@ int _QVMmenuAddItem(MenuItem** out, MenuItemList* list, const char* label, QvmMe
 _QvmMenuItem* QVMmenuAddViewItem(QvmViewId view, const char* label, QvmMenuItemFlags flags,
                                  QvmMenuCallbackProc callback, void* data)
 {
-    if (!view || !view->frame || !label ||
-        !ownerOf(view->frame, WINDOW_VIEW, view, view->context)) {
-        _QVMsetError(!view || !view->frame || !label ? NO_ITEM : NO_MEMORY);
-        return nullptr;
-    }
-    MenuItem* item = nullptr;
-    int result = _QVMmenuAddItem(&item, view->frame, label, flags, callback, data);
-    if (result != DONE)
-        _QVMsetError(result);
-    return item;
+    return addHostItem(view ? view->frame : nullptr, QVM_WINDOW_VIEW, view,
+                       view ? view->context : nullptr, label, flags, callback, data);
+}
+
+_QvmMenuItem* QVMmenuAddGraphicItem(QvmGraphicId graphic, const char* label, QvmMenuItemFlags flags,
+                                    QvmMenuCallbackProc callback, void* data)
+{
+    return addHostItem(graphic ? graphic->graphicWindow : nullptr, QVM_WINDOW_GRAPHIC, graphic,
+                       graphic ? graphic->context : nullptr, label, flags, callback, data);
+}
+
+_QvmMenuItem* QVMmenuAddColWinItem(struct _QvmColWin* window, const char* label,
+                                   QvmMenuItemFlags flags, QvmMenuCallbackProc callback, void* data)
+{
+    Bwin* bwin = reinterpret_cast<Bwin*>(window);
+    return addHostItem(bwin, QVM_WINDOW_COLLECTION, window,
+                       bwin ? static_cast<_QvmContext*>(bwin->_clientData) : nullptr, label, flags,
+                       callback, data);
 }
 
 int QVMmenuRenameItem(_QvmMenuItem* item, const char* label)
@@ -163,17 +193,17 @@ int QVMmenuInqItemChecked(_QvmMenuItem* item, int* checked)
 
 QvmViewId QVMmenuInqView(_QvmMenuItem* item)
 {
-    return static_cast<QvmViewId>(ownerWindow(item, WINDOW_VIEW));
+    return static_cast<QvmViewId>(ownerWindow(item, QVM_WINDOW_VIEW));
 }
 
 QvmGraphicId QVMmenuInqGraphic(_QvmMenuItem* item)
 {
-    return static_cast<QvmGraphicId>(ownerWindow(item, WINDOW_GRAPHIC));
+    return static_cast<QvmGraphicId>(ownerWindow(item, QVM_WINDOW_GRAPHIC));
 }
 
 struct _QvmColWin* QVMmenuInqColWin(_QvmMenuItem* item)
 {
-    return static_cast<struct _QvmColWin*>(ownerWindow(item, WINDOW_COLLECTION));
+    return static_cast<struct _QvmColWin*>(ownerWindow(item, QVM_WINDOW_COLLECTION));
 }
 
 int QVMmenuInqWindowType(_QvmMenuItem* item)

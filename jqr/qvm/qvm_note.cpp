@@ -81,11 +81,14 @@ std::string quotableTitle(const char* title)
     return text;
 }
 
-int createNote(_QvmBook* book, const char* title, int isPublic, char* script, char* attributes)
+// The note goes beside the annotation files of the book, or the part of a virtual book, that
+// holds the element.
+int createNote(_QvmBook* book, unsigned long element, const char* title, int isPublic, char* script,
+               char* attributes)
 {
     _QvmContext* context = book->context;
     const char* user = OSgetLoginId();
-    const char* name = ETgetName(book->tree, 0);
+    const char* name = ETgetName(book->tree, (EtElement)element);
     const char* base = noteBase(context, isPublic);
     if (!base || !_QVMisPlainName(user) || !_QVMisPlainName(name) ||
         _QVMmakeAnnotDir(base, user, name, isPublic ? 0755 : 0700) != 0)
@@ -125,13 +128,14 @@ int createHyperlink(_QvmBook* book, long kind, const char* title, int isPublic,
 
 // The note file of the attributes, inside the annotation directory of the note's owner; null
 // when they name none or name one that could leave that directory.
-char* _QVMderiveNoteFilename(_QvmBook* book, unsigned long, const char* attributes, char* out)
+char* _QVMderiveNoteFilename(_QvmBook* book, unsigned long element, const char* attributes,
+                             char* out)
 {
     if (!book || !book->context || !out)
         return nullptr;
     std::string file = noteAttribute(attributes, "filename");
     std::string owner = noteAttribute(attributes, "owner");
-    const char* name = ETgetName(book->tree, 0);
+    const char* name = ETgetName(book->tree, (EtElement)element);
     bool isPublic = strcasecmp(noteAttribute(attributes, "genre").c_str(), "public") == 0;
     const char* base = noteBase(book->context, isPublic);
     if (!base || !_QVMisPlainName(file.c_str()) || !_QVMisPlainName(owner.c_str()) ||
@@ -158,7 +162,7 @@ int _QVMcreateNoteAnnotation(QvmBookId book, void* data, const char* title, int 
     if (kind == NOTE_HYPERLINK || kind == NOTE_HYPERLINK_BOTH)
         return createHyperlink(book, kind, title, isPublic, element, scriptOut, attributesOut,
                                view);
-    return createNote(book, title, isPublic, scriptOut, attributesOut);
+    return createNote(book, element, title, isPublic, scriptOut, attributesOut);
 }
 
 // Removes the note's file only when it is the user's own: a foreign annotation file can name

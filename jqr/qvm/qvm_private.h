@@ -410,9 +410,6 @@ void _QVMflushReleasedFrames();
 // The frame's owner callback.
 void _QVMhandleFtwin(Ftwin* frame, int message, void* a1, void* a2, void* a3);
 void _QVMhandleCloseView(void* view);
-// The frame's messages and items whose parts have not landed: annotations, history
-// and application windows, help (qvm_viewframe_pending.cpp).
-void _QVMhandlePendingFrameMessage(_QvmView* view, int message, void* a1, void* a2);
 int _QVMprocessPendingView(_QvmView* view);
 void _QVMcloseUiViews(_QvmView* view, int confirm);
 int _QVMviewGoback(_QvmView* view);
@@ -481,11 +478,39 @@ int _QVMdeleteAnnot(_QvmBook* book, unsigned long element, int n);
 // Makes base/annots/user/book, each missing level with mode whatever its parent's; -1 when a
 // level cannot be made or is not a directory.
 int _QVMmakeAnnotDir(const char* base, const char* user, const char* book, unsigned mode);
+int _QVMannotNumberOfTitle(_QvmBook* book, unsigned long element, const char* title);
+// Makes an annotation of the kind as the user (quotes in title become '_'): the kind's create
+// result, -1 also when it could not be stored (4260).
+int _QVMcreateAnnotAsUser(_QvmView* view, unsigned long element, unsigned long also, char* title,
+                          int access, _QvmAnnotScriptEntry* entry, void* data);
+// Every view's annotation window reads the book's annotations again.
+void _QVMresetAllAwins(_QvmBook* book);
+
+// Annotations from a view's frame and marks (qvm_annotframe.cpp). The flows remember the view
+// and element they work on between their steps; a view going away forgets them.
+void _QVMforgetAnnotView(_QvmView* view);
+void _QVMpointAnnotFlow(_QvmView* view, unsigned long element);
+void _QVMhandleViewAnnot(Browser* browser, void* view, unsigned long element, int clickKind);
+void _QVMexecuteDefaultAnnot(_QvmView* view);
+void _QVMhandleAnnotCreation(_QvmView* view, _QvmAnnotScriptEntry* entry);
+// The naming dialog's answer: choice 1 or -1 private, 2 or -2 public; negative links both ways.
+void _QVMhandleAnnotNaming(_QvmView* view, const char* title, long choice);
+void _QVMopenSelectedAnnot(_QvmView* view, int n);
+void _QVMdeleteSelectedAnnot(_QvmView* view, int n);
+// Deletes annotation n of the flow's element after the user confirmed; only the user's own.
+void _QVMhandleAnnotDeletion(int n);
+void _QVMdeleteAnnotConfirm(_QvmView* view);
+void _QVMdetermineAnnotStatus(_QvmView* view, int annotationSelected);
+// The annotation window (qvm_annotwin.cpp).
+void _QVMhandleCloseAwin(_QvmView* view);
 
 // Host menu items (qvm_menuitem.cpp). The common adder gives a result code of the menu
 // operations and the item; the cleanup frees the owner record and every host item's callback
 // record of a window's list before the window goes.
 class MenuItemList;
+enum { QVM_WINDOW_VIEW = 1, QVM_WINDOW_GRAPHIC = 2, QVM_WINDOW_COLLECTION = 3 };
+// Gives the window's item list its owner record, once; null without memory.
+void* _QVMattachMenuOwner(MenuItemList* list, int windowType, void* window, _QvmContext* context);
 int _QVMmenuAddItem(MenuItem** out, MenuItemList* list, const char* label, QvmMenuItemFlags flags,
                     QvmMenuCallbackProc callback, void* data);
 void _QVMcleanupMenuItemList(MenuItemList* list);
@@ -494,6 +519,8 @@ void _QVMcleanupMenuItemList(MenuItemList* list);
 _QvmBook* _QVMcheckHelpBook(_QvmContext* context);
 unsigned long _QVMhelpFallback(_QvmBook* book, const char* attribute, char* key);
 int _QVMhelpShow(_QvmContext* context, char* key);
+// The help for a window's key, which stays as it is (qvm_viewframe_app.cpp).
+void _QVMshowHelpOn(_QvmContext* context, const char* key);
 int _QVMhelpShowAll(_QvmContext* context);
 void _QVMhelpContextCallback(void* context, const char* instanceName, const char* widgetPath);
 
@@ -501,16 +528,56 @@ void _QVMhelpContextCallback(void* context, const char* instanceName, const char
 // command asks first unless the resource "opt_noconfirm" is set. -1 when no callback is set.
 int _QVMhandleQuitAll(_QvmContext* context);
 void _QVMquitCommand(_QvmContext* context);
-// The frame's quit, help and selected-annotation items (qvm_viewframe_app.cpp); 1 when served.
+// The frame's quit and help items (qvm_viewframe_app.cpp); 1 when served.
 int _QVMhandleAppFrameMessage(_QvmView* view, int message, void* a1, void* a2);
 
-// History records (qvm_history.cpp).
+// Collection windows (qvm_colwin.cpp): their owner handler, making one (0, 4 without memory
+// or display, 150 without context), closing one, and all of them at the context's end.
+class Bwin;
+class Qvxwin;
+void _QVMhandleBwin(Bwin* window, int message, void* a, void* b, void* c);
+int _QVMcreateLibwin(_QvmContext* context, Bwin** window, const char* databases, const char* name,
+                     const char* title, char map);
+void _QVMhandleBwinClose(Bwin* window);
+void _QVMdestroyColWins(_QvmContext* context);
+// The newest collection window shows its open-book dialog over the window; -1 without one.
+int _QVMshowOpenBookDialog(_QvmContext* context, WinObj* over);
+// The frame window (qvm_frame.cpp), made once; its owner handler returns 1, or 0 without
+// context.
+void _QVMcreateFrameWindow(_QvmContext* context);
+char _QVMqvxwinCB(Qvxwin* frame, void* context, int message, void* argument);
+void _QVMshowAboutBox(_QvmContext* context);
+
+// History records (qvm_history.cpp) and windows (qvm_histwin.cpp). The context's table of
+// histories holds records (-1 not recording, -2 recording) and windows (1, 2).
 struct _Hist;
+class Hwin;
+struct _QvmHistory {
+    _QvmContext* context;
+    Hwin* historyWindow; // the record's own window, made on demand
+    _Hist* events;
+    uint32_t serialNumber;
+};
+// Where an event happened as history lists keep it: in a virtual book, the part's name,
+// revision and numbers, with the virtual book's name in vbook (else "").
+struct _QvmEventPlace {
+    const char* vbook;
+    const char* book;
+    int revision;
+    long root;
+    long element;
+};
+_QvmEventPlace _QVMeventPlace(_QvmView* view, unsigned long element);
 int _QVMaddHistoryItem(_Hist* list, int position, _QvmView* view, unsigned long element,
                        const char* title, int genre);
-// Adds the event to every history record that is recording.
+// A part's element and root (root 1 excepted) in the numbers of the virtual book; nothing
+// for an ordinary book. 0.
+int _QVMremapHistItem(_QvmBook* book, const char* name, long* element, long* root);
+// Adds the event to every history record and window that is recording.
 void _QVMrecordIntoHistories(_QvmView* view, unsigned long element, const char* title, int genre);
 int _QVMplayEvent(_QvmContext* context, _Hist* list, int n);
+void _QVMhistoryCloseCallback(Hwin* window);
+void _QVMdestroyHistoryWindow(_QvmHistory* history);
 void _QVMdestroyAllHistories(_QvmContext* context);
 
 #endif

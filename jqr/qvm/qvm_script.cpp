@@ -18,14 +18,13 @@ struct BuiltinScript {
     QvmScriptPrintProc print;
 };
 
-// The note entry holds its name only until note objects land.
 const BuiltinScript builtinScripts[] = {
     {"jqr-raster", -1, true, _QVMrasterConstruct, _QVMrasterRefresh, _QVMrasterDestroy,
      _QVMrasterPrint},
     {"jqr-vector", -1, true, _QVMrasterConstruct, _QVMrasterRefresh, _QVMrasterDestroy, nullptr},
     {"jqr-launch", -1, false, _QVMlaunchConstruct, _QVMlaunchRefresh, _QVMlaunchDestroy, nullptr},
     {"jqr-link", -1, false, _QVMlinkConstruct, _QVMlinkRefresh, _QVMlinkDestroy, nullptr},
-    {"jqr-note", -1, false, nullptr, nullptr, nullptr, nullptr},
+    {"jqr-note", -1, false, _QVMnoteConstruct, _QVMnoteRefresh, _QVMnoteDestroy, nullptr},
     {"jqr-table", 86, false, _QVMrevealConstruct, _QVMrevealRefresh, _QVMrevealDestroy,
      _QVMrevealPrint},
     {"jqr-footnote", 85, false, _QVMrevealConstruct, _QVMrevealRefresh, _QVMrevealDestroy,

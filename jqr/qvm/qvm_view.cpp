@@ -239,6 +239,7 @@ _QvmView* _QVMnewView(_QvmBook* book, Ftwin* frame, Browser* browser, Toc* toc,
     if (view->toc)
         loadToc(view);
     view->exrefs = HASHnew(7);
+    browser->attachAnnots(view->annots, _QVMhandleViewAnnot);
     enterView(view);
     if (flags & (QVM_VIEW_MENUBAR | QVM_VIEW_HISTORY)) {
         view->history = HISTnew("goback");

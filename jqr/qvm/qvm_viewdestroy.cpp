@@ -30,6 +30,7 @@ bool anotherBookView(_QvmBook* book, _QvmView* view)
 
 void destroyParts(_QvmView* view)
 {
+    _QVMforgetAnnotView(view);
     delete view->scriptMenu;
     delete view->annotMenu;
     delete view->annotWindow;

@@ -150,8 +150,26 @@ void menuItem(_QvmView* view, long item)
     case FTWIN_ORIGINAL:
         zoom(view, 1.0, true);
         break;
+    case FTWIN_NEW_JOURNAL:
+    case FTWIN_OPEN_JOURNAL:
+        QVMshowHistWindow(view->context, item == FTWIN_OPEN_JOURNAL);
+        break;
+    case FTWIN_SHOW_ANNOTS:
+        busy(view);
+        QVMmapAnnotWindow(view);
+        idle(view);
+        break;
+    case FTWIN_HIDE_ANNOTS:
+        QVMunmapAnnotWindow(view);
+        break;
+    case FTWIN_ANNOT_OPEN:
+        _QVMopenSelectedAnnot(view, 1);
+        break;
+    case FTWIN_ANNOT_DELETE:
+        _QVMdeleteSelectedAnnot(view, 1);
+        break;
     default:
-        _QVMhandlePendingFrameMessage(view, FTWIN_MSG_ITEM, (void*)(intptr_t)item, nullptr);
+        _QVMhandleAppFrameMessage(view, FTWIN_MSG_ITEM, (void*)(intptr_t)item, nullptr);
         break;
     }
 }
@@ -251,8 +269,23 @@ void _QVMhandleFtwin(Ftwin* frame, int message, void* a1, void* a2, void* a3)
         if (number == 1 && a2 && view->sectionList)
             *static_cast<int*>(a2) = 1;
         break;
+    case FTWIN_MSG_ANNOT_NAME:
+        _QVMhandleAnnotNaming(view, static_cast<const char*>(a1), (long)(intptr_t)a2);
+        break;
+    case FTWIN_MSG_ANNOT_LIST:
+        _QVMopenSelectedAnnot(view, (int)number);
+        break;
+    case FTWIN_MSG_ANNOT_DELETE:
+        _QVMdeleteSelectedAnnot(view, (int)number);
+        break;
+    case FTWIN_MSG_ANNOT_CONFIRM:
+        _QVMdeleteAnnotConfirm(view);
+        break;
     case FTWIN_MSG_ANNOT_START:
         QVMcopyView(view, 4);
+        break;
+    case FTWIN_MSG_ANNOT_ITEM:
+        _QVMhandleAnnotCreation(view, static_cast<_QvmAnnotScriptEntry*>(a1));
         break;
     case FTWIN_MSG_UNMAPPED:
     case FTWIN_MSG_MAPPED:
@@ -262,8 +295,7 @@ void _QVMhandleFtwin(Ftwin* frame, int message, void* a1, void* a2, void* a3)
         _QVMcallApplicationCallback(view->context, 4, a1, view, nullptr, nullptr);
         break;
     default:
-        // Annotations (6 to 9, 11) and help (15) come with their own parts.
-        _QVMhandlePendingFrameMessage(view, message, a1, a2);
+        _QVMhandleAppFrameMessage(view, message, a1, a2);
         break;
     }
 }

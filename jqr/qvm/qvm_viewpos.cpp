@@ -270,14 +270,14 @@ void _QVMhandleViewInput(Browser*, void* data, unsigned long element, int, int x
                                     (void*)(intptr_t)y, view);
 }
 
-void _QVMhandleViewSelection(Browser*, void* data, char text, char script, char, char any,
-                             char copied)
+void _QVMhandleViewSelection(Browser*, void* data, char text, char script, char annotation,
+                             char any, char copied)
 {
     auto* view = static_cast<_QvmView*>(data);
     if (!view || view->stamp != QVM_STAMP_ALIVE)
         return;
     _QVMsetAnnotItemStatus(view, text || script || any, copied);
-    // The items of the selected annotation mark come with the annotations in views.
+    _QVMdetermineAnnotStatus(view, annotation);
     _QVMdetermineScriptStatus(view, script);
     if (view->frame)
         view->frame->setSelectionStatus(text, script, any);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "locations/framework/AttrValArray.h"
 #include "locations/framework/InfoLocDB.h"
@@ -104,6 +106,10 @@ bool BreviaLocMgr::init(InfoLocDB* db, JmStr& config)
     if (db)
         readIndex(db);
     KWBBreviaInit(theApplication ? theApplication->display() : nullptr);
+    // Without BREVIAROOT the broker looks for the viewer in the configured viewer's folder.
+    const char* viewer = static_cast<char*>(_viewer);
+    const char* slash = strrchr(viewer, '/');
+    KWBBreviaSetRoot(slash ? std::string(viewer, slash).c_str() : nullptr);
     _lib = new JmLibrary();
     JmStr shelves = defaultShelfPath();
     _lib->init(_qvmId, _libPath, shelves, 1);

@@ -14,6 +14,7 @@
 #include "locations/books/JmBook.h"
 #include "locations/books/JmLibrary.h"
 #include "platform/wf/WfApp.h"
+#include "platform/wf/WfGetResource.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ Widget viewWidget(QvmViewId view)
 JmGlossView::JmGlossView(const char* name)
     : WfSimpleWindow(name), _sw(nullptr), _form(nullptr), _formHdr(nullptr), _clipW(nullptr),
       _printB(nullptr), _vsb(nullptr), _hsb(nullptr), _bId(nullptr), _vId(nullptr),
-      _hdrvId(nullptr), _root(0), _hdrH(0), _width(0), _increment(22)
+      _hdrvId(nullptr), _root(0), _hdrH(0), _width(0), _increment(22),
+      _print(this, this, JmPrintRun::Settings {"glossvu", "help_printinfo", false})
 {
 }
 
@@ -99,6 +101,7 @@ Widget JmGlossView::setUpInterface(Widget parent)
          {XmNdragCallback, XmNincrementCallback, XmNdecrementCallback, XmNpageIncrementCallback,
           XmNpageDecrementCallback, XmNtoBottomCallback, XmNtoTopCallback})
         XtAddCallback(_hsb, reason, hscrollCB, this);
+    XtAddCallback(_printB, XmNactivateCallback, printCB, this);
     XtAddCallback(close, XmNactivateCallback, quitCB, this);
     XmDropSiteEndUpdate(self);
     return form;
@@ -106,17 +109,38 @@ Widget JmGlossView::setUpInterface(Widget parent)
 
 void JmGlossView::quitCB(Widget, XtPointer client, XtPointer)
 {
-    static_cast<JmGlossView*>(client)->hide();
+    JmGlossView* self = static_cast<JmGlossView*>(client);
+    self->_print.cancel();
+    self->hide();
 }
 
 void JmGlossView::handleWmDeleteMessage()
 {
-    hide();
+    quitCB(nullptr, this, nullptr);
 }
 
 void JmGlossView::handleWmQuitMessage()
 {
-    hide();
+    quitCB(nullptr, this, nullptr);
+}
+
+void JmGlossView::printCB(Widget, XtPointer client, XtPointer)
+{
+    static_cast<JmGlossView*>(client)->_print.start();
+}
+
+JmStr JmGlossView::printTo(JmPrintRun& run, FILE* out, bool a4)
+{
+    QVMsetOption(QVMinqContext(_bId), 5, a4 ? "A4" : nullptr);
+    QvmPrintId job = _bId ? QVMnewPrintContext(_bId, "fulltext.pv", out) : nullptr;
+    if (!job)
+        return JmStr(WfResolveMessage("printStyleErr"));
+    unsigned long element = _hdrvId ? QVMgetParent(_bId, _root) : _root;
+    JmStr failure;
+    if (QVMprintElement(job, element) == -1)
+        failure = run.message("printErr");
+    QVMdestroyPrintContext(job);
+    return failure;
 }
 
 JmStr JmGlossView::glossRoot(const char* root)

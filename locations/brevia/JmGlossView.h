@@ -10,11 +10,12 @@
 
 #include "jmds/JmStr.h"
 #include "jqr/include/qvm.h"
+#include "locations/media/JmPrintRun.h"
 #include "platform/wf/WfSimpleWindow.h"
 
 class JmLibrary;
 
-class JmGlossView : public WfSimpleWindow {
+class JmGlossView : public WfSimpleWindow, private JmPrintRun::Source {
 public:
     explicit JmGlossView(const char* name);
     ~JmGlossView() override;
@@ -46,11 +47,13 @@ public:
     Widget vsb() const { return _vsb; }
     Widget hsb() const { return _hsb; }
     Widget printB() const { return _printB; }
+    JmPrintRun& printRun() { return _print; }
 
 protected:
     static void quitCB(Widget, XtPointer client, XtPointer);
     static void checkResizeCB(Widget, XtPointer client, XtPointer);
     static void hscrollCB(Widget, XtPointer client, XtPointer);
+    static void printCB(Widget, XtPointer client, XtPointer);
     // Takes down the main and header engine views.
     void releaseViews();
 
@@ -71,6 +74,11 @@ protected:
     JmStr _err;
 
 private:
+    // The shown element (with its locked header, the element holding both) as the engine
+    // prints it with the book's print sheet.
+    JmStr printTo(JmPrintRun& run, FILE* out, bool a4) override;
+
+    JmPrintRun _print;
     void dropHeader();
     void setScrollValue(int value, int increment);
     static void bell();

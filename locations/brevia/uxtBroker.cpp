@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "locations/sources/ProcessRunner.h"
 
@@ -19,6 +20,7 @@ Atom requestAtom = 0;
 Atom breviaAtom = 0;
 bool breviaError = false;
 int startCounter = 0;
+std::string viewerRoot = "/usr/sbin";
 
 // The most one-second waits for a viewer that the broker started.
 const int kMaxWaits = 61;
@@ -46,7 +48,7 @@ int startBrevia()
     if (startCounter == 0) {
         const char* root = getenv("BREVIAROOT");
         char path[512];
-        int n = snprintf(path, sizeof path, "%s/%s", root ? root : "/usr/sbin", "brevia");
+        int n = snprintf(path, sizeof path, "%s/%s", root ? root : viewerRoot.c_str(), "brevia");
         if (n < 0 || n >= static_cast<int>(sizeof path))
             return 0;
         if (access(path, X_OK) != 0)
@@ -105,6 +107,11 @@ int KWBBreviaInit(Display* display)
     brokerDisplay = display;
     internAtoms();
     return 1;
+}
+
+void KWBBreviaSetRoot(const char* folder)
+{
+    viewerRoot = folder && *folder ? folder : "/usr/sbin";
 }
 
 void KWBBreviaWaitSecond()

@@ -10,6 +10,9 @@ typedef struct _XDisplay Display;
 
 // Records the display and interns the two atoms; must come before the first request.
 int KWBBreviaInit(Display* display);
+// The folder of the viewer program "brevia" when BREVIAROOT is not set (default /usr/sbin);
+// null restores the default.
+void KWBBreviaSetRoot(const char* folder);
 int KWBBreviaBookMsg(const char* book, const char* shelf, const char* attrib, const char* style,
                      int bRes);
 int KWBBreviaLibraryMsg();

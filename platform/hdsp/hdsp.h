@@ -21,6 +21,9 @@ enum { HDSP_RING_HEADER_WORDS = 4, HDSP_MAX_RINGS = 32 };
 
 void hdspSetDevice(const char* device);
 const char* hdspDevice();
+// Whether the configured output exists and can take sound: 1 or 0 (errno set). A device in
+// use by another port counts as there.
+int hdspDeviceAvailable();
 
 // Device parameters as (id, value) pairs: set stores them, get replaces each value with
 // the device's current one (0 for an id the device does not know).
@@ -33,6 +36,9 @@ int hdspRingSetChannels(HdspRing* ring, int channels);
 // The ring's words: readable, writable and shared with the consumer.
 int32_t* hdspRingMap(HdspRing* ring, size_t bytes);
 void hdspRingSetName(HdspRing* ring, const char* name);
+// The ring's own rate in Hz, taken in place of the device's output rate when it starts;
+// 0 (the default) keeps the device's.
+void hdspRingSetRate(HdspRing* ring, int rate);
 // Starts the ring: output rings (direction 1) are drained from now on.
 int hdspRingStart(HdspRing* ring, uint32_t totalWords, int direction);
 int hdspRingFd(const HdspRing* ring);

@@ -20,6 +20,7 @@ struct HdspRing {
     int number = -1;
     std::string name;
     int channels = 2;
+    int rate = 0;
     int fd = -1;
     int32_t* words = nullptr;
     size_t bytes = 0;
@@ -175,6 +176,11 @@ void hdspRingSetName(HdspRing* r, const char* name)
     r->name = name ? name : "";
 }
 
+void hdspRingSetRate(HdspRing* r, int rate)
+{
+    r->rate = rate > 0 ? rate : 0;
+}
+
 int hdspRingStart(HdspRing* r, uint32_t totalWords, int direction)
 {
     if (!r->words || totalWords <= HDSP_RING_HEADER_WORDS || size_t(totalWords) * 4 > r->bytes) {
@@ -184,9 +190,12 @@ int hdspRingStart(HdspRing* r, uint32_t totalWords, int direction)
     r->ringWords = totalWords - HDSP_RING_HEADER_WORDS;
     if (direction != 1)
         return 0;
-    int32_t pair[2] = {4, 0};
-    hdspGetParams(pair, 1);
-    int rate = hdspCodeRate(pair[1]);
+    int rate = r->rate;
+    if (rate <= 0) {
+        int32_t pair[2] = {4, 0};
+        hdspGetParams(pair, 1);
+        rate = hdspCodeRate(pair[1]);
+    }
     if (rate <= 0)
         rate = 48000;
     r->sink = hdspMakeSink(hdspDevice(), r->name, r->channels, rate);

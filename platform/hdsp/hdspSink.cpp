@@ -1,6 +1,9 @@
 #include "platform/hdsp/hdspSink.h"
 
+#include "platform/hdsp/hdsp.h"
+
 #include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -40,4 +43,21 @@ std::unique_ptr<HdspSink> hdspMakeSink(const std::string& device, const std::str
                                rate);
     errno = ENODEV;
     return nullptr;
+}
+
+bool hdspSinkAvailable(const std::string& device)
+{
+    if (device.empty() || device == "null")
+        return true;
+    if (device.compare(0, 5, "alsa:") == 0)
+        return hdspAlsaAvailable(device.substr(5));
+    if (device.compare(0, 8, "capture:") == 0)
+        return access(device.substr(8).c_str(), W_OK | X_OK) == 0;
+    errno = ENODEV;
+    return false;
+}
+
+int hdspDeviceAvailable()
+{
+    return hdspSinkAvailable(hdspDevice()) ? 1 : 0;
 }

@@ -24,6 +24,10 @@ public:
 std::unique_ptr<HdspSink> hdspMakeSink(const std::string& device, const std::string& portName,
                                        int channels, int rate);
 
+// Whether the sink of a device text could be made now.
+bool hdspSinkAvailable(const std::string& device);
+bool hdspAlsaAvailable(const std::string& pcm);
+
 std::unique_ptr<HdspSink> hdspNullSink();
 std::unique_ptr<HdspSink> hdspAlsaSink(const std::string& pcm, int channels, int rate);
 std::unique_ptr<HdspSink> hdspCaptureSink(const std::string& path, int channels, int rate);

@@ -56,3 +56,15 @@ std::unique_ptr<HdspSink> hdspAlsaSink(const std::string& name, int channels, in
     }
     return std::make_unique<AlsaSink>(pcm, channels);
 }
+
+bool hdspAlsaAvailable(const std::string& name)
+{
+    snd_pcm_t* pcm = nullptr;
+    int err = snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    if (err == 0) {
+        snd_pcm_close(pcm);
+        return true;
+    }
+    errno = -err;
+    return err == -EBUSY;
+}

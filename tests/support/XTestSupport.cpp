@@ -25,9 +25,12 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:XtAllocateGC\nleak:XtOwnSelection\nleak:XtDisownSelection\nleak:libsocksd.so\n";
 }
 
+// libX11 looks a quark's name up with memcmp over the length of the name sought, which may run
+// past a shorter name kept in the table; the comparison stops at that name's end, so only the
+// strict reading of memcmp calls it an overflow.
 extern "C" const char* __asan_default_options()
 {
-    return "fast_unwind_on_malloc=0";
+    return "fast_unwind_on_malloc=0:strict_memcmp=0";
 }
 #endif
 

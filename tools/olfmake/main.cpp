@@ -5,7 +5,10 @@
 // Glyph i of the input becomes character code first-code + i (32 by default: the ASCII fonts
 // list the printable characters in order). Hershey coordinates are offsets from the glyph's
 // centre with y downwards and the baseline at 9; a design unit here is a tenth of a Hershey
-// unit, x from the glyph's left edge, y upwards from the baseline, 320 units to the size.
+// unit, x from the glyph's left edge, y upwards from the baseline, 204 units to the size: at
+// the stroke library's working size (0.7 of the size asked for) capitals, 21 Hershey units
+// high, then stand 0.72 of the size, as in the PostScript and X fonts that draw the same text
+// in print and on screen.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -17,7 +20,7 @@
 
 namespace {
 
-const int DESIGN_UNITS = 320;
+const int DESIGN_UNITS = 204;
 const int HERSHEY_BASELINE = 9;
 const int UNIT = 10;
 

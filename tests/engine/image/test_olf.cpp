@@ -107,7 +107,8 @@ TEST(StrokeFont, GlyphPointsAreTheHersheyCoordinates)
         if ((int)line.size() < 8 + 2 * atoi(line.substr(5, 3).c_str()))
             break; // a wrapped record: the short lines of the ASCII fonts are enough here
         std::vector<OlfPoint> expected = hersheyPoints(line);
-        Strokes got = strokesOf(font, code, DESIGN_UNITS);
+        // At the font's own design units no coordinate changes its scale.
+        Strokes got = strokesOf(font, code, font->header[OLF_DESIGN_UNITS]);
         ASSERT_EQ(got.points.size(), expected.size()) << "glyph " << (char)code;
         for (size_t i = 0; i < expected.size(); i++) {
             EXPECT_EQ(got.points[i].x, expected[i].x) << "glyph " << (char)code << " point " << i;

@@ -1,7 +1,10 @@
 // TIFF layouts the strip readers cannot read are refused with their reason, never handed back
-// as a wrong picture; an RGB picture with more colours than the table holds says so. Files
-// are made at test time by Debian's netpbm and libtiff tools.
+// as a wrong picture; an RGB picture with more colours than the table holds says so; damaged
+// files of every kind come back as the part that could be read, with the damage reported.
+// Files are made at test time by Debian's netpbm, libtiff and ImageMagick tools.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "engine/engine_support.h"
 #include "engine/image/error_log.h"
@@ -93,6 +96,266 @@ TEST_F(TiffVariants, MoreColoursThanTheTableHoldsAreReported)
         _Image* image = openImage(at(file), 0);
         EXPECT_NE(image, nullptr);
         EXPECT_TRUE(log.has(4200));
+        IMAGEdestroy(image);
+    }
+}
+
+// Numbers of a TIFF in its byte order.
+unsigned long tiffGet(const std::string& b, size_t at, int bytes)
+{
+    unsigned long v = 0;
+    for (int i = 0; i < bytes && at + i < b.size(); i++)
+        v = v << 8 | (unsigned char)b[at + (b[0] == 'M' ? i : bytes - 1 - i)];
+    return v;
+}
+
+void tiffPut(std::string& b, size_t at, int bytes, unsigned long v)
+{
+    for (int i = 0; i < bytes && at + i < b.size(); i++)
+        b[at + (b[0] == 'M' ? bytes - 1 - i : i)] = (char)(v >> (8 * i));
+}
+
+// Where the values of a tag of the first IFD are, their size and count; count 0 when absent.
+struct TiffValues {
+    size_t at = 0;
+    int size = 0;
+    unsigned long count = 0;
+};
+
+TiffValues tiffTag(const std::string& b, unsigned tag)
+{
+    TiffValues v;
+    size_t ifd = tiffGet(b, 4, 4);
+    unsigned entries = (unsigned)tiffGet(b, ifd, 2);
+    for (unsigned i = 0; i < entries; i++) {
+        size_t entry = ifd + 2 + 12 * i;
+        if (tiffGet(b, entry, 2) != tag)
+            continue;
+        v.size = tiffGet(b, entry + 2, 2) == 3 ? 2 : 4;
+        v.count = tiffGet(b, entry + 4, 4);
+        v.at = v.count * v.size <= 4 ? entry + 8 : tiffGet(b, entry + 8, 4);
+    }
+    return v;
+}
+
+struct Damage {
+    const char* name;
+    const char* file; // made in SetUpTestSuite or by the case's tool
+    std::vector<std::string> make; // "@name" is a file in the folder; empty: file exists
+    std::function<void(std::string&)> damage;
+    int intactRows; // top rows that must still equal the intact picture's
+};
+
+// Keeps the first share of the bytes after the first `header` ones.
+std::function<void(std::string&)> cut(double share, size_t header = 0)
+{
+    return [=](std::string& b) { b.resize(header + size_t((b.size() - header) * share)); };
+}
+
+// Replaces the first occurrence of a text in the header.
+std::function<void(std::string&)> edit(const std::string& from, const std::string& to)
+{
+    return [=](std::string& b) {
+        size_t at = b.find(from);
+        if (at != std::string::npos)
+            b.replace(at, from.size(), to);
+    };
+}
+
+// Overwrites bytes of the data from `share` of the way in with ones: codes past the table.
+std::function<void(std::string&)> scramble(double share, size_t length = 6)
+{
+    return [=](std::string& b) {
+        size_t at = size_t(b.size() * share);
+        for (size_t i = at; i < at + length && i < b.size(); i++)
+            b[i] = '\xff';
+    };
+}
+
+// The strips of a TIFF cut to a share of their bytes: the byte counts say less than the rows
+// need (the IFD usually follows the strips, so the file itself cannot simply end early).
+std::function<void(std::string&)> tiffStripCut(double share)
+{
+    return [=](std::string& b) {
+        TiffValues counts = tiffTag(b, 279);
+        for (unsigned long i = 0; i < counts.count; i++) {
+            size_t at = counts.at + i * counts.size;
+            tiffPut(b, at, counts.size, (unsigned long)(tiffGet(b, at, counts.size) * share));
+        }
+    };
+}
+
+// Bytes of the first strip from `skip` on overwritten with ones: codes past the LZW table.
+std::function<void(std::string&)> tiffStripScramble(size_t skip)
+{
+    return [=](std::string& b) {
+        TiffValues offsets = tiffTag(b, 273);
+        size_t from = tiffGet(b, offsets.at, offsets.size) + skip;
+        for (size_t i = from; offsets.count && i < from + 6 && i < b.size(); i++)
+            b[i] = '\xff';
+    };
+}
+
+// The rows from the top that two pictures share.
+int sameRowsFromTop(const Rgb& a, const Rgb& b)
+{
+    if (a.width != b.width)
+        return 0;
+    int rows = std::min(a.height, b.height);
+    size_t row = (size_t)a.width * 3;
+    for (int y = 0; y < rows; y++)
+        if (!std::equal(a.px.begin() + y * row, a.px.begin() + (y + 1) * row,
+                        b.px.begin() + y * row))
+            return y;
+    return rows;
+}
+
+// Damaged files of every kind the library reads: what could be read comes back, of the size
+// the header gives, and the damage is reported.
+TEST_F(TiffVariants, DamagedFilesAreReportedWithAPartialPicture)
+{
+    ASSERT_TRUE(ready);
+    ASSERT_TRUE(
+        runProgramToFile({"pbmtext", "-builtin", "fixed", "Vordix: damaged files"}, at("t0.pbm")) &&
+        runProgramToFile({"pnmenlarge", "2", at("t0.pbm")}, at("text.pbm")) &&
+        runProgramToFile({"pnmquant", "200", at("rgb.ppm")}, at("colour.ppm")));
+    const char* const convert = "/usr/bin/convert";
+    const std::string tiffcp = "tiffcp";
+    const Damage cases[] = {
+        // Netpbm: cut short, or fewer rows than the header gives.
+        {"bitmap cut", "text.pbm", {}, cut(0.5, 20), 5},
+        {"bitmap cut in a row", "text.pbm", {}, cut(0.93, 20), 20},
+        {"bitmap taller than its data", "text.pbm", {}, edit(" 48\n", " 96\n"), 40},
+        {"grey cut", "grey.pgm", {}, cut(0.5, 15), 10},
+        {"grey cut in a row", "grey.pgm", {}, cut(0.97, 15), 25},
+        {"grey taller than its data", "grey.pgm", {}, edit("40 30", "40 60"), 30},
+        {"colour cut", "colour.ppm", {}, cut(0.6, 15), 10},
+        {"colour taller than its data", "colour.ppm", {}, edit("40 30", "40 90"), 30},
+        // TIFF: strips cut, strips missing, codes past the LZW table.
+        {"TIFF raw grey strip cut",
+         "g-none.tif",
+         {tiffcp, "-c", "none", "@grey.tif", "@g-none.tif"},
+         tiffStripCut(0.5),
+         10},
+        {"TIFF raw bitmap strip cut",
+         "b-none.tif",
+         {"pnmtotiff", "-none", "@text.pbm"},
+         tiffStripCut(0.5),
+         10},
+        {"TIFF LZW grey strip cut",
+         "g-lzw.tif",
+         {tiffcp, "-c", "lzw", "@grey.tif", "@g-lzw.tif"},
+         tiffStripCut(0.5),
+         5},
+        {"TIFF LZW colour strip cut",
+         "c-lzw.tif",
+         {tiffcp, "-c", "lzw", "@rgb.tif", "@c-lzw.tif"},
+         tiffStripCut(0.5),
+         5},
+        {"TIFF LZW codes past the table",
+         "g-lzw2.tif",
+         {tiffcp, "-c", "lzw", "@grey.tif", "@g-lzw2.tif"},
+         tiffStripScramble(100),
+         0},
+        {"TIFF LZW colour codes past the table",
+         "c-lzw2.tif",
+         {tiffcp, "-c", "lzw", "@rgb.tif", "@c-lzw2.tif"},
+         tiffStripScramble(60),
+         0},
+        {"TIFF PackBits strip cut",
+         "g-pb.tif",
+         {tiffcp, "-c", "packbits", "@grey.tif", "@g-pb.tif"},
+         tiffStripCut(0.5),
+         5},
+        {"TIFF PackBits bitmap strip cut",
+         "b-pb.tif",
+         {"pnmtotiff", "-packbits", "@text.pbm"},
+         tiffStripCut(0.4),
+         5},
+        {"TIFF Group 4 strip cut",
+         "b-g4.tif",
+         {"pnmtotiff", "-g4", "@text.pbm"},
+         tiffStripCut(0.5),
+         5},
+        {"TIFF taller than its strips",
+         "g-tall.tif",
+         {tiffcp, "-c", "none", "@grey.tif", "@g-tall.tif"},
+         nullptr,
+         30},
+        {"TIFF raw colour strips cut",
+         "c-none.tif",
+         {tiffcp, "-c", "none", "-r", "5", "@rgb.tif", "@c-none.tif"},
+         tiffStripCut(0.5),
+         2},
+        // GIF: cut short, codes past the table, an image taller than its data.
+        {"GIF cut", "c.gif", {convert, "@colour.ppm", "GIF87:@c.gif"}, cut(0.5), 3},
+        {"GIF cut near its end",
+         "c2.gif",
+         {convert, "@colour.ppm", "GIF87:@c2.gif"},
+         cut(0.95),
+         20},
+        {"GIF codes past the table",
+         "c3.gif",
+         {convert, "@colour.ppm", "GIF87:@c3.gif"},
+         scramble(0.6),
+         0},
+        {"GIF grey cut", "g.gif", {convert, "@grey.pgm", "GIF87:@g.gif"}, cut(0.6), 3},
+        {"GIF interlaced cut",
+         "ci.gif",
+         {convert, "@colour.ppm", "-interlace", "GIF", "GIF87:@ci.gif"},
+         cut(0.7),
+         0},
+        // Sun raster: raw and byte-encoded data cut short, a header taller than the data.
+        {"Sun bitmap cut", "t.ras", {"pnmtorast", "-standard", "@text.pbm"}, cut(0.5, 32), 5},
+        {"Sun grey cut", "g.ras", {"pnmtorast", "-standard", "@grey.pgm"}, cut(0.5, 32 + 768), 5},
+        {"Sun byte-encoded bitmap cut",
+         "tr.ras",
+         {"pnmtorast", "-rle", "@text.pbm"},
+         cut(0.5, 32),
+         3},
+        {"Sun byte-encoded colour cut",
+         "cr.ras",
+         {"pnmtorast", "-rle", "@colour.ppm"},
+         cut(0.5, 32 + 768),
+         3},
+        // CALS and EPSI previews.
+        {"CALS cut", "t.cal", {convert, "@text.pbm", "CALS:@t.cal"}, cut(0.7, 2048), 3},
+        {"EPSI preview cut", "t.epsi", {"pbmtoepsi", "@text.pbm"}, cut(0.5), 3},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.make.empty()) {
+            std::vector<std::string> argv;
+            for (const std::string& a : c.make) {
+                size_t mark = a.find('@');
+                argv.push_back(
+                    mark == std::string::npos ? a : a.substr(0, mark) + at(a.substr(mark + 1)));
+            }
+            // tiffcp and convert name their output; the Netpbm tools write it on stdout.
+            bool named = c.make[0] == "tiffcp" || c.make[0] == convert;
+            ASSERT_TRUE(named ? runProgram(argv) : runProgramToFile(argv, at(c.file)));
+        }
+        std::string intact = readFile(at(c.file));
+        _Image* whole = openImage(at(c.file), 0);
+        ASSERT_NE(whole, nullptr);
+        Rgb wholeRgb = imageRgb(whole);
+        IMAGEdestroy(whole);
+        std::string bytes = intact;
+        if (c.damage) {
+            c.damage(bytes);
+        } else { // the TIFF case: the height doubled in the IFD
+            ASSERT_TRUE(runProgram({"tiffset", "-s", "257", "60", at(c.file)}));
+            bytes = readFile(at(c.file));
+        }
+        ASSERT_TRUE(bytes != intact) << "the damage changed nothing";
+        ErrorLog log;
+        _Image* image = openBytes(bytes, 0);
+        ASSERT_NE(image, nullptr) << "no picture";
+        EXPECT_TRUE(log.has(2201) || log.has(4207)) << "the damage is not reported";
+        Rgb got = imageRgb(image);
+        EXPECT_EQ(got.width, wholeRgb.width);
+        EXPECT_GE(sameRowsFromTop(got, wholeRgb), std::min(c.intactRows, wholeRgb.height))
+            << firstDifference(got, wholeRgb);
         IMAGEdestroy(image);
     }
 }

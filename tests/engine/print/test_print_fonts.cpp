@@ -176,6 +176,7 @@ TEST(PrintSpoolers, TheDataDirectorysPrintersAreOffered)
     ILISTdestroy(list);
     char command[PRINT_COMMAND_MAX];
     EXPECT_STREQ(PRINTgetSpoolerCmd(nullptr, "a4", command), "lp -o media=a4");
+    EXPECT_STREQ(PRINTgetSpoolerCmd(nullptr, "A4", command), "lp -o media=a4");
     EXPECT_STREQ(PRINTgetSpoolerCmd(nullptr, "nowhere", command), "lp");
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "browser_inline_fixture.h"
+#include "jqr/BuildDataDir.h"
 #include "jqr/cgm/Cgm.h"
 #include "engine/dvi/dvi_support.h"
 #include "jqr/raster/Raster.h"

@@ -75,4 +75,17 @@ TEST(FontMap, MissingFilesAndReloads)
     EXPECT_EQ(map.mapFont(&name, nullptr, nullptr), 1);
 }
 
+// Comments and text of any length around the entries (they once overran the buffer that
+// takes a tag's name).
+TEST(FontMap, LongCommentsAndTextAreSkipped)
+{
+    TempDir dir;
+    std::string words(900, 'x');
+    std::string path = dir.write("long.map", "<!-- " + words + " -->\n" + words +
+                                                 "\n<FONT name=two aliases=helvetica>\n");
+    FontMap map;
+    ASSERT_EQ(map.loadMapFile((char*)path.c_str()), 1);
+    EXPECT_EQ(mapOf(map, "helvetica", 'm', 'r').name, "two");
+}
+
 } // namespace

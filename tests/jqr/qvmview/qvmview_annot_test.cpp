@@ -48,9 +48,7 @@ TEST_F(QvmAnnotViewTest, ANoteMadeOnAnElementIsSavedAndFoundByANewContext)
     EXPECT_TRUE(fs::is_regular_file(privateAnnots() + "/guide/check_wi.2"));
     EXPECT_EQ(fs::status(privateAnnots()).permissions() & fs::perms::all, fs::perms::owner_all);
 
-    QVMdestroyContext(context);
-    context = QVMnewContextServer(qvmDataDir(), dirs.file("p").c_str(), dirs.file("q").c_str(), 0);
-    ASSERT_NE(context, nullptr);
+    restartAsServer();
     book = openGuide();
     ASSERT_NE(book, nullptr);
     QvmAnnotationInfo info;

@@ -188,6 +188,22 @@ protected:
             return "";
         return streams.outputFile;
     }
+    // The context goes and a server context over the same directories takes its place, as a
+    // later run of the program would see the files.
+    void restartAsServer()
+    {
+        QVMdestroyContext(context);
+        context =
+            QVMnewContextServer(qvmDataDir(), dirs.file("p").c_str(), dirs.file("q").c_str(), 0);
+        ASSERT_NE(context, nullptr);
+    }
+    static std::string fileText(const std::string& path)
+    {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
     bool laidOut(QvmViewId view)
     {
         return pumpPg(pg, [&] {

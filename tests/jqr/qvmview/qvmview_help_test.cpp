@@ -7,6 +7,7 @@
 
 #include <Xm/PushB.h>
 
+#include "jqr/bwin/Bwin.h"
 #include "jqr/pg/Pg.h"
 #include "jqr/qvm/qvm_private.h"
 #include "support/Spawn.h"
@@ -31,6 +32,10 @@ const char* kHelpSource = R"(<!DOCTYPE LINUXDOC SYSTEM>
 <SECT1>
 <HEADING>Search panel<LABEL ID="searchPanel"></HEADING>
 <P>The search panel.</P>
+</SECT1>
+<SECT1>
+<HEADING>Library<LABEL ID="library"></HEADING>
+<P>The library window.</P>
 </SECT1>
 </SECT>
 </ARTICLE>
@@ -132,6 +137,22 @@ TEST_F(QvmHelpTest, TheHelpKeyOnAControlShowsItsPlaceInTheHelpBook)
     QvmBookId book = _QVMcheckHelpBook(context);
     ASSERT_NE(book, nullptr);
     EXPECT_EQ(helpViews()[0]->root, QVMgetElement(book, "ID", "searchPanel"));
+}
+
+TEST_F(QvmHelpTest, TheLibraryWindowsHelpItemShowsItsPlaceInTheHelpBook)
+{
+    ASSERT_TRUE(compileHelpBook());
+    std::string databases = QVMinqBookDatabases(context);
+    ASSERT_EQ(QVMcreateMainWindow(context, "library", nullptr, databases.c_str(), nullptr, nullptr),
+              0);
+    ASSERT_EQ(QVMmapMainWindow(context), 0);
+    auto* library = reinterpret_cast<Bwin*>(QVMinqDefaultColWin(context));
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(library->shell); }));
+    ASSERT_TRUE(chooseMenu(library->menubar, "Help", "On the Library"));
+    ASSERT_TRUE(pumpPg(pg, [&] { return helpViews().size() == 1; }));
+    QvmBookId book = _QVMcheckHelpBook(context);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(helpViews()[0]->root, QVMgetElement(book, "ID", "library"));
 }
 
 } // namespace

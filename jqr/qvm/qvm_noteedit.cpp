@@ -1,0 +1,220 @@
+// "jqr-note": a note annotation opened in a text window. The note file is a plain name inside
+// the annotation directory of the note's owner; only the user's own notes can be edited and
+// saved, and the file is read without following a link, so a note can show nothing but a
+// regular file in that directory.
+#include <fcntl.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "engine/base/err.h"
+#include "engine/base/os.h"
+#include "engine/base/utlattr.h"
+#include "engine/book/et.h"
+#include "jqr/ctl/CtlScrolledText.h"
+#include "jqr/edit/Edit.h"
+#include "jqr/qvm/qvm_builtin.h"
+
+namespace {
+
+enum { NOTE_NEEDS_FRAME_WINDOW = 0x200, NOTE_VALUE = 64 };
+
+struct NoteScript {
+    Edit* editWindow;
+    uint32_t noteStamp;
+    unsigned long element;
+    QvmViewId view;
+    QvmExrefId exref;
+    char noteFile[QVM_SCRATCH]; // empty for a note the user may only read
+};
+
+std::string noteValue(const char* attributes, const char* name)
+{
+    char value[NOTE_VALUE];
+    return attributes && UTILgetAttr(attributes, name, value, sizeof value, nullptr) ? value : "";
+}
+
+bool noteIsAlive(NoteScript* record)
+{
+    return record && record->noteStamp == QVM_STAMP_ALIVE;
+}
+
+// Loads a regular file, never through a link; false when it cannot be read.
+bool noteLoad(Edit* window, const char* path)
+{
+    int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    FILE* file = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        close(fd);
+        return false;
+    }
+    window->text->load(file);
+    fclose(file);
+    return true;
+}
+
+std::string noteWindowTitle(const std::string& title, const std::string& owner)
+{
+    return owner.empty() ? title : title + " (" + owner + ")";
+}
+
+void noteEditMessage(Edit* edit, EditMessage message, void* argument)
+{
+    auto* record = static_cast<NoteScript*>(edit->clientData);
+    if (!noteIsAlive(record) || !record->view)
+        return;
+    _QvmContext* context = record->view->context;
+    _QVMwindowDispatch(1);
+    switch (message) {
+    case EDIT_CLOSE:
+        _QVMhandleNoteClose(record);
+        break;
+    case EDIT_HELP:
+        _QVMshowHelpOn(context, static_cast<const char*>(argument));
+        break;
+    case EDIT_APPLICATION: {
+        QvmGui* gui = _QVMbuildGUI(context, edit->text);
+        _QVMcallApplicationCallback(context, 4, argument, record->view, gui, nullptr);
+        OSfree(gui);
+        break;
+    }
+    case EDIT_SAVE:
+        _QVMsaveNote(record);
+        break;
+    }
+    _QVMwindowDispatch(-1);
+}
+
+void noteCloseRequest(void* record)
+{
+    _QVMwindowDispatch(1);
+    _QVMhandleNoteClose(record);
+    _QVMwindowDispatch(-1);
+}
+
+void noteShowHide(QvmContextId, void* data, int show)
+{
+    auto* record = static_cast<NoteScript*>(data);
+    if (!noteIsAlive(record) || !record->editWindow)
+        return;
+    show ? record->editWindow->map() : record->editWindow->unmap();
+}
+
+} // namespace
+
+void* _QVMnoteConstruct(QvmViewId view, void*, QvmExrefId exref, unsigned long element,
+                        const char* attributes)
+{
+    if (!view || !view->book || !view->context)
+        return nullptr;
+    _QvmContext* context = view->context;
+    if (!context->pg)
+        return nullptr;
+    if ((context->flags & NOTE_NEEDS_FRAME_WINDOW) && !context->frameWindow) {
+        ERRerrNum(context->err, QVM_ERR_NO_FRAME_WINDOW);
+        return nullptr;
+    }
+    if (noteValue(attributes, "filename").empty()) {
+        _QVMerrorBox(context, QVM_ERR_NOTE_ATTRIBUTE_MISSING, "filename");
+        return nullptr;
+    }
+    auto* record = new NoteScript();
+    if (!_QVMderiveNoteFilename(view->book, element, attributes, record->noteFile)) {
+        // Absolute names, names with a directory part and foreign owners' odd names.
+        _QVMerrorBox(context, QVM_ERR_NOTE_ATTRIBUTE_MISSING, "filename");
+        delete record;
+        return nullptr;
+    }
+    record->noteStamp = QVM_STAMP_ALIVE;
+    record->view = view;
+    record->element = element;
+    record->exref = exref;
+    std::string title = noteValue(attributes, "title"), owner = noteValue(attributes, "owner");
+    bool isPublic = strcasecmp(noteValue(attributes, "genre").c_str(), "public") == 0;
+    bool editable = owner == OSgetLoginId();
+    // The user's own note may have lost its directory; it is made again for the save.
+    const char* base = isPublic ? context->publicDir : context->privateDir;
+    if (editable && base)
+        _QVMmakeAnnotDir(base, owner.c_str(), ETgetName(view->book->tree, (EtElement)element),
+                         isPublic ? 0755 : 0700);
+    Edit* window = new Edit(context->pg, context->frameWindow, "note",
+                            noteWindowTitle(title, owner).c_str(), noteEditMessage);
+    record->editWindow = window;
+    window->clientData = record;
+    window->setEditable(editable);
+    window->setInfo(owner.c_str(), view->book->alias, (EditAccess)(isPublic ? 1 : 0));
+    if (OSfile(record->noteFile) == 1 && !noteLoad(window, record->noteFile))
+        _QVMerrorBox(context, QVM_ERR_NOTE_UNREADABLE, record->noteFile);
+    if (!editable)
+        record->noteFile[0] = '\0';
+    window->setCloseInfo(noteCloseRequest, record);
+    window->map();
+    if (exref)
+        exref->showHide = noteShowHide;
+    return record;
+}
+
+Edit* _QVMnoteWindow(void* data)
+{
+    auto* record = static_cast<NoteScript*>(data);
+    return noteIsAlive(record) ? record->editWindow : nullptr;
+}
+
+void _QVMnoteRefresh(QvmViewId, void* data, QvmExrefId, unsigned long)
+{
+    auto* record = static_cast<NoteScript*>(data);
+    if (!noteIsAlive(record) || !record->editWindow)
+        return;
+    record->editWindow->map();
+    record->editWindow->raise();
+}
+
+void _QVMnoteDestroy(QvmViewId view, void* data, QvmExrefId, unsigned long)
+{
+    auto* record = static_cast<NoteScript*>(data);
+    if (!noteIsAlive(record))
+        return;
+    record->noteStamp = QVM_STAMP_DEAD;
+    Edit* window = record->editWindow;
+    record->editWindow = nullptr;
+    _QvmContext* context = view ? view->context : nullptr;
+    if (window) {
+        window->clientData = nullptr;
+        _QVMreleaseWindow(context, window);
+    }
+    if (view && view->book && context)
+        _QVMcallApplicationCallback(context, 6, view->book, view, nullptr, nullptr);
+    record->noteStamp = 0;
+    delete record;
+}
+
+void _QVMhandleNoteClose(void* data)
+{
+    auto* record = static_cast<NoteScript*>(data);
+    if (!noteIsAlive(record))
+        return;
+    if (record->exref)
+        QVMremoveExref(record->view, record->exref);
+    record->exref = nullptr;
+    _QVMnoteDestroy(record->view, record, nullptr, record->element);
+}
+
+void _QVMsaveNote(void* data)
+{
+    auto* record = static_cast<NoteScript*>(data);
+    if (!noteIsAlive(record) || !record->noteFile[0] || !record->editWindow)
+        return;
+    // Writing goes to the note's own place: a link found there is not written through.
+    struct stat st;
+    bool placed = lstat(record->noteFile, &st) != 0 || S_ISREG(st.st_mode);
+    if (!placed || !record->editWindow->save(record->noteFile))
+        ERRerrNum(record->view->context->err, ENGINE_ERR_FILE_UNWRITABLE, record->noteFile);
+}

@@ -1,0 +1,77 @@
+#include "locations/brevia/BreviaRequest.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char* const kFields[] = {"command", "book", "shelf", "attribute", "style", "restricted"};
+const size_t kFieldCount = sizeof kFields / sizeof kFields[0];
+
+// The text after name="" at at, or npos.
+size_t valueStart(const std::string& text, size_t at, const char* name)
+{
+    std::string head = std::string(name) + "=\"";
+    return text.compare(at, head.size(), head) == 0 ? at + head.size() : std::string::npos;
+}
+
+bool parseRestricted(const std::string& text, int* out)
+{
+    if (text.empty() || text.size() > 11)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    long value = strtol(text.c_str(), &end, 10);
+    if (errno || *end || value < INT_MIN || value > INT_MAX)
+        return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+bool BreviaRequest::parse(const char* data, size_t length)
+{
+    if (!data)
+        return false;
+    // The writer counts the terminating NUL in the property's length.
+    std::string text(data, strnlen(data, length));
+    std::string values[kFieldCount];
+    size_t at = 0;
+    for (size_t i = 0; i < kFieldCount; i++) {
+        size_t start = valueStart(text, at, kFields[i]);
+        if (start == std::string::npos)
+            return false;
+        size_t end;
+        if (i + 1 < kFieldCount) {
+            end = text.find(std::string("\" ") + kFields[i + 1] + "=\"", start);
+            if (end == std::string::npos)
+                return false;
+            at = end + 2;
+        } else {
+            end = text.size();
+            if (end == start || text[end - 1] != '"')
+                return false;
+            --end;
+        }
+        values[i] = text.substr(start, end - start);
+    }
+    command = values[0];
+    book = values[1];
+    shelf = values[2];
+    attribute = values[3];
+    style = values[4];
+    return parseRestricted(values[5], &restricted);
+}
+
+std::string BreviaRequest::idmatch() const
+{
+    static const char kHead[] = "idmatch(";
+    const size_t n = sizeof kHead - 1;
+    if (attribute.size() <= n || attribute.compare(0, n, kHead) != 0 ||
+        attribute.back() != ')')
+        return "";
+    return attribute.substr(n, attribute.size() - n - 1);
+}

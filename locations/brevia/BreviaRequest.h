@@ -1,0 +1,26 @@
+// A request to the online-book viewer as the viewer reads it back from its request property:
+// six fields in a fixed order, each a name, "=" and the value between double quotes, separated
+// by single spaces (see KWBBreviaRequestText). Values are not escaped, so a value ends only
+// where the quote, a space and the next field's name follow; a double quote inside a value
+// reads back as it was written.
+#ifndef LOCATIONS_BREVIA_BREVIAREQUEST_H
+#define LOCATIONS_BREVIA_BREVIAREQUEST_H
+
+#include <cstddef>
+#include <string>
+
+struct BreviaRequest {
+    std::string command;
+    std::string book;
+    std::string shelf;
+    std::string attribute;
+    std::string style;
+    int restricted = 0;
+
+    // False for text that is not a request; the fields are then unspecified.
+    bool parse(const char* text, size_t length);
+    // The inside of an attribute "idmatch(...)", or empty for any other attribute.
+    std::string idmatch() const;
+};
+
+#endif

@@ -1,0 +1,266 @@
+#include "locations/media/JmPrintRun.h"
+
+#include <Xm/Form.h>
+#include <Xm/ToggleB.h>
+#include <Xm/Xm.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "locations/books/JmBookText.h"
+#include "locations/sources/WfHelpAPI.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfGetResource.h"
+#include "platform/wf/WfSharedDialogs.h"
+#include "platform/wf/WfSimpleWindow.h"
+#include "print/ui/PuiPrintBox.h"
+
+namespace {
+
+// Temporary files go to $TMPDIR, or /tmp; the print dialog's file field takes names apart at
+// blanks, so a folder with one in its name is passed over.
+std::string temporaryFolder()
+{
+    const char* dir = getenv("TMPDIR");
+    if (!dir || !*dir)
+        return "/tmp";
+    for (const char* c = dir; *c; c++)
+        if (isspace(static_cast<unsigned char>(*c)))
+            return "/tmp";
+    return dir;
+}
+
+void setBusy(bool on)
+{
+    if (!theApplication)
+        return;
+    if (on)
+        theApplication->busy(nullptr, nullptr);
+    else
+        theApplication->notBusy();
+}
+
+} // namespace
+
+JmPrintRun::JmPrintRun(WfSimpleWindow* window, Source* source, const Settings& settings)
+    : _window(window), _source(source), _settings(settings), _pBox(nullptr), _extra(nullptr),
+      _A4On(nullptr), _fd(-1), _bPrintErr(false), _StartedPrint(0)
+{
+}
+
+JmPrintRun::~JmPrintRun()
+{
+    finish();
+    releaseDialog();
+}
+
+JmStr JmPrintRun::message(const char* resource) const
+{
+    return jmFormatText(jmResourceOr(resource, _window->className(), resource),
+                        _printFileName.c_str());
+}
+
+void JmPrintRun::post(bool error, const char* text)
+{
+    WfMessageDialog* dialog = error ? getTheErrorDialog() : getTheInfoDialog();
+    dialog->postModal(text, nullptr, nullptr, nullptr, nullptr, nullptr, _window, nullptr);
+}
+
+void JmPrintRun::start()
+{
+    if (_StartedPrint)
+        return;
+    setBusy(true);
+    if (!makeFile()) {
+        setBusy(false);
+        _err = message("printFileCreateErr");
+        post(true, _err);
+        return;
+    }
+    releaseDialog();
+    createDialog();
+    XtVaSetValues(_pBox, PuiNfilename, _printFileName.c_str(), nullptr);
+    XtManageChild(_pBox);
+    setBusy(false);
+    _StartedPrint = 1;
+}
+
+bool JmPrintRun::makeFile()
+{
+    std::string name = temporaryFolder() + "/" + _settings.filePrefix + "XXXXXX";
+    _fd = mkostemp(&name[0], O_CLOEXEC);
+    _printFileName = name;
+    return _fd >= 0;
+}
+
+void JmPrintRun::createDialog()
+{
+    XmString label =
+        XmStringCreateLocalized(const_cast<char*>(jmResourceOr("tmpFname", "print", "")));
+    Arg args[11];
+    Cardinal n = 0;
+    XtSetArg(args[n], XmNautoUnmanage, True), n++;
+    XtSetArg(args[n], PuiNjobType, PuiJOB_FILENAME), n++;
+    XtSetArg(args[n], PuiNfilename, ""), n++;
+    XtSetArg(args[n], PuiNfilenameLabelString, label), n++;
+    XtSetArg(args[n], PuiNshowFilename, _settings.showFilename), n++;
+    XtSetArg(args[n], PuiNshowOptionsButton, False), n++;
+    XtSetArg(args[n], PuiNshowSaveButton, False), n++;
+    XtSetArg(args[n], PuiNfilenameSensitive, False), n++;
+    XtSetArg(args[n], PuiNprintingPolicy, PuiWIDGET_PRINTING), n++;
+    // The spooler takes a copy: the file is ours and goes as soon as the job is accepted, so
+    // the choice of linking it into the spool folder is not offered.
+    XtSetArg(args[n], PuiNcopy, True), n++;
+    XtSetArg(args[n], PuiNshowHandling, False), n++;
+    _pBox = PuiCreatePrintDialog(*_window, "Print Box", args, n);
+    XmStringFree(label);
+    XtAddCallback(_pBox, PuiNprintCallback, printCB, this);
+    XtAddCallback(_pBox, PuiNjobInfoCallback, jobInfoCB, this);
+    XtAddCallback(_pBox, PuiNerrorCallback, errorCB, this);
+    XtAddCallback(_pBox, PuiNcancelCallback, cancelCB, this);
+    XtAddCallback(_pBox, PuiNhelpCallback, helpCB, this);
+    XtAddCallback(_pBox, XmNdestroyCallback, destroyedCB, this);
+    XtVaSetValues(XtParent(_pBox), XmNdeleteResponse, XmUNMAP, nullptr);
+    XtAddCallback(_pBox, XmNunmapCallback, unmapCB, this);
+    _extra = XtVaCreateManagedWidget("extra", xmFormWidgetClass, _pBox, nullptr);
+    _A4On =
+        XtVaCreateManagedWidget(jmResourceOr("prnA4", "print", "A4"), xmToggleButtonWidgetClass,
+                                _extra, XmNtopAttachment, XmATTACH_FORM, XmNset, False, nullptr);
+}
+
+void JmPrintRun::releaseDialog()
+{
+    if (!_pBox)
+        return;
+    Widget box = _pBox;
+    XtRemoveCallback(box, XmNdestroyCallback, destroyedCB, this);
+    XtRemoveCallback(box, XmNunmapCallback, unmapCB, this);
+    for (const char* list : {PuiNprintCallback, PuiNjobInfoCallback, PuiNerrorCallback,
+                             PuiNcancelCallback, PuiNhelpCallback})
+        XtRemoveAllCallbacks(box, const_cast<char*>(list));
+    _pBox = _extra = _A4On = nullptr;
+    XtDestroyWidget(box);
+}
+
+void JmPrintRun::print()
+{
+    if (!_StartedPrint || _fd < 0) {
+        XtVaSetValues(_pBox, PuiNprintingPolicy, PuiAPPLICATION_PRINTING, nullptr);
+        return;
+    }
+    _bPrintErr = false;
+    setBusy(true);
+    XtSetSensitive(PuiPrintBoxGetChild(_pBox, PuiDIALOG_CANCEL_BUTTON), False);
+    bool a4 = XmToggleButtonGetState(_A4On);
+    FILE* out = fdopen(_fd, "w");
+    if (!out) {
+        setBusy(false);
+        return refuse(message("printFileCreateErr"));
+    }
+    _fd = -1;
+    JmStr failure = _source->printTo(*this, out, a4);
+    bool written = fflush(out) == 0 && !ferror(out);
+    written = fclose(out) == 0 && written;
+    if (failure.length() == 0 && !written)
+        failure = message("printErr");
+    setBusy(false);
+    if (failure.length())
+        refuse(failure);
+}
+
+void JmPrintRun::refuse(const JmStr& text)
+{
+    _bPrintErr = true;
+    _err = text;
+    XtVaSetValues(_pBox, PuiNprintingPolicy, PuiAPPLICATION_PRINTING, nullptr);
+    finish();
+    post(true, _err);
+}
+
+void JmPrintRun::jobAccepted()
+{
+    if (!_StartedPrint)
+        return;
+    if (unlink(_printFileName.c_str()) != 0 && errno != ENOENT) {
+        _err = message("printFileErr");
+        post(true, _err);
+    } else {
+        post(false, "printOkMsg");
+    }
+    _printFileName.clear();
+    finish();
+}
+
+void JmPrintRun::jobFailed()
+{
+    _bPrintErr = true;
+    _err = message("printErr");
+    post(true, _err);
+    finish();
+}
+
+void JmPrintRun::removeFile()
+{
+    if (_fd >= 0)
+        close(_fd);
+    _fd = -1;
+    if (!_printFileName.empty())
+        unlink(_printFileName.c_str());
+    _printFileName.clear();
+}
+
+void JmPrintRun::finish()
+{
+    if (!_StartedPrint)
+        return;
+    _StartedPrint = 0;
+    if (_pBox)
+        XtRemoveCallback(_pBox, XmNunmapCallback, unmapCB, this);
+    removeFile();
+}
+
+void JmPrintRun::cancel()
+{
+    finish();
+}
+
+void JmPrintRun::printCB(Widget, XtPointer client, XtPointer)
+{
+    static_cast<JmPrintRun*>(client)->print();
+}
+
+void JmPrintRun::jobInfoCB(Widget, XtPointer client, XtPointer)
+{
+    static_cast<JmPrintRun*>(client)->jobAccepted();
+}
+
+void JmPrintRun::errorCB(Widget, XtPointer client, XtPointer)
+{
+    static_cast<JmPrintRun*>(client)->jobFailed();
+}
+
+void JmPrintRun::cancelCB(Widget, XtPointer client, XtPointer)
+{
+    static_cast<JmPrintRun*>(client)->cancel();
+}
+
+void JmPrintRun::unmapCB(Widget, XtPointer client, XtPointer)
+{
+    static_cast<JmPrintRun*>(client)->cancel();
+}
+
+void JmPrintRun::helpCB(Widget, XtPointer client, XtPointer)
+{
+    JmPrintRun* self = static_cast<JmPrintRun*>(client);
+    KWBHelpMsg(jmResourceOr("printHelp", "print", self->_settings.helpKey), nullptr, nullptr);
+}
+
+void JmPrintRun::destroyedCB(Widget, XtPointer client, XtPointer)
+{
+    JmPrintRun* self = static_cast<JmPrintRun*>(client);
+    self->_pBox = self->_extra = self->_A4On = nullptr;
+    self->finish();
+}

@@ -1,0 +1,272 @@
+// The online-book viewer program as the navigator's online-book source uses it: the source
+// starts it with the library, sends it the view request of a location, and the viewer shows
+// the book at that section. The text is read back as a person would: dragged over with the
+// pointer and pasted from the primary selection.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "locations/brevia/BreviaLoc.h"
+#include "locations/brevia/BreviaLocMgr.h"
+#include "locations/brevia/BreviaRequest.h"
+#include "locations/brevia/uxtBroker.h"
+#include "locations/framework/AttrValArray.h"
+#include "platform/wf/WfApp.h"
+#include "support/Spawn.h"
+#include "support/TempDir.h"
+#include "vordix_build_paths.h"
+
+namespace {
+
+const char kViewer[] = VORDIX_BINARY_DIR "/brevia";
+
+// Three sections long enough that each starts a screen of its own.
+std::string longGuide()
+{
+    std::string text = "<!DOCTYPE doc [\n"
+                       "<!ELEMENT doc - - (title, sect+)>\n"
+                       "<!ELEMENT sect - - (title, p+)>\n"
+                       "<!ELEMENT title - - (#PCDATA)>\n"
+                       "<!ELEMENT p - - (#PCDATA)>\n"
+                       "]>\n"
+                       "<doc><title>Printing Guide</title>";
+    for (const char* title : {"Choosing a Printer", "Adding a Printer", "Removing a Printer"}) {
+        text += std::string("<sect><title>") + title + "</title>";
+        for (int p = 1; p <= 40; p++)
+            text += "<p>" + std::string(title) + " paragraph " + std::to_string(p) + "</p>";
+        text += "</sect>";
+    }
+    return text + "</doc>\n";
+}
+
+// The book's full-text sheet: each title and paragraph a line of its own.
+const char kSheet[] = "<sheet>\n"
+                      "<style name=\"#DEFAULT\"><font-family>times</><font-size>12</>"
+                      "<line-spacing>15</><left-indent>12</></style>\n"
+                      "<style name=\"TITLE\"><font-size>16</><font-weight>bold</>"
+                      "<break-before>line</><break-after>line</></style>\n"
+                      "<style name=\"P\"><break-before>line</><break-after>line</></style>\n"
+                      "</sheet>\n";
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The viewer process started for the library, found in the process table by its name and
+// argument; 0 when none runs.
+pid_t viewerFor(const std::string& library)
+{
+    pid_t found = 0;
+    DIR* proc = opendir("/proc");
+    while (struct dirent* entry = proc ? readdir(proc) : nullptr) {
+        std::string dir = std::string("/proc/") + entry->d_name;
+        if (readAll(dir + "/comm") != "brevia\n")
+            continue;
+        std::string args = readAll(dir + "/cmdline");
+        if (args.find(library) != std::string::npos)
+            found = static_cast<pid_t>(atol(entry->d_name));
+    }
+    if (proc)
+        closedir(proc);
+    return found;
+}
+
+// Runs a command until its output holds the text (any output for an empty text), for at most
+// the bound; the last output stays in output.
+bool pollOutput(const std::vector<std::string>& argv, std::string* output,
+                const std::string& holding = "")
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+        output->clear();
+        SpawnStreams streams;
+        streams.output = output;
+        streams.quietErrors = true;
+        if (runProgramStatus(argv, streams) == 0 && !output->empty() &&
+            output->find(holding) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+class ViewerProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!theApplication || access(kViewer, X_OK) != 0)
+            GTEST_SKIP() << "no X server or no viewer program";
+        ASSERT_TRUE(dir.ok());
+        setenv("HOME", dir.path().c_str(), 1);
+        library = dir.file("lib");
+        std::string shelf = library + "/KWB_bookshelves/printing";
+        ASSERT_EQ(runProgramStatus({"mkdir", "-p", shelf}, SpawnStreams()), 0);
+        SpawnStreams quiet;
+        quiet.quietErrors = true;
+        ASSERT_EQ(runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", shelf, "pguide",
+                                    dir.write("guide.sgml", longGuide())},
+                                   quiet),
+                  0);
+        dir.write("lib/KWB_bookshelves/printing/booklist.txt",
+                  "<BOOK name=pguide alias=\"Printing Guide\">\n");
+        ASSERT_EQ(runProgramStatus({"mkdir", "-p", shelf + "/books/pguide/styles"}, SpawnStreams()),
+                  0);
+        dir.write("lib/KWB_bookshelves/printing/books/pguide/styles/fulltext.v", kSheet);
+        JmStr config(("defaultLib=" + library +
+                      "|dataDir=" VORDIX_SOURCE_DIR "/data/jqr|privDir=" + dir.file("private") +
+                      "|publicDir=" + dir.file("public") + "|viewer=" + kViewer)
+                         .c_str());
+        ASSERT_TRUE(mgr.init(nullptr, config));
+    }
+    void TearDown() override
+    {
+        if (pid_t viewer = viewerFor(library)) {
+            kill(viewer, SIGTERM);
+            for (int i = 0; i < 100 && viewerFor(library); i++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    BreviaLoc* section(const char* title)
+    {
+        AttrValArray attrs;
+        attrs.append(AttrVal("Shelf", "printing"));
+        attrs.append(AttrVal("Book", "pguide"));
+        attrs.append(AttrVal("StartEid", "0"));
+        attrs.append(AttrVal("TitlePath", title));
+        return static_cast<BreviaLoc*>(mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs));
+    }
+
+    TempDir dir;
+    std::string library;
+    BreviaLocMgr mgr;
+};
+
+TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSection)
+{
+    BreviaLoc* loc = section("Adding a Printer");
+    ASSERT_NE(loc, nullptr);
+    loc->launchView();
+    delete loc;
+    EXPECT_TRUE(mgr.breviaStarted());
+    EXPECT_NE(viewerFor(library), 0);
+
+    // The view's frame is titled with the book's name and its sheet's.
+    std::string windows;
+    ASSERT_TRUE(pollOutput({"xdotool", "search", "--onlyvisible", "--name", "pguide"}, &windows));
+    std::string window = windows.substr(0, windows.find('\n'));
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/locations_brevia";
+    runProgram({"mkdir", "-p", shots});
+    EXPECT_TRUE(runProgram({"import", "-window", "root", shots + "/viewer-section.png"}));
+
+    // Dragged over the first lines of the text area, one pointer step at a time.
+    for (std::vector<std::string> step :
+         {std::vector<std::string> {"mousemove", "--sync", "--window", window, "60", "48"},
+          {"mousedown", "1"},
+          {"mousemove", "--sync", "--window", window, "150", "80"},
+          {"mousemove", "--sync", "--window", window, "120", "135"},
+          {"mouseup", "1"}}) {
+        step.insert(step.begin(), "xdotool");
+        ASSERT_TRUE(runProgram(step));
+    }
+    runProgram({"import", "-window", "root", shots + "/viewer-selected.png"});
+    std::string text;
+    // The selection grows with the pointer's steps as the viewer takes them in.
+    EXPECT_TRUE(pollOutput({"xclip", "-o", "-selection", "primary"}, &text, "paragraph 1"));
+    // The section's heading, and nothing of the book's start.
+    EXPECT_NE(text.find("Adding a Printer"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Printing Guide"), std::string::npos) << text;
+    EXPECT_EQ(text.find("paragraph 39"), std::string::npos) << text;
+}
+
+// Waits until a shown window's name holds the text, or, with gone, until none does.
+bool windowNamed(const std::string& name, bool gone = false)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+        std::string found;
+        SpawnStreams streams;
+        streams.output = &found;
+        streams.quietErrors = true;
+        runProgramStatus({"xdotool", "search", "--onlyvisible", "--name", name}, streams);
+        if (found.empty() == gone)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+TEST_F(ViewerProgramTest, AfterARefusedPathTheViewerStillClosesItsViewsAndShowsItsLibrary)
+{
+    BreviaLoc* loc = section("Removing a Printer");
+    ASSERT_NE(loc, nullptr);
+    loc->launchView();
+    delete loc;
+    ASSERT_TRUE(windowNamed("pguide"));
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/locations_brevia";
+    // A shelf or sheet that would leave the library is refused with an error box.
+    EXPECT_EQ(KWBBreviaBookMsg("pguide", "../lib/KWB_bookshelves/printing", "idmatch(1)", "", 0),
+              1);
+    runProgram({"import", "-window", "root", shots + "/viewer-refused.png"});
+    EXPECT_EQ(KWBBreviaCloseViewersMsg(0), 1);
+    EXPECT_TRUE(windowNamed("pguide", true));
+    EXPECT_EQ(KWBBreviaLibraryMsg(), 1);
+    EXPECT_TRUE(windowNamed("Library"));
+}
+
+// What the broker writes, the viewer reads back; a text that is not a request is refused.
+TEST(BreviaRequestTest, TheViewerReadsBackWhatTheBrokerWrites)
+{
+    struct Case {
+        std::string book;
+        const char *shelf, *attribute;
+        int restricted;
+    } cases[] = {
+        {"pguide", "printing", "idmatch(12)", 0},
+        {"odd \" book=\"name", "/abs/db", "idmatch(sect-2)", 1},
+        {std::string(300, 'b'), "", "", -7},
+    };
+    for (const Case& c : cases) {
+        const std::string& book = c.book;
+        char* text =
+            KWBBreviaRequestText("view", book.c_str(), c.shelf, c.attribute, "", c.restricted);
+        ASSERT_NE(text, nullptr);
+        BreviaRequest request;
+        // The property carries the terminating NUL.
+        EXPECT_TRUE(request.parse(text, strlen(text) + 1)) << text;
+        EXPECT_EQ(request.command, "view");
+        EXPECT_EQ(request.book, book);
+        EXPECT_EQ(request.shelf, c.shelf);
+        EXPECT_EQ(request.attribute, c.attribute);
+        EXPECT_EQ(request.restricted, c.restricted);
+        free(text);
+    }
+    BreviaRequest request;
+    request.attribute = "idmatch(sect-2)";
+    EXPECT_EQ(request.idmatch(), "sect-2");
+    for (const char* other : {"", "idmatch(", "idmatch(3", "match(3)"}) {
+        request.attribute = other;
+        EXPECT_EQ(request.idmatch(), "") << other;
+    }
+    for (const char* bad :
+         {"", "command=\"view\"",
+          "command=\"v\" book=\"\" shelf=\"\" attribute=\"\" style=\"\" restricted=\"x\"",
+          "command=\"v\" book=\"\" shelf=\"\" attribute=\"\" style=\"\" restricted=\"1",
+          "book=\"\" command=\"v\" shelf=\"\" attribute=\"\" style=\"\" restricted=\"1\""})
+        EXPECT_FALSE(request.parse(bad, strlen(bad))) << bad;
+}
+
+} // namespace

@@ -1,0 +1,261 @@
+#include "tools/brevia/BreviaViewer.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "locations/brevia/BreviaRequest.h"
+
+namespace {
+
+// A request is one line of text; anything longer is not one.
+const long kRequestLongs = 16384;
+const char kShelves[] = "/KWB_bookshelves";
+// A frame with a menu bar and a search panel; its last view closes the book.
+const long kViewFlags = QVM_VIEW_WITH_MENUBAR | QVM_VIEW_OF_BOOK | QVM_VIEW_WITH_SEARCH;
+const int kCannotOpenBook = 2260;
+const int kFulltextSheet = 27;
+
+bool isDirectory(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A name that stays inside the folder it is joined to.
+bool isPlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// The element an "idmatch(...)" names: an element number, or the value of an ID attribute;
+// the book's first element when it names none of the book's.
+unsigned long elementOf(QvmBookId book, const std::string& id)
+{
+    unsigned long last = QVMgetLastElement(book, 1);
+    unsigned long element = 0;
+    if (!id.empty() && id.find_first_not_of("0123456789") == std::string::npos)
+        element = strtoul(id.c_str(), nullptr, 10);
+    else if (!id.empty())
+        element = QVMgetElement(book, "ID", id.c_str());
+    return element >= 1 && element <= last ? element : 1;
+}
+
+QvmViewId firstView(QvmContextId context)
+{
+    QvmViewId first = nullptr;
+    _Ilist* books = QVMstartBookSequence(context);
+    while (!first) {
+        QvmBookId book = QVMnextBookSequence(books);
+        if (!book)
+            break;
+        _Ilist* views = QVMstartViewSequence(book);
+        first = QVMnextViewSequence(views);
+        QVMdestroyViewSequence(views);
+    }
+    QVMdestroyBookSequence(books);
+    return first;
+}
+
+} // namespace
+
+BreviaViewer::BreviaViewer(Widget shell, const std::string& library)
+    : _shell(shell), _display(XtDisplay(shell)), _library(library), _context(nullptr),
+      _selection(XInternAtom(_display, "KWB_BREVIA", False)),
+      _request(XInternAtom(_display, "KWB_BREVIA_REQUEST", False)), _quit(false)
+{
+}
+
+BreviaViewer::~BreviaViewer()
+{
+    if (_context)
+        QVMdestroyContext(_context);
+}
+
+std::string BreviaViewer::shelfDatabases(const std::string& library)
+{
+    std::string folder = library + kShelves;
+    std::vector<std::string> shelves;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (struct dirent* entry = readdir(dir))
+            if (isPlainName(entry->d_name) && isDirectory(folder + "/" + entry->d_name))
+                shelves.push_back(folder + "/" + entry->d_name);
+        closedir(dir);
+    }
+    std::sort(shelves.begin(), shelves.end());
+    std::string joined;
+    for (const std::string& shelf : shelves)
+        joined += (joined.empty() ? "" : ";") + shelf;
+    return joined;
+}
+
+bool BreviaViewer::databaseOf(const std::string& shelf, std::string* database) const
+{
+    if (shelf.empty())
+        database->clear();
+    else if (shelf[0] == '/')
+        *database = shelf;
+    else if (isPlainName(shelf))
+        *database = _library + kShelves + "/" + shelf;
+    else
+        return false;
+    return true;
+}
+
+bool BreviaViewer::start(const std::string& dataDir, const std::string& privateDir,
+                         const std::string& publicDir)
+{
+    XtAppContext app = XtWidgetToApplicationContext(_shell);
+    // The engine's windows read the navigator's menu files and resources.
+    _context = QVMnewContextFromX("vordix", "Vordix", dataDir.c_str(), privateDir.c_str(),
+                                  publicDir.c_str(), QVM_FRAME_MODE, _display, app);
+    if (!_context) {
+        fprintf(stderr, "brevia: the book engine cannot start (data folder %s)\n",
+                dataDir.c_str());
+        return false;
+    }
+    std::string databases = shelfDatabases(_library);
+    if (QVMcreateMainWindow(_context, "brevia", nullptr, databases.c_str(), onQuit, this) != 0) {
+        fprintf(stderr, "brevia: the library window cannot be made\n");
+        return false;
+    }
+    XtAddEventHandler(_shell, PropertyChangeMask, True, onEvent, this);
+    XSetSelectionOwner(_display, _selection, XtWindow(_shell), CurrentTime);
+    if (XGetSelectionOwner(_display, _selection) != XtWindow(_shell)) {
+        fprintf(stderr, "brevia: the viewer's selection cannot be taken\n");
+        return false;
+    }
+    QVMmapMainWindow(_context);
+    return true;
+}
+
+void BreviaViewer::run()
+{
+    XtAppContext app = XtWidgetToApplicationContext(_shell);
+    while (!_quit)
+        XtAppProcessEvent(app, XtIMAll);
+}
+
+int BreviaViewer::onQuit(QvmContextId, void* self, void*, void*, void*, void*)
+{
+    static_cast<BreviaViewer*>(self)->_quit = true;
+    return 0;
+}
+
+void BreviaViewer::onEvent(Widget, XtPointer self, XEvent* event, Boolean*)
+{
+    auto* viewer = static_cast<BreviaViewer*>(self);
+    switch (event->type) {
+    case PropertyNotify:
+        if (event->xproperty.atom == viewer->_request && event->xproperty.state == PropertyNewValue)
+            viewer->readRequest();
+        break;
+    case SelectionRequest:
+        viewer->refuseConversion(&event->xselectionrequest);
+        break;
+    case SelectionClear:
+        // Another viewer took the selection: requests go there now; the books shown here
+        // stay until the user closes them.
+        if (event->xselectionclear.selection == viewer->_selection)
+            fprintf(stderr, "brevia: another viewer took over the requests\n");
+        break;
+    default:
+        break;
+    }
+}
+
+// The selection only marks the viewer; it has nothing to convert.
+void BreviaViewer::refuseConversion(XSelectionRequestEvent* request)
+{
+    XEvent reply = {};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request->requestor;
+    reply.xselection.selection = request->selection;
+    reply.xselection.target = request->target;
+    reply.xselection.property = None;
+    reply.xselection.time = request->time;
+    XSendEvent(_display, request->requestor, False, NoEventMask, &reply);
+}
+
+// Any client may write the property: it is read within a bound, only in the requests' own
+// type and format, and deleted so that the next request is seen as new.
+void BreviaViewer::readRequest()
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(_display, XtWindow(_shell), _request, 0, kRequestLongs, True,
+                           AnyPropertyType, &type, &format, &count, &after, &data) != Success)
+        return;
+    BreviaRequest request;
+    bool ok = data && type == _request && format == 8 && after == 0 &&
+              request.parse(reinterpret_cast<const char*>(data), count);
+    if (data)
+        XFree(data);
+    if (ok)
+        handle(request);
+    else
+        fprintf(stderr, "brevia: a request that cannot be read was ignored\n");
+}
+
+void BreviaViewer::handle(const BreviaRequest& request)
+{
+    if (request.command == "view")
+        showBook(request);
+    else if (request.command == "library")
+        QVMmapMainWindow(_context);
+    else if (request.command == "init")
+        QVMupdateColWin(QVMinqDefaultColWin(_context), "");
+    else if (request.command == "closeviewers")
+        closeViews();
+    else
+        fprintf(stderr, "brevia: unknown request \"%s\" ignored\n", request.command.c_str());
+}
+
+void BreviaViewer::showBook(const BreviaRequest& request)
+{
+    std::string database;
+    // Style sheets hold scripts: only the book's own sheets, by plain name, are taken.
+    if (!databaseOf(request.shelf, &database) || !isPlainName(request.book) ||
+        (!request.style.empty() && !isPlainName(request.style))) {
+        QVMerrorBox(_context, kCannotOpenBook, request.book.c_str());
+        return;
+    }
+    const char* db = database.empty() ? nullptr : database.c_str();
+    QvmBookId book = QVMgetBook(_context, db, request.book.c_str());
+    if (!book)
+        book = QVMnewBook(_context, db, request.book.c_str(), nullptr, nullptr,
+                          QVM_BOOK_SHAREABLE);
+    if (!book) {
+        QVMerrorBox(_context, kCannotOpenBook, request.book.c_str());
+        return;
+    }
+    std::string sheet =
+        request.style.empty() ? QVMlookupString(_context, kFulltextSheet, 1) : request.style;
+    QvmViewId view =
+        QVMgetView(_context, QVMinqBookDbase(book), QVMinqBookName(book), sheet.c_str(), 1);
+    if (!view)
+        view = QVMnewView(book, "brevia", nullptr, sheet.c_str(), 1, nullptr, nullptr, kViewFlags);
+    if (!view) {
+        QVMerrorBox(_context, kCannotOpenBook, request.book.c_str());
+        return;
+    }
+    QVMmapView(view);
+    QVMscrollView(view, elementOf(book, request.idmatch()), 0);
+    QVMraiseView(view);
+}
+
+// Closing a book's last view may close the book and its other views with it: the walk starts
+// again after each view closed.
+void BreviaViewer::closeViews()
+{
+    while (QvmViewId view = firstView(_context))
+        QVMdestroyView(view);
+}

@@ -1,0 +1,59 @@
+// The online-book viewer: an engine context in frame-window mode whose main window lists the
+// books of one library's shelves, and which owns the display's selection "KWB_BREVIA". Other
+// programs write a request into the property "KWB_BREVIA_REQUEST" of the selection owner's
+// window; the viewer reads it, deletes it and carries it out: "view" opens the book at the
+// element named by its "idmatch(...)" attribute, "library" shows the library window, "init"
+// reads the library again, "closeviewers" closes every book view.
+#ifndef TOOLS_BREVIA_BREVIAVIEWER_H
+#define TOOLS_BREVIA_BREVIAVIEWER_H
+
+#include <X11/Intrinsic.h>
+
+#include <string>
+
+#include "jqr/include/qvm.h"
+
+struct BreviaRequest;
+
+class BreviaViewer {
+public:
+    // library: the folder whose "KWB_bookshelves" holds the shelves; shell: a realized,
+    // unmapped shell of the application whose window receives the requests.
+    BreviaViewer(Widget shell, const std::string& library);
+    ~BreviaViewer();
+    BreviaViewer(const BreviaViewer&) = delete;
+    BreviaViewer& operator=(const BreviaViewer&) = delete;
+
+    // Makes the context and the main window and takes the selection; false with a message on
+    // standard error when that fails.
+    bool start(const std::string& dataDir, const std::string& privateDir,
+               const std::string& publicDir);
+    // Handles events until the user quits.
+    void run();
+    void handle(const BreviaRequest& request);
+
+    // The databases of the library's shelves, joined by ';'.
+    static std::string shelfDatabases(const std::string& library);
+    // The database a request's shelf names: a shelf of the library by its plain name, or a
+    // database given by its absolute path (as links send it); empty for the book database
+    // list (no shelf), and false for anything else.
+    bool databaseOf(const std::string& shelf, std::string* database) const;
+
+private:
+    void showBook(const BreviaRequest& request);
+    void closeViews();
+    void readRequest();
+    void refuseConversion(XSelectionRequestEvent* event);
+    static void onEvent(Widget, XtPointer self, XEvent* event, Boolean*);
+    static int onQuit(QvmContextId, void* self, void*, void*, void*, void*);
+
+    Widget _shell;
+    Display* _display;
+    std::string _library;
+    QvmContextId _context;
+    Atom _selection;
+    Atom _request;
+    bool _quit;
+};
+
+#endif

@@ -1,0 +1,91 @@
+// brevia: the online-book viewer. The navigator's online-book source starts it as
+// "brevia -l LIBRARY" and sends it requests through the X server; it can also be started by
+// hand to browse a library.
+//   brevia [X toolkit options] [-l LIBRARY] [-d DATA] [-p PRIVATE] [-u PUBLIC]
+// LIBRARY holds the shelves in "KWB_bookshelves" (default /usr/share/Brevia/library); DATA is
+// the book engine's data folder (default: the installed one, else the source tree's); PRIVATE
+// the user's annotation folder (default ~/.jqrpriv); PUBLIC the shared one.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <X11/Shell.h>
+#include <X11/StringDefs.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tools/brevia/BreviaViewer.h"
+#include "vordix_build_paths.h"
+
+namespace {
+
+const char kUsualLibrary[] = "/usr/share/Brevia/library";
+
+std::string defaultDataDir()
+{
+    return access(VORDIX_DATA_DIR "/jqr", R_OK) == 0 ? VORDIX_DATA_DIR "/jqr"
+                                                     : VORDIX_SOURCE_DATA_DIR "/jqr";
+}
+
+std::string defaultPrivateDir()
+{
+    const char* home = getenv("HOME");
+    if (!home || !*home) {
+        struct passwd* entry = getpwuid(geteuid());
+        home = entry && entry->pw_dir ? entry->pw_dir : "";
+    }
+    return std::string(home) + "/.jqrpriv";
+}
+
+int usage()
+{
+    fprintf(stderr, "usage: brevia [-l library] [-d data] [-p private] [-u public]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Movie playback in books draws from threads of its own on this display.
+    XInitThreads();
+    XtAppContext app;
+    Widget shell = XtVaOpenApplication(&app, "Brevia", nullptr, 0, &argc, argv, nullptr,
+                                       applicationShellWidgetClass, XtNmappedWhenManaged, False,
+                                       XtNwidth, 1, XtNheight, 1, nullptr);
+    std::string library = kUsualLibrary, dataDir = defaultDataDir();
+    std::string privateDir = defaultPrivateDir(), publicDir;
+    int c;
+    while ((c = getopt(argc, argv, "l:d:p:u:")) != -1) {
+        switch (c) {
+        case 'l':
+            library = optarg;
+            break;
+        case 'd':
+            dataDir = optarg;
+            break;
+        case 'p':
+            privateDir = optarg;
+            break;
+        case 'u':
+            publicDir = optarg;
+            break;
+        default:
+            return usage();
+        }
+    }
+    if (optind != argc)
+        return usage();
+    XtRealizeWidget(shell);
+    int status = 1;
+    {
+        BreviaViewer viewer(shell, library);
+        if (viewer.start(dataDir, privateDir, publicDir)) {
+            viewer.run();
+            status = 0;
+        }
+    }
+    XtDestroyWidget(shell);
+    return status;
+}
