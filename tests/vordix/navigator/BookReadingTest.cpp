@@ -1,7 +1,9 @@
 // The navigator as a reader of the sample online books, with a window manager on the screen
 // and driven only by the pointer and the keyboard, as a person would: glossary terms and help
-// cards chosen in the index tab, and a word of a book searched for in the search tab. Pictures
-// of each step are left in the build tree's test-artifacts/books.
+// cards chosen in the index tab; a word of a book searched for in the search tab and its
+// section opened in the online-book viewer, its text read back through the selection, a query
+// run there and its hits stepped, a figure opened and the book printed to a private queue.
+// Pictures of each step are left in the build tree's test-artifacts/books.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -11,6 +13,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +23,9 @@
 #include "RunningNavigator.h"
 #include "locations/sources/ProcessRunner.h"
 #include "platform/wf/WfApp.h"
+#include "support/CupsScheduler.h"
+#include "support/Eventually.h"
+#include "support/ReadFile.h"
 #include "support/StandIn.h"
 #include "support/TempDir.h"
 #include "vordix_build_paths.h"
@@ -35,6 +43,20 @@ const Point kFinderField = {187, 80};
 const Point kSearchField = {340, 77};
 // Results are pressed on their titles, right of the kind icons.
 const int kResultX = 150;
+// The viewer's window, opened at the section "A Picture with Hotspots": the section's first
+// paragraph; the query field and the buttons below it; the first line of the text.
+const Point kParagraphStart = {52, 125};
+const Point kParagraphEnd = {100, 185};
+const Point kWordsField = {322, 392};
+const Point kNextHit = {121, 436};
+const Point kPreviousHit = {69, 436};
+const Point kFirstLineStart = {52, 58};
+const Point kFirstLineEnd = {470, 58};
+// Back at the query's first hit, the penguin's figure icon and its popup menu's Open.
+const Point kHitFigureIcon = {37, 190};
+const Point kHitPopupOpen = {45, 200};
+// The viewer's print dialog: its Continue button.
+const Point kPrintContinue = {37, 183};
 
 // twm on the test's screen, placing new windows itself, for the test's lifetime.
 class WindowManager {
@@ -45,6 +67,8 @@ public:
         _dir.write("twmrc", "RandomPlacement\nNoGrabServer\nUsePPosition \"on\"\n");
         _pid = fork();
         if (_pid == 0) {
+            // In the C locale it looks for no fonts of other character sets.
+            setenv("LC_ALL", "C", 1);
             execlp("twm", "twm", "-f", rc.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -100,17 +124,89 @@ protected:
         env = {"PATH=" + home.file("bin") + ":" + std::getenv("PATH")};
     }
 
-    // Presses a point of the main window with the first button.
-    void press(RunningNavigator& nav, Point p)
+    // Presses a point of the main window (or of another) with a button.
+    void press(RunningNavigator& nav, Point p) { pressIn(nav, nav.window(), p); }
+    void pressIn(RunningNavigator& nav, Window w, Point p, const char* button = "1")
     {
-        ASSERT_TRUE(nav.xdo({"mousemove", "--window", std::to_string(nav.window()),
-                             std::to_string(p.x), std::to_string(p.y), "click", "1"}));
+        ASSERT_TRUE(nav.xdo({"mousemove", "--window", std::to_string(w), std::to_string(p.x),
+                             std::to_string(p.y), "click", button}));
     }
-    // Types the words into the field at p and presses Return; then keys, one by one.
+    // Drags the pointer across the window's text from one point to another, selecting it, until
+    // the PRIMARY selection holds the text expected once the button is let go (the view follows
+    // the pointer's moves one after the other: the hand trembles at the end to give it a last
+    // one); true when it came to hold it.
+    bool selectText(RunningNavigator& nav, Window w, Point from, Point to,
+                    const std::string& expected)
+    {
+        std::string id = std::to_string(w);
+        auto at = [](int v) { return std::to_string(v); };
+        return eventually([&] {
+            nav.xdo({"mousemove",
+                     "--window",
+                     id,
+                     at(from.x),
+                     at(from.y),
+                     "mousedown",
+                     "1",
+                     "mousemove",
+                     "--window",
+                     id,
+                     at((from.x + to.x) / 2),
+                     at((from.y + to.y) / 2),
+                     "mousemove",
+                     "--window",
+                     id,
+                     at(to.x),
+                     at(to.y),
+                     "mousemove",
+                     "--window",
+                     id,
+                     at(to.x + 1),
+                     at(to.y),
+                     "mousemove",
+                     "--window",
+                     id,
+                     at(to.x),
+                     at(to.y),
+                     "mouseup",
+                     "1"});
+            return primary().find(expected) != std::string::npos;
+        });
+    }
+    // The text of the PRIMARY selection, as another program pastes it.
+    static std::string primary()
+    {
+        std::string out;
+        ProcessRunner::run({"xclip", "-o", "-selection", "primary"}, out, 10000);
+        return out;
+    }
+    // Waits until a window with this title shows (windows of that title may be hidden, as
+    // dialogs are until they are posted); None when none does.
+    static Window shown(const std::string& name)
+    {
+        Window w = None;
+        pumpUntil(
+            [&] {
+                std::string out;
+                ProcessRunner::run(
+                    {"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}, out, 10000);
+                w = static_cast<Window>(std::strtoul(out.c_str(), nullptr, 10));
+                return w != None;
+            },
+            60000);
+        return w;
+    }
+    // Types the words into the field at p (of the main window, or of another) and presses
+    // Return; then keys, one by one.
     void typeInto(RunningNavigator& nav, Point p, const std::string& words,
                   const std::vector<std::string>& keys = {})
     {
-        press(nav, p);
+        typeIn(nav, nav.window(), p, words, keys);
+    }
+    void typeIn(RunningNavigator& nav, Window w, Point p, const std::string& words,
+                const std::vector<std::string>& keys = {})
+    {
+        pressIn(nav, w, p);
         ASSERT_TRUE(nav.xdo({"type", "--delay", "20", words}));
         ASSERT_TRUE(nav.xdo({"key", "Return"}));
         for (const std::string& key : keys)
@@ -120,8 +216,9 @@ protected:
     std::vector<int> rowsShown(RunningNavigator& nav)
     {
         std::vector<int> rows;
-        pumpUntil([&] { return !(rows = resultRows(theApplication->display(), nav.window())).empty(); },
-                  30000);
+        pumpUntil(
+            [&] { return !(rows = resultRows(theApplication->display(), nav.window())).empty(); },
+            30000);
         return rows;
     }
     void openRow(RunningNavigator& nav, int y) { press(nav, {kResultX, y}); }
@@ -158,30 +255,116 @@ TEST_F(BookReading, IndexOpensHelpCardsAndGlossaryTerms)
     ASSERT_TRUE(pumpUntil([&] { return rowsShown(nav).size() == 3; }, 30000))
         << "the three glossary terms of the sample library";
     openRow(nav, rowsShown(nav).front());
-    Display* dpy = theApplication->display();
-    Window glossary = None;
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            glossary = findTitled(dpy, DefaultRootWindow(dpy), "glossaryView");
-            return glossary != None && viewable(dpy, glossary);
-        },
-        30000))
-        << "no glossary window";
+    ASSERT_NE(shown("glossaryView"), static_cast<Window>(None)) << "no glossary window";
     EXPECT_TRUE(screenshot("glossary-term"));
     EXPECT_EQ(nav.close(), 0);
 }
 
-// A word that only one section of the sample books holds is found by the online-book source,
-// listed with its book and section title.
-TEST_F(BookReading, SearchFindsTheSectionOfABook)
+// A queue of the private scheduler that keeps what it prints in a file, as the default.
+struct PaperQueue {
+    explicit PaperQueue(const std::string& dir)
+        : scheduler(dir + "/cups"), file(dir + "/cups/paper.prn")
+    {
+        std::ofstream(file) << "";
+        chmod(file.c_str(), 0666);
+        std::string ppd = dir + "/cups/ps.ppd";
+        std::ofstream(ppd)
+            << "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+               "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"PS.PPD\"\n"
+               "*Manufacturer: \"Test\"\n*Product: \"(PS)\"\n*ModelName: \"PS printer\"\n"
+               "*ShortNickName: \"PS printer\"\n*NickName: \"PS printer\"\n"
+               "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: False\n"
+               "*DefaultColorSpace: Gray\n*FileSystem: False\n*Throughput: \"1\"\n"
+               "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+               "*cupsManualCopies: True\n*cupsFilter: \"application/postscript 0 gziptoany\"\n"
+               "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n*PageSize A4: \"\"\n"
+               "*CloseUI: *PageSize\n";
+        ready = scheduler.ready() &&
+                scheduler.admin({"-p", "paper", "-v", "file:" + file, "-P", ppd, "-E"}) &&
+                scheduler.admin({"-d", "paper"});
+    }
+    CupsScheduler scheduler;
+    std::string file;
+    bool ready = false;
+};
+
+// A word that only one section of the sample books holds is found by the online-book source;
+// its result opens the viewer at that section, whose text reads back through the selection.
+// A query in the viewer finds a word of two sections and steps from the one to the other; the
+// section's picture opens in a window of its own; the book prints to the default queue.
+TEST_F(BookReading, ASectionFoundBySearchIsReadQueriedAndPrintedInTheViewer)
 {
+    std::unique_ptr<PaperQueue> paper;
+    if (!CupsScheduler::unavailable()) {
+        // The scheduler's directory, and the queue's file in it, are reached by the spooler's
+        // own user; CUPS_SERVER names it to the navigator and the viewer it starts.
+        std::filesystem::create_directories(home.file("spool/cups"));
+        chmod(home.path().c_str(), 0711);
+        chmod(home.file("spool").c_str(), 0711);
+        paper = std::make_unique<PaperQueue>(home.file("spool"));
+        ASSERT_TRUE(paper->ready) << paper->scheduler.errorLog();
+    }
     RunningNavigator nav(home.path(), argv, env);
     ASSERT_TRUE(nav.waitWindow(title));
     press(nav, kSearchTab);
     typeInto(nav, kSearchField, "belly");
     std::vector<int> rows = rowsShown(nav);
-    EXPECT_EQ(rows.size(), 1u) << "the picture's section of the media book";
+    ASSERT_EQ(rows.size(), 1u) << "the picture's section of the media book";
     EXPECT_TRUE(screenshot("search-result"));
+    openRow(nav, rows.front());
+    Window viewer = shown("media: fulltext");
+    ASSERT_NE(viewer, static_cast<Window>(None)) << "the viewer showed no window of the book";
+    EXPECT_TRUE(screenshot("viewer-section"));
+
+    // The section's first paragraph, selected with the pointer, is what other programs paste.
+    EXPECT_TRUE(selectText(nav, viewer, kParagraphStart, kParagraphEnd,
+                           "its belly opens the plot of squares, its head leads to the section on "
+                           "sound, and its feet look for the paragraph that names the"))
+        << primary();
+
+    // The query's first hit is in this section; the next one begins the 3D scene's.
+    typeIn(nav, viewer, kWordsField, "windmill");
+    pressIn(nav, viewer, kNextHit);
+    EXPECT_TRUE(selectText(nav, viewer, kFirstLineStart, kFirstLineEnd,
+                           "The windmill of the Inventor sample models, turning in an"))
+        << primary();
+    EXPECT_TRUE(screenshot("viewer-next-hit"));
+
+    // Back at the first hit, the picture's icon offers its object in a popup menu.
+    pressIn(nav, viewer, kPreviousHit);
+    EXPECT_TRUE(selectText(nav, viewer, kFirstLineStart, kFirstLineEnd,
+                           "The penguin of the LinuxDoc example document"))
+        << primary();
+    pressIn(nav, viewer, kHitFigureIcon, "3");
+    pressIn(nav, viewer, kHitPopupOpen);
+    EXPECT_NE(shown("penguin.gif"), static_cast<Window>(None)) << "the picture did not open";
+    EXPECT_TRUE(screenshot("viewer-figure"));
+
+    if (!paper) {
+        EXPECT_EQ(nav.close(), 0);
+        GTEST_SKIP() << CupsScheduler::unavailable();
+    }
+    // File > Print... (its accelerator) over the text, then Continue on the default printer.
+    ASSERT_TRUE(nav.xdo({"mousemove", "--window", std::to_string(viewer), "400", "300"}));
+    ASSERT_TRUE(nav.xdo({"key", "--window", std::to_string(viewer), "ctrl+p"}));
+    Window dialog = shown("Message");
+    ASSERT_NE(dialog, static_cast<Window>(None)) << "no print dialog";
+    EXPECT_TRUE(screenshot("viewer-print-dialog"));
+    // The pointer gives Continue the keyboard focus; the space bar presses it.
+    pressIn(nav, dialog, kPrintContinue);
+    ASSERT_TRUE(nav.xdo({"key", "space"}));
+    EXPECT_TRUE(eventually(
+        [&] { return readFile(paper->file).find("%%Trailer") != std::string::npos; }, 60000))
+        << readFile(paper->file).size() << " bytes\n"
+        << paper->scheduler.errorLog();
+    // The job is the book's pages, the section's picture on the first.
+    std::filesystem::copy_file(paper->file, VORDIX_BINARY_DIR "/test-artifacts/books/printed.ps",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string job = readFile(paper->file);
+    EXPECT_EQ(job.compare(0, 11, "%!PS-Adobe-"), 0);
+    size_t page = job.find("%%Page: 1 1");
+    ASSERT_NE(page, std::string::npos);
+    EXPECT_NE(job.find("136 160 scale", page), std::string::npos) << "the penguin, 136 by 160";
     EXPECT_EQ(nav.close(), 0);
 }
 
