@@ -31,6 +31,10 @@ public:
     // Stops the scheduler (the queues stay configured in its directory).
     void stop();
     std::string errorLog() const;
+    // Adds a queue that takes PostScript as it comes (the pass-through filter) into the file
+    // named, which is made writable for the spooler's user; true when lpadmin took it.
+    bool addPostScriptQueue(const std::string& name, const std::string& file,
+                            std::string* output = nullptr);
 
 private:
     std::string dir_;

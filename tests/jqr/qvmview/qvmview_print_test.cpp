@@ -281,26 +281,9 @@ TEST_F(QvmPrintTest, AJobWithoutAFileGoesToTheSpoolerQueue)
     CupsScheduler scheduler(dirs.file("cups"));
     ASSERT_TRUE(scheduler.ready()) << scheduler.errorLog();
     std::string device = dirs.file("cups/queue.prn");
-    {
-        std::ofstream(device) << "";
-    }
-    chmod(device.c_str(), 0666);
     std::string output;
     // PostScript goes through unchanged (the pass-through filter copies it to the file).
-    std::string ppd = dirs.file("cups/ps.ppd");
-    std::ofstream(ppd)
-        << "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
-           "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"PS.PPD\"\n"
-           "*Manufacturer: \"Test\"\n*Product: \"(PS)\"\n*ModelName: \"PS printer\"\n"
-           "*ShortNickName: \"PS printer\"\n*NickName: \"PS printer\"\n"
-           "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: False\n"
-           "*DefaultColorSpace: Gray\n*FileSystem: False\n*Throughput: \"1\"\n"
-           "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
-           "*cupsManualCopies: True\n*cupsFilter: \"application/postscript 0 gziptoany\"\n"
-           "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n*PageSize A4: \"\"\n"
-           "*CloseUI: *PageSize\n";
-    ASSERT_TRUE(scheduler.admin({"-p", "paper", "-v", "file:" + device, "-P", ppd, "-E"}, &output))
-        << output;
+    ASSERT_TRUE(scheduler.addPostScriptQueue("paper", device, &output)) << output;
     ASSERT_TRUE(scheduler.admin({"-d", "paper"}, &output)) << output;
 
     QvmBookId book = guideWithPrintSheet();

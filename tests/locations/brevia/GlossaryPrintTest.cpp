@@ -39,19 +39,6 @@ namespace fs = std::filesystem;
 
 const char kSampleLibrary[] = VORDIX_BINARY_DIR "/samples/brevia";
 
-// A queue that takes PostScript as it comes (CUPS's pass-through filter) into its file.
-const char kPostScriptPrinter[] =
-    "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
-    "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"PS.PPD\"\n"
-    "*Manufacturer: \"Test\"\n*Product: \"(PS)\"\n*ModelName: \"PS printer\"\n"
-    "*ShortNickName: \"PS printer\"\n*NickName: \"PS printer\"\n"
-    "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: False\n"
-    "*DefaultColorSpace: Gray\n*FileSystem: False\n*Throughput: \"1\"\n"
-    "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
-    "*cupsManualCopies: True\n*cupsFilter: \"application/postscript 0 gziptoany\"\n"
-    "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n*PageSize A4: \"\"\n"
-    "*CloseUI: *PageSize\n";
-
 class GlossaryPrintTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -72,13 +59,9 @@ protected:
         CupsScheduler::pointSpooler(dir.path(), spool);
         scheduler.reset(new CupsScheduler(dir.path()));
         ASSERT_TRUE(scheduler->ready()) << scheduler->errorLog();
-        device = dir.write("paper.prn", "");
-        chmod(device.c_str(), 0666);
-        std::string ppd = dir.write("ps.ppd", kPostScriptPrinter);
+        device = dir.file("paper.prn");
         std::string output;
-        ASSERT_TRUE(
-            scheduler->admin({"-p", "paper", "-v", "file:" + device, "-P", ppd, "-E"}, &output))
-            << output;
+        ASSERT_TRUE(scheduler->addPostScriptQueue("paper", device, &output)) << output;
         ASSERT_TRUE(scheduler->admin({"-d", "paper"}, &output)) << output;
     }
 

@@ -265,22 +265,7 @@ struct PaperQueue {
     explicit PaperQueue(const std::string& dir)
         : scheduler(dir + "/cups"), file(dir + "/cups/paper.prn")
     {
-        std::ofstream(file) << "";
-        chmod(file.c_str(), 0666);
-        std::string ppd = dir + "/cups/ps.ppd";
-        std::ofstream(ppd)
-            << "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
-               "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"PS.PPD\"\n"
-               "*Manufacturer: \"Test\"\n*Product: \"(PS)\"\n*ModelName: \"PS printer\"\n"
-               "*ShortNickName: \"PS printer\"\n*NickName: \"PS printer\"\n"
-               "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: False\n"
-               "*DefaultColorSpace: Gray\n*FileSystem: False\n*Throughput: \"1\"\n"
-               "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
-               "*cupsManualCopies: True\n*cupsFilter: \"application/postscript 0 gziptoany\"\n"
-               "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n*PageSize A4: \"\"\n"
-               "*CloseUI: *PageSize\n";
-        ready = scheduler.ready() &&
-                scheduler.admin({"-p", "paper", "-v", "file:" + file, "-P", ppd, "-E"}) &&
+        ready = scheduler.ready() && scheduler.addPostScriptQueue("paper", file) &&
                 scheduler.admin({"-d", "paper"});
     }
     CupsScheduler scheduler;
