@@ -350,6 +350,13 @@ TEST_F(BookReading, ASectionFoundBySearchIsReadQueriedAndPrintedInTheViewer)
     size_t page = job.find("%%Page: 1 1");
     ASSERT_NE(page, std::string::npos);
     EXPECT_NE(job.find("136 160 scale", page), std::string::npos) << "the penguin, 136 by 160";
+    // Its text, as Ghostscript reads it back, holds the section.
+    std::string text;
+    ProcessRunner::run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
+                        "-sOutputFile=-", paper->file},
+                       text, 60000);
+    EXPECT_NE(text.find("A Picture with Hotspots"), std::string::npos) << text;
+    EXPECT_NE(text.find("Three hotspots lie on it: its belly"), std::string::npos) << text;
     EXPECT_EQ(nav.close(), 0);
 }
 
