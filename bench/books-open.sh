@@ -8,21 +8,11 @@
 # Usage: bench/books-open.sh [runs]   (default 5; VORDIX_BUILD names the build directory)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-. "$top/bench/support/windows-gone.sh"
 build=${VORDIX_BUILD:-$top/build}
 runs=${1:-5}
 
-# Each measurement gets an X server of its own, so no other window or program shares it.
-if [ -z "${VORDIX_BENCH_IN_X:-}" ]; then
-  [ -x "$build/vordix" ] && [ -f "$build/samples/brevia.stamp" ] ||
-    cmake --build "$build" --target vordix_program brevia_library >/dev/null
-  VORDIX_BENCH_IN_X=1 exec "$top/scripts/with-x" "$0" "$@"
-fi
-
 median() { sort -n | awk 'NF { v[++n] = $1 } END { if (n == 0) print "n/a"; else if (n % 2) print v[(n + 1) / 2]; else printf "%.1f\n", (v[n / 2] + v[n / 2 + 1]) / 2 }'; }
 now_ns() { date +%s%N; }
-
-echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), load $(cut -d' ' -f1-3 /proc/loadavg)"
 
 mapfile -t sample < <(VORDIX_BUILD=$build "$top/scripts/sample-args")
 [ ${#sample[@]} -gt 0 ] || exit 1
@@ -32,28 +22,21 @@ home=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$home"' EXIT
 
-# Ends the navigator, and the viewer it started (which outlives it on purpose), and waits
-# until the X server has let their windows go.
+# Ends the navigator; the viewer it started goes with the run's X server.
 stop_all() {
-  local viewer
-  for viewer in $(xdotool search --onlyvisible --name . getwindowpid %@ 2>/dev/null | sort -u); do
-    [ "$viewer" != "$pid" ] && kill "$viewer" 2>/dev/null || true
-  done
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   pid=
-  wait_windows_gone
 }
 
-# The line of the results pane's first row: the top of the ink in its icon column, plus a few
-# lines; empty while the pane is empty.
+# The line of the results pane's first row, whose icon stands 10 to 30 lines below the top of
+# the pane's lower third; empty while the pane shows no row.
 first_row() { # window height
-  local top=$(($2 * 2 / 3)) rows=$(($2 / 3 - 60)) box
-  box=$(xwd -silent -id "$1" | convert xwd:- -crop "30x$rows+20+$top" +repage -trim -format '%@' info: 2>/dev/null) || return 0
-  case $box in
-    0x0*|'') ;;
-    *) echo $((top + ${box##*+} + 8)) ;;
-  esac
+  local top=$(($2 * 2 / 3)) ink
+  ink=$(xwd -silent -id "$1" | convert xwd:- -crop "30x20+20+$((top + 10))" +repage \
+          -format '%[fx:standard_deviation>0]' info: 2>/dev/null) || return 0
+  [ "$ink" = 1 ] && echo $((top + 20))
+  return 0
 }
 
 # The visible windows other than the navigator's, one id a line, sorted.
@@ -83,6 +66,8 @@ heading() { # window height
 search_for() { # window height word
   local before row=
   before=$(heading "$1" "$2")
+  # The viewer's windows may stand over the navigator's: it comes to the front first.
+  xdotool windowraise "$1"
   xdotool mousemove --window "$1" 340 77 click --repeat 3 1
   xdotool type --delay 0 "$3"
   xdotool key Return
@@ -109,14 +94,13 @@ open_result() { # window row known-file
 # running. Prints both in ms.
 one_run() {
   rm -rf "$home"/.vordixrc "$home"/.jqrpriv
-  printf 'saveOnExit=0\nnetAvailable=0\n' > "$home/.vordixrc"
+  # The search tab is the one open at the start (the settings keep it).
+  printf 'saveOnExit=1\nnetAvailable=0\nVordState:\ncurVord=Search\n' > "$home/.vordixrc"
   HOME=$home "$build/vordix" "${sample[@]}" -xrm '*watchLibrary: False' >/dev/null 2>&1 &
   pid=$!
   local win height row first second=
   win=$(xdotool search --sync --onlyvisible --name "Ostrel $release\$" | head -n 1)
   read -r height < <(xwininfo -id "$win" | awk '/Height:/ { print $2 }')
-  # The search tab's button, below the tabs.
-  xdotool mousemove --window "$win" 186 438 click 1
   row=$(search_for "$win" "$height" belly)
   [ -n "$row" ] && first=$(open_result "$win" "$row" "$home/known") || { stop_all; return 1; }
   row=$(search_for "$win" "$height" psf)
@@ -125,9 +109,18 @@ one_run() {
   echo "$first $second"
 }
 
+# Each run gets an X server of its own, which takes the viewer along when it goes.
+if [ -n "${VORDIX_BENCH_IN_X:-}" ]; then
+  one_run
+  exit
+fi
+[ -x "$build/vordix" ] && [ -x "$build/brevia" ] && [ -f "$build/samples/brevia.stamp" ] ||
+  cmake --build "$build" --target vordix_program brevia_viewer brevia_library engine_data_dir >/dev/null
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), load $(cut -d' ' -f1-3 /proc/loadavg)"
 firsts=() seconds=()
 for _ in $(seq "$runs"); do
-  read -r f s < <(one_run) || continue
+  read -r f s < <(VORDIX_BENCH_IN_X=1 "$top/scripts/with-x" "$0" 2>/dev/null) || continue
+  [ -n "${f:-}" ] || continue
   firsts+=("$f")
   [ -n "${s:-}" ] && seconds+=("$s")
 done
