@@ -12,6 +12,11 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/samples/brevia.stamp
           ${CMAKE_SOURCE_DIR}/scripts/books/test-library
           ${CMAKE_SOURCE_DIR}/scripts/books/sample-glossary
           ${CMAKE_SOURCE_DIR}/scripts/books/sample-helpcards
+          ${CMAKE_SOURCE_DIR}/scripts/books/sample-media
+          ${CMAKE_SOURCE_DIR}/data/jqr/styles/docbook/fulltext.v
+          ${CMAKE_SOURCE_DIR}/data/jqr/styles/linuxdoc/fulltext.v
+          ${CMAKE_SOURCE_DIR}/data/jqr/styles/glossary/fulltext.v
+          ${CMAKE_SOURCE_DIR}/data/jqr/styles/doctypes.txt
           ${CMAKE_SOURCE_DIR}/scripts/books/sample-styles
           ${CMAKE_SOURCE_DIR}/scripts/books/compile-functions
   COMMENT "Compiling the sample online-book library")

@@ -8,3 +8,7 @@ foreach(test IN ITEMS test_vordix_navigator test_vordix_navlib)
     add_dependencies(${test} brevia_library)
   endif()
 endforeach()
+# Its end-to-end test reads a book in the viewer the configuration names, and prints it.
+if(TARGET test_vordix_navigator)
+  add_dependencies(test_vordix_navigator brevia_viewer engine_data_dir)
+endif()

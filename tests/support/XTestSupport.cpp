@@ -8,6 +8,7 @@
 #include <Xm/Xm.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "platform/wf/WfApp.h"
@@ -228,4 +229,50 @@ void clickWidget(Widget w)
 void clickWhenViewable(Widget w)
 {
     XtAppAddTimeOut(theApplication->appContext(), 1, clickTimer, w);
+}
+
+namespace {
+
+int ignoreWindowErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+Window findTitledIn(Display* dpy, Window w, const std::string& name, bool prefix)
+{
+    char* title = nullptr;
+    if (XFetchName(dpy, w, &title) && title) {
+        bool match = prefix ? std::string(title).compare(0, name.size(), name) == 0 : name == title;
+        XFree(title);
+        if (match)
+            return w;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(dpy, w, &root, &parent, &children, &n))
+        return None;
+    Window found = None;
+    for (unsigned int i = 0; i < n && found == None; i++)
+        found = findTitledIn(dpy, children[i], name, prefix);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+Window findTitled(Display* dpy, Window w, const std::string& name, bool prefix)
+{
+    XSync(dpy, False);
+    XErrorHandler previous = XSetErrorHandler(ignoreWindowErrors);
+    Window found = findTitledIn(dpy, w, name, prefix);
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+    return found;
+}
+
+bool viewable(Display* dpy, Window w)
+{
+    XWindowAttributes a;
+    return XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
 }

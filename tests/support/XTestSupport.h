@@ -9,6 +9,7 @@
 #include <X11/Intrinsic.h>
 
 #include <functional>
+#include <string>
 
 // Makes the process's one application before the first test, adds the resource lines (a
 // null-ended list, or null) to its database, and deletes it after the last test.
@@ -46,5 +47,10 @@ void sendCrossing(Widget w, int type);
 void clickWidget(Widget w);
 // From a timer inside a nested event loop: clicks w as soon as it is viewable.
 void clickWhenViewable(Widget w);
+// A window below w whose WM_NAME is name (with prefix, one that begins with it), or None.
+// Other clients' windows may go away during the walk: those errors are ignored.
+Window findTitled(Display* dpy, Window w, const std::string& name, bool prefix = false);
+// Whether the window is mapped and shown (its ancestors are mapped too).
+bool viewable(Display* dpy, Window w);
 
 #endif

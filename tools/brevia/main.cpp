@@ -3,7 +3,8 @@
 // hand to browse a library.
 //   brevia [X toolkit options] [-l LIBRARY] [-d DATA] [-p PRIVATE] [-u PUBLIC]
 // LIBRARY holds the shelves in "KWB_bookshelves" (default /usr/share/Brevia/library); DATA is
-// the book engine's data folder (default: the installed one, else the source tree's); PRIVATE
+// the book engine's data folder (default: the installed one, else the build tree's, else the
+// source tree's); PRIVATE
 // the user's annotation folder (default ~/.jqrpriv); PUBLIC the shared one.
 #include <pwd.h>
 #include <unistd.h>
@@ -22,10 +23,16 @@ namespace {
 
 const char kUsualLibrary[] = "/usr/share/Brevia/library";
 
+// The installed data; else the build tree's, whose PostScript folder holds the font metrics
+// that printing needs; else the source tree's.
 std::string defaultDataDir()
 {
-    return access(VORDIX_DATA_DIR "/jqr", R_OK) == 0 ? VORDIX_DATA_DIR "/jqr"
-                                                     : VORDIX_SOURCE_DATA_DIR "/jqr";
+    if (access(VORDIX_DATA_DIR "/jqr", R_OK) == 0)
+        return VORDIX_DATA_DIR "/jqr";
+    if (access(VORDIX_BINARY_DIR "/data/jqr/config", R_OK) == 0 &&
+        access(VORDIX_BINARY_DIR "/data/jqr/ps/config.dat", R_OK) == 0)
+        return VORDIX_BINARY_DIR "/data/jqr";
+    return VORDIX_SOURCE_DATA_DIR "/jqr";
 }
 
 std::string defaultPrivateDir()

@@ -110,6 +110,32 @@ const std::vector<NavlibRelNotes>& NavlibContent::relNotes()
     return notes;
 }
 
+// Terms of the character glossary and cards of the publishing-characters help book, both made
+// from the ISO entity sets by scripts/books.
+const std::vector<NavlibBookPlace>& NavlibContent::bookPlaces()
+{
+    static const std::vector<NavlibBookPlace> places = {
+        {"gloss.frac12", "Gloss", {{"Book", "glossary"}, {"Term", "frac12"}}},
+        {"gloss.half", "Gloss", {{"Book", "glossary"}, {"Term", "half"}}},
+        {"gloss.micro", "Gloss", {{"Book", "glossary"}, {"Term", "micro"}}},
+        {"help.hellip",
+         "KWBHelp",
+         {{"AppName", ""},
+          {"HelpID", "hellip"},
+          {"Shelf", "helpcards"},
+          {"Book", "pubhelp"},
+          {"TitlePath", "hellip"}}},
+        {"help.mdash",
+         "KWBHelp",
+         {{"AppName", ""},
+          {"HelpID", "mdash"},
+          {"Shelf", "helpcards"},
+          {"Book", "pubhelp"},
+          {"TitlePath", "mdash"}}},
+    };
+    return places;
+}
+
 const std::vector<NavlibGroup>& NavlibContent::groups()
 {
     static const std::vector<NavlibGroup> groups = {
@@ -351,6 +377,22 @@ const std::vector<NavlibTopic>& NavlibContent::topics()
          "",
          {"rn.coreutils", "rn.findutils", "rn.grep", "rn.gzip", "rn.tar", "rn.less", "rn.man-db",
           "rn.xterm"}},
+        {"define.characters",
+         "help",
+         "define",
+         "characters",
+         "Look up a character name",
+         "characters",
+         "names",
+         {"gloss.frac12", "gloss.half", "gloss.micro"}},
+        {"read.helpcards",
+         "help",
+         "read",
+         "help cards",
+         "Read a help card",
+         "help cards",
+         "",
+         {"help.hellip", "help.mdash"}},
     };
     return topics;
 }

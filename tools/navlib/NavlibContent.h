@@ -38,6 +38,15 @@ struct NavlibRelNotes {
     std::string app;
 };
 
+// A place in the sample online-book library (compiled at build time, so the tool cannot open
+// it): a glossary term or a help card, kept in its kind's text form, which names the book and
+// shelf but not the library, so that the navigator's book library applies.
+struct NavlibBookPlace {
+    std::string cookie;
+    std::string type; // "Gloss" or "KWBHelp"
+    std::vector<std::pair<std::string, std::string>> attributes;
+};
+
 // One task: a How-Do-I verb and noun, a node of the topic tree under its group, and an index
 // subterm under its index term. refs are cookies; those of missing locations are dropped.
 struct NavlibTopic {
@@ -63,6 +72,7 @@ public:
     static const std::vector<NavlibApp>& apps();
     static const std::vector<NavlibTaskCard>& taskCards();
     static const std::vector<NavlibRelNotes>& relNotes();
+    static const std::vector<NavlibBookPlace>& bookPlaces();
     static const std::vector<NavlibGroup>& groups();
     static const std::vector<NavlibTopic>& topics();
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <ostream>
+#include <set>
 
 #include "locations/framework/AttrValArray.h"
 #include "locations/framework/ExtHash.h"
@@ -68,6 +69,7 @@ void NavlibLocations::collect(std::ostream& out)
     collectApps(out);
     collectTaskCards();
     collectRelNotes(out);
+    collectBookPlaces();
 }
 
 void NavlibLocations::add(InfoLocMgr& mgr, const std::string& cookie, AttrValArray& attrs)
@@ -78,6 +80,10 @@ void NavlibLocations::add(InfoLocMgr& mgr, const std::string& cookie, AttrValArr
 void NavlibLocations::setPointers(const std::map<std::string, std::vector<std::string>>& pointers)
 {
     for (const auto& [cookie, entries] : pointers) {
+        if (_bookPlaces.count(cookie)) {
+            _bookPlacePointers[cookie] = entries;
+            continue;
+        }
         auto found = _locs.find(cookie);
         if (found == _locs.end())
             continue;
@@ -160,21 +166,58 @@ void NavlibLocations::collectRelNotes(std::ostream& out)
     }
 }
 
+// The places name only their shelf and book: the navigator's online-book library applies.
+void NavlibLocations::collectBookPlaces()
+{
+    _bookPlaces.clear();
+    _bookPlacePointers.clear();
+    for (const NavlibBookPlace& place : NavlibContent::bookPlaces()) {
+        std::string text = place.cookie + "|" + place.type;
+        for (const auto& [name, value] : place.attributes)
+            text += "|" + name + "=" + value;
+        _bookPlaces[place.cookie] = text;
+    }
+}
+
+std::string NavlibLocations::textOf(const std::string& cookie) const
+{
+    auto loc = _locs.find(cookie);
+    if (loc != _locs.end()) {
+        JmStr rep = loc->second->printRep();
+        return std::string(rep, rep.length());
+    }
+    std::string text = _bookPlaces.at(cookie);
+    auto pointers = _bookPlacePointers.find(cookie);
+    if (pointers != _bookPlacePointers.end() && !pointers->second.empty()) {
+        text += "|Pointers=";
+        for (size_t i = 0; i < pointers->second.size(); i++)
+            text += (i ? " " : "") + pointers->second[i];
+    }
+    return text;
+}
+
 bool NavlibLocations::write(const std::string& dir) const
 {
     std::ofstream refs(dir + "/structs.refs", std::ios::binary);
     std::ofstream keys(dir + "/structs.refs.keys", std::ios::binary);
     KeyTable manTable, cardTable;
+    // Every cookie in byte order, the order the key file needs.
+    std::set<std::string> cookies;
+    for (const auto& entry : _locs)
+        cookies.insert(entry.first);
+    for (const auto& entry : _bookPlaces)
+        cookies.insert(entry.first);
     long offset = 0;
-    for (const auto& [cookie, loc] : _locs) {
-        JmStr rep = loc->printRep();
-        std::string text(rep, rep.length());
+    for (const std::string& cookie : cookies) {
+        std::string text = textOf(cookie);
         refs << text << '\n';
         keys << cookie << ' ' << offset << '\n';
-        if (loc->mgr() == &_manMgr)
-            manTable.add(static_cast<char*>(static_cast<ManPageLoc&>(*loc).key()), offset);
-        else if (loc->mgr() == &_cardMgr)
-            cardTable.add(static_cast<char*>(static_cast<TaskCardLoc&>(*loc).name()), offset);
+        auto loc = _locs.find(cookie);
+        if (loc != _locs.end() && loc->second->mgr() == &_manMgr)
+            manTable.add(static_cast<char*>(static_cast<ManPageLoc&>(*loc->second).key()), offset);
+        else if (loc != _locs.end() && loc->second->mgr() == &_cardMgr)
+            cardTable.add(static_cast<char*>(static_cast<TaskCardLoc&>(*loc->second).name()),
+                          offset);
         offset += static_cast<long>(text.size()) + 1;
     }
     refs.close();

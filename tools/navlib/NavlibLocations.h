@@ -23,7 +23,10 @@ class NavlibLocations {
 public:
     // Keeps the candidates this machine has; each one left out is reported on out.
     void collect(std::ostream& out);
-    bool has(const std::string& cookie) const { return _locs.count(cookie) != 0; }
+    bool has(const std::string& cookie) const
+    {
+        return _locs.count(cookie) != 0 || _bookPlaces.count(cookie) != 0;
+    }
     // Gives each location the cookies of the structure entries that lead to it, so that the
     // navigator's cross-references find those entries from a result.
     void setPointers(const std::map<std::string, std::vector<std::string>>& pointers);
@@ -38,6 +41,9 @@ private:
     void collectApps(std::ostream& out);
     void collectTaskCards();
     void collectRelNotes(std::ostream& out);
+    void collectBookPlaces();
+    // The text line of a stored location: its own, then its pointers.
+    std::string textOf(const std::string& cookie) const;
     // Keeps the location that the kind's own reader makes of these attributes.
     void add(InfoLocMgr& mgr, const std::string& cookie, AttrValArray& attrs);
 
@@ -49,6 +55,10 @@ private:
     // Locations by cookie, in byte order: the order the key file needs. Each is written in
     // the text form of its kind's own writer.
     std::map<std::string, std::unique_ptr<InfoLoc>> _locs;
+    // Places in the online books, as text lines (their kinds need the compiled books to make a
+    // location); "|Pointers=" is added when they are written.
+    std::map<std::string, std::string> _bookPlaces;
+    std::map<std::string, std::vector<std::string>> _bookPlacePointers;
 };
 
 #endif

@@ -87,7 +87,8 @@ std::map<std::string, std::vector<std::string>> NavlibStructure::pointers() cons
 std::string NavlibStructure::structsText() const
 {
     return "Sample navigation library for Debian " + _release +
-           ": manual pages, web pages, programs, task cards and release notes of this system.\n";
+           ": manual pages, web pages, programs, task cards, release notes, glossary terms and "
+           "help cards.\n";
 }
 
 std::string NavlibStructure::trademarksText() const

@@ -11,6 +11,7 @@
 
 #include "engine/base/str.h"
 #include "engine/base/utlattr.h"
+#include "engine/script/scr.h"
 #include "vordix_build_paths.h"
 
 namespace {
@@ -172,6 +173,55 @@ TEST_F(StylesSampleTest, DocBookTableEntriesAreColumnsSideBySide)
             EXPECT_GT(left, previousRight) << n; // beside, never over, the column before
             previousRight = left + width;
         }
+    }
+}
+
+// Media objects of a DocBook document open through the script their kind needs: pictures
+// through the raster and vector scripts, 3D scenes, sounds and movies through the media ones.
+TEST_F(StylesSampleTest, DocBookMediaObjectsNameTheirScripts)
+{
+    const char* article =
+        "<!DOCTYPE article PUBLIC \"-//OASIS//DTD DocBook V4.5//EN\">\n"
+        "<article><title>T</title><para>Before.</para>\n"
+        "<figure><title>F</title><graphic fileref=\"p.gif\"></figure>\n"
+        "<mediaobject><imageobject><imagedata fileref=\"s.cgm\" format=\"CGM-BINARY\">"
+        "</imageobject><imageobject><imagedata fileref=\"t.gif\" format=\"GIF87A\">"
+        "</imageobject><imageobject><imagedata fileref=\"w.iv\" role=\"scene\">"
+        "</imageobject></mediaobject>\n"
+        "<mediaobject><audioobject><audiodata fileref=\"c.aiff\"></audioobject></mediaobject>\n"
+        "<mediaobject><videoobject><videodata fileref=\"m.mov\"></videoobject></mediaobject>\n"
+        "</article>\n";
+    if (access("/usr/share/sgml/docbook/dtd/4.5/docbookx.dtd", R_OK) != 0 &&
+        access("/usr/share/sgml/docbook/dtd/sgml/4.5/docbook.dtd", R_OK) != 0)
+        GTEST_SKIP() << "the DocBook 4.5 DTD is not installed";
+    sample = book("media", article);
+    ASSERT_TRUE(sample);
+    s = keep(STYLESnewFromFile(nullptr, VORDIX_SOURCE_DIR "/data/jqr/styles/docbook/fulltext.v"));
+    ASSERT_TRUE(s);
+    resolveAll();
+    struct Case {
+        const char* type;
+        int nth;
+        const char* script;
+        const char* label;
+    } cases[] = {
+        {"GRAPHIC", 1, "jqr-raster filename=p.gif", "[figure p.gif]"},
+        {"IMAGEDATA", 1, "jqr-vector filename=s.cgm", "[figure s.cgm]"},
+        {"IMAGEDATA", 2, "jqr-raster filename=t.gif", "[figure t.gif]"},
+        {"IMAGEDATA", 3, "kwb-custom type=KWBTESSALY parm1=w.iv", "[3D scene w.iv]"},
+        {"AUDIODATA", 1, "kwb-audio filename=c.aiff", "[sound c.aiff]"},
+        {"VIDEODATA", 1, "kwb-custom type=KWBVIDEO parm1=m.mov", "[movie m.mov]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        EtElement e = first(c.type, c.nth);
+        ASSERT_NE(e, 0u);
+        // The script is evaluated against its element when the object is opened.
+        std::string script = text(e, STYLE_SCRIPT);
+        const char* opened = SCRIPTevaluate(sample, nullptr, nullptr, e, script.c_str());
+        EXPECT_STREQ(opened, c.script);
+        EXPECT_EQ(text(e, STYLE_TEXT_BEFORE), c.label);
+        EXPECT_STREQ(STYLESinqStringItem(style(e), STYLE_ICON_TYPE), "figure");
     }
 }
 

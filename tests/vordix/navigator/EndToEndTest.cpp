@@ -20,35 +20,6 @@
 
 namespace {
 
-// Rows of the results pane, as bands of lines holding anything but the background in the
-// icon column; each band's middle line, top to bottom.
-std::vector<int> resultRows(Display* dpy, Window w)
-{
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(dpy, w, &a))
-        return {};
-    int top = a.height * 2 / 3, bottom = a.height - 60;
-    XImage* image = XGetImage(dpy, w, 0, top, 60, bottom - top, AllPlanes, ZPixmap);
-    if (!image)
-        return {};
-    unsigned long background = XGetPixel(image, 5, 5);
-    std::vector<int> rows;
-    int start = -1;
-    for (int y = 0; y < bottom - top; y++) {
-        bool ink = false;
-        for (int x = 20; x < 50 && !ink; x++)
-            ink = XGetPixel(image, x, y) != background;
-        if (ink && start < 0)
-            start = y;
-        if (!ink && start >= 0) {
-            rows.push_back(top + (start + y) / 2);
-            start = -1;
-        }
-    }
-    XDestroyImage(image);
-    return rows;
-}
-
 std::string stateOf(const std::string& rcFile)
 {
     std::string text = readFile(rcFile);

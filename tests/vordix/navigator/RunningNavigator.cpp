@@ -16,50 +16,36 @@
 
 const std::string navigatorProgram = std::string(VORDIX_BINARY_DIR) + "/vordix";
 
-namespace {
-
-int ignoreError(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-Window findTitledIn(Display* dpy, Window w, const std::string& name)
-{
-    char* title = nullptr;
-    if (XFetchName(dpy, w, &title) && title) {
-        bool match = name == title;
-        XFree(title);
-        if (match)
-            return w;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned int n = 0;
-    if (!XQueryTree(dpy, w, &root, &parent, &children, &n))
-        return None;
-    Window found = None;
-    for (unsigned int i = 0; i < n && found == None; i++)
-        found = findTitledIn(dpy, children[i], name);
-    if (children)
-        XFree(children);
-    return found;
-}
-
-} // namespace
-
-Window findTitled(Display* dpy, Window w, const std::string& name)
-{
-    XSync(dpy, False);
-    XErrorHandler previous = XSetErrorHandler(ignoreError);
-    Window found = findTitledIn(dpy, w, name);
-    XSync(dpy, False);
-    XSetErrorHandler(previous);
-    return found;
-}
-
-bool viewable(Display* dpy, Window w)
+std::vector<int> resultRows(Display* dpy, Window w)
 {
     XWindowAttributes a;
-    return XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable;
+    if (!XGetWindowAttributes(dpy, w, &a))
+        return {};
+    int top = a.height * 2 / 3, bottom = a.height - 60;
+    XImage* image = XGetImage(dpy, w, 0, top, 60, bottom - top, AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    unsigned long background = XGetPixel(image, 5, 5);
+    // An icon may be drawn in strokes with background lines between them: a band ends only
+    // after a few lines without ink.
+    const int gap = 6;
+    std::vector<int> rows;
+    int start = -1, last = -1;
+    for (int y = 0; y < bottom - top; y++) {
+        bool ink = false;
+        for (int x = 20; x < 50 && !ink; x++)
+            ink = XGetPixel(image, x, y) != background;
+        if (ink && start < 0)
+            start = y;
+        if (ink)
+            last = y;
+        if (!ink && start >= 0 && y - last > gap) {
+            rows.push_back(top + (start + last) / 2);
+            start = -1;
+        }
+    }
+    XDestroyImage(image);
+    return rows;
 }
 
 std::vector<std::string> sampleLibraryArgs()

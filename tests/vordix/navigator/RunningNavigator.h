@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "support/XTestSupport.h"
+
 // The program built with the tests.
 extern const std::string navigatorProgram;
 
-// A window below w whose WM_NAME is name, or None. Other clients' windows may go away
-// during the walk: those errors are ignored.
-Window findTitled(Display* dpy, Window w, const std::string& name);
-bool viewable(Display* dpy, Window w);
+
+// Rows of the navigator's results pane, as bands of lines holding anything but the background
+// in the icon column (strokes a few lines apart count as one band); each band's middle line, top to bottom, in the window's coordinates.
+std::vector<int> resultRows(Display* dpy, Window w);
 
 // The options that open the sample library, as the run script gives them, and the value
 // that follows an option among them ("" when it is not there).

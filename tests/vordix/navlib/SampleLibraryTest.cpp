@@ -32,10 +32,21 @@
 #include "../../support/TempDir.h"
 #include "vordix_build_paths.h"
 #include "support/ReadFile.h"
+#include "support/XTestSupport.h"
+#include "platform/wf/WfApp.h"
 
 namespace {
 
+// The online-book sources need the application (their engine context takes its display).
+int testArgc = 1;
+char testProgram[] = "navlibtest";
+char* testArgv[] = {testProgram, nullptr};
+const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(
+    new XTestApplication([] { new WfApp("Vordix", &testArgc, testArgv); }));
+
 const std::string libDir = VORDIX_SOURCE_DIR "/data/navlib";
+// The online-book library the run script names: compiled at build time into the build tree.
+const std::string bookLib = VORDIX_BINARY_DIR "/samples/brevia";
 const std::string cardDir = VORDIX_SOURCE_DIR "/data/taskcards";
 
 std::vector<std::string> entries(const std::string& dir)
@@ -118,6 +129,9 @@ protected:
         configs.append(JmStr("ManPage|path="));
         configs.append(JmStr("URL|browser=|netAvailable=1"));
         configs.append(JmStr("RelNotes|path="));
+        configs.append(JmStr(("Brevia|defaultLib=" + bookLib +
+                              "|dataDir=" VORDIX_SOURCE_DIR "/data/jqr|viewer=/bin/true")
+                                 .c_str()));
         ASSERT_TRUE(registry.init(JmStr((releaseDir + "/structs.refs").c_str()), configs));
         ASSERT_NE(registry.db(), nullptr);
     }
@@ -339,6 +353,14 @@ bool usableHere(const std::string& kind, const AttrValArray& attrs, const std::s
         why = "no card file " + value("Name");
         return isFile(cardDir + "/" + release + "/tcml/" + value("Name"));
     }
+    if (kind == "Gloss") {
+        // The sample glossary holds each term as an entry of its source.
+        why = "no entry " + value("Term") + " in the glossary " + value("Book");
+        std::string source = readFile(bookLib + "/KWB_bookshelves/glossary/books/" + value("Book") +
+                                      "/" + value("Book") + ".sgm");
+        return source.find("<glossaryentry>" + value("Term") + "</glossaryentry>") !=
+               std::string::npos;
+    }
     if (kind == "RelNotes") {
         // The files the stand-in release-notes viewer looks for.
         why = "no news or changelog for " + value("App");
@@ -361,10 +383,16 @@ TEST_F(SampleLibrary, EveryLocationNamesSomethingThisMachineHas)
         kinds.insert(kind);
         std::unique_ptr<AttrValArray> attrs(loc->rep());
         std::string why;
-        EXPECT_TRUE(usableHere(kind, *attrs, release, why)) << cookie << ": " << why;
+        if (kind == "KWBHelp") {
+            // A help card is usable when its help id names an element of its book.
+            JmStr reason;
+            EXPECT_TRUE(loc->available(reason)) << cookie << ": " << str(reason);
+        } else {
+            EXPECT_TRUE(usableHere(kind, *attrs, release, why)) << cookie << ": " << why;
+        }
     }
-    EXPECT_EQ(kinds,
-              (std::set<std::string> {"AppLaunch", "ManPage", "RelNotes", "TaskCard", "URL"}));
+    EXPECT_EQ(kinds, (std::set<std::string> {"AppLaunch", "Gloss", "KWBHelp", "ManPage", "RelNotes",
+                                             "TaskCard", "URL"}));
 }
 
 TEST_F(SampleLibrary, TaskCardSearchFindsTheCardsOfAWord)

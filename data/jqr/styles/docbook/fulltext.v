@@ -304,10 +304,40 @@
 	<space-after>	8	</>
 	<title-tag>	TITLE	</>
 </style>
+<!-- A click on a media object's icon opens it in a window of its own: pictures through the
+     raster and vector scripts, sounds, movies and 3D scenes through the media scripts. Files
+     are looked up in the book's figures folder. -->
 <style name="GRAPHIC" group="block">
 	<icon-position>	left	</>
 	<icon-type>	figure	</>
 	<text-before>[figure ATTR(fileref)]</>
+	<script>jqr-raster filename=ATTR(fileref)</>
+</style>
+<style name="MEDIAOBJECT" group="block">
+	<space-before>	6	</>
+	<space-after>	6	</>
+</style>
+<style name="IMAGEDATA" group="block">
+	<icon-position>	left	</>
+	<icon-type>	figure	</>
+	<text-before>IF(EQ(ATTR(role),scene),'[3D scene ','[figure ')ATTR(fileref)]</>
+	<script>IF(EQ(ATTR(role),scene),'kwb-custom type=KWBTESSALY parm1=',IF(EQ(ATTR(format),CGM-BINARY),'jqr-vector filename=','jqr-raster filename='))ATTR(fileref)</>
+</style>
+<style name="AUDIODATA" group="block">
+	<icon-position>	left	</>
+	<icon-type>	figure	</>
+	<text-before>[sound ATTR(fileref)]</>
+	<script>kwb-audio filename=ATTR(fileref)</>
+</style>
+<style name="VIDEODATA" group="block">
+	<icon-position>	left	</>
+	<icon-type>	figure	</>
+	<text-before>[movie ATTR(fileref)]</>
+	<script>kwb-custom type=KWBVIDEO parm1=ATTR(fileref)</>
+</style>
+<style name="CAPTION" group="block">
+	<font-slant>	italic	</>
+	<justification>	center	</>
 </style>
 
 </sheet>

@@ -1,0 +1,363 @@
+// The navigator as a reader of the sample online books, with a window manager on the screen
+// and driven only by the pointer and the keyboard, as a person would: glossary terms and help
+// cards chosen in the index tab; a word of a book searched for in the search tab and its
+// section opened in the online-book viewer, its text read back through the selection, a query
+// run there and its hits stepped, a figure opened and the book printed to a private queue.
+// Pictures of each step are left in the build tree's test-artifacts/books.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "NavigatorTestSupport.h"
+#include "RunningNavigator.h"
+#include "locations/sources/ProcessRunner.h"
+#include "platform/wf/WfApp.h"
+#include "support/CupsScheduler.h"
+#include "support/Eventually.h"
+#include "support/ReadFile.h"
+#include "support/StandIn.h"
+#include "support/TempDir.h"
+#include "vordix_build_paths.h"
+
+namespace {
+
+// Where the main window, at the size its resources give it, shows what these tests press: the
+// tab buttons under the tabs, the index tab's finder field and the search tab's word field.
+struct Point {
+    int x, y;
+};
+const Point kIndexTab = {93, 438};
+const Point kSearchTab = {186, 438};
+const Point kFinderField = {187, 80};
+const Point kSearchField = {340, 77};
+// Results are pressed on their titles, right of the kind icons.
+const int kResultX = 150;
+// The viewer's window, opened at the section "A Picture with Hotspots": the section's first
+// paragraph; the query field and the buttons below it; the first line of the text.
+const Point kParagraphStart = {52, 125};
+const Point kParagraphEnd = {100, 185};
+const Point kWordsField = {322, 392};
+const Point kNextHit = {121, 436};
+const Point kPreviousHit = {69, 436};
+const Point kFirstLineStart = {52, 58};
+const Point kFirstLineEnd = {470, 58};
+// Back at the query's first hit, the penguin's figure icon and its popup menu's Open.
+const Point kHitFigureIcon = {37, 190};
+const Point kHitPopupOpen = {45, 200};
+// The viewer's print dialog: its Continue button.
+const Point kPrintContinue = {37, 183};
+
+// twm on the test's screen, placing new windows itself, for the test's lifetime.
+class WindowManager {
+public:
+    WindowManager() : _dir(), _pid(-1)
+    {
+        std::string rc = _dir.file("twmrc");
+        _dir.write("twmrc", "RandomPlacement\nNoGrabServer\nUsePPosition \"on\"\n");
+        _pid = fork();
+        if (_pid == 0) {
+            // In the C locale it looks for no fonts of other character sets.
+            setenv("LC_ALL", "C", 1);
+            execlp("twm", "twm", "-f", rc.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~WindowManager()
+    {
+        if (_pid > 0) {
+            kill(_pid, SIGTERM);
+            waitpid(_pid, nullptr, 0);
+        }
+    }
+    // Waits until it manages the screen: it selects substructure redirection on the root.
+    bool running()
+    {
+        Display* dpy = theApplication->display();
+        return _pid > 0 && pumpUntil([&] {
+                   XWindowAttributes a;
+                   XGetWindowAttributes(dpy, DefaultRootWindow(dpy), &a);
+                   return (a.all_event_masks & SubstructureRedirectMask) != 0;
+               });
+    }
+
+private:
+    TempDir _dir;
+    pid_t _pid;
+};
+
+// The whole screen as a PNG under test-artifacts/books.
+bool screenshot(const std::string& name)
+{
+    std::string dir = VORDIX_BINARY_DIR "/test-artifacts";
+    mkdir(dir.c_str(), 0755);
+    dir += "/books";
+    mkdir(dir.c_str(), 0755);
+    std::string out;
+    return ProcessRunner::run({"import", "-window", "root", dir + "/" + name + ".png"}, out,
+                              20000) == 0;
+}
+
+class BookReading : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(wm.running()) << "twm did not start";
+        // The help server is a stand-in on the navigator's PATH that records its arguments.
+        home.write(".vordixrc", "saveOnExit=0\nnetAvailable=0\n");
+        std::vector<std::string> sample = sampleLibraryArgs();
+        ASSERT_FALSE(sample.empty());
+        title = "Vordixon -- Ostrel " + optionValue(sample, "-os");
+        argv = {navigatorProgram};
+        argv.insert(argv.end(), sample.begin(), sample.end());
+        argv.insert(argv.end(), {"-xrm", "*watchLibrary: False"});
+        env = {"PATH=" + home.file("bin") + ":" + std::getenv("PATH")};
+    }
+
+    // Presses a point of the main window (or of another) with a button.
+    void press(RunningNavigator& nav, Point p) { pressIn(nav, nav.window(), p); }
+    void pressIn(RunningNavigator& nav, Window w, Point p, const char* button = "1")
+    {
+        ASSERT_TRUE(nav.xdo({"mousemove", "--window", std::to_string(w), std::to_string(p.x),
+                             std::to_string(p.y), "click", button}));
+    }
+    // Drags the pointer across the window's text from one point to another, selecting it, until
+    // the PRIMARY selection holds the text expected once the button is let go (the view follows
+    // the pointer's moves one after the other: the hand trembles at the end to give it a last
+    // one); true when it came to hold it.
+    bool selectText(RunningNavigator& nav, Window w, Point from, Point to,
+                    const std::string& expected)
+    {
+        std::string id = std::to_string(w);
+        auto at = [](int v) { return std::to_string(v); };
+        return eventually([&] {
+            nav.xdo({"mousemove",
+                     "--window",
+                     id,
+                     at(from.x),
+                     at(from.y),
+                     "mousedown",
+                     "1",
+                     "mousemove",
+                     "--window",
+                     id,
+                     at((from.x + to.x) / 2),
+                     at((from.y + to.y) / 2),
+                     "mousemove",
+                     "--window",
+                     id,
+                     at(to.x),
+                     at(to.y),
+                     "mousemove",
+                     "--window",
+                     id,
+                     at(to.x + 1),
+                     at(to.y),
+                     "mousemove",
+                     "--window",
+                     id,
+                     at(to.x),
+                     at(to.y),
+                     "mouseup",
+                     "1"});
+            return primary().find(expected) != std::string::npos;
+        });
+    }
+    // The text of the PRIMARY selection, as another program pastes it.
+    static std::string primary()
+    {
+        std::string out;
+        ProcessRunner::run({"xclip", "-o", "-selection", "primary"}, out, 10000);
+        return out;
+    }
+    // Waits until a window with this title shows (windows of that title may be hidden, as
+    // dialogs are until they are posted); None when none does.
+    static Window shown(const std::string& name)
+    {
+        Window w = None;
+        pumpUntil(
+            [&] {
+                std::string out;
+                ProcessRunner::run(
+                    {"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}, out, 10000);
+                w = static_cast<Window>(std::strtoul(out.c_str(), nullptr, 10));
+                return w != None;
+            },
+            60000);
+        return w;
+    }
+    // Types the words into the field at p (of the main window, or of another) and presses
+    // Return; then keys, one by one.
+    void typeInto(RunningNavigator& nav, Point p, const std::string& words,
+                  const std::vector<std::string>& keys = {})
+    {
+        typeIn(nav, nav.window(), p, words, keys);
+    }
+    void typeIn(RunningNavigator& nav, Window w, Point p, const std::string& words,
+                const std::vector<std::string>& keys = {})
+    {
+        pressIn(nav, w, p);
+        ASSERT_TRUE(nav.xdo({"type", "--delay", "20", words}));
+        ASSERT_TRUE(nav.xdo({"key", "Return"}));
+        for (const std::string& key : keys)
+            ASSERT_TRUE(nav.xdo({"key", key}));
+    }
+    // The results pane's rows, once it shows at least one.
+    std::vector<int> rowsShown(RunningNavigator& nav)
+    {
+        std::vector<int> rows;
+        pumpUntil(
+            [&] { return !(rows = resultRows(theApplication->display(), nav.window())).empty(); },
+            30000);
+        return rows;
+    }
+    void openRow(RunningNavigator& nav, int y) { press(nav, {kResultX, y}); }
+
+    WindowManager wm;
+    TempDir home;
+    StandIn helpServer {home.path(), "bin/kwbhelp"};
+    std::string title;
+    std::vector<std::string> argv, env;
+};
+
+// The index term "help cards" lists the sample help book's cards; one opens in the help server,
+// named by its book and help id. The subterm "names" of "characters" lists glossary terms; one
+// opens the glossary window at its entry.
+TEST_F(BookReading, IndexOpensHelpCardsAndGlossaryTerms)
+{
+    RunningNavigator nav(home.path(), argv, env);
+    ASSERT_TRUE(nav.waitWindow(title));
+    press(nav, kIndexTab);
+
+    typeInto(nav, kFinderField, "help cards");
+    std::vector<int> rows = rowsShown(nav);
+    ASSERT_EQ(rows.size(), 2u) << "the two help cards of the sample library";
+    openRow(nav, rows.front());
+    std::vector<std::string> args = helpServer.args();
+    ASSERT_EQ(args.size(), 4u);
+    EXPECT_EQ(args[0], "-b");
+    EXPECT_EQ(args[1], "pubhelp");
+    EXPECT_EQ(args[2], "-k");
+    EXPECT_TRUE(args[3] == "hellip" || args[3] == "mdash") << args[3];
+
+    // The finder selects the term and opens it; the next row down is its subterm.
+    typeInto(nav, kFinderField, "characters", {"Down", "Return"});
+    ASSERT_TRUE(pumpUntil([&] { return rowsShown(nav).size() == 3; }, 30000))
+        << "the three glossary terms of the sample library";
+    openRow(nav, rowsShown(nav).front());
+    ASSERT_NE(shown("glossaryView"), static_cast<Window>(None)) << "no glossary window";
+    EXPECT_TRUE(screenshot("glossary-term"));
+    EXPECT_EQ(nav.close(), 0);
+}
+
+// A queue of the private scheduler that keeps what it prints in a file, as the default.
+struct PaperQueue {
+    explicit PaperQueue(const std::string& dir)
+        : scheduler(dir + "/cups"), file(dir + "/cups/paper.prn")
+    {
+        ready = scheduler.ready() && scheduler.addPostScriptQueue("paper", file) &&
+                scheduler.admin({"-d", "paper"});
+    }
+    CupsScheduler scheduler;
+    std::string file;
+    bool ready = false;
+};
+
+// A word that only one section of the sample books holds is found by the online-book source;
+// its result opens the viewer at that section, whose text reads back through the selection.
+// A query in the viewer finds a word of two sections and steps from the one to the other; the
+// section's picture opens in a window of its own; the book prints to the default queue.
+TEST_F(BookReading, ASectionFoundBySearchIsReadQueriedAndPrintedInTheViewer)
+{
+    std::unique_ptr<PaperQueue> paper;
+    if (!CupsScheduler::unavailable()) {
+        // The scheduler's directory, and the queue's file in it, are reached by the spooler's
+        // own user; CUPS_SERVER names it to the navigator and the viewer it starts.
+        std::filesystem::create_directories(home.file("spool/cups"));
+        chmod(home.path().c_str(), 0711);
+        chmod(home.file("spool").c_str(), 0711);
+        paper = std::make_unique<PaperQueue>(home.file("spool"));
+        ASSERT_TRUE(paper->ready) << paper->scheduler.errorLog();
+    }
+    RunningNavigator nav(home.path(), argv, env);
+    ASSERT_TRUE(nav.waitWindow(title));
+    press(nav, kSearchTab);
+    typeInto(nav, kSearchField, "belly");
+    std::vector<int> rows = rowsShown(nav);
+    ASSERT_EQ(rows.size(), 1u) << "the picture's section of the media book";
+    EXPECT_TRUE(screenshot("search-result"));
+    openRow(nav, rows.front());
+    Window viewer = shown("media: fulltext");
+    ASSERT_NE(viewer, static_cast<Window>(None)) << "the viewer showed no window of the book";
+    EXPECT_TRUE(screenshot("viewer-section"));
+
+    // The section's first paragraph, selected with the pointer, is what other programs paste.
+    EXPECT_TRUE(selectText(nav, viewer, kParagraphStart, kParagraphEnd,
+                           "its belly opens the plot of squares, its head leads to the section on "
+                           "sound, and its feet look for the paragraph that names the"))
+        << primary();
+
+    // The query's first hit is in this section; the next one begins the 3D scene's.
+    typeIn(nav, viewer, kWordsField, "windmill");
+    pressIn(nav, viewer, kNextHit);
+    EXPECT_TRUE(selectText(nav, viewer, kFirstLineStart, kFirstLineEnd,
+                           "The windmill of the Inventor sample models, turning in an"))
+        << primary();
+    EXPECT_TRUE(screenshot("viewer-next-hit"));
+
+    // Back at the first hit, the picture's icon offers its object in a popup menu.
+    pressIn(nav, viewer, kPreviousHit);
+    EXPECT_TRUE(selectText(nav, viewer, kFirstLineStart, kFirstLineEnd,
+                           "The penguin of the LinuxDoc example document"))
+        << primary();
+    pressIn(nav, viewer, kHitFigureIcon, "3");
+    pressIn(nav, viewer, kHitPopupOpen);
+    EXPECT_NE(shown("penguin.gif"), static_cast<Window>(None)) << "the picture did not open";
+    EXPECT_TRUE(screenshot("viewer-figure"));
+
+    if (!paper) {
+        EXPECT_EQ(nav.close(), 0);
+        GTEST_SKIP() << CupsScheduler::unavailable();
+    }
+    // File > Print... (its accelerator) over the text, then Continue on the default printer.
+    ASSERT_TRUE(nav.xdo({"mousemove", "--window", std::to_string(viewer), "400", "300"}));
+    ASSERT_TRUE(nav.xdo({"key", "--window", std::to_string(viewer), "ctrl+p"}));
+    Window dialog = shown("Message");
+    ASSERT_NE(dialog, static_cast<Window>(None)) << "no print dialog";
+    EXPECT_TRUE(screenshot("viewer-print-dialog"));
+    // The pointer gives Continue the keyboard focus; the space bar presses it.
+    pressIn(nav, dialog, kPrintContinue);
+    ASSERT_TRUE(nav.xdo({"key", "space"}));
+    EXPECT_TRUE(eventually(
+        [&] { return readFile(paper->file).find("%%Trailer") != std::string::npos; }, 60000))
+        << readFile(paper->file).size() << " bytes\n"
+        << paper->scheduler.errorLog();
+    // The job is the book's pages, the section's picture on the first.
+    std::filesystem::copy_file(paper->file, VORDIX_BINARY_DIR "/test-artifacts/books/printed.ps",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string job = readFile(paper->file);
+    EXPECT_EQ(job.compare(0, 11, "%!PS-Adobe-"), 0);
+    size_t page = job.find("%%Page: 1 1");
+    ASSERT_NE(page, std::string::npos);
+    EXPECT_NE(job.find("136 160 scale", page), std::string::npos) << "the penguin, 136 by 160";
+    // Its text, as Ghostscript reads it back, holds the section.
+    std::string text;
+    ProcessRunner::run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
+                        "-sOutputFile=-", paper->file},
+                       text, 60000);
+    EXPECT_NE(text.find("A Picture with Hotspots"), std::string::npos) << text;
+    EXPECT_NE(text.find("Three hotspots lie on it: its belly"), std::string::npos) << text;
+    EXPECT_EQ(nav.close(), 0);
+}
+
+} // namespace
