@@ -11,16 +11,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${VORDIX_BUILD:-$top/build}
 runs=${1:-5}
 
-median() { sort -n | awk 'NF { v[++n] = $1 } END { if (n == 0) print "n/a"; else if (n % 2) print v[(n + 1) / 2]; else printf "%.1f\n", (v[n / 2] + v[n / 2 + 1]) / 2 }'; }
-now_ns() { date +%s%N; }
-
-mapfile -t sample < <(VORDIX_BUILD=$build "$top/scripts/sample-args")
-[ ${#sample[@]} -gt 0 ] || exit 1
-release=${sample[3]}
-export XUSERFILESEARCHPATH="$top/data/app-defaults/%N"
-home=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$home"' EXIT
+. "$top/bench/support/navigator-run.sh"
 
 # Ends the navigator; the viewer it started goes with the run's X server.
 stop_all() {

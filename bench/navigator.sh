@@ -18,19 +18,10 @@ if [ -z "${VORDIX_BENCH_IN_X:-}" ]; then
   VORDIX_BENCH_IN_X=1 exec "$top/scripts/with-x" "$0" "$@"
 fi
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "n/a"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-now_ns() { date +%s%N; }
-
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "memory:  $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo); X server: Xvfb on $DISPLAY"
 
-mapfile -t sample < <("$top/scripts/sample-args")
-[ ${#sample[@]} -gt 0 ] || exit 1
-release=${sample[3]}
-export XUSERFILESEARCHPATH="$top/data/app-defaults/%N"
-home=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$home"' EXIT
+. "$top/bench/support/navigator-run.sh"
 
 # Ends the navigator and waits until the X server has let its windows go.
 stop_navigator() {
