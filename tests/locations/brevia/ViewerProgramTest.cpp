@@ -29,6 +29,8 @@
 namespace {
 
 const char kViewer[] = VORDIX_BINARY_DIR "/brevia";
+const char kSampleMedia[] =
+    VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals/books/media/media.sgm";
 
 // Three sections long enough that each starts a screen of its own.
 std::string longGuide()
@@ -261,6 +263,100 @@ TEST_F(ViewerProgramTest, WithoutBreviarootTheBrokerStartsTheViewerFromTheConfig
     EXPECT_NE(viewerTagged(dir.path()), 0);
     if (saved)
         setenv("BREVIAROOT", root.c_str(), 1);
+}
+
+// Whether a shown window's name holds the text within the given seconds.
+bool windowShownWithin(const std::string& name, int seconds)
+{
+    std::string found;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    do {
+        SpawnStreams streams;
+        streams.output = &found;
+        streams.quietErrors = true;
+        runProgramStatus({"xdotool", "search", "--onlyvisible", "--name", name}, streams);
+        if (!found.empty())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+// The viewer on the sample library, opening the figures of its book of figures.
+class ViewerMediaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!theApplication || access(kViewer, X_OK) != 0 || access(kSampleMedia, R_OK) != 0)
+            GTEST_SKIP() << "no X server, no viewer program or no sample library";
+        ASSERT_TRUE(dir.ok());
+        setenv("HOME", dir.path().c_str(), 1);
+        setenv("VORDIX_VIEWER_TAG", dir.path().c_str(), 1);
+        JmStr config(("defaultLib=" VORDIX_BINARY_DIR "/samples/brevia|dataDir=" VORDIX_SOURCE_DIR
+                      "/data/jqr|privDir=" +
+                      dir.file("private") + "|publicDir=" + dir.file("public") +
+                      "|viewer=" + kViewer)
+                         .c_str());
+        ASSERT_TRUE(mgr.init(nullptr, config));
+    }
+    void TearDown() override
+    {
+        if (pid_t viewer = viewerTagged(dir.path())) {
+            kill(viewer, SIGTERM);
+            for (int i = 0; i < 100 && viewerTagged(dir.path()); i++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    TempDir dir;
+    BreviaLocMgr mgr;
+};
+
+TEST_F(ViewerMediaTest, TheViewerOpensTheSoundMovieAndSceneOfTheBookOfFigures)
+{
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/locations_brevia";
+    runProgram({"mkdir", "-p", shots});
+    AttrValArray attrs;
+    attrs.append(AttrVal("Shelf", "manuals"));
+    attrs.append(AttrVal("Book", "media"));
+    attrs.append(AttrVal("StartEid", "0"));
+    attrs.append(AttrVal("TitlePath", "A Sound Clip"));
+    InfoLoc* loc = mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs);
+    ASSERT_NE(loc, nullptr);
+    loc->launchView();
+    delete loc;
+    bool shown = windowNamed("media");
+    runProgram({"import", "-window", "root", shots + "/viewer-media.png"});
+    ASSERT_TRUE(shown);
+    std::string found;
+    ASSERT_TRUE(pollOutput({"xdotool", "search", "--onlyvisible", "--name", "media"}, &found));
+    std::string frame = found.substr(0, found.find('\n'));
+    // Each section brought to the top of the view puts its figure's icon at one place; the
+    // icon's button-3 menu opens it. The request is carried out while the test goes on, so the
+    // gesture is made again until the figure's window shows.
+    struct Case {
+        const char *section, *iconY, *window;
+    } cases[] = {
+        {"sound", "176", "chime.aiff"},
+        {"movie", "195", "testcard.mov"},
+        {"scene", "195", "shamrock.iv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        std::string idmatch = std::string("idmatch(") + c.section + ")";
+        EXPECT_EQ(KWBBreviaBookMsg("media", "manuals", idmatch.c_str(), "", 0), 1);
+        bool opened = false;
+        for (int tries = 0; tries < 10 && !opened; tries++) {
+            runProgram({"xdotool", "mousemove", "--sync", "--window", frame, "38", c.iconY,
+                        "mousedown", "3"});
+            runProgram({"xdotool", "mousemove_relative", "--sync", "20", "14", "mouseup", "3"});
+            opened = windowShownWithin(c.window, 3);
+        }
+        EXPECT_TRUE(opened);
+        runProgram({"import", "-window", "root", shots + "/viewer-media-" + c.section + ".png"});
+    }
+    // The viewer outlived its figures' windows.
+    EXPECT_NE(viewerTagged(dir.path()), 0);
 }
 
 // What the broker writes, the viewer reads back; a text that is not a request is refused.
