@@ -106,15 +106,38 @@ bool pollOutput(const std::vector<std::string>& argv, std::string* output,
     return false;
 }
 
-class ViewerProgramTest : public ::testing::Test {
+// A viewer started by the test is marked by the test's own folder in its environment, and
+// ended with the test.
+class ViewerTest : public ::testing::Test {
+protected:
+    // False when the test cannot run here.
+    bool startTagged()
+    {
+        if (!theApplication || access(kViewer, X_OK) != 0 || !dir.ok())
+            return false;
+        setenv("HOME", dir.path().c_str(), 1);
+        setenv("VORDIX_VIEWER_TAG", dir.path().c_str(), 1);
+        return true;
+    }
+    void TearDown() override
+    {
+        if (pid_t viewer = viewerTagged(dir.path())) {
+            kill(viewer, SIGTERM);
+            for (int i = 0; i < 100 && viewerTagged(dir.path()); i++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    TempDir dir;
+    BreviaLocMgr mgr;
+};
+
+class ViewerProgramTest : public ViewerTest {
 protected:
     void SetUp() override
     {
-        if (!theApplication || access(kViewer, X_OK) != 0)
+        if (!startTagged())
             GTEST_SKIP() << "no X server or no viewer program";
-        ASSERT_TRUE(dir.ok());
-        setenv("HOME", dir.path().c_str(), 1);
-        setenv("VORDIX_VIEWER_TAG", dir.path().c_str(), 1);
         library = dir.file("lib");
         std::string shelf = library + "/KWB_bookshelves/printing";
         ASSERT_EQ(runProgramStatus({"mkdir", "-p", shelf}, SpawnStreams()), 0);
@@ -135,14 +158,6 @@ protected:
                          .c_str());
         ASSERT_TRUE(mgr.init(nullptr, config));
     }
-    void TearDown() override
-    {
-        if (pid_t viewer = viewerTagged(dir.path())) {
-            kill(viewer, SIGTERM);
-            for (int i = 0; i < 100 && viewerTagged(dir.path()); i++)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
     BreviaLoc* section(const char* title)
     {
         AttrValArray attrs;
@@ -153,9 +168,7 @@ protected:
         return static_cast<BreviaLoc*>(mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs));
     }
 
-    TempDir dir;
     std::string library;
-    BreviaLocMgr mgr;
 };
 
 TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSectionAndQuitsWhenAsked)
@@ -219,10 +232,11 @@ TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSectionAndQuitsWhenAs
     EXPECT_EQ(viewerTagged(dir.path()), 0);
 }
 
-// Waits until a shown window's name holds the text, or, with gone, until none does.
-bool windowNamed(const std::string& name, bool gone = false)
+// Waits until a shown window's name holds the text, or, with gone, until none does; false
+// after the given seconds.
+bool windowNamed(const std::string& name, bool gone = false, int seconds = 20)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     do {
         std::string found;
         SpawnStreams streams;
@@ -265,33 +279,13 @@ TEST_F(ViewerProgramTest, WithoutBreviarootTheBrokerStartsTheViewerFromTheConfig
         setenv("BREVIAROOT", root.c_str(), 1);
 }
 
-// Whether a shown window's name holds the text within the given seconds.
-bool windowShownWithin(const std::string& name, int seconds)
-{
-    std::string found;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    do {
-        SpawnStreams streams;
-        streams.output = &found;
-        streams.quietErrors = true;
-        runProgramStatus({"xdotool", "search", "--onlyvisible", "--name", name}, streams);
-        if (!found.empty())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (std::chrono::steady_clock::now() < end);
-    return false;
-}
-
 // The viewer on the sample library, opening the figures of its book of figures.
-class ViewerMediaTest : public ::testing::Test {
+class ViewerMediaTest : public ViewerTest {
 protected:
     void SetUp() override
     {
-        if (!theApplication || access(kViewer, X_OK) != 0 || access(kSampleMedia, R_OK) != 0)
+        if (access(kSampleMedia, R_OK) != 0 || !startTagged())
             GTEST_SKIP() << "no X server, no viewer program or no sample library";
-        ASSERT_TRUE(dir.ok());
-        setenv("HOME", dir.path().c_str(), 1);
-        setenv("VORDIX_VIEWER_TAG", dir.path().c_str(), 1);
         JmStr config(("defaultLib=" VORDIX_BINARY_DIR "/samples/brevia|dataDir=" VORDIX_SOURCE_DIR
                       "/data/jqr|privDir=" +
                       dir.file("private") + "|publicDir=" + dir.file("public") +
@@ -299,17 +293,6 @@ protected:
                          .c_str());
         ASSERT_TRUE(mgr.init(nullptr, config));
     }
-    void TearDown() override
-    {
-        if (pid_t viewer = viewerTagged(dir.path())) {
-            kill(viewer, SIGTERM);
-            for (int i = 0; i < 100 && viewerTagged(dir.path()); i++)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-
-    TempDir dir;
-    BreviaLocMgr mgr;
 };
 
 TEST_F(ViewerMediaTest, TheViewerOpensTheSoundMovieAndSceneOfTheBookOfFigures)
@@ -350,7 +333,7 @@ TEST_F(ViewerMediaTest, TheViewerOpensTheSoundMovieAndSceneOfTheBookOfFigures)
             runProgram({"xdotool", "mousemove", "--sync", "--window", frame, "38", c.iconY,
                         "mousedown", "3"});
             runProgram({"xdotool", "mousemove_relative", "--sync", "20", "14", "mouseup", "3"});
-            opened = windowShownWithin(c.window, 3);
+            opened = windowNamed(c.window, false, 3);
         }
         EXPECT_TRUE(opened);
         runProgram({"import", "-window", "root", shots + "/viewer-media-" + c.section + ".png"});
