@@ -77,10 +77,16 @@ int _QVMaddScript(_QvmContext* context, const char* name, QvmScriptConstructProc
     return 0;
 }
 
+// A script replaced through the public call keeps the print function it had: the call gives
+// none, and a book whose figures open in other windows still prints its pictures.
 int QVMaddScript(QvmContextId context, const char* name, QvmScriptConstructProc construct,
                  QvmScriptRefreshProc refresh, QvmScriptDestructProc destroy, void* data)
 {
-    return _QVMaddScript(context, name, construct, refresh, destroy, nullptr, data);
+    QvmScriptPrintProc print = nullptr;
+    if (context)
+        _QVMgetScriptFunctions(context->scripts, nullptr, name, nullptr, nullptr, nullptr, &print,
+                               nullptr);
+    return _QVMaddScript(context, name, construct, refresh, destroy, print, data);
 }
 
 int _QVMgetScriptFunctions(_Strpool* pool, _Ilist* list, const char* name,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "locations/brevia/BreviaRequest.h"
+#include "locations/media/JmImgViewMgr.h"
 
 namespace {
 
@@ -67,13 +68,17 @@ QvmViewId firstView(QvmContextId context)
 
 BreviaViewer::BreviaViewer(Widget shell, const std::string& library)
     : _shell(shell), _display(XtDisplay(shell)), _library(library), _context(nullptr),
-      _selection(XInternAtom(_display, "KWB_BREVIA", False)),
+      _media(nullptr), _selection(XInternAtom(_display, "KWB_BREVIA", False)),
       _request(XInternAtom(_display, "KWB_BREVIA_REQUEST", False)), _quit(false)
 {
 }
 
 BreviaViewer::~BreviaViewer()
 {
+    // The media windows still open go before the context their views belong to.
+    if (_media)
+        _media->closeBook(nullptr);
+    delete _media;
     if (_context)
         QVMdestroyContext(_context);
 }
@@ -116,10 +121,10 @@ bool BreviaViewer::start(const std::string& dataDir, const std::string& privateD
     _context = QVMnewContextFromX("vordix", "Vordix", dataDir.c_str(), privateDir.c_str(),
                                   publicDir.c_str(), QVM_FRAME_MODE, _display, app);
     if (!_context) {
-        fprintf(stderr, "brevia: the book engine cannot start (data folder %s)\n",
-                dataDir.c_str());
+        fprintf(stderr, "brevia: the book engine cannot start (data folder %s)\n", dataDir.c_str());
         return false;
     }
+    _media = new JmImgViewMgr(_context);
     std::string databases = shelfDatabases(_library);
     if (QVMcreateMainWindow(_context, "brevia", nullptr, databases.c_str(), onQuit, this) != 0) {
         fprintf(stderr, "brevia: the library window cannot be made\n");
@@ -231,8 +236,7 @@ void BreviaViewer::showBook(const BreviaRequest& request)
     const char* db = database.empty() ? nullptr : database.c_str();
     QvmBookId book = QVMgetBook(_context, db, request.book.c_str());
     if (!book)
-        book = QVMnewBook(_context, db, request.book.c_str(), nullptr, nullptr,
-                          QVM_BOOK_SHAREABLE);
+        book = QVMnewBook(_context, db, request.book.c_str(), nullptr, nullptr, QVM_BOOK_SHAREABLE);
     if (!book) {
         QVMerrorBox(_context, kCannotOpenBook, request.book.c_str());
         return;

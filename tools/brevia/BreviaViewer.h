@@ -13,6 +13,7 @@
 
 #include "jqr/include/qvm.h"
 
+class JmImgViewMgr;
 struct BreviaRequest;
 
 class BreviaViewer {
@@ -51,6 +52,8 @@ private:
     Display* _display;
     std::string _library;
     QvmContextId _context;
+    // Opens the books' figures: pictures, plots, sound clips, movies and scenes.
+    JmImgViewMgr* _media;
     Atom _selection;
     Atom _request;
     bool _quit;

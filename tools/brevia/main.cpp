@@ -9,13 +9,12 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <X11/Shell.h>
-#include <X11/StringDefs.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "platform/wf/WfApp.h"
 #include "tools/brevia/BreviaViewer.h"
 #include "vordix_build_paths.h"
 
@@ -57,10 +56,10 @@ int main(int argc, char** argv)
 {
     // Movie playback in books draws from threads of its own on this display.
     XInitThreads();
-    XtAppContext app;
-    Widget shell = XtVaOpenApplication(&app, "Brevia", nullptr, 0, &argc, argv, nullptr,
-                                       applicationShellWidgetClass, XtNmappedWhenManaged, False,
-                                       XtNwidth, 1, XtNheight, 1, nullptr);
+    // The figures' media windows lean on the application object (busy cursor, dialogs); its
+    // unmapped, realized shell is also the window that receives the requests.
+    std::unique_ptr<WfApp> app(new WfApp("Brevia", &argc, argv));
+    Widget shell = app->baseWidget();
     std::string library = kUsualLibrary, dataDir = defaultDataDir();
     std::string privateDir = defaultPrivateDir(), publicDir;
     int c;
@@ -84,7 +83,6 @@ int main(int argc, char** argv)
     }
     if (optind != argc)
         return usage();
-    XtRealizeWidget(shell);
     int status = 1;
     {
         BreviaViewer viewer(shell, library);
@@ -93,6 +91,5 @@ int main(int argc, char** argv)
             status = 0;
         }
     }
-    XtDestroyWidget(shell);
     return status;
 }

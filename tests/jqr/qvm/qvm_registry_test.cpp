@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/ili.h"
+#include "jqr/qvm/qvm_builtin.h"
 #include "jqr/qvm/qvm_private.h"
 
 namespace {
@@ -51,8 +52,16 @@ TEST_F(QvmServerTest, BuiltInScriptsCanBeReplacedByName)
     EXPECT_EQ(c, construct);
     EXPECT_EQ(r, refresh);
     EXPECT_EQ(d, destruct);
-    EXPECT_EQ(print, nullptr); // a public registration has no print function
+    // The picture's print function stays: the public call has none of its own to give.
+    EXPECT_EQ(print, &_QVMrasterPrint);
     EXPECT_EQ(data, &mine);
+    // A new name registered through the public call has none.
+    ASSERT_EQ(QVMaddScript(context, "kwb-mine", construct, refresh, destruct, &mine), 0);
+    print = reinterpret_cast<QvmScriptPrintProc>(&marker);
+    ASSERT_EQ(
+        _QVMgetScriptFunctions(context->scripts, nullptr, "kwb-mine", &c, &r, &d, &print, &data),
+        0);
+    EXPECT_EQ(print, nullptr);
     // Unknown names leave the outputs as they were.
     EXPECT_EQ(QVMgetScriptFunctions(context, "kwb-none", &c, &r, &d, &data), -1);
     EXPECT_EQ(c, construct);

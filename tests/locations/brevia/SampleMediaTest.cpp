@@ -77,7 +77,7 @@ protected:
 TEST_F(SampleMediaTest, EveryObjectIsInTheFiguresFolder)
 {
     for (const char* file : {"penguin.gif", "penguin.gif.hot", "squares.cgm", "chime.aiff",
-                             "testcard.mov", "windmill.iv"}) {
+                             "testcard.mov", "shamrock.iv"}) {
         SCOPED_TRACE(file);
         EXPECT_EQ(access((std::string(kFigures) + "/" + file).c_str(), R_OK), 0);
     }

@@ -29,6 +29,8 @@
 namespace {
 
 const char kViewer[] = VORDIX_BINARY_DIR "/brevia";
+const char kSampleMedia[] =
+    VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals/books/media/media.sgm";
 
 // Three sections long enough that each starts a screen of its own.
 std::string longGuide()
@@ -104,15 +106,38 @@ bool pollOutput(const std::vector<std::string>& argv, std::string* output,
     return false;
 }
 
-class ViewerProgramTest : public ::testing::Test {
+// A viewer started by the test is marked by the test's own folder in its environment, and
+// ended with the test.
+class ViewerTest : public ::testing::Test {
+protected:
+    // False when the test cannot run here.
+    bool startTagged()
+    {
+        if (!theApplication || access(kViewer, X_OK) != 0 || !dir.ok())
+            return false;
+        setenv("HOME", dir.path().c_str(), 1);
+        setenv("VORDIX_VIEWER_TAG", dir.path().c_str(), 1);
+        return true;
+    }
+    void TearDown() override
+    {
+        if (pid_t viewer = viewerTagged(dir.path())) {
+            kill(viewer, SIGTERM);
+            for (int i = 0; i < 100 && viewerTagged(dir.path()); i++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    TempDir dir;
+    BreviaLocMgr mgr;
+};
+
+class ViewerProgramTest : public ViewerTest {
 protected:
     void SetUp() override
     {
-        if (!theApplication || access(kViewer, X_OK) != 0)
+        if (!startTagged())
             GTEST_SKIP() << "no X server or no viewer program";
-        ASSERT_TRUE(dir.ok());
-        setenv("HOME", dir.path().c_str(), 1);
-        setenv("VORDIX_VIEWER_TAG", dir.path().c_str(), 1);
         library = dir.file("lib");
         std::string shelf = library + "/KWB_bookshelves/printing";
         ASSERT_EQ(runProgramStatus({"mkdir", "-p", shelf}, SpawnStreams()), 0);
@@ -133,14 +158,6 @@ protected:
                          .c_str());
         ASSERT_TRUE(mgr.init(nullptr, config));
     }
-    void TearDown() override
-    {
-        if (pid_t viewer = viewerTagged(dir.path())) {
-            kill(viewer, SIGTERM);
-            for (int i = 0; i < 100 && viewerTagged(dir.path()); i++)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
     BreviaLoc* section(const char* title)
     {
         AttrValArray attrs;
@@ -151,9 +168,7 @@ protected:
         return static_cast<BreviaLoc*>(mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs));
     }
 
-    TempDir dir;
     std::string library;
-    BreviaLocMgr mgr;
 };
 
 TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSectionAndQuitsWhenAsked)
@@ -217,10 +232,11 @@ TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSectionAndQuitsWhenAs
     EXPECT_EQ(viewerTagged(dir.path()), 0);
 }
 
-// Waits until a shown window's name holds the text, or, with gone, until none does.
-bool windowNamed(const std::string& name, bool gone = false)
+// Waits until a shown window's name holds the text, or, with gone, until none does; false
+// after the given seconds.
+bool windowNamed(const std::string& name, bool gone = false, int seconds = 20)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     do {
         std::string found;
         SpawnStreams streams;
@@ -261,6 +277,69 @@ TEST_F(ViewerProgramTest, WithoutBreviarootTheBrokerStartsTheViewerFromTheConfig
     EXPECT_NE(viewerTagged(dir.path()), 0);
     if (saved)
         setenv("BREVIAROOT", root.c_str(), 1);
+}
+
+// The viewer on the sample library, opening the figures of its book of figures.
+class ViewerMediaTest : public ViewerTest {
+protected:
+    void SetUp() override
+    {
+        if (access(kSampleMedia, R_OK) != 0 || !startTagged())
+            GTEST_SKIP() << "no X server, no viewer program or no sample library";
+        JmStr config(("defaultLib=" VORDIX_BINARY_DIR "/samples/brevia|dataDir=" VORDIX_SOURCE_DIR
+                      "/data/jqr|privDir=" +
+                      dir.file("private") + "|publicDir=" + dir.file("public") +
+                      "|viewer=" + kViewer)
+                         .c_str());
+        ASSERT_TRUE(mgr.init(nullptr, config));
+    }
+};
+
+TEST_F(ViewerMediaTest, TheViewerOpensTheSoundMovieAndSceneOfTheBookOfFigures)
+{
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/locations_brevia";
+    runProgram({"mkdir", "-p", shots});
+    AttrValArray attrs;
+    attrs.append(AttrVal("Shelf", "manuals"));
+    attrs.append(AttrVal("Book", "media"));
+    attrs.append(AttrVal("StartEid", "0"));
+    attrs.append(AttrVal("TitlePath", "A Sound Clip"));
+    InfoLoc* loc = mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs);
+    ASSERT_NE(loc, nullptr);
+    loc->launchView();
+    delete loc;
+    bool shown = windowNamed("media");
+    runProgram({"import", "-window", "root", shots + "/viewer-media.png"});
+    ASSERT_TRUE(shown);
+    std::string found;
+    ASSERT_TRUE(pollOutput({"xdotool", "search", "--onlyvisible", "--name", "media"}, &found));
+    std::string frame = found.substr(0, found.find('\n'));
+    // Each section brought to the top of the view puts its figure's icon at one place; the
+    // icon's button-3 menu opens it. The request is carried out while the test goes on, so the
+    // gesture is made again until the figure's window shows.
+    struct Case {
+        const char *section, *iconY, *window;
+    } cases[] = {
+        {"sound", "176", "chime.aiff"},
+        {"movie", "195", "testcard.mov"},
+        {"scene", "195", "shamrock.iv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        std::string idmatch = std::string("idmatch(") + c.section + ")";
+        EXPECT_EQ(KWBBreviaBookMsg("media", "manuals", idmatch.c_str(), "", 0), 1);
+        bool opened = false;
+        for (int tries = 0; tries < 10 && !opened; tries++) {
+            runProgram({"xdotool", "mousemove", "--sync", "--window", frame, "38", c.iconY,
+                        "mousedown", "3"});
+            runProgram({"xdotool", "mousemove_relative", "--sync", "20", "14", "mouseup", "3"});
+            opened = windowNamed(c.window, false, 3);
+        }
+        EXPECT_TRUE(opened);
+        runProgram({"import", "-window", "root", shots + "/viewer-media-" + c.section + ".png"});
+    }
+    // The viewer outlived its figures' windows.
+    EXPECT_NE(viewerTagged(dir.path()), 0);
 }
 
 // What the broker writes, the viewer reads back; a text that is not a request is refused.

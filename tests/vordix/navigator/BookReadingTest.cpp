@@ -308,10 +308,10 @@ TEST_F(BookReading, ASectionFoundBySearchIsReadQueriedAndPrintedInTheViewer)
         << primary();
 
     // The query's first hit is in this section; the next one begins the 3D scene's.
-    typeIn(nav, viewer, kWordsField, "windmill");
+    typeIn(nav, viewer, kWordsField, "shamrock");
     pressIn(nav, viewer, kNextHit);
     EXPECT_TRUE(selectText(nav, viewer, kFirstLineStart, kFirstLineEnd,
-                           "The windmill of the Inventor sample models, turning in an"))
+                           "The shamrock of the Inventor sample models, turning in an"))
         << primary();
     EXPECT_TRUE(screenshot("viewer-next-hit"));
 
