@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "GlossaryEntry.h"
 #include "locations/books/JmBook.h"
 #include "locations/books/JmLibrary.h"
 #include "locations/brevia/BreviaLocMgr.h"
@@ -76,17 +77,7 @@ protected:
     }
 
     // The entry of term (the parent of its GLOSSARYENTRY).
-    unsigned long entryOf(const char* term)
-    {
-        QvmBookId book = glossary->bId();
-        char text[256];
-        for (unsigned long eid = 1; eid <= static_cast<unsigned long>(QVMgetNumElements(book, 1));
-             eid++)
-            if (QVMgetAllText(book, eid, text, sizeof text) && std::string(text) == term &&
-                QVMgetTag(book, eid, text, sizeof text) && std::string(text) == "#CDATA")
-                return QVMgetParent(book, QVMgetParent(book, eid));
-        return 0;
-    }
+    unsigned long entryOf(const char* term) { return glossaryEntryOf(glossary->bId(), term); }
 
     // The glossary window revealing the entry of term, as a reveal link of the glossary does.
     BzGlossView* reveal(const char* term)

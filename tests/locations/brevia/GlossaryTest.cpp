@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "GlossaryEntry.h"
 #include "locations/framework/AttrValArray.h"
 #include "locations/framework/QueryNode.h"
 #include "locations/books/JmBook.h"
@@ -82,17 +83,7 @@ protected:
     }
 
     // The entry of term in the glossary (the parent of its TERM).
-    unsigned long entryOf(const char* term)
-    {
-        QvmBookId book = glossary->bId();
-        char text[256];
-        for (unsigned long eid = 1; eid <= static_cast<unsigned long>(QVMgetNumElements(book, 1));
-             eid++)
-            if (QVMgetAllText(book, eid, text, sizeof text) && std::string(text) == term &&
-                QVMgetTag(book, eid, text, sizeof text) && std::string(text) == "#CDATA")
-                return QVMgetParent(book, QVMgetParent(book, eid));
-        return 0;
-    }
+    unsigned long entryOf(const char* term) { return glossaryEntryOf(glossary->bId(), term); }
 
     TempDir dir;
     BreviaLocMgr mgr;
