@@ -19,8 +19,8 @@ typedef void (*ALwrapTransfer)(void* caller, int32_t* ring, int left, int32_t* s
 #define AL_TRANSFER_BULK(name) void name(void* caller, int32_t* ring, int count, double floatMax);
 #define AL_DECLARE_PAIRS(prefix)                                                                   \
     AL_TRANSFER_PAIR(prefix##_8)                                                                   \
-    AL_TRANSFER_PAIR(prefix##_16) AL_TRANSFER_PAIR(prefix##_24) AL_TRANSFER_PAIR(prefix##_f)       \
-        AL_TRANSFER_PAIR(prefix##_d)
+    AL_TRANSFER_PAIR(prefix##_16)                                                                  \
+    AL_TRANSFER_PAIR(prefix##_24) AL_TRANSFER_PAIR(prefix##_f) AL_TRANSFER_PAIR(prefix##_d)
 
 AL_DECLARE_PAIRS(_ALWriteMonoToStereo)
 AL_DECLARE_PAIRS(_ALWrite4ChanTo2Chan)

@@ -70,8 +70,7 @@ std::string BreviaRequest::idmatch() const
 {
     static const char kHead[] = "idmatch(";
     const size_t n = sizeof kHead - 1;
-    if (attribute.size() <= n || attribute.compare(0, n, kHead) != 0 ||
-        attribute.back() != ')')
+    if (attribute.size() <= n || attribute.compare(0, n, kHead) != 0 || attribute.back() != ')')
         return "";
     return attribute.substr(n, attribute.size() - n - 1);
 }

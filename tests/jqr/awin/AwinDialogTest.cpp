@@ -61,8 +61,8 @@ protected:
     {
         XmString value = nullptr;
         XtVaGetValues(window->_question->box, XmNmessageString, &value, nullptr);
-        char* text = (char*)XmStringUnparse(value, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT,
-                                            nullptr, 0, XmOUTPUT_ALL);
+        char* text = (char*)XmStringUnparse(value, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr,
+                                            0, XmOUTPUT_ALL);
         std::string out = text ? text : "";
         XtFree(text);
         XmStringFree(value);
@@ -156,8 +156,8 @@ TEST_F(AwinDialogTest, HeadingsAndArrowsOrderAndHideTheColumns)
         {"right_button", 1, {1, 0, 2, 3, 4, 5}, 0}, // and back
     };
     for (auto& m : moves) {
-        Widget arrow = XtNameToWidget(window->_filterDialog->widget,
-                                      (std::string("*") + m.arrow).c_str());
+        Widget arrow =
+            XtNameToWidget(window->_filterDialog->widget, (std::string("*") + m.arrow).c_str());
         ASSERT_NE(arrow, nullptr);
         for (int i = 0; i < m.presses; i++) {
             int before = window->_selectedPosition;
@@ -248,7 +248,8 @@ TEST_F(AwinDialogTest, QuestionsReplaceDeleteAndRenameGroups)
         ASSERT_TRUE(clickLabelled(window->_question->shell, r.answer));
         ASSERT_TRUE(pumpPg(pg, [&] { return window->_question == nullptr; }));
         EXPECT_EQ(groupFilter("g").owner, r.owner) << r.answer;
-        EXPECT_EQ(groupNames(), (std::vector<std::string> {"All annotations", "My annotations", "g"}));
+        EXPECT_EQ(groupNames(),
+                  (std::vector<std::string> {"All annotations", "My annotations", "g"}));
     }
     makeGroup("h", "", "carl", 0, "");
     // Delete: "No" keeps the group and the unsaved mark, "Yes" deletes it.
@@ -286,7 +287,8 @@ TEST_F(AwinDialogTest, QuestionsReplaceDeleteAndRenameGroups)
     screenshot("rename-prompt", "awin");
     ASSERT_TRUE(xdo({"key", "Return"}));
     ASSERT_TRUE(pumpPg(pg, [&] { return window->_question == nullptr; }));
-    EXPECT_EQ(groupNames(), (std::vector<std::string> {"All annotations", "My annotations", "carl's"}));
+    EXPECT_EQ(groupNames(),
+              (std::vector<std::string> {"All annotations", "My annotations", "carl's"}));
     EXPECT_EQ(window->_groups["carl's"], text);
     EXPECT_EQ(window->_groupList->getSelectedPosition(), 3);
 }

@@ -150,7 +150,8 @@ inline double agreement(const InkMap& a, const InkMap& b, int dy, int reach)
 }
 
 // Ours beside Ghostscript's, saved as a PGM for a person to look at; never compared.
-inline void save_side_by_side(const std::string& name, const InkMap& ours, const InkMap& theirs, int dy)
+inline void save_side_by_side(const std::string& name, const InkMap& ours, const InkMap& theirs,
+                              int dy)
 {
     std::string dir = VORDIX_BINARY_DIR "/test-artifacts";
     mkdir(dir.c_str(), 0755);

@@ -10,7 +10,8 @@
 inline unsigned long glossaryEntryOf(QvmBookId book, const char* term)
 {
     char text[256];
-    for (unsigned long eid = 1; eid <= static_cast<unsigned long>(QVMgetNumElements(book, 1)); eid++)
+    for (unsigned long eid = 1; eid <= static_cast<unsigned long>(QVMgetNumElements(book, 1));
+         eid++)
         if (QVMgetAllText(book, eid, text, sizeof text) && std::string(text) == term &&
             QVMgetTag(book, eid, text, sizeof text) && std::string(text) == "#CDATA")
             return QVMgetParent(book, QVMgetParent(book, eid));
