@@ -5,9 +5,12 @@
 // there), peer servers on 127.0.0.1 started from the fixture script,
 // and stand-in programs that record their argument vectors.
 
+#include <sys/wait.h>
+
 #include "locations/framework/InfoLocDB.h"
 #include "locations/sources/ProcessRunner.h"
 #include "platform/wf/WfApp.h"
+
 #include "support/ReadFile.h"
 #include "support/TempDir.h"
 #include "support/XTestSupport.h"
@@ -112,10 +115,15 @@ public:
                   30000);
         _port = atoi(readFile(_dir.file("port")).c_str());
     }
+    // Waits until the peer has gone: a peer still closing would accept a connection that a
+    // test expects refused.
     ~WebPeer()
     {
-        if (_pid > 0)
-            kill(_pid, SIGTERM);
+        if (_pid <= 0)
+            return;
+        kill(_pid, SIGTERM);
+        if (waitpid(_pid, nullptr, 0) < 0)
+            pumpUntil([this] { return kill(_pid, 0) != 0; }, 5000);
     }
     WebPeer(const WebPeer&) = delete;
     WebPeer& operator=(const WebPeer&) = delete;
