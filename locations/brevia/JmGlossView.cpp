@@ -132,15 +132,14 @@ void JmGlossView::printCB(Widget, XtPointer client, XtPointer)
 JmStr JmGlossView::printTo(JmPrintRun& run, FILE* out, bool a4)
 {
     QVMsetOption(QVMinqContext(_bId), 5, a4 ? "A4" : nullptr);
-    QvmPrintId job = _bId ? QVMnewPrintContext(_bId, "fulltext.pv", out) : nullptr;
-    if (!job)
+    unsigned long element = _bId && _hdrvId ? QVMgetParent(_bId, _root) : _root;
+    switch (JmPrintRun::printElement(_bId, element, out, false)) {
+    case -1:
         return JmStr(WfResolveMessage("printStyleErr"));
-    unsigned long element = _hdrvId ? QVMgetParent(_bId, _root) : _root;
-    JmStr failure;
-    if (QVMprintElement(job, element) == -1)
-        failure = run.message("printErr");
-    QVMdestroyPrintContext(job);
-    return failure;
+    case 0:
+        return run.message("printErr");
+    }
+    return JmStr();
 }
 
 JmStr JmGlossView::glossRoot(const char* root)

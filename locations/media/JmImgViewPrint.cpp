@@ -49,14 +49,8 @@ JmStr JmImgView::printTo(JmPrintRun&, FILE* out, bool a4)
         QVMsetOption(QVMinqContext(book), 5, a4 ? "A4" : nullptr);
     JmStr failure(WfResolveMessage("printGrfxErr"));
     if (_image && _image->gId()) {
-        QvmPrintId job = book ? QVMnewPrintContext(book, "fulltext.pv", out) : nullptr;
-        if (!job)
-            return failure;
-        QVMprintControl(job, 1);
-        unsigned long parent = QVMgetParent(book, _eid);
-        bool printed = parent && QVMprintElement(job, parent) != -1;
-        QVMdestroyPrintContext(job);
-        return printed ? JmStr() : failure;
+        unsigned long parent = book ? QVMgetParent(book, _eid) : 0;
+        return JmPrintRun::printElement(book, parent, out, true) == 1 ? JmStr() : failure;
     }
     if (_itype == RGB_FILE)
         return copyFileTo(_fname, out) ? JmStr() : failure;

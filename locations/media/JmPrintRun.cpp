@@ -186,6 +186,18 @@ void JmPrintRun::pipeToggled()
         XtSetSensitive(printButton, on);
 }
 
+int JmPrintRun::printElement(QvmBookId book, unsigned long element, FILE* out, bool graphics)
+{
+    QvmPrintId job = book ? QVMnewPrintContext(book, "fulltext.pv", out) : nullptr;
+    if (!job)
+        return -1;
+    if (graphics)
+        QVMprintControl(job, 1);
+    bool printed = element && QVMprintElement(job, element) != -1;
+    QVMdestroyPrintContext(job);
+    return printed ? 1 : 0;
+}
+
 bool JmPrintRun::printToCommand(bool a4)
 {
     if (!_pipe_toggle || !XmToggleButtonGetState(_pipe_toggle))

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "jmds/JmStr.h"
+#include "jqr/include/qvm.h"
 
 class WfSimpleWindow;
 
@@ -48,6 +49,10 @@ public:
 
     // A message resource of the window's class, its one conversion filled with the file name.
     JmStr message(const char* resource) const;
+    // Formats element of book with its print sheet "fulltext.pv" into out, pictures drawn when
+    // graphics is set: -1 when no print context can be made, 0 when the element did not print,
+    // 1 when it did. For the windows' Source::printTo.
+    static int printElement(QvmBookId book, unsigned long element, FILE* out, bool graphics);
 
     int started() const { return _StartedPrint; }
     bool failed() const { return _bPrintErr; }
