@@ -19,6 +19,7 @@
 
 namespace {
 const long MIN_MEMORY_LIMIT = 50000;
+const long ARENA_BLOCKS_IN_LIMIT = 8;
 
 // The scratch node of every lookup; one build at a time per process.
 alignas(IndexWordNode) char scratchSpace[offsetof(IndexWordNode, key) + INDEX_BUILD_KEY_MAX];
@@ -28,6 +29,14 @@ long arenaUsed(_Index* index)
 {
     _FallocStats stats;
     return FALLOCgetStats(index->arena, &stats) ? stats.total : 0;
+}
+
+// Every arena block counts against the limit, so a block may take at most an eighth of it: a
+// limit below the standard block would otherwise flush at every word.
+void sizeArenaBlocks(_Index* index)
+{
+    long size = index->memoryLimit / ARENA_BLOCKS_IN_LIMIT, standard = INDEX_ARENA_BLOCK;
+    FALLOCsetBlockSize(index->arena, (int)(size < standard ? size : standard));
 }
 
 void cleanKey(char* word)
@@ -65,18 +74,31 @@ int addKey(_Index* index, int kind, const char* word, uint32_t element, uint32_t
 
 // Past the memory limit: the tree goes to the next flush files and the log records where the
 // input stood. Words without a posting (element 0) never trigger it, so that every resume
-// point names a place in the document.
+// point names a place in the document. The arena gives back every block: a block kept for reuse
+// would no longer be counted, and the build would grow past its limit at every flush. When the
+// flush files reach their cap they are merged into one, which the flush record commits.
 int flushIfFull(_Index* index, long element, long offset)
 {
     if (element == 0 || arenaUsed(index) <= index->memoryLimit)
         return 0;
+    int n = 0;
+    _INDEXflogLast(index, &n, nullptr, nullptr, nullptr, nullptr);
     if (_INDEXflushTree(index, element) != 0)
         return -1;
-    _INDEXflogAppend(index, 0, element, offset, 0, nullptr);
-    FALLOCclear(index->arena);
+    FALLOCclearAll(index->arena);
+    sizeArenaBlocks(index);
     if (arenaUsed(index) > index->memoryLimit)
         ERRraise(nullptr, IND_ERR_MEMORY_ABOVE_LIMIT);
     index->wordCount = 0;
+    bool merging = n >= INDEX_MAX_FLUSHES;
+    if (merging) {
+        if (_INDEXmergeRuns(index, n) != 0)
+            return -1;
+        _INDEXflogRenumber(index, 1);
+    }
+    _INDEXflogAppend(index, 0, element, offset, 0, nullptr);
+    if (merging && _INDEXplaceMergedRun(index, n) != 0)
+        return -1;
     return 0;
 }
 
@@ -158,8 +180,11 @@ long INDEXinqMemory(_Index* index, long* used, long* limit)
 
 void INDEXsetMemoryLimit(_Index* index, long limit)
 {
-    if (index && limit > MIN_MEMORY_LIMIT)
-        index->memoryLimit = limit;
+    if (!index || limit <= MIN_MEMORY_LIMIT)
+        return;
+    index->memoryLimit = limit;
+    if (index->arena)
+        sizeArenaBlocks(index); // ignored once the arena holds blocks; the next flush applies it
 }
 
 int INDEXctl(_Index*, int, long value)
@@ -192,6 +217,7 @@ int INDEXstart(_Index* index, char fresh, long* element, long* offset)
         *element = at;
     if (offset)
         *offset = where;
+    _INDEXrecoverRuns(index);
     return _INDEXrestoreWrap(index) == 0 ? 1 : -1;
 }
 
@@ -259,7 +285,7 @@ int INDEXend(_Index* index, ...)
                         : (_INDEXflushTree(index, -1) == 0 ? _INDEXflushCleanUp(index) : -1);
     if (result != 0)
         return -1;
-    FALLOCclear(index->arena);
+    FALLOCclearAll(index->arena);
     index->wordTree = nullptr;
     index->wordCount = 0;
     for (int i = 1; i <= n; i++) {

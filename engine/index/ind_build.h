@@ -13,6 +13,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <string>
 #include "engine/index/ind_private.h"
 
 struct _Bio;
@@ -93,6 +94,9 @@ int _INDEXflogLast(_Index* index, int* flushCount, long* element, long* offset, 
                    int* category);
 int _INDEXflogClose(_Index* index);
 int _INDEXflogErase(_Index* index);
+// The flush files were merged: the flush just written is now number `last`, and the next flush
+// record counts on from it.
+void _INDEXflogRenumber(_Index* index, int last);
 
 // Words and the tree.
 int _INDEXnodeCompare(const void* a, const void* b, void* data);
@@ -108,6 +112,17 @@ int _INDEXrestoreWrap(_Index* index);
 
 // Flush and merge.
 int _INDEXflushTree(_Index* index, long element);
+// The vocab.N line and the index.N entry up to its postings, which the caller writes next.
+bool _INDEXwriteRunHead(FILE* indexFile, FILE* vocabFile, const char* key, int keyLength,
+                        const IndexGroupCounts* counts, uint32_t count);
+// Before the flush files reach their cap: flush files 1 to n are merged into one run, which
+// becomes flush file 1 (_INDEXmergeRuns writes it under number 0, the log's next flush record
+// commits it, _INDEXplaceMergedRun puts it in place). 0 or -1.
+int _INDEXmergeRuns(_Index* index, int n);
+int _INDEXplaceMergedRun(_Index* index, int n);
+// A resumed build: finishes or drops a merged run that an interrupted build left, and removes
+// flush files from the log's flush count on, which no flush record covers.
+void _INDEXrecoverRuns(_Index* index);
 long _INDEXwriteNode(const IndexWordNode* node, _Ibase* store);
 int _INDEXnoTempFileMerge(_Index* index);
 int _INDEXflushCleanUp(_Index* index);
@@ -116,5 +131,7 @@ int _INDEXaddAccentsToIbase(_Index* index, _Ibase* store);
 int _INDEXcompareStrings(const char* a, const char* b, const char* table);
 // Appends a vocab.dat entry: key, 0 byte, count, newline.
 int _INDEXwriteVocabEntry(_Bio* vocab, const char* key, int keyLength, long count);
+// The name of flush file n of a type (1 vocab, 5 index); 0 names the merged run being written.
+std::string _INDEXrunName(_Index* index, int type, int n);
 // Names every file an index directory may hold; other entries are the caller's.
 bool _INDEXisOwnFile(const char* name);

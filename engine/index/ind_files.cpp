@@ -56,6 +56,51 @@ const char* _INDEXfilename(_Index* index, int type, int n)
     return name;
 }
 
+std::string _INDEXrunName(_Index* index, int type, int n)
+{
+    char name[4096];
+    if (!index || (type != 1 && type != 5) || n < 0 || n > INDEX_MAX_FLUSHES ||
+        !PATHsnprintf(name, sizeof name, ROWS[type], index->path, n))
+        return "";
+    return name;
+}
+
+int _INDEXplaceMergedRun(_Index* index, int n)
+{
+    for (int type : {1, 5})
+        if (OSrenameFile(_INDEXrunName(index, type, 0).c_str(),
+                         _INDEXrunName(index, type, 1).c_str()) != 0)
+            return -1;
+    for (int i = 2; i <= n; i++)
+        for (int type : {1, 5})
+            OSrm(_INDEXrunName(index, type, i).c_str());
+    return 0;
+}
+
+// The flush record after a merge of runs names flush 2 as the next one: a merged run left
+// beside that record is the one it committed; beside any other it was never committed.
+void _INDEXrecoverRuns(_Index* index)
+{
+    int next = 0;
+    if (_INDEXflogLast(index, &next, nullptr, nullptr, nullptr, nullptr) != 0)
+        return;
+    for (int type : {1, 5}) {
+        std::string merged = _INDEXrunName(index, type, 0);
+        if (OSfile(merged.c_str()) != 1)
+            continue;
+        if (next == 2)
+            OSrenameFile(merged.c_str(), _INDEXrunName(index, type, 1).c_str());
+        else
+            OSrm(merged.c_str());
+    }
+    for (int i = next > 0 ? next : 1; i <= INDEX_MAX_FLUSHES; i++)
+        for (int type : {1, 5}) {
+            std::string path = _INDEXrunName(index, type, i);
+            if (OSfile(path.c_str()) == 1)
+                OSrm(path.c_str());
+        }
+}
+
 int INDEXdelete(_Index* index)
 {
     if (!index || index->type != INDEX_BUILD || !index->path)

@@ -188,6 +188,12 @@ int _INDEXflogAppend(_Index* index, int what, long element, long offset, long vo
     return log->flushCount;
 }
 
+void _INDEXflogRenumber(_Index* index, int last)
+{
+    if (index && index->flushLog)
+        index->flushLog->flushCount = last;
+}
+
 int _INDEXflogLast(_Index* index, int* flushCount, long* element, long* offset, long* vocabSize,
                    int* category)
 {

@@ -27,15 +27,8 @@ bool _INDEXflushNode(const IndexWordNode* node, FILE* indexFile, FILE* vocabFile
 {
     IndexGroupCounts counts;
     _INDEXcountPairs(node, &counts);
-    unsigned char length[2];
-    ibsPut16(length, node->keyLength);
-    bool ok = fwrite(node->key, 1, node->keyLength, vocabFile) == node->keyLength &&
-              fputc('\n', vocabFile) != EOF && fwrite(length, 1, 2, indexFile) == 2 &&
-              fwrite(node->key, 1, node->keyLength, indexFile) == node->keyLength &&
-              put32(indexFile, _INDEXtotalSize(&counts));
-    for (int k = 0; ok && k < 4; k++)
-        ok = put32(indexFile, counts.c[k]);
-    ok = ok && put32(indexFile, (uint32_t)node->count);
+    bool ok = _INDEXwriteRunHead(indexFile, vocabFile, node->key, node->keyLength, &counts,
+                                 (uint32_t)node->count);
     for (const IndexPostingBlock* block = node->first; ok && block; block = block->next)
         for (int i = 0; ok && i < block->used; i++) {
             unsigned char posting[6];
@@ -74,6 +67,20 @@ void dropTree(_Index* index)
     index->wordTree = nullptr;
 }
 } // namespace
+
+bool _INDEXwriteRunHead(FILE* indexFile, FILE* vocabFile, const char* key, int keyLength,
+                        const IndexGroupCounts* counts, uint32_t count)
+{
+    unsigned char length[2];
+    ibsPut16(length, (uint16_t)keyLength);
+    size_t n = (size_t)keyLength;
+    bool ok = fwrite(key, 1, n, vocabFile) == n && fputc('\n', vocabFile) != EOF &&
+              fwrite(length, 1, 2, indexFile) == 2 && fwrite(key, 1, n, indexFile) == n &&
+              put32(indexFile, _INDEXtotalSize(counts));
+    for (int k = 0; ok && k < 4; k++)
+        ok = put32(indexFile, counts->c[k]);
+    return ok && put32(indexFile, count);
+}
 
 // The final flush of a build whose last word filled memory has no tree left; it writes an
 // empty pair so that the merge finds every number it counts.

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <algorithm>
 #include <queue>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 
 namespace {
 const int MERGE_KEY_MAX = INDEX_BUILD_KEY_MAX - 1;
+const size_t FLUSH_FILE_BUFFER = 1024;
 
 struct MergeEntry {
     std::string key;
@@ -71,14 +73,22 @@ int _INDEXgetNewData(FILE* file, MergeEntry* entry, int type)
     return 1;
 }
 
+// The group counts and posting count of one file's entry, checked against each other.
+bool readCounts(FILE* file, IndexGroupCounts* counts, uint32_t* n)
+{
+    for (uint32_t& c : counts->c)
+        if (!read32(file, &c))
+            return false;
+    return read32(file, n) &&
+           (uint64_t)counts->c[0] + counts->c[1] + counts->c[2] + counts->c[3] == *n;
+}
+
 // Reads the group counts, the posting count and the postings of one key from a file.
 bool readPostings(FILE* file, std::vector<IndexPosting>* postings)
 {
-    uint32_t counts[4], n;
-    for (uint32_t& c : counts)
-        if (!read32(file, &c))
-            return false;
-    if (!read32(file, &n) || (uint64_t)counts[0] + counts[1] + counts[2] + counts[3] != n)
+    IndexGroupCounts counts;
+    uint32_t n;
+    if (!readCounts(file, &counts, &n))
         return false;
     for (uint32_t i = 0; i < n; i++) {
         unsigned char posting[6];
@@ -128,7 +138,11 @@ struct MergeOutput {
     bool progress;
 };
 
-long _INDEXdoTheMerge(const std::vector<FILE*>& files, const MergeOutput& out, int type)
+// Walks the files' keys in key order: take(key, list) gets each key once with the files that
+// hold it in ascending number, and reads those files' postings (type 5) before they move on.
+// The number of distinct keys, or -1.
+template <typename Take>
+long mergeKeys(const std::vector<FILE*>& files, int type, Take take)
 {
     std::vector<MergeEntry> entries(files.size());
     MergeQueue queue;
@@ -141,24 +155,17 @@ long _INDEXdoTheMerge(const std::vector<FILE*>& files, const MergeOutput& out, i
             queue.push(&entries[f]);
     }
     long keys = 0;
+    std::vector<int> list;
     while (!queue.empty()) {
         std::string key = queue.top()->key;
-        std::vector<int> list;
+        list.clear();
         while (!queue.empty() && queue.top()->key == key) {
             list.push_back(queue.top()->file);
             queue.pop();
         }
         keys++;
-        if (type == 5) {
-            long hits = _INDEXwriteToIbase(out.store, key, files, list);
-            if (hits < 0 ||
-                _INDEXwriteVocabEntry(out.vocab, key.data(), (int)key.size(), hits) != 0)
-                return -1;
-            if (out.progress && keys % 1000 == 0)
-                ERRraise(nullptr, IND_ERR_MERGE_PROGRESS,
-                         keys * 100.0 / (out.totalWords ? out.totalWords : 1),
-                         key.substr(1).c_str());
-        }
+        if (!take(key, list, keys))
+            return -1;
         for (int f : list) {
             int got = _INDEXgetNewData(files[f], &entries[f], type);
             if (got < 0)
@@ -167,17 +174,77 @@ long _INDEXdoTheMerge(const std::vector<FILE*>& files, const MergeOutput& out, i
                 queue.push(&entries[f]);
         }
     }
-    return type == 1 ? keys : 0;
+    return keys;
 }
 
-// Opens the flush files of one type (1 vocab.N, 5 index.N) with small buffers.
-std::vector<FILE*> openFlushFiles(_Index* index, int type, int n)
+long _INDEXdoTheMerge(const std::vector<FILE*>& files, const MergeOutput& out, int type)
+{
+    long keys = mergeKeys(files, type,
+                          [&](const std::string& key, const std::vector<int>& list, long written) {
+                              if (type != 5)
+                                  return true;
+                              long hits = _INDEXwriteToIbase(out.store, key, files, list);
+                              if (hits < 0 || _INDEXwriteVocabEntry(out.vocab, key.data(),
+                                                                    (int)key.size(), hits) != 0)
+                                  return false;
+                              if (out.progress && written % 1000 == 0)
+                                  ERRraise(nullptr, IND_ERR_MERGE_PROGRESS,
+                                           written * 100.0 / (out.totalWords ? out.totalWords : 1),
+                                           key.substr(1).c_str());
+                              return true;
+                          });
+    return keys < 0 ? -1 : type == 1 ? keys : 0;
+}
+
+bool copyBytes(FILE* from, FILE* to, uint64_t n)
+{
+    char buffer[6 * 512];
+    while (n > 0) {
+        size_t chunk = n < sizeof buffer ? (size_t)n : sizeof buffer;
+        if (fread(buffer, 1, chunk, from) != chunk || fwrite(buffer, 1, chunk, to) != chunk)
+            return false;
+        n -= chunk;
+    }
+    return true;
+}
+
+// One key of a merged run: the entries of every file that holds it joined into one, the
+// postings copied through in file order without being held. Elements ascend across flushes, so
+// the summed group counts are those of the joined postings.
+bool writeRunEntry(FILE* indexOut, FILE* vocabOut, const std::string& key,
+                   const std::vector<FILE*>& files, const std::vector<int>& list)
+{
+    IndexGroupCounts sum = {};
+    uint64_t total = 0;
+    std::vector<uint32_t> counts(list.size());
+    for (size_t i = 0; i < list.size(); i++) {
+        IndexGroupCounts one;
+        if (!readCounts(files[list[i]], &one, &counts[i]))
+            return false;
+        for (int k = 0; k < 4; k++)
+            sum.c[k] += one.c[k];
+        total += counts[i];
+    }
+    if (total > UINT32_MAX / 6 ||
+        !_INDEXwriteRunHead(indexOut, vocabOut, key.data(), (int)key.size(), &sum, (uint32_t)total))
+        return false;
+    for (size_t i = 0; i < list.size(); i++)
+        if (!copyBytes(files[list[i]], indexOut, 6 * (uint64_t)counts[i]))
+            return false;
+    return true;
+}
+
+// Opens flush files 1 to n of one type (1 vocab.N, 5 index.N), each reading through its own
+// 1024 bytes of `buffers`, which must outlive them.
+std::vector<FILE*> openFlushFiles(_Index* index, int type, int n, std::vector<char>* buffers)
 {
     std::vector<FILE*> files;
+    buffers->assign((size_t)n * FLUSH_FILE_BUFFER, 0);
     for (int i = 1; i <= n; i++) {
         FILE* file = OSfopen(_INDEXfilename(index, type, i), "rb");
         if (file)
-            setvbuf(file, nullptr, _IOFBF, 1024);
+            setvbuf(file, buffers->data() + (size_t)(i - 1) * FLUSH_FILE_BUFFER, _IOFBF,
+                    FLUSH_FILE_BUFFER);
         files.push_back(file);
     }
     return files;
@@ -206,7 +273,8 @@ long _INDEXmergeTheVocab(_Index* index)
 {
     int n = 0;
     _INDEXflogLast(index, &n, nullptr, nullptr, nullptr, nullptr);
-    std::vector<FILE*> files = openFlushFiles(index, 1, n);
+    std::vector<char> buffers;
+    std::vector<FILE*> files = openFlushFiles(index, 1, n, &buffers);
     long keys = _INDEXdoTheMerge(files, MergeOutput {nullptr, nullptr, 0, false}, 1);
     if (keys < 0) {
         closeAll(files);
@@ -236,7 +304,8 @@ int _INDEXflushCleanUp(_Index* index)
         ERRraise(nullptr, IND_ERR_FAILURE, "ibase");
         return -1;
     }
-    std::vector<FILE*> files = openFlushFiles(index, 5, n);
+    std::vector<char> buffers;
+    std::vector<FILE*> files = openFlushFiles(index, 5, n, &buffers);
     bool ok =
         _INDEXdoTheMerge(files, MergeOutput {store, index->vocabFile, vocabSize, true}, 5) == 0 &&
         BIOflush(index->vocabFile) == 0;
@@ -261,6 +330,29 @@ int _INDEXflushCleanUp(_Index* index)
         return -1;
     _INDEXflogAppend(index, 1, 0, 0, vocabSize, storePath.c_str());
     return 0;
+}
+
+int _INDEXmergeRuns(_Index* index, int n)
+{
+    std::string indexPath = _INDEXrunName(index, 5, 0), vocabPath = _INDEXrunName(index, 1, 0);
+    std::vector<char> buffers;
+    std::vector<FILE*> files = openFlushFiles(index, 5, n, &buffers);
+    FILE* indexOut = indexPath.empty() ? nullptr : OSfopen(indexPath.c_str(), "wb");
+    FILE* vocabOut = vocabPath.empty() ? nullptr : OSfopen(vocabPath.c_str(), "wb");
+    bool ok = indexOut && vocabOut &&
+              std::find(files.begin(), files.end(), nullptr) == files.end() &&
+              mergeKeys(files, 5, [&](const std::string& key, const std::vector<int>& list, long) {
+                  return writeRunEntry(indexOut, vocabOut, key, files, list);
+              }) >= 0;
+    closeAll(files);
+    ok = (!indexOut || fclose(indexOut) == 0) && ok;
+    ok = (!vocabOut || fclose(vocabOut) == 0) && ok;
+    if (ok)
+        return 0;
+    OSrm(indexPath.c_str());
+    OSrm(vocabPath.c_str());
+    ERRraise(nullptr, IND_ERR_FAILURE, "merge");
+    return -1;
 }
 
 // A resumed build counts the wrap markers that its earlier flushes already hold, so that it

@@ -1,12 +1,14 @@
 // The index build and reading its files: record shapes, offsets and wrap markers, span and
 // alias kinds, stop and go lists, accent variants, the vocabulary, flushed builds equal to
 // unflushed ones, the flush log, and a killed build resumed from its log.
+#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include "engine/base/bio.h"
+#include "engine/base/fal.h"
 #include "engine/index/ibs.h"
 #include "engine/index/ind_build.h"
 #include "index_fixture.h"
@@ -261,6 +263,69 @@ TEST_F(IndexBuild, FlushedBuildEqualsUnflushedBuild)
     EXPECT_TRUE(sameFiles(one + "/index.dat", many + "/index.dat", true));
     for (std::string left : {"vocab.1", "index.1", "vocab.bwd", "vocab.a", "index.tmp"})
         EXPECT_NE(access((many + "/" + left).c_str(), F_OK), 0) << left;
+}
+
+// The bytes of blocks the build's arena holds, counted or kept for reuse alike.
+long arenaHeld(_Index* index)
+{
+    _FallocStats s;
+    FALLOCgetStats(index->arena, &s);
+    return std::max<long>((long)s.standardCount * s.blockSize, s.total);
+}
+
+TEST_F(IndexBuild, ArenaStaysWithinItsLimitAndFlushesChangeNothing)
+{
+    auto words = manyWords(1200);
+    std::string one = tmp.file("one");
+    ASSERT_EQ(build(one, words), 0);
+    for (long limit : {50001L, 60000L, 150000L, 400000L}) {
+        std::string dir = tmp.file("limit" + std::to_string(limit));
+        long peak = 0, block = 0;
+        ASSERT_EQ(build(dir, words, limit, "",
+                        [&](_Index* index) {
+                            peak = std::max(peak, arenaHeld(index));
+                            _FallocStats s;
+                            block = FALLOCgetStats(index->arena, &s)->blockSize;
+                        }),
+                  0);
+        // clang-format off
+        EXPECT_LE(block, limit / 8) << limit;
+        EXPECT_LE(peak, limit + block) << limit;
+        EXPECT_NE(readFile(dir + "/index.log").find("FLUSH    3:"), std::string::npos) << limit;
+        EXPECT_TRUE(sameFiles(one + "/vocab.dat", dir + "/vocab.dat", false)) << limit;
+        EXPECT_TRUE(sameFiles(one + "/index.dat", dir + "/index.dat", true)) << limit;
+        // clang-format on
+    }
+}
+
+// The names left in an index directory.
+std::vector<std::string> entries(const std::string& dir)
+{
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    while (dirent* e = d ? readdir(d) : nullptr)
+        if (e->d_name[0] != '.')
+            names.push_back(e->d_name);
+    if (d)
+        closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// More flushes than flush files may be numbered: the files are merged into one run on the way.
+TEST_F(IndexBuild, FlushesBeyondTheCapMergeIntoOneRun)
+{
+    auto words = manyWords(6500);
+    std::string one = tmp.file("one"), capped = tmp.file("capped");
+    ASSERT_EQ(build(one, words, 64L << 20), 0);
+    ASSERT_EQ(build(capped, words, 50001), 0);
+    std::string log = readFile(capped + "/index.log");
+    size_t last = log.find("FLUSH  999:");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_NE(log.find("FLUSH    2:", last), std::string::npos);
+    EXPECT_TRUE(sameFiles(one + "/vocab.dat", capped + "/vocab.dat", false));
+    EXPECT_TRUE(sameFiles(one + "/index.dat", capped + "/index.dat", true));
+    EXPECT_EQ(entries(capped), (std::vector<std::string> {"index.dat", "index.log", "vocab.dat"}));
 }
 
 TEST_F(IndexBuild, FreshStartRemovesOnlyTheIndexFiles)

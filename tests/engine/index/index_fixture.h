@@ -1,6 +1,7 @@
 // Builds small indexes from word tables and opens them for reading.
 #pragma once
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
 #include <vector>
 #include "engine/base/os.h"
@@ -34,8 +35,10 @@ protected:
     static void SetUpTestSuite() { OSinitData(VORDIX_SOURCE_DATA_DIR "/jqr"); }
 
     // Builds an index of the words in dir (made when missing); 0 or the failing step's result.
+    // afterWord, when given, looks at the build after every word.
     static int build(const std::string& dir, const std::vector<IndexWord>& words, long memory = 0,
-                     const std::string& stopList = "")
+                     const std::string& stopList = "",
+                     const std::function<void(_Index*)>& afterWord = nullptr)
     {
         mkdir(dir.c_str(), 0755);
         _Index* index = INDEXnew(VORDIX_SOURCE_DATA_DIR "/jqr", dir.c_str(), INDEX_BUILD, nullptr);
@@ -51,6 +54,8 @@ protected:
             std::string copy = words[i].word;
             if (INDEXaddWord(index, &copy[0], words[i].kind, words[i].element, words[i].offset) < 0)
                 result = -200;
+            if (afterWord)
+                afterWord(index);
         }
         if (result == 0)
             result = INDEXend(index);
