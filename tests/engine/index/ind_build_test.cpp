@@ -477,6 +477,80 @@ TEST_F(IndexBuild, KilledBuildResumesFromItsLog)
     INDEXdestroy(index);
 }
 
+void copyDir(const std::string& from, const std::string& to)
+{
+    mkdir(to.c_str(), 0755);
+    for (const std::string& name : entries(from))
+        OScopyFile((from + "/" + name).c_str(), (to + "/" + name).c_str());
+}
+
+// A build killed after its flush files were merged into one run resumes to the same index; so
+// does one that died while the merged run was being put in place, or before the merge was
+// committed by its flush record.
+TEST_F(IndexBuild, KilledBuildResumesAcrossMergedRuns)
+{
+    auto words = manyWords(6500);
+    std::string whole = tmp.file("whole"), killed = tmp.file("killed"),
+                beforeMerge = tmp.file("before");
+    ASSERT_EQ(build(whole, words, 50001), 0);
+    mkdir(killed.c_str(), 0755);
+    pid_t child = fork();
+    if (child == 0) { // keeps the directory as it was at flush 999, dies just after the merge
+        _Index* index = INDEXnew(nullptr, killed.c_str(), INDEX_BUILD, nullptr);
+        INDEXsetMemoryLimit(index, 50001);
+        long e, o;
+        INDEXstart(index, 1, &e, &o);
+        for (const IndexWord& w : words) {
+            std::string copy = w.word;
+            INDEXaddWord(index, &copy[0], w.kind, w.element, w.offset);
+            int flushes = 0;
+            _INDEXflogLast(index, &flushes, nullptr, nullptr, nullptr, nullptr);
+            if (flushes == 999 && access(beforeMerge.c_str(), F_OK) != 0)
+                copyDir(killed, beforeMerge);
+            if (flushes == 2 && access(beforeMerge.c_str(), F_OK) == 0)
+                kill(getpid(), SIGKILL);
+        }
+        _exit(3);
+    }
+    int status;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    struct Case {
+        const char* name;
+        const std::string& from;
+        std::vector<std::pair<std::string, std::string>> moved; // renamed before the resume
+        std::vector<std::string> stray; // files written before the resume
+    };
+    const Case cases[] = {
+        {"after the merge", killed, {}, {}},
+        {"merged run not in place",
+         killed,
+         {{"index.1", "index.0"}, {"vocab.1", "vocab.0"}},
+         {"index.7", "vocab.7"}},
+        {"merge not committed", beforeMerge, {}, {"index.0", "vocab.0"}},
+    };
+    for (const Case& c : cases) {
+        std::string name = "resumed" + std::to_string(&c - cases), dir = tmp.file(name);
+        copyDir(c.from, dir);
+        for (const auto& [from, to] : c.moved)
+            ASSERT_EQ(rename((dir + "/" + from).c_str(), (dir + "/" + to).c_str()), 0) << c.name;
+        for (const std::string& stray : c.stray)
+            tmp.write(name + "/" + stray, "stray");
+        _Index* index = INDEXnew(nullptr, dir.c_str(), INDEX_BUILD, nullptr);
+        INDEXsetMemoryLimit(index, 50001);
+        long element = 0, offset = 0;
+        ASSERT_EQ(INDEXstart(index, 0, &element, &offset), 1) << c.name;
+        ASSERT_EQ(feedFrom(index, words, element, offset), 0) << c.name;
+        ASSERT_EQ(INDEXend(index), 0) << c.name;
+        INDEXdestroy(index);
+        // clang-format off
+        EXPECT_TRUE(sameFiles(whole + "/vocab.dat", dir + "/vocab.dat", false)) << c.name;
+        EXPECT_TRUE(sameFiles(whole + "/index.dat", dir + "/index.dat", true)) << c.name;
+        EXPECT_EQ(entries(dir), (std::vector<std::string> {"index.dat", "index.log", "vocab.dat"})) << c.name;
+        // clang-format on
+    }
+}
+
 TEST_F(IndexBuild, EmptyBuildAndLastWordFlushStillEnd)
 {
     std::string empty = tmp.file("empty");
