@@ -58,6 +58,11 @@ int IBASEdelete(_Ibase* store);
 // Records. A key length of 0 takes the key as a NUL-terminated text.
 int IBASEaddRec(_Ibase* store, const char* key, int keyLength, const void* data, long dataLength,
                 long value1, long value2);
+// A record whose data is written afterwards in pieces: IBASEreserveRec makes the record with
+// dataLength bytes of data (more than 0) and gives the data's offset, or -1;
+// IBASEwriteRecData writes bytes at an offset inside it: 0 or -1.
+long IBASEreserveRec(_Ibase* store, const char* key, int keyLength, long dataLength);
+int IBASEwriteRecData(_Ibase* store, long offset, const void* data, int length);
 // The data length with *data a new buffer (OSfree), or IBASE_ABSENT, IBASE_NO_MEMORY,
 // IBASE_REFERENCE (with the values), IBASE_NO_DATA, IBASE_DAMAGED (the file is damaged on the
 // way to the record or in it).

@@ -164,10 +164,26 @@ int IBASEaddRec(_Ibase* store, const char* key, int keyLength, const void* data,
                              store->lookupOnAdd);
     if (at < 0)
         return -1;
-    if (data && _IBASEhasArea(head) && dataLength > 0 &&
-        BIOmemWrite(store->file, data, (int)dataLength, head.dataOffset) != (int)dataLength) {
-        _IBASE__ERRNO = IBASE_ERR_WRITE;
-        return -1;
-    }
+    if (data && _IBASEhasArea(head) && dataLength > 0)
+        return IBASEwriteRecData(store, head.dataOffset, data, (int)dataLength);
     return 0;
+}
+
+long IBASEreserveRec(_Ibase* store, const char* key, int keyLength, long dataLength)
+{
+    _IbaseHead head;
+    if (!store || dataLength <= 0 ||
+        _IBASEallocRec(store, key, keyLength, dataLength, &head, 0, 0, store->lookupOnAdd) < 0)
+        return -1;
+    return _IBASEhasArea(head) ? (long)head.dataOffset : -1;
+}
+
+int IBASEwriteRecData(_Ibase* store, long offset, const void* data, int length)
+{
+    if (!store)
+        return -1;
+    if (BIOmemWrite(store->file, data, length, offset) == length)
+        return 0;
+    _IBASE__ERRNO = IBASE_ERR_WRITE;
+    return -1;
 }

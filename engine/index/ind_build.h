@@ -22,6 +22,7 @@ struct _Ibase;
 enum {
     INDEX_BLOCK_POSTINGS = 16,
     INDEX_MAX_FLUSHES = 999,
+    INDEX_RECORD_BUFFER = 4096,
     INDEX_LOG_LINE = 8192 // the header holds the directory's path
 };
 
@@ -67,6 +68,22 @@ struct IndexRecordWriter {
 void _INDEXrecordStart(IndexRecordWriter* writer, const IndexGroupCounts* counts,
                        unsigned char* out);
 void _INDEXrecordPut(IndexRecordWriter* writer, uint32_t element, uint32_t offset);
+
+// A data record written straight into the store through a small buffer, so that no record is
+// held whole however many postings it has: open it with its counts, add its postings in order,
+// close it. Close fails unless the postings filled the record exactly.
+struct IndexRecordOut {
+    _Ibase* store;
+    long at; // where the buffer's bytes go
+    long end; // the end of the record's data
+    IndexRecordWriter writer;
+    unsigned char buffer[INDEX_RECORD_BUFFER];
+    bool ok;
+};
+bool _INDEXrecordOpen(IndexRecordOut* out, _Ibase* store, const char* key, int keyLength,
+                      const IndexGroupCounts* counts);
+void _INDEXrecordAdd(IndexRecordOut* out, uint32_t element, uint32_t offset);
+bool _INDEXrecordClose(IndexRecordOut* out);
 
 struct _IndexFlushLog {
     FILE* file;

@@ -129,15 +129,13 @@ long _INDEXwriteNode(const IndexWordNode* node, _Ibase* store)
                    : -1;
     IndexGroupCounts counts;
     _INDEXcountPairs(node, &counts);
-    std::vector<unsigned char> data(_INDEXrecordLength(&counts));
-    IndexRecordWriter writer;
-    _INDEXrecordStart(&writer, &counts, data.data());
+    IndexRecordOut out;
+    if (!_INDEXrecordOpen(&out, store, node->key, node->keyLength, &counts))
+        return -1;
     for (const IndexPostingBlock* block = node->first; block; block = block->next)
         for (int i = 0; i < block->used; i++)
-            _INDEXrecordPut(&writer, block->postings[i].element, block->postings[i].offset);
-    if (IBASEaddRec(store, node->key, node->keyLength, data.data(), (long)data.size(), 0, 0) != 0)
-        return -1;
-    return node->count;
+            _INDEXrecordAdd(&out, block->postings[i].element, block->postings[i].offset);
+    return _INDEXrecordClose(&out) ? node->count : -1;
 }
 
 int _INDEXwriteVocabEntry(_Bio* vocab, const char* key, int keyLength, long count)

@@ -83,52 +83,84 @@ bool readCounts(FILE* file, IndexGroupCounts* counts, uint32_t* n)
            (uint64_t)counts->c[0] + counts->c[1] + counts->c[2] + counts->c[3] == *n;
 }
 
-// Reads the group counts, the posting count and the postings of one key from a file.
-bool readPostings(FILE* file, std::vector<IndexPosting>* postings)
+// Adds one file's group counts to those of the postings before it. A walk's group only moves
+// up, so a file's postings below the highest group so far count in that group.
+void joinCounts(IndexGroupCounts* joined, int* top, const IndexGroupCounts& file)
 {
-    IndexGroupCounts counts;
-    uint32_t n;
-    if (!readCounts(file, &counts, &n))
-        return false;
-    for (uint32_t i = 0; i < n; i++) {
-        unsigned char posting[6];
-        if (fread(posting, 1, 6, file) != 6)
+    for (int k = 0; k < 4; k++)
+        joined->c[k > *top ? k : *top] += file.c[k];
+    for (int k = 3; k > *top; k--)
+        if (file.c[k]) {
+            *top = k;
+            break;
+        }
+}
+
+// The joined group counts and the posting count of each file's entry for one key; false for a
+// damaged entry or more postings than a record can hold.
+bool readAllCounts(const std::vector<FILE*>& files, const std::vector<int>& list,
+                   IndexGroupCounts* joined, std::vector<uint32_t>* counts, uint32_t* total)
+{
+    *joined = {};
+    counts->resize(list.size());
+    int top = 0;
+    uint64_t sum = 0;
+    for (size_t i = 0; i < list.size(); i++) {
+        IndexGroupCounts one;
+        if (!readCounts(files[list[i]], &one, &(*counts)[i]))
             return false;
-        postings->push_back({ibsGet32(posting), ibsGet16(posting + 4)});
+        joinCounts(joined, &top, one);
+        sum += (*counts)[i];
     }
+    *total = (uint32_t)sum;
+    return sum <= UINT32_MAX / 6;
+}
+
+bool readPosting(FILE* file, IndexPosting* posting)
+{
+    unsigned char bytes[6];
+    if (fread(bytes, 1, 6, file) != 6)
+        return false;
+    *posting = {ibsGet32(bytes), ibsGet16(bytes + 4)};
     return true;
 }
 
-// One merged key: its record, from the postings of every file that holds it. The groups are
-// counted over the joined postings, so the record is sound whatever order they came in.
+// One merged key: its record, from the postings of every file that holds it, streamed into the
+// store. The groups the postings fall in must be the ones the files counted.
 long _INDEXwriteToIbase(_Ibase* store, const std::string& key, const std::vector<FILE*>& files,
                         const std::vector<int>& list)
 {
-    std::vector<IndexPosting> postings;
-    for (int f : list)
-        if (!readPostings(files[f], &postings))
-            return -1;
+    IndexGroupCounts joined, seen = {};
+    std::vector<uint32_t> counts;
+    uint32_t total;
+    if (!readAllCounts(files, list, &joined, &counts, &total))
+        return -1;
     const char* k = key.data();
     int length = (int)key.size();
-    if (postings.empty())
+    IndexPosting p;
+    if (total == 0)
         return IBASEaddRec(store, k, length, nullptr, 0, 0, 0) == 0 ? 0 : -1;
-    if (postings.size() == 1)
-        return IBASEaddRec(store, k, length, nullptr, 0, postings[0].element, postings[0].offset) ==
-                       0
+    if (total == 1) {
+        size_t i = std::find(counts.begin(), counts.end(), 1u) - counts.begin();
+        return readPosting(files[list[i]], &p) &&
+                       IBASEaddRec(store, k, length, nullptr, 0, p.element, p.offset) == 0
                    ? 1
                    : -1;
-    IndexGroupCounts counts = {};
-    int group = 0;
-    for (const IndexPosting& p : postings)
-        counts.c[group = _INDEXgroupOf(p.element, group)]++;
-    std::vector<unsigned char> data(_INDEXrecordLength(&counts));
-    IndexRecordWriter writer;
-    _INDEXrecordStart(&writer, &counts, data.data());
-    for (const IndexPosting& p : postings)
-        _INDEXrecordPut(&writer, p.element, p.offset);
-    if (IBASEaddRec(store, k, length, data.data(), (long)data.size(), 0, 0) != 0)
+    }
+    IndexRecordOut out;
+    if (!_INDEXrecordOpen(&out, store, k, length, &joined))
         return -1;
-    return (long)postings.size();
+    int group = 0;
+    for (size_t i = 0; i < list.size(); i++)
+        for (uint32_t n = 0; n < counts[i]; n++) {
+            if (!readPosting(files[list[i]], &p))
+                return -1;
+            seen.c[group = _INDEXgroupOf(p.element, group)]++;
+            _INDEXrecordAdd(&out, p.element, p.offset);
+        }
+    if (!_INDEXrecordClose(&out) || memcmp(&seen, &joined, sizeof seen) != 0)
+        return -1;
+    return total;
 }
 
 struct MergeOutput {
@@ -209,24 +241,15 @@ bool copyBytes(FILE* from, FILE* to, uint64_t n)
 }
 
 // One key of a merged run: the entries of every file that holds it joined into one, the
-// postings copied through in file order without being held. Elements ascend across flushes, so
-// the summed group counts are those of the joined postings.
+// postings copied through in file order without being held.
 bool writeRunEntry(FILE* indexOut, FILE* vocabOut, const std::string& key,
                    const std::vector<FILE*>& files, const std::vector<int>& list)
 {
-    IndexGroupCounts sum = {};
-    uint64_t total = 0;
-    std::vector<uint32_t> counts(list.size());
-    for (size_t i = 0; i < list.size(); i++) {
-        IndexGroupCounts one;
-        if (!readCounts(files[list[i]], &one, &counts[i]))
-            return false;
-        for (int k = 0; k < 4; k++)
-            sum.c[k] += one.c[k];
-        total += counts[i];
-    }
-    if (total > UINT32_MAX / 6 ||
-        !_INDEXwriteRunHead(indexOut, vocabOut, key.data(), (int)key.size(), &sum, (uint32_t)total))
+    IndexGroupCounts joined;
+    std::vector<uint32_t> counts;
+    uint32_t total;
+    if (!readAllCounts(files, list, &joined, &counts, &total) ||
+        !_INDEXwriteRunHead(indexOut, vocabOut, key.data(), (int)key.size(), &joined, total))
         return false;
     for (size_t i = 0; i < list.size(); i++)
         if (!copyBytes(files[list[i]], indexOut, 6 * (uint64_t)counts[i]))
@@ -373,11 +396,12 @@ int _INDEXrestoreWrap(_Index* index)
                 IBASEbcomp(entry.key.data(), (int)entry.key.size(), wrap.data(), (int)wrap.size());
             if (order > 0)
                 break;
-            std::vector<IndexPosting> postings;
-            if (!readPostings(file, &postings))
+            IndexGroupCounts counts;
+            uint32_t n;
+            if (!readCounts(file, &counts, &n) || fseek(file, 6L * n, SEEK_CUR) != 0)
                 break;
             if (order == 0)
-                markers += postings.size();
+                markers += n;
         }
         fclose(file);
     }

@@ -298,6 +298,29 @@ TEST_F(IndexBuild, ArenaStaysWithinItsLimitAndFlushesChangeNothing)
     }
 }
 
+// A word whose record is many times the size of the buffer it is written through, with
+// elements of every width, reads back the same whether it was merged from flushes or not.
+TEST_F(IndexBuild, LargeRecordsSpanEveryGroupMergedOrNot)
+{
+    std::vector<IndexWord> words;
+    std::vector<IndexHitValue> expected;
+    for (long i = 0; i < 3000; i++) {
+        long element = 1 + i * i * 200; // 1 byte up to 4 bytes
+        words.push_back({"big", 1, element, i});
+        words.push_back({"f" + std::to_string(i), 1, element, i + 1});
+        expected.push_back({(uint32_t)element, (uint32_t)i});
+    }
+    for (long limit : {0L, 50001L}) {
+        std::string dir = tmp.file("ix" + std::to_string(limit));
+        ASSERT_EQ(build(dir, words, limit), 0) << limit;
+        bool flushed = readFile(dir + "/index.log").find("FLUSH    5:") != std::string::npos;
+        EXPECT_EQ(flushed, limit != 0);
+        _Index* index = open(dir);
+        EXPECT_EQ(hits(index, 1, "big"), expected) << limit;
+        INDEXdestroy(index);
+    }
+}
+
 // The names left in an index directory.
 std::vector<std::string> entries(const std::string& dir)
 {
