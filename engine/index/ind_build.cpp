@@ -72,11 +72,29 @@ int addKey(_Index* index, int kind, const char* word, uint32_t element, uint32_t
     return 0;
 }
 
+// Appends the record of a flush. When the flush took the last number the files are merged first:
+// those after the runs already merged become one more merged run, or all of them one run when
+// merged runs hold half the numbers, so that each flush's postings are rewritten about once.
+// The flush record commits the merged run.
+int appendFlush(_Index* index, int n, long element, long offset)
+{
+    _IndexFlushLog* log = index->flushLog;
+    if (!log || n < INDEX_MAX_FLUSHES) {
+        _INDEXflogAppend(index, 0, element, offset, 0, nullptr);
+        return 0;
+    }
+    int first = log->mergedRuns < INDEX_MAX_FLUSHES / 2 ? log->mergedRuns + 1 : 1;
+    if (_INDEXmergeRuns(index, first, n) != 0)
+        return -1;
+    _INDEXflogRenumber(index, first);
+    _INDEXflogAppend(index, 0, element, offset, 0, nullptr);
+    return _INDEXplaceMergedRun(index, first, n);
+}
+
 // Past the memory limit: the tree goes to the next flush files and the log records where the
 // input stood. Words without a posting (element 0) never trigger it, so that every resume
 // point names a place in the document. The arena gives back every block: a block kept for reuse
-// would no longer be counted, and the build would grow past its limit at every flush. When the
-// flush files reach their cap they are merged into one, which the flush record commits.
+// would no longer be counted, and the build would grow past its limit at every flush.
 int flushIfFull(_Index* index, long element, long offset)
 {
     if (element == 0 || arenaUsed(index) <= index->memoryLimit)
@@ -90,16 +108,7 @@ int flushIfFull(_Index* index, long element, long offset)
     if (arenaUsed(index) > index->memoryLimit)
         ERRraise(nullptr, IND_ERR_MEMORY_ABOVE_LIMIT);
     index->wordCount = 0;
-    bool merging = n >= INDEX_MAX_FLUSHES;
-    if (merging) {
-        if (_INDEXmergeRuns(index, n) != 0)
-            return -1;
-        _INDEXflogRenumber(index, 1);
-    }
-    _INDEXflogAppend(index, 0, element, offset, 0, nullptr);
-    if (merging && _INDEXplaceMergedRun(index, n) != 0)
-        return -1;
-    return 0;
+    return appendFlush(index, n, element, offset);
 }
 
 bool inPool(_Strpool* pool, const char* word)

@@ -99,6 +99,7 @@ struct _IndexFlushLog {
     char mergedName[10];
     char lastDate[32];
     char sanityMark[8]; // "FLOG***"
+    int mergedRuns; // flush files 1 to mergedRuns are merged runs (this process's own merges)
 };
 
 // Flush log.
@@ -111,8 +112,8 @@ int _INDEXflogLast(_Index* index, int* flushCount, long* element, long* offset, 
                    int* category);
 int _INDEXflogClose(_Index* index);
 int _INDEXflogErase(_Index* index);
-// The flush files were merged: the flush just written is now number `last`, and the next flush
-// record counts on from it.
+// Flush files up to `last` were merged into run `last`, which holds the flush just written: the
+// next flush record counts on from it, and files 1 to `last` are merged runs.
 void _INDEXflogRenumber(_Index* index, int last);
 
 // Words and the tree.
@@ -132,11 +133,11 @@ int _INDEXflushTree(_Index* index, long element);
 // The vocab.N line and the index.N entry up to its postings, which the caller writes next.
 bool _INDEXwriteRunHead(FILE* indexFile, FILE* vocabFile, const char* key, int keyLength,
                         const IndexGroupCounts* counts, uint32_t count);
-// Before the flush files reach their cap: flush files 1 to n are merged into one run, which
-// becomes flush file 1 (_INDEXmergeRuns writes it under number 0, the log's next flush record
-// commits it, _INDEXplaceMergedRun puts it in place). 0 or -1.
-int _INDEXmergeRuns(_Index* index, int n);
-int _INDEXplaceMergedRun(_Index* index, int n);
+// When the flush files reach their cap: flush files first to n are merged into one run, which
+// becomes flush file first (_INDEXmergeRuns writes it under number 0, the log's next flush
+// record commits it, _INDEXplaceMergedRun puts it in place). 0 or -1.
+int _INDEXmergeRuns(_Index* index, int first, int n);
+int _INDEXplaceMergedRun(_Index* index, int first, int n);
 // A resumed build: finishes or drops a merged run that an interrupted build left, and removes
 // flush files from the log's flush count on, which no flush record covers.
 void _INDEXrecoverRuns(_Index* index);

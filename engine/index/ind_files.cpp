@@ -65,20 +65,21 @@ std::string _INDEXrunName(_Index* index, int type, int n)
     return name;
 }
 
-int _INDEXplaceMergedRun(_Index* index, int n)
+int _INDEXplaceMergedRun(_Index* index, int first, int n)
 {
     for (int type : {1, 5})
         if (OSrenameFile(_INDEXrunName(index, type, 0).c_str(),
-                         _INDEXrunName(index, type, 1).c_str()) != 0)
+                         _INDEXrunName(index, type, first).c_str()) != 0)
             return -1;
-    for (int i = 2; i <= n; i++)
+    for (int i = first + 1; i <= n; i++)
         for (int type : {1, 5})
             OSrm(_INDEXrunName(index, type, i).c_str());
     return 0;
 }
 
-// The flush record after a merge of runs names flush 2 as the next one: a merged run left
-// beside that record is the one it committed; beside any other it was never committed.
+// A merge of runs starts when the log names the last flush number as the next one; its flush
+// record names a lower one. So a merged run left beside a log at the last number was never
+// committed, and one beside any other log is the run the log's last flush record committed.
 void _INDEXrecoverRuns(_Index* index)
 {
     int next = 0;
@@ -88,8 +89,8 @@ void _INDEXrecoverRuns(_Index* index)
         std::string merged = _INDEXrunName(index, type, 0);
         if (OSfile(merged.c_str()) != 1)
             continue;
-        if (next == 2)
-            OSrenameFile(merged.c_str(), _INDEXrunName(index, type, 1).c_str());
+        if (next > 1 && next < INDEX_MAX_FLUSHES)
+            OSrenameFile(merged.c_str(), _INDEXrunName(index, type, next - 1).c_str());
         else
             OSrm(merged.c_str());
     }

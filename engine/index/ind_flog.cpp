@@ -191,7 +191,7 @@ int _INDEXflogAppend(_Index* index, int what, long element, long offset, long vo
 void _INDEXflogRenumber(_Index* index, int last)
 {
     if (index && index->flushLog)
-        index->flushLog->flushCount = last;
+        index->flushLog->flushCount = index->flushLog->mergedRuns = last;
 }
 
 int _INDEXflogLast(_Index* index, int* flushCount, long* element, long* offset, long* vocabSize,

@@ -257,16 +257,17 @@ bool writeRunEntry(FILE* indexOut, FILE* vocabOut, const std::string& key,
     return true;
 }
 
-// Opens flush files 1 to n of one type (1 vocab.N, 5 index.N), each reading through its own
-// 1024 bytes of `buffers`, which must outlive them.
-std::vector<FILE*> openFlushFiles(_Index* index, int type, int n, std::vector<char>* buffers)
+// Opens flush files first to n of one type (1 vocab.N, 5 index.N), each reading through its
+// own 1024 bytes of `buffers`, which must outlive them.
+std::vector<FILE*> openFlushFiles(_Index* index, int type, int first, int n,
+                                  std::vector<char>* buffers)
 {
     std::vector<FILE*> files;
-    buffers->assign((size_t)n * FLUSH_FILE_BUFFER, 0);
-    for (int i = 1; i <= n; i++) {
+    buffers->assign((size_t)(n - first + 1) * FLUSH_FILE_BUFFER, 0);
+    for (int i = first; i <= n; i++) {
         FILE* file = OSfopen(_INDEXfilename(index, type, i), "rb");
         if (file)
-            setvbuf(file, buffers->data() + (size_t)(i - 1) * FLUSH_FILE_BUFFER, _IOFBF,
+            setvbuf(file, buffers->data() + files.size() * FLUSH_FILE_BUFFER, _IOFBF,
                     FLUSH_FILE_BUFFER);
         files.push_back(file);
     }
@@ -297,7 +298,7 @@ long _INDEXmergeTheVocab(_Index* index)
     int n = 0;
     _INDEXflogLast(index, &n, nullptr, nullptr, nullptr, nullptr);
     std::vector<char> buffers;
-    std::vector<FILE*> files = openFlushFiles(index, 1, n, &buffers);
+    std::vector<FILE*> files = openFlushFiles(index, 1, 1, n, &buffers);
     long keys = _INDEXdoTheMerge(files, MergeOutput {nullptr, nullptr, 0, false}, 1);
     if (keys < 0) {
         closeAll(files);
@@ -328,7 +329,7 @@ int _INDEXflushCleanUp(_Index* index)
         return -1;
     }
     std::vector<char> buffers;
-    std::vector<FILE*> files = openFlushFiles(index, 5, n, &buffers);
+    std::vector<FILE*> files = openFlushFiles(index, 5, 1, n, &buffers);
     bool ok =
         _INDEXdoTheMerge(files, MergeOutput {store, index->vocabFile, vocabSize, true}, 5) == 0 &&
         BIOflush(index->vocabFile) == 0;
@@ -355,11 +356,11 @@ int _INDEXflushCleanUp(_Index* index)
     return 0;
 }
 
-int _INDEXmergeRuns(_Index* index, int n)
+int _INDEXmergeRuns(_Index* index, int first, int n)
 {
     std::string indexPath = _INDEXrunName(index, 5, 0), vocabPath = _INDEXrunName(index, 1, 0);
     std::vector<char> buffers;
-    std::vector<FILE*> files = openFlushFiles(index, 5, n, &buffers);
+    std::vector<FILE*> files = openFlushFiles(index, 5, first, n, &buffers);
     FILE* indexOut = indexPath.empty() ? nullptr : OSfopen(indexPath.c_str(), "wb");
     FILE* vocabOut = vocabPath.empty() ? nullptr : OSfopen(vocabPath.c_str(), "wb");
     bool ok = indexOut && vocabOut &&

@@ -335,17 +335,20 @@ std::vector<std::string> entries(const std::string& dir)
     return names;
 }
 
-// More flushes than flush files may be numbered: the files are merged into one run on the way.
-TEST_F(IndexBuild, FlushesBeyondTheCapMergeIntoOneRun)
+// More flushes than flush files may be numbered: the files are merged on the way, first all
+// into one run, then those after it into a second.
+TEST_F(IndexBuild, FlushesBeyondTheCapMergeIntoRuns)
 {
-    auto words = manyWords(6500);
+    auto words = manyWords(11000);
     std::string one = tmp.file("one"), capped = tmp.file("capped");
     ASSERT_EQ(build(one, words, 64L << 20), 0);
     ASSERT_EQ(build(capped, words, 50001), 0);
     std::string log = readFile(capped + "/index.log");
-    size_t last = log.find("FLUSH  999:");
-    ASSERT_NE(last, std::string::npos);
-    EXPECT_NE(log.find("FLUSH    2:", last), std::string::npos);
+    size_t at = 0;
+    for (const char* record : {"FLUSH  999:", "FLUSH    2:", "FLUSH  999:", "FLUSH    3:"}) {
+        at = log.find(record, at);
+        ASSERT_NE(at, std::string::npos) << record;
+    }
     EXPECT_TRUE(sameFiles(one + "/vocab.dat", capped + "/vocab.dat", false));
     EXPECT_TRUE(sameFiles(one + "/index.dat", capped + "/index.dat", true));
     EXPECT_EQ(entries(capped), (std::vector<std::string> {"index.dat", "index.log", "vocab.dat"}));
