@@ -74,7 +74,7 @@ int _INDEXgetNewData(FILE* file, MergeEntry* entry, int type)
 }
 
 // The group counts and posting count of one file's entry, checked against each other.
-bool readCounts(FILE* file, IndexGroupCounts* counts, uint32_t* n)
+bool readEntryCounts(FILE* file, IndexGroupCounts* counts, uint32_t* n)
 {
     for (uint32_t& c : counts->c)
         if (!read32(file, &c))
@@ -107,7 +107,7 @@ bool readAllCounts(const std::vector<FILE*>& files, const std::vector<int>& list
     uint64_t sum = 0;
     for (size_t i = 0; i < list.size(); i++) {
         IndexGroupCounts one;
-        if (!readCounts(files[list[i]], &one, &(*counts)[i]))
+        if (!readEntryCounts(files[list[i]], &one, &(*counts)[i]))
             return false;
         joinCounts(joined, &top, one);
         sum += (*counts)[i];
@@ -228,7 +228,7 @@ long _INDEXdoTheMerge(const std::vector<FILE*>& files, const MergeOutput& out, i
     return keys < 0 ? -1 : type == 1 ? keys : 0;
 }
 
-bool copyBytes(FILE* from, FILE* to, uint64_t n)
+bool copyPostings(FILE* from, FILE* to, uint64_t n)
 {
     char buffer[6 * 512];
     while (n > 0) {
@@ -252,7 +252,7 @@ bool writeRunEntry(FILE* indexOut, FILE* vocabOut, const std::string& key,
         !_INDEXwriteRunHead(indexOut, vocabOut, key.data(), (int)key.size(), &joined, total))
         return false;
     for (size_t i = 0; i < list.size(); i++)
-        if (!copyBytes(files[list[i]], indexOut, 6 * (uint64_t)counts[i]))
+        if (!copyPostings(files[list[i]], indexOut, 6 * (uint64_t)counts[i]))
             return false;
     return true;
 }
@@ -399,7 +399,7 @@ int _INDEXrestoreWrap(_Index* index)
                 break;
             IndexGroupCounts counts;
             uint32_t n;
-            if (!readCounts(file, &counts, &n) || fseek(file, 6L * n, SEEK_CUR) != 0)
+            if (!readEntryCounts(file, &counts, &n) || fseek(file, 6L * n, SEEK_CUR) != 0)
                 break;
             if (order == 0)
                 markers += n;

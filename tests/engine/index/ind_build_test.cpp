@@ -462,16 +462,16 @@ int feedFrom(_Index* index, const std::vector<IndexWord>& words, long element, l
     return 0;
 }
 
-TEST_F(IndexBuild, KilledBuildResumesFromItsLog)
+// Builds the words into dir in a child, which dies without ending the build once `dies` says
+// so after a word, given the log's flush count; true when it died that way.
+bool killedBuild(const std::string& dir, const std::vector<IndexWord>& words, long limit,
+                 const std::function<bool(int)>& dies)
 {
-    auto words = manyWords(1500);
-    std::string whole = tmp.file("whole"), killed = tmp.file("killed");
-    ASSERT_EQ(build(whole, words, 60000), 0);
-    mkdir(killed.c_str(), 0755);
+    mkdir(dir.c_str(), 0755);
     pid_t child = fork();
-    if (child == 0) { // builds until its third flush is logged, then dies without ending
-        _Index* index = INDEXnew(nullptr, killed.c_str(), INDEX_BUILD, nullptr);
-        INDEXsetMemoryLimit(index, 60000);
+    if (child == 0) {
+        _Index* index = INDEXnew(nullptr, dir.c_str(), INDEX_BUILD, nullptr);
+        INDEXsetMemoryLimit(index, limit);
         long e, o;
         INDEXstart(index, 1, &e, &o);
         for (const IndexWord& w : words) {
@@ -479,14 +479,22 @@ TEST_F(IndexBuild, KilledBuildResumesFromItsLog)
             INDEXaddWord(index, &copy[0], w.kind, w.element, w.offset);
             int flushes = 0;
             _INDEXflogLast(index, &flushes, nullptr, nullptr, nullptr, nullptr);
-            if (flushes == 4)
+            if (dies(flushes))
                 kill(getpid(), SIGKILL);
         }
         _exit(3);
     }
     int status;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    return waitpid(child, &status, 0) == child && WIFSIGNALED(status);
+}
+
+TEST_F(IndexBuild, KilledBuildResumesFromItsLog)
+{
+    auto words = manyWords(1500);
+    std::string whole = tmp.file("whole"), killed = tmp.file("killed");
+    ASSERT_EQ(build(whole, words, 60000), 0);
+    // builds until its third flush is logged, then dies without ending
+    ASSERT_TRUE(killedBuild(killed, words, 60000, [](int flushes) { return flushes == 4; }));
     _Index* index = INDEXnew(nullptr, killed.c_str(), INDEX_BUILD, nullptr);
     INDEXsetMemoryLimit(index, 60000);
     long element = 0, offset = 0;
@@ -519,28 +527,13 @@ TEST_F(IndexBuild, KilledBuildResumesAcrossMergedRuns)
     std::string whole = tmp.file("whole"), killed = tmp.file("killed"),
                 beforeMerge = tmp.file("before");
     ASSERT_EQ(build(whole, words, 50001), 0);
-    mkdir(killed.c_str(), 0755);
-    pid_t child = fork();
-    if (child == 0) { // keeps the directory as it was at flush 999, dies just after the merge
-        _Index* index = INDEXnew(nullptr, killed.c_str(), INDEX_BUILD, nullptr);
-        INDEXsetMemoryLimit(index, 50001);
-        long e, o;
-        INDEXstart(index, 1, &e, &o);
-        for (const IndexWord& w : words) {
-            std::string copy = w.word;
-            INDEXaddWord(index, &copy[0], w.kind, w.element, w.offset);
-            int flushes = 0;
-            _INDEXflogLast(index, &flushes, nullptr, nullptr, nullptr, nullptr);
-            if (flushes == 999 && access(beforeMerge.c_str(), F_OK) != 0)
-                copyDir(killed, beforeMerge);
-            if (flushes == 2 && access(beforeMerge.c_str(), F_OK) == 0)
-                kill(getpid(), SIGKILL);
-        }
-        _exit(3);
-    }
-    int status;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    // keeps the directory as it was at flush 999, dies just after the merge
+    ASSERT_TRUE(killedBuild(killed, words, 50001, [&](int flushes) {
+        bool kept = access(beforeMerge.c_str(), F_OK) == 0;
+        if (flushes == 999 && !kept)
+            copyDir(killed, beforeMerge);
+        return flushes == 2 && kept;
+    }));
     struct Case {
         const char* name;
         const std::string& from;
