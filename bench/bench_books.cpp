@@ -5,7 +5,7 @@
 // of onsgmls with their ratio (in real time, in CPU time and in the CPU time of each one's best
 // run), and elements/s of the walk; then the peak resident size of one compile and of one
 // onsgmls run on the document, and of a compile of a document four times as large, which shows
-// what grows with the document.
+// what grows with the document; each compile also with its full-text index.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -132,19 +132,33 @@ long peakKiB(const std::vector<std::string>& argv)
     return usage.ru_maxrss;
 }
 
+// The peak of a compile of the document (with its full-text index unless `bookOnly`), in a
+// fresh book.
+long compilePeakKiB(const benchdoc::Document& doc, bool bookOnly)
+{
+    OSrmdir((doc.dir + "/books/large").c_str(), 1);
+    if (bookOnly)
+        return peakKiB({VORDIX_BOOKC, "compile", "-n", doc.dir, "large", doc.path});
+    return peakKiB({VORDIX_BOOKC, "compile", doc.dir, "large", doc.path});
+}
+
 void printPeaks()
 {
     const benchdoc::Document& in = input();
-    OSrmdir((in.dir + "/books/large").c_str(), 1);
-    long ours = peakKiB({VORDIX_BOOKC, "compile", "-n", in.dir, "large", in.path});
+    long ours = compilePeakKiB(in, true), indexed = compilePeakKiB(in, false);
     long peer = peakKiB({"onsgmls", "-s", in.path});
     RatioReporter::printPair("peak resident size", "compile", ours / 1024.0, "onsgmls -s",
                              peer / 1024.0, "MiB", 1);
+    RatioReporter::printPair("peak resident size with the full-text index", "compile",
+                             indexed / 1024.0, "onsgmls -s", peer / 1024.0, "MiB", 1);
     benchdoc::Document larger = benchdoc::largeLinuxdoc(4 * kTargetSize);
     if (larger.size) {
-        long grown = peakKiB({VORDIX_BOOKC, "compile", "-n", larger.dir, "large", larger.path});
         RatioReporter::printPair("peak resident size, document four times as large", "compile",
-                                 grown / 1024.0, "compile of the first", ours / 1024.0, "MiB", 1);
+                                 compilePeakKiB(larger, true) / 1024.0, "compile of the first",
+                                 ours / 1024.0, "MiB", 1);
+        RatioReporter::printPair("the same with the full-text index", "compile",
+                                 compilePeakKiB(larger, false) / 1024.0, "compile of the first",
+                                 indexed / 1024.0, "MiB", 1);
         OSrmdir(larger.dir.c_str(), 1);
     }
 }
