@@ -1,6 +1,7 @@
 // The index build and reading its files: record shapes, offsets and wrap markers, span and
 // alias kinds, stop and go lists, accent variants, the vocabulary, flushed builds equal to
-// unflushed ones, the flush log, and a killed build resumed from its log.
+// unflushed ones, the arena within its limit, flush files merged into runs past their cap, the
+// flush log, and a killed build resumed from its log.
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
