@@ -108,6 +108,25 @@ for query in copy "copy files"; do
   echo "search to results in the window (query \"$query\", all sources): median $(printf '%s\n' "${through[@]}" | median) ms real, $(printf '%s\n' "${cpu[@]}" | median) ms CPU (each: ${through[*]} ms real; ${cpu[*]} ms CPU)"
 done
 
+# The quick start's script (its own build tree, the monitor daemon and the portmapper it starts):
+# from choosing Session > Exit (the menu opened with the pointer, then X typed) until scripts/run has returned, having
+# stopped what it started.
+run_exit_ms() {
+  HOME=$home "$top/scripts/run" >/dev/null 2>&1 &
+  local job=$! win t0
+  win=$(xdotool search --sync --onlyvisible --name "Ostrel $release\$" | head -n 1)
+  xdotool mousemove --window "$win" 30 20 click 1
+  sleep 0.3 # the menu posts
+  t0=$(now_ns)
+  xdotool key x
+  wait "$job" || true
+  echo "$(( ($(now_ns) - t0) / 1000000 ))"
+  wait_windows_gone
+}
+exits=()
+for _ in $(seq "$runs"); do exits+=("$(run_exit_ms)"); done
+echo "scripts/run, Session > Exit to its return: median $(printf '%s\n' "${exits[@]}" | median) ms (each: ${exits[*]} ms)"
+
 echo "search to results (sample library, query \"copy\"; medians of $runs repetitions, real time):"
 report=$("$build/bench_navlib" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
   --benchmark_format=csv 2>/dev/null | grep '_median"' || true)
