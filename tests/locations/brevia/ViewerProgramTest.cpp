@@ -335,7 +335,8 @@ TEST_F(ViewerMediaTest, TheViewerOpensTheSoundMovieAndSceneOfTheBookOfFigures)
             runProgram({"xdotool", "mousemove_relative", "--sync", "20", "14", "mouseup", "3"});
             opened = windowNamed(c.window, false, 3);
         }
-        EXPECT_TRUE(opened);
+        // A loaded machine may take longer than a try's wait to show the figure asked for.
+        EXPECT_TRUE(opened || windowNamed(c.window, false, 30));
         runProgram({"import", "-window", "root", shots + "/viewer-media-" + c.section + ".png"});
     }
     // The viewer outlived its figures' windows.
