@@ -190,6 +190,10 @@ void buildWidgets()
     XtManageChild(motifList);
     XtRealizeWidget(shell);
     settle();
+    // The window has the keyboard focus, as when its user scrolls it; the toolkit's focus
+    // keeping then takes part in every change of the list's children.
+    XSetInputFocus(theApplication->display(), XtWindow(shell), RevertToParent, CurrentTime);
+    settle();
     fillOutline();
     XtVaSetValues(motifList, XmNvisibleItemCount, outlinePage(), nullptr);
     settle();
