@@ -1,6 +1,8 @@
 // The outline list against Motif's own list widget: filling 10,000 rows and scrolling them end
-// to end a page at a time, under a real X server. Prints rows per second and each outline-list
-// figure as a multiple of the Motif list's time per row.
+// to end a page at a time, under a real X server. Both lists show the same number of lines and
+// so take the same steps, and each step ends as it does in the program: the server has
+// answered and the events it sent (the exposures of relabelled rows) are handled. Prints rows
+// per second and each outline-list figure as a multiple of the Motif list's time per row.
 #include <benchmark/benchmark.h>
 
 #include "support/RatioReporter.h"
@@ -58,6 +60,21 @@ void sync()
     XSync(theApplication->display(), False);
 }
 
+// The end of one scroll step, as the event loop would see it.
+void settle()
+{
+    sync();
+    theApplication->handlePendingEvents();
+}
+
+// The lines the outline list shows, which the Motif list is given too.
+int outlinePage()
+{
+    int page = 1;
+    XtVaGetValues(outlineList->verticalScrollBar(), XmNsliderSize, &page, nullptr);
+    return page;
+}
+
 void fillOutline()
 {
     outlineList->reset();
@@ -74,22 +91,37 @@ void xList_fill(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// Rows a line-at-a-time pass scrolls on (the wheel and the scroll bar's arrows move by lines).
+const int kLineRows = 2000;
+
+// Scrolls the outline list from the top to `end`, `step` lines at a time.
+void scrollOutline(int step, int end)
+{
+    Widget vsb = outlineList->verticalScrollBar();
+    for (int v = 0; v <= end; v += step) {
+        XmScrollBarCallbackStruct cbs = {};
+        cbs.reason = XmCR_VALUE_CHANGED;
+        cbs.value = v;
+        XtCallCallbacks(vsb, XmNvalueChangedCallback, &cbs);
+        settle();
+    }
+}
+
 void xList_scroll(benchmark::State& state)
 {
     fillOutline();
-    Widget vsb = outlineList->verticalScrollBar();
-    int page = 1;
-    XtVaGetValues(vsb, XmNsliderSize, &page, nullptr);
-    for (auto _ : state) {
-        for (int v = 0; v <= kRows; v += page) {
-            XmScrollBarCallbackStruct cbs = {};
-            cbs.reason = XmCR_VALUE_CHANGED;
-            cbs.value = v;
-            XtCallCallbacks(vsb, XmNvalueChangedCallback, &cbs);
-        }
-        sync();
-    }
+    int page = outlinePage();
+    for (auto _ : state)
+        scrollOutline(page, kRows);
     state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void xList_scroll_line(benchmark::State& state)
+{
+    fillOutline();
+    for (auto _ : state)
+        scrollOutline(1, kLineRows);
+    state.SetItemsProcessed(state.iterations() * kLineRows);
 }
 
 void fillMotif()
@@ -106,23 +138,38 @@ void XmList_fill(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+void scrollMotif(int step, int end)
+{
+    for (int top = 1; top <= end + 1; top += step) {
+        XmListSetPos(motifList, top);
+        settle();
+    }
+}
+
 void XmList_scroll(benchmark::State& state)
 {
     fillMotif();
     int page = 1;
     XtVaGetValues(motifList, XmNvisibleItemCount, &page, nullptr);
-    for (auto _ : state) {
-        for (int top = 1; top <= kRows; top += page)
-            XmListSetPos(motifList, top);
-        sync();
-    }
+    for (auto _ : state)
+        scrollMotif(page, kRows);
     state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void XmList_scroll_line(benchmark::State& state)
+{
+    fillMotif();
+    for (auto _ : state)
+        scrollMotif(1, kLineRows);
+    state.SetItemsProcessed(state.iterations() * kLineRows);
 }
 
 BENCHMARK(xList_fill)->Unit(benchmark::kMillisecond);
 BENCHMARK(XmList_fill)->Unit(benchmark::kMillisecond);
 BENCHMARK(xList_scroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(XmList_scroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(xList_scroll_line)->Unit(benchmark::kMillisecond);
+BENCHMARK(XmList_scroll_line)->Unit(benchmark::kMillisecond);
 
 void buildWidgets()
 {
@@ -138,12 +185,21 @@ void buildWidgets()
                   XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNwidth, 290, nullptr);
     outlineList->show();
     motifList = XmCreateScrolledList(box, const_cast<char*>("motif"), nullptr, 0);
-    XtVaSetValues(XtParent(motifList), XmNtopAttachment, XmATTACH_FORM, XmNbottomAttachment,
-                  XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNwidth, 290, nullptr);
+    XtVaSetValues(XtParent(motifList), XmNtopAttachment, XmATTACH_FORM, XmNrightAttachment,
+                  XmATTACH_FORM, XmNwidth, 290, nullptr);
     XtManageChild(motifList);
     XtRealizeWidget(shell);
-    sync();
-    theApplication->handlePendingEvents();
+    settle();
+    // The window has the keyboard focus, as when its user scrolls it; the toolkit's focus
+    // keeping then takes part in every change of the list's children.
+    XSetInputFocus(theApplication->display(), XtWindow(shell), RevertToParent, CurrentTime);
+    settle();
+    fillOutline();
+    XtVaSetValues(motifList, XmNvisibleItemCount, outlinePage(), nullptr);
+    settle();
+    int motifLines = 0;
+    XtVaGetValues(motifList, XmNvisibleItemCount, &motifLines, nullptr);
+    printf("Lines shown: outline list %d, Motif list %d\n", outlinePage(), motifLines);
 }
 
 } // namespace
@@ -170,6 +226,13 @@ int main(int argc, char** argv)
     printf("\n");
     reporter.printRatio("xList_fill", "XmList_fill", "row");
     reporter.printRatio("xList_scroll", "XmList_scroll", "row");
+    reporter.printRatio("xList_scroll_line", "XmList_scroll_line", "row");
+    // Real time counts the server's share as well, which the CPU time of this process does not.
+    RatioReporter::printPair("Real time per pass by pages", "xList", reporter.time("xList_scroll"),
+                             "XmList", reporter.time("XmList_scroll"), "ms", 1);
+    RatioReporter::printPair("Real time per pass by lines", "xList",
+                             reporter.time("xList_scroll_line"), "XmList",
+                             reporter.time("XmList_scroll_line"), "ms", 1);
     delete outlineList;
     for (XmString s : rowStrings)
         XmStringFree(s);

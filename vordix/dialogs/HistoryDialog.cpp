@@ -8,6 +8,7 @@
 #include "jmds/JmStr.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfGetResource.h"
+#include "vordix/widgets/RowButtonRebind.h"
 #include "vordix/widgets/xList.h"
 
 const char* const HistoryDialog::historyNumCallback = "historyNumCallback";
@@ -50,6 +51,7 @@ Widget HistoryDialog::createDialog(Widget parent)
     _list->outline(0);
     _list->setBuildCallbacks(iconRenderCB, textRenderCB);
     _list->setDestroyCallback(destroyCB);
+    _list->setReuseCallbacks(nullptr, reuseTextCB);
     return dialog;
 }
 
@@ -82,7 +84,7 @@ Widget HistoryDialog::textRenderCB(Widget parent, int row, void* data)
     // The history may have been emptied while the dialog was up.
     if (row >= self->_history->numEvents())
         return nullptr;
-    JmStr name = JmStr("histent") | JmStr(row, "%d");
+    JmStr name = rowName(row);
     JmStr text = self->_history->event(row).description(1);
     XmString label = XmStringCreateLocalized(static_cast<char*>(text));
     Widget button = XtVaCreateWidget(name, xmPushButtonWidgetClass, parent, XmNmarginWidth, 0,
@@ -92,6 +94,21 @@ Widget HistoryDialog::textRenderCB(Widget parent, int row, void* data)
     XtAddCallback(button, XmNactivateCallback, clickCB,
                   reinterpret_cast<XtPointer>(static_cast<long>(row)));
     return button;
+}
+
+// A row's button scrolled off shows the row scrolled on.
+int HistoryDialog::reuseTextCB(Widget w, int row, void* data, void*)
+{
+    HistoryDialog* self = static_cast<HistoryDialog*>(data);
+    if (row >= self->_history->numEvents())
+        return 0;
+    RowButtonRebind(w, rowName(row), self->_history->event(row).description(1), clickCB, row);
+    return 1;
+}
+
+JmStr HistoryDialog::rowName(int row)
+{
+    return JmStr("histent") | JmStr(row, "%d");
 }
 
 void HistoryDialog::destroyCB(Widget w, int, void*)

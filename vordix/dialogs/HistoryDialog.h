@@ -3,6 +3,7 @@
 #ifndef VORDIX_HISTORY_DIALOG_H
 #define VORDIX_HISTORY_DIALOG_H
 
+#include "jmds/JmStr.h"
 #include "platform/wf/WfGenericDialog.h"
 
 class HistoryModel;
@@ -33,6 +34,8 @@ public:
 private:
     static Widget iconRenderCB(Widget parent, int row, void* data);
     static Widget textRenderCB(Widget parent, int row, void* data);
+    static int reuseTextCB(Widget w, int row, void* data, void* oldData);
+    static JmStr rowName(int row);
     static void destroyCB(Widget w, int row, void* data);
     static void clickCB(Widget w, XtPointer clientData, XtPointer callData);
 

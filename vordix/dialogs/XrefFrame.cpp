@@ -10,6 +10,7 @@
 #include "jmds/JmStr.h"
 #include "platform/wf/WfTabPanel.h"
 #include "vordix/models/XrefModel.h"
+#include "vordix/widgets/RowButtonRebind.h"
 #include "vordix/widgets/xList.h"
 
 const char* const XrefFrame::xrefEventCallback = "xrefEventCallback";
@@ -34,6 +35,7 @@ XrefFrame::XrefFrame(const char* name, Widget parent)
                                      XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, nullptr);
     _xrefList->setBuildCallbacks(iconRender, textRender);
     _xrefList->setDestroyCallback(destroy);
+    _xrefList->setReuseCallbacks(nullptr, reuseText);
 }
 
 XrefFrame::~XrefFrame()
@@ -120,12 +122,11 @@ Widget XrefFrame::iconRender(Widget, int, void*)
 Widget XrefFrame::textRender(Widget parent, int row, void* data)
 {
     XrefFrame* self = static_cast<XrefFrame*>(data);
-    // The model may have been refilled since the rows were made; they go with the next refresh.
-    if (!self->_current || static_cast<unsigned int>(row) >= self->_current->length())
+    HistoryEvent* event = self->rowEvent(row);
+    if (!event)
         return nullptr;
-    HistoryEvent& event = (*self->_current)[static_cast<unsigned int>(row)];
-    JmStr name = JmStr("row") | JmStr(row, "%d");
-    JmStr text = event.description(0);
+    JmStr name = rowName(row);
+    JmStr text = event->description(0);
     XmString label = XmStringCreateLocalized(static_cast<char*>(text));
     Widget button = XtVaCreateWidget(name, xmPushButtonWidgetClass, parent, XmNmarginHeight, 0,
                                      XmNmarginWidth, 0, XmNlabelType, XmSTRING, XmNlabelString,
@@ -134,6 +135,30 @@ Widget XrefFrame::textRender(Widget parent, int row, void* data)
     XtAddCallback(button, XmNactivateCallback, clickCB,
                   reinterpret_cast<XtPointer>(static_cast<long>(row)));
     return button;
+}
+
+// A row's button scrolled off shows the row scrolled on.
+int XrefFrame::reuseText(Widget w, int row, void* data, void*)
+{
+    XrefFrame* self = static_cast<XrefFrame*>(data);
+    HistoryEvent* event = self->rowEvent(row);
+    if (!event)
+        return 0;
+    RowButtonRebind(w, rowName(row), event->description(0), clickCB, row);
+    return 1;
+}
+
+// The model may have been refilled since the rows were made; they go with the next refresh.
+HistoryEvent* XrefFrame::rowEvent(int row) const
+{
+    if (!_current || row < 0 || static_cast<unsigned int>(row) >= _current->length())
+        return nullptr;
+    return &(*_current)[static_cast<unsigned int>(row)];
+}
+
+JmStr XrefFrame::rowName(int row)
+{
+    return JmStr("row") | JmStr(row, "%d");
 }
 
 void XrefFrame::destroy(Widget w, int, void*)

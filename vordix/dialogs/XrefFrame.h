@@ -5,8 +5,10 @@
 #define VORDIX_XREF_FRAME_H
 
 #include "vordix/dialogs/XrefFrameUI.h"
+#include "jmds/JmStr.h"
 
 class HistoryArray;
+class HistoryEvent;
 class WfDialogManager;
 class XrefModel;
 
@@ -41,6 +43,9 @@ private:
 
     static Widget iconRender(Widget parent, int row, void* data);
     static Widget textRender(Widget parent, int row, void* data);
+    static int reuseText(Widget w, int row, void* data, void* oldData);
+    HistoryEvent* rowEvent(int row) const;
+    static JmStr rowName(int row);
     static void destroy(Widget w, int row, void* data);
     static void clickCB(Widget w, XtPointer clientData, XtPointer callData);
 

@@ -39,7 +39,7 @@ xList::_Cache& xList::Cache::operator[](int i)
         size_t n = _slots.empty() ? 1 : _slots.size();
         while (n <= static_cast<size_t>(i) + 1)
             n *= 4;
-        _slots.resize(n, _Cache {nullptr, nullptr, -1, -1, nullptr, XmARROW_DOWN});
+        _slots.resize(n, _Cache {nullptr, nullptr, -1, -1, nullptr, XmARROW_DOWN, -1});
     }
     return _slots[static_cast<size_t>(i)];
 }
@@ -172,9 +172,12 @@ int xList::addRow(int parentHandle, void* clientData)
         for (int i = 0; i <= _numRows; i++)
             if (_row[i].parent >= pos)
                 _row[i].parent++;
-        for (int s = 0; s < _cache.size(); s++)
+        for (int s = 0; s < _cache.size(); s++) {
             if (_cache[s].row >= pos)
                 _cache[s].row++;
+            if (_cache[s].arrowRow >= pos)
+                _cache[s].arrowRow++;
+        }
         if (_top >= pos && _numRows > 0)
             _top++;
     }
@@ -409,23 +412,14 @@ void xList::expose()
     readSize(_draw, _areaWidth, _areaHeight);
     setSlider();
 
-    // The rows about to be shown, when their widgets may come from rows leaving the screen.
-    _wanted.clear();
-    _layoutStamp = useCounter;
-    if (_iconReuseProc || _textReuseProc) {
-        int y = margin;
-        for (int i = _top; y < _areaHeight - margin && i < _numRows; i = nextVisible(i)) {
-            _wanted.push_back(i);
-            y += std::max(1, _rowHeight);
-        }
-    }
+    planLayout();
     // Widgets that stay on screen only move; the others are taken off or put on at once.
     std::vector<Widget> shown;
     int y = margin;
     int line = 0;
     for (int i = _top; y < _areaHeight - margin && i < _numRows; i = nextVisible(i), line++) {
         Widget arrow = getArrow(line);
-        _layoutY = y;
+        _layoutLine = line;
         Widget icon = getIcon(i);
         Widget text = getText(i);
         y += drawRow(arrow, icon, text, y, _row[i].level);
@@ -436,7 +430,8 @@ void xList::expose()
             XtVaSetValues(arrow, XmNarrowDirection, direction, nullptr);
             lineSlot.arrowDirection = direction;
         }
-        if (_outline && _row[i].descendants > 0)
+        lineSlot.arrowRow = hasArrow(i) ? i : -1;
+        if (lineSlot.arrowRow >= 0)
             shown.push_back(arrow);
         if (icon)
             shown.push_back(icon);
@@ -444,7 +439,8 @@ void xList::expose()
             shown.push_back(text);
     }
     _wanted.clear();
-    _layoutY = -1;
+    _plannedSlot.clear();
+    _layoutLine = -1;
     std::sort(shown.begin(), shown.end());
     std::vector<Widget> hide, manage;
     for (int s = 0; s < _cache.size(); s++) {
@@ -455,10 +451,11 @@ void xList::expose()
     for (Widget w : shown)
         if (!XtIsManaged(w))
             manage.push_back(w);
-    if (!hide.empty())
-        XtUnmanageChildren(hide.data(), static_cast<Cardinal>(hide.size()));
-    if (!manage.empty())
-        XtManageChildren(manage.data(), static_cast<Cardinal>(manage.size()));
+    // One change of the drawing area's children: the toolkit checks the keyboard focus at
+    // each, with round trips to the server.
+    if (!hide.empty() || !manage.empty())
+        XtChangeManagedSet(hide.data(), static_cast<Cardinal>(hide.size()), nullptr, nullptr,
+                           manage.data(), static_cast<Cardinal>(manage.size()));
     setHorizontalBar();
 }
 
@@ -579,23 +576,33 @@ Widget xList::getText(int row)
     return _cache[slotForRow(row)].text;
 }
 
-// The row's slot; a row without one takes the least recently used slot, or, when its widgets
-// can be reused, the slot of a row leaving the screen, whose widgets are already in place.
+// The row's slot: the one the layout planned for it, else the one holding it, else the least
+// recently used one not held by a row still to be laid out.
 int xList::slotForRow(int row)
 {
-    int oldest = -1, leaving = -1;
+    if (_layoutLine >= 0 && _layoutLine < static_cast<int>(_plannedSlot.size()) &&
+        _wanted[static_cast<size_t>(_layoutLine)] == row) {
+        int planned = _plannedSlot[static_cast<size_t>(_layoutLine)];
+        if (planned >= 0) {
+            _Cache& slot = _cache[planned];
+            if (slot.row != row)
+                rebindSlot(slot, row);
+            slot.stamp = useCounter++;
+            return planned;
+        }
+    }
+    int oldest = -1;
     for (int s = 0; s < _cache.size(); s++) {
         _Cache& slot = _cache[s];
         if (slot.row == row) {
             slot.stamp = useCounter++;
             return s;
         }
-        if (oldest < 0 || slot.stamp < _cache[oldest].stamp)
+        if ((oldest < 0 || slot.stamp < _cache[oldest].stamp) &&
+            (_plannedSlot.empty() || !isWanted(slot.row)))
             oldest = s;
-        if (isLeaving(slot) && (leaving < 0 || isNearer(slot, _cache[leaving])))
-            leaving = s;
     }
-    int chosen = leaving >= 0 ? leaving : std::max(oldest, 0);
+    int chosen = std::max(oldest, 0);
     _Cache& slot = _cache[chosen];
     if (slot.stamp >= 0 && slot.row >= 0 && slot.row < _numRows)
         rebindSlot(slot, row);
@@ -605,29 +612,113 @@ int xList::slotForRow(int row)
     return chosen;
 }
 
-// How far a slot's widgets stand from the line being laid out: the nearest slot has to move
-// its widgets least, often not at all.
-int xList::distanceFromLine(const _Cache& slot) const
+bool xList::isWanted(int row) const
 {
-    int half = _rowHeight / 2;
+    return row >= 0 && std::binary_search(_wanted.begin(), _wanted.end(), row);
+}
+
+bool xList::hasArrow(int row) const
+{
+    return _outline && _row[row].descendants > 0;
+}
+
+// How far a slot's widgets stand from a line: the nearest slot has to move its widgets
+// least, often not at all.
+int xList::distanceFromLine(const _Cache& slot, int line) const
+{
+    int y = margin + line * _rowHeight + _rowHeight / 2;
     if (slot.text)
-        return std::abs(slot.text->core.y - (_layoutY + half - _textHeight / 2));
-    return slot.icon ? std::abs(slot.icon->core.y - (_layoutY + half - _iconHeight / 2)) : 0;
+        return std::abs(slot.text->core.y - (y - _textHeight / 2));
+    return slot.icon ? std::abs(slot.icon->core.y - (y - _iconHeight / 2)) : 0;
 }
 
-bool xList::isNearer(const _Cache& slot, const _Cache& than) const
-{
-    int d = distanceFromLine(slot), other = distanceFromLine(than);
-    return d != other ? d < other : slot.stamp < than.stamp;
-}
-
-// On screen before this layout and not wanted by it, nor used by it already.
+// Shown before this layout, built for a row that is still there and not wanted now.
 bool xList::isLeaving(const _Cache& slot) const
 {
-    if (_wanted.empty() || slot.row < 0 || slot.stamp >= _layoutStamp ||
-        std::binary_search(_wanted.begin(), _wanted.end(), slot.row))
+    if (slot.row < 0 || slot.row >= _numRows || slot.stamp < 0 || isWanted(slot.row))
         return false;
     return (slot.text && XtIsManaged(slot.text)) || (slot.icon && XtIsManaged(slot.icon));
+}
+
+// The rows about to be shown; when their widgets may come from rows leaving the screen, the
+// slot each line takes: its row's own, else the nearest of those leaving.
+void xList::planLayout()
+{
+    _wanted.clear();
+    _plannedSlot.clear();
+    int y = margin;
+    for (int i = _top; y < _areaHeight - margin && i < _numRows; i = nextVisible(i)) {
+        _wanted.push_back(i);
+        y += std::max(1, _rowHeight);
+    }
+    if (_wanted.empty())
+        return;
+    _cache[static_cast<int>(_wanted.size()) - 1]; // every line has its slot from here on
+    followArrows();
+    if (!_iconReuseProc && !_textReuseProc)
+        return;
+    std::vector<int> held(_wanted.size(), -1), leaving;
+    for (int s = 0; s < _cache.size(); s++) {
+        const _Cache& slot = _cache[s];
+        auto at = std::lower_bound(_wanted.begin(), _wanted.end(), slot.row);
+        if (slot.row >= 0 && at != _wanted.end() && *at == slot.row)
+            held[static_cast<size_t>(at - _wanted.begin())] = s;
+        else if (isLeaving(slot))
+            leaving.push_back(s);
+    }
+    for (size_t line = 0; line < _wanted.size(); line++) {
+        int chosen = held[line];
+        if (chosen < 0 && !leaving.empty()) {
+            auto nearest = std::min_element(leaving.begin(), leaving.end(), [&](int a, int b) {
+                int da = distanceFromLine(_cache[a], static_cast<int>(line));
+                int db = distanceFromLine(_cache[b], static_cast<int>(line));
+                return da != db ? da < db : _cache[a].stamp < _cache[b].stamp;
+            });
+            chosen = *nearest;
+            leaving.erase(nearest);
+        }
+        _plannedSlot.push_back(chosen);
+    }
+}
+
+// An arrow already shown for a row that stays on screen goes with it to its new line, and a
+// line that needs an arrow takes one shown where none is needed any more: scrolling then only
+// moves arrows, and shows or hides one only when their number changes.
+void xList::followArrows()
+{
+    int lines = static_cast<int>(_wanted.size());
+    auto needs = [&](int line) {
+        return line < lines && hasArrow(_wanted[static_cast<size_t>(line)]);
+    };
+    auto shown = [&](int s) { return _cache[s].arrow && XtIsManaged(_cache[s].arrow); };
+    for (int line = 0; line < lines; line++) {
+        int row = _wanted[static_cast<size_t>(line)];
+        if (!needs(line) || _cache[line].arrowRow == row)
+            continue;
+        for (int s = 0; s < _cache.size(); s++) {
+            if (_cache[s].arrowRow == row && shown(s)) {
+                swapArrows(_cache[line], _cache[s]);
+                break;
+            }
+        }
+    }
+    for (int line = 0; line < lines; line++) {
+        if (!needs(line) || shown(line))
+            continue;
+        for (int s = 0; s < _cache.size(); s++) {
+            if (!needs(s) && shown(s)) {
+                swapArrows(_cache[line], _cache[s]);
+                break;
+            }
+        }
+    }
+}
+
+void xList::swapArrows(_Cache& a, _Cache& b)
+{
+    std::swap(a.arrow, b.arrow);
+    std::swap(a.arrowDirection, b.arrowDirection);
+    std::swap(a.arrowRow, b.arrowRow);
 }
 
 void xList::buildRow(_Cache& slot, int row)
@@ -696,7 +787,7 @@ void xList::deallocAll()
         disposeSlotWidgets(slot);
         if (slot.arrow)
             XtDestroyWidget(slot.arrow);
-        slot = _Cache {nullptr, nullptr, -1, -1, nullptr, XmARROW_DOWN};
+        slot = _Cache {nullptr, nullptr, -1, -1, nullptr, XmARROW_DOWN, -1};
     }
 }
 

@@ -88,6 +88,7 @@ protected:
         long stamp;
         Widget arrow;
         unsigned char arrowDirection; // as last set on the arrow
+        int arrowRow; // the row the arrow was shown for, -1 when hidden
     };
 
     // Slots grow by factors of 4 when indexed past the end; new slots are empty.
@@ -141,9 +142,13 @@ private:
     int visibleDescendants(int i) const;
     GC annotationGC(int annotation);
     int slotForRow(int row);
+    bool isWanted(int row) const;
+    bool hasArrow(int row) const;
     bool isLeaving(const _Cache& slot) const;
-    int distanceFromLine(const _Cache& slot) const;
-    bool isNearer(const _Cache& slot, const _Cache& than) const;
+    int distanceFromLine(const _Cache& slot, int line) const;
+    void planLayout();
+    void followArrows();
+    static void swapArrows(_Cache& a, _Cache& b);
     void buildRow(_Cache& slot, int row);
     // Hands the slot's widgets to the row, reusing what the client can turn into it.
     void rebindSlot(_Cache& slot, int row);
@@ -196,10 +201,11 @@ private:
     RowProc _closeProc;
 
     Cache _cache;
-    // The rows a layout is about to show, in order; empty unless row widgets are reused.
+    // The rows a layout is about to show, in order, and when row widgets are reused the slot
+    // planned for each (-1: the least recently used one).
     std::vector<int> _wanted;
-    long _layoutStamp = 0; // slots stamped from this on were used by the layout under way
-    int _layoutY = -1; // the top of the line being laid out
+    std::vector<int> _plannedSlot;
+    int _layoutLine = -1; // the line being laid out
 };
 
 #endif

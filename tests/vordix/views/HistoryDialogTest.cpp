@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <Xm/MessageB.h>
+#include <Xm/ScrollBar.h>
 #include <Xm/Xm.h>
 
 #include <string>
@@ -133,6 +134,42 @@ TEST_F(HistoryDialogTest, EachPostingShowsTheHistoryAsItIsThen)
     });
     EXPECT_EQ(last, "[3] How Do I: print/a file");
     EXPECT_EQ(chooser.indexes, (std::vector<int> {0}));
+}
+
+// Scrolling hands the buttons of the lines scrolled off to those scrolled on: each shows its
+// own event and announces its own index.
+TEST_F(HistoryDialogTest, LinesScrolledOnShowAndAnnounceTheirOwnEvents)
+{
+    HistoryModel* h = dialog->history();
+    for (int i = 5; i < 80; i++) {
+        std::string query = "query " + std::to_string(i);
+        h->add(HistoryEvent(HistoryEvent::SearchEvent, words({query.c_str()}), i, nullptr));
+    }
+    std::vector<int> tops;
+    std::vector<std::string> labels, want;
+    postAndAct(5, [&] {
+        Widget vsb = dialog->historyList()->verticalScrollBar();
+        int page = 0;
+        XtVaGetValues(vsb, XmNsliderSize, &page, nullptr);
+        tops = {1, page, 2 * page + 3, 60};
+        for (int top : tops) {
+            XmScrollBarCallbackStruct cbs = {};
+            cbs.reason = XmCR_VALUE_CHANGED;
+            cbs.value = top;
+            XtCallCallbacks(vsb, XmNvalueChangedCallback, &cbs);
+            Widget w = rowButton(dialog->historyList(), ("histent" + std::to_string(top)).c_str());
+            labels.push_back(w ? labelOf(w) : "(no line)");
+            if (w)
+                XtCallCallbacks(w, XmNactivateCallback, nullptr);
+        }
+        XtCallCallbacks(dialog->okButton(), XmNactivateCallback, nullptr);
+    });
+    for (int top : tops)
+        want.push_back(top == 1
+                           ? "[5] Index: printers"
+                           : "[" + std::to_string(top) + "] Search: query " + std::to_string(top));
+    EXPECT_EQ(labels, want);
+    EXPECT_EQ(chooser.indexes, tops);
 }
 
 TEST_F(HistoryDialogTest, AnEmptyHistoryShowsNoLines)

@@ -8,6 +8,7 @@
 #include <Xm/ScrollBar.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -461,6 +462,75 @@ TEST_F(XListTest, HorizontalScrollMovesTheRowsLeft)
     scrollTo(list->horizontalScrollBar(), 40);
     EXPECT_EQ(before - 40, row->core.x);
     EXPECT_EQ(40, barOf(list->horizontalScrollBar()).value);
+}
+
+// The shown arrows by the name of the row on their line (the row whose text has its middle).
+std::map<std::string, Widget> arrowsByRow(Widget draw)
+{
+    WidgetList children = nullptr;
+    Cardinal n = 0;
+    XtVaGetValues(draw, XmNchildren, &children, XmNnumChildren, &n, nullptr);
+    auto middle = [](Widget w) { return w->core.y + w->core.height / 2; };
+    std::map<std::string, Widget> byRow;
+    for (Widget arrow : shownArrows(draw)) {
+        std::string row = "(none)";
+        for (Cardinal i = 0; i < n; i++)
+            if (XmIsPushButton(children[i]) && XtIsManaged(children[i]) &&
+                std::abs(middle(children[i]) - middle(arrow)) <= 1)
+                row = XtName(children[i]);
+        byRow[row] = arrow;
+    }
+    return byRow;
+}
+
+// Scrolling moves the arrows of the rows that stay with them, gives the rows scrolled on the
+// arrows no longer needed, and shows or hides arrows only as their number changes.
+TEST_F(XListTest, ArrowsGoWithTheirRowsAndAreShownAgainOnlyWhenMoreAreNeeded)
+{
+    makeList();
+    list->setReuseCallbacks(nullptr, reuseText);
+    std::vector<std::string> rowNames;
+    for (int i = 0; i < 200; i++)
+        rowNames.push_back("p" + std::to_string(i));
+    for (int i = 0; i < 200; i++)
+        rowNames.push_back("c" + std::to_string(i));
+    std::set<std::string> withChild;
+    for (int i = 0; i < 200; i++) {
+        int p = add(0, rowNames[static_cast<size_t>(i)].c_str());
+        if (i % 3 != 2) {
+            add(p, rowNames[static_cast<size_t>(200 + i)].c_str());
+            withChild.insert(rowNames[static_cast<size_t>(i)]);
+        }
+    }
+    list->expose();
+    const int lines = barOf(list->verticalScrollBar()).slider;
+    ASSERT_GT(lines, 4);
+    std::map<std::string, Widget> before = arrowsByRow(list->drawArea());
+    for (int v : {1, 2, 1, 0, lines + 1, 2 * lines, 2 * lines + 1, 3, 40, 39}) {
+        scrollTo(list->verticalScrollBar(), v);
+        std::map<std::string, Widget> after = arrowsByRow(list->drawArea());
+        std::set<std::string> parentsShown;
+        for (const std::string& row : shownRows(list->drawArea()))
+            if (withChild.count(row))
+                parentsShown.insert(row);
+        std::set<std::string> arrowRows;
+        std::set<Widget> wasShown, newlyShown;
+        for (const auto& entry : before)
+            wasShown.insert(entry.second);
+        for (const auto& entry : after) {
+            arrowRows.insert(entry.first);
+            auto kept = before.find(entry.first);
+            if (kept != before.end()) {
+                EXPECT_EQ(kept->second, entry.second) << entry.first << " at " << v;
+            }
+            if (!wasShown.count(entry.second))
+                newlyShown.insert(entry.second);
+        }
+        EXPECT_EQ(parentsShown, arrowRows) << "at " << v;
+        size_t grown = after.size() > before.size() ? after.size() - before.size() : 0;
+        EXPECT_EQ(grown, newlyShown.size()) << "at " << v;
+        before = after;
+    }
 }
 
 TEST_F(XListTest, OutlineOffShowsNoArrows)
