@@ -20,9 +20,11 @@ struct _Falloc {
     char* next; // first free byte of the current standard block
     int32_t current; // index of the current standard block, -1 before the first
     int32_t standardCount;
+    int32_t standardRoom; // entries the standard array can hold
     char** standard;
     char** oversized;
     int32_t oversizedCount;
+    int32_t oversizedRoom;
     int32_t magic;
     int32_t blockSize;
     int32_t total;
@@ -38,11 +40,14 @@ bool fallocValid(_Falloc* arena, const char* function)
     return false;
 }
 
-// Both block arrays start with room for one entry and grow by one per block.
+// Both block arrays start with room for one entry and double when full: a large arena holds
+// thousands of blocks, and growing by one entry copied the whole array at every block.
 bool fallocMakeArrays(_Falloc* arena)
 {
     arena->standard = static_cast<char**>(OSmalloc(sizeof(char*)));
     arena->oversized = static_cast<char**>(OSmalloc(sizeof(char*)));
+    arena->standardRoom = 1;
+    arena->oversizedRoom = 1;
     return arena->standard && arena->oversized;
 }
 
@@ -75,23 +80,35 @@ void fallocFreeBlocks(_Falloc* arena)
     arena->oversized = nullptr;
 }
 
+// Makes room for one more entry in a block array; false when memory runs out.
+bool fallocRoomForOne(char*** blocks, int32_t count, int32_t* room)
+{
+    if (count < *room)
+        return true;
+    if (*room > INT32_MAX / 2)
+        return false;
+    int32_t wanted = *room * 2;
+    char** grown =
+        static_cast<char**>(OSrealloc(*blocks, sizeof(char*) * static_cast<size_t>(wanted)));
+    if (!grown)
+        return false;
+    *blocks = grown;
+    *room = wanted;
+    return true;
+}
+
 // Appends a new block of size bytes to one of the block arrays; null (after error 6006) when
 // memory runs out, in which case the arena keeps what it held.
-char* fallocAddBlock(char*** blocks, int32_t* count, int32_t size)
+char* fallocAddBlock(char*** blocks, int32_t* count, int32_t* room, int32_t size)
 {
-    char** grown =
-        static_cast<char**>(OSrealloc(*blocks, sizeof(char*) * static_cast<size_t>(*count + 1)));
-    if (!grown) {
-        ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, "memory block");
-        return nullptr;
-    }
-    *blocks = grown;
-    char* block = static_cast<char*>(OSmalloc(static_cast<size_t>(size)));
+    char* block = nullptr;
+    if (fallocRoomForOne(blocks, *count, room))
+        block = static_cast<char*>(OSmalloc(static_cast<size_t>(size)));
     if (!block) {
         ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, "memory block");
         return nullptr;
     }
-    grown[(*count)++] = block;
+    (*blocks)[(*count)++] = block;
     return block;
 }
 
@@ -103,7 +120,8 @@ void fallocCount(_Falloc* arena, int32_t size)
 
 char* fallocOversized(_Falloc* arena, int32_t size)
 {
-    char* block = fallocAddBlock(&arena->oversized, &arena->oversizedCount, size);
+    char* block =
+        fallocAddBlock(&arena->oversized, &arena->oversizedCount, &arena->oversizedRoom, size);
     if (block)
         fallocCount(arena, size);
     return block;
@@ -116,7 +134,8 @@ bool fallocNextStandard(_Falloc* arena)
     if (arena->current + 1 < arena->standardCount) {
         block = arena->standard[arena->current + 1];
     } else {
-        block = fallocAddBlock(&arena->standard, &arena->standardCount, arena->blockSize);
+        block = fallocAddBlock(&arena->standard, &arena->standardCount, &arena->standardRoom,
+                               arena->blockSize);
         if (!block)
             return false;
         fallocCount(arena, arena->blockSize);
