@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "generated/err_numbers.h"
 #include "locations/brevia/BreviaRequest.h"
 #include "locations/media/JmImgViewMgr.h"
 
@@ -100,17 +101,14 @@ std::string BreviaViewer::shelfDatabases(const std::string& library)
     return joined;
 }
 
+void BreviaViewer::trustShelf(const std::string& database)
+{
+    _trusted.push_back(database);
+}
+
 bool BreviaViewer::databaseOf(const std::string& shelf, std::string* database) const
 {
-    if (shelf.empty())
-        database->clear();
-    else if (shelf[0] == '/')
-        *database = shelf;
-    else if (isPlainName(shelf))
-        *database = _library + kShelves + "/" + shelf;
-    else
-        return false;
-    return true;
+    return BreviaRequest::shelfDatabase(shelf, _library, _trusted, database);
 }
 
 bool BreviaViewer::start(const std::string& dataDir, const std::string& privateDir,
@@ -227,9 +225,12 @@ void BreviaViewer::handle(const BreviaRequest& request)
 void BreviaViewer::showBook(const BreviaRequest& request)
 {
     std::string database;
+    if (!databaseOf(request.shelf, &database)) {
+        QVMerrorBox(_context, BREVIA_ERR_FOREIGN_SHELF, request.shelf.c_str());
+        return;
+    }
     // Style sheets hold scripts: only the book's own sheets, by plain name, are taken.
-    if (!databaseOf(request.shelf, &database) || !isPlainName(request.book) ||
-        (!request.style.empty() && !isPlainName(request.style))) {
+    if (!isPlainName(request.book) || (!request.style.empty() && !isPlainName(request.style))) {
         QVMerrorBox(_context, kCannotOpenBook, request.book.c_str());
         return;
     }
