@@ -4,24 +4,11 @@
 // again to as many items.
 #include "fuzz_support.h"
 
+#include "annot_count.h"
 #include "engine/annot/ann.h"
 
 #include <climits>
 #include <cstring>
-
-namespace {
-
-int annotCount(_Annot* store)
-{
-    int n = 0;
-    ANNOTstartFullSeq(store);
-    while (ANNOTnextFullSeq(store, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr))
-        n++;
-    return n;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -45,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ANNOTsaveRange(store, saved.c_str(), ANNOT_MASK_ALL, "book", 0, -1, -1, -offset) == 0) {
         _Annot* again = ANNOTnew("fuzz", "book", 0);
         if (again && ANNOTloadOffset(again, saved.c_str(), "book", -1, offset) == 0 &&
-            annotCount(again) != annotCount(store))
+            fuzz::annotCount(again) != fuzz::annotCount(store))
             fuzz::fail("annotation offset", "a saved part reads back to another number of items");
         ANNOTdestroy(again);
     }

@@ -30,12 +30,6 @@ bool parseRestricted(const std::string& text, int* out)
     return true;
 }
 
-// A name that stays inside the folder it is joined to.
-bool isPlainName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
-
 std::string realName(const std::string& path)
 {
     char resolved[PATH_MAX];
@@ -54,6 +48,11 @@ bool within(const std::string& path, const std::string& folder)
 
 } // namespace
 
+bool BreviaRequest::plainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
 bool BreviaRequest::shelfDatabase(const std::string& shelf, const std::string& library,
                                   const std::vector<std::string>& trusted, std::string* database)
 {
@@ -61,7 +60,7 @@ bool BreviaRequest::shelfDatabase(const std::string& shelf, const std::string& l
         database->clear();
         return true;
     }
-    if (isPlainName(shelf)) {
+    if (plainName(shelf)) {
         *database = library + "/KWB_bookshelves/" + shelf;
         return true;
     }

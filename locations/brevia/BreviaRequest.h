@@ -23,6 +23,8 @@ struct BreviaRequest {
     // The inside of an attribute "idmatch(...)", or empty for any other attribute.
     std::string idmatch() const;
 
+    // True for a name that stays inside the folder it is joined to.
+    static bool plainName(const std::string& name);
     // The database a shelf names to a viewer of library that also trusts the databases
     // listed: a shelf of the library by its plain name, or an absolute path that lies in the
     // library or in a trusted database once links are resolved (any client of the display can

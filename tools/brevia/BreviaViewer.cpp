@@ -30,12 +30,6 @@ bool isDirectory(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A name that stays inside the folder it is joined to.
-bool isPlainName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
-
 // The element an "idmatch(...)" names: an element number, or the value of an ID attribute;
 // the book's first element when it names none of the book's.
 unsigned long elementOf(QvmBookId book, const std::string& id)
@@ -90,7 +84,8 @@ std::string BreviaViewer::shelfDatabases(const std::string& library)
     std::vector<std::string> shelves;
     if (DIR* dir = opendir(folder.c_str())) {
         while (struct dirent* entry = readdir(dir))
-            if (isPlainName(entry->d_name) && isDirectory(folder + "/" + entry->d_name))
+            if (BreviaRequest::plainName(entry->d_name) &&
+                isDirectory(folder + "/" + entry->d_name))
                 shelves.push_back(folder + "/" + entry->d_name);
         closedir(dir);
     }
@@ -230,7 +225,8 @@ void BreviaViewer::showBook(const BreviaRequest& request)
         return;
     }
     // Style sheets hold scripts: only the book's own sheets, by plain name, are taken.
-    if (!isPlainName(request.book) || (!request.style.empty() && !isPlainName(request.style))) {
+    if (!BreviaRequest::plainName(request.book) ||
+        (!request.style.empty() && !BreviaRequest::plainName(request.style))) {
         QVMerrorBox(_context, kCannotOpenBook, request.book.c_str());
         return;
     }

@@ -162,8 +162,11 @@ protected:
     // command line does).
     void start(const std::string& lib, const std::string& display, const std::string& option)
     {
-        std::string script = dir.write("uxt", "#!/bin/sh\nwhile :; do sleep 1; done\n");
-        chmod(script.c_str(), 0755);
+        // Written once: a script rewritten while another process runs it may end that one.
+        if (script.empty()) {
+            script = dir.write("uxt", "#!/bin/sh\nwhile :; do sleep 1; done\n");
+            chmod(script.c_str(), 0755);
+        }
         pid_t pid = fork();
         if (pid == 0) {
             std::string env = "DISPLAY=" + display;
@@ -178,22 +181,26 @@ protected:
         ASSERT_GT(pid, 0);
         pids.push_back(pid);
     }
-    // The libraries of viewers found once every started one runs its script.
-    std::vector<std::string> found(BreviaLocMgr& mgr, const std::string& last)
+    // The libraries of the viewers found, once every started process is named like a viewer.
+    std::vector<std::string> found(BreviaLocMgr& mgr)
     {
+        EXPECT_TRUE(pumpUntil([this] {
+            return std::all_of(pids.begin(), pids.end(), [](pid_t pid) {
+                std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+                std::string name;
+                return std::getline(comm, name) && name == "uxt";
+            });
+        }));
         JmStrArray libs;
+        mgr.findRunningBrevias(libs);
         std::vector<std::string> out;
-        pumpUntil([&] {
-            mgr.findRunningBrevias(libs);
-            out.clear();
-            for (unsigned int i = 0; i < libs.length(); i++)
-                out.push_back(static_cast<char*>(libs[i]));
-            return std::find(out.begin(), out.end(), last) != out.end();
-        });
+        for (unsigned int i = 0; i < libs.length(); i++)
+            out.push_back(static_cast<char*>(libs[i]));
         return out;
     }
 
     TempDir dir;
+    std::string script;
     std::vector<pid_t> pids;
 };
 
@@ -218,7 +225,7 @@ TEST_F(RunningViewers, OnlyTheUsersOwnOnThisDisplayCount)
     for (const Case& c : cases)
         start(c.lib, c.display, c.option);
     BreviaLocMgr mgr;
-    std::vector<std::string> libs = found(mgr, "/books/same");
+    std::vector<std::string> libs = found(mgr);
     for (const Case& c : cases)
         EXPECT_EQ(std::find(libs.begin(), libs.end(), c.lib) != libs.end(), c.counted) << c.lib;
 }
@@ -240,7 +247,8 @@ TEST_F(RunningViewers, AnotherUsersViewerDoesNotCount)
     pids.push_back(pid);
     start("/books/ours", KWBBreviaDisplayName(), "");
     BreviaLocMgr mgr;
-    std::vector<std::string> libs = found(mgr, "/books/ours");
+    std::vector<std::string> libs = found(mgr);
+    EXPECT_NE(std::find(libs.begin(), libs.end(), "/books/ours"), libs.end());
     EXPECT_EQ(std::find(libs.begin(), libs.end(), "/usr/share/Brevia/library"), libs.end());
 }
 
