@@ -1,6 +1,7 @@
 // Reads an untrusted file as an annotation list and as a history list, then saves what was
 // read and reads it back: the saved file must give as many items as were read.
 
+#include "annot_count.h"
 #include "engine/annot/ann.h"
 #include "engine/annot/his.h"
 #include "engine/base/err.h"
@@ -31,26 +32,16 @@ std::string workDir()
     return dir;
 }
 
-int annotCount(_Annot* store)
-{
-    int n = 0;
-    ANNOTstartFullSeq(store);
-    while (ANNOTnextFullSeq(store, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr))
-        n++;
-    return n;
-}
-
 void annotRoundTrip(const std::string& input, const std::string& saved)
 {
     _Annot* store = ANNOTnew("fuzz", "book", 0);
     if (!store)
         return;
     ANNOTloadOffset(store, input.c_str(), "book", -1, 0);
-    int read = annotCount(store);
+    int read = fuzz::annotCount(store);
     if (ANNOTsave(store, saved.c_str(), ANNOT_MASK_ALL) == 0) {
         _Annot* again = ANNOTnew("fuzz", "book", 0);
-        if (again && ANNOTload(again, saved.c_str()) == 0 && annotCount(again) != read)
+        if (again && ANNOTload(again, saved.c_str()) == 0 && fuzz::annotCount(again) != read)
             abort();
         ANNOTdestroy(again);
     }

@@ -90,8 +90,11 @@ int startTag(Loader* l)
         startLink(l);
     } else if (strcasecmp(l->text, "SOURCE") == 0) {
         long value = MARKUPgetNumber(l->attrs, "value", 0);
-        if (l->item && value != 0)
-            l->element = value + l->offset;
+        // A number the part's offset pushes past a long names no element: the file is damaged.
+        if (l->item && value != 0 && __builtin_add_overflow(value, l->offset, &l->element)) {
+            ERRraise(l->store->err, ANN_ERR_DAMAGED, l->path);
+            return LOAD_FAILED;
+        }
     } else if (strcasecmp(l->text, "TARGET") == 0) {
         if (!l->item)
             return LOAD_GOING;

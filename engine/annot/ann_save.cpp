@@ -63,9 +63,11 @@ int putItems(_Annot* store, FILE* out, const Range& range)
         const _AnnotItem* item = (const _AnnotItem*)data;
         if (!selected(store, element, item, range))
             continue;
-        if (!readsBackWhole(item))
+        // A number the offset pushes past a long's range would be read back as another.
+        long shifted;
+        if (!readsBackWhole(item) || __builtin_add_overflow(element, range.offset, &shifted))
             return 1;
-        putItem(out, element + range.offset, item);
+        putItem(out, shifted, item);
     }
     return 0;
 }

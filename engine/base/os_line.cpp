@@ -78,6 +78,9 @@ int OSreadLineCut(FILE* stream, char* buffer, int count)
     if (n >= 0 && n == count - 1) {
         int c;
         while ((c = getc(stream)) != EOF && c != '\n' && c != '\r') { }
+        // A CR LF ends the line as one, as in OSreadLine.
+        if (c == '\r' && (c = getc(stream)) != '\n' && c != EOF)
+            ungetc(c, stream);
     }
     return n;
 }

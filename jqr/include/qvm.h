@@ -555,6 +555,11 @@ int QVMaddGraphicCallback(QvmGraphicId graphic, int kind, QvmGraphicCallbackProc
 int QVMinqGraphicCallback(QvmGraphicId graphic, int kind, QvmGraphicCallbackProc* callback,
                           void** data);
 int QVMmapGraphic(QvmGraphicId graphic);
+/* The file a figure name given by an element of the book names, read as every figure and
+ * inline file of a book is: a relative name under the book's figures folder, an absolute one
+ * only under the data directory or the book's library; no "..", no $VAR or ~ expanded. 1 with
+ * the path in path (size bytes), else 0 and path empty. */
+int QVMfigureFile(QvmBookId book, unsigned long element, const char* name, char* path, int size);
 int QVMunmapGraphic(QvmGraphicId graphic);
 int QVMraiseGraphic(QvmGraphicId graphic);
 int QVMlowerGraphic(QvmGraphicId graphic);

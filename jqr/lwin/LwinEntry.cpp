@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/ili.h"
+#include "engine/base/os.h"
 
 namespace {
 
@@ -106,4 +107,14 @@ int LWINacceptEntry(const unsigned char* data, long length, char* out, size_t si
         return 0;
     }
     return 1;
+}
+
+void LWINreadEntries(FILE* in, _Ilist* entries)
+{
+    // One more than an entry may hold, so that a longer line shows itself.
+    char line[LWIN_ENTRY_MAX + 2];
+    int length;
+    while ((length = OSreadLineCut(in, line, sizeof line)) >= 0)
+        if (length <= LWIN_ENTRY_MAX)
+            ILISTaddL(entries, line, nullptr);
 }

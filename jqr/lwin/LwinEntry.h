@@ -10,6 +10,7 @@
 #define VORDIX_JQR_LWIN_LWINENTRY_H
 
 #include <stddef.h>
+#include <stdio.h>
 
 struct _Ilist;
 
@@ -34,5 +35,10 @@ int LWINparseEntry(const char* entry, char* name, size_t nameSize, _Ilist* field
 // them into out (size bytes) with a terminating zero: 1, or 0 (out empty) when they hold a
 // zero byte, a control character, more than LWIN_ENTRY_MAX characters, or no entry.
 int LWINacceptEntry(const unsigned char* data, long length, char* out, size_t size);
+
+// Appends the lines of a query-list file to entries, in order, as node names; a line longer
+// than LWIN_ENTRY_MAX characters is passed over whole, so that it comes back neither cut nor
+// in pieces, and the line after it is read as it stands.
+void LWINreadEntries(FILE* in, _Ilist* entries);
 
 #endif

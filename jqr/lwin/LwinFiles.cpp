@@ -22,27 +22,9 @@ enum { MSG_OPEN = 9, MSG_SAVE = 10, MSG_SAVE_AS = 11, MSG_REMOVE = 12 };
 enum { MSG_PRIVATE_DIR = 1001, MSG_PUBLIC_DIR = 1002 };
 enum { ERR_SAVE = 2300, ERR_READ = 2301, ERR_REMOVE = 4002 };
 
-// One more than an entry may hold, so that a longer line shows itself.
-const int LINE_BUFFER = LWIN_ENTRY_MAX + 2;
-
 void copyName(char* to, const char* name)
 {
     snprintf(to, 256, "%s", name);
-}
-
-// The next line of at most LWIN_ENTRY_MAX characters into line; longer lines are passed over
-// whole, so that they neither come back cut nor as pieces. False at the end of the file.
-bool nextEntryLine(FILE* in, char* line)
-{
-    for (;;) {
-        int length = OSreadLine(in, line, LINE_BUFFER);
-        if (length < 0)
-            return false;
-        if (length <= LWIN_ENTRY_MAX)
-            return true;
-        while (OSreadLine(in, line, LINE_BUFFER) == LINE_BUFFER - 1)
-            ;
-    }
 }
 
 } // namespace
@@ -130,9 +112,8 @@ void Lwin::_open(const char* name)
         return;
     }
     _Ilist* entries = ILISTnew(0, 1, nullptr, nullptr);
-    char line[LINE_BUFFER];
-    while (entries && nextEntryLine(in, line))
-        ILISTaddL(entries, line, nullptr);
+    if (entries)
+        LWINreadEntries(in, entries);
     OSfclose(in);
     setListItems(entries);
     ILISTdestroy(entries);

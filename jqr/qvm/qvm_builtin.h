@@ -31,8 +31,8 @@ void _QVMrasterRefresh(QvmViewId view, void* record, QvmExrefId exref, unsigned 
 void _QVMrasterDestroy(QvmViewId view, void* record, QvmExrefId exref, unsigned long element);
 // Prints the figure's picture when the job prints graphics.
 int _QVMrasterPrint(QvmPrintId print, void* data, unsigned long element, const char* attributes);
-// The picture path of a figure element into out (256 bytes): an absolute "filename" as it
-// stands, else under the figures folder of the element's book.
+// The picture path of a figure element's "filename" into out (256 bytes), as QVMfigureFile
+// finds it; empty when the name is refused.
 char* _QVMderiveRasterFilename(_QvmBook* book, unsigned long element, const char* attributes,
                                char* out);
 // The graphic of a figure object (0), or of its n-th spawned window (n from 1); else null.

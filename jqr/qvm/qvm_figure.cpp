@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "engine/base/err.h"
-#include "engine/base/os.h"
-#include "engine/base/path.h"
 #include "engine/base/str.h"
 #include "engine/base/utlattr.h"
 #include "engine/book/et.h"
+#include "engine/render/InlineFiles.h"
 #include "jqr/mgr/MgrFrame.h"
 #include "jqr/printer/Printer.h"
 #include "jqr/qvm/qvm_builtin.h"
@@ -28,7 +27,6 @@ namespace {
 enum {
     FIGURE_VALUE = 64,
     FIGURE_PATH = 256,
-    FIGURE_PATH_ROW = 35, // "%s/books/%s/figures/%s"
     FIGURE_ERR_FRAME = 2253,
     FIGURE_ERR_MEMORY = 4006,
     FIGURE_ERR_NO_FILE = 4253,
@@ -312,23 +310,26 @@ int figureLoadPicture(RasterScript* record, const char* path, int width, int hei
 
 } // namespace
 
+int QVMfigureFile(QvmBookId book, unsigned long element, const char* name, char* path, int size)
+{
+    if (!path || size <= 0)
+        return 0;
+    // The book's text chooses the name: no output reads a file that the others would refuse.
+    InlineFiles files;
+    std::string found;
+    bool ok = book && files.resolve(book->tree, element, name, &found) &&
+              found.size() < static_cast<size_t>(size); // a cut path would name another file
+    if (!ok)
+        found.clear();
+    memcpy(path, found.c_str(), found.size() + 1);
+    return ok;
+}
+
 char* _QVMderiveRasterFilename(_QvmBook* book, unsigned long element, const char* attributes,
                                char* out)
 {
     std::string name = figureAttribute(attributes ? attributes : "", "filename", FIGURE_PATH);
-    char expanded[FIGURE_PATH];
-    if (!OSresolvePath(name.c_str(), expanded, sizeof expanded))
-        snprintf(expanded, sizeof expanded, "%s", name.c_str());
-    if (expanded[0] == '/') {
-        snprintf(out, FIGURE_PATH, "%s", expanded);
-        return out;
-    }
-    char path[PATH_BUFSIZE];
-    if (!PATHsprintf(path, FIGURE_PATH_ROW, ETgetDbase(book->tree, (EtElement)element),
-                     ETgetName(book->tree, (EtElement)element), expanded) ||
-        strlen(path) >= FIGURE_PATH)
-        path[0] = '\0'; // a cut path would name another file
-    memcpy(out, path, strlen(path) + 1);
+    QVMfigureFile(book, element, name.c_str(), out, FIGURE_PATH);
     return out;
 }
 
@@ -354,7 +355,11 @@ void* _QVMrasterConstruct(QvmViewId view, void* scriptName, QvmExrefId exref, un
         return nullptr;
     }
     char path[FIGURE_PATH];
-    _QVMderiveRasterFilename(view->book, element, record->attributes->c_str(), path);
+    if (!*_QVMderiveRasterFilename(view->book, element, record->attributes->c_str(), path)) {
+        _QVMerrorBox(context, FIGURE_ERR_LOAD, filename.c_str());
+        figureDestroyRecord(record);
+        return nullptr;
+    }
     const char* name = static_cast<const char*>(scriptName);
     record->kind = name && !strcmp(name, "jqr-vector")  ? 1
                    : name && !strcmp(name, "jqr-video") ? 2
@@ -408,6 +413,7 @@ int _QVMrasterPrint(QvmPrintId print, void*, unsigned long element, const char* 
     if (!(print->printFlags & QVM_PRINT_GRAPHICS) || !print->book)
         return 0;
     char path[FIGURE_PATH];
-    _QVMderiveRasterFilename(print->book, element, attributes, path);
+    if (!*_QVMderiveRasterFilename(print->book, element, attributes, path))
+        return -1;
     return print->printer->printObject(path, nullptr, nullptr, 1) ? 0 : -1;
 }

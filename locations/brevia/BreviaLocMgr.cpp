@@ -61,6 +61,7 @@ BreviaLocMgr::BreviaLocMgr(JmStr& typeStr, JmStr& desc, char** icon)
 
 BreviaLocMgr::~BreviaLocMgr()
 {
+    KWBBreviaCancelWaits(this);
     BreviaLocMgr::shutdown();
 }
 
@@ -106,7 +107,10 @@ bool BreviaLocMgr::init(InfoLocDB* db, JmStr& config)
     }
     if (db)
         readIndex(db);
-    KWBBreviaInit(theApplication ? theApplication->display() : nullptr);
+    if (theApplication)
+        KWBBreviaInit(theApplication->display(), theApplication->appContext());
+    else
+        KWBBreviaInit(nullptr);
     // Without BREVIAROOT the broker looks for the viewer in the configured viewer's folder.
     const char* viewer = static_cast<char*>(_viewer);
     const char* slash = strrchr(viewer, '/');

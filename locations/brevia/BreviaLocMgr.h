@@ -50,6 +50,8 @@ public:
     void findRunningBrevias(JmStrArray& libs);
     // The library a viewer serves, from its argument text; empty when it names none.
     static JmStr viewerLibrary(const JmStr& args);
+    // True when two display names name the same X server (screens aside).
+    static bool sameDisplay(const JmStr& a, const JmStr& b);
     // True when a viewer of library running serves libPath: the same directory, or one of
     // its ancestors (a prefix ending at "/").
     static bool servesLibrary(const JmStr& running, const JmStr& libPath);
@@ -130,6 +132,7 @@ private:
     void fillSubsets();
     JmStr makeQueryText(QueryNode* query, int flags);
     void startViewer();
+    static void viewerStarted(void* self, int seen);
 };
 
 #endif

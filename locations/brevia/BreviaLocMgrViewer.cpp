@@ -1,13 +1,17 @@
-// Starting the online-book viewer: the process table tells which libraries running viewers
-// serve; a viewer for this library is started in the background when none serves it.
+// Starting the online-book viewer: the process table tells which libraries the user's running
+// viewers on this display serve; a viewer for this library is started in the background when
+// none serves it.
 #include "locations/brevia/BreviaLocMgr.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "locations/sources/ProcessRunner.h"
 #include "locations/books/JmBookDialogs.h"
@@ -17,7 +21,7 @@
 namespace {
 
 const char kUsualLibrary[] = "/usr/share/Brevia/library";
-// The most one-second waits for a started viewer to own its selection.
+// The seconds a started viewer has to own its selection.
 const int kStartWaits = 9;
 
 std::string readProcFile(const std::string& path)
@@ -28,7 +32,58 @@ std::string readProcFile(const std::string& path)
     return text.str();
 }
 
+// The NUL-separated words of a process file.
+std::vector<std::string> procWords(const std::string& path)
+{
+    std::vector<std::string> words;
+    std::string text = readProcFile(path);
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\0', at);
+        if (end == std::string::npos)
+            end = text.size();
+        words.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+// The display a process talks to: its toolkit option -display, else its DISPLAY.
+std::string processDisplay(const std::string& dir, const std::vector<std::string>& args)
+{
+    for (size_t i = 1; i + 1 < args.size(); i++)
+        if (args[i] == "-display")
+            return args[i + 1];
+    for (const std::string& word : procWords(dir + "/environ"))
+        if (word.compare(0, 8, "DISPLAY=") == 0)
+            return word.substr(8);
+    return std::string();
+}
+
+bool ownedByUs(const std::string& dir)
+{
+    struct stat st;
+    return stat(dir.c_str(), &st) == 0 && st.st_uid == getuid();
+}
+
 } // namespace
+
+bool BreviaLocMgr::sameDisplay(const JmStr& a, const JmStr& b)
+{
+    // "host:N.S": the screen does not matter, and an empty host or "unix" is the local one.
+    auto server = [](std::string name) {
+        size_t colon = name.rfind(':');
+        if (colon == std::string::npos)
+            return std::string();
+        size_t dot = name.find('.', colon);
+        if (dot != std::string::npos)
+            name.erase(dot);
+        if (name.compare(0, colon, "unix") == 0)
+            name.erase(0, colon);
+        return name;
+    };
+    std::string left = server(static_cast<const char*>(a));
+    return !left.empty() && left == server(static_cast<const char*>(b));
+}
 
 JmStr BreviaLocMgr::viewerLibrary(const JmStr& args)
 {
@@ -60,6 +115,7 @@ void BreviaLocMgr::findRunningBrevias(JmStrArray& libs)
                       "If you have an BreVia view open,\nplease quit it now.");
         return;
     }
+    JmStr display(KWBBreviaDisplayName());
     while (struct dirent* entry = readdir(proc)) {
         if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
             continue;
@@ -67,13 +123,16 @@ void BreviaLocMgr::findRunningBrevias(JmStrArray& libs)
         std::string comm = readProcFile(dir + "/comm");
         if (!comm.empty() && comm.back() == '\n')
             comm.pop_back();
-        if (comm != "brevia" && comm != "uxt")
+        // Other users' viewers, and ours on other displays, never get our requests.
+        if ((comm != "brevia" && comm != "uxt") || !ownedByUs(dir))
             continue;
-        std::string args = readProcFile(dir + "/cmdline");
-        for (char& c : args)
-            if (c == '\0')
-                c = ' ';
-        JmStr lib = viewerLibrary(JmStr(args.c_str()));
+        std::vector<std::string> args = procWords(dir + "/cmdline");
+        if (!sameDisplay(JmStr(processDisplay(dir, args).c_str()), display))
+            continue;
+        std::string joined;
+        for (const std::string& arg : args)
+            joined += (joined.empty() ? "" : " ") + arg;
+        JmStr lib = viewerLibrary(JmStr(joined.c_str()));
         if (lib.length() > 0)
             libs.append(lib);
     }
@@ -98,27 +157,29 @@ void BreviaLocMgr::maybeStartBrevia()
     } else if (libs.length() > 0) {
         return;
     }
-    if (_breviaStarted && KWBBreviaRunning())
+    // A viewer that is starting is not started twice, however often the user clicks meanwhile.
+    if ((_breviaStarted && KWBBreviaRunning()) || KWBBreviaStarting())
         return;
     startViewer();
 }
 
-// The viewer runs in the background; the navigator polls for its selection, but never waits
-// for the viewer to end.
+// The viewer runs in the background; the navigator waits for its selection in its event loop,
+// never for the viewer to end.
 void BreviaLocMgr::startViewer()
 {
     if (ProcessRunner::startBackground(
-            {static_cast<char*>(_viewer), "-l", static_cast<char*>(_libPath)}) >= 0) {
-        // Tested at once and after each wait but the last.
-        bool seen = KWBBreviaRunning();
-        for (int waits = 1; !seen && waits <= kStartWaits; waits++) {
-            KWBBreviaWaitSecond();
-            seen = waits < kStartWaits && KWBBreviaRunning();
-        }
-        if (seen) {
-            _breviaStarted = 1;
-            return;
-        }
-    }
-    jmPostMessage(JM_ERROR_DIALOG, JM_POST_BLOCKED, "Couldn't start ULMO BreVia.");
+            {static_cast<char*>(_viewer), "-l", static_cast<char*>(_libPath)}) < 0)
+        viewerStarted(this, 0);
+    else if (KWBBreviaRunning())
+        viewerStarted(this, 1);
+    else if (!KWBBreviaAwaitViewer(kStartWaits, viewerStarted, this))
+        viewerStarted(this, 0);
+}
+
+void BreviaLocMgr::viewerStarted(void* self, int seen)
+{
+    if (seen)
+        static_cast<BreviaLocMgr*>(self)->_breviaStarted = 1;
+    else
+        jmPostMessage(JM_ERROR_DIALOG, JM_POST_BLOCKED, "Couldn't start ULMO BreVia.");
 }

@@ -30,7 +30,49 @@ bool parseRestricted(const std::string& text, int* out)
     return true;
 }
 
+std::string realName(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? resolved : "";
+}
+
+// True when the existing path is the folder or lies below it, links resolved.
+bool within(const std::string& path, const std::string& folder)
+{
+    std::string file = realName(path), root = realName(folder);
+    if (file.empty() || root.empty())
+        return false;
+    return root == "/" || file == root ||
+           (file.compare(0, root.size(), root) == 0 && file[root.size()] == '/');
+}
+
 } // namespace
+
+bool BreviaRequest::plainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+bool BreviaRequest::shelfDatabase(const std::string& shelf, const std::string& library,
+                                  const std::vector<std::string>& trusted, std::string* database)
+{
+    if (shelf.empty()) {
+        database->clear();
+        return true;
+    }
+    if (plainName(shelf)) {
+        *database = library + "/KWB_bookshelves/" + shelf;
+        return true;
+    }
+    if (shelf[0] != '/')
+        return false;
+    bool allowed = within(shelf, library);
+    for (const std::string& folder : trusted)
+        allowed = allowed || within(shelf, folder);
+    if (allowed)
+        *database = shelf;
+    return allowed;
+}
 
 bool BreviaRequest::parse(const char* data, size_t length)
 {

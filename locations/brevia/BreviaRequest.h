@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 struct BreviaRequest {
     std::string command;
@@ -21,6 +22,16 @@ struct BreviaRequest {
     bool parse(const char* text, size_t length);
     // The inside of an attribute "idmatch(...)", or empty for any other attribute.
     std::string idmatch() const;
+
+    // True for a name that stays inside the folder it is joined to.
+    static bool plainName(const std::string& name);
+    // The database a shelf names to a viewer of library that also trusts the databases
+    // listed: a shelf of the library by its plain name, or an absolute path that lies in the
+    // library or in a trusted database once links are resolved (any client of the display can
+    // write a request, and a database's sheets and books run programs). Empty for no shelf
+    // (the book database list); false for anything else.
+    static bool shelfDatabase(const std::string& shelf, const std::string& library,
+                              const std::vector<std::string>& trusted, std::string* database);
 };
 
 #endif

@@ -2,28 +2,50 @@
 
 #include <unistd.h>
 
+#include <X11/Intrinsic.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
+#include <vector>
 
+#include "locations/books/JmBookDialogs.h"
 #include "locations/sources/ProcessRunner.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// A wait for a starting viewer to own the selection.
+struct ViewerWait {
+    Clock::time_point deadline;
+    void (*done)(void*, int);
+    void* data;
+};
+
 Display* brokerDisplay = nullptr;
+XtAppContext brokerApp = nullptr;
 Atom requestAtom = 0;
 Atom breviaAtom = 0;
 bool breviaError = false;
-int startCounter = 0;
 std::string viewerRoot = "/usr/sbin";
+std::vector<ViewerWait> waits;
+// Requests for the viewer that is starting, in the order they were made.
+std::vector<std::string> pending;
+XtIntervalId pollTimer = 0;
 
-// The most one-second waits for a viewer that the broker started.
-const int kMaxWaits = 61;
+// The seconds a started viewer has to own the selection.
+const int kDefaultWait = 61;
+int answerWait = kDefaultWait;
+// How often a wait asks the server for the selection's owner.
+const unsigned long kPollMs = 100;
+
+const char kNoAnswer[] = "ULMO BreVia did not answer, so the book was not shown.\n"
+                         "If it is still starting, open the book again once its window shows.";
 
 void internAtoms()
 {
@@ -41,23 +63,17 @@ Window findBrevia()
     return brokerDisplay ? XGetSelectionOwner(brokerDisplay, breviaAtom) : None;
 }
 
-// Starts the viewer program in the background on the first call of a request; every call
-// then waits one second. 0 when the program is missing or cannot be started.
+// Starts the viewer program in the background; 0 when it is missing or cannot be started.
 int startBrevia()
 {
-    if (startCounter == 0) {
-        const char* root = getenv("BREVIAROOT");
-        char path[512];
-        int n = snprintf(path, sizeof path, "%s/%s", root ? root : viewerRoot.c_str(), "brevia");
-        if (n < 0 || n >= static_cast<int>(sizeof path))
-            return 0;
-        if (access(path, X_OK) != 0)
-            return 0;
-        if (ProcessRunner::startBackground({path}) < 0)
-            return 0;
-    }
-    KWBBreviaWaitSecond();
-    return 1;
+    const char* root = getenv("BREVIAROOT");
+    char path[512];
+    int n = snprintf(path, sizeof path, "%s/%s", root ? root : viewerRoot.c_str(), "brevia");
+    if (n < 0 || n >= static_cast<int>(sizeof path))
+        return 0;
+    if (access(path, X_OK) != 0)
+        return 0;
+    return ProcessRunner::startBackground({path}) < 0 ? 0 : 1;
 }
 
 int breviaErrorHandler(Display*, XErrorEvent*)
@@ -71,40 +87,113 @@ const char* orEmpty(const char* text)
     return text ? text : "";
 }
 
+int deliver(Window viewer, const std::string& text)
+{
+    XErrorHandler previous = XSetErrorHandler(breviaErrorHandler);
+    breviaError = false;
+    XChangeProperty(brokerDisplay, viewer, requestAtom, requestAtom, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.c_str()),
+                    static_cast<int>(text.size() + 1));
+    XSync(brokerDisplay, False);
+    XSetErrorHandler(previous);
+    return breviaError ? 0 : 1;
+}
+
+void deliverPending(Window viewer)
+{
+    std::vector<std::string> texts;
+    texts.swap(pending);
+    for (const std::string& text : texts)
+        deliver(viewer, text);
+}
+
+void poll(XtPointer, XtIntervalId*);
+
+void armPoll()
+{
+    if (!pollTimer && !waits.empty() && brokerApp)
+        pollTimer = XtAppAddTimeOut(brokerApp, kPollMs, poll, nullptr);
+}
+
+// The waits that are over are taken out before their callbacks run, so that a callback may
+// wait again.
+void poll(XtPointer, XtIntervalId*)
+{
+    pollTimer = 0;
+    Window viewer = findBrevia();
+    Clock::time_point now = Clock::now();
+    std::vector<ViewerWait> over;
+    for (auto it = waits.begin(); it != waits.end();) {
+        if (viewer != None || now >= it->deadline) {
+            over.push_back(*it);
+            it = waits.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    armPoll();
+    for (const ViewerWait& wait : over)
+        wait.done(wait.data, viewer != None);
+}
+
+void requestsAnswered(void*, int seen)
+{
+    if (seen) {
+        deliverPending(findBrevia());
+    } else if (!pending.empty()) {
+        pending.clear();
+        jmPostMessage(JM_ERROR_DIALOG, JM_POST_PLAIN, kNoAnswer);
+    }
+}
+
+// Queues the text for the viewer that is starting; a viewer is started unless one already is.
+int queueRequest(const std::string& text)
+{
+    if (!brokerApp || (!KWBBreviaStarting() && !startBrevia()))
+        return 0;
+    if (pending.empty())
+        KWBBreviaAwaitViewer(answerWait, requestsAnswered, &pending);
+    pending.push_back(text);
+    return 1;
+}
+
 int SendKWBBreviaMsg(const char* command, const char* book, const char* shelf,
                      const char* attribute, const char* style, int restricted)
 {
     if (!brokerDisplay)
         return 0;
-    startCounter = 0;
-    Window viewer = findBrevia();
-    while (viewer == None) {
-        if (!startBrevia())
-            return 0;
-        if (++startCounter >= kMaxWaits)
-            break;
-        viewer = findBrevia();
-    }
-    if (viewer == None)
-        return 0;
     char* text = KWBBreviaRequestText(command, book, shelf, attribute, style, restricted);
     if (!text)
         return 0;
-    XErrorHandler previous = XSetErrorHandler(breviaErrorHandler);
-    breviaError = false;
-    XChangeProperty(brokerDisplay, viewer, requestAtom, requestAtom, 8, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(text), static_cast<int>(strlen(text) + 1));
-    XSync(brokerDisplay, False);
-    XSetErrorHandler(previous);
+    std::string request(text);
     free(text);
-    return breviaError ? 0 : 1;
+    Window viewer = findBrevia();
+    if (viewer == None)
+        return queueRequest(request);
+    // Requests made while the viewer was starting go first.
+    deliverPending(viewer);
+    return deliver(viewer, request);
 }
 
 } // namespace
 
 int KWBBreviaInit(Display* display)
 {
+    return KWBBreviaInit(display, nullptr);
+}
+
+int KWBBreviaInit(Display* display, XtAppContext app)
+{
+    if (display != brokerDisplay) {
+        requestAtom = breviaAtom = 0;
+        waits.clear();
+        pending.clear();
+        if (pollTimer)
+            XtRemoveTimeOut(pollTimer);
+        pollTimer = 0;
+    }
     brokerDisplay = display;
+    brokerApp = app;
     internAtoms();
     return 1;
 }
@@ -114,15 +203,44 @@ void KWBBreviaSetRoot(const char* folder)
     viewerRoot = folder && *folder ? folder : "/usr/sbin";
 }
 
-void KWBBreviaWaitSecond()
+void KWBBreviaSetWait(int seconds)
 {
-    struct timespec second = {1, 0};
-    while (nanosleep(&second, &second) != 0) { }
+    answerWait = seconds > 0 ? seconds : kDefaultWait;
 }
 
 int KWBBreviaRunning()
 {
     return findBrevia() != None;
+}
+
+const char* KWBBreviaDisplayName()
+{
+    return brokerDisplay ? DisplayString(brokerDisplay) : "";
+}
+
+int KWBBreviaAwaitViewer(int seconds, void (*done)(void*, int), void* data)
+{
+    if (!brokerApp || !brokerDisplay || !done)
+        return 0;
+    waits.push_back({Clock::now() + std::chrono::seconds(seconds), done, data});
+    armPoll();
+    return 1;
+}
+
+void KWBBreviaCancelWaits(void* data)
+{
+    for (auto it = waits.begin(); it != waits.end();)
+        it = it->data == data ? waits.erase(it) : it + 1;
+}
+
+int KWBBreviaStarting()
+{
+    return !waits.empty();
+}
+
+int KWBBreviaPending()
+{
+    return static_cast<int>(pending.size());
 }
 
 char* KWBBreviaRequestText(const char* command, const char* book, const char* shelf,

@@ -1,5 +1,6 @@
 #include "locations/media/JmImgViewMgr.h"
 
+#include <limits.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -53,13 +54,13 @@ QvmContextId viewContext(QvmViewId view)
     return book ? QVMinqContext(book) : nullptr;
 }
 
-// The figures folder of the view's book holds every figure it names.
-std::string figurePath(QvmViewId view, const std::string& file)
+// The file a figure name of the view's book names, read as the engine reads every figure of a
+// book; empty when the name leaves the book's figures folder and the allowed folders.
+std::string figurePath(QvmViewId view, unsigned long element, const std::string& file)
 {
     QvmBookId book = view ? QVMinqBook(view) : nullptr;
-    const char* dbase = book ? QVMinqBookDbase(book) : nullptr;
-    const char* name = book ? QVMinqBookName(book) : nullptr;
-    return std::string(dbase ? dbase : "") + "/books/" + (name ? name : "") + "/figures/" + file;
+    char path[PATH_MAX];
+    return QVMfigureFile(book, element, file.c_str(), path, sizeof path) ? path : "";
 }
 
 Widget viewWindow(QvmViewId view)
@@ -117,11 +118,6 @@ const char* JmImgViewMgr::className()
     return "JmImgViewMgr";
 }
 
-bool JmImgViewMgr::figureNameOk(const char* name)
-{
-    return name && *name && !strchr(name, '/') && !strstr(name, "..");
-}
-
 void JmImgViewMgr::warn(QvmViewId view, const char* message)
 {
     getTheWarningDialog()->postModal(message, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -140,12 +136,12 @@ JmImgView* JmImgViewMgr::showGraphic(QvmViewId view, QvmExrefId xref, unsigned l
     std::string title = mgrAttribute(context, attributes, "title", MGR_FILENAME_LEN);
     if (title.empty())
         title = file;
-    // A name that leaves the figures folder is no figure of this book.
-    if (!figureNameOk(file.c_str())) {
+    // A name that leaves the figures folder and the allowed folders is no figure of this book.
+    std::string path = figurePath(view, eid, file);
+    if (path.empty()) {
         warn(view, JmMediaFormat("objDispErr", file.c_str()));
         return nullptr;
     }
-    std::string path = figurePath(view, file);
     if (access(path.c_str(), F_OK) != 0) {
         warn(view, JmMediaFormat("objDispErr", path.c_str()));
         return nullptr;
@@ -218,8 +214,8 @@ JmImgView* JmImgViewMgr::customObject(QvmViewId view, const char* attributes, Qv
     std::string path;
     if (parm.empty())
         type = JmImgView::UNSUPPORTED;
-    else if (figureNameOk(parm.c_str()))
-        path = figurePath(view, parm);
+    else
+        path = figurePath(view, element, parm);
     if (path.empty() || access(path.c_str(), R_OK) != 0) {
         refuse(view, JmMediaFormat("objOpenErr", path.empty() ? parm.c_str() : path.c_str()), gui,
                outGui, outData);

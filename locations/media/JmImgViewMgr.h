@@ -33,9 +33,6 @@ public:
     JmImgView* findImg(const char* path);
     JmImgView* findImg(QvmGraphicId graphic);
 
-    // A figure file name a book or hotspot may give: a plain name inside the figures folder.
-    static bool figureNameOk(const char* name);
-
     // Engine handlers.
     static void* grfxView(QvmViewId view, void* mgr, QvmExrefId xref, unsigned long eid,
                           const char* attributes);

@@ -276,6 +276,7 @@ MovieController::~MovieController()
         }
     giveUpPrimary(CurrentTime);
     giveUpClipboard(CurrentTime);
+    removeAllExports();
     free(movieFileName);
     if (mvid)
         mvClose(mvid);

@@ -138,12 +138,15 @@ private:
     void handleSelectionDrag(int x, int startX);
     void handleSelectionUp(XEvent* event);
     char* extractImageFile(Atom selection);
-    char* extractAudioFile();
-    char* extractMovieFile();
+    char* extractAudioFile(Atom selection);
+    char* extractMovieFile(Atom selection);
     bool own(Atom selection, unsigned long time, long& frame);
     void disown(Atom selection, unsigned long time, long& frame);
     // The export file of a selection and target: made once, written again for later requests.
     std::string& exportName(Atom selection, int target);
+    // Removes the export files of a selection nobody can ask this player for any more.
+    void removeExports(Atom selection);
+    void removeAllExports();
 
     FrameCB frameCBFunc = nullptr;
     VoidCB gInitCBFunc = nullptr;

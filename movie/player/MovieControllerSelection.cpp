@@ -122,6 +122,7 @@ void MovieController::disown(Atom selection, unsigned long time, long& frame)
     if (ownerOf(selection) == this) {
         XtDisownSelection(_baseWidget, selection, time);
         ownerOf(selection) = nullptr;
+        removeExports(selection);
     }
     frame = 0;
 }
@@ -162,9 +163,9 @@ Boolean MovieController::SelectionRequestCB(Widget w, Atom* selection, Atom* tar
     if (*target == xa_KWB_RGB_IMAGE_FILENAME)
         return replyName(p->extractImageFile(*selection), target, type, value, length, format);
     if (*target == xa_KWB_AUDIO_FILENAME)
-        return replyName(p->extractAudioFile(), target, type, value, length, format);
+        return replyName(p->extractAudioFile(*selection), target, type, value, length, format);
     if (*target == xa_KWB_MOVIE_FILENAME)
-        return replyName(p->extractMovieFile(), target, type, value, length, format);
+        return replyName(p->extractMovieFile(*selection), target, type, value, length, format);
     return XmuConvertStandardSelection(w, time, selection, target, type,
                                        reinterpret_cast<XPointer*>(value), length, format);
 }
@@ -181,12 +182,26 @@ void MovieController::LostOwnershipCB(Widget, Atom* selection)
     } else {
         owner->clipboardSelectionFrame = 0;
     }
+    owner->removeExports(*selection);
     owner = nullptr;
 }
 
 std::string& MovieController::exportName(Atom selection, int target)
 {
     return exportNames_[selection == xa_PRIMARY ? 0 : 1][target];
+}
+
+void MovieController::removeExports(Atom selection)
+{
+    for (int target : {IMAGE_TARGET, AUDIO_TARGET, MOVIE_TARGET})
+        movieExportRemove(exportName(selection, target));
+}
+
+void MovieController::removeAllExports()
+{
+    for (auto& names : exportNames_)
+        for (std::string& name : names)
+            movieExportRemove(name);
 }
 
 char* MovieController::extractImageFile(Atom selection)
@@ -196,7 +211,7 @@ char* MovieController::extractImageFile(Atom selection)
     return extractSingleImageFile(mvid, frame, name) == 0 ? nameCopy(name) : nullptr;
 }
 
-char* MovieController::extractAudioFile()
+char* MovieController::extractAudioFile(Atom selection)
 {
     if (!audioPresent)
         return nullptr;
@@ -205,15 +220,15 @@ char* MovieController::extractAudioFile()
     int first = 0, last = 0;
     mvMapBetweenTracks(imageTrack, audioTrack, static_cast<int>(start), &first);
     mvMapBetweenTracks(imageTrack, audioTrack, static_cast<int>(end), &last);
-    std::string& name = exportName(xa_CLIPBOARD, AUDIO_TARGET);
+    std::string& name = exportName(selection, AUDIO_TARGET);
     return extractSoundFile(mvid, first, last - first, name) == 0 ? nameCopy(name) : nullptr;
 }
 
-char* MovieController::extractMovieFile()
+char* MovieController::extractMovieFile(Atom selection)
 {
     long start = regionLength ? regionStart : 0;
     long length = regionLength ? regionLength : totalFrames;
-    std::string& name = exportName(xa_CLIPBOARD, MOVIE_TARGET);
+    std::string& name = exportName(selection, MOVIE_TARGET);
     return extractMovieRegion(mvid, start, length, name) == 0 ? nameCopy(name) : nullptr;
 }
 

@@ -50,6 +50,13 @@ int movieExportOpen(std::string& name)
     return fd;
 }
 
+void movieExportRemove(std::string& name)
+{
+    if (!name.empty())
+        unlink(name.c_str());
+    name.clear();
+}
+
 void swizzle(const uint32_t* pixels, unsigned char* red, unsigned char* green, unsigned char* blue,
              int count)
 {

@@ -15,6 +15,8 @@
 // export folder when `name` is empty (its name stored there), else the same file again (never
 // through a symbolic link). -1 on failure.
 int movieExportOpen(std::string& name);
+// Removes the file `name` names, if any, and forgets the name.
+void movieExportRemove(std::string& name);
 
 // Red, green and blue of `count` pixels of the movie's 32-bit frame words (red in the low
 // byte).

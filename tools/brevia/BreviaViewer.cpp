@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "generated/err_numbers.h"
 #include "locations/brevia/BreviaRequest.h"
 #include "locations/media/JmImgViewMgr.h"
 
@@ -27,12 +28,6 @@ bool isDirectory(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// A name that stays inside the folder it is joined to.
-bool isPlainName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
 // The element an "idmatch(...)" names: an element number, or the value of an ID attribute;
@@ -89,7 +84,8 @@ std::string BreviaViewer::shelfDatabases(const std::string& library)
     std::vector<std::string> shelves;
     if (DIR* dir = opendir(folder.c_str())) {
         while (struct dirent* entry = readdir(dir))
-            if (isPlainName(entry->d_name) && isDirectory(folder + "/" + entry->d_name))
+            if (BreviaRequest::plainName(entry->d_name) &&
+                isDirectory(folder + "/" + entry->d_name))
                 shelves.push_back(folder + "/" + entry->d_name);
         closedir(dir);
     }
@@ -100,17 +96,14 @@ std::string BreviaViewer::shelfDatabases(const std::string& library)
     return joined;
 }
 
+void BreviaViewer::trustShelf(const std::string& database)
+{
+    _trusted.push_back(database);
+}
+
 bool BreviaViewer::databaseOf(const std::string& shelf, std::string* database) const
 {
-    if (shelf.empty())
-        database->clear();
-    else if (shelf[0] == '/')
-        *database = shelf;
-    else if (isPlainName(shelf))
-        *database = _library + kShelves + "/" + shelf;
-    else
-        return false;
-    return true;
+    return BreviaRequest::shelfDatabase(shelf, _library, _trusted, database);
 }
 
 bool BreviaViewer::start(const std::string& dataDir, const std::string& privateDir,
@@ -227,9 +220,13 @@ void BreviaViewer::handle(const BreviaRequest& request)
 void BreviaViewer::showBook(const BreviaRequest& request)
 {
     std::string database;
+    if (!databaseOf(request.shelf, &database)) {
+        QVMerrorBox(_context, BREVIA_ERR_FOREIGN_SHELF, request.shelf.c_str());
+        return;
+    }
     // Style sheets hold scripts: only the book's own sheets, by plain name, are taken.
-    if (!databaseOf(request.shelf, &database) || !isPlainName(request.book) ||
-        (!request.style.empty() && !isPlainName(request.style))) {
+    if (!BreviaRequest::plainName(request.book) ||
+        (!request.style.empty() && !BreviaRequest::plainName(request.style))) {
         QVMerrorBox(_context, kCannotOpenBook, request.book.c_str());
         return;
     }

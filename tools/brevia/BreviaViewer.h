@@ -10,6 +10,7 @@
 #include <X11/Intrinsic.h>
 
 #include <string>
+#include <vector>
 
 #include "jqr/include/qvm.h"
 
@@ -35,9 +36,11 @@ public:
 
     // The databases of the library's shelves, joined by ';'.
     static std::string shelfDatabases(const std::string& library);
+    // Also takes absolute shelves in this database (from the viewer's command line).
+    void trustShelf(const std::string& database);
     // The database a request's shelf names: a shelf of the library by its plain name, or a
-    // database given by its absolute path (as links send it); empty for the book database
-    // list (no shelf), and false for anything else.
+    // database of the library or a trusted one given by its absolute path (as links send
+    // it); empty for the book database list (no shelf), and false for anything else.
     bool databaseOf(const std::string& shelf, std::string* database) const;
 
 private:
@@ -51,6 +54,7 @@ private:
     Widget _shell;
     Display* _display;
     std::string _library;
+    std::vector<std::string> _trusted;
     QvmContextId _context;
     // Opens the books' figures: pictures, plots, sound clips, movies and scenes.
     JmImgViewMgr* _media;

@@ -1,11 +1,12 @@
 // brevia: the online-book viewer. The navigator's online-book source starts it as
 // "brevia -l LIBRARY" and sends it requests through the X server; it can also be started by
 // hand to browse a library.
-//   brevia [X toolkit options] [-l LIBRARY] [-d DATA] [-p PRIVATE] [-u PUBLIC]
+//   brevia [X toolkit options] [-l LIBRARY] [-d DATA] [-p PRIVATE] [-u PUBLIC] [-s SHELF]...
 // LIBRARY holds the shelves in "KWB_bookshelves" (default /usr/share/Brevia/library); DATA is
 // the book engine's data folder (default: the installed one, else the build tree's, else the
 // source tree's); PRIVATE
-// the user's annotation folder (default ~/.jqrpriv); PUBLIC the shared one.
+// the user's annotation folder (default ~/.jqrpriv); PUBLIC the shared one. Requests may name
+// shelves of LIBRARY, and the databases given with -s, by absolute path; no others.
 #include <pwd.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/wf/WfApp.h"
 #include "tools/brevia/BreviaViewer.h"
@@ -46,7 +48,8 @@ std::string defaultPrivateDir()
 
 int usage()
 {
-    fprintf(stderr, "usage: brevia [-l library] [-d data] [-p private] [-u public]\n");
+    fprintf(stderr,
+            "usage: brevia [-l library] [-d data] [-p private] [-u public] [-s shelf]...\n");
     return 2;
 }
 
@@ -62,8 +65,9 @@ int main(int argc, char** argv)
     Widget shell = app->baseWidget();
     std::string library = kUsualLibrary, dataDir = defaultDataDir();
     std::string privateDir = defaultPrivateDir(), publicDir;
+    std::vector<std::string> trusted;
     int c;
-    while ((c = getopt(argc, argv, "l:d:p:u:")) != -1) {
+    while ((c = getopt(argc, argv, "l:d:p:u:s:")) != -1) {
         switch (c) {
         case 'l':
             library = optarg;
@@ -77,6 +81,9 @@ int main(int argc, char** argv)
         case 'u':
             publicDir = optarg;
             break;
+        case 's':
+            trusted.push_back(optarg);
+            break;
         default:
             return usage();
         }
@@ -86,6 +93,8 @@ int main(int argc, char** argv)
     int status = 1;
     {
         BreviaViewer viewer(shell, library);
+        for (const std::string& shelf : trusted)
+            viewer.trustShelf(shelf);
         if (viewer.start(dataDir, privateDir, publicDir)) {
             viewer.run();
             status = 0;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+
 namespace {
 
 class AnnotStore : public ::testing::Test {
@@ -113,6 +116,47 @@ TEST_F(AnnotStore, RangeAndOffsetReturnItemsToTheirPlace)
     EXPECT_EQ(titlesOf(back, 100), std::vector<std::string> {"in"});
     EXPECT_EQ(titlesOf(back, 150), std::vector<std::string> {"in too"});
     ANNOTdestroy(back);
+}
+
+// A shared file of a virtual book's part is read with the part's offset: a number that the
+// offset pushes past a long's range refuses the whole file as damaged.
+TEST_F(AnnotStore, ANumberTheOffsetOverflowsRefusesTheFile)
+{
+    struct Case {
+        const char* value;
+        long offset;
+        int result;
+    } cases[] = {{"9223372036854775800", 7, 0},
+                 {"9223372036854775800", 8, 1},
+                 {"9223372036854775807", 100, 1},
+                 {"-9223372036854775800", -9, 1},
+                 {"5", LONG_MAX - 5, 0}};
+    for (const Case& c : cases) {
+        std::string text = std::string("<ANNOTLIST book=\"book1\" rev=\"3\">\n"
+                                       "<LINK title=\"near\" access=\"0\" time=\"1\">\n"
+                                       "\t<SOURCE value=\"") +
+                           c.value +
+                           "\" type=\"eid\">\n"
+                           "\t<TARGET type=\"note\" value=\"\">\n</LINK>\n</ANNOTLIST>\n";
+        std::string path = dir.write("part.ann", text);
+        errors.reports.clear();
+        int result = -1;
+        _Annot* read = loaded(path, c.offset, &result);
+        EXPECT_EQ(result, c.result) << c.value << " + " << c.offset;
+        ANNOTstartFullSeq(read);
+        long element = 0;
+        int items = 0;
+        while (ANNOTnextFullSeq(read, &element, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, nullptr))
+            items++;
+        EXPECT_EQ(items, c.result == 0 ? 1 : 0) << c.value << " + " << c.offset;
+        if (c.result == 0) {
+            EXPECT_EQ(element, strtol(c.value, nullptr, 10) + c.offset);
+        }
+        EXPECT_EQ(errors.numbers(),
+                  c.result ? std::vector<int> {ANN_ERR_DAMAGED} : std::vector<int> {});
+        ANNOTdestroy(read);
+    }
 }
 
 TEST_F(AnnotStore, FilesOfOtherBooksAndRevisions)

@@ -130,3 +130,36 @@ TEST(LwinEntry, OutsideTextIsTakenOnlyWhenItIsOneBoundedEntry)
             EXPECT_EQ(out[0], '\0');
     }
 }
+
+// A query-list file's lines come back as entries when they fit; a longer line is passed over
+// whole, and the line after it, whatever the longer one's length and line end, still comes.
+TEST(LwinEntry, AListFileGivesTheLinesThatFitAndNoneIsLostAfterALongOne)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"plain", "a(1)\nb(2)\n", {"a(1)", "b(2)"}},
+        {"exactly one too long", std::string(256, 'x') + "\nnext(1)\n", {"next(1)"}},
+        {"twice too long", std::string(512, 'x') + "\nnext(2)\n", {"next(2)"}},
+        {"longest that fits",
+         std::string(255, 'x') + "\nnext(3)",
+         {std::string(255, 'x'), "next(3)"}},
+        {"too long, CR LF", std::string(300, 'x') + "\r\nnext(4)\r\n", {"next(4)"}},
+        {"too long, CR", std::string(300, 'x') + "\rnext(5)", {"next(5)"}},
+        {"empty line kept", "a(1)\n\nb(2)\n", {"a(1)", "", "b(2)"}},
+    };
+    for (const Case& c : cases) {
+        FILE* in = fmemopen(const_cast<char*>(c.text.data()), c.text.size(), "r");
+        ASSERT_NE(in, nullptr);
+        _Ilist* entries = ILISTnew(0, 1, nullptr, nullptr);
+        LWINreadEntries(in, entries);
+        fclose(in);
+        std::vector<std::string> read;
+        for (int i = 1; i <= ILISTinqPosnL(entries); i++)
+            read.push_back(ILISTinqNameN(entries, i));
+        ILISTdestroy(entries);
+        EXPECT_EQ(read, c.entries) << c.what;
+    }
+}

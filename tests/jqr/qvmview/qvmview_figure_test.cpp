@@ -100,8 +100,11 @@ TEST_F(QvmFigureTest, AVectorFigureIsTitledByItsPicture)
     std::string plot = plotCgm();
     if (plot.empty())
         GTEST_SKIP() << "plotutils' graph is missing";
-    QvmViewId view = figureView("jqr-vector filename=" + plot + " title=Wiring");
+    // An absolute name is read in the book's library.
+    std::string placed = dirs.file("db/plot.cgm");
+    QvmViewId view = figureView("jqr-vector filename=" + placed + " title=Wiring");
     ASSERT_NE(view, nullptr);
+    std::filesystem::rename(plot, placed);
     QvmExrefId exref = nullptr;
     QvmGraphicId graphic = launchedFigure(view, firstOfType(book, "date"), &exref);
     ASSERT_NE(graphic, nullptr);
@@ -122,19 +125,41 @@ TEST_F(QvmFigureTest, AFigureWithoutAPictureMakesNoObject)
     EXPECT_EQ(objectOf(view, date), nullptr);
     EXPECT_TRUE(pumpPg(pg, [&] { return viewable(context->errorDialog->shell); }));
 
-    // The picture path: under the book's figures folder, absolute as given, ~ expanded.
+    // The picture path, as for every inline file of a book: a relative name under the book's
+    // figures folder and nothing expanded in it; an absolute one only under the data
+    // directory or the book's library, links resolved; nothing that climbs.
+    std::string library = dirs.file("db");
+    std::string own = library + "/books/guide/own.cgm";
+    std::ofstream(own) << "x";
+    std::string outside = dirs.file("outside.cgm");
+    std::ofstream(outside) << "x";
+    std::filesystem::create_symlink(outside, library + "/link.cgm");
+    std::string data = dataDir() + "/config/C/errors.txt";
     struct Case {
-        std::string attributes;
+        std::string name;
         std::string path;
     } cases[] = {
-        {"filename=fig1.rgb", figures + "/fig1.rgb"},
-        {"filename=/tmp/x.cgm", "/tmp/x.cgm"},
-        {"filename=~/x.rgb", dirs.path() + "/x.rgb"},
+        {"fig1.rgb", figures + "/fig1.rgb"},
+        {"sub/fig1.rgb", figures + "/sub/fig1.rgb"},
+        {"~/x.rgb", figures + "/~/x.rgb"},
+        {"$HOME/x.rgb", figures + "/$HOME/x.rgb"},
+        {own, own},
+        {data, data},
+        {outside, ""},
+        {library + "/link.cgm", ""},
+        {library + "/../outside.cgm", ""},
+        {"../../../outside.cgm", ""},
+        {"/tmp/x.cgm", ""},
     };
     for (const Case& c : cases) {
         char out[256];
-        EXPECT_EQ(std::string(_QVMderiveRasterFilename(book, date, c.attributes.c_str(), out)),
-                  c.path);
+        std::string attributes = "filename=\"" + c.name + "\"";
+        EXPECT_EQ(std::string(_QVMderiveRasterFilename(book, date, attributes.c_str(), out)),
+                  c.path)
+            << c.name;
+        char path[256];
+        EXPECT_EQ(QVMfigureFile(book, date, c.name.c_str(), path, sizeof path), !c.path.empty())
+            << c.name;
     }
     QVMdestroyBook(book);
 }

@@ -1,15 +1,22 @@
 // The online-book source's text rules: query quoting, reserved words, the query text of a
 // parsed query, lenient title comparison, blanked titles, the viewer's library from its
-// arguments and which libraries a running viewer serves, the default zoom, request texts.
+// arguments and which libraries a running viewer serves, the default zoom, request texts, the
+// databases a request's shelf may name.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "locations/framework/QueryNode.h"
 #include "locations/brevia/BreviaLoc.h"
 #include "locations/brevia/BreviaLocMgr.h"
+#include "locations/brevia/BreviaRequest.h"
 #include "locations/brevia/uxtBroker.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -163,6 +170,45 @@ TEST(BreviaText, PrivateDirectoryFallsBackToThePasswordEntry)
         setenv("HOME", home.c_str(), 1);
     EXPECT_NE(dir, "/.jqrpriv");
     EXPECT_EQ(dir.substr(dir.size() - 9), "/.jqrpriv");
+}
+
+// Any client of the display can write a request: an absolute shelf is taken only in the
+// viewer's library or a database its command line trusts, links resolved.
+TEST(BreviaText, ARequestsShelfStaysInTheLibraryOrATrustedDatabase)
+{
+    TempDir dir;
+    namespace fs = std::filesystem;
+    std::string library = dir.file("lib"), shelf = library + "/KWB_bookshelves/printing";
+    fs::create_directories(shelf);
+    fs::create_directories(dir.file("other/shelf"));
+    fs::create_directories(dir.file("trusted/db"));
+    fs::create_symlink(dir.file("other/shelf"), library + "/KWB_bookshelves/escape");
+    std::vector<std::string> trusted = {dir.file("trusted")};
+    struct Case {
+        std::string shelf;
+        bool taken;
+        std::string database;
+    } cases[] = {
+        {"", true, ""},
+        {"printing", true, shelf},
+        {shelf, true, shelf},
+        {library, true, library},
+        {dir.file("trusted/db"), true, dir.file("trusted/db")},
+        {dir.file("other/shelf"), false, ""},
+        {library + "/KWB_bookshelves/escape", false, ""},
+        {library + "/KWB_bookshelves/../../other/shelf", false, ""},
+        {"../lib/KWB_bookshelves/printing", false, ""},
+        {"printing/../..", false, ""},
+        {dir.file("lib2"), false, ""},
+        {"/nonexistent/shelf", false, ""},
+    };
+    fs::create_directories(dir.file("lib2"));
+    for (const Case& c : cases) {
+        std::string database = "untouched";
+        EXPECT_EQ(BreviaRequest::shelfDatabase(c.shelf, library, trusted, &database), c.taken)
+            << c.shelf;
+        EXPECT_EQ(database, c.taken ? c.database : "untouched") << c.shelf;
+    }
 }
 
 } // namespace

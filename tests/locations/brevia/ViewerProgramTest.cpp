@@ -24,6 +24,7 @@
 #include "platform/wf/WfApp.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
+#include "support/XTestSupport.h"
 #include "vordix_build_paths.h"
 
 namespace {
@@ -119,6 +120,15 @@ protected:
         setenv("VORDIX_VIEWER_TAG", dir.path().c_str(), 1);
         return true;
     }
+    // Opens the location the way a reader's click does; the viewer starts in the background,
+    // so the navigator's event loop runs until the viewer owns its selection and took the
+    // request.
+    bool launched(InfoLoc* loc)
+    {
+        loc->launchView();
+        delete loc;
+        return pumpUntil([this] { return mgr.breviaStarted() && KWBBreviaPending() == 0; }, 30000);
+    }
     void TearDown() override
     {
         if (pid_t viewer = viewerTagged(dir.path())) {
@@ -175,9 +185,7 @@ TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSectionAndQuitsWhenAs
 {
     BreviaLoc* loc = section("Adding a Printer");
     ASSERT_NE(loc, nullptr);
-    loc->launchView();
-    delete loc;
-    EXPECT_TRUE(mgr.breviaStarted());
+    EXPECT_TRUE(launched(loc));
     EXPECT_NE(viewerTagged(dir.path()), 0);
 
     // The view's frame is titled with the book's name and its sheet's.
@@ -254,8 +262,7 @@ TEST_F(ViewerProgramTest, AfterARefusedPathTheViewerStillClosesItsViewsAndShowsI
 {
     BreviaLoc* loc = section("Removing a Printer");
     ASSERT_NE(loc, nullptr);
-    loc->launchView();
-    delete loc;
+    ASSERT_TRUE(launched(loc));
     ASSERT_TRUE(windowNamed("pguide"));
     std::string shots = VORDIX_BINARY_DIR "/test-artifacts/locations_brevia";
     // A shelf or sheet that would leave the library is refused with an error box.
@@ -275,6 +282,7 @@ TEST_F(ViewerProgramTest, WithoutBreviarootTheBrokerStartsTheViewerFromTheConfig
     unsetenv("BREVIAROOT");
     EXPECT_EQ(KWBBreviaBookMsg("pguide", "printing", "idmatch(1)", "", 0), 1);
     EXPECT_NE(viewerTagged(dir.path()), 0);
+    EXPECT_TRUE(pumpUntil([] { return KWBBreviaPending() == 0; }, 30000));
     if (saved)
         setenv("BREVIAROOT", root.c_str(), 1);
 }
@@ -306,8 +314,7 @@ TEST_F(ViewerMediaTest, TheViewerOpensTheSoundMovieAndSceneOfTheBookOfFigures)
     attrs.append(AttrVal("TitlePath", "A Sound Clip"));
     InfoLoc* loc = mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs);
     ASSERT_NE(loc, nullptr);
-    loc->launchView();
-    delete loc;
+    ASSERT_TRUE(launched(loc));
     bool shown = windowNamed("media");
     runProgram({"import", "-window", "root", shots + "/viewer-media.png"});
     ASSERT_TRUE(shown);

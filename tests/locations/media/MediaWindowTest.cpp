@@ -217,9 +217,19 @@ TEST_F(MediaWindowTest, RefusedReferencesOpenNothing)
         EXPECT_EQ(mgr->showGraphic(lib->view, nullptr, 2, ref, -1), nullptr);
         EXPECT_EQ(mgr->images().length(), 0u);
     }
-    EXPECT_FALSE(JmImgViewMgr::figureNameOk("a/b"));
-    EXPECT_FALSE(JmImgViewMgr::figureNameOk("x..y"));
-    EXPECT_TRUE(JmImgViewMgr::figureNameOk("fig.1.rgb"));
+    // Named absolutely, a file is read only in the book's library or the data directory.
+    EXPECT_EQ(mgr->showGraphic(lib->view, nullptr, 2,
+                               ("filename=\"" + lib->dir.file("outside.rgb") + "\"").c_str(), -1),
+              nullptr);
+    EXPECT_EQ(mgr->images().length(), 0u);
+}
+
+TEST_F(MediaWindowTest, AFigureNamedAbsolutelyInTheLibraryOpens)
+{
+    std::string ref = "filename=\"" + lib->figure("pic.rgb") + "\"";
+    ASSERT_NE(mgr->showGraphic(lib->view, nullptr, 2, ref.c_str(), -1), nullptr);
+    EXPECT_EQ(mgr->images().length(), 1u);
+    mgr->closeBook(nullptr);
 }
 
 TEST_F(MediaWindowTest, TallPicturesKeepTheirButtonsOnTheScreen)

@@ -392,6 +392,45 @@ TEST_F(Player, ClipboardExportsTheFrameAndTheSound)
     EXPECT_EQ(mvClose(copied), 0);
 }
 
+// The files handed out through a selection go when nobody can ask the player for them any
+// more: when another client takes the selection, and when the player goes.
+TEST_F(Player, ExportFilesGoWithTheSelectionAndWithThePlayer)
+{
+    showPlayer(movie("gone.mov", smallMovie(6, "pcm_s16be")));
+    Display* d = host->dpy;
+    Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+    auto copyAndExport = [&](const std::vector<std::string>& targets) {
+        xdotool({"key", "--window", window(), "ctrl+c"});
+        EXPECT_TRUE(host->pump(
+            [&] { return XGetSelectionOwner(d, clipboard) == XtWindow(player->baseWidget()); }));
+        std::vector<std::string> files;
+        for (const std::string& target : targets) {
+            std::string name = host->run({"xclip", "-selection", "clipboard", "-t", target, "-o"});
+            EXPECT_FALSE(name.empty()) << target;
+            if (!name.empty())
+                files.push_back(name.substr(0, name.size() - 1));
+        }
+        return files;
+    };
+    auto allGone = [](const std::vector<std::string>& files) {
+        return std::all_of(files.begin(), files.end(),
+                           [](const std::string& f) { return access(f.c_str(), F_OK) != 0; });
+    };
+    std::vector<std::string> taken = copyAndExport({"_KWB_RGB_IMAGE_FILENAME"});
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(access(taken[0].c_str(), F_OK), 0);
+    // Another client copies: xclip takes the clipboard and keeps it in the background.
+    host->run({"sh", "-c", "echo other | xclip -selection clipboard -i >/dev/null 2>&1"});
+    EXPECT_TRUE(host->pump([&] { return allGone(taken); })) << taken[0];
+
+    std::vector<std::string> closed =
+        copyAndExport({"_KWB_RGB_IMAGE_FILENAME", "_KWB_AUDIO_FILENAME", "_KWB_MOVIE_FILENAME"});
+    ASSERT_EQ(closed.size(), 3u);
+    EXPECT_FALSE(allGone(closed));
+    player.reset();
+    EXPECT_TRUE(allGone(closed));
+}
+
 TEST_F(Player, BrokenMoviesAndA26thPlayerAreRefusedWhileTheHostRuns)
 {
     shell = host->newShell();

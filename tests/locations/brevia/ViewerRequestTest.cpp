@@ -1,0 +1,272 @@
+// Requests to the online-book viewer while it starts: the navigator's event loop keeps
+// answering input, a request reaches a viewer that takes its selection late, and the user is
+// told when none does. The viewers a navigator counts are its user's own on its display.
+// Requests go to a private X server, where nothing else owns the viewer's selection.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Shell.h>
+#include <Xm/PushB.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ViewerDouble.h"
+#include "locations/brevia/BreviaLocMgr.h"
+#include "locations/brevia/uxtBroker.h"
+#include "platform/wf/WfApp.h"
+#include "platform/wf/WfMessageDialog.h"
+#include "platform/wf/WfSharedDialogs.h"
+#include "support/TempDir.h"
+#include "support/XTestSupport.h"
+#include "support/XvfbServer.h"
+
+namespace {
+
+const char kExpected[] = "command=\"view\" book=\"pguide\" shelf=\"printing\" "
+                         "attribute=\"idmatch(7)\" style=\"\" restricted=\"0\"";
+
+int sendView()
+{
+    return KWBBreviaBookMsg("pguide", "printing", "idmatch(7)", "", 0);
+}
+
+// The broker on a private server of its own, whose viewer program is a stand-in that runs but
+// never takes the selection; a button on that server stands for the navigator's input.
+class ViewerRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!theApplication || !server.ok())
+            GTEST_SKIP() << "no X server";
+        int argc = 0;
+        display = XtOpenDisplay(theApplication->appContext(), server.display().c_str(), "vordix",
+                                "Vordix", nullptr, 0, &argc, nullptr);
+        ASSERT_NE(display, nullptr);
+        shell = XtVaAppCreateShell("input", "Vordix", applicationShellWidgetClass, display,
+                                   XtNwidth, 80, XtNheight, 40, nullptr);
+        button = XtVaCreateManagedWidget("press", xmPushButtonWidgetClass, shell, nullptr);
+        XtAddCallback(button, XmNactivateCallback, onPress, this);
+        XtRealizeWidget(shell);
+        ASSERT_TRUE(waitViewable(button));
+        std::string viewer = dir.write("bin/brevia", "#!/bin/sh\necho $$ > \"" + dir.file("pid") +
+                                                         "\"\nexec sleep 600\n");
+        chmod(viewer.c_str(), 0755);
+        const char* root = getenv("BREVIAROOT");
+        savedRoot = root ? root : "";
+        hadRoot = root != nullptr;
+        setenv("BREVIAROOT", dir.file("bin").c_str(), 1);
+        KWBBreviaInit(display, theApplication->appContext());
+    }
+    void TearDown() override
+    {
+        KWBBreviaSetWait(0);
+        if (theApplication)
+            KWBBreviaInit(theApplication->display(), theApplication->appContext());
+        if (hadRoot)
+            setenv("BREVIAROOT", savedRoot.c_str(), 1);
+        else
+            unsetenv("BREVIAROOT");
+        std::ifstream pidFile(dir.file("pid"));
+        pid_t pid = 0;
+        if (pidFile >> pid && pid > 0)
+            kill(pid, SIGTERM);
+        if (WfMessageDialog* error = getTheErrorDialog())
+            if (error->isPosted())
+                error->unpost();
+        if (shell)
+            XtDestroyWidget(shell);
+        if (display)
+            XtCloseDisplay(display);
+    }
+    static void onPress(Widget, XtPointer self, XtPointer)
+    {
+        auto* test = static_cast<ViewerRequestTest*>(self);
+        test->presses++;
+        test->pendingAtPress = KWBBreviaPending();
+    }
+
+    XvfbServer server {24};
+    TempDir dir;
+    Display* display = nullptr;
+    Widget shell = nullptr;
+    Widget button = nullptr;
+    int presses = 0;
+    int pendingAtPress = -1;
+    std::string savedRoot;
+    bool hadRoot = false;
+};
+
+TEST_F(ViewerRequestTest, TheLoopAnswersInputWhileAViewerThatNeverAnswersIsAsked)
+{
+    EXPECT_EQ(sendView(), 1);
+    EXPECT_EQ(KWBBreviaPending(), 1);
+    EXPECT_TRUE(KWBBreviaStarting());
+    EXPECT_TRUE(pumpUntil([&] { return access(dir.file("pid").c_str(), R_OK) == 0; }))
+        << "the stand-in viewer was not started";
+    clickWidget(button);
+    ASSERT_TRUE(pumpUntil([&] { return presses == 1; }));
+    // The press was handled while the request still waited for the viewer.
+    EXPECT_EQ(pendingAtPress, 1);
+    // A second request joins the first.
+    EXPECT_EQ(sendView(), 1);
+    EXPECT_EQ(KWBBreviaPending(), 2);
+}
+
+TEST_F(ViewerRequestTest, AViewerThatNeverAnswersIsReportedAndItsRequestsDropped)
+{
+    KWBBreviaSetWait(1);
+    EXPECT_EQ(sendView(), 1);
+    WfMessageDialog* error = getTheErrorDialog();
+    ASSERT_NE(error, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return error->isPosted(); }, 20000));
+    EXPECT_EQ(std::string(error->messageText()).rfind("ULMO BreVia did not answer", 0), 0u)
+        << error->messageText();
+    EXPECT_EQ(KWBBreviaPending(), 0);
+    EXPECT_FALSE(KWBBreviaStarting());
+}
+
+TEST_F(ViewerRequestTest, AViewerThatTakesItsSelectionLateGetsTheRequests)
+{
+    EXPECT_EQ(sendView(), 1);
+    EXPECT_EQ(KWBBreviaInitMsg(), 1);
+    ViewerDouble viewer(display);
+    // Both arrive in order: the last one written is the second.
+    ASSERT_TRUE(pumpUntil([&] { return KWBBreviaPending() == 0; }));
+    EXPECT_EQ(viewer.request(), "command=\"init\" book=\"\" shelf=\"\" attribute=\"\" style=\"\" "
+                                "restricted=\"0\"");
+    // With the viewer there, a request goes at once.
+    EXPECT_EQ(sendView(), 1);
+    EXPECT_EQ(viewer.request(), kExpected);
+}
+
+// Processes named like a viewer, each told apart by its library.
+class RunningViewers : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (pid_t pid : pids) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    // A viewer of library lib whose environment names display (and, when given, whose
+    // command line does).
+    void start(const std::string& lib, const std::string& display, const std::string& option)
+    {
+        // Written once: a script rewritten while another process runs it may end that one.
+        if (script.empty()) {
+            script = dir.write("uxt", "#!/bin/sh\nwhile :; do sleep 1; done\n");
+            chmod(script.c_str(), 0755);
+        }
+        pid_t pid = fork();
+        if (pid == 0) {
+            std::string env = "DISPLAY=" + display;
+            char* envp[] = {env.data(), nullptr};
+            if (option.empty())
+                execle(script.c_str(), "uxt", "-l", lib.c_str(), static_cast<char*>(nullptr), envp);
+            else
+                execle(script.c_str(), "uxt", "-display", option.c_str(), "-l", lib.c_str(),
+                       static_cast<char*>(nullptr), envp);
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        pids.push_back(pid);
+    }
+    // The libraries of the viewers found, once every started process is named like a viewer.
+    std::vector<std::string> found(BreviaLocMgr& mgr)
+    {
+        EXPECT_TRUE(pumpUntil([this] {
+            return std::all_of(pids.begin(), pids.end(), [](pid_t pid) {
+                std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+                std::string name;
+                return std::getline(comm, name) && name == "uxt";
+            });
+        }));
+        JmStrArray libs;
+        mgr.findRunningBrevias(libs);
+        std::vector<std::string> out;
+        for (unsigned int i = 0; i < libs.length(); i++)
+            out.push_back(static_cast<char*>(libs[i]));
+        return out;
+    }
+
+    TempDir dir;
+    std::string script;
+    std::vector<pid_t> pids;
+};
+
+TEST_F(RunningViewers, OnlyTheUsersOwnOnThisDisplayCount)
+{
+    if (!theApplication)
+        GTEST_SKIP() << "no X server";
+    KWBBreviaInit(theApplication->display(), theApplication->appContext());
+    std::string ours = KWBBreviaDisplayName();
+    ASSERT_FALSE(ours.empty());
+    std::string screen = ours.find('.', ours.rfind(':')) == std::string::npos ? ours + ".0" : ours;
+    struct Case {
+        const char* lib;
+        std::string display;
+        std::string option;
+        bool counted;
+    } cases[] = {
+        {"/books/other-display", ":4711", "", false}, {"/books/other-option", ours, ":4711", false},
+        {"/books/no-display", "", "", false},         {"/books/same-screen", screen, "", true},
+        {"/books/by-option", ":4711", ours, true},    {"/books/same", ours, "", true},
+    };
+    for (const Case& c : cases)
+        start(c.lib, c.display, c.option);
+    BreviaLocMgr mgr;
+    std::vector<std::string> libs = found(mgr);
+    for (const Case& c : cases)
+        EXPECT_EQ(std::find(libs.begin(), libs.end(), c.lib) != libs.end(), c.counted) << c.lib;
+}
+
+// Another user's viewer, even on this display, is not ours to talk to (needs root to make).
+TEST_F(RunningViewers, AnotherUsersViewerDoesNotCount)
+{
+    if (!theApplication || geteuid() != 0)
+        GTEST_SKIP() << "needs root and an X server";
+    KWBBreviaInit(theApplication->display(), theApplication->appContext());
+    pid_t pid = fork();
+    if (pid == 0) {
+        // Named like a viewer without a library option: it would serve the usual library.
+        if (setgid(65534) == 0 && setuid(65534) == 0 && prctl(PR_SET_NAME, "uxt") == 0)
+            pause();
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    pids.push_back(pid);
+    start("/books/ours", KWBBreviaDisplayName(), "");
+    BreviaLocMgr mgr;
+    std::vector<std::string> libs = found(mgr);
+    EXPECT_NE(std::find(libs.begin(), libs.end(), "/books/ours"), libs.end());
+    EXPECT_EQ(std::find(libs.begin(), libs.end(), "/usr/share/Brevia/library"), libs.end());
+}
+
+TEST(ViewerDisplays, NamesOfOneServerMatchWhateverTheScreen)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {":0", ":0.0", true},     {":0.1", ":0", true},
+        {"unix:0", ":0", true},   {"host:10", "host:10.0", true},
+        {":0", ":1", false},      {":1", ":10", false},
+        {"", ":0", false},        {"", "", false},
+        {"other:0", ":0", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BreviaLocMgr::sameDisplay(c.a, c.b), c.same) << c.a << " / " << c.b;
+}
+
+} // namespace
