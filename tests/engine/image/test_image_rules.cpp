@@ -116,6 +116,9 @@ const Refusal REFUSALS[] = {
     {"sun_wider_than_32767", sunHeader(40000, 2, 8, 0, 1, 0, 0) + std::string(8, '\0'), 2208,
      "40000"},
     {"tiff_directory_past_file", bilevelTiff(0, true, DATA_AT, 5000), 2208, "directory"},
+    {"tiff_wider_than_32767",
+     tiffFile({{256, 3, 1, 40000}, {257, 3, 1, 1}, {273, 4, 1, 8}, {279, 4, 1, 1}}, ""), 2208,
+     "out of range"},
     {"tiff_group3", tiffFile({{256, 3, 1, 8}, {257, 3, 1, 1}, {259, 3, 1, 3}, {273, 4, 1, 8}}, ""),
      0, "Group 3 compression not yet supported"},
 };
