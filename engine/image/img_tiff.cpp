@@ -236,7 +236,7 @@ int _IMAGEreadTIFFheader(_Image* image, FILE* file)
         return IMAGE_FAIL;
     if (!readDirectory(file)) {
         _IMAGEreportRefusal("TIFF",
-                            "its directory cannot be read: the file is cut short or damaged");
+                            "its directory cannot be read (the file is cut short or damaged)");
         return IMAGE_FAIL;
     }
     int bits = bitsPerSample();
