@@ -57,8 +57,7 @@ TEST(VskDamage, RowsThatCanBeReadComeBackTheRestSayWhy)
          },
          false},
         {"run-length row table past the end", "-rle",
-         [](std::string& b) { b.replace(header, 4, std::string("\x7f\xff\xff\xff", 4)); },
-         false},
+         [](std::string& b) { b.replace(header, 4, std::string("\x7f\xff\xff\xff", 4)); }, false},
         {"cut inside its header", "-rle", [](std::string& b) { b.resize(300); }, true},
         {"magic number changed", "-rle", [](std::string& b) { b[0] = 'x'; }, true},
     };
