@@ -52,9 +52,15 @@ const char* mvGetErrorStr(int code)
 {
     if (code < 1000)
         snprintf(errorText, sizeof errorText, "%s", strerror(code));
-    else if (code == MV_ERR_NOT_MOVIE && code == mvErrno && notMovieReason[0])
-        snprintf(errorText, sizeof errorText, "Not a movie this library reads: %s", notMovieReason);
+    else if (code == MV_ERR_NOT_MOVIE && *mvGetNotMovieReason())
+        snprintf(errorText, sizeof errorText, "Not a movie this library reads: %s",
+                 mvGetNotMovieReason());
     else
         snprintf(errorText, sizeof errorText, "%s", "Unknown movie library error");
     return errorText;
+}
+
+const char* mvGetNotMovieReason(void)
+{
+    return mvErrno == MV_ERR_NOT_MOVIE ? notMovieReason : "";
 }
