@@ -61,6 +61,9 @@ extern int mvErrno;
 int mvGetErrno(void);
 // The text of a code, in one static buffer that the next call overwrites.
 const char* mvGetErrorStr(int code);
+// Why the current 1003 was raised, when the library can tell (a layout it knows but does not
+// read); "" otherwise.
+const char* mvGetNotMovieReason(void);
 
 // Movies. The copy list, when given, receives a copy of every parameter the movie took.
 int mvCreateFile(const char* path, DMparams* params, DMparams* copy, MVid* movie);

@@ -16,7 +16,11 @@ enum { MV_MAX_TRACKS = 10 };
 enum { MV_ERROR_DETAIL_SIZE = 256 };
 extern char __mvErrorDetail[MV_ERROR_DETAIL_SIZE];
 
+// Sets the error code; a reason given for an earlier 1003 is forgotten.
 void __mvSetErrno(int code);
+// Fails with 1003 and keeps why the stream is not a movie the library reads, for
+// mvGetErrorStr.
+int __mvFailNotMovie(const char* reason);
 // Sets the error code and gives the -1 that failing calls return.
 int __mvFail(int code);
 // Leaves a parameter name or a reader's short message for the caller.

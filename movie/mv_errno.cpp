@@ -11,11 +11,20 @@ char __mvErrorDetail[MV_ERROR_DETAIL_SIZE];
 namespace {
 int counter = 1000;
 char errorText[256];
+char notMovieReason[128];
 } // namespace
 
 void __mvSetErrno(int code)
 {
     mvErrno = code;
+    notMovieReason[0] = 0;
+}
+
+int __mvFailNotMovie(const char* reason)
+{
+    __mvSetErrno(MV_ERR_NOT_MOVIE);
+    snprintf(notMovieReason, sizeof notMovieReason, "%s", reason);
+    return -1;
 }
 
 int __mvFail(int code)
@@ -43,7 +52,15 @@ const char* mvGetErrorStr(int code)
 {
     if (code < 1000)
         snprintf(errorText, sizeof errorText, "%s", strerror(code));
+    else if (code == MV_ERR_NOT_MOVIE && *mvGetNotMovieReason())
+        snprintf(errorText, sizeof errorText, "Not a movie this library reads: %s",
+                 mvGetNotMovieReason());
     else
         snprintf(errorText, sizeof errorText, "%s", "Unknown movie library error");
     return errorText;
+}
+
+const char* mvGetNotMovieReason(void)
+{
+    return mvErrno == MV_ERR_NOT_MOVIE ? notMovieReason : "";
 }

@@ -78,6 +78,17 @@ int isMPEG1File(uint32_t)
     return 0;
 }
 
+// Fails with 1003, naming why when the file is of a layout that is known but not read: one
+// that begins with a file-type atom ("ftyp") keeps its movie where only its own index says.
+int refuse(MVstorage s)
+{
+    uint32_t type;
+    if (readAt(s, 4, 4, &type) && AtomMatches(type, "ftyp"))
+        return __mvFailNotMovie("it begins with an \"ftyp\" atom, a later QuickTime layout");
+    __mvSetErrno(MV_ERR_NOT_MOVIE);
+    return -1;
+}
+
 // Runs the detection on a temporary stream.
 template <typename Open>
 int isMovieOn(Open open)
@@ -109,10 +120,8 @@ int __mvIsMovieFile(MVstorage s, int* format)
         code = MV_FORMAT_QT;
     else if (isMPEG1File(word))
         code = MV_FORMAT_MPEG1;
-    else {
-        __mvSetErrno(MV_ERR_NOT_MOVIE);
-        return -1;
-    }
+    else
+        return refuse(s);
     if (__mvS_Seek(s, 0, SEEK_SET) != 0)
         return -1;
     *format = code;

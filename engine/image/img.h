@@ -24,6 +24,9 @@ int IMAGEinqStride(_Image* image);
 int IMAGEdither(_Image* image);
 int IMAGEconvertDepth(_Image* image, int newDepth, unsigned char* source);
 
+/* The writers write the rows in buffer order, top row of the buffer first: a picture opened
+ * bottom-up (rowFormat 1) comes out upside down. Kept so: what they write has always been the
+ * buffer as it lies. */
 int IMAGEwriteP4(_Image* image, FILE* file);
 int IMAGEwriteP5(_Image* image, FILE* file);
 int IMAGEwriteP6(_Image* image, FILE* file);

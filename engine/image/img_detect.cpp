@@ -13,7 +13,7 @@ struct Magic {
     int type;
 };
 
-/* First match wins; GIF87a exactly, later GIF versions are not ours. */
+/* First match wins; GIF87a exactly, later GIF versions are not ours (and are told so). */
 const Magic MAGICS[] = {
     {"P4", IMAGE_P4},          {"P6", IMAGE_P6},   {"P5", IMAGE_P5},   {"G4", IMAGE_G4},
     {"srcdocid:", IMAGE_CALS}, {"MM", IMAGE_TIFF}, {"II", IMAGE_TIFF}, {"GIF87a", IMAGE_GIF},
@@ -93,7 +93,10 @@ int _IMAGEfileType(_Image* image, FILE* file, int)
     } while (line[0] == '#');
     int type = typeOfLine(file, line, length);
     if (type == IMAGE_FAIL) {
-        ERRraise(nullptr, IMAGE_ERR_TYPE, "bitmap");
+        if (strncmp(line, "GIF89a", 6) == 0)
+            _IMAGEreportRefusal("GIF", "it is a GIF89a picture, and only GIF87a pictures are read");
+        else
+            ERRraise(nullptr, IMAGE_ERR_TYPE, "bitmap");
         return IMAGE_FAIL;
     }
     image->fileType = type;

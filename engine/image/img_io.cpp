@@ -61,3 +61,8 @@ void _IMAGEreportDamage(const char* kind)
 {
     ERRraise(nullptr, IMAGE_ERR_DATA, kind);
 }
+
+void _IMAGEreportRefusal(const char* kind, const char* why)
+{
+    ERRraise(nullptr, IMAGE_ERR_REFUSED, kind, why);
+}

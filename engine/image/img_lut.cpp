@@ -15,10 +15,15 @@ enum { KNOWN_SLOTS = 1024, KNOWN_SHIFT = 22 };
 /* What a builder does when the table is full. */
 enum Overflow { OVERFLOW_STOP, OVERFLOW_ZERO };
 
+/* Grey values index a table of their own directly; colours go through the hash, after a check
+ * of the last colour looked up (neighbouring pixels mostly share it). */
 struct LutBuilder {
     _Image* image;
     int32_t keys[KNOWN_SLOTS]; /* the value (24 bits), or -1 for a free slot */
     unsigned char index[KNOWN_SLOTS];
+    int16_t grey[256]; /* the index of each grey value, -1 until it appears */
+    int32_t lastKey = -1;
+    int lastIndex = 0;
     int limit;
     bool overflowed = false;
 };
@@ -31,12 +36,9 @@ int32_t* slotOf(LutBuilder& builder, int32_t key)
     return &builder.keys[slot];
 }
 
-/* The index of the value, added to the table when new; -1 when the table is full. */
-int indexOf(LutBuilder& builder, int32_t key, int red, int green, int blue)
+/* The next table index, filled with the colour; -1 when the table is full. */
+int addEntry(LutBuilder& builder, int red, int green, int blue)
 {
-    int32_t* slot = slotOf(builder, key);
-    if (*slot == key)
-        return builder.index[slot - builder.keys];
     _Image* image = builder.image;
     if (image->lutUsed >= builder.limit)
         return -1;
@@ -46,8 +48,40 @@ int indexOf(LutBuilder& builder, int32_t key, int red, int green, int blue)
     entry[1] = (unsigned char)green;
     entry[2] = (unsigned char)blue;
     entry[3] = 1;
-    *slot = key;
-    builder.index[slot - builder.keys] = (unsigned char)index;
+    return index;
+}
+
+/* The index of a grey value, added to the table when new; -1 when the table is full. */
+int greyIndexOf(LutBuilder& builder, int grey)
+{
+    if (builder.grey[grey] < 0) {
+        int index = addEntry(builder, grey, grey, grey);
+        if (index < 0)
+            return -1;
+        builder.grey[grey] = (int16_t)index;
+    }
+    return builder.grey[grey];
+}
+
+/* The index of a colour, added to the table when new; -1 when the table is full. */
+int colourIndexOf(LutBuilder& builder, int red, int green, int blue)
+{
+    int32_t key = red << 16 | green << 8 | blue;
+    if (key == builder.lastKey)
+        return builder.lastIndex;
+    int32_t* slot = slotOf(builder, key);
+    int index;
+    if (*slot == key) {
+        index = builder.index[slot - builder.keys];
+    } else {
+        index = addEntry(builder, red, green, blue);
+        if (index < 0)
+            return -1;
+        *slot = key;
+        builder.index[slot - builder.keys] = (unsigned char)index;
+    }
+    builder.lastKey = key;
+    builder.lastIndex = index;
     return index;
 }
 
@@ -87,9 +121,8 @@ int storeRow(LutBuilder& builder, const unsigned char* samples, int channels, un
         return 0;
     for (int x = 0; x < image->width; x++) {
         const unsigned char* s = samples + (long)x * channels;
-        int index = channels == 1
-                        ? indexOf(builder, s[0], s[0], s[0], s[0])
-                        : indexOf(builder, s[0] << 16 | s[1] << 8 | s[2], s[0], s[1], s[2]);
+        int index =
+            channels == 1 ? greyIndexOf(builder, s[0]) : colourIndexOf(builder, s[0], s[1], s[2]);
         if (index < 0) {
             /* Stopping reports at once; going on with index 0 reports the first such colour,
              * so that the caller knows the picture is not what the file holds. */
@@ -109,6 +142,7 @@ bool startBuilder(LutBuilder& builder, _Image* image)
 {
     builder.image = image;
     memset(builder.keys, 0xff, sizeof builder.keys);
+    memset(builder.grey, 0xff, sizeof builder.grey);
     int capacity = image->depth >= 8 ? 256 : 1 << image->depth;
     builder.limit = capacity < image->lutSize ? capacity : image->lutSize;
     return image->lut != nullptr;
@@ -153,10 +187,7 @@ int _IMAGEconvertRGBfromBits(_Image* image, const unsigned char* rgbRows)
     if (!startBuilder(builder, image))
         return 0;
     long rowBytes = (long)image->width * 3;
-    long stride = _IMAGEstride(image);
-    unsigned char* out =
-        image->rowFormat == 1 ? _IMAGErowAt(image, image->height - 1) : image->bits;
     for (long y = 0; y < image->height; y++)
-        storeRow(builder, rgbRows + y * rowBytes, 3, out + y * stride, OVERFLOW_ZERO);
+        storeRow(builder, rgbRows + y * rowBytes, 3, _IMAGErowAt(image, y), OVERFLOW_ZERO);
     return 1;
 }

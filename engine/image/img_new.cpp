@@ -128,6 +128,7 @@ _Image* IMAGEnew(FILE* file, int rowFormat)
         image->lutUsed = 0;
     }
     if (image->width < 0 || image->height < 0) {
+        _IMAGEreportRefusal("bitmap", "its width or height is out of range");
         IMAGEdestroy(image);
         return nullptr;
     }

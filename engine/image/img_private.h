@@ -73,10 +73,14 @@ void _IMAGEreportDimension(void);
 /* A picture whose data ends early or cannot be decoded: the rows read are kept, and the caller
  * is told with IMAGE_ERR_DATA naming the kind of file. */
 void _IMAGEreportDamage(const char* kind);
+/* A file that is refused: IMAGE_ERR_REFUSED with the kind of file and why. */
+void _IMAGEreportRefusal(const char* kind, const char* why);
 
 /* Colour-table builders */
 int _IMAGEconvertGrayscale(_Image* image, FILE* file, int maxval);
 int _IMAGEconvertRGB(_Image* image, FILE* file, int maxval);
+/* rgbRows: width x 3 bytes a row, in file order (top row first); each row goes where the
+ * layout mode puts that file row. */
 int _IMAGEconvertRGBfromBits(_Image* image, const unsigned char* rgbRows);
 
 /* Readers and their header steps */

@@ -37,31 +37,61 @@ long lineBytes(const _Image* image)
     return ((long)image->width * image->depth + 15) / 16 * 2;
 }
 
-/* Byte-encoded data: 0x80 0 is one 0x80; 0x80 n v is n + 1 bytes v; other bytes stand alone.
- * Returns the bytes decoded. */
-long sunGetBytes(const unsigned char* in, long inLength, unsigned char* out, long outLength)
+/* The data after the header and map: at most `left` bytes of the stream, byte-encoded or raw.
+ * Byte-encoded: 0x80 0 is one 0x80; 0x80 n v is n + 1 bytes v; other bytes stand alone. A run
+ * may cross lines, so its remainder is kept between them. */
+struct SunData {
+    FILE* file;
+    long left;
+    bool encoded;
+    long runLeft;
+    unsigned char runValue;
+};
+
+int nextByte(SunData& d)
 {
-    long i = 0, o = 0;
-    while (i < inLength && o < outLength) {
-        unsigned char c = in[i++];
+    if (d.left <= 0)
+        return EOF;
+    int c = getc(d.file);
+    d.left = c == EOF ? 0 : d.left - 1;
+    return c;
+}
+
+/* Fills one line; the bytes given, fewer when the data ends. */
+long decodeLine(SunData& d, unsigned char* out, long length)
+{
+    long o = 0;
+    while (o < length) {
+        if (d.runLeft > 0) {
+            out[o++] = d.runValue;
+            d.runLeft--;
+            continue;
+        }
+        int c = nextByte(d);
+        if (c == EOF)
+            break;
         if (c != 0x80) {
-            out[o++] = c;
+            out[o++] = (unsigned char)c;
             continue;
         }
-        if (i >= inLength)
+        int n = nextByte(d);
+        int v = n > 0 ? nextByte(d) : n;
+        if (v == EOF)
             break;
-        long n = in[i++];
-        if (n == 0) {
-            out[o++] = 0x80;
-            continue;
-        }
-        if (i >= inLength)
-            break;
-        unsigned char v = in[i++];
-        for (long k = 0; k <= n && o < outLength; k++)
-            out[o++] = v;
+        d.runValue = (unsigned char)(n == 0 ? 0x80 : v);
+        d.runLeft = n + 1;
     }
     return o;
+}
+
+long readLine(SunData& d, unsigned char* out, long length)
+{
+    if (d.encoded)
+        return decodeLine(d, out, length);
+    long n = length < d.left ? length : d.left;
+    long got = n > 0 ? (long)_IMAGEfread(out, (size_t)n, d.file) : 0;
+    d.left = got < n ? 0 : d.left - got;
+    return got;
 }
 
 void readColourMap(_Image* image, FILE* file, const SunHeader& h, long fileLeft)
@@ -91,9 +121,22 @@ void readColourMap(_Image* image, FILE* file, const SunHeader& h, long fileLeft)
 int _IMAGEreadSunHeader(_Image* image, FILE* file)
 {
     SunHeader h;
-    if (!readSunHeader(file, h) || h.magic != IMAGE_SUN_MAGIC || (h.depth != 1 && h.depth != 8) ||
-        h.width > IMAGE_MAX_SIDE || h.height > IMAGE_MAX_SIDE)
+    if (!readSunHeader(file, h) || h.magic != IMAGE_SUN_MAGIC) {
+        _IMAGEreportDamage("Sun Raster");
         return 0;
+    }
+    char why[80];
+    if (h.depth != 1 && h.depth != 8)
+        snprintf(why, sizeof why, "pictures of %u bits a pixel are not read", (unsigned)h.depth);
+    else if (h.width > IMAGE_MAX_SIDE || h.height > IMAGE_MAX_SIDE)
+        snprintf(why, sizeof why, "%u by %u pixels is more than %d a side", (unsigned)h.width,
+                 (unsigned)h.height, IMAGE_MAX_SIDE);
+    else
+        why[0] = 0;
+    if (why[0]) {
+        _IMAGEreportRefusal("Sun Raster", why);
+        return 0;
+    }
     image->width = (int32_t)h.width;
     image->height = (int32_t)h.height;
     image->depth = (int16_t)h.depth;
@@ -119,31 +162,18 @@ int _IMAGEreadSun(_Image* image, FILE* file)
     if (h.mapType == 2)
         ERRraise(nullptr, IMAGE_ERR_UNSUPPORTED, "Raw Color Table", "Sun");
     readColourMap(image, file, h, fileLeft);
-    /* The stored length only bounds what is read: the data buffer always has the expected size
-     * and starts zeroed, so a short length or file leaves blank rows, not stale memory. */
+    /* The stored length only bounds what is read. Lines go straight into the rows, and the
+     * reading stops where the data does: a short file costs what it holds, whatever its header
+     * declares, and leaves the cleared rows blank. */
     long length = h.length == 0 ? expected : (long)h.length;
     long available = _IMAGEfileSize(file) - ftell(file);
-    if (length > available)
-        length = available > 0 ? available : 0;
-    unsigned char* data = (unsigned char*)OScalloc((size_t)(length > 0 ? length : 1));
-    unsigned char* lines = h.type == 2 ? (unsigned char*)OScalloc((size_t)expected) : nullptr;
-    if (!data || (h.type == 2 && !lines)) {
-        OSfree(data);
-        OSfree(lines);
-        return 0;
-    }
-    long got = (long)_IMAGEfread(data, (size_t)length, file);
-    long decoded = h.type == 2 ? sunGetBytes(data, got, lines, expected) : got;
-    if (decoded < expected)
-        _IMAGEreportDamage("Sun Raster");
-    const unsigned char* source = h.type == 2 ? lines : data;
-    long sourceLength = h.type == 2 ? expected : got;
-    for (long y = 0; y < image->height && (y + 1) * line <= sourceLength; y++) {
+    SunData data {file, length < available ? length : available, h.type == 2, 0, 0};
+    for (long y = 0; y < image->height; y++) {
         unsigned char* row = _IMAGErowAt(image, y);
-        if (isImageSpaceOK(row, image, 0, line))
-            memcpy(row, source + y * line, (size_t)line);
+        if (!isImageSpaceOK(row, image, 0, line) || readLine(data, row, line) < line) {
+            _IMAGEreportDamage("Sun Raster");
+            break;
+        }
     }
-    OSfree(data);
-    OSfree(lines);
     return 1;
 }

@@ -200,24 +200,6 @@ const char* unsupportedLayout(int bits, int samples, int compression)
     return nullptr;
 }
 
-/* Strips must be there and lie inside the file; refused otherwise. */
-bool stripsInFile(long fileSize)
-{
-    _TiffIfd* offsets = _IMAGEgetTIFFifd(nullptr, TAG_STRIP_OFFSETS);
-    _TiffIfd* counts = _IMAGEgetTIFFifd(nullptr, TAG_STRIP_BYTES);
-    if (offsets->count == 0)
-        return false;
-    for (uint32_t i = 0; i < offsets->count; i++) {
-        uint64_t start = _IMAGEtiffValue(offsets, i);
-        uint64_t bytes = counts->count > i ? _IMAGEtiffValue(counts, i) : 0;
-        if (counts->count != 0 && counts->count != offsets->count)
-            return false;
-        if (start + bytes > (uint64_t)fileSize)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 _TiffIfd* _IMAGEgetTIFFifd(_Image*, int tag)
@@ -250,11 +232,18 @@ void _IMAGEdestroyIfd(void)
 
 int _IMAGEreadTIFFheader(_Image* image, FILE* file)
 {
-    if (!_IMAGEinitTIFF() || !readDirectory(file))
+    if (!_IMAGEinitTIFF())
         return IMAGE_FAIL;
+    if (!readDirectory(file)) {
+        _IMAGEreportRefusal("TIFF",
+                            "its directory cannot be read (the file is cut short or damaged)");
+        return IMAGE_FAIL;
+    }
     int bits = bitsPerSample();
-    if (bits <= 0)
+    if (bits <= 0) {
+        _IMAGEreportRefusal("TIFF", "its samples differ in size");
         return IMAGE_FAIL;
+    }
     image->width = (int16_t)_IMAGEgetTIFFifd(image, TAG_WIDTH)->value;
     image->height = (int16_t)_IMAGEgetTIFFifd(image, TAG_LENGTH)->value;
     image->bitsPerSample = bits;
@@ -271,12 +260,13 @@ int _IMAGEreadTIFFheader(_Image* image, FILE* file)
         ERRerr(nullptr, 2000, "%s", reason);
         return IMAGE_FAIL;
     }
-    if (!stripsInFile(_IMAGEfileSize(file)))
-        return IMAGE_FAIL;
+    /* Strips that are missing or run past the end of the file are not refused here: the reader
+     * keeps the rows the others hold and reports the damage. */
     image->stripCount = (int32_t)_IMAGEgetTIFFifd(image, TAG_STRIP_OFFSETS)->count;
     _TiffIfd* rows = _IMAGEgetTIFFifd(image, TAG_ROWS_PER_STRIP);
-    image->rowsPerStrip =
-        rows->count && rows->value > 0 ? rows->value : image->height / image->stripCount;
+    image->rowsPerStrip = rows->count && rows->value > 0 ? rows->value
+                          : image->stripCount > 0        ? image->height / image->stripCount
+                                                         : image->height;
     if (image->rowsPerStrip <= 0 || image->rowsPerStrip > image->height)
         image->rowsPerStrip = image->height > 0 ? image->height : 1;
     image->depth = (int16_t)(bits > 8 ? 8 : bits);

@@ -30,10 +30,14 @@ int rawStrip(FILE* file, long stripBytes, TiffSink& sink)
     return 1;
 }
 
-long stripByteCount(_Image* image, uint32_t strip, long stripSize, long fileSize, long offset)
+/* The strip's bytes as far as the file holds them; *cut tells when the file's own count runs
+ * past its end. */
+long stripByteCount(_Image* image, uint32_t strip, long stripSize, long fileSize, long offset,
+                    bool* cut)
 {
     _TiffIfd* counts = _IMAGEgetTIFFifd(image, TAG_STRIP_BYTES);
     long bytes = counts->count ? (long)_IMAGEtiffValue(counts, strip) : stripSize;
+    *cut = counts->count && bytes > fileSize - offset;
     if (bytes > fileSize - offset)
         bytes = fileSize - offset;
     return bytes;
@@ -87,9 +91,10 @@ void decodeStrips(_Image* image, FILE* file, const StripTarget& target, long str
     bool whole = (int64_t)offsets->count * image->rowsPerStrip >= image->height;
     for (uint32_t strip = 0; strip < offsets->count; strip++) {
         long offset = (long)_IMAGEtiffValue(offsets, strip);
-        long bytes = stripByteCount(image, strip, stripSize, fileSize, offset);
+        bool cut = false;
+        long bytes = stripByteCount(image, strip, stripSize, fileSize, offset, &cut);
         if (bytes > 0 && fseek(file, offset, SEEK_SET) == 0)
-            whole = decodeStrip(image, file, target, strip, bytes) && whole;
+            whole = decodeStrip(image, file, target, strip, bytes) && !cut && whole;
         else if (rowsOfStrip(image, strip) > 0)
             whole = false;
     }
@@ -108,7 +113,7 @@ void readRGB(_Image* image, FILE* file)
     unsigned char* work = (unsigned char*)OScalloc((size_t)(rowBytes * rows));
     if (!work)
         return;
-    /* Work rows keep the file's order; the conversion places them for the layout mode. */
+    /* Work rows keep the file's order; the conversion places each for the layout mode. */
     StripTarget target {work, rowBytes, rowBytes, work, work + rowBytes * rows};
     decodeStrips(image, file, target, rowBytes * image->rowsPerStrip);
     _IMAGEconvertRGBfromBits(image, work);

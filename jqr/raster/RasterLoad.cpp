@@ -72,6 +72,11 @@ int Raster::_loadImage(FILE* file)
     RasterLut lut;
     int used = 0;
     lut.entries = IMAGEinqLut(decoded, &lut.size, &used);
+    // The decoders' default two entries (0 black, 1 white) are not what a bitmap's bits mean.
+    if (depth == 1 && used == 0) {
+        lut = RasterPixels::inkTable();
+        used = lut.size;
+    }
 
     // A view that shared its master's image gets one of its own.
     if (flags & RASTER_SHARED_IMAGE) {

@@ -26,6 +26,12 @@ unsigned long RasterPixels::trueColor(const RasterMasks& masks, unsigned char re
     return place(red, masks.red) | place(green, masks.green) | place(blue, masks.blue);
 }
 
+RasterLut RasterPixels::inkTable()
+{
+    static const unsigned char entries[8] = {255, 255, 255, 1, 0, 0, 0, 1};
+    return {entries, 2};
+}
+
 void RasterPixels::trueColorValues(const RasterLut& lut, const RasterMasks& masks,
                                    unsigned long values[VALUES])
 {

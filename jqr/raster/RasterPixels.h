@@ -38,6 +38,10 @@ public:
     static unsigned long trueColor(const RasterMasks& masks, unsigned char red, unsigned char green,
                                    unsigned char blue);
 
+    // The table a bitmap is shown through when its file gives none: 1 bits are ink (black) on
+    // white, as every one-bit format the decoders read stores them.
+    static RasterLut inkTable();
+
     // values[i] = the true-colour value of entry i, for every possible index.
     static void trueColorValues(const RasterLut& lut, const RasterMasks& masks,
                                 unsigned long values[VALUES]);

@@ -95,14 +95,18 @@ Widget JmImgView::updateMovie(Widget parent)
         XtVaCreateWidget("baseMovieRC", xmBulletinBoardWidgetClass, parent, XmNmarginWidth, 0,
                          XmNmarginHeight, 0, XmNshadowThickness, 0, nullptr);
     mvInitQuickTime();
-    // A movie that cannot be read is reported here, the program goes on.
+    // A movie that cannot be read is reported here, with the library's reason when it has one;
+    // the program goes on.
+    mvErrno = 0;
     _movie =
         access(_fname, R_OK) == 0 ? new MovieController(board, "movie", _fname, 1, 0) : nullptr;
     if (!_movie || !_movie->valid()) {
+        std::string reason = _movie ? mvGetNotMovieReason() : "";
         delete _movie;
         _movie = nullptr;
         XtDestroyWidget(board);
-        _err = JmMediaFormat("objUnsupportedErr", "Movie");
+        _err = reason.empty() ? JmMediaFormat("objUnsupportedErr", "Movie")
+                              : JmMediaFormat("objMovieReadErr", reason.c_str());
         return nullptr;
     }
     _movie->show();

@@ -22,6 +22,7 @@ const MediaDefault mediaDefaults[] = {
     {"objUnsupMediaErr", "Unsupported media object"},
     {"objDefHeight", "300"},
     {"hotspotMsg", "That was the last hotspot; \"next\" starts again at the first."},
+    {"objMovieReadErr", "This movie cannot be shown: %s."},
 };
 
 const char* mediaDefault(const char* name)

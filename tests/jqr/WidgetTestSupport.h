@@ -185,10 +185,12 @@ private:
     }
 };
 
-// A test whose fixture is one window on a screen of depth 24.
+// A test whose fixture is one window on a screen of depth 24, or of the depth it asks for.
 class WidgetTest : public ::testing::Test, public TestWindow {
 protected:
-    void SetUp() override { ASSERT_TRUE(open()); }
+    void SetUp() override { ASSERT_TRUE(open(screenDepth())); }
+    // A fixture of its own may ask for another depth.
+    virtual int screenDepth() const { return 24; }
     void TearDown() override { close(); }
 };
 

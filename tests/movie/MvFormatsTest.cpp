@@ -118,6 +118,22 @@ TEST(MovieSniff, FormatsByTheirFirstBytes)
     EXPECT_EQ(mvGetErrno(), MV_ERR_NOT_MOVIE);
 }
 
+// A file that begins with a file-type atom is refused by name; the next refusal without a
+// reason has the plain text again.
+TEST(MovieSniff, ALeadingFileTypeAtomIsNamed)
+{
+    Bytes typed = cat(atom("ftyp", {'q', 't', ' ', ' '}), cat(atom("moov"), atom("mdat")));
+    MVid movie = 0;
+    EXPECT_EQ(mvOpenMem(typed.data(), static_cast<int>(typed.size()), &movie), -1);
+    EXPECT_EQ(mvGetErrno(), MV_ERR_NOT_MOVIE);
+    EXPECT_NE(std::string(mvGetErrorStr(mvGetErrno())).find("\"ftyp\""), std::string::npos)
+        << mvGetErrorStr(mvGetErrno());
+    Bytes other = cat(atom("free"), atom("moov"));
+    EXPECT_EQ(mvOpenMem(other.data(), static_cast<int>(other.size()), &movie), -1);
+    EXPECT_EQ(mvGetErrno(), MV_ERR_NOT_MOVIE);
+    EXPECT_STREQ(mvGetErrorStr(mvGetErrno()), "Unknown movie library error");
+}
+
 TEST(MovieSniff, DescriptorStaysWhereItWas)
 {
     TempDir dir;

@@ -9,6 +9,7 @@
 
 #include "engine/base/err.h"
 #include "engine/image/img.h"
+#include "vordix_build_paths.h"
 
 class ErrorLog {
 public:
@@ -17,6 +18,8 @@ public:
         ERRgetMessageCallback(nullptr, &oldProc_, &oldData_);
         ERRsetMessageCallback(nullptr, &ErrorLog::record, this);
         ERRrouteErrors(nullptr, nullptr);
+        // The texts as users read them, so that a test can look for the reason given.
+        ERRsetLookupFile(nullptr, VORDIX_SOURCE_DIR "/data/jqr/config/C/errors.txt");
     }
     ~ErrorLog() { ERRsetMessageCallback(nullptr, oldProc_, oldData_); }
     ErrorLog(const ErrorLog&) = delete;

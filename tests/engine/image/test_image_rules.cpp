@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "engine/engine_support.h"
 #include "engine/image/error_log.h"
 #include "engine/image/image_support.h"
 
@@ -30,7 +31,7 @@ struct Refusal {
     const char* name;
     std::string bytes;
     int error;
-    const char* text = nullptr; // reported through ERRerr, whose lines carry no number
+    const char* text = nullptr; // in a report's text: the reason named
 };
 
 void PrintTo(const Refusal& r, std::ostream* os)
@@ -38,23 +39,28 @@ void PrintTo(const Refusal& r, std::ostream* os)
     *os << r.name;
 }
 
+void expectRefused(const Refusal& r)
+{
+    ErrorLog log;
+    _Image* image = openBytes(r.bytes, 0);
+    EXPECT_EQ(image, nullptr);
+    IMAGEdestroy(image);
+    if (r.error) {
+        EXPECT_TRUE(log.has(r.error));
+    }
+    if (r.text) {
+        bool found = false;
+        for (const std::string& t : log.texts)
+            found = found || t.find(r.text) != std::string::npos;
+        EXPECT_TRUE(found) << r.text;
+    }
+}
+
 class Refused : public ::testing::TestWithParam<Refusal> { };
 
 TEST_P(Refused, OpensNoImageAndReports)
 {
-    ErrorLog log;
-    _Image* image = openBytes(GetParam().bytes, 0);
-    EXPECT_EQ(image, nullptr);
-    IMAGEdestroy(image);
-    if (GetParam().error) {
-        EXPECT_TRUE(log.has(GetParam().error));
-    }
-    if (GetParam().text) {
-        bool found = false;
-        for (const std::string& t : log.texts)
-            found = found || t.find(GetParam().text) != std::string::npos;
-        EXPECT_TRUE(found) << GetParam().text;
-    }
+    expectRefused(GetParam());
 }
 
 std::string sunHeader(uint32_t width, uint32_t height, uint32_t depth, uint32_t length,
@@ -77,7 +83,8 @@ std::string tiffFile(const std::vector<std::array<uint32_t, 4>>& entries, const 
 
 const uint32_t DATA_AT = 8 + 2 + 12 * 9; // after a directory of 9 entries
 
-std::string bilevelTiff(int photometric, bool offsets = true, uint32_t offset = DATA_AT)
+std::string bilevelTiff(int photometric, bool offsets = true, uint32_t offset = DATA_AT,
+                        uint32_t ifd = 8)
 {
     std::vector<std::array<uint32_t, 4>> e = {{256, 3, 1, 16},
                                               {257, 3, 1, 2},
@@ -91,21 +98,27 @@ std::string bilevelTiff(int photometric, bool offsets = true, uint32_t offset = 
         e.insert(e.begin() + 5, {273, 4, 1, offset});
     else
         e.insert(e.begin() + 5, {274, 3, 1, 1});
-    return tiffFile(e, std::string("\xf0\x0f\x81\x18", 4));
+    std::string file = tiffFile(e, std::string("\xf0\x0f\x81\x18", 4));
+    return file.replace(4, 4, le32(ifd));
 }
 
 const Refusal REFUSALS[] = {
     {"unknown", "hello\n", 2202},
-    {"gif89a", "GIF89a" + std::string(20, '\0'), 2202},
+    {"gif89a", "GIF89a" + std::string(20, '\0'), 2208, "GIF89a"},
     {"p4_one_number", "P4\n33\n", 2203},
     {"gif_screen_byte", "GIF87a" + le16(1) + le16(1) + std::string("\0\0\5", 3) + ",", 8099},
     {"eps_without_preview", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n%%EndComments\n", 0},
     {"cals_without_counts", "srcdocid: NONE" + std::string(2048, ' '), 8099},
     {"size_past_cap", "P5\n100000 100000\n255\n", 8099},
     {"size_that_wraps_32_bits", "P6\n65536 32768\n255\n", 8099},
-    {"sun_depth_24", sunHeader(2, 2, 24, 0, 1, 0, 0) + std::string(12, '\0'), 0},
-    {"tiff_without_strip_offsets", bilevelTiff(0, false), 0},
-    {"tiff_strip_past_file", bilevelTiff(0, true, 5000), 0},
+    {"sun_depth_24", sunHeader(2, 2, 24, 0, 1, 0, 0) + std::string(12, '\0'), 2208, "24 bits"},
+    {"sun_header_cut", sunHeader(2, 2, 8, 0, 1, 0, 0).substr(0, 20), 2201, "Sun"},
+    {"sun_wider_than_32767", sunHeader(40000, 2, 8, 0, 1, 0, 0) + std::string(8, '\0'), 2208,
+     "40000"},
+    {"tiff_directory_past_file", bilevelTiff(0, true, DATA_AT, 5000), 2208, "directory"},
+    {"tiff_wider_than_32767",
+     tiffFile({{256, 3, 1, 40000}, {257, 3, 1, 1}, {273, 4, 1, 8}, {279, 4, 1, 1}}, ""), 2208,
+     "out of range"},
     {"tiff_group3", tiffFile({{256, 3, 1, 8}, {257, 3, 1, 1}, {259, 3, 1, 3}, {273, 4, 1, 8}}, ""),
      0, "Group 3 compression not yet supported"},
 };
@@ -114,6 +127,62 @@ INSTANTIATE_TEST_SUITE_P(Files, Refused, ::testing::ValuesIn(REFUSALS),
                          [](const ::testing::TestParamInfo<Refusal>& info) {
                              return std::string(info.param.name);
                          });
+
+// The same refusals of files as users meet them, made by Debian's tools.
+TEST(ImageRefusals, ToolMadeFilesNameTheirReason)
+{
+    EngineTmpDir dir;
+    ASSERT_TRUE(
+        runProgramToFile({"ppmpat", "-madras", "40", "30"}, dir / "rgb.ppm") &&
+        runProgramToFile({"pnmquant", "16", dir / "rgb.ppm"}, dir / "few.ppm") &&
+        runProgramToFile({"ppmrainbow", "-width", "300", "-height", "4", "red", "green", "blue"},
+                         dir / "many.ppm") &&
+        runProgramToFile({"pgmramp", "-diag", "40", "30"}, dir / "grey.pgm"));
+    struct Made {
+        const char* name;
+        std::vector<std::string> tool; // writes the file on standard output
+        size_t keep; // bytes kept; 0: all
+        int error;
+        const char* text;
+    } cases[] = {
+        // ImageMagick writes GIF89a unless told otherwise.
+        {"GIF89a", {"/usr/bin/convert", dir / "few.ppm", "GIF:-"}, 0, 2208, "GIF89a"},
+        {"TIFF cut before its directory",
+         {"pnmtotiff", "-none", dir / "grey.pgm"},
+         700,
+         2208,
+         "directory"},
+        {"Sun raster of 24 bits a pixel", {"pnmtorast", dir / "many.ppm"}, 0, 2208, "24 bits"},
+        {"Netpbm arbitrary map",
+         {"pamchannel", "-infile", dir / "grey.pgm", "0"},
+         0,
+         2202,
+         "no known image type"},
+    };
+    for (const Made& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(runProgramToFile(c.tool, dir / "made"));
+        std::string bytes = readFile(dir / "made");
+        ASSERT_GT(bytes.size(), c.keep);
+        expectRefused({c.name, c.keep ? bytes.substr(0, c.keep) : bytes, c.error, c.text});
+    }
+}
+
+// A TIFF whose strips are missing or lie past its end is not refused: the picture keeps its
+// size, the rows no strip holds stay blank, and the damage is reported.
+TEST(ImageTiff, MissingStripsAreReportedNotRefused)
+{
+    for (const std::string& file : {bilevelTiff(0, false), bilevelTiff(0, true, 5000)}) {
+        ErrorLog log;
+        _Image* image = openBytes(file, 0);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(IMAGEinqWidth(image), 16);
+        EXPECT_EQ(IMAGEinqHeight(image), 2);
+        EXPECT_EQ(std::string((char*)IMAGEinqBits(image), 4), std::string(4, '\0'));
+        EXPECT_TRUE(log.has(2201));
+        IMAGEdestroy(image);
+    }
+}
 
 std::string p4(int width, int height, const std::string& rows)
 {

@@ -196,6 +196,56 @@ std::function<void(std::string&)> tiffStripScramble(size_t skip)
     };
 }
 
+// The size of one value of a TIFF type (1 byte for the types not listed).
+int tiffTypeSize(unsigned long type)
+{
+    switch (type) {
+    case 3:
+        return 2;
+    case 4:
+        return 4;
+    case 5:
+        return 8;
+    default:
+        return 1;
+    }
+}
+
+// The same TIFF with its directory (and what follows it) moved in front of the strips, as some
+// writers lay files out: cut short, such a file keeps its directory and loses strips.
+std::string directoryFirst(const std::string& b)
+{
+    size_t ifd = tiffGet(b, 4, 4);
+    size_t tail = b.size() - ifd;
+    std::string out = b.substr(0, 8) + b.substr(ifd) + b.substr(8, ifd - 8);
+    auto moved = [&](unsigned long at) { return at >= ifd ? at - ifd + 8 : at + tail; };
+    tiffPut(out, 4, 4, 8);
+    unsigned entries = (unsigned)tiffGet(out, 8, 2);
+    for (unsigned i = 0; i < entries; i++) {
+        size_t entry = 8 + 2 + 12 * i;
+        unsigned long count = tiffGet(out, entry + 4, 4);
+        if (count * tiffTypeSize(tiffGet(out, entry + 2, 2)) > 4)
+            tiffPut(out, entry + 8, 4, moved(tiffGet(out, entry + 8, 4)));
+    }
+    TiffValues offsets = tiffTag(out, 273);
+    for (unsigned long i = 0; i < offsets.count; i++) {
+        size_t at = offsets.at + i * offsets.size;
+        tiffPut(out, at, offsets.size, moved(tiffGet(out, at, offsets.size)));
+    }
+    return out;
+}
+
+// Sets the count of a tag of the first IFD.
+std::function<void(std::string&)> tiffCount(unsigned tag, unsigned long count)
+{
+    return [=](std::string& b) {
+        size_t ifd = tiffGet(b, 4, 4);
+        for (unsigned i = 0; i < tiffGet(b, ifd, 2); i++)
+            if (tiffGet(b, ifd + 2 + 12 * i, 2) == tag)
+                tiffPut(b, ifd + 2 + 12 * i + 4, 4, count);
+    };
+}
+
 // The rows from the top that two pictures share.
 int sameRowsFromTop(const Rgb& a, const Rgb& b)
 {
@@ -281,6 +331,35 @@ TEST_F(TiffVariants, DamagedFilesAreReportedWithAPartialPicture)
          "g-tall.tif",
          {tiffcp, "-c", "none", "@grey.tif", "@g-tall.tif"},
          nullptr,
+         30},
+        {"TIFF with its directory first, cut in its strip",
+         "g-first.tif",
+         {tiffcp, "-c", "none", "@grey.tif", "@g-first.tif"},
+         [](std::string& b) {
+             b = directoryFirst(b);
+             b.resize(b.size() - 600);
+         },
+         10},
+        {"TIFF bitmap with its directory first, cut in its strips",
+         "b-first.tif",
+         {"pnmtotiff", "-none", "-rowsperstrip", "8", "@text.pbm"},
+         [](std::string& b) {
+             b = directoryFirst(b);
+             b.resize(b.size() - 200);
+         },
+         10},
+        {"TIFF without strips",
+         "g-nostrips.tif",
+         {tiffcp, "-c", "none", "@grey.tif", "@g-nostrips.tif"},
+         tiffCount(273, 0),
+         0},
+        {"TIFF strip byte count past the end",
+         "g-past.tif",
+         {tiffcp, "-c", "none", "@grey.tif", "@g-past.tif"},
+         [](std::string& b) {
+             TiffValues counts = tiffTag(b, 279);
+             tiffPut(b, counts.at, counts.size, counts.size == 2 ? 0xffff : 0x7fffffff);
+         },
          30},
         {"TIFF raw colour strips cut",
          "c-none.tif",

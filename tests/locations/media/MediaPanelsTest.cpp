@@ -15,6 +15,7 @@
 #include "platform/wf/WfSharedDialogs.h"
 #include "support/Eventually.h"
 #include "support/QtMovies.h"
+#include "support/ReadFile.h"
 #include "support/SoxStat.h"
 #include "MediaLibrary.h"
 
@@ -267,6 +268,20 @@ TEST_F(MediaPanelsTest, UnreadableMoviesAndScenesAreReported)
         EXPECT_EQ(mgr->images().length(), 0u);
         pumpPending();
     }
+    // A movie behind a file-type atom: the window names that.
+    lib->dir.write("lib/KWB_bookshelves/media/books/mbook/figures/typed.mov",
+                   std::string("\0\0\0\x14"
+                               "ftypqt  \0\0\0\0qt  ",
+                               20) +
+                       readFile(lib->figure("movie.mov")));
+    if (getTheWarningDialog()->isPosted())
+        getTheWarningDialog()->unpost();
+    EXPECT_EQ(custom("KWBVIDEO", "typed.mov"), nullptr);
+    ASSERT_TRUE(pumpUntil([] { return getTheWarningDialog()->isPosted(); }));
+    EXPECT_STREQ(getTheWarningDialog()->messageText(),
+                 "This movie cannot be shown: it begins with an \"ftyp\" atom, a later "
+                 "QuickTime layout.");
+    getTheWarningDialog()->unpost();
     // The process is still here, and a good movie still opens.
     EXPECT_NE(custom("KWBVIDEO", "movie.mov"), nullptr);
 }
