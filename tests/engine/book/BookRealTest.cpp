@@ -130,6 +130,14 @@ protected:
         expectBookIs(et, reference(source));
     }
 
+    // Compiles a source into book `name`, which must compile without a word, and opens it.
+    _Et* compiledClean(const std::string& name, const std::string& source)
+    {
+        EXPECT_EQ(compileFile(name, source), 0) << readFile(lastErrors);
+        EXPECT_EQ(readFile(lastErrors), "");
+        return open(name);
+    }
+
     void expectBookIs(_Et* et, const Esis& esis)
     {
         BookContent ours = walk(et);
@@ -247,9 +255,7 @@ TEST_F(BookReal, OmittedTagsAndNullEndTagsAsTheReferenceInfersThem)
         SCOPED_TRACE(d.body);
         std::string source = write("case.sgml", std::string("<!DOCTYPE doc [\n") + d.declarations +
                                                     "]>\n" + d.body + "\n");
-        ASSERT_EQ(compileFile("case", source), 0) << readFile(lastErrors);
-        EXPECT_EQ(readFile(lastErrors), "");
-        _Et* et = open("case");
+        _Et* et = compiledClean("case", source);
         ASSERT_NE(et, nullptr);
         expectBookIs(et, reference(source));
         close(et);
@@ -263,8 +269,7 @@ TEST_F(BookReal, NullEndTagAfterImpliedEndTagsEndsItsElement)
                                            "<!ELEMENT q - O (#PCDATA)>\n"
                                            "<!ELEMENT tt - - (#PCDATA)>\n]>\n"
                                            "<p><q>quoted <tt/x/ after\n");
-    ASSERT_EQ(compileFile("net", source), 0) << readFile(lastErrors);
-    _Et* et = open("net");
+    _Et* et = compiledClean("net", source);
     ASSERT_NE(et, nullptr);
     std::vector<EtElement> tt = elementsOf(et, "TT");
     ASSERT_EQ(tt.size(), 1u);
@@ -290,8 +295,7 @@ TEST_F(BookReal, DataOpensTheRequiredElementOfAnInnerGroup)
                                     "<!ELEMENT heading O O (#PCDATA)>\n"
                                     "<!ELEMENT p O O (#PCDATA)>\n]>\n"
                                     "<chapt>Chapter one <sect>Section one <p>Body.\n");
-        ASSERT_EQ(compileFile("chapt", source), 0) << readFile(lastErrors);
-        _Et* et = open("chapt");
+        _Et* et = compiledClean("chapt", source);
         ASSERT_NE(et, nullptr);
         Esis esis = reference(source);
         EXPECT_EQ(std::count_if(esis.elements.begin(), esis.elements.end(),
@@ -309,9 +313,7 @@ TEST_F(BookReal, DebianDocManualStraightFromItsPackage)
 {
     const std::string manual = "/usr/share/doc/menu/menu.sgml.gz";
     ASSERT_EQ(access(manual.c_str(), R_OK), 0) << manual << " (installed by scripts/setup)";
-    ASSERT_EQ(compileFile("menu", manual), 0) << readFile(lastErrors);
-    EXPECT_EQ(readFile(lastErrors), "");
-    _Et* et = open("menu");
+    _Et* et = compiledClean("menu", manual);
     ASSERT_NE(et, nullptr);
     expectBookIs(et, reference(prepare(manual, false)));
 }
@@ -334,9 +336,7 @@ TEST_F(BookReal, DebianDocDocumentOfOurOwn)
         "<enumlist>\n<item>first <var/file/\n<item>second <strong>bold</strong>\n</enumlist>\n"
         "<sect1 id=\"opts\">More\n<p>An <example>frob -v x</example> example.\n"
         "<appendix>Licence\n<p>Free.\n</book>\n");
-    ASSERT_EQ(compileFile("notes", source), 0) << readFile(lastErrors);
-    EXPECT_EQ(readFile(lastErrors), "");
-    _Et* et = open("notes");
+    _Et* et = compiledClean("notes", source);
     ASSERT_NE(et, nullptr);
     Esis esis = reference(source);
     for (const char* name : {"TAGLIST", "ENUMLIST", "LIST", "EMAIL", "URL", "HEADING", "P"})
