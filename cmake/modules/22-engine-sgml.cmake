@@ -1,5 +1,7 @@
 # The SGML tokenizer and the document checker, with the checker's program markvet.
-vordix_module(engine_sgml DIRS engine/sgml USES engine_base)
+# Entity files may come gzip-compressed, as Debian ships its documentation.
+find_package(ZLIB REQUIRED)
+vordix_module(engine_sgml DIRS engine/sgml USES engine_base LIBS ZLIB::ZLIB)
 
 add_executable(markvet ${CMAKE_SOURCE_DIR}/tools/markvet/main.cpp)
 # It shows nothing, so it links the modules it uses rather than the library (and with it X).

@@ -172,6 +172,11 @@ const char* SGMLmissingEntity(_Sgml* sgml, const char** systemId)
     return TOKinqMissingEntity(sgml->tok, systemId);
 }
 
+const char* SGMLunresolvedDtd(_Sgml* sgml)
+{
+    return sgml && !sgml->unresolvedDtd.empty() ? sgml->unresolvedDtd.c_str() : nullptr;
+}
+
 // Reporting steps.
 
 // The short name of a qualified name, upper-cased, into a buffer of SGML_TEXT_MAX bytes.
@@ -365,6 +370,8 @@ static void readDtd(_Sgml* sgml)
         return;
     if (systemId[0])
         sgml->missingDtd = systemId;
+    else if (publicId[0])
+        sgml->unresolvedDtd = publicId;
     ERRraise(nullptr, SGM_ERR_NO_DTD, sgml->bookName ? sgml->bookName : "", publicId, doctype);
 }
 

@@ -65,6 +65,8 @@ struct _Sgml {
     void* doctypeData;
     std::string sourceDir; // see SGMLsetSourceDir
     std::string missingDtd; // the DTD's system identifier when it was named and not found
+    // The public identifier of a DTD named by it alone that no catalogue or folder held.
+    std::string unresolvedDtd;
 };
 
 enum { SGML_ABORT = 1 };

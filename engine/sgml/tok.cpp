@@ -173,6 +173,7 @@ void TOKdestroy(_Tok* tok)
         _TOKfreeEntities(tok, tok->paramEntities);
     _TOKfreeNotations(tok);
     STRPOOLdestroy(tok->undefinedEntities);
+    _TOKfreeShortRefs(tok);
     for (int i = 0; tok->tagStack && i <= tok->tagTop; i++) {
         OSfree(tok->tagStack[i].inclusions);
         OSfree(tok->tagStack[i].exclusions);

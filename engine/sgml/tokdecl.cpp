@@ -577,6 +577,7 @@ static int parseUsemap(_Tok* tok, char* keyword, char* text)
         ERRraise(tok->err, TOK_ERR_DECLARATION_SKIPPED, keyword);
         token = TOKEN_ERROR;
     }
+    _TOKnoteUsemap(tok, text);
     if (!_TOKat(tok, DL_MDC))
         _TOKbypass(tok);
     consumeMDC(tok);
@@ -707,9 +708,10 @@ static int dispatchKeyword(_Tok* tok, char* keyword, char* text, char* attrs, ch
         return parseNotation(tok, text, attrs, pub);
     case SDCL_USEMAP:
         return parseUsemap(tok, keyword, text);
+    case SDCL_SHORTREF:
+        return _TOKparseShortref(tok, keyword);
     case SDCL_LINK:
     case SDCL_LINKTYPE:
-    case SDCL_SHORTREF:
     case SDCL_SYSTEM:
     case SDCL_USELINK:
         return refuse(tok, keyword, TOK_ERR_DECLARATION_SKIPPED);

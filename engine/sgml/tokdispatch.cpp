@@ -100,10 +100,37 @@ struct TokBuffers {
     const char* idToWrite;
 };
 
+// The name of the start tag whose STAGO stands at the cursor, peeked, folded; false when it
+// does not fit `name` (size bytes) or the peek.
+static bool peekedTagName(_Tok* tok, char* name, int size)
+{
+    int n = 0, at = (int)strlen(delimList[DL_STAGO].string) + 1;
+    for (int ch; n < size - 1 && at + n <= TOK_PEEK_MAX &&
+                 _TOKis(tok, ch = _TOKpeekChar(tok, at + n), DV_NAMECHAR);
+         n++)
+        name[n] = (char)ch;
+    name[n] = 0;
+    _TOKfoldIf(tok, 17, name);
+    return n > 0 && n < size - 1 && at + n <= TOK_PEEK_MAX;
+}
+
+// The last record end of an element is no data of it: before a start tag that ends the
+// element (its end tag left out) the text drops it, as it does before an end tag.
+static void dropLastRecordEnd(_Tok* tok, char* text)
+{
+    size_t n = strlen(text);
+    if (!n || (text[n - 1] != tok->reChar && text[n - 1] != tok->rsChar))
+        return;
+    char name[64];
+    if (peekedTagName(tok, name, sizeof name) && _TOKstartEndsInnermost(tok, name))
+        text[n - 1] = 0;
+}
+
 static int usePendingEvent(_Tok* tok, TokBuffers* b)
 {
     TokEvent* ev = tok->pendingEvent;
     int type = ev->type;
+    char net = ev->net;
     _TOKcopy(b->text, ev->name ? ev->name : "", tok->textMax);
     _TOKcopy(b->attrs, ev->text ? ev->text : "", tok->attrMax);
     _TOKdelPendingEvent(tok);
@@ -111,12 +138,14 @@ static int usePendingEvent(_Tok* tok, TokBuffers* b)
     case TOKEN_START:
     case TOKEN_EMPTY:
         return _TOKhandleTagStack(tok, b->text, b->attrs, type, _TOKlookupElement(tok, b->text), 0,
-                                  0);
+                                  net);
     case TOKEN_END:
         return _TOKhandleTagStack(tok, b->text, b->attrs, type, nullptr, 0, 0);
     case TOKEN_DATA: // data that waited behind an inferred start tag: it came as the text
         _TOKcopy(b->text, b->attrs, tok->textMax);
         b->attrs[0] = 0;
+        if (tok->pendingDelim == DL_STAGO)
+            dropLastRecordEnd(tok, b->text);
         return TOKEN_DATA;
     case TOKEN_ENTREF:
     case TOKEN_PI:
@@ -409,7 +438,11 @@ static int inferStartForData(_Tok* tok, TokBuffers* b)
         return 0;
     TokElement* d = _TOKimpliedForData(tok, implied);
     int token = 0;
-    if (d && _TOKsetPendingEvent(tok, TOKEN_DATA, nullptr, b->text)) {
+    // Separators in element content are no data: the implied element's data starts after them.
+    const char* data = b->text;
+    while (d && *data && _TOKis(tok, (unsigned char)*data, DV_SEPARATOR))
+        data++;
+    if (d && _TOKsetPendingEvent(tok, TOKEN_DATA, nullptr, data)) {
         _TOKcopy(b->text, implied, tok->textMax);
         b->attrs[0] = 0;
         char conref = 0;
@@ -440,12 +473,22 @@ static int scannedToken(_Tok* tok, TokBuffers* b)
             else if (mode == MODE_DS)
                 TOKERR(tok, "11.1", TOK_ERR_DATA_IN_SUBSET, b->text);
             tok->pendingDelim = d;
+            if (mode == MODE_CON)
+                _TOKcheckShortRefs(tok, b->text);
+            // Data that waits behind an inferred start tag ends in that element.
             int start = inferStartForData(tok, b);
+            if (!start && mode == MODE_CON && d == DL_STAGO)
+                dropLastRecordEnd(tok, b->text);
             return start ? start : TOKEN_DATA;
         }
         if (textClass == 32 && mode == MODE_CON && _TOKseparatorsAreData(tok)) {
-            tok->pendingDelim = d;
-            return TOKEN_DATA;
+            if (d == DL_STAGO)
+                dropLastRecordEnd(tok, b->text);
+            if (b->text[0]) {
+                tok->pendingDelim = d;
+                _TOKcheckShortRefs(tok, b->text);
+                return TOKEN_DATA;
+            }
         }
         b->text[0] = 0;
         if (tok->pendingEvent)

@@ -212,12 +212,14 @@ char _TOKisValid(_Tok* tok, const char* name, TokElement* decl, int type)
     for (int i = tok->tagTop; i >= 0; i--) {
         TokTagEntry* e = &tok->tagStack[i];
         TokElement* d = e->decl;
-        if (d && d->contentType == SDCL_MODEL && d->model && modelNames(d, name, decl))
-            return settled(passed, 'P');
+        // An exclusion holds even where the model names the element: <NAME> -(EMAIL) ends
+        // before an EMAIL that its inline model lists.
         if (e->exclusions && _TOKisWordOf(e->exclusions, name, modelSeparators)) {
             passed = true;
             continue;
         }
+        if (d && d->contentType == SDCL_MODEL && d->model && modelNames(d, name, decl))
+            return settled(passed, 'P');
         if (d && d->contentType == SDCL_ANY)
             return settled(passed, 'P');
         if (e->inclusions && _TOKisWordOf(e->inclusions, name, modelSeparators))
@@ -463,50 +465,6 @@ static TokElement* impliedStartIn(_Tok* tok, TokTagEntry* e, const char* name, c
     return nullptr;
 }
 
-// The name token of a model that comes next: the first of the model's top-level sequence,
-// or the one after `last` there. Its name goes to `name`; false when there is none or when
-// it may be left out (it has a "?" or "*", or stands in a choice or in an inner group).
-static bool requiredNext(_Tok* tok, const char* model, const char* last, char* name)
-{
-    size_t end = strlen(model);
-    while (end > 0 && strchr(" \t\r\n", model[end - 1]))
-        end--;
-    if (end > 0 && (model[end - 1] == '*' || model[end - 1] == '?'))
-        return false;
-    bool wanted = !last, found = false;
-    int depth = 0;
-    for (const char* p = model; *p;) {
-        char c = *p;
-        if (c == '(' || c == ')') {
-            depth += c == '(' ? 1 : -1;
-            p++;
-            continue;
-        }
-        if (!_TOKis(tok, (unsigned char)c, DV_NAMECHAR)) {
-            p++;
-            continue;
-        }
-        int n = 0;
-        while (_TOKis(tok, (unsigned char)p[n], DV_NAMECHAR))
-            n++;
-        if (n >= tok->textMax)
-            return false;
-        const char* after = p + n;
-        while (*after == ' ')
-            after++;
-        if (depth == 1 && wanted) {
-            memcpy(name, p, n);
-            name[n] = 0;
-            found = *after != '?' && *after != '*' && *after != '|';
-            break;
-        }
-        if (depth == 1 && last && (int)strlen(last) == n && strncmp(p, last, n) == 0)
-            wanted = true;
-        p += n;
-    }
-    return found;
-}
-
 static bool takesData(const TokElement* d)
 {
     if (d->contentType == SDCL_MODEL)
@@ -522,15 +480,46 @@ TokElement* _TOKimpliedForData(_Tok* tok, char* implied)
 {
     TokTagEntry* e = _TOKinnerTag(tok);
     if (!e || !e->decl || e->decl->contentType != SDCL_MODEL || !e->decl->model ||
-        takesData(e->decl) || !requiredNext(tok, e->decl->model, e->lastChild, implied))
+        takesData(e->decl) || !_TOKrequiredNext(tok, e->decl->model, e->lastChild, implied))
         return nullptr;
     TokElement* d = _TOKlookupElement(tok, implied);
     return d && d->startOmissible && takesData(d) ? d : nullptr;
 }
 
-static TokElement* impliedStart(_Tok* tok, const char* name, char* implied)
+// The element that the innermost element's model requires next, when its start tag may be
+// omitted and its model names `name`: its start is inferred before any end tag is (the
+// element is contextually required), so <ITEM><TT> opens the item's paragraph around TT even
+// where TT would fit further out. Its name goes to `implied`.
+static TokElement* requiredStart(_Tok* tok, const char* name, char* implied)
 {
-    return impliedStartIn(tok, _TOKinnerTag(tok), name, implied);
+    TokTagEntry* e = _TOKinnerTag(tok);
+    if (!e || !e->decl || e->decl->contentType != SDCL_MODEL || !e->decl->model ||
+        !_TOKrequiredNext(tok, e->decl->model, e->lastChild, implied))
+        return nullptr;
+    TokElement* d = _TOKlookupElement(tok, implied);
+    return d && d->startOmissible && d->contentType == SDCL_MODEL && d->model &&
+                   _TOKisWordOf(d->model, name, modelSeparators)
+               ? d
+               : nullptr;
+}
+
+bool _TOKstartEndsInnermost(_Tok* tok, const char* name)
+{
+    TokElement* decl = _TOKlookupElement(tok, name);
+    char* implied = decl && tok->tagTop >= 0 && _TOKisValid(tok, name, decl, TOKEN_START) == 'E'
+                        ? _TOKtakeScratch(tok)
+                        : nullptr;
+    bool ends = implied && !requiredStart(tok, name, implied);
+    _TOKgiveScratch(tok, implied);
+    return ends;
+}
+
+// For a tag that fits nowhere ('I'), an element whose start tag may be omitted and that admits
+// it; for one that fits further out ('E'), the element required next, if it admits it.
+static TokElement* impliedStart(_Tok* tok, const char* name, char* implied, char fit)
+{
+    return fit == 'I' ? impliedStartIn(tok, _TOKinnerTag(tok), name, implied)
+                      : requiredStart(tok, name, implied);
 }
 
 // A start tag that fits nowhere, not even in an implied element inside the innermost one, may
@@ -552,16 +541,24 @@ static bool impliedFurtherOut(_Tok* tok, const char* name)
     return found;
 }
 
-// A start tag that fits nowhere may fit inside an element whose start tag was omitted: that
-// start tag is inferred first and the tag comes back as the pending event.
-static TokElement* inferStart(_Tok* tok, char* name, char* attrs, int token)
+// A start tag that waits behind inferred tags, with the null end tag its NET enabled.
+static void deferStartTag(_Tok* tok, int token, const char* name, const char* attrs, char net)
+{
+    if (_TOKsetPendingEvent(tok, token, name, attrs))
+        tok->pendingEvent->net = net;
+}
+
+// A start tag that does not fit the innermost element may fit inside an element whose start
+// tag was omitted (impliedStart): that start tag is inferred first and the tag comes back as
+// the pending event.
+static TokElement* inferStart(_Tok* tok, char* name, char* attrs, int token, char net, char fit)
 {
     char* implied = _TOKtakeScratch(tok);
     if (!implied)
         return nullptr;
-    TokElement* d = impliedStart(tok, name, implied);
+    TokElement* d = impliedStart(tok, name, implied, fit);
     if (d) {
-        _TOKsetPendingEvent(tok, token, name, attrs);
+        deferStartTag(tok, token, name, attrs, net);
         _TOKcopy(name, implied, tok->textMax);
         attrs[0] = 0;
         char conref;
@@ -593,12 +590,13 @@ static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokEleme
     int token = (type == TOKEN_EMPTY || conref || (decl && decl->contentType == SDCL_EMPTY))
                     ? TOKEN_EMPTY
                     : TOKEN_START;
-    TokElement* implied = decl && (tok->tagTop < 0 || _TOKisValid(tok, name, decl, type) == 'I')
-                              ? inferStart(tok, name, attrs, token)
-                              : nullptr;
+    char fit = !decl ? 0 : tok->tagTop < 0 ? 'I' : _TOKisValid(tok, name, decl, type);
+    TokElement* implied =
+        fit == 'I' || fit == 'E' ? inferStart(tok, name, attrs, token, net, fit) : nullptr;
     if (implied) {
         decl = implied;
         token = decl->contentType == SDCL_EMPTY ? TOKEN_EMPTY : TOKEN_START;
+        net = 0;
     }
     if (decl) {
         char v = _TOKisValid(tok, name, decl, type);
@@ -608,7 +606,7 @@ static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokEleme
             if (_TOKinnerTag(tok))
                 _TOKinnerTag(tok)->contentMarks |= 8;
         } else if (v == 'E') {
-            _TOKsetPendingEvent(tok, token, name, attrs);
+            deferStartTag(tok, token, name, attrs, net);
             inferEnd(tok, name);
             attrs[0] = 0;
             token = TOKEN_END;

@@ -174,7 +174,7 @@ static int openExternal(_Tok* tok, TokFrame* f)
         ERRraise(tok->err, TOK_ERR_ENTITY_FILE_NOT_FOUND, f->entity->name);
         _TOKfindEntityFile(tok, f->entity, path, tok->bufferSize, 1);
     } else {
-        f->input = fopen(path, "rb");
+        f->input = _TOKopenInput(path);
         // The frame takes a few hundred bytes at a time; the stream reads ahead in large pieces, so
         // that a document costs a read call per 64 KB rather than per 4 KB.
         if (f->input && (f->readAhead = (char*)OSmalloc(ENTITY_READ_AHEAD)))

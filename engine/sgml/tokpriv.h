@@ -147,6 +147,7 @@ struct TokEvent {
     int type;
     char* name;
     char* text;
+    char net; // a start tag's NET enabled its null end tag
 };
 
 enum { TOK_SCRATCH_MAX = 10, TOK_FIRST_SCRATCH = 5, TOK_MODE_DEPTH = 10 };
@@ -185,6 +186,8 @@ struct _Tok {
     _Strpool* generalEntities;
     _Strpool* paramEntities;
     _Strpool* undefinedEntities;
+    struct TokShortRefs* shortRefs; // the short reference maps declared and their elements
+    int32_t textEndLine; // the line where the last text read ends, within its entity
     _Strpool* elements;
     _Strpool* notations;
     TokTagEntry* tagStack;
@@ -337,6 +340,17 @@ int _TOKinterpretCharRef(_Tok* tok, char* name);
 // closed, when given, tells whether a REFC ";" ended the reference.
 int _TOKreadRefName(_Tok* tok, char* buf, int size, char recordEnd, bool* closed = nullptr);
 int _TOKfindEntityFile(_Tok* tok, _TokEntity* entity, char* path, int size, char report);
+// The entity's file opened for reading, unpacked when gzip-compressed; null when unreadable.
+FILE* _TOKopenInput(const char* path);
+
+// Short references: kept, not replaced.
+// A SHORTREF declaration after its keyword: refused as such (error 4507), its map kept.
+int _TOKparseShortref(_Tok* tok, char* keyword);
+// The element or group of elements after a USEMAP declaration's map name.
+void _TOKnoteUsemap(_Tok* tok, const char* map);
+// Reports each delimiter of the map in force that the data text holds, once a document.
+void _TOKcheckShortRefs(_Tok* tok, const char* text);
+void _TOKfreeShortRefs(_Tok* tok);
 
 // Token dispatch.
 int _TOKidentifyGeneralEntity(_Tok* tok, const char* name, _TokEntity** found);
@@ -373,6 +387,11 @@ int _TOKopenTag(_Tok* tok, const char* name, char net);
 int _TOKcloseTag(_Tok* tok, char net);
 int _TOKisTagOpen(_Tok* tok, const char* name);
 TokElement* _TOKimpliedForData(_Tok* tok, char* implied);
+// Whether a start tag of the element ends the innermost element (its end tag left out).
+bool _TOKstartEndsInnermost(_Tok* tok, const char* name);
+// The element that the model requires first, or right after the child element `last`; its name
+// goes to `name` (textMax bytes). False when none is required there.
+bool _TOKrequiredNext(_Tok* tok, const char* model, const char* last, char* name);
 char* _TOKcollectFQGI(_Tok* tok, char* buf, int size, const char* sep);
 int _TOKsetPendingEvent(_Tok* tok, int type, const char* name, const char* text);
 void _TOKdelPendingEvent(_Tok* tok);

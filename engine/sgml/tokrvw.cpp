@@ -183,6 +183,8 @@ static bool handleToken()
         Printnl(message(opened ? MARKVET_MSG_DTD_OPENED : MARKVET_MSG_DTD_UNOPENED), name);
         // A DTD wholly in the internal subset needs no file.
         state.dtdMissing = !opened && state.stats.types[TOKEN_ELEMENT] == 0;
+        // With the document type's declarations read, an element none declares is an error.
+        TOKsetOption(state.tok, 48, !state.dtdMissing);
     }
     if (state.theType >= 0 && state.theType < TYPE_COUNT)
         state.stats.types[state.theType]++;

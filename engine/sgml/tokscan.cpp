@@ -36,7 +36,10 @@ static bool keepChar(_Tok* tok, int ch, int prev, int* textClass)
     if (!tag) {
         keep = !(ch == tok->rsChar && prev == tok->reChar);
     } else if (ch == tok->rsChar) {
-        keep = prev != tok->reChar && (tag->contentMarks & (4 | 8));
+        // A line feed ends a record of its own unless it follows a carriage return; only the
+        // first of an element with nothing before it is dropped (the empty line after
+        // "<p>" in "<p>\n\ntext" is data).
+        keep = prev != tok->reChar && tag->contentMarks != 0;
         tag->contentMarks |= 1;
     } else if (ch == tok->reChar) {
         keep = tag->contentMarks != 0;
@@ -195,8 +198,11 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
         prev = ch;
     }
     buf[n] = 0;
-    if (delim == DL_ETAGO && n > 0 && (buf[n - 1] == tok->reChar || buf[n - 1] == tok->rsChar))
+    bool trimmed =
+        delim == DL_ETAGO && n > 0 && (buf[n - 1] == tok->reChar || buf[n - 1] == tok->rsChar);
+    if (trimmed)
         buf[--n] = 0;
+    tok->textEndLine = (tok->entityStack ? tok->entityStack->line : 0) - (trimmed ? 1 : 0);
     // Separators trimmed away by the options still make a text of separators (class 32), so
     // that class 0 keeps meaning that nothing was read.
     applyDataOptions(tok, buf, n);
@@ -403,16 +409,19 @@ static const char* literalEntityText(_Tok* tok, const char* name)
     return characters && !ent->external && ent->text ? ent->text : nullptr;
 }
 
-// A character or entity reference at the cursor of a literal, replaced into out (room bytes):
-// the number of bytes stored, 0 when no reference stands at the cursor, -1 when the
-// replacement does not fit.
-static int literalReference(_Tok* tok, char* out, int room)
+// The delimiter of a character or entity reference at the cursor of a literal, 0 for none.
+static int literalReferenceDelim(_Tok* tok)
 {
-    int delim = _TOKat(tok, DL_CRO) && _TOKtestContext(tok, DL_CRO)   ? DL_CRO
-                : _TOKat(tok, DL_ERO) && _TOKtestContext(tok, DL_ERO) ? DL_ERO
-                                                                      : 0;
-    if (!delim)
-        return 0;
+    return _TOKat(tok, DL_CRO) && _TOKtestContext(tok, DL_CRO)   ? DL_CRO
+           : _TOKat(tok, DL_ERO) && _TOKtestContext(tok, DL_ERO) ? DL_ERO
+                                                                 : 0;
+}
+
+// The reference that `delim` opens at the cursor of a literal, replaced into out (room bytes):
+// the number of bytes stored (0 for an entity whose text is empty), -1 when the replacement
+// does not fit.
+static int literalReference(_Tok* tok, int delim, char* out, int room)
+{
     if (delim == DL_CRO)
         return charReference(tok, out, room);
     _TOKconsumeDelim(tok, DL_ERO);
@@ -461,17 +470,16 @@ int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlank
                    size);
             break;
         }
-        if (_TOKopt(tok, 9) && ch == '&') {
-            int taken = literalReference(tok, buf + n, size - 1 - n);
+        int delim = _TOKopt(tok, 9) && ch == '&' ? literalReferenceDelim(tok) : 0;
+        if (delim) {
+            int taken = literalReference(tok, delim, buf + n, size - 1 - n);
             if (taken < 0) {
                 TOKERR(tok, "Fig. 6", TOK_ERR_ATTRIBUTE_LITERAL_TOO_LONG, startLine,
                        currentLine(tok), size);
                 break;
             }
-            if (taken > 0) {
-                n += taken;
-                continue;
-            }
+            n += taken;
+            continue;
         }
         ch = _TOKnextchar(tok);
         if (isSep(tok, ch)) {

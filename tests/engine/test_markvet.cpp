@@ -282,13 +282,18 @@ TEST_F(Markvet, FaultsAreReportedWithTheirClause)
          {"Ignored marked section that began on line 3 does not end", "ISO 8879 clause 10.4"},
          {},
          {}},
-        // Verifying more reports inferred end tags only, not elements without a declaration.
+        // An element that the document type does not declare is an error, as the reference
+        // parser has it, whether or not inferred end tags are reported too.
+        {"undeclared element",
+         "<d><x></x></d>",
+         {"Element X is not declared", "ISO 8879 clause 7.8"},
+         {},
+         {}},
         {"undeclared element, verifying more",
          "<d><x></x></d>",
-         {},
-         {"-v"},
          {"Element X is not declared", "ISO 8879 clause 7.8"},
-         0},
+         {"-v"},
+         {}},
         {"declared element where no open element allows it",
          "<d><s n=1><d></d></d>",
          {"Start tag D not allowed here", "FQGI:      D"},

@@ -103,15 +103,22 @@ protected:
         ASSERT_EQ(access(source.c_str(), R_OK), 0) << source << " (installed by scripts/setup)";
         std::string path = book(name, source);
         MarkvetRun run = markvet({"-quiet", "-statistics", "-countbyname", "-f", path, "-d", dtd});
+        expectCounts(run, path, refused);
+    }
+
+    // The run's reports, one per refused declaration, and its counts, those of the reference
+    // parser's output for the document's text in `plain`.
+    void expectCounts(const MarkvetRun& run, const std::string& plain, int refused)
+    {
         // Refused declarations are errors of the run.
         EXPECT_EQ(run.status, refused ? 1 : 0);
-        EXPECT_EQ(reports(run), refused) << source << "\n" << run.output;
-        EXPECT_EQ(run.count("is not supported and is skipped"), refused) << source;
+        EXPECT_EQ(reports(run), refused) << plain << "\n" << run.output;
+        EXPECT_EQ(run.count("is not supported and is skipped"), refused) << plain;
         Counts elements, attributes;
-        reference(path, &elements, &attributes);
+        reference(plain, &elements, &attributes);
         EXPECT_FALSE(elements.empty());
-        EXPECT_EQ(section(run, "Elements by name"), elements) << source;
-        EXPECT_EQ(section(run, "Attributes by name"), attributes) << source;
+        EXPECT_EQ(section(run, "Elements by name"), elements) << plain;
+        EXPECT_EQ(section(run, "Attributes by name"), attributes) << plain;
     }
 
     SgmlCatalog catalog;
@@ -147,6 +154,36 @@ TEST_F(MarkvetReal, LinuxdocDocuments)
     ASSERT_GT(refused, 0);
     check("example", "/usr/share/doc/linuxdoc-tools/example/example.sgml.gz", dtd, refused);
     check("guide", "/usr/share/doc/linuxdoc-tools/guide.sgml.gz", dtd, refused);
+}
+
+// Debian's DebianDoc manual checked straight from where Debian installs it, gzip-compressed,
+// its DTD found through the catalogues: its null end tags and omitted tags raise nothing.
+TEST_F(MarkvetReal, DebianDocManualStraightFromItsPackage)
+{
+    const std::string manual = "/usr/share/doc/menu/menu.sgml.gz";
+    ASSERT_EQ(access(manual.c_str(), R_OK), 0) << manual << " (installed by scripts/setup)";
+    MarkvetRun run = markvet({"-quiet", "-statistics", "-countbyname", "-f", manual});
+    std::string plain = dir + "/menu.sgml";
+    ASSERT_EQ(runProgramToFiles({"gzip", "-dc", manual}, plain, dir + "/gzip.err"), 0);
+    expectCounts(run, plain, 0);
+}
+
+// An element the DTD does not declare, in man-db's DocBook example: reported once by its
+// name, as the reference parser reports it, and the run has errors.
+TEST_F(MarkvetReal, UndeclaredElementIsReported)
+{
+    std::string text = readFile("/usr/share/doc/man-db/examples/manpage.example.sgml");
+    size_t para = text.find("<para>");
+    ASSERT_NE(para, std::string::npos);
+    text.insert(para + 6, "<bogus>x</bogus>");
+    std::string path = write("bogus.sgml", text);
+    std::string out = dir + "/esis.txt", err = dir + "/esis.err";
+    EXPECT_NE(runProgramToFiles({"onsgmls", "-s", path}, out, err), 0);
+    EXPECT_NE(readFile(err).find("element \"BOGUS\" undefined"), std::string::npos);
+    MarkvetRun run = markvet({"-quiet", "-f", path});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.count("Element BOGUS is not declared"), 1) << run.output;
+    EXPECT_EQ(reports(run), 1) << run.output;
 }
 
 } // namespace

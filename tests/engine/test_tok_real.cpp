@@ -112,7 +112,7 @@ TEST_F(TokReal, LinuxdocDocumentsGiveTheReferenceElements)
 
 // As written, the example leaves out the start tags of its document element and title page;
 // they are inferred from the content models as the reference parser infers them. (Later its
-// short references imply tags that the tokenizer does not.)
+// short references imply tags that the tokenizer does not: each delimiter met is reported.)
 TEST_F(TokReal, LinuxdocExampleAsWrittenGetsItsOmittedStartTags)
 {
     const char* source = "/usr/share/doc/linuxdoc-tools/example/example.sgml.gz";
@@ -126,7 +126,8 @@ TEST_F(TokReal, LinuxdocExampleAsWrittenGetsItsOmittedStartTags)
               std::vector<std::string>(reference.begin(), reference.begin() + 6));
     EXPECT_EQ(ours[2], "(TITLEPAG");
     EXPECT_EQ(count(4507), refusedDeclarations(readFile("/usr/share/sgml/dtd/linuxdoc96.dtd")));
-    EXPECT_EQ(count(4507), (int)reports.size());
+    EXPECT_GT(count(TOK_ERR_SHORT_REFERENCE_MET), 0);
+    EXPECT_EQ(count(4507) + count(TOK_ERR_SHORT_REFERENCE_MET), (int)reports.size());
 }
 
 // HTML 4.01 as people write it, with the W3C DTDs that Debian ships: "<br/>" and the like end

@@ -6,12 +6,8 @@
 #include "engine/base/err.h"
 
 namespace {
-// Message numbers of the index build's progress, of the tokenizer's refused declaration and
-// of the loader's line after a refused token.
-const int PROGRESS_FIRST = 382, PROGRESS_LAST = 389;
-const int DECLARATION_REFUSED = 4507;
-const int LOADER_TOKEN_ERROR = 4170;
-const int SHORT_REFERENCES_NOT_READ = 2160;
+// Message numbers of the index build's progress.
+const int PROGRESS_FIRST = IND_ERR_FLUSH_WRITTEN, PROGRESS_LAST = IND_ERR_BUILD_ENDING;
 const int ERROR_CLASS = 4000;
 
 bool startsWith(const char* text, const char* prefix)
@@ -40,6 +36,8 @@ void CompileReport::endProgress()
     if (progressShown)
         fputs("\n", stderr);
     progressShown = false;
+    if (noteDue)
+        shortReferenceNote();
 }
 
 void CompileReport::receive(void* data, const char* package, const char* text, int number)
@@ -69,6 +67,7 @@ void CompileReport::report(const char* package, const char* text, int number)
         errorCount++;
     endProgress();
     fprintf(stderr, "%s %s\n", package, text);
+    noteDue |= number == TOK_ERR_SHORT_REFERENCE_MET && !shortReferencesTold;
 }
 
 // Whether the report line is shown as it stands.
@@ -78,9 +77,9 @@ bool CompileReport::pass(const char* text, int number)
         progress(text);
         return false;
     }
-    bool loaderLine = number == LOADER_TOKEN_ERROR && skipLoaderLine;
+    bool loaderLine = number == SGM_ERR_SGML_ERROR && skipLoaderLine;
     skipLoaderLine = false;
-    return !loaderLine && !shortReference(text, number);
+    return !loaderLine && !shortReferenceDeclaration(text, number);
 }
 
 void CompileReport::progress(const char* text)
@@ -92,19 +91,24 @@ void CompileReport::progress(const char* text)
     progressShown = true;
 }
 
-// The engine refuses short references; a document whose DTD declares them meets a dozen
-// such declarations, and one sentence says what that means for the book.
-bool CompileReport::shortReference(const char* text, int number)
+// The engine refuses short references, and says where a document's data holds one (an
+// error); the dozen declarations of a DTD that has them do not concern a document that uses
+// none.
+bool CompileReport::shortReferenceDeclaration(const char* text, int number)
 {
-    if (number != DECLARATION_REFUSED || (!strstr(text, "SHORTREF") && !strstr(text, "USEMAP")))
+    if (number != TOK_ERR_DECLARATION_SKIPPED ||
+        (!strstr(text, "SHORTREF") && !strstr(text, "USEMAP")))
         return false;
     skipLoaderLine = true;
-    if (!shortReferencesTold) {
-        shortReferencesTold = true;
-        endProgress();
-        // Looked up rather than reported: this runs inside the report of the refusal.
-        char* note = ERRlookup(err, SHORT_REFERENCES_NOT_READ, nullptr, nullptr);
-        fprintf(stderr, "bookc Warning: %s.\n", note ? note : "short references are not read");
-    }
     return true;
+}
+
+// After the first short reference met and its context, one sentence says what to do.
+void CompileReport::shortReferenceNote()
+{
+    noteDue = false;
+    shortReferencesTold = true;
+    // Looked up rather than reported: this runs inside the report of the short reference.
+    char* note = ERRlookup(err, BOOKC_ERR_SHORT_REFERENCES, nullptr, nullptr);
+    fprintf(stderr, "bookc Warning: %s.\n", note ? note : "short references are not read");
 }

@@ -1,8 +1,9 @@
 // What a compile tells its user on standard error. The engine's reports pass as they come,
 // except two kinds: the index build's progress, shown as one line rewritten in place on a
 // terminal and not at all otherwise, and the tokenizer's refusals of short-reference
-// declarations, told once in plain words instead of once per declaration. The errors that
-// pass are counted: a compile that met any has lost something.
+// declarations, which matter only where the document's data holds a short reference: the
+// tokenizer reports each such place, and one note then says what to do. The errors that pass
+// are counted: a compile that met any has lost something.
 #pragma once
 #include <string>
 
@@ -17,7 +18,7 @@ public:
     CompileReport& operator=(const CompileReport&) = delete;
 
     int errors() const { return errorCount; }
-    // Ends a progress line left on the terminal.
+    // Ends a progress line left on the terminal (and gives a note that waits).
     void endProgress();
 
 private:
@@ -25,13 +26,15 @@ private:
     void report(const char* package, const char* text, int number);
     bool pass(const char* text, int number);
     void progress(const char* text);
-    bool shortReference(const char* text, int number);
+    bool shortReferenceDeclaration(const char* text, int number);
+    void shortReferenceNote();
 
     std::string book;
     _Err* err;
     bool terminal;
     bool progressShown = false;
     bool shortReferencesTold = false;
+    bool noteDue = false; // a short reference was reported; the note follows its context
     // The loader's line about the token the tokenizer just refused goes with the refusal.
     bool skipLoaderLine = false;
     // The last report line: its number, whether it was shown, and whether its context may

@@ -61,6 +61,10 @@ void SgmlCatalog::load(const std::string& path, int depth)
     std::ifstream in(path);
     if (!in || depth > 8)
         return;
+    if (depth == 0)
+        given_.push_back(path);
+    else
+        named_++;
     std::stringstream all;
     all << in.rdbuf();
     std::vector<std::string> words = tokens(all.str());
@@ -112,4 +116,14 @@ int SgmlCatalog::resolveDoctype(void* catalog, const char* doctype, char* path, 
         return 0;
     memcpy(path, file.c_str(), file.size() + 1);
     return 1;
+}
+
+std::string SgmlCatalog::searched() const
+{
+    std::string list;
+    for (const std::string& path : given_)
+        list += (list.empty() ? "" : ", ") + path;
+    if (list.empty())
+        return "no catalogue";
+    return list + (named_ ? " and the " + std::to_string(named_) + " catalogues named there" : "");
 }

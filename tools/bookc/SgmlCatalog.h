@@ -3,6 +3,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 class SgmlCatalog {
 public:
@@ -13,6 +14,9 @@ public:
     std::string findDoctype(const std::string& doctype) const;
     // Every public identifier with its file.
     const std::map<std::string, std::string>& publicIds() const { return publicIds_; }
+    // The catalogues loaded, for a user told that an identifier is in none of them: those
+    // given, and how many more they named.
+    std::string searched() const;
     // The loader's resolver form.
     static int resolve(void* catalog, const char* systemId, const char* publicId, char* path,
                        int size);
@@ -20,4 +24,6 @@ public:
 
 private:
     std::map<std::string, std::string> publicIds_, doctypes_;
+    std::vector<std::string> given_;
+    int named_ = 0;
 };

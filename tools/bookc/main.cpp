@@ -1,13 +1,14 @@
 // bookc: the book compiler. It turns an SGML document and its DTD into a compiled book,
 // writes virtual books over compiled ones, and dumps a book for a person to read.
-//   bookc compile [-C catalog]... [-z] [-n] [-t NAME=ELEMENT,...[:LAYOUT]]... [-k control]
-//                 DATABASE BOOK [SOURCE]
+//   bookc compile [-C catalog]... [-z] [-n] [-N] [-t NAME=ELEMENT,...[:LAYOUT]]...
+//                 [-k control] DATABASE BOOK [SOURCE]
 //   bookc virtual DATABASE BOOK SUBBOOK[@DATABASE]...
 //   bookc dump [-t TOC] DATABASE BOOK
 //   bookc index [-m MEMORY] [-s STOPWORDS] [-r] DATABASE BOOK
 //   bookc collection [-e ELEMENT[=NAME]]... DATABASE [BOOK]...
 // compile also builds the book's full-text index, unless -n says not to; its SOURCE may be
-// gzip-compressed.
+// gzip-compressed. A DTD named by a public identifier that no catalogue holds fails the compile,
+// unless -N asks for none.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -34,7 +35,7 @@ namespace {
 int usage()
 {
     fprintf(stderr,
-            "usage: bookc compile [-C catalog]... [-z] [-n] [-t NAME=ELEMENT,...[:LAYOUT]]... "
+            "usage: bookc compile [-C catalog]... [-z] [-n] [-N] [-t NAME=ELEMENT,...[:LAYOUT]]... "
             "[-k control] DATABASE BOOK [SOURCE]\n"
             "       bookc virtual DATABASE BOOK SUBBOOK[@DATABASE]...\n"
             "       bookc dump [-t TOC] DATABASE BOOK\n"
@@ -80,15 +81,33 @@ std::string folderOf(const char* file)
     return absolute;
 }
 
+// Why the document could not be read whole: an entity or the DTD that was not found (a DTD
+// named by a public identifier alone unless the user asked for none); "" when nothing is missing.
+std::string missingInput(_Sgml* sgml, const SgmlCatalog& catalog, bool noDtd)
+{
+    const char* systemId = "";
+    const char* missing = SGMLmissingEntity(sgml, &systemId);
+    if (missing)
+        return (strcmp(missing, "#DTD") == 0 ? std::string("the DTD")
+                                             : std::string("entity ") + missing) +
+               " (\"" + systemId + "\") cannot be read";
+    const char* publicId = SGMLunresolvedDtd(sgml);
+    if (!publicId || noDtd)
+        return "";
+    return std::string("the DTD of public identifier \"") + publicId +
+           "\" is in none of the catalogues searched (" + catalog.searched() +
+           "): name its catalogue with -C, or compile without a DTD with -N";
+}
+
 int compile(int argc, char** argv)
 {
     SgmlCatalog catalog;
-    bool huffman = false, catalogs = false;
+    bool huffman = false, catalogs = false, noDtd = false;
     std::vector<BookToc> tocs;
     const char* control = nullptr;
     int c;
     bool index = true;
-    while ((c = getopt(argc, argv, "C:zt:k:n")) != -1) {
+    while ((c = getopt(argc, argv, "C:zt:k:nN")) != -1) {
         BookToc toc;
         switch (c) {
         case 'C':
@@ -108,6 +127,9 @@ int compile(int argc, char** argv)
             break;
         case 'n':
             index = false;
+            break;
+        case 'N':
+            noDtd = true;
             break;
         default:
             return usage();
@@ -151,13 +173,7 @@ int compile(int argc, char** argv)
         return 1;
     }
     int loaded = SGMLparse(sgml);
-    const char* systemId = "";
-    const char* missing = SGMLmissingEntity(sgml, &systemId);
-    std::string lost;
-    if (missing)
-        lost = (strcmp(missing, "#DTD") == 0 ? std::string("the DTD")
-                                             : std::string("entity ") + missing) +
-               " (\"" + systemId + "\") cannot be read";
+    std::string lost = missingInput(sgml, catalog, noDtd);
     SGMLdestroy(sgml);
     if (!loaded || !lost.empty()) {
         report.endProgress();

@@ -3,6 +3,7 @@
 // tree's, for a program run from its build folder). A DTD named by public identifier is found
 // through the system's SGML catalogue. Exit status: 0 the document was read without errors,
 // 1 it holds errors, 2 it could not be read (or its DTD was not found).
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -13,6 +14,31 @@
 
 namespace {
 const int ERROR_CLASS = 4000;
+
+const char* const HELP =
+    "usage: markvet -f FILE [-d DTD] [option]...\n"
+    "Checks an SGML document with its DTD: a line for every token, the nesting shown by\n"
+    "indentation, and the errors met between them.\n"
+    "  -f FILE         the document (it may be gzip-compressed)\n"
+    "  -d DTD          the DTD file; without it, the one the document type declaration names\n"
+    "                  (found through /etc/sgml/catalog), else FILE with .sgm made .dtd\n"
+    "  -bkdb DIR       the collection folder whose entity folder holds public entities\n"
+    "                  (without it, FILE up to \"/books/\")\n"
+    "  -e NAME...      the element names that follow, up to the next option, are EMPTY\n"
+    "  -quiet          no line for each token\n"
+    "  -statistics     counts and sizes at the end\n"
+    "  -countbyname    with -statistics, counts by element, entity and attribute name\n"
+    "  -verifyMore     report every end tag that was inferred\n"
+    "  -gicontext      name each tag with every element it lies in\n"
+    "  -narrowdisplay  show data as its first 40 characters\n"
+    "  -auxreport      the identifier and keyword texts after each token's line\n"
+    "  -outfile DIR    write copies of the entities into DIR, with a new identifier after each\n"
+    "                  start tag\n"
+    "  -reportevery N  a checkpoint line every N items (0: none; 500 without the option)\n"
+    "  -linewait N     token lines start at line N\n"
+    "  -wait N         token lines start at item N\n"
+    "An option is chosen by its second character (-q is -quiet); \"!\" in a flag turns it off\n"
+    "(-q!). Exit status: 0 no errors, 1 errors, 2 the document or its DTD could not be read.\n";
 
 // Counts the error reports; the package still prints them. A report's own line ends in a full
 // stop, the context that may follow it under the same number does not.
@@ -26,6 +52,10 @@ void countErrors(void* data, const char* package, const char* text, int number)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+        fputs(HELP, stdout);
+        return 0;
+    }
     const char* dataDir = nullptr;
     if (!getenv("JQRRC"))
         dataDir = access(VORDIX_DATA_DIR "/jqr", R_OK) == 0 ? VORDIX_DATA_DIR "/jqr"

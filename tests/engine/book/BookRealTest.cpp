@@ -1,6 +1,8 @@
 // Real SGML documents that Debian ships, compiled into books and read back: the element
 // tree, the attributes and the text equal what the reference parser reports for them.
 #include <unistd.h>
+#include <algorithm>
+#include <set>
 #include "engine/base/os.h"
 #include "engine/base/utlattr.h"
 #include "engine/book/et.h"
@@ -128,6 +130,14 @@ protected:
         expectBookIs(et, reference(source));
     }
 
+    // Compiles a source into book `name`, which must compile without a word, and opens it.
+    _Et* compiledClean(const std::string& name, const std::string& source)
+    {
+        EXPECT_EQ(compileFile(name, source), 0) << readFile(lastErrors);
+        EXPECT_EQ(readFile(lastErrors), "");
+        return open(name);
+    }
+
     void expectBookIs(_Et* et, const Esis& esis)
     {
         BookContent ours = walk(et);
@@ -212,6 +222,171 @@ TEST_F(BookReal, DataOpensTheElementWhoseStartTagIsOmitted)
         expectBookIs(et, reference(source));
         close(et);
     }
+}
+
+// Documents of DTDs of their own where tags are left out and null end tags close elements,
+// each read back as the reference parser reads it; no element is said to be closed by another
+// end tag than the null end tag its start tag enabled.
+TEST_F(BookReal, OmittedTagsAndNullEndTagsAsTheReferenceInfersThem)
+{
+    const struct {
+        const char* declarations;
+        const char* body;
+    } documents[] = {
+        // An entity whose text is empty, in an attribute value literal of the DTD and of the
+        // document: the literal's closing quote still ends it.
+        {"<!ELEMENT doc - - (url|p)*>\n<!ELEMENT url - O EMPTY>\n<!ELEMENT p - O (#PCDATA)>\n"
+         "<!ENTITY nothing SDATA \"\">\n<!ENTITY word CDATA \"w\">\n"
+         "<!ATTLIST url id CDATA #REQUIRED name CDATA \"&nothing\">\n"
+         "<!ATTLIST p role CDATA #IMPLIED>\n",
+         "<doc><url id=\"x\"><p role=\"&nothing;\">a<url id='y&nothing;z' name=\"&word;&nothing\">"
+         "<p>b</doc>"},
+        // A null end tag enabled by a start tag that fits only once Q has ended.
+        {"<!ELEMENT doc - - (p+)>\n<!ELEMENT p - O (#PCDATA|q|tt)*>\n"
+         "<!ELEMENT q - O (#PCDATA)>\n<!ELEMENT tt - - (#PCDATA)>\n",
+         "<doc><p><q>quoted <tt/x/ after<p>next</doc>"},
+        // ... and by a start tag that opens its parent, whose start tag was left out.
+        {"<!ELEMENT doc - - (sect+)>\n<!ELEMENT sect - O (heading, p*)>\n"
+         "<!ELEMENT heading O O (#PCDATA|tt)*>\n<!ELEMENT p - O (#PCDATA|tt)*>\n"
+         "<!ELEMENT tt - - (#PCDATA)>\n",
+         "<doc><sect><tt/title/ field<p>text <tt/code/ more<sect>Two</doc>"},
+    };
+    for (const auto& d : documents) {
+        SCOPED_TRACE(d.body);
+        std::string source = write("case.sgml", std::string("<!DOCTYPE doc [\n") + d.declarations +
+                                                    "]>\n" + d.body + "\n");
+        _Et* et = compiledClean("case", source);
+        ASSERT_NE(et, nullptr);
+        expectBookIs(et, reference(source));
+        close(et);
+    }
+}
+
+// The null end tag after "x" ends TT, whose start tag waited behind the end of Q.
+TEST_F(BookReal, NullEndTagAfterImpliedEndTagsEndsItsElement)
+{
+    std::string source = write("net.sgml", "<!DOCTYPE p [\n<!ELEMENT p - O (#PCDATA|q|tt)*>\n"
+                                           "<!ELEMENT q - O (#PCDATA)>\n"
+                                           "<!ELEMENT tt - - (#PCDATA)>\n]>\n"
+                                           "<p><q>quoted <tt/x/ after\n");
+    _Et* et = compiledClean("net", source);
+    ASSERT_NE(et, nullptr);
+    std::vector<EtElement> tt = elementsOf(et, "TT");
+    ASSERT_EQ(tt.size(), 1u);
+    char* text = ETdupAllText(et, tt[0], 1024);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "x");
+    OSfree(text);
+}
+
+// Data where the open element takes none opens the element its model requires first, when
+// that element's start tag may be left out, also where it stands in an inner group.
+TEST_F(BookReal, DataOpensTheRequiredElementOfAnInnerGroup)
+{
+    const char* models[] = {
+        "(heading,(p+)?,sect*)", "(heading,sect*)",      "((heading,(p+)?),sect*)",
+        "((heading),sect*)",     "((heading,p*),sect*)",
+    };
+    for (const char* model : models) {
+        SCOPED_TRACE(model);
+        std::string source =
+            write("chapt.sgml", std::string("<!DOCTYPE chapt [\n<!ELEMENT chapt - O ") + model +
+                                    ">\n<!ELEMENT sect - O (heading,p*)>\n"
+                                    "<!ELEMENT heading O O (#PCDATA)>\n"
+                                    "<!ELEMENT p O O (#PCDATA)>\n]>\n"
+                                    "<chapt>Chapter one <sect>Section one <p>Body.\n");
+        _Et* et = compiledClean("chapt", source);
+        ASSERT_NE(et, nullptr);
+        Esis esis = reference(source);
+        EXPECT_EQ(std::count_if(esis.elements.begin(), esis.elements.end(),
+                                [](const EsisElement& e) { return e.name == "HEADING"; }),
+                  2);
+        EXPECT_EQ(elementsOf(et, "HEADING").size(), 2u);
+        expectBookIs(et, esis);
+        close(et);
+    }
+}
+
+// Debian's DebianDoc manual of the menu package, compiled straight from where Debian
+// installs it (gzip-compressed, its DTD found through the system's catalogues).
+TEST_F(BookReal, DebianDocManualStraightFromItsPackage)
+{
+    const std::string manual = "/usr/share/doc/menu/menu.sgml.gz";
+    ASSERT_EQ(access(manual.c_str(), R_OK), 0) << manual << " (installed by scripts/setup)";
+    _Et* et = compiledClean("menu", manual);
+    ASSERT_NE(et, nullptr);
+    expectBookIs(et, reference(prepare(manual, false)));
+}
+
+// A DebianDoc document of our own with the DTD's lists, inline elements, cross references
+// (whose name attribute defaults to an empty entity) and null end tags.
+TEST_F(BookReal, DebianDocDocumentOfOurOwn)
+{
+    std::string source = write(
+        "notes.sgml",
+        "<!doctype debiandoc public \"-//DebianDoc//DTD DebianDoc//EN\">\n"
+        "<book>\n<title>Frob notes\n<author>A. Writer <email/writer@example.org/\n"
+        "<version>1.0, <date>\n<abstract>How to <em>frob</em> a <tt/widget/.</abstract>\n"
+        "<toc sect>\n<chapt>Getting started\n<p>Install <package/frob/ and run <prgn/frob/.\n"
+        "See <url id=\"http://example.org/frob\"> and <url id=\"http://example.org/\" "
+        "name=\"the site\">.\n"
+        "<list compact>\n<item>one <file>/etc/frob.conf</file>\n<item><p>two\n</list>\n"
+        "<sect>Options\n<p><taglist>\n<tag><tt/-v/\n<item>verbose\n<tag><tt/-q/\n"
+        "<item>quiet, see <ref id=\"opts\">\n</taglist>\n"
+        "<enumlist>\n<item>first <var/file/\n<item>second <strong>bold</strong>\n</enumlist>\n"
+        "<sect1 id=\"opts\">More\n<p>An <example>frob -v x</example> example.\n"
+        "<appendix>Licence\n<p>Free.\n</book>\n");
+    _Et* et = compiledClean("notes", source);
+    ASSERT_NE(et, nullptr);
+    Esis esis = reference(source);
+    for (const char* name : {"TAGLIST", "ENUMLIST", "LIST", "EMAIL", "URL", "HEADING", "P"})
+        EXPECT_TRUE(std::any_of(esis.elements.begin(), esis.elements.end(),
+                                [&](const EsisElement& e) { return e.name == name; }))
+            << name;
+    expectBookIs(et, esis);
+}
+
+// Debian's LinuxDoc guide compiled as it is written: its data holds short references of the
+// DTD's maps, which are not read, so the compile fails and says where; its normalised form,
+// with every tag written out, holds none and compiles without a word.
+TEST_F(BookReal, RawLinuxdocGuideFailsWhereItsShortReferencesStand)
+{
+    const std::string guide = "/usr/share/doc/linuxdoc-tools/guide.sgml.gz";
+    ASSERT_EQ(access(guide.c_str(), R_OK), 0) << guide << " (installed by scripts/setup)";
+    EXPECT_EQ(compileFile("raw", guide), 1);
+    std::string errors = readFile(lastErrors);
+    // "Line N: the data holds the short reference "D", ..." for each delimiter D met: once,
+    // at a line of the source that holds it (an empty line for a record start and end).
+    std::vector<std::string> source;
+    std::istringstream text(readFile(prepare(guide, false)));
+    for (std::string line; std::getline(text, line);)
+        source.push_back(line);
+    std::set<std::string> told;
+    std::istringstream lines(errors);
+    const std::string says = ": the data holds the short reference \"";
+    for (std::string line; std::getline(lines, line);) {
+        size_t at = line.find(says);
+        if (at == std::string::npos || line.compare(0, 16, "Tok Error: Line ") != 0)
+            continue;
+        size_t number = std::stoul(line.substr(16, at - 16)), from = at + says.size();
+        std::string delimiter = line.substr(from, line.find('"', from) - from);
+        EXPECT_TRUE(told.insert(delimiter).second) << "told once: " << delimiter;
+        ASSERT_TRUE(number >= 1 && number <= source.size()) << line;
+        if (delimiter == "&#RS;&#RE;") {
+            EXPECT_EQ(source[number - 1], "") << line;
+        } else {
+            EXPECT_NE(source[number - 1].find(delimiter), std::string::npos) << line;
+        }
+    }
+    EXPECT_TRUE(told.count("&#RS;&#RE;")) << errors;
+    EXPECT_GE(told.size(), 3u) << errors;
+    EXPECT_NE(errors.find("osgmlnorm -d"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("bookc: raw compiled with " + std::to_string(told.size()) + " errors"),
+              std::string::npos)
+        << errors;
+
+    ASSERT_EQ(compileFile("normal", prepare(guide, true)), 0) << readFile(lastErrors);
+    EXPECT_EQ(readFile(lastErrors), "");
 }
 
 // A manual whose chapters are entities in a folder beside it, compiled from elsewhere: the

@@ -28,6 +28,16 @@ protected:
         write("shortref.sgml", "<!DOCTYPE note [<!ELEMENT note - - (#PCDATA)>\n<!ENTITY nl \"\">\n"
                                "<!SHORTREF map1 \"&#RS;\" nl>\n<!SHORTREF map2 \"&#RE;\" nl>\n"
                                "<!USEMAP map1 note>\n<!USEMAP map2 note>]>\n<note>frob</note>\n");
+        // Lines 6 and 8 hold short references whose entities bring text; the line breaks
+        // stand for an empty entity and lose nothing.
+        write("shortrefused.sgml", "<!DOCTYPE note [<!ELEMENT note - - (#PCDATA)>\n"
+                                   "<!ENTITY tilde SDATA \"[tilde ]\">\n<!ENTITY nl \"\">\n"
+                                   "<!SHORTREF map \"~\" tilde \"&#RS;&#RE;\" tilde \"&#RS;\" nl>\n"
+                                   "<!USEMAP map note>]>\n<note>frob~nicate\na~b\n\nc</note>\n");
+        write("unlisted.sgml", "<!DOCTYPE note PUBLIC \"-//Nobody//DTD Unlisted Notes//EN\">\n"
+                               "<note>x</note>\n");
+        write("bogus.sgml", "<!DOCTYPE note [<!ELEMENT note - - (#PCDATA)>]>\n"
+                            "<note>x<bogus>y</bogus></note>\n");
         write("manual/book.sgml",
               "<!DOCTYPE note [<!ELEMENT note - - (#PCDATA)>\n"
               "<!ENTITY one SYSTEM \"chapters/one.sgml\">]>\n<note>&one;</note>\n");
@@ -83,10 +93,18 @@ TEST_F(ToolStatus, EachInvocationExitsAndSaysWhatHappened)
         {{bookc, "compile", "@", "deep", "@/deep.sgml"},
          1,
          " levels deep: the type names of elements nested so deep"},
-        {{bookc, "compile", "@", "shortref", "@/shortref.sgml"},
-         0,
-         "bookc Warning: Short references (SHORTREF, USEMAP) are not read",
-         "SGML error"},
+        {{bookc, "compile", "@", "shortref", "@/shortref.sgml"}, 0, "", "Short references"},
+        {{bookc, "compile", "@", "shortrefused", "@/shortrefused.sgml"},
+         1,
+         "Line 6: the data holds the short reference \"~\", which stands for the entity tilde"},
+        {{bookc, "compile", "@", "unlisted", "@/unlisted.sgml"},
+         1,
+         "bookc: unlisted not compiled: the DTD of public identifier \"-//Nobody//DTD Unlisted "
+         "Notes//EN\" is in none of the catalogues searched (/etc/sgml/catalog and the "},
+        {{bookc, "compile", "-C", "@/note.sgml", "@", "unlisted", "@/unlisted.sgml"},
+         1,
+         "/note.sgml): name its catalogue with -C, or compile without a DTD with -N"},
+        {{bookc, "compile", "-N", "@", "unlisted", "@/unlisted.sgml"}, 0, "No DTD found"},
         {{bookc, "index", "@", "note"}, 0, "", "Index"},
         {{bookc, "compile", "@", "zipped", "@/note.sgml.gz"}, 0, "", "Error"},
         {{idxquery, "@", "zipped", "frobnicate"}, 0, "status 0x0 hits 1"},
@@ -110,6 +128,9 @@ TEST_F(ToolStatus, EachInvocationExitsAndSaysWhatHappened)
         {{markvet, "-q", "-f", "@/relative.sgml"}, 0, "/sub/a.dtd opened"},
         {{markvet, "-q", "-d", "@/none.dtd", "-f", "@/relative.sgml"}, 2, "none.dtd"},
         {{markvet, "-q", "-f", "@/public.sgml"}, 0, "docbook.dtd opened"},
+        {{markvet, "-q", "-f", "@/note.sgml.gz"}, 0, "items checked", "NUL"},
+        {{markvet, "-q", "-f", "@/bogus.sgml"}, 1, "BOGUS"},
+        {{markvet, "--help"}, 0, "  -statistics     counts and sizes at the end", "Unknown"},
     };
     for (const Invocation& c : table) {
         std::vector<std::string> lines;
@@ -121,19 +142,42 @@ TEST_F(ToolStatus, EachInvocationExitsAndSaysWhatHappened)
             shown += "\n  " + l;
         SCOPED_TRACE(shown);
         EXPECT_EQ(status, c.status);
-        if (!c.says.empty())
+        if (!c.says.empty()) {
             EXPECT_TRUE(anyHolds(lines, c.says)) << c.says;
+        }
         EXPECT_FALSE(anyHolds(lines, c.never)) << c.never;
     }
 }
 
-// A compile's index progress is no error and, with no terminal to show it on, not shown.
-TEST_F(ToolStatus, ShortReferencesAreToldOnceAndProgressNotAtAll)
+// A compile's index progress is no error and, with no terminal to show it on, not shown; a
+// DTD's short reference maps are not told to a document that uses none.
+TEST_F(ToolStatus, ShortReferencesAreToldWhereUsedAndProgressNotAtAll)
 {
     std::vector<std::string> lines;
     ASSERT_EQ(run({VORDIX_BOOKC, "compile", "@", "shortref", "@/shortref.sgml"}, &lines), 0);
-    ASSERT_EQ(lines.size(), 1u) << lines[0] << (lines.size() > 1 ? lines[1] : "");
-    EXPECT_NE(lines[0].find("Short references"), std::string::npos);
+    EXPECT_EQ(lines, std::vector<std::string> {});
+}
+
+// Each delimiter met is told once, at the line where it first stands, and one note then says
+// what to do; the compile fails.
+TEST_F(ToolStatus, ShortReferencesMetAreToldOncePerDelimiter)
+{
+    std::vector<std::string> lines;
+    ASSERT_EQ(run({VORDIX_BOOKC, "compile", "@", "used", "@/shortrefused.sgml"}, &lines), 1);
+    std::vector<std::string> told;
+    int notes = 0;
+    for (const std::string& l : lines) {
+        size_t at = l.find("Line ");
+        if (at != std::string::npos && l.find("short reference") != std::string::npos)
+            told.push_back(l.substr(at, l.find(',', at) - at));
+        notes += l.find("Short references (SHORTREF, USEMAP) are not read") != std::string::npos;
+    }
+    EXPECT_EQ(told, (std::vector<std::string> {
+                        "Line 6: the data holds the short reference \"~\"",
+                        "Line 8: the data holds the short reference \"&#RS;&#RE;\"",
+                    }));
+    EXPECT_EQ(notes, 1);
+    EXPECT_TRUE(anyHolds(lines, "bookc: used compiled with 2 errors"));
 }
 
 } // namespace
