@@ -61,6 +61,32 @@ void addClasses(SLPentry** list, int* count)
     }
 }
 
+// "printer NAME is idle. ..." starts a queue's block of lpstat -l -p; its indented line
+// "Description: TEXT" replaces the name the queue was listed with. A queue without a
+// description keeps its name.
+void addDescriptions(SLPentry* list, int count)
+{
+    const char* printer = "printer ";
+    const char* label = "Description:";
+    SLPentry* current = nullptr;
+    for (int i = 0; i < _SLspooler_nout; i++) {
+        const char* line = _SLspooler_out_buf[i];
+        if (!strncmp(line, printer, strlen(printer))) {
+            const char* name = line + strlen(printer);
+            current = named(list, count, std::string(name, strcspn(name, " ")));
+            continue;
+        }
+        const char* field = _SLSkipSpace(line);
+        if (!current || !field || field == line || strncmp(field, label, strlen(label)))
+            continue;
+        const char* text = _SLSkipSpace(field + strlen(label));
+        if (!text || !*text)
+            continue;
+        free(current->description);
+        current->description = strdup(text);
+    }
+}
+
 } // namespace
 
 void _SLSysVLpstatPrinters(SLPentry** list, int* count)
@@ -69,6 +95,8 @@ void _SLSysVLpstatPrinters(SLPentry** list, int* count)
         return;
     for (int i = 0; i < _SLspooler_nout; i++)
         addPrinter(_SLspooler_out_buf[i], list, count);
+    if (_SLExec(nullptr, {_SLPath(SL_PATH_LPSTAT), "-l", "-p"}, 0, nullptr) == 0)
+        addDescriptions(*list, *count);
     if (_SLExec(nullptr, {_SLPath(SL_PATH_LPSTAT), "-c"}, 0, nullptr) == 0)
         addClasses(list, count);
 }

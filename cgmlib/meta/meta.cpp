@@ -6,9 +6,9 @@
 #include "cgmlib/cgmi/cgmi_err.h"
 #include "cgmlib/cgmi/cgmi_loop.h"
 #include "cgmlib/cgmi/cgmi_state.h"
-#include "cgmlib/general/cgm_textbox.h"
 #include "cgmlib/meta/meta_build.h"
 #include "cgmlib/meta/meta_obj.h"
+#include "cgmlib/meta/meta_run.h"
 
 namespace cgm {
 
@@ -66,8 +66,7 @@ void meta_destroy(cgm_metafile* meta)
         free_cgm_obj(obj);
     }
     free_list(meta->defaults);
-    if (meta_builder::cur_cgm_mf == meta)
-        meta_builder::cur_cgm_mf = nullptr;
+    meta_run_forget(meta, true);
     std::free(meta);
 }
 
@@ -98,19 +97,16 @@ int meta_valid_cgm(FILE* file)
 
 int meta_load(cgm_metafile* meta)
 {
-    meta_builder::cur_cgm_mf = meta;
-    if (!meta)
+    meta_run run;
+    if (!meta || !meta_run_begin(&run, meta))
         return 0;
     init_cgmi(meta->verbose);
-    // Pieces of an appended text point into the objects of their own load only.
-    app_text.count = 0;
     int result = cgm_interpreter(meta->file, meta_driver_table);
-    if (result == -1) {
-        cgm_free_meta_state();
-        return 0;
-    }
-    meta->loaded = 1;
     cgm_free_meta_state();
+    meta_run_end(&run);
+    if (result == -1)
+        return 0;
+    meta->loaded = 1;
     return 1;
 }
 
@@ -131,8 +127,7 @@ void meta_free_picts(cgm_metafile* meta)
         free_cgm_pict(pict);
     }
     meta->cur_pict = nullptr;
-    if (meta_builder::cur_cp && meta_builder::cur_cgm_mf == meta)
-        meta_builder::cur_cp = nullptr;
+    meta_run_forget(meta, false);
 }
 
 void cgm_free_pict_objs(cgm_pict* pict)
@@ -227,6 +222,10 @@ int meta_get_cgm_info(FILE* file, char** name, char** description, double* x1, d
                       double* x2, double* y2)
 {
     *x1 = *y1 = *x2 = *y2 = 0;
+    *name = *description = nullptr;
+    meta_run run;
+    if (!meta_run_begin(&run, nullptr))
+        return 1;
     init_cgmi(0);
     cgm_set_do_fill_extent(1);
     cgm_interpreter(file, meta_first_pict_driver_table);
@@ -235,6 +234,7 @@ int meta_get_cgm_info(FILE* file, char** name, char** description, double* x1, d
     *description = dup_or_null(meta_state.metafile_description.text);
     cgm_set_do_fill_extent(0);
     cgm_free_meta_state();
+    meta_run_end(&run);
     return 1;
 }
 

@@ -2,8 +2,8 @@
 // replays as often as a picture must be drawn.
 //
 // A record passes through: created (meta_create) -> loaded (meta_load: pictures exist) ->
-// unloaded (meta_unload: pictures freed, fit only for meta_destroy) -> destroyed. One load
-// runs at a time in a process: the interpreter and the builder keep module-wide state.
+// unloaded (meta_unload: pictures freed, fit only for meta_destroy) -> destroyed. A load may
+// be started from the load hook of another; each builds its own record (meta_run.h).
 #pragma once
 
 #include <cstdint>

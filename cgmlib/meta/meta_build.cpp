@@ -7,12 +7,11 @@
 #include "cgmlib/cgmi/cgmi_state.h"
 #include "cgmlib/meta/meta_bounds.h"
 #include "cgmlib/meta/meta_obj.h"
+#include "cgmlib/meta/meta_run.h"
 
 namespace cgm {
 
 namespace meta_builder {
-cgm_metafile* cur_cgm_mf = nullptr;
-cgm_pict* cur_cp = nullptr;
 cgm_load_func cgm_load_obj_func = nullptr;
 int meta_cell_array_pm = 1;
 } // namespace meta_builder
@@ -20,6 +19,25 @@ int meta_cell_array_pm = 1;
 using namespace meta_builder;
 
 namespace {
+
+// The record and picture of the run in progress.
+cgm_metafile* cur_meta()
+{
+    meta_run* r = meta_run_current();
+    return r ? r->meta : nullptr;
+}
+
+cgm_pict* cur_pict()
+{
+    meta_run* r = meta_run_current();
+    return r ? r->pict : nullptr;
+}
+
+void set_cur_pict(cgm_pict* pict)
+{
+    if (meta_run* r = meta_run_current())
+        r->pict = pict;
+}
 
 void set_line(cgm_line_attrs* a)
 {
@@ -75,17 +93,20 @@ int setup(T* obj)
 
 int begin_meta()
 {
-    cur_cp = nullptr;
-    if (!cur_cgm_mf)
+    set_cur_pict(nullptr);
+    cgm_metafile* m = cur_meta();
+    if (!m)
         return 0;
     if (const char* name = named_state().metafile_name.text)
-        meta_set_meta_name(cur_cgm_mf, name);
-    do_obj_setup(cur_cgm_mf);
+        meta_set_meta_name(m, name);
+    do_obj_setup(m);
     return 0;
 }
 
 int end_meta()
 {
+    if (cgm_metafile* m = cur_meta())
+        m->whole = 1;
     cgm_obj* end = make_cgm_end_meta();
     do_obj_setup(end);
     free_cgm_obj(end);
@@ -94,7 +115,7 @@ int end_meta()
 
 int begin_pict(cgm_string_value* id)
 {
-    cgm_metafile* m = cur_cgm_mf;
+    cgm_metafile* m = cur_meta();
     if (!m)
         return 0;
     if (const char* desc = named_state().metafile_description.text)
@@ -105,7 +126,7 @@ int begin_pict(cgm_string_value* id)
         free_cgm_pict(p);
         p = nullptr;
     }
-    cur_cp = p;
+    set_cur_pict(p);
     m->cur_pict = p;
     if (!p)
         return 0;
@@ -120,7 +141,7 @@ int begin_pict(cgm_string_value* id)
 
 int begin_pict_body()
 {
-    cgm_pict* p = cur_cgm_mf ? cur_cgm_mf->cur_pict : nullptr;
+    cgm_pict* p = cur_meta() ? cur_meta()->cur_pict : nullptr;
     if (!p)
         return 0;
     cgm_extent& x = p->extent;
@@ -138,6 +159,8 @@ int begin_pict_body()
 
 int end_pict()
 {
+    if (cgm_pict* p = cur_pict())
+        p->whole = 1;
     cgm_obj* end = make_cgm_end_pict();
     do_obj_setup(end);
     free_cgm_obj(end);
@@ -153,12 +176,13 @@ int32_t bg_component(int32_t v, int32_t max)
 
 int bg_color()
 {
-    if (!cur_cgm_mf || !cur_cp)
+    cgm_pict* p = cur_pict();
+    if (!cur_meta() || !p)
         return 0;
     const cgm_rgb_value& b = meta_state.background_colour;
     const int32_t* e = meta_state.colour_value_extent;
-    cur_cp->bg_color = {CL_COLOR_DIRECT, 0, bg_component(b.red, e[3]), bg_component(b.green, e[4]),
-                        bg_component(b.blue, e[5])};
+    p->bg_color = {CL_COLOR_DIRECT, 0, bg_component(b.red, e[3]), bg_component(b.green, e[4]),
+                   bg_component(b.blue, e[5])};
     return 0;
 }
 
@@ -347,8 +371,8 @@ void set_obj_attrs(cgm_obj* obj)
 
 void do_obj_setup(cgm_obj* obj)
 {
-    cgm_metafile* meta = cur_cgm_mf;
-    cgm_pict* pict = cur_cp;
+    cgm_metafile* meta = cur_meta();
+    cgm_pict* pict = cur_pict();
     if (!obj)
         return;
     set_obj_attrs(obj);

@@ -12,10 +12,8 @@ extern const cgm_driver_table meta_driver_table;
 // Every slot null: the information query stops after the first picture's body.
 extern const cgm_driver_table meta_first_pict_driver_table;
 
-// Builder state; one load at a time.
+// Settings of every load; what one load builds is kept in its run (meta_run.h).
 namespace meta_builder {
-extern cgm_metafile* cur_cgm_mf;
-extern cgm_pict* cur_cp;
 extern cgm_load_func cgm_load_obj_func;
 extern int meta_cell_array_pm;
 } // namespace meta_builder

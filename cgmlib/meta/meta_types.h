@@ -285,6 +285,7 @@ struct cgm_pict : cgm_obj_hdr {
     int32_t line_width_mode;
     int32_t edge_width_mode;
     int32_t marker_size_mode;
+    int32_t whole; // its END PICTURE was read
 };
 
 // 1024
@@ -301,6 +302,7 @@ struct cgm_metafile : cgm_obj_hdr {
     cgm_pict* cur_pict;
     FILE* file; // not owned
     int32_t loaded;
+    int32_t whole; // END METAFILE was read: the file was not cut short
     char* filename;
     int32_t verbose;
 };

@@ -3,7 +3,8 @@
 //
 // One replay of a loaded picture runs at a time (parse_busy): a replay started from inside a
 // slot returns 0 at once. A slot may cancel the running replay; it stops before its next
-// object and sends neither END PICTURE nor END METAFILE.
+// object and sends neither END PICTURE nor END METAFILE. A slot may load and draw another
+// metafile: that load has its own state, and the interrupted one goes on unchanged.
 #include <cstdlib>
 #include <cstring>
 
@@ -14,18 +15,30 @@
 
 namespace cgm {
 
-namespace zv_replay {
-cgm_slot (*obj_driver_table)[CGM_DRIVER_SLOTS] = nullptr;
-} // namespace zv_replay
-
 using namespace zv_replay;
 
 namespace {
 
 int parse_busy = 0;
 int cancel_parse = 0;
-zv* load_zv = nullptr;
-int draw = 1;
+
+// A first replay that loads its view's metafile and draws the first picture as it is read.
+struct drawing_load {
+    zv* view; // null once the view is gone
+    cgm_metafile* meta;
+    bool draw; // cleared when the metafile turns out to hold several pictures
+    drawing_load* outer;
+};
+
+drawing_load* loads = nullptr;
+
+bool loading(const cgm_metafile* meta)
+{
+    for (drawing_load* l = loads; l; l = l->outer)
+        if (l->meta == meta)
+            return true;
+    return false;
+}
 
 void send_pict(zv* view, int id, cgm_pict* pict)
 {
@@ -51,15 +64,18 @@ void forget_table(zv* view, int k, cgm_slot (*table)[CGM_DRIVER_SLOTS])
 // The load hook while the first replay loads the metafile.
 void do_load_draw(cgm_metafile* meta, cgm_obj* obj)
 {
-    zv* view = load_zv;
+    drawing_load* load = loads;
+    // A metafile loaded directly from one of the slots is not this view's to draw.
+    zv* view = load && load->meta == meta ? load->view : nullptr;
     if (!view)
         return;
+    bool& draw = load->draw;
     zv_set_parse_driver_table(view);
     switch (obj->obj_type) {
     case CGM_PICT:
         view->pict = get_pict(meta, 1);
         if (meta->npicts > 1)
-            draw = 0;
+            draw = false;
         zv_calc_ext_rect2(view);
         if (draw) {
             send_all_attrs_next();
@@ -80,14 +96,19 @@ void do_load_draw(cgm_metafile* meta, cgm_obj* obj)
 
 int load_and_draw(zv* view)
 {
+    replay_state replay;
+    replay_begin(&replay);
+    drawing_load load = {view, view->meta, true, loads};
+    loads = &load;
     cgm_load_func before = meta_builder::cgm_load_obj_func;
-    load_zv = view;
-    draw = 1;
     meta_install_load_func(do_load_draw);
     int ok = meta_load(view->meta);
     // A later load of another metafile must not draw into this view.
     meta_install_load_func(before);
-    load_zv = nullptr;
+    loads = load.outer;
+    replay_end(&replay);
+    if (!load.view)
+        return ok;
     if (!zv_cur_level(view).ext_valid)
         zv_calc_ext_rect2(view);
     return ok;
@@ -121,6 +142,8 @@ int zv_cgm_meta_parse_pict(zv* view, cgm_metafile* meta, cgm_pict* pict, const c
     if (parse_busy)
         return 0;
     parse_busy = 1;
+    replay_state replay;
+    replay_begin(&replay);
     zv_set_parse_driver_table(view);
     if (auto s = slot<zv_slot_meta>(kStructRow, 1))
         s(view, meta);
@@ -134,6 +157,7 @@ int zv_cgm_meta_parse_pict(zv* view, cgm_metafile* meta, cgm_pict* pict, const c
         send_none(view, 5);
         send_none(view, 2);
     }
+    replay_end(&replay);
     parse_busy = 0;
     return result;
 }
@@ -163,8 +187,7 @@ void zv_uninstall_parse_driver(zv* view, int k)
     cgm_slot(*table)[CGM_DRIVER_SLOTS] = view->disp[k].drivers;
     // Children share the table: none of them may draw with it once it is gone.
     forget_table(view, k, table);
-    if (obj_driver_table == table)
-        obj_driver_table = nullptr;
+    replay_forget_table(table);
     std::free(table);
     view->disp[k] = zv_disp {};
     view->disp_count--;
@@ -176,21 +199,21 @@ void zv_set_parse_driver_table(zv* view)
 {
     for (zv* v = view; v; v = v->parent) {
         if (v->cur_disp >= 0 && v->disp[v->cur_disp].drivers) {
-            obj_driver_table = v->disp[v->cur_disp].drivers;
+            replay_current().table = v->disp[v->cur_disp].drivers;
             return;
         }
     }
     // Another view's table would hand this view to slots that keep their state in that
     // view's display: a view without any draws nothing.
-    obj_driver_table = nullptr;
+    replay_current().table = nullptr;
 }
 
 int zv_cgm_meta_parse(zv* view, const cl_rect* area)
 {
     cancel_parse = 0;
     int result = 0;
-    // While a load draws, the interpreter and the builder are taken.
-    if (view && view->meta && !load_zv) {
+    // A metafile being loaded cannot be read again until its load ends.
+    if (view && view->meta && !loading(view->meta)) {
         if (!view->meta->loaded) {
             result = load_and_draw(view);
         } else {
@@ -218,8 +241,9 @@ int zv_parse_busy()
 
 void zv_parse_forget(zv* view)
 {
-    if (load_zv == view)
-        load_zv = nullptr;
+    for (drawing_load* l = loads; l; l = l->outer)
+        if (l->view == view)
+            l->view = nullptr;
 }
 
 } // namespace cgm

@@ -68,8 +68,9 @@ void zv_uninstall_parse_driver(zv* view, int k);
 void zv_set_parse_driver_table(zv* view);
 // Draws the view's current picture, limited to the objects whose rectangle meets `area`
 // (null: the visible extent). The first call loads the metafile and draws its first picture
-// as it is read. 1 when drawn completely or loaded; 0 when cancelled, when another replay
-// runs, or when the load failed.
+// as it is read; a slot may load another view's metafile so. 1 when drawn completely or
+// loaded; 0 when cancelled, when another replay runs, when the view's metafile is being
+// loaded already, or when the load failed.
 int zv_cgm_meta_parse(zv* view, const cl_rect* area);
 int zv_cancel_parse();
 int zv_parse_busy();

@@ -6,6 +6,7 @@
 // never becomes part of a command text.
 #include <stdio.h>
 #include <string.h>
+#include <sys/wait.h>
 
 #include "engine/annot/ann.h"
 #include "engine/base/err.h"
@@ -38,18 +39,35 @@ enum {
 // The process-wide control word of section printing.
 int printDefaultControl = 0;
 
-void printCloseOutput(_QvmPrint* print)
+// The spooler command said no (no scheduler running, no such printer): the user learns it in
+// the window, not only from the command's words on the terminal.
+void printReportSpooler(_QvmContext* context, int waitStatus)
+{
+    char command[PRINT_COMMAND_MAX];
+    PRINTgetSpoolerCmd(context, static_cast<const char*>(context->options[5]), command);
+    int status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+    _QVMerrorBox(context, QVM_ERR_PRINT_COMMAND_FAILED, command, status);
+}
+
+// 0, or -1 when the spooler command failed.
+int printCloseOutput(_QvmPrint* print)
 {
     if (!print->output)
-        return;
+        return 0;
+    int result = 0;
     if (print->printFlags & QVM_PRINT_PIPE) {
         OSfflush(print->output);
-        OSpclose(print->output);
+        int waitStatus = OSpclose(print->output);
+        if (waitStatus != 0) {
+            printReportSpooler(print->context, waitStatus);
+            result = -1;
+        }
     } else if (print->printFlags & QVM_PRINT_FILE) {
         OSfflush(print->output);
         OSfclose(print->output);
     }
     print->output = nullptr;
+    return result;
 }
 
 FILE* printOpenOutput(_QvmContext* context, _QvmPrint* print, FILE* stream)
@@ -116,19 +134,20 @@ int _QVMopenStream(_QvmContext* context, _QvmBook* book, _QvmPrint* print, FILE*
     return 0;
 }
 
-void _QVMcloseStream(_QvmPrint* print)
+int _QVMcloseStream(_QvmPrint* print)
 {
     delete print->printer;
     print->printer = nullptr;
     if (print->styles)
         STYLESdestroy(print->styles);
     print->styles = nullptr;
-    printCloseOutput(print);
+    int result = printCloseOutput(print);
     if (print->progressDialog) {
         print->progressDialog->popdown();
         delete print->progressDialog;
         print->progressDialog = nullptr;
     }
+    return result;
 }
 
 static void printShowProgress(_QvmPrint* print)
@@ -326,9 +345,9 @@ int _QVMprintSections(_QvmBook* book, Toc* toc, unsigned long root, const char* 
     print->printFlags |= QVM_PRINT_PROGRESS;
     int complete = toc ? toc->checkMode(printVisitSection, print) : _QVMprintElement(print, root);
     bool cancelled = print->printFlags & QVM_PRINT_CANCELLED;
-    _QVMcloseStream(print);
+    int spooled = _QVMcloseStream(print);
     OSfree(print);
-    return complete && !cancelled ? 0 : -1;
+    return complete && !cancelled && spooled == 0 ? 0 : -1;
 }
 
 int QVMprintSections(QvmBookId book, const char* sheetName, FILE* stream)
@@ -358,9 +377,9 @@ int _QVMprintAll(_QvmBook* book, const char* sheetName)
     _QVMprintControl(print, 1);
     if (print->printer->startJob())
         print->printer->printElement(1);
-    _QVMcloseStream(print);
+    int spooled = _QVMcloseStream(print);
     OSfree(print);
-    return 0;
+    return spooled;
 }
 
 int _QVMprintObject(_QvmContext* context, void* object, const char* fileName, int kind)
@@ -375,9 +394,9 @@ int _QVMprintObject(_QvmContext* context, void* object, const char* fileName, in
     int printed = 0;
     if (print->printer->startJob())
         printed = print->printer->printObject(const_cast<char*>(fileName), nullptr, object, kind);
-    _QVMcloseStream(print);
+    int spooled = _QVMcloseStream(print);
     OSfree(print);
-    return printed ? 0 : -1;
+    return printed && spooled == 0 ? 0 : -1;
 }
 
 int QVMprintViewSections(QvmViewId view)

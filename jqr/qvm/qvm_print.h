@@ -31,7 +31,8 @@ struct _QvmPrint {
 // 1 when output, printer and any asked-for sheet are there; else 2259 is reported, 0.
 int _QVMopenStream(_QvmContext* context, _QvmBook* book, _QvmPrint* print, FILE* stream,
                    const char* sheetName);
-void _QVMcloseStream(_QvmPrint* print);
+// 0, or -1 when the spooler command failed (which the window has been told).
+int _QVMcloseStream(_QvmPrint* print);
 // 1 when the element was laid out; 0 when the job could not start or was cancelled.
 int _QVMprintElement(_QvmPrint* print, unsigned long element);
 void _QVMprintControl(_QvmPrint* print, int control);

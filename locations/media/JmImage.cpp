@@ -23,18 +23,26 @@ void packPixel(uint8_t* out, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     out[3] = a;
 }
 
-// Reads every row into pixels; false on a read error.
-bool tocpack(_vskImage* image, uint32_t* pixels, unsigned width, unsigned height)
+// Reads every row into pixels; a row that cannot be read stays black, and the others are still
+// read. The number of such rows.
+unsigned tocpack(_vskImage* image, uint32_t* pixels, unsigned width, unsigned height)
 {
     unsigned channels = vskZsize(image);
     unsigned used = channels >= 4 ? 4 : channels >= 3 ? 3 : 1;
     bool wide = (vskType(image) & 0xff) == VSK_BPP2;
     std::vector<std::vector<unsigned short>> rows(used, std::vector<unsigned short>(width));
     uint8_t* out = reinterpret_cast<uint8_t*>(pixels);
+    unsigned bad = 0;
     for (unsigned y = 0; y < height; y++) {
-        for (unsigned c = 0; c < used; c++)
-            if (vskReadRow(image, rows[c].data(), y, c) < 0)
-                return false;
+        bool read = true;
+        for (unsigned c = 0; c < used && read; c++)
+            read = vskReadRow(image, rows[c].data(), y, c) >= 0;
+        if (!read) {
+            bad++;
+            for (unsigned x = 0; x < width; x++, out += 4)
+                packPixel(out, 0, 0, 0, 255);
+            continue;
+        }
         for (unsigned x = 0; x < width; x++, out += 4) {
             uint8_t r = channelByte(rows[0][x], wide);
             if (used == 1) {
@@ -46,16 +54,20 @@ bool tocpack(_vskImage* image, uint32_t* pixels, unsigned width, unsigned height
             packPixel(out, r, g, b, used == 4 ? channelByte(rows[3][x], wide) : 255);
         }
     }
-    return true;
+    return bad;
 }
 
 } // namespace
 
-JmImage::JmImage() : _gId(nullptr), _bits(nullptr), _width(0), _height(0), _imgsize(0)
+JmImage::JmImage() : _gId(nullptr), _bits(nullptr), _width(0), _height(0), _imgsize(0), _badRows(0)
 {
 }
 
-JmImage::~JmImage() = default;
+// An engine graphic goes with its window (close); pixels are the picture's own.
+JmImage::~JmImage()
+{
+    free(_bits);
+}
 
 const char* JmImage::className()
 {
@@ -89,17 +101,18 @@ int JmImage::read(const char* path)
     uint32_t* pixels = nullptr;
     if (width && height && width <= 0xffff && height <= 0xffff && bytes <= MAX_IMAGE_BYTES)
         pixels = static_cast<uint32_t*>(malloc(bytes));
-    if (!pixels || !tocpack(image, pixels, width, height)) {
+    unsigned bad = pixels ? tocpack(image, pixels, width, height) : height;
+    vskClose(image);
+    if (bad == height) {
         free(pixels);
-        vskClose(image);
         return 0;
     }
-    vskClose(image);
     close();
     _bits = pixels;
     _width = static_cast<unsigned short>(width);
     _height = static_cast<unsigned short>(height);
     _imgsize = bytes;
+    _badRows = bad;
     return 1;
 }
 
@@ -112,5 +125,6 @@ void JmImage::close()
         free(_bits);
         _bits = nullptr;
         _imgsize = 0;
+        _badRows = 0;
     }
 }

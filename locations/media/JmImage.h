@@ -18,7 +18,8 @@ public:
     virtual ~JmImage();
     virtual const char* className();
     // Reads a raster image file into bits(): rows bottom first, each pixel the bytes red,
-    // green, blue, alpha. 1 on success, 0 when the file cannot be read.
+    // green, blue, alpha. 1 when at least one row could be read (rows of a damaged file that
+    // could not be read are black, and badRows() counts them); 0 when none could.
     virtual int read(const char* path);
     // Releases the engine graphic, or else the pixels.
     virtual void close();
@@ -31,6 +32,7 @@ public:
     unsigned short width() const { return _width; }
     unsigned short height() const { return _height; }
     size_t imgsize() const { return _imgsize; }
+    unsigned badRows() const { return _badRows; }
 
 private:
     QvmGraphicId _gId;
@@ -38,6 +40,7 @@ private:
     unsigned short _width;
     unsigned short _height;
     size_t _imgsize;
+    unsigned _badRows;
 };
 
 #pragma GCC visibility pop

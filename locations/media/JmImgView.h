@@ -120,6 +120,9 @@ public:
 
 private:
     // Builders by type.
+    // The label above the picture: the help of an engine picture, or what is missing from a
+    // damaged RGB image file; null for a whole one and in place.
+    Widget createNote(Widget parent);
     Widget createGrfxWnd(Widget parent);
     Widget update(Widget parent);
     Widget updateGl(Widget parent);

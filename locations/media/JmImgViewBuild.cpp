@@ -6,6 +6,7 @@
 #include <GL/glx.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include <Xm/Form.h>
 #include <Xm/Label.h>
@@ -64,19 +65,35 @@ void JmImgView::addButton(const char* name, XtCallbackProc callback, Widget* sto
         *store = button;
 }
 
+Widget JmImgView::createNote(Widget parent)
+{
+    if (_bInline || (_itype == RGB_FILE && !_image->badRows()))
+        return nullptr;
+    Widget note = XtVaCreateManagedWidget(_itype == RGB_FILE ? "damaged" : "help",
+                                          xmLabelWidgetClass, parent, XmNtopAttachment,
+                                          XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, nullptr);
+    // A picture with rows missing says so above what could be read.
+    if (_itype == RGB_FILE) {
+        const char* path = _fname;
+        const char* slash = strrchr(path, '/');
+        JmStr said = JmMediaFormat("objRGBDamaged", slash ? slash + 1 : path);
+        XmString text = XmStringCreateLocalized(said);
+        XtVaSetValues(note, XmNlabelString, text, nullptr);
+        XmStringFree(text);
+    }
+    return note;
+}
+
 Widget JmImgView::createGrfxWnd(Widget parent)
 {
-    if (_itype != RGB_FILE && !_bInline)
-        _helpLabelW =
-            XtVaCreateManagedWidget("help", xmLabelWidgetClass, parent, XmNtopAttachment,
-                                    XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, nullptr);
+    _helpLabelW = createNote(parent);
     _docArea = new JmDocDisplayArea(parent, JmDocDisplayArea::PICTURE, "displayArea");
     Widget base = _docArea->baseWidget();
     if (!base)
         return nullptr;
     if (_itype == RGB_FILE)
         XtManageChild(_docArea->imgDoc());
-    else if (_helpLabelW)
+    if (_helpLabelW)
         _docArea->setTopAttachment(_helpLabelW);
     if (!_bInline) {
         _docArea->show();
@@ -116,8 +133,12 @@ Widget JmImgView::update(Widget parent)
 Widget JmImgView::updateGl(Widget parent)
 {
     _image = new JmImage;
-    if (!_bHasGl || !_image->read(_fname)) {
+    if (!_bHasGl) {
         _err = JmMediaText("objNoRGBErr");
+        return nullptr;
+    }
+    if (!_image->read(_fname)) {
+        _err = JmMediaFormat("objRGBReadErr", _fname);
         return nullptr;
     }
     Widget base = createGrfxWnd(parent);

@@ -16,9 +16,10 @@ const MediaDefault mediaDefaults[] = {
     {"objDispErr", "Cannot display %s."},
     {"objOpenErr", "Cannot open %s."},
     {"objUnsupportedErr", "%s objects cannot be shown here."},
-    {"objNoRGBErr",
-     "This picture cannot be shown: its image file cannot be read, or the display offers no GL "
-     "drawing."},
+    {"objNoRGBErr", "This picture cannot be shown: the display offers no GL drawing."},
+    {"objRGBReadErr", "The RGB image file %s cannot be read: it is damaged or of another kind."},
+    {"objRGBDamaged",
+     "The RGB image file %s is damaged: rows that could not be read are shown black."},
     {"objUnsupMediaErr", "Unsupported media object"},
     {"objDefHeight", "300"},
     {"hotspotMsg", "That was the last hotspot; \"next\" starts again at the first."},

@@ -63,8 +63,10 @@ TEST_F(SLCupsTest, PrintersClassesAndTheDefault)
     std::vector<std::string> names;
     for (int i = 0; i < n; i++)
         names.push_back(std::string(list[i].name) + (list[i].isDefault ? "*" : "") +
-                        (list[i].isClass ? "(class)" : ""));
-    EXPECT_EQ(names, (std::vector<std::string> {"alpha", "beta*", "team(class)"}));
+                        (list[i].isClass ? "(class)" : "") + " " + list[i].description);
+    // A queue's description is the scheduler's; one made without it is described by its name.
+    EXPECT_EQ(names,
+              (std::vector<std::string> {"alpha First queue", "beta* beta", "team(class) beta"}));
     char* def;
     ASSERT_EQ(SLGetDefPrinterName(&def), 0);
     EXPECT_STREQ(def, "beta");

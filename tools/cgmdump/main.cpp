@@ -4,7 +4,9 @@
 //
 // One line per element: "class/id NAME" followed by what the element said, read from its
 // driver slot or, for elements without arguments, from the interpreter state. A status other
-// than 0 is shown as "!status". -v also prints the interpreter's own error reports.
+// than 0 is shown as "!status". -v also prints the interpreter's own error reports. The count
+// of elements follows on standard error, on a line of its own; a file that ends before its
+// END METAFILE is reported there too, and exits 1.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -20,8 +22,17 @@ using namespace cgm;
 
 namespace {
 
+const char kUsage[] =
+    "usage: cgmdump [-v] file.cgm\n"
+    "Lists every element of a binary CGM metafile, one line each: class/id, name and what\n"
+    "the element said; a handler's failure is shown as !status.\n"
+    "  -v      also print the interpreter's own reports of errors in the file\n"
+    "  --help  this text\n"
+    "Exit status: 0 a whole metafile, 1 not a metafile or cut short or damaged, 2 bad usage.\n";
+
 std::string pending;
 long elements = 0;
+bool ended = false;
 
 void add(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void add(const char* format, ...)
@@ -258,6 +269,14 @@ void on_element(int cls, int id, int status)
         std::printf(" !%d", status);
     std::printf("\n");
     pending.clear();
+    if (cls == 0 && id == 2 && status == 0)
+        ended = true;
+}
+
+int usage(FILE* out, int status)
+{
+    std::fputs(kUsage, out);
+    return status;
 }
 
 } // namespace
@@ -266,14 +285,14 @@ int main(int argc, char** argv)
 {
     int verbose = 0;
     int arg = 1;
+    if (arg < argc && std::strcmp(argv[arg], "--help") == 0)
+        return usage(stdout, 0);
     if (arg < argc && std::strcmp(argv[arg], "-v") == 0) {
         verbose = 1;
         arg++;
     }
-    if (arg + 1 != argc) {
-        std::fprintf(stderr, "usage: cgmdump [-v] file.cgm\n");
-        return 2;
-    }
+    if (arg + 1 != argc || argv[arg][0] == '-')
+        return usage(stderr, 2);
     FILE* f = std::fopen(argv[arg], "rb");
     if (!f) {
         std::perror(argv[arg]);
@@ -282,12 +301,20 @@ int main(int argc, char** argv)
     init_cgmi(verbose);
     cgm_set_element_hook(on_element);
     int r = cgm_interpreter(f, make_table());
+    bool cut = std::feof(f);
     std::fclose(f);
     cgm_free_meta_state();
+    // The listing goes out before the summary, which then starts a line of its own.
+    std::fflush(stdout);
     if (r != 0) {
         std::fprintf(stderr, "cgmdump: %s is not a binary CGM metafile\n", argv[arg]);
         return 1;
     }
     std::fprintf(stderr, "%ld elements\n", elements);
-    return 0;
+    if (ended)
+        return 0;
+    std::fprintf(stderr, "cgmdump: %s %s\n", argv[arg],
+                 cut ? "is cut short: it ends before END METAFILE"
+                     : "is damaged: reading stopped before END METAFILE");
+    return 1;
 }

@@ -346,3 +346,90 @@ TEST(MetaModel, AppendedTextOfAnEarlierLoadIsNotReachedByALaterOne)
 }
 
 } // namespace
+
+namespace {
+
+// What a loaded record holds, one line per object: its type and what it says.
+std::vector<std::string> holdings(cgm_metafile* meta)
+{
+    std::vector<std::string> out = {meta->name ? meta->name : "(unnamed)"};
+    for (int n = 1; cgm_pict* p = get_pict(meta, n); n++) {
+        out.push_back(std::string("picture ") + p->name + (p->whole ? "" : " (not whole)"));
+        for (cl_item* it = p->objects->first; it; it = it->next) {
+            auto* obj = static_cast<cgm_obj*>(it->data);
+            const cl_rect& b = obj->brect;
+            std::string line = std::to_string(obj->obj_type) + " in " + zvtest::num(b.x1) + "," +
+                               zvtest::num(b.y1) + "," + zvtest::num(b.x2) + "," +
+                               zvtest::num(b.y2);
+            if (obj->obj_type == CGM_POLYLINE) {
+                auto* l = static_cast<cgm_polyline_rec*>(obj);
+                line += " type " + std::to_string(l->line.line_type);
+                for (int i = 0; i < l->npoints; i++)
+                    line += zvtest::pts(&l->points[i], 1);
+            } else if (obj->obj_type == CGM_TEXT) {
+                line += std::string(" ") + static_cast<cgm_text_rec*>(obj)->text;
+            }
+            out.push_back(line);
+        }
+    }
+    out.push_back(meta->whole ? "whole" : "not whole");
+    return out;
+}
+
+struct Nesting {
+    cgm_metafile* outer = nullptr;
+    cgm_metafile* inner = nullptr;
+    int inner_ok = -1;
+    std::vector<std::pair<cgm_metafile*, int>> seen;
+};
+
+Nesting nesting;
+
+// Loads the inner metafile at the outer one's first text, whose box is still open.
+void load_inside(cgm_metafile* meta, cgm_obj* obj)
+{
+    nesting.seen.push_back({meta, obj->obj_type});
+    if (meta == nesting.outer && obj->obj_type == CGM_TEXT && nesting.inner_ok == -1)
+        nesting.inner_ok = meta_load(nesting.inner);
+}
+
+TEST(MetaModel, AMetafileLoadedFromTheLoadHookOfAnotherLeavesBothAsLoadedAlone)
+{
+    // They differ in what the interpreter keeps between elements: precision, line type, the
+    // text box in progress.
+    std::string outer_bytes =
+        metafile({Metafile().el(5, 2, be16(2)).bytes + polyline({0, 0, 10, 10}) +
+                      text(5, 5, "out", 0) + append_text("er") + polyline({1, 2, 3, 4}),
+                  polyline({7, 7, 8, 8})});
+    std::string inner_bytes = metafile(
+        {Metafile().el(5, 2, be16(3)).bytes + text(1, 1, "inner", 0) + polyline({-1, -1, -2, -2})},
+        Metafile().el(1, 4, be16(32)).bytes);
+    std::vector<std::string> outer_alone, inner_alone;
+    {
+        Loaded a(outer_bytes), b(inner_bytes);
+        ASSERT_EQ(a.ok, 1);
+        ASSERT_EQ(b.ok, 1);
+        outer_alone = holdings(a.model.meta);
+        inner_alone = holdings(b.model.meta);
+    }
+
+    zvtest::Model outer(outer_bytes), inner(inner_bytes);
+    nesting = Nesting();
+    nesting.outer = outer.meta;
+    nesting.inner = inner.meta;
+    meta_install_load_func(load_inside);
+    int outer_ok = meta_load(outer.meta);
+    meta_install_load_func(nullptr);
+    EXPECT_EQ(outer_ok, 1);
+    EXPECT_EQ(nesting.inner_ok, 1);
+    EXPECT_EQ(holdings(outer.meta), outer_alone);
+    EXPECT_EQ(holdings(inner.meta), inner_alone);
+    // The hook was told of each object with its own record, the inner load's in between.
+    std::vector<cgm_metafile*> order;
+    for (const auto& [meta, type] : nesting.seen)
+        if (order.empty() || order.back() != meta)
+            order.push_back(meta);
+    EXPECT_EQ(order, (std::vector<cgm_metafile*> {outer.meta, inner.meta, outer.meta}));
+}
+
+} // namespace

@@ -283,3 +283,63 @@ TEST_F(Replay, EveryPrimitiveKindReachesItsSlot)
 }
 
 } // namespace
+
+namespace {
+
+// The lines a run made for one view.
+std::vector<std::string> lines_of(zv* view)
+{
+    std::vector<std::string> out;
+    const zvtest::Calls& c = zvtest::calls();
+    for (size_t i = 0; i < c.lines.size(); i++)
+        if (c.views[i] == view)
+            out.push_back(c.lines[i]);
+    return out;
+}
+
+// The first drawing of a view of the bytes, loaded alone.
+std::vector<std::string> drawn_alone(const std::string& bytes)
+{
+    zvtest::Model model(bytes);
+    zvtest::reset_calls();
+    zv* view = zvtest::recording_view(model.meta);
+    EXPECT_EQ(zv_cgm_meta_parse(view, nullptr), 1);
+    std::vector<std::string> out = lines_of(view);
+    zvtest::drop_view(view);
+    zvtest::reset_calls();
+    return out;
+}
+
+zv* inner_view = nullptr;
+int inner_result = -1;
+
+void load_inside(zv*, const std::string& line)
+{
+    if (line.rfind("polyline", 0) == 0 && inner_result == -1)
+        inner_result = zv_cgm_meta_parse(inner_view, nullptr);
+}
+
+TEST_F(Replay, AMetafileLoadedFromASlotOfAnotherLoadDrawsEachIntoItsOwnView)
+{
+    std::string type2 = el(5, 2, be16(2)), type3 = el(5, 2, be16(3));
+    std::string outer =
+        metafile({type2 + polyline({0, 0, 1, 1}) + polyline({2, 2, 3, 3}) + text(4, 4, "outer")});
+    std::string inner = metafile({type3 + polyline({9, 9, 8, 8}) + text(7, 7, "inner")});
+    std::vector<std::string> outer_alone = drawn_alone(outer), inner_alone = drawn_alone(inner);
+
+    zvtest::Model inner_model(inner);
+    inner_view = zvtest::recording_view(inner_model.meta);
+    open(outer);
+    inner_result = -1;
+    zvtest::calls().on_call = load_inside;
+    EXPECT_EQ(zv_cgm_meta_parse(view, nullptr), 1);
+    zvtest::calls().on_call = nullptr;
+    EXPECT_EQ(inner_result, 1);
+    EXPECT_EQ(lines_of(view), outer_alone);
+    EXPECT_EQ(lines_of(inner_view), inner_alone);
+    EXPECT_EQ(model->meta->loaded, 1);
+    EXPECT_EQ(inner_model.meta->loaded, 1);
+    zvtest::drop_view(inner_view);
+}
+
+} // namespace

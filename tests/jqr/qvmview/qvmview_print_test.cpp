@@ -270,6 +270,35 @@ TEST_F(QvmPrintTest, ACancelWhileTheJobHandlesEventsStopsItCleanly)
     QVMdestroyBook(book);
 }
 
+TEST_F(QvmPrintTest, ASpoolerThatRefusesTheJobIsReportedInTheWindow)
+{
+    // No scheduler listens on the test's socket: lp fails, as on a machine without one.
+    const char* before = getenv("CUPS_SERVER");
+    std::string kept = before ? before : "";
+    setenv("CUPS_SERVER", dirs.file("no-scheduler.sock").c_str(), 1);
+    QvmBookId book = guideWithPrintSheet();
+    ASSERT_NE(book, nullptr);
+    QVMsetOption(context, 0, nullptr);
+    int result = _QVMprintSections(book, nullptr, firstOfType(book, "sect"), "print", nullptr, 1);
+    if (before)
+        setenv("CUPS_SERVER", kept.c_str(), 1);
+    else
+        unsetenv("CUPS_SERVER");
+    EXPECT_EQ(result, -1);
+    Widget box = context->errorDialog->box;
+    EXPECT_TRUE(XtIsManaged(box));
+    XmString message = nullptr;
+    XtVaGetValues(box, XmNmessageString, &message, nullptr);
+    char* text = nullptr;
+    ASSERT_TRUE(XmStringGetLtoR(message, XmFONTLIST_DEFAULT_TAG, &text));
+    EXPECT_EQ(
+        std::string(text).rfind("Printing failed: the print command lp ended with status ", 0), 0u)
+        << text;
+    XtFree(text);
+    XmStringFree(message);
+    QVMdestroyBook(book);
+}
+
 TEST_F(QvmPrintTest, AJobWithoutAFileGoesToTheSpoolerQueue)
 {
     if (const char* why = CupsScheduler::unavailable())

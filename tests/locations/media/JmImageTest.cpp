@@ -9,6 +9,7 @@
 
 #include "image/vsk.h"
 #include "locations/media/JmImage.h"
+#include "support/ReadFile.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 
@@ -127,6 +128,58 @@ TEST(JmImageTest, RefusedFilesLeaveNoPixels)
         EXPECT_EQ(image.read(path.c_str()), 0);
         EXPECT_EQ(image.bits(), nullptr);
         EXPECT_EQ(image.gId(), nullptr);
+    }
+}
+
+// Points row `row` of channel `channel` of a run-length file past the end of the file.
+void loseRow(std::string& bytes, unsigned height, unsigned row, unsigned channel)
+{
+    size_t at = 512 + 4 * (size_t(row) + size_t(channel) * height);
+    bytes.replace(at, 4, std::string("\x7f\xff\xff\x00", 4));
+}
+
+TEST(JmImageTest, ADamagedFileKeepsTheRowsThatCouldBeRead)
+{
+    TempDir dir;
+    const unsigned w = 9, h = 138;
+    std::string path = dir.file("made.rgb");
+    ASSERT_TRUE(writeImage(path, w, h, 3, VSK_RLE | VSK_BPP1, pattern));
+    const std::string whole = readFile(path);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<unsigned, unsigned>> lost; // (row, channel)
+        std::string (*cut)(const std::string&);
+        int result;
+        unsigned bad;
+    };
+    auto keep = [](const std::string& b) { return b; };
+    auto tablesOnly = [](const std::string& b) { return b.substr(0, 512 + 8 * 138 * 3); };
+    const Case cases[] = {
+        {"whole", {}, keep, 1, 0},
+        {"one row of 138, its blue", {{57, 2}}, keep, 1, 1},
+        {"two rows", {{0, 0}, {137, 1}}, keep, 1, 2},
+        {"no row data at all", {}, tablesOnly, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = c.cut(whole);
+        for (const auto& [row, channel] : c.lost)
+            loseRow(bytes, h, row, channel);
+        std::string damaged = dir.write("damaged.rgb", bytes);
+        JmImage image;
+        ASSERT_EQ(image.read(damaged.c_str()), c.result);
+        if (!c.result) {
+            EXPECT_EQ(image.bits(), nullptr);
+            continue;
+        }
+        EXPECT_EQ(image.badRows(), c.bad);
+        for (unsigned y = 0; y < h; y++) {
+            bool lost = false;
+            for (const auto& l : c.lost)
+                lost = lost || l.first == y;
+            for (unsigned b = 0; b < 3; b++)
+                ASSERT_EQ(byteAt(image, 4, y, b), lost ? 0u : pattern(4, y, b)) << "row " << y;
+        }
     }
 }
 

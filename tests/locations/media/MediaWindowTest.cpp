@@ -7,11 +7,14 @@
 
 #include <unistd.h>
 
+#include <fstream>
+
 #include <Xm/Label.h>
 
 #include "locations/media/JmDocDisplayArea.h"
 #include "locations/media/JmImage.h"
 #include "MediaLibrary.h"
+#include "support/ReadFile.h"
 
 
 namespace {
@@ -293,6 +296,57 @@ TEST_F(MediaWindowTest, TypeComesFromTheFirstBytes)
     missing.init(nullptr, nullptr, 0, lib->dir.file("none").c_str(), "t", -1, 0, 0, 0, 1, nullptr);
     EXPECT_EQ(missing.determineType(), -1);
     EXPECT_NE(std::string(missing.err()).find(lib->dir.file("none")), std::string::npos);
+}
+
+TEST_F(MediaWindowTest, ADamagedRgbFileShowsTheRowsReadAndSaysWhy)
+{
+    // 80 x 138 red, run-length coded by ImageMagick (which codes only 8-bit samples so).
+    std::string made = lib->figure("red.rgb");
+    ASSERT_TRUE(runProgram({"convert", "-size", "80x138", "xc:red", "-depth", "8", "-compress",
+                            "RLE", "sgi:" + made}));
+    const std::string whole = readFile(made);
+    ASSERT_GT(whole.size(), 512u + 8 * 138 * 3);
+    ASSERT_EQ(whole[2], 1) << "not run-length coded";
+    // The green of row 57 (from the bottom) points past the end of the file.
+    std::string oneRow = whole;
+    oneRow.replace(512 + 4 * (57 + 138), 4, std::string("\x7f\xff\xff\x00", 4));
+    std::ofstream(lib->figure("onerow.rgb"), std::ios::binary) << oneRow;
+    // Nothing after the row tables.
+    std::ofstream(lib->figure("hollow.rgb"), std::ios::binary)
+        << whole.substr(0, 512 + 8 * 138 * 3);
+
+    JmImgView* window = show("onerow.rgb");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(waitViewable(window->closeButton()));
+    ASSERT_NE(window->helpLabelW(), nullptr);
+    XmString label = nullptr;
+    XtVaGetValues(window->helpLabelW(), XmNlabelString, &label, nullptr);
+    char* said = nullptr;
+    ASSERT_TRUE(XmStringGetLtoR(label, XmFONTLIST_DEFAULT_TAG, &said));
+    EXPECT_EQ(std::string(said), std::string("The RGB image file onerow.rgb") +
+                                     " is damaged: rows that could not be read are shown black.");
+    XtFree(said);
+    XmStringFree(label);
+    EXPECT_EQ(window->image()->badRows(), 1u);
+    // Rows are drawn bottom first: row 57 is the 81st from the top.
+    Widget gl = window->docArea()->glDoc();
+    EXPECT_TRUE(pumpUntil([&] { return pixelAt(gl, 5, 79) == 0xFF0000; }))
+        << std::hex << pixelAt(gl, 5, 79);
+    EXPECT_EQ(pixelAt(gl, 5, 80), 0x000000);
+    EXPECT_EQ(pixelAt(gl, 70, 81), 0xFF0000);
+    EXPECT_TRUE(screenshot(shellOf(window->baseWidget()), "figure-damaged-rgb"));
+    clickWidget(window->closeButton());
+    EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+
+    // With no row to show, the window is refused for the file, not for the display.
+    JmImgView hollow("JmImgView");
+    std::string path = lib->figure("hollow.rgb");
+    hollow.init(mgr, lib->view, 2, path.c_str(), "hollow", -1, 0, 0, 0, 1, nullptr);
+    hollow.build();
+    EXPECT_EQ(hollow.openView(), 0);
+    EXPECT_EQ(std::string(hollow.err()),
+              "The RGB image file " + path + " cannot be read: it is damaged or of another kind.");
+    hollow.closeView(0);
 }
 
 TEST_F(MediaWindowTest, InPlaceObjectsAndTheirNotices)

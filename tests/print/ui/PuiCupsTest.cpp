@@ -112,10 +112,10 @@ protected:
 TEST_F(PuiCups, TheDialogListsTheQueuesAndTheClassWithTheDefaultSelected)
 {
     Widget box = dialog(40, 40);
-    // lpstat names no descriptions: the library gives each queue its name as one.
-    EXPECT_EQ(lines(box),
-              (std::vector<std::string> {"alpha             alpha", "beta              beta",
-                                         "team              Printer Class"}));
+    // Each queue with the description the scheduler keeps for it.
+    EXPECT_EQ(lines(box), (std::vector<std::string> {"alpha             First queue",
+                                                     "beta              Second queue",
+                                                     "team              Printer Class"}));
     EXPECT_STREQ(PB(box).defPrinter, "beta");
     char* printer = nullptr;
     XtVaGetValues(box, PuiNprinter, &printer, nullptr);

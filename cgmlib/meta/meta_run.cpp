@@ -1,0 +1,55 @@
+#include "cgmlib/meta/meta_run.h"
+
+namespace cgm {
+
+namespace {
+
+meta_run* innermost = nullptr;
+
+} // namespace
+
+bool meta_run_begin(meta_run* run, cgm_metafile* meta)
+{
+    *run = meta_run {};
+    run->meta = meta;
+    if (innermost) {
+        run->outer_interpreter = cgm_suspend_run();
+        if (!run->outer_interpreter)
+            return false;
+        run->outer_text_attrs = btext_attrs;
+        run->outer_app_text = app_text;
+    }
+    run->outer = innermost;
+    innermost = run;
+    // Pieces of an appended text point into the objects of their own run only.
+    app_text.count = 0;
+    return true;
+}
+
+void meta_run_end(meta_run* run)
+{
+    innermost = run->outer;
+    if (!run->outer)
+        return;
+    cgm_resume_run(run->outer_interpreter);
+    btext_attrs = run->outer_text_attrs;
+    app_text = run->outer_app_text;
+}
+
+meta_run* meta_run_current()
+{
+    return innermost;
+}
+
+void meta_run_forget(const cgm_metafile* meta, bool record)
+{
+    for (meta_run* r = innermost; r; r = r->outer) {
+        if (r->meta != meta)
+            continue;
+        r->pict = nullptr;
+        if (record)
+            r->meta = nullptr;
+    }
+}
+
+} // namespace cgm
