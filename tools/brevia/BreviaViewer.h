@@ -33,7 +33,8 @@ public:
     void run();
     void handle(const BreviaRequest& request);
 
-    // The databases of the library's shelves, joined by ';'.
+    // The databases of the library's shelves, joined by ';', each as "PATH=NAME" with the
+    // shelf's name to show.
     static std::string shelfDatabases(const std::string& library);
     // The database a request's shelf names: a shelf of the library by its plain name, or a
     // database given by its absolute path (as links send it); empty for the book database

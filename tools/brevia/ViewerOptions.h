@@ -1,0 +1,32 @@
+// The viewer's own command-line options, taken out of the argument vector before the X
+// toolkit reads it: the toolkit would take "-d" for its "-display" and "-l" for nothing.
+#ifndef TOOLS_BREVIA_VIEWEROPTIONS_H
+#define TOOLS_BREVIA_VIEWEROPTIONS_H
+
+#include <cstdio>
+#include <string>
+
+struct ViewerOptions {
+    std::string library;
+    std::string dataDir;
+    std::string privateDir;
+    std::string publicDir;
+    bool help = false;
+    // Why the command line was refused; empty when it was not.
+    std::string error;
+};
+
+// Takes "-l LIBRARY", "-d DATA", "-p PRIVATE", "-u PUBLIC" (each value a word of its own) and
+// "--help" out of argv, leaving the program name and the toolkit's options; the options hold
+// the defaults given for what is not on the line.
+ViewerOptions takeViewerOptions(int* argc, char** argv, const ViewerOptions& defaults);
+// What is wrong with the library folder: empty text when nothing is; fatal when it is no
+// folder at all (one without shelves still serves requests that name a shelf's path).
+struct LibraryProblem {
+    std::string text;
+    bool fatal = false;
+};
+LibraryProblem libraryProblem(const std::string& library);
+void printViewerUsage(FILE* out, const ViewerOptions& defaults);
+
+#endif
