@@ -91,12 +91,16 @@ InfoLocArray* BreviaLocMgr::search(QueryNode* query, JmStrArray& subsets, int fl
 
 // A hit stands for the section its title element heads. A book without elements of its title
 // tag has no sections: its hit is its root, listed as the whole book under the book's title.
+// A hit outside every section (the section table gives it its first section) is listed for
+// the whole book, whose count holds it, and not for that section, which holds no hit.
 JmStr BreviaLocMgr::sectionTitle(JmBook* book, unsigned long hit, unsigned long* section)
 {
     if (!*section) {
         *section = hit;
         return JmStr(book->bkTitle());
     }
+    if (QVMqueryGetFreq(book->qId(), *section) <= 0)
+        *section = 1;
     _lib->resetDumpTitle();
     _lib->dumpTitle(book->bId(), hit, 1);
     return JmStr(_lib->curTitle());

@@ -28,6 +28,32 @@ std::string readProcFile(const std::string& path)
     return text.str();
 }
 
+// A display name without its screen number: ":1.0" and ":1" are one display.
+std::string displayOf(std::string name)
+{
+    size_t colon = name.rfind(':');
+    size_t dot = colon == std::string::npos ? colon : name.find('.', colon);
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// The display a viewer process shows on: its "-display" argument, else its DISPLAY; empty
+// when neither can be read (another user's process).
+std::string processDisplay(const std::string& dir, const std::string& args)
+{
+    size_t option = args.find(" -display ");
+    if (option != std::string::npos) {
+        size_t start = option + 10, end = args.find(' ', start);
+        return args.substr(start, end == std::string::npos ? end : end - start);
+    }
+    // Each setting follows a NUL, the first one too once one is put before it.
+    std::string environment = std::string(1, '\0') + readProcFile(dir + "/environ");
+    size_t at = environment.find(std::string("\0DISPLAY=", 9));
+    if (at == std::string::npos)
+        return "";
+    size_t start = at + 9, end = environment.find('\0', start);
+    return environment.substr(start, end == std::string::npos ? end : end - start);
+}
+
 } // namespace
 
 JmStr BreviaLocMgr::viewerLibrary(const JmStr& args)
@@ -53,6 +79,8 @@ bool BreviaLocMgr::servesLibrary(const JmStr& running, const JmStr& libPath)
 void BreviaLocMgr::findRunningBrevias(JmStrArray& libs)
 {
     libs.removeAll();
+    std::string display = displayOf(KWBBreviaDisplayName());
+    const char* ours = display.c_str();
     DIR* proc = opendir("/proc");
     if (!proc) {
         jmPostMessage(JM_ERROR_DIALOG, JM_POST_BLOCKED,
@@ -73,6 +101,10 @@ void BreviaLocMgr::findRunningBrevias(JmStrArray& libs)
         for (char& c : args)
             if (c == '\0')
                 c = ' ';
+        // A viewer on another display (another user's, another session's) serves none of ours.
+        std::string shown = processDisplay(dir, args);
+        if (*ours && !shown.empty() && displayOf(shown) != ours)
+            continue;
         JmStr lib = viewerLibrary(JmStr(args.c_str()));
         if (lib.length() > 0)
             libs.append(lib);
@@ -82,8 +114,11 @@ void BreviaLocMgr::findRunningBrevias(JmStrArray& libs)
 
 void BreviaLocMgr::maybeStartBrevia()
 {
+    // Viewers that serve no display of ours (those of other displays, other users' tests)
+    // do not matter: only when one owns this display's selection are the running ones asked.
     JmStrArray libs;
-    findRunningBrevias(libs);
+    if (KWBBreviaRunning())
+        findRunningBrevias(libs);
     bool different = false;
     for (unsigned int i = 0; i < libs.length() && !different; i++)
         different = !servesLibrary(libs[i], _libPath);

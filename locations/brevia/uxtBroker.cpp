@@ -164,3 +164,8 @@ int KWBBreviaCloseViewersMsg(int bRes)
 {
     return SendKWBBreviaMsg("closeviewers", "", "", "", "", bRes);
 }
+
+const char* KWBBreviaDisplayName()
+{
+    return brokerDisplay ? DisplayString(brokerDisplay) : "";
+}

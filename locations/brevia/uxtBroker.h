@@ -25,5 +25,7 @@ char* KWBBreviaRequestText(const char* command, const char* book, const char* sh
 void KWBBreviaWaitSecond();
 // True when some client owns "KWB_BREVIA".
 int KWBBreviaRunning();
+// The name of the display the requests go to; empty before KWBBreviaInit.
+const char* KWBBreviaDisplayName();
 
 #endif
