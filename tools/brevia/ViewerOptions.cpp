@@ -53,24 +53,18 @@ ViewerOptions takeViewerOptions(int* argc, char** argv, const ViewerOptions& def
     return options;
 }
 
-LibraryProblem libraryProblem(const std::string& library)
+std::string libraryProblem(const std::string& library)
 {
-    LibraryProblem problem;
     struct stat st;
-    problem.fatal = true;
     if (stat(library.c_str(), &st) != 0)
-        problem.text = "the library " + library + " cannot be read: " + strerror(errno);
-    else if (!S_ISDIR(st.st_mode))
-        problem.text = "the library " + library + " is not a folder";
-    if (!problem.text.empty())
-        return problem;
-    problem.fatal = false;
+        return "the library " + library + " cannot be read: " + strerror(errno);
+    if (!S_ISDIR(st.st_mode))
+        return "the library " + library + " is not a folder";
     std::string shelves = library + "/" + kShelves;
     if (stat(shelves.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
         access(shelves.c_str(), R_OK | X_OK) != 0)
-        problem.text = "the library " + library + " has no readable folder " + kShelves +
-                       ": its window lists no books";
-    return problem;
+        return "the library " + library + " has no readable folder " + kShelves;
+    return "";
 }
 
 void printViewerUsage(FILE* out, const ViewerOptions& defaults)

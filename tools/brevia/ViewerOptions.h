@@ -20,13 +20,9 @@ struct ViewerOptions {
 // "--help" out of argv, leaving the program name and the toolkit's options; the options hold
 // the defaults given for what is not on the line.
 ViewerOptions takeViewerOptions(int* argc, char** argv, const ViewerOptions& defaults);
-// What is wrong with the library folder: empty text when nothing is; fatal when it is no
-// folder at all (one without shelves still serves requests that name a shelf's path).
-struct LibraryProblem {
-    std::string text;
-    bool fatal = false;
-};
-LibraryProblem libraryProblem(const std::string& library);
+// What is wrong with the library folder; empty when nothing is. It is said, not refused: a
+// viewer without shelves still serves requests that name a shelf by its path.
+std::string libraryProblem(const std::string& library);
 void printViewerUsage(FILE* out, const ViewerOptions& defaults);
 
 #endif

@@ -71,11 +71,9 @@ int main(int argc, char** argv)
         printViewerUsage(stderr, defaults());
         return 2;
     }
-    LibraryProblem problem = libraryProblem(options.library);
-    if (!problem.text.empty())
-        fprintf(stderr, "brevia: %s\n", problem.text.c_str());
-    if (problem.fatal)
-        return 1;
+    std::string problem = libraryProblem(options.library);
+    if (!problem.empty())
+        fprintf(stderr, "brevia: %s: its window lists no books\n", problem.c_str());
     // Movie playback in books draws from threads of its own on this display.
     XInitThreads();
     // The figures' media windows lean on the application object (busy cursor, dialogs); its

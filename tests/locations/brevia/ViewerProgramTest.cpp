@@ -406,9 +406,10 @@ TEST(ViewerCommandLineTest, EachLineExitsAndSaysWhatIsWrong)
         std::string says; // a line of standard output, else of standard error, begins so
     } cases[] = {
         {{"--help"}, 0, "usage: brevia [X toolkit options] [-l LIBRARY] [-d DATA]"},
-        {{"-l", "/nonexistent"},
+        {{"-l", "/nonexistent", "-display", ":32767"},
          1,
-         "brevia: the library /nonexistent cannot be read: No such file or directory"},
+         "brevia: the library /nonexistent cannot be read: No such file or directory: its "
+         "window lists no books"},
         {{"-l", library, "-p"}, 2, "brevia: the option -p needs a value"},
         {{"-l", library, "-display", ":32767"}, 1, "brevia: cannot open display \":32767\""},
         {{"-l", library, "-d", dir.file("nodata"), "-display", ":32767"},
