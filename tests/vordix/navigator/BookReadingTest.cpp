@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -225,6 +226,13 @@ protected:
         return rows;
     }
     void openRow(RunningNavigator& nav, int y) { press(nav, {kResultX, y}); }
+    // The rows the search tab lists for the words.
+    std::vector<int> searched(RunningNavigator& nav, const std::string& words)
+    {
+        press(nav, kSearchTab);
+        typeInto(nav, kSearchField, words);
+        return rowsShown(nav);
+    }
 
     WindowManager wm;
     TempDir home;
@@ -335,6 +343,28 @@ std::string shownBook(int ms = 30000)
     return name;
 }
 
+// Ends the viewers that serve the library (the navigator starts them in the background and
+// they outlive it); true once none runs.
+bool endViewersOf(const std::string& library)
+{
+    auto serving = [&] {
+        std::vector<pid_t> found;
+        std::error_code failed;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc", failed)) {
+            std::string dir = entry.path().string();
+            std::string args = readFile(dir + "/cmdline");
+            std::replace(args.begin(), args.end(), '\0', ' ');
+            if (readFile(dir + "/comm") == "brevia\n" &&
+                args.find(" -l " + library) != std::string::npos)
+                found.push_back(static_cast<pid_t>(atol(entry.path().filename().c_str())));
+        }
+        return found;
+    };
+    for (pid_t pid : serving())
+        kill(pid, SIGTERM);
+    return pumpUntil([&] { return serving().empty(); }, 20000);
+}
+
 // README's steps followed on a scratch copy of the quick start's tree: its tools are this
 // build's, its sample library a copy of this build's, the scripts and data the checkout's, and
 // "cmake" a stand-in (the tools are built already). The manual's name, source and book-list
@@ -395,9 +425,7 @@ TEST_F(BookReading, OwnManualsAddedAsReadmeSaysAreFoundAndOpened)
                              "*idxFile: " + library + "/kwbidx.config"});
     RunningNavigator nav(home.path(), argv, env);
     ASSERT_TRUE(nav.waitWindow(title));
-    press(nav, kSearchTab);
-    typeInto(nav, kSearchField, "marsupial");
-    std::vector<int> rows = rowsShown(nav);
+    std::vector<int> rows = searched(nav, "marsupial");
     ASSERT_EQ(rows.size(), 3u) << "a section of each manual";
     EXPECT_TRUE(screenshot("own-manuals-results"));
     // Each result opens its book in the viewer; its views are closed before the next click,
@@ -418,6 +446,7 @@ TEST_F(BookReading, OwnManualsAddedAsReadmeSaysAreFoundAndOpened)
         all.insert(manual.name);
     EXPECT_EQ(opened, all);
     EXPECT_EQ(nav.close(), 0);
+    EXPECT_TRUE(endViewersOf(library));
 }
 
 // A queue of the private scheduler that keeps what it prints in a file, as the default.
@@ -451,9 +480,7 @@ TEST_F(BookReading, ASectionFoundBySearchIsReadQueriedAndPrintedInTheViewer)
     }
     RunningNavigator nav(home.path(), argv, env);
     ASSERT_TRUE(nav.waitWindow(title));
-    press(nav, kSearchTab);
-    typeInto(nav, kSearchField, "belly");
-    std::vector<int> rows = rowsShown(nav);
+    std::vector<int> rows = searched(nav, "belly");
     ASSERT_EQ(rows.size(), 1u) << "the picture's section of the media book";
     EXPECT_TRUE(screenshot("search-result"));
     openRow(nav, rows.front());
