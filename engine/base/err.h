@@ -26,7 +26,8 @@ enum {
     ERR_CORE_DUMP_LEVEL = 8001, /* default core-dump level of a new handle */
     ERR_TEXT_MAX = 255, /* longest catalogue text */
     ERR_REPORT_MAX = 1024, /* a report text must measure below this */
-    ERR_CONTEXT_MAX = 1021 /* longest context text */
+    ERR_CONTEXT_MAX = 1021, /* longest context text */
+    ERR_CLASS_SEVERE = 6000 /* the class of severe errors: damaged files among them */
 };
 
 _Err* ERRnew(const char* name);
@@ -47,6 +48,9 @@ void ERRerrNumText(_Err* err, int number, const char* builtIn, ...)
 /* Reports a caller's text under number, which is also its class. */
 void ERRerr(_Err* err, int number, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void ERRlineBreak(_Err* err);
+/* The highest class of the reports the process has made, 0 before any: a tool that reported
+ * a severe error (a damaged book, for one) exits with a failure. */
+int ERRhighestClass(void);
 
 /* Package-wide routing; the handle is not used. */
 void ERRrouteErrors(_Err* err, FILE* log);

@@ -38,6 +38,7 @@ struct ErrShared {
     void* callbackData;
     char* labels[ERR_LABELS];
     bool initialised;
+    int highestClass; // of the reports made so far by the process
 };
 
 extern ErrShared _errShared;

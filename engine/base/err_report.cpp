@@ -27,6 +27,8 @@ void _ERRreport(_Err* err, const char* text, int messageClass, int number)
     const char* package = err ? err->name : "Error";
     int level = err ? err->coreDumpLevel : ERR_CORE_DUMP_LEVEL;
     const char* label = _ERRlabel(messageClass);
+    if (messageClass > _errShared.highestClass)
+        _errShared.highestClass = messageClass;
     if (_errShared.callback) {
         char line[LINE_MAX_LENGTH];
         snprintf(line, sizeof line, "%s: %s.", label, text);
@@ -110,4 +112,9 @@ void ERRlineBreak(_Err*)
         _errShared.callback(_errShared.callbackData, nullptr, "", 0);
     if (_errShared.log)
         fputc('\n', _errShared.log);
+}
+
+int ERRhighestClass(void)
+{
+    return _errShared.highestClass;
 }

@@ -179,6 +179,8 @@ struct _Et {
 
 // Reports the book as damaged at the element (once per open book): what is wrong there.
 void _ETdamaged(_Et* et, EtElement el, const char* what);
+// The same for the open table of contents: what is wrong in it.
+void _ETtocDamaged(_Et* et, const char* what);
 
 // Big-endian fields.
 inline uint32_t etGet32(const unsigned char* p)

@@ -47,6 +47,9 @@ int etTocOpenOne(_Et* et, const char* tocName)
     et->tocCount = size ? (int)((dir->tocFileSize - ET_TDIR_HEAD_SIZE) / size) : 0;
     snprintf(dir->tocName, sizeof dir->tocName, "%s", tocName);
     dir->tocCacheOn = 0;
+    // The whole entries of a file cut short are read; their links past its end are cut.
+    if (size && (dir->tocFileSize - ET_TDIR_HEAD_SIZE) % size != 0)
+        _ETtocDamaged(et, "it is cut short in an entry");
     return 1;
 }
 
@@ -144,6 +147,34 @@ int _ETreleaseCachedElement(_Et* et, EtElement el)
     return 1;
 }
 
+// An entry that names no element of the book, or links to an entry the file does not hold
+// (or to one before it, which could make a walk run in circles), is cut there and reported.
+static void checkEntry(_Et* et, int idx, EtTocEntry* entry)
+{
+    const char* damage = nullptr;
+    if (entry->element == 0 || entry->element > et->count) {
+        entry->element = 0;
+        damage = "an entry names no element of the book";
+    }
+    bool leaf = et->dir->tocLayout < 10 ? entry->subtreeSize < 2 : entry->flags & ET_TOC_LEAF;
+    if (!leaf && (entry->firstChild <= idx || entry->firstChild >= et->tocCount)) {
+        entry->firstChild = -1;
+        entry->subtreeSize = 0;
+        entry->flags |= ET_TOC_LEAF;
+        damage = "an entry's children lie outside it";
+    }
+    if (et->dir->tocLayout < 10 && (long)idx + entry->subtreeSize > et->tocCount) {
+        entry->subtreeSize = 0;
+        damage = "an entry's subtree runs past its end";
+    }
+    if (et->dir->tocLayout >= 10 && !(entry->flags & ET_TOC_LAST) && idx + 1 >= et->tocCount) {
+        entry->flags |= ET_TOC_LAST;
+        damage = "its last entry has sisters it does not hold";
+    }
+    if (damage)
+        _ETtocDamaged(et, damage);
+}
+
 // One entry at idx (or, for -1, at the file's current position).
 static int _ETreadTrec(_Et* et, int idx, EtTocEntry* entry, long* position)
 {
@@ -172,10 +203,10 @@ static int _ETreadTrec(_Et* et, int idx, EtTocEntry* entry, long* position)
         entry->level = b[8];
         entry->flags = b[9];
     }
+    int index = (int)((at - ET_TDIR_HEAD_SIZE) / size);
     if (dir->tocLayout < 10)
-        entry->firstChild = entry->subtreeSize < 2
-                                ? -1
-                                : (idx == -1 ? (int)((at - ET_TDIR_HEAD_SIZE) / size) : idx) + 1;
+        entry->firstChild = entry->subtreeSize < 2 ? -1 : index + 1;
+    checkEntry(et, index, entry);
     if (dir->tocLayout == 90 && dir->tocCacheOn) {
         entry->bearer = etGet32(b + 34);
         entry->further = etGet32(b + 62);

@@ -14,6 +14,9 @@
 namespace {
 
 enum { MSG_BOOKS = 511, MSG_COLLECTIONS = 512 };
+// The collection list's share of the window's width: at its own width it would shrink to its
+// shortest name and leave its heading under the books' heading.
+const int COLLECTIONS_PERCENT = 40;
 
 void _BWINLISTcollections(Ctl*, void* list, void*, void*)
 {
@@ -66,6 +69,7 @@ BwinList::BwinList(const char* name, Pg* pg, WinObj* parent, BwinListCallback ca
     attachLeftToForm(left, -1);
     attachTopToSister(_collections, left, -1);
     attachLeftToForm(_collections, -1);
+    attachRightToPosition(_collections, COLLECTIONS_PERCENT);
     attachBottomToForm(_collections, -1);
     attachTopToForm(right, -1);
     attachLeftToSister(right, _collections, -1);

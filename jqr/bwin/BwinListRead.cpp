@@ -1,6 +1,10 @@
 // Reading a collection's books: its "booklist.txt" (start tags COLLECTION and BOOK) or, without
 // one, the entries of its "books" folder.
+#include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "engine/base/err.h"
 #include "engine/base/os.h"
@@ -59,6 +63,46 @@ _Tok* newListTokenizer()
     return tok;
 }
 
+// A book list may hold comment lines, which begin with '#' (the navigator's shelves skip them,
+// and the project's scripts write them), but the tokenizer reads only a document that begins
+// with markup: a list with such lines is read from a private copy without them. The path to
+// read, or empty when the list cannot be read; a copy made is named in temporary.
+std::string readablePath(const char* path, std::string* temporary)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "";
+    std::string kept, line;
+    bool comments = false;
+    while (std::getline(in, line)) {
+        bool comment = !line.empty() && line[0] == '#';
+        comments = comments || comment;
+        if (!comment)
+            kept += line + "\n";
+    }
+    if (!comments)
+        return path;
+    const char* tmp = getenv("TMPDIR");
+    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/booklistXXXXXX";
+    int fd = mkstemp(&name[0]);
+    if (fd < 0)
+        return "";
+    bool written = write(fd, kept.data(), kept.size()) == (ssize_t)kept.size();
+    close(fd);
+    *temporary = name;
+    return written ? name : "";
+}
+
+// Removes the private copy when it goes.
+struct TemporaryFile {
+    std::string path;
+    ~TemporaryFile()
+    {
+        if (!path.empty())
+            unlink(path.c_str());
+    }
+};
+
 } // namespace
 
 bool _BWINsafeName(const std::string& name)
@@ -70,8 +114,10 @@ bool _BWINsafeName(const std::string& name)
 bool _BWINreadBooklist(const char* path, const std::string& collection,
                        std::vector<BwinBooklistEntry>* books, bool* sorted)
 {
+    TemporaryFile copy;
+    std::string readable = readablePath(path, &copy.path);
     _Tok* tok = newListTokenizer();
-    if (!tok || !TOKopenDocument(tok, path)) {
+    if (!tok || readable.empty() || !TOKopenDocument(tok, readable.c_str())) {
         TOKdestroy(tok);
         return false;
     }

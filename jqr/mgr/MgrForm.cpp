@@ -106,3 +106,12 @@ void MgrForm::setTraversal(char on)
     if (widget)
         XtVaSetValues(widget, XmNtraversalOn, (Boolean)(on != 0), nullptr);
 }
+
+void MgrForm::attachRightToPosition(WinObj* child, int percent)
+{
+    if (!child || !child->widget)
+        return;
+    // A form's fraction base is 100 unless set otherwise.
+    XtVaSetValues(child->widget, XmNrightAttachment, XmATTACH_POSITION, XmNrightPosition, percent,
+                  nullptr);
+}

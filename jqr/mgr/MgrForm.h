@@ -20,6 +20,8 @@ public:
     void attachBottomToSister(WinObj* child, WinObj* sister, int offset);
     void attachLeftToSister(WinObj* child, WinObj* sister, int offset);
     void attachRightToSister(WinObj* child, WinObj* sister, int offset);
+    // The child's right side at a share of the form's width, in percent.
+    void attachRightToPosition(WinObj* child, int percent);
     void setResizable(WinObj* child, char on);
     void setDefaultSpacing(int spacing);
     void setTraversal(char on);

@@ -17,6 +17,10 @@
 namespace {
 
 enum { SHORT_KEY = 64 };
+// The sheet files of views, toc views and print jobs, and the data directory's default sheet
+// of each kind.
+enum { VIEW_SHEET = 68, TOC_SHEET = 69, PRINT_SHEET = 70 };
+enum { DEFAULT_TOC_SHEET = 30, DEFAULT_VIEW_SHEET = 31, DEFAULT_PRINT_SHEET = 33 };
 
 _Styles* fromSibling(_QvmBook* book, const char* key)
 {
@@ -55,6 +59,20 @@ void remember(_QvmContext* context, const char* path, _Styles* sheet)
     }
 }
 
+// A book of a document type that has no sheets of its own is shown and printed with the data
+// directory's default sheet of the kind asked for, which serves any document type.
+_Styles* defaultSheet(_QvmContext* context, const char* database, int pathTemplate)
+{
+    int row = pathTemplate == TOC_SHEET     ? DEFAULT_TOC_SHEET
+              : pathTemplate == PRINT_SHEET ? DEFAULT_PRINT_SHEET
+              : pathTemplate == VIEW_SHEET  ? DEFAULT_VIEW_SHEET
+                                            : -1;
+    char path[PATH_BUFSIZE];
+    if (row < 0 || !context->dataDir || !PATHsprintf(path, row, context->dataDir))
+        return nullptr;
+    return compile(database, path);
+}
+
 } // namespace
 
 _Styles* _QVMloadSdb(_QvmBook* book, const char* name, int pathTemplate, char* nameOut,
@@ -74,14 +92,17 @@ _Styles* _QVMloadSdb(_QvmBook* book, const char* name, int pathTemplate, char* n
     _Styles* sheet = fromSibling(book, key);
 
     const char* database = ETgetDbase(book->tree, 0);
-    char styleDir[UTIL_PATH_MAX];
-    UTILderiveStyleDir(context->dataDir, database, ETgetName(book->tree, 0), ETgetDtd(book->tree),
-                       styleDir, nullptr);
+    char styleDir[UTIL_PATH_MAX] = "";
+    int how = UTIL_STYLES_NONE;
+    if (!UTILderiveStyleDir(context->dataDir, database, ETgetName(book->tree, 0),
+                            ETgetDtd(book->tree), styleDir, &how))
+        styleDir[0] = '\0';
     char path[PATH_BUFSIZE];
     char plain[PATH_BUFSIZE];
-    if (!PATHsprintf(path, pathTemplate, styleDir, name))
+    // Without a style folder there is no file of the book's to read.
+    if (!*styleDir || !PATHsprintf(path, pathTemplate, styleDir, name))
         path[0] = '\0';
-    if (!PATHsprintf(plain, 67, styleDir, name))
+    if (!*styleDir || !PATHsprintf(plain, 67, styleDir, name))
         plain[0] = '\0';
     long time = OSfileTime(path);
     if (time == -1)
@@ -97,6 +118,8 @@ _Styles* _QVMloadSdb(_QvmBook* book, const char* name, int pathTemplate, char* n
         sheet = compile(database, path);
     if (!sheet)
         sheet = compile(database, plain);
+    if (!sheet && how != UTIL_STYLES_BOOK)
+        sheet = defaultSheet(context, database, pathTemplate);
     if (!sheet) {
         ERRerrNum(context->err, 6252, name);
         return nullptr;

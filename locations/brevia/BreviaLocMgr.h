@@ -15,6 +15,7 @@
 class BreviaLocDB;
 class BzGlossView;
 class InfoLocDB;
+class JmBook;
 class JmImgViewMgr;
 class JmLibrary;
 class QueryNode;
@@ -41,6 +42,9 @@ public:
     void cancelSearch(unsigned char on) override;
 
     InfoLocArray* searchResults(int maxDocs);
+    // The title a hit is listed under; the section it stands for, 0 for none, may become the
+    // hit itself.
+    JmStr sectionTitle(JmBook* book, unsigned long hit, unsigned long* section);
     JmStr makeBreviaQuery(QueryNode* query, unsigned char inTitle);
     static unsigned char isReserved(JmStr& word);
     static JmStr quotifyQuery(JmStr text);

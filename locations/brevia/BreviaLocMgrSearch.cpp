@@ -89,6 +89,23 @@ InfoLocArray* BreviaLocMgr::search(QueryNode* query, JmStrArray& subsets, int fl
     return searchResults(maxDocs);
 }
 
+// A hit stands for the section its title element heads. A book without elements of its title
+// tag has no sections: its hit is its root, listed as the whole book under the book's title.
+// A hit outside every section (the section table gives it its first section) is listed for
+// the whole book, whose count holds it, and not for that section, which holds no hit.
+JmStr BreviaLocMgr::sectionTitle(JmBook* book, unsigned long hit, unsigned long* section)
+{
+    if (!*section) {
+        *section = hit;
+        return JmStr(book->bkTitle());
+    }
+    if (QVMqueryGetFreq(book->qId(), *section) <= 0)
+        *section = 1;
+    _lib->resetDumpTitle();
+    _lib->dumpTitle(book->bId(), hit, 1);
+    return JmStr(_lib->curTitle());
+}
+
 InfoLocArray* BreviaLocMgr::searchResults(int maxDocs)
 {
     InfoLocArray* results = new InfoLocArray();
@@ -103,10 +120,8 @@ InfoLocArray* BreviaLocMgr::searchResults(int maxDocs)
             for (unsigned long l = 0; l < book->bkItemsFnd(); l++) {
                 unsigned long hit = book->hitEids(static_cast<int>(l));
                 unsigned long eid = QVMgetParent(book->bId(), hit);
-                _lib->resetDumpTitle();
-                _lib->dumpTitle(book->bId(), hit, 1);
                 JmStrArray titlePath;
-                titlePath.append(JmStr(_lib->curTitle()));
+                titlePath.append(sectionTitle(book, hit, &eid));
                 BreviaLoc* loc = new BreviaLoc(this, InfoLoc::DYNAMIC_LOCID, nullptr);
                 loc->init(_libPath, bookName, shelfName, eid, eid, titlePath, 1, 0);
                 loc->setNumHits(static_cast<int>(QVMqueryGetFreq(book->qId(), eid)));

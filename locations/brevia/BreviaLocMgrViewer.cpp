@@ -141,8 +141,11 @@ void BreviaLocMgr::findRunningBrevias(JmStrArray& libs)
 
 void BreviaLocMgr::maybeStartBrevia()
 {
+    // Viewers that serve no display of ours (those of other displays, other users' tests)
+    // do not matter: only when one owns this display's selection are the running ones asked.
     JmStrArray libs;
-    findRunningBrevias(libs);
+    if (KWBBreviaRunning())
+        findRunningBrevias(libs);
     bool different = false;
     for (unsigned int i = 0; i < libs.length() && !different; i++)
         different = !servesLibrary(libs[i], _libPath);

@@ -26,6 +26,20 @@ std::string programName(const char* argv0)
     return slash ? slash + 1 : argv0;
 }
 
+// The display a command line names with "-display" (or a prefix of it, as the toolkit takes
+// them), else null for $DISPLAY: read before the toolkit takes the option out of the line.
+const char* displayArgument(int argc, char** argv)
+{
+    static const std::string option = "-display";
+    const char* named = nullptr;
+    for (int i = 1; argv && i + 1 < argc; i++) {
+        std::string arg = argv[i];
+        if (arg.size() >= 2 && option.compare(0, arg.size(), arg) == 0)
+            named = argv[i + 1];
+    }
+    return named;
+}
+
 } // namespace
 
 WfApp::WfApp(const char* appClassName, int* argc, char** argv, XrmOptionDescRec* options,
@@ -39,12 +53,13 @@ WfApp::WfApp(const char* appClassName, int* argc, char** argv, XrmOptionDescRec*
     XtToolkitInitialize();
     _appContext = XtCreateApplicationContext();
     int dummyArgc = 0;
+    const char* tried = XDisplayName(displayArgument(argc ? *argc : 0, argv));
+    std::string triedName = tried ? tried : "";
     _display = XtOpenDisplay(_appContext, nullptr, _appName.c_str(), _appClass.c_str(), options,
                              numOptions, argc ? argc : &dummyArgc, argv);
     if (!_display) {
-        const char* name = XDisplayName(nullptr);
         std::fprintf(stderr, "%s: cannot open display \"%s\"\n", _appName.c_str(),
-                     name ? name : "");
+                     triedName.c_str());
         std::exit(1);
     }
     // The shell stays unmapped: it is the parent of the shared dialogs and the holder of

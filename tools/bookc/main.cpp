@@ -6,6 +6,7 @@
 //   bookc dump [-t TOC] DATABASE BOOK
 //   bookc index [-m MEMORY] [-s STOPWORDS] [-r] DATABASE BOOK
 //   bookc collection [-e ELEMENT[=NAME]]... DATABASE [BOOK]...
+//   bookc --help
 // compile also builds the book's full-text index, unless -n says not to; its SOURCE may be
 // gzip-compressed. A DTD named by a public identifier that no catalogue holds fails the compile,
 // unless -N asks for none.
@@ -32,15 +33,32 @@
 #include "tools/bookc/SgmlCatalog.h"
 
 namespace {
+const char kUsage[] =
+    "usage: bookc compile [-C catalog]... [-z] [-n] [-N] [-t NAME=ELEMENT,...[:LAYOUT]]... "
+    "[-k control] DATABASE BOOK [SOURCE]\n"
+    "       bookc virtual DATABASE BOOK SUBBOOK[@DATABASE]...\n"
+    "       bookc dump [-t TOC] DATABASE BOOK\n"
+    "       bookc index [-m MEMORY] [-s STOPWORDS] [-r] DATABASE BOOK\n"
+    "       bookc collection [-e ELEMENT[=NAME]]... DATABASE [BOOK]...\n"
+    "       bookc --help\n"
+    "compile   the SGML document SOURCE (or DATABASE/books/BOOK/BOOK.sgm) into the book BOOK\n"
+    "          of the book database DATABASE, with its full-text index\n"
+    "  -C catalog  an SGML catalogue for public identifiers (default /etc/sgml/catalog)\n"
+    "  -z          Huffman-code the text     -n  build no full-text index\n"
+    "  -N          compile without a DTD when its public identifier is in no catalogue\n"
+    "  -t NAME=ELEMENT,...[:LAYOUT]  a table of contents NAME over these elements\n"
+    "              (LAYOUT 6, 8, 10 or 90)   -k control  a control file for the compiler\n"
+    "virtual   a book made of other books (SUBBOOK, of DATABASE when given)\n"
+    "dump      the book's element tree, and with -t TOC that table of contents\n"
+    "index     rebuild the book's full-text index: -m MEMORY bytes at most, -s a stop-word\n"
+    "          file, -r resume an interrupted build\n"
+    "collection  the collection index DATABASE/libidx over the database's books (or those\n"
+    "          named): -e ELEMENT counts that element per book, under NAME when given\n"
+    "Exit status: 0 done, 1 failed or damage reported, 2 a wrong command line.\n";
+
 int usage()
 {
-    fprintf(stderr,
-            "usage: bookc compile [-C catalog]... [-z] [-n] [-N] [-t NAME=ELEMENT,...[:LAYOUT]]... "
-            "[-k control] DATABASE BOOK [SOURCE]\n"
-            "       bookc virtual DATABASE BOOK SUBBOOK[@DATABASE]...\n"
-            "       bookc dump [-t TOC] DATABASE BOOK\n"
-            "       bookc index [-m MEMORY] [-s STOPWORDS] [-r] DATABASE BOOK\n"
-            "       bookc collection [-e ELEMENT[=NAME]]... DATABASE [BOOK]...\n");
+    fputs(kUsage, stderr);
     return 2;
 }
 
@@ -314,7 +332,8 @@ int dump(int argc, char** argv)
     }
     bookDump(et, stdout, toc);
     ETdestroy(et);
-    return 0;
+    // What the dump shows of a damaged book is cut where the damage lies.
+    return ERRhighestClass() >= ERR_CLASS_SEVERE ? 1 : 0;
 }
 } // namespace
 
@@ -325,6 +344,10 @@ int main(int argc, char** argv)
     if (argc < 2)
         return usage();
     std::string command = argv[1];
+    if (command == "--help" || command == "-h") {
+        fputs(kUsage, stdout);
+        return 0;
+    }
     if (command == "compile")
         return compile(argc - 1, argv + 1);
     if (command == "virtual")

@@ -90,9 +90,10 @@ std::string BreviaViewer::shelfDatabases(const std::string& library)
         closedir(dir);
     }
     std::sort(shelves.begin(), shelves.end());
+    // Each shelf is shown by its own name, not by the path that holds it.
     std::string joined;
     for (const std::string& shelf : shelves)
-        joined += (joined.empty() ? "" : ";") + shelf;
+        joined += (joined.empty() ? "" : ";") + shelf + "=" + shelf.substr(folder.size() + 1);
     return joined;
 }
 

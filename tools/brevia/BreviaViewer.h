@@ -34,7 +34,8 @@ public:
     void run();
     void handle(const BreviaRequest& request);
 
-    // The databases of the library's shelves, joined by ';'.
+    // The databases of the library's shelves, joined by ';', each as "PATH=NAME" with the
+    // shelf's name to show.
     static std::string shelfDatabases(const std::string& library);
     // Also takes absolute shelves in this database (from the viewer's command line).
     void trustShelf(const std::string& database);

@@ -2,10 +2,11 @@
 // "brevia -l LIBRARY" and sends it requests through the X server; it can also be started by
 // hand to browse a library.
 //   brevia [X toolkit options] [-l LIBRARY] [-d DATA] [-p PRIVATE] [-u PUBLIC] [-s SHELF]...
+//          [--help]
 // LIBRARY holds the shelves in "KWB_bookshelves" (default /usr/share/Brevia/library); DATA is
 // the book engine's data folder (default: the installed one, else the build tree's, else the
-// source tree's); PRIVATE
-// the user's annotation folder (default ~/.jqrpriv); PUBLIC the shared one. Requests may name
+// source tree's); PRIVATE is the user's annotation folder (default ~/.jqrpriv); PUBLIC the
+// shared one. Requests may name
 // shelves of LIBRARY, and the databases given with -s, by absolute path; no others.
 #include <pwd.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 
 #include "platform/wf/WfApp.h"
 #include "tools/brevia/BreviaViewer.h"
+#include "tools/brevia/ViewerOptions.h"
 #include "vordix_build_paths.h"
 
 namespace {
@@ -46,56 +48,52 @@ std::string defaultPrivateDir()
     return std::string(home) + "/.jqrpriv";
 }
 
-int usage()
+// The defaults of the options, as usage prints them.
+ViewerOptions defaults()
 {
-    fprintf(stderr,
-            "usage: brevia [-l library] [-d data] [-p private] [-u public] [-s shelf]...\n");
-    return 2;
+    ViewerOptions options;
+    options.library = kUsualLibrary;
+    options.dataDir = defaultDataDir();
+    options.privateDir = defaultPrivateDir();
+    return options;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The viewer's options go before the toolkit sees the line, and a wrong line or library
+    // is said before any display is opened.
+    ViewerOptions options = takeViewerOptions(&argc, argv, defaults());
+    if (options.help) {
+        printViewerUsage(stdout, defaults());
+        return 0;
+    }
+    if (!options.error.empty()) {
+        fprintf(stderr, "brevia: %s\n", options.error.c_str());
+        printViewerUsage(stderr, defaults());
+        return 2;
+    }
+    std::string problem = libraryProblem(options.library);
+    if (!problem.empty())
+        fprintf(stderr, "brevia: %s: its window lists no books\n", problem.c_str());
     // Movie playback in books draws from threads of its own on this display.
     XInitThreads();
     // The figures' media windows lean on the application object (busy cursor, dialogs); its
     // unmapped, realized shell is also the window that receives the requests.
     std::unique_ptr<WfApp> app(new WfApp("Brevia", &argc, argv));
     Widget shell = app->baseWidget();
-    std::string library = kUsualLibrary, dataDir = defaultDataDir();
-    std::string privateDir = defaultPrivateDir(), publicDir;
-    std::vector<std::string> trusted;
-    int c;
-    while ((c = getopt(argc, argv, "l:d:p:u:s:")) != -1) {
-        switch (c) {
-        case 'l':
-            library = optarg;
-            break;
-        case 'd':
-            dataDir = optarg;
-            break;
-        case 'p':
-            privateDir = optarg;
-            break;
-        case 'u':
-            publicDir = optarg;
-            break;
-        case 's':
-            trusted.push_back(optarg);
-            break;
-        default:
-            return usage();
-        }
+    if (argc > 1) {
+        fprintf(stderr, "brevia: %s is no option of the viewer or of the X toolkit\n", argv[1]);
+        printViewerUsage(stderr, defaults());
+        return 2;
     }
-    if (optind != argc)
-        return usage();
     int status = 1;
     {
-        BreviaViewer viewer(shell, library);
-        for (const std::string& shelf : trusted)
+        BreviaViewer viewer(shell, options.library);
+        for (const std::string& shelf : options.trustedShelves)
             viewer.trustShelf(shelf);
-        if (viewer.start(dataDir, privateDir, publicDir)) {
+        if (viewer.start(options.dataDir, options.privateDir, options.publicDir)) {
             viewer.run();
             status = 0;
         }

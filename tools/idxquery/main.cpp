@@ -1,6 +1,7 @@
 // idxquery: runs a full-text query on a compiled book's index and prints its hits, for people
 // and tests.
 //   idxquery [-d DATADIR] [-a DISTANCE] [-n] [-t] DATABASE BOOK QUERY
+//   idxquery --help
 // Prints the status word, then one line per hit: element, offset, length, the element's type
 // and the text around the hit (the hit's words in brackets); -n prints only the count, -t
 // first the tree the query text was understood as. A query that cannot run is explained on
@@ -25,9 +26,21 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: idxquery [-d DATADIR] [-a DISTANCE] [-n] [-t] DATABASE BOOK QUERY\n"
+    "       idxquery --help\n"
+    "Runs QUERY over the full-text index of the compiled book BOOK of the book database\n"
+    "DATABASE and prints its hits: element, offset, length, type and the text around each.\n"
+    "  -d DATADIR   the book engine's data folder (messages, query words)\n"
+    "  -a DISTANCE  words joined by \"and\" must lie within DISTANCE words of each other\n"
+    "  -n           print only the number of hits\n"
+    "  -t           print first the tree the query was understood as\n"
+    "Exit status: 0 with or without hits, 1 when the query cannot run or the book is\n"
+    "damaged or missing, 2 a wrong command line.\n";
+
 int usage()
 {
-    fprintf(stderr, "usage: idxquery [-d DATADIR] [-a DISTANCE] [-n] [-t] DATABASE BOOK QUERY\n");
+    fputs(kUsage, stderr);
     return 2;
 }
 
@@ -117,8 +130,11 @@ bool explain(int status, const char* dataDir, const char* text)
                 "in double quotes: '\"%s\"'\n",
                 w.c_str(), text);
     }
+    // A damaged index fails the query as lack of memory does; its damage was reported.
     if (status & 8)
-        fprintf(stderr, "idxquery: there was not enough memory for the query\n");
+        fprintf(stderr, ERRhighestClass() >= ERR_CLASS_SEVERE
+                            ? "idxquery: the query stopped at the damage reported\n"
+                            : "idxquery: there was not enough memory for the query\n");
     if (status & 16)
         fprintf(stderr,
                 "idxquery: the left side of \"containing\" must name an element (<name>)\n");
@@ -137,6 +153,10 @@ int main(int argc, char** argv)
                                                                     : VORDIX_SOURCE_DATA_DIR "/jqr";
     int distance = 0;
     bool countOnly = false, tree = false;
+    if (argc == 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {
+        fputs(kUsage, stdout);
+        return 0;
+    }
     int c;
     while ((c = getopt(argc, argv, "d:a:nt")) != -1) {
         if (c == 'd')
@@ -194,5 +214,7 @@ int main(int argc, char** argv)
     INDEXdestroyQuery(query);
     INDEXdestroy(index);
     ETdestroy(book);
-    return explain(status, dataDir, text) ? 1 : 0;
+    // Hits of a damaged book or index are cut where the damage lies.
+    bool failed = explain(status, dataDir, text) || ERRhighestClass() >= ERR_CLASS_SEVERE;
+    return failed ? 1 : 0;
 }

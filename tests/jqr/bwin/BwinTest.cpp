@@ -3,6 +3,8 @@
 // books show their aliases, and books keep the collection they came from.
 #include "jqr/ftwin/FtwinTestSupport.h"
 
+#include <Xm/Label.h>
+#include <Xm/LabelG.h>
 #include <Xm/List.h>
 #include <stdlib.h>
 
@@ -278,6 +280,75 @@ TEST_F(BwinTest, CollectionFilesAliasesAndTheBookOfEachLine)
     EXPECT_EQ(std::string(cols), "First;" + b);
     EXPECT_EQ(count, 2);
     screenshot("aliases", "bwin");
+}
+
+// The online-book viewer's library window on the sample online-book library: the shelves are
+// its collections, every book their book lists name is listed (the lists begin with a comment
+// line), and a query finds the books that hold its words.
+TEST_F(BwinTest, TheSampleOnlineLibraryListsItsBooksAndAQueryFindsThem)
+{
+    const std::string shelves = VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves";
+    if (OSfile((shelves + "/guides/libidx").c_str()) != 2)
+        GTEST_SKIP() << "the sample online-book library is not built";
+    // As the viewer gives them: each shelf's path and the name it is shown by.
+    window->setDatabaseOptions(
+        (shelves + "/guides=guides;" + shelves + "/manuals=manuals").c_str());
+    selectRows(window->_list->_collections, {2});
+    reports.reports.clear();
+    window->_list->_collectionsChanged();
+    std::map<std::string, std::string> listed;
+    for (const BwinRow& row : window->_list->_rows)
+        listed[row.book.name] = row.line;
+    EXPECT_EQ(listed["guide"], "LinuxDoc-Tools User's Guide v1.2");
+    EXPECT_EQ(listed["manpage"], "Manual Page Example");
+    EXPECT_EQ(listed.count("example-tr"), 1u);
+    EXPECT_EQ(reports.count(2001), 0);
+    // The headings of the two lists stand apart, and the collections' list is wide enough to
+    // show the shelves' names, however short they are.
+    std::vector<Widget> headings;
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(window->_list->widget, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    for (Cardinal i = 0; i < count; i++)
+        if (XmIsLabel(children[i]) || XmIsLabelGadget(children[i]))
+            headings.push_back(children[i]);
+    ASSERT_EQ(headings.size(), 2u);
+    Position left = 0, right = 0;
+    Dimension leftWidth = 0, listWidth = 0, formWidth = 0;
+    XtVaGetValues(headings[0], XmNx, &left, XmNwidth, &leftWidth, nullptr);
+    XtVaGetValues(headings[1], XmNx, &right, nullptr);
+    XtVaGetValues(window->_list->_collections->widget, XmNwidth, &listWidth, nullptr);
+    XtVaGetValues(window->_list->widget, XmNwidth, &formWidth, nullptr);
+    EXPECT_LE(left + leftWidth, right);
+    EXPECT_GE(listWidth * 100, formWidth * 35) << listWidth << " of " << formWidth;
+    screenshot("sample-library", "bwin");
+    query("linuxdoc");
+    std::map<std::string, long> found = counts();
+    EXPECT_GT(found["guide"], 0);
+    EXPECT_GT(found["example"], 0);
+    screenshot("sample-library-query", "bwin");
+}
+
+// A book list's comment lines and blank lines are no books and hide none.
+TEST_F(BwinTest, CommentLinesOfABookListAreSkipped)
+{
+    const std::string book = "<BOOK name=guide colldir=\"" + samples() + "\">\n";
+    const std::string other = "<BOOK name=example colldir=\"" + samples() + "\">\n";
+    const struct {
+        std::string text;
+        size_t books;
+    } cases[] = {
+        {"# The shelf's books.\n" + book, 1},
+        {"# One.\n\n# Two, with 'quotes' and <angles>.\n" + book + "# Between.\n" + other, 2},
+        {book + "# After the last.\n", 1},
+    };
+    std::string collection = home.path() + "/commented";
+    OSmkdir(collection.c_str());
+    for (const auto& c : cases) {
+        writeFile(collection + "/booklist.txt", c.text);
+        window->setDatabaseOptions(collection.c_str());
+        EXPECT_EQ(window->_list->_rows.size(), c.books) << c.text;
+    }
 }
 
 // Choosing "Found" and cancelling the dialog leaves counting as it was.

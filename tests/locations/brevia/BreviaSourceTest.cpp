@@ -15,6 +15,8 @@
 
 #include <cstdio>
 
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -293,6 +295,73 @@ TEST_F(BreviaSourceTest, SearchListsSectionsWithTheirTitles)
     delete query;
 }
 
+// Books whose sections are titled by another element than TITLE, as DebianDoc's and
+// LinuxDoc's by HEADING: with the book list's "titletag" their hits are listed by section;
+// without it the book has no sections, and its hits are listed once, as the whole book under
+// its own title with the count of the whole book. A page whose only TITLE heads its head (as
+// in HTML) lists its hits once too, as the whole page.
+TEST_F(BreviaSourceTest, HitsOutsideSectionsAreListedForTheWholeBook)
+{
+    const char notes[] = "<!DOCTYPE notes [\n"
+                         "<!ELEMENT notes - - (titlepag, chapt+)>\n"
+                         "<!ELEMENT titlepag - - (heading, p)>\n"
+                         "<!ELEMENT chapt - - (heading, p+)>\n"
+                         "<!ELEMENT (heading|p) - - (#PCDATA)>\n"
+                         "]>\n"
+                         "<notes><titlepag><heading>Field Notes</heading><p>By a quokka "
+                         "watcher, with a long title page that is no title.</p></titlepag>"
+                         "<chapt><heading>Mornings</heading><p>quokka one</p><p>quokka two</p>"
+                         "</chapt><chapt><heading>Evenings</heading><p>quokka three</p></chapt>"
+                         "</notes>\n";
+    const char page[] = "<!DOCTYPE page [\n"
+                        "<!ELEMENT page - - (head, body)>\n<!ELEMENT head - - (title)>\n"
+                        "<!ELEMENT body - - (p+)>\n<!ELEMENT (title|p) - - (#PCDATA)>\n"
+                        "]>\n"
+                        "<page><head><title>Marsupial Page</title></head>"
+                        "<body><p>a quokka</p><p>two quokka words: quokka</p></body></page>\n";
+    std::string shelf = dir.file("lib/KWB_bookshelves/printing");
+    SpawnStreams quiet;
+    quiet.quietErrors = true;
+    for (const auto& source : {std::make_pair("notes", notes), std::make_pair("page", page)})
+        ASSERT_EQ(runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", shelf, source.first,
+                                    dir.write(std::string(source.first) + ".sgml", source.second)},
+                                   quiet),
+                  0);
+    struct Case {
+        const char* line;
+        std::vector<std::string> titles;
+        std::vector<int> hits;
+    } cases[] = {
+        {"<BOOK name=notes alias=\"Field Notes Book\">", {"Field Notes Book"}, {4}},
+        {"<BOOK name=notes alias=\"Field Notes Book\" titletag=HEADING>",
+         {"Field Notes", "Mornings", "Evenings"},
+         {1, 2, 1}},
+        {"<BOOK name=page alias=\"A Page\">", {"A Page"}, {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        dir.write("lib/KWB_bookshelves/printing/booklist.txt", std::string(c.line) + "\n");
+        BreviaLocMgr fresh;
+        JmStr config(configFor(dir, dir.file("lib")).c_str());
+        ASSERT_TRUE(fresh.init(nullptr, config));
+        QueryNode* query = phrase("quokka");
+        JmStrArray subsets;
+        subsets.append(JmStr("printing"));
+        InfoLocArray* found = fresh.search(query, subsets, InfoLocMgr::SEARCH_FULLTEXT, -1);
+        std::vector<std::string> titles;
+        std::vector<int> hits;
+        for (unsigned int i = 0; i < found->length(); i++) {
+            auto* loc = static_cast<BreviaLoc*>((*found)[i]);
+            titles.push_back(static_cast<char*>(loc->description()));
+            hits.push_back(loc->numHits());
+        }
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(hits, c.hits);
+        deleteAll(found);
+        delete query;
+    }
+}
+
 TEST_F(BreviaSourceTest, NarrowingKeepsHiddenBooksHidden)
 {
     JmBook* guide = mgr.lib()->find("pguide", nullptr);
@@ -499,32 +568,76 @@ TEST_F(BreviaSourceTest, IndexBuiltFromTheDatabaseFindsContainers)
     delete inner;
 }
 
-TEST_F(BreviaSourceTest, AViewerOfAnotherLibraryIsFoundAndWarnedAbout)
+// Viewer processes of other libraries, seen in the process table: one on this display may be
+// the owner of its selection, and the user is warned when one owns it; one on another display
+// (another user's, another test's) is no reason for a warning; nor is any when no viewer owns
+// this display's selection: the navigator then starts its own quietly.
+TEST_F(BreviaSourceTest, AViewerOfAnotherLibraryIsWarnedAboutOnlyWhenItMayServeThisDisplay)
 {
     std::string script = dir.write("uxt", "#!/bin/sh\nwhile :; do sleep 1; done\n");
     chmod(script.c_str(), 0755);
-    pid_t pid = fork();
-    if (pid == 0) {
-        execl(script.c_str(), "uxt", "-l", "/books/otherlib", static_cast<char*>(nullptr));
-        _exit(127);
+    auto start = [&](const char* library, const char* display) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (display)
+                setenv("DISPLAY", display, 1);
+            execl(script.c_str(), "uxt", "-l", library, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    };
+    auto seen = [&](const char* library) {
+        JmStrArray libs;
+        return pumpUntil([&] {
+            mgr.findRunningBrevias(libs);
+            return libs.find(JmStr(library)) >= 0;
+        });
+    };
+    pid_t far = start("/books/farlib", ":4242");
+    ASSERT_GT(far, 0);
+    // Once it runs as the viewer program, it is not listed: it is on another display.
+    KWBBreviaInit(theApplication->display());
+    std::string comm = "/proc/" + std::to_string(far) + "/comm";
+    ASSERT_TRUE(pumpUntil([&] {
+        std::ifstream in(comm);
+        std::string name;
+        return std::getline(in, name) && name == "uxt";
+    }));
+    JmStrArray listed;
+    mgr.findRunningBrevias(listed);
+    EXPECT_LT(listed.find(JmStr("/books/farlib")), 0);
+    pid_t near = -1;
+    const struct {
+        bool nearRuns, owned, warned;
+    } cases[] = {{false, true, false}, {true, true, true}, {true, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.nearRuns ? "a viewer of this display" : "none here") +
+                     (c.owned ? ", the selection owned" : ", no owner"));
+        if (c.nearRuns && near < 0) {
+            near = start("/books/otherlib", nullptr);
+            EXPECT_TRUE(seen("/books/otherlib"));
+        }
+        std::unique_ptr<ViewerDouble> viewer(c.owned ? new ViewerDouble(theApplication->display())
+                                                     : nullptr);
+        BreviaLocMgr fresh;
+        JmStr config(configFor(dir, dir.file("lib")).c_str());
+        ASSERT_TRUE(fresh.init(nullptr, config));
+        fresh.maybeStartBrevia();
+        WfMessageDialog* warning = getTheWarningDialog();
+        bool warned = warning && warning->isPosted() &&
+                      std::string(warning->messageText()).rfind("ULMO BreVia is already", 0) == 0;
+        EXPECT_EQ(warned, c.warned);
+        if (warning)
+            warning->unpost();
+        // The stand-in viewer program takes no selection: only the double makes it start.
+        EXPECT_EQ(fresh.breviaStarted(), c.owned);
+        if (WfMessageDialog* error = getTheErrorDialog())
+            error->unpost();
     }
-    ASSERT_GT(pid, 0);
-    JmStrArray libs;
-    bool seen = pumpUntil([&] {
-        mgr.findRunningBrevias(libs);
-        return libs.find(JmStr("/books/otherlib")) >= 0;
-    });
-    EXPECT_TRUE(seen);
-    ViewerDouble viewer(theApplication->display());
-    mgr.maybeStartBrevia();
-    WfMessageDialog* warning = getTheWarningDialog();
-    ASSERT_NE(warning, nullptr);
-    EXPECT_TRUE(warning->isPosted());
-    EXPECT_EQ(std::string(warning->messageText()).rfind("ULMO BreVia is already running", 0), 0u);
-    warning->unpost();
-    EXPECT_TRUE(mgr.breviaStarted());
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    for (pid_t pid : {far, near}) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
 }
 
 } // namespace

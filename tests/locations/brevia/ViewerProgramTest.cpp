@@ -393,3 +393,52 @@ TEST(BreviaRequestTest, TheViewerReadsBackWhatTheBrokerWrites)
 }
 
 } // namespace
+
+namespace {
+
+// The viewer's command line as a user types it: help, a library that is not there, a missing
+// value, the toolkit's own display option, and the viewer's own data option (which the toolkit
+// once took for "-display"). Each exits with its status and says what is wrong.
+TEST(ViewerCommandLineTest, EachLineExitsAndSaysWhatIsWrong)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    if (access(kViewer, X_OK) != 0)
+        GTEST_SKIP() << "no viewer program";
+    std::string library = dir.file("lib");
+    ASSERT_EQ(runProgramStatus({"mkdir", "-p", library + "/KWB_bookshelves"}, SpawnStreams()), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string says; // a line of standard output, else of standard error, begins so
+    } cases[] = {
+        {{"--help"}, 0, "usage: brevia [X toolkit options] [-l LIBRARY] [-d DATA]"},
+        {{"-l", "/nonexistent", "-display", ":32767"},
+         1,
+         "brevia: the library /nonexistent cannot be read: No such file or directory: its "
+         "window lists no books"},
+        {{"-l", library, "-p"}, 2, "brevia: the option -p needs a value"},
+        {{"-l", library, "-display", ":32767"}, 1, "brevia: cannot open display \":32767\""},
+        {{"-l", library, "-d", dir.file("nodata"), "-display", ":32767"},
+         1,
+         "brevia: cannot open display \":32767\""},
+        {{"-l", library, "-d", dir.file("nodata")},
+         1,
+         "brevia: the book engine cannot start (data folder " + dir.file("nodata") + ")"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {kViewer};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string output;
+        SpawnStreams streams;
+        streams.output = &output;
+        streams.errorFile = dir.file("errors");
+        int status = runProgramStatus(argv, streams);
+        std::string said = "\n" + (output.empty() ? readAll(dir.file("errors")) : output);
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(status, c.status) << said;
+        EXPECT_NE(said.find("\n" + c.says), std::string::npos) << said;
+    }
+}
+
+} // namespace

@@ -12,15 +12,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "NavigatorTestSupport.h"
 #include "RunningNavigator.h"
+#include "locations/brevia/uxtBroker.h"
 #include "locations/sources/ProcessRunner.h"
 #include "platform/wf/WfApp.h"
 #include "support/CupsScheduler.h"
@@ -222,6 +226,13 @@ protected:
         return rows;
     }
     void openRow(RunningNavigator& nav, int y) { press(nav, {kResultX, y}); }
+    // The rows the search tab lists for the words.
+    std::vector<int> searched(RunningNavigator& nav, const std::string& words)
+    {
+        press(nav, kSearchTab);
+        typeInto(nav, kSearchField, words);
+        return rowsShown(nav);
+    }
 
     WindowManager wm;
     TempDir home;
@@ -260,6 +271,184 @@ TEST_F(BookReading, IndexOpensHelpCardsAndGlossaryTerms)
     EXPECT_EQ(nav.close(), 0);
 }
 
+// The steps of README's "Compiling your own manual": the lines of its first code block.
+std::string readmeSteps()
+{
+    std::string readme = readFile(VORDIX_SOURCE_DIR "/README.md");
+    size_t at = readme.find("\n## Compiling your own manual\n");
+    size_t block = at == std::string::npos ? at : readme.find("\n\n    ", at);
+    std::string steps;
+    std::istringstream lines(block == std::string::npos ? "" : readme.substr(block + 2));
+    for (std::string line; std::getline(lines, line) && line.compare(0, 4, "    ") == 0;)
+        steps += line.substr(4) + "\n";
+    return steps;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A manual of one's own, as a user writes it: its book name in README's steps, its source
+// under the home folder (each holds the word "marsupial", which no sample book holds), the
+// book-list attribute its type needs, and
+// whether every step must succeed (the checker and the compiler may still complain of the
+// DebianDoc and HTML DTDs, whose parsing is tested apart: here the book must open).
+struct OwnManual {
+    std::string name, file, text, listed;
+    bool strict;
+};
+
+const OwnManual kOwnManuals[] = {
+    {"frob", "frob/frob.sgml",
+     "<!DOCTYPE book PUBLIC \"-//OASIS//DTD DocBook V4.5//EN\">\n<book><title>Frob Manual</title>\n"
+     "<chapter><title>Installing the Frobnicator</title>\n<para>To configure the marsupial "
+     "frobnicator, edit its settings.</para>\n<sect1><title>Checking</title><para>Run it "
+     "once.</para></sect1>\n"
+     "</chapter>\n</book>\n",
+     "", true},
+    {"wombat", "wombat/wombat.sgml",
+     "<!doctype debiandoc public \"-//DebianDoc//DTD DebianDoc//EN\">\n<debiandoc><book>\n"
+     "<titlepag><title>Wombat Handbook</title><author><name>A. Keeper</name></author>"
+     "</titlepag>\n<chapt><heading>Feeding</heading>\n<p>A marsupial eats grass.</p>\n"
+     "</chapt>\n</book></debiandoc>\n",
+     " titletag=HEADING", false},
+    {"numbat", "numbat/numbat.html",
+     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" "
+     "\"http://www.w3.org/TR/html4/strict.dtd\">\n<html><head><title>Numbat Notes</title></head>"
+     "\n<body><h1>Numbat Notes</h1><p>A marsupial diet of termites.</p></body></html>\n",
+     "", false},
+};
+
+// The book of the viewer's window that shows, as its title "BOOK: fulltext" names it; empty
+// when none shows within the bound.
+std::string shownBook(int ms = 30000)
+{
+    std::string name;
+    pumpUntil(
+        [&] {
+            std::string ids;
+            ProcessRunner::run({"xdotool", "search", "--onlyvisible", "--name", ": fulltext$"}, ids,
+                               10000);
+            if (ids.empty())
+                return false;
+            ProcessRunner::run({"xdotool", "getwindowname", ids.substr(0, ids.find('\n'))}, name,
+                               10000);
+            name = name.substr(0, name.find(':'));
+            return !name.empty();
+        },
+        ms);
+    return name;
+}
+
+// Ends the viewers that serve the library (the navigator starts them in the background and
+// they outlive it); true once none runs.
+bool endViewersOf(const std::string& library)
+{
+    auto serving = [&] {
+        std::vector<pid_t> found;
+        std::error_code failed;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc", failed)) {
+            std::string dir = entry.path().string();
+            std::string args = readFile(dir + "/cmdline");
+            std::replace(args.begin(), args.end(), '\0', ' ');
+            if (readFile(dir + "/comm") == "brevia\n" &&
+                args.find(" -l " + library) != std::string::npos)
+                found.push_back(static_cast<pid_t>(atol(entry.path().filename().c_str())));
+        }
+        return found;
+    };
+    for (pid_t pid : serving())
+        kill(pid, SIGTERM);
+    return pumpUntil([&] { return serving().empty(); }, 20000);
+}
+
+// README's steps followed on a scratch copy of the quick start's tree: its tools are this
+// build's, its sample library a copy of this build's, the scripts and data the checkout's, and
+// "cmake" a stand-in (the tools are built already). The manual's name, source and book-list
+// line are README's for the first manual; the others take their own in the same steps.
+bool followReadme(const std::string& clone, const std::string& home, const OwnManual& manual,
+                  std::string* output)
+{
+    std::string steps = readmeSteps();
+    steps = replaced(steps, "~/frob/frob.sgml", "~/" + manual.file);
+    steps = replaced(steps, "name=frob alias=\"Frob Manual\"",
+                     "name=" + manual.name + " alias=\"Frob Manual\"" + manual.listed);
+    steps = replaced(steps, " frob ", " " + manual.name + " ");
+    std::string script = clone + "/steps-" + manual.name + ".sh";
+    std::ofstream(script) << (manual.strict ? "set -e -o pipefail\n" : "") << "cd \"$1\"\n{\n"
+                          << steps << "} 2>&1\n";
+    return ProcessRunner::run({"bash", script, clone}, *output, 120000,
+                              {"HOME=" + home, "PATH=" + home + "/bin:" + std::getenv("PATH")}) ==
+           0;
+}
+
+// The scratch tree of the quick start: build-run with this build's tools and a copy of its
+// sample library, and the checkout's scripts and data.
+bool makeClone(const std::string& clone)
+{
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    fs::create_directories(clone + "/build-run/samples", failed);
+    for (const char* tool : {"bookc", "idxquery", "markvet"})
+        fs::create_symlink(std::string(VORDIX_BINARY_DIR "/") + tool, clone + "/build-run/" + tool,
+                           failed);
+    for (const char* folder : {"scripts", "data"})
+        fs::create_directory_symlink(std::string(VORDIX_SOURCE_DIR "/") + folder,
+                                     clone + "/" + folder, failed);
+    fs::copy(VORDIX_BINARY_DIR "/samples/brevia", clone + "/build-run/samples/brevia",
+             fs::copy_options::recursive, failed);
+    return !failed;
+}
+
+// Manuals of one's own, put on a shelf of the sample library as README says, each found by a
+// word of its own in the search tab and opened in the viewer: a DocBook manual, a DebianDoc
+// book and an HTML 4.01 page (the last two of document types without stylesheets of their
+// own, shown with the default one).
+TEST_F(BookReading, OwnManualsAddedAsReadmeSaysAreFoundAndOpened)
+{
+    std::string clone = home.file("clone");
+    ASSERT_TRUE(makeClone(clone));
+    StandIn cmake {home.path(), "bin/cmake"};
+    for (const OwnManual& manual : kOwnManuals) {
+        home.write(manual.file, manual.text);
+        std::string output;
+        bool followed = followReadme(clone, home.path(), manual, &output);
+        EXPECT_TRUE(followed || !manual.strict) << manual.name << "\n" << output;
+    }
+    EXPECT_EQ(cmake.args(), (std::vector<std::string> {"--build", "build-run", "--target", "bookc",
+                                                       "idxquery", "markvet"}));
+    std::string library = clone + "/build-run/samples/brevia";
+    argv.insert(argv.end(), {"-xrm", "*defaultBreviaLib: " + library, "-xrm",
+                             "*idxFile: " + library + "/kwbidx.config"});
+    RunningNavigator nav(home.path(), argv, env);
+    ASSERT_TRUE(nav.waitWindow(title));
+    std::vector<int> rows = searched(nav, "marsupial");
+    ASSERT_EQ(rows.size(), 3u) << "a section of each manual";
+    EXPECT_TRUE(screenshot("own-manuals-results"));
+    // Each result opens its book in the viewer; its views are closed before the next click,
+    // asked for as the navigator asks the viewer.
+    KWBBreviaInit(theApplication->display());
+    std::set<std::string> opened;
+    for (int row : rows) {
+        openRow(nav, row);
+        std::string book = shownBook();
+        EXPECT_FALSE(book.empty()) << "the viewer showed no window of a book";
+        EXPECT_TRUE(screenshot("own-" + book + "-viewer"));
+        opened.insert(book);
+        EXPECT_EQ(KWBBreviaCloseViewersMsg(0), 1);
+        EXPECT_TRUE(pumpUntil([] { return shownBook(100).empty(); }, 20000));
+    }
+    std::set<std::string> all;
+    for (const OwnManual& manual : kOwnManuals)
+        all.insert(manual.name);
+    EXPECT_EQ(opened, all);
+    EXPECT_EQ(nav.close(), 0);
+    EXPECT_TRUE(endViewersOf(library));
+}
+
 // A queue of the private scheduler that keeps what it prints in a file, as the default.
 struct PaperQueue {
     explicit PaperQueue(const std::string& dir)
@@ -291,9 +480,7 @@ TEST_F(BookReading, ASectionFoundBySearchIsReadQueriedAndPrintedInTheViewer)
     }
     RunningNavigator nav(home.path(), argv, env);
     ASSERT_TRUE(nav.waitWindow(title));
-    press(nav, kSearchTab);
-    typeInto(nav, kSearchField, "belly");
-    std::vector<int> rows = rowsShown(nav);
+    std::vector<int> rows = searched(nav, "belly");
     ASSERT_EQ(rows.size(), 1u) << "the picture's section of the media book";
     EXPECT_TRUE(screenshot("search-result"));
     openRow(nav, rows.front());
