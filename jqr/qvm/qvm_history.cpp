@@ -18,7 +18,6 @@ namespace {
 
 enum { RECORD_OFF = -1, RECORD_ON = -2, WINDOW_RECORDING = 2 };
 enum { HIST_SCRIPT_EVENT = 5, HIST_LOCATION_EVENT = 6, HIST_ANNOT_EVENT = 7 };
-enum { PLAY_NO_BOOK = 2260, OTHER_REVISION = 4259, PLAY_NO_VIEW = 2262, NO_REVISION = 2265 };
 enum { VIEW_OPENED_HERE = 0x69, VIEW_OF_OPEN_BOOK = 0x41 };
 
 void setRegistry(_QvmHistory* history, long value)
@@ -39,7 +38,7 @@ _QvmBook* bookOfEvent(_QvmContext* context, const char* name, bool* openedHere)
     _QvmBook* book = _QVMnewBook(context, nullptr, name, name, 0, 0);
     QVMendWait(context);
     if (!book)
-        _QVMerrorBox(context, PLAY_NO_BOOK, name);
+        _QVMerrorBox(context, QVM_ERR_CANNOT_OPEN_BOOK, name);
     *openedHere = book != nullptr;
     return book;
 }
@@ -154,12 +153,12 @@ int _QVMplayEvent(_QvmContext* context, _Hist* list, int n)
         snprintf(have, sizeof have, "%d", current);
         snprintf(had, sizeof had, "%d", revision);
         if (current != revision) {
-            _QVMerrorBox(context, OTHER_REVISION, name, have, had);
+            _QVMerrorBox(context, QVM_ERR_HISTORY_REVISION, name, have, had);
             return -1;
         }
-        _QVMerrorBox(context, NO_REVISION, name, had);
+        _QVMerrorBox(context, QVM_ERR_HISTORY_NO_REVISION, name, had);
     }
-    const char* sheet = viewName && *viewName ? viewName : QVMlookupString(context, 27, 1);
+    const char* sheet = viewName && *viewName ? viewName : QVMlookupString(context, WIN_MSG_KIND_FULLTEXT, 1);
     _QvmView* view = _QVMgetView(context, nullptr, opened, sheet, (unsigned long)root);
     if (!view && context->pg) {
         view = QVMnewView(book, sheet, nullptr, sheet, root > 0 ? (unsigned long)root : 1, nullptr,
@@ -168,7 +167,7 @@ int _QVMplayEvent(_QvmContext* context, _Hist* list, int n)
             book->activeView = view;
     }
     if (!view) {
-        _QVMerrorBox(context, PLAY_NO_VIEW, sheet);
+        _QVMerrorBox(context, QVM_ERR_CANNOT_MAKE_VIEW, sheet);
         return -1;
     }
     repeat(view, genre, (unsigned long)element, HISTinqTitle(list, n));

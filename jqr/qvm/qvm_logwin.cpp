@@ -57,7 +57,7 @@ int QVMshowErrorWindow(QvmContextId context)
     if (!context->logWindow) {
         QVMstartWait(context);
         Edit* window = new Edit(context->pg, context->frameWindow, "log",
-                                QVMlookupString(context, 322, 1), logWindowMessage);
+                                QVMlookupString(context, ANN_MSG_KIND_ERROR_LOG, 1), logWindowMessage);
         window->clientData = context;
         window->setEditable(0);
         window->setCloseInfo(closeLogWindow, context);
