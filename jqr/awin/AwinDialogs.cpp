@@ -163,7 +163,8 @@ void Awin::_buildFilterDialog()
         else
             labelled(pg, fields, "dummy_label", 0);
         MgrRowcol* range = new MgrRowcol(i ? "date_to" : "date_from", pg, fields, MGR_HORIZONTAL);
-        labelled(pg, range, i ? "edatelabel" : "sdatelabel", i ? AWIN_MSG_TO : AWIN_MSG_FROM_MONTH_DAY_YEAR);
+        labelled(pg, range, i ? "edatelabel" : "sdatelabel",
+                 i ? AWIN_MSG_TO : AWIN_MSG_FROM_MONTH_DAY_YEAR);
         for (int j = i; j < i + 3; j++)
             _dateFields[j] = field(pg, range, DATE_FIELDS[j], 2);
         range->map();

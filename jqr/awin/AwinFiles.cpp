@@ -227,7 +227,8 @@ bool Awin::_saveCheck(bool closing)
     Pg* pg = WinBase::pg;
     char text[512];
     std::string shown = _groupFile.empty() ? pg->lookupString(AWIN_MSG_UNTITLED, 0) : _groupFile;
-    snprintf(text, sizeof text, pg->lookupString(AWIN_MSG_SAVE_CHANGED_GROUPS, 0), ("\"" + shown + "\"").c_str());
+    snprintf(text, sizeof text, pg->lookupString(AWIN_MSG_SAVE_CHANGED_GROUPS, 0),
+             ("\"" + shown + "\"").c_str());
     DialogMessage* question =
         new DialogMessage(pg, (char*)"check_dialog", (char*)"Check", DIALOG_QUESTION,
                           closing ? DIALOG_YES_NO : DIALOG_YES_NO_CANCEL, this);

@@ -157,8 +157,9 @@ _QvmBook* _QVMnewBook(_QvmContext* context, const char* database, const char* na
     else
         _QVMsetError(QVM_ERR_BOOK_OPEN);
     if (!book)
-        _QVMerrorBox(context, QVMgetError() == QVM_ERR_BOOK_TWICE ? QVM_ERR_BOOK_ALREADY_OPEN
-                                                                 : QVM_ERR_BOOK_UNOPENED,
+        _QVMerrorBox(context,
+                     QVMgetError() == QVM_ERR_BOOK_TWICE ? QVM_ERR_BOOK_ALREADY_OPEN
+                                                         : QVM_ERR_BOOK_UNOPENED,
                      name);
     if (dialog)
         dialog->popdown();

@@ -361,7 +361,8 @@ void* _QVMrasterConstruct(QvmViewId view, void* scriptName, QvmExrefId exref, un
                                    atoi(figureAttribute(*record->attributes, "width").c_str()),
                                    atoi(figureAttribute(*record->attributes, "height").c_str()));
     if (loaded != 0) {
-        _QVMerrorBox(context, loaded == -4 ? ENGINE_ERR_OUT_OF_MEMORY_FOR : QVM_ERR_PICTURE_UNLOADED, path);
+        _QVMerrorBox(context,
+                     loaded == -4 ? ENGINE_ERR_OUT_OF_MEMORY_FOR : QVM_ERR_PICTURE_UNLOADED, path);
         figureDestroyRecord(record);
         return nullptr;
     }

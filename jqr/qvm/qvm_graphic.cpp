@@ -15,10 +15,7 @@
 
 namespace {
 
-enum {
-    GRAPHIC_WINDOW_FLAGS = RWIN_HAS_PRINT | RWIN_HAS_ZOOM,
-    GRAPHIC_NEW_KIND = 16
-};
+enum { GRAPHIC_WINDOW_FLAGS = RWIN_HAS_PRINT | RWIN_HAS_ZOOM, GRAPHIC_NEW_KIND = 16 };
 
 // The graphicViewers that report to a graphic through the built-in handlers.
 std::map<const void*, _QvmGraphic*>& graphicViewers()

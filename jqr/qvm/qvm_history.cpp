@@ -158,7 +158,8 @@ int _QVMplayEvent(_QvmContext* context, _Hist* list, int n)
         }
         _QVMerrorBox(context, QVM_ERR_HISTORY_NO_REVISION, name, had);
     }
-    const char* sheet = viewName && *viewName ? viewName : QVMlookupString(context, WIN_MSG_KIND_FULLTEXT, 1);
+    const char* sheet =
+        viewName && *viewName ? viewName : QVMlookupString(context, WIN_MSG_KIND_FULLTEXT, 1);
     _QvmView* view = _QVMgetView(context, nullptr, opened, sheet, (unsigned long)root);
     if (!view && context->pg) {
         view = QVMnewView(book, sheet, nullptr, sheet, root > 0 ? (unsigned long)root : 1, nullptr,

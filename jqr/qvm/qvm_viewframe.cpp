@@ -188,9 +188,8 @@ void sectionList(_QvmView* view, long show, Toc** where)
     if (view->sectionList || !view->toc || !view->frame->_printFrame)
         return;
     if (!view->sectionStyles) {
-        const char* name = view->tocStyleName
-                               ? view->tocStyleName
-                               : QVMlookupString(view->context, WIN_MSG_KIND_TOC, 1);
+        const char* name = view->tocStyleName ? view->tocStyleName
+                                              : QVMlookupString(view->context, WIN_MSG_KIND_TOC, 1);
         view->sectionStyles = _QVMloadSdb(view, name, 69, nullptr, 1);
         if (view->sectionStyles)
             STYLESsetZoomFactor(view->sectionStyles, SECTION_ZOOM / 10.0);

@@ -21,9 +21,9 @@ struct Call {
 // ERRmessage(err, n, ...), a window's showError(n, ...) / showText(n, ...), and the engine
 // interface's error boxes, view errors and catalogue texts.
 const Call kCalls[] = {
-    {"ERRerrNum", 1, false},    {"TOKERR", 2, false},          {"ERRlookup", 1, false},
-    {"ERRmessage", 1, true},    {"showError", 0, false},       {"showText", 0, true},
-    {"_QVMerrorBox", 1, false}, {"QVMerrorBox", 1, false},     {"_QVMlookupError", 1, false},
+    {"ERRerrNum", 1, false},      {"TOKERR", 2, false},      {"ERRlookup", 1, false},
+    {"ERRmessage", 1, true},      {"showError", 0, false},   {"showText", 0, true},
+    {"_QVMerrorBox", 1, false},   {"QVMerrorBox", 1, false}, {"_QVMlookupError", 1, false},
     {"QVMlookupString", 1, true},
 };
 

@@ -7,7 +7,7 @@
 struct RaisedNumber {
     std::string where; // file:line
     std::string call;
-    int number = -1;      // a bare number, or -1
+    int number = -1; // a bare number, or -1
     std::string constant; // else the name of a constant
     bool message = false; // looked up in "msgs.txt" rather than "errors.txt"
 };

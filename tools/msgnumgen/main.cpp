@@ -113,8 +113,8 @@ bool under(const std::string& path, const std::vector<std::string>& folders)
 }
 
 // The problem with one raise, or empty: a bare number or a constant that is no generated name.
-std::string problemOf(const RaisedNumber& r, const Catalogue& in, const std::set<std::string>& names,
-                      const std::vector<std::string>& pending)
+std::string problemOf(const RaisedNumber& r, const Catalogue& in,
+                      const std::set<std::string>& names, const std::vector<std::string>& pending)
 {
     if (!r.constant.empty())
         return names.count(r.constant) || under(r.where, pending)

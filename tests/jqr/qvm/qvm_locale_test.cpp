@@ -29,8 +29,8 @@ struct Routed {
 TEST(QvmServerLocale, CataloguesAndSeverityLabelsAreFoundUnderEveryLocaleName)
 {
     const char* const locales[] = {"C.UTF-8", "en_US.UTF-8", "C", "en_US", "POSIX", ""};
-    const std::string expected = std::string(ERR_LABEL_WARNING_TEXT) +
-                                 ": The book has no full-text index at /shelf/book.";
+    const std::string expected =
+        std::string(ERR_LABEL_WARNING_TEXT) + ": The book has no full-text index at /shelf/book.";
     for (const char* lang : locales) {
         SCOPED_TRACE(lang);
         setenv("LANG", lang, 1);

@@ -268,3 +268,36 @@ TEST_F(QvmViewTest, GoingBackWithoutAnEarlierPlaceDoesNothing)
 }
 
 } // namespace
+
+// A framed view with the search panel that was never shown goes cleanly, whichever way it
+// goes: with itself, with its book, with the context.
+TEST_F(QvmViewTest, AFramedViewWithASearchPanelNeverShownIsDestroyedCleanly)
+{
+    enum Destroy { VIEW, BOOK, CONTEXT };
+    for (Destroy destroy : {VIEW, BOOK, CONTEXT}) {
+        SCOPED_TRACE(destroy);
+        QvmBookId book = openGuide();
+        ASSERT_NE(book, nullptr);
+        for (long flags : {0x41L, 0x69L}) {
+            QvmViewId view =
+                QVMnewView(book, "fulltext", nullptr, "fulltext", 1, nullptr, nullptr, flags);
+            ASSERT_NE(view, nullptr) << flags;
+            ASSERT_NE(view->frame, nullptr) << flags;
+            if (destroy == VIEW)
+                EXPECT_EQ(QVMdestroyView(view), 0);
+        }
+        if (destroy == BOOK)
+            QVMdestroyBook(book);
+        if (destroy == CONTEXT) {
+            QVMdestroyContext(context);
+            context =
+                QVMnewContextFromX("vordix", "Vordix", dataDir().c_str(), dirs.file("p").c_str(),
+                                   dirs.file("q").c_str(), 0, pg->display, pg->appContext);
+            ASSERT_NE(context, nullptr);
+            QVMsetErrCallback(context, QvmMessages::record, &messages);
+        }
+        // The toolkit's deferred work for the destroyed widgets runs without harm.
+        pumpPg(
+            pg, [] { return false; }, 5);
+    }
+}
