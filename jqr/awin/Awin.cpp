@@ -254,8 +254,8 @@ void Awin::_exeSort()
     int selected = _tabList->getSelectedPosition();
     _tabList->clear();
     Pg* pg = WinBase::pg;
-    AwinAccessNames access = {pg->lookupString(AWIN_MSG_ACCESS0, 0),
-                              pg->lookupString(AWIN_MSG_ACCESS1, 0)};
+    AwinAccessNames access = {pg->lookupString(LWIN_MSG_SHARED, 0),
+                              pg->lookupString(LWIN_MSG_PRIVATE, 0)};
     _rows = AWINbuildRows(_annots, _filter, access);
     for (const AwinRow& row : _rows)
         _tabList->addItem(row.text.c_str(), 0);

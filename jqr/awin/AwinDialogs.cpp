@@ -146,8 +146,8 @@ void Awin::_buildFilterDialog()
         _typeOption->addItem(_typeNames[i].c_str(), (void*)(long)(i + 1));
     _accessOption = option(pg, fields, "accessoption", 553);
     _accessOption->addItem(AWIN_MSG_ANY, (void*)0);
-    _accessOption->addItem(AWIN_MSG_ACCESS0, (void*)1);
-    _accessOption->addItem(AWIN_MSG_ACCESS1, (void*)2);
+    _accessOption->addItem(LWIN_MSG_SHARED, (void*)1);
+    _accessOption->addItem(LWIN_MSG_PRIVATE, (void*)2);
     _locOption = option(pg, fields, "locoption", 552);
     _locOption->addItem(AWIN_MSG_ANY, (void*)0);
     _locOption->addItem(AWIN_MSG_IN_THIS_SECTION, (void*)1);
@@ -383,7 +383,7 @@ void Awin::_newGroups()
     // A new set has no file: a save asks for one.
     _groupFile.clear();
     _groupDir.clear();
-    std::string label = std::string("\"") + WinBase::pg->lookupString(AWIN_MSG_UNTITLED, 0) + "\"";
+    std::string label = std::string("\"") + WinBase::pg->lookupString(TOC_MSG_NO_TITLE, 0) + "\"";
     setLabel(label.c_str());
     _modified = 0;
 }

@@ -201,7 +201,7 @@ bool Awin::_remove(const char* name)
         showError(ENGINE_ERR_FILE_NOT_REMOVED, path.c_str());
         return false;
     }
-    std::string label = std::string("\"") + WinBase::pg->lookupString(AWIN_MSG_UNTITLED, 0) + "\"";
+    std::string label = std::string("\"") + WinBase::pg->lookupString(TOC_MSG_NO_TITLE, 0) + "\"";
     setLabel(label.c_str());
     return true;
 }
@@ -226,7 +226,7 @@ bool Awin::_saveCheck(bool closing)
 {
     Pg* pg = WinBase::pg;
     char text[512];
-    std::string shown = _groupFile.empty() ? pg->lookupString(AWIN_MSG_UNTITLED, 0) : _groupFile;
+    std::string shown = _groupFile.empty() ? pg->lookupString(TOC_MSG_NO_TITLE, 0) : _groupFile;
     snprintf(text, sizeof text, pg->lookupString(AWIN_MSG_SAVE_CHANGED_GROUPS, 0),
              ("\"" + shown + "\"").c_str());
     DialogMessage* question =

@@ -17,7 +17,6 @@
 namespace {
 
 enum { RECORD_OFF = -1, RECORD_ON = -2, WINDOW_RECORDING = 2 };
-enum { HIST_SCRIPT_EVENT = 5, HIST_LOCATION_EVENT = 6, HIST_ANNOT_EVENT = 7 };
 enum { VIEW_OPENED_HERE = 0x69, VIEW_OF_OPEN_BOOK = 0x41 };
 
 void setRegistry(_QvmHistory* history, long value)
@@ -45,14 +44,14 @@ _QvmBook* bookOfEvent(_QvmContext* context, const char* name, bool* openedHere)
 
 void repeat(_QvmView* view, HistEventGenre genre, unsigned long element, const char* title)
 {
-    if (genre == HIST_SCRIPT_EVENT) {
+    if (genre == QVM_SCRIPT_EVENT) {
         QVMlaunchScript(view, element);
-    } else if (genre == HIST_LOCATION_EVENT) {
+    } else if (genre == QVM_LOCATION_EVENT) {
         // The place goes first: a view made here is laid out when it is first shown, from its
         // top, and a move made after showing it would be lost to that first layout.
         QVMscrollView(view, element, 0);
         QVMmapView(view);
-    } else if (genre == HIST_ANNOT_EVENT) {
+    } else if (genre == QVM_ANNOT_EVENT) {
         QVMlaunchAnnot(view, element, title);
     }
 }
@@ -217,7 +216,7 @@ int QVMaddHistoryItem(QvmHistoryId history, int position, QvmViewId view, unsign
                       const char* title)
 {
     return history ? _QVMaddHistoryItem(history->events, position, view, element, title,
-                                        HIST_LOCATION_EVENT)
+                                        QVM_LOCATION_EVENT)
                    : -1;
 }
 

@@ -191,6 +191,8 @@ enum {
 };
 
 enum { QVM_VIEW_CALLBACKS = 4, QVM_STYLE_KEY = 64 };
+// Genres of the events that views record: a script ran, a place was shown, an annotation opened.
+enum { QVM_SCRIPT_EVENT = 5, QVM_LOCATION_EVENT = 6, QVM_ANNOT_EVENT = 7 };
 
 class Ftwin;
 class MenuPopup;

@@ -13,7 +13,6 @@
 
 namespace {
 
-enum { LOCATION_EVENT = 6, SCRIPT_EVENT = 5 };
 enum { TITLE_ALIAS = 240, TITLE_NAMED = 252, LOCATION_ALIAS = 56, LOCATION_TEXT = 54 };
 
 // The go-back list follows the view: the place gone back to becomes the newest, then the
@@ -34,9 +33,9 @@ void recordGoBack(_QvmView* view, unsigned long element, const char* title)
                        HISTinqTimestamp(view->history, n));
     }
     _Et* tree = view->book->tree;
-    HISTinsertItem(view->history, 0, title, LOCATION_EVENT, "", ETgetName(tree, (EtElement)element),
-                   ETgetRevision(tree, (EtElement)element), view->name, (long)view->root,
-                   (long)element, OStime());
+    HISTinsertItem(view->history, 0, title, QVM_LOCATION_EVENT, "",
+                   ETgetName(tree, (EtElement)element), ETgetRevision(tree, (EtElement)element),
+                   view->name, (long)view->root, (long)element, OStime());
     view->backMark = view->backMark <= 0 ? 1 : view->backMark + 1;
 }
 
@@ -61,7 +60,7 @@ void _QVMrecordLocationEvent(_QvmView* view, unsigned long element)
             *c = ' ';
     char title[QVM_SCRATCH];
     snprintf(title, sizeof title, "%.*s: %s...", LOCATION_ALIAS, view->book->alias, text);
-    _QVMrecordSimpleEvent(view, element, title, LOCATION_EVENT);
+    _QVMrecordSimpleEvent(view, element, title, QVM_LOCATION_EVENT);
 }
 
 void _QVMrecordScriptEvent(_QvmView* view, unsigned long element, const char* script,
@@ -76,5 +75,5 @@ void _QVMrecordScriptEvent(_QvmView* view, unsigned long element, const char* sc
         size_t used = strlen(title);
         snprintf(title + used, sizeof title - used, " %s", attributes);
     }
-    _QVMrecordSimpleEvent(view, element, title, SCRIPT_EVENT);
+    _QVMrecordSimpleEvent(view, element, title, QVM_SCRIPT_EVENT);
 }

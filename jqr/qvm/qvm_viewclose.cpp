@@ -14,7 +14,7 @@
 
 namespace {
 
-enum { BOOK_SURVIVES = 64, SCRIPT_EVENT = 5, LOCATION_EVENT = 6 };
+enum { BOOK_SURVIVES = 64 };
 
 // The frame's error for a query that brought nothing; 0 for none.
 int queryMessage(int code)
@@ -151,9 +151,9 @@ int _QVMviewGoback(_QvmView* view)
     long element = HISTinqElement(view->history, n);
     HistEventGenre genre = HISTinqGenre(view->history, n);
     view->backMark = 0;
-    if (genre == SCRIPT_EVENT) {
+    if (genre == QVM_SCRIPT_EVENT) {
         QVMlaunchScript(view, (unsigned long)element);
-    } else if (genre == LOCATION_EVENT) {
+    } else if (genre == QVM_LOCATION_EVENT) {
         if (root > 0 && (unsigned long)root != view->root)
             QVMresetView(view, (unsigned long)root, nullptr);
         QVMscrollView(view, (unsigned long)element, 1);

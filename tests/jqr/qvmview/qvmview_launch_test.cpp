@@ -96,7 +96,7 @@ TEST_F(QvmViewTest, LaunchesAndRevealsArePlayedBackFromASavedHistory)
         std::string sheet, script, title;
     } cases[] = {
         {"launching", "jqr-launch cmd='" + program + " ran'", ": jqr-launch " + program + " ran"},
-        {"revealing", "jqr-footnote", ": footnote"},
+        {"revealing", "jqr-footnote stylesheet=revealing", ": footnote"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
