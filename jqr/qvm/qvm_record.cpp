@@ -1,7 +1,7 @@
 // Recording a view's events: each goes into the view's go-back list and into every history
-// that is recording. A place shown is a location event; a launch, reveal, table, footnote or
-// raster object that ran its script is a script event, which plays back by running the
-// element's script again.
+// that is recording. A place shown is a location event; a launch or reveal (table, footnote)
+// object that ran its script is a script event, which plays back by running the element's
+// script again.
 #include <ctype.h>
 #include <stdio.h>
 #include <string.h>
