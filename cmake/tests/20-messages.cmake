@@ -1,18 +1,33 @@
-# The checks refuse a catalogue that gives a number twice and sources that raise a number
-# without a text.
+# The checks refuse a catalogue that gives a number twice, and sources that raise a number
+# without a text, by a bare number or by a constant of their own (allowed in pending folders).
 set(fixtures ${CMAKE_SOURCE_DIR}/tests/fixtures/messages)
+set(catalogues ${fixtures}/errors.txt ${fixtures}/errors.names ${fixtures}/msgs.txt
+  ${fixtures}/msgs.names)
 add_test(NAME msgnumgen_refuses_duplicate_number
-  COMMAND msgnumgen header ${fixtures}/duplicate.txt ${fixtures}/duplicate.names
+  COMMAND msgnumgen header ${fixtures}/duplicate.txt ${fixtures}/errors.names
     ${fixtures}/msgs.txt ${fixtures}/msgs.names ${CMAKE_BINARY_DIR}/msgnumgen_test.h
     ${CMAKE_BINARY_DIR}/msgnumgen_test.cpp)
-add_test(NAME msgnumgen_refuses_raised_number_without_text
-  COMMAND msgnumgen check ${fixtures}/errors.txt ${fixtures}/msgs.txt ${fixtures}/missing)
-add_test(NAME msgnumgen_accepts_raised_numbers_with_texts
-  COMMAND msgnumgen check ${fixtures}/errors.txt ${fixtures}/msgs.txt ${fixtures}/complete)
 set_tests_properties(msgnumgen_refuses_duplicate_number PROPERTIES
   PASS_REGULAR_EXPRESSION "duplicate.txt:5: number 2000 has a text already")
-set_tests_properties(msgnumgen_refuses_raised_number_without_text PROPERTIES
-  PASS_REGULAR_EXPRESSION "raise.cpp:5: ERRerrNum raises 2002, which has no text")
+# Each case: a folder of sources, and what the check says of them ("" when it accepts them).
+set(cases
+  "missing|raise.cpp:5: ERRerrNum raises 2002, which has no text"
+  "bare|raise.cpp:5: ERRerrNum raises 2001 by number: raise it by its name BOOK_UNREADABLE"
+  "constant|raise.cpp:6: showError raises ERR_UNREADABLE, a constant of its own"
+  "complete|")
+foreach(case IN LISTS cases)
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 folder)
+  list(GET parts 1 expected)
+  add_test(NAME msgnumgen_checks_${folder}
+    COMMAND msgnumgen check ${catalogues} ${fixtures}/${folder})
+  if(expected)
+    set_tests_properties(msgnumgen_checks_${folder} PROPERTIES
+      PASS_REGULAR_EXPRESSION "${expected}")
+  endif()
+endforeach()
+add_test(NAME msgnumgen_checks_constant_pending
+  COMMAND msgnumgen check ${catalogues} ${fixtures}/constant --pending ${fixtures}/constant)
 # The compiler refuses a raise whose arguments its text does not convert.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(incs "-I$<JOIN:$<TARGET_PROPERTY:vordix_engine_base,INCLUDE_DIRECTORIES>,$<SEMICOLON>-I>")

@@ -122,9 +122,12 @@ int _ERRinit(void)
     // A stream chosen with ERRrouteErrors is kept even before the data directory is known.
     if (!_errShared.routed)
         _errShared.log = stderr;
-    if (!*OSgetDataDir())
+    // Without a data directory the labels come from a catalogue set by its path (a context
+    // that does not initialise the runtime base sets its own).
+    if (*OSgetDataDir())
+        ERRsetLookupFile(nullptr, nullptr);
+    else if (!*_errShared.errorFile)
         return 0;
-    ERRsetLookupFile(nullptr, nullptr);
     _errShared.labels[0] = copyText("");
     // Errors 3 to 6 label the classes 2000 to 8000.
     for (int i = 1; i < ERR_LABELS; ++i)

@@ -58,8 +58,6 @@ _MenuFunctionSpec awinItems[] = {{"show", AWIN_SHOW},
                                  {nullptr, 0}};
 
 enum { PATH_EXPORTS = 81, PATH_PRIVATE_FILTERS = 82, PATH_PUBLIC_FILTERS = 83 };
-enum { MSG_ANNOTS = 541, MSG_FILTER = 542, MSG_GOTO = 546 };
-enum { ERR_NO_ROW = 2437 };
 const int LABEL_WIDTH = 127;
 const char HELP_PREFIX[] = "help-";
 // The sort item of each key.
@@ -137,7 +135,7 @@ void Awin::_build(long flags)
 
     MgrForm* annotPane = new MgrForm("annot_pane", pg, panes);
     CtlLabel* annotLabel = new CtlLabel("annotlabel", pg, annotPane, 0);
-    annotLabel->setLabel(MSG_ANNOTS);
+    annotLabel->setLabel(AWIN_MSG_ANNOTATIONS_OF_THIS_BOOK);
     _tabLabel = new CtlLabel("tablabel", pg, annotPane, 0);
     // Padded texts: centred, they would show their blanks.
     _tabLabel->setAlignment(CTL_ALIGN_BEGINNING);
@@ -146,7 +144,7 @@ void Awin::_build(long flags)
     _tabList->addCallback(0, _AWINannotListDoubleCallback, this);
     MgrRowcol* gotoRow = new MgrRowcol("goto", pg, annotPane, MGR_HORIZONTAL);
     CtlLabel* gotoLabel = new CtlLabel("goto_label", pg, gotoRow, 0);
-    gotoLabel->setLabel(MSG_GOTO);
+    gotoLabel->setLabel(AWIN_MSG_GO_TO);
     gotoLabel->map();
     startGen(awinItems, nullptr, gotoRow);
     loadFile("awin3");
@@ -164,7 +162,7 @@ void Awin::_build(long flags)
     MgrForm* filterPane = new MgrForm("filter_pane", pg, panes);
     MgrRowcol* labelRow = new MgrRowcol("filterLabel_rc", pg, filterPane, MGR_HORIZONTAL);
     CtlLabel* filterLabel = new CtlLabel("filter", pg, labelRow, 0);
-    filterLabel->setLabel(MSG_FILTER);
+    filterLabel->setLabel(AWIN_MSG_FILTER_GROUP_FILE);
     _groupLabel = new CtlLabel("filterGroupname", pg, labelRow, 0);
     _groupLabel->setAlignment(CTL_ALIGN_BEGINNING);
     MgrForm* groupForm = new MgrForm("filterGroup", pg, filterPane);
@@ -256,8 +254,8 @@ void Awin::_exeSort()
     int selected = _tabList->getSelectedPosition();
     _tabList->clear();
     Pg* pg = WinBase::pg;
-    AwinAccessNames access = {pg->lookupString(AWIN_MSG_ACCESS0, 0),
-                              pg->lookupString(AWIN_MSG_ACCESS1, 0)};
+    AwinAccessNames access = {pg->lookupString(LWIN_MSG_SHARED, 0),
+                              pg->lookupString(LWIN_MSG_PRIVATE, 0)};
     _rows = AWINbuildRows(_annots, _filter, access);
     for (const AwinRow& row : _rows)
         _tabList->addItem(row.text.c_str(), 0);
@@ -300,7 +298,7 @@ void Awin::_rowAction(int message)
 {
     int row = _selectedRow();
     if (!row) {
-        showError(ERR_NO_ROW);
+        showError(AWIN_ERR_NO_ROW);
         return;
     }
     if (!_callback)
@@ -395,9 +393,9 @@ void Awin::_item(int code, int state)
         break;
     case AWIN_EDIT_BUTTON:
         if (_groupList->getSelectedPosition() <= 0) {
-            showError(2438);
+            showError(AWIN_ERR_NO_GROUP);
         } else if (_groupList->getSelectedPosition() <= 2) {
-            showError(2434);
+            showError(AWIN_ERR_BUILT_IN_GROUP);
         } else {
             char* name = _groupList->getSelectedItem();
             std::string group = name ? name : "";

@@ -27,10 +27,6 @@
 
 namespace {
 
-enum { MSG_ANY = 558, MSG_IN_SECTION = 573 };
-enum { MSG_ALL_GROUP = 547, MSG_MINE_GROUP = 578, MSG_FIND = 549, MSG_NAME = 544 };
-enum { MSG_FROM = 566, MSG_TO = 568 };
-enum { ERR_BAD_DATE = 439, ERR_BUILT_IN = 2434, ERR_NO_NAME = 2436 };
 const char* const DATE_FIELDS[6] = {"startmonth", "startday", "startyear",
                                     "endmonth",   "endday",   "endyear"};
 
@@ -133,7 +129,7 @@ void Awin::_buildFilterDialog()
     new CtlSeparator("sep0", pg, frame, 0);
     MgrForm* findForm = new MgrForm("find_form", pg, frame);
     CtlLabel* find = new CtlLabel("find_label", pg, findForm, 0);
-    find->setLabel(MSG_FIND);
+    find->setLabel(AWIN_MSG_FIND_ANNOTATIONS_WITH);
     find->map();
     // Labels and their controls in pairs, one pair a row.
     MgrRowcol* fields = new MgrRowcol("find_fields", pg, findForm, MGR_HORIZONTAL);
@@ -145,16 +141,16 @@ void Awin::_buildFilterDialog()
     findForm->attachLeftToForm(fields, -1);
     findForm->attachBottomToForm(fields, -1);
     _typeOption = option(pg, fields, "typeoption", 554);
-    _typeOption->addItem(MSG_ANY, (void*)0);
+    _typeOption->addItem(AWIN_MSG_ANY, (void*)0);
     for (size_t i = 0; i < _typeNames.size(); i++)
         _typeOption->addItem(_typeNames[i].c_str(), (void*)(long)(i + 1));
     _accessOption = option(pg, fields, "accessoption", 553);
-    _accessOption->addItem(MSG_ANY, (void*)0);
-    _accessOption->addItem(AWIN_MSG_ACCESS0, (void*)1);
-    _accessOption->addItem(AWIN_MSG_ACCESS1, (void*)2);
+    _accessOption->addItem(AWIN_MSG_ANY, (void*)0);
+    _accessOption->addItem(LWIN_MSG_SHARED, (void*)1);
+    _accessOption->addItem(LWIN_MSG_PRIVATE, (void*)2);
     _locOption = option(pg, fields, "locoption", 552);
-    _locOption->addItem(MSG_ANY, (void*)0);
-    _locOption->addItem(MSG_IN_SECTION, (void*)1);
+    _locOption->addItem(AWIN_MSG_ANY, (void*)0);
+    _locOption->addItem(AWIN_MSG_IN_THIS_SECTION, (void*)1);
     for (CtlCombo* c : {_typeOption, _accessOption, _locOption})
         c->addCallback(0, _AWINoption, this);
     labelled(pg, fields, "title_label", 550);
@@ -167,7 +163,8 @@ void Awin::_buildFilterDialog()
         else
             labelled(pg, fields, "dummy_label", 0);
         MgrRowcol* range = new MgrRowcol(i ? "date_to" : "date_from", pg, fields, MGR_HORIZONTAL);
-        labelled(pg, range, i ? "edatelabel" : "sdatelabel", i ? MSG_TO : MSG_FROM);
+        labelled(pg, range, i ? "edatelabel" : "sdatelabel",
+                 i ? AWIN_MSG_TO : AWIN_MSG_FROM_MONTH_DAY_YEAR);
         for (int j = i; j < i + 3; j++)
             _dateFields[j] = field(pg, range, DATE_FIELDS[j], 2);
         range->map();
@@ -180,7 +177,7 @@ void Awin::_buildFilterDialog()
     _buildColumns(frame);
     new CtlSeparator("sep2", pg, frame, 0);
     _nameField = new CtlTextForm("filter_name_field", pg, frame);
-    _nameField->setLabel(MSG_NAME);
+    _nameField->setLabel(AWIN_MSG_GROUP_NAME);
     _nameField->addCallback(0, _AWINfieldCallback, this);
     MgrButtonbar* bar = new MgrButtonbar("buttonbar", pg, frame);
     startGen(nullptr, nullptr, bar);
@@ -282,7 +279,7 @@ bool Awin::_exeFilter(bool store)
     _readDialog(&f);
     long from = 0, to = 0;
     if (!AWINfilterTimes(f, OStime(), &from, &to)) {
-        showError(ERR_BAD_DATE);
+        showError(AWIN_ERR_BAD_DATE);
         return false;
     }
     _fromTime = from;
@@ -313,7 +310,7 @@ void Awin::_okButton()
     free(name);
     if (!named) {
         // The dialog stays, and so does a wait for its answer.
-        showError(ERR_NO_NAME);
+        showError(AWIN_ERR_NO_GROUP_NAME);
         return;
     }
     _startWait();
@@ -348,7 +345,7 @@ void Awin::_listCallback(const std::string& name, bool edit)
     if (!edit)
         return;
     if (_groupList->getSelectedPosition() <= 2) {
-        showError(ERR_BUILT_IN);
+        showError(AWIN_ERR_BUILT_IN_GROUP);
         return;
     }
     _editing = 1;
@@ -363,16 +360,16 @@ void Awin::_builtInGroups()
     all.title = all.owner = "*";
     mine = all;
     mine.owner = OSgetLoginId() ? OSgetLoginId() : "";
-    _groups[pg->lookupString(MSG_ALL_GROUP, 0)] = AWINcomposeFilter(all);
-    _groups[pg->lookupString(MSG_MINE_GROUP, 0)] = AWINcomposeFilter(mine);
+    _groups[pg->lookupString(AWIN_MSG_ALL_ANNOTATIONS, 0)] = AWINcomposeFilter(all);
+    _groups[pg->lookupString(AWIN_MSG_MY_ANNOTATIONS, 0)] = AWINcomposeFilter(mine);
 }
 
 void Awin::setListItems(_Ilist* names)
 {
     Pg* pg = WinBase::pg;
     _groupList->clear();
-    _groupList->addItem(pg->lookupString(MSG_ALL_GROUP, 0), 0);
-    _groupList->addItem(pg->lookupString(MSG_MINE_GROUP, 0), 0);
+    _groupList->addItem(pg->lookupString(AWIN_MSG_ALL_ANNOTATIONS, 0), 0);
+    _groupList->addItem(pg->lookupString(AWIN_MSG_MY_ANNOTATIONS, 0), 0);
     for (int i = 1; names && i <= ILISTinqPosnL(names); i++)
         _groupList->addItem(ILISTinqNameN(names, i), 0);
     _groupList->selectItem(1);
@@ -386,7 +383,7 @@ void Awin::_newGroups()
     // A new set has no file: a save asks for one.
     _groupFile.clear();
     _groupDir.clear();
-    std::string label = std::string("\"") + WinBase::pg->lookupString(AWIN_MSG_UNTITLED, 0) + "\"";
+    std::string label = std::string("\"") + WinBase::pg->lookupString(TOC_MSG_NO_TITLE, 0) + "\"";
     setLabel(label.c_str());
     _modified = 0;
 }

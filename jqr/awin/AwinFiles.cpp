@@ -20,14 +20,6 @@
 
 namespace {
 
-enum { MSG_PRIVATE = 564, MSG_PUBLIC = 565, MSG_EXPORTS = 571, MSG_CHECK = 577 };
-enum {
-    ERR_WRITE = 2300,
-    ERR_READ = 2301,
-    ERR_NOT_WRITABLE = 4436,
-    ERR_REMOVE = 4002,
-    ERR_BAD_DIR = 2006
-};
 enum { ANSWER_YES = 1, ANSWER_NO = 4 };
 
 void _AWINhandleFile(Mgr*, void* window, char* name, int ok)
@@ -101,13 +93,13 @@ void Awin::_handleFileDir(int which)
     int label = 0;
     if (which == AWIN_PRIVATE_FILTER) {
         _currentDir = _privateDir;
-        label = MSG_PRIVATE;
+        label = AWIN_MSG_PRIVATE_FILTER_GROUPS;
     } else if (which == AWIN_PUBLIC_FILTER) {
         _currentDir = _publicDir;
-        label = MSG_PUBLIC;
+        label = AWIN_MSG_PUBLIC_FILTER_GROUPS;
     } else if (which == AWIN_EXPORT) {
         _currentDir = _exportDir;
-        label = MSG_EXPORTS;
+        label = AWIN_MSG_EXPORTS;
     }
     _Ilist* names = ILISTnew(1, 1, nullptr, nullptr);
     DIR* dir = names && !_currentDir.empty() ? OSopenDirectory(_currentDir.c_str()) : nullptr;
@@ -153,7 +145,7 @@ bool Awin::_open(const char* name)
     std::string path = _filePath(_currentDir, name);
     std::vector<AwinGroup> read;
     if (path.empty() || !AWINreadGroups(path.c_str(), &read)) {
-        showError(ERR_READ, path.empty() ? name : path.c_str());
+        showError(LWIN_ERR_LIST_UNREADABLE, path.empty() ? name : path.c_str());
         return false;
     }
     _groups.clear();
@@ -188,7 +180,7 @@ bool Awin::_save(const char* name)
     if (!path.empty())
         OSmkdir(dir.c_str());
     if (path.empty() || !AWINwriteGroups(path.c_str(), groups)) {
-        showError(ERR_WRITE, path.empty() ? name : path.c_str());
+        showError(LWIN_ERR_LIST_UNWRITABLE, path.empty() ? name : path.c_str());
         return false;
     }
     _groupFile = name;
@@ -202,14 +194,14 @@ bool Awin::_remove(const char* name)
 {
     std::string path = _filePath(_currentDir, name);
     if (path.empty() || OSfileAccess(path.c_str(), 2) < 0) {
-        showError(ERR_NOT_WRITABLE, path.empty() ? name : path.c_str());
+        showError(AWIN_ERR_NOT_WRITABLE, path.empty() ? name : path.c_str());
         return false;
     }
     if (OSrm(path.c_str()) < 0) {
-        showError(ERR_REMOVE, path.c_str());
+        showError(ENGINE_ERR_FILE_NOT_REMOVED, path.c_str());
         return false;
     }
-    std::string label = std::string("\"") + WinBase::pg->lookupString(AWIN_MSG_UNTITLED, 0) + "\"";
+    std::string label = std::string("\"") + WinBase::pg->lookupString(TOC_MSG_NO_TITLE, 0) + "\"";
     setLabel(label.c_str());
     return true;
 }
@@ -220,11 +212,11 @@ bool Awin::_export(const char* name)
     if (!_exportDir.empty())
         OSmkdir(_exportDir.c_str());
     if (_exportDir.empty() || OSfileAccess(_exportDir.c_str(), 2 | 4) < 0) {
-        showError(ERR_BAD_DIR, _exportDir.c_str());
+        showError(SGM_ERR_NOT_A_DIRECTORY, _exportDir.c_str());
         return false;
     }
     if (path.empty() || !_annots || ANNOTsave(_annots, path.c_str(), ANNOT_MASK_ALL) != 0) {
-        showError(ERR_WRITE, path.empty() ? name : path.c_str());
+        showError(LWIN_ERR_LIST_UNWRITABLE, path.empty() ? name : path.c_str());
         return false;
     }
     return true;
@@ -234,8 +226,9 @@ bool Awin::_saveCheck(bool closing)
 {
     Pg* pg = WinBase::pg;
     char text[512];
-    std::string shown = _groupFile.empty() ? pg->lookupString(AWIN_MSG_UNTITLED, 0) : _groupFile;
-    snprintf(text, sizeof text, pg->lookupString(MSG_CHECK, 0), ("\"" + shown + "\"").c_str());
+    std::string shown = _groupFile.empty() ? pg->lookupString(TOC_MSG_NO_TITLE, 0) : _groupFile;
+    snprintf(text, sizeof text, pg->lookupString(AWIN_MSG_SAVE_CHANGED_GROUPS, 0),
+             ("\"" + shown + "\"").c_str());
     DialogMessage* question =
         new DialogMessage(pg, (char*)"check_dialog", (char*)"Check", DIALOG_QUESTION,
                           closing ? DIALOG_YES_NO : DIALOG_YES_NO_CANCEL, this);

@@ -114,7 +114,7 @@ bool saveOwnFile(_QvmBook* book, const BookPart& part, const char* base, mode_t 
     if (ANNOTsaveRange(book->annotations, path.c_str(), mask, name, part.revision, part.low(),
                        part.last, -part.offset()) != 0) {
         if (book->context)
-            ERRerrNum(book->context->err, 4436, path.c_str());
+            ERRraise(book->context->err, AWIN_ERR_NOT_WRITABLE, path.c_str());
         return false;
     }
     return true;
@@ -230,7 +230,7 @@ int _QVMaddAnnotation(_QvmBook* book, unsigned long element, unsigned long also,
     for (const char* text : {title, targetType, targetValue})
         if (hasApostrophe(text)) {
             if (book->context)
-                ERRerrNum(book->context->err, 2267, text);
+                ERRraise(book->context->err, QVM_ERR_APOSTROPHE, text);
             return -1;
         }
     if (ANNOTaddItem(book->annotations, (long)element, title ? title : "", nullptr,
@@ -254,7 +254,7 @@ int _QVMremoveAnnotation(_QvmBook* book, unsigned long element, int number, int 
     if (!book || !book->annotations)
         return -1;
     if (ANNOTdeleteItem(book->annotations, (long)element, number) != 0 && book->context)
-        ERRerrNum(book->context->err, 4261);
+        ERRraise(book->context->err, QVM_ERR_NO_SUCH_ANNOTATION);
     int saved = _QVMsaveAnnots(book, element, visibility);
     showChange(book, element, 0);
     return saved;

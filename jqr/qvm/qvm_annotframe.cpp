@@ -251,7 +251,8 @@ void _QVMhandleAnnotDeletion(int n)
         view->frame->confirmAnnotDeletion(view->book->alias, a.linkType, a.title);
     } else if (context->questionDialog) {
         char question[QVM_SCRATCH_LARGE];
-        snprintf(question, sizeof question, QVMlookupString(context, 314, 1), a.linkType,
+        snprintf(question, sizeof question,
+                 QVMlookupString(context, FTWIN_MSG_DELETE_ANNOTATION_ASK, 1), a.linkType,
                  a.title ? a.title : "");
         context->questionDialog->setMessage(question);
         context->questionDialog->popup(-1, -1, annotDeletionReply, nullptr);

@@ -18,13 +18,6 @@
 
 namespace {
 
-enum {
-    ANNOT_UNKNOWN_SCRIPT = 4251,
-    NOT_STORED = 4260,
-    NO_ANNOTATION = 4261,
-    REFUSED_TARGET = 4268
-};
-
 std::string openKey(const char* owner, const char* title, unsigned long element)
 {
     return std::string(owner ? owner : "") + "." + (title ? title : "") + "." +
@@ -116,12 +109,12 @@ int _QVMhandleAnnotOpening(_QvmView* view, unsigned long element, int n)
     if (!targetType || !*targetType)
         return -1;
     if (!mayOpen(owner, targetType, targetValue ? targetValue : "")) {
-        ERRerrNum(context->err, REFUSED_TARGET, targetType);
+        ERRraise(context->err, QVM_ERR_ANNOTATION_KIND_REFUSED, targetType);
         return -1;
     }
     auto* script = static_cast<_QvmScriptEntry*>(STRPOOLfind(context->scripts, targetType));
     if (!script) {
-        _QVMerrorBox(context, ANNOT_UNKNOWN_SCRIPT, targetType);
+        _QVMerrorBox(context, QVM_ERR_UNKNOWN_SCRIPT, targetType);
         return -1;
     }
     if (script->construct)
@@ -170,7 +163,7 @@ int _QVMcreateAnnotAsUser(_QvmView* view, unsigned long element, unsigned long a
         return made;
     if (_QVMaddAnnotation(view->book, element, also, title, access, entry->name, targetType,
                           targetValue) != 0) {
-        ERRerrNum(view->context->err, NOT_STORED);
+        ERRraise(view->context->err, QVM_ERR_ANNOTATION_NOT_STORED);
         return -1;
     }
     return made;
@@ -193,7 +186,7 @@ int _QVMdeleteAnnot(_QvmBook* book, unsigned long element, int n)
     }
     _QvmAnnotScriptEntry* entry = annotScript(book->context, linkType);
     if (!entry) {
-        ERRerrNum(book->context->err, NO_ANNOTATION);
+        ERRraise(book->context->err, QVM_ERR_NO_SUCH_ANNOTATION);
         return -1;
     }
     if (entry->destroy)

@@ -20,7 +20,6 @@ void _QVMhandleAwin(Awin* window, AwinMessage message, char* a1, char*, unsigned
 
 namespace {
 
-enum { AWIN_OUTSIDE_VIEW = 2263 };
 
 bool awinInsideSubtree(_Et* tree, unsigned long root, unsigned long element)
 {
@@ -133,7 +132,7 @@ void _QVMhandleAwin(Awin* window, AwinMessage message, char* a1, char*, unsigned
     case AWIN_MSG_GOTO:
     case AWIN_MSG_OPEN:
         if (!awinInsideSubtree(view->book->tree, view->root, element))
-            _QVMerrorBox(context, AWIN_OUTSIDE_VIEW);
+            _QVMerrorBox(context, QVM_ERR_NO_VIEW_OF_SECTION);
         else if (message == AWIN_MSG_GOTO)
             QVMscrollView(view, element, 0);
         else

@@ -38,14 +38,14 @@ _QvmBook* newRecord(_QvmContext* context, const char* alias, uint32_t flags)
 {
     _Falloc* arena = FALLOCnew();
     if (!arena) {
-        ERRerrNum(context->err, 8000, "Book Chunk");
+        ERRraise(context->err, ENGINE_ERR_CANNOT_ALLOCATE, "Book Chunk");
         return nullptr;
     }
     auto* book = static_cast<_QvmBook*>(FALLOCalloc(arena, sizeof(_QvmBook), 1));
     char* aliasBuffer =
         book ? static_cast<char*>(FALLOCalloc(arena, QVM_ALIAS_MAX + 1, 1)) : nullptr;
     if (!aliasBuffer) {
-        ERRerrNum(context->err, 8000, book ? "book docname" : "Book");
+        ERRraise(context->err, ENGINE_ERR_CANNOT_ALLOCATE, book ? "book docname" : "Book");
         FALLOCdestroy(arena);
         return nullptr;
     }
@@ -67,7 +67,7 @@ void openIndex(_QvmContext* context, _QvmBook* book, const char* database, const
     int type = ETgetDocType(book->tree) == ET_DOC_VIRTUAL ? INDEX_VIRTUAL : INDEX_QUERY;
     book->index = INDEXnew(context->dataDir, path, type, book->tree);
     if (!book->index)
-        ERRerrNum(context->err, 2266, path);
+        ERRraise(context->err, QVM_ERR_NO_INDEX_AT, path);
     else
         _QVMupdateIndexOptions(context, book);
 }
@@ -114,7 +114,7 @@ _QvmBook* _QVMnewBookHook(_QvmContext* context, const char* database, const char
         return nullptr;
     }
     QVMnextEvents(context);
-    ETopenTdir(book->tree, QVMlookupString(context, 26, 1));
+    ETopenTdir(book->tree, QVMlookupString(context, WIN_MSG_KIND_TOC, 1));
     book->views = STRPOOLnew(0);
     book->tocViews = STRPOOLnew(0);
     QVMnextEvents(context);
@@ -157,7 +157,10 @@ _QvmBook* _QVMnewBook(_QvmContext* context, const char* database, const char* na
     else
         _QVMsetError(QVM_ERR_BOOK_OPEN);
     if (!book)
-        _QVMerrorBox(context, QVMgetError() == QVM_ERR_BOOK_TWICE ? 2256 : 2251, name);
+        _QVMerrorBox(context,
+                     QVMgetError() == QVM_ERR_BOOK_TWICE ? QVM_ERR_BOOK_ALREADY_OPEN
+                                                         : QVM_ERR_BOOK_UNOPENED,
+                     name);
     if (dialog)
         dialog->popdown();
     return book;

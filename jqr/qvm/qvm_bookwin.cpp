@@ -157,7 +157,7 @@ int _QVMhandleTocInputSdb(WinObj* tocWindow, _Styles* tocStyles, _QvmBook* book,
     if (!target || !viewShows(book, target, element))
         target = _QVMderiveActiveView(book, nullptr, element, 0);
     if (!target) {
-        _QVMerrorBox(book->context, 2263);
+        _QVMerrorBox(book->context, QVM_ERR_NO_VIEW_OF_SECTION);
         return -1;
     }
     if (tocWindow)
@@ -201,7 +201,7 @@ void _QVMloadBookMenus(_QvmBook* book, _Ilist* fulltext, _Ilist* toc, _Ilist* pr
         }
         OScloseDirectory(dir);
     } else {
-        ERRerrNum(context->err, 2005, directory);
+        ERRraise(context->err, QVM_ERR_STYLE_DIRECTORY_UNREADABLE, directory);
     }
     for (_Ilist* list : lists)
         if (list)

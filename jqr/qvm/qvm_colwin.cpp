@@ -76,7 +76,7 @@ void openLibraryBook(Bwin* window, _QvmContext* context, const char* database, c
         book = _QVMnewBook(context, database, name, alias, LIBRARY_OPEN_FLAGS, 1);
     if (!book || !query || !*query)
         return;
-    const char* sheet = QVMlookupString(context, QVM_MSG_FULLTEXT_SHEET, 1);
+    const char* sheet = QVMlookupString(context, WIN_MSG_KIND_FULLTEXT, 1);
     _QvmView* view = _QVMgetView(context, database, name, sheet, 1);
     if (view && view->frame)
         view->frame->forceStandardQuery(query);

@@ -39,7 +39,11 @@ void useContextCatalogues(const char* dataDir)
         ERRsetMessageFile(nullptr, nullptr);
         return;
     }
+    // The locale's folder is matched against this data directory's configuration, as the
+    // runtime base does for its own: otherwise "$LOCALE" names a folder that is not there.
     char path[PATH_BUFSIZE];
+    snprintf(path, sizeof path, "%s/config/", dataDir);
+    OSvalidateLocale(path);
     if (PATHsprintf(path, 52, dataDir))
         ERRsetLookupFile(nullptr, path);
     if (PATHsprintf(path, 53, dataDir))
@@ -68,7 +72,7 @@ int setDirectories(_QvmContext* context, const char* dataDir, const char* privat
 {
     if (isBlank(dataDir)) {
         dataDir = PATHget(5);
-        ERRerrNum(context->err, 6260, dataDir);
+        ERRraise(context->err, QVM_ERR_NO_DATA_DIRECTORY, dataDir);
     }
     context->dataDir = STRPOOLadd(context->strings, dataDir, nullptr);
     context->privateDir = STRPOOLadd(context->strings, privateDir, nullptr);
@@ -108,11 +112,11 @@ void freeScratch(_QvmContext* context)
 int checkDirectories(const char* dataDir, const char* privateDir)
 {
     if (!isBlank(dataDir) && OSfile(dataDir) != 2) {
-        ERRerrNum(nullptr, 6261, dataDir);
+        ERRraise(nullptr, QVM_ERR_DATA_DIRECTORY_MISSING, dataDir);
         return 0;
     }
     if (isBlank(privateDir)) {
-        ERRerrNum(nullptr, 6262);
+        ERRraise(nullptr, QVM_ERR_NO_PRIVATE_DIRECTORY);
         return 0;
     }
     return 1;

@@ -75,7 +75,7 @@ char* checkCollection(_QvmContext* context, char* buffer, const char* entry, con
     if (tok)
         TOKsetOption(tok, 1, 0);
     if (!tok || !TOKopenDocument(tok, path)) {
-        ERRerrNum(context->err, 2001, path);
+        ERRraise(context->err, ET_ERR_BOOK_FILE_UNREADABLE, path);
         TOKdestroy(tok);
         return nullptr;
     }

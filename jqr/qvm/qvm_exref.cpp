@@ -13,7 +13,7 @@
 
 namespace {
 
-enum { ITEM_OPEN = 0, ITEM_REFRESH = 1, ITEM_CLOSE = 2, UNKNOWN_SCRIPT = 4251, NO_SCRIPT = 4264 };
+enum { ITEM_OPEN = 0, ITEM_REFRESH = 1, ITEM_CLOSE = 2 };
 enum { ARGUMENTS = 256 };
 
 // The menu handler and its callers share the view and element it acts on.
@@ -119,12 +119,12 @@ int _QVMrunScriptItem(_QvmView* view, unsigned long element, int item)
             !name[0]) {
             const char* type =
                 view->book ? ETgetShortType(view->book->tree, (EtElement)element) : nullptr;
-            _QVMlookupError(view, NO_SCRIPT, type ? type : "");
+            _QVMlookupError(view, QVM_ERR_NO_SCRIPT, type ? type : "");
             return -1;
         }
         int result = _QVMlaunchScript(view, element, name, arguments);
         if (result == -1)
-            _QVMlookupError(view, UNKNOWN_SCRIPT, name);
+            _QVMlookupError(view, QVM_ERR_UNKNOWN_SCRIPT, name);
         return result;
     }
     if (!exref)

@@ -27,10 +27,6 @@ namespace {
 enum {
     FIGURE_VALUE = 64,
     FIGURE_PATH = 256,
-    FIGURE_ERR_FRAME = 2253,
-    FIGURE_ERR_MEMORY = 4006,
-    FIGURE_ERR_NO_FILE = 4253,
-    FIGURE_ERR_LOAD = 4254,
     FIGURE_NEW_WINDOW = 1
 };
 
@@ -338,7 +334,7 @@ void* _QVMrasterConstruct(QvmViewId view, void* scriptName, QvmExrefId exref, un
 {
     _QvmContext* context = view->context;
     if ((context->flags & QVM_FRAME_MODE) && !context->frameWindow) {
-        ERRerrNum(context->err, FIGURE_ERR_FRAME);
+        ERRraise(context->err, QVM_ERR_NO_FRAME_WINDOW);
         return nullptr;
     }
     if (!context->pg)
@@ -350,13 +346,13 @@ void* _QVMrasterConstruct(QvmViewId view, void* scriptName, QvmExrefId exref, un
     record->attributes = new std::string(attributes ? attributes : "");
     std::string filename = figureAttribute(*record->attributes, "filename");
     if (filename.empty()) {
-        _QVMerrorBox(context, FIGURE_ERR_NO_FILE, "filename");
+        _QVMerrorBox(context, QVM_ERR_NOTE_ATTRIBUTE_MISSING, "filename");
         figureDestroyRecord(record);
         return nullptr;
     }
     char path[FIGURE_PATH];
     if (!*_QVMderiveRasterFilename(view->book, element, record->attributes->c_str(), path)) {
-        _QVMerrorBox(context, FIGURE_ERR_LOAD, filename.c_str());
+        _QVMerrorBox(context, QVM_ERR_PICTURE_UNLOADED, filename.c_str());
         figureDestroyRecord(record);
         return nullptr;
     }
@@ -370,7 +366,8 @@ void* _QVMrasterConstruct(QvmViewId view, void* scriptName, QvmExrefId exref, un
                                    atoi(figureAttribute(*record->attributes, "width").c_str()),
                                    atoi(figureAttribute(*record->attributes, "height").c_str()));
     if (loaded != 0) {
-        _QVMerrorBox(context, loaded == -4 ? FIGURE_ERR_MEMORY : FIGURE_ERR_LOAD, path);
+        _QVMerrorBox(context,
+                     loaded == -4 ? ENGINE_ERR_OUT_OF_MEMORY_FOR : QVM_ERR_PICTURE_UNLOADED, path);
         figureDestroyRecord(record);
         return nullptr;
     }

@@ -15,13 +15,7 @@
 
 namespace {
 
-enum {
-    GRAPHIC_ERR_FRAME = 2253,
-    GRAPHIC_MSG_TITLE = 315,
-    GRAPHIC_ERR_STAMP = 8011,
-    GRAPHIC_WINDOW_FLAGS = RWIN_HAS_PRINT | RWIN_HAS_ZOOM,
-    GRAPHIC_NEW_KIND = 16
-};
+enum { GRAPHIC_WINDOW_FLAGS = RWIN_HAS_PRINT | RWIN_HAS_ZOOM, GRAPHIC_NEW_KIND = 16 };
 
 // The graphicViewers that report to a graphic through the built-in handlers.
 std::map<const void*, _QvmGraphic*>& graphicViewers()
@@ -214,11 +208,11 @@ QvmGraphicId QVMnewGraphic(QvmContextId context, const char* title, int type)
         return nullptr;
     if ((context->flags & QVM_FRAME_MODE) && !context->frameWindow) {
         _QVMsetError(2);
-        ERRerrNum(context->err, GRAPHIC_ERR_FRAME);
+        ERRraise(context->err, QVM_ERR_NO_FRAME_WINDOW);
         return nullptr;
     }
     if (!title)
-        title = QVMlookupString(context, GRAPHIC_MSG_TITLE, 0);
+        title = QVMlookupString(context, QVM_MSG_GRAPHIC_TITLE, 0);
     Rwin* window = new Rwin(context->pg, context->frameWindow, "graphic", title,
                             graphicWindowMessage, GRAPHIC_WINDOW_FLAGS);
     _QvmGraphic* graphic =

@@ -27,7 +27,7 @@ int _QVMcheckStamp(uint32_t stamp, const char* operation)
     if (stamp == QVM_STAMP_ALIVE)
         return 1;
     if (stamp != QVM_STAMP_DEAD)
-        ERRerrNum(nullptr, 8011, operation);
+        ERRraise(nullptr, FAL_ERR_BAD_ARENA, operation);
     return 0;
 }
 

@@ -16,7 +16,6 @@
 namespace {
 
 enum { ROW_HELP_LOCALE = 45, ROW_HELP_C = 46, ROW_BOOK_DIR = 3 };
-enum { NO_HELP_BOOK = 2258, HELP_NO_VIEW = 2262, HELP_TITLE = 316, WHOLE_BOOK_VIEW = 27 };
 enum { HELP_VIEW_FLAGS = 41, WHOLE_VIEW_FLAGS = 105, HELP_BOOK_OPEN = 128 };
 enum { HELP_OPTION = 6 };
 
@@ -96,10 +95,10 @@ int _QVMhelpShowAll(_QvmContext* context)
 {
     _QvmBook* book = _QVMcheckHelpBook(context);
     if (!book) {
-        _QVMerrorBox(context, NO_HELP_BOOK);
+        _QVMerrorBox(context, QVM_ERR_NO_HELP_BOOK);
         return -1;
     }
-    const char* sheet = QVMlookupString(context, WHOLE_BOOK_VIEW, 1);
+    const char* sheet = QVMlookupString(context, WIN_MSG_KIND_FULLTEXT, 1);
     QvmViewId view = QVMnewView(book, sheet, nullptr, sheet, 1, nullptr, nullptr, WHOLE_VIEW_FLAGS);
     if (!view)
         return -1;
@@ -116,18 +115,18 @@ int _QVMhelpShow(_QvmContext* context, char* key)
         return _QVMhelpShowAll(context);
     _QvmBook* book = _QVMcheckHelpBook(context);
     if (!book || !book->index) {
-        _QVMerrorBox(context, NO_HELP_BOOK);
+        _QVMerrorBox(context, QVM_ERR_NO_HELP_BOOK);
         return -1;
     }
     QVMstartWait(context);
     unsigned long element = _QVMhelpFallback(book, "ID", key);
     char title[QVM_SCRATCH];
-    snprintf(title, sizeof title, QVMlookupString(context, HELP_TITLE, 1), key);
+    snprintf(title, sizeof title, QVMlookupString(context, QVM_MSG_HELP_TITLE, 1), key);
     QvmViewId view =
         QVMnewView(book, "help", title, "help.rev", element, nullptr, nullptr, HELP_VIEW_FLAGS);
     QVMendWait(context);
     if (!view) {
-        _QVMerrorBox(context, HELP_NO_VIEW, "help");
+        _QVMerrorBox(context, QVM_ERR_CANNOT_MAKE_VIEW, "help");
         return -1;
     }
     QVMmapView(view);

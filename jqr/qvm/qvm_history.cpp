@@ -17,8 +17,6 @@
 namespace {
 
 enum { RECORD_OFF = -1, RECORD_ON = -2, WINDOW_RECORDING = 2 };
-enum { HIST_SCRIPT_EVENT = 5, HIST_LOCATION_EVENT = 6, HIST_ANNOT_EVENT = 7 };
-enum { PLAY_NO_BOOK = 2260, OTHER_REVISION = 4259, PLAY_NO_VIEW = 2262, NO_REVISION = 2265 };
 enum { VIEW_OPENED_HERE = 0x69, VIEW_OF_OPEN_BOOK = 0x41 };
 
 void setRegistry(_QvmHistory* history, long value)
@@ -39,21 +37,21 @@ _QvmBook* bookOfEvent(_QvmContext* context, const char* name, bool* openedHere)
     _QvmBook* book = _QVMnewBook(context, nullptr, name, name, 0, 0);
     QVMendWait(context);
     if (!book)
-        _QVMerrorBox(context, PLAY_NO_BOOK, name);
+        _QVMerrorBox(context, QVM_ERR_CANNOT_OPEN_BOOK, name);
     *openedHere = book != nullptr;
     return book;
 }
 
 void repeat(_QvmView* view, HistEventGenre genre, unsigned long element, const char* title)
 {
-    if (genre == HIST_SCRIPT_EVENT) {
+    if (genre == QVM_SCRIPT_EVENT) {
         QVMlaunchScript(view, element);
-    } else if (genre == HIST_LOCATION_EVENT) {
+    } else if (genre == QVM_LOCATION_EVENT) {
         // The place goes first: a view made here is laid out when it is first shown, from its
         // top, and a move made after showing it would be lost to that first layout.
         QVMscrollView(view, element, 0);
         QVMmapView(view);
-    } else if (genre == HIST_ANNOT_EVENT) {
+    } else if (genre == QVM_ANNOT_EVENT) {
         QVMlaunchAnnot(view, element, title);
     }
 }
@@ -154,12 +152,13 @@ int _QVMplayEvent(_QvmContext* context, _Hist* list, int n)
         snprintf(have, sizeof have, "%d", current);
         snprintf(had, sizeof had, "%d", revision);
         if (current != revision) {
-            _QVMerrorBox(context, OTHER_REVISION, name, have, had);
+            _QVMerrorBox(context, QVM_ERR_HISTORY_REVISION, name, have, had);
             return -1;
         }
-        _QVMerrorBox(context, NO_REVISION, name, had);
+        _QVMerrorBox(context, QVM_ERR_HISTORY_NO_REVISION, name, had);
     }
-    const char* sheet = viewName && *viewName ? viewName : QVMlookupString(context, 27, 1);
+    const char* sheet =
+        viewName && *viewName ? viewName : QVMlookupString(context, WIN_MSG_KIND_FULLTEXT, 1);
     _QvmView* view = _QVMgetView(context, nullptr, opened, sheet, (unsigned long)root);
     if (!view && context->pg) {
         view = QVMnewView(book, sheet, nullptr, sheet, root > 0 ? (unsigned long)root : 1, nullptr,
@@ -168,7 +167,7 @@ int _QVMplayEvent(_QvmContext* context, _Hist* list, int n)
             book->activeView = view;
     }
     if (!view) {
-        _QVMerrorBox(context, PLAY_NO_VIEW, sheet);
+        _QVMerrorBox(context, QVM_ERR_CANNOT_MAKE_VIEW, sheet);
         return -1;
     }
     repeat(view, genre, (unsigned long)element, HISTinqTitle(list, n));
@@ -217,7 +216,7 @@ int QVMaddHistoryItem(QvmHistoryId history, int position, QvmViewId view, unsign
                       const char* title)
 {
     return history ? _QVMaddHistoryItem(history->events, position, view, element, title,
-                                        HIST_LOCATION_EVENT)
+                                        QVM_LOCATION_EVENT)
                    : -1;
 }
 

@@ -1,5 +1,5 @@
 // "jqr-launch": an element that starts an outside command. The command line is split into
-// words and the program, checked to be an launchExecutable before anything starts, runs with the
+// words and the program, checked to be an executable before anything starts, runs with the
 // remaining words as its arguments in a process group of its own; no shell sees the line.
 #include <stdlib.h>
 #include <string.h>
@@ -16,14 +16,15 @@
 
 namespace {
 
-enum { LAUNCH_CMD_MAX = 1024, LAUNCH_ERR_START = 2007, LAUNCH_ERR_NO_CMD = 4255 };
+enum { LAUNCH_CMD_MAX = 1024 };
+const char LAUNCH_SCRIPT[] = "jqr-launch";
 
 bool launchExecutable(const std::string& path)
 {
     return access(path.c_str(), X_OK) == 0 && OSfile(path.c_str()) == 1;
 }
 
-// The program word names an launchExecutable file: a path as it stands, a bare name on PATH.
+// The program word names an executable file: a path as it stands, a bare name on PATH.
 bool launchLaunchable(const char* program)
 {
     if (strchr(program, '/'))
@@ -53,21 +54,25 @@ int _QVMlaunchProcess(const char* command)
     _OSfreeArgv(&args);
     int pid = checked ? OSlaunchProcess(command, 0) : -1;
     if (pid <= 0) {
-        ERRerrNum(nullptr, LAUNCH_ERR_START, command);
+        ERRraise(nullptr, QVM_ERR_CANNOT_START, command);
         return 0;
     }
     return pid;
 }
 
-void* _QVMlaunchConstruct(QvmViewId view, void*, QvmExrefId, unsigned long, const char* attributes)
+// The launch goes into the histories also when the command could not start: playing it back
+// tries again.
+void* _QVMlaunchConstruct(QvmViewId view, void*, QvmExrefId, unsigned long element,
+                          const char* attributes)
 {
     char cmd[LAUNCH_CMD_MAX] = "";
     if (attributes)
         UTILgetAttr(attributes, "cmd", cmd, sizeof cmd, strXtab_lower);
-    if (*cmd)
+    if (*cmd) {
         _QVMlaunchProcess(cmd);
-    else
-        _QVMerrorBox(view->context, LAUNCH_ERR_NO_CMD, "cmd");
+        _QVMrecordScriptEvent(view, element, LAUNCH_SCRIPT, cmd);
+    } else
+        _QVMerrorBox(view->context, QVM_ERR_NOTE_ATTRIBUTE_MISSING, "cmd");
     return nullptr;
 }
 

@@ -30,7 +30,7 @@ QvmLibQueryId QVMnewLibQuery(QvmContextId context, const char* database, const c
     _Qnb* collection =
         database && PATHsprintf(path, 2, database) ? QNBnew(path, QNB_OPEN) : nullptr;
     if (!collection) {
-        ERRerrNum(context ? context->err : nullptr, 4255, "query");
+        ERRraise(context ? context->err : nullptr, QVM_ERR_NO_INDEX_FOR, "query");
         _QVMsetError(QVM_ERR_QUERY);
         return nullptr;
     }

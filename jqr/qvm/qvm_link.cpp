@@ -20,11 +20,6 @@ namespace {
 enum {
     LINK_VALUE = 64,
     LINK_ARGUMENTS = 256,
-    LINK_ERR_BOOK = 2260,
-    LINK_ERR_OTHER_BOOK = 2261,
-    LINK_ERR_VIEW = 2262,
-    LINK_ERR_TARGET = 4265,
-    LINK_ERR_ROOT = 4266,
     LINK_NEW_FLAGS = QVM_VIEW_MENUBAR | QVM_VIEW_SEARCH,
     LINK_FOCUS_FLAGS = QVM_VIEW_FOCUS_CLOSE | QVM_VIEW_SEARCH
 };
@@ -110,7 +105,7 @@ _QvmBook* linkTargetBook(_QvmView* view, unsigned long element, std::string* att
         std::string path = context->scratch3;
         target = QVMopenCachedBook(context, path.c_str(), name);
         if (!target) {
-            _QVMerrorBox(context, LINK_ERR_BOOK, name);
+            _QVMerrorBox(context, QVM_ERR_CANNOT_OPEN_BOOK, name);
             return nullptr;
         }
         *opened = true;
@@ -133,7 +128,7 @@ void linkScrollToTarget(_QvmView* view, _QvmBook* book, QvmViewId target, const 
 {
     long element = linkNamedElement(book, attributes, "target", "tname", "tvalue");
     if (element == 0) {
-        _QVMerrorBox(view->context, LINK_ERR_TARGET);
+        _QVMerrorBox(view->context, QVM_ERR_LINK_TARGET_MISSING);
         return;
     }
     if (element < 0)
@@ -162,7 +157,7 @@ void* _QVMlinkConstruct(QvmViewId view, void*, QvmExrefId exref, unsigned long e
     if (root == 0) {
         if (other)
             QVMcloseCachedBook(book);
-        _QVMerrorBox(view->context, LINK_ERR_ROOT);
+        _QVMerrorBox(view->context, QVM_ERR_LINK_ROOT_MISSING);
         return nullptr;
     }
     if (root < 0)
@@ -182,7 +177,7 @@ void* _QVMlinkConstruct(QvmViewId view, void*, QvmExrefId exref, unsigned long e
     LinkScript* record = nullptr;
     if (mode == 'c' || mode == 'a') {
         if (other) {
-            _QVMerrorBox(view->context, LINK_ERR_OTHER_BOOK);
+            _QVMerrorBox(view->context, QVM_ERR_LINK_IN_CURRENT_VIEW);
             QVMcloseCachedBook(book);
             return nullptr;
         }
@@ -207,7 +202,7 @@ void* _QVMlinkConstruct(QvmViewId view, void*, QvmExrefId exref, unsigned long e
             if (other)
                 QVMcloseCachedBook(book);
             OSfree(record);
-            _QVMerrorBox(view->context, LINK_ERR_VIEW, name);
+            _QVMerrorBox(view->context, QVM_ERR_CANNOT_MAKE_VIEW, name);
             return nullptr;
         }
         if (!other)

@@ -56,8 +56,9 @@ int QVMshowErrorWindow(QvmContextId context)
         touchLog(log);
     if (!context->logWindow) {
         QVMstartWait(context);
-        Edit* window = new Edit(context->pg, context->frameWindow, "log",
-                                QVMlookupString(context, 322, 1), logWindowMessage);
+        Edit* window =
+            new Edit(context->pg, context->frameWindow, "log",
+                     QVMlookupString(context, ANN_MSG_KIND_ERROR_LOG, 1), logWindowMessage);
         window->clientData = context;
         window->setEditable(0);
         window->setCloseInfo(closeLogWindow, context);

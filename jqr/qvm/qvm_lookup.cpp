@@ -83,7 +83,8 @@ unsigned long _QVMgetElement(_QvmBook* book, const char* queryText)
     if (!book)
         return 0;
     if (!book->index) {
-        ERRerrNum(book->context ? book->context->err : nullptr, 4255, "attribute lookup");
+        ERRraise(book->context ? book->context->err : nullptr, QVM_ERR_NO_INDEX_FOR,
+                 "attribute lookup");
         return 0;
     }
     if (!queryText || !*queryText)

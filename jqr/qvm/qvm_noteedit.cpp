@@ -119,7 +119,7 @@ void* _QVMnoteConstruct(QvmViewId view, void*, QvmExrefId exref, unsigned long e
     if (!context->pg)
         return nullptr;
     if ((context->flags & NOTE_NEEDS_FRAME_WINDOW) && !context->frameWindow) {
-        ERRerrNum(context->err, QVM_ERR_NO_FRAME_WINDOW);
+        ERRraise(context->err, QVM_ERR_NO_FRAME_WINDOW);
         return nullptr;
     }
     if (noteValue(attributes, "filename").empty()) {
@@ -216,5 +216,5 @@ void _QVMsaveNote(void* data)
     struct stat st;
     bool placed = lstat(record->noteFile, &st) != 0 || S_ISREG(st.st_mode);
     if (!placed || !record->editWindow->save(record->noteFile))
-        ERRerrNum(record->view->context->err, ENGINE_ERR_FILE_UNWRITABLE, record->noteFile);
+        ERRraise(record->view->context->err, ENGINE_ERR_FILE_UNWRITABLE, record->noteFile);
 }

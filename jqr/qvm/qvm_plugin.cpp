@@ -37,7 +37,7 @@ int _QVMpluginAddList(QvmPluginInfo* info, const char* plugins)
     char* name;
     while (ILISTnextSequence(names, &name, nullptr))
         if (QVMpluginAdd(info, name, "QVM_PLUGINinit", "QVM_PLUGINdestroy") != 0)
-            ERRerrNum(info->context->err, 2000, name);
+            ERRraise(info->context->err, ENGINE_ERR_FILE_UNREADABLE, name);
     ILISTdestroy(names);
     return 0;
 }

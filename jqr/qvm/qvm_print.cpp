@@ -28,11 +28,6 @@ namespace {
 enum {
     PRINT_PS_DIR = 44, // "%s/ps"
     PRINT_SHEET_PATH = 70, // "%s/%s.pv"
-    PRINT_MSG_FILE = 300,
-    PRINT_MSG_SPOOLER = 301,
-    PRINT_ERR_STREAM = 2259,
-    PRINT_ERR_BOX = 4252,
-    PRINT_ERR_NO_PRINT = 4258,
     PRINT_SPOOLER_NAME = 64
 };
 
@@ -129,7 +124,7 @@ int _QVMopenStream(_QvmContext* context, _QvmBook* book, _QvmPrint* print, FILE*
     }
     if (print->output && print->printer && print->printer->print && (!wantSheet || print->styles))
         return 1;
-    ERRerrNum(context->err, PRINT_ERR_STREAM);
+    ERRraise(context->err, QVM_ERR_PRINT_OUTPUT);
     _QVMcloseStream(print);
     return 0;
 }
@@ -158,9 +153,9 @@ static void printShowProgress(_QvmPrint* print)
     const char* file = static_cast<const char*>(context->options[0]);
     char text[QVM_SCRATCH_LARGE];
     if (file && *file)
-        snprintf(text, sizeof text, QVMlookupString(context, PRINT_MSG_FILE, 0), file);
+        snprintf(text, sizeof text, QVMlookupString(context, QVM_MSG_PRINTING_TO_FILE, 0), file);
     else
-        snprintf(text, sizeof text, "%s", QVMlookupString(context, PRINT_MSG_SPOOLER, 0));
+        snprintf(text, sizeof text, "%s", QVMlookupString(context, QVM_MSG_PRINTING, 0));
     print->progressDialog = new DialogMessage(context->pg, "dialog", "Print", DIALOG_WORKING,
                                               DIALOG_CANCEL_ONLY, context->frameWindow);
     print->progressDialog->setMessage(text);
@@ -202,7 +197,7 @@ void printScriptObject(_QvmPrint* print, unsigned long element)
     if (function)
         function(print, data, element, arguments);
     else
-        ERRerrNum(print->context->err, PRINT_ERR_NO_PRINT, name);
+        ERRraise(print->context->err, QVM_ERR_SCRIPT_CANNOT_PRINT, name);
 }
 
 // The annotation scripts print the element's annotations, in store order.
@@ -338,7 +333,7 @@ int _QVMprintSections(_QvmBook* book, Toc* toc, unsigned long root, const char* 
     _QvmPrint* print = printNewRecord();
     if (!print || !_QVMopenStream(context, book, print, stream, sheetName)) {
         OSfree(print);
-        _QVMerrorBox(context, PRINT_ERR_BOX);
+        _QVMerrorBox(context, QVM_ERR_PRINT_NO_OUTPUT);
         return -1;
     }
     _QVMprintControl(print, control);
@@ -371,7 +366,7 @@ int _QVMprintAll(_QvmBook* book, const char* sheetName)
     _QvmPrint* print = printNewRecord();
     if (!print || !_QVMopenStream(book->context, book, print, nullptr, sheetName)) {
         OSfree(print);
-        _QVMerrorBox(book->context, PRINT_ERR_BOX);
+        _QVMerrorBox(book->context, QVM_ERR_PRINT_NO_OUTPUT);
         return -1;
     }
     _QVMprintControl(print, 1);
@@ -387,7 +382,7 @@ int _QVMprintObject(_QvmContext* context, void* object, const char* fileName, in
     _QvmPrint* print = printNewRecord();
     if (!print || !_QVMopenStream(context, nullptr, print, nullptr, nullptr)) {
         OSfree(print);
-        _QVMerrorBox(context, PRINT_ERR_BOX);
+        _QVMerrorBox(context, QVM_ERR_PRINT_NO_OUTPUT);
         return -1;
     }
     _QVMprintControl(print, 1);

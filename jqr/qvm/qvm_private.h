@@ -191,8 +191,8 @@ enum {
 };
 
 enum { QVM_VIEW_CALLBACKS = 4, QVM_STYLE_KEY = 64 };
-// Catalogue texts: the default toc and full-text sheet names, a view frame's title.
-enum { QVM_MSG_TOC_SHEET = 26, QVM_MSG_FULLTEXT_SHEET = 27, QVM_MSG_VIEW_TITLE = 321 };
+// Genres of the events that views record: a script ran, a place was shown, an annotation opened.
+enum { QVM_SCRIPT_EVENT = 5, QVM_LOCATION_EVENT = 6, QVM_ANNOT_EVENT = 7 };
 
 class Ftwin;
 class MenuPopup;
@@ -430,9 +430,13 @@ void _QVMhandleViewToc(Toc* toc, void* view, unsigned long element, int reason);
 // The frame's annotation items: made after the frame, switched with the selection.
 void _QVMaddAnnotMenuItems(_QvmView* view);
 void _QVMsetAnnotItemStatus(_QvmView* view, bool selected, bool copied);
-// A location event in the view's go-back list (and, once histories land, in every recording
-// history).
+// An event of the view into its go-back list (as a location) and every recording history.
+void _QVMrecordSimpleEvent(_QvmView* view, unsigned long element, const char* title, int genre);
+// The element's place, titled with the book's alias and the element's text.
 void _QVMrecordLocationEvent(_QvmView* view, unsigned long element);
+// The element's script ran: titled with the alias, the script's name and its attributes.
+void _QVMrecordScriptEvent(_QvmView* view, unsigned long element, const char* script,
+                           const char* attributes);
 // Calls the view's kind-0 list with (a, b, c).
 int _QVMcallViewCallbackVector(QvmViewId view, void* vector, void* a, void* b, void* c);
 void _QVMdestroyAllViewCallbackVectors(_QvmView* view);

@@ -76,7 +76,7 @@ QvmQueryId QVMnewQuery(QvmBookId book, const char* text, int)
     book->flags &= ~QVM_BOOK_CANCEL;
     _QvmContext* context = book->context;
     if (!book->index) {
-        ERRerrNum(context ? context->err : nullptr, 4255, "query");
+        ERRraise(context ? context->err : nullptr, QVM_ERR_NO_INDEX_FOR, "query");
         _QVMsetError(QVM_ERR_QUERY);
         return nullptr;
     }

@@ -7,7 +7,7 @@
 
 namespace {
 
-enum { QUIT_KIND = 1, QUIT_QUESTION = 311, YES = 1 };
+enum { QUIT_KIND = 1, YES = 1 };
 
 void quitReply(_DialogReturnStruct* reply, void* context)
 {
@@ -35,6 +35,6 @@ void _QVMquitCommand(_QvmContext* context)
         _QVMhandleQuitAll(context);
         return;
     }
-    context->questionDialog->setMessage(QUIT_QUESTION);
+    context->questionDialog->setMessage(QVM_MSG_QUIT_QUESTION);
     context->questionDialog->popup(-1, -1, quitReply, context);
 }

@@ -101,7 +101,7 @@ void* _QVMrevealConstruct(QvmViewId view, void* styleName, QvmExrefId exref, uns
 {
     auto* record = static_cast<RevealScript*>(OScalloc(sizeof(RevealScript)));
     if (!record) {
-        ERRerrNum(view->context->err, 8000, "reveal script");
+        ERRraise(view->context->err, ENGINE_ERR_CANNOT_ALLOCATE, "reveal script");
         return nullptr;
     }
     *record = {element, view, nullptr, exref};
@@ -129,6 +129,7 @@ void* _QVMrevealConstruct(QvmViewId view, void* styleName, QvmExrefId exref, uns
         snprintf(title, sizeof title, "%s", defaultName);
     if (!*name)
         snprintf(name, sizeof name, "%s", defaultName);
+    _QVMrecordScriptEvent(view, element, title, nullptr);
     record->revealView = QVMnewView(view->book, name, title, sheet, element,
                                     revealHandleRevealClose, record, flags | REVEAL_FLAGS);
     if (!record->revealView) {

@@ -121,7 +121,7 @@ _Styles* _QVMloadSdb(_QvmBook* book, const char* name, int pathTemplate, char* n
     if (!sheet && how != UTIL_STYLES_BOOK)
         sheet = defaultSheet(context, database, pathTemplate);
     if (!sheet) {
-        ERRerrNum(context->err, 6252, name);
+        ERRraise(context->err, QVM_ERR_NO_STYLESHEET, name);
         return nullptr;
     }
     if (!cached && cacheable)

@@ -87,7 +87,7 @@ _QvmContext* framedContext(_QvmBook* book)
     }
     if ((context->flags & QVM_FRAME_MODE) && !context->frameWindow) {
         _QVMsetError(QVM_ERR_DISPLAY);
-        ERRerrNum(context->err, 2253);
+        ERRraise(context->err, QVM_ERR_NO_FRAME_WINDOW);
         return nullptr;
     }
     return context;
@@ -95,7 +95,7 @@ _QvmContext* framedContext(_QvmBook* book)
 
 const char* defaultTitle(_QvmContext* context, _QvmBook* book, const char* viewName)
 {
-    snprintf(context->scratch2, QVM_SCRATCH, QVMlookupString(context, QVM_MSG_VIEW_TITLE, 1),
+    snprintf(context->scratch2, QVM_SCRATCH, QVMlookupString(context, QVM_MSG_FRAME_TITLE, 1),
              book->alias, viewName ? viewName : "");
     return context->scratch2;
 }
@@ -165,7 +165,7 @@ void setViewVariables(_QvmView* view)
 void loadToc(_QvmView* view)
 {
     _QvmContext* context = view->context;
-    const char* sheetName = QVMlookupString(context, QVM_MSG_TOC_SHEET, 1);
+    const char* sheetName = QVMlookupString(context, WIN_MSG_KIND_TOC, 1);
     view->tocStyles = _QVMloadSdb(view, sheetName, 69, view->tocStylePath, 1);
     if (!view->tocStyles) {
         delete view->toc;
@@ -175,7 +175,7 @@ void loadToc(_QvmView* view)
 
 void initToc(_QvmView* view)
 {
-    const char* sheetName = QVMlookupString(view->context, QVM_MSG_TOC_SHEET, 1);
+    const char* sheetName = QVMlookupString(view->context, WIN_MSG_KIND_TOC, 1);
     if (!view->toc->init(view->book->tree, view->root, sheetName, view->tocStyles, view,
                          _QVMhandleViewToc, nullptr)) {
         delete view->toc;

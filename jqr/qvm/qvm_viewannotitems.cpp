@@ -10,7 +10,7 @@
 
 namespace {
 
-enum { START_LABEL = 305, ITEM_LABEL = 306, LINKING = 2 };
+enum { LINKING = 2 };
 
 const char* itemLabel(_QvmContext* context, int message, const char* label)
 {
@@ -44,9 +44,10 @@ void _QVMaddAnnotMenuItems(_QvmView* view)
     forEachAnnotScript(context, [&](_QvmAnnotScriptEntry* entry) {
         if (entry->menuStyle == LINKING)
             frame->addAnnotMenuItem(FTWIN_MSG_ANNOT_START,
-                                    itemLabel(context, START_LABEL, entry->label), entry);
-        frame->addAnnotMenuItem(FTWIN_MSG_ANNOT_ITEM, itemLabel(context, ITEM_LABEL, entry->label),
-                                entry);
+                                    itemLabel(context, QVM_MSG_START_ANNOTATION, entry->label),
+                                    entry);
+        frame->addAnnotMenuItem(FTWIN_MSG_ANNOT_ITEM,
+                                itemLabel(context, QVM_MSG_NEW_ANNOTATION, entry->label), entry);
     });
     for (int index = first; index < frame->_annotMenu->count; index++)
         frame->setAnnotMenuStatus(index, 0);

@@ -1,15 +1,12 @@
 // Closing a view, also while its query runs (the close waits for the query to return), closing
 // all book views of a book, running a typed query in a view, and going back through the view's
 // go-back list.
-#include <ctype.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "engine/annot/his.h"
 #include "engine/base/ili.h"
-#include "engine/base/os.h"
 #include "engine/base/stp.h"
-#include "engine/book/et.h"
 #include "jqr/browser/Browser.h"
 #include "jqr/ftwin/Ftwin.h"
 #include "jqr/qvm/qvm_book.h"
@@ -17,7 +14,7 @@
 
 namespace {
 
-enum { BOOK_SURVIVES = 64, SCRIPT_EVENT = 5, LOCATION_EVENT = 6 };
+enum { BOOK_SURVIVES = 64 };
 
 // The frame's error for a query that brought nothing; 0 for none.
 int queryMessage(int code)
@@ -131,7 +128,7 @@ void _QVMviewQuery(_QvmView* view, const char* text)
         return;
     }
     if (code == QVM_ERR_STOPWORDS)
-        _QVMlookupError(view, 252);
+        _QVMlookupError(view, QVM_ERR_STOP_WORDS_LEFT_OUT);
     QVMdestroyQuery(view->query);
     _QVMqueryUpdateFulltext(query, view, 1, 1);
     view->query = query;
@@ -154,9 +151,9 @@ int _QVMviewGoback(_QvmView* view)
     long element = HISTinqElement(view->history, n);
     HistEventGenre genre = HISTinqGenre(view->history, n);
     view->backMark = 0;
-    if (genre == SCRIPT_EVENT) {
+    if (genre == QVM_SCRIPT_EVENT) {
         QVMlaunchScript(view, (unsigned long)element);
-    } else if (genre == LOCATION_EVENT) {
+    } else if (genre == QVM_LOCATION_EVENT) {
         if (root > 0 && (unsigned long)root != view->root)
             QVMresetView(view, (unsigned long)root, nullptr);
         QVMscrollView(view, (unsigned long)element, 1);
@@ -164,37 +161,4 @@ int _QVMviewGoback(_QvmView* view)
     view->backMark = -n;
     enableGoBack(view, n - 1);
     return 0;
-}
-
-void _QVMrecordLocationEvent(_QvmView* view, unsigned long element)
-{
-    if (!view->book)
-        return;
-    _Et* tree = view->book->tree;
-    char text[54];
-    _QVMgetElementText(tree, element, text, sizeof text);
-    for (char* c = text; *c; c++)
-        if (isspace((unsigned char)*c))
-            *c = ' ';
-    char title[QVM_SCRATCH];
-    snprintf(title, sizeof title, "%.56s: %s...", view->book->alias, text);
-    _QVMrecordIntoHistories(view, element, title, LOCATION_EVENT);
-    if (!view->history || view->backMark == 0)
-        return;
-    if (view->backMark < 0) {
-        // The place gone back to becomes the newest.
-        int n = -view->backMark;
-        long root = 0;
-        const char* viewName = HISTinqView(view->history, n, &root);
-        int revision = 0;
-        const char* bookName = HISTinqBook(view->history, n, &revision);
-        HISTinsertItem(view->history, 0, HISTinqTitle(view->history, n),
-                       HISTinqGenre(view->history, n), HISTinqVbook(view->history, n), bookName,
-                       revision, viewName, root, HISTinqElement(view->history, n),
-                       HISTinqTimestamp(view->history, n));
-    }
-    HISTinsertItem(view->history, 0, title, LOCATION_EVENT, "", ETgetName(tree, (EtElement)element),
-                   ETgetRevision(tree, (EtElement)element), view->name, (long)view->root,
-                   (long)element, OStime());
-    view->backMark = view->backMark <= 0 ? 1 : view->backMark + 1;
 }

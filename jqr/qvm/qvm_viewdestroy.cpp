@@ -129,7 +129,7 @@ void _QVMdestroyBookViews(_QvmBook* book)
 
 QvmViewId _QVMopenFirstView(_QvmBook* book)
 {
-    const char* name = QVMlookupString(book->context, QVM_MSG_FULLTEXT_SHEET, 1);
+    const char* name = QVMlookupString(book->context, WIN_MSG_KIND_FULLTEXT, 1);
     char sheet[QVM_SCRATCH];
     snprintf(sheet, sizeof sheet, "%s", name ? name : "");
     long flags = book->flags & QVM_BOOK_TOC_PANE ? 0x69 : 0x49;

@@ -14,7 +14,7 @@
 
 namespace {
 
-enum { NO_QUERY = 2270, SECTION_ZOOM = 8, EXPORT_FAILED = 2002 };
+enum { SECTION_ZOOM = 8 };
 
 void dropSectionStyles(_QvmView* view)
 {
@@ -65,7 +65,7 @@ void newView(_QvmView* view)
 void stepHit(_QvmView* view, bool forward)
 {
     if (!view->query) {
-        _QVMlookupError(view, NO_QUERY);
+        _QVMlookupError(view, QVM_ERR_NO_QUERY);
         return;
     }
     int moved = forward ? QVMqueryNextFulltext(view->query, view)
@@ -188,9 +188,8 @@ void sectionList(_QvmView* view, long show, Toc** where)
     if (view->sectionList || !view->toc || !view->frame->_printFrame)
         return;
     if (!view->sectionStyles) {
-        const char* name = view->tocStyleName
-                               ? view->tocStyleName
-                               : QVMlookupString(view->context, QVM_MSG_TOC_SHEET, 1);
+        const char* name = view->tocStyleName ? view->tocStyleName
+                                              : QVMlookupString(view->context, WIN_MSG_KIND_TOC, 1);
         view->sectionStyles = _QVMloadSdb(view, name, 69, nullptr, 1);
         if (view->sectionStyles)
             STYLESsetZoomFactor(view->sectionStyles, SECTION_ZOOM / 10.0);
@@ -235,7 +234,7 @@ void exportSections(_QvmView* view, long form, const char* file)
     }
     idle(view);
     if (done == 0 && file)
-        _QVMlookupError(view, EXPORT_FAILED, file);
+        _QVMlookupError(view, ENGINE_ERR_FILE_UNWRITABLE, file);
 }
 
 } // namespace

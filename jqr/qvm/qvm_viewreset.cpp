@@ -30,7 +30,7 @@ void retitle(_QvmView* view)
     if (!view->frame)
         return;
     char title[QVM_SCRATCH];
-    snprintf(title, sizeof title, QVMlookupString(view->context, QVM_MSG_VIEW_TITLE, 1),
+    snprintf(title, sizeof title, QVMlookupString(view->context, QVM_MSG_FRAME_TITLE, 1),
              view->book->alias, view->name);
     view->frame->setWindowTitle(title);
     view->frame->selectViewItem(0, view->name);

@@ -18,10 +18,13 @@ struct Call {
 };
 
 // ERRerrNum(err, n, ...), TOKERR(tok, clause, n, ...), ERRlookup(err, n, ...),
-// ERRmessage(err, n, ...), and a window's showError(n, ...) / showText(n, ...).
+// ERRmessage(err, n, ...), a window's showError(n, ...) / showText(n, ...), and the engine
+// interface's error boxes, view errors and catalogue texts.
 const Call kCalls[] = {
-    {"ERRerrNum", 1, false}, {"TOKERR", 2, false},    {"ERRlookup", 1, false},
-    {"ERRmessage", 1, true}, {"showError", 0, false}, {"showText", 0, true},
+    {"ERRerrNum", 1, false},      {"TOKERR", 2, false},      {"ERRlookup", 1, false},
+    {"ERRmessage", 1, true},      {"showError", 0, false},   {"showText", 0, true},
+    {"_QVMerrorBox", 1, false},   {"QVMerrorBox", 1, false}, {"_QVMlookupError", 1, false},
+    {"QVMlookupString", 1, true},
 };
 
 bool isSource(const fs::path& p)
@@ -81,18 +84,45 @@ int bareNumber(const std::string& text)
     return std::stoi(text.substr(start, end - start));
 }
 
-// The bare numbers an argument stands for: itself, or both branches of a ?: expression.
-std::vector<int> numbersOf(const std::string& argument)
+std::string trimmed(const std::string& text)
 {
-    int whole = bareNumber(argument);
-    if (whole >= 0)
+    size_t start = text.find_first_not_of(" \t\n");
+    if (start == std::string::npos)
+        return "";
+    return text.substr(start, text.find_last_not_of(" \t\n") - start + 1);
+}
+
+// The text when it is a constant's name as the code writes them (capitals, digits and '_',
+// a capital first and at least one '_'); else empty.
+std::string constantName(const std::string& text)
+{
+    std::string name = trimmed(text);
+    if (name.empty() || !isupper((unsigned char)name[0]) || name.find('_') == std::string::npos)
+        return "";
+    for (char c : name)
+        if (!(isupper((unsigned char)c) || isdigit((unsigned char)c) || c == '_'))
+            return "";
+    return name;
+}
+
+// What an argument raises: itself, or both branches of a ?: expression, when each is a bare
+// number or a constant's name.
+std::vector<RaisedNumber> raisedBy(const std::string& argument)
+{
+    auto one = [](const std::string& text, RaisedNumber* raised) {
+        raised->number = bareNumber(text);
+        raised->constant = raised->number < 0 ? constantName(text) : "";
+        return raised->number >= 0 || !raised->constant.empty();
+    };
+    RaisedNumber whole;
+    if (one(argument, &whole))
         return {whole};
     size_t question = argument.rfind('?'), colon = argument.rfind(':');
     if (question == std::string::npos || colon == std::string::npos || colon < question)
         return {};
-    int yes = bareNumber(argument.substr(question + 1, colon - question - 1));
-    int no = bareNumber(argument.substr(colon + 1));
-    if (yes < 0 || no < 0)
+    RaisedNumber yes, no;
+    if (!one(argument.substr(question + 1, colon - question - 1), &yes) ||
+        !one(argument.substr(colon + 1), &no))
         return {};
     return {yes, no};
 }
@@ -116,9 +146,12 @@ void scanFile(const fs::path& path, std::vector<RaisedNumber>& found)
             if (args.size() <= call.argument)
                 continue;
             int line = 1 + (int)std::count(text.begin(), text.begin() + at, '\n');
-            for (int number : numbersOf(args[call.argument]))
-                found.push_back(
-                    {path.string() + ":" + std::to_string(line), call.name, number, call.message});
+            for (RaisedNumber raised : raisedBy(args[call.argument])) {
+                raised.where = path.string() + ":" + std::to_string(line);
+                raised.call = call.name;
+                raised.message = call.message;
+                found.push_back(raised);
+            }
         }
     }
 }

@@ -1,16 +1,22 @@
 // Turns the engine's message catalogues into named constants, and checks what the code raises.
 //
 //   msgnumgen header errors.txt errors.names msgs.txt msgs.names out.h out.cpp
-//   msgnumgen check errors.txt msgs.txt source-dir...
+//   msgnumgen check errors.txt errors.names msgs.txt msgs.names source-dir...
+//                   [--pending dir...]
 //
 // "header" writes, for every catalogue number, its name from the names table as a constant
 // and NAME_TEXT as its text (the format the compiler checks a raise's arguments against), and
-// the tables of built-in texts the engine falls back to. "check" refuses bare numbers in the
-// sources that have no text. Both refuse a number given twice. Problems go to standard error,
-// one a line, and make the exit status 1.
+// the tables of built-in texts the engine falls back to. "check" refuses a message the sources
+// raise by a bare number or by a constant of their own: only the generated names are checked
+// against the catalogues (a copied number goes on when its text moves or goes). Both refuse a
+// number given twice. Problems go to standard error, one a line, and make the exit status 1.
+// The folders after --pending still hold constants of their own, left to their owners: there
+// only bare numbers are refused.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "Catalogue.h"
@@ -98,18 +104,50 @@ int header(char** argv)
     return writeIfChanged(argv[4], h.str()) && writeIfChanged(argv[5], cpp.str()) ? 0 : 1;
 }
 
+bool under(const std::string& path, const std::vector<std::string>& folders)
+{
+    for (const std::string& folder : folders)
+        if (path.compare(0, folder.size() + 1, folder + "/") == 0)
+            return true;
+    return false;
+}
+
+// The problem with one raise, or empty: a bare number or a constant that is no generated name.
+std::string problemOf(const RaisedNumber& r, const Catalogue& in,
+                      const std::set<std::string>& names, const std::vector<std::string>& pending)
+{
+    if (!r.constant.empty())
+        return names.count(r.constant) || under(r.where, pending)
+                   ? ""
+                   : r.where + ": " + r.call + " raises " + r.constant +
+                         ", a constant of its own: raise the catalogue's generated name";
+    auto entry = in.entries.find(r.number);
+    if (entry == in.entries.end())
+        return r.where + ": " + r.call + " raises " + std::to_string(r.number) +
+               ", which has no text in " + in.path;
+    return r.where + ": " + r.call + " raises " + std::to_string(r.number) +
+           " by number: raise it by its name " + entry->second.name;
+}
+
 int check(int argc, char** argv)
 {
     Catalogue errors, messages;
     std::vector<std::string> problems;
-    readCatalogue(argv[0], errors, problems);
-    readCatalogue(argv[1], messages, problems);
-    std::vector<std::string> dirs(argv + 2, argv + argc);
+    if (readCatalogue(argv[0], errors, problems))
+        readNames(argv[1], errors, problems);
+    if (readCatalogue(argv[2], messages, problems))
+        readNames(argv[3], messages, problems);
+    std::set<std::string> names;
+    for (const Catalogue* catalogue : {&errors, &messages})
+        for (const auto& [number, entry] : catalogue->entries)
+            names.insert(entry.name);
+    char** split = std::find(argv + 4, argv + argc, std::string("--pending"));
+    std::vector<std::string> dirs(argv + 4, split);
+    std::vector<std::string> pending(split == argv + argc ? split : split + 1, argv + argc);
     for (const RaisedNumber& r : scanSources(dirs)) {
-        const Catalogue& in = r.message ? messages : errors;
-        if (!in.entries.count(r.number))
-            problems.push_back(r.where + ": " + r.call + " raises " + std::to_string(r.number) +
-                               ", which has no text in " + in.path);
+        std::string problem = problemOf(r, r.message ? messages : errors, names, pending);
+        if (!problem.empty())
+            problems.push_back(problem);
     }
     return report(problems) ? 0 : 1;
 }
@@ -120,10 +158,11 @@ int main(int argc, char** argv)
 {
     if (argc == 8 && strcmp(argv[1], "header") == 0)
         return header(argv + 2);
-    if (argc >= 5 && strcmp(argv[1], "check") == 0)
+    if (argc >= 7 && strcmp(argv[1], "check") == 0)
         return check(argc - 2, argv + 2);
     fprintf(stderr,
             "usage: msgnumgen header errors.txt errors.names msgs.txt msgs.names out.h out.cpp\n"
-            "       msgnumgen check errors.txt msgs.txt source-dir...\n");
+            "       msgnumgen check errors.txt errors.names msgs.txt msgs.names source-dir...\n"
+            "                       [--pending dir...]\n");
     return 2;
 }

@@ -98,8 +98,12 @@ TEST_F(QvmServerTest, ARecordDestroyedTwiceOrWithAForeignStampIsLeftAlone)
     book.openCount = 1;
     QVMdestroyBook(&book);
     ASSERT_EQ(messages.count(8011), 2);
-    EXPECT_NE(messages.seen[0].second.find("QVMdestroyContext"), std::string::npos);
-    EXPECT_NE(messages.seen[1].second.find("QVMdestroyBook"), std::string::npos);
+    EXPECT_NE(messages.seen[0].second.find("Invalid handle passed to QVMdestroyContext"),
+              std::string::npos)
+        << messages.seen[0].second;
+    EXPECT_NE(messages.seen[1].second.find("Invalid handle passed to QVMdestroyBook"),
+              std::string::npos)
+        << messages.seen[1].second;
     EXPECT_EQ(book.openCount, 1);
     // A record whose destruction has begun: nothing, silently.
     book.stamp = QVM_STAMP_DEAD;

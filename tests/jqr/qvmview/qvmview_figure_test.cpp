@@ -116,6 +116,35 @@ TEST_F(QvmFigureTest, AVectorFigureIsTitledByItsPicture)
     QVMdestroyBook(book);
 }
 
+// Each refusal names what is missing: the attribute of the element, the picture's file.
+TEST_F(QvmFigureTest, ElementsThatCannotRunTheirScriptSayWhy)
+{
+    struct Case {
+        std::string script, file, box;
+    } cases[] = {
+        {"jqr-raster title=Rose", "", "The element has no filename attribute."},
+        {"jqr-launch", "", "The element has no cmd attribute."},
+        {"jqr-raster filename=notes.gif", "notes.gif", "Cannot load the picture @."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        QvmViewId view = figureView(c.script);
+        ASSERT_NE(view, nullptr);
+        std::string box = c.box;
+        if (!c.file.empty()) {
+            std::ofstream(figures + "/" + c.file) << "words, no picture\n";
+            box.replace(box.find('@'), 1, figures + "/" + c.file);
+        }
+        unsigned long date = firstOfType(book, "date");
+        EXPECT_EQ(QVMlaunchScript(view, date), 0);
+        EXPECT_EQ(objectOf(view, date), nullptr);
+        EXPECT_EQ(errorBoxText(), box);
+        context->errorDialog->popdown();
+        QVMdestroyBook(book);
+        std::filesystem::remove_all(dirs.file("db"));
+    }
+}
+
 TEST_F(QvmFigureTest, AFigureWithoutAPictureMakesNoObject)
 {
     QvmViewId view = figureView("jqr-raster filename=missing.gif");

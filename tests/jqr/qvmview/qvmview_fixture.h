@@ -18,6 +18,7 @@
 #include "engine/base/hsh.h"
 #include "engine/book/et.h"
 #include "jqr/browser/Browser.h"
+#include "jqr/dialog/DialogMessage.h"
 #include "jqr/ftwin/FtwinTestSupport.h"
 #include "engine/styles/styles.h"
 #include "jqr/pg/Pg.h"
@@ -212,6 +213,20 @@ protected:
         });
     }
     unsigned long top(QvmViewId view) const { return view->browser->top.eid; }
+    // What the context's error box says, once it is shown; empty when it never shows.
+    std::string errorBoxText()
+    {
+        if (!pumpPg(pg, [&] { return viewable(context->errorDialog->shell); }))
+            return "";
+        XmString message = nullptr;
+        XtVaGetValues(context->errorDialog->box, XmNmessageString, &message, nullptr);
+        char* text = nullptr;
+        std::string shown =
+            message && XmStringGetLtoR(message, XmFONTLIST_DEFAULT_TAG, &text) ? text : "";
+        XtFree(text);
+        XmStringFree(message);
+        return shown;
+    }
 
     Pg* pg = nullptr;
     TempDir dirs;

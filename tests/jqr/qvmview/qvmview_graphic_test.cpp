@@ -163,6 +163,10 @@ TEST_F(QvmGraphicTest, HandleEdgeCases)
     EXPECT_EQ(QVMnewGraphic(context, nullptr, 2), nullptr);
     QvmGraphicId bare = QVMnewGraphic(context, nullptr, 5);
     ASSERT_NE(bare, nullptr);
+    // Without a title of the caller's, the window is titled by the catalogue.
+    char* title = nullptr;
+    XtVaGetValues(bare->graphicWindow->shell, XtNtitle, &title, nullptr);
+    EXPECT_STREQ(title, QVM_MSG_GRAPHIC_TITLE_TEXT);
     EXPECT_EQ(QVMmapGraphic(bare), 0);
     EXPECT_EQ(QVMenableGraphic(bare, 1), -1);
     double px = 9, py = 9;

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/base/hsh.h"
@@ -80,6 +81,64 @@ TEST_F(QvmViewTest, AFootnoteOpensARevealViewOfTheElement)
     EXPECT_EQ(QVMlaunchScript(view, date), 0);
     EXPECT_NE(objectOf(view, date), nullptr);
     QVMdestroyBook(book);
+}
+
+// A launch and a reveal go into a recording history as script events of their element; saved,
+// read back and played with the book closed, each opens the book in a view never shown and
+// runs the element's script there again; the book then closes cleanly.
+TEST_F(QvmViewTest, LaunchesAndRevealsArePlayedBackFromASavedHistory)
+{
+    std::string record = dirs.file("runs.txt");
+    std::string program = dirs.file("record-run");
+    std::ofstream(program) << "#!/bin/sh\necho \"[$1]\" >> " << record << "\n";
+    chmod(program.c_str(), 0755);
+    struct Case {
+        std::string sheet, script, title;
+    } cases[] = {
+        {"launching", "jqr-launch cmd='" + program + " ran'", ": jqr-launch " + program + " ran"},
+        {"revealing", "jqr-footnote stylesheet=revealing", ": footnote"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::filesystem::remove_all(dirs.file("db"));
+        QvmBookId book = nullptr;
+        std::string database;
+        QvmViewId view = dateScriptView(c.sheet, c.script, &book, &database);
+        ASSERT_NE(view, nullptr);
+        QVMsetBookDatabases(context, database.c_str());
+        unsigned long date = firstOfType(book, "date");
+        QvmHistoryId history = QVMnewHistory(context, 20);
+        ASSERT_EQ(QVMtoggleHistory(history, 1), 0);
+        EXPECT_EQ(QVMlaunchScript(view, date), 0);
+        int n = QVMinqHistorySize(history);
+        while (n > 0 && !strstr(QVMinqHistoryTitle(history, n), c.title.c_str()))
+            n--;
+        ASSERT_GT(n, 0) << "no script event";
+        EXPECT_EQ(QVMinqHistoryElement(history, n), date);
+        EXPECT_STREQ(QVMinqHistoryView(history, n), c.sheet.c_str());
+        std::string path = dirs.file(c.sheet + ".hist");
+        ASSERT_EQ(QVMsaveHistory(history, path.c_str()), 0);
+        QVMdestroyHistory(history);
+        QVMdestroyBook(book);
+
+        QvmHistoryId played = QVMnewHistory(context, 20);
+        ASSERT_EQ(QVMloadHistory(played, path.c_str()), 0);
+        ASSERT_EQ(QVMplayHistoryItem(played, n), 0);
+        QvmBookId reopened = QVMgetBook(context, nullptr, "guide");
+        ASSERT_NE(reopened, nullptr);
+        QvmViewId replayed = _QVMgetView(context, nullptr, "guide", c.sheet.c_str(), 1);
+        ASSERT_NE(replayed, nullptr);
+        if (c.sheet == "launching") {
+            EXPECT_TRUE(eventually([&] { return readFile(record) == "[ran]\n[ran]\n"; }))
+                << readFile(record);
+        } else {
+            QvmExrefId object = objectOf(replayed, date);
+            ASSERT_NE(object, nullptr);
+            EXPECT_NE(_QVMrevealView(object->clientData), nullptr);
+        }
+        QVMdestroyHistory(played);
+        QVMdestroyBook(reopened);
+    }
 }
 
 } // namespace

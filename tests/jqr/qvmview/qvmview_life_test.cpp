@@ -5,6 +5,8 @@
 
 #include <X11/Xatom.h>
 
+#include <functional>
+
 #include "engine/base/stp.h"
 #include "jqr/menu/Menu.h"
 
@@ -265,6 +267,69 @@ TEST_F(QvmViewTest, GoingBackWithoutAnEarlierPlaceDoesNothing)
     QVMdestroyView(framed);
     QVMdestroyView(plain);
     QVMdestroyBook(book);
+}
+
+// Runs the work inside the toolkit's dispatch of an event, as a menu or button callback
+// runs: widgets destroyed there go only when the dispatch ends.
+struct InDispatch {
+    std::function<void()> work;
+    bool done = false;
+    static void handler(Widget, XtPointer self, XEvent*, Boolean*)
+    {
+        auto* run = static_cast<InDispatch*>(self);
+        run->work();
+        run->done = true;
+    }
+};
+
+// A framed view with the search panel that was never shown goes cleanly, whichever way it
+// goes: with itself, with its book, with the context.
+TEST_F(QvmViewTest, AFramedViewWithASearchPanelNeverShownIsDestroyedCleanly)
+{
+    enum Destroy { VIEW, BOOK, CONTEXT };
+    hostForm(10, 10);
+    for (Destroy destroy : {VIEW, BOOK, CONTEXT}) {
+        for (const char* hidden : {"TRUE", "FALSE"}) {
+            SCOPED_TRACE(testing::Message() << destroy << " hidden " << hidden);
+            context->pg->setResource("hideSearchPanel", hidden);
+            QvmBookId book = openGuide();
+            ASSERT_NE(book, nullptr);
+            for (long flags : {0x41L, 0x69L}) {
+                QvmViewId view =
+                    QVMnewView(book, "fulltext", nullptr, "fulltext", 1, nullptr, nullptr, flags);
+                ASSERT_NE(view, nullptr) << flags;
+                ASSERT_NE(view->frame, nullptr) << flags;
+                ASSERT_NE(view->frame->_lookup, nullptr) << flags;
+                if (destroy == VIEW) {
+                    EXPECT_EQ(QVMdestroyView(view), 0);
+                }
+            }
+            InDispatch run {[&] {
+                if (destroy == BOOK)
+                    QVMdestroyBook(book);
+                if (destroy == CONTEXT)
+                    QVMdestroyContext(context);
+            }};
+            XtAddEventHandler(shell, NoEventMask, True, InDispatch::handler, &run);
+            XClientMessageEvent event = {};
+            event.type = ClientMessage;
+            event.window = XtWindow(shell);
+            event.format = 32;
+            XSendEvent(pg->display, event.window, False, NoEventMask, (XEvent*)&event);
+            EXPECT_TRUE(pumpPg(pg, [&] { return run.done; }));
+            XtRemoveEventHandler(shell, NoEventMask, True, InDispatch::handler, &run);
+            if (destroy == CONTEXT) {
+                context = QVMnewContextFromX("vordix", "Vordix", dataDir().c_str(),
+                                             dirs.file("p").c_str(), dirs.file("q").c_str(), 0,
+                                             pg->display, pg->appContext);
+                ASSERT_NE(context, nullptr);
+                QVMsetErrCallback(context, QvmMessages::record, &messages);
+            }
+            // The toolkit's deferred work for the destroyed widgets runs without harm.
+            pumpPg(
+                pg, [] { return false; }, 5);
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,79 @@
+// Recording a view's events: each goes into the view's go-back list and into every history
+// that is recording. A place shown is a location event; a launch or reveal (table, footnote)
+// object that ran its script is a script event, which plays back by running the element's
+// script again.
+#include <ctype.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "engine/annot/his.h"
+#include "engine/base/os.h"
+#include "engine/book/et.h"
+#include "jqr/qvm/qvm_book.h"
+
+namespace {
+
+enum { TITLE_ALIAS = 240, TITLE_NAMED = 252, LOCATION_ALIAS = 56, LOCATION_TEXT = 54 };
+
+// The go-back list follows the view: the place gone back to becomes the newest, then the
+// element's place is added.
+void recordGoBack(_QvmView* view, unsigned long element, const char* title)
+{
+    if (!view->history || view->backMark == 0)
+        return;
+    if (view->backMark < 0) {
+        int n = -view->backMark;
+        long root = 0;
+        const char* viewName = HISTinqView(view->history, n, &root);
+        int revision = 0;
+        const char* bookName = HISTinqBook(view->history, n, &revision);
+        HISTinsertItem(view->history, 0, HISTinqTitle(view->history, n),
+                       HISTinqGenre(view->history, n), HISTinqVbook(view->history, n), bookName,
+                       revision, viewName, root, HISTinqElement(view->history, n),
+                       HISTinqTimestamp(view->history, n));
+    }
+    _Et* tree = view->book->tree;
+    HISTinsertItem(view->history, 0, title, QVM_LOCATION_EVENT, "",
+                   ETgetName(tree, (EtElement)element), ETgetRevision(tree, (EtElement)element),
+                   view->name, (long)view->root, (long)element, OStime());
+    view->backMark = view->backMark <= 0 ? 1 : view->backMark + 1;
+}
+
+} // namespace
+
+void _QVMrecordSimpleEvent(_QvmView* view, unsigned long element, const char* title, int genre)
+{
+    if (!view || !view->book)
+        return;
+    recordGoBack(view, element, title);
+    _QVMrecordIntoHistories(view, element, title, genre);
+}
+
+void _QVMrecordLocationEvent(_QvmView* view, unsigned long element)
+{
+    if (!view->book)
+        return;
+    char text[LOCATION_TEXT];
+    _QVMgetElementText(view->book->tree, element, text, sizeof text);
+    for (char* c = text; *c; c++)
+        if (isspace((unsigned char)*c))
+            *c = ' ';
+    char title[QVM_SCRATCH];
+    snprintf(title, sizeof title, "%.*s: %s...", LOCATION_ALIAS, view->book->alias, text);
+    _QVMrecordSimpleEvent(view, element, title, QVM_LOCATION_EVENT);
+}
+
+void _QVMrecordScriptEvent(_QvmView* view, unsigned long element, const char* script,
+                           const char* attributes)
+{
+    if (!view || !view->book)
+        return;
+    char title[QVM_SCRATCH];
+    snprintf(title, TITLE_NAMED + 1, "%.*s: %s", TITLE_ALIAS, view->book->alias,
+             script ? script : "");
+    if (attributes && *attributes) {
+        size_t used = strlen(title);
+        snprintf(title + used, sizeof title - used, " %s", attributes);
+    }
+    _QVMrecordSimpleEvent(view, element, title, QVM_SCRIPT_EVENT);
+}
