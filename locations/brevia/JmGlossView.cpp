@@ -215,7 +215,7 @@ void JmGlossView::reveal(QvmViewId view, unsigned long eid, const char* attrs, d
     show();
     open();
     raise();
-    setTitle(title.length() ? static_cast<const char*>(title) : "*revView.title");
+    setTitle(title.length() ? static_cast<const char*>(title) : WfResolveMessage("*revView.title"));
     if (style.length() == 0)
         style = "fulltext";
     int hdr = 0;

@@ -18,8 +18,10 @@ namespace {
 // A request is one line of text; anything longer is not one.
 const long kRequestLongs = 16384;
 const char kShelves[] = "/KWB_bookshelves";
-// A frame with a menu bar and a search panel; its last view closes the book.
-const long kViewFlags = QVM_VIEW_WITH_MENUBAR | QVM_VIEW_OF_BOOK | QVM_VIEW_WITH_SEARCH;
+// A frame with a menu bar, the book's contents beside the text and a search panel; its last
+// view closes the book.
+const long kViewFlags =
+    QVM_VIEW_WITH_MENUBAR | QVM_VIEW_OF_BOOK | QVM_VIEW_WITH_TOC | QVM_VIEW_WITH_SEARCH;
 const int kCannotOpenBook = 2260;
 const int kFulltextSheet = 27;
 
