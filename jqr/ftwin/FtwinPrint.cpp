@@ -200,7 +200,8 @@ void Ftwin::showPrintDialog(int exportForm)
         _printOption->map();
     }
     Pg* pg = WinBase::pg;
-    _printDialog->setTitle(pg->lookupString(exportForm ? TK_MSG_EXPORT : FTWIN_MSG_PRINT_WINDOW, 1));
+    _printDialog->setTitle(
+        pg->lookupString(exportForm ? TK_MSG_EXPORT : FTWIN_MSG_PRINT_WINDOW, 1));
     int placed = 0;
     _send(FTWIN_MSG_PRINT_DIALOG, (void*)1L, &placed);
     if (!placed)

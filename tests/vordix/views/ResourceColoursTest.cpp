@@ -11,6 +11,7 @@
 #include <string>
 
 #include "vordix/views/HowToView.h"
+#include "platform/wf/WfApp.h"
 #include "vordix/views/IndexView.h"
 #include "TabTestSupport.h"
 #include "ViewsTestSupport.h"
@@ -60,7 +61,8 @@ protected:
     void SetUp() override
     {
         XrmDatabase db = XtDatabase(theApplication->display());
-        ASSERT_TRUE(XrmCombineFileDatabase(VORDIX_SOURCE_DIR "/data/app-defaults/Vordix", &db, True));
+        ASSERT_TRUE(
+            XrmCombineFileDatabase(VORDIX_SOURCE_DIR "/data/app-defaults/Vordix", &db, True));
         shell = makeShell("coloursShell", 500, 600);
     }
     void TearDown() override
