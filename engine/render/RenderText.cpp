@@ -155,11 +155,6 @@ void Render::_renderText(_StyleStruct* style, char* text, int length, int breakW
         }
         *x = left;
         *y += lineSpacing;
-        // A run that did not fit after what stood before it on the line (an inline element)
-        // starts the next line without the blank that separated them.
-        if (!verbatim)
-            while (pos < length && breakable(text[pos]))
-                pos++;
         if (!column && callbacks.infoHook)
             callbacks.infoHook(this, client, eid, offset + pos, 0, 0, x, y, maxY, 1, passFlags);
     }

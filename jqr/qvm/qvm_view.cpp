@@ -29,9 +29,6 @@ namespace {
 
 enum { GO_BACK_EVENTS = 255, GO_BACK_GENRES = 0x60 };
 enum { FRAME_WIDTH = 600, FRAME_HEIGHT = 460, FRAME_MIN_WIDTH = 300, FRAME_MIN_HEIGHT = 200 };
-// A frame with contents is wider by the outline and the pane's sash: its text keeps the width
-// of a frame without.
-enum { FRAME_TOC_WIDTH = Toc::MIN_WIDTH + 13 };
 
 // A view may go from inside one of its frame's messages (its close item, a close carried out
 // when its query returns), while the frame and its search panel are still on the stack, and a
@@ -324,8 +321,7 @@ QvmViewId QVMnewView(QvmBookId book, const char* widgetName, const char* title,
     auto* frame = new Ftwin(context->pg, context->frameWindow, name, title, frameCallback,
                             frameMode(book, flags, true));
     // A size to read in at first; the frame itself only keeps a minimum.
-    int width = FRAME_WIDTH + ((flags & QVM_VIEW_TOC) ? FRAME_TOC_WIDTH : 0);
-    frame->setHints(width, FRAME_HEIGHT, FRAME_MIN_WIDTH, FRAME_MIN_HEIGHT, 0, 0);
+    frame->setHints(FRAME_WIDTH, FRAME_HEIGHT, FRAME_MIN_WIDTH, FRAME_MIN_HEIGHT, 0, 0);
     _QvmView* view =
         fillFrame(book, frame, widgetName, "toc_pane", viewName, root, callback, data, flags);
     if (view)

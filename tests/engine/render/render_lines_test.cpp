@@ -136,44 +136,6 @@ TEST_F(RenderLinesTest, LinesFillTheBoxAndStartWithoutBlanks)
     EXPECT_EQ(pieces[1].text, "cccc");
 }
 
-// A text that follows an inline element on the same line: when its first word no longer fits,
-// the next line starts with that word, not with the blank that separated it from the element;
-// when it fits, the blank stays between them.
-TEST_F(RenderLinesTest, TextAfterAnInlineElementStartsItsNextLineWithoutTheBlank)
-{
-    ASSERT_TRUE(openSample("guide")) << "sample book guide not compiled";
-    unsigned long p = first("P", 3), text = ETgetFChild(bk, p);
-    ASSERT_TRUE(ETisCdata(bk, text));
-    int box = passLeft + integer(p, STYLE_LEFT_INDENT);
-    int cw = charWidth(styleOf(text));
-    int right = box + 40 * cw + integer(text, STYLE_RIGHT_INDENT);
-    struct Case {
-        const char* text;
-        int room; // characters left on the line after the element
-        const char* firstPiece;
-        int firstOffset;
-        bool sameLine;
-    } cases[] = {
-        {" to list the files", 2, "to list the files", 1, false},
-        {"   to list the files", 3, "to list the files", 3, false},
-        {" to list the files", 8, " to list", 0, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        clear();
-        int start = right - integer(text, STYLE_RIGHT_INDENT) - c.room * cw;
-        pen(start, 0, 0);
-        char copy[64];
-        snprintf(copy, sizeof copy, "%s", c.text);
-        render->drawText(styleOf(text), text, copy, passLeft, right, 0, 1 << 30, &px, &py, &pmaxY,
-                         RENDER_NO_BOTTOM);
-        ASSERT_FALSE(pieces.empty());
-        EXPECT_EQ(pieces[0].text, c.firstPiece);
-        EXPECT_EQ(pieces[0].offset, c.firstOffset);
-        EXPECT_EQ(pieces[0].x, c.sameLine ? start : box);
-    }
-}
-
 // Verbatim text keeps its line ends: every line of the source starts at the box's left on a
 // line of its own, tabs become single blanks.
 TEST_F(RenderLinesTest, VerbatimKeepsItsLines)

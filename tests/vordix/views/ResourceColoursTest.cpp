@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
 
 #include "vordix/views/HowToView.h"
@@ -60,9 +61,18 @@ class ResourceColoursTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Only the file's colours: the tests after these in the process keep their resources.
         XrmDatabase db = XtDatabase(theApplication->display());
-        ASSERT_TRUE(
-            XrmCombineFileDatabase(VORDIX_SOURCE_DIR "/data/app-defaults/Vordix", &db, True));
+        std::ifstream file(VORDIX_SOURCE_DIR "/data/app-defaults/Vordix");
+        ASSERT_TRUE(file.good());
+        int colours = 0;
+        for (std::string line; std::getline(file, line);)
+            if (line.find("conceptSelect:") != std::string::npos ||
+                line.find("selectColor:") != std::string::npos) {
+                XrmPutLineResource(&db, line.c_str());
+                colours++;
+            }
+        ASSERT_GT(colours, 0);
         shell = makeShell("coloursShell", 500, 600);
     }
     void TearDown() override
