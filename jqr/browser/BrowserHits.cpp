@@ -321,8 +321,8 @@ void Browser::_showHits(int topY, int bottomY)
         for (_BrowserSelectRec& hit : hits) {
             _BrowserGeomRec part = *r;
             if (_recAndSelect(&part, &hit))
-                pdraw->drawRect(part.x1 - hOffset, part.y1, part.x2 - hOffset,
-                                part.y2 + part.descent);
+                pdraw->drawRect(part.x1 - hOffset, _BROWSERrecordTop(&part), part.x2 - hOffset,
+                                _BROWSERrecordBottom(&part));
         }
     }
 }

@@ -66,7 +66,8 @@ int Browser::_checkHit(int x, int y, _BrowserGeomRec* rec)
         void* item;
         while (!found && TREEnextSeq(geomTree, &item)) {
             const _BrowserGeomRec* r = (const _BrowserGeomRec*)item;
-            if (r->x1 <= x && x <= r->x2 && r->y1 <= y && y <= _BROWSERrecordBottom(r)) {
+            if (r->x1 <= x && x <= r->x2 && _BROWSERrecordTop(r) <= y &&
+                y <= _BROWSERrecordBottom(r)) {
                 *rec = *r;
                 found = true;
             }

@@ -2,6 +2,8 @@
 #ifndef VORDIX_JQR_BROWSER_BROWSER_PRIVATE_H
 #define VORDIX_JQR_BROWSER_BROWSER_PRIVATE_H
 
+#include <algorithm>
+
 #include "jqr/browser/Browser.h"
 
 // The margins left and right of the laid-out content.
@@ -34,6 +36,13 @@ inline bool _BROWSERisText(int kind)
 inline int _BROWSERrecordBottom(const _BrowserGeomRec* r)
 {
     return r->y2 + (_BROWSERisText(r->kind) ? r->descent : 0);
+}
+// The record's highest pixel. A text line's records start one line spacing above their
+// baseline, on the line above's baseline, whose descent still lies below it; a text's band
+// starts under that descent, so that the bands of successive lines meet without overlapping.
+inline int _BROWSERrecordTop(const _BrowserGeomRec* r)
+{
+    return r->y1 + (_BROWSERisText(r->kind) ? std::min(r->descent + 1, r->y2 - r->y1) : 0);
 }
 
 // Icon names come from book data and stylesheets and go into a file path.

@@ -15,6 +15,7 @@
 #include "jqr/mgr/MgrButtonbar.h"
 #include "jqr/mgr/MgrDialog.h"
 #include "jqr/mgr/MgrRadiobox.h"
+#include "engine/base/err.h"
 #include "jqr/pg/Pg.h"
 
 namespace {
@@ -87,6 +88,10 @@ void Ftwin::showAnnotDialog(const char* name, int linkOffered, const char* text,
         snprintf(label, sizeof label, format ? format : "%s", name ? name : "");
         _annotField->setLabel(label);
     }
+    const char* titleFormat = pg->lookupString(QVM_MSG_NEW_ANNOTATION, 0);
+    char title[256];
+    snprintf(title, sizeof title, titleFormat ? titleFormat : "%s", name ? name : "");
+    _annotDialog->setTitle(title);
     if (text) {
         _annotField->setText(text);
         _annotField->selectAll();

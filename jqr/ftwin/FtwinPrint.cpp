@@ -21,6 +21,7 @@
 #include "jqr/mgr/MgrFrame.h"
 #include "jqr/mgr/MgrRadiobox.h"
 #include "jqr/mgr/MgrRowcol.h"
+#include "engine/base/err.h"
 #include "jqr/pg/Pg.h"
 
 namespace {
@@ -198,6 +199,9 @@ void Ftwin::showPrintDialog(int exportForm)
         _printOptBox->map();
         _printOption->map();
     }
+    Pg* pg = WinBase::pg;
+    _printDialog->setTitle(
+        pg->lookupString(exportForm ? TK_MSG_EXPORT : FTWIN_MSG_PRINT_WINDOW, 1));
     int placed = 0;
     _send(FTWIN_MSG_PRINT_DIALOG, (void*)1L, &placed);
     if (!placed)

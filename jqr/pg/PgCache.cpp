@@ -16,6 +16,10 @@ namespace {
 
 const int CURSOR_SETTING_MAX = 256;
 
+// The entry of a bitmap that could not be read: its name is reported once, not at every
+// redraw that asks for it again.
+_PgPixmap unreadable {};
+
 struct NamedCursor {
     const char* name;
     unsigned int shape;
@@ -53,19 +57,19 @@ int Pg::cacheBitmap(const char* name, const char* path, _PgPixmap** out, unsigne
     if (!bitmapCache)
         bitmapCache = STRPOOLnew(0);
     _PgPixmap* entry = (_PgPixmap*)STRPOOLfind(bitmapCache, name);
+    if (entry == &unreadable)
+        return 0;
     if (!entry) {
         char buffer[PATH_BUFSIZE];
         const char* file = _bitmapFile(name, path, buffer);
-        if (!file || OSfile(file) != 1) {
-            ERRraise(err, PG_ERR_BITMAP_UNREADABLE, name);
-            return 0;
-        }
+        bool found = file && OSfile(file) == 1;
         Pixmap bitmap;
         unsigned width, height;
         int hotX, hotY;
-        if (XReadBitmapFile(display, rootWindow, file, &width, &height, &bitmap, &hotX, &hotY) !=
-            BitmapSuccess) {
-            ERRraise(err, PG_ERR_BITMAP_UNREADABLE, file);
+        if (!found || XReadBitmapFile(display, rootWindow, file, &width, &height, &bitmap, &hotX,
+                                      &hotY) != BitmapSuccess) {
+            ERRraise(err, PG_ERR_BITMAP_UNREADABLE, found ? file : name);
+            STRPOOLadd(bitmapCache, name, &unreadable);
             return 0;
         }
         entry = new _PgPixmap {
@@ -121,7 +125,7 @@ void Pg::_freeCaches()
     STRPOOLstartSeq(bitmapCache);
     while (STRPOOLnextSeq(bitmapCache, &name, &data)) {
         _PgPixmap* entry = (_PgPixmap*)data;
-        if (!entry)
+        if (!entry || entry == &unreadable)
             continue;
         if (entry->pixmap != entry->bitmap)
             XFreePixmap(display, entry->pixmap);

@@ -20,6 +20,14 @@ namespace {
 
 const int kAttrSize = 256;
 
+// The title of a reveal whose link gives none: the "revView.title" resource; its name when the
+// resource is not set.
+const char* revealTitle()
+{
+    const char* title = WfGetResource("revView.title", nullptr);
+    return title ? title : "*revView.title";
+}
+
 // A definition reads comfortably at this size; the resource file may choose another.
 const String kDefaultResources[] = {
     const_cast<String>("*glossForm.width: 520"),
@@ -215,7 +223,7 @@ void JmGlossView::reveal(QvmViewId view, unsigned long eid, const char* attrs, d
     show();
     open();
     raise();
-    setTitle(title.length() ? static_cast<const char*>(title) : "*revView.title");
+    setTitle(title.length() ? static_cast<const char*>(title) : revealTitle());
     if (style.length() == 0)
         style = "fulltext";
     int hdr = 0;

@@ -4,9 +4,20 @@
 
 #include "locations/framework/AttrValArray.h"
 #include "locations/sources/ProcessRunner.h"
+#include "locations/sources/ProgramPath.h"
+#include "locations/sources/SourceError.h"
 #include "locations/books/JmBook.h"
 #include "locations/books/JmLibrary.h"
 #include "locations/brevia/KWBHelpLocMgr.h"
+
+namespace {
+
+const char kHelpServer[] = "kwbhelp";
+const char kServerMissing[] =
+    "The help server (kwbhelp) is not installed on your system, so help cards cannot be "
+    "shown.\nInstall it and put it on the command search path.";
+
+} // namespace
 
 KWBHelpLoc::KWBHelpLoc(KWBHelpLocMgr* mgr, JmStr uniqueID, JmStrArray* pointers)
     : BreviaLoc(mgr, uniqueID, pointers), _myHLMgr(mgr)
@@ -116,7 +127,7 @@ bool KWBHelpLoc::initFromRep(AttrValArray& attrs)
 
 std::vector<std::string> KWBHelpLoc::helpCommand()
 {
-    std::vector<std::string> argv = {"kwbhelp"};
+    std::vector<std::string> argv = {kHelpServer};
     auto add = [&](const char* option, const JmStr& value) {
         argv.push_back(option);
         argv.push_back(static_cast<const char*>(value));
@@ -140,5 +151,11 @@ void KWBHelpLoc::launchView()
     for (const std::string& word : argv)
         line += (line.empty() ? "" : " ") + word;
     fprintf(stderr, "Command: %s\n", line.c_str());
+    // The card is still listed (every card is offered), but a click on it without the server
+    // must not pass in silence.
+    if (!ProgramPath::found(kHelpServer)) {
+        SourceError::post(kServerMissing);
+        return;
+    }
     ProcessRunner::startBackground(argv);
 }

@@ -194,19 +194,28 @@ TEST_F(BrowserHitsTest, SteppingVisitsTheHitsInOrderAndStopsAtTheEnds)
     EXPECT_EQ((uint32_t)view->currentHit[0], firstHit.startElement);
     EXPECT_EQ((uint32_t)view->currentHit[1], firstHit.startOffset);
 
-    // The hit is framed on the screen: the frame's top edge is one solid line of ink.
+    // The hit is framed on the screen: the frame's top edge is one solid line of ink, below
+    // the lowest pixel of the line above, and the frame's band is one line spacing high.
     _BrowserSelectRec shown {};
     view->_setLookupRange(&firstHit, &shown);
     int framed = 0;
     XImage* img = grab();
     ASSERT_TRUE(img);
     unsigned long background = XGetPixel(img, 2, img->height - 2);
-    for (const _BrowserGeomRec& r : textRecords()) {
+    std::vector<_BrowserGeomRec> texts = textRecords();
+    for (const _BrowserGeomRec& r : texts) {
         _BrowserGeomRec part = r;
         if (r.eid != shown.startRec.eid || !view->_recAndSelect(&part, &shown))
             continue;
         int x1 = part.x1 - view->hOffset, x2 = part.x2 - view->hOffset;
-        EXPECT_EQ(inked(img, x1, part.y1, x2, part.y1 + 1, background), x2 - x1);
+        int top = _BROWSERrecordTop(&part);
+        EXPECT_EQ(inked(img, x1, top, x2, top + 1, background), x2 - x1);
+        EXPECT_EQ(_BROWSERrecordBottom(&part) - top + 1, part.y2 - part.y1);
+        for (const _BrowserGeomRec& above : texts) {
+            if (above.y2 < part.y2) {
+                EXPECT_LT(_BROWSERrecordBottom(&above), top) << above.eid << "@" << above.offset;
+            }
+        }
         framed++;
     }
     XDestroyImage(img);

@@ -5,6 +5,8 @@
 #include "browser_fixture.h"
 
 #include "engine/annot/ann.h"
+#include "engine/base/err.h"
+#include "jqr/ToolkitTestSupport.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 
@@ -198,4 +200,68 @@ TEST_F(BrowserMarksTest, IconsAndMarksTakeTheirBitmapsAndAreDrawnWhereTheirRecor
     EXPECT_EQ(differingPixels(scrolled, fresh), 0);
     XDestroyImage(scrolled);
     XDestroyImage(fresh);
+}
+
+namespace {
+
+// The bits set in a bitmap file's data: the pixels its picture inks.
+int bitsSet(const std::string& xbm)
+{
+    int bits = 0;
+    for (size_t at = xbm.find("0x"); at != std::string::npos; at = xbm.find("0x", at + 2))
+        bits += __builtin_popcount((unsigned)strtoul(xbm.c_str() + at, nullptr, 16));
+    return bits;
+}
+
+} // namespace
+
+// The kinds of note a reader makes from the frame's menu (notes, bookmarks, links) show the
+// marks the data directory ships for them, and nothing is reported missing however often the
+// view is drawn.
+TEST_F(BrowserMarksTest, TheNoteKindsOfTheMenuShowTheirShippedMarks)
+{
+    std::string shipped = VORDIX_SOURCE_DIR "/data/jqr/icons/";
+    struct Case {
+        const char* type;
+        const char* icon;
+    } cases[] = {{"note", "note.bm"}, {"bookmark", "bookmark.bm"}, {"hyperlink", "hyperlin.bm"}};
+    ANNOTdestroy(annots);
+    annots = ANNOTnew("reader", "kinds", 1);
+    ASSERT_TRUE(annots);
+    for (size_t i = 0; i < std::size(cases); i++) {
+        std::string bits = readAll(shipped + cases[i].icon);
+        ASSERT_FALSE(bits.empty()) << cases[i].icon << " is not shipped";
+        dir.write(std::string("icons/") + cases[i].icon, bits);
+        note((int)i, cases[i].type, 1);
+    }
+    ToolkitReports reports;
+    XtVaSetValues(shell, XmNwidth, 640, XmNheight, 400, nullptr);
+    view = new Browser(pg, fonts, colors, (char*)"view", top, 0);
+    XtManageChild(view->widget);
+    view->attachAnnots(annots, nullptr);
+    ASSERT_TRUE(
+        view->init(book, ETgetRoot(book), sheet, this, onTop, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(show(view->drawArea->widget));
+    ASSERT_TRUE(settle());
+    for (int again = 0; again < 2; again++) {
+        view->_clear();
+        view->redraw();
+        pumpPending();
+    }
+    screenshot("note-kinds");
+    XImage* img = grab();
+    ASSERT_TRUE(img);
+    unsigned long background = XGetPixel(img, img->width - 2, img->height - 2);
+    int defaultBits = bitsSet(readAll(shipped + "default.bm"));
+    for (size_t i = 0; i < std::size(cases); i++) {
+        SCOPED_TRACE(cases[i].type);
+        std::vector<_BrowserGeomRec> marks = of(paragraphs[i], RENDER_START);
+        ASSERT_EQ(marks.size(), 1u);
+        const _BrowserGeomRec& m = marks[0];
+        int bits = bitsSet(readAll(shipped + cases[i].icon));
+        EXPECT_NE(bits, defaultBits);
+        EXPECT_EQ(inked(img, m.x1, m.y1, m.x2, m.y2, background), bits);
+    }
+    XDestroyImage(img);
+    EXPECT_EQ(reports.count(PG_ERR_BITMAP_UNREADABLE), 0);
 }

@@ -149,9 +149,13 @@ TEST_F(PgCacheTest, LowerCaseIconsAndMissingBitmaps)
     _PgPixmap* icon = nullptr;
     EXPECT_EQ(pg->cacheBitmap("LOWER", nullptr, &icon, 0, 0), 1);
     unlink(lower.c_str());
+    // A bitmap missing or unreadable is reported once, however often it is asked for (a
+    // window redraws its icons many times).
+    data.write("icons/garbled.bm", "not a bitmap\n");
     ToolkitReports reports;
-    EXPECT_EQ(pg->cacheBitmap("nothere", nullptr, &icon, 0, 0), 0);
-    EXPECT_EQ(reports.count(6150), 1);
+    for (const char* name : {"nothere", "garbled", "nothere", "garbled", "nothere"})
+        EXPECT_EQ(pg->cacheBitmap(name, nullptr, &icon, 0, 0), 0) << name;
+    EXPECT_EQ(reports.count(PG_ERR_BITMAP_UNREADABLE), 2);
     // A file given by path wins over the folders.
     EXPECT_EQ(pg->cacheBitmap("bypath", "/usr/include/X11/bitmaps/xlogo16", &icon, 0, 0), 1);
     EXPECT_EQ(icon->width, 16);

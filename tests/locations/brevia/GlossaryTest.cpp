@@ -29,6 +29,7 @@
 #include "locations/brevia/KWBHelpLoc.h"
 #include "locations/brevia/KWBHelpLocMgr.h"
 #include "platform/wf/WfApp.h"
+#include "platform/wf/WfSharedDialogs.h"
 #include "support/TempDir.h"
 #include "support/XTestSupport.h"
 #include "vordix_build_paths.h"
@@ -350,6 +351,38 @@ TEST_F(GlossaryTest, ARevealShowsItsSubtreeWithAndWithoutALockedHeader)
     EXPECT_EQ(mgr.glossViewIfAny(), nullptr);
 }
 
+// The window's title as the navigator's resource file gives it: the glossary's own name, a
+// reveal link's title, and the resource's text for a reveal link without one.
+TEST_F(GlossaryTest, TheWindowIsTitledByItsResourceOrItsRevealLink)
+{
+    if (!theApplication)
+        GTEST_SKIP() << "no display";
+    XrmDatabase db = XtDatabase(theApplication->display());
+    ASSERT_TRUE(XrmCombineFileDatabase(VORDIX_SOURCE_DIR "/data/app-defaults/Vordix", &db, True));
+    BzGlossView* window = mgr.glossView();
+    auto title = [&] {
+        char* text = nullptr;
+        XtVaGetValues(window->baseWidget(), XmNtitle, &text, NULL);
+        return std::string(text ? text : "");
+    };
+    JmStrArray books;
+    JmStr term("half");
+    window->glossary(mgr.lib(), books, term, 1.0);
+    ASSERT_TRUE(pumpUntil([&] { return window->isMapped() != 0; }));
+    EXPECT_EQ(title(), "Glossary");
+    QvmViewId guide = guideView();
+    unsigned long half = entryOf("half");
+    struct Case {
+        const char* attributes;
+        const char* title;
+    } cases[] = {{"title=\"Half\"", "Half"}, {"width=\"500\"", "Related Text"}};
+    for (const Case& c : cases) {
+        BreviaLocMgr::revealView(guide, &mgr, nullptr, half, c.attributes);
+        pumpPending();
+        EXPECT_EQ(title(), c.title) << c.attributes;
+    }
+}
+
 TEST_F(GlossaryTest, LinkElementsFollowRootThenTarget)
 {
     QvmBookId book = glossary->bId();
@@ -451,6 +484,37 @@ TEST_F(GlossaryTest, TheInlineViewScrollsElementByElement)
     EXPECT_EQ(loc->vsb(), nullptr);
     EXPECT_EQ(XtNameToWidget(parent, "vert_scroll"), nullptr);
     delete loc;
+}
+
+// A click on a help card where the help server is not installed says so, instead of doing
+// nothing where the user can see it.
+TEST_F(GlossaryTest, AHelpCardClickedWithoutTheHelpServerSaysItIsNotInstalled)
+{
+    if (!theApplication)
+        GTEST_SKIP() << "no display";
+    KWBHelpLocMgr help;
+    JmStr none;
+    ASSERT_TRUE(help.initFromBreviaMgr(&mgr, none));
+    KWBHelpLoc card(&help, InfoLoc::DYNAMIC_LOCID, nullptr);
+    JmStr app("xed"), id("emsp"), lib, shelf, book("pubhelp");
+    JmStrArray titles;
+    ASSERT_TRUE(card.init(app, id, lib, shelf, titles, book));
+    std::string oldPath = getenv("PATH");
+    // A search path without the server: an empty folder of the test's own.
+    ASSERT_EQ(mkdir(dir.file("empty").c_str(), 0755), 0);
+    setenv("PATH", dir.file("empty").c_str(), 1);
+    testing::internal::CaptureStderr();
+    card.launchView();
+    std::string said = testing::internal::GetCapturedStderr();
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(said, "Command: kwbhelp -a xed -k emsp\n");
+    WfMessageDialog* dialog = getTheErrorDialog();
+    ASSERT_TRUE(dialog->isPosted());
+    EXPECT_NE(std::string(dialog->messageText()).find("help server (kwbhelp) is not installed"),
+              std::string::npos)
+        << dialog->messageText();
+    dialog->unpost();
+    help.shutdown();
 }
 
 TEST_F(GlossaryTest, HelpCardsFindTheirElementAndStartTheHelpServerWithoutAShell)

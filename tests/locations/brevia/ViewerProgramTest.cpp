@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -30,6 +31,9 @@
 namespace {
 
 const char kViewer[] = VORDIX_BINARY_DIR "/brevia";
+// A requested book's frame has its contents at the left of its text: the text, and what is
+// drawn in it, stand this many pixels further right than in a frame without contents.
+const int kContentsWidth = 213;
 const char kSampleMedia[] =
     VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals/books/media/media.sgm";
 
@@ -336,8 +340,9 @@ TEST_F(ViewerMediaTest, TheViewerOpensTheSoundMovieAndSceneOfTheBookOfFigures)
         std::string idmatch = std::string("idmatch(") + c.section + ")";
         EXPECT_EQ(KWBBreviaBookMsg("media", "manuals", idmatch.c_str(), "", 0), 1);
         bool opened = false;
+        std::string iconX = std::to_string(38 + kContentsWidth);
         for (int tries = 0; tries < 10 && !opened; tries++) {
-            runProgram({"xdotool", "mousemove", "--sync", "--window", frame, "38", c.iconY,
+            runProgram({"xdotool", "mousemove", "--sync", "--window", frame, iconX, c.iconY,
                         "mousedown", "3"});
             runProgram({"xdotool", "mousemove_relative", "--sync", "20", "14", "mouseup", "3"});
             opened = windowNamed(c.window, false, 3);
@@ -348,6 +353,77 @@ TEST_F(ViewerMediaTest, TheViewerOpensTheSoundMovieAndSceneOfTheBookOfFigures)
     }
     // The viewer outlived its figures' windows.
     EXPECT_NE(viewerTagged(dir.path()), 0);
+}
+
+// The pixels of a band of a window, as the X server has them; empty when it cannot be read.
+std::vector<unsigned long> band(const std::string& window, int x, int y, int width, int height)
+{
+    Display* display = theApplication->display();
+    XImage* image = XGetImage(display, (Window)strtoul(window.c_str(), nullptr, 10), x, y,
+                              (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
+    std::vector<unsigned long> pixels;
+    for (int row = 0; image && row < height; row++)
+        for (int column = 0; column < width; column++)
+            pixels.push_back(XGetPixel(image, column, row));
+    if (image)
+        XDestroyImage(image);
+    return pixels;
+}
+
+// Pixels of the band that differ from its first (the background's).
+int inked(const std::vector<unsigned long>& pixels)
+{
+    return pixels.empty() ? 0
+                          : (int)std::count_if(pixels.begin(), pixels.end(),
+                                               [&](unsigned long p) { return p != pixels[0]; });
+}
+
+TEST_F(ViewerMediaTest, ABookShowsItsContentsBesideItsTextAndAnEntryClickedMovesTheTextThere)
+{
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/locations_brevia";
+    runProgram({"mkdir", "-p", shots});
+    AttrValArray attrs;
+    attrs.append(AttrVal("Shelf", "manuals"));
+    attrs.append(AttrVal("Book", "media"));
+    attrs.append(AttrVal("StartEid", "0"));
+    attrs.append(AttrVal("TitlePath", "A Picture with Hotspots"));
+    InfoLoc* loc = mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs);
+    ASSERT_NE(loc, nullptr);
+    loc->launchView();
+    delete loc;
+    bool shown = windowNamed("media");
+    runProgram({"import", "-window", "root", shots + "/viewer-contents.png"});
+    ASSERT_TRUE(shown);
+    std::string found;
+    ASSERT_TRUE(pollOutput({"xdotool", "search", "--onlyvisible", "--name", "media"}, &found));
+    std::string frame = found.substr(0, found.find('\n'));
+
+    // The contents at the left: the entry "A Movie" is drawn there, not yet marked as the
+    // section shown (marked entries are drawn light on a dark ground).
+    const int entryX = 110, entryY = 157, entryWidth = 60, entryHeight = 14;
+    std::vector<unsigned long> entry = band(frame, entryX, entryY, entryWidth, entryHeight);
+    ASSERT_FALSE(entry.empty());
+    EXPECT_GT(inked(entry), 0);
+    EXPECT_LT(inked(entry), entryWidth * entryHeight / 2);
+    // The section's heading at the text's top.
+    const int textX = kContentsWidth + 40, textY = 70, textWidth = 300, textHeight = 22;
+    std::vector<unsigned long> heading = band(frame, textX, textY, textWidth, textHeight);
+    EXPECT_GT(inked(heading), 0);
+
+    // A click on the entry brings its section to the text's top and marks the entry.
+    ASSERT_TRUE(
+        runProgram({"xdotool", "mousemove", "--sync", "--window", frame,
+                    std::to_string(entryX + 20), std::to_string(entryY + 6), "click", "1"}));
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (band(frame, textX, textY, textWidth, textHeight) == heading &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    runProgram({"import", "-window", "root", shots + "/viewer-contents-clicked.png"});
+    std::vector<unsigned long> moved = band(frame, textX, textY, textWidth, textHeight);
+    EXPECT_NE(moved, heading);
+    EXPECT_GT(inked(moved), 0);
+    EXPECT_GT(inked(band(frame, entryX, entryY, entryWidth, entryHeight)),
+              entryWidth * entryHeight / 2);
 }
 
 // What the broker writes, the viewer reads back; a text that is not a request is refused.
