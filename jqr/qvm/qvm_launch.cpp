@@ -1,5 +1,5 @@
 // "jqr-launch": an element that starts an outside command. The command line is split into
-// words and the program, checked to be an launchExecutable before anything starts, runs with the
+// words and the program, checked to be an executable before anything starts, runs with the
 // remaining words as its arguments in a process group of its own; no shell sees the line.
 #include <stdlib.h>
 #include <string.h>
@@ -23,7 +23,7 @@ bool launchExecutable(const std::string& path)
     return access(path.c_str(), X_OK) == 0 && OSfile(path.c_str()) == 1;
 }
 
-// The program word names an launchExecutable file: a path as it stands, a bare name on PATH.
+// The program word names an executable file: a path as it stands, a bare name on PATH.
 bool launchLaunchable(const char* program)
 {
     if (strchr(program, '/'))
