@@ -121,8 +121,9 @@ TEST_F(ToolStatus, EachInvocationExitsAndSaysWhatHappened)
             shown += "\n  " + l;
         SCOPED_TRACE(shown);
         EXPECT_EQ(status, c.status);
-        if (!c.says.empty())
+        if (!c.says.empty()) {
             EXPECT_TRUE(anyHolds(lines, c.says)) << c.says;
+        }
         EXPECT_FALSE(anyHolds(lines, c.never)) << c.never;
     }
 }
