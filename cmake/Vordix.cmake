@@ -38,6 +38,11 @@ function(vordix_test_dirs)
     string(REPLACE "/" "_" name "test_${rel}")
     file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp)
     add_executable(${name} ${srcs})
+    # Each test source includes GoogleTest and the headers of what it tests again: one unit per
+    # folder compiles the sanitizer tree's test programs in a fraction of the time. Names private
+    # to a test source must then be unique in its folder; helpers two sources share belong in a
+    # header of the folder (or of tests/support).
+    vordix_unity(${name})
     target_link_libraries(${name} PRIVATE vordix_test_support GTest::gtest_main GTest::gmock)
     set_property(GLOBAL APPEND PROPERTY VORDIX_TEST_PROGRAMS ${name})
     # Tests of the program's own classes link the program's class library too.

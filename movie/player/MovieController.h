@@ -73,6 +73,8 @@ public:
     int thumbPosition() const { return _curTrianglePos; }
     long currentFrame() const;
     static int playerCount() { return curMaxObjOffset; }
+    // Where the player stands in the table of open players (0 is the first).
+    int tableSlot() const { return objOffset; }
 
     typedef void (*FrameCB)(long frame);
     typedef void (*VoidCB)();

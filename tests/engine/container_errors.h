@@ -37,6 +37,14 @@ struct ReportedErrors {
             out.push_back(r.first);
         return out;
     }
+    // How many times error <number> was reported.
+    int count(int number) const
+    {
+        int n = 0;
+        for (const auto& r : reports)
+            n += r.first == number;
+        return n;
+    }
     std::vector<std::pair<int, std::string>> reports;
 };
 

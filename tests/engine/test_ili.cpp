@@ -1,5 +1,6 @@
 #include "engine/base/ili.h"
 
+#include "container_data.h"
 #include "container_errors.h"
 #include "engine/base/str.h"
 
@@ -17,11 +18,6 @@
 #include <vector>
 
 namespace {
-
-void* D(intptr_t v)
-{
-    return reinterpret_cast<void*>(v);
-}
 
 struct List {
     List(char sorted, char duplicates, const char* compare = nullptr, const char* store = nullptr)

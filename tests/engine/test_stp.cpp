@@ -1,5 +1,7 @@
 #include "engine/base/stp.h"
 
+#include "container_data.h"
+
 #include <gtest/gtest.h>
 
 #include <stdint.h>
@@ -13,11 +15,6 @@
 #include <vector>
 
 namespace {
-
-void* D(intptr_t v)
-{
-    return reinterpret_cast<void*>(v);
-}
 
 struct Pool {
     explicit Pool(int e) : p(STRPOOLnew(e)) { }

@@ -27,7 +27,7 @@ protected:
     }
 };
 
-const char* const listDtd =
+const char* const inlineListDtd =
     "<!DOCTYPE list [<!ELEMENT list - - (item+)><!ELEMENT item - O (#PCDATA)>]>";
 
 TEST_F(TokTags, EndTagsInferredAndReported)
@@ -39,7 +39,7 @@ TEST_F(TokTags, EndTagsInferredAndReported)
     for (const auto& c : cases) {
         reports.clear();
         EXPECT_EQ(
-            tags(std::string(listDtd) + "<list><item>a<item>b</list>", c.options),
+            tags(std::string(inlineListDtd) + "<list><item>a<item>b</list>", c.options),
             (std::vector<std::string> {"(LIST", "(ITEM", ")ITEM", "(ITEM", ")ITEM", ")LIST"}));
         EXPECT_EQ(numbers(), c.errors);
     }
@@ -54,7 +54,7 @@ TEST_F(TokTags, ValidityOfTags)
         std::vector<int> errors;
     } cases[] = {
         {"start tag nowhere allowed opens inside the innermost element",
-         std::string(listDtd) + "<list><item>a<list></list></list>",
+         std::string(inlineListDtd) + "<list><item>a<list></list></list>",
          {"(LIST", "(ITEM", "(LIST", ")LIST", ")ITEM", ")LIST"},
          {4585}},
         {"end tag of an element that is not open",

@@ -10,14 +10,6 @@
 
 namespace {
 
-int countOf(const ReportedErrors& errors, int number)
-{
-    int n = 0;
-    for (const auto& r : errors.reports)
-        n += r.first == number;
-    return n;
-}
-
 struct GetCase {
     const char* name;
     const char* attributes;
@@ -65,7 +57,7 @@ TEST_P(UtlattrGetTest, FindsValue)
         EXPECT_EQ(got, nullptr);
         EXPECT_STREQ(buffer, *c.attributes ? "" : "previous");
     }
-    EXPECT_EQ(countOf(errors, 2131), c.reports);
+    EXPECT_EQ(errors.count(2131), c.reports);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,7 +122,7 @@ TEST(UtlattrTest, Counts)
     for (const CountCase& c : cases) {
         ReportedErrors errors;
         EXPECT_EQ(UTILgetNumAttrs(c.attributes), c.count) << c.attributes;
-        EXPECT_EQ(countOf(errors, 2131), c.reports) << c.attributes;
+        EXPECT_EQ(errors.count(2131), c.reports) << c.attributes;
     }
     EXPECT_EQ(UTILgetNumAttrs(nullptr), 0);
 }
@@ -170,7 +162,7 @@ TEST(UtlattrTest, ReportCarriesTheStringAndTheRest)
     ReportedErrors errors;
     UTILgetNumAttrs("a=1 b 2");
     ERRsetLookupFile(nullptr, nullptr);
-    ASSERT_EQ(countOf(errors, 2131), 1);
+    ASSERT_EQ(errors.count(2131), 1);
     EXPECT_NE(errors.reports[0].second.find("\"a=1 b 2\" has no \"=\" before \" 2\""),
               std::string::npos)
         << errors.reports[0].second;

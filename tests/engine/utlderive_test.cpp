@@ -49,14 +49,6 @@ protected:
     bool hadHome_ = false;
 };
 
-int countOf(const ReportedErrors& errors, int number)
-{
-    int n = 0;
-    for (const auto& r : errors.reports)
-        n += r.first == number;
-    return n;
-}
-
 } // namespace
 
 TEST_F(UtlderiveTest, SearchOrder)
@@ -98,7 +90,7 @@ TEST_F(UtlderiveTest, ReportsEveryRejectedCandidate)
     ReportedErrors errors;
     EXPECT_EQ(entity("none.ent", "", 1), "");
     /* The identifier itself, then home, book folder and both entity folders. */
-    EXPECT_EQ(countOf(errors, 6511), 5);
+    EXPECT_EQ(errors.count(6511), 5);
     ReportedErrors quiet;
     entity("none.ent", "", 0);
     EXPECT_TRUE(quiet.reports.empty());

@@ -7,6 +7,8 @@
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 
+#include "ffmpeg_peer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,13 +17,6 @@
 #include <vector>
 
 namespace {
-
-const int W = 64, H = 48, FRAMES = 10;
-
-bool haveFfmpeg()
-{
-    return runProgram({"ffmpeg", "-hide_banner", "-loglevel", "quiet", "-version"});
-}
 
 // Encodes the test picture into a movie, then dumps its packets and ffmpeg's decoding.
 bool encode(const TempDir& dir, const std::string& codec, const std::string& pixfmt,

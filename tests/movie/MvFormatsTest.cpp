@@ -7,6 +7,8 @@
 #include "support/ReadFile.h"
 #include "support/TempDir.h"
 
+#include "movie/mv_ownedparams.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -21,18 +23,6 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-struct ListDeleter {
-    void operator()(DMparams* p) const { dmParamsDestroy(p); }
-};
-using List = std::unique_ptr<DMparams, ListDeleter>;
-
-List newList()
-{
-    DMparams* p = nullptr;
-    dmParamsCreate(&p);
-    return List(p);
-}
 
 void put(Bytes* b, int bytes, uint32_t v)
 {
@@ -340,18 +330,18 @@ TEST(Format3, RoundTripKeepsParametersFramesAndUserParameters)
     std::string path = dir.file("m.kwb");
     mvInitQuickTime();
     ASSERT_EQ(mvAddUserParam("DIRECTOR"), 0);
-    List p = newList();
+    OwnedParams p = NewOwnedParams();
     mvSetMovieDefaults(p.get(), MV_FORMAT_KWB3);
     dmParamsSetString(p.get(), "TITLE", "A title");
     dmParamsSetString(p.get(), "DIRECTOR", "me");
     MVid movie, image, audio;
     ASSERT_EQ(mvCreateFile(path.c_str(), p.get(), nullptr, &movie), 0);
-    List ip = newList();
+    OwnedParams ip = NewOwnedParams();
     dmSetImageDefaults(ip.get(), 4, 4, DM_PACKING_RGBX);
     dmParamsSetString(ip.get(), "DM_IMAGE_COMPRESSION", "Apple Animation");
     dmParamsSetFloat(ip.get(), "DM_IMAGE_RATE", 12.5);
     ASSERT_EQ(mvAddTrack(movie, DM_IMAGE, ip.get(), nullptr, &image), 0);
-    List ap = newList();
+    OwnedParams ap = NewOwnedParams();
     dmSetAudioDefaults(ap.get(), 16, 11025, 2);
     ASSERT_EQ(mvAddTrack(movie, DM_AUDIO, ap.get(), nullptr, &audio), 0);
     std::vector<uint32_t> frames(16 * 3);

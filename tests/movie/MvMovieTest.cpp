@@ -4,6 +4,8 @@
 
 #include "support/TempDir.h"
 
+#include "movie/mv_ownedparams.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -15,17 +17,12 @@
 
 namespace {
 
-struct ListDeleter {
-    void operator()(DMparams* p) const { dmParamsDestroy(p); }
-};
-using List = std::unique_ptr<DMparams, ListDeleter>;
-
-List movieParams(int format)
+OwnedParams movieParams(int format)
 {
     DMparams* p = nullptr;
     dmParamsCreate(&p);
     EXPECT_EQ(mvSetMovieDefaults(p, format), 0);
-    return List(p);
+    return OwnedParams(p);
 }
 
 off_t fileSize(const std::string& path)
@@ -36,7 +33,7 @@ off_t fileSize(const std::string& path)
 
 TEST(MvMovie, IdentifiersCountUpByTenAndKeepTheirBase)
 {
-    List p = movieParams(MV_FORMAT_KWB3);
+    OwnedParams p = movieParams(MV_FORMAT_KWB3);
     char block[64];
     MVid a = 0, b = 0;
     ASSERT_EQ(mvCreateMem(block, sizeof block, p.get(), nullptr, &a), 0);
@@ -62,7 +59,7 @@ TEST(MvMovie, AnEmptyMovieIsNeverWrittenAndDoesNotReopen)
 {
     TempDir dir;
     std::string path = dir.write("empty.mv", "old contents");
-    List p = movieParams(MV_FORMAT_KWB3);
+    OwnedParams p = movieParams(MV_FORMAT_KWB3);
     MVid movie = 0;
     ASSERT_EQ(mvCreateFile(path.c_str(), p.get(), nullptr, &movie), 0);
     EXPECT_EQ(fileSize(path), 0); // truncated on creation
@@ -87,7 +84,7 @@ TEST(MvMovie, CreationOnADescriptorLeavesItOpen)
     TempDir dir;
     int fd = open(dir.file("fd.mv").c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
-    List p = movieParams(MV_FORMAT_QT);
+    OwnedParams p = movieParams(MV_FORMAT_QT);
     MVid movie = 0;
     ASSERT_EQ(mvCreateFD(fd, p.get(), nullptr, &movie), 0);
     MVmovie record = nullptr;
@@ -107,22 +104,22 @@ TEST(MvMovie, CreationChecksTheMovieParameters)
     MVid movie = 0;
     DMparams* raw = nullptr;
     dmParamsCreate(&raw);
-    List partial(raw);
+    OwnedParams partial(raw);
     dmParamsSetEnum(raw, "FILE_FORMAT", MV_FORMAT_KWB3);
     EXPECT_EQ(mvCreateMem(block, sizeof block, raw, nullptr, &movie), -1);
     EXPECT_EQ(mvErrno, MV_ERR_MOVIE_PARAM);
 
-    List p = movieParams(4);
+    OwnedParams p = movieParams(4);
     EXPECT_EQ(mvCreateMem(block, sizeof block, p.get(), nullptr, &movie), -1);
     EXPECT_EQ(mvErrno, MV_ERR_MOVIE_PARAM);
 }
 
 TEST(MvMovie, TheCopyListGetsWhatTheMovieTook)
 {
-    List p = movieParams(MV_FORMAT_KWB3);
+    OwnedParams p = movieParams(MV_FORMAT_KWB3);
     dmParamsSetString(p.get(), "TITLE", "Tour");
     dmParamsSetString(p.get(), "NOT_A_MOVIE_PARAM", "ignored");
-    List copy = movieParams(MV_FORMAT_QT);
+    OwnedParams copy = movieParams(MV_FORMAT_QT);
     dmParamsDestroy(copy.release());
     DMparams* c = nullptr;
     dmParamsCreate(&c);
@@ -143,13 +140,13 @@ TEST(MvMovie, AChangedMovieIsWrittenBeforeItCloses)
     char block[16];
     MVid movie = 0;
     // Nothing is written for an MPEG-1 movie: its change closes cleanly.
-    List mpeg = movieParams(MV_FORMAT_MPEG1);
+    OwnedParams mpeg = movieParams(MV_FORMAT_MPEG1);
     ASSERT_EQ(mvCreateMem(block, sizeof block, mpeg.get(), nullptr, &movie), 0);
     ASSERT_EQ(mvSetTitle(movie, "t"), 0);
     EXPECT_EQ(mvClose(movie), 0);
 
     // A movie whose write fails stays open and registered, its change kept.
-    List qt = movieParams(MV_FORMAT_QT);
+    OwnedParams qt = movieParams(MV_FORMAT_QT);
     ASSERT_EQ(mvCreateMem(block, sizeof block, qt.get(), nullptr, &movie), 0);
     ASSERT_EQ(mvSetTitle(movie, "kept"), 0);
     EXPECT_EQ(mvClose(movie), -1);

@@ -5,6 +5,8 @@
 #include "movie/mv_core.h"
 #include "movie/mv.h"
 
+#include "movie/mv_ownedparams.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,21 +15,9 @@
 
 namespace {
 
-struct ListDeleter {
-    void operator()(DMparams* p) const { dmParamsDestroy(p); }
-};
-using List = std::unique_ptr<DMparams, ListDeleter>;
-
-List newList()
+OwnedParams image(int w, int h, const char* scheme)
 {
-    DMparams* p = nullptr;
-    dmParamsCreate(&p);
-    return List(p);
-}
-
-List image(int w, int h, const char* scheme)
-{
-    List p = newList();
+    OwnedParams p = NewOwnedParams();
     dmSetImageDefaults(p.get(), w, h, DM_PACKING_RGBX);
     dmParamsSetString(p.get(), "DM_IMAGE_COMPRESSION", scheme);
     return p;
@@ -75,16 +65,16 @@ TEST(MvParams, ImageCheckTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        List p = image(c.w, c.h, c.scheme);
+        OwnedParams p = image(c.w, c.h, c.scheme);
         if (c.edit)
             c.edit(p.get());
         mvErrno = 0;
         EXPECT_EQ(CheckImageTrackParams(p.get(), c.qt), c.ok ? 0 : -1);
         EXPECT_EQ(mvErrno, c.ok ? 0 : MV_ERR_IMAGE_PARAM);
     }
-    List p = image(8, 8, "JPEG");
+    OwnedParams p = image(8, 8, "JPEG");
     EXPECT_EQ(CheckMissingImageTrackParams(p.get()), 0);
-    List partial = newList();
+    OwnedParams partial = NewOwnedParams();
     dmParamsSetInt(partial.get(), "DM_IMAGE_WIDTH", 8);
     EXPECT_EQ(CheckImageTrackParams(partial.get(), 1), 0); // only what is present is checked
     EXPECT_EQ(CheckMissingImageTrackParams(partial.get()), -1);
@@ -102,7 +92,7 @@ TEST(MvParams, MovieCheckTable)
                  {"LOOP_MODE", DM_TYPE_ENUM, 3, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
-        List p = newList();
+        OwnedParams p = NewOwnedParams();
         mvSetMovieDefaults(p.get(), MV_FORMAT_KWB3);
         if (c.type == DM_TYPE_INT)
             dmParamsSetInt(p.get(), c.name, c.value);
@@ -126,7 +116,7 @@ struct MovieFixture : ::testing::Test {
     MVid movie = 0;
     void SetUp() override
     {
-        List p = newList();
+        OwnedParams p = NewOwnedParams();
         mvSetMovieDefaults(p.get(), MV_FORMAT_MPEG1); // nothing written on close
         ASSERT_EQ(mvCreateMem(block, sizeof block, p.get(), nullptr, &movie), 0);
     }
@@ -135,10 +125,10 @@ struct MovieFixture : ::testing::Test {
 
 TEST_F(MovieFixture, AWronglyTypedParameterIsNamed)
 {
-    List p = newList();
+    OwnedParams p = NewOwnedParams();
     dmParamsSetString(p.get(), "TITLE", "applied first");
     dmParamsSetInt(p.get(), "LOOP_MODE", 1);
-    List copy = newList();
+    OwnedParams copy = NewOwnedParams();
     EXPECT_EQ(mvSetParams(movie, p.get(), copy.get()), -1);
     EXPECT_EQ(mvErrno, MV_ERR_PARAM_TYPE);
     EXPECT_STREQ(__mvErrorDetail, "LOOP_MODE");
@@ -153,14 +143,14 @@ TEST_F(MovieFixture, UserParametersMustBeRegisteredStrings)
 {
     ASSERT_EQ(mvAddUserParam("MV_TEST_NOTE"), 0);
     ASSERT_EQ(mvAddUserParam("MV_TEST_NOTE"), 0); // twice is harmless
-    List p = newList();
+    OwnedParams p = NewOwnedParams();
     dmParamsSetString(p.get(), "MV_TEST_NOTE", "first cut");
     dmParamsSetString(p.get(), "MV_TEST_UNREGISTERED", "x");
     ASSERT_EQ(mvSetParams(movie, p.get(), nullptr), 0);
     EXPECT_STREQ(dmParamsGetString(mvGetParams(movie), "MV_TEST_NOTE"), "first cut");
     EXPECT_FALSE(dmParamsIsPresent(mvGetParams(movie), "MV_TEST_UNREGISTERED"));
 
-    List wrong = newList();
+    OwnedParams wrong = NewOwnedParams();
     dmParamsSetInt(wrong.get(), "MV_TEST_NOTE", 3);
     EXPECT_EQ(mvSetParams(movie, wrong.get(), nullptr), -1);
     EXPECT_EQ(mvErrno, MV_ERR_USER_PARAM);

@@ -9,6 +9,8 @@
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 
+#include "ffmpeg_peer.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -23,13 +25,7 @@
 
 namespace {
 
-const int W = 64, H = 48, FRAMES = 10, AUDIO_RATE = 11025;
-
-bool haveFfmpeg()
-{
-    std::string version;
-    return runProgram({"ffmpeg", "-hide_banner", "-loglevel", "quiet", "-version"}, &version);
-}
+const int AUDIO_RATE = 11025;
 
 // A movie of the test picture in the codec, with one second of a tone when an audio codec
 // is given.

@@ -6,6 +6,8 @@
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 
+#include "movie/mv_ownedparams.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -18,29 +20,18 @@
 
 namespace {
 
-const int W = 32, H = 24, FRAMES = 10, AUDIO_RATE = 22050;
-
-struct ListDeleter {
-    void operator()(DMparams* p) const { dmParamsDestroy(p); }
-};
-using List = std::unique_ptr<DMparams, ListDeleter>;
-
-List newList()
-{
-    DMparams* p = nullptr;
-    dmParamsCreate(&p);
-    return List(p);
-}
+const int WRITE_W = 32, WRITE_H = 24, WRITE_FRAMES = 10, WRITE_AUDIO_RATE = 22050;
 
 // Frame f of a picture that moves: key frames and delta frames both carry changes.
 std::vector<uint32_t> picture(int f)
 {
-    std::vector<uint32_t> px(static_cast<size_t>(W * H));
-    for (int y = 0; y < H; y++)
-        for (int x = 0; x < W; x++)
-            px[static_cast<size_t>(y * W + x)] = static_cast<uint32_t>((x * 8 + f * 5) & 255) |
-                                                 static_cast<uint32_t>((y * 10) & 255) << 8 |
-                                                 static_cast<uint32_t>(x > f * 3 ? 200 : 20) << 16;
+    std::vector<uint32_t> px(static_cast<size_t>(WRITE_W * WRITE_H));
+    for (int y = 0; y < WRITE_H; y++)
+        for (int x = 0; x < WRITE_W; x++)
+            px[static_cast<size_t>(y * WRITE_W + x)] =
+                static_cast<uint32_t>((x * 8 + f * 5) & 255) |
+                static_cast<uint32_t>((y * 10) & 255) << 8 |
+                static_cast<uint32_t>(x > f * 3 ? 200 : 20) << 16;
     return px;
 }
 
@@ -93,26 +84,27 @@ struct QtWrite : ::testing::Test {
     }
     void create()
     {
-        List p = newList();
+        OwnedParams p = NewOwnedParams();
         mvSetMovieDefaults(p.get(), MV_FORMAT_QT);
         ASSERT_EQ(mvCreateFile(path.c_str(), p.get(), nullptr, &movie), 0) << mvGetErrno();
     }
     void addImage(double rate)
     {
-        List p = newList();
-        dmSetImageDefaults(p.get(), W, H, DM_PACKING_RGBX);
+        OwnedParams p = NewOwnedParams();
+        dmSetImageDefaults(p.get(), WRITE_W, WRITE_H, DM_PACKING_RGBX);
         dmParamsSetString(p.get(), "DM_IMAGE_COMPRESSION", "Apple Animation");
         dmParamsSetFloat(p.get(), "DM_IMAGE_RATE", rate);
         ASSERT_EQ(mvAddTrack(movie, DM_IMAGE, p.get(), nullptr, &image), 0) << mvGetErrno();
-        for (int f = 0; f < FRAMES; f++) {
+        for (int f = 0; f < WRITE_FRAMES; f++) {
             std::vector<uint32_t> px = picture(f);
-            ASSERT_EQ(mvInsertFrames(image, f, 1, W * H * 4, px.data()), 0) << mvGetErrno();
+            ASSERT_EQ(mvInsertFrames(image, f, 1, WRITE_W * WRITE_H * 4, px.data()), 0)
+                << mvGetErrno();
         }
     }
     std::vector<unsigned char> addAudio(int samples)
     {
-        List p = newList();
-        dmSetAudioDefaults(p.get(), 16, AUDIO_RATE, 1);
+        OwnedParams p = NewOwnedParams();
+        dmSetAudioDefaults(p.get(), 16, WRITE_AUDIO_RATE, 1);
         EXPECT_EQ(mvAddTrack(movie, DM_AUDIO, p.get(), nullptr, &audio), 0) << mvGetErrno();
         std::vector<unsigned char> pcm(static_cast<size_t>(samples) * 2);
         for (size_t i = 0; i < pcm.size(); i++)
@@ -141,7 +133,7 @@ TEST_F(QtWrite, FfmpegReadsDurationsTimeScalesFramesAndSound)
     EXPECT_EQ(v["time_base"], "1/15");
     EXPECT_EQ(v["duration_ts"], "10");
     EXPECT_EQ(v["nb_read_frames"], "10");
-    EXPECT_EQ(v["width"], std::to_string(W));
+    EXPECT_EQ(v["width"], std::to_string(WRITE_W));
     auto a = probe(path, "a:0");
     EXPECT_EQ(a["codec_name"], "pcm_s16be");
     EXPECT_EQ(a["time_base"], "1/22050");
@@ -152,16 +144,19 @@ TEST_F(QtWrite, FfmpegReadsDurationsTimeScalesFramesAndSound)
     ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", path, "-f",
                             "rawvideo", "-pix_fmt", "rgb24", rgb}));
     std::vector<unsigned char> decoded = slurpFile(rgb);
-    ASSERT_EQ(decoded.size(), static_cast<size_t>(W * H * 3 * FRAMES));
+    ASSERT_EQ(decoded.size(), static_cast<size_t>(WRITE_W * WRITE_H * 3 * WRITE_FRAMES));
     int wrong = 0;
-    for (int f = 0; f < FRAMES; f++) {
+    for (int f = 0; f < WRITE_FRAMES; f++) {
         std::vector<uint32_t> px = picture(f);
-        for (int y = 0; y < H; y++)
-            for (int x = 0; x < W; x++)
+        for (int y = 0; y < WRITE_H; y++)
+            for (int x = 0; x < WRITE_W; x++)
                 for (int c = 0; c < 3; c++) {
                     // Our frames hold the bottom row first.
-                    unsigned ours = px[static_cast<size_t>((H - 1 - y) * W + x)] >> (8 * c) & 255;
-                    wrong += decoded[static_cast<size_t>(((f * H + y) * W + x) * 3 + c)] != ours;
+                    unsigned ours =
+                        px[static_cast<size_t>((WRITE_H - 1 - y) * WRITE_W + x)] >> (8 * c) & 255;
+                    wrong +=
+                        decoded[static_cast<size_t>(((f * WRITE_H + y) * WRITE_W + x) * 3 + c)] !=
+                        ours;
                 }
     }
     EXPECT_EQ(wrong, 0);
@@ -179,15 +174,17 @@ TEST_F(QtWrite, OurReaderGetsTheMovieBack)
     ASSERT_EQ(mvFindTrackByMedium(movie, DM_IMAGE, &image), 0);
     EXPECT_EQ(mvGetFileFormat(movie), MV_FORMAT_QT);
     EXPECT_DOUBLE_EQ(mvGetImageRate(image), 30.0);
-    EXPECT_EQ(mvGetTrackLength(image), FRAMES);
+    EXPECT_EQ(mvGetTrackLength(image), WRITE_FRAMES);
     EXPECT_STREQ(mvGetImageCompression(image), "Apple Animation");
-    std::vector<uint32_t> frames(static_cast<size_t>(W * H * FRAMES));
-    ASSERT_EQ(mvReadFrames(image, 0, FRAMES, static_cast<int>(frames.size() * 4), frames.data()),
-              0);
-    for (int f = 0; f < FRAMES; f++) {
+    std::vector<uint32_t> frames(static_cast<size_t>(WRITE_W * WRITE_H * WRITE_FRAMES));
+    ASSERT_EQ(
+        mvReadFrames(image, 0, WRITE_FRAMES, static_cast<int>(frames.size() * 4), frames.data()),
+        0);
+    for (int f = 0; f < WRITE_FRAMES; f++) {
         std::vector<uint32_t> px = picture(f);
         for (size_t i = 0; i < px.size(); i++)
-            ASSERT_EQ(frames[static_cast<size_t>(f * W * H) + i] & 0xFFFFFF, px[i]) << f;
+            ASSERT_EQ(frames[static_cast<size_t>(f * WRITE_W * WRITE_H) + i] & 0xFFFFFF, px[i])
+                << f;
     }
     EXPECT_EQ(mvClose(movie), 0);
     movie = 0;

@@ -3,6 +3,8 @@
 
 #include "movie/mv_dispatch.h"
 
+#include "movie/mv_ownedparams.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,18 +13,6 @@
 #include <vector>
 
 namespace {
-
-struct ListDeleter {
-    void operator()(DMparams* p) const { dmParamsDestroy(p); }
-};
-using List = std::unique_ptr<DMparams, ListDeleter>;
-
-List newList()
-{
-    DMparams* p = nullptr;
-    dmParamsCreate(&p);
-    return List(p);
-}
 
 using Bytes = std::vector<unsigned char>;
 
@@ -35,7 +25,7 @@ struct TrackMovie : ::testing::Test {
     void SetUp() override { make(MV_FORMAT_KWB3); }
     void make(int format)
     {
-        List p = newList();
+        OwnedParams p = NewOwnedParams();
         mvSetMovieDefaults(p.get(), format);
         ASSERT_EQ(
             mvCreateMem(block.data(), static_cast<int>(block.size()), p.get(), nullptr, &movie), 0);
@@ -43,7 +33,7 @@ struct TrackMovie : ::testing::Test {
     MVid image(int w, int h, int packing, const char* scheme = "Uncompressed Video",
                int interlacing = 0, int orientation = DM_BOTTOM_TO_TOP)
     {
-        List p = newList();
+        OwnedParams p = NewOwnedParams();
         dmSetImageDefaults(p.get(), w, h, packing);
         dmParamsSetString(p.get(), "DM_IMAGE_COMPRESSION", scheme);
         dmParamsSetEnum(p.get(), "DM_IMAGE_INTERLACING", interlacing);
@@ -54,7 +44,7 @@ struct TrackMovie : ::testing::Test {
     }
     MVid audio(int width, int channels, int format = DM_AUDIO_TWOS_COMPLEMENT, double rate = 8000)
     {
-        List p = newList();
+        OwnedParams p = NewOwnedParams();
         dmSetAudioDefaults(p.get(), width, rate, channels);
         dmParamsSetEnum(p.get(), "DM_AUDIO_FORMAT", format);
         MVid t = -1;
@@ -237,7 +227,7 @@ TEST_F(TrackMovie, AudioFormatsAndTwosComplement)
     const unsigned char want16[4] = {0x00, 0x00, 0x80, 0x01}; // 0 and -32767
     EXPECT_EQ(0, memcmp(out, want16, 4));
 
-    List p = newList();
+    OwnedParams p = NewOwnedParams();
     dmSetAudioDefaults(p.get(), 24, 8000, 1);
     MVid t = -1;
     EXPECT_EQ(mvAddTrack(movie, DM_AUDIO, p.get(), nullptr, &t), -1);
@@ -331,7 +321,7 @@ TEST_F(TrackMovie, MappingBetweenRates)
 
 TEST_F(TrackMovie, TheTrackSet)
 {
-    List p = newList();
+    OwnedParams p = NewOwnedParams();
     MVid t = -1;
     EXPECT_EQ(mvAddTrack(movie, 202, p.get(), nullptr, &t), -1);
     EXPECT_EQ(mvErrno, MV_ERR_BAD_MEDIUM);
@@ -366,7 +356,7 @@ TEST_F(TrackMovie, TheTrackSet)
     EXPECT_FALSE(dmParamsIsPresent(mvGetParams(tracks[1]), "DM_IMAGE_RATE"));
 
     MVid other = 0;
-    List mp = newList();
+    OwnedParams mp = NewOwnedParams();
     mvSetMovieDefaults(mp.get(), MV_FORMAT_KWB3);
     Bytes b2(1024);
     ASSERT_EQ(mvCreateMem(b2.data(), 1024, mp.get(), nullptr, &other), 0);
@@ -377,7 +367,7 @@ TEST_F(TrackMovie, TheTrackSet)
 TEST_F(TrackMovie, QuickTimeMoviesTakeFourSchemesOnly)
 {
     make(MV_FORMAT_QT);
-    List p = newList();
+    OwnedParams p = NewOwnedParams();
     dmSetImageDefaults(p.get(), 8, 8, 1001);
     dmParamsSetString(p.get(), "DM_IMAGE_COMPRESSION", "MVC1");
     MVid t = -1;
@@ -402,7 +392,7 @@ TEST_F(TrackMovie, OptimizePutsEachFramesAudioBeforeIt)
     ASSERT_EQ(__mvMV_Find(movie, &src), 0);
     src->needsUpdate = 0;
     Bytes b2(1 << 16);
-    List mp = newList();
+    OwnedParams mp = NewOwnedParams();
     mvSetMovieDefaults(mp.get(), MV_FORMAT_KWB3);
     MVid dst = 0, dPic = 0, dSound = 0;
     ASSERT_EQ(mvCreateMem(b2.data(), static_cast<int>(b2.size()), mp.get(), nullptr, &dst), 0);

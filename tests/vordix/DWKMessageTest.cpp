@@ -1,16 +1,13 @@
 // The request texts the client writes and the event texts it reads.
 #include "vordix/watch/DWKMessage.h"
 
+#include "support/WireText.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-std::string z(const std::string& s)
-{
-    return s + std::string(1, '\0');
-}
 
 TEST(DWKMessage, GroupPartNamesTheFurtherGroups)
 {

@@ -2,15 +2,12 @@
 #include "DWKFakeDaemon.h"
 #include "vordix/watch/DWKMessage.h"
 
+#include "support/WireText.h"
+
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
-
-std::string z(const std::string& s)
-{
-    return s + std::string(1, '\0');
-}
 
 std::string ids()
 {

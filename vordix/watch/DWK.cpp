@@ -96,7 +96,7 @@ unsigned long dwkProgram = DWK_PROGRAM;
 
 void DWKSetProgram(unsigned long program)
 {
-    dwkProgram = program ? program : DWK_PROGRAM;
+    dwkProgram = program ? program : static_cast<unsigned long>(DWK_PROGRAM);
 }
 
 int DWKOpen(DWKConnection* conn)

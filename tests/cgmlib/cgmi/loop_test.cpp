@@ -30,7 +30,7 @@ int on_body()
     return 0;
 }
 
-cgm_driver_table table()
+cgm_driver_table loopTable()
 {
     cgm_driver_table t = {};
     t.slot[3][0] = slot(polyline);
@@ -49,12 +49,12 @@ TEST(CgmLoop, FirstElementMustBeginTheMetafile)
 {
     Metafile m;
     m.picture().end_picture().end();
-    EXPECT_EQ(run(m.bytes, table()), -1);
+    EXPECT_EQ(run(m.bytes, loopTable()), -1);
     ASSERT_EQ(rec().error_calls.size(), 1u);
     EXPECT_EQ(rec().error_calls[0][0], -1);
     EXPECT_EQ(body_calls, 0);
-    EXPECT_EQ(run("", table()), -1);
-    EXPECT_EQ(run(hex("00"), table()), -1); // a header cut short
+    EXPECT_EQ(run("", loopTable()), -1);
+    EXPECT_EQ(run(hex("00"), loopTable()), -1); // a header cut short
 }
 
 TEST(CgmLoop, PadBytesAndOddLengths)
@@ -63,7 +63,7 @@ TEST(CgmLoop, PadBytesAndOddLengths)
     // BEGIN METAFILE with a name of 2 characters: length 3, one pad byte follows.
     m.begin("ab").picture().body().el(4, 1, line(1, 2, 3, 4)).end_picture().end();
     EXPECT_EQ(m.bytes.substr(0, 6), hex("0023 02 6162 00"));
-    EXPECT_EQ(run(m.bytes, table()), 0);
+    EXPECT_EQ(run(m.bytes, loopTable()), 0);
     ASSERT_EQ(polylines.size(), 1u);
     EXPECT_EQ(polylines[0], (std::vector<double> {1, 2, 3, 4}));
     EXPECT_STREQ(meta_state.metafile_name.text, "ab");
@@ -78,7 +78,7 @@ TEST(CgmLoop, LongFormPartitions)
     std::string pts = line(10, 20, 30, 40) + be16(50) + be16(60);
     m.parts(4, 1, {pts.substr(0, 4), "", pts.substr(4, 6), pts.substr(10, 2)});
     m.el(4, 1, line(7, 7, 8, 8)).end_picture().end();
-    EXPECT_EQ(run(m.bytes, table()), 0);
+    EXPECT_EQ(run(m.bytes, loopTable()), 0);
     ASSERT_EQ(polylines.size(), 2u);
     EXPECT_EQ(polylines[0], (std::vector<double> {10, 20, 30, 40, 50, 60}));
     EXPECT_EQ(polylines[1], (std::vector<double> {7, 7, 8, 8}));
@@ -93,7 +93,7 @@ TEST(CgmLoop, PartitionsThatLieAreSkippedWhole)
     // like element headers: all of them are skipped with the element.
     m.parts(3, 6, {be16(1), hex("00 22 00 40"), hex("00 44")});
     m.el(4, 1, line(1, 1, 2, 2)).end_picture().end();
-    EXPECT_EQ(run(m.bytes, table()), 0);
+    EXPECT_EQ(run(m.bytes, loopTable()), 0);
     ASSERT_EQ(polylines.size(), 1u);
     EXPECT_EQ(meta_state.clip_indicator, 1);
     ASSERT_EQ(rec().messages.size(), 1u);
@@ -108,7 +108,7 @@ TEST(CgmLoop, InvalidClassOrIdIsReportedAndSkipped)
     m.el(4, 40, hex("0102")); // id 40
     m.el(3, 9, hex("0102")); // class 3 has no id 9
     m.el(4, 1, line(1, 1, 2, 2)).end_picture().end();
-    EXPECT_EQ(run(m.bytes, table()), 0);
+    EXPECT_EQ(run(m.bytes, loopTable()), 0);
     ASSERT_EQ(polylines.size(), 1u);
     int invalid = 0;
     for (const auto& e : rec().error_calls)
@@ -125,7 +125,7 @@ TEST(CgmLoop, EndConditions)
     // END METAFILE inside a picture is refused, and still ends the run.
     Metafile m;
     m.begin().picture().body().end().el(4, 1, line(1, 1, 2, 2));
-    EXPECT_EQ(run(m.bytes, table()), 0);
+    EXPECT_EQ(run(m.bytes, loopTable()), 0);
     EXPECT_TRUE(has_error(78, 0, 2));
     EXPECT_TRUE(has_error(80, 0, 2));
     EXPECT_TRUE(polylines.empty());
@@ -133,14 +133,14 @@ TEST(CgmLoop, EndConditions)
     // A file ending after END PICTURE.
     Metafile cut;
     cut.begin().picture().body().el(4, 1, line(1, 1, 2, 2)).end_picture();
-    EXPECT_EQ(run(cut.bytes, table()), 0);
+    EXPECT_EQ(run(cut.bytes, loopTable()), 0);
     EXPECT_EQ(polylines.size(), 1u);
 
     // The data ends inside an element: the run ends there.
     Metafile inside;
     inside.begin().picture().body();
     std::string b = inside.bytes + be16((4 << 12) | (1 << 5) | 8) + be16(1);
-    EXPECT_EQ(run(b, table()), 0);
+    EXPECT_EQ(run(b, loopTable()), 0);
     EXPECT_TRUE(polylines.empty());
 }
 
@@ -164,7 +164,7 @@ TEST(CgmLoop, InfoModeStopsAfterTheFirstPictureBody)
     m.begin().picture().el(2, 6, line(0, 0, 100, 50)).body().el(4, 1, line(1, 1, 2, 2));
     m.end_picture().picture().el(2, 6, line(0, 0, 7, 7)).body().end_picture().end();
     cgm_set_do_fill_extent(1);
-    EXPECT_EQ(run(m.bytes, table()), 0);
+    EXPECT_EQ(run(m.bytes, loopTable()), 0);
     cgm_set_do_fill_extent(0);
     EXPECT_EQ(body_calls, 1);
     EXPECT_TRUE(polylines.empty());
@@ -178,7 +178,7 @@ TEST(CgmLoop, SecondPictureStartsFromTheDefaults)
     Metafile m;
     m.begin().picture().body().el(5, 2, be16(3)).end_picture();
     m.picture().body().end_picture().end();
-    EXPECT_EQ(run(m.bytes, table()), 0);
+    EXPECT_EQ(run(m.bytes, loopTable()), 0);
     EXPECT_EQ(meta_state.line_type, 1);
 }
 
@@ -192,7 +192,7 @@ TEST(CgmLoop, ReadsStayInsideTheElement)
     // A TEXT whose string count claims 200 characters but holds 2.
     m.el(4, 4, be16(0) + be16(0) + be16(1) + hex("C8 6162"));
     m.el(4, 1, line(7, 7, 8, 8)).end_picture().end();
-    EXPECT_EQ(run(m.bytes, table()), 0);
+    EXPECT_EQ(run(m.bytes, loopTable()), 0);
     ASSERT_EQ(polylines.size(), 2u);
     EXPECT_EQ(polylines[0], (std::vector<double> {5, 5, 6, 6}));
     EXPECT_EQ(polylines[1], (std::vector<double> {7, 7, 8, 8}));

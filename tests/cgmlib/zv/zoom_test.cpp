@@ -14,7 +14,7 @@ using cgmtest::Metafile;
 
 namespace {
 
-std::string polyline(const std::vector<int>& xy)
+std::string polylineMetafile(const std::vector<int>& xy)
 {
     std::string p;
     for (int v : xy)
@@ -27,7 +27,7 @@ std::string three_pictures()
 {
     Metafile m;
     m.begin("views");
-    m.picture("a").body().raw(polyline({0, 0, 32767, 32767})).end_picture();
+    m.picture("a").body().raw(polylineMetafile({0, 0, 32767, 32767})).end_picture();
     m.picture("b").body().end_picture();
     m.picture("c").body().end_picture();
     return m.end().bytes;

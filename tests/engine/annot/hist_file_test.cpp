@@ -131,7 +131,7 @@ TEST_F(HistFile, FailedSaveKeepsTheOldFileByteForByte)
     EXPECT_EQ(HISTsave(list, (dir / "no/such/dir.his").c_str()), 1);
 }
 
-struct BrokenCase {
+struct BrokenHistoryCase {
     const char* name;
     std::string bytes;
     std::vector<std::string> titles; // of the events that load, in order
@@ -143,7 +143,7 @@ TEST_F(HistFile, BrokenFilesLoadWhatIsSound)
     const std::string good =
         "<EVENT genre=1 time=2><TITLE>ok</><COMMENT>c</><LOCATION book=\"b\"></EVENT>";
     static const char junk[] = "\0\x01\xff\xfe<EVENT \x80=\x02><TITLE>\x7f\x90</>";
-    std::vector<BrokenCase> cases = {
+    std::vector<BrokenHistoryCase> cases = {
         {"unknown element",
          "<EVENTLIST><GADGET x=1>" + good + "</GADGET></EVENTLIST>",
          {"ok"},
@@ -172,7 +172,7 @@ TEST_F(HistFile, BrokenFilesLoadWhatIsSound)
          4434},
         {"binary bytes", good + std::string(junk, sizeof junk - 1) + good, {"ok"}, 0},
     };
-    for (const BrokenCase& c : cases) {
+    for (const BrokenHistoryCase& c : cases) {
         errors.reports.clear();
         HISTclear(list);
         std::string path = dir.write("broken.his", c.bytes);

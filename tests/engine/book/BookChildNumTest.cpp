@@ -12,7 +12,7 @@ namespace {
 // its children, then the second S and its children.
 const char* kSections[] = {"abacabbcaaab", "cbba"};
 
-struct Expected {
+struct ExpectedNumbers {
     EtElement el;
     int all, sameType;
 };
@@ -31,9 +31,9 @@ std::string sectionsDoc()
 }
 
 // What the numbers must be, from the document's own text.
-std::vector<Expected> sectionsExpected()
+std::vector<ExpectedNumbers> sectionsExpected()
 {
-    std::vector<Expected> out = {{1, 0, 0}, {2, 1, 1}};
+    std::vector<ExpectedNumbers> out = {{1, 0, 0}, {2, 1, 1}};
     EtElement el = 3;
     int sectionNum = 0;
     for (const char* section : kSections) {
@@ -49,9 +49,9 @@ std::vector<Expected> sectionsExpected()
 
 class BookChildNum : public BookTest {
 protected:
-    void check(_Et* et, const std::vector<Expected>& order, const char* how)
+    void check(_Et* et, const std::vector<ExpectedNumbers>& order, const char* how)
     {
-        for (const Expected& e : order) {
+        for (const ExpectedNumbers& e : order) {
             EXPECT_EQ(ETgetChildNum(et, e.el, 1), e.sameType) << how << ": element " << e.el;
             EXPECT_EQ(ETgetChildNum(et, e.el, 0), e.all) << how << ": element " << e.el;
         }
@@ -60,14 +60,14 @@ protected:
 
 TEST_F(BookChildNum, NumbersHoldWhicheverOrderTheyAreAskedIn)
 {
-    std::vector<Expected> expected = sectionsExpected();
-    std::vector<Expected> backward(expected.rbegin(), expected.rend());
-    std::vector<Expected> shuffled = expected;
+    std::vector<ExpectedNumbers> expected = sectionsExpected();
+    std::vector<ExpectedNumbers> backward(expected.rbegin(), expected.rend());
+    std::vector<ExpectedNumbers> shuffled = expected;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
     // The middle of the first run first, then the rest around it.
-    std::vector<Expected> middleOut = expected;
+    std::vector<ExpectedNumbers> middleOut = expected;
     std::rotate(middleOut.begin(), middleOut.begin() + 9, middleOut.end());
-    const std::pair<const char*, const std::vector<Expected>*> orders[] = {
+    const std::pair<const char*, const std::vector<ExpectedNumbers>*> orders[] = {
         {"forward", &expected},
         {"backward", &backward},
         {"shuffled", &shuffled},
@@ -106,10 +106,10 @@ TEST_F(BookChildNum, LongRunsOfSistersAreNumberedPast65535)
     ASSERT_NE(et, nullptr);
     // 1 #DOC, 2 D, 3 S, 4 .. 70003 its children, 70004 E.
     ASSERT_EQ(ETgetLast(et, 1), 70004u);
-    const Expected cases[] = {
+    const ExpectedNumbers cases[] = {
         {70003, 70000, 35000}, {4, 1, 1},     {5, 2, 1}, {65541, 65538, 32769},
         {65540, 65537, 32769}, {70004, 2, 1}, {3, 1, 1}};
-    for (const Expected& c : cases) {
+    for (const ExpectedNumbers& c : cases) {
         EXPECT_EQ(ETgetChildNum(et, c.el, 0), c.all) << c.el;
         EXPECT_EQ(ETgetChildNum(et, c.el, 1), c.sameType) << c.el;
     }
@@ -130,10 +130,10 @@ TEST_F(BookChildNum, VirtualBooksNumberThroughTheirSubdocuments)
               0);
     _Et* vbook = open("both");
     ASSERT_NE(vbook, nullptr);
-    std::vector<Expected> expected = sectionsExpected();
+    std::vector<ExpectedNumbers> expected = sectionsExpected();
     EtElement span = expected.back().el - 1; // a subdocument's elements without its #DOC
-    std::vector<Expected> virtualExpected;
-    for (const Expected& e : expected) {
+    std::vector<ExpectedNumbers> virtualExpected;
+    for (const ExpectedNumbers& e : expected) {
         if (e.el == 1)
             continue;
         virtualExpected.push_back(e);

@@ -58,7 +58,7 @@ std::map<std::string, std::string> comparable(std::map<std::string, std::string>
     return attrs;
 }
 
-struct BookContent {
+struct WalkedContent {
     std::vector<EsisElement> elements;
     std::string text;
 };
@@ -90,9 +90,9 @@ protected:
     }
 
     // The tagged elements below the book's root, walked with the engine, and their text.
-    BookContent walk(_Et* et)
+    WalkedContent walk(_Et* et)
     {
-        BookContent c;
+        WalkedContent c;
         _EtGen* gen = ETnewSequence(et, 1, 2, 1, 1, 1);
         EtElement el;
         int state, depth = 0;
@@ -140,7 +140,7 @@ protected:
 
     void expectBookIs(_Et* et, const Esis& esis)
     {
-        BookContent ours = walk(et);
+        WalkedContent ours = walk(et);
         ASSERT_EQ(ours.elements.size(), esis.elements.size());
         for (size_t i = 0; i < ours.elements.size(); i++) {
             const EsisElement &a = ours.elements[i], &b = esis.elements[i];

@@ -1,8 +1,9 @@
 // Support for the image library's tests: reading the Netpbm output of the reference tools and
-// turning a decoded image into RGB pixels.
+// turning a decoded image into RGB pixels; the little-endian fields of the files they write.
 #ifndef VORDIX_TESTS_ENGINE_IMAGE_SUPPORT_H
 #define VORDIX_TESTS_ENGINE_IMAGE_SUPPORT_H
 
+#include <stdint.h>
 #include <stdio.h>
 
 #include <fstream>
@@ -126,6 +127,17 @@ inline _Image* openImage(const std::string& path, int rowFormat)
     _Image* image = IMAGEnew(f, rowFormat);
     fclose(f);
     return image;
+}
+
+// Little-endian fields of the image files the tests write.
+inline std::string le16(int v)
+{
+    return std::string {(char)(v & 0xff), (char)(v >> 8 & 0xff)};
+}
+
+inline std::string le32(uint32_t v)
+{
+    return le16(v & 0xffff) + le16(v >> 16);
 }
 
 #endif

@@ -8,16 +8,6 @@
 
 namespace {
 
-std::string le16(int v)
-{
-    return std::string {(char)(v & 0xff), (char)(v >> 8 & 0xff)};
-}
-
-std::string le32(uint32_t v)
-{
-    return le16(v & 0xffff) + le16(v >> 16);
-}
-
 // Wraps a T.6 code stream into a one-strip, min-is-white TIFF.
 std::string wrapInTiff(int width, int height, const std::string& codes)
 {

@@ -17,16 +17,6 @@ std::string be32(uint32_t v)
     return std::string {(char)(v >> 24), (char)(v >> 16), (char)(v >> 8), (char)v};
 }
 
-std::string le16(int v)
-{
-    return std::string {(char)(v & 0xff), (char)(v >> 8 & 0xff)};
-}
-
-std::string le32(uint32_t v)
-{
-    return le16(v & 0xffff) + le16(v >> 16);
-}
-
 struct Refusal {
     const char* name;
     std::string bytes;

@@ -138,7 +138,7 @@ TEST_F(RenderResumeTest, GuideInsideEveryText)
     EXPECT_GT(resumed, 100u);
 }
 
-const char* kBook =
+const char* kResumeBook =
     "<!DOCTYPE doc [\n"
     "<!ELEMENT doc - - (row|fig|pic)*>\n"
     "<!ELEMENT row - - (c1,c2)>\n"
@@ -148,21 +148,22 @@ const char* kBook =
     "<doc><fig><row><c1>left column words that wrap over lines</c1><c2>right</c2></row>"
     "<pic><row><c1>a</c1><c2>b</c2></row></doc>\n";
 
-const char* kSheet = "<sheet>\n"
-                     "<style name=\"ROW\"><hrule>children</><vrule>children</><break-before>line</>"
-                     "<break-after>line</><text-after>end</></style>\n"
-                     "<style name=\"C1\"><column>yes</><width>100</><break-before>line</></style>\n"
-                     "<style name=\"C2\"><column>yes</><width>100</><left-indent>110</>"
-                     "<break-before>line</></style>\n"
-                     "<style name=\"FIG\"><icon-position>inline</><icon-type>figure</></style>\n"
-                     "<style name=\"PIC\"><inline>picture a.png</></style>\n"
-                     "</sheet>\n";
+const char* kResumeSheet =
+    "<sheet>\n"
+    "<style name=\"ROW\"><hrule>children</><vrule>children</><break-before>line</>"
+    "<break-after>line</><text-after>end</></style>\n"
+    "<style name=\"C1\"><column>yes</><width>100</><break-before>line</></style>\n"
+    "<style name=\"C2\"><column>yes</><width>100</><left-indent>110</>"
+    "<break-before>line</></style>\n"
+    "<style name=\"FIG\"><icon-position>inline</><icon-type>figure</></style>\n"
+    "<style name=\"PIC\"><inline>picture a.png</></style>\n"
+    "</sheet>\n";
 
 // Inline objects, icons, column separators and every rule, resumed with the pen of their
 // callback (a rule's top and bottom as the pen's y and lowest point).
 TEST_F(RenderResumeTest, ObjectsAndRules)
 {
-    openOwn(kBook, kSheet);
+    openOwn(kResumeBook, kResumeSheet);
     fullPass();
     unsigned long fig = first("FIG"), pic = first("PIC"), row = first("ROW"), c1 = first("C1");
     size_t object = find(RENDER_CB_INLINE_OBJECT, pic);
@@ -203,7 +204,7 @@ TEST_F(RenderResumeTest, ObjectsAndRules)
 // before its break after.
 TEST_F(RenderResumeTest, PassFlagsCutTheElement)
 {
-    openOwn(kBook, kSheet);
+    openOwn(kResumeBook, kResumeSheet);
     fullPass();
     unsigned long row = first("ROW");
     size_t hook = find(RENDER_CB_INFO_HOOK, row, 0);

@@ -1,5 +1,5 @@
-// Number formats, arithmetic, units and dates, checked against the Part's examples and
-// against Debian's own programs: printf and bc for bases, GNU units for lengths, date for
+// Number formats, arithmetic, units and dates, checked against worked examples of each function
+// and against Debian's own programs: printf and bc for bases, GNU units for lengths, date for
 // the clock.
 #include <math.h>
 #include <stdlib.h>
@@ -90,7 +90,7 @@ TEST_F(NumbersTest, Arithmetic)
         EXPECT_EQ(eval(c.script), c.expected) << c.script;
 }
 
-// Where the Part's formulas trap or divide zero by zero, the functions give their error
+// Where the plain formulas would trap or divide zero by zero, the functions give their error
 // result instead.
 TEST_F(NumbersTest, OverflowAndZeroRatesGiveTheErrorResult)
 {

@@ -24,19 +24,19 @@
 
 namespace {
 
-struct Call {
+struct ListCall {
     long position;
     std::string text;
 };
 
-void record(Ctl*, void* data, void* value, void* extra)
+void recordListCall(Ctl*, void* data, void* value, void* extra)
 {
-    static_cast<std::vector<Call>*>(data)->push_back({(long)value, (const char*)extra});
+    static_cast<std::vector<ListCall>*>(data)->push_back({(long)value, (const char*)extra});
 }
 
 void recordActivate(Ctl*, void* data, void* value, void*)
 {
-    static_cast<std::vector<Call>*>(data)->push_back({0, (const char*)value});
+    static_cast<std::vector<ListCall>*>(data)->push_back({0, (const char*)value});
 }
 
 // Where the cursor went while a bracket was matched.
@@ -115,10 +115,10 @@ TEST_F(ListTextTest, SelectionsAndTheirReports)
     CtlList* list = new CtlList("books", pg, rows);
     _Ilist* items = names({"a", "b", "c", "b"});
     list->setItems(items);
-    std::vector<Call> picks, defaults;
-    list->addCallback(1, record, &picks);
-    list->addCallback(0, record, &defaults);
-    list->addCallback(2, record, &picks); // no such kind
+    std::vector<ListCall> picks, defaults;
+    list->addCallback(1, recordListCall, &picks);
+    list->addCallback(0, recordListCall, &defaults);
+    list->addCallback(2, recordListCall, &picks); // no such kind
     EXPECT_EQ(list->getSelectedPosition(), -1);
     EXPECT_EQ(list->getSelectedItem(), nullptr);
     list->selectItem(2); // no report
@@ -237,7 +237,7 @@ TEST_F(ListTextTest, TextsLoadSaveAndReportWriteFailures)
 TEST_F(ListTextTest, FieldsAndLabelledFields)
 {
     CtlTextField* field = new CtlTextField("name", pg, rows);
-    std::vector<Call> activations;
+    std::vector<ListCall> activations;
     field->addCallback(0, recordActivate, &activations);
     field->setText("plain");
     EXPECT_EQ(taken(field->getText()), "plain");

@@ -8,12 +8,12 @@
 
 namespace {
 
-const char* kBook = "<!DOCTYPE doc [\n"
-                    "<!ELEMENT doc - - (p|eq)*>\n"
-                    "<!ELEMENT p - - (#PCDATA)>\n"
-                    "<!ELEMENT eq - O EMPTY>\n"
-                    "]>\n"
-                    "<doc><p>above</p><eq><p>below</p></doc>\n";
+const char* kEquationBook = "<!DOCTYPE doc [\n"
+                            "<!ELEMENT doc - - (p|eq)*>\n"
+                            "<!ELEMENT p - - (#PCDATA)>\n"
+                            "<!ELEMENT eq - O EMPTY>\n"
+                            "]>\n"
+                            "<doc><p>above</p><eq><p>below</p></doc>\n";
 
 std::string sheetWith(const char* eqBreak)
 {
@@ -39,7 +39,7 @@ protected:
     // dark pixels between them.
     void printWith(const char* eqBreak, int* gap, int* dark)
     {
-        startOwn(kBook, sheetWith(eqBreak));
+        startOwn(kEquationBook, sheetWith(eqBreak));
         std::string figures = dir + "/books/own/figures";
         mkdir(figures.c_str(), 0755);
         std::string dvi = typeset(tex, "eq",

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* kBook =
+const char* kInlineBook =
     "<!DOCTYPE doc [\n"
     "<!ELEMENT doc - - (p|fig|txt|bad)*>\n"
     "<!ELEMENT p - - (#PCDATA)>\n"
@@ -20,7 +20,7 @@ const char* kBook =
     "]>\n"
     "<doc><p>above the picture</p><fig><p>between</p><txt><bad><p>below everything</p></doc>\n";
 
-const char* kSheet =
+const char* kInlineSheet =
     "<sheet>\n"
     "<style name=\"#DEFAULT\"><font-family>times</><font-size>12</><line-spacing>14</></style>\n"
     "<style name=\"P\"><break-before>line</><break-after>line</></style>\n"
@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         PrinterTest::SetUp();
-        startOwn(kBook, kSheet);
+        startOwn(kInlineBook, kInlineSheet);
         figures = dir + "/books/own/figures";
         mkdir(figures.c_str(), 0755);
         std::string pgm = "P5\n40 30\n255\n" + std::string(40 * 30, '\0');

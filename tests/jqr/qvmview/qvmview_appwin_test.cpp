@@ -16,13 +16,13 @@
 
 namespace {
 
-struct Calls {
+struct AppCalls {
     int count = 0;
     std::vector<std::string> texts;
 
     static int record(QvmContextId, void* self, void* a, void* b, void*, void*)
     {
-        auto* calls = static_cast<Calls*>(self);
+        auto* calls = static_cast<AppCalls*>(self);
         ++calls->count;
         for (void* text : {a, b})
             calls->texts.push_back(text ? static_cast<const char*>(text) : "");
@@ -30,14 +30,14 @@ struct Calls {
     }
 };
 
-struct Picks {
+struct AppPicks {
     int count = 0;
     QvmContextId context = nullptr;
     _QvmMenuItem* item = nullptr;
 
     static void record(QvmContextId context, _QvmMenuItem* item, void* self)
     {
-        auto* picks = static_cast<Picks*>(self);
+        auto* picks = static_cast<AppPicks*>(self);
         ++picks->count;
         picks->context = context;
         picks->item = item;
@@ -88,14 +88,16 @@ TEST_F(QvmViewTest, TheMainWindowIsMadeOnceWithOneQuitCallback)
     EXPECT_EQ(QVMinqDefaultColWin(context), nullptr);
     EXPECT_EQ(QVMcreateMainWindow(nullptr, "library", nullptr, nullptr, nullptr, nullptr), -1);
 
-    Calls quits;
-    ASSERT_EQ(QVMcreateMainWindow(context, "library", "Books", qvmSamples(), Calls::record, &quits),
-              0);
+    AppCalls quits;
+    ASSERT_EQ(
+        QVMcreateMainWindow(context, "library", "Books", qvmSamples(), AppCalls::record, &quits),
+        0);
     Bwin* window = library(context);
     ASSERT_NE(window, nullptr);
     EXPECT_STREQ(QVMinqBookDatabases(context), qvmSamples());
-    ASSERT_EQ(QVMcreateMainWindow(context, "library", "Books", qvmSamples(), Calls::record, &quits),
-              0);
+    ASSERT_EQ(
+        QVMcreateMainWindow(context, "library", "Books", qvmSamples(), AppCalls::record, &quits),
+        0);
     EXPECT_EQ(library(context), window);
     EXPECT_EQ(colWinCount(context), 1);
 
@@ -153,9 +155,9 @@ TEST_F(QvmViewTest, TheLibraryWindowOpensAndClosesBooksOrLeavesThemToTheHost)
     EXPECT_TRUE(pumpPg(pg, [&] { return viewable(context->errorDialog->shell); }));
 
     // A host that opens books itself is asked instead; its commands reach it too.
-    Calls opens, commands;
-    ASSERT_EQ(QVMaddApplicationCallback(context, 5, Calls::record, &opens), 0);
-    ASSERT_EQ(QVMaddApplicationCallback(context, 4, Calls::record, &commands), 0);
+    AppCalls opens, commands;
+    ASSERT_EQ(QVMaddApplicationCallback(context, 5, AppCalls::record, &opens), 0);
+    ASSERT_EQ(QVMaddApplicationCallback(context, 4, AppCalls::record, &commands), 0);
     _QVMhandleBwin(window, BWIN_MSG_OPEN, (void*)db, (void*)"guide", nullptr);
     EXPECT_EQ(opens.count, 1);
     EXPECT_EQ(opens.texts, (std::vector<std::string> {db, "guide"}));
@@ -173,9 +175,10 @@ TEST_F(QvmViewTest, ClosingTheLastLibraryWindowQuitsOnlyThroughTheHost)
     window->closeProc(window->closeData);
     EXPECT_EQ(QVMinqDefaultColWin(context), nullptr);
 
-    Calls quits;
-    ASSERT_EQ(QVMcreateMainWindow(context, "library", nullptr, qvmSamples(), Calls::record, &quits),
-              0);
+    AppCalls quits;
+    ASSERT_EQ(
+        QVMcreateMainWindow(context, "library", nullptr, qvmSamples(), AppCalls::record, &quits),
+        0);
     window = library(context);
     window->closeProc(window->closeData);
     EXPECT_EQ(quits.count, 1);
@@ -186,9 +189,10 @@ TEST_F(QvmViewTest, ClosingTheLastLibraryWindowQuitsOnlyThroughTheHost)
 TEST_F(QvmViewTest, InFrameModeTheFrameMakesLibraryWindowsThatCloseAlone)
 {
     context->flags |= QVM_FRAME_MODE;
-    Calls quits, commands;
-    ASSERT_EQ(QVMcreateMainWindow(context, "library", nullptr, qvmSamples(), Calls::record, &quits),
-              0);
+    AppCalls quits, commands;
+    ASSERT_EQ(
+        QVMcreateMainWindow(context, "library", nullptr, qvmSamples(), AppCalls::record, &quits),
+        0);
     auto* frame = static_cast<Qvxwin*>(context->frameWindow);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(_QVMqvxwinCB(frame, nullptr, QVXWIN_LIBRARY, nullptr), 0);
@@ -196,7 +200,7 @@ TEST_F(QvmViewTest, InFrameModeTheFrameMakesLibraryWindowsThatCloseAlone)
     ASSERT_EQ(colWinCount(context), 2);
     Bwin* newest = library(context);
     EXPECT_TRUE(pumpPg(pg, [&] { return viewable(newest->shell); }));
-    ASSERT_EQ(QVMaddApplicationCallback(context, 4, Calls::record, &commands), 0);
+    ASSERT_EQ(QVMaddApplicationCallback(context, 4, AppCalls::record, &commands), 0);
     _QVMqvxwinCB(frame, context, QVXWIN_APPLICATION, (void*)"frame-command");
     EXPECT_EQ(commands.texts.front(), "frame-command");
 
@@ -231,18 +235,18 @@ TEST_F(QvmViewTest, TheLibraryAndTheFrameStartHistoryWindows)
 
 TEST_F(QvmViewTest, HostItemsInLibraryAndGraphicMenusCallTheHostWhenPicked)
 {
-    EXPECT_EQ(QVMmenuAddColWinItem(nullptr, "x", 0, Picks::record, nullptr), nullptr);
+    EXPECT_EQ(QVMmenuAddColWinItem(nullptr, "x", 0, AppPicks::record, nullptr), nullptr);
     EXPECT_EQ(QVMgetError(), 16);
-    EXPECT_EQ(QVMmenuAddGraphicItem(nullptr, "x", 0, Picks::record, nullptr), nullptr);
+    EXPECT_EQ(QVMmenuAddGraphicItem(nullptr, "x", 0, AppPicks::record, nullptr), nullptr);
     EXPECT_EQ(QVMgetError(), 16);
 
     ASSERT_EQ(QVMcreateMainWindow(context, "library", nullptr, qvmSamples(), nullptr, nullptr), 0);
     ASSERT_EQ(QVMmapMainWindow(context), 0);
     Bwin* window = library(context);
-    Picks picks;
+    AppPicks picks;
     _QvmMenuItem* item =
         QVMmenuAddColWinItem(QVMinqDefaultColWin(context), "Send to host",
-                             QVM_MENU_ITEM_SEPARATOR_BEFORE, Picks::record, &picks);
+                             QVM_MENU_ITEM_SEPARATOR_BEFORE, AppPicks::record, &picks);
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(pumpPg(pg, [&] { return window->appMenu && viewable(window->appMenu); }));
     ASSERT_TRUE(choose(window->appMenu, static_cast<Widget>(item->internalRep)));
@@ -256,9 +260,9 @@ TEST_F(QvmViewTest, HostItemsInLibraryAndGraphicMenusCallTheHostWhenPicked)
     QvmGraphicId graphic = QVMnewGraphic(context, "Picture", 0);
     ASSERT_NE(graphic, nullptr);
     ASSERT_EQ(QVMmapGraphic(graphic), 0);
-    Picks marks;
+    AppPicks marks;
     _QvmMenuItem* mark =
-        QVMmenuAddGraphicItem(graphic, "Mark", QVM_MENU_ITEM_CHECKABLE, Picks::record, &marks);
+        QVMmenuAddGraphicItem(graphic, "Mark", QVM_MENU_ITEM_CHECKABLE, AppPicks::record, &marks);
     ASSERT_NE(mark, nullptr);
     // Wide enough for the host's menu beside the window's own.
     Rwin* rwin = graphic->graphicWindow;
@@ -283,9 +287,9 @@ TEST_F(QvmViewTest, AnItemTheMenuKeepsStillCallsTheHost)
 {
     StubbornList list;
     ASSERT_NE(_QVMattachMenuOwner(&list, QVM_WINDOW_VIEW, nullptr, context), nullptr);
-    Picks picks;
+    AppPicks picks;
     MenuItem* item = nullptr;
-    ASSERT_EQ(_QVMmenuAddItem(&item, &list, "Kept", 0, Picks::record, &picks), 0);
+    ASSERT_EQ(_QVMmenuAddItem(&item, &list, "Kept", 0, AppPicks::record, &picks), 0);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(QVMmenuRemoveItem(item), -1);
     // The refused removal left the host's record in place for the next pick.

@@ -13,11 +13,11 @@
 
 namespace {
 
-struct Picks {
+struct GraphicPicks {
     std::vector<std::vector<int>> seen; // kind, a, b, c, d
     static int record(QvmGraphicId, void* self, int a, int b, int c, int d)
     {
-        static_cast<Picks*>(self)->seen.push_back({a, b, c, d});
+        static_cast<GraphicPicks*>(self)->seen.push_back({a, b, c, d});
         return 0;
     }
 };
@@ -76,16 +76,16 @@ TEST_F(QvmGraphicTest, AGifInAnEngineWindowIsZoomedAndPicked)
     ASSERT_TRUE(drag(XtWindow(area), 5, 5, 40, 30));
     EXPECT_TRUE(pumpPg(pg, [&] { return graphic->raster->zoomFactor > 1.0; }));
     EXPECT_EQ(QVMgraphicZoomReset(graphic), 0);
-    Picks picks;
-    EXPECT_EQ(QVMaddGraphicCallback(graphic, 2, Picks::record, &picks), 0);
+    GraphicPicks picks;
+    EXPECT_EQ(QVMaddGraphicCallback(graphic, 2, GraphicPicks::record, &picks), 0);
     ASSERT_TRUE(drag(XtWindow(area), 5, 5, 40, 30));
     ASSERT_TRUE(pumpPg(pg, [&] { return !picks.seen.empty(); }));
     EXPECT_EQ(picks.seen[0], (std::vector<int> {5, 5, 35, 25}));
     EXPECT_DOUBLE_EQ(graphic->raster->zoomFactor, 1.0);
 
     // A click is a point in picture coordinates.
-    Picks points;
-    EXPECT_EQ(QVMaddGraphicCallback(graphic, 1, Picks::record, &points), 0);
+    GraphicPicks points;
+    EXPECT_EQ(QVMaddGraphicCallback(graphic, 1, GraphicPicks::record, &points), 0);
     ASSERT_TRUE(
         xdo({"mousemove", "--window", std::to_string(XtWindow(area)), "20", "10", "click", "1"}));
     ASSERT_TRUE(pumpPg(pg, [&] { return !points.seen.empty(); }));
@@ -93,8 +93,8 @@ TEST_F(QvmGraphicTest, AGifInAnEngineWindowIsZoomedAndPicked)
     EXPECT_EQ(points.seen[0][1], 10);
 
     // The window's close item destroys the graphic, which calls its destroy list.
-    Picks destroyed;
-    EXPECT_EQ(QVMaddGraphicCallback(graphic, 0, Picks::record, &destroyed), 0);
+    GraphicPicks destroyed;
+    EXPECT_EQ(QVMaddGraphicCallback(graphic, 0, GraphicPicks::record, &destroyed), 0);
     EXPECT_EQ(graphic->graphicWindow->performMenuAction("close"), 0);
     EXPECT_EQ(destroyed.seen.size(), 1u);
     pumpPg(
@@ -134,9 +134,9 @@ TEST_F(QvmGraphicTest, ACgmPictureInAHostWidgetIsZoomedAndPicked)
     EXPECT_EQ(QVMgraphicZoomReset(graphic), 0);
     EXPECT_TRUE(pumpPg(pg, [&] { return graphic->cgm->inqZoomFactor() < 1.1 * fitted; }));
 
-    Picks regions, points;
-    EXPECT_EQ(QVMaddGraphicCallback(graphic, 2, Picks::record, &regions), 0);
-    EXPECT_EQ(QVMaddGraphicCallback(graphic, 1, Picks::record, &points), 0);
+    GraphicPicks regions, points;
+    EXPECT_EQ(QVMaddGraphicCallback(graphic, 2, GraphicPicks::record, &regions), 0);
+    EXPECT_EQ(QVMaddGraphicCallback(graphic, 1, GraphicPicks::record, &points), 0);
     ASSERT_TRUE(drag(XtWindow(canvas), 60, 70, 160, 140));
     ASSERT_TRUE(pumpPg(pg, [&] { return !regions.seen.empty(); }));
     EXPECT_EQ(regions.seen[0], (std::vector<int> {60, 70, 100, 70}));
@@ -192,15 +192,16 @@ TEST_F(QvmGraphicTest, HandleEdgeCases)
         int kind;
         int result;
     } cases[] = {{-1, -1}, {0, 0}, {1, 0}, {2, 0}, {3, -1}};
-    Picks first, second;
+    GraphicPicks first, second;
     for (const Case& c : cases)
-        EXPECT_EQ(QVMaddGraphicCallback(bare, c.kind, Picks::record, &first), c.result) << c.kind;
+        EXPECT_EQ(QVMaddGraphicCallback(bare, c.kind, GraphicPicks::record, &first), c.result)
+            << c.kind;
     EXPECT_EQ(QVMaddGraphicCallback(bare, 0, nullptr, &second), 0);
-    EXPECT_EQ(QVMaddGraphicCallback(bare, 0, Picks::record, &second), 0);
+    EXPECT_EQ(QVMaddGraphicCallback(bare, 0, GraphicPicks::record, &second), 0);
     QvmGraphicCallbackProc proc = nullptr;
     void* data = nullptr;
     EXPECT_EQ(QVMinqGraphicCallback(bare, 1, &proc, &data), 0);
-    EXPECT_EQ(proc, Picks::record);
+    EXPECT_EQ(proc, GraphicPicks::record);
     EXPECT_EQ(data, &first);
     EXPECT_EQ(QVMinqGraphicCallback(bare, 3, &proc, &data), -1);
 
@@ -208,7 +209,7 @@ TEST_F(QvmGraphicTest, HandleEdgeCases)
     EXPECT_EQ(QVMdestroyGraphic(bare), 0);
     EXPECT_EQ(first.seen.size(), 1u);
     EXPECT_EQ(second.seen.size(), 1u);
-    EXPECT_EQ(QVMaddGraphicCallback(nullptr, 1, Picks::record, &first), -1);
+    EXPECT_EQ(QVMaddGraphicCallback(nullptr, 1, GraphicPicks::record, &first), -1);
 }
 
 } // namespace

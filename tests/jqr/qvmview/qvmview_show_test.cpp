@@ -14,13 +14,13 @@
 
 namespace {
 
-struct Calls {
+struct ViewCalls {
     std::vector<std::pair<int, long>> seen; // (kind, first argument)
     QvmViewId destroyAgain = nullptr;
 
     static int record(QvmViewId view, void* self, void* a, void*, void*)
     {
-        auto* calls = static_cast<Calls*>(self);
+        auto* calls = static_cast<ViewCalls*>(self);
         calls->seen.emplace_back(0, (long)(intptr_t)a);
         if (calls->destroyAgain == view)
             QVMdestroyView(view);
@@ -28,7 +28,7 @@ struct Calls {
     }
     static int resized(QvmViewId, void* self, void*, void*, void*)
     {
-        static_cast<Calls*>(self)->seen.emplace_back(2, 0);
+        static_cast<ViewCalls*>(self)->seen.emplace_back(2, 0);
         return 0;
     }
     int count(int kind) const
@@ -49,10 +49,10 @@ TEST_F(QvmViewTest, AViewInsideAPlainMotifFormOfTheHost)
 {
     QvmBookId book = openGuide();
     ASSERT_NE(book, nullptr);
-    Calls calls;
-    QvmViewId view = viewInForm(book, "fulltext", 520, 420, Calls::record, &calls);
+    ViewCalls calls;
+    QvmViewId view = viewInForm(book, "fulltext", 520, 420, ViewCalls::record, &calls);
     ASSERT_NE(view, nullptr);
-    QVMaddViewCallback(view, 2, Calls::resized, &calls);
+    QVMaddViewCallback(view, 2, ViewCalls::resized, &calls);
     screenshot("view-in-host-form", "qvmview");
 
     // No frame, no toc, no frame parts; the browser is the host's child.

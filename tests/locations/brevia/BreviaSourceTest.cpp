@@ -30,6 +30,7 @@
 #include "locations/brevia/BreviaLocMgr.h"
 #include "locations/brevia/uxtBroker.h"
 #include "locations/brevia/BreviaLocDB.h"
+#include "QueryPhrase.h"
 #include "ViewerDouble.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfSharedDialogs.h"
@@ -66,14 +67,6 @@ std::string configFor(const TempDir& dir, const std::string& lib)
     return "defaultLib=" + lib +
            "|dataDir=" VORDIX_SOURCE_DIR "/data/jqr|privDir=" + dir.file("private") +
            "|publicDir=" + dir.file("public") + "|viewer=/bin/true";
-}
-
-QueryNode* phrase(const char* word)
-{
-    QueryNode* node = new QueryNode;
-    node->words.append(JmStr(word));
-    node->trunc.append(0);
-    return node;
 }
 
 void deleteAll(InfoLocArray* locs)

@@ -10,8 +10,6 @@
 #include <Xm/ScrollBar.h>
 #include <Xm/Xm.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,14 +28,15 @@
 #include "locations/brevia/KWBHelpLocMgr.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfSharedDialogs.h"
+#include "support/ReadFile.h"
 #include "support/TempDir.h"
 #include "support/XTestSupport.h"
 #include "vordix_build_paths.h"
+#include "QueryPhrase.h"
+#include "SampleLibrary.h"
 #include "ViewerDouble.h"
 
 namespace {
-
-const char kLibrary[] = VORDIX_BINARY_DIR "/samples/brevia";
 
 class GlossaryTest : public ::testing::Test {
 protected:
@@ -92,22 +91,6 @@ protected:
     Widget shell = nullptr;
     QvmViewId view = nullptr;
 };
-
-QueryNode* phrase(const char* word)
-{
-    QueryNode* node = new QueryNode;
-    node->words.append(JmStr(word));
-    node->trunc.append(0);
-    return node;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 } // namespace
 

@@ -19,9 +19,10 @@
 #include "support/XTestSupport.h"
 #include "vordix_build_paths.h"
 
+#include "SampleLibrary.h"
+
 namespace {
 
-const char kLibrary[] = VORDIX_BINARY_DIR "/samples/brevia";
 const char kFigures[] =
     VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals/books/media/figures";
 

@@ -467,9 +467,11 @@ TEST_F(Player, BrokenMoviesAndA26thPlayerAreRefusedWhileTheHostRuns)
     players.erase(players.begin());
     players.erase(players.begin());
     EXPECT_EQ(MovieController::playerCount(), MovieController::MAX_PLAYERS - 2);
+    EXPECT_EQ(third->tableSlot(), 0);
+    for (size_t i = 0; i < players.size(); i++)
+        EXPECT_EQ(players[i]->tableSlot(), int(i));
     players.clear();
     EXPECT_EQ(MovieController::playerCount(), 0);
-    (void)third;
 }
 
 TEST_F(Player, DrawingAreaAttributesFollowItsResources)

@@ -1,8 +1,10 @@
 // What another user may watch: the daemon judges by the user at the other end of the
 // connection, not by the uid a request claims.
 #include "support/FamdHarness.h"
+#include "support/WireText.h"
 
 #include <grp.h>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,11 +15,6 @@ using famdtest::FramedSocket;
 using famdtest::TempDir;
 
 const uid_t NOBODY = 65534;
-
-std::string z(const std::string& s)
-{
-    return s + std::string(1, '\0');
-}
 
 // Runs as NOBODY in a child: watches path claiming uid and tells whether the listing began as
 // expected ('e' or 'A').

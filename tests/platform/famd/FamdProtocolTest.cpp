@@ -3,6 +3,8 @@
 
 #include <fstream>
 #include <functional>
+#include "support/WireText.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,11 +13,6 @@ using famdtest::FramedSocket;
 using famdtest::TempDir;
 
 namespace {
-
-std::string z(const std::string& s)
-{
-    return s + std::string(1, '\0');
-}
 
 std::string ids()
 {

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConceptLine, ::testing::ValuesIn(lineCases),
                              return std::string(info.param.name);
                          });
 
-IndexModel* modelOf(const std::string& file)
+IndexModel* indexModelOf(const std::string& file)
 {
     IndexModel* m = new IndexModel;
     m->initFrom(StructsFile::selectLines(file.data(), file.size()));
@@ -84,7 +84,7 @@ IndexModel* modelOf(const std::string& file)
 
 TEST(IndexModel, ParentNotFoundLeavesTermOutsideTheDictionary)
 {
-    std::unique_ptr<IndexModel> m(modelOf("a1|Apple| |a0|c1 c2  c3\n"));
+    std::unique_ptr<IndexModel> m(indexModelOf("a1|Apple| |a0|c1 c2  c3\n"));
     ASSERT_EQ(m->numConcepts(), 1);
     IndexConcept* a1 = m->concepts(0);
     EXPECT_EQ(a1->parent(), nullptr);
@@ -96,7 +96,7 @@ TEST(IndexModel, ParentNotFoundLeavesTermOutsideTheDictionary)
 
 TEST(IndexModel, NearestEarlierTermOfTheIdBecomesTheParent)
 {
-    std::unique_ptr<IndexModel> m(modelOf("x|First| | |\nx|Second| | |\ny|Sub| |x|r\n"));
+    std::unique_ptr<IndexModel> m(indexModelOf("x|First| | |\nx|Second| | |\ny|Sub| |x|r\n"));
     ASSERT_EQ(m->numConcepts(), 3);
     IndexConcept* y = m->concepts(2);
     EXPECT_EQ(y->parent(), m->concepts(1));
@@ -111,7 +111,7 @@ TEST(IndexModel, NearestEarlierTermOfTheIdBecomesTheParent)
 
 TEST(IndexModel, ChildBeforeItsParentStaysWithoutParent)
 {
-    std::unique_ptr<IndexModel> m(modelOf("c|Child| |p|r1\np|Parent| | |r2\n"));
+    std::unique_ptr<IndexModel> m(indexModelOf("c|Child| |p|r1\np|Parent| | |r2\n"));
     ASSERT_EQ(m->numConcepts(), 2);
     EXPECT_EQ(m->concepts(0)->parent(), nullptr);
     EXPECT_EQ(m->concepts(1)->numChildren(), 0);
@@ -121,7 +121,7 @@ TEST(IndexModel, ChildBeforeItsParentStaysWithoutParent)
 
 TEST(IndexModel, TermIsNeverItsOwnParent)
 {
-    std::unique_ptr<IndexModel> m(modelOf("x|Self| |x|r\n"));
+    std::unique_ptr<IndexModel> m(indexModelOf("x|Self| |x|r\n"));
     EXPECT_EQ(m->concepts(0)->parent(), nullptr);
     EXPECT_EQ(m->numDictEntries(), 0);
 }
@@ -173,7 +173,7 @@ class ClosedDesc : public ::testing::TestWithParam<DescCase> { };
 TEST_P(ClosedDesc, CountsOwnAndDirectChildrenCookies)
 {
     const DescCase& c = GetParam();
-    std::unique_ptr<IndexModel> m(modelOf(c.file));
+    std::unique_ptr<IndexModel> m(indexModelOf(c.file));
     IndexConcept* concept = m->findConceptByID(c.id);
     ASSERT_NE(concept, nullptr);
     EXPECT_EQ(concept->numSubtreeInfoLocs(), c.count);
@@ -209,8 +209,8 @@ class PrefixLookup : public ::testing::TestWithParam<PrefixCase> { };
 // that must never be found.
 TEST_P(PrefixLookup, FindsFirstBeginningWithTextOrNearestNeighbour)
 {
-    std::unique_ptr<IndexModel> m(modelOf("1|Apple| | |\n2|banana| | |\n3|Banner| |2|\n"
-                                          "4|Band| | |\n5|cat| | |\n"));
+    std::unique_ptr<IndexModel> m(indexModelOf("1|Apple| | |\n2|banana| | |\n3|Banner| |2|\n"
+                                               "4|Band| | |\n5|cat| | |\n"));
     IndexConcept* found = m->findConceptByPrefix(GetParam().typed);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(std::string(found->concept()), GetParam().found);
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrefixLookup, ::testing::ValuesIn(prefixCases));
 
 TEST(IndexModel, PrefixHelpers)
 {
-    std::unique_ptr<IndexModel> m(modelOf("1|MiXeD Case| | |\n"));
+    std::unique_ptr<IndexModel> m(indexModelOf("1|MiXeD Case| | |\n"));
     EXPECT_EQ(std::string(m->getPrefix(0, 3)), "mix");
     EXPECT_EQ(std::string(m->getPrefix(0, 10)), "mixed case");
     EXPECT_EQ(std::string(m->getPrefix(0, 99)), "mixed case");
@@ -241,7 +241,7 @@ TEST(IndexModel, PrefixHelpers)
 TEST(IndexModel, EmptyOrCommentOnlyFileGivesEmptyModel)
 {
     for (const char* file : {"", "# only\n#comments\n", " indented\n\tlines\n"}) {
-        std::unique_ptr<IndexModel> m(modelOf(file));
+        std::unique_ptr<IndexModel> m(indexModelOf(file));
         EXPECT_EQ(m->numConcepts(), 0) << file;
         EXPECT_EQ(m->numDictEntries(), 0) << file;
         EXPECT_EQ(m->findConceptByPrefix("a"), nullptr) << file;

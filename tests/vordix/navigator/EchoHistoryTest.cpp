@@ -258,8 +258,9 @@ TEST_P(HintsAnswer, EachAnswerShowsItsHintsAndCancelNone)
     VordDialog* hints = vord->vordDialog();
     bool shown = hints && hints->baseWidget() && XtIsManaged(hints->baseWidget());
     EXPECT_EQ(shown, *GetParam().title != '\0');
-    if (shown)
+    if (shown) {
         EXPECT_EQ(shellTitle(hints), GetParam().title);
+    }
     EXPECT_FALSE(q->isPosted());
 }
 

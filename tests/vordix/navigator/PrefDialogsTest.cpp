@@ -349,19 +349,20 @@ TEST_F(PrefDialogs, ReleaseChooserListsTheReleasesWithTheCurrentOneSelected)
         });
 }
 
-struct ReleaseCase {
+struct ReleaseChoiceCase {
     const char* name;
     const char* pick; // the release to select; "" deselects all; null leaves the selection
     bool ok;
     const char* applied;
 };
 
-void PrintTo(const ReleaseCase& c, std::ostream* os)
+void PrintTo(const ReleaseChoiceCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class ReleaseChoice : public PrefDialogs, public ::testing::WithParamInterface<ReleaseCase> { };
+class ReleaseChoice : public PrefDialogs,
+                      public ::testing::WithParamInterface<ReleaseChoiceCase> { };
 
 TEST_P(ReleaseChoice, OkAppliesThePickedReleaseWithoutSaving)
 {
@@ -370,7 +371,7 @@ TEST_P(ReleaseChoice, OkAppliesThePickedReleaseWithoutSaving)
     run([&] { vord->switchOS(nullptr, nullptr); }, dialog,
         [&] {
             Widget list = child(dialog, "osList");
-            const ReleaseCase& c = GetParam();
+            const ReleaseChoiceCase& c = GetParam();
             if (c.pick && !*c.pick)
                 XmListDeselectAllItems(list);
             std::vector<std::string> items = listItems(list);
@@ -390,11 +391,11 @@ TEST_P(ReleaseChoice, OkAppliesThePickedReleaseWithoutSaving)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReleaseChoice,
-                         ::testing::Values(ReleaseCase {"unchanged", nullptr, true, "6.2"},
-                                           ReleaseCase {"another", "6.3", true, "6.3"},
-                                           ReleaseCase {"noneSelected", "", true, "6.2"},
-                                           ReleaseCase {"cancelled", "6.3", false, "6.2"}),
-                         [](const ::testing::TestParamInfo<ReleaseCase>& info) {
+                         ::testing::Values(ReleaseChoiceCase {"unchanged", nullptr, true, "6.2"},
+                                           ReleaseChoiceCase {"another", "6.3", true, "6.3"},
+                                           ReleaseChoiceCase {"noneSelected", "", true, "6.2"},
+                                           ReleaseChoiceCase {"cancelled", "6.3", false, "6.2"}),
+                         [](const ::testing::TestParamInfo<ReleaseChoiceCase>& info) {
                              return std::string(info.param.name);
                          });
 
