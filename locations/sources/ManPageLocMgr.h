@@ -49,6 +49,9 @@ public:
     JmStr terminal();
     // The manual program with the search-path option for path, when path is not empty.
     ProcessRunner::Args manProgramArgs(const JmStr& path);
+    // The directories the manual program looks in for path ("dir:dir"): path itself, or the
+    // program's own search path when path is empty (asked once; empty when it cannot say).
+    std::string searchPath(const JmStr& path);
 
     InfoLocArray* searchUsingNode(QueryNode* node);
     // Every phrase's pages that all phrases share; null when none.
@@ -106,6 +109,8 @@ private:
     std::vector<std::string> _preparedWords, _preparedOutputs;
     std::vector<int> _preparedStatuses;
     std::map<std::string, bool> _knownPages;
+    std::string _programPath;
+    bool _programPathAsked = false;
 };
 
 #pragma GCC visibility pop
