@@ -26,7 +26,9 @@ extern char** environ;
 
 namespace {
 
-const int W = 320, H = 240, FRAMES = 100, LOOPS = 10, ROUNDS = 7;
+// ffmpeg's start-up alone takes as much CPU time as a thousand frames, and varies by more than
+// a tenth on a busy machine: LOOPS passes make the frames outweigh that variation.
+const int W = 320, H = 240, FRAMES = 100, LOOPS = 50, ROUNDS = 7;
 
 bool run(std::vector<std::string> args)
 {
@@ -192,7 +194,8 @@ double ffmpegCpu(const Clip& c, int loops)
 }
 
 // ffmpeg's CPU seconds per frame without its start-up: a run of one pass taken from a run of
-// LOOPS + 1 passes leaves the decoding of LOOPS passes.
+// LOOPS + 1 passes leaves the decoding of LOOPS passes; 0 when the difference is lost in the
+// variation of the start-up (the round is then left out).
 double ffmpegCpuPerFrame(const Clip& c)
 {
     double one = ffmpegCpu(c, 1), many = ffmpegCpu(c, LOOPS + 1);
@@ -222,7 +225,8 @@ int main(int argc, char** argv)
         std::vector<double> ours, peer;
         for (int round = 0; round < ROUNDS && !l.clip.packets.empty(); round++) {
             ours.push_back(ourCpuPerFrame(l.clip, l.rle));
-            peer.push_back(ffmpegCpuPerFrame(l.clip));
+            if (double p = ffmpegCpuPerFrame(l.clip); p > 0)
+                peer.push_back(p);
         }
         double o = median(ours), p = median(peer);
         if (o <= 0 || p <= 0) {

@@ -1,6 +1,5 @@
 #include "locations/sources/ManPageLoc.h"
 
-#include "locations/sources/ManPageFiles.h"
 #include "locations/sources/ManPageHash.h"
 #include "locations/sources/ManPageLocMgr.h"
 #include "locations/sources/ProgramPath.h"
@@ -198,8 +197,7 @@ bool ManPageLoc::checkAvailable(JmStr& why)
     bool found = true;
     if (!_myMgr->knownPage(page, found)) {
         // The page's own file answers at once; only other pages cost a run of the program.
-        ManPageFiles files;
-        if (hasPageFile(files))
+        if (hasPageFile(_myMgr->pageFiles()))
             _myMgr->learnPage(page, true);
         else
             found = askManualProgram(page);

@@ -3,7 +3,6 @@
 #include "locations/framework/AttrValArray.h"
 #include "jmds/JmRegEx.h"
 #include "jmds/JmSLinearPat.h"
-#include "locations/sources/ManPageFiles.h"
 #include "locations/sources/ManPageHash.h"
 #include "locations/sources/ManPageLoc.h"
 #include "locations/sources/ProgramPath.h"
@@ -275,7 +274,8 @@ void ManPageLocMgr::checkAvailability(InfoLocArray& locs)
         return;
     std::vector<std::string> pages;
     std::vector<ProcessRunner::Args> jobs;
-    ManPageFiles files;
+    // A new result list: pages installed or removed since the last one are seen.
+    _pageFiles = ManPageFiles();
     for (unsigned int i = 0; i < locs.length(); i++) {
         ManPageLoc* loc = static_cast<ManPageLoc*>(locs[i]);
         std::string page = loc->pageKey();
@@ -284,7 +284,7 @@ void ManPageLocMgr::checkAvailability(InfoLocArray& locs)
             continue;
         // Pages with their own file are found in one reading of their directories; the
         // manual program (a process per page, reading each page) is asked about the rest.
-        if (loc->hasPageFile(files)) {
+        if (loc->hasPageFile(_pageFiles)) {
             learnPage(page, true);
             continue;
         }

@@ -3,6 +3,7 @@
 #pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocMgr.h"
+#include "locations/sources/ManPageFiles.h"
 #include "locations/sources/ProcessRunner.h"
 
 #include <ctime>
@@ -52,6 +53,8 @@ public:
     // The directories the manual program looks in for path ("dir:dir"): path itself, or the
     // program's own search path when path is empty (asked once; empty when it cannot say).
     std::string searchPath(const JmStr& path);
+    // The manual directories as read for the current result list (read afresh for each).
+    ManPageFiles& pageFiles() { return _pageFiles; }
 
     InfoLocArray* searchUsingNode(QueryNode* node);
     // Every phrase's pages that all phrases share; null when none.
@@ -111,6 +114,7 @@ private:
     std::map<std::string, bool> _knownPages;
     std::string _programPath;
     bool _programPathAsked = false;
+    ManPageFiles _pageFiles;
 };
 
 #pragma GCC visibility pop
