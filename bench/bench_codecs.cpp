@@ -1,18 +1,20 @@
 // QuickTime Animation (rle) and Video (rpza) decoding against ffmpeg. ffmpeg encodes 100
 // frames of its test picture at 320 x 240 into each scheme; we decode the frames' packets,
-// ffmpeg decodes the same movie (looped, to null output) in the same run. Prints frames/s of
-// each and our ratio.
+// ffmpeg decodes the same movie (looped, one thread, to null output) in the same run. The
+// ratio line compares CPU time per frame: ffmpeg's start-up is taken out (a short run's CPU
+// time from a long one's), ours and its runs take turns, and the median round is printed.
 
 #include "movie/mv_qt.h"
 #include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <ftw.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,7 +26,9 @@ extern char** environ;
 
 namespace {
 
-const int W = 320, H = 240, FRAMES = 100, LOOPS = 10;
+// ffmpeg's start-up alone takes as much CPU time as a thousand frames, and varies by more than
+// a tenth on a busy machine: LOOPS passes make the frames outweigh that variation.
+const int W = 320, H = 240, FRAMES = 100, LOOPS = 50, ROUNDS = 7;
 
 bool run(std::vector<std::string> args)
 {
@@ -43,22 +47,42 @@ struct Clip {
     std::string mov;
     std::vector<unsigned char> bytes;
     std::vector<std::pair<size_t, size_t>> packets; // offset, size
-    double ffmpegFps = 0;
 };
 
-std::string workDir()
+int removeEntry(const char* path, const struct stat*, int, struct FTW*)
 {
-    static std::string dir = [] {
+    return remove(path);
+}
+
+// The movies' folder, removed with all in it when the program ends.
+class WorkDir {
+public:
+    WorkDir()
+    {
         const char* base = getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/bench-codecs-XXXXXX";
-        return mkdtemp(&pattern[0]) ? pattern : std::string("/tmp");
-    }();
-    return dir;
+        if (mkdtemp(&pattern[0]))
+            path = pattern;
+    }
+    ~WorkDir()
+    {
+        if (!path.empty())
+            nftw(path.c_str(), removeEntry, 8, FTW_DEPTH | FTW_PHYS);
+    }
+    std::string path;
+};
+
+const std::string& workDir()
+{
+    static WorkDir dir;
+    return dir.path;
 }
 
 Clip makeClip(const std::string& codec, bool rle)
 {
     Clip c;
+    if (workDir().empty())
+        return c;
     c.mov = workDir() + "/" + codec + ".mov";
     std::string raw = workDir() + "/" + codec + ".packets";
     std::vector<std::string> make = {"ffmpeg",
@@ -93,13 +117,7 @@ Clip makeClip(const std::string& codec, bool rle)
         c.packets.emplace_back(at, size);
         at += size;
     }
-    // The peer: ffmpeg decoding the same movie LOOPS times over, to no output.
-    auto start = std::chrono::steady_clock::now();
-    if (run({"ffmpeg", "-hide_banner", "-loglevel", "error", "-stream_loop",
-             std::to_string(LOOPS - 1), "-i", c.mov, "-f", "null", "-"})) {
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        c.ffmpegFps = FRAMES * LOOPS / s;
-    }
+    remove(raw.c_str());
     return c;
 }
 
@@ -149,11 +167,11 @@ void BM_RpzaDecode(benchmark::State& state)
 BENCHMARK(BM_RleDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RpzaDecode)->Unit(benchmark::kMillisecond);
 
-// Our frames/s over a fixed number of passes, for the ratio line.
-double ourFps(const Clip& c, bool rle)
+// CPU seconds per frame of our decoder over LOOPS passes of the clip.
+double ourCpuPerFrame(const Clip& c, bool rle)
 {
     std::vector<uint32_t> frame(W * H);
-    auto start = std::chrono::steady_clock::now();
+    double start = processCpuSeconds();
     for (int loop = 0; loop < LOOPS; loop++)
         for (const auto& p : c.packets)
             if (rle)
@@ -162,8 +180,34 @@ double ourFps(const Clip& c, bool rle)
             else
                 QTRPZADecompress(frame.data(), &c.bytes[p.first], static_cast<int>(p.second), W / 4,
                                  H / 4, W);
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return static_cast<double>(c.packets.size()) * LOOPS / s;
+    return (processCpuSeconds() - start) / static_cast<double>(c.packets.size() * LOOPS);
+}
+
+// CPU seconds of ffmpeg decoding the clip `loops` times over; negative when it failed.
+double ffmpegCpu(const Clip& c, int loops)
+{
+    double start = childrenCpuSeconds();
+    if (!run({"ffmpeg", "-hide_banner", "-loglevel", "error", "-threads", "1", "-stream_loop",
+              std::to_string(loops - 1), "-i", c.mov, "-f", "null", "-"}))
+        return -1;
+    return childrenCpuSeconds() - start;
+}
+
+// ffmpeg's CPU seconds per frame without its start-up: a run of one pass taken from a run of
+// LOOPS + 1 passes leaves the decoding of LOOPS passes; 0 when the difference is lost in the
+// variation of the start-up (the round is then left out).
+double ffmpegCpuPerFrame(const Clip& c)
+{
+    double one = ffmpegCpu(c, 1), many = ffmpegCpu(c, LOOPS + 1);
+    if (one < 0 || many < 0 || many <= one)
+        return 0;
+    return (many - one) / static_cast<double>(c.packets.size() * LOOPS);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace
@@ -178,16 +222,22 @@ int main(int argc, char** argv)
         bool rle;
     } lines[] = {{"rle ", rleClip(), true}, {"rpza", rpzaClip(), false}};
     for (const Line& l : lines) {
-        if (l.clip.packets.empty() || l.clip.ffmpegFps <= 0) {
+        std::vector<double> ours, peer;
+        for (int round = 0; round < ROUNDS && !l.clip.packets.empty(); round++) {
+            ours.push_back(ourCpuPerFrame(l.clip, l.rle));
+            if (double p = ffmpegCpuPerFrame(l.clip); p > 0)
+                peer.push_back(p);
+        }
+        double o = median(ours), p = median(peer);
+        if (o <= 0 || p <= 0) {
             printf("%s: no figures (ffmpeg missing or failed)\n", l.name);
             continue;
         }
-        double ours = ourFps(l.clip, l.rle);
         std::string what = std::string(l.name) + " decode " + std::to_string(W) + "x" +
-                           std::to_string(H) + ", ffmpeg as a whole program over " +
-                           std::to_string(FRAMES * LOOPS) + " frames";
-        RatioReporter::printPair(what.c_str(), "ours", ours, "ffmpeg", l.clip.ffmpegFps,
-                                 "frames/s");
+                           std::to_string(H) + ", per CPU second without start-up (median of " +
+                           std::to_string(ROUNDS) + " interleaved rounds of " +
+                           std::to_string(FRAMES * LOOPS) + " frames)";
+        RatioReporter::printPair(what.c_str(), "ours", 1 / o, "ffmpeg", 1 / p, "frames");
     }
     benchmark::Shutdown();
     return 0;

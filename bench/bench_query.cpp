@@ -3,21 +3,23 @@
 // package, one paragraph per blank-line block), compiled by the book compiler; beside Xapian
 // (libxapian, in this process) over the same paragraphs as documents with positions, the titles
 // as a field and the package names as a filter. Prints p50 and p95 latency of each side and
-// their ratio, and the queries per second of the whole mix.
+// their ratio (CPU time, the two sides' queries taking turns), and the queries per second of the
+// whole mix.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <xapian.h>
@@ -257,20 +259,40 @@ Corpus& corpus()
     return c;
 }
 
-template <typename Run>
-std::vector<double> latencies(Run each)
+// CPU microseconds of this thread so far: the two sides run in this thread, and on a loaded
+// machine real time measures the other users as much as the query.
+double threadCpuMicros()
 {
-    std::vector<double> out;
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1e6 + (double)t.tv_nsec / 1e3;
+}
+
+template <typename Run>
+double cpuMicros(Run run, const MixQuery& q)
+{
+    double start = threadCpuMicros();
+    benchmark::DoNotOptimize(run(q));
+    return threadCpuMicros() - start;
+}
+
+// The CPU latency of every query of the mix, kRepeats times, ours and the peer's taking turns
+// query by query (which goes first alternating), so both see the same machine; each sorted.
+template <typename Ours, typename Theirs>
+std::pair<std::vector<double>, std::vector<double>> latencies(Ours ours, Theirs theirs)
+{
+    std::vector<double> o, t;
     for (int r = 0; r < kRepeats; r++)
         for (const MixQuery& q : kMix) {
-            auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(each(q));
-            out.push_back(
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                    .count());
+            if (r % 2 == 0)
+                o.push_back(cpuMicros(ours, q));
+            t.push_back(cpuMicros(theirs, q));
+            if (r % 2 == 1)
+                o.push_back(cpuMicros(ours, q));
         }
-    std::sort(out.begin(), out.end());
-    return out;
+    std::sort(o.begin(), o.end());
+    std::sort(t.begin(), t.end());
+    return {o, t};
 }
 
 double percentile(const std::vector<double>& sorted, double p)
@@ -317,9 +339,10 @@ int main(int argc, char** argv)
     printf("\n%zu chapters; hits per query (ours / xapian's estimate):\n", c.chapters);
     for (const MixQuery& q : kMix)
         printf("  %-45s %8ld %8ld\n", q.ours, c.ours(q), c.theirs(q));
-    std::vector<double> ours = latencies([&](const MixQuery& q) { return c.ours(q); });
-    std::vector<double> theirs = latencies([&](const MixQuery& q) { return c.theirs(q); });
-    printf("\nlatency (us)     p50        p95\n");
+    auto [ours, theirs] = latencies([&](const MixQuery& q) { return c.ours(q); },
+                                    [&](const MixQuery& q) { return c.theirs(q); });
+    printf("\nCPU time per query, the two sides taking turns (us):\n");
+    printf("                 p50        p95\n");
     printf("vordix      %9.1f  %9.1f\n", percentile(ours, 0.5), percentile(ours, 0.95));
     printf("xapian      %9.1f  %9.1f\n", percentile(theirs, 0.5), percentile(theirs, 0.95));
     if (percentile(theirs, 0.5) > 0 && percentile(theirs, 0.95) > 0)

@@ -19,6 +19,14 @@ if [ -z "${VORDIX_BENCH_IN_X:-}" ]; then
 fi
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), load $(cut -d' ' -f1-3 /proc/loadavg)"
+# Searching the manual pages costs with their number: the figures are read beside it.
+manual_pages() {
+  local dirs
+  IFS=: read -ra dirs < <(man -w 2>/dev/null || true)
+  [ "${#dirs[@]}" -gt 0 ] || { echo 0; return; }
+  find "${dirs[@]}" -path '*/man*/*' \( -type f -o -type l \) 2>/dev/null | wc -l
+}
+echo "manual:  $(manual_pages) manual pages (files and links) in the search path ($(man -w 2>/dev/null || echo none))"
 echo "memory:  $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo); X server: Xvfb on $DISPLAY"
 
 . "$top/bench/support/navigator-run.sh"

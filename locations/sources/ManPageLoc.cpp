@@ -107,9 +107,27 @@ ProcessRunner::Args ManPageLoc::makeManCmd(bool dashW)
     argv.push_back("--");
     if (_section.length() > 0)
         argv.push_back(std::string(1, _section[0]));
-    unsigned int posn = 0;
-    argv.push_back(static_cast<char*>(_cmd.token(posn, ",:")));
+    argv.push_back(pageName());
     return argv;
+}
+
+bool ManPageLoc::askManualProgram(const std::string& page)
+{
+    std::string output;
+    int status = ProcessRunner::run(makeManCmd(true), output, CHECK_TIME_LIMIT_MS);
+    _myMgr->learnCheck(page, status);
+    return status != MAN_NOT_FOUND;
+}
+
+std::string ManPageLoc::pageName()
+{
+    unsigned int posn = 0;
+    return static_cast<char*>(_cmd.token(posn, ",:"));
+}
+
+bool ManPageLoc::hasPageFile(ManPageFiles& files)
+{
+    return files.present(_myMgr->searchPath(path()), static_cast<char*>(_section), pageName());
 }
 
 ProcessRunner::Args ManPageLoc::terminalCmd()
@@ -178,10 +196,11 @@ bool ManPageLoc::checkAvailable(JmStr& why)
     std::string page = pageKey();
     bool found = true;
     if (!_myMgr->knownPage(page, found)) {
-        std::string output;
-        int status = ProcessRunner::run(makeManCmd(true), output, CHECK_TIME_LIMIT_MS);
-        found = status != MAN_NOT_FOUND;
-        _myMgr->learnCheck(page, status);
+        // The page's own file answers at once; only other pages cost a run of the program.
+        if (hasPageFile(_myMgr->pageFiles()))
+            _myMgr->learnPage(page, true);
+        else
+            found = askManualProgram(page);
     }
     if (!found) {
         why = pageMissing;

@@ -8,6 +8,7 @@
 #include "locations/sources/ProcessRunner.h"
 #include "platform/wf/WfCallbackObject.h"
 
+class ManPageFiles;
 class ManPageLocMgr;
 
 // One manual page: opened in a terminal running the manual program, or shown formatted in a
@@ -55,6 +56,8 @@ public:
     // What tells this page from others in the manager's record of checked pages: the manual
     // path, the section and the command.
     std::string pageKey();
+    // True when the page's own file is in its manual path: found without asking the program.
+    bool hasPageFile(ManPageFiles& files);
     // The terminal's argument vector: terminal [-hold] -e man ... (-hold for xqsh only)
     ProcessRunner::Args terminalCmd();
     // The formatted page as the in-place view shows it.
@@ -64,6 +67,10 @@ public:
 private:
     int attrTable(LocAttr* table);
     bool checkAvailable(JmStr& why);
+    // Runs man -w for the page and keeps a decided answer; false only when it is not known.
+    bool askManualProgram(const std::string& page);
+    // The command's first name, the one the manual program is asked about.
+    std::string pageName();
 
     ManPageLocMgr* _myMgr;
     JmStr _cmd;

@@ -127,6 +127,22 @@ JmStr ManPageLocMgr::terminal()
     return ProgramPath::found(static_cast<char*>(chosen)) ? chosen : JmStr("xterm");
 }
 
+std::string ManPageLocMgr::searchPath(const JmStr& path)
+{
+    if (path.length() > 0)
+        return static_cast<const char*>(path);
+    if (!_programPathAsked) {
+        // Asked once: what the program prints is its search path for this environment.
+        ProcessRunner::Args argv = manProgramArgs(JmStr());
+        argv.push_back("-w");
+        std::string output;
+        if (ProcessRunner::run(argv, output, ManPageLoc::CHECK_TIME_LIMIT_MS) == 0)
+            _programPath = output.substr(0, output.find('\n'));
+        _programPathAsked = true;
+    }
+    return _programPath;
+}
+
 ProcessRunner::Args ManPageLocMgr::manProgramArgs(const JmStr& path)
 {
     ProcessRunner::Args argv = {static_cast<char*>(manProgram())};
@@ -258,12 +274,20 @@ void ManPageLocMgr::checkAvailability(InfoLocArray& locs)
         return;
     std::vector<std::string> pages;
     std::vector<ProcessRunner::Args> jobs;
+    // A new result list: pages installed or removed since the last one are seen.
+    _pageFiles = ManPageFiles();
     for (unsigned int i = 0; i < locs.length(); i++) {
         ManPageLoc* loc = static_cast<ManPageLoc*>(locs[i]);
         std::string page = loc->pageKey();
         bool found = false;
         if (knownPage(page, found) || std::find(pages.begin(), pages.end(), page) != pages.end())
             continue;
+        // Pages with their own file are found in one reading of their directories; the
+        // manual program (a process per page, reading each page) is asked about the rest.
+        if (loc->hasPageFile(_pageFiles)) {
+            learnPage(page, true);
+            continue;
+        }
         pages.push_back(page);
         jobs.push_back(loc->makeManCmd(true));
     }

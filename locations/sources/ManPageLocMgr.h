@@ -3,6 +3,7 @@
 #pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocMgr.h"
+#include "locations/sources/ManPageFiles.h"
 #include "locations/sources/ProcessRunner.h"
 
 #include <ctime>
@@ -49,6 +50,11 @@ public:
     JmStr terminal();
     // The manual program with the search-path option for path, when path is not empty.
     ProcessRunner::Args manProgramArgs(const JmStr& path);
+    // The directories the manual program looks in for path ("dir:dir"): path itself, or the
+    // program's own search path when path is empty (asked once; empty when it cannot say).
+    std::string searchPath(const JmStr& path);
+    // The manual directories as read for the current result list (read afresh for each).
+    ManPageFiles& pageFiles() { return _pageFiles; }
 
     InfoLocArray* searchUsingNode(QueryNode* node);
     // Every phrase's pages that all phrases share; null when none.
@@ -106,6 +112,9 @@ private:
     std::vector<std::string> _preparedWords, _preparedOutputs;
     std::vector<int> _preparedStatuses;
     std::map<std::string, bool> _knownPages;
+    std::string _programPath;
+    bool _programPathAsked = false;
+    ManPageFiles _pageFiles;
 };
 
 #pragma GCC visibility pop

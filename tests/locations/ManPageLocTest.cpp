@@ -253,6 +253,73 @@ TEST_F(ManPageApp, FoundPagesKeepNamesLongerThanALine)
     EXPECT_EQ(name, static_cast<char*>(loc->cmd()));
 }
 
+// A manual tree of the test's, and a manual program that prints the tree as its search path
+// (man -w), knows no page itself and records each run: a page is found by its file without
+// a run; only the others (no file of their own, a dangling link, a language's page only, a
+// name that would leave the tree) are asked about.
+TEST_F(ManPageApp, PagesWithTheirOwnFileAreFoundWithoutTheProgram)
+{
+    TempDir dir;
+    for (const char* sub : {"man/man1", "man/man3", "man/man8", "man/de/man1"})
+        ASSERT_EQ(0, system(("mkdir -p " + dir.file(sub)).c_str()));
+    for (const char* page : {"man/man1/ls.1.gz", "man/man3/SSL_read.3ssl.gz", "man/de/man1/nur.1"})
+        std::ofstream(dir.file(page)) << ".TH X 1\n";
+    ASSERT_EQ(0,
+              symlink(dir.file("man/man1/nothere.1").c_str(), dir.file("man/man1/gone.1").c_str()));
+    std::ofstream(dir.file("prog")) << "#!/bin/sh\necho \"$*\" >> '" << dir.file("runs") << "'\n"
+                                    << "[ \"$*\" = -w ] && { echo '/nonexistent:" << dir.file("man")
+                                    << "'; exit 0; }\nexit 16\n";
+    chmod(dir.file("prog").c_str(), 0755);
+    struct Case {
+        const char* cmd;
+        const char* section;
+        bool available;
+    } cases[] = {
+        {"ls", "1", true},   {"ls,dir", "", true},       {"SSL_read", "3ssl", true},
+        {"ls", "8", false},  {"l", "1", false},          {"gone", "1", false},
+        {"nur", "1", false}, {"../man1/ls", "1", false},
+    };
+    auto runs = [&] {
+        std::ifstream in(dir.file("runs"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    };
+    // One page at a time, and many at once (the rows of a result list).
+    for (bool together : {false, true}) {
+        std::remove(dir.file("runs").c_str());
+        ManPageLocMgr mgr;
+        useManProgram(dir.file("prog"), mgr);
+        std::vector<std::unique_ptr<ManPageLoc>> locs;
+        InfoLocArray rows;
+        for (const Case& c : cases) {
+            locs.emplace_back(new ManPageLoc(&mgr, InfoLoc::DYNAMIC_LOCID, nullptr));
+            locs.back()->init(c.cmd, c.section, "", "");
+            rows.append(locs.back().get());
+        }
+        if (together)
+            mgr.checkAvailability(rows);
+        for (size_t i = 0; i < locs.size(); i++) {
+            JmStr why;
+            EXPECT_EQ(cases[i].available, locs[i]->available(why)) << cases[i].cmd << together;
+        }
+        std::vector<std::string> asked = runs();
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ("-w", asked[0]) << "the search path is asked first, once";
+        for (const Case& c : cases) {
+            // How the page shows in a run: "-- name" or "section name" among the pairs.
+            std::string name = std::string(c.cmd).substr(0, std::string(c.cmd).find(','));
+            std::string shown = *c.section ? std::string(" ") + c.section[0] + " " + name + " "
+                                           : "-- " + name + " ";
+            bool ran = std::any_of(asked.begin() + 1, asked.end(), [&](const std::string& run) {
+                return (run + " ").find(shown) != std::string::npos;
+            });
+            EXPECT_EQ(!c.available, ran) << c.cmd << " " << c.section << together;
+        }
+    }
+}
+
 TEST_F(ManPageApp, MissingManualProgramIsReported)
 {
     setResource("manProgram", "/nonexistent/man");
@@ -326,9 +393,11 @@ TEST_F(ManPageApp, ResultPagesAreCheckedTogether)
         std::vector<std::string> runs;
         std::vector<bool> available;
     } cases[] = {
-        {{"cp", "install", "cp"}, {"-w -- 1 cp 1 install"}, {true, true, true}},
+        // First the program's search path (where pages with files of their own are found at
+        // once; this program names none).
+        {{"cp", "install", "cp"}, {"-w", "-w -- 1 cp 1 install"}, {true, true, true}},
         {{"mv", "missing-one", "ln"},
-         {"-w -- 1 mv 1 missing-one 1 ln", "-w -- 1 mv", "-w -- 1 missing-one", "-w -- 1 ln"},
+         {"-w", "-w -- 1 mv 1 missing-one 1 ln", "-w -- 1 mv", "-w -- 1 missing-one", "-w -- 1 ln"},
          {true, false, true}},
     };
     for (const Case& c : cases) {
@@ -344,9 +413,10 @@ TEST_F(ManPageApp, ResultPagesAreCheckedTogether)
         }
         mgr.checkAvailability(asked);
         std::vector<std::string> runs = man.runs();
-        std::sort(runs.begin() + 1, runs.end()); // the single checks run side by side
+        ASSERT_GE(runs.size(), 2u);
+        std::sort(runs.begin() + 2, runs.end()); // the single checks run side by side
         std::vector<std::string> expected = c.runs;
-        std::sort(expected.begin() + 1, expected.end());
+        std::sort(expected.begin() + 2, expected.end());
         EXPECT_EQ(expected, runs) << c.pages[0];
         for (size_t i = 0; i < locs.size(); i++) {
             JmStr why;
