@@ -49,7 +49,7 @@ struct ToolRun {
     std::string merged; // standard output and standard error as one stream
 };
 
-ToolRun run(const std::vector<std::string>& args)
+ToolRun runTool(const std::vector<std::string>& args)
 {
     std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$@\" 2>&1", "sh"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -99,11 +99,11 @@ TEST_F(CutFiles, EachToolSaysAFileIsCutShortAndExitsOne)
         std::string eps = dir.file("out.eps");
         unlink(eps.c_str());
 
-        ToolRun dump = run({tool("cgmdump"), cgm});
+        ToolRun dump = runTool({tool("cgmdump"), cgm});
         EXPECT_EQ(dump.status, c.cut ? 1 : 0) << dump.merged;
         EXPECT_EQ(contains(dump.merged, "is cut short"), c.cut) << dump.merged;
 
-        ToolRun convert = run({tool("cgm2eps"), cgm, eps});
+        ToolRun convert = runTool({tool("cgm2eps"), cgm, eps});
         EXPECT_EQ(convert.status, c.eps_status) << convert.merged;
         EXPECT_EQ(contains(convert.merged, "is cut short"), c.cut) << convert.merged;
         // Picture 1 is written when it was read to its END PICTURE.
@@ -120,7 +120,7 @@ TEST_F(CutFiles, APictureCutInTheMiddleIsNotWritten)
     const std::string whole = two_pictures();
     std::string cgm = dir.write("cut.cgm", whole.substr(0, after_end_picture(whole, 1) + 12));
     std::string eps = dir.file("second.eps");
-    ToolRun convert = run({tool("cgm2eps"), "-n", "2", cgm, eps});
+    ToolRun convert = runTool({tool("cgm2eps"), "-n", "2", cgm, eps});
     EXPECT_EQ(convert.status, 1);
     EXPECT_TRUE(contains(convert.merged, "picture 2 of " + cgm + " is incomplete"))
         << convert.merged;
@@ -130,7 +130,7 @@ TEST_F(CutFiles, APictureCutInTheMiddleIsNotWritten)
 TEST_F(CutFiles, TheElementCountIsALineOfItsOwnAfterTheListing)
 {
     std::string cgm = dir.write("whole.cgm", two_pictures());
-    ToolRun dump = run({tool("cgmdump"), cgm});
+    ToolRun dump = runTool({tool("cgmdump"), cgm});
     EXPECT_EQ(dump.status, 0);
     const std::string tail = "0/2 END_META\n13 elements\n";
     ASSERT_GE(dump.merged.size(), tail.size());

@@ -25,7 +25,7 @@ struct Damage {
     long entryBoundary; // > 0: cut to a whole number of entries of this size past the head
 };
 
-struct Invocation {
+struct DamagedRun {
     const char* damage; // the Damage by its name, "" for the intact book
     std::vector<std::string> args; // "@" stands for the damaged copy's database
     int status;
@@ -84,7 +84,7 @@ TEST_F(DamagedBookTools, EachToolSaysWhatIsDamagedAndFails)
         {"directory-cut", "jqr/manual.edr", 0.5, 0},
         {"index-cut", "index/index.dat", 0.5, 0},
     };
-    const Invocation table[] = {
+    const DamagedRun table[] = {
         {"", {bookc, "dump", "-t", "toc", "@", "manual"}, 0, ""},
         {"", {idxquery, "@", "manual", "frob"}, 0, ""},
         {"toc-cut-in-an-entry",
@@ -106,7 +106,7 @@ TEST_F(DamagedBookTools, EachToolSaysWhatIsDamagedAndFails)
         {"directory-cut", {idxquery, "@", "manual", "frob"}, 1, "The element directory is dam"},
         {"index-cut", {idxquery, "@", "manual", "frob"}, 1, "damaged"},
     };
-    for (const Invocation& c : table) {
+    for (const DamagedRun& c : table) {
         std::string database = dir;
         for (const Damage& d : damages)
             if (!strcmp(d.what, c.damage) && OSfile((dir + "/" + d.what).c_str()) != 2)

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "vordix/models/HistoryEvent.h"
-#include "vordix/views/HowToView.h"
 #include "TabTestSupport.h"
+#include "TabViews.h"
 #include "ViewsTestSupport.h"
 #include "platform/wf/WfSharedDialogs.h"
 #include "vordix_build_paths.h"
@@ -14,15 +14,6 @@
 namespace {
 
 const char* const sampleHowTo = VORDIX_TEST_FIXTURES "/structs/sample.howto";
-
-// Verbs of the sample: Find copy print remove; nouns: disk file picture printer.
-class TestHowToView : public HowToView {
-public:
-    using HowToView::HowToView;
-    xList* verbList() const { return _howVerbList; }
-    xList* nounList() const { return _howNounList; }
-    Widget clearButton() const { return _howClearSel; }
-};
 
 class HowToViewTest : public ::testing::Test {
 protected:

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "vordix/models/HistoryEvent.h"
-#include "vordix/views/IndexView.h"
 #include "TabTestSupport.h"
+#include "TabViews.h"
 #include "ViewsTestSupport.h"
 #include "platform/wf/WfSharedDialogs.h"
 #include "vordix_build_paths.h"
@@ -15,18 +15,6 @@
 namespace {
 
 const char* const sampleIndex = VORDIX_TEST_FIXTURES "/structs/sample.index";
-
-// The tab with its list and finder in reach of the test.
-class TestIndexView : public IndexView {
-public:
-    using IndexView::IndexView;
-    xList* list() const { return _ivList; }
-    ActiveFinder* finder() const { return _ivFind; }
-    std::string selectedID() const
-    {
-        return _selectedRow ? std::string(_selectedRow->concept()->uniqueID()) : "";
-    }
-};
 
 class IndexViewTest : public ::testing::Test {
 protected:

@@ -11,10 +11,9 @@
 #include <fstream>
 #include <string>
 
-#include "vordix/views/HowToView.h"
 #include "platform/wf/WfApp.h"
-#include "vordix/views/IndexView.h"
 #include "TabTestSupport.h"
+#include "TabViews.h"
 #include "ViewsTestSupport.h"
 #include "vordix_build_paths.h"
 
@@ -44,18 +43,6 @@ double contrast(Widget w, Pixel a, Pixel b)
 // text, 3:1.
 const double kTextContrast = 7.0;
 const double kMarkContrast = 3.0;
-
-class TestHowToView : public HowToView {
-public:
-    using HowToView::HowToView;
-    xList* verbList() const { return _howVerbList; }
-};
-
-class TestIndexView : public IndexView {
-public:
-    using IndexView::IndexView;
-    xList* list() const { return _ivList; }
-};
 
 class ResourceColoursTest : public ::testing::Test {
 protected:
