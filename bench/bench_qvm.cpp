@@ -10,7 +10,7 @@
 #include "engine/book/et.h"
 #include "engine/index/ind.h"
 #include "engine/index/ind_query.h"
-#include "jqr/include/qvm.h"
+#include "jqr/qvm/qvm.h"
 #include "support/RatioReporter.h"
 #include "support/TempDir.h"
 #include "vordix_build_paths.h"

@@ -53,7 +53,7 @@ function(vordix_test_dirs)
     # own, so that other tests' windows never cover theirs, and so do the online-book tests,
     # whose viewer stand-ins own the one "KWB_BREVIA" selection of their display; the rest
     # share the one that scripts/test starts.
-    if(rel MATCHES "^(platform/wf|platform/fy|vordix|locations/brevia|locations/media)")
+    if(rel MATCHES "^(platform/wf|platform/fy|vordix|locations/brevia|locations/media|tools/brevia)")
       set_target_properties(${name} PROPERTIES
         CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-x)
     endif()

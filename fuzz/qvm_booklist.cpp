@@ -11,7 +11,7 @@
 #include "engine/base/err.h"
 #include "engine/base/stp.h"
 #include "fuzz_support.h"
-#include "jqr/include/qvm.h"
+#include "jqr/qvm/qvm.h"
 #include "jqr/qvm/qvm_private.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The print driver of the zoom view: the picture a view shows, replayed into the EPS writer
 // on a display of its own, in document units (the longer side 550) and colour fractions.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdio>
 
@@ -24,3 +25,4 @@ cl_point* ps_scale_pts(zv* view, int n, const cl_point* points);
 void ps_convert_color(const cgm_metafile* meta, const cl_color_spec* color, double out[3]);
 
 } // namespace cgm
+#pragma GCC visibility pop

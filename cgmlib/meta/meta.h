@@ -5,6 +5,7 @@
 // unloaded (meta_unload: pictures freed, fit only for meta_destroy) -> destroyed. A load may
 // be started from the load hook of another; each builds its own record (meta_run.h).
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <cstdio>
@@ -48,3 +49,4 @@ unsigned long cgm_get_uint2(const unsigned char* bytes, int n);
 void cgm_get_cmdh_bits2(unsigned long word, int* element_class, int* element_id, int* length);
 
 } // namespace cgm
+#pragma GCC visibility pop

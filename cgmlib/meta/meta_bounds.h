@@ -1,6 +1,7 @@
 // Bounding rectangles of the model's primitives, computed once when an object is built, the
 // replay's rectangle test and the point hit test.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "cgmlib/meta/meta_types.h"
 
@@ -32,3 +33,4 @@ int pt_in_obj_ell_arc_cl(const cl_point* point, cgm_obj* obj);
 int pt_in_obj_text(const cl_point* point, cgm_obj* obj);
 
 } // namespace cgm
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // of the model, with the attributes in force, its bounding rectangle, filed in its list and
 // handed to the load hook.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "cgmlib/cgmi/cgmi_types.h"
 #include "cgmlib/meta/meta.h"
@@ -35,3 +36,4 @@ cgm_cell_array_rec* make_cgm_cell_array_char(const cgm_point_value* p, const cgm
                                              int rep_mode);
 
 } // namespace cgm
+#pragma GCC visibility pop

@@ -7,6 +7,7 @@
 // one group share that prefix, so the replay reaches a block through the group's prefix type.
 // All coordinates are VDC values as doubles.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <cstdio>
@@ -308,3 +309,4 @@ struct cgm_metafile : cgm_obj_hdr {
 };
 
 } // namespace cgm
+#pragma GCC visibility pop

@@ -7,6 +7,7 @@
 // Invariants: 0 <= zoom_level < ZV_ZOOM_LEVELS; -1 <= disp_count < ZV_DISPLAYS; a level's
 // ext is normalised (x1 <= x2, y1 <= y2) whenever ext_valid is set.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include <cstdint>
 
@@ -134,3 +135,4 @@ zv_zoom_level& zv_cur_level(zv* view);
 zv_disp& zv_cur_display(zv* view);
 
 } // namespace cgm
+#pragma GCC visibility pop

@@ -28,6 +28,7 @@
 //   4/18 TEXT ALIGNMENT (int h, int v, double continuous h, double continuous v)
 //   4/34 COLOUR TABLE (int start, int end (one past the last), cl_rgb*)
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "cgmlib/zv/zv.h"
 
@@ -79,3 +80,4 @@ int zv_parse_busy();
 void zv_parse_forget(zv* view);
 
 } // namespace cgm
+#pragma GCC visibility pop

@@ -1,7 +1,10 @@
-# The print tests read the build's engine data folder (the font metrics PostScript needs).
-if(TARGET test_locations_brevia)
-  add_dependencies(test_locations_brevia brevia_library bookc brevia_viewer engine_data_dir)
-endif()
+# The print tests read the build's engine data folder (the font metrics PostScript needs); the
+# viewer program's tests run it on the sample library.
+foreach(test IN ITEMS test_locations_brevia test_tools_brevia)
+  if(TARGET ${test})
+    add_dependencies(${test} brevia_library bookc brevia_viewer engine_data_dir)
+  endif()
+endforeach()
 # The navigator's tests run it on the sample configuration, which names this library.
 foreach(test IN ITEMS test_vordix_navigator test_vordix_navlib)
   if(TARGET ${test})

@@ -23,6 +23,7 @@ endif()
 # takes from each only what it uses. A target that reads through what the library keeps to
 # itself (private headers) links its modules instead, named here by the target's name.
 set(VORDIX_FUZZ_MODULES_index_files engine_index)
+set(VORDIX_FUZZ_MODULES_qvm_booklist jqr_qvm)
 set(VORDIX_FUZZ_MODULES_spool_output print)
 set(VORDIX_FUZZ_MODULES_styles_sheet engine_styles)
 function(vordix_fuzz_link target name)

@@ -10,6 +10,7 @@
 // same stay apart.
 #ifndef VORDIX_JQR_AWIN_AWIN_H
 #define VORDIX_JQR_AWIN_AWIN_H
+#pragma GCC visibility push(default)
 
 #include <map>
 #include <memory>
@@ -217,4 +218,5 @@ private:
     std::shared_ptr<bool> _alive;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -4,6 +4,7 @@
 // longer line is read as several. Exports are annotation-list files of the working copy.
 #ifndef VORDIX_JQR_AWIN_AWINGROUPS_H
 #define VORDIX_JQR_AWIN_AWINGROUPS_H
+#pragma GCC visibility push(default)
 
 #include <string>
 #include <vector>
@@ -27,4 +28,5 @@ bool AWINreadGroups(const char* path, std::vector<AwinGroup>* groups);
 // The group's line (without its end).
 std::string AWINgroupLine(const AwinGroup& group);
 
+#pragma GCC visibility pop
 #endif

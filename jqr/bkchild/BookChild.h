@@ -4,6 +4,7 @@
 // runs (WinBase::setCloseInfo); the object stays until its owner deletes it.
 #ifndef VORDIX_JQR_BKCHILD_BOOKCHILD_H
 #define VORDIX_JQR_BKCHILD_BOOKCHILD_H
+#pragma GCC visibility push(default)
 
 #include "jqr/ftwin/Ftwin.h"
 
@@ -25,4 +26,5 @@ private:
     _WidgetRec* _host;
 };
 
+#pragma GCC visibility pop
 #endif

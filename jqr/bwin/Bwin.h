@@ -7,6 +7,7 @@
 // owner's information requests and can show a separate open-book dialog.
 #ifndef VORDIX_JQR_BWIN_BWIN_H
 #define VORDIX_JQR_BWIN_BWIN_H
+#pragma GCC visibility push(default)
 
 #include "jqr/bwin/BwinList.h"
 #include "jqr/menu/MenuBuilder.h"
@@ -140,4 +141,5 @@ private:
     void _messageOpen(const char* collection, const char* book);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -10,6 +10,7 @@
 // path when they hold "/" or "..".
 #ifndef VORDIX_JQR_BWIN_BWINLIST_H
 #define VORDIX_JQR_BWIN_BWINLIST_H
+#pragma GCC visibility push(default)
 
 #include <string>
 #include <utility>
@@ -121,4 +122,5 @@ bool _BWINlistBefore(const std::string& a, const std::string& b, int sorter);
 // Whether a book name may go into a path: no "/" and no "..".
 bool _BWINsafeName(const std::string& name);
 
+#pragma GCC visibility pop
 #endif

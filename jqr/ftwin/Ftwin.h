@@ -6,6 +6,7 @@
 // with a message (FtwinMessage) and three untyped arguments.
 #ifndef VORDIX_JQR_FTWIN_FTWIN_H
 #define VORDIX_JQR_FTWIN_FTWIN_H
+#pragma GCC visibility push(default)
 
 #include "jqr/menu/MenuBuilder.h"
 #include "jqr/win/WinBase.h"
@@ -228,4 +229,5 @@ private:
     void _layoutPrintDialog(MgrRowcol* rowcol, MgrButtonbar* bar);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -10,6 +10,7 @@
 // operation does nothing.
 #ifndef VORDIX_JQR_HWIN_HWIN_H
 #define VORDIX_JQR_HWIN_HWIN_H
+#pragma GCC visibility push(default)
 
 #include <stddef.h>
 
@@ -121,4 +122,5 @@ private:
     int _pastePosition;
 };
 
+#pragma GCC visibility pop
 #endif

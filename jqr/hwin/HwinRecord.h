@@ -9,6 +9,7 @@
 // when they are whole numbers in range, and passes over records that are malformed.
 #ifndef VORDIX_JQR_HWIN_HWINRECORD_H
 #define VORDIX_JQR_HWIN_HWINRECORD_H
+#pragma GCC visibility push(default)
 
 #include <string>
 
@@ -32,4 +33,5 @@ std::string HWINformatRecord(const HwinRecord& record);
 int HWINparseRecords(const unsigned char* bytes, long length,
                      void (*take)(const HwinRecord& record, void* data), void* data);
 
+#pragma GCC visibility pop
 #endif

@@ -10,6 +10,7 @@
 // well-formed entry (LwinEntry.h).
 #ifndef VORDIX_JQR_LWIN_LWIN_H
 #define VORDIX_JQR_LWIN_LWIN_H
+#pragma GCC visibility push(default)
 
 #include "jqr/menu/MenuBuilder.h"
 #include "jqr/mgr/MgrForm.h"
@@ -88,4 +89,5 @@ private:
     void _remove(const char* name);
 };
 
+#pragma GCC visibility pop
 #endif

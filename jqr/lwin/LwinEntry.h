@@ -8,6 +8,7 @@
 // which any X client may write. Every reader here is bounded and refuses what is not an entry.
 #ifndef VORDIX_JQR_LWIN_LWINENTRY_H
 #define VORDIX_JQR_LWIN_LWINENTRY_H
+#pragma GCC visibility push(default)
 
 #include <stddef.h>
 #include <stdio.h>
@@ -41,4 +42,5 @@ int LWINacceptEntry(const unsigned char* data, long length, char* out, size_t si
 // in pieces, and the line after it is read as it stands.
 void LWINreadEntries(FILE* in, _Ilist* entries);
 
+#pragma GCC visibility pop
 #endif

@@ -4,6 +4,7 @@
 // with the field texts and hands the query to the owner.
 #ifndef VORDIX_JQR_LWIN_LWINFCTS_H
 #define VORDIX_JQR_LWIN_LWINFCTS_H
+#pragma GCC visibility push(default)
 
 #include <vector>
 
@@ -62,4 +63,5 @@ private:
     char* _fieldText(int i);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -4,6 +4,7 @@
 // reader can be tried on any bytes.
 #ifndef VORDIX_JQR_LWIN_LWINFUNCTION_H
 #define VORDIX_JQR_LWIN_LWINFUNCTION_H
+#pragma GCC visibility push(default)
 
 struct _Err;
 struct _Falloc;
@@ -47,4 +48,5 @@ void _LWINbuiltInWords(const char* text, char* label, char* name);
 // Destroys the field lists of the functions on `all` and empties it.
 void _LWINdestroyFunctions(_Ilist* all);
 
+#pragma GCC visibility pop
 #endif

@@ -1,6 +1,6 @@
 // What the engine interface's sources share: the records behind the public handles and the
 // internal operations one part of the interface offers another. Nothing outside jqr/qvm/
-// includes this header; callers go through jqr/include/qvm.h.
+// includes this header; callers go through jqr/qvm/qvm.h.
 //
 // Invariants:
 // - every record that can be destroyed carries a stamp in its second word: QVM_STAMP_ALIVE
@@ -15,7 +15,7 @@
 
 #include <stdint.h>
 
-#include "jqr/include/qvm.h"
+#include "jqr/qvm/qvm.h"
 
 struct _Falloc;
 struct _Err;

@@ -4,6 +4,7 @@
 // callback's type only fixes the messages an owner of a frame serves.
 #ifndef VORDIX_JQR_QVXWIN_QVXWIN_H
 #define VORDIX_JQR_QVXWIN_QVXWIN_H
+#pragma GCC visibility push(default)
 
 #include "jqr/win/WinObj.h"
 
@@ -29,4 +30,5 @@ public:
     ~Qvxwin() override;
 };
 
+#pragma GCC visibility pop
 #endif

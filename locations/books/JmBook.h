@@ -5,12 +5,13 @@
 // the book's index part are dropped.
 #ifndef LOCATIONS_BOOKS_JMBOOK_H
 #define LOCATIONS_BOOKS_JMBOOK_H
+#pragma GCC visibility push(default)
 
 #include <vector>
 
 #include "jmds/JmStr.h"
 #include "jmds/JmTypedArray.h"
-#include "jqr/include/qvm.h"
+#include "jqr/qvm/qvm.h"
 
 class JmBookShelf;
 class JmLibrary;
@@ -147,4 +148,5 @@ private:
 // A shelf's list of books; the shelf owns the books, the list does not.
 JM_POINTER_ARRAY(JmBookArray, JmBook*, "JmBook.h")
 
+#pragma GCC visibility pop
 #endif

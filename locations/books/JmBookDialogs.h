@@ -2,6 +2,7 @@
 // no application (a program or test without a display) nothing is shown.
 #ifndef LOCATIONS_BOOKS_JMBOOKDIALOGS_H
 #define LOCATIONS_BOOKS_JMBOOKDIALOGS_H
+#pragma GCC visibility push(default)
 
 enum JmDialogKind { JM_ERROR_DIALOG, JM_WARNING_DIALOG };
 enum JmPostStyle { JM_POST_MODAL, JM_POST_BLOCKED, JM_POST_PLAIN };
@@ -15,4 +16,5 @@ void jmPostResource(JmDialogKind kind, JmPostStyle style, const char* resource,
 void jmBusy();
 void jmNotBusy();
 
+#pragma GCC visibility pop
 #endif

@@ -4,6 +4,7 @@
 // hits) and keeps its part of the results: the books' hit counts and one text entry per hit.
 #ifndef LOCATIONS_BOOKS_JMBOOKSHELF_H
 #define LOCATIONS_BOOKS_JMBOOKSHELF_H
+#pragma GCC visibility push(default)
 
 #include <vector>
 
@@ -82,4 +83,5 @@ private:
 
 JM_POINTER_ARRAY(JmBookShelfArray, JmBookShelf*, "JmBookShelf.h")
 
+#pragma GCC visibility pop
 #endif

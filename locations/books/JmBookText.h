@@ -3,6 +3,7 @@
 // conversion into engine query form.
 #ifndef LOCATIONS_BOOKS_JMBOOKTEXT_H
 #define LOCATIONS_BOOKS_JMBOOKTEXT_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
@@ -35,4 +36,5 @@ JmStr jmScopeQueryForm(const JmStr& scope);
 // The text after the last '/' of path (all of it when it has none).
 JmStr jmLastPathPart(const JmStr& path);
 
+#pragma GCC visibility pop
 #endif

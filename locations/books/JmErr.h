@@ -8,7 +8,7 @@
 #include <X11/Intrinsic.h>
 
 #include "jmds/JmStr.h"
-#include "jqr/include/qvm.h"
+#include "jqr/qvm/qvm.h"
 
 class JmErr {
 public:

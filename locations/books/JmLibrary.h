@@ -7,10 +7,11 @@
 // (books by name, locators, element text, view target) and JmLibrarySearch.cpp (search).
 #ifndef LOCATIONS_BOOKS_JMLIBRARY_H
 #define LOCATIONS_BOOKS_JMLIBRARY_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
-#include "jqr/include/qvm.h"
+#include "jqr/qvm/qvm.h"
 #include "locations/books/JmBookShelf.h"
 
 class JmBook;
@@ -125,4 +126,5 @@ private:
     unsigned char _viewRestricted;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -5,6 +5,7 @@
 // the NEAR wording and the reserved words come from resources of class "JmParser".
 #ifndef LOCATIONS_BOOKS_JMPARSER_H
 #define LOCATIONS_BOOKS_JMPARSER_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
@@ -70,4 +71,5 @@ private:
     JmPNodeArray _termstack;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -4,6 +4,7 @@
 // the location against the current book (BreviaLocResolve.cpp), once, and caches the result.
 #ifndef LOCATIONS_BREVIA_BREVIALOC_H
 #define LOCATIONS_BREVIA_BREVIALOC_H
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -13,7 +14,7 @@
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
 #include "jmds/JmUlongArray.h"
-#include "jqr/include/qvm.h"
+#include "jqr/qvm/qvm.h"
 
 class BreviaLocMgr;
 
@@ -123,4 +124,5 @@ private:
     bool isTitleElement(QvmBookId bookId, unsigned long eid);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -7,6 +7,7 @@
 // location's cookie in the database.
 #ifndef LOCATIONS_BREVIA_BREVIALOCDB_H
 #define LOCATIONS_BREVIA_BREVIALOCDB_H
+#pragma GCC visibility push(default)
 
 #include <cstdio>
 #include <vector>
@@ -62,4 +63,5 @@ private:
     BreviaLocMgr* _mgr;
 };
 
+#pragma GCC visibility pop
 #endif

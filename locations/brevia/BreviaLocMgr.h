@@ -4,13 +4,14 @@
 // BreviaLocMgrSearch.cpp (searches) and BreviaLocMgrViewer.cpp (the viewer program).
 #ifndef LOCATIONS_BREVIA_BREVIALOCMGR_H
 #define LOCATIONS_BREVIA_BREVIALOCMGR_H
+#pragma GCC visibility push(default)
 
 #include <vector>
 
 #include "locations/framework/InfoLocMgr.h"
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
-#include "jqr/include/qvm.h"
+#include "jqr/qvm/qvm.h"
 
 class BreviaLocDB;
 class BzGlossView;
@@ -139,4 +140,5 @@ private:
     static void viewerStarted(void* self, int seen);
 };
 
+#pragma GCC visibility pop
 #endif

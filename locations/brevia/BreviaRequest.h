@@ -5,6 +5,7 @@
 // reads back as it was written.
 #ifndef LOCATIONS_BREVIA_BREVIAREQUEST_H
 #define LOCATIONS_BREVIA_BREVIAREQUEST_H
+#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <string>
@@ -34,4 +35,5 @@ struct BreviaRequest {
                               const std::vector<std::string>& trusted, std::string* database);
 };
 
+#pragma GCC visibility pop
 #endif

@@ -2,6 +2,7 @@
 // window rather than in the online-book viewer.
 #ifndef LOCATIONS_BREVIA_GLOSSLOC_H
 #define LOCATIONS_BREVIA_GLOSSLOC_H
+#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLoc.h"
 #include "jmds/JmStr.h"
@@ -41,4 +42,5 @@ private:
     JmStr _term;
 };
 
+#pragma GCC visibility pop
 #endif

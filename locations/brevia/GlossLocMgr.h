@@ -2,6 +2,7 @@
 // context and library and keeps its own glossary window and list of glossary books.
 #ifndef LOCATIONS_BREVIA_GLOSSLOCMGR_H
 #define LOCATIONS_BREVIA_GLOSSLOCMGR_H
+#pragma GCC visibility push(default)
 
 #include "jmds/JmStrArray.h"
 #include "locations/brevia/BreviaLocMgr.h"
@@ -28,4 +29,5 @@ private:
     JmStrArray _glossPath;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -9,7 +9,7 @@
 #include <X11/Intrinsic.h>
 
 #include "jmds/JmStr.h"
-#include "jqr/include/qvm.h"
+#include "jqr/qvm/qvm.h"
 #include "locations/media/JmPrintRun.h"
 #include "platform/wf/WfSimpleWindow.h"
 

@@ -1,6 +1,7 @@
 // A help card: a book location found by its help id, opened by the help server.
 #ifndef LOCATIONS_BREVIA_KWBHELPLOC_H
 #define LOCATIONS_BREVIA_KWBHELPLOC_H
+#pragma GCC visibility push(default)
 
 #include <string>
 #include <vector>
@@ -39,4 +40,5 @@ private:
     JmStr _helpID;
 };
 
+#pragma GCC visibility pop
 #endif

@@ -2,6 +2,7 @@
 // manager's context and library.
 #ifndef LOCATIONS_BREVIA_KWBHELPLOCMGR_H
 #define LOCATIONS_BREVIA_KWBHELPLOCMGR_H
+#pragma GCC visibility push(default)
 
 #include "locations/brevia/BreviaLocMgr.h"
 
@@ -26,4 +27,5 @@ private:
     JmStr _helpmapDir;
 };
 
+#pragma GCC visibility pop
 #endif

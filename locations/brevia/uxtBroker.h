@@ -7,6 +7,7 @@
 // is told when it does not within the wait.
 #ifndef LOCATIONS_BREVIA_UXTBROKER_H
 #define LOCATIONS_BREVIA_UXTBROKER_H
+#pragma GCC visibility push(default)
 
 typedef struct _XDisplay Display;
 typedef struct _XtAppStruct* XtAppContext;
@@ -47,4 +48,5 @@ int KWBBreviaStarting();
 // The number of requests queued for a starting viewer.
 int KWBBreviaPending();
 
+#pragma GCC visibility pop
 #endif

@@ -7,7 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "jqr/include/qvm.h"
+#include "jqr/qvm/qvm.h"
 
 class JmImage {
 public:

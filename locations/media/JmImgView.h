@@ -16,7 +16,7 @@
 
 #include "jmds/JmStr.h"
 #include "jmds/JmTypedArray.h"
-#include "jqr/include/qvm.h"
+#include "jqr/qvm/qvm.h"
 #include "locations/media/JmHotspot.h"
 #include "locations/media/JmPrintRun.h"
 #include "platform/wf/WfWindow.h"

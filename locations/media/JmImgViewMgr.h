@@ -6,7 +6,7 @@
 #define LOCATIONS_MEDIA_JMIMGVIEWMGR_H
 #pragma GCC visibility push(default)
 
-#include "jqr/include/qvm.h"
+#include "jqr/qvm/qvm.h"
 #include "locations/media/JmImgView.h"
 
 class JmImgViewMgr {

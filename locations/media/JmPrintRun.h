@@ -15,7 +15,7 @@
 #include <string>
 
 #include "jmds/JmStr.h"
-#include "jqr/include/qvm.h"
+#include "jqr/qvm/qvm.h"
 
 class WfSimpleWindow;
 

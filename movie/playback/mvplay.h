@@ -1,5 +1,6 @@
 #ifndef MOVIE_PLAYBACK_MVPLAY_H
 #define MOVIE_PLAYBACK_MVPLAY_H
+#pragma GCC visibility push(default)
 
 // Playing movies into GL windows.
 //
@@ -113,4 +114,5 @@ double mvGetSlowThreshold(void);
 }
 #endif
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef MOVIE_PLAYER_GLWMDRAWA_H
 #define MOVIE_PLAYER_GLWMDRAWA_H
+#pragma GCC visibility push(default)
 
 // A Motif drawing area for GL: its window gets the visual that its resources ask for (or that
 // the application hands over), with a colormap shared by every such widget of the same
@@ -50,4 +51,5 @@ typedef struct {
     Dimension width, height;
 } GLwDrawingAreaCallbackStruct;
 
+#pragma GCC visibility pop
 #endif

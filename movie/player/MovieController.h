@@ -1,5 +1,6 @@
 #ifndef MOVIE_PLAYER_MOVIECONTROLLER_H
 #define MOVIE_PLAYER_MOVIECONTROLLER_H
+#pragma GCC visibility push(default)
 
 // A movie player to embed under a Motif widget: one movie file shown in a GL drawing area
 // through the playback engine, with a frame slider along its bottom 25 pixel rows, keys and a
@@ -205,4 +206,5 @@ private:
     static char curVol[12];
 };
 
+#pragma GCC visibility pop
 #endif

@@ -1,5 +1,6 @@
 #ifndef PRINT_UI_PUIPRINTBOX_H
 #define PRINT_UI_PUIPRINTBOX_H
+#pragma GCC visibility push(default)
 
 // The print dialog: a Motif manager widget (a bulletin board) holding a list of the System V
 // spooler's printers, a field for the files to print, the job options and a row of action
@@ -172,4 +173,5 @@ Boolean PuiCvtStringToPrintingPolicy(Display* display, XrmValue* args, Cardinal*
 Boolean PuiCvtStringToButtonPlacement(Display* display, XrmValue* args, Cardinal* numArgs,
                                       XrmValue* from, XrmValue* to, XtPointer* data);
 
+#pragma GCC visibility pop
 #endif

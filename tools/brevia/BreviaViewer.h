@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "jqr/include/qvm.h"
+#include "jqr/qvm/qvm.h"
 
 class JmImgViewMgr;
 struct BreviaRequest;

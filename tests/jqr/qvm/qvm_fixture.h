@@ -13,7 +13,7 @@
 
 #include "engine/base/err.h"
 #include "engine/base/os.h"
-#include "jqr/include/qvm.h"
+#include "jqr/qvm/qvm.h"
 #include "support/TempDir.h"
 #include "vordix_build_paths.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/base/err.h"
-#include "jqr/include/qvm.h"
+#include "jqr/qvm/qvm.h"
 #include "support/TempDir.h"
 #include "vordix_build_paths.h"
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "jqr/include/qvm.h"
+#include "jqr/qvm/qvm.h"
 #include "support/TempDir.h"
 #include "vordix_build_paths.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "jqr/include/qvm.h"
+#include "jqr/qvm/qvm.h"
 
 inline unsigned long glossaryEntryOf(QvmBookId book, const char* term)
 {

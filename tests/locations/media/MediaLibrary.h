@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "jqr/include/qvm.h"
+#include "jqr/qvm/qvm.h"
 #include "locations/books/JmBook.h"
 #include "locations/books/JmLibrary.h"
 #include "locations/brevia/BreviaLocMgr.h"

@@ -18,6 +18,7 @@
  * while they work (QVMnextEvents) unless the caller suppresses that (QVMeventSuppress). */
 #ifndef VORDIX_JQR_QVM_H
 #define VORDIX_JQR_QVM_H
+#pragma GCC visibility push(default)
 
 #include <stdint.h>
 #include <stdio.h>
@@ -746,4 +747,5 @@ unsigned long QVMinqHistoryRoot(QvmHistoryId history, int n);
 unsigned long QVMinqHistoryElement(QvmHistoryId history, int n);
 unsigned long QVMinqHistorySerialNumber(QvmHistoryId history);
 
+#pragma GCC visibility pop
 #endif

@@ -196,7 +196,7 @@ TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSectionAndQuitsWhenAs
     std::string windows;
     ASSERT_TRUE(pollOutput({"xdotool", "search", "--onlyvisible", "--name", "pguide"}, &windows));
     std::string window = windows.substr(0, windows.find('\n'));
-    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/locations_brevia";
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
     runProgram({"mkdir", "-p", shots});
     EXPECT_TRUE(runProgram({"import", "-window", "root", shots + "/viewer-section.png"}));
 
@@ -268,7 +268,7 @@ TEST_F(ViewerProgramTest, AfterARefusedPathTheViewerStillClosesItsViewsAndShowsI
     ASSERT_NE(loc, nullptr);
     ASSERT_TRUE(launched(loc));
     ASSERT_TRUE(windowNamed("pguide"));
-    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/locations_brevia";
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
     // A shelf or sheet that would leave the library is refused with an error box.
     EXPECT_EQ(KWBBreviaBookMsg("pguide", "../lib/KWB_bookshelves/printing", "idmatch(1)", "", 0),
               1);
@@ -309,7 +309,7 @@ protected:
 
 TEST_F(ViewerMediaTest, TheViewerOpensTheSoundMovieAndSceneOfTheBookOfFigures)
 {
-    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/locations_brevia";
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
     runProgram({"mkdir", "-p", shots});
     AttrValArray attrs;
     attrs.append(AttrVal("Shelf", "manuals"));
@@ -380,7 +380,7 @@ int inked(const std::vector<unsigned long>& pixels)
 
 TEST_F(ViewerMediaTest, ABookShowsItsContentsBesideItsTextAndAnEntryClickedMovesTheTextThere)
 {
-    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/locations_brevia";
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
     runProgram({"mkdir", "-p", shots});
     AttrValArray attrs;
     attrs.append(AttrVal("Shelf", "manuals"));
@@ -389,8 +389,7 @@ TEST_F(ViewerMediaTest, ABookShowsItsContentsBesideItsTextAndAnEntryClickedMoves
     attrs.append(AttrVal("TitlePath", "A Picture with Hotspots"));
     InfoLoc* loc = mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs);
     ASSERT_NE(loc, nullptr);
-    loc->launchView();
-    delete loc;
+    ASSERT_TRUE(launched(loc));
     bool shown = windowNamed("media");
     runProgram({"import", "-window", "root", shots + "/viewer-contents.png"});
     ASSERT_TRUE(shown);
