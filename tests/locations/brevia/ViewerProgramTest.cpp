@@ -389,8 +389,7 @@ TEST_F(ViewerMediaTest, ABookShowsItsContentsBesideItsTextAndAnEntryClickedMoves
     attrs.append(AttrVal("TitlePath", "A Picture with Hotspots"));
     InfoLoc* loc = mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs);
     ASSERT_NE(loc, nullptr);
-    loc->launchView();
-    delete loc;
+    ASSERT_TRUE(launched(loc));
     bool shown = windowNamed("media");
     runProgram({"import", "-window", "root", shots + "/viewer-contents.png"});
     ASSERT_TRUE(shown);
