@@ -47,20 +47,22 @@ const Point kFinderField = {187, 80};
 const Point kSearchField = {340, 77};
 // Results are pressed on their titles, right of the kind icons.
 const int kResultX = 150;
-// The viewer's window, opened at the section "A Picture with Hotspots": the section's first
-// paragraph; the query field and the buttons below it; the first line of the text.
-const Point kParagraphStart = {52, 125};
-const Point kParagraphEnd = {100, 185};
+// The viewer's window, opened at the section "A Picture with Hotspots", its contents at the
+// left: the section's first paragraph; the query field and the buttons below it; the first line
+// of the text.
+const int kContentsWidth = 213;
+const Point kParagraphStart = {kContentsWidth + 52, 125};
+const Point kParagraphEnd = {kContentsWidth + 100, 185};
 const Point kWordsField = {322, 392};
 const Point kNextHit = {121, 436};
 const Point kPreviousHit = {69, 436};
-const Point kFirstLineStart = {52, 58};
-const Point kFirstLineEnd = {470, 58};
+const Point kFirstLineStart = {kContentsWidth + 52, 58};
+const Point kFirstLineEnd = {kContentsWidth + 470, 58};
 // Back at the query's first hit, the penguin's figure icon and its popup menu's Open.
-const Point kHitFigureIcon = {37, 190};
-const Point kHitPopupOpen = {45, 200};
-// The viewer's print dialog: its Continue button.
-const Point kPrintContinue = {37, 183};
+const Point kHitFigureIcon = {kContentsWidth + 37, 190};
+const Point kHitPopupOpen = {kContentsWidth + 45, 200};
+// The viewer's print dialog: its Continue button, below the list of the book's sections.
+const Point kPrintContinue = {37, 288};
 
 // twm on the test's screen, placing new windows itself, for the test's lifetime.
 class WindowManager {
@@ -266,7 +268,7 @@ TEST_F(BookReading, IndexOpensHelpCardsAndGlossaryTerms)
     ASSERT_TRUE(pumpUntil([&] { return rowsShown(nav).size() == 3; }, 30000))
         << "the three glossary terms of the sample library";
     openRow(nav, rowsShown(nav).front());
-    ASSERT_NE(shown("glossaryView"), static_cast<Window>(None)) << "no glossary window";
+    ASSERT_NE(shown("Glossary"), static_cast<Window>(None)) << "no glossary window";
     EXPECT_TRUE(screenshot("glossary-term"));
     EXPECT_EQ(nav.close(), 0);
 }
@@ -519,7 +521,7 @@ TEST_F(BookReading, ASectionFoundBySearchIsReadQueriedAndPrintedInTheViewer)
     // File > Print... (its accelerator) over the text, then Continue on the default printer.
     ASSERT_TRUE(nav.xdo({"mousemove", "--window", std::to_string(viewer), "400", "300"}));
     ASSERT_TRUE(nav.xdo({"key", "--window", std::to_string(viewer), "ctrl+p"}));
-    Window dialog = shown("Message");
+    Window dialog = shown("Print");
     ASSERT_NE(dialog, static_cast<Window>(None)) << "no print dialog";
     EXPECT_TRUE(screenshot("viewer-print-dialog"));
     // The pointer gives Continue the keyboard focus; the space bar presses it.
