@@ -81,6 +81,9 @@ function(vordix_link_tests)
   foreach(test IN LISTS tests)
     get_property(modules TARGET ${test} PROPERTY VORDIX_TEST_MODULES)
     if(modules)
+      # Motif ahead of the modules' Xt, as the library's users get it (the vendor shell class).
+      target_link_libraries(${test} PRIVATE
+        "-Wl,--push-state,--no-as-needed,${MOTIF_LIBRARY},--pop-state")
       vordix_link_modules(${test} ${modules})
     else()
       target_link_libraries(${test} PRIVATE vordix)

@@ -24,11 +24,7 @@
 
 namespace {
 
-enum {
-    FIGURE_VALUE = 64,
-    FIGURE_PATH = 256,
-    FIGURE_NEW_WINDOW = 1
-};
+enum { FIGURE_VALUE = 64, FIGURE_PATH = 256, FIGURE_NEW_WINDOW = 1 };
 
 struct RasterScript {
     _QvmGraphic* graphic;

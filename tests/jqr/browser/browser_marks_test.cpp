@@ -123,6 +123,18 @@ protected:
         return out;
     }
 
+    // The book with its annotations in a view of 640 by 400, drawn.
+    bool showBook()
+    {
+        XtVaSetValues(shell, XmNwidth, 640, XmNheight, 400, nullptr);
+        view = new Browser(pg, fonts, colors, (char*)"view", top, 0);
+        XtManageChild(view->widget);
+        view->attachAnnots(annots, nullptr);
+        return view->init(book, ETgetRoot(book), sheet, this, onTop, nullptr, nullptr, nullptr,
+                          nullptr) &&
+               show(view->drawArea->widget) && settle();
+    }
+
     TempDir dir;
     _Annot* annots = nullptr;
     std::vector<unsigned long> paragraphs;
@@ -130,14 +142,7 @@ protected:
 
 TEST_F(BrowserMarksTest, IconsAndMarksTakeTheirBitmapsAndAreDrawnWhereTheirRecordsSay)
 {
-    XtVaSetValues(shell, XmNwidth, 640, XmNheight, 400, nullptr);
-    view = new Browser(pg, fonts, colors, (char*)"view", top, 0);
-    XtManageChild(view->widget);
-    view->attachAnnots(annots, nullptr);
-    ASSERT_TRUE(
-        view->init(book, ETgetRoot(book), sheet, this, onTop, nullptr, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(show(view->drawArea->widget));
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(showBook());
     screenshot("marks");
 
     XImage* img = grab();
@@ -235,14 +240,7 @@ TEST_F(BrowserMarksTest, TheNoteKindsOfTheMenuShowTheirShippedMarks)
         note((int)i, cases[i].type, 1);
     }
     ToolkitReports reports;
-    XtVaSetValues(shell, XmNwidth, 640, XmNheight, 400, nullptr);
-    view = new Browser(pg, fonts, colors, (char*)"view", top, 0);
-    XtManageChild(view->widget);
-    view->attachAnnots(annots, nullptr);
-    ASSERT_TRUE(
-        view->init(book, ETgetRoot(book), sheet, this, onTop, nullptr, nullptr, nullptr, nullptr));
-    ASSERT_TRUE(show(view->drawArea->widget));
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(showBook());
     for (int again = 0; again < 2; again++) {
         view->_clear();
         view->redraw();

@@ -305,26 +305,34 @@ protected:
                          .c_str());
         ASSERT_TRUE(mgr.init(nullptr, config));
     }
+    // Opens the book of figures at a section as a reader's click does and takes a screenshot;
+    // the viewer's frame window, empty when it did not show.
+    std::string openedAt(const char* section, const std::string& shot)
+    {
+        runProgram({"mkdir", "-p", shot.substr(0, shot.rfind('/'))});
+        AttrValArray attrs;
+        attrs.append(AttrVal("Shelf", "manuals"));
+        attrs.append(AttrVal("Book", "media"));
+        attrs.append(AttrVal("StartEid", "0"));
+        attrs.append(AttrVal("TitlePath", section));
+        InfoLoc* loc = mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs);
+        if (!loc || !launched(loc))
+            return "";
+        bool shown = windowNamed("media");
+        runProgram({"import", "-window", "root", shot});
+        std::string found;
+        if (!shown ||
+            !pollOutput({"xdotool", "search", "--onlyvisible", "--name", "media"}, &found))
+            return "";
+        return found.substr(0, found.find('\n'));
+    }
 };
 
 TEST_F(ViewerMediaTest, TheViewerOpensTheSoundMovieAndSceneOfTheBookOfFigures)
 {
     std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
-    runProgram({"mkdir", "-p", shots});
-    AttrValArray attrs;
-    attrs.append(AttrVal("Shelf", "manuals"));
-    attrs.append(AttrVal("Book", "media"));
-    attrs.append(AttrVal("StartEid", "0"));
-    attrs.append(AttrVal("TitlePath", "A Sound Clip"));
-    InfoLoc* loc = mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs);
-    ASSERT_NE(loc, nullptr);
-    ASSERT_TRUE(launched(loc));
-    bool shown = windowNamed("media");
-    runProgram({"import", "-window", "root", shots + "/viewer-media.png"});
-    ASSERT_TRUE(shown);
-    std::string found;
-    ASSERT_TRUE(pollOutput({"xdotool", "search", "--onlyvisible", "--name", "media"}, &found));
-    std::string frame = found.substr(0, found.find('\n'));
+    std::string frame = openedAt("A Sound Clip", shots + "/viewer-media.png");
+    ASSERT_FALSE(frame.empty());
     // Each section brought to the top of the view puts its figure's icon at one place; the
     // icon's button-3 menu opens it. The request is carried out while the test goes on, so the
     // gesture is made again until the figure's window shows.
@@ -381,21 +389,8 @@ int inked(const std::vector<unsigned long>& pixels)
 TEST_F(ViewerMediaTest, ABookShowsItsContentsBesideItsTextAndAnEntryClickedMovesTheTextThere)
 {
     std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
-    runProgram({"mkdir", "-p", shots});
-    AttrValArray attrs;
-    attrs.append(AttrVal("Shelf", "manuals"));
-    attrs.append(AttrVal("Book", "media"));
-    attrs.append(AttrVal("StartEid", "0"));
-    attrs.append(AttrVal("TitlePath", "A Picture with Hotspots"));
-    InfoLoc* loc = mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs);
-    ASSERT_NE(loc, nullptr);
-    ASSERT_TRUE(launched(loc));
-    bool shown = windowNamed("media");
-    runProgram({"import", "-window", "root", shots + "/viewer-contents.png"});
-    ASSERT_TRUE(shown);
-    std::string found;
-    ASSERT_TRUE(pollOutput({"xdotool", "search", "--onlyvisible", "--name", "media"}, &found));
-    std::string frame = found.substr(0, found.find('\n'));
+    std::string frame = openedAt("A Picture with Hotspots", shots + "/viewer-contents.png");
+    ASSERT_FALSE(frame.empty());
 
     // The contents at the left: the entry "A Movie" is drawn there, not yet marked as the
     // section shown (marked entries are drawn light on a dark ground).
