@@ -235,6 +235,8 @@ void Menu::popup(WinObj*)
     press.x_root = rootX;
     press.y_root = rootY;
     press.button = Button3;
+    // The menu keeps the time of the press that posted it: the press being handled, not none.
+    press.time = XtLastTimestampProcessed(pg->display);
     XmMenuPosition(pane, &press);
     XtManageChild(pane);
 }

@@ -12,9 +12,11 @@
 namespace {
 
 // Shared by every canvas of the process: a double click may start on one canvas and end on
-// another, as the user sees one pointer.
+// another, as the user sees one pointer. It is two presses of one button: a menu button
+// pressed just after a drag is a press of its own.
 bool havePress = false;
 Time lastPress = 0;
+unsigned int lastButton = 0;
 
 void _MGRcanvasResize(Widget, XtPointer clientData, XtPointer)
 {
@@ -312,9 +314,11 @@ void MgrCanvas::_button(XEvent* xevent)
     event.modifiers = modifierBits(b.state);
     bool doubleClick = false;
     if (b.type == ButtonPress) {
-        doubleClick = havePress && b.time >= lastPress && b.time - lastPress < MGR_DOUBLE_CLICK_MS;
+        doubleClick = havePress && b.button == lastButton && b.time >= lastPress &&
+                      b.time - lastPress < MGR_DOUBLE_CLICK_MS;
         havePress = true;
         lastPress = b.time;
+        lastButton = b.button;
     }
     _deliver(MGR_KIND_BUTTON, &event);
     if (doubleClick) {

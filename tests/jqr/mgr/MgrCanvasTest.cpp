@@ -64,21 +64,24 @@ protected:
 
 } // namespace
 
-TEST_F(CanvasTest, PressesLessThan250msApartMakeADoubleClick)
+TEST_F(CanvasTest, PressesOfOneButtonLessThan250msApartMakeADoubleClick)
 {
     canvas->addCallback(MGR_KIND_BUTTON, record, &seen);
     struct Case {
         Time gap;
+        unsigned int second;
         std::vector<int> types;
     };
-    for (const Case& c : {Case {249, {MGR_BUTTON, MGR_BUTTON, MGR_BUTTON, MGR_DOUBLE_CLICK}},
-                          Case {250, {MGR_BUTTON, MGR_BUTTON, MGR_BUTTON}},
-                          Case {1, {MGR_BUTTON, MGR_BUTTON, MGR_BUTTON, MGR_DOUBLE_CLICK}}}) {
+    for (const Case& c :
+         {Case {249, Button1, {MGR_BUTTON, MGR_BUTTON, MGR_BUTTON, MGR_DOUBLE_CLICK}},
+          Case {250, Button1, {MGR_BUTTON, MGR_BUTTON, MGR_BUTTON}},
+          Case {1, Button1, {MGR_BUTTON, MGR_BUTTON, MGR_BUTTON, MGR_DOUBLE_CLICK}},
+          Case {1, Button3, {MGR_BUTTON, MGR_BUTTON, MGR_BUTTON}}}) {
         seen.clear();
         Time first = nextTime(10000);
         sendButton(w, ButtonPress, Button1, 10, 20, 0, first);
         sendButton(w, ButtonRelease, Button1, 10, 20, Button1Mask, first);
-        sendButton(w, ButtonPress, Button1, 12, 22, ShiftMask, first + c.gap);
+        sendButton(w, ButtonPress, c.second, 12, 22, ShiftMask, first + c.gap);
         ASSERT_TRUE(pump([&] { return seen.size() >= c.types.size(); })) << c.gap;
         pumpPending();
         EXPECT_EQ(types(), c.types) << c.gap;

@@ -186,6 +186,46 @@ protected:
         ProcessRunner::run({"xclip", "-o", "-selection", "primary"}, out, 10000);
         return out;
     }
+    // The override-redirect windows the screen shows (popup menus among them).
+    static std::set<Window> overrideWindows()
+    {
+        Display* dpy = theApplication->display();
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        std::set<Window> shownNow;
+        if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count))
+            return shownNow;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(dpy, children[i], &a) && a.override_redirect &&
+                a.map_state == IsViewable)
+                shownNow.insert(children[i]);
+        }
+        XFree(children);
+        return shownNow;
+    }
+    // Opens the popup menu at p and chooses the entry at `entry` as a person does: the third
+    // button held down until the menu shows, the pointer moved onto the entry, the button let
+    // go there. (A press and release sent at once can reach the server before the menu has
+    // taken the pointer, and the release then closes it.) True when the menu showed.
+    bool chooseFromPopup(RunningNavigator& nav, Window w, Point p, Point entry)
+    {
+        std::string id = std::to_string(w);
+        std::set<Window> before = overrideWindows();
+        if (!nav.xdo({"mousemove", "--window", id, std::to_string(p.x), std::to_string(p.y),
+                      "mousedown", "3"}))
+            return false;
+        bool posted = pumpUntil(
+            [&] {
+                std::set<Window> now = overrideWindows();
+                return std::any_of(now.begin(), now.end(),
+                                   [&](Window x) { return before.count(x) == 0; });
+            },
+            20000);
+        nav.xdo({"mousemove", "--window", id, std::to_string(entry.x), std::to_string(entry.y),
+                 "mouseup", "3"});
+        return posted;
+    }
     // Waits until a window with this title shows (windows of that title may be hidden, as
     // dialogs are until they are posted); None when none does.
     static Window shown(const std::string& name)
@@ -509,8 +549,8 @@ TEST_F(BookReading, ASectionFoundBySearchIsReadQueriedAndPrintedInTheViewer)
     EXPECT_TRUE(selectText(nav, viewer, kFirstLineStart, kFirstLineEnd,
                            "The penguin of the LinuxDoc example document"))
         << primary();
-    pressIn(nav, viewer, kHitFigureIcon, "3");
-    pressIn(nav, viewer, kHitPopupOpen);
+    ASSERT_TRUE(chooseFromPopup(nav, viewer, kHitFigureIcon, kHitPopupOpen))
+        << "no popup menu on the figure's icon";
     EXPECT_NE(shown("penguin.gif"), static_cast<Window>(None)) << "the picture did not open";
     EXPECT_TRUE(screenshot("viewer-figure"));
 
