@@ -25,7 +25,8 @@ namespace {
 // Two sizes, a quarter and the whole, so that the figures show whether reading stays linear.
 const size_t kTargetSizes[] = {2u << 20, 8u << 20};
 const int kSizes = 2;
-const int kRounds = 5;
+// onsgmls's start-up varies by about as much as its reading of the smaller sheet takes.
+const int kRounds = 9;
 const std::string kSamples = VORDIX_BINARY_DIR "/samples";
 
 // The peer reads the document type from a file of its own, given before the sheet (onsgmls
