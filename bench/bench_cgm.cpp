@@ -226,6 +226,16 @@ double ourTranslation(const Workspace& space)
         "plot", "empty");
 }
 
+// Whether ctrans draws the plot: it exits with 0 even when it cannot read a metafile, writing a
+// page with nothing on it, while the PostScript of the plot's points is larger than the metafile.
+bool peerDraws(const Workspace& space)
+{
+    std::string out = space.dir + "/peer.ps";
+    struct stat st;
+    return programCpuSeconds({"ctrans", "-d", "ps.color", space.ncgm("plot")}, out) >= 0 &&
+           stat(out.c_str(), &st) == 0 && st.st_size > space.cgm_bytes;
+}
+
 // CPU seconds of ctrans writing the plot as PostScript, without its start-up.
 double peerTranslation(const Workspace& space)
 {
@@ -234,6 +244,21 @@ double peerTranslation(const Workspace& space)
             return std::vector<std::string> {"ctrans", "-d", "ps.color", space.ncgm(name)};
         },
         "plot", "empty", space.dir + "/peer.ps");
+}
+
+// The two translations' figures, from rounds in which they take turns.
+void printTranslations(const Workspace& space)
+{
+    if (!peerDraws(space)) {
+        printf("no translation figures: ctrans does not draw the plot\n");
+        return;
+    }
+    PairedRounds translations;
+    translations.run(
+        kRounds, [&] { return ourTranslation(space); }, [&] { return peerTranslation(space); });
+    if (!translations.print("translation to PostScript", "cgm2eps", "ctrans -d ps.color",
+                            space.cgm_bytes / 1e6, "MB", 1))
+        printf("no translation figures: cgm2eps or ctrans failed\n");
 }
 
 } // namespace
@@ -246,23 +271,18 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     long bytes = workspace().cgm_bytes;
-    printf("\nCGM file: %ld bytes, NCL's plot of %d random walks of %d points (%ld points in its "
-           "polylines)\n",
-           bytes, kDatasets, kPointsEach, points_seen);
+    printf("\nCGM file: %ld bytes, NCL's plot of %d random walks of %d points", bytes, kDatasets,
+           kPointsEach);
+    if (points_seen > 0) // counted by the interpreter's run
+        printf(" (%ld points in its polylines)", points_seen);
+    printf("\n");
     for (const char* name : {"cgm_interpreter_read", "cgm_model_load", "cgm_model_replay"}) {
         double ms = reporter.time(name);
         if (ms > 0)
             RatioReporter::printFigure(name, bytes / (ms / 1000.0) / 1e6, "MB/s", 1);
     }
-    if (bytes > 0) {
-        PairedRounds translations;
-        translations.run(
-            kRounds, [&] { return ourTranslation(workspace()); },
-            [&] { return peerTranslation(workspace()); });
-        if (!translations.print("translation to PostScript", "cgm2eps", "ctrans -d ps.color",
-                                bytes / 1e6, "MB", 1))
-            printf("no translation figures: cgm2eps or ctrans failed\n");
-    }
+    if (bytes > 0)
+        printTranslations(workspace());
     benchmark::Shutdown();
     return 0;
 }
