@@ -1,20 +1,18 @@
-// The CGM interpreter reading a large binary CGM made by plotutils, and the picture model
-// loading it (with the progressive draw) and replaying it, against plotutils' own plot(1)
-// writing that same picture as CGM and as SVG from its metafile; prints the throughputs and
-// each time as a multiple of the peer's.
+// The CGM interpreter reading a large binary CGM made by NCAR Graphics (NCL plotting 40 random
+// walks of 50,000 points, which it writes as polylines of at most 50 points), the picture model
+// loading it (with the progressive draw) and replaying it; and our translation of the file to
+// PostScript (cgm2eps) beside NCAR Graphics' own (ctrans -d ps.color) of the same metafile, the
+// two taking turns, in CPU time with each one's start-up taken out (a run on the plot of a single
+// two-point line). ctrans reads NCAR's record-wrapped form of the metafile, ours the plain form
+// that ncgm2cgm makes of it: the same elements. Prints the throughputs and the ratio.
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 
@@ -25,37 +23,33 @@
 #include "cgmlib/meta/meta.h"
 #include "cgmlib/zv/zv.h"
 #include "cgmlib/zv/zv_parse.h"
+#include "support/ProgramCpu.h"
 #include "support/RatioReporter.h"
+#include "support/Rounds.h"
+#include "vordix_build_paths.h"
 
 namespace {
 
 const int kDatasets = 40;
 const int kPointsEach = 50000;
+const int kRounds = 5;
 
-// Runs a program with stdin and stdout on files and binary version-1 CGM settings.
-bool run_program(const char* const* argv, const std::string& in, const std::string& out)
-{
-    pid_t child = fork();
-    if (child == 0) {
-        setenv("CGM_ENCODING", "binary", 1);
-        setenv("CGM_MAX_VERSION", "1", 1);
-        int i = open(in.c_str(), O_RDONLY),
-            o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (i < 0 || o < 0)
-            _exit(126);
-        dup2(i, 0);
-        dup2(o, 1);
-        execvp(argv[0], const_cast<char* const*>(argv));
-        _exit(127);
-    }
-    int status = -1;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+// Draws `lines` lines of `points` values from the file `data` into the metafile `out`.ncgm, all
+// solid, so that every point is in the file (dashed lines leave out the points in their gaps).
+const char kPlotScript[] = R"(load "$NCARG_ROOT/lib/ncarg/nclscripts/csm/gsn_code.ncl"
+begin
+  y = asciiread(data, (/lines, points/), "float")
+  wks = gsn_open_wks("ncgm", out)
+  res = True
+  res@xyDashPattern = 0
+  plot = gsn_xy(wks, ispan(0, points - 1, 1), y, res)
+end
+)";
 
-// A private folder with the data, its plotutils metafile and the CGM made from it.
+// A private folder with the data, the plot's metafile in NCAR's form (.ncgm) and the plain form
+// (.cgm), for the whole plot and for the one of a single short line.
 struct Workspace {
-    std::string dir, data, meta, cgm;
+    std::string dir, data, script;
     long cgm_bytes = 0;
     Workspace()
     {
@@ -64,31 +58,47 @@ struct Workspace {
             return;
         dir = pattern;
         data = dir + "/data.txt";
-        meta = dir + "/plot.meta";
-        cgm = dir + "/plot.cgm";
+        script = dir + "/plot.ncl";
+        std::ofstream(script) << kPlotScript;
         std::mt19937 random(5);
         std::ofstream out(data);
         for (int d = 0; d < kDatasets; d++) {
             double y = 0;
             for (int i = 0; i < kPointsEach; i++) {
                 y += double(random() % 2001) / 1000.0 - 1.0;
-                out << i << ' ' << y << '\n';
+                out << y << '\n';
             }
-            out << '\n';
         }
         out.close();
-        const char* graph[] = {"graph", "-T", "meta", "-C", nullptr};
-        const char* plot[] = {"plot", "-T", "cgm", nullptr};
-        if (!run_program(graph, data, meta) || !run_program(plot, meta, cgm))
-            cgm.clear();
+        // Debian's NCL finds its scripts and NCAR Graphics its device descriptions under /usr.
+        setenv("NCARG_ROOT", "/usr", 0);
         struct stat st;
-        if (!cgm.empty() && stat(cgm.c_str(), &st) == 0)
+        if (plot("plot", kDatasets, kPointsEach) && plot("empty", 1, 2) &&
+            stat(cgm("plot").c_str(), &st) == 0)
             cgm_bytes = long(st.st_size);
     }
     ~Workspace()
     {
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
+    }
+    std::string ncgm(const std::string& name) const { return dir + "/" + name + ".ncgm"; }
+    std::string cgm(const std::string& name) const { return dir + "/" + name + ".cgm"; }
+
+private:
+    bool plot(const std::string& name, int lines, int points)
+    {
+        SpawnStreams quiet;
+        quiet.outputFile = "/dev/null";
+        quiet.quietErrors = true;
+        SpawnStreams plain = quiet;
+        plain.inputFile = ncgm(name);
+        plain.outputFile = cgm(name);
+        return runProgramStatus(
+                   {"ncl", "-Q", "data=\"" + data + "\"", "lines=" + std::to_string(lines),
+                    "points=" + std::to_string(points), "out=\"" + dir + "/" + name + "\"", script},
+                   quiet) == 0 &&
+               runProgramStatus({"ncgm2cgm"}, plain) == 0;
     }
 };
 
@@ -97,6 +107,8 @@ Workspace& workspace()
     static Workspace space;
     return space;
 }
+
+const char kNoFile[] = "NCL (ncl-ncarg) could not make the CGM file";
 
 long points_seen = 0;
 
@@ -114,14 +126,14 @@ void cgm_interpreter_read(benchmark::State& state)
 {
     Workspace& space = workspace();
     if (space.cgm_bytes == 0) {
-        state.SkipWithError("plotutils could not make the CGM file");
+        state.SkipWithError(kNoFile);
         return;
     }
     cgm::cgm_driver_table table = {};
     table.slot[3][0] = reinterpret_cast<cgm::cgm_slot>(count_points);
     for (auto _ : state) {
         points_seen = 0;
-        FILE* f = fopen(space.cgm.c_str(), "rb");
+        FILE* f = fopen(space.cgm("plot").c_str(), "rb");
         cgm::init_cgmi(0);
         if (cgm::cgm_interpreter(f, table) != 0)
             state.SkipWithError("not read");
@@ -130,32 +142,6 @@ void cgm_interpreter_read(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * space.cgm_bytes);
     state.counters["points"] = double(points_seen);
-}
-
-// plot(1) writing the picture of the plotutils metafile in the given format.
-void plot_writes(benchmark::State& state, const char* format)
-{
-    Workspace& space = workspace();
-    if (space.cgm_bytes == 0) {
-        state.SkipWithError("plotutils could not make the CGM file");
-        return;
-    }
-    const char* plot[] = {"plot", "-T", format, nullptr};
-    std::string out = space.dir + "/peer." + format;
-    for (auto _ : state)
-        if (!run_program(plot, space.meta, out))
-            state.SkipWithError("plot failed");
-    state.SetBytesProcessed(int64_t(state.iterations()) * space.cgm_bytes);
-}
-
-void plot_writes_cgm(benchmark::State& state)
-{
-    plot_writes(state, "cgm");
-}
-
-void plot_writes_svg(benchmark::State& state)
-{
-    plot_writes(state, "svg");
 }
 
 // A display that maps every point of the lines it is handed to device units.
@@ -197,11 +183,11 @@ void cgm_model_load(benchmark::State& state)
 {
     Workspace& space = workspace();
     if (space.cgm_bytes == 0) {
-        state.SkipWithError("plotutils could not make the CGM file");
+        state.SkipWithError(kNoFile);
         return;
     }
     for (auto _ : state) {
-        ModelView m(space.cgm);
+        ModelView m(space.cgm("plot"));
         if (cgm::zv_cgm_meta_parse(m.view, nullptr) != 1)
             state.SkipWithError("not loaded");
     }
@@ -212,10 +198,10 @@ void cgm_model_replay(benchmark::State& state)
 {
     Workspace& space = workspace();
     if (space.cgm_bytes == 0) {
-        state.SkipWithError("plotutils could not make the CGM file");
+        state.SkipWithError(kNoFile);
         return;
     }
-    ModelView m(space.cgm);
+    ModelView m(space.cgm("plot"));
     if (cgm::zv_cgm_meta_parse(m.view, nullptr) != 1) {
         state.SkipWithError("not loaded");
         return;
@@ -228,8 +214,52 @@ void cgm_model_replay(benchmark::State& state)
 BENCHMARK(cgm_interpreter_read)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(cgm_model_load)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(cgm_model_replay)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(plot_writes_cgm)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(plot_writes_svg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// CPU seconds of cgm2eps writing the plot as PostScript, without its start-up.
+double ourTranslation(const Workspace& space)
+{
+    return workCpuSeconds(
+        [&](const std::string& name) {
+            return std::vector<std::string> {VORDIX_BINARY_DIR "/cgm2eps", space.cgm(name),
+                                             space.dir + "/ours.eps"};
+        },
+        "plot", "empty");
+}
+
+// Whether ctrans draws the plot: it exits with 0 even when it cannot read a metafile, writing a
+// page with nothing on it, while the PostScript of the plot's points is larger than the metafile.
+bool peerDraws(const Workspace& space)
+{
+    std::string out = space.dir + "/peer.ps";
+    struct stat st;
+    return programCpuSeconds({"ctrans", "-d", "ps.color", space.ncgm("plot")}, out) >= 0 &&
+           stat(out.c_str(), &st) == 0 && st.st_size > space.cgm_bytes;
+}
+
+// CPU seconds of ctrans writing the plot as PostScript, without its start-up.
+double peerTranslation(const Workspace& space)
+{
+    return workCpuSeconds(
+        [&](const std::string& name) {
+            return std::vector<std::string> {"ctrans", "-d", "ps.color", space.ncgm(name)};
+        },
+        "plot", "empty", space.dir + "/peer.ps");
+}
+
+// The two translations' figures, from rounds in which they take turns.
+void printTranslations(const Workspace& space)
+{
+    if (!peerDraws(space)) {
+        printf("no translation figures: ctrans does not draw the plot\n");
+        return;
+    }
+    PairedRounds translations;
+    translations.run(
+        kRounds, [&] { return ourTranslation(space); }, [&] { return peerTranslation(space); });
+    if (!translations.print("translation to PostScript", "cgm2eps", "ctrans -d ps.color",
+                            space.cgm_bytes / 1e6, "MB", 1))
+        printf("no translation figures: cgm2eps or ctrans failed\n");
+}
 
 } // namespace
 
@@ -241,16 +271,18 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     long bytes = workspace().cgm_bytes;
-    printf("\nCGM file: %ld bytes, %d polylines of %d points\n", bytes, kDatasets, kPointsEach);
+    printf("\nCGM file: %ld bytes, NCL's plot of %d random walks of %d points", bytes, kDatasets,
+           kPointsEach);
+    if (points_seen > 0) // counted by the interpreter's run
+        printf(" (%ld points in its polylines)", points_seen);
+    printf("\n");
     for (const char* name : {"cgm_interpreter_read", "cgm_model_load", "cgm_model_replay"}) {
         double ms = reporter.time(name);
         if (ms > 0)
             RatioReporter::printFigure(name, bytes / (ms / 1000.0) / 1e6, "MB/s", 1);
     }
-    // plot(1) writes the file that the interpreter reads, and the same picture as SVG.
-    reporter.printRatio("cgm_interpreter_read", "plot_writes_cgm", "file");
-    reporter.printRatio("cgm_model_load", "plot_writes_svg", "file");
-    reporter.printRatio("cgm_model_replay", "plot_writes_svg", "file");
+    if (bytes > 0)
+        printTranslations(workspace());
     benchmark::Shutdown();
     return 0;
 }

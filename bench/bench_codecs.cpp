@@ -5,16 +5,14 @@
 // time from a long one's), ours and its runs take turns, and the median round is printed.
 
 #include "movie/mv_qt.h"
-#include "support/RatioReporter.h"
+#include "support/ProgramCpu.h"
+#include "support/Rounds.h"
 
 #include <benchmark/benchmark.h>
 
 #include <ftw.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,26 +20,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 // ffmpeg's start-up alone takes as much CPU time as a thousand frames, and varies by more than
 // a tenth on a busy machine: LOOPS passes make the frames outweigh that variation.
 const int W = 320, H = 240, FRAMES = 100, LOOPS = 50, ROUNDS = 7;
-
-bool run(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 struct Clip {
     std::string mov;
@@ -103,8 +86,8 @@ Clip makeClip(const std::string& codec, bool rle)
         make.push_back("rgb24");
     }
     make.push_back(c.mov);
-    if (!run(make) || !run({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", c.mov,
-                            "-c:v", "copy", "-f", "rawvideo", raw}))
+    if (!runProgram(make) || !runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
+                                          "-i", c.mov, "-c:v", "copy", "-f", "rawvideo", raw}))
         return c;
     std::ifstream in(raw, std::ios::binary);
     c.bytes.assign(std::istreambuf_iterator<char>(in), {});
@@ -183,31 +166,21 @@ double ourCpuPerFrame(const Clip& c, bool rle)
     return (processCpuSeconds() - start) / static_cast<double>(c.packets.size() * LOOPS);
 }
 
-// CPU seconds of ffmpeg decoding the clip `loops` times over; negative when it failed.
-double ffmpegCpu(const Clip& c, int loops)
+// ffmpeg decoding the clip `loops` + 1 times over, in one thread, to no output.
+std::vector<std::string> ffmpegDecode(const Clip& c, const std::string& loops)
 {
-    double start = childrenCpuSeconds();
-    if (!run({"ffmpeg", "-hide_banner", "-loglevel", "error", "-threads", "1", "-stream_loop",
-              std::to_string(loops - 1), "-i", c.mov, "-f", "null", "-"}))
-        return -1;
-    return childrenCpuSeconds() - start;
+    return {"ffmpeg", "-hide_banner", "-loglevel", "error", "-threads", "1", "-stream_loop",
+            loops,    "-i",           c.mov,       "-f",    "null",     "-"};
 }
 
 // ffmpeg's CPU seconds per frame without its start-up: a run of one pass taken from a run of
-// LOOPS + 1 passes leaves the decoding of LOOPS passes; 0 when the difference is lost in the
-// variation of the start-up (the round is then left out).
+// LOOPS + 1 passes leaves the decoding of LOOPS passes; 0 or less when the difference is lost in
+// the variation of the start-up (the round is then left out).
 double ffmpegCpuPerFrame(const Clip& c)
 {
-    double one = ffmpegCpu(c, 1), many = ffmpegCpu(c, LOOPS + 1);
-    if (one < 0 || many < 0 || many <= one)
-        return 0;
-    return (many - one) / static_cast<double>(c.packets.size() * LOOPS);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    double passes = workCpuSeconds([&](const std::string& loops) { return ffmpegDecode(c, loops); },
+                                   std::to_string(LOOPS), "0");
+    return passes / static_cast<double>(c.packets.size() * LOOPS);
 }
 
 } // namespace
@@ -222,22 +195,16 @@ int main(int argc, char** argv)
         bool rle;
     } lines[] = {{"rle ", rleClip(), true}, {"rpza", rpzaClip(), false}};
     for (const Line& l : lines) {
-        std::vector<double> ours, peer;
-        for (int round = 0; round < ROUNDS && !l.clip.packets.empty(); round++) {
-            ours.push_back(ourCpuPerFrame(l.clip, l.rle));
-            if (double p = ffmpegCpuPerFrame(l.clip); p > 0)
-                peer.push_back(p);
-        }
-        double o = median(ours), p = median(peer);
-        if (o <= 0 || p <= 0) {
-            printf("%s: no figures (ffmpeg missing or failed)\n", l.name);
-            continue;
-        }
+        PairedRounds decodes;
+        if (!l.clip.packets.empty())
+            decodes.run(
+                ROUNDS, [&] { return ourCpuPerFrame(l.clip, l.rle); },
+                [&] { return ffmpegCpuPerFrame(l.clip); });
         std::string what = std::string(l.name) + " decode " + std::to_string(W) + "x" +
-                           std::to_string(H) + ", per CPU second without start-up (median of " +
-                           std::to_string(ROUNDS) + " interleaved rounds of " +
-                           std::to_string(FRAMES * LOOPS) + " frames)";
-        RatioReporter::printPair(what.c_str(), "ours", 1 / o, "ffmpeg", 1 / p, "frames");
+                           std::to_string(H) + " (" + std::to_string(FRAMES * LOOPS) +
+                           " frames a round, ffmpeg's start-up taken out)";
+        if (!decodes.print(what, "ours", "ffmpeg", 1, "frames"))
+            printf("%s: no figures (ffmpeg missing or failed)\n", l.name);
     }
     benchmark::Shutdown();
     return 0;

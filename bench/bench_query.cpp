@@ -29,6 +29,7 @@
 #include "engine/index/ind.h"
 #include "engine/index/ind_query.h"
 #include "support/RatioReporter.h"
+#include "support/Rounds.h"
 #include "vordix_build_paths.h"
 
 extern char** environ;
@@ -283,13 +284,10 @@ std::pair<std::vector<double>, std::vector<double>> latencies(Ours ours, Theirs 
 {
     std::vector<double> o, t;
     for (int r = 0; r < kRepeats; r++)
-        for (const MixQuery& q : kMix) {
-            if (r % 2 == 0)
-                o.push_back(cpuMicros(ours, q));
-            t.push_back(cpuMicros(theirs, q));
-            if (r % 2 == 1)
-                o.push_back(cpuMicros(ours, q));
-        }
+        for (const MixQuery& q : kMix)
+            takeTurns(
+                r, [&] { o.push_back(cpuMicros(ours, q)); },
+                [&] { t.push_back(cpuMicros(theirs, q)); });
     std::sort(o.begin(), o.end());
     std::sort(t.begin(), t.end());
     return {o, t};

@@ -1,7 +1,9 @@
 // Stylesheets: reading a large sheet (the LinuxDoc full-text sheet repeated under new style
-// names to about 2 and 8 MB) against the reference parser (onsgmls -s) reading the same file, and
-// resolving every element of the compiled LinuxDoc guide against its sheet from an empty cache.
-// Prints MB/s of both readers with their ratio, and elements resolved per second.
+// names to about 2 and 8 MB) against the reference parser (onsgmls -s) reading the same file with
+// the sheet's document type (the elements and attributes the sheet reader knows), and resolving
+// every element of the compiled LinuxDoc guide against its sheet from an empty cache. Prints MB
+// per CPU second of both readers with their ratio (the two taking turns, onsgmls's start-up taken
+// out), and elements resolved per second.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 
@@ -9,8 +11,9 @@
 #include <sstream>
 #include <string>
 
+#include "support/ProgramCpu.h"
 #include "support/RatioReporter.h"
-#include "support/OnsgmlsPeer.h"
+#include "support/Rounds.h"
 #include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "engine/book/et.h"
@@ -22,12 +25,38 @@ namespace {
 // Two sizes, a quarter and the whole, so that the figures show whether reading stays linear.
 const size_t kTargetSizes[] = {2u << 20, 8u << 20};
 const int kSizes = 2;
+// onsgmls's start-up varies by about as much as its reading of the smaller sheet takes.
+const int kRounds = 9;
 const std::string kSamples = VORDIX_BINARY_DIR "/samples";
 
+// The peer reads the document type from a file of its own, given before the sheet (onsgmls
+// reads its files as one document); an empty sheet after it gives its start-up.
 struct Input {
-    std::string dir, path;
+    std::string dir, path, doctype, empty;
     size_t size = 0;
 };
+
+// The sheet's document type as the sheet reader has it: every name of every field row is an
+// element, the string and script fields RCDATA (a "<" in them starts no tag), the others parsed
+// text. The reader takes any attributes on the sheet element; the sheets here have none.
+std::string sheetDoctype()
+{
+    std::string fields, elements;
+    for (const StyleFieldEntry* row = style_table; row->names; ++row)
+        for (const char* const* name = row->names; *name; ++name) {
+            bool rcdata =
+                row->valueType == STYLE_TYPE_STRING || row->valueType == STYLE_TYPE_SCRIPT;
+            fields += (fields.empty() ? "" : "|") + std::string(*name);
+            elements += "<!ELEMENT " + std::string(*name) + " - - " +
+                        (rcdata ? "RCDATA" : "(#PCDATA)") + ">\n";
+        }
+    return "<!DOCTYPE sheet [\n<!ELEMENT sheet - - (style|group)*>\n"
+           "<!ELEMENT (style|group) - - (" +
+           fields +
+           ")*>\n<!ATTLIST style name CDATA #IMPLIED group CDATA #IMPLIED>\n"
+           "<!ATTLIST group name CDATA #IMPLIED>\n" +
+           elements + "]>\n";
+}
 
 // The sheet's styles renamed per copy (P becomes P17 in copy 17), so that every style is new.
 // The guide's copy of the sheet has its shared part written in.
@@ -56,6 +85,10 @@ Input makeInput(size_t targetSize)
     doc += "</sheet>\n";
     made.path = made.dir + "/large.v";
     std::ofstream(made.path) << doc;
+    made.doctype = made.dir + "/doctype.sgml";
+    std::ofstream(made.doctype) << sheetDoctype();
+    made.empty = made.dir + "/empty.v";
+    std::ofstream(made.empty) << "<sheet>\n</sheet>\n";
     made.size = doc.size();
     return made;
 }
@@ -66,13 +99,32 @@ const Input& input(int i)
     return in[i];
 }
 
-// Bytes of sheet; ours in this process's CPU time, the peer's in its own.
-Tally ours[kSizes] = {Tally(Tally::kOwnCpu), Tally(Tally::kOwnCpu)};
-Tally reference[kSizes] = {Tally(Tally::kChildrenCpu), Tally(Tally::kChildrenCpu)};
 Tally resolved; // elements of the guide
 
 void quiet(void*, const char*, const char*, int)
 {
+}
+
+// CPU seconds of one read of the sheet by ours; 0 when it did not read.
+double ourRead(const Input& in)
+{
+    double start = processCpuSeconds();
+    _Styles* sheet = STYLESnewFromFile(nullptr, in.path.c_str());
+    if (!sheet)
+        return 0;
+    STYLESdestroy(sheet);
+    return processCpuSeconds() - start;
+}
+
+// CPU seconds of onsgmls's reading of the sheet with its document type, its start-up taken out;
+// a run that finds the sheet invalid fails.
+double peerRead(const Input& in)
+{
+    return workCpuSeconds(
+        [&](const std::string& sheet) {
+            return std::vector<std::string> {"onsgmls", "-s", in.doctype, sheet};
+        },
+        in.path, in.empty);
 }
 
 void BM_ReadSheet(benchmark::State& state)
@@ -83,34 +135,12 @@ void BM_ReadSheet(benchmark::State& state)
         state.SkipWithError("no sheet to read");
         return;
     }
-    ERRrouteErrors(nullptr, nullptr);
-    ERRsetMessageCallback(nullptr, quiet, nullptr);
-    for (auto _ : state) {
-        Tally::Pass pass = ours[i].start();
-        _Styles* sheet = STYLESnewFromFile(nullptr, in.path.c_str());
-        if (!sheet) {
-            state.SkipWithError("the sheet did not read");
-            return;
-        }
-        STYLESdestroy(sheet);
-        ours[i].add(pass, (double)in.size);
-    }
+    for (auto _ : state)
+        if (ourRead(in) <= 0)
+            return state.SkipWithError("the sheet did not read");
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)in.size);
 }
 BENCHMARK(BM_ReadSheet)
-    ->DenseRange(0, kSizes - 1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(2.0);
-
-// Without a DTD the reference parser reports every element; it still reads it all.
-void BM_ReferenceParser(benchmark::State& state)
-{
-    const int i = (int)state.range(0);
-    benchdoc::onsgmlsPeer(state, input(i).path, input(i).size, {"-wno-valid"}, reference[i],
-                          "no sheet to read");
-}
-BENCHMARK(BM_ReferenceParser)
     ->DenseRange(0, kSizes - 1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
@@ -145,14 +175,21 @@ BENCHMARK(BM_ResolveBook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    ERRrouteErrors(nullptr, nullptr);
+    ERRsetMessageCallback(nullptr, quiet, nullptr);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (int i = 0; i < kSizes; i++) {
-        if (ours[i].seconds <= 0 || reference[i].seconds <= 0)
+        const Input& in = input(i);
+        if (!in.size)
             continue;
-        printf("input: %.1f MB of stylesheet\n", input(i).size / 1e6);
-        RatioReporter::printRates("speed", "sheet reader", ours[i], "onsgmls -s", reference[i],
-                                  "MB/s", 1e6, 1);
+        PairedRounds reads;
+        reads.run(
+            kRounds, [&] { return ourRead(in); }, [&] { return peerRead(in); });
+        printf("input: %.1f MB of stylesheet\n", in.size / 1e6);
+        if (!reads.print("reading", "sheet reader", "onsgmls -s with the sheet's DTD",
+                         in.size / 1e6, "MB", 1))
+            printf("no figures: the sheet did not read, or onsgmls failed or found it invalid\n");
     }
     RatioReporter::printFigure("resolution of the guide, scripts included", resolved.perSecond(),
                                "elements/s");
