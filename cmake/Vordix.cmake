@@ -43,6 +43,11 @@ function(vordix_test_dirs)
     # to a test source must then be unique in its folder; helpers two sources share belong in a
     # header of the folder (or of tests/support).
     vordix_unity(${name})
+    # In the sanitizer tree the test code itself is not optimised: a folder's unit compiles in
+    # half the time at -O0, and the time a test runs is spent in the library it tests.
+    if(VORDIX_SANITIZE)
+      target_compile_options(${name} PRIVATE -O0)
+    endif()
     target_link_libraries(${name} PRIVATE vordix_test_support GTest::gtest_main GTest::gmock)
     set_property(GLOBAL APPEND PROPERTY VORDIX_TEST_PROGRAMS ${name})
     # Tests of the program's own classes link the program's class library too.

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "engine/base/path.h"
 #include "engine/base/stp.h"
