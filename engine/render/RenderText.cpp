@@ -27,6 +27,15 @@ bool isLineEnd(char c)
     return c == '\n' || c == '\r';
 }
 
+// The position after the breakable blanks at pos; a verbatim text keeps its blanks.
+int skipBlanks(const char* text, int pos, int length, bool verbatim)
+{
+    if (!verbatim)
+        while (pos < length && breakable(text[pos]))
+            pos++;
+    return pos;
+}
+
 } // namespace
 
 void Render::fixstring(char* text, int n)
@@ -133,6 +142,13 @@ void Render::_renderText(_StyleStruct* style, char* text, int length, int breakW
     bool retried = false;
     int pos = 0;
     while (pos < length && (*y <= bottom || (passFlags & (RENDER_NO_BOTTOM | RENDER_IN_COLUMNS)))) {
+        // A line never starts with a blank: not when a text that followed an inline element
+        // found no room behind it, nor when a pass resumes at a line's start, which then lays
+        // out the line as the first pass did.
+        if (*x <= left)
+            pos = skipBlanks(text, pos, length, verbatim);
+        if (pos >= length)
+            break;
         int width = 0, descent = 0, ascent = 0;
         int n = _findNumChars(text + pos, length - pos, style, *x <= left ? 1 : breakWords,
                               right - *x, &width, &descent, &ascent);
@@ -141,10 +157,7 @@ void Render::_renderText(_StyleStruct* style, char* text, int length, int breakW
             pieceWidth = width, pieceAscent = ascent, pieceDescent = descent;
             _placePiece(style, text + pos, n, left, right, top, bottom, x, y, maxY, eid,
                         offset + pos, kind, passFlags, pos + n >= length);
-            pos += n;
-            if (!verbatim)
-                while (pos < length && breakable(text[pos]))
-                    pos++;
+            pos = skipBlanks(text, pos + n, length, verbatim);
             if (pos >= length)
                 break;
         } else if (retried) {
@@ -155,6 +168,8 @@ void Render::_renderText(_StyleStruct* style, char* text, int length, int breakW
         }
         *x = left;
         *y += lineSpacing;
+        // The new line's report gives the offset of its first character.
+        pos = skipBlanks(text, pos, length, verbatim);
         if (!column && callbacks.infoHook)
             callbacks.infoHook(this, client, eid, offset + pos, 0, 0, x, y, maxY, 1, passFlags);
     }

@@ -247,7 +247,10 @@ void Browser::_lineCalc(unsigned long eid, int offset, short length, short x, sh
         target.lineY = baseline;
         target.lineBottom = baseline + descent;
     }
-    if (eid == target.wantedEid && offset <= target.wantedOffset) {
+    // A line starts without the blanks before its first piece: a wanted offset among them,
+    // before the element's first piece, is on that piece's line.
+    bool reached = offset <= target.wantedOffset || !(flags & BROWSER_OFFSET_REACHED);
+    if (eid == target.wantedEid && reached) {
         flags |= BROWSER_OFFSET_REACHED;
         target.hitX = x;
         target.hitY = baseline;

@@ -3,6 +3,7 @@
 // them, verbatim texts keep their lines, and centred texts sit in the middle of their box.
 #include "render_fixture.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/base/str.h"
@@ -134,6 +135,78 @@ TEST_F(RenderLinesTest, LinesFillTheBoxAndStartWithoutBlanks)
                      RENDER_NO_BOTTOM);
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_EQ(pieces[1].text, "cccc");
+}
+
+const char* kInlineBook = "<!DOCTYPE doc [\n"
+                          "<!ELEMENT doc - - (p+)>\n"
+                          "<!ELEMENT p - - (#PCDATA|code)*>\n"
+                          "<!ELEMENT code - - (#PCDATA)>\n"
+                          "]>\n"
+                          "<doc><p>use the <code>verb</code> environments around it</p>"
+                          "<p>use the <code>verb</code>   environments around it</p></doc>\n";
+
+const char* kInlineSheet = "<sheet>\n"
+                           "<style name=\"#DEFAULT\"><font-size>12</><line-spacing>15</></style>\n"
+                           "<style name=\"P\"><break-before>line</><break-after>line</></style>\n"
+                           "</sheet>\n";
+
+// A text after an inline element whose first word finds no room behind it starts the next
+// line with that word, not with the blanks between them; with room, the blank stays between
+// them. Laid out again from that line's start, at the first character or at the blanks before
+// it, the text gives the same lines.
+TEST_F(RenderLinesTest, TheLineAfterAnInlineElementStartsWithoutTheBlank)
+{
+    openOwn(kInlineBook, kInlineSheet);
+    const int cw = 6, codeEnd = 12 * cw; // "use the " and "verb"
+    struct Case {
+        int paragraph;
+        int room; // characters between the inline element's end and the box's right
+        bool nextLine;
+    } cases[] = {{1, 0, true}, {1, 1, true}, {1, 5, true}, {2, 2, true}, {1, 13, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("paragraph " + std::to_string(c.paragraph) + ", room " +
+                     std::to_string(c.room));
+        unsigned long p = first("P", c.paragraph), code = first("CODE", c.paragraph);
+        unsigned long text = ETgetRSister(bk, code);
+        ASSERT_TRUE(text && ETisCdata(bk, text));
+        std::string source = ETgetText(bk, text);
+        int word = (int)source.find_first_not_of(' ');
+        clear();
+        pen(0, 0, 0);
+        layout(p, codeEnd + c.room * cw);
+        std::vector<Piece> before = piecesOf(ETgetFChild(bk, code)), after = piecesOf(text);
+        ASSERT_EQ(before.size(), 1u);
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(before[0].x + before[0].width, codeEnd);
+        const Piece& next = after[0];
+        if (!c.nextLine) {
+            EXPECT_EQ(next.text.substr(0, word + 1), source.substr(0, word + 1));
+            EXPECT_EQ(next.x, codeEnd);
+            EXPECT_EQ(next.baseline, before[0].baseline);
+            continue;
+        }
+        EXPECT_EQ(next.text[0], 'e') << next.text;
+        EXPECT_EQ(next.offset, word);
+        EXPECT_EQ(next.x, passLeft);
+        EXPECT_EQ(next.baseline, before[0].baseline + 15);
+
+        // The new line's report, with the offset of its first character and the pen there.
+        auto hook = std::find_if(events.begin(), events.end(), [&](const Event& e) {
+            return e.slot == RENDER_CB_INFO_HOOK && e.eid == text && e.offset == word;
+        });
+        ASSERT_NE(hook, events.end());
+        const Event lineStart = *hook;
+        std::vector<std::string> first;
+        for (auto e = hook + 1; e != events.end() && e->eid == text; ++e)
+            first.push_back(e->line);
+        for (int offset : {word, 0}) {
+            SCOPED_TRACE("laid out again from offset " + std::to_string(offset));
+            clear();
+            pen(lineStart.x, lineStart.y, lineStart.maxY);
+            layout(text, codeEnd + c.room * cw, RENDER_NO_BOTTOM, RENDER_TEXT, offset);
+            EXPECT_EQ(lines(), first);
+        }
+    }
 }
 
 // Verbatim text keeps its line ends: every line of the source starts at the box's left on a

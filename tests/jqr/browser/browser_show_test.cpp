@@ -329,6 +329,60 @@ TEST_F(BrowserTest, MoveToAnOffsetStartsWithTheLineThatHoldsIt)
     }
 }
 
+// A text after an inline element whose first word went to the next line starts that line
+// without the blank before the word. A move to that blank starts the window with the word's
+// line, and a selection from the element's last character to the word copies the blank, or a
+// line end in the form as laid out.
+TEST_F(BrowserTest, ALineStartsWithoutTheBlankAfterAnInlineElement)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook(640, 300));
+    // Texts after an inline element, opening with a blank: one whose word starts a line.
+    unsigned long text = 0;
+    long word = 0;
+    for (unsigned long e = 2; e <= ETgetElementCount(book) && !text; e++) {
+        const char* t = ETgetText(book, e);
+        unsigned long before = ETgetLSister(book, e);
+        if (!ETisCdata(book, e) || !t || t[0] != ' ' || !before || ETisCdata(book, before) ||
+            !ETisCdata(book, ETgetLChild(book, before)))
+            continue;
+        long first = (long)strspn(t, " ");
+        view->moveToElement(e, (int)first, 1, 0);
+        pumpPending();
+        ASSERT_TRUE(settle());
+        if (firstLine() == std::make_pair(e, first))
+            text = e, word = first;
+    }
+    ASSERT_NE(text, 0u) << "no line of the guide starts after an inline element";
+    std::string source = ETgetText(book, text);
+
+    view->moveToElement(text, 0, 1, 0);
+    pumpPending();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(firstLine(), std::make_pair(text, word));
+
+    // Both lines in the window, for the form as laid out.
+    unsigned long code = ETgetLChild(book, ETgetLSister(book, text));
+    std::string codeText = ETgetText(book, code);
+    view->moveToElement(code, (int)codeText.size() - 1, 1, 0);
+    pumpPending();
+    ASSERT_TRUE(settle());
+    size_t wordEnd = std::min(source.find(' ', word), source.size());
+    std::string wordText = source.substr(word, wordEnd - word);
+    view->setSelectedRange(code, (long)codeText.size() - 1, text, (long)wordEnd - 1);
+    struct {
+        int form;
+        std::string between;
+    } forms[] = {{0, source.substr(0, word)}, {2, source.substr(0, word - 1) + "\n"}};
+    for (const auto& f : forms) {
+        char* copied = view->getSelectedText(f.form);
+        ASSERT_NE(copied, nullptr);
+        EXPECT_EQ(copied, codeText.substr(codeText.size() - 1) + f.between + wordText)
+            << "form " << f.form;
+        OSfree(copied);
+    }
+}
+
 // Repainting the characters of a new selection shows exactly what a layout with that
 // selection draws, without touching the records.
 TEST_F(BrowserTest, RepaintingARangeShowsTheNewSelection)
