@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "engine/base/str.h"
 #include "engine/base/stp.h"

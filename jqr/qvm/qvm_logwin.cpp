@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "engine/base/path.h"
 #include "jqr/edit/Edit.h"

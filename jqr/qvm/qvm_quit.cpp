@@ -1,6 +1,7 @@
 // Quitting from an engine window. Only the host decides whether its process ends: quitting
 // runs the host's quit callbacks, and with none registered it does nothing, since the host
 // may hold unsaved work the engine knows nothing of.
+#include "engine/base/err.h"
 #include "jqr/dialog/DialogMessage.h"
 #include "jqr/pg/Pg.h"
 #include "jqr/qvm/qvm_private.h"

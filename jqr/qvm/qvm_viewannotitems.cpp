@@ -3,6 +3,7 @@
 // the view's selection.
 #include <stdio.h>
 
+#include "engine/base/err.h"
 #include "engine/base/ili.h"
 #include "jqr/ftwin/Ftwin.h"
 #include "jqr/menu/Menu.h"

@@ -1,5 +1,6 @@
 // Destroying views: one at a time, all the views of a closing book, and the first view that an
 // open with a display makes.
+#include "engine/base/err.h"
 #include "engine/annot/his.h"
 #include "engine/base/hsh.h"
 #include "engine/base/ili.h"

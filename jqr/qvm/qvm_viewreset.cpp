@@ -2,6 +2,7 @@
 // and hiding or showing its live objects with the frame.
 #include <stdio.h>
 
+#include "engine/base/err.h"
 #include "engine/base/hsh.h"
 #include "engine/base/stp.h"
 #include "engine/book/et.h"
