@@ -4,8 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "engine/annot/his.h"
 #include "engine/base/err.h"
+#include "engine/annot/his.h"
 #include "engine/base/ili.h"
 #include "engine/base/stp.h"
 #include "jqr/browser/Browser.h"
