@@ -24,11 +24,8 @@ target_include_directories(vordix_engine_base PUBLIC ${VORDIX_MESSAGE_DIR})
 # checks; clang, which builds the fuzz targets, would also refuse every other non-literal format).
 target_compile_options(vordix_engine_base PUBLIC $<$<CXX_COMPILER_ID:GNU>:-Werror=format>)
 
-# The sources raise messages by their generated names, never by a bare number or a constant
-# of their own: checked on each build. The pending folders still copy numbers into constants
-# of their own; their owners move them to the names.
-set(pending jqr/lwin jqr/bwin jqr/hwin tools/bookc)
-list(TRANSFORM pending PREPEND ${CMAKE_SOURCE_DIR}/)
+# The sources raise messages and look their texts up by the generated names, never by a bare
+# number or a constant of their own: checked on each build.
 add_custom_target(message_numbers ALL
-  COMMAND msgnumgen check ${VORDIX_MESSAGE_FILES} ${CMAKE_SOURCE_DIR} --pending ${pending}
+  COMMAND msgnumgen check ${VORDIX_MESSAGE_FILES} ${CMAKE_SOURCE_DIR}
   COMMENT "Checking the message numbers the sources raise" VERBATIM)

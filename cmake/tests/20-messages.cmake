@@ -1,5 +1,6 @@
 # The checks refuse a catalogue that gives a number twice, and sources that raise a number
-# without a text, by a bare number or by a constant of their own (allowed in pending folders).
+# without a text, or raise a number or look its text up by a bare number or by a constant of
+# their own.
 set(fixtures ${CMAKE_SOURCE_DIR}/tests/fixtures/messages)
 set(catalogues ${fixtures}/errors.txt ${fixtures}/errors.names ${fixtures}/msgs.txt
   ${fixtures}/msgs.names)
@@ -14,6 +15,8 @@ set(cases
   "missing|raise.cpp:5: ERRerrNum raises 2002, which has no text"
   "bare|raise.cpp:5: ERRerrNum raises 2001 by number: raise it by its name BOOK_UNREADABLE"
   "constant|raise.cpp:6: showError raises ERR_UNREADABLE, a constant of its own"
+  "lookup|raise.cpp:5: lookupString raises 1 by number: raise it by its name TK_MSG_OK"
+  "label|raise.cpp:6: setLabel raises MSG_OK, a constant of its own"
   "complete|")
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" parts "${case}")
@@ -26,8 +29,6 @@ foreach(case IN LISTS cases)
       PASS_REGULAR_EXPRESSION "${expected}")
   endif()
 endforeach()
-add_test(NAME msgnumgen_checks_constant_pending
-  COMMAND msgnumgen check ${catalogues} ${fixtures}/constant --pending ${fixtures}/constant)
 # The compiler refuses a raise whose arguments its text does not convert.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(incs "-I$<JOIN:$<TARGET_PROPERTY:vordix_engine_base,INCLUDE_DIRECTORIES>,$<SEMICOLON>-I>")

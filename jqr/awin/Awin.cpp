@@ -343,7 +343,7 @@ void Awin::_item(int code, int state)
         _rowAction(AWIN_MSG_DELETE);
         break;
     case AWIN_EXPORT:
-        _manageFileDialog(569, AWIN_FILE_EXPORT);
+        _manageFileDialog(AWIN_MSG_EXPORT_THE_ANNOTATIONS_AS, AWIN_FILE_EXPORT);
         break;
     case AWIN_CLOSE:
         if (_modified && !_saveCheck(true))
@@ -359,19 +359,19 @@ void Awin::_item(int code, int state)
         break;
     case AWIN_OPEN:
         if (!_modified || _saveCheck(false))
-            _manageFileDialog(9, AWIN_FILE_OPEN);
+            _manageFileDialog(LWIN_MSG_OPEN_LIST, AWIN_FILE_OPEN);
         break;
     case AWIN_SAVE:
         if (!_groupFile.empty())
             _save(_groupFile.c_str());
         else
-            _manageFileDialog(10, AWIN_FILE_SAVE);
+            _manageFileDialog(LWIN_MSG_SAVE_LIST, AWIN_FILE_SAVE);
         break;
     case AWIN_SAVE_AS:
-        _manageFileDialog(11, AWIN_FILE_SAVE);
+        _manageFileDialog(LWIN_MSG_SAVE_LIST_AS, AWIN_FILE_SAVE);
         break;
     case AWIN_REMOVE:
-        _manageFileDialog(12, AWIN_FILE_REMOVE);
+        _manageFileDialog(LWIN_MSG_REMOVE_LIST, AWIN_FILE_REMOVE);
         break;
     case AWIN_SORT_TITLE:
     case AWIN_SORT_OWNER:
@@ -389,7 +389,7 @@ void Awin::_item(int code, int state)
         _locValue = 0;
         _sortSelect(0);
         _editing = 0;
-        _showDialog(574, "");
+        _showDialog(AWIN_MSG_NEW_FILTER, "");
         break;
     case AWIN_EDIT_BUTTON:
         if (_groupList->getSelectedPosition() <= 0) {
@@ -403,7 +403,7 @@ void Awin::_item(int code, int state)
             _editing = 1;
             _listCallback(group, false);
             _sortSelect(0);
-            _showDialog(575, group);
+            _showDialog(AWIN_MSG_EDIT_FILTER, group);
             // Until the dialog is answered, a group stored under this name replaces it.
             if (!_waitSynchDialog())
                 return;

@@ -140,26 +140,26 @@ void Awin::_buildFilterDialog()
     findForm->attachTopToSister(fields, find, -1);
     findForm->attachLeftToForm(fields, -1);
     findForm->attachBottomToForm(fields, -1);
-    _typeOption = option(pg, fields, "typeoption", 554);
+    _typeOption = option(pg, fields, "typeoption", AWIN_MSG_TYPE);
     _typeOption->addItem(AWIN_MSG_ANY, (void*)0);
     for (size_t i = 0; i < _typeNames.size(); i++)
         _typeOption->addItem(_typeNames[i].c_str(), (void*)(long)(i + 1));
-    _accessOption = option(pg, fields, "accessoption", 553);
+    _accessOption = option(pg, fields, "accessoption", AWIN_MSG_ACCESS);
     _accessOption->addItem(AWIN_MSG_ANY, (void*)0);
     _accessOption->addItem(LWIN_MSG_SHARED, (void*)1);
     _accessOption->addItem(LWIN_MSG_PRIVATE, (void*)2);
-    _locOption = option(pg, fields, "locoption", 552);
+    _locOption = option(pg, fields, "locoption", AWIN_MSG_LOCATION);
     _locOption->addItem(AWIN_MSG_ANY, (void*)0);
     _locOption->addItem(AWIN_MSG_IN_THIS_SECTION, (void*)1);
     for (CtlCombo* c : {_typeOption, _accessOption, _locOption})
         c->addCallback(0, _AWINoption, this);
-    labelled(pg, fields, "title_label", 550);
+    labelled(pg, fields, "title_label", AWIN_MSG_TITLE);
     _titleField = field(pg, fields, "title", 20);
-    labelled(pg, fields, "owner_label", 551);
+    labelled(pg, fields, "owner_label", AWIN_MSG_OWNER);
     _ownerField = field(pg, fields, "owner", 20);
     for (int i = 0; i < 6; i += 3) {
         if (i == 0)
-            labelled(pg, fields, "date_label", 555);
+            labelled(pg, fields, "date_label", AWIN_MSG_DATE);
         else
             labelled(pg, fields, "dummy_label", 0);
         MgrRowcol* range = new MgrRowcol(i ? "date_to" : "date_from", pg, fields, MGR_HORIZONTAL);
@@ -349,7 +349,7 @@ void Awin::_listCallback(const std::string& name, bool edit)
         return;
     }
     _editing = 1;
-    _showDialog(575, name);
+    _showDialog(AWIN_MSG_EDIT_FILTER, name);
 }
 
 void Awin::_builtInGroups()

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "engine/base/err.h"
 #include "engine/base/ili.h"
 #include "jqr/ctl/CtlCombo.h"
 #include "jqr/ctl/CtlLabel.h"
@@ -40,7 +41,6 @@ _MenuFunctionSpec bwinItems[] = {{"new-journal", BWIN_NEW_JOURNAL},
                                  {"orient-opts", BWIN_ORIENT_OPTS},
                                  {nullptr, 0}};
 
-enum { MSG_QUERY = 600, MSG_INSIDE = 601, MSG_SORT = 602, MSG_REFINE = 603 };
 enum { ERR_BUFFER_SMALL = 8, ERR_NO_BOOK = 160, ERR_NO_ALIAS = 161 };
 
 const char HELP_PREFIX[] = "help-";
@@ -136,22 +136,22 @@ void Bwin::_build()
     MgrRowcol* box = new MgrRowcol("box", pg, lower, MGR_HORIZONTAL);
 
     _queryField = new CtlTextForm("query", pg, search);
-    _queryField->setLabel(MSG_QUERY);
+    _queryField->setLabel(BWIN_MSG_QUERY_LABEL);
     _queryField->addCallback(0, _BWINquery, this);
     _insideToggle = new CtlToggleButton("inside", pg, search);
-    _insideToggle->setLabel(MSG_INSIDE);
+    _insideToggle->setLabel(BWIN_MSG_INSIDE);
     _insideToggle->setSensitivity(0);
     _insideToggle->addCallback(0, _BWINinside, this);
     _elementCombo = new CtlCombo("combo", pg, search);
     _elementCombo->setSensitivity(0);
 
     CtlLabel* label1 = new CtlLabel("label1", pg, box, 0);
-    label1->setLabel(MSG_SORT);
+    label1->setLabel(BWIN_MSG_SORT_BY);
     MgrRadiobox* sortBox = new MgrRadiobox("radiobox", pg, box, MGR_HORIZONTAL);
     startGen(bwinItems, nullptr, sortBox);
     loadFile("bwin1");
     CtlLabel* label2 = new CtlLabel("label2", pg, box, 0);
-    label2->setLabel(MSG_REFINE);
+    label2->setLabel(BWIN_MSG_REFINE_COUNTS);
     MgrRadiobox* refineBox = new MgrRadiobox("radiobox", pg, box, MGR_HORIZONTAL);
     startGen(bwinItems, nullptr, refineBox);
     loadFile("bwin3");

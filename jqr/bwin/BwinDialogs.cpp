@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/base/err.h"
 #include "engine/base/ili.h"
 #include "engine/print/prt.h"
 #include "jqr/bwin/Bwin.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-enum { MSG_OK = 1, MSG_CANCEL = 2, MSG_OPEN = 13, MSG_OPEN_TITLE = 604 };
-enum { MSG_LOOKUP_TITLE = 517, MSG_ORIENT_TITLE = 518, MSG_ACCENT1 = 605, MSG_ACCENT2 = 606 };
 enum { BUTTON_CANCEL = 0, BUTTON_LOOKUP = 1, BUTTON_ORIENT = 2 };
 const char SPOOLER_MENU[] = "print-opts";
 const char SPOOLER_SETTING[] = "opt_spooler";
@@ -106,7 +105,7 @@ void Bwin::_createPopup(int which)
     Pg* pg = WinBase::pg;
     dialog = new MgrDialog("dialog", pg, this, 1);
     dialog->setBorderWidth(2);
-    int title = which == 0 ? MSG_LOOKUP_TITLE : MSG_ORIENT_TITLE;
+    int title = which == 0 ? BWIN_MSG_SEARCH_OPTIONS : BWIN_MSG_WINDOW_LAYOUT;
     dialog->setTitle(pg->lookupString(title, 0));
     MgrRowcol* frame = new MgrRowcol("frame", pg, dialog, MGR_VERTICAL);
     labelled(pg, frame, title);
@@ -122,10 +121,10 @@ void Bwin::_createPopup(int which)
                   : _feedback == 1 ? 1
                                    : 0);
         separator(pg, frame);
-        labelled(pg, frame, MSG_ACCENT1);
+        labelled(pg, frame, BWIN_MSG_ACCENTED_WORDS_TYPED);
         optionBox(this, frame, MGR_VERTICAL, "bwin5", accent, 2, _accent ? 1 : 0);
         separator(pg, frame);
-        labelled(pg, frame, MSG_ACCENT2);
+        labelled(pg, frame, BWIN_MSG_WORDS_TYPED_WITHOUT_ACCENTS);
         optionBox(this, frame, MGR_VERTICAL, "bwin6", noAccent, 2, _noAccent ? 1 : 0);
         _savedValues[0] = _feedback;
         _savedValues[1] = _accent;
@@ -138,8 +137,8 @@ void Bwin::_createPopup(int which)
     }
     separator(pg, frame);
     MgrButtonbar* bar = new MgrButtonbar("dialogbar", pg, frame);
-    button(pg, bar, MSG_OK, which == 0 ? BUTTON_LOOKUP : BUTTON_ORIENT, _BWINpopupButton, this);
-    button(pg, bar, MSG_CANCEL, BUTTON_CANCEL, _BWINpopupButton, this);
+    button(pg, bar, TK_MSG_OK, which == 0 ? BUTTON_LOOKUP : BUTTON_ORIENT, _BWINpopupButton, this);
+    button(pg, bar, TK_MSG_CANCEL, BUTTON_CANCEL, _BWINpopupButton, this);
     bar->map();
     frame->map();
 }
@@ -187,13 +186,13 @@ void Bwin::showOpenDialog(WinObj* parent)
 
     Pg* pg = WinBase::pg;
     _bookDialog = new MgrDialog("bookdialog", pg, parent ? parent : this, 1);
-    _bookDialog->setTitle(pg->lookupString(MSG_OPEN_TITLE, 0));
+    _bookDialog->setTitle(pg->lookupString(BWIN_MSG_OPEN_BOOKS, 0));
     _bookDialogList = new BwinList("list", pg, _bookDialog, _BWINopenList);
     _bookDialogList->_owner = this;
     _bookDialogList->setDatabaseList(text.c_str(), 1);
     MgrButtonbar* bar = new MgrButtonbar("dialogbar", pg, _bookDialog);
-    button(pg, bar, MSG_OPEN, 1, _BWINbookButton, this);
-    button(pg, bar, MSG_CANCEL, 0, _BWINbookButton, this);
+    button(pg, bar, BWIN_MSG_OPEN_LABEL, 1, _BWINbookButton, this);
+    button(pg, bar, TK_MSG_CANCEL, 0, _BWINbookButton, this);
     _bookDialog->attachTopToForm(_bookDialogList, -1);
     _bookDialog->attachLeftToForm(_bookDialogList, -1);
     _bookDialog->attachRightToForm(_bookDialogList, -1);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/base/err.h"
 #include "engine/base/ili.h"
 #include "jqr/bwin/Bwin.h"
 #include "jqr/ctl/CtlLabel.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-enum { MSG_BOOKS = 511, MSG_COLLECTIONS = 512 };
 // The collection list's share of the window's width: at its own width it would shrink to its
 // shortest name and leave its heading under the books' heading.
 const int COLLECTIONS_PERCENT = 40;
@@ -58,11 +58,11 @@ BwinList::BwinList(const char* name, Pg* pg, WinObj* parent, BwinListCallback ca
       _books(nullptr), _sorter(0), _columnMode(BWIN_NAMES)
 {
     CtlLabel* left = new CtlLabel("label", pg, this, 0);
-    left->setLabel(MSG_COLLECTIONS);
+    left->setLabel(BWIN_MSG_COLLECTIONS);
     _collections = newList("tablist1", pg, this, (void*)0);
     _collections->addCallback(1, _BWINLISTcollections, this);
     CtlLabel* right = new CtlLabel("label", pg, this, 0);
-    right->setLabel(MSG_BOOKS);
+    right->setLabel(BWIN_MSG_BOOKS);
     _books = newList("tablist2", pg, this, (void*)1);
     _books->addCallback(0, _BWINLISTbook, this);
     attachTopToForm(left, -1);

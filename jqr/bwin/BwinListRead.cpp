@@ -18,7 +18,6 @@
 namespace {
 
 enum { PATH_BOOKS = 1, PATH_BOOK_DIR = 4, PATH_BOOKLIST = 6, PATH_BOOK_FILE = 9 };
-enum { ERR_NO_COLLECTION_FILE = 2001, ERR_BOOK_MISSING = 2308 };
 // A tag's attributes must fit whole: an alias and a folder may hold 255 characters each.
 const int LIST_NAME_MAX = 64, LIST_TEXT_MAX = 64, LIST_ATTR_MAX = 2048;
 const int LIST_BUFFER = LIST_ATTR_MAX + 64;
@@ -172,14 +171,14 @@ void BwinList::_readCollection(const std::string& collection, BwinRows* rows, bo
     PATHsprintf(path, PATH_BOOKLIST, collection.c_str());
     std::vector<BwinBooklistEntry> books;
     if (!_BWINreadBooklist(path, collection, &books, sorted)) {
-        ERRerrNum(MgrForm::pg->err, ERR_NO_COLLECTION_FILE, path);
+        ERRerrNum(MgrForm::pg->err, ET_ERR_BOOK_FILE_UNREADABLE, path);
         return;
     }
     for (const BwinBooklistEntry& book : books) {
         if (available(collection, book.holder, book.name))
             _addBook(rows, book.display, book.holder, book.name);
         else
-            ERRerrNum(MgrForm::pg->err, ERR_BOOK_MISSING, book.name.c_str());
+            ERRerrNum(MgrForm::pg->err, BWIN_ERR_BOOK_MISSING, book.name.c_str());
     }
 }
 
@@ -197,7 +196,7 @@ void BwinList::_scanCollection(const std::string& collection, BwinRows* rows)
         if (available(collection, collection, name))
             _addBook(rows, name, collection, name);
         else
-            ERRerrNum(MgrForm::pg->err, ERR_BOOK_MISSING, name.c_str());
+            ERRerrNum(MgrForm::pg->err, BWIN_ERR_BOOK_MISSING, name.c_str());
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "engine/base/err.h"
 #include "engine/base/ili.h"
 #include "engine/base/os.h"
 #include "engine/base/path.h"
@@ -23,8 +24,6 @@
 namespace {
 
 enum { PATH_LIBIDX = 2 };
-enum { MSG_ANY_ELEMENT = 22 };
-enum { ERR_INDEX_WARNING = 252, ERR_NO_HITS = 254 };
 enum { STATUS_WARNING = 0x001, STATUS_NO_HITS = 0x004, STATUS_APPROXIMATE = 0x200 };
 const int POOL_SIZE_CLASS = 2;
 
@@ -123,7 +122,7 @@ void Bwin::_refreshElements()
     _insideToggle->setState(0);
     _elementCombo->setSensitivity(0);
     _elementCombo->reset();
-    _elementCombo->addItem(MSG_ANY_ELEMENT, nullptr);
+    _elementCombo->addItem(BWIN_MSG_ANY_ELEMENT, nullptr);
     int count = names ? ILISTinqPosnL(names) : 0;
     for (int i = 1; i <= count; i++)
         _elementCombo->addItem(ILISTinqNameN(names, i), nullptr);
@@ -202,9 +201,9 @@ void Bwin::_performQuery()
 void Bwin::_report()
 {
     if (_queryStatus & STATUS_WARNING)
-        _queryField->showError(ERR_INDEX_WARNING);
+        _queryField->showError(QVM_ERR_STOP_WORDS_LEFT_OUT);
     else if (_queryStatus & STATUS_NO_HITS)
-        _queryField->showError(ERR_NO_HITS);
+        _queryField->showError(QVM_ERR_NOTHING_FOUND);
 }
 
 void* Bwin::_collectionHandle(const char* collection)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/base/err.h"
 #include "engine/base/ili.h"
 #include "jqr/pg/Pg.h"
 #include "jqr/win/WinObj.h"
@@ -30,8 +31,9 @@ void makeDefaultLabels(Pg* pg)
 {
     if (defaultLabels[0])
         return;
+    const int labels[] = {TK_MSG_OK, TK_MSG_CANCEL, TK_MSG_HELP, TK_MSG_APPLY};
     for (int i = 0; i < 4; i++)
-        defaultLabels[i] = _WINxmString(pg->lookupString(i + 1, 1));
+        defaultLabels[i] = _WINxmString(pg->lookupString(labels[i], 1));
 }
 
 // Newlines break the lines of labels and messages.
@@ -109,7 +111,7 @@ Dialog::Dialog(Pg* pg, const char* name, const char* title, DialogWindowType win
 {
     makeDefaultLabels(pg);
     if (!title)
-        title = pg->lookupString(29, 1);
+        title = pg->lookupString(TK_MSG_MESSAGE, 1);
     Widget parentWidget = parent && parent->inqWidget() ? parent->inqWidget() : pg->shell;
     // The window manager's close answers Cancel (below) instead of leaving the owner waiting.
     shell = XtVaCreatePopupShell(name, xmDialogShellWidgetClass, parentWidget, XmNtitle, title,

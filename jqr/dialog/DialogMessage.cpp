@@ -2,14 +2,15 @@
 
 #include <Xm/MessageB.h>
 
+#include "engine/base/err.h"
 #include "jqr/dialog/DialogRelabel.h"
 
 namespace {
 
 const DialogRelabel messageLabels[] = {
-    {DIALOG_YES_NO, 5, 0, 6},
-    {DIALOG_YES_NO_CANCEL, 5, 2, 6},
-    {DIALOG_CONFIRM_CANCEL, 7, 0, 0},
+    {DIALOG_YES_NO, TK_MSG_YES, 0, TK_MSG_NO},
+    {DIALOG_YES_NO_CANCEL, TK_MSG_YES, TK_MSG_CANCEL, TK_MSG_NO},
+    {DIALOG_CONFIRM_CANCEL, TK_MSG_CONTINUE, 0, 0},
 };
 
 } // namespace

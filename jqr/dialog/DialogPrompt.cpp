@@ -1,12 +1,17 @@
 #include "jqr/dialog/DialogPrompt.h"
 
+#include "engine/base/err.h"
 #include "jqr/dialog/DialogRelabel.h"
 
 namespace {
 
 const DialogRelabel promptLabels[] = {
-    {DIALOG_OK_ONLY, 5, 0, 6}, {DIALOG_CANCEL_ONLY, 0, 2, 0},   {DIALOG_OK_CANCEL, 1, 2, 0},
-    {DIALOG_YES_NO, 5, 0, 6},  {DIALOG_YES_NO_CANCEL, 5, 2, 6}, {DIALOG_CONFIRM_CANCEL, 7, 2, 0},
+    {DIALOG_OK_ONLY, TK_MSG_YES, 0, TK_MSG_NO},
+    {DIALOG_CANCEL_ONLY, 0, TK_MSG_CANCEL, 0},
+    {DIALOG_OK_CANCEL, TK_MSG_OK, TK_MSG_CANCEL, 0},
+    {DIALOG_YES_NO, TK_MSG_YES, 0, TK_MSG_NO},
+    {DIALOG_YES_NO_CANCEL, TK_MSG_YES, TK_MSG_CANCEL, TK_MSG_NO},
+    {DIALOG_CONFIRM_CANCEL, TK_MSG_CONTINUE, TK_MSG_CANCEL, 0},
 };
 
 } // namespace

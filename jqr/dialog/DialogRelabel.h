@@ -1,4 +1,4 @@
-// The labels that a message type gives the buttons of the derived dialogs (numbered strings,
+// The labels that a message type gives the buttons of the derived dialogs (catalogue messages,
 // 0 for none).
 #ifndef VORDIX_JQR_DIALOG_DIALOGRELABEL_H
 #define VORDIX_JQR_DIALOG_DIALOGRELABEL_H

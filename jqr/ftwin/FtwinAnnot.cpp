@@ -20,14 +20,6 @@
 
 namespace {
 
-enum {
-    MSG_ACCESS_SHARED = 17,
-    MSG_ACCESS_PRIVATE = 18,
-    MSG_CONFIRM_DELETE = 314,
-    MSG_NAMED_LABEL = 581,
-    MSG_PLAIN_LABEL = 582,
-    MSG_LINK_CHOICES = 589
-};
 enum { FIRST_LINK = -1, SECOND_LINK = -2, ACCESS_ONE = 1, ACCESS_TWO = 2 };
 
 void _FTWINannotMode(Ctl* toggle, void* window, void* state, void*)
@@ -81,9 +73,9 @@ void Ftwin::showAnnotDialog(const char* name, int linkOffered, const char* text,
         _buildAnnotDialog(linkOffered);
     Pg* pg = WinBase::pg;
     if (plainLabel) {
-        _annotField->setLabel(MSG_PLAIN_LABEL);
+        _annotField->setLabel(FTWIN_MSG_ANNOTATION_TITLE);
     } else {
-        const char* format = pg->lookupString(MSG_NAMED_LABEL, 0);
+        const char* format = pg->lookupString(FTWIN_MSG_ANNOTATION_TITLE_AT, 0);
         char label[512];
         snprintf(label, sizeof label, format ? format : "%s", name ? name : "");
         _annotField->setLabel(label);
@@ -113,19 +105,19 @@ void Ftwin::_buildAnnotDialog(int linkOffered)
 
     MgrRadiobox* link = new MgrRadiobox("link_radiobox", pg, _annotDialog, 1);
     modeToggle(pg, link, FIRST_LINK, _annotMode > 0, this)
-        ->setLabel(part(pg, MSG_LINK_CHOICES, 0).c_str());
+        ->setLabel(part(pg, FTWIN_MSG_ATTACH_CHOICES, 0).c_str());
     modeToggle(pg, link, SECOND_LINK, _annotMode < 0, this)
-        ->setLabel(part(pg, MSG_LINK_CHOICES, 1).c_str());
+        ->setLabel(part(pg, FTWIN_MSG_ATTACH_CHOICES, 1).c_str());
     MgrRadiobox* access = new MgrRadiobox("access_radiobox", pg, _annotDialog, 1);
-    modeToggle(pg, access, ACCESS_ONE, abs(_annotMode) == 1, this)->setLabel(MSG_ACCESS_PRIVATE);
-    modeToggle(pg, access, ACCESS_TWO, abs(_annotMode) == 2, this)->setLabel(MSG_ACCESS_SHARED);
+    modeToggle(pg, access, ACCESS_ONE, abs(_annotMode) == 1, this)->setLabel(LWIN_MSG_PRIVATE);
+    modeToggle(pg, access, ACCESS_TWO, abs(_annotMode) == 2, this)->setLabel(LWIN_MSG_SHARED);
     access->map();
 
     MgrButtonbar* bar = new MgrButtonbar("dialogbar", pg, _annotDialog);
     struct Button {
         int label;
         long data;
-    } buttons[] = {{FTWIN_LABEL_OK, 1}, {FTWIN_LABEL_CANCEL, 0}};
+    } buttons[] = {{TK_MSG_OK, 1}, {TK_MSG_CANCEL, 0}};
     for (const Button& b : buttons) {
         CtlPushButton* button = new CtlPushButton("pushbutton", pg, bar, 0);
         button->setLabel(b.label);
@@ -185,7 +177,7 @@ void Ftwin::_answerAnnot(int confirmed)
 void Ftwin::confirmAnnotDeletion(const char*, const char* linkType, const char* title)
 {
     Pg* pg = WinBase::pg;
-    const char* format = pg->lookupString(MSG_CONFIRM_DELETE, 0);
+    const char* format = pg->lookupString(FTWIN_MSG_DELETE_ANNOTATION_ASK, 0);
     char question[1024];
     snprintf(question, sizeof question, format ? format : "%s %s", linkType ? linkType : "",
              title ? title : "");

@@ -26,23 +26,6 @@
 
 namespace {
 
-enum {
-    MSG_PRINT = 7,
-    MSG_TO_FILE = 19,
-    MSG_TO_PRINTER = 20,
-    MSG_FILE = 21,
-    MSG_EXPORT = 23,
-    MSG_OVERWRITE = 30,
-    MSG_PRINT_HEADING = 580,
-    MSG_EXPORT_TO_FILE = 584,
-    MSG_EXPORT_TO_SCREEN = 583,
-    MSG_EXPORT_HEADING = 585,
-    MSG_STYLE = 586,
-    MSG_FORMAT = 587,
-    MSG_FORMATS = 588,
-    MSG_OPTION = 590,
-    MSG_NO_SECTIONS = 591
-};
 enum { TARGET_NO_FILE = 1, TARGET_FILE = 0 };
 enum { BUTTON_CANCEL = 0, BUTTON_PRINT = 1, BUTTON_EXPORT = 2 };
 
@@ -89,7 +72,7 @@ void Ftwin::setDialogList(_Ilist* styles)
         _buildPrintDialog();
     Pg* pg = WinBase::pg;
     CtlLabel* label = new CtlLabel("lab", pg, _printOptBox, 0);
-    label->setLabel(MSG_STYLE);
+    label->setLabel(FTWIN_MSG_PRINT_STYLE);
     _printCombo = new CtlCombo("print_combo", pg, _printOptBox);
     _printCombo->setUserData(0);
     ILISTstartSequence(styles, 1);
@@ -113,7 +96,7 @@ void Ftwin::_buildPrintDialog()
     _printOptBox = new MgrRowcol("print_optbox", pg, rowcol, 1);
     _exportOptBox = new MgrRowcol("export_optbox", pg, rowcol, 1);
     _printOption = new CtlToggleButton("toggle", pg, rowcol);
-    _printOption->setLabel(MSG_OPTION);
+    _printOption->setLabel(FTWIN_MSG_PRINT_SUBSECTIONS);
     MgrRadiobox* box = new MgrRadiobox("printbox", pg, rowcol, 1);
     _noFileToggle = new CtlToggleButton("toggle", pg, box);
     _noFileToggle->setUserData((void*)(long)TARGET_NO_FILE);
@@ -123,23 +106,24 @@ void Ftwin::_buildPrintDialog()
     for (CtlToggleButton* toggle : {_noFileToggle, _fileToggle})
         toggle->addCallback(0, _FTWINtarget, this);
     _fileField = new CtlTextForm("textform", pg, rowcol);
-    _fileField->setLabel(MSG_FILE);
+    _fileField->setLabel(TK_MSG_PRINTER);
     _fileField->setSensitivity(0);
     _printTarget = TARGET_NO_FILE;
 
     _acceptButton = new CtlPushButton("pushbutton", pg, bar, 0);
     CtlPushButton* cancel = new CtlPushButton("pushbutton", pg, bar, 0);
-    cancel->setLabel(FTWIN_LABEL_CANCEL);
+    cancel->setLabel(TK_MSG_CANCEL);
     cancel->setUserData((void*)(long)BUTTON_CANCEL);
     for (CtlPushButton* button : {_acceptButton, cancel})
         button->addCallback(0, _FTWINdismiss, this);
 
     CtlLabel* format = new CtlLabel("label", pg, _exportOptBox, 0);
-    format->setLabel(MSG_FORMAT);
+    format->setLabel(FTWIN_MSG_EXPORT_AS);
     CtlCombo* formats = new CtlCombo("export_combo", pg, _exportOptBox);
     formats->setUserData((void*)1L);
     // The format names, ';'-separated, stand for the codes 19, 20, ... in order.
-    std::string names = pg->lookupString(MSG_FORMATS, 0) ? pg->lookupString(MSG_FORMATS, 0) : "";
+    const char* text = pg->lookupString(FTWIN_MSG_EXPORT_FORMATS, 0);
+    std::string names = text ? text : "";
     long code = FTWIN_EXPORT_TITLES;
     for (size_t at = 0; at <= names.size() && code <= FTWIN_EXPORT_CONTENT_SGML; code++) {
         size_t end = names.find(';', at);
@@ -181,20 +165,20 @@ void Ftwin::showPrintDialog(int exportForm)
     if (!_printDialog)
         _buildPrintDialog();
     if (exportForm) {
-        _acceptButton->setLabel(MSG_EXPORT);
+        _acceptButton->setLabel(TK_MSG_EXPORT);
         _acceptButton->setUserData((void*)(long)BUTTON_EXPORT);
-        _noFileToggle->setLabel(MSG_EXPORT_TO_SCREEN);
-        _fileToggle->setLabel(MSG_EXPORT_TO_FILE);
-        _printLabel->setLabel(MSG_EXPORT_HEADING);
+        _noFileToggle->setLabel(FTWIN_MSG_TO_CLIPBOARD);
+        _fileToggle->setLabel(FTWIN_MSG_TO_FILE);
+        _printLabel->setLabel(FTWIN_MSG_EXPORT_SECTIONS);
         _printOptBox->unmap();
         _printOption->unmap();
         _exportOptBox->map();
     } else {
-        _acceptButton->setLabel(MSG_PRINT);
+        _acceptButton->setLabel(TK_MSG_CONTINUE);
         _acceptButton->setUserData((void*)(long)BUTTON_PRINT);
-        _noFileToggle->setLabel(MSG_TO_PRINTER);
-        _fileToggle->setLabel(MSG_TO_FILE);
-        _printLabel->setLabel(MSG_PRINT_HEADING);
+        _noFileToggle->setLabel(TK_MSG_DEFAULT_PRINTER);
+        _fileToggle->setLabel(TK_MSG_PRINTER_NAMED_BELOW);
+        _printLabel->setLabel(FTWIN_MSG_PRINT_SECTIONS);
         _exportOptBox->unmap();
         _printOptBox->map();
         _printOption->map();
@@ -205,7 +189,7 @@ void Ftwin::showPrintDialog(int exportForm)
     int placed = 0;
     _send(FTWIN_MSG_PRINT_DIALOG, (void*)1L, &placed);
     if (!placed)
-        _printLabel->setLabel(MSG_NO_SECTIONS);
+        _printLabel->setLabel(FTWIN_MSG_PRINT_WHOLE_BOOK);
     _printDialog->map();
     endWait();
 }
@@ -235,7 +219,7 @@ void Ftwin::_dismissPrint(int button)
     // Only an existing plain file is worth the question; anything else is exported at once.
     if (file && OSfile(file) == 1) {
         Pg* pg = WinBase::pg;
-        const char* format = pg->lookupString(MSG_OVERWRITE, 0);
+        const char* format = pg->lookupString(TK_MSG_REPLACE_FILE, 0);
         char question[1024];
         snprintf(question, sizeof question, format ? format : "%s", file);
         DialogMessage* dialog =

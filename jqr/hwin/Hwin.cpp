@@ -41,8 +41,6 @@ _MenuFunctionSpec hwinItems[] = {{"open", HWIN_OPEN},
                                  {"public-path", HWIN_PUBLIC_PATH},
                                  {nullptr, 0}};
 
-enum { MSG_UNTITLED = 15, MSG_EVENTS = 521 };
-enum { ERR_NO_MEMORY = 8010, ERR_ONE_ROW = 2439 };
 const char HELP_PREFIX[] = "help-";
 
 // The arena goes in front of the window, so that it is known before the constructor runs.
@@ -113,9 +111,9 @@ Hwin::Hwin(Pg* pg, WinObj*, const char* name, const char* privateBase, const cha
       _fileMode(0), _pastePosition(0)
 {
     _fileName[0] = _currentDir[0] = '\0';
-    _history = HISTnew(pg->lookupString(MSG_UNTITLED, 0));
+    _history = HISTnew(pg->lookupString(TOC_MSG_NO_TITLE, 0));
     if (!_history) {
-        ERRerrNum(pg->err, ERR_NO_MEMORY, "Hist Database");
+        ERRerrNum(pg->err, ENGINE_ERR_CANNOT_GET, "Hist Database");
         return;
     }
     _publicBase = arenaCopy(_arena, publicBase);
@@ -129,7 +127,7 @@ void Hwin::_build(long flags)
     MgrMainwin* main = new MgrMainwin("main", pg, this, 0);
     MgrForm* form = new MgrForm("form", pg, main);
     CtlLabel* label = new CtlLabel("label", pg, form, 0);
-    label->setLabel(MSG_EVENTS);
+    label->setLabel(HWIN_MSG_EVENTS);
     _list = new CtlList("list", pg, form);
     _list->addCallback(1, _HWINselected, this);
     form->attachTopToForm(label, 5);
@@ -209,7 +207,7 @@ void Hwin::_item(int code, int state)
         _new();
         break;
     case HWIN_DELETE:
-        _fileDialogFor(12, 3);
+        _askRemove();
         break;
     case HWIN_CLOSE:
         if (_callback)
@@ -324,7 +322,7 @@ void Hwin::_new()
     HISTclear(_history);
     _list->clear();
     _fileName[0] = '\0';
-    _setTitle(WinBase::pg->lookupString(MSG_UNTITLED, 0));
+    _setTitle(WinBase::pg->lookupString(TOC_MSG_NO_TITLE, 0));
 }
 
 void Hwin::_updateItems()
@@ -350,7 +348,7 @@ void Hwin::_play(int step)
     int position = count == 1 ? positions[0] : 0;
     free(positions);
     if (count != 1) {
-        showError(ERR_ONE_ROW);
+        showError(HWIN_ERR_ONE_ROW);
         return;
     }
     int target = position + step;

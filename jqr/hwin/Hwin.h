@@ -113,6 +113,7 @@ private:
     void _play(int step);
     void _changeDir(int kind);
     void _fileDialogFor(int label, int mode);
+    void _askRemove();
     bool _path(char* path, size_t size);
     void _saveFile();
     void _loadFile();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/base/err.h"
 #include "engine/base/ili.h"
 #include "engine/base/os.h"
 #include "engine/base/path.h"
@@ -17,22 +18,24 @@ namespace {
 
 enum { PATH_JOIN = 0, PATH_PUBLIC = 71, PATH_PRIVATE = 72 };
 enum { MODE_SAVE_AS = 1, MODE_OPEN = 2, MODE_REMOVE = 3 };
-enum { MSG_OPEN = 9, MSG_SAVE_AS = 11, MSG_REMOVE = 12 };
-enum { MSG_TITLE = 522, MSG_PRIVATE = 523, MSG_PUBLIC = 524 };
-enum { ERR_READ = 2000, ERR_WRITE = 2002, ERR_REMOVE = 4002 };
 
 } // namespace
 
 void Hwin::open()
 {
     if (_history)
-        _fileDialogFor(MSG_OPEN, MODE_OPEN);
+        _fileDialogFor(LWIN_MSG_OPEN_LIST, MODE_OPEN);
 }
 
 void Hwin::save()
 {
     if (_history)
-        _fileDialogFor(MSG_SAVE_AS, MODE_SAVE_AS);
+        _fileDialogFor(LWIN_MSG_SAVE_LIST_AS, MODE_SAVE_AS);
+}
+
+void Hwin::_askRemove()
+{
+    _fileDialogFor(LWIN_MSG_REMOVE_LIST, MODE_REMOVE);
 }
 
 void Hwin::_fileDialogFor(int label, int mode)
@@ -65,7 +68,7 @@ void Hwin::_changeDir(int kind)
     }
     _selection->setList(names);
     ILISTdestroy(names);
-    _selection->setListLabel(priv ? MSG_PRIVATE : MSG_PUBLIC);
+    _selection->setListLabel(priv ? HWIN_MSG_PRIVATE_HISTORY_FILES : HWIN_MSG_PUBLIC_HISTORY_FILES);
 }
 
 void Hwin::_fileAnswer(const char* text, int ok)
@@ -96,7 +99,7 @@ void Hwin::_setTitle(const char* name)
     // The name may be a catalogue text, whose buffer the next lookup reuses.
     std::string shown = name ? name : "";
     char title[512];
-    snprintf(title, sizeof title, WinBase::pg->lookupString(MSG_TITLE, 0), shown.c_str());
+    snprintf(title, sizeof title, WinBase::pg->lookupString(HWIN_MSG_HISTORY, 0), shown.c_str());
     setWindowTitle(title);
 }
 
@@ -104,7 +107,7 @@ void Hwin::_saveFile()
 {
     char path[PATH_BUFSIZE];
     if (!_path(path, sizeof path) || HISTsave(_history, path) != 0) {
-        showError(ERR_WRITE, _path(path, sizeof path) ? path : _fileName);
+        showError(ENGINE_ERR_FILE_UNWRITABLE, _path(path, sizeof path) ? path : _fileName);
         return;
     }
     _setTitle(_fileName);
@@ -114,14 +117,14 @@ void Hwin::_loadFile()
 {
     char path[PATH_BUFSIZE];
     if (!_path(path, sizeof path)) {
-        showError(ERR_READ, _fileName);
+        showError(ENGINE_ERR_FILE_UNREADABLE, _fileName);
         return;
     }
     // The file is read into a list of its own, so that a failure leaves the shown one whole.
     _Hist* read = HISTnew(HISTinqName(_history));
     if (!read || HISTload(read, path) != 0) {
         HISTdestroy(read);
-        showError(ERR_READ, path);
+        showError(ENGINE_ERR_FILE_UNREADABLE, path);
         return;
     }
     HISTdestroy(_history);
@@ -134,6 +137,6 @@ void Hwin::_removeFile()
 {
     char path[PATH_BUFSIZE];
     if (!_path(path, sizeof path) || OSrm(path) < 0)
-        showError(ERR_REMOVE, _path(path, sizeof path) ? path : _fileName);
+        showError(ENGINE_ERR_FILE_NOT_REMOVED, _path(path, sizeof path) ? path : _fileName);
     _fileName[0] = '\0';
 }

@@ -42,8 +42,6 @@ _MenuFunctionSpec lwinItems[] = {{"private-list", LWIN_PRIVATE_LIST},
                                  {nullptr, 0}};
 
 enum { PATH_PRIVATE_WORDS = 79, PATH_PUBLIC_WORDS = 80 };
-enum { MSG_LIST_HEADING = 1000, MSG_LIST_TITLE = 1004 };
-enum { ERR_UNKNOWN_FUNCTION = 2302 };
 
 const char HELP_PREFIX[] = "help-";
 
@@ -135,9 +133,9 @@ void Lwin::_buildDialogs()
     box->map();
 
     _listDialog = new MgrDialog("dialog", pg, this, 0);
-    _listDialog->setTitle(pg->lookupString(MSG_LIST_TITLE, 1));
+    _listDialog->setTitle(pg->lookupString(LWIN_MSG_QUERY_LIST, 1));
     CtlLabel* label = new CtlLabel("label", pg, _listDialog, 0);
-    label->setLabel(MSG_LIST_HEADING);
+    label->setLabel(LWIN_MSG_QUERIES_RUN);
     MgrButtonbar* bar = new MgrButtonbar("dialogbar", pg, _listDialog);
     _list = new CtlList("list", pg, _listDialog);
     _list->addCallback(1, _LWINlistCallback, this);
@@ -239,7 +237,7 @@ void Lwin::_listCallback(const char* entry, int run)
     if (LWINparseEntry(entry, name, sizeof name, fields)) {
         int index = _fcts->getFunctionIndex(name);
         if (index < 0) {
-            ERRerrNum(MgrForm::pg->err, ERR_UNKNOWN_FUNCTION, name);
+            ERRerrNum(MgrForm::pg->err, LWIN_ERR_UNKNOWN_FUNCTION, name);
         } else {
             if (_callback)
                 _callback(this, LWIN_FUNCTION_CHOSEN, (void*)(long)index, nullptr);
@@ -253,7 +251,7 @@ void Lwin::_listCallback(const char* entry, int run)
 void Lwin::forceStandardQuery(const char* text)
 {
     char label[LWIN_FIELD_MAX + 1], name[LWIN_FIELD_MAX + 1];
-    _LWINbuiltInWords(MgrForm::pg->lookupString(LWIN_MSG_BUILT_IN, 0), label, name);
+    _LWINbuiltInWords(MgrForm::pg->lookupString(LWIN_MSG_WORDS_FUNCTION, 0), label, name);
     const char* fields[] = {text ? text : ""};
     char entry[LWIN_ENTRY_MAX + 1];
     if (LWINformatEntry(entry, sizeof entry, name, fields, 1) < 0)

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/base/err.h"
 #include "engine/base/fal.h"
 #include "engine/base/ili.h"
 #include "engine/base/stp.h"
@@ -66,7 +67,8 @@ void LwinFcts::_buildFunctions(const char* file, _Ilist* names)
 {
     _functions = STRPOOLnew(0);
     char words[2][LWIN_FIELD_MAX + 1];
-    _LWINbuiltInWords(_pg ? _pg->lookupString(LWIN_MSG_BUILT_IN, 0) : nullptr, words[0], words[1]);
+    _LWINbuiltInWords(_pg ? _pg->lookupString(LWIN_MSG_WORDS_FUNCTION, 0) : nullptr, words[0],
+                      words[1]);
     _LwinFunction* builtIn = _LWINnewFunction(_arena, words[1], BUILT_IN_TEMPLATE, 0);
     if (builtIn && ILISTaddL(_all, nullptr, builtIn)) {
         ILISTaddL(builtIn->fields, BUILT_IN_VARIABLE, FALLOCstrdup(_arena, words[0]));

@@ -18,9 +18,6 @@
 namespace {
 
 enum { FILE_OPEN = 1, FILE_SAVE = 2, FILE_REMOVE = 3 };
-enum { MSG_OPEN = 9, MSG_SAVE = 10, MSG_SAVE_AS = 11, MSG_REMOVE = 12 };
-enum { MSG_PRIVATE_DIR = 1001, MSG_PUBLIC_DIR = 1002 };
-enum { ERR_SAVE = 2300, ERR_READ = 2301, ERR_REMOVE = 4002 };
 
 void copyName(char* to, const char* name)
 {
@@ -31,7 +28,7 @@ void copyName(char* to, const char* name)
 
 void Lwin::open()
 {
-    _manageFileDialog(MSG_OPEN, FILE_OPEN);
+    _manageFileDialog(LWIN_MSG_OPEN_LIST, FILE_OPEN);
 }
 
 void Lwin::save()
@@ -39,17 +36,17 @@ void Lwin::save()
     if (_listFile[0])
         _save(_listFile);
     else
-        _manageFileDialog(MSG_SAVE, FILE_SAVE);
+        _manageFileDialog(LWIN_MSG_SAVE_LIST, FILE_SAVE);
 }
 
 void Lwin::saveAs()
 {
-    _manageFileDialog(MSG_SAVE_AS, FILE_SAVE);
+    _manageFileDialog(LWIN_MSG_SAVE_LIST_AS, FILE_SAVE);
 }
 
 void Lwin::remove()
 {
-    _manageFileDialog(MSG_REMOVE, FILE_REMOVE);
+    _manageFileDialog(LWIN_MSG_REMOVE_LIST, FILE_REMOVE);
 }
 
 void Lwin::_manageFileDialog(int entryLabel, int mode)
@@ -76,7 +73,7 @@ void Lwin::_handleFileDir(int which)
     _fileSelection->setList(names);
     ILISTdestroy(names);
     if (which >= 0)
-        _fileSelection->setListLabel(which == 0 ? MSG_PRIVATE_DIR : MSG_PUBLIC_DIR);
+        _fileSelection->setListLabel(which == 0 ? LWIN_MSG_PRIVATE_LISTS : LWIN_MSG_PUBLIC_LISTS);
 }
 
 void Lwin::_handleFile(const char* name, int confirmed)
@@ -108,7 +105,8 @@ void Lwin::_open(const char* name)
     char path[1024];
     FILE* in = _filePath(name, path, sizeof path) ? OSfopen(path, "r") : nullptr;
     if (!in) {
-        ERRerrNum(MgrForm::pg->err, ERR_READ, _filePath(name, path, sizeof path) ? path : name);
+        ERRerrNum(MgrForm::pg->err, LWIN_ERR_LIST_UNREADABLE,
+                  _filePath(name, path, sizeof path) ? path : name);
         return;
     }
     _Ilist* entries = ILISTnew(0, 1, nullptr, nullptr);
@@ -125,7 +123,7 @@ void Lwin::_save(const char* name)
         copyName(_listFile, name);
     char path[1024];
     if (!_filePath(name, path, sizeof path)) {
-        ERRerrNum(MgrForm::pg->err, ERR_SAVE, name ? name : "");
+        ERRerrNum(MgrForm::pg->err, LWIN_ERR_LIST_UNWRITABLE, name ? name : "");
         return;
     }
     OSmkdir(_currentDir);
@@ -139,14 +137,14 @@ void Lwin::_save(const char* name)
     }
     if (file && (written ? SAVEFILEcommit(file) : (SAVEFILEabandon(file), 1)) == 0)
         return;
-    ERRerrNum(MgrForm::pg->err, ERR_SAVE, path);
+    ERRerrNum(MgrForm::pg->err, LWIN_ERR_LIST_UNWRITABLE, path);
 }
 
 void Lwin::_remove(const char* name)
 {
     char path[1024];
     if (!_filePath(name, path, sizeof path) || OSrm(path) < 0)
-        ERRerrNum(MgrForm::pg->err, ERR_REMOVE,
+        ERRerrNum(MgrForm::pg->err, ENGINE_ERR_FILE_NOT_REMOVED,
                   _filePath(name, path, sizeof path) ? path
                   : name                             ? name
                                                      : "");

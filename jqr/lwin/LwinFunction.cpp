@@ -17,7 +17,6 @@ namespace {
 const int FUNCTION_TOK_NAME = 256, FUNCTION_TOK_TEXT = 1024, FUNCTION_TOK_ATTR = 256;
 // The tokenizer's buffers, with room to spare past its limits.
 const int FUNCTION_TOK_BUFFER = FUNCTION_TOK_TEXT + 64;
-const int ERR_FUNCTION_FILE = 4170;
 
 _Tok* newFunctionTokenizer(const char* path)
 {
@@ -61,7 +60,7 @@ struct FunctionReader {
     {
         int line = 0;
         TOK_ENTinqLoc(tok, nullptr, nullptr, &line);
-        ERRerrNum(err, ERR_FUNCTION_FILE, path, line);
+        ERRerrNum(err, SGM_ERR_SGML_ERROR, path, line);
     }
 
     void startFunction(const char* attributes)

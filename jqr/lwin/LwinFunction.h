@@ -31,15 +31,11 @@ _LwinFunction* _LWINnewFunction(_Falloc* arena, const char* name, const char* qu
 // Reads the functions of a function file: each goes into the arena, under its name into
 // `functions` (a later function of the same name replaces the earlier one there), onto `all`
 // (every function, for destruction) and its name onto `names` (node name and data both the
-// name; may be null). Misplaced elements and text are reported as error 4170 with the file and
-// line and skipped. Nothing happens for a path that is no regular file or cannot be opened.
-// The number of functions read.
+// name; may be null). Misplaced elements and text are reported as SGM_ERR_SGML_ERROR with the
+// file and line and skipped. Nothing happens for a path that is no regular file or cannot be
+// opened. The number of functions read.
 int _LWINreadFunctions(const char* path, _Falloc* arena, _Strpool* functions, _Ilist* all,
                        _Ilist* names, _Err* err);
-
-// The catalogue message of the built-in function: two blank-separated words, the label of its
-// one field and the function's name.
-enum { LWIN_MSG_BUILT_IN = 1003 };
 
 // The two words of the built-in function's text into label and name (LWIN_FIELD_MAX + 1 bytes
 // each, cut to fit); empty for a null text.

@@ -5,17 +5,12 @@
 #include <Xm/SeparatoG.h>
 #include <Xm/ToggleBG.h>
 
+#include "engine/base/err.h"
 #include "jqr/menu/MenuBuilderPrivate.h"
 #include "jqr/menu/MenuFile.h"
 #include "jqr/pg/Pg.h"
 #include "jqr/win/WinObj.h"
 #include "jqr/win/WinString.h"
-
-namespace {
-
-const int MSG_APP_MENU = 31;
-
-} // namespace
 
 int MenuBuilder::initMenu()
 {
@@ -27,7 +22,7 @@ int MenuBuilder::initMenu()
     if (!container)
         return 4;
     appMenu =
-        _makeMenu(container, pg->lookupString(MSG_APP_MENU, 1), nullptr, 'T', false, &_appPane);
+        _makeMenu(container, pg->lookupString(MENU_MSG_TOOLS, 1), nullptr, 'T', false, &_appPane);
     _track(appMenu);
     _track(_appPane);
     return 0;

@@ -4,6 +4,7 @@
 #include <Xm/DialogS.h>
 #include <Xm/Form.h>
 
+#include "engine/base/err.h"
 #include "jqr/pg/Pg.h"
 
 MgrDialog::MgrDialog(const char* name, Pg* pg, WinObj* parent, char modal) : MgrForm(pg)
@@ -12,8 +13,8 @@ MgrDialog::MgrDialog(const char* name, Pg* pg, WinObj* parent, char modal) : Mgr
     Widget w = XmCreateFormDialog(parentWidget, (char*)name, nullptr, 0);
     XtVaSetValues(w, XmNborderWidth, 2, XmNmarginWidth, 5, XmNmarginHeight, 5, XmNdialogStyle,
                   modal ? XmDIALOG_PRIMARY_APPLICATION_MODAL : XmDIALOG_MODELESS, nullptr);
-    XtVaSetValues(XtParent(w), XmNdeleteResponse, XmUNMAP, XmNtitle, pg->lookupString(29, 1),
-                  nullptr);
+    XtVaSetValues(XtParent(w), XmNdeleteResponse, XmUNMAP, XmNtitle,
+                  pg->lookupString(TK_MSG_MESSAGE, 1), nullptr);
     setWidget(w);
     if (parent)
         parent->registerChild(this);

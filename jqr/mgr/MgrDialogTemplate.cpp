@@ -3,6 +3,7 @@
 
 #include <Xm/MessageB.h>
 
+#include "engine/base/err.h"
 #include "jqr/pg/Pg.h"
 #include "jqr/win/WinString.h"
 
@@ -51,8 +52,8 @@ MgrDialogTemplate::MgrDialogTemplate(const char* name, Pg* pg, WinObj* parent, i
              modal ? XmDIALOG_PRIMARY_APPLICATION_MODAL : XmDIALOG_MODELESS),
         n++;
     Widget w = XmCreateMessageDialog(parentWidget, (char*)name, args, n);
-    XtVaSetValues(XtParent(w), XmNdeleteResponse, XmUNMAP, XmNtitle, pg->lookupString(29, 1),
-                  nullptr);
+    XtVaSetValues(XtParent(w), XmNdeleteResponse, XmUNMAP, XmNtitle,
+                  pg->lookupString(TK_MSG_MESSAGE, 1), nullptr);
     for (const TemplateButton& button : templateButtons) {
         if (!(buttons & button.code))
             XtUnmanageChild(XmMessageBoxGetChild(w, button.child));

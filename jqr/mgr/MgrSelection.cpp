@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/base/err.h"
 #include "engine/base/ili.h"
 #include "jqr/pg/Pg.h"
 #include "jqr/win/WinString.h"
@@ -32,8 +33,8 @@ void _MGRselectionList(Widget, XtPointer clientData, XtPointer callData)
 
 MgrSelection::MgrSelection(const char* name, Pg* pg, WinObj* parent) : Mgr(pg)
 {
-    XmString ok = _WINxmString(pg->lookupString(1, 1));
-    XmString cancel = _WINxmString(pg->lookupString(2, 1));
+    XmString ok = _WINxmString(pg->lookupString(TK_MSG_OK, 1));
+    XmString cancel = _WINxmString(pg->lookupString(TK_MSG_CANCEL, 1));
     Arg args[2];
     XtSetArg(args[0], XmNokLabelString, ok);
     XtSetArg(args[1], XmNcancelLabelString, cancel);

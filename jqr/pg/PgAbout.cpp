@@ -11,6 +11,7 @@
 
 #include <time.h>
 
+#include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "engine/base/path.h"
 
@@ -120,7 +121,7 @@ Widget Pg::_createAboutBox(char withButton, const char* text)
         XmStringFree(label);
     }
     if (withButton) {
-        XmString label = XmStringCreateLocalized((char*)lookupString(1, 1));
+        XmString label = XmStringCreateLocalized((char*)lookupString(TK_MSG_OK, 1));
         Widget button =
             XtVaCreateManagedWidget("button", xmPushButtonWidgetClass, rc, XmNlabelString, label,
                                     XmNalignment, XmALIGNMENT_CENTER, nullptr);

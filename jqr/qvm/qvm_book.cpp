@@ -145,7 +145,7 @@ _QvmBook* _QVMnewBook(_QvmContext* context, const char* database, const char* na
         return nullptr;
     DialogMessage* dialog = showDialog && context->pg ? context->workingDialog : nullptr;
     if (dialog) {
-        dialog->setMessage(309);
+        dialog->setMessage(BOOK_MSG_OPENING);
         dialog->popup(-1, -1, nullptr, nullptr);
     }
     char found[QVM_SCRATCH];
@@ -216,7 +216,7 @@ void _QVMdestroyBookWithFlags(_QvmBook* book, int showDialog, uint32_t option)
     _QvmContext* context = book && book->stamp == QVM_STAMP_ALIVE ? book->context : nullptr;
     DialogMessage* dialog = showDialog && context && context->pg ? context->workingDialog : nullptr;
     if (dialog) {
-        dialog->setMessage(310);
+        dialog->setMessage(BOOK_MSG_CLOSING);
         dialog->popup(-1, -1, nullptr, nullptr);
         QVMnextEvents(context);
     }

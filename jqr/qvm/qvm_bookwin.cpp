@@ -27,7 +27,7 @@ bool viewShows(_QvmBook* book, _QvmView* view, unsigned long element)
 // The three sheet names that head a menu, in their order; others follow alphabetically.
 int menuRank(QvmContextId context, const char* name)
 {
-    const int heads[] = {27, 26, 28};
+    const int heads[] = {WIN_MSG_KIND_FULLTEXT, WIN_MSG_KIND_TOC, WIN_MSG_KIND_PRINT};
     for (int rank = 0; rank < 3; rank++)
         if (!strcasecmp(name, QVMlookupString(context, heads[rank], 1)))
             return rank;

@@ -250,7 +250,7 @@ void _QVMaddScriptMenu(_QvmView* view)
     _QvmContext* context = view->context;
     view->scriptMenu = new MenuPopup("script", context->pg, view->browser);
     view->scriptMenu->setSelfDestroy(0);
-    const int labels[] = {302, 303, 304};
+    const int labels[] = {QVM_MSG_OPEN, QVM_MSG_REFRESH, QVM_MSG_CLOSE};
     for (int item = ITEM_OPEN; item <= ITEM_CLOSE; item++)
         view->scriptMenu->addItem(labels[item], menuHandler, (void*)(intptr_t)item);
 }

@@ -1,5 +1,6 @@
 // The script and annotation-script registries, with the built-in entries every context starts
 // with.
+#include "engine/base/err.h"
 #include "engine/base/fal.h"
 #include "engine/base/ili.h"
 #include "engine/base/path.h"
@@ -41,9 +42,9 @@ struct BuiltinAnnotScript {
 };
 
 const BuiltinAnnotScript builtinAnnotScripts[] = {
-    {"bookmark", 324, -1, 1},
-    {"hyperlink", 325, 2, 2},
-    {"note", 323, 0, 0},
+    {"bookmark", ANN_MSG_KIND_BOOKMARK, -1, 1},
+    {"hyperlink", ANN_MSG_KIND_HYPERLINK, 2, 2},
+    {"note", ANN_MSG_KIND_NOTE, 0, 0},
 };
 
 void* builtinData(const BuiltinScript& script)

@@ -22,15 +22,15 @@ int queryMessage(int code)
 {
     switch (code) {
     case QVM_ERR_MEMORY:
-        return 4257;
+        return QVM_ERR_QUERY_MEMORY;
     case QVM_ERR_STOPWORDS:
-        return 252;
+        return QVM_ERR_STOP_WORDS_LEFT_OUT;
     case QVM_ERR_QUERY:
-        return 4263;
+        return QVM_ERR_QUERY_FAILED;
     case QVM_ERR_STOP_EMPTY:
-        return 255;
+        return QVM_ERR_NOTHING_FOUND_STOP_WORDS;
     case QVM_ERR_EMPTY:
-        return 254;
+        return QVM_ERR_NOTHING_FOUND;
     default:
         return 0;
     }

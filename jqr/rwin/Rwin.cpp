@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "engine/base/err.h"
 #include "jqr/ctl/CtlPushButton.h"
 #include "jqr/ctl/CtlTextForm.h"
 #include "jqr/ctl/CtlToggleButton.h"
@@ -47,9 +48,6 @@ const CommandMessage commandMessages[CMD_COUNT] = {
     {RWIN_ZOOM, 200},     {RWIN_ZOOM, 50}};
 
 const char HELP_PREFIX[] = "help-";
-
-// Numbered strings of the print dialog.
-enum { MSG_CANCEL = 2, MSG_CONFIRM = 7, MSG_NAMED = 19, MSG_DEFAULT = 20, MSG_FIELD = 21 };
 
 void _RWINitem(MenuBuilder*, void* window, int code, int state)
 {
@@ -178,7 +176,7 @@ void Rwin::_createPrintDialog()
     struct Choice {
         int label;
         long choice;
-    } choices[] = {{MSG_DEFAULT, 1}, {MSG_NAMED, 0}};
+    } choices[] = {{TK_MSG_DEFAULT_PRINTER, 1}, {TK_MSG_PRINTER_NAMED_BELOW, 0}};
     for (const Choice& c : choices) {
         CtlToggleButton* toggle = new CtlToggleButton("toggle", pg, box);
         toggle->setLabel(c.label);
@@ -188,13 +186,13 @@ void Rwin::_createPrintDialog()
     }
     printChoice = 1;
     printerField = new CtlTextForm("textform", pg, rowcol);
-    printerField->setLabel(MSG_FIELD);
+    printerField->setLabel(TK_MSG_PRINTER);
     printerField->setSensitivity(0);
     MgrButtonbar* bar = new MgrButtonbar("dialogbar", pg, rowcol);
     struct Button {
         int label;
         long confirm;
-    } buttons[] = {{MSG_CONFIRM, 1}, {MSG_CANCEL, 0}};
+    } buttons[] = {{TK_MSG_CONTINUE, 1}, {TK_MSG_CANCEL, 0}};
     for (const Button& b : buttons) {
         CtlPushButton* button = new CtlPushButton("pushbutton", pg, bar, 0);
         button->setLabel(b.label);

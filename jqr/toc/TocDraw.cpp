@@ -84,7 +84,7 @@ unsigned long Toc::_getTitleElementByElement(unsigned long eid, char* own)
     }
     // No title: the container stands for itself, behind a marker text, on a line of its own.
     *own = 1;
-    const char* marker = pg ? pg->lookupString(15, 1) : "---";
+    const char* marker = pg ? pg->lookupString(TOC_MSG_NO_TITLE, 1) : "---";
     STYLESsetStringItem(style, STYLE_TEXT_BEFORE, marker);
     STYLESsetCharItem(style, STYLE_HIDE, 'o');
     STYLESsetCharItem(style, STYLE_BREAK_BEFORE, 'l');

@@ -54,7 +54,7 @@ void sentence(const char* text, char* out)
 void WinObj::_showDialog(const char* text, unsigned char dialogType)
 {
     Widget parent = widget ? widget : pg->shell;
-    XmString ok = _WINxmString(pg->lookupString(1, 1));
+    XmString ok = _WINxmString(pg->lookupString(TK_MSG_OK, 1));
     XmString message = _WINxmString(text);
     Widget dialog = XmCreateMessageDialog(parent, (char*)"dialog", nullptr, 0);
     XtVaSetValues(dialog, XmNokLabelString, ok, XmNdialogStyle, XmDIALOG_PRIMARY_APPLICATION_MODAL,

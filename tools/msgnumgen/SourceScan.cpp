@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -18,13 +19,16 @@ struct Call {
 };
 
 // ERRerrNum(err, n, ...), TOKERR(tok, clause, n, ...), ERRlookup(err, n, ...),
-// ERRmessage(err, n, ...), a window's showError(n, ...) / showText(n, ...), and the engine
-// interface's error boxes, view errors and catalogue texts.
+// ERRmessage(err, n, ...), a window's showError(n, ...) / showText(n, ...), the engine
+// interface's error boxes, view errors and catalogue texts, the windows' texts
+// (pg->lookupString(n, keep)) and the controls and dialogs that look their labels up.
 const Call kCalls[] = {
-    {"ERRerrNum", 1, false},      {"TOKERR", 2, false},      {"ERRlookup", 1, false},
-    {"ERRmessage", 1, true},      {"showError", 0, false},   {"showText", 0, true},
-    {"_QVMerrorBox", 1, false},   {"QVMerrorBox", 1, false}, {"_QVMlookupError", 1, false},
-    {"QVMlookupString", 1, true},
+    {"ERRerrNum", 1, false},      {"TOKERR", 2, false},        {"ERRlookup", 1, false},
+    {"ERRmessage", 1, true},      {"showError", 0, false},     {"showText", 0, true},
+    {"_QVMerrorBox", 1, false},   {"QVMerrorBox", 1, false},   {"_QVMlookupError", 1, false},
+    {"QVMlookupString", 1, true}, {"lookupString", 0, true},   {"setLabel", 0, true},
+    {"setMessage", 0, true},      {"setButtonLabel", 1, true}, {"setEntryLabel", 0, true},
+    {"setListLabel", 0, true},    {"addItem", 0, true},        {"addSubMenu", 0, true},
 };
 
 bool isSource(const fs::path& p)
@@ -127,31 +131,53 @@ std::vector<RaisedNumber> raisedBy(const std::string& argument)
     return {yes, no};
 }
 
+// The call a name is, or null.
+const Call* callNamed(std::string_view name)
+{
+    static const std::unordered_map<std::string_view, const Call*> byName = [] {
+        std::unordered_map<std::string_view, const Call*> map;
+        for (const Call& call : kCalls)
+            map[call.name] = &call;
+        return map;
+    }();
+    auto it = byName.find(name);
+    return it == byName.end() ? nullptr : it->second;
+}
+
+bool isNameChar(char c)
+{
+    return isalnum((unsigned char)c) || c == '_';
+}
+
+// One pass over the file's words: each that names a call and is followed by '(' is checked.
 void scanFile(const fs::path& path, std::vector<RaisedNumber>& found)
 {
     std::ifstream in(path);
     std::stringstream buffer;
     buffer << in.rdbuf();
     const std::string text = buffer.str();
-    for (const Call& call : kCalls) {
-        size_t length = strlen(call.name);
-        for (size_t at = text.find(call.name); at != std::string::npos;
-             at = text.find(call.name, at + length)) {
-            bool startsWord =
-                at == 0 || !(isalnum((unsigned char)text[at - 1]) || text[at - 1] == '_');
-            size_t open = text.find_first_not_of(" \t\n", at + length);
-            if (!startsWord || open == std::string::npos || text[open] != '(')
-                continue;
-            std::vector<std::string> args = argumentsAt(text, open);
-            if (args.size() <= call.argument)
-                continue;
-            int line = 1 + (int)std::count(text.begin(), text.begin() + at, '\n');
-            for (RaisedNumber raised : raisedBy(args[call.argument])) {
-                raised.where = path.string() + ":" + std::to_string(line);
-                raised.call = call.name;
-                raised.message = call.message;
-                found.push_back(raised);
-            }
+    int line = 1;
+    for (size_t at = 0; at < text.size();) {
+        if (!isNameChar(text[at])) {
+            line += text[at++] == '\n';
+            continue;
+        }
+        size_t end = at;
+        while (end < text.size() && isNameChar(text[end]))
+            ++end;
+        const Call* call = callNamed(std::string_view(text).substr(at, end - at));
+        at = end;
+        size_t open = text.find_first_not_of(" \t\n", end);
+        if (!call || open == std::string::npos || text[open] != '(')
+            continue;
+        std::vector<std::string> args = argumentsAt(text, open);
+        if (args.size() <= call->argument)
+            continue;
+        for (RaisedNumber raised : raisedBy(args[call->argument])) {
+            raised.where = path.string() + ":" + std::to_string(line);
+            raised.call = call->name;
+            raised.message = call->message;
+            found.push_back(raised);
         }
     }
 }

@@ -2,17 +2,14 @@
 //
 //   msgnumgen header errors.txt errors.names msgs.txt msgs.names out.h out.cpp
 //   msgnumgen check errors.txt errors.names msgs.txt msgs.names source-dir...
-//                   [--pending dir...]
 //
 // "header" writes, for every catalogue number, its name from the names table as a constant
 // and NAME_TEXT as its text (the format the compiler checks a raise's arguments against), and
 // the tables of built-in texts the engine falls back to. "check" refuses a message the sources
-// raise by a bare number or by a constant of their own: only the generated names are checked
-// against the catalogues (a copied number goes on when its text moves or goes). Both refuse a
-// number given twice. Problems go to standard error, one a line, and make the exit status 1.
-// The folders after --pending still hold constants of their own, left to their owners: there
-// only bare numbers are refused.
-#include <algorithm>
+// raise or look up by a bare number or by a constant of their own: only the generated names
+// are checked against the catalogues (a copied number goes on when its text moves or goes).
+// Both refuse a number given twice. Problems go to standard error, one a line, and make the
+// exit status 1.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -104,20 +101,12 @@ int header(char** argv)
     return writeIfChanged(argv[4], h.str()) && writeIfChanged(argv[5], cpp.str()) ? 0 : 1;
 }
 
-bool under(const std::string& path, const std::vector<std::string>& folders)
-{
-    for (const std::string& folder : folders)
-        if (path.compare(0, folder.size() + 1, folder + "/") == 0)
-            return true;
-    return false;
-}
-
 // The problem with one raise, or empty: a bare number or a constant that is no generated name.
 std::string problemOf(const RaisedNumber& r, const Catalogue& in,
-                      const std::set<std::string>& names, const std::vector<std::string>& pending)
+                      const std::set<std::string>& names)
 {
     if (!r.constant.empty())
-        return names.count(r.constant) || under(r.where, pending)
+        return names.count(r.constant)
                    ? ""
                    : r.where + ": " + r.call + " raises " + r.constant +
                          ", a constant of its own: raise the catalogue's generated name";
@@ -141,11 +130,8 @@ int check(int argc, char** argv)
     for (const Catalogue* catalogue : {&errors, &messages})
         for (const auto& [number, entry] : catalogue->entries)
             names.insert(entry.name);
-    char** split = std::find(argv + 4, argv + argc, std::string("--pending"));
-    std::vector<std::string> dirs(argv + 4, split);
-    std::vector<std::string> pending(split == argv + argc ? split : split + 1, argv + argc);
-    for (const RaisedNumber& r : scanSources(dirs)) {
-        std::string problem = problemOf(r, r.message ? messages : errors, names, pending);
+    for (const RaisedNumber& r : scanSources(std::vector<std::string>(argv + 4, argv + argc))) {
+        std::string problem = problemOf(r, r.message ? messages : errors, names);
         if (!problem.empty())
             problems.push_back(problem);
     }
@@ -162,7 +148,6 @@ int main(int argc, char** argv)
         return check(argc - 2, argv + 2);
     fprintf(stderr,
             "usage: msgnumgen header errors.txt errors.names msgs.txt msgs.names out.h out.cpp\n"
-            "       msgnumgen check errors.txt errors.names msgs.txt msgs.names source-dir...\n"
-            "                       [--pending dir...]\n");
+            "       msgnumgen check errors.txt errors.names msgs.txt msgs.names source-dir...\n");
     return 2;
 }

@@ -244,7 +244,7 @@ TEST_F(AwinDialogTest, QuestionsReplaceDeleteAndRenameGroups)
     for (auto& r : replies) {
         makeGroup("g", "", "ann", 0, "");
         ASSERT_NE(question(), nullptr);
-        EXPECT_EQ(questionText(), window->WinBase::pg->lookupString(567, 0));
+        EXPECT_EQ(questionText(), window->WinBase::pg->lookupString(AWIN_MSG_REPLACE_GROUP, 0));
         ASSERT_TRUE(clickLabelled(window->_question->shell, r.answer));
         ASSERT_TRUE(pumpPg(pg, [&] { return window->_question == nullptr; }));
         EXPECT_EQ(groupFilter("g").owner, r.owner) << r.answer;

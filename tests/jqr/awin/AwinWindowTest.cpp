@@ -151,14 +151,14 @@ TEST_F(AwinWindowTest, UnsavedGroupsStayMarkedUntilSavedOrDropped)
     window->_fileAnswer("../outside", 1);
     EXPECT_EQ(window->_modified, 1);
     // "new" asks; "No" drops them.
-    Answer no = {window->shell, window->WinBase::pg->lookupString(6, 0)};
+    Answer no = {window->shell, window->WinBase::pg->lookupString(TK_MSG_NO, 0)};
     pg->addTimeoutFunction(20, Answer::press, &no);
     window->_item(AWIN_NEW, 1);
     EXPECT_EQ(window->_modified, 0);
     EXPECT_EQ(window->_groupList->getNumItems(), 2);
     // Saved through the check's "Yes" and the file dialog: then the new set comes.
     makeGroup("again", "", "ann", 0, "");
-    Answer yes = {window->shell, window->WinBase::pg->lookupString(5, 0)};
+    Answer yes = {window->shell, window->WinBase::pg->lookupString(TK_MSG_YES, 0)};
     pg->addTimeoutFunction(20, Answer::press, &yes);
     struct Name {
         Awin* window;

@@ -83,8 +83,8 @@ TEST_F(CtlTest, LabelsAndToggles)
     CtlLabel* label = new CtlLabel("caption", pg, rows, 0);
     label->setLabel("First");
     EXPECT_STREQ(label->getLabel(), "First");
-    label->setLabel(2);
-    EXPECT_STREQ(label->getLabel(), pg->lookupString(2, 0));
+    label->setLabel(TK_MSG_CANCEL);
+    EXPECT_STREQ(label->getLabel(), pg->lookupString(TK_MSG_CANCEL, 0));
     label->setLabel((const char*)nullptr);
     EXPECT_STREQ(label->getLabel(), "");
     label->setAlignment(CTL_ALIGN_CENTER);
@@ -172,14 +172,14 @@ TEST_F(CtlTest, ComboItemsCarryTheirData)
     int small = 1, large = 2;
     combo->addItem("small", &small);
     combo->addItem("large", &large);
-    combo->addItem(3, nullptr);
+    combo->addItem(TK_MSG_HELP, nullptr);
     combo->addCallback(0, recordText, &calls);
     combo->setOption(1);
     EXPECT_STREQ(combo->getCurrentString(), "large");
     combo->setOption(3); // the item count: nothing changes
     EXPECT_STREQ(combo->getCurrentString(), "large");
     combo->setOption(-1);
-    EXPECT_STREQ(combo->getItemString(2), pg->lookupString(3, 0));
+    EXPECT_STREQ(combo->getItemString(2), pg->lookupString(TK_MSG_HELP, 0));
     EXPECT_EQ(combo->getItemString(3), nullptr);
     EXPECT_TRUE(calls.empty());
     XmPushButtonCallbackStruct activate = {XmCR_ACTIVATE, nullptr, 1};

@@ -87,8 +87,8 @@ TEST_F(DialogTest, AQuestionAnswersWithItsTwoButtons)
     EXPECT_TRUE(XtIsManaged(question.acceptButton));
     EXPECT_FALSE(XtIsManaged(question.cancelButton));
     EXPECT_TRUE(XtIsManaged(question.helpButton));
-    EXPECT_EQ(labelOf(question.acceptButton), pg->lookupString(5, 0));
-    EXPECT_EQ(labelOf(question.helpButton), pg->lookupString(6, 0));
+    EXPECT_EQ(labelOf(question.acceptButton), pg->lookupString(TK_MSG_YES, 0));
+    EXPECT_EQ(labelOf(question.helpButton), pg->lookupString(TK_MSG_NO, 0));
     unsigned char type = 0;
     XtVaGetValues(question.box, XmNdialogType, &type, nullptr);
     EXPECT_EQ(type, XmDIALOG_QUESTION);
@@ -111,7 +111,7 @@ TEST_F(DialogTest, AQuestionAnswersWithItsTwoButtons)
 TEST_F(DialogTest, HelpInAPromptKeepsItOpenWithTheText)
 {
     DialogPrompt prompt(pg, "name", "Name", DIALOG_PROMPT, DIALOG_YES_NO_CANCEL);
-    EXPECT_EQ(labelOf(prompt.cancelButton), pg->lookupString(2, 0));
+    EXPECT_EQ(labelOf(prompt.cancelButton), pg->lookupString(TK_MSG_CANCEL, 0));
     EXPECT_FALSE(XtIsManaged(prompt.applyButton));
     prompt.setReply(std::string(150, 'x').c_str(), 200);
     prompt.popup(50, 50, recordAnswer, &answers);
@@ -241,9 +241,12 @@ TEST_F(DialogTest, MessageTypesChooseButtonsAndLabels)
         int okLabel;
     };
     const Case cases[] = {
-        {DIALOG_NO_BUTTONS, false, false, false, 1}, {DIALOG_OK_ONLY, true, false, false, 1},
-        {DIALOG_CANCEL_ONLY, false, true, false, 1}, {DIALOG_OK_CANCEL, true, true, false, 1},
-        {DIALOG_YES_NO_CANCEL, true, true, true, 5}, {DIALOG_CONFIRM_CANCEL, true, true, false, 7},
+        {DIALOG_NO_BUTTONS, false, false, false, TK_MSG_OK},
+        {DIALOG_OK_ONLY, true, false, false, TK_MSG_OK},
+        {DIALOG_CANCEL_ONLY, false, true, false, TK_MSG_OK},
+        {DIALOG_OK_CANCEL, true, true, false, TK_MSG_OK},
+        {DIALOG_YES_NO_CANCEL, true, true, true, TK_MSG_YES},
+        {DIALOG_CONFIRM_CANCEL, true, true, false, TK_MSG_CONTINUE},
     };
     for (const Case& c : cases) {
         DialogMessage d(pg, "types", nullptr, DIALOG_WARNING, c.type, nullptr);
@@ -270,5 +273,5 @@ TEST_F(DialogTest, DefaultLabelsAndTitleComeFromTheCatalogue)
     EXPECT_TRUE(XtIsManaged(pick.applyButton));
     char* title = nullptr;
     XtVaGetValues(pick.shell, XmNtitle, &title, nullptr);
-    EXPECT_STREQ(title, pg->lookupString(29, 0));
+    EXPECT_STREQ(title, pg->lookupString(TK_MSG_MESSAGE, 0));
 }

@@ -68,7 +68,8 @@ TEST_F(HwinTest, RecordsPlaysBackAndCopiesToTheRootProperty)
     // A new window's title names the untitled list.
     char* title = nullptr;
     XtVaGetValues(window->shell, XmNtitle, &title, nullptr);
-    EXPECT_EQ(std::string(title ? title : ""), std::string("History: ") + pg->lookupString(15, 0));
+    EXPECT_EQ(std::string(title ? title : ""),
+              std::string("History: ") + pg->lookupString(TOC_MSG_NO_TITLE, 0));
     opened("Not recorded", "guide", 1);
     window->_item(HWIN_START_RECORD, 1);
     opened("Introduction", "guide", 10);

@@ -25,7 +25,7 @@ TEST_F(QvmServerTest, ServerContextOpensASampleBookWithoutADisplay)
     EXPECT_EQ(QVMinqGUI(context), nullptr);
     EXPECT_EQ(QVMbeep(context, 50, 2), 0);
     EXPECT_EQ(QVMshowErrorWindow(context), 2);
-    EXPECT_STREQ(QVMlookupString(context, 27, 0), "fulltext");
+    EXPECT_STREQ(QVMlookupString(context, WIN_MSG_KIND_FULLTEXT, 0), "fulltext");
     ASSERT_EQ(QVMsetBookDatabases(context, qvmSamples()), 0);
     QvmBookId book = QVMnewBook(context, nullptr, "guide", nullptr, nullptr, 0);
     ASSERT_NE(book, nullptr);

@@ -152,13 +152,13 @@ TEST_F(WidgetTest, ShowErrorMakesASentenceInAnErrorBoxWithOneButton)
 TEST_F(WidgetTest, NumberedMessagesAreCutToTheirBuffer)
 {
     MgrForm* form = new MgrForm("form", pg, top);
-    // Catalogue text 1 has no conversion; a long argument must not overrun anything either.
+    // The OK label has no conversion; a long argument must not overrun anything either.
     std::string path(600, 'p');
-    form->showText(1, path.c_str());
+    form->showText(TK_MSG_OK, path.c_str());
     form->showError(999999, path.c_str());
     std::vector<Widget> boxes = messageBoxes(form->widget);
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(messageOf(boxes[0]), std::string(pg->lookupString(1, 0)) + ".");
+    EXPECT_EQ(messageOf(boxes[0]), std::string(pg->lookupString(TK_MSG_OK, 0)) + ".");
     std::string error = messageOf(boxes[1]);
     EXPECT_LE(error.size(), 255u);
     EXPECT_EQ(error.back(), '.');
