@@ -27,8 +27,6 @@ const long kViewFlags =
 // A new frame is wider than the engine's usual one by its contents pane, so that the text keeps
 // the usual width beside the contents.
 const Dimension kContentsWidth = 213;
-const int kCannotOpenBook = 2260;
-const int kFulltextSheet = 27;
 
 // Widens the realized shell of a new view's frame by the contents pane.
 void widenForContents(QvmViewId view)
@@ -248,7 +246,7 @@ void BreviaViewer::showBook(const BreviaRequest& request)
     // Style sheets hold scripts: only the book's own sheets, by plain name, are taken.
     if (!BreviaRequest::plainName(request.book) ||
         (!request.style.empty() && !BreviaRequest::plainName(request.style))) {
-        QVMerrorBox(_context, kCannotOpenBook, request.book.c_str());
+        QVMerrorBox(_context, QVM_ERR_CANNOT_OPEN_BOOK, request.book.c_str());
         return;
     }
     const char* db = database.empty() ? nullptr : database.c_str();
@@ -256,18 +254,18 @@ void BreviaViewer::showBook(const BreviaRequest& request)
     if (!book)
         book = QVMnewBook(_context, db, request.book.c_str(), nullptr, nullptr, QVM_BOOK_SHAREABLE);
     if (!book) {
-        QVMerrorBox(_context, kCannotOpenBook, request.book.c_str());
+        QVMerrorBox(_context, QVM_ERR_CANNOT_OPEN_BOOK, request.book.c_str());
         return;
     }
     std::string sheet =
-        request.style.empty() ? QVMlookupString(_context, kFulltextSheet, 1) : request.style;
+        request.style.empty() ? QVMlookupString(_context, WIN_MSG_KIND_FULLTEXT, 1) : request.style;
     QvmViewId view =
         QVMgetView(_context, QVMinqBookDbase(book), QVMinqBookName(book), sheet.c_str(), 1);
     bool made = !view;
     if (made)
         view = QVMnewView(book, "brevia", nullptr, sheet.c_str(), 1, nullptr, nullptr, kViewFlags);
     if (!view) {
-        QVMerrorBox(_context, kCannotOpenBook, request.book.c_str());
+        QVMerrorBox(_context, QVM_ERR_CANNOT_OPEN_BOOK, request.book.c_str());
         return;
     }
     QVMmapView(view);
