@@ -57,32 +57,34 @@ function(vordix_test_dirs)
     # Programs whose tests map windows and read back their drawing get an X server of their
     # own, so that other tests' windows never cover theirs, and so do the online-book tests,
     # whose viewer stand-ins own the one "KWB_BREVIA" selection of their display; the rest
-    # share the one that scripts/test starts. Each of their tests runs in a process of its own,
-    # on a server of its own; the other programs run a process per GoogleTest suite.
+    # share the one that scripts/test starts.
+    set(launcher "")
     if(rel MATCHES "^(platform/wf|platform/fy|vordix|locations/brevia|locations/media|tools/brevia)")
-      set_target_properties(${name} PROPERTIES
-        CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-x)
-      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
-    elseif(rel MATCHES "^movie/playback")
-      # Playback keeps a movie's frame rate, which it can only do with the processors to
-      # itself: its tests run alone rather than beside the rest of the suite.
-      vordix_suite_tests(${name} TIMEOUT 600 RUN_SERIAL TRUE)
-    else()
-      vordix_suite_tests(${name} TIMEOUT 600)
+      set(launcher ${CMAKE_SOURCE_DIR}/scripts/with-x)
     endif()
+    # Playback keeps a movie's frame rate, which it can only do with the processors to itself:
+    # its tests run alone rather than beside the rest of the suite.
+    set(alone "")
+    if(rel MATCHES "^movie/playback")
+      set(alone RUN_SERIAL TRUE)
+    endif()
+    vordix_suite_tests(${name} "${launcher}" TIMEOUT 600 ${alone})
   endforeach()
 endfunction()
 
-# Registers each GoogleTest suite of test program <name> as one CTest test, with the CTest
-# properties that follow: under the sanitizers the start of a test program alone takes about
-# half a second of processor time, which a process per test paid nearly three thousand times.
-# The list is asked of the program each time it is linked, as gtest_discover_tests does.
-function(vordix_suite_tests name)
+# Registers each GoogleTest suite of test program <name> as one CTest test, run by <launcher>
+# (if not empty), with the CTest properties that follow. A suite's tests share a process: under
+# the sanitizers the start of a test program alone takes about half a second of processor time
+# (and a private X server as much again), which a process per test paid nearly three thousand
+# times. A test that needs a process to itself is a suite of its own. The list is asked of the
+# program each time it is linked, as gtest_discover_tests does.
+function(vordix_suite_tests name launcher)
   set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   string(JOIN " " properties ${ARGN})
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D OUT=${ctest_file}
-      "-DPROPERTIES=${properties}" -P ${CMAKE_SOURCE_DIR}/cmake/vordix_suite_tests.cmake
+      -D LAUNCHER=${launcher} "-DPROPERTIES=${properties}"
+      -P ${CMAKE_SOURCE_DIR}/cmake/vordix_suite_tests.cmake
     BYPRODUCTS ${ctest_file} VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
   file(WRITE ${include_file} "if(EXISTS \"${ctest_file}\")\n  include(\"${ctest_file}\")\n"

@@ -1,14 +1,18 @@
 # Run by the build once a test program is linked (cmake -P): asks the program for its tests and
 # writes the CTest file that registers each GoogleTest suite of it as one test, run as
-# "<program> --gtest_filter=<suite>.*" in the build tree.
-# In: PROGRAM, OUT, and PROPERTIES (the CTest properties of each suite's test, as
-# set_tests_properties takes them, separated by blanks).
+# "[<launcher>] <program> --gtest_filter=<suite>.*" in the build tree.
+# In: PROGRAM, OUT, LAUNCHER (may be empty), and PROPERTIES (the CTest properties of each
+# suite's test, as set_tests_properties takes them, separated by blanks).
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
   OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed (${status}):\n${listing}")
 endif()
 get_filename_component(dir "${PROGRAM}" DIRECTORY)
+set(launcher "")
+if(LAUNCHER)
+  set(launcher "[==[${LAUNCHER}]==]")
+endif()
 set(script "")
 string(REPLACE "\n" ";" lines "${listing}")
 foreach(line IN LISTS lines)
@@ -16,7 +20,7 @@ foreach(line IN LISTS lines)
   # its tests' lines are indented below it.
   if(line MATCHES "^([^ #]+)\\.( .*)?$")
     set(test "[==[${CMAKE_MATCH_1}.*]==]")
-    string(APPEND script "add_test(${test} [==[${PROGRAM}]==] [==[--gtest_filter=${CMAKE_MATCH_1}.*]==])\n"
+    string(APPEND script "add_test(${test} ${launcher} [==[${PROGRAM}]==] [==[--gtest_filter=${CMAKE_MATCH_1}.*]==])\n"
       "set_tests_properties(${test} PROPERTIES WORKING_DIRECTORY [==[${dir}]==] ${PROPERTIES})\n")
   endif()
 endforeach()

@@ -322,9 +322,9 @@ TEST(HttpClientSocks, FetchesThroughTheSocksServerNamedByTheEnvironment)
     EXPECT_EQ(2, countOf(peer.requests(), "HTTP/1.0\r\n"));
 }
 
-// Needs a process of its own (as CTest runs every test): the SOCKS library, once loaded,
-// stays loaded.
-TEST(HttpClientSocks, UnusableSocksSettingsFailTheFetchNotTheProgram)
+// Needs a process of its own, and so a suite of its own (CTest runs each suite in a process):
+// the SOCKS library, once loaded, stays loaded.
+TEST(HttpClientSocksUnloaded, UnusableSocksSettingsFailTheFetchNotTheProgram)
 {
     if (dlopen("libsocksd.so.0", RTLD_NOW | RTLD_NOLOAD))
         GTEST_SKIP() << "the SOCKS library is already loaded in this process";
