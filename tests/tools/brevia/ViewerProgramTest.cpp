@@ -30,6 +30,13 @@
 
 namespace {
 
+// The navigator's side of the requests: an application on the test's X server.
+int testArgc = 1;
+char testProgram[] = "viewertest";
+char* testArgv[] = {testProgram, nullptr};
+const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(
+    new XTestApplication([] { new WfApp("Vordix", &testArgc, testArgv); }));
+
 const char kViewer[] = VORDIX_BINARY_DIR "/brevia";
 // A requested book's frame has its contents at the left of its text: the text, and what is
 // drawn in it, stand this many pixels further right than in a frame without contents.
