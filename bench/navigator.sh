@@ -14,7 +14,8 @@ runs=${1:-7}
 
 # Each measurement gets an X server of its own, so no other window or program shares it.
 if [ -z "${VORDIX_BENCH_IN_X:-}" ]; then
-  [ -x "$build/vordix" ] && [ -x "$build/bench_navlib" ] || "$top/scripts/build" "$build" >/dev/null
+  [ -x "$build/vordix" ] && [ -x "$build/bench_navlib" ] && [ -e "$build/samples/brevia.stamp" ] ||
+    "$top/scripts/build" "$build" >/dev/null
   VORDIX_BENCH_IN_X=1 exec "$top/scripts/with-x" "$0" "$@"
 fi
 
@@ -75,8 +76,10 @@ done
 echo "start-up to mapped window:  median $(printf '%s\n' "${mapped[@]}" | median) ms over $runs runs (each: ${mapped[*]} ms)"
 echo "start-up to library opened: median $(printf '%s\n' "${ready[@]}" | median) ms (each: ${ready[*]} ms)"
 
-# One search through the window: the query typed into the search tab and Return pressed,
+# One search through the window: the query typed into the search tab, then Return pressed,
 # until the first row shows in the results pane (the pane's icon column is no longer plain).
+# The key is pressed, and the pane looked at every 2 ms, by one small X client, so the figure
+# holds no time of starting programs to press keys or take pictures.
 # Prints the real time and the processor time that the navigator and the programs it ran and
 # waited for (the manual program) spent, both in ms: on a machine busy with other work the
 # processor time is the steadier figure.
@@ -91,20 +94,14 @@ window_search_ms() { # query
   win=$(xdotool search --sync --onlyvisible --name "Ostrel $release\$" | head -n 1)
   xdotool windowfocus --sync "$win"
   read -r height < <(xwininfo -id "$win" | awk '/Height:/ { print $2 }')
-  local top=$((height * 2 / 3)) rows=$((height / 3 - 60)) t0 c0 done= cpu=
+  local pane=$((height * 2 / 3)) rows=$((height / 3 - 60)) c0 ms cpu=
   xdotool type --delay 0 "$1"
   c0=$(cpu_ms "$pid")
-  t0=$(now_ns)
-  xdotool key Return
-  for _ in $(seq 2000); do
-    if [ "$(xwd -silent -id "$win" | convert xwd:- -crop "30x$rows+20+$top" -format '%[fx:standard_deviation>0]' info:)" = 1 ]; then
-      done=$(now_ns)
-      cpu=$(( $(cpu_ms "$pid") - c0 ))
-      break
-    fi
-  done
+  if ms=$("$top/bench/support/rows-drawn.py" "$win" 20 "$pane" 30 "$rows"); then
+    cpu=$(( $(cpu_ms "$pid") - c0 ))
+  fi
   stop_navigator
-  [ -n "$done" ] && echo "$(( (done - t0) / 1000000 )) $cpu"
+  [ -n "$cpu" ] && echo "$ms $cpu"
 }
 
 for query in copy "copy files"; do

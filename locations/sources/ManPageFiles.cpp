@@ -3,11 +3,38 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <vector>
+
 namespace {
 
 bool startsWith(const std::string& text, const std::string& prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A link to a page that is gone does not count.
+bool isPageFile(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The endings of the compressed pages the manual program reads, the usual one first.
+const char* const compressions[] = {".gz", "", ".xz", ".bz2", ".zst", ".lzma", ".Z", ".z"};
+
+std::vector<std::string> pathDirs(const std::string& searchPath)
+{
+    std::vector<std::string> dirs;
+    size_t from = 0;
+    while (from <= searchPath.size()) {
+        size_t colon = searchPath.find(':', from);
+        if (colon == std::string::npos)
+            colon = searchPath.size();
+        if (colon > from)
+            dirs.push_back(searchPath.substr(from, colon - from));
+        from = colon + 1;
+    }
+    return dirs;
 }
 
 } // namespace
@@ -26,44 +53,46 @@ const std::set<std::string>& ManPageFiles::entries(const std::string& dir)
     return names;
 }
 
-bool ManPageFiles::presentIn(const std::string& dir, const std::string& section,
-                             const std::string& name)
+bool ManPageFiles::usualFileIn(const std::string& subDir, const std::string& section,
+                               const std::string& name)
 {
-    const std::string sectionDirs = "man" + section;
-    const std::string fileStart = name + "." + section;
-    for (const std::string& sub : entries(dir)) {
-        if (!startsWith(sub, sectionDirs))
-            continue;
-        std::string subDir = dir + "/" + sub;
-        const std::set<std::string>& files = entries(subDir);
-        // Names sort after their prefix: only the run that starts with it is looked at.
-        for (auto f = files.lower_bound(fileStart); f != files.end() && startsWith(*f, fileStart);
-             ++f) {
-            struct stat st;
-            // A link to a page that is gone does not count.
-            if (stat((subDir + "/" + *f).c_str(), &st) == 0 && S_ISREG(st.st_mode))
-                return true;
-        }
-    }
+    // The listing's section is the file's ending (1, 3ssl); one that would walk the tree
+    // is left to the reading of the directory.
+    if (section.empty() || section.find('/') != std::string::npos)
+        return false;
+    const std::string file = subDir + "/" + name + "." + section;
+    for (const char* compression : compressions)
+        if (isPageFile(file + compression))
+            return true;
     return false;
 }
 
+bool ManPageFiles::anyFileIn(const std::string& subDir, const std::string& fileStart)
+{
+    const std::set<std::string>& files = entries(subDir);
+    // Names sort after their prefix: only the run that starts with it is looked at.
+    for (auto f = files.lower_bound(fileStart); f != files.end() && startsWith(*f, fileStart); ++f)
+        if (isPageFile(subDir + "/" + *f))
+            return true;
+    return false;
+}
+
+// The page's usual file in every directory of the path first: a page found there costs no
+// reading of a directory, wherever in the path it is.
 bool ManPageFiles::present(const std::string& searchPath, const std::string& section,
                            const std::string& name)
 {
     // A name that would walk the tree is left to the manual program.
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
         return false;
-    std::string sect = section.substr(0, 1);
-    size_t from = 0;
-    while (from <= searchPath.size()) {
-        size_t colon = searchPath.find(':', from);
-        if (colon == std::string::npos)
-            colon = searchPath.size();
-        std::string dir = searchPath.substr(from, colon - from);
-        if (!dir.empty() && presentIn(dir, sect, name))
-            return true;
-        from = colon + 1;
-    }
+    const std::vector<std::string> dirs = pathDirs(searchPath);
+    const std::string sect = section.substr(0, 1);
+    for (bool usual : {true, false})
+        for (const std::string& dir : dirs)
+            for (const std::string& sub : entries(dir))
+                if (startsWith(sub, "man" + sect) &&
+                    (usual ? usualFileIn(dir + "/" + sub, section, name)
+                           : anyFileIn(dir + "/" + sub, name + "." + sect)))
+                    return true;
     return false;
 }

@@ -7,8 +7,10 @@
 #include <string>
 
 // Finds manual pages by their files in a manual search path ("dir:dir"): page name.sect[ext]
-// under dir/man<sect>*. Each directory is read once per object, so checking many pages costs
-// one listing of the few directories they are in, not a run of the manual program each.
+// under dir/man<sect>*. A page's usual file (name.section, maybe compressed) is looked up
+// directly; only when it is not there is the directory read, once per object, for a file of
+// another form. So checking many pages costs a few lookups each, not a run of the manual
+// program each, nor a reading of a section's directory of thousands of pages.
 // Only a page's own file counts: names the manual's index maps to another page's file, or
 // pages in a language's subdirectory only, are not seen here.
 class ManPageFiles {
@@ -19,7 +21,9 @@ public:
 
 private:
     const std::set<std::string>& entries(const std::string& dir);
-    bool presentIn(const std::string& dir, const std::string& section, const std::string& name);
+    bool usualFileIn(const std::string& subDir, const std::string& section,
+                     const std::string& name);
+    bool anyFileIn(const std::string& subDir, const std::string& fileStart);
     std::map<std::string, std::set<std::string>> _entries;
 };
 

@@ -132,15 +132,26 @@ std::string ManPageLocMgr::searchPath(const JmStr& path)
     if (path.length() > 0)
         return static_cast<const char*>(path);
     if (!_programPathAsked) {
-        // Asked once: what the program prints is its search path for this environment.
-        ProcessRunner::Args argv = manProgramArgs(JmStr());
-        argv.push_back("-w");
         std::string output;
-        if (ProcessRunner::run(argv, output, ManPageLoc::CHECK_TIME_LIMIT_MS) == 0)
-            _programPath = output.substr(0, output.find('\n'));
-        _programPathAsked = true;
+        learnSearchPath(
+            ProcessRunner::run(searchPathJob(), output, ManPageLoc::CHECK_TIME_LIMIT_MS), output);
     }
     return _programPath;
+}
+
+// Asked once: what the program prints is its search path for this environment.
+ProcessRunner::Args ManPageLocMgr::searchPathJob()
+{
+    ProcessRunner::Args argv = manProgramArgs(JmStr());
+    argv.push_back("-w");
+    return argv;
+}
+
+void ManPageLocMgr::learnSearchPath(int status, const std::string& output)
+{
+    if (status == 0)
+        _programPath = output.substr(0, output.find('\n'));
+    _programPathAsked = true;
 }
 
 ProcessRunner::Args ManPageLocMgr::manProgramArgs(const JmStr& path)
@@ -180,9 +191,14 @@ void ManPageLocMgr::prepareSearch(QueryNode* query)
 {
     finishPrepared();
     _preparedWords = unknownWords(query);
-    if (_preparedWords.empty())
-        return;
     std::vector<ProcessRunner::Args> jobs = listingJobs(_preparedWords);
+    // The result list's check of its pages needs the program's search path: asked beside the
+    // listings instead of after them.
+    _preparingPath = _manPath.length() == 0 && !_programPathAsked;
+    if (_preparingPath)
+        jobs.push_back(searchPathJob());
+    if (jobs.empty())
+        return;
     // The programs end by themselves (or at their time limit); the search joins the thread.
     _prepared = std::thread([this, jobs] {
         _preparedStatuses = ProcessRunner::runAll(jobs, _preparedOutputs, SEARCH_TIME_LIMIT_MS,
@@ -197,6 +213,11 @@ void ManPageLocMgr::finishPrepared()
     _prepared.join();
     for (size_t i = 0; i < _preparedWords.size() && i < _preparedStatuses.size(); i++)
         learnListing(_preparedWords[i], _preparedStatuses[i], _preparedOutputs[i]);
+    // The path's run comes after the listings; asked meanwhile, the first answer stays.
+    size_t path = _preparedWords.size();
+    if (_preparingPath && !_programPathAsked && path < _preparedStatuses.size())
+        learnSearchPath(_preparedStatuses[path], _preparedOutputs[path]);
+    _preparingPath = false;
     _preparedWords.clear();
     _preparedOutputs.clear();
     _preparedStatuses.clear();

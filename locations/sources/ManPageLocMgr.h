@@ -74,8 +74,9 @@ public:
     void learnCheck(const std::string& page, int status);
     // The pages not checked yet are checked side by side, a few at a time.
     void checkAvailability(InfoLocArray& locs) override;
-    // Starts the keyword listings of the query's words that are not known yet in a thread of
-    // their own; the search takes them over when it comes.
+    // Starts the keyword listings of the query's words that are not known yet, and the question
+    // for the program's search path when it was not asked yet, in a thread of their own; the
+    // search takes them over when it comes.
     void prepareSearch(QueryNode* query) override;
     // Drops the kept keyword listings: the next search asks the manual program again.
     void forgetListings();
@@ -105,12 +106,17 @@ private:
     // The query's words not listed yet.
     std::vector<std::string> unknownWords(QueryNode* query) const;
     std::vector<ProcessRunner::Args> listingJobs(const std::vector<std::string>& words);
+    // The manual program's run that prints its search path, and what it answered.
+    ProcessRunner::Args searchPathJob();
+    void learnSearchPath(int status, const std::string& output);
     // Waits for listings started ahead and keeps them.
     void finishPrepared();
-    // Listings started ahead of the search: the thread touches only these three.
+    // Listings started ahead of the search, and the search path when it was not known: the
+    // thread touches only the outputs and statuses.
     std::thread _prepared;
     std::vector<std::string> _preparedWords, _preparedOutputs;
     std::vector<int> _preparedStatuses;
+    bool _preparingPath = false;
     std::map<std::string, bool> _knownPages;
     std::string _programPath;
     bool _programPathAsked = false;

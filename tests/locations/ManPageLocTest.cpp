@@ -348,9 +348,9 @@ TEST_F(ManPageApp, MissingManualProgramIsReported)
 
 } // namespace
 
-// A manual program that records each run and knows every page but those named "missing...":
-// asked about several pages at once it prints a path for each it finds and fails when one is
-// missing, as man-db does.
+// A manual program that records each run and knows every page but those named "missing...",
+// in any search path: asked about several pages at once it prints a path for each it finds and
+// fails when one is missing, as man-db does.
 class CountingMan {
 public:
     CountingMan() : record_(dir_.file("runs"))
@@ -360,6 +360,7 @@ public:
                "echo \"$*\" >> '"
             << record_
             << "'\n"
+               "if [ \"$1\" = -M ]; then shift 2; fi\n"
                "if [ \"$1\" = -k ]; then printf 'cp (1) - copy %s\\n' \"$3\"; exit 0; fi\n"
                "shift 2; rc=0\n"
                "while [ $# -ge 2 ]; do\n"
@@ -447,5 +448,42 @@ TEST_F(ManPageApp, KeywordListingsAreReusedBySearches)
         for (unsigned int i = 0; i < found->length(); i++)
             delete (*found)[i];
         EXPECT_EQ(c.runsAfter, man.runs().size()) << c.words;
+    }
+}
+
+// A search started ahead asks for the program's search path beside its keyword listings, so
+// that the check of its result list waits for no further run; with a search path of the
+// source's own, the program is not asked for one.
+TEST_F(ManPageApp, SearchPathIsAskedBesideTheListings)
+{
+    struct Case {
+        const char* config;
+        long pathRuns;
+    } cases[] = {{"", 1}, {"path=/usr/share/man", 0}};
+    for (const Case& c : cases) {
+        CountingMan man;
+        setResource("manProgram", man.program());
+        ManPageLocMgr mgr;
+        JmStr config(c.config);
+        mgr.init(nullptr, config);
+        auto pathRuns = [&] {
+            std::vector<std::string> runs = man.runs();
+            return std::count(runs.begin(), runs.end(), "-w");
+        };
+        for (const char* words : {"copy files", "copy", "move"}) {
+            JmStr error;
+            QueryParser parser;
+            QueryNode* query = parser.parse(words, error);
+            JmStrArray subsets;
+            mgr.prepareSearch(query);
+            std::unique_ptr<InfoLocArray> found(mgr.search(query, subsets, 0, -1));
+            QueryParser::freeQueryNodes(query);
+            ASSERT_NE(nullptr, found) << words;
+            EXPECT_EQ(c.pathRuns, pathRuns()) << c.config << " " << words;
+            mgr.checkAvailability(*found);
+            EXPECT_EQ(c.pathRuns, pathRuns()) << c.config << " " << words;
+            for (unsigned int i = 0; i < found->length(); i++)
+                delete (*found)[i];
+        }
     }
 }
