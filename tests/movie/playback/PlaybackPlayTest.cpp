@@ -225,7 +225,11 @@ TEST_F(Playback, StopScrubLoopAndSpeedBehave)
         EXPECT_EQ(mvGetCurrentFrame(movie), s.lands);
     }
 
-    // Looping twice through frames 30 to 39: two wraps, then the stop.
+    // Looping twice through frames 30 to 39: two wraps, then the stop. (The last scrub's frame
+    // event is awaited first: events come in order, so the next frame 30 is the move's own. A
+    // scrub's frame 30 still on its way would pass for it, and the move's would come after the
+    // clear, as the loop's first frame.)
+    ASSERT_TRUE(log.untilFrame(movie, 0));
     ASSERT_EQ(mvSetCurrentFrame(movie, 30), 0);
     ASSERT_EQ(mvSetPlayLoopMode(movie, MV_LOOP_CONTINUOUSLY), 0);
     ASSERT_EQ(mvSetPlayLoopLimit(movie, 2), 0);
@@ -243,7 +247,7 @@ TEST_F(Playback, StopScrubLoopAndSpeedBehave)
     for (const MVevent& e : shown)
         seen += std::to_string(e.frame) + " ";
     EXPECT_EQ(wraps, 1) << seen;
-    EXPECT_EQ(shown.size(), 20u);
+    EXPECT_EQ(shown.size(), 20u) << seen;
     EXPECT_EQ(mvGetPlayLoopCount(movie), 0);
     EXPECT_EQ(log.of(movie, MV_EVENT_STOP).size(), 1u);
 
