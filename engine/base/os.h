@@ -37,10 +37,14 @@ int OSlegalFilename(const char* name);
 int OSisAbsPath(const char* path);
 
 /* ---- streams and descriptors ---- */
-/* The command line is split into words (see OSlaunchProcess) and run without a shell. */
+/* The command line is split into words (see OSlaunchProcess) and run without a shell. What the
+ * command writes on its standard error is kept for OSpcloseSaid, not shown on the terminal. */
 FILE* OSpopen(const char* command, const char* mode);
 /* The wait status of a command stream's child; -1 for a stream that OSpopen did not make. */
 int OSpclose(FILE* stream);
+/* As OSpclose; said (of size bytes) gets the first line the command wrote on its standard
+ * error, empty when it wrote none. */
+int OSpcloseSaid(FILE* stream, char* said, int size);
 FILE* OSfopen(const char* path, const char* mode);
 int OSfclose(FILE* stream);
 int OSfflush(FILE* stream);

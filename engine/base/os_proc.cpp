@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,10 +94,12 @@ int OSlaunchProcessAndWait(const char* commandLine, int)
     return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Streams made by OSpopen and the children behind them.
+// Streams made by OSpopen, the children behind them and the unnamed file that keeps what each
+// child writes on its standard error.
 struct CommandStream {
     FILE* stream;
     pid_t pid;
+    int said;
     CommandStream* next;
 };
 static CommandStream* commandStreams;
@@ -120,12 +123,13 @@ FILE* OSpopen(const char* command, const char* mode)
     }
     int childEnd = reading ? ends[1] : ends[0];
     int parentEnd = reading ? ends[0] : ends[1];
+    int said = memfd_create("command-said", MFD_CLOEXEC);
     pid_t pid = fork();
     if (pid == 0) {
         int target = reading ? STDOUT_FILENO : STDIN_FILENO;
         // dup2 onto itself would keep the close-on-exec flag: clear it instead.
         int moved = childEnd == target ? fcntl(target, F_SETFD, 0) : dup2(childEnd, target);
-        if (moved < 0)
+        if (moved < 0 || (said >= 0 && dup2(said, STDERR_FILENO) < 0))
             _exit(EXEC_FAILED);
         execChild(args);
     }
@@ -134,29 +138,52 @@ FILE* OSpopen(const char* command, const char* mode)
     FILE* stream = pid > 0 ? fdopen(parentEnd, reading ? "r" : "w") : nullptr;
     if (!stream) {
         close(parentEnd);
+        if (said >= 0)
+            close(said);
         if (pid > 0)
             waitFor(pid);
         OSfree(entry);
         return nullptr;
     }
-    *entry = CommandStream {stream, pid, commandStreams};
+    *entry = CommandStream {stream, pid, said, commandStreams};
     commandStreams = entry;
     return stream;
 }
 
-int OSpclose(FILE* stream)
+// The first line of what the command wrote on its standard error, without its newline.
+static void firstLineSaid(int said, char* line, int size)
 {
+    if (!line || size <= 0)
+        return;
+    ssize_t got = said >= 0 ? pread(said, line, (size_t)size - 1, 0) : -1;
+    line[got > 0 ? got : 0] = '\0';
+    line[strcspn(line, "\n")] = '\0';
+}
+
+int OSpcloseSaid(FILE* stream, char* said, int size)
+{
+    firstLineSaid(-1, said, size);
     for (CommandStream** link = &commandStreams; *link; link = &(*link)->next) {
         CommandStream* entry = *link;
         if (entry->stream != stream)
             continue;
         *link = entry->next;
         pid_t pid = entry->pid;
+        int saidFd = entry->said;
         OSfree(entry);
         fclose(stream);
-        return waitFor(pid);
+        int status = waitFor(pid);
+        firstLineSaid(saidFd, said, size);
+        if (saidFd >= 0)
+            close(saidFd);
+        return status;
     }
     return -1;
+}
+
+int OSpclose(FILE* stream)
+{
+    return OSpcloseSaid(stream, nullptr, 0);
 }
 
 int OSfork(void)

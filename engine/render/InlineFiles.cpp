@@ -1,5 +1,5 @@
 // Inline object files: ".." steps are refused outright, and absolute names are compared with the
-// allowed roots after links are resolved.
+// allowed roots after links are resolved; the resolved name is the one handed on to be opened.
 #include "engine/render/InlineFiles.h"
 
 #include <limits.h>
@@ -77,8 +77,9 @@ bool InlineFiles::resolve(_Et* book, unsigned long eid, const char* name, std::s
     bool allowed = under(file, OSgetDataDir()) || (book && under(file, ETgetDbase(book, eid)));
     for (const std::string& root : roots)
         allowed = allowed || under(file, root.c_str());
+    // The file opened is the one checked: a link swapped after the check cannot lead out.
     if (allowed)
-        *path = name;
+        *path = file;
     return allowed;
 }
 

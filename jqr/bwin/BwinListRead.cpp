@@ -171,14 +171,14 @@ void BwinList::_readCollection(const std::string& collection, BwinRows* rows, bo
     PATHsprintf(path, PATH_BOOKLIST, collection.c_str());
     std::vector<BwinBooklistEntry> books;
     if (!_BWINreadBooklist(path, collection, &books, sorted)) {
-        ERRerrNum(MgrForm::pg->err, ET_ERR_BOOK_FILE_UNREADABLE, path);
+        ERRraise(MgrForm::pg->err, ET_ERR_BOOK_FILE_UNREADABLE, path);
         return;
     }
     for (const BwinBooklistEntry& book : books) {
         if (available(collection, book.holder, book.name))
             _addBook(rows, book.display, book.holder, book.name);
         else
-            ERRerrNum(MgrForm::pg->err, BWIN_ERR_BOOK_MISSING, book.name.c_str());
+            ERRraise(MgrForm::pg->err, BWIN_ERR_BOOK_MISSING, book.name.c_str());
     }
 }
 
@@ -196,7 +196,7 @@ void BwinList::_scanCollection(const std::string& collection, BwinRows* rows)
         if (available(collection, collection, name))
             _addBook(rows, name, collection, name);
         else
-            ERRerrNum(MgrForm::pg->err, BWIN_ERR_BOOK_MISSING, name.c_str());
+            ERRraise(MgrForm::pg->err, BWIN_ERR_BOOK_MISSING, name.c_str());
     }
 }
 

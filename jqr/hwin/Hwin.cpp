@@ -113,7 +113,7 @@ Hwin::Hwin(Pg* pg, WinObj*, const char* name, const char* privateBase, const cha
     _fileName[0] = _currentDir[0] = '\0';
     _history = HISTnew(pg->lookupString(TOC_MSG_NO_TITLE, 0));
     if (!_history) {
-        ERRerrNum(pg->err, ENGINE_ERR_CANNOT_GET, "Hist Database");
+        ERRraise(pg->err, ENGINE_ERR_CANNOT_GET, "Hist Database");
         return;
     }
     _publicBase = arenaCopy(_arena, publicBase);

@@ -237,7 +237,7 @@ void Lwin::_listCallback(const char* entry, int run)
     if (LWINparseEntry(entry, name, sizeof name, fields)) {
         int index = _fcts->getFunctionIndex(name);
         if (index < 0) {
-            ERRerrNum(MgrForm::pg->err, LWIN_ERR_UNKNOWN_FUNCTION, name);
+            ERRraise(MgrForm::pg->err, LWIN_ERR_UNKNOWN_FUNCTION, name);
         } else {
             if (_callback)
                 _callback(this, LWIN_FUNCTION_CHOSEN, (void*)(long)index, nullptr);

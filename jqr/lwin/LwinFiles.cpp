@@ -105,7 +105,7 @@ void Lwin::_open(const char* name)
     char path[1024];
     FILE* in = _filePath(name, path, sizeof path) ? OSfopen(path, "r") : nullptr;
     if (!in) {
-        ERRerrNum(MgrForm::pg->err, LWIN_ERR_LIST_UNREADABLE,
+        ERRraise(MgrForm::pg->err, LWIN_ERR_LIST_UNREADABLE,
                   _filePath(name, path, sizeof path) ? path : name);
         return;
     }
@@ -123,7 +123,7 @@ void Lwin::_save(const char* name)
         copyName(_listFile, name);
     char path[1024];
     if (!_filePath(name, path, sizeof path)) {
-        ERRerrNum(MgrForm::pg->err, LWIN_ERR_LIST_UNWRITABLE, name ? name : "");
+        ERRraise(MgrForm::pg->err, LWIN_ERR_LIST_UNWRITABLE, name ? name : "");
         return;
     }
     OSmkdir(_currentDir);
@@ -137,14 +137,14 @@ void Lwin::_save(const char* name)
     }
     if (file && (written ? SAVEFILEcommit(file) : (SAVEFILEabandon(file), 1)) == 0)
         return;
-    ERRerrNum(MgrForm::pg->err, LWIN_ERR_LIST_UNWRITABLE, path);
+    ERRraise(MgrForm::pg->err, LWIN_ERR_LIST_UNWRITABLE, path);
 }
 
 void Lwin::_remove(const char* name)
 {
     char path[1024];
     if (!_filePath(name, path, sizeof path) || OSrm(path) < 0)
-        ERRerrNum(MgrForm::pg->err, ENGINE_ERR_FILE_NOT_REMOVED,
+        ERRraise(MgrForm::pg->err, ENGINE_ERR_FILE_NOT_REMOVED,
                   _filePath(name, path, sizeof path) ? path
                   : name                             ? name
                                                      : "");

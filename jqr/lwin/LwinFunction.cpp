@@ -60,7 +60,7 @@ struct FunctionReader {
     {
         int line = 0;
         TOK_ENTinqLoc(tok, nullptr, nullptr, &line);
-        ERRerrNum(err, SGM_ERR_SGML_ERROR, path, line);
+        ERRraise(err, SGM_ERR_SGML_ERROR, path, line);
     }
 
     void startFunction(const char* attributes)

@@ -28,20 +28,21 @@ namespace {
 enum {
     PRINT_PS_DIR = 44, // "%s/ps"
     PRINT_SHEET_PATH = 70, // "%s/%s.pv"
-    PRINT_SPOOLER_NAME = 64
+    PRINT_SPOOLER_NAME = 64,
+    PRINT_SPOOLER_SAID = 256 // the first line of the spooler's complaint
 };
 
 // The process-wide control word of section printing.
 int printDefaultControl = 0;
 
 // The spooler command said no (no scheduler running, no such printer): the user learns it in
-// the window, not only from the command's words on the terminal.
-void printReportSpooler(_QvmContext* context, int waitStatus)
+// the window, with the command's own words, which do not go to the terminal.
+void printReportSpooler(_QvmContext* context, int waitStatus, const char* said)
 {
     char command[PRINT_COMMAND_MAX];
     PRINTgetSpoolerCmd(context, static_cast<const char*>(context->options[5]), command);
     int status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-    _QVMerrorBox(context, QVM_ERR_PRINT_COMMAND_FAILED, command, status);
+    _QVMerrorBox(context, QVM_ERR_PRINT_COMMAND_FAILED, command, status, said);
 }
 
 // 0, or -1 when the spooler command failed.
@@ -52,9 +53,10 @@ int printCloseOutput(_QvmPrint* print)
     int result = 0;
     if (print->printFlags & QVM_PRINT_PIPE) {
         OSfflush(print->output);
-        int waitStatus = OSpclose(print->output);
+        char said[PRINT_SPOOLER_SAID];
+        int waitStatus = OSpcloseSaid(print->output, said, sizeof said);
         if (waitStatus != 0) {
-            printReportSpooler(print->context, waitStatus);
+            printReportSpooler(print->context, waitStatus, said);
             result = -1;
         }
     } else if (print->printFlags & QVM_PRINT_FILE) {

@@ -110,9 +110,7 @@ void BreviaLocMgr::findRunningBrevias(JmStrArray& libs)
     libs.removeAll();
     DIR* proc = opendir("/proc");
     if (!proc) {
-        jmPostMessage(JM_ERROR_DIALOG, JM_POST_BLOCKED,
-                      "Can't check for running ULMO BreVia processes.\n"
-                      "If you have an BreVia view open,\nplease quit it now.");
+        jmPostMessage(JM_ERROR_DIALOG, JM_POST_BLOCKED, "breviaProcErr");
         return;
     }
     JmStr display(KWBBreviaDisplayName());
@@ -152,11 +150,7 @@ void BreviaLocMgr::maybeStartBrevia()
     if (different) {
         if (WfMessageDialog* warning = getTheWarningDialog())
             warning->setButtonLabels("Continue", nullptr, nullptr);
-        jmPostMessage(JM_WARNING_DIALOG, JM_POST_BLOCKED,
-                      "ULMO BreVia is already running, but is using a different library "
-                      "directory.\nPlease quit this running BreVia before selecting "
-                      "\"Continue\".\nOtherwise, launches of BreVia books may not work "
-                      "correctly.");
+        jmPostMessage(JM_WARNING_DIALOG, JM_POST_BLOCKED, "breviaOtherLibWarn");
     } else if (libs.length() > 0) {
         return;
     }
@@ -184,5 +178,5 @@ void BreviaLocMgr::viewerStarted(void* self, int seen)
     if (seen)
         static_cast<BreviaLocMgr*>(self)->_breviaStarted = 1;
     else
-        jmPostMessage(JM_ERROR_DIALOG, JM_POST_BLOCKED, "Couldn't start ULMO BreVia.");
+        jmPostMessage(JM_ERROR_DIALOG, JM_POST_BLOCKED, "breviaStartErr");
 }

@@ -36,10 +36,10 @@ std::string realName(const std::string& path)
     return realpath(path.c_str(), resolved) ? resolved : "";
 }
 
-// True when the existing path is the folder or lies below it, links resolved.
-bool within(const std::string& path, const std::string& folder)
+// True when the resolved file is the folder or lies below it, links resolved.
+bool within(const std::string& file, const std::string& folder)
 {
-    std::string file = realName(path), root = realName(folder);
+    std::string root = realName(folder);
     if (file.empty() || root.empty())
         return false;
     return root == "/" || file == root ||
@@ -66,11 +66,14 @@ bool BreviaRequest::shelfDatabase(const std::string& shelf, const std::string& l
     }
     if (shelf[0] != '/')
         return false;
-    bool allowed = within(shelf, library);
+    // The database is the folder that was checked: a link swapped after the check cannot
+    // lead the viewer elsewhere.
+    std::string resolved = realName(shelf);
+    bool allowed = within(resolved, library);
     for (const std::string& folder : trusted)
-        allowed = allowed || within(shelf, folder);
+        allowed = allowed || within(resolved, folder);
     if (allowed)
-        *database = shelf;
+        *database = resolved;
     return allowed;
 }
 

@@ -13,9 +13,8 @@
 namespace {
 
 const char kHelpServer[] = "kwbhelp";
-const char kServerMissing[] =
-    "The help server (kwbhelp) is not installed on your system, so help cards cannot be "
-    "shown.\nInstall it and put it on the command search path.";
+// The message resource for a card clicked without the server.
+const char kServerMissing[] = "helpServerMissingErr";
 
 } // namespace
 

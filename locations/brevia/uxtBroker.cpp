@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,15 @@ Atom breviaAtom = 0;
 bool breviaError = false;
 std::string viewerRoot = "/usr/sbin";
 std::vector<ViewerWait> waits;
-// Requests for the viewer that is starting, in the order they were made.
-std::vector<std::string> pending;
+// Requests not yet handed to the viewer, in the order they were made: those for a viewer that
+// is starting, and those behind a request the viewer has not taken yet. The viewer takes a
+// request by deleting the property; a value replaced before that would be lost, so the next
+// one is written only once the last is gone.
+std::deque<std::string> pending;
 XtIntervalId pollTimer = 0;
+XtIntervalId handTimer = 0;
+// When the request last written must have been taken.
+Clock::time_point takenBy;
 
 // The seconds a started viewer has to own the selection.
 const int kDefaultWait = 61;
@@ -44,8 +51,8 @@ int answerWait = kDefaultWait;
 // How often a wait asks the server for the selection's owner.
 const unsigned long kPollMs = 100;
 
-const char kNoAnswer[] = "ULMO BreVia did not answer, so the book was not shown.\n"
-                         "If it is still starting, open the book again once its window shows.";
+// The message resource for requests that no viewer took.
+const char kNoAnswer[] = "breviaNoAnswerErr";
 
 void internAtoms()
 {
@@ -99,12 +106,78 @@ int deliver(Window viewer, const std::string& text)
     return breviaError ? 0 : 1;
 }
 
-void deliverPending(Window viewer)
+// True while the viewer's window still holds a request it has not taken.
+bool requestUntaken(Window viewer)
 {
-    std::vector<std::string> texts;
-    texts.swap(pending);
-    for (const std::string& text : texts)
-        deliver(viewer, text);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XErrorHandler previous = XSetErrorHandler(breviaErrorHandler);
+    breviaError = false;
+    XGetWindowProperty(brokerDisplay, viewer, requestAtom, 0, 0, False, AnyPropertyType, &type,
+                       &format, &count, &after, &data);
+    XSetErrorHandler(previous);
+    if (data)
+        XFree(data);
+    return !breviaError && type != None;
+}
+
+void dropPending()
+{
+    if (handTimer)
+        XtRemoveTimeOut(handTimer);
+    handTimer = 0;
+    if (pending.empty())
+        return;
+    pending.clear();
+    jmPostMessage(JM_ERROR_DIALOG, JM_POST_PLAIN, kNoAnswer);
+}
+
+void handOverLater(XtPointer, XtIntervalId*);
+
+// Writes the first pending request once the viewer took the one before, and comes back for
+// the rest. Without the application's event loop nothing can be waited for: all go at once.
+int handOver()
+{
+    Window viewer = findBrevia();
+    if (pending.empty())
+        return 1;
+    if (viewer == None) {
+        dropPending();
+        return 0;
+    }
+    if (!brokerApp) {
+        int ok = 1;
+        for (; !pending.empty(); pending.pop_front())
+            ok = deliver(viewer, pending.front()) && ok;
+        return ok;
+    }
+    int ok = 1;
+    if (!requestUntaken(viewer)) {
+        ok = deliver(viewer, pending.front());
+        pending.pop_front();
+        takenBy = Clock::now() + std::chrono::seconds(answerWait);
+    } else if (Clock::now() >= takenBy) {
+        dropPending();
+        return 0;
+    }
+    if (!pending.empty() && !handTimer)
+        handTimer = XtAppAddTimeOut(brokerApp, kPollMs, handOverLater, nullptr);
+    return ok;
+}
+
+void handOverLater(XtPointer, XtIntervalId*)
+{
+    handTimer = 0;
+    handOver();
+}
+
+// The first request in line gets the whole wait, even behind one another client left untaken.
+int startHandOver()
+{
+    takenBy = Clock::now() + std::chrono::seconds(answerWait);
+    return handOver();
 }
 
 void poll(XtPointer, XtIntervalId*);
@@ -138,12 +211,10 @@ void poll(XtPointer, XtIntervalId*)
 
 void requestsAnswered(void*, int seen)
 {
-    if (seen) {
-        deliverPending(findBrevia());
-    } else if (!pending.empty()) {
-        pending.clear();
-        jmPostMessage(JM_ERROR_DIALOG, JM_POST_PLAIN, kNoAnswer);
-    }
+    if (seen)
+        startHandOver();
+    else
+        dropPending();
 }
 
 // Queues the text for the viewer that is starting; a viewer is started unless one already is.
@@ -167,12 +238,13 @@ int SendKWBBreviaMsg(const char* command, const char* book, const char* shelf,
         return 0;
     std::string request(text);
     free(text);
-    Window viewer = findBrevia();
-    if (viewer == None)
+    if (findBrevia() == None)
         return queueRequest(request);
-    // Requests made while the viewer was starting go first.
-    deliverPending(viewer);
-    return deliver(viewer, request);
+    // Requests made before, still waiting for the viewer, go first: while any waits, a hand-over
+    // or a wait for the viewer is on its way.
+    bool queued = !pending.empty();
+    pending.push_back(request);
+    return queued ? 1 : startHandOver();
 }
 
 } // namespace
@@ -190,7 +262,9 @@ int KWBBreviaInit(Display* display, XtAppContext app)
         pending.clear();
         if (pollTimer)
             XtRemoveTimeOut(pollTimer);
-        pollTimer = 0;
+        if (handTimer)
+            XtRemoveTimeOut(handTimer);
+        pollTimer = handTimer = 0;
     }
     brokerDisplay = display;
     brokerApp = app;

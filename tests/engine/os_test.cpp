@@ -564,6 +564,18 @@ TEST(OsProcesses, WaitAndPipesRunWithoutShell)
     EXPECT_EQ(OSpclose(out), 0);
     EXPECT_EQ(readFile(file), "through the pipe\n");
 
+    // What a command says on its standard error is kept for its caller: its first line.
+    FILE* complaining = OSpopen("sh -c \"echo first >&2; echo second >&2; exit 2\"", "w");
+    ASSERT_NE(complaining, nullptr);
+    char said[16];
+    int status = OSpcloseSaid(complaining, said, sizeof said);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+    EXPECT_STREQ(said, "first");
+    FILE* silent = OSpopen("true", "r");
+    ASSERT_NE(silent, nullptr);
+    EXPECT_EQ(OSpcloseSaid(silent, said, sizeof said), 0);
+    EXPECT_STREQ(said, "");
+
     EXPECT_EQ(OSpclose(stdin), -1);
     EXPECT_EQ(OSpopen("true", "x"), nullptr);
 }

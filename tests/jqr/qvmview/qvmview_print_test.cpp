@@ -294,6 +294,8 @@ TEST_F(QvmPrintTest, ASpoolerThatRefusesTheJobIsReportedInTheWindow)
     EXPECT_EQ(
         std::string(text).rfind("Printing failed: the print command lp ended with status ", 0), 0u)
         << text;
+    // The command's own complaint is in the box, not on the terminal.
+    EXPECT_NE(std::string(text).find("It said: lp: "), std::string::npos) << text;
     XtFree(text);
     XmStringFree(message);
     QVMdestroyBook(book);

@@ -12,6 +12,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 
 #include <cstdio>
 
@@ -44,8 +45,14 @@ namespace {
 int testArgc = 1;
 char testProgram[] = "breviatest";
 char* testArgv[] = {testProgram, nullptr};
-const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(
-    new XTestApplication([] { new WfApp("Vordix", &testArgc, testArgv); }));
+// The application with the program's own resource file, as the run script installs it: the
+// messages are posted by their resource names.
+const ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new XTestApplication([] {
+        new WfApp("Vordix", &testArgc, testArgv);
+        XrmDatabase db = XtDatabase(theApplication->display());
+        XrmCombineFileDatabase(VORDIX_SOURCE_DIR "/data/app-defaults/Vordix", &db, False);
+    }));
 
 // A book of known titles: "Adding a Printer" once, "Setup" three times (the third inside the
 // second), under the book title "Printing Guide".

@@ -209,6 +209,16 @@ TEST(BreviaText, ARequestsShelfStaysInTheLibraryOrATrustedDatabase)
             << c.shelf;
         EXPECT_EQ(database, c.taken ? c.database : "untouched") << c.shelf;
     }
+
+    // The database handed on is the folder that was checked, not the link that led there: a
+    // link swapped afterwards cannot take the viewer out of the library.
+    std::string alias = dir.file("alias");
+    fs::create_symlink(shelf, alias);
+    std::string database;
+    ASSERT_TRUE(BreviaRequest::shelfDatabase(alias, library, trusted, &database));
+    fs::remove(alias);
+    fs::create_symlink(dir.file("other/shelf"), alias);
+    EXPECT_EQ(fs::canonical(database), fs::canonical(shelf));
 }
 
 } // namespace

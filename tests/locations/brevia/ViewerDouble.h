@@ -1,5 +1,6 @@
 // The online-book viewer's stand-in for tests: a window of the test that owns the viewer's
-// selection and shows the last request written to it.
+// selection and takes the request written to it as the viewer does, deleting the property so
+// that the next one can come.
 #ifndef TESTS_LOCATIONS_BREVIA_VIEWERDOUBLE_H
 #define TESTS_LOCATIONS_BREVIA_VIEWERDOUBLE_H
 
@@ -21,6 +22,7 @@ public:
         XDestroyWindow(_display, _window);
         XSync(_display, False);
     }
+    // The request waiting, taken; empty when none waits.
     std::string request()
     {
         Atom atom = XInternAtom(_display, "KWB_BREVIA_REQUEST", False), type;
@@ -28,7 +30,7 @@ public:
         unsigned long count, after;
         unsigned char* data = nullptr;
         std::string text;
-        if (XGetWindowProperty(_display, _window, atom, 0, 4096, False, atom, &type, &format,
+        if (XGetWindowProperty(_display, _window, atom, 0, 4096, True, atom, &type, &format,
                                &count, &after, &data) == Success &&
             data) {
             text.assign(reinterpret_cast<char*>(data), count ? count - 1 : 0);

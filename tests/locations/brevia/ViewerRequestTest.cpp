@@ -134,17 +134,53 @@ TEST_F(ViewerRequestTest, AViewerThatNeverAnswersIsReportedAndItsRequestsDropped
     EXPECT_FALSE(KWBBreviaStarting());
 }
 
-TEST_F(ViewerRequestTest, AViewerThatTakesItsSelectionLateGetsTheRequests)
+// The viewer takes one request at a time: the next is written only once it took the one
+// before, since a value written over one it has not read would be lost.
+TEST_F(ViewerRequestTest, AViewerThatTakesItsSelectionLateGetsEveryRequestInOrder)
 {
+    const std::string init = "command=\"init\" book=\"\" shelf=\"\" attribute=\"\" style=\"\" "
+                             "restricted=\"0\"";
     EXPECT_EQ(sendView(), 1);
     EXPECT_EQ(KWBBreviaInitMsg(), 1);
     ViewerDouble viewer(display);
-    // Both arrive in order: the last one written is the second.
-    ASSERT_TRUE(pumpUntil([&] { return KWBBreviaPending() == 0; }));
-    EXPECT_EQ(viewer.request(), "command=\"init\" book=\"\" shelf=\"\" attribute=\"\" style=\"\" "
-                                "restricted=\"0\"");
-    // With the viewer there, a request goes at once.
+    std::vector<std::string> taken;
+    auto takeUntil = [&](size_t count) {
+        return pumpUntil([&] {
+            std::string request = viewer.request();
+            if (!request.empty())
+                taken.push_back(request);
+            return taken.size() >= count && KWBBreviaPending() == 0;
+        });
+    };
+    ASSERT_TRUE(takeUntil(2));
+    EXPECT_EQ(taken, (std::vector<std::string> {kExpected, init}));
+
+    // With the viewer there, a request goes at once, and those behind it wait their turn.
+    taken.clear();
     EXPECT_EQ(sendView(), 1);
+    EXPECT_EQ(KWBBreviaPending(), 0);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(KWBBreviaInitMsg(), 1);
+    EXPECT_EQ(KWBBreviaPending(), 4);
+    ASSERT_TRUE(takeUntil(5));
+    EXPECT_EQ(taken, (std::vector<std::string> {kExpected, init, init, init, init}));
+}
+
+// A viewer that holds its selection but never takes what is written to it: the requests behind
+// the first are dropped after the wait, and the user is told.
+TEST_F(ViewerRequestTest, RequestsBehindOneNeverTakenAreReportedAndDropped)
+{
+    KWBBreviaSetWait(1);
+    ViewerDouble viewer(display);
+    EXPECT_EQ(sendView(), 1);
+    EXPECT_EQ(KWBBreviaInitMsg(), 1);
+    EXPECT_EQ(KWBBreviaPending(), 1);
+    WfMessageDialog* error = getTheErrorDialog();
+    ASSERT_NE(error, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return error->isPosted(); }, 20000));
+    EXPECT_EQ(std::string(error->messageText()).rfind("ULMO BreVia did not answer", 0), 0u)
+        << error->messageText();
+    EXPECT_EQ(KWBBreviaPending(), 0);
     EXPECT_EQ(viewer.request(), kExpected);
 }
 

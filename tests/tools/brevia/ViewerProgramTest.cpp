@@ -179,11 +179,28 @@ protected:
                          .c_str());
         ASSERT_TRUE(mgr.init(nullptr, config));
     }
-    BreviaLoc* section(const char* title)
+    // Another book of the shelf, compiled from the same text; false when it could not be made.
+    bool addBook(const std::string& name)
+    {
+        std::string shelf = library + "/KWB_bookshelves/printing";
+        SpawnStreams quiet;
+        quiet.quietErrors = true;
+        if (runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", shelf, name,
+                              dir.file("guide.sgml")},
+                             quiet) != 0 ||
+            runProgramStatus({"mkdir", "-p", shelf + "/books/" + name + "/styles"},
+                             SpawnStreams()) != 0)
+            return false;
+        dir.write("lib/KWB_bookshelves/printing/books/" + name + "/styles/fulltext.v", kSheet);
+        std::ofstream list(shelf + "/booklist.txt", std::ios::app);
+        list << "<BOOK name=" << name << " alias=\"" << name << "\">\n";
+        return bool(list);
+    }
+    BreviaLoc* section(const char* title, const char* book = "pguide")
     {
         AttrValArray attrs;
         attrs.append(AttrVal("Shelf", "printing"));
-        attrs.append(AttrVal("Book", "pguide"));
+        attrs.append(AttrVal("Book", book));
         attrs.append(AttrVal("StartEid", "0"));
         attrs.append(AttrVal("TitlePath", title));
         return static_cast<BreviaLoc*>(mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs));
@@ -251,22 +268,69 @@ TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSectionAndQuitsWhenAs
     EXPECT_EQ(viewerTagged(dir.path()), 0);
 }
 
+// The shown windows whose names hold the text, as xdotool lists them.
+std::string windowsNamed(const std::string& name)
+{
+    std::string found;
+    SpawnStreams streams;
+    streams.output = &found;
+    streams.quietErrors = true;
+    runProgramStatus({"xdotool", "search", "--onlyvisible", "--name", name}, streams);
+    return found;
+}
+
 // Waits until a shown window's name holds the text, or, with gone, until none does; false
 // after the given seconds.
 bool windowNamed(const std::string& name, bool gone = false, int seconds = 20)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     do {
-        std::string found;
-        SpawnStreams streams;
-        streams.output = &found;
-        streams.quietErrors = true;
-        runProgramStatus({"xdotool", "search", "--onlyvisible", "--name", name}, streams);
-        if (found.empty() == gone)
+        if (windowsNamed(name).empty() == gone)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (std::chrono::steady_clock::now() < end);
     return false;
+}
+
+// Books asked for one after another while the viewer starts each open, in the order asked: the
+// viewer makes their windows in turn, so their numbers rise in that order. The first is a
+// reader's click, which starts the viewer on the library; the others follow at once.
+TEST_F(ViewerProgramTest, EveryBookAskedForWhileTheViewerStartsOpensInOrder)
+{
+    const std::vector<std::vector<std::string>> rounds = {
+        {"pguide", "alpha"}, {"pguide", "bravo", "charlie", "delta", "echo"}};
+    for (const std::vector<std::string>& books : rounds) {
+        SCOPED_TRACE(books.size());
+        for (size_t i = 1; i < books.size(); i++)
+            ASSERT_TRUE(addBook(books[i])) << books[i];
+        BreviaLoc* loc = section("Adding a Printer");
+        ASSERT_NE(loc, nullptr);
+        loc->launchView();
+        delete loc;
+        for (size_t i = 1; i < books.size(); i++)
+            EXPECT_EQ(KWBBreviaBookMsg(books[i].c_str(), "printing", "idmatch(1)", "", 0), 1);
+        EXPECT_FALSE(KWBBreviaRunning());
+        ASSERT_TRUE(pumpUntil([] { return KWBBreviaRunning() && KWBBreviaPending() == 0; },
+                              30000));
+        std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
+        runProgram({"mkdir", "-p", shots});
+        windowNamed(books.back());
+        runProgram({"import", "-window", "root",
+                    shots + "/viewer-in-order-" + std::to_string(books.size()) + ".png"});
+        unsigned long last = 0;
+        for (const std::string& book : books) {
+            ASSERT_TRUE(windowNamed(book)) << book << " did not open";
+            unsigned long window = std::stoul(windowsNamed(book));
+            EXPECT_GT(window, last) << book << " opened out of turn";
+            last = window;
+        }
+        // The next round starts the viewer anew.
+        pid_t viewer = viewerTagged(dir.path());
+        ASSERT_NE(viewer, 0);
+        kill(viewer, SIGTERM);
+        ASSERT_TRUE(pumpUntil([this] { return !viewerTagged(dir.path()); }, 20000));
+        ASSERT_TRUE(pumpUntil([] { return !KWBBreviaRunning(); }, 20000));
+    }
 }
 
 TEST_F(ViewerProgramTest, AfterARefusedPathTheViewerStillClosesItsViewsAndShowsItsLibrary)
