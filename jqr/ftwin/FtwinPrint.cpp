@@ -170,6 +170,7 @@ void Ftwin::showPrintDialog(int exportForm)
         _noFileToggle->setLabel(FTWIN_MSG_TO_CLIPBOARD);
         _fileToggle->setLabel(FTWIN_MSG_TO_FILE);
         _printLabel->setLabel(FTWIN_MSG_EXPORT_SECTIONS);
+        _fileField->setLabel(FTWIN_MSG_FILE_LABEL);
         _printOptBox->unmap();
         _printOption->unmap();
         _exportOptBox->map();
@@ -179,6 +180,7 @@ void Ftwin::showPrintDialog(int exportForm)
         _noFileToggle->setLabel(TK_MSG_DEFAULT_PRINTER);
         _fileToggle->setLabel(TK_MSG_PRINTER_NAMED_BELOW);
         _printLabel->setLabel(FTWIN_MSG_PRINT_SECTIONS);
+        _fileField->setLabel(TK_MSG_PRINTER);
         _exportOptBox->unmap();
         _printOptBox->map();
         _printOption->map();

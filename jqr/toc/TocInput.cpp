@@ -378,9 +378,9 @@ int Toc::copySgmlContent(const char* path)
     return _copyText(path, 1, 1);
 }
 
-// To the clipboard, the entries are joined by newlines, each cut to what is left of
-// COPY_LIMIT characters, and the copy stops once nothing more fits; to a file every entry is
-// written whole up to that limit.
+// Each entry ends with a newline. To the clipboard, each is cut to what is left of COPY_LIMIT
+// characters, and the copy stops once nothing more fits; to a file every entry is written whole
+// up to that limit.
 int Toc::_copyText(const char* path, char markup, char content)
 {
     bool toFile = path || !pg || !pg->display;
@@ -411,7 +411,8 @@ int Toc::_copyText(const char* path, char markup, char content)
             continue;
         size_t length = strlen(text);
         if (file) {
-            failed |= fwrite(text, 1, length, file) != length;
+            // Entries end with a newline in a file too, or the titles run into each other.
+            failed |= fwrite(text, 1, length, file) != length || fputc('\n', file) == EOF;
         } else {
             buffer.append(text, length);
             buffer += '\n';

@@ -2,6 +2,7 @@
 
 #include "container_errors.h"
 #include "engine_support.h"
+#include "vordix_build_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -221,4 +222,15 @@ TEST(UtlResolvePath, FitsTheOutputOrIsRefused)
     EXPECT_STREQ(out, "");
     EXPECT_EQ(std::string(out + 8, 4), "####");
     EXPECT_EQ(_UTILresolvePath("/a", nullptr, 8), 0);
+}
+
+// The data directory maps the generic query-forms identifier to the forms it ships, so every
+// book without forms of its own is offered them.
+TEST(UtlderiveShipped, BooksWithoutFormsOfTheirOwnGetTheShippedForms)
+{
+    char out[UTIL_PATH_MAX];
+    ASSERT_TRUE(UTILderiveQrsFile(VORDIX_SOURCE_DIR "/data/jqr", "/nonexistent/collection", "guide",
+                                  nullptr, out));
+    std::string found = out;
+    EXPECT_EQ(found.substr(found.size() - 16), "/forms/books.qrs") << found;
 }

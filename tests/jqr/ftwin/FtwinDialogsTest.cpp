@@ -72,6 +72,9 @@ TEST_F(FtwinDialogsTest, ExportAsksBeforeReplacingAFileAndExportsOnlyOnYes)
         owner.clear();
         owner.placeSections = 0;
         frame->showPrintDialog(1);
+        // The field below names a file, not a printer.
+        EXPECT_TRUE(pumpPg(pg, [&] { return shownLabelled(frame->shell, "File:") != nullptr; }));
+        EXPECT_EQ(shownLabelled(frame->shell, "Printer:"), nullptr);
         ASSERT_TRUE(click("Write to the file below"));
         ASSERT_TRUE(pumpPg(pg, [&] { return frame->_printTarget == 0; }));
         frame->_fileField->setText(existing.c_str());

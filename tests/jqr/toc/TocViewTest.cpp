@@ -289,7 +289,7 @@ TEST_F(TocView, SelectedEntriesAreCopiedToCutBufferZeroAndToAFile)
     for (unsigned long eid : {first, second}) {
         char* text = ETdupAllText(guide, (EtElement)toc->getTitleElement(eid), Toc::COPY_LIMIT);
         ASSERT_TRUE(text);
-        titles += text;
+        titles += std::string(text) + "\n";
         free(text);
     }
     EXPECT_EQ(toc->copyTitles(nullptr), 1);
@@ -390,6 +390,6 @@ TEST_F(TocFixture, ContentCopiesAreCutAtTheLimitOnlyInTheCutBuffer)
     EXPECT_EQ(toc->copyContent(file.c_str()), 1);
     std::string all;
     for (const std::string& e : entries)
-        all += e;
+        all += e + "\n";
     EXPECT_EQ(readFile(file), all);
 }

@@ -1,0 +1,62 @@
+// Exporting sections from a book's frame as a reader does: the dialog lists the book's sections
+// in a list tall enough to choose from, its field names a file, and the titles written to that
+// file stand one to a line.
+#include "qvmview_fixture.h"
+
+#include <string>
+#include <vector>
+
+#include "jqr/ctl/CtlTextForm.h"
+#include "jqr/ftwin/Ftwin.h"
+#include "jqr/mgr/MgrDialog.h"
+
+namespace {
+
+class QvmExportTest : public QvmViewTest {};
+
+TEST_F(QvmExportTest, TheSectionListIsTallEnoughAndTitlesAreWrittenOneToALine)
+{
+    QvmBookId book = openGuide();
+    ASSERT_NE(book, nullptr);
+    QvmViewId view = QVMnewView(book, "fulltext", nullptr, "fulltext", 1, nullptr, nullptr, 0x61);
+    ASSERT_NE(view, nullptr);
+    QVMsuggestViewGeometry(view, 700, 500);
+    QVMmapView(view);
+    ASSERT_TRUE(laidOut(view));
+    Ftwin* frame = view->frame;
+    frame->showPrintDialog(1);
+    Toc* list = view->sectionList;
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(list->widget); }));
+    pumpPg(
+        pg, [] { return false; }, 100);
+    screenshot("export-dialog", "qvmview");
+    // Several sections show at once, not a sliver.
+    Dimension height = 0;
+    XtVaGetValues(list->widget, XmNheight, &height, nullptr);
+    EXPECT_GE(height, 80) << "the section list is " << height << " pixels high";
+    EXPECT_NE(shownLabelled(XtParent(frame->_printDialog->widget), "File:"), nullptr);
+
+    std::vector<std::string> titles;
+    for (long line = 0; line < std::min(3L, list->getSize()); line++) {
+        list->selectIdx(line, 1);
+        char* text = ETdupAllText(book->tree, (EtElement)list->getTitleElement(list->getElement(line)),
+                                  Toc::COPY_LIMIT);
+        ASSERT_TRUE(text);
+        titles.push_back(text);
+        free(text);
+    }
+    ASSERT_GE(titles.size(), 2u);
+    std::string file = dirs.file("titles.txt");
+    frame->_chooseTarget(0);
+    frame->_fileField->setText(file.c_str());
+    frame->_dismissPrint(2);
+    std::string expected;
+    for (const std::string& title : titles)
+        expected += title + "\n";
+    EXPECT_EQ(fileText(file), expected);
+    QVMdestroyView(view);
+    QVMdestroyBook(book);
+}
+
+} // namespace
