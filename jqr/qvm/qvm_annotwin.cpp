@@ -20,6 +20,10 @@ void _QVMhandleAwin(Awin* window, AwinMessage message, char* a1, char*, unsigned
 
 namespace {
 
+// The annotation window's first size: the list's rows above the filter groups.
+enum { AWIN_WIDTH = 620, AWIN_HEIGHT = 450, AWIN_MIN_WIDTH = 300, AWIN_MIN_HEIGHT = 250 };
+
+
 
 bool awinInsideSubtree(_Et* tree, unsigned long root, unsigned long element)
 {
@@ -80,6 +84,8 @@ int QVMmapAnnotWindow(QvmViewId view)
                                 context->annotScripts, context->privateDir, context->publicDir,
                                 _QVMhandleAwin, view, 0);
         view->viewFlags &= ~QVM_VIEW_AWIN_BUILDING;
+        // Its own sizes would follow the list, which measures next to nothing without notes.
+        window->setHints(AWIN_WIDTH, AWIN_HEIGHT, AWIN_MIN_WIDTH, AWIN_MIN_HEIGHT, 0, 0);
         view->annotWindow = window;
         window->setCloseInfo(awinCloseRequest, view);
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "jqr/awin/Awin.h"
+#include "jqr/ctl/CtlList.h"
 #include "jqr/ctl/CtlTextForm.h"
 #include "jqr/ftwin/Ftwin.h"
 #include "jqr/mgr/MgrDialog.h"
@@ -55,6 +57,31 @@ TEST_F(QvmExportTest, TheSectionListIsTallEnoughAndTitlesAreWrittenOneToALine)
     for (const std::string& title : titles)
         expected += title + "\n";
     EXPECT_EQ(fileText(file), expected);
+    QVMdestroyView(view);
+    QVMdestroyBook(book);
+}
+
+// A book without notes: its annotation window still gives the list rows' room, instead of a
+// sliver beside the filter groups.
+TEST_F(QvmExportTest, TheAnnotationListOfABookWithoutNotesKeepsItsRoom)
+{
+    QvmBookId book = openGuide();
+    ASSERT_NE(book, nullptr);
+    QvmViewId view = QVMnewView(book, "fulltext", nullptr, "fulltext", 1, nullptr, nullptr, 0x61);
+    ASSERT_NE(view, nullptr);
+    QVMsuggestViewGeometry(view, 700, 500);
+    QVMmapView(view);
+    ASSERT_TRUE(laidOut(view));
+    ASSERT_EQ(QVMmapAnnotWindow(view), 0);
+    auto* window = static_cast<Awin*>(view->annotWindow);
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(window->_tabList->widget); }));
+    pumpPg(
+        pg, [] { return false; }, 100);
+    screenshot("annotations-none", "qvmview");
+    EXPECT_EQ(window->_tabList->getNumItems(), 0);
+    Dimension height = 0;
+    XtVaGetValues(window->_tabList->widget, XmNheight, &height, nullptr);
+    EXPECT_GE(height, 60) << "the list is " << height << " pixels high";
     QVMdestroyView(view);
     QVMdestroyBook(book);
 }
