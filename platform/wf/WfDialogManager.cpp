@@ -106,11 +106,36 @@ void WfDialogManager::setLabel(Widget button, const std::string& label, const ch
     XmStringFree(s);
 }
 
+namespace {
+
+// The message as drawn: the toolkit shows a tab as a glyph of its own, so each becomes the
+// blanks up to the next tab stop of its line.
+std::string tabsExpanded(const std::string& text)
+{
+    const size_t kTabStop = 8;
+    std::string drawn;
+    size_t column = 0;
+    for (char c : text) {
+        if (c == '\t') {
+            size_t blanks = kTabStop - column % kTabStop;
+            drawn.append(blanks, ' ');
+            column += blanks;
+            continue;
+        }
+        drawn += c;
+        column = c == '\n' ? 0 : column + 1;
+    }
+    return drawn;
+}
+
+} // namespace
+
 void WfDialogManager::configure(const char* message, int wantOk, int wantCancel, int wantApply)
 {
     _message = message ? WfResolveMessage(message) : "";
     Widget label = XmMessageBoxGetChild(_w, XmDIALOG_MESSAGE_LABEL);
-    XmString s = XmStringCreateLtoR(const_cast<char*>(_message.c_str()),
+    std::string drawn = tabsExpanded(_message);
+    XmString s = XmStringCreateLtoR(const_cast<char*>(drawn.c_str()),
                                     const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
     XtVaSetValues(_w, XmNmessageString, s, nullptr);
     XmStringFree(s);

@@ -308,3 +308,24 @@ TEST(WfGenericDialog, MakesItsWidgetsOnceAndRunsPrepostBeforeEachPosting)
     XtFree(text);
     XmStringFree(label);
 }
+
+// A tab in a message is drawn as the blanks up to the next tab stop, not as a glyph of its own;
+// the message itself keeps it.
+TEST(WfSharedDialogs, ATabInAMessageIsDrawnAsBlanks)
+{
+    WfDialogManager* d = getTheErrorDialog();
+    const char* message = "You tried to set the path to:\n\t/no/such\nwhich is invalid.";
+    Widget w = d->post(message);
+    ASSERT_NE(w, nullptr);
+    EXPECT_STREQ(d->messageText(), message);
+    XmString shown = nullptr;
+    XtVaGetValues(w, XmNmessageString, &shown, nullptr);
+    char* text = static_cast<char*>(
+        XmStringUnparse(shown, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+    ASSERT_NE(text, nullptr);
+    // (The lines come back joined: their separators are not text.)
+    EXPECT_STREQ(text, "You tried to set the path to:        /no/suchwhich is invalid.");
+    XtFree(text);
+    XmStringFree(shown);
+    d->unpost();
+}
