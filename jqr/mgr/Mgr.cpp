@@ -41,7 +41,7 @@ void releaseAttachments(Widget w)
                 type = XmATTACH_NONE;
             XtVaSetValues(sibling, side.type, type, side.widget,
                           type == XmATTACH_WIDGET || type == XmATTACH_OPPOSITE_WIDGET ? to
-                                                                                       : nullptr,
+                                                                                      : nullptr,
                           nullptr);
         }
     }

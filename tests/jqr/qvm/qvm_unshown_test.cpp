@@ -26,15 +26,15 @@ TEST(QvmUnshownView, AFramedViewNeverShownIsDestroyedCleanly)
         for (const char* how : {"view", "book", "context", "history"}) {
             SCOPED_TRACE(std::string("flags ") + flags + ", " + how);
             DisplayProgram host(server.display(),
-                                {VORDIX_BINARY_DIR "/qvm_unshown_view", VORDIX_SOURCE_DIR "/data/jqr",
-                                 dirs.file("p"), dirs.file("q"), qvmSamples(), "guide", flags,
-                                 how});
+                                {VORDIX_BINARY_DIR "/qvm_unshown_view",
+                                 VORDIX_SOURCE_DIR "/data/jqr", dirs.file("p"), dirs.file("q"),
+                                 qvmSamples(), "guide", flags, how});
             bool ended = false;
             for (int waited = 0; !(ended = host.finished()) && waited < 120000; waited += 10)
                 poll(nullptr, 0, 10);
             ASSERT_TRUE(ended) << "the host did not end";
-            ASSERT_TRUE(WIFEXITED(host.status())) << "the host died of signal "
-                                                  << WTERMSIG(host.status());
+            ASSERT_TRUE(WIFEXITED(host.status()))
+                << "the host died of signal " << WTERMSIG(host.status());
             EXPECT_EQ(WEXITSTATUS(host.status()), 0);
         }
     }

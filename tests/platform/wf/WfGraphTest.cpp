@@ -234,16 +234,18 @@ TEST(FyGraph, ADeepChainIsLaidOutOnASmallStackAndSoIsItsLoop)
     std::vector<Widget> chain;
     for (int i = 0; i < depth; i++)
         chain.push_back(XtVaCreateWidget("n", widgetClass, g, XtNwidth, 10, XtNheight, 10,
-                                         FyNparentNode, i ? chain.back() : nullptr,
-                                         FyNnodePosition, i, nullptr));
+                                         FyNparentNode, i ? chain.back() : nullptr, FyNnodePosition,
+                                         i, nullptr));
     FyGraphManageAll(g);
-    onSmallStack(256 * 1024, [](void* graph) { FyGraphLayout(static_cast<Widget>(graph)); }, g);
+    onSmallStack(
+        256 * 1024, [](void* graph) { FyGraphLayout(static_cast<Widget>(graph)); }, g);
     // Positions are 16 bits: the first levels tell.
     for (int i = 1; i < 100; i++)
         EXPECT_GT(chain[i]->core.x, chain[i - 1]->core.x) << i;
     EXPECT_EQ(chain[99]->core.y, chain[0]->core.y);
     XtVaSetValues(chain[0], FyNparentNode, chain[depth - 1], nullptr);
-    onSmallStack(256 * 1024, [](void* graph) { FyGraphLayout(static_cast<Widget>(graph)); }, g);
+    onSmallStack(
+        256 * 1024, [](void* graph) { FyGraphLayout(static_cast<Widget>(graph)); }, g);
     EXPECT_EQ(chain[99]->core.x, chain[0]->core.x) << "all roots";
     EXPECT_GT(chain[99]->core.y, chain[0]->core.y);
     XtDestroyWidget(g);

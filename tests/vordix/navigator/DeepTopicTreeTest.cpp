@@ -23,8 +23,8 @@ TEST(DeepTopicTree, TheNavigatorStartsOnATreeTwoHundredThousandLevelsDeep)
             tree << d << "|n" << d << "| |Topic|\n";
     }
     home.write(".vordixrc", "saveOnExit=1\nnetAvailable=0\nVordState:\ncurVord=Tree\n");
-    RunningNavigator nav(home.path(), {navigatorProgram, "-lib", lib, "-os", "9.2", "-xrm",
-                                       "*watchLibrary: False"});
+    RunningNavigator nav(
+        home.path(), {navigatorProgram, "-lib", lib, "-os", "9.2", "-xrm", "*watchLibrary: False"});
     ASSERT_TRUE(nav.waitWindow("Vordixon -- Ostrel 9.2", 120000)) << "the navigator did not start";
     ASSERT_EQ(nav.close(120000), 0);
     // The tab showed the root and its one topic, which shows no topic of its own.

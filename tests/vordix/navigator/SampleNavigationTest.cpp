@@ -255,10 +255,9 @@ TEST_F(SampleLibrary, ClickedCrossReferenceEntryIsChosenInItsTab)
         XrefFrame* frame = vord->xrefDialog()->frame();
         XrefModel* model = frame->model();
         ASSERT_TRUE(frame->tabs()->selectTab(group.tab)) << "no entries in this group";
-        const HistoryArray& shownGroup =
-            group.view == deck->howToView()
-                ? model->howTo()
-                : group.view == deck->indexView() ? model->index() : model->tree();
+        const HistoryArray& shownGroup = group.view == deck->howToView()   ? model->howTo()
+                                         : group.view == deck->indexView() ? model->index()
+                                                                           : model->tree();
         ASSERT_GT(shownGroup.length(), 0u);
         // The model goes with the click: what the first row stands for is kept aside.
         std::string words = joinedWords(shownGroup[0].words());
@@ -272,7 +271,8 @@ TEST_F(SampleLibrary, ClickedCrossReferenceEntryIsChosenInItsTab)
                   0);
         EXPECT_TRUE(pumpUntil([&] {
             return vord->whichVord() == group.vord && joinedWords(group.view->lastEvent()) == words;
-        })) << "the main window did not choose " << words;
+        })) << "the main window did not choose "
+            << words;
         EXPECT_TRUE(vord->xrefPosted());
     }
 }

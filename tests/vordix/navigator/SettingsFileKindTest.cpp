@@ -107,13 +107,14 @@ TEST_P(SettingsFileKind, TheNavigatorStartsWithTheErrorOnlyForWhatCannotBeRead)
     EXPECT_EQ(nav.close(), 0) << "the navigator did not live on to its end";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SettingsFileKind,
-    ::testing::Values(RcKindCase {"missing", RcKind::Missing, false},
-                      RcKindCase {"regular", RcKind::Regular, false},
-                      RcKindCase {"directory", RcKind::Directory, true},
-                      RcKindCase {"fifo", RcKind::Fifo, true},
-                      RcKindCase {"unreadable", RcKind::Unreadable, true}),
-    [](const ::testing::TestParamInfo<RcKindCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsFileKind,
+                         ::testing::Values(RcKindCase {"missing", RcKind::Missing, false},
+                                           RcKindCase {"regular", RcKind::Regular, false},
+                                           RcKindCase {"directory", RcKind::Directory, true},
+                                           RcKindCase {"fifo", RcKind::Fifo, true},
+                                           RcKindCase {"unreadable", RcKind::Unreadable, true}),
+                         [](const ::testing::TestParamInfo<RcKindCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
