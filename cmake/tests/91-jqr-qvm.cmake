@@ -16,3 +16,10 @@ endif()
 if(TARGET test_jqr_qvmview)
   add_dependencies(test_jqr_qvmview bookc sample_styles ps_dir)
 endif()
+
+# A host program of the engine interface that the tests run on a bare display of their own.
+if(TARGET test_jqr_qvm)
+  add_executable(qvm_unshown_view ${CMAKE_SOURCE_DIR}/tests/fixtures/jqr/hosts/unshown_view.cpp)
+  target_link_libraries(qvm_unshown_view PRIVATE vordix)
+  add_dependencies(test_jqr_qvm qvm_unshown_view)
+endif()

@@ -58,7 +58,7 @@ private:
     static void popupZoomMenu(Widget, XtPointer, XEvent*, Boolean*);
     void enter(WfNode* node);
     void placeConstraints();
-    void deleteTree(WfNode* node);
+    static std::vector<WfNode*> preOrder(const std::vector<WfNode*>& roots);
 
     Widget _commands;
     Widget _scroller;
