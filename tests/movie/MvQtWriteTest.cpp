@@ -21,6 +21,8 @@
 namespace {
 
 const int WRITE_W = 32, WRITE_H = 24, WRITE_FRAMES = 10, WRITE_AUDIO_RATE = 22050;
+// ffmpeg's name for 16-bit samples in this machine's order.
+const char* const nativeS16 = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? "s16be" : "s16le";
 
 // Frame f of a picture that moves: key frames and delta frames both carry changes.
 std::vector<uint32_t> picture(int f)
@@ -160,8 +162,9 @@ TEST_F(QtWrite, FfmpegReadsDurationsTimeScalesFramesAndSound)
                 }
     }
     EXPECT_EQ(wrong, 0);
+    // The caller's samples are in the machine's order, the file's big-endian.
     ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", path,
-                            "-map", "0:a", "-c:a", "copy", "-f", "s16be", raw}));
+                            "-map", "0:a", "-f", nativeS16, raw}));
     EXPECT_EQ(slurpFile(raw), pcm);
 }
 
