@@ -255,4 +255,21 @@ TEST_F(QtRead, CompanionResourceFileDescribesTheDataFile)
     EXPECT_EQ(worst, 0);
 }
 
+// A movie of sound alone is refused with the reader's reason, which the caller can show.
+TEST_F(QtRead, SoundOnlyMovieNamesWhyItIsRefused)
+{
+    std::string mov = dir.file("sound-only.mov");
+    ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi",
+                            "-i", "sine=frequency=440:sample_rate=11025:duration=1", "-c:a",
+                            "pcm_s16be", "-movflags", "faststart", "-f", "mov", mov}));
+    ASSERT_TRUE(patchQtFtypToMdat(mov));
+    EXPECT_EQ(mvOpenFile(mov.c_str(), O_RDONLY, &movie), -1);
+    movie = 0;
+    EXPECT_EQ(mvGetErrno(), MV_ERR_UNSUPPORTED);
+    EXPECT_STREQ(mvGetNotMovieReason(), "Movie without an image track");
+    EXPECT_NE(std::string(mvGetErrorStr(mvGetErrno())).find("Movie without an image track"),
+              std::string::npos)
+        << mvGetErrorStr(mvGetErrno());
+}
+
 } // namespace
