@@ -138,7 +138,7 @@ const char* hdspDevice()
     std::lock_guard<std::mutex> guard(ringsLock);
     if (!deviceSet) {
         const char* env = getenv("VORDIX_AUDIO_DEVICE");
-        device = env && *env ? env : "null";
+        device = env && *env ? env : "alsa:default";
     }
     return device.c_str();
 }
