@@ -105,11 +105,12 @@ void __mvPBaud_PlayAudioSamples(MVplayback pb)
     __mvPB_RestoreAudioErrors();
 }
 
-// Five milliseconds: enough to carry the port over the moment the next frame's sound is
-// written, short enough that the picture leads its sound by no visible amount.
+// Twenty milliseconds: enough to carry the port over the moment the next frame's sound is
+// written on a busy machine, short enough that the picture leads its sound by no visible
+// amount.
 int __mvPBaud_CushionFrames(MVplayback pb)
 {
-    return std::max(1, pb->audioRate / 200);
+    return std::max(1, pb->audioRate / 50);
 }
 
 // A play starts with the cushion as silence, so that the first frame's sound is due in full

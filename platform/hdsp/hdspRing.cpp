@@ -34,7 +34,7 @@ struct HdspRing {
 
 namespace {
 
-enum { READ_INDEX = 0, WRITE_INDEX = 1, FILL_POINT = 3 };
+enum { READ_INDEX = 0, WRITE_INDEX = 1, PENDING = 2, FILL_POINT = 3 };
 // The eventfd counter at its largest: no write fits, so the descriptor is not writable.
 const uint64_t eventfdFull = 0xfffffffffffffffeULL;
 // Small chunks, so that what the ring holds follows the sound heard within 2 ms.
@@ -79,6 +79,13 @@ int32_t gainOf(int32_t id)
     return std::clamp(pair[1], 0, 255);
 }
 
+// What the sink holds unheard, in ring words, for the port's count of samples still to play.
+void publishPending(HdspRing* r)
+{
+    __atomic_store_n(&r->words[PENDING], int32_t(r->sink->pendingFrames() * r->channels),
+                     __ATOMIC_RELEASE);
+}
+
 // Takes whole frames from the ring into the sink at the device's pace, left channels
 // (even ones) scaled by gain 5 and right ones by gain 6. A sink that does not keep the pace
 // itself is fed on a schedule of its own, without drift, and its samples leave the ring only
@@ -98,6 +105,7 @@ void consume(HdspRing* r, int rate)
         uint32_t rd = load(&r->words[READ_INDEX]), fill = fillOf(r);
         size_t take = std::min<size_t>(fill, chunk.size()) / r->channels * r->channels;
         if (take == 0) {
+            publishPending(r);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             idle = true;
             continue;
@@ -120,8 +128,10 @@ void consume(HdspRing* r, int rate)
             due += std::chrono::microseconds(int64_t(take / r->channels) * 1000000 / rate);
             std::this_thread::sleep_until(due);
         }
+        publishPending(r);
         __atomic_store_n(&r->words[READ_INDEX], int32_t((rd + take) % n), __ATOMIC_RELEASE);
     }
+    __atomic_store_n(&r->words[PENDING], 0, __ATOMIC_RELEASE);
 }
 
 } // namespace

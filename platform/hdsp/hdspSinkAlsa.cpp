@@ -32,6 +32,11 @@ public:
         return true;
     }
     bool paced() const override { return true; }
+    size_t pendingFrames() override
+    {
+        snd_pcm_sframes_t delay = 0;
+        return snd_pcm_delay(pcm_, &delay) == 0 && delay > 0 ? size_t(delay) : 0;
+    }
 
 private:
     snd_pcm_t* pcm_;

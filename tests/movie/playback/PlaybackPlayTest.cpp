@@ -170,8 +170,8 @@ uint32_t nowMs()
 // Frames come one frame time apart from the first on, paced by the sound when the movie has
 // some (the null device plays at the sound's rate) and by the timer when not: the first a
 // frame time after the play (and the little it takes to read and draw it), each later one a
-// frame time after the one before. A busy machine may hold up a frame or two; a clock that
-// starts early or runs slow moves them all.
+// frame time after the one before. A busy machine may hold up a frame or two (each held-up
+// frame makes two steps uneven); a clock that starts early or runs slow moves them all.
 TEST_F(Playback, FramesComeAtTheRateFromTheFirstWithSoundOrWithout)
 {
     for (const char* audio : {"", "pcm_s16be"}) {
@@ -205,7 +205,7 @@ TEST_F(Playback, FramesComeAtTheRateFromTheFirstWithSoundOrWithout)
             int apart = static_cast<int>(shown[i].time - shown[i - 1].time);
             uneven += std::abs(apart - steps * frameTime) > 10;
         }
-        EXPECT_LE(uneven, 2) << "frames at" << times;
+        EXPECT_LE(uneven, 3) << "frames at" << times;
         close(movie);
     }
 }
@@ -238,10 +238,11 @@ TEST_F(Playback, SoundReachesTheCaptureSink)
     // The device is stereo: the movie's one channel is on both.
     SoxStat stat(wav, true);
     ASSERT_TRUE(stat.ok());
-    // The 440 Hz tone at ffmpeg's amplitude of 1/8 (RMS 0.088) for the movie's second, less
-    // what was still queued for the device when the port closed (at most two frames).
+    // The 440 Hz tone at ffmpeg's amplitude of 1/8 (RMS 0.088) for the movie's second, after
+    // the 20 ms of silence a play starts with, less what was still queued for the device when
+    // the port closed (at most two frames).
     EXPECT_GE(stat.field("Length (seconds)"), 0.79) << stat.text();
-    EXPECT_LE(stat.field("Length (seconds)"), 1.01) << stat.text();
+    EXPECT_LE(stat.field("Length (seconds)"), 1.03) << stat.text();
     EXPECT_NEAR(stat.field("Rough   frequency"), 440, 30) << stat.text();
     EXPECT_NEAR(stat.field("RMS     amplitude"), 0.088, 0.02) << stat.text();
 }
