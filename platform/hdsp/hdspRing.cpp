@@ -106,7 +106,7 @@ void consume(HdspRing* r, int rate)
         size_t take = std::min<size_t>(fill, chunk.size()) / r->channels * r->channels;
         if (take == 0) {
             publishPending(r);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
             idle = true;
             continue;
         }
