@@ -21,6 +21,9 @@ void __mvSetErrno(int code);
 // Fails with 1003 and keeps why the stream is not a movie the library reads, for
 // mvGetErrorStr.
 int __mvFailNotMovie(const char* reason);
+// Fails with the code and keeps the reason (none when empty); the caller reads it through
+// mvGetNotMovieReason for 1003 and 1007, a movie the library does not read.
+int __mvFailWithReason(int code, const char* reason);
 // Sets the error code and gives the -1 that failing calls return.
 int __mvFail(int code);
 // Leaves a parameter name or a reader's short message for the caller.

@@ -21,6 +21,10 @@
 class MovieController {
 public:
     enum { MAX_PLAYERS = 25, SLIDER_HEIGHT = 25, THUMB_WIDTH = 40 };
+    // How the slider looks: the groove's grey and top edge, the thumb's width (it fits the
+    // drawing at the last frame) and colour.
+    enum { SLIDER_GROOVE = 64, SLIDER_EDGE = 200, THUMB_DRAWN = 24 };
+    enum { THUMB_RED = 255, THUMB_GREEN = 208, THUMB_BLUE = 0 };
 
     MovieController(Widget parent, const char* name, const char* movieFile, int zoom,
                     char doubleBuffer);
@@ -101,6 +105,7 @@ private:
     void makePopup();
     void drawCurrentImage();
     void drawSelectedRegion();
+    void drawSlider();
     void moveToMouse(int x);
     void setThumb(long frame);
     void setPlaying(int on);
