@@ -1,0 +1,78 @@
+// A book of a document type without sheets of its own, Debian's menu manual (DebianDoc),
+// compiled as README says: with the default sheets its neighbouring elements do not run
+// together in the text, and each contents entry is the entry's heading.
+#include "qvmview_fixture.h"
+
+#include "engine/base/tree.h"
+#include "jqr/browser/browser_private.h"
+#include "support/Spawn.h"
+
+namespace {
+
+const char kMenuManual[] = "/usr/share/doc/menu/menu.sgml.gz";
+
+TEST_F(QvmViewTest, ADebianDocBookReadsInBlocksWithItsHeadingsAsContents)
+{
+    if (access(kMenuManual, R_OK) != 0)
+        GTEST_SKIP() << "no " << kMenuManual;
+    std::string shelf = dirs.file("shelf");
+    SpawnStreams quiet;
+    quiet.quietErrors = true;
+    ASSERT_EQ(runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", "-t",
+                                "toc=chapt,sect,sect1:10", shelf, "menu", kMenuManual},
+                               quiet),
+              0);
+    QvmBookId book = QVMnewBook(context, shelf.c_str(), "menu", nullptr, nullptr, 0);
+    ASSERT_NE(book, nullptr);
+    QvmViewId view = QVMnewView(book, "menu", nullptr, "fulltext", 1, nullptr, nullptr,
+                                QVM_VIEW_WITH_MENUBAR | QVM_VIEW_OF_BOOK | QVM_VIEW_WITH_TOC);
+    ASSERT_NE(view, nullptr);
+    QVMmapView(view);
+    ASSERT_TRUE(laidOut(view));
+
+    // The title page's author names and mail addresses stand in elements of their own: each
+    // starts a line of its own, below the one before.
+    unsigned long name = firstOfType(book, "name"), email = firstOfType(book, "email");
+    ASSERT_NE(name, 0ul);
+    ASSERT_NE(email, 0ul);
+    int nameY = -1, emailY = -1;
+    TREEstartSeq(view->browser->geomTree, nullptr);
+    void* item;
+    while (TREEnextSeq(view->browser->geomTree, &item)) {
+        auto* rec = static_cast<_BrowserGeomRec*>(item);
+        if (rec->kind != RENDER_TEXT)
+            continue;
+        EtElement parent = ETgetParent(book->tree, (EtElement)rec->eid);
+        if (parent == name && nameY < 0)
+            nameY = rec->y1;
+        if (parent == email && emailY < 0)
+            emailY = rec->y1;
+    }
+    ASSERT_GE(nameY, 0);
+    EXPECT_GT(emailY, nameY);
+
+    // Every contents entry is titled by its heading.
+    Toc* toc = view->toc;
+    ASSERT_NE(toc, nullptr);
+    int entries = 0;
+    for (_TocNode* node = toc->topNode; node;
+         node = node->firstChild    ? node->firstChild
+                : node->nextSibling ? node->nextSibling
+                : node->parent      ? node->parent->nextSibling
+                                    : nullptr) {
+        if (!node->eid || node->eid == 1)
+            continue;
+        const char* type = ETgetShortType(book->tree, (EtElement)node->eid);
+        if (!type || (strcasecmp(type, "chapt") && strcasecmp(type, "sect") &&
+                      strcasecmp(type, "sect1")))
+            continue;
+        SCOPED_TRACE(node->eid);
+        unsigned long title = toc->getTitleElement(node->eid);
+        EXPECT_STRCASEEQ(ETgetShortType(book->tree, (EtElement)title), "heading");
+        entries++;
+    }
+    EXPECT_GE(entries, 30);
+    QVMdestroyView(view);
+}
+
+} // namespace
