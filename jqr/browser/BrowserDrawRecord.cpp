@@ -126,8 +126,7 @@ void Browser::_drawText(_StyleStruct* style, const char* text, int length, int x
     bool invert = passFlags & BROWSER_PASS_INVERT;
     if (invert)
         pdraw->swapColors();
-    pdraw->drawText((char*)text, length, x - hOffset, baseline,
-                    style ? STYLESinqIntegerItem(style, STYLE_LINE_SPACING) : 0);
+    pdraw->drawText((char*)text, length, x - hOffset, baseline);
     char score = style ? STYLESinqCharItem(style, STYLE_SCORE) : 0;
     int ascentForScore = (font->flags & PFONT_MULTIBYTE) ? 0 : ascent;
     int scoreY = score == 'u'   ? baseline
