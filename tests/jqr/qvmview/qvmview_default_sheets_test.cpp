@@ -1,8 +1,10 @@
 // A book of a document type without sheets of its own, Debian's menu manual (DebianDoc),
 // compiled as README says: with the default sheets its neighbouring elements do not run
-// together in the text, and each contents entry is the entry's heading.
+// together in the text, and each contents entry is the entry's heading, a one-word heading drawn
+// whole on one line.
 #include "qvmview_fixture.h"
 
+#include "engine/base/os.h"
 #include "engine/base/tree.h"
 #include "jqr/browser/browser_private.h"
 #include "support/Spawn.h"
@@ -54,7 +56,7 @@ TEST_F(QvmViewTest, ADebianDocBookReadsInBlocksWithItsHeadingsAsContents)
     // Every contents entry is titled by its heading.
     Toc* toc = view->toc;
     ASSERT_NE(toc, nullptr);
-    int entries = 0;
+    int entries = 0, oneWord = 0;
     for (_TocNode* node = toc->topNode; node;
          node = node->firstChild    ? node->firstChild
                 : node->nextSibling ? node->nextSibling
@@ -70,8 +72,21 @@ TEST_F(QvmViewTest, ADebianDocBookReadsInBlocksWithItsHeadingsAsContents)
         unsigned long title = toc->getTitleElement(node->eid);
         EXPECT_STRCASEEQ(ETgetShortType(book->tree, (EtElement)title), "heading");
         entries++;
+        // A heading of one word is drawn whole on one line: from the first line's top to the
+        // last line's baseline is one font height (a 14-pixel font), not a line more.
+        char* heading = ETdupAllText(book->tree, (EtElement)title, 200);
+        std::string words = heading ? heading : "";
+        OSfree(heading);
+        while (!words.empty() && isspace((unsigned char)words.back()))
+            words.pop_back();
+        if ((node->flags & TOC_NODE_DRAWN) && !words.empty() &&
+            words.find_first_of(" \t\n") == std::string::npos) {
+            EXPECT_LT(node->textBottom - node->textTop, 24) << words;
+            oneWord++;
+        }
     }
     EXPECT_GE(entries, 30);
+    EXPECT_GT(oneWord, 0);
     QVMdestroyView(view);
 }
 
