@@ -307,7 +307,7 @@ void Toc::setActiveSection(unsigned long eid)
         _redrawElement(previous);
     activeRecord = node->eid;
     activeNode = node;
-    if (_isShown(node) && node->bottom <= viewHeight)
+    if (_isWhollyVisible(node))
         _redrawElement(node);
     else
         _moveTo(_findLineByNode(node));

@@ -13,24 +13,45 @@ namespace {
 
 const char kMenuManual[] = "/usr/share/doc/menu/menu.sgml.gz";
 
-TEST_F(QvmViewTest, ADebianDocBookReadsInBlocksWithItsHeadingsAsContents)
+// Debian's menu manual compiled as README says, in a mapped frame with its contents, moved at
+// once (before its first layout, as the viewer does) to the element given; null when it cannot
+// be.
+class MenuManualTest : public QvmViewTest {
+protected:
+    QvmViewId openMenuManual(unsigned long (*at)(QvmBookId) = nullptr)
+    {
+        std::string shelf = dirs.file("shelf");
+        SpawnStreams quiet;
+        quiet.quietErrors = true;
+        if (runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", "-t",
+                              "toc=chapt,sect,sect1:10", shelf, "menu", kMenuManual},
+                             quiet) != 0)
+            return nullptr;
+        book = QVMnewBook(context, shelf.c_str(), "menu", nullptr, nullptr, 0);
+        QvmViewId view = book ? QVMnewView(book, "menu", nullptr, "fulltext", 1, nullptr, nullptr,
+                                           QVM_VIEW_WITH_MENUBAR | QVM_VIEW_OF_BOOK |
+                                               QVM_VIEW_WITH_TOC)
+                              : nullptr;
+        if (view)
+            QVMmapView(view);
+        if (view && at)
+            QVMscrollView(view, at(book), 0);
+        return view && laidOut(view) ? view : nullptr;
+    }
+    void SetUp() override
+    {
+        QvmViewTest::SetUp();
+        if (access(kMenuManual, R_OK) != 0)
+            GTEST_SKIP() << "no " << kMenuManual;
+    }
+
+    QvmBookId book = nullptr;
+};
+
+TEST_F(MenuManualTest, ADebianDocBookReadsInBlocksWithItsHeadingsAsContents)
 {
-    if (access(kMenuManual, R_OK) != 0)
-        GTEST_SKIP() << "no " << kMenuManual;
-    std::string shelf = dirs.file("shelf");
-    SpawnStreams quiet;
-    quiet.quietErrors = true;
-    ASSERT_EQ(runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", "-t",
-                                "toc=chapt,sect,sect1:10", shelf, "menu", kMenuManual},
-                               quiet),
-              0);
-    QvmBookId book = QVMnewBook(context, shelf.c_str(), "menu", nullptr, nullptr, 0);
-    ASSERT_NE(book, nullptr);
-    QvmViewId view = QVMnewView(book, "menu", nullptr, "fulltext", 1, nullptr, nullptr,
-                                QVM_VIEW_WITH_MENUBAR | QVM_VIEW_OF_BOOK | QVM_VIEW_WITH_TOC);
+    QvmViewId view = openMenuManual();
     ASSERT_NE(view, nullptr);
-    QVMmapView(view);
-    ASSERT_TRUE(laidOut(view));
 
     // The title page's author names and mail addresses stand in elements of their own: each
     // starts a line of its own, below the one before.
@@ -87,6 +108,32 @@ TEST_F(QvmViewTest, ADebianDocBookReadsInBlocksWithItsHeadingsAsContents)
     }
     EXPECT_GE(entries, 30);
     EXPECT_GT(oneWord, 0);
+    QVMdestroyView(view);
+}
+
+// The text moved to a section far down the book: its contents entry is marked and brought
+// into the contents pane, wholly.
+TEST_F(MenuManualTest, TheEntryOfTheSectionShownIsScrolledIntoTheContents)
+{
+    auto lastChapter = [](QvmBookId menu) {
+        unsigned long last = 0;
+        for (unsigned long chapter = firstOfType(menu, "chapt"); chapter;
+             chapter = firstOfType(menu, "chapt", chapter))
+            last = chapter;
+        return last;
+    };
+    QvmViewId view = openMenuManual(lastChapter);
+    ASSERT_NE(view, nullptr);
+    unsigned long last = lastChapter(book);
+    ASSERT_GT(last, 1000ul);
+    EXPECT_EQ(top(view), last);
+    Toc* toc = view->toc;
+    ASSERT_NE(toc, nullptr);
+    EXPECT_TRUE(pumpPg(pg, [&] {
+        _TocNode* node = toc->activeNode;
+        return node && node->eid == last && node->top >= 0 && node->bottom > node->top &&
+               node->bottom <= toc->viewHeight;
+    })) << "the entry of " << last << " lies outside the contents pane";
     QVMdestroyView(view);
 }
 
