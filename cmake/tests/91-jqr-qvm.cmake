@@ -12,9 +12,10 @@ if(TARGET bench_qvm)
   add_dependencies(bench_qvm bookc sample_styles)
 endif()
 
-# The view tests show the sample books and print them with the staged font metrics.
+# The view tests show the sample books and print them with the staged font metrics; README's
+# own-manual steps run on a copy of the online-book library with the book tools.
 if(TARGET test_jqr_qvmview)
-  add_dependencies(test_jqr_qvmview bookc sample_styles ps_dir)
+  add_dependencies(test_jqr_qvmview bookc idxquery markvet brevia_library sample_styles ps_dir)
 endif()
 
 # A host program of the engine interface that the tests run on a bare display of their own.

@@ -192,6 +192,7 @@ private:
     _TocNode* _lastNode();
     _TocNode* _nodeAtOrBefore(unsigned long eid);
     bool _isShown(_TocNode* node);
+    bool _isWhollyVisible(_TocNode* node);
     void _treeAddNode(_TocNode* parent, _TocNode* previous, _TocNode* node, char countUp);
     void _treeDelChildren(_TocNode* node);
     void _releaseNode(_TocNode* node);
