@@ -1,8 +1,8 @@
 #ifndef JMSLINEARPAT_H
 #define JMSLINEARPAT_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmTextPat.h"
+#pragma GCC visibility push(default)
 
 // A literal byte string, found with a skip table over the byte under the pattern's end.
 // Matching is exact: case counts.

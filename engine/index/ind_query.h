@@ -8,11 +8,11 @@
  * any query also drops the tree of the last parse. */
 #ifndef VORDIX_ENGINE_IND_QUERY_H
 #define VORDIX_ENGINE_IND_QUERY_H
-#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
 #include "engine/index/ind.h"
+#pragma GCC visibility push(default)
 
 /* Bits of the query status word. */
 enum {

@@ -1,6 +1,5 @@
 #ifndef HDSP_HDSP_H
 #define HDSP_HDSP_H
-#pragma GCC visibility push(default)
 
 // The audio device: a process-wide table of device parameters and a set of rings, each a
 // shared block of 32-bit words (read index, write index, unused, fill point, then the
@@ -14,6 +13,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#pragma GCC visibility push(default)
 
 struct HdspRing;
 
