@@ -110,7 +110,7 @@ bool indexNonText(Walk* w, EtElement el)
         ETgetAttrN(w->book, el, i, name, value, ATTR_MAX, strXtab_lower);
         if (name[0] && value[0] &&
             !enterElement(w->qnb, std::string(name) + "=" + value, INDEX_KIND_ATTR, top.newFirst,
-                   i))
+                          i))
             return false;
     }
     return true;

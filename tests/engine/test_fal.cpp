@@ -237,7 +237,10 @@ TEST(Falloc, RandomCyclesKeepPiecesApartAndReachASteadyState)
 
 // While it lives, every engine allocation fails.
 struct MemoryRunsOut {
-    MemoryRunsOut() { _OSsetAllocHook([](size_t) { return false; }); }
+    MemoryRunsOut()
+    {
+        _OSsetAllocHook([](size_t) { return false; });
+    }
     ~MemoryRunsOut() { _OSsetAllocHook(nullptr); }
     MemoryRunsOut(const MemoryRunsOut&) = delete;
     MemoryRunsOut& operator=(const MemoryRunsOut&) = delete;

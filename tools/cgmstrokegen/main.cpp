@@ -101,8 +101,8 @@ void write_table(FILE* out, const char* name, const std::vector<Glyph>& glyphs, 
 }
 
 const char kUsage[] = "usage: cgmstrokegen font.jhf out.cpp\n"
-                       "Writes the CGM library's stroke tables for the printable ASCII characters\n"
-                       "from the Hershey font font.jhf into the C++ source out.cpp.\n";
+                      "Writes the CGM library's stroke tables for the printable ASCII characters\n"
+                      "from the Hershey font font.jhf into the C++ source out.cpp.\n";
 
 } // namespace
 

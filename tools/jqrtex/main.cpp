@@ -172,8 +172,8 @@ void removeDir(const std::string& dir)
 }
 
 const char kUsage[] = "usage: jqrtex input.tex output.dvi datadir\n"
-                       "Typesets the equation source input.tex with TeX, the macros from\n"
-                       "datadir/tex/inputs, into output.dvi.\n";
+                      "Typesets the equation source input.tex with TeX, the macros from\n"
+                      "datadir/tex/inputs, into output.dvi.\n";
 
 } // namespace
 

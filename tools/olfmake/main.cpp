@@ -71,9 +71,10 @@ bool readGlyph(FILE* in, Glyph& glyph)
     return true;
 }
 
-const char kUsage[] = "usage: olfmake [-f first-code] input.jhf output.fnt\n"
-                       "Writes the stroke font output.fnt from the Hershey glyphs of input.jhf, the\n"
-                       "first of them at character code first-code (default 32).\n";
+const char kUsage[] =
+    "usage: olfmake [-f first-code] input.jhf output.fnt\n"
+    "Writes the stroke font output.fnt from the Hershey glyphs of input.jhf, the\n"
+    "first of them at character code first-code (default 32).\n";
 
 } // namespace
 

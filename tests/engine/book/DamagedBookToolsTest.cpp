@@ -146,8 +146,10 @@ TEST_F(DamagedBookTools, IndexDamageIsNotTakenForLackOfMemory)
     EXPECT_EQ(said.find("not enough memory"), std::string::npos) << said;
     unsigned status = 0;
     long hits = -1;
-    ASSERT_EQ(sscanf(readFile(dir + "/run.out").c_str(), "status 0x%x hits %ld", &status, &hits), 2);
-    EXPECT_EQ(status & (INDEX_STATUS_DAMAGED | INDEX_STATUS_NOMEMORY), (unsigned)INDEX_STATUS_DAMAGED);
+    ASSERT_EQ(sscanf(readFile(dir + "/run.out").c_str(), "status 0x%x hits %ld", &status, &hits),
+              2);
+    EXPECT_EQ(status & (INDEX_STATUS_DAMAGED | INDEX_STATUS_NOMEMORY),
+              (unsigned)INDEX_STATUS_DAMAGED);
 }
 
 // What the dump of a toc cut between entries still shows: its whole entries, none of them
