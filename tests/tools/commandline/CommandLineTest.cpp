@@ -1,6 +1,6 @@
 // Every program and script of the tree, as a user first meets it: "--help" prints the usage on
 // standard output and exits 0; a wrong argument says what is wrong on standard error, first
-// thing, and exits non-zero without doing anything else.
+// thing (or the usage that shows it), and exits non-zero without doing anything else.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -24,12 +24,12 @@ struct CommandLine {
 const CommandLine kCommandLines[] = {
     {"vordix", {"-bogus"}, "Unrecognized arguments: -bogus"},
     {"brevia", {"-s", "/nonexistent"}, "brevia: the shelf database /nonexistent cannot be read"},
-    {"bookc", {"bogus"}, "bookc: "},
+    {"bookc", {"bogus"}, "usage: bookc"},
     {"markvet", {"-Q"}, "markvet: "},
     {"idxquery", {"-Q"}, "idxquery: "},
     {"scripteval", {"a", "b"}, "scripteval: expected DATABASE, BOOK, ELEMENT and SCRIPT"},
-    {"cgmdump", {"-Q"}, "cgmdump: "},
-    {"cgm2eps", {"-Q"}, "cgm2eps: "},
+    {"cgmdump", {"-Q"}, "usage: cgmdump"},
+    {"cgm2eps", {"-Q"}, "usage: cgm2eps"},
     {"olfmake", {"one"}, "olfmake: expected an input and an output file"},
     {"cgmstrokegen", {"one"}, "cgmstrokegen: expected a font and an output file"},
     {"jqrtex", {"one"}, "jqrtex: expected an input, an output and a data folder"},
