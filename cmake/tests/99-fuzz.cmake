@@ -24,7 +24,7 @@ endif()
 # itself (private headers) links its modules instead, named here by the target's name.
 set(VORDIX_FUZZ_MODULES_book_loader engine_book)
 set(VORDIX_FUZZ_MODULES_index_files engine_index)
-set(VORDIX_FUZZ_MODULES_print_panel_input print_ui)
+set(VORDIX_FUZZ_MODULES_print_panel_input print_ui engine_base)
 set(VORDIX_FUZZ_MODULES_qvm_booklist jqr_qvm)
 set(VORDIX_FUZZ_MODULES_spool_output print)
 set(VORDIX_FUZZ_MODULES_styles_sheet engine_styles)

@@ -68,14 +68,14 @@ std::string pathOf(const std::string& program)
                                              : VORDIX_BINARY_DIR "/" + program;
 }
 
-struct Run {
+struct Outcome {
     int status;
     std::string output, errors;
 };
 
 // The program runs under a name of its own (a link), so that a navigator already on the
 // display does not take its command line over.
-Run run(const TempDir& dir, const std::string& program, const std::vector<std::string>& args)
+Outcome run(const TempDir& dir, const std::string& program, const std::vector<std::string>& args)
 {
     std::string name = pathOf(program);
     if (program == "vordix") {
@@ -85,7 +85,7 @@ Run run(const TempDir& dir, const std::string& program, const std::vector<std::s
     }
     std::vector<std::string> argv = {name};
     argv.insert(argv.end(), args.begin(), args.end());
-    Run r;
+    Outcome r;
     SpawnStreams streams;
     streams.output = &r.output;
     streams.errorFile = dir.file("errors");
@@ -101,11 +101,11 @@ TEST(CommandLine, HelpPrintsTheUsageAndAWrongArgumentSaysWhatIsWrong)
     for (const CommandLine& c : kCommandLines) {
         SCOPED_TRACE(c.program);
         ASSERT_EQ(access(pathOf(c.program).c_str(), X_OK), 0) << "not built";
-        Run help = run(dir, c.program, {"--help"});
+        Outcome help = run(dir, c.program, {"--help"});
         EXPECT_EQ(help.status, 0) << help.errors;
         EXPECT_NE(help.output.find("sage"), std::string::npos) << help.output;
         EXPECT_EQ(help.errors, "");
-        Run wrong = run(dir, c.program, c.wrong);
+        Outcome wrong = run(dir, c.program, c.wrong);
         EXPECT_GT(wrong.status, 0);
         EXPECT_EQ(wrong.errors.rfind(c.says, 0), 0u) << wrong.errors;
         EXPECT_EQ(wrong.output, "");
