@@ -1,11 +1,11 @@
 #ifndef MOVIE_MV_CORE_H
 #define MOVIE_MV_CORE_H
-#pragma GCC visibility push(default)
 
 // The library's process-wide state: the error code and detail, the identifier counter, and
 // the two small identifier containers (a movie's track set and the identifier maps).
 
 #include "movie/mv.h"
+#pragma GCC visibility push(default)
 
 // Identifier bases: the kind is never decoded from a number, every lookup asks the maps.
 enum { MV_BASE_MOVIE = 1, MV_BASE_AUDIO = 2, MV_BASE_IMAGE = 3 };

@@ -9,9 +9,9 @@
 //   -4    message                          the formatted text (const char*)
 //   -10   64-bit reals not supported       0, 0
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdio>
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

@@ -14,13 +14,13 @@
 // Parameter bytes are only ever read from inside the element: a handler that asks for more
 // than its element holds gets a read failure, never the bytes of the next element.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <cstdio>
 
 #include "cgmlib/cgmi/cgmi_run.h"
 #include "cgmlib/cgmi/cgmi_types.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

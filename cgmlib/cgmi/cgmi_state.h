@@ -2,11 +2,11 @@
 // every picture starts from) and the picture record (values in force in the current picture),
 // the state register and the accepted precisions of the binary encoding.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdint>
 
 #include "cgmlib/cgmi/cgmi_types.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

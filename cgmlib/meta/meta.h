@@ -5,12 +5,12 @@
 // unloaded (meta_unload: pictures freed, fit only for meta_destroy) -> destroyed. A load may
 // be started from the load hook of another; each builds its own record (meta_run.h).
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <cstdio>
 
 #include "cgmlib/meta/meta_types.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

@@ -8,9 +8,9 @@
 // must outlive its borrowers.
 #ifndef VORDIX_JQR_PDRAW_H
 #define VORDIX_JQR_PDRAW_H
-#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
+#pragma GCC visibility push(default)
 
 class Pg;
 class Pcolors;

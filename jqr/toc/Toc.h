@@ -16,9 +16,9 @@
 // - a new node inherits only the selected flag of its parent.
 #ifndef VORDIX_JQR_TOC_TOC_H
 #define VORDIX_JQR_TOC_TOC_H
-#pragma GCC visibility push(default)
 
 #include "jqr/mgr/MgrSwin.h"
+#pragma GCC visibility push(default)
 
 struct _Err;
 struct _Et;

@@ -4,7 +4,6 @@
 // clip has ended or it is stopped.
 #ifndef LOCATIONS_MEDIA_JMAIFC_H
 #define LOCATIONS_MEDIA_JMAIFC_H
-#pragma GCC visibility push(default)
 
 #include <audiofile.h>
 
@@ -12,6 +11,7 @@
 #include <thread>
 
 #include "audio/al.h"
+#pragma GCC visibility push(default)
 
 class JmAifc {
 public:

@@ -7,7 +7,6 @@
 // by the shell, and the dialog submits nothing.
 #ifndef LOCATIONS_MEDIA_JMPRINTRUN_H
 #define LOCATIONS_MEDIA_JMPRINTRUN_H
-#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 
@@ -16,6 +15,7 @@
 
 #include "jmds/JmStr.h"
 #include "jqr/qvm/qvm.h"
+#pragma GCC visibility push(default)
 
 class WfSimpleWindow;
 

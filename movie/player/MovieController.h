@@ -1,6 +1,5 @@
 #ifndef MOVIE_PLAYER_MOVIECONTROLLER_H
 #define MOVIE_PLAYER_MOVIECONTROLLER_H
-#pragma GCC visibility push(default)
 
 // A movie player to embed under a Motif widget: one movie file shown in a GL drawing area
 // through the playback engine, with a frame slider along its bottom 25 pixel rows, keys and a
@@ -17,6 +16,7 @@
 #include <X11/Intrinsic.h>
 
 #include <string>
+#pragma GCC visibility push(default)
 
 class MovieController {
 public:

@@ -1,6 +1,5 @@
 #ifndef HDSP_HDSP_H
 #define HDSP_HDSP_H
-#pragma GCC visibility push(default)
 
 // The audio device: a process-wide table of device parameters and a set of rings, each a
 // shared block of 32-bit words (read index, write index, the words taken from the ring but
@@ -15,6 +14,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#pragma GCC visibility push(default)
 
 struct HdspRing;
 

@@ -538,8 +538,9 @@ TEST(BreviaRequestTest, TheViewerReadsBackWhatTheBrokerWrites)
 namespace {
 
 // The viewer's command line as a user types it: help, a library that is not there, a missing
-// value, the toolkit's own display option, and the viewer's own data option (which the toolkit
-// once took for "-display"). Each exits with its status and says what is wrong.
+// value, an unknown option, the toolkit's own display option, and the viewer's own data and
+// shelf options (the toolkit once took "-d" for "-display"). Each exits with its status and
+// says what is wrong, a wrong line before anything else.
 TEST(ViewerCommandLineTest, EachLineExitsAndSaysWhatIsWrong)
 {
     TempDir dir;
@@ -554,18 +555,18 @@ TEST(ViewerCommandLineTest, EachLineExitsAndSaysWhatIsWrong)
         std::string says; // a line of standard output, else of standard error, begins so
     } cases[] = {
         {{"--help"}, 0, "usage: brevia [X toolkit options] [-l LIBRARY] [-d DATA]"},
-        {{"-l", "/nonexistent", "-display", ":32767"},
-         1,
-         "brevia: the library /nonexistent cannot be read: No such file or directory: its "
-         "window lists no books"},
+        {{"-l", "/nonexistent", "-d", dir.file("nodata"), "-display", ":32767"},
+         2,
+         "brevia: the data folder " + dir.file("nodata") +
+             " cannot be read: No such file or directory"},
+        {{"-l", "/nonexistent", "-display", ":32767"}, 1, "brevia: cannot open display \":32767\""},
+        {{"-l", "/nonexistent", "-nosuchoption"},
+         2,
+         "brevia: -nosuchoption is no option of the viewer or of the X toolkit"},
         {{"-l", library, "-p"}, 2, "brevia: the option -p needs a value"},
-        {{"-l", library, "-display", ":32767"}, 1, "brevia: cannot open display \":32767\""},
-        {{"-l", library, "-d", dir.file("nodata"), "-display", ":32767"},
-         1,
-         "brevia: cannot open display \":32767\""},
-        {{"-l", library, "-d", dir.file("nodata")},
-         1,
-         "brevia: the book engine cannot start (data folder " + dir.file("nodata") + ")"},
+        {{"-l", library, "-s", "/nonexistent"},
+         2,
+         "brevia: the shelf database /nonexistent cannot be read: No such file or directory"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv = {kViewer};
@@ -578,7 +579,9 @@ TEST(ViewerCommandLineTest, EachLineExitsAndSaysWhatIsWrong)
         std::string said = "\n" + (output.empty() ? readAll(dir.file("errors")) : output);
         SCOPED_TRACE(c.args.back());
         EXPECT_EQ(status, c.status) << said;
-        EXPECT_NE(said.find("\n" + c.says), std::string::npos) << said;
+        // What is wrong comes first, and alone.
+        EXPECT_EQ(said.find("\n" + c.says), 0u) << said;
+        EXPECT_EQ(said.find("Error Number"), std::string::npos) << said;
     }
 }
 
