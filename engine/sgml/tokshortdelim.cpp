@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include <string.h>
 #include <strings.h>
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +31,9 @@ struct TokShortDelims {
     // start are tried only at one, in recordStarts.
     std::vector<uint16_t> byFirst[256];
     std::vector<uint16_t> recordStarts;
+    // The characters where a delimiter may start, and the line breaks when one starts after
+    // them: the text between is passed over.
+    bool stop[256];
     char re, rs;
     // For the text at hand, where the blank run at each blank place ends: known up to
     // runsKnown, found as far as a match needs them.
@@ -109,6 +113,9 @@ TokShortDelims* _TOKnewShortDelims(const std::vector<std::string>& delimiters, c
         s->delimiters.push_back(compile(delimiters[i]));
         index(s, (uint16_t)i);
     }
+    for (int c = 0; c < 256; c++)
+        s->stop[c] = !s->byFirst[c].empty() ||
+                     (!s->recordStarts.empty() && c != 0 && s->lineBreak((char)c));
     return s;
 }
 
@@ -124,6 +131,8 @@ static size_t blankRunEnd(TokShortDelims* s, const char* text, size_t p)
         size_t start = s->runsKnown, end = start;
         while (blank(text[end]))
             end++;
+        if (s->runEnd.size() < end)
+            s->runEnd.resize(std::max(end, 2 * s->runEnd.size()));
         for (size_t q = start; q < end; q++)
             s->runEnd[q] = (uint32_t)end;
         s->runsKnown = end > start ? end : start + 1;
@@ -167,13 +176,14 @@ static long matchAt(TokShortDelims* s, const std::vector<Step>& steps, const cha
 void _TOKrecogniseShortDelims(TokShortDelims* s, const char* text, TokShortDelimMet met,
                               void* data)
 {
-    size_t length = strlen(text);
-    if (length >= UINT32_MAX)
-        return;
-    if (s->runEnd.size() < length)
-        s->runEnd.resize(length);
     s->runsKnown = 0;
-    for (size_t p = 0; p < length;) {
+    bool recordStart = false; // the place follows a line break, and some delimiter wants one
+    for (size_t p = 0;;) {
+        if (!recordStart)
+            while (text[p] && !s->stop[(unsigned char)text[p]])
+                p++;
+        if (!text[p])
+            return;
         long bestEnd = -1;
         int best = -1;
         auto tryEach = [&](const std::vector<uint16_t>& candidates) {
@@ -186,15 +196,12 @@ void _TOKrecogniseShortDelims(TokShortDelims* s, const char* text, TokShortDelim
             }
         };
         tryEach(s->byFirst[(unsigned char)text[p]]);
-        if (p > 0 && s->lineBreak(text[p - 1]))
+        if (recordStart)
             tryEach(s->recordStarts);
-        if (best < 0) {
-            p++;
-            continue;
-        }
-        if (!met(data, best, text + p))
+        if (best >= 0 && !met(data, best, text + p))
             return;
-        // A record start alone takes no character.
-        p = (size_t)bestEnd > p ? (size_t)bestEnd : p + 1;
+        // A record start alone takes no character, nor does a place where none stands.
+        p = bestEnd > (long)p ? (size_t)bestEnd : p + 1;
+        recordStart = !s->recordStarts.empty() && s->lineBreak(text[p - 1]);
     }
 }
