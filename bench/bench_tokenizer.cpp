@@ -133,7 +133,9 @@ int main(int argc, char** argv)
                 return checkCpuSeconds(
                     {VORDIX_MARKVET, "-quiet", "-reportevery", "0", "-f", in.path});
             },
-            [&] { return checkCpuSeconds({"onsgmls", "-s", in.path}); });
+            [&] {
+                return checkCpuSeconds({"onsgmls", "-s", in.path});
+            });
         printf("input: %.1f MB of linuxdoc sections\n", in.size / 1e6);
         if (!checks.print("checking, whole programs,", "markvet -quiet", "onsgmls -s",
                           in.size / 1e6, "MB", 1))

@@ -114,8 +114,8 @@ TokShortDelims* _TOKnewShortDelims(const std::vector<std::string>& delimiters, c
         index(s, (uint16_t)i);
     }
     for (int c = 0; c < 256; c++)
-        s->stop[c] = !s->byFirst[c].empty() ||
-                     (!s->recordStarts.empty() && c != 0 && s->lineBreak((char)c));
+        s->stop[c] =
+            !s->byFirst[c].empty() || (!s->recordStarts.empty() && c != 0 && s->lineBreak((char)c));
     return s;
 }
 
@@ -141,8 +141,7 @@ static size_t blankRunEnd(TokShortDelims* s, const char* text, size_t p)
 }
 
 // Where the delimiter that stands at `at` ends; -1 when it does not stand there.
-static long matchAt(TokShortDelims* s, const std::vector<Step>& steps, const char* text,
-                    size_t at)
+static long matchAt(TokShortDelims* s, const std::vector<Step>& steps, const char* text, size_t at)
 {
     size_t p = at;
     for (const Step& step : steps) {
@@ -173,8 +172,7 @@ static long matchAt(TokShortDelims* s, const std::vector<Step>& steps, const cha
     return (long)p;
 }
 
-void _TOKrecogniseShortDelims(TokShortDelims* s, const char* text, TokShortDelimMet met,
-                              void* data)
+void _TOKrecogniseShortDelims(TokShortDelims* s, const char* text, TokShortDelimMet met, void* data)
 {
     s->runsKnown = 0;
     bool recordStart = false; // the place follows a line break, and some delimiter wants one

@@ -115,8 +115,7 @@ TEST_F(TokInput, UnpackingStopsAtItsBound)
             EXPECT_EQ(out, nullptr);
             EXPECT_EQ(numbers(), std::vector<int> {TOK_ERR_GZIP_TOO_LARGE});
             ASSERT_FALSE(reports.empty());
-            EXPECT_NE(reports[0].text.find("more than 1 MB"), std::string::npos)
-                << reports[0].text;
+            EXPECT_NE(reports[0].text.find("more than 1 MB"), std::string::npos) << reports[0].text;
         } else {
             ASSERT_NE(out, nullptr);
             EXPECT_EQ(numbers(), std::vector<int> {});

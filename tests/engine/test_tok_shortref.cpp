@@ -33,7 +33,9 @@ TEST_F(TokShortRefs, DelimitersAreRecognisedLongestFirstAndOnceThrough)
         {"BB wants two blanks or more", {"BB"}, "a b  c", "0@3"},
         {"twelve Bs and x after 60 blanks: none", {"BBBBBBBBBBBBx"}, "a" + blanks + "b", ""},
         {"twelve Bs and x", {"BBBBBBBBBBBBx"}, "a" + blanks + "x", "0@1"},
-        {"twelve Bs and x after 11 blanks: none", {"BBBBBBBBBBBBx"}, "a" + blanks.substr(49) + "x",
+        {"twelve Bs and x after 11 blanks: none",
+         {"BBBBBBBBBBBBx"},
+         "a" + blanks.substr(49) + "x",
          ""},
         {"a blank line is a record start and end", {"&#RS;&#RE;", "&#RS;"}, "x\n\ny", "0@2 1@3"},
         {"no record start at the start of the text", {"&#RS;"}, "x\ny", "0@2"},
@@ -100,7 +102,8 @@ TEST_F(TokShortRefs, EachElementReadsWithTheMapItUses)
     std::vector<std::string> told;
     for (const TokReport& r : reports)
         if (r.number == TOK_ERR_SHORT_REFERENCE_MET)
-            told.push_back(r.text.substr(r.text.find("Line "), r.text.find(',') - r.text.find("Line ")));
+            told.push_back(
+                r.text.substr(r.text.find("Line "), r.text.find(',') - r.text.find("Line ")));
     EXPECT_EQ(told, (std::vector<std::string> {
                         "Line 16: the data holds the short reference \"~\"",
                         "Line 17: the data holds the short reference \"\"\"",

@@ -89,8 +89,12 @@ TEST_F(ToolInput, LongBlankRunsAndDamagedSourcesEndInTimeAndSayWhatHappened)
     for (const Case& c : cases) {
         std::vector<std::string> argv =
             c.tool == "bookc"
-                ? std::vector<std::string> {VORDIX_BOOKC, "compile", "-n", dir,
-                                            "b" + std::to_string(books++), dir + "/" + c.file}
+                ? std::vector<std::string> {VORDIX_BOOKC,
+                                            "compile",
+                                            "-n",
+                                            dir,
+                                            "b" + std::to_string(books++),
+                                            dir + "/" + c.file}
                 : std::vector<std::string> {VORDIX_MARKVET, "-q", "-f", dir + "/" + c.file};
         std::vector<std::string> lines;
         int status = run(argv, &lines);
