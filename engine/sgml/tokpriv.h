@@ -340,8 +340,14 @@ int _TOKinterpretCharRef(_Tok* tok, char* name);
 // closed, when given, tells whether a REFC ";" ended the reference.
 int _TOKreadRefName(_Tok* tok, char* buf, int size, char recordEnd, bool* closed = nullptr);
 int _TOKfindEntityFile(_Tok* tok, _TokEntity* entity, char* path, int size, char report);
-// The entity's file opened for reading, unpacked when gzip-compressed; null when unreadable.
-FILE* _TOKopenInput(const char* path);
+// The entity's file opened for reading, unpacked when gzip-compressed; null, reported, when it
+// cannot be read: missing (5511), or compressed and cut short, damaged, too large to unpack or
+// not unpacked (6525 to 6528).
+FILE* _TOKopenInput(_Tok* tok, const char* path, const char* entity);
+// The gzip stream of `packed` unpacked into an anonymous temporary file, at most `bound` bytes
+// of it (-1: half the temporary folder's free space, at most 2 GB); null, reported, when it
+// cannot be unpacked whole.
+FILE* _TOKunpack(_Tok* tok, FILE* packed, const char* path, long long bound);
 
 // Short references: kept, not replaced.
 // A SHORTREF declaration after its keyword: refused as such (error 4507), its map kept.
