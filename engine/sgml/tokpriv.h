@@ -191,6 +191,9 @@ struct _Tok {
     char wideReferenceTold; // a character reference beyond 255 was reported in this document
     char dtdWarningsTold; // a '>' in a declaration's literal was reported in this document
     char unclosedTold; // the elements left open at the document's end were reported
+    // The entity depth at which the markup declaration being read began: bad markup is not
+    // skipped past the end of that entity.
+    int16_t declarationDepth;
     struct TokShortRefs* shortRefs; // the short reference maps declared and their elements
     int32_t textEndLine; // the line where the last text read ends, within its entity
     _Strpool* elements;

@@ -707,9 +707,13 @@ int _TOKskipToName(_Tok* tok, char nameChars, int delim, char report)
 int _TOKbypass(_Tok* tok)
 {
     int startLine = currentLine(tok), count = 0, level = 0;
+    // Bad markup does not run on past the end of the entity it began in: the rest of a DTD
+    // cut short would take the document with it.
+    if (tok->entityDepth < tok->declarationDepth)
+        return _TOKpeekChar(tok, 1);
     for (;;) {
         int ch = _TOKpeekChar(tok, 1);
-        if (ch == -1)
+        if (ch == -1 || (ch == -2 && tok->entityDepth <= tok->declarationDepth))
             break;
         if (ch == -2) {
             _TOKnextchar(tok);
