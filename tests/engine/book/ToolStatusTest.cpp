@@ -34,6 +34,12 @@ protected:
                                    "<!ENTITY tilde SDATA \"[tilde ]\">\n<!ENTITY nl \"\">\n"
                                    "<!SHORTREF map \"~\" tilde \"&#RS;&#RE;\" tilde \"&#RS;\" nl>\n"
                                    "<!USEMAP map note>]>\n<note>frob~nicate\na~b\n\nc</note>\n");
+        write("equation.sgml", "<!DOCTYPE doc [<!ELEMENT doc - - (p|f)+><!ELEMENT p - - (#PCDATA)>"
+                               "<!ELEMENT f - - (#PCDATA)>]>\n<doc><p>x</p><f>E=mc</f></doc>\n");
+        write("control", "<control tag=f converter=jqr-eqn options=iso>\n");
+        // Debian's HTML 2.0 DTD holds many '>' in attribute value literals of its declarations.
+        write("html2.html", "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n"
+                            "<html><head><title>T</title></head><body><p>a</p></body></html>\n");
         write("unlisted.sgml", "<!DOCTYPE note PUBLIC \"-//Nobody//DTD Unlisted Notes//EN\">\n"
                                "<note>x</note>\n");
         write("bogus.sgml", "<!DOCTYPE note [<!ELEMENT note - - (#PCDATA)>]>\n"
@@ -106,6 +112,8 @@ TEST_F(ToolStatus, EachInvocationExitsAndSaysWhatHappened)
          "/note.sgml): name its catalogue with -C, or compile without a DTD with -N"},
         {{bookc, "compile", "-N", "@", "unlisted", "@/unlisted.sgml"}, 0, "No DTD found"},
         {{bookc, "index", "@", "note"}, 0, "", "Index"},
+        // A converter's run is progress, shown on a terminal only, and no error.
+        {{bookc, "compile", "-k", "@/control", "@", "equation", "@/equation.sgml"}, 0, "", "Running"},
         {{bookc, "compile", "@", "zipped", "@/note.sgml.gz"}, 0, "", "Error"},
         {{idxquery, "@", "zipped", "frobnicate"}, 0, "status 0x0 hits 1"},
         {{idxquery}, 2, "usage: idxquery"},
@@ -159,6 +167,19 @@ TEST_F(ToolStatus, ShortReferencesAreToldWhereUsedAndProgressNotAtAll)
     std::vector<std::string> lines;
     ASSERT_EQ(run({VORDIX_BOOKC, "compile", "@", "shortref", "@/shortref.sgml"}, &lines), 0);
     EXPECT_EQ(lines, std::vector<std::string> {});
+}
+
+// The warnings of a DTD are told once for the document type, not once for each place.
+TEST_F(ToolStatus, ADtdsWarningIsToldOnce)
+{
+    std::vector<std::string> lines;
+    ASSERT_EQ(run({VORDIX_BOOKC, "compile", "@", "html2", "@/html2.html"}, &lines), 0);
+    ASSERT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("Tok Warning") == 0; }),
+              1)
+        << lines.size() << " lines";
+    EXPECT_EQ(lines[0], "Tok Warning: '>' inside an attribute value literal of a declaration "
+                        "(told once for the document type).");
 }
 
 // Each delimiter met is told once, at the line where it first stands, and one note then says
