@@ -9,6 +9,8 @@ add_library(sgml_catalog STATIC ${CMAKE_SOURCE_DIR}/tools/bookc/SgmlCatalog.cpp
                                 ${CMAKE_SOURCE_DIR}/tools/bookc/ReportStream.cpp)
 vordix_stage_headers(sgml_catalog sgml_catalog PUBLIC tools/bookc/SgmlCatalog.h
                      tools/bookc/ReportStream.h)
-# The reports' numbers by name; the engine itself is linked by the programs.
+# The reports' numbers by name (generated with the runtime base); the engine itself is linked
+# by the programs.
 target_include_directories(sgml_catalog
                            PRIVATE $<TARGET_PROPERTY:vordix_engine_base,INTERFACE_INCLUDE_DIRECTORIES>)
+add_dependencies(sgml_catalog vordix_engine_base)
