@@ -565,10 +565,11 @@ static bool impliedFurtherOut(_Tok* tok, const char* name)
     return found;
 }
 
-// A start tag that waits behind inferred tags, with the null end tag its NET enabled.
+// A start tag that waits behind inferred tags, with the null end tag its NET enabled, and
+// before whatever waits already (the data after it).
 static void deferStartTag(_Tok* tok, int token, const char* name, const char* attrs, char net)
 {
-    if (_TOKsetPendingEvent(tok, token, name, attrs))
+    if (_TOKdeferBeforePending(tok, token, name, attrs))
         tok->pendingEvent->net = net;
 }
 
@@ -666,7 +667,7 @@ static int handleEndTag(_Tok* tok, char* name, char net)
         return TOKEN_ERROR;
     }
     if (v == 'E') {
-        _TOKsetPendingEvent(tok, TOKEN_END, name, nullptr);
+        _TOKdeferBeforePending(tok, TOKEN_END, name, nullptr);
         inferEnd(tok, name);
         net = 0;
     }
