@@ -28,8 +28,10 @@ static bool paramRefTaken(_Tok* tok, int ch)
     return ch == (unsigned char)delimList[DL_PERO].string[0] && _TOK_ENTparamSub(tok) != 0;
 }
 
-// Stores one character of data by the record-end rules; false when it is dropped.
-static bool keepChar(_Tok* tok, int ch, int prev, int* textClass)
+// Stores one character of data by the record-end rules; false when it is dropped. Inlined:
+// the text scan calls it for every character that a plain run does not take.
+static inline __attribute__((always_inline)) bool keepChar(_Tok* tok, int ch, int prev,
+                                                           int* textClass)
 {
     TokTagEntry* tag = _TOKinnerTag(tok);
     bool keep;
