@@ -85,7 +85,7 @@ static std::string rawLiteral(_Tok* tok)
 
 int _TOKparseShortref(_Tok* tok, char* keyword)
 {
-    ERRerrNum(tok->err, TOK_ERR_DECLARATION_SKIPPED, keyword);
+    ERRraise(tok->err, TOK_ERR_DECLARATION_SKIPPED, keyword);
     char* text = _TOKtakeScratch(tok);
     if (!text)
         return TOKEN_ERROR;
