@@ -56,6 +56,7 @@ struct GifWork {
     bool hasLocal, interlaced;
     int tableBits;
     int left, top, width, height;
+    long rowsReached; /* one past the lowest row a pixel went to */
 };
 
 int readByte(GifWork& w)
@@ -288,12 +289,15 @@ int getPixel(GifWork& w, int* pixel)
     return GIF_OK;
 }
 
-void setSize(_Image* image, const GifWork& w)
+bool setSize(_Image* image, const GifWork& w)
 {
+    if (_IMAGErefuseOversize("Gif", w.width, w.height))
+        return false;
     image->width = w.width;
     image->height = w.height;
     image->depth = (int16_t)w.tableBits;
     image->lutSize = 1 << w.tableBits;
+    return true;
 }
 
 void copyTable(_Image* image, const ColourTable& table)
@@ -335,6 +339,8 @@ int readPixels(_Image* image, GifWork& w)
             int result = getPixel(w, &pixel);
             if (result != GIF_OK)
                 return result;
+            if (row >= w.rowsReached)
+                w.rowsReached = row + 1;
             for (int b = bytes - 1; b >= 0; b--)
                 out[bytes - 1 - b] = (unsigned char)(b < 4 ? (pixel >> (8 * b)) & 0xff : 0);
         }
@@ -360,10 +366,9 @@ int _IMAGEreadGIFheader(_Image* image, FILE* file)
     if (!w)
         return 0;
     int ok = readHeader(*w) == GIF_OK && checkImage(*w) == GIF_OK;
-    if (ok)
-        setSize(image, *w);
+    int result = ok && !setSize(image, *w) ? IMAGE_FAIL : ok;
     OSfree(w);
-    return ok;
+    return result;
 }
 
 int _IMAGEreadGIF(_Image* image, FILE* file)
@@ -383,8 +388,10 @@ int _IMAGEreadGIF(_Image* image, FILE* file)
     } else if (result == GIF_OK) {
         result = GIF_READ;
     }
-    if (result != GIF_OK)
+    if (result != GIF_OK) {
+        _IMAGEkeepRows(image, w->rowsReached);
         ERRraise(nullptr, IMAGE_ERR_DATA, "Gif");
+    }
     OSfree(w);
     return result == GIF_OK;
 }

@@ -66,3 +66,20 @@ void _IMAGEreportRefusal(const char* kind, const char* why)
 {
     ERRraise(nullptr, IMAGE_ERR_REFUSED, kind, why);
 }
+
+bool _IMAGErefuseOversize(const char* kind, long width, long height)
+{
+    if (width <= IMAGE_MAX_SIDE && height <= IMAGE_MAX_SIDE)
+        return false;
+    char why[80];
+    snprintf(why, sizeof why, "%ld by %ld pixels is more than %d a side", width, height,
+             IMAGE_MAX_SIDE);
+    _IMAGEreportRefusal(kind, why);
+    return true;
+}
+
+void _IMAGEkeepRows(_Image* image, long rows)
+{
+    if (rows < image->rowsFilled)
+        image->rowsFilled = (int32_t)(rows < 0 ? 0 : rows);
+}
