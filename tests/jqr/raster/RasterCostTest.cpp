@@ -142,4 +142,44 @@ TEST(RasterCost, APictureCutAtHalfShowsItsFirstHalfExactly)
     EXPECT_EQ(result, 0) << "-3: not loaded, -4: not 40 x 15, -5: other pixels";
 }
 
+int xErrors = 0;
+
+int countXError(Display*, XErrorEvent*)
+{
+    xErrors++;
+    return 0;
+}
+
+// Pictures wider than 32767 pixels never reach the server: the decoder refuses them by size.
+TEST(RasterCost, PicturesOver32767ASideAreRefusedBySize)
+{
+    TempDir dir;
+    auto le16 = [](int v) { return std::string {(char)(v & 0xff), (char)(v >> 8)}; };
+    std::string pbm = dir.write("wide.pbm", "P4\n40000 2\n" + std::string(10000, '\xff'));
+    std::string gif = dir.write("wide.gif", "GIF87a" + le16(40000) + le16(2) +
+                                                std::string("\0\0\0", 3) + "," + le16(0) +
+                                                le16(0) + le16(40000) + le16(2) +
+                                                std::string("\0\2\2\x4c\x01\0;", 7));
+    long result = inChildProcess([&]() -> long {
+        ToolkitScreen screen(24);
+        if (!screen.ok())
+            return -2;
+        Pg* pg = screen.pg;
+        XSetErrorHandler(countXError);
+        Pcolors colours(pg);
+        Pdraw page(pg, 100, 100, pg->depth, nullptr);
+        long refused = 0;
+        for (const std::string& path : {pbm, gif}) {
+            ToolkitReports reports;
+            Raster raster(pg, &colours, &page);
+            if (raster.loadFile(path.c_str(), 0, 0) != 0 && reports.count(2208) == 1 &&
+                reports.said("40000 by 2"))
+                refused++;
+        }
+        XSync(pg->display, False);
+        return xErrors ? -3 : refused;
+    });
+    EXPECT_EQ(result, 2) << "-3: X errors";
+}
+
 } // namespace
