@@ -18,7 +18,8 @@
 
 namespace {
 
-enum { GIF_CODES = 4096, GIF_MAX_WIDTH = 12 };
+/* GIF_MOST_PER_BYTE: four codes of the narrowest width, each at most a string of GIF_CODES. */
+enum { GIF_CODES = 4096, GIF_MAX_WIDTH = 12, GIF_MOST_PER_BYTE = 4 * GIF_CODES };
 
 enum {
     GIF_OK = 0,
@@ -297,6 +298,10 @@ bool setSize(_Image* image, const GifWork& w)
     image->height = w.height;
     image->depth = (int16_t)w.tableBits;
     image->lutSize = 1 << w.tableBits;
+    /* Rows past what the file can hold cannot be there; interlaced rows spread over the whole
+     * height, so it stays. */
+    if (!w.interlaced)
+        image->height = (int32_t)_IMAGErowsTheFileCanHold(image, w.file, GIF_MOST_PER_BYTE);
     return true;
 }
 
@@ -380,11 +385,14 @@ int _IMAGEreadGIF(_Image* image, FILE* file)
     int result = readHeader(*w);
     if (result == GIF_OK)
         result = checkImage(*w);
-    if (result == GIF_OK && w->width == image->width && w->height == image->height) {
+    if (result == GIF_OK && w->width == image->width && w->height >= image->height) {
         copyTable(image, w->global);
         if (w->hasLocal)
             copyTable(image, w->local);
         result = readPixels(image, *w);
+        /* The rows the file cannot hold are lost. */
+        if (result == GIF_OK && w->height > image->height)
+            result = GIF_READ;
     } else if (result == GIF_OK) {
         result = GIF_READ;
     }

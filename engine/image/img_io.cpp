@@ -83,3 +83,13 @@ void _IMAGEkeepRows(_Image* image, long rows)
     if (rows < image->rowsFilled)
         image->rowsFilled = (int32_t)(rows < 0 ? 0 : rows);
 }
+
+long _IMAGErowsTheFileCanHold(const _Image* image, FILE* file, long perByte)
+{
+    long fileSize = _IMAGEfileSize(file);
+    long rowBytes = _IMAGErowBytes(image);
+    if (fileSize < 0 || rowBytes <= 0)
+        return image->height;
+    int64_t rows = (int64_t)fileSize * perByte / rowBytes + 1;
+    return rows < image->height ? (long)rows : image->height;
+}

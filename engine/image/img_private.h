@@ -79,6 +79,9 @@ void _IMAGEreportRefusal(const char* kind, const char* why);
 /* The refusal of a picture larger than IMAGE_MAX_SIDE a side, naming its size; true when it is
  * refused. */
 bool _IMAGErefuseOversize(const char* kind, long width, long height);
+/* The most rows a file of this size can fill when one byte of it gives at most `perByte` bytes
+ * of pixels: a header may declare more rows than that, but they cannot be there. */
+long _IMAGErowsTheFileCanHold(const _Image* image, FILE* file, long perByte);
 /* The data ended after the first `rows` rows in file order (a row begun counts): the picture
  * keeps only those. */
 void _IMAGEkeepRows(_Image* image, long rows);

@@ -14,7 +14,7 @@
 
 namespace {
 
-enum { SUN_HEADER = 32 };
+enum { SUN_HEADER = 32, SUN_MOST_PER_BYTE = 86 };
 
 struct SunHeader {
     uint32_t magic, width, height, depth, length, type, mapType, mapLength;
@@ -137,6 +137,8 @@ int _IMAGEreadSunHeader(_Image* image, FILE* file)
     image->height = (int32_t)h.height;
     image->depth = (int16_t)h.depth;
     image->lutSize = 1 << h.depth;
+    /* A byte-encoded run gives at most 256 bytes for 3: rows past that cannot be in the file. */
+    image->height = (int32_t)_IMAGErowsTheFileCanHold(image, file, SUN_MOST_PER_BYTE);
     return 1;
 }
 
@@ -170,8 +172,10 @@ int _IMAGEreadSun(_Image* image, FILE* file)
         if (got < line) {
             _IMAGEkeepRows(image, y + (got > 0));
             _IMAGEreportDamage("Sun Raster");
-            break;
+            return 1;
         }
     }
+    if (h.height > (uint32_t)image->height)
+        _IMAGEreportDamage("Sun Raster");
     return 1;
 }
