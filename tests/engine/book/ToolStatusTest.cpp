@@ -239,11 +239,14 @@ TEST_F(ToolStatus, LostContentFailsAndTheFirstLineSaysWhy)
         std::string file;
         int status;
         std::string first; // the first line of standard error begins so
+        int vetStatus = -1; // markvet's, where it differs
+        std::string vetFirst = "";
     } cases[] = {
         {"cut.sgml", 1, cutEnd},
-        // A gzip stream that ends early: the first line is the tokenizer's report either of
-        // the damaged stream or of the end tags missing where the text stops.
-        {"cut.sgml.gz", 1, "Tok Error: "},
+        // A gzip stream that ends early is a damaged file: bookc, which unpacks its source
+        // itself, says so; markvet's tokenizer refuses to read it.
+        {"cut.sgml.gz", 1, "bookc: @/cut.sgml.gz: unexpected end of file (the compressed file is "
+                           "damaged)", 2, "Tok Severe error: Compressed file @/cut.sgml.gz ends early"},
         {"cutdtd/menu.sgml", 1, "Tok Error: Element TITLE is not declared."},
         {"excluded.sgml", 0, ""},
         {"keptinside.sgml", 1,
@@ -266,8 +269,12 @@ TEST_F(ToolStatus, LostContentFailsAndTheFirstLineSaysWhy)
             std::string errors = readFile(dir + "/run.err");
             std::string first = errors.substr(0, errors.find('\n'));
             SCOPED_TRACE(tool + " " + c.file + "\n" + errors);
-            EXPECT_EQ(status, c.status);
-            EXPECT_EQ(first.compare(0, c.first.size(), c.first), 0) << first;
+            bool vetOwn = tool == "markvet" && c.vetStatus >= 0;
+            std::string expected = vetOwn ? c.vetFirst : c.first;
+            for (size_t at; (at = expected.find('@')) != std::string::npos;)
+                expected.replace(at, 1, dir);
+            EXPECT_EQ(status, vetOwn ? c.vetStatus : c.status);
+            EXPECT_EQ(first.compare(0, expected.size(), expected), 0) << first;
             if (c.first.empty()) {
                 EXPECT_EQ(errors, "");
             }

@@ -75,9 +75,10 @@ TEST_F(IndexBuild, DamagedRecordsAreRefused)
     long n;
     EXPECT_EQ(hits(index, 1, "good", &n),
               (std::vector<IndexHitValue> {{1, 1}, {2, 2}, {0x10000, 3}}));
+    // Damage has a code of its own, apart from other failures.
     for (const char* word : {"longer", "huge"}) {
         hits(index, 1, word, &n);
-        EXPECT_EQ(n, -2) << word;
+        EXPECT_EQ(n, -4) << word;
     }
     INDEXdestroy(index);
 }

@@ -80,7 +80,7 @@ TEST_F(PrinterInlineTest, InlineFileNames)
         {"..", ""},
         {own, own}, // the book's library
         {"/etc/hostname", ""},
-        {figures + "/../../../own.src", figures + "/../../../own.src"}, // resolves inside
+        {figures + "/../../../own.src", own}, // resolves inside: the resolved name is handed on
         {outside, outside}, // an added folder
         {dir + "/missing/file", ""},
         {"", ""},
