@@ -1,6 +1,7 @@
 // Containers: the common construction, destruction and small operations.
 #include "jqr/mgr/Mgr.h"
 
+#include <X11/IntrinsicP.h>
 #include <X11/CompositeP.h>
 #include <Xm/DialogS.h>
 #include <Xm/Form.h>

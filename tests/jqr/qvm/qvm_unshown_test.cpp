@@ -11,6 +11,7 @@
 #include <string>
 
 #include "jqr/qvm/qvm_fixture.h"
+#include "support/ScopedEnv.h"
 #include "support/XvfbServer.h"
 
 namespace {
@@ -22,6 +23,12 @@ TEST(QvmUnshownView, AFramedViewNeverShownIsDestroyedCleanly)
     TempDir dirs;
     ASSERT_EQ(mkdir(dirs.file("p").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(dirs.file("q").c_str(), 0755), 0);
+    // Xt keeps its shared graphics contexts until the process ends. The X libraries have no
+    // frame pointers, so a sanitized host needs the full unwinder to see that Xt made them.
+    std::string options = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+    ScopedEnv asan("ASAN_OPTIONS", (options + ":fast_unwind_on_malloc=0").c_str());
+    ScopedEnv lsan("LSAN_OPTIONS",
+                   ("suppressions=" + dirs.write("lsan.supp", "leak:XtAllocateGC\n")).c_str());
     for (const char* flags : {"0x40", "0x41", "0x01"}) {
         for (const char* how : {"view", "book", "context", "history"}) {
             SCOPED_TRACE(std::string("flags ") + flags + ", " + how);
