@@ -320,6 +320,12 @@ void JmPrintRun::jobAccepted()
 
 void JmPrintRun::jobFailed()
 {
+    // Before a job, the box reports that it could not list printers when it is first shown:
+    // no print scheduler answers.
+    if (!_StartedPrint) {
+        post(true, "printNoSchedulerErr");
+        return;
+    }
     _bPrintErr = true;
     _err = message("printErr");
     post(true, _err);
