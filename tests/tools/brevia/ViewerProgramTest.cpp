@@ -803,8 +803,25 @@ protected:
         unsetenv("CUPS_SERVER");
     }
 
+    // The texts logged since the last look, and the titles of the windows shown, are words,
+    // not names of resources or messages.
+    void expectWords()
+    {
+        static const std::set<std::string> names = resourceAndCatalogueNames();
+        std::vector<std::string> texts = textsLogged(log);
+        EXPECT_GT(texts.size(), looked);
+        for (size_t i = looked; i < texts.size(); i++)
+            EXPECT_EQ(names.count(texts[i]), 0u) << "a text reads \"" << texts[i] << "\"";
+        looked = texts.size();
+        for (const std::string& title : windowNames()) {
+            EXPECT_EQ(names.count(title), 0u) << "a window is titled \"" << title << "\"";
+            EXPECT_EQ(title.find("_popup"), std::string::npos) << title;
+        }
+    }
+
     std::unique_ptr<PrintSpool> spool;
     std::string log;
+    size_t looked = 0;
 };
 
 TEST_P(ViewerTextsTest, NoWindowOrMessageOfTheViewerShowsAResourceOrMessageName)
@@ -827,22 +844,29 @@ TEST_P(ViewerTextsTest, NoWindowOrMessageOfTheViewerShowsAResourceOrMessageName)
     }
     ASSERT_TRUE(opened || windowNamed("squares.cgm", false, 30));
     runProgram({"import", "-window", "root", shots + "/viewer-texts-figure" + tag + ".png"});
+    // What the library window, the book's frame and the figure's window say so far.
+    expectWords();
     std::string figure = firstWindow("squares.cgm");
     // Its Print... button opens the Print Box; without a scheduler an error box says so above
     // it, and is closed with its key.
     ASSERT_TRUE(runProgram(
         {"xdotool", "mousemove", "--sync", "--window", figure, "143", "548", "click", "1"}));
-    ASSERT_TRUE(windowNamed("^Print$"));
-    std::string box = firstWindow("^Print$");
+    ASSERT_TRUE(windowNamed("^Print"));
+    std::string box = firstWindow("^Print");
     if (!GetParam()) {
-        ASSERT_TRUE(windowNamed("^Error$"));
+        ASSERT_TRUE(windowNamed("^Error"));
         runProgram({"import", "-window", "root", shots + "/viewer-texts-printbox" + tag + ".png"});
-        std::string error = firstWindow("^Error$");
+        std::string error = firstWindow("^Error");
         runProgram({"xdotool", "windowfocus", "--sync", error, "key", "Return"});
-        EXPECT_TRUE(windowNamed("^Error$", true));
+        EXPECT_TRUE(windowNamed("^Error", true));
     }
     runProgram({"import", "-window", "root", shots + "/viewer-texts-printbox-open" + tag + ".png"});
-    std::vector<std::string> windows = windowNames();
+    expectWords();
+    // Nothing was printed yet, so nothing failed.
+    std::string failed = resourceText("printErr");
+    failed = failed.substr(0, failed.find('%'));
+    for (const std::string& text : textsLogged(log))
+        EXPECT_NE(text.compare(0, failed.size(), failed), 0) << text;
 
     // The picture sent to a command: the box's toggle, its command line and its Run button,
     // which stands left of the middle of the box's bottom row.
@@ -860,20 +884,11 @@ TEST_P(ViewerTextsTest, NoWindowOrMessageOfTheViewerShowsAResourceOrMessageName)
         step.insert(step.begin(), "xdotool");
         EXPECT_TRUE(runProgram(step));
     }
-    EXPECT_TRUE(windowNamed("^(Information|Error)$"));
+    EXPECT_TRUE(windowNamed("^(Information|Error)"));
     runProgram({"import", "-window", "root", shots + "/viewer-texts-printed" + tag + ".png"});
-    for (const std::string& name : windowNames())
-        windows.push_back(name);
+    expectWords();
 
-    std::set<std::string> names = resourceAndCatalogueNames();
     std::vector<std::string> texts = textsLogged(log);
-    ASSERT_FALSE(texts.empty());
-    for (const std::string& text : texts)
-        EXPECT_EQ(names.count(text), 0u) << "a text reads \"" << text << "\"";
-    for (const std::string& title : windows) {
-        EXPECT_EQ(names.count(title), 0u) << "a window is titled \"" << title << "\"";
-        EXPECT_EQ(title.find("_popup"), std::string::npos) << title;
-    }
     auto said = [&](const char* resource) {
         return std::find(texts.begin(), texts.end(), resourceText(resource)) != texts.end();
     };
