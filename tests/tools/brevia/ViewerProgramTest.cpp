@@ -887,6 +887,17 @@ TEST_P(ViewerTextsTest, NoWindowOrMessageOfTheViewerShowsAResourceOrMessageName)
     EXPECT_TRUE(windowNamed("^(Information|Error)"));
     runProgram({"import", "-window", "root", shots + "/viewer-texts-printed" + tag + ".png"});
     expectWords();
+    runProgram({"xdotool", "windowfocus", "--sync", firstWindow("^(Information|Error)"), "key",
+                "Return"});
+    EXPECT_TRUE(windowNamed("^(Information|Error)", true));
+
+    // The library window's question before the viewer quits.
+    std::string library = firstWindow("^Library$");
+    runProgram({"xdotool", "windowraise", library, "windowfocus", library});
+    runProgram({"xdotool", "key", "ctrl+q"});
+    EXPECT_TRUE(windowNamed("Message"));
+    runProgram({"import", "-window", "root", shots + "/viewer-texts-quit" + tag + ".png"});
+    expectWords();
 
     std::vector<std::string> texts = textsLogged(log);
     auto said = [&](const char* resource) {
