@@ -375,12 +375,18 @@ protected:
     {
         if (access(kSampleMedia, R_OK) != 0 || !startTagged())
             GTEST_SKIP() << "no X server, no viewer program or no sample library";
+        ASSERT_TRUE(initOnSamples(kViewer));
+    }
+    // The navigator's online-book source on the sample library, starting the viewer program
+    // given.
+    bool initOnSamples(const std::string& viewer)
+    {
         JmStr config(("defaultLib=" VORDIX_BINARY_DIR "/samples/brevia|dataDir=" VORDIX_SOURCE_DIR
                       "/data/jqr|privDir=" +
                       dir.file("private") + "|publicDir=" + dir.file("public") +
-                      "|viewer=" + kViewer)
+                      "|viewer=" + viewer)
                          .c_str());
-        ASSERT_TRUE(mgr.init(nullptr, config));
+        return mgr.init(nullptr, config);
     }
     // Opens the book of figures at a section as a reader's click does and takes a screenshot;
     // the viewer's frame window, empty when it did not show.
@@ -705,8 +711,8 @@ std::set<std::string> resourceAndCatalogueNames()
             names.insert(w->str());
     }
     for (const char* catalogue : {"msgs.names", "errors.names"}) {
-        std::istringstream lines(readAll(VORDIX_SOURCE_DIR "/data/jqr/config/" +
-                                         std::string(catalogue)));
+        std::istringstream lines(
+            readAll(VORDIX_SOURCE_DIR "/data/jqr/config/" + std::string(catalogue)));
         for (std::string line; std::getline(lines, line);) {
             std::istringstream fields(line);
             std::string number, name;
@@ -722,8 +728,7 @@ std::vector<std::string> textsLogged(const std::string& path)
 {
     std::string log = readAll(path);
     std::vector<std::string> texts;
-    for (size_t start = 0, end; (end = log.find('\0', start)) != std::string::npos;
-         start = end + 1)
+    for (size_t start = 0, end; (end = log.find('\0', start)) != std::string::npos; start = end + 1)
         texts.push_back(log.substr(start, end - start));
     return texts;
 }
@@ -781,20 +786,15 @@ protected:
             setenv("CUPS_SERVER", dir.file("no-scheduler.sock").c_str(), 1);
         }
         log = dir.file("texts");
-        std::string viewer = dir.write(
-            "brevia-logged",
-            "#!/bin/sh\n"
-            "export LD_PRELOAD=" VORDIX_MOTIF_TEXT_LOG "\n"
-            "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"\n"
-            "export VORDIX_TEXT_LOG='" + log + "'\n"
-            "exec " + std::string(kViewer) + " \"$@\"\n");
+        std::string script = "#!/bin/sh\n"
+                             "export LD_PRELOAD=" VORDIX_MOTIF_TEXT_LOG "\n"
+                             "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                             "verify_asan_link_order=0\"\n";
+        script += "export VORDIX_TEXT_LOG='" + log + "'\n";
+        script += "exec " + std::string(kViewer) + " \"$@\"\n";
+        std::string viewer = dir.write("brevia-logged", script);
         chmod(viewer.c_str(), 0755);
-        JmStr config(("defaultLib=" VORDIX_BINARY_DIR "/samples/brevia|dataDir=" VORDIX_SOURCE_DIR
-                      "/data/jqr|privDir=" +
-                      dir.file("private") + "|publicDir=" + dir.file("public") +
-                      "|viewer=" + viewer)
-                         .c_str());
-        ASSERT_TRUE(mgr.init(nullptr, config));
+        ASSERT_TRUE(initOnSamples(viewer));
     }
     void TearDown() override
     {
@@ -837,8 +837,8 @@ TEST_P(ViewerTextsTest, NoWindowOrMessageOfTheViewerShowsAResourceOrMessageName)
     bool opened = false;
     std::string iconX = std::to_string(38 + kContentsWidth);
     for (int tries = 0; tries < 10 && !opened; tries++) {
-        runProgram({"xdotool", "mousemove", "--sync", "--window", frame, iconX, "195",
-                    "mousedown", "3"});
+        runProgram(
+            {"xdotool", "mousemove", "--sync", "--window", frame, iconX, "195", "mousedown", "3"});
         runProgram({"xdotool", "mousemove_relative", "--sync", "20", "14", "mouseup", "3"});
         opened = windowNamed("squares.cgm", false, 3);
     }
@@ -887,8 +887,8 @@ TEST_P(ViewerTextsTest, NoWindowOrMessageOfTheViewerShowsAResourceOrMessageName)
     EXPECT_TRUE(windowNamed("^(Information|Error)"));
     runProgram({"import", "-window", "root", shots + "/viewer-texts-printed" + tag + ".png"});
     expectWords();
-    runProgram({"xdotool", "windowfocus", "--sync", firstWindow("^(Information|Error)"), "key",
-                "Return"});
+    runProgram(
+        {"xdotool", "windowfocus", "--sync", firstWindow("^(Information|Error)"), "key", "Return"});
     EXPECT_TRUE(windowNamed("^(Information|Error)", true));
 
     // The library window's question before the viewer quits.
