@@ -19,15 +19,9 @@ static void logText(const char* text)
     int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
-    /* One write per text, so that texts of two threads do not interleave. */
-    size_t length = strlen(text);
-    char* record = malloc(length + 1);
-    if (record) {
-        memcpy(record, text, length + 1);
-        if (write(fd, record, length + 1) < 0) {
-            /* Nothing to do: the test sees the text missing. */
-        }
-        free(record);
+    /* One write per text, its NUL included, so that texts of two threads do not interleave. */
+    if (write(fd, text, strlen(text) + 1) < 0) {
+        /* Nothing to do: the test sees the text missing. */
     }
     close(fd);
 }
