@@ -63,7 +63,7 @@ void setBusy(bool on)
 JmPrintRun::JmPrintRun(WfSimpleWindow* window, Source* source, const Settings& settings)
     : _window(window), _source(source), _settings(settings), _pBox(nullptr), _extra(nullptr),
       _A4On(nullptr), _pipe_form(nullptr), _pipe_toggle(nullptr), _pipe_text(nullptr), _fd(-1),
-      _bPrintErr(false), _StartedPrint(0)
+      _bPrintErr(false), _bNoPrinterList(false), _StartedPrint(0)
 {
 }
 
@@ -99,9 +99,12 @@ void JmPrintRun::start()
     releaseDialog();
     createDialog();
     XtVaSetValues(_pBox, PuiNfilename, _printFileName.c_str(), nullptr);
+    _bNoPrinterList = false;
     XtManageChild(_pBox);
     setBusy(false);
     _StartedPrint = 1;
+    if (_bNoPrinterList)
+        post(true, "printNoSchedulerErr");
 }
 
 bool JmPrintRun::makeFile()
@@ -133,6 +136,8 @@ void JmPrintRun::createDialog()
     XtSetArg(args[n], PuiNshowHandling, False), n++;
     _pBox = PuiCreatePrintDialog(*_window, "Print Box", args, n);
     XmStringFree(label);
+    XtVaSetValues(XtParent(_pBox), XmNtitle, jmResourceOr("printBoxTitle", "print", "Print"),
+                  nullptr);
     XtAddCallback(_pBox, PuiNprintCallback, printCB, this);
     XtAddCallback(_pBox, PuiNjobInfoCallback, jobInfoCB, this);
     XtAddCallback(_pBox, PuiNerrorCallback, errorCB, this);
@@ -320,6 +325,12 @@ void JmPrintRun::jobAccepted()
 
 void JmPrintRun::jobFailed()
 {
+    // Before a job, the box reports that it could not list printers as it is first shown: no
+    // print scheduler answers. That is said once the box shows, above it.
+    if (!_StartedPrint) {
+        _bNoPrinterList = true;
+        return;
+    }
     _bPrintErr = true;
     _err = message("printErr");
     post(true, _err);

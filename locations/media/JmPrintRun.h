@@ -106,6 +106,7 @@ private:
     int _fd;
     std::string _printFileName;
     bool _bPrintErr;
+    bool _bNoPrinterList; // the box could not list printers as it was shown
     JmStr _err;
     int _StartedPrint;
 };

@@ -6,12 +6,16 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,6 +27,8 @@
 #include "locations/brevia/uxtBroker.h"
 #include "locations/framework/AttrValArray.h"
 #include "platform/wf/WfApp.h"
+#include "support/CupsScheduler.h"
+#include "support/PrintSpool.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 #include "support/XTestSupport.h"
@@ -369,12 +375,18 @@ protected:
     {
         if (access(kSampleMedia, R_OK) != 0 || !startTagged())
             GTEST_SKIP() << "no X server, no viewer program or no sample library";
+        ASSERT_TRUE(initOnSamples(kViewer));
+    }
+    // The navigator's online-book source on the sample library, starting the viewer program
+    // given.
+    bool initOnSamples(const std::string& viewer)
+    {
         JmStr config(("defaultLib=" VORDIX_BINARY_DIR "/samples/brevia|dataDir=" VORDIX_SOURCE_DIR
                       "/data/jqr|privDir=" +
                       dir.file("private") + "|publicDir=" + dir.file("public") +
-                      "|viewer=" + kViewer)
+                      "|viewer=" + viewer)
                          .c_str());
-        ASSERT_TRUE(mgr.init(nullptr, config));
+        return mgr.init(nullptr, config);
     }
     // Opens the book of figures at a section as a reader's click does and takes a screenshot;
     // the viewer's frame window, empty when it did not show.
@@ -682,5 +694,228 @@ TEST_F(ViewerDefaultSheetsTest, TheFirstClickOnAResultShowsItsSectionAtTheTop)
         EXPECT_EQ(text.substr(0, strlen(c.heading)), c.heading) << text;
     }
 }
+
+} // namespace
+
+namespace {
+
+// The names a raw text would show: every word of a resource specification in the resource
+// file, and every message name of the engine's catalogues.
+std::set<std::string> resourceAndCatalogueNames()
+{
+    std::set<std::string> names;
+    std::istringstream resources(readAll(VORDIX_SOURCE_DIR "/data/app-defaults/Vordix"));
+    const std::regex word("[A-Za-z_][A-Za-z0-9_]*");
+    for (std::string line; std::getline(resources, line);) {
+        if (line.empty() || line[0] == '!' || line.find(':') == std::string::npos)
+            continue;
+        std::string spec = line.substr(0, line.find(':'));
+        for (std::sregex_iterator w(spec.begin(), spec.end(), word), end; w != end; ++w)
+            names.insert(w->str());
+    }
+    for (const char* catalogue : {"msgs.names", "errors.names"}) {
+        std::istringstream lines(
+            readAll(VORDIX_SOURCE_DIR "/data/jqr/config/" + std::string(catalogue)));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            std::string number, name;
+            if (line[0] != '#' && fields >> number >> name)
+                names.insert(name);
+        }
+    }
+    return names;
+}
+
+// The texts a viewer's windows were given, in order.
+std::vector<std::string> textsLogged(const std::string& path)
+{
+    std::string log = readAll(path);
+    std::vector<std::string> texts;
+    for (size_t start = 0, end; (end = log.find('\0', start)) != std::string::npos; start = end + 1)
+        texts.push_back(log.substr(start, end - start));
+    return texts;
+}
+
+// The text the resource file gives a resource set for every widget ("*name: text").
+std::string resourceText(const std::string& name)
+{
+    std::istringstream resources(readAll(VORDIX_SOURCE_DIR "/data/app-defaults/Vordix"));
+    std::string prefix = "*" + name + ": ";
+    for (std::string line; std::getline(resources, line);)
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return line.substr(prefix.size());
+    return "";
+}
+
+// The first shown window whose name matches; empty when none.
+std::string firstWindow(const std::string& name)
+{
+    std::string found = windowsNamed(name);
+    return found.substr(0, found.find('\n'));
+}
+
+// The names of the shown windows.
+std::vector<std::string> windowNames()
+{
+    std::vector<std::string> names;
+    std::istringstream ids(windowsNamed("."));
+    for (std::string id; std::getline(ids, id);) {
+        std::string name;
+        SpawnStreams streams;
+        streams.output = &name;
+        streams.quietErrors = true;
+        if (runProgramStatus({"xdotool", "getwindowname", id}, streams) == 0 && !name.empty())
+            names.push_back(name.substr(0, name.find('\n')));
+    }
+    return names;
+}
+
+// The viewer on the sample library, every text of its windows logged; with and without a
+// print scheduler.
+class ViewerTextsTest : public ViewerMediaTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        if (access(VORDIX_MOTIF_TEXT_LOG, R_OK) != 0 || access(kSampleMedia, R_OK) != 0 ||
+            !startTagged())
+            GTEST_SKIP() << "no X server, no viewer program or no sample library";
+        if (GetParam()) {
+            if (const char* why = CupsScheduler::unavailable())
+                GTEST_SKIP() << why;
+            spool.reset(new PrintSpool(dir));
+            ASSERT_EQ(spool->failure(), "");
+        } else {
+            // No scheduler answers there, whatever the machine runs.
+            setenv("CUPS_SERVER", dir.file("no-scheduler.sock").c_str(), 1);
+        }
+        log = dir.file("texts");
+        std::string script = "#!/bin/sh\n"
+                             "export LD_PRELOAD=" VORDIX_MOTIF_TEXT_LOG "\n"
+                             "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                             "verify_asan_link_order=0\"\n";
+        script += "export VORDIX_TEXT_LOG='" + log + "'\n";
+        script += "exec " + std::string(kViewer) + " \"$@\"\n";
+        std::string viewer = dir.write("brevia-logged", script);
+        chmod(viewer.c_str(), 0755);
+        ASSERT_TRUE(initOnSamples(viewer));
+    }
+    void TearDown() override
+    {
+        ViewerMediaTest::TearDown();
+        spool.reset();
+        unsetenv("CUPS_SERVER");
+    }
+
+    // The texts logged since the last look, and the titles of the windows shown, are words,
+    // not names of resources or messages.
+    void expectWords()
+    {
+        static const std::set<std::string> names = resourceAndCatalogueNames();
+        std::vector<std::string> texts = textsLogged(log);
+        EXPECT_GT(texts.size(), looked);
+        for (size_t i = looked; i < texts.size(); i++)
+            EXPECT_EQ(names.count(texts[i]), 0u) << "a text reads \"" << texts[i] << "\"";
+        looked = texts.size();
+        for (const std::string& title : windowNames()) {
+            EXPECT_EQ(names.count(title), 0u) << "a window is titled \"" << title << "\"";
+            EXPECT_EQ(title.find("_popup"), std::string::npos) << title;
+        }
+    }
+
+    std::unique_ptr<PrintSpool> spool;
+    std::string log;
+    size_t looked = 0;
+};
+
+TEST_P(ViewerTextsTest, NoWindowOrMessageOfTheViewerShowsAResourceOrMessageName)
+{
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
+    std::string tag = GetParam() ? "-cups" : "-none";
+    std::string frame = openedAt("A Vector Plot", shots + "/viewer-texts-book" + tag + ".png");
+    ASSERT_FALSE(frame.empty());
+    EXPECT_EQ(KWBBreviaLibraryMsg(), 1);
+    EXPECT_TRUE(windowNamed("Library"));
+    EXPECT_EQ(KWBBreviaBookMsg("media", "manuals", "idmatch(plot)", "", 0), 1);
+    // The figure's window, from its icon's button-3 menu, made again until the window shows.
+    bool opened = false;
+    std::string iconX = std::to_string(38 + kContentsWidth);
+    for (int tries = 0; tries < 10 && !opened; tries++) {
+        runProgram(
+            {"xdotool", "mousemove", "--sync", "--window", frame, iconX, "195", "mousedown", "3"});
+        runProgram({"xdotool", "mousemove_relative", "--sync", "20", "14", "mouseup", "3"});
+        opened = windowNamed("squares.cgm", false, 3);
+    }
+    ASSERT_TRUE(opened || windowNamed("squares.cgm", false, 30));
+    runProgram({"import", "-window", "root", shots + "/viewer-texts-figure" + tag + ".png"});
+    // What the library window, the book's frame and the figure's window say so far.
+    expectWords();
+    std::string figure = firstWindow("squares.cgm");
+    // Its Print... button opens the Print Box; without a scheduler an error box says so above
+    // it, and is closed with its key.
+    ASSERT_TRUE(runProgram(
+        {"xdotool", "mousemove", "--sync", "--window", figure, "143", "548", "click", "1"}));
+    ASSERT_TRUE(windowNamed("^Print"));
+    std::string box = firstWindow("^Print");
+    if (!GetParam()) {
+        ASSERT_TRUE(windowNamed("^Error"));
+        runProgram({"import", "-window", "root", shots + "/viewer-texts-printbox" + tag + ".png"});
+        std::string error = firstWindow("^Error");
+        runProgram({"xdotool", "windowfocus", "--sync", error, "key", "Return"});
+        EXPECT_TRUE(windowNamed("^Error", true));
+    }
+    runProgram({"import", "-window", "root", shots + "/viewer-texts-printbox-open" + tag + ".png"});
+    expectWords();
+    // Nothing was printed yet, so nothing failed.
+    std::string failed = resourceText("printErr");
+    failed = failed.substr(0, failed.find('%'));
+    for (const std::string& text : textsLogged(log))
+        EXPECT_NE(text.compare(0, failed.size(), failed), 0) << text;
+
+    // The picture sent to a command: the box's toggle, its command line and its Run button,
+    // which stands left of the middle of the box's bottom row.
+    XWindowAttributes size = {};
+    ASSERT_TRUE(XGetWindowAttributes(theApplication->display(),
+                                     (Window)strtoul(box.c_str(), nullptr, 10), &size));
+    std::string runX = std::to_string(size.width / 2 - 56), runY = std::to_string(size.height - 21);
+    std::string piped = dir.file("piped.ps");
+    for (std::vector<std::string> step :
+         {std::vector<std::string> {"mousemove", "--sync", "--window", box, "19", "46", "click",
+                                    "1"},
+          {"mousemove", "--sync", "--window", box, "284", "47", "click", "1"},
+          {"type", "cat > " + piped},
+          {"mousemove", "--sync", "--window", box, runX, runY, "click", "1"}}) {
+        step.insert(step.begin(), "xdotool");
+        EXPECT_TRUE(runProgram(step));
+    }
+    EXPECT_TRUE(windowNamed("^(Information|Error)"));
+    runProgram({"import", "-window", "root", shots + "/viewer-texts-printed" + tag + ".png"});
+    expectWords();
+    runProgram(
+        {"xdotool", "windowfocus", "--sync", firstWindow("^(Information|Error)"), "key", "Return"});
+    EXPECT_TRUE(windowNamed("^(Information|Error)", true));
+
+    // The library window's question before the viewer quits.
+    std::string library = firstWindow("^Library$");
+    runProgram({"xdotool", "windowraise", library, "windowfocus", library});
+    runProgram({"xdotool", "key", "ctrl+q"});
+    EXPECT_TRUE(windowNamed("Message"));
+    runProgram({"import", "-window", "root", shots + "/viewer-texts-quit" + tag + ".png"});
+    expectWords();
+
+    std::vector<std::string> texts = textsLogged(log);
+    auto said = [&](const char* resource) {
+        return std::find(texts.begin(), texts.end(), resourceText(resource)) != texts.end();
+    };
+    // The Print Box lists the scheduler's printers, or says that none runs.
+    EXPECT_EQ(said("printNoSchedulerErr"), !GetParam());
+    bool listed = std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.compare(0, 6, "paper ") == 0;
+    });
+    EXPECT_EQ(listed, GetParam());
+    // The outcome of the print run is said in words.
+    EXPECT_TRUE(said("printPipeMsg") || said("printGrfxErr"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scheduler, ViewerTextsTest, ::testing::Values(false, true));
 
 } // namespace
