@@ -12,6 +12,7 @@
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
 #include "WindowManager.h"
+#include "support/Screenshot.h"
 #include "vordix/dialogs/PathPrefDialog.h"
 #include "vordix/dialogs/SetOSDialog.h"
 #include "vordix/dialogs/TrademarkDialog.h"
@@ -172,6 +173,20 @@ bool stackedAbove(WfDialogManager* upper, WfDialogManager* lower)
     return lowerAt >= 0 && upperAt > lowerAt;
 }
 
+// The whole screen, for a person to look at.
+void shootScreen(const std::string& name)
+{
+    Display* dpy = theApplication->display();
+    Window root = DefaultRootWindow(dpy);
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy, root, &a);
+    XImage* img = XGetImage(dpy, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!img)
+        return;
+    saveScreenshot(img, "navigator", name);
+    XDestroyImage(img);
+}
+
 struct ExplainedCase {
     const char* name;
     bool windowManager;
@@ -199,6 +214,7 @@ TEST_P(ErrorAboveTheDialog, WhileTheDialogAsks)
     actWhenPosted(dialog, [&] {
         above = pumpUntil([&] { return stackedAbove(getTheErrorDialog(), dialog); });
         message = getTheErrorDialog()->messageText();
+        shootScreen(std::string("error-above-") + GetParam().name);
         press(dialog->cancelButton());
     });
     vord->applySettings(false, missing ? libraryRecord(home.file("missing"), "6.2")
