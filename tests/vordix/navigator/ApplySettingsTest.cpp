@@ -177,6 +177,9 @@ bool stackedAbove(WfDialogManager* upper, WfDialogManager* lower)
 void shootScreen(const std::string& name)
 {
     Display* dpy = theApplication->display();
+    XSync(dpy, False);
+    pumpPending();
+    XmUpdateDisplay(theApplication->baseWidget());
     Window root = DefaultRootWindow(dpy);
     XWindowAttributes a;
     XGetWindowAttributes(dpy, root, &a);
