@@ -209,9 +209,8 @@ int WfDialogManager::postAndWait(const char* message, int showOk, int showCancel
     return waitAndUnpost(dialog, window, widget);
 }
 
-int WfDialogManager::postAndWaitBelow(WfDialogManager* reason, const char* reasonText,
-                                      int showOk, int showCancel, int showApply,
-                                      const char* helpText)
+int WfDialogManager::postAndWaitBelow(WfDialogManager* reason, const char* reasonText, int showOk,
+                                      int showCancel, int showApply, const char* helpText)
 {
     if (isPosted())
         return WF_DIALOG_NONE;

@@ -278,8 +278,10 @@ TEST_F(DialogTest, DefaultLabelsAndTitleComeFromTheCatalogue)
     const struct {
         DialogGenre genre;
         const char* title;
-    } kinds[] = {{DIALOG_ERROR, "Error"}, {DIALOG_WARNING, "Warning"},
-                 {DIALOG_QUESTION, "Question"}, {DIALOG_INFORMATION, "Message"}};
+    } kinds[] = {{DIALOG_ERROR, "Error"},
+                 {DIALOG_WARNING, "Warning"},
+                 {DIALOG_QUESTION, "Question"},
+                 {DIALOG_INFORMATION, "Message"}};
     for (const auto& kind : kinds) {
         Dialog told(pg, "dialog", nullptr, DIALOG_MODELESS, kind.genre, 1, nullptr);
         XtVaGetValues(told.shell, XmNtitle, &title, nullptr);

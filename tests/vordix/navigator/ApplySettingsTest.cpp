@@ -227,13 +227,14 @@ TEST_P(ErrorAboveTheDialog, WhileTheDialogAsks)
     EXPECT_FALSE(getTheErrorDialog()->isPosted());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialogs, ErrorAboveTheDialog,
-    ::testing::Values(ExplainedCase {"LibraryAlone", false, true},
-                      ExplainedCase {"LibraryUnderTwm", true, true},
-                      ExplainedCase {"ReleaseAlone", false, false},
-                      ExplainedCase {"ReleaseUnderTwm", true, false}),
-    [](const ::testing::TestParamInfo<ExplainedCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dialogs, ErrorAboveTheDialog,
+                         ::testing::Values(ExplainedCase {"LibraryAlone", false, true},
+                                           ExplainedCase {"LibraryUnderTwm", true, true},
+                                           ExplainedCase {"ReleaseAlone", false, false},
+                                           ExplainedCase {"ReleaseUnderTwm", true, false}),
+                         [](const ::testing::TestParamInfo<ExplainedCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 struct BrowserCase {
     const char* name;
