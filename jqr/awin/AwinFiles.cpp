@@ -85,6 +85,7 @@ void Awin::_manageFileDialog(int label, int mode)
                                                                  : AWIN_PRIVATE_FILTER);
     }
     _selection->setEntryLabel(label);
+    _fileDialog->setTitleOfLabel(label);
     _fileDialog->map();
 }
 

@@ -62,6 +62,21 @@ unsigned char motifType(int genre)
     }
 }
 
+// An untitled dialog is titled by its kind where the kind says more than "Message".
+int defaultTitle(int genre)
+{
+    switch (genre) {
+    case DIALOG_ERROR:
+        return TK_MSG_ERROR;
+    case DIALOG_WARNING:
+        return TK_MSG_WARNING;
+    case DIALOG_QUESTION:
+        return TK_MSG_QUESTION;
+    default:
+        return TK_MSG_MESSAGE;
+    }
+}
+
 bool isMessageGenre(int genre)
 {
     switch (genre) {
@@ -111,7 +126,7 @@ Dialog::Dialog(Pg* pg, const char* name, const char* title, DialogWindowType win
 {
     makeDefaultLabels(pg);
     if (!title)
-        title = pg->lookupString(TK_MSG_MESSAGE, 1);
+        title = pg->lookupString(defaultTitle(genre), 1);
     Widget parentWidget = parent && parent->inqWidget() ? parent->inqWidget() : pg->shell;
     // The window manager's close answers Cancel (below) instead of leaving the owner waiting.
     shell = XtVaCreatePopupShell(name, xmDialogShellWidgetClass, parentWidget, XmNtitle, title,

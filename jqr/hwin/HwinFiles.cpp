@@ -43,6 +43,7 @@ void Hwin::_fileDialogFor(int label, int mode)
     _fileMode = mode;
     _changeDir(-1);
     _selection->setEntryLabel(label);
+    _fileDialog->setTitleOfLabel(label);
     _fileDialog->map();
 }
 

@@ -54,6 +54,7 @@ void Lwin::_manageFileDialog(int entryLabel, int mode)
     _fileMode = mode;
     _handleFileDir(-1);
     _fileSelection->setEntryLabel(entryLabel);
+    _fileDialog->setTitleOfLabel(entryLabel);
     _fileDialog->map();
 }
 

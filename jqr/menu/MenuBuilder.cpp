@@ -20,7 +20,6 @@
 
 namespace {
 
-const int ERR_MENU = 4170;
 const int PATH_MENU_FILE = 60;
 
 } // namespace
@@ -102,8 +101,7 @@ void MenuBuilder::_addCodes(const _MenuFunctionSpec* table)
             continue;
         // A code past the tables would be stored past their end.
         if (widgetsByCode && row->code >= _size) {
-            ERRerr(pg->err, ERR_MENU, "Command %s has the code %d, beyond the window's %d codes",
-                   row->name, row->code, _size);
+            ERRraise(pg->err, MENU_ERR_CODE_BEYOND_TABLE, row->name, row->code, _size);
             continue;
         }
         STRPOOLadd(gen->codes, row->name, (void*)(long)(row->code + 1));

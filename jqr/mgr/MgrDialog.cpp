@@ -4,6 +4,8 @@
 #include <Xm/DialogS.h>
 #include <Xm/Form.h>
 
+#include <string>
+
 #include "engine/base/err.h"
 #include "jqr/pg/Pg.h"
 
@@ -24,4 +26,13 @@ void MgrDialog::setTitle(const char* title)
 {
     if (widget)
         XtVaSetValues(XtParent(widget), XmNtitle, title, nullptr);
+}
+
+void MgrDialog::setTitleOfLabel(int label)
+{
+    const char* text = pg->lookupString(label, 0);
+    std::string title = text ? text : "";
+    if (!title.empty() && title.back() == ':')
+        title.pop_back();
+    setTitle(title.c_str());
 }

@@ -10,6 +10,8 @@ public:
     // Without a parent widget the dialog goes under the display context's application shell.
     MgrDialog(const char* name, Pg* pg, WinObj* parent, char modal);
     void setTitle(const char* title);
+    // Titled by the text of a field label (a message number), without its closing colon.
+    void setTitleOfLabel(int label);
 };
 
 #pragma GCC visibility pop

@@ -14,6 +14,7 @@
 #include "jqr/mgr/MgrMenubar.h"
 #include "jqr/mgr/MgrRadiobox.h"
 #include "jqr/mgr/MgrRowcol.h"
+#include "jqr/pg/Pg.h"
 
 namespace {
 
@@ -171,6 +172,7 @@ void Rwin::_createPrintDialog()
 {
     Pg* pg = WinBase::pg;
     printDialog = new MgrDialog("dialog", pg, this, 1);
+    printDialog->setTitle(pg->lookupString(TK_MSG_PRINT, 1));
     MgrRowcol* rowcol = new MgrRowcol("rowcol", pg, printDialog, 2);
     MgrRadiobox* box = new MgrRadiobox("printbox", pg, rowcol, 1);
     struct Choice {

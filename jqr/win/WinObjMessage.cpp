@@ -57,6 +57,10 @@ void WinObj::_showDialog(const char* text, unsigned char dialogType)
     XmString ok = _WINxmString(pg->lookupString(TK_MSG_OK, 1));
     XmString message = _WINxmString(text);
     Widget dialog = XmCreateMessageDialog(parent, (char*)"dialog", nullptr, 0);
+    // Untitled, the shell would show its widget name.
+    XtVaSetValues(XtParent(dialog), XmNtitle,
+                  pg->lookupString(dialogType == XmDIALOG_ERROR ? TK_MSG_ERROR : TK_MSG_MESSAGE, 1),
+                  nullptr);
     XtVaSetValues(dialog, XmNokLabelString, ok, XmNdialogStyle, XmDIALOG_PRIMARY_APPLICATION_MODAL,
                   XmNdialogType, dialogType, XmNmessageString, message, nullptr);
     XmStringFree(ok);

@@ -203,14 +203,43 @@ int WfDialogManager::postAndWait(const char* message, int showOk, int showCancel
 {
     if (isPosted())
         return WF_DIALOG_NONE; // already waited on further up
+    chooseButtons(showOk, showCancel, showApply);
+    Widget dialog = postWithStyle(XmDIALOG_FULL_APPLICATION_MODAL, message, nullptr, nullptr,
+                                  nullptr, nullptr, helpText, window, widget);
+    return waitAndUnpost(dialog, window, widget);
+}
+
+int WfDialogManager::postAndWaitBelow(WfDialogManager* reason, const char* reasonText, int showOk,
+                                      int showCancel, int showApply, const char* helpText)
+{
+    if (isPosted())
+        return WF_DIALOG_NONE;
+    chooseButtons(showOk, showCancel, showApply);
+    Widget dialog = postWithStyle(XmDIALOG_FULL_APPLICATION_MODAL, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, helpText, nullptr, nullptr);
+    // Mapped later, the reason lies above the dialog with or without a window manager, and
+    // its own modal grab, the newer one, takes input first.
+    if (dialog)
+        reason->postBlocked(reasonText, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            dialog);
+    int result = waitAndUnpost(dialog, nullptr, nullptr);
+    // The reason explains this question only.
+    reason->unpost();
+    return result;
+}
+
+void WfDialogManager::chooseButtons(int showOk, int showCancel, int showApply)
+{
     if (showOk >= 0)
         _showOk = showOk;
     if (showCancel >= 0)
         _showCancel = showCancel;
     if (showApply >= 0)
         _showApply = showApply;
-    Widget dialog = postWithStyle(XmDIALOG_FULL_APPLICATION_MODAL, message, nullptr, nullptr,
-                                  nullptr, nullptr, helpText, window, widget);
+}
+
+int WfDialogManager::waitAndUnpost(Widget dialog, WfSimpleWindow* window, Widget widget)
+{
     if (!dialog)
         return WF_DIALOG_NONE;
     int result = waitForDialog(dialog, window, widget);

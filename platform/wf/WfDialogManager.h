@@ -58,6 +58,10 @@ public:
     virtual int postAndWait(const char* message = nullptr, int showOk = -1, int showCancel = -1,
                             int showApply = -1, const char* helpText = nullptr,
                             WfSimpleWindow* window = nullptr, Widget widget = nullptr);
+    // The same, with a message dialog posted above this one saying why it is asked (reasonText:
+    // a resource name or text); the message goes when the answer comes.
+    int postAndWaitBelow(WfDialogManager* reason, const char* reasonText, int showOk = -1,
+                         int showCancel = -1, int showApply = -1, const char* helpText = nullptr);
     virtual void unpost();
 
     // Makes the dialog when needed, sets it up for a posting and runs prepostCallback;
@@ -101,6 +105,8 @@ private:
     static void helpCallbackProc(Widget, XtPointer, XtPointer);
     Widget dialogParent(WfSimpleWindow* window, Widget widget) const;
     void makeDialog(WfSimpleWindow* window, Widget widget);
+    void chooseButtons(int showOk, int showCancel, int showApply);
+    int waitAndUnpost(Widget dialog, WfSimpleWindow* window, Widget widget);
     void configure(const char* message, int wantOk, int wantCancel, int wantApply);
     void setLabel(Widget button, const std::string& label, const char* fallback);
     Widget postWithStyle(unsigned char style, const char* message, WfDialogCallback okCallback,

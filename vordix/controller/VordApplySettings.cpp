@@ -107,8 +107,8 @@ void Vord::applySettings(bool startup, VordPrefs record)
 // up (false).
 bool Vord::askForLibrary()
 {
-    getTheErrorDialog()->post("openLibErr");
-    if (_pathPrefDialog->postAndWait(nullptr, 1, 1, 0, "pathprefs") != WF_DIALOG_OK)
+    if (_pathPrefDialog->postAndWaitBelow(getTheErrorDialog(), "openLibErr", 1, 1, 0,
+                                          "pathprefs") != WF_DIALOG_OK)
         return false;
     _prefs = _pathPrefDialog->prefs();
     return true;
@@ -117,8 +117,7 @@ bool Vord::askForLibrary()
 // The library lacks the release: the user picks one of its releases, or gives up (false).
 bool Vord::askForRelease()
 {
-    getTheErrorDialog()->post("osNotAvailErr");
-    if (_setOSDialog->postAndWait() != WF_DIALOG_OK)
+    if (_setOSDialog->postAndWaitBelow(getTheErrorDialog(), "osNotAvailErr") != WF_DIALOG_OK)
         return false;
     int picked = _setOSDialog->selectedOS();
     if (picked < 0 || static_cast<unsigned int>(picked) >= _osList.length())
@@ -148,7 +147,12 @@ void Vord::useOnlyRelease()
     text.append(" ");
     text.append(stringResource("oneLibWarn3", "is available;\nswitching automatically to use that "
                                               "information.\nSome links may be incorrect."));
-    getTheWarningDialog()->postBlocked(text);
+    // The warning is waited for: the library watch's warnings share the dialog and would
+    // replace it unread, so a warning still up is read first.
+    WfDialogManager* warning = getTheWarningDialog();
+    if (warning->isPosted())
+        warning->waitForDialog(warning->baseWidget());
+    warning->postAndWait(text);
     _prefs.os = _osList[0];
 }
 

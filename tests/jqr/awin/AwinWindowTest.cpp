@@ -183,4 +183,22 @@ TEST_F(AwinWindowTest, UnsavedGroupsStayMarkedUntilSavedOrDropped)
     EXPECT_TRUE(window->_groupFile.empty());
 }
 
+// Each posting of the file dialog is titled by what it does, not by a generic word or its name.
+TEST_F(AwinWindowTest, FileDialogIsTitledByWhatItDoes)
+{
+    const struct {
+        int item;
+        const char* title;
+    } uses[] = {{AWIN_OPEN, "Open the list"},
+                {AWIN_SAVE_AS, "Save the list as"},
+                {AWIN_REMOVE, "Remove the list"}};
+    for (const auto& use : uses) {
+        window->_item(use.item, 1);
+        char* title = nullptr;
+        XtVaGetValues(XtParent(window->_fileDialog->widget), XmNtitle, &title, nullptr);
+        EXPECT_STREQ(title, use.title);
+        window->_fileDialog->unmap();
+    }
+}
+
 } // namespace

@@ -274,4 +274,17 @@ TEST_F(DialogTest, DefaultLabelsAndTitleComeFromTheCatalogue)
     char* title = nullptr;
     XtVaGetValues(pick.shell, XmNtitle, &title, nullptr);
     EXPECT_STREQ(title, pg->lookupString(TK_MSG_MESSAGE, 0));
+    // Untitled dialogs of a kind that says more are titled by their kind.
+    const struct {
+        DialogGenre genre;
+        const char* title;
+    } kinds[] = {{DIALOG_ERROR, "Error"},
+                 {DIALOG_WARNING, "Warning"},
+                 {DIALOG_QUESTION, "Question"},
+                 {DIALOG_INFORMATION, "Message"}};
+    for (const auto& kind : kinds) {
+        Dialog told(pg, "dialog", nullptr, DIALOG_MODELESS, kind.genre, 1, nullptr);
+        XtVaGetValues(told.shell, XmNtitle, &title, nullptr);
+        EXPECT_STREQ(title, kind.title) << kind.genre;
+    }
 }

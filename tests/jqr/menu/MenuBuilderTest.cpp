@@ -333,6 +333,7 @@ TEST_F(MenuBuilderTest, CodesPastTheTableAreRefused)
     b.startGen(small, &b, Recorder::onCode, Recorder::onName, window.menubar, window.buttonbar);
     EXPECT_EQ(b.loadFile(path.c_str()), 1);
     EXPECT_TRUE(reports.said("wrap"));
+    EXPECT_EQ(reports.count(MENU_ERR_CODE_BEYOND_TABLE), 1); // reported by its own number
     EXPECT_EQ(b.performMenuAction("wrap"), 3);
     ASSERT_TRUE(b.item("wrap"));
     XmToggleButtonCallbackStruct call = {XmCR_VALUE_CHANGED, nullptr, 1};

@@ -260,6 +260,16 @@ TEST(QvmContext, AContextOnItsOwnDisplayPumpsItsEvents)
     EXPECT_STREQ(boxText, "Cannot open the book guide.");
     XtFree(boxText);
     XmStringFree(message);
+    // The context's boxes are titled by their kind, not by their widget name.
+    const struct {
+        DialogMessage* dialog;
+        const char* title;
+    } boxes[] = {{context->errorDialog, "Error"}, {context->questionDialog, "Question"}};
+    for (const auto& box : boxes) {
+        char* title = nullptr;
+        XtVaGetValues(box.dialog->shell, XmNtitle, &title, nullptr);
+        EXPECT_STREQ(title, box.title);
+    }
     QVMdestroyContext(context);
 }
 

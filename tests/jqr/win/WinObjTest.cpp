@@ -143,6 +143,14 @@ TEST_F(WidgetTest, ShowErrorMakesASentenceInAnErrorBoxWithOneButton)
     XtVaGetValues(boxes[1], XmNdialogType, &type, nullptr);
     EXPECT_EQ(type, XmDIALOG_MESSAGE);
     EXPECT_EQ(messageOf(boxes[1]), "left as it is");
+    // Titled by their kind, not by the widget's name.
+    auto title = [](Widget box) {
+        char* t = nullptr;
+        XtVaGetValues(XtParent(box), XmNtitle, &t, nullptr);
+        return std::string(t ? t : "");
+    };
+    EXPECT_EQ(title(boxes[0]), "Error");
+    EXPECT_EQ(title(boxes[1]), "Message");
     // Dismissing a dialog destroys it.
     XtUnmanageChild(boxes[0]);
     pumpPending();

@@ -263,7 +263,8 @@ TEST_F(ViewerProgramTest, TheStartedViewerShowsTheRequestedSectionAndQuitsWhenAs
     ASSERT_TRUE(runProgram({"xdotool", "windowraise", library, "windowfocus", library}));
     ASSERT_TRUE(runProgram({"xdotool", "key", "ctrl+q"}));
     std::string question;
-    ASSERT_TRUE(pollOutput({"xdotool", "search", "--onlyvisible", "--name", "Message"}, &question));
+    ASSERT_TRUE(
+        pollOutput({"xdotool", "search", "--onlyvisible", "--name", "Question"}, &question));
     runProgram({"import", "-window", "root", shots + "/viewer-quit.png"});
     std::string dialog = question.substr(0, question.find('\n'));
     ASSERT_TRUE(runProgram(

@@ -4,11 +4,15 @@
 #include <X11/Xutil.h>
 #include <Xm/Text.h>
 
+#include <memory>
+
 #include <Xm/List.h>
 
 #include "locations/framework/InfoTypeMgr.h"
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
+#include "WindowManager.h"
+#include "support/Screenshot.h"
 #include "vordix/dialogs/PathPrefDialog.h"
 #include "vordix/dialogs/SetOSDialog.h"
 #include "vordix/dialogs/TrademarkDialog.h"
@@ -16,6 +20,7 @@
 #include "vordix/controller/VordixMainWindow.h"
 #include "locations/sources/WebBrowser.h"
 #include "platform/wf/WfApp.h"
+#include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfSharedDialogs.h"
 
 namespace {
@@ -32,9 +37,9 @@ std::string title(Widget shell)
 TEST_F(ApplySettings, OneReleaseReplacesTheWantedOneWithAWarning)
 {
     makeLibrary(lib(), {"6.2"});
+    std::string warning;
+    answerWhenPosted(getTheWarningDialog(), &warning);
     vord->applySettings(true, libraryRecord(lib(), "5.3"));
-    std::string warning = getTheWarningDialog()->messageText();
-    getTheWarningDialog()->unpost();
     EXPECT_NE(warning.find("version 5.3 seems"), std::string::npos) << warning;
     EXPECT_NE(warning.find("version 6.2 is available"), std::string::npos) << warning;
     EXPECT_STREQ(vord->prefs().os, "6.2");
@@ -128,6 +133,108 @@ TEST_F(ApplySettings, ReleaseChosenAfterTheErrorIsApplied)
     EXPECT_STREQ(vord->prefs().os, "5.3");
     EXPECT_NE(vord->infoTypeMgr(), nullptr);
 }
+
+// The child of the root that holds the window: itself, or the frame a window manager put it in.
+Window topLevel(Display* dpy, Window w)
+{
+    Window root, parent, *children;
+    unsigned int n;
+    while (XQueryTree(dpy, w, &root, &parent, &children, &n)) {
+        if (children)
+            XFree(children);
+        if (parent == root)
+            return w;
+        w = parent;
+    }
+    return None;
+}
+
+// Both dialogs are on screen, the upper one stacked above the lower.
+bool stackedAbove(WfDialogManager* upper, WfDialogManager* lower)
+{
+    Display* dpy = theApplication->display();
+    Window u = topLevel(dpy, XtWindow(XtParent(upper->baseWidget())));
+    Window l = topLevel(dpy, XtWindow(XtParent(lower->baseWidget())));
+    XWindowAttributes a, b;
+    if (!u || !l || !XGetWindowAttributes(dpy, u, &a) || !XGetWindowAttributes(dpy, l, &b) ||
+        a.map_state != IsViewable || b.map_state != IsViewable)
+        return false;
+    Window root, parent, *children;
+    unsigned int n;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n))
+        return false;
+    // Children come bottom first.
+    int upperAt = -1, lowerAt = -1;
+    for (unsigned int i = 0; i < n; i++) {
+        upperAt = children[i] == u ? static_cast<int>(i) : upperAt;
+        lowerAt = children[i] == l ? static_cast<int>(i) : lowerAt;
+    }
+    XFree(children);
+    return lowerAt >= 0 && upperAt > lowerAt;
+}
+
+// The whole screen, for a person to look at.
+void shootScreen(const std::string& name)
+{
+    Display* dpy = theApplication->display();
+    XSync(dpy, False);
+    pumpPending();
+    XmUpdateDisplay(theApplication->baseWidget());
+    Window root = DefaultRootWindow(dpy);
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy, root, &a);
+    XImage* img = XGetImage(dpy, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!img)
+        return;
+    saveScreenshot(img, "navigator", name);
+    XDestroyImage(img);
+}
+
+struct ExplainedCase {
+    const char* name;
+    bool windowManager;
+    bool missingLibrary; // else a release the library lacks
+};
+
+class ErrorAboveTheDialog : public NavigatorFixture,
+                            public ::testing::WithParamInterface<ExplainedCase> { };
+
+// The error saying why a dialog asks is seen above it while it asks, and goes with the answer.
+TEST_P(ErrorAboveTheDialog, WhileTheDialogAsks)
+{
+    std::unique_ptr<WindowManager> wm;
+    if (GetParam().windowManager) {
+        wm = std::make_unique<WindowManager>();
+        ASSERT_TRUE(wm->running()) << "twm did not start";
+    }
+    makeLibrary(lib(), {"5.3", "6.2"});
+    vord->applySettings(true, libraryRecord(lib(), "6.2"));
+    bool missing = GetParam().missingLibrary;
+    WfDialogManager* dialog =
+        missing ? static_cast<WfDialogManager*>(vord->pathPrefDialog()) : vord->setOSDialog();
+    bool above = false;
+    std::string message;
+    actWhenPosted(dialog, [&] {
+        above = pumpUntil([&] { return stackedAbove(getTheErrorDialog(), dialog); });
+        message = getTheErrorDialog()->messageText();
+        shootScreen(std::string("error-above-") + GetParam().name);
+        press(dialog->cancelButton());
+    });
+    vord->applySettings(false, missing ? libraryRecord(home.file("missing"), "6.2")
+                                       : libraryRecord(lib(), "7.0"));
+    EXPECT_TRUE(above);
+    EXPECT_EQ(message, WfResolveMessage(missing ? "openLibErr" : "osNotAvailErr"));
+    EXPECT_FALSE(getTheErrorDialog()->isPosted());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, ErrorAboveTheDialog,
+                         ::testing::Values(ExplainedCase {"LibraryAlone", false, true},
+                                           ExplainedCase {"LibraryUnderTwm", true, true},
+                                           ExplainedCase {"ReleaseAlone", false, false},
+                                           ExplainedCase {"ReleaseUnderTwm", true, false}),
+                         [](const ::testing::TestParamInfo<ExplainedCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 struct BrowserCase {
     const char* name;

@@ -24,6 +24,7 @@
 
 #include "NavigatorTestSupport.h"
 #include "RunningNavigator.h"
+#include "WindowManager.h"
 #include "locations/brevia/uxtBroker.h"
 #include "locations/sources/ProcessRunner.h"
 #include "platform/wf/WfApp.h"
@@ -63,44 +64,6 @@ const Point kHitFigureIcon = {kContentsWidth + 37, 190};
 const Point kHitPopupOpen = {kContentsWidth + 45, 200};
 // The viewer's print dialog: its Continue button, below the list of the book's sections.
 const Point kPrintContinue = {37, 288};
-
-// twm on the test's screen, placing new windows itself, for the test's lifetime.
-class WindowManager {
-public:
-    WindowManager() : _dir(), _pid(-1)
-    {
-        std::string rc = _dir.file("twmrc");
-        _dir.write("twmrc", "RandomPlacement\nNoGrabServer\nUsePPosition \"on\"\n");
-        _pid = fork();
-        if (_pid == 0) {
-            // In the C locale it looks for no fonts of other character sets.
-            setenv("LC_ALL", "C", 1);
-            execlp("twm", "twm", "-f", rc.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~WindowManager()
-    {
-        if (_pid > 0) {
-            kill(_pid, SIGTERM);
-            waitpid(_pid, nullptr, 0);
-        }
-    }
-    // Waits until it manages the screen: it selects substructure redirection on the root.
-    bool running()
-    {
-        Display* dpy = theApplication->display();
-        return _pid > 0 && pumpUntil([&] {
-                   XWindowAttributes a;
-                   XGetWindowAttributes(dpy, DefaultRootWindow(dpy), &a);
-                   return (a.all_event_masks & SubstructureRedirectMask) != 0;
-               });
-    }
-
-private:
-    TempDir _dir;
-    pid_t _pid;
-};
 
 // The whole screen as a PNG under test-artifacts/books.
 bool screenshot(const std::string& name)

@@ -23,6 +23,7 @@ int PostingLog::count(const char* resource) const
 
 void PostingLog::posted(WfDialogManager* dialog, void*, void*)
 {
+    overwritten += dialog->isPosted();
     messages.push_back(dialog->messageText());
 }
 

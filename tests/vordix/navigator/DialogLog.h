@@ -22,6 +22,8 @@ public:
     int count(const char* resource) const;
 
     std::vector<std::string> messages;
+    // Postings that came while the dialog still showed an earlier message.
+    int overwritten = 0;
 
 protected:
     virtual void posted(WfDialogManager* dialog, void* clientData, void* callData);

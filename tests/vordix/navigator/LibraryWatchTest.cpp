@@ -170,6 +170,20 @@ TEST_F(NoMonitorDaemon, EveryApplicationWarnsAndTheNavigatorWorks)
     EXPECT_NE(vord->infoTypeMgr(), nullptr);
 }
 
+// The release changes with a warning that is answered before the monitor's own replaces it.
+TEST_F(NoMonitorDaemon, OneReleaseWarningIsReadBeforeTheMonitorsWarning)
+{
+    setWatch("True");
+    DialogScript answers {getTheWarningDialog(), {{true, {}}}};
+    vord->applySettings(true, record(lib(), "5.3"));
+    ASSERT_EQ(answers.messages.size(), 2u);
+    EXPECT_NE(answers.messages[0].find("version 6.2 is available"), std::string::npos)
+        << answers.messages[0];
+    EXPECT_EQ(answers.messages[1], resolved({"dwkWarn"})[0]);
+    EXPECT_EQ(answers.overwritten, 0);
+    EXPECT_STREQ(vord->prefs().os, "6.2");
+}
+
 TEST_F(NoMonitorDaemon, WatchTurnedOffWarnsNot)
 {
     setWatch("False");
