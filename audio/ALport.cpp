@@ -233,11 +233,13 @@ int ALwritesamps(ALport p, void* samples, int32_t count)
     return 0;
 }
 
+// The samples not yet heard: those in the ring and those the device took but has not played.
 int32_t ALgetfilled(ALport p)
 {
     int32_t filled = load(p->writeIndex) - load(p->readIndex);
     if (filled < 0)
         filled += p->ringWords;
+    filled += load(p->mapBase + 2);
     if (p->config.channels == 1)
         return filled / 2;
     if (p->config.channels == 4 && p->deviceChannels == 2)

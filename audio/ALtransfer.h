@@ -1,6 +1,5 @@
 #ifndef AUDIO_ALTRANSFER_H
 #define AUDIO_ALTRANSFER_H
-#pragma GCC visibility push(default)
 
 // Sample transfers between a caller's buffer and a port's ring of device samples (signed
 // 24-bit values in 32-bit words). Bulk members ("t", and the stereo ones) convert count
@@ -8,6 +7,7 @@
 // frame whose device samples straddle it: left words at ring, the rest from start on.
 
 #include <stdint.h>
+#pragma GCC visibility push(default)
 
 typedef void (*ALbulkTransfer)(void* caller, int32_t* ring, int count, double floatMax);
 typedef void (*ALwrapTransfer)(void* caller, int32_t* ring, int left, int32_t* start,

@@ -1,6 +1,5 @@
 #ifndef AUDIO_AL_H
 #define AUDIO_AL_H
-#pragma GCC visibility push(default)
 
 // Audio ports: a caller describes a port (queue size, sample width, channels), opens it
 // and writes interleaved samples, which are converted into the device's 24-bit samples in
@@ -11,6 +10,7 @@
 #include <stdint.h>
 
 #include "audio/ALtransfer.h"
+#pragma GCC visibility push(default)
 
 enum {
     AL_CONFIG_STAMP = 48002,

@@ -1,4 +1,4 @@
-// Literal search with the skip table against the C library's memmem on the same text, and
+// Literal search with the literal pattern against the C library's memmem on the same text, and
 // regular-expression search of many short lines with one pattern (compiled once, then reused).
 #include "jmds/JmRegEx.h"
 #include "jmds/JmSLinearPat.h"
@@ -37,7 +37,7 @@ const std::string& haystack()
 
 const char needle[] = "LinkTitle=";
 
-void skipTable(benchmark::State& state)
+void literalPattern(benchmark::State& state)
 {
     const std::string& text = haystack();
     JmSLinearPat pat(needle);
@@ -67,7 +67,7 @@ void regexLines(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lines.size()));
 }
 
-BENCHMARK(skipTable);
+BENCHMARK(literalPattern);
 BENCHMARK(cLibrary);
 BENCHMARK(regexLines);
 
@@ -79,6 +79,6 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    reporter.printRatio("skipTable", "cLibrary", "line");
+    reporter.printRatio("literalPattern", "cLibrary", "line");
     return 0;
 }

@@ -1,21 +1,27 @@
-// The SGML tokenizer against the reference parser (onsgmls -s) on one large real document:
-// the sections of the installed linuxdoc guide and example, every tag spelt out by the
-// reference normaliser, repeated to about 8 MB under the guide's own title page. Both read
-// the linuxdoc DTD; prints MB/s of each and their ratio.
+// The SGML tokenizer on one large real document: the sections of the installed linuxdoc guide
+// and example, every tag spelt out by the reference normaliser, repeated to about 8 MB under the
+// guide's own title page, read with the linuxdoc DTD. Prints the tokenizer's MB/s in this
+// process (no peer reads in a process), then the checker markvet beside the reference parser
+// (onsgmls -s) on the same document: both whole programs that read the DTD and check the
+// document against it, run in turns, in CPU time, with their ratio. onsgmls checks more (the
+// order and number of elements, not only whether each may stand where it is): it does all of
+// markvet's work.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include "../tests/engine/tok_reader.h"
-#include "support/RatioReporter.h"
-#include "support/OnsgmlsPeer.h"
+#include "support/ProgramCpu.h"
+#include "support/Rounds.h"
 #include "engine/base/err.h"
 #include "engine/base/os.h"
+#include "vordix_build_paths.h"
 
 namespace {
 
 const size_t kTargetSize = 8u << 20;
+const int kRounds = 7;
 
 struct Input {
     std::string dir, path;
@@ -73,7 +79,6 @@ const Input& input()
     return in;
 }
 
-Tally ours(Tally::kOwnCpu), reference(Tally::kChildrenCpu); // bytes
 
 void quiet(void*, const char*, const char*, int)
 {
@@ -90,24 +95,27 @@ void BM_Tokenizer(benchmark::State& state)
     ERRsetMessageCallback(nullptr, quiet, nullptr);
     long tokens = 0;
     for (auto _ : state) {
-        Tally::Pass pass = ours.start();
         _Tok* tok = TOKnew(2048, 4096, 32767, 256);
         TOKsetOption(tok, 1, 0);
         readDocument(tok, in.catalog, in.path, [&](int, const char*) { tokens++; });
         TOKdestroy(tok);
-        ours.add(pass, (double)in.size);
     }
     benchmark::DoNotOptimize(tokens);
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)in.size);
 }
 BENCHMARK(BM_Tokenizer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-void BM_ReferenceParser(benchmark::State& state)
+// CPU seconds of one whole run of the program over the document; 0 when it could not read it
+// (markvet exits 1 when the document holds errors, and has read it all the same).
+double checkCpuSeconds(const std::vector<std::string>& argv)
 {
-    benchdoc::onsgmlsPeer(state, input().path, input().size, {}, reference,
-                          "the linuxdoc documents are not installed");
+    SpawnStreams streams;
+    streams.outputFile = "/dev/null";
+    streams.quietErrors = true;
+    double start = childrenCpuSeconds();
+    int status = runProgramStatus(argv, streams);
+    return status == 0 || status == 1 ? childrenCpuSeconds() - start : 0;
 }
-BENCHMARK(BM_ReferenceParser)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 } // namespace
 
@@ -116,10 +124,22 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (ours.seconds > 0 && reference.seconds > 0) {
-        printf("input: %.1f MB of linuxdoc sections\n", input().size / 1e6);
-        RatioReporter::printRates("speed", "tokenizer", ours, "onsgmls -s", reference, "MB/s", 1e6,
-                                  1);
+    const Input& in = input();
+    if (in.size) {
+        PairedRounds checks;
+        checks.run(
+            kRounds,
+            [&] {
+                return checkCpuSeconds(
+                    {VORDIX_MARKVET, "-quiet", "-reportevery", "0", "-f", in.path});
+            },
+            [&] {
+                return checkCpuSeconds({"onsgmls", "-s", in.path});
+            });
+        printf("input: %.1f MB of linuxdoc sections\n", in.size / 1e6);
+        if (!checks.print("checking, whole programs,", "markvet -quiet", "onsgmls -s",
+                          in.size / 1e6, "MB", 1))
+            printf("no figures: markvet or onsgmls could not read the document\n");
     }
     OSrmdir(input().dir.c_str(), 1);
     return 0;

@@ -43,8 +43,8 @@ function(vordix_unity target)
 endfunction()
 
 # The library exports what its public headers declare and nothing else: a module compiles with
-# hidden visibility, and a public header marks its declarations for export by opening with
-# "#pragma GCC visibility push(default)" after its include guard and closing with the pop
+# hidden visibility, and a public header marks its declarations for export with
+# "#pragma GCC visibility push(default)" after its includes and the pop at its end
 # (scripts/export-mark adds the two lines). A module none of whose headers carries the mark
 # yet keeps everything exported, with a warning, rather than leave its users unlinkable.
 function(vordix_hide_private target name)

@@ -1,6 +1,5 @@
 #ifndef IMAGE_VSK_H
 #define IMAGE_VSK_H
-#pragma GCC visibility push(default)
 
 // Raster image files: a 512-byte header, then rows of 1- or 2-byte samples, each row stored
 // verbatim or run-length encoded. An image holds Z channels of Y rows of X samples.
@@ -13,6 +12,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#pragma GCC visibility push(default)
 
 struct _vskImage;
 

@@ -1,8 +1,8 @@
 #ifndef JMARGS_H
 #define JMARGS_H
-#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
+#pragma GCC visibility push(default)
 
 // A fixed-capacity toolkit argument list, filled before a widget is created or changed.
 // Values are stored as XtArgVal so that pointers keep all their bits.

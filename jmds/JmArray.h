@@ -1,8 +1,8 @@
 #ifndef JMARRAY_H
 #define JMARRAY_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmAddress.h"
+#pragma GCC visibility push(default)
 
 // A growable array of fixed-size elements in one heap block. Contents and capacity are
 // counted in bytes. The array knows nothing of the element type: four element hooks

@@ -1,8 +1,8 @@
 #ifndef JMINTARRAY_H
 #define JMINTARRAY_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmTypedArray.h"
+#pragma GCC visibility push(default)
 
 JM_PLAIN_ARRAY(JmIntArray, int, "JmIntArray")
 

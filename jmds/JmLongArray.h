@@ -1,8 +1,8 @@
 #ifndef JMLONGARRAY_H
 #define JMLONGARRAY_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmTypedArray.h"
+#pragma GCC visibility push(default)
 
 JM_PLAIN_ARRAY(JmLongArray, long, "JmLongArray")
 

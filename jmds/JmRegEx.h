@@ -1,8 +1,8 @@
 #ifndef JMREGEX_H
 #define JMREGEX_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmTextPat.h"
+#pragma GCC visibility push(default)
 
 // A regular expression in the platform's regcmp syntax. An expression that does not compile
 // still makes a usable object whose searches answer -2 (start) and 0 (end). The length

@@ -33,19 +33,14 @@ void JmSLinearPat::constructor(const char* text, unsigned int length)
             static_cast<int>(patternLength - 1 - j);
 }
 
+// The C library's memmem finds a literal several times faster than a loop over the skip table,
+// which stays part of the pattern object as its layout gives it.
 int JmSLinearPat::findBuffer(const char* buffer, unsigned int length) const
 {
     if (patternLength == 0)
         return 0;
-    const unsigned char last = static_cast<unsigned char>(pattern[patternLength - 1]);
-    unsigned long pos = patternLength - 1;
-    while (pos < length) {
-        unsigned char c = static_cast<unsigned char>(buffer[pos]);
-        if (c == last && memcmp(buffer + pos - (patternLength - 1), pattern, patternLength) == 0)
-            return static_cast<int>(pos - (patternLength - 1));
-        pos += static_cast<unsigned long>(skip_table[c]);
-    }
-    return -1;
+    const void* found = memmem(buffer, length, pattern, patternLength);
+    return found ? static_cast<int>(static_cast<const char*>(found) - buffer) : -1;
 }
 
 int JmSLinearPat::findEndBuffer(const char* buffer, unsigned int length) const

@@ -1,10 +1,11 @@
 #ifndef JMSLINEARPAT_H
 #define JMSLINEARPAT_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmTextPat.h"
+#pragma GCC visibility push(default)
 
-// A literal byte string, found with a skip table over the byte under the pattern's end.
+// A literal byte string, found with the C library's memmem; the skip table over the byte under
+// the pattern's end is kept with the pattern.
 // Matching is exact: case counts.
 class JmSLinearPat : public JmTextPat {
 public:

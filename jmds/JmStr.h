@@ -1,8 +1,8 @@
 #ifndef JMSTR_H
 #define JMSTR_H
-#pragma GCC visibility push(default)
 
 #include <iosfwd>
+#pragma GCC visibility push(default)
 
 class JmTempStr;
 

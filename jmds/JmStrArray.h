@@ -1,9 +1,9 @@
 #ifndef JMSTRARRAY_H
 #define JMSTRARRAY_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmTypedArray.h"
+#pragma GCC visibility push(default)
 
 // Strings held by value: the array owns them; elements compare in strcmp order.
 class JmStrArray : public JmArray {

@@ -1,6 +1,5 @@
 #ifndef JMTYPEDARRAY_H
 #define JMTYPEDARRAY_H
-#pragma GCC visibility push(default)
 
 // The generator of typed arrays. A typed array T of elements E derives from JmArray, adds no
 // fields, overrides the element hooks its type needs and offers typed access:
@@ -25,6 +24,7 @@
 
 #include <cstring>
 #include <new>
+#pragma GCC visibility push(default)
 
 // Constructs default elements in bytes of raw memory.
 template <class E>

@@ -1,8 +1,8 @@
 #ifndef JMULONGARRAY_H
 #define JMULONGARRAY_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmTypedArray.h"
+#pragma GCC visibility push(default)
 
 JM_PLAIN_ARRAY(JmUlongArray, unsigned long, "JmUlongArray")
 

@@ -1,6 +1,5 @@
 #ifndef MOVIE_MV_H
 #define MOVIE_MV_H
-#pragma GCC visibility push(default)
 
 // The movie library: movies and their image and audio tracks, named by integer identifiers.
 //
@@ -10,6 +9,7 @@
 // The library keeps no locks; its maps and mvErrno are process-wide.
 
 #include "platform/dmedia/dmedia.h"
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 extern "C" {

@@ -4,7 +4,9 @@
 
 #include "movie/mv_params.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -64,6 +66,19 @@ int changed(MVaudioTrack t)
 bool fitsInt(long long bytes)
 {
     return bytes >= 0 && bytes <= INT_MAX;
+}
+
+// Files hold 16-bit samples big-endian; callers hand them over and get them back in the
+// machine's order. The same swap goes either way.
+bool swapsSamples(MVaudioTrack t)
+{
+    return t->width == 16 && !t->codec && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+}
+
+void swapSamples(unsigned char* p, size_t bytes)
+{
+    for (size_t i = 0; i + 1 < bytes; i += 2)
+        std::swap(p[i], p[i + 1]);
 }
 
 } // namespace
@@ -150,10 +165,21 @@ int __mvAT_InsertFrames(MVaudioTrack t, int first, int count, const void* data)
     long long bytes = static_cast<long long>(count) * t->frameSize;
     if (count < 0 || !fitsInt(bytes))
         return __mvFail(MV_ERR_BAD_FRAME);
-    if (splitAt(t, first) != 0 ||
-        __mvDL_InsertEntry(t->dirList, count, static_cast<int>(bytes), data) != 0)
-        return -1;
-    return changed(t);
+    unsigned char* swapped = nullptr;
+    if (swapsSamples(t)) {
+        swapped = static_cast<unsigned char*>(malloc(static_cast<size_t>(bytes)));
+        if (!swapped)
+            return __mvFail(MV_ERR_NO_MEM);
+        memcpy(swapped, data, static_cast<size_t>(bytes));
+        swapSamples(swapped, static_cast<size_t>(bytes));
+        data = swapped;
+    }
+    int rc = splitAt(t, first) != 0 ||
+                     __mvDL_InsertEntry(t->dirList, count, static_cast<int>(bytes), data) != 0
+                 ? -1
+                 : changed(t);
+    free(swapped);
+    return rc;
 }
 
 int __mvAT_DeleteFrames(MVaudioTrack t, int first, int count)
@@ -189,6 +215,8 @@ int __mvAT_ReadFrames(MVaudioTrack t, int first, int count, int, void* buf)
         if (__mvS_SeeknRead(t->storage, offset + (first - start) * t->frameSize, out,
                             static_cast<int>(bytes)) != 0)
             return -1;
+        if (swapsSamples(t))
+            swapSamples(out, bytes);
         first += g;
         count -= g;
         out += bytes;
@@ -204,13 +232,14 @@ int __mvAT_Read2scompAudio(MVaudioTrack t, int first, int count, int bufSize, vo
         return -1;
     if (t->format != DM_AUDIO_UNSIGNED)
         return 0;
-    // Offset binary to two's complement: the sample's top bit flips. 16-bit samples are
-    // stored most significant byte first, as the movie files keep them.
+    // Offset binary to two's complement: the sample's top bit flips. 16-bit samples come in
+    // the machine's order.
     unsigned char* p = static_cast<unsigned char*>(buf);
     size_t samples = static_cast<size_t>(count) * static_cast<size_t>(t->channels);
     size_t step = t->width == 8 ? 1 : 2;
+    size_t top = step == 2 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? 1 : 0;
     for (size_t i = 0; i < samples; i++)
-        p[i * step] ^= 0x80;
+        p[i * step + top] ^= 0x80;
     return 0;
 }
 

@@ -1,6 +1,5 @@
 #ifndef MOVIE_MV_CODEC_H
 #define MOVIE_MV_CODEC_H
-#pragma GCC visibility push(default)
 
 // The codec layer: one record per compressed track, hiding four kinds of codec behind one
 // set of operations. Frames are width × height RGBX words (red in bits 0-7).
@@ -13,6 +12,7 @@
 #include "platform/dmedia/cl.h"
 
 #include <stdint.h>
+#pragma GCC visibility push(default)
 
 enum { MV_CODEC_CL = 6, MV_CODEC_QT_VIDEO = 7, MV_CODEC_QT_ANIM = 8, MV_CODEC_8RGB = 9 };
 

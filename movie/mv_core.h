@@ -1,11 +1,11 @@
 #ifndef MOVIE_MV_CORE_H
 #define MOVIE_MV_CORE_H
-#pragma GCC visibility push(default)
 
 // The library's process-wide state: the error code and detail, the identifier counter, and
 // the two small identifier containers (a movie's track set and the identifier maps).
 
 #include "movie/mv.h"
+#pragma GCC visibility push(default)
 
 // Identifier bases: the kind is never decoded from a number, every lookup asks the maps.
 enum { MV_BASE_MOVIE = 1, MV_BASE_AUDIO = 2, MV_BASE_IMAGE = 3 };
@@ -21,6 +21,9 @@ void __mvSetErrno(int code);
 // Fails with 1003 and keeps why the stream is not a movie the library reads, for
 // mvGetErrorStr.
 int __mvFailNotMovie(const char* reason);
+// Fails with the code and keeps the reason (none when empty); the caller reads it through
+// mvGetNotMovieReason for 1003 and 1007, a movie the library does not read.
+int __mvFailWithReason(int code, const char* reason);
 // Sets the error code and gives the -1 that failing calls return.
 int __mvFail(int code);
 // Leaves a parameter name or a reader's short message for the caller.

@@ -1,6 +1,5 @@
 #ifndef MOVIE_MV_DIR_H
 #define MOVIE_MV_DIR_H
-#pragma GCC visibility push(default)
 
 // Frame directories and the file space manager.
 //
@@ -17,6 +16,7 @@
 
 #include "movie/mv_storage.h"
 #include "platform/dmedia/dmedia.h"
+#pragma GCC visibility push(default)
 
 struct _MVfileBlock {
     int offset;

@@ -1,12 +1,12 @@
 #ifndef MOVIE_MV_DISPATCH_H
 #define MOVIE_MV_DISPATCH_H
-#pragma GCC visibility push(default)
 
 // Tracks reached by identifier, for the playback engine, the readers and the writers. Each
 // asks the audio map first and the image map second; 1001 when the identifier is not a
 // track of the medium the operation needs.
 
 #include "movie/mv_track.h"
+#pragma GCC visibility push(default)
 
 int __mvT_Destroy(MVid track);
 MVdirList __mvT_DirList(MVid track);

@@ -22,8 +22,13 @@ void __mvSetErrno(int code)
 
 int __mvFailNotMovie(const char* reason)
 {
-    __mvSetErrno(MV_ERR_NOT_MOVIE);
-    snprintf(notMovieReason, sizeof notMovieReason, "%s", reason);
+    return __mvFailWithReason(MV_ERR_NOT_MOVIE, reason);
+}
+
+int __mvFailWithReason(int code, const char* reason)
+{
+    __mvSetErrno(code);
+    snprintf(notMovieReason, sizeof notMovieReason, "%s", reason ? reason : "");
     return -1;
 }
 
@@ -52,7 +57,7 @@ const char* mvGetErrorStr(int code)
 {
     if (code < 1000)
         snprintf(errorText, sizeof errorText, "%s", strerror(code));
-    else if (code == MV_ERR_NOT_MOVIE && *mvGetNotMovieReason())
+    else if (code == mvErrno && *mvGetNotMovieReason())
         snprintf(errorText, sizeof errorText, "Not a movie this library reads: %s",
                  mvGetNotMovieReason());
     else
@@ -60,7 +65,8 @@ const char* mvGetErrorStr(int code)
     return errorText;
 }
 
+// A movie of a feature the library lacks (1007) is as unreadable as a file that is no movie.
 const char* mvGetNotMovieReason(void)
 {
-    return mvErrno == MV_ERR_NOT_MOVIE ? notMovieReason : "";
+    return mvErrno == MV_ERR_NOT_MOVIE || mvErrno == MV_ERR_UNSUPPORTED ? notMovieReason : "";
 }

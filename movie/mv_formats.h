@@ -1,11 +1,11 @@
 #ifndef MOVIE_MV_FORMATS_H
 #define MOVIE_MV_FORMATS_H
-#pragma GCC visibility push(default)
 
 // Where the movie core meets the file formats: detection, the readers that build a movie
 // from a stream, and the writers.
 
 #include "movie/mv_movie.h"
+#pragma GCC visibility push(default)
 
 // The format code of the movie on the stream, which is left at offset 0; 1003 when it holds
 // none.

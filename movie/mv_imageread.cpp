@@ -1,5 +1,6 @@
 // Reading image frames: stored bytes, decoded frames with the QuickTime pre-read, RGBX.
 
+#include "movie/mv_qtraw.h"
 #include "movie/mv_rgbx.h"
 
 #include <cstdlib>
@@ -39,6 +40,14 @@ int decodeFrame(MVimageTrack t, int frame, unsigned char* out)
     int stored = __mvIT_CompressedFrameSize(t, frame);
     if (stored < 0)
         return -1;
+    if (__mvQR_Converts(t)) {
+        if (stored != t->compBufSize)
+            return __mvFail(MV_ERR_NOT_MOVIE);
+        if (readStored(t, frame, t->compBuf, t->compBufSize, &size) != 0)
+            return -1;
+        __mvQR_FromFile(t, t->compBuf, out);
+        return 0;
+    }
     if (!t->codec) {
         // A raw frame must be exactly one frame: a longer one would overrun the buffer.
         if (stored != t->frameSize)

@@ -3,6 +3,7 @@
 #include "movie/mv_track.h"
 
 #include "movie/mv_params.h"
+#include "movie/mv_qtraw.h"
 
 #include <climits>
 #include <cstdlib>
@@ -28,11 +29,21 @@ int CopyImageParams(MVimageTrack t, const DMparams* params, DMparams* copy)
     return 0;
 }
 
+// Frames stored converted pass through the compression buffer on their way in and out.
+int rawBuffer(MVimageTrack t)
+{
+    if (!__mvQR_Converts(t))
+        return 0;
+    t->compBufSize = __mvQR_StoredSize(t);
+    t->compBuf = static_cast<unsigned char*>(malloc(static_cast<size_t>(t->compBufSize)));
+    return t->compBuf ? 0 : __mvFail(MV_ERR_NO_MEM);
+}
+
 int makeCodec(MVimageTrack t)
 {
     const char* scheme = dmParamsGetString(t->params, "DM_IMAGE_COMPRESSION");
     if (strcmp(scheme, "Uncompressed Video") == 0)
-        return 0;
+        return rawBuffer(t);
     int depth = dmParamsIsPresent(t->params, "MV_IMAGE_CSIZE")
                     ? dmParamsGetInt(t->params, "MV_IMAGE_CSIZE")
                     : 24;
@@ -166,6 +177,10 @@ int __mvIT_InsertFrames(MVimageTrack t, int first, int count, const void* data)
         if (t->codec) {
             if (__mvCD_Compress(t->codec, &size, &key, frame, t->compBufSize, t->compBuf) != 0)
                 return -1;
+            frame = t->compBuf;
+        } else if (__mvQR_Converts(t)) {
+            __mvQR_ToFile(t, frame, t->compBuf);
+            size = t->compBufSize;
             frame = t->compBuf;
         }
         if (__mvIT_InsertCompressedFrame(t, first + i, size, frame) != 0)

@@ -1,6 +1,5 @@
 #ifndef MOVIE_MV_MOVIE_H
 #define MOVIE_MV_MOVIE_H
-#pragma GCC visibility push(default)
 
 // The movie record and the movie-level operations the tracks, readers and writers call.
 //
@@ -12,6 +11,7 @@
 #include "movie/mv_core.h"
 #include "movie/mv_dir.h"
 #include "movie/mv_storage.h"
+#pragma GCC visibility push(default)
 
 struct _MVmovie {
     MVid id;

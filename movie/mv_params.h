@@ -1,11 +1,11 @@
 #ifndef MOVIE_MV_PARAMS_H
 #define MOVIE_MV_PARAMS_H
-#pragma GCC visibility push(default)
 
 // Parameter checks, the typed copy every change passes through, and the registry of user
 // parameters (free-form strings a caller declares once).
 
 #include "platform/dmedia/dmedia.h"
+#pragma GCC visibility push(default)
 
 int CheckMovieParams(const DMparams* params);
 int CheckMissingMovieParams(const DMparams* params);

@@ -1,6 +1,5 @@
 #ifndef MOVIE_MV_QT_H
 #define MOVIE_MV_QT_H
-#pragma GCC visibility push(default)
 
 // The QuickTime Video (rpza) and Animation (rle) coders, and the bounded big-endian writer
 // their encoders share.
@@ -17,6 +16,7 @@
 #include "movie/mv_codec.h"
 
 #include <stddef.h>
+#pragma GCC visibility push(default)
 
 // A writer over a fixed buffer: every put checks the room left and marks the writer
 // overflowed instead of writing past the end.

@@ -47,7 +47,7 @@ void QTERROR(QTReader* r, int code, const char* detail)
     if (r->failed)
         return;
     r->failed = 1;
-    __mvSetErrno(code);
+    __mvFailWithReason(code, detail);
     __mvSetErrorDetail(detail);
 }
 

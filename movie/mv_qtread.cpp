@@ -40,13 +40,20 @@ const QTTrack* FindTrack(const QTMovie& movie, int kind)
 }
 
 // The video track's own frames per second: its samples over the time its time-to-sample table
-// spans (12.5 frames per second stay 12.5); 0 when the table says nothing.
+// spans (12.5 frames per second stay 12.5), or one sample's duration when it has none; 0 when
+// the table says nothing.
 double VideoTrackRate(const QTTrack& video)
 {
+    if (video.timeScale == 0)
+        return 0;
+    // A track whose frames were all deleted keeps its rate in its one empty entry.
+    if (video.totalSamples == 0 && !video.timeToSample.empty() &&
+        video.timeToSample[0].duration > 0)
+        return static_cast<double>(video.timeScale) / video.timeToSample[0].duration;
     double ticks = 0;
     for (const QTTimeToSample& t : video.timeToSample)
         ticks += static_cast<double>(t.count) * t.duration;
-    if (video.timeScale == 0 || ticks <= 0 || video.totalSamples <= 0)
+    if (ticks <= 0 || video.totalSamples <= 0)
         return 0;
     return static_cast<double>(video.totalSamples) * video.timeScale / ticks;
 }

@@ -1,6 +1,5 @@
 #ifndef MOVIE_MV_STORAGE_H
 #define MOVIE_MV_STORAGE_H
-#pragma GCC visibility push(default)
 
 // Storage streams: the byte stream a movie lives on, over a descriptor, a named file, a
 // block of memory, or nothing (a dummy that only counts what would be written).
@@ -12,6 +11,7 @@
 // MV_CACHE_WINDOW bytes at absolute file offsets, for sequential reads of small pieces.
 
 #include "platform/ostrel/ulocks.h"
+#pragma GCC visibility push(default)
 
 enum { MV_S_FD = 5, MV_S_FILE = 6, MV_S_MEM = 7, MV_S_DUMMY = 8 };
 enum { MV_CACHE_WINDOW = 131072 };

@@ -1,11 +1,11 @@
 #ifndef MOVIE_MV_TRACK_H
 #define MOVIE_MV_TRACK_H
-#pragma GCC visibility push(default)
 
 // The part every track record begins with; image and audio tracks extend it.
 
 #include "movie/mv_codec.h"
 #include "movie/mv_movie.h"
+#pragma GCC visibility push(default)
 
 struct _MVtrack {
     MVid id;

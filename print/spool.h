@@ -1,6 +1,5 @@
 #ifndef PRINT_SPOOL_H
 #define PRINT_SPOOL_H
-#pragma GCC visibility push(default)
 
 // One interface to the machine's print spoolers: the BSD line-printer spooler and the
 // System V spooler. Printers are listed, jobs submitted and cancelled, printer states read
@@ -13,6 +12,7 @@
 
 #include <stddef.h>
 #include <time.h>
+#pragma GCC visibility push(default)
 
 enum { SL_SPOOLER_NONE = 0, SL_SPOOLER_BSD = 1, SL_SPOOLER_SYSV = 2 };
 

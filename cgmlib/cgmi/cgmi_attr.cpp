@@ -9,6 +9,7 @@
 #include "cgmlib/cgmi/cgmi_handlers.h"
 #include "cgmlib/cgmi/cgmi_loop.h"
 #include "cgmlib/cgmi/cgmi_read.h"
+#include "cgmlib/cgmi/cgmi_run.h"
 
 namespace cgm {
 
@@ -21,10 +22,10 @@ using S = cgm_meta_state;
 // Text attributes (ids 9..20) are accepted in a partial text too.
 bool accepted(int id)
 {
-    if (in_meta_def_rep)
+    if (cgm_run->in_meta_def_rep)
         return true;
     if (id >= 9 && id <= 20) {
-        if (state_register == PICTOPEN || state_register == PARTTEXT)
+        if (cgm_run->state_register == PICTOPEN || cgm_run->state_register == PARTTEXT)
             return true;
         cgm_log_error(kAttrClass, id, 83);
         return false;
@@ -47,7 +48,7 @@ T& flagged(S& s, int flag, T S::*field, B (S::*table)[CGM_BUNDLES], int32_t S::*
 template <class Reader, class Ok, class Dest>
 int integer_attr(int id, Reader reader, Ok ok, int error, Dest dest, int read_error = 0)
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!accepted(id))
         return 1;
     int32_t& to = dest(cgm_target());
@@ -89,7 +90,7 @@ bool colour_ok(const S& s, const cgm_colour_value& c)
 template <class Dest>
 int colour_attr(int id, int error, Dest dest)
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!accepted(id))
         return 1;
     S& s = cgm_target();
@@ -147,7 +148,7 @@ bool vdc_negative(const S& s, const cgm_vdc_value& v)
 template <class Dest>
 int vdc_attr(int id, int error, Dest dest)
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!accepted(id))
         return 1;
     S& s = cgm_target();
@@ -167,7 +168,7 @@ int vdc_attr(int id, int error, Dest dest)
 template <class Dest>
 int real_attr(int id, int negative_error, Dest dest)
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!accepted(id))
         return 1;
     S& s = cgm_target();
@@ -195,7 +196,7 @@ int width_attr(int id, int error, int32_t S::*mode, VdcDest vdc_dest, RealDest r
 template <class Dest>
 int four_vdc(int id, Dest dest)
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!accepted(id))
         return 1;
     S& s = cgm_target();
@@ -353,7 +354,7 @@ int cgm_text_path()
 
 int cgm_text_alignment()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!accepted(18))
         return 1;
     S& s = cgm_target();
@@ -466,7 +467,7 @@ int cgm_edge_visibility()
 
 int cgm_fill_ref_point()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!accepted(31))
         return 1;
     S& s = cgm_target();
@@ -483,7 +484,7 @@ int cgm_fill_ref_point()
 // The pattern index must name one of the table's 64 entries; the cells must fit the data.
 int cgm_pattern_table()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!accepted(32))
         return 1;
     S& s = cgm_target();
@@ -530,7 +531,7 @@ int cgm_pattern_size()
 
 int cgm_colour_table()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!accepted(34))
         return 1;
     S& s = cgm_target();
@@ -539,7 +540,7 @@ int cgm_colour_table()
     if (status != 0)
         return cgm_read_failed(kAttrClass, 34, status);
     int index = start;
-    while (!cgm_end_element) {
+    while (!cgm_run->cgm_end_element) {
         bool index_ok = index >= 0 && index <= 800;
         if (!index_ok)
             cgm_log_error(kAttrClass, 34, 90);
@@ -548,7 +549,7 @@ int cgm_colour_table()
         if (status != 0)
             return cgm_read_failed(kAttrClass, 34, status);
         bool colour_ok = cgm_check_rgb(c.red, c.green, c.blue) == 0;
-        error_status = 0;
+        cgm_run->error_status = 0;
         if (!colour_ok)
             cgm_log_error(kAttrClass, 34, 124);
         if (index_ok && colour_ok)
@@ -562,12 +563,12 @@ int cgm_colour_table()
 
 int cgm_aspect_source_flag()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!accepted(35))
         return 1;
     S& s = cgm_target();
     int pairs = 0;
-    while (!cgm_end_element) {
+    while (!cgm_run->cgm_end_element) {
         int pair[2];
         int status = cgm_get_enumeration(2, pair);
         pairs++;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cgmlib/cgmi/cgmi_loop.h"
+#include "cgmlib/cgmi/cgmi_run.h"
 
 namespace cgm {
 
@@ -244,7 +245,7 @@ int cgmbin_get_string(cgm_string_value* out)
         last = cgm_get_byte(reinterpret_cast<unsigned char*>(chunk.data()), unsigned(length));
         if (last < 1)
             break;
-        if (bytes_remaining == 1 && !(long_header && partition_flag)) {
+        if (cgm_run->bytes_remaining == 1 && !(cgm_run->long_header && cgm_run->partition_flag)) {
             unsigned char drop;
             cgm_get_byte(&drop, 1);
         }

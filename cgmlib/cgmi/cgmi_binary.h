@@ -11,11 +11,11 @@
 //                                           form, chunks each headed by a word whose bit 15
 //                                           says another chunk follows, bits 14..0 length
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdint>
 
 #include "cgmlib/cgmi/cgmi_types.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

@@ -8,6 +8,7 @@
 #include "cgmlib/cgmi/cgmi_handlers.h"
 #include "cgmlib/cgmi/cgmi_loop.h"
 #include "cgmlib/cgmi/cgmi_read.h"
+#include "cgmlib/cgmi/cgmi_run.h"
 
 namespace cgm {
 
@@ -31,13 +32,13 @@ int cgm_noop()
 
 int cgm_begin_metafile()
 {
-    error_status = 0;
-    if (state_register != METACLOSE) {
+    cgm_run->error_status = 0;
+    if (cgm_run->state_register != METACLOSE) {
         cgm_log_error(0, 1, cgm_check_state(METACLOSE));
         return -1;
     }
-    state_register = METADSCRP;
-    if (parameter_list_length == 0 && !long_header) {
+    cgm_run->state_register = METADSCRP;
+    if (cgm_run->parameter_list_length == 0 && !cgm_run->long_header) {
         cgm_call_slot(0, 1);
         return 1;
     }
@@ -51,8 +52,8 @@ int cgm_begin_metafile()
         cgm_call_slot(0, 1);
         return 1;
     }
-    store_name(meta_state.metafile_name, name);
-    store_name(meta_default_state.metafile_name, name);
+    store_name(cgm_run->meta_state.metafile_name, name);
+    store_name(cgm_run->meta_default_state.metafile_name, name);
     std::free(name.text);
     cgm_call_slot(0, 1);
     return 0;
@@ -60,17 +61,17 @@ int cgm_begin_metafile()
 
 int cgm_end_metafile()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept(0, 2, METADSCRP, PICTCLOSE))
         return 1;
-    state_register = METACLOSE;
+    cgm_run->state_register = METACLOSE;
     auto slot = cgm_slot_for<cgm_slot_none>(0, 2);
     return slot ? slot() : 0;
 }
 
 int cgm_begin_pict()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept(0, 3, METADSCRP, PICTCLOSE))
         return 1;
     cgm_string_value id = {0, nullptr};
@@ -80,7 +81,7 @@ int cgm_begin_pict()
         return cgm_read_failed(0, 3, status);
     }
     cgm_set_meta_state();
-    state_register = PICTDSCRP;
+    cgm_run->state_register = PICTDSCRP;
     if (auto slot = cgm_slot_for<cgm_slot_string>(0, 3))
         slot(&id);
     std::free(id.text);
@@ -89,10 +90,10 @@ int cgm_begin_pict()
 
 int cgm_end_picture()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept(0, 5, PICTDSCRP, PICTOPEN))
         return 1;
-    state_register = PICTCLOSE;
+    cgm_run->state_register = PICTCLOSE;
     cgm_call_slot(0, 5);
     return 0;
 }
@@ -109,8 +110,8 @@ int cgm_application_data()
 
 int cgm_message()
 {
-    error_status = 0;
-    if (state_register == PARTTEXT) {
+    cgm_run->error_status = 0;
+    if (cgm_run->state_register == PARTTEXT) {
         for (int s : {METADSCRP, PICTDSCRP, PICTOPEN, PICTCLOSE})
             cgm_log_error(7, 1, cgm_check_state(s));
         return 1;

@@ -2,30 +2,28 @@
 
 #include <cstdarg>
 
+#include "cgmlib/cgmi/cgmi_run.h"
 #include "cgmlib/general/cgm_err.h"
 
 namespace cgm {
 
-cgm_err_hook cgm_err_func = nullptr;
-int cgm_verbose = 0;
-FILE* errout = nullptr;
 
 void cgm_install_err_func(cgm_err_hook hook)
 {
     if (hook)
-        cgm_err_func = hook;
+        cgm_run->cgm_err_func = hook;
 }
 
-int cgm_log_error(int element_class, int element_id, int error)
+int cgm_log_error(int cls, int id, int error)
 {
-    return cgm_err_func ? cgm_err_func(error, element_class, element_id) : 0;
+    return cgm_run->cgm_err_func ? cgm_run->cgm_err_func(error, cls, id) : 0;
 }
 
 namespace {
 
 int general(int code)
 {
-    return cgm_err_func ? cgm_err_func(code, 0, 0) : 0;
+    return cgm_run->cgm_err_func ? cgm_run->cgm_err_func(code, 0, 0) : 0;
 }
 
 } // namespace
@@ -57,8 +55,8 @@ void cgm_err_msg(const char* format, ...)
     va_start(ap, format);
     std::vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
-    if (cgm_err_func)
-        cgm_err_func(-4, static_cast<const char*>(text));
+    if (cgm_run->cgm_err_func)
+        cgm_run->cgm_err_func(-4, static_cast<const char*>(text));
 }
 
 void init_cgmi(int verbose)
@@ -69,16 +67,16 @@ void init_cgmi(int verbose)
 
 void cgm_set_verbose(int verbose)
 {
-    cgm_verbose = verbose;
+    cgm_run->cgm_verbose = verbose;
 }
 
 int cgm_err(const char* format, ...)
 {
-    if (!cgm_verbose)
+    if (!cgm_run->cgm_verbose)
         return 0;
     va_list ap;
     va_start(ap, format);
-    std::vfprintf(errout ? errout : stderr, format, ap);
+    std::vfprintf(cgm_run->errout ? cgm_run->errout : stderr, format, ap);
     va_end(ap);
     return 0;
 }

@@ -9,17 +9,14 @@
 //   -4    message                          the formatted text (const char*)
 //   -10   64-bit reals not supported       0, 0
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdio>
+#pragma GCC visibility push(default)
 
 namespace cgm {
 
 using cgm_err_hook = int (*)(int code, ...);
 
-extern cgm_err_hook cgm_err_func;
-extern int cgm_verbose;
-extern FILE* errout;
 
 constexpr int CGM_ERRORS = 135;
 extern const char* const cgm_error_array[CGM_ERRORS];
@@ -27,7 +24,7 @@ extern const char* const cgm_error_locator[8][37];
 extern const char* const cgm_class_names[8];
 
 void cgm_install_err_func(cgm_err_hook hook);
-int cgm_log_error(int element_class, int element_id, int error);
+int cgm_log_error(int cls, int id, int error);
 int cgm_err_not_valid();
 int cgm_err_no_mem();
 int cgm_err_nomsg();

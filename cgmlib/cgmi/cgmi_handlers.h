@@ -49,7 +49,6 @@ int cgm_clip_rect();
 int cgm_clip_indicator();
 
 // class 4, graphical primitives
-extern int other_cells;
 int cgm_get_cells(int count, int* buffer);
 int cgm_polyline();
 int cgm_disjoint_polyline();

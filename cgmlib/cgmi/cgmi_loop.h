@@ -14,34 +14,15 @@
 // Parameter bytes are only ever read from inside the element: a handler that asks for more
 // than its element holds gets a read failure, never the bytes of the next element.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <cstdio>
 
+#include "cgmlib/cgmi/cgmi_run.h"
 #include "cgmlib/cgmi/cgmi_types.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
-
-extern FILE* cgm;
-extern int16_t encoding_type;
-extern int16_t element_class;
-extern int32_t element_id;
-extern int32_t error_status;
-extern int32_t parameter_list_length;
-extern int32_t bytes_remaining;
-extern int32_t bytes_already_read;
-extern int32_t long_header;
-extern int16_t partition_flag;
-extern int32_t in_read_long_header;
-extern int16_t pad_flag;
-extern int16_t meta_def_rep_pad_flag;
-extern int32_t in_meta_def_rep;
-extern int32_t cgm_end_element;
-// Parameter bytes read from the current element, over all its partitions.
-extern int32_t element_bytes_read;
-extern int32_t cgm_do_fill_extent;
-extern cgm_driver_table driver_table;
 
 using cgm_handler = int (*)();
 constexpr int CGM_CLASSES = 8;
@@ -58,7 +39,7 @@ int cgm_no_op();
 void cgm_initialize(FILE* file, int encoding);
 int cgm_get_command_header();
 int read_long_header();
-void get_cmdh_bits(unsigned word, int16_t* element_class, int32_t* element_id, int32_t* length);
+void get_cmdh_bits(unsigned word, int16_t* cls, int32_t* id, int32_t* length);
 void get_lngh_bits(unsigned word, int32_t* length, int16_t* more_follows);
 int cgm_get_pad_byte();
 int cgm_get_byte(unsigned char* buf, unsigned n);
@@ -73,7 +54,7 @@ long cgm_bytes_available();
 template <class Slot>
 Slot cgm_slot_for(int row, int id)
 {
-    return reinterpret_cast<Slot>(driver_table.slot[row][id - 1]);
+    return reinterpret_cast<Slot>(cgm_run->driver_table.slot[row][id - 1]);
 }
 
 // Calls a driver's slot that takes no arguments, when the driver fills it.

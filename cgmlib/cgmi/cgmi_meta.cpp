@@ -7,6 +7,7 @@
 #include "cgmlib/cgmi/cgmi_handlers.h"
 #include "cgmlib/cgmi/cgmi_loop.h"
 #include "cgmlib/cgmi/cgmi_read.h"
+#include "cgmlib/cgmi/cgmi_run.h"
 
 namespace cgm {
 
@@ -16,7 +17,7 @@ constexpr int kMetaClass = 1;
 
 bool in_list(int list, int value)
 {
-    for (int w : range_table[list]) {
+    for (int w : cgm_run->range_table[list]) {
         if (w != 0 && w == value)
             return true;
     }
@@ -28,10 +29,10 @@ bool real_width_ok(int list, int first, int second)
 {
     bool f = false, s = false;
     for (int i = 0; i + 2 < CGM_RANGE_WORDS; i += 3) {
-        if (range_table[list][i + 1] == 0)
+        if (cgm_run->range_table[list][i + 1] == 0)
             continue;
-        f = f || range_table[list][i + 1] == first;
-        s = s || range_table[list][i + 2] == second;
+        f = f || cgm_run->range_table[list][i + 1] == first;
+        s = s || cgm_run->range_table[list][i + 2] == second;
     }
     return f && s;
 }
@@ -40,7 +41,7 @@ bool real_width_ok(int list, int first, int second)
 template <class Reader, class Ok, class Store>
 int one_value(int id, Reader reader, Ok ok, int error, Store store)
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept(kMetaClass, id, METADSCRP))
         return 1;
     int v = 0;
@@ -73,7 +74,7 @@ void set_text(cgm_string_value& dst, const cgm_string_value& src)
 
 int cgm_meta_version()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept(kMetaClass, 1, METADSCRP))
         return 1;
     int v;
@@ -84,13 +85,13 @@ int cgm_meta_version()
         cgm_log_error(kMetaClass, 1, 11);
     if (v < 1 || v > 32767)
         return cgm_refuse(kMetaClass, 1, 10);
-    meta_default_state.metafile_version = int16_t(v);
+    cgm_run->meta_default_state.metafile_version = int16_t(v);
     return 0;
 }
 
 int cgm_meta_descrip()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     cgm_string_value text = {0, nullptr};
     int status = cgm_get_string(&text);
     if (status != 0) {
@@ -101,8 +102,8 @@ int cgm_meta_descrip()
         std::free(text.text);
         return cgm_refuse(kMetaClass, 2, 12);
     }
-    set_text(meta_default_state.metafile_description, text);
-    set_text(meta_state.metafile_description, text);
+    set_text(cgm_run->meta_default_state.metafile_description, text);
+    set_text(cgm_run->meta_state.metafile_description, text);
     std::free(text.text);
     return 0;
 }
@@ -111,17 +112,17 @@ int cgm_vdc_type()
 {
     return one_value(
         3, cgm_get_enumeration, [](int v) { return v == 0 || v == 1; }, 13,
-        [](int v) { meta_default_state.vdc_type = v; });
+        [](int v) { cgm_run->meta_default_state.vdc_type = v; });
 }
 
 int cgm_int_prec()
 {
-    return precision(4, RANGE_INTEGER, 14, meta_default_state.integer_precision);
+    return precision(4, RANGE_INTEGER, 14, cgm_run->meta_default_state.integer_precision);
 }
 
 int cgm_real_prec()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept(kMetaClass, 5, METADSCRP))
         return 1;
     int form, w[2];
@@ -131,7 +132,7 @@ int cgm_real_prec()
         return cgm_read_failed(kMetaClass, 5, status);
     if (form < 0 || form > 1 || !real_width_ok(RANGE_REAL, w[0], w[1]))
         return cgm_refuse(kMetaClass, 5, 15);
-    int32_t* p = meta_default_state.real_precision;
+    int32_t* p = cgm_run->meta_default_state.real_precision;
     p[0] = form;
     p[1] = w[0];
     p[2] = w[1];
@@ -140,29 +141,29 @@ int cgm_real_prec()
 
 int cgm_index_prec()
 {
-    return precision(6, RANGE_INDEX, 16, meta_default_state.index_precision);
+    return precision(6, RANGE_INDEX, 16, cgm_run->meta_default_state.index_precision);
 }
 
 int cgm_colour_prec()
 {
-    return precision(7, RANGE_COLOUR, 17, meta_default_state.colour_precision);
+    return precision(7, RANGE_COLOUR, 17, cgm_run->meta_default_state.colour_precision);
 }
 
 int cgm_col_ind_prec()
 {
-    return precision(8, RANGE_COLOUR, 18, meta_default_state.colour_index_precision);
+    return precision(8, RANGE_COLOUR, 18, cgm_run->meta_default_state.colour_index_precision);
 }
 
 int cgm_max_col_ind()
 {
     return one_value(
         9, cgm_get_col_index, [](int) { return true; }, 0,
-        [](int v) { meta_default_state.max_colour_index = int16_t(v); });
+        [](int v) { cgm_run->meta_default_state.max_colour_index = int16_t(v); });
 }
 
 int cgm_col_val_extent()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept(kMetaClass, 10, METADSCRP))
         return 1;
     cgm_rgb_value c[2];
@@ -170,13 +171,13 @@ int cgm_col_val_extent()
     if (status != 0)
         return cgm_read_failed(kMetaClass, 10, status);
     const int32_t e[6] = {c[0].red, c[0].green, c[0].blue, c[1].red, c[1].green, c[1].blue};
-    std::memcpy(meta_default_state.colour_value_extent, e, sizeof e);
+    std::memcpy(cgm_run->meta_default_state.colour_value_extent, e, sizeof e);
     return 0;
 }
 
 int cgm_meta_element_list()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept(kMetaClass, 11, METADSCRP))
         return 1;
     int count;
@@ -190,15 +191,15 @@ int cgm_meta_element_list()
         status = cgm_get_index(2, pair);
         if (status != 0)
             return cgm_read_failed(kMetaClass, 11, status);
-        error_status = 0;
-        if ((error_status = cgm_check_range(-2, pair[0], 8)))
+        cgm_run->error_status = 0;
+        if ((cgm_run->error_status = cgm_check_range(-2, pair[0], 8)))
             cgm_log_error(kMetaClass, 11, 28);
-        if ((error_status = cgm_check_range(0, pair[1], 36)))
+        if ((cgm_run->error_status = cgm_check_range(0, pair[1], 36)))
             cgm_log_error(kMetaClass, 11, 29);
-        if (!error_status)
-            meta_default_state.element_list[i] = {int16_t(pair[0]), pair[1]};
+        if (!cgm_run->error_status)
+            cgm_run->meta_default_state.element_list[i] = {int16_t(pair[0]), pair[1]};
     }
-    error_status = 0;
+    cgm_run->error_status = 0;
     return 0;
 }
 
@@ -207,12 +208,13 @@ namespace {
 // Runs one element embedded in METAFILE DEFAULTS REPLACEMENT; -1 ends the run.
 int run_embedded()
 {
-    if (element_class == 2 || element_class == 3 || element_class == 5) {
-        int status =
-            element_id >= CGM_IDS ? cgm_invalid_id() : cgm_func_table[element_class][element_id]();
+    if (cgm_run->element_class == 2 || cgm_run->element_class == 3 || cgm_run->element_class == 5) {
+        int status = cgm_run->element_id >= CGM_IDS
+                         ? cgm_invalid_id()
+                         : cgm_func_table[cgm_run->element_class][cgm_run->element_id]();
         if (status == -1)
             return -1;
-        if (bytes_remaining != 0 || (long_header && partition_flag))
+        if (cgm_run->bytes_remaining != 0 || (cgm_run->long_header && cgm_run->partition_flag))
             return cgm_get_remain_byte() == -1 ? -1 : 0;
         return 0;
     }
@@ -223,9 +225,9 @@ int run_embedded()
 
 int cgm_meta_def_replace()
 {
-    error_status = 0;
-    long remaining = parameter_list_length;
-    in_meta_def_rep = 1;
+    cgm_run->error_status = 0;
+    long remaining = cgm_run->parameter_list_length;
+    cgm_run->in_meta_def_rep = 1;
     int result = 0;
     while (remaining > 0) {
         cgm_get_pad_byte();
@@ -234,12 +236,12 @@ int cgm_meta_def_replace()
             result = -1;
             break;
         }
-        long header = long_header ? 4 : 2;
-        long length = parameter_list_length;
+        long header = cgm_run->long_header ? 4 : 2;
+        long length = cgm_run->parameter_list_length;
         if (length > remaining - header) {
             // Claims more than the replacement holds: drop what is left of it.
-            bytes_remaining = int32_t(remaining - header > 0 ? remaining - header : 0);
-            partition_flag = 0;
+            cgm_run->bytes_remaining = int32_t(remaining - header > 0 ? remaining - header : 0);
+            cgm_run->partition_flag = 0;
             if (cgm_drop_rest() == -1)
                 result = -1;
             break;
@@ -248,30 +250,30 @@ int cgm_meta_def_replace()
             result = -1;
             break;
         }
-        remaining -= length + header + (meta_def_rep_pad_flag ? 1 : 0);
+        remaining -= length + header + (cgm_run->meta_def_rep_pad_flag ? 1 : 0);
     }
-    in_meta_def_rep = 0;
-    if (meta_def_rep_pad_flag) {
-        meta_def_rep_pad_flag = 0;
-        pad_flag = 1;
+    cgm_run->in_meta_def_rep = 0;
+    if (cgm_run->meta_def_rep_pad_flag) {
+        cgm_run->meta_def_rep_pad_flag = 0;
+        cgm_run->pad_flag = 1;
     }
-    element_class = kMetaClass;
-    element_id = 12;
-    bytes_remaining = 0;
-    long_header = 0;
-    partition_flag = 0;
-    cgm_end_element = 1;
+    cgm_run->element_class = kMetaClass;
+    cgm_run->element_id = 12;
+    cgm_run->bytes_remaining = 0;
+    cgm_run->long_header = 0;
+    cgm_run->partition_flag = 0;
+    cgm_run->cgm_end_element = 1;
     return result;
 }
 
 int cgm_font_list()
 {
-    error_status = 0;
-    if (state_register != METADSCRP)
+    cgm_run->error_status = 0;
+    if (cgm_run->state_register != METADSCRP)
         cgm_log_error(kMetaClass, 13, cgm_check_state(METADSCRP));
     cgm_free_meta_state_font_list();
     int n = 0;
-    while (!cgm_end_element) {
+    while (!cgm_run->cgm_end_element) {
         cgm_string_value name = {0, nullptr};
         int status = cgm_get_string(&name);
         if (status != 0) {
@@ -280,7 +282,7 @@ int cgm_font_list()
         }
         // The list has 256 entries; further names are read and ignored.
         if (name.text && n < CGM_FONTS)
-            meta_default_state.font_list[n++] = name.text;
+            cgm_run->meta_default_state.font_list[n++] = name.text;
         else
             std::free(name.text);
     }
@@ -289,11 +291,11 @@ int cgm_font_list()
 
 int cgm_char_set_list()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept(kMetaClass, 14, METADSCRP))
         return 1;
     cgm_free_meta_state_char_set_list();
-    for (int i = 0; !cgm_end_element; i++) {
+    for (int i = 0; !cgm_run->cgm_end_element; i++) {
         if (i >= CGM_CHAR_SETS)
             return cgm_refuse(kMetaClass, 14, 25);
         int type;
@@ -308,7 +310,7 @@ int cgm_char_set_list()
             std::free(d.text);
             return cgm_read_failed(kMetaClass, 14, status);
         }
-        cgm_char_set& entry = meta_default_state.character_set_list[i];
+        cgm_char_set& entry = cgm_run->meta_default_state.character_set_list[i];
         entry.type = type;
         set_text(entry.designation, d);
         std::free(d.text);
@@ -320,7 +322,7 @@ int cgm_char_coding_announ()
 {
     return one_value(
         15, cgm_get_enumeration, [](int v) { return v >= 0 && v <= 3; }, 24,
-        [](int v) { meta_default_state.character_coding_announcer = v; });
+        [](int v) { cgm_run->meta_default_state.character_coding_announcer = v; });
 }
 
 } // namespace cgm

@@ -4,6 +4,7 @@
 #include "cgmlib/cgmi/cgmi_handlers.h"
 #include "cgmlib/cgmi/cgmi_loop.h"
 #include "cgmlib/cgmi/cgmi_read.h"
+#include "cgmlib/cgmi/cgmi_run.h"
 
 namespace cgm {
 
@@ -24,7 +25,7 @@ void store_extent_vdc(cgm_vdc_value& dst, const cgm_vdc_value& src, const cgm_me
 // A picture descriptor element whose one enumeration must be 0 or 1.
 int descriptor_mode(int id, int error, int32_t cgm_meta_state::*field)
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept_embedded(2, id, PICTDSCRP))
         return 1;
     int v;
@@ -42,7 +43,7 @@ int descriptor_mode(int id, int error, int32_t cgm_meta_state::*field)
 
 int cgm_scaling_mode()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept_embedded(2, 1, PICTDSCRP))
         return 1;
     int mode;
@@ -83,7 +84,7 @@ int cgm_edge_width_spec()
 
 int cgm_vdc_extent()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept_embedded(2, 6, PICTDSCRP))
         return 1;
     cgm_point_value p[2] = {};
@@ -101,7 +102,7 @@ int cgm_vdc_extent()
 
 int cgm_background_colour()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept_embedded(2, 7, PICTDSCRP))
         return 1;
     cgm_rgb_value c;
@@ -120,7 +121,7 @@ int cgm_background_colour()
 // Only the standard widths are read by the readers, so only they are accepted.
 int cgm_vdc_int_prec()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept_embedded(3, 1, PICTOPEN))
         return 1;
     int v;
@@ -136,7 +137,7 @@ int cgm_vdc_int_prec()
 
 int cgm_vdc_real_prec()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept_embedded(3, 2, PICTOPEN))
         return 1;
     int form, w[2];
@@ -156,8 +157,9 @@ int cgm_vdc_real_prec()
 
 int cgm_aux_colour()
 {
-    error_status = 0;
-    if (!in_meta_def_rep && state_register != PICTOPEN && state_register != PARTTEXT)
+    cgm_run->error_status = 0;
+    if (!cgm_run->in_meta_def_rep && cgm_run->state_register != PICTOPEN &&
+        cgm_run->state_register != PARTTEXT)
         return cgm_refuse(3, 3, 83);
     cgm_colour_value c = {};
     int status = cgm_get_colour(1, &c);
@@ -181,8 +183,9 @@ int cgm_aux_colour()
 
 int cgm_transparency()
 {
-    error_status = 0;
-    if (!in_meta_def_rep && state_register != PICTOPEN && state_register != PARTTEXT)
+    cgm_run->error_status = 0;
+    if (!cgm_run->in_meta_def_rep && cgm_run->state_register != PICTOPEN &&
+        cgm_run->state_register != PARTTEXT)
         return cgm_refuse(3, 4, 83);
     int v;
     int status = cgm_get_enumeration(1, &v);
@@ -197,7 +200,7 @@ int cgm_transparency()
 
 int cgm_clip_rect()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept_embedded(3, 5, PICTOPEN))
         return 1;
     cgm_point_value p[2] = {};
@@ -216,7 +219,7 @@ int cgm_clip_rect()
 
 int cgm_clip_indicator()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept_embedded(3, 6, PICTOPEN))
         return 1;
     int v;

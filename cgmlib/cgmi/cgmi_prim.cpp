@@ -4,16 +4,16 @@
 #include <cstdlib>
 #include <vector>
 
+#include "cgmlib/cgmi/cgmi_binary.h"
 #include "cgmlib/cgmi/cgmi_err.h"
 #include "cgmlib/cgmi/cgmi_handler_util.h"
 #include "cgmlib/cgmi/cgmi_handlers.h"
 #include "cgmlib/cgmi/cgmi_loop.h"
 #include "cgmlib/cgmi/cgmi_read.h"
-#include "cgmlib/cgmi/cgmi_binary.h"
+#include "cgmlib/cgmi/cgmi_run.h"
 
 namespace cgm {
 
-int other_cells = 0;
 
 namespace {
 
@@ -30,12 +30,12 @@ Slot slot(int id)
 // POLYLINE, DISJOINT POLYLINE, POLYMARKER and POLYGON: points until the element ends.
 int point_list(int id)
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept(kPrimClass, id, PICTOPEN))
         return 1;
     std::vector<cgm_point_value> pts;
     pts.reserve(kGrow);
-    while (!cgm_end_element) {
+    while (!cgm_run->cgm_end_element) {
         if (pts.size() == pts.capacity())
             pts.reserve(pts.size() + kGrow);
         cgm_point_value p = {};
@@ -57,7 +57,7 @@ int read_points(int id, int n, cgm_point_value* p)
 
 bool text_state_ok(int id)
 {
-    if (state_register == PICTOPEN || state_register == PARTTEXT)
+    if (cgm_run->state_register == PICTOPEN || cgm_run->state_register == PARTTEXT)
         return true;
     cgm_log_error(kPrimClass, id, 81);
     cgm_log_error(kPrimClass, id, 83);
@@ -101,7 +101,7 @@ int cgm_polygon()
 
 int cgm_text()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!text_state_ok(4))
         return 1;
     cgm_point_value pos = {};
@@ -113,7 +113,7 @@ int cgm_text()
     if (status != 0)
         return cgm_read_failed(kPrimClass, 4, status);
     if (final_flag == 0)
-        state_register = PARTTEXT;
+        cgm_run->state_register = PARTTEXT;
     if (auto s = slot<cgm_slot_text>(4))
         s(&pos, final_flag, &text.v);
     return 0;
@@ -121,7 +121,7 @@ int cgm_text()
 
 int cgm_restricted_text()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!text_state_ok(5))
         return 1;
     cgm_vdc_value extent[2] = {};
@@ -135,7 +135,7 @@ int cgm_restricted_text()
     if (status != 0)
         return cgm_read_failed(kPrimClass, 5, status);
     if (final_flag == 0)
-        state_register = PARTTEXT;
+        cgm_run->state_register = PARTTEXT;
     if (auto s = slot<cgm_slot_rtext>(5))
         s(extent, &pos, final_flag, &text.v);
     return 0;
@@ -143,8 +143,8 @@ int cgm_restricted_text()
 
 int cgm_append_text()
 {
-    error_status = 0;
-    if (state_register != PARTTEXT)
+    cgm_run->error_status = 0;
+    if (cgm_run->state_register != PARTTEXT)
         return cgm_refuse(kPrimClass, 6, 83);
     int final_flag;
     owned_string text;
@@ -153,7 +153,7 @@ int cgm_append_text()
     if (status != 0)
         return cgm_read_failed(kPrimClass, 6, status);
     if (final_flag == 1)
-        state_register = PICTOPEN;
+        cgm_run->state_register = PICTOPEN;
     if (auto s = slot<cgm_slot_atext>(6))
         s(final_flag, &text.v);
     return 0;
@@ -161,12 +161,12 @@ int cgm_append_text()
 
 int cgm_polygon_set()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept(kPrimClass, 8, PICTOPEN))
         return 1;
     std::vector<cgm_polygon_set_vertex> v;
     v.reserve(kGrow);
-    while (!cgm_end_element) {
+    while (!cgm_run->cgm_end_element) {
         if (v.size() == v.capacity())
             v.reserve(v.size() + kGrow);
         cgm_polygon_set_vertex vertex = {};
@@ -208,7 +208,7 @@ struct cell_array_args {
 // Rows of a cell list start on a 16-bit boundary of the element's data.
 int align_row()
 {
-    if (element_bytes_read % 2 == 0 || cgm_end_element)
+    if (cgm_run->element_bytes_read % 2 == 0 || cgm_run->cgm_end_element)
         return 1;
     unsigned char pad;
     return cgm_get_byte(&pad, 1);
@@ -307,7 +307,7 @@ int raw_cells(const cell_array_args& a)
 
 int cgm_cell_array()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept(kPrimClass, 9, PICTOPEN))
         return 1;
     cgm_meta_state& s = cgm_target();
@@ -327,7 +327,7 @@ int cgm_cell_array()
         return cgm_refuse(kPrimClass, 9, 64);
     if (a.precision != 0) {
         bool ok = false;
-        for (int w : range_table[RANGE_CELL])
+        for (int w : cgm_run->range_table[RANGE_CELL])
             ok = ok || (w != 0 && w == a.precision);
         if (!ok)
             return cgm_refuse(kPrimClass, 9, 63);
@@ -337,14 +337,14 @@ int cgm_cell_array()
     if (a.mode != 0 && a.mode != 1)
         result = cgm_refuse(kPrimClass, 9, 68);
     else
-        result = other_cells ? raw_cells(a) : cell_list(a);
+        result = cgm_run->other_cells ? raw_cells(a) : cell_list(a);
     field = remembered;
     return result;
 }
 
 int cgm_gdp()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept(kPrimClass, 10, PICTOPEN))
         return 1;
     int head[2];
@@ -368,7 +368,7 @@ int cgm_gdp()
 
 int cgm_rectangle()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept(kPrimClass, 11, PICTOPEN))
         return 1;
     cgm_point_value p[2] = {};
@@ -381,7 +381,7 @@ int cgm_rectangle()
 
 int cgm_circle()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept(kPrimClass, 12, PICTOPEN))
         return 1;
     cgm_point_value c = {};
@@ -399,7 +399,7 @@ namespace {
 
 int arc_3pt(int id, bool closed)
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept(kPrimClass, id, PICTOPEN))
         return 1;
     cgm_point_value p[3] = {};
@@ -422,7 +422,7 @@ int arc_3pt(int id, bool closed)
 
 int arc_ctr(int id, bool closed)
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept(kPrimClass, id, PICTOPEN))
         return 1;
     cgm_point_value c = {};
@@ -447,7 +447,7 @@ int arc_ctr(int id, bool closed)
 
 int ellipse_arc(int id, bool closed)
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept(kPrimClass, id, PICTOPEN))
         return 1;
     cgm_point_value p[3] = {};
@@ -494,7 +494,7 @@ int cgm_arc_ctr_close()
 
 int cgm_ellipse()
 {
-    error_status = 0;
+    cgm_run->error_status = 0;
     if (!cgm_accept(kPrimClass, 17, PICTOPEN))
         return 1;
     cgm_point_value p[3] = {};

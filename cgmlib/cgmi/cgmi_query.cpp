@@ -1,6 +1,7 @@
 #include "cgmlib/cgmi/cgmi_query.h"
 
 #include "cgmlib/cgmi/cgmi_read.h"
+#include "cgmlib/cgmi/cgmi_run.h"
 #include "cgmlib/cgmi/cgmi_state.h"
 
 namespace cgm {
@@ -13,7 +14,7 @@ using S = cgm_meta_state;
 template <class T, class B>
 const T* source(int flag, T S::*field, B (S::*table)[CGM_BUNDLES], int32_t S::*index, T B::*member)
 {
-    const S& s = meta_state;
+    const S& s = cgm_run->meta_state;
     int v = s.aspect_source_flags[flag].value;
     if (v == 0)
         return &(s.*field);
@@ -45,7 +46,7 @@ void colour_spec(const cgm_colour_value* c, cl_color_spec* out)
 {
     if (!c)
         return;
-    const S& s = meta_state;
+    const S& s = cgm_run->meta_state;
     const int32_t* e = s.colour_value_extent;
     if (s.colour_selection_mode == 0) {
         out->kind = CL_COLOR_INDEXED;
@@ -78,7 +79,7 @@ void width(int32_t mode, const cgm_vdc_value* vdc, const cgm_real_value* scale_v
 
 void get_real(const cgm_real_value* r, double* out)
 {
-    const int32_t* p = meta_state.real_precision;
+    const int32_t* p = cgm_run->meta_state.real_precision;
     if (p[0] == 0)
         *out = r->float_value;
     else if (p[1] + p[2] == 32)
@@ -93,7 +94,7 @@ void cgm_get_line_attr(int32_t* type, double* w, cl_color_spec* colour)
     checked(type,
             source(0, &S::line_type, &S::line_bundle_table, &S::line_bundle_index, &B::line_type),
             5, 1);
-    width(meta_state.line_width_specification_mode,
+    width(cgm_run->meta_state.line_width_specification_mode,
           source(1, &S::line_width, &S::line_bundle_table, &S::line_bundle_index, &B::line_width),
           source(1, &S::line_width_scale, &S::line_bundle_table, &S::line_bundle_index,
                  &B::line_width_scale),
@@ -112,12 +113,12 @@ void cgm_get_edge_attr(int32_t* type, cl_color_spec* colour, double* w, int32_t*
     colour_spec(
         source(17, &S::edge_colour, &S::edge_bundle_table, &S::edge_bundle_index, &B::edge_colour),
         colour);
-    width(meta_state.edge_width_specification_mode,
+    width(cgm_run->meta_state.edge_width_specification_mode,
           source(16, &S::edge_width, &S::edge_bundle_table, &S::edge_bundle_index, &B::edge_width),
           source(16, &S::edge_width_scale, &S::edge_bundle_table, &S::edge_bundle_index,
                  &B::edge_width_scale),
           w);
-    checked(visibility, &meta_state.edge_visibility, 1, 1);
+    checked(visibility, &cgm_run->meta_state.edge_visibility, 1, 1);
 }
 
 void cgm_get_fill_attr(int32_t* style, cl_color_spec* colour, int32_t* hatch, int32_t* pattern)
@@ -145,7 +146,7 @@ void cgm_get_text_attr(int32_t* font, double* spacing, double* height, double* e
                        cl_color_spec* colour)
 {
     using B = cgm_text_bundle;
-    const S& s = meta_state;
+    const S& s = cgm_run->meta_state;
     checked(font,
             source(6, &S::text_font_index, &S::text_bundle_table, &S::text_bundle_index,
                    &B::text_font_index),
@@ -179,7 +180,7 @@ void cgm_get_marker_attr2(int32_t* type, cl_color_spec* colour, double* size)
     colour_spec(source(5, &S::marker_colour, &S::marker_bundle_table, &S::marker_bundle_index,
                        &B::marker_colour),
                 colour);
-    width(meta_state.marker_size_specification_mode,
+    width(cgm_run->meta_state.marker_size_specification_mode,
           source(4, &S::marker_size, &S::marker_bundle_table, &S::marker_bundle_index,
                  &B::marker_size),
           source(4, &S::marker_size_scale, &S::marker_bundle_table, &S::marker_bundle_index,
@@ -193,7 +194,7 @@ void cgm_get_marker_attr(int32_t* type, float* red, float* green, float* blue, d
     int32_t t = *type;
     cgm_get_marker_attr2(&t, &c, size);
     *type = t;
-    const S& s = meta_state;
+    const S& s = cgm_run->meta_state;
     const int32_t* e = s.colour_value_extent;
     auto frac = [](int32_t v, int32_t max) {
         return uint32_t(max) == 0 ? 0.0f : float(uint32_t(v)) / float(uint32_t(max));

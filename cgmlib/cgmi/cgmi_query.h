@@ -2,11 +2,11 @@
 // from the individual field or the current bundle entry by its aspect source flag; values
 // are turned into doubles, colours with 0..255 components and range-checked integers.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdint>
 
 #include "cgmlib/cgmi/cgmi_types.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

@@ -6,6 +6,7 @@
 #include "cgmlib/cgmi/cgmi_binary.h"
 #include "cgmlib/cgmi/cgmi_err.h"
 #include "cgmlib/cgmi/cgmi_loop.h"
+#include "cgmlib/cgmi/cgmi_run.h"
 
 namespace cgm {
 
@@ -32,19 +33,21 @@ private:
 
 const cgm_pdt_row& pdt()
 {
-    return cgm_pdt_table[encoding_type >= 0 && encoding_type < 3 ? encoding_type : 0];
+    return cgm_pdt_table[cgm_run->encoding_type >= 0 && cgm_run->encoding_type < 3
+                             ? cgm_run->encoding_type
+                             : 0];
 }
 
 // Status of a read that should have delivered `count` values.
 int judge(int got, int count, int own)
 {
     if (got == count)
-        error_status = 0;
+        cgm_run->error_status = 0;
     else if (got == 0)
-        error_status = 27;
+        cgm_run->error_status = 27;
     else
-        error_status = own;
-    return error_status;
+        cgm_run->error_status = own;
+    return cgm_run->error_status;
 }
 
 // A count that the element's data cannot hold fails the read with the reader's own error
@@ -56,13 +59,13 @@ bool fits(long count, int bits)
     if (count < 0)
         return false;
     long bytes = (count * bits + 7) / 8;
-    return bytes <= bytes_remaining || bytes <= cgm_bytes_available();
+    return bytes <= cgm_run->bytes_remaining || bytes <= cgm_bytes_available();
 }
 
 int read_reals(const int32_t* prec, int count, cgm_real_value* out, int own)
 {
     if (!fits(count, prec[0] == 0 ? 32 : prec[1] + prec[2]))
-        return error_status = own;
+        return cgm_run->error_status = own;
     if (prec[0] == 0) {
         scratch<double> v(count);
         int got = pdt().float_point(prec[1], prec[2], count, v.data());
@@ -84,7 +87,8 @@ int read_reals(const int32_t* prec, int count, cgm_real_value* out, int own)
 
 cgm_meta_state* cgm_reading_state()
 {
-    return state_register == METADSCRP ? &meta_default_state : &meta_state;
+    return cgm_run->state_register == METADSCRP ? &cgm_run->meta_default_state
+                                                : &cgm_run->meta_state;
 }
 
 int cgm_get_integer(int count, int* out)
@@ -111,7 +115,7 @@ int cgm_get_col_index(int count, int* out)
 int cgm_get_col_direct(int count, cgm_rgb_value* out)
 {
     if (!fits(3L * count, cgm_reading_state()->colour_precision))
-        return error_status = 126;
+        return cgm_run->error_status = 126;
     scratch<int> w(3L * count);
     int got = pdt().unsigned_int(cgm_reading_state()->colour_precision, 3 * count, w.data());
     for (int i = 0; got == 3 * count && i < count; i++)
@@ -121,10 +125,11 @@ int cgm_get_col_direct(int count, cgm_rgb_value* out)
 
 int cgm_get_colour(int count, cgm_colour_value* out)
 {
-    const cgm_meta_state* s = in_meta_def_rep ? &meta_default_state : &meta_state;
+    const cgm_meta_state* s =
+        cgm_run->in_meta_def_rep ? &cgm_run->meta_default_state : &cgm_run->meta_state;
     if (s->colour_selection_mode == 0) {
         if (!fits(count, s->colour_index_precision))
-            return error_status = 133;
+            return cgm_run->error_status = 133;
         scratch<int> w(count);
         int got = pdt().unsigned_int(s->colour_index_precision, count, w.data());
         for (int i = 0; got == count && i < count; i++)
@@ -132,7 +137,7 @@ int cgm_get_colour(int count, cgm_colour_value* out)
         return judge(got, count, 133);
     }
     if (!fits(3L * count, s->colour_precision))
-        return error_status = 133;
+        return cgm_run->error_status = 133;
     scratch<int> w(3L * count);
     int got = pdt().unsigned_int(s->colour_precision, 3 * count, w.data());
     for (int i = 0; got == 3 * count && i < count; i++) {
@@ -153,7 +158,7 @@ int cgm_get_vdc(int count, cgm_vdc_value* out)
     const cgm_meta_state* s = cgm_reading_state();
     if (s->vdc_type == 0) {
         if (!fits(count, s->vdc_integer_precision))
-            return error_status = 131;
+            return cgm_run->error_status = 131;
         scratch<int> v(count);
         int got = pdt().signed_int(s->vdc_integer_precision, count, v.data());
         for (int i = 0; got == count && i < count; i++)
@@ -177,11 +182,11 @@ int cgm_get_vdc(int count, cgm_vdc_value* out)
 int cgm_get_point(int count, cgm_point_value* out)
 {
     if (!fits(2L * count, 8))
-        return error_status = 132;
+        return cgm_run->error_status = 132;
     scratch<cgm_vdc_value> v(2L * count);
     int status = cgm_get_vdc(2 * count, v.data());
     if (status != 0)
-        return error_status = 132;
+        return cgm_run->error_status = 132;
     for (int i = 0; i < count; i++) {
         out[i].x = v[2 * size_t(i)];
         out[i].y = v[2 * size_t(i) + 1];
@@ -192,7 +197,7 @@ int cgm_get_point(int count, cgm_point_value* out)
 int cgm_get_string(cgm_string_value* out)
 {
     int status = pdt().string(out);
-    return error_status = status;
+    return cgm_run->error_status = status;
 }
 
 double cgm_get_fixed_real_num(const cgm_fixed_pair* p, int fraction_bits)
@@ -203,11 +208,11 @@ double cgm_get_fixed_real_num(const cgm_fixed_pair* p, int fraction_bits)
 int get_vdc(const cgm_vdc_value* v, double* out)
 {
     *out = 0;
-    if (meta_state.vdc_type == 0)
+    if (cgm_run->meta_state.vdc_type == 0)
         *out = v->int_value;
-    else if (meta_state.vdc_type == 1)
+    else if (cgm_run->meta_state.vdc_type == 1)
         *out = v->value;
-    return meta_state.vdc_type;
+    return cgm_run->meta_state.vdc_type;
 }
 
 void get_point(const cgm_point_value* p, double* out)
@@ -219,24 +224,24 @@ void get_point(const cgm_point_value* p, double* out)
 int old_get_vdc(const cgm_vdc_value* v, double* out)
 {
     *out = 0;
-    const int32_t* prec = meta_state.vdc_real_precision;
-    if (meta_state.vdc_type == 0) {
+    const int32_t* prec = cgm_run->meta_state.vdc_real_precision;
+    if (cgm_run->meta_state.vdc_type == 0) {
         *out = v->int_value;
-    } else if (meta_state.vdc_type == 1 && prec[0] == 1) {
+    } else if (cgm_run->meta_state.vdc_type == 1 && prec[0] == 1) {
         if (prec[1] + prec[2] == 32)
             *out = v->whole + v->fraction / 65536.0;
         else if (prec[1] + prec[2] == 64)
             *out = v->whole + v->fraction / 4294967296.0;
-    } else if (meta_state.vdc_type == 1) {
+    } else if (cgm_run->meta_state.vdc_type == 1) {
         *out = v->float_value;
     }
-    return meta_state.vdc_type;
+    return cgm_run->meta_state.vdc_type;
 }
 
 int cgm_check_range(int low, int value, int high)
 {
-    if (error_status != 0)
-        return error_status;
+    if (cgm_run->error_status != 0)
+        return cgm_run->error_status;
     return (value < low || value > high) ? 1 : 0;
 }
 

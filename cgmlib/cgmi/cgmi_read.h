@@ -2,10 +2,10 @@
 // records. Each returns a status (0 all read, 27 end of data, else the reader's own error
 // number) and leaves it in error_status.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include "cgmlib/cgmi/cgmi_state.h"
 #include "cgmlib/cgmi/cgmi_types.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

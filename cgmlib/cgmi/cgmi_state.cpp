@@ -6,13 +6,10 @@
 
 #include "cgmlib/cgmi/cgmi_err.h"
 #include "cgmlib/cgmi/cgmi_loop.h"
+#include "cgmlib/cgmi/cgmi_run.h"
 
 namespace cgm {
 
-cgm_meta_state meta_default_state;
-cgm_meta_state meta_state;
-int16_t state_register = METACLOSE;
-int32_t range_table[CGM_RANGE_LISTS][CGM_RANGE_WORDS];
 
 namespace {
 
@@ -151,9 +148,9 @@ char* cgm_new_string(const char* s)
 void cgm_set_defaults()
 {
     cgm_free_meta_state();
-    std::memset(&meta_default_state, 0, sizeof meta_default_state);
-    std::memset(&meta_state, 0, sizeof meta_state);
-    cgm_meta_state& s = meta_default_state;
+    std::memset(&cgm_run->meta_default_state, 0, sizeof cgm_run->meta_default_state);
+    std::memset(&cgm_run->meta_state, 0, sizeof cgm_run->meta_state);
+    cgm_meta_state& s = cgm_run->meta_default_state;
     s.max_colour_index = 63;
     s.font_list[1] = cgm_new_string(kDefaultFont);
     s.character_set_list[0].type = 0;
@@ -175,12 +172,12 @@ void cgm_set_defaults()
     s.fill_reference_point = {s.vdc_extent[0], s.vdc_extent[1]};
     set_pattern_zero(s);
     set_colour_table(s);
-    error_status = 0;
+    cgm_run->error_status = 0;
 }
 
 void cgm_set_binary_defaults()
 {
-    cgm_meta_state& s = meta_default_state;
+    cgm_meta_state& s = cgm_run->meta_default_state;
     s.integer_precision = 16;
     s.real_precision[0] = 1;
     s.real_precision[1] = s.real_precision[2] = 16;
@@ -192,16 +189,16 @@ void cgm_set_binary_defaults()
     s.vdc_integer_precision = 16;
     s.vdc_real_precision[0] = 1;
     s.vdc_real_precision[1] = s.vdc_real_precision[2] = 16;
-    std::memset(range_table, 0, sizeof range_table);
+    std::memset(cgm_run->range_table, 0, sizeof cgm_run->range_table);
     const int32_t widths[4] = {8, 16, 24, 32};
     for (int list :
          {RANGE_INTEGER, RANGE_INDEX, RANGE_COLOUR, RANGE_COLOUR_INDEX, RANGE_VDC_INTEGER})
-        std::memcpy(range_table[list], widths, sizeof widths);
+        std::memcpy(cgm_run->range_table[list], widths, sizeof widths);
     const int32_t reals[12] = {0, 9, 23, 0, 12, 52, 0, 16, 16, 0, 32, 32};
-    std::memcpy(range_table[RANGE_REAL], reals, sizeof reals);
-    std::memcpy(range_table[RANGE_VDC_REAL], reals, sizeof reals);
+    std::memcpy(cgm_run->range_table[RANGE_REAL], reals, sizeof reals);
+    std::memcpy(cgm_run->range_table[RANGE_VDC_REAL], reals, sizeof reals);
     const int32_t cells[7] = {1, 2, 4, 8, 16, 24, 32};
-    std::memcpy(range_table[RANGE_CELL], cells, sizeof cells);
+    std::memcpy(cgm_run->range_table[RANGE_CELL], cells, sizeof cells);
 }
 
 void cgm_set_char_defaults()
@@ -214,8 +211,8 @@ void cgm_set_cleartext_defaults()
 
 void cgm_set_meta_state()
 {
-    cgm_meta_state& d = meta_default_state;
-    cgm_meta_state& p = meta_state;
+    cgm_meta_state& d = cgm_run->meta_default_state;
+    cgm_meta_state& p = cgm_run->meta_state;
     free_owned(p);
     std::memcpy(&p, &d, sizeof p);
     // The copy shares every owned pointer; give the picture record its own.
@@ -251,13 +248,13 @@ void cgm_set_meta_state()
 
 void cgm_free_meta_state()
 {
-    free_owned(meta_default_state);
-    free_owned(meta_state);
+    free_owned(cgm_run->meta_default_state);
+    free_owned(cgm_run->meta_state);
 }
 
 void cgm_free_meta_state_font_list()
 {
-    for (cgm_meta_state* s : {&meta_default_state, &meta_state}) {
+    for (cgm_meta_state* s : {&cgm_run->meta_default_state, &cgm_run->meta_state}) {
         for (char*& f : s->font_list) {
             std::free(f);
             f = nullptr;
@@ -267,7 +264,7 @@ void cgm_free_meta_state_font_list()
 
 void cgm_free_meta_state_char_set_list()
 {
-    for (cgm_meta_state* s : {&meta_default_state, &meta_state}) {
+    for (cgm_meta_state* s : {&cgm_run->meta_default_state, &cgm_run->meta_state}) {
         for (cgm_char_set& c : s->character_set_list)
             free_string(c.designation);
     }
@@ -276,21 +273,22 @@ void cgm_free_meta_state_char_set_list()
 int cgm_check_state(int expected)
 {
     static const int errors[7] = {0, 78, 79, 81, 83, 80, 76};
-    if (expected < 1 || expected > 6 || state_register == expected)
+    if (expected < 1 || expected > 6 || cgm_run->state_register == expected)
         return 0;
     return errors[expected];
 }
 
 void get_vdc_extent(double* x1, double* y1, double* x2, double* y2)
 {
-    const cgm_vdc_value* e = meta_state.vdc_extent;
+    const cgm_vdc_value* e = cgm_run->meta_state.vdc_extent;
     double* out[4] = {x1, y1, x2, y2};
     for (int i = 0; i < 4; i++) {
-        if (meta_state.vdc_type == 0)
+        if (cgm_run->meta_state.vdc_type == 0)
             *out[i] = e[i].int_value;
-        else if (meta_state.vdc_type == 1 && meta_state.vdc_real_precision[0] == 0)
+        else if (cgm_run->meta_state.vdc_type == 1 &&
+                 cgm_run->meta_state.vdc_real_precision[0] == 0)
             *out[i] = e[i].float_value;
-        else if (meta_state.vdc_type == 1)
+        else if (cgm_run->meta_state.vdc_type == 1)
             *out[i] = e[i].value;
     }
 }

@@ -2,11 +2,11 @@
 // every picture starts from) and the picture record (values in force in the current picture),
 // the state register and the accepted precisions of the binary encoding.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdint>
 
 #include "cgmlib/cgmi/cgmi_types.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 
@@ -172,9 +172,6 @@ enum cgm_state_code : int16_t {
     METACLOSE = 6,
 };
 
-extern cgm_meta_state meta_default_state;
-extern cgm_meta_state meta_state;
-extern int16_t state_register;
 
 // Accepted precisions; list numbers as used by the element handlers.
 constexpr int CGM_RANGE_LISTS = 12;
@@ -189,7 +186,6 @@ enum cgm_range_list {
     RANGE_VDC_REAL = 8,
     RANGE_CELL = 11,
 };
-extern int32_t range_table[CGM_RANGE_LISTS][CGM_RANGE_WORDS];
 
 void cgm_set_defaults();
 void cgm_set_binary_defaults();

@@ -1,9 +1,9 @@
 // Value records of the CGM interpreter, the records its driver slots receive and the driver
 // table a caller hands to a run.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdint>
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

@@ -2,12 +2,13 @@
 #include <cmath>
 
 #include "cgmlib/eps/eps.h"
+#include "cgmlib/eps/eps_num.h"
 
 namespace cgm {
 
 void eps_out_newpath(FILE* f)
 {
-    std::fprintf(f, "%s\n", "np");
+    std::fputs("np\n", f);
 }
 
 void eps_out_pts(FILE* f, const cl_point* pts, int n)
@@ -15,9 +16,9 @@ void eps_out_pts(FILE* f, const cl_point* pts, int n)
     if (!pts || n < 1)
         return;
     eps_out_newpath(f);
-    std::fprintf(f, "%.2lf %.2lf moveto\n", pts[0].x, pts[0].y);
+    eps_put2(f, {pts[0].x, pts[0].y}, "moveto\n");
     for (int i = 1; i < n; i++) {
-        std::fprintf(f, "%.2lf %.2lf li ", pts[i].x, pts[i].y);
+        eps_put2(f, {pts[i].x, pts[i].y}, "li ");
         if (i % 4 == 0)
             std::fputs("\n", f);
     }
@@ -28,28 +29,28 @@ void eps_out_pts(FILE* f, const cl_point* pts, int n)
 void eps_out_rect(FILE* f, const cl_point* p1, const cl_point* p2)
 {
     eps_out_newpath(f);
-    std::fprintf(f, "%.2lf %.2lf %.2lf %.2lf ", p1->x, p1->y, p1->x, p2->y);
-    std::fprintf(f, "%.2lf %.2lf %.2lf %.2lf rect\n", p2->x, p2->y, p2->x, p1->y);
+    eps_put2(f, {p1->x, p1->y, p1->x, p2->y}, "");
+    eps_put2(f, {p2->x, p2->y, p2->x, p1->y}, "rect\n");
 }
 
 void eps_out_clip_rect(FILE* f, const cl_point* p1, const cl_point* p2)
 {
     eps_out_newpath(f);
-    std::fprintf(f, "%.2lf %.2lf moveto\n", p1->x, p1->y);
-    std::fprintf(f, "%.2lf %.2lf li\n", p1->x, p2->y);
-    std::fprintf(f, "%.2lf %.2lf li\n", p2->x, p2->y);
-    std::fprintf(f, "%.2lf %.2lf li\n", p2->x, p1->y);
+    eps_put2(f, {p1->x, p1->y}, "moveto\n");
+    eps_put2(f, {p1->x, p2->y}, "li\n");
+    eps_put2(f, {p2->x, p2->y}, "li\n");
+    eps_put2(f, {p2->x, p1->y}, "li\n");
     std::fputs("closepath\nclip\n\n", f);
 }
 
 void eps_out_rgb(FILE* f, double r, double g, double b)
 {
-    std::fprintf(f, "%.2lf %.2lf %.2lf %s\n", r, g, b, "srgb");
+    eps_put2(f, {r, g, b}, "srgb\n");
 }
 
 void eps_out_linewidth(FILE* f, double w)
 {
-    std::fprintf(f, "%.2lf %s\n", w, "slw");
+    eps_put2(f, {w}, "slw\n");
 }
 
 void eps_out_line_style(FILE* f, int type)
@@ -90,12 +91,12 @@ void eps_out_end_page(FILE* f, int n)
 
 void eps_out_translate_matrix(FILE* f, double x, double y)
 {
-    std::fprintf(f, "%.2lf %.2lf tl\n", x, y);
+    eps_put2(f, {x, y}, "tl\n");
 }
 
 void eps_out_rotate_matrix(FILE* f, double radians)
 {
-    std::fprintf(f, "%.2lf rotate\n", radians / CL_DEG);
+    eps_put2(f, {radians / CL_DEG}, "rotate\n");
 }
 
 void eps_out_skew_matrix(FILE* f, double a, double b)

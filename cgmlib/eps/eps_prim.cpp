@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "cgmlib/eps/cbm.h"
+#include "cgmlib/eps/eps_num.h"
 #include "cgmlib/eps/eps_paint.h"
 #include "cgmlib/general/cgm_mem.h"
 
@@ -112,8 +113,8 @@ void eps_disj_polyline(eps_writer* w, const cl_point* pts, int n)
     preview_lines(w, pts, n, 2, false);
     for (int i = 0; i + 1 < n; i += 2) {
         eps_out_newpath(w->out);
-        std::fprintf(w->out, "%.2lf %.2lf moveto ", pts[i].x, pts[i].y);
-        std::fprintf(w->out, "%.2lf %.2lf li ", pts[i + 1].x, pts[i + 1].y);
+        eps_put2(w->out, {pts[i].x, pts[i].y}, "moveto ");
+        eps_put2(w->out, {pts[i + 1].x, pts[i + 1].y}, "li ");
         eps_line_tail(w);
     }
 }
@@ -144,7 +145,7 @@ void eps_circle(eps_writer* w, const cl_point* centre, double radius)
         cbm_circle(w->cbm, centre, radius);
     area(w, [&] {
         eps_out_newpath(w->out);
-        std::fprintf(w->out, "%.2lf %.2lf %.2lf circle\n", centre->x, centre->y, radius);
+        eps_put2(w->out, {centre->x, centre->y, radius}, "circle\n");
     });
 }
 
@@ -208,9 +209,9 @@ void eps_polymarker(eps_writer* w, const cl_point* pts, int n)
         return;
     eps_out_newpath(w->out);
     for (int i = 0; i < n; i++) {
-        std::fprintf(w->out, "%.2lf %.2lf %d %.2lf %.2lf %.2lf ", pts[i].x, pts[i].y,
-                     int(w->marker_size), w->marker_color[0], w->marker_color[1],
-                     w->marker_color[2]);
+        eps_put2(w->out, {pts[i].x, pts[i].y}, "");
+        std::fprintf(w->out, "%d ", int(w->marker_size));
+        eps_put2(w->out, {w->marker_color[0], w->marker_color[1], w->marker_color[2]}, "");
         eps_out_marker_type(w->out, w->marker_type);
         if (i % 4 != 0)
             std::fputs("\n", w->out);

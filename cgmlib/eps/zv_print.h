@@ -1,11 +1,11 @@
 // The print driver of the zoom view: the picture a view shows, replayed into the EPS writer
 // on a display of its own, in document units (the longer side 550) and colour fractions.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdio>
 
 #include "cgmlib/zv/zv.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

@@ -1,8 +1,8 @@
 // Angles of lines, normalisation, sweeps and arc directions.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include "cgmlib/general/cgm_geom.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

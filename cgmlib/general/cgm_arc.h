@@ -1,8 +1,8 @@
 // Chords of arcs, ellipses from conjugate diameters, arc points and three-point centres.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include "cgmlib/general/cgm_geom.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

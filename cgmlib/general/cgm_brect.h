@@ -1,8 +1,8 @@
 // Bounding rectangles of the primitives (x1 <= x2, y1 <= y2).
 #pragma once
-#pragma GCC visibility push(default)
 
 #include "cgmlib/general/cgm_geom.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

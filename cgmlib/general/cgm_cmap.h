@@ -1,8 +1,8 @@
 // Colour maps: RGB entries with exact and closest-colour searches.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdint>
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

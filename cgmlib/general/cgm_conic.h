@@ -1,9 +1,9 @@
 // Conic arcs given by their end points p1, p2, the tangent directions d1, d2 there and one
 // further point p3 on the arc: shoulder point, rho, centre and a traced polyline.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include "cgmlib/general/cgm_geom.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

@@ -2,9 +2,9 @@
 // error; the fatal forms then call up to two hooks the application installs. The library
 // itself never ends the process: "fatal" only means that the hooks are told.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstddef>
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

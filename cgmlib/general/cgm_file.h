@@ -1,11 +1,11 @@
 // File names and file operations of the CGM library. Results are 1 yes/success and 0
 // no/failure unless said otherwise. Name helpers write at most `size` bytes into dst.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

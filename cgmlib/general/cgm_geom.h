@@ -1,9 +1,9 @@
 // Geometric types and constants shared by the whole CGM library. Everything is in doubles,
 // in the metafile's own VDC units; angles are radians counterclockwise from +x.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdint>
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

@@ -1,8 +1,8 @@
 // Point-in tests and rectangle operations.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include "cgmlib/general/cgm_geom.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

@@ -1,8 +1,8 @@
 // Intersections of lines and segments. Results: 1 found (point in out), 0 none.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include "cgmlib/general/cgm_geom.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

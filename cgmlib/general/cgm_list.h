@@ -4,9 +4,9 @@
 // Invariants: first and last are both null or both set; following next from first reaches
 // last; where the ordered insertions are used, items are in ascending key order.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdint>
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

@@ -1,8 +1,8 @@
 // 3 x 3 homogeneous matrices; points are row vectors (x, y, 1) * M.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include "cgmlib/general/cgm_geom.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

@@ -1,10 +1,10 @@
 // One-byte-per-pixel pixmaps indexing a colour map (x across, y down the rows).
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdint>
 
 #include "cgmlib/general/cgm_cmap.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

@@ -1,8 +1,8 @@
 // Points, vectors, slopes, rounding and the few three-dimensional operations.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include "cgmlib/general/cgm_geom.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

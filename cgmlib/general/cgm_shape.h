@@ -2,9 +2,9 @@
 // curve, and thick outlines as polygons. Every result is a new malloc'ed array (the caller
 // frees it) with its point count in the last argument, or null.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include "cgmlib/general/cgm_geom.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

@@ -1,10 +1,10 @@
 // The two built-in stroke fonts: glyph lookup, widths and font metrics.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdint>
 
 #include "cgmlib/general/cgm_stroke_data.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

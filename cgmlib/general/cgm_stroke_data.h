@@ -8,9 +8,9 @@
 //   value  9      right bound (advance width = right - left); both 0: glyph unsupported
 //   value 10..    (x, y) stroke pairs; (-64, 0) lifts the pen, (-64, -64) ends the glyph
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdint>
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

@@ -1,9 +1,9 @@
 // Text boxes: the rectangle a string takes under the CGM text attributes, its alignment
 // point, its rotation, and appended text bounded once the whole text is known.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include "cgmlib/general/cgm_geom.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

@@ -2,10 +2,10 @@
 // builds its output. Files are created at once with mkstemp (mode 0600) under $TMPDIR or
 // /tmp, so no other user can slip a file or link in under a name we chose.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <cstdio>
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

@@ -5,6 +5,7 @@
 
 #include "cgmlib/cgmi/cgmi_err.h"
 #include "cgmlib/cgmi/cgmi_loop.h"
+#include "cgmlib/cgmi/cgmi_run.h"
 #include "cgmlib/cgmi/cgmi_state.h"
 #include "cgmlib/meta/meta_build.h"
 #include "cgmlib/meta/meta_obj.h"
@@ -78,10 +79,10 @@ unsigned long cgm_get_uint2(const unsigned char* bytes, int n)
     return v;
 }
 
-void cgm_get_cmdh_bits2(unsigned long word, int* element_class, int* element_id, int* length)
+void cgm_get_cmdh_bits2(unsigned long word, int* cls, int* id, int* length)
 {
-    *element_class = int((word >> 12) & 0xf);
-    *element_id = int((word >> 5) & 0x7f);
+    *cls = int((word >> 12) & 0xf);
+    *id = int((word >> 5) & 0x7f);
     *length = int(word & 0x1f);
 }
 
@@ -230,8 +231,8 @@ int meta_get_cgm_info(FILE* file, char** name, char** description, double* x1, d
     cgm_set_do_fill_extent(1);
     cgm_interpreter(file, meta_first_pict_driver_table);
     get_vdc_extent(x1, y1, x2, y2);
-    *name = dup_or_null(meta_state.metafile_name.text);
-    *description = dup_or_null(meta_state.metafile_description.text);
+    *name = dup_or_null(cgm_run->meta_state.metafile_name.text);
+    *description = dup_or_null(cgm_run->meta_state.metafile_description.text);
     cgm_set_do_fill_extent(0);
     cgm_free_meta_state();
     meta_run_end(&run);

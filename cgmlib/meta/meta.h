@@ -5,12 +5,12 @@
 // unloaded (meta_unload: pictures freed, fit only for meta_destroy) -> destroyed. A load may
 // be started from the load hook of another; each builds its own record (meta_run.h).
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <cstdio>
 
 #include "cgmlib/meta/meta_types.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 
@@ -46,7 +46,7 @@ int meta_get_cgm_info(FILE* file, char** name, char** description, double* x1, d
 
 // Helpers of the big-endian element header test.
 unsigned long cgm_get_uint2(const unsigned char* bytes, int n);
-void cgm_get_cmdh_bits2(unsigned long word, int* element_class, int* element_id, int* length);
+void cgm_get_cmdh_bits2(unsigned long word, int* cls, int* id, int* length);
 
 } // namespace cgm
 #pragma GCC visibility pop

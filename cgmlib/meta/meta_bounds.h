@@ -1,9 +1,9 @@
 // Bounding rectangles of the model's primitives, computed once when an object is built, the
 // replay's rectangle test and the point hit test.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include "cgmlib/meta/meta_types.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

@@ -1,9 +1,10 @@
 #include "cgmlib/meta/meta_build.h"
 
-#include "cgmlib/cgmi/cgmi_handlers.h"
 #include "cgmlib/cgmi/cgmi_handler_util.h"
+#include "cgmlib/cgmi/cgmi_handlers.h"
 #include "cgmlib/cgmi/cgmi_loop.h"
 #include "cgmlib/cgmi/cgmi_query.h"
+#include "cgmlib/cgmi/cgmi_run.h"
 #include "cgmlib/cgmi/cgmi_state.h"
 #include "cgmlib/meta/meta_bounds.h"
 #include "cgmlib/meta/meta_obj.h"
@@ -41,13 +42,13 @@ void set_cur_pict(cgm_pict* pict)
 
 void set_line(cgm_line_attrs* a)
 {
-    a->width_mode = meta_state.line_width_specification_mode;
+    a->width_mode = cgm_run->meta_state.line_width_specification_mode;
     cgm_get_line_attr(&a->line_type, &a->line_width, &a->line_color);
 }
 
 void set_edge(cgm_edge_attrs* a)
 {
-    a->width_mode = meta_state.edge_width_specification_mode;
+    a->width_mode = cgm_run->meta_state.edge_width_specification_mode;
     cgm_get_edge_attr(&a->edge_type, &a->edge_color, &a->edge_width, &a->edge_vis);
 }
 
@@ -63,8 +64,8 @@ void set_text(cgm_text_attrs* a)
                       &a->text_path, &a->align_h, &a->align_v, base, up, &a->text_color);
     a->base_vector = {base[0], base[1]};
     a->up_vector = {up[0], up[1]};
-    get_real(&meta_state.text_alignment.continuous_horizontal, &a->cont_align_h);
-    get_real(&meta_state.text_alignment.continuous_vertical, &a->cont_align_v);
+    get_real(&cgm_run->meta_state.text_alignment.continuous_horizontal, &a->cont_align_h);
+    get_real(&cgm_run->meta_state.text_alignment.continuous_vertical, &a->cont_align_v);
 }
 
 void set_marker(cgm_marker_attrs* a)
@@ -80,7 +81,7 @@ bool filed_nowhere(int type)
 
 const cgm_meta_state& named_state()
 {
-    return in_meta_def_rep ? meta_default_state : meta_state;
+    return cgm_run->in_meta_def_rep ? cgm_run->meta_default_state : cgm_run->meta_state;
 }
 
 // Set-up of a record a primitive callback made; a null record (no memory) is passed over.
@@ -131,9 +132,9 @@ int begin_pict(cgm_string_value* id)
     if (!p)
         return 0;
     p->bg_color = {CL_COLOR_DIRECT, 0, 255, 255, 255};
-    m->vdc_type = meta_state.vdc_type;
-    m->vdc_int_prec = meta_state.vdc_integer_precision;
-    const int32_t* e = meta_state.colour_value_extent;
+    m->vdc_type = cgm_run->meta_state.vdc_type;
+    m->vdc_int_prec = cgm_run->meta_state.vdc_integer_precision;
+    const int32_t* e = cgm_run->meta_state.colour_value_extent;
     m->color_extent_min = {e[0], e[1], e[2]};
     m->color_extent_max = {e[3], e[4], e[5]};
     return 0;
@@ -149,10 +150,10 @@ int begin_pict_body()
     x.width = x.x2 > x.x1 ? x.x2 - x.x1 : x.x1 - x.x2;
     x.height = x.y2 > x.y1 ? x.y2 - x.y1 : x.y1 - x.y2;
     x.aspect = x.width != 0 ? x.height / x.width : 0;
-    p->color_sel_mode = meta_state.colour_selection_mode;
-    p->line_width_mode = meta_state.line_width_specification_mode;
-    p->edge_width_mode = meta_state.edge_width_specification_mode;
-    p->marker_size_mode = meta_state.marker_size_specification_mode;
+    p->color_sel_mode = cgm_run->meta_state.colour_selection_mode;
+    p->line_width_mode = cgm_run->meta_state.line_width_specification_mode;
+    p->edge_width_mode = cgm_run->meta_state.edge_width_specification_mode;
+    p->marker_size_mode = cgm_run->meta_state.marker_size_specification_mode;
     do_obj_setup(p);
     return 0;
 }
@@ -179,8 +180,8 @@ int bg_color()
     cgm_pict* p = cur_pict();
     if (!cur_meta() || !p)
         return 0;
-    const cgm_rgb_value& b = meta_state.background_colour;
-    const int32_t* e = meta_state.colour_value_extent;
+    const cgm_rgb_value& b = cgm_run->meta_state.background_colour;
+    const int32_t* e = cgm_run->meta_state.colour_value_extent;
     p->bg_color = {CL_COLOR_DIRECT, 0, bg_component(b.red, e[3]), bg_component(b.green, e[4]),
                    bg_component(b.blue, e[5])};
     return 0;
@@ -247,7 +248,7 @@ int cell_array(cgm_point_value* p, cgm_point_value* q, cgm_point_value* r, int n
     if (meta_cell_array_pm)
         return setup(make_cgm_cell_array_pm(p, q, r, nx, ny,
                                             static_cast<const cgm_cell_list*>(cells), rep_mode));
-    if (other_cells)
+    if (cgm_run->other_cells)
         return setup(make_cgm_cell_array_char(p, q, r, nx, ny, cells, rep_mode));
     return setup(
         make_cgm_cell_array(p, q, r, nx, ny, static_cast<const cgm_cell_list*>(cells), rep_mode));
@@ -378,7 +379,7 @@ void do_obj_setup(cgm_obj* obj)
     set_obj_attrs(obj);
     set_bounding_rect(pict, obj);
     bool filed = false;
-    if (in_meta_def_rep) {
+    if (cgm_run->in_meta_def_rep) {
         filed = meta && add_elm2(obj, meta->defaults);
     } else if (pict && !filed_nowhere(obj->obj_type)) {
         filed = add_elm2(obj, pict->objects);

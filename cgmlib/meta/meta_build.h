@@ -2,10 +2,10 @@
 // of the model, with the attributes in force, its bounding rectangle, filed in its list and
 // handed to the load hook.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include "cgmlib/cgmi/cgmi_types.h"
 #include "cgmlib/meta/meta.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

@@ -5,6 +5,7 @@
 
 #include "cgmlib/cgmi/cgmi_handler_util.h"
 #include "cgmlib/cgmi/cgmi_read.h"
+#include "cgmlib/cgmi/cgmi_run.h"
 #include "cgmlib/cgmi/cgmi_state.h"
 #include "cgmlib/meta/meta_build.h"
 #include "cgmlib/meta/meta_obj.h"
@@ -33,7 +34,7 @@ cgm_cell_array_rec* cell_record(const cgm_point_value* p, const cgm_point_value*
     c->nx = nx;
     c->ny = ny;
     c->rep_mode = rep_mode;
-    const cgm_meta_state& s = meta_state;
+    const cgm_meta_state& s = cgm_run->meta_state;
     c->color_prec = s.colour_selection_mode == 1 ? s.colour_precision : s.colour_index_precision;
     return c;
 }
@@ -49,14 +50,14 @@ int32_t scale_component(int32_t v, int32_t min, int32_t max)
 
 cl_rgb scaled(int32_t red, int32_t green, int32_t blue)
 {
-    const int32_t* e = meta_state.colour_value_extent;
+    const int32_t* e = cgm_run->meta_state.colour_value_extent;
     return {scale_component(red, e[0], e[3]), scale_component(green, e[1], e[4]),
             scale_component(blue, e[2], e[5])};
 }
 
 bool indexed()
 {
-    return meta_state.colour_selection_mode != 1;
+    return cgm_run->meta_state.colour_selection_mode != 1;
 }
 
 bool index_ok(int32_t index)
@@ -71,7 +72,7 @@ bool cell_rgb(const cgm_colour_value& c, int color_prec, cl_rgb* out)
     if (indexed()) {
         if (!index_ok(c.index))
             return false;
-        const cgm_rgb_value& t = meta_state.colour_table[c.index];
+        const cgm_rgb_value& t = cgm_run->meta_state.colour_table[c.index];
         *out = scaled(t.red, t.green, t.blue);
     } else if (color_prec == 1) {
         *out = {c.red ? 255 : 0, c.green ? 255 : 0, c.blue ? 255 : 0};
@@ -90,7 +91,7 @@ bool cell_red(const cgm_colour_value& c, int32_t* red)
     }
     if (!index_ok(c.index))
         return false;
-    *red = meta_state.colour_table[c.index].red;
+    *red = cgm_run->meta_state.colour_table[c.index].red;
     return true;
 }
 

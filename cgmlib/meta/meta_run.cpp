@@ -12,10 +12,11 @@ bool meta_run_begin(meta_run* run, cgm_metafile* meta)
 {
     *run = meta_run {};
     run->meta = meta;
+    run->interpreter = cgm_new_run();
+    if (!run->interpreter)
+        return false;
+    run->outer_interpreter = cgm_use_run(run->interpreter);
     if (innermost) {
-        run->outer_interpreter = cgm_suspend_run();
-        if (!run->outer_interpreter)
-            return false;
         run->outer_text_attrs = btext_attrs;
         run->outer_app_text = app_text;
     }
@@ -29,9 +30,11 @@ bool meta_run_begin(meta_run* run, cgm_metafile* meta)
 void meta_run_end(meta_run* run)
 {
     innermost = run->outer;
+    cgm_use_run(run->outer_interpreter);
+    cgm_delete_run(run->interpreter);
+    run->interpreter = nullptr;
     if (!run->outer)
         return;
-    cgm_resume_run(run->outer_interpreter);
     btext_attrs = run->outer_text_attrs;
     app_text = run->outer_app_text;
 }

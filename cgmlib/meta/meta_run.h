@@ -1,11 +1,11 @@
 // The state of one run of the interpreter over a metafile (a load, or the information query):
-// the record being built and its current picture. A run started from a hook of another run,
-// a metafile loaded while another is drawn for instance, gets a state of its own; the
-// interpreter's run and the text boxes in progress of the other are set aside meanwhile and
-// come back when it ends.
+// the record being built, its current picture and the interpreter's own record for the run.
+// A run started from a hook of another run, a metafile loaded while another is drawn for
+// instance, works on records of its own; the other's interpreter record and text boxes in
+// progress are set aside meanwhile and come back when it ends.
 #pragma once
 
-#include "cgmlib/cgmi/cgmi_suspend.h"
+#include "cgmlib/cgmi/cgmi_run.h"
 #include "cgmlib/general/cgm_textbox.h"
 #include "cgmlib/meta/meta_types.h"
 
@@ -15,13 +15,14 @@ struct meta_run {
     cgm_metafile* meta; // the record being built; null for the information query
     cgm_pict* pict; // its current picture
     meta_run* outer; // the run this one interrupts, or null
-    cgm_suspended_run* outer_interpreter;
+    cgm_run_state* interpreter; // owned
+    cgm_run_state* outer_interpreter; // the record installed before
     cl_text_attrs outer_text_attrs;
     cl_app_text outer_app_text;
 };
 
-// Starts a run for meta on top of any in progress; false (nothing started) when an
-// interrupted run cannot be set aside.
+// Starts a run for meta on top of any in progress; false (nothing started) when there is no
+// memory for its interpreter record.
 bool meta_run_begin(meta_run* run, cgm_metafile* meta);
 // Ends the innermost run, which must be `run`, and gives the interrupted one back.
 void meta_run_end(meta_run* run);

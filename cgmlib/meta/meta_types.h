@@ -7,7 +7,6 @@
 // one group share that prefix, so the replay reaches a block through the group's prefix type.
 // All coordinates are VDC values as doubles.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "cgmlib/general/cgm_geom.h"
 #include "cgmlib/general/cgm_list.h"
 #include "cgmlib/general/cgm_pixmap.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

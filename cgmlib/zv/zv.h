@@ -7,12 +7,12 @@
 // Invariants: 0 <= zoom_level < ZV_ZOOM_LEVELS; -1 <= disp_count < ZV_DISPLAYS; a level's
 // ext is normalised (x1 <= x2, y1 <= y2) whenever ext_valid is set.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdint>
 
 #include "cgmlib/cgmi/cgmi_types.h"
 #include "cgmlib/meta/meta_types.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

@@ -28,9 +28,9 @@
 //   4/18 TEXT ALIGNMENT (int h, int v, double continuous h, double continuous v)
 //   4/34 COLOUR TABLE (int start, int end (one past the last), cl_rgb*)
 #pragma once
-#pragma GCC visibility push(default)
 
 #include "cgmlib/zv/zv.h"
+#pragma GCC visibility push(default)
 
 namespace cgm {
 

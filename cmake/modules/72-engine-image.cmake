@@ -1,7 +1,6 @@
 # The image library (raster decoders and writers) and the stroke fonts: plain engine code on the
-# runtime base, no UI. The stroke-font writer takes its 32-bit writer from the CGM library, so
-# this module comes after it.
-vordix_module(engine_image DIRS engine/image USES engine_base cgm LIBS m)
+# runtime base, no UI.
+vordix_module(engine_image DIRS engine/image USES engine_base LIBS m)
 
 # olfmake writes our stroke fonts from Debian's Hershey glyphs (hershey-fonts-data) into the
 # build tree's data folder, misc/<family>[b][i].fnt, at build time; nothing made is committed.

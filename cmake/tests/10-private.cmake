@@ -1,6 +1,7 @@
 # Test programs that call what the library keeps to itself (functions declared in private
 # headers) link the modules they test in place of the library.
 vordix_test_modules(test_engine engine_sgml)
+vordix_test_modules(test_engine_book engine_book engine_dvi engine_index)
 vordix_test_modules(test_engine_index engine_index)
 vordix_test_modules(test_engine_index_query engine_index)
 vordix_test_modules(test_engine_styles engine_styles)

@@ -22,7 +22,9 @@ endif()
 # A target may reach the library, the program's classes and the daemon's protocol code; it
 # takes from each only what it uses. A target that reads through what the library keeps to
 # itself (private headers) links its modules instead, named here by the target's name.
+set(VORDIX_FUZZ_MODULES_book_loader engine_book)
 set(VORDIX_FUZZ_MODULES_index_files engine_index)
+set(VORDIX_FUZZ_MODULES_print_panel_input print_ui engine_base)
 set(VORDIX_FUZZ_MODULES_qvm_booklist jqr_qvm)
 set(VORDIX_FUZZ_MODULES_spool_output print)
 set(VORDIX_FUZZ_MODULES_styles_sheet engine_styles)

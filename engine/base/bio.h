@@ -5,9 +5,9 @@
  * (codes below) and _BIO__SYS_ERRNO instead of being reported. */
 #ifndef VORDIX_ENGINE_BIO_H
 #define VORDIX_ENGINE_BIO_H
-#pragma GCC visibility push(default)
 
 #include <stdint.h>
+#pragma GCC visibility push(default)
 
 typedef struct _BioPool _BioPool;
 typedef struct _Bio _Bio;

@@ -5,7 +5,6 @@
  * data directory's locale folder. */
 #ifndef VORDIX_ENGINE_ERR_H
 #define VORDIX_ENGINE_ERR_H
-#pragma GCC visibility push(default)
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -13,6 +12,7 @@
 /* The catalogues' numbers as named constants, NAME = number and NAME_TEXT its C text, made
  * at build time from data/jqr/config/C/errors.txt, msgs.txt and the names tables beside them. */
 #include "generated/err_numbers.h"
+#pragma GCC visibility push(default)
 
 typedef struct _Err _Err;
 

@@ -41,13 +41,14 @@ bool fallocValid(_Falloc* arena, const char* function)
 }
 
 // Both block arrays start with room for one entry and double when full: a large arena holds
-// thousands of blocks, and growing by one entry copied the whole array at every block.
+// thousands of blocks, and growing by one entry copied the whole array at every block. An
+// array that could not be made has no room, so the next block makes it anew.
 bool fallocMakeArrays(_Falloc* arena)
 {
     arena->standard = static_cast<char**>(OSmalloc(sizeof(char*)));
     arena->oversized = static_cast<char**>(OSmalloc(sizeof(char*)));
-    arena->standardRoom = 1;
-    arena->oversizedRoom = 1;
+    arena->standardRoom = arena->standard ? 1 : 0;
+    arena->oversizedRoom = arena->oversized ? 1 : 0;
     return arena->standard && arena->oversized;
 }
 
@@ -87,9 +88,9 @@ bool fallocRoomForOne(char*** blocks, int32_t count, int32_t* room)
         return true;
     if (*room > INT32_MAX / 2)
         return false;
-    int32_t wanted = *room * 2;
-    char** grown =
-        static_cast<char**>(OSrealloc(*blocks, sizeof(char*) * static_cast<size_t>(wanted)));
+    int32_t wanted = *room > 0 ? *room * 2 : 1;
+    size_t bytes = sizeof(char*) * static_cast<size_t>(wanted);
+    char** grown = static_cast<char**>(*blocks ? OSrealloc(*blocks, bytes) : OSmalloc(bytes));
     if (!grown)
         return false;
     *blocks = grown;

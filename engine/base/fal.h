@@ -2,9 +2,9 @@
  * released all at once by clearing or destroying the arena. */
 #ifndef VORDIX_ENGINE_FAL_H
 #define VORDIX_ENGINE_FAL_H
-#pragma GCC visibility push(default)
 
 #include <stdint.h>
+#pragma GCC visibility push(default)
 
 typedef struct _Falloc _Falloc;
 

@@ -4,12 +4,12 @@
  * null) with the reason left in errno; nothing here reports through ERR. */
 #ifndef VORDIX_ENGINE_OS_H
 #define VORDIX_ENGINE_OS_H
-#pragma GCC visibility push(default)
 
 #include <dirent.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <time.h>
+#pragma GCC visibility push(default)
 
 /* ---- memory ---- */
 void* OSmalloc(size_t size);

@@ -1,22 +1,39 @@
 // Memory: thin wrappers so that every engine block comes from one allocator.
 #include "engine/base/os.h"
+#include "engine/base/os_alloc_hook.h"
 
 #include <stdlib.h>
 #include <string.h>
 
+namespace {
+
+OSallocHook allocHook = nullptr;
+
+bool allocAllowed(size_t size)
+{
+    return !allocHook || allocHook(size);
+}
+
+} // namespace
+
+void _OSsetAllocHook(OSallocHook hook)
+{
+    allocHook = hook;
+}
+
 void* OSmalloc(size_t size)
 {
-    return malloc(size);
+    return allocAllowed(size) ? malloc(size) : nullptr;
 }
 
 void* OScalloc(size_t size)
 {
-    return calloc(1, size);
+    return allocAllowed(size) ? calloc(1, size) : nullptr;
 }
 
 void* OSrealloc(void* block, size_t size)
 {
-    if (!block)
+    if (!block || !allocAllowed(size))
         return nullptr;
     return realloc(block, size);
 }

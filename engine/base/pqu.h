@@ -2,9 +2,9 @@
  * linked complete tree whose nodes may come from an arena. */
 #ifndef VORDIX_ENGINE_PQU_H
 #define VORDIX_ENGINE_PQU_H
-#pragma GCC visibility push(default)
 
 #include "engine/base/fal.h"
+#pragma GCC visibility push(default)
 
 typedef struct _Pqueue _Pqueue;
 

@@ -2,9 +2,9 @@
  * into the variables that a caller's key table names. Also the product banner and notices. */
 #ifndef VORDIX_ENGINE_SRTY_H
 #define VORDIX_ENGINE_SRTY_H
-#pragma GCC visibility push(default)
 
 #include <stdint.h>
+#pragma GCC visibility push(default)
 
 enum {
     SRTY_NUMBER = 0, /* target is a long: the value's leading decimal digits */

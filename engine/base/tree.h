@@ -3,9 +3,9 @@
  * deletion. Nodes may come from an arena. A null tree is accepted everywhere. */
 #ifndef VORDIX_ENGINE_TREE_H
 #define VORDIX_ENGINE_TREE_H
-#pragma GCC visibility push(default)
 
 #include "engine/base/fal.h"
+#pragma GCC visibility push(default)
 
 typedef struct _TreeDummy _TreeDummy;
 

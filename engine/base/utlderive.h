@@ -5,9 +5,9 @@
    UTIL_PATH_MAX bytes. */
 #ifndef VORDIX_ENGINE_UTLDERIVE_H
 #define VORDIX_ENGINE_UTLDERIVE_H
-#pragma GCC visibility push(default)
 
 #include "engine/base/utlpubid.h"
+#pragma GCC visibility push(default)
 
 /* Kinds of file a search accepts (the values of OSfile). */
 enum { UTIL_KIND_FILE = 1, UTIL_KIND_FOLDER = 2 };

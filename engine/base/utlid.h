@@ -1,9 +1,9 @@
 /* Compact number ids in base 64 and a number-aware string comparison. */
 #ifndef VORDIX_ENGINE_UTLID_H
 #define VORDIX_ENGINE_UTLID_H
-#pragma GCC visibility push(default)
 
 #include <stdint.h>
+#pragma GCC visibility push(default)
 
 /* The id text of n, most significant digit first ("" for 0), in a static buffer that the next
    call overwrites. */

@@ -2,9 +2,9 @@
  * sorted runs are written to files named from a prefix and merged in one pass. */
 #ifndef VORDIX_ENGINE_UTLSORT_H
 #define VORDIX_ENGINE_UTLSORT_H
-#pragma GCC visibility push(default)
 
 #include "engine/base/pqu.h"
+#pragma GCC visibility push(default)
 
 enum {
     UTIL_SORT_DEFAULT_MEMORY = 2097152, /* a memory limit of 0 means this */

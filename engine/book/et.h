@@ -4,8 +4,8 @@
 // module's result buffers stay valid until the next call that fills the same buffer, on any
 // book. One thread only: the buffers, pools and traversal state are shared by every book.
 #pragma once
-#pragma GCC visibility push(default)
 #include <stdint.h>
+#pragma GCC visibility push(default)
 
 struct _Et;
 struct _Bio;

@@ -1,8 +1,8 @@
 // The SGML loader: reads one book's SGML source through the tokenizer and hands its nodes,
 // numbered in document order, to the caller's callbacks. A book compiler stands behind them.
 #pragma once
-#pragma GCC visibility push(default)
 #include "engine/sgml/tok.h"
+#pragma GCC visibility push(default)
 
 struct _Sgml;
 struct _Strpool;

@@ -1,7 +1,6 @@
 // Private to the SGML loader: the built-in converter "jqr-eqn", which writes an equation
 // element (iso, iso12083 or arbor markup) as a TeX file and has jqrtex typeset it into DVI.
 #pragma once
-#pragma GCC visibility push(default)
 #include <stdio.h>
 #include "engine/book/sgmtree.h"
 
@@ -31,4 +30,3 @@ int _SGMLprocessConverter(_Sgml* sgml, const SgmlTree* tree, const char* convert
                           const char* options);
 // The typesetting program (default "jqrtex", found on PATH), for every loader of the process.
 void SGMLsetEqnProgram(const char* program);
-#pragma GCC visibility pop

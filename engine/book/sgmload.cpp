@@ -360,14 +360,19 @@ static void readDtd(_Sgml* sgml)
     if (path[0] && OSfile(path) == 1 &&
         TOK_ENTdefine(sgml->tok, "#DTD", nullptr, nullptr, path, 37, 83)) {
         TOK_ENTopen(sgml->tok, "#DTD", 83, nullptr, 1);
+        // With the document type's declarations read, an element or attribute none declares
+        // is an error (told once for each name).
+        TOKsetOption(sgml->tok, 48, 1);
         return;
     }
     // A DTD that lies wholly in the internal subset has declared the document element already.
     char element[256];
     snprintf(element, sizeof element, "%s", doctype);
     strxlate(strXtab_upper, element);
-    if (TOKinqEndOmissible(sgml->tok, element) >= 0)
+    if (TOKinqEndOmissible(sgml->tok, element) >= 0) {
+        TOKsetOption(sgml->tok, 48, 1);
         return;
+    }
     if (systemId[0])
         sgml->missingDtd = systemId;
     else if (publicId[0])
@@ -535,16 +540,12 @@ static int data(_Sgml* sgml, SgmlMode mode, LoadBuffers* b, int offset, const ch
     }
 }
 
-// At the end of the document whatever is still open ends there; an element whose end tag
-// may not be left out is reported.
+// At the end of the document whatever is still open ends there (the tokenizer reports an
+// element whose end tag may not be left out).
 static void closeAll(_Sgml* sgml)
 {
-    while (sgml->levels.size() > 1) {
-        const std::string& name = sgml->levels.back().shortName;
-        if (TOKinqEndOmissible(sgml->tok, name.c_str()) == 0)
-            ERRraise(sgml->err, SGM_ERR_END_TAG_MISSING, name.c_str());
+    while (sgml->levels.size() > 1)
         _SGMLcloseLevel(sgml);
-    }
 }
 
 static int load(_Sgml* sgml, LoadBuffers* b)

@@ -2,9 +2,9 @@
  * raster, EPSI preview) read into one in-memory picture with a colour table; plus writers. */
 #ifndef VORDIX_ENGINE_IMG_H
 #define VORDIX_ENGINE_IMG_H
-#pragma GCC visibility push(default)
 
 #include <stdio.h>
+#pragma GCC visibility push(default)
 
 typedef struct _Image _Image;
 

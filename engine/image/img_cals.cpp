@@ -42,8 +42,9 @@ int _IMAGEreadCALS(_Image* image, FILE* file)
 {
     if (fseek(file, CALS_HEADER, SEEK_SET) != 0)
         return 0;
-    return _IMAGEg4mdec(image, file, _IMAGErowAt(image, 0), image->width, image->height,
-                        image->rowPad, 0);
+    _IMAGEkeepRows(image, _IMAGEg4mdec(image, file, _IMAGErowAt(image, 0), image->width,
+                                        image->height, image->rowPad, 0));
+    return 1;
 }
 
 int IMAGEwriteCALS(_Image*, FILE*)

@@ -15,15 +15,23 @@ struct Magic {
 
 /* First match wins; GIF87a exactly, later GIF versions are not ours (and are told so). */
 const Magic MAGICS[] = {
-    {"P4", IMAGE_P4},          {"P6", IMAGE_P6},   {"P5", IMAGE_P5},   {"G4", IMAGE_G4},
-    {"srcdocid:", IMAGE_CALS}, {"MM", IMAGE_TIFF}, {"II", IMAGE_TIFF}, {"GIF87a", IMAGE_GIF},
+    {"P4", IMAGE_P4},          {"P6", IMAGE_P6}, {"P5", IMAGE_P5},
+    {"G4", IMAGE_G4},          {"srcdocid:", IMAGE_CALS}, {"GIF87a", IMAGE_GIF},
 };
+
+/* A TIFF names its byte order and then the version, 42, in that order. */
+bool isTiff(const char* line, int length)
+{
+    return length >= 4 && (memcmp(line, "MM\0*", 4) == 0 || memcmp(line, "II*\0", 4) == 0);
+}
 
 int typeOfLine(FILE* file, const char* line, int length)
 {
     for (const Magic& magic : MAGICS)
         if (strncmp(line, magic.text, strlen(magic.text)) == 0)
             return magic.type;
+    if (isTiff(line, length))
+        return IMAGE_TIFF;
     if (length >= 4 && _IMAGEmemToVal((const unsigned char*)line, 4) == IMAGE_SUN_MAGIC)
         return IMAGE_SUN;
     if (_IMAGEfileLooksLikeEPSI(file, line))
@@ -31,7 +39,7 @@ int typeOfLine(FILE* file, const char* line, int length)
     return IMAGE_FAIL;
 }
 
-int readDimensions(_Image* image, FILE* file)
+int readDimensions(_Image* image, FILE* file, const char* kind)
 {
     char line[IMAGE_LINE_MAX];
     int width = 0, height = 0;
@@ -40,6 +48,8 @@ int readDimensions(_Image* image, FILE* file)
         _IMAGEreportDimension();
         return IMAGE_FAIL;
     }
+    if (_IMAGErefuseOversize(kind, width, height))
+        return IMAGE_FAIL;
     image->width = width;
     image->height = height;
     return 0;
@@ -52,10 +62,11 @@ int readHeader(_Image* image, FILE* file, int type)
     case IMAGE_P6:
         image->depth = 8;
         image->lutSize = 256;
-        return readDimensions(image, file);
+        return readDimensions(image, file, type == IMAGE_P5 ? "greymap" : "pixmap");
     case IMAGE_P4:
+        return readDimensions(image, file, "bitmap");
     case IMAGE_G4:
-        return readDimensions(image, file);
+        return readDimensions(image, file, "Group 4");
     case IMAGE_CALS:
         rewind(file);
         return _IMAGEreadCALSheader(image, file) == IMAGE_FAIL ? IMAGE_FAIL : 0;
@@ -64,8 +75,7 @@ int readHeader(_Image* image, FILE* file, int type)
         return _IMAGEreadTIFFheader(image, file) == IMAGE_FAIL ? IMAGE_FAIL : 0;
     case IMAGE_GIF:
         rewind(file);
-        _IMAGEreadGIFheader(image, file);
-        return 0;
+        return _IMAGEreadGIFheader(image, file) == IMAGE_FAIL ? IMAGE_FAIL : 0;
     case IMAGE_SUN:
         rewind(file);
         return _IMAGEreadSunHeader(image, file) > 0 ? 0 : IMAGE_FAIL;

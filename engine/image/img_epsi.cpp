@@ -96,6 +96,7 @@ int _IMAGEreadEPSI(_Image* image, FILE* file)
         }
     }
     if (stored < rowBytes * image->height) {
+        _IMAGEkeepRows(image, row + (column > 0));
         _IMAGEreportDamage("EPSI");
         return 0;
     }

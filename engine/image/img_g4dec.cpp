@@ -292,9 +292,12 @@ int _IMAGEg4mdec(_Image* image, FILE* file, unsigned char* firstRow, int width, 
             startLine(d);
         }
     }
-    if (d.a0 > 0)
+    long reached = lineCounter - 1;
+    if (d.a0 > 0) {
         _IMAGEdisplay(d, image, row);
+        reached++;
+    }
     OSfree(d.ref);
     OSfree(d.cur);
-    return 1;
+    return (int)(reached < lines ? reached : lines);
 }

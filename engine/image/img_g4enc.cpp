@@ -142,6 +142,7 @@ int IMAGEwriteG4(_Image* image, FILE* file)
 
 int _IMAGEreadG4(_Image* image, FILE* file)
 {
-    return _IMAGEg4mdec(image, file, _IMAGErowAt(image, 0), image->width, image->height,
-                        image->rowPad, 0);
+    _IMAGEkeepRows(image, _IMAGEg4mdec(image, file, _IMAGErowAt(image, 0), image->width,
+                                        image->height, image->rowPad, 0));
+    return 1;
 }

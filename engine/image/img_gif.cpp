@@ -18,7 +18,8 @@
 
 namespace {
 
-enum { GIF_CODES = 4096, GIF_MAX_WIDTH = 12 };
+/* GIF_MOST_PER_BYTE: four codes of the narrowest width, each at most a string of GIF_CODES. */
+enum { GIF_CODES = 4096, GIF_MAX_WIDTH = 12, GIF_MOST_PER_BYTE = 4 * GIF_CODES };
 
 enum {
     GIF_OK = 0,
@@ -56,6 +57,7 @@ struct GifWork {
     bool hasLocal, interlaced;
     int tableBits;
     int left, top, width, height;
+    long rowsReached; /* one past the lowest row a pixel went to */
 };
 
 int readByte(GifWork& w)
@@ -288,12 +290,19 @@ int getPixel(GifWork& w, int* pixel)
     return GIF_OK;
 }
 
-void setSize(_Image* image, const GifWork& w)
+bool setSize(_Image* image, const GifWork& w)
 {
+    if (_IMAGErefuseOversize("Gif", w.width, w.height))
+        return false;
     image->width = w.width;
     image->height = w.height;
     image->depth = (int16_t)w.tableBits;
     image->lutSize = 1 << w.tableBits;
+    /* Rows past what the file can hold cannot be there; interlaced rows spread over the whole
+     * height, so it stays. */
+    if (!w.interlaced)
+        image->height = (int32_t)_IMAGErowsTheFileCanHold(image, w.file, GIF_MOST_PER_BYTE);
+    return true;
 }
 
 void copyTable(_Image* image, const ColourTable& table)
@@ -335,6 +344,8 @@ int readPixels(_Image* image, GifWork& w)
             int result = getPixel(w, &pixel);
             if (result != GIF_OK)
                 return result;
+            if (row >= w.rowsReached)
+                w.rowsReached = row + 1;
             for (int b = bytes - 1; b >= 0; b--)
                 out[bytes - 1 - b] = (unsigned char)(b < 4 ? (pixel >> (8 * b)) & 0xff : 0);
         }
@@ -360,10 +371,9 @@ int _IMAGEreadGIFheader(_Image* image, FILE* file)
     if (!w)
         return 0;
     int ok = readHeader(*w) == GIF_OK && checkImage(*w) == GIF_OK;
-    if (ok)
-        setSize(image, *w);
+    int result = ok && !setSize(image, *w) ? IMAGE_FAIL : ok;
     OSfree(w);
-    return ok;
+    return result;
 }
 
 int _IMAGEreadGIF(_Image* image, FILE* file)
@@ -375,16 +385,21 @@ int _IMAGEreadGIF(_Image* image, FILE* file)
     int result = readHeader(*w);
     if (result == GIF_OK)
         result = checkImage(*w);
-    if (result == GIF_OK && w->width == image->width && w->height == image->height) {
+    if (result == GIF_OK && w->width == image->width && w->height >= image->height) {
         copyTable(image, w->global);
         if (w->hasLocal)
             copyTable(image, w->local);
         result = readPixels(image, *w);
+        /* The rows the file cannot hold are lost. */
+        if (result == GIF_OK && w->height > image->height)
+            result = GIF_READ;
     } else if (result == GIF_OK) {
         result = GIF_READ;
     }
-    if (result != GIF_OK)
+    if (result != GIF_OK) {
+        _IMAGEkeepRows(image, w->rowsReached);
         ERRraise(nullptr, IMAGE_ERR_DATA, "Gif");
+    }
     OSfree(w);
     return result == GIF_OK;
 }

@@ -66,3 +66,30 @@ void _IMAGEreportRefusal(const char* kind, const char* why)
 {
     ERRraise(nullptr, IMAGE_ERR_REFUSED, kind, why);
 }
+
+bool _IMAGErefuseOversize(const char* kind, long width, long height)
+{
+    if (width <= IMAGE_MAX_SIDE && height <= IMAGE_MAX_SIDE)
+        return false;
+    char why[80];
+    snprintf(why, sizeof why, "%ld by %ld pixels is more than %d a side", width, height,
+             IMAGE_MAX_SIDE);
+    _IMAGEreportRefusal(kind, why);
+    return true;
+}
+
+void _IMAGEkeepRows(_Image* image, long rows)
+{
+    if (rows < image->rowsFilled)
+        image->rowsFilled = (int32_t)(rows < 0 ? 0 : rows);
+}
+
+long _IMAGErowsTheFileCanHold(const _Image* image, FILE* file, long perByte)
+{
+    long fileSize = _IMAGEfileSize(file);
+    long rowBytes = _IMAGErowBytes(image);
+    if (fileSize < 0 || rowBytes <= 0)
+        return image->height;
+    int64_t rows = (int64_t)fileSize * perByte / rowBytes + 1;
+    return rows < image->height ? (long)rows : image->height;
+}

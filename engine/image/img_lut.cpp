@@ -161,8 +161,10 @@ int convertStream(_Image* image, FILE* file, int maxval, int channels)
     int ok = samples != nullptr;
     for (long y = 0; ok && y < image->height; y++) {
         ok = readSamples(file, samples, count, maxval, scale);
-        if (!ok)
+        if (!ok) {
+            _IMAGEkeepRows(image, y);
             _IMAGEreportDamage(channels == 1 ? "greymap" : "pixmap");
+        }
         ok = ok && storeRow(builder, samples, channels, _IMAGErowAt(image, y), OVERFLOW_STOP);
     }
     OSfree(samples);
@@ -187,7 +189,8 @@ int _IMAGEconvertRGBfromBits(_Image* image, const unsigned char* rgbRows)
     if (!startBuilder(builder, image))
         return 0;
     long rowBytes = (long)image->width * 3;
-    for (long y = 0; y < image->height; y++)
+    /* Rows past those the data reached are dropped afterwards: they cost nothing. */
+    for (long y = 0; y < image->rowsFilled; y++)
         storeRow(builder, rgbRows + y * rowBytes, 3, _IMAGErowAt(image, y), OVERFLOW_ZERO);
     return 1;
 }

@@ -60,6 +60,26 @@ size_t bufferSize(const _Image* image)
     return (size_t)size;
 }
 
+/* A picture whose data ended early is the rows it holds, so that what its views allocate follows
+ * the data, not the header. One row at least stays, so a picture is never empty. The kept rows
+ * go into a buffer of their own: the rows never reached were never touched. */
+void keepFilledRows(_Image* image)
+{
+    long rows = image->rowsFilled > 0 ? image->rowsFilled : 1;
+    if (rows >= image->height)
+        return;
+    size_t size = (size_t)_IMAGEstride(image) * (size_t)rows;
+    unsigned char* kept = _IMAGEfarmalloc(size);
+    if (!kept)
+        return;
+    /* Bottom-up, the first file rows are the last of the buffer. */
+    memcpy(kept, image->rowFormat == 1 ? _IMAGErowAt(image, rows - 1) : image->bits, size);
+    _IMAGEfarfree(image->bits);
+    image->bits = kept;
+    image->bitsSize = size;
+    image->height = (int32_t)rows;
+}
+
 } // namespace
 
 int _IMAGEbytesPerPixel(const _Image* image)
@@ -145,7 +165,9 @@ _Image* IMAGEnew(FILE* file, int rowFormat)
         return nullptr;
     }
     image->bitsSize = size;
+    image->rowsFilled = image->height;
     readerOf(type)(image, file);
+    keepFilledRows(image);
     if (type == IMAGE_GIF)
         image->depth = (int16_t)(8 * _IMAGEbytesPerPixel(image));
     return image;

@@ -31,7 +31,9 @@ int _IMAGEreadP4(_Image* image, FILE* file)
         unsigned char* row = _IMAGErowAt(image, y);
         if (!isImageSpaceOK(row, image, stride, rowBytes))
             break;
-        if (_IMAGEfread(row, (size_t)rowBytes, file) < (size_t)rowBytes) {
+        size_t got = _IMAGEfread(row, (size_t)rowBytes, file);
+        if (got < (size_t)rowBytes) {
+            _IMAGEkeepRows(image, y + (got > 0));
             _IMAGEreportDamage("bitmap");
             return 0;
         }

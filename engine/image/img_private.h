@@ -27,6 +27,7 @@ struct _Image {
     /* Not in the file formats: what the readers need to stay inside the buffer. */
     int32_t fileType;
     size_t bitsSize; /* bytes allocated for bits */
+    int32_t rowsFilled; /* file rows the data reached; the picture is cut to them afterwards */
 };
 
 /* Detected file types. */
@@ -75,6 +76,15 @@ void _IMAGEreportDimension(void);
 void _IMAGEreportDamage(const char* kind);
 /* A file that is refused: IMAGE_ERR_REFUSED with the kind of file and why. */
 void _IMAGEreportRefusal(const char* kind, const char* why);
+/* The refusal of a picture larger than IMAGE_MAX_SIDE a side, naming its size; true when it is
+ * refused. */
+bool _IMAGErefuseOversize(const char* kind, long width, long height);
+/* The most rows a file of this size can fill when one byte of it gives at most `perByte` bytes
+ * of pixels: a header may declare more rows than that, but they cannot be there. */
+long _IMAGErowsTheFileCanHold(const _Image* image, FILE* file, long perByte);
+/* The data ended after the first `rows` rows in file order (a row begun counts): the picture
+ * keeps only those. */
+void _IMAGEkeepRows(_Image* image, long rows);
 
 /* Colour-table builders */
 int _IMAGEconvertGrayscale(_Image* image, FILE* file, int maxval);
@@ -102,7 +112,7 @@ int _IMAGEreadEPSI(_Image* image, FILE* file);
 
 /* Group 4: decodes up to lines lines into the rows from firstRow (moving up for bottom-up
  * images); the code stream is at most maxBytes bytes from the stream's position (-1: to the
- * end). */
+ * end). Returns the lines the code reached (a line begun counts). */
 int _IMAGEg4mdec(_Image* image, FILE* file, unsigned char* firstRow, int width, int lines,
                  int rowPad, int lsbFirst, long maxBytes = -1);
 int _IMAGEg4menc(FILE* file, unsigned char* rows, int width, int height, int rowPad);

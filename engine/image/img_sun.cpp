@@ -14,7 +14,7 @@
 
 namespace {
 
-enum { SUN_HEADER = 32 };
+enum { SUN_HEADER = 32, SUN_MOST_PER_BYTE = 86 };
 
 struct SunHeader {
     uint32_t magic, width, height, depth, length, type, mapType, mapLength;
@@ -125,22 +125,20 @@ int _IMAGEreadSunHeader(_Image* image, FILE* file)
         _IMAGEreportDamage("Sun Raster");
         return 0;
     }
-    char why[80];
-    if (h.depth != 1 && h.depth != 8)
+    if (h.depth != 1 && h.depth != 8) {
+        char why[80];
         snprintf(why, sizeof why, "pictures of %u bits a pixel are not read", (unsigned)h.depth);
-    else if (h.width > IMAGE_MAX_SIDE || h.height > IMAGE_MAX_SIDE)
-        snprintf(why, sizeof why, "%u by %u pixels is more than %d a side", (unsigned)h.width,
-                 (unsigned)h.height, IMAGE_MAX_SIDE);
-    else
-        why[0] = 0;
-    if (why[0]) {
         _IMAGEreportRefusal("Sun Raster", why);
         return 0;
     }
+    if (_IMAGErefuseOversize("Sun Raster", (long)h.width, (long)h.height))
+        return 0;
     image->width = (int32_t)h.width;
     image->height = (int32_t)h.height;
     image->depth = (int16_t)h.depth;
     image->lutSize = 1 << h.depth;
+    /* A byte-encoded run gives at most 256 bytes for 3: rows past that cannot be in the file. */
+    image->height = (int32_t)_IMAGErowsTheFileCanHold(image, file, SUN_MOST_PER_BYTE);
     return 1;
 }
 
@@ -164,16 +162,20 @@ int _IMAGEreadSun(_Image* image, FILE* file)
     readColourMap(image, file, h, fileLeft);
     /* The stored length only bounds what is read. Lines go straight into the rows, and the
      * reading stops where the data does: a short file costs what it holds, whatever its header
-     * declares, and leaves the cleared rows blank. */
+     * declares, and the picture keeps the rows it reached. */
     long length = h.length == 0 ? expected : (long)h.length;
     long available = _IMAGEfileSize(file) - ftell(file);
     SunData data {file, length < available ? length : available, h.type == 2, 0, 0};
     for (long y = 0; y < image->height; y++) {
         unsigned char* row = _IMAGErowAt(image, y);
-        if (!isImageSpaceOK(row, image, 0, line) || readLine(data, row, line) < line) {
+        long got = isImageSpaceOK(row, image, 0, line) ? readLine(data, row, line) : 0;
+        if (got < line) {
+            _IMAGEkeepRows(image, y + (got > 0));
             _IMAGEreportDamage("Sun Raster");
-            break;
+            return 1;
         }
     }
+    if (h.height > (uint32_t)image->height)
+        _IMAGEreportDamage("Sun Raster");
     return 1;
 }

@@ -109,15 +109,29 @@ uint32_t* readArray(FILE* file, long fileSize, uint32_t offset, uint32_t count, 
     return array;
 }
 
-/* Converts one 12-byte entry into its node; false when its values cannot be read. */
+/* The bytes one value of a TIFF type takes; 0 for a type the format does not define. */
+int typeSize(uint16_t type)
+{
+    static const int SIZES[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
+    return type < sizeof SIZES / sizeof SIZES[0] ? SIZES[type] : 0;
+}
+
+/* Converts one 12-byte entry into its node; false when the values of a number tag cannot be
+ * read. Entries of unknown types, and other values past the end of the file, are skipped as
+ * if absent: so every count kept is bounded by the file's size. */
 bool storeEntry(FILE* file, long fileSize, const unsigned char* e)
 {
-    uint16_t tag = get16(e);
-    _TiffIfd* node = _IMAGEgetTIFFifd(nullptr, tag);
-    if (!node)
+    _TiffIfd* node = _IMAGEgetTIFFifd(nullptr, get16(e));
+    uint16_t type = get16(e + 2);
+    uint32_t count = get32(e + 4);
+    uint64_t bytes = (uint64_t)count * typeSize(type);
+    if (!node || typeSize(type) == 0)
         return true;
-    node->type = get16(e + 2);
-    node->count = get32(e + 4);
+    bool numbers = type == TIFF_SHORT || type == TIFF_LONG;
+    if (bytes > 4 && (uint64_t)get32(e + 8) + bytes > (uint64_t)fileSize)
+        return !numbers;
+    node->type = type;
+    node->count = count;
     node->value = (int32_t)get32(e + 8);
     OSfree(node->array);
     node->array = nullptr;

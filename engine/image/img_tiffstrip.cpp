@@ -50,8 +50,8 @@ long rowsOfStrip(const _Image* image, uint32_t strip)
     return rows < 0 ? 0 : rows < image->rowsPerStrip ? rows : image->rowsPerStrip;
 }
 
-/* False when the strip's data ended before its rows were filled. */
-bool decodeStrip(_Image* image, FILE* file, const StripTarget& target, uint32_t strip,
+/* The rows of the strip its data reached (a row begun counts). */
+long decodeStrip(_Image* image, FILE* file, const StripTarget& target, uint32_t strip,
                  long stripBytes)
 {
     TiffSink sink {target.first + (long)strip * image->rowsPerStrip * target.step,
@@ -68,9 +68,8 @@ bool decodeStrip(_Image* image, FILE* file, const StripTarget& target, uint32_t 
     case COMPRESS_G4: {
         /* The fax decoder reports its own damage. */
         _TiffIfd* fill = _IMAGEgetTIFFifd(image, TAG_FILL_ORDER);
-        _IMAGEg4mdec(image, file, sink.row, image->width, image->rowsPerStrip, image->rowPad,
-                     fill->value == 2, stripBytes);
-        return true;
+        return _IMAGEg4mdec(image, file, sink.row, image->width, image->rowsPerStrip,
+                            image->rowPad, fill->value == 2, stripBytes);
     }
     case COMPRESS_LZW:
         _IMAGElzwDec(file, stripBytes, sink);
@@ -79,27 +78,34 @@ bool decodeStrip(_Image* image, FILE* file, const StripTarget& target, uint32_t 
         _IMAGEunpackbits(file, stripBytes, sink);
         break;
     default:
-        return true; /* other schemes are not ours: the strip stays blank */
+        return rowsOfStrip(image, strip); /* other schemes are not ours: the strip stays blank */
     }
-    return sink.rowsLeft <= image->rowsPerStrip - rowsOfStrip(image, strip);
+    return image->rowsPerStrip - sink.rowsLeft + (sink.column > 0);
 }
 
+/* Every strip into the target. When strips are missing or end early, the picture keeps the rows
+ * down to the last one their data reached. */
 void decodeStrips(_Image* image, FILE* file, const StripTarget& target, long stripSize)
 {
     long fileSize = _IMAGEfileSize(file);
     _TiffIfd* offsets = _IMAGEgetTIFFifd(image, TAG_STRIP_OFFSETS);
     bool whole = (int64_t)offsets->count * image->rowsPerStrip >= image->height;
+    long reached = 0;
     for (uint32_t strip = 0; strip < offsets->count; strip++) {
         long offset = (long)_IMAGEtiffValue(offsets, strip);
         bool cut = false;
         long bytes = stripByteCount(image, strip, stripSize, fileSize, offset, &cut);
-        if (bytes > 0 && fseek(file, offset, SEEK_SET) == 0)
-            whole = decodeStrip(image, file, target, strip, bytes) && !cut && whole;
-        else if (rowsOfStrip(image, strip) > 0)
-            whole = false;
+        long rows = bytes > 0 && fseek(file, offset, SEEK_SET) == 0
+                        ? decodeStrip(image, file, target, strip, bytes)
+                        : 0;
+        whole = whole && !cut && rows >= rowsOfStrip(image, strip);
+        if (rows > 0)
+            reached = (long)strip * image->rowsPerStrip + rows;
     }
-    if (!whole)
+    if (!whole) {
+        _IMAGEkeepRows(image, reached);
         _IMAGEreportDamage("TIFF");
+    }
 }
 
 void readRGB(_Image* image, FILE* file)
@@ -131,11 +137,12 @@ void readRows(_Image* image, FILE* file)
     /* After this, 1 is black in bilevel images and 0 white in grey ones, whatever the file's
      * photometric interpretation. Group 4 strips too: the fax code's black runs are 1 bits, and
      * BlackIsZero makes those white. Padding bytes are inverted as well; they carry no pixels. */
-    if (image->photometric == 1) {
-        size_t n = (size_t)(stride * image->height);
-        for (size_t i = 0; i < n && i < image->bitsSize; i++)
-            image->bits[i] = (unsigned char)~image->bits[i];
-    }
+    if (image->photometric == 1)
+        for (long y = 0; y < image->rowsFilled; y++) {
+            unsigned char* row = _IMAGErowAt(image, y);
+            for (long i = 0; i < stride && isImageSpaceOK(row + i, image, stride, 1); i++)
+                row[i] = (unsigned char)~row[i];
+        }
 }
 
 void setEntry(_Image* image, int i, int red, int green, int blue)

@@ -2,10 +2,10 @@
  * curves), read from our own .fnt files in the data directory's misc folder. */
 #ifndef VORDIX_ENGINE_OLF_H
 #define VORDIX_ENGINE_OLF_H
-#pragma GCC visibility push(default)
 
 #include <stdint.h>
 #include <stdio.h>
+#pragma GCC visibility push(default)
 
 typedef struct OFont OFont;
 

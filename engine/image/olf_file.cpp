@@ -3,7 +3,6 @@
 #include <math.h>
 #include <string.h>
 
-#include "cgmlib/general/cgm_file.h"
 #include "engine/base/os.h"
 #include "engine/image/olf_private.h"
 
@@ -147,10 +146,16 @@ bool readHints(FILE* file, OFont* font)
            cl_readfloat32(file, &block->value) != -2 && readLongs(file, block->hints, count);
 }
 
+void writeLong(FILE* file, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        putc((int)(value >> shift & 0xff), file);
+}
+
 void writeLongs(FILE* file, const int32_t* values, int count)
 {
     for (int i = 0; i < count; i++)
-        cgm::writebiglong(file, (uint32_t)values[i]);
+        writeLong(file, (uint32_t)values[i]);
 }
 
 /* The bit pattern of a double as IEEE single precision, big-endian. */
@@ -159,7 +164,7 @@ void writeFloat32(FILE* file, double value)
     float f = (float)value;
     uint32_t bits;
     memcpy(&bits, &f, sizeof bits);
-    cgm::writebiglong(file, bits);
+    writeLong(file, bits);
 }
 
 } // namespace
@@ -228,7 +233,7 @@ int OFontWrite(OFont* font, FILE* file)
         putc(g.code, file);
         cl_writeshort(file, g.advance);
         cl_writeshort(file, g.metric);
-        cgm::writebiglong(file, (uint32_t)g.offset);
+        writeLong(file, (uint32_t)g.offset);
     }
     int count = font->header[0];
     ranState = RAN_SEED;

@@ -7,9 +7,9 @@
 // the file (a link, length or area outside it, a chain of links that loops), which is reported
 // with the file and the byte where it was found (IBASE_ERR_DAMAGED). One thread only.
 #pragma once
-#pragma GCC visibility push(default)
 #include <stdint.h>
 #include <stdio.h>
+#pragma GCC visibility push(default)
 
 struct _Ibase;
 struct _IbaseRecStream;

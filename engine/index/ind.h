@@ -6,8 +6,8 @@
 // from its log. Failures are reported through the error catalogue with no package; nothing
 // ends the process. One thread only.
 #pragma once
-#pragma GCC visibility push(default)
 #include <stdint.h>
+#pragma GCC visibility push(default)
 
 struct _Index;
 struct _IndexQuery;

@@ -26,6 +26,13 @@ long join(_Index* index, IndexHitList* a, long countA, IndexHitList b, long coun
     return n;
 }
 
+// A failed lookup as its caller reports it: damage stays damage, anything else (running out of
+// memory, a stop) is a failure.
+long failureOf(long result)
+{
+    return result == -4 ? -4 : -2;
+}
+
 // The hits of every spelling in the variant record of the stripped word, except `except`.
 long variantHits(_Index* index, const std::string& stripped, const char* except, IndexHitList* hits)
 {
@@ -36,7 +43,7 @@ long variantHits(_Index* index, const std::string& stripped, const char* except,
         IBASEmatchSmallRec(index->store, key.data(), (int)key.size(), &data, nullptr, nullptr);
     if (length <= 0) {
         OSfree(data);
-        return length == IBASE_NO_MEMORY || length == IBASE_DAMAGED ? -2 : 0;
+        return length == IBASE_DAMAGED ? -4 : length == IBASE_NO_MEMORY ? -2 : 0;
     }
     size_t width = stripped.size();
     long count = 0, failure = 0;
@@ -46,8 +53,8 @@ long variantHits(_Index* index, const std::string& stripped, const char* except,
             continue;
         IndexHitList found;
         long n = _INDEXlookupWord(index, INDEX_KIND_TEXT, spelling.c_str(), &found, 1);
-        if (n == -2 || n == -3)
-            failure = -2;
+        if (n <= -2)
+            failure = failureOf(n);
         else if (n > 0)
             count = join(index, hits, count, found, n);
         if (count < 0)
@@ -72,7 +79,7 @@ long _INDEXconvertToGlobalOffsets(_Index* index, IndexHitList hits, long count)
         if (n == -1)
             return 0;
         if (n < 0)
-            return -2;
+            return failureOf(n);
         index->wrapQuery = _INDEXqueryNew(index);
         if (!index->wrapQuery) {
             _INDEXfreeHitList(markers, n);
@@ -111,10 +118,10 @@ long _INDEXallHitsThatStripToSame(_Index* index, const char* word, IndexHitList*
         return count;
     IndexHitList plain;
     long n = _INDEXlookupWord(index, INDEX_KIND_TEXT, stripped.c_str(), &plain, 1);
-    if (n == -2 || n == -3) {
+    if (n <= -2) {
         _INDEXfreeHitList(*hits, count);
         *hits = nullptr;
-        return -2;
+        return failureOf(n);
     }
     return n > 0 ? join(index, hits, count, plain, n) : count;
 }
@@ -124,11 +131,13 @@ long _INDEXlookupWord(_Index* index, int kind, const char* word, IndexHitList* h
     long n = _INDEXreadRecord(index, kind, word, hits);
     bool wordKind = kind == INDEX_KIND_TEXT || kind == INDEX_KIND_PUNCT_BEFORE ||
                     kind == INDEX_KIND_PUNCT_AFTER;
-    if (n > 0 && wordKind && index->queryingType == 0 &&
-        _INDEXconvertToGlobalOffsets(index, *hits, n) < 0) {
+    long converted = n > 0 && wordKind && index->queryingType == 0
+                         ? _INDEXconvertToGlobalOffsets(index, *hits, n)
+                         : 0;
+    if (converted < 0) {
         _INDEXfreeHitList(*hits, n);
         *hits = nullptr;
-        return -2;
+        return converted;
     }
     if (kind == INDEX_KIND_TEXT && !noVariants && n >= -1) {
         IndexHitList variants;
@@ -136,7 +145,7 @@ long _INDEXlookupWord(_Index* index, int kind, const char* word, IndexHitList* h
         if (v < 0) {
             _INDEXfreeHitList(*hits, n);
             *hits = nullptr;
-            return -2;
+            return v;
         }
         if (v > 0)
             return join(index, hits, n > 0 ? n : 0, variants, v);

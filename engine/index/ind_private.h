@@ -103,8 +103,8 @@ void _INDEXdestroyQuery(_IndexQuery* query);
 int _INDEXqueryAttach(_Index* index, const char* dataDirectory);
 void _INDEXqueryDetach(_Index* index);
 
-// Reading postings. Results: hit count >= 0 (hits a new list), -1 absent, -2 failure,
-// -3 aborted. The word is at most INDEX_KEY_MAX - 2 bytes; a longer word is absent.
+// Reading postings. Results: hit count >= 0 (hits a new list), -1 absent, -2 failure (memory),
+// -3 aborted, -4 the record or the store is damaged (reported). The word is at most INDEX_KEY_MAX - 2 bytes; a longer word is absent.
 long _INDEXreadRecord(_Index* index, int kind, const char* word, IndexHitList* hits);
 long _INDEXlookupWord(_Index* index, int kind, const char* word, IndexHitList* hits,
                       int noVariants);

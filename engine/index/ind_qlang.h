@@ -10,9 +10,9 @@
  * Not for use outside engine/index. */
 #ifndef VORDIX_ENGINE_IND_QLANG_H
 #define VORDIX_ENGINE_IND_QLANG_H
-#pragma GCC visibility push(default)
 
 #include <stdint.h>
+#pragma GCC visibility push(default)
 
 struct _IndexQuery;
 

@@ -53,7 +53,8 @@ _IndexQuery* term(_Index* index, LuqsNode* phrase, int e, int* status, bool* end
     int own = 0;
     _IndexQuery* q = _INDEXsingleTerm(index, phrase, e, &own);
     *status |= own;
-    *ended = !q && (own & (INDEX_STATUS_NOHITS | INDEX_STATUS_NOMEMORY | INDEX_STATUS_ABORTED));
+    *ended = !q && (own & (INDEX_STATUS_NOHITS | INDEX_STATUS_NOMEMORY | INDEX_STATUS_DAMAGED |
+                           INDEX_STATUS_ABORTED));
     return q;
 }
 

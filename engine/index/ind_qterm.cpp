@@ -202,19 +202,20 @@ long _INDEXregex(_Index* index, int kind, const char* pattern, const char* wildc
             continue;
         IndexHitList found = nullptr;
         long n = _INDEXlookupWord(index, kind, word, &found, 0);
-        if (n == -2 || n == -3) {
+        if (n <= -2) {
             status |= _INDEXlookupStatus(n);
             break;
         }
         _IndexQuery* more = asQuery(index, found, n, &status);
         all = more ? _INDEXqueryMergeOr(index, all, more, 1, &status) : all;
-        if (status & (INDEX_STATUS_NOMEMORY | INDEX_STATUS_ABORTED))
+        if (status & (INDEX_STATUS_NOMEMORY | INDEX_STATUS_DAMAGED | INDEX_STATUS_ABORTED))
             break;
     }
     UTILrexDestroy(rex);
-    if (index->abortFlag || (status & (INDEX_STATUS_NOMEMORY | INDEX_STATUS_ABORTED))) {
+    if (index->abortFlag ||
+        (status & (INDEX_STATUS_NOMEMORY | INDEX_STATUS_DAMAGED | INDEX_STATUS_ABORTED))) {
         _INDEXdestroyQuery(all);
-        return index->abortFlag ? -3 : -2;
+        return index->abortFlag ? -3 : status & INDEX_STATUS_DAMAGED ? -4 : -2;
     }
     if (!all)
         return -1;

@@ -8,11 +8,11 @@
  * any query also drops the tree of the last parse. */
 #ifndef VORDIX_ENGINE_IND_QUERY_H
 #define VORDIX_ENGINE_IND_QUERY_H
-#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
 #include "engine/index/ind.h"
+#pragma GCC visibility push(default)
 
 /* Bits of the query status word. */
 enum {
@@ -22,6 +22,7 @@ enum {
     INDEX_STATUS_NOMEMORY = 0x8,
     INDEX_STATUS_NOT_ELEMENT_LEFT = 0x10, /* left of "containing" is no element term */
     INDEX_STATUS_NOT_ELEMENT_RIGHT = 0x20, /* right of "inside" is no element term */
+    INDEX_STATUS_DAMAGED = 0x40, /* the index is damaged where the query read it (reported) */
     INDEX_STATUS_ABORTED = 0x100,
     INDEX_STATUS_FREQUENCY = 0x200 /* frequency merges were used */
 };

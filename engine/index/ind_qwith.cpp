@@ -161,7 +161,7 @@ _IndexQuery* orderedMatches(_Index* index, const LuqsNode* t, int* status)
             continue;
         IndexHitList hits = nullptr;
         long n = _INDEXlookupWord(index, INDEX_KIND_ATTR, word, &hits, 1);
-        if (n == -2 || n == -3) {
+        if (n <= -2) {
             _INDEXdestroyQuery(all);
             *status |= _INDEXlookupStatus(n);
             return nullptr;
@@ -185,7 +185,7 @@ _IndexQuery* orderedMatches(_Index* index, const LuqsNode* t, int* status)
 _IndexQuery* withOrdered(_Index* index, _IndexQuery* e, const LuqsNode* t, int* status)
 {
     _IndexQuery* matches = orderedMatches(index, t, status);
-    if (*status & (INDEX_STATUS_NOMEMORY | INDEX_STATUS_ABORTED))
+    if (*status & (INDEX_STATUS_NOMEMORY | INDEX_STATUS_DAMAGED | INDEX_STATUS_ABORTED))
         return dropElements(e, 0, status);
     if (t->u.attr.negated) {
         /* "x not < 3": the elements that have x, less those whose x is below 3. */

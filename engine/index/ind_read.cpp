@@ -127,7 +127,7 @@ long _INDEXreadRecord(_Index* index, int kind, const char* word, IndexHitList* h
     }
     if (length < 0) {
         ERRraise(nullptr, IND_ERR_FAILURE, "ibase");
-        return fail(list, nullptr, 0, -2);
+        return fail(list, nullptr, 0, length == IBASE_DAMAGED ? -4 : -2);
     }
     _INDEXtick(index);
     if (index->abortFlag)
@@ -136,7 +136,7 @@ long _INDEXreadRecord(_Index* index, int kind, const char* word, IndexHitList* h
     uint32_t counts[4];
     if (!readCounts(cursor, length, counts)) {
         ERRraise(nullptr, IND_ERR_RECORD, word, "bad record length");
-        return fail(list, nullptr, 0, -2);
+        return fail(list, nullptr, 0, -4);
     }
     long total = (long)counts[0] + counts[1] + counts[2] + counts[3];
     IndexHitList found = _INDEXmallocHitList(total);

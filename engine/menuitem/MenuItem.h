@@ -3,9 +3,9 @@
 // address as their opaque item identifier.
 #ifndef VORDIX_JQR_MENUITEM_H
 #define VORDIX_JQR_MENUITEM_H
-#pragma GCC visibility push(default)
 
 #include <stdint.h>
+#pragma GCC visibility push(default)
 
 class MenuItem;
 class MenuItemList;

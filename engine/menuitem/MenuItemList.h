@@ -9,9 +9,9 @@
 // answer is passed through.
 #ifndef VORDIX_JQR_MENUITEMLIST_H
 #define VORDIX_JQR_MENUITEMLIST_H
-#pragma GCC visibility push(default)
 
 #include "engine/menuitem/MenuItem.h"
+#pragma GCC visibility push(default)
 
 struct _Ilist;
 

@@ -14,9 +14,9 @@
  * end-page hook runs while the page is still open, unclipped by the margins. */
 #ifndef VORDIX_ENGINE_PRT_H
 #define VORDIX_ENGINE_PRT_H
-#pragma GCC visibility push(default)
 
 #include <stdio.h>
+#pragma GCC visibility push(default)
 
 typedef struct _Print _Print;
 typedef struct _Image _Image;

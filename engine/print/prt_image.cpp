@@ -1,4 +1,6 @@
 /* Rasters: placement of pictures on the page and the hexadecimal image operator. */
+#include <algorithm>
+
 #include <string.h>
 
 #include "engine/base/os.h"
@@ -126,7 +128,8 @@ static int place(_Print* print, int x, int y, int available, int w, int h, char 
     int right = x + (available ? available : print->pageWidth);
     if (dw > right - x - 1) {
         long fit = right - x - 1;
-        dh = fit > 0 ? dh * fit / dw : 0;
+        /* A long, low picture keeps a point of height, as the views keep a row. */
+        dh = fit > 0 ? std::max(1L, dh * fit / dw) : 0;
         dw = fit > 0 ? fit : 0;
     }
     int left = x < print->leftMargin ? print->leftMargin : x;

@@ -6,8 +6,8 @@
 // how many, and which of a book's element names stand for a collection-level name.
 // Failures are result codes; nothing is reported. One thread, one build at a time.
 #pragma once
-#pragma GCC visibility push(default)
 #include <stdint.h>
+#pragma GCC visibility push(default)
 
 struct _Qnb;
 struct _QnbQuery;

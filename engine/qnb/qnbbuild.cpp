@@ -90,6 +90,16 @@ bool addRecord(_Qnb* qnb, const std::string& key, const void* data, size_t lengt
     return IBASEaddRec(qnb->bookList, key.data(), (int)key.size(), data, (long)length, 0, 0) >= 0;
 }
 
+// An element index without entries (no element names chosen, or none in the books) would
+// have an empty vocabulary, which readers rightly take for damage: the collection goes
+// without it, as a words-only collection.
+bool dropElementIndex(_Qnb* qnb)
+{
+    INDEXdestroy(qnb->elems);
+    qnb->elems = nullptr;
+    return removeIndexDir(_QNBpath(qnb, QNB_ELEMENT_INDEX));
+}
+
 } // namespace
 
 int QNBstartBuilding(_Qnb* qnb)
@@ -99,6 +109,7 @@ int QNBstartBuilding(_Qnb* qnb)
     bool ok =
         removeEarlier(qnb) && (OSmkdir(qnb->dir.c_str()) == 0 || OSfile(qnb->dir.c_str()) == 2);
     qnb->count = 1;
+    qnb->elemEntries = 0;
     if (ok) {
         std::string list = _QNBpath(qnb, QNB_BOOK_LIST);
         qnb->bookList = IBASEnew(list.c_str(), 1, 10, 1);
@@ -170,5 +181,6 @@ int QNBdoneBuilding(_Qnb* qnb)
     int ok = IBASErestructure(qnb->bookList, qnb->dir.c_str()) >= 0;
     ok &= qnb->words && INDEXend(qnb->words) == 0;
     ok &= qnb->elems && INDEXend(qnb->elems) == 0;
+    ok &= qnb->elemEntries > 0 || dropElementIndex(qnb);
     return ok ? 1 : 0;
 }

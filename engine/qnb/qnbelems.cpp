@@ -36,11 +36,14 @@ struct Walk {
 };
 Walk* walk;
 
-bool enter(_Index* index, const std::string& text, int kind, long element, long offset)
+bool enterElement(_Qnb* qnb, const std::string& text, int kind, long element, long offset)
 {
     std::vector<char> copy(text.begin(), text.end());
     copy.push_back(0);
-    return INDEXaddWord(index, copy.data(), kind, element, offset) >= 0;
+    if (INDEXaddWord(qnb->elems, copy.data(), kind, element, offset) < 0)
+        return false;
+    qnb->elemEntries++;
+    return true;
 }
 
 // Every hit element of "<name>" for each selected pool entry, with its subtree's end.
@@ -57,7 +60,7 @@ bool collect(_Index* index, _Et* book, _Strpool* names, std::vector<Selected>* o
         int status = 0;
         _IndexQuery* query = INDEXnewQuery(index, text.c_str(), &status);
         if (!query) {
-            if (status & INDEX_STATUS_NOMEMORY)
+            if (status & (INDEX_STATUS_NOMEMORY | INDEX_STATUS_DAMAGED))
                 return false;
             continue; // no such element in this book
         }
@@ -98,7 +101,7 @@ bool indexNonText(Walk* w, EtElement el)
     if (value != QNB_NOT_SELECTED) {
         // Its own name for pool value 1, else the collection name the value holds.
         const char* name = value == QNB_OWN_NAME ? lower.c_str() : (const char*)value;
-        if (!enter(w->qnb->elems, name, INDEX_KIND_ELEMENT, top.newFirst, top.newLast))
+        if (!enterElement(w->qnb, name, INDEX_KIND_ELEMENT, top.newFirst, top.newLast))
             return false;
     }
     int n = ETgetNumAttrs(w->book, el);
@@ -106,8 +109,8 @@ bool indexNonText(Walk* w, EtElement el)
         char name[ATTR_MAX], value[ATTR_MAX];
         ETgetAttrN(w->book, el, i, name, value, ATTR_MAX, strXtab_lower);
         if (name[0] && value[0] &&
-            !enter(w->qnb->elems, std::string(name) + "=" + value, INDEX_KIND_ATTR, top.newFirst,
-                   i))
+            !enterElement(w->qnb, std::string(name) + "=" + value, INDEX_KIND_ATTR, top.newFirst,
+                          i))
             return false;
     }
     return true;
@@ -121,7 +124,7 @@ bool indexText(Walk* w, EtElement el)
     char word[WORD_MAX];
     for (const char* at = UTILgetNextWord(text, word, WORD_MAX); at;
          at = UTILgetNextWord(nullptr, word, WORD_MAX))
-        if (!enter(w->qnb->elems, word, INDEX_KIND_TEXT, w->open.back().newFirst, w->word++))
+        if (!enterElement(w->qnb, word, INDEX_KIND_TEXT, w->open.back().newFirst, w->word++))
             return false;
     return true;
 }

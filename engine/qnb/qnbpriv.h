@@ -36,6 +36,7 @@ struct _Qnb {
     int building; // the book list is a writable store
     _Index* words;
     _Index* elems;
+    long elemEntries; // entries the element index has taken while building
 };
 
 // The hit walk: not started (QNBstartQuerySequence not called), started (its next step takes

@@ -24,7 +24,8 @@ _QnbQuery* QNBnewQuery(_Qnb* qnb, const char* text, int kind, int* flags)
     if (!index)
         return nullptr;
     _IndexQuery* evaluated = INDEXnewQuery(index, text, flags);
-    if (*flags & (INDEX_STATUS_SYNTAX | INDEX_STATUS_NOHITS | INDEX_STATUS_NOMEMORY)) {
+    if (*flags & (INDEX_STATUS_SYNTAX | INDEX_STATUS_NOHITS | INDEX_STATUS_NOMEMORY |
+                  INDEX_STATUS_DAMAGED)) {
         INDEXdestroyQuery(evaluated);
         return nullptr;
     }

@@ -3,10 +3,10 @@
 // inside the book's figures folder and an absolute one inside a folder the site allows: the
 // data directory, the book's library or a folder added by the caller.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <string>
 #include <vector>
+#pragma GCC visibility push(default)
 
 struct _Et;
 struct _Bio;

@@ -10,9 +10,9 @@
 //
 // One thread only: the table that blanks control characters is built on first use and shared.
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <stddef.h>
+#pragma GCC visibility push(default)
 
 struct _Et;
 struct _Styles;

@@ -45,9 +45,9 @@ char* _scriptMath(char* result, int size, int n, char** argv)
     return _scriptPrintf(result, size, "%g", y);
 }
 
-// (1 - (1 + rate)^-periods) / rate with the power and the quotient in single precision; 0 for
-// a rate of 0, where the quotient is 0 / 0.
-static float _scriptAnnuity(float rate, long periods)
+// (1 - (1 + rate)^-periods) / rate with the power and the quotient in single precision and the
+// rate as the caller has it; 0 for a rate of 0, where the quotient is 0 / 0.
+static float _scriptAnnuity(double rate, long periods)
 {
     if (rate == 0)
         return 0;
@@ -84,5 +84,5 @@ char* _scriptInterest(char* result, int size, int n, char** argv)
     long periods = atol(_scriptArgOr(n, argv, 2, ""));
     if (compound)
         return _scriptPrintf(result, size, "%g", pow(1 + rate, (double)periods));
-    return _scriptPrintf(result, size, "%g", (double)_scriptAnnuity((float)rate, periods));
+    return _scriptPrintf(result, size, "%g", (double)_scriptAnnuity(rate, periods));
 }

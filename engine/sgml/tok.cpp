@@ -143,6 +143,7 @@ _Tok* TOKnew(int nameMax, int textMax, int attrMax, int piMax)
     tok->elements = STRPOOLnew(4);
     tok->notations = STRPOOLnew(3);
     tok->undefinedEntities = STRPOOLnew(2);
+    tok->undeclaredAttributes = STRPOOLnew(2);
     tok->reservedNames = SDCLnew();
     if (!tok->reservedNames)
         ERRraise(tok->err, TOK_ERR_RESERVED_NAMES_NOT_MADE);
@@ -164,7 +165,7 @@ void TOKdestroy(_Tok* tok)
         return;
     TOKsanity(tok, "TOKdestroy");
     TOKcloseDocument(tok);
-    _TOKdelPendingEvent(tok);
+    _TOKdropPendingEvents(tok);
     if (tok->generalEntities)
         TOK_ENTdestroy(tok);
     tok->delimsReady = 0;
@@ -173,6 +174,7 @@ void TOKdestroy(_Tok* tok)
         _TOKfreeEntities(tok, tok->paramEntities);
     _TOKfreeNotations(tok);
     STRPOOLdestroy(tok->undefinedEntities);
+    STRPOOLdestroy(tok->undeclaredAttributes);
     _TOKfreeShortRefs(tok);
     for (int i = 0; tok->tagStack && i <= tok->tagTop; i++) {
         OSfree(tok->tagStack[i].inclusions);
@@ -327,9 +329,10 @@ int TOKopenDocument(_Tok* tok, const char* path)
     tok->inCommentDcl = tok->inComment = tok->inEnginePI = 0;
     tok->msTop = 0;
     tok->lastTagName = nullptr;
-    _TOKdelPendingEvent(tok);
+    _TOKdropPendingEvents(tok);
     tok->pendingDelim = 0;
     tok->netCount = 0;
+    tok->wideReferenceTold = tok->dtdWarningsTold = tok->unclosedTold = 0;
     if (!path || !TOK_ENTnew(tok, path))
         return 0;
     tok->totalChars = 0;

@@ -1,6 +1,7 @@
 // Attribute definitions, default completion of a start tag's attribute string, and the
 // parsing of the attribute specification list of a start tag.
 #include <string.h>
+#include <string>
 #include "engine/base/os.h"
 #include "engine/base/strfn.h"
 #include "engine/sgml/tokpriv.h"
@@ -178,7 +179,22 @@ struct AttrScratch {
     char* value;
     char* extra;
     bool quiet; // a missing name was reported once in this tag
+    const char* element; // the tag's element name, when known
 };
+
+// An attribute that the element's declaration lacks is kept as written, and told once for
+// each element and attribute name, once the document type's declarations are read.
+static void checkDeclared(_Tok* tok, TokElement* decl, const AttrScratch* s)
+{
+    if (!_TOKopt(tok, 48) || !decl || !decl->declared || !s->element || !s->name[0] ||
+        definitionOf(decl, s->name))
+        return;
+    std::string key = std::string(s->element) + " " + s->name;
+    if (STRPOOLfind(tok->undeclaredAttributes, key.c_str()))
+        return;
+    STRPOOLadd(tok->undeclaredAttributes, key.c_str(), TOK_MARK);
+    TOKERR(tok, "7.9.1", TOK_ERR_ATTRIBUTE_UNDECLARED, s->name, s->element);
+}
 
 // Folds a value by its declared value; an ENTITY value that names an external data entity
 // brings that entity's description along.
@@ -291,6 +307,7 @@ static int readSpecs(_Tok* tok, TokElement* decl, char* attrs, int size, AttrScr
             minimizedValue(tok, decl, s);
         else if (!specifiedAfterVI(tok, definitionOf(decl, s->name), s, &quote))
             return 0;
+        checkDeclared(tok, decl, s);
         if (s->name[0] && !appendSpec(tok, attrs, size, s->name, s->value, quote)) {
             TOKERR(tok, "7.9", TOK_ERR_ATTRIBUTES_NO_ROOM);
             return 0;
@@ -299,10 +316,11 @@ static int readSpecs(_Tok* tok, TokElement* decl, char* attrs, int size, AttrScr
     }
 }
 
-int _TOKparseAttrs(_Tok* tok, TokElement* decl, char* attrs, int size, char* conref)
+int _TOKparseAttrs(_Tok* tok, TokElement* decl, char* attrs, int size, char* conref,
+                   const char* element)
 {
     *conref = 0;
-    AttrScratch s = {_TOKtakeScratch(tok), nullptr, nullptr, false};
+    AttrScratch s = {_TOKtakeScratch(tok), nullptr, nullptr, false, element};
     s.value = s.name ? _TOKtakeScratch(tok) : nullptr;
     s.extra = s.value ? _TOKtakeScratch(tok) : nullptr;
     int net = 0;

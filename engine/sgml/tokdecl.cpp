@@ -726,6 +726,7 @@ int _TOKparseDcl(_Tok* tok, char* keyword, char* text, char* attrs)
     char* pub = _TOKtakeScratch(tok);
     char* sys = pub ? _TOKtakeScratch(tok) : nullptr;
     int token = TOKEN_ERROR;
+    tok->declarationDepth = tok->entityDepth;
     if (sys) {
         pub[0] = sys[0] = 0;
         if (_TOKpeekChar(tok, 1) == -1) {

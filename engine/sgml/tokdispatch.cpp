@@ -300,11 +300,12 @@ static int startTag(_Tok* tok, TokBuffers* b)
     _TOKgrabName(tok, b->text, tok->textMax);
     _TOKfoldIf(tok, 17, b->text);
     TokElement* decl = _TOKlookupElement(tok, b->text);
-    if (!decl && _TOKopt(tok, 48))
+    // Told once for each name: the pool marks a name met without a declaration.
+    if (!decl && _TOKopt(tok, 48) && !STRPOOLfind(tok->elements, b->text))
         TOKERR(tok, "7.8", TOK_ERR_ELEMENT_UNDECLARED, b->text);
     b->attrs[0] = 0;
     char conref = 0;
-    int net = _TOKparseAttrs(tok, decl, b->attrs, tok->attrMax, &conref);
+    int net = _TOKparseAttrs(tok, decl, b->attrs, tok->attrMax, &conref, b->text);
     int token = _TOKhandleTagStack(tok, b->text, b->attrs, TOKEN_START, decl, conref, (char)net);
     _TOKpopMode(tok);
     if (_TOKopt(tok, 6))
@@ -427,11 +428,22 @@ static int handleDelim(_Tok* tok, int d, TokBuffers* b)
     }
 }
 
-// Data that the innermost element cannot hold, when an element whose start tag may be
-// omitted can: that start tag is inferred and returned, the data waits as the pending event.
-static int inferStartForData(_Tok* tok, TokBuffers* b)
+// A reference to an SDATA or CDATA entity waits as the pending event: it stands for data.
+static bool dataReferencePending(_Tok* tok)
 {
-    if (_TOKmode(tok) != MODE_CON || tok->pendingEvent)
+    const TokEvent* ev = tok->pendingEvent;
+    if (!ev || !ev->name || (ev->type != TOKEN_SDATA && ev->type != TOKEN_ENTREF))
+        return false;
+    const _TokEntity* ent = _TOKfindEntity(tok, ev->name, 'G');
+    return ent && (ent->type == SDCL_SDATA || ent->type == SDCL_CDATA);
+}
+
+// Data that the innermost element cannot hold, when an element whose start tag may be
+// omitted can: that start tag is inferred and returned, the data (null when only an entity
+// reference that stands for data waits) goes before the pending events.
+static int inferStartForData(_Tok* tok, TokBuffers* b, const char* data)
+{
+    if (_TOKmode(tok) != MODE_CON || (tok->pendingEvent && !dataReferencePending(tok)))
         return 0;
     char* implied = _TOKtakeScratch(tok);
     if (!implied)
@@ -439,10 +451,9 @@ static int inferStartForData(_Tok* tok, TokBuffers* b)
     TokElement* d = _TOKimpliedForData(tok, implied);
     int token = 0;
     // Separators in element content are no data: the implied element's data starts after them.
-    const char* data = b->text;
-    while (d && *data && _TOKis(tok, (unsigned char)*data, DV_SEPARATOR))
+    while (d && data && *data && _TOKis(tok, (unsigned char)*data, DV_SEPARATOR))
         data++;
-    if (d && _TOKsetPendingEvent(tok, TOKEN_DATA, nullptr, data)) {
+    if (d && (!data || _TOKdeferBeforePending(tok, TOKEN_DATA, nullptr, data))) {
         _TOKcopy(b->text, implied, tok->textMax);
         b->attrs[0] = 0;
         char conref = 0;
@@ -476,7 +487,7 @@ static int scannedToken(_Tok* tok, TokBuffers* b)
             if (mode == MODE_CON)
                 _TOKcheckShortRefs(tok, b->text);
             // Data that waits behind an inferred start tag ends in that element.
-            int start = inferStartForData(tok, b);
+            int start = inferStartForData(tok, b, b->text);
             if (!start && mode == MODE_CON && d == DL_STAGO)
                 dropLastRecordEnd(tok, b->text);
             return start ? start : TOKEN_DATA;
@@ -491,6 +502,9 @@ static int scannedToken(_Tok* tok, TokBuffers* b)
             }
         }
         b->text[0] = 0;
+        if (dataReferencePending(tok))
+            if (int start = inferStartForData(tok, b, nullptr))
+                return start;
         if (tok->pendingEvent)
             return usePendingEvent(tok, b);
         if (d)
@@ -521,6 +535,20 @@ static int nextToken(_Tok* tok, TokBuffers* b)
     return scannedToken(tok, b);
 }
 
+// The document ends with elements open: each whose end tag may not be omitted is in error
+// (the document was cut short, or its end tags are missing); told once.
+static void reportUnclosed(_Tok* tok)
+{
+    if (tok->unclosedTold)
+        return;
+    tok->unclosedTold = 1;
+    for (int i = tok->tagTop; i >= 0; i--) {
+        const TokElement* d = tok->tagStack[i].decl;
+        if (d && d->declared && !d->endOmissible)
+            TOKERR(tok, "7.3.1.2", TOK_ERR_END_TAG_MISSING_AT_END, tok->tagStack[i].name);
+    }
+}
+
 int TOKnextWithPI(_Tok* tok, char* keyword, char* text, char* attrs, char* idBuffer,
                   const char* idToWrite, int* offset)
 {
@@ -533,7 +561,10 @@ int TOKnextWithPI(_Tok* tok, char* keyword, char* text, char* attrs, char* idBuf
         return TOKEN_EOD;
     *offset = tok->entityStack->chars;
     TokBuffers b = {keyword, text, attrs, idBuffer, idToWrite};
-    return nextToken(tok, &b);
+    int token = nextToken(tok, &b);
+    if (token == TOKEN_EOD)
+        reportUnclosed(tok);
+    return token;
 }
 
 int TOKnext(_Tok* tok, char* keyword, char* text, char* attrs, int* offset)

@@ -208,7 +208,7 @@ char _TOKisValid(_Tok* tok, const char* name, TokElement* decl, int type)
     }
     if (!decl || tok->tagTop < 0)
         return 'A';
-    bool passed = false;
+    bool passed = false, endsOmissible = true;
     for (int i = tok->tagTop; i >= 0; i--) {
         TokTagEntry* e = &tok->tagStack[i];
         TokElement* d = e->decl;
@@ -216,17 +216,22 @@ char _TOKisValid(_Tok* tok, const char* name, TokElement* decl, int type)
         // before an EMAIL that its inline model lists.
         if (e->exclusions && _TOKisWordOf(e->exclusions, name, modelSeparators)) {
             passed = true;
+            endsOmissible = endsOmissible && d && d->endOmissible;
             continue;
         }
         if (d && d->contentType == SDCL_MODEL && d->model && modelNames(d, name, decl))
             return settled(passed, 'P');
         if (d && d->contentType == SDCL_ANY)
             return settled(passed, 'P');
+        // An element that an exclusion keeps out of the inner elements but that an inclusion
+        // admits here ends them first, where their end tags may be omitted (<T> -(IX) ends
+        // before an IX that the document includes).
         if (e->inclusions && _TOKisWordOf(e->inclusions, name, modelSeparators))
-            return 'V';
+            return passed && endsOmissible ? 'E' : 'V';
         if ((!d || !d->model) && (_TOKopt(tok, 7) || strcmp(e->name, name) != 0))
             return settled(passed, 'A');
         passed = true;
+        endsOmissible = endsOmissible && d && d->endOmissible;
     }
     return 'I';
 }
@@ -379,7 +384,7 @@ int _TOKsetPendingEvent(_Tok* tok, int type, const char* name, const char* text)
     if (tok->pendingEvent) {
         ERRraise(tok->err, TOK_ERR_PENDING_EVENT_REPLACED,
                  tok->pendingEvent->name ? tok->pendingEvent->name : "", text ? text : "");
-        _TOKdelPendingEvent(tok);
+        _TOKdropPendingEvents(tok);
     }
     TokEvent* ev = (TokEvent*)OScalloc(sizeof(TokEvent));
     if (!ev) {
@@ -403,13 +408,32 @@ int _TOKsetPendingEvent(_Tok* tok, int type, const char* name, const char* text)
     return 1;
 }
 
+int _TOKdeferBeforePending(_Tok* tok, int type, const char* name, const char* text)
+{
+    TokEvent* later = tok->pendingEvent;
+    tok->pendingEvent = nullptr;
+    int made = _TOKsetPendingEvent(tok, type, name, text);
+    if (made)
+        tok->pendingEvent->later = later;
+    else
+        tok->pendingEvent = later;
+    return made;
+}
+
 void _TOKdelPendingEvent(_Tok* tok)
 {
     if (!tok || !tok->pendingEvent)
         return;
+    TokEvent* later = tok->pendingEvent->later;
     OSfree(tok->pendingEvent->text);
     OSfree(tok->pendingEvent);
-    tok->pendingEvent = nullptr;
+    tok->pendingEvent = later;
+}
+
+void _TOKdropPendingEvents(_Tok* tok)
+{
+    while (tok && tok->pendingEvent)
+        _TOKdelPendingEvent(tok);
 }
 
 // Handling tags.
@@ -541,10 +565,11 @@ static bool impliedFurtherOut(_Tok* tok, const char* name)
     return found;
 }
 
-// A start tag that waits behind inferred tags, with the null end tag its NET enabled.
+// A start tag that waits behind inferred tags, with the null end tag its NET enabled, and
+// before whatever waits already (the data after it).
 static void deferStartTag(_Tok* tok, int token, const char* name, const char* attrs, char net)
 {
-    if (_TOKsetPendingEvent(tok, token, name, attrs))
+    if (_TOKdeferBeforePending(tok, token, name, attrs))
         tok->pendingEvent->net = net;
 }
 
@@ -612,6 +637,10 @@ static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokEleme
             token = TOKEN_END;
         } else if (v == 'I') {
             ERRraise(tok->err, TOK_ERR_START_TAG_NOT_ALLOWED, name);
+        } else if (v == 'V') {
+            TokTagEntry* e = _TOKinnerTag(tok);
+            if (e && e->exclusions && _TOKisWordOf(e->exclusions, name, modelSeparators))
+                TOKERR(tok, "11.2.5.2", TOK_ERR_EXCLUDED_KEPT_INSIDE, name, e->name);
         }
     }
     // An element without content has no end tag for a null end tag to stand for: its start
@@ -638,7 +667,7 @@ static int handleEndTag(_Tok* tok, char* name, char net)
         return TOKEN_ERROR;
     }
     if (v == 'E') {
-        _TOKsetPendingEvent(tok, TOKEN_END, name, nullptr);
+        _TOKdeferBeforePending(tok, TOKEN_END, name, nullptr);
         inferEnd(tok, name);
         net = 0;
     }

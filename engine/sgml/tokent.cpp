@@ -174,16 +174,13 @@ static int openExternal(_Tok* tok, TokFrame* f)
         ERRraise(tok->err, TOK_ERR_ENTITY_FILE_NOT_FOUND, f->entity->name);
         _TOKfindEntityFile(tok, f->entity, path, tok->bufferSize, 1);
     } else {
-        f->input = _TOKopenInput(path);
+        f->input = _TOKopenInput(tok, path, f->entity->name);
         // The frame takes a few hundred bytes at a time; the stream reads ahead in large pieces, so
         // that a document costs a read call per 64 KB rather than per 4 KB.
         if (f->input && (f->readAhead = (char*)OSmalloc(ENTITY_READ_AHEAD)))
             setvbuf(f->input, f->readAhead, _IOFBF, ENTITY_READ_AHEAD);
         // A file that the search found but that cannot be read fails the open.
-        if (!f->input) {
-            ERRraise(tok->err, TOK_ERR_ENTITY_FILE_NOT_FOUND, f->entity->name);
-            ok = 0;
-        }
+        ok = f->input != nullptr;
     }
     if (!ok && !tok->missingEntity) {
         tok->missingEntity = pooled(tok, f->entity->name);

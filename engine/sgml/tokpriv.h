@@ -148,6 +148,7 @@ struct TokEvent {
     char* name;
     char* text;
     char net; // a start tag's NET enabled its null end tag
+    TokEvent* later; // the event that waits behind this one
 };
 
 enum { TOK_SCRATCH_MAX = 10, TOK_FIRST_SCRATCH = 5, TOK_MODE_DEPTH = 10 };
@@ -186,6 +187,13 @@ struct _Tok {
     _Strpool* generalEntities;
     _Strpool* paramEntities;
     _Strpool* undefinedEntities;
+    _Strpool* undeclaredAttributes; // "ELEMENT ATTRIBUTE" of those already reported
+    char wideReferenceTold; // a character reference beyond 255 was reported in this document
+    char dtdWarningsTold; // a '>' in a declaration's literal was reported in this document
+    char unclosedTold; // the elements left open at the document's end were reported
+    // The entity depth at which the markup declaration being read began: bad markup is not
+    // skipped past the end of that entity.
+    int16_t declarationDepth;
     struct TokShortRefs* shortRefs; // the short reference maps declared and their elements
     int32_t textEndLine; // the line where the last text read ends, within its entity
     _Strpool* elements;
@@ -337,11 +345,20 @@ int _TOKskipSep(_Tok* tok, char* buf, int size);
 int _TOKskipToName(_Tok* tok, char nameChars, int delim, char report);
 int _TOKbypass(_Tok* tok);
 int _TOKinterpretCharRef(_Tok* tok, char* name);
+// Whether the character reference names a number beyond the 8-bit character set: such a
+// reference is kept as written, and the first of a document is reported.
+bool _TOKwideCharRef(_Tok* tok, const char* name);
 // closed, when given, tells whether a REFC ";" ended the reference.
 int _TOKreadRefName(_Tok* tok, char* buf, int size, char recordEnd, bool* closed = nullptr);
 int _TOKfindEntityFile(_Tok* tok, _TokEntity* entity, char* path, int size, char report);
-// The entity's file opened for reading, unpacked when gzip-compressed; null when unreadable.
-FILE* _TOKopenInput(const char* path);
+// The entity's file opened for reading, unpacked when gzip-compressed; null, reported, when it
+// cannot be read: missing (5511), or compressed and cut short, damaged, too large to unpack or
+// not unpacked (6525 to 6528).
+FILE* _TOKopenInput(_Tok* tok, const char* path, const char* entity);
+// The gzip stream of `packed` unpacked into an anonymous temporary file, at most `bound` bytes
+// of it (-1: half the temporary folder's free space, at most 2 GB); null, reported, when it
+// cannot be unpacked whole.
+FILE* _TOKunpack(_Tok* tok, FILE* packed, const char* path, long long bound);
 
 // Short references: kept, not replaced.
 // A SHORTREF declaration after its keyword: refused as such (error 4507), its map kept.
@@ -372,7 +389,9 @@ TokAttrDef* _TOKdefineAttr(_Tok* tok, TokAttrDef* next, const char* name, int de
 void _TOKfreeAttrs(TokAttrDef* chain);
 int _TOKfindAttrFromToken(TokElement* decl, const char* token, char* dst, int size);
 int _TOKexpandAttrs(_Tok* tok, TokElement* decl, char* attrs, int size, char* conref);
-int _TOKparseAttrs(_Tok* tok, TokElement* decl, char* attrs, int size, char* conref);
+// element names the tag, for the report of an attribute its declaration lacks.
+int _TOKparseAttrs(_Tok* tok, TokElement* decl, char* attrs, int size, char* conref,
+                   const char* element = nullptr);
 TokElement* _TOKlookupElement(_Tok* tok, const char* name);
 int _TOKdefineElement(_Tok* tok, const char* name, int contentType, char startOmissible,
                       char endOmissible, const char* model, const char* inclusions,
@@ -394,7 +413,11 @@ bool _TOKstartEndsInnermost(_Tok* tok, const char* name);
 bool _TOKrequiredNext(_Tok* tok, const char* model, const char* last, char* name);
 char* _TOKcollectFQGI(_Tok* tok, char* buf, int size, const char* sep);
 int _TOKsetPendingEvent(_Tok* tok, int type, const char* name, const char* text);
+// Defers an event in front of the one pending, which then waits behind it.
+int _TOKdeferBeforePending(_Tok* tok, int type, const char* name, const char* text);
+// Deletes the pending event; the one behind it, if any, is pending next.
 void _TOKdelPendingEvent(_Tok* tok);
+void _TOKdropPendingEvents(_Tok* tok);
 inline TokTagEntry* _TOKinnerTag(_Tok* tok)
 {
     return tok->tagTop >= 0 ? &tok->tagStack[tok->tagTop] : nullptr;

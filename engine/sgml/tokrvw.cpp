@@ -2,6 +2,7 @@
 // line per token with the nesting shown by indentation, and counts what it met.
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <string>
 #include "engine/base/err.h"
 #include "engine/base/os.h"
@@ -130,7 +131,7 @@ static bool declaredDtd(char* name)
 
 // The DTD named by -d, else the one the document type declaration names, else the
 // document's name with ".sgm" replaced by ".dtd".
-static bool dtdName(char* name)
+static bool dtdName(char* name, bool tell)
 {
     const Options& o = state.options;
     if (o.dtd[0]) {
@@ -141,17 +142,19 @@ static bool dtdName(char* name)
         return true;
     size_t n = strlen(o.document);
     if (n < 5 || n > 256 || strcmp(o.document + n - 4, ".sgm") != 0) {
-        Printnl(message(MARKVET_MSG_NO_DTD_NAME));
+        if (tell)
+            Printnl(message(MARKVET_MSG_NO_DTD_NAME));
         return false;
     }
     snprintf(name, STRING_MAX, "%.*s.dtd", (int)(n - 4), o.document);
     return true;
 }
 
-static bool openDTD(char* name)
+// tell: whether a missing DTD name is worth a line.
+static bool openDTD(char* name, bool tell)
 {
     name[0] = 0;
-    if (!dtdName(name))
+    if (!dtdName(name, tell))
         return false;
     if (flag('x')) {
         TOKsetExpand(state.tok, 23, 0);
@@ -168,6 +171,11 @@ static int nextToken()
                          &state.where);
 }
 
+static bool shortRefDeclaration()
+{
+    return strcasecmp(state.aux, "SHORTREF") == 0 || strcasecmp(state.aux, "USEMAP") == 0;
+}
+
 // Steps 1 to 8 of each token: count, locate, report.
 static bool handleToken()
 {
@@ -179,10 +187,12 @@ static bool handleToken()
     }
     if (state.theType == TOKEN_PROLOG_END) {
         char name[STRING_MAX];
-        bool opened = openDTD(name);
-        Printnl(message(opened ? MARKVET_MSG_DTD_OPENED : MARKVET_MSG_DTD_UNOPENED), name);
-        // A DTD wholly in the internal subset needs no file.
-        state.dtdMissing = !opened && state.stats.types[TOKEN_ELEMENT] == 0;
+        // A DTD wholly in the internal subset needs no file: a quiet run does not mention it.
+        bool internal = state.stats.types[TOKEN_ELEMENT] > 0;
+        bool opened = openDTD(name, !flag('q') || !internal);
+        if (!flag('q') || (!opened && !internal))
+            Printnl(message(opened ? MARKVET_MSG_DTD_OPENED : MARKVET_MSG_DTD_UNOPENED), name);
+        state.dtdMissing = !opened && !internal;
         // With the document type's declarations read, an element none declares is an error.
         TOKsetOption(state.tok, 48, !state.dtdMissing);
     }
@@ -195,7 +205,9 @@ static bool handleToken()
         printReport();
     if (state.theType == TOKEN_START && !makeIndentLine(1))
         return false;
-    if (state.theType == TOKEN_ERROR) {
+    if (state.theType == TOKEN_ERROR && shortRefDeclaration()) {
+        state.shortRefDeclarations++;
+    } else if (state.theType == TOKEN_ERROR) {
         Printnl("");
         Printnl(message(MARKVET_MSG_MARKUP_DROPPED));
         Printnl("");
@@ -210,7 +222,8 @@ static void readDocument()
     bumpJQRid();
     state.theType = nextToken();
     state.stats.start = OStime();
-    OSprintfnl(message(MARKVET_MSG_STARTED), OSctime(state.stats.start));
+    if (!flag('q'))
+        OSprintfnl(message(MARKVET_MSG_STARTED), OSctime(state.stats.start));
     TOKsetOption(state.tok, 5, 0);
     state.indent[0] = 0;
     while (state.theType != TOKEN_EOD) {
@@ -222,7 +235,8 @@ static void readDocument()
     }
     state.stats.types[TOKEN_EOD]++;
     state.stats.end = OStime();
-    OSprintfnl(message(MARKVET_MSG_FINISHED), OSctime(state.stats.end));
+    if (!flag('q'))
+        OSprintfnl(message(MARKVET_MSG_FINISHED), OSctime(state.stats.end));
 }
 
 static void resetRun()
@@ -230,6 +244,7 @@ static void resetRun()
     state.options = Options {};
     state.doctype[0] = state.publicId[0] = state.systemId[0] = 0;
     state.dtdMissing = state.stopped = false;
+    state.shortRefDeclarations = 0;
     state.options.reportevery = 500;
     state.attrs[0] = state.token[0] = state.aux[0] = 0;
     state.seqNum = 0;
@@ -256,10 +271,13 @@ int TOKsgmlrvw(int argc, char** argv, const char* dataDir)
     using namespace tokrvw;
     resetRun();
     state.outcome = TOKSGMLRVW_UNREAD;
-    banner();
+    bool quiet = quietAsked(argc, argv);
+    if (!quiet)
+        banner();
     if (argc < 2 || argv[1][0] == '?' || argv[1][0] == 'h')
         usage(argc > 0 ? argv[0] : "markvet");
-    Printnl("");
+    if (!quiet)
+        Printnl("");
     setCatalogues(dataDir);
     parseOptions(argc, argv);
     deriveBookNames();
@@ -270,12 +288,14 @@ int TOKsgmlrvw(int argc, char** argv, const char* dataDir)
         return 0;
     }
     readDocument();
-    state.outcome = state.dtdMissing                                      ? TOKSGMLRVW_UNREAD
-                    : state.stats.types[TOKEN_ERROR] > 0 || state.stopped ? TOKSGMLRVW_ERRORS
-                                                                          : TOKSGMLRVW_CLEAN;
+    bool dropped = state.stats.types[TOKEN_ERROR] > state.shortRefDeclarations;
+    state.outcome = state.dtdMissing              ? TOKSGMLRVW_UNREAD
+                    : dropped || state.stopped ? TOKSGMLRVW_ERRORS
+                                                  : TOKSGMLRVW_CLEAN;
     if (flag('s'))
         printStats();
-    Printnl(message(MARKVET_MSG_ITEMS_CHECKED), state.options.document, state.seqNum);
+    if (!flag('q'))
+        Printnl(message(MARKVET_MSG_ITEMS_CHECKED), state.options.document, state.seqNum);
     closeStream();
     return 0;
 }

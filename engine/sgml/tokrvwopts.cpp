@@ -101,6 +101,23 @@ void parseOptions(int argc, char** argv)
     }
 }
 
+static int silently(const char*, ...)
+{
+    return 0;
+}
+
+bool quietAsked(int argc, char** argv)
+{
+    Options before = state.options;
+    TokPrintProc told = Printnl;
+    Printnl = silently;
+    parseOptions(argc, argv);
+    Printnl = told;
+    bool quiet = flag('q');
+    state.options = before;
+    return quiet;
+}
+
 void usage(const char* program)
 {
     Printnl("Format: %s %s", program,

@@ -60,6 +60,9 @@ struct State {
     char doctype[STRING_MAX], publicId[STRING_MAX], systemId[STRING_MAX];
     bool dtdMissing; // a DTD was named or derived and could not be opened
     bool stopped; // the run ended before the end of the document
+    // Error tokens of short-reference declarations: refused as such, they concern only data
+    // that meets a short reference, which the tokenizer reports there.
+    int32_t shortRefDeclarations;
     int outcome;
     TokEntityResolver resolver;
     TokDoctypeResolver doctypeResolver;
@@ -81,6 +84,9 @@ inline bool flag(int c)
 const char* message(int number);
 
 void parseOptions(int argc, char** argv);
+// Whether -quiet is on, read ahead of the banner: a quiet run prints no banner, times,
+// checkpoints or summary line, only what is wrong (and the statistics when asked for).
+bool quietAsked(int argc, char** argv);
 void usage(const char* program);
 void deriveBookNames();
 void initStats();

@@ -34,7 +34,8 @@ static void countName(_Strpool* pool, const char* name)
 
 static void checkpointRule()
 {
-    if (state.options.reportevery > 0 && state.seqNum % state.options.reportevery == 0)
+    if (!flag('q') && state.options.reportevery > 0 &&
+        state.seqNum % state.options.reportevery == 0)
         checkpoint();
 }
 

@@ -28,8 +28,10 @@ static bool paramRefTaken(_Tok* tok, int ch)
     return ch == (unsigned char)delimList[DL_PERO].string[0] && _TOK_ENTparamSub(tok) != 0;
 }
 
-// Stores one character of data by the record-end rules; false when it is dropped.
-static bool keepChar(_Tok* tok, int ch, int prev, int* textClass)
+// Stores one character of data by the record-end rules; false when it is dropped. Inlined:
+// the text scan calls it for every character that a plain run does not take.
+static inline __attribute__((always_inline)) bool keepChar(_Tok* tok, int ch, int prev,
+                                                           int* textClass)
 {
     TokTagEntry* tag = _TOKinnerTag(tok);
     bool keep;
@@ -146,6 +148,47 @@ static int plainRun(_Tok* tok, char* buf, int n, int limit, int* textClass, int*
     return n + taken;
 }
 
+// Stores a text that a reference stands for straight into the data, past the record-end
+// rules; the new length, what fits of it.
+static int storeReferenced(_Tok* tok, const std::string& text, char* buf, int n, int size,
+                           int* textClass)
+{
+    for (char c : text) {
+        if (n >= size - 1)
+            break;
+        buf[n++] = c;
+        int cls = isSep(tok, (unsigned char)c) ? 32 : 97;
+        if (cls > *textClass)
+            *textClass = cls;
+    }
+    if (TokTagEntry* tag = _TOKinnerTag(tok))
+        tag->contentMarks |= 4;
+    return n;
+}
+
+// A character reference in data (CRO at the cursor). The character it stands for is pushed
+// back, to be read as data (-1). Two are stored at once, and the new length of the text
+// returned: a number beyond the 8-bit character set, kept as written; and the record end
+// given by name, which is the record-end function under its rules, and stands in the text
+// as the line end the source's own lines hold (never as a bare carriage return).
+static int dataCharReference(_Tok* tok, char* names, char* buf, int n, int size, int* textClass)
+{
+    _TOKconsumeDelim(tok, DL_CRO);
+    bool closed = false;
+    _TOKreadRefName(tok, names, tok->bufferSize, 1, &closed);
+    if (_TOKwideCharRef(tok, names))
+        return storeReferenced(tok, std::string("&#") + names + (closed ? ";" : ""), buf, n, size,
+                               textClass);
+    int ch = _TOKinterpretCharRef(tok, names);
+    if (SDCLinqEnum(tok->reservedNames, names) == SDCL_RE) {
+        if (keepChar(tok, tok->reChar, -1, textClass) && n < size - 1)
+            buf[n++] = tok->rsChar;
+        return n;
+    }
+    _TOKungetchar(tok, (unsigned char)ch);
+    return -1;
+}
+
 int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
 {
     *textClass = 0;
@@ -177,9 +220,13 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
             continue;
         }
         if (d == DL_CRO) {
-            _TOKconsumeDelim(tok, DL_CRO);
-            _TOKreadRefName(tok, names, tok->bufferSize, 1);
-            _TOKungetchar(tok, (unsigned char)_TOKinterpretCharRef(tok, names));
+            int kept = dataCharReference(tok, names, buf, n, size, textClass);
+            if (kept >= 0) {
+                n = kept;
+                prev = -1;
+                stop = n >= size - 1;
+                continue;
+            }
         } else if (d == DL_PERO) {
             // A reference that failed to open is dropped; the scan goes on after it.
             if (_TOK_ENTparamSub(tok) != 0)
@@ -382,7 +429,7 @@ static int charReference(_Tok* tok, char* out, int room)
     bool closed = false;
     _TOKreadRefName(tok, name, sizeof name, 0, &closed);
     std::string text(1, '\0');
-    if (*name && strspn(name, "0123456789") == strlen(name) && strtol(name, nullptr, 10) > 255)
+    if (_TOKwideCharRef(tok, name))
         text = std::string("&#") + name + (closed ? ";" : "");
     else
         text[0] = (char)_TOKinterpretCharRef(tok, name);
@@ -441,6 +488,18 @@ static int literalReference(_Tok* tok, int delim, char* out, int room)
     return n;
 }
 
+// A '>' inside an attribute value literal: in a start tag each one is told; in the
+// declarations, where a DTD may hold many on purpose, the first only.
+static void tagcInLiteral(_Tok* tok)
+{
+    if (tok->instanceStarted)
+        ERRraise(tok->err, TOK_ERR_TAGC_IN_LITERAL);
+    else if (!tok->dtdWarningsTold)
+        ERRraise(tok->err, TOK_ERR_TAGC_IN_DECLARATION_LITERAL);
+    if (!tok->instanceStarted)
+        tok->dtdWarningsTold = 1;
+}
+
 int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlanks)
 {
     buf[0] = 0;
@@ -487,7 +546,7 @@ int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlank
                 buf[n++] = tok->spaceChar;
         } else {
             if (ch == '>')
-                ERRraise(tok->err, TOK_ERR_TAGC_IN_LITERAL);
+                tagcInLiteral(tok);
             buf[n++] = (char)ch;
         }
     }
@@ -650,9 +709,13 @@ int _TOKskipToName(_Tok* tok, char nameChars, int delim, char report)
 int _TOKbypass(_Tok* tok)
 {
     int startLine = currentLine(tok), count = 0, level = 0;
+    // Bad markup does not run on past the end of the entity it began in: the rest of a DTD
+    // cut short would take the document with it.
+    if (tok->entityDepth < tok->declarationDepth)
+        return _TOKpeekChar(tok, 1);
     for (;;) {
         int ch = _TOKpeekChar(tok, 1);
-        if (ch == -1)
+        if (ch == -1 || (ch == -2 && tok->entityDepth <= tok->declarationDepth))
             break;
         if (ch == -2) {
             _TOKnextchar(tok);
@@ -671,6 +734,16 @@ int _TOKbypass(_Tok* tok)
     if (count > 1024)
         ERRraise(tok->err, TOK_ERR_MARKUP_SKIPPED, startLine, currentLine(tok));
     return _TOKpeekChar(tok, 1);
+}
+
+bool _TOKwideCharRef(_Tok* tok, const char* name)
+{
+    if (!*name || strspn(name, "0123456789") != strlen(name) || strtol(name, nullptr, 10) <= 255)
+        return false;
+    if (!tok->wideReferenceTold)
+        TOKERR(tok, "9.5", TOK_ERR_WIDE_CHARACTER_KEPT, name);
+    tok->wideReferenceTold = 1;
+    return true;
 }
 
 int _TOKinterpretCharRef(_Tok* tok, char* name)

@@ -3,22 +3,45 @@
 // holds a delimiter that stands for an entity there: what that entity brings (a tag, a
 // character) is missing from what the tokenizer returns.
 #include <ctype.h>
+#include <stdint.h>
 #include <string.h>
-#include <strings.h>
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include "engine/sgml/tokpriv.h"
+#include "engine/sgml/tokshortdelim.h"
 
 struct TokShortRefs {
     struct Delimiter {
         std::string written; // as the map declares it, "&#RS;B" say
         std::string entity;
     };
-    std::map<std::string, std::vector<Delimiter>> maps; // by map name, upper case
+    struct Map {
+        std::vector<Delimiter> delimiters;
+        // Made at the map's first use in the document, when every entity is declared.
+        TokShortDelims* recogniser = nullptr;
+        std::vector<bool> reportable; // the delimiter's entity brings more than blanks
+        size_t unreported = 0; // reportable delimiters not yet reported
+        size_t reportsSeen = 0; // the size of `reported` when unreported was counted
+    };
+    // The map in force in an element, by its pooled name: none (go on to the enclosing
+    // element's), or the map its USEMAP names (null when undeclared or #EMPTY).
+    struct Use {
+        bool named;
+        Map* map;
+    };
+    std::map<std::string, Map> maps; // by map name, upper case
     std::map<std::string, std::string> uses; // element name to map name, both upper case
+    std::unordered_map<const char*, Use> usesByElement;
     std::set<std::string> reported; // delimiters already reported
+
+    ~TokShortRefs()
+    {
+        for (auto& m : maps)
+            _TOKdestroyShortDelims(m.second.recogniser);
+    }
 };
 
 static std::string upper(const char* s)
@@ -62,21 +85,25 @@ static std::string rawLiteral(_Tok* tok)
 
 int _TOKparseShortref(_Tok* tok, char* keyword)
 {
-    ERRerrNum(tok->err, TOK_ERR_DECLARATION_SKIPPED, keyword);
+    ERRraise(tok->err, TOK_ERR_DECLARATION_SKIPPED, keyword);
     char* text = _TOKtakeScratch(tok);
     if (!text)
         return TOKEN_ERROR;
     _TOKpushMode(tok, MODE_MD);
     _TOKskip(tok);
     _TOKgrabName(tok, text, tok->bufferSize);
-    std::vector<TokShortRefs::Delimiter>& map = shortRefs(tok)->maps[upper(text)];
+    TokShortRefs* refs = shortRefs(tok);
+    TokShortRefs::Map& map = refs->maps[upper(text)];
+    _TOKdestroyShortDelims(map.recogniser);
+    map.recogniser = nullptr;
+    refs->usesByElement.clear();
     while (_TOKskip(tok) != -1 && atDelimiterLiteral(tok)) {
         std::string written = rawLiteral(tok);
         _TOKskip(tok);
         if (!_TOKis(tok, _TOKpeekChar(tok, 1), DV_NAMECHAR))
             break;
         _TOKgrabName(tok, text, tok->bufferSize);
-        map.push_back({written, text});
+        map.delimiters.push_back({written, text});
     }
     if (!_TOKat(tok, DL_MDC))
         _TOKbypass(tok);
@@ -105,6 +132,7 @@ void _TOKnoteUsemap(_Tok* tok, const char* map)
         }
         _TOKgrabName(tok, name, tok->bufferSize);
         shortRefs(tok)->uses[upper(name)] = upper(map);
+        shortRefs(tok)->usesByElement.clear();
         if (!group)
             break;
     }
@@ -113,63 +141,30 @@ void _TOKnoteUsemap(_Tok* tok, const char* map)
     _TOKgiveScratch(tok, name);
 }
 
+// The map that the element's USEMAP names, if it has one.
+static TokShortRefs::Use useOf(TokShortRefs* refs, const char* element)
+{
+    auto known = refs->usesByElement.find(element);
+    if (known != refs->usesByElement.end())
+        return known->second;
+    TokShortRefs::Use use = {false, nullptr};
+    auto named = refs->uses.find(upper(element));
+    if (named != refs->uses.end()) {
+        auto map = refs->maps.find(named->second);
+        use = {true, map == refs->maps.end() ? nullptr : &map->second};
+    }
+    refs->usesByElement[element] = use;
+    return use;
+}
+
 // The map of the innermost open element that has one; null when none has or it is #EMPTY.
-static const std::vector<TokShortRefs::Delimiter>* activeMap(_Tok* tok, TokShortRefs* refs)
+static TokShortRefs::Map* activeMap(_Tok* tok, TokShortRefs* refs)
 {
     for (int i = tok->tagTop; i >= 0; i--) {
-        auto use = refs->uses.find(upper(tok->tagStack[i].name));
-        if (use == refs->uses.end())
-            continue;
-        auto map = refs->maps.find(use->second);
-        return map == refs->maps.end() ? nullptr : &map->second;
+        TokShortRefs::Use use = useOf(refs, tok->tagStack[i].name);
+        if (use.named)
+            return use.map;
     }
-    return nullptr;
-}
-
-static bool blank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-static bool newline(_Tok* tok, char c)
-{
-    return c == tok->reChar || c == tok->rsChar;
-}
-
-// Whether the delimiter, from `d` on, matches the text from `t` on. A record starts after a
-// line break, ends at one; B is one or more blanks.
-static bool matches(_Tok* tok, const char* text, const char* t, const char* d)
-{
-    static const struct {
-        const char* name;
-        char c;
-    } functions[] = {{"&#TAB;", '\t'}, {"&#SPACE;", ' '}};
-    if (!*d)
-        return true;
-    if (strncasecmp(d, "&#RS;", 5) == 0)
-        return t > text && newline(tok, t[-1]) && matches(tok, text, t, d + 5);
-    if (strncasecmp(d, "&#RE;", 5) == 0)
-        return newline(tok, *t) && matches(tok, text, t + 1, d + 5);
-    for (const auto& f : functions) {
-        size_t n = strlen(f.name);
-        if (strncasecmp(d, f.name, n) == 0)
-            return *t == f.c && matches(tok, text, t + 1, d + n);
-    }
-    if (*d == 'B') {
-        for (const char* end = t; blank(*end); end++)
-            if (matches(tok, text, end + 1, d + 1))
-                return true;
-        return false;
-    }
-    return *t == *d && matches(tok, text, t + 1, d + 1);
-}
-
-// Where in the text the delimiter first stands; null when nowhere.
-static const char* firstPlace(_Tok* tok, const char* text, const std::string& delimiter)
-{
-    for (const char* t = text; *t; t++)
-        if (matches(tok, text, t, delimiter.c_str()))
-            return t;
     return nullptr;
 }
 
@@ -185,6 +180,34 @@ static bool onlyBlanks(_Tok* tok, const std::string& entity)
     return true;
 }
 
+// The map's recogniser, and which of its delimiters are worth a report, made at first use.
+static void prepare(_Tok* tok, TokShortRefs::Map* map)
+{
+    if (map->recogniser)
+        return;
+    std::vector<std::string> written;
+    map->reportable.clear();
+    for (const TokShortRefs::Delimiter& d : map->delimiters) {
+        written.push_back(d.written);
+        map->reportable.push_back(!onlyBlanks(tok, d.entity));
+    }
+    map->recogniser = _TOKnewShortDelims(written, tok->reChar, tok->rsChar);
+    map->reportsSeen = SIZE_MAX;
+}
+
+// How many of the map's delimiters still want a report.
+static size_t unreported(TokShortRefs* refs, TokShortRefs::Map* map)
+{
+    if (map->reportsSeen != refs->reported.size()) {
+        map->unreported = 0;
+        for (size_t i = 0; i < map->delimiters.size(); i++)
+            map->unreported +=
+                map->reportable[i] && !refs->reported.count(map->delimiters[i].written);
+        map->reportsSeen = refs->reported.size();
+    }
+    return map->unreported;
+}
+
 // The line of a place in the text just read: the line where the text ends less the line
 // breaks from there on.
 static int lineOf(_Tok* tok, const char* at)
@@ -193,6 +216,25 @@ static int lineOf(_Tok* tok, const char* at)
     for (const char* p = at; *p; p++)
         line -= *p == '\n';
     return line;
+}
+
+namespace {
+struct Check {
+    _Tok* tok;
+    TokShortRefs* refs;
+    TokShortRefs::Map* map;
+};
+} // namespace
+
+// Reports a delimiter met the first time; stops the recognition once none is left to report.
+static bool met(void* data, int delimiter, const char* at)
+{
+    Check* c = static_cast<Check*>(data);
+    const TokShortRefs::Delimiter& d = c->map->delimiters[(size_t)delimiter];
+    if (c->map->reportable[(size_t)delimiter] && c->refs->reported.insert(d.written).second)
+        ERRraise(c->tok->err, TOK_ERR_SHORT_REFERENCE_MET, lineOf(c->tok, at), d.written.c_str(),
+                 d.entity.c_str());
+    return unreported(c->refs, c->map) > 0;
 }
 
 void _TOKcheckShortRefs(_Tok* tok, const char* text)
@@ -204,17 +246,12 @@ void _TOKcheckShortRefs(_Tok* tok, const char* text)
         (inner->decl &&
          (inner->decl->contentType == SDCL_CDATA || inner->decl->contentType == SDCL_RCDATA)))
         return;
-    const std::vector<TokShortRefs::Delimiter>* map = activeMap(tok, refs);
+    TokShortRefs::Map* map = activeMap(tok, refs);
     if (!map)
         return;
-    for (const TokShortRefs::Delimiter& d : *map) {
-        if (refs->reported.count(d.written) || onlyBlanks(tok, d.entity))
-            continue;
-        const char* at = firstPlace(tok, text, d.written);
-        if (!at)
-            continue;
-        refs->reported.insert(d.written);
-        ERRraise(tok->err, TOK_ERR_SHORT_REFERENCE_MET, lineOf(tok, at), d.written.c_str(),
-                 d.entity.c_str());
-    }
+    prepare(tok, map);
+    if (unreported(refs, map) == 0)
+        return;
+    Check check = {tok, refs, map};
+    _TOKrecogniseShortDelims(map->recogniser, text, met, &check);
 }

@@ -4,9 +4,9 @@
 // optional qualifier that picks a pseudo-element style. Resolved styles are cached per element
 // until the sheet is reset; callers never free them. One thread only.
 #pragma once
-#pragma GCC visibility push(default)
 #include <stdint.h>
 #include <stdio.h>
+#pragma GCC visibility push(default)
 
 struct _Et;
 struct _Ilist;

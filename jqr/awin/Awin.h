@@ -10,7 +10,6 @@
 // same stay apart.
 #ifndef VORDIX_JQR_AWIN_AWIN_H
 #define VORDIX_JQR_AWIN_AWIN_H
-#pragma GCC visibility push(default)
 
 #include <map>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "jqr/awin/AwinRows.h"
 #include "jqr/menu/MenuBuilder.h"
 #include "jqr/win/WinBase.h"
+#pragma GCC visibility push(default)
 
 class Awin;
 class CtlCombo;

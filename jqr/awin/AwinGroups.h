@@ -4,12 +4,12 @@
 // longer line is read as several. Exports are annotation-list files of the working copy.
 #ifndef VORDIX_JQR_AWIN_AWINGROUPS_H
 #define VORDIX_JQR_AWIN_AWINGROUPS_H
-#pragma GCC visibility push(default)
 
 #include <string>
 #include <vector>
 
 #include "jqr/awin/AwinFilter.h"
+#pragma GCC visibility push(default)
 
 struct _Annot;
 

@@ -4,9 +4,9 @@
 // runs (WinBase::setCloseInfo); the object stays until its owner deletes it.
 #ifndef VORDIX_JQR_BKCHILD_BOOKCHILD_H
 #define VORDIX_JQR_BKCHILD_BOOKCHILD_H
-#pragma GCC visibility push(default)
 
 #include "jqr/ftwin/Ftwin.h"
+#pragma GCC visibility push(default)
 
 class BookChild : public Ftwin {
 public:

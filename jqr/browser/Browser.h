@@ -13,13 +13,13 @@
 // - `_clear` empties both trees and `breakList`, frees the arena and clears that flag.
 #ifndef VORDIX_JQR_BROWSER_BROWSER_H
 #define VORDIX_JQR_BROWSER_BROWSER_H
-#pragma GCC visibility push(default)
 
 #include <string>
 
 #include "jqr/mgr/MgrSwin.h"
 #include "engine/render/InlineFiles.h"
 #include "engine/render/Render.h"
+#pragma GCC visibility push(default)
 
 struct _Et;
 struct _EtGen;

@@ -139,7 +139,8 @@ int Browser::_renderInline(const char* name, const char* spec, unsigned long eid
 {
     if (made)
         *made = 0;
-    if (!name || !*name || !spec || !*spec)
+    // An inline named alone ("equation") has an empty specification: it still stands.
+    if (!name || !*name || !spec)
         return 0;
     bool isText = strcasecmp(name, "text") == 0;
     // A text inline resumed inside itself has been shown already.

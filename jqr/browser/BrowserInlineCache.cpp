@@ -12,6 +12,7 @@
 #include "engine/base/ili.h"
 #include "engine/base/os.h"
 #include "engine/base/tree.h"
+#include "engine/base/utlattr.h"
 #include "jqr/browser/browser_inline.h"
 #include "jqr/browser/browser_private.h"
 #include "jqr/cgm/Cgm.h"
@@ -25,14 +26,22 @@ bool startsWith(const char* key, const char* kind)
     return key && strncasecmp(key, kind, strlen(kind)) == 0;
 }
 
+bool ownData(const char* spec)
+{
+    char value[256];
+    return !UTILgetAttr(spec, "filename", value, sizeof value, nullptr) &&
+           !UTILgetAttr(spec, "target", value, sizeof value, nullptr);
+}
+
 } // namespace
 
 std::string Browser::_inlineKey(const char* name, const char* spec, unsigned long eid) const
 {
     std::string key = std::string(name) + " " + spec;
-    // A custom object belongs to one element; the others are shared by every element that
-    // names the same specification.
-    if (strcmp(name, "custom") == 0)
+    // A custom object belongs to one element, and so does an equation made of the element's
+    // own data (no file, no target); the others are shared by every element that names the
+    // same specification.
+    if (strcmp(name, "custom") == 0 || (strcasecmp(name, "equation") == 0 && ownData(spec)))
         key += " ceid=" + std::to_string(eid);
     return key;
 }

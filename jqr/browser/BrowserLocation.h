@@ -3,9 +3,9 @@
 // it is read within its length with every field checked; nothing here needs a display.
 #ifndef VORDIX_JQR_BROWSER_BROWSERLOCATION_H
 #define VORDIX_JQR_BROWSER_BROWSERLOCATION_H
-#pragma GCC visibility push(default)
 
 #include <stddef.h>
+#pragma GCC visibility push(default)
 
 enum { BROWSER_LOCATION_BYTES = 256, BROWSER_LOCATION_NUMBERS = 5 };
 

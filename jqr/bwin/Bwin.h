@@ -7,11 +7,11 @@
 // owner's information requests and can show a separate open-book dialog.
 #ifndef VORDIX_JQR_BWIN_BWIN_H
 #define VORDIX_JQR_BWIN_BWIN_H
-#pragma GCC visibility push(default)
 
 #include "jqr/bwin/BwinList.h"
 #include "jqr/menu/MenuBuilder.h"
 #include "jqr/win/WinBase.h"
+#pragma GCC visibility push(default)
 
 class Bwin;
 class CtlCombo;

@@ -10,13 +10,13 @@
 // path when they hold "/" or "..".
 #ifndef VORDIX_JQR_BWIN_BWINLIST_H
 #define VORDIX_JQR_BWIN_BWINLIST_H
-#pragma GCC visibility push(default)
 
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "jqr/mgr/MgrForm.h"
+#pragma GCC visibility push(default)
 
 class Bwin;
 class BwinList;

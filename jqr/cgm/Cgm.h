@@ -8,9 +8,9 @@
 // the drawing callbacks lives in the view's _CgmData record.
 #ifndef VORDIX_JQR_CGM_CGM_H
 #define VORDIX_JQR_CGM_CGM_H
-#pragma GCC visibility push(default)
 
 #include "jqr/graphic/Graphic.h"
+#pragma GCC visibility push(default)
 
 class Pg;
 class Pcolors;

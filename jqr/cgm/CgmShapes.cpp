@@ -345,6 +345,44 @@ void ell_arc_close(zv* v, cl_point* c, cl_point* d1, cl_point* d2, double sdx, d
         polygon_pixels(d, px);
 }
 
+// The cell lattice in window pixels: cell (j, i) spans corner(j, i) to corner(j + 1, i + 1),
+// the cells of a row running from P towards R and the rows from there towards Q. Corners are
+// rounded once, so neighbouring cells share their edges and leave no gaps.
+struct CellLattice {
+    double px, py, colX, colY, rowX, rowY;
+    CellLattice(zv* v, const cl_point* P, const cl_point* Q, const cl_point* R, int nx, int ny)
+    {
+        px = cgm::zv_scale(v, P->x, 0);
+        py = cgm::zv_scale(v, P->y, 1);
+        double rx = cgm::zv_scale(v, R->x, 0), ry = cgm::zv_scale(v, R->y, 1);
+        colX = (rx - px) / nx;
+        colY = (ry - py) / nx;
+        rowX = (cgm::zv_scale(v, Q->x, 0) - rx) / ny;
+        rowY = (cgm::zv_scale(v, Q->y, 1) - ry) / ny;
+    }
+    XPoint corner(int j, int i) const
+    {
+        return {_CGMpixel(std::floor(px + j * colX + i * rowX + 0.5)),
+                _CGMpixel(std::floor(py + j * colY + i * rowY + 0.5))};
+    }
+    // Cells at most one pixel across along either step show as their diagonal.
+    bool thin() const
+    {
+        return std::fabs(colX) + std::fabs(colY) <= 1 || std::fabs(rowX) + std::fabs(rowY) <= 1;
+    }
+};
+
+// Whether row i of the lattice reaches into the display extent's vertical span.
+bool row_shown(const CellLattice& l, int i, int nx, double lo, double hi)
+{
+    double top = HUGE_VAL, bottom = -HUGE_VAL;
+    for (XPoint c : {l.corner(0, i), l.corner(nx, i), l.corner(0, i + 1), l.corner(nx, i + 1)}) {
+        top = std::fmin(top, c.y);
+        bottom = std::fmax(bottom, c.y);
+    }
+    return bottom >= lo && top <= hi;
+}
+
 void cell_array(zv* v, cl_point* P, cl_point* Q, cl_point* R, int nx, int ny, void* cells, int, int,
                 int)
 {
@@ -352,47 +390,30 @@ void cell_array(zv* v, cl_point* P, cl_point* Q, cl_point* R, int nx, int ny, vo
     auto* pm = static_cast<cgm::cl_pixmap*>(cells);
     if (!pm || !pm->cmap || nx < 1 || ny < 1 || nx > pm->width || ny > pm->height)
         return;
-    XPoint p = _CGMpdrawPt(d, P), q = _CGMpdrawPt(d, Q), r = _CGMpdrawPt(d, R);
-    // Mirrored about the parallelogram's horizontal middle: rows run the way the pixmap's do.
-    std::swap(p.y, q.y);
-    double ry = double(p.y) + q.y - r.y;
-    double col_x = double(r.x - p.x) / nx, col_y = (ry - p.y) / nx;
-    double row_x = double(q.x - r.x) / ny, row_y = (q.y - ry) / ny;
-    int cw_x = int(std::ceil(col_x)), cw_y = int(std::ceil(col_y));
-    int rh_x = int(std::ceil(row_x)), rh_y = int(std::ceil(row_y));
-    double lo = 0, hi = 0;
-    {
-        cl_rect e;
-        cgm::zv_get_ext_rect(v, &e);
-        double a = cgm::zv_scale(v, e.y1, 1), b = cgm::zv_scale(v, e.y2, 1);
-        lo = std::fmin(a, b);
-        hi = std::fmax(a, b);
-    }
-    auto inside = [&](double y) { return y > lo && y < hi; };
+    CellLattice lattice(v, P, Q, R, nx, ny);
+    cl_rect e;
+    cgm::zv_get_ext_rect(v, &e);
+    double a = cgm::zv_scale(v, e.y1, 1), b = cgm::zv_scale(v, e.y2, 1);
+    double lo = std::fmin(a, b), hi = std::fmax(a, b);
     d->pdraw->setFillStyle(PDRAW_FILL_SOLID);
-    bool thin =
-        std::fabs(col_x) + std::fabs(col_y) <= 1 || std::fabs(row_x) + std::fabs(row_y) <= 1;
+    d->pdraw->setLineWidth(1);
+    bool thin = lattice.thin();
+    Pcolors* colors = d->file->colors;
     for (int i = 0; i < ny; i++) {
-        if (!inside(p.y + i * row_y) && !inside(p.y + (i + 1) * row_y) && !inside(ry + i * row_y) &&
-            !inside(ry + (i + 1) * row_y))
+        if (!row_shown(lattice, i, nx, lo, hi))
             continue;
+        // The pixmap holds the last row of cells first.
+        const uint8_t* row = pm->data + size_t(ny - 1 - i) * size_t(pm->width);
         for (int j = 0; j < nx; j++) {
-            int x = int(p.x + i * row_x + j * col_x), y = int(p.y + i * row_y + j * col_y);
-            const cgm::cl_rgb& c =
-                pm->cmap->colors[pm->data[size_t(j) + size_t(i) * size_t(pm->width)]];
-            Pcolors* colors = d->file->colors;
+            const cgm::cl_rgb& c = pm->cmap->colors[row[j]];
             if (colors)
                 d->pdraw->setForeground(colors->query(int(c.red), int(c.green), int(c.blue)));
-            if (thin) {
-                d->pdraw->setLineWidth(1);
-                d->pdraw->drawLine(x, y, x + cw_x + rh_x, y + cw_y + rh_y);
-                continue;
-            }
-            XPoint cell[4] = {{_CGMpixel(x), _CGMpixel(y)},
-                              {_CGMpixel(x + cw_x), _CGMpixel(y + cw_y)},
-                              {_CGMpixel(x + cw_x + rh_x), _CGMpixel(y + cw_y + rh_y)},
-                              {_CGMpixel(x + rh_x), _CGMpixel(y + rh_y)}};
-            d->pdraw->fillPolygon(cell, 4);
+            XPoint cell[4] = {lattice.corner(j, i), lattice.corner(j + 1, i),
+                              lattice.corner(j + 1, i + 1), lattice.corner(j, i + 1)};
+            if (thin)
+                d->pdraw->drawLine(cell[0].x, cell[0].y, cell[2].x, cell[2].y);
+            else
+                d->pdraw->fillPolygon(cell, 4);
         }
     }
 }

@@ -6,12 +6,12 @@
 // from outside deletes the control.
 #ifndef VORDIX_JQR_CTL_CTL_H
 #define VORDIX_JQR_CTL_CTL_H
-#pragma GCC visibility push(default)
 
 #include <Xm/Xm.h>
 
 #include "jqr/include/ctl.h"
 #include "jqr/win/WinObj.h"
+#pragma GCC visibility push(default)
 
 class Mgr;
 class Pfont;

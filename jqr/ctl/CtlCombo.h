@@ -2,11 +2,11 @@
 // item was chosen, with (the item's label text, its item data).
 #ifndef VORDIX_JQR_CTL_CTLCOMBO_H
 #define VORDIX_JQR_CTL_CTLCOMBO_H
-#pragma GCC visibility push(default)
 
 #include <vector>
 
 #include "jqr/ctl/Ctl.h"
+#pragma GCC visibility push(default)
 
 class CtlCombo : public Ctl {
 public:

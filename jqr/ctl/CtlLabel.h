@@ -2,9 +2,9 @@
 // it with (1, 0).
 #ifndef VORDIX_JQR_CTL_CTLLABEL_H
 #define VORDIX_JQR_CTL_CTLLABEL_H
-#pragma GCC visibility push(default)
 
 #include "jqr/ctl/Ctl.h"
+#pragma GCC visibility push(default)
 
 class CtlLabel : public Ctl {
 public:

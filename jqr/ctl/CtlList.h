@@ -3,9 +3,9 @@
 // text in the shared label buffer). Positions are 1-based; 0 means the last item where said.
 #ifndef VORDIX_JQR_CTL_CTLLIST_H
 #define VORDIX_JQR_CTL_CTLLIST_H
-#pragma GCC visibility push(default)
 
 #include "jqr/ctl/Ctl.h"
+#pragma GCC visibility push(default)
 
 struct _Ilist;
 

@@ -1,9 +1,9 @@
 // A push button (widget or gadget); kind 0 = activate, with (1, 0).
 #ifndef VORDIX_JQR_CTL_CTLPUSHBUTTON_H
 #define VORDIX_JQR_CTL_CTLPUSHBUTTON_H
-#pragma GCC visibility push(default)
 
 #include "jqr/ctl/CtlLabel.h"
+#pragma GCC visibility push(default)
 
 class CtlPushButton : public CtlLabel {
 public:

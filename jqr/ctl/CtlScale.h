@@ -2,9 +2,9 @@
 // changed, with (the new value, 0).
 #ifndef VORDIX_JQR_CTL_CTLSCALE_H
 #define VORDIX_JQR_CTL_CTLSCALE_H
-#pragma GCC visibility push(default)
 
 #include "jqr/ctl/Ctl.h"
+#pragma GCC visibility push(default)
 
 class CtlScale : public Ctl {
 public:

@@ -2,9 +2,9 @@
 // control is the scrolled window.
 #ifndef VORDIX_JQR_CTL_CTLSCROLLEDTEXT_H
 #define VORDIX_JQR_CTL_CTLSCROLLEDTEXT_H
-#pragma GCC visibility push(default)
 
 #include "jqr/ctl/CtlText.h"
+#pragma GCC visibility push(default)
 
 class CtlScrolledText : public CtlText {
 public:

@@ -1,9 +1,9 @@
 // A separator gadget, vertical for orientation 1, else horizontal.
 #ifndef VORDIX_JQR_CTL_CTLSEPARATOR_H
 #define VORDIX_JQR_CTL_CTLSEPARATOR_H
-#pragma GCC visibility push(default)
 
 #include "jqr/ctl/Ctl.h"
+#pragma GCC visibility push(default)
 
 class CtlSeparator : public Ctl {
 public:

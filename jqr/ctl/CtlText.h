@@ -3,11 +3,11 @@
 // at its opening partner.
 #ifndef VORDIX_JQR_CTL_CTLTEXT_H
 #define VORDIX_JQR_CTL_CTLTEXT_H
-#pragma GCC visibility push(default)
 
 #include <stdio.h>
 
 #include "jqr/ctl/Ctl.h"
+#pragma GCC visibility push(default)
 
 class CtlText : public Ctl {
 public:

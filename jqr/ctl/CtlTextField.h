@@ -1,9 +1,9 @@
 // A single-line Motif text field; kind 0 = activate (Return), with (the text, 0).
 #ifndef VORDIX_JQR_CTL_CTLTEXTFIELD_H
 #define VORDIX_JQR_CTL_CTLTEXTFIELD_H
-#pragma GCC visibility push(default)
 
 #include "jqr/ctl/Ctl.h"
+#pragma GCC visibility push(default)
 
 class CtlTextField : public Ctl {
 public:

@@ -1,9 +1,9 @@
 // A text field with a label to its left, in a form; the label shows once it has a text.
 #ifndef VORDIX_JQR_CTL_CTLTEXTFORM_H
 #define VORDIX_JQR_CTL_CTLTEXTFORM_H
-#pragma GCC visibility push(default)
 
 #include "jqr/ctl/CtlTextField.h"
+#pragma GCC visibility push(default)
 
 class CtlTextForm : public CtlTextField {
 public:

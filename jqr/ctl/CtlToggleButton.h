@@ -1,9 +1,9 @@
 // A toggle button gadget; kind 0 = value changed, with (new state, 0).
 #ifndef VORDIX_JQR_CTL_CTLTOGGLEBUTTON_H
 #define VORDIX_JQR_CTL_CTLTOGGLEBUTTON_H
-#pragma GCC visibility push(default)
 
 #include "jqr/ctl/CtlLabel.h"
+#pragma GCC visibility push(default)
 
 class CtlToggleButton : public CtlLabel {
 public:

@@ -5,10 +5,10 @@
 // shown dialog through the window manager answers Cancel.
 #ifndef VORDIX_JQR_DIALOG_DIALOG_H
 #define VORDIX_JQR_DIALOG_DIALOG_H
-#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 #include <stdint.h>
+#pragma GCC visibility push(default)
 
 class Pg;
 class WinObj;

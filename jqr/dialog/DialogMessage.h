@@ -2,9 +2,9 @@
 // question with type 5 answers with OK or Help as yes and no).
 #ifndef VORDIX_JQR_DIALOG_DIALOGMESSAGE_H
 #define VORDIX_JQR_DIALOG_DIALOGMESSAGE_H
-#pragma GCC visibility push(default)
 
 #include "jqr/dialog/Dialog.h"
+#pragma GCC visibility push(default)
 
 class DialogMessage : public Dialog {
 public:

@@ -1,9 +1,9 @@
 // A modal dialog under the application shell, its buttons and labels chosen by a message type.
 #ifndef VORDIX_JQR_DIALOG_DIALOGPROMPT_H
 #define VORDIX_JQR_DIALOG_DIALOGPROMPT_H
-#pragma GCC visibility push(default)
 
 #include "jqr/dialog/Dialog.h"
+#pragma GCC visibility push(default)
 
 class DialogPrompt : public Dialog {
 public:

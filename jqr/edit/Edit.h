@@ -4,10 +4,10 @@
 // its owner (EditMessage).
 #ifndef VORDIX_JQR_EDIT_EDIT_H
 #define VORDIX_JQR_EDIT_EDIT_H
-#pragma GCC visibility push(default)
 
 #include "jqr/menu/MenuBuilder.h"
 #include "jqr/win/WinBase.h"
+#pragma GCC visibility push(default)
 
 class CtlScrolledText;
 class Edit;

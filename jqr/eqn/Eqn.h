@@ -5,9 +5,9 @@
 // baseline sits on the line's.
 #ifndef VORDIX_JQR_EQN_H
 #define VORDIX_JQR_EQN_H
-#pragma GCC visibility push(default)
 
 #include <stdint.h>
+#pragma GCC visibility push(default)
 
 class Pg;
 class Pfonts;

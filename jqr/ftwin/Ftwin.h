@@ -6,10 +6,10 @@
 // with a message (FtwinMessage) and three untyped arguments.
 #ifndef VORDIX_JQR_FTWIN_FTWIN_H
 #define VORDIX_JQR_FTWIN_FTWIN_H
-#pragma GCC visibility push(default)
 
 #include "jqr/menu/MenuBuilder.h"
 #include "jqr/win/WinBase.h"
+#pragma GCC visibility push(default)
 
 class CtlCombo;
 class CtlLabel;

@@ -2,9 +2,9 @@
 // picture type and a file loader that the panes supply.
 #ifndef VORDIX_JQR_GRAPHIC_GRAPHIC_H
 #define VORDIX_JQR_GRAPHIC_GRAPHIC_H
-#pragma GCC visibility push(default)
 
 #include "jqr/mgr/MgrSwin.h"
+#pragma GCC visibility push(default)
 
 enum GraphicType { GRAPHIC_RASTER = 0, GRAPHIC_CGM = 1 };
 

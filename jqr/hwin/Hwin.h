@@ -10,13 +10,13 @@
 // operation does nothing.
 #ifndef VORDIX_JQR_HWIN_HWIN_H
 #define VORDIX_JQR_HWIN_HWIN_H
-#pragma GCC visibility push(default)
 
 #include <stddef.h>
 
 #include "engine/annot/his.h"
 #include "jqr/menu/MenuBuilder.h"
 #include "jqr/win/WinBase.h"
+#pragma GCC visibility push(default)
 
 class CtlList;
 class Hwin;

@@ -9,9 +9,9 @@
 // when they are whole numbers in range, and passes over records that are malformed.
 #ifndef VORDIX_JQR_HWIN_HWINRECORD_H
 #define VORDIX_JQR_HWIN_HWINRECORD_H
-#pragma GCC visibility push(default)
 
 #include <string>
+#pragma GCC visibility push(default)
 
 enum { HWIN_TEXT_MAX = 1023 };
 

@@ -3,9 +3,9 @@
 // orientation codes.
 #ifndef VORDIX_JQR_INCLUDE_MGR_H
 #define VORDIX_JQR_INCLUDE_MGR_H
-#pragma GCC visibility push(default)
 
 #include <stdint.h>
+#pragma GCC visibility push(default)
 
 class Mgr;
 

@@ -10,10 +10,10 @@
 // well-formed entry (LwinEntry.h).
 #ifndef VORDIX_JQR_LWIN_LWIN_H
 #define VORDIX_JQR_LWIN_LWIN_H
-#pragma GCC visibility push(default)
 
 #include "jqr/menu/MenuBuilder.h"
 #include "jqr/mgr/MgrForm.h"
+#pragma GCC visibility push(default)
 
 class CtlList;
 class Lwin;

@@ -8,10 +8,10 @@
 // which any X client may write. Every reader here is bounded and refuses what is not an entry.
 #ifndef VORDIX_JQR_LWIN_LWINENTRY_H
 #define VORDIX_JQR_LWIN_LWINENTRY_H
-#pragma GCC visibility push(default)
 
 #include <stddef.h>
 #include <stdio.h>
+#pragma GCC visibility push(default)
 
 struct _Ilist;
 

@@ -4,11 +4,11 @@
 // with the field texts and hands the query to the owner.
 #ifndef VORDIX_JQR_LWIN_LWINFCTS_H
 #define VORDIX_JQR_LWIN_LWINFCTS_H
-#pragma GCC visibility push(default)
 
 #include <vector>
 
 #include "jqr/lwin/LwinFunction.h"
+#pragma GCC visibility push(default)
 
 class CtlTextForm;
 class LwinFcts;

@@ -5,11 +5,11 @@
 // own control turn that off with setSelfDestroy(0).
 #ifndef VORDIX_JQR_MENU_MENU_H
 #define VORDIX_JQR_MENU_MENU_H
-#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
 #include "jqr/win/WinObj.h"
+#pragma GCC visibility push(default)
 
 class Menu;
 

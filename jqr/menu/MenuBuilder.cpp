@@ -20,7 +20,7 @@
 
 namespace {
 
-const int ERR_CONFIG = 2000, ERR_MENU = 4170;
+const int ERR_MENU = 4170;
 const int PATH_MENU_FILE = 60;
 
 } // namespace
@@ -181,7 +181,8 @@ bool MenuBuilder::_menuFilePath(const char* name, char* buffer, int size)
         return false;
     if (OSisAbsPath(name))
         return snprintf(buffer, size, "%s", name) < size;
-    const char* dataDir = OSgetDataDir();
+    // The display context's data directory, which a host may set apart from the process's.
+    const char* dataDir = pg->dataDir && *pg->dataDir ? pg->dataDir : OSgetDataDir();
     return PATHsnprintf(buffer, size, PATH_MENU_FILE, dataDir ? dataDir : "",
                         pg->instanceName ? pg->instanceName : "", name) != nullptr;
 }
@@ -198,7 +199,7 @@ int MenuBuilder::loadFiles(const char* const* names)
     for (int n = 0; names && names[n]; n++) {
         char path[PATH_BUFSIZE] = "";
         if (!_menuFilePath(names[n], path, sizeof path) || !file.read(path)) {
-            ERRerr(pg->err, ERR_CONFIG, "Cannot read the menu file %s", path[0] ? path : names[n]);
+            ERRraise(pg->err, ENGINE_ERR_FILE_UNREADABLE, path[0] ? path : names[n]);
             return 0;
         }
     }

@@ -13,13 +13,13 @@
 // nothing rather than touch freed widgets.
 #ifndef VORDIX_JQR_MENU_MENUBUILDER_H
 #define VORDIX_JQR_MENU_MENUBUILDER_H
-#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 
 #include <vector>
 
 #include "engine/menuitem/MenuItemList.h"
+#pragma GCC visibility push(default)
 
 struct _Falloc;
 struct _Strpool;

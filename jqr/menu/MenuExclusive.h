@@ -1,9 +1,9 @@
 // A pulldown menu of radio entries: choosing one turns the one that was on off.
 #ifndef VORDIX_JQR_MENU_MENUEXCLUSIVE_H
 #define VORDIX_JQR_MENU_MENUEXCLUSIVE_H
-#pragma GCC visibility push(default)
 
 #include "jqr/menu/Menu.h"
+#pragma GCC visibility push(default)
 
 class MenuExclusive : public Menu {
 public:

@@ -13,9 +13,9 @@
 // genre "exclusive" or "nonexclusive", which no kind of entry stands for.
 #ifndef VORDIX_JQR_MENU_MENUFILE_H
 #define VORDIX_JQR_MENU_MENUFILE_H
-#pragma GCC visibility push(default)
 
 #include <vector>
+#pragma GCC visibility push(default)
 
 struct _Err;
 struct _Falloc;

@@ -1,9 +1,9 @@
 // A pulldown menu of check entries, each on or off by itself.
 #ifndef VORDIX_JQR_MENU_MENUNONEXCLUSIVE_H
 #define VORDIX_JQR_MENU_MENUNONEXCLUSIVE_H
-#pragma GCC visibility push(default)
 
 #include "jqr/menu/Menu.h"
+#pragma GCC visibility push(default)
 
 class MenuNonexclusive : public Menu {
 public:

@@ -1,9 +1,9 @@
 // A popup menu pane, shown at the pointer by popup().
 #ifndef VORDIX_JQR_MENU_MENUPOPUP_H
 #define VORDIX_JQR_MENU_MENUPOPUP_H
-#pragma GCC visibility push(default)
 
 #include "jqr/menu/Menu.h"
+#pragma GCC visibility push(default)
 
 class MenuPopup : public Menu {
 public:

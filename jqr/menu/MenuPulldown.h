@@ -1,9 +1,9 @@
 // A pulldown menu with its header in the parent object's widget.
 #ifndef VORDIX_JQR_MENU_MENUPULLDOWN_H
 #define VORDIX_JQR_MENU_MENUPULLDOWN_H
-#pragma GCC visibility push(default)
 
 #include "jqr/menu/Menu.h"
+#pragma GCC visibility push(default)
 
 class MenuPulldown : public Menu {
 public:

@@ -5,10 +5,10 @@
 // children, and each child object deletes itself with its widget.
 #ifndef VORDIX_JQR_MGR_MGR_H
 #define VORDIX_JQR_MGR_MGR_H
-#pragma GCC visibility push(default)
 
 #include "jqr/include/mgr.h"
 #include "jqr/win/WinObj.h"
+#pragma GCC visibility push(default)
 
 class Mgr : public WinObj {
 public:

@@ -6,9 +6,9 @@
 // while its kind has a function.
 #ifndef VORDIX_JQR_MGR_MGRCANVAS_H
 #define VORDIX_JQR_MGR_MGRCANVAS_H
-#pragma GCC visibility push(default)
 
 #include "jqr/mgr/Mgr.h"
+#pragma GCC visibility push(default)
 
 class MgrCanvas : public Mgr {
 public:

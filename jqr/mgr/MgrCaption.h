@@ -2,9 +2,9 @@
 // label above, 32 label below, 128 label right of it; any other value places nothing.
 #ifndef VORDIX_JQR_MGR_MGRCAPTION_H
 #define VORDIX_JQR_MGR_MGRCAPTION_H
-#pragma GCC visibility push(default)
 
 #include "jqr/mgr/Mgr.h"
+#pragma GCC visibility push(default)
 
 class MgrCaption : public Mgr {
 public:

@@ -1,9 +1,9 @@
 // A form in a dialog shell. Closing it through the window manager hides it.
 #ifndef VORDIX_JQR_MGR_MGRDIALOG_H
 #define VORDIX_JQR_MGR_MGRDIALOG_H
-#pragma GCC visibility push(default)
 
 #include "jqr/mgr/MgrForm.h"
+#pragma GCC visibility push(default)
 
 class MgrDialog : public MgrForm {
 public:

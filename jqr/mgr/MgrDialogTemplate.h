@@ -2,9 +2,9 @@
 // the buttons of a mask (1 OK, 2 Cancel, 8 Help) and reports them through one callback.
 #ifndef VORDIX_JQR_MGR_MGRDIALOGTEMPLATE_H
 #define VORDIX_JQR_MGR_MGRDIALOGTEMPLATE_H
-#pragma GCC visibility push(default)
 
 #include "jqr/mgr/Mgr.h"
+#pragma GCC visibility push(default)
 
 class MgrDialogTemplate : public Mgr {
 public:

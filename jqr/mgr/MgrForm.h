@@ -2,9 +2,9 @@
 // nothing when the child or the sister has no widget); a negative offset keeps the current one.
 #ifndef VORDIX_JQR_MGR_MGRFORM_H
 #define VORDIX_JQR_MGR_MGRFORM_H
-#pragma GCC visibility push(default)
 
 #include "jqr/mgr/Mgr.h"
+#pragma GCC visibility push(default)
 
 class MgrForm : public Mgr {
 public:

@@ -1,9 +1,9 @@
 // A Motif frame with a border of one pixel around its one child.
 #ifndef VORDIX_JQR_MGR_MGRFRAME_H
 #define VORDIX_JQR_MGR_MGRFRAME_H
-#pragma GCC visibility push(default)
 
 #include "jqr/mgr/Mgr.h"
+#pragma GCC visibility push(default)
 
 class MgrFrame : public Mgr {
 public:

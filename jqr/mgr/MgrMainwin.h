@@ -2,9 +2,9 @@
 // demand; every registered child becomes the work area.
 #ifndef VORDIX_JQR_MGR_MGRMAINWIN_H
 #define VORDIX_JQR_MGR_MGRMAINWIN_H
-#pragma GCC visibility push(default)
 
 #include "jqr/mgr/Mgr.h"
+#pragma GCC visibility push(default)
 
 class MgrButtonbar;
 class MgrMenubar;

@@ -1,9 +1,9 @@
 // A Motif menu bar.
 #ifndef VORDIX_JQR_MGR_MGRMENUBAR_H
 #define VORDIX_JQR_MGR_MGRMENUBAR_H
-#pragma GCC visibility push(default)
 
 #include "jqr/mgr/Mgr.h"
+#pragma GCC visibility push(default)
 
 class MgrMenubar : public Mgr {
 public:

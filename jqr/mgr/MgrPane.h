@@ -6,11 +6,11 @@
 // changes.
 #ifndef VORDIX_JQR_MGR_MGRPANE_H
 #define VORDIX_JQR_MGR_MGRPANE_H
-#pragma GCC visibility push(default)
 
 #include <vector>
 
 #include "jqr/mgr/Mgr.h"
+#pragma GCC visibility push(default)
 
 struct MgrPaneChild {
     Widget widget; // null once the child's widget is destroyed (the record stays)

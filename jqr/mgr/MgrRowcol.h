@@ -1,9 +1,9 @@
 // A row-column; orientation 2 vertical, anything else horizontal.
 #ifndef VORDIX_JQR_MGR_MGRROWCOL_H
 #define VORDIX_JQR_MGR_MGRROWCOL_H
-#pragma GCC visibility push(default)
 
 #include "jqr/mgr/Mgr.h"
+#pragma GCC visibility push(default)
 
 class MgrRowcol : public Mgr {
 public:

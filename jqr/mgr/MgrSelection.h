@@ -4,11 +4,11 @@
 // selection box, valid until the next callback.
 #ifndef VORDIX_JQR_MGR_MGRSELECTION_H
 #define VORDIX_JQR_MGR_MGRSELECTION_H
-#pragma GCC visibility push(default)
 
 #include <Xm/Xm.h>
 
 #include "jqr/mgr/Mgr.h"
+#pragma GCC visibility push(default)
 
 struct _Ilist;
 

@@ -5,9 +5,9 @@
 // MGR_SWIN_AUTOMATIC Motif scrolls the canvas itself.
 #ifndef VORDIX_JQR_MGR_MGRSWIN_H
 #define VORDIX_JQR_MGR_MGRSWIN_H
-#pragma GCC visibility push(default)
 
 #include "jqr/mgr/Mgr.h"
+#pragma GCC visibility push(default)
 
 class MgrCanvas;
 

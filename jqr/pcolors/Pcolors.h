@@ -8,11 +8,11 @@
 // copyAndFreeColors: the private colormap is used, nothing recorded).
 #ifndef VORDIX_JQR_PCOLORS_H
 #define VORDIX_JQR_PCOLORS_H
-#pragma GCC visibility push(default)
 
 #include <X11/Xlib.h>
 
 #include "jqr/pcolors/Pcolor.h"
+#pragma GCC visibility push(default)
 
 class Pg;
 struct _Strpool;

@@ -8,9 +8,9 @@
 // must outlive its borrowers.
 #ifndef VORDIX_JQR_PDRAW_H
 #define VORDIX_JQR_PDRAW_H
-#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
+#pragma GCC visibility push(default)
 
 class Pg;
 class Pcolors;
@@ -110,7 +110,9 @@ public:
     void highlightRect(int x1, int y1, int x2, int y2, char on);
 
     // ---- text ----
-    void drawText(char* text, int len, int x, int y);
+    // lineSpacing, when given, is the distance between the baselines of the text's lines: an
+    // image text's background then stays within its own line.
+    void drawText(char* text, int len, int x, int y, int lineSpacing = 0);
     void extent(Pfont* f, char* text, int len, int* ascent, int* descent, int* width, int* height);
 
     // ---- clearing and refreshing (windows) ----
@@ -165,6 +167,7 @@ private:
     void _borrow(Pdraw* share);
     unsigned long _gcValue(unsigned long mask);
     const char* _translated(const char* map, const char* text, int len);
+    void _fillTextBand(const char* text, int len, int x, int y, int lineSpacing);
 };
 
 #pragma GCC visibility pop

@@ -37,18 +37,41 @@ const char* Pdraw::_translated(const char* map, const char* text, int len)
     return charbuf;
 }
 
-void Pdraw::drawText(char* text, int len, int x, int y)
+void Pdraw::drawText(char* text, int len, int x, int y, int lineSpacing)
 {
     Drawable d = inqDrawable();
     if (!d || !text || len <= 0)
         return;
     const char* shown = _translated(charMap, text, len);
-    if (font && font->fontStruct)
-        XSetFont(pg->display, gc, font->fontStruct->fid);
-    if (imageText)
+    XFontStruct* fs = font ? font->fontStruct : nullptr;
+    if (fs)
+        XSetFont(pg->display, gc, fs->fid);
+    // A font taller than its lines would paint its background over the foot of the line
+    // above (the base of an L, the bottom of a descender): the background is then the line's
+    // own band.
+    bool tall = fs && lineSpacing > 0 && fs->ascent + fs->descent > lineSpacing;
+    if (imageText && tall)
+        _fillTextBand(shown, len, x, y, lineSpacing);
+    if (imageText && !tall)
         XDrawImageString(pg->display, d, gc, x, y, shown, len);
     else
         XDrawString(pg->display, d, gc, x, y, shown, len);
+}
+
+// The background of an image text, from the line's top to the font's descent.
+void Pdraw::_fillTextBand(const char* text, int len, int x, int y, int lineSpacing)
+{
+    XFontStruct* fs = font->fontStruct;
+    XGCValues saved = {};
+    XGetGCValues(pg->display, gc, GCForeground | GCBackground | GCFillStyle | GCFunction, &saved);
+    XGCValues fill = saved;
+    fill.foreground = saved.background;
+    fill.fill_style = FillSolid;
+    fill.function = GXcopy;
+    XChangeGC(pg->display, gc, GCForeground | GCFillStyle | GCFunction, &fill);
+    XFillRectangle(pg->display, inqDrawable(), gc, x, y + fs->descent - lineSpacing,
+                   (unsigned)XTextWidth(fs, text, len), (unsigned)lineSpacing);
+    XChangeGC(pg->display, gc, GCForeground | GCFillStyle | GCFunction, &saved);
 }
 
 void Pdraw::extent(Pfont* f, char* text, int len, int* ascent, int* descent, int* width,

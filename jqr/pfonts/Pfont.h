@@ -2,10 +2,10 @@
 // when it was found only in another character set, the table that translates text for it.
 #ifndef VORDIX_JQR_PFONT_H
 #define VORDIX_JQR_PFONT_H
-#pragma GCC visibility push(default)
 
 #include <X11/Xlib.h>
 #include <Xm/Xm.h>
+#pragma GCC visibility push(default)
 
 enum {
     PFONT_ALIAS = 1, // shares another entry's X font, which it does not free

@@ -5,11 +5,11 @@
 // and "fixed" at last), so a style costs one server lookup and always gets some font.
 #ifndef VORDIX_JQR_PFONTS_H
 #define VORDIX_JQR_PFONTS_H
-#pragma GCC visibility push(default)
 
 #include <X11/Xlib.h>
 
 #include "jqr/pfonts/Pfont.h"
+#pragma GCC visibility push(default)
 
 class Pg;
 class FontMap;

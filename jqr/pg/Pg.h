@@ -5,12 +5,12 @@
 // and the bitmap and cursor caches. Every toolkit object reaches X only through a Pg.
 #ifndef VORDIX_JQR_PG_H
 #define VORDIX_JQR_PG_H
-#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 #include <X11/Xresource.h>
 
 #include <map>
+#pragma GCC visibility push(default)
 
 struct _Err;
 struct _Strpool;

@@ -13,7 +13,6 @@
 // which draws that page's footer.
 #ifndef VORDIX_JQR_PRINTER_PRINTER_H
 #define VORDIX_JQR_PRINTER_PRINTER_H
-#pragma GCC visibility push(default)
 
 #include <stdio.h>
 
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "engine/render/InlineFiles.h"
+#pragma GCC visibility push(default)
 
 class Pg;
 class Pfonts;

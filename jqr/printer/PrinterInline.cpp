@@ -230,7 +230,9 @@ void printerInstallInline(Render* renderer)
 int Printer::printObject(char* filename, char*, void* object, int type)
 {
     static const char* const names[] = {"raster", "vector", "equation"};
-    if (type < PRINTER_RASTER || type > PRINTER_EQUATION || !print || !renderer)
+    // Pictures need the page only: a job without a print sheet (a picture printed from its own
+    // window) has no renderer.
+    if (type < PRINTER_RASTER || type > PRINTER_EQUATION || !print)
         return 0;
     std::string path;
     // The caller names its own file: an absolute name stands; a relative one is a figure of

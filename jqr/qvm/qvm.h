@@ -18,10 +18,10 @@
  * while they work (QVMnextEvents) unless the caller suppresses that (QVMeventSuppress). */
 #ifndef VORDIX_JQR_QVM_H
 #define VORDIX_JQR_QVM_H
-#pragma GCC visibility push(default)
 
 #include <stdint.h>
 #include <stdio.h>
+#pragma GCC visibility push(default)
 
 /* The X types the interface hands around, without the X headers. */
 typedef struct _XDisplay Display;

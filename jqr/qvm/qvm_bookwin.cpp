@@ -10,8 +10,10 @@
 #include "engine/base/stp.h"
 #include "engine/base/utlderive.h"
 #include "engine/book/et.h"
+#include "generated/err_numbers.h"
 #include "jqr/browser/Browser.h"
 #include "jqr/ftwin/Ftwin.h"
+#include "jqr/pg/Pg.h"
 #include "jqr/qvm/qvm_book.h"
 #include "jqr/toc/Toc.h"
 #include "jqr/win/WinBase.h"
@@ -185,9 +187,11 @@ void _QVMloadBookMenus(_QvmBook* book, _Ilist* fulltext, _Ilist* toc, _Ilist* pr
     _QvmContext* context = book ? book->context : nullptr;
     if (!context)
         return;
-    char directory[UTIL_PATH_MAX];
-    UTILderiveStyleDir(context->dataDir, ETgetDbase(book->tree, 0), ETgetName(book->tree, 0),
-                       ETgetDtd(book->tree), directory, nullptr);
+    char directory[UTIL_PATH_MAX] = "";
+    int how = UTIL_STYLES_NONE;
+    if (!UTILderiveStyleDir(context->dataDir, ETgetDbase(book->tree, 0), ETgetName(book->tree, 0),
+                            ETgetDtd(book->tree), directory, &how))
+        directory[0] = '\0';
     _Ilist* lists[3] = {fulltext, toc, print};
     if (DIR* dir = OSopenDirectory(directory)) {
         while (const char* file = OSnextFile(dir, 0)) {
@@ -200,8 +204,14 @@ void _QVMloadBookMenus(_QvmBook* book, _Ilist* fulltext, _Ilist* toc, _Ilist* pr
             ILISTaddL(list, name, nullptr);
         }
         OScloseDirectory(dir);
-    } else {
+    } else if (how == UTIL_STYLES_BOOK) {
         ERRraise(context->err, QVM_ERR_STYLE_DIRECTORY_UNREADABLE, directory);
+    } else if (print) {
+        // A book without sheets of its own prints with the data directory's default print
+        // sheet, which stands in for a sheet of any name: it is offered under the full-text
+        // view's name.
+        ILISTaddL(print, context->pg ? context->pg->lookupString(WIN_MSG_KIND_FULLTEXT, 1)
+                                     : "fulltext", nullptr);
     }
     for (_Ilist* list : lists)
         if (list)

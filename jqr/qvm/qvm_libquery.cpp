@@ -12,7 +12,7 @@ void _QVMsetLibQueryError(_QvmContext*, _QnbQuery* query, int status)
     int code = QVM_OK;
     if (query)
         code = status & INDEX_STATUS_STOPWORD ? QVM_ERR_STOPWORDS : QVM_OK;
-    else if (status & INDEX_STATUS_SYNTAX)
+    else if (status & (INDEX_STATUS_SYNTAX | INDEX_STATUS_DAMAGED))
         code = QVM_ERR_QUERY;
     else if (status & INDEX_STATUS_NOMEMORY)
         code = QVM_ERR_MEMORY;

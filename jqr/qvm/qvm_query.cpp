@@ -62,7 +62,7 @@ void _QVMsetQueryError(_QvmContext*, _IndexQuery* hits, int status)
         code = QVM_ERR_EMPTY;
     else if (status & INDEX_STATUS_NOMEMORY)
         code = QVM_ERR_MEMORY;
-    else if (status & INDEX_STATUS_SYNTAX)
+    else if (status & (INDEX_STATUS_SYNTAX | INDEX_STATUS_DAMAGED))
         code = QVM_ERR_QUERY;
     _QVMsetError(code);
 }

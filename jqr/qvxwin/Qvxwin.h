@@ -4,9 +4,9 @@
 // callback's type only fixes the messages an owner of a frame serves.
 #ifndef VORDIX_JQR_QVXWIN_QVXWIN_H
 #define VORDIX_JQR_QVXWIN_QVXWIN_H
-#pragma GCC visibility push(default)
 
 #include "jqr/win/WinObj.h"
+#pragma GCC visibility push(default)
 
 class Qvxwin;
 

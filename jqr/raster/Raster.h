@@ -9,12 +9,12 @@
 // context with render().
 #ifndef VORDIX_JQR_RASTER_RASTER_H
 #define VORDIX_JQR_RASTER_RASTER_H
-#pragma GCC visibility push(default)
 
 #include <stdio.h>
 
 #include "jqr/graphic/Graphic.h"
 #include "jqr/pdraw/Pdraw.h"
+#pragma GCC visibility push(default)
 
 class Pcolors;
 struct _Ilist;

@@ -5,10 +5,10 @@
 // dialog whose answer it passes on. The owner creates the pane inside `frame`.
 #ifndef VORDIX_JQR_RWIN_RWIN_H
 #define VORDIX_JQR_RWIN_RWIN_H
-#pragma GCC visibility push(default)
 
 #include "jqr/menu/MenuBuilder.h"
 #include "jqr/win/WinBase.h"
+#pragma GCC visibility push(default)
 
 class CtlTextForm;
 class MgrDialog;

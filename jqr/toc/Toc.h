@@ -16,9 +16,9 @@
 // - a new node inherits only the selected flag of its parent.
 #ifndef VORDIX_JQR_TOC_TOC_H
 #define VORDIX_JQR_TOC_TOC_H
-#pragma GCC visibility push(default)
 
 #include "jqr/mgr/MgrSwin.h"
+#pragma GCC visibility push(default)
 
 struct _Err;
 struct _Et;
@@ -192,6 +192,7 @@ private:
     _TocNode* _lastNode();
     _TocNode* _nodeAtOrBefore(unsigned long eid);
     bool _isShown(_TocNode* node);
+    bool _isWhollyVisible(_TocNode* node);
     void _treeAddNode(_TocNode* parent, _TocNode* previous, _TocNode* node, char countUp);
     void _treeDelChildren(_TocNode* node);
     void _releaseNode(_TocNode* node);

@@ -167,7 +167,8 @@ void Toc::_drawText(_StyleStruct* style, const char* text, int length, int x, in
     _useForeground(style);
     if (passFlags & HIGHLIGHT)
         pdraw->swapColors();
-    pdraw->drawText((char*)text, length, x, baseline);
+    pdraw->drawText((char*)text, length, x, baseline,
+                    style ? STYLESinqIntegerItem(style, STYLE_LINE_SPACING) : 0);
     char score = STYLESinqCharItem(style, STYLE_SCORE);
     int rise = (font->flags & PFONT_MULTIBYTE) ? 0 : ascent;
     int y = score == 'u'   ? baseline
@@ -306,7 +307,7 @@ void Toc::setActiveSection(unsigned long eid)
         _redrawElement(previous);
     activeRecord = node->eid;
     activeNode = node;
-    if (_isShown(node) && node->bottom <= viewHeight)
+    if (_isWhollyVisible(node))
         _redrawElement(node);
     else
         _moveTo(_findLineByNode(node));

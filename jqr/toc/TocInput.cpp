@@ -283,12 +283,10 @@ int Toc::scrollTo(long line)
 
 int Toc::scrollToElement(unsigned long eid)
 {
-    if (bottomNode && topNode && eid >= topNode->eid && eid <= bottomNode->eid)
-        return 1;
     _TocNode* target = lineCount ? _nodeAtOrBefore(eid) : nullptr;
     if (!target)
         return -1;
-    if (_isShown(target) && target->bottom <= viewHeight)
+    if (_isWhollyVisible(target))
         return 1;
     topNode = target;
     _setScroll(_findLineByNode(target));

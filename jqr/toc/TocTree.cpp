@@ -127,6 +127,14 @@ bool Toc::_isShown(_TocNode* node)
            node->eid <= bottomNode->eid;
 }
 
+// Drawn in the window from its top to its bottom: a node not drawn since the last layout has
+// no place yet, whatever its stale bounds say.
+bool Toc::_isWhollyVisible(_TocNode* node)
+{
+    return _isShown(node) && node->top >= 0 && node->bottom > node->top &&
+           node->bottom <= viewHeight;
+}
+
 void Toc::_treeAddNode(_TocNode* parent, _TocNode* previous, _TocNode* node, char countUp)
 {
     node->parent = parent;

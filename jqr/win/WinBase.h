@@ -7,10 +7,10 @@
 // Destroying the shell from outside does not delete the object: the owner deletes it.
 #ifndef VORDIX_JQR_WIN_WINBASE_H
 #define VORDIX_JQR_WIN_WINBASE_H
-#pragma GCC visibility push(default)
 
 #include "jqr/include/win.h"
 #include "jqr/win/WinObj.h"
+#pragma GCC visibility push(default)
 
 class WinBase : public WinObj {
 public:

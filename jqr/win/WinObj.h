@@ -8,11 +8,11 @@
 // destructors do that.
 #ifndef VORDIX_JQR_WIN_WINOBJ_H
 #define VORDIX_JQR_WIN_WINOBJ_H
-#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 
 #include <stdarg.h>
+#pragma GCC visibility push(default)
 
 class Pg;
 

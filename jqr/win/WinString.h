@@ -3,9 +3,9 @@
 // missing string or a failed conversion gives an empty text.
 #ifndef VORDIX_JQR_WIN_WINSTRING_H
 #define VORDIX_JQR_WIN_WINSTRING_H
-#pragma GCC visibility push(default)
 
 #include <Xm/Xm.h>
+#pragma GCC visibility push(default)
 
 class WinString {
 public:

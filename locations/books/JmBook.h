@@ -5,13 +5,13 @@
 // the book's index part are dropped.
 #ifndef LOCATIONS_BOOKS_JMBOOK_H
 #define LOCATIONS_BOOKS_JMBOOK_H
-#pragma GCC visibility push(default)
 
 #include <vector>
 
 #include "jmds/JmStr.h"
 #include "jmds/JmTypedArray.h"
 #include "jqr/qvm/qvm.h"
+#pragma GCC visibility push(default)
 
 class JmBookShelf;
 class JmLibrary;

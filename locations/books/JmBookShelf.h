@@ -4,13 +4,13 @@
 // hits) and keeps its part of the results: the books' hit counts and one text entry per hit.
 #ifndef LOCATIONS_BOOKS_JMBOOKSHELF_H
 #define LOCATIONS_BOOKS_JMBOOKSHELF_H
-#pragma GCC visibility push(default)
 
 #include <vector>
 
 #include "jmds/JmStr.h"
 #include "jmds/JmTypedArray.h"
 #include "locations/books/JmBook.h"
+#pragma GCC visibility push(default)
 
 class JmLibrary;
 

@@ -3,10 +3,10 @@
 // conversion into engine query form.
 #ifndef LOCATIONS_BOOKS_JMBOOKTEXT_H
 #define LOCATIONS_BOOKS_JMBOOKTEXT_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
+#pragma GCC visibility push(default)
 
 // format with its first "%s" replaced by arg ("%%" gives '%', any other '%' stays as it is);
 // a null format gives arg alone. Formats come from resource files, which a user can write, so

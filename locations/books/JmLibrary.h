@@ -7,12 +7,12 @@
 // (books by name, locators, element text, view target) and JmLibrarySearch.cpp (search).
 #ifndef LOCATIONS_BOOKS_JMLIBRARY_H
 #define LOCATIONS_BOOKS_JMLIBRARY_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
 #include "jqr/qvm/qvm.h"
 #include "locations/books/JmBookShelf.h"
+#pragma GCC visibility push(default)
 
 class JmBook;
 class JmParser;

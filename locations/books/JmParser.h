@@ -5,11 +5,11 @@
 // the NEAR wording and the reserved words come from resources of class "JmParser".
 #ifndef LOCATIONS_BOOKS_JMPARSER_H
 #define LOCATIONS_BOOKS_JMPARSER_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
 #include "locations/books/JmPNode.h"
+#pragma GCC visibility push(default)
 
 class JmParser {
 public:

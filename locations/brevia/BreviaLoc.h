@@ -4,7 +4,6 @@
 // the location against the current book (BreviaLocResolve.cpp), once, and caches the result.
 #ifndef LOCATIONS_BREVIA_BREVIALOC_H
 #define LOCATIONS_BREVIA_BREVIALOC_H
-#pragma GCC visibility push(default)
 
 #include <stdint.h>
 
@@ -15,6 +14,7 @@
 #include "jmds/JmStrArray.h"
 #include "jmds/JmUlongArray.h"
 #include "jqr/qvm/qvm.h"
+#pragma GCC visibility push(default)
 
 class BreviaLocMgr;
 

@@ -7,13 +7,13 @@
 // location's cookie in the database.
 #ifndef LOCATIONS_BREVIA_BREVIALOCDB_H
 #define LOCATIONS_BREVIA_BREVIALOCDB_H
-#pragma GCC visibility push(default)
 
 #include <cstdio>
 #include <vector>
 
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
+#pragma GCC visibility push(default)
 
 class BreviaLoc;
 class BreviaLocMgr;

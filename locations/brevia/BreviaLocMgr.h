@@ -4,7 +4,6 @@
 // BreviaLocMgrSearch.cpp (searches) and BreviaLocMgrViewer.cpp (the viewer program).
 #ifndef LOCATIONS_BREVIA_BREVIALOCMGR_H
 #define LOCATIONS_BREVIA_BREVIALOCMGR_H
-#pragma GCC visibility push(default)
 
 #include <vector>
 
@@ -13,8 +12,11 @@
 #include "jmds/JmStrArray.h"
 #include "jqr/qvm/qvm.h"
 
-class BreviaLocDB;
+// Declared outside the mark: the glossary view is the module's own.
 class BzGlossView;
+#pragma GCC visibility push(default)
+
+class BreviaLocDB;
 class InfoLocDB;
 class JmBook;
 class JmImgViewMgr;

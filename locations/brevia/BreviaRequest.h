@@ -5,11 +5,11 @@
 // reads back as it was written.
 #ifndef LOCATIONS_BREVIA_BREVIAREQUEST_H
 #define LOCATIONS_BREVIA_BREVIAREQUEST_H
-#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <string>
 #include <vector>
+#pragma GCC visibility push(default)
 
 struct BreviaRequest {
     std::string command;

@@ -2,11 +2,11 @@
 // window rather than in the online-book viewer.
 #ifndef LOCATIONS_BREVIA_GLOSSLOC_H
 #define LOCATIONS_BREVIA_GLOSSLOC_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLoc.h"
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
+#pragma GCC visibility push(default)
 
 class GlossLocMgr;
 

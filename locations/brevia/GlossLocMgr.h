@@ -2,10 +2,10 @@
 // context and library and keeps its own glossary window and list of glossary books.
 #ifndef LOCATIONS_BREVIA_GLOSSLOCMGR_H
 #define LOCATIONS_BREVIA_GLOSSLOCMGR_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmStrArray.h"
 #include "locations/brevia/BreviaLocMgr.h"
+#pragma GCC visibility push(default)
 
 class GlossLocMgr : public BreviaLocMgr {
 public:

@@ -1,12 +1,12 @@
 // A help card: a book location found by its help id, opened by the help server.
 #ifndef LOCATIONS_BREVIA_KWBHELPLOC_H
 #define LOCATIONS_BREVIA_KWBHELPLOC_H
-#pragma GCC visibility push(default)
 
 #include <string>
 #include <vector>
 
 #include "locations/brevia/BreviaLoc.h"
+#pragma GCC visibility push(default)
 
 class KWBHelpLocMgr;
 

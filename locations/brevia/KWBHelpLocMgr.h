@@ -2,9 +2,9 @@
 // manager's context and library.
 #ifndef LOCATIONS_BREVIA_KWBHELPLOCMGR_H
 #define LOCATIONS_BREVIA_KWBHELPLOCMGR_H
-#pragma GCC visibility push(default)
 
 #include "locations/brevia/BreviaLocMgr.h"
+#pragma GCC visibility push(default)
 
 class KWBHelpLocMgr : public BreviaLocMgr {
 public:

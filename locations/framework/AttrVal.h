@@ -1,9 +1,9 @@
 #ifndef ATTRVAL_H
 #define ATTRVAL_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmTypedArray.h"
+#pragma GCC visibility push(default)
 
 // One attribute pair, written attribute "=" value.
 class AttrVal {

@@ -1,8 +1,8 @@
 #ifndef ATTRVALARRAY_H
 #define ATTRVALARRAY_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/AttrVal.h"
+#pragma GCC visibility push(default)
 
 // An ordered attribute list with a one-line text form: pairs joined by a separator chosen by
 // the caller ('|' in location texts and configuration strings, newline in the settings file).

@@ -1,12 +1,12 @@
 #ifndef EXTHASH_H
 #define EXTHASH_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmTypedArray.h"
 
 #include <cstdint>
 #include <cstdio>
+#pragma GCC visibility push(default)
 
 // One entry of a bucket chain: the offset of a record in the data file (-1: empty bucket).
 struct ExtHashElt {

@@ -1,10 +1,10 @@
 #ifndef INFOLOC_H
 #define INFOLOC_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
 #include "jmds/JmTypedArray.h"
+#pragma GCC visibility push(default)
 
 // The toolkit's widget handle, declared as the toolkit does, so that the X headers' macros
 // stay out of every user of locations.

@@ -1,6 +1,5 @@
 #ifndef INFOLOCDB_H
 #define INFOLOCDB_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmLongArray.h"
 #include "jmds/JmStr.h"
@@ -8,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#pragma GCC visibility push(default)
 
 class InfoLoc;
 class InfoTypeMgr;

@@ -1,9 +1,9 @@
 #ifndef INFOLOCHASH_H
 #define INFOLOCHASH_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/ExtHash.h"
 #include "locations/framework/InfoLoc.h"
+#pragma GCC visibility push(default)
 
 class InfoLocDB;
 class InfoLocMgr;

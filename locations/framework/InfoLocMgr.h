@@ -1,11 +1,11 @@
 #ifndef INFOLOCMGR_H
 #define INFOLOCMGR_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLoc.h"
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
 #include "jmds/JmTypedArray.h"
+#pragma GCC visibility push(default)
 
 class AttrValArray;
 class InfoLocDB;

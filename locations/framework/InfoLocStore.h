@@ -1,6 +1,5 @@
 #ifndef INFOLOCSTORE_H
 #define INFOLOCSTORE_H
-#pragma GCC visibility push(default)
 
 #include "platform/rw/RWBTreeOnDisk.h"
 #include "platform/rw/RWCString.h"
@@ -15,6 +14,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#pragma GCC visibility push(default)
 
 class InfoLoc;
 class InfoObj;

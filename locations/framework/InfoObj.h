@@ -1,8 +1,8 @@
 #ifndef INFOOBJ_H
 #define INFOOBJ_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
+#pragma GCC visibility push(default)
 
 class InfoLoc;
 

@@ -1,10 +1,10 @@
 #ifndef INFOTYPEMGR_H
 #define INFOTYPEMGR_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocMgr.h"
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
+#pragma GCC visibility push(default)
 
 class InfoLoc;
 class InfoLocDB;

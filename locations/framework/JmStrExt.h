@@ -1,10 +1,10 @@
 #ifndef JMSTREXT_H
 #define JMSTREXT_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 
 #include <cstdio>
+#pragma GCC visibility push(default)
 
 // A string that reads one line of any length from a stream.
 class JmStrExt : public JmStr {

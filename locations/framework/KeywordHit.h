@@ -1,9 +1,9 @@
 #ifndef KEYWORDHIT_H
 #define KEYWORDHIT_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmTypedArray.h"
+#pragma GCC visibility push(default)
 
 // One document a keyword search found: its identifier as the index writes it and the number
 // of occurrences, summed over the words of a query.

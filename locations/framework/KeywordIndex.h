@@ -1,6 +1,5 @@
 #ifndef KEYWORDINDEX_H
 #define KEYWORDINDEX_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
@@ -8,6 +7,7 @@
 #include "locations/framework/KeywordHit.h"
 
 #include <cstdio>
+#pragma GCC visibility push(default)
 
 // The documents of a collection that hold all significant words of a query, with a count
 // per document, read from four files sharing a base name: base.stop (stop words), base.index

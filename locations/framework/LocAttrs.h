@@ -1,9 +1,9 @@
 #ifndef LOCATTRS_H
 #define LOCATTRS_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/AttrValArray.h"
 #include "jmds/JmStr.h"
+#pragma GCC visibility push(default)
 
 class InfoLocMgr;
 

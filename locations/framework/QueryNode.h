@@ -1,9 +1,9 @@
 #ifndef QUERYNODE_H
 #define QUERYNODE_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmIntArray.h"
 #include "jmds/JmStrArray.h"
+#pragma GCC visibility push(default)
 
 // One phrase of a parsed query: its words in the order typed (without quotation marks or a
 // trailing "*"), one truncation mark per word (1: the word was typed with a trailing "*" and

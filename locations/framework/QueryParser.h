@@ -1,8 +1,8 @@
 #ifndef QUERYPARSER_H
 #define QUERYPARSER_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmStrArray.h"
+#pragma GCC visibility push(default)
 
 class QueryNode;
 

@@ -103,17 +103,22 @@ void JmAifc::quietALerror(long, const char*, ...)
 {
 }
 
-int JmAifc::init(const char* path)
+bool JmAifc::isClip(const char* path)
 {
-    if (!path || strlen(path) >= sizeof _fname || !hdspDeviceAvailable())
-        return 0;
+    if (!path || strlen(path) >= PATH_SIZE)
+        return false;
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return 0;
+        return false;
     int kind = afIdentifyFD(fd);
     bool fits = containerFits(fd);
     ::close(fd);
-    if (kind < 0 || !fits)
+    return kind >= 0 && fits;
+}
+
+int JmAifc::init(const char* path)
+{
+    if (!hdspDeviceAvailable() || !isClip(path))
         return 0;
     strcpy(_fname, path);
     return 1;

@@ -4,7 +4,6 @@
 // clip has ended or it is stopped.
 #ifndef LOCATIONS_MEDIA_JMAIFC_H
 #define LOCATIONS_MEDIA_JMAIFC_H
-#pragma GCC visibility push(default)
 
 #include <audiofile.h>
 
@@ -12,6 +11,7 @@
 #include <thread>
 
 #include "audio/al.h"
+#pragma GCC visibility push(default)
 
 class JmAifc {
 public:
@@ -23,6 +23,8 @@ public:
     // 1 when there is an audio output and the audio-file library identifies the file (its
     // path then kept), else 0; a path that does not fit is refused.
     int init(const char* path);
+    // Whether the audio-file library identifies the file as a clip that fits, output or not.
+    static bool isClip(const char* path);
     // Opens the clip and its port and starts playing: a positive id of this run, or 0 when
     // a clip plays already or this one cannot be played.
     int play();

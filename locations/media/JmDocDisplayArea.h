@@ -3,12 +3,12 @@
 // scrolled window) or a document area with a vertical scroll bar.
 #ifndef LOCATIONS_MEDIA_JMDOCDISPLAYAREA_H
 #define LOCATIONS_MEDIA_JMDOCDISPLAYAREA_H
-#pragma GCC visibility push(default)
 
 #include <GL/glx.h>
 #include <X11/Intrinsic.h>
 
 #include "platform/wf/WfComponent.h"
+#pragma GCC visibility push(default)
 
 class JmDocDisplayArea : public WfComponent {
 public:

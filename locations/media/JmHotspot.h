@@ -7,10 +7,10 @@
 // names an id, with '/' a text; its first character is dropped from the attribute.
 #ifndef LOCATIONS_MEDIA_JMHOTSPOT_H
 #define LOCATIONS_MEDIA_JMHOTSPOT_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmTypedArray.h"
+#pragma GCC visibility push(default)
 
 class JmHotspotArray;
 

@@ -2,12 +2,12 @@
 // the pixels of a raster image file kept as RGBA words for one GL transfer per expose.
 #ifndef LOCATIONS_MEDIA_JMIMAGE_H
 #define LOCATIONS_MEDIA_JMIMAGE_H
-#pragma GCC visibility push(default)
 
 #include <stddef.h>
 #include <stdint.h>
 
 #include "jqr/qvm/qvm.h"
+#pragma GCC visibility push(default)
 
 class JmImage {
 public:

@@ -6,7 +6,6 @@
 // it closes.
 #ifndef LOCATIONS_MEDIA_JMIMGVIEW_H
 #define LOCATIONS_MEDIA_JMIMGVIEW_H
-#pragma GCC visibility push(default)
 
 #include <stdio.h>
 
@@ -20,6 +19,7 @@
 #include "locations/media/JmHotspot.h"
 #include "locations/media/JmPrintRun.h"
 #include "platform/wf/WfWindow.h"
+#pragma GCC visibility push(default)
 
 class JmAifc;
 class JmDocDisplayArea;

@@ -1,24 +1,27 @@
 // The media window's sound panel: start and stop buttons over the sound clip player.
 #include "locations/media/JmImgView.h"
 
+#include <Xm/Label.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 
 #include "locations/media/JmAifc.h"
 #include "locations/media/JmMediaText.h"
+#include "platform/hdsp/hdsp.h"
 #include "platform/wf/WfMessageDialog.h"
 #include "platform/wf/WfSharedDialogs.h"
 
+// A clip is a clip whether or not there is an output to play it on.
 bool JmImgView::isSoundClip(const char* path)
 {
-    JmAifc probe;
-    return probe.init(path) == 1;
+    return JmAifc::isClip(path);
 }
 
 Widget JmImgView::updateAudio(Widget parent)
 {
     _audio = new JmAifc;
-    if (!_audio->init(_fname)) {
+    bool playable = _audio->init(_fname);
+    if (!playable && !(JmAifc::isClip(_fname) && !hdspDeviceAvailable())) {
         _err = JmMediaFormat("objUnsupportedErr", "Audio");
         return nullptr;
     }
@@ -29,6 +32,17 @@ Widget JmImgView::updateAudio(Widget parent)
                                XmPACK_COLUMN, XmNwidth, 180, XmNheight, 36, nullptr);
     addButton("start", startAudioCB);
     addButton("stop", stopAudioCB);
+    // Without a sound device the panel says so, and start has nothing to start. The notice is
+    // wider than a button: the row packs tight so the buttons keep their size.
+    if (!playable) {
+        XtVaSetValues(_grfxrc, XmNpacking, XmPACK_TIGHT, nullptr);
+        XtSetSensitive(XtNameToWidget(_grfxrc, "start"), False);
+        JmStr notice = JmMediaFormat("objNoSoundDevice", hdspDevice());
+        XmString text = XmStringCreateLocalized(static_cast<char*>(notice));
+        XtVaCreateManagedWidget("noSoundDevice", xmLabelWidgetClass, _grfxrc, XmNlabelString, text,
+                                nullptr);
+        XmStringFree(text);
+    }
     if (!_bInline) {
         XtManageChild(_grfxrc);
         addButton("close", quitCB, &_close);

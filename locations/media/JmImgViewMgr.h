@@ -4,10 +4,10 @@
 // raises its window) and turns a click inside a picture hotspot into an action.
 #ifndef LOCATIONS_MEDIA_JMIMGVIEWMGR_H
 #define LOCATIONS_MEDIA_JMIMGVIEWMGR_H
-#pragma GCC visibility push(default)
 
 #include "jqr/qvm/qvm.h"
 #include "locations/media/JmImgView.h"
+#pragma GCC visibility push(default)
 
 class JmImgViewMgr {
 public:

@@ -24,6 +24,8 @@ const MediaDefault mediaDefaults[] = {
     {"objDefHeight", "300"},
     {"hotspotMsg", "That was the last hotspot; \"next\" starts again at the first."},
     {"objMovieReadErr", "This movie cannot be shown: %s."},
+    {"objNoSoundDevice",
+     "No sound device to play this clip on (%s); VORDIX_AUDIO_DEVICE names another."},
 };
 
 const char* mediaDefault(const char* name)

@@ -2,9 +2,9 @@
 // wording below when a resource is not set.
 #ifndef LOCATIONS_MEDIA_JMMEDIATEXT_H
 #define LOCATIONS_MEDIA_JMMEDIATEXT_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
+#pragma GCC visibility push(default)
 
 // The text of resource name (class className).
 JmStr JmMediaText(const char* name, const char* className = "JmImgView");

@@ -198,6 +198,17 @@ int JmPrintRun::printElement(QvmBookId book, unsigned long element, FILE* out, b
     return printed ? 1 : 0;
 }
 
+int JmPrintRun::printPicture(QvmBookId book, const char* path, bool vector, FILE* out)
+{
+    QvmPrintId job = book ? QVMnewPrintContext(book, nullptr, out) : nullptr;
+    if (!job)
+        return -1;
+    QVMprintControl(job, 1);
+    bool printed = path && QVMprintGraphicImage(job, path, vector ? 1 : 0) == 0;
+    QVMdestroyPrintContext(job);
+    return printed ? 1 : 0;
+}
+
 bool JmPrintRun::printToCommand(bool a4)
 {
     if (!_pipe_toggle || !XmToggleButtonGetState(_pipe_toggle))

@@ -7,7 +7,6 @@
 // by the shell, and the dialog submits nothing.
 #ifndef LOCATIONS_MEDIA_JMPRINTRUN_H
 #define LOCATIONS_MEDIA_JMPRINTRUN_H
-#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 
@@ -16,6 +15,7 @@
 
 #include "jmds/JmStr.h"
 #include "jqr/qvm/qvm.h"
+#pragma GCC visibility push(default)
 
 class WfSimpleWindow;
 
@@ -53,6 +53,9 @@ public:
     // graphics is set: -1 when no print context can be made, 0 when the element did not print,
     // 1 when it did. For the windows' Source::printTo.
     static int printElement(QvmBookId book, unsigned long element, FILE* out, bool graphics);
+    // Prints the picture file alone (a vector picture when vector is set), with no print sheet:
+    // for a window that stands for no element of the book. Returns as printElement.
+    static int printPicture(QvmBookId book, const char* path, bool vector, FILE* out);
 
     int started() const { return _StartedPrint; }
     bool failed() const { return _bPrintErr; }

@@ -1,10 +1,10 @@
 #ifndef APPLAUNCHLOC_H
 #define APPLAUNCHLOC_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLoc.h"
 #include "locations/framework/LocAttrs.h"
 #include "locations/sources/ProcessRunner.h"
+#pragma GCC visibility push(default)
 
 class AppLaunchLocMgr;
 

@@ -1,8 +1,8 @@
 #ifndef APPLAUNCHLOCMGR_H
 #define APPLAUNCHLOCMGR_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocMgr.h"
+#pragma GCC visibility push(default)
 
 // The application-launch source: locations come only from stored texts; it never searches.
 class AppLaunchLocMgr : public InfoLocMgr {

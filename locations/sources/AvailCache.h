@@ -1,10 +1,10 @@
 #ifndef AVAILCACHE_H
 #define AVAILCACHE_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 
 #include <functional>
+#pragma GCC visibility push(default)
 
 // A location's availability, worked out at most once per object: the first call runs the
 // check, later calls answer from the cache.

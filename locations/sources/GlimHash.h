@@ -1,8 +1,8 @@
 #ifndef GLIMHASH_H
 #define GLIMHASH_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocHash.h"
+#pragma GCC visibility push(default)
 
 class GlimLocMgr;
 

@@ -1,10 +1,10 @@
 #ifndef GLIMLOC_H
 #define GLIMLOC_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLoc.h"
 #include "jmds/JmStr.h"
 #include "locations/framework/LocAttrs.h"
+#pragma GCC visibility push(default)
 
 class GlimLocMgr;
 

@@ -1,9 +1,9 @@
 #ifndef GLIMLOCMGR_H
 #define GLIMLOCMGR_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocMgr.h"
 #include "platform/wf/WfCallbackObject.h"
+#pragma GCC visibility push(default)
 
 class GlimHash;
 class WebBrowser;

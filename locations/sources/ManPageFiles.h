@@ -1,10 +1,10 @@
 #ifndef MANPAGEFILES_H
 #define MANPAGEFILES_H
-#pragma GCC visibility push(default)
 
 #include <map>
 #include <set>
 #include <string>
+#pragma GCC visibility push(default)
 
 // Finds manual pages by their files in a manual search path ("dir:dir"): page name.sect[ext]
 // under dir/man<sect>*. A page's usual file (name.section, maybe compressed) is looked up

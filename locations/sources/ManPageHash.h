@@ -1,8 +1,8 @@
 #ifndef MANPAGEHASH_H
 #define MANPAGEHASH_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocHash.h"
+#pragma GCC visibility push(default)
 
 class ManPageLocMgr;
 

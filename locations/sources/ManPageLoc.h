@@ -1,12 +1,12 @@
 #ifndef MANPAGELOC_H
 #define MANPAGELOC_H
-#pragma GCC visibility push(default)
 
 #include "locations/sources/AvailCache.h"
 #include "locations/framework/InfoLoc.h"
 #include "locations/framework/LocAttrs.h"
 #include "locations/sources/ProcessRunner.h"
 #include "platform/wf/WfCallbackObject.h"
+#pragma GCC visibility push(default)
 
 class ManPageFiles;
 class ManPageLocMgr;

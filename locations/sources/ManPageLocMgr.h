@@ -1,6 +1,5 @@
 #ifndef MANPAGELOCMGR_H
 #define MANPAGELOCMGR_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocMgr.h"
 #include "locations/sources/ManPageFiles.h"
@@ -12,6 +11,7 @@
 #include <thread>
 #include <utility>
 #include <vector>
+#pragma GCC visibility push(default)
 
 class ManPageHash;
 class QueryNode;

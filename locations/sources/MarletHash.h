@@ -1,8 +1,8 @@
 #ifndef MARLETHASH_H
 #define MARLETHASH_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocHash.h"
+#pragma GCC visibility push(default)
 
 class MarletLocMgr;
 

@@ -1,10 +1,10 @@
 #ifndef MARLETLOC_H
 #define MARLETLOC_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLoc.h"
 #include "jmds/JmStr.h"
 #include "locations/framework/LocAttrs.h"
+#pragma GCC visibility push(default)
 
 class MarletLocMgr;
 

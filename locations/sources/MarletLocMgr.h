@@ -1,9 +1,9 @@
 #ifndef MARLETLOCMGR_H
 #define MARLETLOCMGR_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocMgr.h"
 #include "locations/sources/ProcessRunner.h"
+#pragma GCC visibility push(default)
 
 class MarletHash;
 

@@ -1,11 +1,11 @@
 #ifndef PROCESSRUNNER_H
 #define PROCESSRUNNER_H
-#pragma GCC visibility push(default)
 
 #include <sys/types.h>
 
 #include <string>
 #include <vector>
+#pragma GCC visibility push(default)
 
 // Starts the outside programs of the information sources (viewers, terminals, browsers,
 // helper commands). A program is always run from an argument vector, never from a shell

@@ -1,8 +1,8 @@
 #ifndef PROGRAMPATH_H
 #define PROGRAMPATH_H
-#pragma GCC visibility push(default)
 
 #include <string>
+#pragma GCC visibility push(default)
 
 // Where outside programs are: checks made before a source offers or starts one.
 class ProgramPath {

@@ -1,10 +1,10 @@
 #ifndef QUORVELLOC_H
 #define QUORVELLOC_H
-#pragma GCC visibility push(default)
 
 #include "locations/sources/AvailCache.h"
 #include "locations/framework/InfoLoc.h"
 #include "locations/sources/ProcessRunner.h"
+#pragma GCC visibility push(default)
 
 class QuorvelLocMgr;
 

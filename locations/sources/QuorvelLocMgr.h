@@ -1,8 +1,8 @@
 #ifndef QUORVELLOCMGR_H
 #define QUORVELLOCMGR_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocMgr.h"
+#pragma GCC visibility push(default)
 
 // The task-procedure source: holds the task-procedure directory and the book library handed
 // to every presentation; locations come only from stored texts.

@@ -1,10 +1,10 @@
 #ifndef RELNOTESLOC_H
 #define RELNOTESLOC_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLoc.h"
 #include "locations/framework/LocAttrs.h"
 #include "locations/sources/ProcessRunner.h"
+#pragma GCC visibility push(default)
 
 class RelNotesLocMgr;
 

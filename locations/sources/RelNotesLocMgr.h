@@ -1,8 +1,8 @@
 #ifndef RELNOTESLOCMGR_H
 #define RELNOTESLOCMGR_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocMgr.h"
+#pragma GCC visibility push(default)
 
 // The release-notes source: locations come only from stored texts; it never searches.
 class RelNotesLocMgr : public InfoLocMgr {

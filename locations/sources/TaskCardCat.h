@@ -1,9 +1,9 @@
 #ifndef TASKCARDCAT_H
 #define TASKCARDCAT_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
+#pragma GCC visibility push(default)
 
 // The catalogue of a task-card library release: the name and title of every card number.
 // First line: the card count; every further line: number, name, title (the rest of the

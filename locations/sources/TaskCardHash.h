@@ -1,8 +1,8 @@
 #ifndef TASKCARDHASH_H
 #define TASKCARDHASH_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocHash.h"
+#pragma GCC visibility push(default)
 
 class TaskCardLocMgr;
 

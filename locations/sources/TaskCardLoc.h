@@ -1,11 +1,11 @@
 #ifndef TASKCARDLOC_H
 #define TASKCARDLOC_H
-#pragma GCC visibility push(default)
 
 #include "locations/sources/AvailCache.h"
 #include "locations/framework/InfoLoc.h"
 #include "locations/framework/LocAttrs.h"
 #include "locations/sources/ProcessRunner.h"
+#pragma GCC visibility push(default)
 
 class TaskCardLocMgr;
 

@@ -1,8 +1,8 @@
 #ifndef TASKCARDLOCMGR_H
 #define TASKCARDLOCMGR_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocMgr.h"
+#pragma GCC visibility push(default)
 
 class QueryNode;
 class TaskCardCat;

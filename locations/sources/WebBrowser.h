@@ -1,12 +1,12 @@
 #ifndef WEBBROWSER_H
 #define WEBBROWSER_H
-#pragma GCC visibility push(default)
 
 #include "jmds/JmStr.h"
 #include "platform/wf/WfCallbackObject.h"
 
 #include <memory>
 #include <vector>
+#pragma GCC visibility push(default)
 
 class WfProgram;
 

@@ -1,10 +1,10 @@
 #ifndef WEBLOC_H
 #define WEBLOC_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLoc.h"
 #include "jmds/JmStr.h"
 #include "locations/framework/LocAttrs.h"
+#pragma GCC visibility push(default)
 
 class WebLocMgr;
 

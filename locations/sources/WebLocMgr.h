@@ -1,8 +1,8 @@
 #ifndef WEBLOCMGR_H
 #define WEBLOCMGR_H
-#pragma GCC visibility push(default)
 
 #include "locations/framework/InfoLocMgr.h"
+#pragma GCC visibility push(default)
 
 class WebBrowser;
 

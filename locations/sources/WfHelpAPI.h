@@ -1,8 +1,8 @@
 #ifndef WFHELPAPI_H
 #define WFHELPAPI_H
-#pragma GCC visibility push(default)
 
 #include <X11/Xlib.h>
+#pragma GCC visibility push(default)
 
 // The help-request functions as the library defines them, for programs without a help
 // client of their own: the help text is the application resource of the names given, shown

@@ -242,6 +242,9 @@ int __mvPBaud_NextFrame(MVplayback pb, int n);
 int __mvPB_CheckBounds(MVplayback pb, int* frame);
 int __mvPBaud_PrepareAudio(MVplayback pb);
 void __mvPBaud_PlayAudioSamples(MVplayback pb);
+// Sample frames kept queued ahead of the frame on show, and silence of that length.
+int __mvPBaud_CushionFrames(MVplayback pb);
+void __mvPBaud_PlayCushion(MVplayback pb);
 int __mvPB_CalcSamplesFromSpeed(MVplayback pb, int n);
 void __mvPB_CalcDelayFromSpeed(MVplayback pb);
 int __mvPB_InitResampledAudioBuffer(MVplayback pb);

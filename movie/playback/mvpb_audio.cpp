@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -23,18 +24,6 @@ int readableSamples(MVplayback pb, int start, int wanted)
     int fit = pb->audioBufferSize / frameBytes(pb);
     int left = mvGetTrackLength(pb->audioTrack) - start;
     return std::max(0, std::min({wanted, fit, left}));
-}
-
-// Tracks hold 16-bit samples big-endian, as the files store them; the port takes them in
-// the machine's order.
-void toHostOrder(MVplayback pb)
-{
-    if (pb->sampleWidth != 2 || __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__)
-        return;
-    unsigned char* bytes = static_cast<unsigned char*>(pb->audioBuffer);
-    size_t n = static_cast<size_t>(pb->frameSamples) * pb->audioChannels;
-    for (size_t i = 0; i < n; i++)
-        std::swap(bytes[2 * i], bytes[2 * i + 1]);
 }
 
 void nominalSamples(MVplayback pb)
@@ -94,7 +83,6 @@ int __mvPBaud_PrepareAudio(MVplayback pb)
         if (__mvT_Read2scompAudioPlay(pb->audioTrack, start, pb->frameSamples, pb->audioBufferSize,
                                       pb->audioBuffer, &ended) != 0)
             return -1;
-        toHostOrder(pb);
     }
     if (!pb->audioEnabled || (pb->isMPEG1 && pb->speed != 1.0))
         memset(pb->audioBuffer, 0, static_cast<size_t>(pb->audioBufferSize));
@@ -114,5 +102,24 @@ void __mvPBaud_PlayAudioSamples(MVplayback pb)
         return;
     __mvPB_QuietAudioErrors();
     ALwritesamps(pb->audioPort, samples, frames * pb->audioChannels);
+    __mvPB_RestoreAudioErrors();
+}
+
+// Twenty milliseconds: enough to carry the port over the moment the next frame's sound is
+// written on a busy machine, short enough that the picture leads its sound by no visible
+// amount.
+int __mvPBaud_CushionFrames(MVplayback pb)
+{
+    return std::max(1, pb->audioRate / 50);
+}
+
+// A play starts with the cushion as silence, so that the first frame's sound is due in full
+// when the second frame is.
+void __mvPBaud_PlayCushion(MVplayback pb)
+{
+    std::vector<unsigned char> silence(static_cast<size_t>(__mvPBaud_CushionFrames(pb)) *
+                                       static_cast<size_t>(frameBytes(pb)));
+    __mvPB_QuietAudioErrors();
+    ALwritesamps(pb->audioPort, silence.data(), __mvPBaud_CushionFrames(pb) * pb->audioChannels);
     __mvPB_RestoreAudioErrors();
 }

@@ -1,6 +1,5 @@
-// The audio port of a playing movie: a queue of little more than one frame of sound, so that
-// writing a frame's sound waits until the previous frame is nearly played and the device
-// paces the movie.
+// The audio port of a playing movie: a queue of one frame of sound and the cushion ahead of
+// it, so that a frame's sound is written whole while the previous frame's last samples play.
 
 #include "movie/playback/mvpb.h"
 
@@ -31,7 +30,7 @@ int openPort(MVplayback pb)
     ALportConfig* config = ALnewconfig();
     if (!config)
         return __mvFail(errno);
-    int q = pb->samplesPerFrame + 2;
+    int q = pb->samplesPerFrame + 2 * __mvPBaud_CushionFrames(pb) * pb->audioChannels + 2;
     if (q < pb->audioChannels * 510)
         q = pb->audioChannels * 510;
     if (q > pb->audioChannels * 131000)

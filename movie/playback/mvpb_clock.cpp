@@ -1,11 +1,12 @@
 // The clock threads of an instance. A timer thread advances the current frame by the time that
 // has passed (a late wake-up skips frames rather than slowing the movie); an audio thread
-// advances one frame per frame of sound written, the port's small queue pacing it. Both wait
+// advances one frame per frame of sound played, the port pacing it. Both wait
 // at the instance's gate while stopped, apply the play range and loop mode, and post a tick
 // to the main thread on every advance.
 
 #include "movie/playback/mvpb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -54,6 +55,22 @@ int parkIfAsked(MVplayback pb)
         return __mvPB_WaitAtGate(pb) ? -1 : 1;
     }
     return 0;
+}
+
+// Waits until the port holds no more than the cushion, sleeping for the sound still ahead of
+// it; answers early when the clock is asked to stop, halt or freeze.
+void waitUntilPlayed(MVplayback pb)
+{
+    long long keep = static_cast<long long>(__mvPBaud_CushionFrames(pb)) * pb->audioChannels;
+    for (;;) {
+        if (stopAsked(pb) || pb->haltRequest || pb->freezeRequest)
+            return;
+        long long filled = ALgetfilled(pb->audioPort);
+        if (filled <= keep)
+            return;
+        long long us = (filled - keep) / pb->audioChannels * 1000000 / pb->audioRate;
+        sleepMicros(pb, std::max(us, 500LL));
+    }
 }
 
 void stopAtBound(MVplayback pb)
@@ -126,20 +143,31 @@ void __mvPB_TimerThread(MVplayback pb)
     }
 }
 
+// A frame's sound is written when the frame comes up, and the next frame comes when that sound
+// has played: when the port holds no more than the cushion queued ahead of it.
 void __mvPB_AudioThread(MVplayback pb)
 {
     if (__mvPB_WaitAtGate(pb))
         return;
+    bool starting = true;
     for (;;) {
         int parked = parkIfAsked(pb);
         if (parked < 0)
             return;
-        if (parked)
+        if (parked) {
+            starting = true;
             continue;
+        }
+        if (starting)
+            __mvPBaud_PlayCushion(pb);
+        starting = false;
         if (pb->currentFrame != pb->audioFrame && __mvPBaud_PrepareAudio(pb) != 0)
             pb->errorCode = mvErrno ? mvErrno : MV_ERR_AUDIO_FORMAT;
         if (!pb->haltRequest)
             __mvPBaud_PlayAudioSamples(pb);
+        waitUntilPlayed(pb);
+        if (stopAsked(pb) || pb->haltRequest || pb->freezeRequest)
+            continue;
         if (__mvPBaud_NextFrame(pb, 1) != 0)
             stopAtBound(pb);
     }

@@ -8,6 +8,7 @@
 #include "movie/mv_core.h"
 
 #include <cerrno>
+#include <ctime>
 #include <new>
 
 namespace {
@@ -110,10 +111,14 @@ int typeOfBit(int bit)
     }
 }
 
+// Whole milliseconds of the monotonic clock: the process clock's ticks are hundredths of a
+// second, too coarse to tell when a frame came.
 uint32_t eventTime()
 {
-    return static_cast<uint32_t>(static_cast<unsigned long long>(__mvPB_Ticks()) * 1000 /
-                                 static_cast<unsigned long long>(__mvPB_TicksPerSecond()));
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<uint32_t>(static_cast<unsigned long long>(t.tv_sec) * 1000 +
+                                 static_cast<unsigned long long>(t.tv_nsec) / 1000000);
 }
 
 } // namespace

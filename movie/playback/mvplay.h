@@ -1,6 +1,5 @@
 #ifndef MOVIE_PLAYBACK_MVPLAY_H
 #define MOVIE_PLAYBACK_MVPLAY_H
-#pragma GCC visibility push(default)
 
 // Playing movies into GL windows.
 //
@@ -24,6 +23,7 @@
 #include <GL/glx.h>
 
 #include <stdint.h>
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 extern "C" {

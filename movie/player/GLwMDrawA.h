@@ -1,6 +1,5 @@
 #ifndef MOVIE_PLAYER_GLWMDRAWA_H
 #define MOVIE_PLAYER_GLWMDRAWA_H
-#pragma GCC visibility push(default)
 
 // A Motif drawing area for GL: its window gets the visual that its resources ask for (or that
 // the application hands over), with a colormap shared by every such widget of the same
@@ -9,6 +8,7 @@
 // through its callbacks.
 
 #include <X11/Intrinsic.h>
+#pragma GCC visibility push(default)
 
 extern WidgetClass glwMDrawingAreaWidgetClass;
 

@@ -528,12 +528,15 @@ void MovieController::moveToMouse(int x)
 void MovieController::drawCurrentImage()
 {
     mvShowCurrentFrame(mvid);
-    if (playing)
+    if (playing) {
+        drawSlider();
         return;
-    if (showSelection)
-        drawSelectedRegion();
+    }
     _triangleVisible = 1;
     setThumb(currentFrame());
+    drawSlider();
+    if (showSelection)
+        drawSelectedRegion();
     if (doubleBuffer && retconfig) {
         mvGrabUlmoGL();
         glXMakeCurrent(dpy, XtWindow(glDraw), retconfig);
@@ -569,6 +572,41 @@ void MovieController::drawSelectedRegion()
     glVertex2i(static_cast<int>(x1), 15);
     glEnd();
     glLineWidth(1);
+    glFlush();
+    glXMakeCurrent(dpy, None, nullptr);
+    mvReleaseUlmoGL();
+}
+
+// The slider over the picture's bottom rows: a groove across the width and an upward
+// triangle at the current frame's place, the left part of the zone that takes a drag. Frames
+// are drawn only through drawCurrentImage, so the slider stays on top of them while playing.
+void MovieController::drawSlider()
+{
+    if (!retconfig)
+        return;
+    int right = mvWidth - 1;
+    int x = frameToPixel(currentFrame()), tip = x + THUMB_DRAWN / 2;
+    mvGrabUlmoGL();
+    glXMakeCurrent(dpy, XtWindow(glDraw), retconfig);
+    glColor3ub(SLIDER_GROOVE, SLIDER_GROOVE, SLIDER_GROOVE);
+    glRecti(0, 10, right + 1, 15);
+    glColor3ub(SLIDER_EDGE, SLIDER_EDGE, SLIDER_EDGE);
+    glBegin(GL_LINES);
+    glVertex2i(0, 15);
+    glVertex2i(right + 1, 15);
+    glEnd();
+    glColor3ub(THUMB_RED, THUMB_GREEN, THUMB_BLUE);
+    glBegin(GL_TRIANGLES);
+    glVertex2i(x, 2);
+    glVertex2i(x + THUMB_DRAWN, 2);
+    glVertex2i(tip, 22);
+    glEnd();
+    glColor3ub(0, 0, 0);
+    glBegin(GL_LINE_LOOP);
+    glVertex2i(x, 2);
+    glVertex2i(x + THUMB_DRAWN, 2);
+    glVertex2i(tip, 22);
+    glEnd();
     glFlush();
     glXMakeCurrent(dpy, None, nullptr);
     mvReleaseUlmoGL();

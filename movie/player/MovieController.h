@@ -1,6 +1,5 @@
 #ifndef MOVIE_PLAYER_MOVIECONTROLLER_H
 #define MOVIE_PLAYER_MOVIECONTROLLER_H
-#pragma GCC visibility push(default)
 
 // A movie player to embed under a Motif widget: one movie file shown in a GL drawing area
 // through the playback engine, with a frame slider along its bottom 25 pixel rows, keys and a
@@ -17,10 +16,15 @@
 #include <X11/Intrinsic.h>
 
 #include <string>
+#pragma GCC visibility push(default)
 
 class MovieController {
 public:
     enum { MAX_PLAYERS = 25, SLIDER_HEIGHT = 25, THUMB_WIDTH = 40 };
+    // How the slider looks: the groove's grey and top edge, the thumb's width (it fits the
+    // drawing at the last frame) and colour.
+    enum { SLIDER_GROOVE = 64, SLIDER_EDGE = 200, THUMB_DRAWN = 24 };
+    enum { THUMB_RED = 255, THUMB_GREEN = 208, THUMB_BLUE = 0 };
 
     MovieController(Widget parent, const char* name, const char* movieFile, int zoom,
                     char doubleBuffer);
@@ -101,6 +105,7 @@ private:
     void makePopup();
     void drawCurrentImage();
     void drawSelectedRegion();
+    void drawSlider();
     void moveToMouse(int x);
     void setThumb(long frame);
     void setPlaying(int on);

@@ -108,7 +108,7 @@ int extractSingleImageFile(MVid movie, long frame, std::string& name)
     return result;
 }
 
-// Samples are two's complement in the file's big-endian order, as the movie holds them.
+// Samples are two's complement in the machine's order, as the movie library hands them out.
 int extractSoundFile(MVid movie, long first, long count, std::string& name)
 {
     MVid track;
@@ -133,7 +133,9 @@ int extractSoundFile(MVid movie, long first, long count, std::string& name)
         close(fd);
         return -1;
     }
-    afSetVirtualByteOrder(file, AF_DEFAULT_TRACK, AF_BYTEORDER_BIGENDIAN);
+    afSetVirtualByteOrder(file, AF_DEFAULT_TRACK,
+                          __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? AF_BYTEORDER_BIGENDIAN
+                                                                 : AF_BYTEORDER_LITTLEENDIAN);
     int written = afWriteFrames(file, AF_DEFAULT_TRACK, samples.data(), static_cast<int>(count));
     int closed = afCloseFile(file);
     return written == count && closed == 0 ? 0 : -1;

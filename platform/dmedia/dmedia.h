@@ -1,6 +1,5 @@
 #ifndef PLATFORM_DMEDIA_DMEDIA_H
 #define PLATFORM_DMEDIA_DMEDIA_H
-#pragma GCC visibility push(default)
 
 // Digital-media parameter lists: ordered lists of named, typed elements that describe a
 // movie, a track or one frame. Setting a name that is present replaces its value and type
@@ -12,6 +11,7 @@
 // dmParamsIsPresent or dmParamsGetElemType first when the difference matters.
 
 #include <stddef.h>
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 extern "C" {

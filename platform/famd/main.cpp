@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -18,12 +19,21 @@ void onStop(int)
     stopRequested = 1;
 }
 
-void usage()
+void usage(FILE* to)
 {
-    fprintf(stderr, "usage: vordix-famd [-p port] [-n] [-P program]\n"
-                    "  -p port     listen on this port of 127.0.0.1 (default: any free port)\n"
-                    "  -n          do not register with the portmapper\n"
-                    "  -P program  register under this program number (default 391002)\n");
+    fprintf(to, "usage: vordix-famd [-p port] [-n] [-P program]\n"
+                "  -p port     listen on this port of 127.0.0.1 (default: any free port)\n"
+                "  -n          do not register with the portmapper\n"
+                "  -P program  register under this program number (default 391002)\n");
+}
+
+// A wrong command line: what is wrong (getopt has said it when why is null), then the usage.
+int refuse(const char* why)
+{
+    if (why)
+        fprintf(stderr, "vordix-famd: %s\n", why);
+    usage(stderr);
+    return 2;
 }
 
 // Stop signals are held back except while the server waits, so none is lost between checks.
@@ -52,31 +62,32 @@ int main(int argc, char** argv)
     long port = 0;
     bool registerPort = true;
     unsigned long program = FAMD_PROGRAM;
+    if (argc == 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {
+        usage(stdout);
+        return 0;
+    }
     for (int opt; (opt = getopt(argc, argv, "p:nP:")) != -1;) {
         char* end = nullptr;
         switch (opt) {
         case 'p':
             port = strtol(optarg, &end, 10);
-            if (*optarg == '\0' || *end != '\0' || port < 0 || port > 65535) {
-                usage();
-                return 2;
-            }
+            if (*optarg == '\0' || *end != '\0' || port < 0 || port > 65535)
+                return refuse("-p takes a port number from 0 to 65535");
             break;
         case 'n':
             registerPort = false;
             break;
         case 'P':
             program = strtoul(optarg, &end, 10);
-            if (*optarg == '\0' || *end != '\0' || program == 0 || program > 0xffffffffUL) {
-                usage();
-                return 2;
-            }
+            if (*optarg == '\0' || *end != '\0' || program == 0 || program > 0xffffffffUL)
+                return refuse("-P takes a program number from 1 to 4294967295");
             break;
         default:
-            usage();
-            return 2;
+            return refuse(nullptr);
         }
     }
+    if (optind < argc)
+        return refuse("takes no arguments beside its options");
     sigset_t waitMask;
     catchStopSignals(&waitMask);
     FamdServer server;

@@ -173,35 +173,99 @@ struct Layout {
     int along(Widget w) const { return horizontal ? outerWidth(w) : outerHeight(w); }
     int across(Widget w) const { return horizontal ? outerHeight(w) : outerWidth(w); }
 
-    int measure(Widget n, int level)
+    // The walks keep their own stacks: a tree may nest deeper than the call stack would reach.
+    // Each node before its children, with its level.
+    std::vector<std::pair<Widget, int>> preOrder(Widget root)
     {
-        depth[n] = level;
-        if (static_cast<int>(levelExtent.size()) <= level)
-            levelExtent.resize(static_cast<size_t>(level) + 1, 0);
-        levelExtent[static_cast<size_t>(level)] =
-            std::max(levelExtent[static_cast<size_t>(level)], along(n));
-        int span = 0;
-        const std::vector<Widget>& kids = children[n];
-        for (size_t i = 0; i < kids.size(); ++i)
-            span += measure(kids[i], level + 1) + (i ? siblingSpacing : 0);
-        return band[n] = std::max(across(n), span);
+        std::vector<std::pair<Widget, int>> all, todo {{root, 0}};
+        while (!todo.empty()) {
+            std::pair<Widget, int> n = todo.back();
+            todo.pop_back();
+            all.push_back(n);
+            const std::vector<Widget>& kids = children[n.first];
+            for (auto k = kids.rbegin(); k != kids.rend(); ++k)
+                todo.emplace_back(*k, n.second + 1);
+        }
+        return all;
     }
 
-    void position(Widget n, int start, const std::vector<int>& levelStart)
+    // Each node's level, the extent of each level and each node's band across: its own size
+    // or its children's bands side by side, whichever is more.
+    void measure(const std::vector<std::pair<Widget, int>>& tree)
     {
-        int b = band[n];
-        place[n] = {levelStart[static_cast<size_t>(depth[n])], start + (b - across(n)) / 2};
+        for (const auto& [n, level] : tree) {
+            depth[n] = level;
+            if (static_cast<int>(levelExtent.size()) <= level)
+                levelExtent.resize(static_cast<size_t>(level) + 1, 0);
+            levelExtent[static_cast<size_t>(level)] =
+                std::max(levelExtent[static_cast<size_t>(level)], along(n));
+        }
+        for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+            Widget n = it->first;
+            band[n] = std::max(across(n), span(n));
+        }
+    }
+
+    // The children's bands side by side.
+    int span(Widget n)
+    {
         const std::vector<Widget>& kids = children[n];
-        int span = 0;
+        int total = 0;
         for (size_t i = 0; i < kids.size(); ++i)
-            span += band[kids[i]] + (i ? siblingSpacing : 0);
-        int at = start + (b - span) / 2;
-        for (Widget k : kids) {
-            position(k, at, levelStart);
-            at += band[k] + siblingSpacing;
+            total += band[kids[i]] + (i ? siblingSpacing : 0);
+        return total;
+    }
+
+    // Each node centred in its band, its children's bands centred under it.
+    void position(const std::vector<std::pair<Widget, int>>& tree, int start,
+                  const std::vector<int>& levelStart)
+    {
+        std::map<Widget, int> bandStart {{tree.front().first, start}};
+        for (const auto& entry : tree) {
+            Widget n = entry.first;
+            int b = band[n], from = bandStart[n];
+            place[n] = {levelStart[static_cast<size_t>(depth[n])], from + (b - across(n)) / 2};
+            int at = from + (b - span(n)) / 2;
+            for (Widget k : children[n]) {
+                bandStart[k] = at;
+                at += band[k] + siblingSpacing;
+            }
         }
     }
 };
+
+// Whether each node's chain of managed parents ends at a root rather than looping; a node
+// whose chain loops (or runs into a loop) is made a root. Each chain is followed once.
+std::map<Widget, Widget> treeParents(const std::vector<Widget>& nodes,
+                                     const std::set<Widget>& managed)
+{
+    enum State { UNSEEN, ON_PATH, ENDS, LOOPS };
+    std::map<Widget, State> state;
+    std::map<Widget, Widget> parents;
+    for (Widget n : nodes) {
+        std::vector<Widget> path;
+        Widget up = n;
+        State end = ENDS;
+        for (; up; up = managedParent(up, managed)) {
+            State& s = state[up];
+            if (s == ENDS || s == LOOPS) {
+                end = s;
+                break;
+            }
+            if (s == ON_PATH) {
+                end = LOOPS;
+                break;
+            }
+            s = ON_PATH;
+            path.push_back(up);
+        }
+        for (Widget w : path)
+            state[w] = end;
+    }
+    for (Widget n : nodes)
+        parents[n] = state[n] == ENDS ? managedParent(n, managed) : nullptr;
+    return parents;
+}
 
 bool byPosition(Widget a, Widget b)
 {
@@ -350,24 +414,19 @@ void FyGraphLayout(Widget graph)
     layout.horizontal = g.orientation != XmVERTICAL;
     layout.childSpacing = g.child_spacing;
     layout.siblingSpacing = g.sibling_spacing;
-    // A parent chain that loops back makes its first node a root.
+    std::map<Widget, Widget> parents = treeParents(nodes, managed);
     std::vector<Widget> roots;
     for (Widget n : nodes) {
-        Widget p = managedParent(n, managed);
-        std::set<Widget> seen {n};
-        for (Widget up = p; up; up = managedParent(up, managed)) {
-            if (!seen.insert(up).second) {
-                p = nullptr;
-                break;
-            }
-        }
-        if (p)
+        if (Widget p = parents[n])
             layout.children[p].push_back(n);
         else
             roots.push_back(n);
     }
-    for (Widget r : roots)
-        layout.measure(r, 0);
+    std::vector<std::vector<std::pair<Widget, int>>> trees;
+    for (Widget r : roots) {
+        trees.push_back(layout.preOrder(r));
+        layout.measure(trees.back());
+    }
     XmDrawingAreaPart& da = reinterpret_cast<FyGraphWidget>(graph)->drawing_area;
     int mainMargin = layout.horizontal ? da.margin_width : da.margin_height;
     int crossMargin = layout.horizontal ? da.margin_height : da.margin_width;
@@ -378,9 +437,9 @@ void FyGraphLayout(Widget graph)
         at += extent + layout.childSpacing;
     }
     int start = crossMargin;
-    for (Widget r : roots) {
-        layout.position(r, start, levelStart);
-        start += layout.band[r] + layout.siblingSpacing;
+    for (const auto& tree : trees) {
+        layout.position(tree, start, levelStart);
+        start += layout.band[tree.front().first] + layout.siblingSpacing;
     }
     for (auto& p : layout.place) {
         Position x = static_cast<Position>(layout.horizontal ? p.second.first : p.second.second);

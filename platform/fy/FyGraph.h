@@ -4,9 +4,9 @@
  * every node to its children. */
 #ifndef FY_GRAPH_H
 #define FY_GRAPH_H
-#pragma GCC visibility push(default)
 
 #include <Xm/Xm.h>
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 extern "C" {

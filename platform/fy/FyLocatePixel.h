@@ -2,9 +2,9 @@
  * background that is nearly white). */
 #ifndef FY_LOCATE_PIXEL_H
 #define FY_LOCATE_PIXEL_H
-#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 extern "C" {

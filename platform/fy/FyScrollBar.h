@@ -3,9 +3,9 @@
  * scroll bar then shows around its slider. */
 #ifndef FY_SCROLL_BAR_H
 #define FY_SCROLL_BAR_H
-#pragma GCC visibility push(default)
 
 #include <Xm/Xm.h>
+#pragma GCC visibility push(default)
 
 #ifdef __cplusplus
 extern "C" {

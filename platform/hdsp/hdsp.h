@@ -1,19 +1,20 @@
 #ifndef HDSP_HDSP_H
 #define HDSP_HDSP_H
-#pragma GCC visibility push(default)
 
 // The audio device: a process-wide table of device parameters and a set of rings, each a
-// shared block of 32-bit words (read index, write index, unused, fill point, then the
-// samples) that a consumer thread drains into the configured output:
+// shared block of 32-bit words (read index, write index, the words taken from the ring but
+// not yet heard, fill point, then the samples) that a consumer thread drains into the
+// configured output:
 //   "null"            samples are taken at the device's output rate and dropped;
 //   "alsa:<pcm>"      samples are played through ALSA (for instance "alsa:default");
 //   "capture:<dir>"   samples are written, as fast as they come, to <dir>/<port>.wav.
-// The output is the setting VORDIX_AUDIO_DEVICE or what hdspSetDevice chose ("null" when
-// neither). A ring's descriptor reports writable while the ring's fill is at or below its
+// The output is the setting VORDIX_AUDIO_DEVICE or what hdspSetDevice chose (the system's
+// sound device, "alsa:default", when neither). A ring's descriptor reports writable while the ring's fill is at or below its
 // fill point. Functions answer 0 or a pointer on success, -1 or null with errno set.
 
 #include <stddef.h>
 #include <stdint.h>
+#pragma GCC visibility push(default)
 
 struct HdspRing;
 

@@ -34,10 +34,11 @@ struct HdspRing {
 
 namespace {
 
-enum { READ_INDEX = 0, WRITE_INDEX = 1, FILL_POINT = 3 };
+enum { READ_INDEX = 0, WRITE_INDEX = 1, PENDING = 2, FILL_POINT = 3 };
 // The eventfd counter at its largest: no write fits, so the descriptor is not writable.
 const uint64_t eventfdFull = 0xfffffffffffffffeULL;
-const int chunksPerSecond = 100;
+// Small chunks, so that what the ring holds follows the sound heard within 2 ms.
+const int chunksPerSecond = 500;
 
 std::mutex ringsLock;
 bool inUse[HDSP_MAX_RINGS];
@@ -78,20 +79,35 @@ int32_t gainOf(int32_t id)
     return std::clamp(pair[1], 0, 255);
 }
 
+// What the sink holds unheard, in ring words, for the port's count of samples still to play.
+void publishPending(HdspRing* r)
+{
+    __atomic_store_n(&r->words[PENDING], int32_t(r->sink->pendingFrames() * r->channels),
+                     __ATOMIC_RELEASE);
+}
+
 // Takes whole frames from the ring into the sink at the device's pace, left channels
-// (even ones) scaled by gain 5 and right ones by gain 6.
+// (even ones) scaled by gain 5 and right ones by gain 6. A sink that does not keep the pace
+// itself is fed on a schedule of its own, without drift, and its samples leave the ring only
+// when their time has passed: what the ring holds is what is still to be heard.
 void consume(HdspRing* r, int rate)
 {
+    using Clock = std::chrono::steady_clock;
     const uint32_t n = r->ringWords;
     const size_t chunkFrames = std::max(1, rate / chunksPerSecond);
+    const bool selfPaced = !r->sink->paced() && !r->sink->unpaced();
     std::vector<int32_t> chunk(chunkFrames * r->channels);
     int32_t* data = r->words + HDSP_RING_HEADER_WORDS;
+    Clock::time_point due = Clock::now();
+    bool idle = true;
     while (!r->stop.load()) {
         publishState(r);
         uint32_t rd = load(&r->words[READ_INDEX]), fill = fillOf(r);
         size_t take = std::min<size_t>(fill, chunk.size()) / r->channels * r->channels;
         if (take == 0) {
+            publishPending(r);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            idle = true;
             continue;
         }
         size_t first = std::min<size_t>(take, n - rd);
@@ -101,14 +117,21 @@ void consume(HdspRing* r, int rate)
         if (gains[0] != 255 || gains[1] != 255)
             for (size_t i = 0; i < take; i++)
                 chunk[i] = int32_t(int64_t(chunk[i]) * gains[i % 2] / 255);
-        auto started = std::chrono::steady_clock::now();
         if (!r->sink->write(chunk.data(), take / r->channels))
             break;
+        if (selfPaced) {
+            // After a pause (an empty ring) the schedule starts again from now; a late
+            // wake-up is made up by the next chunks.
+            if (idle)
+                due = Clock::now();
+            idle = false;
+            due += std::chrono::microseconds(int64_t(take / r->channels) * 1000000 / rate);
+            std::this_thread::sleep_until(due);
+        }
+        publishPending(r);
         __atomic_store_n(&r->words[READ_INDEX], int32_t((rd + take) % n), __ATOMIC_RELEASE);
-        if (!r->sink->paced() && !r->sink->unpaced())
-            std::this_thread::sleep_until(
-                started + std::chrono::microseconds(int64_t(take / r->channels) * 1000000 / rate));
     }
+    __atomic_store_n(&r->words[PENDING], 0, __ATOMIC_RELEASE);
 }
 
 } // namespace
@@ -125,7 +148,7 @@ const char* hdspDevice()
     std::lock_guard<std::mutex> guard(ringsLock);
     if (!deviceSet) {
         const char* env = getenv("VORDIX_AUDIO_DEVICE");
-        device = env && *env ? env : "null";
+        device = env && *env ? env : "alsa:default";
     }
     return device.c_str();
 }

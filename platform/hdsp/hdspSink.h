@@ -18,6 +18,8 @@ public:
     virtual bool paced() const = 0;
     // Whether samples may be taken as fast as they come (no pace at all).
     virtual bool unpaced() const { return false; }
+    // Frames taken but not yet heard (a device's own buffer).
+    virtual size_t pendingFrames() { return 0; }
 };
 
 // The sink of a device text ("null", "alsa:<pcm>", "capture:<dir>"), or null with errno.

@@ -32,6 +32,11 @@ public:
         return true;
     }
     bool paced() const override { return true; }
+    size_t pendingFrames() override
+    {
+        snd_pcm_sframes_t delay = 0;
+        return snd_pcm_delay(pcm_, &delay) == 0 && delay > 0 ? size_t(delay) : 0;
+    }
 
 private:
     snd_pcm_t* pcm_;
@@ -39,10 +44,23 @@ private:
     std::vector<int32_t> buffer_;
 };
 
+// ALSA prints its failures on the terminal; a device that is not there is answered to the
+// caller instead.
+void quietAlsa(const char*, int, const char*, int, const char*, ...)
+{
+}
+
+void silenceAlsa()
+{
+    static const bool silenced = (snd_lib_error_set_handler(quietAlsa), true);
+    (void)silenced;
+}
+
 } // namespace
 
 std::unique_ptr<HdspSink> hdspAlsaSink(const std::string& name, int channels, int rate)
 {
+    silenceAlsa();
     snd_pcm_t* pcm = nullptr;
     int err = snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
     if (err == 0)
@@ -59,6 +77,7 @@ std::unique_ptr<HdspSink> hdspAlsaSink(const std::string& name, int channels, in
 
 bool hdspAlsaAvailable(const std::string& name)
 {
+    silenceAlsa();
     snd_pcm_t* pcm = nullptr;
     int err = snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (err == 0) {

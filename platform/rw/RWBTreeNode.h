@@ -1,6 +1,5 @@
 #ifndef RWBTREENODE_H
 #define RWBTREENODE_H
-#pragma GCC visibility push(default)
 
 #include "platform/rw/RWDefs.h"
 
@@ -9,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+#pragma GCC visibility push(default)
 
 // One node of a disk tree as held in memory: keys in order with their values and, unless it is
 // a leaf, one more child than keys.

@@ -1,6 +1,5 @@
 #ifndef RWBTREEONDISK_H
 #define RWBTREEONDISK_H
-#pragma GCC visibility push(default)
 
 #include "platform/rw/RWBTreeNode.h"
 #include "platform/rw/RWCString.h"
@@ -9,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <vector>
+#pragma GCC visibility push(default)
 
 class RWFileManager;
 

@@ -1,9 +1,9 @@
 #ifndef RWCSTRING_H
 #define RWCSTRING_H
-#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <string>
+#pragma GCC visibility push(default)
 
 class RWFile;
 

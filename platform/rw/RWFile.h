@@ -1,6 +1,5 @@
 #ifndef RWFILE_H
 #define RWFILE_H
-#pragma GCC visibility push(default)
 
 #include "platform/rw/RWDefs.h"
 #include "platform/rw/RWJournal.h"
@@ -13,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+#pragma GCC visibility push(default)
 
 // A binary file read and written at a current offset. Changes are kept in memory until
 // Flush, which commits them through a write-ahead journal: a process killed at any moment

@@ -1,10 +1,10 @@
 #ifndef RWFILEMANAGER_H
 #define RWFILEMANAGER_H
-#pragma GCC visibility push(default)
 
 #include "platform/rw/RWFile.h"
 
 #include <cstddef>
+#pragma GCC visibility push(default)
 
 // Hands out and takes back space inside one file. Freed space is kept on a free list sorted by
 // place, joined with free neighbours, and reused first-fit. Offsets stay below 2^31 so that

@@ -1,6 +1,5 @@
 #ifndef RWJOURNAL_H
 #define RWJOURNAL_H
-#pragma GCC visibility push(default)
 
 #include <sys/types.h>
 
@@ -10,6 +9,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#pragma GCC visibility push(default)
 
 // Write-ahead journal of one data file. Each commit appends one record holding the changed
 // pages and is synchronised once; only then are the pages written to the data file, which is

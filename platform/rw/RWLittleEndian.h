@@ -1,8 +1,8 @@
 #ifndef RWLITTLEENDIAN_H
 #define RWLITTLEENDIAN_H
-#pragma GCC visibility push(default)
 
 #include <cstdint>
+#pragma GCC visibility push(default)
 
 // Fixed-width integers in the files of this library are little-endian whatever the machine.
 

@@ -1,8 +1,8 @@
 #ifndef RWTQUEUE_H
 #define RWTQUEUE_H
-#pragma GCC visibility push(default)
 
 #include <cstddef>
+#pragma GCC visibility push(default)
 
 // A first-in first-out queue over a list type that offers append, get, first, entries and
 // clear (RWTValSlist).

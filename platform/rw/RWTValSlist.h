@@ -1,9 +1,9 @@
 #ifndef RWTVALSLIST_H
 #define RWTVALSLIST_H
-#pragma GCC visibility push(default)
 
 #include <cstddef>
 #include <forward_list>
+#pragma GCC visibility push(default)
 
 // A singly linked list holding copies of its values, appended at the end and taken from the
 // front.

@@ -2,7 +2,6 @@
 // event loop. There is one per process, reachable as theApplication.
 #ifndef WF_APP_H
 #define WF_APP_H
-#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/wf/WfComponent.h"
+#pragma GCC visibility push(default)
 
 class WfSimpleWindow;
 

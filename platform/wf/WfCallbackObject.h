@@ -2,12 +2,12 @@
 // synchronously, in registration order, when the holder calls that name.
 #ifndef WF_CALLBACK_OBJECT_H
 #define WF_CALLBACK_OBJECT_H
-#pragma GCC visibility push(default)
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+#pragma GCC visibility push(default)
 
 class WfCallbackObject;
 

@@ -2,12 +2,12 @@
 // the loop watches, and the loop reaps the watched children.
 #ifndef WF_CHILD_WATCHER_H
 #define WF_CHILD_WATCHER_H
-#pragma GCC visibility push(default)
 
 #include <memory>
 #include <vector>
 
 #include "platform/wf/WfSubProcessRep.h"
+#pragma GCC visibility push(default)
 
 class WfChildWatcher {
 public:

@@ -2,7 +2,6 @@
 // widget; the destroy handler tells the component when the widget goes first.
 #ifndef WF_COMPONENT_H
 #define WF_COMPONENT_H
-#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/wf/WfCallbackObject.h"
+#pragma GCC visibility push(default)
 
 class WfComponent : public WfCallbackObject {
 public:

@@ -1,9 +1,9 @@
 // An ordered list of components; it owns nothing (deleting the list leaves them alone).
 #ifndef WF_COMPONENT_LIST_H
 #define WF_COMPONENT_LIST_H
-#pragma GCC visibility push(default)
 
 #include <vector>
+#pragma GCC visibility push(default)
 
 class WfComponent;
 

@@ -1,10 +1,10 @@
 // A stack of views in one place: only the view on top is shown.
 #ifndef WF_DECK_H
 #define WF_DECK_H
-#pragma GCC visibility push(default)
 
 #include "platform/wf/WfComponent.h"
 #include "platform/wf/WfWidgetList.h"
+#pragma GCC visibility push(default)
 
 class WfDeck : public WfComponent {
 public:

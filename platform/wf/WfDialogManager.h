@@ -2,11 +2,11 @@
 // blocking, or with a nested event loop that returns the user's answer.
 #ifndef WF_DIALOG_MANAGER_H
 #define WF_DIALOG_MANAGER_H
-#pragma GCC visibility push(default)
 
 #include <string>
 
 #include "platform/wf/WfComponent.h"
+#pragma GCC visibility push(default)
 
 class WfSimpleWindow;
 

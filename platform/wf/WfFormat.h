@@ -1,9 +1,9 @@
 // printf-style formatting into a string of the right size.
 #ifndef WF_FORMAT_H
 #define WF_FORMAT_H
-#pragma GCC visibility push(default)
 
 #include <string>
+#pragma GCC visibility push(default)
 
 std::string WfFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

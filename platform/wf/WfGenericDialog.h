@@ -2,9 +2,9 @@
 // under the widget the base returns, and choose the buttons through the flags.
 #ifndef WF_GENERIC_DIALOG_H
 #define WF_GENERIC_DIALOG_H
-#pragma GCC visibility push(default)
 
 #include "platform/wf/WfDialogManager.h"
+#pragma GCC visibility push(default)
 
 class WfGenericDialog : public WfDialogManager {
 public:

@@ -1,9 +1,9 @@
 // Resource lookups in the application's resource database.
 #ifndef WF_GET_RESOURCE_H
 #define WF_GET_RESOURCE_H
-#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
+#pragma GCC visibility push(default)
 
 // The text of the application resource name (looked up under the application's name and the
 // given class); null when it is not set.

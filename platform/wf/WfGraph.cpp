@@ -146,18 +146,23 @@ WfNode* WfGraph::find(const char* name) const
 
 // Tells the graph widget the tree: each built node's nearest built ancestor, and the
 // node's place in a walk of the tree so that siblings keep the order they were added in.
+// The walks of the tree keep their own stack: a topic tree may nest deeper than the call stack
+// would reach.
 void WfGraph::placeConstraints()
 {
     int order = 0;
-    std::function<void(WfNode*, Widget)> walk = [&](WfNode* n, Widget above) {
+    std::vector<std::pair<WfNode*, Widget>> todo;
+    for (auto r = _roots.rbegin(); r != _roots.rend(); ++r)
+        todo.emplace_back(*r, nullptr);
+    while (!todo.empty()) {
+        auto [n, above] = todo.back();
+        todo.pop_back();
         Widget w = n->baseWidget();
         if (w)
             XtVaSetValues(w, FyNparentNode, above, FyNnodePosition, order++, nullptr);
-        for (WfNode* k : n->_children)
-            walk(k, w ? w : above);
-    };
-    for (WfNode* r : _roots)
-        walk(r, nullptr);
+        for (auto k = n->_children.rbegin(); k != n->_children.rend(); ++k)
+            todo.emplace_back(*k, w ? w : above);
+    }
 }
 
 void WfGraph::doLayout()
@@ -171,21 +176,21 @@ void WfGraph::doLayout()
 
 void WfGraph::forAllNodesDo(const std::function<void(WfNode*)>& fn)
 {
-    std::function<void(WfNode*)> walk = [&](WfNode* n) {
+    for (WfNode* n : preOrder(_roots))
         fn(n);
-        for (WfNode* k : n->_children)
-            walk(k);
-    };
-    std::vector<WfNode*> roots = _roots;
-    for (WfNode* r : roots)
-        walk(r);
 }
 
-void WfGraph::deleteTree(WfNode* node)
+// Every node under the roots, each before its children, siblings in order.
+std::vector<WfNode*> WfGraph::preOrder(const std::vector<WfNode*>& roots)
 {
-    for (WfNode* k : node->_children)
-        deleteTree(k);
-    delete node;
+    std::vector<WfNode*> all, todo(roots.rbegin(), roots.rend());
+    while (!todo.empty()) {
+        WfNode* n = todo.back();
+        todo.pop_back();
+        all.push_back(n);
+        todo.insert(todo.end(), n->_children.rbegin(), n->_children.rend());
+    }
+    return all;
 }
 
 void WfGraph::tearDownGraph()
@@ -193,8 +198,10 @@ void WfGraph::tearDownGraph()
     std::vector<WfNode*> roots;
     roots.swap(_roots);
     _byName.clear();
-    for (WfNode* r : roots)
-        deleteTree(r);
+    // Children go before their parents.
+    std::vector<WfNode*> all = preOrder(roots);
+    for (auto n = all.rbegin(); n != all.rend(); ++n)
+        delete *n;
 }
 
 void WfGraph::zoom(int in)

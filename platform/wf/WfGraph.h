@@ -3,7 +3,6 @@
 // The graph owns its nodes.
 #ifndef WF_GRAPH_H
 #define WF_GRAPH_H
-#pragma GCC visibility push(default)
 
 #include <functional>
 #include <map>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/wf/WfComponent.h"
+#pragma GCC visibility push(default)
 
 class WfNode;
 class WfOptionMenu;
@@ -58,7 +58,7 @@ private:
     static void popupZoomMenu(Widget, XtPointer, XEvent*, Boolean*);
     void enter(WfNode* node);
     void placeConstraints();
-    void deleteTree(WfNode* node);
+    static std::vector<WfNode*> preOrder(const std::vector<WfNode*>& roots);
 
     Widget _commands;
     Widget _scroller;

@@ -2,9 +2,9 @@
 // button's background.
 #ifndef WF_ICON_BUTTON_H
 #define WF_ICON_BUTTON_H
-#pragma GCC visibility push(default)
 
 #include "platform/wf/WfComponent.h"
+#pragma GCC visibility push(default)
 
 class WfIconButton : public WfComponent {
 public:

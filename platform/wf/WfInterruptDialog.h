@@ -2,9 +2,9 @@
 // which the operation learns by polling wasInterrupted.
 #ifndef WF_INTERRUPT_DIALOG_H
 #define WF_INTERRUPT_DIALOG_H
-#pragma GCC visibility push(default)
 
 #include "platform/wf/WfMessageDialog.h"
+#pragma GCC visibility push(default)
 
 class WfInterruptDialog : public WfMessageDialog {
 public:

@@ -1,9 +1,9 @@
 // One push-button item of a menu pane; the pane owns it.
 #ifndef WF_MENU_ITEM_H
 #define WF_MENU_ITEM_H
-#pragma GCC visibility push(default)
 
 #include "platform/wf/WfComponent.h"
+#pragma GCC visibility push(default)
 
 class WfMenuItem : public WfComponent {
 public:

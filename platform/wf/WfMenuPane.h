@@ -2,11 +2,11 @@
 // place or show (the cascade button of a sub-menu, the option menu of an option menu).
 #ifndef WF_MENU_PANE_H
 #define WF_MENU_PANE_H
-#pragma GCC visibility push(default)
 
 #include <vector>
 
 #include "platform/wf/WfComponent.h"
+#pragma GCC visibility push(default)
 
 class WfMenuItem;
 class WfMenuToggle;

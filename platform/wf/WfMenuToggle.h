@@ -2,9 +2,9 @@
 // "set" field holds the new state.
 #ifndef WF_MENU_TOGGLE_H
 #define WF_MENU_TOGGLE_H
-#pragma GCC visibility push(default)
 
 #include "platform/wf/WfMenuItem.h"
+#pragma GCC visibility push(default)
 
 class WfMenuToggle : public WfMenuItem {
 public:

@@ -2,9 +2,9 @@
 // dialogs are of this class.
 #ifndef WF_MESSAGE_DIALOG_H
 #define WF_MESSAGE_DIALOG_H
-#pragma GCC visibility push(default)
 
 #include "platform/wf/WfDialogManager.h"
+#pragma GCC visibility push(default)
 
 class WfMessageDialog : public WfDialogManager {
 public:

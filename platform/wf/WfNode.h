@@ -2,12 +2,12 @@
 // made by build when the graph first displays it.
 #ifndef WF_NODE_H
 #define WF_NODE_H
-#pragma GCC visibility push(default)
 
 #include <string>
 #include <vector>
 
 #include "platform/wf/WfComponent.h"
+#pragma GCC visibility push(default)
 
 class WfGraph;
 

@@ -1,9 +1,9 @@
 // A Motif option menu: a button showing the chosen item of its pane.
 #ifndef WF_OPTION_MENU_H
 #define WF_OPTION_MENU_H
-#pragma GCC visibility push(default)
 
 #include "platform/wf/WfMenuPane.h"
+#pragma GCC visibility push(default)
 
 class WfOptionMenu : public WfMenuPane {
 public:

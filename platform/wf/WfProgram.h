@@ -2,7 +2,6 @@
 // the named callback exitCallback, whose call data is the exit status (an intptr_t).
 #ifndef WF_PROGRAM_H
 #define WF_PROGRAM_H
-#pragma GCC visibility push(default)
 
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "platform/wf/WfCallbackObject.h"
 #include "platform/wf/WfSubProcess.h"
+#pragma GCC visibility push(default)
 
 class WfProgram : public WfCallbackObject {
 public:

@@ -3,7 +3,6 @@
 // callback invokedCallback with the handed-over arguments (a WfRunOnceArgs) as call data.
 #ifndef WF_RUN_ONCE2_H
 #define WF_RUN_ONCE2_H
-#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/wf/WfCallbackObject.h"
+#pragma GCC visibility push(default)
 
 struct WfRunOnceArgs {
     int argc;

@@ -2,9 +2,9 @@
 // close handling. A derived class builds its contents in setUpInterface.
 #ifndef WF_SIMPLE_WINDOW_H
 #define WF_SIMPLE_WINDOW_H
-#pragma GCC visibility push(default)
 
 #include "platform/wf/WfComponent.h"
+#pragma GCC visibility push(default)
 
 class WfSimpleWindow : public WfComponent {
 public:

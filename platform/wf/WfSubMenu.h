@@ -1,9 +1,9 @@
 // A pull-down pane with its cascade button in a menu bar or in another pane.
 #ifndef WF_SUB_MENU_H
 #define WF_SUB_MENU_H
-#pragma GCC visibility push(default)
 
 #include "platform/wf/WfMenuPane.h"
+#pragma GCC visibility push(default)
 
 class WfSubMenu : public WfMenuPane {
 public:

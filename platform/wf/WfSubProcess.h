@@ -1,11 +1,11 @@
 // A handle on a started child process; a null handle when the start failed.
 #ifndef WF_SUB_PROCESS_H
 #define WF_SUB_PROCESS_H
-#pragma GCC visibility push(default)
 
 #include <memory>
 
 #include "platform/wf/WfSubProcessRep.h"
+#pragma GCC visibility push(default)
 
 class WfSubProcess {
 public:

@@ -2,11 +2,11 @@
 // been reaped and no handle is left.
 #ifndef WF_SUB_PROCESS_REP_H
 #define WF_SUB_PROCESS_REP_H
-#pragma GCC visibility push(default)
 
 #include <sys/types.h>
 
 #include <csignal>
+#pragma GCC visibility push(default)
 
 class WfProgram;
 

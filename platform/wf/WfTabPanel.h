@@ -2,12 +2,12 @@
 // callback tabSelectCallback with the tab's WfTabInfo as call data.
 #ifndef WF_TAB_PANEL_H
 #define WF_TAB_PANEL_H
-#pragma GCC visibility push(default)
 
 #include <string>
 #include <vector>
 
 #include "platform/wf/WfComponent.h"
+#pragma GCC visibility push(default)
 
 // The record of one tab; it begins with the label.
 struct WfTabInfo {

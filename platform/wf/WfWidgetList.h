@@ -1,11 +1,11 @@
 // An ordered list of widgets; it owns nothing.
 #ifndef WF_WIDGET_LIST_H
 #define WF_WIDGET_LIST_H
-#pragma GCC visibility push(default)
 
 #include <X11/Intrinsic.h>
 
 #include <vector>
+#pragma GCC visibility push(default)
 
 class WfWidgetList {
 public:

@@ -1,9 +1,9 @@
 // A top-level window with a menu bar, a view in its work area and a message line.
 #ifndef WF_WINDOW_H
 #define WF_WINDOW_H
-#pragma GCC visibility push(default)
 
 #include "platform/wf/WfSimpleWindow.h"
+#pragma GCC visibility push(default)
 
 class WfSubMenu;
 

@@ -1,6 +1,5 @@
 #ifndef PRINT_UI_PUIPANELINPUT_H
 #define PRINT_UI_PUIPANELINPUT_H
-#pragma GCC visibility push(default)
 
 // What option panels hand the dialog: their output, and the window-manager state that another
 // client keeps on their windows. Private to print/ui.
@@ -15,5 +14,4 @@ std::string _PuiPanelLine(const char* bytes, size_t length);
 // out: longs for format 32), or -1 when it holds none.
 long _PuiWMStateValue(int format, unsigned long count, const unsigned char* data);
 
-#pragma GCC visibility pop
 #endif

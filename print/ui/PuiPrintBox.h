@@ -1,6 +1,5 @@
 #ifndef PRINT_UI_PUIPRINTBOX_H
 #define PRINT_UI_PUIPRINTBOX_H
-#pragma GCC visibility push(default)
 
 // The print dialog: a Motif manager widget (a bulletin board) holding a list of the System V
 // spooler's printers, a field for the files to print, the job options and a row of action
@@ -11,6 +10,7 @@
 #include <X11/Intrinsic.h>
 
 #include "print/spool.h"
+#pragma GCC visibility push(default)
 
 extern WidgetClass puiPrintBoxWidgetClass;
 

@@ -298,4 +298,39 @@ TEST_F(ALportTest, AlsaPlaysToItsNullDevice)
     EXPECT_EQ(errno, 9);
 }
 
+// Without a setting, ports play on ALSA's "default" device: here ALSA's null device behind its
+// file plug-in, made "default" by a configuration of the test's own, which keeps what reaches
+// it. The check runs in a child, since ALSA keeps its configuration for the process.
+TEST_F(ALportTest, WithoutASettingPortsPlayOnAlsasDefault)
+{
+    std::string played = dir.file("played.raw"), conf = dir.file("asoundrc");
+    std::ofstream(conf) << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" << played
+                        << "\"\n  format \"raw\"\n}\n";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + conf).c_str(), 1);
+        unsetenv("VORDIX_AUDIO_DEVICE");
+        hdspSetDevice(nullptr);
+        int code = std::string(hdspDevice()) != "alsa:default" ? 2 : !hdspDeviceAvailable() ? 3 : 0;
+        if (code == 0) {
+            ALport p = open(2, 2, 4800);
+            std::vector<int16_t> tone(9600, 1000);
+            code = !p                                      ? 4
+                   : ALwritesamps(p, tone.data(), 9600) != 0 ? 5
+                   : !drained(p)                            ? 6
+                   : ALcloseport(p) != 0                    ? 7
+                                                            : 0;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: not ALSA's default, 3: not available, 4-7: not played";
+    // 4800 stereo frames of the device's 32-bit samples.
+    std::ifstream f(played, std::ios::binary | std::ios::ate);
+    EXPECT_EQ(static_cast<long>(f.tellg()), 4800L * 2 * 4);
+}
+
 } // namespace

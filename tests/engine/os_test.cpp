@@ -16,35 +16,9 @@
 
 #include "engine_support.h"
 #include "support/Eventually.h"
+#include "support/ScopedEnv.h"
 
 namespace {
-
-// Sets an environment variable for one scope (unset with a null value).
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        const char* old = getenv(name);
-        hadOld_ = old != nullptr;
-        if (old)
-            old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (hadOld_)
-            setenv(name_.c_str(), old_.c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_, old_;
-    bool hadOld_;
-};
 
 FILE* streamOf(const std::string& bytes)
 {

@@ -1,4 +1,5 @@
 #include "engine/base/fal.h"
+#include "engine/base/os_alloc_hook.h"
 
 #include "container_errors.h"
 
@@ -231,6 +232,43 @@ TEST(Falloc, RandomCyclesKeepPiecesApartAndReachASteadyState)
             standardAfterFirst = stats(arena).standardCount;
         EXPECT_EQ(stats(arena).standardCount, standardAfterFirst);
         FALLOCclear(arena);
+    }
+}
+
+// While it lives, every engine allocation fails.
+struct MemoryRunsOut {
+    MemoryRunsOut()
+    {
+        _OSsetAllocHook([](size_t) { return false; });
+    }
+    ~MemoryRunsOut() { _OSsetAllocHook(nullptr); }
+    MemoryRunsOut(const MemoryRunsOut&) = delete;
+    MemoryRunsOut& operator=(const MemoryRunsOut&) = delete;
+};
+
+TEST(Falloc, AnArenaClearedWhenMemoryRanOutAllocatesOnceMemoryIsBack)
+{
+    ReportedErrors errors;
+    Arena arena;
+    ASSERT_NE(alloc(arena, 100), nullptr);
+    ASSERT_NE(alloc(arena, 9000), nullptr);
+    {
+        MemoryRunsOut out;
+        FALLOCclearAll(arena); // cannot make its block arrays again
+        EXPECT_EQ(alloc(arena, 100), nullptr);
+        EXPECT_EQ(alloc(arena, 9000), nullptr);
+    }
+    EXPECT_GE(errors.count(ENGINE_ERR_MEMORY_EXHAUSTED), 1);
+    for (int round = 0; round < 2; round++) {
+        char* small = alloc(arena, 100);
+        char* large = alloc(arena, 9000);
+        ASSERT_NE(small, nullptr);
+        ASSERT_NE(large, nullptr);
+        memset(small, 1, 100);
+        memset(large, 2, 9000);
+        EXPECT_EQ(stats(arena).standardCount, 1);
+        EXPECT_EQ(stats(arena).oversizedCount, 1);
+        FALLOCclearAll(arena);
     }
 }
 

@@ -63,11 +63,16 @@ TEST_F(Markvet, OptionsOnATableOfCommandLines)
         {"an exclamation mark clears a flag", {"-q!", "-f", "DOC"}, {startLine + "'DOC'"}, {}},
         {"an abbreviation names the option",
          {"-quietly", "-f", "DOC"},
-         {"items checked"},
-         {startLine}},
+         {},
+         {startLine, "items checked"}},
+        {"a quiet run says only what is wrong",
+         {"-q", "-f", "DOC"},
+         {},
+         {startLine, "SGML document checker", "Version v2.3c", "Started: ", "Finished: ",
+          "DTD ", "Checkpoint", "items checked"}},
         {"no checkpoints", {"-r", "0", "-f", "DOC"}, {"No checkpoints"}, {"Checkpoint:"}},
         {"a checkpoint every two items",
-         {"-r", "2", "-q", "-f", "DOC"},
+         {"-r", "2", "-f", "DOC"},
          {"Checkpoint every 2 items", "Checkpoint: item 2, line", "Checkpoint: item 4, line"},
          {"Checkpoint: item 3"}},
         {"empty elements", {"-e", "br", "hr", "-f", "DOC"}, {"Elements declared EMPTY: br hr"}, {}},
@@ -182,7 +187,7 @@ TEST_F(Markvet, DocumentNameWithoutSgmEndingHasNoDtd)
 // document's name and wherever the checker runs.
 TEST_F(Markvet, TheDtdTheDocumentNamesIsFoundBesideIt)
 {
-    MarkvetRun run = markvet({"-q", "-f", write("doc.txt", docText)});
+    MarkvetRun run = markvet({"-f", write("doc.txt", docText)});
     EXPECT_TRUE(run.has("DTD " + dir + "/doc.dtd opened")) << run.output;
     EXPECT_FALSE(run.has("Tok ")) << run.output;
     EXPECT_EQ(run.status, 0);
@@ -231,7 +236,7 @@ TEST_F(Markvet, ExtremeNestingEndsTheRun)
     std::string deep;
     for (int i = 0; i < 1100; i++)
         deep += "<e" + std::to_string(i) + ">";
-    MarkvetRun run = markvet({"-q", "-f", write("deep.sgm", deep), "-d", write("none.dtd", "")});
+    MarkvetRun run = markvet({"-f", write("deep.sgm", deep), "-d", write("none.dtd", "")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.count("***** Nesting level extremely high (1024) -- exiting *****"), 1)
         << run.output;

@@ -144,16 +144,17 @@ TEST_F(MarkvetReal, DocBookDocuments)
     }
 }
 
-// The linuxdoc DTD's short references are refused, so the documents are checked in the
-// reference normaliser's form that spells every tag out.
+// The linuxdoc DTD's short references are not read, so the documents are checked in the
+// reference normaliser's form that spells every tag out. A declaration is no use: the DTD's
+// short-reference declarations concern only data that meets a short reference, which a
+// normalised document holds none of, so the run is clean.
 TEST_F(MarkvetReal, LinuxdocDocuments)
 {
     normalise = true;
     std::string dtd = "/usr/share/sgml/dtd/linuxdoc96.dtd";
-    int refused = refusedDeclarations(readFile(dtd));
-    ASSERT_GT(refused, 0);
-    check("example", "/usr/share/doc/linuxdoc-tools/example/example.sgml.gz", dtd, refused);
-    check("guide", "/usr/share/doc/linuxdoc-tools/guide.sgml.gz", dtd, refused);
+    ASSERT_GT(refusedDeclarations(readFile(dtd)), 0);
+    check("example", "/usr/share/doc/linuxdoc-tools/example/example.sgml.gz", dtd, 0);
+    check("guide", "/usr/share/doc/linuxdoc-tools/guide.sgml.gz", dtd, 0);
 }
 
 // Debian's DebianDoc manual checked straight from where Debian installs it, gzip-compressed,

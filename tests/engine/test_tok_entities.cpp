@@ -66,7 +66,7 @@ TEST_F(TokEntities, ErrorsOfReferences)
     } cases[] = {
         {"<a>x&u;y&u;z&v;</a>", {4514, 4514}},
         {"<!DOCTYPE a [<!ENTITY r \"x&r;y\">]><a>&r;</a>", {4516}},
-        {"<a>&#300;&#TAB;&#RE;</a>", {4541, 4577}},
+        {"<a>&#300;&#TAB;&#RE;&#400;</a>", {2530, 4577}},
     };
     for (const auto& c : cases) {
         reports.clear();
@@ -107,9 +107,11 @@ TEST_F(TokEntities, CharacterReferencesByName)
     TOKsetOption(tok, 1, 0);
     TOKsetOption(tok, 4, 0);
     TOKsetOption(tok, 5, 0);
+    // A record end given by reference stands as the text's line end; a number beyond the
+    // 8-bit character set is kept as written.
     std::vector<TokItem> items = tokens("<a>x&#RE;y&#SPACE;z&#300;w</a>");
     ASSERT_EQ(items.size(), 4u);
-    EXPECT_EQ(items[2].text, "x\ry z w");
+    EXPECT_EQ(items[2].text, "x\ny z&#300;w");
 }
 
 TEST_F(TokEntities, NdataReferenceWithoutExpansionIsDescribed)

@@ -142,7 +142,9 @@ TEST_F(QtRead, SoundEqualsTheStoredSamples)
         const char* codec;
         const char* rawFormat;
         int width, format;
-    } cases[] = {{"pcm_s16be", "s16be", 16, DM_AUDIO_TWOS_COMPLEMENT},
+    } cases[] = {// the library hands 16-bit samples out in the machine's order
+                 {"pcm_s16be", __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? "s16be" : "s16le", 16,
+                  DM_AUDIO_TWOS_COMPLEMENT},
                  {"pcm_s8", "s8", 8, DM_AUDIO_TWOS_COMPLEMENT},
                  {"pcm_u8", "u8", 8, DM_AUDIO_UNSIGNED}};
     for (const Case& c : cases) {
@@ -151,7 +153,7 @@ TEST_F(QtRead, SoundEqualsTheStoredSamples)
         std::string ref = mov + ".pcm";
         ASSERT_TRUE(makeMovie(mov, "qtrle", "rgb24", c.codec));
         ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", mov,
-                                "-map", "0:a", "-c:a", "copy", "-f", c.rawFormat, ref}));
+                                "-map", "0:a", "-f", c.rawFormat, ref}));
         std::vector<unsigned char> reference = slurpFile(ref);
 
         ASSERT_EQ(mvOpenFile(mov.c_str(), O_RDONLY, &movie), 0) << mvGetErrno();
@@ -251,6 +253,23 @@ TEST_F(QtRead, CompanionResourceFileDescribesTheDataFile)
                      &se);
     }
     EXPECT_EQ(worst, 0);
+}
+
+// A movie of sound alone is refused with the reader's reason, which the caller can show.
+TEST_F(QtRead, SoundOnlyMovieNamesWhyItIsRefused)
+{
+    std::string mov = dir.file("sound-only.mov");
+    ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi",
+                            "-i", "sine=frequency=440:sample_rate=11025:duration=1", "-c:a",
+                            "pcm_s16be", "-movflags", "faststart", "-f", "mov", mov}));
+    ASSERT_TRUE(patchQtFtypToMdat(mov));
+    EXPECT_EQ(mvOpenFile(mov.c_str(), O_RDONLY, &movie), -1);
+    movie = 0;
+    EXPECT_EQ(mvGetErrno(), MV_ERR_UNSUPPORTED);
+    EXPECT_STREQ(mvGetNotMovieReason(), "Movie without an image track");
+    EXPECT_NE(std::string(mvGetErrorStr(mvGetErrno())).find("Movie without an image track"),
+              std::string::npos)
+        << mvGetErrorStr(mvGetErrno());
 }
 
 } // namespace

@@ -6,12 +6,15 @@
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 
+#include "movie/mv_dispatch.h"
 #include "movie/mv_ownedparams.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -21,6 +24,8 @@
 namespace {
 
 const int WRITE_W = 32, WRITE_H = 24, WRITE_FRAMES = 10, WRITE_AUDIO_RATE = 22050;
+// ffmpeg's name for 16-bit samples in this machine's order.
+const char* const nativeS16 = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? "s16be" : "s16le";
 
 // Frame f of a picture that moves: key frames and delta frames both carry changes.
 std::vector<uint32_t> picture(int f)
@@ -160,8 +165,9 @@ TEST_F(QtWrite, FfmpegReadsDurationsTimeScalesFramesAndSound)
                 }
     }
     EXPECT_EQ(wrong, 0);
+    // The caller's samples are in the machine's order, the file's big-endian.
     ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", path,
-                            "-map", "0:a", "-c:a", "copy", "-f", "s16be", raw}));
+                            "-map", "0:a", "-f", nativeS16, raw}));
     EXPECT_EQ(slurpFile(raw), pcm);
 }
 
@@ -227,6 +233,157 @@ TEST_F(QtWrite, RefusesWhatItCannotDescribe)
     ASSERT_NE(image, 0);
     EXPECT_EQ(mvWrite(movie), -1);
     EXPECT_EQ(mvGetErrno(), MV_ERR_BAD_VALUE);
+}
+
+// One frame in a packing's layout and the colours it stands for, top row first (as ffmpeg
+// gives them). RGBX and grey frames hold the bottom row first; the two Apple packings hold
+// QuickTime's own big-endian pixels, top row first. The colours of the 16-bit one are its
+// five bits widened.
+struct PackedFrame {
+    std::vector<unsigned char> bytes;
+    std::vector<unsigned char> rgb;
+};
+
+PackedFrame packedFrame(int packing, int f)
+{
+    PackedFrame out;
+    for (int top = 0; top < WRITE_H; top++)
+        for (int x = 0; x < WRITE_W; x++) {
+            int r = (x * 8 + f * 40) & 255, g = (top * 10 + 3) & 255, b = (x * top + f) & 255;
+            if (packing == DM_PACKING_GRAYSCALE)
+                g = b = r;
+            if (packing == DM_PACKING_APPLE_16) {
+                r = (r >> 3) << 3 | r >> 5;
+                g = (g >> 3) << 3 | g >> 5;
+                b = (b >> 3) << 3 | b >> 5;
+            }
+            out.rgb.insert(out.rgb.end(), {static_cast<unsigned char>(r),
+                                           static_cast<unsigned char>(g),
+                                           static_cast<unsigned char>(b)});
+        }
+    int pixelBytes = packing == DM_PACKING_GRAYSCALE ? 1 : packing == DM_PACKING_APPLE_16 ? 2 : 4;
+    out.bytes.resize(static_cast<size_t>(WRITE_W * WRITE_H * pixelBytes));
+    bool bottomUp = packing == DM_PACKING_RGBX || packing == DM_PACKING_GRAYSCALE;
+    for (int top = 0; top < WRITE_H; top++)
+        for (int x = 0; x < WRITE_W; x++) {
+            const unsigned char* c = &out.rgb[static_cast<size_t>((top * WRITE_W + x) * 3)];
+            int row = bottomUp ? WRITE_H - 1 - top : top;
+            unsigned char* p = &out.bytes[static_cast<size_t>((row * WRITE_W + x) * pixelBytes)];
+            uint32_t rgbx = c[0] | c[1] << 8 | static_cast<uint32_t>(c[2]) << 16;
+            unsigned apple16 = (c[0] >> 3) << 10 | (c[1] >> 3) << 5 | c[2] >> 3;
+            if (packing == DM_PACKING_RGBX)
+                memcpy(p, &rgbx, 4);
+            else if (packing == DM_PACKING_GRAYSCALE)
+                p[0] = c[0];
+            else if (packing == DM_PACKING_APPLE_32)
+                p[0] = 0, p[1] = c[0], p[2] = c[1], p[3] = c[2];
+            else
+                p[0] = static_cast<unsigned char>(apple16 >> 8), p[1] = apple16 & 255;
+        }
+    return out;
+}
+
+// Our RGBX frame (bottom row first) as rgb24, top row first.
+std::vector<unsigned char> rgbOf(const std::vector<uint32_t>& rgbx)
+{
+    std::vector<unsigned char> rgb;
+    for (int top = 0; top < WRITE_H; top++)
+        for (int x = 0; x < WRITE_W; x++) {
+            uint32_t v = rgbx[static_cast<size_t>((WRITE_H - 1 - top) * WRITE_W + x)];
+            rgb.insert(rgb.end(), {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                   static_cast<unsigned char>(v >> 16)});
+        }
+    return rgb;
+}
+
+// Uncompressed pictures of every packing with 16-bit stereo sound: the library reads back the
+// colours and the samples that were written, the Apple packings byte for byte, and ffmpeg
+// decodes the same colours and samples.
+TEST_F(QtWrite, UncompressedMoviesOfEveryPackingReadBackAsWritten)
+{
+    const int frames = 3, sampleFrames = 2205;
+    std::vector<int16_t> samples(static_cast<size_t>(sampleFrames * 2));
+    for (size_t i = 0; i < samples.size(); i++)
+        samples[i] = static_cast<int16_t>(static_cast<int>(i * 37 % 60000) - 30000 + (i % 2));
+    for (int packing :
+         {DM_PACKING_RGBX, DM_PACKING_GRAYSCALE, DM_PACKING_APPLE_32, DM_PACKING_APPLE_16}) {
+        SCOPED_TRACE(packing);
+        path = dir.file("raw" + std::to_string(packing) + ".mov");
+        create();
+        OwnedParams p = NewOwnedParams();
+        dmSetImageDefaults(p.get(), WRITE_W, WRITE_H, packing);
+        dmParamsSetString(p.get(), "DM_IMAGE_COMPRESSION", "Uncompressed Video");
+        dmParamsSetFloat(p.get(), "DM_IMAGE_RATE", 10.0);
+        ASSERT_EQ(mvAddTrack(movie, DM_IMAGE, p.get(), nullptr, &image), 0) << mvGetErrno();
+        for (int f = 0; f < frames; f++) {
+            PackedFrame in = packedFrame(packing, f);
+            ASSERT_EQ(mvInsertFrames(image, f, 1, static_cast<int>(in.bytes.size()),
+                                     in.bytes.data()),
+                      0)
+                << mvGetErrno();
+        }
+        OwnedParams a = NewOwnedParams();
+        dmSetAudioDefaults(a.get(), 16, WRITE_AUDIO_RATE, 2);
+        ASSERT_EQ(mvAddTrack(movie, DM_AUDIO, a.get(), nullptr, &audio), 0) << mvGetErrno();
+        ASSERT_EQ(mvInsertFrames(audio, 0, sampleFrames, sampleFrames * 4, samples.data()), 0);
+        ASSERT_EQ(mvClose(movie), 0) << mvGetErrno();
+
+        ASSERT_EQ(mvOpenFile(path.c_str(), O_RDONLY, &movie), 0) << mvGetErrno();
+        ASSERT_EQ(mvFindTrackByMedium(movie, DM_IMAGE, &image), 0);
+        ASSERT_EQ(mvFindTrackByMedium(movie, DM_AUDIO, &audio), 0);
+        ASSERT_EQ(mvGetTrackLength(image), frames);
+        std::vector<uint32_t> rgbx(static_cast<size_t>(WRITE_W * WRITE_H));
+        for (int f = 0; f < frames; f++) {
+            PackedFrame in = packedFrame(packing, f);
+            ASSERT_EQ(__mvT_ReadRGBXImage(image, f, static_cast<int>(rgbx.size() * 4),
+                                          rgbx.data()),
+                      0);
+            EXPECT_EQ(rgbOf(rgbx), in.rgb) << "frame " << f;
+            if (packing == DM_PACKING_APPLE_32 || packing == DM_PACKING_APPLE_16) {
+                std::vector<unsigned char> raw(in.bytes.size());
+                ASSERT_EQ(mvReadFrames(image, f, 1, static_cast<int>(raw.size()), raw.data()), 0);
+                EXPECT_EQ(raw, in.bytes) << "frame " << f;
+            }
+        }
+        std::vector<int16_t> back(samples.size());
+        ASSERT_EQ(mvReadFrames(audio, 0, sampleFrames, static_cast<int>(back.size() * 2),
+                               back.data()),
+                  0);
+        EXPECT_EQ(back, samples);
+        EXPECT_EQ(mvClose(movie), 0);
+        movie = 0;
+
+        std::string rgb = dir.file("frames.rgb"), pcm = dir.file("sound.raw");
+        ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", path,
+                                "-f", "rawvideo", "-pix_fmt", "rgb24", rgb}));
+        std::vector<unsigned char> decoded = slurpFile(rgb);
+        ASSERT_EQ(decoded.size(), static_cast<size_t>(WRITE_W * WRITE_H * 3 * frames));
+        for (int f = 0; f < frames; f++) {
+            std::vector<unsigned char> want = packedFrame(packing, f).rgb;
+            EXPECT_TRUE(std::equal(want.begin(), want.end(), decoded.begin() + f * want.size()))
+                << "ffmpeg's frame " << f;
+        }
+        ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", path,
+                                "-map", "0:a", "-f", nativeS16, pcm}));
+        std::vector<unsigned char> heard = slurpFile(pcm);
+        ASSERT_EQ(heard.size(), samples.size() * 2);
+        EXPECT_EQ(0, memcmp(heard.data(), samples.data(), heard.size()));
+    }
+}
+
+// A movie whose frames were all deleted is written and opens again, keeping its rate.
+TEST_F(QtWrite, AnEmptiedMovieOpensAgain)
+{
+    create();
+    addImage(15.0);
+    ASSERT_EQ(mvDeleteFrames(image, 0, WRITE_FRAMES), 0) << mvGetErrno();
+    ASSERT_EQ(mvClose(movie), 0) << mvGetErrno();
+    ASSERT_EQ(mvOpenFile(path.c_str(), O_RDONLY, &movie), 0) << mvGetErrno();
+    ASSERT_EQ(mvFindTrackByMedium(movie, DM_IMAGE, &image), 0);
+    EXPECT_EQ(mvGetTrackLength(image), 0);
+    EXPECT_DOUBLE_EQ(mvGetImageRate(image), 15.0);
+    EXPECT_EQ(mvClose(movie), 0);
+    movie = 0;
 }
 
 } // namespace

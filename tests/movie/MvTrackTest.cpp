@@ -219,13 +219,15 @@ TEST_F(TrackMovie, AudioFormatsAndTwosComplement)
     const signed char want[4] = {-128, 0, 127, -1};
     EXPECT_EQ(0, memcmp(s, want, 4));
 
+    // 16-bit samples go in and come out in the machine's order.
     MVid u16 = audio(16, 1, DM_AUDIO_UNSIGNED);
-    const unsigned char be[4] = {0x80, 0x00, 0x00, 0x01}; // 32768 and 1, high byte first
-    ASSERT_EQ(mvInsertFrames(u16, 0, 2, 4, be), 0);
+    const uint16_t offsetBinary[2] = {32768, 1};
+    ASSERT_EQ(mvInsertFrames(u16, 0, 2, 4, offsetBinary), 0);
+    int16_t twos[2];
+    ASSERT_EQ(__mvT_Read2scompAudio(u16, 0, 2, 4, twos), 0);
+    EXPECT_EQ(twos[0], 0);
+    EXPECT_EQ(twos[1], -32767);
     unsigned char out[4];
-    ASSERT_EQ(__mvT_Read2scompAudio(u16, 0, 2, 4, out), 0);
-    const unsigned char want16[4] = {0x00, 0x00, 0x80, 0x01}; // 0 and -32767
-    EXPECT_EQ(0, memcmp(out, want16, 4));
 
     OwnedParams p = NewOwnedParams();
     dmSetAudioDefaults(p.get(), 24, 8000, 1);

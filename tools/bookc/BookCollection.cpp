@@ -7,7 +7,6 @@
 #include "engine/base/path.h"
 #include "engine/base/stp.h"
 #include "engine/qnb/qnb.h"
-#include "engine/qnb/qnbpriv.h"
 
 namespace {
 
@@ -46,18 +45,6 @@ _Strpool* namePool(const CollectionOptions& options, std::deque<std::string>* he
     return pool;
 }
 
-// An element index without entries (no element names chosen, or none in the books) has an
-// empty vocabulary, which readers take for a damaged one: the collection goes without it, as
-// a words-only collection, which readers accept.
-std::string dropEmptyIndex(const std::string& index)
-{
-    char vocabulary[4096];
-    if (!PATHsnprintf(vocabulary, sizeof vocabulary, 20, index.c_str()) ||
-        OSfileSize(vocabulary) != 0)
-        return "";
-    return OSrmdir(index.c_str(), 1) == 0 ? "" : index + " cannot be removed";
-}
-
 } // namespace
 
 std::string buildCollection(const std::string& database, const CollectionOptions& options)
@@ -81,8 +68,6 @@ std::string buildCollection(const std::string& database, const CollectionOptions
     if (!QNBdoneBuilding(qnb))
         error = std::string(dir) + " cannot be finished";
     QNBdestroy(qnb);
-    if (error.empty())
-        error = dropEmptyIndex(std::string(dir) + "/" + QNB_ELEMENT_INDEX);
     STRPOOLdestroy(names);
     return error;
 }

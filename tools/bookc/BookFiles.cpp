@@ -177,6 +177,11 @@ bool gzipped(const std::string& path)
     return yes;
 }
 
+// The unpacked copy is what the compiler reads, whose offsets are 32 bits wide: a small
+// compressed file that unpacks beyond them is refused before it fills the book's folder.
+const long long kUnpackedMax = 0x7fffffff;
+
+// A compressed source that is cut short or fails its check is damaged: it is not compiled.
 std::string uncompress(const std::string& from, const std::string& to)
 {
     gzFile in = gzopen(from.c_str(), "rb");
@@ -185,16 +190,22 @@ std::string uncompress(const std::string& from, const std::string& to)
     Output out;
     std::string error = out.open(to);
     std::vector<char> chunk(1 << 16);
+    long long total = 0;
     int n = 0;
-    while (error.empty() && (n = gzread(in, chunk.data(), (unsigned)chunk.size())) > 0)
+    while (error.empty() && total <= kUnpackedMax &&
+           (n = gzread(in, chunk.data(), (unsigned)chunk.size())) > 0) {
+        total += n;
         out.write(chunk.data(), (size_t)n);
+    }
     int code = Z_OK;
-    const char* why = n < 0 ? gzerror(in, &code) : nullptr;
-    gzclose(in);
+    std::string why = gzerror(in, &code); // a copy: closing frees zlib's text
+    int closed = gzclose(in);
     if (!error.empty())
         return error;
-    if (why)
-        return from + ": " + why;
+    if (total > kUnpackedMax)
+        return from + ": unpacks to more than 2 GB, more than a book can hold";
+    if (n < 0 || code != Z_OK || closed != Z_OK)
+        return why + " (the compressed file is damaged)";
     return out.commit();
 }
 } // namespace

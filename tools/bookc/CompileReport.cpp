@@ -51,17 +51,14 @@ void CompileReport::report(const char* package, const char* text, int number)
 {
     if (!package)
         return;
-    size_t length = strlen(text);
-    bool context = contextMayFollow && number == lastNumber && length && text[length - 1] != '.';
-    contextMayFollow = !context;
-    lastNumber = number;
-    if (context) {
-        if (lastShown)
+    if (stream.isContext(text, number)) {
+        if (stream.contextShown())
             fprintf(stderr, "%s.\n", text);
         return;
     }
-    lastShown = pass(text, number);
-    if (!lastShown)
+    bool shown = pass(text, number);
+    stream.decided(shown);
+    if (!shown)
         return;
     if (number >= ERROR_CLASS)
         errorCount++;
@@ -74,7 +71,11 @@ void CompileReport::report(const char* package, const char* text, int number)
 bool CompileReport::pass(const char* text, int number)
 {
     if (number >= PROGRESS_FIRST && number <= PROGRESS_LAST) {
-        progress(text);
+        progress("indexing", text);
+        return false;
+    }
+    if (number == SGM_ERR_RUNNING) {
+        progress("converting", text);
         return false;
     }
     bool loaderLine = number == SGM_ERR_SGML_ERROR && skipLoaderLine;
@@ -82,22 +83,19 @@ bool CompileReport::pass(const char* text, int number)
     return !loaderLine && !shortReferenceDeclaration(text, number);
 }
 
-void CompileReport::progress(const char* text)
+void CompileReport::progress(const char* activity, const char* text)
 {
     if (!terminal)
         return;
     const char* message = startsWith(text, ": ") ? text + 2 : text;
-    fprintf(stderr, "\r\033[Kbookc: indexing %s: %s", book.c_str(), message);
+    fprintf(stderr, "\r\033[Kbookc: %s %s: %s", activity, book.c_str(), message);
     progressShown = true;
 }
 
-// The engine refuses short references, and says where a document's data holds one (an
-// error); the dozen declarations of a DTD that has them do not concern a document that uses
-// none.
+// The loader's line about the error token of a short-reference declaration goes with it.
 bool CompileReport::shortReferenceDeclaration(const char* text, int number)
 {
-    if (number != TOK_ERR_DECLARATION_SKIPPED ||
-        (!strstr(text, "SHORTREF") && !strstr(text, "USEMAP")))
+    if (!ReportStream::shortReferenceDeclaration(text, number))
         return false;
     skipLoaderLine = true;
     return true;

@@ -1,11 +1,13 @@
 // What a compile tells its user on standard error. The engine's reports pass as they come,
-// except two kinds: the index build's progress, shown as one line rewritten in place on a
-// terminal and not at all otherwise, and the tokenizer's refusals of short-reference
+// except two kinds: progress (the index build's, and the converters' of controlled elements),
+// shown as one line rewritten in place on a terminal and not at all otherwise, and the
+// tokenizer's refusals of short-reference
 // declarations, which matter only where the document's data holds a short reference: the
 // tokenizer reports each such place, and one note then says what to do. The errors that pass
 // are counted: a compile that met any has lost something.
 #pragma once
 #include <string>
+#include "tools/bookc/ReportStream.h"
 
 struct _Err;
 
@@ -25,7 +27,7 @@ private:
     static void receive(void* data, const char* package, const char* text, int number);
     void report(const char* package, const char* text, int number);
     bool pass(const char* text, int number);
-    void progress(const char* text);
+    void progress(const char* activity, const char* text);
     bool shortReferenceDeclaration(const char* text, int number);
     void shortReferenceNote();
 
@@ -37,10 +39,6 @@ private:
     bool noteDue = false; // a short reference was reported; the note follows its context
     // The loader's line about the token the tokenizer just refused goes with the refusal.
     bool skipLoaderLine = false;
-    // The last report line: its number, whether it was shown, and whether its context may
-    // still follow.
-    int lastNumber = 0;
-    bool lastShown = false;
-    bool contextMayFollow = false;
+    ReportStream stream;
     int errorCount = 0;
 };

@@ -56,13 +56,24 @@ ViewerOptions takeViewerOptions(int* argc, char** argv, const ViewerOptions& def
     return options;
 }
 
-std::string libraryProblem(const std::string& library)
+std::string folderProblem(const std::string& what, const std::string& folder)
 {
     struct stat st;
-    if (stat(library.c_str(), &st) != 0)
-        return "the library " + library + " cannot be read: " + strerror(errno);
+    if (stat(folder.c_str(), &st) != 0)
+        return what + " " + folder + " cannot be read: " + strerror(errno);
     if (!S_ISDIR(st.st_mode))
-        return "the library " + library + " is not a folder";
+        return what + " " + folder + " is not a folder";
+    if (access(folder.c_str(), R_OK | X_OK) != 0)
+        return what + " " + folder + " cannot be read: " + strerror(EACCES);
+    return "";
+}
+
+std::string libraryProblem(const std::string& library)
+{
+    std::string problem = folderProblem("the library", library);
+    if (!problem.empty())
+        return problem;
+    struct stat st;
     std::string shelves = library + "/" + kShelves;
     if (stat(shelves.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
         access(shelves.c_str(), R_OK | X_OK) != 0)

@@ -27,6 +27,9 @@ ViewerOptions takeViewerOptions(int* argc, char** argv, const ViewerOptions& def
 // What is wrong with the library folder; empty when nothing is. It is said, not refused: a
 // viewer without shelves still serves requests that name a shelf by its path.
 std::string libraryProblem(const std::string& library);
+// What keeps a folder the options name (a data folder, a shelf database) from serving; empty
+// when nothing does. what names the folder in the text.
+std::string folderProblem(const std::string& what, const std::string& folder);
 void printViewerUsage(FILE* out, const ViewerOptions& defaults);
 
 #endif

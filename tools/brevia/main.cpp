@@ -58,36 +58,45 @@ ViewerOptions defaults()
     return options;
 }
 
+// A wrong command line: what is wrong, then the usage, on standard error.
+int refuse(const std::string& why)
+{
+    fprintf(stderr, "brevia: %s\n", why.c_str());
+    printViewerUsage(stderr, defaults());
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The viewer's options go before the toolkit sees the line, and a wrong line or library
-    // is said before any display is opened.
+    // The viewer's options go before the toolkit sees the line, and a wrong option or folder
+    // is said before any display is opened; what the toolkit does not take, after.
     ViewerOptions options = takeViewerOptions(&argc, argv, defaults());
     if (options.help) {
         printViewerUsage(stdout, defaults());
         return 0;
     }
-    if (!options.error.empty()) {
-        fprintf(stderr, "brevia: %s\n", options.error.c_str());
-        printViewerUsage(stderr, defaults());
-        return 2;
-    }
-    std::string problem = libraryProblem(options.library);
-    if (!problem.empty())
-        fprintf(stderr, "brevia: %s: its window lists no books\n", problem.c_str());
+    if (options.error.empty())
+        options.error = folderProblem("the data folder", options.dataDir);
+    for (const std::string& shelf : options.trustedShelves)
+        if (options.error.empty())
+            options.error = folderProblem("the shelf database", shelf);
+    if (!options.error.empty())
+        return refuse(options.error);
     // Movie playback in books draws from threads of its own on this display.
     XInitThreads();
     // The figures' media windows lean on the application object (busy cursor, dialogs); its
     // unmapped, realized shell is also the window that receives the requests.
     std::unique_ptr<WfApp> app(new WfApp("Brevia", &argc, argv));
     Widget shell = app->baseWidget();
-    if (argc > 1) {
-        fprintf(stderr, "brevia: %s is no option of the viewer or of the X toolkit\n", argv[1]);
-        printViewerUsage(stderr, defaults());
-        return 2;
-    }
+    if (argc > 1)
+        return refuse(std::string(argv[1]) + " is no option of the viewer or of the X toolkit");
+    // Said, not refused: a viewer without shelves still serves requests that name a shelf by
+    // its path.
+    std::string problem = libraryProblem(options.library);
+    if (!problem.empty())
+        fprintf(stderr, "brevia: %s: its window lists no books\n", problem.c_str());
     int status = 1;
     {
         BreviaViewer viewer(shell, options.library);

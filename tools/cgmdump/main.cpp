@@ -16,6 +16,7 @@
 #include "cgmlib/cgmi/cgmi_loop.h"
 #include "cgmlib/cgmi/cgmi_query.h"
 #include "cgmlib/cgmi/cgmi_read.h"
+#include "cgmlib/cgmi/cgmi_run.h"
 #include "cgmlib/cgmi/cgmi_state.h"
 
 using namespace cgm;
@@ -179,8 +180,8 @@ cgm_driver_table make_table()
 // What an element without slot arguments left in the state.
 void describe_state(int cls, int id)
 {
-    const cgm_meta_state& d = meta_default_state;
-    const cgm_meta_state& s = meta_state;
+    const cgm_meta_state& d = cgm_run->meta_default_state;
+    const cgm_meta_state& s = cgm_run->meta_state;
     if (cls == 0 && id == 1)
         add(" \"%s\"", d.metafile_name.text ? d.metafile_name.text : "");
     if (cls == 1) {

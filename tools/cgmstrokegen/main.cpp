@@ -9,6 +9,7 @@
 // printable ASCII characters from 32 on, in order (anything after 126 is not used).
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -99,12 +100,20 @@ void write_table(FILE* out, const char* name, const std::vector<Glyph>& glyphs, 
     std::fprintf(out, "};\n\n");
 }
 
+const char kUsage[] = "usage: cgmstrokegen font.jhf out.cpp\n"
+                      "Writes the CGM library's stroke tables for the printable ASCII characters\n"
+                      "from the Hershey font font.jhf into the C++ source out.cpp.\n";
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: cgmstrokegen font.jhf out.cpp\n");
+    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc != 3 || argv[1][0] == '-') {
+        std::fprintf(stderr, "cgmstrokegen: expected a font and an output file\n%s", kUsage);
         return 2;
     }
     std::vector<Glyph> glyphs;

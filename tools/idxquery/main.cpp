@@ -130,11 +130,10 @@ bool explain(int status, const char* dataDir, const char* text)
                 "in double quotes: '\"%s\"'\n",
                 w.c_str(), text);
     }
-    // A damaged index fails the query as lack of memory does; its damage was reported.
-    if (status & 8)
-        fprintf(stderr, ERRhighestClass() >= ERR_CLASS_SEVERE
-                            ? "idxquery: the query stopped at the damage reported\n"
-                            : "idxquery: there was not enough memory for the query\n");
+    if (status & INDEX_STATUS_NOMEMORY)
+        fprintf(stderr, "idxquery: there was not enough memory for the query\n");
+    if (status & INDEX_STATUS_DAMAGED)
+        fprintf(stderr, "idxquery: the query stopped at the damage reported\n");
     if (status & 16)
         fprintf(stderr,
                 "idxquery: the left side of \"containing\" must name an element (<name>)\n");
@@ -142,7 +141,9 @@ bool explain(int status, const char* dataDir, const char* text)
         fprintf(stderr, "idxquery: the right side of \"inside\" must name an element (<name>)\n");
     if (status & 0x100)
         fprintf(stderr, "idxquery: the query was stopped\n");
-    return (status & (2 | 8 | 16 | 32 | 0x100)) != 0;
+    return (status & (INDEX_STATUS_SYNTAX | INDEX_STATUS_NOMEMORY | INDEX_STATUS_DAMAGED |
+                      INDEX_STATUS_NOT_ELEMENT_LEFT | INDEX_STATUS_NOT_ELEMENT_RIGHT |
+                      INDEX_STATUS_ABORTED)) != 0;
 }
 
 } // namespace

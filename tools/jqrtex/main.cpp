@@ -171,12 +171,20 @@ void removeDir(const std::string& dir)
     rmdir(dir.c_str());
 }
 
+const char kUsage[] = "usage: jqrtex input.tex output.dvi datadir\n"
+                      "Typesets the equation source input.tex with TeX, the macros from\n"
+                      "datadir/tex/inputs, into output.dvi.\n";
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        fprintf(stderr, "usage: jqrtex input.tex output.dvi datadir\n");
+    if (argc == 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {
+        fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc != 4 || argv[1][0] == '-') {
+        fprintf(stderr, "jqrtex: expected an input, an output and a data folder\n%s", kUsage);
         return 1;
     }
     std::string source;

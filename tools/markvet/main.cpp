@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include "engine/base/err.h"
 #include "engine/sgml/tok.h"
+#include "tools/bookc/ReportStream.h"
 #include "tools/bookc/SgmlCatalog.h"
 #include "vordix_build_paths.h"
 
@@ -25,7 +26,8 @@ const char* const HELP =
     "  -bkdb DIR       the collection folder whose entity folder holds public entities\n"
     "                  (without it, FILE up to \"/books/\")\n"
     "  -e NAME...      the element names that follow, up to the next option, are EMPTY\n"
-    "  -quiet          no line for each token\n"
+    "  -quiet          no line for each token, and no banner, times, checkpoints or summary:\n"
+    "                  only what is wrong (and the statistics when asked for)\n"
     "  -statistics     counts and sizes at the end\n"
     "  -countbyname    with -statistics, counts by element, entity and attribute name\n"
     "  -verifyMore     report every end tag that was inferred\n"
@@ -40,13 +42,32 @@ const char* const HELP =
     "An option is chosen by its second character (-q is -quiet); \"!\" in a flag turns it off\n"
     "(-q!). Exit status: 0 no errors, 1 errors, 2 the document or its DTD could not be read.\n";
 
-// Counts the error reports; the package still prints them. A report's own line ends in a full
-// stop, the context that may follow it under the same number does not.
-void countErrors(void* data, const char* package, const char* text, int number)
+// Shows the engine's reports on standard error, as its package would, and counts the errors;
+// the refusals of short-reference declarations are left out (the tokenizer reports where the
+// data meets a short reference, and that is an error).
+struct Reports {
+    ReportStream stream;
+    int errors = 0;
+};
+
+void showReport(void* data, const char* package, const char* text, int number)
 {
-    size_t length = text ? strlen(text) : 0;
-    if (package && number >= ERROR_CLASS && length && text[length - 1] == '.')
-        ++*(int*)data;
+    Reports* r = static_cast<Reports*>(data);
+    if (!package) {
+        fputc('\n', stderr);
+        return;
+    }
+    if (r->stream.isContext(text, number)) {
+        if (r->stream.contextShown())
+            fprintf(stderr, "%s.\n", text);
+        return;
+    }
+    bool shown = !ReportStream::shortReferenceDeclaration(text, number);
+    r->stream.decided(shown);
+    if (!shown)
+        return;
+    r->errors += number >= ERROR_CLASS;
+    fprintf(stderr, "%s %s\n", package, text);
 }
 } // namespace
 
@@ -63,9 +84,10 @@ int main(int argc, char** argv)
     SgmlCatalog catalog;
     catalog.load("/etc/sgml/catalog");
     TOKsetSgmlrvwResolver(SgmlCatalog::resolve, SgmlCatalog::resolveDoctype, &catalog);
-    int errors = 0;
-    ERRsetMessageCallback(nullptr, countErrors, &errors);
+    Reports reports;
+    ERRrouteErrors(nullptr, nullptr);
+    ERRsetMessageCallback(nullptr, showReport, &reports);
     TOKsgmlrvw(argc, argv, dataDir);
     int outcome = TOKsgmlrvwOutcome();
-    return outcome == TOKSGMLRVW_CLEAN && errors > 0 ? TOKSGMLRVW_ERRORS : outcome;
+    return outcome == TOKSGMLRVW_CLEAN && reports.errors > 0 ? TOKSGMLRVW_ERRORS : outcome;
 }

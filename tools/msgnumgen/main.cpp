@@ -140,14 +140,22 @@ int check(int argc, char** argv)
 
 } // namespace
 
+const char kUsage[] =
+    "usage: msgnumgen header errors.txt errors.names msgs.txt msgs.names out.h out.cpp\n"
+    "       msgnumgen check errors.txt errors.names msgs.txt msgs.names source-dir...\n"
+    "header writes the numbers and texts of the catalogues as C++; check lists each raise in\n"
+    "the sources whose number has no text, or is given by number rather than by its name.\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {
+        fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc == 8 && strcmp(argv[1], "header") == 0)
         return header(argv + 2);
     if (argc >= 7 && strcmp(argv[1], "check") == 0)
         return check(argc - 2, argv + 2);
-    fprintf(stderr,
-            "usage: msgnumgen header errors.txt errors.names msgs.txt msgs.names out.h out.cpp\n"
-            "       msgnumgen check errors.txt errors.names msgs.txt msgs.names source-dir...\n");
+    fprintf(stderr, "msgnumgen: expected \"header\" or \"check\" and their files\n%s", kUsage);
     return 2;
 }

@@ -25,12 +25,23 @@ int fail(const std::string& why)
     return 1;
 }
 
+const char kUsage[] = "usage: navlib-make LIBRARY_DIR TASKCARD_DIR\n"
+                      "Makes the sample navigation library in LIBRARY_DIR and its task-card\n"
+                      "library in TASKCARD_DIR, each in a folder named after the Debian release.\n";
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
-        return fail("usage: navlib-make LIBRARY_DIR TASKCARD_DIR");
+    std::string first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && (first == "--help" || first == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (argc != 3 || first[0] == '-') {
+        std::cerr << "navlib-make: expected a library and a task-card folder\n" << kUsage;
+        return 2;
+    }
     std::string release = NavlibProbe::debianRelease();
     if (release.empty())
         return fail("cannot read the Debian release from /etc/debian_version");

@@ -71,18 +71,27 @@ bool readGlyph(FILE* in, Glyph& glyph)
     return true;
 }
 
+const char kUsage[] =
+    "usage: olfmake [-f first-code] input.jhf output.fnt\n"
+    "Writes the stroke font output.fnt from the Hershey glyphs of input.jhf, the\n"
+    "first of them at character code first-code (default 32).\n";
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {
+        fputs(kUsage, stdout);
+        return 0;
+    }
     int first = 32;
     int arg = 1;
     if (argc > 2 && strcmp(argv[1], "-f") == 0) {
         first = atoi(argv[2]);
         arg = 3;
     }
-    if (argc - arg != 2) {
-        fprintf(stderr, "usage: olfmake [-f first-code] input.jhf output.fnt\n");
+    if (argc - arg != 2 || argv[arg][0] == '-') {
+        fprintf(stderr, "olfmake: expected an input and an output file\n%s", kUsage);
         return 2;
     }
     FILE* in = fopen(argv[arg], "r");

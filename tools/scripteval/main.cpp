@@ -20,10 +20,20 @@
 
 namespace {
 
-int usage()
+const char kUsage[] =
+    "usage: scripteval [-t LEVEL] [-d] [-v NAME=VALUE]... DATABASE BOOK ELEMENT SCRIPT\n"
+    "       scripteval --help\n"
+    "Runs the script SCRIPT on element ELEMENT of the compiled book BOOK of DATABASE.\n"
+    "  -t LEVEL        trace the evaluation at this level\n"
+    "  -d              print the elements the result depends on\n"
+    "  -v NAME=VALUE   bind the variable NAME (repeatable)\n";
+
+// A wrong command line: what is wrong (getopt has said it when why is null), then the usage.
+int usage(const char* why)
 {
-    fputs("usage: scripteval [-t LEVEL] [-d] [-v NAME=VALUE]... DATABASE BOOK ELEMENT SCRIPT\n",
-          stderr);
+    if (why)
+        fprintf(stderr, "scripteval: %s\n", why);
+    fputs(kUsage, stderr);
     return 2;
 }
 
@@ -31,6 +41,10 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {
+        fputs(kUsage, stdout);
+        return 0;
+    }
     OSinitData(access(VORDIX_DATA_DIR "/jqr", R_OK) == 0 ? VORDIX_DATA_DIR "/jqr"
                                                          : VORDIX_SOURCE_DATA_DIR "/jqr");
     int trace = 0, showDepend = 0, option;
@@ -43,10 +57,10 @@ int main(int argc, char** argv)
         else if (option == 'v' && strchr(optarg, '='))
             bindings.push_back(optarg);
         else
-            return usage();
+            return usage(option == 'v' ? "-v takes NAME=VALUE" : nullptr);
     }
     if (argc - optind != 4)
-        return usage();
+        return usage("expected DATABASE, BOOK, ELEMENT and SCRIPT");
     const char* database = argv[optind];
     const char* name = argv[optind + 1];
     _Et* book = nullptr;

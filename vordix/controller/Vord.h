@@ -182,7 +182,7 @@ private:
     bool askForLibrary();
     bool askForRelease();
     void useOnlyRelease();
-    JmStr readWholeFile(const JmStr& path);
+    JmStr readWholeFile(const JmStr& path, bool* unreadable = nullptr);
     JmStr stringResource(const char* name, const char* defaultValue);
     void closeInfoMgr();
     void createPrefDialogs();

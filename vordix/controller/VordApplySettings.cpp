@@ -4,15 +4,16 @@
 
 #include <X11/StringDefs.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <utility>
 
@@ -298,13 +299,37 @@ bool Vord::openStructs()
     return true;
 }
 
-JmStr Vord::readWholeFile(const JmStr& path)
+// Only a regular file is read: a directory cannot be, and a FIFO or a device could hold the
+// start up for good. *unreadable says whether something of that name exists that could not be
+// read; a missing file is none.
+JmStr Vord::readWholeFile(const JmStr& path, bool* unreadable)
 {
-    std::ifstream in(static_cast<char*>(path), std::ios::binary);
-    if (!in)
-        return JmStr();
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return JmStr(text.c_str());
+    std::string text;
+    bool failed = false;
+    int fd = open(static_cast<char*>(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0) {
+        failed = errno != ENOENT && errno != ENOTDIR;
+    } else if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        failed = true;
+    } else {
+        char buffer[8192];
+        ssize_t n;
+        while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                failed = true;
+                break;
+            }
+            text.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    if (fd >= 0)
+        close(fd);
+    if (unreadable)
+        *unreadable = failed;
+    return failed ? JmStr() : JmStr(text.c_str());
 }
 
 JmStr Vord::stringResource(const char* name, const char* defaultValue)

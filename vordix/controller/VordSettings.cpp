@@ -103,12 +103,11 @@ void Vord::loadSettings()
 {
     JmStr path = settingsPath();
     JmStr text;
-    if (path.length() > 0) {
-        if (access(path, F_OK) == 0 && access(path, R_OK) != 0)
-            getTheErrorDialog()->postBlocked("readRcErr");
-        else
-            text = readWholeFile(path);
-    }
+    bool unreadable = false;
+    if (path.length() > 0)
+        text = readWholeFile(path, &unreadable);
+    if (unreadable)
+        getTheErrorDialog()->postBlocked("readRcErr");
     JmStr settings = text, state;
     int at = JmSLinearPat(stateMarker).find(text);
     if (at >= 0) {

@@ -24,7 +24,8 @@ XrmOptionDescRec ZnVordApp::cmdLineOptions[] = {
 const Cardinal ZnVordApp::numCmdLineOptions = 7;
 
 const char* const ZnVordApp::usage =
-    "Usage: vordix [-os ostrel_version] [-brevialib brevia_path] [-quorvellib quorvel_path] "
+    "Usage: vordix [-lib library_path] [-os ostrel_version] [-brevialib brevia_path] "
+    "[-defbrevialib brevia_path] [-breviaosmap brevia_map] [-quorvellib quorvel_path] "
     "[-taskcardlib taskcard_path]";
 
 ZnVordApp::ZnVordApp(char* appClass, int* argc, char** argv)

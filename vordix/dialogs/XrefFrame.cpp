@@ -175,5 +175,7 @@ void XrefFrame::clickCB(Widget w, XtPointer clientData, XtPointer)
     unsigned int row = static_cast<unsigned int>(reinterpret_cast<long>(clientData));
     if (!self->_current || row >= self->_current->length())
         return;
-    self->callCallbacks(xrefEventCallback, &(*self->_current)[row]);
+    // A copy: running the event again refills the model under it.
+    HistoryEvent event = (*self->_current)[row];
+    self->callCallbacks(xrefEventCallback, &event);
 }

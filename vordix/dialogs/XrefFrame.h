@@ -14,8 +14,8 @@ class XrefModel;
 
 class XrefFrame : public XrefFrameUI {
 public:
-    // Call data: the HistoryEvent* of the row; it points into the model and stays valid
-    // until the model changes.
+    // Call data: a HistoryEvent* with a copy of the row's event, valid during the call (a
+    // handler may refill the model).
     static const char* const xrefEventCallback;
     // No call data.
     static const char* const closeCallback;

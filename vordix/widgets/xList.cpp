@@ -764,11 +764,22 @@ void xList::rebindSlot(_Cache& slot, int row)
     slot.row = row;
 }
 
+// A row widget with the keyboard focus hands it on before it goes: the toolkit moves the focus
+// only while destroying the widget, when its label is already freed, and a dialog that made the
+// focused button its default button would then redraw the button from freed memory.
+void xList::releaseFocus(Widget w)
+{
+    if (w && !w->core.being_destroyed && XmGetFocusWidget(w) == w)
+        XmProcessTraversal(w, XmTRAVERSE_NEXT_TAB_GROUP);
+}
+
 void xList::disposeSlotWidgets(_Cache& slot)
 {
     if (slot.row >= 0 && slot.row < _numRows) {
         if (_destroyProc) {
             void* data = _row[slot.row].clientData;
+            releaseFocus(slot.icon);
+            releaseFocus(slot.text);
             if (slot.icon)
                 _destroyProc(slot.icon, slot.row, data);
             if (slot.text)

@@ -154,6 +154,7 @@ private:
     void rebindSlot(_Cache& slot, int row);
     Widget buildRowWidget(BuildProc build, int row);
     void disposeSlotWidgets(_Cache& slot);
+    static void releaseFocus(Widget w);
     void growRows();
     void readSize(Widget w, int& width, int& height);
     void place(Widget w, int x, int y);

@@ -4,6 +4,7 @@
 
 #include "cgm_fixture.h"
 #include "cgmlib/cgmi/cgmi_query.h"
+#include "cgmlib/cgmi/cgmi_run.h"
 
 using namespace cgm;
 using namespace cgmtest;
@@ -199,12 +200,12 @@ TEST_F(CgmHandlers, Delimiters)
               (std::vector<std::string> {"begin_meta", "picture one", "picture two", "end_meta"}));
     EXPECT_TRUE(has_error(78, 0, 3));
     EXPECT_TRUE(has_error(80, 0, 3));
-    EXPECT_EQ(meta_default_state.metafile_name.text, nullptr);
+    EXPECT_EQ(cgm_run->meta_default_state.metafile_name.text, nullptr);
 
     Metafile empty;
     empty.el(0, 1, hex("00")).end();
     EXPECT_EQ(run(empty.bytes, table()), 0);
-    EXPECT_STREQ(meta_state.metafile_name.text, "");
+    EXPECT_STREQ(cgm_run->meta_state.metafile_name.text, "");
     EXPECT_EQ(rec().statuses[0], 0);
 
     Metafile twice;
@@ -238,7 +239,7 @@ TEST_F(CgmHandlers, Delimiters)
                    el(5, 2, be16(2)));
     EXPECT_EQ(run(b, t), 0);
     EXPECT_EQ(status_of(5, 32), 5);
-    EXPECT_EQ(meta_state.line_type, 2);
+    EXPECT_EQ(cgm_run->meta_state.line_type, 2);
 }
 
 TEST_F(CgmHandlers, MetafileDescriptor)
@@ -253,7 +254,7 @@ TEST_F(CgmHandlers, MetafileDescriptor)
                str("w") + be16(4) + str("v") + be16(0) + str("u")) +
         el(1, 4, be16(32));
     EXPECT_EQ(run(in_picture("", d), table()), 0);
-    const cgm_meta_state& s = meta_default_state;
+    const cgm_meta_state& s = cgm_run->meta_default_state;
     EXPECT_TRUE(has_error(11, 1, 1));
     EXPECT_EQ(s.metafile_version, 2);
     EXPECT_TRUE(has_error(12, 1, 2));
@@ -273,7 +274,7 @@ TEST_F(CgmHandlers, MetafileDescriptor)
     EXPECT_EQ(status_of(1, 14), 1);
     EXPECT_STREQ(s.character_set_list[4].designation.text, "v");
     // The picture record took the defaults at BEGIN PICTURE.
-    EXPECT_STREQ(meta_state.font_list[1], "Bb");
+    EXPECT_STREQ(cgm_run->meta_state.font_list[1], "Bb");
 }
 
 TEST_F(CgmHandlers, FontListIgnoresNamesBeyondTheTable)
@@ -282,7 +283,7 @@ TEST_F(CgmHandlers, FontListIgnoresNamesBeyondTheTable)
     for (int i = 0; i < 300; i++)
         names += str(fmt("f%d", i));
     EXPECT_EQ(run(in_picture("", Metafile().el(1, 13, names).bytes), table()), 0);
-    EXPECT_STREQ(meta_state.font_list[255], "f255");
+    EXPECT_STREQ(cgm_run->meta_state.font_list[255], "f255");
     EXPECT_TRUE(rec().error_calls.empty());
 }
 
@@ -291,9 +292,9 @@ TEST_F(CgmHandlers, DefaultsReplacement)
     std::string inner = el(2, 3, be16(0)) + el(4, 1, pt(1, 1) + pt(2, 2)) + el(5, 2, be16(4));
     std::string d = el(1, 12, inner);
     EXPECT_EQ(run(in_picture("", d), table()), 0);
-    EXPECT_EQ(meta_default_state.line_width_specification_mode, 0);
-    EXPECT_EQ(meta_state.line_width_specification_mode, 0);
-    EXPECT_EQ(meta_state.line_type, 4);
+    EXPECT_EQ(cgm_run->meta_default_state.line_width_specification_mode, 0);
+    EXPECT_EQ(cgm_run->meta_state.line_width_specification_mode, 0);
+    EXPECT_EQ(cgm_run->meta_state.line_type, 4);
     EXPECT_TRUE(rec().error_calls.empty());
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "points 2 1,1 2,2"), 0);
 
@@ -314,7 +315,7 @@ TEST_F(CgmHandlers, PictureDescriptorAndControl)
     m.el(4, 6, be16(1) + str("b"));
     m.el(3, 1, be16(24)).el(3, 1, be16(20)).el(3, 1, hex("000008")).end_picture().end();
     EXPECT_EQ(run(m.bytes, table()), 0);
-    const cgm_meta_state& s = meta_state;
+    const cgm_meta_state& s = cgm_run->meta_state;
     EXPECT_EQ(s.scaling_mode, 0);
     EXPECT_TRUE(has_error(41, 2, 2));
     EXPECT_EQ(s.colour_selection_mode, 0);
@@ -343,9 +344,9 @@ TEST_F(CgmHandlers, BackgroundOutsideTheExtentAndScaling)
     m.el(2, 1, be16(1) + be16(0) + be16(0x8000)).body().end_picture().end();
     EXPECT_EQ(run(m.bytes, table()), 0);
     EXPECT_TRUE(has_error(46, 2, 7)); // 300 is outside the extent 0..255
-    EXPECT_EQ(meta_state.background_colour.green, 255);
-    EXPECT_EQ(meta_state.scaling_mode, 1);
-    EXPECT_DOUBLE_EQ(meta_state.metric_scale_factor.value, 0.5);
+    EXPECT_EQ(cgm_run->meta_state.background_colour.green, 255);
+    EXPECT_EQ(cgm_run->meta_state.scaling_mode, 1);
+    EXPECT_DOUBLE_EQ(cgm_run->meta_state.metric_scale_factor.value, 0.5);
 }
 
 TEST_F(CgmHandlers, PointListsAndTexts)
@@ -409,7 +410,7 @@ TEST_F(CgmHandlers, CellArrays)
     EXPECT_EQ(calls[2], "cells 0,0 10,10 10,0 3x2 m0 3x9 1x7 2x8");
     EXPECT_TRUE(has_error(64, 4, 9));
     EXPECT_EQ(calls[3], "arc3c 0,0 1,1 2,0 1");
-    EXPECT_EQ(meta_state.colour_index_precision, 8); // put back after the element
+    EXPECT_EQ(cgm_run->meta_state.colour_index_precision, 8); // put back after the element
     bool silent = true;
     for (const auto& e : rec().error_calls)
         silent = silent && !(e[1] == 4 && e[2] == 14);
@@ -438,7 +439,7 @@ TEST_F(CgmHandlers, AttributesWriteWhereTheyWillBeRead)
                     el(5, 18, be16(4) + be16(6) + be16(0) + be16(0x8000) + be16(0) + be16(0x8000)) +
                     el(5, 34, hex("FF") + hex("010203") + hex("040506"));
     EXPECT_EQ(run(in_picture(b), table()), 0);
-    const cgm_meta_state& s = meta_state;
+    const cgm_meta_state& s = cgm_run->meta_state;
     EXPECT_EQ(s.line_type, 3); // individual until the flag went to the bundle
     EXPECT_EQ(s.line_bundle_table[4].line_type, -7);
     EXPECT_TRUE(has_error(92, 5, 2));
@@ -470,7 +471,7 @@ TEST_F(CgmHandlers, ColourTableEdgesAndBadFlags)
         el(5, 35, be16(0) + be16(1) + be16(18) + be16(1)) + el(5, 34, hex("05"));
     EXPECT_EQ(run(in_picture(b), table()), 0);
     EXPECT_TRUE(has_error(97, 5, 35));
-    EXPECT_EQ(meta_state.aspect_source_flags[0].value, 1);
+    EXPECT_EQ(cgm_run->meta_state.aspect_source_flags[0].value, 1);
     EXPECT_EQ(std::find(calls.begin(), calls.end(), "asf 2"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "colours 5 5"), calls.end());
 }
@@ -480,7 +481,7 @@ TEST_F(CgmHandlers, ColourTableBeyond800)
     std::string d = el(1, 8, be16(16));
     std::string b = el(5, 34, be16(799) + hex("010101 020202 030303"));
     EXPECT_EQ(run(in_picture(b, d), table()), 0);
-    EXPECT_EQ(meta_state.colour_table[800].red, 2);
+    EXPECT_EQ(cgm_run->meta_state.colour_table[800].red, 2);
     EXPECT_TRUE(has_error(90, 5, 34));
     EXPECT_NE(std::find(calls.begin(), calls.end(), "colours 799 802"), calls.end());
 }
@@ -492,9 +493,9 @@ TEST_F(CgmHandlers, PatternTableIndexBounded)
                     el(5, 32, be16(4) + be16(30000) + be16(30000) + be16(0) + hex("01"));
     EXPECT_EQ(run(in_picture(b), table()), 0);
     EXPECT_TRUE(has_error(120, 5, 32));
-    ASSERT_NE(meta_state.pattern_table[3].cells, nullptr);
-    EXPECT_EQ(meta_state.pattern_table[3].cells[1].index, 9);
-    EXPECT_EQ(meta_state.pattern_table[4].cells, nullptr);
+    ASSERT_NE(cgm_run->meta_state.pattern_table[3].cells, nullptr);
+    EXPECT_EQ(cgm_run->meta_state.pattern_table[3].cells[1].index, 9);
+    EXPECT_EQ(cgm_run->meta_state.pattern_table[4].cells, nullptr);
 }
 
 TEST_F(CgmHandlers, TextAttributesInsideAPartialText)
@@ -502,7 +503,7 @@ TEST_F(CgmHandlers, TextAttributesInsideAPartialText)
     std::string b = el(4, 4, pt(1, 1) + be16(0) + str("a")) + el(5, 14, hex("02")) +
                     el(5, 4, hex("02")) + el(4, 6, be16(1) + str("b"));
     EXPECT_EQ(run(in_picture(b), table()), 0);
-    EXPECT_EQ(meta_state.text_colour.index, 2);
+    EXPECT_EQ(cgm_run->meta_state.text_colour.index, 2);
     EXPECT_TRUE(has_error(81, 5, 4));
 }
 
@@ -521,31 +522,31 @@ TEST_F(CgmHandlers, CurrentAttributeQueries)
     EXPECT_EQ(c.index, 1);
     EXPECT_EQ(c.red + c.green + c.blue, 0);
 
-    meta_state.line_colour.index = 2;
+    cgm_run->meta_state.line_colour.index = 2;
     cgm_get_line_attr(&type, &width, &c);
     EXPECT_EQ(c.red, 255);
     EXPECT_EQ(c.green, 0);
 
-    meta_state.colour_selection_mode = 1;
-    meta_state.colour_value_extent[3] = 100;
-    meta_state.line_colour.red = 50;
+    cgm_run->meta_state.colour_selection_mode = 1;
+    cgm_run->meta_state.colour_value_extent[3] = 100;
+    cgm_run->meta_state.line_colour.red = 50;
     cgm_get_line_attr(&type, &width, &c);
     EXPECT_EQ(c.kind, CL_COLOR_DIRECT);
     EXPECT_EQ(c.red, 127);
-    meta_state.colour_value_extent[3] = 0; // no division by zero
+    cgm_run->meta_state.colour_value_extent[3] = 0; // no division by zero
     cgm_get_line_attr(&type, &width, &c);
     EXPECT_EQ(c.red, 0);
-    meta_state.colour_selection_mode = 0;
+    cgm_run->meta_state.colour_selection_mode = 0;
 
-    meta_state.aspect_source_flags[0].value = 1;
-    meta_state.line_bundle_index = 4;
-    meta_state.line_bundle_table[4].line_type = 2;
-    meta_state.line_type = 5;
+    cgm_run->meta_state.aspect_source_flags[0].value = 1;
+    cgm_run->meta_state.line_bundle_index = 4;
+    cgm_run->meta_state.line_bundle_table[4].line_type = 2;
+    cgm_run->meta_state.line_type = 5;
     cgm_get_line_attr(&type, &width, &c);
     EXPECT_EQ(type, 2);
 
-    meta_state.text_alignment.horizontal = 4;
-    meta_state.text_alignment.vertical = 6;
+    cgm_run->meta_state.text_alignment.horizontal = 4;
+    cgm_run->meta_state.text_alignment.vertical = 6;
     int32_t font, path, ah = 9, av = 9;
     double sp, h, ex, base[2], up[2];
     cgm_get_text_attr(&font, &sp, &h, &ex, &path, &ah, &av, base, up, &c);
@@ -567,8 +568,8 @@ TEST_F(CgmHandlers, CurrentAttributeQueries)
     EXPECT_EQ(c.index, 1);
     EXPECT_EQ(hatch, 1);
     EXPECT_EQ(pattern, 1);
-    meta_state.interior_style = 9; // outside 0..5: the fallback
-    meta_state.edge_width_specification_mode = 0;
+    cgm_run->meta_state.interior_style = 9; // outside 0..5: the fallback
+    cgm_run->meta_state.edge_width_specification_mode = 0;
     cgm_get_fill_attr(&style, &c, &hatch, &pattern);
     EXPECT_EQ(style, 0);
     cgm_get_edge_attr(&type, &c, &width, &visible);

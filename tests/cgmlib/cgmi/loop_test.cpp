@@ -4,6 +4,7 @@
 
 #include "cgm_fixture.h"
 #include "cgmlib/cgmi/cgmi_handlers.h"
+#include "cgmlib/cgmi/cgmi_run.h"
 
 using namespace cgm;
 using namespace cgmtest;
@@ -66,7 +67,7 @@ TEST(CgmLoop, PadBytesAndOddLengths)
     EXPECT_EQ(run(m.bytes, loopTable()), 0);
     ASSERT_EQ(polylines.size(), 1u);
     EXPECT_EQ(polylines[0], (std::vector<double> {1, 2, 3, 4}));
-    EXPECT_STREQ(meta_state.metafile_name.text, "ab");
+    EXPECT_STREQ(cgm_run->meta_state.metafile_name.text, "ab");
     cgm_free_meta_state();
 }
 
@@ -95,7 +96,7 @@ TEST(CgmLoop, PartitionsThatLieAreSkippedWhole)
     m.el(4, 1, line(1, 1, 2, 2)).end_picture().end();
     EXPECT_EQ(run(m.bytes, loopTable()), 0);
     ASSERT_EQ(polylines.size(), 1u);
-    EXPECT_EQ(meta_state.clip_indicator, 1);
+    EXPECT_EQ(cgm_run->meta_state.clip_indicator, 1);
     ASSERT_EQ(rec().messages.size(), 1u);
     EXPECT_NE(rec().messages[0].find("6 bytes were skipped"), std::string::npos);
 }
@@ -154,7 +155,7 @@ TEST(CgmLoop, AllNullTableReadsEverything)
     get_vdc_extent(&e[0], &e[1], &e[2], &e[3]);
     EXPECT_EQ(e[2], 100);
     EXPECT_EQ(e[3], 50);
-    EXPECT_EQ(state_register, METACLOSE);
+    EXPECT_EQ(cgm_run->state_register, METACLOSE);
     EXPECT_EQ(rec().elements.size(), 7u);
 }
 
@@ -179,7 +180,7 @@ TEST(CgmLoop, SecondPictureStartsFromTheDefaults)
     m.begin().picture().body().el(5, 2, be16(3)).end_picture();
     m.picture().body().end_picture().end();
     EXPECT_EQ(run(m.bytes, loopTable()), 0);
-    EXPECT_EQ(meta_state.line_type, 1);
+    EXPECT_EQ(cgm_run->meta_state.line_type, 1);
 }
 
 // A handler never reads into the following element, whatever its element claims.

@@ -6,6 +6,7 @@
 
 #include "cgm_fixture.h"
 #include "cgmlib/cgmi/cgmi_binary.h"
+#include "cgmlib/cgmi/cgmi_run.h"
 
 using namespace cgm;
 using namespace cgmtest;
@@ -19,16 +20,16 @@ public:
     {
         file_ =
             fmemopen(data_.empty() ? nullptr : &data_[0], data_.size() ? data_.size() : 1, "rb");
-        cgm::cgm = file_;
-        bytes_remaining = parameter_list_length = int32_t(data_.size());
-        bytes_already_read = element_bytes_read = 0;
-        long_header = 0;
-        partition_flag = 0;
-        cgm_end_element = data_.empty();
-        error_status = 0;
+        cgm::cgm_run->file = file_;
+        cgm_run->bytes_remaining = cgm_run->parameter_list_length = int32_t(data_.size());
+        cgm_run->bytes_already_read = cgm_run->element_bytes_read = 0;
+        cgm_run->long_header = 0;
+        cgm_run->partition_flag = 0;
+        cgm_run->cgm_end_element = data_.empty();
+        cgm_run->error_status = 0;
     }
     ~Feed() { std::fclose(file_); }
-    long consumed() const { return long(data_.size()) - bytes_remaining; }
+    long consumed() const { return long(data_.size()) - cgm_run->bytes_remaining; }
 
 private:
     std::string data_;
@@ -167,8 +168,8 @@ protected:
         cgm_set_defaults();
         cgm_set_binary_defaults();
         cgm_set_meta_state();
-        state_register = PICTOPEN;
-        in_meta_def_rep = 0;
+        cgm_run->state_register = PICTOPEN;
+        cgm_run->in_meta_def_rep = 0;
     }
     void TearDown() override { cgm_free_meta_state(); }
 };
@@ -176,14 +177,14 @@ protected:
 TEST_F(CgmTyped, VdcAtEachPrecision)
 {
     for (int bits : {16, 24, 32}) {
-        meta_state.vdc_integer_precision = bits;
+        cgm_run->meta_state.vdc_integer_precision = bits;
         std::string b = bits == 16 ? hex("FF9C") : bits == 24 ? hex("FFFF9C") : hex("FFFFFF9C");
         Feed f(b);
         cgm_vdc_value v = {};
         EXPECT_EQ(cgm_get_vdc(1, &v), 0) << bits;
         EXPECT_EQ(v.int_value, -100) << bits;
     }
-    meta_state.vdc_type = 1;
+    cgm_run->meta_state.vdc_type = 1;
     {
         Feed f(hex("0002 4000"));
         cgm_vdc_value v = {};
@@ -192,9 +193,9 @@ TEST_F(CgmTyped, VdcAtEachPrecision)
         EXPECT_EQ(v.whole, 2);
         EXPECT_EQ(v.fraction, 0x4000u);
     }
-    meta_state.vdc_real_precision[0] = 0;
-    meta_state.vdc_real_precision[1] = 9;
-    meta_state.vdc_real_precision[2] = 23;
+    cgm_run->meta_state.vdc_real_precision[0] = 0;
+    cgm_run->meta_state.vdc_real_precision[1] = 9;
+    cgm_run->meta_state.vdc_real_precision[2] = 23;
     {
         Feed f(hex("3FC00000 BF400000"));
         cgm_point_value p = {};
@@ -218,7 +219,7 @@ TEST_F(CgmTyped, ColoursAndCounts)
         EXPECT_EQ(c.red, 255);
         EXPECT_EQ(c.blue, 128);
     }
-    meta_state.colour_selection_mode = 1;
+    cgm_run->meta_state.colour_selection_mode = 1;
     {
         Feed f(hex("01 02 03 04 05 06"));
         cgm_colour_value c[2] = {};
@@ -252,12 +253,12 @@ TEST(CgmRangeChecks, Tables)
     EXPECT_EQ(check_range(0, 5), 5);
     EXPECT_EQ(check_range(6, 0), -999);
     EXPECT_EQ(check_range(11, 0), -999);
-    error_status = 0;
+    cgm_run->error_status = 0;
     EXPECT_EQ(cgm_check_range(0, 5, 4), 1);
     EXPECT_EQ(cgm_check_range(0, 4, 4), 0);
-    error_status = 7;
+    cgm_run->error_status = 7;
     EXPECT_EQ(cgm_check_range(0, 1, 4), 7);
-    error_status = 0;
+    cgm_run->error_status = 0;
 }
 
 } // namespace

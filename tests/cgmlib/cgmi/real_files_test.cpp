@@ -12,6 +12,7 @@
 
 #include "cgm_fixture.h"
 #include "cgmlib/cgmi/cgmi_query.h"
+#include "cgmlib/cgmi/cgmi_run.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -180,11 +181,12 @@ TEST_F(CgmRealFiles, GraphPlotOfKnownData)
     }
     EXPECT_EQ(pictures, 1);
     EXPECT_EQ(bodies, 1);
-    EXPECT_STREQ(meta_default_state.metafile_name.text, "CGM plot");
-    ASSERT_NE(meta_default_state.metafile_description.text, nullptr);
-    EXPECT_NE(std::string(meta_default_state.metafile_description.text).find("Source:GNU libplot"),
+    EXPECT_STREQ(cgm_run->meta_default_state.metafile_name.text, "CGM plot");
+    ASSERT_NE(cgm_run->meta_default_state.metafile_description.text, nullptr);
+    EXPECT_NE(std::string(cgm_run->meta_default_state.metafile_description.text)
+                  .find("Source:GNU libplot"),
               std::string::npos);
-    EXPECT_EQ(meta_default_state.metafile_version, 1);
+    EXPECT_EQ(cgm_run->meta_default_state.metafile_version, 1);
     EXPECT_EQ(seen.pictures, (std::vector<std::string> {"picture_1"}));
     double e[4];
     get_vdc_extent(&e[0], &e[1], &e[2], &e[3]);
@@ -236,8 +238,8 @@ TEST_F(CgmRealFiles, ColoursWidthsFontsAndTexts)
     int32_t font = seen.text_fonts[size_t(it - seen.texts.begin())];
     ASSERT_GE(font, 1);
     ASSERT_LT(font, CGM_FONTS);
-    ASSERT_NE(meta_default_state.font_list[font - 1], nullptr);
-    EXPECT_STREQ(meta_default_state.font_list[font - 1], "Times-Roman");
+    ASSERT_NE(cgm_run->meta_default_state.font_list[font - 1], nullptr);
+    EXPECT_STREQ(cgm_run->meta_default_state.font_list[font - 1], "Times-Roman");
 }
 
 TEST_F(CgmRealFiles, PicturesOfPic2plotAndPlot)
@@ -274,7 +276,7 @@ TEST_F(CgmRealFiles, GnuplotCgmTerminal)
                               "'\nset xrange [0:4]\nset samples 50\nplot x*x with lines\n");
     ASSERT_TRUE(make_cgm({"gnuplot", script}, "/dev/null", dir.file("stdout")));
     walk(out);
-    EXPECT_NE(std::string(meta_default_state.metafile_description.text).find("Gnuplot"),
+    EXPECT_NE(std::string(cgm_run->meta_default_state.metafile_description.text).find("Gnuplot"),
               std::string::npos);
     EXPECT_EQ(seen.pictures.size(), 1u);
     // The curve: 50 samples of x*x, rising all the way.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cgm_fixture.h"
+#include "cgmlib/cgmi/cgmi_run.h"
 #include "cgmlib/general/cgm_err.h"
 
 using namespace cgm;
@@ -30,26 +31,27 @@ TEST_F(CgmState, Defaults)
     const int line[7] = {1, 2, 3, 4, 5, 5, 1}, marker[7] = {1, 2, 3, 4, 5, 3, 1},
               edge[7] = {1, 2, 3, 4, 5, 1, 2};
     for (int i = 0; i < 7; i++) {
-        EXPECT_EQ(meta_state.line_bundle_table[i].line_type, line[i]) << i;
-        EXPECT_EQ(meta_state.marker_bundle_table[i].marker_type, marker[i]) << i;
-        EXPECT_EQ(meta_state.edge_bundle_table[i].edge_type, edge[i]) << i;
-        EXPECT_EQ(meta_state.text_bundle_table[i].text_font_index, i + 1);
-        EXPECT_EQ(meta_state.fill_bundle_table[i].interior_style, i % 6);
+        EXPECT_EQ(cgm_run->meta_state.line_bundle_table[i].line_type, line[i]) << i;
+        EXPECT_EQ(cgm_run->meta_state.marker_bundle_table[i].marker_type, marker[i]) << i;
+        EXPECT_EQ(cgm_run->meta_state.edge_bundle_table[i].edge_type, edge[i]) << i;
+        EXPECT_EQ(cgm_run->meta_state.text_bundle_table[i].text_font_index, i + 1);
+        EXPECT_EQ(cgm_run->meta_state.fill_bundle_table[i].interior_style, i % 6);
     }
-    EXPECT_EQ(meta_state.colour_table[2].red, 255);
-    EXPECT_EQ(meta_state.colour_table[2].green, 0);
-    EXPECT_EQ(meta_state.colour_table[0].blue, 255);
-    EXPECT_EQ(meta_state.colour_table[8].red, 0);
-    EXPECT_STREQ(meta_state.font_list[1], "NBS HERSHEY:CARTOGRAPHIC_ROMAN");
-    EXPECT_STREQ(meta_state.character_set_list[0].designation.text, "4/2");
-    EXPECT_EQ(meta_state.line_width.int_value, 32);
-    EXPECT_EQ(meta_state.character_height.int_value, 327);
-    EXPECT_EQ(meta_state.pattern_size[1].int_value, 32768);
-    EXPECT_EQ(meta_state.pattern_table[0].nx, 1);
-    ASSERT_NE(meta_state.pattern_table[0].cells, nullptr);
-    EXPECT_NE(meta_state.pattern_table[0].cells, meta_default_state.pattern_table[0].cells);
-    EXPECT_NE(meta_state.font_list[1], meta_default_state.font_list[1]);
-    meta_state.vdc_type = 1;
+    EXPECT_EQ(cgm_run->meta_state.colour_table[2].red, 255);
+    EXPECT_EQ(cgm_run->meta_state.colour_table[2].green, 0);
+    EXPECT_EQ(cgm_run->meta_state.colour_table[0].blue, 255);
+    EXPECT_EQ(cgm_run->meta_state.colour_table[8].red, 0);
+    EXPECT_STREQ(cgm_run->meta_state.font_list[1], "NBS HERSHEY:CARTOGRAPHIC_ROMAN");
+    EXPECT_STREQ(cgm_run->meta_state.character_set_list[0].designation.text, "4/2");
+    EXPECT_EQ(cgm_run->meta_state.line_width.int_value, 32);
+    EXPECT_EQ(cgm_run->meta_state.character_height.int_value, 327);
+    EXPECT_EQ(cgm_run->meta_state.pattern_size[1].int_value, 32768);
+    EXPECT_EQ(cgm_run->meta_state.pattern_table[0].nx, 1);
+    ASSERT_NE(cgm_run->meta_state.pattern_table[0].cells, nullptr);
+    EXPECT_NE(cgm_run->meta_state.pattern_table[0].cells,
+              cgm_run->meta_default_state.pattern_table[0].cells);
+    EXPECT_NE(cgm_run->meta_state.font_list[1], cgm_run->meta_default_state.font_list[1]);
+    cgm_run->meta_state.vdc_type = 1;
     double x1, y1, x2, y2;
     get_vdc_extent(&x1, &y1, &x2, &y2);
     EXPECT_EQ(x2, 1.0);
@@ -58,18 +60,18 @@ TEST_F(CgmState, Defaults)
 
 TEST_F(CgmState, ChecksAndFreeing)
 {
-    state_register = PICTDSCRP;
+    cgm_run->state_register = PICTDSCRP;
     EXPECT_EQ(cgm_check_state(7), 0);
     EXPECT_EQ(cgm_check_state(3), 81);
     EXPECT_EQ(cgm_check_state(2), 0);
-    state_register = METACLOSE;
+    cgm_run->state_register = METACLOSE;
     const int want[7] = {0, 78, 79, 81, 83, 80, 0};
     for (int s = 1; s <= 6; s++)
         EXPECT_EQ(cgm_check_state(s), want[s]) << s;
     cgm_free_meta_state();
     cgm_free_meta_state();
-    EXPECT_EQ(meta_state.font_list[1], nullptr);
-    EXPECT_EQ(meta_default_state.pattern_table[0].cells, nullptr);
+    EXPECT_EQ(cgm_run->meta_state.font_list[1], nullptr);
+    EXPECT_EQ(cgm_run->meta_default_state.pattern_table[0].cells, nullptr);
 }
 
 int fatal_value = 0;
@@ -87,7 +89,7 @@ TEST(CgmErrors, StandardPrinter)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
     init_cgmi(1);
-    errout = stderr;
+    cgm_run->errout = stderr;
     testing::internal::CaptureStderr();
     cgm_log_error(5, 2, 92);
     cgm_log_error(0, 6, 2);
@@ -111,7 +113,7 @@ TEST(CgmErrors, StandardPrinter)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR Error description: unknown error\n\n");
 
     cgm_install_err_func(nullptr); // ignored: the printer stays
-    EXPECT_EQ(cgm_err_func, &cgm_print_error);
+    EXPECT_EQ(cgm_run->cgm_err_func, &cgm_print_error);
     init_cgmi(0);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "cgmlib/cgmi/cgmi_run.h"
 #include "cgmlib/meta/meta_build.h"
 #include "cgmlib/meta/meta_obj.h"
 #include "meta_fixture.h"
@@ -381,6 +382,8 @@ struct Nesting {
     cgm_metafile* inner = nullptr;
     int inner_ok = -1;
     std::vector<std::pair<cgm_metafile*, int>> seen;
+    // The interpreter records each load worked on.
+    cgm_run_state *outer_before = nullptr, *outer_after = nullptr, *inner_run = nullptr;
 };
 
 Nesting nesting;
@@ -389,8 +392,13 @@ Nesting nesting;
 void load_inside(cgm_metafile* meta, cgm_obj* obj)
 {
     nesting.seen.push_back({meta, obj->obj_type});
-    if (meta == nesting.outer && obj->obj_type == CGM_TEXT && nesting.inner_ok == -1)
+    if (meta == nesting.inner)
+        nesting.inner_run = cgm_run;
+    if (meta == nesting.outer && obj->obj_type == CGM_TEXT && nesting.inner_ok == -1) {
+        nesting.outer_before = cgm_run;
         nesting.inner_ok = meta_load(nesting.inner);
+        nesting.outer_after = cgm_run;
+    }
 }
 
 TEST(MetaModel, AMetafileLoadedFromTheLoadHookOfAnotherLeavesBothAsLoadedAlone)
@@ -417,11 +425,18 @@ TEST(MetaModel, AMetafileLoadedFromTheLoadHookOfAnotherLeavesBothAsLoadedAlone)
     nesting = Nesting();
     nesting.outer = outer.meta;
     nesting.inner = inner.meta;
+    cgm_run_state* process = cgm_run;
     meta_install_load_func(load_inside);
     int outer_ok = meta_load(outer.meta);
     meta_install_load_func(nullptr);
     EXPECT_EQ(outer_ok, 1);
     EXPECT_EQ(nesting.inner_ok, 1);
+    // Each load worked on a record of its own, and the outer one on the same record throughout.
+    EXPECT_NE(nesting.outer_before, process);
+    EXPECT_EQ(nesting.outer_after, nesting.outer_before);
+    EXPECT_NE(nesting.inner_run, nesting.outer_before);
+    EXPECT_NE(nesting.inner_run, process);
+    EXPECT_EQ(cgm_run, process);
     EXPECT_EQ(holdings(outer.meta), outer_alone);
     EXPECT_EQ(holdings(inner.meta), inner_alone);
     // The hook was told of each object with its own record, the inner load's in between.

@@ -1,5 +1,6 @@
 // Real SGML documents that Debian ships, compiled into books and read back: the element
-// tree, the attributes and the text equal what the reference parser reports for them.
+// tree, the attributes and the text of every element equal what the reference parser
+// reports for them.
 #include <unistd.h>
 #include <algorithm>
 #include <set>
@@ -89,21 +90,24 @@ protected:
         return Esis::parse(readFile(out));
     }
 
-    // The tagged elements below the book's root, walked with the engine, and their text.
+    // The tagged elements below the book's root, walked with the engine, with their own text,
+    // and all the text.
     WalkedContent walk(_Et* et)
     {
         WalkedContent c;
         _EtGen* gen = ETnewSequence(et, 1, 2, 1, 1, 1);
         EtElement el;
-        int state, depth = 0;
+        int state;
+        std::vector<size_t> open;
         while (ETnextSequence(gen, &el, &state)) {
             int kind = ETgetElementType(et, el);
             if (kind == ET_KIND_TAGGED) {
                 if (state < 0) {
-                    depth--;
+                    open.pop_back();
                     continue;
                 }
-                EsisElement e {ETgetShortType(et, el), depth++, {}};
+                EsisElement e {ETgetShortType(et, el), (int)open.size(), {}, ""};
+                open.push_back(c.elements.size());
                 const char* attrs = ETgetAttrs(et, el);
                 char name[256], value[32768];
                 for (int i = 1; attrs && UTILgetAttrN(attrs, i, name, value, sizeof value, nullptr);
@@ -113,6 +117,8 @@ protected:
             } else if ((kind & ET_KIND_TEXT) && state > 0) {
                 const char* text = ETgetText(et, el);
                 c.text += text ? text : "";
+                if (!open.empty())
+                    c.elements[open.back()].text += text ? text : "";
             }
         }
         ETdestroySequence(gen);
@@ -147,6 +153,8 @@ protected:
             ASSERT_EQ(a.name, b.name) << "element " << i;
             ASSERT_EQ(a.depth, b.depth) << "element " << i << " " << a.name;
             EXPECT_EQ(comparable(a.attrs), comparable(b.attrs)) << "element " << i << " " << a.name;
+            EXPECT_EQ(difference(squeezed(a.text), squeezed(b.text)), "")
+                << "text of element " << i << " " << a.name;
         }
         EXPECT_EQ(difference(squeezed(ours.text), squeezed(esis.data)), "");
         char* all = ETdupAllText(et, 1, 1 << 26);
@@ -205,10 +213,17 @@ TEST_F(BookReal, DataOpensTheElementWhoseStartTagIsOmitted)
                       "<!ELEMENT part - - (heading, body)>\n"
                       "<!ELEMENT body O O (#PCDATA)>\n"
                       "<!ENTITY amp CDATA \"&#38;\">\n"
+                      "<!ENTITY copy SDATA \"[copy  ]\">\n"
                       "]>\n";
+    // A reference to an SDATA or CDATA entity is data too: it opens the heading, also after
+    // text or blanks that wait for it.
     const char* bodies[] = {
         "<doc><sect>Introduction<p>Text.</doc>",
         "<doc><sect>&amp; entity text opens the heading<p>x</doc>",
+        "<doc><sect>Foo &copy;<p>x</doc>",
+        "<doc><sect>&copy; first<p>x</doc>",
+        "<doc><sect>\n&copy;<p>x</doc>",
+        "<doc><sect>Caf&copy;\n<p>x<sect>Q &amp; &copy; A<p>y</doc>",
         "<doc><sect>One<p>a<sub><title>T</title><p>b</sub><sect>Two<p><em>c</em></doc>",
         "<doc><sect>One<part>Heading</heading>the body follows the heading</part></doc>",
         "<doc><sect><heading>Written</heading><p>x<part><heading>H</heading>body</part></doc>",
@@ -245,6 +260,11 @@ TEST_F(BookReal, OmittedTagsAndNullEndTagsAsTheReferenceInfersThem)
         {"<!ELEMENT doc - - (p+)>\n<!ELEMENT p - O (#PCDATA|q|tt)*>\n"
          "<!ELEMENT q - O (#PCDATA)>\n<!ELEMENT tt - - (#PCDATA)>\n",
          "<doc><p><q>quoted <tt/x/ after<p>next</doc>"},
+        // An element that an exclusion keeps out of T but that the document includes ends T
+        // first, T's end tag being omissible.
+        {"<!ELEMENT doc - - (t, p*) +(ix)>\n<!ELEMENT t - O (#PCDATA) -(ix)>\n"
+         "<!ELEMENT p - O (#PCDATA|ix)*>\n<!ELEMENT ix - - (#PCDATA)>\n",
+         "<doc><t>Title<ix>index</ix><p>para<ix>in p</ix> more</doc>"},
         // ... and by a start tag that opens its parent, whose start tag was left out.
         {"<!ELEMENT doc - - (sect+)>\n<!ELEMENT sect - O (heading, p*)>\n"
          "<!ELEMENT heading O O (#PCDATA|tt)*>\n<!ELEMENT p - O (#PCDATA|tt)*>\n"
@@ -327,7 +347,8 @@ TEST_F(BookReal, DebianDocDocumentOfOurOwn)
         "<!doctype debiandoc public \"-//DebianDoc//DTD DebianDoc//EN\">\n"
         "<book>\n<title>Frob notes\n<author>A. Writer <email/writer@example.org/\n"
         "<version>1.0, <date>\n<abstract>How to <em>frob</em> a <tt/widget/.</abstract>\n"
-        "<toc sect>\n<chapt>Getting started\n<p>Install <package/frob/ and run <prgn/frob/.\n"
+        "<toc sect>\n<chapt>Questions &amp; answers\n<p>Ask.\n<chapt>Caf&eacute;\n<p>Coffee.\n"
+        "<chapt>Getting started\n<p>Install <package/frob/ and run <prgn/frob/.\n"
         "See <url id=\"http://example.org/frob\"> and <url id=\"http://example.org/\" "
         "name=\"the site\">.\n"
         "<list compact>\n<item>one <file>/etc/frob.conf</file>\n<item><p>two\n</list>\n"

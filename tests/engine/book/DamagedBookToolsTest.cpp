@@ -3,6 +3,7 @@
 // each tool's help, which is its usage on standard output.
 #include <algorithm>
 #include "book_fixture.h"
+#include "engine/index/ind_query.h"
 
 namespace {
 
@@ -128,6 +129,27 @@ TEST_F(DamagedBookTools, EachToolSaysWhatIsDamagedAndFails)
             EXPECT_TRUE(!errors.empty() && errors[0].find(c.firstError) != std::string::npos)
                 << c.firstError;
     }
+}
+
+// A query that reads a damaged index says so in its status word, apart from running out of
+// memory, and the query tool tells the two apart by that word alone.
+TEST_F(DamagedBookTools, IndexDamageIsNotTakenForLackOfMemory)
+{
+    std::string database = damagedCopy({"index-cut", "index/index.dat", 0.5, 0});
+    std::vector<std::string> errors;
+    EXPECT_EQ(run({VORDIX_BINARY_DIR "/idxquery", "@", "manual", "frob"}, database, &errors), 1);
+    std::string said;
+    for (const std::string& l : errors)
+        said += l + "\n";
+    EXPECT_NE(said.find("idxquery: the query stopped at the damage reported"), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("not enough memory"), std::string::npos) << said;
+    unsigned status = 0;
+    long hits = -1;
+    ASSERT_EQ(sscanf(readFile(dir + "/run.out").c_str(), "status 0x%x hits %ld", &status, &hits),
+              2);
+    EXPECT_EQ(status & (INDEX_STATUS_DAMAGED | INDEX_STATUS_NOMEMORY),
+              (unsigned)INDEX_STATUS_DAMAGED);
 }
 
 // What the dump of a toc cut between entries still shows: its whole entries, none of them

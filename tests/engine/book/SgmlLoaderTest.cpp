@@ -196,7 +196,7 @@ TEST_F(SgmlLoader, ElementsOpenAtTheEndAreClosedThereAndRequiredEndTagsReported)
                            "#CDATA:Two ", "HTML,BODY,DIV,P,EM", "#CDATA:x"}));
     int missing = 0;
     for (int n : reports)
-        missing += n == 2178;
+        missing += n == TOK_ERR_END_TAG_MISSING_AT_END;
     EXPECT_EQ(missing, 1);
 }
 

@@ -34,6 +34,12 @@ protected:
                                    "<!ENTITY tilde SDATA \"[tilde ]\">\n<!ENTITY nl \"\">\n"
                                    "<!SHORTREF map \"~\" tilde \"&#RS;&#RE;\" tilde \"&#RS;\" nl>\n"
                                    "<!USEMAP map note>]>\n<note>frob~nicate\na~b\n\nc</note>\n");
+        write("equation.sgml", "<!DOCTYPE doc [<!ELEMENT doc - - (p|f)+><!ELEMENT p - - (#PCDATA)>"
+                               "<!ELEMENT f - - (#PCDATA)>]>\n<doc><p>x</p><f>E=mc</f></doc>\n");
+        write("control", "<control tag=f converter=jqr-eqn options=iso>\n");
+        // Debian's HTML 2.0 DTD holds many '>' in attribute value literals of its declarations.
+        write("html2.html", "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n"
+                            "<html><head><title>T</title></head><body><p>a</p></body></html>\n");
         write("unlisted.sgml", "<!DOCTYPE note PUBLIC \"-//Nobody//DTD Unlisted Notes//EN\">\n"
                                "<note>x</note>\n");
         write("bogus.sgml", "<!DOCTYPE note [<!ELEMENT note - - (#PCDATA)>]>\n"
@@ -106,6 +112,8 @@ TEST_F(ToolStatus, EachInvocationExitsAndSaysWhatHappened)
          "/note.sgml): name its catalogue with -C, or compile without a DTD with -N"},
         {{bookc, "compile", "-N", "@", "unlisted", "@/unlisted.sgml"}, 0, "No DTD found"},
         {{bookc, "index", "@", "note"}, 0, "", "Index"},
+        // A converter's run is progress, shown on a terminal only, and no error.
+        {{bookc, "compile", "-k", "@/control", "@", "equation", "@/equation.sgml"}, 0, "", "Running"},
         {{bookc, "compile", "@", "zipped", "@/note.sgml.gz"}, 0, "", "Error"},
         {{idxquery, "@", "zipped", "frobnicate"}, 0, "status 0x0 hits 1"},
         {{idxquery}, 2, "usage: idxquery"},
@@ -123,12 +131,15 @@ TEST_F(ToolStatus, EachInvocationExitsAndSaysWhatHappened)
          "Error Number"},
         {{markvet}, 2, "Set-up failed"},
         {{markvet, "-q", "-f", "@/missing.sgml"}, 2, "Set-up failed"},
-        {{markvet, "-q", "-f", "@/note.sgml"}, 0, "items checked"},
+        {{markvet, "-q", "-f", "@/note.sgml"}, 0, "", "SGML document checker"},
+        {{markvet, "-f", "@/note.sgml"}, 0, "items checked"},
         {{markvet, "-q", "-f", "@/undefined.sgml"}, 1, "nosuch"},
-        {{markvet, "-q", "-f", "@/relative.sgml"}, 0, "/sub/a.dtd opened"},
+        {{markvet, "-f", "@/relative.sgml"}, 0, "/sub/a.dtd opened"},
         {{markvet, "-q", "-d", "@/none.dtd", "-f", "@/relative.sgml"}, 2, "none.dtd"},
-        {{markvet, "-q", "-f", "@/public.sgml"}, 0, "docbook.dtd opened"},
-        {{markvet, "-q", "-f", "@/note.sgml.gz"}, 0, "items checked", "NUL"},
+        {{markvet, "-f", "@/public.sgml"}, 0, "docbook.dtd opened"},
+        {{markvet, "-f", "@/note.sgml.gz"}, 0, "items checked", "NUL"},
+        {{markvet, "-q", "-f", "@/shortref.sgml"}, 0, "", "SHORTREF"},
+        {{markvet, "-q", "-f", "@/shortrefused.sgml"}, 1, "Line 6: the data holds"},
         {{markvet, "-q", "-f", "@/bogus.sgml"}, 1, "BOGUS"},
         {{markvet, "--help"}, 0, "  -statistics     counts and sizes at the end", "Unknown"},
     };
@@ -158,6 +169,19 @@ TEST_F(ToolStatus, ShortReferencesAreToldWhereUsedAndProgressNotAtAll)
     EXPECT_EQ(lines, std::vector<std::string> {});
 }
 
+// The warnings of a DTD are told once for the document type, not once for each place.
+TEST_F(ToolStatus, ADtdsWarningIsToldOnce)
+{
+    std::vector<std::string> lines;
+    ASSERT_EQ(run({VORDIX_BOOKC, "compile", "@", "html2", "@/html2.html"}, &lines), 0);
+    ASSERT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("Tok Warning") == 0; }),
+              1)
+        << lines.size() << " lines";
+    EXPECT_EQ(lines[0], "Tok Warning: '>' inside an attribute value literal of a declaration "
+                        "(told once for the document type).");
+}
+
 // Each delimiter met is told once, at the line where it first stands, and one note then says
 // what to do; the compile fails.
 TEST_F(ToolStatus, ShortReferencesMetAreToldOncePerDelimiter)
@@ -178,6 +202,88 @@ TEST_F(ToolStatus, ShortReferencesMetAreToldOncePerDelimiter)
                     }));
     EXPECT_EQ(notes, 1);
     EXPECT_TRUE(anyHolds(lines, "bookc: used compiled with 2 errors"));
+}
+
+// Sources that lose content, or that say something is not as written: the tool, its exit
+// status and the first line of its standard error. A source or DTD cut short, an element or
+// attribute the DTD does not declare, and an excluded element kept where its end tag may not
+// be omitted fail; a reference beyond the 8-bit character set is kept as written and told.
+TEST_F(ToolStatus, LostContentFailsAndTheFirstLineSaysWhy)
+{
+    const std::string manual = "/usr/share/doc/menu/menu.sgml.gz",
+                      debiandoc = "/usr/share/sgml/debiandoc/dtd/sgml/1.0/debiandoc.dtd";
+    for (const std::string& f : {manual, debiandoc})
+        ASSERT_EQ(access(f.c_str(), R_OK), 0) << f << " (installed by scripts/setup)";
+    std::string plain = dir + "/menu.sgml";
+    ASSERT_EQ(runProgramToFiles({"gzip", "-dc", manual}, plain, dir + "/gzip.err"), 0);
+    std::string text = readFile(plain), packed = readFile(manual), dtd = readFile(debiandoc);
+    write("cut.sgml", text.substr(0, text.size() / 2));
+    write("cut.sgml.gz", packed.substr(0, packed.size() / 2));
+    // The manual's own document type declaration, pointed at a copy of its DTD cut in half.
+    write("cutdtd/debiandoc.dtd", dtd.substr(0, dtd.size() / 2));
+    write("cutdtd/menu.sgml",
+          "<!doctype debiandoc system \"debiandoc.dtd\">" + text.substr(text.find('\n')));
+    const char* excluded = "<!DOCTYPE doc [<!ELEMENT doc - - (t, p*) +(ix)>\n"
+                           "<!ELEMENT t - %c (#PCDATA) -(ix)>\n<!ELEMENT p - O (#PCDATA)>\n"
+                           "<!ELEMENT ix - - (#PCDATA)>]>\n<doc><t>Title<ix>index</ix>%s<p>x</doc>\n";
+    char buffer[512];
+    snprintf(buffer, sizeof buffer, excluded, 'O', "");
+    write("excluded.sgml", buffer);
+    snprintf(buffer, sizeof buffer, excluded, '-', "</t>");
+    write("keptinside.sgml", buffer);
+    write("wide.sgml", "<!DOCTYPE p [<!ELEMENT p - - (#PCDATA)>]>\n<p>&#8220;quoted&#8221;</p>\n");
+    write("attribute.sgml", "<!DOCTYPE p [<!ELEMENT p - - (#PCDATA)>]>\n"
+                            "<p lang=en>a<p lang=fr>b</p></p>\n");
+    const std::string cutEnd = "Tok Error: End tag of ";
+    const struct {
+        std::string file;
+        int status;
+        std::string first; // the first line of standard error begins so
+    } cases[] = {
+        {"cut.sgml", 1, cutEnd},
+        // A gzip stream that ends early: the first line is the tokenizer's report either of
+        // the damaged stream or of the end tags missing where the text stops.
+        {"cut.sgml.gz", 1, "Tok Error: "},
+        {"cutdtd/menu.sgml", 1, "Tok Error: Element TITLE is not declared."},
+        {"excluded.sgml", 0, ""},
+        {"keptinside.sgml", 1,
+         "Tok Error: Element IX is excluded from T, whose end tag may not be omitted: it is put "
+         "inside it all the same."},
+        {"wide.sgml", 0,
+         "Tok Warning: Character reference &#8220; lies beyond the 8-bit character set: it and "
+         "any other is kept as written."},
+        {"attribute.sgml", 1, "Tok Error: Attribute LANG of element P is not declared."},
+    };
+    for (const auto& c : cases) {
+        for (const std::string tool : {"bookc", "markvet"}) {
+            std::vector<std::string> lines;
+            std::vector<std::string> args =
+                tool == "bookc"
+                    ? std::vector<std::string> {VORDIX_BOOKC, "compile", "-n", "@", "lost",
+                                                "@/" + c.file}
+                    : std::vector<std::string> {VORDIX_MARKVET, "-q", "-f", "@/" + c.file};
+            int status = run(args, &lines);
+            std::string errors = readFile(dir + "/run.err");
+            std::string first = errors.substr(0, errors.find('\n'));
+            SCOPED_TRACE(tool + " " + c.file + "\n" + errors);
+            EXPECT_EQ(status, c.status);
+            EXPECT_EQ(first.compare(0, c.first.size(), c.first), 0) << first;
+            if (c.first.empty()) {
+                EXPECT_EQ(errors, "");
+            }
+            // Each name is told once, however often it stands.
+            EXPECT_LE(std::count(lines.begin(), lines.end(), first), 1);
+        }
+    }
+    // The references stay in the book as they were written.
+    ASSERT_EQ(compileFile("wide", dir + "/wide.sgml"), 0);
+    _Et* et = open("wide");
+    ASSERT_NE(et, nullptr);
+    char* all = ETdupAllText(et, 1, 1024);
+    ASSERT_NE(all, nullptr);
+    EXPECT_STREQ(all, "&#8220;quoted&#8221;");
+    OSfree(all);
+    close(et);
 }
 
 } // namespace

@@ -9,6 +9,7 @@ struct EsisElement {
     std::string name;
     int depth;
     std::map<std::string, std::string> attrs; // attributes with a value
+    std::string text; // the element's own data, outside its subelements
 };
 
 struct Esis {
@@ -52,17 +53,19 @@ struct Esis {
         Esis esis;
         std::istringstream lines(text);
         std::map<std::string, std::string> pending;
-        int depth = 0;
+        std::vector<size_t> open; // the open elements' indices
         for (std::string line; std::getline(lines, line);) {
             if (line.empty())
                 continue;
             switch (line[0]) {
             case '(':
-                esis.elements.push_back({line.substr(1), depth++, pending});
+                open.push_back(esis.elements.size());
+                esis.elements.push_back({line.substr(1), (int)open.size() - 1, pending, ""});
                 pending.clear();
                 break;
             case ')':
-                depth--;
+                if (!open.empty())
+                    open.pop_back();
                 break;
             case 'A': {
                 std::istringstream words(line.substr(1));
@@ -73,9 +76,13 @@ struct Esis {
                     pending[name] = value.empty() ? "" : value.substr(1);
                 break;
             }
-            case '-':
-                esis.data += unescape(line.substr(1));
+            case '-': {
+                std::string data = unescape(line.substr(1));
+                esis.data += data;
+                if (!open.empty())
+                    esis.elements[open.back()].text += data;
                 break;
+            }
             }
         }
         return esis;

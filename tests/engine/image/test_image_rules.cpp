@@ -99,8 +99,16 @@ const Refusal REFUSALS[] = {
     {"gif_screen_byte", "GIF87a" + le16(1) + le16(1) + std::string("\0\0\5", 3) + ",", 8099},
     {"eps_without_preview", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n%%EndComments\n", 0},
     {"cals_without_counts", "srcdocid: NONE" + std::string(2048, ' '), 8099},
-    {"size_past_cap", "P5\n100000 100000\n255\n", 8099},
-    {"size_that_wraps_32_bits", "P6\n65536 32768\n255\n", 8099},
+    {"size_past_cap", "P5\n30000 30000\n255\n", 8099},
+    {"size_that_wraps_32_bits", "P6\n32767 32767\n255\n", 8099},
+    {"pbm_wider_than_32767", "P4\n40000 2\n" + std::string(10000, '\0'), 2208, "40000 by 2"},
+    {"pgm_taller_than_32767", "P5\n2 40000\n255\n" + std::string(80000, '\0'), 2208,
+     "2 by 40000"},
+    {"gif_wider_than_32767",
+     "GIF87a" + le16(40000) + le16(2) + std::string("\0\0\0", 3) + "," + le16(0) + le16(0) +
+         le16(40000) + le16(2) + std::string("\0\2", 2),
+     2208, "40000 by 2"},
+    {"tiff_version_not_42", "II" + le16(0x956a) + le32(8) + std::string(40, '\0'), 2202},
     {"sun_depth_24", sunHeader(2, 2, 24, 0, 1, 0, 0) + std::string(12, '\0'), 2208, "24 bits"},
     {"sun_header_cut", sunHeader(2, 2, 8, 0, 1, 0, 0).substr(0, 20), 2201, "Sun"},
     {"sun_wider_than_32767", sunHeader(40000, 2, 8, 0, 1, 0, 0) + std::string(8, '\0'), 2208,
@@ -158,8 +166,45 @@ TEST(ImageRefusals, ToolMadeFilesNameTheirReason)
     }
 }
 
+// Directory entries whose values the file cannot hold, or whose type the format does not
+// define, are never taken for arrays: each file is read or refused at once, whatever counts it
+// gives.
+TEST(ImageTiff, CountsAreBoundedByTheFile)
+{
+    const uint32_t huge = 0xffffffffu;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int height; // 0: refused
+    } cases[] = {
+        {"strip offsets of an unknown type with a huge count",
+         tiffFile({{256, 3, 1, 16}, {257, 3, 1, 2}, {273, 65535, huge, 8}, {279, 4, 1, 4}}, ""),
+         1},
+        {"a huge BitsPerSample count of numbers past the file",
+         tiffFile({{256, 3, 1, 16}, {257, 3, 1, 2}, {258, 3, huge, 8}, {273, 4, 1, 8}}, ""), 0},
+        {"a huge BitsPerSample count of an undefined type",
+         tiffFile({{256, 3, 1, 16}, {257, 3, 1, 2}, {258, 7, huge - 15, 8}, {273, 4, 1, 8},
+                   {279, 4, 1, 4}},
+                  ""),
+         2},
+        {"a tiny file with a large raw strip",
+         tiffFile({{256, 3, 1, 16000}, {257, 3, 1, 16000}, {258, 3, 1, 8}, {262, 3, 1, 1},
+                   {273, 4, 1, 8 + 2 + 12 * 6}, {279, 4, 1, 0x7fffffff}},
+                  std::string(4, '\x11')),
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ErrorLog log;
+        _Image* image = openBytes(c.bytes, 0);
+        EXPECT_EQ(image ? IMAGEinqHeight(image) : 0, c.height);
+        EXPECT_TRUE(image || log.has(2208));
+        IMAGEdestroy(image);
+    }
+}
+
 // A TIFF whose strips are missing or lie past its end is not refused: the picture keeps its
-// size, the rows no strip holds stay blank, and the damage is reported.
+// width and one blank row, as no strip holds any, and the damage is reported.
 TEST(ImageTiff, MissingStripsAreReportedNotRefused)
 {
     for (const std::string& file : {bilevelTiff(0, false), bilevelTiff(0, true, 5000)}) {
@@ -167,8 +212,8 @@ TEST(ImageTiff, MissingStripsAreReportedNotRefused)
         _Image* image = openBytes(file, 0);
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(IMAGEinqWidth(image), 16);
-        EXPECT_EQ(IMAGEinqHeight(image), 2);
-        EXPECT_EQ(std::string((char*)IMAGEinqBits(image), 4), std::string(4, '\0'));
+        EXPECT_EQ(IMAGEinqHeight(image), 1);
+        EXPECT_EQ(std::string((char*)IMAGEinqBits(image), 2), std::string(2, '\0'));
         EXPECT_TRUE(log.has(2201));
         IMAGEdestroy(image);
     }
@@ -280,11 +325,12 @@ TEST(ImageNetpbm, CommentsBeforeEachHeaderLine)
     IMAGEdestroy(image);
 }
 
-TEST(ImageNetpbm, ShortFileLeavesClearedRows)
+TEST(ImageNetpbm, ShortFileKeepsTheRowsRead)
 {
     _Image* image = openBytes(p4(8, 3, "\xff"), 0);
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(std::string((char*)IMAGEinqBits(image), 3), std::string("\xff\0\0", 3));
+    EXPECT_EQ(IMAGEinqHeight(image), 1);
+    EXPECT_EQ(std::string((char*)IMAGEinqBits(image), 1), std::string("\xff", 1));
     IMAGEdestroy(image);
 }
 
@@ -308,7 +354,8 @@ TEST(ImageSun, LengthsAndMapsBoundedByTheImage)
     IMAGEinqLut(image, &size, &used);
     EXPECT_EQ(size, 256);
     EXPECT_LE(used, size);
-    EXPECT_EQ(std::string((char*)IMAGEinqBits(image), 6), std::string("\x05\x06\0\0\0\0", 6));
+    EXPECT_EQ(IMAGEinqHeight(image), 1);
+    EXPECT_EQ(std::string((char*)IMAGEinqBits(image), 2), std::string("\x05\x06", 2));
     IMAGEdestroy(image);
 }
 

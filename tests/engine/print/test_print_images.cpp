@@ -7,6 +7,7 @@
 #include "engine/image/img.h"
 #include "engine/print/prt.h"
 #include "print_support.h"
+#include "support/ChildPeak.h"
 
 namespace {
 
@@ -181,6 +182,32 @@ TEST(PrintImages, ASmallFileDeclaringAHugePictureMakesASmallJob)
     ASSERT_TRUE(decoded);
     EXPECT_LT(ps.size(), 4u << 20);
     EXPECT_EQ(countLines(ps, "{currentfile imagestr readhexstring pop} image"), 1);
+}
+
+// A 44-byte Sun raster declaring 16000 x 16000 pixels, its data less than a row, is printed as
+// the row it holds: in a child process, so that the growth of its peak size is the job's own.
+TEST(PrintImages, ATinyFileDeclaringAHugePictureCostsWhatItHolds)
+{
+    auto word = [](uint32_t v) {
+        return std::string {(char)(v >> 24), (char)(v >> 16), (char)(v >> 8), (char)v};
+    };
+    std::string sun = word(0x59a66a95u) + word(16000) + word(16000) + word(1) + word(0) +
+                      word(2) + word(0) + word(0) + "\x80\xff\x11\x80\xff\x22\x80\xff\x33\x80\xff\x44";
+    long growth = inChildProcess([&]() -> long {
+        long mark = peakResidentKb();
+        int rows = 0;
+        std::string ps = writeJob([&](_Print* job) {
+            _Image* image = decode(sun);
+            if (!image)
+                return;
+            rows = IMAGEinqHeight(image);
+            PRINTwriteImage(job, "", 72, 72, 0, image, IMAGEinqWidth(image), rows, 'l');
+            IMAGEdestroy(image);
+        });
+        return rows == 1 && ps.size() < (1u << 20) ? peakResidentKb() - mark : -1;
+    });
+    ASSERT_GE(growth, 0) << "not printed as the one row the file holds";
+    EXPECT_LT(growth, 32 * 1024);
 }
 
 } // namespace

@@ -234,6 +234,38 @@ TEST_F(QnbCollection, PartialCollectionsOpen)
     EXPECT_EQ(QNBnew(libidx().c_str(), QNB_OPEN), nullptr);
 }
 
+// Built without element entries (no names chosen, or names no book has), the collection has
+// no element index rather than one with an empty vocabulary, and reads back without a report.
+TEST_F(QnbCollection, AnElementIndexWithoutEntriesIsNotWritten)
+{
+    struct Case {
+        const char* name;
+        const char* selected;
+        int what;
+        bool written;
+    } cases[] = {
+        {"words only", nullptr, QNB_ADD_WORDS, false},
+        {"a name no book has", "chapter", QNB_ADD_BOTH, false},
+        {"a name the books have", "sect", QNB_ADD_BOTH, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        STRPOOLdestroy(names);
+        names = nullptr;
+        if (c.selected)
+            select(c.selected);
+        ASSERT_EQ(build({"alpha", "beta"}, c.what), (std::vector<int> {1, 1}));
+        EXPECT_EQ(OSfile((libidx() + "/elems").c_str()), c.written ? 2 : 0);
+        reports.clear();
+        _Qnb* qnb = openCollection();
+        ASSERT_NE(qnb, nullptr);
+        long count = -1;
+        EXPECT_EQ(QNBqueryHowManyInBook(qnb, query(qnb, "disk", QNB_WORDS), 0, "alpha", &count), 1);
+        EXPECT_EQ(count, ownTotal("alpha", "disk"));
+        EXPECT_EQ(reports, std::vector<int>()) << "numbered reports while reading";
+    }
+}
+
 // A virtual book's words are its sub-books' summed; one of more than 100 sub-books is
 // recorded without words.
 TEST_F(QnbCollection, VirtualBooksSumTheirSubBooks)

@@ -82,6 +82,9 @@ TEST_F(NumbersTest, Arithmetic)
         {0, "DECR(1)", "0"},
         {0, "EXP(0)", "1"},
         {0, "COMPOUND(0.1,2)", "1.21"},
+        // The power and the quotient in single precision, the rate as read: with the rate
+        // rounded too the result would be 5.95423.
+        {0, "ANNUITY(0.15,16)", "5.95424"},
         {0, "PAYMENT(1000,12,1)", "88.8488"},
         {0, "PAYMENT(1000,12)", "0"},
         {0, "ADD(0.1,0.2)", "0.3"},

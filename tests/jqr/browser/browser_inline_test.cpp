@@ -7,6 +7,7 @@
 #include "browser_inline_fixture.h"
 #include "jqr/BuildDataDir.h"
 #include "jqr/cgm/Cgm.h"
+#include "jqr/eqn/Eqn.h"
 #include "engine/dvi/dvi_support.h"
 #include "jqr/raster/Raster.h"
 
@@ -394,7 +395,56 @@ TEST_F(BrowserInlineTest, EquationFromTheElementsOwnData)
     EXPECT_GT(inked(img, eq.x1, eq.y1, eq.x2, eq.y2, background), 20);
     XDestroyImage(img);
     screenshot("inline-equation-own-data");
-    EXPECT_TRUE(cached("equation size=display"));
+    EXPECT_TRUE(cached("equation size=display ceid=" + std::to_string(f)));
+}
+
+// A style whose inline field names the kind alone ("equation") draws the element's own
+// equation, in a line of text and as a display alike; each element keeps its own equation, and
+// each is drawn as wide as the equation made of its data measures.
+TEST_F(BrowserInlineTest, EquationNamedAloneDrawnInlineAndDisplayed)
+{
+    std::string path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
+    setenv("PATH", (std::string(VORDIX_BINARY_DIR) + ":" + path).c_str(), 1);
+    bool built =
+        build("<!DOCTYPE doc [ <!ELEMENT doc - - (p|d)+> <!ELEMENT p - - (#PCDATA|f)*>"
+              " <!ELEMENT (f|d) - - (#PCDATA|sup)*> <!ELEMENT sup - - (#PCDATA)> ]>\n"
+              "<doc><p>Inline before <f>a+b</f> and after</p><d>E=mc<sup>2</sup></d>"
+              "<p>below</p></doc>\n",
+              sheetWith("<style name=\"F\"><inline>equation</></style>\n"
+                        "<style name=\"D\"><inline>equation</><break-before>line</>"
+                        "<break-after>line</></style>\n"
+                        "<style name=\"SUP\"><hide>all</></style>\n"),
+              {"-k", dir.write("control", "<control tag=f converter=jqr-eqn options=iso>\n"
+                                          "<control tag=d converter=jqr-eqn options=iso>\n")});
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(built);
+    ASSERT_TRUE(showOwn());
+    EXPECT_TRUE(texts(2000).empty());
+    XImage* img = grab();
+    unsigned long background = XGetPixel(img, 2, 2);
+    std::vector<int> widths;
+    for (const char* type : {"f", "d"}) {
+        SCOPED_TRACE(type);
+        const unsigned long eid = firstOfType(type);
+        _Bio* data = nullptr;
+        long start = 0;
+        int length = 0;
+        ASSERT_TRUE(ETgetAllNData(book, eid, &data, &start, &length));
+        Eqn own(pg, fonts, colors);
+        ASSERT_EQ(own.loadRegion(data, start, length), 0);
+        int w = 0, h = 0;
+        own.render(nullptr, 12, 0, 0, 600, &w, &h);
+        _BrowserGeomRec eq = inlineOf(eid);
+        EXPECT_GT(w, 5);
+        EXPECT_EQ(eq.x2 - eq.x1, w);
+        EXPECT_GT(eq.y2, eq.y1);
+        EXPECT_GT(inked(img, eq.x1, eq.y1, eq.x2, eq.y2, background), 10);
+        EXPECT_TRUE(cached("equation  ceid=" + std::to_string(eid)));
+        widths.push_back(w);
+    }
+    XDestroyImage(img);
+    screenshot("inline-equation-named-alone");
+    EXPECT_NE(widths[0], widths[1]);
 }
 
 // A vector picture that measures 60 pixels and paints its rectangle, standing in for a loaded

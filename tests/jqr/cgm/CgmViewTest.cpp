@@ -16,6 +16,7 @@
 #include "cgmlib/zv/zv.h"
 #include "cgmlib/zv/zv_parse.h"
 #include "cgmlib/cgmi/cgm_fixture.h"
+#include "cgmlib/eps/cell_array_cases.h"
 #include "jqr/WidgetTestSupport.h"
 #include "jqr/cgm/Cgm.h"
 #include "jqr/cgm/CgmData.h"
@@ -171,6 +172,45 @@ TEST(CgmDraw, AnEmptyClipDrawsNothing)
         ASSERT_EQ(view.render(&page, 0, 0, 200, 200), 200);
         long ink = ink_of(window.pg, page.inqDrawable(), 200, 200).count();
         EXPECT_EQ(ink, clipped ? 0 : 200 * 200) << clipped;
+    }
+}
+
+// Cell arrays drawn inline: each cell shows its colour at its middle, whichever corner P is
+// and whichever way the rows run.
+TEST(CgmDraw, CellArraysWhereTheMetafilePutsThem)
+{
+    using namespace celltest;
+    TestWindow window;
+    ASSERT_TRUE(window.open(24));
+    Pcolors colors(window.pg);
+    TempDir dir;
+    const int side = 550;
+    const double scale = double(side) / kWidth;
+    for (const Case& c : cases()) {
+        Cgm view(window.pg, &colors, nullptr);
+        ASSERT_EQ(view.loadFile(dir.write("cells.cgm", metafile(c)).c_str(), 0, 0), 0) << c.name;
+        Pdraw page(window.pg, side, side, DefaultDepth(window.pg->display, window.pg->screen),
+                   nullptr);
+        page.setColors(&colors);
+        int height = view.render(&page, 0, 0, side, side);
+        ASSERT_NEAR(height, side * double(kHeight) / kWidth, 2) << c.name;
+        XImage* image =
+            XGetImage(window.pg->display, page.inqDrawable(), 0, 0, side, side, AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        Colormap cmap = DefaultColormap(window.pg->display, window.pg->screen);
+        for (int i = 0; i < kRows; i++)
+            for (int j = 0; j < kColumns; j++) {
+                double x, y;
+                c.middle(j, i, &x, &y);
+                XColor seen = {};
+                seen.pixel = XGetPixel(image, int(x * scale), height - int(y * scale));
+                XQueryColor(window.pg->display, cmap, &seen);
+                Rgb rgb = {seen.red >> 8, seen.green >> 8, seen.blue >> 8};
+                EXPECT_LT(distance(rgb, cell_colour(j, i)), 30)
+                    << c.name << ": cell " << j << " of row " << i << " shows " << rgb.r << ","
+                    << rgb.g << "," << rgb.b;
+            }
+        XDestroyImage(image);
     }
 }
 

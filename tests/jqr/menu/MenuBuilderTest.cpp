@@ -8,6 +8,8 @@
 #include <Xm/SeparatoG.h>
 #include <Xm/ToggleBG.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -291,6 +293,25 @@ TEST_F(MenuBuilderTest, MissingFileBuildsNothingFromAnyFile)
     EXPECT_TRUE(reports.said("/nonexistent/menu.rc"));
     EXPECT_EQ(b.loadFile("no-such-menu"), 0);
     EXPECT_TRUE(reports.said("/config/C/vordix/no-such-menu.rc"));
+}
+
+// A host that gives the display context a data directory of its own has the menu files read
+// from there, not from the process's; one that is not there is the file error, by number.
+TEST_F(MenuBuilderTest, MenuFilesComeFromTheContextsDataDirectory)
+{
+    TempDir data;
+    std::string menus = data.path() + "/config/C/" + pg->instanceName;
+    std::filesystem::create_directories(menus);
+    std::ofstream(menus + "/mine.rc") << MENU_FILE;
+    pg->setDataDir(const_cast<char*>(data.path().c_str()));
+    Recorder b(pg);
+    b.start(window.menubar, window.buttonbar);
+    EXPECT_EQ(b.loadFile("mine"), 1);
+    EXPECT_TRUE(reports.reports.empty());
+    EXPECT_EQ(b.loadFile("rwin"), 0) << "the process's data directory was read";
+    pg->setDataDir(nullptr);
+    EXPECT_EQ(reports.count(2000), 1);
+    EXPECT_TRUE(reports.said(menus + "/rwin.rc"));
 }
 
 TEST_F(MenuBuilderTest, RelativeNamesAreTheApplicationsMenuFiles)

@@ -75,6 +75,31 @@ TEST_F(WidgetTest, FormAttachmentsKeepOrSetTheOffset)
     EXPECT_EQ(attachment(child->widget, XmNrightAttachment), XmATTACH_NONE);
 }
 
+// A form's child that goes leaves no sibling attached to it: the one below takes over its place
+// in the column, so that the form, laying out again when the next child goes, never reads the
+// gone widget (never shown, nothing else would have laid the form out in between).
+TEST_F(WidgetTest, AChildThatGoesLeavesTheColumnClosedUpBehindIt)
+{
+    MgrForm* form = new MgrForm("form", pg, top);
+    MgrForm* above = new MgrForm("above", pg, form);
+    MgrForm* middle = new MgrForm("middle", pg, form);
+    MgrForm* below = new MgrForm("below", pg, form);
+    MgrForm* last = new MgrForm("last", pg, form);
+    form->attachTopToForm(above, -1);
+    form->attachTopToSister(middle, above, -1);
+    form->attachTopToSister(below, middle, -1);
+    form->attachTopToSister(last, below, -1);
+    form->attachBottomToForm(last, -1);
+    Widget gone = middle->widget;
+    delete middle;
+    EXPECT_EQ(attachment(below->widget, XmNtopAttachment), XmATTACH_WIDGET);
+    Widget to = nullptr;
+    XtVaGetValues(below->widget, XmNtopWidget, &to, nullptr);
+    EXPECT_NE(to, gone);
+    EXPECT_EQ(to, above->widget);
+    delete form;
+}
+
 TEST_F(WidgetTest, ACaptionAtTheRightPutsItsChildToTheLeft)
 {
     MgrCaption* caption = new MgrCaption("caption", pg, top, 128);

@@ -174,6 +174,44 @@ TEST_P(PdrawShapes, TextIsDrawnTranslatedInTheFont)
     EXPECT_GT(height, 0);
 }
 
+// An image text whose font is taller than its lines, as in a contents pane with a 14-pixel
+// font on 13-pixel lines: the line below leaves the foot of the line above whole (an L stays an
+// L, not an I with a gap after it), and a marked word's ground is as wide as the font says.
+TEST_P(PdrawShapes, ImageTextOfATallFontStaysInItsLine)
+{
+    Pfonts fonts(pg);
+    Pfont* font = fonts.query((char*)"-adobe-helvetica-medium-r-normal--14-*-*-*-p-*-iso8859-1");
+    if (!font)
+        GTEST_SKIP() << "no 14-pixel Helvetica on the server";
+    XFontStruct* fs = font->fontStruct;
+    const int spacing = fs->ascent - 1, x = 5, y = 20;
+    ASSERT_GT(fs->ascent + fs->descent, spacing);
+    draw->imageText = 1;
+    draw->setFont(font);
+    draw->drawText((char*)"Linux", 5, x, y, spacing);
+    std::vector<std::string> first;
+    for (int row = 0; row < y; row++)
+        first.push_back(this->row(row, 0, 63));
+    // The L's foot is inked along the baseline.
+    EXPECT_NE(first[y - 1].find("#####"), std::string::npos) << first[y - 1];
+    // The line below rises into the line above's descent (its own ink), not above its base.
+    draw->drawText((char*)"Linux", 5, x, y + spacing, spacing);
+    for (int row = 0; row < y; row++)
+        EXPECT_EQ(this->row(row, 0, 63), first[row]) << "row " << row;
+
+    // Marked: the ground is inked under the word's whole advance, not a pixel more or less.
+    draw->swapColors();
+    const int marked = 50;
+    for (int lines : {0, spacing}) {
+        draw->drawText((char*)"Linux", 5, x, marked, lines);
+        int width = XTextWidth(fs, "Linux", 5);
+        EXPECT_EQ(row(marked + fs->descent - 1, x - 1, x + width),
+                  "." + std::string(width, '#') + ".")
+            << "line spacing " << lines;
+    }
+    draw->swapColors();
+}
+
 TEST_P(PdrawShapes, HighlightSwapsOnlyBackgroundAndSelection)
 {
     bool bitmap = GetParam().pixmapDepth == 1;

@@ -232,11 +232,12 @@ TEST_F(QvmServerTest, SheetMenusListTheDefaultNamesFirstThenTheRestAlphabeticall
         list = ILISTnew(0, 1, nullptr, nullptr);
     _QVMloadBookMenus(book, lists[0], lists[1], lists[2]);
     char joined[256];
+    // The sample book came with its toc sheet, its print sheet and the sheet of single
+    // sections ("fulltext.rev").
     EXPECT_STREQ(ILISTcollect(lists[0], joined, sizeof joined, ","),
-                 "fulltext,toc,print,Alpha,zeta");
-    // The sample book came with its toc sheet.
+                 "fulltext,toc,print,Alpha,fulltext.rev,zeta");
     EXPECT_STREQ(ILISTcollect(lists[1], joined, sizeof joined, ","), "toc,outline");
-    EXPECT_STREQ(ILISTcollect(lists[2], joined, sizeof joined, ","), "paper");
+    EXPECT_STREQ(ILISTcollect(lists[2], joined, sizeof joined, ","), "fulltext,paper");
     for (_Ilist* list : lists)
         ILISTdestroy(list);
 }

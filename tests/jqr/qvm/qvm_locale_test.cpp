@@ -9,6 +9,7 @@
 
 #include "engine/base/err.h"
 #include "jqr/qvm/qvm.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "vordix_build_paths.h"
 
@@ -31,9 +32,11 @@ TEST(QvmServerLocale, CataloguesAndSeverityLabelsAreFoundUnderEveryLocaleName)
     const char* const locales[] = {"C.UTF-8", "en_US.UTF-8", "C", "en_US", "POSIX", ""};
     const std::string expected =
         std::string(ERR_LABEL_WARNING_TEXT) + ": The book has no full-text index at /shelf/book.";
-    for (const char* lang : locales) {
-        SCOPED_TRACE(lang);
-        setenv("LANG", lang, 1);
+    // LC_ALL and LC_MESSAGES would hide LANG.
+    ScopedEnv all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr), lang("LANG", nullptr);
+    for (const char* name : locales) {
+        SCOPED_TRACE(name);
+        lang.set(name);
         TempDir dirs;
         ASSERT_TRUE(dirs.ok());
         QvmContextId context =
@@ -50,7 +53,6 @@ TEST(QvmServerLocale, CataloguesAndSeverityLabelsAreFoundUnderEveryLocaleName)
         QVMdestroyContext(context);
         QVMsetErrCallback(nullptr, nullptr, nullptr);
     }
-    unsetenv("LANG");
 }
 
 } // namespace

@@ -157,6 +157,41 @@ TEST_F(QvmGraphicTest, ACgmPictureInAHostWidgetIsZoomedAndPicked)
     EXPECT_TRUE(XtIsManaged(form) && viewable(form));
 }
 
+// The print command of a CGM picture's own window: a page holding the picture, which
+// Ghostscript draws with ink (the window's job has no print sheet).
+TEST_F(QvmGraphicTest, ACgmPicturePrintsFromItsWindow)
+{
+    std::string picture = plotCgm();
+    if (picture.empty() || access("/usr/bin/gs", X_OK) != 0)
+        GTEST_SKIP() << "plotutils' graph or Ghostscript is missing";
+    QvmGraphicId graphic = QVMnewGraphic(context, "Plot", 1);
+    ASSERT_NE(graphic, nullptr);
+    ASSERT_NE(graphic->cgm, nullptr);
+    ASSERT_NE(graphic->graphicWindow, nullptr);
+    EXPECT_EQ(QVMloadGraphicFile(graphic, picture.c_str()), 0);
+    std::string out = dirs.file("plot.ps");
+    Rwin* window = graphic->graphicWindow;
+    window->callback(window, RWIN_PRINT, const_cast<char*>(out.c_str()));
+    std::ifstream in(out);
+    std::string ps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(ps.find("%%BeginDocument: CGM File"), std::string::npos);
+    EXPECT_NE(ps.find("showpage"), std::string::npos);
+    EXPECT_EQ(ps.find("%%Pages: 0"), std::string::npos);
+    SpawnStreams streams;
+    streams.errorFile = dirs.file("bbox.txt");
+    ASSERT_EQ(runProgramStatus(
+                  {"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-sDEVICE=bbox", out}, streams),
+              0);
+    std::ifstream box(streams.errorFile);
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::string word;
+    while (box >> word && word != "%%BoundingBox:") { }
+    box >> x1 >> y1 >> x2 >> y2;
+    EXPECT_GT(x2 - x1, 100) << ps.size() << " bytes";
+    EXPECT_GT(y2 - y1, 100);
+    QVMdestroyGraphic(graphic);
+}
+
 TEST_F(QvmGraphicTest, HandleEdgeCases)
 {
     // Type 2 is refused and leaves no window; another type makes a graphic without viewer.

@@ -17,6 +17,7 @@
 #include "support/CupsScheduler.h"
 #include "support/Eventually.h"
 #include "support/ReadFile.h"
+#include "support/ScopedEnv.h"
 #include "support/Spawn.h"
 
 namespace {
@@ -273,17 +274,14 @@ TEST_F(QvmPrintTest, ACancelWhileTheJobHandlesEventsStopsItCleanly)
 TEST_F(QvmPrintTest, ASpoolerThatRefusesTheJobIsReportedInTheWindow)
 {
     // No scheduler listens on the test's socket: lp fails, as on a machine without one.
-    const char* before = getenv("CUPS_SERVER");
-    std::string kept = before ? before : "";
-    setenv("CUPS_SERVER", dirs.file("no-scheduler.sock").c_str(), 1);
     QvmBookId book = guideWithPrintSheet();
     ASSERT_NE(book, nullptr);
     QVMsetOption(context, 0, nullptr);
-    int result = _QVMprintSections(book, nullptr, firstOfType(book, "sect"), "print", nullptr, 1);
-    if (before)
-        setenv("CUPS_SERVER", kept.c_str(), 1);
-    else
-        unsetenv("CUPS_SERVER");
+    int result = 0;
+    {
+        ScopedEnv server("CUPS_SERVER", dirs.file("no-scheduler.sock").c_str());
+        result = _QVMprintSections(book, nullptr, firstOfType(book, "sect"), "print", nullptr, 1);
+    }
     EXPECT_EQ(result, -1);
     Widget box = context->errorDialog->box;
     EXPECT_TRUE(XtIsManaged(box));

@@ -118,10 +118,37 @@ TEST_F(MediaPanelsTest, SoundClipPlaysWholeFromItsPanel)
     clickWidget(window->closeButton());
     EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
     EXPECT_EQ(JmAifc::playing(), nullptr);
-    // The sound script names its type; without an output there is nothing to play.
-    hdspSetDevice("/nonexistent/device");
-    EXPECT_EQ(JmImgViewMgr::audioView(lib->view, mgr, nullptr, 2, figureRef("clip.aiff").c_str()),
-              nullptr);
+    hdspSetDevice(nullptr);
+}
+
+// Without a sound device the sound panel says so, naming the device, and start is greyed; the
+// clip is still taken for a sound clip.
+TEST_F(MediaPanelsTest, SoundPanelSaysWhenThereIsNoSoundDevice)
+{
+    for (const char* device : {"alsa:no-such-device", "/nonexistent/device"}) {
+        SCOPED_TRACE(device);
+        hdspSetDevice(device);
+        auto* window = static_cast<JmImgView*>(
+            JmImgViewMgr::grfxView(lib->view, mgr, nullptr, 2, figureRef("clip.aiff").c_str()));
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->itype(), JmImgView::AUDIO);
+        ASSERT_TRUE(waitViewable(window->closeButton()));
+        Widget notice = XtNameToWidget(window->grfxrc(), "noSoundDevice");
+        ASSERT_NE(notice, nullptr);
+        XmString label = nullptr;
+        XtVaGetValues(notice, XmNlabelString, &label, nullptr);
+        char* text = static_cast<char*>(XmStringUnparse(label, nullptr, XmCHARSET_TEXT,
+                                                        XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+        XmStringFree(label);
+        EXPECT_EQ(std::string(text), std::string("No sound device to play this clip on (") +
+                                         device + "); VORDIX_AUDIO_DEVICE names another.");
+        XtFree(text);
+        EXPECT_FALSE(XtIsSensitive(XtNameToWidget(window->grfxrc(), "start")));
+        pumpPending();
+        EXPECT_TRUE(screenshot(shellOf(window->baseWidget()), "sound-panel-no-device"));
+        clickWidget(window->closeButton());
+        EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+    }
     hdspSetDevice(nullptr);
 }
 
@@ -281,6 +308,17 @@ TEST_F(MediaPanelsTest, UnreadableMoviesAndScenesAreReported)
     EXPECT_STREQ(getTheWarningDialog()->messageText(),
                  "This movie cannot be shown: it begins with an \"ftyp\" atom, a later "
                  "QuickTime layout.");
+    getTheWarningDialog()->unpost();
+    // A movie of sound alone: the window gives the library's reason.
+    std::string soundOnly = lib->figure("sound-only.mov");
+    ASSERT_TRUE(runProgram({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi",
+                            "-i", "sine=frequency=440:sample_rate=11025:duration=1", "-c:a",
+                            "pcm_s16be", "-movflags", "faststart", "-f", "mov", soundOnly}));
+    ASSERT_TRUE(patchQtFtypToMdat(soundOnly));
+    EXPECT_EQ(custom("KWBVIDEO", "sound-only.mov"), nullptr);
+    ASSERT_TRUE(pumpUntil([] { return getTheWarningDialog()->isPosted(); }));
+    EXPECT_STREQ(getTheWarningDialog()->messageText(),
+                 "This movie cannot be shown: Movie without an image track.");
     getTheWarningDialog()->unpost();
     // The process is still here, and a good movie still opens.
     EXPECT_NE(custom("KWBVIDEO", "movie.mov"), nullptr);

@@ -10,8 +10,11 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -176,6 +179,116 @@ TEST_F(MediaPrintTest, FailuresAreReportedAndSubmitNothing)
     EXPECT_EQ(spool->temporaryFiles(), std::vector<std::string>());
     EXPECT_EQ(spool->jobs(), "");
     EXPECT_EQ(readFile(spool->device()), "");
+}
+
+// A metafile of a black square filling the left half of a picture twice as wide as high.
+std::string squareMetafile()
+{
+    auto be16 = [](int v) { return std::string {char((v >> 8) & 0xff), char(v & 0xff)}; };
+    auto el = [&](int cls, int id, std::string params) {
+        std::string e = be16((cls << 12) | (id << 5) | int(params.size())) + params;
+        return params.size() % 2 ? e + '\0' : e;
+    };
+    return el(0, 1, "\1m") + el(0, 3, "\1p") +
+           el(2, 6, be16(0) + be16(0) + be16(1000) + be16(500)) + el(0, 4, "") +
+           el(5, 22, be16(1)) + el(5, 23, "\1") +
+           el(4, 11, be16(0) + be16(0) + be16(500) + be16(500)) + el(0, 5, "") + el(0, 2, "");
+}
+
+// Ghostscript's grey page (36 dpi) of a PostScript file: where it has ink.
+struct InkPage {
+    int width = 0, height = 0;
+    std::vector<bool> ink;
+    long count = 0;
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+
+InkPage inkOf(const std::string& ps, const TempDir& dir)
+{
+    InkPage page;
+    std::string pgm = dir.file("page.pgm");
+    if (!runProgram({"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-r36", "-sDEVICE=pgmraw", "-o",
+                     pgm, ps}))
+        return page;
+    std::string data = readFile(pgm);
+    std::istringstream header(data);
+    std::string magic;
+    header >> magic;
+    // Header fields, with "#" comments between them.
+    auto field = [&header]() {
+        int v = 0;
+        while (header >> std::ws && header.peek() == '#')
+            header.ignore(1 << 20, '\n');
+        header >> v;
+        return v;
+    };
+    page.width = field();
+    page.height = field();
+    field();
+    header.get();
+    size_t at = size_t(header.tellg());
+    if (magic != "P5" || page.width <= 0 || page.height <= 0 ||
+        data.size() < at + size_t(page.width) * size_t(page.height))
+        return InkPage();
+    const char* grey = data.c_str() + at;
+    for (int y = 0; y < page.height; y++)
+        for (int x = 0; x < page.width; x++) {
+            bool inked = uint8_t(grey[y * page.width + x]) < 128;
+            page.ink.push_back(inked);
+            if (!inked)
+                continue;
+            page.count++;
+            page.left = std::min(page.left, x);
+            page.right = std::max(page.right, x);
+            page.top = std::min(page.top, y);
+            page.bottom = std::max(page.bottom, y);
+        }
+    return page;
+}
+
+// The plot behind a hotspot (a window of no element) printed to a command: a page whose ink
+// is the figure's square, at the top of the page.
+TEST_F(MediaPrintTest, CgmPictureOfAHotspotPrintsToACommand)
+{
+    if (access("/usr/bin/gs", X_OK) != 0)
+        GTEST_SKIP() << "Ghostscript is not installed";
+    std::ofstream(lib->figure("square.cgm"), std::ios::binary) << squareMetafile();
+    JmImgView* window = mgr->showGraphic(lib->view, nullptr, 0, figureRef("square.cgm").c_str(),
+                                         JmImgView::UNKNOWN);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(waitViewable(window->printButton()));
+    EXPECT_EQ(window->itype(), JmImgView::VECTOR);
+    std::string out = dir.file("square.ps");
+    printToCommand(window, "cat > '" + out + "'");
+    JmPrintRun& run = window->printRun();
+    EXPECT_FALSE(run.failed()) << static_cast<const char*>(run.error());
+    getTheInfoDialog()->unpost();
+    std::string ps = readFile(out);
+    EXPECT_EQ(ps.find("%%Pages: 0"), std::string::npos);
+    EXPECT_NE(ps.find("showpage"), std::string::npos);
+    InkPage page = inkOf(out, dir);
+    ASSERT_GT(page.count, 100) << ps.size() << " bytes of PostScript";
+    // The picture's document (550 points across, the square its left 275) placed on the page.
+    size_t figure = ps.find("%%BeginDocument: CGM File");
+    ASSERT_NE(figure, std::string::npos);
+    int tx = 0, ty = 0;
+    double sx = 0, sy = 0;
+    size_t at = ps.find(" translate", figure);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(sscanf(ps.c_str() + ps.rfind('\n', at) + 1, "%d %d translate\n%lf %lf scale", &tx,
+                     &ty, &sx, &sy),
+              4);
+    const double px = 0.5; // pixels per point at 36 dpi
+    double left = tx * px, right = (tx + 275 * sx) * px;
+    double top = page.height - (ty + 275 * sy) * px, bottom = page.height - ty * px;
+    EXPECT_NEAR(page.left, left, 2);
+    EXPECT_NEAR(page.right, right, 2);
+    EXPECT_NEAR(page.top, top, 2);
+    EXPECT_NEAR(page.bottom, bottom, 2);
+    // Solid: the ink fills the square.
+    double square = (page.right - page.left + 1.0) * (page.bottom - page.top + 1.0);
+    EXPECT_GT(page.count / square, 0.95);
+    EXPECT_EQ(spool->jobs(), "");
 }
 
 TEST_F(MediaPrintTest, FigureThatCannotBeFormattedIsNotSubmitted)

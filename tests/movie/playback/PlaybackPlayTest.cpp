@@ -18,6 +18,7 @@
 #include <fcntl.h>
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -157,6 +158,58 @@ TEST_F(Playback, CodecsPlayAtTheirRateAndShowFfmpegsFrames)
     }
 }
 
+// Milliseconds of the clock the engine stamps its events with.
+uint32_t nowMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<uint32_t>(static_cast<unsigned long long>(t.tv_sec) * 1000 +
+                                 static_cast<unsigned long long>(t.tv_nsec) / 1000000);
+}
+
+// Frames come one frame time apart from the first on, paced by the sound when the movie has
+// some (the null device plays at the sound's rate) and by the timer when not: the first a
+// frame time after the play (and the little it takes to read and draw it), each later one a
+// frame time after the one before. A busy machine may hold up a frame or two (each held-up
+// frame makes two steps uneven); a clock that starts early or runs slow moves them all.
+TEST_F(Playback, FramesComeAtTheRateFromTheFirstWithSoundOrWithout)
+{
+    for (const char* audio : {"", "pcm_s16be"}) {
+        SCOPED_TRACE(*audio ? audio : "no sound");
+        QtMovieSpec spec;
+        spec.audioCodec = audio;
+        spec.frames = 10;
+        spec.rate = 10;
+        const int frameTime = 1000 / spec.rate;
+        MVid movie = open(std::string("even") + audio + ".mov", spec);
+        ASSERT_NE(movie, 0);
+        GlWindow win = x->window(64, 48);
+        ASSERT_TRUE(bind(movie, win)) << mvGetErrno();
+        EventLog log;
+        uint32_t t0 = nowMs();
+        ASSERT_EQ(mvPlay(movie), 0);
+        ASSERT_TRUE(log.untilStop(movie));
+        std::vector<MVevent> shown = log.of(movie, MV_EVENT_FRAME);
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown.back().frame, spec.frames - 1);
+        std::string times;
+        for (const MVevent& e : shown)
+            times += " " + std::to_string(e.frame) + "@" + std::to_string(e.time - t0);
+        ASSERT_EQ(shown[0].frame, 1) << times;
+        int first = static_cast<int>(shown[0].time - t0);
+        EXPECT_GE(first, frameTime - 10) << "the first frame came early:" << times;
+        EXPECT_LE(first, frameTime + 40) << times;
+        int uneven = 0;
+        for (size_t i = 1; i < shown.size(); i++) {
+            int steps = shown[i].frame - shown[i - 1].frame;
+            int apart = static_cast<int>(shown[i].time - shown[i - 1].time);
+            uneven += std::abs(apart - steps * frameTime) > 10;
+        }
+        EXPECT_LE(uneven, 3) << "frames at" << times;
+        close(movie);
+    }
+}
+
 TEST_F(Playback, SoundReachesTheCaptureSink)
 {
     std::string sink = "capture:" + dir.path();
@@ -185,10 +238,11 @@ TEST_F(Playback, SoundReachesTheCaptureSink)
     // The device is stereo: the movie's one channel is on both.
     SoxStat stat(wav, true);
     ASSERT_TRUE(stat.ok());
-    // The 440 Hz tone at ffmpeg's amplitude of 1/8 (RMS 0.088) for the movie's second, less
-    // what was still queued for the device when the port closed (at most two frames).
+    // The 440 Hz tone at ffmpeg's amplitude of 1/8 (RMS 0.088) for the movie's second, after
+    // the 20 ms of silence a play starts with, less what was still queued for the device when
+    // the port closed (at most two frames).
     EXPECT_GE(stat.field("Length (seconds)"), 0.79) << stat.text();
-    EXPECT_LE(stat.field("Length (seconds)"), 1.01) << stat.text();
+    EXPECT_LE(stat.field("Length (seconds)"), 1.03) << stat.text();
     EXPECT_NEAR(stat.field("Rough   frequency"), 440, 30) << stat.text();
     EXPECT_NEAR(stat.field("RMS     amplitude"), 0.088, 0.02) << stat.text();
 }

@@ -12,6 +12,7 @@
 #include "platform/hdsp/hdsp.h"
 
 #include "support/QtMovies.h"
+#include "support/Screenshot.h"
 #include "support/SoxStat.h"
 #include "support/TempDir.h"
 #include "support/XvfbServer.h"
@@ -282,6 +283,45 @@ TEST_F(Player, DragOnTheSliderAndArrowKeysMoveTheFrame)
         EXPECT_TRUE(host->pump([&] { return player->currentFrame() == s.to; }))
             << player->currentFrame();
     }
+}
+
+// The drawing area's colour at (x, y), y counted from the top, as 0xRRGGBB.
+long inkAt(Widget w, int x, int y)
+{
+    XImage* img = XGetImage(XtDisplay(w), XtWindow(w), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img)
+        return -1;
+    unsigned long p = XGetPixel(img, 0, 0);
+    XDestroyImage(img);
+    return static_cast<long>(p & 0xFFFFFF);
+}
+
+// The slider is drawn over the picture's bottom rows: the groove across the width, the thumb
+// at the current frame's place, moving with it.
+TEST_F(Player, TheSliderIsDrawnWithItsThumbAtTheFrame)
+{
+    showPlayer(movie("slider.mov", smallMovie(30)));
+    Widget area = player->drawingArea();
+    int h = player->getMvHeight(), w = player->getMvWidth();
+    const long groove = 0x404040, thumb = 0xFFD000;
+    // Rows from the top of the GL rows 12 (groove) and 6 (thumb, where it is wide).
+    int grooveRow = h - 1 - 12, thumbRow = h - 1 - 6;
+    auto thumbAt = [&](long frame) { return static_cast<int>(player->frameToPixel(frame)) + 12; };
+    ASSERT_TRUE(host->pump([&] { return inkAt(area, w / 2, grooveRow) == groove; }))
+        << std::hex << inkAt(area, w / 2, grooveRow);
+    EXPECT_EQ(inkAt(area, thumbAt(0), thumbRow), thumb);
+    EXPECT_EQ(inkAt(area, w - 5, grooveRow), groove);
+    // Above the slider, the picture.
+    EXPECT_NE(inkAt(area, w / 2, h - 1 - 40), groove);
+    player->gotoFrame(29);
+    ASSERT_TRUE(host->pump([&] { return inkAt(area, thumbAt(29), thumbRow) == thumb; }))
+        << std::hex << inkAt(area, thumbAt(29), thumbRow);
+    EXPECT_NE(inkAt(area, thumbAt(0), thumbRow), thumb);
+    XImage* img = XGetImage(host->dpy, XtWindow(area), 0, 0, static_cast<unsigned>(w),
+                            static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    ASSERT_NE(img, nullptr);
+    EXPECT_TRUE(saveScreenshot(img, "movie_player", "slider"));
+    XDestroyImage(img);
 }
 
 TEST_F(Player, SliderPixelsAndFramesMapBothWays)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <X11/IntrinsicP.h>
 #include <X11/Xutil.h>
 #include <Xm/Form.h>
@@ -196,3 +198,57 @@ TEST(FyGraph, AutoLayoutPlacesNodesAsTheyAreManagedAndSurvivesLoops)
     EXPECT_GE(c->core.y, p->core.y + 20 + 8);
     XtDestroyWidget(g);
 }
+
+namespace {
+
+// Runs fn on a thread of its own with a stack of the given size, and waits for it.
+void onSmallStack(size_t bytes, void (*fn)(void*), void* data)
+{
+    struct Call {
+        void (*fn)(void*);
+        void* data;
+    } call {fn, data};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, bytes);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attr,
+                  [](void* c) -> void* {
+                      static_cast<Call*>(c)->fn(static_cast<Call*>(c)->data);
+                      return nullptr;
+                  },
+                  &call),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+// The layout walks a tree without recursion: a chain thousands of levels deep is laid out on a
+// stack of a few hundred kilobytes, each level right of the one before; closed into a loop,
+// every node of it becomes a root. (The graph is never realized: the layout touches no server.)
+TEST(FyGraph, ADeepChainIsLaidOutOnASmallStackAndSoIsItsLoop)
+{
+    const int depth = 5000;
+    Widget g = FyCreateGraph(theApplication->baseWidget(), "deepGraph", nullptr, 0);
+    std::vector<Widget> chain;
+    for (int i = 0; i < depth; i++)
+        chain.push_back(XtVaCreateWidget("n", widgetClass, g, XtNwidth, 10, XtNheight, 10,
+                                         FyNparentNode, i ? chain.back() : nullptr, FyNnodePosition,
+                                         i, nullptr));
+    FyGraphManageAll(g);
+    onSmallStack(
+        256 * 1024, [](void* graph) { FyGraphLayout(static_cast<Widget>(graph)); }, g);
+    // Positions are 16 bits: the first levels tell.
+    for (int i = 1; i < 100; i++)
+        EXPECT_GT(chain[i]->core.x, chain[i - 1]->core.x) << i;
+    EXPECT_EQ(chain[99]->core.y, chain[0]->core.y);
+    XtVaSetValues(chain[0], FyNparentNode, chain[depth - 1], nullptr);
+    onSmallStack(
+        256 * 1024, [](void* graph) { FyGraphLayout(static_cast<Widget>(graph)); }, g);
+    EXPECT_EQ(chain[99]->core.x, chain[0]->core.x) << "all roots";
+    EXPECT_GT(chain[99]->core.y, chain[0]->core.y);
+    XtDestroyWidget(g);
+}
+
+} // namespace

@@ -538,8 +538,9 @@ TEST(BreviaRequestTest, TheViewerReadsBackWhatTheBrokerWrites)
 namespace {
 
 // The viewer's command line as a user types it: help, a library that is not there, a missing
-// value, the toolkit's own display option, and the viewer's own data option (which the toolkit
-// once took for "-display"). Each exits with its status and says what is wrong.
+// value, an unknown option, the toolkit's own display option, and the viewer's own data and
+// shelf options (the toolkit once took "-d" for "-display"). Each exits with its status and
+// says what is wrong, a wrong line before anything else.
 TEST(ViewerCommandLineTest, EachLineExitsAndSaysWhatIsWrong)
 {
     TempDir dir;
@@ -554,18 +555,18 @@ TEST(ViewerCommandLineTest, EachLineExitsAndSaysWhatIsWrong)
         std::string says; // a line of standard output, else of standard error, begins so
     } cases[] = {
         {{"--help"}, 0, "usage: brevia [X toolkit options] [-l LIBRARY] [-d DATA]"},
-        {{"-l", "/nonexistent", "-display", ":32767"},
-         1,
-         "brevia: the library /nonexistent cannot be read: No such file or directory: its "
-         "window lists no books"},
+        {{"-l", "/nonexistent", "-d", dir.file("nodata"), "-display", ":32767"},
+         2,
+         "brevia: the data folder " + dir.file("nodata") +
+             " cannot be read: No such file or directory"},
+        {{"-l", "/nonexistent", "-display", ":32767"}, 1, "brevia: cannot open display \":32767\""},
+        {{"-l", "/nonexistent", "-nosuchoption"},
+         2,
+         "brevia: -nosuchoption is no option of the viewer or of the X toolkit"},
         {{"-l", library, "-p"}, 2, "brevia: the option -p needs a value"},
-        {{"-l", library, "-display", ":32767"}, 1, "brevia: cannot open display \":32767\""},
-        {{"-l", library, "-d", dir.file("nodata"), "-display", ":32767"},
-         1,
-         "brevia: cannot open display \":32767\""},
-        {{"-l", library, "-d", dir.file("nodata")},
-         1,
-         "brevia: the book engine cannot start (data folder " + dir.file("nodata") + ")"},
+        {{"-l", library, "-s", "/nonexistent"},
+         2,
+         "brevia: the shelf database /nonexistent cannot be read: No such file or directory"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv = {kViewer};
@@ -578,7 +579,107 @@ TEST(ViewerCommandLineTest, EachLineExitsAndSaysWhatIsWrong)
         std::string said = "\n" + (output.empty() ? readAll(dir.file("errors")) : output);
         SCOPED_TRACE(c.args.back());
         EXPECT_EQ(status, c.status) << said;
-        EXPECT_NE(said.find("\n" + c.says), std::string::npos) << said;
+        // What is wrong comes first, and alone.
+        EXPECT_EQ(said.find("\n" + c.says), 0u) << said;
+        EXPECT_EQ(said.find("Error Number"), std::string::npos) << said;
+    }
+}
+
+} // namespace
+
+namespace {
+
+const char kMenuManual[] = "/usr/share/doc/menu/menu.sgml.gz";
+const char kUsersGuide[] = "/usr/share/doc/base-passwd/users-and-groups.html";
+
+// Books of document types without sheets of their own, compiled and shelved as README says:
+// Debian's menu manual (DebianDoc) and its guide to users and groups (HTML).
+class ViewerDefaultSheetsTest : public ViewerTest {
+protected:
+    void SetUp() override
+    {
+        if (access(kMenuManual, R_OK) != 0 || access(kUsersGuide, R_OK) != 0)
+            GTEST_SKIP() << "no Debian manuals to shelve";
+        if (!startTagged())
+            GTEST_SKIP() << "no X server or no viewer program";
+        std::string shelf = dir.file("lib") + "/KWB_bookshelves/docs";
+        SpawnStreams quiet;
+        quiet.quietErrors = true;
+        ASSERT_EQ(runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", "-t",
+                                    "toc=chapt,sect,sect1:10", shelf, "menu", kMenuManual},
+                                   quiet),
+                  0);
+        ASSERT_EQ(runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", "-t", "toc=div:10",
+                                    shelf, "users", kUsersGuide},
+                                   quiet),
+                  0);
+        ASSERT_EQ(runProgramStatus({VORDIX_SOURCE_DIR "/scripts/books/sample-styles",
+                                    VORDIX_BINARY_DIR "/bookc", shelf,
+                                    VORDIX_SOURCE_DIR "/data/jqr/styles"},
+                                   quiet),
+                  0);
+        dir.write("lib/KWB_bookshelves/docs/booklist.txt",
+                  "<BOOK name=menu alias=\"Debian Menu System\" titletag=HEADING>\n"
+                  "<BOOK name=users alias=\"Users and Groups\" titletag=H1>\n");
+        JmStr config(("defaultLib=" + dir.file("lib") + "|dataDir=" VORDIX_SOURCE_DIR
+                      "/data/jqr|privDir=" +
+                      dir.file("private") + "|publicDir=" + dir.file("public") +
+                      "|viewer=" + kViewer)
+                         .c_str());
+        ASSERT_TRUE(mgr.init(nullptr, config));
+    }
+    BreviaLoc* result(const char* book, int element, const char* title)
+    {
+        AttrValArray attrs;
+        attrs.append(AttrVal("Shelf", "docs"));
+        attrs.append(AttrVal("Book", book));
+        attrs.append(AttrVal("StartEid", std::to_string(element).c_str()));
+        attrs.append(AttrVal("TitlePath", title));
+        return static_cast<BreviaLoc*>(mgr.create(InfoLoc::DYNAMIC_LOCID, nullptr, attrs));
+    }
+};
+
+// The first click on a result starts the viewer, which shows the result's section at the top
+// of its text: the text's first line, selected with the pointer, is the section's heading.
+TEST_F(ViewerDefaultSheetsTest, TheFirstClickOnAResultShowsItsSectionAtTheTop)
+{
+    struct Case {
+        const char *book, *heading;
+        int element;
+    } cases[] = {
+        {"menu", "The menu file", 247},
+        {"menu", "Location", 253},
+        {"users", "Chapter 2. Users and Groups", 79},
+    };
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
+    runProgram({"mkdir", "-p", shots});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.book) + " " + c.heading);
+        TearDown();
+        ASSERT_EQ(viewerTagged(dir.path()), 0);
+        BreviaLoc* loc = result(c.book, c.element, c.heading);
+        ASSERT_NE(loc, nullptr);
+        ASSERT_TRUE(launched(loc));
+        ASSERT_TRUE(windowNamed(c.book));
+        std::string found;
+        ASSERT_TRUE(pollOutput({"xdotool", "search", "--onlyvisible", "--name", c.book}, &found));
+        std::string frame = found.substr(0, found.find('\n'));
+        runProgram({"import", "-window", "root",
+                    shots + "/viewer-first-click-" + c.book + std::to_string(c.element) + ".png"});
+        // From the text's first line into its next one.
+        std::string left = std::to_string(kContentsWidth + 50);
+        for (std::vector<std::string> step :
+             {std::vector<std::string> {"mousemove", "--sync", "--window", frame, left, "62"},
+              {"mousedown", "1"},
+              {"mousemove", "--sync", "--window", frame, "300", "75"},
+              {"mousemove", "--sync", "--window", frame, "300", "88"},
+              {"mouseup", "1"}}) {
+            step.insert(step.begin(), "xdotool");
+            EXPECT_TRUE(runProgram(step));
+        }
+        std::string text;
+        EXPECT_TRUE(pollOutput({"xclip", "-o", "-selection", "primary"}, &text, c.heading));
+        EXPECT_EQ(text.substr(0, strlen(c.heading)), c.heading) << text;
     }
 }
 

@@ -52,8 +52,9 @@ TEST(Program, LeftoverArgumentsGiveTheUsageAndStatusOne)
     // A name of its own, so that a navigator running on the display does not take it over.
     EXPECT_EQ(runProgram({"vordix-usage", "a", "b"}, home.path(), &err), 1);
     EXPECT_EQ(err, "Unrecognized arguments: a b \n"
-                   "Usage: vordix [-os ostrel_version] [-brevialib brevia_path] [-quorvellib "
-                   "quorvel_path] [-taskcardlib taskcard_path]\n");
+                   "Usage: vordix [-lib library_path] [-os ostrel_version] [-brevialib "
+                   "brevia_path] [-defbrevialib brevia_path] [-breviaosmap brevia_map] "
+                   "[-quorvellib quorvel_path] [-taskcardlib taskcard_path]\n");
 }
 
 // The options reach the settings, and a second start hands over to the first, which shows

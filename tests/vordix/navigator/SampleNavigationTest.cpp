@@ -1,6 +1,7 @@
 // The navigator's own objects on the sample library: each structure tab finds the entries of
-// "copy files", a search finds them too, narrowing keeps the matching ones, and the history
-// runs a narrowing again after its query.
+// "copy files", a search finds them too, narrowing keeps the matching ones, the history runs a
+// narrowing again after its query, and an entry of each group of the cross-reference, clicked
+// with the pointer, is chosen in its tab.
 #include <gtest/gtest.h>
 
 #include <X11/Xresource.h>
@@ -26,6 +27,10 @@
 #include "vordix/views/TreeView.h"
 #include "vordix/controller/Vord.h"
 #include "vordix/controller/VordDeckTabbedDeck.h"
+#include "vordix/dialogs/XrefDialog.h"
+#include "vordix/dialogs/XrefFrame.h"
+#include "vordix/models/XrefModel.h"
+#include "platform/wf/WfTabPanel.h"
 
 namespace {
 
@@ -215,6 +220,61 @@ TEST_F(SampleLibrary, HistoryRunsANarrowingAgainAfterItsQuery)
     EXPECT_EQ(vord->whichVord(), VordDeckTabbedDeck::HowToTab);
     EXPECT_EQ(shown(), narrowed);
     EXPECT_EQ(history->numEvents(), 4);
+}
+
+
+struct XrefGroup {
+    const char* tab;
+    int vord;
+    SubVord* view;
+};
+
+std::string joinedWords(const JmStrArray& words)
+{
+    std::string text;
+    for (unsigned int i = 0; i < words.length(); i++)
+        text += std::string(static_cast<char*>(words[i])) + "/";
+    return text;
+}
+
+// A click on an entry re-runs it in its tab, whose new results refill the dialog and take down
+// the very row clicked: the program lives on, with the dialog open on the new results.
+TEST_F(SampleLibrary, ClickedCrossReferenceEntryIsChosenInItsTab)
+{
+    HistoryEvent copyFiles(HistoryEvent::HowToEvent, strArray({"copy", "files"}), 0, nullptr);
+    Display* dpy = theApplication->display();
+    for (XrefGroup group :
+         {XrefGroup {"How Do I?", VordDeckTabbedDeck::HowToTab, deck->howToView()},
+          XrefGroup {"Index", VordDeckTabbedDeck::IndexTab, deck->indexView()},
+          XrefGroup {"Tree", VordDeckTabbedDeck::TreeTab, deck->treeView()}}) {
+        SCOPED_TRACE(group.tab);
+        deck->switchTo(deck->howToView());
+        deck->howToView()->redoEvent(&copyFiles);
+        if (!vord->xrefPosted())
+            vord->echoResults(nullptr, nullptr, nullptr);
+        XrefFrame* frame = vord->xrefDialog()->frame();
+        XrefModel* model = frame->model();
+        ASSERT_TRUE(frame->tabs()->selectTab(group.tab)) << "no entries in this group";
+        const HistoryArray& shownGroup = group.view == deck->howToView()   ? model->howTo()
+                                         : group.view == deck->indexView() ? model->index()
+                                                                           : model->tree();
+        ASSERT_GT(shownGroup.length(), 0u);
+        // The model goes with the click: what the first row stands for is kept aside.
+        std::string words = joinedWords(shownGroup[0].words());
+        Widget row = XtNameToWidget(frame->baseWidget(), "*row0");
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return XtIsRealized(row) && viewable(dpy, XtWindow(row)); }));
+        std::string out;
+        ASSERT_EQ(ProcessRunner::run({"xdotool", "mousemove", "--window",
+                                      std::to_string(XtWindow(row)), "4", "4", "click", "1"},
+                                     out, 20000),
+                  0);
+        EXPECT_TRUE(pumpUntil([&] {
+            return vord->whichVord() == group.vord && joinedWords(group.view->lastEvent()) == words;
+        })) << "the main window did not choose "
+            << words;
+        EXPECT_TRUE(vord->xrefPosted());
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 <!-- Full-text view of a book whose document type has no stylesheet of its own: running text
-     with query hits and annotations marked. -->
+     with query hits and annotations marked. An element among elements (its parent holds no
+     text of its own) starts a block of its own, so that words of neighbouring elements do not
+     run together. -->
 
 <sheet>
 
@@ -9,6 +11,7 @@
 	<line-spacing>	15	</>
 	<left-indent>	12	</>
 	<right-indent>	12	</>
+	<break-before>	IF(EQ(CHILD('#CDATA',PARENT(),1),0),line,none)	</>
 </style>
 <style name="#query">
 	<font-video>	inverse	</>

@@ -1,0 +1,19 @@
+// Numbers of the PostScript body with two decimals, as the C library's "%.2f" writes them
+// (exact rounding of the binary value, halves to even, "-0.00" for small negatives), without
+// its general float formatting: most of the body is coordinates.
+#pragma once
+
+#include <cstdio>
+#include <initializer_list>
+
+namespace cgm {
+
+// Room for any value eps_fmt2 writes, its terminating NUL included.
+constexpr int EPS_NUM_MAX = 320;
+
+// Writes v into buf (EPS_NUM_MAX bytes) with a NUL after it; returns the number's length.
+int eps_fmt2(char* buf, double v);
+// Writes each value followed by a blank, then tail.
+void eps_put2(FILE* f, std::initializer_list<double> values, const char* tail);
+
+} // namespace cgm

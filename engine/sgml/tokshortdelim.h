@@ -1,0 +1,25 @@
+// Recognition of the delimiters of one short reference map in a text, shared by the tokenizer's
+// files only.
+#pragma once
+#include <string>
+#include <vector>
+
+struct TokShortDelims;
+
+// The delimiters as a map declares them, compiled once: "B" is a run of blanks (spaces and
+// tabs), taken whole, and "BB" one of two blanks or more; "&#RS;" a record start (right after a
+// line break), "&#RE;" a record end (a line break); "&#TAB;" and "&#SPACE;" those characters;
+// any other character itself. re and rs are the two line break characters. A delimiter that
+// holds nothing is never recognised.
+TokShortDelims* _TOKnewShortDelims(const std::vector<std::string>& delimiters, char re, char rs);
+void _TOKdestroyShortDelims(TokShortDelims* delims);
+
+// Called for each delimiter recognised: its index among those compiled and where it starts in
+// the text; false ends the recognition.
+typedef bool (*TokShortDelimMet)(void* data, int delimiter, const char* at);
+
+// Recognises the delimiters in the text from left to right, once through: at each place the
+// longest delimiter that stands there (the first compiled of equally long ones), the text then
+// going on after it.
+void _TOKrecogniseShortDelims(TokShortDelims* delims, const char* text, TokShortDelimMet met,
+                              void* data);

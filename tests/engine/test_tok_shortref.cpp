@@ -1,0 +1,113 @@
+// Short references: the delimiters of a map recognised in one pass, the longest first, and the
+// tokenizer's reports of those that a document's data holds, in the map each element uses.
+#include "tok_fixture.h"
+#include "engine/sgml/tokpriv.h"
+#include "engine/sgml/tokshortdelim.h"
+
+namespace {
+
+class TokShortRefs : public TokTest { };
+
+struct Recognised {
+    const char* text;
+    std::string met; // "index@offset", one for each delimiter recognised, blank-separated
+};
+
+bool note(void* data, int delimiter, const char* at)
+{
+    Recognised* r = static_cast<Recognised*>(data);
+    r->met += (r->met.empty() ? "" : " ") + std::to_string(delimiter) + "@" +
+              std::to_string(at - r->text);
+    return true;
+}
+
+TEST_F(TokShortRefs, DelimitersAreRecognisedLongestFirstAndOnceThrough)
+{
+    const std::string blanks(60, ' ');
+    struct {
+        const char* what;
+        std::vector<std::string> delimiters;
+        std::string text, met;
+    } cases[] = {
+        {"a blank run is taken whole", {"B"}, "a  \t b", "0@1"},
+        {"BB wants two blanks or more", {"BB"}, "a b  c", "0@3"},
+        {"twelve Bs and x after 60 blanks: none", {"BBBBBBBBBBBBx"}, "a" + blanks + "b", ""},
+        {"twelve Bs and x", {"BBBBBBBBBBBBx"}, "a" + blanks + "x", "0@1"},
+        {"twelve Bs and x after 11 blanks: none",
+         {"BBBBBBBBBBBBx"},
+         "a" + blanks.substr(49) + "x",
+         ""},
+        {"a blank line is a record start and end", {"&#RS;&#RE;", "&#RS;"}, "x\n\ny", "0@2 1@3"},
+        {"no record start at the start of the text", {"&#RS;"}, "x\ny", "0@2"},
+        {"blanks before a record end", {"B&#RE;"}, "a  \nb", "0@1"},
+        {"the longest delimiter wins", {"-", "--", "B--"}, "a -- b - c", "2@1 0@7"},
+        {"of two as long, the first declared", {"&#SPACE;", "B"}, "a b", "0@1"},
+        {"function names in any case", {"&#tab;x"}, "a\tx &#TAB;x", "0@1"},
+        {"the text goes on after a delimiter", {"aa"}, "aaaaa", "0@0 0@2"},
+        {"an empty delimiter is none", {""}, "abc", ""},
+        {"a literal character is itself only", {"~"}, "a~b~", "0@1 0@3"},
+    };
+    for (const auto& c : cases) {
+        TokShortDelims* delims = _TOKnewShortDelims(c.delimiters, '\r', '\n');
+        Recognised r = {c.text.c_str(), ""};
+        _TOKrecogniseShortDelims(delims, c.text.c_str(), note, &r);
+        EXPECT_EQ(r.met, c.met) << c.what;
+        _TOKdestroyShortDelims(delims);
+    }
+}
+
+// Text of blank runs many times longer than a delimiter's Bs: each run is measured once, so the
+// document is read to its end (trying each way to share a run among the Bs never ends here).
+TEST_F(TokShortRefs, LongBlankRunsAreReadInLinearTime)
+{
+    const char* dtd = "<!DOCTYPE doc [\n<!ELEMENT doc - - (#PCDATA)>\n<!ENTITY e \"Z\">\n"
+                      "<!SHORTREF m \"BBBBBBBBBBBBx\" e \"B&#RE;\" e>\n<!USEMAP m doc>\n]>\n";
+    std::string blanks(20000, ' ');
+    make();
+    std::string path = write("doc.sgml", dtd + ("<doc>a" + blanks + "b" + blanks + "b</doc>"));
+    ASSERT_TRUE(TOKopenDocument(tok, path.c_str()));
+    std::string data;
+    for (const TokItem& item : readAll())
+        if (item.type == TOKEN_DATA)
+            data += item.text;
+    EXPECT_EQ(std::count(data.begin(), data.end(), 'b'), 2);
+    EXPECT_EQ(count(TOK_ERR_SHORT_REFERENCE_MET), 0);
+}
+
+// The map of the innermost element that names one, none under #EMPTY, and character data
+// content outside every map; each delimiter reported once, with the line it first stands on.
+TEST_F(TokShortRefs, EachElementReadsWithTheMapItUses)
+{
+    make();
+    std::string path = write("doc.sgml", "<!DOCTYPE doc [\n"
+                                         "<!ELEMENT doc - - (title, (p|verb)*)>\n"
+                                         "<!ELEMENT (title|p) - O (#PCDATA|q)*>\n"
+                                         "<!ELEMENT q - - (#PCDATA)>\n"
+                                         "<!ELEMENT verb - - CDATA>\n"
+                                         "<!ENTITY tilde SDATA \"[tilde ]\">\n"
+                                         "<!ENTITY qtag STARTTAG \"q\">\n"
+                                         "<!SHORTREF docmap \"~\" tilde '\"' qtag>\n"
+                                         "<!SHORTREF qmap \"~\" tilde>\n"
+                                         "<!USEMAP docmap doc>\n"
+                                         "<!USEMAP qmap q>\n"
+                                         "<!USEMAP #EMPTY title>\n"
+                                         "]>\n"
+                                         "<doc><title>A \"t~tle\"</title>\n"
+                                         "<verb>\"~\"</verb>\n"
+                                         "<p>x <q>y~\"</q>\n"
+                                         "<p>a \"q\" and ~\n"
+                                         "</doc>\n");
+    ASSERT_TRUE(TOKopenDocument(tok, path.c_str()));
+    readAll();
+    std::vector<std::string> told;
+    for (const TokReport& r : reports)
+        if (r.number == TOK_ERR_SHORT_REFERENCE_MET)
+            told.push_back(
+                r.text.substr(r.text.find("Line "), r.text.find(',') - r.text.find("Line ")));
+    EXPECT_EQ(told, (std::vector<std::string> {
+                        "Line 16: the data holds the short reference \"~\"",
+                        "Line 17: the data holds the short reference \"\"\"",
+                    }));
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+// Every program and script of the tree, as a user first meets it: "--help" prints the usage on
+// standard output and exits 0; a wrong argument says what is wrong on standard error (or shows
+// the usage), and exits non-zero without doing anything else.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/ReadFile.h"
+#include "support/Spawn.h"
+#include "support/TempDir.h"
+#include "vordix_build_paths.h"
+
+namespace {
+
+struct CommandLine {
+    std::string program; // a path from the build tree, or scripts/... from the source tree
+    std::vector<std::string> wrong; // a wrong command line's arguments
+    std::string says; // what standard error says for it
+};
+
+const CommandLine kCommandLines[] = {
+    {"vordix", {"-bogus"}, "Unrecognized arguments: -bogus"},
+    {"brevia", {"-s", "/nonexistent"}, "brevia: the shelf database /nonexistent cannot be read"},
+    {"bookc", {"bogus"}, "usage: bookc"},
+    {"markvet", {"-Q"}, "Unknown option -Q"},
+    {"idxquery", {"-Q"}, "idxquery: invalid option -- 'Q'"},
+    {"scripteval", {"a", "b"}, "scripteval: expected DATABASE, BOOK, ELEMENT and SCRIPT"},
+    {"cgmdump", {"-Q"}, "usage: cgmdump"},
+    {"cgm2eps", {"-Q"}, "usage: cgm2eps"},
+    {"olfmake", {"one"}, "olfmake: expected an input and an output file"},
+    {"cgmstrokegen", {"one"}, "cgmstrokegen: expected a font and an output file"},
+    {"jqrtex", {"one"}, "jqrtex: expected an input, an output and a data folder"},
+    {"msgnumgen", {"bogus"}, "msgnumgen: expected \"header\" or \"check\""},
+    {"navlib-make", {"one"}, "navlib-make: expected a library and a task-card folder"},
+    {"vordix-famd", {"-p", "port"}, "vordix-famd: -p takes a port number"},
+    {"scripts/build", {"--bogus"}, "build: --bogus: the first argument names the build folder"},
+    {"scripts/check-exports", {}, "check-exports: expected a library"},
+    {"scripts/check-layout", {"/nonexistent"}, "check-layout: expected the top folder"},
+    {"scripts/export-mark", {"--bogus"}, "export-mark: expected header files"},
+    {"scripts/famd-start", {"--bogus"}, "famd-start: --bogus is no option"},
+    {"scripts/format", {"--bogus"}, "format: --bogus is no option"},
+    {"scripts/fuzz", {"-x"}, "fuzz: -x is no option"},
+    {"scripts/lsan-works", {"x"}, "lsan-works: takes no arguments"},
+    {"scripts/quick-build", {"--bogus"}, "quick-build: --bogus is no option"},
+    {"scripts/run", {"bogus"}, "run: bogus is no option of the navigator"},
+    {"scripts/sample-args", {"x"}, "sample-args: takes no arguments"},
+    {"scripts/setup", {"--bogus"}, "setup: unknown argument: --bogus"},
+    {"scripts/skip-summary", {"--bogus"}, "skip-summary: --bogus is no option"},
+    {"scripts/test", {"bogus"}, "test: bogus is no option of ctest"},
+    {"scripts/with-x", {}, "with-x: expected a command to run"},
+    {"scripts/books/brevia-library", {"bookc"}, "brevia-library: expected BOOKC and LIBRARY"},
+    {"scripts/books/sample-books", {"bookc"}, "sample-books: expected BOOKC and DATABASE"},
+    {"scripts/books/sample-glossary", {"bookc"}, "sample-glossary: expected BOOKC and SHELF"},
+    {"scripts/books/sample-helpcards", {"bookc"}, "sample-helpcards: expected BOOKC and SHELF"},
+    {"scripts/books/sample-media", {"bookc"}, "sample-media: expected BOOKC and SHELF"},
+    {"scripts/books/sample-styles", {"bookc", "db"}, "sample-styles: expected BOOKC, DATABASE"},
+    {"scripts/books/test-library", {"bookc"}, "test-library: expected BOOKC and LIBRARY"},
+    {"scripts/data/stage-data-dir", {"source"}, "stage-data-dir: expected SOURCE and OUT"},
+    {"scripts/print/stage-ps-dir", {"source"}, "stage-ps-dir: expected SOURCE, AFMDIR and OUT"},
+};
+
+std::string pathOf(const std::string& program)
+{
+    return program.rfind("scripts/", 0) == 0 ? VORDIX_SOURCE_DIR "/" + program
+                                             : VORDIX_BINARY_DIR "/" + program;
+}
+
+struct Outcome {
+    int status;
+    std::string output, errors;
+};
+
+// The program runs under a name of its own (a link), so that a navigator already on the
+// display does not take its command line over.
+Outcome run(const TempDir& dir, const std::string& program, const std::vector<std::string>& args)
+{
+    std::string name = pathOf(program);
+    if (program == "vordix") {
+        name = dir.file("vordix-command-line");
+        unlink(name.c_str());
+        EXPECT_EQ(symlink(pathOf(program).c_str(), name.c_str()), 0);
+    }
+    std::vector<std::string> argv = {name};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Outcome r;
+    SpawnStreams streams;
+    streams.output = &r.output;
+    streams.errorFile = dir.file("errors");
+    r.status = runProgramStatus(argv, streams);
+    r.errors = readFile(dir.file("errors"));
+    return r;
+}
+
+TEST(CommandLine, HelpPrintsTheUsageAndAWrongArgumentSaysWhatIsWrong)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    for (const CommandLine& c : kCommandLines) {
+        SCOPED_TRACE(c.program);
+        ASSERT_EQ(access(pathOf(c.program).c_str(), X_OK), 0) << "not built";
+        Outcome help = run(dir, c.program, {"--help"});
+        EXPECT_EQ(help.status, 0) << help.errors;
+        EXPECT_NE(help.output.find("sage"), std::string::npos) << help.output;
+        EXPECT_EQ(help.errors, "");
+        Outcome wrong = run(dir, c.program, c.wrong);
+        EXPECT_GT(wrong.status, 0);
+        EXPECT_NE(wrong.errors.find(c.says), std::string::npos) << wrong.errors;
+        EXPECT_EQ(wrong.output, "");
+    }
+}
+
+} // namespace
