@@ -1,11 +1,11 @@
 // Compiled books: the book compiler on one large real document (the installed linuxdoc
 // guide's and example's sections, every tag spelt out by the reference normaliser, repeated
-// to about 8 MB), beside the reference parser (onsgmls -s) on the same document; then a walk
-// over every element of the compiled book reading each text. Prints MB/s of the compile and
-// of onsgmls with their ratio (in real time, in CPU time and in the CPU time of each one's best
-// run), and elements/s of the walk; then the peak resident size of one compile and of one
-// onsgmls run on the document, and of a compile of a document four times as large, which shows
-// what grows with the document; each compile also with its full-text index.
+// to about 8 MB), beside the reference parser (onsgmls -s) on the same document, both whole
+// programs run in turns, in CPU time. The compiler also writes the book, which onsgmls -s does
+// not do, so their figures are printed without a ratio. Then a walk over every element of the
+// compiled book reading each text (elements/s), and the peak resident size of one compile and
+// of one onsgmls run on the document, and of a compile of a document four times as large,
+// which shows what grows with the document; each compile also with its full-text index.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -22,7 +22,8 @@
 #include "engine/book/et.h"
 #include "support/LargeLinuxdoc.h"
 #include "support/RatioReporter.h"
-#include "support/OnsgmlsPeer.h"
+#include "support/ProgramCpu.h"
+#include "support/Rounds.h"
 
 namespace {
 
@@ -36,37 +37,33 @@ const benchdoc::Document& input()
     return in;
 }
 
-Tally compiled(Tally::kChildrenCpu), reference(Tally::kChildrenCpu); // bytes
+const int kRounds = 7;
+
 Tally walked; // elements
 
-void BM_CompileBook(benchmark::State& state)
+// CPU seconds of one compile of the book alone (-n: its full-text index is measured by
+// bench_query) into a fresh book; removing the last run's book is this process's work, not
+// the compiler's.
+double compileCpuSeconds(const benchdoc::Document& in)
 {
-    const benchdoc::Document& in = input();
-    if (!in.size)
-        return state.SkipWithError("the linuxdoc documents are not installed");
-    for (auto _ : state) {
-        // Each run makes a new book: freeing the last run's files, which the new ones would replace,
-        // is no part of compiling (and this process, not the compiler, does it here).
-        state.PauseTiming();
-        OSrmdir((in.dir + "/books/large").c_str(), 1);
-        state.ResumeTiming();
-        Tally::Pass pass = compiled.start();
-        // The book alone (-n): parsing and writing it is what the reference parser's run compares
-        // with; its full-text index is measured by bench_query.
-        if (run({VORDIX_BOOKC, "compile", "-n", in.dir, "large", in.path}, "/dev/null") != 0)
-            return state.SkipWithError("the book compiler failed");
-        compiled.add(pass, (double)in.size);
-    }
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)in.size);
+    OSrmdir((in.dir + "/books/large").c_str(), 1);
+    return programCpuSeconds({VORDIX_BOOKC, "compile", "-n", in.dir, "large", in.path});
 }
-BENCHMARK(BM_CompileBook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-void BM_ReferenceParser(benchmark::State& state)
+// The compiler and onsgmls -s on the document in turns; false when either could not run.
+bool printCompiles(const benchdoc::Document& in)
 {
-    benchdoc::onsgmlsPeer(state, input().path, input().size, {}, reference,
-                          "the linuxdoc documents are not installed");
+    PairedRounds rounds;
+    rounds.run(
+        kRounds, [&] { return compileCpuSeconds(in); },
+        [&] {
+            return programCpuSeconds({"onsgmls", "-s", in.path});
+        });
+    printf("input: %.1f MB of linuxdoc sections\n", in.size / 1e6);
+    return rounds.printApart("reading, whole programs,", "bookc compile -n", "onsgmls -s",
+                             in.size / 1e6, "MB",
+                             "the compiler also writes the book; onsgmls -s writes nothing", 1);
 }
-BENCHMARK(BM_ReferenceParser)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void quiet(void*, const char*, const char*, int)
 {
@@ -170,11 +167,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (compiled.seconds > 0 && reference.seconds > 0) {
-        printf("input: %.1f MB of linuxdoc sections\n", input().size / 1e6);
-        RatioReporter::printRates("speed", "compile", compiled, "onsgmls -s", reference, "MB/s",
-                                  1e6, 1);
-    }
+    if (input().size && !printCompiles(input()))
+        printf("no compile figures: the compiler or onsgmls could not read the document\n");
     RatioReporter::printFigure("walk with texts", walked.perSecond(), "elements/s");
     if (input().size)
         printPeaks();

@@ -2,8 +2,8 @@
 // sections repeated to about 1 MB, compiled by the book compiler, with the linuxdoc full-text
 // sheet) opened in a 640 x 480 view and paged through from top to bottom. Prints the time to
 // the first drawn window and pages/s with their lines/s; beside it fmt (coreutils) filling the
-// same book's plain text into lines of the view's width in characters, and the ratio of lines
-// per second.
+// same book's plain text into lines of the view's width in characters, without a ratio: fmt
+// neither styles nor draws.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -178,7 +178,9 @@ int main(int argc, char** argv)
     RatioReporter::printFigure("time to first draw", firstDraw.seconds * 1e3, "ms", 1);
     RatioReporter::printFigure("paging", pageRate.perSecond(), "pages/s", 1);
     RatioReporter::printFigure("paging back up", pageUpRate.perSecond(), "pages/s", 1);
-    RatioReporter::printRates("lines", "view", lineRate, "fmt", fmtRate, "lines/s");
+    RatioReporter::printApart("lines", "view", lineRate.perSecond(), "fmt", fmtRate.perSecond(),
+                              "lines/s",
+                              "fmt fills plain text, the view also styles, lays out and draws");
     if (book().size)
         OSrmdir(book().dir.c_str(), 1);
     return 0;

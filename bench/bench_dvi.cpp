@@ -1,7 +1,7 @@
-// The DVI reader against dvitype on the same document, typeset in this run by Debian's TeX: a
-// few pages of formulas, loaded and walked by us, listed command by command by dvitype
-// (writing to /dev/null, so its figure includes starting a process). Documents a second each
-// and their ratio.
+// The DVI reader beside dvitype on the same document, typeset in this run by Debian's TeX: a
+// few pages of formulas, loaded and walked by us, listed command by command by dvitype (writing
+// to /dev/null). Documents a second of each; no ratio, since dvitype is a whole program that
+// starts and formats a line of text per command, which our walk in this process does not do.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -129,9 +129,9 @@ int main(int argc, char** argv)
     ERRrouteErrors(nullptr, nullptr);
     ERRsetMessageCallback(nullptr, quiet, nullptr);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("dvi_walk", "dvitype", "document");
+    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter::printNoRatio("dvitype", "it is a whole program that starts and writes a line "
+                                           "of text per command; our walk runs in this process");
     benchmark::Shutdown();
     return 0;
 }

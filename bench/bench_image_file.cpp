@@ -1,7 +1,7 @@
-// Reading and writing run-length raster image files against netpbm's converters on the
-// same 1024 x 1024 RGB picture: prints each figure as a multiple of the peer's time. The
-// peers run as programs (their start and their portable-map output are part of their time),
-// so every figure is wall-clock time.
+// Reading and writing run-length raster image files beside netpbm's converters on the same
+// 1024 x 1024 RGB picture. The peers run as programs that start, read or write a portable map
+// and convert; ours read rows into memory or write rows made in this process. Not the same
+// work, so each side's time is printed without a ratio.
 
 #include "image/vsk.h"
 
@@ -138,11 +138,11 @@ int main(int argc, char** argv)
     if (!writeImage(scratch("pic.img")))
         return 1;
     writePpm(scratch("pic.ppm"));
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     printf("\n");
-    reporter.printRatio("vsk_read", "sgitopnm_read", "pixel");
-    reporter.printRatio("vsk_write", "pnmtosgi_write", "pixel");
+    RatioReporter::printNoRatio("sgitopnm and pnmtosgi",
+                                "they are whole programs that start and also read or write a "
+                                "portable map; ours run in this process on rows in memory");
     for (const char* f : {"pic.img", "pic.ppm", "written.img"})
         unlink(scratch(f).c_str());
     rmdir(scratch("").c_str());

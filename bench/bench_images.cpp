@@ -1,7 +1,7 @@
-// The image library's decoders against the Debian reference decoders on the same files, made
-// in this run by Debian's tools: decode MB/s (file bytes, CPU time) of each and their ratio. The peers
-// run as programs writing Netpbm to /dev/null, so their figures include starting a process;
-// the pictures are large enough (about 2000 x 1500) for decoding to dominate.
+// The image library's decoders beside the Debian reference decoders on the same files, made
+// in this run by Debian's tools: decode MB/s (file bytes, CPU time) of each. The peers run as
+// programs writing Netpbm to /dev/null, so their figures hold starting a process and writing
+// the picture out, which ours, decoding in this process, does not do: no ratio is printed.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -17,6 +17,7 @@
 #include "engine/base/err.h"
 #include "engine/image/img.h"
 #include "support/CpuTime.h"
+#include "support/RatioReporter.h"
 
 extern char** environ;
 
@@ -129,7 +130,6 @@ void decode(benchmark::State& state, const std::string& name, std::vector<std::s
     double oursRate = bytes * state.iterations() / oursSeconds / 1e6;
     state.counters["ours_MBps"] = oursRate;
     state.counters["peer_MBps"] = peerRate;
-    state.counters["ours_per_peer"] = oursRate / peerRate;
     state.SetLabel(peer[0]);
 }
 
@@ -177,5 +177,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    RatioReporter::printNoRatio("the reference decoders",
+                                "they are whole programs that also start and write the picture "
+                                "out as Netpbm; ours decode in this process");
     return 0;
 }

@@ -1,8 +1,9 @@
 // The link store with 100,000 links: adds (each committed to disk on its own), then lookups by
-// cookie and by definition, against std::map holding the same location texts in the same run;
-// the adds also against SQLite at the same durability (synchronous=FULL, one transaction per
-// add) on the same records, when the benchmark was built with it. Prints operations per second
-// and the ratios at the end.
+// cookie and by definition, beside std::map holding the same location texts in the same run
+// (a floor, without a ratio: the map keeps nothing on disk and reads no file); the adds also
+// against SQLite at the same durability (synchronous=FULL, one transaction per add) on the
+// same records, when the benchmark was built with it. Prints operations per second and the
+// ratio of the adds to SQLite's at the end.
 //
 // The store lives in /dev/shm when there is one, so that the figures measure the store rather
 // than the disk's synchronisation; set VORDIX_BENCH_DIR to measure another file system, and
@@ -225,12 +226,11 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    reporter.printRatio("BM_StoreAdd", "BM_MapAdd", "link added");
 #if VORDIX_BENCH_SQLITE
     reporter.printRatio("BM_StoreAdd", "BM_SqliteAdd", "link added");
 #endif
-    reporter.printRatio("BM_StoreFindCookie", "BM_MapFindCookie", "cookie lookup");
-    reporter.printRatio("BM_StoreFindDefinition", "BM_MapFindDefinition", "definition lookup");
+    RatioReporter::printNoRatio("std::map", "it holds the texts in memory; the store keeps "
+                                            "them in a file and reads them back from it");
     filled.reset();
     for (const char* name : {"/links.db", "/links.db-journal"})
         unlink((workDir + name).c_str());

@@ -1,7 +1,9 @@
 // The menu-file reader against the reference parser (onsgmls -s) on one large menu file: 4000
 // menus of 5 entries each with labels, accelerators and help texts. The reference reads the
-// same tags under a small document type that declares the three elements. Prints tags per
-// second of each and their ratio.
+// same tags under a small document type that declares the three elements, and checks them
+// against it: it does all of the reader's work. Both in CPU time, in turns: the reader in this
+// process, onsgmls's work as its run on the file less its run on a file of one menu (its
+// start-up and the document type). Prints tags per CPU second of each and their ratio.
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
@@ -14,21 +16,23 @@
 #include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "jqr/menu/MenuFile.h"
-#include "support/Spawn.h"
+#include "support/ProgramCpu.h"
+#include "support/Rounds.h"
 
 namespace {
 
 const int kMenus = 4000, kEntriesPerMenu = 5;
+const int kRounds = 9;
 
 struct Input {
-    std::string dir, menuFile, referenceFile;
+    std::string dir, menuFile, referenceFile, oneMenuFile;
     long tags = 0;
 };
 
-std::string menuTags()
+std::string menuTags(int menus)
 {
     std::string text;
-    for (int m = 0; m < kMenus; m++) {
+    for (int m = 0; m < menus; m++) {
         std::string menu = "menu" + std::to_string(m);
         text += "<MENU command=\"" + menu + "\" label=\"Menu " + std::to_string(m) +
                 "\" mnemonic=\"M\">\n";
@@ -42,24 +46,27 @@ std::string menuTags()
     return text;
 }
 
+const char* const kDoctype =
+    "<!DOCTYPE menus [\n<!ELEMENT menus O O (menu|item|option)*>\n"
+    "<!ELEMENT (menu|item|option) - O EMPTY>\n"
+    "<!ATTLIST (menu|item) command CDATA #IMPLIED parent CDATA #IMPLIED\n"
+    "  label CDATA #IMPLIED bitmap CDATA #IMPLIED mnemonic CDATA #IMPLIED\n"
+    "  accel CDATA #IMPLIED help CDATA #IMPLIED genre CDATA #IMPLIED>\n"
+    "<!ATTLIST option name CDATA #IMPLIED value CDATA #IMPLIED>\n]>\n";
+
 const Input& input()
 {
     static Input in = [] {
         Input made;
         char pattern[] = "/tmp/benchmenuXXXXXX";
         made.dir = mkdtemp(pattern) ? pattern : "/tmp";
-        std::string tags = menuTags();
+        std::string tags = menuTags(kMenus);
         made.menuFile = made.dir + "/large.rc";
         std::ofstream(made.menuFile) << tags;
         made.referenceFile = made.dir + "/large.sgml";
-        std::ofstream(made.referenceFile)
-            << "<!DOCTYPE menus [\n<!ELEMENT menus O O (menu|item|option)*>\n"
-               "<!ELEMENT (menu|item|option) - O EMPTY>\n"
-               "<!ATTLIST (menu|item) command CDATA #IMPLIED parent CDATA #IMPLIED\n"
-               "  label CDATA #IMPLIED bitmap CDATA #IMPLIED mnemonic CDATA #IMPLIED\n"
-               "  accel CDATA #IMPLIED help CDATA #IMPLIED genre CDATA #IMPLIED>\n"
-               "<!ATTLIST option name CDATA #IMPLIED value CDATA #IMPLIED>\n]>\n"
-            << tags;
+        std::ofstream(made.referenceFile) << kDoctype << tags;
+        made.oneMenuFile = made.dir + "/one.sgml";
+        std::ofstream(made.oneMenuFile) << kDoctype << menuTags(1);
         made.tags = (long)kMenus * (kEntriesPerMenu + 1);
         return made;
     }();
@@ -70,46 +77,58 @@ void quiet(void*, const char*, const char*, int)
 {
 }
 
+// The entries of one read of the menu file.
+size_t readMenus(const Input& in)
+{
+    MenuFile file(nullptr);
+    file.read(in.menuFile.c_str());
+    return file.entries.size();
+}
+
+// Real time in this process, for the table.
 void BM_MenuFile(benchmark::State& state)
 {
     const Input& in = input();
-    ERRrouteErrors(nullptr, nullptr);
-    ERRsetMessageCallback(nullptr, quiet, nullptr);
     size_t entries = 0;
-    for (auto _ : state) {
-        MenuFile file(nullptr);
-        file.read(in.menuFile.c_str());
-        entries = file.entries.size();
-    }
+    for (auto _ : state)
+        entries = readMenus(in);
     if (entries != (size_t)in.tags)
         state.SkipWithError("the reader lost entries");
     state.SetItemsProcessed(state.iterations() * in.tags);
 }
 BENCHMARK(BM_MenuFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
-void BM_ReferenceParser(benchmark::State& state)
+// CPU seconds of one read in this process; 0 when it lost entries.
+double readCpuSeconds(const Input& in)
 {
-    const Input& in = input();
-    for (auto _ : state) {
-        if (runProgramToFiles({"onsgmls", "-s", in.referenceFile}, "/dev/null", "/dev/null") != 0) {
-            state.SkipWithError("onsgmls could not read the file");
-            return;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * in.tags);
+    double start = processCpuSeconds();
+    size_t entries = readMenus(in);
+    return entries == (size_t)in.tags ? processCpuSeconds() - start : 0;
 }
-BENCHMARK(BM_ReferenceParser)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    ERRrouteErrors(nullptr, nullptr);
+    ERRsetMessageCallback(nullptr, quiet, nullptr);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    printf("input: %ld tags of menus and entries\n", input().tags);
-    reporter.printRatio("BM_MenuFile", "BM_ReferenceParser", "tag");
+    const Input& in = input();
+    PairedRounds rounds;
+    rounds.run(
+        kRounds, [&] { return readCpuSeconds(in); },
+        [&] {
+            return workCpuSeconds(
+                [](const std::string& file) {
+                    return std::vector<std::string> {"onsgmls", "-s", file};
+                },
+                in.referenceFile, in.oneMenuFile);
+        });
+    printf("input: %ld tags of menus and entries\n", in.tags);
+    if (!rounds.print("reading", "menu reader", "onsgmls -s", (double)in.tags, "tags"))
+        printf("no figures: the reader lost entries or onsgmls could not read the file\n");
     OSrmdir(input().dir.c_str(), 1);
     return 0;
 }

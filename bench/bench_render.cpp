@@ -2,7 +2,8 @@
 // example's sections repeated to about 2 MB, compiled by the book compiler, with the linuxdoc
 // full-text sheet) at a page width of 468 units, measuring text as a fixed-width font; beside
 // it fmt (coreutils) filling the same book's plain text into lines of the same width in
-// characters. Prints elements/s and lines/s of the layout, lines/s of fmt, and their ratio.
+// characters. Prints elements/s and lines/s of the layout and lines/s of fmt, without a ratio:
+// fmt fills plain text in one font, the layout resolves each element's style and measures it.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <string.h>
@@ -122,7 +123,10 @@ int main(int argc, char** argv)
                kPageWidth);
     RatioReporter::printFigure("layout", elementRate.perSecond(), "elements/s");
     std::string fmt = "fmt -w " + std::to_string(kPageWidth / kCharWidth);
-    RatioReporter::printRates("lines", "layout", lineRate, fmt.c_str(), fmtRate, "lines/s");
+    RatioReporter::printApart("lines", "layout", lineRate.perSecond(), fmt.c_str(),
+                              fmtRate.perSecond(), "lines/s",
+                              "fmt fills plain text, the layout also resolves and applies each "
+                              "element's style");
     if (book().size)
         OSrmdir(book().dir.c_str(), 1);
     return 0;

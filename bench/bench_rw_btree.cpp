@@ -1,5 +1,6 @@
 // Inserting and finding 100,000 keys in a disk tree (key length 50, the link store's layout),
-// against std::map in the same run. Prints the time ratios at the end.
+// beside std::map in the same run: a floor, without a ratio, since the map keeps nothing on
+// disk and reads no file.
 
 #include "platform/rw/RWBTreeOnDisk.h"
 #include "platform/rw/RWFileManager.h"
@@ -121,11 +122,10 @@ int main(int argc, char** argv)
     }
     workDir = pattern;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    reporter.printRatio("BM_RWBTreeInsert", "BM_MapInsert", "insert");
-    reporter.printRatio("BM_RWBTreeFind", "BM_MapFind", "find");
+    RatioReporter::printNoRatio("std::map", "it holds the keys in memory; the tree keeps them "
+                                            "in a file and reads them back from it");
     for (const char* name : {"/insert", "/find"}) {
         unlink((workDir + name).c_str());
         unlink((workDir + name + "-journal").c_str());

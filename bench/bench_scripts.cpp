@@ -1,26 +1,23 @@
 // Script evaluation against bc on the same work: 10,000 numbers written in base 16 and base 2
 // (FORMAT through the shared interpreter, one script per number) and summed in pairs (ADD),
-// against one bc process reading the same numbers. Prints the engine's time per number as a
-// multiple of bc's.
+// against one bc program holding the same numbers. Both in CPU time, in turns: the scripts in
+// this process, bc's work as its run on the program less its run on the program's head alone
+// (its start-up). Prints numbers per CPU second of each and their ratio.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <random>
 #include <string>
 #include <vector>
-#include "support/RatioReporter.h"
+#include "support/ProgramCpu.h"
+#include "support/Rounds.h"
 #include "engine/script/scr.h"
-
-extern char** environ;
 
 namespace {
 
-const int kNumbers = 10000;
+const int kNumbers = 10000, kRounds = 7;
 
 const std::vector<long>& numbers()
 {
@@ -47,7 +44,8 @@ std::vector<std::string> scripts(const char* pattern)
 }
 
 // The same work as a bc program in a file.
-std::string bcProgram(const char* head, const char* pattern)
+// `all` false gives the head alone.
+std::string bcProgram(const char* head, const char* pattern, bool all = true)
 {
     char path[] = "/tmp/bench_scriptsXXXXXX";
     int fd = mkstemp(path);
@@ -56,25 +54,11 @@ std::string bcProgram(const char* head, const char* pattern)
     FILE* f = fdopen(fd, "w");
     fputs(head, f);
     for (long v : numbers())
-        fprintf(f, pattern, v, v % 1000);
+        if (all)
+            fprintf(f, pattern, v, v % 1000);
     fputs("quit\n", f);
     fclose(f);
     return path;
-}
-
-void runBc(const std::string& program)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::string args[] = {"bc", "-q", program};
-    char* argv[] = {&args[0][0], &args[1][0], &args[2][0], nullptr};
-    pid_t pid;
-    int status;
-    if (posix_spawnp(&pid, "bc", &actions, nullptr, argv, environ) != 0)
-        abort();
-    waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
 }
 
 struct Work {
@@ -90,24 +74,52 @@ const Work works[] = {
     {"add", "ADD(%ld,%ld)", "", "%ld+%ld\n"},
 };
 
+// Evaluates every number's script; the length of the results.
+size_t evaluateAll(const std::vector<std::string>& list)
+{
+    size_t length = 0;
+    for (const std::string& s : list)
+        length += strlen(SCRIPTevaluate(nullptr, nullptr, nullptr, 0, s.c_str()));
+    return length;
+}
+
+// Real time in this process, for the table.
 void SCRIPTevaluate_numbers(benchmark::State& state, const Work& w)
 {
     std::vector<std::string> list = scripts(w.script);
-    size_t length = 0;
     for (auto _ : state)
-        for (const std::string& s : list)
-            length += strlen(SCRIPTevaluate(nullptr, nullptr, nullptr, 0, s.c_str()));
-    benchmark::DoNotOptimize(length);
+        benchmark::DoNotOptimize(evaluateAll(list));
     state.SetItemsProcessed(state.iterations() * kNumbers);
 }
 
-void bc_numbers(benchmark::State& state, const Work& w)
+// The CPU seconds of one evaluation of every number's script in this process.
+double scriptCpuSeconds(const std::vector<std::string>& list)
 {
-    std::string program = bcProgram(w.bcHead, w.bcLine);
-    for (auto _ : state)
-        runBc(program);
+    double start = processCpuSeconds();
+    benchmark::DoNotOptimize(evaluateAll(list));
+    return processCpuSeconds() - start;
+}
+
+// Our scripts and bc on the work in turns.
+void compare(const Work& w)
+{
+    std::vector<std::string> list = scripts(w.script);
+    std::string program = bcProgram(w.bcHead, w.bcLine),
+                head = bcProgram(w.bcHead, w.bcLine, false);
+    PairedRounds rounds;
+    rounds.run(
+        kRounds, [&] { return scriptCpuSeconds(list); },
+        [&] {
+            return workCpuSeconds(
+                [](const std::string& file) {
+                    return std::vector<std::string> {"bc", "-q", file};
+                },
+                program, head);
+        });
+    if (!rounds.print(w.name, "scripts", "bc", kNumbers, "numbers"))
+        printf("%s: no figures, bc could not be run\n", w.name);
     unlink(program.c_str());
-    state.SetItemsProcessed(state.iterations() * kNumbers);
+    unlink(head.c_str());
 }
 
 BENCHMARK_CAPTURE(SCRIPTevaluate_numbers, base16, works[0])
@@ -119,9 +131,6 @@ BENCHMARK_CAPTURE(SCRIPTevaluate_numbers, base2, works[1])
 BENCHMARK_CAPTURE(SCRIPTevaluate_numbers, add, works[2])
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(bc_numbers, base16, works[0])->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(bc_numbers, base2, works[1])->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(bc_numbers, add, works[2])->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -130,12 +139,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     printf("\n");
     for (const Work& w : works)
-        reporter.printRatio(std::string("SCRIPTevaluate_numbers/") + w.name,
-                            std::string("bc_numbers/") + w.name, "number");
+        compare(w);
     benchmark::Shutdown();
     return 0;
 }

@@ -2,10 +2,11 @@
 // to end a page at a time, under a real X server. Both lists show the same number of lines and
 // so take the same steps, and each step ends as it does in the program: the server has
 // answered and the events it sent (the exposures of relabelled rows) are handled. Prints rows
-// per second and each outline-list figure as a multiple of the Motif list's time per row.
+// per second, then each pass of the two lists in turns, in this process's CPU time, with their
+// ratio.
 #include <benchmark/benchmark.h>
 
-#include "support/RatioReporter.h"
+#include "support/Rounds.h"
 
 #include <X11/Shell.h>
 #include <Xm/Form.h>
@@ -25,6 +26,7 @@
 namespace {
 
 const int kRows = 10000;
+const int kRounds = 5;
 const int kListHeight = 600;
 
 Widget shell = nullptr;
@@ -202,6 +204,33 @@ void buildWidgets()
     printf("Lines shown: outline list %d, Motif list %d\n", outlinePage(), motifLines);
 }
 
+// This process's CPU seconds for `pass`.
+template <typename Pass>
+double cpuSeconds(Pass pass)
+{
+    double start = processCpuSeconds();
+    pass();
+    return processCpuSeconds() - start;
+}
+
+// The two lists' fills and passes in turns, the Motif list given the outline list's page.
+void printRounds()
+{
+    PairedRounds fills, pages, lines;
+    fills.run(
+        kRounds, [] { return cpuSeconds(fillOutline); }, [] { return cpuSeconds(fillMotif); });
+    int page = outlinePage();
+    pages.run(
+        kRounds, [&] { return cpuSeconds([&] { scrollOutline(page, kRows); }); },
+        [&] { return cpuSeconds([&] { scrollMotif(page, kRows); }); });
+    lines.run(
+        kRounds, [] { return cpuSeconds([] { scrollOutline(1, kLineRows); }); },
+        [] { return cpuSeconds([] { scrollMotif(1, kLineRows); }); });
+    fills.print("filling", "xList", "XmList", kRows, "rows");
+    pages.print("scrolling by pages", "xList", "XmList", kRows, "rows");
+    lines.print("scrolling by lines", "xList", "XmList", kLineRows, "rows");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -224,9 +253,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printf("\n");
-    reporter.printRatio("xList_fill", "XmList_fill", "row");
-    reporter.printRatio("xList_scroll", "XmList_scroll", "row");
-    reporter.printRatio("xList_scroll_line", "XmList_scroll_line", "row");
+    printRounds();
     // Real time counts the server's share as well, which the CPU time of this process does not.
     RatioReporter::printPair("Real time per pass by pages", "xList", reporter.time("xList_scroll"),
                              "XmList", reporter.time("XmList_scroll"), "ms", 1);

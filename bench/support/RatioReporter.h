@@ -112,6 +112,25 @@ public:
                peer.c_str());
     }
 
+    // "no ratio to <peer>: <why>": said where the peer does other work than ours, so that
+    // its figures beside ours are no measure of ours.
+    static void printNoRatio(const char* peer, const char* why)
+    {
+        printf("no ratio to %s: %s\n", peer, why);
+    }
+
+    // "<what>: <ours> O <unit>, <peer> P <unit>" and why they give no ratio; nothing when
+    // either figure is 0 (not measured).
+    static void printApart(const char* what, const char* ours, double o, const char* peer, double p,
+                           const char* unit, const char* why, int decimals = 0)
+    {
+        if (o == 0 || p == 0)
+            return;
+        printf("%s: %s %.*f %s, %s %.*f %s\n", what, ours, decimals, o, unit, peer, decimals, p,
+               unit);
+        printNoRatio(peer, why);
+    }
+
     // "<what>: <value> <unit>"; nothing for a value of 0 (not measured).
     static void printFigure(const char* what, double value, const char* unit, int decimals = 0)
     {

@@ -50,15 +50,30 @@ struct PairedRounds {
         double o = median(ours), p = median(peer);
         if (o <= 0 || p <= 0)
             return false;
-        std::string line = what + " per CPU second (median of " +
-                           std::to_string(std::max(ours.size(), peer.size())) +
-                           " interleaved rounds)";
-        RatioReporter::printPair(line.c_str(), oursName, work / o, peerName, work / p, unit,
-                                 decimals);
+        RatioReporter::printPair(heading(what).c_str(), oursName, work / o, peerName, work / p,
+                                 unit, decimals);
+        return true;
+    }
+
+    // The same figures without a ratio, and why: for two sides that do different work.
+    bool printApart(const std::string& what, const char* oursName, const char* peerName,
+                    double work, const char* unit, const char* why, int decimals = 0) const
+    {
+        double o = median(ours), p = median(peer);
+        if (o <= 0 || p <= 0)
+            return false;
+        RatioReporter::printApart(heading(what).c_str(), oursName, work / o, peerName, work / p,
+                                  unit, why, decimals);
         return true;
     }
 
 private:
+    std::string heading(const std::string& what) const
+    {
+        return what + " per CPU second (median of " +
+               std::to_string(std::max(ours.size(), peer.size())) + " interleaved rounds)";
+    }
+
     static void keep(std::vector<double>& side, double seconds)
     {
         if (seconds > 0)
