@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cgmlib/eps/cell_array_cases.h"
+#include "support/NetpbmHeader.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 #include "vordix_build_paths.h"
@@ -30,21 +31,11 @@ struct ColourPage {
 ColourPage read_colour_ppm(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    std::string magic;
     ColourPage r;
-    in >> magic;
-    // Header fields, with "#" comments between them.
-    auto field = [&in]() {
-        int v = 0;
-        while (in >> std::ws && in.peek() == '#')
-            in.ignore(1 << 20, '\n');
-        in >> v;
-        return v;
-    };
-    r.width = field();
-    r.height = field();
-    field();
-    in.get();
+    NetpbmHeader head = readNetpbmHeader(in);
+    const std::string& magic = head.magic;
+    r.width = head.width;
+    r.height = head.height;
     if (!in || magic != "P6" || r.width <= 0 || r.height <= 0)
         return ColourPage();
     r.rgb.resize(3 * size_t(r.width) * size_t(r.height));

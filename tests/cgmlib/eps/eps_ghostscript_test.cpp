@@ -13,6 +13,7 @@
 #include "cgmlib/eps/zv_print.h"
 #include "cgmlib/meta/meta.h"
 #include "cgmlib/zv/zv.h"
+#include "support/NetpbmHeader.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 
@@ -59,20 +60,10 @@ Raster read_pgm(const std::string& path)
 {
     Raster r;
     std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    in >> magic;
-    // Header fields, with "#" comments between them.
-    auto field = [&in]() {
-        int v = 0;
-        while (in >> std::ws && in.peek() == '#')
-            in.ignore(1 << 20, '\n');
-        in >> v;
-        return v;
-    };
-    r.width = field();
-    r.height = field();
-    field();
-    in.get();
+    NetpbmHeader head = readNetpbmHeader(in);
+    const std::string& magic = head.magic;
+    r.width = head.width;
+    r.height = head.height;
     if (!in || magic != "P5" || r.width <= 0 || r.height <= 0)
         return Raster();
     r.grey.resize(size_t(r.width) * size_t(r.height));

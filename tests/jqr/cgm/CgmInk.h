@@ -20,6 +20,7 @@
 #include "cgmlib/meta/meta.h"
 #include "cgmlib/zv/zv.h"
 #include "jqr/pg/Pg.h"
+#include "support/NetpbmHeader.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 #include "vordix_build_paths.h"
@@ -112,19 +113,9 @@ inline InkMap ghostscript_ink(const std::string& cgm_file, const TempDir& dir)
         return m;
     std::string data = read_file(pgm);
     std::istringstream header(data);
-    std::string magic;
-    header >> magic;
-    auto field = [&header]() {
-        int v = 0;
-        while (header >> std::ws && header.peek() == '#')
-            header.ignore(1 << 20, '\n');
-        header >> v;
-        return v;
-    };
-    m.width = field();
-    m.height = field();
-    field();
-    header.get();
+    NetpbmHeader head = readNetpbmHeader(header);
+    m.width = head.width;
+    m.height = head.height;
     size_t at = size_t(header.tellg());
     for (size_t i = 0; i < size_t(m.width) * size_t(m.height); i++)
         m.ink.push_back(uint8_t(data[at + i]) < 240 ? 1 : 0);

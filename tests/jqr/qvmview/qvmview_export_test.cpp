@@ -14,17 +14,28 @@
 
 namespace {
 
-class QvmExportTest : public QvmViewTest {};
+class QvmExportTest : public QvmViewTest {
+protected:
+    // A framed view of the guide, with its contents, laid out on the screen.
+    QvmViewId framedGuide(QvmBookId* book)
+    {
+        *book = openGuide();
+        QvmViewId view =
+            *book ? QVMnewView(*book, "fulltext", nullptr, "fulltext", 1, nullptr, nullptr, 0x61)
+                  : nullptr;
+        if (!view)
+            return nullptr;
+        QVMsuggestViewGeometry(view, 700, 500);
+        QVMmapView(view);
+        return laidOut(view) ? view : nullptr;
+    }
+};
 
 TEST_F(QvmExportTest, TheSectionListIsTallEnoughAndTitlesAreWrittenOneToALine)
 {
-    QvmBookId book = openGuide();
-    ASSERT_NE(book, nullptr);
-    QvmViewId view = QVMnewView(book, "fulltext", nullptr, "fulltext", 1, nullptr, nullptr, 0x61);
+    QvmBookId book = nullptr;
+    QvmViewId view = framedGuide(&book);
     ASSERT_NE(view, nullptr);
-    QVMsuggestViewGeometry(view, 700, 500);
-    QVMmapView(view);
-    ASSERT_TRUE(laidOut(view));
     Ftwin* frame = view->frame;
     frame->showPrintDialog(1);
     Toc* list = view->sectionList;
@@ -65,13 +76,9 @@ TEST_F(QvmExportTest, TheSectionListIsTallEnoughAndTitlesAreWrittenOneToALine)
 // sliver beside the filter groups.
 TEST_F(QvmExportTest, TheAnnotationListOfABookWithoutNotesKeepsItsRoom)
 {
-    QvmBookId book = openGuide();
-    ASSERT_NE(book, nullptr);
-    QvmViewId view = QVMnewView(book, "fulltext", nullptr, "fulltext", 1, nullptr, nullptr, 0x61);
+    QvmBookId book = nullptr;
+    QvmViewId view = framedGuide(&book);
     ASSERT_NE(view, nullptr);
-    QVMsuggestViewGeometry(view, 700, 500);
-    QVMmapView(view);
-    ASSERT_TRUE(laidOut(view));
     ASSERT_EQ(QVMmapAnnotWindow(view), 0);
     auto* window = static_cast<Awin*>(view->annotWindow);
     ASSERT_TRUE(pumpPg(pg, [&] { return viewable(window->_tabList->widget); }));

@@ -21,6 +21,7 @@
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfSharedDialogs.h"
 #include "print/ui/PuiPrintBox.h"
+#include "support/NetpbmHeader.h"
 #include "support/PrintSpool.h"
 #include "support/ReadFile.h"
 #include "MediaLibrary.h"
@@ -212,20 +213,10 @@ InkPage inkOf(const std::string& ps, const TempDir& dir)
         return page;
     std::string data = readFile(pgm);
     std::istringstream header(data);
-    std::string magic;
-    header >> magic;
-    // Header fields, with "#" comments between them.
-    auto field = [&header]() {
-        int v = 0;
-        while (header >> std::ws && header.peek() == '#')
-            header.ignore(1 << 20, '\n');
-        header >> v;
-        return v;
-    };
-    page.width = field();
-    page.height = field();
-    field();
-    header.get();
+    NetpbmHeader head = readNetpbmHeader(header);
+    const std::string& magic = head.magic;
+    page.width = head.width;
+    page.height = head.height;
     size_t at = size_t(header.tellg());
     if (magic != "P5" || page.width <= 0 || page.height <= 0 ||
         data.size() < at + size_t(page.width) * size_t(page.height))
