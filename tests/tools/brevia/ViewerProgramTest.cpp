@@ -899,7 +899,7 @@ TEST_P(ViewerTextsTest, NoWindowOrMessageOfTheViewerShowsAResourceOrMessageName)
     std::string library = firstWindow("^Library$");
     runProgram({"xdotool", "windowraise", library, "windowfocus", library});
     runProgram({"xdotool", "key", "ctrl+q"});
-    EXPECT_TRUE(windowNamed("Message"));
+    EXPECT_TRUE(windowNamed("Question"));
     runProgram({"import", "-window", "root", shots + "/viewer-texts-quit" + tag + ".png"});
     expectWords();
 
