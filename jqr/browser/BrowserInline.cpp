@@ -139,7 +139,7 @@ int Browser::_renderInline(const char* name, const char* spec, unsigned long eid
 {
     if (made)
         *made = 0;
-    // An inline named alone ("equation") has an empty specification: it still stands.
+    // An inline named alone ("equation") has no arguments after its name: it still stands.
     if (!name || !*name || !spec)
         return 0;
     bool isText = strcasecmp(name, "text") == 0;

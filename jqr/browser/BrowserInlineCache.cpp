@@ -40,7 +40,7 @@ std::string Browser::_inlineKey(const char* name, const char* spec, unsigned lon
     std::string key = std::string(name) + " " + spec;
     // A custom object belongs to one element, and so does an equation made of the element's
     // own data (no file, no target); the others are shared by every element that names the
-    // same specification.
+    // same arguments.
     if (strcmp(name, "custom") == 0 || (strcasecmp(name, "equation") == 0 && ownData(spec)))
         key += " ceid=" + std::to_string(eid);
     return key;
