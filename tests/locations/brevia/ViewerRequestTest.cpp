@@ -87,6 +87,16 @@ protected:
         if (display)
             XtCloseDisplay(display);
     }
+    // The user is told that the viewer did not answer, and nothing waits any more.
+    static void expectDroppedAndReported()
+    {
+        WfMessageDialog* error = getTheErrorDialog();
+        ASSERT_NE(error, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return error->isPosted(); }, 20000));
+        EXPECT_EQ(std::string(error->messageText()).rfind("ULMO BreVia did not answer", 0), 0u)
+            << error->messageText();
+        EXPECT_EQ(KWBBreviaPending(), 0);
+    }
     static void onPress(Widget, XtPointer self, XtPointer)
     {
         auto* test = static_cast<ViewerRequestTest*>(self);
@@ -125,12 +135,7 @@ TEST_F(ViewerRequestTest, AViewerThatNeverAnswersIsReportedAndItsRequestsDropped
 {
     KWBBreviaSetWait(1);
     EXPECT_EQ(sendView(), 1);
-    WfMessageDialog* error = getTheErrorDialog();
-    ASSERT_NE(error, nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return error->isPosted(); }, 20000));
-    EXPECT_EQ(std::string(error->messageText()).rfind("ULMO BreVia did not answer", 0), 0u)
-        << error->messageText();
-    EXPECT_EQ(KWBBreviaPending(), 0);
+    expectDroppedAndReported();
     EXPECT_FALSE(KWBBreviaStarting());
 }
 
@@ -175,12 +180,7 @@ TEST_F(ViewerRequestTest, RequestsBehindOneNeverTakenAreReportedAndDropped)
     EXPECT_EQ(sendView(), 1);
     EXPECT_EQ(KWBBreviaInitMsg(), 1);
     EXPECT_EQ(KWBBreviaPending(), 1);
-    WfMessageDialog* error = getTheErrorDialog();
-    ASSERT_NE(error, nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return error->isPosted(); }, 20000));
-    EXPECT_EQ(std::string(error->messageText()).rfind("ULMO BreVia did not answer", 0), 0u)
-        << error->messageText();
-    EXPECT_EQ(KWBBreviaPending(), 0);
+    expectDroppedAndReported();
     EXPECT_EQ(viewer.request(), kExpected);
 }
 
