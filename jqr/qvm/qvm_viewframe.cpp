@@ -15,6 +15,9 @@
 namespace {
 
 enum { SECTION_ZOOM = 8 };
+// The section list's height in pixels: room for several entries. The list is made anew on each
+// showing, and one made in the dialog after its first showing asks for no height of its own.
+enum { SECTION_LIST_HEIGHT = 120 };
 
 void dropSectionStyles(_QvmView* view)
 {
@@ -204,6 +207,7 @@ void sectionList(_QvmView* view, long show, Toc** where)
         return;
     }
     list->setSelectMode(1);
+    list->resize(0, SECTION_LIST_HEIGHT);
     list->map();
     view->sectionList = list;
     if (where)

@@ -920,3 +920,149 @@ TEST_P(ViewerTextsTest, NoWindowOrMessageOfTheViewerShowsAResourceOrMessageName)
 INSTANTIATE_TEST_SUITE_P(Scheduler, ViewerTextsTest, ::testing::Values(false, true));
 
 } // namespace
+
+namespace {
+
+// A window's child windows with their places, in the server's stacking order.
+std::vector<std::pair<Window, XWindowAttributes>> childWindows(Window parent)
+{
+    Display* display = theApplication->display();
+    Window root = 0, up = 0, *list = nullptr;
+    unsigned count = 0;
+    std::vector<std::pair<Window, XWindowAttributes>> children;
+    if (!XQueryTree(display, parent, &root, &up, &list, &count))
+        return children;
+    for (unsigned i = 0; i < count; i++) {
+        XWindowAttributes at = {};
+        if (XGetWindowAttributes(display, list[i], &at))
+            children.emplace_back(list[i], at);
+    }
+    if (list)
+        XFree(list);
+    return children;
+}
+
+// The child window standing highest (or lowest) in its parent; 0 when there is none.
+Window childAt(Window parent, bool lowest)
+{
+    Window found = 0;
+    int y = 0;
+    for (const auto& [child, at] : childWindows(parent))
+        if (!found || (lowest ? at.y > y : at.y < y)) {
+            found = child;
+            y = at.y;
+        }
+    return found;
+}
+
+// The runs of a window's rows (or columns) that hold ink, a colour other than the window's
+// commonest, as first and last index.
+std::vector<std::pair<int, int>> inkRuns(Window window, bool columns)
+{
+    XWindowAttributes at = {};
+    if (!XGetWindowAttributes(theApplication->display(), window, &at))
+        return {};
+    std::vector<unsigned long> pixels = band(std::to_string(window), 0, 0, at.width, at.height);
+    if (pixels.empty())
+        return {};
+    std::vector<unsigned long> sorted = pixels;
+    std::sort(sorted.begin(), sorted.end());
+    unsigned long ground = sorted[0];
+    for (size_t at = 0, most = 0, next; at < sorted.size(); at = next) {
+        next = std::upper_bound(sorted.begin() + at, sorted.end(), sorted[at]) - sorted.begin();
+        if (next - at > most) {
+            most = next - at;
+            ground = sorted[at];
+        }
+    }
+    std::vector<std::pair<int, int>> runs;
+    int lines = columns ? at.width : at.height, across = columns ? at.height : at.width;
+    for (int line = 0; line < lines; line++) {
+        bool ink = false;
+        for (int i = 0; i < across && !ink; i++)
+            ink = pixels[columns ? (size_t)i * at.width + line : (size_t)line * at.width + i] !=
+                  ground;
+        if (ink && !runs.empty() && runs.back().second == line - 1)
+            runs.back().second = line;
+        else if (ink)
+            runs.emplace_back(line, line);
+    }
+    return runs;
+}
+
+// The print dialog's section list, as a reader sees it each time File › Print… or File ›
+// Export… opens it from a book's frame: several entries, however often the dialog was shown
+// before and whatever the frame's size. The dialog holds the frame with the list at its top,
+// the options, and its buttons at its bottom, Cancel second.
+void expectSectionListsShow(const std::string& frame, const std::string& shot)
+{
+    struct Size {
+        const char *width, *height;
+    } sizes[] = {{"", ""}, {"900", "700"}, {"460", "340"}};
+    for (const Size& size : sizes) {
+        if (*size.width)
+            runProgram({"xdotool", "windowsize", "--sync", frame, size.width, size.height});
+        for (const char* item : {"e", "p"}) {
+            std::string title = *item == 'e' ? "^Export$" : "^Print$";
+            SCOPED_TRACE(title + " at " + size.width + "x" + size.height);
+            // The File menu's item by its key; the menu is posted again until the dialog shows.
+            bool shown = false;
+            for (int tries = 0; tries < 3 && !shown; tries++) {
+                runProgram({"xdotool", "mousemove", "--sync", "--window", frame, "25", "17",
+                            "click", "1", "key", item});
+                shown = windowNamed(title, false, 10);
+            }
+            ASSERT_TRUE(shown) << "the dialog did not open";
+            Window dialog = strtoul(firstWindow(title).c_str(), nullptr, 10);
+            Window form = childAt(dialog, false);
+            // The list is the widest window of the scrolled window in the frame, beside its bar.
+            Window list = 0;
+            int listWidth = 0, listHeight = 0;
+            for (const auto& [child, at] : childWindows(childAt(childAt(form, false), false)))
+                if (at.width > listWidth) {
+                    list = child;
+                    listWidth = at.width;
+                    listHeight = at.height;
+                }
+            size_t entries = 0;
+            auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while ((entries = inkRuns(list, false).size()) < 4 &&
+                   std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            runProgram(
+                {"import", "-window", "root",
+                 shot + "-" + item + (*size.width ? std::string("-") + size.width : "") + ".png"});
+            EXPECT_GE(entries, 4u) << "the section list is " << listHeight << " pixels high";
+            std::vector<std::pair<int, int>> buttons = inkRuns(childAt(form, true), true);
+            ASSERT_GE(buttons.size(), 2u);
+            std::string cancelX = std::to_string((buttons[1].first + buttons[1].second) / 2);
+            runProgram({"xdotool", "mousemove", "--sync", "--window",
+                        std::to_string(childAt(form, true)), cancelX, "15", "click", "1"});
+            ASSERT_TRUE(windowNamed(title, true)) << "the dialog did not close";
+        }
+    }
+}
+
+TEST_F(ViewerMediaTest, ThePrintDialogsSectionListShowsSeveralEntriesEachTime)
+{
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
+    std::string frame = openedAt("A Picture with Hotspots", shots + "/viewer-dialogs.png");
+    ASSERT_FALSE(frame.empty());
+    expectSectionListsShow(frame, shots + "/viewer-dialogs-media");
+    // A LinuxDoc guide of the sample library, in a frame of its own.
+    EXPECT_EQ(KWBBreviaBookMsg("guide", "guides", "idmatch(1)", "", 0), 1);
+    ASSERT_TRUE(windowNamed("guide"));
+    expectSectionListsShow(firstWindow("guide"), shots + "/viewer-dialogs-guide");
+}
+
+TEST_F(ViewerDefaultSheetsTest, ThePrintDialogsSectionListShowsSeveralEntriesEachTime)
+{
+    BreviaLoc* loc = result("menu", 247, "The menu file");
+    ASSERT_NE(loc, nullptr);
+    ASSERT_TRUE(launched(loc));
+    ASSERT_TRUE(windowNamed("menu"));
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
+    expectSectionListsShow(firstWindow("menu"), shots + "/viewer-dialogs-menu");
+}
+
+} // namespace
