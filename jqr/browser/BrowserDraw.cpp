@@ -162,26 +162,21 @@ void Browser::_redrawRecord(_BrowserGeomRec* rec, int skip, int passFlags)
             text = render->getDerivedText(rec->eid, rec->kind == RENDER_TEXT_BEFORE ? 1 : -1,
                                           &textStyle);
         }
-        if (text && textStyle && rec->offset >= 0 &&
+        if (text && textStyle && rec->offset >= 0 && skip >= 0 && skip < rec->length &&
             rec->offset + rec->length <= (long)strlen(text)) {
-            int x = rec->x1, length = rec->length;
-            long offset = rec->offset;
-            if (skip > 0) {
-                Pfont* font = _inqFont(textStyle);
+            // Line ends and tabs are blanks on the screen, as the renderer laid them out, and
+            // the characters skipped are measured as they were drawn.
+            std::string piece(text + rec->offset, (size_t)rec->length);
+            Render::fixstring(&piece[0], rec->length);
+            int x = rec->x1;
+            Pfont* font = skip > 0 ? _inqFont(textStyle) : nullptr;
+            if (font) {
                 int w = 0;
-                if (font)
-                    pdraw->extent(font, (char*)text + offset, skip, nullptr, nullptr, &w, nullptr);
+                pdraw->extent(font, &piece[0], skip, nullptr, nullptr, &w, nullptr);
                 x += w;
-                offset += skip;
-                length -= skip;
             }
-            if (length > 0) {
-                // Line ends and tabs are blanks on the screen, as the renderer laid them out.
-                std::string piece(text + offset, (size_t)length);
-                Render::fixstring(&piece[0], length);
-                _drawText(textStyle, piece.data(), length, x, rec->y2, rec->eid, (int)offset,
-                          rec->kind, 1, passFlags, 0);
-            }
+            _drawText(textStyle, piece.data() + skip, rec->length - skip, x, rec->y2, rec->eid,
+                      (int)(rec->offset + skip), rec->kind, 1, passFlags, 0);
         }
         break;
     }

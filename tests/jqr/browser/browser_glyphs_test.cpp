@@ -121,3 +121,50 @@ TEST_F(BrowserGlyphTest, LinuxIsInkedWhereItsFontHasInkAndTheGapAfterLIsTheFonts
 }
 
 } // namespace
+
+namespace {
+
+// A selection that begins after a line end of the source, inside a piece, is marked where the
+// piece's characters stand, as a repaint of the whole window marks it: the line end is a blank
+// on the screen, and is measured as one.
+TEST_F(BrowserGlyphTest, ASelectionAfterALineEndOfTheSourceIsDrawnOverItsCharacters)
+{
+    ASSERT_TRUE(open("guide"));
+    ASSERT_TRUE(showBook());
+    _BrowserGeomRec piece {};
+    size_t at = std::string::npos;
+    for (const _BrowserGeomRec& r : textRecords()) {
+        std::string text = std::string(ETgetText(book, r.eid)).substr(r.offset, r.length);
+        size_t end = text.find('\n');
+        if (r.y1 >= 0 && end != std::string::npos &&
+            (at = text.find("Linux", end)) != std::string::npos) {
+            piece = r;
+            break;
+        }
+    }
+    ASSERT_NE(at, std::string::npos);
+    view->setSelectedRange(piece.eid, piece.offset + (long)at, piece.eid,
+                           piece.offset + (long)at + 4);
+    pumpPending();
+    XImage* selected = grab();
+    ASSERT_TRUE(selected);
+    screenshot("selection-after-line-end");
+    // The whole window painted again from the records, the selection with it.
+    view->pdraw->refreshWindow(true);
+    pumpPending();
+    ASSERT_TRUE(settle());
+    XImage* repainted = grab();
+    ASSERT_TRUE(repainted);
+    screenshot("selection-after-line-end-repainted");
+    // Compared down to the baseline: below it the next line, painted after, may cover the foot
+    // of the marking.
+    int differing = 0;
+    for (int y = std::max(0, piece.y1); y <= piece.y2; y++)
+        for (int x = 0; x < selected->width; x++)
+            differing += XGetPixel(selected, x, y) != XGetPixel(repainted, x, y);
+    EXPECT_EQ(differing, 0);
+    XDestroyImage(selected);
+    XDestroyImage(repainted);
+}
+
+} // namespace
