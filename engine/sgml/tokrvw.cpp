@@ -111,14 +111,17 @@ static std::string documentFolder()
 
 // The DTD as the document names it: its system identifier, beside the document when
 // relative, its public identifier or, without identifiers, its type through the reader's
-// catalogue.
+// catalogue. A system identifier that is no file here (a web address, as HTML documents give)
+// leaves the DTD to the public identifier when there is one.
 static bool declaredDtd(char* name)
 {
     if (state.systemId[0]) {
         std::string path =
             state.systemId[0] == '/' ? state.systemId : documentFolder() + state.systemId;
-        snprintf(name, STRING_MAX, "%s", path.c_str());
-        return true;
+        if (!state.publicId[0] || OSfile(path.c_str()) == 1) {
+            snprintf(name, STRING_MAX, "%s", path.c_str());
+            return true;
+        }
     }
     if (state.publicId[0])
         return state.resolver &&

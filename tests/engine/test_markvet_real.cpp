@@ -169,6 +169,17 @@ TEST_F(MarkvetReal, DebianDocManualStraightFromItsPackage)
     expectCounts(run, plain, 0);
 }
 
+// An HTML guide Debian ships, whose document type declaration gives a web address as its
+// system identifier: the DTD is found through its public identifier, and the guide reads clean.
+TEST_F(MarkvetReal, HtmlGuideWhoseSystemIdentifierIsAWebAddress)
+{
+    const std::string guide = "/usr/share/doc/base-passwd/users-and-groups.html";
+    ASSERT_EQ(access(guide.c_str(), R_OK), 0) << guide;
+    ASSERT_NE(readFile(guide).find("\"http://www.w3.org/TR/html4/loose.dtd\""), std::string::npos);
+    MarkvetRun run = markvet({"-quiet", "-statistics", "-countbyname", "-f", guide});
+    expectCounts(run, guide, 0);
+}
+
 // An element the DTD does not declare, in man-db's DocBook example: reported once by its
 // name, as the reference parser reports it, and the run has errors.
 TEST_F(MarkvetReal, UndeclaredElementIsReported)
