@@ -1066,3 +1066,83 @@ TEST_F(ViewerDefaultSheetsTest, ThePrintDialogsSectionListShowsSeveralEntriesEac
 }
 
 } // namespace
+
+namespace {
+
+// A book printed to the default printer where there is none: no scheduler answers, or one
+// answers with no printer. The print command's complaint is shown in the viewer's error box,
+// and nothing of it reaches the terminal the viewer was started from.
+class ViewerPrintComplaintTest : public ViewerMediaTest,
+                                 public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        if (access(VORDIX_MOTIF_TEXT_LOG, R_OK) != 0 || access(kSampleMedia, R_OK) != 0 ||
+            !startTagged())
+            GTEST_SKIP() << "no X server, no viewer program or no sample library";
+        if (GetParam()) {
+            if (const char* why = CupsScheduler::unavailable())
+                GTEST_SKIP() << why;
+            scheduler.reset(new CupsScheduler(dir.path()));
+            ASSERT_TRUE(scheduler->ready()) << scheduler->errorLog();
+        } else {
+            setenv("CUPS_SERVER", dir.file("no-scheduler.sock").c_str(), 1);
+        }
+        log = dir.file("texts");
+        terminal = dir.file("terminal");
+        std::string script = "#!/bin/sh\n"
+                             "export LD_PRELOAD=" VORDIX_MOTIF_TEXT_LOG "\n"
+                             "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                             "verify_asan_link_order=0\"\n"
+                             "export VORDIX_TEXT_LOG='" +
+                             log + "'\nexec " + kViewer + " \"$@\" >>'" + terminal + "' 2>&1\n";
+        std::string viewer = dir.write("brevia-logged", script);
+        chmod(viewer.c_str(), 0755);
+        ASSERT_TRUE(initOnSamples(viewer));
+    }
+    void TearDown() override
+    {
+        ViewerMediaTest::TearDown();
+        scheduler.reset();
+        unsetenv("CUPS_SERVER");
+    }
+
+    std::unique_ptr<CupsScheduler> scheduler;
+    std::string log, terminal;
+};
+
+TEST_P(ViewerPrintComplaintTest, TheSpoolersComplaintIsInTheErrorBoxNotOnTheTerminal)
+{
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
+    std::string tag = GetParam() ? "-no-printer" : "-no-scheduler";
+    std::string frame = openedAt("A Sound Clip", shots + "/viewer-print" + tag + ".png");
+    ASSERT_FALSE(frame.empty());
+    bool shown = false;
+    for (int tries = 0; tries < 3 && !shown; tries++) {
+        runProgram({"xdotool", "mousemove", "--sync", "--window", frame, "25", "17", "click", "1",
+                    "key", "p"});
+        shown = windowNamed("^Print$", false, 10);
+    }
+    ASSERT_TRUE(shown) << "the print dialog did not open";
+    // To the default printer, with the bar's first button.
+    Window form = childAt(strtoul(firstWindow("^Print$").c_str(), nullptr, 10), false);
+    std::vector<std::pair<int, int>> buttons = inkRuns(childAt(form, true), true);
+    ASSERT_GE(buttons.size(), 2u);
+    runProgram({"xdotool", "mousemove", "--sync", "--window", std::to_string(childAt(form, true)),
+                std::to_string((buttons[0].first + buttons[0].second) / 2), "15", "click", "1"});
+    ASSERT_TRUE(windowNamed("^Error$", false, 60)) << "no error box";
+    runProgram({"import", "-window", "root", shots + "/viewer-print-error" + tag + ".png"});
+    std::vector<std::string> texts = textsLogged(log);
+    bool boxed = std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.rfind("Printing failed: the print command lp ended with status ", 0) == 0 &&
+               text.find("It said: lp: ") != std::string::npos;
+    });
+    EXPECT_TRUE(boxed);
+    std::string said = readAll(terminal);
+    EXPECT_EQ(said.find("lp:"), std::string::npos) << said;
+    EXPECT_EQ(said.find("destination"), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scheduler, ViewerPrintComplaintTest, ::testing::Values(false, true));
+
+} // namespace
