@@ -124,8 +124,11 @@ static void showErrorBox(_QvmContext* context, int number, va_list args)
         vsnprintf(message, sizeof message, copy, args);
     if (!context || !context->pg || !context->errorDialog)
         return;
+    // The box ends the text with a full stop; a text ending in a quoted complaint may have one.
     char shown[ERR_TEXT_MAX + 2];
-    snprintf(shown, sizeof shown, "%.254s.", message);
+    size_t kept = strnlen(message, 254);
+    bool stopped = kept > 0 && message[kept - 1] == '.';
+    snprintf(shown, sizeof shown, "%.254s%s", message, stopped ? "" : ".");
     shown[0] = (char)toupper((unsigned char)shown[0]);
     context->errorDialog->setMessage(shown);
     context->errorDialog->popup(-1, -1, nullptr, nullptr);

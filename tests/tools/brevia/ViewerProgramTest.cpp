@@ -1135,7 +1135,8 @@ TEST_P(ViewerPrintComplaintTest, TheSpoolersComplaintIsInTheErrorBoxNotOnTheTerm
     std::vector<std::string> texts = textsLogged(log);
     bool boxed = std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
         return text.rfind("Printing failed: the print command lp ended with status ", 0) == 0 &&
-               text.find("It said: lp: ") != std::string::npos;
+               text.find("It said: lp: ") != std::string::npos &&
+               text.find("..") == std::string::npos;
     });
     EXPECT_TRUE(boxed);
     std::string said = readAll(terminal);
