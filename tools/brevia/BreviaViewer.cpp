@@ -5,6 +5,7 @@
 
 #include <X11/StringDefs.h>
 #include <X11/Xatom.h>
+#include <Xm/Xm.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,26 +21,45 @@ namespace {
 // A request is one line of text; anything longer is not one.
 const long kRequestLongs = 16384;
 const char kShelves[] = "/KWB_bookshelves";
-// A frame with a menu bar, the book's contents beside the text and a search panel; its last
-// view closes the book.
+// A frame with a menu bar, the book's contents and a search panel; its last view closes the
+// book.
 const long kViewFlags =
     QVM_VIEW_WITH_MENUBAR | QVM_VIEW_OF_BOOK | QVM_VIEW_WITH_TOC | QVM_VIEW_WITH_SEARCH;
-// A new frame is wider than the engine's usual one by its contents pane, so that the text keeps
-// the usual width beside the contents.
-const Dimension kContentsWidth = 213;
+// The room the contents pane takes beside the text: its width and the pane's gap before the
+// text; 0 when the frame's settings put the contents above or below the text, where they span
+// the frame.
+Dimension contentsRoom(QvmViewId view)
+{
+    QvmViewLayout layout;
+    if (QVMgetViewLayout(view, &layout) != 0 || layout.layout < 3)
+        return 0;
+    // One record serves every component: each widget is read before the next is asked for.
+    QvmGui* gui = QVMinqViewComponent(view, 3);
+    Widget contents = gui ? gui->window : nullptr;
+    gui = QVMinqViewComponent(view, 1);
+    Widget pane = gui ? gui->window : nullptr;
+    if (!contents || !pane)
+        return 0;
+    Dimension width = 0, gap = 0;
+    XtVaGetValues(contents, XmNwidth, &width, nullptr);
+    XtVaGetValues(pane, XmNmarginWidth, &gap, nullptr);
+    return (Dimension)(width + gap);
+}
 
-// Widens the realized shell of a new view's frame by the contents pane.
+// A new frame is wider than the engine's usual one by the contents pane beside its text, so
+// that the text keeps the usual width.
 void widenForContents(QvmViewId view)
 {
     QvmGui* frame = QVMinqViewComponent(view, 0);
     Widget shell = frame ? frame->window : nullptr;
     while (shell && !XtIsShell(shell))
         shell = XtParent(shell);
-    if (!shell)
+    Dimension room = shell ? contentsRoom(view) : 0;
+    if (!room)
         return;
     Dimension width = 0;
     XtVaGetValues(shell, XtNwidth, &width, nullptr);
-    XtVaSetValues(shell, XtNwidth, (Dimension)(width + kContentsWidth), nullptr);
+    XtVaSetValues(shell, XtNwidth, (Dimension)(width + room), nullptr);
 }
 
 bool isDirectory(const std::string& path)
