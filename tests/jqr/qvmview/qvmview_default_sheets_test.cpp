@@ -1,7 +1,7 @@
 // A book of a document type without sheets of its own, Debian's menu manual (DebianDoc),
 // compiled as README says: with the default sheets its neighbouring elements do not run
-// together in the text, and each contents entry is the entry's heading, a one-word heading drawn
-// whole on one line.
+// together in the text, and each contents entry is the entry's heading, a one-word heading, or a
+// short one with an inline element, drawn whole on one line.
 #include "qvmview_fixture.h"
 
 #include "engine/base/os.h"
@@ -74,10 +74,13 @@ TEST_F(MenuManualTest, ADebianDocBookReadsInBlocksWithItsHeadingsAsContents)
     ASSERT_GE(nameY, 0);
     EXPECT_GT(emailY, nameY);
 
-    // Every contents entry is titled by its heading.
+    // Every contents entry is titled by its heading, laid out for the canvas shown.
     Toc* toc = view->toc;
     ASSERT_NE(toc, nullptr);
-    int entries = 0, oneWord = 0;
+    Dimension canvas = 0;
+    XtVaGetValues(toc->drawingArea->widget, XmNwidth, &canvas, nullptr);
+    EXPECT_EQ(toc->viewWidth, (int)canvas);
+    int entries = 0, oneWord = 0, inlineShort = 0;
     for (_TocNode* node = toc->topNode; node;
          node = node->firstChild    ? node->firstChild
                 : node->nextSibling ? node->nextSibling
@@ -105,9 +108,20 @@ TEST_F(MenuManualTest, ADebianDocBookReadsInBlocksWithItsHeadingsAsContents)
             EXPECT_LT(node->textBottom - node->textTop, 24) << words;
             oneWord++;
         }
+        // A short heading with an inline element ("The <tt>title</tt> field") is one line too:
+        // the inline element stays in its line.
+        bool hasInline = false;
+        for (EtElement c = ETgetFChild(book->tree, (EtElement)title); c;
+             c = ETgetRSister(book->tree, c))
+            hasInline |= !ETisCdata(book->tree, c);
+        if ((node->flags & TOC_NODE_DRAWN) && hasInline && words.size() <= 15) {
+            EXPECT_LT(node->textBottom - node->textTop, 24) << words << " at " << node->titleX;
+            inlineShort++;
+        }
     }
     EXPECT_GE(entries, 30);
     EXPECT_GT(oneWord, 0);
+    EXPECT_GT(inlineShort, 0);
     QVMdestroyView(view);
 }
 
