@@ -80,7 +80,8 @@ TEST_F(MenuManualTest, ADebianDocBookReadsInBlocksWithItsHeadingsAsContents)
     Dimension canvas = 0;
     XtVaGetValues(toc->drawingArea->widget, XmNwidth, &canvas, nullptr);
     EXPECT_EQ(toc->viewWidth, (int)canvas);
-    int entries = 0, oneWord = 0, inlineShort = 0;
+    int entries = 0, oneWord = 0;
+    _TocNode* inlineHeading = nullptr;
     for (_TocNode* node = toc->topNode; node;
          node = node->firstChild    ? node->firstChild
                 : node->nextSibling ? node->nextSibling
@@ -108,20 +109,22 @@ TEST_F(MenuManualTest, ADebianDocBookReadsInBlocksWithItsHeadingsAsContents)
             EXPECT_LT(node->textBottom - node->textTop, 24) << words;
             oneWord++;
         }
-        // A short heading with an inline element ("The <tt>title</tt> field") is one line too:
-        // the inline element stays in its line.
+        // The first heading with an inline element, for below.
         bool hasInline = false;
         for (EtElement c = ETgetFChild(book->tree, (EtElement)title); c;
              c = ETgetRSister(book->tree, c))
             hasInline |= !ETisCdata(book->tree, c);
-        if ((node->flags & TOC_NODE_DRAWN) && hasInline && words.size() <= 15) {
-            EXPECT_LT(node->textBottom - node->textTop, 24) << words << " at " << node->titleX;
-            inlineShort++;
-        }
+        if (hasInline && !inlineHeading)
+            inlineHeading = node;
     }
     EXPECT_GE(entries, 30);
     EXPECT_GT(oneWord, 0);
-    EXPECT_GT(inlineShort, 0);
+    // A short heading with an inline element ("The <tt>title</tt> field"), brought into the
+    // pane, is one line too: the inline element stays in its line.
+    ASSERT_NE(inlineHeading, nullptr);
+    EXPECT_EQ(toc->scrollTo(toc->_findLineByNode(inlineHeading)), 1);
+    EXPECT_TRUE(pumpPg(pg, [&] { return (inlineHeading->flags & TOC_NODE_DRAWN) != 0; }));
+    EXPECT_LT(inlineHeading->textBottom - inlineHeading->textTop, 24);
     QVMdestroyView(view);
 }
 
