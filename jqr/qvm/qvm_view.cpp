@@ -114,6 +114,21 @@ int orientationResource(Pg* pg)
     return pg->getResource("opt_orientation", nullptr);
 }
 
+// A new frame's width: the usual text width, widened by the contents and the pane's gap when
+// the frame's settings put the contents beside the text; above or below the text they span the
+// frame.
+int frameWidth(Ftwin* frame, long flags)
+{
+    FtwinTocPos position = FTWIN_TOC_TOP;
+    frame->getTocPosition(&position);
+    if (!(flags & QVM_VIEW_TOC) || position < FTWIN_TOC_LEFT || !frame->_pane ||
+        !frame->_pane->widget)
+        return FRAME_WIDTH;
+    Dimension gap = 0;
+    XtVaGetValues(frame->_pane->widget, XmNmarginWidth, &gap, nullptr);
+    return FRAME_WIDTH + Toc::MIN_WIDTH + gap;
+}
+
 // Browser and toc in the frame's pane, then the common routine; null when the browser cannot
 // be made (the frame goes then).
 _QvmView* fillFrame(_QvmBook* book, Ftwin* frame, const char* widgetName, const char* tocName,
@@ -321,7 +336,8 @@ QvmViewId QVMnewView(QvmBookId book, const char* widgetName, const char* title,
     auto* frame = new Ftwin(context->pg, context->frameWindow, name, title, frameCallback,
                             frameMode(book, flags, true));
     // A size to read in at first; the frame itself only keeps a minimum.
-    frame->setHints(FRAME_WIDTH, FRAME_HEIGHT, FRAME_MIN_WIDTH, FRAME_MIN_HEIGHT, 0, 0);
+    frame->setHints(frameWidth(frame, flags), FRAME_HEIGHT, FRAME_MIN_WIDTH, FRAME_MIN_HEIGHT, 0,
+                    0);
     _QvmView* view =
         fillFrame(book, frame, widgetName, "toc_pane", viewName, root, callback, data, flags);
     if (view)

@@ -5,7 +5,6 @@
 
 #include <X11/StringDefs.h>
 #include <X11/Xatom.h>
-#include <Xm/Xm.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,43 +24,6 @@ const char kShelves[] = "/KWB_bookshelves";
 // book.
 const long kViewFlags =
     QVM_VIEW_WITH_MENUBAR | QVM_VIEW_OF_BOOK | QVM_VIEW_WITH_TOC | QVM_VIEW_WITH_SEARCH;
-// The room the contents pane takes beside the text: its width and the pane's gap before the
-// text; 0 when the frame's settings put the contents above or below the text, where they span
-// the frame.
-Dimension contentsRoom(QvmViewId view)
-{
-    QvmViewLayout layout;
-    if (QVMgetViewLayout(view, &layout) != 0 || layout.layout < 3)
-        return 0;
-    // One record serves every component: each widget is read before the next is asked for.
-    QvmGui* gui = QVMinqViewComponent(view, 3);
-    Widget contents = gui ? gui->window : nullptr;
-    gui = QVMinqViewComponent(view, 1);
-    Widget pane = gui ? gui->window : nullptr;
-    if (!contents || !pane)
-        return 0;
-    Dimension width = 0, gap = 0;
-    XtVaGetValues(contents, XmNwidth, &width, nullptr);
-    XtVaGetValues(pane, XmNmarginWidth, &gap, nullptr);
-    return (Dimension)(width + gap);
-}
-
-// A new frame is wider than the engine's usual one by the contents pane beside its text, so
-// that the text keeps the usual width.
-void widenForContents(QvmViewId view)
-{
-    QvmGui* frame = QVMinqViewComponent(view, 0);
-    Widget shell = frame ? frame->window : nullptr;
-    while (shell && !XtIsShell(shell))
-        shell = XtParent(shell);
-    Dimension room = shell ? contentsRoom(view) : 0;
-    if (!room)
-        return;
-    Dimension width = 0;
-    XtVaGetValues(shell, XtNwidth, &width, nullptr);
-    XtVaSetValues(shell, XtNwidth, (Dimension)(width + room), nullptr);
-}
-
 bool isDirectory(const std::string& path)
 {
     struct stat st;
@@ -281,16 +243,13 @@ void BreviaViewer::showBook(const BreviaRequest& request)
         request.style.empty() ? QVMlookupString(_context, WIN_MSG_KIND_FULLTEXT, 1) : request.style;
     QvmViewId view =
         QVMgetView(_context, QVMinqBookDbase(book), QVMinqBookName(book), sheet.c_str(), 1);
-    bool made = !view;
-    if (made)
+    if (!view)
         view = QVMnewView(book, "brevia", nullptr, sheet.c_str(), 1, nullptr, nullptr, kViewFlags);
     if (!view) {
         QVMerrorBox(_context, QVM_ERR_CANNOT_OPEN_BOOK, request.book.c_str());
         return;
     }
     QVMmapView(view);
-    if (made)
-        widenForContents(view);
     QVMscrollView(view, elementOf(book, request.idmatch()), 0);
     QVMraiseView(view);
 }
