@@ -3,6 +3,7 @@
 // sheets, go-back list and menus to the record, and the frame's set-up.
 #include <stdio.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/book/et.h"
 #include "jqr/bkchild/BookChild.h"
 #include "jqr/browser/Browser.h"
+#include "jqr/bwin/BwinList.h"
 #include "jqr/ftwin/Ftwin.h"
 #include "jqr/menu/MenuPopup.h"
 #include "engine/styles/styles.h"
@@ -160,6 +162,8 @@ void setViewVariable(_QvmView* view, const char* name, const char* value)
     STRPOOLadd(view->variables, name, STRPOOLadd(view->context->strings, value, nullptr));
 }
 
+// The variables a sheet's scripts read (VAR): the book's folders and name, the view's root,
+// and the book's title tag from its book list.
 void setViewVariables(_QvmView* view)
 {
     _Et* tree = view->book->tree;
@@ -175,6 +179,7 @@ void setViewVariables(_QvmView* view)
     char root[32];
     snprintf(root, sizeof root, "%ld", (long)view->root);
     setViewVariable(view, "root", root);
+    setViewVariable(view, "title_tag", _BWINbookTitleTag(database, name).c_str());
 }
 
 void loadToc(_QvmView* view)
@@ -243,6 +248,8 @@ _QvmView* _QVMnewView(_QvmBook* book, Ftwin* frame, Browser* browser, Toc* toc,
     view->frame = frame;
     view->annots = book->annotations;
     view->viewFlags = flags;
+    // Before any sheet is read: their scripts may use the variables from the start.
+    setViewVariables(view);
     view->styles = _QVMloadSdb(view, view->name, 68, view->stylePath, 1);
     if (!view->styles) {
         _QVMsetError(QVM_ERR_STYLES);
@@ -278,7 +285,6 @@ _QvmView* _QVMnewView(_QvmBook* book, Ftwin* frame, Browser* browser, Toc* toc,
     addMenus(view);
     if (frame)
         _QVMsetupFtwin(view, frame, flags);
-    setViewVariables(view);
     QVMaddViewCallback(view, 0, callback, data);
     if (frame) {
         frame->_clientData = view;

@@ -154,4 +154,51 @@ TEST_F(MenuManualTest, TheEntryOfTheSectionShownIsScrolledIntoTheContents)
     QVMdestroyView(view);
 }
 
+// A book of a type without sheets whose sections are titled by an element of its own: the
+// default contents take the title tag that the book's line in its book list names, and without
+// one the first text of each entry.
+TEST_F(QvmViewTest, TheDefaultContentsTakeTheTitleTagOfTheBookList)
+{
+    std::string shelf = dirs.file("tagged");
+    std::string source = dirs.write("tagged.sgml",
+                                    "<!DOCTYPE manual [\n"
+                                    "<!ELEMENT manual - - (part+)>\n"
+                                    "<!ELEMENT part - - (#PCDATA|name)*>\n"
+                                    "<!ELEMENT name - - (#PCDATA)>\n"
+                                    "]>\n<manual>"
+                                    "<part>Words before the name<name>First Part</name> text</part>"
+                                    "<part>More words<name>Second Part</name> text</part>"
+                                    "</manual>\n");
+    SpawnStreams quiet;
+    quiet.quietErrors = true;
+    ASSERT_EQ(runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", "-t", "toc=part:10", shelf,
+                                "tagged", source},
+                               quiet),
+              0);
+    for (bool listed : {true, false}) {
+        SCOPED_TRACE(listed);
+        dirs.write("tagged/booklist.txt",
+                   listed ? "<BOOK name=tagged alias=\"Tagged\" titletag=NAME>\n"
+                          : "<BOOK name=tagged alias=\"Tagged\">\n");
+        QvmBookId book = QVMnewBook(context, shelf.c_str(), "tagged", nullptr, nullptr, 0);
+        ASSERT_NE(book, nullptr);
+        QvmViewId view = QVMnewView(book, "tagged", nullptr, "fulltext", 1, nullptr, nullptr,
+                                    QVM_VIEW_WITH_MENUBAR | QVM_VIEW_OF_BOOK | QVM_VIEW_WITH_TOC);
+        ASSERT_NE(view, nullptr);
+        QVMmapView(view);
+        ASSERT_TRUE(laidOut(view));
+        Toc* toc = view->toc;
+        ASSERT_NE(toc, nullptr);
+        ASSERT_EQ(toc->getSize(), 2);
+        for (long line = 0; line < 2; line++) {
+            auto title = (EtElement)toc->getTitleElement(toc->getElement(line));
+            if (listed)
+                EXPECT_STRCASEEQ(ETgetShortType(book->tree, title), "name");
+            else
+                EXPECT_TRUE(ETisCdata(book->tree, title));
+        }
+        QVMdestroyView(view); // the book's last view closes the book
+    }
+}
+
 } // namespace
