@@ -3,6 +3,7 @@
 // sheets, go-back list and menus to the record, and the frame's set-up.
 #include <stdio.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,18 +118,19 @@ int orientationResource(Pg* pg)
 }
 
 // A new frame's width: the usual text width, widened by the contents and the pane's gap when
-// the frame's settings put the contents beside the text; above or below the text they span the
-// frame.
+// the frame's settings put the contents beside the text (above or below the text they span the
+// frame), but never wider than the screen.
 int frameWidth(Ftwin* frame, long flags)
 {
     FtwinTocPos position = FTWIN_TOC_TOP;
     frame->getTocPosition(&position);
-    if (!(flags & QVM_VIEW_TOC) || position < FTWIN_TOC_LEFT || !frame->_pane ||
-        !frame->_pane->widget)
+    Widget pane = frame->_pane ? frame->_pane->widget : nullptr;
+    if (!(flags & QVM_VIEW_TOC) || position < FTWIN_TOC_LEFT || !pane)
         return FRAME_WIDTH;
     Dimension gap = 0;
-    XtVaGetValues(frame->_pane->widget, XmNmarginWidth, &gap, nullptr);
-    return FRAME_WIDTH + Toc::MIN_WIDTH + gap;
+    XtVaGetValues(pane, XmNmarginWidth, &gap, nullptr);
+    int screen = WidthOfScreen(XtScreen(pane));
+    return std::max(std::min(FRAME_WIDTH + Toc::MIN_WIDTH + (int)gap, screen), (int)FRAME_WIDTH);
 }
 
 // Browser and toc in the frame's pane, then the common routine; null when the browser cannot

@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/base/stp.h"
@@ -333,8 +334,9 @@ TEST_F(QvmViewTest, AFramedViewWithASearchPanelNeverShownIsDestroyedCleanly)
 }
 
 // A frame's width follows its settings: with the contents beside the text it is wider by the
-// contents and the pane's gap, so the text keeps the width of a frame without contents; with
-// the contents above the text they span the frame and it keeps that width.
+// contents and the pane's gap, so the text keeps the width of a frame without contents, as far
+// as the screen allows; with the contents above the text they span the frame and it keeps that
+// width.
 TEST_F(QvmViewTest, AFrameIsWidenedOnlyForContentsBesideItsText)
 {
     auto shellWidth = [&](QvmViewId view) {
@@ -369,7 +371,9 @@ TEST_F(QvmViewTest, AFrameIsWidenedOnlyForContentsBesideItsText)
         Dimension contentsWidth = 0, gap = 0;
         XtVaGetValues(contents, XmNwidth, &contentsWidth, nullptr);
         XtVaGetValues(pane, XmNmarginWidth, &gap, nullptr);
-        EXPECT_EQ(shellWidth(view), above ? usual : usual + contentsWidth + gap);
+        int screen = WidthOfScreen(DefaultScreenOfDisplay(pg->display));
+        EXPECT_EQ(shellWidth(view),
+                  above ? usual : std::max(usual, std::min(usual + contentsWidth + gap, screen)));
         QVMdestroyView(view);
     }
     context->pg->setResource("opt_orientation", 0);
