@@ -117,20 +117,30 @@ int orientationResource(Pg* pg)
     return pg->getResource("opt_orientation", nullptr);
 }
 
+// The contents' first width: the view's minimum in points, as its titles are sized, so that a
+// display of more pixels to the point does not narrow the room of the titles.
+int contentsWidth(Pg* pg)
+{
+    double scale = pg->resolution > 1.0 ? pg->resolution : 1.0;
+    return (int)(Toc::MIN_WIDTH * scale + 0.5);
+}
+
 // A new frame's width: the usual text width, widened by the contents and the pane's gap when
 // the frame's settings put the contents beside the text (above or below the text they span the
 // frame), but never wider than the screen.
-int frameWidth(Ftwin* frame, long flags)
+int frameWidth(_QvmView* view)
 {
+    Ftwin* frame = view->frame;
     FtwinTocPos position = FTWIN_TOC_TOP;
     frame->getTocPosition(&position);
     Widget pane = frame->_pane ? frame->_pane->widget : nullptr;
-    if (!(flags & QVM_VIEW_TOC) || position < FTWIN_TOC_LEFT || !pane)
+    if (!view->toc || !view->toc->widget || position < FTWIN_TOC_LEFT || !pane)
         return FRAME_WIDTH;
-    Dimension gap = 0;
+    Dimension contents = 0, gap = 0;
+    XtVaGetValues(view->toc->widget, XmNwidth, &contents, nullptr);
     XtVaGetValues(pane, XmNmarginWidth, &gap, nullptr);
     int screen = WidthOfScreen(XtScreen(pane));
-    return std::max(std::min(FRAME_WIDTH + Toc::MIN_WIDTH + (int)gap, screen), (int)FRAME_WIDTH);
+    return std::max(std::min(FRAME_WIDTH + contents + gap, screen), (int)FRAME_WIDTH);
 }
 
 // Browser and toc in the frame's pane, then the common routine; null when the browser cannot
@@ -144,7 +154,8 @@ _QvmView* fillFrame(_QvmBook* book, Ftwin* frame, const char* widgetName, const 
     if (flags & QVM_VIEW_TOC) {
         toc = new Toc(context->pg, context->fonts, context->colors, tocName, frame->_pane);
         // The outline starts wide enough for its titles; the pane's sash changes it.
-        toc->resize(Toc::MIN_WIDTH, Toc::MIN_WIDTH / 2);
+        int width = contentsWidth(context->pg);
+        toc->resize(width, width / 2);
     }
     auto* browser = new Browser(context->pg, context->fonts, context->colors,
                                 const_cast<char*>(widgetName ? widgetName : "browser"),
@@ -343,13 +354,13 @@ QvmViewId QVMnewView(QvmBookId book, const char* widgetName, const char* title,
     const char* name = frameName(context, widgetName, flags, orientationResource(context->pg));
     auto* frame = new Ftwin(context->pg, context->frameWindow, name, title, frameCallback,
                             frameMode(book, flags, true));
-    // A size to read in at first; the frame itself only keeps a minimum.
-    frame->setHints(frameWidth(frame, flags), FRAME_HEIGHT, FRAME_MIN_WIDTH, FRAME_MIN_HEIGHT, 0,
-                    0);
     _QvmView* view =
         fillFrame(book, frame, widgetName, "toc_pane", viewName, root, callback, data, flags);
-    if (view)
-        _QVMaddAnnotMenuItems(view);
+    if (!view)
+        return nullptr;
+    // A size to read in at first; the frame itself only keeps a minimum.
+    frame->setHints(frameWidth(view), FRAME_HEIGHT, FRAME_MIN_WIDTH, FRAME_MIN_HEIGHT, 0, 0);
+    _QVMaddAnnotMenuItems(view);
     return view;
 }
 

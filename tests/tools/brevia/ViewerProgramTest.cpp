@@ -733,12 +733,12 @@ TEST_F(ViewerDefaultSheetsTest, TheFirstClickOnAResultShowsItsSectionAtTheTop)
         // From the text's first line into its next one.
         int textX = shownTextLeft(frame);
         EXPECT_GT(textX, 0);
-        std::string left = std::to_string(textX + 45);
+        std::string left = std::to_string(textX + 45), right = std::to_string(textX + 82);
         for (std::vector<std::string> step :
              {std::vector<std::string> {"mousemove", "--sync", "--window", frame, left, "62"},
               {"mousedown", "1"},
-              {"mousemove", "--sync", "--window", frame, "300", "75"},
-              {"mousemove", "--sync", "--window", frame, "300", "88"},
+              {"mousemove", "--sync", "--window", frame, right, "75"},
+              {"mousemove", "--sync", "--window", frame, right, "88"},
               {"mouseup", "1"}}) {
             step.insert(step.begin(), "xdotool");
             EXPECT_TRUE(runProgram(step));
