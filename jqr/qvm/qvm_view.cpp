@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <Xm/Xm.h>
+
 #include "engine/annot/his.h"
 #include "engine/base/err.h"
 #include "engine/base/hsh.h"
