@@ -246,6 +246,9 @@ private:
     int _titleHeight(_TocNode* node);
     // How many entries from node on fit wholly in the view when node is the top one.
     long _wholeEntriesFrom(_TocNode* node);
+    // The top line that shows line wholly: line itself, or an earlier one when the entries
+    // from line on do not fill the view, so that the view never shows less than it can.
+    long _fullPageTop(long line);
     int _getConditionalSpace(_TocNode* a, _TocNode* b);
     void _incrUp();
     void _incrDown();

@@ -332,7 +332,7 @@ void Toc::setActiveSection(unsigned long eid)
     if (_isWhollyVisible(node))
         _redrawElement(node);
     else
-        _moveTo(_findLineByNode(node));
+        _moveTo(_fullPageTop(_findLineByNode(node)));
 }
 
 long Toc::getActiveRecord()

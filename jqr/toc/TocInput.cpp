@@ -170,6 +170,15 @@ long Toc::_wholeEntriesFrom(_TocNode* node)
     return count;
 }
 
+long Toc::_fullPageTop(long line)
+{
+    if (line + _wholeEntriesFrom(_findNodeByLine(line)) < lineCount)
+        return line;
+    while (line > 0 && line - 1 + _wholeEntriesFrom(_findNodeByLine(line - 1)) >= lineCount)
+        line--;
+    return line;
+}
+
 int Toc::_getConditionalSpace(_TocNode* a, _TocNode* b)
 {
     int heightA = _titleHeight(a), heightB = _titleHeight(b);
@@ -310,8 +319,9 @@ int Toc::scrollToElement(unsigned long eid)
         return -1;
     if (_isWhollyVisible(target))
         return 1;
-    topNode = target;
-    _setScroll(_findLineByNode(target));
+    long line = _fullPageTop(_findLineByNode(target));
+    topNode = _findNodeByLine(line);
+    _setScroll(line);
     if (pdraw)
         pdraw->refreshWindow(1);
     return 1;

@@ -450,7 +450,7 @@ TEST_F(TocFixture, AnEntryEnteredByItsFirstTextIsCutToOneLine)
 }
 
 // The thumb spans the share of the entries wholly in view; paging down stops once the last
-// entry is in view, at every height of the pane.
+// entry is in view, and bringing the last entry into view keeps the pane full.
 TEST_F(TocFixture, TheThumbShowsTheEntriesInViewAndPagingStopsAtTheLast)
 {
     _Et* book = outlineBook();
@@ -515,6 +515,14 @@ TEST_F(TocFixture, TheThumbShowsTheEntriesInViewAndPagingStopsAtTheLast)
             EXPECT_EQ(thumb().first, (int)std::max(wholly(), 1L));
         }
         EXPECT_GE(toc->_findLineByNode(toc->topNode) + wholly(), lines);
+        // Bringing the last entry into view fills the pane, rather than putting the entry on
+        // top of an empty pane.
+        toc->scrollTo(0);
+        settle();
+        EXPECT_EQ(toc->scrollToElement(toc->getElement(lines - 1)), 1);
+        settle();
+        EXPECT_EQ(toc->_findLineByNode(toc->topNode) + wholly(), lines);
+        EXPECT_GE(wholly(), shown - 1);
     }
 }
 
