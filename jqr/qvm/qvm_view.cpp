@@ -120,14 +120,14 @@ int orientationResource(Pg* pg)
 }
 
 // The contents' first width: the view's minimum in points, as its titles are sized, so that a
-// display of more pixels to the point does not narrow the room of the titles; on a small
-// screen no more than a third of it (and never below the minimum).
+// display of more pixels to the point does not narrow the room of the titles; on a screen too
+// small to give it a third of its width, the minimum in pixels.
 int contentsWidth(Pg* pg)
 {
     double scale = pg->resolution > 1.0 ? pg->resolution : 1.0;
     int width = (int)(Toc::MIN_WIDTH * scale + 0.5);
-    int third = pg->display ? WidthOfScreen(DefaultScreenOfDisplay(pg->display)) / 3 : width;
-    return std::max(std::min(width, third), (int)Toc::MIN_WIDTH);
+    int third = pg->display ? WidthOfScreen(DefaultScreenOfDisplay(pg->display)) / 3 : 0;
+    return width <= third ? width : (int)Toc::MIN_WIDTH;
 }
 
 // A new frame's width: the usual text width, widened by the contents and the pane's gap when

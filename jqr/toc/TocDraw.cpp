@@ -460,13 +460,13 @@ void Toc::_resize(_MgrEvent* event)
     // minimum clips them, at the canvas width that minimum leaves.
     long minWidth = MIN_WIDTH;
     getMinMax(&minWidth, nullptr, nullptr, nullptr);
-    int frameWidth = 0;
+    int bars = 0; // the scrolled window's width beside its canvas
     if (widget) {
         Dimension outer = 0;
         XtVaGetValues(widget, XtNwidth, &outer, nullptr);
-        frameWidth = outer > event->width ? outer - event->width : 0;
+        bars = outer > event->width ? outer - event->width : 0;
     }
-    int minCanvas = (int)minWidth - frameWidth;
+    int minCanvas = (int)minWidth - bars;
     viewWidth = event->width > minCanvas ? event->width : minCanvas;
     bottomNode = lastVisibleNode = topNode;
     if (pdraw)
