@@ -16,6 +16,10 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/samples/brevia.stamp
           ${CMAKE_SOURCE_DIR}/data/jqr/styles/docbook/fulltext.v
           ${CMAKE_SOURCE_DIR}/data/jqr/styles/linuxdoc/fulltext.v
           ${CMAKE_SOURCE_DIR}/data/jqr/styles/glossary/fulltext.v
+          ${CMAKE_SOURCE_DIR}/data/jqr/styles/common/toc.tv
+          ${CMAKE_SOURCE_DIR}/data/jqr/styles/docbook/toc.tv
+          ${CMAKE_SOURCE_DIR}/data/jqr/styles/linuxdoc/toc.tv
+          ${CMAKE_SOURCE_DIR}/data/jqr/styles/glossary/toc.tv
           ${CMAKE_SOURCE_DIR}/data/jqr/styles/doctypes.txt
           ${CMAKE_SOURCE_DIR}/scripts/books/sample-styles
           ${CMAKE_SOURCE_DIR}/scripts/books/compile-functions

@@ -107,16 +107,19 @@ private:
     std::vector<int> _walked(char selectedOnly) const;
 };
 
-// A book of a collection file, not hidden: its name, the name shown and the folder that holds
-// it.
+// A book of a collection file, not hidden: its name, the name shown, the folder that holds it
+// and the element that titles its sections (empty when the line names none).
 struct BwinBooklistEntry {
-    std::string name, display, holder;
+    std::string name, display, holder, titleTag;
 };
 
 // Reads a collection's book list file (start tags COLLECTION and BOOK); false when it cannot
 // be opened. A COLLECTION whose "sorted" begins with 'f' or 'F' clears sorted.
 bool _BWINreadBooklist(const char* path, const std::string& collection,
                        std::vector<BwinBooklistEntry>* books, bool* sorted);
+// The element that titles a book's sections, as the book's line in the book list of its
+// collection names it; empty when the list names none or cannot be read.
+std::string _BWINbookTitleTag(const char* collection, const char* name);
 // Book lines in the order of the sorter (BwinListSort.cpp).
 bool _BWINlistBefore(const std::string& a, const std::string& b, int sorter);
 // Whether a book name may go into a path: no "/" and no "..".

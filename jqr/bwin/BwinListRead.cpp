@@ -149,11 +149,26 @@ bool _BWINreadBooklist(const char* path, const std::string& collection,
         book.holder = attribute(attributes, "colldir", LONG_VALUE);
         if (book.holder.empty())
             book.holder = collection;
+        book.titleTag = attribute(attributes, "titletag", SHORT_VALUE);
         books->push_back(book);
     }
     TOKcloseDocument(tok);
     TOKdestroy(tok);
     return true;
+}
+
+std::string _BWINbookTitleTag(const char* collection, const char* name)
+{
+    char path[PATH_BUFSIZE];
+    std::vector<BwinBooklistEntry> books;
+    bool sorted = true;
+    if (!collection || !name || !PATHsprintf(path, PATH_BOOKLIST, collection) ||
+        !_BWINreadBooklist(path, collection, &books, &sorted))
+        return "";
+    for (const BwinBooklistEntry& book : books)
+        if (book.name == name && book.holder == collection)
+            return book.titleTag;
+    return "";
 }
 
 void BwinList::_addCollection(const std::string& collection, BwinRows* rows, bool* sorted)

@@ -3,8 +3,12 @@
 // sheets, go-back list and menus to the record, and the frame's set-up.
 #include <stdio.h>
 
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <Xm/Xm.h>
 
 #include "engine/annot/his.h"
 #include "engine/base/err.h"
@@ -17,6 +21,7 @@
 #include "engine/book/et.h"
 #include "jqr/bkchild/BookChild.h"
 #include "jqr/browser/Browser.h"
+#include "jqr/bwin/BwinList.h"
 #include "jqr/ftwin/Ftwin.h"
 #include "jqr/menu/MenuPopup.h"
 #include "engine/styles/styles.h"
@@ -114,6 +119,35 @@ int orientationResource(Pg* pg)
     return pg->getResource("opt_orientation", nullptr);
 }
 
+// The contents' first width: the view's minimum in points, as its titles are sized, so that a
+// display of more pixels to the point does not narrow the room of the titles; on a screen too
+// small to give it a third of its width, the minimum in pixels.
+int contentsWidth(Pg* pg)
+{
+    double scale = pg->resolution > 1.0 ? pg->resolution : 1.0;
+    int width = (int)(Toc::MIN_WIDTH * scale + 0.5);
+    int third = pg->display ? WidthOfScreen(DefaultScreenOfDisplay(pg->display)) / 3 : 0;
+    return width <= third ? width : (int)Toc::MIN_WIDTH;
+}
+
+// A new frame's width: the usual text width, widened by the contents and the pane's gap when
+// the frame's settings put the contents beside the text (above or below the text they span the
+// frame), but never wider than the screen.
+int frameWidth(_QvmView* view)
+{
+    Ftwin* frame = view->frame;
+    FtwinTocPos position = FTWIN_TOC_TOP;
+    frame->getTocPosition(&position);
+    Widget pane = frame->_pane ? frame->_pane->widget : nullptr;
+    if (!view->toc || !view->toc->widget || position < FTWIN_TOC_LEFT || !pane)
+        return FRAME_WIDTH;
+    Dimension contents = 0, gap = 0;
+    XtVaGetValues(view->toc->widget, XmNwidth, &contents, nullptr);
+    XtVaGetValues(pane, XmNmarginWidth, &gap, nullptr);
+    int screen = WidthOfScreen(XtScreen(pane));
+    return std::max(std::min(FRAME_WIDTH + contents + gap, screen), (int)FRAME_WIDTH);
+}
+
 // Browser and toc in the frame's pane, then the common routine; null when the browser cannot
 // be made (the frame goes then).
 _QvmView* fillFrame(_QvmBook* book, Ftwin* frame, const char* widgetName, const char* tocName,
@@ -125,7 +159,8 @@ _QvmView* fillFrame(_QvmBook* book, Ftwin* frame, const char* widgetName, const 
     if (flags & QVM_VIEW_TOC) {
         toc = new Toc(context->pg, context->fonts, context->colors, tocName, frame->_pane);
         // The outline starts wide enough for its titles; the pane's sash changes it.
-        toc->resize(Toc::MIN_WIDTH, Toc::MIN_WIDTH / 2);
+        int width = contentsWidth(context->pg);
+        toc->resize(width, width / 2);
     }
     auto* browser = new Browser(context->pg, context->fonts, context->colors,
                                 const_cast<char*>(widgetName ? widgetName : "browser"),
@@ -145,6 +180,8 @@ void setViewVariable(_QvmView* view, const char* name, const char* value)
     STRPOOLadd(view->variables, name, STRPOOLadd(view->context->strings, value, nullptr));
 }
 
+// The variables a sheet's scripts read (VAR): the book's folders and name, the view's root,
+// and the book's title tag from its book list.
 void setViewVariables(_QvmView* view)
 {
     _Et* tree = view->book->tree;
@@ -160,6 +197,7 @@ void setViewVariables(_QvmView* view)
     char root[32];
     snprintf(root, sizeof root, "%ld", (long)view->root);
     setViewVariable(view, "root", root);
+    setViewVariable(view, "title_tag", _BWINbookTitleTag(database, name).c_str());
 }
 
 void loadToc(_QvmView* view)
@@ -228,6 +266,8 @@ _QvmView* _QVMnewView(_QvmBook* book, Ftwin* frame, Browser* browser, Toc* toc,
     view->frame = frame;
     view->annots = book->annotations;
     view->viewFlags = flags;
+    // Before any sheet is read: their scripts may use the variables from the start.
+    setViewVariables(view);
     view->styles = _QVMloadSdb(view, view->name, 68, view->stylePath, 1);
     if (!view->styles) {
         _QVMsetError(QVM_ERR_STYLES);
@@ -263,7 +303,6 @@ _QvmView* _QVMnewView(_QvmBook* book, Ftwin* frame, Browser* browser, Toc* toc,
     addMenus(view);
     if (frame)
         _QVMsetupFtwin(view, frame, flags);
-    setViewVariables(view);
     QVMaddViewCallback(view, 0, callback, data);
     if (frame) {
         frame->_clientData = view;
@@ -320,12 +359,13 @@ QvmViewId QVMnewView(QvmBookId book, const char* widgetName, const char* title,
     const char* name = frameName(context, widgetName, flags, orientationResource(context->pg));
     auto* frame = new Ftwin(context->pg, context->frameWindow, name, title, frameCallback,
                             frameMode(book, flags, true));
-    // A size to read in at first; the frame itself only keeps a minimum.
-    frame->setHints(FRAME_WIDTH, FRAME_HEIGHT, FRAME_MIN_WIDTH, FRAME_MIN_HEIGHT, 0, 0);
     _QvmView* view =
         fillFrame(book, frame, widgetName, "toc_pane", viewName, root, callback, data, flags);
-    if (view)
-        _QVMaddAnnotMenuItems(view);
+    if (!view)
+        return nullptr;
+    // A size to read in at first; the frame itself only keeps a minimum.
+    frame->setHints(frameWidth(view), FRAME_HEIGHT, FRAME_MIN_WIDTH, FRAME_MIN_HEIGHT, 0, 0);
+    _QVMaddAnnotMenuItems(view);
     return view;
 }
 

@@ -223,6 +223,10 @@ private:
                  int startOffset);
     void _redrawElement(_TocNode* node);
     int _passFlags(_TocNode* node, char own);
+    bool _isOneLineTitle(unsigned long title, char own);
+    // The renderer's bottom for a title drawn from y: its first line only for a one-line title.
+    int _titleBottom(unsigned long title, char own, int y, int bottom);
+    void _startEntryLine(int* y, int maxY);
     void _updateHitText(_TocNode* node);
     int _getAnnot(_TocNode* node, Pfont** font);
     void _drawAnnot(_TocNode* node, int y);
@@ -240,6 +244,11 @@ private:
     void _handleKey(int code);
     int _measureTitle(_TocNode* node, int* y, int* maxY, int bottom);
     int _titleHeight(_TocNode* node);
+    // How many entries from node on fit wholly in the view when node is the top one.
+    long _wholeEntriesFrom(_TocNode* node);
+    // The top line that shows line wholly: line itself, or an earlier one when the entries
+    // from line on do not fill the view, so that the view never shows less than it can.
+    long _fullPageTop(long line);
     int _getConditionalSpace(_TocNode* a, _TocNode* b);
     void _incrUp();
     void _incrDown();

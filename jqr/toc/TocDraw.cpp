@@ -8,6 +8,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <X11/StringDefs.h>
+
 #include "engine/base/err.h"
 #include "engine/base/path.h"
 #include "engine/book/et.h"
@@ -106,6 +108,26 @@ unsigned long Toc::getTitleElement(unsigned long eid)
 {
     char own = 0;
     return _getTitleElementByElement(eid, &own);
+}
+
+// A title that is not a title element (the entry's first text, or the container standing for
+// itself) may be a whole paragraph: the entry shows its first line only.
+bool Toc::_isOneLineTitle(unsigned long title, char own)
+{
+    return own || (book && ETisCdata(book, (EtElement)title));
+}
+
+int Toc::_titleBottom(unsigned long title, char own, int y, int bottom)
+{
+    return _isOneLineTitle(title, own) && y < bottom ? y : bottom;
+}
+
+// Every entry starts a line of its own, below all of the entry before it, whether or not its
+// title breaks the line itself.
+void Toc::_startEntryLine(int* y, int maxY)
+{
+    if (*y < maxY)
+        *y = maxY;
 }
 
 // ---- the renderer's callbacks ----
@@ -310,7 +332,7 @@ void Toc::setActiveSection(unsigned long eid)
     if (_isWhollyVisible(node))
         _redrawElement(node);
     else
-        _moveTo(_findLineByNode(node));
+        _moveTo(_fullPageTop(_findLineByNode(node)));
 }
 
 long Toc::getActiveRecord()
@@ -371,12 +393,14 @@ void Toc::_redraw(int startY, int clipTop, int clipBottom, long firstLine, long 
         node->top = (short)running;
         short savedTop = node->textTop, savedBottom = node->textBottom;
         node->textTop = node->textBottom = -1;
+        _startEntryLine(&y, running);
         node->annotY = (short)y;
         drawNode = hookNode = node;
         int top = savedTop >= 0 && savedTop < clipTop ? savedTop : clipTop;
         x = 0;
-        render->drawElement(title, 0, top, clipBottom, TITLE_MARGIN, viewWidth - TITLE_MARGIN,
-                            _passFlags(node, own), &x, &y, &running, RENDER_ELEMENT);
+        render->drawElement(title, 0, top, _titleBottom(title, own, y, clipBottom), TITLE_MARGIN,
+                            viewWidth - TITLE_MARGIN, _passFlags(node, own), &x, &y, &running,
+                            RENDER_ELEMENT);
         drawNode = hookNode = nullptr;
         if (!(node->flags & TOC_NODE_DRAWN) && y < viewHeight) {
             node->textTop = node->top;
@@ -407,14 +431,15 @@ void Toc::_redrawElement(_TocNode* node)
     unsigned long title = _getTitleElementByNode(node, &own);
     if (!title)
         return;
-    int flags = RENDER_NO_BOTTOM | _passFlags(node, own);
+    bool oneLine = _isOneLineTitle(title, own);
+    int flags = (oneLine ? 0 : RENDER_NO_BOTTOM) | _passFlags(node, own);
     _TocNode* previous = _findPrevNode(node);
     bool fromTop = !previous || !topNode || node->eid <= topNode->eid;
     int x = 0, y = node->top, maxY = fromTop ? node->top : previous->bottom;
     drawNode = nullptr;
     render->startEvent();
-    render->drawElement(title, 0, 0, 0, TITLE_MARGIN, viewWidth - TITLE_MARGIN, flags, &x, &y,
-                        &maxY, RENDER_ELEMENT);
+    render->drawElement(title, 0, 0, oneLine ? y : 0, TITLE_MARGIN, viewWidth - TITLE_MARGIN,
+                        flags, &x, &y, &maxY, RENDER_ELEMENT);
     render->endEvent();
 }
 
@@ -431,11 +456,21 @@ void Toc::_resize(_MgrEvent* event)
 {
     resizeWidth = event->width;
     viewHeight = drawLimit = event->height;
+    // Titles are laid out for the canvas the user sees; only a pane narrowed below the view's
+    // minimum clips them, at the canvas width that minimum leaves.
     long minWidth = MIN_WIDTH;
     getMinMax(&minWidth, nullptr, nullptr, nullptr);
-    viewWidth = event->width > minWidth ? event->width : (int)minWidth;
+    int bars = 0; // the scrolled window's width beside its canvas
+    if (widget) {
+        Dimension outer = 0;
+        XtVaGetValues(widget, XtNwidth, &outer, nullptr);
+        bars = outer > event->width ? outer - event->width : 0;
+    }
+    int minCanvas = (int)minWidth - bars;
+    viewWidth = event->width > minCanvas ? event->width : minCanvas;
     bottomNode = lastVisibleNode = topNode;
     if (pdraw)
         pdraw->refreshWindow(1);
+    _setScroll(topNode ? _findLineByNode(topNode) : 0);
     _changed();
 }

@@ -137,8 +137,10 @@ int Toc::_measureTitle(_TocNode* node, int* y, int* maxY, int bottom)
     if (!title || !render)
         return 0;
     int x = 0;
-    render->drawElement(title, 0, 0, bottom, TITLE_MARGIN, viewWidth - TITLE_MARGIN,
-                        RENDER_MEASURE | (own ? RENDER_OWN_ONLY : 0), &x, y, maxY, RENDER_ELEMENT);
+    _startEntryLine(y, *maxY);
+    render->drawElement(title, 0, 0, _titleBottom(title, own, *y, bottom), TITLE_MARGIN,
+                        viewWidth - TITLE_MARGIN, RENDER_MEASURE | (own ? RENDER_OWN_ONLY : 0), &x,
+                        y, maxY, RENDER_ELEMENT);
     if (*maxY < *y)
         *maxY = *y;
     return 1;
@@ -148,6 +150,33 @@ int Toc::_titleHeight(_TocNode* node)
 {
     int y = 0, maxY = 0;
     return _measureTitle(node, &y, &maxY, viewHeight) ? maxY : -1;
+}
+
+long Toc::_wholeEntriesFrom(_TocNode* node)
+{
+    if (!render || !viewWidth || viewHeight <= 0)
+        return 0;
+    render->startEvent();
+    long count = 0;
+    int y = 0, maxY = 0;
+    for (; node; node = _findNextNode(node)) {
+        if (!_measureTitle(node, &y, &maxY, viewHeight + MEASURE_SLACK))
+            continue;
+        if (maxY > viewHeight)
+            break;
+        count++;
+    }
+    render->endEvent();
+    return count;
+}
+
+long Toc::_fullPageTop(long line)
+{
+    if (line + _wholeEntriesFrom(_findNodeByLine(line)) < lineCount)
+        return line;
+    while (line > 0 && line - 1 + _wholeEntriesFrom(_findNodeByLine(line - 1)) >= lineCount)
+        line--;
+    return line;
 }
 
 int Toc::_getConditionalSpace(_TocNode* a, _TocNode* b)
@@ -224,13 +253,15 @@ void Toc::_reposition(_TocNode* from, _TocNode* to, int d)
     }
 }
 
+// The last entry wholly in view becomes the top one; with the outline's last entry already in
+// view there is nothing further to show.
 void Toc::_pageDown()
 {
-    long topLine = _findLineByNode(topNode);
+    long topLine = topNode ? _findLineByNode(topNode) : 0;
+    long shown = _wholeEntriesFrom(topNode);
     _TocNode* next = nullptr;
-    if (lineCount > 1 && topNode && topLine < lineCount - 1)
-        next = topNode == lastVisibleNode || !lastVisibleNode ? _findNextNode(topNode)
-                                                              : lastVisibleNode;
+    if (topNode && topLine + shown < lineCount)
+        next = shown > 1 ? _findNodeByLine(topLine + shown - 1) : _findNextNode(topNode);
     if (!next) {
         pg->beep(50, 1);
         return;
@@ -288,8 +319,9 @@ int Toc::scrollToElement(unsigned long eid)
         return -1;
     if (_isWhollyVisible(target))
         return 1;
-    topNode = target;
-    _setScroll(_findLineByNode(target));
+    long line = _fullPageTop(_findLineByNode(target));
+    topNode = _findNodeByLine(line);
+    _setScroll(line);
     if (pdraw)
         pdraw->refreshWindow(1);
     return 1;

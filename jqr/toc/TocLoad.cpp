@@ -195,9 +195,12 @@ void Toc::_changed()
         changedCallback(this, clientData);
 }
 
+// The thumb spans the entries wholly in view from the top line, so that its share of the
+// track is theirs of the outline.
 void Toc::_setScroll(long value)
 {
-    _setValues(MGR_VERTICAL, value, -1, -1, -1);
+    long shown = _wholeEntriesFrom(topNode);
+    _setValues(MGR_VERTICAL, value, shown > 0 ? shown : 1, lineCount > 0 ? lineCount : 1, -1);
 }
 
 int Toc::init(_Et* book_, unsigned long rootEid_, const char* tdirName_, _Styles* styles_,

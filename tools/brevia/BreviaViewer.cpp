@@ -20,28 +20,10 @@ namespace {
 // A request is one line of text; anything longer is not one.
 const long kRequestLongs = 16384;
 const char kShelves[] = "/KWB_bookshelves";
-// A frame with a menu bar, the book's contents beside the text and a search panel; its last
-// view closes the book.
+// A frame with a menu bar, the book's contents and a search panel; its last view closes the
+// book.
 const long kViewFlags =
     QVM_VIEW_WITH_MENUBAR | QVM_VIEW_OF_BOOK | QVM_VIEW_WITH_TOC | QVM_VIEW_WITH_SEARCH;
-// A new frame is wider than the engine's usual one by its contents pane, so that the text keeps
-// the usual width beside the contents.
-const Dimension kContentsWidth = 213;
-
-// Widens the realized shell of a new view's frame by the contents pane.
-void widenForContents(QvmViewId view)
-{
-    QvmGui* frame = QVMinqViewComponent(view, 0);
-    Widget shell = frame ? frame->window : nullptr;
-    while (shell && !XtIsShell(shell))
-        shell = XtParent(shell);
-    if (!shell)
-        return;
-    Dimension width = 0;
-    XtVaGetValues(shell, XtNwidth, &width, nullptr);
-    XtVaSetValues(shell, XtNwidth, (Dimension)(width + kContentsWidth), nullptr);
-}
-
 bool isDirectory(const std::string& path)
 {
     struct stat st;
@@ -261,16 +243,13 @@ void BreviaViewer::showBook(const BreviaRequest& request)
         request.style.empty() ? QVMlookupString(_context, WIN_MSG_KIND_FULLTEXT, 1) : request.style;
     QvmViewId view =
         QVMgetView(_context, QVMinqBookDbase(book), QVMinqBookName(book), sheet.c_str(), 1);
-    bool made = !view;
-    if (made)
+    if (!view)
         view = QVMnewView(book, "brevia", nullptr, sheet.c_str(), 1, nullptr, nullptr, kViewFlags);
     if (!view) {
         QVMerrorBox(_context, QVM_ERR_CANNOT_OPEN_BOOK, request.book.c_str());
         return;
     }
     QVMmapView(view);
-    if (made)
-        widenForContents(view);
     QVMscrollView(view, elementOf(book, request.idmatch()), 0);
     QVMraiseView(view);
 }

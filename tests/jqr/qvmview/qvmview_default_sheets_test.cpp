@@ -1,7 +1,7 @@
 // A book of a document type without sheets of its own, Debian's menu manual (DebianDoc),
 // compiled as README says: with the default sheets its neighbouring elements do not run
-// together in the text, and each contents entry is the entry's heading, a one-word heading drawn
-// whole on one line.
+// together in the text, and each contents entry is the entry's heading, a one-word heading, or a
+// short one with an inline element, drawn whole on one line.
 #include "qvmview_fixture.h"
 
 #include "engine/base/os.h"
@@ -74,10 +74,14 @@ TEST_F(MenuManualTest, ADebianDocBookReadsInBlocksWithItsHeadingsAsContents)
     ASSERT_GE(nameY, 0);
     EXPECT_GT(emailY, nameY);
 
-    // Every contents entry is titled by its heading.
+    // Every contents entry is titled by its heading, laid out for the canvas shown.
     Toc* toc = view->toc;
     ASSERT_NE(toc, nullptr);
+    Dimension canvas = 0;
+    XtVaGetValues(toc->drawingArea->widget, XmNwidth, &canvas, nullptr);
+    EXPECT_EQ(toc->viewWidth, (int)canvas);
     int entries = 0, oneWord = 0;
+    _TocNode* inlineHeading = nullptr;
     for (_TocNode* node = toc->topNode; node;
          node = node->firstChild    ? node->firstChild
                 : node->nextSibling ? node->nextSibling
@@ -105,9 +109,22 @@ TEST_F(MenuManualTest, ADebianDocBookReadsInBlocksWithItsHeadingsAsContents)
             EXPECT_LT(node->textBottom - node->textTop, 24) << words;
             oneWord++;
         }
+        // The first heading with an inline element, for below.
+        bool hasInline = false;
+        for (EtElement c = ETgetFChild(book->tree, (EtElement)title); c;
+             c = ETgetRSister(book->tree, c))
+            hasInline |= !ETisCdata(book->tree, c);
+        if (hasInline && !inlineHeading)
+            inlineHeading = node;
     }
     EXPECT_GE(entries, 30);
     EXPECT_GT(oneWord, 0);
+    // A short heading with an inline element ("The <tt>title</tt> field"), brought into the
+    // pane, is one line too: the inline element stays in its line.
+    ASSERT_NE(inlineHeading, nullptr);
+    EXPECT_EQ(toc->scrollTo(toc->_findLineByNode(inlineHeading)), 1);
+    EXPECT_TRUE(pumpPg(pg, [&] { return (inlineHeading->flags & TOC_NODE_DRAWN) != 0; }));
+    EXPECT_LT(inlineHeading->textBottom - inlineHeading->textTop, 24);
     QVMdestroyView(view);
 }
 
@@ -135,6 +152,53 @@ TEST_F(MenuManualTest, TheEntryOfTheSectionShownIsScrolledIntoTheContents)
                node->bottom <= toc->viewHeight;
     })) << "the entry of " << last << " lies outside the contents pane";
     QVMdestroyView(view);
+}
+
+// A book of a type without sheets whose sections are titled by an element of its own: the
+// default contents take the title tag that the book's line in its book list names, and without
+// one the first text of each entry.
+TEST_F(QvmViewTest, TheDefaultContentsTakeTheTitleTagOfTheBookList)
+{
+    std::string shelf = dirs.file("tagged");
+    std::string source = dirs.write("tagged.sgml",
+                                    "<!DOCTYPE manual [\n"
+                                    "<!ELEMENT manual - - (part+)>\n"
+                                    "<!ELEMENT part - - (#PCDATA|name)*>\n"
+                                    "<!ELEMENT name - - (#PCDATA)>\n"
+                                    "]>\n<manual>"
+                                    "<part>Words before the name<name>First Part</name> text</part>"
+                                    "<part>More words<name>Second Part</name> text</part>"
+                                    "</manual>\n");
+    SpawnStreams quiet;
+    quiet.quietErrors = true;
+    ASSERT_EQ(runProgramStatus({VORDIX_BINARY_DIR "/bookc", "compile", "-t", "toc=part:10", shelf,
+                                "tagged", source},
+                               quiet),
+              0);
+    for (bool listed : {true, false}) {
+        SCOPED_TRACE(listed);
+        dirs.write("tagged/booklist.txt",
+                   listed ? "<BOOK name=tagged alias=\"Tagged\" titletag=NAME>\n"
+                          : "<BOOK name=tagged alias=\"Tagged\">\n");
+        QvmBookId book = QVMnewBook(context, shelf.c_str(), "tagged", nullptr, nullptr, 0);
+        ASSERT_NE(book, nullptr);
+        QvmViewId view = QVMnewView(book, "tagged", nullptr, "fulltext", 1, nullptr, nullptr,
+                                    QVM_VIEW_WITH_MENUBAR | QVM_VIEW_OF_BOOK | QVM_VIEW_WITH_TOC);
+        ASSERT_NE(view, nullptr);
+        QVMmapView(view);
+        ASSERT_TRUE(laidOut(view));
+        Toc* toc = view->toc;
+        ASSERT_NE(toc, nullptr);
+        ASSERT_EQ(toc->getSize(), 2);
+        for (long line = 0; line < 2; line++) {
+            auto title = (EtElement)toc->getTitleElement(toc->getElement(line));
+            if (listed)
+                EXPECT_STRCASEEQ(ETgetShortType(book->tree, title), "name");
+            else
+                EXPECT_TRUE(ETisCdata(book->tree, title));
+        }
+        QVMdestroyView(view); // the book's last view closes the book
+    }
 }
 
 } // namespace

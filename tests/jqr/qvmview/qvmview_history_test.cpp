@@ -2,6 +2,7 @@
 // to a file, and played back in a fresh start: each book opens at its recorded place.
 #include "qvmview_fixture.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,10 @@ TEST_F(QvmHistoryTest, AHistoryRecordedOverThreeBooksPlaysBack)
     EXPECT_EQ(QVMinqHistorySerialNumber(history), 0u);
 
     ASSERT_EQ(QVMtoggleHistory(history, 1), 0);
+    // The element at the top of each book's view when its place was recorded.
+    std::map<std::string, unsigned long> shown;
     for (const char* name : {"guide", "example", "manpage"})
-        visit(name);
+        shown[name] = visit(name).element;
     int size = QVMinqHistorySize(history);
     ASSERT_GE(size, 3);
     EXPECT_EQ(QVMinqHistorySerialNumber(history), (unsigned long)size);
@@ -98,11 +101,13 @@ TEST_F(QvmHistoryTest, AHistoryRecordedOverThreeBooksPlaysBack)
         EXPECT_STREQ(QVMinqViewName(view), "fulltext");
         EXPECT_TRUE(laidOut(view)) << place.book;
     }
-    // Played in the laid-out views, each event puts its view at the recorded place.
+    // Played in the laid-out views, each event puts its view at the recorded place: the top
+    // shows what it showed then (the event's element may lie further along the top line).
     for (const Place& place : places) {
         ASSERT_EQ(QVMplayHistoryItem(played, lastEventOf(place.book)), 0) << place.book;
         QvmViewId view = viewOf(place.book.c_str());
-        EXPECT_TRUE(pumpPg(pg, [&] { return top(view) == place.element; })) << place.book;
+        EXPECT_TRUE(pumpPg(pg, [&] { return top(view) == shown[place.book]; }))
+            << place.book << " shows " << top(view) << " for " << place.element;
     }
     QVMdestroyHistory(played);
 }

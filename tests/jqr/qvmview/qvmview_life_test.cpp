@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/base/stp.h"
@@ -330,6 +331,53 @@ TEST_F(QvmViewTest, AFramedViewWithASearchPanelNeverShownIsDestroyedCleanly)
                 pg, [] { return false; }, 5);
         }
     }
+}
+
+// A frame's width follows its settings: with the contents beside the text it is wider by the
+// contents and the pane's gap, so the text keeps the width of a frame without contents, as far
+// as the screen allows; with the contents above the text they span the frame and it keeps that
+// width.
+TEST_F(QvmViewTest, AFrameIsWidenedOnlyForContentsBesideItsText)
+{
+    auto shellWidth = [&](QvmViewId view) {
+        Widget shell = QVMinqViewComponent(view, 0)->window;
+        while (shell && !XtIsShell(shell))
+            shell = XtParent(shell);
+        Dimension width = 0;
+        if (shell)
+            XtVaGetValues(shell, XmNwidth, &width, nullptr);
+        return (int)width;
+    };
+    QvmBookId book = openGuide();
+    ASSERT_NE(book, nullptr);
+    QvmViewId plain = QVMnewView(book, "plain", nullptr, "fulltext", 1, nullptr, nullptr, 0x41);
+    ASSERT_NE(plain, nullptr);
+    QVMmapView(plain);
+    ASSERT_TRUE(laidOut(plain));
+    int usual = shellWidth(plain);
+    for (int above : {0, 1}) {
+        SCOPED_TRACE(above);
+        context->pg->setResource("opt_orientation", above);
+        QvmViewId view = QVMnewView(book, above ? "above" : "beside", nullptr, "fulltext", 1,
+                                    nullptr, nullptr, 0x61);
+        ASSERT_NE(view, nullptr);
+        QVMmapView(view);
+        ASSERT_TRUE(laidOut(view));
+        QvmViewLayout layout;
+        ASSERT_EQ(QVMgetViewLayout(view, &layout), 0);
+        EXPECT_EQ(layout.layout, above ? 1 : 3);
+        Widget contents = QVMinqViewComponent(view, 3)->window;
+        Widget pane = QVMinqViewComponent(view, 1)->window;
+        Dimension contentsWidth = 0, gap = 0;
+        XtVaGetValues(contents, XmNwidth, &contentsWidth, nullptr);
+        XtVaGetValues(pane, XmNmarginWidth, &gap, nullptr);
+        int screen = WidthOfScreen(DefaultScreenOfDisplay(pg->display));
+        EXPECT_EQ(shellWidth(view),
+                  above ? usual : std::max(usual, std::min(usual + contentsWidth + gap, screen)));
+        QVMdestroyView(view);
+    }
+    context->pg->setResource("opt_orientation", 0);
+    QVMdestroyBook(book);
 }
 
 } // namespace

@@ -191,9 +191,9 @@ TEST_F(TocView, KeysAndTheScrollBarMoveTheTopLine)
     EXPECT_EQ(topLine(), last);
     key(MGR_KEY_HOME);
     EXPECT_EQ(topLine(), 0);
-    key(MGR_KEY_NEXT);
-    long page = topLine();
-    EXPECT_GT(page, 0);
+    key(MGR_KEY_NEXT); // the whole outline is in view: beeps, nothing further to show
+    EXPECT_EQ(topLine(), 0);
+    key(MGR_KEY_DOWN);
     key(MGR_KEY_PRIOR);
     EXPECT_EQ(topLine(), 0);
     key(MGR_KEY_RIGHT); // ignored
@@ -393,3 +393,137 @@ TEST_F(TocFixture, ContentCopiesAreCutAtTheLimitOnlyInTheCutBuffer)
         all += e + "\n";
     EXPECT_EQ(readFile(file), all);
 }
+
+namespace {
+
+// A book whose chapters have a title element or none: a chapter without one is entered by its
+// first text, a whole paragraph.
+const char kFirstTextSource[] =
+    "<!DOCTYPE book [\n"
+    "<!ELEMENT book - - (chapter+)>\n"
+    "<!ELEMENT chapter - - (#PCDATA|title)*>\n"
+    "<!ELEMENT title - - (#PCDATA)>\n"
+    "]>\n<book>"
+    "<chapter><title>A title of many words that wraps over the lines of the pane</title>"
+    "Its text.</chapter>"
+    "<chapter>A first paragraph of many words that would wrap over the lines of the pane, and "
+    "that is cut to its first line.</chapter>"
+    "<chapter>Another first paragraph of many words that would wrap over the lines of the pane."
+    "</chapter>"
+    "</book>\n";
+
+TEST_F(TocFixture, AnEntryEnteredByItsFirstTextIsCutToOneLine)
+{
+    std::string source = dir.write("first.sgml", kFirstTextSource);
+    ASSERT_EQ(runProgramToFiles({VORDIX_BOOKC, "compile", "-t", "t6=chapter:6", dir.path(), "first",
+                                 source},
+                                dir.file("bookc.out"), dir.file("bookc.err")),
+              0);
+    _Et* book = open(dir.path(), "first");
+    _Styles* sheet = sheetFile(VORDIX_SOURCE_DIR "/data/jqr/config/C/styles/default.tv");
+    ASSERT_TRUE(book && sheet && bind(book, "t6", sheet));
+    XtVaSetValues(shell, XmNwidth, 260, nullptr);
+    ASSERT_TRUE(show());
+    ASSERT_EQ(toc->getSize(), 3);
+    ASSERT_TRUE(pumpPg(pg, [&] {
+        for (_TocNode* n = toc->root->firstChild; n; n = n->nextSibling)
+            if (!(n->flags & TOC_NODE_DRAWN))
+                return false;
+        return true;
+    }));
+    _TocNode* titled = toc->root->firstChild;
+    _TocNode* first = titled->nextSibling;
+    _TocNode* second = first->nextSibling;
+    // The title element wraps; the first texts take one line each, one under the other.
+    EXPECT_GT(titled->textBottom - titled->textTop, 24);
+    for (_TocNode* n : {first, second}) {
+        EXPECT_TRUE(ETisCdata(book, (EtElement)toc->getTitleElement(n->eid)));
+        EXPECT_LT(n->textBottom - n->textTop, 20);
+    }
+    EXPECT_GE(first->textBottom - titled->textBottom, 14);
+    EXPECT_GE(second->textBottom - first->textBottom, 14);
+    // Measured as drawn: the thumb counts all three in view.
+    int slider = 0, maximum = 0;
+    XtVaGetValues(toc->vScrollBar, XmNsliderSize, &slider, XmNmaximum, &maximum, nullptr);
+    EXPECT_EQ(slider, 3);
+    EXPECT_EQ(maximum, 3);
+}
+
+// The thumb spans the share of the entries wholly in view; paging down stops once the last
+// entry is in view, and bringing the last entry into view keeps the pane full.
+TEST_F(TocFixture, TheThumbShowsTheEntriesInViewAndPagingStopsAtTheLast)
+{
+    _Et* book = outlineBook();
+    ASSERT_TRUE(book && bind(book, "t6", outlineSheet()));
+    ASSERT_TRUE(show());
+    Dimension canvas = 0;
+    XtVaGetValues(toc->drawingArea->widget, XmNwidth, &canvas, nullptr);
+    EXPECT_EQ(toc->viewWidth, (int)canvas);
+    auto following = [&](_TocNode* n) {
+        if (n->firstChild)
+            return n->firstChild;
+        for (; n && n != toc->root; n = n->parent)
+            if (n->nextSibling)
+                return n->nextSibling;
+        return (_TocNode*)nullptr;
+    };
+    auto wholly = [&] {
+        long count = 0;
+        for (_TocNode* n = toc->topNode; n && n->bottom <= toc->viewHeight &&
+                                         (n->flags & TOC_NODE_DRAWN);
+             n = following(n))
+            count++;
+        return count;
+    };
+    auto thumb = [&] {
+        int slider = 0, maximum = 0;
+        XtVaGetValues(toc->vScrollBar, XmNsliderSize, &slider, XmNmaximum, &maximum, nullptr);
+        return std::make_pair(slider, maximum);
+    };
+    auto settle = [&] { pumpPg(pg, [] { return false; }, 5); };
+    // Every section expanded: an outline longer than the pane.
+    for (long line = toc->getSize() - 1; line >= 0; line--)
+        if (toc->getLevel(line) == 2)
+            toc->expand(line);
+    long lines = toc->getSize();
+    ASSERT_GT(lines, 30);
+    for (bool whole : {false, true}) {
+        SCOPED_TRACE(whole);
+        if (whole) // only the four chapters
+            for (long line = lines - 1; line >= 0; line--)
+                if (toc->getLevel(line) == 1 && toc->collapse(line) == 1)
+                    lines = toc->getSize();
+        toc->scrollTo(0);
+        settle();
+        long shown = wholly();
+        EXPECT_EQ(thumb(), std::make_pair((int)std::max(shown, 1L), (int)lines));
+        EXPECT_EQ(shown == lines, whole);
+        // Page after page until the last entry is in view, then no further.
+        _MgrEvent next = {};
+        next.type = MGR_KEY;
+        next.detail = MGR_KEY_NEXT;
+        for (int page = 0; page < lines; page++) {
+            _TocNode* top = toc->topNode;
+            bool lastInView = toc->_findLineByNode(top) + wholly() >= lines;
+            toc->_handleEvent(&next);
+            settle();
+            if (lastInView) {
+                EXPECT_EQ(toc->topNode, top);
+                break;
+            }
+            EXPECT_NE(toc->topNode, top);
+            EXPECT_EQ(thumb().first, (int)std::max(wholly(), 1L));
+        }
+        EXPECT_GE(toc->_findLineByNode(toc->topNode) + wholly(), lines);
+        // Bringing the last entry into view fills the pane, rather than putting the entry on
+        // top of an empty pane.
+        toc->scrollTo(0);
+        settle();
+        EXPECT_EQ(toc->scrollToElement(toc->getElement(lines - 1)), 1);
+        settle();
+        EXPECT_EQ(toc->_findLineByNode(toc->topNode) + wholly(), lines);
+        EXPECT_GE(wholly(), shown - 1);
+    }
+}
+
+} // namespace

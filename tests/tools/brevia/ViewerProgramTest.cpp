@@ -44,9 +44,6 @@ const ::testing::Environment* const environment = ::testing::AddGlobalTestEnviro
     new XTestApplication([] { new WfApp("Vordix", &testArgc, testArgv); }));
 
 const char kViewer[] = VORDIX_BINARY_DIR "/brevia";
-// A requested book's frame has its contents at the left of its text: the text, and what is
-// drawn in it, stand this many pixels further right than in a frame without contents.
-const int kContentsWidth = 213;
 const char kSampleMedia[] =
     VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals/books/media/media.sgm";
 
@@ -84,6 +81,57 @@ std::string readAll(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The pixels of a band of a window, as the X server has them; empty when it cannot be read.
+std::vector<unsigned long> band(const std::string& window, int x, int y, int width, int height)
+{
+    Display* display = theApplication->display();
+    XImage* image = XGetImage(display, (Window)strtoul(window.c_str(), nullptr, 10), x, y,
+                              (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
+    std::vector<unsigned long> pixels;
+    for (int row = 0; image && row < height; row++)
+        for (int column = 0; column < width; column++)
+            pixels.push_back(XGetPixel(image, column, row));
+    if (image)
+        XDestroyImage(image);
+    return pixels;
+}
+
+// Pixels of the band that differ from its first (the background's).
+int inked(const std::vector<unsigned long>& pixels)
+{
+    return pixels.empty() ? 0
+                          : (int)std::count_if(pixels.begin(), pixels.end(),
+                                               [&](unsigned long p) { return p != pixels[0]; });
+}
+
+// Where a book frame's text begins: right of the separator (a black line beside a white one)
+// that the frame's pane draws between the contents and the text, read at a row of the pane; 0
+// when the frame shows no separator there.
+int textLeft(const std::string& frame, int row = 200)
+{
+    Display* display = theApplication->display();
+    const int width = 800;
+    std::vector<unsigned long> pixels = band(frame, 0, row, width, 1);
+    unsigned long black = BlackPixel(display, DefaultScreen(display));
+    unsigned long white = WhitePixel(display, DefaultScreen(display));
+    for (int x = 0; x + 1 < (int)pixels.size(); x++)
+        if (pixels[x] == black && pixels[x + 1] == white)
+            return x + 2;
+    return 0;
+}
+
+// textLeft once the frame has drawn its separator; 0 when it does not within the bound.
+int shownTextLeft(const std::string& frame)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int left = textLeft(frame);
+    while (!left && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        left = textLeft(frame);
+    }
+    return left;
 }
 
 // The viewer process this test started: the one whose environment holds the test's tag; 0
@@ -417,6 +465,8 @@ TEST_F(ViewerMediaTest, TheViewerOpensTheSoundMovieAndSceneOfTheBookOfFigures)
     std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
     std::string frame = openedAt("A Sound Clip", shots + "/viewer-media.png");
     ASSERT_FALSE(frame.empty());
+    int left = shownTextLeft(frame);
+    ASSERT_GT(left, 0);
     // Each section brought to the top of the view puts its figure's icon at one place; the
     // icon's button-3 menu opens it. The request is carried out while the test goes on, so the
     // gesture is made again until the figure's window shows.
@@ -432,7 +482,7 @@ TEST_F(ViewerMediaTest, TheViewerOpensTheSoundMovieAndSceneOfTheBookOfFigures)
         std::string idmatch = std::string("idmatch(") + c.section + ")";
         EXPECT_EQ(KWBBreviaBookMsg("media", "manuals", idmatch.c_str(), "", 0), 1);
         bool opened = false;
-        std::string iconX = std::to_string(38 + kContentsWidth);
+        std::string iconX = std::to_string(33 + left);
         for (int tries = 0; tries < 10 && !opened; tries++) {
             runProgram({"xdotool", "mousemove", "--sync", "--window", frame, iconX, c.iconY,
                         "mousedown", "3"});
@@ -447,57 +497,58 @@ TEST_F(ViewerMediaTest, TheViewerOpensTheSoundMovieAndSceneOfTheBookOfFigures)
     EXPECT_NE(viewerTagged(dir.path()), 0);
 }
 
-// The pixels of a band of a window, as the X server has them; empty when it cannot be read.
-std::vector<unsigned long> band(const std::string& window, int x, int y, int width, int height)
-{
-    Display* display = theApplication->display();
-    XImage* image = XGetImage(display, (Window)strtoul(window.c_str(), nullptr, 10), x, y,
-                              (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
-    std::vector<unsigned long> pixels;
-    for (int row = 0; image && row < height; row++)
-        for (int column = 0; column < width; column++)
-            pixels.push_back(XGetPixel(image, column, row));
-    if (image)
-        XDestroyImage(image);
-    return pixels;
-}
-
-// Pixels of the band that differ from its first (the background's).
-int inked(const std::vector<unsigned long>& pixels)
-{
-    return pixels.empty() ? 0
-                          : (int)std::count_if(pixels.begin(), pixels.end(),
-                                               [&](unsigned long p) { return p != pixels[0]; });
-}
-
 TEST_F(ViewerMediaTest, ABookShowsItsContentsBesideItsTextAndAnEntryClickedMovesTheTextThere)
 {
     std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
     std::string frame = openedAt("A Picture with Hotspots", shots + "/viewer-contents.png");
     ASSERT_FALSE(frame.empty());
 
-    // The contents at the left: the entry "A Movie" is drawn there, not yet marked as the
-    // section shown (marked entries are drawn light on a dark ground).
-    const int entryX = 110, entryY = 157, entryWidth = 60, entryHeight = 14;
+    // The contents at the left, entries one under another, the first (the section shown) marked
+    // (drawn light on a dark ground). The entries are read from the pane's canvas: the bands of
+    // rows with ink, left of its scroll bar.
+    const int textX = shownTextLeft(frame);
+    ASSERT_GT(textX, 0);
+    const int paneTop = 45, paneBottom = 350, canvasLeft = 6, canvasWidth = textX - 42;
+    std::vector<std::pair<int, int>> rows; // first and last row of each band
+    for (int y = paneTop; y < paneBottom; y++) {
+        if (!inked(band(frame, canvasLeft, y, canvasWidth, 1)))
+            continue;
+        if (rows.empty() || rows.back().second < y - 1)
+            rows.push_back({y, y});
+        else
+            rows.back().second = y;
+    }
+    ASSERT_GE(rows.size(), 2u);
+    // The last entry ("A 3D Scene"), not marked: where its ink lies across.
+    const int entryY = rows.back().first, entryHeight = rows.back().second - entryY + 1;
+    std::vector<unsigned long> line = band(frame, canvasLeft, entryY, canvasWidth, entryHeight);
+    int first = canvasWidth, last = 0;
+    for (int x = 0; x < canvasWidth; x++)
+        for (int y = 0; y < entryHeight; y++)
+            if (line[(size_t)(y * canvasWidth + x)] != line[0]) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    ASSERT_LT(first, last);
+    const int entryX = canvasLeft + first, entryWidth = last - first + 1;
     std::vector<unsigned long> entry = band(frame, entryX, entryY, entryWidth, entryHeight);
-    ASSERT_FALSE(entry.empty());
     EXPECT_GT(inked(entry), 0);
     EXPECT_LT(inked(entry), entryWidth * entryHeight / 2);
     // The section's heading at the text's top.
-    const int textX = kContentsWidth + 40, textY = 70, textWidth = 300, textHeight = 22;
-    std::vector<unsigned long> heading = band(frame, textX, textY, textWidth, textHeight);
+    const int textY = 70, textWidth = 300, textHeight = 22;
+    std::vector<unsigned long> heading = band(frame, textX + 35, textY, textWidth, textHeight);
     EXPECT_GT(inked(heading), 0);
 
     // A click on the entry brings its section to the text's top and marks the entry.
-    ASSERT_TRUE(
-        runProgram({"xdotool", "mousemove", "--sync", "--window", frame,
-                    std::to_string(entryX + 20), std::to_string(entryY + 6), "click", "1"}));
+    ASSERT_TRUE(runProgram({"xdotool", "mousemove", "--sync", "--window", frame,
+                            std::to_string(entryX + entryWidth / 2),
+                            std::to_string(entryY + entryHeight / 2), "click", "1"}));
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (band(frame, textX, textY, textWidth, textHeight) == heading &&
+    while (band(frame, textX + 35, textY, textWidth, textHeight) == heading &&
            std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     runProgram({"import", "-window", "root", shots + "/viewer-contents-clicked.png"});
-    std::vector<unsigned long> moved = band(frame, textX, textY, textWidth, textHeight);
+    std::vector<unsigned long> moved = band(frame, textX + 35, textY, textWidth, textHeight);
     EXPECT_NE(moved, heading);
     EXPECT_GT(inked(moved), 0);
     EXPECT_GT(inked(band(frame, entryX, entryY, entryWidth, entryHeight)),
@@ -680,12 +731,14 @@ TEST_F(ViewerDefaultSheetsTest, TheFirstClickOnAResultShowsItsSectionAtTheTop)
         runProgram({"import", "-window", "root",
                     shots + "/viewer-first-click-" + c.book + std::to_string(c.element) + ".png"});
         // From the text's first line into its next one.
-        std::string left = std::to_string(kContentsWidth + 50);
+        int textX = shownTextLeft(frame);
+        EXPECT_GT(textX, 0);
+        std::string left = std::to_string(textX + 45), right = std::to_string(textX + 82);
         for (std::vector<std::string> step :
              {std::vector<std::string> {"mousemove", "--sync", "--window", frame, left, "62"},
               {"mousedown", "1"},
-              {"mousemove", "--sync", "--window", frame, "300", "75"},
-              {"mousemove", "--sync", "--window", frame, "300", "88"},
+              {"mousemove", "--sync", "--window", frame, right, "75"},
+              {"mousemove", "--sync", "--window", frame, right, "88"},
               {"mouseup", "1"}}) {
             step.insert(step.begin(), "xdotool");
             EXPECT_TRUE(runProgram(step));
@@ -839,7 +892,9 @@ TEST_P(ViewerTextsTest, NoWindowOrMessageOfTheViewerShowsAResourceOrMessageName)
     EXPECT_EQ(KWBBreviaBookMsg("media", "manuals", "idmatch(plot)", "", 0), 1);
     // The figure's window, from its icon's button-3 menu, made again until the window shows.
     bool opened = false;
-    std::string iconX = std::to_string(38 + kContentsWidth);
+    int left = shownTextLeft(frame);
+    ASSERT_GT(left, 0);
+    std::string iconX = std::to_string(33 + left);
     for (int tries = 0; tries < 10 && !opened; tries++) {
         runProgram(
             {"xdotool", "mousemove", "--sync", "--window", frame, iconX, "195", "mousedown", "3"});

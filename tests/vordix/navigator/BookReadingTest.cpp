@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -50,18 +51,42 @@ const Point kSearchField = {340, 77};
 const int kResultX = 150;
 // The viewer's window, opened at the section "A Picture with Hotspots", its contents at the
 // left: the section's first paragraph; the query field and the buttons below it; the first line
-// of the text.
-const int kContentsWidth = 213;
-const Point kParagraphStart = {kContentsWidth + 52, 125};
-const Point kParagraphEnd = {kContentsWidth + 100, 185};
+// of the text. Points in the text are given from the text's left edge (textLeft).
+const Point kParagraphStart = {47, 125};
+const Point kParagraphEnd = {95, 185};
 const Point kWordsField = {322, 392};
 const Point kNextHit = {121, 436};
 const Point kPreviousHit = {69, 436};
-const Point kFirstLineStart = {kContentsWidth + 52, 58};
-const Point kFirstLineEnd = {kContentsWidth + 470, 58};
+const Point kFirstLineStart = {47, 58};
+const Point kFirstLineEnd = {465, 58};
 // Back at the query's first hit, the penguin's figure icon and its popup menu's Open.
-const Point kHitFigureIcon = {kContentsWidth + 37, 190};
-const Point kHitPopupOpen = {kContentsWidth + 45, 200};
+const Point kHitFigureIcon = {32, 190};
+const Point kHitPopupOpen = {40, 200};
+
+// Where a book frame's text begins: right of the separator (a black line beside a white one)
+// that the frame's pane draws between the contents and the text, read at a row of the pane; 0
+// when none shows there.
+int textLeft(Window frame)
+{
+    Display* display = theApplication->display();
+    const int width = 800, row = 200;
+    XImage* image = XGetImage(display, frame, 0, row, width, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    unsigned long black = BlackPixel(display, DefaultScreen(display));
+    unsigned long white = WhitePixel(display, DefaultScreen(display));
+    int left = 0;
+    for (int x = 0; x + 1 < width && !left; x++)
+        if (XGetPixel(image, x, 0) == black && XGetPixel(image, x + 1, 0) == white)
+            left = x + 2;
+    XDestroyImage(image);
+    return left;
+}
+
+Point inText(int left, Point p)
+{
+    return {left + p.x, p.y};
+}
 // The viewer's print dialog: its Continue button, below the list of the book's sections.
 const Point kPrintContinue = {37, 288};
 
@@ -492,9 +517,12 @@ TEST_F(BookReading, ASectionFoundBySearchIsReadQueriedAndPrintedInTheViewer)
     Window viewer = shown("media: fulltext");
     ASSERT_NE(viewer, static_cast<Window>(None)) << "the viewer showed no window of the book";
     EXPECT_TRUE(screenshot("viewer-section"));
+    int left = 0;
+    EXPECT_TRUE(pumpUntil([&] { return (left = textLeft(viewer)) > 0; }, 20000))
+        << "no separator between the viewer's contents and text";
 
     // The section's first paragraph, selected with the pointer, is what other programs paste.
-    EXPECT_TRUE(selectText(nav, viewer, kParagraphStart, kParagraphEnd,
+    EXPECT_TRUE(selectText(nav, viewer, inText(left, kParagraphStart), inText(left, kParagraphEnd),
                            "its belly opens the plot of squares, its head leads to the section on "
                            "sound, and its feet look for the paragraph that names the"))
         << primary();
@@ -502,17 +530,17 @@ TEST_F(BookReading, ASectionFoundBySearchIsReadQueriedAndPrintedInTheViewer)
     // The query's first hit is in this section; the next one begins the 3D scene's.
     typeIn(nav, viewer, kWordsField, "shamrock");
     pressIn(nav, viewer, kNextHit);
-    EXPECT_TRUE(selectText(nav, viewer, kFirstLineStart, kFirstLineEnd,
+    EXPECT_TRUE(selectText(nav, viewer, inText(left, kFirstLineStart), inText(left, kFirstLineEnd),
                            "The shamrock of the Inventor sample models, turning in an"))
         << primary();
     EXPECT_TRUE(screenshot("viewer-next-hit"));
 
     // Back at the first hit, the picture's icon offers its object in a popup menu.
     pressIn(nav, viewer, kPreviousHit);
-    EXPECT_TRUE(selectText(nav, viewer, kFirstLineStart, kFirstLineEnd,
+    EXPECT_TRUE(selectText(nav, viewer, inText(left, kFirstLineStart), inText(left, kFirstLineEnd),
                            "The penguin of the LinuxDoc example document"))
         << primary();
-    ASSERT_TRUE(chooseFromPopup(nav, viewer, kHitFigureIcon, kHitPopupOpen))
+    ASSERT_TRUE(chooseFromPopup(nav, viewer, inText(left, kHitFigureIcon), inText(left, kHitPopupOpen)))
         << "no popup menu on the figure's icon";
     EXPECT_NE(shown("penguin.gif"), static_cast<Window>(None)) << "the picture did not open";
     EXPECT_TRUE(screenshot("viewer-figure"));
