@@ -87,8 +87,9 @@ Point inText(int left, Point p)
 {
     return {left + p.x, p.y};
 }
-// The viewer's print dialog: its Continue button, below the list of the book's sections.
-const Point kPrintContinue = {37, 288};
+// The viewer's print dialog: its Continue button, in the button bar at the dialog's foot (the
+// list of the book's sections above it takes the room of several entries).
+const Point kPrintContinueFromFoot = {37, 22};
 
 // The whole screen as a PNG under test-artifacts/books.
 bool screenshot(const std::string& name)
@@ -556,7 +557,10 @@ TEST_F(BookReading, ASectionFoundBySearchIsReadQueriedAndPrintedInTheViewer)
     ASSERT_NE(dialog, static_cast<Window>(None)) << "no print dialog";
     EXPECT_TRUE(screenshot("viewer-print-dialog"));
     // The pointer gives Continue the keyboard focus; the space bar presses it.
-    pressIn(nav, dialog, kPrintContinue);
+    XWindowAttributes dialogSize;
+    ASSERT_TRUE(XGetWindowAttributes(theApplication->display(), dialog, &dialogSize));
+    pressIn(nav, dialog,
+            {kPrintContinueFromFoot.x, dialogSize.height - kPrintContinueFromFoot.y});
     ASSERT_TRUE(nav.xdo({"key", "space"}));
     EXPECT_TRUE(eventually(
         [&] { return readFile(paper->file).find("%%Trailer") != std::string::npos; }, 60000))
