@@ -824,6 +824,22 @@ std::vector<std::string> windowNames()
     return names;
 }
 
+// A script in dir that runs the viewer with every text of its windows logged to `log`; the
+// viewer's output goes to `terminal` when one is named.
+std::string loggedViewer(TempDir& dir, const std::string& log, const std::string& terminal = "")
+{
+    std::string script = "#!/bin/sh\n"
+                         "export LD_PRELOAD=" VORDIX_MOTIF_TEXT_LOG "\n"
+                         "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                         "verify_asan_link_order=0\"\n"
+                         "export VORDIX_TEXT_LOG='" +
+                         log + "'\nexec " + kViewer + " \"$@\"";
+    script += terminal.empty() ? "\n" : " >>'" + terminal + "' 2>&1\n";
+    std::string viewer = dir.write("brevia-logged", script);
+    chmod(viewer.c_str(), 0755);
+    return viewer;
+}
+
 // The viewer on the sample library, every text of its windows logged; with and without a
 // print scheduler.
 class ViewerTextsTest : public ViewerMediaTest, public ::testing::WithParamInterface<bool> {
@@ -843,15 +859,7 @@ protected:
             setenv("CUPS_SERVER", dir.file("no-scheduler.sock").c_str(), 1);
         }
         log = dir.file("texts");
-        std::string script = "#!/bin/sh\n"
-                             "export LD_PRELOAD=" VORDIX_MOTIF_TEXT_LOG "\n"
-                             "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
-                             "verify_asan_link_order=0\"\n";
-        script += "export VORDIX_TEXT_LOG='" + log + "'\n";
-        script += "exec " + std::string(kViewer) + " \"$@\"\n";
-        std::string viewer = dir.write("brevia-logged", script);
-        chmod(viewer.c_str(), 0755);
-        ASSERT_TRUE(initOnSamples(viewer));
+        ASSERT_TRUE(initOnSamples(loggedViewer(dir, log)));
     }
     void TearDown() override
     {
@@ -1145,15 +1153,7 @@ protected:
         }
         log = dir.file("texts");
         terminal = dir.file("terminal");
-        std::string script = "#!/bin/sh\n"
-                             "export LD_PRELOAD=" VORDIX_MOTIF_TEXT_LOG "\n"
-                             "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
-                             "verify_asan_link_order=0\"\n"
-                             "export VORDIX_TEXT_LOG='" +
-                             log + "'\nexec " + kViewer + " \"$@\" >>'" + terminal + "' 2>&1\n";
-        std::string viewer = dir.write("brevia-logged", script);
-        chmod(viewer.c_str(), 0755);
-        ASSERT_TRUE(initOnSamples(viewer));
+        ASSERT_TRUE(initOnSamples(loggedViewer(dir, log, terminal)));
     }
     void TearDown() override
     {
