@@ -64,7 +64,7 @@ QvmViewId firstView(QvmContextId context)
 BreviaViewer::BreviaViewer(Widget shell, const std::string& library)
     : _shell(shell), _display(XtDisplay(shell)), _library(library), _context(nullptr),
       _media(nullptr), _selection(XInternAtom(_display, "KWB_BREVIA", False)),
-      _request(XInternAtom(_display, "KWB_BREVIA_REQUEST", False)), _quit(false)
+      _request(XInternAtom(_display, "KWB_BREVIA_REQUEST", False)), _carrying(false), _quit(false)
 {
 }
 
@@ -198,10 +198,24 @@ void BreviaViewer::readRequest()
               request.parse(reinterpret_cast<const char*>(data), count);
     if (data)
         XFree(data);
-    if (ok)
-        handle(request);
-    else
+    if (!ok) {
         fprintf(stderr, "brevia: a request that cannot be read was ignored\n");
+        return;
+    }
+    _queued.push_back(request);
+    if (!_carrying)
+        carryOutQueued();
+}
+
+void BreviaViewer::carryOutQueued()
+{
+    _carrying = true;
+    while (!_queued.empty()) {
+        BreviaRequest request = _queued.front();
+        _queued.pop_front();
+        handle(request);
+    }
+    _carrying = false;
 }
 
 void BreviaViewer::handle(const BreviaRequest& request)

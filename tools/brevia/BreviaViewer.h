@@ -9,13 +9,14 @@
 
 #include <X11/Intrinsic.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "jqr/qvm/qvm.h"
+#include "locations/brevia/BreviaRequest.h"
 
 class JmImgViewMgr;
-struct BreviaRequest;
 
 class BreviaViewer {
 public:
@@ -48,6 +49,7 @@ private:
     void showBook(const BreviaRequest& request);
     void closeViews();
     void readRequest();
+    void carryOutQueued();
     void refuseConversion(XSelectionRequestEvent* event);
     static void onEvent(Widget, XtPointer self, XEvent* event, Boolean*);
     static int onQuit(QvmContextId, void* self, void*, void*, void*, void*);
@@ -61,6 +63,10 @@ private:
     JmImgViewMgr* _media;
     Atom _selection;
     Atom _request;
+    // Requests read while another is carried out (opening a book pumps events), kept to be
+    // carried out after it, in the order they came.
+    std::deque<BreviaRequest> _queued;
+    bool _carrying;
     bool _quit;
 };
 

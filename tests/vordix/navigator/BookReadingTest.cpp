@@ -247,12 +247,16 @@ protected:
         for (const std::string& key : keys)
             ASSERT_TRUE(nav.xdo({"key", key}));
     }
-    // The results pane's rows, once it shows at least one.
-    std::vector<int> rowsShown(RunningNavigator& nav)
+    // The results pane's rows, once it shows at least that many (the rows are drawn one after
+    // another).
+    std::vector<int> rowsShown(RunningNavigator& nav, size_t atLeast = 1)
     {
         std::vector<int> rows;
         pumpUntil(
-            [&] { return !(rows = resultRows(theApplication->display(), nav.window())).empty(); },
+            [&] {
+                rows = resultRows(theApplication->display(), nav.window());
+                return rows.size() >= atLeast;
+            },
             30000);
         return rows;
     }
@@ -282,7 +286,7 @@ TEST_F(BookReading, IndexOpensHelpCardsAndGlossaryTerms)
     press(nav, kIndexTab);
 
     typeInto(nav, kFinderField, "help cards");
-    std::vector<int> rows = rowsShown(nav);
+    std::vector<int> rows = rowsShown(nav, 2);
     ASSERT_EQ(rows.size(), 2u) << "the two help cards of the sample library";
     openRow(nav, rows.front());
     std::vector<std::string> args = helpServer.args();
