@@ -345,30 +345,31 @@ public:
 
     // Places one object at the pen; returns whether it was a text inline, and in *made
     // whether a non-text object exists.
-    int _renderInline(const char* name, const char* spec, unsigned long eid, int width, int* x,
+    int _renderInline(const char* name, const char* arguments, unsigned long eid, int width, int* x,
                       int* y, int* maxY, int makeRecord, int offset, int passFlags,
                       int* made = nullptr);
-    void* _inlineRaster(void* object, const char* spec, unsigned long eid, int width, int* x,
+    void* _inlineRaster(void* object, const char* arguments, unsigned long eid, int width, int* x,
                         int* y, int* maxY, int passFlags);
-    void* _inlineText(void* object, const char* spec, unsigned long eid, int width, int* x, int* y,
-                      int* maxY, int passFlags);
-    void* _inlineCgm(void* object, const char* spec, unsigned long eid, int width, int* x, int* y,
-                     int* maxY, int passFlags);
-    void* _inlineCustom(void* object, const char* spec, unsigned long eid, int width, int* x,
+    void* _inlineText(void* object, const char* arguments, unsigned long eid, int width, int* x,
+                      int* y, int* maxY, int passFlags);
+    void* _inlineCgm(void* object, const char* arguments, unsigned long eid, int width, int* x,
+                     int* y, int* maxY, int passFlags);
+    void* _inlineCustom(void* object, const char* arguments, unsigned long eid, int width, int* x,
                         int* y, int* maxY, int passFlags);
-    void* _inlineEqn(void* object, const char* spec, unsigned long eid, int width, int fontSize,
-                     int lineHeight, int* x, int* y, int* maxY, int passFlags);
+    void* _inlineEqn(void* object, const char* arguments, unsigned long eid, int width,
+                     int fontSize, int lineHeight, int* x, int* y, int* maxY, int passFlags);
     // Repaints an inline object's record.
     void _redrawInline(_BrowserGeomRec* rec, int passFlags);
     // The cache: keys, additions with eviction, and the objects' end.
-    std::string _inlineKey(const char* name, const char* spec, unsigned long eid) const;
+    std::string _inlineKey(const char* name, const char* arguments, unsigned long eid) const;
     void _cacheInline(const std::string& key, void* object);
     void _clearInline(void* object, const char* key);
     void _clearInlines();
     void _resetInlines(char clearRasters, char unmapCustoms);
     _BrowserGeomRec* _replaceCurActiveRaster();
-    void _removeCustomInline(unsigned long eid, const char* name, const char* spec);
-    void _repositionCustomInline(unsigned long eid, const char* name, const char* spec, int dy);
+    void _removeCustomInline(unsigned long eid, const char* name, const char* arguments);
+    void _repositionCustomInline(unsigned long eid, const char* name, const char* arguments,
+                                 int dy);
     // The owner's window of a custom object follows its record when the records move, and
     // leaves when the record is dropped; a dropped active raster passes the state on.
     void _inlineRecordMoved(_BrowserGeomRec* rec, int dy);
@@ -400,7 +401,7 @@ char _BROWSERconvertSelection(Pdraw* pdraw, void* view, char* target, void** val
 void _BROWSERloseSelection(Pdraw* pdraw, void* view, PdrawSelection which);
 
 // The renderer's inline-object slot.
-void _BROWSERinline(Render* render, void* view, const char* name, const char* spec,
+void _BROWSERinline(Render* render, void* view, const char* name, const char* arguments,
                     unsigned long eid, int width, int* x, int* y, int* maxY, int offset,
                     int passFlags);
 // The field's first word into name (at most size - 1 characters); the rest after the blanks
@@ -409,7 +410,7 @@ const char* _BROWSERparseInlineScript(const char* inlineField, char* name, size_
 // The file that the specification's "filename" names, resolved for element eid: 1, 0 for
 // none, -1 for a refused name (then path holds the name as given).
 int _BROWSERderiveRasterFilename(const InlineFiles& files, _Et* et, unsigned long eid,
-                                 const char* spec, std::string* path);
+                                 const char* arguments, std::string* path);
 
 #pragma GCC visibility pop
 #endif

@@ -35,9 +35,9 @@ enum {
 };
 
 // The file of a specification; 0 when it names none, -1 (reported) when the name is refused.
-int inlineFile(const Browser* b, unsigned long eid, const char* spec, std::string* path)
+int inlineFile(const Browser* b, unsigned long eid, const char* arguments, std::string* path)
 {
-    int found = _BROWSERderiveRasterFilename(b->inlineFiles, b->et, eid, spec, path);
+    int found = _BROWSERderiveRasterFilename(b->inlineFiles, b->et, eid, arguments, path);
     if (found < 0)
         ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path->c_str());
     return found;
@@ -45,11 +45,11 @@ int inlineFile(const Browser* b, unsigned long eid, const char* spec, std::strin
 
 } // namespace
 
-void _BROWSERinline(Render*, void* view, const char* name, const char* spec, unsigned long eid,
+void _BROWSERinline(Render*, void* view, const char* name, const char* arguments, unsigned long eid,
                     int width, int* x, int* y, int* maxY, int offset, int passFlags)
 {
-    static_cast<Browser*>(view)->_renderInline(name, spec, eid, width, x, y, maxY, RENDER_INLINE,
-                                               offset, passFlags);
+    static_cast<Browser*>(view)->_renderInline(name, arguments, eid, width, x, y, maxY,
+                                               RENDER_INLINE, offset, passFlags);
 }
 
 const char* _BROWSERparseInlineScript(const char* field, char* name, size_t size)
@@ -67,10 +67,10 @@ const char* _BROWSERparseInlineScript(const char* field, char* name, size_t size
 }
 
 int _BROWSERderiveRasterFilename(const InlineFiles& files, _Et* et, unsigned long eid,
-                                 const char* spec, std::string* path)
+                                 const char* arguments, std::string* path)
 {
     char value[ATTR_MAX];
-    if (!spec || !UTILgetAttr(spec, "filename", value, sizeof value, nullptr) || !*value)
+    if (!arguments || !UTILgetAttr(arguments, "filename", value, sizeof value, nullptr) || !*value)
         return 0;
     if (files.resolve(et, eid, value, path))
         return 1;
@@ -110,17 +110,18 @@ void setInlineColour(Browser* b, unsigned long eid, _StyleStruct* style)
 
 // Makes (without a cached object) and draws the object of that kind; null for none, for a
 // text file and for an unknown kind.
-void* placeByKind(Browser* b, const char* name, void* cached, const char* spec, unsigned long eid,
-                  _StyleStruct* style, int width, int* x, int* y, int* maxY, int passFlags)
+void* placeByKind(Browser* b, const char* name, void* cached, const char* arguments,
+                  unsigned long eid, _StyleStruct* style, int width, int* x, int* y, int* maxY,
+                  int passFlags)
 {
     if (strcasecmp(name, "raster") == 0)
-        return b->_inlineRaster(cached, spec, eid, width, x, y, maxY, passFlags);
+        return b->_inlineRaster(cached, arguments, eid, width, x, y, maxY, passFlags);
     if (strcasecmp(name, "text") == 0)
-        return b->_inlineText(nullptr, spec, eid, width, x, y, maxY, passFlags);
+        return b->_inlineText(nullptr, arguments, eid, width, x, y, maxY, passFlags);
     if (strcasecmp(name, "vector") == 0)
-        return b->_inlineCgm(cached, spec, eid, width, x, y, maxY, passFlags);
+        return b->_inlineCgm(cached, arguments, eid, width, x, y, maxY, passFlags);
     if (strcasecmp(name, "custom") == 0)
-        return b->_inlineCustom(cached, spec, eid, width, x, y, maxY, passFlags);
+        return b->_inlineCustom(cached, arguments, eid, width, x, y, maxY, passFlags);
     if (strcasecmp(name, "equation") != 0)
         return nullptr;
     // A display equation (one that starts its own line) keeps its natural height.
@@ -129,24 +130,25 @@ void* placeByKind(Browser* b, const char* name, void* cached, const char* spec, 
     int lineHeight = !style || before == 'l' || before == 't'
                          ? 0
                          : STYLESinqIntegerItem(style, STYLE_LINE_SPACING);
-    return b->_inlineEqn(cached, spec, eid, width, size, lineHeight, x, y, maxY, passFlags);
+    return b->_inlineEqn(cached, arguments, eid, width, size, lineHeight, x, y, maxY, passFlags);
 }
 
 } // namespace
 
-int Browser::_renderInline(const char* name, const char* spec, unsigned long eid, int width, int* x,
-                           int* y, int* maxY, int makeRecord, int offset, int passFlags, int* made)
+int Browser::_renderInline(const char* name, const char* arguments, unsigned long eid, int width,
+                           int* x, int* y, int* maxY, int makeRecord, int offset, int passFlags,
+                           int* made)
 {
     if (made)
         *made = 0;
     // An inline named alone ("equation") has no arguments after its name: it still stands.
-    if (!name || !*name || !spec)
+    if (!name || !*name || !arguments)
         return 0;
     bool isText = strcasecmp(name, "text") == 0;
     // A text inline resumed inside itself has been shown already.
     if (isText && offset != 0)
         return 1;
-    std::string key = _inlineKey(name, spec, eid);
+    std::string key = _inlineKey(name, arguments, eid);
     void* cached = ILISTinqDataByFName(inlineList, key.c_str());
     int x0 = *x, y0 = *y;
     bool measuring = passFlags & RENDER_MEASURE;
@@ -155,7 +157,8 @@ int Browser::_renderInline(const char* name, const char* spec, unsigned long eid
         setInlineColour(this, eid, style);
     startDrawingWait();
     *y -= offset;
-    void* object = placeByKind(this, name, cached, spec, eid, style, width, x, y, maxY, passFlags);
+    void* object =
+        placeByKind(this, name, cached, arguments, eid, style, width, x, y, maxY, passFlags);
     endDrawingWait();
 
     int bottomY = std::max(y0, *maxY);
@@ -196,14 +199,14 @@ void Browser::_redrawInline(_BrowserGeomRec* rec, int passFlags)
                   (int)rec->offset, passFlags);
 }
 
-void* Browser::_inlineRaster(void* object, const char* spec, unsigned long eid, int width, int* x,
-                             int* y, int* maxY, int passFlags)
+void* Browser::_inlineRaster(void* object, const char* arguments, unsigned long eid, int width,
+                             int* x, int* y, int* maxY, int passFlags)
 {
     Raster* raster = static_cast<Raster*>(object);
     bool measuring = passFlags & RENDER_MEASURE;
     if (!raster) {
         std::string path;
-        if (inlineFile(this, eid, spec, &path) <= 0)
+        if (inlineFile(this, eid, arguments, &path) <= 0)
             return nullptr;
         raster = new Raster(pg, pcolors, pdraw);
         int loaded = raster->loadFile(path.c_str(), 0, 0);
@@ -216,8 +219,8 @@ void* Browser::_inlineRaster(void* object, const char* spec, unsigned long eid, 
             return nullptr;
         }
         char scale[SMALL_ATTR_MAX] = "", maxHeight[SMALL_ATTR_MAX] = "";
-        UTILgetAttr(spec, "scale", scale, sizeof scale, nullptr);
-        UTILgetAttr(spec, "maxheight", maxHeight, sizeof maxHeight, nullptr);
+        UTILgetAttr(arguments, "scale", scale, sizeof scale, nullptr);
+        UTILgetAttr(arguments, "maxheight", maxHeight, sizeof maxHeight, nullptr);
         char fit = (char)tolower((unsigned char)scale[0]);
         int widthLimit = fit == 't' || fit == 'y' ? width : 0;
         int heightLimit = std::max(0, atoi(maxHeight));
@@ -253,11 +256,11 @@ void* Browser::_inlineRaster(void* object, const char* spec, unsigned long eid, 
     return raster;
 }
 
-void* Browser::_inlineText(void*, const char* spec, unsigned long eid, int, int* x, int* y,
+void* Browser::_inlineText(void*, const char* arguments, unsigned long eid, int, int* x, int* y,
                            int* maxY, int passFlags)
 {
     std::string path;
-    if (inlineFile(this, eid, spec, &path) <= 0)
+    if (inlineFile(this, eid, arguments, &path) <= 0)
         return nullptr;
     FILE* file = fopen(path.c_str(), "rb");
     if (!file) {
@@ -284,13 +287,13 @@ void* Browser::_inlineText(void*, const char* spec, unsigned long eid, int, int*
     return nullptr;
 }
 
-void* Browser::_inlineCgm(void* object, const char* spec, unsigned long eid, int width, int* x,
+void* Browser::_inlineCgm(void* object, const char* arguments, unsigned long eid, int width, int* x,
                           int* y, int* maxY, int passFlags)
 {
     Cgm* picture = static_cast<Cgm*>(object);
     if (!picture) {
         std::string path;
-        if (inlineFile(this, eid, spec, &path) <= 0)
+        if (inlineFile(this, eid, arguments, &path) <= 0)
             return nullptr;
         picture = new Cgm(pg, pcolors, pfonts);
         if (picture->loadFile(path.c_str(), 0, 0) != 0) {
@@ -310,19 +313,19 @@ void* Browser::_inlineCgm(void* object, const char* spec, unsigned long eid, int
     return picture;
 }
 
-void* Browser::_inlineEqn(void* object, const char* spec, unsigned long eid, int width,
+void* Browser::_inlineEqn(void* object, const char* arguments, unsigned long eid, int width,
                           int fontSize, int lineHeight, int* x, int* y, int* maxY, int passFlags)
 {
     Eqn* eqn = static_cast<Eqn*>(object);
     if (!eqn) {
         std::string path;
-        int file = inlineFile(this, eid, spec, &path);
+        int file = inlineFile(this, eid, arguments, &path);
         if (file < 0)
             return nullptr;
         _Bio* data = nullptr;
         long start = 0;
         int length = 0;
-        if (!file && !InlineFiles::elementData(et, eid, spec, &data, &start, &length, &path))
+        if (!file && !InlineFiles::elementData(et, eid, arguments, &data, &start, &length, &path))
             return nullptr;
         eqn = new Eqn(pg, pfonts, pcolors);
         int loaded = file ? eqn->loadFile(path.c_str()) : eqn->loadRegion(data, start, length);
@@ -341,17 +344,17 @@ void* Browser::_inlineEqn(void* object, const char* spec, unsigned long eid, int
     return eqn;
 }
 
-void* Browser::_inlineCustom(void* object, const char* spec, unsigned long, int width, int* x,
+void* Browser::_inlineCustom(void* object, const char* arguments, unsigned long, int width, int* x,
                              int* y, int* maxY, int passFlags)
 {
     BrowserCustomInline* custom = static_cast<BrowserCustomInline*>(object);
     if (custom) {
         if (inlineRepositionProc)
-            inlineRepositionProc(this, clientData, spec, width, custom->window, custom->data);
+            inlineRepositionProc(this, clientData, arguments, width, custom->window, custom->data);
     } else if (inlineCreateProc) {
         WinObj* window = nullptr;
         void* data = nullptr;
-        if (inlineCreateProc(this, clientData, spec, drawArea, width, &window, &data)) {
+        if (inlineCreateProc(this, clientData, arguments, drawArea, width, &window, &data)) {
             custom = (BrowserCustomInline*)OScalloc(sizeof *custom);
             if (!custom) {
                 ERRraise(nullptr, ENGINE_ERR_MEMORY_EXHAUSTED, "custom inline");

@@ -26,22 +26,22 @@ bool startsWith(const char* key, const char* kind)
     return key && strncasecmp(key, kind, strlen(kind)) == 0;
 }
 
-bool ownData(const char* spec)
+bool ownData(const char* arguments)
 {
     char value[256];
-    return !UTILgetAttr(spec, "filename", value, sizeof value, nullptr) &&
-           !UTILgetAttr(spec, "target", value, sizeof value, nullptr);
+    return !UTILgetAttr(arguments, "filename", value, sizeof value, nullptr) &&
+           !UTILgetAttr(arguments, "target", value, sizeof value, nullptr);
 }
 
 } // namespace
 
-std::string Browser::_inlineKey(const char* name, const char* spec, unsigned long eid) const
+std::string Browser::_inlineKey(const char* name, const char* arguments, unsigned long eid) const
 {
-    std::string key = std::string(name) + " " + spec;
+    std::string key = std::string(name) + " " + arguments;
     // A custom object belongs to one element, and so does an equation made of the element's
     // own data (no file, no target); the others are shared by every element that names the
     // same arguments.
-    if (strcmp(name, "custom") == 0 || (strcasecmp(name, "equation") == 0 && ownData(spec)))
+    if (strcmp(name, "custom") == 0 || (strcasecmp(name, "equation") == 0 && ownData(arguments)))
         key += " ceid=" + std::to_string(eid);
     return key;
 }
@@ -152,26 +152,28 @@ _BrowserGeomRec* Browser::_replaceCurActiveRaster()
 
 namespace {
 
-BrowserCustomInline* customOf(_Ilist* cache, const char* name, const char* spec, unsigned long eid)
+BrowserCustomInline* customOf(_Ilist* cache, const char* name, const char* arguments,
+                              unsigned long eid)
 {
     if (!cache)
         return nullptr;
-    std::string key = std::string(name) + " " + spec + " ceid=" + std::to_string(eid);
+    std::string key = std::string(name) + " " + arguments + " ceid=" + std::to_string(eid);
     return static_cast<BrowserCustomInline*>(ILISTinqDataByFName(cache, key.c_str()));
 }
 
 } // namespace
 
-void Browser::_removeCustomInline(unsigned long eid, const char* name, const char* spec)
+void Browser::_removeCustomInline(unsigned long eid, const char* name, const char* arguments)
 {
-    BrowserCustomInline* custom = customOf(inlineList, name, spec, eid);
+    BrowserCustomInline* custom = customOf(inlineList, name, arguments, eid);
     if (custom && custom->window)
         custom->window->unmap();
 }
 
-void Browser::_repositionCustomInline(unsigned long eid, const char* name, const char* spec, int dy)
+void Browser::_repositionCustomInline(unsigned long eid, const char* name, const char* arguments,
+                                      int dy)
 {
-    BrowserCustomInline* custom = customOf(inlineList, name, spec, eid);
+    BrowserCustomInline* custom = customOf(inlineList, name, arguments, eid);
     if (!custom || !custom->window || !custom->window->widget ||
         !XtIsManaged(custom->window->widget))
         return;
