@@ -284,8 +284,11 @@ MovieController::~MovieController()
         close(movieFileFD);
     if (inputId)
         XtRemoveInput(inputId);
-    if (retconfig)
-        glXDestroyContext(dpy, retconfig);
+    if (retconfig) {
+        XVisualInfo* visual = nullptr;
+        XtVaGetValues(glDraw, GLwNvisualInfo, &visual, nullptr);
+        mvDestroyOpenGLContext(dpy, visual, XtWindow(glDraw), retconfig);
+    }
     if (popup)
         XtDestroyWidget(popup);
     if (_baseWidget)

@@ -227,6 +227,29 @@ TEST_F(MediaPanelsTest, MoviePlaysUnderItsButtons)
     EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
 }
 
+// A movie window closes cleanly time after time, whether its movie plays or not: its player
+// and the player's GL context go with it.
+TEST_F(MediaPanelsTest, MovieWindowOpensAndClosesAgain)
+{
+    for (int i = 0; i < 20; i++) {
+        SCOPED_TRACE(i);
+        bool play = i % 2 == 1;
+        JmImgView* window = custom("KWBVIDEO", "movie.mov");
+        ASSERT_NE(window, nullptr);
+        MovieController* movie = window->movie();
+        ASSERT_NE(movie, nullptr);
+        ASSERT_TRUE(waitViewable(window->baseWidget()));
+        pumpPending();
+        if (play) {
+            clickWidget(XtNameToWidget(XtParent(movie->baseWidget()), "*Play"));
+            EXPECT_TRUE(pumpUntil([&] { return movie->currentFrame() > 0; }));
+        }
+        clickWidget(window->closeButton());
+        EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+        EXPECT_EQ(MovieController::playerCount(), 0);
+    }
+}
+
 TEST_F(MediaPanelsTest, PanelsInPlaceAreLeftToTheBookView)
 {
     Widget shell = makeShell("inPlacePanels", 400, 400);
