@@ -101,12 +101,16 @@ Widget JmImgView::updateMovie(Widget parent)
     _movie =
         access(_fname, R_OK) == 0 ? new MovieController(board, "movie", _fname, 1, 0) : nullptr;
     if (!_movie || !_movie->valid()) {
-        std::string reason = _movie ? mvGetNotMovieReason() : "";
+        // A movie refused only because every player is taken says so.
+        bool full = MovieController::playerCount() >= MovieController::MAX_PLAYERS;
+        std::string reason = _movie && !full ? mvGetNotMovieReason() : "";
         delete _movie;
         _movie = nullptr;
         XtDestroyWidget(board);
-        _err = reason.empty() ? JmMediaFormat("objUnsupportedErr", "Movie")
-                              : JmMediaFormat("objMovieReadErr", reason.c_str());
+        _err = full             ? JmMediaFormat("objTooManyMovies",
+                                                std::to_string(MovieController::MAX_PLAYERS).c_str())
+               : reason.empty() ? JmMediaFormat("objUnsupportedErr", "Movie")
+                                : JmMediaFormat("objMovieReadErr", reason.c_str());
         return nullptr;
     }
     _movie->show();

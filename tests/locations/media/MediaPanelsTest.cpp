@@ -260,6 +260,33 @@ TEST_F(MediaPanelsTest, MovieWindowShowsTheWholeFrame)
     EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
 }
 
+// With every player taken, one more movie window is refused with the reason.
+TEST_F(MediaPanelsTest, MovieBeyondTheLastPlayerSaysWhy)
+{
+    std::vector<JmImgView*> open;
+    for (int i = 0; i <= MovieController::MAX_PLAYERS; i++) {
+        std::string name = "many" + std::to_string(i) + ".mov";
+        ASSERT_TRUE(runProgram({"cp", lib->figure("movie.mov"), lib->figure(name.c_str())}));
+        if (getTheWarningDialog()->isPosted())
+            getTheWarningDialog()->unpost();
+        JmImgView* window = custom("KWBVIDEO", name.c_str());
+        if (i < MovieController::MAX_PLAYERS) {
+            ASSERT_NE(window, nullptr) << i;
+            ASSERT_NE(window->movie(), nullptr) << i;
+            open.push_back(window);
+            continue;
+        }
+        EXPECT_TRUE(window == nullptr || window->movie() == nullptr);
+        EXPECT_TRUE(pumpUntil([] { return getTheWarningDialog()->isPosted(); }));
+        EXPECT_STREQ(getTheWarningDialog()->messageText(),
+                     "25 movies are open already: close one to open another.");
+        getTheWarningDialog()->unpost();
+    }
+    for (JmImgView* window : open)
+        clickWidget(window->closeButton());
+    EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+}
+
 // A movie window closes cleanly time after time, whether its movie plays or not: its player
 // and the player's GL context go with it.
 TEST_F(MediaPanelsTest, MovieWindowOpensAndClosesAgain)
