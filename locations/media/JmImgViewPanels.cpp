@@ -101,16 +101,12 @@ Widget JmImgView::updateMovie(Widget parent)
     _movie =
         access(_fname, R_OK) == 0 ? new MovieController(board, "movie", _fname, 1, 0) : nullptr;
     if (!_movie || !_movie->valid()) {
-        // A movie refused only because every player is taken says so.
-        bool full = MovieController::playerCount() >= MovieController::MAX_PLAYERS;
-        std::string reason = _movie && !full ? mvGetNotMovieReason() : "";
+        std::string reason = _movie ? mvGetNotMovieReason() : "";
         delete _movie;
         _movie = nullptr;
         XtDestroyWidget(board);
-        _err = full             ? JmMediaFormat("objTooManyMovies",
-                                                std::to_string(MovieController::MAX_PLAYERS).c_str())
-               : reason.empty() ? JmMediaFormat("objUnsupportedErr", "Movie")
-                                : JmMediaFormat("objMovieReadErr", reason.c_str());
+        _err = reason.empty() ? JmMediaFormat("objUnsupportedErr", "Movie")
+                              : JmMediaFormat("objMovieReadErr", reason.c_str());
         return nullptr;
     }
     _movie->show();

@@ -24,7 +24,6 @@ const MediaDefault mediaDefaults[] = {
     {"objDefHeight", "300"},
     {"hotspotMsg", "That was the last hotspot; \"next\" starts again at the first."},
     {"objMovieReadErr", "This movie cannot be shown: %s."},
-    {"objTooManyMovies", "%s movies are open already: close one to open another."},
     {"objNoSoundDevice",
      "No sound device to play this clip on (%s); VORDIX_AUDIO_DEVICE names another."},
 };

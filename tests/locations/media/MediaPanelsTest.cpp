@@ -260,33 +260,6 @@ TEST_F(MediaPanelsTest, MovieWindowShowsTheWholeFrame)
     EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
 }
 
-// With every player taken, one more movie window is refused with the reason.
-TEST_F(MediaPanelsTest, MovieBeyondTheLastPlayerSaysWhy)
-{
-    std::vector<JmImgView*> open;
-    for (int i = 0; i <= MovieController::MAX_PLAYERS; i++) {
-        std::string name = "many" + std::to_string(i) + ".mov";
-        ASSERT_TRUE(runProgram({"cp", lib->figure("movie.mov"), lib->figure(name.c_str())}));
-        if (getTheWarningDialog()->isPosted())
-            getTheWarningDialog()->unpost();
-        JmImgView* window = custom("KWBVIDEO", name.c_str());
-        if (i < MovieController::MAX_PLAYERS) {
-            ASSERT_NE(window, nullptr) << i;
-            ASSERT_NE(window->movie(), nullptr) << i;
-            open.push_back(window);
-            continue;
-        }
-        EXPECT_TRUE(window == nullptr || window->movie() == nullptr);
-        EXPECT_TRUE(pumpUntil([] { return getTheWarningDialog()->isPosted(); }));
-        EXPECT_STREQ(getTheWarningDialog()->messageText(),
-                     "25 movies are open already: close one to open another.");
-        getTheWarningDialog()->unpost();
-    }
-    for (JmImgView* window : open)
-        clickWidget(window->closeButton());
-    EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
-}
-
 // A movie window closes cleanly time after time, whether its movie plays or not: its player
 // and the player's GL context go with it.
 TEST_F(MediaPanelsTest, MovieWindowOpensAndClosesAgain)
@@ -403,6 +376,19 @@ TEST_F(MediaPanelsTest, UnreadableMoviesAndScenesAreReported)
     EXPECT_STREQ(getTheWarningDialog()->messageText(),
                  "This movie cannot be shown: Movie without an image track.");
     getTheWarningDialog()->unpost();
+    // In the text, the notice in its place gives the same reason.
+    Widget shell = makeShell("soundOnlyInPlace", 300, 200);
+    Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, nullptr);
+    XtRealizeWidget(shell);
+    QvmGui gui = {theApplication->display(), theApplication->appContext(), form}, out = gui;
+    void* data = nullptr;
+    ASSERT_EQ(JmImgViewMgr::cr(lib->view, mgr, "type=KWBVIDEO parm1=\"sound-only.mov\"", &gui, 300,
+                               &out, &data),
+              0);
+    ASSERT_NE(out.window, nullptr);
+    EXPECT_STREQ(XtName(out.window), "This movie cannot be shown: Movie without an image track.");
+    JmImgViewMgr::ds(lib->view, mgr, &out, data);
+    XtDestroyWidget(shell);
     // The process is still here, and a good movie still opens.
     EXPECT_NE(custom("KWBVIDEO", "movie.mov"), nullptr);
 }
