@@ -222,6 +222,35 @@ TEST_F(QvmPrintTest, AFigurePrintsItsPictureOnlyWithGraphicsOn)
     QVMdestroyBook(book);
 }
 
+TEST_F(QvmPrintTest, APrintedFigureLeavesOutTheTextThatStandsForIt)
+{
+    QvmBookId book = guideWithPrintSheet(
+        "<text-before>[figure rose.gif]</><script>jqr-raster filename=rose.gif</>");
+    ASSERT_NE(book, nullptr);
+    std::filesystem::create_directories(database + "/books/guide/figures");
+    if (!runProgramToFile(
+            {"convert", "rose:", "GIF87:" + database + "/books/guide/figures/rose.gif"},
+            "/dev/null"))
+        GTEST_SKIP() << "ImageMagick's convert is missing";
+    QVMsetOption(context, 0, printFile().c_str());
+    // Without graphics the text stands in for the picture on paper as on the screen.
+    for (int control : {0, 1}) {
+        QvmPrintId print = QVMnewPrintContext(book, "print", nullptr);
+        ASSERT_NE(print, nullptr);
+        QVMprintControl(print, control);
+        EXPECT_EQ(QVMprintElement(print, 1), 0);
+        QVMdestroyPrintContext(print);
+        std::string text;
+        ASSERT_TRUE(runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
+                                "-sOutputFile=-", printFile()},
+                               &text));
+        EXPECT_EQ(text.find("[figure rose.gif]") == std::string::npos, control == 1)
+            << control << "\n"
+            << text;
+    }
+    QVMdestroyBook(book);
+}
+
 struct CancelAt {
     QvmPrintId print;
     Atom property;
