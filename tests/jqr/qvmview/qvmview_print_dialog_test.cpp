@@ -74,6 +74,10 @@ protected:
         path = std::make_unique<ScopedEnv>(
             "PATH", (dirs.file("bin") + ":" + std::string(getenv("PATH") ? getenv("PATH") : ""))
                         .c_str());
+        // The viewer's working folder, where a name typed as a printer must not become a file.
+        std::filesystem::create_directories(cwd());
+        ASSERT_NE(getcwd(oldCwd, sizeof oldCwd), nullptr);
+        ASSERT_EQ(chdir(cwd().c_str()), 0);
     }
     void TearDown() override
     {
@@ -81,9 +85,13 @@ protected:
             QVMdestroyView(view);
         if (book)
             QVMdestroyBook(book);
+        if (*oldCwd) {
+            EXPECT_EQ(chdir(oldCwd), 0);
+        }
         QvmViewTest::TearDown();
         path.reset();
     }
+    std::string cwd() { return dirs.file("cwd"); }
     // The guide in a frame with its contents; its print dialog shown with the section list.
     Toc* printDialogOfGuide(int exportForm = 0)
     {
@@ -145,6 +153,7 @@ protected:
     }
 
     std::unique_ptr<ScopedEnv> path;
+    char oldCwd[4096] = "";
     QvmBookId book = nullptr;
     QvmViewId view = nullptr;
 };
@@ -155,12 +164,7 @@ TEST_F(QvmPrintDialogTest, APrinterNamedInTheFieldTakesTheJobAndNoFileIsWritten)
     ASSERT_NE(list, nullptr);
     list->selectIdx(0, 1);
     // Files of the names typed in the viewer's working folder stay as they are.
-    std::string cwd = dirs.file("cwd");
-    std::filesystem::create_directories(cwd);
-    std::ofstream(cwd + "/victim.txt") << "keep me\n";
-    char old[4096];
-    ASSERT_NE(getcwd(old, sizeof old), nullptr);
-    ASSERT_EQ(chdir(cwd.c_str()), 0);
+    std::ofstream(cwd() + "/victim.txt") << "keep me\n";
     for (const char* printer : {"nullq", "victim.txt"}) {
         SCOPED_TRACE(printer);
         ASSERT_NE(list = showDialog(0), nullptr);
@@ -179,9 +183,8 @@ TEST_F(QvmPrintDialogTest, APrinterNamedInTheFieldTakesTheJobAndNoFileIsWritten)
     printFromDialog(false, "-o x");
     EXPECT_NE(errorBoxText().find("\"-o x\" cannot be the name of a printer"), std::string::npos);
     EXPECT_FALSE(lp.ran());
-    ASSERT_EQ(chdir(old), 0);
-    EXPECT_FALSE(std::filesystem::exists(cwd + "/nullq"));
-    EXPECT_EQ(fileText(cwd + "/victim.txt"), "keep me\n");
+    EXPECT_FALSE(std::filesystem::exists(cwd() + "/nullq"));
+    EXPECT_EQ(fileText(cwd() + "/victim.txt"), "keep me\n");
     EXPECT_EQ(context->options[0], nullptr);
 }
 
@@ -206,6 +209,7 @@ TEST_F(QvmPrintDialogTest, ThePrinterNamedInTheFieldIsTheSchedulersQueueOfThatNa
         eventually([&] { return readFile(named).find("%%Trailer") != std::string::npos; }, 20000))
         << scheduler.errorLog();
     EXPECT_EQ(readFile(standard), "");
+    EXPECT_FALSE(std::filesystem::exists(cwd() + "/nullq"));
 }
 
 TEST_F(QvmPrintDialogTest, TheToggleChoosesSubsectionsAndAChapterKeepsItsOwnParagraphs)
