@@ -19,40 +19,24 @@ const char kUsersGuide[] = "/usr/share/doc/base-passwd/users-and-groups.html";
 // The lines Ghostscript reads from a PostScript file, blanks squeezed to one.
 std::vector<std::string> pageLines(const std::string& job)
 {
-    std::string text;
-    runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
-                "-sOutputFile=-", job},
-               &text);
     std::vector<std::string> lines;
-    std::istringstream in(text);
+    std::istringstream in(ghostscriptText(job));
     for (std::string line; std::getline(in, line);) {
-        std::string squeezed;
+        std::string kept;
         for (char c : line)
-            if (!isspace((unsigned char)c) || (!squeezed.empty() && squeezed.back() != ' '))
-                squeezed += isspace((unsigned char)c) ? ' ' : c;
-        while (!squeezed.empty() && squeezed.back() == ' ')
-            squeezed.pop_back();
-        if (!squeezed.empty())
-            lines.push_back(squeezed);
+            if (!isspace((unsigned char)c) || (!kept.empty() && kept.back() != ' '))
+                kept += isspace((unsigned char)c) ? ' ' : c;
+        while (!kept.empty() && kept.back() == ' ')
+            kept.pop_back();
+        if (!kept.empty())
+            lines.push_back(kept);
     }
     return lines;
 }
 
 class QvmDefaultPrintTest : public QvmViewTest {
 protected:
-    // The source data directory with the build's PostScript folder (font metrics, printers).
-    std::string dataDir() override
-    {
-        namespace fs = std::filesystem;
-        std::string data = dirs.file("data");
-        fs::create_directories(data);
-        for (const auto& entry : fs::directory_iterator(qvmDataDir()))
-            if (entry.path().filename() != "ps")
-                fs::create_directory_symlink(entry.path(),
-                                             data + "/" + entry.path().filename().string());
-        fs::create_directory_symlink(VORDIX_BINARY_DIR "/data/jqr/ps", data + "/ps");
-        return data;
-    }
+    std::string dataDir() override { return dataDirForPrinting(); }
     // The whole book printed with the print sheet the view would use; its lines.
     std::vector<std::string> printedLines(QvmBookId book)
     {

@@ -11,6 +11,8 @@
 
 #include <strings.h>
 
+#include <cctype>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -37,6 +39,27 @@ inline unsigned long firstOfType(QvmBookId book, const char* tag, unsigned long 
             return e;
     }
     return 0;
+}
+
+// Letters and digits only: line breaks, spaces and typographic quotes or dashes that the text
+// tools put in do not count.
+inline std::string squeezed(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (isalnum((unsigned char)c))
+            out += c;
+    return out;
+}
+
+// The text Ghostscript reads from a PostScript job, a line for each line of the pages.
+inline std::string ghostscriptText(const std::string& job)
+{
+    std::string text;
+    runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
+                "-sOutputFile=-", job},
+               &text);
+    return text;
 }
 
 class QvmViewTest : public ::testing::Test {
@@ -68,6 +91,20 @@ protected:
     }
     // The engine's data directory; a test may give one of its own.
     virtual std::string dataDir() { return qvmDataDir(); }
+    // The source data directory with the build's PostScript folder, where the font metrics and
+    // printers are staged: the data directory of the tests that print.
+    std::string dataDirForPrinting()
+    {
+        namespace fs = std::filesystem;
+        std::string data = dirs.file("data");
+        fs::create_directories(data);
+        for (const auto& entry : fs::directory_iterator(qvmDataDir()))
+            if (entry.path().filename() != "ps")
+                fs::create_directory_symlink(entry.path(),
+                                             data + "/" + entry.path().filename().string());
+        fs::create_directory_symlink(VORDIX_BINARY_DIR "/data/jqr/ps", data + "/ps");
+        return data;
+    }
     QvmBookId openGuide(const std::string& database = qvmSamples())
     {
         return QVMnewBook(context, database.c_str(), "guide", nullptr, nullptr, 0);

@@ -22,16 +22,6 @@
 
 namespace print_dialog_test {
 
-// Letters and digits only: what the text tools add between words does not count.
-std::string squeezed(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        if (isalnum((unsigned char)c))
-            out += c;
-    return out;
-}
-
 size_t occurrences(const std::string& text, const std::string& word)
 {
     size_t count = 0;
@@ -40,31 +30,9 @@ size_t occurrences(const std::string& text, const std::string& word)
     return count;
 }
 
-// The text Ghostscript reads from a PostScript job, line by line as it stands on the pages.
-std::string pageText(const std::string& job)
-{
-    std::string text;
-    runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
-                "-sOutputFile=-", job},
-               &text);
-    return text;
-}
-
 class QvmPrintDialogTest : public QvmViewTest {
 protected:
-    // The source data directory with the build's PostScript folder (font metrics, printers).
-    std::string dataDir() override
-    {
-        namespace fs = std::filesystem;
-        std::string data = dirs.file("data");
-        fs::create_directories(data);
-        for (const auto& entry : fs::directory_iterator(qvmDataDir()))
-            if (entry.path().filename() != "ps")
-                fs::create_directory_symlink(entry.path(),
-                                             data + "/" + entry.path().filename().string());
-        fs::create_directory_symlink(VORDIX_BINARY_DIR "/data/jqr/ps", data + "/ps");
-        return data;
-    }
+    std::string dataDir() override { return dataDirForPrinting(); }
     void SetUp() override
     {
         QvmViewTest::SetUp();
@@ -241,11 +209,17 @@ TEST_F(QvmPrintDialogTest, TheToggleChoosesSubsectionsAndAChapterKeepsItsOwnPara
         }
         list->selectIdx(line, 1);
         list->selectIdx(line + 1, c.subsectionSelected);
+        view->frame->_printOption->setState(c.toggle);
+        pumpPg(
+            pg, [] { return false; }, 50);
+        screenshot("print-dialog-" + std::to_string(c.subsectionSelected) +
+                       std::to_string(c.toggle),
+                   "qvmview");
         StandIn lp(dirs.file("bin"), "lp", {}, true);
         printFromDialog(c.toggle);
         std::string job = dirs.file("job.ps");
         std::ofstream(job) << lp.input();
-        std::string text = squeezed(pageText(job));
+        std::string text = squeezed(ghostscriptText(job));
         EXPECT_EQ(occurrences(text, own), c.ownCount) << text;
         EXPECT_EQ(occurrences(text, subsection), c.subsectionCount) << text;
         if (c.subsectionCount) {
@@ -289,6 +263,7 @@ TEST_F(QvmPrintDialogTest, NothingChosenSendsNothingAndSaysSo)
     StandIn lp(dirs.file("bin"), "lp", {}, true);
     printFromDialog(false);
     EXPECT_NE(errorBoxText().find("Nothing to print"), std::string::npos);
+    screenshot("print-nothing-chosen", "qvmview");
     pumpPg(
         pg, [] { return false; }, 50);
     EXPECT_FALSE(lp.ran());

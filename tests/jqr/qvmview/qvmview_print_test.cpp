@@ -22,33 +22,9 @@
 
 namespace {
 
-// Letters and digits only: line breaks, spaces and typographic quotes or dashes that the PDF
-// tools put in do not count.
-std::string squeezed(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        if (isalnum((unsigned char)c))
-            out += c;
-    return out;
-}
-
 class QvmPrintTest : public QvmViewTest {
 protected:
-    // The source data directory with the build's PostScript folder, where the font metrics
-    // are staged.
-    std::string dataDir() override
-    {
-        namespace fs = std::filesystem;
-        std::string data = dirs.file("data");
-        fs::create_directories(data);
-        for (const auto& entry : fs::directory_iterator(qvmDataDir()))
-            if (entry.path().filename() != "ps")
-                fs::create_directory_symlink(entry.path(),
-                                             data + "/" + entry.path().filename().string());
-        fs::create_directory_symlink(VORDIX_BINARY_DIR "/data/jqr/ps", data + "/ps");
-        return data;
-    }
+    std::string dataDir() override { return dataDirForPrinting(); }
     // The sample book "guide" in a database of the test's with a print sheet "print": the
     // full-text sheet's styles, the date's style given the extra fields.
     QvmBookId guideWithPrintSheet(const std::string& dateFields = "")
@@ -240,10 +216,7 @@ TEST_F(QvmPrintTest, APrintedFigureLeavesOutTheTextThatStandsForIt)
         QVMprintControl(print, control);
         EXPECT_EQ(QVMprintElement(print, 1), 0);
         QVMdestroyPrintContext(print);
-        std::string text;
-        ASSERT_TRUE(runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
-                                "-sOutputFile=-", printFile()},
-                               &text));
+        std::string text = ghostscriptText(printFile());
         EXPECT_EQ(text.find("[figure rose.gif]") == std::string::npos, control == 1)
             << control << "\n"
             << text;
