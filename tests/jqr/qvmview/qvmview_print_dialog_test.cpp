@@ -211,7 +211,7 @@ TEST_F(QvmPrintDialogTest, TheToggleChoosesSubsectionsAndAChapterKeepsItsOwnPara
         list->selectIdx(line + 1, c.subsectionSelected);
         view->frame->_printOption->setState(c.toggle);
         pumpPg(
-            pg, [] { return false; }, 50);
+            pg, [] { return false; }, 300);
         screenshot("print-dialog-" + std::to_string(c.subsectionSelected) +
                        std::to_string(c.toggle),
                    "qvmview");
@@ -263,6 +263,8 @@ TEST_F(QvmPrintDialogTest, NothingChosenSendsNothingAndSaysSo)
     StandIn lp(dirs.file("bin"), "lp", {}, true);
     printFromDialog(false);
     EXPECT_NE(errorBoxText().find("Nothing to print"), std::string::npos);
+    pumpPg(
+        pg, [] { return false; }, 300);
     screenshot("print-nothing-chosen", "qvmview");
     pumpPg(
         pg, [] { return false; }, 50);
