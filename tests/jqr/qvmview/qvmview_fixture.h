@@ -10,11 +10,13 @@
 #include <Xm/Form.h>
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cctype>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "engine/base/hsh.h"
@@ -27,6 +29,7 @@
 #include "jqr/qvm/qvm_private.h"
 #include "jqr/toc/Toc.h"
 #include "jqr/qvm/qvm_fixture.h"
+#include "support/CupsScheduler.h"
 #include "support/Spawn.h"
 
 // The first element of the book whose short type is tag, after after; 0 for none.
@@ -91,6 +94,20 @@ protected:
     }
     // The engine's data directory; a test may give one of its own.
     virtual std::string dataDir() { return qvmDataDir(); }
+    // A private print scheduler (one that can run here: CupsScheduler::unavailable) in the
+    // test's folder "cups", where the scheduler's own user reaches it and the queues' files;
+    // null, with the failure added, when it does not answer.
+    std::unique_ptr<CupsScheduler> privateScheduler()
+    {
+        std::filesystem::create_directories(dirs.file("cups"));
+        chmod(dirs.path().c_str(), 0711);
+        auto scheduler = std::make_unique<CupsScheduler>(dirs.file("cups"));
+        if (!scheduler->ready()) {
+            ADD_FAILURE() << scheduler->errorLog();
+            return nullptr;
+        }
+        return scheduler;
+    }
     // The source data directory with the build's PostScript folder, where the font metrics and
     // printers are staged: the data directory of the tests that print.
     std::string dataDirForPrinting()

@@ -160,14 +160,12 @@ TEST_F(QvmPrintDialogTest, ThePrinterNamedInTheFieldIsTheSchedulersQueueOfThatNa
 {
     if (const char* why = CupsScheduler::unavailable())
         GTEST_SKIP() << why;
-    std::filesystem::create_directories(dirs.file("cups"));
-    chmod(dirs.path().c_str(), 0711);
-    CupsScheduler scheduler(dirs.file("cups"));
-    ASSERT_TRUE(scheduler.ready()) << scheduler.errorLog();
+    std::unique_ptr<CupsScheduler> scheduler = privateScheduler();
+    ASSERT_NE(scheduler, nullptr);
     std::string named = dirs.file("cups/nullq.prn"), standard = dirs.file("cups/paper.prn");
     std::string output;
-    ASSERT_TRUE(scheduler.addPostScriptQueue("nullq", named, &output)) << output;
-    ASSERT_TRUE(scheduler.addPostScriptQueue("paper", standard, &output)) << output;
+    ASSERT_TRUE(scheduler->addPostScriptQueue("nullq", named, &output)) << output;
+    ASSERT_TRUE(scheduler->addPostScriptQueue("paper", standard, &output)) << output;
 
     Toc* list = printDialogOfGuide();
     ASSERT_NE(list, nullptr);
@@ -175,7 +173,7 @@ TEST_F(QvmPrintDialogTest, ThePrinterNamedInTheFieldIsTheSchedulersQueueOfThatNa
     printFromDialog(false, "nullq");
     EXPECT_TRUE(
         eventually([&] { return readFile(named).find("%%Trailer") != std::string::npos; }, 20000))
-        << scheduler.errorLog();
+        << scheduler->errorLog();
     EXPECT_EQ(readFile(standard), "");
     EXPECT_FALSE(std::filesystem::exists(cwd() + "/nullq"));
 }

@@ -170,9 +170,12 @@ TEST_F(QvmPrintTest, ElementScriptsAndAnnotationsPrintTheirObjects)
     QVMdestroyBook(book);
 }
 
-TEST_F(QvmPrintTest, AFigurePrintsItsPictureOnlyWithGraphicsOn)
+// With graphics off, the text that stands for the picture on the screen stands for it on paper;
+// with them on, the picture takes its place.
+TEST_F(QvmPrintTest, AFigurePrintsItsPictureOnlyWithGraphicsOnInPlaceOfItsText)
 {
-    QvmBookId book = guideWithPrintSheet("<script>jqr-raster filename=rose.gif</>");
+    QvmBookId book = guideWithPrintSheet(
+        "<text-before>[figure rose.gif]</><script>jqr-raster filename=rose.gif</>");
     ASSERT_NE(book, nullptr);
     std::filesystem::create_directories(database + "/books/guide/figures");
     if (!runProgramToFile(
@@ -190,37 +193,15 @@ TEST_F(QvmPrintTest, AFigurePrintsItsPictureOnlyWithGraphicsOn)
         std::string job = readFile(printFile());
         sizes.push_back(job.size());
         EXPECT_EQ(job.find(" image") != std::string::npos, control == 1) << control;
-    }
-    // The picture's samples make the job larger.
-    EXPECT_GT(sizes[1], sizes[0] + 70 * 46);
-    ASSERT_TRUE(runProgram(
-        {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", printFile()}));
-    QVMdestroyBook(book);
-}
-
-TEST_F(QvmPrintTest, APrintedFigureLeavesOutTheTextThatStandsForIt)
-{
-    QvmBookId book = guideWithPrintSheet(
-        "<text-before>[figure rose.gif]</><script>jqr-raster filename=rose.gif</>");
-    ASSERT_NE(book, nullptr);
-    std::filesystem::create_directories(database + "/books/guide/figures");
-    if (!runProgramToFile(
-            {"convert", "rose:", "GIF87:" + database + "/books/guide/figures/rose.gif"},
-            "/dev/null"))
-        GTEST_SKIP() << "ImageMagick's convert is missing";
-    QVMsetOption(context, 0, printFile().c_str());
-    // Without graphics the text stands in for the picture on paper as on the screen.
-    for (int control : {0, 1}) {
-        QvmPrintId print = QVMnewPrintContext(book, "print", nullptr);
-        ASSERT_NE(print, nullptr);
-        QVMprintControl(print, control);
-        EXPECT_EQ(QVMprintElement(print, 1), 0);
-        QVMdestroyPrintContext(print);
         std::string text = ghostscriptText(printFile());
         EXPECT_EQ(text.find("[figure rose.gif]") == std::string::npos, control == 1)
             << control << "\n"
             << text;
     }
+    // The picture's samples make the job larger.
+    EXPECT_GT(sizes[1], sizes[0] + 70 * 46);
+    ASSERT_TRUE(runProgram(
+        {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", printFile()}));
     QVMdestroyBook(book);
 }
 
@@ -305,16 +286,12 @@ TEST_F(QvmPrintTest, AJobWithoutAFileGoesToTheSpoolerQueue)
 {
     if (const char* why = CupsScheduler::unavailable())
         GTEST_SKIP() << why;
-    // The scheduler's directory, and the queue's file in it, are reached by the spooler's
-    // own user.
-    std::filesystem::create_directories(dirs.file("cups"));
-    chmod(dirs.path().c_str(), 0711);
-    CupsScheduler scheduler(dirs.file("cups"));
-    ASSERT_TRUE(scheduler.ready()) << scheduler.errorLog();
+    std::unique_ptr<CupsScheduler> scheduler = privateScheduler();
+    ASSERT_NE(scheduler, nullptr);
     std::string device = dirs.file("cups/queue.prn");
     std::string output;
     // PostScript goes through unchanged (the pass-through filter copies it to the file).
-    ASSERT_TRUE(scheduler.addPostScriptQueue("paper", device, &output)) << output;
+    ASSERT_TRUE(scheduler->addPostScriptQueue("paper", device, &output)) << output;
 
     QvmBookId book = guideWithPrintSheet();
     ASSERT_NE(book, nullptr);
@@ -327,7 +304,7 @@ TEST_F(QvmPrintTest, AJobWithoutAFileGoesToTheSpoolerQueue)
     EXPECT_TRUE(
         eventually([&] { return readFile(device).find("%%Trailer") != std::string::npos; }, 20000))
         << readFile(device).size() << " bytes\n"
-        << scheduler.errorLog();
+        << scheduler->errorLog();
     QVMdestroyBook(book);
 }
 
