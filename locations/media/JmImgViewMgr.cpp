@@ -93,7 +93,9 @@ JmImgViewMgr::JmImgViewMgr(QvmContextId context) : _hasGlExt(glAvailable() ? 1 :
 {
     QVMaddScript(context, "jqr-raster", grfxView, grfxRefresh, grfxDestroy, this);
     QVMaddScript(context, "jqr-vector", vectorView, grfxRefresh, grfxDestroy, this);
-    QVMaddScript(context, "kwb-audio", audioView, nullptr, nullptr, this);
+    // The engine frees a sound clip's reference with its view as it does a picture's: the
+    // sound window must hear of it and close, or it would withdraw the freed reference later.
+    QVMaddScript(context, "kwb-audio", audioView, nullptr, grfxDestroy, this);
     QVMaddCustomInlineScript(context, cr, nullptr, ds, this);
     QVMaddScript(context, "kwb-custom", mediaView, grfxRefresh, grfxDestroy, this);
     liveManagers().insert(this);
