@@ -229,6 +229,22 @@ TEST_F(MediaWindowTest, RefusedReferencesOpenNothing)
     EXPECT_EQ(mgr->images().length(), 0u);
 }
 
+TEST_F(MediaWindowTest, OnlyPicturesWithHotspotsTellHowToStepThroughThem)
+{
+    const struct {
+        const char* file;
+        int type;
+        bool told;
+    } cases[] = {{"pic.ppm", JmImgView::ENGINE_RASTER, true}, {"plot.cgm", JmImgView::VECTOR, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        JmImgView* window = show(c.file, c.type);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(XtNameToWidget(shellOf(window->baseWidget()), "*help") != nullptr, c.told);
+        mgr->closeBook(nullptr);
+    }
+}
+
 TEST_F(MediaWindowTest, AMissingFigureIsSaidToBeMissing)
 {
     // A figure reference, and a custom object drawn in a window, naming a file not there.
