@@ -57,20 +57,6 @@ const char* orderName(Order order)
     return "";
 }
 
-void windowManagerCloses(Widget w)
-{
-    Widget shell = shellOf(w);
-    Display* dpy = XtDisplay(shell);
-    XEvent ev = {};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = XtWindow(shell);
-    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy, XtWindow(shell), False, NoEventMask, &ev);
-}
-
 class MediaCloseOrderTest : public ::testing::TestWithParam<Kind> {
 protected:
     static void SetUpTestSuite()
@@ -208,7 +194,7 @@ TEST_P(MediaCloseOrderTest, ClosesInEveryOrderAndOpensAgain)
                 if (byButton)
                     clickWidget(closeButton);
                 else
-                    windowManagerCloses(shell);
+                    sendWindowManagerClose(shell);
                 ASSERT_TRUE(windowsGone());
                 QVMdestroyView(view);
             } else {
@@ -225,7 +211,7 @@ TEST_P(MediaCloseOrderTest, ClosesInEveryOrderAndOpensAgain)
                     if (byButton)
                         clickWidget(closeButton);
                     else
-                        windowManagerCloses(shell);
+                        sendWindowManagerClose(shell);
                 }
                 ASSERT_TRUE(windowsGone());
             }

@@ -189,16 +189,7 @@ TEST_F(Feedback, EscapeInTheMessageCancelsTheFormWithoutSending)
     Widget where = field("mainTxt");
     ASSERT_NE(where, nullptr);
     XmProcessTraversal(where, XmTRAVERSE_CURRENT);
-    Display* dpy = XtDisplay(where);
-    XEvent ev = {};
-    ev.xkey.type = KeyPress;
-    ev.xkey.display = dpy;
-    ev.xkey.window = XtWindow(where);
-    ev.xkey.root = RootWindowOfScreen(XtScreen(where));
-    ev.xkey.time = XtLastTimestampProcessed(dpy);
-    ev.xkey.keycode = XKeysymToKeycode(dpy, XK_Escape);
-    ev.xkey.same_screen = True;
-    XSendEvent(dpy, XtWindow(where), True, KeyPressMask, &ev);
+    sendKey(where, XK_Escape);
     EXPECT_TRUE(pumpUntil([&] { return gone; }));
     EXPECT_FALSE(mail.ran());
 }
