@@ -747,7 +747,8 @@ int _TOKbypass(_Tok* tok)
         _TOKnextchar(tok);
         count++;
     }
-    if (count > 1024)
+    // In the instance whatever is skipped is lost from the document.
+    if (count > 1024 || (count > 0 && tok->instanceStarted))
         ERRraise(tok->err, TOK_ERR_MARKUP_SKIPPED, startLine, _TOKline(tok));
     return _TOKpeekChar(tok, 1);
 }
