@@ -99,6 +99,7 @@ static int parseDoctype(_Tok* tok, char* text, char* attrs, char* pub, char* sys
     if (_TOKat(tok, DL_DSO)) {
         _TOKconsumeDelim(tok, DL_DSO);
         _TOKpushMode(tok, MODE_DS);
+        tok->subsetLine = tok->declarationLine;
     }
     snprintf(attrs, tok->attrMax, "DOCTYPE='%s' PUBLICID='%s' SYSTEMID='%s'", text, pub, sys);
     if (token == TOKEN_DOCTYPE) {

@@ -545,6 +545,8 @@ static void reportUnfinishedMarkup(_Tok* tok)
         TOKERR(tok, "10.3", TOK_ERR_MARKUP_UNENDED, tok->declarationLine);
     if (_TOKmode(tok) == MODE_PI)
         TOKERR(tok, "8", TOK_ERR_PI_UNENDED, tok->piLine);
+    else if (_TOKmode(tok) == MODE_DS)
+        TOKERR(tok, "11.1", TOK_ERR_SUBSET_UNENDED, tok->subsetLine);
     if (tok->msTop > 0 && tok->msStack[tok->msTop] != SDCL_IGNORE) {
         const char* keyword = SDCLinqKey(tok->reservedNames, tok->msStack[1]);
         TOKERR(tok, "10.4", TOK_ERR_MARKED_SECTION_UNENDED, keyword ? keyword : "",

@@ -195,9 +195,9 @@ struct _Tok {
     char dtdWarningsTold; // a '>' in a declaration's literal was reported in this document
     char unclosedTold; // the elements left open at the document's end were reported
     // Where the markup that may still be open at the input's end began, for its report: the
-    // comment last opened, the processing instruction last opened and the outermost marked
-    // section (lines within their entities).
-    int32_t commentLine, piLine, markedSectionLine;
+    // comment last opened, the processing instruction last opened, the outermost marked
+    // section and the document type's declaration subset (lines within their entities).
+    int32_t commentLine, piLine, markedSectionLine, subsetLine;
     // The entity depth at which the markup declaration being read began: bad markup is not
     // skipped past the end of that entity.
     int16_t declarationDepth;

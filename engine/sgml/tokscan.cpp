@@ -513,7 +513,7 @@ int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlank
     for (;;) {
         int ch = _TOKpeekChar(tok, 1);
         if (ch == -1) {
-            TOKERR(tok, "10.5.2", TOK_ERR_LITERAL_UNENDED);
+            TOKERR(tok, "10.5.2", TOK_ERR_LITERAL_UNENDED, startLine);
             break;
         }
         if (ch == -2) {
@@ -584,7 +584,7 @@ int _TOKgrabParameterLiteral(_Tok* tok, char* buf, int size)
     for (;;) {
         int ch = _TOKpeekChar(tok, 1);
         if (ch == -1) {
-            TOKERR(tok, "10.5.2", TOK_ERR_LITERAL_UNENDED);
+            TOKERR(tok, "10.5.2", TOK_ERR_LITERAL_UNENDED, startLine);
             break;
         }
         if (ch == -2) {

@@ -85,6 +85,8 @@ TEST_F(BrokenMarkup, EachToolSaysWhatIsWrongAndWhere)
     write("comdcl.sgml", "<!DOCTYPE d [<!ELEMENT d - O (#PCDATA)>]>\n<d>one\n<!-- c --\ntwo\n");
     write("cdatams.sgml", "<!DOCTYPE d [<!ELEMENT d - O (#PCDATA)>]>\n<d>one\n<![ CDATA [ two\n");
     write("usemaparg.sgml", "<!DOCTYPE d [<!ELEMENT d - O (#PCDATA)>]>\n<d>one <!USEMAP m d> two\n");
+    write("subset.sgml", "<!DOCTYPE d [\n<!ELEMENT d - O (#PCDATA)>\n");
+    write("literal.sgml", "<!DOCTYPE d [\n<!ENTITY e \"abc\n<!ELEMENT d - O (#PCDATA)>]>\n<d>x\n");
     write("groupdata.sgml", "<!DOCTYPE d [<!ELEMENT d - - (#PCDATA)>]>\n<d>a </( b</d>\n");
     write("blankentity.sgml", "<!DOCTYPE d [<!ELEMENT d - - (#PCDATA)>\n<!ENTITY sp \" \">\n"
                               "<!SHORTREF m \"_\" sp>\n<!USEMAP m d>]>\n<d>a_b</d>\n");
@@ -130,6 +132,10 @@ TEST_F(BrokenMarkup, EachToolSaysWhatIsWrongAndWhere)
          "Marked section CDATA that begins on line 3 is not closed"},
         {dir + "/usemaparg.sgml", 1, "Markup skipped from line 2 to line 2", 1,
          "Markup skipped from line 2 to line 2"},
+        {dir + "/subset.sgml", 1, "Declaration subset that begins on line 1 is not closed", 1,
+         "Declaration subset that begins on line 1 is not closed"},
+        {dir + "/literal.sgml", 1, "Literal that begins on line 2 is not closed", 1,
+         "Literal that begins on line 2 is not closed"},
         {dir + "/groupdata.sgml", 0, "", 0, ""},
         {dir + "/blankentity.sgml", 1, "Line 5: " + met + "\"_\"", 1, "Line 5: " + met + "\"_\""},
     };
