@@ -60,19 +60,7 @@ int pages(const std::string& ps)
 
 class OwnManualTest : public QvmViewTest {
 protected:
-    // The source data directory with the build's PostScript folder, where the font metrics
-    // are staged.
-    std::string dataDir() override
-    {
-        std::string data = dirs.file("data");
-        fs::create_directories(data);
-        for (const auto& entry : fs::directory_iterator(qvmDataDir()))
-            if (entry.path().filename() != "ps")
-                fs::create_directory_symlink(entry.path(),
-                                             data + "/" + entry.path().filename().string());
-        fs::create_directory_symlink(VORDIX_BINARY_DIR "/data/jqr/ps", data + "/ps");
-        return data;
-    }
+    std::string dataDir() override { return dataDirForPrinting(); }
 
     // A clone's top as README's steps see it: the quick start's tree with its tools and a copy
     // of its sample library, the sources' data and scripts, and a stand-in cmake (the tools are
