@@ -270,11 +270,11 @@ static void minimizedValue(_Tok* tok, TokElement* decl, AttrScratch* s)
 // Reads specifications up to the end of the tag; 1 when NET ended it.
 static int readSpecs(_Tok* tok, TokElement* decl, char* attrs, int size, AttrScratch* s)
 {
-    if (skipBlanks(tok) == -1)
-        return 0;
     for (;;) {
-        if (_TOKpeekChar(tok, 1) == -1)
+        if (skipBlanks(tok) == -1) {
+            TOKERR(tok, "7.4.1.2", TOK_ERR_START_TAG_UNENDED);
             return 0;
+        }
         if (_TOKat(tok, DL_TAGC)) {
             _TOKconsumeDelim(tok, DL_TAGC);
             return 0;
@@ -312,7 +312,6 @@ static int readSpecs(_Tok* tok, TokElement* decl, char* attrs, int size, AttrScr
             TOKERR(tok, "7.9", TOK_ERR_ATTRIBUTES_NO_ROOM);
             return 0;
         }
-        skipBlanks(tok);
     }
 }
 

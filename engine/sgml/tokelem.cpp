@@ -332,7 +332,7 @@ int _TOKcloseTag(_Tok* tok, char net)
         tok->netCount--;
     }
     if (e->decl)
-        e->decl->lastCloseLine = tok->entityStack ? tok->entityStack->line : 0;
+        e->decl->lastCloseLine = _TOKline(tok);
     tok->tagTop--;
     if (tok->tagTop >= 0)
         tok->tagStack[tok->tagTop].lastChild = e->name;
@@ -442,6 +442,20 @@ static void innermostName(_Tok* tok, char* name)
 {
     TokTagEntry* e = _TOKinnerTag(tok);
     _TOKcopy(name, e ? e->name : "", tok->textMax);
+}
+
+void _TOKnameEmptyStartTag(_Tok* tok, char* name)
+{
+    if (*name)
+        return;
+    if (_TOKopt(tok, 33) || !tok->lastTagName)
+        innermostName(tok, name);
+    else
+        _TOKcopy(name, tok->lastTagName, tok->textMax);
+    if (!*name && tok->doctypeName) {
+        _TOKcopy(name, tok->doctypeName, tok->textMax);
+        _TOKfoldIf(tok, 17, name);
+    }
 }
 
 // The innermost element is closed to make room for a tag that fits further out.
@@ -605,12 +619,7 @@ static void qualify(_Tok* tok, char* name)
 static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokElement* decl,
                           char conref, char net)
 {
-    if (!*name) {
-        if (_TOKopt(tok, 33))
-            innermostName(tok, name);
-        else if (tok->lastTagName)
-            _TOKcopy(name, tok->lastTagName, tok->textMax);
-    }
+    _TOKnameEmptyStartTag(tok, name);
     // A CONREF element has no content: a start tag deferred behind inferred tags keeps that.
     int token = (type == TOKEN_EMPTY || conref || (decl && decl->contentType == SDCL_EMPTY))
                     ? TOKEN_EMPTY

@@ -168,7 +168,8 @@ static int storeReferenced(_Tok* tok, const std::string& text, char* buf, int n,
 
 // A character reference in data (CRO at the cursor). The character it stands for is pushed
 // back, to be read as data (-1). Two are stored at once, and the new length of the text
-// returned: a number beyond the 8-bit character set, kept as written; and the record end
+// returned: a number no text can hold (beyond the 8-bit character set, or NUL), kept as
+// written; and the record end
 // given by name, which is the record-end function under its rules, and stands in the text
 // as the line end the source's own lines hold (never as a bare carriage return).
 static int dataCharReference(_Tok* tok, char* names, char* buf, int n, int size, int* textClass)
@@ -176,7 +177,7 @@ static int dataCharReference(_Tok* tok, char* names, char* buf, int n, int size,
     _TOKconsumeDelim(tok, DL_CRO);
     bool closed = false;
     _TOKreadRefName(tok, names, tok->bufferSize, 1, &closed);
-    if (_TOKwideCharRef(tok, names))
+    if (_TOKcharRefKept(tok, names))
         return storeReferenced(tok, std::string("&#") + names + (closed ? ";" : ""), buf, n, size,
                                textClass);
     int ch = _TOKinterpretCharRef(tok, names);
@@ -199,6 +200,7 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
     if (!names)
         return 0;
     int n = 0, delim = 0, prev = -1;
+    int32_t start = tok->totalChars;
     bool stop = false;
     while (!stop) {
         n = plainRun(tok, buf, n, size - 20, textClass, &prev);
@@ -249,7 +251,10 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
         delim == DL_ETAGO && n > 0 && (buf[n - 1] == tok->reChar || buf[n - 1] == tok->rsChar);
     if (trimmed)
         buf[--n] = 0;
-    tok->textEndLine = (tok->entityStack ? tok->entityStack->line : 0) - (trimmed ? 1 : 0);
+    tok->textEndLine = _TOKline(tok) - (trimmed ? 1 : 0);
+    if (_TOKmode(tok) == MODE_CON &&
+        (*textClass == 97 || (*textClass == 32 && _TOKseparatorsAreData(tok))))
+        _TOKcheckShortRefs(tok, buf, start);
     // Separators trimmed away by the options still make a text of separators (class 32), so
     // that class 0 keeps meaning that nothing was read.
     applyDataOptions(tok, buf, n);
@@ -392,7 +397,7 @@ int _TOKgrabGroup(_Tok* tok, char* buf, int size)
             strcpy(buf + n, delimList[d].string);
             n += len;
         } else if (!overflowLine) {
-            overflowLine = tok->entityStack ? tok->entityStack->line : 1;
+            overflowLine = tok->entityStack ? _TOKline(tok) : 1;
         }
         if (d == DL_GRPO)
             depth++;
@@ -414,14 +419,9 @@ static int openingQuote(_Tok* tok)
     return 0;
 }
 
-static int currentLine(_Tok* tok)
-{
-    return tok->entityStack ? tok->entityStack->line : 0;
-}
-
 // A character reference at the cursor of a literal, consumed and replaced into out (room
-// bytes): the number of bytes stored, -1 when they do not fit. A number beyond the 8-bit
-// character set stays as written rather than become a blank.
+// bytes): the number of bytes stored, -1 when they do not fit. A number no text can hold
+// (beyond the 8-bit character set, or NUL) stays as written rather than become a blank.
 static int charReference(_Tok* tok, char* out, int room)
 {
     _TOKconsumeDelim(tok, DL_CRO);
@@ -429,7 +429,7 @@ static int charReference(_Tok* tok, char* out, int room)
     bool closed = false;
     _TOKreadRefName(tok, name, sizeof name, 0, &closed);
     std::string text(1, '\0');
-    if (_TOKwideCharRef(tok, name))
+    if (_TOKcharRefKept(tok, name))
         text = std::string("&#") + name + (closed ? ";" : "");
     else
         text[0] = (char)_TOKinterpretCharRef(tok, name);
@@ -509,11 +509,11 @@ int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlank
     _TOKconsumeDelim(tok, quote);
     _TOKpushMode(tok, MODE_LIT);
     TokFrame* noted = tok->entityStack;
-    int startLine = currentLine(tok), n = 0;
+    int startLine = _TOKline(tok), n = 0;
     for (;;) {
         int ch = _TOKpeekChar(tok, 1);
         if (ch == -1) {
-            TOKERR(tok, "10.5.2", TOK_ERR_LITERAL_UNENDED);
+            TOKERR(tok, "10.5.2", TOK_ERR_LITERAL_UNENDED, startLine);
             break;
         }
         if (ch == -2) {
@@ -525,7 +525,7 @@ int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlank
             break;
         }
         if (n >= size - 1) {
-            TOKERR(tok, "Fig. 6", TOK_ERR_ATTRIBUTE_LITERAL_TOO_LONG, startLine, currentLine(tok),
+            TOKERR(tok, "Fig. 6", TOK_ERR_ATTRIBUTE_LITERAL_TOO_LONG, startLine, _TOKline(tok),
                    size);
             break;
         }
@@ -534,7 +534,7 @@ int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlank
             int taken = literalReference(tok, delim, buf + n, size - 1 - n);
             if (taken < 0) {
                 TOKERR(tok, "Fig. 6", TOK_ERR_ATTRIBUTE_LITERAL_TOO_LONG, startLine,
-                       currentLine(tok), size);
+                       _TOKline(tok), size);
                 break;
             }
             n += taken;
@@ -579,12 +579,12 @@ int _TOKgrabParameterLiteral(_Tok* tok, char* buf, int size)
         return _TOKpeekChar(tok, 1);
     _TOKconsumeDelim(tok, quote);
     TokFrame* noted = tok->entityStack;
-    int startLine = currentLine(tok), n = 0;
+    int startLine = _TOKline(tok), n = 0;
     bool squeezed = false;
     for (;;) {
         int ch = _TOKpeekChar(tok, 1);
         if (ch == -1) {
-            TOKERR(tok, "10.5.2", TOK_ERR_LITERAL_UNENDED);
+            TOKERR(tok, "10.5.2", TOK_ERR_LITERAL_UNENDED, startLine);
             break;
         }
         if (ch == -2) {
@@ -606,7 +606,7 @@ int _TOKgrabParameterLiteral(_Tok* tok, char* buf, int size)
                 squeezed = true;
                 continue;
             }
-            TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_CUT, startLine, currentLine(tok), size);
+            TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_CUT, startLine, _TOKline(tok), size);
             squeezed = false;
             break;
         }
@@ -615,7 +615,7 @@ int _TOKgrabParameterLiteral(_Tok* tok, char* buf, int size)
         if (_TOKopt(tok, 9) && _TOKat(tok, DL_CRO) && _TOKtestContext(tok, DL_CRO)) {
             int taken = charReference(tok, buf + n, size - 1 - n);
             if (taken < 0) {
-                TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_CUT, startLine, currentLine(tok),
+                TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_CUT, startLine, _TOKline(tok),
                        size);
                 break;
             }
@@ -626,7 +626,7 @@ int _TOKgrabParameterLiteral(_Tok* tok, char* buf, int size)
     }
     buf[n] = 0;
     if (squeezed)
-        TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_SQUEEZED, startLine, currentLine(tok),
+        TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_SQUEEZED, startLine, _TOKline(tok),
                size);
     return _TOKpeekChar(tok, 1);
 }
@@ -706,16 +706,29 @@ int _TOKskipToName(_Tok* tok, char nameChars, int delim, char report)
     }
 }
 
+// Whether a tag starts at the cursor: in the document instance no markup declaration holds
+// one, so bad markup there ends before it rather than take the element with it.
+static bool tagAhead(_Tok* tok)
+{
+    int code = _TOKat(tok, DL_ETAGO) ? DL_ETAGO : _TOKat(tok, DL_STAGO) ? DL_STAGO : 0;
+    return code && _TOKis(tok, _TOKpeekChar(tok, (int)strlen(delimList[code].string) + 1),
+                          DV_NAMESTART);
+}
+
 int _TOKbypass(_Tok* tok)
 {
-    int startLine = currentLine(tok), count = 0, level = 0;
+    int startLine = _TOKline(tok), count = 0, level = 0;
     // Bad markup does not run on past the end of the entity it began in: the rest of a DTD
     // cut short would take the document with it.
     if (tok->entityDepth < tok->declarationDepth)
         return _TOKpeekChar(tok, 1);
     for (;;) {
         int ch = _TOKpeekChar(tok, 1);
-        if (ch == -1 || (ch == -2 && tok->entityDepth <= tok->declarationDepth))
+        if (ch == -1) {
+            TOKERR(tok, "10", TOK_ERR_MARKUP_UNENDED, tok->declarationLine);
+            return ch;
+        }
+        if (ch == -2 && tok->entityDepth <= tok->declarationDepth)
             break;
         if (ch == -2) {
             _TOKnextchar(tok);
@@ -725,20 +738,31 @@ int _TOKbypass(_Tok* tok)
             if (level == 0)
                 break;
             level--;
+        } else if (tok->instanceStarted && tagAhead(tok)) {
+            TOKERR(tok, "10", TOK_ERR_MARKUP_BEFORE_TAG, tok->declarationLine, _TOKline(tok));
+            return ch;
         } else if (_TOKat(tok, DL_STAGO)) {
             level++;
         }
         _TOKnextchar(tok);
         count++;
     }
-    if (count > 1024)
-        ERRraise(tok->err, TOK_ERR_MARKUP_SKIPPED, startLine, currentLine(tok));
+    // In the instance whatever is skipped is lost from the document.
+    if (count > 1024 || (count > 0 && tok->instanceStarted))
+        ERRraise(tok->err, TOK_ERR_MARKUP_SKIPPED, startLine, _TOKline(tok));
     return _TOKpeekChar(tok, 1);
 }
 
-bool _TOKwideCharRef(_Tok* tok, const char* name)
+bool _TOKcharRefKept(_Tok* tok, const char* name)
 {
-    if (!*name || strspn(name, "0123456789") != strlen(name) || strtol(name, nullptr, 10) <= 255)
+    if (!*name || strspn(name, "0123456789") != strlen(name))
+        return false;
+    long value = strtol(name, nullptr, 10);
+    if (value == 0) {
+        TOKERR(tok, "9.5", TOK_ERR_NUL_REFERENCE_KEPT, name);
+        return true;
+    }
+    if (value <= 255)
         return false;
     if (!tok->wideReferenceTold)
         TOKERR(tok, "9.5", TOK_ERR_WIDE_CHARACTER_KEPT, name);
