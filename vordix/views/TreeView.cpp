@@ -176,8 +176,10 @@ unsigned long TreeView::nodeColor(JmTreeNode* n, const NodeColors& colors)
 
 void TreeView::scrollTo(Widget w)
 {
-    if (w && tvGraph->scrolledWindow())
-        XmScrollVisible(tvGraph->scrolledWindow(), w, 10, 10);
+    if (!w || !tvGraph->scrolledWindow())
+        return;
+    FyGraphShowAround(tvGraph->graphWidget(), w);
+    XmScrollVisible(tvGraph->scrolledWindow(), w, 10, 10);
 }
 
 void TreeView::scrollToChildren(JmTreeNode* node)
