@@ -340,6 +340,27 @@ void expose(Widget w, XEvent* event, Region region)
     drawArcs(w);
 }
 
+// The graph places its children itself (FyGraphLayout) and takes its size from them only when
+// asked (FyGraphAdjustSize): a child's request is granted as it stands. The drawing area would
+// look over every child at each request, and each node of a deep tree makes one as it is
+// realized.
+XtGeometryResult geometryManager(Widget child, XtWidgetGeometry* request, XtWidgetGeometry*)
+{
+    if (request->request_mode & XtCWQueryOnly)
+        return XtGeometryYes;
+    if (request->request_mode & CWX)
+        child->core.x = request->x;
+    if (request->request_mode & CWY)
+        child->core.y = request->y;
+    if (request->request_mode & CWWidth)
+        child->core.width = request->width;
+    if (request->request_mode & CWHeight)
+        child->core.height = request->height;
+    if (request->request_mode & CWBorderWidth)
+        child->core.border_width = request->border_width;
+    return XtGeometryYes;
+}
+
 void changeManaged(Widget w)
 {
     if (part(w).auto_layout_mode)
@@ -381,7 +402,7 @@ FyGraphClassRec fyGraphClassRec = {
     FyCoreClassPart(superclass(), "FyGraph", sizeof(FyGraphRec), initialize, resources,
                     XtNumber(resources), destroy, expose, setValues),
     {
-        XtInheritGeometryManager, // geometry_manager
+        geometryManager, // geometry_manager
         changeManaged, // change_managed
         XtInheritInsertChild, // insert_child
         XtInheritDeleteChild, // delete_child

@@ -228,8 +228,10 @@ void WfGraph::tearDownGraph()
     std::vector<WfNode*> roots;
     roots.swap(_roots);
     _byName.clear();
-    // Children go before their parents.
+    // Children go before their parents, once the graph widget has let go of them all at once
+    // (it looks over all its children at each change).
     std::vector<WfNode*> all = preOrder(roots);
+    undisplay(all);
     for (auto n = all.rbegin(); n != all.rend(); ++n)
         delete *n;
 }
