@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/CpuTime.h"
+#include "support/NavigatorApp.h"
 
 #include <X11/Shell.h>
 #include <Xm/Xm.h>
@@ -121,16 +122,8 @@ void printDoublings(int deepest)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!startNavigatorApp("bench_tree_depth", &argc, argv))
         return 1;
-    Display* probe = XOpenDisplay(nullptr);
-    if (!probe) {
-        fprintf(stderr, "bench_tree_depth needs an X display: run it under xvfb-run -a\n");
-        return 1;
-    }
-    XCloseDisplay(probe);
-    new WfApp("Vordix", &argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     const char* deepest = getenv("VORDIX_BENCH_TREE_DEPTH");
     printDoublings(deepest ? atoi(deepest) : 32000);
