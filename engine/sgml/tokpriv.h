@@ -355,10 +355,9 @@ int _TOKfindEntityFile(_Tok* tok, _TokEntity* entity, char* path, int size, char
 // cannot be read: missing (5511), or compressed and cut short, damaged, too large to unpack or
 // not unpacked (6525 to 6528).
 FILE* _TOKopenInput(_Tok* tok, const char* path, const char* entity);
-// The gzip stream of `packed` unpacked into an anonymous temporary file, at most `bound` bytes
-// of it (-1: half the temporary folder's free space, at most 2 GB); null, reported, when it
-// cannot be unpacked whole.
-FILE* _TOKunpack(_Tok* tok, FILE* packed, const char* path, long long bound);
+// The gzip-compressed file `path` unpacked into an anonymous temporary file (TOKunpackTo);
+// null, reported, when it cannot be unpacked whole.
+FILE* _TOKunpack(_Tok* tok, const char* path, long long bound);
 
 // Short references: kept, not replaced.
 // A SHORTREF declaration after its keyword: refused as such (error 4507), its map kept.

@@ -107,10 +107,7 @@ TEST_F(TokInput, UnpackingStopsAtItsBound)
     make();
     for (long long bound : {1LL << 20, -1LL}) {
         reports.clear();
-        FILE* in = fopen(path.c_str(), "rb");
-        ASSERT_NE(in, nullptr);
-        FILE* out = _TOKunpack(tok, in, path.c_str(), bound);
-        fclose(in);
+        FILE* out = _TOKunpack(tok, path.c_str(), bound);
         if (bound > 0) {
             EXPECT_EQ(out, nullptr);
             EXPECT_EQ(numbers(), std::vector<int> {TOK_ERR_GZIP_TOO_LARGE});
