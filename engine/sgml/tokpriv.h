@@ -346,8 +346,10 @@ int _TOKskipToName(_Tok* tok, char nameChars, int delim, char report);
 int _TOKbypass(_Tok* tok);
 int _TOKinterpretCharRef(_Tok* tok, char* name);
 // Whether the character reference names a number beyond the 8-bit character set: such a
-// reference is kept as written, and the first of a document is reported.
-bool _TOKwideCharRef(_Tok* tok, const char* name);
+// reference is kept as written, and the first of a document is reported when `tell` says.
+bool _TOKwideCharRef(_Tok* tok, const char* name, bool tell);
+// Reports the first such reference that a text kept as written holds, unless one was told.
+void _TOKtellWideCharRefs(_Tok* tok, const char* text);
 // closed, when given, tells whether a REFC ";" ended the reference.
 int _TOKreadRefName(_Tok* tok, char* buf, int size, char recordEnd, bool* closed = nullptr);
 int _TOKfindEntityFile(_Tok* tok, _TokEntity* entity, char* path, int size, char report);

@@ -124,4 +124,23 @@ TEST_F(TokInput, UnpackingStopsAtItsBound)
     }
 }
 
+// One that unpacks beyond the bound is measured before it is written: the file it would have
+// gone to stays empty.
+TEST_F(TokInput, NothingIsWrittenOfOneBeyondTheBound)
+{
+    std::string path = dir + "/zeros.gz";
+    packed("zeros.gz", std::string(3 << 20, '\0'));
+    make();
+    FILE* out = tmpfile();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(TOKunpackTo(nullptr, path.c_str(), out, dir.c_str(), 2 << 20), 0);
+    fseek(out, 0, SEEK_END);
+    EXPECT_EQ(ftell(out), 0L);
+    rewind(out);
+    EXPECT_EQ(TOKunpackTo(nullptr, path.c_str(), out, dir.c_str(), 3 << 20), 1);
+    fseek(out, 0, SEEK_END);
+    EXPECT_EQ(ftell(out), 3L << 20);
+    fclose(out);
+}
+
 } // namespace
