@@ -497,10 +497,14 @@ static int literalReference(_Tok* tok, int delim, char* out, int room, int* func
     return n;
 }
 
-// A '>' inside an attribute value literal: in a start tag each one is told; in the
-// declarations, where a DTD may hold many on purpose, the first only.
+// A '>' inside an attribute value literal of a document (a quote left out may have run the
+// literal over the tag's end): in a start tag each one is told; in the declarations, where a
+// DTD may hold many on purpose, the first only. The engine's own files, which have no
+// document type, hold them on purpose: a converter's command line that redirects its output.
 static void tagcInLiteral(_Tok* tok)
 {
+    if (!tok->doctypeName)
+        return;
     if (tok->instanceStarted)
         ERRraise(tok->err, TOK_ERR_TAGC_IN_LITERAL);
     else if (!tok->dtdWarningsTold)
