@@ -206,7 +206,7 @@ TEST_F(IndexOfBooks, VirtualBookHasOneIndexPartPerSubBook)
 std::string licenceBook(const std::string& file)
 {
     std::string doc =
-        "<!DOCTYPE text [<!ELEMENT text - - (p+)><!ELEMENT p - O (#PCDATA)>]>\n<text>\n";
+        "<!DOCTYPE text [<!ELEMENT text - - (p+)><!ELEMENT p - O (#PCDATA)>]>\n<text><p>\n";
     for (const char* name : {"GPL-3", "GPL-2", "Apache-2.0", "MPL-2.0", "LGPL-3", "Artistic"}) {
         std::istringstream in(readFile(std::string("/usr/share/common-licenses/") + name));
         for (std::string line; std::getline(in, line);) {
