@@ -27,6 +27,9 @@ int _TOKidentifyGeneralEntity(_Tok* tok, const char* name, _TokEntity** found)
     int type = ent->type >= 0 && ent->type <= SDCL_LAST ? ent->type : 0;
     if (!tok->expand[type])
         return TOKEN_ENTREF;
+    // Its text is data as it stands: references in it are kept as written, not read.
+    if (type == SDCL_CDATA && !ent->external && ent->text)
+        _TOKtellWideCharRefs(tok, ent->text);
     return TOK_ENTopen(tok, name, 'G', ent, 1) ? ENT_OPENED : ENT_DROPPED;
 }
 

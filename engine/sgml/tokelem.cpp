@@ -513,7 +513,8 @@ static bool takesData(const TokElement* d)
 
 // Data where the innermost element takes none opens the element that its model requires
 // next, when that element's start tag may be omitted and it takes data (ISO 8879 7.3.1.1):
-// text after a section's tag opens the section's heading. Its name goes to `implied`.
+// text after a section's tag opens the section's heading. Its name goes to `implied`. One
+// whose start tag may not be omitted is reported: the data stays where it is.
 TokElement* _TOKimpliedForData(_Tok* tok, char* implied)
 {
     TokTagEntry* e = _TOKinnerTag(tok);
@@ -521,6 +522,8 @@ TokElement* _TOKimpliedForData(_Tok* tok, char* implied)
         takesData(e->decl) || !_TOKrequiredNext(tok, e->decl->model, e->lastChild, implied))
         return nullptr;
     TokElement* d = _TOKlookupElement(tok, implied);
+    if (d && !d->startOmissible && takesData(d))
+        TOKERR(tok, "7.3.1.1", TOK_ERR_START_TAG_NOT_OMISSIBLE, implied);
     return d && d->startOmissible && takesData(d) ? d : nullptr;
 }
 

@@ -359,9 +359,11 @@ int _TOKskipToName(_Tok* tok, char nameChars, int delim, char report);
 int _TOKbypass(_Tok* tok);
 int _TOKinterpretCharRef(_Tok* tok, char* name);
 // Whether the character reference names a number that no text can hold as a character: one
-// beyond the 8-bit character set (the first of a document is reported), or NUL, which would
-// end the text (each is reported). Such a reference is kept as written.
-bool _TOKcharRefKept(_Tok* tok, const char* name);
+// beyond the 8-bit character set, or NUL, which would end the text. Such a reference is kept as
+// written; when `tell` says, each NUL is reported and the first wide one of a document.
+bool _TOKcharRefKept(_Tok* tok, const char* name, bool tell);
+// Reports the first such reference that a text kept as written holds, unless one was told.
+void _TOKtellWideCharRefs(_Tok* tok, const char* text);
 // closed, when given, tells whether a REFC ";" ended the reference.
 int _TOKreadRefName(_Tok* tok, char* buf, int size, char recordEnd, bool* closed = nullptr);
 int _TOKfindEntityFile(_Tok* tok, _TokEntity* entity, char* path, int size, char report);
@@ -369,10 +371,9 @@ int _TOKfindEntityFile(_Tok* tok, _TokEntity* entity, char* path, int size, char
 // cannot be read: missing (5511), or compressed and cut short, damaged, too large to unpack or
 // not unpacked (6525 to 6528).
 FILE* _TOKopenInput(_Tok* tok, const char* path, const char* entity);
-// The gzip stream of `packed` unpacked into an anonymous temporary file, at most `bound` bytes
-// of it (-1: half the temporary folder's free space, at most 2 GB); null, reported, when it
-// cannot be unpacked whole.
-FILE* _TOKunpack(_Tok* tok, FILE* packed, const char* path, long long bound);
+// The gzip-compressed file `path` unpacked into an anonymous temporary file (TOKunpackTo);
+// null, reported, when it cannot be unpacked whole.
+FILE* _TOKunpack(_Tok* tok, const char* path, long long bound);
 
 // Short references: kept, not replaced.
 // A SHORTREF declaration after its keyword: refused as such (error 4507), its map kept.

@@ -1,5 +1,6 @@
 // Scanners over the entity stack: data text with the record-end rules, names, groups,
 // literals, and the skipping of separators, comments and bad markup.
+#include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
 #include <string>
@@ -177,7 +178,7 @@ static int dataCharReference(_Tok* tok, char* names, char* buf, int n, int size,
     _TOKconsumeDelim(tok, DL_CRO);
     bool closed = false;
     _TOKreadRefName(tok, names, tok->bufferSize, 1, &closed);
-    if (_TOKcharRefKept(tok, names))
+    if (_TOKcharRefKept(tok, names, true))
         return storeReferenced(tok, std::string("&#") + names + (closed ? ";" : ""), buf, n, size,
                                textClass);
     int ch = _TOKinterpretCharRef(tok, names);
@@ -420,19 +421,24 @@ static int openingQuote(_Tok* tok)
 }
 
 // A character reference at the cursor of a literal, consumed and replaced into out (room
-// bytes): the number of bytes stored, -1 when they do not fit. A number no text can hold
-// (beyond the 8-bit character set, or NUL) stays as written rather than become a blank.
-static int charReference(_Tok* tok, char* out, int room)
+// bytes): the number of bytes stored, -1 when they do not fit. A number beyond the 8-bit
+// character set stays as written rather than become a blank, and is told when `tell` says
+// (a declaration's is told where its entity is used). `function` receives the reserved-name
+// code of a function character named by the reference (RE, RS, SPACE), else 0.
+static int charReference(_Tok* tok, char* out, int room, bool tell, int* function = nullptr)
 {
     _TOKconsumeDelim(tok, DL_CRO);
     char name[256];
     bool closed = false;
     _TOKreadRefName(tok, name, sizeof name, 0, &closed);
     std::string text(1, '\0');
-    if (_TOKcharRefKept(tok, name))
+    if (_TOKcharRefKept(tok, name, tell)) {
         text = std::string("&#") + name + (closed ? ";" : "");
-    else
+    } else {
         text[0] = (char)_TOKinterpretCharRef(tok, name);
+        if (function && !isdigit((unsigned char)name[0]))
+            *function = SDCLinqEnum(tok->reservedNames, name);
+    }
     if ((int)text.size() > room)
         return -1;
     memcpy(out, text.data(), text.size());
@@ -453,7 +459,10 @@ static const char* literalEntityText(_Tok* tok, const char* name)
         return nullptr;
     }
     bool characters = ent->type != SDCL_NDATA && ent->type != SDCL_SUBDOC && ent->type != SDCL_PI;
-    return characters && !ent->external && ent->text ? ent->text : nullptr;
+    if (!characters || ent->external || !ent->text)
+        return nullptr;
+    _TOKtellWideCharRefs(tok, ent->text);
+    return ent->text;
 }
 
 // The delimiter of a character or entity reference at the cursor of a literal, 0 for none.
@@ -467,10 +476,10 @@ static int literalReferenceDelim(_Tok* tok)
 // The reference that `delim` opens at the cursor of a literal, replaced into out (room bytes):
 // the number of bytes stored (0 for an entity whose text is empty), -1 when the replacement
 // does not fit.
-static int literalReference(_Tok* tok, int delim, char* out, int room)
+static int literalReference(_Tok* tok, int delim, char* out, int room, int* function)
 {
     if (delim == DL_CRO)
-        return charReference(tok, out, room);
+        return charReference(tok, out, room, true, function);
     _TOKconsumeDelim(tok, DL_ERO);
     char name[256];
     bool closed = false;
@@ -488,16 +497,29 @@ static int literalReference(_Tok* tok, int delim, char* out, int room)
     return n;
 }
 
-// A '>' inside an attribute value literal: in a start tag each one is told; in the
-// declarations, where a DTD may hold many on purpose, the first only.
+// A '>' inside an attribute value literal of a document (a quote left out may have run the
+// literal over the tag's end): in a start tag each one is told; in the declarations, where a
+// DTD may hold many on purpose, the first only. The engine's own files, which have no
+// document type, hold them on purpose: a converter's command line that redirects its output.
 static void tagcInLiteral(_Tok* tok)
 {
+    if (!tok->doctypeName)
+        return;
     if (tok->instanceStarted)
         ERRraise(tok->err, TOK_ERR_TAGC_IN_LITERAL);
     else if (!tok->dtdWarningsTold)
         ERRraise(tok->err, TOK_ERR_TAGC_IN_DECLARATION_LITERAL);
     if (!tok->instanceStarted)
         tok->dtdWarningsTold = 1;
+}
+
+// A separator of an attribute value literal: a blank, unless blanks are normalised and one
+// stands before it already (or nothing does). The new length.
+static int separatorOf(_Tok* tok, char* buf, int n, char keepBlanks)
+{
+    if (keepBlanks || (n > 0 && buf[n - 1] != tok->spaceChar))
+        buf[n++] = tok->spaceChar;
+    return n;
 }
 
 int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlanks)
@@ -531,19 +553,24 @@ int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlank
         }
         int delim = _TOKopt(tok, 9) && ch == '&' ? literalReferenceDelim(tok) : 0;
         if (delim) {
-            int taken = literalReference(tok, delim, buf + n, size - 1 - n);
+            int function = 0;
+            int taken = literalReference(tok, delim, buf + n, size - 1 - n, &function);
             if (taken < 0) {
                 TOKERR(tok, "Fig. 6", TOK_ERR_ATTRIBUTE_LITERAL_TOO_LONG, startLine,
                        _TOKline(tok), size);
                 break;
             }
-            n += taken;
+            // A record start named by reference is no data of the literal; a record end or a
+            // space so named is a separator, as if it stood in the literal itself.
+            if (function == SDCL_RE || function == SDCL_SPACE)
+                n = separatorOf(tok, buf, n, keepBlanks);
+            else if (function != SDCL_RS)
+                n += taken;
             continue;
         }
         ch = _TOKnextchar(tok);
         if (isSep(tok, ch)) {
-            if (keepBlanks || (n > 0 && buf[n - 1] != tok->spaceChar))
-                buf[n++] = tok->spaceChar;
+            n = separatorOf(tok, buf, n, keepBlanks);
         } else {
             if (ch == '>')
                 tagcInLiteral(tok);
@@ -613,7 +640,7 @@ int _TOKgrabParameterLiteral(_Tok* tok, char* buf, int size)
         if (paramRefTaken(tok, ch))
             continue;
         if (_TOKopt(tok, 9) && _TOKat(tok, DL_CRO) && _TOKtestContext(tok, DL_CRO)) {
-            int taken = charReference(tok, buf + n, size - 1 - n);
+            int taken = charReference(tok, buf + n, size - 1 - n, false);
             if (taken < 0) {
                 TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_CUT, startLine, _TOKline(tok),
                        size);
@@ -753,21 +780,32 @@ int _TOKbypass(_Tok* tok)
     return _TOKpeekChar(tok, 1);
 }
 
-bool _TOKcharRefKept(_Tok* tok, const char* name)
+bool _TOKcharRefKept(_Tok* tok, const char* name, bool tell)
 {
     if (!*name || strspn(name, "0123456789") != strlen(name))
         return false;
     long value = strtol(name, nullptr, 10);
     if (value == 0) {
-        TOKERR(tok, "9.5", TOK_ERR_NUL_REFERENCE_KEPT, name);
+        if (tell)
+            TOKERR(tok, "9.5", TOK_ERR_NUL_REFERENCE_KEPT, name);
         return true;
     }
     if (value <= 255)
         return false;
-    if (!tok->wideReferenceTold)
+    if (tell && !tok->wideReferenceTold) {
         TOKERR(tok, "9.5", TOK_ERR_WIDE_CHARACTER_KEPT, name);
-    tok->wideReferenceTold = 1;
+        tok->wideReferenceTold = 1;
+    }
     return true;
+}
+
+void _TOKtellWideCharRefs(_Tok* tok, const char* text)
+{
+    for (const char* at = text; !tok->wideReferenceTold && (at = strstr(at, "&#"));) {
+        at += 2;
+        std::string digits(at, strspn(at, "0123456789"));
+        _TOKcharRefKept(tok, digits.c_str(), true);
+    }
 }
 
 int _TOKinterpretCharRef(_Tok* tok, char* name)

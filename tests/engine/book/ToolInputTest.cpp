@@ -86,9 +86,9 @@ TEST_F(ToolInput, LongBlankRunsAndDamagedSourcesEndInTimeAndSayWhatHappened)
         {"markvet", "hit.sgml", 1, met, "\x01"},
         {"bookc", "note.sgml.gz", 0, ""},
         {"markvet", "note.sgml.gz", 0, ""},
-        {"bookc", "cut.sgml.gz", 1, "unexpected end of file (the compressed file is damaged)"},
+        {"bookc", "cut.sgml.gz", 1, "ends early, after "},
         {"markvet", "cut.sgml.gz", 2, "ends early, after "},
-        {"bookc", "badcheck.sgml.gz", 1, "incorrect data check (the compressed file is damaged)"},
+        {"bookc", "badcheck.sgml.gz", 1, "is damaged: its data fails its check"},
         {"markvet", "badcheck.sgml.gz", 2, "is damaged: its data fails its check"},
     };
     int books = 0;
