@@ -17,6 +17,7 @@
 #include "cgmlib/zv/zv_parse.h"
 #include "cgmlib/cgmi/cgm_fixture.h"
 #include "cgmlib/eps/cell_array_cases.h"
+#include "cgmlib/eps/shape_placement_cases.h"
 #include "jqr/WidgetTestSupport.h"
 #include "jqr/cgm/Cgm.h"
 #include "jqr/cgm/CgmData.h"
@@ -212,6 +213,68 @@ TEST(CgmDraw, CellArraysWhereTheMetafilePutsThem)
             }
         XDestroyImage(image);
     }
+}
+
+// Pies and chords drawn inline: on every extent direction the ink lies where the metafile
+// puts the shape (the points a click selects) and inside the model's bounds of it.
+TEST(CgmDraw, PiesAndChordsWhereTheMetafilePutsThem)
+{
+    using namespace shapetest;
+    TestWindow window;
+    ASSERT_TRUE(window.open(24));
+    Pcolors colors(window.pg);
+    TempDir dir;
+    const int side = 550;
+    const double margin = 12;
+    for (const Extent& e : extents())
+        for (const Shape& s : shapes()) {
+            std::string what = std::string(s.name) + ", extent " + e.name;
+            Cgm view(window.pg, &colors, nullptr);
+            ASSERT_EQ(view.loadFile(dir.write("shape.cgm", metafile(s, e)).c_str(), 0, 0), 0)
+                << what;
+            Pdraw page(window.pg, side, side, DefaultDepth(window.pg->display, window.pg->screen),
+                       nullptr);
+            page.setColors(&colors);
+            ASSERT_EQ(view.render(&page, 0, 0, side, side), side) << what;
+            InkMap ink = ink_of(window.pg, page.inqDrawable(), side, side);
+            cgm::zv* zv = view._data->zv;
+            ASSERT_NE(zv->pict, nullptr) << what;
+            cgm::cgm_obj* obj = nullptr;
+            for (cgm::cl_item* it = zv->pict->objects->first; it; it = it->next)
+                if (static_cast<cgm::cgm_obj*>(it->data)->obj_class == cgm::CGM_OBJ_PRIMITIVE)
+                    obj = static_cast<cgm::cgm_obj*>(it->data);
+            ASSERT_NE(obj, nullptr) << what;
+            // Where the shape's ink is drawn, a click finds the shape.
+            int wrong = 0, inside = 0, missed = 0;
+            for (int i = 0; i < 40; i++)
+                for (int j = 0; j < 40; j++) {
+                    double x = 12.5 + 25 * i, y = 12.5 + 25 * j, px, py;
+                    int want = expected_ink(s, x, y, margin);
+                    if (want < 0)
+                        continue;
+                    on_page(e, x, y, side, &px, &py);
+                    inside += want;
+                    wrong += ink.at(int(px), side - 1 - int(py)) != (want == 1);
+                    cgm::cl_point p = {x, y};
+                    missed += want == 1 && cgm::zv_obj_at_pt(zv, &p, nullptr) != obj;
+                }
+            EXPECT_GT(inside, 20) << what;
+            EXPECT_EQ(wrong, 0) << what;
+            EXPECT_EQ(missed, 0) << what;
+            // All the ink lies in the model's rectangle of the shape.
+            double x1, y1, x2, y2;
+            on_page(e, obj->brect.x1, obj->brect.y1, side, &x1, &y1);
+            on_page(e, obj->brect.x2, obj->brect.y2, side, &x2, &y2);
+            long stray = 0;
+            for (int y = 0; y < side; y++)
+                for (int x = 0; x < side; x++) {
+                    double up = side - 1 - y;
+                    stray += ink.at(x, y) &&
+                             (x < std::fmin(x1, x2) - 2 || x > std::fmax(x1, x2) + 2 ||
+                              up < std::fmin(y1, y2) - 2 || up > std::fmax(y1, y2) + 2);
+                }
+            EXPECT_EQ(stray, 0) << what;
+        }
 }
 
 // The model's seed files (cell arrays, clips, circles, appended text, long forms) drawn

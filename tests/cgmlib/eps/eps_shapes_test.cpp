@@ -1,0 +1,149 @@
+// Pies and chords written by cgm2eps and drawn by Ghostscript: on every extent direction the
+// ink lies where the metafile puts the shape and inside the model's bounds of it. And a
+// picture with no width or height is refused.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "cgmlib/eps/shape_placement_cases.h"
+#include "cgmlib/meta/meta.h"
+#include "cgmlib/zv/zv.h"
+#include "cgmlib/zv/zv_parse.h"
+#include "support/NetpbmHeader.h"
+#include "support/Spawn.h"
+#include "support/TempDir.h"
+#include "vordix_build_paths.h"
+
+namespace {
+
+using namespace shapetest;
+
+const std::string kCgm2eps = VORDIX_BINARY_DIR "/cgm2eps";
+
+bool have_tools()
+{
+    return access(kCgm2eps.c_str(), X_OK) == 0 && access("/usr/bin/gs", X_OK) == 0;
+}
+
+// A grey raster of Ghostscript's pgmraw device, row 0 at the top; ink is anything not white.
+struct GreyPage {
+    int width = 0, height = 0;
+    std::string grey;
+    bool ink(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               uint8_t(grey[size_t(y) * size_t(width) + size_t(x)]) < 250;
+    }
+};
+
+GreyPage render(const std::string& eps, const TempDir& dir)
+{
+    GreyPage page;
+    std::string pgm = dir.file("shape.pgm");
+    SpawnStreams quiet;
+    quiet.quietErrors = true;
+    if (runProgramStatus({"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-q", "-dEPSCrop", "-r72",
+                          "-sDEVICE=pgmraw", "-o", pgm, eps},
+                         quiet) != 0)
+        return page;
+    std::ifstream in(pgm, std::ios::binary);
+    NetpbmHeader head = readNetpbmHeader(in);
+    if (!in || head.magic != "P5")
+        return page;
+    page.width = head.width;
+    page.height = head.height;
+    page.grey.resize(size_t(page.width) * size_t(page.height));
+    in.read(&page.grey[0], std::streamsize(page.grey.size()));
+    return page;
+}
+
+// The model's bounding rectangle of the picture's one shape, in VDC.
+cgm::cl_rect model_bounds(const std::string& file)
+{
+    cgm::cl_rect r = {0, 0, 0, 0};
+    FILE* f = std::fopen(file.c_str(), "rb");
+    cgm::cgm_metafile* meta = cgm::meta_create(f);
+    cgm::zv* view = cgm::zv_create(meta);
+    cgm::zv_cgm_meta_parse(view, nullptr);
+    for (cgm::cl_item* it = view->pict ? view->pict->objects->first : nullptr; it; it = it->next) {
+        auto* obj = static_cast<cgm::cgm_obj*>(it->data);
+        if (obj->obj_class == cgm::CGM_OBJ_PRIMITIVE && obj->brect_valid)
+            r = obj->brect;
+    }
+    cgm::zv_destroy(view);
+    cgm::meta_destroy(meta);
+    std::fclose(f);
+    return r;
+}
+
+TEST(EpsShapes, PiesAndChordsWhereTheMetafilePutsThemOnEveryExtent)
+{
+    if (!have_tools())
+        GTEST_SKIP() << "cgm2eps or Ghostscript is missing";
+    TempDir dir;
+    const double side = 550, margin = 12;
+    for (const Extent& e : extents())
+        for (const Shape& s : shapes()) {
+            std::string what = std::string(s.name) + ", extent " + e.name;
+            std::string cgm = dir.write("shape.cgm", metafile(s, e)), eps = dir.file("shape.eps");
+            SpawnStreams quiet;
+            quiet.quietErrors = true;
+            ASSERT_EQ(runProgramStatus({kCgm2eps, "-p", cgm, eps}, quiet), 0) << what;
+            GreyPage page = render(eps, dir);
+            ASSERT_EQ(page.width, 550) << what;
+            ASSERT_EQ(page.height, 550) << what;
+            // Sampled on a grid of VDC points clear of the shape's edge.
+            int wrong = 0, inside = 0;
+            for (int i = 0; i < 40; i++)
+                for (int j = 0; j < 40; j++) {
+                    double x = 12.5 + 25 * i, y = 12.5 + 25 * j, px, py;
+                    int want = expected_ink(s, x, y, margin);
+                    if (want < 0)
+                        continue;
+                    on_page(e, x, y, side, &px, &py);
+                    inside += want;
+                    wrong += page.ink(int(px), page.height - 1 - int(py)) != (want == 1);
+                }
+            EXPECT_GT(inside, 20) << what;
+            EXPECT_EQ(wrong, 0) << what;
+            // Every inked pixel lies in the model's rectangle of the shape.
+            cgm::cl_rect b = model_bounds(cgm);
+            double x1, y1, x2, y2;
+            on_page(e, b.x1, b.y1, side, &x1, &y1);
+            on_page(e, b.x2, b.y2, side, &x2, &y2);
+            long stray = 0;
+            for (int y = 0; y < page.height; y++)
+                for (int x = 0; x < page.width; x++) {
+                    double up = page.height - 1 - y;
+                    stray += page.ink(x, y) &&
+                             (x < std::fmin(x1, x2) - 2 || x > std::fmax(x1, x2) + 2 ||
+                              up < std::fmin(y1, y2) - 2 || up > std::fmax(y1, y2) + 2);
+                }
+            EXPECT_EQ(stray, 0) << what;
+        }
+}
+
+TEST(EpsShapes, AnExtentWithoutWidthOrHeightIsRefused)
+{
+    if (!have_tools())
+        GTEST_SKIP() << "cgm2eps or Ghostscript is missing";
+    TempDir dir;
+    const Shape& s = shapes()[0];
+    const Extent empty[] = {{"no height", 0, 500, 1000, 500}, {"no width", 500, 0, 500, 1000}};
+    for (const Extent& e : empty) {
+        std::string cgm = dir.write("flat.cgm", metafile(s, e)), eps = dir.file("flat.eps");
+        SpawnStreams streams;
+        std::string errors;
+        streams.errorFile = dir.file("stderr");
+        EXPECT_EQ(runProgramStatus({kCgm2eps, cgm, eps}, streams), 1) << e.name;
+        std::ifstream err(streams.errorFile);
+        std::getline(err, errors);
+        EXPECT_NE(errors.find("without width or height"), std::string::npos) << errors;
+        EXPECT_NE(access(eps.c_str(), F_OK), 0) << e.name << ": a document was written";
+    }
+}
+
+} // namespace
