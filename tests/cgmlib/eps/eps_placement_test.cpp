@@ -1,14 +1,17 @@
-// Pies and chords written by cgm2eps and drawn by Ghostscript: on every extent direction the
-// ink lies where the metafile puts the shape and inside the model's bounds of it. And a
-// picture with no width or height is refused.
+// Pictures written by cgm2eps and drawn by Ghostscript: pies and chords on every extent
+// direction put their ink where the metafile puts the shape and inside the model's bounds of
+// it; texts of every path and alignment put theirs in their text boxes. And a picture with no
+// width or height is refused.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include "cgmlib/eps/shape_placement_cases.h"
+#include "cgmlib/eps/text_placement_cases.h"
 #include "cgmlib/meta/meta.h"
 #include "cgmlib/zv/zv.h"
 #include "cgmlib/zv/zv_parse.h"
@@ -60,23 +63,18 @@ GreyPage render(const std::string& eps, const TempDir& dir)
     return page;
 }
 
-// The model's bounding rectangle of the picture's one shape, in VDC.
-cgm::cl_rect model_bounds(const std::string& file)
+// The model's bounding rectangles of the picture's primitives, in VDC.
+std::vector<cgm::cl_rect> model_bounds(const std::string& file)
 {
-    cgm::cl_rect r = {0, 0, 0, 0};
     FILE* f = std::fopen(file.c_str(), "rb");
     cgm::cgm_metafile* meta = cgm::meta_create(f);
     cgm::zv* view = cgm::zv_create(meta);
     cgm::zv_cgm_meta_parse(view, nullptr);
-    for (cgm::cl_item* it = view->pict ? view->pict->objects->first : nullptr; it; it = it->next) {
-        auto* obj = static_cast<cgm::cgm_obj*>(it->data);
-        if (obj->obj_class == cgm::CGM_OBJ_PRIMITIVE && obj->brect_valid)
-            r = obj->brect;
-    }
+    std::vector<cgm::cl_rect> boxes = texttest::primitive_boxes(view->pict);
     cgm::zv_destroy(view);
     cgm::meta_destroy(meta);
     std::fclose(f);
-    return r;
+    return boxes;
 }
 
 TEST(EpsShapes, PiesAndChordsWhereTheMetafilePutsThemOnEveryExtent)
@@ -110,7 +108,9 @@ TEST(EpsShapes, PiesAndChordsWhereTheMetafilePutsThemOnEveryExtent)
             EXPECT_GT(inside, 20) << what;
             EXPECT_EQ(wrong, 0) << what;
             // Every inked pixel lies in the model's rectangle of the shape.
-            cgm::cl_rect b = model_bounds(cgm);
+            std::vector<cgm::cl_rect> boxes = model_bounds(cgm);
+            ASSERT_EQ(boxes.size(), 1u) << what;
+            const cgm::cl_rect& b = boxes[0];
             double x1, y1, x2, y2;
             on_page(e, b.x1, b.y1, side, &x1, &y1);
             on_page(e, b.x2, b.y2, side, &x2, &y2);
@@ -124,6 +124,39 @@ TEST(EpsShapes, PiesAndChordsWhereTheMetafilePutsThemOnEveryExtent)
                 }
             EXPECT_EQ(stray, 0) << what;
         }
+}
+
+TEST(EpsText, InkInTheTextBoxForEveryPathAndAlignment)
+{
+    namespace tt = texttest;
+    if (!have_tools())
+        GTEST_SKIP() << "cgm2eps or Ghostscript is missing";
+    TempDir dir;
+    const double scale = 550.0 / tt::kSide;
+    int outside = 0;
+    for (const tt::Orientation& o : tt::orientations())
+        for (int path = 0; path < tt::kPaths; path++) {
+            std::string cgm = dir.write("text.cgm", tt::metafile(o, path)), eps = dir.file("text.eps");
+            SpawnStreams quiet;
+            quiet.quietErrors = true;
+            ASSERT_EQ(runProgramStatus({kCgm2eps, "-p", cgm, eps}, quiet), 0);
+            GreyPage page = render(eps, dir);
+            ASSERT_EQ(page.width, 550);
+            std::vector<cgm::cl_rect> boxes = model_bounds(cgm);
+            ASSERT_EQ(boxes.size(), size_t(tt::kColumns * tt::kRows));
+            std::vector<double> shares = tt::shares_in_boxes(boxes, scale, 2, [&](int x, int y) {
+                return page.ink(x, page.height - 1 - y);
+            });
+            for (size_t k = 0; k < shares.size(); k++) {
+                std::string what = std::string(o.name) + ", path " + std::to_string(path) +
+                                   ", alignment " + std::to_string(k / tt::kColumns) + "/" +
+                                   std::to_string(k % tt::kColumns);
+                EXPECT_GE(shares[k], 0.9) << what << ": " << shares[k];
+                outside += shares[k] < 0.9;
+            }
+        }
+    std::printf("[ figures  ] %d of %d texts with ink mostly outside their boxes\n", outside,
+                int(tt::orientations().size()) * tt::kPaths * tt::kColumns * tt::kRows);
 }
 
 TEST(EpsShapes, AnExtentWithoutWidthOrHeightIsRefused)
