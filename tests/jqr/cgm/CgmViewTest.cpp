@@ -18,6 +18,7 @@
 #include "cgmlib/cgmi/cgm_fixture.h"
 #include "cgmlib/eps/cell_array_cases.h"
 #include "cgmlib/eps/shape_placement_cases.h"
+#include "cgmlib/eps/text_placement_cases.h"
 #include "jqr/WidgetTestSupport.h"
 #include "jqr/cgm/Cgm.h"
 #include "jqr/cgm/CgmData.h"
@@ -275,6 +276,43 @@ TEST(CgmDraw, PiesAndChordsWhereTheMetafilePutsThem)
                 }
             EXPECT_EQ(stray, 0) << what;
         }
+}
+
+// Texts of every path and alignment drawn inline put their ink in their text boxes, as the
+// printed ones do.
+TEST(CgmDraw, TextInkInTheTextBoxForEveryPathAndAlignment)
+{
+    namespace tt = texttest;
+    TestWindow window;
+    ASSERT_TRUE(window.open(24));
+    Pcolors colors(window.pg);
+    TempDir dir;
+    const int side = 550;
+    const double scale = double(side) / tt::kSide;
+    int outside = 0;
+    for (const tt::Orientation& o : tt::orientations())
+        for (int path = 0; path < tt::kPaths; path++) {
+            Cgm view(window.pg, &colors, nullptr);
+            ASSERT_EQ(view.loadFile(dir.write("text.cgm", tt::metafile(o, path)).c_str(), 0, 0), 0);
+            Pdraw page(window.pg, side, side, DefaultDepth(window.pg->display, window.pg->screen),
+                       nullptr);
+            page.setColors(&colors);
+            int height = view.render(&page, 0, 0, side, side);
+            ASSERT_GT(height, 0);
+            InkMap ink = ink_of(window.pg, page.inqDrawable(), side, height);
+            std::vector<cgm::cl_rect> boxes = tt::primitive_boxes(view._data->zv->pict);
+            ASSERT_EQ(boxes.size(), size_t(tt::kColumns * tt::kRows));
+            std::vector<double> shares = tt::shares_in_boxes(
+                boxes, scale, 2, [&](int x, int y) { return ink.at(x, height - 1 - y); });
+            for (size_t k = 0; k < shares.size(); k++) {
+                EXPECT_GE(shares[k], 0.9)
+                    << o.name << ", path " << path << ", alignment " << k / tt::kColumns << "/"
+                    << k % tt::kColumns << ": " << shares[k];
+                outside += shares[k] < 0.9;
+            }
+        }
+    std::printf("[ figures  ] %d of %d texts with ink mostly outside their boxes\n", outside,
+                int(tt::orientations().size()) * tt::kPaths * tt::kColumns * tt::kRows);
 }
 
 // The model's seed files (cell arrays, clips, circles, appended text, long forms) drawn
