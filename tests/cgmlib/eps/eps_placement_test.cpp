@@ -82,7 +82,7 @@ TEST(EpsShapes, PiesAndChordsWhereTheMetafilePutsThemOnEveryExtent)
     if (!have_tools())
         GTEST_SKIP() << "cgm2eps or Ghostscript is missing";
     TempDir dir;
-    const double side = 550, margin = 12;
+    const double side = 550;
     for (const Extent& e : extents())
         for (const Shape& s : shapes()) {
             std::string what = std::string(s.name) + ", extent " + e.name;
@@ -93,36 +93,14 @@ TEST(EpsShapes, PiesAndChordsWhereTheMetafilePutsThemOnEveryExtent)
             GreyPage page = render(eps, dir);
             ASSERT_EQ(page.width, 550) << what;
             ASSERT_EQ(page.height, 550) << what;
-            // Sampled on a grid of VDC points clear of the shape's edge.
-            int wrong = 0, inside = 0;
-            for (int i = 0; i < 40; i++)
-                for (int j = 0; j < 40; j++) {
-                    double x = 12.5 + 25 * i, y = 12.5 + 25 * j, px, py;
-                    int want = expected_ink(s, x, y, margin);
-                    if (want < 0)
-                        continue;
-                    on_page(e, x, y, side, &px, &py);
-                    inside += want;
-                    wrong += page.ink(int(px), page.height - 1 - int(py)) != (want == 1);
-                }
-            EXPECT_GT(inside, 20) << what;
-            EXPECT_EQ(wrong, 0) << what;
+            PageInk ink = [&](int x, int y) { return page.ink(x, page.height - 1 - y); };
+            Sampled got = sample(s, e, side, ink);
+            EXPECT_GT(got.inside, 20) << what;
+            EXPECT_EQ(got.wrong, 0) << what;
             // Every inked pixel lies in the model's rectangle of the shape.
             std::vector<cgm::cl_rect> boxes = model_bounds(cgm);
             ASSERT_EQ(boxes.size(), 1u) << what;
-            const cgm::cl_rect& b = boxes[0];
-            double x1, y1, x2, y2;
-            on_page(e, b.x1, b.y1, side, &x1, &y1);
-            on_page(e, b.x2, b.y2, side, &x2, &y2);
-            long stray = 0;
-            for (int y = 0; y < page.height; y++)
-                for (int x = 0; x < page.width; x++) {
-                    double up = page.height - 1 - y;
-                    stray += page.ink(x, y) &&
-                             (x < std::fmin(x1, x2) - 2 || x > std::fmax(x1, x2) + 2 ||
-                              up < std::fmin(y1, y2) - 2 || up > std::fmax(y1, y2) + 2);
-                }
-            EXPECT_EQ(stray, 0) << what;
+            EXPECT_EQ(ink_outside(boxes[0], e, int(side), ink), 0) << what;
         }
 }
 

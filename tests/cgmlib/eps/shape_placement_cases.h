@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "cgmlib/cgmi/cgm_fixture.h"
+#include "cgmlib/general/cgm_geom.h"
 
 namespace shapetest {
 
@@ -124,6 +126,49 @@ inline void on_page(const Extent& e, double x, double y, double side, double* px
 {
     *px = (x - e.x1) / (e.x2 - e.x1) * side;
     *py = (y - e.y1) / (e.y2 - e.y1) * side;
+}
+
+// Page pixels, y counted upwards: whether one is inked.
+using PageInk = std::function<bool(int x, int y)>;
+
+// Over a grid of VDC points clear of the shape's edge: how many should be inked, and how
+// many of all of them are not as they should be (visit sees each point and its expectation).
+struct Sampled {
+    int inside = 0, wrong = 0;
+};
+
+inline Sampled sample(const Shape& s, const Extent& e, double side, const PageInk& ink,
+                      const std::function<void(double x, double y, bool in)>& visit = nullptr)
+{
+    const double margin = 12;
+    Sampled out;
+    for (int i = 0; i < 40; i++)
+        for (int j = 0; j < 40; j++) {
+            double x = 12.5 + 25 * i, y = 12.5 + 25 * j, px, py;
+            int want = expected_ink(s, x, y, margin);
+            if (want < 0)
+                continue;
+            on_page(e, x, y, side, &px, &py);
+            out.inside += want;
+            out.wrong += ink(int(px), int(py)) != (want == 1);
+            if (visit)
+                visit(x, y, want == 1);
+        }
+    return out;
+}
+
+// Inked pixels of a page of `side` pixels outside the VDC rectangle r (by more than 2 pixels).
+inline long ink_outside(const cgm::cl_rect& r, const Extent& e, int side, const PageInk& ink)
+{
+    double x1, y1, x2, y2;
+    on_page(e, r.x1, r.y1, side, &x1, &y1);
+    on_page(e, r.x2, r.y2, side, &x2, &y2);
+    long stray = 0;
+    for (int y = 0; y < side; y++)
+        for (int x = 0; x < side; x++)
+            stray += ink(x, y) && (x < std::fmin(x1, x2) - 2 || x > std::fmax(x1, x2) + 2 ||
+                                   y < std::fmin(y1, y2) - 2 || y > std::fmax(y1, y2) + 2);
+    return stray;
 }
 
 } // namespace shapetest

@@ -226,7 +226,6 @@ TEST(CgmDraw, PiesAndChordsWhereTheMetafilePutsThem)
     Pcolors colors(window.pg);
     TempDir dir;
     const int side = 550;
-    const double margin = 12;
     for (const Extent& e : extents())
         for (const Shape& s : shapes()) {
             std::string what = std::string(s.name) + ", extent " + e.name;
@@ -246,35 +245,17 @@ TEST(CgmDraw, PiesAndChordsWhereTheMetafilePutsThem)
                     obj = static_cast<cgm::cgm_obj*>(it->data);
             ASSERT_NE(obj, nullptr) << what;
             // Where the shape's ink is drawn, a click finds the shape.
-            int wrong = 0, inside = 0, missed = 0;
-            for (int i = 0; i < 40; i++)
-                for (int j = 0; j < 40; j++) {
-                    double x = 12.5 + 25 * i, y = 12.5 + 25 * j, px, py;
-                    int want = expected_ink(s, x, y, margin);
-                    if (want < 0)
-                        continue;
-                    on_page(e, x, y, side, &px, &py);
-                    inside += want;
-                    wrong += ink.at(int(px), side - 1 - int(py)) != (want == 1);
-                    cgm::cl_point p = {x, y};
-                    missed += want == 1 && cgm::zv_obj_at_pt(zv, &p, nullptr) != obj;
-                }
-            EXPECT_GT(inside, 20) << what;
-            EXPECT_EQ(wrong, 0) << what;
+            int missed = 0;
+            PageInk at = [&](int x, int y) { return ink.at(x, side - 1 - y); };
+            Sampled got = sample(s, e, side, at, [&](double x, double y, bool in) {
+                cgm::cl_point p = {x, y};
+                missed += in && cgm::zv_obj_at_pt(zv, &p, nullptr) != obj;
+            });
+            EXPECT_GT(got.inside, 20) << what;
+            EXPECT_EQ(got.wrong, 0) << what;
             EXPECT_EQ(missed, 0) << what;
             // All the ink lies in the model's rectangle of the shape.
-            double x1, y1, x2, y2;
-            on_page(e, obj->brect.x1, obj->brect.y1, side, &x1, &y1);
-            on_page(e, obj->brect.x2, obj->brect.y2, side, &x2, &y2);
-            long stray = 0;
-            for (int y = 0; y < side; y++)
-                for (int x = 0; x < side; x++) {
-                    double up = side - 1 - y;
-                    stray += ink.at(x, y) &&
-                             (x < std::fmin(x1, x2) - 2 || x > std::fmax(x1, x2) + 2 ||
-                              up < std::fmin(y1, y2) - 2 || up > std::fmax(y1, y2) + 2);
-                }
-            EXPECT_EQ(stray, 0) << what;
+            EXPECT_EQ(ink_outside(obj->brect, e, side, at), 0) << what;
         }
 }
 
