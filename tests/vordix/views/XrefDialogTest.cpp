@@ -197,15 +197,7 @@ TEST_F(XrefDialogTest, ClosingTheWindowEndsTheDisplayAsCloseDoes)
     controller->index = {event(HistoryEvent::IndexEvent, {"i1", "toner"})};
     post();
     Widget shell = XtParent(dialog->baseWidget());
-    Display* dpy = XtDisplay(shell);
-    XEvent ev = {};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = XtWindow(shell);
-    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy, XtWindow(shell), False, NoEventMask, &ev);
+    sendWindowManagerClose(shell);
     ASSERT_TRUE(pumpUntil([&] { return controller->closes == 1; }));
     EXPECT_FALSE(dialog->isPosted());
 }
