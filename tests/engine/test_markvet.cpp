@@ -115,7 +115,6 @@ TEST_F(Markvet, OptionsOnATableOfCommandLines)
          {"Document /nonexistent/x.sgm cannot be read: No such file or directory",
           "Set-up failed"},
          {"No entity file"},
-         {},
          2},
     };
     for (const auto& c : cases) {

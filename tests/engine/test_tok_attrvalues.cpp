@@ -140,11 +140,13 @@ TEST_F(TokAttrValues, AReferenceBeyondTheCharacterSetIsToldWhereTheDocumentUsesI
             data += t.type == TOKEN_DATA ? t.text : "";
         EXPECT_EQ(data, c.data) << c.body;
         EXPECT_EQ(count(TOK_ERR_WIDE_CHARACTER_KEPT), c.line ? 1 : 0) << c.body;
-        for (const auto& r : reports)
-            if (r.number == TOK_ERR_WIDE_CHARACTER_KEPT)
+        for (const auto& r : reports) {
+            if (r.number == TOK_ERR_WIDE_CHARACTER_KEPT) {
                 EXPECT_NE(r.context.find("line " + std::to_string(c.line) + " of entity"),
                           std::string::npos)
                     << c.body << "\n" << r.context;
+            }
+        }
     }
 }
 
