@@ -99,7 +99,7 @@ int OSlaunchProcessAndWait(const char* commandLine, int)
 struct CommandStream {
     FILE* stream;
     pid_t pid;
-    int said;
+    int errorFile;
     CommandStream* next;
 };
 static CommandStream* commandStreams;
@@ -123,13 +123,13 @@ FILE* OSpopen(const char* command, const char* mode)
     }
     int childEnd = reading ? ends[1] : ends[0];
     int parentEnd = reading ? ends[0] : ends[1];
-    int said = memfd_create("command-said", MFD_CLOEXEC);
+    int errorFile = memfd_create("command-errors", MFD_CLOEXEC);
     pid_t pid = fork();
     if (pid == 0) {
         int target = reading ? STDOUT_FILENO : STDIN_FILENO;
         // dup2 onto itself would keep the close-on-exec flag: clear it instead.
         int moved = childEnd == target ? fcntl(target, F_SETFD, 0) : dup2(childEnd, target);
-        if (moved < 0 || (said >= 0 && dup2(said, STDERR_FILENO) < 0))
+        if (moved < 0 || (errorFile >= 0 && dup2(errorFile, STDERR_FILENO) < 0))
             _exit(EXEC_FAILED);
         execChild(args);
     }
@@ -138,44 +138,44 @@ FILE* OSpopen(const char* command, const char* mode)
     FILE* stream = pid > 0 ? fdopen(parentEnd, reading ? "r" : "w") : nullptr;
     if (!stream) {
         close(parentEnd);
-        if (said >= 0)
-            close(said);
+        if (errorFile >= 0)
+            close(errorFile);
         if (pid > 0)
             waitFor(pid);
         OSfree(entry);
         return nullptr;
     }
-    *entry = CommandStream {stream, pid, said, commandStreams};
+    *entry = CommandStream {stream, pid, errorFile, commandStreams};
     commandStreams = entry;
     return stream;
 }
 
 // The first line of what the command wrote on its standard error, without its newline.
-static void firstLineSaid(int said, char* line, int size)
+static void firstErrorLine(int errorFile, char* line, int size)
 {
     if (!line || size <= 0)
         return;
-    ssize_t got = said >= 0 ? pread(said, line, (size_t)size - 1, 0) : -1;
+    ssize_t got = errorFile >= 0 ? pread(errorFile, line, (size_t)size - 1, 0) : -1;
     line[got > 0 ? got : 0] = '\0';
     line[strcspn(line, "\n")] = '\0';
 }
 
-int OSpcloseSaid(FILE* stream, char* said, int size)
+int OSpcloseErrorLine(FILE* stream, char* errorLine, int size)
 {
-    firstLineSaid(-1, said, size);
+    firstErrorLine(-1, errorLine, size);
     for (CommandStream** link = &commandStreams; *link; link = &(*link)->next) {
         CommandStream* entry = *link;
         if (entry->stream != stream)
             continue;
         *link = entry->next;
         pid_t pid = entry->pid;
-        int saidFd = entry->said;
+        int errorFile = entry->errorFile;
         OSfree(entry);
         fclose(stream);
         int status = waitFor(pid);
-        firstLineSaid(saidFd, said, size);
-        if (saidFd >= 0)
-            close(saidFd);
+        firstErrorLine(errorFile, errorLine, size);
+        if (errorFile >= 0)
+            close(errorFile);
         return status;
     }
     return -1;
@@ -183,7 +183,7 @@ int OSpcloseSaid(FILE* stream, char* said, int size)
 
 int OSpclose(FILE* stream)
 {
-    return OSpcloseSaid(stream, nullptr, 0);
+    return OSpcloseErrorLine(stream, nullptr, 0);
 }
 
 int OSfork(void)

@@ -541,14 +541,14 @@ TEST(OsProcesses, WaitAndPipesRunWithoutShell)
     // What a command says on its standard error is kept for its caller: its first line.
     FILE* complaining = OSpopen("sh -c \"echo first >&2; echo second >&2; exit 2\"", "w");
     ASSERT_NE(complaining, nullptr);
-    char said[16];
-    int status = OSpcloseSaid(complaining, said, sizeof said);
+    char errorLine[16];
+    int status = OSpcloseErrorLine(complaining, errorLine, sizeof errorLine);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
-    EXPECT_STREQ(said, "first");
+    EXPECT_STREQ(errorLine, "first");
     FILE* silent = OSpopen("true", "r");
     ASSERT_NE(silent, nullptr);
-    EXPECT_EQ(OSpcloseSaid(silent, said, sizeof said), 0);
-    EXPECT_STREQ(said, "");
+    EXPECT_EQ(OSpcloseErrorLine(silent, errorLine, sizeof errorLine), 0);
+    EXPECT_STREQ(errorLine, "");
 
     EXPECT_EQ(OSpclose(stdin), -1);
     EXPECT_EQ(OSpopen("true", "x"), nullptr);

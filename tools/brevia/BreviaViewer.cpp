@@ -17,8 +17,10 @@
 
 namespace {
 
-// A request is one line of text; anything longer is not one.
+// A request is one line of text; the property holds those that clients appended since the
+// viewer last took it, each ending in its NUL. More than this is not requests.
 const long kRequestLongs = 16384;
+const long kPropertyLongs = 64 * kRequestLongs;
 const char kShelves[] = "/KWB_bookshelves";
 // A frame with a menu bar, the book's contents and a search panel; its last view closes the
 // book.
@@ -183,26 +185,52 @@ void BreviaViewer::refuseConversion(XSelectionRequestEvent* request)
 }
 
 // Any client may write the property: it is read within a bound, only in the requests' own
-// type and format, and deleted so that the next request is seen as new.
+// type and format, and deleted so that the next request is seen as new. The server deletes it
+// only when all of it was read, so a property that grew past the first read is read again
+// whole.
+bool BreviaViewer::takeRequests(std::string* text)
+{
+    Window window = XtWindow(_shell);
+    for (long longs = kRequestLongs;;) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(_display, window, _request, 0, longs, True, AnyPropertyType,
+                               &type, &format, &count, &after, &data) != Success)
+            return false;
+        bool whole = after == 0;
+        bool ours = data && type == _request && format == 8;
+        if (whole && ours)
+            text->assign(reinterpret_cast<const char*>(data), count);
+        if (data)
+            XFree(data);
+        if (whole || !ours || longs >= kPropertyLongs) {
+            if (!whole)
+                XDeleteProperty(_display, window, _request);
+            return (whole && ours) || type == None;
+        }
+        longs = std::min(kPropertyLongs, longs + static_cast<long>((after + 3) / 4));
+    }
+}
+
+// Each request of the property is carried out; one that cannot be read does not stop the rest.
 void BreviaViewer::readRequest()
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(_display, XtWindow(_shell), _request, 0, kRequestLongs, True,
-                           AnyPropertyType, &type, &format, &count, &after, &data) != Success)
-        return;
-    BreviaRequest request;
-    bool ok = data && type == _request && format == 8 && after == 0 &&
-              request.parse(reinterpret_cast<const char*>(data), count);
-    if (data)
-        XFree(data);
-    if (!ok) {
+    std::string text;
+    if (!takeRequests(&text)) {
         fprintf(stderr, "brevia: a request that cannot be read was ignored\n");
         return;
     }
-    _queued.push_back(request);
+    for (size_t at = 0; at < text.size();) {
+        size_t end = std::min(text.find('\0', at), text.size());
+        BreviaRequest request;
+        if (request.parse(text.data() + at, end - at))
+            _queued.push_back(request);
+        else
+            fprintf(stderr, "brevia: a request that cannot be read was ignored\n");
+        at = end + 1;
+    }
     if (!_carrying)
         carryOutQueued();
 }
