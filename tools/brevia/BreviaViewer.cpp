@@ -1,12 +1,16 @@
 #include "tools/brevia/BreviaViewer.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <X11/StringDefs.h>
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -26,6 +30,19 @@ const char kShelves[] = "/KWB_bookshelves";
 // book.
 const long kViewFlags =
     QVM_VIEW_WITH_MENUBAR | QVM_VIEW_OF_BOOK | QVM_VIEW_WITH_TOC | QVM_VIEW_WITH_SEARCH;
+// Written to by the handler of a quitting signal; read by the event loop.
+int quitPipe[2] = {-1, -1};
+
+void noteQuitSignal(int)
+{
+    int saved = errno;
+    char byte = 0;
+    if (write(quitPipe[1], &byte, 1) < 0) {
+        // The pipe is full: a quit is noted already.
+    }
+    errno = saved;
+}
+
 bool isDirectory(const std::string& path)
 {
     struct stat st;
@@ -136,9 +153,30 @@ bool BreviaViewer::start(const std::string& dataDir, const std::string& privateD
     return true;
 }
 
+// A viewer ended by its user or the session (SIGTERM, SIGINT, SIGHUP) leaves as it does on
+// Quit, so that the engine context removes its log from the private folder.
+void BreviaViewer::quitOnSignals()
+{
+    if (quitPipe[0] >= 0 || pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    XtAppAddInput(XtWidgetToApplicationContext(_shell), quitPipe[0],
+                  reinterpret_cast<XtPointer>(XtInputReadMask), onQuitSignal, this);
+    struct sigaction action = {};
+    action.sa_handler = noteQuitSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+void BreviaViewer::onQuitSignal(XtPointer self, int*, XtInputId*)
+{
+    static_cast<BreviaViewer*>(self)->_quit = true;
+}
+
 void BreviaViewer::run()
 {
     XtAppContext app = XtWidgetToApplicationContext(_shell);
+    quitOnSignals();
     while (!_quit)
         XtAppProcessEvent(app, XtIMAll);
 }

@@ -57,6 +57,8 @@ private:
     void refuseConversion(XSelectionRequestEvent* event);
     static void onEvent(Widget, XtPointer self, XEvent* event, Boolean*);
     static int onQuit(QvmContextId, void* self, void*, void*, void*, void*);
+    void quitOnSignals();
+    static void onQuitSignal(XtPointer self, int*, XtInputId*);
 
     Widget _shell;
     Display* _display;

@@ -12,6 +12,7 @@
 #include "vordix/models/JmTreeModel.h"
 #include "vordix/models/JmTreeNode.h"
 #include "vordix/models/TreeState.h"
+#include "vordix/models/SettingsHold.h"
 #include "vordix/views/VordNode.h"
 #include "platform/wf/WfWheelScroll.h"
 #include "platform/wf/WfGetResource.h"
@@ -309,6 +310,8 @@ void TreeView::doRetrieve(JmTreeNode* node)
 {
     if (!_model || !node)
         return;
+    // The question waits in the event loop; the model holding the node stays meanwhile.
+    SettingsHold hold;
     if (node == _model->root() && getTheQuestionDialog()->postAndWait("topNodeMsg") != WF_DIALOG_OK)
         return;
     JmStrArray refs;
