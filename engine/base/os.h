@@ -35,6 +35,10 @@ long OSfileTime(const char* path);
 long OSfileSize(const char* path);
 int OSlegalFilename(const char* name);
 int OSisAbsPath(const char* path);
+/* Opens the file or folder (links followed) and puts the real name of what was opened, taken
+ * from the descriptor, into out (size bytes): 1 when that name leads to the same file, 0 when
+ * it cannot be opened or named. A caller checks the name it gets, not the one it gave. */
+int OSopenedName(const char* name, char* out, int size);
 
 /* ---- streams and descriptors ---- */
 /* The command line is split into words (see OSlaunchProcess) and run without a shell. What the

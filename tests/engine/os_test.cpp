@@ -289,6 +289,43 @@ TEST(OsPaths, LinkFiles)
     EXPECT_EQ(std::string(OSmapPath(small, (int)path.size() + 1)), path);
 }
 
+// The name given back is that of the file as opened, taken from its descriptor: links are
+// resolved, a FIFO does not hold the caller, and what cannot be opened has no name.
+TEST(OsPaths, OpenedNames)
+{
+    EngineTmpDir tmp;
+    const std::string base = tmp.path();
+    char real[4096];
+    ASSERT_NE(realpath(base.c_str(), real), nullptr);
+    const std::string root = real;
+    tmp.write("dir/file", "text");
+    ASSERT_EQ(symlink((base + "/dir/file").c_str(), (base + "/link").c_str()), 0);
+    ASSERT_EQ(symlink((base + "/dir").c_str(), (base + "/folder").c_str()), 0);
+    ASSERT_EQ(mkfifo((base + "/fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string name;
+        std::string expected; // empty: no name
+    } cases[] = {
+        {base + "/dir/file", root + "/dir/file"},
+        {base + "/link", root + "/dir/file"},
+        {base + "/folder/file", root + "/dir/file"},
+        {base + "/folder", root + "/dir"},
+        {base + "/fifo", root + "/fifo"},
+        {base + "/missing", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        char out[4096] = "unchanged";
+        EXPECT_EQ(OSopenedName(c.name.c_str(), out, sizeof out), c.expected.empty() ? 0 : 1)
+            << c.name;
+        if (!c.expected.empty())
+            EXPECT_EQ(std::string(out), c.expected) << c.name;
+    }
+    // A name that would not fit is none.
+    char small[8];
+    EXPECT_EQ(OSopenedName((base + "/dir/file").c_str(), small, sizeof small), 0);
+}
+
 TEST(OsPaths, RelativeLinkFiles)
 {
     EngineTmpDir tmp;
