@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -387,6 +388,60 @@ TEST_F(ViewerProgramTest, EveryBookAskedForWhileTheViewerStartsOpensInOrder)
         ASSERT_TRUE(pumpUntil([] { return !KWBBreviaRunning(); }, 20000));
     }
 }
+
+// Two clients ask the running viewer for five books each at the same moment: this test's broker,
+// with or without the application's event loop, and another process's without it. Every book
+// opens, in one window each.
+class TwoClients : public ViewerProgramTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(TwoClients, EveryRequestOfBothReachesTheViewerOnce)
+{
+    const std::vector<std::string> ours = {"alpha", "bravo", "charlie", "delta", "echo"};
+    const std::vector<std::string> theirs = {"foxtrot", "golf", "hotel", "india", "juliett"};
+    for (const std::vector<std::string>* books : {&ours, &theirs})
+        for (const std::string& book : *books)
+            ASSERT_TRUE(addBook(book)) << book;
+    ASSERT_TRUE(launched(section("Adding a Printer")));
+    ASSERT_TRUE(windowNamed("pguide"));
+    Display* display = theApplication->display();
+    if (!GetParam())
+        KWBBreviaInit(display, nullptr);
+    std::string name = DisplayString(display);
+    pid_t other = fork();
+    if (other == 0) {
+        Display* own = XOpenDisplay(name.c_str());
+        int sent = 0;
+        if (own && KWBBreviaInit(own, nullptr))
+            for (const std::string& book : theirs)
+                sent += KWBBreviaBookMsg(book.c_str(), "printing", "idmatch(1)", "", 0);
+        if (own)
+            XCloseDisplay(own);
+        _exit(sent == 5 ? 0 : 1);
+    }
+    ASSERT_GT(other, 0);
+    for (const std::string& book : ours)
+        EXPECT_EQ(KWBBreviaBookMsg(book.c_str(), "printing", "idmatch(1)", "", 0), 1) << book;
+    int status = -1;
+    EXPECT_TRUE(pumpUntil([&] { return KWBBreviaPending() == 0 && waitpid(other, &status, WNOHANG) == other; },
+                          30000));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const std::vector<std::string>* books : {&ours, &theirs})
+        for (const std::string& book : *books) {
+            EXPECT_TRUE(windowNamed(book)) << book << " did not open";
+            std::string windows = windowsNamed(book);
+            EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 1) << book;
+        }
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
+    runProgram({"mkdir", "-p", shots});
+    runProgram({"import", "-window", "root",
+                shots + "/viewer-two-clients-" + (GetParam() ? "loop" : "noloop") + ".png"});
+    KWBBreviaInit(display, theApplication->appContext());
+}
+
+INSTANTIATE_TEST_SUITE_P(Broker, TwoClients, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WithTheEventLoop" : "WithoutIt");
+                         });
 
 TEST_F(ViewerProgramTest, AfterARefusedPathTheViewerStillClosesItsViewsAndShowsItsLibrary)
 {

@@ -6,8 +6,15 @@
 
 #include <X11/Xresource.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "vordix/dialogs/HistoryDialog.h"
 #include "vordix/models/HistoryModel.h"
@@ -31,6 +38,7 @@
 #include "vordix/dialogs/XrefFrame.h"
 #include "vordix/models/XrefModel.h"
 #include "platform/wf/WfTabPanel.h"
+#include "locations/framework/InfoTypeMgr.h"
 
 namespace {
 
@@ -91,6 +99,14 @@ protected:
         for (unsigned int i = 0; i < list->curResults().length(); i++)
             cookies.insert(static_cast<char*>(list->curResults()[i]->cookie()));
         return cookies;
+    }
+    // The shown results' location texts.
+    std::multiset<std::string> items() const
+    {
+        std::multiset<std::string> texts;
+        for (unsigned int i = 0; i < list->curResults().length(); i++)
+            texts.insert(static_cast<char*>(list->curResults()[i]->printRep()));
+        return texts;
     }
     // Whether a shown result is described by this text.
     bool showsTitled(const std::string& title) const
@@ -274,6 +290,119 @@ TEST_F(SampleLibrary, ClickedCrossReferenceEntryIsChosenInItsTab)
         })) << "the main window did not choose "
             << words;
         EXPECT_TRUE(vord->xrefPosted());
+    }
+}
+
+// The web-site search service as a stand-in on 127.0.0.1: it takes one request and answers it,
+// with no hits, only once the test lets it.
+class SlowSearchService {
+public:
+    SlowSearchService()
+    {
+        _listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (bind(_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            listen(_listener, 4) != 0 ||
+            getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        _port = ntohs(address.sin_port);
+        _thread = std::thread([this] { serve(); });
+    }
+    ~SlowSearchService()
+    {
+        answer();
+        shutdown(_listener, SHUT_RDWR);
+        if (_thread.joinable())
+            _thread.join();
+        close(_listener);
+    }
+    std::string host() const { return "127.0.0.1:" + std::to_string(_port); }
+    bool asked() const { return _asked; }
+    void answer() { _answer = true; }
+
+private:
+    void serve()
+    {
+        int client = accept(_listener, nullptr, nullptr);
+        if (client < 0)
+            return;
+        std::string request;
+        char buffer[4096];
+        ssize_t n;
+        while (request.find("\r\n\r\n") == std::string::npos &&
+               (n = read(client, buffer, sizeof buffer)) > 0)
+            request.append(buffer, static_cast<size_t>(n));
+        _asked = true;
+        while (!_answer)
+            std::this_thread::yield();
+        const char reply[] = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n";
+        if (write(client, reply, sizeof reply - 1) < 0)
+            ADD_FAILURE() << "the stand-in could not answer";
+        close(client);
+    }
+
+    int _listener = -1;
+    int _port = 0;
+    std::thread _thread;
+    std::atomic<bool> _asked {false}, _answer {false};
+};
+
+// While a search waits on the web-site service, the location preferences are applied (as their
+// OK does): the search goes on to its end, and the settings are applied after it.
+TEST_F(SampleLibrary, SettingsAppliedWhileASearchWaitsAreAppliedAfterIt)
+{
+    SlowSearchService service;
+    VordPrefs p = vord->prefs();
+    std::string host = service.host();
+    p.glimHost = host.c_str();
+    p.netAvailable = 1;
+    vord->applySettings(false, p);
+    InfoTypeMgr* searched = vord->infoTypeMgr();
+    struct Reapply {
+        Vord* vord;
+        SlowSearchService* service;
+        bool done = false;
+        static void check(XtPointer self, XtIntervalId*)
+        {
+            auto* r = static_cast<Reapply*>(self);
+            if (!r->service->asked()) {
+                XtAppAddTimeOut(theApplication->appContext(), 20, check, self);
+                return;
+            }
+            r->vord->applySettingsWhenFree(false, r->vord->prefs(), true);
+            r->service->answer();
+            r->done = true;
+        }
+    } reapply {vord, &service};
+    XtAppAddTimeOut(theApplication->appContext(), 20, Reapply::check, &reapply);
+    deck->switchTo(deck->searchView());
+    char text[] = "fonts";
+    deck->searchView()->doSearch(text);
+    ASSERT_TRUE(reapply.done) << "the search did not ask the service";
+    EXPECT_GT(list->numResults(), 0);
+    // The registry searched stayed until the search ended; the new one comes after.
+    EXPECT_TRUE(pumpUntil([&] { return vord->infoTypeMgr() != searched; }, 20000));
+    EXPECT_NE(vord->db(), nullptr);
+}
+
+// Narrowing by the word searched for keeps every item, however often the settings were applied.
+TEST_F(SampleLibrary, NarrowingByTheSearchedWordKeepsEveryItemAfterTheSettingsAreApplied)
+{
+    deck->switchTo(deck->searchView());
+    for (int applied = 0; applied < 3; applied++) {
+        SCOPED_TRACE(applied);
+        if (applied)
+            vord->applySettings(false, vord->prefs());
+        char text[] = "fonts";
+        deck->searchView()->doSearch(text);
+        std::multiset<std::string> found = items();
+        ASSERT_GT(found.size(), 1u);
+        JmStr narrowing("fonts");
+        list->narrow(narrowing);
+        EXPECT_EQ(items(), found);
     }
 }
 
