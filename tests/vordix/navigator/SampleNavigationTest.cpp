@@ -34,6 +34,7 @@
 #include "vordix/views/TreeView.h"
 #include "vordix/controller/Vord.h"
 #include "vordix/controller/VordDeckTabbedDeck.h"
+#include "vordix/dialogs/PathPrefDialog.h"
 #include "vordix/dialogs/XrefDialog.h"
 #include "vordix/dialogs/XrefFrame.h"
 #include "vordix/models/XrefModel.h"
@@ -372,7 +373,10 @@ TEST_F(SampleLibrary, SettingsAppliedWhileASearchWaitsAreAppliedAfterIt)
                 XtAppAddTimeOut(theApplication->appContext(), 20, check, self);
                 return;
             }
-            r->vord->applySettingsWhenFree(false, r->vord->prefs(), true);
+            // Preferences > Locations... > OK.
+            PathPrefDialog* dialog = r->vord->pathPrefDialog();
+            actWhenPosted(dialog, [dialog] { press(dialog->okButton()); });
+            r->vord->locPrefs(nullptr, nullptr);
             r->service->answer();
             r->done = true;
         }
@@ -394,8 +398,12 @@ TEST_F(SampleLibrary, NarrowingByTheSearchedWordKeepsEveryItemAfterTheSettingsAr
     deck->switchTo(deck->searchView());
     for (int applied = 0; applied < 3; applied++) {
         SCOPED_TRACE(applied);
-        if (applied)
-            vord->applySettings(false, vord->prefs());
+        if (applied) {
+            // Preferences > Locations... > OK, as the user applies them.
+            PathPrefDialog* dialog = vord->pathPrefDialog();
+            actWhenPosted(dialog, [dialog] { press(dialog->okButton()); });
+            vord->locPrefs(nullptr, nullptr);
+        }
         char text[] = "fonts";
         deck->searchView()->doSearch(text);
         std::multiset<std::string> found = items();
