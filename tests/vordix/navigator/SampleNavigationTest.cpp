@@ -38,6 +38,7 @@
 #include "vordix/dialogs/XrefDialog.h"
 #include "vordix/dialogs/XrefFrame.h"
 #include "vordix/models/XrefModel.h"
+#include "platform/wf/WfSharedDialogs.h"
 #include "platform/wf/WfTabPanel.h"
 #include "locations/framework/InfoTypeMgr.h"
 
@@ -294,11 +295,11 @@ TEST_F(SampleLibrary, ClickedCrossReferenceEntryIsChosenInItsTab)
     }
 }
 
-// The web-site search service as a stand-in on 127.0.0.1: it takes one request and answers it,
-// with no hits, only once the test lets it.
-class SlowSearchService {
+// The web-site search service as a stand-in on 127.0.0.1: it answers every request with two
+// hits on fonts; a slow one answers only once the test lets it.
+class SearchService {
 public:
-    SlowSearchService()
+    explicit SearchService(bool slow) : _answer(!slow)
     {
         _listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address {};
@@ -312,7 +313,7 @@ public:
         _port = ntohs(address.sin_port);
         _thread = std::thread([this] { serve(); });
     }
-    ~SlowSearchService()
+    ~SearchService()
     {
         answer();
         shutdown(_listener, SHUT_RDWR);
@@ -323,39 +324,47 @@ public:
     std::string host() const { return "127.0.0.1:" + std::to_string(_port); }
     bool asked() const { return _asked; }
     void answer() { _answer = true; }
+    // The next request waits for answer().
+    void holdNext()
+    {
+        _asked = false;
+        _answer = false;
+    }
 
 private:
     void serve()
     {
-        int client = accept(_listener, nullptr, nullptr);
-        if (client < 0)
-            return;
-        std::string request;
-        char buffer[4096];
-        ssize_t n;
-        while (request.find("\r\n\r\n") == std::string::npos &&
-               (n = read(client, buffer, sizeof buffer)) > 0)
-            request.append(buffer, static_cast<size_t>(n));
-        _asked = true;
-        while (!_answer)
-            std::this_thread::yield();
-        const char reply[] = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n";
-        if (write(client, reply, sizeof reply - 1) < 0)
-            ADD_FAILURE() << "the stand-in could not answer";
-        close(client);
+        int client;
+        while ((client = accept(_listener, nullptr, nullptr)) >= 0) {
+            std::string request;
+            char buffer[4096];
+            ssize_t n;
+            while (request.find("\r\n\r\n") == std::string::npos &&
+                   (n = read(client, buffer, sizeof buffer)) > 0)
+                request.append(buffer, static_cast<size_t>(n));
+            _asked = true;
+            while (!_answer)
+                std::this_thread::yield();
+            const char reply[] = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n"
+                                 "7::::Console fonts::::/fonts/console.html\n"
+                                 "3::::Fonts in X::::/fonts/x.html\n";
+            if (write(client, reply, sizeof reply - 1) < 0)
+                ADD_FAILURE() << "the stand-in could not answer";
+            close(client);
+        }
     }
 
     int _listener = -1;
     int _port = 0;
     std::thread _thread;
-    std::atomic<bool> _asked {false}, _answer {false};
+    std::atomic<bool> _asked {false}, _answer;
 };
 
 // While a search waits on the web-site service, the location preferences are applied (as their
 // OK does): the search goes on to its end, and the settings are applied after it.
 TEST_F(SampleLibrary, SettingsAppliedWhileASearchWaitsAreAppliedAfterIt)
 {
-    SlowSearchService service;
+    SearchService service(true);
     VordPrefs p = vord->prefs();
     std::string host = service.host();
     p.glimHost = host.c_str();
@@ -364,7 +373,7 @@ TEST_F(SampleLibrary, SettingsAppliedWhileASearchWaitsAreAppliedAfterIt)
     InfoTypeMgr* searched = vord->infoTypeMgr();
     struct Reapply {
         Vord* vord;
-        SlowSearchService* service;
+        SearchService* service;
         bool done = false;
         static void check(XtPointer self, XtIntervalId*)
         {
@@ -395,6 +404,12 @@ TEST_F(SampleLibrary, SettingsAppliedWhileASearchWaitsAreAppliedAfterIt)
 // Narrowing by the word searched for keeps every item, however often the settings were applied.
 TEST_F(SampleLibrary, NarrowingByTheSearchedWordKeepsEveryItemAfterTheSettingsAreApplied)
 {
+    SearchService service(false);
+    VordPrefs p = vord->prefs();
+    std::string host = service.host();
+    p.glimHost = host.c_str();
+    p.netAvailable = 1;
+    vord->applySettings(false, p);
     deck->switchTo(deck->searchView());
     for (int applied = 0; applied < 3; applied++) {
         SCOPED_TRACE(applied);
@@ -412,6 +427,48 @@ TEST_F(SampleLibrary, NarrowingByTheSearchedWordKeepsEveryItemAfterTheSettingsAr
         list->narrow(narrowing);
         EXPECT_EQ(items(), found);
     }
+}
+
+// The library changes while a narrowing waits on the web-site service: the narrowing keeps
+// every item it was given, and the settings are applied again after it.
+TEST_F(SampleLibrary, NarrowingWhileTheLibraryChangesKeepsEveryItem)
+{
+    SearchService service(false);
+    VordPrefs p = vord->prefs();
+    std::string host = service.host();
+    p.glimHost = host.c_str();
+    p.netAvailable = 1;
+    vord->applySettings(false, p);
+    deck->switchTo(deck->searchView());
+    char text[] = "fonts";
+    deck->searchView()->doSearch(text);
+    std::multiset<std::string> found = items();
+    ASSERT_GT(found.size(), 2u);
+    InfoTypeMgr* narrowed = vord->infoTypeMgr();
+    struct Change {
+        Vord* vord;
+        SearchService* service;
+        bool done = false;
+        static void check(XtPointer self, XtIntervalId*)
+        {
+            auto* c = static_cast<Change*>(self);
+            if (!c->service->asked()) {
+                XtAppAddTimeOut(theApplication->appContext(), 20, check, self);
+                return;
+            }
+            c->vord->requestRestart();
+            c->service->answer();
+            c->done = true;
+        }
+    } change {vord, &service};
+    service.holdNext();
+    XtAppAddTimeOut(theApplication->appContext(), 20, Change::check, &change);
+    JmStr narrowing("fonts");
+    list->narrow(narrowing);
+    ASSERT_TRUE(change.done) << "the narrowing did not ask the service";
+    EXPECT_EQ(items(), found);
+    EXPECT_TRUE(pumpUntil([&] { return vord->infoTypeMgr() != narrowed; }, 20000));
+    getTheWarningDialog()->unpost();
 }
 
 } // namespace
