@@ -443,6 +443,37 @@ INSTANTIATE_TEST_SUITE_P(Broker, TwoClients, ::testing::Values(true, false),
                              return std::string(info.param ? "WithTheEventLoop" : "WithoutIt");
                          });
 
+// The engine's logs of this test's viewers in the private folder.
+std::vector<std::string> viewerLogs(const std::string& privateDir)
+{
+    std::vector<std::string> logs;
+    DIR* folder = opendir(privateDir.c_str());
+    while (struct dirent* entry = folder ? readdir(folder) : nullptr)
+        if (std::string(entry->d_name).rfind("lexo.", 0) == 0)
+            logs.push_back(entry->d_name);
+    if (folder)
+        closedir(folder);
+    return logs;
+}
+
+// A viewer ended by a signal leaves as it does on Quit: its log goes with it.
+TEST_F(ViewerProgramTest, AViewerEndedByASignalRemovesItsLog)
+{
+    ASSERT_TRUE(launched(section("Adding a Printer")));
+    ASSERT_TRUE(windowNamed("pguide"));
+    pid_t viewer = viewerTagged(dir.path());
+    ASSERT_NE(viewer, 0);
+    std::string privateDir = dir.file(".jqrpriv");
+    std::string log = "lexo." + std::to_string(viewer);
+    // A request it refuses is logged.
+    EXPECT_EQ(KWBBreviaBookMsg("pguide", "../elsewhere", "idmatch(1)", "", 0), 1);
+    ASSERT_TRUE(pumpUntil([&] { return !viewerLogs(privateDir).empty(); }, 20000));
+    EXPECT_EQ(viewerLogs(privateDir), std::vector<std::string> {log});
+    kill(viewer, SIGTERM);
+    ASSERT_TRUE(pumpUntil([this] { return !viewerTagged(dir.path()); }, 20000));
+    EXPECT_TRUE(viewerLogs(privateDir).empty());
+}
+
 TEST_F(ViewerProgramTest, AfterARefusedPathTheViewerStillClosesItsViewsAndShowsItsLibrary)
 {
     BreviaLoc* loc = section("Removing a Printer");
