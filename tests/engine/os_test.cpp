@@ -318,8 +318,9 @@ TEST(OsPaths, OpenedNames)
         char out[4096] = "unchanged";
         EXPECT_EQ(OSopenedName(c.name.c_str(), out, sizeof out), c.expected.empty() ? 0 : 1)
             << c.name;
-        if (!c.expected.empty())
+        if (!c.expected.empty()) {
             EXPECT_EQ(std::string(out), c.expected) << c.name;
+        }
     }
     // A name that would not fit is none.
     char small[8];
