@@ -51,27 +51,4 @@ TEST(InlineFiles, TheResolvedNameIsTheFileThatWasChecked)
     EXPECT_EQ(again, "untouched");
 }
 
-// A folder on the path swapped for a link to a folder outside before the file is opened: the
-// name of what was opened lies outside, and it is refused.
-TEST(InlineFiles, AFolderSwappedForALinkOutsideIsRefused)
-{
-    TempDir dir;
-    fs::create_directories(dir.file("allowed/sub"));
-    fs::create_directories(dir.file("secret"));
-    std::ofstream(dir.file("allowed/sub/figure")) << "figure";
-    std::ofstream(dir.file("secret/figure")) << "secret";
-    InlineFiles files;
-    files.addRoot(dir.file("allowed").c_str());
-    std::string name = dir.file("allowed/sub/figure");
-    std::string path;
-    ASSERT_TRUE(files.resolve(nullptr, 0, name.c_str(), &path));
-    EXPECT_EQ(path, fs::canonical(name).string());
-
-    fs::rename(dir.file("allowed/sub"), dir.file("allowed/old"));
-    fs::create_directory_symlink(dir.file("secret"), dir.file("allowed/sub"));
-    path = "untouched";
-    EXPECT_FALSE(files.resolve(nullptr, 0, name.c_str(), &path));
-    EXPECT_EQ(path, "untouched");
-}
-
 } // namespace

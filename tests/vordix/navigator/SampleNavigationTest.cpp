@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -360,41 +361,65 @@ private:
     std::atomic<bool> _asked {false}, _answer;
 };
 
-// While a search waits on the web-site service, the location preferences are applied (as their
-// OK does): the search goes on to its end, and the settings are applied after it.
-TEST_F(SampleLibrary, SettingsAppliedWhileASearchWaitsAreAppliedAfterIt)
+// The settings with the stand-in as the web-site search service.
+void useService(Vord* vord, const SearchService& service)
 {
-    SearchService service(true);
     VordPrefs p = vord->prefs();
     std::string host = service.host();
     p.glimHost = host.c_str();
     p.netAvailable = 1;
     vord->applySettings(false, p);
-    InfoTypeMgr* searched = vord->infoTypeMgr();
-    struct Reapply {
-        Vord* vord;
-        SearchService* service;
-        bool done = false;
-        static void check(XtPointer self, XtIntervalId*)
-        {
-            auto* r = static_cast<Reapply*>(self);
-            if (!r->service->asked()) {
-                XtAppAddTimeOut(theApplication->appContext(), 20, check, self);
-                return;
-            }
-            // Preferences > Locations... > OK.
-            PathPrefDialog* dialog = r->vord->pathPrefDialog();
-            actWhenPosted(dialog, [dialog] { press(dialog->okButton()); });
-            r->vord->locPrefs(nullptr, nullptr);
-            r->service->answer();
-            r->done = true;
+}
+
+// Preferences > Locations... > OK, as the user applies them.
+void applyLocations(Vord* vord)
+{
+    PathPrefDialog* dialog = vord->pathPrefDialog();
+    actWhenPosted(dialog, [dialog] { press(dialog->okButton()); });
+    vord->locPrefs(nullptr, nullptr);
+}
+
+// Once the service holds a request, runs the action from the event loop, then lets the service
+// answer.
+class WhileAsked {
+public:
+    WhileAsked(SearchService* service, std::function<void()> action)
+        : _service(service), _action(std::move(action))
+    {
+        XtAppAddTimeOut(theApplication->appContext(), 20, check, this);
+    }
+    bool done() const { return _done; }
+
+private:
+    static void check(XtPointer self, XtIntervalId*)
+    {
+        auto* w = static_cast<WhileAsked*>(self);
+        if (!w->_service->asked()) {
+            XtAppAddTimeOut(theApplication->appContext(), 20, check, self);
+            return;
         }
-    } reapply {vord, &service};
-    XtAppAddTimeOut(theApplication->appContext(), 20, Reapply::check, &reapply);
+        w->_action();
+        w->_service->answer();
+        w->_done = true;
+    }
+
+    SearchService* _service;
+    std::function<void()> _action;
+    bool _done = false;
+};
+
+// While a search waits on the web-site service, the location preferences are applied: the
+// search goes on to its end, and the settings are applied after it.
+TEST_F(SampleLibrary, SettingsAppliedWhileASearchWaitsAreAppliedAfterIt)
+{
+    SearchService service(true);
+    useService(vord, service);
+    InfoTypeMgr* searched = vord->infoTypeMgr();
+    WhileAsked reapply(&service, [this] { applyLocations(vord); });
     deck->switchTo(deck->searchView());
     char text[] = "fonts";
     deck->searchView()->doSearch(text);
-    ASSERT_TRUE(reapply.done) << "the search did not ask the service";
+    ASSERT_TRUE(reapply.done()) << "the search did not ask the service";
     EXPECT_GT(list->numResults(), 0);
     // The registry searched stayed until the search ended; the new one comes after.
     EXPECT_TRUE(pumpUntil([&] { return vord->infoTypeMgr() != searched; }, 20000));
@@ -405,20 +430,12 @@ TEST_F(SampleLibrary, SettingsAppliedWhileASearchWaitsAreAppliedAfterIt)
 TEST_F(SampleLibrary, NarrowingByTheSearchedWordKeepsEveryItemAfterTheSettingsAreApplied)
 {
     SearchService service(false);
-    VordPrefs p = vord->prefs();
-    std::string host = service.host();
-    p.glimHost = host.c_str();
-    p.netAvailable = 1;
-    vord->applySettings(false, p);
+    useService(vord, service);
     deck->switchTo(deck->searchView());
     for (int applied = 0; applied < 3; applied++) {
         SCOPED_TRACE(applied);
-        if (applied) {
-            // Preferences > Locations... > OK, as the user applies them.
-            PathPrefDialog* dialog = vord->pathPrefDialog();
-            actWhenPosted(dialog, [dialog] { press(dialog->okButton()); });
-            vord->locPrefs(nullptr, nullptr);
-        }
+        if (applied)
+            applyLocations(vord);
         char text[] = "fonts";
         deck->searchView()->doSearch(text);
         std::multiset<std::string> found = items();
@@ -434,38 +451,18 @@ TEST_F(SampleLibrary, NarrowingByTheSearchedWordKeepsEveryItemAfterTheSettingsAr
 TEST_F(SampleLibrary, NarrowingWhileTheLibraryChangesKeepsEveryItem)
 {
     SearchService service(false);
-    VordPrefs p = vord->prefs();
-    std::string host = service.host();
-    p.glimHost = host.c_str();
-    p.netAvailable = 1;
-    vord->applySettings(false, p);
+    useService(vord, service);
     deck->switchTo(deck->searchView());
     char text[] = "fonts";
     deck->searchView()->doSearch(text);
     std::multiset<std::string> found = items();
     ASSERT_GT(found.size(), 2u);
     InfoTypeMgr* narrowed = vord->infoTypeMgr();
-    struct Change {
-        Vord* vord;
-        SearchService* service;
-        bool done = false;
-        static void check(XtPointer self, XtIntervalId*)
-        {
-            auto* c = static_cast<Change*>(self);
-            if (!c->service->asked()) {
-                XtAppAddTimeOut(theApplication->appContext(), 20, check, self);
-                return;
-            }
-            c->vord->requestRestart();
-            c->service->answer();
-            c->done = true;
-        }
-    } change {vord, &service};
     service.holdNext();
-    XtAppAddTimeOut(theApplication->appContext(), 20, Change::check, &change);
+    WhileAsked change(&service, [this] { vord->requestRestart(); });
     JmStr narrowing("fonts");
     list->narrow(narrowing);
-    ASSERT_TRUE(change.done) << "the narrowing did not ask the service";
+    ASSERT_TRUE(change.done()) << "the narrowing did not ask the service";
     EXPECT_EQ(items(), found);
     EXPECT_TRUE(pumpUntil([&] { return vord->infoTypeMgr() != narrowed; }, 20000));
     getTheWarningDialog()->unpost();
