@@ -2,6 +2,7 @@
 // clean-up at exit, locale and time.
 #include "engine/base/os.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -604,6 +605,44 @@ void say2()
 {
     fputs("two\n", stderr);
     OSregisterCleanupProc(say3);
+}
+
+// The bytes of the memory files this process holds.
+std::vector<long> memoryFileSizes()
+{
+    std::vector<long> sizes;
+    DIR* fds = opendir("/proc/self/fd");
+    while (struct dirent* entry = fds ? readdir(fds) : nullptr) {
+        char target[256];
+        std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        struct stat st;
+        if (n > 0 && std::string(target, (size_t)n).rfind("/memfd:", 0) == 0 &&
+            fstat(atoi(entry->d_name), &st) == 0)
+            sizes.push_back((long)st.st_size);
+    }
+    if (fds)
+        closedir(fds);
+    return sizes;
+}
+
+// A command that says much on its standard error: its first line is kept, the rest is read
+// and dropped as it comes, not held.
+TEST(OsProcesses, ATalkativeCommandsErrorsAreNotHeld)
+{
+    EngineTmpDir tmp;
+    std::string said = tmp.file("said");
+    std::string command = "sh -c \"echo first >&2; head -c 4000000 /dev/zero >&2; : > " + said +
+                          "; cat > /dev/null; exit 3\"";
+    FILE* talkative = OSpopen(command.c_str(), "w");
+    ASSERT_NE(talkative, nullptr);
+    ASSERT_TRUE(eventually([&] { return access(said.c_str(), F_OK) == 0; }));
+    for (long size : memoryFileSizes())
+        EXPECT_LT(size, 65536L);
+    char errorLine[16];
+    int status = OSpcloseErrorLine(talkative, errorLine, sizeof errorLine);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+    EXPECT_STREQ(errorLine, "first");
 }
 
 TEST(OsCleanup, RunInOrderAtExit)
