@@ -4,10 +4,13 @@
 # search tab, and the book's result clicked, until the online-book viewer shows a window. The
 # first open starts the viewer; the second (a section of another book, the viewer running)
 # only sends it the request. Prints the medians over the runs with the machine's figures.
-# Nothing is asserted.
-# Usage: bench/books-open.sh [runs]   (default 5; VORDIX_BUILD names the build directory)
+# Nothing is asserted. RUNS defaults to 5; VORDIX_BUILD names the build directory.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+usage="bench/books-open.sh [RUNS]"
+. "$top/scripts/usage.sh"
+[ $# -le 1 ] || usage_error "one argument at most"
+case ${1-5} in *[!0-9]* | "" | 0) usage_error "${1-}: RUNS is a number of runs" ;; esac
 build=${VORDIX_BUILD:-$top/build}
 runs=${1:-5}
 

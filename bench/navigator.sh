@@ -4,10 +4,13 @@
 # fresh home directory, run after run), search to results through the window (typed into the
 # search tab, until the first result row shows) and through the library's sources alone (from
 # bench_navlib, against the manual program as the peer). Medians over the runs; nothing is
-# asserted.
-# Usage: bench/navigator.sh [runs]   (default 7; VORDIX_BUILD names the build directory)
+# asserted. RUNS defaults to 7; VORDIX_BUILD names the build directory.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+usage="bench/navigator.sh [RUNS]"
+. "$top/scripts/usage.sh"
+[ $# -le 1 ] || usage_error "one argument at most"
+case ${1-7} in *[!0-9]* | "" | 0) usage_error "${1-}: RUNS is a number of runs" ;; esac
 . "$top/bench/support/windows-gone.sh"
 build=${VORDIX_BUILD:-$top/build}
 runs=${1:-7}

@@ -4,13 +4,18 @@
 # start of the same clone (nothing left to build). Prints the seconds to the first window, the
 # CPU time the whole run took (build and start; the machine's load changes it far less than the
 # wall time) and the load average beside each figure.
-# Usage: bench/quickstart.sh [repository] [second starts]
-#   repository: what to clone (default: this checkout; a clone takes its committed HEAD)
+#   REPOSITORY        what to clone (default: this checkout; a clone takes its committed HEAD)
+#   STARTS            the second starts measured (default 3)
 #   QUICKSTART_CORES  the cores scripts/run may use (taskset list, default 0,1)
 #   QUICKSTART_CACHE  "on" lets the compiler cache serve the build (default off: a machine
 #                     that never built the project)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+usage="bench/quickstart.sh [REPOSITORY] [STARTS]"
+. "$top/scripts/usage.sh"
+[ $# -le 2 ] || usage_error "two arguments at most"
+case ${1-} in -*) usage_error "$1 is no option" ;; esac
+case ${2-3} in *[!0-9]* | "") usage_error "${2-}: STARTS is a number of starts" ;; esac
 . "$top/bench/support/windows-gone.sh"
 repo=${1:-$top}
 seconds=${2:-3}

@@ -2,6 +2,7 @@
 // resumed: the log is read, the earlier flush's wrap markers counted, a few words added, and
 // the build ended, which merges the flush files into index.dat and vocab.dat.
 // Input: index.log, vocab.1 and index.1, cut at "\n#--\n".
+#include <limits.h>
 #include <stdint.h>
 #include <string>
 #include "engine/base/err.h"
@@ -36,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     long element = 0, offset = 0;
     if (INDEXstart(index, 0, &element, &offset) >= 0) {
         const char* words[] = {"alpha", "beta", "WRAP", "alpha"};
-        long at = element > 0 ? element : 1;
+        // A damaged log may resume at the largest element there is: the words follow it
+        // without counting past it.
+        const long last = LONG_MAX - static_cast<long>(sizeof words / sizeof *words);
+        long at = element > 0 && element <= last ? element : 1;
         for (const char* word : words) {
             std::string copy = word;
             INDEXaddWord(index, &copy[0], INDEX_KIND_TEXT, at++, 40000);

@@ -1,7 +1,8 @@
 // Fuzz target: a fuzzed script is evaluated against an element of a small compiled book.
 // Input: one byte choosing the element, then the script text (at most 64 KB).
 // The book is compiled once by the book compiler found beside this program (or named by
-// VORDIX_BOOKC); without one the scripts are evaluated without a book.
+// VORDIX_BOOKC, as scripts/fuzz does); without one the scripts are evaluated without a book,
+// which is said once on the error descriptor.
 #include <fcntl.h>
 #include <limits.h>
 #include <spawn.h>
@@ -104,7 +105,12 @@ _Et* book()
         if (!freopen("/dev/null", "r", stdin))
             abort();
         std::string source = fuzz::writeFile("doc.sgml", kDocument);
-        return compile(bookc(), fuzz::dir(), source) ? ETnew(fuzz::dir().c_str(), "b") : nullptr;
+        std::string program = bookc();
+        if (compile(program, fuzz::dir(), source))
+            return ETnew(fuzz::dir().c_str(), "b");
+        dprintf(2, "script_eval: no book compiled by %s: the scripts run without a book\n",
+                program.c_str());
+        return static_cast<_Et*>(nullptr);
     }();
     return et;
 }

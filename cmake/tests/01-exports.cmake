@@ -1,5 +1,6 @@
 # The library exports only what its public headers declare; a probe library whose public header
-# captures a private one shows that the check sees such a leak.
+# opens its export region before its include, and so captures a private header, shows that the
+# check sees both the misplaced region and the leak.
 add_test(NAME library_exports
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-exports $<TARGET_FILE:vordix> ${CMAKE_SOURCE_DIR})
 add_library(export_probe SHARED EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/fixtures/exports/probe.cpp)
@@ -9,5 +10,6 @@ add_test(NAME library_exports_leak
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-exports $<TARGET_FILE:export_probe>
           ${CMAKE_SOURCE_DIR}/tests/fixtures/exports)
 set_tests_properties(library_exports_leak PROPERTIES
-  PASS_REGULAR_EXPRESSION "declared in no public header: probeInternal\\(int\\)"
+  PASS_REGULAR_EXPRESSION
+    "probe\\.h: the export region opens before the header's includes.*declared in no public header: probeInternal\\(int\\)"
   FAIL_REGULAR_EXPRESSION "probePublic")

@@ -23,6 +23,7 @@ endif()
 # takes from each only what it uses. A target that reads through what the library keeps to
 # itself (private headers) links its modules instead, named here by the target's name.
 set(VORDIX_FUZZ_MODULES_book_loader engine_book)
+set(VORDIX_FUZZ_MODULES_filter_groups jqr_awin jqr_ftwin)
 set(VORDIX_FUZZ_MODULES_index_files engine_index)
 set(VORDIX_FUZZ_MODULES_print_panel_input print_ui engine_base)
 set(VORDIX_FUZZ_MODULES_qvm_booklist jqr_qvm)

@@ -115,6 +115,10 @@ char* ETgetShortStartTag(_Et* et, EtElement el, char* buf, int size);
 char* ETgetEndTag(_Et* et, EtElement el, char* buf, int size);
 char* ETdupAllText(_Et* et, EtElement el, int size);
 char* ETdupAllSgml(_Et* et, EtElement el, int size);
+// The text (markup 0) or SGML (1) of el's subtree without the subtrees of the elements in
+// without (ascending, withoutCount of them).
+char* ETdupTextWithout(_Et* et, EtElement el, int size, int markup, const EtElement* without,
+                       int withoutCount);
 
 // Tables of contents: entries by index from 0; -2 is the invisible root above them.
 int ETopenTdir(_Et* et, const char* tocName);

@@ -1,5 +1,6 @@
 // Whole subtrees as one text or as SGML, cut at a size without ending inside a word.
 #include <string.h>
+#include <algorithm>
 #include <string>
 #include "engine/base/os.h"
 #include "engine/base/str.h"
@@ -14,7 +15,14 @@ struct DupState {
     int tags;
     int cut;
     EtElement visits; // a damaged book cannot make a copy visit more than every element
+    const EtElement* without; // subtrees left out, in ascending order
+    int withoutCount;
 };
+
+static bool leftOut(const DupState& s, EtElement el)
+{
+    return s.withoutCount > 0 && std::binary_search(s.without, s.without + s.withoutCount, el);
+}
 } // namespace
 
 // Adds as much of text as the limit allows; 0 when it had to be cut.
@@ -48,6 +56,8 @@ static void dup(DupState& s, EtElement el, std::string& out, int depth)
         return;
     int first = 1;
     for (EtElement c = ETgetFChild(s.et, el); c; c = ETgetRSister(s.et, c)) {
+        if (leftOut(s, c))
+            continue;
         if (!first && !add(s, out, "\n"))
             return;
         first = 0;
@@ -62,11 +72,12 @@ static void dup(DupState& s, EtElement el, std::string& out, int depth)
     }
 }
 
-static char* _ETdupAllText(_Et* et, EtElement el, int size, int tags)
+static char* _ETdupAllText(_Et* et, EtElement el, int size, int tags, const EtElement* without,
+                           int withoutCount)
 {
     if (!et || size < 1)
         return nullptr;
-    DupState s {et, (size_t)size - 1, tags, 0, 0};
+    DupState s {et, (size_t)size - 1, tags, 0, 0, without, withoutCount};
     std::string out;
     dup(s, el, out, 0);
     if (s.cut) {
@@ -83,18 +94,26 @@ static char* _ETdupAllText(_Et* et, EtElement el, int size, int tags)
     return copy;
 }
 
-char* ETdupAllText(_Et* et, EtElement el, int size)
+char* ETdupTextWithout(_Et* et, EtElement el, int size, int markup, const EtElement* without,
+                       int withoutCount)
 {
+    if (markup)
+        return _ETdupAllText(et, el, size, 1, without, withoutCount);
     static char blanks[256];
     if (!blanks[1])
         xtabGen(blanks, "     ", "\r\n\t\f\v");
-    char* text = _ETdupAllText(et, el, size, 0);
+    char* text = _ETdupAllText(et, el, size, 0, without, withoutCount);
     if (text)
         strxlate(blanks, text);
     return text;
 }
 
+char* ETdupAllText(_Et* et, EtElement el, int size)
+{
+    return ETdupTextWithout(et, el, size, 0, nullptr, 0);
+}
+
 char* ETdupAllSgml(_Et* et, EtElement el, int size)
 {
-    return _ETdupAllText(et, el, size, 1);
+    return ETdupTextWithout(et, el, size, 1, nullptr, 0);
 }

@@ -1,8 +1,12 @@
 // The command-line SGML checker: reads a document and its DTD through the tokenizer, prints a
 // line per token with the nesting shown by indentation, and counts what it met.
+#include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include "engine/base/err.h"
 #include "engine/base/os.h"
@@ -65,6 +69,20 @@ static void closeStream()
     destroyStats();
 }
 
+// The document named on the command line is a file: why it cannot be read is said here, before
+// the tokenizer would look for it as an entity in every public entity folder.
+static bool documentReadable(const char* document)
+{
+    int fd = open(document, O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    int why = fd < 0 ? errno : fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (fd >= 0)
+        close(fd);
+    if (why)
+        Printnl(message(MARKVET_MSG_DOCUMENT_UNREADABLE), document, strerror(why));
+    return why == 0;
+}
+
 static bool setupStream()
 {
     const Options& o = state.options;
@@ -72,6 +90,8 @@ static bool setupStream()
         Printnl(message(MARKVET_MSG_NO_DOCUMENT));
         return false;
     }
+    if (!documentReadable(o.document))
+        return false;
     state.tok = TOKnew(KEYWORD_SIZE, TEXT_SIZE, ATTR_SIZE, ID_SIZE);
     if (!state.tok) {
         Printnl(message(MARKVET_MSG_NO_TOKENIZER));
@@ -274,15 +294,19 @@ int TOKsgmlrvw(int argc, char** argv, const char* dataDir)
     using namespace tokrvw;
     resetRun();
     state.outcome = TOKSGMLRVW_UNREAD;
-    bool quiet = quietAsked(argc, argv);
-    if (!quiet)
+    CommandLineLook look = lookAtCommandLine(argc, argv);
+    setCatalogues(dataDir);
+    // What is wrong with the command line is said first; the check goes on without it.
+    if (!look.understood)
+        parseOptions(argc, argv);
+    if (!look.quiet)
         banner();
     if (argc < 2 || argv[1][0] == '?' || argv[1][0] == 'h')
         usage(argc > 0 ? argv[0] : "markvet");
-    if (!quiet)
+    if (!look.quiet)
         Printnl("");
-    setCatalogues(dataDir);
-    parseOptions(argc, argv);
+    if (look.understood)
+        parseOptions(argc, argv);
     deriveBookNames();
     initStats();
     if (!setupStream()) {

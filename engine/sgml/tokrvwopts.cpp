@@ -73,13 +73,15 @@ static void emptyList(int argc, char** argv, int* i)
     Printnl(message(MARKVET_MSG_ELEMENTS_DECLARED_EMPTY), list);
 }
 
-void parseOptions(int argc, char** argv)
+bool parseOptions(int argc, char** argv)
 {
+    bool understood = true;
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
         if (arg[0] != '-' || !arg[1]) {
             Printnl("");
             Printnl(message(MARKVET_MSG_NOT_AN_OPTION), arg);
+            understood = false;
             continue;
         }
         int option = (unsigned char)arg[1];
@@ -87,18 +89,22 @@ void parseOptions(int argc, char** argv)
             const char* value = valueOf(argc, argv, &i, option);
             if (value)
                 setValue(option, value);
+            understood = understood && value;
             continue;
         }
         if (option == 'e') {
             emptyList(argc, argv, &i);
             continue;
         }
-        if (option == '#')
+        if (option == '#') {
             Printnl(message(MARKVET_MSG_TRACE_ON));
-        else if (!strchr("acgnqstvx", option))
+        } else if (!strchr("acgnqstvx", option)) {
             Printnl(message(MARKVET_MSG_UNKNOWN_OPTION), arg);
+            understood = false;
+        }
         state.options.flag[option] = strchr(arg, '!') ? 0 : 1;
     }
+    return understood;
 }
 
 static int silently(const char*, ...)
@@ -106,16 +112,17 @@ static int silently(const char*, ...)
     return 0;
 }
 
-bool quietAsked(int argc, char** argv)
+CommandLineLook lookAtCommandLine(int argc, char** argv)
 {
     Options before = state.options;
     TokPrintProc told = Printnl;
     Printnl = silently;
-    parseOptions(argc, argv);
+    CommandLineLook look;
+    look.understood = parseOptions(argc, argv);
     Printnl = told;
-    bool quiet = flag('q');
+    look.quiet = flag('q');
     state.options = before;
-    return quiet;
+    return look;
 }
 
 void usage(const char* program)

@@ -83,10 +83,16 @@ inline bool flag(int c)
 // not passed.
 const char* message(int number);
 
-void parseOptions(int argc, char** argv);
-// Whether -quiet is on, read ahead of the banner: a quiet run prints no banner, times,
-// checkpoints or summary line, only what is wrong (and the statistics when asked for).
-bool quietAsked(int argc, char** argv);
+// Takes the options into the run's state; false when one was not understood (said as it is met).
+bool parseOptions(int argc, char** argv);
+// The command line read ahead of the banner, silently: a quiet run prints no banner, times,
+// checkpoints or summary line, only what is wrong (and the statistics when asked for); what
+// is wrong with the command line comes before the banner.
+struct CommandLineLook {
+    bool quiet;
+    bool understood;
+};
+CommandLineLook lookAtCommandLine(int argc, char** argv);
 void usage(const char* program);
 void deriveBookNames();
 void initStats();

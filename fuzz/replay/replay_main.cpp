@@ -1,6 +1,8 @@
 // Replays fuzz inputs without libFuzzer: every regular file in the folders named on the command
 // line (a missing folder counts as empty) goes once through LLVMFuzzerTestOneInput, in name
-// order so that a failure is reproducible. A crash or sanitizer report fails the run.
+// order so that a failure is reproducible. A crash or sanitizer report fails the run. Each input
+// is named on the error descriptor before it runs: most targets point the standard streams at
+// /dev/null on their first input, and the name of the one that fails must still show.
 
 #include <algorithm>
 #include <cstdint>
@@ -53,10 +55,10 @@ int main(int argc, char** argv)
         for (const std::string& path : filesIn(argv[i])) {
             std::vector<uint8_t> bytes;
             if (!readAll(path, bytes)) {
-                fprintf(stderr, "replay: cannot read %s\n", path.c_str());
+                dprintf(2, "replay: cannot read %s\n", path.c_str());
                 return 1;
             }
-            fprintf(stderr, "replay: %s\n", path.c_str());
+            dprintf(2, "replay: %s\n", path.c_str());
             // A copy of exactly the input's size, so that a read past it is caught.
             uint8_t* data = new uint8_t[bytes.size() ? bytes.size() : 1];
             std::copy(bytes.begin(), bytes.end(), data);
@@ -65,7 +67,7 @@ int main(int argc, char** argv)
             replayed++;
         }
     }
-    printf("replayed %d inputs\n", replayed);
+    dprintf(1, "replayed %d inputs\n", replayed);
     // A target without a seed corpus is a mistake, not a pass.
     return replayed > 0 ? 0 : 1;
 }

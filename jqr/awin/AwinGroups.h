@@ -2,6 +2,7 @@
 // filter text (AwinFilter.h), in list order. Names are quoted like the filter's values, so a
 // file always reads back to the groups written; lines are at most 254 characters, and a
 // longer line is read as several. Exports are annotation-list files of the working copy.
+// Private to the annotation window's module (its files and tests).
 #ifndef VORDIX_JQR_AWIN_AWINGROUPS_H
 #define VORDIX_JQR_AWIN_AWINGROUPS_H
 
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "jqr/awin/AwinFilter.h"
-#pragma GCC visibility push(default)
 
 struct _Annot;
 
@@ -28,5 +28,4 @@ bool AWINreadGroups(const char* path, std::vector<AwinGroup>* groups);
 // The group's line (without its end).
 std::string AWINgroupLine(const AwinGroup& group);
 
-#pragma GCC visibility pop
 #endif

@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/base/path.h"
@@ -100,6 +101,43 @@ int Printer::printElement(unsigned long eid)
     moved.clear();
     renderer->drawElement(eid, 0, top, bottom, left, right, RENDER_NO_BOTTOM, &x, &y, &maxY,
                           RENDER_ELEMENT);
+    return 1;
+}
+
+namespace {
+
+bool holdsAny(_Et* book, unsigned long eid, const unsigned long* without, int count)
+{
+    for (int i = 0; i < count; i++)
+        if (ETisDescendant(book, (EtElement)without[i], (EtElement)eid))
+            return true;
+    return false;
+}
+
+} // namespace
+
+int Printer::printElement(unsigned long eid, const unsigned long* without, int count)
+{
+    if (!renderer || !print)
+        return 0;
+    if (!holdsAny(book, eid, without, count))
+        return printElement(eid);
+    if (std::binary_search(without, without + count, eid))
+        return 1;
+    moved.clear();
+    renderer->drawElement(eid, 0, top, bottom, left, right, RENDER_NO_BOTTOM | RENDER_OWN_ONLY, &x,
+                          &y, &maxY, RENDER_ELEMENT);
+    for (unsigned long child = ETgetFChild(book, (EtElement)eid); child;
+         child = ETgetRSister(book, (EtElement)child)) {
+        if (renderer->stateFlags() & RENDER_ABORTED)
+            return 1;
+        printElement(child, without, count);
+    }
+    if (renderer->stateFlags() & RENDER_ABORTED)
+        return 1;
+    moved.clear();
+    renderer->drawElement(eid, 0, top, bottom, left, right, RENDER_NO_BOTTOM | RENDER_END_ONLY, &x,
+                          &y, &maxY, RENDER_ELEMENT);
     return 1;
 }
 

@@ -54,6 +54,9 @@ public:
     int setRenderer(_Et* book, _Styles* styles);
     void getRenderer(_Et** book, _Styles** styles);
     int printElement(unsigned long eid);
+    // The element without the subtrees of the elements in without (ascending): its own start,
+    // every other child in order, then its end.
+    int printElement(unsigned long eid, const unsigned long* without, int count);
     int drawText(unsigned long eid, _StyleStruct* style, char* text);
     // The name is not used; object may be a loaded vector picture (Cgm*) to print instead of
     // the file.

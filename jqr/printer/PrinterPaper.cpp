@@ -88,7 +88,7 @@ static int _PRINTERmovedAbove(Printer* p, unsigned long eid)
 // The final report (phase 0) that an element ended below the bottom. Character data waits
 // for its container to be moved, so that a paragraph is never split away from its start.
 static void _PRINTERinfoHook(Render* r, void* client, unsigned long eid, int, int startX,
-                             int startY, int* x, int* y, int* maxY, int phase, int)
+                             int startY, int* x, int* y, int* maxY, int phase, int passFlags)
 {
     Printer* p = _PRINTERself(client);
     if (phase != 0)
@@ -106,8 +106,10 @@ static void _PRINTERinfoHook(Render* r, void* client, unsigned long eid, int, in
     p->pendingText = 0;
     *x = startX;
     *y = *maxY = startY + p->top - p->bottom - shift;
-    r->drawElement(eid, 0, p->top, p->bottom, p->left, p->right, RENDER_NO_BOTTOM, x, y, maxY,
-                   RENDER_ELEMENT);
+    // A part of an element printed apart (its start or its end) moves as that part only.
+    int part = passFlags & (RENDER_OWN_ONLY | RENDER_END_ONLY);
+    r->drawElement(eid, 0, p->top, p->bottom, p->left, p->right, RENDER_NO_BOTTOM | part, x, y,
+                   maxY, RENDER_ELEMENT);
 }
 
 void printerInstallCallbacks(Render* renderer)

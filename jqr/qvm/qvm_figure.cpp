@@ -15,6 +15,7 @@
 #include "engine/base/utlattr.h"
 #include "engine/book/et.h"
 #include "engine/render/InlineFiles.h"
+#include "engine/styles/styles.h"
 #include "jqr/mgr/MgrFrame.h"
 #include "jqr/printer/Printer.h"
 #include "jqr/qvm/qvm_builtin.h"
@@ -234,13 +235,15 @@ void figureHandleWindowMessage(RasterScript* record, RwinMessage message, void* 
         figureCloseRecord(record);
         break;
     case RWIN_PRINT:
-        QVMsetOption(context, 0, argument);
+        // The window's field names a printer, never a file.
+        QVMsetOption(context, 0, nullptr);
         _QVMderiveRasterFilename(record->view->book, record->element, record->attributes->c_str(),
                                  path);
         _QVMprintObject(context, record->kind == 1 ? record->graphic->cgm : nullptr, path,
                         record->kind == 1   ? 2
                         : record->kind == 2 ? 4
-                                            : 1);
+                                            : 1,
+                        static_cast<const char*>(argument));
         break;
     case RWIN_VIEW:
         if ((intptr_t)argument == 1)
@@ -408,5 +411,11 @@ int _QVMrasterPrint(QvmPrintId print, void*, unsigned long element, const char* 
     char path[FIGURE_PATH];
     if (!*_QVMderiveRasterFilename(print->book, element, attributes, path))
         return -1;
-    return print->printer->printObject(path, nullptr, nullptr, 1) ? 0 : -1;
+    if (!print->printer->printObject(path, nullptr, nullptr, 1))
+        return -1;
+    // The picture is on paper: the text that stands for it on the screen ("[figure ...]"),
+    // laid out after this call, is left out. The job's own sheet keeps the change.
+    if (_StyleStruct* style = STYLESqueryStyle(print->styles, nullptr, print->book->tree, element))
+        STYLESsetStringItem(style, STYLE_TEXT_BEFORE, nullptr);
+    return 0;
 }

@@ -102,11 +102,11 @@ void graphicHandleWindowMessage(Rwin* window, RwinMessage message, void* argumen
         QVMdestroyGraphic(graphic);
         break;
     case RWIN_PRINT:
-        QVMsetOption(graphic->context, 0, argument);
-        if (graphic->cgm)
-            _QVMprintObject(graphic->context, graphic->cgm, graphic->fileName, 2);
-        else
-            _QVMprintObject(graphic->context, graphic->raster, graphic->fileName, 1);
+        // The window's field names a printer, never a file.
+        QVMsetOption(graphic->context, 0, nullptr);
+        _QVMprintObject(graphic->context, graphic->cgm ? (void*)graphic->cgm : graphic->raster,
+                        graphic->fileName, graphic->cgm ? 2 : 1,
+                        static_cast<const char*>(argument));
         break;
     case RWIN_APPLICATION:
         _QVMcallApplicationCallback(graphic->context, 4, argument, graphic, nullptr, nullptr);

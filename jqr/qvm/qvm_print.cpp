@@ -35,14 +35,39 @@ enum {
 // The process-wide control word of section printing.
 int printDefaultControl = 0;
 
+// A queue name stays one word of the command and never reads as an option: no blanks, quotes,
+// slashes or '#' (which the scheduler refuses in names anyway), no leading '-'.
+bool printQueueNameValid(const char* queue)
+{
+    if (!*queue || *queue == '-')
+        return false;
+    for (const char* c = queue; *c; c++)
+        if ((unsigned char)*c <= ' ' || *c == 0x7f || strchr("\"'\\/#", *c))
+            return false;
+    return true;
+}
+
+// The configured spooler command (option 5 picks its row), sent to the named queue when a
+// print dialog named one (a name checked by printQueueNameValid); false when it is too long.
+bool printSpoolerCommand(_QvmPrint* print, char* command)
+{
+    _QvmContext* context = print->context;
+    PRINTgetSpoolerCmd(context, static_cast<const char*>(context->options[5]), command);
+    if (!print->queue)
+        return true;
+    size_t length = strlen(command);
+    return snprintf(command + length, PRINT_COMMAND_MAX - length, " -d%s", print->queue) <
+           (int)(PRINT_COMMAND_MAX - length);
+}
+
 // The spooler command said no (no scheduler running, no such printer): the user learns it in
 // the window, with the command's own words, which do not go to the terminal.
-void printReportSpooler(_QvmContext* context, int waitStatus, const char* errorLine)
+void printReportSpooler(_QvmPrint* print, int waitStatus, const char* errorLine)
 {
     char command[PRINT_COMMAND_MAX];
-    PRINTgetSpoolerCmd(context, static_cast<const char*>(context->options[5]), command);
+    printSpoolerCommand(print, command);
     int status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-    _QVMerrorBox(context, QVM_ERR_PRINT_COMMAND_FAILED, command, status, errorLine);
+    _QVMerrorBox(print->context, QVM_ERR_PRINT_COMMAND_FAILED, command, status, errorLine);
 }
 
 // 0, or -1 when the spooler command failed.
@@ -56,7 +81,7 @@ int printCloseOutput(_QvmPrint* print)
         char errorLine[PRINT_SPOOLER_ERROR_LINE];
         int waitStatus = OSpcloseErrorLine(print->output, errorLine, sizeof errorLine);
         if (waitStatus != 0) {
-            printReportSpooler(print->context, waitStatus, errorLine);
+            printReportSpooler(print, waitStatus, errorLine);
             result = -1;
         }
     } else if (print->printFlags & QVM_PRINT_FILE) {
@@ -79,7 +104,8 @@ FILE* printOpenOutput(_QvmContext* context, _QvmPrint* print, FILE* stream)
         return OSfopen(file, "wb");
     }
     char command[PRINT_COMMAND_MAX];
-    PRINTgetSpoolerCmd(context, static_cast<const char*>(context->options[5]), command);
+    if (!printSpoolerCommand(print, command))
+        return nullptr;
     print->printFlags |= QVM_PRINT_PIPE;
     return OSpopen(command, "w");
 }
@@ -165,18 +191,26 @@ static void printShowProgress(_QvmPrint* print)
     QVMnextEvents(context);
 }
 
-int _QVMprintElement(_QvmPrint* print, unsigned long element)
+// Before each element: the job started, the progress shown, no cancel; false otherwise.
+static bool printReadyForElement(_QvmPrint* print)
 {
     if (!print->printer->startJob()) {
         print->printFlags |= QVM_PRINT_CANCELLED;
         print->printer->cancel();
-        return 0;
+        return false;
     }
     if (print->printFlags & QVM_PRINT_PROGRESS)
         printShowProgress(print);
     if (print->printFlags & QVM_PRINT_CANCELLED)
-        return 0;
+        return false;
     QVMnextEvents(print->context);
+    return true;
+}
+
+int _QVMprintElement(_QvmPrint* print, unsigned long element)
+{
+    if (!printReadyForElement(print))
+        return 0;
     print->printer->printElement(element);
     return 1;
 }
@@ -231,18 +265,40 @@ void printHandleElementStart(void* data, unsigned long element)
         printAnnotObjects(print, element);
 }
 
-char printVisitSection(void* data, unsigned long element, int)
+char printVisitSection(void* data, unsigned long element, const unsigned long* without,
+                       int count)
 {
-    if (!element)
-        return 1;
     auto* print = static_cast<_QvmPrint*>(data);
     QVMnextEvents(print->context);
-    return (char)_QVMprintElement(print, element);
+    if (!printReadyForElement(print))
+        return 0;
+    print->printer->printElement(element, without, count);
+    return 1;
 }
 
 _QvmPrint* printNewRecord()
 {
     return static_cast<_QvmPrint*>(OScalloc(sizeof(_QvmPrint)));
+}
+
+// A job for a book (or none) to the queue named (null: the default printer), with the print
+// sheet named (or none); null, with the reason in the context's error box, when it cannot open.
+_QvmPrint* printOpenJob(_QvmContext* context, _QvmBook* book, FILE* stream, const char* sheetName,
+                        const char* queue)
+{
+    if (queue && !printQueueNameValid(queue)) {
+        _QVMerrorBox(context, QVM_ERR_PRINT_BAD_PRINTER_NAME, queue);
+        return nullptr;
+    }
+    _QvmPrint* print = printNewRecord();
+    if (print)
+        print->queue = queue;
+    if (!print || !_QVMopenStream(context, book, print, stream, sheetName)) {
+        OSfree(print);
+        _QVMerrorBox(context, QVM_ERR_PRINT_NO_OUTPUT);
+        return nullptr;
+    }
+    return print;
 }
 
 } // namespace
@@ -329,18 +385,21 @@ int QVMprintGraphicImage(QvmPrintId print, const char* fileName, int cgm)
 }
 
 int _QVMprintSections(_QvmBook* book, Toc* toc, unsigned long root, const char* sheetName,
-                      FILE* stream, int control)
+                      FILE* stream, int control, const char* queue, char subsections)
 {
     _QvmContext* context = book->context;
-    _QvmPrint* print = printNewRecord();
-    if (!print || !_QVMopenStream(context, book, print, stream, sheetName)) {
-        OSfree(print);
-        _QVMerrorBox(context, QVM_ERR_PRINT_NO_OUTPUT);
+    // An empty job would still reach the printer as pages of nothing.
+    if (toc && !toc->isSelected()) {
+        _QVMerrorBox(context, QVM_ERR_PRINT_NOTHING_CHOSEN);
         return -1;
     }
+    _QvmPrint* print = printOpenJob(context, book, stream, sheetName, queue);
+    if (!print)
+        return -1;
     _QVMprintControl(print, control);
     print->printFlags |= QVM_PRINT_PROGRESS;
-    int complete = toc ? toc->checkMode(printVisitSection, print) : _QVMprintElement(print, root);
+    int complete = toc ? toc->walkSections(subsections, printVisitSection, print)
+                       : _QVMprintElement(print, root);
     bool cancelled = print->printFlags & QVM_PRINT_CANCELLED;
     int spooled = _QVMcloseStream(print);
     OSfree(print);
@@ -365,12 +424,9 @@ int QVMprintTocViewSections(QvmTocViewId tocView, const char* sheetName, FILE* s
 
 int _QVMprintAll(_QvmBook* book, const char* sheetName)
 {
-    _QvmPrint* print = printNewRecord();
-    if (!print || !_QVMopenStream(book->context, book, print, nullptr, sheetName)) {
-        OSfree(print);
-        _QVMerrorBox(book->context, QVM_ERR_PRINT_NO_OUTPUT);
+    _QvmPrint* print = printOpenJob(book->context, book, nullptr, sheetName, nullptr);
+    if (!print)
         return -1;
-    }
     _QVMprintControl(print, 1);
     if (print->printer->startJob())
         print->printer->printElement(1);
@@ -379,14 +435,12 @@ int _QVMprintAll(_QvmBook* book, const char* sheetName)
     return spooled;
 }
 
-int _QVMprintObject(_QvmContext* context, void* object, const char* fileName, int kind)
+int _QVMprintObject(_QvmContext* context, void* object, const char* fileName, int kind,
+                    const char* queue)
 {
-    _QvmPrint* print = printNewRecord();
-    if (!print || !_QVMopenStream(context, nullptr, print, nullptr, nullptr)) {
-        OSfree(print);
-        _QVMerrorBox(context, QVM_ERR_PRINT_NO_OUTPUT);
+    _QvmPrint* print = printOpenJob(context, nullptr, nullptr, nullptr, queue);
+    if (!print)
         return -1;
-    }
     _QVMprintControl(print, 1);
     int printed = 0;
     if (print->printer->startJob())

@@ -26,6 +26,7 @@ struct _QvmPrint {
     long printFlags;
     DialogMessage* progressDialog;
     _QvmContext* context;
+    const char* queue; // the printer a print dialog named, or null for the default printer
 };
 
 // 1 when output, printer and any asked-for sheet are there; else 2259 is reported, 0.
@@ -36,11 +37,16 @@ int _QVMcloseStream(_QvmPrint* print);
 // 1 when the element was laid out; 0 when the job could not start or was cancelled.
 int _QVMprintElement(_QvmPrint* print, unsigned long element);
 void _QVMprintControl(_QvmPrint* print, int control);
+// The sections selected in toc (the root without one) to the spooler queue named (null: the
+// default printer), each with its subsections or without them; with none selected, nothing is
+// sent and the window says so. 0, or -1.
 int _QVMprintSections(_QvmBook* book, Toc* toc, unsigned long root, const char* sheetName,
-                      FILE* stream, int control);
+                      FILE* stream, int control, const char* queue = nullptr,
+                      char subsections = 1);
 int _QVMprintAll(_QvmBook* book, const char* sheetName);
-// A picture to the file or spooler: kind 1 raster, 2 vector picture (object the loaded
-// viewer, or null), 3 equation; 0 when it printed.
-int _QVMprintObject(_QvmContext* context, void* object, const char* fileName, int kind);
+// A picture to the file or spooler (the queue named, or null for the default printer): kind 1
+// raster, 2 vector picture (object the loaded viewer, or null), 3 equation; 0 when it printed.
+int _QVMprintObject(_QvmContext* context, void* object, const char* fileName, int kind,
+                    const char* queue = nullptr);
 
 #endif

@@ -218,6 +218,11 @@ void exportSections(_QvmView* view, long form, const char* file)
 {
     if (!view->sectionList)
         return;
+    // Nothing chosen: neither the file nor the clipboard loses what it holds.
+    if (!view->sectionList->isSelected()) {
+        _QVMlookupError(view, QVM_ERR_EXPORT_NOTHING_CHOSEN);
+        return;
+    }
     busy(view);
     int done = -1;
     switch (form) {
@@ -260,9 +265,10 @@ void _QVMhandleFtwin(Ftwin* frame, int message, void* a1, void* a2, void* a3)
         chooseSheet(view, number, static_cast<const char*>(a2));
         break;
     case FTWIN_MSG_PRINT:
-        QVMsetOption(view->context, 0, a2);
+        // a2 names a printer, never a file; the toggle a3 is "Print the subsections too".
+        QVMsetOption(view->context, 0, nullptr);
         _QVMprintSections(view->book, view->sectionList, view->root, static_cast<const char*>(a1),
-                          nullptr, (intptr_t)a3 == 1 ? 3 : 1);
+                          nullptr, 1, static_cast<const char*>(a2), (intptr_t)a3 == 1);
         break;
     case FTWIN_MSG_EXPORT:
         exportSections(view, number, static_cast<const char*>(a2));

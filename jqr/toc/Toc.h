@@ -17,6 +17,8 @@
 #ifndef VORDIX_JQR_TOC_TOC_H
 #define VORDIX_JQR_TOC_TOC_H
 
+#include <vector>
+
 #include "jqr/mgr/MgrSwin.h"
 #pragma GCC visibility push(default)
 
@@ -78,6 +80,10 @@ typedef void (*TocSelectCallback)(Toc* toc, void* clientData, unsigned long eid,
 typedef void (*TocChangedCallback)(Toc* toc, void* clientData);
 // checkMode's visitor: (data, element, index from 1); (data, 0, 0) closes a complete walk.
 typedef char (*TocCheckProc)(void* data, unsigned long eid, int index);
+// walkSections' visitor: an entry's element and the elements of the entries it holds that are
+// left out (count of them, ascending); 0 stops the walk.
+typedef char (*TocSectionProc)(void* data, unsigned long eid, const unsigned long* without,
+                               int count);
 
 // The hit-count text of an element for a kind of display (TOC_HITS_KIND), at most 5
 // characters, the first replaced by "x" when the count is longer; one blank without hits. In a
@@ -124,6 +130,10 @@ public:
     void selectElement(unsigned long eid, char on);
     void selectIdx(long line, char on);
     int checkMode(TocCheckProc fn, void* data);
+    // The selected entries in order, each as its own element: without the entries it holds,
+    // or with them when subsections is set (an entry inside one visited so is not visited
+    // again). 1 when every visit went on, 0 when one stopped the walk or nothing is selected.
+    int walkSections(char subsections, TocSectionProc fn, void* data);
     int copyTitles(const char* path);
     int copySgmlTitles(const char* path);
     int copyContent(const char* path);
@@ -256,6 +266,8 @@ private:
     void _pageDown();
     void _reposition(_TocNode* from, _TocNode* to, int d);
     int _copyText(const char* path, char markup, char content);
+    // The elements of the entries a node holds, from the book's directory (loaded or not).
+    std::vector<unsigned long> _subEntryElements(_TocNode* node);
 };
 
 #pragma GCC visibility pop

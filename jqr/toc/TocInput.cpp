@@ -389,6 +389,40 @@ int Toc::checkMode(TocCheckProc fn, void* data)
     return 1;
 }
 
+std::vector<unsigned long> Toc::_subEntryElements(_TocNode* node)
+{
+    std::vector<unsigned long> elements;
+    if (node->tocIdx < 0)
+        return elements;
+    for (long idx = ETgetTocFirstChild(book, (int)node->tocIdx); idx != -1;
+         idx = ETgetTocRightSibling(book, (int)idx)) {
+        EtElement el = 0;
+        ETgetTocElement(book, (int)idx, &el, nullptr);
+        if (el)
+            elements.push_back(el);
+    }
+    return elements;
+}
+
+int Toc::walkSections(char subsections, TocSectionProc fn, void* data)
+{
+    if (!fn || !book || !isSelected())
+        return 0;
+    unsigned long coveredTo = 0; // the last element of the entry visited with its subsections
+    for (_TocNode* node = root->firstChild; node; node = _findNextNode(node)) {
+        if (!(node->flags & TOC_NODE_SELECTED) || (coveredTo && node->eid <= coveredTo))
+            continue;
+        std::vector<unsigned long> without;
+        if (subsections)
+            coveredTo = ETgetLast(book, (EtElement)node->eid);
+        else
+            without = _subEntryElements(node);
+        if (!fn(data, node->eid, without.data(), (int)without.size()))
+            return 0;
+    }
+    return 1;
+}
+
 // ---- copying ----
 
 int Toc::copyTitles(const char* path)
@@ -427,16 +461,19 @@ int Toc::_copyText(const char* path, char markup, char content)
         if (!(node->flags & TOC_NODE_SELECTED))
             continue;
         char own = 0;
-        unsigned long element = !content || (node->flags & TOC_NODE_EXPANDED)
-                                    ? _getTitleElementByNode(node, &own)
-                                    : node->eid;
+        unsigned long element = content ? node->eid : _getTitleElementByNode(node, &own);
         if (!element)
             continue;
         int room = (int)(COPY_LIMIT - count);
         if (room < 1)
             break;
-        char* text = markup ? ETdupAllSgml(book, (EtElement)element, room)
-                            : ETdupAllText(book, (EtElement)element, room);
+        // An expanded entry's own text: the entries it holds are listed, and copied, apart.
+        std::vector<EtElement> without;
+        if (content && (node->flags & TOC_NODE_EXPANDED))
+            for (unsigned long sub : _subEntryElements(node))
+                without.push_back((EtElement)sub);
+        char* text = ETdupTextWithout(book, (EtElement)element, room, markup, without.data(),
+                                      (int)without.size());
         if (!text)
             continue;
         size_t length = strlen(text);

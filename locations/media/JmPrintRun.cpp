@@ -309,15 +309,19 @@ void JmPrintRun::refuse(const JmStr& text)
     post(true, _err);
 }
 
-void JmPrintRun::jobAccepted()
+void JmPrintRun::jobAccepted(const char* id)
 {
     if (!_StartedPrint)
         return;
     if (unlink(_printFileName.c_str()) != 0 && errno != ENOENT) {
         _err = message("printFileErr");
         post(true, _err);
+    } else if (id && *id) {
+        post(false, jmFormatText(jmResourceOr("printOkMsg", _window->className(), "printOkMsg"),
+                                 id));
     } else {
-        post(false, "printOkMsg");
+        // The scheduler's lp prints no request id when asked to write to the console.
+        post(false, "printOkNoIdMsg");
     }
     _printFileName.clear();
     finish();
@@ -367,9 +371,10 @@ void JmPrintRun::printCB(Widget, XtPointer client, XtPointer)
     static_cast<JmPrintRun*>(client)->print();
 }
 
-void JmPrintRun::jobInfoCB(Widget, XtPointer client, XtPointer)
+void JmPrintRun::jobInfoCB(Widget, XtPointer client, XtPointer call)
 {
-    static_cast<JmPrintRun*>(client)->jobAccepted();
+    auto* info = static_cast<PuiPrintBoxCallbackStruct*>(call);
+    static_cast<JmPrintRun*>(client)->jobAccepted(info && info->job ? info->job->id : nullptr);
 }
 
 void JmPrintRun::errorCB(Widget, XtPointer client, XtPointer)

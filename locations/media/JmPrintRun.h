@@ -70,7 +70,8 @@ public:
 
 private:
     void print();
-    void jobAccepted();
+    // id: the request id the print scheduler gave the job, or null when it gave none.
+    void jobAccepted(const char* id);
     void jobFailed();
     // A press whose content failed: reported, and the dialog told to submit nothing.
     void refuse(const JmStr& text);

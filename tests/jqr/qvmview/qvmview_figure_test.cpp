@@ -15,7 +15,9 @@
 #include "jqr/raster/Raster.h"
 #include "jqr/rwin/Rwin.h"
 #include "jqr/win/WinObj.h"
+#include "support/ScopedEnv.h"
 #include "support/Spawn.h"
+#include "support/StandIn.h"
 
 namespace {
 
@@ -92,6 +94,31 @@ TEST_F(QvmFigureTest, ARasterFigureOpensAWindowAndSpawnsZoomedOnes)
     EXPECT_EQ(objectOf(view, date), nullptr);
     EXPECT_EQ(QVMlaunchScript(view, date), 0);
     EXPECT_NE(objectOf(view, date), nullptr);
+    QVMdestroyBook(book);
+}
+
+// Its window's print dialog names a printer: the spooler command gets that queue and the
+// picture, and no file of that name is written.
+TEST_F(QvmFigureTest, AFiguresWindowPrintsToThePrinterNamedInItsDialog)
+{
+    QvmViewId view = figureView("jqr-raster filename=rose.gif title=Rose");
+    ASSERT_NE(view, nullptr);
+    if (!runProgramToFile({"convert", "rose:", "GIF87:" + figures + "/rose.gif"}, "/dev/null"))
+        GTEST_SKIP() << "ImageMagick's convert is missing";
+    QvmExrefId exref = nullptr;
+    QvmGraphicId graphic = launchedFigure(view, firstOfType(book, "date"), &exref);
+    ASSERT_NE(graphic, nullptr);
+    std::string bin = dirs.file("bin");
+    std::filesystem::create_directories(bin);
+    ScopedEnv path("PATH", (bin + ":" + getenv("PATH")).c_str());
+    StandIn lp(bin, "lp", {}, true);
+    Rwin* window = graphic->graphicWindow;
+    window->callback(window, RWIN_PRINT, const_cast<char*>("roseq"));
+    EXPECT_EQ(lp.args(), std::vector<std::string> {"-droseq"});
+    std::string job = lp.input();
+    EXPECT_NE(job.find(" image"), std::string::npos);
+    EXPECT_NE(job.find("%%Trailer"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("roseq"));
     QVMdestroyBook(book);
 }
 

@@ -10,9 +10,13 @@
 #include <Xm/Form.h>
 
 #include <strings.h>
+#include <sys/stat.h>
+
+#include <cctype>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "engine/base/hsh.h"
@@ -25,6 +29,7 @@
 #include "jqr/qvm/qvm_private.h"
 #include "jqr/toc/Toc.h"
 #include "jqr/qvm/qvm_fixture.h"
+#include "support/CupsScheduler.h"
 #include "support/Spawn.h"
 
 // The first element of the book whose short type is tag, after after; 0 for none.
@@ -37,6 +42,27 @@ inline unsigned long firstOfType(QvmBookId book, const char* tag, unsigned long 
             return e;
     }
     return 0;
+}
+
+// Letters and digits only: line breaks, spaces and typographic quotes or dashes that the text
+// tools put in do not count.
+inline std::string squeezed(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (isalnum((unsigned char)c))
+            out += c;
+    return out;
+}
+
+// The text Ghostscript reads from a PostScript job, a line for each line of the pages.
+inline std::string ghostscriptText(const std::string& job)
+{
+    std::string text;
+    runProgram({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite",
+                "-sOutputFile=-", job},
+               &text);
+    return text;
 }
 
 class QvmViewTest : public ::testing::Test {
@@ -68,6 +94,34 @@ protected:
     }
     // The engine's data directory; a test may give one of its own.
     virtual std::string dataDir() { return qvmDataDir(); }
+    // A private print scheduler (one that can run here: CupsScheduler::unavailable) in the
+    // test's folder "cups", where the scheduler's own user reaches it and the queues' files;
+    // null, with the failure added, when it does not answer.
+    std::unique_ptr<CupsScheduler> privateScheduler()
+    {
+        std::filesystem::create_directories(dirs.file("cups"));
+        chmod(dirs.path().c_str(), 0711);
+        auto scheduler = std::make_unique<CupsScheduler>(dirs.file("cups"));
+        if (!scheduler->ready()) {
+            ADD_FAILURE() << scheduler->errorLog();
+            return nullptr;
+        }
+        return scheduler;
+    }
+    // The source data directory with the build's PostScript folder, where the font metrics and
+    // printers are staged: the data directory of the tests that print.
+    std::string dataDirForPrinting()
+    {
+        namespace fs = std::filesystem;
+        std::string data = dirs.file("data");
+        fs::create_directories(data);
+        for (const auto& entry : fs::directory_iterator(qvmDataDir()))
+            if (entry.path().filename() != "ps")
+                fs::create_directory_symlink(entry.path(),
+                                             data + "/" + entry.path().filename().string());
+        fs::create_directory_symlink(VORDIX_BINARY_DIR "/data/jqr/ps", data + "/ps");
+        return data;
+    }
     QvmBookId openGuide(const std::string& database = qvmSamples())
     {
         return QVMnewBook(context, database.c_str(), "guide", nullptr, nullptr, 0);

@@ -9,7 +9,9 @@
 #include "jqr/qvm/qvm_graphic.h"
 #include "jqr/raster/Raster.h"
 #include "jqr/rwin/Rwin.h"
+#include "support/ScopedEnv.h"
 #include "support/Spawn.h"
+#include "support/StandIn.h"
 
 namespace {
 
@@ -157,8 +159,9 @@ TEST_F(QvmGraphicTest, ACgmPictureInAHostWidgetIsZoomedAndPicked)
     EXPECT_TRUE(XtIsManaged(form) && viewable(form));
 }
 
-// The print command of a CGM picture's own window: a page holding the picture, which
-// Ghostscript draws with ink (the window's job has no print sheet).
+// The print command of a CGM picture's own window, to the printer named in its dialog: the
+// spooler command gets the queue, never a file of that name, and a page holding the picture,
+// which Ghostscript draws with ink (the window's job has no print sheet).
 TEST_F(QvmGraphicTest, ACgmPicturePrintsFromItsWindow)
 {
     std::string picture = plotCgm();
@@ -169,11 +172,16 @@ TEST_F(QvmGraphicTest, ACgmPicturePrintsFromItsWindow)
     ASSERT_NE(graphic->cgm, nullptr);
     ASSERT_NE(graphic->graphicWindow, nullptr);
     EXPECT_EQ(QVMloadGraphicFile(graphic, picture.c_str()), 0);
+    std::string bin = dirs.file("bin");
+    std::filesystem::create_directories(bin);
+    ScopedEnv path("PATH", (bin + ":" + getenv("PATH")).c_str());
+    StandIn lp(bin, "lp", {}, true);
     std::string out = dirs.file("plot.ps");
     Rwin* window = graphic->graphicWindow;
-    window->callback(window, RWIN_PRINT, const_cast<char*>(out.c_str()));
-    std::ifstream in(out);
-    std::string ps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    window->callback(window, RWIN_PRINT, const_cast<char*>("plotq"));
+    EXPECT_EQ(lp.args(), std::vector<std::string> {"-dplotq"});
+    std::string ps = lp.input();
+    std::ofstream(out) << ps;
     EXPECT_NE(ps.find("%%BeginDocument: CGM File"), std::string::npos);
     EXPECT_NE(ps.find("showpage"), std::string::npos);
     EXPECT_EQ(ps.find("%%Pages: 0"), std::string::npos);

@@ -22,33 +22,9 @@
 
 namespace {
 
-// Letters and digits only: line breaks, spaces and typographic quotes or dashes that the PDF
-// tools put in do not count.
-std::string squeezed(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        if (isalnum((unsigned char)c))
-            out += c;
-    return out;
-}
-
 class QvmPrintTest : public QvmViewTest {
 protected:
-    // The source data directory with the build's PostScript folder, where the font metrics
-    // are staged.
-    std::string dataDir() override
-    {
-        namespace fs = std::filesystem;
-        std::string data = dirs.file("data");
-        fs::create_directories(data);
-        for (const auto& entry : fs::directory_iterator(qvmDataDir()))
-            if (entry.path().filename() != "ps")
-                fs::create_directory_symlink(entry.path(),
-                                             data + "/" + entry.path().filename().string());
-        fs::create_directory_symlink(VORDIX_BINARY_DIR "/data/jqr/ps", data + "/ps");
-        return data;
-    }
+    std::string dataDir() override { return dataDirForPrinting(); }
     // The sample book "guide" in a database of the test's with a print sheet "print": the
     // full-text sheet's styles, the date's style given the extra fields.
     QvmBookId guideWithPrintSheet(const std::string& dateFields = "")
@@ -194,9 +170,12 @@ TEST_F(QvmPrintTest, ElementScriptsAndAnnotationsPrintTheirObjects)
     QVMdestroyBook(book);
 }
 
-TEST_F(QvmPrintTest, AFigurePrintsItsPictureOnlyWithGraphicsOn)
+// With graphics off, the text that stands for the picture on the screen stands for it on paper;
+// with them on, the picture takes its place.
+TEST_F(QvmPrintTest, AFigurePrintsItsPictureOnlyWithGraphicsOnInPlaceOfItsText)
 {
-    QvmBookId book = guideWithPrintSheet("<script>jqr-raster filename=rose.gif</>");
+    QvmBookId book = guideWithPrintSheet(
+        "<text-before>[figure rose.gif]</><script>jqr-raster filename=rose.gif</>");
     ASSERT_NE(book, nullptr);
     std::filesystem::create_directories(database + "/books/guide/figures");
     if (!runProgramToFile(
@@ -214,6 +193,10 @@ TEST_F(QvmPrintTest, AFigurePrintsItsPictureOnlyWithGraphicsOn)
         std::string job = readFile(printFile());
         sizes.push_back(job.size());
         EXPECT_EQ(job.find(" image") != std::string::npos, control == 1) << control;
+        std::string text = ghostscriptText(printFile());
+        EXPECT_EQ(text.find("[figure rose.gif]") == std::string::npos, control == 1)
+            << control << "\n"
+            << text;
     }
     // The picture's samples make the job larger.
     EXPECT_GT(sizes[1], sizes[0] + 70 * 46);
@@ -303,16 +286,12 @@ TEST_F(QvmPrintTest, AJobWithoutAFileGoesToTheSpoolerQueue)
 {
     if (const char* why = CupsScheduler::unavailable())
         GTEST_SKIP() << why;
-    // The scheduler's directory, and the queue's file in it, are reached by the spooler's
-    // own user.
-    std::filesystem::create_directories(dirs.file("cups"));
-    chmod(dirs.path().c_str(), 0711);
-    CupsScheduler scheduler(dirs.file("cups"));
-    ASSERT_TRUE(scheduler.ready()) << scheduler.errorLog();
+    std::unique_ptr<CupsScheduler> scheduler = privateScheduler();
+    ASSERT_NE(scheduler, nullptr);
     std::string device = dirs.file("cups/queue.prn");
     std::string output;
     // PostScript goes through unchanged (the pass-through filter copies it to the file).
-    ASSERT_TRUE(scheduler.addPostScriptQueue("paper", device, &output)) << output;
+    ASSERT_TRUE(scheduler->addPostScriptQueue("paper", device, &output)) << output;
 
     QvmBookId book = guideWithPrintSheet();
     ASSERT_NE(book, nullptr);
@@ -325,7 +304,7 @@ TEST_F(QvmPrintTest, AJobWithoutAFileGoesToTheSpoolerQueue)
     EXPECT_TRUE(
         eventually([&] { return readFile(device).find("%%Trailer") != std::string::npos; }, 20000))
         << readFile(device).size() << " bytes\n"
-        << scheduler.errorLog();
+        << scheduler->errorLog();
     QVMdestroyBook(book);
 }
 

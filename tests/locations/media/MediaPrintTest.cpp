@@ -93,6 +93,16 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return run.started() == 0; }));
     }
 
+    // The resource's line of the shipped app-defaults file, put in the display's database.
+    static void useShippedResource(const std::string& name)
+    {
+        std::ifstream in(VORDIX_SOURCE_DIR "/data/app-defaults/Vordix");
+        XrmDatabase resources = XtDatabase(theApplication->display());
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("*" + name + ":", 0) == 0)
+                XrmPutLineResource(&resources, line.c_str());
+    }
+
     TempDir dir;
     std::unique_ptr<PrintSpool> spool;
     std::unique_ptr<MediaLibrary> lib;
@@ -101,6 +111,7 @@ protected:
 
 TEST_F(MediaPrintTest, EngineFigureArrivesAtTheQueueAsPostScript)
 {
+    useShippedResource("printOkMsg");
     JmImgView* window = open("pic.ppm");
     ASSERT_NE(window, nullptr);
     Widget box = pressPrint(window);
@@ -122,12 +133,38 @@ TEST_F(MediaPrintTest, EngineFigureArrivesAtTheQueueAsPostScript)
     clickWidget(PuiPrintBoxGetChild(box, PuiDIALOG_PRINT_BUTTON));
     ASSERT_TRUE(pumpUntil([&] { return run.started() == 0; }));
     EXPECT_FALSE(run.failed()) << static_cast<const char*>(run.error());
+    // The window says which request the scheduler made of the job.
+    std::string said = getTheInfoDialog()->messageText();
+    EXPECT_NE(said.find("sent to the printer as request paper-"), std::string::npos) << said;
     getTheInfoDialog()->unpost();
     EXPECT_EQ(spool->temporaryFiles(), std::vector<std::string>());
     ASSERT_TRUE(spool->jobArrived()) << readFile(spool->device()).size() << " bytes\n"
                                      << spool->scheduler().errorLog();
     std::string text = spool->printedText();
     EXPECT_NE(text.find("figure one"), std::string::npos) << text;
+}
+
+// With "Send message to console" on, the scheduler's lp prints no request id: the job prints,
+// and the window says that no id was given.
+TEST_F(MediaPrintTest, AJobWithoutARequestIdSaysSo)
+{
+    useShippedResource("printOkNoIdMsg");
+    JmImgView* window = open("pic.ppm");
+    ASSERT_NE(window, nullptr);
+    Widget box = pressPrint(window);
+    JmPrintRun& run = window->printRun();
+    XtVaSetValues(box, PuiNmessage, True, nullptr);
+    Boolean console = False;
+    XtVaGetValues(box, PuiNmessage, &console, nullptr);
+    ASSERT_TRUE(console);
+    clickWidget(PuiPrintBoxGetChild(box, PuiDIALOG_PRINT_BUTTON));
+    ASSERT_TRUE(pumpUntil([&] { return run.started() == 0; }));
+    EXPECT_FALSE(run.failed()) << static_cast<const char*>(run.error());
+    ASSERT_TRUE(getTheInfoDialog()->isPosted());
+    std::string said = getTheInfoDialog()->messageText();
+    EXPECT_NE(said.find("gave no request id"), std::string::npos) << said;
+    getTheInfoDialog()->unpost();
+    ASSERT_TRUE(spool->jobArrived()) << spool->scheduler().errorLog();
 }
 
 TEST_F(MediaPrintTest, RasterFileGoesToTheCommandByteForByte)

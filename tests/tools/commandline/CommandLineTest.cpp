@@ -1,15 +1,23 @@
 // Every program and script of the tree, as a user first meets it: "--help" prints the usage on
 // standard output and exits 0; a wrong argument says what is wrong on standard error (or shows
-// the usage), and exits non-zero without doing anything else.
+// the usage), and exits non-zero without doing anything else. The programs that install, build,
+// clone or start servers are stand-ins on the search path while they run, so a script that
+// stopped checking its arguments shows here as a stand-in called, not as a package installed
+// or a nested build started.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
 
 #include "support/ReadFile.h"
+#include "support/ScopedEnv.h"
 #include "support/Spawn.h"
+#include "support/StandIn.h"
 #include "support/TempDir.h"
 #include "vordix_build_paths.h"
 
@@ -60,12 +68,54 @@ const CommandLine kCommandLines[] = {
     {"scripts/books/test-library", {"bookc"}, "test-library: expected BOOKC and LIBRARY"},
     {"scripts/data/stage-data-dir", {"source"}, "stage-data-dir: expected SOURCE and OUT"},
     {"scripts/print/stage-ps-dir", {"source"}, "stage-ps-dir: expected SOURCE, AFMDIR and OUT"},
+    {"bench/navigator.sh", {"many"}, "navigator.sh: many: RUNS is a number of runs"},
+    {"bench/books-open.sh", {"1", "2"}, "books-open.sh: one argument at most"},
+    {"bench/quickstart.sh", {"--help-me"}, "quickstart.sh: --help-me is no option"},
+    {"bench/support/rows-drawn.py", {"1"}, "rows-drawn: expected WINDOW X Y WIDTH HEIGHT"},
+};
+
+// The programs a script may start to install, build, fetch or serve: none runs for a usage.
+const char* const kTripwires[] = {"apt-get", "sudo",  "dpkg",     "cmake", "ctest",
+                                  "ninja",   "make",  "git",      "Xvfb",  "xvfb-run",
+                                  "ccache",  "c++",   "taskset"};
+
+// A stand-in for each tripwire program, first on the search path while it lives.
+class Tripwires {
+public:
+    explicit Tripwires(const TempDir& dir)
+        : bin_(dir.file("tripwires")), path_("PATH", searchPath(bin_).c_str())
+    {
+        for (const char* name : kTripwires)
+            standIns_.emplace_back(bin_, name);
+    }
+    // The tripwire programs that ran, by name.
+    std::string tripped() const
+    {
+        std::string names;
+        for (const StandIn& s : standIns_)
+            if (s.ran())
+                names += s.path().substr(bin_.size() + 1) + " ";
+        return names;
+    }
+
+private:
+    // The folder made, before the search path of now.
+    static std::string searchPath(const std::string& bin)
+    {
+        mkdir(bin.c_str(), 0700);
+        const char* path = getenv("PATH");
+        return bin + ":" + (path ? path : "/usr/bin:/bin");
+    }
+
+    std::string bin_;
+    std::vector<StandIn> standIns_;
+    ScopedEnv path_;
 };
 
 std::string pathOf(const std::string& program)
 {
-    return program.rfind("scripts/", 0) == 0 ? VORDIX_SOURCE_DIR "/" + program
-                                             : VORDIX_BINARY_DIR "/" + program;
+    bool script = program.rfind("scripts/", 0) == 0 || program.rfind("bench/", 0) == 0;
+    return (script ? VORDIX_SOURCE_DIR "/" : VORDIX_BINARY_DIR "/") + program;
 }
 
 struct Outcome {
@@ -98,6 +148,7 @@ TEST(CommandLine, HelpPrintsTheUsageAndAWrongArgumentSaysWhatIsWrong)
 {
     TempDir dir;
     ASSERT_TRUE(dir.ok());
+    Tripwires tripwires(dir);
     for (const CommandLine& c : kCommandLines) {
         SCOPED_TRACE(c.program);
         ASSERT_EQ(access(pathOf(c.program).c_str(), X_OK), 0) << "not built";
@@ -109,6 +160,7 @@ TEST(CommandLine, HelpPrintsTheUsageAndAWrongArgumentSaysWhatIsWrong)
         EXPECT_GT(wrong.status, 0);
         EXPECT_NE(wrong.errors.find(c.says), std::string::npos) << wrong.errors;
         EXPECT_EQ(wrong.output, "");
+        EXPECT_EQ(tripwires.tripped(), "");
     }
 }
 

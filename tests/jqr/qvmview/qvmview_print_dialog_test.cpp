@@ -1,0 +1,281 @@
+// Printing from a book's frame as a reader does: the print dialog's section list, its
+// "Print the subsections too" toggle and its "Printer named below" field, with the job taken
+// by a stand-in spooler command that keeps what it was given (or by a private scheduler's
+// queue), and read back through Ghostscript. Export's "Section text" takes the same sections.
+#include "qvmview_fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "jqr/ctl/CtlTextForm.h"
+#include "jqr/ctl/CtlToggleButton.h"
+#include "jqr/ftwin/Ftwin.h"
+#include "support/CupsScheduler.h"
+#include "support/Eventually.h"
+#include "support/ReadFile.h"
+#include "support/ScopedEnv.h"
+#include "support/StandIn.h"
+
+namespace print_dialog_test {
+
+size_t occurrences(const std::string& text, const std::string& word)
+{
+    size_t count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        count++;
+    return count;
+}
+
+class QvmPrintDialogTest : public QvmViewTest {
+protected:
+    std::string dataDir() override { return dataDirForPrinting(); }
+    void SetUp() override
+    {
+        QvmViewTest::SetUp();
+        if (IsSkipped())
+            return;
+        std::filesystem::create_directories(dirs.file("bin"));
+        path = std::make_unique<ScopedEnv>(
+            "PATH", (dirs.file("bin") + ":" + std::string(getenv("PATH") ? getenv("PATH") : ""))
+                        .c_str());
+        // The viewer's working folder, where a name typed as a printer must not become a file.
+        std::filesystem::create_directories(cwd());
+        ASSERT_NE(getcwd(oldCwd, sizeof oldCwd), nullptr);
+        ASSERT_EQ(chdir(cwd().c_str()), 0);
+    }
+    void TearDown() override
+    {
+        if (view)
+            QVMdestroyView(view);
+        if (book)
+            QVMdestroyBook(book);
+        if (*oldCwd) {
+            EXPECT_EQ(chdir(oldCwd), 0);
+        }
+        QvmViewTest::TearDown();
+        path.reset();
+    }
+    std::string cwd() { return dirs.file("cwd"); }
+    // The guide in a frame with its contents; its print dialog shown with the section list.
+    Toc* printDialogOfGuide(int exportForm = 0)
+    {
+        book = openGuide();
+        view = book ? QVMnewView(book, "fulltext", nullptr, "fulltext", 1, nullptr, nullptr, 0x61)
+                    : nullptr;
+        if (!view)
+            return nullptr;
+        QVMsuggestViewGeometry(view, 700, 500);
+        QVMmapView(view);
+        return laidOut(view) ? showDialog(exportForm) : nullptr;
+    }
+    // The frame's print (or export) dialog shown anew, its section list made again with no
+    // entry chosen; null when it does not show.
+    Toc* showDialog(int exportForm)
+    {
+        view->frame->showPrintDialog(exportForm);
+        Toc* list = view->sectionList;
+        if (!list || !pumpPg(pg, [&] { return viewable(list->widget); }))
+            return nullptr;
+        for (long line = 0; line < list->getSize(); line++)
+            list->selectIdx(line, 0);
+        return list;
+    }
+    // The line of the first section whose own paragraphs come before subsections of its own,
+    // expanded so that they are listed; -1 for none.
+    long expandedChapter(Toc* list)
+    {
+        for (long line = 0; line < list->getSize(); line++) {
+            unsigned long chapter = list->getElement(line);
+            unsigned long first = ETgetFChild(book->tree, (EtElement)chapter);
+            unsigned long para = firstOfType(book, "p", chapter);
+            unsigned long sub = firstOfType(book, "sect1", chapter);
+            if (!first || !para || !sub || sub > ETgetLast(book->tree, (EtElement)chapter) ||
+                para > sub)
+                continue;
+            list->expand(line);
+            if (list->getLevel(line + 1) > list->getLevel(line))
+                return line;
+        }
+        return -1;
+    }
+    // The first words of an element's text, letters and digits only.
+    std::string wordsOf(unsigned long element)
+    {
+        char text[256] = "";
+        _QVMgetElementText(book->tree, element, text, sizeof text);
+        return squeezed(text).substr(0, 24);
+    }
+    // Continue in the print dialog: to the default printer, or to the printer named.
+    void printFromDialog(bool subsections, const char* printer = nullptr)
+    {
+        Ftwin* frame = view->frame;
+        frame->_printOption->setState(subsections);
+        frame->_chooseTarget(printer ? 0 : 1);
+        if (printer)
+            frame->_fileField->setText(printer);
+        frame->_dismissPrint(1);
+    }
+
+    std::unique_ptr<ScopedEnv> path;
+    char oldCwd[4096] = "";
+    QvmBookId book = nullptr;
+    QvmViewId view = nullptr;
+};
+
+TEST_F(QvmPrintDialogTest, APrinterNamedInTheFieldTakesTheJobAndNoFileIsWritten)
+{
+    Toc* list = printDialogOfGuide();
+    ASSERT_NE(list, nullptr);
+    list->selectIdx(0, 1);
+    // Files of the names typed in the viewer's working folder stay as they are.
+    std::ofstream(cwd() + "/victim.txt") << "keep me\n";
+    for (const char* printer : {"nullq", "victim.txt"}) {
+        SCOPED_TRACE(printer);
+        ASSERT_NE(list = showDialog(0), nullptr);
+        list->selectIdx(0, 1);
+        StandIn lp(dirs.file("bin"), "lp", {}, true);
+        printFromDialog(false, printer);
+        EXPECT_EQ(lp.args(), (std::vector<std::string> {std::string("-d") + printer}));
+        EXPECT_NE(lp.input().find("%%Trailer"), std::string::npos);
+        std::filesystem::remove(lp.path() + ".record");
+    }
+    // A name that would read as an option or split into words is refused before anything
+    // starts.
+    ASSERT_NE(list = showDialog(0), nullptr);
+    list->selectIdx(0, 1);
+    StandIn lp(dirs.file("bin"), "lp", {}, true);
+    printFromDialog(false, "-o x");
+    EXPECT_NE(errorBoxText().find("\"-o x\" cannot be the name of a printer"), std::string::npos);
+    EXPECT_FALSE(lp.ran());
+    EXPECT_FALSE(std::filesystem::exists(cwd() + "/nullq"));
+    EXPECT_EQ(fileText(cwd() + "/victim.txt"), "keep me\n");
+    EXPECT_EQ(context->options[0], nullptr);
+}
+
+TEST_F(QvmPrintDialogTest, ThePrinterNamedInTheFieldIsTheSchedulersQueueOfThatName)
+{
+    if (const char* why = CupsScheduler::unavailable())
+        GTEST_SKIP() << why;
+    std::unique_ptr<CupsScheduler> scheduler = privateScheduler();
+    ASSERT_NE(scheduler, nullptr);
+    std::string named = dirs.file("cups/nullq.prn"), standard = dirs.file("cups/paper.prn");
+    std::string output;
+    ASSERT_TRUE(scheduler->addPostScriptQueue("nullq", named, &output)) << output;
+    ASSERT_TRUE(scheduler->addPostScriptQueue("paper", standard, &output)) << output;
+
+    Toc* list = printDialogOfGuide();
+    ASSERT_NE(list, nullptr);
+    list->selectIdx(0, 1);
+    printFromDialog(false, "nullq");
+    EXPECT_TRUE(
+        eventually([&] { return readFile(named).find("%%Trailer") != std::string::npos; }, 20000))
+        << scheduler->errorLog();
+    EXPECT_EQ(readFile(standard), "");
+    EXPECT_FALSE(std::filesystem::exists(cwd() + "/nullq"));
+}
+
+TEST_F(QvmPrintDialogTest, TheToggleChoosesSubsectionsAndAChapterKeepsItsOwnParagraphs)
+{
+    Toc* list = printDialogOfGuide();
+    ASSERT_NE(list, nullptr);
+    long line = expandedChapter(list);
+    ASSERT_GE(line, 0);
+    unsigned long chapter = list->getElement(line);
+    unsigned long sub = list->getElement(line + 1);
+    std::string own = wordsOf(firstOfType(book, "p", chapter));
+    std::string subsection = wordsOf(firstOfType(book, "p", sub));
+    ASSERT_GE(own.size(), 12u);
+    ASSERT_GE(subsection.size(), 12u);
+    struct Case {
+        bool subsectionSelected, toggle;
+        size_t ownCount, subsectionCount;
+    } cases[] = {
+        {false, false, 1, 0}, // the chapter alone: its own paragraphs, no subsection
+        {false, true, 1, 1}, // the chapter with its subsections
+        {true, false, 1, 1}, // the subsection chosen as well: after the chapter's own text
+        {true, true, 1, 1}, // the subsection chosen and inside the chapter: once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.subsectionSelected) + " " + std::to_string(c.toggle));
+        if (!view->sectionList) {
+            ASSERT_NE(list = showDialog(0), nullptr);
+            ASSERT_EQ(expandedChapter(list), line);
+        }
+        list->selectIdx(line, 1);
+        list->selectIdx(line + 1, c.subsectionSelected);
+        view->frame->_printOption->setState(c.toggle);
+        pumpPg(
+            pg, [] { return false; }, 300);
+        screenshot("print-dialog-" + std::to_string(c.subsectionSelected) +
+                       std::to_string(c.toggle),
+                   "qvmview");
+        StandIn lp(dirs.file("bin"), "lp", {}, true);
+        printFromDialog(c.toggle);
+        std::string job = dirs.file("job.ps");
+        std::ofstream(job) << lp.input();
+        std::string text = squeezed(ghostscriptText(job));
+        EXPECT_EQ(occurrences(text, own), c.ownCount) << text;
+        EXPECT_EQ(occurrences(text, subsection), c.subsectionCount) << text;
+        if (c.subsectionCount) {
+            EXPECT_LT(text.find(own), text.find(subsection));
+        }
+        std::filesystem::remove(lp.path() + ".record");
+    }
+}
+
+TEST_F(QvmPrintDialogTest, ExportedSectionTextHoldsTheChaptersOwnParagraphs)
+{
+    Toc* list = printDialogOfGuide(1);
+    ASSERT_NE(list, nullptr);
+    long line = expandedChapter(list);
+    ASSERT_GE(line, 0);
+    unsigned long chapter = list->getElement(line);
+    unsigned long sub = list->getElement(line + 1);
+    list->selectIdx(line, 1);
+    list->selectIdx(line + 1, 1);
+    std::string heading = wordsOf(list->getTitleElement(chapter));
+    Ftwin* frame = view->frame;
+    frame->_exportFormat = FTWIN_EXPORT_CONTENT;
+    std::string file = dirs.file("sections.txt");
+    frame->_chooseTarget(0);
+    frame->_fileField->setText(file.c_str());
+    frame->_dismissPrint(2);
+    std::string text = squeezed(fileText(file));
+    std::string own = wordsOf(firstOfType(book, "p", chapter));
+    std::string subsection = wordsOf(firstOfType(book, "p", sub));
+    ASSERT_FALSE(heading.empty());
+    EXPECT_EQ(occurrences(text, heading), 1u) << text;
+    EXPECT_EQ(occurrences(text, own), 1u) << text;
+    EXPECT_EQ(occurrences(text, subsection), 1u) << text;
+    EXPECT_LT(text.find(own), text.find(subsection));
+}
+
+TEST_F(QvmPrintDialogTest, NothingChosenSendsNothingAndSaysSo)
+{
+    Toc* list = printDialogOfGuide();
+    ASSERT_NE(list, nullptr);
+    StandIn lp(dirs.file("bin"), "lp", {}, true);
+    printFromDialog(false);
+    EXPECT_NE(errorBoxText().find("Nothing to print"), std::string::npos);
+    pumpPg(
+        pg, [] { return false; }, 300);
+    screenshot("print-nothing-chosen", "qvmview");
+    pumpPg(
+        pg, [] { return false; }, 50);
+    EXPECT_FALSE(lp.ran());
+
+    // Export the same: a file of that name keeps what it holds.
+    ASSERT_NE(showDialog(1), nullptr);
+    std::string file = dirs.file("kept.txt");
+    std::ofstream(file) << "kept\n";
+    view->frame->_chooseTarget(0);
+    view->frame->_fileField->setText(file.c_str());
+    view->frame->_closePrint(true);
+    EXPECT_EQ(fileText(file), "kept\n");
+}
+
+} // namespace print_dialog_test
