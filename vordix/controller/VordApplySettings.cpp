@@ -36,6 +36,7 @@
 #include "platform/wf/WfMenuItem.h"
 #include "platform/wf/WfSharedDialogs.h"
 #include "platform/wf/WfWindow.h"
+#include "vordix/models/SettingsHold.h"
 
 namespace {
 
@@ -63,10 +64,48 @@ JmStr releaseDir(const VordPrefs& p)
     return dir;
 }
 
+// How often a put-off re-apply looks whether the holds are gone.
+const unsigned long putOffRetryMs = 100;
+
 } // namespace
+
+void Vord::applySettingsWhenFree(bool startup, VordPrefs record, bool save)
+{
+    if (_putOffApply) {
+        _putOffApply->startup = _putOffApply->startup || startup;
+        _putOffApply->save = _putOffApply->save || save;
+        if (record.initialized)
+            _putOffApply->record = record;
+    } else {
+        _putOffApply.reset(new PutOffApply {startup, save, record});
+    }
+    if (SettingsHold::any()) {
+        if (!_putOffTimer)
+            _putOffTimer = XtAppAddTimeOut(theApplication->appContext(), putOffRetryMs,
+                                           applyPutOff, this);
+        return;
+    }
+    std::unique_ptr<PutOffApply> apply = std::move(_putOffApply);
+    applySettings(apply->startup, apply->record);
+    if (apply->save)
+        saveSettings(false, false);
+}
+
+void Vord::applyPutOff(XtPointer self, XtIntervalId*)
+{
+    Vord* vord = static_cast<Vord*>(self);
+    vord->_putOffTimer = 0;
+    if (!vord->_putOffApply)
+        return;
+    PutOffApply apply = *vord->_putOffApply;
+    vord->_putOffApply.reset();
+    vord->applySettingsWhenFree(apply.startup, apply.record, apply.save);
+}
 
 void Vord::applySettings(bool startup, VordPrefs record)
 {
+    // Its own questions run the event loop: a re-apply asked for meanwhile comes after.
+    SettingsHold hold;
     VordPrefs previous = _prefs;
     bool libChanged = false, changed = false;
     if (record.initialized) {

@@ -13,6 +13,7 @@
 #include "vordix/models/JmTreeNode.h"
 #include "vordix/models/StructsFile.h"
 #include "vordix/models/TreeState.h"
+#include "vordix/models/SettingsHold.h"
 #include "vordix/views/VordNode.h"
 #include "platform/wf/WfWheelScroll.h"
 #include "platform/wf/WfGetResource.h"
@@ -288,6 +289,8 @@ void TreeView::doRetrieve(JmTreeNode* node)
 {
     if (!_model || !node)
         return;
+    // The question waits in the event loop; the model holding the node stays meanwhile.
+    SettingsHold hold;
     if (node == _model->root() && getTheQuestionDialog()->postAndWait("topNodeMsg") != WF_DIALOG_OK)
         return;
     JmStrArray refs;
