@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/Rounds.h"
+#include "support/Usage.h"
 
 #include <X11/Shell.h>
 #include <Xm/Form.h>
@@ -235,9 +236,7 @@ void printRounds()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    benchInitialize(&argc, argv, "Fills and scrolls the outline list beside XmList.");
     Display* probe = XOpenDisplay(nullptr);
     if (!probe) {
         fprintf(stderr, "bench_xlist needs an X display: run it under xvfb-run -a\n");

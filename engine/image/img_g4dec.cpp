@@ -203,9 +203,9 @@ void _IMAGEdisplay(const Decoder& d, _Image* image, unsigned char* row)
     const unsigned char* p = d.cur + 1;
     int x = 0;
     for (; x + 8 <= d.width; x += 8, p += 8)
-        row[x >> 3] = (unsigned char)((p[0] & 0x80) | (p[1] & 0x40) | (p[2] & 0x20) |
-                                      (p[3] & 0x10) | (p[4] & 0x08) | (p[5] & 0x04) |
-                                      (p[6] & 0x02) | (p[7] & 0x01));
+        row[x >> 3] =
+            (unsigned char)((p[0] & 0x80) | (p[1] & 0x40) | (p[2] & 0x20) | (p[3] & 0x10) |
+                            (p[4] & 0x08) | (p[5] & 0x04) | (p[6] & 0x02) | (p[7] & 0x01));
     if (x < d.width)
         row[x >> 3] = 0;
     for (; x < d.width; x++, p++)

@@ -78,7 +78,8 @@ bool refuseBufferSize(const _Image* image, int64_t size)
     if (size <= IMAGE_MAX_BYTES)
         return false;
     char why[120];
-    snprintf(why, sizeof why, "%ld by %ld pixels take %lld MB, more than the %d MB a picture may take",
+    snprintf(why, sizeof why,
+             "%ld by %ld pixels take %lld MB, more than the %d MB a picture may take",
              (long)image->width, (long)image->height, (long long)((size + (1 << 20) - 1) >> 20),
              IMAGE_MAX_BYTES >> 20);
     _IMAGEreportRefusal(kind, why);
