@@ -6,8 +6,8 @@
 // ratio.
 #include <benchmark/benchmark.h>
 
+#include "support/NavigatorApp.h"
 #include "support/Rounds.h"
-#include "support/Usage.h"
 
 #include <X11/Shell.h>
 #include <Xm/Form.h>
@@ -236,14 +236,9 @@ void printRounds()
 
 int main(int argc, char** argv)
 {
-    benchInitialize(&argc, argv, "Fills and scrolls the outline list beside XmList.");
-    Display* probe = XOpenDisplay(nullptr);
-    if (!probe) {
-        fprintf(stderr, "bench_xlist needs an X display: run it under xvfb-run -a\n");
+    if (!startNavigatorApp("bench_xlist", &argc, argv,
+                           "Fills and scrolls the outline list beside XmList."))
         return 1;
-    }
-    XCloseDisplay(probe);
-    new WfApp("Vordix", &argc, argv);
     for (int i = 0; i < kRows; i++) {
         rowNames.push_back("row" + std::to_string(i));
         rowStrings.push_back(XmStringCreateLocalized(const_cast<char*>(rowNames.back().c_str())));

@@ -28,10 +28,6 @@ bool isBreak(int kind)
 {
     return kind == RENDER_BREAK_BEFORE || kind == RENDER_BREAK_AFTER;
 }
-bool isRule(int kind)
-{
-    return _BROWSERisSideRule(kind) || kind == RENDER_RULE_BETWEEN || kind == RENDER_RULE_BELOW;
-}
 
 // The first non-rule record at or below the window top, in the tree's order.
 bool firstVisible(_TreeDummy* tree, _BrowserGeomRec* out)
@@ -66,7 +62,9 @@ void Browser::_checkRecord(unsigned long eid, int offset, RenderDrawObject kind,
     bool sameLine =
         s.hasCandidate && y1 < s.candidate.y2 &&
         !(kind == RENDER_INLINE && s.candidate.kind == RENDER_INLINE && s.candidate.eid == eid);
-    if (isRule(kind) || columnPiece || sameLine) {
+    // A rule is no line to step to, the one above a line's first text included: it lies at
+    // that line's own top, so stepping to it would move nothing.
+    if (_BROWSERisRule(kind) || columnPiece || sameLine) {
         if (s.hasCandidate && isBreak(s.candidate.kind) && !isBreak(kind))
             s.breakFixed = true;
         return;

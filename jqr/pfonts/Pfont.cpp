@@ -11,8 +11,9 @@ void Pfont::extent(const char* text, int len, int* ascent, int* descent, int* wi
         *ascent = fontAscent;
     if (descent)
         *descent = fontDescent;
+    // The extents' width is a short: a long unbroken text would wrap to a negative width.
     if (width)
-        *width = overall.width;
+        *width = fontStruct && text && len > 0 ? XTextWidth(fontStruct, text, len) : 0;
     if (height)
         *height = fontAscent + fontDescent;
 }

@@ -2,10 +2,13 @@
 // the unsupported-media notice, and the sizing and GL drawing of pictures.
 #include "locations/media/JmImgView.h"
 
+#include <unistd.h>
+
 #include <GL/gl.h>
 #include <GL/glx.h>
 
 #include <algorithm>
+#include <string>
 #include <cstring>
 
 #include <Xm/Form.h>
@@ -68,6 +71,9 @@ void JmImgView::addButton(const char* name, XtCallbackProc callback, Widget* sto
 Widget JmImgView::createNote(Widget parent)
 {
     if (_bInline || (_itype == RGB_FILE && !_image->badRows()))
+        return nullptr;
+    // The line about hotspots is for pictures that have some.
+    if (_itype != RGB_FILE && access((std::string(_fname) + ".hot").c_str(), R_OK) != 0)
         return nullptr;
     Widget note = XtVaCreateManagedWidget(_itype == RGB_FILE ? "damaged" : "help",
                                           xmLabelWidgetClass, parent, XmNtopAttachment,

@@ -93,7 +93,9 @@ JmImgViewMgr::JmImgViewMgr(QvmContextId context) : _hasGlExt(glAvailable() ? 1 :
 {
     QVMaddScript(context, "jqr-raster", grfxView, grfxRefresh, grfxDestroy, this);
     QVMaddScript(context, "jqr-vector", vectorView, grfxRefresh, grfxDestroy, this);
-    QVMaddScript(context, "kwb-audio", audioView, nullptr, nullptr, this);
+    // The engine frees a sound clip's reference with its view as it does a picture's: the
+    // sound window must hear of it and close, or it would withdraw the freed reference later.
+    QVMaddScript(context, "kwb-audio", audioView, nullptr, grfxDestroy, this);
     QVMaddCustomInlineScript(context, cr, nullptr, ds, this);
     QVMaddScript(context, "kwb-custom", mediaView, grfxRefresh, grfxDestroy, this);
     liveManagers().insert(this);
@@ -143,7 +145,7 @@ JmImgView* JmImgViewMgr::showGraphic(QvmViewId view, QvmExrefId xref, unsigned l
         return nullptr;
     }
     if (access(path.c_str(), F_OK) != 0) {
-        warn(view, JmMediaFormat("objDispErr", path.c_str()));
+        warn(view, JmMediaFormat("objMissingErr", path.c_str()));
         return nullptr;
     }
     return createObj(view, xref, eid, path.c_str(), title.c_str(), type);
@@ -217,7 +219,9 @@ JmImgView* JmImgViewMgr::customObject(QvmViewId view, const char* attributes, Qv
     else
         path = figurePath(view, element, parm);
     if (path.empty() || access(path.c_str(), R_OK) != 0) {
-        refuse(view, JmMediaFormat("objOpenErr", path.empty() ? parm.c_str() : path.c_str()), gui,
+        const char* message = !path.empty() && access(path.c_str(), F_OK) != 0 ? "objMissingErr"
+                                                                                : "objOpenErr";
+        refuse(view, JmMediaFormat(message, path.empty() ? parm.c_str() : path.c_str()), gui,
                outGui, outData);
         return nullptr;
     }

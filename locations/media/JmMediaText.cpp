@@ -15,6 +15,7 @@ const MediaDefault mediaDefaults[] = {
     {"objFnameErr", "The figure reference names no file."},
     {"objDispErr", "Cannot display %s."},
     {"objOpenErr", "Cannot open %s."},
+    {"objMissingErr", "The figure file %s is missing: the book's figures go in its figures folder."},
     {"objUnsupportedErr", "%s objects cannot be shown here."},
     {"objNoRGBErr", "This picture cannot be shown: the display offers no GL drawing."},
     {"objRGBReadErr", "The RGB image file %s cannot be read: it is damaged or of another kind."},

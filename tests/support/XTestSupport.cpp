@@ -214,6 +214,36 @@ void sendCrossing(Widget w, int type)
     XFlush(XtDisplay(w));
 }
 
+void sendKey(Widget w, KeySym sym)
+{
+    Display* dpy = XtDisplay(w);
+    XEvent ev = {};
+    ev.xkey.type = KeyPress;
+    ev.xkey.display = dpy;
+    ev.xkey.window = XtWindow(w);
+    ev.xkey.root = RootWindowOfScreen(XtScreen(w));
+    ev.xkey.time = XtLastTimestampProcessed(dpy);
+    ev.xkey.keycode = XKeysymToKeycode(dpy, sym);
+    ev.xkey.same_screen = True;
+    XSendEvent(dpy, XtWindow(w), True, KeyPressMask, &ev);
+    XFlush(dpy);
+}
+
+void sendWindowManagerClose(Widget w)
+{
+    while (w && !XtIsShell(w))
+        w = XtParent(w);
+    Display* dpy = XtDisplay(w);
+    XEvent ev = {};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = XtWindow(w);
+    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, XtWindow(w), False, NoEventMask, &ev);
+}
+
 void clickWidget(Widget w)
 {
     // Clicks are a second apart in event time, so that two never make a double click.

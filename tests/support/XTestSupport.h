@@ -43,6 +43,10 @@ void sendButton(Widget w, int type, unsigned int button, int x, int y, unsigned 
 void sendMotion(Widget w, int x, int y, unsigned int state);
 // Sends a pointer crossing (EnterNotify or LeaveNotify) to w's own window.
 void sendCrossing(Widget w, int type);
+// A key press typed into w through its own window, as the keyboard would deliver it.
+void sendKey(Widget w, KeySym sym);
+// The window manager's close (WM_DELETE_WINDOW) sent to the shell of w.
+void sendWindowManagerClose(Widget w);
 // Clicks mouse button 1 in the middle of w (a widget or a gadget).
 void clickWidget(Widget w);
 // From a timer inside a nested event loop: clicks w as soon as it is viewable.

@@ -4,6 +4,7 @@
 //                 [-k control] DATABASE BOOK [SOURCE]
 //   bookc virtual DATABASE BOOK SUBBOOK[@DATABASE]...
 //   bookc dump [-t TOC] DATABASE BOOK
+//   bookc figures DATABASE BOOK
 //   bookc index [-m MEMORY] [-s STOPWORDS] [-r] DATABASE BOOK
 //   bookc collection [-e ELEMENT[=NAME]]... DATABASE [BOOK]...
 //   bookc --help
@@ -26,6 +27,7 @@
 #include "engine/book/sgm.h"
 #include "tools/bookc/BookCollection.h"
 #include "tools/bookc/BookDump.h"
+#include "tools/bookc/BookFigures.h"
 #include "tools/bookc/BookFiles.h"
 #include "tools/bookc/BookIndexer.h"
 #include "tools/bookc/BookWriter.h"
@@ -38,6 +40,7 @@ const char kUsage[] =
     "[-k control] DATABASE BOOK [SOURCE]\n"
     "       bookc virtual DATABASE BOOK SUBBOOK[@DATABASE]...\n"
     "       bookc dump [-t TOC] DATABASE BOOK\n"
+    "       bookc figures DATABASE BOOK\n"
     "       bookc index [-m MEMORY] [-s STOPWORDS] [-r] DATABASE BOOK\n"
     "       bookc collection [-e ELEMENT[=NAME]]... DATABASE [BOOK]...\n"
     "       bookc --help\n"
@@ -50,6 +53,8 @@ const char kUsage[] =
     "              (LAYOUT 6, 8, 10 or 90)   -k control  a control file for the compiler\n"
     "virtual   a book made of other books (SUBBOOK, of DATABASE when given)\n"
     "dump      the book's element tree, and with -t TOC that table of contents\n"
+    "figures   the files the book's figures name (FILEREF) that are not in its folder\n"
+    "          DATABASE/books/BOOK/figures, where the viewer reads them (status 1 if any)\n"
     "index     rebuild the book's full-text index: -m MEMORY bytes at most, -s a stop-word\n"
     "          file, -r resume an interrupted build\n"
     "collection  the collection index DATABASE/libidx over the database's books (or those\n"
@@ -168,6 +173,7 @@ int compile(int argc, char** argv)
     std::unique_ptr<BookWriter> writer(new BookWriter(huffman));
     std::string source = bookDir + "/" + name + ".sgm";
     std::string error;
+    CompileReport report(name);
     if (argc - optind == 3)
         error = BookFiles::copySource(argv[optind + 2], source);
     if (error.empty())
@@ -176,7 +182,6 @@ int compile(int argc, char** argv)
         fprintf(stderr, "bookc: %s\n", error.c_str());
         return 1;
     }
-    CompileReport report(name);
     _Sgml* sgml = SGMLnew(OSgetDataDir(), db.c_str(), name.c_str(), nullptr, 1, writer.get(),
                           nullptr, BookWriter::child, BookWriter::text, BookWriter::attrs);
     if (!sgml)
@@ -335,6 +340,23 @@ int dump(int argc, char** argv)
     // What the dump shows of a damaged book is cut where the damage lies.
     return ERRhighestClass() >= ERR_CLASS_SEVERE ? 1 : 0;
 }
+int figures(int argc, char** argv)
+{
+    if (argc != 4)
+        return usage();
+    _Et* et = ETnew(argv[2], argv[3]);
+    if (!et) {
+        fprintf(stderr, "bookc: %s cannot be opened\n", argv[3]);
+        return 1;
+    }
+    std::string folder = std::string(argv[2]) + "/books/" + argv[3] + "/figures";
+    int missing = bookMissingFigures(et, folder, stdout);
+    ETdestroy(et);
+    if (missing > 0)
+        fprintf(stderr, "bookc: %d file%s that %s names %s not in %s\n", missing,
+                missing == 1 ? "" : "s", argv[3], missing == 1 ? "is" : "are", folder.c_str());
+    return missing > 0 ? 1 : 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -354,6 +376,8 @@ int main(int argc, char** argv)
         return makeVirtual(argc, argv);
     if (command == "dump")
         return dump(argc - 1, argv + 1);
+    if (command == "figures")
+        return figures(argc, argv);
     if (command == "index")
         return buildIndex(argc - 1, argv + 1);
     if (command == "collection")

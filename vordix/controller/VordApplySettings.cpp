@@ -20,6 +20,7 @@
 #include "locations/framework/AttrValArray.h"
 #include "vordix/dialogs/HistoryDialog.h"
 #include "vordix/models/HistoryModel.h"
+#include "vordix/models/StructsFile.h"
 #include "vordix/views/HowToView.h"
 #include "vordix/views/IndexView.h"
 #include "vordix/views/InfoListView.h"
@@ -303,34 +304,12 @@ bool Vord::openStructs()
     return true;
 }
 
-// Only a regular file is read: a directory cannot be, and a FIFO or a device could hold the
-// start up for good. *unreadable says whether something of that name exists that could not be
-// read; a missing file is none.
+// *unreadable says whether something of that name exists that could not be read; a missing
+// file is none.
 JmStr Vord::readWholeFile(const JmStr& path, bool* unreadable)
 {
     std::string text;
-    bool failed = false;
-    int fd = open(static_cast<char*>(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0) {
-        failed = errno != ENOENT && errno != ENOTDIR;
-    } else if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        failed = true;
-    } else {
-        char buffer[8192];
-        ssize_t n;
-        while ((n = read(fd, buffer, sizeof buffer)) != 0) {
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                failed = true;
-                break;
-            }
-            text.append(buffer, static_cast<size_t>(n));
-        }
-    }
-    if (fd >= 0)
-        close(fd);
+    bool failed = !StructsFile::readRegular(path, text) && errno != ENOENT && errno != ENOTDIR;
     if (unreadable)
         *unreadable = failed;
     return failed ? JmStr() : JmStr(text.c_str());

@@ -89,6 +89,9 @@ Widget JmFeedback::setUpInterface(Widget parent)
     XtVaSetValues(_ccText, XmNbottomAttachment, XmATTACH_FORM, nullptr);
     _sendButton = makeButton("sendBtn", _form, 25, 45, okCB, this);
     _cancelButton = makeButton("cancelBtn", _form, 55, 75, cancelCB, this);
+    // Escape anywhere in the form cancels it, as it does in the other dialogs.
+    XtVaSetValues(_form, XmNcancelButton, _cancelButton, nullptr);
+    XtVaSetValues(base, XmNcancelButton, _cancelButton, nullptr);
     _mainText = XtVaCreateManagedWidget(
         "mainTxt", xmTextWidgetClass, _form, XmNeditMode, XmMULTI_LINE_EDIT, XmNtopAttachment,
         XmATTACH_WIDGET, XmNtopWidget, base, XmNtopOffset, 6, XmNleftAttachment, XmATTACH_FORM,

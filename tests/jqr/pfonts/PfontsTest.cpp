@@ -132,6 +132,22 @@ TEST_F(PfontsTest, UnknownNamesGetFixedOnce)
     EXPECT_GT(height, 0);
 }
 
+TEST_F(PfontsTest, TextWiderThanAShortIsMeasuredWhole)
+{
+    Pfont* font = fonts->query((char*)"fixed");
+    ASSERT_NE(font, nullptr);
+    int ascent, descent, one = 0, height;
+    font->extent("W", 1, &ascent, &descent, &one, &height);
+    ASSERT_GT(one, 0);
+    for (int count : {100, 3000, 20000}) {
+        SCOPED_TRACE(count);
+        std::string text(count, 'W');
+        int width = 0;
+        font->extent(text.c_str(), count, &ascent, &descent, &width, &height);
+        EXPECT_EQ(width, one * count);
+    }
+}
+
 TEST_F(PfontsTest, TheFontMapRenamesFamilies)
 {
     TempDir data;

@@ -21,6 +21,8 @@ const char kManual[] = "<!DOCTYPE book PUBLIC \"-//OASIS//DTD DocBook V4.5//EN\"
                        "<book><title>Frob Manual</title>\n"
                        "<chapter><title>Installing Frob</title>\n"
                        "<para>How to install frob before you configure it.</para>\n"
+                       "<figure><title>The frob</title><graphic fileref=\"frobpic.gif\">"
+                       "</figure>\n"
                        "<sect1><title>Configuring Frob</title>\n"
                        "<para>Configure frob with its settings file.</para></sect1>\n"
                        "</chapter></book>\n";
@@ -82,6 +84,8 @@ protected:
         chmod((bin + "/cmake").c_str(), 0755);
         fs::create_directories(dirs.file("home/frob"));
         std::ofstream(dirs.file("home/frob/frob.sgml")) << kManual;
+        if (!runProgram({"convert", "-size", "60x40", "gradient:navy-yellow", "GIF87:" + dirs.file("home/frob/frobpic.gif")}))
+            return "";
         return clone;
     }
 
@@ -102,6 +106,37 @@ protected:
         QVMdestroyPrintContext(print);
         return readFile(out);
     }
+
+    // The manual's figure is found where the viewer looks for it, prints, and is not listed
+    // as missing; without its file, the compiler lists it.
+    void expectFigureOpensAndPrints(QvmBookId book, const std::string& shelf)
+    {
+        unsigned long graphic = firstOfType(book, "graphic");
+        ASSERT_NE(graphic, 0u);
+        char path[PATH_MAX];
+        ASSERT_NE(QVMfigureFile(book, graphic, "frobpic.gif", path, sizeof path), 0);
+        EXPECT_EQ(std::string(path), shelf + "/books/frob/figures/frobpic.gif");
+        EXPECT_TRUE(runProgram({"identify", path}));
+        std::string out = dirs.file("frobpic.ps");
+        QVMsetOption(context, 0, out.c_str());
+        QvmPrintId print = QVMnewPrintContext(book, "fulltext.pv", nullptr);
+        ASSERT_NE(print, nullptr);
+        EXPECT_EQ(QVMprintGraphicImage(print, path, 0), 0);
+        QVMdestroyPrintContext(print);
+        EXPECT_GT(pages(readFile(out)), 0);
+
+        std::string listed;
+        EXPECT_TRUE(runProgram({VORDIX_BINARY_DIR "/bookc", "figures", shelf, "frob"}, &listed));
+        EXPECT_EQ(listed, "");
+        fs::rename(path, dirs.file("away.gif"));
+        SpawnStreams streams;
+        streams.outputFile = dirs.file("figures.out");
+        streams.quietErrors = true;
+        EXPECT_EQ(runProgramStatus({VORDIX_BINARY_DIR "/bookc", "figures", shelf, "frob"}, streams),
+                  1);
+        EXPECT_EQ(readFile(dirs.file("figures.out")), "frobpic.gif\n");
+        fs::rename(dirs.file("away.gif"), path);
+    }
 };
 
 TEST_F(OwnManualTest, EveryBookOfTheShelfStillPrintsAfterReadmesSteps)
@@ -109,6 +144,7 @@ TEST_F(OwnManualTest, EveryBookOfTheShelfStillPrintsAfterReadmesSteps)
     std::string steps = readmeSteps();
     ASSERT_NE(steps.find("sample-styles"), std::string::npos) << steps;
     std::string clone = scratchClone();
+    ASSERT_FALSE(clone.empty());
     std::string path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
     std::string script = dirs.file("steps.sh");
     std::ofstream(script) << "cd '" << clone << "'\nexport HOME='" << dirs.file("home")
@@ -151,6 +187,8 @@ TEST_F(OwnManualTest, EveryBookOfTheShelfStillPrintsAfterReadmesSteps)
             EXPECT_GT(pages(ps), 0) << ps.substr(0, 400);
             EXPECT_NE(ps.find("showpage"), std::string::npos);
         }
+        if (name == "frob")
+            expectFigureOpensAndPrints(book, shelf);
         if (name == "media") {
             // The figure a reader prints from the picture's window: the media windows print
             // with the book's sheet "fulltext.pv".

@@ -14,6 +14,8 @@
 #include "locations/media/JmDocDisplayArea.h"
 #include "locations/media/JmImage.h"
 #include "MediaLibrary.h"
+#include "platform/wf/WfMessageDialog.h"
+#include "platform/wf/WfSharedDialogs.h"
 #include "support/ReadFile.h"
 
 
@@ -224,6 +226,44 @@ TEST_F(MediaWindowTest, RefusedReferencesOpenNothing)
     EXPECT_EQ(mgr->showGraphic(lib->view, nullptr, 2,
                                ("filename=\"" + lib->dir.file("outside.rgb") + "\"").c_str(), -1),
               nullptr);
+    EXPECT_EQ(mgr->images().length(), 0u);
+}
+
+TEST_F(MediaWindowTest, OnlyPicturesWithHotspotsTellHowToStepThroughThem)
+{
+    const struct {
+        const char* file;
+        int type;
+        bool told;
+    } cases[] = {{"pic.ppm", JmImgView::ENGINE_RASTER, true}, {"plot.cgm", JmImgView::VECTOR, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        JmImgView* window = show(c.file, c.type);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(XtNameToWidget(shellOf(window->baseWidget()), "*help") != nullptr, c.told);
+        mgr->closeBook(nullptr);
+    }
+}
+
+TEST_F(MediaWindowTest, AMissingFigureIsSaidToBeMissing)
+{
+    // A figure reference, and a custom object drawn in a window, naming a file not there.
+    std::string expected = "The figure file " + lib->figure("frobpic.gif") +
+                           " is missing: the book's figures go in its figures folder.";
+    for (bool custom : {false, true}) {
+        SCOPED_TRACE(custom ? "custom object" : "figure reference");
+        if (getTheWarningDialog()->isPosted())
+            getTheWarningDialog()->unpost();
+        if (custom)
+            EXPECT_EQ(JmImgViewMgr::mediaView(lib->view, mgr, nullptr, 2,
+                                              "type=KWBVIDEO parm1=\"frobpic.gif\""),
+                      nullptr);
+        else
+            EXPECT_EQ(show("frobpic.gif"), nullptr);
+        ASSERT_TRUE(pumpUntil([] { return getTheWarningDialog()->isPosted(); }));
+        EXPECT_EQ(std::string(getTheWarningDialog()->messageText()), expected);
+        getTheWarningDialog()->unpost();
+    }
     EXPECT_EQ(mgr->images().length(), 0u);
 }
 

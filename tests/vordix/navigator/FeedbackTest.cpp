@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
 #include <sys/stat.h>
 
 #include <cstring>
@@ -177,6 +179,19 @@ TEST_F(Feedback, WindowManagerCloseHidesTheFormWithoutSending)
     EXPECT_FALSE(gone);
     EXPECT_FALSE(mail.ran());
     EXPECT_EQ(shown("mainTxt"), "Body of the message");
+}
+
+TEST_F(Feedback, EscapeInTheMessageCancelsTheFormWithoutSending)
+{
+    StandIn mail(home.path(), "mail", {}, true);
+    setResource("fbCmd", mail.path() + " -s %s %s");
+    ASSERT_TRUE(pumpUntil([&] { return form->isMapped() != 0; }));
+    Widget where = field("mainTxt");
+    ASSERT_NE(where, nullptr);
+    XmProcessTraversal(where, XmTRAVERSE_CURRENT);
+    sendKey(where, XK_Escape);
+    EXPECT_TRUE(pumpUntil([&] { return gone; }));
+    EXPECT_FALSE(mail.ran());
 }
 
 // Feedback forms among the application shell's windows.

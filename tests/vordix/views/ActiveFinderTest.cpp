@@ -21,22 +21,6 @@ public:
     std::vector<std::string> heard;
 };
 
-// A key typed into the field through its own window, as the keyboard would deliver it.
-void typeKey(Widget w, KeySym sym)
-{
-    Display* dpy = XtDisplay(w);
-    XEvent ev = {};
-    ev.xkey.type = KeyPress;
-    ev.xkey.display = dpy;
-    ev.xkey.window = XtWindow(w);
-    ev.xkey.root = RootWindowOfScreen(XtScreen(w));
-    ev.xkey.time = XtLastTimestampProcessed(dpy);
-    ev.xkey.keycode = XKeysymToKeycode(dpy, sym);
-    ev.xkey.same_screen = True;
-    XSendEvent(dpy, XtWindow(w), True, KeyPressMask, &ev);
-    XFlush(dpy);
-}
-
 class ActiveFinderTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -58,7 +42,7 @@ protected:
     {
         for (KeySym k : keys) {
             size_t before = listener.heard.size();
-            typeKey(finder->entryWidget(), k);
+            sendKey(finder->entryWidget(), k);
             ASSERT_TRUE(pumpUntil([&] { return listener.heard.size() > before; }));
         }
     }
