@@ -24,6 +24,7 @@
 #include "support/RatioReporter.h"
 #include "support/ProgramCpu.h"
 #include "support/Rounds.h"
+#include "support/Usage.h"
 
 namespace {
 
@@ -164,7 +165,8 @@ void printPeaks()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    benchInitialize(&argc, argv,
+                    "Compiles one large real document with the book compiler beside onsgmls -s.");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (input().size && !printCompiles(input()))

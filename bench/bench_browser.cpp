@@ -27,6 +27,7 @@
 #include "support/LargeLinuxdoc.h"
 #include "support/RatioReporter.h"
 #include "support/XvfbServer.h"
+#include "support/Usage.h"
 #include "vordix_build_paths.h"
 
 namespace {
@@ -169,7 +170,9 @@ BENCHMARK(BM_FmtPeer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    benchInitialize(
+        &argc, argv,
+        "Opens and pages through a large book in the document view on its own X server.");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (pageRate.seconds > 0)

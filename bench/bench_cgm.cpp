@@ -26,6 +26,7 @@
 #include "support/ProgramCpu.h"
 #include "support/RatioReporter.h"
 #include "support/Rounds.h"
+#include "support/Usage.h"
 #include "vordix_build_paths.h"
 
 namespace {
@@ -265,9 +266,9 @@ void printTranslations(const Workspace& space)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    benchInitialize(&argc, argv,
+                    "Reads, loads and replays a large binary CGM, and translates it to PostScript "
+                    "beside ctrans.");
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     long bytes = workspace().cgm_bytes;

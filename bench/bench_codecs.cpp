@@ -7,6 +7,7 @@
 #include "movie/mv_qt.h"
 #include "support/ProgramCpu.h"
 #include "support/Rounds.h"
+#include "support/Usage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -187,7 +188,7 @@ double ffmpegCpuPerFrame(const Clip& c)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    benchInitialize(&argc, argv, "Decodes Apple Animation and Video movies beside ffmpeg.");
     benchmark::RunSpecifiedBenchmarks();
     struct Line {
         const char* name;

@@ -15,6 +15,7 @@
 #include "engine/base/err.h"
 #include "engine/dvi/dvi.h"
 #include "support/RatioReporter.h"
+#include "support/Usage.h"
 
 extern char** environ;
 
@@ -128,7 +129,7 @@ int main(int argc, char** argv)
 {
     ERRrouteErrors(nullptr, nullptr);
     ERRsetMessageCallback(nullptr, quiet, nullptr);
-    benchmark::Initialize(&argc, argv);
+    benchInitialize(&argc, argv, "Loads and walks a DVI document beside dvitype.");
     benchmark::RunSpecifiedBenchmarks();
     RatioReporter::printNoRatio("dvitype", "it is a whole program that starts and writes a line "
                                            "of text per command; our walk runs in this process");

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 #include "support/RatioReporter.h"
+#include "support/Usage.h"
 
 namespace {
 
@@ -208,9 +209,8 @@ BENCHMARK(map_lookup)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    benchInitialize(&argc, argv,
+                    "The engine's hash table and named list beside the standard containers.");
     // The keys are made before any timing starts.
     wordKeys();
     names();

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 #include "support/RatioReporter.h"
+#include "support/Usage.h"
 
 namespace {
 
@@ -186,9 +187,8 @@ bool sameFiles(const std::string& a, const std::string& b)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    benchInitialize(&argc, argv,
+                    "The engine's external sort beside LC_ALL=C sort on a 50 MB file.");
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printf("\nmemory limit %ld bytes, word list %s; the peer is LC_ALL=C sort -S %ldb\n",

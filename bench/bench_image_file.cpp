@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 #include "support/RatioReporter.h"
+#include "support/Usage.h"
 
 namespace {
 
@@ -132,9 +133,8 @@ BENCHMARK(pnmtosgi_write)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    benchInitialize(&argc, argv,
+                    "Reads and writes run-length raster files beside netpbm's converters.");
     if (!writeImage(scratch("pic.img")))
         return 1;
     writePpm(scratch("pic.ppm"));

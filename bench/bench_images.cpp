@@ -18,6 +18,7 @@
 #include "engine/image/img.h"
 #include "support/CpuTime.h"
 #include "support/RatioReporter.h"
+#include "support/Usage.h"
 
 extern char** environ;
 
@@ -174,7 +175,8 @@ int main(int argc, char** argv)
 {
     ERRrouteErrors(nullptr, nullptr);
     ERRsetMessageCallback(nullptr, quiet, nullptr);
-    benchmark::Initialize(&argc, argv);
+    benchInitialize(&argc, argv,
+                    "The image library's decoders beside the Debian reference decoders.");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     RatioReporter::printNoRatio("the reference decoders",

@@ -26,6 +26,7 @@
 #include "support/ProgramCpu.h"
 #include "support/RatioReporter.h"
 #include "support/Rounds.h"
+#include "support/Usage.h"
 #include "vordix_build_paths.h"
 
 namespace {
@@ -224,7 +225,7 @@ BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    benchInitialize(&argc, argv, "Builds the full-text index of a large real text beside Xapian.");
     // The word tables the book compiler reads.
     OSinitData(VORDIX_SOURCE_DATA_DIR "/jqr");
     benchmark::RunSpecifiedBenchmarks();

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/RatioReporter.h"
+#include "support/Usage.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -94,9 +95,7 @@ BENCHMARK(index_read_lines)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    benchInitialize(&argc, argv, "Loads the index structure file of 50,000 entries.");
     const char* tmp = getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench-index-XXXXXX";
     if (!mkdtemp(&pattern[0])) {

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/RatioReporter.h"
+#include "support/Usage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -44,6 +45,8 @@ void literalPattern(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(
             pat.findBuffer(text.data(), static_cast<unsigned int>(text.size())));
+    // Each iteration is one search of the whole text: the item the ratio counts.
+    state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
@@ -52,6 +55,7 @@ void cLibrary(benchmark::State& state)
     const std::string& text = haystack();
     for (auto _ : state)
         benchmark::DoNotOptimize(memmem(text.data(), text.size(), needle, strlen(needle)));
+    state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
@@ -75,10 +79,12 @@ BENCHMARK(regexLines);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    benchInitialize(
+        &argc, argv,
+        "Literal search beside the C library's memmem, and regular-expression search of lines.");
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    reporter.printRatio("literalPattern", "cLibrary", "line");
+    reporter.printRatio("literalPattern", "cLibrary", "search of 1 MB");
     return 0;
 }

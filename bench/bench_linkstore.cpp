@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/RatioReporter.h"
+#include "support/Usage.h"
 
 #include <unistd.h>
 
@@ -214,6 +215,8 @@ std::string makeWorkDir()
 
 int main(int argc, char** argv)
 {
+    benchInitialize(&argc, argv,
+                    "Adds and looks up 100,000 links in the link store beside SQLite.");
     if (const char* count = getenv("VORDIX_BENCH_LINKS"))
         linkCount = std::max(1, atoi(count));
     workDir = makeWorkDir();
@@ -222,7 +225,6 @@ int main(int argc, char** argv)
         return 1;
     }
     printf("store directory: %s\n", workDir.c_str());
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

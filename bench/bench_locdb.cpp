@@ -6,6 +6,7 @@
 
 #include "locations/framework/InfoLocDB.h"
 #include "support/RatioReporter.h"
+#include "support/Usage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -112,7 +113,9 @@ double lookupsPerSecond(int lookups, Find find)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    benchInitialize(
+        &argc, argv,
+        "Lookup by cookie in a location database: the key file beside a sequential scan.");
     benchmark::RunSpecifiedBenchmarks();
     Library& lib = library();
     double keyed = lookupsPerSecond(

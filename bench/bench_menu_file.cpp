@@ -18,6 +18,7 @@
 #include "jqr/menu/MenuFile.h"
 #include "support/ProgramCpu.h"
 #include "support/Rounds.h"
+#include "support/Usage.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ int main(int argc, char** argv)
 {
     ERRrouteErrors(nullptr, nullptr);
     ERRsetMessageCallback(nullptr, quiet, nullptr);
-    benchmark::Initialize(&argc, argv);
+    benchInitialize(&argc, argv, "Reads one large menu file beside onsgmls -s.");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const Input& in = input();

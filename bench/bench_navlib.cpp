@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 #include "vordix_build_paths.h"
+#include "support/Usage.h"
 
 namespace {
 
@@ -141,4 +142,10 @@ BENCHMARK(BM_RetrieveCopyFiles)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchInitialize(&argc, argv, "The search road on the sample navigation library beside man -k.");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

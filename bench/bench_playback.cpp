@@ -9,6 +9,7 @@
 #include "support/RatioReporter.h"
 #include "support/TempDir.h"
 #include "support/XvfbServer.h"
+#include "support/Usage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -152,7 +153,8 @@ BENCHMARK(BM_FfmpegNull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    benchInitialize(&argc, argv,
+                    "Plays a movie in every-frame mode into a GL window beside ffmpeg.");
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::string what = "qtrle " + std::to_string(W) + "x" + std::to_string(H) +

@@ -30,6 +30,7 @@
 #include "engine/index/ind_query.h"
 #include "support/RatioReporter.h"
 #include "support/Rounds.h"
+#include "support/Usage.h"
 #include "vordix_build_paths.h"
 
 extern char** environ;
@@ -326,7 +327,8 @@ BENCHMARK(BM_xapian_mix)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    benchInitialize(&argc, argv,
+                    "Runs a mix of full-text queries on a large real text beside Xapian.");
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     Corpus& c = corpus();
@@ -343,10 +345,8 @@ int main(int argc, char** argv)
     printf("                 p50        p95\n");
     printf("vordix      %9.1f  %9.1f\n", percentile(ours, 0.5), percentile(ours, 0.95));
     printf("xapian      %9.1f  %9.1f\n", percentile(theirs, 0.5), percentile(theirs, 0.95));
-    if (percentile(theirs, 0.5) > 0 && percentile(theirs, 0.95) > 0)
-        printf("ratio       %9.2f  %9.2f  (vordix / xapian)\n",
-               percentile(ours, 0.5) / percentile(theirs, 0.5),
-               percentile(ours, 0.95) / percentile(theirs, 0.95));
+    RatioReporter::printCpuRatio("vordix", percentile(ours, 0.5), "xapian", percentile(theirs, 0.5),
+                                 "query, median of the turns");
     reporter.printRatio("BM_vordix_mix", "BM_xapian_mix", "query");
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "jqr/qvm/qvm.h"
 #include "support/RatioReporter.h"
 #include "support/TempDir.h"
+#include "support/Usage.h"
 #include "vordix_build_paths.h"
 
 namespace {
@@ -109,7 +110,9 @@ BENCHMARK(BM_index_queries)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    benchInitialize(
+        &argc, argv,
+        "Runs full-text queries through the engine interface beside the index directly.");
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

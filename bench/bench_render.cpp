@@ -18,6 +18,7 @@
 #include "support/FmtPeer.h"
 #include "support/LargeLinuxdoc.h"
 #include "support/RatioReporter.h"
+#include "support/Usage.h"
 #include "vordix_build_paths.h"
 
 namespace {
@@ -115,7 +116,7 @@ BENCHMARK(BM_FmtPeer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    benchInitialize(&argc, argv, "Lays out one whole large real book beside fmt.");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (elementRate.seconds > 0)

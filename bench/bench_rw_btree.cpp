@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/RatioReporter.h"
+#include "support/Usage.h"
 
 #include <unistd.h>
 
@@ -114,6 +115,7 @@ BENCHMARK(BM_MapFind)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    benchInitialize(&argc, argv, "Inserts and finds 100,000 keys in a disk tree beside std::map.");
     const char* tmp = getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_rw_btree.XXXXXX";
     if (!mkdtemp(&pattern[0])) {
@@ -121,7 +123,6 @@ int main(int argc, char** argv)
         return 1;
     }
     workDir = pattern;
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     RatioReporter::printNoRatio("std::map", "it holds the keys in memory; the tree keeps them "

@@ -13,6 +13,7 @@
 #include <vector>
 #include "support/ProgramCpu.h"
 #include "support/Rounds.h"
+#include "support/Usage.h"
 #include "engine/script/scr.h"
 
 namespace {
@@ -136,9 +137,7 @@ BENCHMARK_CAPTURE(SCRIPTevaluate_numbers, add, works[2])
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    benchInitialize(&argc, argv, "Script evaluation beside bc on the same sums.");
     benchmark::RunSpecifiedBenchmarks();
     printf("\n");
     for (const Work& w : works)

@@ -14,6 +14,7 @@
 #include "support/ProgramCpu.h"
 #include "support/RatioReporter.h"
 #include "support/Rounds.h"
+#include "support/Usage.h"
 #include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "engine/book/et.h"
@@ -174,7 +175,7 @@ BENCHMARK(BM_ResolveBook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    benchInitialize(&argc, argv, "Reads a large stylesheet beside onsgmls -s.");
     ERRrouteErrors(nullptr, nullptr);
     ERRsetMessageCallback(nullptr, quiet, nullptr);
     benchmark::RunSpecifiedBenchmarks();

@@ -14,6 +14,7 @@
 #include "../tests/engine/tok_reader.h"
 #include "support/ProgramCpu.h"
 #include "support/Rounds.h"
+#include "support/Usage.h"
 #include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "vordix_build_paths.h"
@@ -121,7 +122,7 @@ double checkCpuSeconds(const std::vector<std::string>& argv)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    benchInitialize(&argc, argv, "Checks a large document with markvet beside onsgmls -s.");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const Input& in = input();

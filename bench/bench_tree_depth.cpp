@@ -122,7 +122,9 @@ void printDoublings(int deepest)
 
 int main(int argc, char** argv)
 {
-    if (!startNavigatorApp("bench_tree_depth", &argc, argv))
+    if (!startNavigatorApp(
+            "bench_tree_depth", &argc, argv,
+            "Opens the deepest topic of ever deeper topic chains in the topic tree tab."))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     const char* deepest = getenv("VORDIX_BENCH_TREE_DEPTH");

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/RatioReporter.h"
+#include "support/Usage.h"
 
 #include <fnmatch.h>
 #include <stdio.h>
@@ -86,9 +87,8 @@ BENCHMARK(fnmatch_words)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    benchInitialize(&argc, argv,
+                    "Regular-expression search of words beside the C library's regexec.");
     words();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -236,7 +236,8 @@ void printRounds()
 
 int main(int argc, char** argv)
 {
-    if (!startNavigatorApp("bench_xlist", &argc, argv))
+    if (!startNavigatorApp("bench_xlist", &argc, argv,
+                           "Fills and scrolls the outline list beside XmList."))
         return 1;
     for (int i = 0; i < kRows; i++) {
         rowNames.push_back("row" + std::to_string(i));

@@ -124,7 +124,14 @@ function(vordix_benchmarks)
     add_executable(${name} ${f})
     target_link_libraries(${name} PRIVATE vordix vordix_build_paths benchmark::benchmark)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    list(APPEND names ${name})
   endforeach()
+  # The command-line test runs each of them as it runs every program of the tree.
+  if(TARGET test_tools_commandline)
+    add_dependencies(test_tools_commandline ${names})
+    list(JOIN names "," joined)
+    target_compile_definitions(test_tools_commandline PRIVATE VORDIX_BENCH_PROGRAMS="${joined}")
+  endif()
 endfunction()
 
 # Tests that the fence holds for <module>: the probes in tests/fixtures/fence compiled with the

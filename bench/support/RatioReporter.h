@@ -1,7 +1,9 @@
 // The one way the benchmark programs print their figures against the peers they ran beside:
 // the console table, which also keeps what each run measured, and the summary lines after it.
-// Runs are compared through their item rates or times; work that a benchmark times itself
-// (a part of each iteration, or a peer's CPU time) is added up in a Tally.
+// The one ratio printed is ours ÷ peer in CPU time for the same work (below 1: ours takes less),
+// always in printCpuRatio's words; other pairs (memory, real time, rates) are printed as figures.
+// Work that a benchmark times itself (a part of each iteration, or a peer's CPU time) is added
+// up in a Tally.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -69,6 +71,7 @@ public:
             if (run.error_occurred)
                 continue;
             times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            cpuTimes_[run.benchmark_name()] = run.GetAdjustedCPUTime();
             auto rate = run.counters.find("items_per_second");
             if (rate == run.counters.end())
                 continue;
@@ -79,13 +82,9 @@ public:
 
     // Real time per iteration, in the benchmark's unit, of the first run whose name starts with
     // `prefix`; 0 when none ran.
-    double time(const std::string& prefix) const
-    {
-        for (const auto& entry : times_)
-            if (entry.first.rfind(prefix, 0) == 0)
-                return entry.second;
-        return 0;
-    }
+    double time(const std::string& prefix) const { return first(times_, prefix); }
+    // The same in CPU time.
+    double cpuTime(const std::string& prefix) const { return first(cpuTimes_, prefix); }
 
     // Items per second of the run named so (or of the first run of the function so named);
     // 0 when none counted items.
@@ -95,21 +94,28 @@ public:
         return r == rates_.end() ? 0 : r->second;
     }
 
-    // "<ours> takes N times the time per <what> of <peer>": from the two runs' item rates when
-    // both counted items, else from their real times per iteration (each iteration then doing
-    // the same work); nothing when either is missing.
+    // The ratio of two runs: from their item rates (which the library takes over CPU time)
+    // when both counted items, else from their CPU times per iteration (each iteration then
+    // doing the same work); nothing when either is missing.
     void printRatio(const std::string& ours, const std::string& peer,
                     const char* what = "item") const
     {
         double o = rate(ours), p = rate(peer);
-        if (o <= 0 || p <= 0) {
-            o = time(peer);
-            p = time(ours);
-        }
-        if (o <= 0 || p <= 0)
+        if (o > 0 && p > 0)
+            printCpuRatio(ours.c_str(), 1 / o, peer.c_str(), 1 / p, what);
+        else
+            printCpuRatio(ours.c_str(), cpuTime(ours), peer.c_str(), cpuTime(peer), what);
+    }
+
+    // "<ours> takes R times the CPU time of <peer> (per <what>)", R = ours ÷ peer: the one
+    // wording of a ratio. The two are CPU seconds of the same work; nothing when either is 0.
+    static void printCpuRatio(const char* ours, double oursCpu, const char* peer, double peerCpu,
+                              const char* what)
+    {
+        if (oursCpu <= 0 || peerCpu <= 0)
             return;
-        printf("%-12s takes %8.2f times the time per %s of %s\n", ours.c_str(), p / o, what,
-               peer.c_str());
+        printf("%s takes %.3g times the CPU time of %s (per %s)\n", ours, oursCpu / peerCpu, peer,
+               what);
     }
 
     // "no ratio to <peer>: <why>": said where the peer does other work than ours, so that
@@ -138,19 +144,20 @@ public:
             printf("%s: %.*f %s\n", what, decimals, value, unit);
     }
 
-    // "<what>: <ours> O <unit>, <peer> P <unit>, ratio (<ours> / <peer>): O/P"; nothing when
-    // either figure is 0 (not measured).
+    // "<what>: <ours> O <unit>, <peer> P <unit>": two figures side by side (rates, memory, real
+    // time), with no ratio of their own; nothing when either is 0 (not measured).
     static void printPair(const char* what, const char* ours, double o, const char* peer, double p,
                           const char* unit, int decimals = 0)
     {
         if (o == 0 || p == 0)
             return;
-        printf("%s: %s %.*f %s, %s %.*f %s, ratio (%s / %s): %.3g\n", what, ours, decimals, o, unit,
-               peer, decimals, p, unit, ours, peer, o / p);
+        printf("%s: %s %.*f %s, %s %.*f %s\n", what, ours, decimals, o, unit, peer, decimals, p,
+               unit);
     }
 
     // The rates of two tallies as printPair gives them, amounts divided by `scale` (1e6 for MB),
-    // and again over CPU time, all runs and the best one, when both kept it.
+    // and again over CPU time, all runs and the best one, when both kept it; then the ratio of
+    // the CPU time each took for the same work (`what`).
     static void printRates(const char* what, const char* ours, const Tally& o, const char* peer,
                            const Tally& p, const char* unit, double scale = 1, int decimals = 0)
     {
@@ -161,9 +168,20 @@ public:
                   decimals);
         printPair("CPU time of the best run", ours, o.perBestCpuSecond() / scale, peer,
                   p.perBestCpuSecond() / scale, unit, decimals);
+        if (o.perCpuSecond() > 0 && p.perCpuSecond() > 0)
+            printCpuRatio(ours, 1 / o.perCpuSecond(), peer, 1 / p.perCpuSecond(), what);
     }
 
 private:
+    static double first(const std::map<std::string, double>& times, const std::string& prefix)
+    {
+        for (const auto& entry : times)
+            if (entry.first.rfind(prefix, 0) == 0)
+                return entry.second;
+        return 0;
+    }
+
     std::map<std::string, double> times_;
+    std::map<std::string, double> cpuTimes_;
     std::map<std::string, double> rates_;
 };

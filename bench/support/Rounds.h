@@ -42,8 +42,8 @@ struct PairedRounds {
     }
 
     // "<what> per CPU second (median of N interleaved rounds): <ours> O <unit>, <peer> P
-    // <unit>, ratio"; `work` is the amount of one round. False, printing nothing, when a side
-    // has no round.
+    // <unit>", then the ratio of the two medians of CPU time; `work` is the amount of one round.
+    // False, printing nothing, when a side has no round.
     bool print(const std::string& what, const char* oursName, const char* peerName, double work,
                const char* unit, int decimals = 0) const
     {
@@ -52,6 +52,9 @@ struct PairedRounds {
             return false;
         RatioReporter::printPair(heading(what).c_str(), oursName, work / o, peerName, work / p,
                                  unit, decimals);
+        std::string rounds =
+            what + ", median of " + std::to_string(count()) + " interleaved rounds";
+        RatioReporter::printCpuRatio(oursName, o, peerName, p, rounds.c_str());
         return true;
     }
 
@@ -68,10 +71,12 @@ struct PairedRounds {
     }
 
 private:
+    size_t count() const { return std::max(ours.size(), peer.size()); }
+
     std::string heading(const std::string& what) const
     {
-        return what + " per CPU second (median of " +
-               std::to_string(std::max(ours.size(), peer.size())) + " interleaved rounds)";
+        return what + " per CPU second (median of " + std::to_string(count()) +
+               " interleaved rounds)";
     }
 
     static void keep(std::vector<double>& side, double seconds)

@@ -27,11 +27,12 @@ int _IMAGEreadCALSheader(_Image* image, FILE* file)
         if (i == 9)
             counted = sscanf(record, "rpelcnt: %6d,%6d", &width, &height) == 2;
     }
-    if (!counted || width <= 0 || height <= 0 || width > IMAGE_MAX_SIDE ||
-        height > IMAGE_MAX_SIDE) {
-        ERRraise(nullptr, IMAGE_ERR_DATA, "CALS");
-        return -1;
+    if (!counted || width <= 0 || height <= 0) {
+        _IMAGEreportDamage("CALS");
+        return IMAGE_FAIL;
     }
+    if (_IMAGErefuseOversize("CALS", width, height))
+        return IMAGE_FAIL;
     image->width = width;
     image->height = height;
     image->depth = 1;

@@ -81,8 +81,7 @@ int readHeader(_Image* image, FILE* file, int type)
         return _IMAGEreadSunHeader(image, file) > 0 ? 0 : IMAGE_FAIL;
     case IMAGE_EPSI:
         rewind(file);
-        _IMAGEreadEPSIheader(image, file);
-        return 0;
+        return _IMAGEreadEPSIheader(image, file) == IMAGE_FAIL ? IMAGE_FAIL : 0;
     default:
         return IMAGE_FAIL;
     }

@@ -60,7 +60,9 @@ int _IMAGEreadEPSIheader(_Image* image, FILE* file)
         long width = 0, height = 0;
         int depth = 1, lines = 0;
         if (colon && sscanf(colon + 1, "%ld %ld %d %d", &width, &height, &depth, &lines) >= 2 &&
-            width > 0 && width <= IMAGE_MAX_SIDE && height > 0 && height <= IMAGE_MAX_SIDE) {
+            width > 0 && height > 0) {
+            if (_IMAGErefuseOversize("EPSI", width, height))
+                return IMAGE_FAIL;
             image->width = (int32_t)width;
             image->height = (int32_t)height;
             /* A depth outside 1..8 cannot pack rows; one bit is what previews hold. */

@@ -91,7 +91,7 @@ int getbit(Decoder& d)
     if (d.mask == 0 || d.mask > 0x80) {
         if (d.bytesLeft == 0)
             return -1;
-        d.byte = getc(d.file);
+        d.byte = getc_unlocked(d.file);
         if (d.byte == EOF)
             return -1;
         if (d.bytesLeft > 0)
@@ -119,11 +119,19 @@ int _IMAGEfindnext(Decoder& d, const Tree& tree, int* value)
     return tree.nodes[node].kind;
 }
 
-/* The next changing element after position pos, never beyond width + 1. */
+/* The next changing element after position pos, never beyond width + 1. Runs are long, so
+ * they are passed over eight pixels at a time. */
 int _IMAGEchange(const unsigned char* line, int width, int pos)
 {
+    unsigned char colour = line[pos];
+    uint64_t same = colour * 0x0101010101010101ull;
     int i = pos + 1;
-    while (i <= width && line[i] == line[i - 1])
+    for (uint64_t eight; i + 8 <= width + 1; i += 8) {
+        memcpy(&eight, line + i, 8);
+        if (eight != same)
+            break;
+    }
+    while (i <= width && line[i] == colour)
         i++;
     return i <= width ? i : width + 1;
 }
@@ -191,9 +199,17 @@ void _IMAGEdisplay(const Decoder& d, _Image* image, unsigned char* row)
     long bytes = (d.width + 7) / 8;
     if (!isImageSpaceOK(row, image, 0, bytes))
         return;
-    memset(row, 0, (size_t)bytes);
-    for (int x = 0; x < d.width; x++)
-        if (d.cur[x + 1])
+    /* Pixels are 0 or 0xff: each keeps its own bit of the byte. */
+    const unsigned char* p = d.cur + 1;
+    int x = 0;
+    for (; x + 8 <= d.width; x += 8, p += 8)
+        row[x >> 3] =
+            (unsigned char)((p[0] & 0x80) | (p[1] & 0x40) | (p[2] & 0x20) | (p[3] & 0x10) |
+                            (p[4] & 0x08) | (p[5] & 0x04) | (p[6] & 0x02) | (p[7] & 0x01));
+    if (x < d.width)
+        row[x >> 3] = 0;
+    for (; x < d.width; x++, p++)
+        if (*p)
             row[x >> 3] |= (unsigned char)(0x80 >> (x & 7));
 }
 

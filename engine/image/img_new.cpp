@@ -9,29 +9,35 @@ namespace {
 
 typedef int (*ImageReader)(_Image*, FILE*);
 
-ImageReader readerOf(int type)
+/* Each detected type's reader and the name its reports give the file. */
+struct ImageType {
+    ImageReader reader;
+    const char* kind;
+};
+
+ImageType typeOf(int type)
 {
     switch (type) {
     case IMAGE_P4:
-        return _IMAGEreadP4;
+        return {_IMAGEreadP4, "bitmap"};
     case IMAGE_P5:
-        return _IMAGEreadP5;
+        return {_IMAGEreadP5, "greymap"};
     case IMAGE_P6:
-        return _IMAGEreadP6;
+        return {_IMAGEreadP6, "pixmap"};
     case IMAGE_G4:
-        return _IMAGEreadG4;
+        return {_IMAGEreadG4, "Group 4"};
     case IMAGE_CALS:
-        return _IMAGEreadCALS;
+        return {_IMAGEreadCALS, "CALS"};
     case IMAGE_TIFF:
-        return _IMAGEreadTIFF;
+        return {_IMAGEreadTIFF, "TIFF"};
     case IMAGE_GIF:
-        return _IMAGEreadGIF;
+        return {_IMAGEreadGIF, "Gif"};
     case IMAGE_SUN:
-        return _IMAGEreadSun;
+        return {_IMAGEreadSun, "Sun Raster"};
     case IMAGE_EPSI:
-        return _IMAGEreadEPSI;
+        return {_IMAGEreadEPSI, "EPSI"};
     default:
-        return nullptr;
+        return {nullptr, "bitmap"};
     }
 }
 
@@ -42,9 +48,9 @@ int padOf(int rowFormat)
     return rowFormat == 3 ? 16 : 8;
 }
 
-/* The pixel buffer's size in 64 bits; 0 when it is empty or past the cap, so that a wrapped
- * product can never turn into a small buffer. */
-size_t bufferSize(const _Image* image)
+/* The pixel buffer's size in 64 bits, computed so that a wrapped product can never turn into a
+ * small buffer; 0 when the picture is empty. */
+int64_t bufferSize(const _Image* image)
 {
     int64_t rows = image->height;
     if (image->fileType == IMAGE_TIFF && image->stripCount > 0 && image->rowsPerStrip > 0) {
@@ -55,9 +61,29 @@ size_t bufferSize(const _Image* image)
     int64_t size = (int64_t)_IMAGEstride(image) * rows;
     if (image->fileType == IMAGE_SUN)
         size += 1;
-    if (image->width <= 0 || image->height <= 0 || size <= 0 || size > IMAGE_MAX_BYTES)
+    if (image->width <= 0 || image->height <= 0 || size <= 0)
         return 0;
-    return (size_t)size;
+    return size;
+}
+
+/* The refusal of a picture without pixels or of more pixel bytes than the cap, naming its size;
+ * true when it is refused. */
+bool refuseBufferSize(const _Image* image, int64_t size)
+{
+    const char* kind = typeOf(image->fileType).kind;
+    if (image->width <= 0 || image->height <= 0) {
+        _IMAGEreportRefusal(kind, "its width or height is out of range");
+        return true;
+    }
+    if (size <= IMAGE_MAX_BYTES)
+        return false;
+    char why[120];
+    snprintf(why, sizeof why,
+             "%ld by %ld pixels take %lld MB, more than the %d MB a picture may take",
+             (long)image->width, (long)image->height, (long long)((size + (1 << 20) - 1) >> 20),
+             IMAGE_MAX_BYTES >> 20);
+    _IMAGEreportRefusal(kind, why);
+    return true;
 }
 
 /* A picture whose data ended early is the rows it holds, so that what its views allocate follows
@@ -76,7 +102,7 @@ void keepFilledRows(_Image* image)
     memcpy(kept, image->rowFormat == 1 ? _IMAGErowAt(image, rows - 1) : image->bits, size);
     _IMAGEfarfree(image->bits);
     image->bits = kept;
-    image->bitsSize = size;
+    image->bitsSize = (size_t)size;
     image->height = (int32_t)rows;
 }
 
@@ -147,26 +173,20 @@ _Image* IMAGEnew(FILE* file, int rowFormat)
         memset(image->lut + 4, 255, 3);
         image->lutUsed = 0;
     }
-    if (image->width < 0 || image->height < 0) {
-        _IMAGEreportRefusal("bitmap", "its width or height is out of range");
+    int64_t size = bufferSize(image);
+    if (refuseBufferSize(image, size)) {
         IMAGEdestroy(image);
         return nullptr;
     }
-    size_t size = bufferSize(image);
-    if (size == 0) {
-        ERRraise(nullptr, IMAGE_ERR_SIZE, "bad bytesToAllocate", (long)image->height);
-        IMAGEdestroy(image);
-        return nullptr;
-    }
-    image->bits = _IMAGEfarmalloc(size);
+    image->bits = _IMAGEfarmalloc((size_t)size);
     if (!image->bits) {
         ERRraise(nullptr, ENGINE_ERR_CANNOT_ALLOCATE, "image buffer");
         IMAGEdestroy(image);
         return nullptr;
     }
-    image->bitsSize = size;
+    image->bitsSize = (size_t)size;
     image->rowsFilled = image->height;
-    readerOf(type)(image, file);
+    typeOf(type).reader(image, file);
     keepFilledRows(image);
     if (type == IMAGE_GIF)
         image->depth = (int16_t)(8 * _IMAGEbytesPerPixel(image));

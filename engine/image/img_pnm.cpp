@@ -8,13 +8,15 @@ namespace {
 
 enum { PNM_MAXVAL_MAX = 65535 };
 
-/* The maximum-value line; 0 when it cannot be read or is out of range. */
-int readMaxval(FILE* file)
+/* The maximum-value line; 0 when it cannot be read or is out of range, and then no row of the
+ * data can be read: the picture keeps none of the rows its header declares. */
+int readMaxval(_Image* image, FILE* file)
 {
     char line[IMAGE_LINE_MAX];
     int maxval = 0;
     if (!_IMAGEreadDataLine(file, line, sizeof line) || sscanf(line, "%d", &maxval) != 1 ||
         maxval < 1 || maxval > PNM_MAXVAL_MAX) {
+        _IMAGEkeepRows(image, 0);
         _IMAGEreportDimension();
         return 0;
     }
@@ -43,12 +45,12 @@ int _IMAGEreadP4(_Image* image, FILE* file)
 
 int _IMAGEreadP5(_Image* image, FILE* file)
 {
-    int maxval = readMaxval(file);
+    int maxval = readMaxval(image, file);
     return maxval ? _IMAGEconvertGrayscale(image, file, maxval) : 0;
 }
 
 int _IMAGEreadP6(_Image* image, FILE* file)
 {
-    int maxval = readMaxval(file);
+    int maxval = readMaxval(image, file);
     return maxval ? _IMAGEconvertRGB(image, file, maxval) : 0;
 }

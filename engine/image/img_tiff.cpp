@@ -258,8 +258,12 @@ int _IMAGEreadTIFFheader(_Image* image, FILE* file)
         _IMAGEreportRefusal("TIFF", "its samples differ in size");
         return IMAGE_FAIL;
     }
-    image->width = (int16_t)_IMAGEgetTIFFifd(image, TAG_WIDTH)->value;
-    image->height = (int16_t)_IMAGEgetTIFFifd(image, TAG_LENGTH)->value;
+    long width = (long)_IMAGEgetTIFFifd(image, TAG_WIDTH)->value;
+    long height = (long)_IMAGEgetTIFFifd(image, TAG_LENGTH)->value;
+    if (_IMAGErefuseOversize("TIFF", width, height))
+        return IMAGE_FAIL;
+    image->width = (int32_t)width;
+    image->height = (int32_t)height;
     image->bitsPerSample = bits;
     _TiffIfd* samples = _IMAGEgetTIFFifd(image, TAG_SAMPLES);
     image->samplesPerPixel = samples->count ? samples->value : 1;

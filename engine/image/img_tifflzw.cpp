@@ -13,7 +13,9 @@ enum { LZW_CLEAR = 256, LZW_EOI = 257, LZW_FIRST = 258, LZW_CODES = 4096 };
 struct LzwState {
     const unsigned char* data;
     long bytes;
-    long bitPos;
+    long at; /* the next byte of data to take into bits */
+    uint32_t bits; /* the low bitCount bits are those not yet read */
+    int bitCount;
     int width;
     int next;
     int16_t prefix[LZW_CODES];
@@ -23,14 +25,17 @@ struct LzwState {
     unsigned char out[LZW_CODES];
 };
 
+/* The next code, or EndOfInformation when the data holds fewer bits than a code. */
 int nextCode(LzwState& s)
 {
-    if (s.bitPos + s.width > s.bytes * 8)
-        return LZW_EOI;
-    int code = 0;
-    for (int i = 0; i < s.width; i++, s.bitPos++)
-        code = code << 1 | ((s.data[s.bitPos >> 3] >> (7 - (s.bitPos & 7))) & 1);
-    return code;
+    while (s.bitCount < s.width) {
+        if (s.at >= s.bytes)
+            return LZW_EOI;
+        s.bits = s.bits << 8 | s.data[s.at++];
+        s.bitCount += 8;
+    }
+    s.bitCount -= s.width;
+    return (int)(s.bits >> s.bitCount) & ((1 << s.width) - 1);
 }
 
 void resetTable(LzwState& s)
@@ -49,15 +54,17 @@ void initialiseTable(LzwState& s)
     resetTable(s);
 }
 
+/* The code's string, spelled backwards along its prefixes, goes to the sink in one piece. */
 bool writeString(LzwState& s, TiffSink& sink, int code)
 {
     int n = s.length[code];
-    for (int i = n - 1, c = code; i >= 0; i--, c = s.prefix[c])
-        s.out[i] = s.suffix[c];
-    for (int i = 0; i < n; i++)
-        if (!tiffPut(sink, s.out[i]))
-            return false;
-    return true;
+    if (n == 1)
+        return tiffPut(sink, s.suffix[code]);
+    unsigned char* end = s.out + LZW_CODES;
+    unsigned char* at = end;
+    for (int c = code; at > end - n; c = s.prefix[c])
+        *--at = s.suffix[c];
+    return tiffPutBytes(sink, at, n);
 }
 
 void addString(LzwState& s, int prefix, unsigned char byte)
@@ -125,7 +132,9 @@ int _IMAGElzwDec(FILE* file, long stripBytes, TiffSink& sink)
     if (data && s) {
         s->data = data;
         s->bytes = stripBytes;
-        s->bitPos = 0;
+        s->at = 0;
+        s->bits = 0;
+        s->bitCount = 0;
         initialiseTable(*s);
         decode(*s, sink);
     }

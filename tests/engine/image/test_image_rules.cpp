@@ -92,15 +92,55 @@ std::string bilevelTiff(int photometric, bool offsets = true, uint32_t offset = 
     return file.replace(4, 4, le32(ifd));
 }
 
+// A CALS header of sixteen 128-byte records counting `counts` ("width,height") in the ninth.
+std::string calsHeader(const std::string& counts)
+{
+    std::string out;
+    for (int i = 1; i <= 16; i++) {
+        std::string record = i == 1 ? "srcdocid: NONE" : i == 9 ? "rpelcnt: " + counts : "";
+        out += record + std::string(128 - record.size(), ' ');
+    }
+    return out;
+}
+
+// The start of a grey TIFF declaring width x height in one raw strip, cut after a few bytes.
+std::string cutGreyTiff(uint32_t width, uint32_t height)
+{
+    return tiffFile({{256, 4, 1, width},
+                     {257, 4, 1, height},
+                     {258, 3, 1, 8},
+                     {262, 3, 1, 1},
+                     {273, 4, 1, 8 + 2 + 12 * 6},
+                     {279, 4, 1, width * height}},
+                    std::string(16, '\x11'));
+}
+
+// The start of an interlaced GIF87a declaring width x height, cut after its first codes.
+std::string cutInterlacedGif(int width, int height)
+{
+    return "GIF87a" + le16(width) + le16(height) + std::string("\0\0\0", 3) + "," + le16(0) +
+           le16(0) + le16(width) + le16(height) + "\x40\x07\x04\x80\x01\x02\x03";
+}
+
 const Refusal REFUSALS[] = {
     {"unknown", "hello\n", 2202},
     {"gif89a", "GIF89a" + std::string(20, '\0'), 2208, "GIF89a"},
     {"p4_one_number", "P4\n33\n", 2203},
-    {"gif_screen_byte", "GIF87a" + le16(1) + le16(1) + std::string("\0\0\5", 3) + ",", 8099},
+    {"gif_screen_byte", "GIF87a" + le16(1) + le16(1) + std::string("\0\0\5", 3) + ",", 2208,
+     "out of range"},
     {"eps_without_preview", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n%%EndComments\n", 0},
-    {"cals_without_counts", "srcdocid: NONE" + std::string(2048, ' '), 8099},
-    {"size_past_cap", "P5\n30000 30000\n255\n", 8099},
-    {"size_that_wraps_32_bits", "P6\n32767 32767\n255\n", 8099},
+    {"cals_without_counts", "srcdocid: NONE" + std::string(2048, ' '), 2201, "CALS"},
+    {"size_past_cap", "P5\n30000 30000\n255\n", 2208, "more than the 256 MB"},
+    {"size_that_wraps_32_bits", "P6\n32767 32767\n255\n", 2208, "more than the 256 MB"},
+    {"cut_tiff_20000_a_side", cutGreyTiff(20000, 20000), 2208,
+     "20000 by 20000 pixels take 382 MB, more than the 256 MB"},
+    {"cut_tiff_30000_a_side", cutGreyTiff(30000, 30000), 2208, "more than the 256 MB"},
+    {"cut_gif_20000_a_side", cutInterlacedGif(20000, 20000), 2208, "more than the 256 MB"},
+    {"cut_gif_30000_a_side", cutInterlacedGif(30000, 30000), 2208, "more than the 256 MB"},
+    {"cals_wider_than_32767", calsHeader("040000,000100"), 2208, "40000 by 100"},
+    {"epsi_wider_than_32767",
+     "%!PS-Adobe-3.0 EPSF-3.0\n%%BeginPreview: 40000 2 1 2\n% ffff\n%%EndPreview\n", 2208,
+     "40000 by 2"},
     {"pbm_wider_than_32767", "P4\n40000 2\n" + std::string(10000, '\0'), 2208, "40000 by 2"},
     {"pgm_taller_than_32767", "P5\n2 40000\n255\n" + std::string(80000, '\0'), 2208,
      "2 by 40000"},
@@ -116,7 +156,7 @@ const Refusal REFUSALS[] = {
     {"tiff_directory_past_file", bilevelTiff(0, true, DATA_AT, 5000), 2208, "directory"},
     {"tiff_wider_than_32767",
      tiffFile({{256, 3, 1, 40000}, {257, 3, 1, 1}, {273, 4, 1, 8}, {279, 4, 1, 1}}, ""), 2208,
-     "out of range"},
+     "40000 by 1 pixels is more than 32767 a side"},
     {"tiff_group3", tiffFile({{256, 3, 1, 8}, {257, 3, 1, 1}, {259, 3, 1, 3}, {273, 4, 1, 8}}, ""),
      0, "Group 3 compression not yet supported"},
 };
@@ -332,6 +372,21 @@ TEST(ImageNetpbm, ShortFileKeepsTheRowsRead)
     EXPECT_EQ(IMAGEinqHeight(image), 1);
     EXPECT_EQ(std::string((char*)IMAGEinqBits(image), 1), std::string("\xff", 1));
     IMAGEdestroy(image);
+}
+
+// A maximum value that is not a number: no row can be read, so none of the declared rows are
+// kept (the picture is one blank row, not the 256 MB the header declares).
+TEST(ImageNetpbm, UnreadableMaximumKeepsNoDeclaredRows)
+{
+    for (const char* magic : {"P5", "P6"}) {
+        SCOPED_TRACE(magic);
+        ErrorLog log;
+        _Image* image = openBytes(std::string(magic) + "\n9000 9000\nxx\n0123456789abcdef", 0);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(IMAGEinqHeight(image), 1);
+        EXPECT_TRUE(log.has(2203));
+        IMAGEdestroy(image);
+    }
 }
 
 TEST(ImageSun, ByteEncodedRuns)

@@ -266,7 +266,7 @@ TEST_F(RasterPane, AnUndecodableFileKeepsNothingBroken)
     std::string junk = dir.write("junk.gif", "GIF87a but not really");
     ToolkitReports reports;
     EXPECT_EQ(-1, raster()->loadFile(junk.c_str(), 0, 0));
-    EXPECT_EQ(1, reports.count(8099)) << "the decoder says why";
+    EXPECT_EQ(1, reports.count(2208)) << "the decoder says why";
     EXPECT_EQ(-1, raster()->loadFile(dir.file("missing").c_str(), 0, 0));
     EXPECT_NE(raster()->image, nullptr) << "the previous picture stays";
     EXPECT_EQ(70, raster()->width);

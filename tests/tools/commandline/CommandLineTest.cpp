@@ -74,10 +74,32 @@ const CommandLine kCommandLines[] = {
     {"bench/support/rows-drawn.py", {"1"}, "rows-drawn: expected WINDOW X Y WIDTH HEIGHT"},
 };
 
+#ifndef VORDIX_BENCH_PROGRAMS
+#define VORDIX_BENCH_PROGRAMS "" // the benchmark library is not installed: none is built
+#endif
+
+// The benchmark programs built in this tree, which share one command line: an unknown option is
+// the benchmark library's complaint.
+std::vector<CommandLine> benchCommandLines()
+{
+    std::vector<CommandLine> lines;
+    std::string names = VORDIX_BENCH_PROGRAMS;
+    for (size_t at = 0; at < names.size();) {
+        size_t end = names.find(',', at);
+        if (end == std::string::npos)
+            end = names.size();
+        lines.push_back({names.substr(at, end - at),
+                         {"--bogus"},
+                         "error: unrecognized command-line flag: --bogus"});
+        at = end + 1;
+    }
+    return lines;
+}
+
 // The programs a script may start to install, build, fetch or serve: none runs for a usage.
-const char* const kTripwires[] = {"apt-get", "sudo",  "dpkg",     "cmake", "ctest",
-                                  "ninja",   "make",  "git",      "Xvfb",  "xvfb-run",
-                                  "ccache",  "c++",   "taskset"};
+const char* const kTripwires[] = {"apt-get", "sudo", "dpkg",   "cmake", "ctest",
+                                  "ninja",   "make", "git",    "Xvfb",  "xvfb-run",
+                                  "ccache",  "c++",  "taskset"};
 
 // A stand-in for each tripwire program, first on the search path while it lives.
 class Tripwires {
@@ -149,7 +171,10 @@ TEST(CommandLine, HelpPrintsTheUsageAndAWrongArgumentSaysWhatIsWrong)
     TempDir dir;
     ASSERT_TRUE(dir.ok());
     Tripwires tripwires(dir);
-    for (const CommandLine& c : kCommandLines) {
+    std::vector<CommandLine> all(std::begin(kCommandLines), std::end(kCommandLines));
+    for (const CommandLine& c : benchCommandLines())
+        all.push_back(c);
+    for (const CommandLine& c : all) {
         SCOPED_TRACE(c.program);
         ASSERT_EQ(access(pathOf(c.program).c_str(), X_OK), 0) << "not built";
         Outcome help = run(dir, c.program, {"--help"});
