@@ -6,6 +6,7 @@
 // ratio.
 #include <benchmark/benchmark.h>
 
+#include "support/NavigatorApp.h"
 #include "support/Rounds.h"
 
 #include <X11/Shell.h>
@@ -235,16 +236,8 @@ void printRounds()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!startNavigatorApp("bench_xlist", &argc, argv))
         return 1;
-    Display* probe = XOpenDisplay(nullptr);
-    if (!probe) {
-        fprintf(stderr, "bench_xlist needs an X display: run it under xvfb-run -a\n");
-        return 1;
-    }
-    XCloseDisplay(probe);
-    new WfApp("Vordix", &argc, argv);
     for (int i = 0; i < kRows; i++) {
         rowNames.push_back("row" + std::to_string(i));
         rowStrings.push_back(XmStringCreateLocalized(const_cast<char*>(rowNames.back().c_str())));

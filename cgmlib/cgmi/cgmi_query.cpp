@@ -213,4 +213,9 @@ void cgm_get_marker_attr(int32_t* type, float* red, float* green, float* blue, d
     *blue = frac(rgb.blue, e[5]);
 }
 
+char* const* cgm_get_font_list()
+{
+    return cgm_run->meta_default_state.font_list;
+}
+
 } // namespace cgm

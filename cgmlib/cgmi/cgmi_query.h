@@ -30,6 +30,8 @@ void cgm_get_text_attr(int32_t* font, double* spacing, double* height, double* e
 void cgm_get_marker_attr2(int32_t* type, cl_color_spec* colour, double* size);
 void cgm_get_marker_attr(int32_t* type, float* red, float* green, float* blue, double* size);
 void get_real(const cgm_real_value* r, double* out);
+// The names of the metafile's FONT LIST as the run has read them (CGM_FONTS entries).
+char* const* cgm_get_font_list();
 
 } // namespace cgm
 #pragma GCC visibility pop

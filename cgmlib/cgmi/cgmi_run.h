@@ -3,8 +3,10 @@
 // installed as cgm_run; a load owns a record of its own and installs it while it runs, so a
 // metafile loaded from a slot of another load neither sees nor disturbs the first one's state.
 // Callers that run the interpreter themselves share the process's record.
+//
+// The interpreter's own business: nothing here is exported from the library (its users
+// reach the metafile's state through cgmi_state.h).
 #pragma once
-#pragma GCC visibility push(default)
 
 #include <cstdint>
 #include <cstdio>
@@ -60,4 +62,3 @@ void cgm_delete_run(cgm_run_state* run);
 cgm_run_state* cgm_use_run(cgm_run_state* run);
 
 } // namespace cgm
-#pragma GCC visibility pop

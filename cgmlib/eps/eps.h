@@ -158,9 +158,5 @@ void eps_text(eps_writer* w, const cl_point* position, int final, const char* te
 // "(text)" with "(", ")" and "\" escaped; the caller frees it.
 char* epsi_string(const char* text);
 void eps_out_font(FILE* f, int index);
-// h_out and v_out hold at least EPS_ALIGN_TEXT bytes; the vertical one quotes the literal.
-void eps_out_text_align(eps_writer* w, int align_h, int align_v, int path, double height,
-                        const char* ps_text, char* h_out, char* v_out, size_t v_size);
-constexpr size_t EPS_ALIGN_TEXT = 64;
 
 } // namespace cgm

@@ -54,16 +54,18 @@ void eps_out_linewidth_def(FILE* f)
     std::fputs("/slw\n{setlinewidth\n} def\n", f);
 }
 
+// A row: string, extra advance per character, the share of its width left of the origin and
+// the baseline. A column: string, baseline step, centre line and first baseline.
 void eps_out_text_def(FILE* f)
 {
-    std::fputs("/start_text\n{moveto} def\n\n/text\n{exch 0.00 exch ashow\n} def\n"
-               "/vert_text {\n /str exch def\n"
-               " % If vert_space is positive, the path is UP.\n"
-               " % If vert_space is negative, the path is DOWN.\n"
-               " /vert_space exch def\n str\n {\n  /code exch def\n"
-               "  /char ( ) dup 0 code put def\n  gsave\n"
-               "   char stringwidth pop 2 div neg 0 rmoveto\n   char show\n  grestore\n"
-               "  0 vert_space rmoveto\n } forall\n} def\n",
+    std::fputs("/row_text {\n /base exch def\n /share exch def\n /space exch def\n"
+               " /str exch def\n"
+               " str stringwidth pop str length space mul add share mul neg base moveto\n"
+               " space 0 str ashow\n} def\n\n"
+               "/column_text {\n /base exch def\n /centre exch def\n /step exch def\n"
+               " {\n  /code exch def\n  /char ( ) dup 0 code put def\n"
+               "  centre char stringwidth pop 2 div sub base moveto\n  char show\n"
+               "  /base base step add def\n } forall\n} def\n",
                f);
 }
 
@@ -125,24 +127,6 @@ void eps_out_fonts_def(FILE* f)
         std::fprintf(f, "/font_%d\n{\n/%s iso_font\n} def\n\n", i + 1, fonts[i]);
     std::fputs("/font_8\n{\n/Symbol findfont\n} def\n", f);
     std::fputs("/set_height\n{\nscalefont setfont\n} def\n", f);
-    struct Proc {
-        const char *name, *body;
-    } procs[] = {
-        {"left_align", "{}"},
-        {"center_align", "{dup stringwidth pop 2 div neg 0 rmoveto}"},
-        {"center_align2", "{dup stringwidth exch pop 2 div neg 0 rmoveto}"},
-        {"right_align", "{dup stringwidth pop neg 0 rmoveto}"},
-        {"right_align2", "{dup stringwidth exch pop neg 0 rmoveto}"},
-        {"top_align", "{2 div neg 0 exch rmoveto}"},
-        {"top_align2", "{0 exch rmoveto}"},
-        {"half_align", "{4 div neg 0 exch rmoveto}"},
-        {"half_align2", "{2 div 0 exch rmoveto}"},
-        {"bottom_align", "{}"},
-        {"path_right", "{}"},
-        {"path_left", "{dup stringwidth pop neg 0 rmoveto}"},
-    };
-    for (const Proc& p : procs)
-        std::fprintf(f, "/%s\n%s def\n\n", p.name, p.body);
 }
 
 } // namespace cgm

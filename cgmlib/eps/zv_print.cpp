@@ -185,24 +185,34 @@ void print_arc_3pt_close(zv* v, cl_point* p1, cl_point* p2, cl_point* p3, int cl
     eps_arc_3pt_close(writer(v), &a, &b, &c, close);
 }
 
+// The direction vectors of an arc in document units. A display that mirrors the picture
+// turns the arc's sweep clockwise; the same points are swept counter-clockwise from the end.
+struct ArcVectors {
+    cl_vector start, end;
+};
+
+ArcVectors scaled_vectors(zv* v, double sdx, double sdy, double edx, double edy)
+{
+    cl_vector s = zv_scale_vector(v, {sdx, sdy}), e = zv_scale_vector(v, {edx, edy});
+    if (zv_mirrored(v))
+        return {e, s};
+    return {s, e};
+}
+
 void print_arc_center(zv* v, cl_point* c, double sdx, double sdy, double edx, double edy, double r)
 {
     cl_point m = scaled(v, c);
-    eps_arc_center(writer(v), &m, zv_scale_dist(v, sdx), zv_scale_dist(v, sdy),
-                   zv_scale_dist(v, edx), zv_scale_dist(v, edy), zv_scale_dist(v, r));
+    ArcVectors a = scaled_vectors(v, sdx, sdy, edx, edy);
+    eps_arc_center(writer(v), &m, a.start.x, a.start.y, a.end.x, a.end.y, zv_scale_dist(v, r));
 }
 
 void print_arc_center_close(zv* v, cl_point* c, double sdx, double sdy, double edx, double edy,
                             double r, int close)
 {
     cl_point m = scaled(v, c);
-    eps_arc_center_close(writer(v), &m, zv_scale_dist(v, sdx), zv_scale_dist(v, sdy),
-                         zv_scale_dist(v, edx), zv_scale_dist(v, edy), zv_scale_dist(v, r), close);
-}
-
-cl_vector scaled_vector(zv* v, double dx, double dy)
-{
-    return {zv_scale_dist(v, dx), zv_scale_dist(v, dy)};
+    ArcVectors a = scaled_vectors(v, sdx, sdy, edx, edy);
+    eps_arc_center_close(writer(v), &m, a.start.x, a.start.y, a.end.x, a.end.y,
+                         zv_scale_dist(v, r), close);
 }
 
 void print_ellipse(zv* v, cl_point* c, cl_point* d1, cl_point* d2)
@@ -215,7 +225,8 @@ void print_ell_arc(zv* v, cl_point* c, cl_point* d1, cl_point* d2, double sdx, d
                    double edx, double edy)
 {
     cl_point a = scaled(v, c), b = scaled(v, d1), e = scaled(v, d2);
-    cl_vector s = scaled_vector(v, sdx, sdy), t = scaled_vector(v, edx, edy);
+    // The conjugate diameters carry the sweep's sense through the mapping.
+    cl_vector s = zv_scale_vector(v, {sdx, sdy}), t = zv_scale_vector(v, {edx, edy});
     eps_ellip_arc(writer(v), &a, &b, &e, &s, &t);
 }
 
@@ -223,7 +234,7 @@ void print_ell_arc_close(zv* v, cl_point* c, cl_point* d1, cl_point* d2, double 
                          double edx, double edy, int close)
 {
     cl_point a = scaled(v, c), b = scaled(v, d1), e = scaled(v, d2);
-    cl_vector s = scaled_vector(v, sdx, sdy), t = scaled_vector(v, edx, edy);
+    cl_vector s = zv_scale_vector(v, {sdx, sdy}), t = zv_scale_vector(v, {edx, edy});
     eps_ellip_arc_close(writer(v), &a, &b, &e, &s, &t, close);
 }
 
@@ -423,8 +434,16 @@ void ps_convert_color(const cgm_metafile* meta, const cl_color_spec* c, double o
     }
 }
 
+int zv_printable(const cgm_pict* pict)
+{
+    return pict && pict->extent.x1 != pict->extent.x2 && pict->extent.y1 != pict->extent.y2;
+}
+
 int zv_print(zv* view, FILE* out, int preview, int color_images)
 {
+    // A picture not yet loaded is known only once the replay has read it.
+    if (view->pict && !zv_printable(view->pict))
+        return 0;
     int before = zv_get_cur_disp(view);
     print_dt = zv_install_parse_driver(view, print_driver_table);
     if (print_dt < 0)

@@ -11,10 +11,14 @@ namespace cgm {
 
 extern const cgm_driver_table print_driver_table;
 
+// Whether a picture has a place on paper: its VDC extent has a width and a height.
+int zv_printable(const cgm_pict* pict);
+
 // Writes the view's current picture to `out` as one EPS document: with `preview` an
 // encapsulated one with a one-bit preview, else a plain one fitting itself to the page; cell
 // arrays in colour or in grey. A child view prints only its own region. `out` stays open.
-// 1 when the document was written; 0 when no display or writer could be had.
+// 1 when the document was written; 0, with nothing written, when the picture is not printable
+// or no display or writer could be had.
 int zv_print(zv* view, FILE* out, int preview, int color_images);
 
 // Maps n points of the view into `out` (device units of its current display).

@@ -6,9 +6,6 @@
 
 namespace cgm {
 
-cl_text_attrs btext_attrs;
-cl_app_text app_text;
-
 void get_text_rect(cl_rect* box, int n, int path, double h, double e, double s)
 {
     if (path < 0 || path > 3)
@@ -135,15 +132,10 @@ void rotate_text_rect(cl_rect* box, cl_point pivot, cl_vector vector, int flip)
     *box = r;
 }
 
-void set_bound_text_attrs(const cl_text_attrs* block)
+void brect_text(const cl_text_state* state, const char*, int n, cl_point position, cl_rect* out,
+                const cl_rect* extent)
 {
-    if (block)
-        btext_attrs = *block;
-}
-
-void brect_text(const char*, int n, cl_point position, cl_rect* out, const cl_rect* extent)
-{
-    const cl_text_attrs& a = btext_attrs;
+    const cl_text_attrs& a = state->attrs;
     int y_up, x_right;
     extent_flags(extent, &y_up, &x_right);
     cl_rect box = {0, 0, 0, 0};
@@ -154,43 +146,45 @@ void brect_text(const char*, int n, cl_point position, cl_rect* out, const cl_re
     *out = box;
 }
 
-int set_app_text(const char*, int n, const cl_point* start, cl_rect* target, const cl_rect* extent)
+int set_app_text(cl_text_state* state, const char*, int n, const cl_point* start, cl_rect* target,
+                 const cl_rect* extent)
 {
-    const cl_text_attrs& a = btext_attrs;
+    const cl_text_attrs& a = state->attrs;
+    cl_app_text& app = state->app;
     cl_rect box = {0, 0, 0, 0};
     get_text_rect(&box, n, a.text_path, a.char_height, a.char_expansion, a.char_spacing);
     if (start) {
-        app_text.count = 0;
-        app_text.box = box;
-        app_text.start = *start;
-        extent_flags(extent, &app_text.y_up, &app_text.x_right);
-        app_text.align_h = a.align_h;
-        app_text.align_v = a.align_v;
-        app_text.text_path = a.text_path;
-        app_text.base_vector = a.base_vector;
+        app.count = 0;
+        app.box = box;
+        app.start = *start;
+        extent_flags(extent, &app.y_up, &app.x_right);
+        app.align_h = a.align_h;
+        app.align_v = a.align_v;
+        app.text_path = a.text_path;
+        app.base_vector = a.base_vector;
     } else {
-        if (app_text.count >= CL_MAX_APP_PIECES)
+        if (app.count >= CL_MAX_APP_PIECES)
             return 0;
-        add_text_rect(&app_text.box, n, a.text_path, a.char_height, a.char_expansion,
-                      a.char_spacing);
+        add_text_rect(&app.box, n, a.text_path, a.char_height, a.char_expansion, a.char_spacing);
     }
-    app_text.pieces[app_text.count++] = {box, target};
+    app.pieces[app.count++] = {box, target};
     return 1;
 }
 
-void brect_app_text()
+void brect_app_text(cl_text_state* state)
 {
-    if (app_text.count == 0)
+    cl_app_text& app = state->app;
+    if (app.count == 0)
         return;
     cl_point align = {0, 0};
-    get_align_point(&app_text.box, &align, app_text.align_h, app_text.align_v, app_text.text_path);
-    for (int i = 0; i < app_text.count; i++) {
-        cl_rect box = app_text.pieces[i].box;
-        place_box(&box, align, app_text.base_vector, app_text.y_up, app_text.start);
-        if (app_text.pieces[i].target)
-            *app_text.pieces[i].target = box;
+    get_align_point(&app.box, &align, app.align_h, app.align_v, app.text_path);
+    for (int i = 0; i < app.count; i++) {
+        cl_rect box = app.pieces[i].box;
+        place_box(&box, align, app.base_vector, app.y_up, app.start);
+        if (app.pieces[i].target)
+            *app.pieces[i].target = box;
     }
-    app_text.count = 0;
+    app.count = 0;
 }
 
 } // namespace cgm

@@ -38,22 +38,28 @@ struct cl_app_text {
     cl_point start;
 };
 
-extern cl_text_attrs btext_attrs;
-extern cl_app_text app_text;
+// What bounding a text needs between its pieces: the attributes of the piece at hand and the
+// appended text in progress. Each load keeps its own.
+struct cl_text_state {
+    cl_text_attrs attrs;
+    cl_app_text app;
+};
 
 void get_text_rect(cl_rect* box, int n, int path, double h, double e, double s);
 void add_text_rect(cl_rect* box, int n, int path, double h, double e, double s);
 void get_align_point(const cl_rect* box, cl_point* point, int halign, int valign, int path);
 void rotate_pts(cl_point* points, int n, double angle, cl_point pivot);
 void rotate_text_rect(cl_rect* box, cl_point pivot, cl_vector vector, int flip);
-void set_bound_text_attrs(const cl_text_attrs* block);
-// extent is the picture's VDC extent as the metafile gives it (corners in either order).
-void brect_text(const char* string, int n, cl_point position, cl_rect* out, const cl_rect* extent);
-// start is null for every piece but the first. Returns 0 when the piece was refused (the
-// table is full), else 1.
-int set_app_text(const char* string, int n, const cl_point* start, cl_rect* target,
-                 const cl_rect* extent);
-void brect_app_text();
+// The box of a string under state->attrs. extent is the picture's VDC extent as the metafile
+// gives it (corners in either order).
+void brect_text(const cl_text_state* state, const char* string, int n, cl_point position,
+                cl_rect* out, const cl_rect* extent);
+// A piece of an appended text under state->attrs; start is null for every piece but the
+// first. Returns 0 when the piece was refused (the table is full), else 1.
+int set_app_text(cl_text_state* state, const char* string, int n, const cl_point* start,
+                 cl_rect* target, const cl_rect* extent);
+// Bounds every piece of the appended text once it is whole, and empties the table.
+void brect_app_text(cl_text_state* state);
 
 } // namespace cgm
 #pragma GCC visibility pop

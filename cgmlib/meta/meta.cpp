@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cgmlib/cgmi/cgmi_binary.h"
 #include "cgmlib/cgmi/cgmi_err.h"
 #include "cgmlib/cgmi/cgmi_loop.h"
 #include "cgmlib/cgmi/cgmi_run.h"
@@ -71,28 +72,17 @@ void meta_destroy(cgm_metafile* meta)
     std::free(meta);
 }
 
-unsigned long cgm_get_uint2(const unsigned char* bytes, int n)
-{
-    unsigned long v = 0;
-    for (int i = 0; i < n; i++)
-        v = (v << 8) | bytes[i];
-    return v;
-}
-
-void cgm_get_cmdh_bits2(unsigned long word, int* cls, int* id, int* length)
-{
-    *cls = int((word >> 12) & 0xf);
-    *id = int((word >> 5) & 0x7f);
-    *length = int(word & 0x1f);
-}
-
 int meta_valid_cgm(FILE* file)
 {
     unsigned char b[2];
     if (!file || std::fread(b, 1, 2, file) != 2)
         return 0;
-    int cls, id, len;
-    cgm_get_cmdh_bits2(cgm_get_uint2(b, 2), &cls, &id, &len);
+    // The interpreter's own reading of an element header: BEGIN METAFILE comes first.
+    int word;
+    cgm_get_uint(b, &word, 2);
+    int16_t cls;
+    int32_t id, len;
+    get_cmdh_bits(unsigned(word), &cls, &id, &len);
     return cls == 0 && id == 1;
 }
 

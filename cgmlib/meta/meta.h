@@ -44,9 +44,5 @@ void meta_install_load_func(cgm_load_func fn);
 int meta_get_cgm_info(FILE* file, char** name, char** description, double* x1, double* y1,
                       double* x2, double* y2);
 
-// Helpers of the big-endian element header test.
-unsigned long cgm_get_uint2(const unsigned char* bytes, int n);
-void cgm_get_cmdh_bits2(unsigned long word, int* cls, int* id, int* length);
-
 } // namespace cgm
 #pragma GCC visibility pop

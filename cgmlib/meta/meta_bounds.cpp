@@ -7,6 +7,7 @@
 #include "cgmlib/general/cgm_brect.h"
 #include "cgmlib/general/cgm_inside.h"
 #include "cgmlib/general/cgm_textbox.h"
+#include "cgmlib/meta/meta_run.h"
 
 namespace cgm {
 
@@ -19,11 +20,10 @@ cl_rect points_rect(const cl_point* pts, int n)
     return r;
 }
 
-void text_box_attrs(const cgm_text_attrs& t)
+cl_text_attrs text_box_attrs(const cgm_text_attrs& t)
 {
-    cl_text_attrs a = {t.char_spacing, t.char_height, t.char_expansion, t.text_path,
-                       t.align_h,      t.align_v,     t.base_vector};
-    set_bound_text_attrs(&a);
+    return {t.char_spacing, t.char_height, t.char_expansion, t.text_path,
+            t.align_h,      t.align_v,     t.base_vector};
 }
 
 cl_rect pict_extent(const cgm_pict* pict)
@@ -37,23 +37,29 @@ int text_len(const char* s)
     return s ? int(std::strlen(s)) : 0;
 }
 
+// Pieces of an appended text are bounded together within the load that reads them; an
+// object bounded outside any load is a text of its own.
 void text_rect(cgm_pict* pict, cgm_obj* obj)
 {
+    meta_run* run = meta_run_current();
+    cl_text_state alone = {};
+    cl_text_state& state = run ? run->text : alone;
     auto* t = static_cast<cgm_text_obj*>(obj);
-    text_box_attrs(t->text_attrs);
+    state.attrs = text_box_attrs(t->text_attrs);
     cl_rect extent = pict_extent(pict);
     if (obj->obj_type == CGM_APPEND_TEXT) {
         auto* a = static_cast<cgm_append_text_rec*>(obj);
-        set_app_text(a->text ? a->text : "", text_len(a->text), nullptr, &obj->brect, &extent);
+        set_app_text(&state, a->text ? a->text : "", text_len(a->text), nullptr, &obj->brect,
+                     &extent);
         if (a->final)
-            brect_app_text();
+            brect_app_text(&state);
         return;
     }
     auto* x = static_cast<cgm_text_rec*>(obj);
     if (obj->obj_type == CGM_TEXT && !x->final)
-        set_app_text(x->text, text_len(x->text), &x->position, &obj->brect, &extent);
+        set_app_text(&state, x->text, text_len(x->text), &x->position, &obj->brect, &extent);
     else
-        brect_text(x->text, text_len(x->text), x->position, &obj->brect, &extent);
+        brect_text(&state, x->text, text_len(x->text), x->position, &obj->brect, &extent);
 }
 
 cl_rect cell_rect(const cgm_cell_array_rec* c)

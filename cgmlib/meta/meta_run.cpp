@@ -16,14 +16,8 @@ bool meta_run_begin(meta_run* run, cgm_metafile* meta)
     if (!run->interpreter)
         return false;
     run->outer_interpreter = cgm_use_run(run->interpreter);
-    if (innermost) {
-        run->outer_text_attrs = btext_attrs;
-        run->outer_app_text = app_text;
-    }
     run->outer = innermost;
     innermost = run;
-    // Pieces of an appended text point into the objects of their own run only.
-    app_text.count = 0;
     return true;
 }
 
@@ -33,10 +27,6 @@ void meta_run_end(meta_run* run)
     cgm_use_run(run->outer_interpreter);
     cgm_delete_run(run->interpreter);
     run->interpreter = nullptr;
-    if (!run->outer)
-        return;
-    btext_attrs = run->outer_text_attrs;
-    app_text = run->outer_app_text;
 }
 
 meta_run* meta_run_current()

@@ -1,8 +1,8 @@
 // The state of one run of the interpreter over a metafile (a load, or the information query):
 // the record being built, its current picture and the interpreter's own record for the run.
 // A run started from a hook of another run, a metafile loaded while another is drawn for
-// instance, works on records of its own; the other's interpreter record and text boxes in
-// progress are set aside meanwhile and come back when it ends.
+// instance, works on records of its own; the other's interpreter record is set aside meanwhile
+// and comes back when it ends.
 #pragma once
 
 #include "cgmlib/cgmi/cgmi_run.h"
@@ -17,8 +17,7 @@ struct meta_run {
     meta_run* outer; // the run this one interrupts, or null
     cgm_run_state* interpreter; // owned
     cgm_run_state* outer_interpreter; // the record installed before
-    cl_text_attrs outer_text_attrs;
-    cl_app_text outer_app_text;
+    cl_text_state text; // the boxes of its texts in progress
 };
 
 // Starts a run for meta on top of any in progress; false (nothing started) when there is no

@@ -106,6 +106,12 @@ double zv_scale(zv* view, double v, int axis);
 double zv_scale2cgm(zv* view, int d, int axis);
 double view2cgm_scale(int d, int axis, const cl_rect* ext, int width, int height);
 double zv_scale_dist(zv* view, double d);
+// A VDC direction in device units, turned over along each axis the display flips: direction
+// vectors (of arcs, for one) must point where the points they go with are drawn.
+cl_vector zv_scale_vector(zv* view, cl_vector v);
+// Whether the display maps the VDC extent with one axis flipped, so that a turn counter-
+// clockwise in VDC is clockwise in device units.
+int zv_mirrored(zv* view);
 double zv_scale_height(zv* view, double d);
 double zv_scale_line(zv* view, double w);
 double zv_scale_edge(zv* view, double w);

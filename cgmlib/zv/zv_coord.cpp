@@ -57,6 +57,22 @@ double zv_scale_dist(zv* view, double d)
     return e.x2 != e.x1 ? d * zv_cur_display(view).width / (e.x2 - e.x1) : 0;
 }
 
+cl_vector zv_scale_vector(zv* view, cl_vector v)
+{
+    cl_rect e;
+    zv_get_ext_rect(view, &e);
+    const zv_disp& d = zv_cur_display(view);
+    double x = e.x2 != e.x1 ? v.x * d.width / (e.x2 - e.x1) : 0;
+    double y = e.y2 != e.y1 ? v.y * d.height / (e.y2 - e.y1) : 0;
+    return {d.flip_x ? -x : x, d.flip_y ? -y : y};
+}
+
+int zv_mirrored(zv* view)
+{
+    const zv_disp& d = zv_cur_display(view);
+    return (d.flip_x != 0) != (d.flip_y != 0);
+}
+
 double zv_scale_height(zv* view, double d)
 {
     cl_rect e;

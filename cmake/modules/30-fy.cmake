@@ -1,2 +1,3 @@
-# The graph widget and the scroll bar with trough marks, over Motif.
+# The graph widget, the scroll bar with trough marks and the care a widget takes before it is
+# destroyed, over Motif.
 vordix_module(fy DIRS platform/fy LIBS vordix_motif UI)

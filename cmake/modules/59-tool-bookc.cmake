@@ -6,9 +6,7 @@ add_executable(bookc ${BOOKC_SOURCES})
 # The compiler shows nothing: it takes the engine's modules themselves rather than the library,
 # whose thirty libraries (X and Motif among them) took a sixth of a compile's time to load.
 vordix_link_modules(bookc engine_qnb)
-# Sources may come gzip-compressed, as Debian ships its documentation.
-find_package(ZLIB REQUIRED)
-target_link_libraries(bookc PRIVATE vordix_build_paths sgml_catalog ZLIB::ZLIB)
+target_link_libraries(bookc PRIVATE vordix_build_paths sgml_catalog)
 target_include_directories(bookc PRIVATE ${CMAKE_SOURCE_DIR})
 install(TARGETS bookc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 

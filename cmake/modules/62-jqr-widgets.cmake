@@ -3,6 +3,6 @@
 # that share their types.
 vordix_module(jqr_widgets
   DIRS jqr/win jqr/mgr jqr/ctl jqr/dialog jqr/graphic jqr/include
-  USES jqr_toolkit
+  USES jqr_toolkit fy
   LIBS vordix_motif
   UI)

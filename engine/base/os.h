@@ -35,16 +35,20 @@ long OSfileTime(const char* path);
 long OSfileSize(const char* path);
 int OSlegalFilename(const char* name);
 int OSisAbsPath(const char* path);
+/* Opens the file or folder (links followed) and puts the real name of what was opened, taken
+ * from the descriptor, into out (size bytes): 1 when that name leads to the same file, 0 when
+ * it cannot be opened or named. A caller checks the name it gets, not the one it gave. */
+int OSopenedName(const char* name, char* out, int size);
 
 /* ---- streams and descriptors ---- */
 /* The command line is split into words (see OSlaunchProcess) and run without a shell. What the
- * command writes on its standard error is kept for OSpcloseSaid, not shown on the terminal. */
+ * command writes on its standard error is kept for OSpcloseErrorLine, not shown on the terminal. */
 FILE* OSpopen(const char* command, const char* mode);
 /* The wait status of a command stream's child; -1 for a stream that OSpopen did not make. */
 int OSpclose(FILE* stream);
-/* As OSpclose; said (of size bytes) gets the first line the command wrote on its standard
+/* As OSpclose; errorLine (of size bytes) gets the first line the command wrote on its standard
  * error, empty when it wrote none. */
-int OSpcloseSaid(FILE* stream, char* said, int size);
+int OSpcloseErrorLine(FILE* stream, char* errorLine, int size);
 FILE* OSfopen(const char* path, const char* mode);
 int OSfclose(FILE* stream);
 int OSfflush(FILE* stream);

@@ -5,12 +5,16 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <new>
+#include <string>
+#include <thread>
 
 #include "engine/base/os_argv.h"
 
@@ -94,12 +98,120 @@ int OSlaunchProcessAndWait(const char* commandLine, int)
     return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Streams made by OSpopen, the children behind them and the unnamed file that keeps what each
-// child writes on its standard error.
+// What a command writes on its standard error, read as it comes by a thread of its own: the
+// first line is kept, the rest dropped, so that a talkative command neither fills memory nor
+// stops on a full pipe.
+struct ErrorReader {
+    int from = -1;
+    // Written once the command has ended: what is left in the pipe is read, and no more is
+    // waited for (a program the command left running may hold the pipe open).
+    int ended[2] = {-1, -1};
+    std::string line;
+    bool lineDone = false;
+    std::thread thread;
+};
+
+enum { ERROR_LINE_MAX = 4096 };
+
+static void keepFirstLine(ErrorReader* reader, const char* data, size_t n)
+{
+    if (reader->lineDone)
+        return;
+    const char* newline = (const char*)memchr(data, '\n', n);
+    size_t take = newline ? (size_t)(newline - data) : n;
+    size_t room = ERROR_LINE_MAX - reader->line.size();
+    reader->line.append(data, take < room ? take : room);
+    reader->lineDone = newline || reader->line.size() >= ERROR_LINE_MAX;
+}
+
+static void readErrors(ErrorReader* reader)
+{
+    struct pollfd fds[2] = {{reader->from, POLLIN, 0}, {reader->ended[0], POLLIN, 0}};
+    bool ending = false;
+    char buffer[8192];
+    for (;;) {
+        if (!ending) {
+            if (poll(fds, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
+            if (fds[1].revents && !fds[0].revents) {
+                ending = true;
+                fcntl(reader->from, F_SETFL, O_NONBLOCK);
+            }
+        }
+        ssize_t n = read(reader->from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        keepFirstLine(reader, buffer, (size_t)n);
+    }
+}
+
+static void closeReader(ErrorReader* reader)
+{
+    for (int fd : {reader->from, reader->ended[0], reader->ended[1]})
+        if (fd >= 0)
+            close(fd);
+    delete reader;
+}
+
+// A reader, already reading, of a new pipe; *childEnd is the end for the command's standard
+// error. Null (the command then keeps this process's standard error) when the pipes or the
+// thread cannot be made.
+static ErrorReader* newErrorReader(int* childEnd)
+{
+    ErrorReader* reader = new (std::nothrow) ErrorReader;
+    int ends[2];
+    if (!reader)
+        return nullptr;
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        delete reader;
+        return nullptr;
+    }
+    reader->from = ends[0];
+    *childEnd = ends[1];
+    bool started = pipe2(reader->ended, O_CLOEXEC) == 0;
+    if (started) {
+        try {
+            reader->thread = std::thread(readErrors, reader);
+        } catch (...) {
+            started = false; // no thread to be had
+        }
+    }
+    if (!started) {
+        close(*childEnd);
+        *childEnd = -1;
+        closeReader(reader);
+        return nullptr;
+    }
+    return reader;
+}
+
+// The first line the command wrote on its standard error, once it has ended.
+static void finishErrorReader(ErrorReader* reader, char* line, int size)
+{
+    if (line && size > 0)
+        line[0] = '\0';
+    if (!reader)
+        return;
+    char byte = 0;
+    // Without the mark the thread reads on to the pipe's end.
+    ssize_t marked = write(reader->ended[1], &byte, 1);
+    (void)marked;
+    reader->thread.join();
+    if (line && size > 0)
+        snprintf(line, (size_t)size, "%s", reader->line.c_str());
+    closeReader(reader);
+}
+
+// Streams made by OSpopen, the children behind them and the readers of their standard error.
 struct CommandStream {
     FILE* stream;
     pid_t pid;
-    int said;
+    ErrorReader* errors;
     CommandStream* next;
 };
 static CommandStream* commandStreams;
@@ -123,59 +235,49 @@ FILE* OSpopen(const char* command, const char* mode)
     }
     int childEnd = reading ? ends[1] : ends[0];
     int parentEnd = reading ? ends[0] : ends[1];
-    int said = memfd_create("command-said", MFD_CLOEXEC);
+    int errorEnd = -1;
+    ErrorReader* errors = newErrorReader(&errorEnd);
     pid_t pid = fork();
     if (pid == 0) {
         int target = reading ? STDOUT_FILENO : STDIN_FILENO;
         // dup2 onto itself would keep the close-on-exec flag: clear it instead.
         int moved = childEnd == target ? fcntl(target, F_SETFD, 0) : dup2(childEnd, target);
-        if (moved < 0 || (said >= 0 && dup2(said, STDERR_FILENO) < 0))
+        if (moved < 0 || (errorEnd >= 0 && dup2(errorEnd, STDERR_FILENO) < 0))
             _exit(EXEC_FAILED);
         execChild(args);
     }
     _OSfreeArgv(&args);
     close(childEnd);
+    if (errorEnd >= 0)
+        close(errorEnd);
     FILE* stream = pid > 0 ? fdopen(parentEnd, reading ? "r" : "w") : nullptr;
     if (!stream) {
         close(parentEnd);
-        if (said >= 0)
-            close(said);
         if (pid > 0)
             waitFor(pid);
+        finishErrorReader(errors, nullptr, 0);
         OSfree(entry);
         return nullptr;
     }
-    *entry = CommandStream {stream, pid, said, commandStreams};
+    *entry = CommandStream {stream, pid, errors, commandStreams};
     commandStreams = entry;
     return stream;
 }
 
-// The first line of what the command wrote on its standard error, without its newline.
-static void firstLineSaid(int said, char* line, int size)
+int OSpcloseErrorLine(FILE* stream, char* errorLine, int size)
 {
-    if (!line || size <= 0)
-        return;
-    ssize_t got = said >= 0 ? pread(said, line, (size_t)size - 1, 0) : -1;
-    line[got > 0 ? got : 0] = '\0';
-    line[strcspn(line, "\n")] = '\0';
-}
-
-int OSpcloseSaid(FILE* stream, char* said, int size)
-{
-    firstLineSaid(-1, said, size);
+    finishErrorReader(nullptr, errorLine, size);
     for (CommandStream** link = &commandStreams; *link; link = &(*link)->next) {
         CommandStream* entry = *link;
         if (entry->stream != stream)
             continue;
         *link = entry->next;
         pid_t pid = entry->pid;
-        int saidFd = entry->said;
+        ErrorReader* errors = entry->errors;
         OSfree(entry);
         fclose(stream);
         int status = waitFor(pid);
-        firstLineSaid(saidFd, said, size);
-        if (saidFd >= 0)
-            close(saidFd);
+        finishErrorReader(errors, errorLine, size);
         return status;
     }
     return -1;
@@ -183,7 +285,7 @@ int OSpcloseSaid(FILE* stream, char* said, int size)
 
 int OSpclose(FILE* stream)
 {
-    return OSpcloseSaid(stream, nullptr, 0);
+    return OSpcloseErrorLine(stream, nullptr, 0);
 }
 
 int OSfork(void)

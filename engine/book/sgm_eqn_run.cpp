@@ -47,12 +47,12 @@ int _SGMLconvertJqrEqn(_Sgml* sgml, const SgmlTree* tree, const char* options,
 {
     char texPath[TMP_NAME_MAX];
     if (!OStmpname(texPath, sizeof texPath)) {
-        ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, "TeX file");
+        ERRraise(sgml->err, ENGINE_ERR_FILE_UNREADABLE, "TeX file");
         return 0;
     }
     FILE* out = OSfopen(texPath, "wb");
     if (!out) {
-        ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, texPath);
+        ERRraise(sgml->err, ENGINE_ERR_FILE_UNREADABLE, texPath);
         OSrm(texPath);
         return 0;
     }
@@ -64,7 +64,7 @@ int _SGMLconvertJqrEqn(_Sgml* sgml, const SgmlTree* tree, const char* options,
     // jqrtex has ended when it returns: its output is there now or never.
     OSrm(texPath);
     if (!written)
-        ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, texPath);
+        ERRraise(sgml->err, ENGINE_ERR_FILE_UNREADABLE, texPath);
     return written;
 }
 
@@ -76,11 +76,11 @@ int _SGMLprocessConverter(_Sgml* sgml, const SgmlTree* tree, const char* convert
     const char* tmp = getenv("TMPDIR");
     std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/vordix-eqnXXXXXX";
     if (!mkdtemp(&dir[0])) {
-        ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, dir.c_str());
+        ERRraise(sgml->err, ENGINE_ERR_FILE_UNREADABLE, dir.c_str());
         return 0;
     }
     std::string output = dir + "/eqn.dvi";
-    ERRraise(nullptr, SGM_ERR_RUNNING, converter, tree->line);
+    ERRraise(sgml->err, SGM_ERR_RUNNING, converter, tree->line);
     int ok = _SGMLconvertJqrEqn(sgml, tree, options, output.c_str());
     // No output means no content: the element is still loaded.
     if (ok && access(output.c_str(), F_OK) == 0)

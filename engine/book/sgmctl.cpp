@@ -156,7 +156,7 @@ static int processProgram(_Sgml* sgml, SgmlTree* tree, const char* program)
     const char* tmp = getenv("TMPDIR");
     snprintf(dir, sizeof dir, "%s/vordix-sgmlXXXXXX", tmp && *tmp ? tmp : "/tmp");
     if (!mkdtemp(dir)) {
-        ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, dir);
+        ERRraise(sgml->err, ENGINE_ERR_FILE_UNREADABLE, dir);
         return 0;
     }
     std::string input = std::string(dir) + "/in.sgm", output = std::string(dir) + "/out";
@@ -164,13 +164,13 @@ static int processProgram(_Sgml* sgml, SgmlTree* tree, const char* program)
     int ok = 0;
     if (!_SGMLexpandCommand(program, sgml->dataDir, input.c_str(), tree->line, output.c_str(),
                             sgml->texDir, command, sizeof command)) {
-        ERRraise(nullptr, SGM_ERR_CONVERTER_COMMAND_TOO_LONG, program);
+        ERRraise(sgml->err, SGM_ERR_CONVERTER_COMMAND_TOO_LONG, program);
     } else if (!_SGMLwriteTree(tree, input.c_str())) {
-        ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, input.c_str());
+        ERRraise(sgml->err, ENGINE_ERR_FILE_UNREADABLE, input.c_str());
     } else {
-        ERRraise(nullptr, SGM_ERR_RUNNING, command, tree->line);
+        ERRraise(sgml->err, SGM_ERR_RUNNING, command, tree->line);
         if (runShell(command) != 0)
-            ERRraise(nullptr, SGM_ERR_CONVERTER_COMMAND_FAILED, command);
+            ERRraise(sgml->err, SGM_ERR_CONVERTER_COMMAND_FAILED, command);
         ok = _SGMLaddData(sgml, output.c_str(), "#NDATA", tree->offset);
     }
     OSrm(input.c_str());
@@ -196,9 +196,9 @@ int _SGMLprocessControl(_Sgml* sgml, _Tok* tok, int offset, const char* shortNam
     UTILgetAttr(control, "index", index, sizeof index, strXtab_upper);
     if (converter[0]) {
         if (!_SGMLprocessConverter(sgml, tree, converter, options))
-            ERRraise(nullptr, SGM_ERR_CONVERTER_FAILED, converter);
+            ERRraise(sgml->err, SGM_ERR_CONVERTER_FAILED, converter);
     } else if (program[0] && !processProgram(sgml, tree, program)) {
-        ERRraise(nullptr, SGM_ERR_CONVERTER_FAILED, program);
+        ERRraise(sgml->err, SGM_ERR_CONVERTER_FAILED, program);
     }
     if (index[0] == 'T' || index[0] == 't')
         _SGMLstoreTree(sgml, tree);

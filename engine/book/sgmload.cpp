@@ -377,7 +377,7 @@ static void readDtd(_Sgml* sgml)
         sgml->missingDtd = systemId;
     else if (publicId[0])
         sgml->unresolvedDtd = publicId;
-    ERRraise(nullptr, SGM_ERR_NO_DTD, sgml->bookName ? sgml->bookName : "", publicId, doctype);
+    ERRraise(sgml->err, SGM_ERR_NO_DTD, sgml->bookName ? sgml->bookName : "", publicId, doctype);
 }
 
 // The load.
@@ -438,7 +438,7 @@ static int startTag(_Sgml* sgml, int type, LoadBuffers* b, int offset, int* skip
         }
         _SGMLcloseLevel(sgml);
     } else if (type == TOKEN_START && !knownTag(sgml, shortName)) {
-        ERRraise(nullptr, SGM_ERR_ELEMENT_UNKNOWN, shortName);
+        ERRraise(sgml->err, SGM_ERR_ELEMENT_UNKNOWN, shortName);
         (*skip)++;
     } else if (type == TOKEN_EMPTY) {
         _SGMLcloseLevel(sgml);

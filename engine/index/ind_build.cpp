@@ -15,6 +15,7 @@
 #include "engine/base/str.h"
 #include "engine/base/strfn.h"
 #include "engine/base/tree.h"
+#include "engine/book/et.h"
 #include "engine/index/ind_build.h"
 
 namespace {
@@ -222,6 +223,12 @@ int INDEXstart(_Index* index, char fresh, long* element, long* offset)
         return -2;
     if (at == 0)
         return 2;
+    // A point past the book's end would skip the whole book: the log is not the book's.
+    if (index->book && (unsigned long)at > (unsigned long)ETgetElementCount(index->book)) {
+        ERRraise(nullptr, IND_ERR_RESUME_PAST_END, index->path, at,
+                 (long)ETgetElementCount(index->book));
+        return 2;
+    }
     if (element)
         *element = at;
     if (offset)

@@ -1,5 +1,6 @@
 // The flush log, index.log: one line per flush and merge, each written through at once, so
 // that an interrupted build knows how many flush files it made and where its input stood.
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -62,16 +63,26 @@ void readHeader(_IndexFlushLog* log, const char* header)
         copyText(log->date, sizeof log->date, value);
 }
 
+// A flush record's element as written, or 0 (no point to resume from) when it is no number.
+long flushElement(const char* digits)
+{
+    errno = 0;
+    char* end = nullptr;
+    long element = strtol(digits, &end, 10);
+    return errno || *end || element < 0 ? 0 : element;
+}
+
 void readRecord(_IndexFlushLog* log, const char* line)
 {
     int count;
-    long element, vocab;
+    long vocab;
     int offset;
-    char word[32] = "";
-    if (strncmp(line, "FLUSH", 5) == 0 && sscanf(line, "FLUSH %d: Element %ld, offset %d, on %31s",
-                                                 &count, &element, &offset, word) >= 3) {
+    char word[32] = "", digits[32] = "";
+    if (strncmp(line, "FLUSH", 5) == 0 &&
+        sscanf(line, "FLUSH %d: Element %31[-0-9], offset %d, on %31s", &count, digits, &offset,
+               word) >= 3) {
         log->flushCount = count;
-        log->element = element;
+        log->element = flushElement(digits);
         log->offset = offset;
         log->vocabSize = 0;
         log->mergedName[0] = '\0';

@@ -1,5 +1,7 @@
-// Inline object files: ".." steps are refused outright, and absolute names are compared with the
-// allowed roots after links are resolved; the resolved name is the one handed on to be opened.
+// Inline object files: ".." steps are refused outright; a relative name must lie in its book's
+// folder and an absolute one under an allowed root. The file is opened first and the name of
+// what was opened is checked and handed on, so a link, or one swapped in while checking,
+// cannot lead out.
 #include "engine/render/InlineFiles.h"
 
 #include <limits.h>
@@ -30,16 +32,23 @@ bool climbs(const char* name)
     return false;
 }
 
-// The name with links and "." or ".." steps resolved; empty when it does not exist.
-std::string realName(const char* name)
+// The real name of the file as opened; empty when it cannot be opened.
+std::string openedName(const char* name)
+{
+    char opened[PATH_MAX];
+    return name && OSopenedName(name, opened, sizeof opened) ? opened : "";
+}
+
+// The folder with links resolved; empty when it does not exist.
+std::string realFolder(const char* folder)
 {
     char resolved[PATH_MAX];
-    return name && realpath(name, resolved) ? resolved : "";
+    return folder && realpath(folder, resolved) ? resolved : "";
 }
 
 bool under(const std::string& file, const char* folder)
 {
-    std::string root = realName(folder);
+    std::string root = realFolder(folder);
     if (root.empty())
         return false;
     if (root == "/")
@@ -68,16 +77,23 @@ bool InlineFiles::resolve(_Et* book, unsigned long eid, const char* name, std::s
         char buffer[PATH_BUFSIZE];
         if (!PATHsprintf(buffer, PATH_FIGURE, library, bookName, name))
             return false;
-        *path = buffer;
+        char figures[PATH_BUFSIZE];
+        if (!PATHsprintf(figures, PATH_FIGURE, library, bookName, ".."))
+            return false;
+        // A file that cannot be opened is handed on as named, for its reader to report; a link
+        // among the figures stays inside the book (the figures folder's parent).
+        std::string file = openedName(buffer);
+        if (!file.empty() && !under(file, figures))
+            return false;
+        *path = file.empty() ? buffer : file;
         return true;
     }
-    std::string file = realName(name);
+    std::string file = openedName(name);
     if (file.empty())
         return false;
     bool allowed = under(file, OSgetDataDir()) || (book && under(file, ETgetDbase(book, eid)));
     for (const std::string& root : roots)
         allowed = allowed || under(file, root.c_str());
-    // The file opened is the one checked: a link swapped after the check cannot lead out.
     if (allowed)
         *path = file;
     return allowed;

@@ -17,7 +17,8 @@ public:
     void addRoot(const char* folder);
 
     // The file of an inline object of element eid: a relative name under the element's book's
-    // figures folder ("%s/books/%s/figures/%s"), an absolute one under an allowed root. False,
+    // figures folder ("%s/books/%s/figures/%s") that, links resolved, stays in the book's folder,
+    // an absolute one under an allowed root; the real name of the file as opened. False,
     // with nothing stored, when refused.
     bool resolve(_Et* book, unsigned long eid, const char* name, std::string* path) const;
 

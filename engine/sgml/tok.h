@@ -1,6 +1,7 @@
 // The SGML pull tokenizer: one handle reads one document (an entity tree that starts at one
 // file) and hands its reader one token at a time until the end-of-document token.
 #pragma once
+#include <stdio.h>
 #pragma GCC visibility push(default)
 
 struct _Tok;
@@ -96,6 +97,13 @@ int TOKsetDocumentBase(_Tok* tok, const char* dir);
 // The first external entity whose file could not be read, and its system identifier; null
 // when every one was read.
 const char* TOKinqMissingEntity(_Tok* tok, const char** systemId);
+// Unpacks the gzip-compressed file `path` into `out` (from where it stands); `folder` names
+// where `out` lies, for the reports. The file is read through once without writing, so one
+// that unpacks beyond the bound takes no space at all. A negative bound is the one every
+// compressed entity has: 2 GB (offsets are 32 bits wide), half the free space where `out`
+// lies, and the largest file the process may write. 1 when unpacked whole; 0, reported on
+// err, when too large, cut short, damaged or not written (6525 to 6528).
+int TOKunpackTo(struct _Err* err, const char* path, FILE* out, const char* folder, long long bound);
 
 // Delimiters.
 int TOKsetDelim(_Tok* tok, int code, const char* string);

@@ -7,6 +7,9 @@
 #include "engine/sgml/tokpriv.h"
 #include "engine/base/utlattr.h"
 
+// What may stand between the values of a group as written: a DTD may break it into lines.
+static const char groupSeparators[] = "()|&,+*? \t\r\n";
+
 TokAttrDef* _TOKdefineAttr(_Tok* tok, TokAttrDef* next, const char* name, int declaredValue,
                            int defaultKind, const char* group, const char* defaultValue)
 {
@@ -52,7 +55,7 @@ int _TOKfindAttrFromToken(TokElement* decl, const char* token, char* dst, int si
         return 0;
     for (TokAttrDef* d = decl->attrDefs; d; d = d->next) {
         if (d->declaredValue == SDCL_ENUMERATED && d->group &&
-            _TOKisWordOf(d->group, token, "()| \t&,+*?")) {
+            _TOKisWordOf(d->group, token, groupSeparators)) {
             _TOKcopy(dst, d->attrName, size);
             return 1;
         }
@@ -60,11 +63,35 @@ int _TOKfindAttrFromToken(TokElement* decl, const char* token, char* dst, int si
     return 0;
 }
 
-// Appends name="value" (apostrophes when the value holds a quotation mark); false when the
-// string would reach `size` characters.
+// The value with its quotation marks written as the character reference that stands for them.
+static std::string quotationMarksAsReferences(const char* value)
+{
+    std::string out;
+    for (const char* p = value; *p; p++) {
+        if (*p == '"')
+            out += "&#34;";
+        else
+            out += *p;
+    }
+    return out;
+}
+
+// Appends name=value, the value between the quote given (none for a name or a token) unless
+// it holds that quote, else between the other; false when the string would reach `size`
+// characters. The string has no escapes, so a value that holds both quotes cannot stand
+// between either: it is refused, and kept with its quotation marks written as references.
 static bool appendSpec(_Tok* tok, char* attrs, int size, const char* name, const char* value,
                        char quote)
 {
+    std::string kept;
+    if (quote && strchr(value, '"') && strchr(value, '\'')) {
+        TOKERR(tok, "", TOK_ERR_ATTRIBUTE_BOTH_QUOTES, name);
+        kept = quotationMarksAsReferences(value);
+        value = kept.c_str();
+        quote = '"';
+    } else if (quote && strchr(value, quote)) {
+        quote = quote == '"' ? '\'' : '"';
+    }
     int n = (int)strlen(attrs);
     int need = (n ? 1 : 0) + (int)strlen(name) + 1 + (int)strlen(value) + (quote ? 2 : 0);
     if (n + need >= size)
@@ -140,9 +167,7 @@ int _TOKexpandAttrs(_Tok* tok, TokElement* decl, char* attrs, int size, char* co
         }
         if (full || d->defaultKind == SDCL_CONREF || d->defaultKind == SDCL_IMPLIED)
             continue;
-        const char* add = defaultFor(tok, d);
-        char quote = strchr(add, '"') ? '\'' : '"';
-        if (!appendSpec(tok, attrs, size, d->attrName, add, quote)) {
+        if (!appendSpec(tok, attrs, size, d->attrName, defaultFor(tok, d), '"')) {
             TOKERR(tok, "Fig. 6", TOK_ERR_DEFAULTS_NO_ROOM, size);
             full = true;
         }
@@ -164,7 +189,7 @@ static TokAttrDef* definitionOf(TokElement* decl, const char* name)
 static TokAttrDef* definitionHolding(TokElement* decl, const char* value)
 {
     for (TokAttrDef* d = decl->attrDefs; d; d = d->next)
-        if (d->group && _TOKisWordOf(d->group, value, "|&, \t()"))
+        if (d->group && _TOKisWordOf(d->group, value, groupSeparators))
             return d;
     return nullptr;
 }
@@ -215,6 +240,16 @@ static void foldValue(_Tok* tok, TokAttrDef* def, AttrScratch* s)
         _TOKconvertSystemEntity(tok, ent, nullptr, s->extra, tok->bufferSize);
 }
 
+// A value given with its name must be one of its attribute's group, as a value given alone
+// must be of some attribute's.
+static void checkInGroup(_Tok* tok, const TokAttrDef* def, const AttrScratch* s)
+{
+    if (!def || !def->group || def->declaredValue != SDCL_ENUMERATED)
+        return;
+    if (!_TOKisWordOf(def->group, s->value, groupSeparators))
+        TOKERR(tok, "7.9.4", TOK_ERR_VALUE_NOT_IN_GROUP, s->value, def->attrName, def->group);
+}
+
 // A value written after VI; false when the tag ends right after it.
 static bool specifiedAfterVI(_Tok* tok, TokAttrDef* def, AttrScratch* s, char* quote)
 {
@@ -232,9 +267,6 @@ static bool specifiedAfterVI(_Tok* tok, TokAttrDef* def, AttrScratch* s, char* q
         *quote = _TOKat(tok, DL_LIT) ? '"' : '\'';
         bool keep = def && def->declaredValue == SDCL_CDATA;
         _TOKgrabAttributeValueLiteral(tok, s->value, tok->bufferSize, keep);
-        // A replaced reference may have brought in the literal's own quote.
-        if (strchr(s->value, *quote))
-            *quote = *quote == '"' ? '\'' : '"';
     } else if (_TOKis(tok, _TOKpeekChar(tok, 1), DV_NAMECHAR) ||
                _TOKskipToName(tok, 1, DL_TAGC, 1)) {
         _TOKgrabName(tok, s->value, tok->attrMax);
@@ -242,6 +274,7 @@ static bool specifiedAfterVI(_Tok* tok, TokAttrDef* def, AttrScratch* s, char* q
         s->value[0] = 0;
     }
     foldValue(tok, def, s);
+    checkInGroup(tok, def, s);
     return true;
 }
 
@@ -270,11 +303,11 @@ static void minimizedValue(_Tok* tok, TokElement* decl, AttrScratch* s)
 // Reads specifications up to the end of the tag; 1 when NET ended it.
 static int readSpecs(_Tok* tok, TokElement* decl, char* attrs, int size, AttrScratch* s)
 {
-    if (skipBlanks(tok) == -1)
-        return 0;
     for (;;) {
-        if (_TOKpeekChar(tok, 1) == -1)
+        if (skipBlanks(tok) == -1) {
+            TOKERR(tok, "7.4.1.2", TOK_ERR_START_TAG_UNENDED);
             return 0;
+        }
         if (_TOKat(tok, DL_TAGC)) {
             _TOKconsumeDelim(tok, DL_TAGC);
             return 0;
@@ -312,7 +345,6 @@ static int readSpecs(_Tok* tok, TokElement* decl, char* attrs, int size, AttrScr
             TOKERR(tok, "7.9", TOK_ERR_ATTRIBUTES_NO_ROOM);
             return 0;
         }
-        skipBlanks(tok);
     }
 }
 

@@ -99,6 +99,7 @@ static int parseDoctype(_Tok* tok, char* text, char* attrs, char* pub, char* sys
     if (_TOKat(tok, DL_DSO)) {
         _TOKconsumeDelim(tok, DL_DSO);
         _TOKpushMode(tok, MODE_DS);
+        tok->subsetLine = tok->declarationLine;
     }
     snprintf(attrs, tok->attrMax, "DOCTYPE='%s' PUBLICID='%s' SYSTEMID='%s'", text, pub, sys);
     if (token == TOKEN_DOCTYPE) {
@@ -558,6 +559,9 @@ static int parseNotation(_Tok* tok, char* text, char* attrs, char* pub)
     return TOKEN_NOTATION;
 }
 
+// In the document type, a USEMAP declaration names the map of element types: their short
+// references are not read, and the document's data is checked against it. In the instance it
+// names the map of the element it stands in, and of that one only.
 static int parseUsemap(_Tok* tok, char* keyword, char* text)
 {
     _TOKpushMode(tok, MODE_MD);
@@ -573,13 +577,24 @@ static int parseUsemap(_Tok* tok, char* keyword, char* text)
     bool empty = n == 1 && strlen(text) == 6;
     for (int i = 1; empty && i < 6; i++)
         empty = upper[(unsigned char)text[i]] == "#EMPTY"[i];
-    if (!empty) {
-        ERRraise(tok->err, TOK_ERR_DECLARATION_SKIPPED, keyword);
+    if (!text[n]) {
+        int ch = _TOKpeekChar(tok, 1);
+        TOKERR(tok, "11.6", TOK_ERR_NAME_START_EXPECTED, ch, ch);
+        token = TOKEN_ERROR;
+    } else if (tok->instanceStarted) {
+        _TOKuseMapHere(tok, text);
+    } else {
+        if (!empty) {
+            ERRraise(tok->err, TOK_ERR_DECLARATION_SKIPPED, keyword);
+            token = TOKEN_ERROR;
+        }
+        _TOKnoteUsemap(tok, text);
+    }
+    skip(tok);
+    if (!_TOKat(tok, DL_MDC)) {
+        _TOKbypass(tok);
         token = TOKEN_ERROR;
     }
-    _TOKnoteUsemap(tok, text);
-    if (!_TOKat(tok, DL_MDC))
-        _TOKbypass(tok);
     consumeMDC(tok);
     _TOKpopMode(tok);
     return token;
@@ -617,6 +632,8 @@ static int pushMarkedSection(_Tok* tok, int code)
         tok->msStack = grown;
         tok->msCapacity += 10;
     }
+    if (tok->msTop <= 0)
+        tok->markedSectionLine = _TOKline(tok);
     tok->msStack[++tok->msTop] = code;
     return 1;
 }
@@ -709,6 +726,8 @@ static int dispatchKeyword(_Tok* tok, char* keyword, char* text, char* attrs, ch
     case SDCL_USEMAP:
         return parseUsemap(tok, keyword, text);
     case SDCL_SHORTREF:
+        if (tok->instanceStarted)
+            return refuse(tok, keyword, TOK_ERR_DECLARATION_IN_INSTANCE);
         return _TOKparseShortref(tok, keyword);
     case SDCL_LINK:
     case SDCL_LINKTYPE:
@@ -727,6 +746,7 @@ int _TOKparseDcl(_Tok* tok, char* keyword, char* text, char* attrs)
     char* sys = pub ? _TOKtakeScratch(tok) : nullptr;
     int token = TOKEN_ERROR;
     tok->declarationDepth = tok->entityDepth;
+    tok->declarationLine = _TOKline(tok);
     if (sys) {
         pub[0] = sys[0] = 0;
         if (_TOKpeekChar(tok, 1) == -1) {

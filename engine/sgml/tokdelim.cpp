@@ -281,13 +281,9 @@ static int tagOpenerContext(_Tok* tok, int code)
         TOKERR(tok, "9.6.1", TOK_ERR_EMPTY_TAG);
         return 0;
     }
-    if (atAfter(tok, code, DL_GRPO)) {
-        if (_TOKopt(tok, 39))
-            return 1;
-        TOKERR(tok, "9.6.1", TOK_ERR_NAME_GROUP_IN_TAG);
-        return 0;
-    }
-    return 0;
+    // Without name groups in tags, "<(" and "</(" are data, as any other STAGO or ETAGO that
+    // no name follows.
+    return _TOKopt(tok, 39) && atAfter(tok, code, DL_GRPO);
 }
 
 int _TOKtestContext(_Tok* tok, int code)

@@ -27,6 +27,9 @@ int _TOKidentifyGeneralEntity(_Tok* tok, const char* name, _TokEntity** found)
     int type = ent->type >= 0 && ent->type <= SDCL_LAST ? ent->type : 0;
     if (!tok->expand[type])
         return TOKEN_ENTREF;
+    // Its text is data as it stands: references in it are kept as written, not read.
+    if (type == SDCL_CDATA && !ent->external && ent->text)
+        _TOKtellWideCharRefs(tok, ent->text);
     return TOK_ENTopen(tok, name, 'G', ent, 1) ? ENT_OPENED : ENT_DROPPED;
 }
 
@@ -226,7 +229,7 @@ static int ignoredSection(_Tok* tok)
 {
     if (atMarkedSectionEnd(tok))
         return endMarkedSection(tok);
-    int line = tok->entityStack->line, depth = 0;
+    int line = _TOKline(tok), depth = 0;
     for (;;) {
         int ch = _TOKpeekChar(tok, 1);
         if (ch == -1) {
@@ -299,6 +302,7 @@ static int startTag(_Tok* tok, TokBuffers* b)
     _TOKpushMode(tok, MODE_TAG);
     _TOKgrabName(tok, b->text, tok->textMax);
     _TOKfoldIf(tok, 17, b->text);
+    _TOKnameEmptyStartTag(tok, b->text);
     TokElement* decl = _TOKlookupElement(tok, b->text);
     // Told once for each name: the pool marks a name met without a declaration.
     if (!decl && _TOKopt(tok, 48) && !STRPOOLfind(tok->elements, b->text))
@@ -331,6 +335,7 @@ static int nullEndTag(_Tok* tok, TokBuffers* b)
 static int processingInstruction(_Tok* tok)
 {
     int pio = (int)strlen(delimList[DL_PIO].string);
+    tok->piLine = _TOKline(tok);
     if (_TOKpeekCompareOffset(nullptr, tok, "JQR:", pio + 1) != 0) {
         _TOKconsumeDelim(tok, DL_PIO);
         _TOKpushMode(tok, MODE_PI);
@@ -360,6 +365,7 @@ static int handleDelim(_Tok* tok, int d, TokBuffers* b)
 {
     switch (d) {
     case DL_COM:
+        tok->commentLine = _TOKline(tok);
         _TOKconsumeDelim(tok, DL_COM);
         _TOKgrabToString(tok, b->text, tok->textMax, delimList[DL_COM].string, 1);
         tok->inComment = !_TOKat(tok, DL_COM);
@@ -484,8 +490,6 @@ static int scannedToken(_Tok* tok, TokBuffers* b)
             else if (mode == MODE_DS)
                 TOKERR(tok, "11.1", TOK_ERR_DATA_IN_SUBSET, b->text);
             tok->pendingDelim = d;
-            if (mode == MODE_CON)
-                _TOKcheckShortRefs(tok, b->text);
             // Data that waits behind an inferred start tag ends in that element.
             int start = inferStartForData(tok, b, b->text);
             if (!start && mode == MODE_CON && d == DL_STAGO)
@@ -497,7 +501,6 @@ static int scannedToken(_Tok* tok, TokBuffers* b)
                 dropLastRecordEnd(tok, b->text);
             if (b->text[0]) {
                 tok->pendingDelim = d;
-                _TOKcheckShortRefs(tok, b->text);
                 return TOKEN_DATA;
             }
         }
@@ -535,13 +538,34 @@ static int nextToken(_Tok* tok, TokBuffers* b)
     return scannedToken(tok, b);
 }
 
+// Markup that the input ended inside: what it held was read as part of it, so the rest of the
+// document is lost. An ignored marked section was told where its skipping ended.
+static void reportUnfinishedMarkup(_Tok* tok)
+{
+    if (tok->inComment)
+        TOKERR(tok, "10.3", TOK_ERR_COMMENT_UNENDED, tok->commentLine);
+    else if (tok->inCommentDcl)
+        TOKERR(tok, "10.3", TOK_ERR_MARKUP_UNENDED, tok->declarationLine);
+    if (_TOKmode(tok) == MODE_PI)
+        TOKERR(tok, "8", TOK_ERR_PI_UNENDED, tok->piLine);
+    else if (_TOKmode(tok) == MODE_DS)
+        TOKERR(tok, "11.1", TOK_ERR_SUBSET_UNENDED, tok->subsetLine);
+    if (tok->msTop > 0 && tok->msStack[tok->msTop] != SDCL_IGNORE) {
+        const char* keyword = SDCLinqKey(tok->reservedNames, tok->msStack[1]);
+        TOKERR(tok, "10.4", TOK_ERR_MARKED_SECTION_UNENDED, keyword ? keyword : "",
+               tok->markedSectionLine);
+    }
+}
+
 // The document ends with elements open: each whose end tag may not be omitted is in error
-// (the document was cut short, or its end tags are missing); told once.
+// (the document was cut short, or its end tags are missing); told once, after the markup the
+// input ended inside.
 static void reportUnclosed(_Tok* tok)
 {
     if (tok->unclosedTold)
         return;
     tok->unclosedTold = 1;
+    reportUnfinishedMarkup(tok);
     for (int i = tok->tagTop; i >= 0; i--) {
         const TokElement* d = tok->tagStack[i].decl;
         if (d && d->declared && !d->endOmissible)

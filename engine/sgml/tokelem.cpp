@@ -332,7 +332,7 @@ int _TOKcloseTag(_Tok* tok, char net)
         tok->netCount--;
     }
     if (e->decl)
-        e->decl->lastCloseLine = tok->entityStack ? tok->entityStack->line : 0;
+        e->decl->lastCloseLine = _TOKline(tok);
     tok->tagTop--;
     if (tok->tagTop >= 0)
         tok->tagStack[tok->tagTop].lastChild = e->name;
@@ -444,6 +444,20 @@ static void innermostName(_Tok* tok, char* name)
     _TOKcopy(name, e ? e->name : "", tok->textMax);
 }
 
+void _TOKnameEmptyStartTag(_Tok* tok, char* name)
+{
+    if (*name)
+        return;
+    if (_TOKopt(tok, 33) || !tok->lastTagName)
+        innermostName(tok, name);
+    else
+        _TOKcopy(name, tok->lastTagName, tok->textMax);
+    if (!*name && tok->doctypeName) {
+        _TOKcopy(name, tok->doctypeName, tok->textMax);
+        _TOKfoldIf(tok, 17, name);
+    }
+}
+
 // The innermost element is closed to make room for a tag that fits further out.
 static void inferEnd(_Tok* tok, char* name)
 {
@@ -499,7 +513,8 @@ static bool takesData(const TokElement* d)
 
 // Data where the innermost element takes none opens the element that its model requires
 // next, when that element's start tag may be omitted and it takes data (ISO 8879 7.3.1.1):
-// text after a section's tag opens the section's heading. Its name goes to `implied`.
+// text after a section's tag opens the section's heading. Its name goes to `implied`. One
+// whose start tag may not be omitted is reported: the data stays where it is.
 TokElement* _TOKimpliedForData(_Tok* tok, char* implied)
 {
     TokTagEntry* e = _TOKinnerTag(tok);
@@ -507,6 +522,8 @@ TokElement* _TOKimpliedForData(_Tok* tok, char* implied)
         takesData(e->decl) || !_TOKrequiredNext(tok, e->decl->model, e->lastChild, implied))
         return nullptr;
     TokElement* d = _TOKlookupElement(tok, implied);
+    if (d && !d->startOmissible && takesData(d))
+        TOKERR(tok, "7.3.1.1", TOK_ERR_START_TAG_NOT_OMISSIBLE, implied);
     return d && d->startOmissible && takesData(d) ? d : nullptr;
 }
 
@@ -605,12 +622,7 @@ static void qualify(_Tok* tok, char* name)
 static int handleStartTag(_Tok* tok, char* name, char* attrs, int type, TokElement* decl,
                           char conref, char net)
 {
-    if (!*name) {
-        if (_TOKopt(tok, 33))
-            innermostName(tok, name);
-        else if (tok->lastTagName)
-            _TOKcopy(name, tok->lastTagName, tok->textMax);
-    }
+    _TOKnameEmptyStartTag(tok, name);
     // A CONREF element has no content: a start tag deferred behind inferred tags keeps that.
     int token = (type == TOKEN_EMPTY || conref || (decl && decl->contentType == SDCL_EMPTY))
                     ? TOKEN_EMPTY

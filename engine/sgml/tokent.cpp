@@ -193,8 +193,11 @@ static int openExternal(_Tok* tok, TokFrame* f)
         fseek(f->input, 0, SEEK_SET);
     }
     if (ok && tok->saveDir) {
-        const char* base = strrchr(f->entity->text, '/');
-        base = base ? base + 1 : f->entity->text;
+        // An entity named by a public identifier alone is copied under the name of the file
+        // it was found in.
+        const char* named = f->entity->text && *f->entity->text ? f->entity->text : f->path;
+        const char* base = strrchr(named, '/');
+        base = base ? base + 1 : named;
         snprintf(path, tok->bufferSize, "%s/%s", tok->saveDir, base);
         f->copy = fopen(path, "wb");
         if (!f->copy)

@@ -1,15 +1,19 @@
 // The file of an external entity opened for reading: as it stands, or, when it is
 // gzip-compressed (as Debian installs its documentation), unpacked into an anonymous
-// temporary file, so that the reader can still seek in it and take its length.
+// temporary file, so that the reader can still seek in it and take its length. The book
+// compiler unpacks its compressed sources with the same function, under the same bound.
 #include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <zlib.h>
 #include <string>
+#include <vector>
+#include "engine/sgml/tok.h"
 #include "engine/sgml/tokpriv.h"
 
 static bool gzipped(FILE* f)
@@ -40,8 +44,9 @@ static FILE* anonymousFile(const char* folder)
     return f;
 }
 
-// Offsets into an entity are 32 bits wide, and an entity unpacked takes at most half of the
-// temporary folder's free space, so that a small compressed file cannot fill it.
+// Offsets into an entity are 32 bits wide; a small compressed file must not fill the folder
+// it unpacks into, so it takes at most half of the free space there; and a file larger than
+// the process may write would end it.
 static long long unpackBound(FILE* out)
 {
     long long bound = INT32_MAX;
@@ -51,53 +56,83 @@ static long long unpackBound(FILE* out)
         if (half < bound)
             bound = half;
     }
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        (long long)limit.rlim_cur < bound)
+        bound = (long long)limit.rlim_cur;
     return bound;
 }
 
-FILE* _TOKunpack(_Tok* tok, FILE* packed, const char* path, long long bound)
+namespace {
+struct Unpacking {
+    gzFile in;
+    FILE* out; // null: the stream is only measured
+    long long bound;
+    long long total = 0;
+    int readFault = Z_OK;
+    bool written = true;
+};
+} // namespace
+
+// Reads the stream through from its start, writing it when there is a file to write; stops
+// once the bound is passed. False when reading failed.
+static bool pass(Unpacking& u, std::vector<char>& chunk)
+{
+    u.total = 0;
+    int n = 0;
+    if (gzrewind(u.in) != 0)
+        return false;
+    while (u.written && u.total <= u.bound &&
+           (n = gzread(u.in, chunk.data(), (unsigned)chunk.size())) > 0) {
+        u.total += n;
+        if (u.out)
+            u.written = u.total <= u.bound && fwrite(chunk.data(), 1, (size_t)n, u.out) == (size_t)n;
+    }
+    gzerror(u.in, &u.readFault);
+    return n >= 0 && u.readFault == Z_OK;
+}
+
+int TOKunpackTo(_Err* err, const char* path, FILE* out, const char* folder, long long bound)
+{
+    gzFile in = out ? gzopen(path, "rb") : nullptr;
+    if (!in) {
+        ERRraise(err, TOK_ERR_GZIP_NOT_UNPACKED, path, folder, strerror(errno ? errno : EINVAL));
+        return 0;
+    }
+    Unpacking u {in, nullptr, bound < 0 ? unpackBound(out) : bound};
+    std::vector<char> chunk(1 << 16);
+    // Measured first: one that unpacks beyond the bound takes no space at all.
+    bool read = pass(u, chunk);
+    if (read && u.total <= u.bound) {
+        u.out = out;
+        read = pass(u, chunk);
+        u.written = u.written && fflush(out) == 0;
+    }
+    int saved = errno;
+    int closed = gzclose(in);
+    if (u.total > u.bound)
+        ERRraise(err, TOK_ERR_GZIP_TOO_LARGE, path, (long)(u.bound >> 20), folder);
+    else if (!u.written)
+        ERRraise(err, TOK_ERR_GZIP_NOT_UNPACKED, path, folder, strerror(saved));
+    else if (u.readFault == Z_BUF_ERROR || closed == Z_BUF_ERROR) // the stream was cut short
+        ERRraise(err, TOK_ERR_GZIP_CUT, path, (long)u.total);
+    else if (!read || closed != Z_OK)
+        ERRraise(err, TOK_ERR_GZIP_DAMAGED, path, (long)u.total);
+    else
+        return 1;
+    return 0;
+}
+
+FILE* _TOKunpack(_Tok* tok, const char* path, long long bound)
 {
     const char* folder = tempFolder();
     FILE* out = anonymousFile(folder);
-    int fd = out ? dup(fileno(packed)) : -1;
-    gzFile in = fd >= 0 ? gzdopen(fd, "rb") : nullptr;
-    if (!in && fd >= 0)
-        close(fd);
-    if (!in) {
-        ERRraise(tok->err, TOK_ERR_GZIP_NOT_UNPACKED, path, folder, strerror(errno));
-        if (out)
-            fclose(out);
-        return nullptr;
-    }
-    if (bound < 0)
-        bound = unpackBound(out);
-    char chunk[1 << 14];
-    long long total = 0;
-    int n = 0;
-    bool written = true;
-    while (written && total <= bound && (n = gzread(in, chunk, sizeof chunk)) > 0) {
-        total += n;
-        written = total <= bound && fwrite(chunk, 1, (size_t)n, out) == (size_t)n;
-    }
-    written = written && fflush(out) == 0;
-    int readFault = Z_OK;
-    gzerror(in, &readFault);
-    int closed = gzclose(in);
-    bool ok = false;
-    if (total > bound)
-        ERRraise(tok->err, TOK_ERR_GZIP_TOO_LARGE, path, (long)(bound >> 20), folder);
-    else if (!written)
-        ERRraise(tok->err, TOK_ERR_GZIP_NOT_UNPACKED, path, folder, strerror(errno));
-    else if (readFault == Z_BUF_ERROR || closed == Z_BUF_ERROR) // the stream was cut short
-        ERRraise(tok->err, TOK_ERR_GZIP_CUT, path, (long)total);
-    else if (n < 0 || readFault != Z_OK || closed != Z_OK)
-        ERRraise(tok->err, TOK_ERR_GZIP_DAMAGED, path, (long)total);
-    else
-        ok = true;
-    if (ok) {
+    if (TOKunpackTo(tok->err, path, out, folder, bound)) {
         rewind(out);
         return out;
     }
-    fclose(out);
+    if (out)
+        fclose(out);
     return nullptr;
 }
 
@@ -108,7 +143,6 @@ FILE* _TOKopenInput(_Tok* tok, const char* path, const char* entity)
         ERRraise(tok->err, TOK_ERR_ENTITY_FILE_NOT_FOUND, entity);
     if (!f || !gzipped(f))
         return f;
-    FILE* plain = _TOKunpack(tok, f, path, -1);
     fclose(f);
-    return plain;
+    return _TOKunpack(tok, path, -1);
 }

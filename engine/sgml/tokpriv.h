@@ -141,6 +141,9 @@ struct TokTagEntry {
     unsigned char contentMarks;
     // The element that ended last inside this one (a pooled name), where its model goes on.
     const char* lastChild;
+    // The short reference map that a USEMAP declaration in this element named (a pooled name
+    // in upper case), or null.
+    const char* usemap;
 };
 
 struct TokEvent {
@@ -191,9 +194,14 @@ struct _Tok {
     char wideReferenceTold; // a character reference beyond 255 was reported in this document
     char dtdWarningsTold; // a '>' in a declaration's literal was reported in this document
     char unclosedTold; // the elements left open at the document's end were reported
+    // Where the markup that may still be open at the input's end began, for its report: the
+    // comment last opened, the processing instruction last opened, the outermost marked
+    // section and the document type's declaration subset (lines within their entities).
+    int32_t commentLine, piLine, markedSectionLine, subsetLine;
     // The entity depth at which the markup declaration being read began: bad markup is not
     // skipped past the end of that entity.
     int16_t declarationDepth;
+    int32_t declarationLine; // and the line it began on, within that entity
     struct TokShortRefs* shortRefs; // the short reference maps declared and their elements
     int32_t textEndLine; // the line where the last text read ends, within its entity
     _Strpool* elements;
@@ -311,6 +319,11 @@ inline int _TOKpeekChar(_Tok* tok, int n)
     return _TOKpeekCharRefill(tok, n);
 }
 int _TOKungetchar(_Tok* tok, int ch);
+// The line of the cursor within the innermost entity; 0 with none open.
+inline int _TOKline(const _Tok* tok)
+{
+    return tok->entityStack ? tok->entityStack->line : 0;
+}
 int _TOKpeekCompare(const unsigned char* table, _Tok* tok, const char* s);
 int _TOKpeekCompareOffset(const unsigned char* table, _Tok* tok, const char* s, int offset);
 char* _TOKprevChars(_Tok* tok, char* dst, int len);
@@ -345,9 +358,12 @@ int _TOKskipSep(_Tok* tok, char* buf, int size);
 int _TOKskipToName(_Tok* tok, char nameChars, int delim, char report);
 int _TOKbypass(_Tok* tok);
 int _TOKinterpretCharRef(_Tok* tok, char* name);
-// Whether the character reference names a number beyond the 8-bit character set: such a
-// reference is kept as written, and the first of a document is reported.
-bool _TOKwideCharRef(_Tok* tok, const char* name);
+// Whether the character reference names a number that no text can hold as a character: one
+// beyond the 8-bit character set, or NUL, which would end the text. Such a reference is kept as
+// written; when `tell` says, each NUL is reported and the first wide one of a document.
+bool _TOKcharRefKept(_Tok* tok, const char* name, bool tell);
+// Reports the first such reference that a text kept as written holds, unless one was told.
+void _TOKtellWideCharRefs(_Tok* tok, const char* text);
 // closed, when given, tells whether a REFC ";" ended the reference.
 int _TOKreadRefName(_Tok* tok, char* buf, int size, char recordEnd, bool* closed = nullptr);
 int _TOKfindEntityFile(_Tok* tok, _TokEntity* entity, char* path, int size, char report);
@@ -355,18 +371,22 @@ int _TOKfindEntityFile(_Tok* tok, _TokEntity* entity, char* path, int size, char
 // cannot be read: missing (5511), or compressed and cut short, damaged, too large to unpack or
 // not unpacked (6525 to 6528).
 FILE* _TOKopenInput(_Tok* tok, const char* path, const char* entity);
-// The gzip stream of `packed` unpacked into an anonymous temporary file, at most `bound` bytes
-// of it (-1: half the temporary folder's free space, at most 2 GB); null, reported, when it
-// cannot be unpacked whole.
-FILE* _TOKunpack(_Tok* tok, FILE* packed, const char* path, long long bound);
+// The gzip-compressed file `path` unpacked into an anonymous temporary file (TOKunpackTo);
+// null, reported, when it cannot be unpacked whole.
+FILE* _TOKunpack(_Tok* tok, const char* path, long long bound);
 
 // Short references: kept, not replaced.
 // A SHORTREF declaration after its keyword: refused as such (error 4507), its map kept.
 int _TOKparseShortref(_Tok* tok, char* keyword);
 // The element or group of elements after a USEMAP declaration's map name.
 void _TOKnoteUsemap(_Tok* tok, const char* map);
-// Reports each delimiter of the map in force that the data text holds, once a document.
-void _TOKcheckShortRefs(_Tok* tok, const char* text);
+// A USEMAP declaration in the instance: the map (or #EMPTY) is in force in the innermost open
+// element, and in it alone.
+void _TOKuseMapHere(_Tok* tok, const char* map);
+// Reports each delimiter of the map in force that the data text holds, once a document: the
+// text as read, before the data options change it; start is the count of characters read
+// where it began.
+void _TOKcheckShortRefs(_Tok* tok, const char* text, int32_t start);
 void _TOKfreeShortRefs(_Tok* tok);
 
 // Token dispatch.
@@ -406,6 +426,10 @@ int _TOKopenTag(_Tok* tok, const char* name, char net);
 int _TOKcloseTag(_Tok* tok, char net);
 int _TOKisTagOpen(_Tok* tok, const char* name);
 TokElement* _TOKimpliedForData(_Tok* tok, char* implied);
+// The element an empty start tag names, into name when it is empty: the innermost open one
+// with option 33, else the one ended last; before any has ended the innermost open one, and
+// before any is open the document element.
+void _TOKnameEmptyStartTag(_Tok* tok, char* name);
 // Whether a start tag of the element ends the innermost element (its end tag left out).
 bool _TOKstartEndsInnermost(_Tok* tok, const char* name);
 // The element that the model requires first, or right after the child element `last`; its name

@@ -296,18 +296,17 @@ int TOKsgmlrvw(int argc, char** argv, const char* dataDir)
     state.outcome = TOKSGMLRVW_UNREAD;
     CommandLineLook look = lookAtCommandLine(argc, argv);
     setCatalogues(dataDir);
-    if (!look.understood) {
+    // What is wrong with the command line is said first; the check goes on without it.
+    if (!look.understood)
         parseOptions(argc, argv);
-        usage(argc > 0 ? argv[0] : "markvet");
-        return 0;
-    }
     if (!look.quiet)
         banner();
     if (argc < 2 || argv[1][0] == '?' || argv[1][0] == 'h')
         usage(argc > 0 ? argv[0] : "markvet");
     if (!look.quiet)
         Printnl("");
-    parseOptions(argc, argv);
+    if (look.understood)
+        parseOptions(argc, argv);
     deriveBookNames();
     initStats();
     if (!setupStream()) {

@@ -86,8 +86,8 @@ const char* message(int number);
 // Takes the options into the run's state; false when one was not understood (said as it is met).
 bool parseOptions(int argc, char** argv);
 // The command line read ahead of the banner, silently: a quiet run prints no banner, times,
-// checkpoints or summary line, only what is wrong (and the statistics when asked for); a
-// command line with an option not understood prints no banner either, only what is wrong.
+// checkpoints or summary line, only what is wrong (and the statistics when asked for); what
+// is wrong with the command line comes before the banner.
 struct CommandLineLook {
     bool quiet;
     bool understood;

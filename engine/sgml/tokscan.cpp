@@ -1,5 +1,6 @@
 // Scanners over the entity stack: data text with the record-end rules, names, groups,
 // literals, and the skipping of separators, comments and bad markup.
+#include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
 #include <string>
@@ -168,7 +169,8 @@ static int storeReferenced(_Tok* tok, const std::string& text, char* buf, int n,
 
 // A character reference in data (CRO at the cursor). The character it stands for is pushed
 // back, to be read as data (-1). Two are stored at once, and the new length of the text
-// returned: a number beyond the 8-bit character set, kept as written; and the record end
+// returned: a number no text can hold (beyond the 8-bit character set, or NUL), kept as
+// written; and the record end
 // given by name, which is the record-end function under its rules, and stands in the text
 // as the line end the source's own lines hold (never as a bare carriage return).
 static int dataCharReference(_Tok* tok, char* names, char* buf, int n, int size, int* textClass)
@@ -176,7 +178,7 @@ static int dataCharReference(_Tok* tok, char* names, char* buf, int n, int size,
     _TOKconsumeDelim(tok, DL_CRO);
     bool closed = false;
     _TOKreadRefName(tok, names, tok->bufferSize, 1, &closed);
-    if (_TOKwideCharRef(tok, names))
+    if (_TOKcharRefKept(tok, names, true))
         return storeReferenced(tok, std::string("&#") + names + (closed ? ";" : ""), buf, n, size,
                                textClass);
     int ch = _TOKinterpretCharRef(tok, names);
@@ -199,6 +201,7 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
     if (!names)
         return 0;
     int n = 0, delim = 0, prev = -1;
+    int32_t start = tok->totalChars;
     bool stop = false;
     while (!stop) {
         n = plainRun(tok, buf, n, size - 20, textClass, &prev);
@@ -249,7 +252,10 @@ int _TOKgrabText(_Tok* tok, char* buf, int size, int* textClass)
         delim == DL_ETAGO && n > 0 && (buf[n - 1] == tok->reChar || buf[n - 1] == tok->rsChar);
     if (trimmed)
         buf[--n] = 0;
-    tok->textEndLine = (tok->entityStack ? tok->entityStack->line : 0) - (trimmed ? 1 : 0);
+    tok->textEndLine = _TOKline(tok) - (trimmed ? 1 : 0);
+    if (_TOKmode(tok) == MODE_CON &&
+        (*textClass == 97 || (*textClass == 32 && _TOKseparatorsAreData(tok))))
+        _TOKcheckShortRefs(tok, buf, start);
     // Separators trimmed away by the options still make a text of separators (class 32), so
     // that class 0 keeps meaning that nothing was read.
     applyDataOptions(tok, buf, n);
@@ -392,7 +398,7 @@ int _TOKgrabGroup(_Tok* tok, char* buf, int size)
             strcpy(buf + n, delimList[d].string);
             n += len;
         } else if (!overflowLine) {
-            overflowLine = tok->entityStack ? tok->entityStack->line : 1;
+            overflowLine = tok->entityStack ? _TOKline(tok) : 1;
         }
         if (d == DL_GRPO)
             depth++;
@@ -414,25 +420,25 @@ static int openingQuote(_Tok* tok)
     return 0;
 }
 
-static int currentLine(_Tok* tok)
-{
-    return tok->entityStack ? tok->entityStack->line : 0;
-}
-
 // A character reference at the cursor of a literal, consumed and replaced into out (room
 // bytes): the number of bytes stored, -1 when they do not fit. A number beyond the 8-bit
-// character set stays as written rather than become a blank.
-static int charReference(_Tok* tok, char* out, int room)
+// character set stays as written rather than become a blank, and is told when `tell` says
+// (a declaration's is told where its entity is used). `function` receives the reserved-name
+// code of a function character named by the reference (RE, RS, SPACE), else 0.
+static int charReference(_Tok* tok, char* out, int room, bool tell, int* function = nullptr)
 {
     _TOKconsumeDelim(tok, DL_CRO);
     char name[256];
     bool closed = false;
     _TOKreadRefName(tok, name, sizeof name, 0, &closed);
     std::string text(1, '\0');
-    if (_TOKwideCharRef(tok, name))
+    if (_TOKcharRefKept(tok, name, tell)) {
         text = std::string("&#") + name + (closed ? ";" : "");
-    else
+    } else {
         text[0] = (char)_TOKinterpretCharRef(tok, name);
+        if (function && !isdigit((unsigned char)name[0]))
+            *function = SDCLinqEnum(tok->reservedNames, name);
+    }
     if ((int)text.size() > room)
         return -1;
     memcpy(out, text.data(), text.size());
@@ -453,7 +459,10 @@ static const char* literalEntityText(_Tok* tok, const char* name)
         return nullptr;
     }
     bool characters = ent->type != SDCL_NDATA && ent->type != SDCL_SUBDOC && ent->type != SDCL_PI;
-    return characters && !ent->external && ent->text ? ent->text : nullptr;
+    if (!characters || ent->external || !ent->text)
+        return nullptr;
+    _TOKtellWideCharRefs(tok, ent->text);
+    return ent->text;
 }
 
 // The delimiter of a character or entity reference at the cursor of a literal, 0 for none.
@@ -467,10 +476,10 @@ static int literalReferenceDelim(_Tok* tok)
 // The reference that `delim` opens at the cursor of a literal, replaced into out (room bytes):
 // the number of bytes stored (0 for an entity whose text is empty), -1 when the replacement
 // does not fit.
-static int literalReference(_Tok* tok, int delim, char* out, int room)
+static int literalReference(_Tok* tok, int delim, char* out, int room, int* function)
 {
     if (delim == DL_CRO)
-        return charReference(tok, out, room);
+        return charReference(tok, out, room, true, function);
     _TOKconsumeDelim(tok, DL_ERO);
     char name[256];
     bool closed = false;
@@ -488,16 +497,29 @@ static int literalReference(_Tok* tok, int delim, char* out, int room)
     return n;
 }
 
-// A '>' inside an attribute value literal: in a start tag each one is told; in the
-// declarations, where a DTD may hold many on purpose, the first only.
+// A '>' inside an attribute value literal of a document (a quote left out may have run the
+// literal over the tag's end): in a start tag each one is told; in the declarations, where a
+// DTD may hold many on purpose, the first only. The engine's own files, which have no
+// document type, hold them on purpose: a converter's command line that redirects its output.
 static void tagcInLiteral(_Tok* tok)
 {
+    if (!tok->doctypeName)
+        return;
     if (tok->instanceStarted)
         ERRraise(tok->err, TOK_ERR_TAGC_IN_LITERAL);
     else if (!tok->dtdWarningsTold)
         ERRraise(tok->err, TOK_ERR_TAGC_IN_DECLARATION_LITERAL);
     if (!tok->instanceStarted)
         tok->dtdWarningsTold = 1;
+}
+
+// A separator of an attribute value literal: a blank, unless blanks are normalised and one
+// stands before it already (or nothing does). The new length.
+static int separatorOf(_Tok* tok, char* buf, int n, char keepBlanks)
+{
+    if (keepBlanks || (n > 0 && buf[n - 1] != tok->spaceChar))
+        buf[n++] = tok->spaceChar;
+    return n;
 }
 
 int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlanks)
@@ -509,11 +531,11 @@ int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlank
     _TOKconsumeDelim(tok, quote);
     _TOKpushMode(tok, MODE_LIT);
     TokFrame* noted = tok->entityStack;
-    int startLine = currentLine(tok), n = 0;
+    int startLine = _TOKline(tok), n = 0;
     for (;;) {
         int ch = _TOKpeekChar(tok, 1);
         if (ch == -1) {
-            TOKERR(tok, "10.5.2", TOK_ERR_LITERAL_UNENDED);
+            TOKERR(tok, "10.5.2", TOK_ERR_LITERAL_UNENDED, startLine);
             break;
         }
         if (ch == -2) {
@@ -525,25 +547,30 @@ int _TOKgrabAttributeValueLiteral(_Tok* tok, char* buf, int size, char keepBlank
             break;
         }
         if (n >= size - 1) {
-            TOKERR(tok, "Fig. 6", TOK_ERR_ATTRIBUTE_LITERAL_TOO_LONG, startLine, currentLine(tok),
+            TOKERR(tok, "Fig. 6", TOK_ERR_ATTRIBUTE_LITERAL_TOO_LONG, startLine, _TOKline(tok),
                    size);
             break;
         }
         int delim = _TOKopt(tok, 9) && ch == '&' ? literalReferenceDelim(tok) : 0;
         if (delim) {
-            int taken = literalReference(tok, delim, buf + n, size - 1 - n);
+            int function = 0;
+            int taken = literalReference(tok, delim, buf + n, size - 1 - n, &function);
             if (taken < 0) {
                 TOKERR(tok, "Fig. 6", TOK_ERR_ATTRIBUTE_LITERAL_TOO_LONG, startLine,
-                       currentLine(tok), size);
+                       _TOKline(tok), size);
                 break;
             }
-            n += taken;
+            // A record start named by reference is no data of the literal; a record end or a
+            // space so named is a separator, as if it stood in the literal itself.
+            if (function == SDCL_RE || function == SDCL_SPACE)
+                n = separatorOf(tok, buf, n, keepBlanks);
+            else if (function != SDCL_RS)
+                n += taken;
             continue;
         }
         ch = _TOKnextchar(tok);
         if (isSep(tok, ch)) {
-            if (keepBlanks || (n > 0 && buf[n - 1] != tok->spaceChar))
-                buf[n++] = tok->spaceChar;
+            n = separatorOf(tok, buf, n, keepBlanks);
         } else {
             if (ch == '>')
                 tagcInLiteral(tok);
@@ -579,12 +606,12 @@ int _TOKgrabParameterLiteral(_Tok* tok, char* buf, int size)
         return _TOKpeekChar(tok, 1);
     _TOKconsumeDelim(tok, quote);
     TokFrame* noted = tok->entityStack;
-    int startLine = currentLine(tok), n = 0;
+    int startLine = _TOKline(tok), n = 0;
     bool squeezed = false;
     for (;;) {
         int ch = _TOKpeekChar(tok, 1);
         if (ch == -1) {
-            TOKERR(tok, "10.5.2", TOK_ERR_LITERAL_UNENDED);
+            TOKERR(tok, "10.5.2", TOK_ERR_LITERAL_UNENDED, startLine);
             break;
         }
         if (ch == -2) {
@@ -606,16 +633,16 @@ int _TOKgrabParameterLiteral(_Tok* tok, char* buf, int size)
                 squeezed = true;
                 continue;
             }
-            TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_CUT, startLine, currentLine(tok), size);
+            TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_CUT, startLine, _TOKline(tok), size);
             squeezed = false;
             break;
         }
         if (paramRefTaken(tok, ch))
             continue;
         if (_TOKopt(tok, 9) && _TOKat(tok, DL_CRO) && _TOKtestContext(tok, DL_CRO)) {
-            int taken = charReference(tok, buf + n, size - 1 - n);
+            int taken = charReference(tok, buf + n, size - 1 - n, false);
             if (taken < 0) {
-                TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_CUT, startLine, currentLine(tok),
+                TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_CUT, startLine, _TOKline(tok),
                        size);
                 break;
             }
@@ -626,7 +653,7 @@ int _TOKgrabParameterLiteral(_Tok* tok, char* buf, int size)
     }
     buf[n] = 0;
     if (squeezed)
-        TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_SQUEEZED, startLine, currentLine(tok),
+        TOKERR(tok, "Fig. 6", TOK_ERR_PARAMETER_LITERAL_SQUEEZED, startLine, _TOKline(tok),
                size);
     return _TOKpeekChar(tok, 1);
 }
@@ -706,16 +733,29 @@ int _TOKskipToName(_Tok* tok, char nameChars, int delim, char report)
     }
 }
 
+// Whether a tag starts at the cursor: in the document instance no markup declaration holds
+// one, so bad markup there ends before it rather than take the element with it.
+static bool tagAhead(_Tok* tok)
+{
+    int code = _TOKat(tok, DL_ETAGO) ? DL_ETAGO : _TOKat(tok, DL_STAGO) ? DL_STAGO : 0;
+    return code && _TOKis(tok, _TOKpeekChar(tok, (int)strlen(delimList[code].string) + 1),
+                          DV_NAMESTART);
+}
+
 int _TOKbypass(_Tok* tok)
 {
-    int startLine = currentLine(tok), count = 0, level = 0;
+    int startLine = _TOKline(tok), count = 0, level = 0;
     // Bad markup does not run on past the end of the entity it began in: the rest of a DTD
     // cut short would take the document with it.
     if (tok->entityDepth < tok->declarationDepth)
         return _TOKpeekChar(tok, 1);
     for (;;) {
         int ch = _TOKpeekChar(tok, 1);
-        if (ch == -1 || (ch == -2 && tok->entityDepth <= tok->declarationDepth))
+        if (ch == -1) {
+            TOKERR(tok, "10", TOK_ERR_MARKUP_UNENDED, tok->declarationLine);
+            return ch;
+        }
+        if (ch == -2 && tok->entityDepth <= tok->declarationDepth)
             break;
         if (ch == -2) {
             _TOKnextchar(tok);
@@ -725,25 +765,47 @@ int _TOKbypass(_Tok* tok)
             if (level == 0)
                 break;
             level--;
+        } else if (tok->instanceStarted && tagAhead(tok)) {
+            TOKERR(tok, "10", TOK_ERR_MARKUP_BEFORE_TAG, tok->declarationLine, _TOKline(tok));
+            return ch;
         } else if (_TOKat(tok, DL_STAGO)) {
             level++;
         }
         _TOKnextchar(tok);
         count++;
     }
-    if (count > 1024)
-        ERRraise(tok->err, TOK_ERR_MARKUP_SKIPPED, startLine, currentLine(tok));
+    // In the instance whatever is skipped is lost from the document.
+    if (count > 1024 || (count > 0 && tok->instanceStarted))
+        ERRraise(tok->err, TOK_ERR_MARKUP_SKIPPED, startLine, _TOKline(tok));
     return _TOKpeekChar(tok, 1);
 }
 
-bool _TOKwideCharRef(_Tok* tok, const char* name)
+bool _TOKcharRefKept(_Tok* tok, const char* name, bool tell)
 {
-    if (!*name || strspn(name, "0123456789") != strlen(name) || strtol(name, nullptr, 10) <= 255)
+    if (!*name || strspn(name, "0123456789") != strlen(name))
         return false;
-    if (!tok->wideReferenceTold)
+    long value = strtol(name, nullptr, 10);
+    if (value == 0) {
+        if (tell)
+            TOKERR(tok, "9.5", TOK_ERR_NUL_REFERENCE_KEPT, name);
+        return true;
+    }
+    if (value <= 255)
+        return false;
+    if (tell && !tok->wideReferenceTold) {
         TOKERR(tok, "9.5", TOK_ERR_WIDE_CHARACTER_KEPT, name);
-    tok->wideReferenceTold = 1;
+        tok->wideReferenceTold = 1;
+    }
     return true;
+}
+
+void _TOKtellWideCharRefs(_Tok* tok, const char* text)
+{
+    for (const char* at = text; !tok->wideReferenceTold && (at = strstr(at, "&#"));) {
+        at += 2;
+        std::string digits(at, strspn(at, "0123456789"));
+        _TOKcharRefKept(tok, digits.c_str(), true);
+    }
 }
 
 int _TOKinterpretCharRef(_Tok* tok, char* name)

@@ -39,6 +39,7 @@ struct TokShortDelims {
     // runsKnown, found as far as a match needs them.
     std::vector<uint32_t> runEnd;
     size_t runsKnown;
+    size_t span; // the most characters the shortest text of a delimiter takes (see shortest)
 
     bool lineBreak(char c) const { return c == re || c == rs; }
 };
@@ -78,8 +79,32 @@ static std::vector<Step> compile(const std::string& written)
     return steps;
 }
 
+// How many characters the shortest text that the delimiter stands for takes, counting the line
+// break before a record start: a delimiter across two texts read one after the other starts
+// no further back in the first.
+static size_t shortest(const std::vector<Step>& steps)
+{
+    size_t n = 0;
+    for (const Step& step : steps)
+        n += step.kind == STEP_BLANKS ? step.least : 1;
+    return n;
+}
+
+bool _TOKshortDelimIsBlank(const std::string& delimiter)
+{
+    for (const Step& step : compile(delimiter))
+        if (step.kind == STEP_CHAR && !blank(step.c))
+            return false;
+    return true;
+}
+
+size_t _TOKshortDelimsSpan(const TokShortDelims* delims)
+{
+    return delims->span;
+}
+
 // Files the delimiter under the characters its first step takes.
-static void index(TokShortDelims* s, uint16_t i)
+static void fileByFirstStep(TokShortDelims* s, uint16_t i)
 {
     const std::vector<Step>& steps = s->delimiters[i];
     if (steps.empty())
@@ -109,9 +134,11 @@ TokShortDelims* _TOKnewShortDelims(const std::vector<std::string>& delimiters, c
     s->re = re;
     s->rs = rs;
     s->runsKnown = 0;
+    s->span = 0;
     for (size_t i = 0; i < delimiters.size() && i <= UINT16_MAX; i++) {
         s->delimiters.push_back(compile(delimiters[i]));
-        index(s, (uint16_t)i);
+        fileByFirstStep(s, (uint16_t)i);
+        s->span = std::max(s->span, shortest(s->delimiters.back()));
     }
     for (int c = 0; c < 256; c++)
         s->stop[c] =

@@ -13,6 +13,12 @@ struct TokShortDelims;
 // holds nothing is never recognised.
 TokShortDelims* _TOKnewShortDelims(const std::vector<std::string>& delimiters, char re, char rs);
 void _TOKdestroyShortDelims(TokShortDelims* delims);
+// Whether the delimiter as declared is made of blanks and line breaks alone.
+bool _TOKshortDelimIsBlank(const std::string& delimiter);
+// The characters that the longest of the delimiters' shortest matches takes: a text read right
+// after another is checked with that many of the other's last characters in front of it, so
+// that a delimiter that lies across the two is found.
+size_t _TOKshortDelimsSpan(const TokShortDelims* delims);
 
 // Called for each delimiter recognised: its index among those compiled and where it starts in
 // the text; false ends the recognition.

@@ -5,6 +5,7 @@
 #include <ctype.h>
 #include <stdint.h>
 #include <string.h>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -36,6 +37,10 @@ struct TokShortRefs {
     std::map<std::string, std::string> uses; // element name to map name, both upper case
     std::unordered_map<const char*, Use> usesByElement;
     std::set<std::string> reported; // delimiters already reported
+    // The last characters of the text checked last, and the input's count of characters read
+    // where it ended: a text that starts there goes on from it.
+    std::string carry;
+    int32_t carryEnd = -1;
 
     ~TokShortRefs()
     {
@@ -141,6 +146,13 @@ void _TOKnoteUsemap(_Tok* tok, const char* map)
     _TOKgiveScratch(tok, name);
 }
 
+void _TOKuseMapHere(_Tok* tok, const char* map)
+{
+    TokTagEntry* inner = _TOKinnerTag(tok);
+    if (inner)
+        inner->usemap = STRPOOLadd(tok->strings, upper(map).c_str(), TOK_MARK);
+}
+
 // The map that the element's USEMAP names, if it has one.
 static TokShortRefs::Use useOf(TokShortRefs* refs, const char* element)
 {
@@ -161,6 +173,10 @@ static TokShortRefs::Use useOf(TokShortRefs* refs, const char* element)
 static TokShortRefs::Map* activeMap(_Tok* tok, TokShortRefs* refs)
 {
     for (int i = tok->tagTop; i >= 0; i--) {
+        if (const char* named = tok->tagStack[i].usemap) {
+            auto map = refs->maps.find(named);
+            return map == refs->maps.end() ? nullptr : &map->second;
+        }
         TokShortRefs::Use use = useOf(refs, tok->tagStack[i].name);
         if (use.named)
             return use.map;
@@ -168,7 +184,7 @@ static TokShortRefs::Map* activeMap(_Tok* tok, TokShortRefs* refs)
     return nullptr;
 }
 
-// A delimiter whose entity brings blanks or nothing loses nothing by staying as written.
+// A blank delimiter whose entity brings blanks or nothing loses nothing by staying as written.
 static bool onlyBlanks(_Tok* tok, const std::string& entity)
 {
     _TokEntity* ent = _TOKfindEntity(tok, entity.c_str(), 'G');
@@ -189,7 +205,7 @@ static void prepare(_Tok* tok, TokShortRefs::Map* map)
     map->reportable.clear();
     for (const TokShortRefs::Delimiter& d : map->delimiters) {
         written.push_back(d.written);
-        map->reportable.push_back(!onlyBlanks(tok, d.entity));
+        map->reportable.push_back(!_TOKshortDelimIsBlank(d.written) || !onlyBlanks(tok, d.entity));
     }
     map->recogniser = _TOKnewShortDelims(written, tok->reChar, tok->rsChar);
     map->reportsSeen = SIZE_MAX;
@@ -237,14 +253,21 @@ static bool met(void* data, int delimiter, const char* at)
     return unreported(c->refs, c->map) > 0;
 }
 
-void _TOKcheckShortRefs(_Tok* tok, const char* text)
+// Character data, in an element or a marked section, has no delimiters but its end's.
+static bool characterData(_Tok* tok, const TokTagEntry* inner)
+{
+    int section = tok->msTop > 0 ? tok->msStack[tok->msTop] : 0;
+    if (section == SDCL_CDATA || section == SDCL_RCDATA)
+        return true;
+    return inner->decl &&
+           (inner->decl->contentType == SDCL_CDATA || inner->decl->contentType == SDCL_RCDATA);
+}
+
+void _TOKcheckShortRefs(_Tok* tok, const char* text, int32_t start)
 {
     TokShortRefs* refs = tok->shortRefs;
     TokTagEntry* inner = _TOKinnerTag(tok);
-    // Character data content has no delimiters but its end tag's.
-    if (!refs || !inner ||
-        (inner->decl &&
-         (inner->decl->contentType == SDCL_CDATA || inner->decl->contentType == SDCL_RCDATA)))
+    if (!refs || !inner || characterData(tok, inner))
         return;
     TokShortRefs::Map* map = activeMap(tok, refs);
     if (!map)
@@ -252,6 +275,15 @@ void _TOKcheckShortRefs(_Tok* tok, const char* text)
     prepare(tok, map);
     if (unreported(refs, map) == 0)
         return;
+    // A text cut where the buffer filled goes on in the next: the delimiter may lie across.
+    std::string joined;
+    if (start == refs->carryEnd && !refs->carry.empty()) {
+        joined = refs->carry + text;
+        text = joined.c_str();
+    }
+    size_t length = strlen(text), span = _TOKshortDelimsSpan(map->recogniser);
+    refs->carry.assign(text + length - std::min(length, span));
+    refs->carryEnd = tok->totalChars;
     Check check = {tok, refs, map};
     _TOKrecogniseShortDelims(map->recogniser, text, met, &check);
 }

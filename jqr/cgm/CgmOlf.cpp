@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cgmlib/general/cgm_angle.h"
+#include "cgmlib/general/cgm_textbox.h"
 #include "cgmlib/zv/zv_parse.h"
 #include "engine/base/ili.h"
 #include "engine/base/os.h"
@@ -126,41 +127,24 @@ int olf_text_extents(_CgmData* d)
     return result;
 }
 
+// The alignment point from the string's text box as the model bounds it, so that the ink
+// lies in that box: a row is placed by its measured width, a column is centred on the box's
+// column and its last character stands on the box's bottom.
 void olf_align_point(_CgmData* d)
 {
     _CgmOlf* o = d->olf;
     const _CgmTextAttrs& a = d->textAttrs;
-    switch (a.alignH) {
-    case 0:
-        o->alignX = a.path == 1 ? o->textWidth : 0;
-        break;
-    case 2:
-        o->alignX = o->textWidth / 2;
-        break;
-    case 3:
-        o->alignX = o->textWidth;
-        break;
-    default:
-        o->alignX = 0;
-        break;
+    cgm::cl_rect box = {0, 0, 0, 0};
+    cgm::get_text_rect(&box, d->textLength, a.path, a.heightVdc, a.expansion, a.spacing);
+    cgm::cl_point at = {0, 0};
+    cgm::get_align_point(&box, &at, a.alignH, a.alignV, a.path);
+    if (column_path(a.path)) {
+        o->alignX = o->textWidth / 2 - (box.x2 / 2 - at.x);
+        o->alignY = at.y + o->firstHeight;
+    } else {
+        o->alignX = box.x2 > 0 ? o->textWidth * at.x / box.x2 : 0;
+        o->alignY = at.y;
     }
-    switch (a.alignV) {
-    case 0:
-        o->alignY = column_path(a.path) ? o->textHeight : 0;
-        break;
-    case 1:
-    case 2:
-        o->alignY = o->textHeight;
-        break;
-    case 3:
-        o->alignY = o->textHeight / 2;
-        break;
-    default:
-        o->alignY = 0;
-        break;
-    }
-    if (column_path(a.path))
-        o->alignY += o->firstHeight;
 }
 
 // Along the base and up vectors: the character orientation rotates and skews the glyph.

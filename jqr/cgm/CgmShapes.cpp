@@ -1,6 +1,7 @@
 // The graphical primitives of the CGM view, in window pixels through Pdraw.
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 #include <cstdlib>
 #include <vector>
 
@@ -253,7 +254,13 @@ bool arc_of_centre(_CgmData* d, zv* v, const cl_point* c, double sdx, double sdy
 {
     XPoint pc = _CGMpdrawPt(d, c);
     double r = cgm::zv_scale_dist(v, radius);
-    double s = cgm::get_angle(0, 0, sdx, sdy), e = cgm::get_angle(0, 0, edx, edy);
+    // Angles as seen on the screen (y grows downwards). Unless the display mirrors the
+    // picture once more, the arc's counter-clockwise sweep shows clockwise: the same points
+    // are swept counter-clockwise from the end.
+    cgm::cl_vector sv = cgm::zv_scale_vector(v, {sdx, sdy}), ev = cgm::zv_scale_vector(v, {edx, edy});
+    double s = cgm::get_angle(0, 0, sv.x, -sv.y), e = cgm::get_angle(0, 0, ev.x, -ev.y);
+    if (!cgm::zv_mirrored(v))
+        std::swap(s, e);
     if (r <= cgm::CL_TOL || std::fabs(s - e) < cgm::CL_TOL)
         return false;
     double sd = s / cgm::CL_DEG, ed = e / cgm::CL_DEG;
@@ -313,7 +320,9 @@ std::vector<XPoint> ell_arc_pixels(_CgmData* d, cl_point* c, cl_point* d1, cl_po
     cl_point pc = {double(_CGMpdrawPt(d, c).x), double(_CGMpdrawPt(d, c).y)};
     cl_point p1 = {double(_CGMpdrawPt(d, d1).x), double(_CGMpdrawPt(d, d1).y)};
     cl_point p2 = {double(_CGMpdrawPt(d, d2).x), double(_CGMpdrawPt(d, d2).y)};
-    cgm::cl_vector sv = {sdx, -sdy}, ev = {edx, -edy};
+    // The conjugate diameters carry the sweep's sense through the mapping.
+    cgm::cl_vector sv = cgm::zv_scale_vector(d->zv, {sdx, sdy});
+    cgm::cl_vector ev = cgm::zv_scale_vector(d->zv, {edx, edy});
     int n = 0;
     cl_point* pts = close < 0 ? cgm::conv_ellarc2pgon(pc, p1, p2, &sv, &ev, 0.05, &n)
                               : cgm::conv_ellarccl2pgon(pc, p1, p2, &sv, &ev, close, 0.05, &n);

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "cgmlib/cgmi/cgmi_run.h"
+#include "cgmlib/cgmi/cgmi_query.h"
 #include "cgmlib/cgmi/cgmi_state.h"
 #include "cgmlib/general/cgm_angle.h"
 #include "cgmlib/general/cgm_point.h"
@@ -51,7 +51,7 @@ void make_font_table(_CgmFile* f)
     f->fontTable = ILISTnew(0, 1, nullptr, nullptr);
     if (!f->fontTable)
         return;
-    char** names = cgm::cgm_run->meta_default_state.font_list;
+    char* const* names = cgm::cgm_get_font_list();
     for (int i = names[0] ? 0 : 1; i < cgm::CGM_FONTS && names[i]; i++) {
         char* lower = strdup(names[i]);
         if (!lower)

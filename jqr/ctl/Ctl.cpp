@@ -9,6 +9,7 @@
 #include "jqr/pcolors/Pcolor.h"
 #include "jqr/pg/Pg.h"
 #include "jqr/win/WinString.h"
+#include "platform/fy/FyRelease.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ Ctl::~Ctl()
 {
     if (widget) {
         setSelfDestroy(0);
+        FyReleaseWidget(widget);
         XtDestroyWidget(widget);
     }
     widget = childParent = nullptr;

@@ -116,6 +116,8 @@ int checkDirectories(const char* dataDir, const char* privateDir)
         return 0;
     }
     if (isBlank(privateDir)) {
+        // Said in words, from the catalogues the context would have used.
+        useContextCatalogues(isBlank(dataDir) ? PATHget(5) : dataDir);
         ERRraise(nullptr, QVM_ERR_NO_PRIVATE_DIRECTORY);
         return 0;
     }

@@ -29,7 +29,7 @@ enum {
     PRINT_PS_DIR = 44, // "%s/ps"
     PRINT_SHEET_PATH = 70, // "%s/%s.pv"
     PRINT_SPOOLER_NAME = 64,
-    PRINT_SPOOLER_SAID = 256 // the first line of the spooler's complaint
+    PRINT_SPOOLER_ERROR_LINE = 256 // the first line of the spooler's complaint
 };
 
 // The process-wide control word of section printing.
@@ -62,12 +62,12 @@ bool printSpoolerCommand(_QvmPrint* print, char* command)
 
 // The spooler command said no (no scheduler running, no such printer): the user learns it in
 // the window, with the command's own words, which do not go to the terminal.
-void printReportSpooler(_QvmPrint* print, int waitStatus, const char* said)
+void printReportSpooler(_QvmPrint* print, int waitStatus, const char* errorLine)
 {
     char command[PRINT_COMMAND_MAX];
     printSpoolerCommand(print, command);
     int status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-    _QVMerrorBox(print->context, QVM_ERR_PRINT_COMMAND_FAILED, command, status, said);
+    _QVMerrorBox(print->context, QVM_ERR_PRINT_COMMAND_FAILED, command, status, errorLine);
 }
 
 // 0, or -1 when the spooler command failed.
@@ -78,10 +78,10 @@ int printCloseOutput(_QvmPrint* print)
     int result = 0;
     if (print->printFlags & QVM_PRINT_PIPE) {
         OSfflush(print->output);
-        char said[PRINT_SPOOLER_SAID];
-        int waitStatus = OSpcloseSaid(print->output, said, sizeof said);
+        char errorLine[PRINT_SPOOLER_ERROR_LINE];
+        int waitStatus = OSpcloseErrorLine(print->output, errorLine, sizeof errorLine);
         if (waitStatus != 0) {
-            printReportSpooler(print, waitStatus, said);
+            printReportSpooler(print, waitStatus, errorLine);
             result = -1;
         }
     } else if (print->printFlags & QVM_PRINT_FILE) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/os.h"
+
 namespace {
 
 const char* const kFields[] = {"command", "book", "shelf", "attribute", "style", "restricted"};
@@ -66,9 +68,10 @@ bool BreviaRequest::shelfDatabase(const std::string& shelf, const std::string& l
     }
     if (shelf[0] != '/')
         return false;
-    // The database is the folder that was checked: a link swapped after the check cannot
-    // lead the viewer elsewhere.
-    std::string resolved = realName(shelf);
+    // The folder is opened first and the name of what was opened is checked and handed on: a
+    // link swapped in while checking cannot lead the viewer elsewhere.
+    char opened[PATH_MAX];
+    std::string resolved = OSopenedName(shelf.c_str(), opened, sizeof opened) ? opened : "";
     bool allowed = within(resolved, library);
     for (const std::string& folder : trusted)
         allowed = allowed || within(resolved, folder);

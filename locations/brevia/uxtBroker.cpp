@@ -36,9 +36,10 @@ bool breviaError = false;
 std::string viewerRoot = "/usr/sbin";
 std::vector<ViewerWait> waits;
 // Requests not yet handed to the viewer, in the order they were made: those for a viewer that
-// is starting, and those behind a request the viewer has not taken yet. The viewer takes a
-// request by deleting the property; a value replaced before that would be lost, so the next
-// one is written only once the last is gone.
+// is starting, and those behind a request the viewer has not taken yet. Every client appends
+// its request, NUL included, to the property, so nothing written by another client is lost;
+// the viewer takes all it holds by deleting it. One at a time keeps a viewer that takes
+// nothing from piling up this client's requests.
 std::deque<std::string> pending;
 XtIntervalId pollTimer = 0;
 XtIntervalId handTimer = 0;
@@ -98,7 +99,7 @@ int deliver(Window viewer, const std::string& text)
 {
     XErrorHandler previous = XSetErrorHandler(breviaErrorHandler);
     breviaError = false;
-    XChangeProperty(brokerDisplay, viewer, requestAtom, requestAtom, 8, PropModeReplace,
+    XChangeProperty(brokerDisplay, viewer, requestAtom, requestAtom, 8, PropModeAppend,
                     reinterpret_cast<const unsigned char*>(text.c_str()),
                     static_cast<int>(text.size() + 1));
     XSync(brokerDisplay, False);
@@ -137,7 +138,8 @@ void dropPending()
 void handOverLater(XtPointer, XtIntervalId*);
 
 // Writes the first pending request once the viewer took the one before, and comes back for
-// the rest. Without the application's event loop nothing can be waited for: all go at once.
+// the rest. Without the application's event loop nothing can be waited for: all are appended
+// at once.
 int handOver()
 {
     Window viewer = findBrevia();

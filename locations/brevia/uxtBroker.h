@@ -2,6 +2,8 @@
 // "KWB_BREVIA", and a request is one line of text written into the property
 // "KWB_BREVIA_REQUEST" of the owner's window:
 //   command="…" book="…" shelf="…" attribute="…" style="…" restricted="N"
+// followed by its NUL. Requests are appended, so the property may hold several from different
+// clients, one after another, until the viewer takes them all by deleting it.
 // A viewer that is still starting is waited for in the application's event loop, never by
 // blocking it: its requests are queued and delivered once it owns the selection, and the user
 // is told when it does not within the wait.

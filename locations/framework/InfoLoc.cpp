@@ -35,13 +35,17 @@ JmStr InfoLoc::printRep()
         text.append(pair.rep('|'));
     }
     delete attributes;
+    // Escaped as every other field: a pointer holding "|" or ending in a backslash reads back
+    // as it was.
     if (_pointers && _pointers->length() > 0) {
-        text.append("|Pointers=");
+        JmStr pointers;
         for (unsigned int i = 0; i < _pointers->length(); i++) {
             if (i > 0)
-                text.append(' ');
-            text.append((*_pointers)[i]);
+                pointers.append(' ');
+            pointers.append((*_pointers)[i]);
         }
+        text.append('|');
+        text.append(AttrVal(JmStr("Pointers"), pointers).rep('|'));
     }
     if (_note.length() > 0) {
         text.append('|');

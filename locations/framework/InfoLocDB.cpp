@@ -69,7 +69,8 @@ InfoLocDB::~InfoLocDB()
 
 bool InfoLocDB::init(JmStr dbName)
 {
-    _dbFile = fopen(dbName, "r");
+    // Kept open while the navigator runs: the programs it starts do not inherit it.
+    _dbFile = fopen(dbName, "re");
     if (!_dbFile) {
         fprintf(stderr, "couldn't open db file %s\n", static_cast<char*>(dbName));
         shutdown();

@@ -43,7 +43,8 @@ KeywordIndex::~KeywordIndex()
 
 bool KeywordIndex::openIndexText(const JmStr& name, const char* operation, JmStr& message)
 {
-    _indexFile = fopen(name, "r");
+    // Kept open while the navigator runs: the programs it starts do not inherit it.
+    _indexFile = fopen(name, "re");
     if (!_indexFile) {
         message = failure(operation, "couldn't open index file", name);
         return false;

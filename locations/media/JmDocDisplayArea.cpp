@@ -5,6 +5,7 @@
 #include <Xm/ScrolledW.h>
 
 #include "locations/media/JmXErrorTrap.h"
+#include "movie/playback/mvplay.h"
 #include "movie/player/GLwMDrawA.h"
 
 JmDocDisplayArea::JmDocDisplayArea(Widget parent, int kind, const char* name)
@@ -77,9 +78,12 @@ void JmDocDisplayArea::closeGlDoc()
 {
     if (_glCtx) {
         JmXErrorTrap trap(_glDisplay);
-        if (glXGetCurrentContext() == _glCtx)
-            glXMakeCurrent(_glDisplay, None, nullptr);
-        glXDestroyContext(_glDisplay, _glCtx);
+        // The drawing area goes with the window's tree: without _w it may be gone.
+        Widget area = _w ? _glDoc : nullptr;
+        XVisualInfo* visual = nullptr;
+        if (area)
+            XtVaGetValues(area, GLwNvisualInfo, &visual, nullptr);
+        mvDestroyOpenGLContext(_glDisplay, visual, area ? XtWindow(area) : None, _glCtx);
         _glCtx = nullptr;
     }
     // The widgets may already have gone with the window's tree.

@@ -106,7 +106,8 @@ int JmHotspot::appendLines(const JmStr& text, JmHotspotArray& list)
         std::string line(token.operator char*(), token.length());
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.empty() || line[0] == '#')
+        // A line of blanks only names no region: it would become an empty one at (0,0).
+        if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#')
             continue;
         list.append(new JmHotspot(line.c_str()));
         count++;

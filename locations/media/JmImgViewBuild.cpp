@@ -169,11 +169,13 @@ Widget JmImgView::updateGl(Widget parent)
     return base;
 }
 
+// The notice of an object that cannot be shown: the reason, when one was found.
 Widget JmImgView::updateNone(Widget parent)
 {
-    _helpLabelW = XtVaCreateManagedWidget(JmMediaText("objUnsupMediaErr"), xmLabelWidgetClass,
-                                          parent, XmNtopAttachment, XmATTACH_FORM,
-                                          XmNleftAttachment, XmATTACH_FORM, nullptr);
+    JmStr notice = _err.length() > 0 ? _err : JmMediaText("objUnsupMediaErr");
+    _helpLabelW = XtVaCreateManagedWidget(static_cast<char*>(notice), xmLabelWidgetClass, parent,
+                                          XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+                                          XmATTACH_FORM, nullptr);
     return _helpLabelW;
 }
 

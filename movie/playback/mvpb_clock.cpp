@@ -73,6 +73,21 @@ void waitUntilPlayed(MVplayback pb)
     }
 }
 
+// The port paces the sound, the movie's rate the pictures: a device that takes sound faster
+// than it plays it (a capture file, ALSA's null or file plugins) leaves the port empty at once,
+// and would otherwise hurry the frames. due is when the next frame may come; a port that is
+// late (a slow device) moves it on rather than letting frames catch up in a burst.
+void waitForFrameTime(MVplayback pb, long long& due)
+{
+    long long delay = pb->frameDelay > 0 ? pb->frameDelay.load() : 1;
+    long long now = nowMicros();
+    due = std::max(due + delay, now);
+    while (now < due && !stopAsked(pb) && !pb->haltRequest && !pb->freezeRequest) {
+        sleepMicros(pb, due - now);
+        now = nowMicros();
+    }
+}
+
 void stopAtBound(MVplayback pb)
 {
     __mvPB_CloseGate(pb);
@@ -144,12 +159,14 @@ void __mvPB_TimerThread(MVplayback pb)
 }
 
 // A frame's sound is written when the frame comes up, and the next frame comes when that sound
-// has played: when the port holds no more than the cushion queued ahead of it.
+// has played (when the port holds no more than the cushion queued ahead of it) and its time has
+// come.
 void __mvPB_AudioThread(MVplayback pb)
 {
     if (__mvPB_WaitAtGate(pb))
         return;
     bool starting = true;
+    long long due = 0;
     for (;;) {
         int parked = parkIfAsked(pb);
         if (parked < 0)
@@ -158,14 +175,17 @@ void __mvPB_AudioThread(MVplayback pb)
             starting = true;
             continue;
         }
-        if (starting)
+        if (starting) {
             __mvPBaud_PlayCushion(pb);
+            due = nowMicros();
+        }
         starting = false;
         if (pb->currentFrame != pb->audioFrame && __mvPBaud_PrepareAudio(pb) != 0)
             pb->errorCode = mvErrno ? mvErrno : MV_ERR_AUDIO_FORMAT;
         if (!pb->haltRequest)
             __mvPBaud_PlayAudioSamples(pb);
         waitUntilPlayed(pb);
+        waitForFrameTime(pb, due);
         if (stopAsked(pb) || pb->haltRequest || pb->freezeRequest)
             continue;
         if (__mvPBaud_NextFrame(pb, 1) != 0)

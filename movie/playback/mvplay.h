@@ -98,6 +98,11 @@ int mvGetFrameDisplay(void);
 
 void mvGrabUlmoGL(void);
 void mvReleaseUlmoGL(void);
+// Destroys a context made for visual that drew into window (None once the window is gone),
+// under the GL lock; the window may be destroyed afterwards. The movies bound with the context
+// are closed first. What the calling thread had current stays current, unless it was context.
+void mvDestroyOpenGLContext(Display* display, XVisualInfo* visual, Window window,
+                            GLXContext context);
 
 int mvGetEventFD(int* fd);
 void mvSetSelectEvents(int mask);

@@ -197,11 +197,10 @@ void MovieController::makeWidgets(Widget parent, const char* name)
 {
     Pixel background;
     XtVaGetValues(parent, XmNbackground, &background, nullptr);
-    _baseWidget = XtVaCreateWidget(name, xmFormWidgetClass, parent, XmNbackground, background,
-                                   XmNborderWidth, 1, XmNborderColor, 0, XmNwidth, mvWidth,
-                                   XmNheight, mvHeight, XmNmarginWidth, 0, XmNmarginHeight, 0,
-                                   XmNhorizontalSpacing, 0, XmNverticalSpacing, 0,
-                                   XmNshadowThickness, 0, XmNfractionBase, 100, nullptr);
+    _baseWidget = XtVaCreateWidget(
+        name, xmFormWidgetClass, parent, XmNbackground, background, XmNborderWidth, 0, XmNwidth,
+        mvWidth, XmNheight, mvHeight, XmNmarginWidth, 0, XmNmarginHeight, 0, XmNhorizontalSpacing,
+        0, XmNverticalSpacing, 0, XmNshadowThickness, 0, XmNfractionBase, 100, nullptr);
     Arg args[16];
     Cardinal n = 0;
     XtSetArg(args[n], XmNtopAttachment, XmATTACH_FORM);
@@ -284,8 +283,11 @@ MovieController::~MovieController()
         close(movieFileFD);
     if (inputId)
         XtRemoveInput(inputId);
-    if (retconfig)
-        glXDestroyContext(dpy, retconfig);
+    if (retconfig) {
+        XVisualInfo* visual = nullptr;
+        XtVaGetValues(glDraw, GLwNvisualInfo, &visual, nullptr);
+        mvDestroyOpenGLContext(dpy, visual, XtWindow(glDraw), retconfig);
+    }
     if (popup)
         XtDestroyWidget(popup);
     if (_baseWidget)

@@ -33,6 +33,9 @@ struct FyGraphPart {
     Dimension sibling_spacing;
     unsigned char orientation;
     GC arc_gc;
+    // Where the graph's window onto the layout starts (see placeNodes).
+    int origin_x;
+    int origin_y;
 };
 
 struct FyGraphRec {
@@ -47,6 +50,11 @@ struct FyGraphRec {
 struct FyGraphConstraintPart {
     Widget parent_node;
     int node_position;
+    // The node's place in the last layout, which may lie beyond what a window position holds,
+    // and whether the graph's window onto the layout leaves it out.
+    int layout_x;
+    int layout_y;
+    Boolean parked;
 };
 
 struct FyGraphConstraintRec {
@@ -112,6 +120,14 @@ void redraw(Widget w)
 void initialize(Widget, Widget created, ArgList, Cardinal*)
 {
     part(created).arc_gc = nullptr;
+    part(created).origin_x = part(created).origin_y = 0;
+}
+
+void constraintInitialize(Widget, Widget created, ArgList, Cardinal*)
+{
+    FyGraphConstraintPart& c = constraintOf(created);
+    c.layout_x = c.layout_y = 0;
+    c.parked = False;
 }
 
 void destroy(Widget w)
@@ -283,7 +299,7 @@ void drawArcs(Widget w)
     Display* dpy = XtDisplay(w);
     for (Widget child : nodes) {
         Widget p = managedParent(child, managed);
-        if (!p)
+        if (!p || constraintOf(p).parked || constraintOf(child).parked)
             continue;
         int x1, y1, x2, y2;
         if (horizontal) {
@@ -322,6 +338,27 @@ void expose(Widget w, XEvent* event, Region region)
     if (superclass()->core_class.expose)
         superclass()->core_class.expose(w, event, region);
     drawArcs(w);
+}
+
+// The graph places its children itself (FyGraphLayout) and takes its size from them only when
+// asked (FyGraphAdjustSize): a child's request is granted as it stands. The drawing area would
+// look over every child at each request, and each node of a deep tree makes one as it is
+// realized.
+XtGeometryResult geometryManager(Widget child, XtWidgetGeometry* request, XtWidgetGeometry*)
+{
+    if (request->request_mode & XtCWQueryOnly)
+        return XtGeometryYes;
+    if (request->request_mode & CWX)
+        child->core.x = request->x;
+    if (request->request_mode & CWY)
+        child->core.y = request->y;
+    if (request->request_mode & CWWidth)
+        child->core.width = request->width;
+    if (request->request_mode & CWHeight)
+        child->core.height = request->height;
+    if (request->request_mode & CWBorderWidth)
+        child->core.border_width = request->border_width;
+    return XtGeometryYes;
 }
 
 void changeManaged(Widget w)
@@ -365,7 +402,7 @@ FyGraphClassRec fyGraphClassRec = {
     FyCoreClassPart(superclass(), "FyGraph", sizeof(FyGraphRec), initialize, resources,
                     XtNumber(resources), destroy, expose, setValues),
     {
-        XtInheritGeometryManager, // geometry_manager
+        geometryManager, // geometry_manager
         changeManaged, // change_managed
         XtInheritInsertChild, // insert_child
         XtInheritDeleteChild, // delete_child
@@ -375,7 +412,7 @@ FyGraphClassRec fyGraphClassRec = {
         constraintResources, // resources
         XtNumber(constraintResources), // num_resources
         sizeof(FyGraphConstraintRec), // constraint_size
-        nullptr, // initialize
+        constraintInitialize, // initialize
         nullptr, // destroy
         constraintSetValues, // set_values
         nullptr, // extension
@@ -392,6 +429,39 @@ FyGraphClassRec fyGraphClassRec = {
     {nullptr}, // drawing area
     {nullptr}, // graph
 };
+
+// Windows stand at 16-bit positions, so a layout deeper or wider than that is shown through a
+// window of that span: the nodes inside it are placed relative to its origin, the others are
+// parked left of and above the graph, where nothing of them shows (they would otherwise wrap
+// round and be drawn over the first levels). An origin that leaves every node out goes back
+// to the layout's start.
+const int fySpan = 32767;
+
+bool placeInside(Widget n, int x, int y)
+{
+    return x >= 0 && y >= 0 && x + outerWidth(n) <= fySpan && y + outerHeight(n) <= fySpan;
+}
+
+void placeNodes(Widget graph)
+{
+    FyGraphPart& g = part(graph);
+    std::vector<Widget> nodes = managedNodes(graph);
+    bool any = false;
+    for (Widget n : nodes)
+        any = any || placeInside(n, constraintOf(n).layout_x - g.origin_x,
+                                 constraintOf(n).layout_y - g.origin_y);
+    if (!any)
+        g.origin_x = g.origin_y = 0;
+    for (Widget n : nodes) {
+        FyGraphConstraintPart& c = constraintOf(n);
+        int x = c.layout_x - g.origin_x, y = c.layout_y - g.origin_y;
+        c.parked = !placeInside(n, x, y);
+        if (c.parked)
+            x = y = -fySpan;
+        XtMoveWidget(n, static_cast<Position>(x), static_cast<Position>(y));
+    }
+    redraw(graph);
+}
 
 } // namespace
 
@@ -442,11 +512,24 @@ void FyGraphLayout(Widget graph)
         start += layout.band[tree.front().first] + layout.siblingSpacing;
     }
     for (auto& p : layout.place) {
-        Position x = static_cast<Position>(layout.horizontal ? p.second.first : p.second.second);
-        Position y = static_cast<Position>(layout.horizontal ? p.second.second : p.second.first);
-        XtMoveWidget(p.first, x, y);
+        FyGraphConstraintPart& c = constraintOf(p.first);
+        c.layout_x = layout.horizontal ? p.second.first : p.second.second;
+        c.layout_y = layout.horizontal ? p.second.second : p.second.first;
     }
-    redraw(graph);
+    placeNodes(graph);
+}
+
+void FyGraphShowAround(Widget graph, Widget node)
+{
+    if (!graph || !XtIsSubclass(graph, fyGraphWidgetClass) || !node || XtParent(node) != graph ||
+        !constraintOf(node).parked)
+        return;
+    FyGraphPart& g = part(graph);
+    const FyGraphConstraintPart& c = constraintOf(node);
+    g.origin_x = std::max(0, c.layout_x - fySpan / 2);
+    g.origin_y = std::max(0, c.layout_y - fySpan / 2);
+    placeNodes(graph);
+    FyGraphAdjustSize(graph);
 }
 
 void FyGraphManageAll(Widget graph)
@@ -467,10 +550,12 @@ void FyGraphAdjustSize(Widget graph)
     XmDrawingAreaPart& da = reinterpret_cast<FyGraphWidget>(graph)->drawing_area;
     int right = 0, bottom = 0;
     for (Widget n : managedNodes(graph)) {
+        if (constraintOf(n).parked)
+            continue;
         right = std::max(right, n->core.x + outerWidth(n));
         bottom = std::max(bottom, n->core.y + outerHeight(n));
     }
-    Dimension width = static_cast<Dimension>(std::max(1, right + da.margin_width));
-    Dimension height = static_cast<Dimension>(std::max(1, bottom + da.margin_height));
+    Dimension width = static_cast<Dimension>(std::clamp(right + da.margin_width, 1, fySpan));
+    Dimension height = static_cast<Dimension>(std::clamp(bottom + da.margin_height, 1, fySpan));
     XtVaSetValues(graph, XmNwidth, width, XmNheight, height, nullptr);
 }

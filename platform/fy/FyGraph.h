@@ -40,6 +40,10 @@ void FyGraphLayout(Widget graph);
 void FyGraphManageAll(Widget graph);
 /* Makes the graph just large enough for its managed children and its margins. */
 void FyGraphAdjustSize(Widget graph);
+/* A layout past 32,767 pixels is shown a window of that span at a time (the children outside
+ * it are not shown); this moves the window so that node, a child of the graph left out of it,
+ * is in its middle, and fits the graph's size. */
+void FyGraphShowAround(Widget graph, Widget node);
 
 #ifdef __cplusplus
 }

@@ -118,22 +118,52 @@ void WfGraph::add(WfNode* parent, WfNode* child, WfNode* before)
 
 void WfGraph::display(WfNode* node)
 {
-    if (!node || node->_graph != this || !_graph)
-        return;
-    if (!node->baseWidget())
-        node->build(_graph);
-    node->_displayed = 1;
-    placeConstraints();
-    if (node->baseWidget())
-        node->show();
+    display(std::vector<WfNode*> {node});
 }
 
 void WfGraph::undisplay(WfNode* node)
 {
-    if (!node || node->_graph != this)
+    undisplay(std::vector<WfNode*> {node});
+}
+
+void WfGraph::display(const std::vector<WfNode*>& nodes)
+{
+    if (!_graph)
         return;
-    node->_displayed = 0;
-    node->hide();
+    std::vector<WfNode*> shown;
+    std::vector<Widget> manage;
+    for (WfNode* node : nodes) {
+        if (!node || node->_graph != this)
+            continue;
+        if (!node->baseWidget())
+            node->build(_graph);
+        node->_displayed = 1;
+        shown.push_back(node);
+        if (node->baseWidget() && !XtIsManaged(node->baseWidget()))
+            manage.push_back(node->baseWidget());
+    }
+    if (shown.empty())
+        return;
+    placeConstraints();
+    if (!manage.empty())
+        XtManageChildren(manage.data(), static_cast<Cardinal>(manage.size()));
+    for (WfNode* node : shown)
+        if (node->baseWidget())
+            node->show();
+}
+
+void WfGraph::undisplay(const std::vector<WfNode*>& nodes)
+{
+    std::vector<Widget> unmanage;
+    for (WfNode* node : nodes) {
+        if (!node || node->_graph != this)
+            continue;
+        node->_displayed = 0;
+        if (node->baseWidget() && XtIsManaged(node->baseWidget()))
+            unmanage.push_back(node->baseWidget());
+    }
+    if (!unmanage.empty())
+        XtUnmanageChildren(unmanage.data(), static_cast<Cardinal>(unmanage.size()));
 }
 
 WfNode* WfGraph::find(const char* name) const
@@ -198,8 +228,10 @@ void WfGraph::tearDownGraph()
     std::vector<WfNode*> roots;
     roots.swap(_roots);
     _byName.clear();
-    // Children go before their parents.
+    // Children go before their parents, once the graph widget has let go of them all at once
+    // (it looks over all its children at each change).
     std::vector<WfNode*> all = preOrder(roots);
+    undisplay(all);
     for (auto n = all.rbegin(); n != all.rend(); ++n)
         delete *n;
 }

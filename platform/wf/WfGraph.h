@@ -32,6 +32,10 @@ public:
     // Shows a node, making its widgets the first time; hides it again.
     void display(WfNode* node);
     void undisplay(WfNode* node);
+    // The same for many nodes at once: the tree is told to the graph widget once, and its
+    // children change once, since the widget looks over all of them at each change.
+    void display(const std::vector<WfNode*>& nodes);
+    void undisplay(const std::vector<WfNode*>& nodes);
     WfNode* find(const char* name) const;
     // Places the displayed nodes and fits the graph area to them.
     void doLayout();

@@ -69,12 +69,14 @@ bool waitForNotify(Display* dpy, Window w, XEvent* out, int ms)
 } // namespace
 
 WfRunOnce2::WfRunOnce2(char perScreen)
-    : _perScreen(perScreen), _inCharge(0), _owner(nullptr), _announceTimer(0)
+    : _perScreen(perScreen), _inCharge(0), _owner(nullptr), _checkDisplay(nullptr),
+      _announceTimer(0)
 {
 }
 
 WfRunOnce2::~WfRunOnce2()
 {
+    closeCheckDisplay();
     if (_announceTimer)
         XtRemoveTimeOut(_announceTimer);
     if (_owner) {
@@ -105,12 +107,22 @@ int WfRunOnce2::notifyOthers(char** argv, int argc, char exitWhenNotified, const
     Display* dpy = XOpenDisplay(displayArgument(argv, argc));
     if (!dpy)
         return 0; // the application reports the missing display itself
+    closeCheckDisplay();
+    _checkDisplay = dpy;
     chooseName(argv, argc, name, dpy);
     int told = handOver(dpy, argv, argc);
-    XCloseDisplay(dpy);
+    if (told)
+        closeCheckDisplay();
     if (told && exitWhenNotified)
         std::exit(0);
     return told;
+}
+
+void WfRunOnce2::closeCheckDisplay()
+{
+    if (_checkDisplay)
+        XCloseDisplay(_checkDisplay);
+    _checkDisplay = nullptr;
 }
 
 int WfRunOnce2::handOver(Display* dpy, char** argv, int argc)
@@ -143,6 +155,9 @@ int WfRunOnce2::takeCharge()
     if (!theApplication || _inCharge)
         return _inCharge;
     Display* dpy = theApplication->display();
+    // The application's connection is open: the check's may go without the server resetting.
+    if (dpy)
+        closeCheckDisplay();
     if (_selectionName.empty())
         chooseName(theApplication->argv(), theApplication->argc(), nullptr, dpy);
     if (!_owner) {

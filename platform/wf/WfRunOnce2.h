@@ -29,7 +29,9 @@ public:
     // "-display" in argv or $DISPLAY) and hands it the command line. Returns 0 when there is
     // none (this process is the first), 1 when it was told. With exitWhenNotified set a
     // notified process ends here with status 0. name names the instance (default: the
-    // program's name).
+    // program's name). The check's connection stays open until takeCharge or the end of this
+    // object: a server with no other client resets when its last one leaves, and would drop
+    // the application's own connection made just after.
     int notifyOthers(char** argv, int argc, char exitWhenNotified, const char* name);
     // Makes this process the instance that later invocations talk to; needs theApplication.
     int takeCharge();
@@ -44,12 +46,15 @@ private:
     static void announce(XtPointer, XtIntervalId*);
     void chooseName(char** argv, int argc, const char* name, Display* dpy);
     int handOver(Display* dpy, char** argv, int argc);
+    void closeCheckDisplay();
     void received(Display* dpy, Window requestor, Atom property);
 
     char _perScreen;
     int _inCharge;
     std::string _selectionName;
     Widget _owner;
+    // The connection of notifyOthers, kept until the application's own is open.
+    Display* _checkDisplay;
     XtIntervalId _announceTimer;
     std::vector<std::string> _lastArgs;
     std::vector<char*> _lastArgv;

@@ -2,6 +2,7 @@
 // clean-up at exit, locale and time.
 #include "engine/base/os.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -289,6 +290,44 @@ TEST(OsPaths, LinkFiles)
     EXPECT_EQ(std::string(OSmapPath(small, (int)path.size() + 1)), path);
 }
 
+// The name given back is that of the file as opened, taken from its descriptor: links are
+// resolved, a FIFO does not hold the caller, and what cannot be opened has no name.
+TEST(OsPaths, OpenedNames)
+{
+    EngineTmpDir tmp;
+    const std::string base = tmp.path();
+    char real[4096];
+    ASSERT_NE(realpath(base.c_str(), real), nullptr);
+    const std::string root = real;
+    tmp.write("dir/file", "text");
+    ASSERT_EQ(symlink((base + "/dir/file").c_str(), (base + "/link").c_str()), 0);
+    ASSERT_EQ(symlink((base + "/dir").c_str(), (base + "/folder").c_str()), 0);
+    ASSERT_EQ(mkfifo((base + "/fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string name;
+        std::string expected; // empty: no name
+    } cases[] = {
+        {base + "/dir/file", root + "/dir/file"},
+        {base + "/link", root + "/dir/file"},
+        {base + "/folder/file", root + "/dir/file"},
+        {base + "/folder", root + "/dir"},
+        {base + "/fifo", root + "/fifo"},
+        {base + "/missing", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        char out[4096] = "unchanged";
+        EXPECT_EQ(OSopenedName(c.name.c_str(), out, sizeof out), c.expected.empty() ? 0 : 1)
+            << c.name;
+        if (!c.expected.empty()) {
+            EXPECT_EQ(std::string(out), c.expected) << c.name;
+        }
+    }
+    // A name that would not fit is none.
+    char small[8];
+    EXPECT_EQ(OSopenedName((base + "/dir/file").c_str(), small, sizeof small), 0);
+}
+
 TEST(OsPaths, RelativeLinkFiles)
 {
     EngineTmpDir tmp;
@@ -541,14 +580,14 @@ TEST(OsProcesses, WaitAndPipesRunWithoutShell)
     // What a command says on its standard error is kept for its caller: its first line.
     FILE* complaining = OSpopen("sh -c \"echo first >&2; echo second >&2; exit 2\"", "w");
     ASSERT_NE(complaining, nullptr);
-    char said[16];
-    int status = OSpcloseSaid(complaining, said, sizeof said);
+    char errorLine[16];
+    int status = OSpcloseErrorLine(complaining, errorLine, sizeof errorLine);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
-    EXPECT_STREQ(said, "first");
+    EXPECT_STREQ(errorLine, "first");
     FILE* silent = OSpopen("true", "r");
     ASSERT_NE(silent, nullptr);
-    EXPECT_EQ(OSpcloseSaid(silent, said, sizeof said), 0);
-    EXPECT_STREQ(said, "");
+    EXPECT_EQ(OSpcloseErrorLine(silent, errorLine, sizeof errorLine), 0);
+    EXPECT_STREQ(errorLine, "");
 
     EXPECT_EQ(OSpclose(stdin), -1);
     EXPECT_EQ(OSpopen("true", "x"), nullptr);
@@ -566,6 +605,44 @@ void say2()
 {
     fputs("two\n", stderr);
     OSregisterCleanupProc(say3);
+}
+
+// The bytes of the memory files this process holds.
+std::vector<long> memoryFileSizes()
+{
+    std::vector<long> sizes;
+    DIR* fds = opendir("/proc/self/fd");
+    while (struct dirent* entry = fds ? readdir(fds) : nullptr) {
+        char target[256];
+        std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        struct stat st;
+        if (n > 0 && std::string(target, (size_t)n).rfind("/memfd:", 0) == 0 &&
+            fstat(atoi(entry->d_name), &st) == 0)
+            sizes.push_back((long)st.st_size);
+    }
+    if (fds)
+        closedir(fds);
+    return sizes;
+}
+
+// A command that says much on its standard error: its first line is kept, the rest is read
+// and dropped as it comes, not held.
+TEST(OsProcesses, ATalkativeCommandsErrorsAreNotHeld)
+{
+    EngineTmpDir tmp;
+    std::string said = tmp.file("said");
+    std::string command = "sh -c \"echo first >&2; head -c 4000000 /dev/zero >&2; : > " + said +
+                          "; cat > /dev/null; exit 3\"";
+    FILE* talkative = OSpopen(command.c_str(), "w");
+    ASSERT_NE(talkative, nullptr);
+    ASSERT_TRUE(eventually([&] { return access(said.c_str(), F_OK) == 0; }));
+    for (long size : memoryFileSizes())
+        EXPECT_LT(size, 65536L);
+    char errorLine[16];
+    int status = OSpcloseErrorLine(talkative, errorLine, sizeof errorLine);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+    EXPECT_STREQ(errorLine, "first");
 }
 
 TEST(OsCleanup, RunInOrderAtExit)

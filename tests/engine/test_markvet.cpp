@@ -112,8 +112,9 @@ TEST_F(Markvet, OptionsOnATableOfCommandLines)
         {"ids and keywords after report lines", {"-a", "-f", "DOC"}, {"new id 'b', keyword"}, {}},
         {"document that cannot be opened",
          {"-f", "/nonexistent/x.sgm"},
-         {"Document /nonexistent/x.sgm could not be opened", "Set-up failed"},
-         {},
+         {"Document /nonexistent/x.sgm cannot be read: No such file or directory",
+          "Set-up failed"},
+         {"No entity file"},
          2},
     };
     for (const auto& c : cases) {
@@ -127,6 +128,16 @@ TEST_F(Markvet, OptionsOnATableOfCommandLines)
         for (const auto& s : c.notShown)
             EXPECT_FALSE(run.has(s)) << c.name << ": " << s;
     }
+}
+
+// What is wrong with the command line is said before the banner, and the check goes on.
+TEST_F(Markvet, ACommandLineFaultComesBeforeTheBanner)
+{
+    MarkvetRun run = markvet({"-k", "-f", doc});
+    size_t fault = run.output.find("Unknown option -k");
+    ASSERT_NE(fault, std::string::npos) << run.output;
+    EXPECT_LT(fault, run.output.find("SGML document checker")) << run.output;
+    EXPECT_TRUE(run.has("items checked")) << run.output;
 }
 
 // With -x the DTD's SDATA (and PI and NDATA) entities are references, not replaced.

@@ -107,10 +107,7 @@ TEST_F(TokInput, UnpackingStopsAtItsBound)
     make();
     for (long long bound : {1LL << 20, -1LL}) {
         reports.clear();
-        FILE* in = fopen(path.c_str(), "rb");
-        ASSERT_NE(in, nullptr);
-        FILE* out = _TOKunpack(tok, in, path.c_str(), bound);
-        fclose(in);
+        FILE* out = _TOKunpack(tok, path.c_str(), bound);
         if (bound > 0) {
             EXPECT_EQ(out, nullptr);
             EXPECT_EQ(numbers(), std::vector<int> {TOK_ERR_GZIP_TOO_LARGE});
@@ -125,6 +122,25 @@ TEST_F(TokInput, UnpackingStopsAtItsBound)
         if (out)
             fclose(out);
     }
+}
+
+// One that unpacks beyond the bound is measured before it is written: the file it would have
+// gone to stays empty.
+TEST_F(TokInput, NothingIsWrittenOfOneBeyondTheBound)
+{
+    std::string path = dir + "/zeros.gz";
+    packed("zeros.gz", std::string(3 << 20, '\0'));
+    make();
+    FILE* out = tmpfile();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(TOKunpackTo(nullptr, path.c_str(), out, dir.c_str(), 2 << 20), 0);
+    fseek(out, 0, SEEK_END);
+    EXPECT_EQ(ftell(out), 0L);
+    rewind(out);
+    EXPECT_EQ(TOKunpackTo(nullptr, path.c_str(), out, dir.c_str(), 3 << 20), 1);
+    fseek(out, 0, SEEK_END);
+    EXPECT_EQ(ftell(out), 3L << 20);
+    fclose(out);
 }
 
 } // namespace

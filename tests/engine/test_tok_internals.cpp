@@ -100,8 +100,9 @@ TEST_F(TokInternals, StackNestingBeyondSixteenBitsIsRefused)
     tok->tagTop = capacity - 2;
     tok->msTop = capacity - 2;
     std::vector<TokItem> items = readAll();
-    // B does not fit (so its end tag finds nothing open), nor does the inner marked section.
-    EXPECT_EQ(numbers(), (std::vector<int> {5598, 6514, 5598, 4586}));
+    // B does not fit (so its end tag finds nothing open), nor does the inner marked section;
+    // the sections the stack was filled with are still open at the end.
+    EXPECT_EQ(numbers(), (std::vector<int> {5598, 6514, 5598, 4586, 4550}));
     EXPECT_EQ(tok->tagTop, capacity - 2);
     EXPECT_LE(tok->tagCapacity, INT16_MAX);
     EXPECT_LE(tok->msCapacity, INT16_MAX);

@@ -1,5 +1,6 @@
 // Short references: the delimiters of a map recognised in one pass, the longest first, and the
 // tokenizer's reports of those that a document's data holds, in the map each element uses.
+#include <unistd.h>
 #include "tok_fixture.h"
 #include "engine/sgml/tokpriv.h"
 #include "engine/sgml/tokshortdelim.h"
@@ -57,21 +58,32 @@ TEST_F(TokShortRefs, DelimitersAreRecognisedLongestFirstAndOnceThrough)
 }
 
 // Text of blank runs many times longer than a delimiter's Bs: each run is measured once, so the
-// document is read to its end (trying each way to share a run among the Bs never ends here).
+// document is read to its end. Trying each way to share a run among the Bs never ends: 40
+// blanks hold the reading for hours. The reading runs in a child process that a minute ends.
 TEST_F(TokShortRefs, LongBlankRunsAreReadInLinearTime)
 {
     const char* dtd = "<!DOCTYPE doc [\n<!ELEMENT doc - - (#PCDATA)>\n<!ENTITY e \"Z\">\n"
                       "<!SHORTREF m \"BBBBBBBBBBBBx\" e \"B&#RE;\" e>\n<!USEMAP m doc>\n]>\n";
-    std::string blanks(20000, ' ');
-    make();
-    std::string path = write("doc.sgml", dtd + ("<doc>a" + blanks + "b" + blanks + "b</doc>"));
-    ASSERT_TRUE(TOKopenDocument(tok, path.c_str()));
-    std::string data;
-    for (const TokItem& item : readAll())
-        if (item.type == TOKEN_DATA)
-            data += item.text;
-    EXPECT_EQ(std::count(data.begin(), data.end(), 'b'), 2);
-    EXPECT_EQ(count(TOK_ERR_SHORT_REFERENCE_MET), 0);
+    for (size_t length : {40, 20000}) {
+        std::string blanks(length, ' ');
+        make();
+        std::string path = write("doc.sgml", dtd + ("<doc>a" + blanks + "b" + blanks + "b</doc>"));
+        EXPECT_EXIT(
+            {
+                alarm(60);
+                bool opened = TOKopenDocument(tok, path.c_str());
+                std::string data;
+                for (const TokItem& item : readAll())
+                    if (item.type == TOKEN_DATA)
+                        data += item.text;
+                _exit(opened && std::count(data.begin(), data.end(), 'b') == 2 &&
+                              count(TOK_ERR_SHORT_REFERENCE_MET) == 0
+                          ? 0
+                          : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << length << " blanks";
+    }
 }
 
 // The map of the innermost element that names one, none under #EMPTY, and character data

@@ -254,19 +254,19 @@ TEST_F(TokTags, ReferencesInAttributeLiteralsWithOptionNine)
         std::string replaced, asWritten;
         std::vector<int> errors;
     } cases[] = {
-        {"<d v='x&t;y'>", "D V='xTy' W=\"a&t;b\"", "D V='x&t;y' W=\"a&t;b\"", {4514, 2530}},
+        {"<d v='x&t;y'>", "D V='xTy' W=\"a&t;b\"", "D V='x&t;y' W=\"a&t;b\"", {4514}},
         {"<d v=\"1&amp;2&#60;3&#x\">",
          "D V=\"1&2<3 \" W=\"a&t;b\"",
          "D V=\"1&amp;2&#60;3&#x\" W=\"a&t;b\"",
-         {4514, 2530, 4577}},
+         {4514, 4577}},
         {"<d v='&s;&f;&nope;'>",
          "D V='[s]&f;&nope;' W=\"a&t;b\"",
          "D V='&s;&f;&nope;' W=\"a&t;b\"",
-         {4514, 2530, 4514}},
+         {4514, 4514}},
         {"<d v=\"say &q;hi&q;\">",
          "D V='say \"hi\"' W=\"a&t;b\"",
          "D V=\"say &q;hi&q;\" W=\"a&t;b\"",
-         {4514, 2530}},
+         {4514}},
         {"<d v='&big;'>", "D V='&#913;' W=\"a&t;b\"", "D V='&big;' W=\"a&t;b\"", {4514, 2530}},
     };
     for (const auto& c : cases) {
@@ -282,7 +282,8 @@ TEST_F(TokTags, ReferencesInAttributeLiteralsWithOptionNine)
             ASSERT_EQ(got.size(), 1u) << c.tag;
             EXPECT_EQ(got[0], on ? c.replaced : c.asWritten) << c.tag;
             // The default's reference stands before its entity's declaration: undefined either way.
-            // The character reference beyond the 8-bit set in BIG's literal is told once.
+            // The character reference beyond the 8-bit set in BIG's literal is told where BIG
+            // is used, not where it is declared.
             if (on) {
                 EXPECT_EQ(numbers(), c.errors) << c.tag;
             }

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -61,6 +65,30 @@ TEST_F(LocationDatabase, FindsFirstMiddleLastAndRefusesMissing)
     }
     for (const char* cookie : {"", "0", "aa", "bb", "d", "A"})
         EXPECT_EQ(nullptr, db->find(cookie)) << cookie;
+}
+
+// The database stays open while the registry lives; the programs the navigator starts do not
+// inherit it.
+TEST_F(LocationDatabase, TheOpenDatabaseClosesOnExec)
+{
+    make({"c1|Alpha|Path=/a"});
+    open();
+    char real[4096];
+    ASSERT_NE(realpath(dbPath.c_str(), real), nullptr);
+    int found = 0;
+    DIR* fds = opendir("/proc/self/fd");
+    ASSERT_NE(fds, nullptr);
+    while (struct dirent* entry = readdir(fds)) {
+        char target[4096];
+        std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n <= 0 || std::string(target, static_cast<size_t>(n)) != real)
+            continue;
+        found++;
+        EXPECT_TRUE(fcntl(atoi(entry->d_name), F_GETFD) & FD_CLOEXEC);
+    }
+    closedir(fds);
+    EXPECT_EQ(found, 1);
 }
 
 TEST_F(LocationDatabase, EveryKeyOfALargerFileIsFound)

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -120,6 +122,30 @@ TEST_F(LocationText, EveryValueReadsBackAsWritten)
     auto old = read("c|Alpha|Title=C:\\dir\\x|Path=p");
     ASSERT_TRUE(old);
     EXPECT_STREQ("C:\\dir\\x", static_cast<char*>(static_cast<TestLoc*>(old.get())->title));
+}
+
+// A pointer holding a bar or ending in a backslash is escaped as the other fields are: it
+// reads back as written instead of turning into fields of its own.
+TEST_F(LocationText, PointersHoldingABarOrEndingInABackslashReadBack)
+{
+    const std::vector<std::vector<std::string>> lists = {
+        {"p|Cmd=rm"}, {"|"}, {"a\\"}, {"a\\", "b|c"}, {"x", "=y"}};
+    for (const std::vector<std::string>& list : lists) {
+        SCOPED_TRACE(list[0]);
+        std::unique_ptr<TestLoc> loc(alpha("/x", "c1"));
+        JmStrArray* pointers = new JmStrArray;
+        for (const std::string& pointer : list)
+            pointers->append(JmStr(pointer.c_str()));
+        loc->setPointers(pointers);
+        auto back = read(loc->printRep());
+        ASSERT_TRUE(back);
+        ASSERT_NE(back->pointers(), nullptr);
+        ASSERT_EQ(back->pointers()->length(), list.size());
+        for (unsigned int i = 0; i < list.size(); i++)
+            EXPECT_EQ(list[i], static_cast<char*>((*back->pointers())[i]));
+        EXPECT_STREQ(static_cast<char*>(loc->printRep()), static_cast<char*>(back->printRep()));
+        EXPECT_STREQ(static_cast<char*>(static_cast<TestLoc*>(back.get())->path), "/x");
+    }
 }
 
 TEST_F(LocationText, UnknownTypeAndFreshCookies)

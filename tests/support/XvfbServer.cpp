@@ -48,7 +48,8 @@ std::vector<char*> cArgs(std::vector<std::string>& args)
 
 } // namespace
 
-XvfbServer::XvfbServer(int depth, const std::string& fontPath, int width, int height)
+XvfbServer::XvfbServer(int depth, const std::string& fontPath, int width, int height,
+                       bool resets)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -56,10 +57,10 @@ XvfbServer::XvfbServer(int depth, const std::string& fontPath, int width, int he
     std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                                      std::to_string(width) + "x" + std::to_string(height) + "x" +
                                          std::to_string(depth),
-                                     "-nolisten", "tcp",
-                                     // A reset when the last client leaves drops any client
-                                     // connecting at that moment.
-                                     "-noreset"};
+                                     "-nolisten", "tcp"};
+    // A reset when the last client leaves drops any client connecting at that moment.
+    if (!resets)
+        args.push_back("-noreset");
     if (!fontPath.empty()) {
         args.push_back("-fp");
         args.push_back(fontPath);

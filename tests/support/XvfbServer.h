@@ -10,8 +10,9 @@
 
 class XvfbServer {
 public:
+    // resets: the server resets when its last client leaves, as a bare Xvfb does.
     explicit XvfbServer(int depth, const std::string& fontPath = std::string(), int width = 640,
-                        int height = 480);
+                        int height = 480, bool resets = false);
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

@@ -1,6 +1,5 @@
 #include "tools/bookc/BookDump.h"
 #include <string>
-#include "engine/base/os.h"
 #include "engine/book/et.h"
 
 namespace {
@@ -53,6 +52,24 @@ void tree(_Et* et, FILE* out)
     ETdestroySequence(walk);
 }
 
+// The text of a subtree as a person reads it, at most `limit` characters: its texts as they
+// join, and each SDATA reference as it was written (&eacute;), where the book's plain text
+// leaves those out.
+void readable(_Et* et, EtElement el, std::string* out, size_t limit, int depth = 0)
+{
+    int kind = ETgetElementType(et, el);
+    if (kind & ET_KIND_TEXT) {
+        const char* text = ETgetText(et, el);
+        *out += text ? text : "";
+    } else if (kind & ET_KIND_SDATA) {
+        char reference[256];
+        *out += ETgetStartTag(et, el, reference, sizeof reference) ? reference : "";
+    }
+    for (EtElement c = ETgetFChild(et, el); c && out->size() < limit && depth < 256;
+         c = ETgetRSister(et, c))
+        readable(et, c, out, limit, depth + 1);
+}
+
 // The entry's title: the text of its title bearer, which the directory names or else is the
 // element's first child whose type names a title or heading; empty when there is none.
 std::string title(_Et* et, int idx, EtElement el)
@@ -63,11 +80,18 @@ std::string title(_Et* et, int idx, EtElement el)
         if (type.find("TITLE") != std::string::npos || type.find("HEAD") != std::string::npos)
             bearer = c;
     }
-    char* text = bearer ? ETdupAllText(et, bearer, 200) : nullptr;
-    std::string shown = text ? text : "";
-    OSfree(text);
+    const size_t limit = 199;
+    std::string shown;
+    if (bearer)
+        readable(et, bearer, &shown, limit);
+    if (shown.size() > limit) {
+        shown.resize(limit);
+        shown.resize(shown.find_last_of(" \n\t") == std::string::npos
+                         ? limit
+                         : shown.find_last_of(" \n\t"));
+    }
     for (char& c : shown)
-        if (c == '\n' || c == '\t')
+        if (c == '\n' || c == '\t' || c == '\r')
             c = ' ';
     while (!shown.empty() && shown.back() == ' ')
         shown.pop_back();

@@ -6,7 +6,8 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
+#include "engine/base/err.h"
+#include "engine/sgml/tok.h"
 
 namespace BookFiles {
 
@@ -177,42 +178,32 @@ bool gzipped(const std::string& path)
     return yes;
 }
 
-// The unpacked copy is what the compiler reads, whose offsets are 32 bits wide: a small
-// compressed file that unpacks beyond them is refused before it fills the book's folder.
-const long long kUnpackedMax = 0x7fffffff;
-
-// A compressed source that is cut short or fails its check is damaged: it is not compiled.
-std::string uncompress(const std::string& from, const std::string& to)
+// A compressed source is unpacked by the tokenizer's own unpacker, under the bound every
+// compressed entity has; the reason it was not is reported as the tokenizer reports it.
+std::string unpack(const std::string& from, const std::string& to)
 {
-    gzFile in = gzopen(from.c_str(), "rb");
-    if (!in)
-        return from + ": " + strerror(errno);
     Output out;
     std::string error = out.open(to);
-    std::vector<char> chunk(1 << 16);
-    long long total = 0;
-    int n = 0;
-    while (error.empty() && total <= kUnpackedMax &&
-           (n = gzread(in, chunk.data(), (unsigned)chunk.size())) > 0) {
-        total += n;
-        out.write(chunk.data(), (size_t)n);
-    }
-    int code = Z_OK;
-    std::string why = gzerror(in, &code); // a copy: closing frees zlib's text
-    int closed = gzclose(in);
     if (!error.empty())
         return error;
-    if (total > kUnpackedMax)
-        return from + ": unpacks to more than 2 GB, more than a book can hold";
-    if (n < 0 || code != Z_OK || closed != Z_OK)
-        return why + " (the compressed file is damaged)";
-    return out.commit();
+    int fd = dup(out.descriptor());
+    FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (!f && fd >= 0)
+        close(fd);
+    size_t slash = to.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : to.substr(0, slash);
+    _Err* err = ERRnew("bookc");
+    bool unpacked = TOKunpackTo(err, from.c_str(), f, folder.c_str(), -1);
+    ERRdestroy(err);
+    if (f && fclose(f) != 0)
+        unpacked = false;
+    return unpacked ? out.commit() : from + ": not unpacked";
 }
 } // namespace
 
 std::string copySource(const std::string& from, const std::string& to)
 {
-    return gzipped(from) ? uncompress(from, to) : copy(from, to);
+    return gzipped(from) ? unpack(from, to) : copy(from, to);
 }
 
 } // namespace BookFiles

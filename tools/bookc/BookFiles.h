@@ -31,6 +31,7 @@ public:
     // The next n bytes of the file (n at most kBufferSize), for the caller to fill in place.
     unsigned char* extend(size_t n);
     long size() const { return size_; }
+    int descriptor() const { return fd_; }
     // Writes and reads at a place of the file, past what is gathered for write and extend:
     // for a file written out of order.
     void writeAt(long offset, const void* bytes, size_t n);
@@ -53,7 +54,8 @@ private:
 std::string save(const std::string& path, const std::vector<unsigned char>& bytes);
 // Copies a file into place without passing it through this process's memory.
 std::string copy(const std::string& from, const std::string& to);
-// Copies a file into place, uncompressed when it is gzip-compressed (as Debian ships its
-// documentation).
+// Copies a file into place, unpacked when it is gzip-compressed (as Debian ships its
+// documentation); why a compressed one was not unpacked is reported on the engine's error
+// package.
 std::string copySource(const std::string& from, const std::string& to);
 } // namespace BookFiles

@@ -12,9 +12,10 @@ public:
     void decided(bool shown) { lastShown = shown; }
     bool contextShown() const { return lastShown; }
 
-    // A refusal of a short-reference declaration: the engine does not read short references,
-    // and says where a document's data holds one; the declarations of a DTD that has them do
-    // not concern a document that uses none.
+    // A refusal of a short-reference declaration of the document type: the engine does not
+    // read short references, and says where a document's data holds one; the declarations of
+    // a DTD that has them do not concern a document that uses none. (In the document instance
+    // the tokenizer reports such a declaration as an error of its own, which is shown.)
     static bool shortReferenceDeclaration(const char* text, int number);
 
 private:

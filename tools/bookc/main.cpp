@@ -173,6 +173,7 @@ int compile(int argc, char** argv)
     std::unique_ptr<BookWriter> writer(new BookWriter(huffman));
     std::string source = bookDir + "/" + name + ".sgm";
     std::string error;
+    CompileReport report(name);
     if (argc - optind == 3)
         error = BookFiles::copySource(argv[optind + 2], source);
     if (error.empty())
@@ -181,7 +182,6 @@ int compile(int argc, char** argv)
         fprintf(stderr, "bookc: %s\n", error.c_str());
         return 1;
     }
-    CompileReport report(name);
     _Sgml* sgml = SGMLnew(OSgetDataDir(), db.c_str(), name.c_str(), nullptr, 1, writer.get(),
                           nullptr, BookWriter::child, BookWriter::text, BookWriter::attrs);
     if (!sgml)

@@ -1,12 +1,16 @@
 #include "tools/brevia/BreviaViewer.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <X11/StringDefs.h>
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -17,13 +21,28 @@
 
 namespace {
 
-// A request is one line of text; anything longer is not one.
+// A request is one line of text; the property holds those that clients appended since the
+// viewer last took it, each ending in its NUL. More than this is not requests.
 const long kRequestLongs = 16384;
+const long kPropertyLongs = 64 * kRequestLongs;
 const char kShelves[] = "/KWB_bookshelves";
 // A frame with a menu bar, the book's contents and a search panel; its last view closes the
 // book.
 const long kViewFlags =
     QVM_VIEW_WITH_MENUBAR | QVM_VIEW_OF_BOOK | QVM_VIEW_WITH_TOC | QVM_VIEW_WITH_SEARCH;
+// Written to by the handler of a quitting signal; read by the event loop.
+int quitPipe[2] = {-1, -1};
+
+void noteQuitSignal(int)
+{
+    int saved = errno;
+    char byte = 0;
+    if (write(quitPipe[1], &byte, 1) < 0) {
+        // The pipe is full: a quit is noted already.
+    }
+    errno = saved;
+}
+
 bool isDirectory(const std::string& path)
 {
     struct stat st;
@@ -134,9 +153,30 @@ bool BreviaViewer::start(const std::string& dataDir, const std::string& privateD
     return true;
 }
 
+// A viewer ended by its user or the session (SIGTERM, SIGINT, SIGHUP) leaves as it does on
+// Quit, so that the engine context removes its log from the private folder.
+void BreviaViewer::quitOnSignals()
+{
+    if (quitPipe[0] >= 0 || pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    XtAppAddInput(XtWidgetToApplicationContext(_shell), quitPipe[0],
+                  reinterpret_cast<XtPointer>(XtInputReadMask), onQuitSignal, this);
+    struct sigaction action = {};
+    action.sa_handler = noteQuitSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+void BreviaViewer::onQuitSignal(XtPointer self, int*, XtInputId*)
+{
+    static_cast<BreviaViewer*>(self)->_quit = true;
+}
+
 void BreviaViewer::run()
 {
     XtAppContext app = XtWidgetToApplicationContext(_shell);
+    quitOnSignals();
     while (!_quit)
         XtAppProcessEvent(app, XtIMAll);
 }
@@ -183,26 +223,52 @@ void BreviaViewer::refuseConversion(XSelectionRequestEvent* request)
 }
 
 // Any client may write the property: it is read within a bound, only in the requests' own
-// type and format, and deleted so that the next request is seen as new.
+// type and format, and deleted so that the next request is seen as new. The server deletes it
+// only when all of it was read, so a property that grew past the first read is read again
+// whole.
+bool BreviaViewer::takeRequests(std::string* text)
+{
+    Window window = XtWindow(_shell);
+    for (long longs = kRequestLongs;;) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(_display, window, _request, 0, longs, True, AnyPropertyType,
+                               &type, &format, &count, &after, &data) != Success)
+            return false;
+        bool whole = after == 0;
+        bool ours = data && type == _request && format == 8;
+        if (whole && ours)
+            text->assign(reinterpret_cast<const char*>(data), count);
+        if (data)
+            XFree(data);
+        if (whole || !ours || longs >= kPropertyLongs) {
+            if (!whole)
+                XDeleteProperty(_display, window, _request);
+            return (whole && ours) || type == None;
+        }
+        longs = std::min(kPropertyLongs, longs + static_cast<long>((after + 3) / 4));
+    }
+}
+
+// Each request of the property is carried out; one that cannot be read does not stop the rest.
 void BreviaViewer::readRequest()
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(_display, XtWindow(_shell), _request, 0, kRequestLongs, True,
-                           AnyPropertyType, &type, &format, &count, &after, &data) != Success)
-        return;
-    BreviaRequest request;
-    bool ok = data && type == _request && format == 8 && after == 0 &&
-              request.parse(reinterpret_cast<const char*>(data), count);
-    if (data)
-        XFree(data);
-    if (!ok) {
+    std::string text;
+    if (!takeRequests(&text)) {
         fprintf(stderr, "brevia: a request that cannot be read was ignored\n");
         return;
     }
-    _queued.push_back(request);
+    for (size_t at = 0; at < text.size();) {
+        size_t end = std::min(text.find('\0', at), text.size());
+        BreviaRequest request;
+        if (request.parse(text.data() + at, end - at))
+            _queued.push_back(request);
+        else
+            fprintf(stderr, "brevia: a request that cannot be read was ignored\n");
+        at = end + 1;
+    }
     if (!_carrying)
         carryOutQueued();
 }

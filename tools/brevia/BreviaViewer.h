@@ -1,7 +1,8 @@
 // The online-book viewer: an engine context in frame-window mode whose main window lists the
 // books of one library's shelves, and which owns the display's selection "KWB_BREVIA". Other
 // programs write a request into the property "KWB_BREVIA_REQUEST" of the selection owner's
-// window; the viewer reads it, deletes it and carries it out: "view" opens the book at the
+// window, each ending in its NUL and appended to those already there; the viewer reads them,
+// deletes the property and carries them out in order: "view" opens the book at the
 // element named by its "idmatch(...)" attribute, "library" shows the library window, "init"
 // reads the library again, "closeviewers" closes every book view.
 #ifndef TOOLS_BREVIA_BREVIAVIEWER_H
@@ -49,10 +50,15 @@ private:
     void showBook(const BreviaRequest& request);
     void closeViews();
     void readRequest();
+    // The text of the request property, taken (deleted); false when it is not requests. Empty
+    // when another event's read took it already.
+    bool takeRequests(std::string* text);
     void carryOutQueued();
     void refuseConversion(XSelectionRequestEvent* event);
     static void onEvent(Widget, XtPointer self, XEvent* event, Boolean*);
     static int onQuit(QvmContextId, void* self, void*, void*, void*, void*);
+    void quitOnSignals();
+    static void onQuitSignal(XtPointer self, int*, XtInputId*);
 
     Widget _shell;
     Display* _display;

@@ -76,6 +76,13 @@ int convert(cgm_metafile* meta, zv* view, FILE* in, char** files, int picture, i
                      files[0]);
         return 1;
     }
+    if (!zv_printable(pict)) {
+        std::fprintf(stderr,
+                     "cgm2eps: picture %d of %s has a VDC extent without width or height: "
+                     "nothing written\n",
+                     picture, files[0]);
+        return 1;
+    }
     int status = write_picture(view, pict, files[1], preview, colour);
     return problem ? 1 : status;
 }

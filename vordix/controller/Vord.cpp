@@ -63,6 +63,8 @@ Vord::Vord(const char* name) : VordUI(name)
 Vord::~Vord()
 {
     saveSettings(true, false);
+    if (_putOffTimer)
+        XtRemoveTimeOut(_putOffTimer);
     closeMonitor();
     delete _webBrowser;
     closeInfoMgr();

@@ -145,6 +145,11 @@ public:
 
     // Putting settings into effect.
     void applySettings(bool startup, VordPrefs record);
+    // The same from a command or the library watch: at once, or once nothing waits in the
+    // event loop with what a re-apply replaces (see SettingsHold); save writes the settings
+    // file afterwards. Requests made meanwhile join: the last record, start-up and save if any
+    // asked for them.
+    void applySettingsWhenFree(bool startup, VordPrefs record, bool save);
     bool openInfoMgr();
     bool openStructs();
     bool getOSList();
@@ -185,6 +190,7 @@ private:
     JmStr readWholeFile(const JmStr& path, bool* unreadable = nullptr);
     JmStr stringResource(const char* name, const char* defaultValue);
     void closeInfoMgr();
+    static void applyPutOff(XtPointer self, XtIntervalId*);
     void createPrefDialogs();
     void deletePrefDialogs();
 
@@ -215,6 +221,14 @@ private:
     WfSubMenu* _updateMenu = nullptr;
     WfSubMenu* _prefsMenu = nullptr;
     WebBrowser* _webBrowser = nullptr;
+    // A re-apply put off while something held the settings.
+    struct PutOffApply {
+        bool startup;
+        bool save;
+        VordPrefs record;
+    };
+    std::unique_ptr<PutOffApply> _putOffApply;
+    XtIntervalId _putOffTimer = 0;
 
     // Library watch (VordLibraryWatch.cpp) and library updates (VordLibraryUpdate.cpp).
 public:

@@ -20,6 +20,7 @@
 #include "locations/framework/AttrValArray.h"
 #include "vordix/dialogs/HistoryDialog.h"
 #include "vordix/models/HistoryModel.h"
+#include "vordix/models/StructsFile.h"
 #include "vordix/views/HowToView.h"
 #include "vordix/views/IndexView.h"
 #include "vordix/views/InfoListView.h"
@@ -35,6 +36,7 @@
 #include "platform/wf/WfMenuItem.h"
 #include "platform/wf/WfSharedDialogs.h"
 #include "platform/wf/WfWindow.h"
+#include "vordix/models/SettingsHold.h"
 
 namespace {
 
@@ -62,10 +64,48 @@ JmStr releaseDir(const VordPrefs& p)
     return dir;
 }
 
+// How often a put-off re-apply looks whether the holds are gone.
+const unsigned long putOffRetryMs = 100;
+
 } // namespace
+
+void Vord::applySettingsWhenFree(bool startup, VordPrefs record, bool save)
+{
+    if (_putOffApply) {
+        _putOffApply->startup = _putOffApply->startup || startup;
+        _putOffApply->save = _putOffApply->save || save;
+        if (record.initialized)
+            _putOffApply->record = record;
+    } else {
+        _putOffApply.reset(new PutOffApply {startup, save, record});
+    }
+    if (SettingsHold::any()) {
+        if (!_putOffTimer)
+            _putOffTimer = XtAppAddTimeOut(theApplication->appContext(), putOffRetryMs,
+                                           applyPutOff, this);
+        return;
+    }
+    std::unique_ptr<PutOffApply> apply = std::move(_putOffApply);
+    applySettings(apply->startup, apply->record);
+    if (apply->save)
+        saveSettings(false, false);
+}
+
+void Vord::applyPutOff(XtPointer self, XtIntervalId*)
+{
+    Vord* vord = static_cast<Vord*>(self);
+    vord->_putOffTimer = 0;
+    if (!vord->_putOffApply)
+        return;
+    PutOffApply apply = *vord->_putOffApply;
+    vord->_putOffApply.reset();
+    vord->applySettingsWhenFree(apply.startup, apply.record, apply.save);
+}
 
 void Vord::applySettings(bool startup, VordPrefs record)
 {
+    // Its own questions run the event loop: a re-apply asked for meanwhile comes after.
+    SettingsHold hold;
     VordPrefs previous = _prefs;
     bool libChanged = false, changed = false;
     if (record.initialized) {
@@ -303,34 +343,12 @@ bool Vord::openStructs()
     return true;
 }
 
-// Only a regular file is read: a directory cannot be, and a FIFO or a device could hold the
-// start up for good. *unreadable says whether something of that name exists that could not be
-// read; a missing file is none.
+// *unreadable says whether something of that name exists that could not be read; a missing
+// file is none.
 JmStr Vord::readWholeFile(const JmStr& path, bool* unreadable)
 {
     std::string text;
-    bool failed = false;
-    int fd = open(static_cast<char*>(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0) {
-        failed = errno != ENOENT && errno != ENOTDIR;
-    } else if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        failed = true;
-    } else {
-        char buffer[8192];
-        ssize_t n;
-        while ((n = read(fd, buffer, sizeof buffer)) != 0) {
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                failed = true;
-                break;
-            }
-            text.append(buffer, static_cast<size_t>(n));
-        }
-    }
-    if (fd >= 0)
-        close(fd);
+    bool failed = !StructsFile::readRegular(path, text) && errno != ENOENT && errno != ENOTDIR;
     if (unreadable)
         *unreadable = failed;
     return failed ? JmStr() : JmStr(text.c_str());

@@ -7,6 +7,7 @@
 #include "vordix/dialogs/HistoryDialog.h"
 #include "vordix/models/HistoryEvent.h"
 #include "vordix/models/HistoryModel.h"
+#include "vordix/models/SettingsHold.h"
 #include "vordix/views/InfoListView.h"
 #include "vordix/controller/SubVord.h"
 #include "platform/wf/WfSharedDialogs.h"
@@ -69,6 +70,8 @@ void Vord::doHistoryNum(int index)
 
 void Vord::redoNarrow(int index)
 {
+    // The questions wait in the event loop; the history read after them stays as it was.
+    SettingsHold hold;
     HistoryModel* history = _historyDialog->history();
     int i = index;
     while (i >= 0 && history->event(i).kind() == HistoryEvent::NarrowEvent)

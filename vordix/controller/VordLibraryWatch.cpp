@@ -103,5 +103,5 @@ void Vord::monitorLost()
 void Vord::requestRestart()
 {
     getTheWarningDialog()->postBlocked("updateDetectWarn");
-    applySettings(true, VordPrefs());
+    applySettingsWhenFree(true, VordPrefs(), false);
 }

@@ -39,16 +39,14 @@ void Vord::genPrefs(Widget, XtPointer)
 {
     if (_genPrefDialog->postAndWait(nullptr, 1, 1, 0, "webprefs") != WF_DIALOG_OK)
         return;
-    applySettings(false, _genPrefDialog->prefs());
-    saveSettings(false, false);
+    applySettingsWhenFree(false, _genPrefDialog->prefs(), true);
 }
 
 void Vord::locPrefs(Widget, XtPointer)
 {
     if (_pathPrefDialog->postAndWait(nullptr, 1, 1, 0, "pathprefs") != WF_DIALOG_OK)
         return;
-    applySettings(false, _pathPrefDialog->prefs());
-    saveSettings(false, false);
+    applySettingsWhenFree(false, _pathPrefDialog->prefs(), true);
 }
 
 // The release is applied but not saved here; it reaches the file with the next save.
@@ -61,7 +59,7 @@ void Vord::switchOS(Widget, XtPointer)
         return;
     VordPrefs copy = _prefs;
     copy.os = _osList[static_cast<unsigned int>(picked)];
-    applySettings(false, copy);
+    applySettingsWhenFree(false, copy, false);
 }
 
 void Vord::setupGenDialogCB(WfCallbackObject*, void*, void*)

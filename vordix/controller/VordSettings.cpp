@@ -43,24 +43,39 @@ bool writeAll(int fd, const char* data, size_t length)
     return true;
 }
 
-// Replaces path by text through a temporary file in the same directory, so that a failed
-// write never leaves a truncated settings file. An existing file's mode is kept.
-bool replaceFile(const JmStr& path, const std::string& text)
+// A new file is made through a temporary one in the same directory, so that a failed write
+// never leaves a truncated settings file.
+bool createFile(const JmStr& path, const std::string& text)
 {
     std::string temp = std::string(static_cast<char*>(path)) + ".XXXXXX";
     int fd = mkstemp(&temp[0]);
     if (fd < 0)
         return false;
-    struct stat old;
-    bool ok = writeAll(fd, text.data(), text.size());
-    if (ok && stat(path, &old) == 0)
-        ok = fchmod(fd, old.st_mode & 07777) == 0;
+    bool ok = writeAll(fd, text.data(), text.size()) && fchmod(fd, 0644) == 0;
     ok = (fsync(fd) == 0) && ok;
     ok = (close(fd) == 0) && ok;
     if (ok && rename(temp.c_str(), path) == 0)
         return true;
     unlink(temp.c_str());
     return false;
+}
+
+// An existing file is written where it is: through a symbolic link into its target, and over
+// the file itself, so that its mode, owner and other links stay. Only a regular file that can
+// be opened for writing is; anything else (a directory, a FIFO, a file without write
+// permission) is left as it is and the failure reported.
+bool rewriteFile(const JmStr& path, const std::string& text)
+{
+    struct stat st;
+    bool dangling = lstat(path, &st) == 0 && S_ISLNK(st.st_mode) && stat(path, &st) != 0;
+    int fd = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | (dangling ? O_CREAT : 0), 0644);
+    if (fd < 0)
+        return errno == ENOENT && createFile(path, text);
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              writeAll(fd, text.data(), text.size()) &&
+              ftruncate(fd, static_cast<off_t>(text.size())) == 0 && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    return ok;
 }
 
 } // namespace
@@ -169,6 +184,6 @@ void Vord::saveSettings(bool withState, bool quiet)
         text += static_cast<char*>(getVordState());
         text += '\n';
     }
-    if ((path.length() == 0 || !replaceFile(path, text)) && !quiet)
+    if ((path.length() == 0 || !rewriteFile(path, text)) && !quiet)
         getTheErrorDialog()->postBlocked("writeRcErr");
 }

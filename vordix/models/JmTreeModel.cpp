@@ -34,6 +34,9 @@ void JmTreeModel::init(const char* text)
         _byId.emplace(std::string(node->id(), node->id().length()), node);
         _numNodes++;
     }
+    // Pre-order backwards: every node after all of its descendants.
+    for (auto n = _byIndex.rbegin(); n != _byIndex.rend(); ++n)
+        (*n)->countSubtreeInfoLocs();
 }
 
 void JmTreeModel::place(JmTreeNode* node, std::vector<JmTreeNode*>& path)

@@ -1,5 +1,6 @@
 #include "vordix/models/JmTreeNode.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -127,8 +128,26 @@ int JmTreeNode::anyChildrenSelected() const
     return found;
 }
 
+bool JmTreeNode::anyChildDisplayed() const
+{
+    for (unsigned i = 0; i < _children.length(); i++)
+        if (_children[i]->_displayed)
+            return true;
+    return false;
+}
+
+void JmTreeNode::countSubtreeInfoLocs()
+{
+    _subtreeInfoLocs = std::max<int64_t>(_subtreeInfoLocs, 0) + numInfoLocs();
+    if (_parent)
+        _parent->_subtreeInfoLocs =
+            std::max<int64_t>(_parent->_subtreeInfoLocs, 0) + _subtreeInfoLocs;
+}
+
 int JmTreeNode::numSubtreeInfoLocs() const
 {
+    if (_subtreeInfoLocs >= 0)
+        return static_cast<int>(std::min<int64_t>(_subtreeInfoLocs, INT32_MAX));
     int count = 0;
     walk([&](JmTreeNode* n) {
         count += n->numInfoLocs();

@@ -51,8 +51,16 @@ public:
     int descendantHighlighted() const;
     // Adds 1 for every displayed node reached from here through displayed nodes.
     void numDisplayedChildren(int* counter) const;
+    // Whether a child of this node is displayed.
+    bool anyChildDisplayed() const;
     int anyChildrenSelected() const;
+    // The locations of this node and every node below it: counted once the tree is complete
+    // (countSubtreeInfoLocs), else by a walk of the subtree.
     int numSubtreeInfoLocs() const;
+    // Counts the subtree's locations into the node's and its parent's tally; called on every
+    // node once the tree is complete, children before their parents, it makes the counts of
+    // numSubtreeInfoLocs one lookup each.
+    void countSubtreeInfoLocs();
 
     // Visits this node and its descendants in pre-order without recursion, so that deep
     // trees cannot exhaust the stack; visit returns whether to go below the node it was given.
@@ -70,6 +78,7 @@ private:
     JmTreeNodeArray _children;
     int32_t _level;
     int32_t _index;
+    int64_t _subtreeInfoLocs = -1; // -1: not counted
     JmStrArray _infoLocs;
 };
 

@@ -1,6 +1,10 @@
 #include "vordix/models/StructsFile.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -33,20 +37,50 @@ JmStr StructsFile::selectLines(const char* data, size_t n)
     return JmStr(kept.c_str());
 }
 
+bool StructsFile::readRegular(const char* path, std::string& bytes)
+{
+    if (!path) {
+        errno = ENOENT;
+        return false;
+    }
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0;
+    if (ok && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ok = false;
+    }
+    char block[65536];
+    while (ok) {
+        ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        bytes.append(block, static_cast<size_t>(got));
+    }
+    int error = errno;
+    close(fd);
+    errno = error;
+    return ok;
+}
+
 int StructsFile::read(const char* path, JmStr& text)
 {
-    FILE* f = fopen(path, "rb");
-    if (!f)
-        return 0;
     std::string whole;
-    char block[65536];
-    size_t got;
-    while ((got = fread(block, 1, sizeof block, f)) > 0)
-        whole.append(block, got);
-    int failed = ferror(f);
-    fclose(f);
-    if (failed)
+    if (!readRegular(path, whole))
         return 0;
     text = selectLines(whole.data(), whole.size());
     return 1;
+}
+
+JmStr StructsFile::cannotOpen(const char* kind, const char* path)
+{
+    std::string message = std::string("Can't open ") + kind + " file " + (path ? path : "") +
+                          ": " + strerror(errno);
+    return JmStr(message.c_str());
 }

@@ -1,9 +1,10 @@
-// The navigation library's structure files (".index", ".howto"): read whole, with empty
-// lines and lines that begin with '#', a blank or a tab left out.
+// The navigation library's structure files (".tree", ".index", ".howto"): read whole, with
+// empty lines and lines that begin with '#', a blank or a tab left out.
 #ifndef VORDIX_STRUCTS_FILE_H
 #define VORDIX_STRUCTS_FILE_H
 
 #include <cstddef>
+#include <string>
 
 #include "jmds/JmStr.h"
 
@@ -14,6 +15,13 @@ public:
     static int read(const char* path, JmStr& text);
     // The same selection applied to n bytes in memory.
     static JmStr selectLines(const char* data, size_t n);
+    // The bytes of the regular file at path; false, with errno set, when there is none or it
+    // cannot be read. Only a regular file is read: a directory cannot be, and a FIFO or a
+    // device could hold the caller up for good.
+    static bool readRegular(const char* path, std::string& bytes);
+    // The message for a file of that kind that read could not read, naming it and, from
+    // errno, why.
+    static JmStr cannotOpen(const char* kind, const char* path);
 };
 
 #endif

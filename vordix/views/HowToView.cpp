@@ -83,7 +83,7 @@ void HowToView::openHowTo(char* path)
         discardModel();
     JmStr text;
     if (!StructsFile::read(path, text)) {
-        getTheErrorDialog()->postBlocked("Can't open How Do I? file");
+        getTheErrorDialog()->postBlocked(StructsFile::cannotOpen("How Do I?", path));
         return;
     }
     _model = new HowToModel;

@@ -2,6 +2,8 @@
 
 #include <Xm/Xm.h>
 
+#include <vector>
+
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfMenuItem.h"
@@ -28,13 +30,18 @@ void IVordGraph::buildZoomMenu(Widget)
 {
 }
 
-void IVordGraph::preManage(WfNode* node)
+void IVordGraph::preManage(const std::vector<WfNode*>& nodes)
 {
-    Widget w = node ? node->baseWidget() : nullptr;
-    if (!w)
-        return;
-    XtSetMappedWhenManaged(w, False);
-    XtManageChild(w);
+    std::vector<Widget> widgets;
+    for (WfNode* node : nodes) {
+        Widget w = node ? node->baseWidget() : nullptr;
+        if (!w)
+            continue;
+        XtSetMappedWhenManaged(w, False);
+        widgets.push_back(w);
+    }
+    if (!widgets.empty())
+        XtManageChildren(widgets.data(), static_cast<Cardinal>(widgets.size()));
 }
 
 void IVordGraph::mapDisplayed()

@@ -15,8 +15,8 @@ public:
     void buildZoomMenu(Widget) override;
 
     void makeNormal() { small = 0; }
-    // Manages the node's base widget without mapping it.
-    void preManage(WfNode* node);
+    // Manages the nodes' base widgets without mapping them, all at once.
+    void preManage(const std::vector<WfNode*>& nodes);
     // Maps every realized node widget.
     void mapDisplayed();
 

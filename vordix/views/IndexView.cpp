@@ -94,7 +94,7 @@ void IndexView::openIndex(char* path)
 
     JmStr text;
     if (!StructsFile::read(path, text)) {
-        getTheErrorDialog()->post("Can't open index file");
+        getTheErrorDialog()->post(StructsFile::cannotOpen("index", path));
         return;
     }
     _model = new IndexModel;

@@ -13,6 +13,7 @@
 #include "vordix/models/InfoLocArray2.h"
 #include "locations/framework/InfoLocMgr.h"
 #include "vordix/dialogs/NarrowDialog.h"
+#include "vordix/models/SettingsHold.h"
 #include "locations/framework/QueryParser.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfGetResource.h"
@@ -175,6 +176,8 @@ void InfoListView::narrowCB(Widget, void*)
 
 void InfoListView::runNarrowDialog()
 {
+    // The words narrow the results shown when the dialog was opened.
+    SettingsHold hold;
     if (_narrowDialog->myPost("narrowDialogInfo") != WF_DIALOG_OK)
         return;
     JmStr words = _narrowDialog->lastKeywords();
@@ -196,6 +199,8 @@ void InfoListView::sortByTypeCB(Widget, void*)
 
 void InfoListView::resort()
 {
+    // The working dialog runs the event loop while the results are walked.
+    SettingsHold hold;
     theApplication->busy();
     WfInterruptDialog* interrupt = getTheInterruptDialog();
     // Only a long reordering shows the working dialog.
@@ -513,6 +518,8 @@ void InfoListView::narrow(JmStr& words)
         getTheErrorDialog()->post(text);
         return;
     }
+    // A source may wait in the event loop while it narrows its group.
+    SettingsHold hold;
     theApplication->busy();
     const char* busyText = WfGetResource("narrowBusyMsg", theApplication->className());
     JmStrArray keys;

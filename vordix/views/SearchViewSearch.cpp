@@ -12,6 +12,7 @@
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfSharedDialogs.h"
+#include "vordix/models/SettingsHold.h"
 
 namespace {
 
@@ -61,6 +62,9 @@ void SearchView::doSearch(char* text)
         return;
     }
     theApplication->busy(nullptr, nullptr);
+    // A source's search runs the event loop while it waits: the managers and what they found
+    // stay until the results are handed on.
+    SettingsHold hold;
     InfoLocArray results;
     searchSources(query, results);
     if (!_fullText) {

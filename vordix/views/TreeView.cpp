@@ -11,52 +11,14 @@
 #include "vordix/views/IVordGraph.h"
 #include "vordix/models/JmTreeModel.h"
 #include "vordix/models/JmTreeNode.h"
+#include "vordix/models/StructsFile.h"
 #include "vordix/models/TreeState.h"
+#include "vordix/models/SettingsHold.h"
 #include "vordix/views/VordNode.h"
 #include "platform/wf/WfWheelScroll.h"
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfMessageDialog.h"
 #include "platform/wf/WfSharedDialogs.h"
-
-namespace {
-
-// The whole file as text, or false when it cannot be read.
-bool readFile(const char* path, std::string& text)
-{
-    FILE* f = path ? fopen(path, "rb") : nullptr;
-    if (!f)
-        return false;
-    long size = -1;
-    if (fseek(f, 0, SEEK_END) == 0)
-        size = ftell(f);
-    bool ok = size >= 0 && fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        text.resize(static_cast<size_t>(size));
-        text.resize(fread(&text[0], 1, text.size(), f));
-    }
-    fclose(f);
-    return ok;
-}
-
-// The structure text: every line that is neither empty nor a comment (first character '#',
-// a blank or a tab), each ended by a newline.
-std::string structureText(const std::string& file)
-{
-    std::string out;
-    size_t pos = 0;
-    while (pos < file.size()) {
-        size_t end = file.find('\n', pos);
-        if (end == std::string::npos)
-            end = file.size();
-        char first = file[pos];
-        if (end > pos && first != '#' && first != ' ' && first != '\t')
-            out.append(file, pos, end - pos).append(1, '\n');
-        pos = end + 1;
-    }
-    return out;
-}
-
-} // namespace
 
 TreeView::TreeView(const char* name, Widget parent)
     : TreeViewUI(name, parent), _model(nullptr), _rootNode(nullptr), _selectedNode(nullptr)
@@ -97,13 +59,13 @@ void TreeView::closeModel()
 void TreeView::openTree(const char* path)
 {
     closeModel();
-    std::string file;
-    if (!readFile(path, file)) {
-        getTheErrorDialog()->post("Can't open tree file");
+    JmStr text;
+    if (!StructsFile::read(path, text)) {
+        getTheErrorDialog()->post(StructsFile::cannotOpen("tree", path));
         return;
     }
     _model = new JmTreeModel;
-    _model->init(structureText(file).c_str());
+    _model->init(static_cast<char*>(text));
     if (JmTreeNode* root = _model->root()) {
         root->setDisplayed(0);
         root->setNodeDisplayed(1);
@@ -152,55 +114,73 @@ void TreeView::drawTreeState(JmTreeNode* node)
         scrollToChildren(node);
 }
 
+// The graph's nodes change all at once: a deep tree opened to its last topic shows every level.
 void TreeView::setNodeStates()
 {
     if (!_model || !_model->root())
         return;
-    _model->root()->walk([this](JmTreeNode* n) {
-        VordNode* gn = _graphNodes[static_cast<size_t>(n->index())];
+    std::vector<JmTreeNode*> shown;
+    std::vector<WfNode*> hidden;
+    _model->root()->walk([&](JmTreeNode* n) {
         if (n->displayed())
-            showNode(n);
+            shown.push_back(n);
         else
-            tvGraph->undisplay(gn);
+            hidden.push_back(_graphNodes[static_cast<size_t>(n->index())]);
         return true;
     });
+    tvGraph->undisplay(hidden);
+    showNodes(shown);
 }
 
 // A node shown for the first time is built and managed unmapped, so that it appears only
 // once the layout has placed it.
-void TreeView::showNode(JmTreeNode* n)
+void TreeView::showNodes(const std::vector<JmTreeNode*>& shown)
 {
-    VordNode* gn = _graphNodes[static_cast<size_t>(n->index())];
-    if (!gn->baseWidget())
-        gn->build(tvGraph->graphWidget());
-    if (gn->baseWidget() && !XtIsRealized(gn->baseWidget()))
-        tvGraph->preManage(gn);
-    tvGraph->display(gn);
-    gn->setArrowState();
-    gn->setColor(nodeColor(n));
+    std::vector<WfNode*> nodes, fresh;
+    for (JmTreeNode* n : shown) {
+        VordNode* gn = _graphNodes[static_cast<size_t>(n->index())];
+        if (!gn->baseWidget())
+            gn->build(tvGraph->graphWidget());
+        if (gn->baseWidget() && !XtIsRealized(gn->baseWidget()))
+            fresh.push_back(gn);
+        nodes.push_back(gn);
+    }
+    tvGraph->preManage(fresh);
+    tvGraph->display(nodes);
+    const NodeColors colors = nodeColors();
+    for (JmTreeNode* n : shown) {
+        VordNode* gn = _graphNodes[static_cast<size_t>(n->index())];
+        gn->setArrowState();
+        gn->setColor(nodeColor(n, colors));
+    }
 }
 
-unsigned long TreeView::nodeColor(JmTreeNode* n)
+TreeView::NodeColors TreeView::nodeColors()
 {
-    const char* name = "nodeBackground";
-    const char* fallback = "white";
-    int shown = 0;
-    n->numDisplayedChildren(&shown);
-    if (n->selected()) {
-        name = "conceptSelect";
-        fallback = "yellow";
-    } else if (n->highlighted() || (shown < 2 && n->descendantHighlighted())) {
-        name = "conceptHighlight";
-        fallback = "yellow";
-    }
-    return static_cast<unsigned long>(
-        WfGetResource(tvGraph->baseWidget(), name, "Background", XmRPixel, fallback));
+    auto pixel = [this](const char* name, const char* fallback) {
+        return static_cast<unsigned long>(
+            WfGetResource(tvGraph->baseWidget(), name, "Background", XmRPixel, fallback));
+    };
+    return {pixel("nodeBackground", "white"), pixel("conceptSelect", "yellow"),
+            pixel("conceptHighlight", "yellow")};
+}
+
+unsigned long TreeView::nodeColor(JmTreeNode* n, const NodeColors& colors)
+{
+    if (n->selected())
+        return colors.selected;
+    bool open = n->displayed() && n->anyChildDisplayed();
+    if (n->highlighted() || (!open && n->descendantHighlighted()))
+        return colors.highlighted;
+    return colors.plain;
 }
 
 void TreeView::scrollTo(Widget w)
 {
-    if (w && tvGraph->scrolledWindow())
-        XmScrollVisible(tvGraph->scrolledWindow(), w, 10, 10);
+    if (!w || !tvGraph->scrolledWindow())
+        return;
+    FyGraphShowAround(tvGraph->graphWidget(), w);
+    XmScrollVisible(tvGraph->scrolledWindow(), w, 10, 10);
 }
 
 void TreeView::scrollToChildren(JmTreeNode* node)
@@ -309,6 +289,8 @@ void TreeView::doRetrieve(JmTreeNode* node)
 {
     if (!_model || !node)
         return;
+    // The question waits in the event loop; the model holding the node stays meanwhile.
+    SettingsHold hold;
     if (node == _model->root() && getTheQuestionDialog()->postAndWait("topNodeMsg") != WF_DIALOG_OK)
         return;
     JmStrArray refs;

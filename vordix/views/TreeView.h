@@ -63,8 +63,13 @@ private:
     void closeModel();
     void buildTreeGraph();
     void setNodeStates();
-    void showNode(JmTreeNode* node);
-    unsigned long nodeColor(JmTreeNode* node);
+    void showNodes(const std::vector<JmTreeNode*>& shown);
+    // The node backgrounds, looked up once for all nodes.
+    struct NodeColors {
+        unsigned long plain, selected, highlighted;
+    };
+    NodeColors nodeColors();
+    static unsigned long nodeColor(JmTreeNode* node, const NodeColors& colors);
     void expandContext(JmTreeNode* parent);
     void scrollToChildren(JmTreeNode* node);
     void scrollTo(Widget w);

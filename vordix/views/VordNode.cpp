@@ -189,9 +189,7 @@ void VordNode::setColor(unsigned long pixel)
 
 int VordNode::anyChildDisplayed() const
 {
-    int count = 0;
-    _node->numDisplayedChildren(&count);
-    return count >= 2;
+    return _node->displayed() && _node->anyChildDisplayed();
 }
 
 void VordNode::setArrowState()

@@ -3,6 +3,7 @@
 #include <X11/IntrinsicP.h>
 #include <Xm/ArrowB.h>
 #include <Xm/DrawingA.h>
+#include <Xm/Label.h>
 #include <Xm/PushB.h>
 #include <Xm/ScrollBar.h>
 #include <Xm/ScrolledW.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/fy/FyRelease.h"
 #include "platform/fy/FyScrollBar.h"
 #include "jmds/JmAssert.h"
 
@@ -479,11 +481,33 @@ void xList::place(Widget w, int x, int y)
         XtMoveWidget(w, static_cast<Position>(x), static_cast<Position>(y));
 }
 
+// A text row's height: the button's with one line of text in its font, whatever its own label
+// holds. Taken from a button whose label is empty, every row would be as low as that one.
+int xList::lineHeight(Widget button)
+{
+    int height = button->core.height;
+    if (!XmIsLabel(button))
+        return height;
+    unsigned char type = XmSTRING;
+    XmString label = nullptr;
+    XmRenderTable fonts = nullptr;
+    XtVaGetValues(button, XmNlabelType, &type, XmNlabelString, &label, XmNrenderTable, &fonts,
+                  nullptr);
+    if (type == XmSTRING && fonts) {
+        XmString line = XmStringCreateLocalized(const_cast<char*>("Xy"));
+        int oneLine = XmStringHeight(fonts, line);
+        height = std::max(height, height - (label ? XmStringHeight(fonts, label) : 0) + oneLine);
+        XmStringFree(line);
+    }
+    if (label)
+        XmStringFree(label);
+    return height;
+}
+
+// A row whose client built no widget (its data gone while the list still shows it, until the
+// client refreshes the list) keeps its line, empty.
 int xList::drawRow(Widget arrow, Widget ibutton, Widget tbutton, int y, int level)
 {
-    // clang-format off
-    JM_ASSERT(ibutton || tbutton, "xlist");
-    // clang-format on
     if (ibutton && !_iconWidth && !_iconHeight)
         readSize(ibutton, _iconWidth, _iconHeight);
     int textWidth = 0;
@@ -492,7 +516,7 @@ int xList::drawRow(Widget arrow, Widget ibutton, Widget tbutton, int y, int leve
         readSize(tbutton, textWidth, h);
         if (!_textWidth && !_textHeight) {
             _textWidth = textWidth;
-            _textHeight = h;
+            _textHeight = lineHeight(tbutton);
         }
     }
     if (_outline && arrow && !_arrowWidth && !_arrowHeight)
@@ -757,20 +781,13 @@ void xList::rebindSlot(_Cache& slot, int row)
     for (auto& kind : kinds) {
         if (kind.w && kind.reuse && kind.reuse(kind.w, row, data, oldData))
             continue;
-        if (kind.w && _destroyProc)
+        if (kind.w && _destroyProc) {
+            FyReleaseWidget(kind.w);
             _destroyProc(kind.w, old, oldData);
+        }
         kind.w = buildRowWidget(kind.build, row);
     }
     slot.row = row;
-}
-
-// A row widget with the keyboard focus hands it on before it goes: the toolkit moves the focus
-// only while destroying the widget, when its label is already freed, and a dialog that made the
-// focused button its default button would then redraw the button from freed memory.
-void xList::releaseFocus(Widget w)
-{
-    if (w && !w->core.being_destroyed && XmGetFocusWidget(w) == w)
-        XmProcessTraversal(w, XmTRAVERSE_NEXT_TAB_GROUP);
 }
 
 void xList::disposeSlotWidgets(_Cache& slot)
@@ -778,8 +795,8 @@ void xList::disposeSlotWidgets(_Cache& slot)
     if (slot.row >= 0 && slot.row < _numRows) {
         if (_destroyProc) {
             void* data = _row[slot.row].clientData;
-            releaseFocus(slot.icon);
-            releaseFocus(slot.text);
+            FyReleaseWidget(slot.icon);
+            FyReleaseWidget(slot.text);
             if (slot.icon)
                 _destroyProc(slot.icon, slot.row, data);
             if (slot.text)

@@ -154,9 +154,9 @@ private:
     void rebindSlot(_Cache& slot, int row);
     Widget buildRowWidget(BuildProc build, int row);
     void disposeSlotWidgets(_Cache& slot);
-    static void releaseFocus(Widget w);
     void growRows();
     void readSize(Widget w, int& width, int& height);
+    static int lineHeight(Widget button);
     void place(Widget w, int x, int y);
     void setHorizontalBar();
 

@@ -365,9 +365,8 @@ TEST(EpsText, LiteralsAlignmentsRotationAndPaths)
         eps_set_text_attrs(b.w, 4, 0, 0, 12, 1, 0, 0, &up, &base, 0, 0, 0);
         cl_point at = {10, 20};
         eps_text(b.w, &at, 1, "Hi");
-        EXPECT_EQ(b.text(), "gsave\nfont_4 0.00 0.00 0.00 srgb\n12.00 set_height\n"
-                            "10.00 20.00 start_text\n(Hi) path_right left_align bottom_align "
-                            "0.00 text\ngrestore\n");
+        EXPECT_EQ(b.text(), "gsave\n10.00 20.00 tl\nfont_4 0.00 0.00 0.00 srgb\n"
+                            "12.00 set_height\n(Hi) 0.00 0.00 0.00 row_text\ngrestore\n");
     }
     {
         Body b;
@@ -376,8 +375,9 @@ TEST(EpsText, LiteralsAlignmentsRotationAndPaths)
         cl_point at = {10, 20};
         eps_text(b.w, &at, 1, "abc");
         std::string t = b.text();
-        EXPECT_TRUE(has(t, "10.00 20.00 tl 90.00 rotate\n")) << t;
-        EXPECT_TRUE(has(t, "0.00 0.00 start_text\n(cba) path_right right_align")) << t;
+        EXPECT_TRUE(has(t, "10.00 20.00 tl\n90.00 rotate\n")) << t;
+        // A path to the left ends at the position.
+        EXPECT_TRUE(has(t, "(cba) 0.00 1.00 0.00 row_text")) << t;
     }
     {
         Body b;

@@ -151,11 +151,11 @@ TEST(CgmTextBox, RotationOfTheBox)
 
 TEST(CgmTextBox, BoundsOfTextAndAppendedText)
 {
-    cl_text_attrs attrs = {1, 10, 1, 0, 2, 3, {1, 0}};
-    set_bound_text_attrs(&attrs);
+    cl_text_state state = {};
+    state.attrs = {1, 10, 1, 0, 2, 3, {1, 0}};
     cl_rect extent = {0, 0, 1000, 1000};
     cl_rect out;
-    brect_text("abc", 3, {100, 100}, &out, &extent);
+    brect_text(&state, "abc", 3, {100, 100}, &out, &extent);
     EXPECT_DOUBLE_EQ(out.x1, 100 - 16.5);
     EXPECT_DOUBLE_EQ(out.x2, 100 + 16.5);
     EXPECT_DOUBLE_EQ(out.y1, 95);
@@ -164,14 +164,14 @@ TEST(CgmTextBox, BoundsOfTextAndAppendedText)
     // "ab" then "c": the whole text is centred on the start point.
     cl_rect first, second;
     cl_point start = {100, 100};
-    ASSERT_EQ(set_app_text("ab", 2, &start, &first, &extent), 1);
-    ASSERT_EQ(set_app_text("c", 1, nullptr, &second, &extent), 1);
-    brect_app_text();
+    ASSERT_EQ(set_app_text(&state, "ab", 2, &start, &first, &extent), 1);
+    ASSERT_EQ(set_app_text(&state, "c", 1, nullptr, &second, &extent), 1);
+    brect_app_text(&state);
     EXPECT_DOUBLE_EQ(first.x1, 100 - 16.5);
     EXPECT_DOUBLE_EQ(first.x2, 100 - 16.5 + 22);
     EXPECT_DOUBLE_EQ(second.x1, 100 - 16.5);
     EXPECT_DOUBLE_EQ(second.x2, 100 - 16.5 + 11);
-    EXPECT_EQ(app_text.count, 0);
+    EXPECT_EQ(state.app.count, 0);
 }
 
 TEST(CgmTextBox, BoundsOfRotatedText)
@@ -189,10 +189,10 @@ TEST(CgmTextBox, BoundsOfRotatedText)
         {{1, 0}, {0, 0, 1000, 1000}, {100, 100, 130, 110}},
     };
     for (const auto& c : cases) {
-        cl_text_attrs attrs = {0, 10, 1, 0, 1, 4, c.base};
-        set_bound_text_attrs(&attrs);
+        cl_text_state state = {};
+        state.attrs = {0, 10, 1, 0, 1, 4, c.base};
         cl_rect out;
-        brect_text("abc", 3, {100, 100}, &out, &c.extent);
+        brect_text(&state, "abc", 3, {100, 100}, &out, &c.extent);
         EXPECT_NEAR(out.x1, c.want.x1, 1e-9) << c.base.x << "," << c.base.y;
         EXPECT_NEAR(out.y1, c.want.y1, 1e-9) << c.base.x << "," << c.base.y;
         EXPECT_NEAR(out.x2, c.want.x2, 1e-9) << c.base.x << "," << c.base.y;
@@ -203,14 +203,14 @@ TEST(CgmTextBox, BoundsOfRotatedText)
 TEST(CgmTextBox, AppendedTextHoldsFiftyPieces)
 {
     static cl_rect targets[CL_MAX_APP_PIECES + 1];
-    cl_text_attrs attrs = {0, 10, 1, 0, 1, 4, {1, 0}};
-    set_bound_text_attrs(&attrs);
+    static cl_text_state state = {};
+    state.attrs = {0, 10, 1, 0, 1, 4, {1, 0}};
     cl_point start = {0, 0};
-    ASSERT_EQ(set_app_text("x", 1, &start, &targets[0], nullptr), 1);
+    ASSERT_EQ(set_app_text(&state, "x", 1, &start, &targets[0], nullptr), 1);
     for (int i = 1; i < CL_MAX_APP_PIECES; i++)
-        ASSERT_EQ(set_app_text("x", 1, nullptr, &targets[i], nullptr), 1);
-    EXPECT_EQ(set_app_text("x", 1, nullptr, &targets[CL_MAX_APP_PIECES], nullptr), 0);
-    brect_app_text();
+        ASSERT_EQ(set_app_text(&state, "x", 1, nullptr, &targets[i], nullptr), 1);
+    EXPECT_EQ(set_app_text(&state, "x", 1, nullptr, &targets[CL_MAX_APP_PIECES], nullptr), 0);
+    brect_app_text(&state);
     EXPECT_DOUBLE_EQ(targets[CL_MAX_APP_PIECES - 1].x2, 10);
 }
 

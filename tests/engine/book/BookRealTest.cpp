@@ -28,15 +28,6 @@ std::string squeezed(const std::string& s)
     return out;
 }
 
-std::string withoutBlanks(const std::string& s)
-{
-    std::string out;
-    for (char c : s)
-        if (!isspace((unsigned char)c))
-            out += c;
-    return out;
-}
-
 // "" when equal, else the place where the texts part, with some text around it.
 std::string difference(const std::string& a, const std::string& b)
 {
@@ -159,7 +150,7 @@ protected:
         EXPECT_EQ(difference(squeezed(ours.text), squeezed(esis.data)), "");
         char* all = ETdupAllText(et, 1, 1 << 26);
         ASSERT_NE(all, nullptr);
-        EXPECT_EQ(difference(withoutBlanks(all), withoutBlanks(esis.data)), "");
+        EXPECT_EQ(difference(Esis::withoutBlanks(all), Esis::withoutBlanks(esis.data)), "");
         OSfree(all);
     }
 };

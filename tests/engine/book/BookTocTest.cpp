@@ -101,6 +101,31 @@ TEST_F(BookToc, TheDumpShowsEachEntrysTitle)
     }
 }
 
+// A title's SDATA references stand in the dump as they were written, between its texts.
+TEST_F(BookToc, TheDumpKeepsTheReferencesOfATitle)
+{
+    const std::string doc =
+        "<!DOCTYPE b [<!ELEMENT b - - (sect+)><!ELEMENT sect - - (title)>"
+        "<!ELEMENT title - - (#PCDATA|em)*><!ELEMENT em - - (#PCDATA)>"
+        "<!ENTITY amp SDATA \"[amp   ]\"><!ENTITY eacute SDATA \"[eacute]\">]>\n<b>"
+        "<sect><title>Questions &amp; answers</title></sect>\n"
+        "<sect><title>Caf&eacute;</title></sect>\n"
+        "<sect><title>How to <em>frob</em>&amp;go\n</title></sect></b>\n";
+    for (const char* layout : {"6", "90"}) {
+        SCOPED_TRACE(layout);
+        std::string name = std::string("titles") + layout;
+        ASSERT_EQ(compileFile(name, write(name + ".src", doc),
+                              {"-n", "-t", std::string("t=sect:") + layout}),
+                  0)
+            << readFile(lastErrors);
+        std::string out;
+        ASSERT_TRUE(runProgram({VORDIX_BOOKC, "dump", "-t", "t", dir, name}, &out));
+        for (const char* title :
+             {"SECT \"Questions &amp; answers\"", "SECT \"Caf&eacute;\"", "SECT \"How to frob&amp;go\""})
+            EXPECT_NE(out.find(title), std::string::npos) << title << "\n" << out;
+    }
+}
+
 TEST_F(BookToc, ARefusedDirectoryLeavesTheOpenOneInUse)
 {
     ASSERT_EQ(ETopenTdir(et, "t8"), 1);

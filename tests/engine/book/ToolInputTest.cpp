@@ -8,10 +8,16 @@ namespace {
 
 class ToolInput : public BookTest {
 protected:
-    // Runs the program; its status, and its output and complaints as lines.
+    static constexpr int kTimedOut = 124; // the status timeout(1) gives a program it ended
+
+    // Runs the program; its status, and its output and complaints as lines. A program still
+    // running after two minutes is ended: the inputs here once held them up for hours.
     int run(const std::vector<std::string>& argv, std::vector<std::string>* lines)
     {
-        int status = runProgramToFiles(argv, dir + "/run.out", dir + "/run.err");
+        std::vector<std::string> bounded = {"timeout", "-k", "10", "120"};
+        bounded.insert(bounded.end(), argv.begin(), argv.end());
+        int status = runProgramToFiles(bounded, dir + "/run.out", dir + "/run.err");
+        EXPECT_NE(status, kTimedOut) << argv[0] << " did not end within two minutes";
         std::istringstream text(readFile(dir + "/run.out") + readFile(dir + "/run.err"));
         for (std::string line; std::getline(text, line);)
             lines->push_back(line);
@@ -80,9 +86,9 @@ TEST_F(ToolInput, LongBlankRunsAndDamagedSourcesEndInTimeAndSayWhatHappened)
         {"markvet", "hit.sgml", 1, met, "\x01"},
         {"bookc", "note.sgml.gz", 0, ""},
         {"markvet", "note.sgml.gz", 0, ""},
-        {"bookc", "cut.sgml.gz", 1, "unexpected end of file (the compressed file is damaged)"},
+        {"bookc", "cut.sgml.gz", 1, "ends early, after "},
         {"markvet", "cut.sgml.gz", 2, "ends early, after "},
-        {"bookc", "badcheck.sgml.gz", 1, "incorrect data check (the compressed file is damaged)"},
+        {"bookc", "badcheck.sgml.gz", 1, "is damaged: its data fails its check"},
         {"markvet", "badcheck.sgml.gz", 2, "is damaged: its data fails its check"},
     };
     int books = 0;

@@ -244,9 +244,9 @@ TEST_F(ToolStatus, LostContentFailsAndTheFirstLineSaysWhy)
     } cases[] = {
         {"cut.sgml", 1, cutEnd},
         // A gzip stream that ends early is a damaged file: bookc, which unpacks its source
-        // itself, says so; markvet's tokenizer refuses to read it.
-        {"cut.sgml.gz", 1, "bookc: @/cut.sgml.gz: unexpected end of file (the compressed file is "
-                           "damaged)", 2, "Tok Severe error: Compressed file @/cut.sgml.gz ends early"},
+        // with the tokenizer's unpacker, says so as markvet's tokenizer does.
+        {"cut.sgml.gz", 1, "bookc Severe error: Compressed file @/cut.sgml.gz ends early", 2,
+         "Tok Severe error: Compressed file @/cut.sgml.gz ends early"},
         {"cutdtd/menu.sgml", 1, "Tok Error: Element TITLE is not declared."},
         {"excluded.sgml", 0, ""},
         {"keptinside.sgml", 1,

@@ -1,5 +1,6 @@
 // Test helper: the reference parser's ESIS output read into elements, attributes and data.
 #pragma once
+#include <ctype.h>
 #include <map>
 #include <sstream>
 #include <string>
@@ -45,6 +46,16 @@ struct Esis {
                 out += c;
             }
         }
+        return out;
+    }
+
+    // The text with its blanks and line ends left out, for texts that place them apart.
+    static std::string withoutBlanks(const std::string& s)
+    {
+        std::string out;
+        for (char c : s)
+            if (!isspace((unsigned char)c))
+                out += c;
         return out;
     }
 

@@ -206,7 +206,7 @@ TEST_F(IndexOfBooks, VirtualBookHasOneIndexPartPerSubBook)
 std::string licenceBook(const std::string& file)
 {
     std::string doc =
-        "<!DOCTYPE text [<!ELEMENT text - - (p+)><!ELEMENT p - O (#PCDATA)>]>\n<text>\n";
+        "<!DOCTYPE text [<!ELEMENT text - - (p+)><!ELEMENT p - O (#PCDATA)>]>\n<text><p>\n";
     for (const char* name : {"GPL-3", "GPL-2", "Apache-2.0", "MPL-2.0", "LGPL-3", "Artistic"}) {
         std::istringstream in(readFile(std::string("/usr/share/common-licenses/") + name));
         for (std::string line; std::getline(in, line);) {
@@ -263,6 +263,37 @@ TEST_F(IndexOfBooks, KilledBookCompilerResumesFromTheLog)
         EXPECT_TRUE(a == b) << file << " differs after the resumed build";
     }
     EXPECT_NE(readFile(log).find("DONE MAKING BOOK"), std::string::npos);
+}
+
+// A flush log whose resume point is no number, or lies past the book's last element, is not
+// the book's: resuming from it would skip the whole book. The index is built afresh.
+TEST_F(IndexOfBooks, AResumePointTheBookCannotHoldIsNotTrusted)
+{
+    std::string whole = tmp.file("whole"), resumed = tmp.file("resumed");
+    std::string source = tmp.file("six.sgm");
+    std::ofstream(source) << "<!DOCTYPE d [<!ELEMENT d - - (p+)><!ELEMENT p - O (#PCDATA)>]>\n"
+                             "<d><p>frobnicate widgets<p>gizmo</d>\n";
+    ASSERT_TRUE(runProgram({VORDIX_BOOKC, "compile", whole, "six", source}));
+    ASSERT_TRUE(runProgram({VORDIX_BOOKC, "compile", resumed, "six", source}));
+    std::string index = resumed + "/books/six/index/";
+    for (const char* point : {"8888888888888888888881", "999999", "abc"}) {
+        SCOPED_TRACE(point);
+        std::ofstream(index + "index.log")
+            << "<MKLOG name='x' version='-1'>\n\nFLUSH2:Element" << point << ",offset1\n\n";
+        std::ofstream(index + "vocab.1");
+        std::ofstream(index + "index.1");
+        ASSERT_TRUE(runProgram({VORDIX_BOOKC, "index", "-r", resumed, "six"}));
+        for (const char* file : {"vocab.dat", "index.dat"}) {
+            std::string a = readFile(whole + "/books/six/index/" + file);
+            std::string b = readFile(index + file);
+            if (std::string(file) == "index.dat" && a.size() > 16 && b.size() > 16) {
+                a.replace(12, 4, 4, '\0'); // the time of the last close
+                b.replace(12, 4, 4, '\0');
+            }
+            EXPECT_TRUE(a == b) << file << " differs from a build afresh";
+        }
+        EXPECT_NE(readFile(index + "vocab.dat").find("frobnicate"), std::string::npos);
+    }
 }
 
 } // namespace

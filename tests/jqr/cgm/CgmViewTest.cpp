@@ -17,6 +17,8 @@
 #include "cgmlib/zv/zv_parse.h"
 #include "cgmlib/cgmi/cgm_fixture.h"
 #include "cgmlib/eps/cell_array_cases.h"
+#include "cgmlib/eps/shape_placement_cases.h"
+#include "cgmlib/eps/text_placement_cases.h"
 #include "jqr/WidgetTestSupport.h"
 #include "jqr/cgm/Cgm.h"
 #include "jqr/cgm/CgmData.h"
@@ -212,6 +214,86 @@ TEST(CgmDraw, CellArraysWhereTheMetafilePutsThem)
             }
         XDestroyImage(image);
     }
+}
+
+// Pies and chords drawn inline: on every extent direction the ink lies where the metafile
+// puts the shape (the points a click selects) and inside the model's bounds of it.
+TEST(CgmDraw, PiesAndChordsWhereTheMetafilePutsThem)
+{
+    using namespace shapetest;
+    TestWindow window;
+    ASSERT_TRUE(window.open(24));
+    Pcolors colors(window.pg);
+    TempDir dir;
+    const int side = 550;
+    for (const Extent& e : extents())
+        for (const Shape& s : shapes()) {
+            std::string what = std::string(s.name) + ", extent " + e.name;
+            Cgm view(window.pg, &colors, nullptr);
+            ASSERT_EQ(view.loadFile(dir.write("shape.cgm", metafile(s, e)).c_str(), 0, 0), 0)
+                << what;
+            Pdraw page(window.pg, side, side, DefaultDepth(window.pg->display, window.pg->screen),
+                       nullptr);
+            page.setColors(&colors);
+            ASSERT_EQ(view.render(&page, 0, 0, side, side), side) << what;
+            InkMap ink = ink_of(window.pg, page.inqDrawable(), side, side);
+            cgm::zv* zv = view._data->zv;
+            ASSERT_NE(zv->pict, nullptr) << what;
+            cgm::cgm_obj* obj = nullptr;
+            for (cgm::cl_item* it = zv->pict->objects->first; it; it = it->next)
+                if (static_cast<cgm::cgm_obj*>(it->data)->obj_class == cgm::CGM_OBJ_PRIMITIVE)
+                    obj = static_cast<cgm::cgm_obj*>(it->data);
+            ASSERT_NE(obj, nullptr) << what;
+            // Where the shape's ink is drawn, a click finds the shape.
+            int missed = 0;
+            PageInk at = [&](int x, int y) { return ink.at(x, side - 1 - y); };
+            Sampled got = sample(s, e, side, at, [&](double x, double y, bool in) {
+                cgm::cl_point p = {x, y};
+                missed += in && cgm::zv_obj_at_pt(zv, &p, nullptr) != obj;
+            });
+            EXPECT_GT(got.inside, 20) << what;
+            EXPECT_EQ(got.wrong, 0) << what;
+            EXPECT_EQ(missed, 0) << what;
+            // All the ink lies in the model's rectangle of the shape.
+            EXPECT_EQ(ink_outside(obj->brect, e, side, at), 0) << what;
+        }
+}
+
+// Texts of every path and alignment drawn inline put their ink in their text boxes, as the
+// printed ones do.
+TEST(CgmDraw, TextInkInTheTextBoxForEveryPathAndAlignment)
+{
+    namespace tt = texttest;
+    TestWindow window;
+    ASSERT_TRUE(window.open(24));
+    Pcolors colors(window.pg);
+    TempDir dir;
+    const int side = 550;
+    const double scale = double(side) / tt::kSide;
+    int outside = 0;
+    for (const tt::Orientation& o : tt::orientations())
+        for (int path = 0; path < tt::kPaths; path++) {
+            Cgm view(window.pg, &colors, nullptr);
+            ASSERT_EQ(view.loadFile(dir.write("text.cgm", tt::metafile(o, path)).c_str(), 0, 0), 0);
+            Pdraw page(window.pg, side, side, DefaultDepth(window.pg->display, window.pg->screen),
+                       nullptr);
+            page.setColors(&colors);
+            int height = view.render(&page, 0, 0, side, side);
+            ASSERT_GT(height, 0);
+            InkMap ink = ink_of(window.pg, page.inqDrawable(), side, height);
+            std::vector<cgm::cl_rect> boxes = tt::primitive_boxes(view._data->zv->pict);
+            ASSERT_EQ(boxes.size(), size_t(tt::kColumns * tt::kRows));
+            std::vector<double> shares = tt::shares_in_boxes(
+                boxes, scale, 2, [&](int x, int y) { return ink.at(x, height - 1 - y); });
+            for (size_t k = 0; k < shares.size(); k++) {
+                EXPECT_GE(shares[k], 0.9)
+                    << o.name << ", path " << path << ", alignment " << k / tt::kColumns << "/"
+                    << k % tt::kColumns << ": " << shares[k];
+                outside += shares[k] < 0.9;
+            }
+        }
+    std::printf("[ figures  ] %d of %d texts with ink mostly outside their boxes\n", outside,
+                int(tt::orientations().size()) * tt::kPaths * tt::kColumns * tt::kRows);
 }
 
 // The model's seed files (cell arrays, clips, circles, appended text, long forms) drawn

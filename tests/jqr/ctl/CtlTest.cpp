@@ -18,6 +18,7 @@
 #include "jqr/ctl/CtlSeparator.h"
 #include "jqr/ctl/CtlToggleButton.h"
 #include "jqr/mgr/MgrBulletin.h"
+#include "jqr/mgr/MgrForm.h"
 #include "jqr/mgr/MgrRowcol.h"
 
 namespace {
@@ -221,4 +222,44 @@ TEST_F(CtlTest, ScalesReportTheirValue)
     EXPECT_EQ(lost.getValue(), -1);
     lost.setValue(3);
     lost.addCallback(0, record, &calls);
+}
+
+namespace {
+
+// Whether the widget still had the keyboard focus when it was destroyed.
+void noteFocusAtDestroy(Widget w, XtPointer clientData, XtPointer)
+{
+    *static_cast<bool*>(clientData) = XmGetFocusWidget(w) == w;
+}
+
+} // namespace
+
+// A control deleted from a form while it has the keyboard focus and a sibling attached to it:
+// the focus has moved on before its widget goes, and the sibling takes over its attachment.
+TEST_F(CtlTest, ADeletedControlHandsOnTheFocusAndItsPlace)
+{
+    MgrForm* form = new MgrForm("form", pg, top);
+    CtlPushButton* first = new CtlPushButton("first", pg, form, 1);
+    CtlPushButton* second = new CtlPushButton("second", pg, form, 1);
+    CtlPushButton* third = new CtlPushButton("third", pg, form, 1);
+    form->attachTopToForm(first, 4);
+    form->attachTopToSister(second, first, 5);
+    form->attachTopToSister(third, second, 6);
+    form->map();
+    ASSERT_TRUE(show(third->widget));
+    ASSERT_TRUE(XmProcessTraversal(second->widget, XmTRAVERSE_CURRENT));
+    ASSERT_TRUE(pump([&] { return XmGetFocusWidget(second->widget) == second->widget; }));
+    bool focusedAtDestroy = true;
+    XtAddCallback(second->widget, XmNdestroyCallback, noteFocusAtDestroy, &focusedAtDestroy);
+    Widget gone = second->widget;
+    delete second;
+    pumpPending();
+    EXPECT_FALSE(focusedAtDestroy);
+    Widget focus = XmGetFocusWidget(first->widget);
+    EXPECT_NE(focus, gone);
+    Widget to = nullptr;
+    int gap = -1;
+    XtVaGetValues(third->widget, XmNtopWidget, &to, XmNtopOffset, &gap, nullptr);
+    EXPECT_EQ(to, first->widget);
+    EXPECT_EQ(gap, 11);
 }

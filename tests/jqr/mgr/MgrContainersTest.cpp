@@ -100,6 +100,29 @@ TEST_F(WidgetTest, AChildThatGoesLeavesTheColumnClosedUpBehindIt)
     delete form;
 }
 
+// The sibling that takes a gone child's place stands where the child stood: its position
+// among the form's percentages, and its own gap added to the child's.
+TEST_F(WidgetTest, AChildThatGoesHandsOnItsPositionAndOffset)
+{
+    MgrForm* form = new MgrForm("form", pg, top);
+    MgrForm* middle = new MgrForm("middle", pg, form);
+    MgrForm* below = new MgrForm("below", pg, form);
+    XtVaSetValues(middle->widget, XmNtopAttachment, XmATTACH_POSITION, XmNtopPosition, 40,
+                  XmNtopOffset, 6, XmNleftAttachment, XmATTACH_FORM, XmNleftOffset, 11, nullptr);
+    form->attachTopToSister(below, middle, 3);
+    XtVaSetValues(below->widget, XmNleftAttachment, XmATTACH_OPPOSITE_WIDGET, XmNleftWidget,
+                  middle->widget, XmNleftOffset, 2, nullptr);
+    delete middle;
+    int position = -1;
+    XtVaGetValues(below->widget, XmNtopPosition, &position, nullptr);
+    EXPECT_EQ(attachment(below->widget, XmNtopAttachment), XmATTACH_POSITION);
+    EXPECT_EQ(position, 40);
+    EXPECT_EQ(offset(below->widget, XmNtopOffset), 9);
+    EXPECT_EQ(attachment(below->widget, XmNleftAttachment), XmATTACH_FORM);
+    EXPECT_EQ(offset(below->widget, XmNleftOffset), 13);
+    delete form;
+}
+
 TEST_F(WidgetTest, ACaptionAtTheRightPutsItsChildToTheLeft)
 {
     MgrCaption* caption = new MgrCaption("caption", pg, top, 128);

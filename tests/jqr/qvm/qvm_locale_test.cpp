@@ -4,7 +4,9 @@
 
 #include <stdint.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "engine/base/err.h"
@@ -52,6 +54,30 @@ TEST(QvmServerLocale, CataloguesAndSeverityLabelsAreFoundUnderEveryLocaleName)
         EXPECT_EQ(routed.text, expected);
         QVMdestroyContext(context);
         QVMsetErrCallback(nullptr, nullptr, nullptr);
+    }
+}
+
+// A server context refused for want of a private directory says why in words, under every
+// locale name, as the first thing a fresh process reports.
+TEST(QvmServerLocale, AMissingPrivateDirectoryIsSaidInWords)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScopedEnv all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr), lang("LANG", nullptr);
+    for (const char* name : {"C.UTF-8", "POSIX", "C"}) {
+        SCOPED_TRACE(name);
+        lang.set(name);
+        EXPECT_EXIT(
+            {
+                TempDir dirs;
+                Routed routed;
+                QVMsetErrCallback(nullptr, Routed::record, &routed);
+                QvmContextId context = QVMnewContextServer(VORDIX_SOURCE_DIR "/data/jqr", "",
+                                                           dirs.file("public").c_str(), 0);
+                fprintf(stderr, "[%d] %s\n", routed.number, routed.text.c_str());
+                _exit(context ? 1 : 0);
+            },
+            ::testing::ExitedWithCode(0),
+            "\\[" + std::to_string(QVM_ERR_NO_PRIVATE_DIRECTORY) + "\\] .*No private directory given");
     }
 }
 

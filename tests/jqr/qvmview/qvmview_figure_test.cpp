@@ -182,14 +182,18 @@ TEST_F(QvmFigureTest, AFigureWithoutAPictureMakesNoObject)
     EXPECT_TRUE(pumpPg(pg, [&] { return viewable(context->errorDialog->shell); }));
 
     // The picture path, as for every inline file of a book: a relative name under the book's
-    // figures folder and nothing expanded in it; an absolute one only under the data
-    // directory or the book's library, links resolved; nothing that climbs.
+    // figures folder and nothing expanded in it, a link there only to a file of the book; an
+    // absolute one only under the data directory or the book's library, links resolved;
+    // nothing that climbs.
     std::string library = dirs.file("db");
     std::string own = library + "/books/guide/own.cgm";
     std::ofstream(own) << "x";
     std::string outside = dirs.file("outside.cgm");
     std::ofstream(outside) << "x";
     std::filesystem::create_symlink(outside, library + "/link.cgm");
+    // Links among the figures: one leading out of the book, one to a file of the book.
+    std::filesystem::create_symlink(outside, figures + "/escape.cgm");
+    std::filesystem::create_symlink(own, figures + "/inbook.cgm");
     std::string data = dataDir() + "/config/C/errors.txt";
     struct Case {
         std::string name;
@@ -205,6 +209,8 @@ TEST_F(QvmFigureTest, AFigureWithoutAPictureMakesNoObject)
         {library + "/link.cgm", ""},
         {library + "/../outside.cgm", ""},
         {"../../../outside.cgm", ""},
+        {"escape.cgm", ""},
+        {"inbook.cgm", own},
         {"/tmp/x.cgm", ""},
     };
     for (const Case& c : cases) {

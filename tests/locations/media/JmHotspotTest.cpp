@@ -74,7 +74,7 @@ TEST(JmHotspotTest, EdgesAreInsideAndSwappedCornersHaveNegativeSize)
 TEST(JmHotspotTest, FilesSkipCommentsAndEmptyLinesAndKeepOrder)
 {
     JmHotspotArray list;
-    EXPECT_EQ(JmHotspot::appendLines(JmStr("# only\n#comments\n\n"), list), 0);
+    EXPECT_EQ(JmHotspot::appendLines(JmStr("# only\n#comments\n\n   \n\t \n \r\n"), list), 0);
     EXPECT_EQ(list.length(), 0u);
     JmStr text("# figure hotspots\n\n0 0 9 9 :b.rgb\n\n\n5 5 20 20 P =x\n#0 0 1 1\n1 1 2 2 Q /y");
     EXPECT_EQ(JmHotspot::appendLines(text, list), 3);

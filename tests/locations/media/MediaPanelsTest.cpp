@@ -227,6 +227,62 @@ TEST_F(MediaPanelsTest, MoviePlaysUnderItsButtons)
     EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
 }
 
+// The movie window shows the frame whole above the slider: every column and row of the
+// window's picture area is the movie's own pixel (a player's border would push the picture
+// off the window's right edge).
+TEST_F(MediaPanelsTest, MovieWindowShowsTheWholeFrame)
+{
+    JmImgView* window = custom("KWBVIDEO", "movie.mov");
+    ASSERT_NE(window, nullptr);
+    MovieController* movie = window->movie();
+    ASSERT_NE(movie, nullptr);
+    ASSERT_TRUE(waitViewable(window->baseWidget()));
+    int w = movie->getMvWidth(), h = movie->getMvHeight();
+    MVid track = 0;
+    ASSERT_EQ(mvFindTrackByMedium(movie->getMvid(), DM_IMAGE, &track), 0);
+    std::vector<uint32_t> frame(static_cast<size_t>(w) * h);
+    ASSERT_EQ(mvReadFrames(track, 0, 1, static_cast<int>(frame.size() * 4), frame.data()), 0);
+    // The frame's rows go from the bottom up, red in the low byte.
+    auto expected = [&](int x, int y) {
+        uint32_t p = frame[static_cast<size_t>(h - 1 - y) * w + x];
+        return static_cast<long>((p & 255) << 16 | (p >> 8 & 255) << 8 | (p >> 16 & 255));
+    };
+    Widget board = XtParent(movie->baseWidget());
+    ASSERT_TRUE(pumpUntil([&] { return pixelAt(board, w / 2, h / 2) == expected(w / 2, h / 2); }));
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < h - MovieController::SLIDER_HEIGHT; y += 7)
+        for (int x = 0; x < w; x++)
+            if (pixelAt(board, x, y) != expected(x, y) && wrong++ == 0)
+                first = std::to_string(x) + "," + std::to_string(y);
+    EXPECT_EQ(wrong, 0) << "first at " << first;
+    clickWidget(window->closeButton());
+    EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+}
+
+// A movie window closes cleanly time after time, whether its movie plays or not: its player
+// and the player's GL context go with it.
+TEST_F(MediaPanelsTest, MovieWindowOpensAndClosesAgain)
+{
+    for (int i = 0; i < 20; i++) {
+        SCOPED_TRACE(i);
+        bool play = i % 2 == 1;
+        JmImgView* window = custom("KWBVIDEO", "movie.mov");
+        ASSERT_NE(window, nullptr);
+        MovieController* movie = window->movie();
+        ASSERT_NE(movie, nullptr);
+        ASSERT_TRUE(waitViewable(window->baseWidget()));
+        pumpPending();
+        if (play) {
+            clickWidget(XtNameToWidget(XtParent(movie->baseWidget()), "*Play"));
+            EXPECT_TRUE(pumpUntil([&] { return movie->currentFrame() > 0; }));
+        }
+        clickWidget(window->closeButton());
+        EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+        EXPECT_EQ(MovieController::playerCount(), 0);
+    }
+}
+
 TEST_F(MediaPanelsTest, PanelsInPlaceAreLeftToTheBookView)
 {
     Widget shell = makeShell("inPlacePanels", 400, 400);
@@ -320,6 +376,19 @@ TEST_F(MediaPanelsTest, UnreadableMoviesAndScenesAreReported)
     EXPECT_STREQ(getTheWarningDialog()->messageText(),
                  "This movie cannot be shown: Movie without an image track.");
     getTheWarningDialog()->unpost();
+    // In the text, the notice in its place gives the same reason.
+    Widget shell = makeShell("soundOnlyInPlace", 300, 200);
+    Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, nullptr);
+    XtRealizeWidget(shell);
+    QvmGui gui = {theApplication->display(), theApplication->appContext(), form}, out = gui;
+    void* data = nullptr;
+    ASSERT_EQ(JmImgViewMgr::cr(lib->view, mgr, "type=KWBVIDEO parm1=\"sound-only.mov\"", &gui, 300,
+                               &out, &data),
+              0);
+    ASSERT_NE(out.window, nullptr);
+    EXPECT_STREQ(XtName(out.window), "This movie cannot be shown: Movie without an image track.");
+    JmImgViewMgr::ds(lib->view, mgr, &out, data);
+    XtDestroyWidget(shell);
     // The process is still here, and a good movie still opens.
     EXPECT_NE(custom("KWBVIDEO", "movie.mov"), nullptr);
 }

@@ -1,5 +1,7 @@
 #include "PlaybackHarness.h"
 
+#include "movie/playback/mvplay.h"
+
 #include <GL/glx.h>
 #include <X11/Xutil.h>
 
@@ -48,7 +50,8 @@ PlaybackDisplay::~PlaybackDisplay()
     if (!display_)
         return;
     for (const GlWindow& w : windows_) {
-        glXDestroyContext(display_, w.context);
+        mvDestroyOpenGLContext(display_, w.visual, w.window, w.context);
+        XFree(w.visual);
         XDestroyWindow(display_, w.window);
     }
     XCloseDisplay(display_);
@@ -70,7 +73,7 @@ GlWindow PlaybackDisplay::window(int width, int height)
                              static_cast<unsigned>(height), 0, vi->depth, InputOutput, vi->visual,
                              CWColormap | CWBackPixel, &swa);
     w.context = glXCreateContext(display_, vi, nullptr, True);
-    XFree(vi);
+    w.visual = vi;
     XMapWindow(display_, w.window);
     XSync(display_, False);
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

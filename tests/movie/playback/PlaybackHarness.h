@@ -18,6 +18,7 @@ struct GlWindow {
     Display* display = nullptr;
     Window window = 0;
     GLXContext context = nullptr;
+    XVisualInfo* visual = nullptr;
     int width = 0, height = 0;
 };
 

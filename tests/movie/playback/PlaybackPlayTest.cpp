@@ -167,24 +167,41 @@ uint32_t nowMs()
                                  static_cast<unsigned long long>(t.tv_nsec) / 1000000);
 }
 
-// Frames come one frame time apart from the first on, paced by the sound when the movie has
-// some (the null device plays at the sound's rate) and by the timer when not: the first a
-// frame time after the play (and the little it takes to read and draw it), each later one a
-// frame time after the one before. A busy machine may hold up a frame or two (each held-up
-// frame makes two steps uneven); a clock that starts early or runs slow moves them all.
+// Frames come one frame time apart from the first on, at the movie's own rate: paced by the
+// sound when the movie has some (the null device plays at the sound's rate) and by the timer
+// when not, and never faster than the rate when the device takes sound faster than it plays it
+// (the capture sink writes a file), with the sound on or off. The first comes a frame time
+// after the play (and the little it takes to read and draw it), each later one a frame time
+// after the one before. A busy machine may hold up a frame or two (each held-up frame makes
+// two steps uneven); a clock that starts early or runs fast or slow moves them all.
 TEST_F(Playback, FramesComeAtTheRateFromTheFirstWithSoundOrWithout)
 {
-    for (const char* audio : {"", "pcm_s16be"}) {
-        SCOPED_TRACE(*audio ? audio : "no sound");
+    const struct {
+        const char* audio;
+        bool capture, soundOn;
+    } cases[] = {{"", false, true},
+                 {"pcm_s16be", false, true},
+                 {"pcm_s16be", true, true},
+                 {"pcm_s16be", true, false}};
+    for (const auto& c : cases) {
+        std::string name = std::string(*c.audio ? c.audio : "no sound") +
+                           (c.capture ? " into the capture sink" : "") +
+                           (c.soundOn ? "" : ", sound off");
+        SCOPED_TRACE(name);
+        std::string sink = "capture:" + dir.path();
+        hdspSetDevice(c.capture ? sink.c_str() : "null");
         QtMovieSpec spec;
-        spec.audioCodec = audio;
+        spec.audioCodec = c.audio;
         spec.frames = 10;
         spec.rate = 10;
         const int frameTime = 1000 / spec.rate;
-        MVid movie = open(std::string("even") + audio + ".mov", spec);
+        MVid movie = open(std::string("even") + c.audio + ".mov", spec);
         ASSERT_NE(movie, 0);
         GlWindow win = x->window(64, 48);
         ASSERT_TRUE(bind(movie, win)) << mvGetErrno();
+        if (!c.soundOn) {
+            ASSERT_EQ(mvSetEnableAudio(movie, 0), 0);
+        }
         EventLog log;
         uint32_t t0 = nowMs();
         ASSERT_EQ(mvPlay(movie), 0);
@@ -206,8 +223,13 @@ TEST_F(Playback, FramesComeAtTheRateFromTheFirstWithSoundOrWithout)
             uneven += std::abs(apart - steps * frameTime) > 10;
         }
         EXPECT_LE(uneven, 3) << "frames at" << times;
+        // Over the whole play, the movie's rate within a frame.
+        int span = static_cast<int>(shown.back().time - shown[0].time);
+        int frames = shown.back().frame - shown[0].frame;
+        EXPECT_NEAR(span, frames * frameTime, frameTime) << "frames at" << times;
         close(movie);
     }
+    hdspSetDevice("null");
 }
 
 TEST_F(Playback, SoundReachesTheCaptureSink)

@@ -251,4 +251,48 @@ TEST(FyGraph, ADeepChainIsLaidOutOnASmallStackAndSoIsItsLoop)
     XtDestroyWidget(g);
 }
 
+// Windows stand at 16-bit positions: a chain 80,000 pixels long is shown through a window of
+// its layout 32,767 pixels wide. The nodes shown stand one after the other (the deep levels do
+// not wrap round onto the first), the others are left out, and showing the last node moves the
+// window to it, its parent still shown before it.
+TEST(FyGraph, AChainLongerThanAWindowPositionIsShownAWindowAtATime)
+{
+    const int depth = 2000;
+    Widget g = FyCreateGraph(theApplication->baseWidget(), "longGraph", nullptr, 0);
+    std::vector<Widget> chain;
+    for (int i = 0; i < depth; i++)
+        chain.push_back(XtVaCreateWidget("n", widgetClass, g, XtNwidth, 10, XtNheight, 10,
+                                         FyNparentNode, i ? chain.back() : nullptr, FyNnodePosition,
+                                         i, nullptr));
+    FyGraphManageAll(g);
+    FyGraphLayout(g);
+    auto shownInOrder = [&](int& shown) {
+        std::vector<Widget> on;
+        for (Widget n : chain)
+            if (n->core.x >= 0 && n->core.y >= 0)
+                on.push_back(n);
+        shown = static_cast<int>(on.size());
+        for (size_t i = 1; i < on.size(); i++)
+            if (on[i]->core.x < on[i - 1]->core.x + 10 + 30)
+                return false;
+        return true;
+    };
+    int shown = 0;
+    EXPECT_TRUE(shownInOrder(shown));
+    EXPECT_GT(shown, 700);
+    EXPECT_LT(shown, depth);
+    EXPECT_GE(chain[0]->core.x, 0);
+    EXPECT_LT(chain.back()->core.x, 0) << "the last level is left out";
+    FyGraphShowAround(g, chain.back());
+    EXPECT_TRUE(shownInOrder(shown));
+    EXPECT_GT(shown, 300);
+    EXPECT_GE(chain[depth - 2]->core.x, 0);
+    EXPECT_GT(chain.back()->core.x, chain[depth - 2]->core.x);
+    EXPECT_LT(chain[0]->core.x, 0) << "the first level is left out";
+    Dimension width = 0;
+    XtVaGetValues(g, XmNwidth, &width, nullptr);
+    EXPECT_GE(width, chain.back()->core.x + 10);
+    XtDestroyWidget(g);
+}
+
 } // namespace

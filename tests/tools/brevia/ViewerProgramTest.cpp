@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -386,6 +387,91 @@ TEST_F(ViewerProgramTest, EveryBookAskedForWhileTheViewerStartsOpensInOrder)
         ASSERT_TRUE(pumpUntil([this] { return !viewerTagged(dir.path()); }, 20000));
         ASSERT_TRUE(pumpUntil([] { return !KWBBreviaRunning(); }, 20000));
     }
+}
+
+// Two clients ask the running viewer for five books each at the same moment: this test's broker,
+// with or without the application's event loop, and another process's without it. Every book
+// opens, in one window each.
+class TwoClients : public ViewerProgramTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(TwoClients, EveryRequestOfBothReachesTheViewerOnce)
+{
+    const std::vector<std::string> ours = {"alpha", "bravo", "charlie", "delta", "echo"};
+    const std::vector<std::string> theirs = {"foxtrot", "golf", "hotel", "india", "juliett"};
+    for (const std::vector<std::string>* books : {&ours, &theirs})
+        for (const std::string& book : *books)
+            ASSERT_TRUE(addBook(book)) << book;
+    ASSERT_TRUE(launched(section("Adding a Printer")));
+    ASSERT_TRUE(windowNamed("pguide"));
+    Display* display = theApplication->display();
+    if (!GetParam())
+        KWBBreviaInit(display, nullptr);
+    std::string name = DisplayString(display);
+    pid_t other = fork();
+    if (other == 0) {
+        Display* own = XOpenDisplay(name.c_str());
+        int sent = 0;
+        if (own && KWBBreviaInit(own, nullptr))
+            for (const std::string& book : theirs)
+                sent += KWBBreviaBookMsg(book.c_str(), "printing", "idmatch(1)", "", 0);
+        if (own)
+            XCloseDisplay(own);
+        _exit(sent == 5 ? 0 : 1);
+    }
+    ASSERT_GT(other, 0);
+    for (const std::string& book : ours)
+        EXPECT_EQ(KWBBreviaBookMsg(book.c_str(), "printing", "idmatch(1)", "", 0), 1) << book;
+    int status = -1;
+    EXPECT_TRUE(pumpUntil([&] { return KWBBreviaPending() == 0 && waitpid(other, &status, WNOHANG) == other; },
+                          30000));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const std::vector<std::string>* books : {&ours, &theirs})
+        for (const std::string& book : *books) {
+            EXPECT_TRUE(windowNamed(book)) << book << " did not open";
+            std::string windows = windowsNamed(book);
+            EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 1) << book;
+        }
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
+    runProgram({"mkdir", "-p", shots});
+    runProgram({"import", "-window", "root",
+                shots + "/viewer-two-clients-" + (GetParam() ? "loop" : "noloop") + ".png"});
+    KWBBreviaInit(display, theApplication->appContext());
+}
+
+INSTANTIATE_TEST_SUITE_P(Broker, TwoClients, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WithTheEventLoop" : "WithoutIt");
+                         });
+
+// The engine's logs of this test's viewers in the private folder.
+std::vector<std::string> viewerLogs(const std::string& privateDir)
+{
+    std::vector<std::string> logs;
+    DIR* folder = opendir(privateDir.c_str());
+    while (struct dirent* entry = folder ? readdir(folder) : nullptr)
+        if (std::string(entry->d_name).rfind("lexo.", 0) == 0)
+            logs.push_back(entry->d_name);
+    if (folder)
+        closedir(folder);
+    return logs;
+}
+
+// A viewer ended by a signal leaves as it does on Quit: its log goes with it.
+TEST_F(ViewerProgramTest, AViewerEndedByASignalRemovesItsLog)
+{
+    ASSERT_TRUE(launched(section("Adding a Printer")));
+    ASSERT_TRUE(windowNamed("pguide"));
+    pid_t viewer = viewerTagged(dir.path());
+    ASSERT_NE(viewer, 0);
+    std::string privateDir = dir.file(".jqrpriv");
+    std::string log = "lexo." + std::to_string(viewer);
+    // A request it refuses is logged.
+    EXPECT_EQ(KWBBreviaBookMsg("pguide", "../elsewhere", "idmatch(1)", "", 0), 1);
+    ASSERT_TRUE(pumpUntil([&] { return !viewerLogs(privateDir).empty(); }, 20000));
+    EXPECT_EQ(viewerLogs(privateDir), std::vector<std::string> {log});
+    kill(viewer, SIGTERM);
+    ASSERT_TRUE(pumpUntil([this] { return !viewerTagged(dir.path()); }, 20000));
+    EXPECT_TRUE(viewerLogs(privateDir).empty());
 }
 
 TEST_F(ViewerProgramTest, AfterARefusedPathTheViewerStillClosesItsViewsAndShowsItsLibrary)

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <string>
 #include <vector>
 
@@ -127,6 +129,64 @@ TEST(Program, TheMainWindowFitsASmallScreen)
     EXPECT_GE(y, 0);
     EXPECT_LE(x + a.width, 1024);
     EXPECT_LE(y + a.height, 768);
+}
+
+// Whether the process holds the file open: the navigator opens the library's location
+// database only once its own display connection is open.
+bool holdsOpen(pid_t pid, const std::string& file)
+{
+    std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* fds = opendir(folder.c_str());
+    bool found = false;
+    while (struct dirent* entry = fds && !found ? readdir(fds) : nullptr) {
+        char target[4096];
+        ssize_t n = readlink((folder + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+        found = n > 0 && std::string(target, static_cast<size_t>(n)) == file;
+    }
+    if (fds)
+        closedir(fds);
+    return found;
+}
+
+// A server that resets when its last client leaves, with no client of the test's while the
+// navigator starts: the run-once check's connection is not the last one to leave before the
+// navigator's own is open, and every start opens its window.
+TEST(Program, EveryStartOnABareServerOpensItsWindow)
+{
+    XvfbServer server(24, std::string(), 1024, 768, true);
+    if (!server.ok())
+        GTEST_SKIP() << "no Xvfb";
+    TempDir home;
+    std::string lib = home.file("lib");
+    makeLibrary(lib, {"9.7"});
+    char real[4096];
+    ASSERT_NE(realpath((lib + "/9.7/structs.refs").c_str(), real), nullptr);
+    for (int start = 1; start <= 20; start++) {
+        SCOPED_TRACE(start);
+        RunningNavigator navigator(home.path(), {program, "-lib", lib, "-os", "9.7"},
+                                   {"DISPLAY=" + server.display()});
+        int status = 0;
+        bool ended = false;
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                ended = waitpid(navigator.pid(), &status, WNOHANG) == navigator.pid();
+                return ended || holdsOpen(navigator.pid(), real);
+            },
+            30000));
+        ASSERT_FALSE(ended) << "the navigator ended with status " << WEXITSTATUS(status);
+        Display* dpy = XOpenDisplay(server.display().c_str());
+        ASSERT_NE(dpy, nullptr);
+        Window root = DefaultRootWindow(dpy);
+        EXPECT_TRUE(pumpUntil(
+            [&] {
+                Window w = findTitled(dpy, root, "Vordixon -- Ostrel 9.7");
+                return w != None && viewable(dpy, w);
+            },
+            30000));
+        kill(navigator.pid(), SIGTERM);
+        waitpid(navigator.pid(), nullptr, 0);
+        XCloseDisplay(dpy);
+    }
 }
 
 } // namespace

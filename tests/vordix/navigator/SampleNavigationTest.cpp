@@ -6,8 +6,16 @@
 
 #include <X11/Xresource.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "vordix/dialogs/HistoryDialog.h"
 #include "vordix/models/HistoryModel.h"
@@ -27,10 +35,13 @@
 #include "vordix/views/TreeView.h"
 #include "vordix/controller/Vord.h"
 #include "vordix/controller/VordDeckTabbedDeck.h"
+#include "vordix/dialogs/PathPrefDialog.h"
 #include "vordix/dialogs/XrefDialog.h"
 #include "vordix/dialogs/XrefFrame.h"
 #include "vordix/models/XrefModel.h"
+#include "platform/wf/WfSharedDialogs.h"
 #include "platform/wf/WfTabPanel.h"
+#include "locations/framework/InfoTypeMgr.h"
 
 namespace {
 
@@ -91,6 +102,14 @@ protected:
         for (unsigned int i = 0; i < list->curResults().length(); i++)
             cookies.insert(static_cast<char*>(list->curResults()[i]->cookie()));
         return cookies;
+    }
+    // The shown results' location texts.
+    std::multiset<std::string> items() const
+    {
+        std::multiset<std::string> texts;
+        for (unsigned int i = 0; i < list->curResults().length(); i++)
+            texts.insert(static_cast<char*>(list->curResults()[i]->printRep()));
+        return texts;
     }
     // Whether a shown result is described by this text.
     bool showsTitled(const std::string& title) const
@@ -275,6 +294,178 @@ TEST_F(SampleLibrary, ClickedCrossReferenceEntryIsChosenInItsTab)
             << words;
         EXPECT_TRUE(vord->xrefPosted());
     }
+}
+
+// The web-site search service as a stand-in on 127.0.0.1: it answers every request with two
+// hits on fonts; a slow one answers only once the test lets it.
+class SearchService {
+public:
+    explicit SearchService(bool slow) : _answer(!slow)
+    {
+        _listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (bind(_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            listen(_listener, 4) != 0 ||
+            getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        _port = ntohs(address.sin_port);
+        _thread = std::thread([this] { serve(); });
+    }
+    ~SearchService()
+    {
+        answer();
+        shutdown(_listener, SHUT_RDWR);
+        if (_thread.joinable())
+            _thread.join();
+        close(_listener);
+    }
+    std::string host() const { return "127.0.0.1:" + std::to_string(_port); }
+    bool asked() const { return _asked; }
+    void answer() { _answer = true; }
+    // The next request waits for answer().
+    void holdNext()
+    {
+        _asked = false;
+        _answer = false;
+    }
+
+private:
+    void serve()
+    {
+        int client;
+        while ((client = accept(_listener, nullptr, nullptr)) >= 0) {
+            std::string request;
+            char buffer[4096];
+            ssize_t n;
+            while (request.find("\r\n\r\n") == std::string::npos &&
+                   (n = read(client, buffer, sizeof buffer)) > 0)
+                request.append(buffer, static_cast<size_t>(n));
+            _asked = true;
+            while (!_answer)
+                std::this_thread::yield();
+            const char reply[] = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n"
+                                 "7::::Console fonts::::/fonts/console.html\n"
+                                 "3::::Fonts in X::::/fonts/x.html\n";
+            if (write(client, reply, sizeof reply - 1) < 0)
+                ADD_FAILURE() << "the stand-in could not answer";
+            close(client);
+        }
+    }
+
+    int _listener = -1;
+    int _port = 0;
+    std::thread _thread;
+    std::atomic<bool> _asked {false}, _answer;
+};
+
+// The settings with the stand-in as the web-site search service.
+void useService(Vord* vord, const SearchService& service)
+{
+    VordPrefs p = vord->prefs();
+    std::string host = service.host();
+    p.glimHost = host.c_str();
+    p.netAvailable = 1;
+    vord->applySettings(false, p);
+}
+
+// Preferences > Locations... > OK, as the user applies them.
+void applyLocations(Vord* vord)
+{
+    PathPrefDialog* dialog = vord->pathPrefDialog();
+    actWhenPosted(dialog, [dialog] { press(dialog->okButton()); });
+    vord->locPrefs(nullptr, nullptr);
+}
+
+// Once the service holds a request, runs the action from the event loop, then lets the service
+// answer.
+class WhileAsked {
+public:
+    WhileAsked(SearchService* service, std::function<void()> action)
+        : _service(service), _action(std::move(action))
+    {
+        XtAppAddTimeOut(theApplication->appContext(), 20, check, this);
+    }
+    bool done() const { return _done; }
+
+private:
+    static void check(XtPointer self, XtIntervalId*)
+    {
+        auto* w = static_cast<WhileAsked*>(self);
+        if (!w->_service->asked()) {
+            XtAppAddTimeOut(theApplication->appContext(), 20, check, self);
+            return;
+        }
+        w->_action();
+        w->_service->answer();
+        w->_done = true;
+    }
+
+    SearchService* _service;
+    std::function<void()> _action;
+    bool _done = false;
+};
+
+// While a search waits on the web-site service, the location preferences are applied: the
+// search goes on to its end, and the settings are applied after it.
+TEST_F(SampleLibrary, SettingsAppliedWhileASearchWaitsAreAppliedAfterIt)
+{
+    SearchService service(true);
+    useService(vord, service);
+    InfoTypeMgr* searched = vord->infoTypeMgr();
+    WhileAsked reapply(&service, [this] { applyLocations(vord); });
+    deck->switchTo(deck->searchView());
+    char text[] = "fonts";
+    deck->searchView()->doSearch(text);
+    ASSERT_TRUE(reapply.done()) << "the search did not ask the service";
+    EXPECT_GT(list->numResults(), 0);
+    // The registry searched stayed until the search ended; the new one comes after.
+    EXPECT_TRUE(pumpUntil([&] { return vord->infoTypeMgr() != searched; }, 20000));
+    EXPECT_NE(vord->db(), nullptr);
+}
+
+// Narrowing by the word searched for keeps every item, however often the settings were applied.
+TEST_F(SampleLibrary, NarrowingByTheSearchedWordKeepsEveryItemAfterTheSettingsAreApplied)
+{
+    SearchService service(false);
+    useService(vord, service);
+    deck->switchTo(deck->searchView());
+    for (int applied = 0; applied < 3; applied++) {
+        SCOPED_TRACE(applied);
+        if (applied)
+            applyLocations(vord);
+        char text[] = "fonts";
+        deck->searchView()->doSearch(text);
+        std::multiset<std::string> found = items();
+        ASSERT_GT(found.size(), 1u);
+        JmStr narrowing("fonts");
+        list->narrow(narrowing);
+        EXPECT_EQ(items(), found);
+    }
+}
+
+// The library changes while a narrowing waits on the web-site service: the narrowing keeps
+// every item it was given, and the settings are applied again after it.
+TEST_F(SampleLibrary, NarrowingWhileTheLibraryChangesKeepsEveryItem)
+{
+    SearchService service(false);
+    useService(vord, service);
+    deck->switchTo(deck->searchView());
+    char text[] = "fonts";
+    deck->searchView()->doSearch(text);
+    std::multiset<std::string> found = items();
+    ASSERT_GT(found.size(), 2u);
+    InfoTypeMgr* narrowed = vord->infoTypeMgr();
+    service.holdNext();
+    WhileAsked change(&service, [this] { vord->requestRestart(); });
+    JmStr narrowing("fonts");
+    list->narrow(narrowing);
+    ASSERT_TRUE(change.done()) << "the narrowing did not ask the service";
+    EXPECT_EQ(items(), found);
+    EXPECT_TRUE(pumpUntil([&] { return vord->infoTypeMgr() != narrowed; }, 20000));
+    getTheWarningDialog()->unpost();
 }
 
 } // namespace

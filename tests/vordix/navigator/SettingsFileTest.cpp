@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "NavigatorFixture.h"
 #include "NavigatorTestSupport.h"
@@ -137,8 +138,8 @@ TEST_F(SettingsFile, EmptyHomeUsesThePasswordEntry)
     setenv("HOME", home.path().c_str(), 1);
 }
 
-// The file is replaced through a temporary file: a replacement that fails leaves no
-// temporary behind and is reported unless quiet.
+// A settings path that cannot be written as a file is reported unless quiet, and no temporary
+// is left behind.
 TEST_F(SettingsFile, FailedWriteIsReportedUnlessQuiet)
 {
     mkdir(rcPath().c_str(), 0755);
@@ -157,6 +158,38 @@ TEST_F(SettingsFile, FailedWriteIsReportedUnlessQuiet)
         closedir(dir);
     }
     EXPECT_EQ(entries, 0);
+}
+
+// The file is written where it is: a symbolic link stays a link and its target gets the text;
+// a file of mode 000 keeps its mode (root writes it all the same, anyone else is refused and
+// told, the file unchanged).
+TEST_F(SettingsFile, ALinkedOrLockedFileIsWrittenWhereItIs)
+{
+    const std::string old = "saveOnExit=0\ncheckAvail=1\n";
+    std::string target = home.write("real/settings", old);
+    ASSERT_EQ(symlink(target.c_str(), rcPath().c_str()), 0);
+    vord->saveSettings(false, false);
+    struct stat st;
+    ASSERT_EQ(lstat(rcPath().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(lines(readFile(target)).size(), 14u);
+    EXPECT_FALSE(getTheErrorDialog()->isPosted());
+
+    ASSERT_EQ(unlink(rcPath().c_str()), 0);
+    home.write(".vordixrc", old);
+    ASSERT_EQ(chmod(rcPath().c_str(), 0), 0);
+    vord->saveSettings(false, false);
+    ASSERT_EQ(lstat(rcPath().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0u);
+    chmod(rcPath().c_str(), 0600);
+    if (geteuid() == 0) {
+        EXPECT_EQ(lines(readFile(rcPath())).size(), 14u);
+    } else {
+        EXPECT_EQ(readFile(rcPath()), old);
+        EXPECT_TRUE(getTheErrorDialog()->isPosted());
+        getTheErrorDialog()->unpost();
+    }
 }
 
 } // namespace

@@ -644,7 +644,8 @@ TEST_F(TreeViewTest, FilesWithoutTopics)
     tab->openTree("/nonexistent/dir/x.tree");
     EXPECT_EQ(tab->model(), nullptr);
     EXPECT_TRUE(getTheErrorDialog()->isPosted());
-    EXPECT_STREQ(getTheErrorDialog()->messageText(), "Can't open tree file");
+    EXPECT_STREQ(getTheErrorDialog()->messageText(),
+                 "Can't open tree file /nonexistent/dir/x.tree: No such file or directory");
     getTheErrorDialog()->unpost();
     EXPECT_EQ(rep(), "");
     tab->clearSelection();

@@ -172,6 +172,41 @@ TEST_F(HistoryDialogTest, LinesScrolledOnShowAndAnnounceTheirOwnEvents)
     EXPECT_EQ(chooser.indexes, tops);
 }
 
+// A focused line whose button cannot show the line scrolled on (the history was emptied under
+// the open dialog) hands the focus on before its button goes; so does one still shown when the
+// dialog goes.
+TEST_F(HistoryDialogTest, AFocusedLineGoesWithoutTheFocus)
+{
+    HistoryModel* h = dialog->history();
+    for (int i = 5; i < 80; i++)
+        h->add(HistoryEvent(HistoryEvent::SearchEvent, words({"more"}), i, nullptr));
+    bool scrolledFocused = true, closedFocused = true, focused = false;
+    postAndAct(5, [&] {
+        xList* list = dialog->historyList();
+        focused = focusRowButton(rowButton(list, "histent0"), &scrolledFocused);
+        int page = 0;
+        XtVaGetValues(list->verticalScrollBar(), XmNsliderSize, &page, nullptr);
+        h->clear();
+        XmScrollBarCallbackStruct cbs = {};
+        cbs.reason = XmCR_VALUE_CHANGED;
+        cbs.value = page;
+        XtCallCallbacks(list->verticalScrollBar(), XmNvalueChangedCallback, &cbs);
+        for (int i = 0; i < 5; i++)
+            h->add(HistoryEvent(HistoryEvent::SearchEvent, words({"again"}), i, nullptr));
+        dialog->unpost();
+    });
+    EXPECT_TRUE(focused);
+    EXPECT_FALSE(scrolledFocused);
+    postAndAct(5, [&] {
+        focused = focusRowButton(rowButton(dialog->historyList(), "histent2"), &closedFocused);
+        dialog->unpost();
+    });
+    delete dialog;
+    dialog = nullptr;
+    EXPECT_TRUE(focused);
+    EXPECT_FALSE(closedFocused);
+}
+
 TEST_F(HistoryDialogTest, AnEmptyHistoryShowsNoLines)
 {
     dialog->history()->clear();

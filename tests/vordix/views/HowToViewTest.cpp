@@ -9,6 +9,7 @@
 #include "TabViews.h"
 #include "ViewsTestSupport.h"
 #include "platform/wf/WfSharedDialogs.h"
+#include "support/TempDir.h"
 #include "vordix_build_paths.h"
 
 namespace {
@@ -198,7 +199,8 @@ TEST_F(HowToViewTest, MissingFileLeavesAnEmptyTabThatStillAnswers)
     view->openHowTo(const_cast<char*>("/nonexistent/structs.howto"));
     WfMessageDialog* dialog = getTheErrorDialog();
     EXPECT_TRUE(dialog->isPosted());
-    EXPECT_EQ(std::string(dialog->messageText()), "Can't open How Do I? file");
+    EXPECT_EQ(std::string(dialog->messageText()),
+              "Can't open How Do I? file /nonexistent/structs.howto: No such file or directory");
     dialog->unpost();
     EXPECT_EQ(view->model(), nullptr);
     EXPECT_TRUE(shownNames(view->verbList()).empty());
@@ -209,6 +211,22 @@ TEST_F(HowToViewTest, MissingFileLeavesAnEmptyTabThatStillAnswers)
     EXPECT_EQ(wordsOf(view->lastEvent()), (std::vector<std::string> {"No verb", "No noun"}));
     view->openHowTo(const_cast<char*>(sampleHowTo));
     EXPECT_EQ(shownNames(view->verbList()).size(), 4u);
+}
+
+// A word left empty (a line with a verb only, or one starting with '|') sorts first and its
+// button has no text; every row still stands clear of the next.
+TEST_F(HowToViewTest, AnEmptyWordLeavesEveryRowReadable)
+{
+    TempDir dir;
+    std::string path =
+        dir.write("empty.howto", "verbonly\n|lonely\nprint|file|c1\ncopy|disk|c2\nfind|printer|c3\n");
+    view->openHowTo(const_cast<char*>(path.c_str()));
+    pumpPending();
+    ASSERT_NE(view->model(), nullptr);
+    EXPECT_EQ(labelOf(verb(0)), "");
+    EXPECT_EQ(labelOf(noun(0)), "");
+    EXPECT_TRUE(rowsStandApart(view->verbList()));
+    EXPECT_TRUE(rowsStandApart(view->nounList()));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "TabViews.h"
 #include "ViewsTestSupport.h"
 #include "platform/wf/WfSharedDialogs.h"
+#include "support/TempDir.h"
 #include "vordix_build_paths.h"
 
 namespace {
@@ -230,7 +231,8 @@ TEST_F(IndexViewTest, MissingFileLeavesAnEmptyTab)
     view->openIndex(const_cast<char*>("/nonexistent/structs.index"));
     WfMessageDialog* dialog = getTheErrorDialog();
     EXPECT_TRUE(dialog->isPosted());
-    EXPECT_EQ(std::string(dialog->messageText()), "Can't open index file");
+    EXPECT_EQ(std::string(dialog->messageText()),
+              "Can't open index file /nonexistent/structs.index: No such file or directory");
     dialog->unpost();
     EXPECT_EQ(view->model(), nullptr);
     EXPECT_TRUE(shownNames(view->list()).empty());
@@ -245,6 +247,19 @@ TEST_F(IndexViewTest, MissingFileLeavesAnEmptyTab)
     view->redoEvent(&event);
     EXPECT_EQ(wordsOf(view->makeEvent(JmStr("i1"))), (std::vector<std::string> {"No term"}));
     EXPECT_EQ(results.heard.size(), 1u);
+}
+
+// A first concept with an empty name has a button without text; every row still stands clear
+// of the next.
+TEST_F(IndexViewTest, AnEmptyFirstConceptLeavesEveryRowReadable)
+{
+    TempDir dir;
+    std::string path = dir.write("empty.index", "i0|| | |c0\ni1|Accounts| | |c1\n"
+                                                "i2|Backup| | |c2\ni3|Network| | |c3\n");
+    view->openIndex(const_cast<char*>(path.c_str()));
+    pumpPending();
+    ASSERT_NE(view->model(), nullptr);
+    EXPECT_TRUE(rowsStandApart(view->list()));
 }
 
 } // namespace

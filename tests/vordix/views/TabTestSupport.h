@@ -70,6 +70,41 @@ inline std::vector<std::string> shownNames(xList* list)
     return names;
 }
 
+// Gives a row button the keyboard focus; when the button goes, *focusedAtDestroy says whether
+// it still held the focus then (the toolkit would move it from a half-destroyed button).
+inline bool focusRowButton(Widget w, bool* focusedAtDestroy)
+{
+    XtAddCallback(
+        w, XmNdestroyCallback,
+        [](Widget gone, XtPointer data, XtPointer) {
+            *static_cast<bool*>(data) = XmGetFocusWidget(gone) == gone;
+        },
+        focusedAtDestroy);
+    return XmProcessTraversal(w, XmTRAVERSE_CURRENT) && XmGetFocusWidget(w) == w;
+}
+
+// Whether the row buttons on screen stand one below the other: each at least as far below the
+// one above as the tallest of them is high (at least two rows needed).
+inline bool rowsStandApart(xList* list)
+{
+    WidgetList children = nullptr;
+    Cardinal n = 0;
+    XtVaGetValues(list->drawArea(), XmNchildren, &children, XmNnumChildren, &n, nullptr);
+    std::vector<Widget> rows;
+    int tallest = 0;
+    for (Cardinal i = 0; i < n; i++)
+        if (XtIsManaged(children[i]) && !children[i]->core.being_destroyed &&
+            std::string(XtName(children[i])) != "arrow") {
+            rows.push_back(children[i]);
+            tallest = std::max(tallest, static_cast<int>(children[i]->core.height));
+        }
+    std::sort(rows.begin(), rows.end(), [](Widget a, Widget b) { return a->core.y < b->core.y; });
+    bool apart = rows.size() >= 2;
+    for (size_t i = 1; i < rows.size(); i++)
+        apart = apart && rows[i]->core.y - rows[i - 1]->core.y >= tallest;
+    return apart;
+}
+
 inline Pixel backgroundOf(Widget w)
 {
     Pixel p = 0;

@@ -31,6 +31,7 @@ struct Client {
     std::map<int, std::string> shownAt; // row index -> name, from the latest build
     std::vector<std::string> opened, closed, entered;
     bool withIcons = false;
+    int destroyedFocused = 0; // row widgets that still held the keyboard focus when destroyed
 };
 Client* client = nullptr;
 
@@ -69,6 +70,8 @@ int reuseText(Widget w, int row, void* data, void* oldData)
 void destroyRowWidget(Widget w, int, void*)
 {
     client->live--;
+    if (XmGetFocusWidget(w) == w)
+        client->destroyedFocused++;
     XtDestroyWidget(w);
 }
 
@@ -408,6 +411,39 @@ TEST_F(XListTest, ScrolledOffButtonsShowTheRowsScrolledOn)
     // Built: the first screen, and a button again for each row that refused.
     EXPECT_LE(state.built, 2 * lines + 2 * (2000 / 97 + 1));
     EXPECT_LE(state.maxLive, 4 * (lines + 2));
+}
+
+// A focused row button goes without the focus, whether its row scrolls off onto a row its
+// button cannot show (destroyed and built anew) or the list is reset.
+TEST_F(XListTest, AFocusedRowButtonHandsTheFocusOnBeforeItGoes)
+{
+    makeList();
+    list->setReuseCallbacks(nullptr, reuseText);
+    add(0, "keep");
+    for (int i = 1; i < 200; i++)
+        names.push_back("row" + std::to_string(i));
+    for (size_t i = 1; i < names.size(); i++)
+        list->addRow(0, const_cast<char*>(names[i].c_str()));
+    list->expose();
+    for (int round = 0; round < 2; round++) {
+        Widget keep = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            for (Widget w : {XtNameToWidget(list->drawArea(), "keep")})
+                keep = w && XtIsManaged(w) && !w->core.being_destroyed ? w : nullptr;
+            return keep && waitViewable(keep);
+        }));
+        ASSERT_TRUE(XmProcessTraversal(keep, XmTRAVERSE_CURRENT));
+        ASSERT_EQ(XmGetFocusWidget(keep), keep);
+        if (round == 0) {
+            scrollTo(list->verticalScrollBar(), barOf(list->verticalScrollBar()).slider);
+            EXPECT_EQ(XtNameToWidget(list->drawArea(), "keep"), nullptr);
+            scrollTo(list->verticalScrollBar(), 0);
+        } else {
+            list->reset();
+        }
+        pumpPending();
+        EXPECT_EQ(state.destroyedFocused, 0) << "round " << round;
+    }
 }
 
 // Scrolls step from the top shown before, forwards and backwards across closed subtrees at

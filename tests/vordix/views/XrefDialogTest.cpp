@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <Xm/MessageB.h>
+#include <Xm/ScrollBar.h>
 #include <Xm/Xm.h>
 
 #include <string>
@@ -146,6 +147,53 @@ TEST_F(XrefDialogTest, OneTabPerStructureInOrderAndTheFirstIsShownSorted)
     EXPECT_EQ(controller->clicks, (std::vector<std::string> {"3:printers"}));
     EXPECT_EQ(controller->closes, 0);
     EXPECT_TRUE(dialog->isPosted());
+}
+
+// A focused row goes without the focus, whichever way it goes: scrolled off after the model
+// was refilled with fewer entries (its button cannot show the row scrolled on), refreshed
+// away, or with the dialog.
+TEST_F(XrefDialogTest, AFocusedRowGoesWithoutTheFocus)
+{
+    enum Way { Scroll, Refresh, Destroy };
+    for (Way way : {Scroll, Refresh, Destroy}) {
+        SCOPED_TRACE(way);
+        if (!dialog) {
+            dialog = new XrefDialog("xrefDialog");
+            controller->dialog = dialog;
+            dialog->addCallback(WfDialogManager::prepostCallback, controller,
+                                &Controller::prepost);
+        }
+        controller->howTo.clear();
+        for (int i = 0; i < 60; i++) {
+            std::string verb = "verb" + std::to_string(100 + i);
+            controller->howTo.push_back(event(HistoryEvent::HowToEvent, {verb.c_str(), "x"}));
+        }
+        post();
+        ASSERT_TRUE(rowsUp(3));
+        bool focusedAtDestroy = true;
+        ASSERT_TRUE(focusRowButton(rowButton(frame()->list(), "row0"), &focusedAtDestroy));
+        if (way == Scroll) {
+            HistoryArray& entries = dialog->model()->howTo();
+            entries.remove(0, entries.length());
+            entries.append(event(HistoryEvent::HowToEvent, {"only", "x"}));
+            Widget vsb = frame()->list()->verticalScrollBar();
+            int page = 0;
+            XtVaGetValues(vsb, XmNsliderSize, &page, nullptr);
+            XmScrollBarCallbackStruct cbs = {};
+            cbs.reason = XmCR_VALUE_CHANGED;
+            cbs.value = page;
+            XtCallCallbacks(vsb, XmNvalueChangedCallback, &cbs);
+        } else if (way == Refresh) {
+            dialog->refresh();
+        } else {
+            delete dialog;
+            dialog = nullptr;
+        }
+        pumpPending();
+        EXPECT_FALSE(focusedAtDestroy);
+        if (dialog)
+            dialog->unpost();
+    }
 }
 
 TEST_F(XrefDialogTest, OnlyIndexEntriesGiveOneIndexTab)

@@ -1,0 +1,196 @@
+// Documents whose markup is broken where the reference parser (onsgmls) says so, and valid ones
+// that look broken: the compiler and the checker say what is wrong and where, and exit
+// non-zero, rather than drop the rest of the document in silence; a valid one compiles with
+// the reference parser's text.
+#include <algorithm>
+#include "book_fixture.h"
+#include "esis.h"
+
+namespace {
+
+const std::string kFixtures = VORDIX_SOURCE_DIR "/tests/fixtures/sgml-broken/";
+
+struct Row {
+    std::string file; // in the fixtures, or written by the test
+    int bookc; // exit status of bookc compile
+    std::string bookcFirst; // the first line of its complaints holds this
+    int markvet; // exit status of markvet -q
+    std::string markvetFirst;
+    std::string anyLine = ""; // some line of both holds this
+};
+
+class BrokenMarkup : public BookTest {
+protected:
+    // The program's exit status and the lines it printed on standard error.
+    int run(const std::vector<std::string>& argv, std::vector<std::string>* lines)
+    {
+        int status = runProgramToFiles(argv, dir + "/run.out", dir + "/run.err");
+        std::istringstream text(readFile(dir + "/run.err"));
+        for (std::string line; std::getline(text, line);)
+            lines->push_back(line);
+        return status;
+    }
+
+    std::string source(const std::string& file)
+    {
+        return file.find('/') == std::string::npos ? kFixtures + file : file;
+    }
+
+    // The reference parser's data of a valid document; its NUL, which no text of ours can
+    // hold, as the reference that we keep as written. Blanks are compared apart: the book
+    // keeps the text of each element apart.
+    std::string referenceText(const std::string& path)
+    {
+        std::string out = dir + "/esis.txt";
+        EXPECT_EQ(runProgramToFiles({"onsgmls", path}, out, dir + "/esis.err"), 0)
+            << readFile(dir + "/esis.err");
+        std::string data = Esis::parse(readFile(out)).data, text;
+        for (char c : data)
+            text += c ? std::string(1, c) : "&#0;";
+        return text;
+    }
+
+    std::string bookText(const std::string& name)
+    {
+        _Et* et = open(name);
+        if (!et)
+            return "(no book)";
+        char* all = ETdupAllText(et, 1, 1 << 20);
+        std::string text = all ? all : "";
+        OSfree(all);
+        return text;
+    }
+};
+
+bool holds(const std::vector<std::string>& lines, const std::string& part)
+{
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+std::string shown(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& l : lines)
+        all += "\n  " + l;
+    return all;
+}
+
+// Every input but the attribute-value ones (checked where attribute values are). Short
+// references are not read: a valid document whose data holds one is refused, naming it.
+TEST_F(BrokenMarkup, EachToolSaysWhatIsWrongAndWhere)
+{
+    const std::string met = "the data holds the short reference ";
+    write("pi.sgml", "<!DOCTYPE d [<!ELEMENT d - O (#PCDATA)>]>\n<d>one\n<?pi text\ntwo\n");
+    write("comdcl.sgml", "<!DOCTYPE d [<!ELEMENT d - O (#PCDATA)>]>\n<d>one\n<!-- c --\ntwo\n");
+    write("cdatams.sgml", "<!DOCTYPE d [<!ELEMENT d - O (#PCDATA)>]>\n<d>one\n<![ CDATA [ two\n");
+    write("usemaparg.sgml", "<!DOCTYPE d [<!ELEMENT d - O (#PCDATA)>]>\n<d>one <!USEMAP m d> two\n");
+    write("subset.sgml", "<!DOCTYPE d [\n<!ELEMENT d - O (#PCDATA)>\n");
+    write("literal.sgml", "<!DOCTYPE d [\n<!ENTITY e \"abc\n<!ELEMENT d - O (#PCDATA)>]>\n<d>x\n");
+    write("groupdata.sgml", "<!DOCTYPE d [<!ELEMENT d - - (#PCDATA)>]>\n<d>a </( b</d>\n");
+    write("blankentity.sgml", "<!DOCTYPE d [<!ELEMENT d - - (#PCDATA)>\n<!ENTITY sp \" \">\n"
+                              "<!SHORTREF m \"_\" sp>\n<!USEMAP m d>]>\n<d>a_b</d>\n");
+    const Row table[] = {
+        {"F1-unclosed-comment.sgml", 1,
+         "Comment that begins on line 5 is not closed: the input ends inside it", 1,
+         "Comment that begins on line 5 is not closed"},
+        {"F1b-debian-menu-ch1-comment.html", 1, "", 1,
+         "Comment that begins on line 57 is not closed", "Comment that begins on line 57"},
+        {"F2-usemap-unclosed.sgml", 1, "Name start expected, not '<'", 1,
+         "Name start expected, not '<'",
+         "Markup declaration that begins on line 5 is not closed before the tag on line 6"},
+        {"F2b-shortref-unclosed.sgml", 1,
+         "Declaration SHORTREF is not allowed in the document instance", 1,
+         "Declaration SHORTREF is not allowed in the document instance",
+         "Markup declaration that begins on line 5 is not closed before the tag on line 6"},
+        {"F2c-usemap-in-instance.sgml", 1, "Line 12: " + met + "\"_\"", 1,
+         "Line 12: " + met + "\"_\""},
+        {"F2d-docbook-usemap.sgml", 1, "Name start expected, not '<'", 1,
+         "Name start expected, not '<'",
+         "Markup declaration that begins on line 6 is not closed before the tag on line 7"},
+        {"F3-shortref-at-chunk-4094.sgml", 1, "Line 8: " + met + "\"--\"", 1,
+         "Line 8: " + met + "\"--\""},
+        {"F3b-shortref-at-chunk-16382.sgml", 1, "Line 8: " + met + "\"--\"", 1,
+         "Line 8: " + met + "\"--\""},
+        {"F4-tab-shortref.sgml", 1, "Line 13: " + met + "\"&#TAB;\"", 1,
+         "Line 13: " + met + "\"&#TAB;\""},
+        {"F4b-shortref-in-cdata-ms.sgml", 0, "", 0, ""},
+        {"F5-unclosed-include.sgml", 1,
+         "Marked section INCLUDE that begins on line 5 is not closed: the input ends inside it",
+         1, "Marked section INCLUDE that begins on line 5 is not closed"},
+        {"F5b-cut-in-start-tag.sgml", 1, "Input ended inside a start tag", 1,
+         "Input ended inside a start tag"},
+        {"F6-empty-start-tag.sgml", 0, "", 0, ""},
+        {"F6b-charref-0.sgml", 0, "Character reference &#0; names the character NUL", 0,
+         "Character reference &#0; names the character NUL"},
+        {dir + "/pi.sgml", 1, "Processing instruction that begins on line 3 is not closed", 1,
+         "Processing instruction that begins on line 3 is not closed"},
+        {dir + "/comdcl.sgml", 1, "Data inside a comment declaration", 1,
+         "Data inside a comment declaration",
+         "Markup declaration that begins on line 3 is not closed: the input ends inside it"},
+        {dir + "/cdatams.sgml", 1, "Marked section CDATA that begins on line 3 is not closed", 1,
+         "Marked section CDATA that begins on line 3 is not closed"},
+        {dir + "/usemaparg.sgml", 1, "Markup skipped from line 2 to line 2", 1,
+         "Markup skipped from line 2 to line 2"},
+        {dir + "/subset.sgml", 1, "Declaration subset that begins on line 1 is not closed", 1,
+         "Declaration subset that begins on line 1 is not closed"},
+        {dir + "/literal.sgml", 1, "Literal that begins on line 2 is not closed", 1,
+         "Literal that begins on line 2 is not closed"},
+        {dir + "/groupdata.sgml", 0, "", 0, ""},
+        {dir + "/blankentity.sgml", 1, "Line 5: " + met + "\"_\"", 1, "Line 5: " + met + "\"_\""},
+    };
+    int books = 0;
+    for (const Row& r : table) {
+        std::string path = source(r.file), book = "b" + std::to_string(books++);
+        std::vector<std::string> compiled, checked;
+        int bookc = run({VORDIX_BOOKC, "compile", "-n", dir, book, path}, &compiled);
+        int markvet = run({VORDIX_MARKVET, "-q", "-f", path}, &checked);
+        std::string first = compiled.empty() ? "" : compiled[0];
+        EXPECT_EQ(bookc, r.bookc) << "bookc " << r.file << shown(compiled);
+        EXPECT_NE(first.find(r.bookcFirst), std::string::npos) << "bookc " << r.file << shown(compiled);
+        EXPECT_EQ(markvet, r.markvet) << "markvet " << r.file << shown(checked);
+        first = checked.empty() ? "" : checked[0];
+        EXPECT_NE(first.find(r.markvetFirst), std::string::npos)
+            << "markvet " << r.file << shown(checked);
+        EXPECT_TRUE(r.anyLine.empty() || (holds(compiled, r.anyLine) && holds(checked, r.anyLine)))
+            << r.file << ": " << r.anyLine << shown(compiled) << shown(checked);
+        if (r.bookc == 0) {
+            EXPECT_EQ(Esis::withoutBlanks(bookText(book)), Esis::withoutBlanks(referenceText(path))) << r.file;
+        }
+    }
+}
+
+// A real document cut short at 40 places, among them inside a start tag: wherever the
+// reference parser finds an error other than an element left unfinished, the compile fails.
+TEST_F(BrokenMarkup, CutDocumentIsNeverCompiledAsWhole)
+{
+    const std::string manual = "/usr/share/doc/menu/html/ch1.html";
+    ASSERT_EQ(access(manual.c_str(), R_OK), 0) << manual << " (installed by scripts/setup)";
+    std::string whole = readFile(manual);
+    std::vector<size_t> cuts = {1265}; // inside "<link "
+    for (size_t i = 1; i < 40; i++)
+        cuts.push_back(whole.size() * i / 40);
+    int failing = 0;
+    for (size_t cut : cuts) {
+        std::string path = write("cut.html", whole.substr(0, cut));
+        runProgramToFiles({"onsgmls", "-s", "-c", "/etc/sgml/catalog", path}, dir + "/ref.out",
+                          dir + "/ref.err");
+        std::istringstream reference(readFile(dir + "/ref.err"));
+        std::string wrong;
+        for (std::string line; std::getline(reference, line);)
+            if (line.find(":E: ") != std::string::npos &&
+                line.find("not finished but document ended") == std::string::npos)
+                wrong = line;
+        if (wrong.empty())
+            continue;
+        failing++;
+        std::vector<std::string> lines;
+        EXPECT_NE(run({VORDIX_BOOKC, "compile", "-n", dir, "cut" + std::to_string(cut), path},
+                      &lines),
+                  0)
+            << "cut after " << cut << " bytes; onsgmls: " << wrong << shown(lines);
+    }
+    EXPECT_GE(failing, 20);
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+#include "vordix/models/SettingsHold.h"
+
+int SettingsHold::_count = 0;
