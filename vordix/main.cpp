@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -16,9 +17,14 @@ int main(int argc, char** argv)
     // Before any display opens: movie playback draws on the navigator's display from threads
     // of its own.
     XInitThreads();
-    WfRunOnce2 runOnce(0);
-    runOnce.notifyOthers(argv, argc, 1, nullptr);
+    // The command line as typed: the application takes its own options out of argv.
+    std::vector<char*> typed(argv, argv + argc);
+    typed.push_back(nullptr);
+    // Made before another navigator is told, so that arguments it does not know end this
+    // process with the usage line and status 1 rather than going to the other one unseen.
     ZnVordApp* app = new ZnVordApp(const_cast<char*>("Vordix"), &argc, argv);
+    WfRunOnce2 runOnce(0);
+    runOnce.notifyOthers(typed.data(), (int)typed.size() - 1, 1, nullptr);
     runOnce.takeCharge();
     app->createWindows();
     runOnce.addCallback(WfRunOnce2::invokedCallback, app, &ZnVordApp::rerun);

@@ -1,5 +1,6 @@
 // The library window's dialogs: the two option dialogs (how hits are counted and matched, how
 // book windows are laid out), the open-book dialog and the spooler menu.
+#include <Xm/Xm.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -20,6 +21,8 @@
 #include "jqr/pg/Pg.h"
 
 namespace {
+
+const int OPEN_DIALOG_WIDTH = 420;
 
 enum { BUTTON_CANCEL = 0, BUTTON_LOOKUP = 1, BUTTON_ORIENT = 2 };
 const char SPOOLER_MENU[] = "print-opts";
@@ -86,13 +89,15 @@ void separator(Pg* pg, Mgr* frame)
     sep->map();
 }
 
-void button(Pg* pg, Mgr* bar, int message, long userData, CtlCallback callback, void* window)
+CtlPushButton* button(Pg* pg, Mgr* bar, int message, long userData, CtlCallback callback,
+                      void* window)
 {
     CtlPushButton* b = new CtlPushButton("button", pg, bar, 0);
     b->setLabel(message);
     b->setUserData((void*)userData);
     b->addCallback(0, callback, window);
     b->map();
+    return b;
 }
 
 } // namespace
@@ -138,7 +143,7 @@ void Bwin::_createPopup(int which)
     separator(pg, frame);
     MgrButtonbar* bar = new MgrButtonbar("dialogbar", pg, frame);
     button(pg, bar, TK_MSG_OK, which == 0 ? BUTTON_LOOKUP : BUTTON_ORIENT, _BWINpopupButton, this);
-    button(pg, bar, TK_MSG_CANCEL, BUTTON_CANCEL, _BWINpopupButton, this);
+    dialog->setCancelButton(button(pg, bar, TK_MSG_CANCEL, BUTTON_CANCEL, _BWINpopupButton, this));
     bar->map();
     frame->map();
 }
@@ -192,7 +197,7 @@ void Bwin::showOpenDialog(WinObj* parent)
     _bookDialogList->setDatabaseList(text.c_str(), 1);
     MgrButtonbar* bar = new MgrButtonbar("dialogbar", pg, _bookDialog);
     button(pg, bar, BWIN_MSG_OPEN_LABEL, 1, _BWINbookButton, this);
-    button(pg, bar, TK_MSG_CANCEL, 0, _BWINbookButton, this);
+    _bookDialog->setCancelButton(button(pg, bar, TK_MSG_CANCEL, 0, _BWINbookButton, this));
     _bookDialog->attachTopToForm(_bookDialogList, -1);
     _bookDialog->attachLeftToForm(_bookDialogList, -1);
     _bookDialog->attachRightToForm(_bookDialogList, -1);
@@ -202,6 +207,9 @@ void Bwin::showOpenDialog(WinObj* parent)
     _bookDialog->attachBottomToForm(bar, -1);
     _bookDialogList->map();
     bar->map();
+    // The form's own width gives the lists the width of their longest lines at most, and
+    // the collections' label then runs into the books' one: the dialog starts wider.
+    XtVaSetValues(_bookDialog->widget, XmNwidth, (Dimension)OPEN_DIALOG_WIDTH, nullptr);
     _bookDialog->map();
     if (_bookDialog->widget)
         XtAddCallback(_bookDialog->widget, XmNdestroyCallback, _BWINbookDialogGone, this);

@@ -116,6 +116,7 @@ void Ftwin::_buildPrintDialog()
     cancel->setUserData((void*)(long)BUTTON_CANCEL);
     for (CtlPushButton* button : {_acceptButton, cancel})
         button->addCallback(0, _FTWINdismiss, this);
+    _printDialog->setCancelButton(cancel);
 
     CtlLabel* format = new CtlLabel("label", pg, _exportOptBox, 0);
     format->setLabel(FTWIN_MSG_EXPORT_AS);

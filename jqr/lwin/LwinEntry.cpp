@@ -109,12 +109,27 @@ int LWINacceptEntry(const unsigned char* data, long length, char* out, size_t si
     return 1;
 }
 
+// After a piece that filled the buffer: takes the line end that follows it, if one does, so
+// that a line exactly as long as an entry gives no empty entry after it.
+static void _LWINtakeLineEnd(FILE* in)
+{
+    int c = getc(in);
+    if (c == '\r') {
+        c = getc(in);
+        if (c != '\n' && c != EOF)
+            ungetc(c, in);
+    } else if (c != '\n' && c != EOF) {
+        ungetc(c, in);
+    }
+}
+
 void LWINreadEntries(FILE* in, _Ilist* entries)
 {
-    // One more than an entry may hold, so that a longer line shows itself.
-    char line[LWIN_ENTRY_MAX + 2];
+    char line[LWIN_ENTRY_MAX + 1];
     int length;
-    while ((length = OSreadLineCut(in, line, sizeof line)) >= 0)
-        if (length <= LWIN_ENTRY_MAX)
-            ILISTaddL(entries, line, nullptr);
+    while ((length = OSreadLine(in, line, sizeof line)) >= 0) {
+        ILISTaddL(entries, line, nullptr);
+        if (length == LWIN_ENTRY_MAX)
+            _LWINtakeLineEnd(in);
+    }
 }

@@ -38,8 +38,8 @@ int LWINparseEntry(const char* entry, char* name, size_t nameSize, _Ilist* field
 int LWINacceptEntry(const unsigned char* data, long length, char* out, size_t size);
 
 // Appends the lines of a query-list file to entries, in order, as node names; a line longer
-// than LWIN_ENTRY_MAX characters is passed over whole, so that it comes back neither cut nor
-// in pieces, and the line after it is read as it stands.
+// than LWIN_ENTRY_MAX characters is read in pieces of at most that many, each an entry of its
+// own, so that nothing of it is lost when the list is saved again.
 void LWINreadEntries(FILE* in, _Ilist* entries);
 
 #pragma GCC visibility pop

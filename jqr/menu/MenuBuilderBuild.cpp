@@ -1,4 +1,5 @@
 // The menu builder: menus and entries made from menu-file entries, and their activation.
+#include <X11/XKBlib.h>
 #include <Xm/CascadeBG.h>
 #include <Xm/PushBG.h>
 #include <Xm/RowColumn.h>
@@ -19,6 +20,21 @@
 #include "jqr/win/WinString.h"
 
 namespace {
+
+// The accelerator for Ctrl and a key named in a menu file. A key the keymap gives only with
+// Shift (plus is Shift and "=" on a US keyboard) is taken with Shift, as it is typed, and
+// also without, as the key's own character.
+void acceleratorFor(Display* dpy, const char* key, char* out, size_t size)
+{
+    KeySym sym = XStringToKeysym(key);
+    KeyCode code = sym != NoSymbol ? XKeysymToKeycode(dpy, sym) : 0;
+    KeySym plain = code ? XkbKeycodeToKeysym(dpy, code, 0, 0) : NoSymbol;
+    const char* plainName = plain != NoSymbol ? XKeysymToString(plain) : nullptr;
+    if (code && plain != sym && plainName && XkbKeycodeToKeysym(dpy, code, 0, 1) == sym)
+        snprintf(out, size, "Ctrl Shift<Key>%s, Ctrl<Key>%s", key, plainName);
+    else
+        snprintf(out, size, "Ctrl<Key>%s", key);
+}
 
 const char* present(const char* value)
 {
@@ -108,7 +124,7 @@ Widget MenuBuilder::_makeEntry(Widget container, const EntrySpec& spec)
     char accelerator[96];
     if (spec.accel) {
         char text[96];
-        snprintf(accelerator, sizeof accelerator, "Ctrl<Key>%s", spec.accel);
+        acceleratorFor(XtDisplay(container), spec.accel, accelerator, sizeof accelerator);
         snprintf(text, sizeof text, "Ctrl-%s", spec.accel);
         shown = _WINxmString(text);
         XtSetArg(args[n], XmNaccelerator, accelerator), n++;

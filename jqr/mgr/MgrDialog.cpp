@@ -36,3 +36,9 @@ void MgrDialog::setTitleOfLabel(int label)
         title.pop_back();
     setTitle(title.c_str());
 }
+
+void MgrDialog::setCancelButton(WinObj* button)
+{
+    if (widget && button && button->inqWidget())
+        XtVaSetValues(widget, XmNcancelButton, button->inqWidget(), nullptr);
+}

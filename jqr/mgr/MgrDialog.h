@@ -12,6 +12,8 @@ public:
     void setTitle(const char* title);
     // Titled by the text of a field label (a message number), without its closing colon.
     void setTitleOfLabel(int label);
+    // The button that Escape presses anywhere in the dialog.
+    void setCancelButton(WinObj* button);
 };
 
 #pragma GCC visibility pop

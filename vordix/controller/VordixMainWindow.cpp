@@ -18,7 +18,6 @@ VordixMainWindow::VordixMainWindow(const char* name, ArgList args, Cardinal numA
 {
     setDefaultResources(_w, _defaultVordixMainWindowResources);
     _vord = new Vord("vord", mainWindowWidget());
-    XtVaSetValues(_vord->baseWidget(), XmNwidth, 662, XmNheight, 771, nullptr);
     addView(_vord);
     _vord->setParent(this);
 

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "engine/base/ili.h"
@@ -16,6 +17,7 @@
 #include "jqr/bwin/Bwin.h"
 #include "jqr/ctl/CtlList.h"
 #include "jqr/ctl/CtlTextForm.h"
+#include "jqr/mgr/MgrDialog.h"
 
 namespace {
 
@@ -348,6 +350,62 @@ TEST_F(BwinTest, CommentLinesOfABookListAreSkipped)
         writeFile(collection + "/booklist.txt", c.text);
         window->setDatabaseOptions(collection.c_str());
         EXPECT_EQ(window->_list->_rows.size(), c.books) << c.text;
+    }
+}
+
+// The Open Books dialog shows its two labels whole, side by side, and the books' names.
+TEST_F(BwinTest, TheOpenBooksDialogShowsItsLabelsWhole)
+{
+    window->setDatabaseOptions(samples().c_str());
+    window->showOpenDialog(nullptr);
+    ASSERT_NE(window->_bookDialogList, nullptr);
+    Widget form = window->_bookDialogList->widget;
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(XtParent(window->_bookDialog->widget)); }));
+    std::vector<Widget> labels;
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(form, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    for (Cardinal i = 0; i < count; i++)
+        if (!strcmp(XtName(children[i]), "label"))
+            labels.push_back(children[i]);
+    ASSERT_EQ(labels.size(), 2u);
+    for (Widget label : labels) {
+        XtWidgetGeometry wanted = {};
+        XtQueryGeometry(label, nullptr, &wanted);
+        EXPECT_GE(label->core.width, wanted.width) << XtName(label);
+    }
+    EXPECT_LE(labels[0]->core.x + labels[0]->core.width, labels[1]->core.x);
+    // A long collection path may scroll; the books' names are shown whole.
+    Widget books = window->_bookDialogList->_books->list;
+    XtWidgetGeometry wanted = {};
+    XtQueryGeometry(books, nullptr, &wanted);
+    EXPECT_GE(books->core.width, wanted.width);
+    screenshot("open-books", "bwin");
+    window->removeOpenDialog();
+}
+
+// Escape closes the library's dialogs as their Cancel buttons do.
+TEST_F(BwinTest, EscapeClosesTheDialogs)
+{
+    window->setDatabaseOptions(samples().c_str());
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        std::function<MgrDialog*()> dialog;
+    } cases[] = {
+        {"open books", [&] { window->showOpenDialog(nullptr); }, [&] { return window->_bookDialog; }},
+        {"search options", [&] { window->_item(BWIN_LOOKUP_OPTS, 1); },
+         [&] { return window->_lookupPopup; }},
+        {"layout", [&] { window->_item(BWIN_ORIENT_OPTS, 1); }, [&] { return window->_orientPopup; }},
+    };
+    for (const Case& c : cases) {
+        c.open();
+        ASSERT_NE(c.dialog(), nullptr) << c.what;
+        Widget shell = XtParent(c.dialog()->widget);
+        ASSERT_TRUE(pumpPg(pg, [&] { return viewable(shell); })) << c.what;
+        XSetInputFocus(pg->display, XtWindow(shell), RevertToParent, CurrentTime);
+        ASSERT_TRUE(xdo({"key", "Escape"})) << c.what;
+        EXPECT_TRUE(pumpPg(pg, [&] { return c.dialog() == nullptr; })) << c.what;
     }
 }
 

@@ -149,3 +149,18 @@ TEST_F(FtwinDialogsTest, AConfirmedDeletionIsReported)
     ASSERT_TRUE(heard(1));
     EXPECT_EQ(owner.said()[0], (FtwinRecord {9, 0, 0, 0, "", ""}));
 }
+
+// Escape in the print dialog cancels it, as its Cancel button does: nothing is printed.
+TEST_F(FtwinDialogsTest, EscapeCancelsThePrintDialog)
+{
+    frame->setDialogList(listOf({"Default"}));
+    frame->showPrintDialog(0);
+    Widget dialog = frame->_printDialog->widget;
+    ASSERT_TRUE(pumpPg(pg, [&] { return viewable(dialog); }));
+    owner.clear();
+    XSetInputFocus(pg->display, XtWindow(XtParent(dialog)), RevertToParent, CurrentTime);
+    ASSERT_TRUE(xdo({"key", "Escape"}));
+    ASSERT_TRUE(pumpPg(pg, [&] { return !viewable(dialog); }));
+    for (const FtwinRecord& said : owner.said())
+        EXPECT_NE(said.message, 3);
+}

@@ -254,3 +254,22 @@ TEST_F(FtwinTest, MappingAndUnmappingAreReported)
     frame->unmap();
     ASSERT_TRUE(pumpPg(pg, [&] { return owner.messages.back().message == FTWIN_MSG_UNMAPPED; }));
 }
+
+// View › Larger is typed as Ctrl and plus, which takes Shift on a US keyboard, or as Ctrl and
+// the same key without Shift; Smaller's key needs no Shift.
+TEST_F(FtwinTest, ZoomKeysAreTypedAsTheMenuShowsThem)
+{
+    make(FTWIN_HAS_TOC, FTWIN_HAS_TOC | FTWIN_HAS_LOOKUP);
+    ASSERT_TRUE(show());
+    struct Case {
+        const char* keys;
+        int code;
+    } cases[] = {{"ctrl+plus", 32}, {"ctrl+equal", 32}, {"ctrl+minus", 33}};
+    for (const Case& c : cases) {
+        owner.clear();
+        XSetInputFocus(pg->display, XtWindow(frame->shell), RevertToParent, CurrentTime);
+        ASSERT_TRUE(xdo({"key", c.keys})) << c.keys;
+        ASSERT_TRUE(heard(1)) << c.keys;
+        EXPECT_EQ(owner.said()[0], (FtwinRecord {0, c.code, 1, 0, "", ""})) << c.keys;
+    }
+}

@@ -197,12 +197,19 @@ TEST_F(LwinBufferTest, QueryListFilesKeepEveryEntryWhole)
     answerFile(1, "mine");
     EXPECT_EQ(entries(), (std::vector<std::string> {"Words(a\\,b)", "AllWords(x,,z)", longest}));
 
-    // A hand-made file: a line too long for an entry is passed over, not cut into two.
+    // A hand-made file: a line too long for an entry comes as two, and a save keeps both.
     FILE* f = fopen(path.c_str(), "w");
     fprintf(f, "Words(one)\n%s\nWords(two)\r\n", ("Words(" + std::string(400, 'y') + ")").c_str());
     fclose(f);
+    std::vector<std::string> pieces = {"Words(one)", "Words(" + std::string(LWIN_ENTRY_MAX - 6, 'y'),
+                                       std::string(400 - (LWIN_ENTRY_MAX - 6), 'y') + ")",
+                                       "Words(two)"};
     answerFile(1, "mine");
-    EXPECT_EQ(entries(), (std::vector<std::string> {"Words(one)", "Words(two)"}));
+    EXPECT_EQ(entries(), pieces);
+    answerFile(2, "mine");
+    panel->newList();
+    answerFile(1, "mine");
+    EXPECT_EQ(entries(), pieces);
 
     answerFile(1, "missing");
     EXPECT_EQ(reports.count(2301), 1);

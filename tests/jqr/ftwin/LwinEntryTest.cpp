@@ -131,9 +131,9 @@ TEST(LwinEntry, OutsideTextIsTakenOnlyWhenItIsOneBoundedEntry)
     }
 }
 
-// A query-list file's lines come back as entries when they fit; a longer line is passed over
-// whole, and the line after it, whatever the longer one's length and line end, still comes.
-TEST(LwinEntry, AListFileGivesTheLinesThatFitAndNoneIsLostAfterALongOne)
+// A query-list file's lines come back as entries; a longer line comes back in pieces, each an
+// entry, and the line after it, whatever the longer one's length and line end, still comes.
+TEST(LwinEntry, AListFileGivesEveryLineAndALongOneInPieces)
 {
     struct Case {
         const char* what;
@@ -141,13 +141,22 @@ TEST(LwinEntry, AListFileGivesTheLinesThatFitAndNoneIsLostAfterALongOne)
         std::vector<std::string> entries;
     } cases[] = {
         {"plain", "a(1)\nb(2)\n", {"a(1)", "b(2)"}},
-        {"exactly one too long", std::string(256, 'x') + "\nnext(1)\n", {"next(1)"}},
-        {"twice too long", std::string(512, 'x') + "\nnext(2)\n", {"next(2)"}},
+        {"exactly one too long",
+         std::string(256, 'x') + "\nnext(1)\n",
+         {std::string(255, 'x'), "x", "next(1)"}},
+        {"twice too long",
+         std::string(512, 'x') + "\nnext(2)\n",
+         {std::string(255, 'x'), std::string(255, 'x'), "xx", "next(2)"}},
         {"longest that fits",
          std::string(255, 'x') + "\nnext(3)",
          {std::string(255, 'x'), "next(3)"}},
-        {"too long, CR LF", std::string(300, 'x') + "\r\nnext(4)\r\n", {"next(4)"}},
-        {"too long, CR", std::string(300, 'x') + "\rnext(5)", {"next(5)"}},
+        {"too long, CR LF",
+         std::string(300, 'x') + "\r\nnext(4)\r\n",
+         {std::string(255, 'x'), std::string(45, 'x'), "next(4)"}},
+        {"longest that fits, CR LF",
+         std::string(255, 'x') + "\r\nnext(5)\r\n",
+         {std::string(255, 'x'), "next(5)"}},
+        {"too long, CR", std::string(510, 'x') + "\rnext(6)", {std::string(255, 'x'), std::string(255, 'x'), "next(6)"}},
         {"empty line kept", "a(1)\n\nb(2)\n", {"a(1)", "", "b(2)"}},
     };
     for (const Case& c : cases) {

@@ -221,13 +221,18 @@ TEST_P(Hints, CountOfResultsChoosesTheHints)
     showSearch(GetParam().results);
     ASSERT_EQ(list->numResults(), GetParam().results);
     WfMessageDialog* q = vord->hintsQuestion();
+    std::string questionTitle;
     if (GetParam().asks)
-        actWhenPosted(q, [this, q] {
+        actWhenPosted(q, [this, q, &questionTitle] {
             asked = q->messageText();
+            char* title = nullptr;
+            XtVaGetValues(XtParent(XtParent(q->okButton())), XmNtitle, &title, nullptr);
+            questionTitle = title ? title : "";
             press(q->okButton());
         });
     vord->searchHints(nullptr, nullptr, nullptr);
     EXPECT_EQ(asked.empty(), !GetParam().asks);
+    EXPECT_EQ(questionTitle, GetParam().asks ? "Retrieval Hints" : "");
     EXPECT_EQ(shellTitle(vord->vordDialog()), GetParam().title);
     // The shared question dialog keeps its own buttons for later questions.
     answerQuestion(true);

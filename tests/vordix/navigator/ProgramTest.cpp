@@ -61,7 +61,7 @@ TEST(Program, LeftoverArgumentsGiveTheUsageAndStatusOne)
 }
 
 // The options reach the settings, and a second start hands over to the first, which shows
-// its window again and keeps its release.
+// its window again and keeps its release; a second start with an unknown argument says so.
 TEST(Program, OptionsReachTheSettingsAndASecondStartHandsOver)
 {
     TempDir home;
@@ -77,7 +77,12 @@ TEST(Program, OptionsReachTheSettingsAndASecondStartHandsOver)
     XUnmapWindow(dpy, win);
     ASSERT_TRUE(pumpUntil([&] { return !viewable(dpy, win); }));
 
+    // Arguments it does not know are refused here, not handed to the first.
     std::string err;
+    EXPECT_EQ(runProgram({program, "--bogus"}, home.path(), &err), 1);
+    EXPECT_EQ(err.rfind("Unrecognized arguments: --bogus \n", 0), 0u) << err;
+    EXPECT_FALSE(viewable(dpy, win));
+
     EXPECT_EQ(runProgram({program, "-os", "5.3"}, home.path(), &err), 0);
     EXPECT_TRUE(pumpUntil([&] { return viewable(dpy, win); }, 10000));
     EXPECT_EQ(findTitled(dpy, root, "Vordixon -- Ostrel 9.7"), win);
@@ -89,6 +94,41 @@ TEST(Program, OptionsReachTheSettingsAndASecondStartHandsOver)
     EXPECT_EQ(rc[6], "os=9.7");
     EXPECT_EQ(rc[10], "defBreviaLib=/books");
     EXPECT_EQ(rc[11], "breviaMap=5.3=/books|6.2=/books");
+}
+
+// On a screen of 1024 by 768 the whole main window is on the screen, its lowest buttons too.
+TEST(Program, TheMainWindowFitsASmallScreen)
+{
+    XvfbServer server(24, std::string(), 1024, 768);
+    if (!server.ok())
+        GTEST_SKIP() << "no X server of that size";
+    TempDir home;
+    std::string lib = home.file("lib");
+    makeLibrary(lib, {"9.5"});
+    RunningNavigator nav(home.path(),
+                         {program, "-lib", lib, "-os", "9.5", "-xrm", "*watchLibrary: False"},
+                         {"DISPLAY=" + server.display()});
+    Display* dpy = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(dpy, nullptr);
+    Window root = DefaultRootWindow(dpy);
+    Window win = None;
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            win = findTitled(dpy, root, "Vordixon -- Ostrel 9.5");
+            return win != None && viewable(dpy, win);
+        },
+        60000));
+    XWindowAttributes a = {};
+    int x = -1, y = -1;
+    Window child;
+    if (win != None && XGetWindowAttributes(dpy, win, &a))
+        XTranslateCoordinates(dpy, win, root, 0, 0, &x, &y, &child);
+    XCloseDisplay(dpy);
+    ASSERT_NE(win, (Window)None);
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + a.width, 1024);
+    EXPECT_LE(y + a.height, 768);
 }
 
 // Whether the process holds the file open: the navigator opens the library's location
