@@ -224,6 +224,17 @@ void onSmallStack(size_t bytes, void (*fn)(void*), void* data)
     pthread_attr_destroy(&attr);
 }
 
+// A chain of `depth` nodes of 10 by 10 pixels in the graph, each the child of the one before.
+std::vector<Widget> makeChain(Widget graph, int depth)
+{
+    std::vector<Widget> chain;
+    for (int i = 0; i < depth; i++)
+        chain.push_back(XtVaCreateWidget("n", widgetClass, graph, XtNwidth, 10, XtNheight, 10,
+                                         FyNparentNode, i ? chain.back() : nullptr, FyNnodePosition,
+                                         i, nullptr));
+    return chain;
+}
+
 // The layout walks a tree without recursion: a chain thousands of levels deep is laid out on a
 // stack of a few hundred kilobytes, each level right of the one before; closed into a loop,
 // every node of it becomes a root. (The graph is never realized: the layout touches no server.)
@@ -231,15 +242,11 @@ TEST(FyGraph, ADeepChainIsLaidOutOnASmallStackAndSoIsItsLoop)
 {
     const int depth = 5000;
     Widget g = FyCreateGraph(theApplication->baseWidget(), "deepGraph", nullptr, 0);
-    std::vector<Widget> chain;
-    for (int i = 0; i < depth; i++)
-        chain.push_back(XtVaCreateWidget("n", widgetClass, g, XtNwidth, 10, XtNheight, 10,
-                                         FyNparentNode, i ? chain.back() : nullptr, FyNnodePosition,
-                                         i, nullptr));
+    std::vector<Widget> chain = makeChain(g, depth);
     FyGraphManageAll(g);
     onSmallStack(
         256 * 1024, [](void* graph) { FyGraphLayout(static_cast<Widget>(graph)); }, g);
-    // Positions are 16 bits: the first levels tell.
+    // The first levels tell the order.
     for (int i = 1; i < 100; i++)
         EXPECT_GT(chain[i]->core.x, chain[i - 1]->core.x) << i;
     EXPECT_EQ(chain[99]->core.y, chain[0]->core.y);
@@ -259,11 +266,7 @@ TEST(FyGraph, AChainLongerThanAWindowPositionIsShownAWindowAtATime)
 {
     const int depth = 2000;
     Widget g = FyCreateGraph(theApplication->baseWidget(), "longGraph", nullptr, 0);
-    std::vector<Widget> chain;
-    for (int i = 0; i < depth; i++)
-        chain.push_back(XtVaCreateWidget("n", widgetClass, g, XtNwidth, 10, XtNheight, 10,
-                                         FyNparentNode, i ? chain.back() : nullptr, FyNnodePosition,
-                                         i, nullptr));
+    std::vector<Widget> chain = makeChain(g, depth);
     FyGraphManageAll(g);
     FyGraphLayout(g);
     auto shownInOrder = [&](int& shown) {
