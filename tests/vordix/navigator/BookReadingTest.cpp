@@ -408,7 +408,10 @@ bool followReadme(const std::string& clone, const std::string& home, const OwnMa
                   std::string* output)
 {
     std::string steps = readmeSteps();
+    std::string folder = manual.file.substr(0, manual.file.find('/'));
     steps = replaced(steps, "~/frob/frob.sgml", "~/" + manual.file);
+    steps = replaced(steps, "~/frob/frobpic.gif", "~/" + folder + "/frobpic.gif");
+    steps = replaced(steps, "/books/frob/", "/books/" + manual.name + "/");
     steps = replaced(steps, "name=frob alias=\"Frob Manual\"",
                      "name=" + manual.name + " alias=\"Frob Manual\"" + manual.listed);
     steps = replaced(steps, " frob ", " " + manual.name + " ");
@@ -449,6 +452,14 @@ TEST_F(BookReading, OwnManualsAddedAsReadmeSaysAreFoundAndOpened)
     StandIn cmake {home.path(), "bin/cmake"};
     for (const OwnManual& manual : kOwnManuals) {
         home.write(manual.file, manual.text);
+        // The picture README's steps put in the book's figures folder.
+        std::string folder = manual.file.substr(0, manual.file.find('/'));
+        std::string made;
+        ASSERT_EQ(ProcessRunner::run({"convert", "-size", "16x16", "xc:navy",
+                                      "GIF87:" + home.file(folder + "/frobpic.gif")},
+                                     made, 30000),
+                  0)
+            << made;
         std::string output;
         bool followed = followReadme(clone, home.path(), manual, &output);
         EXPECT_TRUE(followed || !manual.strict) << manual.name << "\n" << output;
