@@ -1000,10 +1000,14 @@ TEST_P(ViewerTextsTest, NoWindowOrMessageOfTheViewerShowsAResourceOrMessageName)
     // What the library window, the book's frame and the figure's window say so far.
     expectWords();
     std::string figure = firstWindow("squares.cgm");
-    // Its Print... button opens the Print Box; without a scheduler an error box says so above
-    // it, and is closed with its key.
+    // Its Print... button, in the row along the window's bottom, opens the Print Box; without a
+    // scheduler an error box says so above it, and is closed with its key.
+    XWindowAttributes figureSize = {};
+    ASSERT_TRUE(XGetWindowAttributes(theApplication->display(),
+                                     (Window)strtoul(figure.c_str(), nullptr, 10), &figureSize));
+    std::string printY = std::to_string(figureSize.height - 19);
     ASSERT_TRUE(runProgram(
-        {"xdotool", "mousemove", "--sync", "--window", figure, "143", "548", "click", "1"}));
+        {"xdotool", "mousemove", "--sync", "--window", figure, "143", printY, "click", "1"}));
     ASSERT_TRUE(windowNamed("^Print"));
     std::string box = firstWindow("^Print");
     if (!GetParam()) {
