@@ -9,6 +9,31 @@
 
 #include "movie/playback/mvplay.h"
 
+// A window closed with its book, or a context its owner already destroyed while it was still
+// current, makes the server refuse a bind; that refusal must not end the program, so binds
+// here run with X errors caught and report whether the server took them.
+static bool mvpbBindFailed = false;
+
+static int mvpbNoteBindError(Display*, XErrorEvent*)
+{
+    mvpbBindFailed = true;
+    return 0;
+}
+
+static bool mvpbBind(Display* display, GLXDrawable draw, GLXDrawable read, GLXContext context)
+{
+    XSync(display, False);
+    mvpbBindFailed = false;
+    XErrorHandler previous = XSetErrorHandler(mvpbNoteBindError);
+    bool bound = glXMakeContextCurrent(display, draw, read, context);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (bound && !mvpbBindFailed)
+        return true;
+    glXMakeCurrent(display, None, nullptr);
+    return false;
+}
+
 void mvDestroyOpenGLContext(Display* display, XVisualInfo* visual, Window window,
                             GLXContext context)
 {
@@ -20,13 +45,13 @@ void mvDestroyOpenGLContext(Display* display, XVisualInfo* visual, Window window
     GLXDrawable previousDraw = glXGetCurrentDrawable(), previousRead = glXGetCurrentReadDrawable();
     GLXContext holder =
         window && visual ? glXCreateContext(display, visual, nullptr, True) : nullptr;
-    if (!holder || !glXMakeCurrent(display, window, holder))
+    if (!holder || !mvpbBind(display, window, window, holder))
         glXMakeCurrent(display, None, nullptr);
     glXDestroyContext(display, context);
     glXMakeCurrent(display, None, nullptr);
     if (holder)
         glXDestroyContext(display, holder);
     if (previous && previous != context)
-        glXMakeContextCurrent(previousDisplay, previousDraw, previousRead, previous);
+        mvpbBind(previousDisplay, previousDraw, previousRead, previous);
     mvReleaseUlmoGL();
 }
