@@ -1,6 +1,7 @@
 // Query-list files as the lookup window opens them: any bytes give entries of at most
-// LWIN_ENTRY_MAX characters, and for text with plain line ends they are exactly the lines that
-// fit, in order (a longer line never takes the next one with it).
+// LWIN_ENTRY_MAX characters, and for text with plain line ends they are exactly the lines, in
+// order, a longer one cut into pieces of that many characters (it never takes the next line
+// with it, and one ending at a piece's end brings no empty entry).
 #include "fuzz_support.h"
 
 #include "engine/base/ili.h"
@@ -8,18 +9,22 @@
 
 namespace {
 
-std::vector<std::string> linesThatFit(const std::string& text)
+std::vector<std::string> piecesOfLines(const std::string& text)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string> pieces;
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos)
             end = text.size();
-        if (end - at <= LWIN_ENTRY_MAX)
-            lines.push_back(text.substr(at, end - at));
+        size_t length = end - at;
+        if (length == 0)
+            pieces.push_back("");
+        for (size_t piece = 0; piece < length; piece += LWIN_ENTRY_MAX)
+            pieces.push_back(
+                text.substr(at + piece, std::min<size_t>(LWIN_ENTRY_MAX, length - piece)));
         at = end + 1;
     }
-    return lines;
+    return pieces;
 }
 
 } // namespace
@@ -49,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     ILISTdestroy(entries);
     bool plain = text.find_first_of(std::string("\r\x1a\0", 3)) == std::string::npos;
-    if (plain && read != linesThatFit(text))
-        fuzz::fail("query list", "the entries are not the lines that fit");
+    if (plain && read != piecesOfLines(text))
+        fuzz::fail("query list", "the entries are not the lines cut into pieces that fit");
     return 0;
 }

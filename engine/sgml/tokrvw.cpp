@@ -316,9 +316,9 @@ int TOKsgmlrvw(int argc, char** argv, const char* dataDir)
     }
     readDocument();
     bool dropped = state.stats.types[TOKEN_ERROR] > state.shortRefDeclarations;
-    state.outcome = state.dtdMissing              ? TOKSGMLRVW_UNREAD
+    state.outcome = state.dtdMissing           ? TOKSGMLRVW_UNREAD
                     : dropped || state.stopped ? TOKSGMLRVW_ERRORS
-                                                  : TOKSGMLRVW_CLEAN;
+                                               : TOKSGMLRVW_CLEAN;
     if (flag('s'))
         printStats();
     if (!flag('q'))

@@ -556,7 +556,8 @@ TEST_F(BookReading, ASectionFoundBySearchIsReadQueriedAndPrintedInTheViewer)
     EXPECT_TRUE(selectText(nav, viewer, inText(left, kFirstLineStart), inText(left, kFirstLineEnd),
                            "The penguin of the LinuxDoc example document"))
         << primary();
-    ASSERT_TRUE(chooseFromPopup(nav, viewer, inText(left, kHitFigureIcon), inText(left, kHitPopupOpen)))
+    ASSERT_TRUE(
+        chooseFromPopup(nav, viewer, inText(left, kHitFigureIcon), inText(left, kHitPopupOpen)))
         << "no popup menu on the figure's icon";
     EXPECT_NE(shown("penguin.gif"), static_cast<Window>(None)) << "the picture did not open";
     EXPECT_TRUE(screenshot("viewer-figure"));
@@ -574,8 +575,7 @@ TEST_F(BookReading, ASectionFoundBySearchIsReadQueriedAndPrintedInTheViewer)
     // The pointer gives Continue the keyboard focus; the space bar presses it.
     XWindowAttributes dialogSize;
     ASSERT_TRUE(XGetWindowAttributes(theApplication->display(), dialog, &dialogSize));
-    pressIn(nav, dialog,
-            {kPrintContinueFromFoot.x, dialogSize.height - kPrintContinueFromFoot.y});
+    pressIn(nav, dialog, {kPrintContinueFromFoot.x, dialogSize.height - kPrintContinueFromFoot.y});
     ASSERT_TRUE(nav.xdo({"key", "space"}));
     EXPECT_TRUE(eventually(
         [&] { return readFile(paper->file).find("%%Trailer") != std::string::npos; }, 60000))
