@@ -96,10 +96,11 @@ void __mvPBmain_ProcessIOReady(MVplayback pb)
     __mvPBmain_PaintFrame(pb);
     __mvEV_SendEvent(pb, MV_EVENT_MASK_FRAME);
     __mvPB_Instrument(pb);
-    if (pb->stopPending)
-        __mvPBmain_SendStop(pb);
     uspsema(pb->readySem);
-    __mvPBmain_RequestNextFrame(pb);
+    // The frame just painted may be one the file-I/O thread took before the clock moved on to
+    // where it stopped (a movie's last frame): that frame is fetched before the stop is told.
+    if (__mvPBmain_RequestNextFrame(pb) == 0 && pb->stopPending)
+        __mvPBmain_SendStop(pb);
     if (pb->playing && pb->playEveryFrame && __mvPBaud_NextFrame(pb, 1) != 0)
         __mvPBmain_HaltTimer(pb);
 }

@@ -365,6 +365,36 @@ TEST_F(Playback, StopScrubLoopAndSpeedBehave)
     EXPECT_EQ(shown.back().frame, 39);
 }
 
+// The clock outruns the reading: frames are dropped on the way, but the stop comes on the
+// last frame, shown, and not on one the reading had taken before the clock got there.
+TEST_F(Playback, AMovieReadSlowerThanItsRateEndsOnItsLastFrame)
+{
+    QtMovieSpec spec;
+    spec.width = 2048;
+    spec.height = 1536;
+    spec.frames = 100;
+    spec.rate = 100;
+    std::string path = dir.file("fast.mov");
+    ASSERT_TRUE(makeQtMovie(path, spec));
+    // The race is the clock's against one read: a few runs make it likely to be met.
+    for (int run = 0; run < 5; run++) {
+        SCOPED_TRACE(run);
+        MVid movie = 0;
+        ASSERT_EQ(mvOpenFile(path.c_str(), O_RDONLY, &movie), 0) << mvGetErrno();
+        movies.push_back(movie);
+        ASSERT_TRUE(bind(movie, x->window(64, 48))) << mvGetErrno();
+        EventLog log;
+        ASSERT_EQ(mvPlay(movie), 0);
+        ASSERT_TRUE(log.untilStop(movie));
+        std::vector<MVevent> shown = log.of(movie, MV_EVENT_FRAME);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().frame, 99) << shown.size() << " frames shown";
+        EXPECT_EQ(log.all().back().frame, 99);
+        EXPECT_EQ(mvGetCurrentFrame(movie), 99);
+        close(movie);
+    }
+}
+
 TEST_F(Playback, TenMoviesAtOnceEndWithNoThreadLeft)
 {
     __mvPB_ExitHandler();
