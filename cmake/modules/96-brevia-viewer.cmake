@@ -1,7 +1,8 @@
 # brevia, the online-book viewer: installed beside the navigator, whose online-book source
 # starts it and sends it requests through the X server.
 add_executable(brevia_viewer ${CMAKE_SOURCE_DIR}/tools/brevia/main.cpp
-  ${CMAKE_SOURCE_DIR}/tools/brevia/BreviaViewer.cpp ${CMAKE_SOURCE_DIR}/tools/brevia/ViewerOptions.cpp)
+  ${CMAKE_SOURCE_DIR}/tools/brevia/BreviaViewer.cpp ${CMAKE_SOURCE_DIR}/tools/brevia/BreviaNotices.cpp
+  ${CMAKE_SOURCE_DIR}/tools/brevia/ViewerOptions.cpp)
 set_target_properties(brevia_viewer PROPERTIES OUTPUT_NAME brevia)
 target_link_libraries(brevia_viewer PRIVATE vordix vordix_build_paths)
 target_include_directories(brevia_viewer PRIVATE ${CMAKE_SOURCE_DIR})

@@ -42,12 +42,13 @@ int OSopenedName(const char* name, char* out, int size);
 
 /* ---- streams and descriptors ---- */
 /* The command line is split into words (see OSlaunchProcess) and run without a shell. What the
- * command writes on its standard error is kept for OSpcloseErrorLine, not shown on the terminal. */
+ * command writes on its standard error, and for mode "w" on its standard output too, is kept
+ * for OSpcloseErrorLine, not shown on the terminal. */
 FILE* OSpopen(const char* command, const char* mode);
 /* The wait status of a command stream's child; -1 for a stream that OSpopen did not make. */
 int OSpclose(FILE* stream);
 /* As OSpclose; errorLine (of size bytes) gets the first line the command wrote on its standard
- * error, empty when it wrote none. */
+ * error (or, for mode "w", its standard output), empty when it wrote none. */
 int OSpcloseErrorLine(FILE* stream, char* errorLine, int size);
 FILE* OSfopen(const char* path, const char* mode);
 int OSfclose(FILE* stream);

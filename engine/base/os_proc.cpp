@@ -242,7 +242,10 @@ FILE* OSpopen(const char* command, const char* mode)
         int target = reading ? STDOUT_FILENO : STDIN_FILENO;
         // dup2 onto itself would keep the close-on-exec flag: clear it instead.
         int moved = childEnd == target ? fcntl(target, F_SETFD, 0) : dup2(childEnd, target);
-        if (moved < 0 || (errorEnd >= 0 && dup2(errorEnd, STDERR_FILENO) < 0))
+        // A command fed by the caller answers on its standard output too (a spooler's
+        // request id): that is the caller's to show, not the terminal's.
+        if (moved < 0 || (errorEnd >= 0 && dup2(errorEnd, STDERR_FILENO) < 0) ||
+            (errorEnd >= 0 && !reading && dup2(errorEnd, STDOUT_FILENO) < 0))
             _exit(EXEC_FAILED);
         execChild(args);
     }

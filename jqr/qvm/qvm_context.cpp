@@ -95,8 +95,10 @@ int makeDialogs(_QvmContext* context)
         new DialogMessage(pg, "dialog", nullptr, DIALOG_ERROR, DIALOG_OK_ONLY, nullptr);
     context->questionDialog =
         new DialogMessage(pg, "dialog", nullptr, DIALOG_QUESTION, DIALOG_YES_NO, nullptr);
+    context->infoDialog =
+        new DialogMessage(pg, "dialog", nullptr, DIALOG_INFORMATION, DIALOG_OK_ONLY, nullptr);
     return context->workingDialog->shell && context->errorDialog->shell &&
-           context->questionDialog->shell;
+           context->questionDialog->shell && context->infoDialog->shell;
 }
 
 void freeScratch(_QvmContext* context)
@@ -252,6 +254,7 @@ void destroyDisplay(_QvmContext* context)
     delete context->workingDialog;
     delete context->errorDialog;
     delete context->questionDialog;
+    delete context->infoDialog;
     delete context->fonts;
     delete context->colors;
     delete context->pg;

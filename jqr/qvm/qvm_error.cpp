@@ -107,10 +107,9 @@ int QVMsetErrCallback(QvmContextId context, QvmApplicationCallbackProc callback,
     return 0;
 }
 
-static void showErrorBox(_QvmContext* context, int number, va_list args)
+// The catalogue format filled in, ended with a full stop and begun with a capital, in the box.
+static void showBox(_QvmContext* context, DialogMessage* box, const char* format, va_list args)
 {
-    char* format = nullptr;
-    ERRlookup(context ? context->err : nullptr, number, &format, nullptr);
     char copy[ERR_TEXT_MAX + 1];
     snprintf(copy, sizeof copy, "%s", format ? format : "");
     char message[ERR_TEXT_MAX + 1];
@@ -122,7 +121,7 @@ static void showErrorBox(_QvmContext* context, int number, va_list args)
         snprintf(message, sizeof message, "%s", copy);
     else
         vsnprintf(message, sizeof message, copy, args);
-    if (!context || !context->pg || !context->errorDialog)
+    if (!context || !context->pg || !box)
         return;
     // The box ends the text with a full stop; a text ending in a quoted complaint may have one.
     char shown[ERR_TEXT_MAX + 2];
@@ -130,8 +129,25 @@ static void showErrorBox(_QvmContext* context, int number, va_list args)
     bool stopped = kept > 0 && message[kept - 1] == '.';
     snprintf(shown, sizeof shown, "%.254s%s", message, stopped ? "" : ".");
     shown[0] = (char)toupper((unsigned char)shown[0]);
-    context->errorDialog->setMessage(shown);
-    context->errorDialog->popup(-1, -1, nullptr, nullptr);
+    box->setMessage(shown);
+    box->popup(-1, -1, nullptr, nullptr);
+}
+
+static void showErrorBox(_QvmContext* context, int number, va_list args)
+{
+    char* format = nullptr;
+    ERRlookup(context ? context->err : nullptr, number, &format, nullptr);
+    showBox(context, context ? context->errorDialog : nullptr, format, args);
+}
+
+void _QVMinfoBox(_QvmContext* context, int number, ...)
+{
+    char* format = nullptr;
+    ERRmessage(context ? context->err : nullptr, number, &format, nullptr);
+    va_list args;
+    va_start(args, number);
+    showBox(context, context ? context->infoDialog : nullptr, format, args);
+    va_end(args);
 }
 
 void _QVMerrorBox(_QvmContext* context, int number, ...)

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/annot/ann.h"
+#include "engine/base/err.h"
 #include "engine/base/os.h"
 #include "engine/base/utlattr.h"
 #include "engine/book/et.h"
@@ -90,13 +91,17 @@ int createNote(_QvmBook* book, unsigned long element, const char* title, int isP
     const char* user = OSgetLoginId();
     const char* name = ETgetName(book->tree, (EtElement)element);
     const char* base = noteBase(context, isPublic);
-    if (!base || !_QVMisPlainName(user) || !_QVMisPlainName(name) ||
-        _QVMmakeAnnotDir(base, user, name, isPublic ? 0755 : 0700) != 0)
+    if (!base || !_QVMisPlainName(user) || !_QVMisPlainName(name))
         return -1;
     std::string directory = std::string(base) + "/annots/" + user + "/" + name;
-    std::string file = createNoteFile(directory, noteStem(title), isPublic);
-    if (file.empty())
+    std::string file;
+    if (_QVMmakeAnnotDir(base, user, name, isPublic ? 0755 : 0700) == 0)
+        file = createNoteFile(directory, noteStem(title), isPublic);
+    if (file.empty()) {
+        // An unwritable home: the user learns that the note is not kept.
+        ERRraise(context->err, QVM_ERR_NOTE_NOT_STORED, directory.c_str());
         return -1;
+    }
     snprintf(attributes, QVM_SCRATCH, " title=\"%s\" filename=\"%s\" owner=\"%s\" genre=\"%s\"",
              quotableTitle(title).c_str(), file.c_str(), user, isPublic ? "public" : "private");
     snprintf(script, QVM_SCRATCH, "jqr-note");

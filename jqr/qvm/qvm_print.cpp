@@ -29,7 +29,7 @@ enum {
     PRINT_PS_DIR = 44, // "%s/ps"
     PRINT_SHEET_PATH = 70, // "%s/%s.pv"
     PRINT_SPOOLER_NAME = 64,
-    PRINT_SPOOLER_ERROR_LINE = 256 // the first line of the spooler's complaint
+    PRINT_SPOOLER_ERROR_LINE = 256 // the first line of the spooler's answer or complaint
 };
 
 // The process-wide control word of section printing.
@@ -70,6 +70,18 @@ void printReportSpooler(_QvmPrint* print, int waitStatus, const char* errorLine)
     _QVMerrorBox(print->context, QVM_ERR_PRINT_COMMAND_FAILED, command, status, errorLine);
 }
 
+// A job the spooler took is said in the window with what the spooler answered (its request
+// id), which does not go to the terminal.
+void printReportSent(_QvmPrint* print, const char* answer)
+{
+    if (print->printFlags & QVM_PRINT_CANCELLED)
+        return;
+    if (*answer)
+        _QVMinfoBox(print->context, QVM_MSG_PRINT_SENT_SAID, answer);
+    else
+        _QVMinfoBox(print->context, QVM_MSG_PRINT_SENT);
+}
+
 // 0, or -1 when the spooler command failed.
 int printCloseOutput(_QvmPrint* print)
 {
@@ -78,11 +90,13 @@ int printCloseOutput(_QvmPrint* print)
     int result = 0;
     if (print->printFlags & QVM_PRINT_PIPE) {
         OSfflush(print->output);
-        char errorLine[PRINT_SPOOLER_ERROR_LINE];
-        int waitStatus = OSpcloseErrorLine(print->output, errorLine, sizeof errorLine);
+        char firstLine[PRINT_SPOOLER_ERROR_LINE];
+        int waitStatus = OSpcloseErrorLine(print->output, firstLine, sizeof firstLine);
         if (waitStatus != 0) {
-            printReportSpooler(print, waitStatus, errorLine);
+            printReportSpooler(print, waitStatus, firstLine);
             result = -1;
+        } else {
+            printReportSent(print, firstLine);
         }
     } else if (print->printFlags & QVM_PRINT_FILE) {
         OSfflush(print->output);

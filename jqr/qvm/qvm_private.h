@@ -129,6 +129,7 @@ struct _QvmContext {
     _Ilist* colWins; // collection windows, newest first
     DialogMessage* workingDialog;
     DialogMessage* errorDialog;
+    DialogMessage* infoDialog;
     DialogMessage* questionDialog;
     PluginPool* plugins;
     uint16_t scriptDepth;
@@ -280,6 +281,8 @@ void _QVMsetDefaultErrorCallback(QvmApplicationCallbackProc callback, void* data
 // The error package's message callback; data is the context or null.
 void _QVMerrorHandler(void* data, const char* package, const char* text, int number);
 void _QVMerrorBox(_QvmContext* context, int number, ...);
+// The same for a message of the message catalogue, in an information box.
+void _QVMinfoBox(_QvmContext* context, int number, ...);
 // The per-process log file's path into a QVM_SCRATCH buffer; null without a private directory.
 char* _QVMlogPath(_QvmContext* context, char* buffer);
 

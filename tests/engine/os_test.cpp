@@ -588,6 +588,13 @@ TEST(OsProcesses, WaitAndPipesRunWithoutShell)
     ASSERT_NE(silent, nullptr);
     EXPECT_EQ(OSpcloseErrorLine(silent, errorLine, sizeof errorLine), 0);
     EXPECT_STREQ(errorLine, "");
+    // A command fed through the pipe answers on its standard output (a spooler's request id):
+    // kept for the caller as well, not written on the terminal.
+    FILE* answering = OSpopen("sh -c \"cat > /dev/null; echo request-7\"", "w");
+    ASSERT_NE(answering, nullptr);
+    fputs("a job\n", answering);
+    EXPECT_EQ(OSpcloseErrorLine(answering, errorLine, sizeof errorLine), 0);
+    EXPECT_STREQ(errorLine, "request-7");
 
     EXPECT_EQ(OSpclose(stdin), -1);
     EXPECT_EQ(OSpopen("true", "x"), nullptr);

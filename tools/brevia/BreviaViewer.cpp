@@ -82,7 +82,7 @@ QvmViewId firstView(QvmContextId context)
 
 BreviaViewer::BreviaViewer(Widget shell, const std::string& library)
     : _shell(shell), _display(XtDisplay(shell)), _library(library), _context(nullptr),
-      _media(nullptr), _selection(XInternAtom(_display, "KWB_BREVIA", False)),
+      _media(nullptr), _notices(XtWidgetToApplicationContext(shell)), _selection(XInternAtom(_display, "KWB_BREVIA", False)),
       _request(XInternAtom(_display, "KWB_BREVIA_REQUEST", False)), _carrying(false), _quit(false)
 {
 }
@@ -137,6 +137,7 @@ bool BreviaViewer::start(const std::string& dataDir, const std::string& privateD
         fprintf(stderr, "brevia: the book engine cannot start (data folder %s)\n", dataDir.c_str());
         return false;
     }
+    _notices.listen(_context);
     _media = new JmImgViewMgr(_context);
     std::string databases = shelfDatabases(_library);
     if (QVMcreateMainWindow(_context, "brevia", nullptr, databases.c_str(), onQuit, this) != 0) {

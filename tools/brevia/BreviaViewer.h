@@ -16,6 +16,7 @@
 
 #include "jqr/qvm/qvm.h"
 #include "locations/brevia/BreviaRequest.h"
+#include "tools/brevia/BreviaNotices.h"
 
 class JmImgViewMgr;
 
@@ -67,6 +68,8 @@ private:
     QvmContextId _context;
     // Opens the books' figures: pictures, plots, sound clips, movies and scenes.
     JmImgViewMgr* _media;
+    // Outlives the context, whose destruction may still report.
+    BreviaNotices _notices;
     Atom _selection;
     Atom _request;
     // Requests read while another is carried out (opening a book pumps events), kept to be

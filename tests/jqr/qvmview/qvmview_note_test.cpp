@@ -162,3 +162,30 @@ TEST_F(QvmNoteTest, TheWindowManagersCloseDropsUnsavedEdits)
 }
 
 } // namespace
+
+namespace {
+
+// A note whose folder cannot be made (a home that cannot be written) is not kept, and the
+// user is told so instead of the note silently missing.
+TEST_F(QvmNoteTest, ANoteThatCannotBeStoredIsReportedAndNotAdded)
+{
+    struct Case {
+        int isPublic;
+        const char* base;
+    } cases[] = {{0, "p"}, {1, "q"}};
+    unsigned long element = firstOfType(book, "sect");
+    ASSERT_NE(element, 0u);
+    for (const Case& c : cases) {
+        // A file where the folder would be: not even a privileged user makes a folder in it.
+        fs::remove_all(dirs.file(c.base));
+        dirs.write(c.base, "");
+        messages.seen.clear();
+        char title[] = "Kept nowhere";
+        QVMaddAnnotationAsUser(view, element, title, c.isPublic, "note");
+        EXPECT_EQ(messages.count(QVM_ERR_NOTE_NOT_STORED), 1) << c.base;
+        QvmAnnotationInfo info;
+        EXPECT_NE(QVMgetAnnotationInfo(book, &info, element, 1), 0) << c.base;
+    }
+}
+
+} // namespace

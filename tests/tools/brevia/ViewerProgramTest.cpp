@@ -210,6 +210,11 @@ protected:
 
 class ViewerProgramTest : public ViewerTest {
 protected:
+    // The program the online-book source starts.
+    virtual std::string viewerProgram()
+    {
+        return kViewer;
+    }
     void SetUp() override
     {
         if (!startTagged())
@@ -230,7 +235,7 @@ protected:
         dir.write("lib/KWB_bookshelves/printing/books/pguide/styles/fulltext.v", kSheet);
         JmStr config(("defaultLib=" + library +
                       "|dataDir=" VORDIX_SOURCE_DIR "/data/jqr|privDir=" + dir.file("private") +
-                      "|publicDir=" + dir.file("public") + "|viewer=" + kViewer)
+                      "|publicDir=" + dir.file("public") + "|viewer=" + viewerProgram())
                          .c_str());
         ASSERT_TRUE(mgr.init(nullptr, config));
     }
@@ -1290,5 +1295,98 @@ TEST_P(ViewerPrintComplaintTest, TheSpoolersComplaintIsInTheErrorBoxNotOnTheTerm
 }
 
 INSTANTIATE_TEST_SUITE_P(Scheduler, ViewerPrintComplaintTest, ::testing::Values(false, true));
+
+} // namespace
+
+namespace {
+
+// What the book engine reports while the viewer lists its library or opens a book reaches the
+// viewer's own window, not only the terminal or the log file: a listed book that is not
+// there, a folder of a shelf without a book list that holds no book, a damaged book.
+struct NoticeCase {
+    const char* name;
+    // Changes the test's library; false when that failed.
+    bool (*prepare)(const std::string& shelf);
+    // The book then asked for.
+    const char* book;
+    const char* said;
+};
+
+bool listMissingBook(const std::string& shelf)
+{
+    std::ofstream list(shelf + "/booklist.txt", std::ios::app);
+    list << "<BOOK name=gone alias=\"Gone Book\">\n";
+    return bool(list);
+}
+
+bool addFolderWithoutBook(const std::string& shelf)
+{
+    return unlink((shelf + "/booklist.txt").c_str()) == 0 &&
+           runProgramStatus({"mkdir", "-p", shelf + "/books/notabook"}, SpawnStreams()) == 0;
+}
+
+// Cut short, the element directory of the book "broken" announces more records than it holds.
+bool damageBook(const std::string& shelf)
+{
+    std::string directory = shelf + "/books/broken/jqr/broken.edr";
+    struct stat st;
+    return stat(directory.c_str(), &st) == 0 && truncate(directory.c_str(), st.st_size / 2) == 0;
+}
+
+class ViewerNoticesTest : public ViewerProgramTest,
+                          public ::testing::WithParamInterface<NoticeCase> {
+protected:
+    void SetUp() override
+    {
+        if (access(VORDIX_MOTIF_TEXT_LOG, R_OK) != 0)
+            GTEST_SKIP() << "no text log";
+        ViewerProgramTest::SetUp();
+    }
+    std::string viewerProgram() override
+    {
+        log = dir.file("texts");
+        return loggedViewer(dir, log, dir.file("terminal"));
+    }
+    // A text of the viewer's windows holds the part, within a bound.
+    bool shown(const std::string& part)
+    {
+        return pumpUntil(
+            [&] {
+                std::vector<std::string> texts = textsLogged(log);
+                return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+                    return text.find(part) != std::string::npos;
+                });
+            },
+            30000);
+    }
+
+    std::string log;
+};
+
+TEST_P(ViewerNoticesTest, TheEnginesReportIsShownInTheViewersWindow)
+{
+    const NoticeCase& c = GetParam();
+    std::string shelf = library + "/KWB_bookshelves/printing";
+    // Made before the viewer reads its library; the navigator's side does not know it.
+    ASSERT_TRUE(addBook("broken"));
+    ASSERT_TRUE(c.prepare(shelf));
+    ASSERT_TRUE(launched(section("Adding a Printer")));
+    EXPECT_EQ(KWBBreviaBookMsg(c.book, "printing", "idmatch(1)", "", 0), 1);
+    EXPECT_TRUE(shown(c.said)) << c.name << "; on the terminal: " << readAll(dir.file("terminal"))
+                               << "; in the log: " << readAll(log);
+    std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
+    runProgram({"mkdir", "-p", shots});
+    runProgram({"import", "-window", "root", shots + "/viewer-notice-" + c.name + ".png"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, ViewerNoticesTest,
+    ::testing::Values(
+        NoticeCase {"ListedBookMissing", listMissingBook, "pguide",
+                    "The book gone is not available"},
+        NoticeCase {"FolderWithoutBook", addFolderWithoutBook, "pguide",
+                    "The book notabook is not available"},
+        NoticeCase {"DamagedBook", damageBook, "broken", "The element directory is damaged"}),
+    [](const ::testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
 
 } // namespace

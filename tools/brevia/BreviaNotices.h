@@ -1,0 +1,41 @@
+// The book engine's reports in the viewer's own window. Without a window of their own they
+// would reach the terminal at best: a book the library lists that is not there, a damaged book,
+// a note that cannot be stored. A warning or worse is collected and shown in one message box
+// once the viewer is idle, so that a library with several missing books says so once; the
+// reports the engine writes on the terminal without windows (notes, severe errors) still go
+// there.
+#ifndef TOOLS_BREVIA_BREVIANOTICES_H
+#define TOOLS_BREVIA_BREVIANOTICES_H
+
+#include <X11/Intrinsic.h>
+
+#include <string>
+
+#include "jqr/qvm/qvm.h"
+
+class BreviaNotices {
+public:
+    explicit BreviaNotices(XtAppContext app);
+    ~BreviaNotices();
+    BreviaNotices(const BreviaNotices&) = delete;
+    BreviaNotices& operator=(const BreviaNotices&) = delete;
+
+    // Takes the context's reports from now on, until the context is destroyed.
+    void listen(QvmContextId context);
+    // One report: the engine's text and its number, whose thousands are its class.
+    void add(const char* text, int number);
+
+private:
+    static int onReport(QvmContextId, void* self, void* text, void* number, void*, void*);
+    static void onIdle(XtPointer self, XtIntervalId*);
+    void show();
+
+    XtAppContext _app;
+    XtIntervalId _timer = 0;
+    std::string _pending;
+    int _lines = 0;
+    // An error among them: the box is an error box, else a warning.
+    bool _error = false;
+};
+
+#endif
