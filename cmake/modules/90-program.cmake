@@ -7,7 +7,7 @@ add_library(vordix_app STATIC ${VORDIX_APP_SOURCES})
 vordix_unity(vordix_app)
 vordix_stage_headers(vordix_app program PUBLIC vordix)
 # The monitor client finds its daemon through the portmapper.
-target_link_libraries(vordix_app PUBLIC vordix PkgConfig::TIRPC)
+target_link_libraries(vordix_app PUBLIC vordix PkgConfig::TIRPC PRIVATE vordix_build_paths)
 
 add_executable(vordix_program ${CMAKE_SOURCE_DIR}/vordix/main.cpp)
 set_target_properties(vordix_program PROPERTIES OUTPUT_NAME vordix ENABLE_EXPORTS ON)

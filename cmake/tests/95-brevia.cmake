@@ -15,11 +15,14 @@ endforeach()
 if(TARGET test_vordix_navigator)
   add_dependencies(test_vordix_navigator brevia_viewer engine_data_dir)
 endif()
-# The viewer program's tests read what its windows say through a library preloaded into it.
+# The viewer's and the navigator's program tests read what their windows say through a library
+# preloaded into them.
 add_library(test_motif_text_log MODULE ${CMAKE_SOURCE_DIR}/tests/support/MotifTextLog.c)
 target_link_libraries(test_motif_text_log PRIVATE ${CMAKE_DL_LIBS})
-if(TARGET test_tools_brevia)
-  add_dependencies(test_tools_brevia test_motif_text_log)
-  target_compile_definitions(test_tools_brevia PRIVATE
-    VORDIX_MOTIF_TEXT_LOG="$<TARGET_FILE:test_motif_text_log>")
-endif()
+foreach(test IN ITEMS test_tools_brevia test_vordix_navigator)
+  if(TARGET ${test})
+    add_dependencies(${test} test_motif_text_log)
+    target_compile_definitions(${test} PRIVATE
+      VORDIX_MOTIF_TEXT_LOG="$<TARGET_FILE:test_motif_text_log>")
+  endif()
+endforeach()

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfSimpleWindow.h"
 #include "platform/wf/WfSubProcessRep.h"
@@ -69,6 +71,16 @@ WfApp::WfApp(const char* appClassName, int* argc, char** argv, XrmOptionDescRec*
                             nullptr);
     XtRealizeWidget(_w);
     installDestroyHandler();
+}
+
+void WfApp::addFallbackResources(std::initializer_list<const char*> files)
+{
+    for (const char* file : files)
+        if (access(file, R_OK) == 0) {
+            XrmDatabase database = XtDatabase(_display);
+            XrmCombineFileDatabase(file, &database, False);
+            return;
+        }
 }
 
 WfApp::~WfApp()

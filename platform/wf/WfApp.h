@@ -5,6 +5,7 @@
 
 #include <X11/Intrinsic.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     // number of arguments left, the program name included.
     int parseCommandLine(XrmOptionDescRec* options, Cardinal numOptions);
 
+    // Adds the resources of the first readable file of the list under those already set, for
+    // a program started where the X search path does not lead to its class's file.
+    void addFallbackResources(std::initializer_list<const char*> files);
     void setVersionString(const char* text) { _version = text ? text : ""; }
     const char* versionString() const { return _version.c_str(); }
 

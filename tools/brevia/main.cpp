@@ -8,7 +8,6 @@
 // source tree's); PRIVATE is the user's annotation folder (default ~/.jqrpriv); PUBLIC the
 // shared one. Requests may name
 // shelves of LIBRARY, and the databases given with -s, by absolute path; no others.
-#include <X11/Xresource.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -67,17 +66,6 @@ int refuse(const std::string& why)
     return 2;
 }
 
-// The viewer's labels and messages are the navigator's: its resource file, installed or the
-// source tree's, under whatever the user's own resources set.
-void loadResourceTexts(Display* display)
-{
-    const char* file = access(VORDIX_DATA_DIR "/app-defaults/Vordix", R_OK) == 0
-                           ? VORDIX_DATA_DIR "/app-defaults/Vordix"
-                           : VORDIX_SOURCE_DATA_DIR "/app-defaults/Vordix";
-    XrmDatabase database = XtDatabase(display);
-    XrmCombineFileDatabase(file, &database, False);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,7 +90,8 @@ int main(int argc, char** argv)
     // unmapped, realized shell is also the window that receives the requests.
     std::unique_ptr<WfApp> app(new WfApp("Brevia", &argc, argv));
     Widget shell = app->baseWidget();
-    loadResourceTexts(XtDisplay(shell));
+    // The viewer's labels and messages are the navigator's.
+    app->addFallbackResources(VORDIX_RESOURCE_FILES);
     if (argc > 1)
         return refuse(std::string(argv[1]) + " is no option of the viewer or of the X toolkit");
     // Said, not refused: a viewer without shelves still serves requests that name a shelf by

@@ -7,6 +7,7 @@
 
 #include "vordix/controller/VordixMainWindow.h"
 #include "locations/sources/WfHelpAPI.h"
+#include "vordix_build_paths.h"
 
 XrmOptionDescRec ZnVordApp::cmdLineOptions[] = {
     {const_cast<char*>("-lib"), const_cast<char*>("*library"), XrmoptionSepArg, nullptr},
@@ -31,6 +32,9 @@ const char* const ZnVordApp::usage =
 ZnVordApp::ZnVordApp(char* appClass, int* argc, char** argv)
     : WfApp(appClass, argc, argv, nullptr, 0), _mainWindow(nullptr), _command(argv, argv + *argc)
 {
+    // Started straight from a build tree, the navigator still shows its words, not the names
+    // of its resources.
+    addFallbackResources(VORDIX_RESOURCE_FILES);
     *argc = parseCommandLine(cmdLineOptions, numCmdLineOptions);
     if (*argc >= 2) {
         std::cerr << "Unrecognized arguments: ";

@@ -254,6 +254,20 @@ TEST_F(QvmPrintTest, ACancelWhileTheJobHandlesEventsStopsItCleanly)
     QVMdestroyBook(book);
 }
 
+// The message a box shows.
+std::string boxText(DialogMessage* dialog)
+{
+    XmString message = nullptr;
+    XtVaGetValues(dialog->box, XmNmessageString, &message, nullptr);
+    char* text = nullptr;
+    std::string shown;
+    if (message && XmStringGetLtoR(message, XmFONTLIST_DEFAULT_TAG, &text))
+        shown = text;
+    XtFree(text);
+    XmStringFree(message);
+    return shown;
+}
+
 TEST_F(QvmPrintTest, ASpoolerThatRefusesTheJobIsReportedInTheWindow)
 {
     // No scheduler listens on the test's socket: lp fails, as on a machine without one.
@@ -266,19 +280,12 @@ TEST_F(QvmPrintTest, ASpoolerThatRefusesTheJobIsReportedInTheWindow)
         result = _QVMprintSections(book, nullptr, firstOfType(book, "sect"), "print", nullptr, 1);
     }
     EXPECT_EQ(result, -1);
-    Widget box = context->errorDialog->box;
-    EXPECT_TRUE(XtIsManaged(box));
-    XmString message = nullptr;
-    XtVaGetValues(box, XmNmessageString, &message, nullptr);
-    char* text = nullptr;
-    ASSERT_TRUE(XmStringGetLtoR(message, XmFONTLIST_DEFAULT_TAG, &text));
-    EXPECT_EQ(
-        std::string(text).rfind("Printing failed: the print command lp ended with status ", 0), 0u)
+    EXPECT_TRUE(XtIsManaged(context->errorDialog->box));
+    std::string text = boxText(context->errorDialog);
+    EXPECT_EQ(text.rfind("Printing failed: the print command lp ended with status ", 0), 0u)
         << text;
     // The command's own complaint is in the box, not on the terminal.
-    EXPECT_NE(std::string(text).find("It said: lp: "), std::string::npos) << text;
-    XtFree(text);
-    XmStringFree(message);
+    EXPECT_NE(text.find("It said: lp: "), std::string::npos) << text;
     QVMdestroyBook(book);
 }
 
@@ -305,6 +312,14 @@ TEST_F(QvmPrintTest, AJobWithoutAFileGoesToTheSpoolerQueue)
         eventually([&] { return readFile(device).find("%%Trailer") != std::string::npos; }, 20000))
         << readFile(device).size() << " bytes\n"
         << scheduler->errorLog();
+    // The job the spooler took is said in the window with its answer, the request id.
+    EXPECT_TRUE(XtIsManaged(context->infoDialog->box));
+    std::string text = boxText(context->infoDialog);
+    EXPECT_EQ(text.rfind("The print was sent to the printer; the print scheduler said: request id is "
+                         "paper-",
+                         0),
+              0u)
+        << text;
     QVMdestroyBook(book);
 }
 

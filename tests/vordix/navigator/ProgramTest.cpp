@@ -189,4 +189,28 @@ TEST(Program, EveryStartOnABareServerOpensItsWindow)
     }
 }
 
+// Started straight from the build tree, where the X search path leads to no resource file of
+// its class, the navigator shows its words, not the names of its resources.
+TEST(Program, StartedWithoutItsResourceFileOnThePathItShowsItsWords)
+{
+    XvfbServer server(24, std::string(), 1024, 768, true);
+    if (!server.ok() || access(VORDIX_MOTIF_TEXT_LOG, R_OK) != 0)
+        GTEST_SKIP() << "no Xvfb or no text log";
+    TempDir home;
+    std::string lib = home.file("lib");
+    makeLibrary(lib, {"9.7"});
+    std::string log = home.file("texts");
+    RunningNavigator navigator(home.path(), {program, "-lib", lib, "-os", "9.7"},
+                               {"DISPLAY=" + server.display(),
+                                "XUSERFILESEARCHPATH=" + home.file("nowhere") + "/%N",
+                                "XAPPLRESDIR=" + home.file("nowhere"),
+                                "LD_PRELOAD=" VORDIX_MOTIF_TEXT_LOG, "VORDIX_TEXT_LOG=" + log,
+                                "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"});
+    auto logged = [&](const std::string& text) {
+        return readFile(log).find(std::string(1, '\0') + text + '\0') != std::string::npos;
+    };
+    EXPECT_TRUE(pumpUntil([&] { return logged("Save State on Exit"); }, 30000)) << readFile(log);
+    EXPECT_FALSE(logged("saveVordState"));
+}
+
 } // namespace
