@@ -62,7 +62,8 @@ Vord::Vord(const char* name) : VordUI(name)
 
 Vord::~Vord()
 {
-    saveSettings(true, false);
+    // A failure was said when quitting was asked; a box posted while the windows go is not seen.
+    saveSettings(true, true);
     if (_putOffTimer)
         XtRemoveTimeOut(_putOffTimer);
     closeMonitor();
@@ -81,7 +82,10 @@ const char* Vord::className()
 
 int Vord::okToQuit()
 {
-    saveSettings(true, false);
+    // The program ends once this returns: a settings file (and with it the state saved on
+    // exit) that cannot be written is said and waited on, or the message would go unseen.
+    if (!saveSettings(true, true))
+        getTheErrorDialog()->postAndWait("writeRcErr", 1, 0, 0);
     return 1;
 }
 

@@ -139,7 +139,8 @@ public:
     void defaultSettings();
     void loadSettings();
     void getResourceSettings();
-    void saveSettings(bool withState, bool quiet);
+    // False when the file could not be written (said in the error box unless quiet).
+    bool saveSettings(bool withState, bool quiet);
     JmStr homeDir();
     JmStr settingsPath();
 

@@ -174,7 +174,7 @@ void Vord::getResourceSettings()
     }
 }
 
-void Vord::saveSettings(bool withState, bool quiet)
+bool Vord::saveSettings(bool withState, bool quiet)
 {
     JmStr path = settingsPath();
     std::string text(static_cast<char*>(_prefs.rep().rep('\n')));
@@ -184,6 +184,8 @@ void Vord::saveSettings(bool withState, bool quiet)
         text += static_cast<char*>(getVordState());
         text += '\n';
     }
-    if ((path.length() == 0 || !rewriteFile(path, text)) && !quiet)
+    bool written = path.length() > 0 && rewriteFile(path, text);
+    if (!written && !quiet)
         getTheErrorDialog()->postBlocked("writeRcErr");
+    return written;
 }

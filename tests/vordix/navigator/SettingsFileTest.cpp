@@ -160,6 +160,27 @@ TEST_F(SettingsFile, FailedWriteIsReportedUnlessQuiet)
     EXPECT_EQ(entries, 0);
 }
 
+// Quitting with a settings file that cannot be written (the state saved on exit with it) says
+// so and waits until the user has seen it, before the program ends.
+TEST_F(SettingsFile, QuittingWithAFailedWriteWaitsUntilTheUserSawIt)
+{
+    mkdir(rcPath().c_str(), 0755);
+    std::string said;
+    actWhenPosted(getTheErrorDialog(), [&said] {
+        said = getTheErrorDialog()->messageText();
+        press(getTheErrorDialog()->okButton());
+    });
+    EXPECT_EQ(vord->okToQuit(), 1);
+    EXPECT_NE(said.find("cannot be written"), std::string::npos) << said;
+    EXPECT_FALSE(getTheErrorDialog()->isPosted());
+    rmdir(rcPath().c_str());
+    // Written, nothing is said.
+    said.clear();
+    EXPECT_EQ(vord->okToQuit(), 1);
+    EXPECT_EQ(said, "");
+    EXPECT_FALSE(getTheErrorDialog()->isPosted());
+}
+
 // The file is written where it is: a symbolic link stays a link and its target gets the text;
 // a file of mode 000 keeps its mode (root writes it all the same, anyone else is refused and
 // told, the file unchanged).
