@@ -13,10 +13,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "generated/err_numbers.h"
 #include "locations/brevia/BreviaRequest.h"
+#include "locations/brevia/uxtBroker.h"
 #include "locations/media/JmImgViewMgr.h"
 
 namespace {
@@ -151,6 +153,22 @@ bool BreviaViewer::start(const std::string& dataDir, const std::string& privateD
         return false;
     }
     QVMmapMainWindow(_context);
+    return true;
+}
+
+bool BreviaViewer::handOverToRunning()
+{
+    Window other = XGetSelectionOwner(_display, _selection);
+    if (other == None)
+        return false;
+    char* text = KWBBreviaRequestText("library", "", "", "", "", 0);
+    if (!text)
+        return false;
+    XChangeProperty(_display, other, _request, _request, 8, PropModeAppend,
+                    reinterpret_cast<unsigned char*>(text), static_cast<int>(strlen(text) + 1));
+    free(text);
+    XSync(_display, False);
+    fprintf(stderr, "brevia: a viewer serves this display already; its library window is shown\n");
     return true;
 }
 

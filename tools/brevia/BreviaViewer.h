@@ -33,6 +33,10 @@ public:
     // standard error when that fails.
     bool start(const std::string& dataDir, const std::string& privateDir,
                const std::string& publicDir);
+    // When another viewer serves the display already: asks it to show its library window and
+    // says so on standard error, true. Two viewers would each take the requests from the
+    // other, and the navigator would start a third when the second ends.
+    bool handOverToRunning();
     // Handles events until the user quits.
     void run();
     void handle(const BreviaRequest& request);

@@ -102,6 +102,8 @@ int main(int argc, char** argv)
     int status = 1;
     {
         BreviaViewer viewer(shell, options.library);
+        if (viewer.handOverToRunning())
+            return 0;
         for (const std::string& shelf : options.trustedShelves)
             viewer.trustShelf(shelf);
         if (viewer.start(options.dataDir, options.privateDir, options.publicDir)) {

@@ -479,6 +479,29 @@ TEST_F(ViewerProgramTest, AViewerEndedByASignalRemovesItsLog)
     EXPECT_TRUE(viewerLogs(privateDir).empty());
 }
 
+// A viewer started while another serves the display leaves the requests to it: it asks the
+// first to show its library and ends, so one viewer and one library window remain.
+TEST_F(ViewerProgramTest, ASecondViewerHandsOverToTheFirstAndEnds)
+{
+    ASSERT_TRUE(launched(section("Adding a Printer")));
+    ASSERT_TRUE(windowNamed("pguide"));
+    pid_t first = viewerTagged(dir.path());
+    ASSERT_NE(first, 0);
+    SpawnStreams streams;
+    streams.errorFile = dir.file("second-terminal");
+    // Bounded: a second viewer that stays would end with timeout's status.
+    EXPECT_EQ(runProgramStatus({"timeout", "30", kViewer, "-l", library}, streams), 0);
+    EXPECT_NE(readAll(dir.file("second-terminal")).find("serves this display already"),
+              std::string::npos);
+    EXPECT_TRUE(windowNamed("^Library$"));
+    std::string libraries = windowsNamed("^Library$");
+    EXPECT_EQ(std::count(libraries.begin(), libraries.end(), '\n'), 1) << libraries;
+    EXPECT_EQ(viewerTagged(dir.path()), first);
+    // The first still takes requests.
+    EXPECT_EQ(KWBBreviaCloseViewersMsg(0), 1);
+    EXPECT_TRUE(windowNamed("pguide", true));
+}
+
 TEST_F(ViewerProgramTest, AfterARefusedPathTheViewerStillClosesItsViewsAndShowsItsLibrary)
 {
     BreviaLoc* loc = section("Removing a Printer");
