@@ -129,6 +129,7 @@ private:
     Widget updateNone(Widget parent);
     Widget updateAudio(Widget parent);
     Widget updateMovie(Widget parent);
+    Widget movieSoundNotice(Widget board, Dimension y);
     Widget updateTessaly(Widget parent);
     // The 3D scene of path, or null (reported on standard error).
     void* readSceneGraph(const char* path);

@@ -18,6 +18,7 @@
 #include "locations/media/JmSceneBridge.h"
 #include "movie/mv.h"
 #include "movie/player/MovieController.h"
+#include "platform/hdsp/hdsp.h"
 #include "platform/ostrel/kwbdladd.h"
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfIconButton.h"
@@ -118,18 +119,43 @@ Widget JmImgView::updateMovie(Widget parent)
     _movieButtons.push_back(movieButton("Rewind", form, jmRewindIcon, 0, 33, MovieRewindCB, this));
     _movieButtons.push_back(movieButton("Stop", form, jmStopIcon, 33, 67, MovieStopCB, this));
     _movieButtons.push_back(movieButton("Play", form, jmPlayIcon, 67, 100, MoviePlayCB, this));
+    // The notice goes below the buttons (and Close), widening the window when it is wider.
+    Dimension below = _bInline ? 42 : 82;
+    Dimension width = mvW;
+    if (Widget notice = movieSoundNotice(board, below)) {
+        Dimension noticeW = 0, noticeH = 0;
+        XtVaGetValues(notice, XmNwidth, &noticeW, XmNheight, &noticeH, nullptr);
+        below = Dimension(below + noticeH);
+        width = noticeW > width ? noticeW : width;
+    }
     if (_bInline) {
-        XtVaSetValues(board, XmNwidth, mvW, XmNheight, Dimension(mvH + 42), nullptr);
+        XtVaSetValues(board, XmNwidth, width, XmNheight, Dimension(mvH + below), nullptr);
         return board;
     }
     _close = XtVaCreateManagedWidget("close", xmPushButtonWidgetClass, board, XmNx, 0, XmNy,
                                      mvH + 41, nullptr);
     XtAddCallback(_close, XmNactivateCallback, quitCB, this);
     _movie->show();
-    XtVaSetValues(board, XmNwidth, mvW, XmNheight, Dimension(mvH + 82), nullptr);
-    XtVaSetValues(parent, XmNwidth, mvW, XmNheight, Dimension(mvH + 82), nullptr);
+    XtVaSetValues(board, XmNwidth, width, XmNheight, Dimension(mvH + below), nullptr);
+    XtVaSetValues(parent, XmNwidth, width, XmNheight, Dimension(mvH + below), nullptr);
     XtManageChild(board);
     return board;
+}
+
+// A movie with sound where there is no sound device plays in silence: the window says why,
+// at y (below the movie's frame); null when nothing is to be said.
+Widget JmImgView::movieSoundNotice(Widget board, Dimension y)
+{
+    MVid track = 0;
+    if (hdspDeviceAvailable() || mvFindTrackByMedium(_movie->getMvid(), DM_AUDIO, &track) != 0)
+        return nullptr;
+    JmStr notice = JmMediaFormat("objMovieNoSound", hdspDevice());
+    XmString text = XmStringCreateLocalized(static_cast<char*>(notice));
+    Widget label = XtVaCreateManagedWidget("noSoundDevice", xmLabelWidgetClass, board,
+                                           XmNlabelString, text, XmNx, 0,
+                                           XmNy, Position(_movie->getMvHeight() + y), nullptr);
+    XmStringFree(text);
+    return label;
 }
 
 void JmImgView::MovieRewindCB(Widget, XtPointer view, XtPointer)

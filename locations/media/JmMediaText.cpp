@@ -27,6 +27,9 @@ const MediaDefault mediaDefaults[] = {
     {"objMovieReadErr", "This movie cannot be shown: %s."},
     {"objNoSoundDevice",
      "No sound device to play this clip on (%s); VORDIX_AUDIO_DEVICE names another."},
+    {"objMovieNoSound",
+     "No sound device (%s): the movie plays without its sound; VORDIX_AUDIO_DEVICE names "
+     "another."},
 };
 
 const char* mediaDefault(const char* name)

@@ -227,6 +227,54 @@ TEST_F(MediaPanelsTest, MoviePlaysUnderItsButtons)
     EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
 }
 
+// A movie with sound where there is no sound device says that it plays without its sound,
+// naming the device; with a device, or without sound, nothing is said.
+TEST_F(MediaPanelsTest, AMovieWithSoundSaysWhenThereIsNoSoundDevice)
+{
+    QtMovieSpec spec;
+    spec.audioCodec = "pcm_s16be";
+    ASSERT_TRUE(makeQtMovie(lib->figure("talkie.mov"), spec));
+    std::string capture = lib->dir.file("capture-movie");
+    ASSERT_TRUE(runProgram({"mkdir", "-p", capture}));
+    struct Case {
+        const char* file;
+        std::string device;
+        bool said;
+    } cases[] = {
+        {"talkie.mov", "/nonexistent/device", true},
+        {"talkie.mov", "capture:" + capture, false},
+        {"movie.mov", "/nonexistent/device", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.device);
+        hdspSetDevice(c.device.c_str());
+        JmImgView* window = custom("KWBVIDEO", c.file);
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window->movie(), nullptr);
+        ASSERT_TRUE(waitViewable(window->baseWidget()));
+        Widget notice = XtNameToWidget(XtParent(window->movie()->baseWidget()), "noSoundDevice");
+        EXPECT_EQ(notice != nullptr, c.said);
+        if (notice) {
+            XmString label = nullptr;
+            XtVaGetValues(notice, XmNlabelString, &label, nullptr);
+            char* text = static_cast<char*>(XmStringUnparse(
+                label, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+            XmStringFree(label);
+            EXPECT_EQ(std::string(text),
+                      std::string("No sound device (") + c.device +
+                          "): the movie plays without its sound; VORDIX_AUDIO_DEVICE names "
+                          "another.");
+            XtFree(text);
+            EXPECT_TRUE(waitViewable(notice));
+            pumpPending();
+            EXPECT_TRUE(screenshot(shellOf(window->baseWidget()), "movie-no-sound-device"));
+        }
+        clickWidget(window->closeButton());
+        EXPECT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+    }
+    hdspSetDevice(nullptr);
+}
+
 // The movie window shows the frame whole above the slider: every column and row of the
 // window's picture area is the movie's own pixel (a player's border would push the picture
 // off the window's right edge).
