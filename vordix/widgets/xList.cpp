@@ -1,6 +1,7 @@
 #include "vordix/widgets/xList.h"
 
 #include <X11/IntrinsicP.h>
+#include <X11/keysym.h>
 #include <Xm/ArrowB.h>
 #include <Xm/DrawingA.h>
 #include <Xm/Label.h>
@@ -83,6 +84,7 @@ xList::xList(const char* name, Widget parent, int annotated)
     XtAddCallback(_draw, XmNresizeCallback, exposeCB, this);
     for (Widget w : {_draw, _vsb})
         XtAddEventHandler(w, ButtonPressMask, False, wheelCallback, this);
+    XtAddEventHandler(_draw, KeyPressMask, False, keyCallback, this);
 }
 
 xList::~xList()
@@ -893,6 +895,40 @@ void xList::wheelCallback(Widget, XtPointer clientData, XEvent* event, Boolean*)
         static_cast<xList*>(clientData)->scrollRows(-wheelRows);
     else if (event->xbutton.button == Button5)
         static_cast<xList*>(clientData)->scrollRows(wheelRows);
+}
+
+// The drawing area itself has the keyboard focus only when no row on screen can take it (all
+// greyed, or none): its keys scroll, so that rows below or above are reached all the same.
+void xList::keyCallback(Widget, XtPointer clientData, XEvent* event, Boolean*)
+{
+    if (event->type != KeyPress)
+        return;
+    auto* list = static_cast<xList*>(clientData);
+    int page = 0;
+    XtVaGetValues(list->_vsb, XmNsliderSize, &page, nullptr);
+    page = std::max(1, page);
+    switch (XLookupKeysym(&event->xkey, 0)) {
+    case XK_Up:
+        list->scrollRows(-1);
+        break;
+    case XK_Down:
+        list->scrollRows(1);
+        break;
+    case XK_Prior:
+        list->scrollRows(-page);
+        break;
+    case XK_Next:
+        list->scrollRows(page);
+        break;
+    case XK_Home:
+        list->scrollRows(-list->_numRows);
+        break;
+    case XK_End:
+        list->scrollRows(list->_numRows);
+        break;
+    default:
+        break;
+    }
 }
 
 void xList::horizScroll(void* callData)

@@ -126,6 +126,7 @@ private:
     static void scrollCB(Widget w, XtPointer clientData, XtPointer callData);
     // Buttons 4 and 5 (the mouse wheel) scroll the list.
     static void wheelCallback(Widget w, XtPointer clientData, XEvent* event, Boolean* go_on);
+    static void keyCallback(Widget w, XtPointer clientData, XEvent* event, Boolean* go_on);
     static void horizScrollCB(Widget w, XtPointer clientData, XtPointer callData);
     static void redrawScrollBarCB(Widget w, XtPointer clientData, XtPointer callData);
     static void exposeCB(Widget w, XtPointer clientData, XtPointer callData);

@@ -229,4 +229,47 @@ TEST_F(HowToViewTest, AnEmptyWordLeavesEveryRowReadable)
     EXPECT_TRUE(rowsStandApart(view->nounList()));
 }
 
+// When every noun on screen is greyed, the list is still reached by Tab, and its keys scroll
+// to the enabled nouns below, which are then reached too.
+TEST_F(HowToViewTest, AListWhoseShownRowsAreGreyIsReachedAndScrolledByKeyboard)
+{
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 40; i++)
+        text += "print|noun" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "|c" +
+                std::to_string(i) + "\n";
+    text += "zap|noun39|last\n";
+    std::string path = dir.write("long.howto", text);
+    view->openHowTo(const_cast<char*>(path.c_str()));
+    pumpPending();
+    ASSERT_NE(view->model(), nullptr);
+    // "zap" pairs only with the last noun, far below the shown rows.
+    click(verb(1));
+    pumpPending();
+    ASSERT_NE(noun(0), nullptr);
+    ASSERT_FALSE(XtIsSensitive(noun(0)));
+    Widget list = view->nounList()->baseWidget();
+    auto inList = [list](Widget w) {
+        while (w && w != list)
+            w = XtParent(w);
+        return w == list;
+    };
+    ASSERT_TRUE(XmProcessTraversal(verb(1), XmTRAVERSE_CURRENT));
+    pumpPending();
+    Widget focus = nullptr;
+    for (int tabs = 0; tabs < 8 && !inList(focus); tabs++) {
+        sendKey(XmGetFocusWidget(view->baseWidget()), XK_Tab);
+        pumpPending();
+        focus = XmGetFocusWidget(view->baseWidget());
+    }
+    ASSERT_TRUE(inList(focus)) << "Tab never reaches the noun list";
+    for (int keys = 0; keys < 60 && !(noun(39) && XtIsSensitive(noun(39)));
+         keys++) {
+        sendKey(XmGetFocusWidget(view->baseWidget()), XK_Down);
+        pumpPending();
+    }
+    ASSERT_NE(noun(39), nullptr) << "focus on " << XtName(XmGetFocusWidget(view->baseWidget()));
+    EXPECT_TRUE(XtIsSensitive(noun(39)));
+}
+
 } // namespace
