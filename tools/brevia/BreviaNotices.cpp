@@ -2,11 +2,39 @@
 
 #include <stdint.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
+#include "generated/err_numbers.h"
 #include "platform/wf/WfSharedDialogs.h"
 
 namespace {
+
+// The reports a reader must see to make sense of what the viewer shows or leaves out: a book
+// the library lists that is not there, a damaged book, index or picture, a note not kept.
+// The others stay in the message log, as many are said on the way to a fallback that works
+// (a sheet that is missing, a script that cannot print its objects).
+const int kShown[] = {
+    BWIN_ERR_BOOK_MISSING,
+    IMAGE_ERR_DATA,
+    QVM_ERR_NOTE_NOT_STORED,
+    QVM_ERR_ANNOTATION_NOT_STORED,
+    ET_ERR_DIRECTORY_TOO_SMALL,
+    ET_ERR_DAMAGED,
+    ET_ERR_TOC_DAMAGED,
+    IBS_ERR_DAMAGED,
+    IND_ERR_VOCABULARY_SHORT,
+    IND_ERR_RECORD,
+    TOK_ERR_GZIP_CUT,
+    TOK_ERR_GZIP_DAMAGED,
+    ANN_ERR_DAMAGED,
+};
+
+bool shown(int number)
+{
+    return std::find(std::begin(kShown), std::end(kShown), number) != std::end(kShown);
+}
 
 enum {
     kWarningClass = 2000,
@@ -36,8 +64,8 @@ void BreviaNotices::listen(QvmContextId context)
 int BreviaNotices::onReport(QvmContextId, void* self, void* text, void* number, void*, void*)
 {
     if (self && text)
-        static_cast<BreviaNotices*>(self)->add(static_cast<const char*>(text),
-                                               static_cast<int>(reinterpret_cast<intptr_t>(number)));
+        static_cast<BreviaNotices*>(self)->add(
+            static_cast<const char*>(text), static_cast<int>(reinterpret_cast<intptr_t>(number)));
     return 0;
 }
 
@@ -45,7 +73,7 @@ void BreviaNotices::add(const char* text, int number)
 {
     if (number < kWarningClass || number >= kSevereClass)
         fprintf(stderr, "%s\n", text);
-    if (number < kWarningClass || _lines >= kMaxLines)
+    if (!shown(number) || _lines >= kMaxLines)
         return;
     std::string line = std::string(text) + "\n";
     // A report made again while the first is waiting (a missing book listed twice) is said once.

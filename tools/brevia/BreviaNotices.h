@@ -1,9 +1,9 @@
 // The book engine's reports in the viewer's own window. Without a window of their own they
-// would reach the terminal at best: a book the library lists that is not there, a damaged book,
-// a note that cannot be stored. A warning or worse is collected and shown in one message box
+// would reach the terminal at best: a book the library lists that is not there, a damaged book
+// or picture, a note that cannot be stored. Those are collected and shown in one message box
 // once the viewer is idle, so that a library with several missing books says so once; the
 // reports the engine writes on the terminal without windows (notes, severe errors) still go
-// there.
+// there, and every report to the message log.
 #ifndef TOOLS_BREVIA_BREVIANOTICES_H
 #define TOOLS_BREVIA_BREVIANOTICES_H
 
@@ -22,7 +22,8 @@ public:
 
     // Takes the context's reports from now on, until the context is destroyed.
     void listen(QvmContextId context);
-    // One report: the engine's text and its number, whose thousands are its class.
+    // One report: the engine's text and its number, whose thousands are its class (errors
+    // from 4000 go in an error box, the rest in a warning box).
     void add(const char* text, int number);
 
 private:
