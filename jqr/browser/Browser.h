@@ -256,6 +256,8 @@ public:
     int _elementIsAllHidden(unsigned long eid);
     int _elementIsTextHidden(unsigned long eid);
     unsigned long _getFurthestHiddenAncestor(unsigned long eid);
+    // A line starts at a breaking element, and the view's first line at its root.
+    int _startsLine(unsigned long eid);
     unsigned long _getBreakingEid(unsigned long eid, int direction);
     unsigned long _getClosestCdata(unsigned long eid, char forward);
     int _canMoveToCdataElementOffset(unsigned long* outEid, long* outOffset, unsigned long eid,

@@ -65,14 +65,15 @@ protected:
         return true;
     }
 
-    // The view over the book's root, shown in a window of that size and laid out.
-    bool showBook(int width = 640, int height = 480, long flags = 0)
+    // The view over the book's root (or the root given), shown in a window of that size and
+    // laid out.
+    bool showBook(int width = 640, int height = 480, long flags = 0, unsigned long root = 0)
     {
         XtVaSetValues(shell, XmNwidth, width, XmNheight, height, nullptr);
         view = new Browser(pg, fonts, colors, (char*)"view", top, flags);
         XtManageChild(view->widget);
-        if (!view->init(book, ETgetRoot(book), sheet, this, onTop, nullptr, nullptr, nullptr,
-                        nullptr))
+        if (!view->init(book, root ? root : ETgetRoot(book), sheet, this, onTop, nullptr, nullptr,
+                        nullptr, nullptr))
             return false;
         if (!show(view->drawArea->widget))
             return false;
