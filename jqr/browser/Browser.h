@@ -204,6 +204,7 @@ public:
     void _redrawArea(int top, int bottom, int passFlags);
     void _redrawRecord(_BrowserGeomRec* rec, int skip, int passFlags);
     void _redrawRegion(_BrowserGeomRec* from, _BrowserGeomRec* to);
+    void _redrawLineBelow(_BrowserGeomRec* next, int lowest);
     int _isBreakingElement(unsigned long eid, _EtGen* walk, int direction);
     void _drawText(_StyleStruct* style, const char* text, int length, int x, int baseline,
                    unsigned long eid, int offset, RenderDrawObject kind, int noRecord,
