@@ -229,7 +229,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 #if VORDIX_BENCH_SQLITE
-    reporter.printRatio("BM_StoreAdd", "BM_SqliteAdd", "link added");
+    reporter.printRatio("BM_StoreAdd", "BM_SqliteAdd", "link added, one run each", "link store",
+                        "SQLite");
 #endif
     RatioReporter::printNoRatio("std::map", "it holds the texts in memory; the store keeps "
                                             "them in a file and reads them back from it");
