@@ -224,7 +224,7 @@ int main(int argc, char** argv)
         perror("mkdtemp");
         return 1;
     }
-    printf("store directory: %s\n", workDir.c_str());
+    printf("store in a new folder in %s\n", workDir.substr(0, workDir.rfind('/')).c_str());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

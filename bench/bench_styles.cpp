@@ -188,7 +188,7 @@ int main(int argc, char** argv)
         reads.run(
             kRounds, [&] { return ourRead(in); }, [&] { return peerRead(in); });
         char what[64];
-        snprintf(what, sizeof what, "reading a %.1f MB sheet", in.size / 1e6);
+        snprintf(what, sizeof what, "reading a sheet of %.1f MB", in.size / 1e6);
         if (!reads.print(what, "sheet reader", "onsgmls -s with the sheet's DTD", in.size / 1e6,
                          "MB", 1))
             printf("no figures: the sheet did not read, or onsgmls failed or found it invalid\n");

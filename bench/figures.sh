@@ -44,18 +44,17 @@ load_before=$(load)
 began=$(date +%s)
 for program in "${programs[@]}"; do
   # Context and errors go to standard error, the table and the figures to standard output.
-  if ! "$top/scripts/with-x" "$build/$program" --benchmark_color=false \
-    >"$log/$program.out" 2>"$log/$program.err"; then
+  if ! "$top/scripts/with-x" "$build/$program" >"$log/$program.out" 2>"$log/$program.err"; then
     echo "figures: $program failed; see $log/$program.err" >&2
   fi
 done
 minutes=$((($(date +%s) - began + 30) / 60))
 
-echo "Machine: $(nproc --all) cores ($(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')),"
-echo "$(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo); load average" \
-  "$load_before before the run, $(load) after it; build: $(basename "$build") (Release,"
-echo "\`$flags\`), commit $(git -C "$top" rev-parse --short HEAD); $minutes minutes," \
-  "$(date -u +%Y-%m-%d)."
+cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
+memory=$(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)
+echo "Machine: $(nproc --all) cores ($cpu), $memory; load average $load_before before the run," \
+  "$(load) after it. Build: $(basename "$build") (Release, \`$flags\`), commit" \
+  "$(git -C "$top" rev-parse --short HEAD); benchmarks ran $minutes min, $(date -u +%Y-%m-%d)."
 echo
 echo "| benchmark | work | ours, per CPU second | peer, per CPU second | ours ÷ peer in CPU time |"
 echo "| --- | --- | --- | --- | --- |"

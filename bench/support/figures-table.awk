@@ -62,11 +62,11 @@ END {
         exit
     rest = ""
     figures = 0
-    for (i = 1; i <= n; i++)
-        if (!used[i]) {
+    for (i = 1; i <= n; i++) {
+        figures += index(line[i], "no ratio to ") != 1
+        if (!used[i])
             rest = rest (rest == "" ? "" : "; ") line[i]
-            figures += index(line[i], "no ratio to ") != 1
-        }
+    }
     # A program that prints no figures of its own has them in its table's rows.
     for (i = 1; !figures && i <= rows; i++)
         rest = rest (rest == "" ? "" : "; ") tableRow[i]
