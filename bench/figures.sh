@@ -4,7 +4,7 @@
 # ratio (ours ÷ peer in CPU time for the same work, the programs' own wording), and the other
 # figures each program printed. Every program runs under an X server of its own; its whole
 # output is kept in the log folder named at the end.
-#   BENCHMARK     bench_NAME or NAME: run only these (default: all of them, a few minutes)
+#   BENCHMARK     bench_NAME or NAME: run only these (default: all of them, about ten minutes)
 #   VORDIX_BUILD  the Release build tree (default build-rel; configured when missing, -O3,
 #                 one unit per module); the programs are brought up to date in it first
 #   FIGURES_JOBS  the build's parallel jobs (default: the cores)
@@ -28,16 +28,24 @@ done
 [ $# -gt 0 ] || programs=("${quoted[@]}")
 
 build=${VORDIX_BUILD:-$top/build-rel}
+log=${FIGURES_LOG:-$(mktemp -d "${TMPDIR:-/tmp}/figures.XXXXXX")}
+mkdir -p "$log"
+# The build's own output goes to the log folder, shown only when it fails.
+quietly() {
+  "$@" >>"$log/build.log" 2>&1 || {
+    tail -n 30 "$log/build.log" >&2
+    echo "figures: the build failed; its output is in $log/build.log" >&2
+    exit 1
+  }
+}
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORDIX_UNITY=ON >/dev/null
+  quietly cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORDIX_UNITY=ON
 fi
 kind=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 [ "$kind" = Release ] || usage_error "$build is a ${kind:-plain} build; the figures need Release"
 flags=$(sed -n 's/^CMAKE_CXX_FLAGS_RELEASE:STRING=//p' "$build/CMakeCache.txt")
-cmake --build "$build" -j "${FIGURES_JOBS:-$(nproc)}" --target "${programs[@]}" >/dev/null
+quietly cmake --build "$build" -j "${FIGURES_JOBS:-$(nproc)}" --target "${programs[@]}"
 
-log=${FIGURES_LOG:-$(mktemp -d "${TMPDIR:-/tmp}/figures.XXXXXX")}
-mkdir -p "$log"
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
 load_before=$(load)
@@ -48,13 +56,13 @@ for program in "${programs[@]}"; do
     echo "figures: $program failed; see $log/$program.err" >&2
   fi
 done
-minutes=$((($(date +%s) - began + 30) / 60))
+seconds=$(($(date +%s) - began))
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
 memory=$(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)
 echo "Machine: $(nproc --all) cores ($cpu), $memory; load average $load_before before the run," \
   "$(load) after it. Build: $(basename "$build") (Release, \`$flags\`), commit" \
-  "$(git -C "$top" rev-parse --short HEAD); benchmarks ran $minutes min, $(date -u +%Y-%m-%d)."
+  "$(git -C "$top" rev-parse --short HEAD); benchmarks ran $seconds s, $(date -u +%Y-%m-%d)."
 echo
 echo "| benchmark | work | ours, per CPU second | peer, per CPU second | ours ÷ peer in CPU time |"
 echo "| --- | --- | --- | --- | --- |"
