@@ -4,7 +4,7 @@
 # ratio (ours ÷ peer in CPU time for the same work, the programs' own wording), and the other
 # figures each program printed. Every program runs under an X server of its own; its whole
 # output is kept in the log folder named at the end.
-#   BENCHMARK     bench_NAME or NAME: run only these (default: all of them, about ten minutes)
+#   BENCHMARK     bench_NAME or NAME: run only these (default: all of them, five to ten minutes)
 #   VORDIX_BUILD  the Release build tree (default build-rel; configured when missing, -O3,
 #                 one unit per module); the programs are brought up to date in it first
 #   FIGURES_JOBS  the build's parallel jobs (default: the cores)
