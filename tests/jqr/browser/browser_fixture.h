@@ -25,6 +25,8 @@
 #include "jqr/pdraw/Pdraw.h"
 #include "jqr/pfonts/Pfonts.h"
 #include "support/Screenshot.h"
+#include "support/Spawn.h"
+#include "support/TempDir.h"
 #include "vordix_build_paths.h"
 
 class BrowserTest : public WidgetTest {
@@ -59,6 +61,25 @@ protected:
         books.push_back(book);
         std::string path = samples + "/books/" + name + "/styles/fulltext.v";
         sheet = STYLESnewFromFile(samples.c_str(), path.c_str());
+        if (!sheet)
+            return false;
+        sheets.push_back(sheet);
+        return true;
+    }
+
+    // A book of the test's own, compiled from the source into dir, with its sheet.
+    bool openOwn(const TempDir& dir, const std::string& name, const std::string& source,
+                 const std::string& sheetText)
+    {
+        std::string path = dir.write(name + ".sgml", source);
+        if (runProgramToFiles({VORDIX_BOOKC, "compile", dir.path(), name, path},
+                              dir.file("bookc.out"), dir.file("bookc.err")) != 0)
+            return false;
+        book = ETnew(dir.path().c_str(), name.c_str());
+        if (!book)
+            return false;
+        books.push_back(book);
+        sheet = STYLESnewFromFile(nullptr, dir.write(name + ".v", sheetText).c_str());
         if (!sheet)
             return false;
         sheets.push_back(sheet);

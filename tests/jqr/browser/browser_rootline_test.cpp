@@ -3,8 +3,6 @@
 // Opening, moves, line steps and pages all reach the text before the first block.
 #include "browser_fixture.h"
 
-#include "support/Spawn.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -38,16 +36,7 @@ protected:
     void SetUp() override
     {
         BrowserTest::SetUp();
-        std::string source = dir.write("glossary.sgml", glossarySource());
-        ASSERT_EQ(runProgramToFiles({VORDIX_BOOKC, "compile", dir.path(), "glossary", source},
-                                    dir.file("bookc.out"), dir.file("bookc.err")),
-                  0);
-        book = ETnew(dir.path().c_str(), "glossary");
-        ASSERT_TRUE(book);
-        books.push_back(book);
-        sheet = STYLESnewFromFile(nullptr, dir.write("glossary.v", kGlossarySheet).c_str());
-        ASSERT_TRUE(sheet);
-        sheets.push_back(sheet);
+        ASSERT_TRUE(openOwn(dir, "glossary", glossarySource(), kGlossarySheet));
     }
 
     unsigned long textOf(const char* type, int nth = 1) const
