@@ -10,6 +10,7 @@
 
 #include "vordix/models/JmTreeNode.h"
 #include "vordix/views/TreeView.h"
+#include "vordix/views/VordNodeMetrics.h"
 #include "platform/wf/WfWheelScroll.h"
 #include "platform/wf/WfApp.h"
 #include "vordix/widgets/WfCreatePixmapWithBG.h"
@@ -53,7 +54,8 @@ Pixmap iconFor(Widget w, const char* const* xpm)
 VordNode::VordNode(const char* name, const char* label, JmTreeNode* node, TreeView* tab)
     : ColorNode(name, label), _tab(tab), _gc(nullptr), _node(node), _icon(XmUNSPECIFIED_PIXMAP),
       _iconWidth(noIconWidth), _iconHeight(noIconHeight), _drawArea(nullptr), _frame(nullptr),
-      _bb(nullptr), _labelButton(nullptr), _arrowButton(nullptr), _labelWidth(0), _labelHeight(0)
+      _bb(nullptr), _labelButton(nullptr), _arrowButton(nullptr), _labelWidth(0), _labelHeight(0),
+      _textWidth(-1)
 {
 }
 
@@ -113,6 +115,21 @@ void VordNode::build(Widget parent)
         Display* dpy = XtDisplay(_w);
         _gc = XCreateGC(dpy, RootWindow(dpy, DefaultScreen(dpy)), 0, nullptr);
     }
+    XmFontList font = nullptr;
+    XtVaGetValues(_labelButton, XmNfontList, &font, nullptr);
+    _tab->nodeMetrics().learn(_arrowButton != nullptr, font, label(),
+                              _w->core.width + 2 * _w->core.border_width,
+                              _w->core.height + 2 * _w->core.border_width);
+    setArrowState();
+    setColor(_tab->nodeColor(_node));
+}
+
+bool VordNode::estimateSize(Dimension* width, Dimension* height)
+{
+    if (_textWidth < 0)
+        _textWidth = _tab->nodeMetrics().textWidth(label());
+    return _tab->nodeMetrics().estimate(_node->numImmediateChildren() > 0, _textWidth, width,
+                                        height);
 }
 
 void VordNode::makeIcon()
