@@ -83,10 +83,6 @@ void TreeView::buildTreeGraph()
         return;
     _model->root()->walk([this](JmTreeNode* n) {
         VordNode* gn = new VordNode(n->id(), n->label(), n, this);
-        gn->addCallback(VordNode::actionCallback, this, &TreeView::actionWFCB);
-        gn->addCallback(VordNode::selectNodeCallback, this, &TreeView::selectNodeWFCB);
-        gn->addCallback(VordNode::expandNodeCallback, this, &TreeView::expandNodeWFCB);
-        gn->addCallback(VordNode::collapseNodeCallback, this, &TreeView::collapseNodeWFCB);
         _graphNodes[static_cast<size_t>(n->index())] = gn;
         if (!n->parent()) {
             tvGraph->add(gn, -1);
@@ -96,6 +92,14 @@ void TreeView::buildTreeGraph()
         }
         return true;
     });
+}
+
+void TreeView::connectNode(VordNode* gn)
+{
+    gn->addCallback(VordNode::actionCallback, this, &TreeView::actionWFCB);
+    gn->addCallback(VordNode::selectNodeCallback, this, &TreeView::selectNodeWFCB);
+    gn->addCallback(VordNode::expandNodeCallback, this, &TreeView::expandNodeWFCB);
+    gn->addCallback(VordNode::collapseNodeCallback, this, &TreeView::collapseNodeWFCB);
 }
 
 void TreeView::drawTreeState(JmTreeNode* node)

@@ -39,6 +39,9 @@ public:
     JmTreeNode* selectedNode() const { return _selectedNode; }
     // The sizes of the nodes built so far, from which the graph places those not built yet.
     VordNodeMetrics& nodeMetrics() { return _metrics; }
+    // Makes the tab hear a node's clicks; a node is connected once, when its widgets are first
+    // made (the nodes of a deep tree mostly never are).
+    void connectNode(VordNode* node);
     // The background a node's marks give it, from the colours looked up at the last drawing.
     unsigned long nodeColor(JmTreeNode* node) const { return nodeColor(node, _colors); }
 

@@ -55,7 +55,7 @@ VordNode::VordNode(const char* name, const char* label, JmTreeNode* node, TreeVi
     : ColorNode(name, label), _tab(tab), _gc(nullptr), _node(node), _icon(XmUNSPECIFIED_PIXMAP),
       _iconWidth(noIconWidth), _iconHeight(noIconHeight), _drawArea(nullptr), _frame(nullptr),
       _bb(nullptr), _labelButton(nullptr), _arrowButton(nullptr), _labelWidth(0), _labelHeight(0),
-      _textWidth(-1)
+      _textWidth(-1), _connected(false)
 {
 }
 
@@ -91,6 +91,10 @@ void VordNode::build(Widget parent)
 {
     if (_w || !parent)
         return;
+    if (!_connected) {
+        _connected = true;
+        _tab->connectNode(this);
+    }
     _w = XtVaCreateWidget(_name.c_str(), xmRowColumnWidgetClass, parent, XmNorientation,
                           XmHORIZONTAL, XmNpacking, XmPACK_NONE, XmNmarginWidth, 0, XmNmarginHeight,
                           0, XmNspacing, 0, XmNborderWidth, 0, XmNshadowThickness, 0,

@@ -80,6 +80,7 @@ private:
     uint16_t _labelWidth;
     uint16_t _labelHeight;
     int32_t _textWidth; // the label's, -1 until known
+    bool _connected; // to the tab's callbacks
 
     static Pixmap _rightArrowPixmap;
     static Pixmap _leftArrowPixmap;
