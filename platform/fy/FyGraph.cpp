@@ -334,6 +334,9 @@ Box boxOf(Widget graph, const Item& it)
     return {x, y, x + it.width, y + it.height};
 }
 
+void moveWidget(Widget graph, const Item& it);
+void fitSize(Widget graph);
+
 // Whether an arc's end is drawn: its node is in the window and, if it has a widget, managed.
 bool shows(const Item& it)
 {
@@ -440,8 +443,8 @@ void placeNodes(Widget graph)
     redraw(graph);
 }
 
-// The graph just large enough for the nodes in its window and its margins.
-void fitSize(Widget graph)
+// The size just large enough for the nodes in the graph's window and its margins.
+XtWidgetGeometry wantedSize(Widget graph)
 {
     XmDrawingAreaPart& da = reinterpret_cast<FyGraphWidget>(graph)->drawing_area;
     int right = 0, bottom = 0;
@@ -452,9 +455,32 @@ void fitSize(Widget graph)
         right = std::max(right, b.right);
         bottom = std::max(bottom, b.bottom);
     }
-    Dimension width = static_cast<Dimension>(std::clamp(right + da.margin_width, 1, fySpan));
-    Dimension height = static_cast<Dimension>(std::clamp(bottom + da.margin_height, 1, fySpan));
-    XtVaSetValues(graph, XmNwidth, width, XmNheight, height, nullptr);
+    XtWidgetGeometry size = {};
+    size.request_mode = CWWidth | CWHeight;
+    size.width = static_cast<Dimension>(std::clamp(right + da.margin_width, 1, fySpan));
+    size.height = static_cast<Dimension>(std::clamp(bottom + da.margin_height, 1, fySpan));
+    return size;
+}
+
+void fitSize(Widget graph)
+{
+    XtWidgetGeometry size = wantedSize(graph);
+    XtVaSetValues(graph, XmNwidth, size.width, XmNheight, size.height, nullptr);
+}
+
+// The size the laid-out nodes take, not the drawing area's span of the children: most nodes of
+// a large tree have none.
+XtGeometryResult queryGeometry(Widget w, XtWidgetGeometry* intended, XtWidgetGeometry* preferred)
+{
+    if (model(w).items.empty())
+        return superclass()->core_class.query_geometry(w, intended, preferred);
+    *preferred = wantedSize(w);
+    if ((intended->request_mode & (CWWidth | CWHeight)) == (CWWidth | CWHeight) &&
+        intended->width == preferred->width && intended->height == preferred->height)
+        return XtGeometryYes;
+    if (preferred->width == w->core.width && preferred->height == w->core.height)
+        return XtGeometryNo;
+    return XtGeometryAlmost;
 }
 
 // Asks the builder for the widgets of the items near the part shown: that part and as much
@@ -518,11 +544,19 @@ XtGeometryResult geometryManager(Widget child, XtWidgetGeometry* request, XtWidg
     return XtGeometryYes;
 }
 
+// The drawing area moves every child left of or above its margins onto them, the nodes parked
+// outside the graph's window too, and takes the size of the children it has: the nodes go back
+// where the layout put them, and the graph takes the size of the whole layout, most of whose
+// nodes have no widget.
 void changeManaged(Widget w)
 {
     if (part(w).auto_layout_mode && !model(w).client)
         FyGraphLayout(w);
     reinterpret_cast<CompositeWidgetClass>(superclass())->composite_class.change_managed(w);
+    for (const Item& it : model(w).items)
+        moveWidget(w, it);
+    if (!model(w).items.empty())
+        fitSize(w);
     redraw(w);
 }
 
@@ -555,9 +589,17 @@ Boolean constraintSetValues(Widget old, Widget, Widget child, ArgList, Cardinal*
     return False;
 }
 
+CoreClassPart graphCoreClassPart()
+{
+    CoreClassPart core = FyCoreClassPart(superclass(), "FyGraph", sizeof(FyGraphRec), initialize,
+                                         resources, XtNumber(resources), destroy, expose,
+                                         setValues);
+    core.query_geometry = queryGeometry;
+    return core;
+}
+
 FyGraphClassRec fyGraphClassRec = {
-    FyCoreClassPart(superclass(), "FyGraph", sizeof(FyGraphRec), initialize, resources,
-                    XtNumber(resources), destroy, expose, setValues),
+    graphCoreClassPart(),
     {
         geometryManager, // geometry_manager
         changeManaged, // change_managed

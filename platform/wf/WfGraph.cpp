@@ -206,9 +206,11 @@ void WfGraph::buildItemsCallback(Widget, XtPointer clientData, const Cardinal* i
     static_cast<WfGraph*>(clientData)->buildItems(items, count);
 }
 
-// Makes the widgets of the displayed nodes that came into view, placed before they are managed.
+// Makes the widgets of the displayed nodes that came into view; they are managed unmapped
+// first, as a node takes its size only once managed, and mapped once placed.
 void WfGraph::buildItems(const Cardinal* items, Cardinal count)
 {
+    std::vector<std::pair<Cardinal, Widget>> made;
     std::vector<Widget> manage;
     for (Cardinal i = 0; i < count; i++) {
         if (items[i] >= _items.size())
@@ -221,13 +223,18 @@ void WfGraph::buildItems(const Cardinal* items, Cardinal count)
         Widget w = n->baseWidget();
         if (!w)
             continue;
-        FyGraphSetItemWidget(_graph, items[i], w);
-        XtSetMappedWhenManaged(w, True);
-        if (!XtIsManaged(w))
+        made.emplace_back(items[i], w);
+        if (!XtIsManaged(w)) {
+            XtSetMappedWhenManaged(w, False);
             manage.push_back(w);
+        }
     }
     if (!manage.empty())
         XtManageChildren(manage.data(), static_cast<Cardinal>(manage.size()));
+    for (const auto& [item, w] : made)
+        FyGraphSetItemWidget(_graph, item, w);
+    for (const auto& m : made)
+        XtSetMappedWhenManaged(m.second, True);
 }
 
 void WfGraph::reveal(WfNode* node)

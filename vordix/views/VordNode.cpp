@@ -121,9 +121,10 @@ void VordNode::build(Widget parent)
     }
     XmFontList font = nullptr;
     XtVaGetValues(_labelButton, XmNfontList, &font, nullptr);
-    _tab->nodeMetrics().learn(_arrowButton != nullptr, font, label(),
-                              _w->core.width + 2 * _w->core.border_width,
-                              _w->core.height + 2 * _w->core.border_width);
+    // The row column takes its size once managed; it tells it before.
+    XtWidgetGeometry size = {};
+    XtQueryGeometry(_w, nullptr, &size);
+    _tab->nodeMetrics().learn(_arrowButton != nullptr, font, label(), size.width, size.height);
     setArrowState();
     setColor(_tab->nodeColor(_node));
 }
