@@ -756,3 +756,47 @@ void FyGraphAdjustSize(Widget graph)
     fitSize(graph);
     buildInView(graph);
 }
+
+namespace {
+
+// How far the window moves along one axis: on by half a span when the part shown (from start,
+// size long) nears the window's end (the graph's length) and the layout goes on (to extent,
+// from the window's origin), back as far when it nears the window's start and the layout
+// begins before it.
+int followStep(int origin, int start, int size, int length, int extent)
+{
+    if (size <= 0)
+        return 0;
+    if (start + 2 * size >= length && origin + length < extent)
+        return fySpan / 2;
+    if (start <= size && origin > 0)
+        return -std::min(origin, fySpan / 2);
+    return 0;
+}
+
+} // namespace
+
+void FyGraphFollowView(Widget graph, int* dx, int* dy)
+{
+    *dx = *dy = 0;
+    if (!isGraph(graph))
+        return;
+    XmDrawingAreaPart& da = reinterpret_cast<FyGraphWidget>(graph)->drawing_area;
+    int right = 0, bottom = 0;
+    for (const Item& it : model(graph).items) {
+        if (it.gone)
+            continue;
+        right = std::max(right, it.x + it.width + da.margin_width);
+        bottom = std::max(bottom, it.y + it.height + da.margin_height);
+    }
+    FyGraphPart& g = part(graph);
+    XRectangle view = viewOf(graph);
+    *dx = followStep(g.origin_x, view.x, view.width, graph->core.width, right);
+    *dy = followStep(g.origin_y, view.y, view.height, graph->core.height, bottom);
+    if (!*dx && !*dy)
+        return;
+    g.origin_x += *dx;
+    g.origin_y += *dy;
+    placeNodes(graph);
+    fitSize(graph);
+}

@@ -67,6 +67,11 @@ void FyGraphShowItem(Widget graph, Cardinal item);
  * it are not shown); this moves the window so that node, a child of the graph left out of it,
  * is in its middle, and fits the graph's size. */
 void FyGraphShowAround(Widget graph, Widget node);
+/* Moves the graph's window onto the layout on by half its span when the part of the graph its
+ * parent shows comes within that part's size of the window's edge and the layout goes on beyond
+ * it, and tells how far it moved: the caller scrolls the graph back by as much, so that the same
+ * nodes stay in view, and scrolling goes on through a layout of any length. */
+void FyGraphFollowView(Widget graph, int* dx, int* dy);
 
 #ifdef __cplusplus
 }

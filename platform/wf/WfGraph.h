@@ -65,6 +65,8 @@ private:
     static void zoomOutCallback(Widget, XtPointer, XtPointer);
     static void popupZoomMenu(Widget, XtPointer, XEvent*, Boolean*);
     static void buildItemsCallback(Widget, XtPointer, const Cardinal*, Cardinal);
+    static void scrolledCallback(Widget, XtPointer, XtPointer);
+    void followView();
     void enter(WfNode* node);
     void buildItems(const Cardinal* items, Cardinal count);
     static std::vector<WfNode*> preOrder(const std::vector<WfNode*>& roots);

@@ -629,6 +629,12 @@ TEST_F(TreeViewTest, ReplayingAnEventRestoresTheDisplayAndRetrieves)
     EXPECT_EQ(tab->selectedNode(), node("R"));
 }
 
+// The level of a chain's topic from its id "n<level>".
+int level(const std::string& id)
+{
+    return atoi(id.c_str() + 1);
+}
+
 // The ids of the node widgets made so far that show inside the graph's visible area.
 std::vector<std::string> inView(TreeView* tab)
 {
@@ -652,8 +658,8 @@ std::vector<std::string> inView(TreeView* tab)
 // last topic through its event (as the cross-reference dialog does: the last topic is shown)
 // and through a saved state (as at start-up: the root is shown): the graph made the widgets of
 // a few nodes near the view only, the nodes placed stand level after level (none wrapped round
-// onto the first levels, none left on the margin), and scrolling to the other end of the
-// graph's window makes the nodes that come into view.
+// onto the first levels, none left on the margin), and scrolling on toward the other end goes
+// on past the 32,767 pixels a window position reaches, making the nodes that come into view.
 TEST_F(TreeViewTest, ADeepChainOpenedToItsLastTopicMakesOnlyTheNodesNearTheView)
 {
     const int depth = 3000;
@@ -696,23 +702,29 @@ TEST_F(TreeViewTest, ADeepChainOpenedToItsLastTopicMakesOnlyTheNodesNearTheView)
                 return;
             made++;
             if (w->core.x >= 0)
-                placed.emplace_back(atoi(n->name() + 1), w->core.x);
+                placed.emplace_back(level(n->name()), w->core.x);
         });
         EXPECT_LT(made, 100);
         std::sort(placed.begin(), placed.end());
         for (size_t i = 1; i < placed.size(); i++)
             EXPECT_GT(placed[i].second, placed[i - 1].second) << "level " << placed[i].first << " after " << placed[i - 1].first;
+        // Scrolled to the other end three times, past the first window's 32,767 pixels.
         Widget bar = nullptr;
         XtVaGetValues(tab->graph()->scrolledWindow(), XmNhorizontalScrollBar, &bar, nullptr);
         int value = 0, size = 0, increment = 0, page = 0, maximum = 0;
         XmScrollBarGetValues(bar, &value, &size, &increment, &page);
-        XtVaGetValues(bar, XmNmaximum, &maximum, nullptr);
-        XmScrollBarSetValues(bar, value ? 0 : maximum - size, size, increment, page, True);
-        pumpPending();
+        bool back = value > 0;
+        int from = level(shown.front());
+        for (int turn = 0; turn < 3; turn++) {
+            XmScrollBarGetValues(bar, &value, &size, &increment, &page);
+            XtVaGetValues(bar, XmNmaximum, &maximum, nullptr);
+            XmScrollBarSetValues(bar, back ? 0 : maximum - size, size, increment, page, True);
+            pumpPending();
+        }
         EXPECT_TRUE(pumpUntil([&] {
             std::vector<std::string> now = inView(tab);
-            return !now.empty() && std::find(now.begin(), now.end(), p.shown) == now.end();
-        })) << "the nodes scrolled into view are made";
+            return !now.empty() && std::abs(level(now.front()) - from) > 300;
+        })) << "the nodes scrolled into view are made, beyond the first window";
     }
     remove(chain.c_str());
 }
