@@ -66,9 +66,9 @@ Pass passAt(int depth)
 {
     std::string path = treeFile(depth);
     Pass pass = {};
-    Widget shell = XtVaAppCreateShell("benchTree", "Vordix", topLevelShellWidgetClass,
-                                      theApplication->display(), XmNwidth, 700, XmNheight, 500,
-                                      nullptr);
+    Widget shell =
+        XtVaAppCreateShell("benchTree", "Vordix", topLevelShellWidgetClass,
+                           theApplication->display(), XmNwidth, 700, XmNheight, 500, nullptr);
     TreeView* tab = new TreeView("treeView", shell);
     tab->show();
     XtRealizeWidget(shell);

@@ -160,7 +160,8 @@ Item* itemOf(Widget child)
 {
     Model& m = model(XtParent(child));
     int i = constraintOf(child).item;
-    if (i < 0 || i >= static_cast<int>(m.items.size()) || m.items[static_cast<size_t>(i)].widget != child)
+    if (i < 0 || i >= static_cast<int>(m.items.size()) ||
+        m.items[static_cast<size_t>(i)].widget != child)
         return nullptr;
     return &m.items[static_cast<size_t>(i)];
 }
@@ -294,8 +295,8 @@ void layOut(Widget graph)
             it.width = outerWidth(it.widget);
             it.height = outerHeight(it.widget);
         }
-        nodes[i] = {it.parent, horizontal ? it.width : it.height,
-                    horizontal ? it.height : it.width, 0, 0};
+        nodes[i] = {it.parent, horizontal ? it.width : it.height, horizontal ? it.height : it.width,
+                    0, 0};
     }
     XmDrawingAreaPart& da = reinterpret_cast<FyGraphWidget>(graph)->drawing_area;
     FyTreeSpacing spacing = {horizontal ? da.margin_width : da.margin_height,
@@ -396,10 +397,10 @@ void drawArcs(Widget w, Region region)
                       std::max(a.right, b.right) + 1, std::max(a.bottom, b.bottom) + 1};
         if (!around.meets(shown))
             continue;
-        if (region && XRectInRegion(region, around.left, around.top,
-                                    static_cast<unsigned>(around.right - around.left),
-                                    static_cast<unsigned>(around.bottom - around.top)) ==
-                          RectangleOut)
+        if (region &&
+            XRectInRegion(region, around.left, around.top,
+                          static_cast<unsigned>(around.right - around.left),
+                          static_cast<unsigned>(around.bottom - around.top)) == RectangleOut)
             continue;
         drawArc(w, p, child, horizontal);
     }
@@ -591,9 +592,9 @@ Boolean constraintSetValues(Widget old, Widget, Widget child, ArgList, Cardinal*
 
 CoreClassPart graphCoreClassPart()
 {
-    CoreClassPart core = FyCoreClassPart(superclass(), "FyGraph", sizeof(FyGraphRec), initialize,
-                                         resources, XtNumber(resources), destroy, expose,
-                                         setValues);
+    CoreClassPart core =
+        FyCoreClassPart(superclass(), "FyGraph", sizeof(FyGraphRec), initialize, resources,
+                        XtNumber(resources), destroy, expose, setValues);
     core.query_geometry = queryGeometry;
     return core;
 }
@@ -674,8 +675,8 @@ void FyGraphSetItems(Widget graph, const FyGraphItem* items, Cardinal count)
         it.parent = items[i].parent < static_cast<int>(i) ? items[i].parent : -1;
         it.width = items[i].width;
         it.height = items[i].height;
-        it.widget = items[i].widget && XtParent(items[i].widget) == graph ? items[i].widget
-                                                                          : nullptr;
+        it.widget =
+            items[i].widget && XtParent(items[i].widget) == graph ? items[i].widget : nullptr;
         if (it.widget)
             constraintOf(it.widget).item = static_cast<int>(i);
     }

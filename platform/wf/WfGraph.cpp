@@ -53,10 +53,9 @@ WfGraph::WfGraph(const char* name, Widget parent)
     for (const char* name : {XmNhorizontalScrollBar, XmNverticalScrollBar}) {
         Widget bar = nullptr;
         XtVaGetValues(_scroller, name, &bar, nullptr);
-        for (const char* reason :
-             {XmNvalueChangedCallback, XmNincrementCallback, XmNdecrementCallback,
-              XmNpageIncrementCallback, XmNpageDecrementCallback, XmNtoTopCallback,
-              XmNtoBottomCallback})
+        for (const char* reason : {XmNvalueChangedCallback, XmNincrementCallback,
+                                   XmNdecrementCallback, XmNpageIncrementCallback,
+                                   XmNpageDecrementCallback, XmNtoTopCallback, XmNtoBottomCallback})
             if (bar)
                 XtAddCallback(bar, reason, scrolledCallback, this);
     }

@@ -20,8 +20,8 @@
 #include "platform/wf/WfSharedDialogs.h"
 
 TreeView::TreeView(const char* name, Widget parent)
-    : TreeViewUI(name, parent), _model(nullptr), _rootNode(nullptr), _selectedNode(nullptr),
-      _colors {}
+    : TreeViewUI(name, parent), _model(nullptr), _rootNode(nullptr),
+      _selectedNode(nullptr), _colors {}
 {
     if (tvGraph->graphWidget()) {
         XtVaSetValues(tvGraph->graphWidget(), FyNautoLayoutMode, 0, FyNarcDrawMode, 0, nullptr);

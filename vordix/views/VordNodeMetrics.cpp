@@ -32,8 +32,7 @@ void VordNodeMetrics::learn(bool arrow, XmFontList font, const char* label, int 
     k.height = height;
 }
 
-bool VordNodeMetrics::estimate(bool arrow, int textWidth, Dimension* width,
-                               Dimension* height) const
+bool VordNodeMetrics::estimate(bool arrow, int textWidth, Dimension* width, Dimension* height) const
 {
     const Kind& k = _kinds[arrow ? 1 : 0];
     if (!k.known || textWidth < 0)

@@ -29,8 +29,9 @@ TEST(DeepTopicTree, TheNavigatorStartsOnATreeTwoHundredThousandLevelsDeep)
             for (int d = 1; d <= 200000; d++)
                 tree << d << "|n" << d << "| |Topic|\n";
         }
-        home.write(".vordixrc", std::string("saveOnExit=1\nnetAvailable=0\nVordState:\ncurVord=Tree\n") +
-                                    c.saved);
+        home.write(".vordixrc",
+                   std::string("saveOnExit=1\nnetAvailable=0\nVordState:\ncurVord=Tree\n") +
+                       c.saved);
         RunningNavigator nav(home.path(), {navigatorProgram, "-lib", lib, "-os", "9.2", "-xrm",
                                            "*watchLibrary: False"});
         ASSERT_TRUE(nav.waitWindow("Vordixon -- Ostrel 9.2", 120000))

@@ -707,7 +707,8 @@ TEST_F(TreeViewTest, ADeepChainOpenedToItsLastTopicMakesOnlyTheNodesNearTheView)
         EXPECT_LT(made, 100);
         std::sort(placed.begin(), placed.end());
         for (size_t i = 1; i < placed.size(); i++)
-            EXPECT_GT(placed[i].second, placed[i - 1].second) << "level " << placed[i].first << " after " << placed[i - 1].first;
+            EXPECT_GT(placed[i].second, placed[i - 1].second)
+                << "level " << placed[i].first << " after " << placed[i - 1].first;
         // Scrolled to the other end three times, past the first window's 32,767 pixels.
         Widget bar = nullptr;
         XtVaGetValues(tab->graph()->scrolledWindow(), XmNhorizontalScrollBar, &bar, nullptr);
