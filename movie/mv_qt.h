@@ -37,6 +37,9 @@ void PatchLong(QTOutput* o, size_t at, unsigned v);
 
 int QTRPZACompress(int width, int height, const uint32_t* frame, uint32_t* previous,
                    unsigned char* out, int outSize, int keyFrame, int* size);
+// A key frame of one-colour and sixteen-colour blocks only: exact for 15-bit colours.
+int QTRPZACompressKey(int width, int height, const uint32_t* frame, unsigned char* out, int outSize,
+                      int* size);
 void QTRPZADecompress(uint32_t* frame, const unsigned char* chunk, int chunkSize, int blocksAcross,
                       int blocksDown, int width);
 int QTRLECompress(int width, int height, const uint32_t* frame, uint32_t* previous,

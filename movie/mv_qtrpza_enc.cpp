@@ -1,5 +1,6 @@
 // Apple Video encoder: every 4 × 4 block as a skip (unchanged since the previous frame), one
-// colour, or four colours from two. The frame arrives top row first.
+// colour, or four colours from two; key frames that must be exact as one or sixteen colours.
+// The frame arrives top row first.
 
 #include "movie/mv_qt.h"
 
@@ -132,7 +133,39 @@ void encodeBlock(QTOutput* o, const Block& b, const Quality& q)
     PutLong(o, ~word);
 }
 
+// One colour when the block has one, else its sixteen colours: exact for 15-bit colours.
+void encodeBlockExactly(QTOutput* o, const Block& b)
+{
+    bool one = true;
+    for (int i = 1; i < 16 && one; i++)
+        one = colour15(b.px[i]) == colour15(b.px[0]);
+    if (one) {
+        PutByte(o, 0xA0);
+        PutShort(o, colour15(b.px[0]));
+        return;
+    }
+    for (const Colour& c : b.px)
+        PutShort(o, colour15(c)); // bit 15 clear: sixteen colours follow the first two
+}
+
 } // namespace
+
+int QTRPZACompressKey(int width, int height, const uint32_t* frame, unsigned char* out, int outSize,
+                      int* size)
+{
+    QTOutput o;
+    InitQTOutput(&o, out, outSize > 0 ? static_cast<size_t>(outSize) : 0);
+    PutByte(&o, 0xE1);
+    PutMedium(&o, 0);
+    for (int by = 0; by < height / 4 && !o.overflow; by++)
+        for (int bx = 0; bx < width / 4; bx++)
+            encodeBlockExactly(&o, readBlock(frame, width, bx, by));
+    if (o.overflow)
+        return -1;
+    PatchMedium(&o, 1, static_cast<unsigned>(o.pos));
+    *size = static_cast<int>(o.pos);
+    return *size;
+}
 
 int QTRPZACompress(int width, int height, const uint32_t* frame, uint32_t* previous,
                    unsigned char* out, int outSize, int keyFrame, int* size)
