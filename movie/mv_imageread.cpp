@@ -61,11 +61,6 @@ int decodeFrame(MVimageTrack t, int frame, unsigned char* out)
     return __mvCD_Decompress(t->codec, size, t->compBuf, out);
 }
 
-bool dependsOnPredecessors(MVimageTrack t)
-{
-    return t->codec && (t->codec->kind == MV_CODEC_QT_VIDEO || t->codec->kind == MV_CODEC_QT_ANIM);
-}
-
 // Where decoding frame f begins: right after the frame the reference shows, at the nearest
 // key frame before f, or at the first frame.
 int decodeStart(MVimageTrack t, int f)
@@ -122,7 +117,7 @@ int __mvIT_ReadFrames(MVimageTrack t, int first, int count, int bufSize, void* b
         return 0;
     for (int i = 0; i < count; i++) {
         unsigned char* slot = out + static_cast<size_t>(i) * static_cast<size_t>(t->frameSize);
-        if (!dependsOnPredecessors(t)) {
+        if (!__mvIT_HasDeltaFrames(t)) {
             if (decodeFrame(t, first + i, slot) != 0)
                 return -1;
         } else if (decodeReference(t, first + i) != 0) {

@@ -84,18 +84,6 @@ void edited(MVimageTrack t)
     t->codecNext = -1;
 }
 
-int markKeyFrame(MVimageTrack t, int frame)
-{
-    DMparams* mark;
-    if (dmParamsCreate(&mark) != DM_SUCCESS)
-        return __mvFail(MV_ERR_NO_MEM);
-    int rc = dmParamsSetInt(mark, "MV_KEY_FRAME", 1) == DM_SUCCESS
-                 ? __mvIT_SetFrameParams(t, frame, mark, nullptr)
-                 : __mvFail(MV_ERR_NO_MEM);
-    dmParamsDestroy(mark);
-    return rc;
-}
-
 bool isMPEG1Movie(MVmovie movie)
 {
     return __mvMV_IsMPEG1(movie);
@@ -227,7 +215,7 @@ int __mvIT_InsertFrames(MVimageTrack t, int first, int count, const void* data)
         int size, key;
         if (encodeFrame(t, first + i, frame, &stored, &size, &key) != 0 ||
             __mvIT_InsertCompressedFrame(t, first + i, size, stored) != 0 ||
-            (key && markKeyFrame(t, first + i) != 0))
+            (key && __mvIT_SetKeyFrame(t, first + i, nullptr) != 0))
             return -1;
         t->codecNext = first + i + 1;
     }

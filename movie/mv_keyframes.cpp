@@ -5,15 +5,12 @@
 
 #include "movie/mv_params.h"
 
-namespace {
-
-bool buildsOnPredecessors(MVimageTrack t)
+bool __mvIT_HasDeltaFrames(MVimageTrack t)
 {
     return t->codec && (t->codec->kind == MV_CODEC_QT_VIDEO || t->codec->kind == MV_CODEC_QT_ANIM);
 }
 
-// The frame's parameters with "MV_KEY_FRAME" set, onto the frame.
-int setKeyParams(MVimageTrack t, int frame, const DMparams* params)
+int __mvIT_SetKeyFrame(MVimageTrack t, int frame, const DMparams* params)
 {
     DMparams* p;
     if (dmParamsCreate(&p) != DM_SUCCESS)
@@ -26,8 +23,6 @@ int setKeyParams(MVimageTrack t, int frame, const DMparams* params)
     return rc;
 }
 
-} // namespace
-
 int __mvIT_InsertKeyFrame(MVimageTrack t, int frame, const void* picture, const DMparams* params)
 {
     int size = t->frameSize;
@@ -39,13 +34,13 @@ int __mvIT_InsertKeyFrame(MVimageTrack t, int frame, const void* picture, const 
     }
     if (__mvIT_InsertCompressedFrame(t, frame, size, stored) != 0)
         return -1;
-    return setKeyParams(t, frame, params);
+    return __mvIT_SetKeyFrame(t, frame, params);
 }
 
 int __mvIT_HoldFrame(MVimageTrack t, int frame, std::vector<unsigned char>* held)
 {
     held->clear();
-    if (!buildsOnPredecessors(t) || frame < 0 || frame >= __mvDL_TotalFrames(t->dirList) ||
+    if (!__mvIT_HasDeltaFrames(t) || frame < 0 || frame >= __mvDL_TotalFrames(t->dirList) ||
         __mvIT_IsKeyFrame(t, frame))
         return 0;
     held->resize(static_cast<size_t>(t->frameSize));

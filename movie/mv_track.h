@@ -82,6 +82,10 @@ int __mvIT_SetFrameParams(MVimageTrack t, int frame, DMparams* params, DMparams*
 int __mvIT_DirCount(MVimageTrack t, int* count);
 // 1 when the frame decodes without its predecessors.
 int __mvIT_IsKeyFrame(MVimageTrack t, int frame);
+// The track's codec stores frames that build on the frame before (Apple Video, Animation).
+bool __mvIT_HasDeltaFrames(MVimageTrack t);
+// Sets the frame's parameters to `params` (may be null) with "MV_KEY_FRAME" 1.
+int __mvIT_SetKeyFrame(MVimageTrack t, int frame, const DMparams* params);
 // Inserts at `frame` a key frame that decodes to `picture` (one uncompressed frame), with the
 // frame parameters of `params` (may be null).
 int __mvIT_InsertKeyFrame(MVimageTrack t, int frame, const void* picture, const DMparams* params);
