@@ -43,6 +43,8 @@ int OSopenedName(const char* name, char* out, int size);
  * another file than the one checked, as when a folder on its path was swapped for a link. Other
  * names are opened as fopen opens them. */
 FILE* OSfopenChecked(const char* name, const char* mode);
+/* The same for open(2): -1 (errno EACCES) for a swapped name; the descriptor is close-on-exec. */
+int OSopenChecked(const char* name, int flags);
 
 /* ---- streams and descriptors ---- */
 /* The command line is split into words (see OSlaunchProcess) and run without a shell. What the

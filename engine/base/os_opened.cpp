@@ -80,14 +80,34 @@ int OSopenedName(const char* name, char* out, int size)
     return ok;
 }
 
+// True (errno EACCES) when the descriptor opened for the name is not the file checked under it.
+static bool refused(const char* name, int fd)
+{
+    struct stat opened;
+    if (fstat(fd, &opened) != 0 || !swapped(name, opened))
+        return false;
+    errno = EACCES;
+    return true;
+}
+
+int OSopenChecked(const char* name, int flags)
+{
+    int fd = name ? open(name, flags | O_CLOEXEC) : -1;
+    if (fd >= 0 && refused(name, fd)) {
+        close(fd);
+        fd = -1;
+        errno = EACCES;
+    }
+    return fd;
+}
+
 FILE* OSfopenChecked(const char* name, const char* mode)
 {
     FILE* file = name ? fopen(name, mode) : nullptr;
-    struct stat opened;
-    if (file && fstat(fileno(file), &opened) == 0 && swapped(name, opened)) {
+    if (file && refused(name, fileno(file))) {
         fclose(file);
+        file = nullptr;
         errno = EACCES;
-        return nullptr;
     }
     return file;
 }
