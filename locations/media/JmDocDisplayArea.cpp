@@ -80,10 +80,7 @@ void JmDocDisplayArea::closeGlDoc()
         JmXErrorTrap trap(_glDisplay);
         // The drawing area goes with the window's tree: without _w it may be gone.
         Widget area = _w ? _glDoc : nullptr;
-        XVisualInfo* visual = nullptr;
-        if (area)
-            XtVaGetValues(area, GLwNvisualInfo, &visual, nullptr);
-        mvDestroyOpenGLContext(_glDisplay, visual, area ? XtWindow(area) : None, _glCtx);
+        mvDestroyOpenGLContext(_glDisplay, area ? XtWindow(area) : None, _glCtx);
         _glCtx = nullptr;
     }
     // The widgets may already have gone with the window's tree.

@@ -65,6 +65,7 @@ TEST_F(JmDocDisplayAreaTest, GlAreaAndContextComeAndGoTogether)
     XtRealizeWidget(shell);
     ASSERT_TRUE(waitViewable(area.glDoc()));
     // The GL calls below run with errors ignored, and the handler before comes back.
+    countedErrors = 0;
     XErrorHandler before = XSetErrorHandler(countingHandler);
     ASSERT_EQ(area.initGl(), 1);
     GLXContext context = area.glContext();
