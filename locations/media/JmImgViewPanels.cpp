@@ -86,6 +86,17 @@ WfIconButton* movieButton(const char* name, Widget form, const char* const* icon
     return button;
 }
 
+// Why a movie was not shown: the library's reason, or that every player is taken.
+JmStr movieRefusal(const std::string& reason)
+{
+    if (!reason.empty())
+        return JmMediaFormat("objMovieReadErr", reason.c_str());
+    if (MovieController::playerCount() >= MovieController::MAX_PLAYERS)
+        return JmMediaFormat("objMovieLimitErr",
+                             std::to_string(MovieController::MAX_PLAYERS).c_str());
+    return JmMediaFormat("objUnsupportedErr", "Movie");
+}
+
 } // namespace
 
 Widget JmImgView::updateMovie(Widget parent)
@@ -108,8 +119,7 @@ Widget JmImgView::updateMovie(Widget parent)
         delete _movie;
         _movie = nullptr;
         XtDestroyWidget(board);
-        _err = reason.empty() ? JmMediaFormat("objUnsupportedErr", "Movie")
-                              : JmMediaFormat("objMovieReadErr", reason.c_str());
+        _err = movieRefusal(reason);
         return nullptr;
     }
     _movie->show();

@@ -5,6 +5,7 @@
 // cannot be read are reported and the program goes on.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -416,6 +417,32 @@ TEST_F(MediaPanelsTest, UnreadableMoviesAndScenesAreReported)
     XtDestroyWidget(shell);
     // The process is still here, and a good movie still opens.
     EXPECT_NE(custom("KWBVIDEO", "movie.mov"), nullptr);
+}
+
+// The movie window after the last player there can be says so, and opens once one goes.
+TEST_F(MediaPanelsTest, AMovieWindowPastThePlayersThereCanBeSaysWhy)
+{
+    mvInitQuickTime();
+    Widget shell = makeShell("otherPlayers", 200, 200);
+    Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, nullptr);
+    std::vector<std::unique_ptr<MovieController>> players;
+    for (int i = 0; i < MovieController::MAX_PLAYERS; i++) {
+        players.push_back(std::make_unique<MovieController>(
+            form, "movie", lib->figure("movie.mov").c_str(), 1, 0));
+        ASSERT_TRUE(players.back()->valid()) << i << ": " << players.back()->failure();
+    }
+    if (getTheWarningDialog()->isPosted())
+        getTheWarningDialog()->unpost();
+    EXPECT_EQ(custom("KWBVIDEO", "movie.mov"), nullptr);
+    ASSERT_TRUE(pumpUntil([] { return getTheWarningDialog()->isPosted(); }));
+    EXPECT_STREQ(getTheWarningDialog()->messageText(),
+                 "This movie cannot be shown: 25 movies are open already, the most at once. "
+                 "Close one to show this one.");
+    getTheWarningDialog()->unpost();
+    players.pop_back();
+    EXPECT_NE(custom("KWBVIDEO", "movie.mov"), nullptr);
+    players.clear();
+    XtDestroyWidget(shell);
 }
 
 } // namespace
