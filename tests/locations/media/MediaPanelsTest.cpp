@@ -340,6 +340,31 @@ TEST_F(MediaPanelsTest, SceneShowsInTheExaminerViewer)
     EXPECT_EQ(mgr->images().length(), 1u);
 }
 
+// The scene viewer draws with a GL context of its own, left current after it draws: movie
+// windows that open, play and close after a scene window went keep working, and so do scenes
+// after movies.
+TEST_F(MediaPanelsTest, MovieAndSceneWindowsOpenAndCloseInTurn)
+{
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        JmImgView* scene = custom("KWBTESSALY", "scene.iv");
+        ASSERT_NE(scene, nullptr);
+        ASSERT_TRUE(waitViewable(scene->baseWidget()));
+        pumpPending();
+        sendWindowManagerClose(shellOf(scene->baseWidget()));
+        ASSERT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+        JmImgView* window = custom("KWBVIDEO", "movie.mov");
+        ASSERT_NE(window, nullptr);
+        MovieController* movie = window->movie();
+        ASSERT_NE(movie, nullptr);
+        ASSERT_TRUE(waitViewable(window->baseWidget()));
+        clickWidget(XtNameToWidget(XtParent(movie->baseWidget()), "*Play"));
+        EXPECT_TRUE(pumpUntil([&] { return movie->currentFrame() > 0; }));
+        clickWidget(window->closeButton());
+        ASSERT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+    }
+}
+
 TEST_F(MediaPanelsTest, UnreadableMoviesAndScenesAreReported)
 {
     const struct {
