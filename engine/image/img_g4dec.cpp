@@ -9,7 +9,7 @@
 
 namespace {
 
-enum { TREE_NODES = 512 };
+enum { TREE_NODES = 512, FAST_BITS = 8 };
 
 struct TreeNode {
     int16_t next[2];
@@ -17,13 +17,22 @@ struct TreeNode {
     uint8_t kind;
 };
 
+/* Where the tree's walk on FAST_BITS bits ends: a leaf, a missing branch (node -1) or, for
+ * longer codes, the inner node after all of them; and the bits it took. */
+struct FastStep {
+    int16_t node;
+    uint8_t bits;
+};
+
 struct Tree {
     TreeNode nodes[TREE_NODES];
     int count;
+    FastStep fast[1 << FAST_BITS];
 };
 
 /* Built once: the trees only hold the fixed code tables. */
 Tree modeTree, whiteTree, blackTree;
+unsigned char reversed[256];
 bool treesBuilt = false;
 long lineCounter = 1;
 
@@ -49,6 +58,19 @@ void startTree(Tree& tree)
     tree.nodes[0] = TreeNode {{0, 0}, 0, G4_INNER};
 }
 
+void buildFastSteps(Tree& tree)
+{
+    for (int pattern = 0; pattern < 1 << FAST_BITS; pattern++) {
+        int node = 0, bits = 0;
+        while (node >= 0 && tree.nodes[node].kind == G4_INNER && bits < FAST_BITS) {
+            int branch = pattern >> (FAST_BITS - 1 - bits) & 1;
+            bits++;
+            node = tree.nodes[node].next[branch] == 0 ? -1 : tree.nodes[node].next[branch];
+        }
+        tree.fast[pattern] = FastStep {(int16_t)node, (uint8_t)bits};
+    }
+}
+
 void buildTrees()
 {
     startTree(modeTree);
@@ -69,44 +91,94 @@ void buildTrees()
         _IMAGEinsert(whiteTree, _IMAGEgetLongCode(i), G4_MAKEUP, 1792 + i * 64);
         _IMAGEinsert(blackTree, _IMAGEgetLongCode(i), G4_MAKEUP, 1792 + i * 64);
     }
+    buildFastSteps(modeTree);
+    buildFastSteps(whiteTree);
+    buildFastSteps(blackTree);
+    for (int i = 0; i < 256; i++)
+        for (int bit = 0; bit < 8; bit++)
+            if (i & 1 << bit)
+                reversed[i] |= (unsigned char)(0x80 >> bit);
     treesBuilt = true;
 }
 
 struct Decoder {
     FILE* file;
     int lsbFirst;
-    int byte;
-    int mask;
     long bytesLeft; /* -1: no bound */
+    uint64_t bits; /* the next bitCount bits of the data, from the top bit down */
+    int bitCount;
     int width;
     unsigned char* ref;
     unsigned char* cur;
     int a0;
     unsigned char a0colour;
+    int bufferAt;
+    int bufferEnd;
+    unsigned char buffer[4096];
 };
+
+/* The next byte of the data, most significant bit first; -1 at its end. */
+int nextByte(Decoder& d)
+{
+    if (d.bufferAt == d.bufferEnd) {
+        size_t want = sizeof d.buffer;
+        if (d.bytesLeft >= 0 && (size_t)d.bytesLeft < want)
+            want = (size_t)d.bytesLeft;
+        d.bufferAt = 0;
+        d.bufferEnd = want ? (int)fread(d.buffer, 1, want, d.file) : 0;
+        if (d.bytesLeft > 0)
+            d.bytesLeft -= d.bufferEnd;
+        if (d.bufferEnd == 0)
+            return -1;
+    }
+    unsigned char byte = d.buffer[d.bufferAt++];
+    return d.lsbFirst ? reversed[byte] : byte;
+}
+
+/* Tops the bits up to at least 57 while the data lasts. */
+void refill(Decoder& d)
+{
+    while (d.bitCount <= 56) {
+        int byte = nextByte(d);
+        if (byte < 0)
+            return;
+        d.bits |= (uint64_t)byte << (56 - d.bitCount);
+        d.bitCount += 8;
+    }
+}
+
+void consume(Decoder& d, int n)
+{
+    d.bits <<= n;
+    d.bitCount -= n;
+}
 
 /* 0 or 1, or -1 at the end of the data. */
 int getbit(Decoder& d)
 {
-    if (d.mask == 0 || d.mask > 0x80) {
-        if (d.bytesLeft == 0)
-            return -1;
-        d.byte = getc_unlocked(d.file);
-        if (d.byte == EOF)
-            return -1;
-        if (d.bytesLeft > 0)
-            d.bytesLeft--;
-        d.mask = d.lsbFirst ? 1 : 0x80;
-    }
-    int bit = (d.byte & d.mask) != 0;
-    d.mask = d.lsbFirst ? d.mask << 1 : d.mask >> 1;
+    if (d.bitCount == 0)
+        refill(d);
+    if (d.bitCount == 0)
+        return -1;
+    int bit = (int)(d.bits >> 63);
+    consume(d, 1);
     return bit;
 }
 
-/* Walks a tree to a leaf; the leaf's kind, with its value. */
+/* Walks a tree to a leaf, FAST_BITS bits in one step where the data holds them; the leaf's
+ * kind, with its value. */
 int _IMAGEfindnext(Decoder& d, const Tree& tree, int* value)
 {
+    if (d.bitCount < 16)
+        refill(d);
     int node = 0;
+    if (d.bitCount >= FAST_BITS) {
+        FastStep step = tree.fast[d.bits >> (64 - FAST_BITS)];
+        consume(d, step.bits);
+        if (step.node < 0)
+            return G4_INVALID;
+        node = step.node;
+    }
     while (tree.nodes[node].kind == G4_INNER) {
         int bit = getbit(d);
         if (bit < 0)
@@ -281,12 +353,25 @@ int _IMAGEg4mdec(_Image* image, FILE* file, unsigned char* firstRow, int width, 
         buildTrees();
     if (width <= 0 || lines <= 0)
         return 0;
-    Decoder d {file, lsbFirst, 0, 0, maxBytes, width, nullptr, nullptr, 0, G4_WHITE};
+    Decoder* decoder = (Decoder*)OSmalloc(sizeof(Decoder));
+    if (!decoder)
+        return 0;
+    Decoder& d = *decoder;
+    d.file = file;
+    d.lsbFirst = lsbFirst;
+    d.bytesLeft = maxBytes;
+    d.bits = 0;
+    d.bitCount = 0;
+    d.width = width;
+    d.a0 = 0;
+    d.a0colour = G4_WHITE;
+    d.bufferAt = d.bufferEnd = 0;
     d.ref = (unsigned char*)OScalloc((size_t)width + G4_LINE_EXTRA);
     d.cur = (unsigned char*)OScalloc((size_t)width + G4_LINE_EXTRA);
     if (!d.ref || !d.cur) {
         OSfree(d.ref);
         OSfree(d.cur);
+        OSfree(decoder);
         return 0;
     }
     long stride = _IMAGEstride(image);
@@ -315,5 +400,6 @@ int _IMAGEg4mdec(_Image* image, FILE* file, unsigned char* firstRow, int width, 
     }
     OSfree(d.ref);
     OSfree(d.cur);
+    OSfree(decoder);
     return (int)(reached < lines ? reached : lines);
 }
