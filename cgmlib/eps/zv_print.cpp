@@ -5,8 +5,13 @@
 #include <string>
 
 #include "cgmlib/eps/eps.h"
+#include "cgmlib/general/cgm_list.h"
+#include "cgmlib/meta/meta.h"
+#include "cgmlib/meta/meta_bounds.h"
 #include "cgmlib/meta/meta_build.h"
+#include "cgmlib/meta/meta_obj.h"
 #include "cgmlib/zv/zv_parse.h"
+#include "cgmlib/zv/zv_parse_obj.h"
 
 namespace cgm {
 
@@ -439,31 +444,156 @@ int zv_printable(const cgm_pict* pict)
     return pict && pict->extent.x1 != pict->extent.x2 && pict->extent.y1 != pict->extent.y2;
 }
 
+namespace {
+
+// The print display on a view for the time of one document; ok when it has its writer.
+class PrintDisplay {
+public:
+    PrintDisplay(zv* view, FILE* out, int preview, int color_images)
+        : view_(view), before_(zv_get_cur_disp(view))
+    {
+        print_dt = zv_install_parse_driver(view, print_driver_table);
+        if (print_dt < 0)
+            return;
+        writer_ = eps_create(out, preview, 0);
+        if (!writer_)
+            return;
+        eps_set_color_images(writer_, color_images);
+        zv_install_disp(view, print_dt, writer_);
+        zv_set_cur_disp(view, print_dt);
+    }
+    ~PrintDisplay()
+    {
+        if (print_dt >= 0) {
+            zv_set_cur_disp(view_, before_);
+            zv_uninstall_parse_driver(view_, print_dt);
+        }
+        print_dt = -1;
+        eps_destroy(writer_);
+        pending = PendingText();
+    }
+    PrintDisplay(const PrintDisplay&) = delete;
+    PrintDisplay& operator=(const PrintDisplay&) = delete;
+    bool ok() const { return writer_ != nullptr; }
+
+private:
+    zv* view_;
+    int before_;
+    eps_writer* writer_ = nullptr;
+};
+
+// A picture printed while its metafile loads: what a replay of the loaded picture sends, sent
+// as each object is read.
+struct StreamedPrint {
+    zv* view;
+    int number;
+    cl_rect visible;
+    enum { BEFORE, PRINTING, PRINTED, UNPRINTABLE } stage;
+};
+
+StreamedPrint* streamed = nullptr;
+
+template <class Slot>
+Slot struct_slot(int id)
+{
+    return zv_replay::slot<Slot>(zv_replay::kStructRow, id);
+}
+
+// The replay's start: the metafile, its default colour tables, the picture and its body.
+void begin_streamed_pict(StreamedPrint& p, cgm_metafile* meta, cgm_pict* pict)
+{
+    zv_set_pict_num(p.view, p.number);
+    if (!zv_printable(pict)) {
+        p.stage = StreamedPrint::UNPRINTABLE;
+        return;
+    }
+    zv_set_parse_driver_table(p.view);
+    if (auto s = struct_slot<zv_slot_meta>(1))
+        s(p.view, meta);
+    for (cl_item* it = meta->defaults->first; it; it = it->next) {
+        auto* obj = static_cast<cgm_obj*>(it->data);
+        if (obj->obj_type == CGM_COLOR_TABLE)
+            zv_replay::parse_obj(p.view, obj);
+    }
+    zv_replay::send_all_attrs_next();
+    for (int id : {3, 4})
+        if (auto s = struct_slot<zv_slot_pict>(id))
+            s(p.view, pict);
+    zv_get_ext_rect(p.view, &p.visible);
+    p.stage = StreamedPrint::PRINTING;
+}
+
+void end_streamed_pict(StreamedPrint& p)
+{
+    for (int id : {5, 2})
+        if (auto s = struct_slot<zv_slot_none>(id))
+            s(p.view);
+    p.stage = StreamedPrint::PRINTED;
+}
+
+// The load hook: the printed picture's objects are drawn as they come; no picture keeps its
+// objects, so the metafile is never held in memory whole.
+void stream_obj(cgm_metafile* meta, cgm_obj* obj)
+{
+    StreamedPrint* p = streamed;
+    cgm_pict* pict = meta->cur_pict;
+    if (!p || meta != p->view->meta || !pict)
+        return;
+    if (obj->obj_type == CGM_PICT) {
+        if (pict->number == p->number && p->stage == StreamedPrint::BEFORE)
+            begin_streamed_pict(*p, meta, pict);
+        return;
+    }
+    if (obj->obj_type == CGM_END_PICT) {
+        if (pict->number == p->number && p->stage == StreamedPrint::PRINTING)
+            end_streamed_pict(*p);
+        return;
+    }
+    cl_list* objects = pict->objects;
+    if (!objects->last || objects->last->data != obj)
+        return; // not one of the picture's objects
+    if (pict->number == p->number && p->stage == StreamedPrint::PRINTING &&
+        obj_in_brect(obj, &p->visible))
+        zv_replay::parse_obj(p->view, obj);
+    remove_elm(obj, objects);
+    free_cgm_obj(obj);
+}
+
+} // namespace
+
 int zv_print(zv* view, FILE* out, int preview, int color_images)
 {
     // A picture not yet loaded is known only once the replay has read it.
     if (view->pict && !zv_printable(view->pict))
         return 0;
-    int before = zv_get_cur_disp(view);
-    print_dt = zv_install_parse_driver(view, print_driver_table);
-    if (print_dt < 0)
-        return 0;
     cl_rect ext;
     zv_get_ext_rect(view, &ext);
-    eps_writer* w = eps_create(out, preview, 0);
-    int result = 0;
-    if (w) {
-        eps_set_color_images(w, color_images);
-        zv_install_disp(view, print_dt, w);
-        zv_set_cur_disp(view, print_dt);
-        result = zv_cgm_meta_parse(view, view->parent ? &ext : nullptr);
-    }
-    zv_set_cur_disp(view, before);
-    zv_uninstall_parse_driver(view, print_dt);
-    print_dt = -1;
-    eps_destroy(w);
-    pending = PendingText();
-    return result;
+    PrintDisplay display(view, out, preview, color_images);
+    return display.ok() ? zv_cgm_meta_parse(view, view->parent ? &ext : nullptr) : 0;
+}
+
+int zv_print_loading(zv* view, int number, FILE* out, int preview, int color_images,
+                     int* printed)
+{
+    *printed = 0;
+    if (!view->meta || view->meta->loaded || view->parent)
+        return 0;
+    PrintDisplay display(view, out, preview, color_images);
+    if (!display.ok())
+        return 0;
+    StreamedPrint print {view, number, {0, 0, 0, 0}, StreamedPrint::BEFORE};
+    StreamedPrint* outer = streamed;
+    streamed = &print;
+    zv_replay::replay_state replay;
+    zv_replay::replay_begin(&replay);
+    cgm_load_func before = meta_builder::cgm_load_obj_func;
+    meta_install_load_func(stream_obj);
+    int loaded = meta_load(view->meta);
+    meta_install_load_func(before);
+    zv_replay::replay_end(&replay);
+    streamed = outer;
+    *printed = print.stage == StreamedPrint::PRINTED;
+    return loaded;
 }
 
 } // namespace cgm
