@@ -16,15 +16,17 @@ constexpr double kExact = 1e13;
 uint64_t hundredths(double a)
 {
     double t = a * 100.0;
-    double lost = std::fma(a, 100.0, -t);
     double whole = std::floor(t);
     // Exact: a multiple of t's last place, at least one place from zero unless it is zero,
     // so the lost part decides only a tie of t itself.
     double above_half = (t - whole) - 0.5;
     auto n = uint64_t(whole);
-    if (above_half > 0 || (above_half == 0 && (lost > 0 || (lost == 0 && (n & 1)))))
-        n++;
-    return n;
+    if (above_half > 0)
+        return n + 1;
+    if (above_half < 0)
+        return n;
+    double lost = std::fma(a, 100.0, -t);
+    return lost > 0 || (lost == 0 && (n & 1)) ? n + 1 : n;
 }
 
 // "00" to "99", two digits at a time.

@@ -411,8 +411,7 @@ const cgm_driver_table print_driver_table = build_print_table();
 
 void ps_scale_pts2(zv* view, const cl_point* points, int n, cl_point* out)
 {
-    for (int i = 0; i < n; i++)
-        out[i] = scaled(view, &points[i]);
+    zv_scale_points(view, points, n, out);
 }
 
 cl_point* ps_scale_pts(zv* view, int n, const cl_point* points)
