@@ -49,11 +49,14 @@ void resizeInline(Browser*, void* data, const char*, int width, WinObj* window, 
 void destroyInline(Browser*, void* data, WinObj* window, void* objectData)
 {
     _QvmContext* context = factoryOf(data);
-    if (context && context->customDestroy) {
-        QvmGui gui = *_QVMbuildGUI(context, window);
-        context->customDestroy(static_cast<_QvmView*>(data), context->customData, &gui, objectData);
+    if (!context || !context->customDestroy) {
+        delete window;
+        return;
     }
+    QvmGui gui = *_QVMbuildGUI(context, window);
+    // The wrapper goes first: the factory may destroy the widget the wrapper still names.
     delete window;
+    context->customDestroy(static_cast<_QvmView*>(data), context->customData, &gui, objectData);
 }
 
 } // namespace

@@ -75,9 +75,12 @@ void __mvPB_MainPlaybackThread()
 
 void __mvPBmain_ProcessTimerTick(MVplayback pb)
 {
-    if (pb->playing)
+    bool atEnd = pb->atEnd.exchange(0);
+    // At a bound the clock may have parked already, playing off: the frame it stopped on is
+    // still fetched before the stop is told.
+    if (pb->playing || atEnd)
         __mvPBmain_RequestNextFrame(pb);
-    if (pb->atEnd.exchange(0)) {
+    if (atEnd) {
         if (pb->frameRequested)
             pb->stopPending = 1;
         else

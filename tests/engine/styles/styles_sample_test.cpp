@@ -323,4 +323,27 @@ TEST_F(StylesSampleTest, DefaultSheetsRead)
     EXPECT_TRUE(messages.empty()) << messages[0].second;
 }
 
+// The default sheets of a book without its own: the view, its printed pages and an element shown
+// on its own break blocks alike, so words of neighbouring elements run together in none.
+TEST_F(StylesSampleTest, DefaultSheetsBreakBlocksAlike)
+{
+    auto breakRule = [this](const char* name) {
+        std::string path = std::string(VORDIX_SOURCE_DIR) + "/data/jqr/config/C/styles/" + name;
+        _Styles* sheet = keep(STYLESnewFromFile(nullptr, path.c_str()));
+        _StyleSoftStruct* style;
+        char* styleName;
+        STYLESstartSoftGen(sheet);
+        while (STYLESnextSoftGen(sheet, &style, &styleName))
+            if (std::string(styleName) == "#DEFAULT") {
+                const char* rule = STYLESinqSoftField(style, STYLE_BREAK_BEFORE);
+                return std::string(rule ? rule : "");
+            }
+        return std::string();
+    };
+    std::string view = breakRule("default.v");
+    EXPECT_NE(view, "");
+    for (const char* name : {"default.pv", "default.rev"})
+        EXPECT_EQ(breakRule(name), view) << name;
+}
+
 } // namespace

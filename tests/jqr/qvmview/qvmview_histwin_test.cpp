@@ -153,8 +153,9 @@ TEST_F(QvmHistoryWindowTest, AWindowRecordsThreeBooksAndPlaysAnEventBackIntoAClo
     EXPECT_TRUE(windows().empty());
     ASSERT_TRUE(chooseMenu(replayed->frame->_menubar, "File", "Open History..."));
     ASSERT_TRUE(pumpPg(pg, [&] { return windows().size() == 1; }));
+    // A new window (the allocator may hand it the closed one's address): nothing in it yet.
     Hwin* opening = windows()[0].first;
-    EXPECT_NE(opening, window);
+    EXPECT_EQ(opening->_list->getNumItems(), 0);
     EXPECT_TRUE(pumpPg(pg, [&] { return viewable(opening->_fileDialog->widget); }));
 }
 

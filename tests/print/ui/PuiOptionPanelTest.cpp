@@ -268,7 +268,11 @@ TEST_F(PuiOptionPanelTest, AWindowThatVanishedDoesNotEndTheApplication)
     _PuiOptionPanelExec(panel, nullptr); // raises: asks the vanished window for its state
     XIconifyWindow(puiDisplay(), XtWindow(XtParent(owner)), DefaultScreen(puiDisplay()));
     EXPECT_TRUE(puiPump([&] { return !viewable(XtWindow(XtParent(owner))); }));
-    EXPECT_EQ(log.reasons, (std::vector<int> {PuiPANEL_MAPPED, PuiPANEL_MAPPED}));
+    // The panel program may die of drawing into the window it lost; the dialog goes on.
+    std::vector<int> reasons = log.reasons;
+    if (!reasons.empty() && reasons.back() == PuiPANEL_DEATH)
+        reasons.pop_back();
+    EXPECT_EQ(reasons, (std::vector<int> {PuiPANEL_MAPPED, PuiPANEL_MAPPED}));
 }
 
 TEST_F(PuiOptionPanelTest, OnlyTheFirstLineOfAWriteIsDataAndTheEndIsDeath)
