@@ -81,7 +81,11 @@ bool writeString(const LzwState& s, LzwOutput& out, int code)
     const unsigned char* from = out.bytes + s.start[code];
     long before = from + n > to ? n - 1 : n;
     long take = before < room ? before : room;
-    memcpy(to, from, (size_t)take);
+    if (take <= 16) /* most strings are short: a call costs more than the copy */
+        for (long i = 0; i < take; i++)
+            to[i] = from[i];
+    else
+        memcpy(to, from, (size_t)take);
     if (take < n && take < room)
         to[take++] = *from;
     out.used += take;
