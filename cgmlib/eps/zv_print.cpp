@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "cgmlib/eps/eps.h"
 #include "cgmlib/general/cgm_list.h"
@@ -481,13 +482,24 @@ private:
     eps_writer* writer_ = nullptr;
 };
 
+// An object of a picture that the load is done with once it is drawn (or not).
+struct HeldObject {
+    cgm_pict* pict;
+    cgm_obj* obj;
+};
+
 // A picture printed while its metafile loads: what a replay of the loaded picture sends, sent
-// as each object is read.
+// as each object is read. The pieces of a text given in pieces get their bounds only when
+// the text is whole (its final APPEND TEXT) or given up (a new TEXT not final), later
+// perhaps than the picture's end: from a first piece on, objects are held in order, and
+// drawn and let go once no piece is open.
 struct StreamedPrint {
     zv* view;
     int number;
     cl_rect visible;
-    enum { BEFORE, PRINTING, PRINTED, UNPRINTABLE } stage;
+    enum { BEFORE, PRINTING, ENDED, PRINTED, UNPRINTABLE } stage;
+    bool text_open;
+    std::vector<HeldObject> held;
 };
 
 StreamedPrint* streamed = nullptr;
@@ -530,6 +542,36 @@ void end_streamed_pict(StreamedPrint& p)
     p.stage = StreamedPrint::PRINTED;
 }
 
+// Draws the held objects of the printed picture and lets every held object go; the picture
+// ends when its end was read meanwhile.
+void release_held(StreamedPrint& p)
+{
+    for (const HeldObject& h : p.held) {
+        if (h.pict->number == p.number && p.stage != StreamedPrint::UNPRINTABLE &&
+            obj_in_brect(h.obj, &p.visible))
+            zv_replay::parse_obj(p.view, h.obj);
+        remove_elm(h.obj, h.pict->objects);
+        free_cgm_obj(h.obj);
+    }
+    p.held.clear();
+    if (p.stage == StreamedPrint::ENDED)
+        end_streamed_pict(p);
+}
+
+// Whether the object is a piece of a text given in pieces, and which.
+bool starts_text(const cgm_obj* obj)
+{
+    return obj->obj_type == CGM_TEXT && !static_cast<const cgm_text_rec*>(obj)->final;
+}
+
+bool appends_text(const cgm_obj* obj, bool* final)
+{
+    if (obj->obj_type != CGM_APPEND_TEXT)
+        return false;
+    *final = static_cast<const cgm_append_text_rec*>(obj)->final != 0;
+    return true;
+}
+
 // The load hook: the printed picture's objects are drawn as they come; no picture keeps its
 // objects, so the metafile is never held in memory whole.
 void stream_obj(cgm_metafile* meta, cgm_obj* obj)
@@ -544,18 +586,26 @@ void stream_obj(cgm_metafile* meta, cgm_obj* obj)
         return;
     }
     if (obj->obj_type == CGM_END_PICT) {
-        if (pict->number == p->number && p->stage == StreamedPrint::PRINTING)
-            end_streamed_pict(*p);
+        if (pict->number == p->number && p->stage == StreamedPrint::PRINTING) {
+            p->stage = StreamedPrint::ENDED;
+            if (p->held.empty())
+                end_streamed_pict(*p);
+        }
         return;
     }
     cl_list* objects = pict->objects;
     if (!objects->last || objects->last->data != obj)
         return; // not one of the picture's objects
-    if (pict->number == p->number && p->stage == StreamedPrint::PRINTING &&
-        obj_in_brect(obj, &p->visible))
-        zv_replay::parse_obj(p->view, obj);
-    remove_elm(obj, objects);
-    free_cgm_obj(obj);
+    bool final = false;
+    if (starts_text(obj)) {
+        release_held(*p); // the open pieces are given up: their bounds stay as they are
+        p->text_open = true;
+    } else if (appends_text(obj, &final)) {
+        p->text_open = !final;
+    }
+    p->held.push_back({pict, obj});
+    if (!p->text_open)
+        release_held(*p);
 }
 
 } // namespace
@@ -580,7 +630,7 @@ int zv_print_loading(zv* view, int number, FILE* out, int preview, int color_ima
     PrintDisplay display(view, out, preview, color_images);
     if (!display.ok())
         return 0;
-    StreamedPrint print {view, number, {0, 0, 0, 0}, StreamedPrint::BEFORE};
+    StreamedPrint print {view, number, {0, 0, 0, 0}, StreamedPrint::BEFORE, false, {}};
     StreamedPrint* outer = streamed;
     streamed = &print;
     zv_replay::replay_state replay;
@@ -589,6 +639,7 @@ int zv_print_loading(zv* view, int number, FILE* out, int preview, int color_ima
     meta_install_load_func(stream_obj);
     int loaded = meta_load(view->meta);
     meta_install_load_func(before);
+    release_held(print); // the load is over: no bound changes any more
     zv_replay::replay_end(&replay);
     streamed = outer;
     *printed = print.stage == StreamedPrint::PRINTED;
