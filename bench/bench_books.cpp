@@ -61,7 +61,7 @@ bool printCompiles(const benchdoc::Document& in)
             return programCpuSeconds({"onsgmls", "-s", in.path});
         });
     printf("input: %.1f MB of linuxdoc sections\n", in.size / 1e6);
-    return rounds.printApart("reading, whole programs,", "bookc compile -n", "onsgmls -s",
+    return rounds.printApart("reading as whole programs", "bookc compile -n", "onsgmls -s",
                              in.size / 1e6, "MB",
                              "the compiler also writes the book; onsgmls -s writes nothing", 1);
 }

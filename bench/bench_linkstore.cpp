@@ -224,12 +224,13 @@ int main(int argc, char** argv)
         perror("mkdtemp");
         return 1;
     }
-    printf("store directory: %s\n", workDir.c_str());
+    printf("store in a new folder in %s\n", workDir.substr(0, workDir.rfind('/')).c_str());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 #if VORDIX_BENCH_SQLITE
-    reporter.printRatio("BM_StoreAdd", "BM_SqliteAdd", "link added");
+    reporter.printRatio("BM_StoreAdd", "BM_SqliteAdd", "link added, one run each", "link store",
+                        "SQLite");
 #endif
     RatioReporter::printNoRatio("std::map", "it holds the texts in memory; the store keeps "
                                             "them in a file and reads them back from it");

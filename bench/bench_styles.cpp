@@ -187,9 +187,10 @@ int main(int argc, char** argv)
         PairedRounds reads;
         reads.run(
             kRounds, [&] { return ourRead(in); }, [&] { return peerRead(in); });
-        printf("input: %.1f MB of stylesheet\n", in.size / 1e6);
-        if (!reads.print("reading", "sheet reader", "onsgmls -s with the sheet's DTD",
-                         in.size / 1e6, "MB", 1))
+        char what[64];
+        snprintf(what, sizeof what, "reading a sheet of %.1f MB", in.size / 1e6);
+        if (!reads.print(what, "sheet reader", "onsgmls -s with the sheet's DTD", in.size / 1e6,
+                         "MB", 1))
             printf("no figures: the sheet did not read, or onsgmls failed or found it invalid\n");
     }
     RatioReporter::printFigure("resolution of the guide, scripts included", resolved.perSecond(),

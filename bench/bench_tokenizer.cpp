@@ -138,7 +138,7 @@ int main(int argc, char** argv)
                 return checkCpuSeconds({"onsgmls", "-s", in.path});
             });
         printf("input: %.1f MB of linuxdoc sections\n", in.size / 1e6);
-        if (!checks.print("checking, whole programs,", "markvet -quiet", "onsgmls -s",
+        if (!checks.print("checking as whole programs", "markvet -quiet", "onsgmls -s",
                           in.size / 1e6, "MB", 1))
             printf("no figures: markvet or onsgmls could not read the document\n");
     }

@@ -1,13 +1,15 @@
-// The topic tree tab on a chain of topics, at depths doubling from 2,000: opening the deepest
-// topic as the cross-reference dialog does (its event run again in the tab), and a fresh tab
-// given the saved state of the opened chain, as at start-up. Prints this process's CPU seconds
-// for each depth and the ratio to the depth before it: 2 when the time grows linearly with the
-// depth, 4 when quadratically. VORDIX_BENCH_TREE_DEPTH sets the deepest depth (200,000 for
-// the depth the tab is meant to hold).
+// The topic tree tab on a chain of topics: opening the deepest topic as the cross-reference
+// dialog does (its event run again in the tab), and a fresh tab given the saved state of the
+// opened chain, as at start-up. The chain is 200,000 levels deep (VORDIX_BENCH_TREE_DEPTH sets
+// another depth), its peer the same chain a tenth as deep; each is timed per level in CPU
+// seconds of this process, in interleaved rounds, so the ratio is 1 when the time grows
+// linearly with the depth and 10 when quadratically. Also prints how many node widgets the tab
+// made for the deep chain: the graph makes those near its view only.
 #include <benchmark/benchmark.h>
 
 #include "support/CpuTime.h"
 #include "support/NavigatorApp.h"
+#include "support/Rounds.h"
 
 #include <X11/Shell.h>
 #include <Xm/Xm.h>
@@ -24,6 +26,8 @@
 #include "vordix/controller/VordState.h"
 #include "vordix/models/HistoryEvent.h"
 #include "vordix/models/TreeState.h"
+#include "platform/wf/WfNode.h"
+#include "vordix/views/IVordGraph.h"
 #include "vordix/views/TreeView.h"
 
 namespace {
@@ -42,7 +46,15 @@ std::string treeFile(int depth)
 struct Pass {
     double open; // the deepest topic opened through its event
     double restore; // a fresh tab given the opened chain's saved state
+    int widgets; // the node widgets made at the end
 };
+
+int nodeWidgets(TreeView* tab)
+{
+    int made = 0;
+    tab->graph()->forAllNodesDo([&made](WfNode* n) { made += n->baseWidget() != nullptr; });
+    return made;
+}
 
 void settle()
 {
@@ -54,9 +66,9 @@ Pass passAt(int depth)
 {
     std::string path = treeFile(depth);
     Pass pass = {};
-    Widget shell = XtVaAppCreateShell("benchTree", "Vordix", topLevelShellWidgetClass,
-                                      theApplication->display(), XmNwidth, 700, XmNheight, 500,
-                                      nullptr);
+    Widget shell =
+        XtVaAppCreateShell("benchTree", "Vordix", topLevelShellWidgetClass,
+                           theApplication->display(), XmNwidth, 700, XmNheight, 500, nullptr);
     TreeView* tab = new TreeView("treeView", shell);
     tab->show();
     XtRealizeWidget(shell);
@@ -81,6 +93,7 @@ Pass passAt(int depth)
     tab->setCurState(saved);
     settle();
     pass.restore = processCpuSeconds() - start;
+    pass.widgets = nodeWidgets(tab);
     delete tab;
     XtDestroyWidget(shell);
     settle();
@@ -97,25 +110,34 @@ void TreeTab_openDeepest(benchmark::State& state)
 
 BENCHMARK(TreeTab_openDeepest)
     ->Arg(2000)
-    ->Arg(8000)
+    ->Arg(20000)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-void printDoublings(int deepest)
+// Each side's CPU seconds per level, so that the ratio of the two compares the cost of a level.
+void printPerLevel(int depth)
 {
-    printf("\n%10s %12s %8s %12s %8s\n", "levels", "open s", "ratio", "restore s", "ratio");
-    Pass before = {};
-    for (int depth = 2000; depth <= deepest; depth *= 2) {
-        Pass p = passAt(depth);
-        if (before.open > 0)
-            printf("%10d %12.3f %8.2f %12.3f %8.2f\n", depth, p.open, p.open / before.open,
-                   p.restore, p.restore / before.restore);
-        else
-            printf("%10d %12.3f %8s %12.3f %8s\n", depth, p.open, "", p.restore, "");
-        fflush(stdout);
-        before = p;
+    const int peerDepth = depth / 10;
+    PairedRounds open, restore;
+    int widgets = 0;
+    for (int round = 0; round < 3; round++) {
+        Pass deep = {}, peer = {};
+        takeTurns(
+            round, [&] { deep = passAt(depth); }, [&] { peer = passAt(peerDepth); });
+        open.ours.push_back(deep.open / depth);
+        open.peer.push_back(peer.open / peerDepth);
+        restore.ours.push_back(deep.restore / depth);
+        restore.peer.push_back(peer.restore / peerDepth);
+        widgets = deep.widgets;
     }
+    std::string deepName = std::to_string(depth) + " levels";
+    std::string peerName = std::to_string(peerDepth) + " levels";
+    open.print("Levels of a chain opened to its deepest topic", deepName.c_str(), peerName.c_str(),
+               1, "levels");
+    restore.print("Levels of a saved open chain restored", deepName.c_str(), peerName.c_str(), 1,
+                  "levels");
+    RatioReporter::printFigure(("Node widgets made for " + deepName).c_str(), widgets, "widgets");
 }
 
 } // namespace
@@ -127,7 +149,7 @@ int main(int argc, char** argv)
             "Opens the deepest topic of ever deeper topic chains in the topic tree tab."))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
-    const char* deepest = getenv("VORDIX_BENCH_TREE_DEPTH");
-    printDoublings(deepest ? atoi(deepest) : 32000);
+    const char* depth = getenv("VORDIX_BENCH_TREE_DEPTH");
+    printPerLevel(depth && atoi(depth) >= 10 ? atoi(depth) : 200000);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <new>
 
 MVqtCompress __mvQTRPZACompress = nullptr;
+MVqtKeyCompress __mvQTRPZAKeyCompress = nullptr;
 MVqtVideoDecompress __mvQTRPZADecompress = nullptr;
 MVqtCompress __mvQTRLECompress = nullptr;
 MVqtAnimDecompress __mvQTRLEDecompress = nullptr;
@@ -51,7 +52,7 @@ int findKind(MVcodec c)
         c->scheme = scheme;
     } else if (named(c->name, "Apple Video") || named(c->name, "Apple Animation")) {
         bool video = named(c->name, "Apple Video");
-        if (video ? !__mvQTRPZACompress || !__mvQTRPZADecompress
+        if (video ? !__mvQTRPZACompress || !__mvQTRPZAKeyCompress || !__mvQTRPZADecompress
                   : !__mvQTRLECompress || !__mvQTRLEDecompress)
             return __mvFail(MV_ERR_QT_CODEC);
         c->kind = video ? MV_CODEC_QT_VIDEO : MV_CODEC_QT_ANIM;
@@ -182,6 +183,36 @@ int __mvCD_BufferSize(MVcodec c, int* size)
     }
 }
 
+namespace {
+
+// The encoders' buffers, made on first use; the frame turned top row first into c->flipped.
+int flipForEncoder(MVcodec c, const void* frame)
+{
+    size_t bytes = static_cast<size_t>(c->frameBytes);
+    if (!c->previousFrame)
+        c->previousFrame = static_cast<uint32_t*>(calloc(1, bytes ? bytes : 1));
+    if (!c->flipped)
+        c->flipped = static_cast<uint32_t*>(malloc(bytes ? bytes : 1));
+    if (!c->previousFrame || !c->flipped)
+        return __mvFail(MV_ERR_NO_MEM);
+    // The encoders want the top row first; the caller's frame stays as it was.
+    InvertImage(static_cast<const uint32_t*>(frame), c->flipped, c->width, c->height);
+    return 0;
+}
+
+// After a frame is encoded: the Video encoder's previous frame is what it was given (the
+// Animation encoder keeps its own), and the countdown to the next key frame goes on.
+void encoded(MVcodec c, int key)
+{
+    if (c->kind == MV_CODEC_QT_VIDEO)
+        memcpy(c->previousFrame, c->flipped, static_cast<size_t>(c->frameBytes));
+    if (key)
+        c->keyCountdown = 0;
+    c->keyCountdown = c->keyCountdown > 0 ? c->keyCountdown - 1 : 4;
+}
+
+} // namespace
+
 int __mvCD_Compress(MVcodec c, int* size, int* keyFrame, const void* frame, int outSize, void* out)
 {
     if (c->kind == MV_CODEC_CL) {
@@ -202,15 +233,8 @@ int __mvCD_Compress(MVcodec c, int* size, int* keyFrame, const void* frame, int 
         *keyFrame = 0;
         return 0;
     }
-    size_t bytes = static_cast<size_t>(c->frameBytes);
-    if (!c->previousFrame)
-        c->previousFrame = static_cast<uint32_t*>(calloc(1, bytes ? bytes : 1));
-    if (!c->flipped)
-        c->flipped = static_cast<uint32_t*>(malloc(bytes ? bytes : 1));
-    if (!c->previousFrame || !c->flipped)
-        return __mvFail(MV_ERR_NO_MEM);
-    // The encoders want the top row first; the caller's frame stays as it was.
-    InvertImage(static_cast<const uint32_t*>(frame), c->flipped, c->width, c->height);
+    if (flipForEncoder(c, frame) != 0)
+        return -1;
     int key = c->keyCountdown <= 0;
     MVqtCompress encode = c->kind == MV_CODEC_QT_VIDEO ? __mvQTRPZACompress : __mvQTRLECompress;
     int rc = encode(c->width, c->height, c->flipped, c->previousFrame,
@@ -219,17 +243,32 @@ int __mvCD_Compress(MVcodec c, int* size, int* keyFrame, const void* frame, int 
     // the buffer holds any key frame, so such a frame becomes one.
     if (rc < 0 && !key) {
         key = 1;
-        c->keyCountdown = 0;
         rc = encode(c->width, c->height, c->flipped, c->previousFrame,
                     static_cast<unsigned char*>(out), outSize, key, size);
     }
     if (rc < 0)
         return __mvFail(MV_ERR_COMPRESSION);
     *keyFrame = key;
-    // The Animation encoder keeps its previous frame itself.
-    if (c->kind == MV_CODEC_QT_VIDEO)
-        memcpy(c->previousFrame, c->flipped, bytes);
-    c->keyCountdown = c->keyCountdown > 0 ? c->keyCountdown - 1 : 4;
+    encoded(c, key);
+    return 0;
+}
+
+int __mvCD_CompressKey(MVcodec c, int* size, const void* frame, int outSize, void* out)
+{
+    int key = 0;
+    if (c->kind != MV_CODEC_QT_VIDEO && c->kind != MV_CODEC_QT_ANIM)
+        return __mvCD_Compress(c, size, &key, frame, outSize, out);
+    if (flipForEncoder(c, frame) != 0)
+        return -1;
+    unsigned char* bytes = static_cast<unsigned char*>(out);
+    // With no tolerance the Animation encoder's key frame is exact already.
+    int rc = c->kind == MV_CODEC_QT_VIDEO
+                 ? __mvQTRPZAKeyCompress(c->width, c->height, c->flipped, bytes, outSize, size)
+                 : __mvQTRLECompress(c->width, c->height, c->flipped, c->previousFrame, bytes,
+                                     outSize, 1, size);
+    if (rc < 0)
+        return __mvFail(MV_ERR_COMPRESSION);
+    encoded(c, 1);
     return 0;
 }
 

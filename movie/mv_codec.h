@@ -39,12 +39,16 @@ typedef struct _MVcodec* MVcodec;
 // Encoders answer the chunk size, or -1 when the output would not fit outSize bytes.
 typedef int (*MVqtCompress)(int width, int height, const uint32_t* frame, uint32_t* previous,
                             unsigned char* out, int outSize, int keyFrame, int* size);
+// A key frame that decodes to exactly the frame given when the frame is one the decoder made.
+typedef int (*MVqtKeyCompress)(int width, int height, const uint32_t* frame, unsigned char* out,
+                               int outSize, int* size);
 typedef void (*MVqtVideoDecompress)(uint32_t* frame, const unsigned char* chunk, int chunkSize,
                                     int blocksAcross, int blocksDown, int width);
 typedef void (*MVqtAnimDecompress)(uint32_t* frame, const unsigned char* chunk, int chunkSize,
                                    int width, int height, int depth);
 
 extern MVqtCompress __mvQTRPZACompress;
+extern MVqtKeyCompress __mvQTRPZAKeyCompress;
 extern MVqtVideoDecompress __mvQTRPZADecompress;
 extern MVqtCompress __mvQTRLECompress;
 extern MVqtAnimDecompress __mvQTRLEDecompress;
@@ -55,6 +59,9 @@ void __mvCD_Destroy(MVcodec codec);
 int __mvCD_BufferSize(MVcodec codec, int* size);
 int __mvCD_Compress(MVcodec codec, int* size, int* keyFrame, const void* frame, int outSize,
                     void* out);
+// Compresses a frame as a key frame that decodes to the frame itself when a decoder of this
+// scheme made it: delta frames stored after it then build on the picture they were made on.
+int __mvCD_CompressKey(MVcodec codec, int* size, const void* frame, int outSize, void* out);
 // Decodes size bytes of data into one frame of frameBytes bytes.
 int __mvCD_Decompress(MVcodec codec, int size, const void* data, void* frame);
 

@@ -1,4 +1,5 @@
-// Reading image frames: stored bytes, decoded frames with the QuickTime pre-read, RGBX.
+// Reading image frames: stored bytes, decoded frames (delta frames through the track's
+// reference picture), RGBX.
 
 #include "movie/mv_qtraw.h"
 #include "movie/mv_rgbx.h"
@@ -60,28 +61,34 @@ int decodeFrame(MVimageTrack t, int frame, unsigned char* out)
     return __mvCD_Decompress(t->codec, size, t->compBuf, out);
 }
 
-bool dependsOnPredecessors(MVimageTrack t)
-{
-    return t->codec && (t->codec->kind == MV_CODEC_QT_VIDEO || t->codec->kind == MV_CODEC_QT_ANIM);
-}
-
-// Decodes what frame f builds on into buf: from the frame after the last one read, or from
-// the nearest key frame, or at most the 10 frames before f.
-int __mvIT_QTPreread(MVimageTrack t, int f, int n, unsigned char* buf)
+// Where decoding frame f begins: right after the frame the reference shows, at the nearest
+// key frame before f, or at the first frame.
+int decodeStart(MVimageTrack t, int f)
 {
     int start = f;
-    if (f != t->lastFrameRead + 1 && !__mvIT_IsKeyFrame(t, f)) {
-        start = -1;
-        for (int k = f - 1; k >= 0 && start < 0; k--)
-            if (k == t->lastFrameRead + 1 || __mvIT_IsKeyFrame(t, k))
-                start = k;
-        if (start < 0)
-            start = f <= 10 ? 0 : f - 10;
-    }
-    for (int k = start; k < f; k++)
-        if (decodeFrame(t, k, buf) != 0)
+    while (start > 0 && start != t->lastFrameRead + 1 && !__mvIT_IsKeyFrame(t, start))
+        start--;
+    return start;
+}
+
+// Brings the track's own reference picture to frame f. A delta frame builds on the picture
+// before it, which the track keeps: a caller's buffer holds whatever that caller read last.
+int decodeReference(MVimageTrack t, int f)
+{
+    if (f == t->lastFrameRead)
+        return 0;
+    if (__mvIT_CompressedFrameSize(t, f) < 0 ||
+        grow(&t->reference, &t->referenceSize, t->frameSize) != 0)
+        return -1;
+    int start = decodeStart(t, f);
+    // Decoding afresh starts from black, so that a frame reads the same whatever came before.
+    if (t->lastFrameRead < 0 || start != t->lastFrameRead + 1)
+        memset(t->reference, 0, static_cast<size_t>(t->frameSize));
+    t->lastFrameRead = -1; // until the decoding is through
+    for (int k = start; k <= f; k++)
+        if (decodeFrame(t, k, t->reference) != 0)
             return -1;
-    t->lastFrameRead = f + n - 1;
+    t->lastFrameRead = f;
     return 0;
 }
 
@@ -108,14 +115,16 @@ int __mvIT_ReadFrames(MVimageTrack t, int first, int count, int bufSize, void* b
         return __mvFail(MV_ERR_BAD_VALUE);
     if (count == 0)
         return 0;
-    __mvIT_QTPreread(t, first, count, out);
     for (int i = 0; i < count; i++) {
         unsigned char* slot = out + static_cast<size_t>(i) * static_cast<size_t>(t->frameSize);
-        // A delta frame builds on the picture before it, which sits in the slot before.
-        if (i > 0 && dependsOnPredecessors(t))
-            memcpy(slot, slot - t->frameSize, static_cast<size_t>(t->frameSize));
-        if (decodeFrame(t, first + i, slot) != 0)
+        if (!__mvIT_HasDeltaFrames(t)) {
+            if (decodeFrame(t, first + i, slot) != 0)
+                return -1;
+        } else if (decodeReference(t, first + i) != 0) {
             return -1;
+        } else {
+            memcpy(slot, t->reference, static_cast<size_t>(t->frameSize));
+        }
     }
     return 0;
 }

@@ -70,7 +70,18 @@ void freeTrack(MVimageTrack t)
     free(t->compBuf);
     free(t->convBuf);
     free(t->rgbxBuf);
+    free(t->reference);
     delete t;
+}
+
+// Frames went in or out: the length changes, and neither the reference picture nor the
+// codec's previous frame need be the frame before any position now.
+void edited(MVimageTrack t)
+{
+    __mvT_UpdateLength(t);
+    __mvMV_NeedsUpdate(t->movie, MV_UPDATE_FRAMES);
+    t->lastFrameRead = -1;
+    t->codecNext = -1;
 }
 
 bool isMPEG1Movie(MVmovie movie)
@@ -103,6 +114,7 @@ int __mvIT_Create(MVmovie movie, MVstorage storage, MVfileMgr mgr, DMparams* par
     t->id = __mvNewID(MV_BASE_IMAGE);
     t->frameSize = dmImageFrameSize(params);
     t->lastFrameRead = -1;
+    t->codecNext = -1;
     t->isQT = movie->isQT;
     t->packing = dmParamsGetEnum(params, "DM_IMAGE_PACKING");
     t->interlacing = dmParamsGetEnum(params, "DM_IMAGE_INTERLACING");
@@ -160,8 +172,31 @@ int __mvIT_InsertCompressedFrame(MVimageTrack t, int frame, int size, const void
     if (__mvDL_Seek(t->dirList, frame, nullptr, nullptr, nullptr, nullptr) != 0 ||
         __mvDL_InsertEntry(t->dirList, 1, size, data) != 0)
         return -1;
-    __mvT_UpdateLength(t);
+    edited(t);
     __mvMV_NeedsUpdate(t->movie, MV_UPDATE_FRAMES);
+    return 0;
+}
+
+// One frame through the codec or the raw conversion into the compression buffer. The codec's
+// delta frames build on its own previous frame: one that does not continue its last
+// insertion is made a key frame.
+int encodeFrame(MVimageTrack t, int at, const unsigned char* frame, const unsigned char** stored,
+                int* size, int* key)
+{
+    *stored = frame;
+    *size = t->frameSize;
+    *key = 0;
+    if (t->codec) {
+        if (at != t->codecNext)
+            t->codec->keyCountdown = 0;
+        if (__mvCD_Compress(t->codec, size, key, frame, t->compBufSize, t->compBuf) != 0)
+            return -1;
+        *stored = t->compBuf;
+    } else if (__mvQR_Converts(t)) {
+        __mvQR_ToFile(t, frame, t->compBuf);
+        *size = t->compBufSize;
+        *stored = t->compBuf;
+    }
     return 0;
 }
 
@@ -169,34 +204,31 @@ int __mvIT_InsertFrames(MVimageTrack t, int first, int count, const void* data)
 {
     if (t->isQT && t->orientation != DM_BOTTOM_TO_TOP)
         return __mvFail(MV_ERR_UNSUPPORTED);
+    std::vector<unsigned char> held;
+    if (__mvIT_HoldFrame(t, first, &held) != 0)
+        return -1;
     const unsigned char* frames = static_cast<const unsigned char*>(data);
     for (int i = 0; i < count; i++) {
         const unsigned char* frame =
             frames + static_cast<size_t>(i) * static_cast<size_t>(t->frameSize);
-        int size = t->frameSize, key = 0;
-        if (t->codec) {
-            if (__mvCD_Compress(t->codec, &size, &key, frame, t->compBufSize, t->compBuf) != 0)
-                return -1;
-            frame = t->compBuf;
-        } else if (__mvQR_Converts(t)) {
-            __mvQR_ToFile(t, frame, t->compBuf);
-            size = t->compBufSize;
-            frame = t->compBuf;
-        }
-        if (__mvIT_InsertCompressedFrame(t, first + i, size, frame) != 0)
+        const unsigned char* stored;
+        int size, key;
+        if (encodeFrame(t, first + i, frame, &stored, &size, &key) != 0 ||
+            __mvIT_InsertCompressedFrame(t, first + i, size, stored) != 0 ||
+            (key && __mvIT_SetKeyFrame(t, first + i, nullptr) != 0))
             return -1;
-        if (key) {
-            DMparams* mark;
-            if (dmParamsCreate(&mark) != DM_SUCCESS)
-                return __mvFail(MV_ERR_NO_MEM);
-            int rc = dmParamsSetInt(mark, "MV_KEY_FRAME", 1) == DM_SUCCESS
-                         ? __mvIT_SetFrameParams(t, first + i, mark, nullptr)
-                         : __mvFail(MV_ERR_NO_MEM);
-            dmParamsDestroy(mark);
-            if (rc != 0)
-                return -1;
-        }
+        t->codecNext = first + i + 1;
     }
+    return __mvIT_RestoreFrame(t, first + count, held);
+}
+
+int __mvIT_DeleteStoredFrames(MVimageTrack t, int first, int count)
+{
+    for (int i = 0; i < count; i++)
+        if (__mvDL_Seek(t->dirList, first, nullptr, nullptr, nullptr, nullptr) != 0 ||
+            __mvDL_DeleteEntry(t->dirList) != 0)
+            return -1;
+    edited(t);
     return 0;
 }
 
@@ -207,13 +239,12 @@ int __mvIT_DeleteFrames(MVimageTrack t, int first, int count)
     int total = __mvDL_TotalFrames(t->dirList);
     if (first < 0 || count < 0 || first > total - count)
         return __mvFail(MV_ERR_BAD_FRAME);
-    for (int i = 0; i < count; i++)
-        if (__mvDL_Seek(t->dirList, first, nullptr, nullptr, nullptr, nullptr) != 0 ||
-            __mvDL_DeleteEntry(t->dirList) != 0)
-            return -1;
-    __mvT_UpdateLength(t);
-    __mvMV_NeedsUpdate(t->movie, MV_UPDATE_FRAMES);
-    return 0;
+    std::vector<unsigned char> held;
+    if (count > 0 && __mvIT_HoldFrame(t, first + count, &held) != 0)
+        return -1;
+    if (__mvIT_DeleteStoredFrames(t, first, count) != 0)
+        return -1;
+    return __mvIT_RestoreFrame(t, first, held);
 }
 
 DMparams* __mvIT_GetFrameParams(MVimageTrack t, int frame)

@@ -1,10 +1,12 @@
-// Pasting frames between tracks: stored bytes when both tracks store frames alike, else
-// through uncompressed frames in steps of about goodChunkSize bytes.
+// Pasting frames between tracks: stored bytes when both tracks store frames alike (a delta
+// frame that would lose the picture it builds on becomes a key frame), else through
+// uncompressed frames in steps of about goodChunkSize bytes.
 
 #include "movie/mv_dispatch.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -34,7 +36,8 @@ bool compressedPaste(MVid source, MVid destination)
         int type;
     } same[] = {{"DM_IMAGE_WIDTH", DM_TYPE_INT},        {"DM_IMAGE_HEIGHT", DM_TYPE_INT},
                 {"DM_IMAGE_INTERLACING", DM_TYPE_ENUM}, {"DM_IMAGE_PACKING", DM_TYPE_ENUM},
-                {"DM_IMAGE_ORIENTATION", DM_TYPE_ENUM}, {"DM_IMAGE_COMPRESSION", DM_TYPE_STRING}};
+                {"DM_IMAGE_ORIENTATION", DM_TYPE_ENUM}, {"DM_IMAGE_COMPRESSION", DM_TYPE_STRING},
+                {"MV_IMAGE_CSIZE", DM_TYPE_INT}};
     for (const auto& p : same)
         if (!sameValue(s, d, p.name, p.type))
             return false;
@@ -47,28 +50,73 @@ int copyFrameParams(MVid source, int from, MVid destination, int to)
     return p ? __mvSetFrameParams(destination, to, p, nullptr) : -1;
 }
 
+// A frame encoded again is a key frame or not as its own encoder made it: only the user's
+// parameters come from the source.
+int copyUserParams(MVid source, int from, MVimageTrack destination, int to)
+{
+    DMparams* p = __mvGetFrameParams(source, from);
+    DMparams* own = __mvIT_GetFrameParams(destination, to);
+    DMparams* copy = nullptr;
+    if (!p || !own)
+        return -1;
+    if (dmParamsCreate(&copy) != DM_SUCCESS)
+        return __mvFail(MV_ERR_NO_MEM);
+    int key = dmParamsIsPresent(own, "MV_KEY_FRAME") ? dmParamsGetInt(own, "MV_KEY_FRAME") : 0;
+    int rc = dmParamsCopyAllElems(p, copy) == DM_SUCCESS &&
+                     dmParamsSetInt(copy, "MV_KEY_FRAME", key) == DM_SUCCESS
+                 ? __mvIT_SetFrameParams(destination, to, copy, nullptr)
+                 : __mvFail(MV_ERR_NO_MEM);
+    dmParamsDestroy(copy);
+    return rc;
+}
+
+// The region's first frame as a key frame of the picture it shows, when the stored frame
+// is a delta frame that builds on a frame left behind.
+int pasteFirstAsKeyFrame(MVimageTrack source, int first, MVimageTrack destination, int at)
+{
+    std::vector<unsigned char> picture(static_cast<size_t>(source->frameSize));
+    if (__mvIT_ReadFrames(source, first, 1, source->frameSize, picture.data()) != 0)
+        return -1;
+    return __mvIT_InsertKeyFrame(destination, at, picture.data(),
+                                 __mvIT_GetFrameParams(source, first));
+}
+
+int pasteStoredFrame(MVid source, int from, MVid destination, int to,
+                     std::vector<unsigned char>* buf)
+{
+    int size = mvGetCompressedImageSize(source, from);
+    if (size < 0)
+        return -1;
+    if (static_cast<size_t>(size) > buf->size())
+        buf->resize(static_cast<size_t>(size) + 1000);
+    if (mvReadCompressedImage(source, from, static_cast<int>(buf->size()), buf->data()) != 0 ||
+        mvInsertCompressedImage(destination, to, size, buf->data()) != 0)
+        return -1;
+    return copyFrameParams(source, from, destination, to);
+}
+
+// Stored bytes as they are, but for the delta frames whose picture would change: the first
+// one pasted, and the destination's frame after the region.
 int __mvPasteCompressedImages(MVid source, int first, int count, MVid destination, int at)
 {
-    unsigned char* buf = nullptr;
-    int bufSize = 0, rc = 0;
-    for (int k = 0; k < count && rc == 0; k++) {
-        int size = mvGetCompressedImageSize(source, first + k);
-        if (size < 0) {
-            rc = -1;
-        } else if (size > bufSize) {
-            free(buf);
-            bufSize = size + 1000;
-            buf = static_cast<unsigned char*>(calloc(1, static_cast<size_t>(bufSize)));
-            if (!buf)
-                rc = __mvFail(MV_ERR_NO_MEM);
-        }
-        if (rc == 0 && (mvReadCompressedImage(source, first + k, bufSize, buf) != 0 ||
-                        mvInsertCompressedImage(destination, at + k, size, buf) != 0 ||
-                        copyFrameParams(source, first + k, destination, at + k) != 0))
-            rc = -1;
+    MVimageTrack from, to;
+    if (__mvIT_Find(source, &from) != 0 || __mvIT_Find(destination, &to) != 0)
+        return -1;
+    std::vector<unsigned char> held, buf;
+    if (count <= 0)
+        return 0;
+    if (__mvIT_HoldFrame(to, at, &held) != 0)
+        return -1;
+    int k = 0;
+    if (!__mvIT_IsKeyFrame(from, first)) {
+        if (pasteFirstAsKeyFrame(from, first, to, at) != 0)
+            return -1;
+        k = 1;
     }
-    free(buf);
-    return rc;
+    for (; k < count; k++)
+        if (pasteStoredFrame(source, first + k, destination, at + k, &buf) != 0)
+            return -1;
+    return __mvIT_RestoreFrame(to, at + count, held);
 }
 
 int __mvCopyFrames(MVid source, int first, int count, MVid destination, int at)
@@ -92,7 +140,7 @@ int __mvCopyFrames(MVid source, int first, int count, MVid destination, int at)
             mvInsertFrames(destination, at + done, n, bufSize, buf) != 0)
             rc = -1;
         for (int k = 0; toImage && rc == 0 && k < n; k++)
-            rc = copyFrameParams(source, first + done + k, destination, at + done + k);
+            rc = copyUserParams(source, first + done + k, image, at + done + k);
     }
     free(buf);
     return rc;

@@ -37,6 +37,13 @@ void PatchLong(QTOutput* o, size_t at, unsigned v);
 
 int QTRPZACompress(int width, int height, const uint32_t* frame, uint32_t* previous,
                    unsigned char* out, int outSize, int keyFrame, int* size);
+// A key frame of blocks of one, four or sixteen colours, exact for the pictures the decoder
+// makes (a four-colour block whose two end colours do not show comes close).
+int QTRPZACompressKey(int width, int height, const uint32_t* frame, unsigned char* out, int outSize,
+                      int* size);
+// The four colours of a block from its two 15-bit colours widened (per channel: 0 is b,
+// 1 about 3/4 b + 1/4 a, 2 about 1/4 b + 3/4 a, 3 a).
+void QTRPZAFourColours(uint32_t a, uint32_t b, uint32_t out[4]);
 void QTRPZADecompress(uint32_t* frame, const unsigned char* chunk, int chunkSize, int blocksAcross,
                       int blocksDown, int width);
 int QTRLECompress(int width, int height, const uint32_t* frame, uint32_t* previous,

@@ -7,6 +7,7 @@
 void mvInitQuickTime(void)
 {
     __mvQTRPZACompress = QTRPZACompress;
+    __mvQTRPZAKeyCompress = QTRPZACompressKey;
     __mvQTRPZADecompress = QTRPZADecompress;
     __mvQTRLECompress = QTRLECompress;
     __mvQTRLEDecompress = QTRLEDecompress;

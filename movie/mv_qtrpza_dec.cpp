@@ -32,8 +32,9 @@ uint32_t half(uint32_t x, uint32_t y)
     return x / 2 + y / 2 + (x & y & 1);
 }
 
-// Per channel: 1 is about 3/4 B + 1/4 A, 2 about 1/4 B + 3/4 A.
-void fourColours(uint32_t a, uint32_t b, uint32_t out[4])
+} // namespace
+
+void QTRPZAFourColours(uint32_t a, uint32_t b, uint32_t out[4])
 {
     out[0] = b;
     out[3] = a;
@@ -44,6 +45,8 @@ void fourColours(uint32_t a, uint32_t b, uint32_t out[4])
         out[2] |= half(ca, m) << shift;
     }
 }
+
+namespace {
 
 struct Decoder {
     const unsigned char* p;
@@ -133,7 +136,7 @@ struct Decoder {
             uint32_t colours[4];
             if (!room(n) || !get(&a, 2) || !get(&b, 2))
                 return false;
-            fourColours(lut[a & 0x7fff], lut[b & 0x7fff], colours);
+            QTRPZAFourColours(lut[a & 0x7fff], lut[b & 0x7fff], colours);
             for (; n > 0; n--, block++)
                 if (!indexed(colours))
                     return false;
@@ -148,7 +151,7 @@ struct Decoder {
             a = lut[(op << 8 | low) & 0x7fff];
             if (b & 0x8000) {
                 uint32_t colours[4];
-                fourColours(a, lut[b & 0x7fff], colours);
+                QTRPZAFourColours(a, lut[b & 0x7fff], colours);
                 if (!indexed(colours))
                     return false;
             } else if (!sixteen(a, lut[b])) {

@@ -1,5 +1,6 @@
 // Apple Video encoder: every 4 × 4 block as a skip (unchanged since the previous frame), one
-// colour, or four colours from two. The frame arrives top row first.
+// colour, or four colours from two; key frames that must be exact as one or sixteen colours.
+// The frame arrives top row first.
 
 #include "movie/mv_qt.h"
 
@@ -52,6 +53,7 @@ unsigned colour15(const Colour& c)
 
 struct Block {
     Colour px[16];
+    uint32_t raw[16]; // as given, without the fourth byte
 };
 
 Block readBlock(const uint32_t* frame, int width, int bx, int by)
@@ -59,8 +61,11 @@ Block readBlock(const uint32_t* frame, int width, int bx, int by)
     Block b;
     for (int j = 0; j < 4; j++)
         for (int i = 0; i < 4; i++)
-            b.px[4 * j + i] = channels(
-                frame[static_cast<size_t>(4 * by + j) * static_cast<size_t>(width) + 4 * bx + i]);
+            b.raw[4 * j + i] =
+                frame[static_cast<size_t>(4 * by + j) * static_cast<size_t>(width) + 4 * bx + i] &
+                0xffffff;
+    for (int i = 0; i < 16; i++)
+        b.px[i] = channels(b.raw[i]);
     return b;
 }
 
@@ -132,7 +137,84 @@ void encodeBlock(QTOutput* o, const Block& b, const Quality& q)
     PutLong(o, ~word);
 }
 
+uint32_t widen(unsigned c15)
+{
+    auto w = [](unsigned v) { return static_cast<uint32_t>(v << 3 | v >> 2); };
+    return w(c15 >> 10 & 31) | w(c15 >> 5 & 31) << 8 | w(c15 & 31) << 16;
+}
+
+bool is15Bit(uint32_t v)
+{
+    return widen(colour15(channels(v))) == v;
+}
+
+// The block as four colours from two of its own 15-bit colours, when that gives every pixel.
+bool encodeFourExactly(QTOutput* o, const Block& b)
+{
+    for (uint32_t a : b.raw)
+        for (uint32_t c : b.raw) {
+            if (a == c || !is15Bit(a) || !is15Bit(c))
+                continue;
+            uint32_t palette[4];
+            QTRPZAFourColours(a, c, palette);
+            unsigned char rows[4] = {0, 0, 0, 0};
+            int found = 0;
+            for (int i = 0; i < 16; i++)
+                for (unsigned k = 0; k < 4; k++)
+                    if (palette[k] == b.raw[i]) {
+                        rows[i / 4] =
+                            static_cast<unsigned char>(rows[i / 4] | k << (6 - 2 * (i % 4)));
+                        found++;
+                        break;
+                    }
+            if (found < 16)
+                continue;
+            PutShort(o, colour15(channels(a)));
+            PutShort(o, colour15(channels(c)) | 0x8000);
+            for (unsigned char r : rows)
+                PutByte(o, r);
+            return true;
+        }
+    return false;
+}
+
+// One colour when the block has one, four when its colours are four of two, else sixteen.
+void encodeBlockExactly(QTOutput* o, const Block& b)
+{
+    bool one = true, all15 = true;
+    for (int i = 0; i < 16; i++) {
+        one = one && b.raw[i] == b.raw[0];
+        all15 = all15 && is15Bit(b.raw[i]);
+    }
+    if (one && all15) {
+        PutByte(o, 0xA0);
+        PutShort(o, colour15(b.px[0]));
+        return;
+    }
+    if (!all15 && encodeFourExactly(o, b))
+        return;
+    for (const Colour& c : b.px)
+        PutShort(o, colour15(c)); // bit 15 clear: sixteen colours follow the first two
+}
+
 } // namespace
+
+int QTRPZACompressKey(int width, int height, const uint32_t* frame, unsigned char* out, int outSize,
+                      int* size)
+{
+    QTOutput o;
+    InitQTOutput(&o, out, outSize > 0 ? static_cast<size_t>(outSize) : 0);
+    PutByte(&o, 0xE1);
+    PutMedium(&o, 0);
+    for (int by = 0; by < height / 4 && !o.overflow; by++)
+        for (int bx = 0; bx < width / 4; bx++)
+            encodeBlockExactly(&o, readBlock(frame, width, bx, by));
+    if (o.overflow)
+        return -1;
+    PatchMedium(&o, 1, static_cast<unsigned>(o.pos));
+    *size = static_cast<int>(o.pos);
+    return *size;
+}
 
 int QTRPZACompress(int width, int height, const uint32_t* frame, uint32_t* previous,
                    unsigned char* out, int outSize, int keyFrame, int* size)

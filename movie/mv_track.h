@@ -5,6 +5,8 @@
 
 #include "movie/mv_codec.h"
 #include "movie/mv_movie.h"
+
+#include <vector>
 #pragma GCC visibility push(default)
 
 struct _MVtrack {
@@ -25,7 +27,7 @@ struct _MVimageTrack : _MVtrack {
     int frameSize; // bytes of one uncompressed frame
     int compBufSize;
     unsigned char* compBuf; // one compressed frame; grows, never shrinks
-    int lastFrameRead; // what the QuickTime pre-read compares with
+    int lastFrameRead; // the frame `reference` shows; -1 none
     int isQT;
     int packing;
     int convBufSize;
@@ -34,6 +36,9 @@ struct _MVimageTrack : _MVtrack {
     int rgbxBufSize;
     unsigned char* rgbxBuf; // one raw RGBX frame to reorder
     int orientation;
+    int referenceSize;
+    unsigned char* reference; // delta codecs: the picture the next frame builds on
+    int codecNext; // where an insertion continues the codec's own previous frame; -1 nowhere
 };
 typedef struct _MVimageTrack* MVimageTrack;
 
@@ -64,6 +69,8 @@ int __mvIT_InitDirEntry(MVimageTrack t, int offset, int size, DMparams* params);
 int __mvIT_InsertFrames(MVimageTrack t, int first, int count, const void* data);
 int __mvIT_InsertCompressedFrame(MVimageTrack t, int frame, int size, const void* data);
 int __mvIT_DeleteFrames(MVimageTrack t, int first, int count);
+// Deletes the stored frames only: a delta frame after them is left to the caller.
+int __mvIT_DeleteStoredFrames(MVimageTrack t, int first, int count);
 int __mvIT_ReadFrames(MVimageTrack t, int first, int count, int bufSize, void* buf);
 int __mvIT_ReadCompressedFrame(MVimageTrack t, int frame, int bufSize, void* buf);
 int __mvIT_CompressedFrameSize(MVimageTrack t, int frame);
@@ -75,6 +82,18 @@ int __mvIT_SetFrameParams(MVimageTrack t, int frame, DMparams* params, DMparams*
 int __mvIT_DirCount(MVimageTrack t, int* count);
 // 1 when the frame decodes without its predecessors.
 int __mvIT_IsKeyFrame(MVimageTrack t, int frame);
+// The track's codec stores frames that build on the frame before (Apple Video, Animation).
+bool __mvIT_HasDeltaFrames(MVimageTrack t);
+// Sets the frame's parameters to `params` (may be null) with "MV_KEY_FRAME" 1.
+int __mvIT_SetKeyFrame(MVimageTrack t, int frame, const DMparams* params);
+// Inserts at `frame` a key frame that decodes to `picture` (one uncompressed frame), with the
+// frame parameters of `params` (may be null).
+int __mvIT_InsertKeyFrame(MVimageTrack t, int frame, const void* picture, const DMparams* params);
+// An edit before a delta frame takes away the picture it builds on. Holding it keeps its
+// picture (nothing for a key frame or past the end); restoring makes it a key frame of that
+// picture after the edit, wherever the frame now is.
+int __mvIT_HoldFrame(MVimageTrack t, int frame, std::vector<unsigned char>* held);
+int __mvIT_RestoreFrame(MVimageTrack t, int frame, const std::vector<unsigned char>& held);
 
 int __mvAT_Create(MVmovie movie, MVstorage storage, MVfileMgr mgr, DMparams* params, DMparams* copy,
                   MVaudioTrack* out);

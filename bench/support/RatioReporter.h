@@ -6,6 +6,7 @@
 // up in a Tally.
 #pragma once
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -64,6 +65,10 @@ private:
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, as the library's own reporter does: a file of the output
+    // holds plain text.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) { }
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -96,15 +101,18 @@ public:
 
     // The ratio of two runs: from their item rates (which the library takes over CPU time)
     // when both counted items, else from their CPU times per iteration (each iteration then
-    // doing the same work); nothing when either is missing.
-    void printRatio(const std::string& ours, const std::string& peer,
-                    const char* what = "item") const
+    // doing the same work); nothing when either is missing. The sides are named by their runs
+    // unless `oursName` and `peerName` say what they are.
+    void printRatio(const std::string& ours, const std::string& peer, const char* what = "item",
+                    const char* oursName = nullptr, const char* peerName = nullptr) const
     {
-        double o = rate(ours), p = rate(peer);
-        if (o > 0 && p > 0)
-            printCpuRatio(ours.c_str(), 1 / o, peer.c_str(), 1 / p, what);
+        const char* o = oursName ? oursName : ours.c_str();
+        const char* p = peerName ? peerName : peer.c_str();
+        double oRate = rate(ours), pRate = rate(peer);
+        if (oRate > 0 && pRate > 0)
+            printCpuRatio(o, 1 / oRate, p, 1 / pRate, what);
         else
-            printCpuRatio(ours.c_str(), cpuTime(ours), peer.c_str(), cpuTime(peer), what);
+            printCpuRatio(o, cpuTime(ours), p, cpuTime(peer), what);
     }
 
     // "<ours> takes R times the CPU time of <peer> (per <what>)", R = ours ÷ peer: the one

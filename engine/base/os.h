@@ -39,6 +39,12 @@ int OSisAbsPath(const char* path);
  * from the descriptor, into out (size bytes): 1 when that name leads to the same file, 0 when
  * it cannot be opened or named. A caller checks the name it gets, not the one it gave. */
 int OSopenedName(const char* name, char* out, int size);
+/* fopen for a name that OSopenedName handed on: null (errno EACCES) when the name now leads to
+ * another file than the one checked, as when a folder on its path was swapped for a link. Other
+ * names are opened as fopen opens them. */
+FILE* OSfopenChecked(const char* name, const char* mode);
+/* The same for open(2): -1 (errno EACCES) for a swapped name; the descriptor is close-on-exec. */
+int OSopenChecked(const char* name, int flags);
 
 /* ---- streams and descriptors ---- */
 /* The command line is split into words (see OSlaunchProcess) and run without a shell. What the

@@ -1,9 +1,11 @@
 // The real name of a file as it was opened. A name checked first and opened afterwards can be
 // swapped in between (a folder on its path renamed and a link put in its place); the file is
 // opened first here, and its name is taken from the descriptor, so a check of that name is a
-// check of what was opened.
+// check of what was opened. The file's identity is kept with the name, so that a reader opening
+// the name later gets that file or nothing.
 #include "engine/base/os.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
@@ -11,6 +13,39 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace {
+
+using Identity = std::pair<dev_t, ino_t>;
+
+// The names handed on by OSopenedName and the file each led to then. A book names its figures
+// again at every layout; the table is bounded all the same, and starts over when full.
+std::mutex checkedLock;
+std::map<std::string, Identity> checked;
+const size_t CHECKED_MAX = 4096;
+
+void remember(const char* name, const struct stat& file)
+{
+    std::lock_guard<std::mutex> hold(checkedLock);
+    if (checked.size() >= CHECKED_MAX)
+        checked.clear();
+    checked[name] = Identity(file.st_dev, file.st_ino);
+}
+
+// True when the name was checked and now leads to another file.
+bool swapped(const char* name, const struct stat& file)
+{
+    std::lock_guard<std::mutex> hold(checkedLock);
+    auto found = checked.find(name);
+    return found != checked.end() && found->second != Identity(file.st_dev, file.st_ino);
+}
+
+} // namespace
 
 // The name the kernel keeps for the descriptor; 0 when it cannot say.
 static int descriptorName(int fd, char* out, int size)
@@ -38,7 +73,41 @@ int OSopenedName(const char* name, char* out, int size)
     // The name handed on must still lead to the file that was opened, without links.
     ok = ok && lstat(out, &named) == 0 && !S_ISLNK(named.st_mode) &&
          named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
-    if (!ok)
+    if (ok)
+        remember(out, opened);
+    else
         out[0] = '\0';
     return ok;
+}
+
+// True (errno EACCES) when the descriptor opened for the name is not the file checked under it.
+static bool refused(const char* name, int fd)
+{
+    struct stat opened;
+    if (fstat(fd, &opened) != 0 || !swapped(name, opened))
+        return false;
+    errno = EACCES;
+    return true;
+}
+
+int OSopenChecked(const char* name, int flags)
+{
+    int fd = name ? open(name, flags | O_CLOEXEC) : -1;
+    if (fd >= 0 && refused(name, fd)) {
+        close(fd);
+        fd = -1;
+        errno = EACCES;
+    }
+    return fd;
+}
+
+FILE* OSfopenChecked(const char* name, const char* mode)
+{
+    FILE* file = name ? fopen(name, mode) : nullptr;
+    if (file && refused(name, fileno(file))) {
+        fclose(file);
+        file = nullptr;
+        errno = EACCES;
+    }
+    return file;
 }

@@ -7,7 +7,7 @@
 #include "engine/index/ind_private.h"
 
 namespace {
-// Joins hits B into A (both freed or handed over); the joined count, or -2.
+// Joins hits B into A (both freed or handed over); the joined count, or INDEX_LOOKUP_FAILED.
 long join(_Index* index, IndexHitList* a, long countA, IndexHitList b, long countB)
 {
     _IndexQuery out {};
@@ -16,7 +16,7 @@ long join(_Index* index, IndexHitList* a, long countA, IndexHitList b, long coun
         _INDEXfreeHitList(*a, countA);
         _INDEXfreeHitList(b, countB);
         *a = nullptr;
-        return -2;
+        return INDEX_LOOKUP_FAILED;
     }
     if (out.hits != *a)
         _INDEXfreeHitList(*a, countA);
@@ -28,9 +28,9 @@ long join(_Index* index, IndexHitList* a, long countA, IndexHitList b, long coun
 
 // A failed lookup as its caller reports it: damage stays damage, anything else (running out of
 // memory, a stop) is a failure.
-long failureOf(long result)
+long damagedOrFailed(long result)
 {
-    return result == -4 ? -4 : -2;
+    return result == INDEX_LOOKUP_DAMAGED ? INDEX_LOOKUP_DAMAGED : INDEX_LOOKUP_FAILED;
 }
 
 // The hits of every spelling in the variant record of the stripped word, except `except`.
@@ -43,7 +43,9 @@ long variantHits(_Index* index, const std::string& stripped, const char* except,
         IBASEmatchSmallRec(index->store, key.data(), (int)key.size(), &data, nullptr, nullptr);
     if (length <= 0) {
         OSfree(data);
-        return length == IBASE_DAMAGED ? -4 : length == IBASE_NO_MEMORY ? -2 : 0;
+        return length == IBASE_DAMAGED     ? INDEX_LOOKUP_DAMAGED
+               : length == IBASE_NO_MEMORY ? INDEX_LOOKUP_FAILED
+                                           : 0;
     }
     size_t width = stripped.size();
     long count = 0, failure = 0;
@@ -53,12 +55,12 @@ long variantHits(_Index* index, const std::string& stripped, const char* except,
             continue;
         IndexHitList found;
         long n = _INDEXlookupWord(index, INDEX_KIND_TEXT, spelling.c_str(), &found, 1);
-        if (n <= -2)
-            failure = failureOf(n);
+        if (n <= INDEX_LOOKUP_FAILED)
+            failure = damagedOrFailed(n);
         else if (n > 0)
             count = join(index, hits, count, found, n);
         if (count < 0)
-            failure = -2; // join has freed both lists
+            failure = INDEX_LOOKUP_FAILED; // join has freed both lists
     }
     OSfree(data);
     if (failure) {
@@ -76,14 +78,14 @@ long _INDEXconvertToGlobalOffsets(_Index* index, IndexHitList hits, long count)
     if (!index->wrapQuery) {
         IndexHitList markers;
         long n = _INDEXreadRecord(index, INDEX_KIND_INTERNAL, "WRAP", &markers);
-        if (n == -1)
+        if (n == INDEX_LOOKUP_ABSENT)
             return 0;
         if (n < 0)
-            return failureOf(n);
+            return damagedOrFailed(n);
         index->wrapQuery = _INDEXqueryNew(index);
         if (!index->wrapQuery) {
             _INDEXfreeHitList(markers, n);
-            return -2;
+            return INDEX_LOOKUP_FAILED;
         }
         index->wrapQuery->hits = markers;
         index->wrapQuery->count = n;
@@ -118,10 +120,10 @@ long _INDEXallHitsThatStripToSame(_Index* index, const char* word, IndexHitList*
         return count;
     IndexHitList plain;
     long n = _INDEXlookupWord(index, INDEX_KIND_TEXT, stripped.c_str(), &plain, 1);
-    if (n <= -2) {
+    if (n <= INDEX_LOOKUP_FAILED) {
         _INDEXfreeHitList(*hits, count);
         *hits = nullptr;
-        return failureOf(n);
+        return damagedOrFailed(n);
     }
     return n > 0 ? join(index, hits, count, plain, n) : count;
 }
@@ -139,7 +141,7 @@ long _INDEXlookupWord(_Index* index, int kind, const char* word, IndexHitList* h
         *hits = nullptr;
         return converted;
     }
-    if (kind == INDEX_KIND_TEXT && !noVariants && n >= -1) {
+    if (kind == INDEX_KIND_TEXT && !noVariants && n >= INDEX_LOOKUP_ABSENT) {
         IndexHitList variants;
         long v = _INDEXallHitsThatStripToSame(index, word, &variants);
         if (v < 0) {
@@ -150,7 +152,7 @@ long _INDEXlookupWord(_Index* index, int kind, const char* word, IndexHitList* h
         if (v > 0)
             return join(index, hits, n > 0 ? n : 0, variants, v);
     }
-    if (n == -1 && (kind == INDEX_KIND_PUNCT_BEFORE || kind == INDEX_KIND_PUNCT_AFTER))
+    if (n == INDEX_LOOKUP_ABSENT && (kind == INDEX_KIND_PUNCT_BEFORE || kind == INDEX_KIND_PUNCT_AFTER))
         return _INDEXreadRecord(index, INDEX_KIND_TEXT, word, hits);
     return n;
 }

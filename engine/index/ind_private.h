@@ -103,8 +103,14 @@ void _INDEXdestroyQuery(_IndexQuery* query);
 int _INDEXqueryAttach(_Index* index, const char* dataDirectory);
 void _INDEXqueryDetach(_Index* index);
 
-// Reading postings. Results: hit count >= 0 (hits a new list), -1 absent, -2 failure (memory),
-// -3 aborted, -4 the record or the store is damaged (reported). The word is at most INDEX_KEY_MAX - 2 bytes; a longer word is absent.
+// Reading postings. Results: hit count >= 0 (hits a new list) or one of the failed lookups
+// below. The word is at most INDEX_KEY_MAX - 2 bytes; a longer word is absent.
+enum {
+    INDEX_LOOKUP_ABSENT = -1,
+    INDEX_LOOKUP_FAILED = -2, // out of memory or a store error
+    INDEX_LOOKUP_ABORTED = -3,
+    INDEX_LOOKUP_DAMAGED = -4 // the record or the store is damaged (reported)
+};
 long _INDEXreadRecord(_Index* index, int kind, const char* word, IndexHitList* hits);
 long _INDEXlookupWord(_Index* index, int kind, const char* word, IndexHitList* hits,
                       int noVariants);

@@ -70,7 +70,7 @@ _IndexQuery* _INDEXqueryMergeIntersect(_Index* index, _IndexQuery* a, _IndexQuer
 _IndexQuery* _INDEXaddPuncToPhrLen(_IndexQuery* query, int flags);
 _IndexQuery* _INDEXqueryRemoveDups(_IndexQuery* query);
 
-/* The status bit of a failed lookup: -1 absent, -2 failure, -3 aborted, -4 damaged. */
+/* The status bit of a failed lookup (INDEX_LOOKUP_*). */
 int _INDEXlookupStatus(long result);
 inline bool _INDEXisFrequencyQuery(const _Index* index)
 {

@@ -139,8 +139,8 @@ uint32_t _INDEXrangeEnd(_Index* index, const _IndexHit& hit)
 
 int _INDEXlookupStatus(long result)
 {
-    return result == -4   ? INDEX_STATUS_DAMAGED
-           : result == -3 ? INDEX_STATUS_ABORTED
-           : result == -2 ? INDEX_STATUS_NOMEMORY
-                          : INDEX_STATUS_NOHITS;
+    return result == INDEX_LOOKUP_DAMAGED   ? INDEX_STATUS_DAMAGED
+           : result == INDEX_LOOKUP_ABORTED ? INDEX_STATUS_ABORTED
+           : result == INDEX_LOOKUP_FAILED  ? INDEX_STATUS_NOMEMORY
+                                            : INDEX_STATUS_NOHITS;
 }

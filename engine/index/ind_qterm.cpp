@@ -202,7 +202,7 @@ long _INDEXregex(_Index* index, int kind, const char* pattern, const char* wildc
             continue;
         IndexHitList found = nullptr;
         long n = _INDEXlookupWord(index, kind, word, &found, 0);
-        if (n <= -2) {
+        if (n <= INDEX_LOOKUP_FAILED) {
             status |= _INDEXlookupStatus(n);
             break;
         }
@@ -215,7 +215,9 @@ long _INDEXregex(_Index* index, int kind, const char* pattern, const char* wildc
     if (index->abortFlag ||
         (status & (INDEX_STATUS_NOMEMORY | INDEX_STATUS_DAMAGED | INDEX_STATUS_ABORTED))) {
         _INDEXdestroyQuery(all);
-        return index->abortFlag ? -3 : status & INDEX_STATUS_DAMAGED ? -4 : -2;
+        return index->abortFlag                  ? INDEX_LOOKUP_ABORTED
+               : status & INDEX_STATUS_DAMAGED ? INDEX_LOOKUP_DAMAGED
+                                               : INDEX_LOOKUP_FAILED;
     }
     if (!all)
         return -1;

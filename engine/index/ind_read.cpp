@@ -105,33 +105,34 @@ long _INDEXreadRecord(_Index* index, int kind, const char* word, IndexHitList* h
     char key[INDEX_KEY_MAX];
     size_t wordLength = strlen(word);
     if (wordLength + 2 > sizeof key)
-        return -1; // longer than any key that can be looked up
+        return INDEX_LOOKUP_ABSENT; // longer than any key that can be looked up
     key[0] = (char)kind;
     memcpy(key + 1, word, wordLength);
     _Ilist* list = ILISTnew(0, 1, nullptr, nullptr);
     if (!list)
-        return -2;
+        return INDEX_LOOKUP_FAILED;
     long value1 = 0, value2 = 0;
     long length = IBASEmatchRec(index->store, key, (int)wordLength + 1, list, &value1, &value2);
     if (length == IBASE_NO_DATA)
         return fail(list, nullptr, 0, 0);
     if (length == IBASE_ABSENT && _IBASE__ERRNO == IBASE_ERR_NOT_FOUND)
-        return fail(list, nullptr, 0, -1);
+        return fail(list, nullptr, 0, INDEX_LOOKUP_ABSENT);
     if (length == IBASE_REFERENCE) {
         _INDEXfreeIlist(list);
         *hits = _INDEXmallocHitList(1);
         if (!*hits)
-            return -2;
+            return INDEX_LOOKUP_FAILED;
         INDEXhit(*hits, 0) = {(uint32_t)value1, (uint32_t)(value2 & 0xFFFF), 1};
         return 1;
     }
     if (length < 0) {
         ERRraise(nullptr, IND_ERR_FAILURE, "ibase");
-        return fail(list, nullptr, 0, length == IBASE_DAMAGED ? -4 : -2);
+        return fail(list, nullptr, 0,
+                    length == IBASE_DAMAGED ? INDEX_LOOKUP_DAMAGED : INDEX_LOOKUP_FAILED);
     }
     _INDEXtick(index);
     if (index->abortFlag)
-        return fail(list, nullptr, 0, -3);
+        return fail(list, nullptr, 0, INDEX_LOOKUP_ABORTED);
     PieceCursor cursor = {list, 0, 0, nullptr};
     uint32_t counts[4];
     if (!readCounts(cursor, length, counts)) {

@@ -219,6 +219,8 @@ private:
     int _estimate(_StyleStruct* style, int length, int available);
     int _lookAhead(unsigned long eid, int kind, int available);
     int _measureAhead(unsigned long eid, _StyleStruct* style, int available, bool* whole);
+    void _drawPiece(_StyleStruct* style, const char* text, int n, int x, int baseline,
+                    unsigned long eid, int offset, int kind, int passFlags);
     void _measure(_StyleStruct* style, const char* text, int length, int* width, int* ascent,
                   int* descent);
     void _reportNoFit(unsigned long eid);

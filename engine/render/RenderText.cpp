@@ -27,6 +27,42 @@ bool isLineEnd(char c)
     return c == '\n' || c == '\r';
 }
 
+// How many breakable blanks start at pos.
+int blankRun(const char* text, int pos, int length)
+{
+    int end = pos;
+    while (end < length && breakable(text[end]))
+        end++;
+    return end - pos;
+}
+
+// Outside verbatim text a run of blanks (a line end of the source and the indentation after
+// it, most often) shows as one blank: the text as it is shown.
+std::string shownBlanks(const char* text, int length)
+{
+    std::string out;
+    out.reserve(length);
+    for (int pos = 0; pos < length;) {
+        int run = blankRun(text, pos, length);
+        out += run ? ' ' : text[pos];
+        pos += run ? run : 1;
+    }
+    return out;
+}
+
+bool hasBlankRun(const char* text, int length)
+{
+    for (int pos = 0; pos + 1 < length; pos++)
+        if (breakable(text[pos]) && breakable(text[pos + 1]))
+            return true;
+    return false;
+}
+
+bool isVerbatim(_StyleStruct* style)
+{
+    return STYLESinqCharItem(style, STYLE_JUSTIFICATION) == 'v';
+}
+
 // The position after the breakable blanks at pos; a verbatim text keeps its blanks.
 int skipBlanks(const char* text, int pos, int length, bool verbatim)
 {
@@ -99,7 +135,7 @@ void Render::_renderAnyText(_StyleStruct* style, char* text, int length, int bre
         length = (int)strlen(text);
     if (callbacks.setFont)
         callbacks.setFont(this, client, style);
-    if (STYLESinqCharItem(style, STYLE_JUSTIFICATION) != 'v') {
+    if (!isVerbatim(style)) {
         fixstring(text, length);
         _renderText(style, text, length, breakWords, left, right, top, bottom, x, y, maxY, eid,
                     offset, kind, passFlags);
@@ -136,7 +172,7 @@ void Render::_renderText(_StyleStruct* style, char* text, int length, int breakW
                          int right, int top, int bottom, int* x, int* y, int* maxY,
                          unsigned long eid, int offset, int kind, int passFlags)
 {
-    bool verbatim = STYLESinqCharItem(style, STYLE_JUSTIFICATION) == 'v';
+    bool verbatim = isVerbatim(style);
     bool column = (style->flags >> STYLE_FLAG_COLUMN) & 1;
     int lineSpacing = STYLESinqIntegerItem(style, STYLE_LINE_SPACING);
     bool retried = false;
@@ -200,10 +236,37 @@ void Render::_placePiece(_StyleStruct* style, const char* text, int n, int left,
     bool inside = (lineBottom >= top && (*y <= bottom || (passFlags & RENDER_IN_COLUMNS))) ||
                   (passFlags & RENDER_NO_BOTTOM);
     if (inside && callbacks.drawText)
-        callbacks.drawText(this, client, style, text, n, *x,
-                           *y + lineSpacing - STYLESinqIntegerItem(style, STYLE_VERTICAL_OFFSET),
-                           eid, offset, kind, passFlags);
+        _drawPiece(style, text, n, *x,
+                   *y + lineSpacing - STYLESinqIntegerItem(style, STYLE_VERTICAL_OFFSET), eid,
+                   offset, kind, passFlags);
     *x += pieceWidth;
+}
+
+// A piece goes to the client in parts that end with the first blank of each run of blanks, each
+// where it shows: the client draws (and records) the one blank shown, and the next part starts
+// where the text before it, its runs taken as one blank, ends.
+void Render::_drawPiece(_StyleStruct* style, const char* text, int n, int x, int baseline,
+                        unsigned long eid, int offset, int kind, int passFlags)
+{
+    if (isVerbatim(style) || !hasBlankRun(text, n)) {
+        callbacks.drawText(this, client, style, text, n, x, baseline, eid, offset, kind,
+                           passFlags);
+        return;
+    }
+    int start = 0;
+    for (int pos = 0; pos < n;) {
+        int run = blankRun(text, pos, n);
+        pos += run ? run : 1;
+        bool ends = run >= 2 || pos >= n;
+        if (!ends)
+            continue;
+        int before = 0, ascent, descent;
+        _measure(style, text, start, &before, &ascent, &descent);
+        int length = (run >= 2 ? pos - run + 1 : pos) - start;
+        callbacks.drawText(this, client, style, text + start, length, x + before, baseline, eid,
+                           offset + start, kind, passFlags);
+        start = pos;
+    }
 }
 
 void Render::_reportNoFit(unsigned long eid)
@@ -218,8 +281,15 @@ void Render::_measure(_StyleStruct* style, const char* text, int length, int* wi
                       int* descent)
 {
     *width = *ascent = *descent = 0;
-    if (length > 0 && callbacks.textExtent)
-        callbacks.textExtent(this, client, style, text, length, ascent, descent, width);
+    if (length <= 0 || !callbacks.textExtent)
+        return;
+    if (text && !isVerbatim(style) && hasBlankRun(text, length)) {
+        std::string shown = shownBlanks(text, length);
+        callbacks.textExtent(this, client, style, shown.c_str(), (int)shown.size(), ascent,
+                             descent, width);
+        return;
+    }
+    callbacks.textExtent(this, client, style, text, length, ascent, descent, width);
 }
 
 // The first guess of how many characters fit: the available width over the width of a

@@ -204,6 +204,7 @@ public:
     void _redrawArea(int top, int bottom, int passFlags);
     void _redrawRecord(_BrowserGeomRec* rec, int skip, int passFlags);
     void _redrawRegion(_BrowserGeomRec* from, _BrowserGeomRec* to);
+    void _redrawLineBelow(_BrowserGeomRec* next, int lowest);
     int _isBreakingElement(unsigned long eid, _EtGen* walk, int direction);
     void _drawText(_StyleStruct* style, const char* text, int length, int x, int baseline,
                    unsigned long eid, int offset, RenderDrawObject kind, int noRecord,
@@ -256,6 +257,8 @@ public:
     int _elementIsAllHidden(unsigned long eid);
     int _elementIsTextHidden(unsigned long eid);
     unsigned long _getFurthestHiddenAncestor(unsigned long eid);
+    // A line starts at a breaking element, and the view's first line at its root.
+    int _startsLine(unsigned long eid);
     unsigned long _getBreakingEid(unsigned long eid, int direction);
     unsigned long _getClosestCdata(unsigned long eid, char forward);
     int _canMoveToCdataElementOffset(unsigned long* outEid, long* outOffset, unsigned long eid,

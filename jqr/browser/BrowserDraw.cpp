@@ -227,6 +227,8 @@ void Browser::_redrawRegion(_BrowserGeomRec* from, _BrowserGeomRec* to)
     if (!from || !to)
         return;
     long f = from->offset, t = to->offset;
+    int lowest = -1; // the lowest bottom repainted
+    _BrowserGeomRec* next = nullptr;
     TREEstartSeq(elementTree, nullptr);
     void* item;
     while (TREEnextSeq(elementTree, &item)) {
@@ -237,24 +239,40 @@ void Browser::_redrawRegion(_BrowserGeomRec* from, _BrowserGeomRec* to)
             return;
         }
         bool hasFrom = inside(from, r), hasTo = inside(to, r);
-        if (hasFrom && hasTo) {
-            _BrowserGeomRec part = *r;
-            part.length = (int)(t - s + 1);
-            _redrawRecord(&part, (int)(f - s), 0);
-            return;
+        if (_BROWSERecomp(r, to, et) > 0) {
+            next = r;
+            break;
         }
-        bool afterTo = _BROWSERecomp(r, to, et) > 0;
-        if (_BROWSERecomp(r, from, et) >= 0 && !afterTo && !(hasTo && t < s + n - 1)) {
-            _redrawRecord(r, 0, 0);
-        } else if (hasFrom) {
-            _redrawRecord(r, (int)(f - s), 0);
-        } else if (hasTo) {
-            _BrowserGeomRec part = *r;
-            part.length = (int)(t - s + 1);
-            _redrawRecord(&part, 0, 0);
-            return;
-        } else if (afterTo) {
-            return;
+        if (!hasTo && !hasFrom && _BROWSERecomp(r, from, et) < 0)
+            continue;
+        lowest = std::max(lowest, _BROWSERrecordBottom(r));
+        if (!hasTo || t >= s + n - 1) {
+            _redrawRecord(r, hasFrom ? (int)(f - s) : 0, 0);
+            if (hasTo)
+                break;
+            continue;
         }
+        _BrowserGeomRec part = *r;
+        part.length = (int)(t - s + 1);
+        _redrawRecord(&part, hasFrom ? (int)(f - s) : 0, 0);
+        // The rest of the record goes over the descent of what was repainted above it again.
+        _redrawRecord(r, (int)(t - s + 1), 0);
+        break;
+    }
+    _redrawLineBelow(next, lowest);
+}
+
+// A layout draws each line after the one above it, over that line's descent: the records that
+// follow a repainted range (from next on, or on in the element tree's walk) and reach up into it
+// are drawn again, as they stand.
+void Browser::_redrawLineBelow(_BrowserGeomRec* next, int lowest)
+{
+    void* item = next;
+    while (item || TREEnextSeq(elementTree, &item)) {
+        _BrowserGeomRec* r = (_BrowserGeomRec*)item;
+        item = nullptr;
+        if (r->y1 >= lowest)
+            break;
+        _redrawRecord(r, 0, 0);
     }
 }

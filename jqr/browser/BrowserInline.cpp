@@ -262,7 +262,7 @@ void* Browser::_inlineText(void*, const char* arguments, unsigned long eid, int,
     std::string path;
     if (inlineFile(this, eid, arguments, &path) <= 0)
         return nullptr;
-    FILE* file = fopen(path.c_str(), "rb");
+    FILE* file = OSfopenChecked(path.c_str(), "rb");
     if (!file) {
         ERRraise(nullptr, ENGINE_ERR_FILE_UNREADABLE, path.c_str());
         return nullptr;

@@ -157,7 +157,8 @@ int Browser::_getPreviousRecord(_BrowserGeomRec* rec, int* amount)
         end = s;
     }
     if (!search.hasCandidate || search.amount <= 0) {
-        if (first.eid > rootEid)
+        // Measured from the root without a line above: the window starts with the first line.
+        if (first.eid > rootEid && s != rootEid)
             _moveToElement(first.eid - 1, 1, 0, 1);
         else
             pg->beep(50, 1);

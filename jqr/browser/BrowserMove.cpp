@@ -40,6 +40,11 @@ unsigned long Browser::_getFurthestHiddenAncestor(unsigned long eid)
     return furthest;
 }
 
+int Browser::_startsLine(unsigned long eid)
+{
+    return eid == rootEid || _isBreakingElement(eid, nullptr, 0);
+}
+
 unsigned long Browser::_getBreakingEid(unsigned long eid, int direction)
 {
     if (!et || !eid)
@@ -53,7 +58,7 @@ unsigned long Browser::_getBreakingEid(unsigned long eid, int direction)
     while (walk && ETnextSequence(walk, &el, &state)) {
         _StyleStruct* style = _style(el);
         if (state > 0) {
-            if (style && hideOf(style) != 'a' && _isBreakingElement(el, nullptr, 0)) {
+            if (style && hideOf(style) != 'a' && _startsLine(el)) {
                 found = el;
                 break;
             }
@@ -125,11 +130,8 @@ void Browser::_moveToElement(unsigned long eid, char redraw_, char forward, char
     int direction = forward ? (wrap ? 1 : 2) : (wrap ? -1 : -2);
     unsigned long breaking = _getBreakingEid(shown, direction);
     _StyleStruct* shownStyle = _style(shown);
-    if (_elementIsAllHidden(breaking) || !_isBreakingElement(breaking, nullptr, 0) || !shownStyle) {
-        // The root may not break, yet a view must start somewhere: at the root itself.
-        if (breaking != rootEid || !shownStyle)
-            return;
-    }
+    if (_elementIsAllHidden(breaking) || !_startsLine(breaking) || !shownStyle)
+        return;
     unsigned long textEid;
     long textOffset;
     if (_canMoveToCdataElementOffset(&textEid, &textOffset, eid, shown, shownStyle, breaking,

@@ -565,7 +565,7 @@ unsigned long Browser::_pageUpFit()
     unsigned long best = 0;
     unsigned long b = top.kind == RENDER_ELEMENT ? _getBreakingEid(top.eid - 1, -2)
                                                  : _getBreakingEid(top.eid, -2);
-    while (b >= rootEid && b <= keptTop.eid && _isBreakingElement(b, nullptr, 0)) {
+    while (b >= rootEid && b <= keptTop.eid && _startsLine(b)) {
         if (!_measureToLine(b, wantedEid, wantedOffset) || target.hitY + descent > viewHeight)
             break;
         // The top's own line start is no move.

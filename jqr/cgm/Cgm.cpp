@@ -10,6 +10,7 @@
 #include "cgmlib/zv/zv.h"
 #include "cgmlib/zv/zv_parse.h"
 #include "engine/base/ili.h"
+#include "engine/base/os.h"
 #include "jqr/cgm/CgmData.h"
 #include "jqr/include/mgr.h"
 #include "jqr/mgr/MgrCanvas.h"
@@ -105,7 +106,7 @@ int Cgm::loadFile(const char* path, int width, int height)
         return -4;
     _data->file = f;
     _data->cgm = this;
-    f->fp = std::fopen(path, "r");
+    f->fp = OSfopenChecked(path, "r");
     if (!f->fp) {
         unloadFile();
         return -2;

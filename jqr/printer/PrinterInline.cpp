@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/base/err.h"
+#include "engine/base/os.h"
 #include "engine/base/utlattr.h"
 #include "engine/book/et.h"
 #include "engine/image/img.h"
@@ -51,7 +52,7 @@ void lowerPen(Placement& at, int newY)
 
 int printRaster(Placement& at, const std::string& path)
 {
-    FILE* file = fopen(path.c_str(), "rb");
+    FILE* file = OSfopenChecked(path.c_str(), "rb");
     if (!file)
         return reportUnreadable(path);
     _Image* image = IMAGEnew(file, 2);
@@ -92,7 +93,7 @@ int printVector(Placement& at, const std::string& path, Cgm* given)
 
 int printTextFile(Placement& at, const std::string& path)
 {
-    FILE* file = fopen(path.c_str(), "rb");
+    FILE* file = OSfopenChecked(path.c_str(), "rb");
     if (!file)
         return reportUnreadable(path);
     std::string text;

@@ -211,6 +211,14 @@ int initRuntime(const char* dataDir, const char* privateDir)
     return 1;
 }
 
+// A host names the context by its command as it was started (argv[0]); menu files and
+// resources go by the program's name without its folder, as the toolkit names applications.
+const char* programName(const char* name)
+{
+    const char* slash = name ? strrchr(name, '/') : nullptr;
+    return slash && slash[1] ? slash + 1 : name;
+}
+
 // The display context on a host's display, or null (error code 2).
 Pg* hostDisplay(const char* name, const char* className, Display* display, XtAppContext appContext)
 {
@@ -218,7 +226,8 @@ Pg* hostDisplay(const char* name, const char* className, Display* display, XtApp
         _QVMsetError(QVM_ERR_DISPLAY);
         return nullptr;
     }
-    return new Pg(const_cast<char*>(name ? name : "lexo"),
+    name = programName(name);
+    return new Pg(const_cast<char*>(name && *name ? name : "lexo"),
                   const_cast<char*>(className ? className : "Lexo"), display, appContext);
 }
 

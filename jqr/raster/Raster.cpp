@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/base/ili.h"
+#include "engine/base/os.h"
 #include "jqr/mgr/MgrCanvas.h"
 #include "jqr/pcolors/Pcolors.h"
 #include "jqr/pg/Pg.h"
@@ -115,7 +116,7 @@ char Raster::showActive(char active, char)
 
 int Raster::loadFile(const char* path, int, int)
 {
-    FILE* file = path ? fopen(path, "rb") : nullptr;
+    FILE* file = OSfopenChecked(path, "rb");
     if (!file)
         return -1;
     zoomFactor = 1.0;

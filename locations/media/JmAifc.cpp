@@ -1,5 +1,6 @@
 #include "locations/media/JmAifc.h"
 
+#include "engine/base/os.h"
 #include "platform/hdsp/hdsp.h"
 
 #include <algorithm>
@@ -107,7 +108,7 @@ bool JmAifc::isClip(const char* path)
 {
     if (!path || strlen(path) >= PATH_SIZE)
         return false;
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = OSopenChecked(path, O_RDONLY);
     if (fd < 0)
         return false;
     int kind = afIdentifyFD(fd);

@@ -45,6 +45,8 @@ const char* JmDocDisplayArea::className()
 
 void JmDocDisplayArea::widgetDestroyed()
 {
+    // Xt destroys the windows after the destroy callbacks.
+    destroyGlContext();
     WfComponent::widgetDestroyed();
     _glDoc = _imgDoc = _sgmlDoc = _vsb = nullptr;
 }
@@ -74,18 +76,18 @@ void JmDocDisplayArea::buildGlDoc(int gl)
                               nullptr);
 }
 
+void JmDocDisplayArea::destroyGlContext()
+{
+    if (!_glCtx)
+        return;
+    JmXErrorTrap trap(_glDisplay);
+    mvDestroyOpenGLContext(_glDisplay, _glDoc ? XtWindow(_glDoc) : None, _glCtx);
+    _glCtx = nullptr;
+}
+
 void JmDocDisplayArea::closeGlDoc()
 {
-    if (_glCtx) {
-        JmXErrorTrap trap(_glDisplay);
-        // The drawing area goes with the window's tree: without _w it may be gone.
-        Widget area = _w ? _glDoc : nullptr;
-        XVisualInfo* visual = nullptr;
-        if (area)
-            XtVaGetValues(area, GLwNvisualInfo, &visual, nullptr);
-        mvDestroyOpenGLContext(_glDisplay, visual, area ? XtWindow(area) : None, _glCtx);
-        _glCtx = nullptr;
-    }
+    destroyGlContext();
     // The widgets may already have gone with the window's tree.
     if (!_w)
         return;

@@ -18,7 +18,8 @@ public:
     // Destroys the GL context with the area.
     ~JmDocDisplayArea() override;
     const char* className() override;
-    // The children go with the form.
+    // The children go with the form, and the GL context with them while their windows are
+    // still there.
     void widgetDestroyed() override;
 
     void setTopAttachment(Widget w);
@@ -41,6 +42,8 @@ public:
     GLXContext glContext() const { return _glCtx; }
 
 private:
+    void destroyGlContext();
+
     Widget _glDoc;
     Widget _imgDoc;
     Widget _sgmlDoc;

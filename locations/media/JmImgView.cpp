@@ -12,6 +12,7 @@
 #include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
 
+#include "engine/base/os.h"
 #include "locations/books/JmBookText.h"
 #include "locations/media/JmDocDisplayArea.h"
 #include "locations/media/JmImage.h"
@@ -169,7 +170,7 @@ Widget JmImgView::create(Widget parent)
 
 int JmImgView::determineType()
 {
-    int fd = ::open(_fname, O_RDONLY);
+    int fd = OSopenChecked(_fname, O_RDONLY);
     if (fd < 0) {
         _err = JmMediaFormat("objOpenErr", _fname);
         return UNKNOWN;

@@ -17,6 +17,7 @@
 #include "locations/media/JmMovieIcons.h"
 #include "locations/media/JmSceneBridge.h"
 #include "movie/mv.h"
+#include "movie/playback/mvplay.h"
 #include "movie/player/MovieController.h"
 #include "platform/ostrel/kwbdladd.h"
 #include "platform/wf/WfApp.h"
@@ -29,6 +30,7 @@ struct SceneBridge {
     JmSceneViewerProc viewer = nullptr;
     JmSceneReadProc read = nullptr;
     JmSceneShowProc show = nullptr;
+    JmSceneWindowProc window = nullptr;
     JmSceneDestroyProc destroy = nullptr;
     JmSceneUnrefProc unref = nullptr;
 };
@@ -59,10 +61,11 @@ const SceneBridge* sceneBridge()
     bridge.viewer = reinterpret_cast<JmSceneViewerProc>(dlsym(handle, "jmSceneViewer"));
     bridge.read = reinterpret_cast<JmSceneReadProc>(dlsym(handle, "jmSceneRead"));
     bridge.show = reinterpret_cast<JmSceneShowProc>(dlsym(handle, "jmSceneShow"));
+    bridge.window = reinterpret_cast<JmSceneWindowProc>(dlsym(handle, "jmSceneWindow"));
     bridge.destroy = reinterpret_cast<JmSceneDestroyProc>(dlsym(handle, "jmSceneDestroy"));
     bridge.unref = reinterpret_cast<JmSceneUnrefProc>(dlsym(handle, "jmSceneUnref"));
-    if (!bridge.init || !bridge.viewer || !bridge.read || !bridge.show || !bridge.destroy ||
-        !bridge.unref)
+    if (!bridge.init || !bridge.viewer || !bridge.read || !bridge.show || !bridge.window ||
+        !bridge.destroy || !bridge.unref)
         return nullptr;
     loaded = true;
     return &bridge;
@@ -81,6 +84,17 @@ WfIconButton* movieButton(const char* name, Widget form, const char* const* icon
     XtAddCallback(w, XmNactivateCallback, callback, view);
     button->show();
     return button;
+}
+
+// Why a movie was not shown: the library's reason, or that every player is taken.
+JmStr movieRefusal(const std::string& reason)
+{
+    if (!reason.empty())
+        return JmMediaFormat("objMovieReadErr", reason.c_str());
+    if (MovieController::playerCount() >= MovieController::MAX_PLAYERS)
+        return JmMediaFormat("objMovieLimitErr",
+                             std::to_string(MovieController::MAX_PLAYERS).c_str());
+    return JmMediaFormat("objUnsupportedErr", "Movie");
 }
 
 } // namespace
@@ -105,8 +119,7 @@ Widget JmImgView::updateMovie(Widget parent)
         delete _movie;
         _movie = nullptr;
         XtDestroyWidget(board);
-        _err = reason.empty() ? JmMediaFormat("objUnsupportedErr", "Movie")
-                              : JmMediaFormat("objMovieReadErr", reason.c_str());
+        _err = movieRefusal(reason);
         return nullptr;
     }
     _movie->show();
@@ -192,7 +205,10 @@ void* JmImgView::readSceneGraph(const char* path)
 void JmImgView::destroyScene()
 {
     const SceneBridge* bridge = _inv ? sceneBridge() : nullptr;
+    // The viewer destroys its GL context with it, and leaves it current after drawing.
     if (bridge)
-        bridge->destroy(_inv);
+        mvReleaseOpenGLWindow(theApplication->display(), bridge->window(_inv),
+                              [](Display*, void* viewer) { sceneBridge()->destroy(viewer); },
+                              _inv);
     _inv = nullptr;
 }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/base/os.h"
 #include "locations/media/JmImage.h"
 #include "platform/wf/WfGetResource.h"
 
@@ -15,7 +16,7 @@ const size_t PRINT_BLOCK = 10240;
 // Copies the file into out whole; false when it cannot be read or a write fails.
 bool copyFileTo(const char* path, FILE* out)
 {
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    int fd = OSopenChecked(path, O_RDONLY);
     if (fd < 0)
         return false;
     char block[PRINT_BLOCK];

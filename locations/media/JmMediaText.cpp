@@ -15,7 +15,8 @@ const MediaDefault mediaDefaults[] = {
     {"objFnameErr", "The figure reference names no file."},
     {"objDispErr", "Cannot display %s."},
     {"objOpenErr", "Cannot open %s."},
-    {"objMissingErr", "The figure file %s is missing: the book's figures go in its figures folder."},
+    {"objMissingErr",
+     "The figure file %s is missing: the book's figures go in its figures folder."},
     {"objUnsupportedErr", "%s objects cannot be shown here."},
     {"objNoRGBErr", "This picture cannot be shown: the display offers no GL drawing."},
     {"objRGBReadErr", "The RGB image file %s cannot be read: it is damaged or of another kind."},
@@ -25,6 +26,9 @@ const MediaDefault mediaDefaults[] = {
     {"objDefHeight", "300"},
     {"hotspotMsg", "That was the last hotspot; \"next\" starts again at the first."},
     {"objMovieReadErr", "This movie cannot be shown: %s."},
+    {"objMovieLimitErr",
+     "This movie cannot be shown: %s movies are open already, the most at once. Close one to "
+     "show this one."},
     {"objNoSoundDevice",
      "No sound device to play this clip on (%s); VORDIX_AUDIO_DEVICE names another."},
 };

@@ -20,6 +20,8 @@ typedef void* (*JmSceneReadProc)(const char* path);
 // Gives the viewer the scene (the viewer takes its own reference and the caller's goes) and
 // shows it in form.
 typedef void (*JmSceneShowProc)(void* viewer, void* scene, Widget form);
+// The window the viewer draws into with GL.
+typedef Window (*JmSceneWindowProc)(void* viewer);
 // Destroys the viewer and the scene it shows.
 typedef void (*JmSceneDestroyProc)(void* viewer);
 // Drops the reference of a scene that was never shown.

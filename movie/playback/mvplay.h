@@ -98,11 +98,15 @@ int mvGetFrameDisplay(void);
 
 void mvGrabUlmoGL(void);
 void mvReleaseUlmoGL(void);
-// Destroys a context made for visual that drew into window (None once the window is gone),
-// under the GL lock; the window may be destroyed afterwards. The movies bound with the context
-// are closed first. What the calling thread had current stays current, unless it was context.
-void mvDestroyOpenGLContext(Display* display, XVisualInfo* visual, Window window,
-                            GLXContext context);
+// Runs release(display, data), which destroys GL contexts that drew into window (None once the
+// window is gone), under the GL lock; the window may be destroyed afterwards. Contexts current
+// on the calling thread are unbound first, and none is current afterwards: GL code binds its
+// context before it draws.
+void mvReleaseOpenGLWindow(Display* display, Window window, void (*release)(Display*, void*),
+                           void* data);
+// Destroys a context that drew into window as mvReleaseOpenGLWindow does; the movies bound
+// with it are closed before.
+void mvDestroyOpenGLContext(Display* display, Window window, GLXContext context);
 
 int mvGetEventFD(int* fd);
 void mvSetSelectEvents(int mask);

@@ -283,11 +283,8 @@ MovieController::~MovieController()
         close(movieFileFD);
     if (inputId)
         XtRemoveInput(inputId);
-    if (retconfig) {
-        XVisualInfo* visual = nullptr;
-        XtVaGetValues(glDraw, GLwNvisualInfo, &visual, nullptr);
-        mvDestroyOpenGLContext(dpy, visual, XtWindow(glDraw), retconfig);
-    }
+    if (retconfig)
+        mvDestroyOpenGLContext(dpy, XtWindow(glDraw), retconfig);
     if (popup)
         XtDestroyWidget(popup);
     if (_baseWidget)

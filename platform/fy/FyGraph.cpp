@@ -1,6 +1,7 @@
 #include "platform/fy/FyGraph.h"
 
 #include "platform/fy/FyCoreClass.h"
+#include "platform/fy/FyTreeLayout.h"
 
 #include <Xm/DrawingAP.h>
 #include <Xm/ManagerP.h>
@@ -26,6 +27,29 @@ struct FyGraphClassRec {
     FyGraphClassPart graph_class;
 };
 
+// One node of the laid-out tree: its parent's index (-1 for a root), its outer size, its widget
+// if it has one, and its place in the last layout, which may lie beyond what a window position
+// holds.
+struct Item {
+    int parent;
+    int width;
+    int height;
+    Widget widget;
+    int x;
+    int y;
+    bool parked; // left out of the graph's window onto the layout
+    bool gone; // its widget was destroyed, and the tree was taken from the widgets
+};
+
+struct Model {
+    std::vector<Item> items;
+    bool client = false; // the items came from FyGraphSetItems, not from the managed children
+    bool resized = false; // a widget handed to an item had another size than the item
+    bool building = false;
+    FyGraphBuildProc build = nullptr;
+    XtPointer closure = nullptr;
+};
+
 struct FyGraphPart {
     int auto_layout_mode;
     int arc_draw_mode;
@@ -36,6 +60,7 @@ struct FyGraphPart {
     // Where the graph's window onto the layout starts (see placeNodes).
     int origin_x;
     int origin_y;
+    Model* model;
 };
 
 struct FyGraphRec {
@@ -50,11 +75,7 @@ struct FyGraphRec {
 struct FyGraphConstraintPart {
     Widget parent_node;
     int node_position;
-    // The node's place in the last layout, which may lie beyond what a window position holds,
-    // and whether the graph's window onto the layout leaves it out.
-    int layout_x;
-    int layout_y;
-    Boolean parked;
+    int item; // the child's item in the last layout, -1 for none
 };
 
 struct FyGraphConstraintRec {
@@ -117,23 +138,49 @@ void redraw(Widget w)
         XClearArea(XtDisplay(w), XtWindow(w), 0, 0, 0, 0, True);
 }
 
+Model& model(Widget graph)
+{
+    return *part(graph).model;
+}
+
 void initialize(Widget, Widget created, ArgList, Cardinal*)
 {
     part(created).arc_gc = nullptr;
     part(created).origin_x = part(created).origin_y = 0;
+    part(created).model = new Model;
 }
 
 void constraintInitialize(Widget, Widget created, ArgList, Cardinal*)
 {
-    FyGraphConstraintPart& c = constraintOf(created);
-    c.layout_x = c.layout_y = 0;
-    c.parked = False;
+    constraintOf(created).item = -1;
+}
+
+// The item of a child, if the child is still its widget.
+Item* itemOf(Widget child)
+{
+    Model& m = model(XtParent(child));
+    int i = constraintOf(child).item;
+    if (i < 0 || i >= static_cast<int>(m.items.size()) ||
+        m.items[static_cast<size_t>(i)].widget != child)
+        return nullptr;
+    return &m.items[static_cast<size_t>(i)];
+}
+
+// A destroyed node's item forgets it: a client's item may be built again, a child's is gone.
+void constraintDestroy(Widget child)
+{
+    if (Item* it = itemOf(child)) {
+        it->widget = nullptr;
+        it->gone = !model(XtParent(child)).client;
+    }
 }
 
 void destroy(Widget w)
 {
     if (part(w).arc_gc)
         XtReleaseGC(w, part(w).arc_gc);
+    delete part(w).model;
+    part(w).model = nullptr;
 }
 
 GC arcGC(Widget w)
@@ -176,80 +223,6 @@ int outerHeight(Widget w)
     return w->core.height + 2 * w->core.border_width;
 }
 
-struct Layout {
-    bool horizontal;
-    int childSpacing;
-    int siblingSpacing;
-    std::map<Widget, std::vector<Widget>> children;
-    std::map<Widget, int> depth;
-    std::map<Widget, int> band;
-    std::vector<int> levelExtent; // along the main axis, per level
-    std::map<Widget, std::pair<int, int>> place;
-
-    int along(Widget w) const { return horizontal ? outerWidth(w) : outerHeight(w); }
-    int across(Widget w) const { return horizontal ? outerHeight(w) : outerWidth(w); }
-
-    // The walks keep their own stacks: a tree may nest deeper than the call stack would reach.
-    // Each node before its children, with its level.
-    std::vector<std::pair<Widget, int>> preOrder(Widget root)
-    {
-        std::vector<std::pair<Widget, int>> all, todo {{root, 0}};
-        while (!todo.empty()) {
-            std::pair<Widget, int> n = todo.back();
-            todo.pop_back();
-            all.push_back(n);
-            const std::vector<Widget>& kids = children[n.first];
-            for (auto k = kids.rbegin(); k != kids.rend(); ++k)
-                todo.emplace_back(*k, n.second + 1);
-        }
-        return all;
-    }
-
-    // Each node's level, the extent of each level and each node's band across: its own size
-    // or its children's bands side by side, whichever is more.
-    void measure(const std::vector<std::pair<Widget, int>>& tree)
-    {
-        for (const auto& [n, level] : tree) {
-            depth[n] = level;
-            if (static_cast<int>(levelExtent.size()) <= level)
-                levelExtent.resize(static_cast<size_t>(level) + 1, 0);
-            levelExtent[static_cast<size_t>(level)] =
-                std::max(levelExtent[static_cast<size_t>(level)], along(n));
-        }
-        for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
-            Widget n = it->first;
-            band[n] = std::max(across(n), span(n));
-        }
-    }
-
-    // The children's bands side by side.
-    int span(Widget n)
-    {
-        const std::vector<Widget>& kids = children[n];
-        int total = 0;
-        for (size_t i = 0; i < kids.size(); ++i)
-            total += band[kids[i]] + (i ? siblingSpacing : 0);
-        return total;
-    }
-
-    // Each node centred in its band, its children's bands centred under it.
-    void position(const std::vector<std::pair<Widget, int>>& tree, int start,
-                  const std::vector<int>& levelStart)
-    {
-        std::map<Widget, int> bandStart {{tree.front().first, start}};
-        for (const auto& entry : tree) {
-            Widget n = entry.first;
-            int b = band[n], from = bandStart[n];
-            place[n] = {levelStart[static_cast<size_t>(depth[n])], from + (b - across(n)) / 2};
-            int at = from + (b - span(n)) / 2;
-            for (Widget k : children[n]) {
-                bandStart[k] = at;
-                at += band[k] + siblingSpacing;
-            }
-        }
-    }
-};
-
 // Whether each node's chain of managed parents ends at a root rather than looping; a node
 // whose chain loops (or runs into a loop) is made a root. Each chain is followed once.
 std::map<Widget, Widget> treeParents(const std::vector<Widget>& nodes,
@@ -288,56 +261,267 @@ bool byPosition(Widget a, Widget b)
     return constraintOf(a).node_position < constraintOf(b).node_position;
 }
 
-void drawArcs(Widget w)
+// The tree as the managed children and their parent constraints tell it.
+void itemsFromChildren(Widget graph)
+{
+    std::vector<Widget> nodes = managedNodes(graph);
+    std::stable_sort(nodes.begin(), nodes.end(), byPosition);
+    std::set<Widget> managed(nodes.begin(), nodes.end());
+    std::map<Widget, Widget> parents = treeParents(nodes, managed);
+    std::map<Widget, int> index;
+    for (size_t i = 0; i < nodes.size(); i++)
+        index[nodes[i]] = static_cast<int>(i);
+    Model& m = model(graph);
+    m.client = false;
+    m.items.assign(nodes.size(), Item {});
+    for (size_t i = 0; i < nodes.size(); i++) {
+        Widget p = parents[nodes[i]];
+        m.items[i].parent = p ? index[p] : -1;
+        m.items[i].widget = nodes[i];
+        constraintOf(nodes[i]).item = static_cast<int>(i);
+    }
+}
+
+// Places the items, taking the size of those that have a widget from it.
+void layOut(Widget graph)
+{
+    FyGraphPart& g = part(graph);
+    bool horizontal = g.orientation != XmVERTICAL;
+    std::vector<Item>& items = model(graph).items;
+    std::vector<FyTreeNode> nodes(items.size());
+    for (size_t i = 0; i < items.size(); i++) {
+        Item& it = items[i];
+        if (it.widget) {
+            it.width = outerWidth(it.widget);
+            it.height = outerHeight(it.widget);
+        }
+        nodes[i] = {it.parent, horizontal ? it.width : it.height, horizontal ? it.height : it.width,
+                    0, 0};
+    }
+    XmDrawingAreaPart& da = reinterpret_cast<FyGraphWidget>(graph)->drawing_area;
+    FyTreeSpacing spacing = {horizontal ? da.margin_width : da.margin_height,
+                             horizontal ? da.margin_height : da.margin_width, g.child_spacing,
+                             g.sibling_spacing};
+    FyLayOutTree(nodes, spacing);
+    for (size_t i = 0; i < items.size(); i++) {
+        items[i].x = horizontal ? nodes[i].at : nodes[i].offset;
+        items[i].y = horizontal ? nodes[i].offset : nodes[i].at;
+    }
+}
+
+// The part of the graph its parent shows, in the graph's coordinates.
+XRectangle viewOf(Widget graph)
+{
+    Widget parent = XtParent(graph);
+    int x = std::max(0, -graph->core.x), y = std::max(0, -graph->core.y);
+    int right = std::min<int>(graph->core.width, parent->core.width - graph->core.x);
+    int bottom = std::min<int>(graph->core.height, parent->core.height - graph->core.y);
+    return {static_cast<short>(x), static_cast<short>(y),
+            static_cast<unsigned short>(std::max(0, right - x)),
+            static_cast<unsigned short>(std::max(0, bottom - y))};
+}
+
+struct Box {
+    int left, top, right, bottom;
+    bool meets(const Box& o) const
+    {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+};
+
+Box boxOf(Widget graph, const Item& it)
+{
+    int x = it.x - part(graph).origin_x, y = it.y - part(graph).origin_y;
+    return {x, y, x + it.width, y + it.height};
+}
+
+void moveWidget(Widget graph, const Item& it);
+void fitSize(Widget graph);
+
+// Whether an arc's end is drawn: its node is in the window and, if it has a widget, managed.
+bool shows(const Item& it)
+{
+    return !it.parked && !it.gone && (!it.widget || XtIsManaged(it.widget));
+}
+
+void drawArc(Widget w, const Item& p, const Item& child, bool horizontal)
+{
+    Box a = boxOf(w, p), b = boxOf(w, child);
+    int x1, y1, x2, y2;
+    if (horizontal) {
+        x1 = a.right, y1 = (a.top + a.bottom) / 2;
+        x2 = b.left, y2 = (b.top + b.bottom) / 2;
+    } else {
+        x1 = (a.left + a.right) / 2, y1 = a.bottom;
+        x2 = (b.left + b.right) / 2, y2 = b.top;
+    }
+    GC gc = arcGC(w);
+    Display* dpy = XtDisplay(w);
+    if (part(w).arc_draw_mode != 1) {
+        XDrawLine(dpy, XtWindow(w), gc, x1, y1, x2, y2);
+        return;
+    }
+    XPoint pts[4];
+    pts[0] = {static_cast<short>(x1), static_cast<short>(y1)};
+    if (horizontal) {
+        int mid = (x1 + x2) / 2;
+        pts[1] = {static_cast<short>(mid), static_cast<short>(y1)};
+        pts[2] = {static_cast<short>(mid), static_cast<short>(y2)};
+    } else {
+        int mid = (y1 + y2) / 2;
+        pts[1] = {static_cast<short>(x1), static_cast<short>(mid)};
+        pts[2] = {static_cast<short>(x2), static_cast<short>(mid)};
+    }
+    pts[3] = {static_cast<short>(x2), static_cast<short>(y2)};
+    XDrawLines(dpy, XtWindow(w), gc, pts, 4, CoordModeOrigin);
+}
+
+// The arcs that cross the part shown (and the region exposed): a deep tree's others cost no
+// drawing request.
+void drawArcs(Widget w, Region region)
 {
     if (!XtIsRealized(w))
         return;
-    std::vector<Widget> nodes = managedNodes(w);
-    std::set<Widget> managed(nodes.begin(), nodes.end());
+    XRectangle view = viewOf(w);
+    Box shown = {view.x, view.y, view.x + view.width, view.y + view.height};
     bool horizontal = part(w).orientation != XmVERTICAL;
-    GC gc = arcGC(w);
-    Display* dpy = XtDisplay(w);
-    for (Widget child : nodes) {
-        Widget p = managedParent(child, managed);
-        if (!p || constraintOf(p).parked || constraintOf(child).parked)
+    const std::vector<Item>& items = model(w).items;
+    for (const Item& child : items) {
+        if (child.parent < 0)
             continue;
-        int x1, y1, x2, y2;
-        if (horizontal) {
-            x1 = p->core.x + outerWidth(p);
-            y1 = p->core.y + outerHeight(p) / 2;
-            x2 = child->core.x;
-            y2 = child->core.y + outerHeight(child) / 2;
-        } else {
-            x1 = p->core.x + outerWidth(p) / 2;
-            y1 = p->core.y + outerHeight(p);
-            x2 = child->core.x + outerWidth(child) / 2;
-            y2 = child->core.y;
-        }
-        if (part(w).arc_draw_mode == 1) {
-            XPoint pts[4];
-            pts[0] = {static_cast<short>(x1), static_cast<short>(y1)};
-            if (horizontal) {
-                int mid = (x1 + x2) / 2;
-                pts[1] = {static_cast<short>(mid), static_cast<short>(y1)};
-                pts[2] = {static_cast<short>(mid), static_cast<short>(y2)};
-            } else {
-                int mid = (y1 + y2) / 2;
-                pts[1] = {static_cast<short>(x1), static_cast<short>(mid)};
-                pts[2] = {static_cast<short>(x2), static_cast<short>(mid)};
-            }
-            pts[3] = {static_cast<short>(x2), static_cast<short>(y2)};
-            XDrawLines(dpy, XtWindow(w), gc, pts, 4, CoordModeOrigin);
-        } else {
-            XDrawLine(dpy, XtWindow(w), gc, x1, y1, x2, y2);
-        }
+        const Item& p = items[static_cast<size_t>(child.parent)];
+        if (!shows(p) || !shows(child))
+            continue;
+        Box a = boxOf(w, p), b = boxOf(w, child);
+        Box around = {std::min(a.left, b.left), std::min(a.top, b.top),
+                      std::max(a.right, b.right) + 1, std::max(a.bottom, b.bottom) + 1};
+        if (!around.meets(shown))
+            continue;
+        if (region &&
+            XRectInRegion(region, around.left, around.top,
+                          static_cast<unsigned>(around.right - around.left),
+                          static_cast<unsigned>(around.bottom - around.top)) == RectangleOut)
+            continue;
+        drawArc(w, p, child, horizontal);
     }
+}
+
+// Windows stand at 16-bit positions, so a layout deeper or wider than that is shown through a
+// window of that span: the nodes inside it are placed relative to its origin, the others are
+// parked left of and above the graph, where nothing of them shows (they would otherwise wrap
+// round and be drawn over the first levels). An origin that leaves every node out goes back
+// to the layout's start.
+const int fySpan = 32767;
+
+bool placeInside(const Item& it, int x, int y)
+{
+    return x >= 0 && y >= 0 && x + it.width <= fySpan && y + it.height <= fySpan;
+}
+
+void moveWidget(Widget graph, const Item& it)
+{
+    if (!it.widget)
+        return;
+    Box b = boxOf(graph, it);
+    if (it.parked)
+        b.left = b.top = -fySpan;
+    XtMoveWidget(it.widget, static_cast<Position>(b.left), static_cast<Position>(b.top));
+}
+
+void placeNodes(Widget graph)
+{
+    FyGraphPart& g = part(graph);
+    std::vector<Item>& items = model(graph).items;
+    bool any = false;
+    for (const Item& it : items)
+        any = any || placeInside(it, it.x - g.origin_x, it.y - g.origin_y);
+    if (!any)
+        g.origin_x = g.origin_y = 0;
+    for (Item& it : items) {
+        it.parked = !placeInside(it, it.x - g.origin_x, it.y - g.origin_y);
+        moveWidget(graph, it);
+    }
+    redraw(graph);
+}
+
+// The size just large enough for the nodes in the graph's window and its margins.
+XtWidgetGeometry wantedSize(Widget graph)
+{
+    XmDrawingAreaPart& da = reinterpret_cast<FyGraphWidget>(graph)->drawing_area;
+    int right = 0, bottom = 0;
+    for (const Item& it : model(graph).items) {
+        if (it.parked || it.gone)
+            continue;
+        Box b = boxOf(graph, it);
+        right = std::max(right, b.right);
+        bottom = std::max(bottom, b.bottom);
+    }
+    XtWidgetGeometry size = {};
+    size.request_mode = CWWidth | CWHeight;
+    size.width = static_cast<Dimension>(std::clamp(right + da.margin_width, 1, fySpan));
+    size.height = static_cast<Dimension>(std::clamp(bottom + da.margin_height, 1, fySpan));
+    return size;
+}
+
+void fitSize(Widget graph)
+{
+    XtWidgetGeometry size = wantedSize(graph);
+    XtVaSetValues(graph, XmNwidth, size.width, XmNheight, size.height, nullptr);
+}
+
+// The size the laid-out nodes take, not the drawing area's span of the children: most nodes of
+// a large tree have none.
+XtGeometryResult queryGeometry(Widget w, XtWidgetGeometry* intended, XtWidgetGeometry* preferred)
+{
+    if (model(w).items.empty())
+        return superclass()->core_class.query_geometry(w, intended, preferred);
+    *preferred = wantedSize(w);
+    if ((intended->request_mode & (CWWidth | CWHeight)) == (CWWidth | CWHeight) &&
+        intended->width == preferred->width && intended->height == preferred->height)
+        return XtGeometryYes;
+    if (preferred->width == w->core.width && preferred->height == w->core.height)
+        return XtGeometryNo;
+    return XtGeometryAlmost;
+}
+
+// Asks the builder for the widgets of the items near the part shown: that part and as much
+// again around it, so that scrolling a little finds its nodes made. Items whose widget comes
+// out of another size than they had make the tree laid out again, and the part looked at again.
+void buildInView(Widget graph)
+{
+    Model& m = model(graph);
+    if (!m.build || m.building)
+        return;
+    m.building = true;
+    for (int round = 0; round < 4; round++) {
+        XRectangle view = viewOf(graph);
+        Box near = {view.x - view.width, view.y - view.height, view.x + 2 * view.width,
+                    view.y + 2 * view.height};
+        std::vector<Cardinal> wanted;
+        for (size_t i = 0; i < m.items.size(); i++) {
+            const Item& it = m.items[i];
+            if (!it.widget && !it.parked && !it.gone && boxOf(graph, it).meets(near))
+                wanted.push_back(static_cast<Cardinal>(i));
+        }
+        if (wanted.empty())
+            break;
+        m.resized = false;
+        m.build(graph, m.closure, wanted.data(), static_cast<Cardinal>(wanted.size()));
+        if (!m.resized)
+            break;
+        layOut(graph);
+        placeNodes(graph);
+        fitSize(graph);
+    }
+    m.building = false;
 }
 
 void expose(Widget w, XEvent* event, Region region)
 {
     if (superclass()->core_class.expose)
         superclass()->core_class.expose(w, event, region);
-    drawArcs(w);
+    drawArcs(w, region);
+    buildInView(w);
 }
 
 // The graph places its children itself (FyGraphLayout) and takes its size from them only when
@@ -361,11 +545,19 @@ XtGeometryResult geometryManager(Widget child, XtWidgetGeometry* request, XtWidg
     return XtGeometryYes;
 }
 
+// The drawing area moves every child left of or above its margins onto them, the nodes parked
+// outside the graph's window too, and takes the size of the children it has: the nodes go back
+// where the layout put them, and the graph takes the size of the whole layout, most of whose
+// nodes have no widget.
 void changeManaged(Widget w)
 {
-    if (part(w).auto_layout_mode)
+    if (part(w).auto_layout_mode && !model(w).client)
         FyGraphLayout(w);
     reinterpret_cast<CompositeWidgetClass>(superclass())->composite_class.change_managed(w);
+    for (const Item& it : model(w).items)
+        moveWidget(w, it);
+    if (!model(w).items.empty())
+        fitSize(w);
     redraw(w);
 }
 
@@ -391,16 +583,24 @@ Boolean constraintSetValues(Widget old, Widget, Widget child, ArgList, Cardinal*
     Widget graph = XtParent(child);
     if ((constraintOf(old).parent_node != constraintOf(child).parent_node ||
          constraintOf(old).node_position != constraintOf(child).node_position) &&
-        part(graph).auto_layout_mode && XtIsManaged(child)) {
+        part(graph).auto_layout_mode && XtIsManaged(child) && !model(graph).client) {
         FyGraphLayout(graph);
         redraw(graph);
     }
     return False;
 }
 
+CoreClassPart graphCoreClassPart()
+{
+    CoreClassPart core =
+        FyCoreClassPart(superclass(), "FyGraph", sizeof(FyGraphRec), initialize, resources,
+                        XtNumber(resources), destroy, expose, setValues);
+    core.query_geometry = queryGeometry;
+    return core;
+}
+
 FyGraphClassRec fyGraphClassRec = {
-    FyCoreClassPart(superclass(), "FyGraph", sizeof(FyGraphRec), initialize, resources,
-                    XtNumber(resources), destroy, expose, setValues),
+    graphCoreClassPart(),
     {
         geometryManager, // geometry_manager
         changeManaged, // change_managed
@@ -413,7 +613,7 @@ FyGraphClassRec fyGraphClassRec = {
         XtNumber(constraintResources), // num_resources
         sizeof(FyGraphConstraintRec), // constraint_size
         constraintInitialize, // initialize
-        nullptr, // destroy
+        constraintDestroy, // destroy
         constraintSetValues, // set_values
         nullptr, // extension
     },
@@ -430,37 +630,9 @@ FyGraphClassRec fyGraphClassRec = {
     {nullptr}, // graph
 };
 
-// Windows stand at 16-bit positions, so a layout deeper or wider than that is shown through a
-// window of that span: the nodes inside it are placed relative to its origin, the others are
-// parked left of and above the graph, where nothing of them shows (they would otherwise wrap
-// round and be drawn over the first levels). An origin that leaves every node out goes back
-// to the layout's start.
-const int fySpan = 32767;
-
-bool placeInside(Widget n, int x, int y)
+bool isGraph(Widget graph)
 {
-    return x >= 0 && y >= 0 && x + outerWidth(n) <= fySpan && y + outerHeight(n) <= fySpan;
-}
-
-void placeNodes(Widget graph)
-{
-    FyGraphPart& g = part(graph);
-    std::vector<Widget> nodes = managedNodes(graph);
-    bool any = false;
-    for (Widget n : nodes)
-        any = any || placeInside(n, constraintOf(n).layout_x - g.origin_x,
-                                 constraintOf(n).layout_y - g.origin_y);
-    if (!any)
-        g.origin_x = g.origin_y = 0;
-    for (Widget n : nodes) {
-        FyGraphConstraintPart& c = constraintOf(n);
-        int x = c.layout_x - g.origin_x, y = c.layout_y - g.origin_y;
-        c.parked = !placeInside(n, x, y);
-        if (c.parked)
-            x = y = -fySpan;
-        XtMoveWidget(n, static_cast<Position>(x), static_cast<Position>(y));
-    }
-    redraw(graph);
+    return graph && XtIsSubclass(graph, fyGraphWidgetClass) && part(graph).model;
 }
 
 } // namespace
@@ -474,62 +646,97 @@ Widget FyCreateGraph(Widget parent, const char* name, ArgList args, Cardinal num
 
 void FyGraphLayout(Widget graph)
 {
-    if (!graph || !XtIsSubclass(graph, fyGraphWidgetClass))
+    if (!isGraph(graph))
         return;
-    std::vector<Widget> nodes = managedNodes(graph);
-    std::stable_sort(nodes.begin(), nodes.end(), byPosition);
-    std::set<Widget> managed(nodes.begin(), nodes.end());
-    FyGraphPart& g = part(graph);
-    Layout layout;
-    layout.horizontal = g.orientation != XmVERTICAL;
-    layout.childSpacing = g.child_spacing;
-    layout.siblingSpacing = g.sibling_spacing;
-    std::map<Widget, Widget> parents = treeParents(nodes, managed);
-    std::vector<Widget> roots;
-    for (Widget n : nodes) {
-        if (Widget p = parents[n])
-            layout.children[p].push_back(n);
-        else
-            roots.push_back(n);
-    }
-    std::vector<std::vector<std::pair<Widget, int>>> trees;
-    for (Widget r : roots) {
-        trees.push_back(layout.preOrder(r));
-        layout.measure(trees.back());
-    }
-    XmDrawingAreaPart& da = reinterpret_cast<FyGraphWidget>(graph)->drawing_area;
-    int mainMargin = layout.horizontal ? da.margin_width : da.margin_height;
-    int crossMargin = layout.horizontal ? da.margin_height : da.margin_width;
-    std::vector<int> levelStart;
-    int at = mainMargin;
-    for (int extent : layout.levelExtent) {
-        levelStart.push_back(at);
-        at += extent + layout.childSpacing;
-    }
-    int start = crossMargin;
-    for (const auto& tree : trees) {
-        layout.position(tree, start, levelStart);
-        start += layout.band[tree.front().first] + layout.siblingSpacing;
-    }
-    for (auto& p : layout.place) {
-        FyGraphConstraintPart& c = constraintOf(p.first);
-        c.layout_x = layout.horizontal ? p.second.first : p.second.second;
-        c.layout_y = layout.horizontal ? p.second.second : p.second.first;
-    }
+    if (!model(graph).client)
+        itemsFromChildren(graph);
+    layOut(graph);
     placeNodes(graph);
+    buildInView(graph);
+}
+
+void FyGraphSetBuilder(Widget graph, FyGraphBuildProc build, XtPointer closure)
+{
+    if (!isGraph(graph))
+        return;
+    model(graph).build = build;
+    model(graph).closure = closure;
+}
+
+void FyGraphSetItems(Widget graph, const FyGraphItem* items, Cardinal count)
+{
+    if (!isGraph(graph))
+        return;
+    Model& m = model(graph);
+    m.client = true;
+    m.items.assign(count, Item {});
+    for (Cardinal i = 0; i < count; i++) {
+        Item& it = m.items[i];
+        it.parent = items[i].parent < static_cast<int>(i) ? items[i].parent : -1;
+        it.width = items[i].width;
+        it.height = items[i].height;
+        it.widget =
+            items[i].widget && XtParent(items[i].widget) == graph ? items[i].widget : nullptr;
+        if (it.widget)
+            constraintOf(it.widget).item = static_cast<int>(i);
+    }
+    layOut(graph);
+    placeNodes(graph);
+    buildInView(graph);
+}
+
+void FyGraphSetItemWidget(Widget graph, Cardinal item, Widget widget)
+{
+    if (!isGraph(graph) || item >= model(graph).items.size() || !widget ||
+        XtParent(widget) != graph)
+        return;
+    Model& m = model(graph);
+    Item& it = m.items[item];
+    it.widget = widget;
+    constraintOf(widget).item = static_cast<int>(item);
+    if (it.width != outerWidth(widget) || it.height != outerHeight(widget)) {
+        it.width = outerWidth(widget);
+        it.height = outerHeight(widget);
+        m.resized = true;
+    }
+    moveWidget(graph, it);
+    if (m.resized && !m.building) {
+        m.resized = false;
+        layOut(graph);
+        placeNodes(graph);
+        FyGraphAdjustSize(graph);
+    }
+}
+
+Boolean FyGraphItemBox(Widget graph, Cardinal item, int* x, int* y, int* width, int* height)
+{
+    if (!isGraph(graph) || item >= model(graph).items.size())
+        return False;
+    const Item& it = model(graph).items[item];
+    *x = it.x;
+    *y = it.y;
+    *width = it.width;
+    *height = it.height;
+    return True;
+}
+
+void FyGraphShowItem(Widget graph, Cardinal item)
+{
+    if (!isGraph(graph) || item >= model(graph).items.size() || !model(graph).items[item].parked)
+        return;
+    FyGraphPart& g = part(graph);
+    const Item& it = model(graph).items[item];
+    g.origin_x = std::max(0, it.x - fySpan / 2);
+    g.origin_y = std::max(0, it.y - fySpan / 2);
+    placeNodes(graph);
+    FyGraphAdjustSize(graph);
 }
 
 void FyGraphShowAround(Widget graph, Widget node)
 {
-    if (!graph || !XtIsSubclass(graph, fyGraphWidgetClass) || !node || XtParent(node) != graph ||
-        !constraintOf(node).parked)
+    if (!isGraph(graph) || !node || XtParent(node) != graph || !itemOf(node))
         return;
-    FyGraphPart& g = part(graph);
-    const FyGraphConstraintPart& c = constraintOf(node);
-    g.origin_x = std::max(0, c.layout_x - fySpan / 2);
-    g.origin_y = std::max(0, c.layout_y - fySpan / 2);
-    placeNodes(graph);
-    FyGraphAdjustSize(graph);
+    FyGraphShowItem(graph, static_cast<Cardinal>(constraintOf(node).item));
 }
 
 void FyGraphManageAll(Widget graph)
@@ -545,17 +752,52 @@ void FyGraphManageAll(Widget graph)
 
 void FyGraphAdjustSize(Widget graph)
 {
-    if (!graph || !XtIsSubclass(graph, fyGraphWidgetClass))
+    if (!isGraph(graph))
+        return;
+    fitSize(graph);
+    buildInView(graph);
+}
+
+namespace {
+
+// How far the window moves along one axis: on by half a span when the part shown (from start,
+// size long) nears the window's end (the graph's length) and the layout goes on (to extent,
+// from the window's origin), back as far when it nears the window's start and the layout
+// begins before it.
+int followStep(int origin, int start, int size, int length, int extent)
+{
+    if (size <= 0)
+        return 0;
+    if (start + 2 * size >= length && origin + length < extent)
+        return fySpan / 2;
+    if (start <= size && origin > 0)
+        return -std::min(origin, fySpan / 2);
+    return 0;
+}
+
+} // namespace
+
+void FyGraphFollowView(Widget graph, int* dx, int* dy)
+{
+    *dx = *dy = 0;
+    if (!isGraph(graph))
         return;
     XmDrawingAreaPart& da = reinterpret_cast<FyGraphWidget>(graph)->drawing_area;
     int right = 0, bottom = 0;
-    for (Widget n : managedNodes(graph)) {
-        if (constraintOf(n).parked)
+    for (const Item& it : model(graph).items) {
+        if (it.gone)
             continue;
-        right = std::max(right, n->core.x + outerWidth(n));
-        bottom = std::max(bottom, n->core.y + outerHeight(n));
+        right = std::max(right, it.x + it.width + da.margin_width);
+        bottom = std::max(bottom, it.y + it.height + da.margin_height);
     }
-    Dimension width = static_cast<Dimension>(std::clamp(right + da.margin_width, 1, fySpan));
-    Dimension height = static_cast<Dimension>(std::clamp(bottom + da.margin_height, 1, fySpan));
-    XtVaSetValues(graph, XmNwidth, width, XmNheight, height, nullptr);
+    FyGraphPart& g = part(graph);
+    XRectangle view = viewOf(graph);
+    *dx = followStep(g.origin_x, view.x, view.width, graph->core.width, right);
+    *dy = followStep(g.origin_y, view.y, view.height, graph->core.height, bottom);
+    if (!*dx && !*dy)
+        return;
+    g.origin_x += *dx;
+    g.origin_y += *dy;
+    placeNodes(graph);
+    fitSize(graph);
 }

@@ -40,10 +40,38 @@ void FyGraphLayout(Widget graph);
 void FyGraphManageAll(Widget graph);
 /* Makes the graph just large enough for its managed children and its margins. */
 void FyGraphAdjustSize(Widget graph);
+/* A graph may be given its tree as items instead of taking it from its managed children: each
+ * item names its parent item (one before it; -1 for a root), has a size and a widget, or none
+ * yet. The graph lays the items out and draws their arcs, and asks the builder for the widgets
+ * of the items coming into view only, giving it their indexes; the builder makes them (children
+ * of the graph) and hands each back through FyGraphSetItemWidget. A tree of any size thus costs
+ * widgets only for what is near the view. The width and height of an item with a widget are the
+ * widget's; one that comes out of another size than its item had makes the graph lay out again. */
+typedef struct {
+    int parent;
+    Dimension width;
+    Dimension height;
+    Widget widget;
+} FyGraphItem;
+typedef void (*FyGraphBuildProc)(Widget graph, XtPointer closure, const Cardinal* items,
+                                 Cardinal count);
+void FyGraphSetBuilder(Widget graph, FyGraphBuildProc build, XtPointer closure);
+/* Lays the items out (as FyGraphLayout does) and builds those in view. */
+void FyGraphSetItems(Widget graph, const FyGraphItem* items, Cardinal count);
+void FyGraphSetItemWidget(Widget graph, Cardinal item, Widget widget);
+/* Where the last layout put an item, which may lie beyond what a window position holds. */
+Boolean FyGraphItemBox(Widget graph, Cardinal item, int* x, int* y, int* width, int* height);
+/* As FyGraphShowAround, for an item. */
+void FyGraphShowItem(Widget graph, Cardinal item);
 /* A layout past 32,767 pixels is shown a window of that span at a time (the children outside
  * it are not shown); this moves the window so that node, a child of the graph left out of it,
  * is in its middle, and fits the graph's size. */
 void FyGraphShowAround(Widget graph, Widget node);
+/* Moves the graph's window onto the layout on by half its span when the part of the graph its
+ * parent shows comes within that part's size of the window's edge and the layout goes on beyond
+ * it, and tells how far it moved: the caller scrolls the graph back by as much, so that the same
+ * nodes stay in view, and scrolling goes on through a layout of any length. */
+void FyGraphFollowView(Widget graph, int* dx, int* dy);
 
 #ifdef __cplusplus
 }

@@ -11,6 +11,7 @@
 #include "platform/wf/WfMenuItem.h"
 #include "platform/wf/WfNode.h"
 #include "platform/wf/WfOptionMenu.h"
+#include "platform/wf/WfScrollBarMove.h"
 
 WfGraph::WfGraph(const char* name, Widget parent)
     : WfComponent(name), _commands(nullptr), _scroller(nullptr), _graph(nullptr),
@@ -46,12 +47,26 @@ WfGraph::WfGraph(const char* name, Widget parent)
     XtSetArg(args[0], XmNmarginWidth, 10);
     XtSetArg(args[1], XmNmarginHeight, 10);
     _graph = FyCreateGraph(_scroller, "graph", args, 2);
+    FyGraphSetBuilder(_graph, buildItemsCallback, this);
+    // A layout longer than a window position reaches is scrolled through a window onto it,
+    // moved on as the scrolling nears its edge (a drag moves it once the slider is let go).
+    for (const char* name : {XmNhorizontalScrollBar, XmNverticalScrollBar}) {
+        Widget bar = nullptr;
+        XtVaGetValues(_scroller, name, &bar, nullptr);
+        for (const char* reason : {XmNvalueChangedCallback, XmNincrementCallback,
+                                   XmNdecrementCallback, XmNpageIncrementCallback,
+                                   XmNpageDecrementCallback, XmNtoTopCallback, XmNtoBottomCallback})
+            if (bar)
+                XtAddCallback(bar, reason, scrolledCallback, this);
+    }
     XtManageChild(_graph);
 }
 
 WfGraph::~WfGraph()
 {
     tearDownGraph();
+    if (_w && _graph)
+        FyGraphSetBuilder(_graph, nullptr, nullptr);
     delete _menu;
 }
 
@@ -130,26 +145,22 @@ void WfGraph::display(const std::vector<WfNode*>& nodes)
 {
     if (!_graph)
         return;
-    std::vector<WfNode*> shown;
     std::vector<Widget> manage;
     for (WfNode* node : nodes) {
         if (!node || node->_graph != this)
             continue;
-        if (!node->baseWidget())
-            node->build(_graph);
         node->_displayed = 1;
-        shown.push_back(node);
+        Dimension width = 0, height = 0;
+        if (!node->baseWidget() && !node->estimateSize(&width, &height)) {
+            node->build(_graph);
+            if (node->baseWidget())
+                XtSetMappedWhenManaged(node->baseWidget(), False);
+        }
         if (node->baseWidget() && !XtIsManaged(node->baseWidget()))
             manage.push_back(node->baseWidget());
     }
-    if (shown.empty())
-        return;
-    placeConstraints();
     if (!manage.empty())
         XtManageChildren(manage.data(), static_cast<Cardinal>(manage.size()));
-    for (WfNode* node : shown)
-        if (node->baseWidget())
-            node->show();
 }
 
 void WfGraph::undisplay(const std::vector<WfNode*>& nodes)
@@ -174,34 +185,102 @@ WfNode* WfGraph::find(const char* name) const
     return it == _byName.end() ? nullptr : it->second;
 }
 
-// Tells the graph widget the tree: each built node's nearest built ancestor, and the
-// node's place in a walk of the tree so that siblings keep the order they were added in.
-// The walks of the tree keep their own stack: a topic tree may nest deeper than the call stack
-// would reach.
-void WfGraph::placeConstraints()
-{
-    int order = 0;
-    std::vector<std::pair<WfNode*, Widget>> todo;
-    for (auto r = _roots.rbegin(); r != _roots.rend(); ++r)
-        todo.emplace_back(*r, nullptr);
-    while (!todo.empty()) {
-        auto [n, above] = todo.back();
-        todo.pop_back();
-        Widget w = n->baseWidget();
-        if (w)
-            XtVaSetValues(w, FyNparentNode, above, FyNnodePosition, order++, nullptr);
-        for (auto k = n->_children.rbegin(); k != n->_children.rend(); ++k)
-            todo.emplace_back(*k, w ? w : above);
-    }
-}
-
+// Tells the graph widget the tree of the displayed nodes, each under its parent if that is
+// displayed too, siblings in the order they were added in; a node without widgets has the
+// size it estimates. The widget then asks for the widgets of the nodes in view.
 void WfGraph::doLayout()
 {
     if (!_graph)
         return;
-    placeConstraints();
-    FyGraphLayout(_graph);
+    _items.clear();
+    std::vector<FyGraphItem> items;
+    for (WfNode* n : preOrder(_roots)) {
+        n->_item = -1;
+        if (!n->_displayed)
+            continue;
+        FyGraphItem item = {n->_parent ? n->_parent->_item : -1, 0, 0, n->baseWidget()};
+        if (!item.widget && !n->estimateSize(&item.width, &item.height))
+            continue;
+        n->_item = static_cast<int>(items.size());
+        items.push_back(item);
+        _items.push_back(n);
+    }
+    FyGraphSetItems(_graph, items.data(), static_cast<Cardinal>(items.size()));
     FyGraphAdjustSize(_graph);
+    for (WfNode* n : _items)
+        if (n->baseWidget())
+            XtSetMappedWhenManaged(n->baseWidget(), True);
+}
+
+void WfGraph::buildItemsCallback(Widget, XtPointer clientData, const Cardinal* items,
+                                 Cardinal count)
+{
+    static_cast<WfGraph*>(clientData)->buildItems(items, count);
+}
+
+// Makes the widgets of the displayed nodes that came into view; they are managed unmapped
+// first, as a node takes its size only once managed, and mapped once placed.
+void WfGraph::buildItems(const Cardinal* items, Cardinal count)
+{
+    std::vector<std::pair<Cardinal, Widget>> made;
+    std::vector<Widget> manage;
+    for (Cardinal i = 0; i < count; i++) {
+        if (items[i] >= _items.size())
+            continue;
+        WfNode* n = _items[items[i]];
+        if (!n->_displayed)
+            continue;
+        if (!n->baseWidget())
+            n->build(_graph);
+        Widget w = n->baseWidget();
+        if (!w)
+            continue;
+        made.emplace_back(items[i], w);
+        if (!XtIsManaged(w)) {
+            XtSetMappedWhenManaged(w, False);
+            manage.push_back(w);
+        }
+    }
+    if (!manage.empty())
+        XtManageChildren(manage.data(), static_cast<Cardinal>(manage.size()));
+    for (const auto& [item, w] : made)
+        FyGraphSetItemWidget(_graph, item, w);
+    for (const auto& m : made)
+        XtSetMappedWhenManaged(m.second, True);
+}
+
+void WfGraph::scrolledCallback(Widget, XtPointer clientData, XtPointer)
+{
+    static_cast<WfGraph*>(clientData)->followView();
+}
+
+void WfGraph::followView()
+{
+    int dx = 0, dy = 0;
+    FyGraphFollowView(_graph, &dx, &dy);
+    Widget horizontal = nullptr, vertical = nullptr;
+    XtVaGetValues(_scroller, XmNhorizontalScrollBar, &horizontal, XmNverticalScrollBar, &vertical,
+                  nullptr);
+    WfScrollBarMove(horizontal, -dx);
+    WfScrollBarMove(vertical, -dy);
+}
+
+void WfGraph::reveal(WfNode* node)
+{
+    if (!node || node->_graph != this || node->_item < 0 || !_graph)
+        return;
+    Cardinal item = static_cast<Cardinal>(node->_item);
+    FyGraphShowItem(_graph, item);
+    if (!node->baseWidget())
+        buildItems(&item, 1);
+    if (node->baseWidget() && _scroller)
+        XmScrollVisible(_scroller, node->baseWidget(), 10, 10);
+}
+
+bool WfGraph::layoutBox(WfNode* node, int* x, int* y, int* width, int* height) const
+{
+    return node && node->_graph == this && node->_item >= 0 && _graph &&
+           FyGraphItemBox(_graph, static_cast<Cardinal>(node->_item), x, y, width, height);
 }
 
 void WfGraph::forAllNodesDo(const std::function<void(WfNode*)>& fn)
@@ -228,6 +307,9 @@ void WfGraph::tearDownGraph()
     std::vector<WfNode*> roots;
     roots.swap(_roots);
     _byName.clear();
+    _items.clear();
+    if (_w && _graph)
+        FyGraphSetItems(_graph, nullptr, 0);
     // Children go before their parents, once the graph widget has let go of them all at once
     // (it looks over all its children at each change).
     std::vector<WfNode*> all = preOrder(roots);
@@ -280,8 +362,8 @@ void WfGraph::showOverview()
     };
     while (!fits() && !leastSpacing())
         zoom(0);
-    if (!_roots.empty() && _roots.front()->baseWidget())
-        XmScrollVisible(_scroller, _roots.front()->baseWidget(), 10, 10);
+    if (!_roots.empty())
+        reveal(_roots.front());
 }
 
 void WfGraph::zoomInCallback(Widget, XtPointer clientData, XtPointer)

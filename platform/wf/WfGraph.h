@@ -29,16 +29,20 @@ public:
     void add(WfNode* node, int position = -1);
     // Enters child under parent, before the sibling given (null appends).
     void add(WfNode* parent, WfNode* child, WfNode* before = nullptr);
-    // Shows a node, making its widgets the first time; hides it again.
+    // Shows a node, hides it again. A node that can estimate its size has its widgets made only
+    // once it comes into view; another has them made here, mapped once doLayout has placed them.
     void display(WfNode* node);
     void undisplay(WfNode* node);
-    // The same for many nodes at once: the tree is told to the graph widget once, and its
-    // children change once, since the widget looks over all of them at each change.
+    // The same for many nodes at once: the graph widget's children change once.
     void display(const std::vector<WfNode*>& nodes);
     void undisplay(const std::vector<WfNode*>& nodes);
     WfNode* find(const char* name) const;
     // Places the displayed nodes and fits the graph area to them.
     void doLayout();
+    // Brings a displayed node into view, making its widgets if it has none yet.
+    void reveal(WfNode* node);
+    // Where the last layout put a node (which may lie beyond what a window position holds).
+    bool layoutBox(WfNode* node, int* x, int* y, int* width, int* height) const;
     void forAllNodesDo(const std::function<void(WfNode*)>& fn);
     // Removes and deletes every node.
     void tearDownGraph();
@@ -60,8 +64,11 @@ private:
     static void zoomInCallback(Widget, XtPointer, XtPointer);
     static void zoomOutCallback(Widget, XtPointer, XtPointer);
     static void popupZoomMenu(Widget, XtPointer, XEvent*, Boolean*);
+    static void buildItemsCallback(Widget, XtPointer, const Cardinal*, Cardinal);
+    static void scrolledCallback(Widget, XtPointer, XtPointer);
+    void followView();
     void enter(WfNode* node);
-    void placeConstraints();
+    void buildItems(const Cardinal* items, Cardinal count);
     static std::vector<WfNode*> preOrder(const std::vector<WfNode*>& roots);
 
     Widget _commands;
@@ -71,6 +78,8 @@ private:
     WfOptionMenu* _menu;
     std::vector<WfNode*> _roots;
     std::map<std::string, WfNode*> _byName;
+    // The displayed nodes of the last layout, by their index in it.
+    std::vector<WfNode*> _items;
     int _zoomMenuBuilt;
 };
 

@@ -4,7 +4,7 @@
 
 WfNode::WfNode(const char* name, const char* label)
     : WfComponent(name), _label(label ? label : ""), _graph(nullptr), _parent(nullptr),
-      _displayed(0)
+      _displayed(0), _item(-1)
 {
 }
 
@@ -44,4 +44,9 @@ void WfNode::build(Widget parent)
     _w = XtVaCreateWidget(_name.c_str(), xmPushButtonWidgetClass, parent, nullptr);
     installDestroyHandler();
     updateVisualState();
+}
+
+bool WfNode::estimateSize(Dimension*, Dimension*)
+{
+    return false;
 }

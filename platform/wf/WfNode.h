@@ -23,6 +23,9 @@ public:
     virtual void updateVisualState();
     // Makes the node's widgets under parent (the graph widget); the base makes a button.
     virtual void build(Widget parent);
+    // The size the node's widgets will take, told without making them, if the node can tell:
+    // the graph then makes them only once the node comes into view. The base cannot.
+    virtual bool estimateSize(Dimension* width, Dimension* height);
 
     WfNode* parentNode() const { return _parent; }
     const std::vector<WfNode*>& children() const { return _children; }
@@ -37,6 +40,7 @@ private:
     WfNode* _parent;
     std::vector<WfNode*> _children;
     int _displayed;
+    int _item; // the node's index in the graph's last layout, -1 for none
 };
 
 #pragma GCC visibility pop

@@ -3,6 +3,8 @@
 #include <Xm/ScrollBar.h>
 #include <Xm/ScrolledW.h>
 
+#include "platform/wf/WfScrollBarMove.h"
+
 namespace {
 
 const int wheelSteps = 3;
@@ -16,18 +18,11 @@ Widget scrolledWindowAbove(Widget w)
     return nullptr;
 }
 
-void scrollBy(Widget bar, int steps)
+int increment(Widget bar)
 {
-    int value = 0, minimum = 0, maximum = 0, slider = 0, increment = 0, page = 0;
-    XtVaGetValues(bar, XmNvalue, &value, XmNminimum, &minimum, XmNmaximum, &maximum, XmNsliderSize,
-                  &slider, XmNincrement, &increment, XmNpageIncrement, &page, nullptr);
-    int moved = value + steps * increment;
-    if (moved > maximum - slider)
-        moved = maximum - slider;
-    if (moved < minimum)
-        moved = minimum;
-    if (moved != value)
-        XmScrollBarSetValues(bar, moved, slider, increment, page, True);
+    int step = 0;
+    XtVaGetValues(bar, XmNincrement, &step, nullptr);
+    return step;
 }
 
 void wheelHandler(Widget w, XtPointer, XEvent* event, Boolean*)
@@ -43,7 +38,7 @@ void wheelHandler(Widget w, XtPointer, XEvent* event, Boolean*)
     Widget bar = nullptr;
     XtVaGetValues(window, sideways ? XmNhorizontalScrollBar : XmNverticalScrollBar, &bar, nullptr);
     if (bar && XtIsManaged(bar))
-        scrollBy(bar, back ? -wheelSteps : wheelSteps);
+        WfScrollBarMove(bar, (back ? -wheelSteps : wheelSteps) * increment(bar));
 }
 
 } // namespace

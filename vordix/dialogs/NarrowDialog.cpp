@@ -34,6 +34,10 @@ Widget NarrowDialog::createDialog(Widget parent)
 int NarrowDialog::myPost(const char* message)
 {
     prepost();
+    // Each narrowing starts from an empty field: words typed into one that still held the last
+    // ones were run on together with them ("fontsfonts"), and nothing matched.
+    if (_keywordEntry)
+        XmTextFieldSetString(_keywordEntry, const_cast<char*>(""));
     if (message && _label) {
         XmString text = XmStringCreateLocalized(const_cast<char*>(WfResolveMessage(message)));
         XtVaSetValues(_label, XmNlabelString, text, nullptr);

@@ -2,12 +2,10 @@
 
 #include <Xm/Xm.h>
 
-#include <vector>
 
 #include "platform/wf/WfApp.h"
 #include "platform/wf/WfGetResource.h"
 #include "platform/wf/WfMenuItem.h"
-#include "platform/wf/WfNode.h"
 #include "platform/wf/WfOptionMenu.h"
 
 IVordGraph::IVordGraph(const char* name, Widget parent) : WfGraph(name, parent), small(0)
@@ -28,28 +26,6 @@ void IVordGraph::afterRealizeHook()
 
 void IVordGraph::buildZoomMenu(Widget)
 {
-}
-
-void IVordGraph::preManage(const std::vector<WfNode*>& nodes)
-{
-    std::vector<Widget> widgets;
-    for (WfNode* node : nodes) {
-        Widget w = node ? node->baseWidget() : nullptr;
-        if (!w)
-            continue;
-        XtSetMappedWhenManaged(w, False);
-        widgets.push_back(w);
-    }
-    if (!widgets.empty())
-        XtManageChildren(widgets.data(), static_cast<Cardinal>(widgets.size()));
-}
-
-void IVordGraph::mapDisplayed()
-{
-    forAllNodesDo([](WfNode* n) {
-        if (n->baseWidget() && XtIsRealized(n->baseWidget()))
-            XtSetMappedWhenManaged(n->baseWidget(), True);
-    });
 }
 
 // The tab lays the tree out one way only and has no zooming: the layout choice and the zoom

@@ -1,5 +1,5 @@
 // The topic tree's graph component: the framework graph without the controls the tree tab
-// does not use, and with node widgets kept unmapped until the layout has placed them.
+// does not use.
 #ifndef VORDIX_I_VORD_GRAPH_H
 #define VORDIX_I_VORD_GRAPH_H
 
@@ -15,10 +15,6 @@ public:
     void buildZoomMenu(Widget) override;
 
     void makeNormal() { small = 0; }
-    // Manages the nodes' base widgets without mapping them, all at once.
-    void preManage(const std::vector<WfNode*>& nodes);
-    // Maps every realized node widget.
-    void mapDisplayed();
 
     unsigned char small;
 

@@ -1,6 +1,5 @@
 #include "vordix/views/TreeView.h"
 
-#include <Xm/ScrolledW.h>
 #include <Xm/Xm.h>
 
 #include <cstdio>
@@ -21,7 +20,8 @@
 #include "platform/wf/WfSharedDialogs.h"
 
 TreeView::TreeView(const char* name, Widget parent)
-    : TreeViewUI(name, parent), _model(nullptr), _rootNode(nullptr), _selectedNode(nullptr)
+    : TreeViewUI(name, parent), _model(nullptr), _rootNode(nullptr),
+      _selectedNode(nullptr), _colors {}
 {
     if (tvGraph->graphWidget()) {
         XtVaSetValues(tvGraph->graphWidget(), FyNautoLayoutMode, 0, FyNarcDrawMode, 0, nullptr);
@@ -83,10 +83,6 @@ void TreeView::buildTreeGraph()
         return;
     _model->root()->walk([this](JmTreeNode* n) {
         VordNode* gn = new VordNode(n->id(), n->label(), n, this);
-        gn->addCallback(VordNode::actionCallback, this, &TreeView::actionWFCB);
-        gn->addCallback(VordNode::selectNodeCallback, this, &TreeView::selectNodeWFCB);
-        gn->addCallback(VordNode::expandNodeCallback, this, &TreeView::expandNodeWFCB);
-        gn->addCallback(VordNode::collapseNodeCallback, this, &TreeView::collapseNodeWFCB);
         _graphNodes[static_cast<size_t>(n->index())] = gn;
         if (!n->parent()) {
             tvGraph->add(gn, -1);
@@ -96,6 +92,14 @@ void TreeView::buildTreeGraph()
         }
         return true;
     });
+}
+
+void TreeView::connectNode(VordNode* gn)
+{
+    gn->addCallback(VordNode::actionCallback, this, &TreeView::actionWFCB);
+    gn->addCallback(VordNode::selectNodeCallback, this, &TreeView::selectNodeWFCB);
+    gn->addCallback(VordNode::expandNodeCallback, this, &TreeView::expandNodeWFCB);
+    gn->addCallback(VordNode::collapseNodeCallback, this, &TreeView::collapseNodeWFCB);
 }
 
 void TreeView::drawTreeState(JmTreeNode* node)
@@ -108,7 +112,6 @@ void TreeView::drawTreeState(JmTreeNode* node)
     XtUnmanageChild(graph);
     XtVaSetValues(graph, FyNchildSpacing, 30, FyNsiblingSpacing, 8, nullptr);
     tvGraph->doLayout();
-    tvGraph->mapDisplayed();
     XtManageChild(graph);
     if (node)
         scrollToChildren(node);
@@ -132,26 +135,21 @@ void TreeView::setNodeStates()
     showNodes(shown);
 }
 
-// A node shown for the first time is built and managed unmapped, so that it appears only
-// once the layout has placed it.
+// The graph makes the widgets of the nodes near its view only, as they come into it (each
+// takes its arrow and colour as it is built); the nodes built already are brought up to date.
 void TreeView::showNodes(const std::vector<JmTreeNode*>& shown)
 {
-    std::vector<WfNode*> nodes, fresh;
+    _colors = nodeColors();
+    std::vector<WfNode*> nodes;
+    for (JmTreeNode* n : shown)
+        nodes.push_back(_graphNodes[static_cast<size_t>(n->index())]);
+    tvGraph->display(nodes);
     for (JmTreeNode* n : shown) {
         VordNode* gn = _graphNodes[static_cast<size_t>(n->index())];
         if (!gn->baseWidget())
-            gn->build(tvGraph->graphWidget());
-        if (gn->baseWidget() && !XtIsRealized(gn->baseWidget()))
-            fresh.push_back(gn);
-        nodes.push_back(gn);
-    }
-    tvGraph->preManage(fresh);
-    tvGraph->display(nodes);
-    const NodeColors colors = nodeColors();
-    for (JmTreeNode* n : shown) {
-        VordNode* gn = _graphNodes[static_cast<size_t>(n->index())];
+            continue;
         gn->setArrowState();
-        gn->setColor(nodeColor(n, colors));
+        gn->setColor(nodeColor(n, _colors));
     }
 }
 
@@ -175,32 +173,22 @@ unsigned long TreeView::nodeColor(JmTreeNode* n, const NodeColors& colors)
     return colors.plain;
 }
 
-void TreeView::scrollTo(Widget w)
-{
-    if (!w || !tvGraph->scrolledWindow())
-        return;
-    FyGraphShowAround(tvGraph->graphWidget(), w);
-    XmScrollVisible(tvGraph->scrolledWindow(), w, 10, 10);
-}
-
+// Shows the child whose far edge lies furthest along.
 void TreeView::scrollToChildren(JmTreeNode* node)
 {
     WfNode* gn = _graphNodes[static_cast<size_t>(node->index())];
-    Widget furthest = nullptr;
+    WfNode* furthest = nullptr;
     int right = 0;
     for (WfNode* kid : gn->children()) {
-        Widget w = kid->baseWidget();
-        if (!w)
+        int x = 0, y = 0, width = 0, height = 0;
+        if (!tvGraph->layoutBox(kid, &x, &y, &width, &height))
             continue;
-        Position x = 0;
-        Dimension width = 0;
-        XtVaGetValues(w, XmNx, &x, XmNwidth, &width, nullptr);
         if (!furthest || x + width > right) {
-            furthest = w;
+            furthest = kid;
             right = x + width;
         }
     }
-    scrollTo(furthest);
+    tvGraph->reveal(furthest);
 }
 
 void TreeView::clearHighlight()
@@ -396,7 +384,7 @@ void TreeView::redoEvent(HistoryEvent* event)
     }
     selectNode(node);
     drawTreeState(nullptr);
-    scrollTo(_graphNodes[static_cast<size_t>(node->index())]->baseWidget());
+    tvGraph->reveal(_graphNodes[static_cast<size_t>(node->index())]);
     doRetrieve(node);
 }
 

@@ -8,6 +8,7 @@
 #include "jmds/JmStr.h"
 #include "jmds/JmStrArray.h"
 #include "vordix/views/TreeViewUI.h"
+#include "vordix/views/VordNodeMetrics.h"
 
 class JmTreeModel;
 class JmTreeNode;
@@ -36,6 +37,13 @@ public:
     JmTreeModel* model() const { return _model; }
     IVordGraph* graph() const { return tvGraph; }
     JmTreeNode* selectedNode() const { return _selectedNode; }
+    // The sizes of the nodes built so far, from which the graph places those not built yet.
+    VordNodeMetrics& nodeMetrics() { return _metrics; }
+    // Makes the tab hear a node's clicks; a node is connected once, when its widgets are first
+    // made (the nodes of a deep tree mostly never are).
+    void connectNode(VordNode* node);
+    // The background a node's marks give it, from the colours looked up at the last drawing.
+    unsigned long nodeColor(JmTreeNode* node) const { return nodeColor(node, _colors); }
 
     void selectNode(JmTreeNode* node);
     // Hands the references of node and its whole subtree to the controller.
@@ -72,13 +80,14 @@ private:
     static unsigned long nodeColor(JmTreeNode* node, const NodeColors& colors);
     void expandContext(JmTreeNode* parent);
     void scrollToChildren(JmTreeNode* node);
-    void scrollTo(Widget w);
 
     JmTreeModel* _model;
     VordNode* _rootNode;
     JmTreeNode* _selectedNode;
     // The graph node of every model node, by line index: ids need not be unique.
     std::vector<VordNode*> _graphNodes;
+    NodeColors _colors;
+    VordNodeMetrics _metrics;
 };
 
 #endif

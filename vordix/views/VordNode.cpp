@@ -10,6 +10,7 @@
 
 #include "vordix/models/JmTreeNode.h"
 #include "vordix/views/TreeView.h"
+#include "vordix/views/VordNodeMetrics.h"
 #include "platform/wf/WfWheelScroll.h"
 #include "platform/wf/WfApp.h"
 #include "vordix/widgets/WfCreatePixmapWithBG.h"
@@ -53,7 +54,8 @@ Pixmap iconFor(Widget w, const char* const* xpm)
 VordNode::VordNode(const char* name, const char* label, JmTreeNode* node, TreeView* tab)
     : ColorNode(name, label), _tab(tab), _gc(nullptr), _node(node), _icon(XmUNSPECIFIED_PIXMAP),
       _iconWidth(noIconWidth), _iconHeight(noIconHeight), _drawArea(nullptr), _frame(nullptr),
-      _bb(nullptr), _labelButton(nullptr), _arrowButton(nullptr), _labelWidth(0), _labelHeight(0)
+      _bb(nullptr), _labelButton(nullptr), _arrowButton(nullptr), _labelWidth(0), _labelHeight(0),
+      _textWidth(-1), _connected(false)
 {
 }
 
@@ -89,6 +91,10 @@ void VordNode::build(Widget parent)
 {
     if (_w || !parent)
         return;
+    if (!_connected) {
+        _connected = true;
+        _tab->connectNode(this);
+    }
     _w = XtVaCreateWidget(_name.c_str(), xmRowColumnWidgetClass, parent, XmNorientation,
                           XmHORIZONTAL, XmNpacking, XmPACK_NONE, XmNmarginWidth, 0, XmNmarginHeight,
                           0, XmNspacing, 0, XmNborderWidth, 0, XmNshadowThickness, 0,
@@ -113,6 +119,22 @@ void VordNode::build(Widget parent)
         Display* dpy = XtDisplay(_w);
         _gc = XCreateGC(dpy, RootWindow(dpy, DefaultScreen(dpy)), 0, nullptr);
     }
+    XmFontList font = nullptr;
+    XtVaGetValues(_labelButton, XmNfontList, &font, nullptr);
+    // The row column takes its size once managed; it tells it before.
+    XtWidgetGeometry size = {};
+    XtQueryGeometry(_w, nullptr, &size);
+    _tab->nodeMetrics().learn(_arrowButton != nullptr, font, label(), size.width, size.height);
+    setArrowState();
+    setColor(_tab->nodeColor(_node));
+}
+
+bool VordNode::estimateSize(Dimension* width, Dimension* height)
+{
+    if (_textWidth < 0)
+        _textWidth = _tab->nodeMetrics().textWidth(label());
+    return _tab->nodeMetrics().estimate(_node->numImmediateChildren() > 0, _textWidth, width,
+                                        height);
 }
 
 void VordNode::makeIcon()

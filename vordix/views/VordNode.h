@@ -29,6 +29,8 @@ public:
     void build(Widget parent) override;
     void setColor(unsigned long pixel) override;
     void setArrowState() override;
+    // From the sizes of the tab's nodes built so far and the label's text width.
+    bool estimateSize(Dimension* width, Dimension* height) override;
 
     // Opens a closed topic or closes an open one.
     void expand();
@@ -77,6 +79,8 @@ private:
     Widget _arrowButton;
     uint16_t _labelWidth;
     uint16_t _labelHeight;
+    int32_t _textWidth; // the label's, -1 until known
+    bool _connected; // to the tab's callbacks
 
     static Pixmap _rightArrowPixmap;
     static Pixmap _leftArrowPixmap;

@@ -65,6 +65,11 @@ __attribute__((visibility("default"))) void jmSceneShow(void* viewer, void* scen
     SoXt::show(form);
 }
 
+__attribute__((visibility("default"))) Window jmSceneWindow(void* viewer)
+{
+    return static_cast<SoXtExaminerViewer*>(viewer)->getNormalWindow();
+}
+
 __attribute__((visibility("default"))) void jmSceneDestroy(void* viewer)
 {
     delete static_cast<SoXtExaminerViewer*>(viewer);

@@ -11,15 +11,23 @@ namespace {
 
 class RenderEntitiesTest : public RenderTest {
 protected:
-    // The whole book laid out: every text drawn, in order.
+    // The whole book laid out: every text drawn, in order, with one blank where a line leaves
+    // a gap between two pieces and between lines.
     std::string shownText()
     {
         clear();
         pen(0, 0, 0);
         layout(ETgetRoot(bk), 600);
         std::string all;
-        for (const Piece& p : pieces)
+        const Piece* previous = nullptr;
+        for (const Piece& p : pieces) {
+            bool apart = previous && (p.baseline != previous->baseline ||
+                                      p.x > previous->x + previous->width);
+            if (apart && all.back() != ' ' && p.text[0] != ' ')
+                all += ' ';
             all += p.text;
+            previous = &p;
+        }
         return all;
     }
     // The entity name of an SDATA reference.
@@ -40,7 +48,7 @@ TEST_F(RenderEntitiesTest, SampleBooksShowTheCharactersTheirReferencesStandFor)
     } cases[] = {
         {"guide", {"angle brackets (< and >)", "the &lt; element", "v < /dev/null"}},
         {"example", {"Matt Welsh <mdw@cs.cornell.edu>", "as \"Quick SGML Example\""}},
-        {"manpage", {"UCPACKAGE(SECTION)", "should use the         <citerefentry> element"}},
+        {"manpage", {"UCPACKAGE(SECTION)", "should use the <citerefentry> element"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.book);

@@ -209,6 +209,69 @@ TEST_F(RenderLinesTest, TheLineAfterAnInlineElementStartsWithoutTheBlank)
     }
 }
 
+const char* kBlanksBook = "<!DOCTYPE doc [\n"
+                          "<!ELEMENT doc - - (p|pre)+>\n"
+                          "<!ELEMENT (p|pre) - - (#PCDATA)>\n"
+                          "]>\n"
+                          "<doc><p>text</p><pre>text</pre></doc>\n";
+
+const char* kBlanksSheet = "<sheet>\n"
+                           "<style name=\"#DEFAULT\"><font-size>12</><line-spacing>15</></style>\n"
+                           "<style name=\"P\"><break-before>line</><break-after>line</></style>\n"
+                           "<style name=\"PRE\"><justification>verbatim</><break-before>line</>"
+                           "<break-after>line</></style>\n"
+                           "</sheet>\n";
+
+// A line end of the source and the tabs that indent the next line show as one blank, as does
+// any run of blanks, wherever the text is drawn: the pieces handed out end with the run's first
+// blank, the next starts after the run where that blank ends, and the pen ends after the text as
+// shown. Verbatim text keeps its blanks and its lines.
+TEST_F(RenderLinesTest, ARunOfBlanksShowsAsOneBlank)
+{
+    openOwn(kBlanksBook, kBlanksSheet);
+    const int cw = 6;
+    struct Case {
+        const char* type;
+        const char* text;
+        int width; // of the box, in characters
+        std::vector<std::pair<std::string, std::pair<int, int>>> pieces; // text, column, line
+        int endColumn;
+    } cases[] = {
+        {"P", "write to some\n\t\t\tfiles", 80, {{"write to some ", {0, 0}}, {"files", {14, 0}}},
+         19},
+        {"P", "end.  Next   \t", 80, {{"end. ", {0, 0}}, {"Next ", {5, 0}}}, 10},
+        {"P", "\t\tlead in", 80, {{" ", {0, 0}}, {"lead in", {1, 0}}}, 8},
+        {"P", "write to some\n\t\t\tfiles", 15, {{"write to some", {0, 0}}, {"files", {0, 1}}},
+         5},
+        {"PRE", "write to some\n\t\t\tfiles", 80, {{"write to some", {0, 0}}, {"   files", {0, 1}}},
+         8},
+        {"PRE", "a  b", 80, {{"a  b", {0, 0}}}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " '" + c.text + "' in " + std::to_string(c.width));
+        unsigned long eid = ETgetFChild(bk, first(c.type));
+        std::string text = c.text, cleaned = c.text;
+        Render::fixstring(&cleaned[0], (int)cleaned.size());
+        // The pen starts behind what came before on the line.
+        const int start = passLeft + cw;
+        clear();
+        pen(start, 0, 0);
+        render->drawText(styleOf(eid), eid, &text[0], passLeft, passLeft + c.width * cw, 0,
+                         1 << 30, &px, &py, &pmaxY, RENDER_NO_BOTTOM);
+        ASSERT_EQ(pieces.size(), c.pieces.size()) << lines()[0];
+        int line = 0;
+        for (size_t i = 0; i < pieces.size(); i++) {
+            const Piece& p = pieces[i];
+            line = c.pieces[i].second.second;
+            EXPECT_EQ(p.text, c.pieces[i].first);
+            EXPECT_EQ(p.offset, (int)cleaned.find(p.text)) << p.text;
+            EXPECT_EQ(p.x, (line ? passLeft : start) + c.pieces[i].second.first * cw) << p.text;
+            EXPECT_EQ(p.baseline, pieces[0].baseline + 15 * line) << p.text;
+        }
+        EXPECT_EQ(px, (line ? passLeft : start) + c.endColumn * cw);
+    }
+}
+
 // Verbatim text keeps its line ends: every line of the source starts at the box's left on a
 // line of its own, tabs become single blanks.
 TEST_F(RenderLinesTest, VerbatimKeepsItsLines)

@@ -9,8 +9,6 @@
 #include <map>
 #include <memory>
 
-#include "support/Spawn.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -66,7 +64,7 @@ protected:
     void SetUp() override
     {
         BrowserTest::SetUp();
-        ASSERT_TRUE(openColumns());
+        ASSERT_TRUE(openOwn(dir, "columns", columnsSource(), kColumnsSheet));
         ASSERT_TRUE(showBook(kWidth, kHeight));
         ASSERT_TRUE(showReference());
     }
@@ -77,23 +75,6 @@ protected:
         if (referenceShell)
             XtDestroyWidget(referenceShell);
         BrowserTest::TearDown();
-    }
-
-    bool openColumns()
-    {
-        std::string source = dir.write("columns.sgml", columnsSource());
-        if (runProgramToFiles({VORDIX_BOOKC, "compile", dir.path(), "columns", source},
-                              dir.file("bookc.out"), dir.file("bookc.err")) != 0)
-            return false;
-        book = ETnew(dir.path().c_str(), "columns");
-        if (!book)
-            return false;
-        books.push_back(book);
-        sheet = STYLESnewFromFile(nullptr, dir.write("columns.v", kColumnsSheet).c_str());
-        if (!sheet)
-            return false;
-        sheets.push_back(sheet);
-        return true;
     }
 
     // A second view of the same size below the first, which lays out the whole book once to

@@ -25,6 +25,8 @@
 #include "jqr/pdraw/Pdraw.h"
 #include "jqr/pfonts/Pfonts.h"
 #include "support/Screenshot.h"
+#include "support/Spawn.h"
+#include "support/TempDir.h"
 #include "vordix_build_paths.h"
 
 class BrowserTest : public WidgetTest {
@@ -65,14 +67,34 @@ protected:
         return true;
     }
 
-    // The view over the book's root, shown in a window of that size and laid out.
-    bool showBook(int width = 640, int height = 480, long flags = 0)
+    // A book of the test's own, compiled from the source into dir, with its sheet.
+    bool openOwn(const TempDir& dir, const std::string& name, const std::string& source,
+                 const std::string& sheetText)
+    {
+        std::string path = dir.write(name + ".sgml", source);
+        if (runProgramToFiles({VORDIX_BOOKC, "compile", dir.path(), name, path},
+                              dir.file("bookc.out"), dir.file("bookc.err")) != 0)
+            return false;
+        book = ETnew(dir.path().c_str(), name.c_str());
+        if (!book)
+            return false;
+        books.push_back(book);
+        sheet = STYLESnewFromFile(nullptr, dir.write(name + ".v", sheetText).c_str());
+        if (!sheet)
+            return false;
+        sheets.push_back(sheet);
+        return true;
+    }
+
+    // The view over the book's root (or the root given), shown in a window of that size and
+    // laid out.
+    bool showBook(int width = 640, int height = 480, long flags = 0, unsigned long root = 0)
     {
         XtVaSetValues(shell, XmNwidth, width, XmNheight, height, nullptr);
         view = new Browser(pg, fonts, colors, (char*)"view", top, flags);
         XtManageChild(view->widget);
-        if (!view->init(book, ETgetRoot(book), sheet, this, onTop, nullptr, nullptr, nullptr,
-                        nullptr))
+        if (!view->init(book, root ? root : ETgetRoot(book), sheet, this, onTop, nullptr, nullptr,
+                        nullptr, nullptr))
             return false;
         if (!show(view->drawArea->widget))
             return false;

@@ -7,8 +7,6 @@
 #include "engine/annot/ann.h"
 #include "engine/base/err.h"
 #include "jqr/ToolkitTestSupport.h"
-#include "support/Spawn.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -63,16 +61,7 @@ protected:
         dir.write("memo.bm", solidBitmap(18, 18)); // outside the icons folder
         pg->setDataDir((char*)dir.path().c_str());
 
-        std::string source = dir.write("marks.sgml", kMarksSource);
-        ASSERT_EQ(runProgramToFiles({VORDIX_BOOKC, "compile", dir.path(), "marks", source},
-                                    dir.file("bookc.out"), dir.file("bookc.err")),
-                  0);
-        book = ETnew(dir.path().c_str(), "marks");
-        ASSERT_TRUE(book);
-        books.push_back(book);
-        sheet = STYLESnewFromFile(nullptr, dir.write("marks.v", kMarksSheet).c_str());
-        ASSERT_TRUE(sheet);
-        sheets.push_back(sheet);
+        ASSERT_TRUE(openOwn(dir, "marks", kMarksSource, kMarksSheet));
 
         annots = ANNOTnew("reader", "marks", 1);
         ASSERT_TRUE(annots);

@@ -317,8 +317,13 @@ TEST_F(BrowserTest, MoveToAnOffsetStartsWithTheLineThatHoldsIt)
         ASSERT_FALSE(shown.empty());
         const _BrowserGeomRec& first = shown.front();
         if (first.eid == text) {
+            // A line may hold the text in several pieces, a run of blanks between them.
+            long lineEnd = first.offset;
+            for (const _BrowserGeomRec& r : shown)
+                if (r.eid == text && r.y1 == first.y1)
+                    lineEnd = std::max(lineEnd, r.offset + r.length);
             EXPECT_LE(first.offset, c.expectedChar) << "offset " << c.offset;
-            EXPECT_GT(first.offset + first.length, c.expectedChar) << "offset " << c.offset;
+            EXPECT_GT(lineEnd, c.expectedChar) << "offset " << c.offset;
         } else {
             // The line starts with an earlier element; the text follows on that line.
             bool onFirstLine = false;

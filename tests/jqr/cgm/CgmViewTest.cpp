@@ -26,6 +26,7 @@
 #include "jqr/mgr/MgrCanvas.h"
 #include "jqr/pcolors/Pcolors.h"
 #include "jqr/pdraw/Pdraw.h"
+#include "support/CheckedThenSwapped.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 
@@ -133,6 +134,24 @@ TEST(CgmLoad, FilesAndSizes)
     // A failed load leaves no file behind.
     EXPECT_EQ(view.loadFile(dir.file("missing.cgm").c_str(), 0, 0), -2);
     EXPECT_EQ(view.render(nullptr, 0, 0, 100, 100), 0);
+}
+
+// A picture named by a book is checked before it is read: a folder on its path swapped for a
+// link after the check does not lead the view to the picture outside.
+TEST(CgmLoad, AFolderSwappedAfterTheCheckIsNotRead)
+{
+    cgmtest::Metafile m;
+    m.begin("m").picture("p").el(2, 6,
+                                 cgmtest::be16(0) + cgmtest::be16(0) + cgmtest::be16(100) +
+                                     cgmtest::be16(50));
+    std::string picture = m.body().end_picture().end().bytes;
+    TempDir dir;
+    std::string path = checkedThenSwapped(dir, "figure.cgm", picture, picture);
+    ASSERT_FALSE(path.empty());
+    Cgm view(nullptr, nullptr, nullptr);
+    EXPECT_EQ(view.loadFile(path.c_str(), 0, 0), -2);
+    EXPECT_EQ(view.loadFile(dir.file("secret/figure.cgm").c_str(), 0, 0), 0)
+        << "the picture outside is a good one";
 }
 
 TEST(CgmDraw, PixelsStayInTheXRange)

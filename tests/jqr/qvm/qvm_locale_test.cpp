@@ -9,8 +9,12 @@
 #include <cstdio>
 #include <string>
 
+#include <X11/Intrinsic.h>
+
 #include "engine/base/err.h"
 #include "jqr/qvm/qvm.h"
+#include "jqr/qvm/qvm_graphic.h"
+#include "jqr/rwin/Rwin.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "vordix_build_paths.h"
@@ -78,6 +82,62 @@ TEST(QvmServerLocale, AMissingPrivateDirectoryIsSaidInWords)
             },
             ::testing::ExitedWithCode(0),
             "\\[" + std::to_string(QVM_ERR_NO_PRIVATE_DIRECTORY) + "\\] .*No private directory given");
+    }
+}
+
+// Every message a context reports, as "[number] text" lines on the standard error.
+int printMessage(QvmContextId, void*, void* text, void* number, void*, void*)
+{
+    fprintf(stderr, "[%d] %s\n", (int)(intptr_t)number, static_cast<const char*>(text));
+    return 0;
+}
+
+// A host on its own display makes a display context named by its command as it was started
+// (the navigator gives its argv[0]), a graphic window with its menus, and draws a CGM with
+// text in it; 0 when every menu was built and the picture drawn, whatever was reported.
+int hostDrawsTextInAGraphicWindow(const std::string& privateDir, const char* picture)
+{
+    XtToolkitInitialize();
+    XtAppContext app = XtCreateApplicationContext();
+    int argc = 1;
+    char name[] = "vordix";
+    char* argv[] = {name, nullptr};
+    Display* display = XtOpenDisplay(app, nullptr, "vordix", "Vordix", nullptr, 0, &argc, argv);
+    if (!display)
+        return 3;
+    QVMsetErrCallback(nullptr, printMessage, nullptr);
+    QvmContextId context = QVMnewContextFromX(VORDIX_BINARY_DIR "/vordix", "Vordix",
+                                              VORDIX_BINARY_DIR "/data/jqr",
+                                              privateDir.c_str(), "", 0, display, app);
+    if (!context)
+        return 4;
+    QVMsetErrCallback(context, printMessage, nullptr);
+    QvmGraphicId graphic = QVMnewGraphic(context, "Squares", 1);
+    if (!graphic || !graphic->graphicWindow || !graphic->graphicWindow->inqMenu("zoom") ||
+        !graphic->cgm || QVMloadGraphicFile(graphic, picture) != 0 || QVMmapGraphic(graphic) != 0)
+        return 5;
+    // Drawn once, the view knows its zoom.
+    for (int i = 0; i < 20000 && graphic->cgm->inqZoomFactor() <= 0; i++)
+        XtAppProcessEvent(app, XtIMAll);
+    return graphic->cgm->inqZoomFactor() > 0 ? 0 : 6;
+}
+
+// The locales Debian sets by default: the menus of a display context made on a host's display
+// are found (the locale's folder falls back to "C"), and drawing text reports nothing.
+TEST(QvmDisplayLocale, MenusAndCgmTextOfAHostsDisplayContextUnderEveryLocaleName)
+{
+    const char* picture =
+        VORDIX_BINARY_DIR "/samples/brevia/KWB_bookshelves/manuals/books/media/figures/squares.cgm";
+    if (!getenv("DISPLAY") || access(picture, R_OK) != 0)
+        GTEST_SKIP() << "no X display or no sample CGM with text";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScopedEnv all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr), lang("LANG", nullptr);
+    for (const char* locale : {"C.UTF-8", "en_US.UTF-8", "POSIX"}) {
+        SCOPED_TRACE(locale);
+        lang.set(locale);
+        TempDir dirs;
+        EXPECT_EXIT(_exit(hostDrawsTextInAGraphicWindow(dirs.file("private"), picture)),
+                    ::testing::ExitedWithCode(0), "^$");
     }
 }
 

@@ -17,6 +17,8 @@
 #include "jqr/mgr/MgrCanvas.h"
 #include "jqr/pcolors/Pcolors.h"
 #include "jqr/raster/Raster.h"
+#include "support/CheckedThenSwapped.h"
+#include "support/ReadFile.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 
@@ -270,6 +272,19 @@ TEST_F(RasterPane, AnUndecodableFileKeepsNothingBroken)
     EXPECT_EQ(-1, raster()->loadFile(dir.file("missing").c_str(), 0, 0));
     EXPECT_NE(raster()->image, nullptr) << "the previous picture stays";
     EXPECT_EQ(70, raster()->width);
+}
+
+// A picture named by a book is checked before it is read: a folder on its path swapped for a
+// link after the check does not lead the view to the picture outside.
+TEST_F(RasterPane, AFolderSwappedAfterTheCheckIsNotRead)
+{
+    std::string bytes = readFile(picture);
+    std::string name = picture.substr(picture.rfind('/') + 1);
+    std::string path = checkedThenSwapped(dir, name, bytes, bytes);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(-1, raster()->loadFile(path.c_str(), 0, 0));
+    EXPECT_EQ(0, raster()->loadFile(dir.file("secret/" + name).c_str(), 0, 0))
+        << "the picture outside is a good one";
 }
 
 TEST(RasterWindowless, CopiesAndReductionsForTheBrowser)

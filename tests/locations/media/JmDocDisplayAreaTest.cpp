@@ -6,6 +6,8 @@
 #include <Xm/Form.h>
 #include <Xm/ScrolledW.h>
 
+#include <GL/gl.h>
+
 #include "locations/media/JmDocDisplayArea.h"
 #include "support/XTestSupport.h"
 
@@ -26,7 +28,11 @@ protected:
         shell = makeShell("displayAreaTest", 300, 200);
         form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, nullptr);
     }
-    void TearDown() override { XtDestroyWidget(shell); }
+    void TearDown() override
+    {
+        if (shell)
+            XtDestroyWidget(shell);
+    }
 
     Widget shell = nullptr;
     Widget form = nullptr;
@@ -65,6 +71,7 @@ TEST_F(JmDocDisplayAreaTest, GlAreaAndContextComeAndGoTogether)
     XtRealizeWidget(shell);
     ASSERT_TRUE(waitViewable(area.glDoc()));
     // The GL calls below run with errors ignored, and the handler before comes back.
+    countedErrors = 0;
     XErrorHandler before = XSetErrorHandler(countingHandler);
     ASSERT_EQ(area.initGl(), 1);
     GLXContext context = area.glContext();
@@ -84,6 +91,37 @@ TEST_F(JmDocDisplayAreaTest, GlAreaAndContextComeAndGoTogether)
     XSync(XtDisplay(shell), False);
     XSetErrorHandler(before);
     EXPECT_EQ(countedErrors, 1);
+}
+
+// A picture window's tree may go before its area: the context that drew into it goes with the
+// windows, while they are still there, and GL works on afterwards.
+TEST_F(JmDocDisplayAreaTest, ContextGoesWithTheWindowsTree)
+{
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        if (!shell) {
+            shell = makeShell("displayAreaTest", 300, 200);
+            form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, nullptr);
+        }
+        auto* area = new JmDocDisplayArea(form, JmDocDisplayArea::PICTURE, "pic");
+        area->buildGlDoc(1);
+        ASSERT_NE(area->glDoc(), nullptr);
+        XtManageChild(area->imgDoc());
+        XtManageChild(area->glDoc());
+        XtManageChild(area->baseWidget());
+        XtRealizeWidget(shell);
+        ASSERT_TRUE(waitViewable(area->glDoc()));
+        ASSERT_EQ(area->initGl(), 1);
+        ASSERT_TRUE(area->makeGlCurrent());
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFlush();
+        XtDestroyWidget(shell);
+        shell = nullptr;
+        EXPECT_EQ(area->glContext(), nullptr);
+        EXPECT_EQ(area->glDoc(), nullptr);
+        delete area;
+    }
 }
 
 } // namespace

@@ -173,10 +173,6 @@ bool MediaCloseOrderTest::made = false;
 TEST_P(MediaCloseOrderTest, ClosesInEveryOrderAndOpensAgain)
 {
     const Kind& kind = GetParam();
-#ifndef __SANITIZE_ADDRESS__
-    if (std::string(kind.sheet) == "scene")
-        GTEST_SKIP() << "a scene window crashes Mesa's GL set-up in this build: not yet mended";
-#endif
     {
         for (Order order : orders) {
             SCOPED_TRACE(orderName(order));

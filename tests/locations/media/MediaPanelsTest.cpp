@@ -5,6 +5,7 @@
 // cannot be read are reported and the program goes on.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -339,6 +340,31 @@ TEST_F(MediaPanelsTest, SceneShowsInTheExaminerViewer)
     EXPECT_EQ(mgr->images().length(), 1u);
 }
 
+// The scene viewer draws with a GL context of its own, left current after it draws: movie
+// windows that open, play and close after a scene window went keep working, and so do scenes
+// after movies.
+TEST_F(MediaPanelsTest, MovieAndSceneWindowsOpenAndCloseInTurn)
+{
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        JmImgView* scene = custom("KWBTESSALY", "scene.iv");
+        ASSERT_NE(scene, nullptr);
+        ASSERT_TRUE(waitViewable(scene->baseWidget()));
+        pumpPending();
+        sendWindowManagerClose(shellOf(scene->baseWidget()));
+        ASSERT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+        JmImgView* window = custom("KWBVIDEO", "movie.mov");
+        ASSERT_NE(window, nullptr);
+        MovieController* movie = window->movie();
+        ASSERT_NE(movie, nullptr);
+        ASSERT_TRUE(waitViewable(window->baseWidget()));
+        clickWidget(XtNameToWidget(XtParent(movie->baseWidget()), "*Play"));
+        EXPECT_TRUE(pumpUntil([&] { return movie->currentFrame() > 0; }));
+        clickWidget(window->closeButton());
+        ASSERT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+    }
+}
+
 TEST_F(MediaPanelsTest, UnreadableMoviesAndScenesAreReported)
 {
     const struct {
@@ -391,6 +417,32 @@ TEST_F(MediaPanelsTest, UnreadableMoviesAndScenesAreReported)
     XtDestroyWidget(shell);
     // The process is still here, and a good movie still opens.
     EXPECT_NE(custom("KWBVIDEO", "movie.mov"), nullptr);
+}
+
+// The movie window after the last player there can be says so, and opens once one goes.
+TEST_F(MediaPanelsTest, AMovieWindowPastThePlayersThereCanBeSaysWhy)
+{
+    mvInitQuickTime();
+    Widget shell = makeShell("otherPlayers", 200, 200);
+    Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, nullptr);
+    std::vector<std::unique_ptr<MovieController>> players;
+    for (int i = 0; i < MovieController::MAX_PLAYERS; i++) {
+        players.push_back(std::make_unique<MovieController>(
+            form, "movie", lib->figure("movie.mov").c_str(), 1, 0));
+        ASSERT_TRUE(players.back()->valid()) << i << ": " << players.back()->failure();
+    }
+    if (getTheWarningDialog()->isPosted())
+        getTheWarningDialog()->unpost();
+    EXPECT_EQ(custom("KWBVIDEO", "movie.mov"), nullptr);
+    ASSERT_TRUE(pumpUntil([] { return getTheWarningDialog()->isPosted(); }));
+    EXPECT_STREQ(getTheWarningDialog()->messageText(),
+                 "This movie cannot be shown: 25 movies are open already, the most at once. "
+                 "Close one to show this one.");
+    getTheWarningDialog()->unpost();
+    players.pop_back();
+    EXPECT_NE(custom("KWBVIDEO", "movie.mov"), nullptr);
+    players.clear();
+    XtDestroyWidget(shell);
 }
 
 } // namespace

@@ -50,7 +50,7 @@ PlaybackDisplay::~PlaybackDisplay()
     if (!display_)
         return;
     for (const GlWindow& w : windows_) {
-        mvDestroyOpenGLContext(display_, w.visual, w.window, w.context);
+        mvDestroyOpenGLContext(display_, w.window, w.context);
         XFree(w.visual);
         XDestroyWindow(display_, w.window);
     }

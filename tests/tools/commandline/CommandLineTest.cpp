@@ -71,6 +71,7 @@ const CommandLine kCommandLines[] = {
     {"bench/navigator.sh", {"many"}, "navigator.sh: many: RUNS is a number of runs"},
     {"bench/books-open.sh", {"1", "2"}, "books-open.sh: one argument at most"},
     {"bench/quickstart.sh", {"--help-me"}, "quickstart.sh: --help-me is no option"},
+    {"bench/figures.sh", {"--bogus"}, "figures.sh: --bogus is no option"},
     {"bench/support/rows-drawn.py", {"1"}, "rows-drawn: expected WINDOW X Y WIDTH HEIGHT"},
 };
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <Xm/PushB.h>
+#include <X11/IntrinsicP.h>
+#include <Xm/ScrollBar.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -623,6 +627,107 @@ TEST_F(TreeViewTest, ReplayingAnEventRestoresTheDisplayAndRetrieves)
     EXPECT_EQ(answer.asked, 1);
     EXPECT_EQ(receiver.results.size(), 1u);
     EXPECT_EQ(tab->selectedNode(), node("R"));
+}
+
+// The level of a chain's topic from its id "n<level>".
+int level(const std::string& id)
+{
+    return atoi(id.c_str() + 1);
+}
+
+// The ids of the node widgets made so far that show inside the graph's visible area.
+std::vector<std::string> inView(TreeView* tab)
+{
+    std::vector<std::string> ids;
+    Widget clip = XtParent(tab->graph()->graphWidget());
+    tab->graph()->forAllNodesDo([&](WfNode* n) {
+        Widget w = n->baseWidget();
+        if (!w || !XtIsManaged(w) || !XtIsRealized(w))
+            return;
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(XtDisplay(w), XtWindow(w), XtWindow(clip), 0, 0, &x, &y, &child);
+        if (x + w->core.width > 0 && x < clip->core.width && y + w->core.height > 0 &&
+            y < clip->core.height)
+            ids.push_back(n->name());
+    });
+    return ids;
+}
+
+// A chain thousands of levels deep, far longer than a window position reaches, opened to its
+// last topic through its event (as the cross-reference dialog does: the last topic is shown)
+// and through a saved state (as at start-up: the root is shown): the graph made the widgets of
+// a few nodes near the view only, the nodes placed stand level after level (none wrapped round
+// onto the first levels, none left on the margin), and scrolling on toward the other end goes
+// on past the 32,767 pixels a window position reaches, making the nodes that come into view.
+TEST_F(TreeViewTest, ADeepChainOpenedToItsLastTopicMakesOnlyTheNodesNearTheView)
+{
+    const int depth = 3000;
+    std::string text = "0|n0| |Root|\n";
+    for (int d = 1; d <= depth; d++)
+        text += std::to_string(d) + "|n" + std::to_string(d) + "| |Topic " + std::to_string(d) +
+                "|" + (d == depth ? "cLast" : "") + "\n";
+    std::string chain = writeTemp(text.c_str());
+    const std::string last = "n" + std::to_string(depth);
+    struct Path {
+        const char* name;
+        std::string shown;
+        std::function<void(TreeView*)> open;
+    } paths[] = {
+        {"event", last,
+         [&](TreeView* t) {
+             JmStrArray words;
+             words.append(JmStr(last.c_str()));
+             HistoryEvent event(HistoryEvent::TreeEvent, words, 1, nullptr);
+             t->redoEvent(&event);
+         }},
+        {"saved state", "n0", [&](TreeView* t) { t->setCurState(JmStr(last.c_str())); }},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.name);
+        delete tab;
+        makeTab();
+        tab->openTree(chain.c_str());
+        p.open(tab);
+        pumpPending();
+        EXPECT_EQ(rep(), last);
+        ASSERT_NE(graphNode(last.c_str())->baseWidget(), nullptr);
+        std::vector<std::string> shown = inView(tab);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), p.shown), shown.end());
+        int made = 0;
+        std::vector<std::pair<int, int>> placed; // level, x of the nodes in the graph's window
+        tab->graph()->forAllNodesDo([&](WfNode* n) {
+            Widget w = n->baseWidget();
+            if (!w)
+                return;
+            made++;
+            if (w->core.x >= 0)
+                placed.emplace_back(level(n->name()), w->core.x);
+        });
+        EXPECT_LT(made, 100);
+        std::sort(placed.begin(), placed.end());
+        for (size_t i = 1; i < placed.size(); i++)
+            EXPECT_GT(placed[i].second, placed[i - 1].second)
+                << "level " << placed[i].first << " after " << placed[i - 1].first;
+        // Scrolled to the other end three times, past the first window's 32,767 pixels.
+        Widget bar = nullptr;
+        XtVaGetValues(tab->graph()->scrolledWindow(), XmNhorizontalScrollBar, &bar, nullptr);
+        int value = 0, size = 0, increment = 0, page = 0, maximum = 0;
+        XmScrollBarGetValues(bar, &value, &size, &increment, &page);
+        bool back = value > 0;
+        int from = level(shown.front());
+        for (int turn = 0; turn < 3; turn++) {
+            XmScrollBarGetValues(bar, &value, &size, &increment, &page);
+            XtVaGetValues(bar, XmNmaximum, &maximum, nullptr);
+            XmScrollBarSetValues(bar, back ? 0 : maximum - size, size, increment, page, True);
+            pumpPending();
+        }
+        EXPECT_TRUE(pumpUntil([&] {
+            std::vector<std::string> now = inView(tab);
+            return !now.empty() && std::abs(level(now.front()) - from) > 300;
+        })) << "the nodes scrolled into view are made, beyond the first window";
+    }
+    remove(chain.c_str());
 }
 
 TEST_F(TreeViewTest, FilesWithoutTopics)
