@@ -1,5 +1,6 @@
 #include "cgmlib/cgmi/cgmi_binary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -36,12 +37,19 @@ int cgmbin_get_signed_int(int bits, int count, int* out)
     if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return -1;
     int n = bits / 8;
-    unsigned char b[4];
-    for (int i = 0; i < count; i++) {
-        if (cgm_get_byte(b, unsigned(n)) < 1)
+    unsigned char b[256];
+    for (int i = 0; i < count;) {
+        // The values that lie whole in the element's current partition come in one read; one
+        // that may cross into the next partition is read alone.
+        long block = std::min(long(count - i), long(sizeof b) / n);
+        long inside = cgm_run->bytes_remaining / n;
+        int k = int(block <= inside ? block : inside > 0 ? inside : 1);
+        if (cgm_get_byte(b, unsigned(k * n)) < 1)
             return -1;
-        cgm_get_uint(b, &out[i], n);
-        cgm_get_sign_bit(&out[i], n);
+        for (int j = 0; j < k; j++, i++) {
+            cgm_get_uint(b + j * n, &out[i], n);
+            cgm_get_sign_bit(&out[i], n);
+        }
     }
     return count;
 }

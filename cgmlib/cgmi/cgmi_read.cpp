@@ -26,7 +26,7 @@ public:
     T& operator[](size_t i) { return data_[i]; }
 
 private:
-    T small_[16] = {};
+    T small_[16]; // written by the reader before it is read
     std::vector<T> big_;
     T* data_;
 };

@@ -16,28 +16,42 @@ constexpr double kExact = 1e13;
 uint64_t hundredths(double a)
 {
     double t = a * 100.0;
-    double lost = std::fma(a, 100.0, -t);
     double whole = std::floor(t);
     // Exact: a multiple of t's last place, at least one place from zero unless it is zero,
     // so the lost part decides only a tie of t itself.
     double above_half = (t - whole) - 0.5;
     auto n = uint64_t(whole);
-    if (above_half > 0 || (above_half == 0 && (lost > 0 || (lost == 0 && (n & 1)))))
-        n++;
-    return n;
+    if (above_half > 0)
+        return n + 1;
+    if (above_half < 0)
+        return n;
+    double lost = std::fma(a, 100.0, -t);
+    return lost > 0 || (lost == 0 && (n & 1)) ? n + 1 : n;
 }
+
+// "00" to "99", two digits at a time.
+constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233"
+                          "34353637383940414243444546474849505152535455565758596061626364656667"
+                          "6869707172737475767778798081828384858687888990919293949596979899";
 
 char* put_unsigned(char* at, uint64_t v)
 {
     char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + v % 10);
-        v /= 10;
-    } while (v);
-    while (n)
-        *at++ = digits[--n];
-    return at;
+    char* end = digits + sizeof digits;
+    char* d = end;
+    while (v >= 100) {
+        d -= 2;
+        std::memcpy(d, kPairs + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    if (v >= 10) {
+        d -= 2;
+        std::memcpy(d, kPairs + 2 * v, 2);
+    } else {
+        *--d = char('0' + v);
+    }
+    std::memcpy(at, d, size_t(end - d));
+    return at + (end - d);
 }
 
 } // namespace
@@ -53,32 +67,50 @@ int eps_fmt2(char* buf, double v)
     uint64_t n = hundredths(a);
     at = put_unsigned(at, n / 100);
     *at++ = '.';
-    *at++ = char('0' + n % 100 / 10);
-    *at++ = char('0' + n % 10);
+    std::memcpy(at, kPairs + 2 * (n % 100), 2);
+    at += 2;
     *at = '\0';
     return int(at - buf);
 }
 
-void eps_put2(FILE* f, std::initializer_list<double> values, const char* tail)
+void EpsText::room(size_t n)
 {
-    char line[EPS_NUM_MAX * 4];
-    size_t used = 0;
-    for (double v : values) {
-        if (used + EPS_NUM_MAX + 1 > sizeof line) {
-            std::fwrite(line, 1, used, f);
-            used = 0;
-        }
-        used += size_t(eps_fmt2(line + used, v));
-        line[used++] = ' ';
-    }
-    size_t rest = std::strlen(tail);
-    if (used + rest > sizeof line) {
-        std::fwrite(line, 1, used, f);
-        std::fputs(tail, f);
+    if (used_ + n > sizeof buf_)
+        flush();
+}
+
+void EpsText::number(double v)
+{
+    room(EPS_NUM_MAX + 1);
+    used_ += size_t(eps_fmt2(buf_ + used_, v));
+    buf_[used_++] = ' ';
+}
+
+void EpsText::word(const char* s)
+{
+    size_t n = std::strlen(s);
+    room(n);
+    if (n > sizeof buf_) {
+        std::fwrite(s, 1, n, f_);
         return;
     }
-    std::memcpy(line + used, tail, rest);
-    std::fwrite(line, 1, used + rest, f);
+    std::memcpy(buf_ + used_, s, n);
+    used_ += n;
+}
+
+void EpsText::flush()
+{
+    if (used_)
+        std::fwrite(buf_, 1, used_, f_);
+    used_ = 0;
+}
+
+void eps_put2(FILE* f, std::initializer_list<double> values, const char* tail)
+{
+    EpsText text(f);
+    for (double v : values)
+        text.number(v);
+    text.word(tail);
 }
 
 } // namespace cgm

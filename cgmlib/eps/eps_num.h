@@ -16,4 +16,24 @@ int eps_fmt2(char* buf, double v);
 // Writes each value followed by a blank, then tail.
 void eps_put2(FILE* f, std::initializer_list<double> values, const char* tail);
 
+// Numbers (as eps_fmt2 writes them, each followed by a blank) and words gathered into blocks
+// that go to the file whole: most of a body is coordinates, and a write for each costs more
+// than writing them.
+class EpsText {
+public:
+    explicit EpsText(FILE* f) : f_(f) {}
+    ~EpsText() { flush(); }
+    EpsText(const EpsText&) = delete;
+    EpsText& operator=(const EpsText&) = delete;
+    void number(double v);
+    void word(const char* s);
+    void flush();
+
+private:
+    void room(size_t n);
+    FILE* f_;
+    size_t used_ = 0;
+    char buf_[8192];
+};
+
 } // namespace cgm

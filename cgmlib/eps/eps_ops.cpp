@@ -16,14 +16,17 @@ void eps_out_pts(FILE* f, const cl_point* pts, int n)
     if (!pts || n < 1)
         return;
     eps_out_newpath(f);
-    eps_put2(f, {pts[0].x, pts[0].y}, "moveto\n");
+    EpsText text(f);
+    text.number(pts[0].x);
+    text.number(pts[0].y);
+    text.word("moveto\n");
     for (int i = 1; i < n; i++) {
-        eps_put2(f, {pts[i].x, pts[i].y}, "li ");
-        if (i % 4 == 0)
-            std::fputs("\n", f);
+        text.number(pts[i].x);
+        text.number(pts[i].y);
+        text.word(i % 4 == 0 ? "li \n" : "li ");
     }
     if (n % 4 != 1)
-        std::fputs("\n", f);
+        text.word("\n");
 }
 
 void eps_out_rect(FILE* f, const cl_point* p1, const cl_point* p2)

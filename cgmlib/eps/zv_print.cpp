@@ -3,10 +3,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "cgmlib/eps/eps.h"
+#include "cgmlib/general/cgm_list.h"
+#include "cgmlib/meta/meta.h"
+#include "cgmlib/meta/meta_bounds.h"
 #include "cgmlib/meta/meta_build.h"
+#include "cgmlib/meta/meta_obj.h"
 #include "cgmlib/zv/zv_parse.h"
+#include "cgmlib/zv/zv_parse_obj.h"
 
 namespace cgm {
 
@@ -406,8 +412,7 @@ const cgm_driver_table print_driver_table = build_print_table();
 
 void ps_scale_pts2(zv* view, const cl_point* points, int n, cl_point* out)
 {
-    for (int i = 0; i < n; i++)
-        out[i] = scaled(view, &points[i]);
+    zv_scale_points(view, points, n, out);
 }
 
 cl_point* ps_scale_pts(zv* view, int n, const cl_point* points)
@@ -439,31 +444,206 @@ int zv_printable(const cgm_pict* pict)
     return pict && pict->extent.x1 != pict->extent.x2 && pict->extent.y1 != pict->extent.y2;
 }
 
+namespace {
+
+// The print display on a view for the time of one document; ok when it has its writer.
+class PrintDisplay {
+public:
+    PrintDisplay(zv* view, FILE* out, int preview, int color_images)
+        : view_(view), before_(zv_get_cur_disp(view))
+    {
+        print_dt = zv_install_parse_driver(view, print_driver_table);
+        if (print_dt < 0)
+            return;
+        writer_ = eps_create(out, preview, 0);
+        if (!writer_)
+            return;
+        eps_set_color_images(writer_, color_images);
+        zv_install_disp(view, print_dt, writer_);
+        zv_set_cur_disp(view, print_dt);
+    }
+    ~PrintDisplay()
+    {
+        if (print_dt >= 0) {
+            zv_set_cur_disp(view_, before_);
+            zv_uninstall_parse_driver(view_, print_dt);
+        }
+        print_dt = -1;
+        eps_destroy(writer_);
+        pending = PendingText();
+    }
+    PrintDisplay(const PrintDisplay&) = delete;
+    PrintDisplay& operator=(const PrintDisplay&) = delete;
+    bool ok() const { return writer_ != nullptr; }
+
+private:
+    zv* view_;
+    int before_;
+    eps_writer* writer_ = nullptr;
+};
+
+// An object of a picture that the load is done with once it is drawn (or not).
+struct HeldObject {
+    cgm_pict* pict;
+    cgm_obj* obj;
+};
+
+// A picture printed while its metafile loads: what a replay of the loaded picture sends, sent
+// as each object is read. The pieces of a text given in pieces get their bounds only when
+// the text is whole (its final APPEND TEXT) or given up (a new TEXT not final), later
+// perhaps than the picture's end: from a first piece on, objects are held in order, and
+// drawn and let go once no piece is open.
+struct StreamedPrint {
+    zv* view;
+    int number;
+    cl_rect visible;
+    enum { BEFORE, PRINTING, ENDED, PRINTED, UNPRINTABLE } stage;
+    bool text_open;
+    std::vector<HeldObject> held;
+};
+
+StreamedPrint* streamed = nullptr;
+
+template <class Slot>
+Slot struct_slot(int id)
+{
+    return zv_replay::slot<Slot>(zv_replay::kStructRow, id);
+}
+
+// The replay's start: the metafile, its default colour tables, the picture and its body.
+void begin_streamed_pict(StreamedPrint& p, cgm_metafile* meta, cgm_pict* pict)
+{
+    zv_set_pict_num(p.view, p.number);
+    if (!zv_printable(pict)) {
+        p.stage = StreamedPrint::UNPRINTABLE;
+        return;
+    }
+    zv_set_parse_driver_table(p.view);
+    if (auto s = struct_slot<zv_slot_meta>(1))
+        s(p.view, meta);
+    for (cl_item* it = meta->defaults->first; it; it = it->next) {
+        auto* obj = static_cast<cgm_obj*>(it->data);
+        if (obj->obj_type == CGM_COLOR_TABLE)
+            zv_replay::parse_obj(p.view, obj);
+    }
+    zv_replay::send_all_attrs_next();
+    for (int id : {3, 4})
+        if (auto s = struct_slot<zv_slot_pict>(id))
+            s(p.view, pict);
+    zv_get_ext_rect(p.view, &p.visible);
+    p.stage = StreamedPrint::PRINTING;
+}
+
+void end_streamed_pict(StreamedPrint& p)
+{
+    for (int id : {5, 2})
+        if (auto s = struct_slot<zv_slot_none>(id))
+            s(p.view);
+    p.stage = StreamedPrint::PRINTED;
+}
+
+// Draws the held objects of the printed picture and lets every held object go; the picture
+// ends when its end was read meanwhile.
+void release_held(StreamedPrint& p)
+{
+    for (const HeldObject& h : p.held) {
+        if (h.pict->number == p.number && p.stage != StreamedPrint::UNPRINTABLE &&
+            obj_in_brect(h.obj, &p.visible))
+            zv_replay::parse_obj(p.view, h.obj);
+        remove_elm(h.obj, h.pict->objects);
+        free_cgm_obj(h.obj);
+    }
+    p.held.clear();
+    if (p.stage == StreamedPrint::ENDED)
+        end_streamed_pict(p);
+}
+
+// Whether the object is a piece of a text given in pieces, and which.
+bool starts_text(const cgm_obj* obj)
+{
+    return obj->obj_type == CGM_TEXT && !static_cast<const cgm_text_rec*>(obj)->final;
+}
+
+bool appends_text(const cgm_obj* obj, bool* final)
+{
+    if (obj->obj_type != CGM_APPEND_TEXT)
+        return false;
+    *final = static_cast<const cgm_append_text_rec*>(obj)->final != 0;
+    return true;
+}
+
+// The load hook: the printed picture's objects are drawn as they come; no picture keeps its
+// objects, so the metafile is never held in memory whole.
+void stream_obj(cgm_metafile* meta, cgm_obj* obj)
+{
+    StreamedPrint* p = streamed;
+    cgm_pict* pict = meta->cur_pict;
+    if (!p || meta != p->view->meta || !pict)
+        return;
+    if (obj->obj_type == CGM_PICT) {
+        if (pict->number == p->number && p->stage == StreamedPrint::BEFORE)
+            begin_streamed_pict(*p, meta, pict);
+        return;
+    }
+    if (obj->obj_type == CGM_END_PICT) {
+        if (pict->number == p->number && p->stage == StreamedPrint::PRINTING) {
+            p->stage = StreamedPrint::ENDED;
+            if (p->held.empty())
+                end_streamed_pict(*p);
+        }
+        return;
+    }
+    cl_list* objects = pict->objects;
+    if (!objects->last || objects->last->data != obj)
+        return; // not one of the picture's objects
+    bool final = false;
+    if (starts_text(obj)) {
+        release_held(*p); // the open pieces are given up: their bounds stay as they are
+        p->text_open = true;
+    } else if (appends_text(obj, &final)) {
+        p->text_open = !final;
+    }
+    p->held.push_back({pict, obj});
+    if (!p->text_open)
+        release_held(*p);
+}
+
+} // namespace
+
 int zv_print(zv* view, FILE* out, int preview, int color_images)
 {
     // A picture not yet loaded is known only once the replay has read it.
     if (view->pict && !zv_printable(view->pict))
         return 0;
-    int before = zv_get_cur_disp(view);
-    print_dt = zv_install_parse_driver(view, print_driver_table);
-    if (print_dt < 0)
-        return 0;
     cl_rect ext;
     zv_get_ext_rect(view, &ext);
-    eps_writer* w = eps_create(out, preview, 0);
-    int result = 0;
-    if (w) {
-        eps_set_color_images(w, color_images);
-        zv_install_disp(view, print_dt, w);
-        zv_set_cur_disp(view, print_dt);
-        result = zv_cgm_meta_parse(view, view->parent ? &ext : nullptr);
-    }
-    zv_set_cur_disp(view, before);
-    zv_uninstall_parse_driver(view, print_dt);
-    print_dt = -1;
-    eps_destroy(w);
-    pending = PendingText();
-    return result;
+    PrintDisplay display(view, out, preview, color_images);
+    return display.ok() ? zv_cgm_meta_parse(view, view->parent ? &ext : nullptr) : 0;
+}
+
+int zv_print_loading(zv* view, int number, FILE* out, int preview, int color_images,
+                     int* printed)
+{
+    *printed = 0;
+    if (!view->meta || view->meta->loaded || view->parent)
+        return 0;
+    PrintDisplay display(view, out, preview, color_images);
+    if (!display.ok())
+        return 0;
+    StreamedPrint print {view, number, {0, 0, 0, 0}, StreamedPrint::BEFORE, false, {}};
+    StreamedPrint* outer = streamed;
+    streamed = &print;
+    zv_replay::replay_state replay;
+    zv_replay::replay_begin(&replay);
+    cgm_load_func before = meta_builder::cgm_load_obj_func;
+    meta_install_load_func(stream_obj);
+    int loaded = meta_load(view->meta);
+    meta_install_load_func(before);
+    release_held(print); // the load is over: no bound changes any more
+    zv_replay::replay_end(&replay);
+    streamed = outer;
+    *printed = print.stage == StreamedPrint::PRINTED;
+    return loaded;
 }
 
 } // namespace cgm

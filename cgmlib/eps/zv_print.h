@@ -20,6 +20,12 @@ int zv_printable(const cgm_pict* pict);
 // 1 when the document was written; 0, with nothing written, when the picture is not printable
 // or no display or writer could be had.
 int zv_print(zv* view, FILE* out, int preview, int color_images);
+// Loads the view's metafile (not loaded yet) and writes its picture `number` to `out` as it
+// is read, as zv_print would write it once loaded; the loaded pictures keep none of their
+// objects, so the metafile is never held whole. 1 when the metafile was read (its pictures,
+// whole or not, are known), else 0; *printed is 1 when the picture was written to its end.
+int zv_print_loading(zv* view, int number, FILE* out, int preview, int color_images,
+                     int* printed);
 
 // Maps n points of the view into `out` (device units of its current display).
 void ps_scale_pts2(zv* view, const cl_point* points, int n, cl_point* out);

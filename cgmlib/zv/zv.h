@@ -103,6 +103,8 @@ void zv_set_adjust_nozoom();
 
 // Coordinates
 double zv_scale(zv* view, double v, int axis);
+// The n points in device units, each as zv_scale maps its coordinates.
+void zv_scale_points(zv* view, const cl_point* in, int n, cl_point* out);
 double zv_scale2cgm(zv* view, int d, int axis);
 double view2cgm_scale(int d, int axis, const cl_rect* ext, int width, int height);
 double zv_scale_dist(zv* view, double d);

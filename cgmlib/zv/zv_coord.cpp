@@ -11,6 +11,13 @@ double along(double v, double lo, double hi, int size)
     return hi != lo ? (v - lo) * size / (hi - lo) : 0;
 }
 
+// v in device units along an axis of the display: origin, size and direction.
+double to_device(double v, double lo, double hi, int32_t origin, int32_t size, int32_t flip)
+{
+    double t = along(v, lo, hi, size);
+    return origin + (flip ? size - t : t);
+}
+
 double back(int d, int origin, double lo, double hi, int size, int flip)
 {
     double span = hi - lo;
@@ -25,12 +32,19 @@ double zv_scale(zv* view, double v, int axis)
     cl_rect e;
     zv_get_ext_rect(view, &e);
     const zv_disp& d = zv_cur_display(view);
-    if (axis == 0) {
-        double t = along(v, e.x1, e.x2, d.width);
-        return d.x + (d.flip_x ? d.width - t : t);
-    }
-    double t = along(v, e.y1, e.y2, d.height);
-    return d.y + (d.flip_y ? d.height - t : t);
+    if (axis == 0)
+        return to_device(v, e.x1, e.x2, d.x, d.width, d.flip_x);
+    return to_device(v, e.y1, e.y2, d.y, d.height, d.flip_y);
+}
+
+void zv_scale_points(zv* view, const cl_point* in, int n, cl_point* out)
+{
+    cl_rect e;
+    zv_get_ext_rect(view, &e);
+    const zv_disp& d = zv_cur_display(view);
+    for (int i = 0; i < n; i++)
+        out[i] = {to_device(in[i].x, e.x1, e.x2, d.x, d.width, d.flip_x),
+                  to_device(in[i].y, e.y1, e.y2, d.y, d.height, d.flip_y)};
 }
 
 double zv_scale2cgm(zv* view, int d, int axis)

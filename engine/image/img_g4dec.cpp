@@ -1,5 +1,6 @@
-/* The two-dimensional fax decoder (T.6): one working byte per pixel, 0 white and 0xff black,
- * at positions 1..width with an imaginary white pixel at 0. */
+/* The two-dimensional fax decoder (T.6). A line is the list of its changing elements: the
+ * positions (pixels 1..width, an imaginary white pixel at 0) whose colour differs from the
+ * pixel before, white to black first. */
 #include <string.h>
 
 #include "engine/base/err.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-enum { TREE_NODES = 512 };
+enum { TREE_NODES = 512, FAST_BITS = 8 };
 
 struct TreeNode {
     int16_t next[2];
@@ -17,13 +18,25 @@ struct TreeNode {
     uint8_t kind;
 };
 
+/* Where the tree's walk on FAST_BITS bits ends: a leaf (its kind and value), a missing
+ * branch (G4_INVALID) or, for longer codes, the inner node after all of them; and the bits it
+ * took. */
+struct FastStep {
+    int16_t node;
+    int16_t value;
+    uint8_t kind;
+    uint8_t bits;
+};
+
 struct Tree {
     TreeNode nodes[TREE_NODES];
     int count;
+    FastStep fast[1 << FAST_BITS];
 };
 
 /* Built once: the trees only hold the fixed code tables. */
 Tree modeTree, whiteTree, blackTree;
+unsigned char reversed[256];
 bool treesBuilt = false;
 long lineCounter = 1;
 
@@ -49,6 +62,24 @@ void startTree(Tree& tree)
     tree.nodes[0] = TreeNode {{0, 0}, 0, G4_INNER};
 }
 
+void buildFastSteps(Tree& tree)
+{
+    for (int pattern = 0; pattern < 1 << FAST_BITS; pattern++) {
+        int node = 0, bits = 0;
+        while (node >= 0 && tree.nodes[node].kind == G4_INNER && bits < FAST_BITS) {
+            int branch = pattern >> (FAST_BITS - 1 - bits) & 1;
+            bits++;
+            node = tree.nodes[node].next[branch] == 0 ? -1 : tree.nodes[node].next[branch];
+        }
+        FastStep& step = tree.fast[pattern];
+        step = FastStep {(int16_t)node, 0, G4_INVALID, (uint8_t)bits};
+        if (node >= 0) {
+            step.kind = tree.nodes[node].kind;
+            step.value = tree.nodes[node].value;
+        }
+    }
+}
+
 void buildTrees()
 {
     startTree(modeTree);
@@ -69,44 +100,91 @@ void buildTrees()
         _IMAGEinsert(whiteTree, _IMAGEgetLongCode(i), G4_MAKEUP, 1792 + i * 64);
         _IMAGEinsert(blackTree, _IMAGEgetLongCode(i), G4_MAKEUP, 1792 + i * 64);
     }
+    buildFastSteps(modeTree);
+    buildFastSteps(whiteTree);
+    buildFastSteps(blackTree);
+    for (int i = 0; i < 256; i++)
+        for (int bit = 0; bit < 8; bit++)
+            if (i & 1 << bit)
+                reversed[i] |= (unsigned char)(0x80 >> bit);
     treesBuilt = true;
 }
 
 struct Decoder {
     FILE* file;
     int lsbFirst;
-    int byte;
-    int mask;
     long bytesLeft; /* -1: no bound */
+    uint64_t bits; /* the next bitCount bits of the data, from the top bit down */
+    int bitCount;
     int width;
-    unsigned char* ref;
-    unsigned char* cur;
+    int* ref; /* the reference line's changes, then width + 1 twice */
+    int* cur; /* the coding line's changes so far */
+    int refAt; /* the first change of ref after a0 is at refAt or later */
+    int curCount;
+    unsigned char curColour; /* of the last pixel coded, white before pixel 1 */
     int a0;
     unsigned char a0colour;
+    int bufferAt;
+    int bufferEnd;
+    unsigned char buffer[4096];
 };
+
+/* The next byte of the data, most significant bit first; -1 at its end. */
+int nextByte(Decoder& d)
+{
+    if (d.bufferAt == d.bufferEnd) {
+        size_t want = sizeof d.buffer;
+        if (d.bytesLeft >= 0 && (size_t)d.bytesLeft < want)
+            want = (size_t)d.bytesLeft;
+        d.bufferAt = 0;
+        d.bufferEnd = want ? (int)fread(d.buffer, 1, want, d.file) : 0;
+        if (d.bytesLeft > 0)
+            d.bytesLeft -= d.bufferEnd;
+        if (d.bufferEnd == 0)
+            return -1;
+    }
+    unsigned char byte = d.buffer[d.bufferAt++];
+    return d.lsbFirst ? reversed[byte] : byte;
+}
+
+/* Tops the bits up to at least 57 while the data lasts. */
+void refill(Decoder& d)
+{
+    if (!d.lsbFirst)
+        while (d.bitCount <= 56 && d.bufferAt < d.bufferEnd) {
+            d.bits |= (uint64_t)d.buffer[d.bufferAt++] << (56 - d.bitCount);
+            d.bitCount += 8;
+        }
+    while (d.bitCount <= 56) {
+        int byte = nextByte(d);
+        if (byte < 0)
+            return;
+        d.bits |= (uint64_t)byte << (56 - d.bitCount);
+        d.bitCount += 8;
+    }
+}
+
+void consume(Decoder& d, int n)
+{
+    d.bits <<= n;
+    d.bitCount -= n;
+}
 
 /* 0 or 1, or -1 at the end of the data. */
 int getbit(Decoder& d)
 {
-    if (d.mask == 0 || d.mask > 0x80) {
-        if (d.bytesLeft == 0)
-            return -1;
-        d.byte = getc_unlocked(d.file);
-        if (d.byte == EOF)
-            return -1;
-        if (d.bytesLeft > 0)
-            d.bytesLeft--;
-        d.mask = d.lsbFirst ? 1 : 0x80;
-    }
-    int bit = (d.byte & d.mask) != 0;
-    d.mask = d.lsbFirst ? d.mask << 1 : d.mask >> 1;
+    if (d.bitCount == 0)
+        refill(d);
+    if (d.bitCount == 0)
+        return -1;
+    int bit = (int)(d.bits >> 63);
+    consume(d, 1);
     return bit;
 }
 
-/* Walks a tree to a leaf; the leaf's kind, with its value. */
-int _IMAGEfindnext(Decoder& d, const Tree& tree, int* value)
+/* Walks a tree to a leaf bit by bit from the node; the leaf's kind, with its value. */
+int walkTree(Decoder& d, const Tree& tree, int node, int* value)
 {
-    int node = 0;
     while (tree.nodes[node].kind == G4_INNER) {
         int bit = getbit(d);
         if (bit < 0)
@@ -119,40 +197,58 @@ int _IMAGEfindnext(Decoder& d, const Tree& tree, int* value)
     return tree.nodes[node].kind;
 }
 
-/* The next changing element after position pos, never beyond width + 1. Runs are long, so
- * they are passed over eight pixels at a time. */
-int _IMAGEchange(const unsigned char* line, int width, int pos)
+/* Walks a tree to a leaf, FAST_BITS bits in one step where the data holds them; the leaf's
+ * kind, with its value. */
+inline int _IMAGEfindnext(Decoder& d, const Tree& tree, int* value)
 {
-    unsigned char colour = line[pos];
-    uint64_t same = colour * 0x0101010101010101ull;
-    int i = pos + 1;
-    for (uint64_t eight; i + 8 <= width + 1; i += 8) {
-        memcpy(&eight, line + i, 8);
-        if (eight != same)
-            break;
-    }
-    while (i <= width && line[i] == colour)
-        i++;
-    return i <= width ? i : width + 1;
+    if (d.bitCount < 16)
+        refill(d);
+    if (d.bitCount < FAST_BITS)
+        return walkTree(d, tree, 0, value);
+    const FastStep& step = tree.fast[d.bits >> (64 - FAST_BITS)];
+    consume(d, step.bits);
+    if (step.kind == G4_INNER)
+        return walkTree(d, tree, step.node, value);
+    *value = step.value;
+    return step.kind;
+}
+
+/* The colour that the reference line's change at index i turns to. */
+unsigned char colourAfter(int i)
+{
+    return i % 2 == 0 ? G4_BLACK : G4_WHITE;
+}
+
+/* The index of the reference line's first change after position pos (its end marker, width
+ * + 1, when there is none). a0 only moves right, so the search starts where the last ended. */
+int changeAfter(Decoder& d, int pos)
+{
+    while (d.ref[d.refAt] <= pos)
+        d.refAt++;
+    return d.refAt;
 }
 
 /* b1: the first change after a0 whose colour is opposite to a0's. */
-int findB1(const Decoder& d)
+int findB1(Decoder& d, int* index)
 {
-    int b1 = _IMAGEchange(d.ref, d.width, d.a0);
-    if (b1 <= d.width && d.ref[b1] == d.a0colour)
-        b1 = _IMAGEchange(d.ref, d.width, b1);
-    return b1;
+    int i = changeAfter(d, d.a0);
+    if (d.ref[i] <= d.width && colourAfter(i) == d.a0colour)
+        i++;
+    *index = i;
+    return d.ref[i];
 }
 
-/* Fills the coding line from a0 (pixel 1 at the start of a line) up to before the position. */
+/* Codes the line from a0 (pixel 1 at the start of a line) up to before the position. */
 void _IMAGEoutput(Decoder& d, int to, unsigned char colour)
 {
     int from = d.a0 < 1 ? 1 : d.a0;
     if (to > d.width + 1)
         to = d.width + 1;
-    if (to > from)
-        memset(d.cur + from, colour, (size_t)(to - from));
+    if (to <= from)
+        return;
+    if (colour != d.curColour)
+        d.cur[d.curCount++] = from;
+    d.curColour = colour;
 }
 
 /* One run of horizontal mode; -1 when it does not end in a terminating code. */
@@ -193,31 +289,57 @@ int _IMAGEhorizontal(Decoder& d, int* kind)
     return 1;
 }
 
-/* Packs the coding line into an image row, 1 for black, most significant bit first. */
+void startLine(Decoder& d)
+{
+    d.refAt = 0;
+    d.curCount = 0;
+    d.curColour = G4_WHITE;
+    d.a0 = 0;
+    d.a0colour = G4_WHITE;
+}
+
+/* Sets the bits of pixels [from, to) (counted from 1), most significant bit first. */
+void setBits(unsigned char* row, int from, int to)
+{
+    int first = from - 1, last = to - 1; /* bits [first, last) */
+    int firstByte = first >> 3, lastByte = last >> 3;
+    unsigned char head = (unsigned char)(0xff >> (first & 7));
+    unsigned char tail = (unsigned char)~(0xff >> (last & 7));
+    if (firstByte == lastByte) {
+        row[firstByte] |= (unsigned char)(head & tail);
+        return;
+    }
+    row[firstByte] |= head;
+    if (lastByte > firstByte + 1)
+        memset(row + firstByte + 1, 0xff, (size_t)(lastByte - firstByte - 1));
+    if (last & 7)
+        row[lastByte] |= tail;
+}
+
+/* Writes the coding line into an image row, 1 for black: its pixels before a0 as coded, the
+ * rest white. */
 void _IMAGEdisplay(const Decoder& d, _Image* image, unsigned char* row)
 {
     long bytes = (d.width + 7) / 8;
     if (!isImageSpaceOK(row, image, 0, bytes))
         return;
-    /* Pixels are 0 or 0xff: each keeps its own bit of the byte. */
-    const unsigned char* p = d.cur + 1;
-    int x = 0;
-    for (; x + 8 <= d.width; x += 8, p += 8)
-        row[x >> 3] =
-            (unsigned char)((p[0] & 0x80) | (p[1] & 0x40) | (p[2] & 0x20) | (p[3] & 0x10) |
-                            (p[4] & 0x08) | (p[5] & 0x04) | (p[6] & 0x02) | (p[7] & 0x01));
-    if (x < d.width)
-        row[x >> 3] = 0;
-    for (; x < d.width; x++, p++)
-        if (*p)
-            row[x >> 3] |= (unsigned char)(0x80 >> (x & 7));
+    memset(row, 0, (size_t)bytes);
+    int end = d.a0 > d.width + 1 ? d.width + 1 : d.a0;
+    for (int i = 0; i < d.curCount; i += 2) {
+        int to = i + 1 < d.curCount ? d.cur[i + 1] : end;
+        if (to > d.cur[i])
+            setBits(row, d.cur[i], to);
+    }
 }
 
-void startLine(Decoder& d)
+/* The finished coding line becomes the reference line; a new coding line starts. */
+void nextLine(Decoder& d)
 {
-    memset(d.cur, G4_WHITE, (size_t)d.width + G4_LINE_EXTRA);
-    d.a0 = 0;
-    d.a0colour = G4_WHITE;
+    int* done = d.cur;
+    d.cur = d.ref;
+    d.ref = done;
+    d.ref[d.curCount] = d.ref[d.curCount + 1] = d.width + 1;
+    startLine(d);
 }
 
 void reportStop(const char* why)
@@ -232,7 +354,8 @@ bool decodeCode(Decoder& d)
     int kind = _IMAGEfindnext(d, modeTree, &value);
     switch (kind) {
     case G4_PASS: {
-        int b2 = _IMAGEchange(d.ref, d.width, findB1(d));
+        int b1Index = 0;
+        int b2 = findB1(d, &b1Index) > d.width ? d.width + 1 : d.ref[b1Index + 1];
         _IMAGEoutput(d, b2, d.a0colour);
         d.a0 = b2;
         return true;
@@ -246,7 +369,8 @@ bool decodeCode(Decoder& d)
         return false;
     }
     case G4_VERTICAL: {
-        int a1 = findB1(d) + value;
+        int b1Index = 0;
+        int a1 = findB1(d, &b1Index) + value;
         /* A change behind a0 cannot be coded: the stream is broken. */
         if (a1 < d.a0 || a1 < 1) {
             reportStop("unknown");
@@ -281,14 +405,29 @@ int _IMAGEg4mdec(_Image* image, FILE* file, unsigned char* firstRow, int width, 
         buildTrees();
     if (width <= 0 || lines <= 0)
         return 0;
-    Decoder d {file, lsbFirst, 0, 0, maxBytes, width, nullptr, nullptr, 0, G4_WHITE};
-    d.ref = (unsigned char*)OScalloc((size_t)width + G4_LINE_EXTRA);
-    d.cur = (unsigned char*)OScalloc((size_t)width + G4_LINE_EXTRA);
+    Decoder* decoder = (Decoder*)OSmalloc(sizeof(Decoder));
+    if (!decoder)
+        return 0;
+    Decoder& d = *decoder;
+    d.file = file;
+    d.lsbFirst = lsbFirst;
+    d.bytesLeft = maxBytes;
+    d.bits = 0;
+    d.bitCount = 0;
+    d.width = width;
+    d.a0 = 0;
+    d.a0colour = G4_WHITE;
+    d.bufferAt = d.bufferEnd = 0;
+    /* A line has at most width changes, then the reference line's two end markers. */
+    d.ref = (int*)OSmalloc(((size_t)width + 2) * sizeof(int));
+    d.cur = (int*)OSmalloc(((size_t)width + 2) * sizeof(int));
     if (!d.ref || !d.cur) {
         OSfree(d.ref);
         OSfree(d.cur);
+        OSfree(decoder);
         return 0;
     }
+    d.ref[0] = d.ref[1] = width + 1; /* the line above the first is white */
     long stride = _IMAGEstride(image);
     long step = image->rowFormat == 1 ? -stride : stride;
     unsigned char* row = firstRow;
@@ -301,11 +440,7 @@ int _IMAGEg4mdec(_Image* image, FILE* file, unsigned char* firstRow, int width, 
             _IMAGEdisplay(d, image, row);
             lineCounter++;
             row += step;
-            unsigned char* done = d.cur;
-            d.cur = d.ref;
-            d.ref = done;
-            d.ref[0] = G4_WHITE;
-            startLine(d);
+            nextLine(d);
         }
     }
     long reached = lineCounter - 1;
@@ -315,5 +450,6 @@ int _IMAGEg4mdec(_Image* image, FILE* file, unsigned char* firstRow, int width, 
     }
     OSfree(d.ref);
     OSfree(d.cur);
+    OSfree(decoder);
     return (int)(reached < lines ? reached : lines);
 }

@@ -10,6 +10,8 @@ namespace {
 
 enum { LZW_CLEAR = 256, LZW_EOI = 257, LZW_FIRST = 258, LZW_CODES = 4096 };
 
+/* A code's string is a copy of bytes already decoded: the previous code's string and the byte
+ * after it. So the table keeps where in the output each string was written, not the string. */
 struct LzwState {
     const unsigned char* data;
     long bytes;
@@ -18,11 +20,17 @@ struct LzwState {
     int bitCount;
     int width;
     int next;
-    int16_t prefix[LZW_CODES];
-    unsigned char suffix[LZW_CODES];
-    unsigned char first[LZW_CODES];
+    long start[LZW_CODES];
     uint16_t length[LZW_CODES];
-    unsigned char out[LZW_CODES];
+};
+
+/* The strip's decoded bytes, one after another: the rows themselves when they follow each
+ * other in memory, else a buffer that goes to the sink at the end. */
+struct LzwOutput {
+    unsigned char* bytes;
+    long size;
+    long used;
+    bool own;
 };
 
 /* The next code, or EndOfInformation when the data holds fewer bits than a code. */
@@ -44,70 +52,112 @@ void resetTable(LzwState& s)
     s.next = LZW_FIRST;
 }
 
-void initialiseTable(LzwState& s)
-{
-    for (int i = 0; i < 256; i++) {
-        s.prefix[i] = -1;
-        s.suffix[i] = s.first[i] = (unsigned char)i;
-        s.length[i] = 1;
-    }
-    resetTable(s);
-}
-
-/* The code's string, spelled backwards along its prefixes, goes to the sink in one piece. */
-bool writeString(LzwState& s, TiffSink& sink, int code)
-{
-    int n = s.length[code];
-    if (n == 1)
-        return tiffPut(sink, s.suffix[code]);
-    unsigned char* end = s.out + LZW_CODES;
-    unsigned char* at = end;
-    for (int c = code; at > end - n; c = s.prefix[c])
-        *--at = s.suffix[c];
-    return tiffPutBytes(sink, at, n);
-}
-
-void addString(LzwState& s, int prefix, unsigned char byte)
+void addString(LzwState& s, long start, int length)
 {
     if (s.next >= LZW_CODES)
         return;
-    s.prefix[s.next] = (int16_t)prefix;
-    s.suffix[s.next] = byte;
-    s.first[s.next] = s.first[prefix];
-    s.length[s.next] = (uint16_t)(s.length[prefix] + 1);
+    s.start[s.next] = start;
+    s.length[s.next] = (uint16_t)length;
     s.next++;
     if (s.next == 511 || s.next == 1023 || s.next == 2047)
         s.width++;
 }
 
-void decode(LzwState& s, TiffSink& sink)
+/* Appends the code's string; false once the output is full (the bytes that fitted stay). A
+ * string may end just where it is being written (the code added by this very step): its last
+ * byte is then its own first. */
+bool writeString(const LzwState& s, LzwOutput& out, int code)
 {
-    int previous = -1;
+    unsigned char* to = out.bytes + out.used;
+    long room = out.size - out.used;
+    if (code < 256) {
+        if (room < 1)
+            return false;
+        *to = (unsigned char)code;
+        out.used++;
+        return true;
+    }
+    long n = s.length[code];
+    const unsigned char* from = out.bytes + s.start[code];
+    long before = from + n > to ? n - 1 : n;
+    long take = before < room ? before : room;
+    if (take <= 16) /* most strings are short: a call costs more than the copy */
+        for (long i = 0; i < take; i++)
+            to[i] = from[i];
+    else
+        memcpy(to, from, (size_t)take);
+    if (take < n && take < room)
+        to[take++] = *from;
+    out.used += take;
+    return take == n;
+}
+
+void decode(LzwState& s, LzwOutput& out)
+{
+    long previousStart = -1;
+    int previousLength = 0;
     for (;;) {
         int code = nextCode(s);
         if (code == LZW_EOI)
             return;
         if (code == LZW_CLEAR) {
             resetTable(s);
-            previous = -1;
+            previousStart = -1;
             continue;
         }
-        if (previous < 0) {
-            if (code > 255 || !writeString(s, sink, code))
-                return;
-        } else if (code < s.next) {
-            if (!writeString(s, sink, code))
-                return;
-            addString(s, previous, s.first[code]);
-        } else if (code == s.next) {
-            addString(s, previous, s.first[previous]);
-            if (!writeString(s, sink, code))
-                return;
-        } else {
+        if (previousStart < 0 ? code > 255 : code > s.next)
             return; /* a code the table cannot hold yet: the strip is broken */
-        }
-        previous = code;
+        if (previousStart >= 0)
+            addString(s, previousStart, previousLength + 1);
+        long start = out.used;
+        if (!writeString(s, out, code))
+            return;
+        previousStart = start;
+        previousLength = (int)(out.used - start);
     }
+}
+
+/* How many of the sink's rows lie inside its bounds, from its current row on. */
+long rowsInside(const TiffSink& sink)
+{
+    long rows = 0;
+    if (sink.step > 0 && sink.row >= sink.low)
+        rows = (sink.high - sink.row + sink.step - 1) / sink.step;
+    else if (sink.step < 0 && sink.row < sink.high && sink.row >= sink.low)
+        rows = (sink.row - sink.low) / -sink.step + 1;
+    if (rows < 0)
+        rows = 0;
+    return rows < sink.rowsLeft ? rows : sink.rowsLeft;
+}
+
+bool openOutput(TiffSink& sink, LzwOutput& out)
+{
+    long rows = rowsInside(sink);
+    out.used = 0;
+    out.own = sink.step != sink.rowBytes || sink.column != 0;
+    if (!out.own) {
+        long size = rows * sink.rowBytes;
+        out.bytes = sink.row;
+        out.size = size < sink.high - sink.row ? size : sink.high - sink.row;
+        return true;
+    }
+    out.size = rows * sink.rowBytes;
+    out.bytes = out.size > 0 ? (unsigned char*)OSmalloc((size_t)out.size) : nullptr;
+    return out.bytes != nullptr;
+}
+
+/* The decoded bytes become the sink's: as if each had been put in turn. */
+void closeOutput(TiffSink& sink, LzwOutput& out)
+{
+    if (out.own) {
+        tiffPutBytes(sink, out.bytes, out.used);
+        OSfree(out.bytes);
+        return;
+    }
+    long rows = out.used / sink.rowBytes;
+    sink.rowsLeft -= rows;
+    sink.row += rows * sink.step;
+    sink.column = out.used % sink.rowBytes;
 }
 
 unsigned char* readStrip(FILE* file, long bytes)
@@ -129,20 +179,21 @@ int _IMAGElzwDec(FILE* file, long stripBytes, TiffSink& sink)
 {
     unsigned char* data = readStrip(file, stripBytes);
     LzwState* s = (LzwState*)OSmalloc(sizeof(LzwState));
-    if (data && s) {
+    LzwOutput out;
+    if (data && s && sink.rowBytes > 0 && openOutput(sink, out)) {
         s->data = data;
         s->bytes = stripBytes;
         s->at = 0;
         s->bits = 0;
         s->bitCount = 0;
-        initialiseTable(*s);
-        decode(*s, sink);
+        resetTable(*s);
+        decode(*s, out);
+        closeOutput(sink, out);
     }
     OSfree(s);
     OSfree(data);
     return 1;
 }
-
 /* PackBits: n 0..127 copies n + 1 bytes, -1..-127 repeats the next byte 1 - n times, -128 is
  * skipped. */
 int _IMAGEunpackbits(FILE* file, long stripBytes, TiffSink& sink)

@@ -140,7 +140,12 @@ void readRows(_Image* image, FILE* file)
     if (image->photometric == 1)
         for (long y = 0; y < image->rowsFilled; y++) {
             unsigned char* row = _IMAGErowAt(image, y);
-            for (long i = 0; i < stride && isImageSpaceOK(row + i, image, stride, 1); i++)
+            long inside = 0; /* the row's bytes inside the pixel buffer */
+            if (isImageSpaceOK(row, image, stride, 0)) {
+                inside = (long)(image->bits + image->bitsSize - row);
+                inside = inside < stride ? inside : stride;
+            }
+            for (long i = 0; i < inside; i++)
                 row[i] = (unsigned char)~row[i];
         }
 }

@@ -5,9 +5,13 @@
 // The exit status is 0 when the document was written from a whole file. A file cut short (or
 // stopped by damage) before its END METAFILE is reported and exits 1; a picture of it that
 // was read to its END PICTURE is still written.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "cgmlib/eps/zv_print.h"
 #include "cgmlib/meta/meta.h"
@@ -43,27 +47,12 @@ const char* unfinished(const cgm_metafile* meta, FILE* in)
                          : "is damaged: reading stopped before END METAFILE";
 }
 
-int write_picture(zv* view, cgm_pict* pict, const char* name, int preview, int colour)
+// The checks of a loaded metafile and its picture before its document may be kept; the
+// message of the first that fails, with 1, else 0.
+int check_picture(cgm_metafile* meta, FILE* in, char** files, int picture, bool* unfinished_file)
 {
-    zv_set_pict_num(view, pict->number);
-    FILE* out = std::fopen(name, "wb");
-    if (!out) {
-        std::perror(name);
-        return 1;
-    }
-    int written = zv_print(view, out, preview, colour);
-    return std::fclose(out) == 0 && written ? 0 : 1;
-}
-
-int convert(cgm_metafile* meta, zv* view, FILE* in, char** files, int picture, int preview,
-            int colour)
-{
-    // The first replay loads the model; a view without a display draws nothing meanwhile.
-    if (!view || !zv_cgm_meta_parse(view, nullptr)) {
-        std::fprintf(stderr, "cgm2eps: %s is not a binary CGM metafile\n", files[0]);
-        return 1;
-    }
     const char* problem = unfinished(meta, in);
+    *unfinished_file = problem != nullptr;
     if (problem)
         std::fprintf(stderr, "cgm2eps: %s %s\n", files[0], problem);
     cgm_pict* pict = picture >= 1 ? get_pict(meta, picture) : nullptr;
@@ -83,8 +72,116 @@ int convert(cgm_metafile* meta, zv* view, FILE* in, char** files, int picture, i
                      picture, files[0]);
         return 1;
     }
-    int status = write_picture(view, pict, files[1], preview, colour);
-    return problem ? 1 : status;
+    return 0;
+}
+
+void not_cgm(char** files)
+{
+    std::fprintf(stderr, "cgm2eps: %s is not a binary CGM metafile\n", files[0]);
+}
+
+// The picture written after the whole metafile is loaded: for outputs that cannot be replaced
+// by a new file (a device, a pipe, a link, another's file).
+int convert_loaded(cgm_metafile* meta, zv* view, FILE* in, char** files, int picture,
+                   int preview, int colour)
+{
+    // The first replay loads the model; a view without a display draws nothing meanwhile.
+    if (!zv_cgm_meta_parse(view, nullptr)) {
+        not_cgm(files);
+        return 1;
+    }
+    bool cut = false;
+    if (check_picture(meta, in, files, picture, &cut))
+        return 1;
+    zv_set_pict_num(view, picture);
+    FILE* out = std::fopen(files[1], "wb");
+    if (!out) {
+        std::perror(files[1]);
+        return 1;
+    }
+    int written = zv_print(view, out, preview, colour);
+    int status = std::fclose(out) == 0 && written ? 0 : 1;
+    return cut ? 1 : status;
+}
+
+// A new file beside the output that takes its place once the document is whole, so that a
+// conversion that fails leaves the output as it was. Only for an output that is absent or a
+// plain file of this user's with one name: replacing it keeps what its readers see.
+struct Replacement {
+    std::string temp;
+    FILE* file = nullptr;
+
+    bool open(const char* path)
+    {
+        struct stat st;
+        mode_t mode;
+        if (lstat(path, &st) == 0) {
+            if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != geteuid())
+                return false;
+            mode = st.st_mode & 07777;
+        } else {
+            mode_t mask = umask(0);
+            umask(mask);
+            mode = 0666 & ~mask;
+        }
+        temp = std::string(path) + ".XXXXXX";
+        int fd = mkstemp(&temp[0]);
+        if (fd < 0)
+            return false;
+        file = fchmod(fd, mode) == 0 ? fdopen(fd, "wb") : nullptr;
+        if (!file) {
+            close(fd);
+            unlink(temp.c_str());
+        }
+        return file != nullptr;
+    }
+    // 0 when the document took the output's place.
+    int keep(const char* path)
+    {
+        int closed = std::fclose(file);
+        file = nullptr;
+        if (closed == 0 && std::rename(temp.c_str(), path) == 0)
+            return 0;
+        std::perror(path);
+        unlink(temp.c_str());
+        return 1;
+    }
+    ~Replacement()
+    {
+        if (file) {
+            std::fclose(file);
+            unlink(temp.c_str());
+        }
+    }
+};
+
+// The picture written while the metafile loads, so that the metafile is never held whole.
+int convert_streaming(cgm_metafile* meta, zv* view, FILE* in, char** files, int picture,
+                      int preview, int colour, Replacement& out)
+{
+    int printed = 0;
+    if (!zv_print_loading(view, picture, out.file, preview, colour, &printed)) {
+        not_cgm(files);
+        return 1;
+    }
+    bool cut = false;
+    if (check_picture(meta, in, files, picture, &cut))
+        return 1;
+    int status = printed ? out.keep(files[1]) : 1;
+    return cut ? 1 : status;
+}
+
+int convert(cgm_metafile* meta, zv* view, FILE* in, char** files, int picture, int preview,
+            int colour)
+{
+    if (!view) {
+        not_cgm(files);
+        return 1;
+    }
+    Replacement out;
+    if (out.open(files[1]))
+        return convert_streaming(meta, view, in, files, picture, preview, colour, out);
+    return convert_loaded(meta, view, in, files, picture, preview, colour);
 }
 
 } // namespace
