@@ -296,12 +296,17 @@ int JmImgViewMgr::cr(QvmViewId view, void* mgr, const char* attributes, QvmGui* 
     return 0;
 }
 
+// An in-place view's own widget goes with the view: destroying it again here would free it
+// twice outside event dispatch, where Xt destroys at once.
 void JmImgViewMgr::ds(QvmViewId, void*, QvmGui* gui, void* data)
 {
-    if (data)
-        static_cast<JmImgView*>(data)->closeView(1);
-    if (gui && gui->window)
-        XtDestroyWidget(gui->window);
+    auto* object = static_cast<JmImgView*>(data);
+    Widget own = object ? object->baseWidget() : nullptr;
+    Widget window = gui ? gui->window : nullptr;
+    if (object)
+        object->closeView(1);
+    if (window && window != own)
+        XtDestroyWidget(window);
 }
 
 int JmImgViewMgr::grfxHot(QvmGraphicId graphic, void* mgr, int x, int y, int, int)
