@@ -220,6 +220,23 @@ protected:
         return static_cast<const char*>(static_cast<TreeState*>(s.get())->rep());
     }
 
+    // Whether the button with the focus is framed in its highlight colour (soon).
+    bool focusShows(Widget button)
+    {
+        Pixel frame = 0;
+        Dimension thickness = 0, height = 0;
+        XtVaGetValues(button, XmNhighlightColor, &frame, XmNhighlightThickness, &thickness,
+                      XmNheight, &height, nullptr);
+        return thickness > 0 && pumpUntil([&] {
+            XImage* image = XGetImage(XtDisplay(button), XtWindow(button), 0, height / 2, 1, 1,
+                                      AllPlanes, ZPixmap);
+            bool framed = image && XGetPixel(image, 0, 0) == frame;
+            if (image)
+                XDestroyImage(image);
+            return framed;
+        }, 3000);
+    }
+
     std::string path;
     Widget shell = nullptr;
     TreeView* tab = nullptr;
@@ -791,20 +808,7 @@ TEST_F(TreeViewTest, TheTopicsAreUsedByKeyboard)
     sendKey(focus(), XK_Tab);
     ASSERT_TRUE(pumpUntil([&] { return focusedId() == "A"; }));
     // The focus shows: the label is framed in the highlight colour.
-    Widget label = focus();
-    Pixel frame = 0;
-    Dimension thickness = 0, height = 0;
-    XtVaGetValues(label, XmNhighlightColor, &frame, XmNhighlightThickness, &thickness, XmNheight,
-                  &height, nullptr);
-    ASSERT_GT(thickness, 0);
-    EXPECT_TRUE(pumpUntil([&] {
-        XImage* image = XGetImage(XtDisplay(label), XtWindow(label), 0, height / 2, 1, 1,
-                                  AllPlanes, ZPixmap);
-        bool framed = image && XGetPixel(image, 0, 0) == frame;
-        if (image)
-            XDestroyImage(image);
-        return framed;
-    }));
+    EXPECT_TRUE(focusShows(focus()));
     struct Step {
         KeySym key;
         const char* focus; // and selected
@@ -859,5 +863,6 @@ TEST_F(TreeViewTest, TheTopicsAreUsedByKeyboard)
         sendKey(focus(), key);
         ASSERT_TRUE(pumpUntil([&] { return receiver.results.size() > heard; }));
         EXPECT_EQ(receiver.results.back(), (std::vector<std::string> {"c4", "c5"}));
+        EXPECT_TRUE(focusShows(focus())) << "after retrieving";
     }
 }
