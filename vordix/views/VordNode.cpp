@@ -99,8 +99,8 @@ void VordNode::build(Widget parent)
     _w = XtVaCreateWidget(_name.c_str(), xmRowColumnWidgetClass, parent, XmNorientation,
                           XmHORIZONTAL, XmNpacking, XmPACK_NONE, XmNmarginWidth, 0, XmNmarginHeight,
                           0, XmNspacing, 0, XmNborderWidth, 0, XmNshadowThickness, 0,
-                          XmNnavigationType, XmNONE, XmNadjustLast, False,
-                          XmNadjustMargin, True, nullptr);
+                          XmNnavigationType, XmNONE, XmNadjustLast, False, XmNadjustMargin, True,
+                          nullptr);
     installDestroyHandler();
     makeIcon();
     std::string frameName = _name + "Frame";
@@ -109,9 +109,9 @@ void VordNode::build(Widget parent)
                                      XmSHADOW_ETCHED_IN, XmNx, _iconWidth, XmNy, 0,
                                      XmNnavigationType, XmNONE, nullptr);
     std::string bbName = _name + "BB";
-    _bb = XtVaCreateManagedWidget(bbName.c_str(), xmBulletinBoardWidgetClass, _frame,
-                                  XmNmarginWidth, 0, XmNmarginHeight, 0, XmNnavigationType,
-                                  XmNONE, nullptr);
+    _bb =
+        XtVaCreateManagedWidget(bbName.c_str(), xmBulletinBoardWidgetClass, _frame, XmNmarginWidth,
+                                0, XmNmarginHeight, 0, XmNnavigationType, XmNONE, nullptr);
     makeLabel();
     if (_node->numImmediateChildren() == 0)
         XtVaSetValues(_bb, XmNwidth, _labelWidth, XmNheight, _labelHeight, nullptr);
@@ -153,10 +153,10 @@ void VordNode::makeIcon()
         _iconHeight = static_cast<int32_t>(h);
     }
     std::string drawName = _name + "DrawArea";
-    _drawArea = XtVaCreateManagedWidget(drawName.c_str(), xmDrawingAreaWidgetClass, _w, XmNx, 0,
-                                        XmNy, 0, XmNwidth, _iconWidth, XmNheight, _iconHeight,
-                                        XmNmarginWidth, 0, XmNmarginHeight, 0, XmNtraversalOn,
-                                        False, nullptr);
+    _drawArea =
+        XtVaCreateManagedWidget(drawName.c_str(), xmDrawingAreaWidgetClass, _w, XmNx, 0, XmNy, 0,
+                                XmNwidth, _iconWidth, XmNheight, _iconHeight, XmNmarginWidth, 0,
+                                XmNmarginHeight, 0, XmNtraversalOn, False, nullptr);
     XtAddCallback(_drawArea, XmNexposeCallback, drawExposeCB, this);
     XtAddCallback(_drawArea, XmNinputCallback, drawInputCB, this);
     addHelp(_drawArea);

@@ -227,14 +227,17 @@ protected:
         Dimension thickness = 0, height = 0;
         XtVaGetValues(button, XmNhighlightColor, &frame, XmNhighlightThickness, &thickness,
                       XmNheight, &height, nullptr);
-        return thickness > 0 && pumpUntil([&] {
-            XImage* image = XGetImage(XtDisplay(button), XtWindow(button), 0, height / 2, 1, 1,
-                                      AllPlanes, ZPixmap);
-            bool framed = image && XGetPixel(image, 0, 0) == frame;
-            if (image)
-                XDestroyImage(image);
-            return framed;
-        }, 3000);
+        return thickness > 0 && pumpUntil(
+                                    [&] {
+                                        XImage* image =
+                                            XGetImage(XtDisplay(button), XtWindow(button), 0,
+                                                      height / 2, 1, 1, AllPlanes, ZPixmap);
+                                        bool framed = image && XGetPixel(image, 0, 0) == frame;
+                                        if (image)
+                                            XDestroyImage(image);
+                                        return framed;
+                                    },
+                                    3000);
     }
 
     std::string path;
@@ -846,8 +849,10 @@ TEST_F(TreeViewTest, TheTopicsAreUsedByKeyboard)
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(XKeysymToString(step.key)) + " to " + step.focus);
         sendKey(focus(), step.key);
-        EXPECT_TRUE(pumpUntil([&] { return focusedId() == step.focus && shownIds() == step.shown; }))
-            << focusedId() << ": " << shownIds();
+        EXPECT_TRUE(pumpUntil([&] {
+            return focusedId() == step.focus && shownIds() == step.shown;
+        })) << focusedId()
+            << ": " << shownIds();
         ASSERT_NE(tab->selectedNode(), nullptr);
         EXPECT_EQ(std::string(tab->selectedNode()->id()), step.focus);
     }

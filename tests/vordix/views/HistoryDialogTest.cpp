@@ -167,10 +167,9 @@ TEST_F(HistoryDialogTest, LinesScrolledOnShowAndAnnounceTheirOwnEvents)
         XtCallCallbacks(dialog->okButton(), XmNactivateCallback, nullptr);
     });
     for (int top : tops)
-        want.push_back(top == 1
-                           ? "[5] Index: printers"
-                           : "[" + std::to_string(top) + "] Search: query " + std::to_string(top) +
-                                 (top % 2 ? " and a long tail" : ""));
+        want.push_back(top == 1 ? "[5] Index: printers"
+                                : "[" + std::to_string(top) + "] Search: query " +
+                                      std::to_string(top) + (top % 2 ? " and a long tail" : ""));
     EXPECT_EQ(labels, want);
     EXPECT_EQ(chooser.indexes, tops);
 }
