@@ -261,12 +261,14 @@ protected:
         return rows;
     }
     void openRow(RunningNavigator& nav, int y) { press(nav, {kResultX, y}); }
-    // The rows the search tab lists for the words.
-    std::vector<int> searched(RunningNavigator& nav, const std::string& words)
+    // The rows the search tab lists for the words, once at least atLeast are shown: results
+    // are listed as they come, so a busy machine can show the first before the others.
+    std::vector<int> searched(RunningNavigator& nav, const std::string& words,
+                              size_t atLeast = 1)
     {
         press(nav, kSearchTab);
         typeInto(nav, kSearchField, words);
-        return rowsShown(nav);
+        return rowsShown(nav, atLeast);
     }
 
     WindowManager wm;
@@ -471,7 +473,7 @@ TEST_F(BookReading, OwnManualsAddedAsReadmeSaysAreFoundAndOpened)
                              "*idxFile: " + library + "/kwbidx.config"});
     RunningNavigator nav(home.path(), argv, env);
     ASSERT_TRUE(nav.waitWindow(title));
-    std::vector<int> rows = searched(nav, "marsupial");
+    std::vector<int> rows = searched(nav, "marsupial", 3);
     ASSERT_EQ(rows.size(), 3u) << "a section of each manual";
     EXPECT_TRUE(screenshot("own-manuals-results"));
     // Each result opens its book in the viewer; its views are closed before the next click,
