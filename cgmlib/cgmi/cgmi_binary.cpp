@@ -11,12 +11,51 @@
 
 namespace cgm {
 
-int cgm_get_uint(const unsigned char* bytes, int* out, int n)
+namespace {
+
+// The big-endian value of n bytes (1 to 4); inline, as a read of many values decodes each.
+uint32_t big_endian(const unsigned char* bytes, int n)
 {
     uint32_t v = 0;
     for (int i = 0; i < n; i++)
         v = (v << 8) | bytes[i];
-    *out = int(v);
+    return v;
+}
+
+// The two's complement value of n bytes (1 to 4).
+int32_t big_endian_signed(const unsigned char* bytes, int n)
+{
+    int unused = 32 - 8 * n;
+    return int32_t(big_endian(bytes, n) << unused) >> unused;
+}
+
+// k values of N bytes each: one loop for each width, so that each value is a few shifts.
+template <int N>
+void decode_signed(const unsigned char* bytes, int k, int* out)
+{
+    for (int j = 0; j < k; j++)
+        out[j] = big_endian_signed(bytes + j * N, N);
+}
+
+void decode_signed(const unsigned char* bytes, int n, int k, int* out)
+{
+    switch (n) {
+    case 1:
+        return decode_signed<1>(bytes, k, out);
+    case 2:
+        return decode_signed<2>(bytes, k, out);
+    case 3:
+        return decode_signed<3>(bytes, k, out);
+    default:
+        return decode_signed<4>(bytes, k, out);
+    }
+}
+
+} // namespace
+
+int cgm_get_uint(const unsigned char* bytes, int* out, int n)
+{
+    *out = int(big_endian(bytes, n));
     return 1;
 }
 
@@ -46,10 +85,8 @@ int cgmbin_get_signed_int(int bits, int count, int* out)
         int k = int(block <= inside ? block : inside > 0 ? inside : 1);
         if (cgm_get_byte(b, unsigned(k * n)) < 1)
             return -1;
-        for (int j = 0; j < k; j++, i++) {
-            cgm_get_uint(b + j * n, &out[i], n);
-            cgm_get_sign_bit(&out[i], n);
-        }
+        decode_signed(b, n, k, out + i);
+        i += k;
     }
     return count;
 }

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kPrimClass = 4;
 constexpr int kPrimRow = 3;
-constexpr size_t kGrow = 1000;
 
 template <class Slot>
 Slot slot(int id)
@@ -34,15 +33,13 @@ int point_list(int id)
     if (!cgm_accept(kPrimClass, id, PICTOPEN))
         return 1;
     std::vector<cgm_point_value> pts;
-    pts.reserve(kGrow);
     while (!cgm_run->cgm_end_element) {
-        if (pts.size() == pts.capacity())
-            pts.reserve(pts.size() + kGrow);
-        cgm_point_value p = {};
-        int status = cgm_get_point(1, &p);
+        // The points whole in this partition in one read; one across its end alone.
+        size_t at = pts.size();
+        pts.resize(at + size_t(cgm_points_inside()));
+        int status = cgm_get_point(int(pts.size() - at), &pts[at]);
         if (status != 0)
             return cgm_read_failed(kPrimClass, id, status);
-        pts.push_back(p);
     }
     if (auto s = slot<cgm_slot_points>(id))
         s(pts.data(), int(pts.size()));
@@ -165,10 +162,7 @@ int cgm_polygon_set()
     if (!cgm_accept(kPrimClass, 8, PICTOPEN))
         return 1;
     std::vector<cgm_polygon_set_vertex> v;
-    v.reserve(kGrow);
     while (!cgm_run->cgm_end_element) {
-        if (v.size() == v.capacity())
-            v.reserve(v.size() + kGrow);
         cgm_polygon_set_vertex vertex = {};
         cgm_get_point(1, &vertex.point);
         int status = cgm_get_enumeration(1, &vertex.edge_flag);

@@ -1,5 +1,6 @@
 #include "cgmlib/cgmi/cgmi_read.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -83,6 +84,33 @@ int read_reals(const int32_t* prec, int count, cgm_real_value* out, int own)
     return judge(got, count, own);
 }
 
+// Reads `count` integer VDCs a block at a time, handing each to put(i, value); returns what one
+// read of all of them would: the count, 0 when the data ends at once, else what was read or -1.
+template <class Put>
+int read_int_vdcs(int prec, int count, Put put)
+{
+    int v[256];
+    for (int done = 0; done < count;) {
+        int k = std::min(count - done, int(sizeof v / sizeof v[0]));
+        int got = pdt().signed_int(prec, k, v);
+        if (got != k)
+            return got < 0 || done == 0 ? got : done + got;
+        for (int i = 0; i < k; i++)
+            put(done + i, v[i]);
+        done += k;
+    }
+    return count;
+}
+
+// Bits of one VDC as the state gives them.
+int vdc_bits(const cgm_meta_state* s)
+{
+    if (s->vdc_type == 0)
+        return s->vdc_integer_precision;
+    const int32_t* prec = s->vdc_real_precision;
+    return prec[0] == 0 ? 32 : prec[1] + prec[2];
+}
+
 } // namespace
 
 cgm_meta_state* cgm_reading_state()
@@ -159,10 +187,8 @@ int cgm_get_vdc(int count, cgm_vdc_value* out)
     if (s->vdc_type == 0) {
         if (!fits(count, s->vdc_integer_precision))
             return cgm_run->error_status = 131;
-        scratch<int> v(count);
-        int got = pdt().signed_int(s->vdc_integer_precision, count, v.data());
-        for (int i = 0; got == count && i < count; i++)
-            out[i].int_value = v[size_t(i)];
+        int got = read_int_vdcs(s->vdc_integer_precision, count,
+                                [&](int i, int v) { out[i].int_value = v; });
         return judge(got, count, 131);
     }
     scratch<cgm_real_value> r(count);
@@ -183,6 +209,16 @@ int cgm_get_point(int count, cgm_point_value* out)
 {
     if (!fits(2L * count, 8))
         return cgm_run->error_status = 132;
+    const cgm_meta_state* s = cgm_reading_state();
+    if (s->vdc_type == 0) {
+        // Integer coordinates go straight to the points: most point lists are of these.
+        if (!fits(2L * count, s->vdc_integer_precision))
+            return cgm_run->error_status = 132;
+        int got = read_int_vdcs(s->vdc_integer_precision, 2 * count, [&](int i, int v) {
+            (i % 2 ? out[i / 2].y : out[i / 2].x).int_value = v;
+        });
+        return judge(got, 2 * count, 131) == 0 ? 0 : cgm_run->error_status = 132;
+    }
     scratch<cgm_vdc_value> v(2L * count);
     int status = cgm_get_vdc(2 * count, v.data());
     if (status != 0)
@@ -192,6 +228,13 @@ int cgm_get_point(int count, cgm_point_value* out)
         out[i].y = v[2 * size_t(i) + 1];
     }
     return 0;
+}
+
+int cgm_points_inside()
+{
+    long bytes = 2L * vdc_bits(cgm_reading_state()) / 8;
+    long inside = bytes > 0 ? cgm_run->bytes_remaining / bytes : 0;
+    return inside > 0 ? int(inside) : 1;
 }
 
 int cgm_get_string(cgm_string_value* out)
@@ -205,14 +248,15 @@ double cgm_get_fixed_real_num(const cgm_fixed_pair* p, int fraction_bits)
     return p->whole + std::ldexp(double(p->fraction), -fraction_bits);
 }
 
+int cgm_current_vdc_type()
+{
+    return cgm_run->meta_state.vdc_type;
+}
+
 int get_vdc(const cgm_vdc_value* v, double* out)
 {
-    *out = 0;
-    if (cgm_run->meta_state.vdc_type == 0)
-        *out = v->int_value;
-    else if (cgm_run->meta_state.vdc_type == 1)
-        *out = v->value;
-    return cgm_run->meta_state.vdc_type;
+    *out = cgm_vdc_as(*v, cgm_current_vdc_type());
+    return cgm_current_vdc_type();
 }
 
 void get_point(const cgm_point_value* p, double* out)

@@ -19,11 +19,21 @@ int cgm_get_real(int count, cgm_real_value* out);
 int cgm_get_vdc(int count, cgm_vdc_value* out);
 int cgm_get_point(int count, cgm_point_value* out);
 int cgm_get_string(cgm_string_value* out);
+// How many points lie whole in what is left of the element's current partition (at least one:
+// a point can also start there and end in the next).
+int cgm_points_inside();
 
 // The value of a fixed-point real read with `fraction_bits` bits of fraction.
 double cgm_get_fixed_real_num(const cgm_fixed_pair* p, int fraction_bits);
 int get_vdc(const cgm_vdc_value* v, double* out);
 void get_point(const cgm_point_value* p, double* out);
+// The VDC type of the picture being read (0 integer, 1 real), and a VDC's value under it as
+// get_vdc gives it: for lists of points, with the type looked up once.
+int cgm_current_vdc_type();
+inline double cgm_vdc_as(const cgm_vdc_value& v, int vdc_type)
+{
+    return vdc_type == 0 ? double(v.int_value) : vdc_type == 1 ? v.value : 0;
+}
 int old_get_vdc(const cgm_vdc_value* v, double* out);
 int cgm_check_range(int low, int value, int high);
 int check_range(int row, int value);

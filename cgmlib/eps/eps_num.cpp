@@ -16,17 +16,17 @@ constexpr double kExact = 1e13;
 uint64_t hundredths(double a)
 {
     double t = a * 100.0;
-    double whole = std::floor(t);
+    // t's whole part: below 2^53, so the conversion truncates exactly (and needs no call).
+    auto n = uint64_t(t);
     // Exact: a multiple of t's last place, at least one place from zero unless it is zero,
     // so the lost part decides only a tie of t itself.
-    double above_half = (t - whole) - 0.5;
-    auto n = uint64_t(whole);
-    if (above_half > 0)
-        return n + 1;
-    if (above_half < 0)
-        return n;
-    double lost = std::fma(a, 100.0, -t);
-    return lost > 0 || (lost == 0 && (n & 1)) ? n + 1 : n;
+    double above_half = (t - double(n)) - 0.5;
+    if (above_half == 0) {
+        double lost = std::fma(a, 100.0, -t);
+        return lost > 0 || (lost == 0 && (n & 1)) ? n + 1 : n;
+    }
+    // Without a branch: which way a coordinate rounds is anyone's guess.
+    return n + uint64_t(above_half > 0);
 }
 
 // "00" to "99", two digits at a time.
@@ -34,24 +34,35 @@ constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252
                           "34353637383940414243444546474849505152535455565758596061626364656667"
                           "6869707172737475767778798081828384858687888990919293949596979899";
 
+// The digits of v at `at`, written from the last one back; returns their end.
 char* put_unsigned(char* at, uint64_t v)
 {
-    char digits[24];
-    char* end = digits + sizeof digits;
+    if (v < 1000) { // the whole part of a coordinate on a page
+        if (v >= 100) {
+            *at++ = char('0' + v / 100);
+            v %= 100;
+        } else if (v < 10) {
+            *at = char('0' + v);
+            return at + 1;
+        }
+        std::memcpy(at, kPairs + 2 * v, 2);
+        return at + 2;
+    }
+    int digits = 1;
+    for (uint64_t power = 10; digits < 20 && v >= power; power *= 10)
+        digits++;
+    char* end = at + digits;
     char* d = end;
     while (v >= 100) {
         d -= 2;
         std::memcpy(d, kPairs + 2 * (v % 100), 2);
         v /= 100;
     }
-    if (v >= 10) {
-        d -= 2;
-        std::memcpy(d, kPairs + 2 * v, 2);
-    } else {
-        *--d = char('0' + v);
-    }
-    std::memcpy(at, d, size_t(end - d));
-    return at + (end - d);
+    if (v >= 10)
+        std::memcpy(d - 2, kPairs + 2 * v, 2);
+    else
+        d[-1] = char('0' + v);
+    return end;
 }
 
 } // namespace
@@ -71,31 +82,6 @@ int eps_fmt2(char* buf, double v)
     at += 2;
     *at = '\0';
     return int(at - buf);
-}
-
-void EpsText::room(size_t n)
-{
-    if (used_ + n > sizeof buf_)
-        flush();
-}
-
-void EpsText::number(double v)
-{
-    room(EPS_NUM_MAX + 1);
-    used_ += size_t(eps_fmt2(buf_ + used_, v));
-    buf_[used_++] = ' ';
-}
-
-void EpsText::word(const char* s)
-{
-    size_t n = std::strlen(s);
-    room(n);
-    if (n > sizeof buf_) {
-        std::fwrite(s, 1, n, f_);
-        return;
-    }
-    std::memcpy(buf_ + used_, s, n);
-    used_ += n;
 }
 
 void EpsText::flush()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 namespace cgm {
@@ -25,12 +26,32 @@ public:
     ~EpsText() { flush(); }
     EpsText(const EpsText&) = delete;
     EpsText& operator=(const EpsText&) = delete;
-    void number(double v);
-    void word(const char* s);
+    // Inline: the body writes millions of these, mostly words known where they are written.
+    void number(double v)
+    {
+        room(EPS_NUM_MAX + 1);
+        used_ += size_t(eps_fmt2(buf_ + used_, v));
+        buf_[used_++] = ' ';
+    }
+    void word(const char* s)
+    {
+        size_t n = std::strlen(s);
+        room(n);
+        if (n > sizeof buf_) {
+            std::fwrite(s, 1, n, f_);
+            return;
+        }
+        std::memcpy(buf_ + used_, s, n);
+        used_ += n;
+    }
     void flush();
 
 private:
-    void room(size_t n);
+    void room(size_t n)
+    {
+        if (used_ + n > sizeof buf_)
+            flush();
+    }
     FILE* f_;
     size_t used_ = 0;
     char buf_[8192];

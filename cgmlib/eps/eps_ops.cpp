@@ -23,7 +23,9 @@ void eps_out_pts(FILE* f, const cl_point* pts, int n)
     for (int i = 1; i < n; i++) {
         text.number(pts[i].x);
         text.number(pts[i].y);
-        text.word(i % 4 == 0 ? "li \n" : "li ");
+        text.word("li ");
+        if (i % 4 == 0)
+            text.word("\n");
     }
     if (n % 4 != 1)
         text.word("\n");

@@ -13,6 +13,26 @@ namespace cgm {
 
 namespace {
 
+// fmin and fmax as the C library gives them (a NaN loses to a number; of equal values the
+// second), inline: a point list's bounds take four for each point.
+double lesser(double a, double b)
+{
+    if (std::isnan(b))
+        return a;
+    if (std::isnan(a))
+        return b;
+    return a < b ? a : b;
+}
+
+double greater(double a, double b)
+{
+    if (std::isnan(b))
+        return a;
+    if (std::isnan(a))
+        return b;
+    return a > b ? a : b;
+}
+
 cl_rect points_rect(const cl_point* pts, int n)
 {
     cl_rect r;
@@ -136,14 +156,17 @@ void get_max_min(const cl_point* pts, int n, double* xmin, double* ymin, double*
     *xmin = *ymin = *xmax = *ymax = 0;
     if (!pts || n <= 0)
         return;
-    *xmin = *xmax = pts[0].x;
-    *ymin = *ymax = pts[0].y;
+    double x1 = pts[0].x, x2 = x1, y1 = pts[0].y, y2 = y1;
     for (int i = 1; i < n; i++) {
-        *xmin = std::fmin(*xmin, pts[i].x);
-        *xmax = std::fmax(*xmax, pts[i].x);
-        *ymin = std::fmin(*ymin, pts[i].y);
-        *ymax = std::fmax(*ymax, pts[i].y);
+        x1 = lesser(x1, pts[i].x);
+        x2 = greater(x2, pts[i].x);
+        y1 = lesser(y1, pts[i].y);
+        y2 = greater(y2, pts[i].y);
     }
+    *xmin = x1;
+    *xmax = x2;
+    *ymin = y1;
+    *ymax = y2;
 }
 
 void set_bounding_rect(cgm_pict* pict, cgm_obj* obj)

@@ -41,8 +41,9 @@ cl_point* convert_points(const cgm_point_value* points, int n, int32_t* count)
     cl_point* out = static_cast<cl_point*>(std::malloc(sizeof(cl_point) * size_t(n)));
     if (!out)
         return nullptr;
+    int type = cgm_current_vdc_type();
     for (int i = 0; i < n; i++)
-        out[i] = pt(&points[i]);
+        out[i] = {cgm_vdc_as(points[i].x, type), cgm_vdc_as(points[i].y, type)};
     *count = n;
     return out;
 }

@@ -32,6 +32,14 @@ const char kUsage[] =
     "  --help      this text\n"
     "Exit status: 0 written, 1 not written or the file is cut short or damaged, 2 bad usage.\n";
 
+// The document goes through a buffer larger than the C library's page-sized one: a plot's
+// document is several times its metafile, and a system call for every page of it shows.
+void widen_buffer(FILE* f)
+{
+    static char buffer[1 << 16];
+    std::setvbuf(f, buffer, _IOFBF, sizeof buffer);
+}
+
 int usage(FILE* out, int status)
 {
     std::fputs(kUsage, out);
@@ -99,6 +107,7 @@ int convert_loaded(cgm_metafile* meta, zv* view, FILE* in, char** files, int pic
         std::perror(files[1]);
         return 1;
     }
+    widen_buffer(out);
     int written = zv_print(view, out, preview, colour);
     int status = std::fclose(out) == 0 && written ? 0 : 1;
     return cut ? 1 : status;
@@ -132,8 +141,10 @@ struct Replacement {
         if (!file) {
             close(fd);
             unlink(temp.c_str());
+            return false;
         }
-        return file != nullptr;
+        widen_buffer(file);
+        return true;
     }
     // 0 when the document took the output's place.
     int keep(const char* path)

@@ -86,6 +86,42 @@ TEST(CgmLoop, LongFormPartitions)
     EXPECT_TRUE(rec().messages.empty());
 }
 
+TEST(CgmLoop, LongPointListsOverPartitions)
+{
+    // 700 points (more than one block of the reader's), cut into partitions of these (even)
+    // sizes: points that lie whole in a partition and points across its end; the last case
+    // leaves half a point at the end of the element, which fails the polyline.
+    const std::vector<std::vector<size_t>> cuts = {
+        {2800}, {1002, 998, 800}, {2, 2798}, {1024, 0, 1030, 746}, {2798, 2}, {2802}};
+    for (const auto& sizes : cuts) {
+        std::string pts;
+        std::vector<double> want;
+        for (int i = 0; i < 700; i++) {
+            pts += be16(i * 7 - 2000) + be16(30000 - i * 5);
+            want.push_back(i * 7 - 2000);
+            want.push_back(30000 - i * 5);
+        }
+        pts += be16(1234); // half a point: used only by a cut that reaches it
+        std::vector<std::string> partitions;
+        size_t at = 0;
+        for (size_t n : sizes) {
+            partitions.push_back(pts.substr(at, n));
+            at += n;
+        }
+        Metafile m;
+        m.begin().picture().body();
+        m.parts(4, 1, partitions);
+        m.el(4, 1, line(7, 7, 8, 8)).end_picture().end();
+        EXPECT_EQ(run(m.bytes, loopTable()), 0);
+        bool whole = at == 2800;
+        ASSERT_EQ(polylines.size(), whole ? 2u : 1u) << sizes.size();
+        if (whole)
+            EXPECT_EQ(polylines[0], want);
+        EXPECT_EQ(polylines.back(), (std::vector<double> {7, 7, 8, 8}));
+        EXPECT_EQ(rec().messages.empty(), whole);
+    }
+}
+
 TEST(CgmLoop, PartitionsThatLieAreSkippedWhole)
 {
     Metafile m;
