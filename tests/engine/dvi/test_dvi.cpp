@@ -9,6 +9,8 @@
 #include "engine/image/error_log.h"
 #include "engine/dvi/dvi.h"
 #include "dvi_support.h"
+#include "support/CheckedThenSwapped.h"
+#include "support/ReadFile.h"
 
 namespace {
 
@@ -316,6 +318,23 @@ TEST(DviBuilt, AMissingFileIsError2000)
     ErrorLog log;
     _Dvi* reader = DVInew(nullptr, nullptr);
     EXPECT_EQ(DVIloadFile(reader, "/nonexistent/eq.dvi"), -2);
+    EXPECT_TRUE(log.has(2000));
+    DVIdestroy(reader);
+}
+
+// A checked name whose folder was swapped for a link afterwards is not read: the document it
+// now leads to, outside, is refused as a file that cannot be opened.
+TEST(DviBuilt, ACheckedNameNowLeadingElsewhereIsRefused)
+{
+    TempDir dir;
+    std::string dvi = typeset(dir, "eq", R"(\setbox0=\hbox{$x^2$}\shipout\box0)");
+    ASSERT_FALSE(dvi.empty());
+    std::string bytes = readFile(dvi);
+    std::string path = checkedThenSwapped(dir, "eq.dvi", bytes, bytes);
+    ASSERT_FALSE(path.empty());
+    ErrorLog log;
+    _Dvi* reader = DVInew(nullptr, nullptr);
+    EXPECT_EQ(DVIloadFile(reader, path.c_str()), -2);
     EXPECT_TRUE(log.has(2000));
     DVIdestroy(reader);
 }
