@@ -313,30 +313,24 @@ TEST(DviBuilt, TeXsSpecialsAreRefusedLikeBuiltOnes)
     DVIdestroy(reader);
 }
 
-TEST(DviBuilt, AMissingFileIsError2000)
-{
-    ErrorLog log;
-    _Dvi* reader = DVInew(nullptr, nullptr);
-    EXPECT_EQ(DVIloadFile(reader, "/nonexistent/eq.dvi"), -2);
-    EXPECT_TRUE(log.has(2000));
-    DVIdestroy(reader);
-}
-
-// A checked name whose folder was swapped for a link afterwards is not read: the document it
-// now leads to, outside, is refused as a file that cannot be opened.
-TEST(DviBuilt, ACheckedNameNowLeadingElsewhereIsRefused)
+// A file that cannot be opened, and a checked name whose folder was swapped for a link
+// afterwards (the document it now leads to, outside, is not read): -2 and error 2000.
+TEST(DviBuilt, AFileThatCannotBeOpenedIsError2000)
 {
     TempDir dir;
     std::string dvi = typeset(dir, "eq", R"(\setbox0=\hbox{$x^2$}\shipout\box0)");
     ASSERT_FALSE(dvi.empty());
     std::string bytes = readFile(dvi);
-    std::string path = checkedThenSwapped(dir, "eq.dvi", bytes, bytes);
-    ASSERT_FALSE(path.empty());
-    ErrorLog log;
-    _Dvi* reader = DVInew(nullptr, nullptr);
-    EXPECT_EQ(DVIloadFile(reader, path.c_str()), -2);
-    EXPECT_TRUE(log.has(2000));
-    DVIdestroy(reader);
+    for (const std::string& path : {std::string("/nonexistent/eq.dvi"),
+                                    checkedThenSwapped(dir, "eq.dvi", bytes, bytes)}) {
+        SCOPED_TRACE(path);
+        ASSERT_FALSE(path.empty());
+        ErrorLog log;
+        _Dvi* reader = DVInew(nullptr, nullptr);
+        EXPECT_EQ(DVIloadFile(reader, path.c_str()), -2);
+        EXPECT_TRUE(log.has(2000));
+        DVIdestroy(reader);
+    }
 }
 
 } // namespace
