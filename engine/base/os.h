@@ -45,6 +45,11 @@ int OSopenedName(const char* name, char* out, int size);
 FILE* OSfopenChecked(const char* name, const char* mode);
 /* The same for open(2): -1 (errno EACCES) for a swapped name; the descriptor is close-on-exec. */
 int OSopenChecked(const char* name, int flags);
+/* Opens, read-only, the file named by name with suffix added (a figure's companion file). For a
+ * name that OSopenedName handed on, only a regular file of the folder that still holds the file
+ * checked, whose links, if any, stay in that folder: -1 (errno EACCES) otherwise. Other names
+ * are opened as open(2) opens them. */
+int OSopenBeside(const char* name, const char* suffix);
 
 /* ---- streams and descriptors ---- */
 /* The command line is split into words (see OSlaunchProcess) and run without a shell. What the

@@ -45,6 +45,12 @@ bool swapped(const char* name, const struct stat& file)
     return found != checked.end() && found->second != Identity(file.st_dev, file.st_ino);
 }
 
+bool wasChecked(const char* name)
+{
+    std::lock_guard<std::mutex> hold(checkedLock);
+    return checked.count(name) != 0;
+}
+
 } // namespace
 
 // The name the kernel keeps for the descriptor; 0 when it cannot say.
@@ -98,6 +104,63 @@ int OSopenChecked(const char* name, int flags)
         fd = -1;
         errno = EACCES;
     }
+    return fd;
+}
+
+// True when the folder's entry of that name is the file checked under name, not a link.
+static bool holdsChecked(int folder, const char* entry, const char* name)
+{
+    int fd = openat(folder, entry, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    struct stat file;
+    bool held = fd >= 0 && fstat(fd, &file) == 0 && !swapped(name, file);
+    if (fd >= 0)
+        close(fd);
+    return held;
+}
+
+// The descriptor of a regular file whose real name lies under the folder's; -1 (errno EACCES,
+// the descriptor closed) for another.
+static int keptUnder(int fd, int folder)
+{
+    if (fd < 0)
+        return -1;
+    char file[PATH_MAX], root[PATH_MAX];
+    struct stat st;
+    bool under = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                 descriptorName(fd, file, sizeof file) && descriptorName(folder, root, sizeof root);
+    if (under) {
+        size_t length = strlen(root);
+        under = length == 1 || (strncmp(file, root, length) == 0 && file[length] == '/');
+    }
+    if (under)
+        return fd;
+    close(fd);
+    errno = EACCES;
+    return -1;
+}
+
+int OSopenBeside(const char* name, const char* suffix)
+{
+    if (!name || !suffix) {
+        errno = EINVAL;
+        return -1;
+    }
+    const char* slash = strrchr(name, '/');
+    if (!wasChecked(name) || !slash)
+        return open((std::string(name) + suffix).c_str(), O_RDONLY | O_CLOEXEC);
+    // The folder is held open, and is the one that still holds the file checked, so the file
+    // beside it is looked for there and nowhere else.
+    std::string path = slash == name ? "/" : std::string(name, slash);
+    std::string entry = std::string(slash + 1) + suffix;
+    int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = -1;
+    if (folder >= 0 && holdsChecked(folder, slash + 1, name))
+        fd = keptUnder(openat(folder, entry.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY),
+                       folder);
+    else if (folder >= 0)
+        errno = EACCES;
+    if (folder >= 0)
+        close(folder);
     return fd;
 }
 

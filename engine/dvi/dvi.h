@@ -39,7 +39,8 @@ void DVIdestroy(_Dvi* dvi);
 /* Reads the document whose postamble is found backward from start + length - 2; 0, or -1 for
  * a malformed document (error 4360). The file stays the caller's. */
 int DVIload(_Dvi* dvi, _Bio* data, long start, long length);
-/* 0, -2 when the file cannot be opened (error 2000), -1 for a malformed document. */
+/* 0, -2 when the file cannot be opened (error 2000), -1 for a malformed document. A name that
+ * OSopenedName handed on is read only while it leads to the file checked (see OSopenChecked). */
 int DVIloadFile(_Dvi* dvi, const char* path);
 /* The magnification the walk applies (1.0 = as typeset). */
 void DVIsetMag(_Dvi* dvi, double magnification);

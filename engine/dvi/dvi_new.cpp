@@ -1,8 +1,9 @@
-/* A reader's life: made empty, loaded once from a region of a block-cached file, destroyed.
- * The region is read into memory once; the postamble and the program are parsed from there. */
+/* A reader's life: made empty, loaded once from a region of a block-cached file or from a whole
+ * file, destroyed. The bytes are read into memory once; the postamble and the program are parsed from there. */
 #include <fcntl.h>
 #include <math.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "engine/base/bio.h"
 #include "engine/base/err.h"
@@ -31,8 +32,6 @@ void DVIdestroy(_Dvi* dvi)
 {
     if (!dvi)
         return;
-    if (dvi->ownsData)
-        BIOdestroy(dvi->data);
     OSfree(dvi->commands);
     HASHdestroy(dvi->fonts);
     ERRdestroy(dvi->errors);
@@ -76,15 +75,10 @@ static int malformed(_Dvi* dvi)
     return -1;
 }
 
-int DVIload(_Dvi* dvi, _Bio* data, long start, long length)
+/* Parses the document whose bytes were read from [start, start + size) of its file; the bytes
+ * are freed. */
+static int parse(_Dvi* dvi, uint8_t* bytes, long start, long size)
 {
-    if (!dvi || !data || dvi->commands)
-        return -1;
-    dvi->data = data;
-    long size = 0;
-    uint8_t* bytes = readRegion(data, start, length, &size);
-    if (!bytes)
-        return malformed(dvi);
     dvi->start = start;
     dvi->end = start + size;
     int ok = _DVIreadPostamble(dvi, bytes, size) && (dvi->unitsX = unitsPerPoint(dvi)) > 0;
@@ -101,19 +95,55 @@ int DVIload(_Dvi* dvi, _Bio* data, long start, long length)
     return 0;
 }
 
+int DVIload(_Dvi* dvi, _Bio* data, long start, long length)
+{
+    if (!dvi || !data || dvi->commands)
+        return -1;
+    long size = 0;
+    uint8_t* bytes = readRegion(data, start, length, &size);
+    if (!bytes)
+        return malformed(dvi);
+    return parse(dvi, bytes, start, size);
+}
+
+/* Every byte of the opened file, bounded as a region is; null when there are none or they
+ * cannot be read. */
+static uint8_t* readWhole(int fd, long* size)
+{
+    struct stat file;
+    if (fstat(fd, &file) != 0 || file.st_size <= 0 || file.st_size > DVI_MAX_BYTES)
+        return nullptr;
+    *size = (long)file.st_size;
+    uint8_t* bytes = (uint8_t*)OSmalloc((size_t)*size);
+    long got = 0;
+    while (bytes && got < *size) {
+        long n = OSread(fd, bytes + got, *size - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    if (bytes && got == *size)
+        return bytes;
+    OSfree(bytes);
+    return nullptr;
+}
+
 int DVIloadFile(_Dvi* dvi, const char* path)
 {
-    if (!dvi || !path)
+    if (!dvi || !path || dvi->commands)
         return -1;
-    _Bio* data = BIOnew(nullptr, path, O_RDONLY);
-    if (!data) {
+    // Read through one descriptor, opened only if the name still leads to the file checked.
+    int fd = OSopenChecked(path, O_RDONLY);
+    if (fd < 0) {
         ERRraise(dvi->errors, ENGINE_ERR_FILE_UNREADABLE, path);
         return -2;
     }
-    long size = BIOsetSeek(data, 0, 2);
-    int result = DVIload(dvi, data, 0, size + 1);
-    dvi->ownsData = 1;
-    return result;
+    long size = 0;
+    uint8_t* bytes = readWhole(fd, &size);
+    OSclose(fd);
+    if (!bytes)
+        return malformed(dvi);
+    return parse(dvi, bytes, 0, size);
 }
 
 void DVIsetMag(_Dvi* dvi, double magnification)

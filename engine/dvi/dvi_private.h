@@ -110,7 +110,6 @@ struct _Dvi {
     void* client;
     DviPushProc pushCallback;
     _Falloc* arena;
-    _Bio* data;
     long start, end;
     _Err* errors;
     DviNode* commands; /* parsed commands in file order */
@@ -126,7 +125,6 @@ struct _Dvi {
     int32_t largestFontSize;
     int zoom;
     int unitsX, unitsY;
-    char ownsData;
     long walk; /* next command of the walk */
     DviCommand command;
 };

@@ -107,6 +107,13 @@ int jmReadWholeFile(const char* path, JmStr& out)
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return 0;
+    int ok = jmReadWholeFd(fd, out);
+    close(fd);
+    return ok;
+}
+
+int jmReadWholeFd(int fd, JmStr& out)
+{
     struct stat st;
     int ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
     if (ok) {
@@ -116,7 +123,6 @@ int jmReadWholeFile(const char* path, JmStr& out)
         if (ok)
             out = JmStr(text, static_cast<unsigned int>(n));
     }
-    close(fd);
     return ok;
 }
 

@@ -20,6 +20,8 @@ const char* jmResourceOr(const char* name, const char* className, const char* fa
 
 // Reads the file whole into out; 0 when it cannot be opened or holds nothing.
 int jmReadWholeFile(const char* path, JmStr& out);
+// The same for a file opened (a regular file, read from its start); the descriptor stays open.
+int jmReadWholeFd(int fd, JmStr& out);
 
 // The pairs of an index-tag configuration text: lines "TAG=word UNDER=word" (any case), the
 // under word losing a closing '>'; other lines and comments give nothing.

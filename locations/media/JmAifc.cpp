@@ -55,15 +55,14 @@ bool containerFits(int fd)
 
 // The frames an uncompressed clip really holds: a file cut short after its header gives none
 // at all when asked for more than it has, so the player asks for no more.
-int64_t framesPresent(AFfilehandle file, const char* path)
+int64_t framesPresent(AFfilehandle file, int64_t fileBytes)
 {
     int64_t claimed = std::max<int64_t>(0, afGetFrameCount(file, AF_DEFAULT_TRACK));
-    struct stat st;
     float frameBytes = afGetFrameSize(file, AF_DEFAULT_TRACK, 0);
     if (afGetCompression(file, AF_DEFAULT_TRACK) != AF_COMPRESSION_NONE || frameBytes < 1 ||
-        stat(path, &st) != 0)
+        fileBytes < 0)
         return claimed;
-    int64_t bytes = std::max<int64_t>(0, st.st_size - afGetDataOffset(file, AF_DEFAULT_TRACK));
+    int64_t bytes = std::max<int64_t>(0, fileBytes - afGetDataOffset(file, AF_DEFAULT_TRACK));
     return std::min(claimed, int64_t(bytes / frameBytes));
 }
 
@@ -76,9 +75,9 @@ int nativeByteOrder()
 } // namespace
 
 JmAifc::JmAifc()
-    : _audioFd(nullptr), _audioBuf(nullptr), _audioPort(nullptr), _audioPid(-1), _bytes_per_samp(0),
-      _samps_per_frame(0), _bytes_per_buf(0), _samps_per_buf(0), _frames_per_buf(0),
-      _secs_per_frame(0), _secs_per_buf(0), _rate(0), _stop(false),
+    : _audioFd(nullptr), _fileBytes(-1), _audioBuf(nullptr), _audioPort(nullptr), _audioPid(-1),
+      _bytes_per_samp(0), _samps_per_frame(0), _bytes_per_buf(0), _samps_per_buf(0),
+      _frames_per_buf(0), _secs_per_frame(0), _secs_per_buf(0), _rate(0), _stop(false),
       _wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
     _fname[0] = '\0';
@@ -132,7 +131,12 @@ int JmAifc::play()
     joinRun();
     ALseterrorhandler(quietALerror);
     afSetErrorHandler(quietAFerror);
-    _audioFd = afOpenFile(_fname, "r", AF_NULL_FILESETUP);
+    // The clip checked at init, through one descriptor: a name now leading elsewhere is refused.
+    int fd = OSopenChecked(_fname, O_RDONLY);
+    struct stat st;
+    _fileBytes = fd >= 0 && fstat(fd, &st) == 0 ? int64_t(st.st_size) : -1;
+    // The library takes the descriptor over, and closes it when it cannot read the clip.
+    _audioFd = fd >= 0 ? afOpenFD(fd, "r", AF_NULL_FILESETUP) : nullptr;
     if (!_audioFd)
         return 0;
     JmAifc* none = nullptr;
@@ -194,7 +198,7 @@ void JmAifc::playAudio(JmAifc* self)
 void JmAifc::playFrames()
 {
     // Half a second at a time; a clip that holds fewer frames than its header says ends early.
-    int64_t left = framesPresent(_audioFd, _fname);
+    int64_t left = framesPresent(_audioFd, _fileBytes);
     afSeekFrame(_audioFd, AF_DEFAULT_TRACK, 0);
     while (left > 0) {
         int want = int(std::min<int64_t>(left, _frames_per_buf));

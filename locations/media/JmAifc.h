@@ -71,6 +71,7 @@ private:
 
     AFfilehandle _audioFd;
     char _fname[PATH_SIZE];
+    int64_t _fileBytes; // of the clip as opened to play
     char* _audioBuf;
     ALport _audioPort;
     int _audioPid;

@@ -1,10 +1,13 @@
 #include "locations/media/JmImage.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <vector>
 
+#include "engine/base/os.h"
 #include "image/vsk.h"
 
 namespace {
@@ -93,9 +96,15 @@ int JmImage::createGID(QvmContextId context, QvmGui* gui, const char* path, int 
 
 int JmImage::read(const char* path)
 {
-    _vskImage* image = vskOpen(path, "r");
-    if (!image)
+    // A checked name is read only while it leads to the file checked; closing the image closes
+    // the descriptor.
+    int fd = OSopenChecked(path, O_RDONLY);
+    _vskImage* image = fd >= 0 ? vskOpenFd(fd, "r") : nullptr;
+    if (!image) {
+        if (fd >= 0)
+            ::close(fd);
         return 0;
+    }
     unsigned width = vskXsize(image), height = vskYsize(image);
     size_t bytes = size_t(width) * height * 4;
     uint32_t* pixels = nullptr;

@@ -285,11 +285,21 @@ void JmImgView::doHighlight(unsigned char next)
     QVMhighlightGraphicRegion(graphic, hot->x1(), hot->y1(), hot->width(), hot->height());
 }
 
+int JmImgView::openHotFile() const
+{
+    // A link out of the folder, or one swapped in after the picture was checked, is no file of
+    // the book.
+    return OSopenBeside(_fname, ".hot");
+}
+
 void JmImgView::loadHotSpots()
 {
-    std::string hotFile = std::string(_fname) + ".hot";
+    int fd = openHotFile();
     JmStr text;
-    if (!jmReadWholeFile(hotFile.c_str(), text) || JmHotspot::appendLines(text, _hotSpots) == 0)
+    bool read = fd >= 0 && jmReadWholeFd(fd, text);
+    if (fd >= 0)
+        ::close(fd);
+    if (!read || JmHotspot::appendLines(text, _hotSpots) == 0)
         return;
     _highlightRC =
         XtVaCreateManagedWidget("highlightrc", xmRowColumnWidgetClass, _ctlrc, XmNorientation,

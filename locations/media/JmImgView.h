@@ -133,6 +133,8 @@ private:
     Widget updateTessaly(Widget parent);
     // The 3D scene of path, or null (reported on standard error).
     void* readSceneGraph(const char* path);
+    // The picture's hotspots file, opened only in the picture's own folder; -1 when none.
+    int openHotFile() const;
     void loadHotSpots();
     void addButton(const char* name, XtCallbackProc callback, Widget* store = nullptr);
     QvmContextId bookContext() const;

@@ -73,8 +73,12 @@ Widget JmImgView::createNote(Widget parent)
     if (_bInline || (_itype == RGB_FILE && !_image->badRows()))
         return nullptr;
     // The line about hotspots is for pictures that have some.
-    if (_itype != RGB_FILE && access((std::string(_fname) + ".hot").c_str(), R_OK) != 0)
-        return nullptr;
+    if (_itype != RGB_FILE) {
+        int hot = openHotFile();
+        if (hot < 0)
+            return nullptr;
+        ::close(hot);
+    }
     Widget note = XtVaCreateManagedWidget(_itype == RGB_FILE ? "damaged" : "help",
                                           xmLabelWidgetClass, parent, XmNtopAttachment,
                                           XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, nullptr);

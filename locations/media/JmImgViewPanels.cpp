@@ -13,6 +13,7 @@
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
 
+#include "engine/base/os.h"
 #include "locations/media/JmMediaText.h"
 #include "locations/media/JmMovieIcons.h"
 #include "locations/media/JmSceneBridge.h"
@@ -225,7 +226,12 @@ Widget JmImgView::updateTessaly(Widget parent)
 void* JmImgView::readSceneGraph(const char* path)
 {
     const SceneBridge* bridge = sceneBridge();
-    return bridge ? bridge->read(path) : nullptr;
+    // The toolkit reads the file opened here, only while the name leads to the file checked.
+    FILE* file = bridge ? OSfopenChecked(path, "r") : nullptr;
+    void* scene = file ? bridge->read(file, path) : nullptr;
+    if (file)
+        fclose(file);
+    return scene;
 }
 
 void JmImgView::destroyScene()

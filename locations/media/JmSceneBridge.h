@@ -4,6 +4,8 @@
 #ifndef LOCATIONS_MEDIA_JMSCENEBRIDGE_H
 #define LOCATIONS_MEDIA_JMSCENEBRIDGE_H
 
+#include <stdio.h>
+
 #include <X11/Intrinsic.h>
 
 // The plug-in's file, beside the library.
@@ -14,9 +16,10 @@ extern "C" {
 typedef int (*JmSceneInitProc)(Widget top);
 // An examiner viewer in parent with every decoration, browser type.
 typedef void* (*JmSceneViewerProc)(Widget parent);
-// The scene of path with one reference taken, or null: a file that cannot be opened, bad data
-// or no data (the last two reported on standard error).
-typedef void* (*JmSceneReadProc)(const char* path);
+// The scene read from file, opened from path, with one reference taken, or null: bad data or no
+// data (reported on standard error). Files it includes by a relative name are looked for in
+// path's folder. The file stays the caller's.
+typedef void* (*JmSceneReadProc)(FILE* file, const char* path);
 // Gives the viewer the scene (the viewer takes its own reference and the caller's goes) and
 // shows it in form.
 typedef void (*JmSceneShowProc)(void* viewer, void* scene, Widget form);

@@ -3,6 +3,7 @@
 #include "movie/player/MovieController.h"
 
 #include "audio/al.h"
+#include "engine/base/os.h"
 #include "movie/player/GLwMDrawA.h"
 #include "movie/playback/mvplay.h"
 
@@ -162,7 +163,8 @@ bool MovieController::openMovie(const char* movieFile)
         error("could not malloc");
         return false;
     }
-    movieFileFD = open(movieFileName, O_RDONLY | O_CLOEXEC);
+    // A name the media window checked opens only while it leads to the file checked.
+    movieFileFD = OSopenChecked(movieFileName, O_RDONLY);
     if (movieFileFD < 0) {
         fprintf(stdout, "Could not open: %s: %s\n", movieFileName, strerror(errno));
         error("could not open movie file\n");

@@ -328,6 +328,58 @@ TEST(OsPaths, OpenedNames)
     EXPECT_EQ(OSopenedName((base + "/dir/file").c_str(), small, sizeof small), 0);
 }
 
+// What a descriptor reads, the descriptor closed; "refused" for none.
+std::string readAndClose(int fd)
+{
+    if (fd < 0)
+        return errno == EACCES ? "refused" : "none";
+    char buffer[64];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    close(fd);
+    return std::string(buffer, n > 0 ? size_t(n) : 0);
+}
+
+// A figure's companion file beside a checked name: only a file of the folder that still holds
+// the file checked, whose link, if any, stays in that folder; a name never checked opens as
+// open(2) opens it.
+TEST(OsPaths, CompanionFilesBesideACheckedName)
+{
+    EngineTmpDir tmp;
+    const std::string base = tmp.path();
+    for (const char* figure : {"figs/pic", "figs/near", "figs/far", "figs/bare", "secret/pic"})
+        tmp.write(figure, "picture");
+    tmp.write("figs/pic.hot", "hot");
+    tmp.write("figs/other", "other");
+    tmp.write("secret/pic.hot", "secret");
+    ASSERT_EQ(symlink((base + "/figs/other").c_str(), (base + "/figs/near.hot").c_str()), 0);
+    ASSERT_EQ(symlink((base + "/secret/pic.hot").c_str(), (base + "/figs/far.hot").c_str()), 0);
+    auto checked = [&](const std::string& name) {
+        char out[4096];
+        return OSopenedName((base + "/" + name).c_str(), out, sizeof out) ? std::string(out) : "";
+    };
+    const struct {
+        const char* figure;
+        const char* read;
+    } cases[] = {
+        {"figs/pic", "hot"},
+        {"figs/near", "other"},
+        {"figs/far", "refused"},
+        {"figs/bare", "none"},
+    };
+    for (const auto& c : cases) {
+        std::string name = checked(c.figure);
+        ASSERT_FALSE(name.empty()) << c.figure;
+        EXPECT_EQ(readAndClose(OSopenBeside(name.c_str(), ".hot")), c.read) << c.figure;
+    }
+    EXPECT_EQ(readAndClose(OSopenBeside((base + "/figs/./far").c_str(), ".hot")), "secret")
+        << "never checked";
+    // The folder swapped for a link after the check: nothing beside the name is opened.
+    std::string pic = checked("figs/pic");
+    ASSERT_EQ(rename((base + "/figs").c_str(), (base + "/old").c_str()), 0);
+    ASSERT_EQ(symlink((base + "/secret").c_str(), (base + "/figs").c_str()), 0);
+    EXPECT_EQ(readAndClose(OSopenBeside(pic.c_str(), ".hot")), "refused");
+}
+
 TEST(OsPaths, RelativeLinkFiles)
 {
     EngineTmpDir tmp;

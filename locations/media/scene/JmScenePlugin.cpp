@@ -2,6 +2,8 @@
 // plain entry points of JmSceneBridge.h.
 #include <stdio.h>
 
+#include <string>
+
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/Xt/SoXt.h>
@@ -28,11 +30,9 @@ __attribute__((visibility("default"))) void* jmSceneViewer(Widget parent)
                                   SoXtViewer::BROWSER);
 }
 
-__attribute__((visibility("default"))) void* jmSceneRead(const char* path)
+// Every node of the input under one separator; null for bad data or none.
+static SoSeparator* readNodes(SoInput& input)
 {
-    SoInput input;
-    if (!input.openFile(path, FALSE))
-        return nullptr;
     SoSeparator* root = new SoSeparator;
     root->ref();
     for (;;) {
@@ -46,12 +46,41 @@ __attribute__((visibility("default"))) void* jmSceneRead(const char* path)
             break;
         root->addChild(node);
     }
-    input.closeFile();
     if (root->getNumChildren() == 0) {
         fputs("No data read.\n", stderr);
         root->unref();
         return nullptr;
     }
+    return root;
+}
+
+// True when the toolkit already searches the folder.
+static bool searched(const SbString& folder)
+{
+    const SbStringList& folders = SoInput::getDirectories();
+    for (int i = 0; i < folders.getLength(); i++)
+        if (*folders[i] == folder)
+            return true;
+    return false;
+}
+
+__attribute__((visibility("default"))) void* jmSceneRead(FILE* file, const char* path)
+{
+    // The file is read as it was opened; the files it includes by a relative name are looked
+    // for in its folder, as when the toolkit opens a file by its name.
+    std::string name = path;
+    size_t slash = name.rfind('/');
+    SbString folder(slash == std::string::npos ? "."
+                    : slash == 0               ? "/"
+                                               : name.substr(0, slash).c_str());
+    bool added = !searched(folder);
+    if (added)
+        SoInput::addDirectoryFirst(folder.getString());
+    SoInput input;
+    input.setFilePointer(file);
+    SoSeparator* root = readNodes(input);
+    if (added)
+        SoInput::removeDirectory(folder.getString());
     return root;
 }
 

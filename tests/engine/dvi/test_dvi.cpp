@@ -9,6 +9,8 @@
 #include "engine/image/error_log.h"
 #include "engine/dvi/dvi.h"
 #include "dvi_support.h"
+#include "support/CheckedThenSwapped.h"
+#include "support/ReadFile.h"
 
 namespace {
 
@@ -311,13 +313,24 @@ TEST(DviBuilt, TeXsSpecialsAreRefusedLikeBuiltOnes)
     DVIdestroy(reader);
 }
 
-TEST(DviBuilt, AMissingFileIsError2000)
+// A file that cannot be opened, and a checked name whose folder was swapped for a link
+// afterwards (the document it now leads to, outside, is not read): -2 and error 2000.
+TEST(DviBuilt, AFileThatCannotBeOpenedIsError2000)
 {
-    ErrorLog log;
-    _Dvi* reader = DVInew(nullptr, nullptr);
-    EXPECT_EQ(DVIloadFile(reader, "/nonexistent/eq.dvi"), -2);
-    EXPECT_TRUE(log.has(2000));
-    DVIdestroy(reader);
+    TempDir dir;
+    std::string dvi = typeset(dir, "eq", R"(\setbox0=\hbox{$x^2$}\shipout\box0)");
+    ASSERT_FALSE(dvi.empty());
+    std::string bytes = readFile(dvi);
+    for (const std::string& path : {std::string("/nonexistent/eq.dvi"),
+                                    checkedThenSwapped(dir, "eq.dvi", bytes, bytes)}) {
+        SCOPED_TRACE(path);
+        ASSERT_FALSE(path.empty());
+        ErrorLog log;
+        _Dvi* reader = DVInew(nullptr, nullptr);
+        EXPECT_EQ(DVIloadFile(reader, path.c_str()), -2);
+        EXPECT_TRUE(log.has(2000));
+        DVIdestroy(reader);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "audio/al.h"
 #include "locations/media/JmAifc.h"
 #include "platform/hdsp/hdsp.h"
+#include "support/CheckedThenSwapped.h"
 #include "support/Eventually.h"
 #include "support/ReadFile.h"
 #include "support/SoxStat.h"
@@ -209,6 +210,22 @@ TEST_F(JmAifcTest, AClipCutShortPlaysTheFramesItHolds)
         ASSERT_TRUE(eventually(ended));
         EXPECT_EQ(SoxStat(captured()).field("Samples read"), 2 * source.field("Samples read"));
     }
+}
+
+// A clip taken at init under a checked name whose folder is swapped for a link before start:
+// start refuses the clip the name now leads to, and nothing reaches the output.
+TEST_F(JmAifcTest, StartRefusesACheckedNameNowLeadingElsewhere)
+{
+    std::string clip = readFile(make({"swapped", "aiff", 8000, 1, 16, "signed-integer", 0.2}));
+    std::string path = checkedFigure(dir, "clip.aiff", clip, clip);
+    ASSERT_FALSE(path.empty());
+    JmAifc player;
+    ASSERT_EQ(player.init(path.c_str()), 1);
+    swapForLink(dir);
+    EXPECT_EQ(player.play(), 0);
+    EXPECT_EQ(JmAifc::playing(), nullptr);
+    EXPECT_EQ(player.audioFd(), nullptr);
+    EXPECT_NE(access(captured().c_str(), F_OK), 0);
 }
 
 TEST_F(JmAifcTest, AClipNeedsAnAudioOutput)

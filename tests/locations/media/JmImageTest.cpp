@@ -9,6 +9,7 @@
 
 #include "image/vsk.h"
 #include "locations/media/JmImage.h"
+#include "support/CheckedThenSwapped.h"
 #include "support/ReadFile.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
@@ -129,6 +130,21 @@ TEST(JmImageTest, RefusedFilesLeaveNoPixels)
         EXPECT_EQ(image.bits(), nullptr);
         EXPECT_EQ(image.gId(), nullptr);
     }
+}
+
+// A checked name whose folder was swapped for a link afterwards: the picture it now leads to,
+// outside, is not read.
+TEST(JmImageTest, ACheckedNameNowLeadingElsewhereIsRefused)
+{
+    TempDir dir;
+    std::string made = dir.file("made.rgb");
+    ASSERT_TRUE(writeImage(made, 4, 3, 3, VSK_VERBATIM | VSK_BPP1, pattern));
+    std::string bytes = readFile(made);
+    std::string path = checkedThenSwapped(dir, "picture.rgb", bytes, bytes);
+    ASSERT_FALSE(path.empty());
+    JmImage image;
+    EXPECT_EQ(image.read(path.c_str()), 0);
+    EXPECT_EQ(image.bits(), nullptr);
 }
 
 // Points row `row` of channel `channel` of a run-length file past the end of the file.

@@ -12,6 +12,7 @@
 #include "locations/media/JmDocDisplayArea.h"
 #include "locations/media/JmImage.h"
 #include "MediaLibrary.h"
+#include "support/ReadFile.h"
 
 namespace {
 
@@ -166,6 +167,33 @@ TEST_F(MediaHotspotTest, ClickRunsTheHotspotsAction)
     pumpPending();
     EXPECT_EQ(recorder->texts.size(), 2u);
     EXPECT_EQ(recorder->images().length(), 2u);
+}
+
+// A hotspots file beside a figure is the book's only when it lies in the figure's folder: one
+// there that links to a file outside gives no hotspots (the figure itself still shows), and one
+// that links to a file of the same folder gives its hotspots.
+TEST_F(MediaHotspotTest, AHotspotsFileLinkedOutOfTheFiguresFolderIsNotRead)
+{
+    const std::string figures = lib->figure("");
+    std::string outside = lib->dir.write("outside.hot", readFile(figures + "pic.ppm.hot"));
+    const struct {
+        const char* figure;
+        std::string target;
+        unsigned hotspots;
+    } cases[] = {{"linked-out.ppm", outside, 0}, {"linked-in.ppm", figures + "pic.ppm.hot", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.figure);
+        ASSERT_TRUE(runProgram({"cp", lib->figure("pic.ppm"), lib->figure(c.figure)}));
+        ASSERT_TRUE(runProgram({"ln", "-sf", c.target, lib->figure(c.figure) + ".hot"}));
+        JmImgView* window = show(c.figure);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(waitViewable(window->baseWidget()));
+        EXPECT_EQ(window->hotSpots().length(), c.hotspots);
+        EXPECT_EQ(window->highlightNext() != nullptr, c.hotspots > 0);
+        EXPECT_EQ(window->helpLabelW() != nullptr, c.hotspots > 0);
+        recorder->closeBook(nullptr);
+        pumpPending();
+    }
 }
 
 TEST_F(MediaHotspotTest, WindowsFollowTheViewThatOpenedThem)

@@ -14,6 +14,7 @@
 #include "platform/hdsp/hdsp.h"
 #include "platform/wf/WfMessageDialog.h"
 #include "platform/wf/WfSharedDialogs.h"
+#include "support/CheckedThenSwapped.h"
 #include "support/Eventually.h"
 #include "support/QtMovies.h"
 #include "support/ReadFile.h"
@@ -410,6 +411,38 @@ TEST_F(MediaPanelsTest, MovieAndSceneWindowsOpenAndCloseInTurn)
         EXPECT_TRUE(pumpUntil([&] { return movie->currentFrame() > 0; }));
         clickWidget(window->closeButton());
         ASSERT_TRUE(pumpUntil([&] { return mgr->images().length() == 0; }));
+    }
+}
+
+// A window given a checked name whose folder is swapped for a link before it opens: the file
+// the name now leads to, outside, is not shown, whatever reads it (the movie player, the scene
+// toolkit, the picture reader, the audio-file library).
+TEST_F(MediaPanelsTest, AWindowRefusesACheckedNameNowLeadingElsewhere)
+{
+    ASSERT_TRUE(runProgram({"convert", "-size", "8x6", "xc:red", "sgi:" + lib->figure("red.rgb")}));
+    const struct {
+        int type;
+        const char* file;
+    } cases[] = {{JmImgView::MOVIE, "movie.mov"},
+                 {JmImgView::SCENE, "scene.iv"},
+                 {JmImgView::RGB_FILE, "red.rgb"},
+                 {JmImgView::AUDIO, "clip.aiff"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        std::string bytes = readFile(lib->figure(c.file));
+        std::string path = checkedFigure(dir, c.file, bytes, bytes);
+        ASSERT_FALSE(path.empty());
+        auto window = std::make_unique<JmImgView>("JmImgView");
+        window->init(mgr, lib->view, 2, path.c_str(), c.file, c.type, 0, 0, 0, mgr->hasGlExt(),
+                     nullptr);
+        swapForLink(dir);
+        window->build();
+        EXPECT_EQ(window->openView(), 0);
+        EXPECT_EQ(window->movie(), nullptr);
+        EXPECT_EQ(window->inv(), nullptr);
+        window->closeView(0);
+        pumpPending();
     }
 }
 

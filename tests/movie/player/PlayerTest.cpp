@@ -11,7 +11,9 @@
 #include "movie/playback/mvpb.h"
 #include "platform/hdsp/hdsp.h"
 
+#include "support/CheckedThenSwapped.h"
 #include "support/QtMovies.h"
+#include "support/ReadFile.h"
 #include "support/Screenshot.h"
 #include "support/SoxStat.h"
 #include "support/TempDir.h"
@@ -476,11 +478,15 @@ TEST_F(Player, BrokenMoviesAndA26thPlayerAreRefusedWhileTheHostRuns)
     shell = host->newShell();
     Widget form = XtVaCreateManagedWidget("host", xmFormWidgetClass, shell, nullptr);
     std::string broken = dir.write("broken.mov", std::string("\0\0\0\x10mdat garbage here!", 20));
+    // A name checked as the media window checks it, its folder swapped for a link afterwards.
+    std::string good = readFile(movie("good.mov", smallMovie(5)));
     struct Case {
         std::string path;
         const char* failure;
-    } cases[] = {{broken, "could not open movie\n"},
-                 {dir.file("missing.mov"), "could not open movie file\n"}};
+    } cases[] = {
+        {broken, "could not open movie\n"},
+        {dir.file("missing.mov"), "could not open movie file\n"},
+        {checkedThenSwapped(dir, "swapped.mov", good, good), "could not open movie file\n"}};
     for (const Case& c : cases) {
         MovieController refused(form, "movie", c.path.c_str(), 1, 0);
         EXPECT_FALSE(refused.valid());
