@@ -5,6 +5,7 @@
 
 #include "movie/mv_dispatch.h"
 #include "movie/mv_ownedparams.h"
+#include "movie/mv_qt.h"
 #include "movie/mv_qtread.h"
 
 #include <cstdint>
@@ -95,6 +96,20 @@ int ImagePacking(QTReader* r, const QTTrack& video, int* packing)
         return -1;
     }
     return 0;
+}
+
+// Apple Animation pictures of a depth the coder lacks would show nothing.
+int AnimationDepth(QTReader* r, const QTTrack& video)
+{
+    if (std::string_view(video.scheme) != "Apple Animation" || QTRLEKnowsDepth(video.depth))
+        return 0;
+    char text[128];
+    snprintf(text, sizeof text,
+             "Apple Animation pictures of %d bits a pixel (this library reads 8, 16, 24 and 32"
+             " bits, and greys of 2, 4 and 8 bits)",
+             video.depth);
+    QTERROR(r, MV_ERR_UNSUPPORTED, text);
+    return -1;
 }
 
 // Frames and sound chunks must lie inside the data file; a directory entry holds offsets and
@@ -198,7 +213,8 @@ int AddImageTrack(QTReader* r, MVmovie movie, const QTTrack& video, const QTTrac
         QTERROR(r, MV_ERR_NOT_MOVIE, "");
         return -1;
     }
-    if (ImageRate(r, video, audio, &rate) != 0 || ImagePacking(r, video, &packing) != 0)
+    if (ImageRate(r, video, audio, &rate) != 0 || ImagePacking(r, video, &packing) != 0 ||
+        AnimationDepth(r, video) != 0)
         return -1;
     int width = video.width, height = video.height;
     if (std::string_view(video.scheme) == "Apple Video") {

@@ -131,29 +131,29 @@ TEST(MvCodec, AnimationChunkLayouts)
     Frame prev(2, 0);
     Frame two = {rgb(1, 2, 3), rgb(1, 2, 3)};
     int size = 0;
-    ASSERT_EQ(QTRLECompress(2, 1, two.data(), prev.data(), out.data(), 256, 1, &size), 13);
+    ASSERT_EQ(QTRLECompress(2, 1, two.data(), prev.data(), out.data(), 256, 1, 24, &size), 13);
     const unsigned char expect[13] = {0, 0, 0, 13, 0, 0, 1, 0xFE, 1, 2, 3, 255, 0};
     EXPECT_EQ(0, memcmp(out.data(), expect, 13));
     EXPECT_EQ(prev, two); // the previous frame follows what was written
 
-    // Unchanged: an empty line range at the height.
-    ASSERT_GT(QTRLECompress(2, 1, two.data(), prev.data(), out.data(), 256, 0, &size), 0);
-    const unsigned char same[15] = {0, 0, 0, 15, 0, 8, 0, 1, 0, 0, 0, 1, 0, 2, 0};
+    // Unchanged: no lines, from the height.
+    ASSERT_GT(QTRLECompress(2, 1, two.data(), prev.data(), out.data(), 256, 0, 24, &size), 0);
+    const unsigned char same[15] = {0, 0, 0, 15, 0, 8, 0, 1, 0, 0, 0, 0, 0, 2, 0};
     EXPECT_EQ(size, 15);
     EXPECT_EQ(0, memcmp(out.data(), same, 15));
     Frame shown = two;
     QTRLEDecompress(shown.data(), out.data(), size, 2, 1, 24);
     EXPECT_EQ(shown, two);
 
-    // Lines 10 to 19 changed: first line 10, end line 20.
+    // Lines 10 to 19 changed: first line 10, 10 lines.
     Frame a = picture(8, 32, 0), b = a;
     for (int y = 10; y < 20; y++)
         b[static_cast<size_t>(y * 8 + 3)] ^= 0x00FFFF;
     std::vector<unsigned char> big(4096);
-    ASSERT_GT(QTRLECompress(8, 32, b.data(), a.data(), big.data(), 4096, 0, &size), 0);
+    ASSERT_GT(QTRLECompress(8, 32, b.data(), a.data(), big.data(), 4096, 0, 24, &size), 0);
     EXPECT_EQ(big[5], 8);
     EXPECT_EQ(big[6] << 8 | big[7], 10);
-    EXPECT_EQ(big[10] << 8 | big[11], 20);
+    EXPECT_EQ(big[10] << 8 | big[11], 10);
 }
 
 TEST(MvCodec, AnimationCountsStayWithinTheirLimits)
@@ -164,7 +164,7 @@ TEST(MvCodec, AnimationCountsStayWithinTheirLimits)
         line[static_cast<size_t>(x)] = x < 300 ? rgb(x & 255, x >> 8, 7) : rgb(9, 9, 9);
     std::vector<unsigned char> out(8192);
     int size = 0;
-    ASSERT_GT(QTRLECompress(w, 1, line.data(), prev.data(), out.data(), 8192, 1, &size), 0);
+    ASSERT_GT(QTRLECompress(w, 1, line.data(), prev.data(), out.data(), 8192, 1, 24, &size), 0);
     // Walk the line codes: literals and runs never exceed 127 pixels.
     size_t p = 7; // after size, flags and the skip byte
     int pixels = 0;
@@ -180,7 +180,7 @@ TEST(MvCodec, AnimationCountsStayWithinTheirLimits)
     // Skips stop at 254 pixels.
     Frame changed = prev;
     changed[599] = rgb(1, 1, 1);
-    ASSERT_GT(QTRLECompress(w, 1, changed.data(), prev.data(), out.data(), 8192, 0, &size), 0);
+    ASSERT_GT(QTRLECompress(w, 1, changed.data(), prev.data(), out.data(), 8192, 0, 24, &size), 0);
     EXPECT_EQ(out[6], 255); // skip byte: 254 pixels, plus 1
     Frame shown = prev;
     QTRLEDecompress(shown.data(), out.data(), size, w, 1, 24);
@@ -281,7 +281,7 @@ TEST(MvCodec, EncodersRefuseBuffersTooSmall)
     Frame f = picture(16, 16, 1), prev(256, 0);
     std::vector<unsigned char> out(40);
     int size = 0;
-    EXPECT_EQ(QTRLECompress(16, 16, f.data(), prev.data(), out.data(), 40, 1, &size), -1);
+    EXPECT_EQ(QTRLECompress(16, 16, f.data(), prev.data(), out.data(), 40, 1, 24, &size), -1);
     EXPECT_EQ(QTRPZACompress(16, 16, f.data(), nullptr, out.data(), 40, 1, &size), -1);
     Codec jpeg = makeCodec("JPEG", 16, 16);
     int key;

@@ -22,9 +22,30 @@ namespace {
 
 const int RW = 64, RH = 48, RFRAMES = 12;
 
+// A movie to export regions of: ffmpeg's Apple Animation in a pixel format, with sound; or
+// that written again by this library in a scheme and depth.
 struct RegionMovie {
-    const char* name;
+    const char* pixfmt;
+    const char* scheme; // null: ffmpeg's movie itself
+    int depth;
     double ffmpegTolerance; // mean difference per channel from ffmpeg's decoding
+};
+
+const RegionMovie regionMovies[] = {
+    {"rgb24", nullptr, 0, 0},
+    // ffmpeg widens 5-bit channels with their top bits, this library with zeros.
+    {"rgb555be", nullptr, 0, 4},
+    {"argb", nullptr, 0, 0},
+    {"gray", nullptr, 0, 0},
+    // ffmpeg mixes Apple Video's four-colour blocks a little differently.
+    {"rgb24", "Apple Video", 0, 2},
+    {"rgb24", "Apple Animation", 24, 0},
+    {"rgb24", "Apple Animation", 8, 0},
+    {"rgb24", "Apple Animation", 16, 4},
+    {"rgb24", "Apple Animation", 32, 0},
+    {"rgb24", "Apple Animation", 34, 0},
+    {"rgb24", "Apple Animation", 36, 0},
+    {"rgb24", "Apple Animation", 40, 0},
 };
 
 struct MovieRegion : ::testing::Test {
@@ -38,43 +59,32 @@ struct MovieRegion : ::testing::Test {
         mvInitQuickTime();
     }
 
-    // ffmpeg's Apple Animation with key frames 0, 4 and 8, and its sound.
-    std::string animation()
+    // ffmpeg's Apple Animation with key frames 0, 4 and 8, and its sound; written again by
+    // this library, key frames 0, 5 and 10.
+    std::string movie(const RegionMovie& m)
     {
         QtMovieSpec spec;
         spec.frames = RFRAMES;
         spec.keyInterval = 4;
         spec.audioCodec = "pcm_s16be";
-        std::string path = dir.file("anim.mov");
+        spec.pixfmt = m.pixfmt;
+        std::string path = dir.file(std::string(m.pixfmt) + ".mov");
         EXPECT_TRUE(makeQtMovie(path, spec));
-        return path;
-    }
-    // This library's Apple Video of the same pictures, key frames 0, 5 and 10.
-    std::string appleVideo(const std::string& from)
-    {
-        std::string path = dir.file("video.mov");
-        MVid source = 0, movie = 0, track = 0;
-        EXPECT_EQ(mvOpenFile(from.c_str(), O_RDONLY, &source), 0);
-        OwnedParams p = NewOwnedParams();
-        mvSetMovieDefaults(p.get(), MV_FORMAT_QT);
-        EXPECT_EQ(mvCreateFile(path.c_str(), p.get(), nullptr, &movie), 0) << mvGetErrno();
-        OwnedParams ip = NewOwnedParams();
-        dmSetImageDefaults(ip.get(), RW, RH, DM_PACKING_RGBX);
-        dmParamsSetString(ip.get(), "DM_IMAGE_COMPRESSION", "Apple Video");
-        dmParamsSetFloat(ip.get(), "DM_IMAGE_RATE", 10);
-        EXPECT_EQ(mvAddTrack(movie, DM_IMAGE, ip.get(), nullptr, &track), 0) << mvGetErrno();
-        EXPECT_EQ(mvPasteFrames(movieImageTrack(source), 0, RFRAMES, track, 0), 0);
-        EXPECT_EQ(mvClose(movie), 0);
-        mvClose(source);
-        return path;
+        if (!m.scheme)
+            return path;
+        std::string again = dir.file(std::string(m.scheme) + std::to_string(m.depth) + ".mov");
+        EXPECT_TRUE(rewriteMovie(path, again, m.scheme, m.depth)) << mvGetErrno();
+        return again;
     }
 
-    // Exports every region and compares each of its frames with the frame shown.
+    // Exports every region and compares each of its frames with the frame shown; the
+    // exported track keeps the source's depth.
     void expectRegionsAsShown(const std::string& path, double ffmpegTolerance)
     {
         MVid movie = 0;
         ASSERT_EQ(mvOpenFile(path.c_str(), O_RDONLY, &movie), 0) << mvGetErrno();
         MVid image = movieImageTrack(movie);
+        int depth = dmParamsGetInt(mvGetParams(image), "MV_IMAGE_CSIZE");
         struct Region {
             int start, length;
         } regions[] = {{0, 3}, {2, 3}, {4, 5}, {5, 6}, {7, 5}, {11, 1}};
@@ -87,6 +97,7 @@ struct MovieRegion : ::testing::Test {
             ASSERT_EQ(mvOpenFile(name.c_str(), O_RDONLY, &copy), 0) << mvGetErrno();
             MVid copied = movieImageTrack(copy);
             ASSERT_EQ(mvGetTrackLength(copied), r.length);
+            EXPECT_EQ(dmParamsGetInt(mvGetParams(copied), "MV_IMAGE_CSIZE"), depth);
             std::vector<unsigned char> peer = decodeQtFrames(name);
             for (int k = 0; k < r.length; k++) {
                 std::vector<uint32_t> shown = shownFrame(image, r.start + k);
@@ -107,10 +118,11 @@ struct MovieRegion : ::testing::Test {
 
 TEST_F(MovieRegion, ExportedRegionsDecodeToTheFramesShown)
 {
-    std::string anim = animation();
-    expectRegionsAsShown(anim, 0);
-    // ffmpeg mixes Apple Video's four-colour blocks a little differently.
-    expectRegionsAsShown(appleVideo(anim), 2);
+    for (const RegionMovie& m : regionMovies) {
+        SCOPED_TRACE(std::string(m.pixfmt) + " " + (m.scheme ? m.scheme : "") + " " +
+                     std::to_string(m.depth));
+        expectRegionsAsShown(movie(m), m.ffmpegTolerance);
+    }
 }
 
 } // namespace
