@@ -4,12 +4,8 @@
 
 #include "movie/player/MovieExport.h"
 
-#include "support/MovieFrames.h"
-#include "support/QtMovies.h"
+#include "support/MovieDepths.h"
 #include "support/ScopedEnv.h"
-#include "support/TempDir.h"
-
-#include "movie/mv_ownedparams.h"
 
 #include <gtest/gtest.h>
 
@@ -22,32 +18,6 @@ namespace {
 
 const int RW = 64, RH = 48, RFRAMES = 12;
 
-// A movie to export regions of: ffmpeg's Apple Animation in a pixel format, with sound; or
-// that written again by this library in a scheme and depth.
-struct RegionMovie {
-    const char* pixfmt;
-    const char* scheme; // null: ffmpeg's movie itself
-    int depth;
-    double ffmpegTolerance; // mean difference per channel from ffmpeg's decoding
-};
-
-const RegionMovie regionMovies[] = {
-    {"rgb24", nullptr, 0, 0},
-    // ffmpeg widens 5-bit channels with their top bits, this library with zeros.
-    {"rgb555be", nullptr, 0, 4},
-    {"argb", nullptr, 0, 0},
-    {"gray", nullptr, 0, 0},
-    // ffmpeg mixes Apple Video's four-colour blocks a little differently.
-    {"rgb24", "Apple Video", 0, 2},
-    {"rgb24", "Apple Animation", 24, 0},
-    {"rgb24", "Apple Animation", 8, 0},
-    {"rgb24", "Apple Animation", 16, 4},
-    {"rgb24", "Apple Animation", 32, 0},
-    {"rgb24", "Apple Animation", 34, 0},
-    {"rgb24", "Apple Animation", 36, 0},
-    {"rgb24", "Apple Animation", 40, 0},
-};
-
 struct MovieRegion : ::testing::Test {
     TempDir dir;
     ScopedEnv tmp {"TMPDIR", dir.path().c_str()};
@@ -57,24 +27,6 @@ struct MovieRegion : ::testing::Test {
         if (!haveFfmpegPeer())
             GTEST_SKIP() << "ffmpeg is not installed";
         mvInitQuickTime();
-    }
-
-    // ffmpeg's Apple Animation with key frames 0, 4 and 8, and its sound; written again by
-    // this library, key frames 0, 5 and 10.
-    std::string movie(const RegionMovie& m)
-    {
-        QtMovieSpec spec;
-        spec.frames = RFRAMES;
-        spec.keyInterval = 4;
-        spec.audioCodec = "pcm_s16be";
-        spec.pixfmt = m.pixfmt;
-        std::string path = dir.file(std::string(m.pixfmt) + ".mov");
-        EXPECT_TRUE(makeQtMovie(path, spec));
-        if (!m.scheme)
-            return path;
-        std::string again = dir.file(std::string(m.scheme) + std::to_string(m.depth) + ".mov");
-        EXPECT_TRUE(rewriteMovie(path, again, m.scheme, m.depth)) << mvGetErrno();
-        return again;
     }
 
     // Exports every region and compares each of its frames with the frame shown; the
@@ -118,10 +70,11 @@ struct MovieRegion : ::testing::Test {
 
 TEST_F(MovieRegion, ExportedRegionsDecodeToTheFramesShown)
 {
-    for (const RegionMovie& m : regionMovies) {
-        SCOPED_TRACE(std::string(m.pixfmt) + " " + (m.scheme ? m.scheme : "") + " " +
-                     std::to_string(m.depth));
-        expectRegionsAsShown(movie(m), m.ffmpegTolerance);
+    for (const DepthMovie& m : depthMovies()) {
+        SCOPED_TRACE(depthMovieName(m));
+        std::string path = makeDepthMovie(dir, m, RFRAMES);
+        ASSERT_FALSE(path.empty()) << mvGetErrno();
+        expectRegionsAsShown(path, m.ffmpegTolerance);
     }
 }
 
