@@ -224,10 +224,10 @@ int encode(MVcodec c, void* out, int outSize, int key, int* size)
 {
     unsigned char* bytes = static_cast<unsigned char*>(out);
     if (c->kind == MV_CODEC_QT_VIDEO)
-        return __mvQTRPZACompress(c->width, c->height, c->flipped, c->previousFrame, bytes,
-                                  outSize, key, size);
-    return __mvQTRLECompress(c->width, c->height, c->flipped, c->previousFrame, bytes, outSize,
-                             key, c->depth, size);
+        return __mvQTRPZACompress(c->width, c->height, c->flipped, c->previousFrame, bytes, outSize,
+                                  key, size);
+    return __mvQTRLECompress(c->width, c->height, c->flipped, c->previousFrame, bytes, outSize, key,
+                             c->depth, size);
 }
 
 } // namespace

@@ -38,7 +38,7 @@ void PatchLong(QTOutput* o, size_t at, unsigned v);
 int QTRPZACompress(int width, int height, const uint32_t* frame, uint32_t* previous,
                    unsigned char* out, int outSize, int keyFrame, int* size);
 // A key frame of blocks of one, four or sixteen colours, exact for the pictures the decoder
-// makes (a four-colour block whose two end colours do not show comes close).
+// makes (a four-colour block whose end colours do not show gets ends that give its pixels).
 int QTRPZACompressKey(int width, int height, const uint32_t* frame, unsigned char* out, int outSize,
                       int* size);
 // The four colours of a block from its two 15-bit colours widened (per channel: 0 is b,

@@ -56,7 +56,8 @@ void QTRLEDecompress(uint32_t* frame, const unsigned char* chunk, int chunkSize,
         !(r.get(&first, 2) && r.get(&skip2, 2) && r.get(&lines, 2) && r.get(&skip2, 2)))
         return;
     // A line's last unit may reach past its end.
-    long codedWidth = (static_cast<long>(width) + unit.pixels() - 1) / unit.pixels() * unit.pixels();
+    long codedWidth =
+        (static_cast<long>(width) + unit.pixels() - 1) / unit.pixels() * unit.pixels();
     uint32_t px[16];
     for (unsigned done = 0; done < lines; done++) {
         long row = static_cast<long>(height) - 1 - first - done;

@@ -25,7 +25,10 @@ struct Line {
     uint32_t* prev;
     int key;
 
-    int pixelsOf(int unit) const { return std::min(c->depth.pixels, c->width - unit * c->depth.pixels); }
+    int pixelsOf(int unit) const
+    {
+        return std::min(c->depth.pixels, c->width - unit * c->depth.pixels);
+    }
     bool unchanged(int unit) const
     {
         int at = unit * c->depth.pixels;

@@ -22,7 +22,8 @@ namespace {
 bool keepsCodedDepth(MVtrack track, const DMparams* params)
 {
     MVcodec codec = static_cast<MVimageTrack>(track)->codec;
-    if (!codec || codec->kind != MV_CODEC_QT_ANIM || __mvParamType(params, "MV_IMAGE_CSIZE") != DM_TYPE_INT ||
+    if (!codec || codec->kind != MV_CODEC_QT_ANIM ||
+        __mvParamType(params, "MV_IMAGE_CSIZE") != DM_TYPE_INT ||
         dmParamsGetInt(params, "MV_IMAGE_CSIZE") == codec->depth)
         return true;
     __mvSetErrorDetail("MV_IMAGE_CSIZE");

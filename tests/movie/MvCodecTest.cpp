@@ -212,6 +212,41 @@ TEST(MvCodec, AnimationDecodesEveryDepth)
     EXPECT_EQ(px[0], 7u);
 }
 
+// At every depth the encoder codes what the decoder reads: a frame after another decodes on
+// top of it, and a key frame made from a decoded picture gives it back, also when a line's
+// last unit of several pixels reaches past the picture's edge.
+TEST(MvCodec, AnimationCodesEveryDepthTheDecoderReads)
+{
+    const int w = 30, h = 16;
+    for (int depth : {8, 16, 24, 32, 34, 36, 40}) {
+        SCOPED_TRACE(depth);
+        std::vector<unsigned char> out(16384);
+        Frame prev(static_cast<size_t>(w * h), 0), shown(prev.size(), 0), topFirst(prev.size());
+        Frame first(prev.size()), changed = picture(w, h, 0);
+        for (int y = 3; y < 9; y++)
+            for (int x = 9; x < 21; x++)
+                changed[static_cast<size_t>(y * w + x)] = rgb(255, 255, 255);
+        int size = 0;
+        for (int index : {0, 1}) {
+            ASSERT_GT(QTRLECompress(w, h, index ? changed.data() : picture(w, h, 0).data(),
+                                    prev.data(), out.data(), 16384, index == 0, depth, &size),
+                      0);
+            QTRLEDecompress(shown.data(), out.data(), size, w, h, depth);
+            InvertImage(shown.data(), topFirst.data(), w, h);
+            EXPECT_EQ(prev, topFirst) << "the encoder's previous frame is the one shown";
+            if (index == 0)
+                first = shown;
+        }
+        EXPECT_NE(first, shown);
+        Frame again(prev.size(), 0), unused(prev.size());
+        ASSERT_GT(
+            QTRLECompress(w, h, topFirst.data(), unused.data(), out.data(), 16384, 1, depth, &size),
+            0);
+        QTRLEDecompress(again.data(), out.data(), size, w, h, depth);
+        EXPECT_EQ(again, shown);
+    }
+}
+
 TEST(MvCodec, VideoBlocks)
 {
     std::vector<unsigned char> out(256);
@@ -250,6 +285,47 @@ TEST(MvCodec, VideoBlocks)
     EXPECT_EQ(decoded[14], 0u);
     EXPECT_EQ(decoded[15], one);
     EXPECT_EQ(one, rgb(63, 63, 63)); // a quarter of the way from black to white
+}
+
+// A key frame made from a decoded picture decodes to it again, whichever of its four colours
+// a four-colour block shows (the end colours given or only their mixtures) and at any colours.
+TEST(MvCodec, VideoKeyFramesGiveTheDecodedPictureBack)
+{
+    struct Case {
+        const char* what;
+        unsigned a, b; // 15-bit end colours
+        unsigned char rows[4]; // two index bits a pixel
+    } cases[] = {
+        {"both ends", 0x7FFF, 0x0000, {0x1B, 0xE4, 0x1B, 0xE4}},
+        {"one end", 0x7C00, 0x001F, {0x15, 0x15, 0x55, 0x54}},
+        {"mixtures only", 0x7FFF, 0x0000, {0x66, 0x99, 0x66, 0x99}},
+        {"one mixture only", 0x4210, 0x1CE7, {0x55, 0x55, 0x55, 0x55}},
+        {"other mixture only", 0x03E0, 0x7C1F, {0xAA, 0xAA, 0xAA, 0xAA}},
+        {"mixtures of near colours", 0x2108, 0x2529, {0x56, 0x9A, 0x65, 0xA9}},
+    };
+    for (const Case& c : cases) {
+        const unsigned char chunk[] = {0xE1,
+                                       0,
+                                       0,
+                                       13,
+                                       0xC0,
+                                       static_cast<unsigned char>(c.a >> 8),
+                                       static_cast<unsigned char>(c.a),
+                                       static_cast<unsigned char>(c.b >> 8),
+                                       static_cast<unsigned char>(c.b),
+                                       c.rows[0],
+                                       c.rows[1],
+                                       c.rows[2],
+                                       c.rows[3]};
+        Frame shown(16, 0), topFirst(16), again(16, 0);
+        QTRPZADecompress(shown.data(), chunk, sizeof chunk, 1, 1, 4);
+        InvertImage(shown.data(), topFirst.data(), 4, 4);
+        std::vector<unsigned char> out(256);
+        int size = 0;
+        ASSERT_GT(QTRPZACompressKey(4, 4, topFirst.data(), out.data(), 256, &size), 0) << c.what;
+        QTRPZADecompress(again.data(), out.data(), size, 1, 1, 4);
+        EXPECT_EQ(again, shown) << c.what;
+    }
 }
 
 TEST(MvCodec, RoundTripsThroughTheCodecLayer)

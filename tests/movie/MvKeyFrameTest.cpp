@@ -65,8 +65,19 @@ struct KeyFrames : ::testing::Test {
         ASSERT_EQ(mvDeleteFrames(track, 1, 2), 0) << mvGetErrno(); // frame 3 built on 2
         expectShown(track, pictures, {0, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "1 and 2 deleted");
         ASSERT_EQ(mvPasteFrames(pictures, 6, 2, track, 4), 0) << mvGetErrno(); // before 6
-        std::vector<int> expected = {0, 3, 4, 5, 6, 7, 6, 7, 8, 9, 10, 11};
-        expectShown(track, pictures, expected, "6 and 7 pasted before 6");
+        expectShown(track, pictures, {0, 3, 4, 5, 6, 7, 6, 7, 8, 9, 10, 11},
+                    "6 and 7 pasted before 6");
+        std::vector<uint32_t> nine = shownFrame(pictures, 9);
+        ASSERT_EQ(mvInsertFrames(track, 7, 1, static_cast<int>(nine.size() * 4), nine.data()), 0)
+            << mvGetErrno(); // encoded before the second 7, a delta frame
+        // Apple Video's encoder is lossy: only Animation gives the inserted picture exactly.
+        std::vector<int> expected = {0, 3, 4, 5, 6, 7, 6, -1, 7, 8, 9, 10, 11};
+        expectShown(track, pictures, expected, "9 inserted before 7");
+        bool lossless = std::string(dmParamsGetString(mvGetParams(track),
+                                                      "DM_IMAGE_COMPRESSION")) == "Apple Animation";
+        if (lossless) {
+            EXPECT_EQ(shownFrame(track, 7), nine);
+        }
         ASSERT_EQ(mvClose(edited), 0) << mvGetErrno();
 
         MVid reopened = 0;
@@ -77,21 +88,27 @@ struct KeyFrames : ::testing::Test {
         expectShown(back, pictures, expected, "read back");
         mvClose(reopened);
         std::vector<unsigned char> peer = decodeQtFrames(path);
-        for (size_t k = 0; k < expected.size(); k++)
+        for (size_t k = 0; k < expected.size(); k++) {
+            if (expected[k] < 0)
+                continue;
             EXPECT_LE(meanDifference(ffmpegFrame(peer, static_cast<int>(k), KW, KH),
                                      asRgb24(shownFrame(pictures, expected[k]), KW, KH)),
                       ffmpegTolerance)
                 << "ffmpeg's frame " << k;
+        }
         mvClose(source);
     }
-    // Each frame of the track shows the source's frame at the listed position.
+    // Each frame of the track shows the source's frame at the listed position (-1: unchecked).
     void expectShown(MVid track, MVid source, const std::vector<int>& sourceFrames,
                      const char* what)
     {
         ASSERT_EQ(mvGetTrackLength(track), static_cast<int>(sourceFrames.size())) << what;
-        for (size_t k = 0; k < sourceFrames.size(); k++)
+        for (size_t k = 0; k < sourceFrames.size(); k++) {
+            if (sourceFrames[k] < 0)
+                continue;
             EXPECT_EQ(shownFrame(track, static_cast<int>(k)), shownFrame(source, sourceFrames[k]))
                 << what << ": frame " << k << " (source frame " << sourceFrames[k] << ")";
+        }
     }
 };
 
