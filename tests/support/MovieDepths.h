@@ -9,6 +9,7 @@
 #include "support/QtMovies.h"
 #include "support/TempDir.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,9 @@ inline std::string makeDepthMovie(const TempDir& dir, const DepthMovie& m, int f
     spec.keyInterval = 4;
     spec.audioCodec = "pcm_s16be";
     spec.pixfmt = m.pixfmt;
-    std::string path = dir.file(std::string(m.pixfmt) + ".mov");
-    if (!makeQtMovie(path, spec))
+    // Rows written again from one of ffmpeg's movies share it.
+    std::string path = dir.file(std::string(m.pixfmt) + "-" + std::to_string(frames) + ".mov");
+    if (!std::filesystem::exists(path) && !makeQtMovie(path, spec))
         return {};
     if (!m.scheme)
         return path;
