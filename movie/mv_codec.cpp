@@ -13,7 +13,8 @@
 MVqtCompress __mvQTRPZACompress = nullptr;
 MVqtKeyCompress __mvQTRPZAKeyCompress = nullptr;
 MVqtVideoDecompress __mvQTRPZADecompress = nullptr;
-MVqtCompress __mvQTRLECompress = nullptr;
+MVqtAnimCompress __mvQTRLECompress = nullptr;
+MVqtAnimDepth __mvQTRLEKnowsDepth = nullptr;
 MVqtAnimDecompress __mvQTRLEDecompress = nullptr;
 
 namespace {
@@ -53,8 +54,13 @@ int findKind(MVcodec c)
     } else if (named(c->name, "Apple Video") || named(c->name, "Apple Animation")) {
         bool video = named(c->name, "Apple Video");
         if (video ? !__mvQTRPZACompress || !__mvQTRPZAKeyCompress || !__mvQTRPZADecompress
-                  : !__mvQTRLECompress || !__mvQTRLEDecompress)
+                  : !__mvQTRLECompress || !__mvQTRLEDecompress || !__mvQTRLEKnowsDepth)
             return __mvFail(MV_ERR_QT_CODEC);
+        // Frames at a depth the coder lacks could be neither shown nor written as stored.
+        if (!video && !__mvQTRLEKnowsDepth(c->depth)) {
+            __mvSetErrorDetail("MV_IMAGE_CSIZE");
+            return __mvFail(MV_ERR_IMAGE_PARAM);
+        }
         c->kind = video ? MV_CODEC_QT_VIDEO : MV_CODEC_QT_ANIM;
     } else if (named(c->name, "8RGB")) {
         c->kind = MV_CODEC_8RGB;
@@ -168,10 +174,12 @@ int __mvCD_BufferSize(MVcodec c, int* size)
         return 0;
     default: {
         // Frame bytes + 1024 holds a key frame of a frame at least 3 pixels wide; narrower
-        // ones need more per line (a skip byte, counts, 3 bytes a pixel, an end byte).
+        // ones need more per line (a skip byte, counts, 3 bytes a pixel or 4 at depth 32, an
+        // end byte), and so do wider ones at depth 32.
         long long w = c->width;
+        long long pixelBytes = c->kind == MV_CODEC_QT_ANIM && c->depth == 32 ? 4 : 3;
         long long perRows =
-            16LL + static_cast<long long>(c->height) * (2 + 3 * w + (w + 126) / 127);
+            16LL + static_cast<long long>(c->height) * (2 + pixelBytes * w + (w + 126) / 127);
         long long room = c->frameBytes + 1024LL;
         if (perRows > room)
             room = perRows;
@@ -211,6 +219,17 @@ void encoded(MVcodec c, int key)
     c->keyCountdown = c->keyCountdown > 0 ? c->keyCountdown - 1 : 4;
 }
 
+// Encodes c->flipped with the track's QuickTime encoder.
+int encode(MVcodec c, void* out, int outSize, int key, int* size)
+{
+    unsigned char* bytes = static_cast<unsigned char*>(out);
+    if (c->kind == MV_CODEC_QT_VIDEO)
+        return __mvQTRPZACompress(c->width, c->height, c->flipped, c->previousFrame, bytes, outSize,
+                                  key, size);
+    return __mvQTRLECompress(c->width, c->height, c->flipped, c->previousFrame, bytes, outSize, key,
+                             c->depth, size);
+}
+
 } // namespace
 
 int __mvCD_Compress(MVcodec c, int* size, int* keyFrame, const void* frame, int outSize, void* out)
@@ -236,15 +255,12 @@ int __mvCD_Compress(MVcodec c, int* size, int* keyFrame, const void* frame, int 
     if (flipForEncoder(c, frame) != 0)
         return -1;
     int key = c->keyCountdown <= 0;
-    MVqtCompress encode = c->kind == MV_CODEC_QT_VIDEO ? __mvQTRPZACompress : __mvQTRLECompress;
-    int rc = encode(c->width, c->height, c->flipped, c->previousFrame,
-                    static_cast<unsigned char*>(out), outSize, key, size);
+    int rc = encode(c, out, outSize, key, size);
     // A delta frame can take more room than a key frame (short literals between skips);
     // the buffer holds any key frame, so such a frame becomes one.
     if (rc < 0 && !key) {
         key = 1;
-        rc = encode(c->width, c->height, c->flipped, c->previousFrame,
-                    static_cast<unsigned char*>(out), outSize, key, size);
+        rc = encode(c, out, outSize, key, size);
     }
     if (rc < 0)
         return __mvFail(MV_ERR_COMPRESSION);
@@ -261,11 +277,11 @@ int __mvCD_CompressKey(MVcodec c, int* size, const void* frame, int outSize, voi
     if (flipForEncoder(c, frame) != 0)
         return -1;
     unsigned char* bytes = static_cast<unsigned char*>(out);
-    // With no tolerance the Animation encoder's key frame is exact already.
+    // The Animation encoder's key frame is exact already: it codes every pixel the decoder
+    // made as it was.
     int rc = c->kind == MV_CODEC_QT_VIDEO
                  ? __mvQTRPZAKeyCompress(c->width, c->height, c->flipped, bytes, outSize, size)
-                 : __mvQTRLECompress(c->width, c->height, c->flipped, c->previousFrame, bytes,
-                                     outSize, 1, size);
+                 : encode(c, out, outSize, 1, size);
     if (rc < 0)
         return __mvFail(MV_ERR_COMPRESSION);
     encoded(c, 1);

@@ -24,7 +24,7 @@ struct _MVcodec {
     int kind;
     char* name;
     int scheme; // kind 6
-    int depth; // handed to the Animation decoder
+    int depth; // the Animation coder's bits a pixel
     int interlacing;
     int orientation;
     uint32_t* previousFrame; // kinds 7 and 8, made on first use
@@ -42,6 +42,11 @@ typedef int (*MVqtCompress)(int width, int height, const uint32_t* frame, uint32
 // A key frame that decodes to exactly the frame given when the frame is one the decoder made.
 typedef int (*MVqtKeyCompress)(int width, int height, const uint32_t* frame, unsigned char* out,
                                int outSize, int* size);
+// The Animation encoder codes pixels at the track's depth.
+typedef int (*MVqtAnimCompress)(int width, int height, const uint32_t* frame, uint32_t* previous,
+                                unsigned char* out, int outSize, int keyFrame, int depth,
+                                int* size);
+typedef bool (*MVqtAnimDepth)(int depth);
 typedef void (*MVqtVideoDecompress)(uint32_t* frame, const unsigned char* chunk, int chunkSize,
                                     int blocksAcross, int blocksDown, int width);
 typedef void (*MVqtAnimDecompress)(uint32_t* frame, const unsigned char* chunk, int chunkSize,
@@ -50,7 +55,8 @@ typedef void (*MVqtAnimDecompress)(uint32_t* frame, const unsigned char* chunk, 
 extern MVqtCompress __mvQTRPZACompress;
 extern MVqtKeyCompress __mvQTRPZAKeyCompress;
 extern MVqtVideoDecompress __mvQTRPZADecompress;
-extern MVqtCompress __mvQTRLECompress;
+extern MVqtAnimCompress __mvQTRLECompress;
+extern MVqtAnimDepth __mvQTRLEKnowsDepth;
 extern MVqtAnimDecompress __mvQTRLEDecompress;
 
 int __mvCD_Create(const char* name, int width, int height, int depth, int packing, int interlacing,

@@ -11,4 +11,5 @@ void mvInitQuickTime(void)
     __mvQTRPZADecompress = QTRPZADecompress;
     __mvQTRLECompress = QTRLECompress;
     __mvQTRLEDecompress = QTRLEDecompress;
+    __mvQTRLEKnowsDepth = QTRLEKnowsDepth;
 }

@@ -5,6 +5,7 @@
 
 #include "movie/mv_dispatch.h"
 #include "movie/mv_ownedparams.h"
+#include "movie/mv_qt.h"
 #include "movie/mv_qtread.h"
 
 #include <cstdint>
@@ -75,6 +76,16 @@ int ImageRate(QTReader* r, const QTTrack& video, const QTTrack* audio, double* r
     return 0;
 }
 
+// Refuses a movie whose pictures have a depth the reader lacks, with the text formatted with
+// that depth.
+__attribute__((format(printf, 2, 0))) int refuseDepth(QTReader* r, const char* format, int depth)
+{
+    char text[128];
+    snprintf(text, sizeof text, format, depth);
+    QTERROR(r, MV_ERR_UNSUPPORTED, text);
+    return -1;
+}
+
 int ImagePacking(QTReader* r, const QTTrack& video, int* packing)
 {
     *packing = DM_PACKING_RGBX;
@@ -84,17 +95,23 @@ int ImagePacking(QTReader* r, const QTTrack& video, int* packing)
         *packing = DM_PACKING_APPLE_16;
     else if (video.depth == 32)
         *packing = DM_PACKING_APPLE_32;
-    else {
-        // The 24 bits are colour in 32-bit words; say what this movie has.
-        char text[128];
-        snprintf(text, sizeof text,
-                 "Only 16-bit and 24-bit raw images are supported (stored as 16 or 32 bits a pixel;"
-                 " this movie stores %d)",
-                 video.depth);
-        QTERROR(r, MV_ERR_UNSUPPORTED, text);
-        return -1;
-    }
+    else // the 24 bits are colour in 32-bit words; say what this movie has
+        return refuseDepth(r,
+                           "Only 16-bit and 24-bit raw images are supported (stored as 16 or 32"
+                           " bits a pixel; this movie stores %d)",
+                           video.depth);
     return 0;
+}
+
+// Apple Animation pictures of a depth the coder lacks would show nothing.
+int AnimationDepth(QTReader* r, const QTTrack& video)
+{
+    if (std::string_view(video.scheme) != "Apple Animation" || QTRLEKnowsDepth(video.depth))
+        return 0;
+    return refuseDepth(r,
+                       "Apple Animation pictures of %d bits a pixel (this library reads 8, 16, 24"
+                       " and 32 bits, and greys of 2, 4 and 8 bits)",
+                       video.depth);
 }
 
 // Frames and sound chunks must lie inside the data file; a directory entry holds offsets and
@@ -198,7 +215,8 @@ int AddImageTrack(QTReader* r, MVmovie movie, const QTTrack& video, const QTTrac
         QTERROR(r, MV_ERR_NOT_MOVIE, "");
         return -1;
     }
-    if (ImageRate(r, video, audio, &rate) != 0 || ImagePacking(r, video, &packing) != 0)
+    if (ImageRate(r, video, audio, &rate) != 0 || ImagePacking(r, video, &packing) != 0 ||
+        AnimationDepth(r, video) != 0)
         return -1;
     int width = video.width, height = video.height;
     if (std::string_view(video.scheme) == "Apple Video") {

@@ -7,41 +7,6 @@
 
 namespace {
 
-struct Tables {
-    uint32_t c16to24[65536];
-    uint32_t c8to24[256];
-    Tables()
-    {
-        for (uint32_t c = 0; c < 65536; c++)
-            c16to24[c] =
-                (((c >> 10) & 31) << 3) | (((c >> 5) & 31) << 3) << 8 | ((c & 31) << 3) << 16;
-        static const uint32_t colarr[6] = {255, 204, 153, 102, 51, 0};
-        static const uint32_t colarr2[10] = {238, 221, 187, 170, 136, 119, 85, 68, 34, 17};
-        int i = 0;
-        // The cube without its last entry: black is entry 255.
-        for (uint32_t r : colarr)
-            for (uint32_t g : colarr)
-                for (uint32_t b : colarr)
-                    if (i < 215)
-                        c8to24[i++] = r | g << 8 | b << 16;
-        for (uint32_t v : colarr2)
-            c8to24[i++] = v;
-        for (uint32_t v : colarr2)
-            c8to24[i++] = v << 8;
-        for (uint32_t v : colarr2)
-            c8to24[i++] = v << 16;
-        for (uint32_t v : colarr2)
-            c8to24[i++] = v | v << 8 | v << 16;
-        c8to24[255] = 0;
-    }
-};
-
-const Tables& tables()
-{
-    static const Tables* t = new Tables; // built once, kept for the process
-    return *t;
-}
-
 struct Reader {
     const unsigned char* p;
     size_t left;
@@ -57,38 +22,17 @@ struct Reader {
     }
 };
 
-// One pixel unit of the depth: 4 pixels at depth 8, 1 otherwise.
+// One coded unit of the depth: its pixels, of which those past the line's end are dropped.
 struct Unit {
-    int depth;
-    int pixels() const { return depth == 8 ? 4 : 1; }
+    QTRLEDepth depth;
+    int pixels() const { return depth.pixels; }
     bool read(Reader& r, uint32_t* out) const
     {
         unsigned v;
-        const Tables& t = tables();
-        switch (depth) {
-        case 16:
-            if (!r.get(&v, 2))
-                return false;
-            out[0] = t.c16to24[v];
-            return true;
-        case 24:
-            if (!r.get(&v, 3))
-                return false;
-            out[0] = (v >> 16) | (v & 0xff00) | (v & 0xff) << 16;
-            return true;
-        case 32:
-            if (!r.get(&v, 4))
-                return false;
-            out[0] = ((v >> 16) & 0xff) | (v & 0xff00) | (v & 0xff) << 16;
-            return true;
-        default:
-            for (int i = 0; i < 4; i++) {
-                if (!r.get(&v, 1))
-                    return false;
-                out[i] = t.c8to24[v];
-            }
-            return true;
-        }
+        if (!r.get(&v, depth.bytes))
+            return false;
+        QTRLEPixels(depth, v, out);
+        return true;
     }
 };
 
@@ -97,8 +41,8 @@ struct Unit {
 void QTRLEDecompress(uint32_t* frame, const unsigned char* chunk, int chunkSize, int width,
                      int height, int depth)
 {
-    // Depths 1, 2 and 4 have no decoder.
-    if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
+    Unit unit;
+    if (!QTRLEDepthOf(depth, &unit.depth))
         return;
     if (!frame || !chunk || chunkSize < 6 || width <= 0 || height <= 0)
         return;
@@ -111,8 +55,10 @@ void QTRLEDecompress(uint32_t* frame, const unsigned char* chunk, int chunkSize,
     if ((flags & 8) &&
         !(r.get(&first, 2) && r.get(&skip2, 2) && r.get(&lines, 2) && r.get(&skip2, 2)))
         return;
-    Unit unit {depth};
-    uint32_t px[4];
+    // A line's last unit may reach past its end.
+    long codedWidth =
+        (static_cast<long>(width) + unit.pixels() - 1) / unit.pixels() * unit.pixels();
+    uint32_t px[16];
     for (unsigned done = 0; done < lines; done++) {
         long row = static_cast<long>(height) - 1 - first - done;
         unsigned s;
@@ -137,15 +83,16 @@ void QTRLEDecompress(uint32_t* frame, const unsigned char* chunk, int chunkSize,
             } else {
                 bool literal = c < 128;
                 long count = (literal ? c : 256 - c) * unit.pixels();
-                if (x < 0 || x + count > width)
+                if (x < 0 || x + count > codedWidth)
                     return;
                 if (!literal && !unit.read(r, px))
                     return;
                 for (long i = 0; i < count; i += unit.pixels()) {
                     if (literal && !unit.read(r, px))
                         return;
-                    for (int k = 0; k < unit.pixels(); k++)
-                        line[x++] = px[k];
+                    for (int k = 0; k < unit.pixels(); k++, x++)
+                        if (x < width)
+                            line[x] = px[k];
                 }
             }
         }

@@ -1,6 +1,6 @@
 // Apple Video encoder: every 4 × 4 block as a skip (unchanged since the previous frame), one
-// colour, or four colours from two; key frames that must be exact as one or sixteen colours.
-// The frame arrives top row first.
+// colour, or four colours from two; key frames, which must be exact, as one, four or sixteen
+// colours. The frame arrives top row first.
 
 #include "movie/mv_qt.h"
 
@@ -148,33 +148,82 @@ bool is15Bit(uint32_t v)
     return widen(colour15(channels(v))) == v;
 }
 
-// The block as four colours from two of its own 15-bit colours, when that gives every pixel.
+// A channel's two 5-bit end values whose four colours give want[k] at every index k a pixel
+// has (want[k] < 0: none has). An end a pixel shows is that pixel's value; the others are
+// searched for.
+bool solveChannel(const int want[4], unsigned ends[2])
+{
+    auto fixed = [](int v, unsigned* out) {
+        *out = static_cast<unsigned>(v) >> 3;
+        return v < 0 || (*out << 3 | *out >> 2) == static_cast<unsigned>(v);
+    };
+    unsigned b0 = 0, a0 = 0;
+    if (!fixed(want[0], &b0) || !fixed(want[3], &a0))
+        return false;
+    for (unsigned a = want[3] < 0 ? 0 : a0; a < (want[3] < 0 ? 32 : a0 + 1); a++)
+        for (unsigned b = want[0] < 0 ? 0 : b0; b < (want[0] < 0 ? 32 : b0 + 1); b++) {
+            uint32_t colours[4];
+            QTRPZAFourColours(widen(a << 10 | a << 5 | a), widen(b << 10 | b << 5 | b), colours);
+            bool all = true;
+            for (int k = 0; k < 4 && all; k++)
+                all = want[k] < 0 || static_cast<int>(colours[k] & 0xff) == want[k];
+            if (all) {
+                ends[0] = a;
+                ends[1] = b;
+                return true;
+            }
+        }
+    return false;
+}
+
+// The block as four colours of two 15-bit end colours, when some give every pixel: each of
+// its (at most four) colours tried at each index.
 bool encodeFourExactly(QTOutput* o, const Block& b)
 {
-    for (uint32_t a : b.raw)
-        for (uint32_t c : b.raw) {
-            if (a == c || !is15Bit(a) || !is15Bit(c))
-                continue;
-            uint32_t palette[4];
-            QTRPZAFourColours(a, c, palette);
-            unsigned char rows[4] = {0, 0, 0, 0};
-            int found = 0;
-            for (int i = 0; i < 16; i++)
-                for (unsigned k = 0; k < 4; k++)
-                    if (palette[k] == b.raw[i]) {
-                        rows[i / 4] =
-                            static_cast<unsigned char>(rows[i / 4] | k << (6 - 2 * (i % 4)));
-                        found++;
-                        break;
-                    }
-            if (found < 16)
-                continue;
-            PutShort(o, colour15(channels(a)));
-            PutShort(o, colour15(channels(c)) | 0x8000);
-            for (unsigned char r : rows)
-                PutByte(o, r);
-            return true;
+    uint32_t distinct[4];
+    int n = 0;
+    for (uint32_t v : b.raw) {
+        int k = 0;
+        while (k < n && distinct[k] != v)
+            k++;
+        if (k == 4)
+            return false;
+        if (k == n)
+            distinct[n++] = v;
+    }
+    int index[4] = {0, 0, 0, 0};
+    for (int tried = 0; tried < 1 << (2 * n); tried++) {
+        int used = 0, want[3][4];
+        for (int d = 0; d < n; d++) {
+            index[d] = tried >> (2 * d) & 3;
+            used |= 1 << index[d];
         }
+        if (__builtin_popcount(static_cast<unsigned>(used)) != n)
+            continue; // two colours at one index
+        unsigned ends[3][2];
+        bool solved = true;
+        for (int ch = 0; ch < 3 && solved; ch++) {
+            for (int k = 0; k < 4; k++)
+                want[ch][k] = -1;
+            for (int d = 0; d < n; d++)
+                want[ch][index[d]] = static_cast<int>((distinct[d] >> (8 * ch)) & 0xff);
+            solved = solveChannel(want[ch], ends[ch]);
+        }
+        if (!solved)
+            continue;
+        unsigned char rows[4] = {0, 0, 0, 0};
+        for (int i = 0; i < 16; i++) {
+            int d = 0;
+            while (distinct[d] != b.raw[i])
+                d++;
+            rows[i / 4] = static_cast<unsigned char>(rows[i / 4] | index[d] << (6 - 2 * (i % 4)));
+        }
+        PutShort(o, ends[0][0] << 10 | ends[1][0] << 5 | ends[2][0]);
+        PutShort(o, (ends[0][1] << 10 | ends[1][1] << 5 | ends[2][1]) | 0x8000);
+        for (unsigned char r : rows)
+            PutByte(o, r);
+        return true;
+    }
     return false;
 }
 

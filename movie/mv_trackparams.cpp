@@ -16,8 +16,26 @@ int __mvT_Find(MVid id, MVtrack* out)
     return 0;
 }
 
+namespace {
+
+// The Animation codec codes at the depth it was made with: a track's stored depth stays it.
+bool keepsCodedDepth(MVtrack track, const DMparams* params)
+{
+    MVcodec codec = static_cast<MVimageTrack>(track)->codec;
+    if (!codec || codec->kind != MV_CODEC_QT_ANIM ||
+        __mvParamType(params, "MV_IMAGE_CSIZE") != DM_TYPE_INT ||
+        dmParamsGetInt(params, "MV_IMAGE_CSIZE") == codec->depth)
+        return true;
+    __mvSetErrorDetail("MV_IMAGE_CSIZE");
+    return false;
+}
+
+} // namespace
+
 int __mvIT_SetParams(MVtrack track, DMparams* params, DMparams* copy)
 {
+    if (!keepsCodedDepth(track, params))
+        return __mvFail(MV_ERR_IMAGE_PARAM);
     if (CheckImageTrackParams(params, 0) != 0 ||
         __mvUP_CopyParam("SMPTE_START", DM_TYPE_STRING, params, copy, track->params) != 0 ||
         __mvUP_CopyParam("DM_IMAGE_RATE", DM_TYPE_FLOAT, params, copy, track->params) != 0 ||

@@ -131,29 +131,29 @@ TEST(MvCodec, AnimationChunkLayouts)
     Frame prev(2, 0);
     Frame two = {rgb(1, 2, 3), rgb(1, 2, 3)};
     int size = 0;
-    ASSERT_EQ(QTRLECompress(2, 1, two.data(), prev.data(), out.data(), 256, 1, &size), 13);
+    ASSERT_EQ(QTRLECompress(2, 1, two.data(), prev.data(), out.data(), 256, 1, 24, &size), 13);
     const unsigned char expect[13] = {0, 0, 0, 13, 0, 0, 1, 0xFE, 1, 2, 3, 255, 0};
     EXPECT_EQ(0, memcmp(out.data(), expect, 13));
     EXPECT_EQ(prev, two); // the previous frame follows what was written
 
-    // Unchanged: an empty line range at the height.
-    ASSERT_GT(QTRLECompress(2, 1, two.data(), prev.data(), out.data(), 256, 0, &size), 0);
-    const unsigned char same[15] = {0, 0, 0, 15, 0, 8, 0, 1, 0, 0, 0, 1, 0, 2, 0};
+    // Unchanged: no lines, from the height.
+    ASSERT_GT(QTRLECompress(2, 1, two.data(), prev.data(), out.data(), 256, 0, 24, &size), 0);
+    const unsigned char same[15] = {0, 0, 0, 15, 0, 8, 0, 1, 0, 0, 0, 0, 0, 2, 0};
     EXPECT_EQ(size, 15);
     EXPECT_EQ(0, memcmp(out.data(), same, 15));
     Frame shown = two;
     QTRLEDecompress(shown.data(), out.data(), size, 2, 1, 24);
     EXPECT_EQ(shown, two);
 
-    // Lines 10 to 19 changed: first line 10, end line 20.
+    // Lines 10 to 19 changed: first line 10, 10 lines.
     Frame a = picture(8, 32, 0), b = a;
     for (int y = 10; y < 20; y++)
         b[static_cast<size_t>(y * 8 + 3)] ^= 0x00FFFF;
     std::vector<unsigned char> big(4096);
-    ASSERT_GT(QTRLECompress(8, 32, b.data(), a.data(), big.data(), 4096, 0, &size), 0);
+    ASSERT_GT(QTRLECompress(8, 32, b.data(), a.data(), big.data(), 4096, 0, 24, &size), 0);
     EXPECT_EQ(big[5], 8);
     EXPECT_EQ(big[6] << 8 | big[7], 10);
-    EXPECT_EQ(big[10] << 8 | big[11], 20);
+    EXPECT_EQ(big[10] << 8 | big[11], 10);
 }
 
 TEST(MvCodec, AnimationCountsStayWithinTheirLimits)
@@ -164,7 +164,7 @@ TEST(MvCodec, AnimationCountsStayWithinTheirLimits)
         line[static_cast<size_t>(x)] = x < 300 ? rgb(x & 255, x >> 8, 7) : rgb(9, 9, 9);
     std::vector<unsigned char> out(8192);
     int size = 0;
-    ASSERT_GT(QTRLECompress(w, 1, line.data(), prev.data(), out.data(), 8192, 1, &size), 0);
+    ASSERT_GT(QTRLECompress(w, 1, line.data(), prev.data(), out.data(), 8192, 1, 24, &size), 0);
     // Walk the line codes: literals and runs never exceed 127 pixels.
     size_t p = 7; // after size, flags and the skip byte
     int pixels = 0;
@@ -180,7 +180,7 @@ TEST(MvCodec, AnimationCountsStayWithinTheirLimits)
     // Skips stop at 254 pixels.
     Frame changed = prev;
     changed[599] = rgb(1, 1, 1);
-    ASSERT_GT(QTRLECompress(w, 1, changed.data(), prev.data(), out.data(), 8192, 0, &size), 0);
+    ASSERT_GT(QTRLECompress(w, 1, changed.data(), prev.data(), out.data(), 8192, 0, 24, &size), 0);
     EXPECT_EQ(out[6], 255); // skip byte: 254 pixels, plus 1
     Frame shown = prev;
     QTRLEDecompress(shown.data(), out.data(), size, w, 1, 24);
@@ -210,6 +210,41 @@ TEST(MvCodec, AnimationDecodesEveryDepth)
     const unsigned char over[] = {0, 0, 0, 12, 0, 0, 1, 0xF0, 1, 2, 3, 255, 0};
     QTRLEDecompress(px, over, sizeof over, 1, 1, 24);
     EXPECT_EQ(px[0], 7u);
+}
+
+// At every depth the encoder codes what the decoder reads: a frame after another decodes on
+// top of it, and a key frame made from a decoded picture gives it back, also when a line's
+// last unit of several pixels reaches past the picture's edge.
+TEST(MvCodec, AnimationCodesEveryDepthTheDecoderReads)
+{
+    const int w = 30, h = 16;
+    for (int depth : {8, 16, 24, 32, 34, 36, 40}) {
+        SCOPED_TRACE(depth);
+        std::vector<unsigned char> out(16384);
+        Frame prev(static_cast<size_t>(w * h), 0), shown(prev.size(), 0), topFirst(prev.size());
+        Frame first(prev.size()), changed = picture(w, h, 0);
+        for (int y = 3; y < 9; y++)
+            for (int x = 9; x < 21; x++)
+                changed[static_cast<size_t>(y * w + x)] = rgb(255, 255, 255);
+        int size = 0;
+        for (int index : {0, 1}) {
+            ASSERT_GT(QTRLECompress(w, h, index ? changed.data() : picture(w, h, 0).data(),
+                                    prev.data(), out.data(), 16384, index == 0, depth, &size),
+                      0);
+            QTRLEDecompress(shown.data(), out.data(), size, w, h, depth);
+            InvertImage(shown.data(), topFirst.data(), w, h);
+            EXPECT_EQ(prev, topFirst) << "the encoder's previous frame is the one shown";
+            if (index == 0)
+                first = shown;
+        }
+        EXPECT_NE(first, shown);
+        Frame again(prev.size(), 0), unused(prev.size());
+        ASSERT_GT(
+            QTRLECompress(w, h, topFirst.data(), unused.data(), out.data(), 16384, 1, depth, &size),
+            0);
+        QTRLEDecompress(again.data(), out.data(), size, w, h, depth);
+        EXPECT_EQ(again, shown);
+    }
 }
 
 TEST(MvCodec, VideoBlocks)
@@ -252,6 +287,47 @@ TEST(MvCodec, VideoBlocks)
     EXPECT_EQ(one, rgb(63, 63, 63)); // a quarter of the way from black to white
 }
 
+// A key frame made from a decoded picture decodes to it again, whichever of its four colours
+// a four-colour block shows (the end colours given or only their mixtures) and at any colours.
+TEST(MvCodec, VideoKeyFramesGiveTheDecodedPictureBack)
+{
+    struct Case {
+        const char* what;
+        unsigned a, b; // 15-bit end colours
+        unsigned char rows[4]; // two index bits a pixel
+    } cases[] = {
+        {"both ends", 0x7FFF, 0x0000, {0x1B, 0xE4, 0x1B, 0xE4}},
+        {"one end", 0x7C00, 0x001F, {0x15, 0x15, 0x55, 0x54}},
+        {"mixtures only", 0x7FFF, 0x0000, {0x66, 0x99, 0x66, 0x99}},
+        {"one mixture only", 0x4210, 0x1CE7, {0x55, 0x55, 0x55, 0x55}},
+        {"other mixture only", 0x03E0, 0x7C1F, {0xAA, 0xAA, 0xAA, 0xAA}},
+        {"mixtures of near colours", 0x2108, 0x2529, {0x56, 0x9A, 0x65, 0xA9}},
+    };
+    for (const Case& c : cases) {
+        const unsigned char chunk[] = {0xE1,
+                                       0,
+                                       0,
+                                       13,
+                                       0xC0,
+                                       static_cast<unsigned char>(c.a >> 8),
+                                       static_cast<unsigned char>(c.a),
+                                       static_cast<unsigned char>(c.b >> 8),
+                                       static_cast<unsigned char>(c.b),
+                                       c.rows[0],
+                                       c.rows[1],
+                                       c.rows[2],
+                                       c.rows[3]};
+        Frame shown(16, 0), topFirst(16), again(16, 0);
+        QTRPZADecompress(shown.data(), chunk, sizeof chunk, 1, 1, 4);
+        InvertImage(shown.data(), topFirst.data(), 4, 4);
+        std::vector<unsigned char> out(256);
+        int size = 0;
+        ASSERT_GT(QTRPZACompressKey(4, 4, topFirst.data(), out.data(), 256, &size), 0) << c.what;
+        QTRPZADecompress(again.data(), out.data(), size, 1, 1, 4);
+        EXPECT_EQ(again, shown) << c.what;
+    }
+}
+
 TEST(MvCodec, RoundTripsThroughTheCodecLayer)
 {
     struct Case {
@@ -281,7 +357,7 @@ TEST(MvCodec, EncodersRefuseBuffersTooSmall)
     Frame f = picture(16, 16, 1), prev(256, 0);
     std::vector<unsigned char> out(40);
     int size = 0;
-    EXPECT_EQ(QTRLECompress(16, 16, f.data(), prev.data(), out.data(), 40, 1, &size), -1);
+    EXPECT_EQ(QTRLECompress(16, 16, f.data(), prev.data(), out.data(), 40, 1, 24, &size), -1);
     EXPECT_EQ(QTRPZACompress(16, 16, f.data(), nullptr, out.data(), 40, 1, &size), -1);
     Codec jpeg = makeCodec("JPEG", 16, 16);
     int key;

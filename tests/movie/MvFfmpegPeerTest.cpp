@@ -87,7 +87,7 @@ TEST_F(Peer, AnimationFramesMatchFfmpegsDecoding)
     struct Case {
         const char* pixfmt;
         int depth, tolerance;
-    } cases[] = {{"rgb24", 24, 0}, {"argb", 32, 0}, {"rgb555be", 16, 7}};
+    } cases[] = {{"rgb24", 24, 0}, {"argb", 32, 0}, {"rgb555be", 16, 7}, {"gray", 40, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pixfmt);
         std::vector<unsigned char> packets, ref;

@@ -4,9 +4,7 @@
 
 #include "movie/mv.h"
 
-#include "support/MovieFrames.h"
-#include "support/QtMovies.h"
-#include "support/TempDir.h"
+#include "support/MovieDepths.h"
 
 #include "movie/mv_ownedparams.h"
 
@@ -49,14 +47,68 @@ struct KeyFrames : ::testing::Test {
         if (movie)
             mvClose(movie);
     }
-    // Each frame of the track shows the source frame ffmpeg decoded at the listed position.
-    void expectFrames(MVid track, const std::vector<int>& sourceFrames, const char* what)
+    // Edits a copy of the movie at from: frame 3 and 6 are delta frames in its every form.
+    void expectEditsKeepPictures(const std::string& from, double ffmpegTolerance)
+    {
+        MVid source = 0;
+        ASSERT_EQ(mvOpenFile(from.c_str(), O_RDONLY, &source), 0) << mvGetErrno();
+        MVid pictures = movieImageTrack(source);
+        ASSERT_FALSE(__mvT_IsKeyFrame(pictures, 3) || __mvT_IsKeyFrame(pictures, 6));
+        std::string path = dir.file("edited.mov");
+        OwnedParams p = NewOwnedParams();
+        mvSetMovieDefaults(p.get(), MV_FORMAT_QT);
+        MVid edited = 0, track = 0;
+        ASSERT_EQ(mvCreateFile(path.c_str(), p.get(), nullptr, &edited), 0) << mvGetErrno();
+        ASSERT_EQ(mvAddTrack(edited, DM_IMAGE, mvGetParams(pictures), nullptr, &track), 0);
+        ASSERT_EQ(mvPasteFrames(pictures, 0, KFRAMES, track, 0), 0) << mvGetErrno();
+        expectShown(track, pictures, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "copied");
+        ASSERT_EQ(mvDeleteFrames(track, 1, 2), 0) << mvGetErrno(); // frame 3 built on 2
+        expectShown(track, pictures, {0, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "1 and 2 deleted");
+        ASSERT_EQ(mvPasteFrames(pictures, 6, 2, track, 4), 0) << mvGetErrno(); // before 6
+        expectShown(track, pictures, {0, 3, 4, 5, 6, 7, 6, 7, 8, 9, 10, 11},
+                    "6 and 7 pasted before 6");
+        std::vector<uint32_t> nine = shownFrame(pictures, 9);
+        ASSERT_EQ(mvInsertFrames(track, 7, 1, static_cast<int>(nine.size() * 4), nine.data()), 0)
+            << mvGetErrno(); // encoded before the second 7, a delta frame
+        // Apple Video's encoder is lossy: only Animation gives the inserted picture exactly.
+        std::vector<int> expected = {0, 3, 4, 5, 6, 7, 6, -1, 7, 8, 9, 10, 11};
+        expectShown(track, pictures, expected, "9 inserted before 7");
+        bool lossless = std::string(dmParamsGetString(mvGetParams(track),
+                                                      "DM_IMAGE_COMPRESSION")) == "Apple Animation";
+        if (lossless) {
+            EXPECT_EQ(shownFrame(track, 7), nine);
+        }
+        ASSERT_EQ(mvClose(edited), 0) << mvGetErrno();
+
+        MVid reopened = 0;
+        ASSERT_EQ(mvOpenFile(path.c_str(), O_RDONLY, &reopened), 0) << mvGetErrno();
+        MVid back = movieImageTrack(reopened);
+        EXPECT_EQ(dmParamsGetInt(mvGetParams(back), "MV_IMAGE_CSIZE"),
+                  dmParamsGetInt(mvGetParams(pictures), "MV_IMAGE_CSIZE"));
+        expectShown(back, pictures, expected, "read back");
+        mvClose(reopened);
+        std::vector<unsigned char> peer = decodeQtFrames(path);
+        for (size_t k = 0; k < expected.size(); k++) {
+            if (expected[k] < 0)
+                continue;
+            EXPECT_LE(meanDifference(ffmpegFrame(peer, static_cast<int>(k), KW, KH),
+                                     asRgb24(shownFrame(pictures, expected[k]), KW, KH)),
+                      ffmpegTolerance)
+                << "ffmpeg's frame " << k;
+        }
+        mvClose(source);
+    }
+    // Each frame of the track shows the source's frame at the listed position (-1: unchecked).
+    void expectShown(MVid track, MVid source, const std::vector<int>& sourceFrames,
+                     const char* what)
     {
         ASSERT_EQ(mvGetTrackLength(track), static_cast<int>(sourceFrames.size())) << what;
-        for (size_t k = 0; k < sourceFrames.size(); k++)
-            EXPECT_EQ(asRgb24(shownFrame(track, static_cast<int>(k)), KW, KH),
-                      ffmpegFrame(ffmpeg, sourceFrames[k], KW, KH))
+        for (size_t k = 0; k < sourceFrames.size(); k++) {
+            if (sourceFrames[k] < 0)
+                continue;
+            EXPECT_EQ(shownFrame(track, static_cast<int>(k)), shownFrame(source, sourceFrames[k]))
                 << what << ": frame " << k << " (source frame " << sourceFrames[k] << ")";
+        }
     }
 };
 
@@ -87,33 +139,15 @@ TEST_F(KeyFrames, EveryReadGivesTheFrameWhateverCameBefore)
 }
 
 // Deleting the frames a delta frame builds on, and pasting frames before one, keep its
-// picture; the written movie reads back so, in this library and in ffmpeg.
+// picture at every depth; the written movie reads back so, in this library and in ffmpeg.
 TEST_F(KeyFrames, DeletingAndPastingBeforeADeltaFrameKeepItsPicture)
 {
-    std::string path = dir.file("edited.mov");
-    OwnedParams p = NewOwnedParams();
-    mvSetMovieDefaults(p.get(), MV_FORMAT_QT);
-    MVid edited = 0, track = 0;
-    ASSERT_EQ(mvCreateFile(path.c_str(), p.get(), nullptr, &edited), 0) << mvGetErrno();
-    ASSERT_EQ(mvAddTrack(edited, DM_IMAGE, mvGetParams(image), nullptr, &track), 0);
-    ASSERT_EQ(mvPasteFrames(image, 0, KFRAMES, track, 0), 0) << mvGetErrno();
-    expectFrames(track, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "copied");
-    ASSERT_EQ(mvDeleteFrames(track, 1, 2), 0) << mvGetErrno(); // frame 3 built on 2
-    expectFrames(track, {0, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "1 and 2 deleted");
-    ASSERT_EQ(mvPasteFrames(image, 6, 2, track, 4), 0) << mvGetErrno(); // before frame 6
-    std::vector<int> expected = {0, 3, 4, 5, 6, 7, 6, 7, 8, 9, 10, 11};
-    expectFrames(track, expected, "6 and 7 pasted before 6");
-    ASSERT_EQ(mvClose(edited), 0) << mvGetErrno();
-
-    MVid reopened = 0;
-    ASSERT_EQ(mvOpenFile(path.c_str(), O_RDONLY, &reopened), 0) << mvGetErrno();
-    expectFrames(movieImageTrack(reopened), expected, "read back");
-    mvClose(reopened);
-    std::vector<unsigned char> peer = decodeQtFrames(path);
-    for (size_t k = 0; k < expected.size(); k++)
-        EXPECT_EQ(ffmpegFrame(peer, static_cast<int>(k), KW, KH),
-                  ffmpegFrame(ffmpeg, expected[k], KW, KH))
-            << "ffmpeg's frame " << k;
+    for (const DepthMovie& m : depthMovies()) {
+        SCOPED_TRACE(depthMovieName(m));
+        std::string from = makeDepthMovie(dir, m, KFRAMES);
+        ASSERT_FALSE(from.empty()) << mvGetErrno();
+        expectEditsKeepPictures(from, m.ffmpegTolerance);
+    }
 }
 
 } // namespace

@@ -272,4 +272,33 @@ TEST_F(QtRead, SoundOnlyMovieNamesWhyItIsRefused)
         << mvGetErrorStr(mvGetErrno());
 }
 
+// Apple Animation of a depth the library has no coder for is refused with the depth, rather
+// than shown as empty pictures.
+TEST_F(QtRead, AnimationOfADepthWithoutACoderNamesIt)
+{
+    std::string mov = dir.file("grey.mov");
+    QtMovieSpec spec;
+    spec.pixfmt = "gray";
+    ASSERT_TRUE(makeQtMovie(mov, spec));
+    std::vector<unsigned char> file = slurpFile(mov);
+    // The depth field of the sample description: 82 bytes into its entry, 12 past "stsd".
+    auto stsd = std::search(file.begin(), file.end(), std::begin("stsd"), std::end("stsd") - 1);
+    ASSERT_NE(stsd, file.end());
+    size_t depthAt = static_cast<size_t>(stsd - file.begin()) + 12 + 82;
+    ASSERT_EQ(file[depthAt] << 8 | file[depthAt + 1], 40);
+    for (int depth : {1, 2, 4, 33}) {
+        file[depthAt + 1] = static_cast<unsigned char>(depth);
+        std::ofstream(mov, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()),
+                   static_cast<std::streamsize>(file.size()));
+        EXPECT_EQ(mvOpenFile(mov.c_str(), O_RDONLY, &movie), -1) << depth;
+        movie = 0;
+        EXPECT_EQ(mvGetErrno(), MV_ERR_UNSUPPORTED);
+        EXPECT_NE(std::string(mvGetNotMovieReason())
+                      .find("Apple Animation pictures of " + std::to_string(depth) + " bits"),
+                  std::string::npos)
+            << mvGetNotMovieReason();
+    }
+}
+
 } // namespace

@@ -239,6 +239,31 @@ TEST_F(TrackMovie, AudioFormatsAndTwosComplement)
     EXPECT_EQ(__mvT_Read2scompAudio(u24, 0, 1, 3, out), -1);
 }
 
+// An Animation track codes at one depth its coder has: another is refused when the track is
+// made and when its parameters change, so the stored depth always says how its frames are coded.
+TEST_F(TrackMovie, AnimationDepthIsOneTheCoderHasAndStays)
+{
+    mvInitQuickTime();
+    OwnedParams p = NewOwnedParams();
+    dmSetImageDefaults(p.get(), 16, 16, 1001);
+    dmParamsSetString(p.get(), "DM_IMAGE_COMPRESSION", "Apple Animation");
+    MVid t = 0;
+    for (int depth : {1, 2, 4, 12, 33}) {
+        dmParamsSetInt(p.get(), "MV_IMAGE_CSIZE", depth);
+        EXPECT_EQ(mvAddTrack(movie, DM_IMAGE, p.get(), nullptr, &t), -1) << depth;
+        EXPECT_EQ(mvErrno, MV_ERR_IMAGE_PARAM) << depth;
+    }
+    dmParamsSetInt(p.get(), "MV_IMAGE_CSIZE", 16);
+    ASSERT_EQ(mvAddTrack(movie, DM_IMAGE, p.get(), nullptr, &t), 0) << mvErrno;
+    OwnedParams change = NewOwnedParams();
+    dmParamsSetInt(change.get(), "MV_IMAGE_CSIZE", 24);
+    EXPECT_EQ(mvSetParams(t, change.get(), nullptr), -1);
+    EXPECT_EQ(mvErrno, MV_ERR_IMAGE_PARAM);
+    EXPECT_EQ(dmParamsGetInt(mvGetParams(t), "MV_IMAGE_CSIZE"), 16);
+    dmParamsSetInt(change.get(), "MV_IMAGE_CSIZE", 16);
+    EXPECT_EQ(mvSetParams(t, change.get(), nullptr), 0);
+}
+
 TEST_F(TrackMovie, CompressedTracksRoundTripAndPaste)
 {
     mvInitQuickTime();

@@ -6,6 +6,9 @@
 
 #include "movie/mv.h"
 #include "movie/mv_dispatch.h"
+#include "movie/mv_ownedparams.h"
+
+#include <fcntl.h>
 
 #include <cstdint>
 #include <string>
@@ -15,6 +18,33 @@ inline MVid movieImageTrack(MVid movie)
 {
     MVid track = 0;
     return mvFindTrackByMedium(movie, DM_IMAGE, &track) == 0 ? track : 0;
+}
+
+// The pictures of a movie written again by this library in a scheme (at a depth for Apple
+// Animation; 0: its own), ten frames a second; the encoder picks its key frames.
+inline bool rewriteMovie(const std::string& from, const std::string& to, const char* scheme,
+                         int depth)
+{
+    MVid source = 0, movie = 0, track = 0;
+    if (mvOpenFile(from.c_str(), O_RDONLY, &source) != 0)
+        return false;
+    MVid pictures = movieImageTrack(source);
+    OwnedParams p = NewOwnedParams();
+    mvSetMovieDefaults(p.get(), MV_FORMAT_QT);
+    OwnedParams ip = NewOwnedParams();
+    dmSetImageDefaults(ip.get(), mvGetImageWidth(pictures), mvGetImageHeight(pictures),
+                       DM_PACKING_RGBX);
+    dmParamsSetString(ip.get(), "DM_IMAGE_COMPRESSION", scheme);
+    dmParamsSetFloat(ip.get(), "DM_IMAGE_RATE", 10);
+    if (depth)
+        dmParamsSetInt(ip.get(), "MV_IMAGE_CSIZE", depth);
+    bool ok = mvCreateFile(to.c_str(), p.get(), nullptr, &movie) == 0 &&
+              mvAddTrack(movie, DM_IMAGE, ip.get(), nullptr, &track) == 0 &&
+              mvPasteFrames(pictures, 0, mvGetTrackLength(pictures), track, 0) == 0;
+    if (movie)
+        ok = mvClose(movie) == 0 && ok;
+    mvClose(source);
+    return ok;
 }
 
 // The frame as the player draws it: RGBX words, bottom row first; empty when it cannot be read.

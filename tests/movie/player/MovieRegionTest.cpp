@@ -4,12 +4,8 @@
 
 #include "movie/player/MovieExport.h"
 
-#include "support/MovieFrames.h"
-#include "support/QtMovies.h"
+#include "support/MovieDepths.h"
 #include "support/ScopedEnv.h"
-#include "support/TempDir.h"
-
-#include "movie/mv_ownedparams.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +18,6 @@ namespace {
 
 const int RW = 64, RH = 48, RFRAMES = 12;
 
-struct RegionMovie {
-    const char* name;
-    double ffmpegTolerance; // mean difference per channel from ffmpeg's decoding
-};
-
 struct MovieRegion : ::testing::Test {
     TempDir dir;
     ScopedEnv tmp {"TMPDIR", dir.path().c_str()};
@@ -38,43 +29,14 @@ struct MovieRegion : ::testing::Test {
         mvInitQuickTime();
     }
 
-    // ffmpeg's Apple Animation with key frames 0, 4 and 8, and its sound.
-    std::string animation()
-    {
-        QtMovieSpec spec;
-        spec.frames = RFRAMES;
-        spec.keyInterval = 4;
-        spec.audioCodec = "pcm_s16be";
-        std::string path = dir.file("anim.mov");
-        EXPECT_TRUE(makeQtMovie(path, spec));
-        return path;
-    }
-    // This library's Apple Video of the same pictures, key frames 0, 5 and 10.
-    std::string appleVideo(const std::string& from)
-    {
-        std::string path = dir.file("video.mov");
-        MVid source = 0, movie = 0, track = 0;
-        EXPECT_EQ(mvOpenFile(from.c_str(), O_RDONLY, &source), 0);
-        OwnedParams p = NewOwnedParams();
-        mvSetMovieDefaults(p.get(), MV_FORMAT_QT);
-        EXPECT_EQ(mvCreateFile(path.c_str(), p.get(), nullptr, &movie), 0) << mvGetErrno();
-        OwnedParams ip = NewOwnedParams();
-        dmSetImageDefaults(ip.get(), RW, RH, DM_PACKING_RGBX);
-        dmParamsSetString(ip.get(), "DM_IMAGE_COMPRESSION", "Apple Video");
-        dmParamsSetFloat(ip.get(), "DM_IMAGE_RATE", 10);
-        EXPECT_EQ(mvAddTrack(movie, DM_IMAGE, ip.get(), nullptr, &track), 0) << mvGetErrno();
-        EXPECT_EQ(mvPasteFrames(movieImageTrack(source), 0, RFRAMES, track, 0), 0);
-        EXPECT_EQ(mvClose(movie), 0);
-        mvClose(source);
-        return path;
-    }
-
-    // Exports every region and compares each of its frames with the frame shown.
+    // Exports every region and compares each of its frames with the frame shown; the
+    // exported track keeps the source's depth.
     void expectRegionsAsShown(const std::string& path, double ffmpegTolerance)
     {
         MVid movie = 0;
         ASSERT_EQ(mvOpenFile(path.c_str(), O_RDONLY, &movie), 0) << mvGetErrno();
         MVid image = movieImageTrack(movie);
+        int depth = dmParamsGetInt(mvGetParams(image), "MV_IMAGE_CSIZE");
         struct Region {
             int start, length;
         } regions[] = {{0, 3}, {2, 3}, {4, 5}, {5, 6}, {7, 5}, {11, 1}};
@@ -87,6 +49,7 @@ struct MovieRegion : ::testing::Test {
             ASSERT_EQ(mvOpenFile(name.c_str(), O_RDONLY, &copy), 0) << mvGetErrno();
             MVid copied = movieImageTrack(copy);
             ASSERT_EQ(mvGetTrackLength(copied), r.length);
+            EXPECT_EQ(dmParamsGetInt(mvGetParams(copied), "MV_IMAGE_CSIZE"), depth);
             std::vector<unsigned char> peer = decodeQtFrames(name);
             for (int k = 0; k < r.length; k++) {
                 std::vector<uint32_t> shown = shownFrame(image, r.start + k);
@@ -107,10 +70,12 @@ struct MovieRegion : ::testing::Test {
 
 TEST_F(MovieRegion, ExportedRegionsDecodeToTheFramesShown)
 {
-    std::string anim = animation();
-    expectRegionsAsShown(anim, 0);
-    // ffmpeg mixes Apple Video's four-colour blocks a little differently.
-    expectRegionsAsShown(appleVideo(anim), 2);
+    for (const DepthMovie& m : depthMovies()) {
+        SCOPED_TRACE(depthMovieName(m));
+        std::string path = makeDepthMovie(dir, m, RFRAMES);
+        ASSERT_FALSE(path.empty()) << mvGetErrno();
+        expectRegionsAsShown(path, m.ffmpegTolerance);
+    }
 }
 
 } // namespace
