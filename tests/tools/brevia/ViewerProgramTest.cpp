@@ -1426,7 +1426,11 @@ TEST_P(ViewerNoticesTest, TheEnginesReportIsShownInTheViewersWindow)
     ASSERT_TRUE(launched(section("Adding a Printer")));
     EXPECT_EQ(KWBBreviaBookMsg(c.book, "printing", c.at, "", 0), 1);
     if (c.figure) {
-        ASSERT_TRUE(windowNamed(c.book)) << ::testing::PrintToString(windowNames());
+        // The request may wait in the navigator's event loop until the viewer takes it.
+        ASSERT_TRUE(pumpUntil([] { return KWBBreviaPending() == 0; }, 30000));
+        ASSERT_TRUE(windowNamed(c.book)) << ::testing::PrintToString(windowNames())
+                                         << "; on the terminal: " << readAll(dir.file("terminal"))
+                                         << "; in the log: " << readAll(log);
         std::string frame = firstWindow(c.book);
         int left = shownTextLeft(frame);
         ASSERT_GT(left, 0);
