@@ -1,5 +1,6 @@
 #include "vordix/widgets/RowButtonRebind.h"
 
+#include <X11/IntrinsicP.h>
 #include <Xm/Xm.h>
 
 #include "vordix/widgets/xList.h"
