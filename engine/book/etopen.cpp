@@ -46,14 +46,14 @@ static int _ETreadHeader(_Et* et, const char* path)
     uint32_t version = etGet32(head + 32);
     if (version >> 16 != ET_VERSION_MAJOR || (version & 0xFFFF) > ET_VERSION_MINOR_MAX ||
         etGet32(head + 48) != ET_REC_SIZE) {
-        ERRraise(et->err, ET_ERR_DIRECTORY_VERSION);
+        ERRraise(et->err, ET_ERR_DIRECTORY_VERSION, et->name, et->dbase);
         return 0;
     }
     uint32_t count = etGet32(head + 44);
     // The directory must hold every record it announces.
     long size = BIOsetSeek(et->dir->edir, 0, SEEK_END);
     if (count < 2 || (long)count > (size - ET_HEAD_SIZE) / ET_REC_SIZE - 1) {
-        ERRraise(et->err, ET_ERR_DIRECTORY_TOO_SMALL);
+        ERRraise(et->err, ET_ERR_DIRECTORY_TOO_SMALL, et->name, et->dbase);
         return 0;
     }
     et->version = version;

@@ -103,8 +103,8 @@ TEST_F(DamagedBookTools, EachToolSaysWhatIsDamagedAndFails)
         {"toc-cut-in-an-entry", {idxquery, "@", "manual", "frob"}, 0, ""},
         {"data-cut", {bookc, "dump", "@", "manual"}, 1, "its data lies past the end"},
         {"data-cut", {idxquery, "@", "manual", "frob"}, 1, "its data lies past the end"},
-        {"directory-cut", {bookc, "dump", "@", "manual"}, 1, "The element directory is damaged"},
-        {"directory-cut", {idxquery, "@", "manual", "frob"}, 1, "The element directory is dam"},
+        {"directory-cut", {bookc, "dump", "@", "manual"}, 1, "Book manual in "},
+        {"directory-cut", {idxquery, "@", "manual", "frob"}, 1, "element directory holds fewer"},
         {"index-cut", {idxquery, "@", "manual", "frob"}, 1, "damaged"},
     };
     for (const DamagedRun& c : table) {

@@ -531,6 +531,22 @@ TEST_F(ViewerProgramTest, WithoutBreviarootTheBrokerStartsTheViewerFromTheConfig
         setenv("BREVIAROOT", root.c_str(), 1);
 }
 
+// Opens a figure of a book's frame from its icon's button-3 menu, the icon standing at y in
+// the frame's text, which begins at left; the request is carried out while the test goes on,
+// so the gesture is made again until the figure's window shows. False when it did not.
+bool openedFromIcon(const std::string& frame, int left, const char* y, const std::string& window)
+{
+    std::string x = std::to_string(33 + left);
+    for (int tries = 0; tries < 10; tries++) {
+        runProgram({"xdotool", "mousemove", "--sync", "--window", frame, x, y, "mousedown", "3"});
+        runProgram({"xdotool", "mousemove_relative", "--sync", "20", "14", "mouseup", "3"});
+        if (windowNamed(window, false, 3))
+            return true;
+    }
+    // A loaded machine may take longer than a try's wait to show the figure asked for.
+    return windowNamed(window, false, 30);
+}
+
 // The viewer on the sample library, opening the figures of its book of figures.
 class ViewerMediaTest : public ViewerTest {
 protected:
@@ -581,9 +597,7 @@ TEST_F(ViewerMediaTest, TheViewerOpensTheSoundMovieAndSceneOfTheBookOfFigures)
     ASSERT_FALSE(frame.empty());
     int left = shownTextLeft(frame);
     ASSERT_GT(left, 0);
-    // Each section brought to the top of the view puts its figure's icon at one place; the
-    // icon's button-3 menu opens it. The request is carried out while the test goes on, so the
-    // gesture is made again until the figure's window shows.
+    // Each section brought to the top of the view puts its figure's icon at one place.
     struct Case {
         const char *section, *iconY, *window;
     } cases[] = {
@@ -595,16 +609,7 @@ TEST_F(ViewerMediaTest, TheViewerOpensTheSoundMovieAndSceneOfTheBookOfFigures)
         SCOPED_TRACE(c.window);
         std::string idmatch = std::string("idmatch(") + c.section + ")";
         EXPECT_EQ(KWBBreviaBookMsg("media", "manuals", idmatch.c_str(), "", 0), 1);
-        bool opened = false;
-        std::string iconX = std::to_string(33 + left);
-        for (int tries = 0; tries < 10 && !opened; tries++) {
-            runProgram({"xdotool", "mousemove", "--sync", "--window", frame, iconX, c.iconY,
-                        "mousedown", "3"});
-            runProgram({"xdotool", "mousemove_relative", "--sync", "20", "14", "mouseup", "3"});
-            opened = windowNamed(c.window, false, 3);
-        }
-        // A loaded machine may take longer than a try's wait to show the figure asked for.
-        EXPECT_TRUE(opened || windowNamed(c.window, false, 30));
+        EXPECT_TRUE(openedFromIcon(frame, left, c.iconY, c.window));
         runProgram({"import", "-window", "root", shots + "/viewer-media-" + c.section + ".png"});
     }
     // The viewer outlived its figures' windows.
@@ -1012,18 +1017,10 @@ TEST_P(ViewerTextsTest, NoWindowOrMessageOfTheViewerShowsAResourceOrMessageName)
     EXPECT_EQ(KWBBreviaLibraryMsg(), 1);
     EXPECT_TRUE(windowNamed("Library"));
     EXPECT_EQ(KWBBreviaBookMsg("media", "manuals", "idmatch(plot)", "", 0), 1);
-    // The figure's window, from its icon's button-3 menu, made again until the window shows.
-    bool opened = false;
+    // The figure's window, from its icon's button-3 menu.
     int left = shownTextLeft(frame);
     ASSERT_GT(left, 0);
-    std::string iconX = std::to_string(33 + left);
-    for (int tries = 0; tries < 10 && !opened; tries++) {
-        runProgram(
-            {"xdotool", "mousemove", "--sync", "--window", frame, iconX, "195", "mousedown", "3"});
-        runProgram({"xdotool", "mousemove_relative", "--sync", "20", "14", "mouseup", "3"});
-        opened = windowNamed("squares.cgm", false, 3);
-    }
-    ASSERT_TRUE(opened || windowNamed("squares.cgm", false, 30));
+    ASSERT_TRUE(openedFromIcon(frame, left, "195", "squares.cgm"));
     runProgram({"import", "-window", "root", shots + "/viewer-texts-figure" + tag + ".png"});
     // What the library window, the book's frame and the figure's window say so far.
     expectWords();
@@ -1325,13 +1322,17 @@ namespace {
 
 // What the book engine reports while the viewer lists its library or opens a book reaches the
 // viewer's own window, not only the terminal or the log file: a listed book that is not
-// there, a folder of a shelf without a book list that holds no book, a damaged book.
+// there, a folder of a shelf without a book list that holds no book, a damaged book, a cut
+// picture opened from a book.
 struct NoticeCase {
     const char* name;
     // Changes the test's library; false when that failed.
     bool (*prepare)(const std::string& shelf);
-    // The book then asked for.
+    // The book then asked for, and where; the figure then opened from its icon, if any; what a
+    // text of the viewer's windows then says (a pattern).
     const char* book;
+    const char* at;
+    const char* figure;
     const char* said;
 };
 
@@ -1356,6 +1357,34 @@ bool damageBook(const std::string& shelf)
     return stat(directory.c_str(), &st) == 0 && truncate(directory.c_str(), st.st_size / 2) == 0;
 }
 
+// The head of the element directory of the book "broken" overwritten.
+bool damageBookHead(const std::string& shelf)
+{
+    std::fstream directory(shelf + "/books/broken/jqr/broken.edr",
+                           std::ios::in | std::ios::out | std::ios::binary);
+    directory.write("XXXXXXXX", 8);
+    return bool(directory);
+}
+
+// Where the icon of the picture of the book of figures stands when its section is at the top.
+const char kFigureIconY[] = "259";
+
+// The sample book of figures on the shelf, its GIF picture cut after half its bytes.
+bool addBookWithCutPicture(const std::string& shelf)
+{
+    std::string book = shelf + "/books/media";
+    std::string picture = book + "/figures/penguin.gif";
+    struct stat st;
+    std::ofstream list(shelf + "/booklist.txt", std::ios::app);
+    list << "<BOOK name=media alias=\"Figures, Sounds and Movies\">\n";
+    return list && access(kSampleMedia, R_OK) == 0 &&
+           runProgramStatus({"cp", "-r", VORDIX_BINARY_DIR
+                             "/samples/brevia/KWB_bookshelves/manuals/books/media",
+                             book},
+                            SpawnStreams()) == 0 &&
+           stat(picture.c_str(), &st) == 0 && truncate(picture.c_str(), st.st_size / 2) == 0;
+}
+
 class ViewerNoticesTest : public ViewerProgramTest,
                           public ::testing::WithParamInterface<NoticeCase> {
 protected:
@@ -1370,14 +1399,15 @@ protected:
         log = dir.file("texts");
         return loggedViewer(dir, log, dir.file("terminal"));
     }
-    // A text of the viewer's windows holds the part, within a bound.
-    bool shown(const std::string& part)
+    // A text of the viewer's windows matches the pattern, within a bound.
+    bool shown(const std::string& pattern)
     {
+        std::regex part(pattern);
         return pumpUntil(
             [&] {
                 std::vector<std::string> texts = textsLogged(log);
                 return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
-                    return text.find(part) != std::string::npos;
+                    return std::regex_search(text, part);
                 });
             },
             30000);
@@ -1394,7 +1424,18 @@ TEST_P(ViewerNoticesTest, TheEnginesReportIsShownInTheViewersWindow)
     ASSERT_TRUE(addBook("broken"));
     ASSERT_TRUE(c.prepare(shelf));
     ASSERT_TRUE(launched(section("Adding a Printer")));
-    EXPECT_EQ(KWBBreviaBookMsg(c.book, "printing", "idmatch(1)", "", 0), 1);
+    EXPECT_EQ(KWBBreviaBookMsg(c.book, "printing", c.at, "", 0), 1);
+    if (c.figure) {
+        // The request may wait in the navigator's event loop until the viewer takes it.
+        ASSERT_TRUE(pumpUntil([] { return KWBBreviaPending() == 0; }, 30000));
+        ASSERT_TRUE(windowNamed(c.book)) << ::testing::PrintToString(windowNames())
+                                         << "; on the terminal: " << readAll(dir.file("terminal"))
+                                         << "; in the log: " << readAll(log);
+        std::string frame = firstWindow(c.book);
+        int left = shownTextLeft(frame);
+        ASSERT_GT(left, 0);
+        EXPECT_TRUE(openedFromIcon(frame, left, kFigureIconY, c.figure));
+    }
     EXPECT_TRUE(shown(c.said)) << c.name << "; on the terminal: " << readAll(dir.file("terminal"))
                                << "; in the log: " << readAll(log);
     std::string shots = VORDIX_BINARY_DIR "/test-artifacts/tools_brevia";
@@ -1405,11 +1446,16 @@ TEST_P(ViewerNoticesTest, TheEnginesReportIsShownInTheViewersWindow)
 INSTANTIATE_TEST_SUITE_P(
     Reports, ViewerNoticesTest,
     ::testing::Values(
-        NoticeCase {"ListedBookMissing", listMissingBook, "pguide",
+        NoticeCase {"ListedBookMissing", listMissingBook, "pguide", "idmatch(1)", nullptr,
                     "The book gone is not available"},
-        NoticeCase {"FolderWithoutBook", addFolderWithoutBook, "pguide",
+        NoticeCase {"FolderWithoutBook", addFolderWithoutBook, "pguide", "idmatch(1)", nullptr,
                     "The book notabook is not available"},
-        NoticeCase {"DamagedBook", damageBook, "broken", "The element directory is damaged"}),
+        NoticeCase {"DamagedBook", damageBook, "broken", "idmatch(1)", nullptr,
+                    "Book broken in /.*/printing is damaged: its element directory holds"},
+        NoticeCase {"DamagedBookHead", damageBookHead, "broken", "idmatch(1)", nullptr,
+                    "/printing/books/broken/jqr/broken.edr is no compiled-book file"},
+        NoticeCase {"CutPicture", addBookWithCutPicture, "media", "idmatch(picture)",
+                    "penguin.gif", "The Gif image data is damaged or cut short"}),
     [](const ::testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
 
 } // namespace
