@@ -8,6 +8,7 @@
 
 #include "jqr/ctl/CtlPushButton.h"
 #include "jqr/dialog/Dialog.h"
+#include "support/WindowWithdrawn.h"
 
 namespace {
 
@@ -89,17 +90,34 @@ protected:
         AWINparseFilter(window->_groups[name].c_str(), &f);
         return f;
     }
-    // Runs what while a nested wait of the window goes on (from a timer).
-    void during(std::function<void()> what)
+    // Runs what (from a timer) once the filter dialog is on the screen, while a nested wait of
+    // the window goes on. A dialog not shown within the bound fails the test and ends the wait.
+    void whenDialogShown(std::function<void()> what)
     {
         pending = std::move(what);
+        tries = 0;
         pg->addTimeoutFunction(30, runPending, this);
     }
     static void runPending(void* self)
     {
         AwinDialogTest* t = static_cast<AwinDialogTest*>(self);
-        if (t->pending)
+        if (!t->pending)
+            return;
+        if (t->dialogShown()) {
             t->pending();
+        } else if (++t->tries < 500) {
+            t->pg->addTimeoutFunction(30, runPending, self);
+        } else {
+            ADD_FAILURE() << "the filter dialog was not shown";
+            t->window->_waiting = 0;
+        }
+    }
+    // Until the window manager has let go of the dialog that was answered: shown again before
+    // then, it can be lost with the manager's frame.
+    bool dialogWithdrawn()
+    {
+        Widget shell = XtParent(window->_filterDialog->widget);
+        return pumpPg(pg, [&] { return withdrawn(XtDisplay(shell), XtWindow(shell)); });
     }
     // What the window manager sends when the user closes a dialog's window.
     void closeByWindowManager(Widget dialog)
@@ -126,6 +144,7 @@ protected:
         return w != nullptr;
     }
     std::function<void()> pending;
+    int tries = 0;
 };
 
 // The headings show the column order; a pressed heading is highlighted; the arrows move its
@@ -300,12 +319,9 @@ TEST_F(AwinDialogTest, EditWaitsForTheDialogsAnswer)
 {
     makeGroup("g", "", "bob", 0, "");
     selectGroup("g");
+    ASSERT_TRUE(dialogWithdrawn());
     bool wasEditing = false;
-    during([&] {
-        if (!dialogShown()) {
-            pg->addTimeoutFunction(30, runPending, this);
-            return;
-        }
+    whenDialogShown([&] {
         wasEditing = window->_editing && window->_waiting;
         window->_ownerField->setText("ann");
         Widget ok = shownLabelled(window->_filterDialog->widget, "OK");
@@ -321,24 +337,16 @@ TEST_F(AwinDialogTest, EditWaitsForTheDialogsAnswer)
     EXPECT_FALSE(dialogShown());
 
     // Closed by the window manager: cancelled.
-    during([&] {
-        if (!dialogShown()) {
-            pg->addTimeoutFunction(30, runPending, this);
-            return;
-        }
-        closeByWindowManager(window->_filterDialog->widget);
-    });
+    ASSERT_TRUE(dialogWithdrawn());
+    whenDialogShown([&] { closeByWindowManager(window->_filterDialog->widget); });
     window->_item(AWIN_EDIT_BUTTON, 1);
     EXPECT_EQ(window->_editing, 0);
     EXPECT_EQ(window->_waiting, 0);
     EXPECT_FALSE(dialogShown());
 
     // The owner deletes the window while it waits.
-    during([&] {
-        if (!dialogShown()) {
-            pg->addTimeoutFunction(30, runPending, this);
-            return;
-        }
+    ASSERT_TRUE(dialogWithdrawn());
+    whenDialogShown([&] {
         delete window;
         window = nullptr;
     });

@@ -96,6 +96,9 @@ protected:
                    const char* syear)
     {
         window->_item(AWIN_NEW_BUTTON, 1);
+        // On the screen before it is answered, as a user sees it: the window manager then
+        // withdraws a dialog it holds, and a wait for that ends when it has.
+        ASSERT_TRUE(pumpPg(pg, [&] { return viewable(window->_filterDialog->widget); }));
         window->_titleField->setText(title);
         window->_ownerField->setText(owner);
         window->_accessOption->setOption(access);
